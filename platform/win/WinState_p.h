@@ -1,0 +1,216 @@
+// WinState_p.h — the window system's private state, shared by the units of
+// platform/win and nobody else.
+//
+// Ownership: the handle table owns every window through a shared_ptr. Code
+// that calls out (a window procedure, a hook) while it works on a window
+// keeps its own shared_ptr copy (TWindowRef), so a window destroyed inside
+// its own handler stays readable until the caller lets go; its handle is
+// dead at once, so IsWindow and every lookup fail from that moment.
+//
+// The layer serves one GUI thread; only PostMessage and PostThreadMessage may
+// come from other threads (they lock the posted queue).
+#pragma once
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+#include "platform/gdi/RegionData.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinTypes.h"
+
+struct TWndClass {
+  ATOM Atom = 0;
+  AnsiString Name;
+  UINT Style = 0;
+  WNDPROC Proc = nullptr;
+  int WndExtra = 0;
+  HINSTANCE Instance = nullptr;
+  HICON Icon = nullptr, IconSm = nullptr;
+  HCURSOR Cursor = nullptr;
+  HBRUSH Background = nullptr;
+  AnsiString MenuName;
+  std::vector<Byte> ClassExtra;
+  int Windows = 0;  // live windows of the class (UnregisterClass refuses while > 0)
+};
+
+struct TScrollState {
+  int Min = 0, Max = 100;
+  UINT Page = 0;
+  int Pos = 0, TrackPos = 0;
+  UINT Disabled = ESB_ENABLE_BOTH;
+};
+
+struct TWindow {
+  HWND Handle = nullptr;
+  std::shared_ptr<TWndClass> Class;
+  DWORD Style = 0, ExStyle = 0;
+  WNDPROC Proc = nullptr;
+  HINSTANCE Instance = nullptr;
+  LONG_PTR Id = 0;         // child id; a top-level window's menu
+  HWND Parent = nullptr;   // null for top-level windows
+  HWND Owner = nullptr;
+  bool MessageOnly = false;
+  std::vector<HWND> Children;  // z-order, topmost first
+  AnsiString Text;
+  TRect Rect;      // parent's client coordinates (screen for top-level windows)
+  TRect Client;    // window coordinates (origin = Rect's top left)
+  LONG_PTR UserData = 0;
+  std::vector<Byte> Extra;
+  std::map<AnsiString, HANDLE> Props;
+  bool Destroying = false;
+  bool Destroyed = false;
+  bool RedrawOff = false;      // WM_SETREDRAW FALSE
+  // Painting: what is invalid, in client coordinates.
+  TRegionData Update;
+  bool EraseNeeded = false;
+  bool FrameNeeded = false;
+  bool InternalPaint = false;
+  bool InPaint = false;
+  bool NcActive = false;       // WM_NCACTIVATE's last state
+  // Top-level windows own the pixels of themselves and their children.
+  HBITMAP Surface = nullptr;
+  HRGN WindowRgn = nullptr;
+  HICON IconBig = nullptr, IconSmall = nullptr;
+  HFONT Font = nullptr;        // WM_SETFONT on a window without its own handling
+  TScrollState Scroll[2];
+  TRect NormalRect;            // restored placement while minimized or maximized
+  HDC OwnDC = nullptr;         // CS_OWNDC
+};
+using TWindowRef = std::shared_ptr<TWindow>;
+
+struct TRawInput {
+  WPARAM Keys = 0;       // MK_* at the time of the event
+  enum TKind { Move, Down, Up, Wheel, KeyDown, KeyUp } Kind = Move;
+  int Button = 0;        // 0 left, 1 right, 2 middle
+  TPoint Pt;             // screen
+  int Delta = 0;         // wheel
+  WORD Vk = 0;
+  DWORD Time = 0;
+  bool Processed = false;  // turned into Msg (hit test done)
+  bool Announced = false;  // WM_MOUSEACTIVATE / WM_SETCURSOR already sent
+  bool Eaten = false;      // MA_*ANDEAT
+  bool Alt = false, Ctrl = false;  // modifier keys when the key event came
+  MSG Msg;                 // the message it became, once processed
+  int Hit = HTCLIENT;
+};
+
+struct TTimer {
+  HWND Wnd = nullptr;
+  UINT_PTR Id = 0;
+  UINT Interval = 0;
+  TIMERPROC Proc = nullptr;
+  DWORD Due = 0;
+};
+
+struct THook {
+  HHOOK Handle = nullptr;
+  int Kind = 0;
+  HOOKPROC Proc = nullptr;
+  bool Removed = false;
+};
+
+struct TCaret {
+  HWND Wnd = nullptr;
+  HBITMAP Bitmap = nullptr;
+  int Width = 0, Height = 0;
+  TPoint Pos;
+  int HideCount = 1;     // a new caret starts hidden
+};
+
+struct TClickTracker {
+  HWND Wnd = nullptr;
+  UINT Msg = 0;          // the button-down message of the last click
+  TPoint Pt;             // screen
+  DWORD Time = 0;
+  bool Valid = false;
+};
+
+struct TWinState {
+  // Handle table: slot index + generation.
+  std::vector<TWindowRef> Slots;
+  std::vector<std::uint32_t> Generations;
+  std::vector<std::size_t> FreeSlots;
+  std::vector<std::shared_ptr<TWndClass>> Classes;
+  ATOM NextAtom = 0xC000;
+  HWND Desktop = nullptr;
+  // Queue
+  std::mutex PostLock;
+  std::deque<MSG> Posted;
+  bool QuitPosted = false;
+  int QuitCode = 0;
+  std::deque<TRawInput> Input;
+  std::vector<TTimer> Timers;
+  UINT_PTR NextThreadTimerId = 1;
+  std::vector<std::shared_ptr<THook>> Hooks;
+  std::uintptr_t NextHook = 1;
+  // Input state
+  HWND Focus = nullptr, Active = nullptr, Capture = nullptr;
+  bool AppActive = false;
+  BYTE KeyState[256] = {};    // thread state: 0x80 down, 0x01 toggled
+  BYTE AsyncState[256] = {};  // async: 0x80 down, 0x01 pressed since last query
+  TPoint CursorPos;
+  HCURSOR Cursor = nullptr;
+  int CursorShowCount = 0;
+  TCaret Caret;
+  TClickTracker Click;
+  HWND TrackLeave = nullptr;  // TrackMouseEvent(TME_LEAVE)
+  DWORD TrackFlags = 0;
+  HWND LastMouseWnd = nullptr;
+  MSG LastMsg;                // GetMessagePos / GetMessageTime
+  int SizeMoveDepth = 0;
+  int PaintDepth = 0;
+};
+
+TWinState& WinState();
+
+// Handle table
+TWindowRef WinLookup(HWND H);   // null when stale
+TWindow* WinPtr(HWND H);        // borrowed; null when stale
+HWND WinAddWindow(TWindowRef W);
+void WinRemoveHandle(HWND H);
+std::vector<HWND> WinAllWindows();     // every live window, any order
+std::vector<HWND> WinTopLevels();      // desktop's children, z-order (topmost first)
+// Window geometry in screen coordinates.
+TRect WinScreenRect(const TWindow& W);
+TRect WinScreenClient(const TWindow& W);
+TPoint WinClientOrigin(const TWindow& W);   // screen position of client (0,0)
+HWND WinTopLevelOf(HWND H);             // the top-level ancestor (itself if top-level)
+bool WinIsVisibleDeep(HWND H);          // visible with every ancestor
+bool WinIsDescendant(HWND Ancestor, HWND H);  // H == Ancestor counts
+void WinOnDestroyed(HWND H);            // input/timer/paint cleanup of a dying window
+
+// Messages
+LRESULT WinSend(HWND H, UINT Msg, WPARAM W, LPARAM L);
+bool WinRangeIncludes(UINT Min, UINT Max, UINT Msg);
+
+// Hooks: true when some hook of Kind is installed.
+bool HookInstalled(int Kind);
+// Runs the chain; returns the first hook's result.
+LRESULT HookCall(int Kind, int Code, WPARAM W, LPARAM L);
+
+// Input processing inside PeekMessage: the next raw input in the filter
+// becomes Msg. Returns false when none qualifies.
+bool InputRetrieve(MSG& Msg, HWND Filter, UINT Min, UINT Max, bool Remove);
+bool InputPending();
+// Painting: a window in the filter that needs WM_PAINT.
+HWND PaintFind(HWND Filter);
+// Timers: the timer message due in the filter.
+bool TimerRetrieve(MSG& Msg, HWND Filter, UINT Min, UINT Max, bool Remove);
+int TimerMsUntilNext();   // -1 when none
+// Non-client geometry from styles: border thickness and caption height.
+TRect NcClientFromWindow(const TWindow& W, const TRect& WindowRect);
+int NcHitTest(const TWindow& W, TPoint Screen);
+void NcPaint(HWND H);
+// Surfaces
+void SurfaceEnsure(TWindow& Top);
+void SurfaceFree(TWindow& Top);
+// Activation: makes the top-level window of H active (How: WA_ACTIVE or
+// WA_CLICKACTIVE); the next one when Leaving hides or dies.
+void WinActivate(HWND H, int How);
+void WinActivateNext(HWND Leaving);
+// Draws the non-client area of H into Dc (window coordinates).
+void NcPaintInto(HWND H, HDC Dc);
+// DefWindowProc's system loop for SC_MOVE/SC_SIZE.
+void SysMoveSizeLoop(HWND H, UINT Command, TPoint Start);
