@@ -1,12 +1,16 @@
 // dxBarExtDateNav.cpp — the date combo's drop-down calendar.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <tuple>
 #include "bars/extitems/dxBarExtItemControls.h"
 #include "bars/extitems/dxBarExtItems.h"
 #include "bars/model/dxBarManager.h"
 #include "bars/model/dxBarStrs.h"
 #include "bars/drawing/dxBarDrawing.h"
 #include "bars/windows/dxBarWindows.h"
+#include "controls/base/cxClasses.h"
+#include "platform/forms/Forms.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/Bitmap.h"
@@ -20,7 +24,9 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
+#include "platform/win/Paint.h"
 #include "platform/win/SysMetrics.h"
+#include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -43,20 +49,32 @@ double ShiftMonth(double First, Integer Delta) {
 
 }  // namespace
 
-TdxBarDateNavigator::TdxBarDateNavigator(TComponent* AOwner, TdxBarDateCombo* ACombo)
-    : TCustomControl(AOwner), FCombo(ACombo) {
+TdxBarDateNavigator::TdxBarDateNavigator(TComponent* AOwner, TdxBarDateCombo* ACombo, bool AIsPopup)
+    : TCustomControl(AOwner), FCombo(ACombo), FIsPopup(AIsPopup), FStyle(AIsPopup ? 1 : 0) {
   SetVisible(false);
   SetBounds(0, 0, 20, 20);
   FFirstDate = FirstOfMonth(Date());
   FSelStart = DateOf(Date());
-  if (Application && Application->Handle()) SetParentWindow(Application->Handle());
+  FDragDate = FSelStart;
+  if (FIsPopup && Application && Application->Handle()) SetParentWindow(Application->Handle());
 }
+
+TdxBarDateNavigator::~TdxBarDateNavigator() { StopTracking(); }
 
 void TdxBarDateNavigator::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
-  Params.Style = WS_POPUP | WS_BORDER;
-  Params.ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
-  Params.WindowClass.style |= CS_SAVEBITS;
+  Params.Style |= WS_CLIPCHILDREN;
+  if (FIsPopup) {
+    Params.Style = WS_POPUP | WS_BORDER;
+    Params.ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+    Params.WindowClass.style |= CS_SAVEBITS;
+  }
+  if (FStyle == 0) Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TdxBarDateNavigator::CreateWnd() {
+  TCustomControl::CreateWnd();
+  CalcMetrics();
 }
 
 void TdxBarDateNavigator::CalcMetrics() {
@@ -71,7 +89,7 @@ void TdxBarDateNavigator::CalcMetrics() {
   FColWidth = std::max<Integer>(3 * Z.cx, M->TextWidth("00") + 8);
   FSideWidth = 2 * Z.cx;
   FRowHeight = Z.cy + 2;
-  FHeaderHeight = Z.cy + 4 + 1;
+  FHeaderHeight = Z.cy + 4 + (FStyle != 0 ? 1 : 0);
   FDaysOfWeekHeight = FRowHeight + 1;
   FTodayButtonWidth = M->TextWidth(dxBarStr(dxSBAR_DATETODAY)) + FColWidth;
   FClearButtonWidth = M->TextWidth(dxBarStr(dxSBAR_DATECLEAR)) + FColWidth;
@@ -79,9 +97,12 @@ void TdxBarDateNavigator::CalcMetrics() {
   FButtonsOffset = Size / 2;
   FButtonsHeight = MulDiv(Size, 5, 2);
   FButtonsRegionHeight = Size * 3 / 4 + FButtonsHeight + FButtonsOffset;
-  const bool Buttons = ShowTodayButton || ShowClearButton;
-  SetBounds(GetLeft(), GetTop(), 2 + 2 * FSideWidth + 7 * FColWidth,
-            2 + FHeaderHeight + FDaysOfWeekHeight + 6 * FRowHeight + 1 + (Buttons ? FButtonsRegionHeight : 0));
+  const bool Buttons = FIsPopup && (ShowTodayButton || ShowClearButton);
+  // The frame: a border line for the drop-down, a sunken edge for the dialog's.
+  const Integer Frame = FStyle == 0 ? 4 : 2;
+  SetBounds(GetLeft(), GetTop(), Frame + 2 * FSideWidth + 7 * FColWidth,
+            Frame + FHeaderHeight + FDaysOfWeekHeight + 6 * FRowHeight + 1 + (FStyle == 0 ? 1 : 0) +
+                (Buttons ? FButtonsRegionHeight : 0));
 }
 
 void TdxBarDateNavigator::SetFirstDate(double D) {
@@ -93,11 +114,24 @@ void TdxBarDateNavigator::SetFirstDate(double D) {
 
 void TdxBarDateNavigator::SetSelStart(double D) {
   FSelStart = D == dxBarNullDate ? D : DateOf(D);
-  // The chosen day is always in view.
-  if (FSelStart != dxBarNullDate &&
-      (FSelStart < GetFirstVisibleDate() || FSelStart > GetLastVisibleDate()))
-    SetFirstDate(FSelStart);
+  MakeSelectionVisible();
   Invalidate();
+}
+
+void TdxBarDateNavigator::MakeSelectionVisible() {
+  if (FSelStart == dxBarNullDate) return;
+  if (GetFirstVisibleDate() > FSelStart) {
+    // Coming from a later month the month before the selection's is shown
+    // while its six weeks still hold the selection; never a grid without it.
+    const double Before = ShiftMonth(FirstOfMonth(FSelStart), -1);
+    const double Saved = FFirstDate;
+    FFirstDate = Before;
+    const bool Holds = GetLastVisibleDate() >= FSelStart;
+    FFirstDate = Saved;
+    SetFirstDate(Holds ? Before : FSelStart);
+  } else if (GetLastVisibleDate() < FSelStart) {
+    SetFirstDate(FSelStart);
+  }
 }
 
 Integer TdxBarDateNavigator::GetDayOffset(double D) const {
@@ -122,26 +156,40 @@ double TdxBarDateNavigator::GetDateAtPos(TPoint P) const {
   return GetFirstVisibleDate() + 7 * (Y / FRowHeight) + X / FColWidth;
 }
 
-TRect TdxBarDateNavigator::PrevMonthRect() const { return {0, 0, FSideWidth + FColWidth, FHeaderHeight}; }
+TRect TdxBarDateNavigator::PrevMonthRect() const { return {1, 1, FColWidth - 1, FHeaderHeight - 1}; }
 TRect TdxBarDateNavigator::NextMonthRect() const {
   const Integer W = ClientWidth();
-  return {W - FSideWidth - FColWidth, 0, W, FHeaderHeight};
+  return {W - FColWidth, 1, W - 1 - (FStyle == 0 ? 1 : 0), FHeaderHeight - 1};
+}
+TRect TdxBarDateNavigator::MonthNameRect() const { return {FColWidth, 0, ClientWidth() - FColWidth, FHeaderHeight}; }
+
+namespace {
+
+// The Today and Clear buttons share the strip under the days: the free
+// width is split into three equal gaps (two with one button, centring it).
+TRect ButtonRect(Integer ClientW, Integer Top, Integer Height, Integer Width, Integer OtherWidth, bool Other,
+                 bool Right) {
+  if (!Other) {
+    const Integer L = (ClientW - Width) / 2;
+    return {L, Top, L + Width, Top + Height};
+  }
+  const Integer Gap = (ClientW - Width - OtherWidth) / 3;
+  const Integer L = Right ? ClientW - Gap - Width : Gap;
+  return {L, Top, L + Width, Top + Height};
 }
 
+}  // namespace
+
 TRect TdxBarDateNavigator::TodayButtonRect() const {
-  if (!ShowTodayButton) return {};
-  const Integer Top = FHeaderHeight + FDaysOfWeekHeight + 6 * FRowHeight + 1 + FButtonsOffset;
-  const Integer Total = FTodayButtonWidth + (ShowClearButton ? FClearButtonWidth + FColWidth : 0);
-  const Integer L = (ClientWidth() - Total) / 2;
-  return {L, Top, L + FTodayButtonWidth, Top + FButtonsHeight};
+  if (!FIsPopup || !ShowTodayButton) return {};
+  return ButtonRect(ClientWidth(), ClientHeight() + FButtonsOffset - FButtonsRegionHeight, FButtonsHeight,
+                    FTodayButtonWidth, FClearButtonWidth, ShowClearButton, false);
 }
 
 TRect TdxBarDateNavigator::ClearButtonRect() const {
-  if (!ShowClearButton) return {};
-  const Integer Top = FHeaderHeight + FDaysOfWeekHeight + 6 * FRowHeight + 1 + FButtonsOffset;
-  const Integer Total = FClearButtonWidth + (ShowTodayButton ? FTodayButtonWidth + FColWidth : 0);
-  const Integer L = (ClientWidth() - Total) / 2 + (ShowTodayButton ? FTodayButtonWidth + FColWidth : 0);
-  return {L, Top, L + FClearButtonWidth, Top + FButtonsHeight};
+  if (!FIsPopup || !ShowClearButton) return {};
+  return ButtonRect(ClientWidth(), ClientHeight() + FButtonsOffset - FButtonsRegionHeight, FButtonsHeight,
+                    FClearButtonWidth, FTodayButtonWidth, ShowTodayButton, true);
 }
 
 void TdxBarDateNavigator::Paint() {
@@ -165,24 +213,31 @@ void TdxBarDateNavigator::Paint() {
   TRect Head{0, 0, Client.Right, FHeaderHeight};
   C->Brush()->SetColor(clBtnFace);
   C->FillRect(Head);
-  dxDrawEdge(DC, Head, BDR_RAISEDINNER, BF_RECT);
+  if (FStyle == 0) {
+    dxLine(DC, 0, Head.Bottom - 1, Head.Right, Head.Bottom - 1, clBtnText);
+    dxLine(DC, Head.Right - 1, 0, Head.Right - 1, Head.Bottom - 1, clBtnText);
+    TRect Inner = Head;
+    Inner.Right -= 1;
+    Inner.Bottom -= 1;
+    dxDrawEdge(DC, Inner, BDR_RAISEDINNER, BF_RECT);
+  } else {
+    dxDrawEdge(DC, Head, BDR_RAISEDINNER, BF_RECT);
+  }
   Word Y, M, D;
   DecodeDate(FFirstDate, Y, M, D);
-  Centred(Head, FormatSettings().LongMonthNames[M - 1] + " " + IntToStr(Y), clBtnText);
+  Centred(MonthNameRect(), FormatSettings().LongMonthNames[M - 1] + " " + IntToStr(Y), clBtnText);
   {
-    // The arrows point left and right: drawn as small triangles.
-    auto Tri = [&](TRect R, bool Left) {
-      const Integer CX = (R.Left + R.Right) / 2, CY = (R.Top + R.Bottom) / 2;
-      const TPoint Pts[3] = {Left ? TPoint{CX + 2, CY - 4} : TPoint{CX - 2, CY - 4},
-                             Left ? TPoint{CX + 2, CY + 4} : TPoint{CX - 2, CY + 4},
-                             Left ? TPoint{CX - 2, CY} : TPoint{CX + 2, CY}};
-      dxPolygon(DC, Pts, 3, clBtnText);
-    };
-    C->Brush()->SetColor(clBtnFace);
-    C->FillRect(PrevMonthRect());
-    C->FillRect(NextMonthRect());
-    Tri(PrevMonthRect(), true);
-    Tri(NextMonthRect(), false);
+    // The arrows: filled triangles half the title high (an odd height, so
+    // they have a tip), a little in from the sides.
+    Integer H = FHeaderHeight / 2;
+    if (H % 2 == 0) --H;
+    const Integer CY = FHeaderHeight / 2;
+    const Integer Half = H / 2;
+    const Integer LX = FSideWidth - 1, RX = Client.Right - FSideWidth;
+    const TPoint LeftPts[3] = {{LX, CY}, {LX + Half, CY - Half}, {LX + Half, CY + Half}};
+    const TPoint RightPts[3] = {{RX, CY}, {RX - Half, CY - Half}, {RX - Half, CY + Half}};
+    dxPolygon(DC, LeftPts, 3, clBtnText);
+    dxPolygon(DC, RightPts, 3, clBtnText);
   }
   // The weekday names, starting with the first day of the week.
   const Integer WeekTop = FHeaderHeight;
@@ -216,53 +271,354 @@ void TdxBarDateNavigator::Paint() {
     DecodeDate(Day, DY, DM, DD);
     Centred(R, IntToStr(DD), Text);
   }
-  // Today and Clear.
-  for (auto [R, Text] : {std::pair{TodayButtonRect(), dxBarStr(dxSBAR_DATETODAY)},
-                         std::pair{ClearButtonRect(), dxBarStr(dxSBAR_DATECLEAR)}}) {
+  if (!FIsPopup) return;
+  // Today and Clear, under a line, sunken while pressed.
+  if (ShowTodayButton || ShowClearButton) {
+    const Integer LineY = ClientHeight() - FButtonsRegionHeight - 1;
+    dxLine(DC, FSideWidth, LineY, Client.Right - FSideWidth, LineY, clBtnShadow);
+  }
+  for (auto [R, Text, Pressed] :
+       {std::tuple{TodayButtonRect(), dxBarStr(dxSBAR_DATETODAY), FTodayButtonActive && FTodayButtonPressed},
+        std::tuple{ClearButtonRect(), dxBarStr(dxSBAR_DATECLEAR), FClearButtonActive && FClearButtonPressed}}) {
     if (R.Right <= R.Left) continue;
     C->Brush()->SetColor(clBtnFace);
     C->FillRect(R);
-    dxDrawEdge(DC, R, EDGE_RAISED, BF_RECT);
-    Centred(R, Text, clBtnText);
+    dxDrawEdge(DC, R, Pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    TRect T = R;
+    if (Pressed) OffsetRect(&T, 1, 1);
+    Centred(T, Text, clBtnText);
   }
 }
 
-void TdxBarDateNavigator::Choose(double D) {
-  FSelStart = D;
+void TdxBarDateNavigator::DateChosen() {
   if (OnDateChosen) OnDateChosen(this);
 }
 
+// ---------------------------------------------------------------------------
+// The mouse
+
+void TdxBarDateNavigator::LButtonDown(TPoint P, bool Double) {
+  if (FIsPopup) {
+    const TRect T = TodayButtonRect(), C = ClearButtonRect();
+    if (PtInRect(&T, P)) {
+      FTodayButtonActive = FTodayButtonPressed = true;
+      InvalidateRect(Handle(), &T, false);
+      return;
+    }
+    if (PtInRect(&C, P)) {
+      FClearButtonActive = FClearButtonPressed = true;
+      InvalidateRect(Handle(), &C, false);
+      return;
+    }
+    // The rest of the buttons' strip takes no presses.
+    if ((ShowTodayButton || ShowClearButton) && P.Y >= ClientHeight() - FButtonsRegionHeight) return;
+  }
+  if (!Double) {
+    FDragDate = FSelStart;
+    if (const double D = GetDateAtPos(P); D != dxBarNullDate) SetSelStart(D);
+  }
+  const TRect Name = MonthNameRect(), Prev = PrevMonthRect(), Next = NextMonthRect();
+  if (PtInRect(&Name, P)) {
+    OpenMonthList();
+  } else if (PtInRect(&Prev, P)) {
+    SetFirstDate(ShiftMonth(FFirstDate, -1));
+    FTimer = SetTimer(Handle(), 1, ArrowRepeatInterval, nullptr) ? 1 : 0;
+  } else if (PtInRect(&Next, P)) {
+    SetFirstDate(ShiftMonth(FFirstDate, 1));
+    FTimer = SetTimer(Handle(), 2, ArrowRepeatInterval, nullptr) ? 2 : 0;
+  }
+}
+
+bool TdxBarDateNavigator::InArrowArea(UINT_PTR Which, TPoint P) const {
+  const TRect R = Which == 1 ? PrevMonthRect() : NextMonthRect();
+  return PtInRect(&R, P);
+}
+
+void TdxBarDateNavigator::ArrowTick() {
+  TPoint P;
+  GetCursorPos(&P);
+  P = ScreenToClient(P);
+  if (InArrowArea(FTimer, P)) SetFirstDate(ShiftMonth(FFirstDate, FTimer == 1 ? -1 : 1));
+}
+
+void TdxBarDateNavigator::TrackMouse(TPoint P, WPARAM Keys) {
+  if (FTimer) return;
+  if (FListBox) {
+    const TPoint Screen = ClientToScreen(P);
+    FListBox->MouseMoveTo(FListBox->ScreenToClient(Screen));
+    return;
+  }
+  auto Follow = [&](bool Active, bool& Pressed, const TRect& R) {
+    if (!Active) return false;
+    const bool In = PtInRect(&R, P);
+    if (In != Pressed) {
+      Pressed = In;
+      InvalidateRect(Handle(), &R, false);
+    }
+    return true;
+  };
+  if (Follow(FTodayButtonActive, FTodayButtonPressed, TodayButtonRect())) return;
+  if (Follow(FClearButtonActive, FClearButtonPressed, ClearButtonRect())) return;
+  if (!(Keys & MK_LBUTTON) || GetCapture() != Handle()) return;
+  const TRect Client = GetClientRect();
+  if (!PtInRect(&Client, P)) {
+    if (FSelStart != FDragDate) SetSelStart(FDragDate);
+    return;
+  }
+  if (const double D = GetDateAtPos(P); D != dxBarNullDate && D != FSelStart) SetSelStart(D);
+}
+
+void TdxBarDateNavigator::LButtonUp(TPoint P, bool Double) {
+  if (FTimer) {
+    KillTimer(Handle(), FTimer);
+    FTimer = 0;
+    return;
+  }
+  if (FListBox) {
+    const double Month = CloseMonthList();
+    if (Month != dxBarNullDate) {
+      FFirstDate = ShiftMonth(Month, -FListBoxDelta);
+      Invalidate();
+    }
+    return;
+  }
+  auto EndPress = [&](bool& Active, bool& Pressed, const TRect& R, double Value) {
+    const bool Taken = Active && Pressed;
+    Active = Pressed = false;
+    InvalidateRect(Handle(), &R, false);
+    if (Taken) SetSelStart(Value);
+    return Taken;
+  };
+  if (FTodayButtonActive) {
+    if (!EndPress(FTodayButtonActive, FTodayButtonPressed, TodayButtonRect(), DateOf(Date()))) return;
+  } else if (FClearButtonActive) {
+    if (!EndPress(FClearButtonActive, FClearButtonPressed, ClearButtonRect(), dxBarNullDate)) return;
+  }
+  if (Double) return;
+  const TRect Client = GetClientRect(), T = TodayButtonRect(), C = ClearButtonRect();
+  if (PtInRect(&Client, P) && (GetDateAtPos(P) != dxBarNullDate || PtInRect(&T, P) || PtInRect(&C, P)))
+    DateChosen();
+  else if (FSelStart != FDragDate)
+    SetSelStart(FDragDate);
+}
+
+void TdxBarDateNavigator::OpenMonthList() {
+  FListBox = new TAMonthListBox(this);
+  FListBox->GetFont()->Assign(GetFont());
+  FListBoxDelta = 0;
+  FListBox->SetTopDate(ShiftMonth(FFirstDate, -3));
+  FListBox->UpdateSize();
+  // Centred on the title, over it.
+  const TRect Name{0, 0, ClientWidth(), FHeaderHeight};
+  const TPoint Mid = ClientToScreen({(Name.Left + Name.Right) / 2, (Name.Top + Name.Bottom) / 2});
+  const Integer W = FListBox->GetWidth(), H = FListBox->GetHeight();
+  FListBox->HandleNeeded();
+  SetWindowPos(FListBox->Handle(), HWND_TOPMOST, Mid.X - W / 2, Mid.Y - H / 2, W, H,
+               SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  FListBox->SetVisible(true);
+  UpdateWindow(FListBox->Handle());
+}
+
+double TdxBarDateNavigator::CloseMonthList() {
+  TAMonthListBox* L = FListBox;
+  if (!L) return dxBarNullDate;
+  FListBox = nullptr;
+  const double Month = L->GetSelectedMonth();
+  delete L;
+  return Month;
+}
+
+void TdxBarDateNavigator::StopTracking() {
+  if (FTimer) {
+    if (HandleAllocated()) KillTimer(Handle(), FTimer);
+    FTimer = 0;
+  }
+  CloseMonthList();
+  const bool Repaint = FTodayButtonActive || FClearButtonActive;
+  FTodayButtonActive = FTodayButtonPressed = FClearButtonActive = FClearButtonPressed = false;
+  if (Repaint && HandleAllocated()) Invalidate();
+}
+
 void TdxBarDateNavigator::WndProc(TMessage& Message) {
+  auto Point = [&] { return TPoint{short(Message.LParamLo()), short(Message.LParamHi())}; };
   switch (Message.Msg) {
     case WM_MOUSEACTIVATE:
+      if (!FIsPopup) break;
       Message.Result = MA_NOACTIVATE;
       return;
     case WM_ERASEBKGND:
       Message.Result = 1;
       return;
-    case WM_LBUTTONDOWN: {
-      const TPoint P{short(Message.LParamLo()), short(Message.LParamHi())};
-      const TRect Prev = PrevMonthRect(), Next = NextMonthRect();
-      if (PtInRect(&Prev, P)) {
-        SetFirstDate(ShiftMonth(FFirstDate, -1));
-        return;
-      }
-      if (PtInRect(&Next, P)) {
-        SetFirstDate(ShiftMonth(FFirstDate, 1));
-        return;
-      }
-      const TRect T = TodayButtonRect(), C = ClearButtonRect();
-      if (PtInRect(&T, P)) {
-        Choose(DateOf(Date()));
-        return;
-      }
-      if (PtInRect(&C, P)) {
-        Choose(dxBarNullDate);
-        return;
-      }
-      if (const double D = GetDateAtPos(P); D != dxBarNullDate) Choose(D);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      const bool Double = Message.Msg == WM_LBUTTONDBLCLK;
+      FDoubleClick = Double;
+      if (!FIsPopup && CanFocus()) SetFocus();
+      SetCapture(Handle());
+      LButtonDown(Point(), Double);
+      // A double click on a day of the dialog's calendar ends the dialog.
+      if (Double && !FIsPopup && GetDateAtPos(Point()) != dxBarNullDate && OnDblClickDate) OnDblClickDate(this);
       return;
     }
+    case WM_MOUSEMOVE:
+      TrackMouse(Point(), Message.WParam);
+      return;
+    case WM_LBUTTONUP: {
+      const bool Double = FDoubleClick;
+      FDoubleClick = false;
+      TcxObjectLinkGuard Alive(this);
+      if (GetCapture() == Handle()) {
+        // Letting the mouse go ends no tracking: the release does that.
+        FReleasing = true;
+        ReleaseCapture();
+        if (!Alive.Alive()) return;
+        FReleasing = false;
+      }
+      LButtonUp(Point(), Double);
+      return;
+    }
+    case WM_TIMER:
+      if (Message.WParam == FTimer && FTimer) {
+        ArrowTick();
+        return;
+      }
+      break;
+    case WM_CANCELMODE:
+    case WM_CAPTURECHANGED:
+      if (Message.Msg == WM_CAPTURECHANGED && (FReleasing || HWND(Message.LParam) == Handle())) break;
+      StopTracking();
+      break;
+    default:
+      break;
+  }
+  TCustomControl::WndProc(Message);
+}
+
+// ---------------------------------------------------------------------------
+// The month list
+
+TAMonthListBox::TAMonthListBox(TdxBarDateNavigator* ANavigator)
+    : TCustomControl(nullptr), FNavigator(ANavigator), FTopDate(dxBarNullDate) {
+  SetVisible(false);
+  if (ANavigator->HandleAllocated()) SetParentWindow(ANavigator->Handle());
+}
+
+TAMonthListBox::~TAMonthListBox() { StopScrolling(); }
+
+void TAMonthListBox::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_BORDER;
+  Params.ExStyle = WS_EX_TOPMOST;
+  Params.WindowClass.style |= CS_SAVEBITS;
+}
+
+void TAMonthListBox::UpdateSize() {
+  FItemHeight = std::max<Integer>(FNavigator->HeaderHeight() - 2, 1);
+  SetBounds(GetLeft(), GetTop(), 2 * GetSystemMetrics(SM_CXBORDER) + 6 * FNavigator->ColWidth(),
+            2 * GetSystemMetrics(SM_CYBORDER) + 7 * FItemHeight);
+}
+
+void TAMonthListBox::SetTopDate(double D) {
+  if (D == FTopDate) return;
+  FTopDate = D;
+  if (HandleAllocated()) Invalidate();
+}
+
+void TAMonthListBox::SetItemIndex(Integer Value) {
+  if (Value == FItemIndex) return;
+  if (HandleAllocated())
+    for (Integer Row : {FItemIndex, Value})
+      if (Row >= 0) {
+        const TRect R{0, Row * FItemHeight, ClientWidth(), (Row + 1) * FItemHeight};
+        InvalidateRect(Handle(), &R, false);
+      }
+  FItemIndex = Value;
+}
+
+double TAMonthListBox::GetSelectedMonth() const {
+  if (FItemIndex < 0 || FTopDate == dxBarNullDate) return dxBarNullDate;
+  return ShiftMonth(FTopDate, FItemIndex);
+}
+
+UINT TAMonthListBox::ScrollInterval(Integer Step) {
+  switch (std::abs(Step)) {
+    case 1: return 500;
+    case 2: return 250;
+    case 3: return 100;
+    default: return 50;
+  }
+}
+
+void TAMonthListBox::MouseMoveTo(TPoint P) {
+  const TRect Client = GetClientRect();
+  if (PtInRect(&Client, P)) {
+    StopScrolling();
+    SetItemIndex(std::min<Integer>(P.Y / std::max<Integer>(FItemHeight, 1), 6));
+    return;
+  }
+  SetItemIndex(-1);
+  // Beside the list a running scroll goes on.
+  Integer Y = P.Y;
+  if (Y >= 0 && Y < Client.Bottom) return;
+  if (Y > 0) Y = Y - Client.Bottom + 1;
+  // One row's worth farther out every 12 pixels, four at the most.
+  const Integer Step = std::clamp<Integer>((Y > 0 ? 1 : -1) + Y / 12, -4, 4);
+  const UINT_PTR Id = UINT_PTR(5 + Step);
+  if (Id == FTimerId) return;
+  StopScrolling();
+  if (HandleAllocated() && SetTimer(Handle(), Id, ScrollInterval(Step), nullptr)) FTimerId = Id;
+}
+
+void TAMonthListBox::StopScrolling() {
+  if (!FTimerId) return;
+  if (HandleAllocated()) KillTimer(Handle(), FTimerId);
+  FTimerId = 0;
+}
+
+void TAMonthListBox::Paint() {
+  TCanvas* C = Canvas();
+  C->Font()->Assign(GetFont());
+  HDC DC = C->GetHandle();
+  SetBkMode(DC, OPAQUE);
+  for (Integer I = 0; I < 7; ++I) {
+    TRect R{0, I * FItemHeight, ClientWidth(), (I + 1) * FItemHeight};
+    const bool Hot = I == FItemIndex;
+    C->Brush()->SetColor(Hot ? clWindowText : clWindow);
+    C->FillRect(R);
+    C->Font()->SetColor(Hot ? clWindow : clWindowText);
+    HDC H = C->GetHandle();
+    SetBkColor(H, ColorToRGB(Hot ? clWindowText : clWindow));
+    SetTextColor(H, ColorToRGB(Hot ? clWindow : clWindowText));
+    Word Y, M, D;
+    DecodeDate(ShiftMonth(FTopDate == dxBarNullDate ? FirstOfMonth(Date()) : FTopDate, I), Y, M, D);
+    AnsiString T = FormatSettings().LongMonthNames[M - 1] + " " + IntToStr(Y);
+    DrawTextA(H, T.data(), int(T.size()), &R, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+  }
+  // Below the seven rows (a frame taller than they are).
+  const TRect Rest{0, 7 * FItemHeight, ClientWidth(), ClientHeight()};
+  if (Rest.Bottom > Rest.Top) {
+    C->Brush()->SetColor(clWindow);
+    C->FillRect(Rest);
+  }
+}
+
+void TAMonthListBox::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_ERASEBKGND:
+      Message.Result = 1;
+      return;
+    case WM_MOUSEACTIVATE:
+      Message.Result = MA_NOACTIVATE;
+      return;
+    case WM_TIMER:
+      if (FTimerId && Message.WParam == FTimerId) {
+        SetTopDate(ShiftMonth(FTopDate, FTimerId < 6 ? -1 : 1));
+        return;
+      }
+      break;
+    case WM_DESTROY:
+      StopScrolling();
+      break;
     default:
       break;
   }
@@ -314,9 +670,113 @@ void TdxBarDateCombo::DropDown(const TRect& AOwnerScreenRect, const AnsiString& 
 void TdxBarDateCombo::CloseUp() {
   if (!FNavigator || !FNavigator->HandleAllocated()) return;
   if (GetCapture() == FNavigator->Handle()) ReleaseCapture();
+  FNavigator->StopTracking();
   FNavigator->SetVisible(false);
   SetWindowPos(FNavigator->Handle(), nullptr, 0, 0, 0, 0,
                SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---------------------------------------------------------------------------
+// The "Select the date" dialog
+
+void TdxBarDateCombo::DoClick() {
+  TCustomdxBarCombo::DoClick();
+  if (!OnClick && !GetReadOnly() && GetEnabled()) RunSelectDateDialog();
+}
+
+bool TdxBarDateCombo::RunSelectDateDialog() {
+  if (FDialogForm) return false;
+  std::unique_ptr<TForm> F(new TForm(nullptr));
+  F->SetBorderStyle(bsDialog);
+  F->SetCaption(dxBarStr(dxSBAR_DATEDIALOGCAPTION));
+  if (BarManager()) F->GetFont()->Assign(BarManager()->Font());
+  F->SetPosition(Forms::poScreenCenter);
+  auto* Edit = new TEdit(F.get());
+  Edit->SetParent(F.get());
+  auto* Nav = new TdxBarDateNavigator(F.get(), this, false);
+  Nav->GetFont()->Assign(F->GetFont());
+  Nav->GetFont()->SetColor(clWindowText);
+  Nav->SetParent(F.get());
+  Nav->SetVisible(true);
+  Nav->HandleNeeded();
+  Nav->CalcMetrics();
+  struct TReset {
+    TdxBarDateCombo* C;
+    ~TReset() {
+      C->FDialogForm = nullptr;
+      C->FDialogEdit = nullptr;
+      C->FDialogNavigator = nullptr;
+    }
+  } Reset{this};
+  FDialogForm = F.get();
+  FDialogEdit = Edit;
+  FDialogNavigator = Nav;
+  auto NewButton = [&](const AnsiString& Caption, TModalResult Result, Integer Tag) {
+    auto* B = new TButton(F.get());
+    B->SetParent(F.get());
+    B->SetCaption(Caption);
+    B->SetModalResult(Result);
+    B->SetTag(Tag);
+    if (Tag) B->OnClick = TNotifyEvent(this, &TdxBarDateCombo::DialogButtonClick);
+    return B;
+  };
+  TButton* OK = NewButton(dxBarStr(dxSBAR_LOOKUPDIALOGOK), mrOk, 0);
+  OK->SetDefault(true);
+  TButton* Cancel = NewButton(dxBarStr(dxSBAR_LOOKUPDIALOGCANCEL), mrCancel, 0);
+  Cancel->SetCancel(true);
+  TButton* Today = GetShowTodayButton() ? NewButton(dxBarStr(dxSBAR_DATETODAY), mrNone, 1) : nullptr;
+  TButton* Clear = GetShowClearButton() ? NewButton(dxBarStr(dxSBAR_DATECLEAR), mrNone, 2) : nullptr;
+  // The layout: the edit box over the calendar, the buttons in a column
+  // beside them (OK and Cancel at the top, Today and Clear at the bottom).
+  const Integer BW = MulDiv(Nav->TodayButtonWidth(), 3, 2), BH = MulDiv(Nav->ButtonsHeight(), 7, 6);
+  const Integer G = Nav->ButtonsHeight() / 4;
+  F->SetClientWidth(Nav->GetWidth() + BW + 3 * G);
+  F->SetClientHeight(3 * G + Edit->GetHeight() + Nav->GetHeight());
+  Edit->SetBounds(G, G, Nav->GetWidth(), Edit->GetHeight());
+  Nav->SetBounds(G, Edit->GetTop() + Edit->GetHeight() + G, Nav->GetWidth(), Nav->GetHeight());
+  const Integer BX = Edit->GetLeft() + Edit->GetWidth() + G;
+  OK->SetBounds(BX, G, BW, BH);
+  Cancel->SetBounds(BX, G + BH + G, BW, BH);
+  if (Today) Today->SetBounds(BX, F->ClientHeight() - 2 * G - 2 * BH, BW, BH);
+  if (Clear) Clear->SetBounds(BX, F->ClientHeight() - G - BH, BW, BH);
+  // The calendar shows the date (today for none) and follows the edit box.
+  const double D = GetDate();
+  Nav->SetFirstDate(D == dxBarNullDate ? Date() : D);
+  Nav->SetSelStart(D);
+  Edit->SetText(DateToDisplayText(D));
+  Edit->OnChange = TNotifyEvent(this, &TdxBarDateCombo::DialogEditChange);
+  Nav->OnDateChosen = TNotifyEvent(this, &TdxBarDateCombo::DialogNavigatorChange);
+  Nav->OnDblClickDate = TNotifyEvent(this, &TdxBarDateCombo::DialogNavigatorDblClick);
+  F->SetActiveControl(Edit);
+  const bool Ok = F->ShowModal() == mrOk;
+  if (Ok) SetDate(ParseText(Edit->GetText()));
+  return Ok;
+}
+
+void TdxBarDateCombo::DialogEditChange(TObject*) {
+  if (!FDialogEdit || !FDialogNavigator) return;
+  const AnsiString T = FDialogEdit->GetText();
+  const double D = ParseText(T);
+  // Half-typed text leaves the calendar as it is; an empty box clears it.
+  if (D == dxBarNullDate && !T.empty()) return;
+  FDialogNavigator->SetSelStart(D);
+}
+
+void TdxBarDateCombo::DialogNavigatorChange(TObject*) {
+  if (!FDialogEdit || !FDialogNavigator) return;
+  FDialogEdit->SetText(DateToDisplayText(FDialogNavigator->GetSelStart()));
+}
+
+void TdxBarDateCombo::DialogNavigatorDblClick(TObject*) {
+  if (FDialogForm) FDialogForm->SetModalResult(mrOk);
+}
+
+void TdxBarDateCombo::DialogButtonClick(TObject* Sender) {
+  auto* B = dynamic_cast<TComponent*>(Sender);
+  if (!B || !FDialogNavigator) return;
+  if (B->GetTag() == 1) FDialogNavigator->SetSelStart(DateOf(Date()));
+  else if (B->GetTag() == 2) FDialogNavigator->SetSelStart(dxBarNullDate);
+  DialogNavigatorChange(Sender);
 }
 
 // ---------------------------------------------------------------------------

@@ -27,6 +27,8 @@ class TBitmap;
 class TCanvas;
 class TColorDialog;
 class TFontDialog;
+class TForm;
+class TEdit;
 
 // ---------------------------------------------------------------------------
 // Unit start-up and the shared objects
@@ -439,6 +441,18 @@ public:
   void SetShowClearButton(bool Value) { FShowClearButton = Value; }
   void SetText(const AnsiString& Value) override;
   void Loaded() override;
+  // A click on the item (without a handler of its own, and unless it is
+  // read-only) opens the "Select the date" dialog.
+  void DoClick() override;
+  // The dialog: an edit box with the date's text over a calendar, OK and
+  // Cancel, and Today and Clear as the drop-down shows them. The edit box
+  // and the calendar follow each other; OK takes the edit box's date.
+  // True when OK closed it.
+  bool RunSelectDateDialog();
+  // The dialog's parts while it is open, nil otherwise.
+  TForm* DateDialog() const { return FDialogForm; }
+  TEdit* DateDialogEdit() const { return FDialogEdit; }
+  TdxBarDateNavigator* DateDialogNavigator() const { return FDialogNavigator; }
 
   // The date of a text: a leading day name (when it is one of the locale's
   // abbreviated day names) is skipped; the null date when it is no date.
@@ -451,8 +465,15 @@ private:
   void NavigatorDateChosen(TObject* Sender);
   void ApplyDateOnStart();
   void SetTextInternal(const AnsiString& Value);
+  void DialogEditChange(TObject* Sender);
+  void DialogNavigatorChange(TObject* Sender);
+  void DialogNavigatorDblClick(TObject* Sender);
+  void DialogButtonClick(TObject* Sender);
   TdxBarDateOnStart FDateOnStart = bdsToday;
   TdxBarDateNavigator* FNavigator = nullptr;  // owned
+  TForm* FDialogForm = nullptr;
+  TEdit* FDialogEdit = nullptr;
+  TdxBarDateNavigator* FDialogNavigator = nullptr;
   bool FInternalSet = false;
   double FMinDate = 0, FMaxDate = 0;
   bool FShowDayText = true;
@@ -583,18 +604,30 @@ private:
 // ---------------------------------------------------------------------------
 // Date navigator
 
+class TAMonthListBox;
+
 // One month of days under a title with arrows to the neighbouring months,
 // the weekday names, six weeks of days (the neighbouring months' days
-// included) and, in the drop-down, the Today and Clear buttons. Its window
-// floats above everything without taking the activation.
+// included) and, in the drop-down, the Today and Clear buttons. The
+// drop-down's window floats above everything without taking the
+// activation; the "Select the date" dialog's is a child of the dialog.
+//
+// The mouse: a press on a day selects it and the release there chooses it;
+// a press on an arrow steps a month at once and again every 170 ms while
+// the pointer stays on the arrow; a press on the month's name opens the
+// month list over the title, and the month under the pointer at the
+// release becomes the shown month.
 class TdxBarDateNavigator : public TCustomControl {
   SX_CLASS(TdxBarDateNavigator, TCustomControl)
 public:
-  TdxBarDateNavigator(TComponent* AOwner, TdxBarDateCombo* ACombo);
+  TdxBarDateNavigator(TComponent* AOwner, TdxBarDateCombo* ACombo, bool AIsPopup = true);
+  ~TdxBarDateNavigator() override;
+  bool IsPopup() const { return FIsPopup; }
   double GetFirstDate() const { return FFirstDate; }
   // The month of a date is shown.
   void SetFirstDate(double D);
   double GetSelStart() const { return FSelStart; }
+  // Selects a day (the null date: none), bringing it into view.
   void SetSelStart(double D);
   double GetFirstVisibleDate() const;
   double GetLastVisibleDate() const;
@@ -604,12 +637,91 @@ public:
   double GetDateAtPos(TPoint P) const;
   bool ShowTodayButton = true, ShowClearButton = true;
   TNotifyEvent OnDateChosen;
+  // Fired by a double click on a day of the dialog's calendar.
+  TNotifyEvent OnDblClickDate;
   // The metrics, from the font.
   void CalcMetrics();
+  Integer ColWidth() const { return FColWidth; }
+  Integer HeaderHeight() const { return FHeaderHeight; }
+  Integer ButtonsHeight() const { return FButtonsHeight; }
+  Integer TodayButtonWidth() const { return FTodayButtonWidth; }
   TRect TodayButtonRect() const;
   TRect ClearButtonRect() const;
   TRect PrevMonthRect() const;
   TRect NextMonthRect() const;
+  // The month's name in the title: the title less a column at each side.
+  TRect MonthNameRect() const;
+  // The open month list, nil when none.
+  TAMonthListBox* MonthList() const { return FListBox; }
+  // The month arrow's repeat timer: 1 back, 2 forward, 0 none.
+  UINT_PTR ArrowTimer() const { return FTimer; }
+  bool TodayButtonPressed() const { return FTodayButtonPressed; }
+  bool ClearButtonPressed() const { return FClearButtonPressed; }
+  // Ends every kind of tracking: the arrow's repeat, the month list and
+  // the buttons' presses.
+  void StopTracking();
+
+  static constexpr UINT ArrowRepeatInterval = 170;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Paint() override;
+  void WndProc(TMessage& Message) override;
+
+private:
+  void DateChosen();
+  void MakeSelectionVisible();
+  void LButtonDown(TPoint P, bool Double);
+  void TrackMouse(TPoint P, WPARAM Keys);
+  void LButtonUp(TPoint P, bool Double);
+  void OpenMonthList();
+  void ArrowTick();
+  bool InArrowArea(UINT_PTR Which, TPoint P) const;
+  // Frees the month list, answering the month chosen in it.
+  double CloseMonthList();
+  TdxBarDateCombo* FCombo;
+  bool FIsPopup;
+  // 0 the dialog's calendar (sunken client edge), 1 the drop-down's.
+  Integer FStyle;
+  double FFirstDate = 0, FSelStart = 0, FDragDate = 0;
+  Integer FColWidth = 18, FSideWidth = 12, FRowHeight = 15, FHeaderHeight = 17, FDaysOfWeekHeight = 16;
+  Integer FTodayButtonWidth = 40, FClearButtonWidth = 40, FButtonsOffset = 4, FButtonsHeight = 20,
+          FButtonsRegionHeight = 30;
+  TAMonthListBox* FListBox = nullptr;  // owned while open
+  Integer FListBoxDelta = 0;
+  UINT_PTR FTimer = 0;
+  bool FTodayButtonActive = false, FTodayButtonPressed = false;
+  bool FClearButtonActive = false, FClearButtonPressed = false;
+  bool FDoubleClick = false;
+  bool FReleasing = false;
+};
+
+// The list of seven months that the calendar opens over its title: the
+// month under the pointer is highlighted; dragging above or below it
+// scrolls it, the farther from it the faster.
+class TAMonthListBox : public TCustomControl {
+  SX_CLASS(TAMonthListBox, TCustomControl)
+public:
+  explicit TAMonthListBox(TdxBarDateNavigator* ANavigator);
+  ~TAMonthListBox() override;
+  double GetTopDate() const { return FTopDate; }
+  void SetTopDate(double D);
+  Integer GetItemIndex() const { return FItemIndex; }
+  void SetItemIndex(Integer Value);
+  Integer ItemHeight() const { return FItemHeight; }
+  // The first day of the highlighted month; the null date when none is.
+  double GetSelectedMonth() const;
+  // The pointer moved to a point of the list's client area (the calendar
+  // holds the mouse and passes its moves on).
+  void MouseMoveTo(TPoint P);
+  // The scroll timer running (5 + the step: below 6 back, above forward),
+  // 0 when none.
+  UINT_PTR ScrollTimer() const { return FTimerId; }
+  // The interval of a scroll step of 1 to 4 rows' worth.
+  static UINT ScrollInterval(Integer Step);
+  // Sizes the list from its calendar's metrics.
+  void UpdateSize();
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -617,11 +729,10 @@ protected:
   void WndProc(TMessage& Message) override;
 
 private:
-  void Choose(double D);
-  TdxBarDateCombo* FCombo;
-  double FFirstDate = 0, FSelStart = 0;
-  Integer FColWidth = 18, FSideWidth = 12, FRowHeight = 15, FHeaderHeight = 17, FDaysOfWeekHeight = 16;
-  Integer FTodayButtonWidth = 40, FClearButtonWidth = 40, FButtonsOffset = 4, FButtonsHeight = 20,
-          FButtonsRegionHeight = 30;
+  void StopScrolling();
+  TdxBarDateNavigator* FNavigator;
+  double FTopDate;
+  Integer FItemHeight = 0;
+  Integer FItemIndex = -1;
+  UINT_PTR FTimerId = 0;
 };
-

@@ -5,7 +5,7 @@
 // hot button's frame, the open title, the menu's frame, glyph column,
 // selected row and separator line.
 #include <cstdlib>
-#include "../../controls/ControlsTestSupport.h"
+#include "../BarsGolden.h"
 #include "BarWindowsTestSupport.h"
 #include "bars/drawing/dxBarPainters.h"
 #include "platform/gdi/Bitmap.h"
@@ -73,26 +73,7 @@ TEST_P(BarStyleTest, ToolbarMainMenuAndOpenMenuLookAsTheStyleDraws) {
   };
 
   const std::string Name = std::string("windows-") + GetParam().Name + ".png";
-  const std::string Golden = std::string(SX_SOURCE_DIR) + "/tests/fixtures/bars/" + Name;
-  const std::string Shot = std::string(SX_SOURCE_DIR) + "/build/barswin-" + Name;
-  ASSERT_TRUE(HeadlessDisplay().SaveScreenshot(Shot, &Area));
-  if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
-    ASSERT_TRUE(HeadlessDisplay().SaveScreenshot(Golden, &Area));
-  }
-  int GW = 0, GH = 0;
-  std::vector<std::uint32_t> Px;
-  ASSERT_TRUE(cxtest::ReadPng(Golden, GW, GH, Px)) << "golden " << Name << " is missing";
-  ASSERT_EQ(GW, Area.Width());
-  ASSERT_EQ(GH, Area.Height());
-  for (std::size_t I = 0; I < Points.size(); ++I) {
-    const TPoint P = Points[I];
-    ASSERT_TRUE(P.X >= 0 && P.Y >= 0 && P.X < GW && P.Y < GH) << "point " << I;
-    const COLORREF Screen = HeadlessDisplay().ScreenPixel(Area.Left + P.X, Area.Top + P.Y);
-    const std::uint32_t Want = Px[std::size_t(P.Y * GW + P.X)];
-    const std::uint32_t Got = (std::uint32_t(GetRValue(Screen)) << 16) | (std::uint32_t(GetGValue(Screen)) << 8) |
-                              GetBValue(Screen);
-    EXPECT_EQ(Got, Want) << GetParam().Name << " point " << I << " at " << P.X << "," << P.Y;
-  }
+  bartest::ExpectGoldenPoints(Area, Name, "barswin-" + Name, Points);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, BarStyleTest,
