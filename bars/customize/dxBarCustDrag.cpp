@@ -35,6 +35,7 @@ struct TSelection {
 };
 TSelection GSelected;
 bool GDragging = false;
+TdxBarItem* GDraggedItem = nullptr;
 
 bool IsLiveControl(TCustomdxBarControl* W, TdxBarItemControl* C) {
   return W && C && IsLiveBarControl(W) && W->HasControl(C);
@@ -199,6 +200,7 @@ void dxBarSetSelectedItem(TdxBarItemControl* C) {
 }
 
 bool dxBarIsDraggingItem() { return GDragging; }
+TdxBarItem* dxBarDraggedItem() { return GDragging ? GDraggedItem : nullptr; }
 
 bool dxBarDragDetect(HWND Wnd, TPoint ScreenPt) {
   // The press point sits in the middle of a threshold-sized rectangle.
@@ -399,7 +401,8 @@ struct TDrag {
     const TPoint ClientPt = DropWindow->ScreenToClient(LastPoint);
     const bool Inside = ClientPt.X >= 0 && ClientPt.Y >= 0 && ClientPt.X < DropWindow->ClientWidth() &&
                         ClientPt.Y < DropWindow->ClientHeight();
-    if (!To || !(DropControl || (Inside && To->Count() == 0))) {
+    // A menu never takes what would make it contain itself.
+    if (!To || !(DropControl || (Inside && To->Count() == 0)) || !dxBarCanDropIntoLinks(To, Item)) {
       dxBarSetSelectedItem(nullptr);
       return;
     }
@@ -463,6 +466,7 @@ void dxBarDragItemOrLink(TdxBarManager* M, TdxBarItem* Item, TdxBarItemLink* Lin
   D.Item = Item;
   D.Link = Link;
   GDragging = true;
+  GDraggedItem = Item;
   TPoint Cursor;
   GetCursorPos(&Cursor);
   D.LastPoint = Cursor;

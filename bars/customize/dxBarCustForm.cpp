@@ -19,6 +19,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "controls/base/cxClasses.h"
 #include "controls/base/cxControlHelpers.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/gdi/Bitmap.h"
@@ -750,8 +751,33 @@ void TdxBarCustomizingForm::KeyDown(Word& Key, TShiftState Shift) {
 namespace {
 TdxBarSubMenuEditor* GSubMenuEditor = nullptr;
 
-TdxBarPopupMenu* PopupOf(TdxBarItemLinks* L) { return L ? dynamic_cast<TdxBarPopupMenu*>(L->OwnerObject()) : nullptr; }
+// Dispatches the mouse messages already queued (no translation).
+void DispatchMouseMessages() {
+  MSG Msg;
+  while (PeekMessageA(&Msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    if (Msg.message == WM_QUIT) {
+      PostQuitMessage(int(Msg.wParam));
+      return;
+    }
+    DispatchMessageA(&Msg);
+  }
+}
+
+// May Item go into the menu of Owner: not the sub-item itself, nor a
+// sub-item whose menus reach it, nor a button whose drop-down menu does.
+bool CanContainItem(TCustomdxBarSubItem* Owner, TdxBarItem* Item) {
+  if (!Owner || !Item) return true;
+  if (auto* Sub = dynamic_cast<TCustomdxBarSubItem*>(Item)) return Sub != Owner && !Sub->ContainsItem(Owner);
+  if (auto* B = dynamic_cast<TdxBarButton*>(Item))
+    if (TdxBarPopupMenu* P = B->GetDropDownMenu(); P && P->ItemLinks()) return !P->ItemLinks()->ContainsItem(Owner);
+  return true;
+}
+
 }  // namespace
+
+bool dxBarCanDropIntoLinks(TdxBarItemLinks* ALinks, TdxBarItem* AItem) {
+  return !ALinks || CanContainItem(ALinks->OwnerSubItem(), AItem);
+}
 
 TdxBarSubMenuEditor* dxBarSubMenuEditor() { return GSubMenuEditor; }
 
@@ -764,6 +790,7 @@ TdxBarSubMenuEditor::TdxBarSubMenuEditor(TdxBarItemLinks* ALinks) : TForm(nullpt
   SetClientWidth(196);
   SetClientHeight(0);
   OnActivate = TNotifyEvent(this, &TdxBarSubMenuEditor::FormActivate);
+  if (auto* Owner = ALinks ? dynamic_cast<TComponent*>(ALinks->OwnerObject()) : nullptr) Owner->FreeNotification(this);
 }
 
 TdxBarSubMenuEditor::~TdxBarSubMenuEditor() {
@@ -771,22 +798,68 @@ TdxBarSubMenuEditor::~TdxBarSubMenuEditor() {
   if (GSubMenuEditor == this) GSubMenuEditor = nullptr;
 }
 
+void TdxBarSubMenuEditor::CreateParams(TCreateParams& Params) {
+  TForm::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU;
+  Params.ExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+  // Owned by the customized manager's form: above it, and gone with it.
+  if (TdxBarManager* M = FItemLinks ? FItemLinks->BarManager() : nullptr)
+    if (TCustomForm* F = M->OwnerForm(); F && F->HandleAllocated()) Params.WndParent = F->Handle();
+}
+
+void TdxBarSubMenuEditor::SetItemLinks(TdxBarItemLinks* ALinks) {
+  if (ALinks == FItemLinks) return;
+  CloseMenu();
+  if (auto* Old = FItemLinks ? dynamic_cast<TComponent*>(FItemLinks->OwnerObject()) : nullptr)
+    Old->RemoveFreeNotification(this);
+  FItemLinks = ALinks;
+  if (!ALinks) {
+    delete this;
+    return;
+  }
+  if (auto* Owner = dynamic_cast<TComponent*>(ALinks->OwnerObject())) Owner->FreeNotification(this);
+}
+
+void TdxBarSubMenuEditor::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation != opRemove || !FItemLinks || AComponent != FItemLinks->OwnerObject()) return;
+  // The owner is going: its links (and their menu window) go with it.
+  FItemLinks = nullptr;
+  delete this;
+}
+
+TdxBarSubMenuControl* TdxBarSubMenuEditor::Menu() const {
+  auto* W = FItemLinks ? dynamic_cast<TdxBarSubMenuControl*>(FItemLinks->BarControl()) : nullptr;
+  return W && IsLiveBarControl(W) && !W->Closed() ? W : nullptr;
+}
+
 void TdxBarSubMenuEditor::OpenMenu() {
-  TdxBarPopupMenu* P = PopupOf(FItemLinks);
-  if (!P) return;
-  if (TdxBarSubMenuControl* W = P->GetBarControl(); W && IsLiveBarControl(W) && !W->Closed()) return;
+  TdxBarManager* M = FItemLinks ? FItemLinks->BarManager() : nullptr;
+  if (!M || !HandleAllocated() || Menu()) return;
+  // An item dragged over the editor of a menu it cannot go into (it would
+  // contain itself) opens nothing.
+  if (dxBarIsDraggingItem() && !dxBarCanDropIntoLinks(FItemLinks, dxBarDraggedItem())) return;
   TRect R;
   GetWindowRect(Handle(), &R);
-  P->PopupFromItem(R.Left, R.Bottom, 0, R.Bottom - R.Top, false, nullptr, true);
+  auto* W = new TdxBarSubMenuControl(M);
+  W->SetItemLinks(FItemLinks);
+  W->SetBounds(R.Left, R.Bottom, W->GetWidth(), W->GetHeight());
+  W->OwnerHeight = R.Height();
+  try {
+    W->Show();
+  } catch (...) {
+    W->CloseAndFree();
+    throw;
+  }
   // The caption bar is as wide as its menu.
-  if (TdxBarSubMenuControl* W = P->GetBarControl(); W && IsLiveBarControl(W) && W->GetWidth() > 0)
-    SetWidth(W->GetWidth());
+  if (TdxBarSubMenuControl* Open = Menu(); Open && Open->GetWidth() > 0) {
+    FMenuWidth = Open->GetWidth();
+    SetWidth(FMenuWidth);
+  }
 }
 
 void TdxBarSubMenuEditor::CloseMenu() {
-  TdxBarPopupMenu* P = PopupOf(FItemLinks);
-  if (!P) return;
-  if (TdxBarSubMenuControl* W = P->GetBarControl(); W && IsLiveBarControl(W)) W->CloseAndFree();
+  if (TdxBarSubMenuControl* W = Menu()) W->CloseAndFree();
 }
 
 void TdxBarSubMenuEditor::FormActivate(TObject*) { OpenMenu(); }
@@ -797,16 +870,44 @@ void TdxBarSubMenuEditor::DoClose(TCloseAction& Action) {
 }
 
 void TdxBarSubMenuEditor::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETMINMAXINFO: {
+      TForm::WndProc(Message);
+      // As wide as the menu, as high as the caption: no resizing.
+      if (TdxBarSubMenuControl* W = Menu()) FMenuWidth = W->GetWidth();
+      if (FMenuWidth <= 0 || !HandleAllocated()) return;
+      auto* Info = reinterpret_cast<MINMAXINFO*>(Message.LParam);
+      const TPoint Size{FMenuWidth, GetHeight()};
+      Info->ptMaxSize = Size;
+      Info->ptMinTrackSize = Size;
+      Info->ptMaxTrackSize = Size;
+      return;
+    }
+    case WM_NCLBUTTONDOWN: {
+      TcxObjectLinkGuard Alive(this);
+      // The system's own handling first: a release on the close box closes
+      // the editor.
+      TForm::WndProc(Message);
+      if (!Alive.Alive()) return;
+      if (Message.WParam == HTCLOSE) CloseMenu();
+      else if (HandleAllocated()) {
+        SetActiveWindow(Handle());
+        OpenMenu();
+      }
+      return;
+    }
+    default:
+      break;
+  }
   TForm::WndProc(Message);
   // The menu follows its caption bar.
   if (Message.Msg == WM_MOVE && HandleAllocated())
-    if (TdxBarPopupMenu* P = PopupOf(FItemLinks))
-      if (TdxBarSubMenuControl* W = P->GetBarControl(); W && IsLiveBarControl(W) && W->HandleAllocated()) {
-        TRect R;
-        GetWindowRect(Handle(), &R);
-        SetWindowPos(W->Handle(), nullptr, R.Left, R.Bottom, 0, 0,
-                     SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE);
-      }
+    if (TdxBarSubMenuControl* W = Menu(); W && W->HandleAllocated()) {
+      TRect R;
+      GetWindowRect(Handle(), &R);
+      SetWindowPos(W->Handle(), nullptr, R.Left, R.Bottom, 0, 0,
+                   SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE);
+    }
 }
 
 void dxBarSubMenuEditorFollowOwner(TdxBarManager* AManager, bool AShown) {
@@ -821,12 +922,20 @@ void dxBarSubMenuEditorFollowOwner(TdxBarManager* AManager, bool AShown) {
 
 void dxBarShowSubMenuEditor(TdxBarItemLinks* ALinks) {
   TdxBarManager* M = ALinks ? ALinks->BarManager() : nullptr;
-  if (!M || !PopupOf(ALinks)) return;
+  if (!M) return;
   dxBarSetCustomizing(M, true);
   if (!M->IsCustomizing()) return;
   if (TdxBarCustomizingForm* F = dxBarCustomizingForm()) F->PageControl->SetActivePage(F->TabSheet2);
-  if (GSubMenuEditor && GSubMenuEditor->ItemLinks() != ALinks) delete GSubMenuEditor;
-  if (!GSubMenuEditor) GSubMenuEditor = new TdxBarSubMenuEditor(ALinks);
+  if (!GSubMenuEditor) {
+    GSubMenuEditor = new TdxBarSubMenuEditor(ALinks);
+    // The frame is its window's: measured once the window exists.
+    GSubMenuEditor->HandleNeeded();
+    GSubMenuEditor->SetClientHeight(0);
+  } else {
+    GSubMenuEditor->SetItemLinks(ALinks);
+  }
+  DispatchMouseMessages();
+  if (!GSubMenuEditor) return;
   GSubMenuEditor->Show();
   GSubMenuEditor->OpenMenu();
 }

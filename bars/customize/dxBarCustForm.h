@@ -233,27 +233,41 @@ private:
   void ENameChange(TObject* Sender);
 };
 
-// The sub-menu editor: a bare caption bar under which a popup menu's links
-// open as a live menu while customizing, so that commands can be dragged
-// into it, out of it and about in it. One at a time; customizing ends it.
+// The sub-menu editor: a bare caption bar under which the links of a popup
+// menu or of a sub-item open as a live menu while customizing, so that
+// commands can be dragged into it, out of it and about in it. The menu
+// follows the caption bar, which is as wide as the menu and cannot be
+// resized; the close box closes both. One at a time; customizing ends it,
+// and so does the end of the links' owner.
 class TdxBarSubMenuEditor : public TForm {
 public:
   explicit TdxBarSubMenuEditor(TdxBarItemLinks* ALinks);
   ~TdxBarSubMenuEditor() override;
   TdxBarItemLinks* ItemLinks() const { return FItemLinks; }
-  // Opens the links' menu under the caption bar (again).
+  // Nothing when unchanged; nil frees the editor.
+  void SetItemLinks(TdxBarItemLinks* ALinks);
+  // The last known width of the links' menu window.
+  Integer MenuWidth() const { return FMenuWidth; }
+  // The links' menu window under the caption bar, nil when closed.
+  TdxBarSubMenuControl* Menu() const;
+  // Opens the links' menu under the caption bar (again); nothing while an
+  // item is dragged that cannot go into the edited sub-item.
   void OpenMenu();
   void CloseMenu();
 
 protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void DoClose(TCloseAction& Action) override;
   void WndProc(TMessage& Message) override;
 
 private:
   void FormActivate(TObject* Sender);
-  TdxBarItemLinks* FItemLinks;
+  TdxBarItemLinks* FItemLinks = nullptr;
+  Integer FMenuWidth = 0;
 };
-// Opens the editor on the links of a popup menu (customizing starts).
+// Opens the editor on the links of a popup menu or of a sub-item
+// (customizing starts, on the commands page).
 void dxBarShowSubMenuEditor(TdxBarItemLinks* ALinks);
 TdxBarSubMenuEditor* dxBarSubMenuEditor();
 // The open editor of a manager's links is shown and hidden with the

@@ -64,6 +64,12 @@ void dxBarDrawInsertMark(TCustomdxBarControl* ABar, TdxBarItemControl* AControl,
 TdxBarItemControl* dxBarSelectedItem();
 void dxBarSetSelectedItem(TdxBarItemControl* AControl);
 bool dxBarIsDraggingItem();
+// The item being dragged, nil when none is.
+TdxBarItem* dxBarDraggedItem();
+// May an item be placed among these links: not into the menu of a sub-item
+// that it is, or whose menus (or, for a button, whose drop-down menu)
+// reach that sub-item.
+bool dxBarCanDropIntoLinks(TdxBarItemLinks* ALinks, TdxBarItem* AItem);
 // Waits with the mouse captured until the pointer moves beyond the drag
 // threshold from a press (true) or the button goes up (false).
 bool dxBarDragDetect(HWND AWnd, TPoint AScreenPt);

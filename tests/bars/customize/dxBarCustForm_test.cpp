@@ -1,7 +1,12 @@
 // The customizing form: opened from the manager's "&Customize..." entry,
 // its lists, and every way of closing it (also a failed opening) giving the
 // program's forms back enabled and the manager out of customizing mode.
+#include "../BarsGolden.h"
 #include "../extitems/ExtItemsTestSupport.h"
+
+#include <algorithm>
+#include <functional>
+#include "platform/gdi/Rects.h"
 
 #include "bars/customize/dxBarCustForm.h"
 #include "bars/customize/dxBarCustomizing.h"
@@ -378,6 +383,233 @@ TEST_F(CustFormTest, TheSubMenuEditorOpensAPopupMenuToDropCommandsInto) {
   // Customizing ends: the editor goes with it.
   dxBarSetCustomizing(M, false);
   EXPECT_EQ(dxBarSubMenuEditor(), nullptr);
+}
+
+// The sub-menu editor on a sub-item's links: "More" holds "Copy"; "Outer"
+// holds "More"; "Split" drops down a menu that holds "More".
+class SubMenuEditorTest : public CustFormTest {
+protected:
+  void SetUp() override {
+    CustFormTest::SetUp();
+    More = Add<TdxBarSubItem>("More", "More");
+    More->SetCategory(1);
+    More->ItemLinks()->AddItem(M->FindItemByName("Copy"));
+    auto* Outer = Add<TdxBarSubItem>("Outer", "Outer");
+    Outer->SetCategory(1);
+    Outer->ItemLinks()->AddItem(More);
+    auto* Drop = new TdxBarPopupMenu(Form);
+    Drop->SetBarManager(M);
+    Drop->ItemLinks()->AddItem(More);
+    auto* Split = Add<TdxBarButton>("Split", "Split");
+    Split->SetCategory(1);
+    Split->SetButtonStyle(bsDropDown);
+    Split->SetDropDownMenu(Drop);
+    Settle();
+  }
+  TdxBarSubMenuEditor* Open() {
+    dxBarShowSubMenuEditor(More->ItemLinks());
+    Settle();
+    TdxBarSubMenuEditor* E = dxBarSubMenuEditor();
+    EXPECT_NE(E, nullptr);
+    return E;
+  }
+  // The commands list's row of an item of the "File" category.
+  TPoint RowOf(const AnsiString& Caption) {
+    TdxBarCustomizingForm* F = dxBarCustomizingForm();
+    F->CategoriesList()->SetItemIndex(1);
+    F->LCategoriesClick(nullptr);
+    Settle();
+    const std::vector<AnsiString> R = Rows(F->CommandsList());
+    const auto It = std::find(R.begin(), R.end(), Caption);
+    EXPECT_NE(It, R.end()) << Caption;
+    const TRect Row = F->CommandsList()->ItemRect(Integer(It - R.begin()));
+    return F->CommandsList()->ClientToScreen({Row.Left + 30, (Row.Top + Row.Bottom) / 2});
+  }
+  static TPoint CaptionOf(TdxBarSubMenuEditor* E) {
+    TRect R;
+    GetWindowRect(E->Handle(), &R);
+    return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  }
+  TdxBarSubItem* More = nullptr;
+};
+
+TEST_F(SubMenuEditorTest, ASubItemsLinksOpenUnderTheCaptionBar) {
+  TdxBarSubMenuEditor* E = Open();
+  ASSERT_NE(E, nullptr);
+  EXPECT_TRUE(M->IsCustomizing());
+  TdxBarCustomizingForm* F = dxBarCustomizingForm();
+  ASSERT_NE(F, nullptr);
+  EXPECT_EQ(F->PageControl->GetActivePage(), F->TabSheet2);
+  EXPECT_EQ(E->ClientHeight(), 0) << "a bare caption bar";
+  TdxBarSubMenuControl* Menu = E->Menu();
+  ASSERT_NE(Menu, nullptr);
+  EXPECT_EQ(More->ItemLinks()->BarControl(), Menu);
+  TRect ER, MR;
+  GetWindowRect(E->Handle(), &ER);
+  GetWindowRect(Menu->Handle(), &MR);
+  EXPECT_EQ(MR.Left, ER.Left);
+  EXPECT_EQ(MR.Top, ER.Bottom);
+  EXPECT_EQ(ER.Width(), MR.Width()) << "the caption bar is as wide as its menu";
+  EXPECT_EQ(E->MenuWidth(), MR.Width());
+  EXPECT_EQ(GetWindow(E->Handle(), GW_OWNER), Form->Handle()) << "owned by the customized manager's form";
+  // The picture: the caption bar with its menu of "Copy" hanging under it.
+  TRect Area = ER;
+  UnionRect(&Area, &Area, &MR);
+  const TRect Row = More->ItemLinks()->GetItem(0)->GetItemRect();
+  const TPoint MO{MR.Left - Area.Left, MR.Top - Area.Top};
+  bartest::ExpectGoldenPoints(Area, "submenu-editor.png", "barscust-subitem-editor.png",
+                              {
+                                  {3, 3},                                   // the caption's face
+                                  {ER.Width() / 2, 4},                       // the caption band above its text
+                                  {MO.X, MO.Y},                              // the menu's frame
+                                  {MO.X + MR.Width() - 1, MO.Y + MR.Height() - 1},
+                                  {MO.X + Row.Left + 4, MO.Y + (Row.Top + Row.Bottom) / 2},   // glyph column
+                                  {MO.X + Row.Right - 4, MO.Y + (Row.Top + Row.Bottom) / 2},  // the row
+                              });
+  // Moving the caption bar takes the menu along; it cannot be resized.
+  SetWindowPos(E->Handle(), nullptr, ER.Left + 40, ER.Top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Settle();
+  TRect ER2, MR2;
+  GetWindowRect(E->Handle(), &ER2);
+  GetWindowRect(Menu->Handle(), &MR2);
+  EXPECT_EQ(MR2.Left, ER2.Left);
+  EXPECT_EQ(MR2.Top, ER2.Bottom);
+  MINMAXINFO Info{};
+  Info.ptMinTrackSize = {10, 10};
+  Info.ptMaxTrackSize = {2000, 2000};
+  SendMessageA(E->Handle(), WM_GETMINMAXINFO, 0, LPARAM(&Info));
+  for (const TPoint& P : {Info.ptMaxSize, Info.ptMinTrackSize, Info.ptMaxTrackSize})
+    EXPECT_EQ(P, (TPoint{MR.Width(), ER.Height()}));
+}
+
+TEST_F(SubMenuEditorTest, ADraggedItemOpensTheMenuOnlyWhenItMayGoIntoIt) {
+  struct TCase {
+    const char* Caption;
+    bool Opens;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {"Open", true, "a plain command"},
+      {"More", false, "the sub-item itself"},
+      {"Outer", false, "a sub-item holding it"},
+      {"Split", false, "a button whose drop-down menu holds it"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TdxBarSubMenuEditor* E = Open();
+    ASSERT_NE(E, nullptr);
+    const Integer Before = More->ItemLinks()->Count();
+    const TPoint From = RowOf(C.Caption);
+    E->CloseMenu();
+    Settle();
+    ASSERT_EQ(E->Menu(), nullptr);
+    const TPoint Caption = CaptionOf(E);
+    TRect ER;
+    GetWindowRect(E->Handle(), &ER);
+    // Where the menu's only row lies once open: just under the caption bar.
+    const TPoint Into{ER.Left + 30, ER.Bottom + 8};
+    bool Opened = false;
+    HeadlessDisplay().MouseDown(From.X, From.Y);
+    HeadlessDisplay().MouseMove(From.X + 10, From.Y);
+    HeadlessDisplay().MouseMove(Caption.X, Caption.Y);
+    HeadlessDisplay().SetIdleHandler([&Opened, E, Into] {
+      // Clearing the handler ends this lambda: its captures are copied first.
+      bool* Seen = &Opened;
+      TdxBarSubMenuEditor* Editor = E;
+      const TPoint P = Into;
+      HeadlessDisplay().SetIdleHandler(nullptr);
+      *Seen = Editor->Menu() != nullptr;
+      HeadlessDisplay().MouseMove(P.X, P.Y);
+      HeadlessDisplay().MouseUp(P.X, P.Y);
+      return true;
+    });
+    Settle();
+    HeadlessDisplay().SetIdleHandler(nullptr);
+    EXPECT_EQ(Opened, C.Opens);
+    EXPECT_EQ(More->ItemLinks()->Count(), Before + (C.Opens ? 1 : 0));
+    if (C.Opens) {
+      EXPECT_EQ(More->ItemLinks()->GetItem(0)->GetItem(), M->FindItemByName("OpenFile"));
+    }
+  }
+  // However its menu was opened, a menu never takes itself in.
+  TdxBarItemLinks* Links = More->ItemLinks();
+  EXPECT_FALSE(dxBarCanDropIntoLinks(Links, More));
+  EXPECT_TRUE(dxBarCanDropIntoLinks(Links, M->FindItemByName("Cut")));
+  EXPECT_TRUE(dxBarCanDropIntoLinks(Bar->ItemLinks(), More)) << "a toolbar takes any item";
+}
+
+TEST_F(SubMenuEditorTest, TheCloseBoxClosesTheEditorAndItsMenu) {
+  TdxBarSubMenuEditor* E = Open();
+  ASSERT_NE(E, nullptr);
+  TdxBarSubMenuControl* Menu = E->Menu();
+  ASSERT_NE(Menu, nullptr);
+  // The close box: found through the window's own hit test.
+  TRect ER;
+  GetWindowRect(E->Handle(), &ER);
+  TPoint Close{-1, -1};
+  for (Integer X = ER.Right - 1; X > ER.Left && Close.X < 0; --X)
+    for (Integer Y = ER.Top; Y < ER.Bottom && Close.X < 0; ++Y)
+      if (SendMessageA(E->Handle(), WM_NCHITTEST, 0, MAKELPARAM(X, Y)) == HTCLOSE) Close = {X - 2, Y + 2};
+  ASSERT_GE(Close.X, 0);
+  // A press elsewhere on the caption opens the menu again after it closed.
+  E->CloseMenu();
+  Settle();
+  const TPoint Caption{ER.Left + 20, (ER.Top + ER.Bottom) / 2};
+  HeadlessDisplay().Click(Caption.X, Caption.Y);
+  Settle();
+  EXPECT_NE(E->Menu(), nullptr);
+  HeadlessDisplay().Click(Close.X, Close.Y);
+  Settle();
+  EXPECT_EQ(dxBarSubMenuEditor(), nullptr);
+  EXPECT_EQ(More->ItemLinks()->BarControl(), nullptr) << "the menu went with it";
+  EXPECT_TRUE(M->IsCustomizing()) << "customizing goes on";
+}
+
+TEST_F(SubMenuEditorTest, TheEditorGoesWithTheOwnerOfItsLinks) {
+  struct TCase {
+    const char* Owner;
+    std::function<TComponent*(TdxBarManager*)> Make;  // answers the owner, its links edited
+  };
+  const TCase Cases[] = {
+      {"a sub-item",
+       [](TdxBarManager* Mgr) -> TComponent* {
+         auto* S = new TdxBarSubItem(Mgr->Owner());
+         S->ItemLinks()->AddItem(Mgr->FindItemByName("Cut"));
+         dxBarShowSubMenuEditor(S->ItemLinks());
+         return S;
+       }},
+      {"a popup menu",
+       [](TdxBarManager* Mgr) -> TComponent* {
+         auto* P = new TdxBarPopupMenu(Mgr->Owner());
+         P->SetBarManager(Mgr);
+         P->ItemLinks()->AddItem(Mgr->FindItemByName("Cut"));
+         dxBarShowSubMenuEditor(P->ItemLinks());
+         return P;
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Owner);
+    TComponent* Owner = C.Make(M);
+    Settle();
+    TdxBarSubMenuEditor* E = dxBarSubMenuEditor();
+    ASSERT_NE(E, nullptr);
+    ASSERT_NE(E->Menu(), nullptr);
+    delete Owner;
+    Settle();
+    EXPECT_EQ(dxBarSubMenuEditor(), nullptr);
+  }
+  // Another sub-item's links move the one editor over to them.
+  TdxBarSubMenuEditor* E = Open();
+  auto* Other = new TdxBarSubItem(Form);
+  Other->ItemLinks()->AddItem(M->FindItemByName("Cut"));
+  dxBarShowSubMenuEditor(Other->ItemLinks());
+  Settle();
+  EXPECT_EQ(dxBarSubMenuEditor(), E);
+  EXPECT_EQ(E->ItemLinks(), Other->ItemLinks());
+  EXPECT_EQ(More->ItemLinks()->BarControl(), nullptr);
+  delete More;  // no longer watched: the editor stays
+  More = nullptr;
+  EXPECT_EQ(dxBarSubMenuEditor(), E);
 }
 
 TEST_F(CustFormTest, CommandRowsShowTheirKindInEachStyle) {
