@@ -439,6 +439,42 @@ void TdxBarDateNavigator::StopTracking() {
   if (Repaint && HandleAllocated()) Invalidate();
 }
 
+bool TdxBarDateNavigator::KeyDown(WORD Key, bool Ctrl) {
+  if (!FIsPopup) return false;
+  if (Key == VK_RETURN) {
+    if (FListBox) return false;
+    DateChosen();
+    return true;
+  }
+  const double S = FSelStart == dxBarNullDate ? DateOf(Date()) : FSelStart;
+  Word Y, M, D;
+  DecodeDate(S, Y, M, D);
+  auto DaysIn = [](Word Year, Word Month) {
+    return Integer(EncodeDate(Month == 12 ? Word(Year + 1) : Year, Month == 12 ? 1 : Word(Month + 1), 1) -
+                   EncodeDate(Year, Month, 1));
+  };
+  auto InMonth = [&](Integer Delta) {
+    const double First = ShiftMonth(EncodeDate(Y, M, 1), Delta);
+    Word NY, NM, ND;
+    DecodeDate(First, NY, NM, ND);
+    return First + std::min<Integer>(D, DaysIn(NY, NM)) - 1;
+  };
+  double To;
+  switch (Key) {
+    case VK_PRIOR: To = InMonth(-1); break;
+    case VK_NEXT: To = InMonth(1); break;
+    case VK_END: To = Ctrl ? EncodeDate(Y, M, Word(DaysIn(Y, M))) : S + 6 - GetDayOffset(S); break;
+    case VK_HOME: To = Ctrl ? EncodeDate(Y, M, 1) : S - GetDayOffset(S); break;
+    case VK_LEFT: To = S - 1; break;
+    case VK_RIGHT: To = S + 1; break;
+    case VK_UP: To = S - 7; break;
+    case VK_DOWN: To = S + 7; break;
+    default: return false;
+  }
+  SetSelStart(To);
+  return true;
+}
+
 void TdxBarDateNavigator::WndProc(TMessage& Message) {
   auto Point = [&] { return TPoint{short(Message.LParamLo()), short(Message.LParamHi())}; };
   switch (Message.Msg) {
@@ -825,11 +861,19 @@ bool TdxBarDateComboControl::EditKey(WORD& Key) {
   TdxBarDateCombo* C = DateCombo();
   if (!C) return false;
   if (PopupToggleKey(Key)) return true;
-  if (Key == VK_ESCAPE && C->DroppedDown()) {
+  if (!C->DroppedDown()) return false;
+  if (Key == VK_ESCAPE) {
     C->CloseUp();
     return true;
   }
-  return false;
+  // While the calendar is down the keys move its selection.
+  TdxBarDateNavigator* N = C->Navigator();
+  if (Key == VK_RETURN) {
+    if (!N->KeyDown(Key, false)) return true;  // the month list is open
+    if (FEdit) FEdit->SetText(C->GetText());
+    return false;  // Enter also ends typing, with the chosen date
+  }
+  return N->KeyDown(Key, GetKeyState(VK_CONTROL) < 0);
 }
 
 TdxBarDateComboControl::~TdxBarDateComboControl() { CloseUpIfDropped(); }

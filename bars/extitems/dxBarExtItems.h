@@ -660,6 +660,11 @@ public:
   // Ends every kind of tracking: the arrow's repeat, the month list and
   // the buttons' presses.
   void StopTracking();
+  // A key for the drop-down (typed into the combo while it is down): Enter
+  // chooses the selected day; Page Up and Page Down move it a month (the
+  // day kept where the month has it), Home and End to the week row's ends
+  // (with Ctrl the month's), the arrows a day or a week. True when taken.
+  bool KeyDown(WORD Key, bool Ctrl);
 
   static constexpr UINT ArrowRepeatInterval = 170;
 

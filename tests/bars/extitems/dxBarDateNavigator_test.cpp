@@ -253,6 +253,71 @@ TEST_F(DateNavigatorTest, TheTodayButtonTakesTheDateOnlyWhenReleasedOnIt) {
   EXPECT_EQ(D->GetDate(), EncodeDate(2026, 3, 10));
 }
 
+TEST_F(DateNavigatorTest, KeysTypedWhileTheCalendarIsDownMoveItsSelection) {
+  // Dropped from the combo's button, so that the keys go through its edit box.
+  const TRect R = D->GetLink(0)->GetItemRect();
+  const TPoint Button = AtClient({R.Right - 4, (R.Top + R.Bottom) / 2});
+  HeadlessDisplay().Click(Button.X, Button.Y);
+  Settle();
+  ASSERT_TRUE(D->DroppedDown());
+  TdxBarDateNavigator* N = D->Navigator();
+  auto Offset = [N](double Day) { return N->GetDayOffset(Day); };
+  struct TCase {
+    double From;
+    WORD Key;
+    bool Ctrl;
+    double To;
+  };
+  const double Mar10 = EncodeDate(2026, 3, 10), Mar31 = EncodeDate(2026, 3, 31);
+  const TCase Cases[] = {
+      {Mar10, VK_LEFT, false, Mar10 - 1},
+      {Mar10, VK_RIGHT, false, Mar10 + 1},
+      {Mar10, VK_UP, false, Mar10 - 7},
+      {Mar10, VK_DOWN, false, Mar10 + 7},
+      {Mar10, VK_PRIOR, false, EncodeDate(2026, 2, 10)},
+      {Mar10, VK_NEXT, false, EncodeDate(2026, 4, 10)},
+      {Mar31, VK_PRIOR, false, EncodeDate(2026, 2, 28)},  // the month's last day at most
+      {Mar31, VK_NEXT, false, EncodeDate(2026, 4, 30)},
+      {EncodeDate(2024, 3, 31), VK_PRIOR, false, EncodeDate(2024, 2, 29)},
+      {Mar10, VK_HOME, true, EncodeDate(2026, 3, 1)},
+      {Mar10, VK_END, true, Mar31},
+      {Mar10, VK_HOME, false, Mar10 - Offset(Mar10)},
+      {Mar10, VK_END, false, Mar10 + 6 - Offset(Mar10)},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(::testing::Message() << "key " << C.Key << (C.Ctrl ? " with Ctrl" : ""));
+    N->SetSelStart(C.From);
+    sxtest::Key(C.Key, C.Ctrl);
+    Settle();
+    EXPECT_EQ(N->GetSelStart(), C.To);
+    EXPECT_TRUE(D->DroppedDown());
+  }
+  // A selection moved before the grid shows the month before its own while
+  // that month's six weeks still hold it, else its own month.
+  struct TView {
+    double From, To, Shown;
+  };
+  for (const TView& V : {TView{EncodeDate(2026, 4, 5), EncodeDate(2026, 3, 5), EncodeDate(2026, 2, 1)},
+                         TView{EncodeDate(2026, 4, 20), EncodeDate(2026, 3, 20), EncodeDate(2026, 3, 1)}}) {
+    N->SetFirstDate(EncodeDate(2026, 4, 1));
+    N->SetSelStart(V.From);
+    ASSERT_EQ(N->GetFirstDate(), EncodeDate(2026, 4, 1));
+    sxtest::Key(VK_PRIOR);
+    Settle();
+    EXPECT_EQ(N->GetSelStart(), V.To);
+    EXPECT_EQ(N->GetFirstDate(), V.Shown);
+    EXPECT_GE(V.To, N->GetFirstVisibleDate());
+    EXPECT_LE(V.To, N->GetLastVisibleDate());
+  }
+  // Enter chooses the selected day and ends the typing with it.
+  N->SetSelStart(EncodeDate(2026, 3, 12));
+  sxtest::Key(VK_RETURN);
+  Settle();
+  EXPECT_FALSE(D->DroppedDown());
+  EXPECT_EQ(D->GetDate(), EncodeDate(2026, 3, 12));
+  EXPECT_FALSE(ControlOf<TdxBarDateComboControl>(D)->Editing());
+}
+
 // ---------------------------------------------------------------------------
 // The "Select the date" dialog
 
