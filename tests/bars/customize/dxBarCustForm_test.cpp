@@ -71,6 +71,26 @@ protected:
       return true;
     });
   }
+  // Drags from a screen point over another and drops at a third: the last
+  // move and the release are queued once the drag has taken the first moves
+  // (queued moves merge); AtVia runs then, the pointer over Via.
+  static void DragVia(TPoint From, TPoint Via, TPoint To, std::function<void()> AtVia = {}) {
+    HeadlessDisplay().MouseDown(From.X, From.Y);
+    HeadlessDisplay().MouseMove(From.X + 10, From.Y);
+    HeadlessDisplay().MouseMove(Via.X, Via.Y);
+    HeadlessDisplay().SetIdleHandler([To, AtVia] {
+      // Clearing the handler ends this lambda: what it needs is copied first.
+      const TPoint P = To;
+      const std::function<void()> Look = AtVia;
+      HeadlessDisplay().SetIdleHandler(nullptr);
+      if (Look) Look();
+      HeadlessDisplay().MouseMove(P.X, P.Y);
+      HeadlessDisplay().MouseUp(P.X, P.Y);
+      return true;
+    });
+    Settle();
+    HeadlessDisplay().SetIdleHandler(nullptr);
+  }
   static std::vector<AnsiString> Rows(TListBox* L) {
     std::vector<AnsiString> R;
     for (Integer I = 0; I < L->GetItems()->GetCount(); ++I) R.push_back(L->GetItems()->GetStrings(I));
@@ -365,19 +385,7 @@ TEST_F(CustFormTest, TheSubMenuEditorOpensAPopupMenuToDropCommandsInto) {
   // The press on the list closes the menu; passing over the editor's
   // caption bar opens it again.
   const TPoint Caption{(ER.Left + ER.Right) / 2, (ER.Top + ER.Bottom) / 2};
-  HeadlessDisplay().MouseDown(From.X, From.Y);
-  HeadlessDisplay().MouseMove(From.X + 10, From.Y);
-  HeadlessDisplay().MouseMove(Caption.X, Caption.Y);
-  // The rest once the drag has taken those moves (queued moves merge).
-  HeadlessDisplay().SetIdleHandler([To] {
-    const TPoint P = To;
-    HeadlessDisplay().SetIdleHandler(nullptr);
-    HeadlessDisplay().MouseMove(P.X, P.Y);
-    HeadlessDisplay().MouseUp(P.X, P.Y);
-    return true;
-  });
-  Settle();
-  HeadlessDisplay().SetIdleHandler(nullptr);
+  DragVia(From, Caption, To);
   ASSERT_EQ(Popup->ItemLinks()->Count(), 2);
   EXPECT_EQ(Popup->ItemLinks()->GetItem(1)->GetItem(), M->FindItemByName("OpenFile"));
   // Customizing ends: the editor goes with it.
@@ -509,22 +517,7 @@ TEST_F(SubMenuEditorTest, ADraggedItemOpensTheMenuOnlyWhenItMayGoIntoIt) {
     // Where the menu's only row lies once open: just under the caption bar.
     const TPoint Into{ER.Left + 30, ER.Bottom + 8};
     bool Opened = false;
-    HeadlessDisplay().MouseDown(From.X, From.Y);
-    HeadlessDisplay().MouseMove(From.X + 10, From.Y);
-    HeadlessDisplay().MouseMove(Caption.X, Caption.Y);
-    HeadlessDisplay().SetIdleHandler([&Opened, E, Into] {
-      // Clearing the handler ends this lambda: its captures are copied first.
-      bool* Seen = &Opened;
-      TdxBarSubMenuEditor* Editor = E;
-      const TPoint P = Into;
-      HeadlessDisplay().SetIdleHandler(nullptr);
-      *Seen = Editor->Menu() != nullptr;
-      HeadlessDisplay().MouseMove(P.X, P.Y);
-      HeadlessDisplay().MouseUp(P.X, P.Y);
-      return true;
-    });
-    Settle();
-    HeadlessDisplay().SetIdleHandler(nullptr);
+    DragVia(From, Caption, Into, [&Opened, E] { Opened = E->Menu() != nullptr; });
     EXPECT_EQ(Opened, C.Opens);
     EXPECT_EQ(More->ItemLinks()->Count(), Before + (C.Opens ? 1 : 0));
     if (C.Opens) {

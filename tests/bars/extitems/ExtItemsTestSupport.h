@@ -23,6 +23,16 @@
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 
+// The screen point of a day of a date calendar (found through the
+// calendar's own hit test).
+inline TPoint PointOfDay(TdxBarDateNavigator* N, double Day) {
+  for (Integer Y = 0; Y < N->ClientHeight(); Y += 2)
+    for (Integer X = 0; X < N->ClientWidth(); X += 2)
+      if (N->GetDateAtPos({X, Y}) == Day) return N->ClientToScreen({X + 2, Y + 2});
+  ADD_FAILURE() << "the day is not shown";
+  return {};
+}
+
 class ExtItemsWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -86,16 +86,6 @@ TEST_F(DateComboWindowTest, PlusAndMinusStepTheTypedDate) {
   EXPECT_EQ(D->GetDate(), EncodeDate(2027, 1, 1));
 }
 
-// The screen point of a day of the drop-down calendar (found through the
-// calendar's own hit test).
-TPoint PointOfDay(TdxBarDateNavigator* N, double Day) {
-  for (Integer Y = 0; Y < N->ClientHeight(); Y += 2)
-    for (Integer X = 0; X < N->ClientWidth(); X += 2)
-      if (N->GetDateAtPos({X, Y}) == Day) return N->ClientToScreen({X + 2, Y + 2});
-  ADD_FAILURE() << "the day is not shown";
-  return {};
-}
-
 TEST_F(DateComboWindowTest, TheCalendarDropsDownAndTakesTheClickedDay) {
   auto* D = Add<TdxBarDateCombo>("Date", "Date");
   Show();

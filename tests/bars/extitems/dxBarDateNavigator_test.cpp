@@ -351,13 +351,6 @@ protected:
     ASSERT_NE(B, nullptr) << Caption;
     ClickAt(B->ClientToScreen({B->GetWidth() / 2, B->GetHeight() / 2}));
   }
-  static TPoint PointOfDay(TdxBarDateNavigator* N, double Day) {
-    for (Integer Y = 0; Y < N->ClientHeight(); Y += 2)
-      for (Integer X = 0; X < N->ClientWidth(); X += 2)
-        if (N->GetDateAtPos({X, Y}) == Day) return N->ClientToScreen({X + 3, Y + 3});
-    ADD_FAILURE() << "the day is not shown";
-    return {};
-  }
 };
 
 TEST_F(DateDialogTest, TheDialogLaysOutItsEditCalendarAndButtons) {
