@@ -100,6 +100,13 @@ protected:
     return Window()->ClientToScreen({R.Left + DX, R.Top + DY});
   }
   TPoint AtClient(TPoint ClientPt) const { return Window()->ClientToScreen(ClientPt); }
+  // A click on the drop-down button at the right end of a combo's box.
+  void ClickDropButton(TdxBarItem* Combo) const {
+    const TRect R = Combo->GetLink(0)->GetItemRect();
+    const TPoint Button = AtClient({R.Right - 4, (R.Top + R.Bottom) / 2});
+    HeadlessDisplay().Click(Button.X, Button.Y);
+    Settle();
+  }
   COLORREF Pixel(TPoint ClientPt) const {
     const TPoint P = Window()->ClientToScreen(ClientPt);
     return HeadlessDisplay().ScreenPixel(P.X, P.Y);

@@ -92,10 +92,7 @@ TEST_F(DateComboWindowTest, TheCalendarDropsDownAndTakesTheClickedDay) {
   D->SetDate(EncodeDate(2026, 3, 10));
   auto* Ctl = ControlOf<TdxBarDateComboControl>(D);
   ASSERT_NE(Ctl, nullptr);
-  const TRect R = D->GetLink(0)->GetItemRect();
-  const TPoint Button = AtClient({R.Right - 4, (R.Top + R.Bottom) / 2});
-  HeadlessDisplay().Click(Button.X, Button.Y);
-  Settle();
+  ClickDropButton(D);
   ASSERT_TRUE(D->DroppedDown());
   TdxBarDateNavigator* N = D->Navigator();
   EXPECT_EQ(N->GetFirstDate(), EncodeDate(2026, 3, 1));

@@ -255,10 +255,7 @@ TEST_F(DateNavigatorTest, TheTodayButtonTakesTheDateOnlyWhenReleasedOnIt) {
 
 TEST_F(DateNavigatorTest, KeysTypedWhileTheCalendarIsDownMoveItsSelection) {
   // Dropped from the combo's button, so that the keys go through its edit box.
-  const TRect R = D->GetLink(0)->GetItemRect();
-  const TPoint Button = AtClient({R.Right - 4, (R.Top + R.Bottom) / 2});
-  HeadlessDisplay().Click(Button.X, Button.Y);
-  Settle();
+  ClickDropButton(D);
   ASSERT_TRUE(D->DroppedDown());
   TdxBarDateNavigator* N = D->Navigator();
   auto Offset = [N](double Day) { return N->GetDayOffset(Day); };

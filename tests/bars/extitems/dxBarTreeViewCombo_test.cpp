@@ -73,9 +73,7 @@ TEST_F(TreeComboTest, TheDropDownChoosesByKeysAndARefusalKeepsItOpen) {
   ASSERT_NE(Ctl, nullptr);
   // A press on the combo's button drops the tree down under the box.
   const TRect R = Combo->GetLink(0)->GetItemRect();
-  const TPoint Button = AtClient({R.Right - 4, (R.Top + R.Bottom) / 2});
-  HeadlessDisplay().Click(Button.X, Button.Y);
-  Settle();
+  ClickDropButton(Combo);
   ASSERT_TRUE(Combo->DroppedDown());
   TRect TR;
   GetWindowRect(Combo->GetDropDownWindow(), &TR);
