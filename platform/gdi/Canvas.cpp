@@ -23,7 +23,9 @@ TCanvas::~TCanvas() {
 }
 
 HDC TCanvas::GetHandle() {
-  RequiredState({csHandleValid});
+  // Whoever draws on the handle directly draws with the canvas's tools: a
+  // font, pen or brush changed since the last drawing is selected first.
+  RequiredState({csHandleValid, csFontValid, csPenValid, csBrushValid});
   return FHandle;
 }
 

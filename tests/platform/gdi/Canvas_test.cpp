@@ -388,6 +388,28 @@ TEST(TCanvas, ChangedToolIsReselectedOnNextUse) {
   EXPECT_TRUE(C->State().Contains(csPenValid));
 }
 
+// Code that draws straight on the handle (DrawText, Polygon by hand) must
+// get the tools the canvas was last given, not the stock ones a change left
+// selected: a greyed day drawn after a black one stayed black and in the
+// system font.
+TEST(TCanvas, TheHandleCarriesTheToolsChangedSinceTheLastDrawing) {
+  auto B = WhiteBitmap(10, 3);
+  TCanvas* C = B->Canvas();
+  C->Font()->SetName("Arial");
+  C->Font()->SetColor(clBlack);
+  C->Pen()->SetColor(clRed);
+  C->TextOut(0, 0, "a");
+  C->Font()->SetColor(clGray);
+  C->Font()->SetSize(20);
+  C->Pen()->SetColor(clBlue);
+  C->Brush()->SetColor(clGreen);
+  HDC Dc = C->GetHandle();
+  EXPECT_EQ(GetTextColor(Dc), ColorToRGB(clGray));
+  EXPECT_EQ(GetCurrentObject(Dc, OBJ_FONT), C->Font()->GetHandle());
+  EXPECT_EQ(GetCurrentObject(Dc, OBJ_PEN), C->Pen()->GetHandle());
+  EXPECT_EQ(GetCurrentObject(Dc, OBJ_BRUSH), C->Brush()->GetHandle());
+}
+
 TEST(TCanvas, TextOutMovesThePenPastTheText) {
   auto B = WhiteBitmap(100, 30);
   TCanvas* C = B->Canvas();
