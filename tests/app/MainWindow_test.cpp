@@ -215,7 +215,8 @@ TEST_F(MainWindowTest, HtmlRoadWithoutTheTidierFailsClearly) {
 }
 
 // The command line "x Convert FILE" loads the file and converts it with
-// the default format; an "IDE" token or a missing file does nothing.
+// the default format; an "IDE" token or a missing file does nothing, and
+// the actions "Indent" and "Print" convert nothing.
 TEST_F(MainWindowTest, CommandLineConvertsWithTheDefaultFormat) {
   TGeneralOptions O;
   O.DefaultExportFormat = efPDF;
@@ -234,6 +235,26 @@ TEST_F(MainWindowTest, CommandLineConvertsWithTheDefaultFormat) {
   EXPECT_TRUE(fs::exists(Out / "note.pdf"));
   EXPECT_NE(RunCommand("pdftotext " + sxtest::ShellQuote(Out / "note.pdf") + " -").find("short note"),
             std::string::npos);
+
+  // The action: "Indent" only loads the document, "Print" loads it and
+  // previews (nothing more while printing is not there), any other action
+  // converts it; fewer than three arguments load nothing.
+  struct TCase { const char* Token; const char* Action; std::string File; bool Loaded; bool Converted; };
+  const TCase Cases[] = {
+      {"x", "Indent", Doc, true, false},  {"x", "INDENT", Doc, true, false}, {"x", "print", Doc, true, false},
+      {"x", "", Doc, true, true},         {"x", "Anything", Doc, true, true}, {"x", "Convert", "", false, false},
+      {"x", "", "", false, false},        {"ide", "Convert", Doc, false, false}, {" ", "Convert", Doc, false, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Token) + "|" + C.Action + "|" + C.File);
+    Main->CloseThisFileClick(nullptr);
+    TDialogScript Save;
+    Save.Then(mrCancel);  // the save dialog of a conversion
+    Main->HandleCommandLine(C.Token, C.Action, C.File);
+    EXPECT_EQ(Main->FCurrentFile == Doc, C.Loaded);
+    EXPECT_EQ(Main->GetCaption(), C.Loaded ? "Sourcelux v1.0.0 - [" + Doc + "]" : std::string("Sourcelux v1.0.0"));
+    EXPECT_EQ(Save.Asked().size(), C.Converted ? 1u : 0u);
+  }
 }
 
 // While a long step waits on the user (Close File's save question pumps
@@ -340,30 +361,3 @@ TEST_F(MainWindowTest, ConvertFollowsTheDefaultExportFormat) {
   }
 }
 
-// The command line's action: "Indent" only loads the document, "Print"
-// loads it and previews (printing is not there yet: nothing more), any
-// other action converts it; fewer than three arguments load nothing.
-TEST_F(MainWindowTest, CommandLineActions) {
-  TGeneralOptions O;
-  O.DefaultExportFormat = efPDF;
-  WriteGeneralOptions(O);
-  CreateMainWindow();
-  const std::string Doc = Out / "note.txt";
-  { std::ofstream(Doc) << "A short note\n"; }
-  struct TCase { const char* Token; const char* Action; std::string File; bool Loaded; bool Converted; };
-  const TCase Cases[] = {
-      {"x", "Indent", Doc, true, false},  {"x", "INDENT", Doc, true, false}, {"x", "print", Doc, true, false},
-      {"x", "", Doc, true, true},         {"x", "Anything", Doc, true, true}, {"x", "Convert", "", false, false},
-      {"x", "", "", false, false},        {"ide", "Convert", Doc, false, false}, {" ", "Convert", Doc, false, false},
-  };
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(std::string(C.Token) + "|" + C.Action + "|" + C.File);
-    Main->CloseThisFileClick(nullptr);
-    TDialogScript Script;
-    Script.Then(mrCancel);  // the save dialog of a conversion
-    Main->HandleCommandLine(C.Token, C.Action, C.File);
-    EXPECT_EQ(Main->FCurrentFile == Doc, C.Loaded);
-    EXPECT_EQ(Main->GetCaption(), C.Loaded ? "Sourcelux v1.0.0 - [" + Doc + "]" : std::string("Sourcelux v1.0.0"));
-    EXPECT_EQ(Script.Asked().size(), C.Converted ? 1u : 0u);
-  }
-}
