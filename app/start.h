@@ -260,7 +260,10 @@ private:
   void ReplaceInputWithClipboard();
   void LoadOutputScheme();  // raises when "html.sch" cannot be read
   void ReadOnlyNotice();
-  // Writes the input document for Close File's Yes: the current file, when
+  // The save question of a modified input document (Yes saves it, under a
+  // name the user gives when it has none); false when the user cancelled.
+  bool OfferToSaveInput();
+  // Writes the input document for the save question's Yes: the current file, when
   // it was read from RTF, again as RTF; any other name as plain lines.
   void SaveInputDocument(const AnsiString& FileName);
 

@@ -155,29 +155,34 @@ void TMainForm::OpenFileClick(TObject*) {
   TLongStep Step(*this);
   if (!Step.Active()) return;
   AnsiString Name;
-  if (OpenDlg("", "", Name, false) && FileExists(Name)) LoadDocument(Name);
+  if (!OpenDlg("", "", Name, false) || !FileExists(Name)) return;
+  // The document about to be replaced may hold unsaved work.
+  if (!OfferToSaveInput()) return;
+  LoadDocument(Name);
+}
+
+bool TMainForm::OfferToSaveInput() {
+  if (!DCMemo->GetModified()) return true;
+  switch (Application->MessageBox("This file has been modified, would you like to save it before?", "Save this file?",
+                                  MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDCANCEL:
+      return false;
+    case IDYES: {
+      // A pasted document has no name yet: ask for one; cancelling that
+      // dialog cancels the whole command and keeps the text.
+      AnsiString Name = FCurrentFile;
+      if (Name.empty() && !SaveDlg("", TextFilter, Name)) return false;
+      SaveInputDocument(Name);
+      return true;
+    }
+    default:
+      return true;
+  }
 }
 
 bool TMainForm::CloseThisFile() {
   TLongStep Step(*this);
-  if (!Step.Active()) return false;
-  if (DCMemo->GetModified()) {
-    switch (Application->MessageBox("This file has been modified, would you like to save it before?",
-                                    "Save this file?", MB_YESNOCANCEL | MB_ICONQUESTION)) {
-      case IDCANCEL:
-        return false;
-      case IDYES: {
-        // A pasted document has no name yet: ask for one; cancelling that
-        // dialog cancels the whole command and keeps the text.
-        AnsiString Name = FCurrentFile;
-        if (Name.empty() && !SaveDlg("", TextFilter, Name)) return false;
-        SaveInputDocument(Name);
-        break;
-      }
-      default:
-        break;
-    }
-  }
+  if (!Step.Active() || !OfferToSaveInput()) return false;
   if (!FCurrentFile.empty()) {
     const AnsiString Preview = ExtractFilePath(FCurrentFile) + "~preview.html";
     if (FileExists(Preview)) DeleteFile(Preview);

@@ -120,3 +120,40 @@ TEST_F(MainWindowTest, CloseFileSavesADocumentInTheFormItWasRead) {
     }
   }
 }
+
+// Open File over unsaved work asks the save question first: Cancel keeps
+// the work and opens nothing, No drops it, Yes saves it (a pasted text
+// under a name the user gives) and then opens. Unchanged work asks nothing.
+TEST_F(MainWindowTest, OpenFileOffersToSaveUnsavedWork) {
+  CreateMainWindow();
+  const std::string Doc = Out / "next.txt";
+  { std::ofstream(Doc) << "Next document\n"; }
+  struct TCase { const char* What; bool Typed; std::vector<int> Answers; bool Opened; const char* SavedAs; };
+  const TCase Cases[] = {
+      {"cancel", true, {IDCANCEL}, false, nullptr},
+      {"no", true, {IDNO}, true, nullptr},
+      {"yes, named", true, {IDYES, mrOk}, true, "kept.txt"},
+      {"yes, name dialog cancelled", true, {IDYES, mrCancel}, false, nullptr},
+      {"unchanged", false, {}, true, nullptr},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Main->CloseThisFileClick(nullptr);
+    if (C.Typed) Main->SetInputText("unsaved work");
+    TDialogScript Script;
+    Script.ThenFile(Doc);
+    for (int A : C.Answers) {
+      if (A == mrOk) Script.ThenFile(Out / C.SavedAs);
+      else Script.Then(A);
+    }
+    Main->OpenFileClick(nullptr);
+    EXPECT_EQ(Script.Pending(), 0u);
+    EXPECT_EQ(Script.Asked().size(), 1 + C.Answers.size());
+    EXPECT_EQ(Main->FCurrentFile == Doc, C.Opened);
+    EXPECT_EQ(Main->DCMemo->GetText().find("unsaved work") != AnsiString::npos, C.Typed && !C.Opened);
+    if (C.SavedAs) {
+      EXPECT_NE(sxtest::ReadFile(Out / C.SavedAs).find("unsaved work"), std::string::npos);
+    }
+    Main->DCMemo->SetModified(false);
+  }
+}
