@@ -186,6 +186,9 @@ bool TOptionsDlg::ApplyAndSave() {
   for (const auto& [Index, Key] : FAssigned)
     if (TdxBarItem* Item = ConvertItem(FMain, Index)) Item->SetShortCut(Key);
   FAssigned.clear();
+  // The window's list of configurations shows what was stored.
+  if (auto* Configs = FMain ? dynamic_cast<TdxBarListItem*>(FMain->Item("IndentConfigurations")) : nullptr)
+    Configs->Items()->Assign(ListBox->GetItems());
   return true;
 }
 

@@ -54,6 +54,7 @@ class THotKeyManager;
 class TadpInstanceControl;
 class TDropFileTarget;
 class TWinControl;
+class TShellFolder;
 
 // The batch dialog's numbering of the output formats (RTF and PDF swap
 // places against "Default Export Format").
@@ -196,6 +197,11 @@ public:
   void ClearHistoryClick(TObject* Sender);
   void SaveProjectClick(TObject* Sender);
   void DropFileTargetDrop(TObject* Sender, TShiftState ShiftState, TPoint APoint, Integer& Effect);
+  // The shell list view shows only the documents a batch takes.
+  void ShellListViewAddFolder(TObject* Sender, TShellFolder* AFolder, bool& CanAdd);
+  // The batch list takes a drag of the shell list view's selection only.
+  void ListBoxDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+  void ListBoxDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
 
   // --- edit commands (start_Edit.cpp)
   void UndoClick(TObject* Sender);
@@ -236,6 +242,9 @@ private:
   friend class TLongStep;
   void ConvertTo(TBatchKind Kind);
   void ConvertSingleToHtml();
+  // The HTML road of the input document as one long step, whatever page
+  // is active (the output pane's commands).
+  void ConvertInputToHtml();
   void ConvertSingleToRtf();
   void ConvertSingleWithEngine(TBatchKind Kind);
   void RunBatch(TBatchKind Kind);
@@ -244,15 +253,22 @@ private:
   void WireBars();
   void RegisterGlobalHotKeys(const TGeneralOptions& Options);
   void SetBusy(bool Value);
-  TCustomDCMemo* FocusedMemo() const;
+  TCustomDCMemo* FocusedMemo() const;  // DCMemo or DCMemo1 when focused, else nil
   // The editor side of the window, for the units that cannot see the
   // editor's headers (its names clash with the bar library's).
   bool InputFocused() const;
   void ReplaceInputWithClipboard();
-  void LoadOutputScheme();  // raises when "html.sch" cannot be read  // DCMemo or DCMemo1 when focused, else nil
+  void LoadOutputScheme();  // raises when "html.sch" cannot be read
   void ReadOnlyNotice();
+  // The save question of a modified input document (Yes saves it, under a
+  // name the user gives when it has none); false when the user cancelled.
+  bool OfferToSaveInput();
+  // Writes the input document for the save question's Yes: the current file, when
+  // it was read from RTF, again as RTF; any other name as plain lines.
+  void SaveInputDocument(const AnsiString& FileName);
 
   Integer FBusy = 0;
+  bool FCurrentFileIsRtf = false;  // FCurrentFile held RTF when it was loaded
   bool FCreated = false;  // FormCreate ran to its end
   std::array<std::unique_ptr<TgtCustomDocumentEngine>, 10> FEngines;  // by TBatchKind
   // The registered values behind the three hot-key ids (a refused change

@@ -11,6 +11,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Guards.h"
 #include "platform/shell/ShellApi.h"
+#include "platform/shell/ShellCtrls.h"
 #include "platform/win/Win.h"
 #include "editor/controls/DCMemo.h"
 
@@ -45,6 +46,30 @@ TClass DropFileTargetClass() { return TDropFileTarget::StaticClass(); }
 
 void TMainForm::PublishedBatchSide(TPublished<TMainForm>& P) {
   P.Property("DropFileTarget", &TMainForm::DropFileTarget, &TMainForm::DropFileTarget).Stored(false);
+  P.Method("ShellListViewAddFolder", &TMainForm::ShellListViewAddFolder);
+  P.Method("ListBoxDragOver", &TMainForm::ListBoxDragOver);
+  P.Method("ListBoxDragDrop", &TMainForm::ListBoxDragDrop);
+}
+
+void TMainForm::ShellListViewAddFolder(TObject*, TShellFolder* AFolder, bool& CanAdd) {
+  CanAdd = AFolder && PathMatchSpec(AFolder->PathName(), BatchSpec);
+}
+
+void TMainForm::ListBoxDragOver(TObject*, TObject* Source, Integer, Integer, TDragState, bool& Accept) {
+  Accept = dynamic_cast<TShellListView*>(Source) != nullptr;
+}
+
+void TMainForm::ListBoxDragDrop(TObject*, TObject* Source, Integer, Integer) {
+  auto* View = dynamic_cast<TShellListView*>(Source);
+  if (!View || Busy()) return;
+  TStringList Names;
+  Names.SetSorted(true);
+  Names.SetDuplicates(dupIgnore);
+  for (const AnsiString& Path : View->SelectedPaths()) {
+    const AnsiString Name = Trim(Path);
+    if (!Name.empty()) Names.Add(Name);
+  }
+  if (Names.GetCount() > 0) AddFilesToList(&Names);
 }
 
 void TMainForm::DropFileTargetDrop(TObject*, TShiftState, TPoint, Integer&) {

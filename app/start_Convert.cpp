@@ -5,6 +5,8 @@
 // edit), the output pane, and the window's file dialogs.
 #include "app/start.h"
 
+#include <cstring>
+
 #include "app/ExportSteps.h"
 #include "app/Wait.h"
 #include "app/public_unit.h"
@@ -29,6 +31,7 @@
 #include "platform/richedit/RichEdit.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Streams.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/win/Win.h"
 
@@ -124,10 +127,27 @@ bool TMainForm::SaveDlg(const AnsiString& InitialDir, const AnsiString& Filter, 
 
 // --- input document
 
+namespace {
+// The importer's own test: a file that starts as RTF is read as RTF.
+bool HoldsRtf(const AnsiString& FileName) {
+  TFileStream Stream(FileName, fmOpenRead | fmShareDenyNone);
+  char Head[5] = {};
+  return Stream.Read(Head, 5) == 5 && std::memcmp(Head, "{\\rtf", 5) == 0;
+}
+}  // namespace
+
 void TMainForm::LoadDocument(const AnsiString& FileName) {
   DCMemo->ImportFromFile(FileName);
   FCurrentFile = FileName;
+  FCurrentFileIsRtf = HoldsRtf(FileName);
   SetCaption(AnsiString(AppTitle) + " - [" + FileName + "]");
+}
+
+void TMainForm::SaveInputDocument(const AnsiString& FileName) {
+  // Plain lines written over an RTF document would leave a text file under
+  // its name, its formatting gone: it is written as RTF again.
+  if (FCurrentFileIsRtf && FileName == FCurrentFile) DCMemo->ExportToRtfFile(FileName);
+  else DCMemo->SaveToFile(FileName);
 }
 
 void TMainForm::OpenFileClick(TObject*) {
@@ -135,29 +155,34 @@ void TMainForm::OpenFileClick(TObject*) {
   TLongStep Step(*this);
   if (!Step.Active()) return;
   AnsiString Name;
-  if (OpenDlg("", "", Name, false) && FileExists(Name)) LoadDocument(Name);
+  if (!OpenDlg("", "", Name, false) || !FileExists(Name)) return;
+  // The document about to be replaced may hold unsaved work.
+  if (!OfferToSaveInput()) return;
+  LoadDocument(Name);
+}
+
+bool TMainForm::OfferToSaveInput() {
+  if (!DCMemo->GetModified()) return true;
+  switch (Application->MessageBox("This file has been modified, would you like to save it before?", "Save this file?",
+                                  MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDCANCEL:
+      return false;
+    case IDYES: {
+      // A pasted document has no name yet: ask for one; cancelling that
+      // dialog cancels the whole command and keeps the text.
+      AnsiString Name = FCurrentFile;
+      if (Name.empty() && !SaveDlg("", TextFilter, Name)) return false;
+      SaveInputDocument(Name);
+      return true;
+    }
+    default:
+      return true;
+  }
 }
 
 bool TMainForm::CloseThisFile() {
   TLongStep Step(*this);
-  if (!Step.Active()) return false;
-  if (DCMemo->GetModified()) {
-    switch (Application->MessageBox("This file has been modified, would you like to save it before?",
-                                    "Save this file?", MB_YESNOCANCEL | MB_ICONQUESTION)) {
-      case IDCANCEL:
-        return false;
-      case IDYES: {
-        // A pasted document has no name yet: ask for one; cancelling that
-        // dialog cancels the whole command and keeps the text.
-        AnsiString Name = FCurrentFile;
-        if (Name.empty() && !SaveDlg("", TextFilter, Name)) return false;
-        DCMemo->SaveToFile(Name);
-        break;
-      }
-      default:
-        break;
-    }
-  }
+  if (!Step.Active() || !OfferToSaveInput()) return false;
   if (!FCurrentFile.empty()) {
     const AnsiString Preview = ExtractFilePath(FCurrentFile) + "~preview.html";
     if (FileExists(Preview)) DeleteFile(Preview);
@@ -166,6 +191,7 @@ bool TMainForm::CloseThisFile() {
   DCMemo->SetModified(false);
   DCMemo1->SetText("");
   FCurrentFile = "";
+  FCurrentFileIsRtf = false;
   SetCaption(AppTitle);
   return true;
 }
@@ -290,8 +316,17 @@ void TMainForm::RunBatch(TBatchKind Kind) {
 
 // --- output pane
 
+void TMainForm::ConvertInputToHtml() {
+  TLongStep Step(*this);
+  if (!Step.Active()) return;
+  THourGlass Cursor;
+  ConvertSingleToHtml();
+}
+
 void TMainForm::SaveOutputClick(TObject*) {
-  if (DCMemo1->IsTextEmpty()) ConvertToHTMLClick(this);
+  // The output pane's own conversion is the input document's, also when
+  // the batch page is active: a save never starts a batch.
+  if (DCMemo1->IsTextEmpty()) ConvertInputToHtml();
   if (DCMemo1->IsTextEmpty()) return;
   AnsiString Name;
   if (!SaveDlg("", HtmlFilter, Name)) return;
@@ -301,14 +336,14 @@ void TMainForm::SaveOutputClick(TObject*) {
 
 void TMainForm::PreviewClick(TObject*) {
   if (DCMemo1->IsTextEmpty()) return;
-  ConvertToHTMLClick(this);
+  ConvertInputToHtml();
   ShellExecuteA(Handle(), "Open", PreviewFileName().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 AnsiString TMainForm::PreviewFileName() const { return DataDir() + "tdy.html"; }
 
 void TMainForm::Tab_OutputChange(TObject*) {
-  ConvertToHTMLClick(this);
+  ConvertInputToHtml();
   // The browser loads synchronously: the page is on screen when this ends.
   if (EmbeddedWB && FileExists(PreviewFileName())) EmbeddedWB->Navigate(AnsiToWide(PreviewFileName()));
 }

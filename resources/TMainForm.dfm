@@ -240,9 +240,11 @@ object MainForm: TMainForm
             Width = 300
             Height = 247
             Align = alClient
+            DragMode = dmAutomatic
             MultiSelect = True
             ObjectTypes = [otNonFolders]
             TabOrder = 1
+            OnAddFolder = ShellListViewAddFolder
           end
         end
         object cxSplitter1: TcxSplitter
@@ -284,6 +286,8 @@ object MainForm: TMainForm
             MultiSelect = True
             TabOrder = 1
             OnDblClick = EditSelectedItemClick
+            OnDragDrop = ListBoxDragDrop
+            OnDragOver = ListBoxDragOver
           end
         end
       end

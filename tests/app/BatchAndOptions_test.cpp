@@ -8,6 +8,7 @@
 #include "app/Lbox.h"
 #include "app/Options.h"
 #include "bars/items/dxBarItem.h"
+#include "bars/items/dxBarItems.h"
 #include "controls/tabs/cxPC.h"
 #include "app/desktop/HotKeyManager.h"
 #include "platform/forms/ComCtrls.h"
@@ -177,6 +178,26 @@ TEST_F(OptionsTest, SetAsDefaultTakesAnyEntry) {
     D->SetAsDefBtnClick(nullptr);
     EXPECT_EQ(ReadDefaultConfig(), List.GetStrings(I));
   }
+}
+
+// OK stores the configuration list and shows it in the window's hidden
+// list of configurations as well.
+TEST_F(OptionsTest, OkGivesTheConfigurationsToTheWindowsList) {
+  CreateMainWindow();
+  TStringList List;
+  for (const char* Name : {"compact", "standard"}) List.Add(Name);
+  WriteConfigList(List);
+  auto* Configs = dynamic_cast<TdxBarListItem*>(Main->Item("IndentConfigurations"));
+  ASSERT_NE(Configs, nullptr);
+  EXPECT_EQ(Configs->Items()->GetCount(), 0);
+  auto D = Open();
+  D->ListBox->GetItems()->Add("wide");
+  ASSERT_TRUE(D->ApplyAndSave());
+  ASSERT_EQ(Configs->Items()->GetCount(), 3);
+  EXPECT_EQ(Configs->Items()->GetStrings(2), "wide");
+  TStringList Stored;
+  ReadConfigList(Stored);
+  EXPECT_EQ(Stored.GetText(), Configs->Items()->GetText());
 }
 
 }  // namespace

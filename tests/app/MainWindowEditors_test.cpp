@@ -4,6 +4,8 @@
 // editor keep its text when Close File's question is cancelled.
 #include "MainWindowFixture.h"
 
+#include <fstream>
+
 #include "editor/controls/DCMemo.h"
 #include "editor/base/EdLibrary.h"
 #include "editor/options/MemoEnvOptions.h"
@@ -82,4 +84,76 @@ TEST_F(MainWindowTest, PasteAndTheConvertHotKeyKeepTheTextOnCancel) {
     EXPECT_EQ(Script.Asked().size(), 1u) << "nothing was converted";
   }
   EXPECT_TRUE(Kept()) << Main->DCMemo->GetText();
+}
+
+// Close File's Yes writes the document back in the form it was read: an
+// RTF document stays RTF with its formatting (plain lines over it would
+// leave a text file under its name), a text document stays text.
+TEST_F(MainWindowTest, CloseFileSavesADocumentInTheFormItWasRead) {
+  CreateMainWindow();
+  struct TCase { const char* Name; const char* Content; bool Rtf; };
+  const TCase Cases[] = {
+      {"letter.rtf", "{\\rtf1\\ansi {\\b Dear} reader.\\par}", true},
+      {"letter.txt", "Dear reader.\n", false},
+      {"looks.rtf", "Dear words, plain, in a file named rtf.\n", false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Doc = Out / C.Name;
+    { std::ofstream(Doc) << C.Content; }
+    Main->LoadDocument(Doc);
+    Main->DCMemo->SetModified(true);
+    {
+      TDialogScript Script;
+      Script.Then(IDYES);
+      ASSERT_TRUE(Main->CloseThisFile());
+    }
+    const std::string Saved = sxtest::ReadFile(Doc);
+    EXPECT_EQ(Saved.rfind("{\\rtf", 0) == 0, C.Rtf) << Saved;
+    EXPECT_NE(Saved.find("Dear"), std::string::npos) << Saved;
+    if (C.Rtf) {
+      EXPECT_NE(Saved.find("\\b"), std::string::npos) << "the bold word stays bold: " << Saved;
+      Main->LoadDocument(Doc);
+      EXPECT_FALSE(Main->InputEmpty());
+      EXPECT_EQ(Main->DCMemo->GetText().find("{\\rtf"), AnsiString::npos) << "read back as a document";
+      Main->CloseThisFile();
+    }
+  }
+}
+
+// Open File over unsaved work asks the save question first: Cancel keeps
+// the work and opens nothing, No drops it, Yes saves it (a pasted text
+// under a name the user gives) and then opens. Unchanged work asks nothing.
+TEST_F(MainWindowTest, OpenFileOffersToSaveUnsavedWork) {
+  CreateMainWindow();
+  const std::string Doc = Out / "next.txt";
+  { std::ofstream(Doc) << "Next document\n"; }
+  struct TCase { const char* What; bool Typed; std::vector<int> Answers; bool Opened; const char* SavedAs; };
+  const TCase Cases[] = {
+      {"cancel", true, {IDCANCEL}, false, nullptr},
+      {"no", true, {IDNO}, true, nullptr},
+      {"yes, named", true, {IDYES, mrOk}, true, "kept.txt"},
+      {"yes, name dialog cancelled", true, {IDYES, mrCancel}, false, nullptr},
+      {"unchanged", false, {}, true, nullptr},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Main->CloseThisFileClick(nullptr);
+    if (C.Typed) Main->SetInputText("unsaved work");
+    TDialogScript Script;
+    Script.ThenFile(Doc);
+    for (int A : C.Answers) {
+      if (A == mrOk) Script.ThenFile(Out / C.SavedAs);
+      else Script.Then(A);
+    }
+    Main->OpenFileClick(nullptr);
+    EXPECT_EQ(Script.Pending(), 0u);
+    EXPECT_EQ(Script.Asked().size(), 1 + C.Answers.size());
+    EXPECT_EQ(Main->FCurrentFile == Doc, C.Opened);
+    EXPECT_EQ(Main->DCMemo->GetText().find("unsaved work") != AnsiString::npos, C.Typed && !C.Opened);
+    if (C.SavedAs) {
+      EXPECT_NE(sxtest::ReadFile(Out / C.SavedAs).find("unsaved work"), std::string::npos);
+    }
+    Main->DCMemo->SetModified(false);
+  }
 }

@@ -523,9 +523,14 @@ TEST_F(MainWindowPartsTest, RecentProjectsDropMissingEntriesAndClearOnYes) {
     TDialogScript Script;
     Script.Then(C.Answer);
     List->SetItemIndex(C.Index);
+    const AnsiString Entry = List->Items()->GetStrings(C.Index);
     Main->MRUListClick(List);
     EXPECT_EQ(Script.Pending(), 0u);
     EXPECT_EQ(List->Items()->GetCount(), C.Left);
+    ASSERT_EQ(Script.Asked().size(), 1u);
+    EXPECT_EQ(Script.Asked()[0].Text, Entry + " was not found, would you like to remove it from history?");
+    EXPECT_EQ(Script.Asked()[0].Caption, "File not found");
+    EXPECT_EQ(Script.Asked()[0].Style, UINT(MB_YESNO | MB_ICONQUESTION));
   }
   EXPECT_EQ(List->Items()->GetStrings(0), Out / "gone-b.prj");
   {
@@ -577,5 +582,24 @@ TEST_F(MainWindowPartsTest, RightClickOpensTheMenuTheDescriptionBindsToTheContro
     D().SetIdleHandler(nullptr);
     EXPECT_EQ(Opened, std::vector<TdxBarPopupMenu*>{C.Menu});
     EXPECT_EQ(C.Menu->GetBarControl(), nullptr) << "closed again";
+  }
+}
+
+// Entering the output editor turns the edit group off (on bars, menus and
+// the popup); entering the input editor turns it on again. Copy, Select
+// All, Find and Find Next stay on.
+TEST_F(MainWindowPartsTest, EditGroupFollowsTheFocusedEditor) {
+  CreateMainWindow();
+  auto Editor = [&](const char* Name) { return dynamic_cast<TWinControl*>(Main->FindComponent(Name)); };
+  ASSERT_NE(Editor("DCMemo"), nullptr);
+  ASSERT_NE(Editor("DCMemo1"), nullptr);
+  struct TCase { const char* Focus; bool EditGroup; };
+  for (const TCase& C : {TCase{"DCMemo", true}, TCase{"DCMemo1", false}, TCase{"DCMemo", true}}) {
+    SCOPED_TRACE(C.Focus);
+    Editor(C.Focus)->SetFocus();
+    Pump();
+    for (const char* Name : {"Undo", "Redo", "Cut", "Paste", "Delete", "Replace"})
+      EXPECT_EQ(Main->Item(Name)->GetEnabled(), C.EditGroup) << Name;
+    for (const char* Name : {"CopyBtn", "SelectAll", "Find", "FindNext"}) EXPECT_TRUE(Main->Item(Name)->GetEnabled()) << Name;
   }
 }

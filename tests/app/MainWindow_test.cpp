@@ -215,7 +215,8 @@ TEST_F(MainWindowTest, HtmlRoadWithoutTheTidierFailsClearly) {
 }
 
 // The command line "x Convert FILE" loads the file and converts it with
-// the default format; an "IDE" token or a missing file does nothing.
+// the default format; an "IDE" token or a missing file does nothing, and
+// the actions "Indent" and "Print" convert nothing.
 TEST_F(MainWindowTest, CommandLineConvertsWithTheDefaultFormat) {
   TGeneralOptions O;
   O.DefaultExportFormat = efPDF;
@@ -234,6 +235,26 @@ TEST_F(MainWindowTest, CommandLineConvertsWithTheDefaultFormat) {
   EXPECT_TRUE(fs::exists(Out / "note.pdf"));
   EXPECT_NE(RunCommand("pdftotext " + sxtest::ShellQuote(Out / "note.pdf") + " -").find("short note"),
             std::string::npos);
+
+  // The action: "Indent" only loads the document, "Print" loads it and
+  // previews (nothing more while printing is not there), any other action
+  // converts it; fewer than three arguments load nothing.
+  struct TCase { const char* Token; const char* Action; std::string File; bool Loaded; bool Converted; };
+  const TCase Cases[] = {
+      {"x", "Indent", Doc, true, false},  {"x", "INDENT", Doc, true, false}, {"x", "print", Doc, true, false},
+      {"x", "", Doc, true, true},         {"x", "Anything", Doc, true, true}, {"x", "Convert", "", false, false},
+      {"x", "", "", false, false},        {"ide", "Convert", Doc, false, false}, {" ", "Convert", Doc, false, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Token) + "|" + C.Action + "|" + C.File);
+    Main->CloseThisFileClick(nullptr);
+    TDialogScript Save;
+    Save.Then(mrCancel);  // the save dialog of a conversion
+    Main->HandleCommandLine(C.Token, C.Action, C.File);
+    EXPECT_EQ(Main->FCurrentFile == Doc, C.Loaded);
+    EXPECT_EQ(Main->GetCaption(), C.Loaded ? "Sourcelux v1.0.0 - [" + Doc + "]" : std::string("Sourcelux v1.0.0"));
+    EXPECT_EQ(Save.Asked().size(), C.Converted ? 1u : 0u);
+  }
 }
 
 // While a long step waits on the user (Close File's save question pumps
@@ -297,3 +318,46 @@ TEST_F(MainWindowTest, CloseFileCancelKeepsTheTextAndAPastedDocumentGetsAName) {
   EXPECT_TRUE(Main->InputEmpty());
   EXPECT_NE(sxtest::ReadFile(Out / "kept.txt").find("typed text"), std::string::npos);
 }
+
+// Convert takes the road of "Default Export Format": the engine formats and
+// RTF ask for a name with their own filter, HTML (also for a number out of
+// range) converts into the output pane without asking.
+TEST_F(MainWindowTest, ConvertFollowsTheDefaultExportFormat) {
+  if (sxtest::SystemTidy().empty()) GTEST_SKIP() << "tidy is not installed";
+  CreateMainWindow();
+  Main->SetInputText("Quarterly figures");
+  struct TCase { Integer Format; const char* Filter; };
+  const TCase Cases[] = {
+      {efHTML, nullptr},
+      {efPDF, "PDF Documents (*.pdf)|*.pdf|All Files (*.*)|*.*"},
+      {efRTF, "RTF Documents (*.rtf)|*.rtf|All Files (*.*)|*.*"},
+      {efLotus, "Lotus Documents (*.wk1)|*.wk1|All Files (*.*)|*.*"},
+      {efBitmap, "Bitmaps (*.bmp)|*.bmp|All Files (*.*)|*.*"},
+      {efPNG, "PNG Images (*.png)|*.png|All Files (*.*)|*.*"},
+      {efJPG, "JPG Images (*.jpg;*.jpeg)|*.jpg;*.jpeg|All Files (*.*)|*.*"},
+      {efSVG, "SVG Documents (*.svg)|*.svg|All Files (*.*)|*.*"},
+      {efQuattroPro, "QuattroPro Documents (*.wb1)|*.wb1|All Files (*.*)|*.*"},
+      {efExcel, "Excel Documents (*.xls)|*.xls|All Files (*.*)|*.*"},
+      {10, nullptr},
+      {-1, nullptr},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Format);
+    TGeneralOptions O;
+    O.DefaultExportFormat = C.Format;
+    WriteGeneralOptions(O);
+    fs::remove(Dir.Data("tdy.html"));
+    TDialogScript Script;
+    Script.Then(mrCancel);
+    Click("ExportSingleFile");
+    if (!C.Filter) {
+      EXPECT_TRUE(Script.Asked().empty());
+      EXPECT_TRUE(fs::exists(Dir.Data("tdy.html")));
+      continue;
+    }
+    ASSERT_EQ(Script.Asked().size(), 1u);
+    EXPECT_EQ(Script.Asked()[0].Filter, C.Filter);
+    EXPECT_FALSE(fs::exists(Dir.Data("tdy.html")));
+  }
+}
+

@@ -1,0 +1,104 @@
+// The batch dialog's run over the batch list: entries whose file is gone
+// are skipped and not counted, each output is named after its input with
+// the kind's extension, Stop ends the run after the file in progress, and
+// an HTML run tidies every listed file's page that exists beside it, also
+// after a Stop and also a page of an earlier run.
+#include "MainWindowFixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/Wait.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/ListCtrls.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/win/ButtonControl.h"
+#include "platform/win/HeadlessDisplay.h"
+#include "platform/win/Win.h"
+
+namespace {
+namespace fs = std::filesystem;
+using sxtest::MainWindowTest;
+
+class BatchDialogTest : public MainWindowTest {
+protected:
+  // Lists the files (RTF content unless the name says "plain") and returns
+  // their full names.
+  void ListFiles(std::initializer_list<const char*> Names) {
+    TStringList List;
+    for (const char* N : Names) {
+      if (std::string(N).find("plain") != std::string::npos) std::ofstream(Out / N) << "plain words\n";
+      else std::ofstream(Out / N) << "{\\rtf1\\ansi Batch document " << N << ".\\par}";
+      List.Add(AnsiString(Out / N));
+    }
+    Main->AddFilesFromList(&List);
+  }
+  // The dialog as the convert command makes it, its start timer held so
+  // the test runs the batch itself.
+  std::unique_ptr<TWaitDlg> Dialog(TBatchKind Kind) {
+    auto D = std::make_unique<TWaitDlg>(Main);
+    D->Timer->SetEnabled(false);
+    D->Kind = Kind;
+    return D;
+  }
+  // Stop is pressed as soon as the run first lets messages through, that
+  // is after its first file.
+  static void StopAfterFirstFile(TWaitDlg& D) {
+    D.Show();
+    HeadlessDisplay().ProcessMessages();
+    PostMessageA(D.CancelBtn->Handle(), BM_CLICK, 0, 0);
+  }
+};
+
+TEST_F(BatchDialogTest, SkipsGoneFilesNamesOutputsAfterInputsAndCounts) {
+  CreateMainWindow();
+  ListFiles({"a.rtf.rtf", "gone.rtf", "Notes.DOC", "plain.rtf", "e.rtf"});
+  fs::remove(Out / "gone.rtf");
+  auto D = Dialog(bkPDF);
+  D->ExportFiles();
+  EXPECT_EQ(D->Label_Count->GetCaption(), "4");
+  EXPECT_TRUE(D->Failures().empty());
+  for (const char* Pdf : {"a.rtf.pdf", "Notes.pdf", "plain.pdf", "e.pdf"}) EXPECT_TRUE(fs::exists(Out / Pdf)) << Pdf;
+  EXPECT_FALSE(fs::exists(Out / "gone.pdf"));
+  // Content that is not RTF is converted as plain lines.
+  EXPECT_NE(sxtest::RunCommand("pdftotext " + sxtest::ShellQuote(Out / "plain.pdf") + " -").find("plain words"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(Dir.Data("Printer/print.rtf")));
+}
+
+TEST_F(BatchDialogTest, StopEndsTheRunAfterTheFileInProgress) {
+  CreateMainWindow();
+  ListFiles({"a.rtf", "b.rtf", "c.rtf", "d.rtf", "e.rtf"});
+  auto D = Dialog(bkPDF);
+  StopAfterFirstFile(*D);
+  D->ExportFiles();
+  EXPECT_TRUE(D->Stop);
+  EXPECT_EQ(D->Label_Count->GetCaption(), "1");
+  EXPECT_TRUE(fs::exists(Out / "a.pdf"));
+  for (const char* Pdf : {"b.pdf", "c.pdf", "d.pdf", "e.pdf"}) EXPECT_FALSE(fs::exists(Out / Pdf)) << Pdf;
+}
+
+TEST_F(BatchDialogTest, HtmlRunTidiesEveryListedPageAlsoAfterStop) {
+  if (sxtest::SystemTidy().empty()) GTEST_SKIP() << "tidy is not installed";
+  CreateMainWindow();
+  ListFiles({"a.rtf", "b.rtf", "c.rtf"});
+  // A page of an earlier run beside the last entry, as the tidier never
+  // writes it: no character set, bare line ends.
+  std::ofstream(Out / "c.html") << "<html>\n<head><title>c</title></head>\n<body><p>earlier</p></body>\n</html>\n";
+  auto D = Dialog(bkHTML);
+  StopAfterFirstFile(*D);
+  D->ExportFiles();
+  EXPECT_EQ(D->Label_Count->GetCaption(), "1");
+  EXPECT_TRUE(D->Failures().empty());
+  EXPECT_FALSE(fs::exists(Out / "b.html"));
+  for (const char* Page : {"a.html", "c.html"}) {
+    SCOPED_TRACE(Page);
+    const std::string Text = sxtest::ReadFile(Out / Page);
+    EXPECT_NE(Text.find("charset"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("\r\n"), std::string::npos) << Text;
+  }
+  EXPECT_NE(sxtest::ReadFile(Out / "c.html").find("earlier"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Dir.Data("err.txt")));
+}
+
+}  // namespace
