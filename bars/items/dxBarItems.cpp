@@ -59,6 +59,18 @@ void TdxBarButton::SetGroupIndex(Integer Value) {
 
 void TdxBarButton::SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
 
+void TdxBarButton::SetDropDownMenu(TdxBarPopupMenu* Value) {
+  if (FDropDownMenu == Value) return;
+  if (FDropDownMenu) FDropDownMenu->RemoveFreeNotification(this);
+  FDropDownMenu = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TdxBarButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TdxBarItem::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent && AComponent == FDropDownMenu) FDropDownMenu = nullptr;
+}
+
 void TdxBarButton::SetPaintStyle(TdxBarPaintStyle Value) {
   if (Value < psStandard || Value > psCaptionGlyph || FPaintStyle == Value) return;
   FPaintStyle = Value;

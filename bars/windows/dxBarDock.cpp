@@ -597,11 +597,9 @@ void dxBarDragBarControl(TdxBarControl* W) {
   HWND Capture = dxBarCaptureWindow();
   SetCapture(Capture);
   MSG Msg;
-  while (GetCapture() == Capture && IsLiveBarControl(W)) {
-    if (GetMessageA(&Msg, nullptr, 0, 0) <= 0) {
-      if (Msg.message == WM_QUIT) PostQuitMessage(int(Msg.wParam));
-      break;
-    }
+  // The drag ends when the capture goes elsewhere or the window goes (its
+  // bar hidden, its manager freed), even while input is being read.
+  while (dxBarNextLoopMessage(Msg, [&] { return GetCapture() == Capture && IsLiveBarControl(W); })) {
     if (Msg.message == WM_KEYDOWN || Msg.message == WM_KEYUP || Msg.message == WM_SYSKEYDOWN ||
         Msg.message == WM_SYSKEYUP) {
       if (Msg.wParam == VK_ESCAPE) break;

@@ -869,32 +869,33 @@ void TdxBarControl::EmptyAreaMouseDown(TPoint ClientPt) {
   if (FDockingStyle == dsNone) {
     TRect X = dxBarFloatingCloseRect(this);
     if (PtInRect(&X, ClientPt)) {
-      // The close button: hold it until the release, inside to close.
+      // The close button: hold it until the release, inside to close. The
+      // hold ends without closing when the button loses the mouse (the
+      // capture taken, a cancel-mode), the window goes or the program quits.
       dxBarCaptionButtonFlag() = true;
-      SetCapture(Handle());
-      TdxBar* B = FBar;
-      TdxBarManager* M = FBarManager;
-      bool Inside = true;
+      const HWND Wnd = Handle();
+      SetCapture(Wnd);
+      bool Released = false, Inside = false;
       MSG Msg;
-      while (dxBarCaptionButtonFlag() && GetCapture() == Handle()) {
-        if (GetMessageA(&Msg, nullptr, 0, 0) <= 0) {
-          if (Msg.message == WM_QUIT) PostQuitMessage(int(Msg.wParam));
-          break;
-        }
+      auto Holding = [&] { return IsLiveBarControl(this) && dxBarCaptionButtonFlag() && GetCapture() == Wnd; };
+      while (!Released && dxBarNextLoopMessage(Msg, Holding)) {
         if (Msg.message == WM_LBUTTONUP) {
           TPoint P;
           GetCursorPos(&P);
           P = ScreenToClient(P);
           Inside = PtInRect(&X, P);
-          break;
+          Released = true;
+          continue;
         }
         TranslateMessage(&Msg);
         DispatchMessageA(&Msg);
       }
-      const bool Completed = dxBarCaptionButtonFlag();
       dxBarCaptionButtonFlag() = false;
-      if (IsLiveBarControl(this) && GetCapture() == Handle()) ReleaseCapture();
-      if (Completed && Inside && B->CanClose()) {
+      if (!IsLiveBarControl(this)) return;
+      if (GetCapture() == Wnd) ReleaseCapture();
+      TdxBar* B = FBar;
+      TdxBarManager* M = FBarManager;
+      if (Released && Inside && B->CanClose()) {
         B->SetVisible(false);
         M->DesignerModified();
         if (M->OnBarClose) M->OnBarClose(M, B);
@@ -1118,12 +1119,10 @@ void TdxBarControl::WndProc(TMessage& Message) {
       CalcLayout();
       return;
     case WM_CAPTURECHANGED:
-      // The close button lost the mouse to another window: the keyboard is
-      // free again and the button's loop wakes up to end.
-      if (dxBarCaptionButtonFlag()) {
-        dxBarCaptionButtonFlag() = false;
-        PostMessageA(Handle(), WM_NULL, 0, 0);
-      }
+      // The close button lost the mouse (another window took it, or a
+      // cancel-mode released it): the keyboard is free again and the
+      // button's loop ends without closing.
+      dxBarCaptionButtonFlag() = false;
       break;
     case WM_WINDOWPOSCHANGED:
       TCustomdxBarControl::WndProc(Message);
