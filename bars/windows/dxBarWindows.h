@@ -239,6 +239,8 @@ private:
   // Lays the shown links out along lines of the given length; returns the
   // extent across that all lines take.
   Integer LayoutLinks(Integer AAlong, bool AApply);
+  // The room a group separator takes: the look's separator size.
+  Integer GetBeginGroupSize() const;
   TdxBar* FBar = nullptr;
   TdxDockControl* FDockControl = nullptr;
   TdxBarDockingStyle FDockingStyle = dsNone;
@@ -246,6 +248,14 @@ private:
   bool FDragging = false;
   bool FMenusOpenOnSelect = false;
   bool FTruncated = false;
+  // The group separators of the last layout: a strip between two items of
+  // a line, or a band before a line that a group starts (drawn as a
+  // horizontal line on a horizontal strip).
+  struct TSeparator {
+    TRect R;
+    bool Horizontal;
+  };
+  std::vector<TSeparator> FSeparators;
   bool FMenuMode = false;
   TPoint FPressOffset;
   Integer FMarkState = 0;
