@@ -582,6 +582,11 @@ TdxBarControl::~TdxBarControl() {
   FDockControl = nullptr;
 }
 
+void TdxBarControl::CaptionChanged() {
+  SetText(FBar->GetCaption());
+  if (HandleAllocated()) Invalidate();
+}
+
 bool TdxBarControl::IsRotated() const { return IsVertical() && FBar && FBar->GetRotateWhenVertical(); }
 
 bool TdxBarControl::IsLastVisibleLink(TdxBarItemControl* AControl) const {

@@ -193,6 +193,9 @@ public:
   void ExitMenuMode();
   void SetActive(bool Value) override;
   void SelectControl(TdxBarItemControl* AControl) override;
+  // The bar's caption changed: the window's text and its floating caption
+  // follow.
+  void CaptionChanged();
   // Writes where the window is into the bar (docked or floating place).
   void StoreBarPosition();
   // Lays out the rectangles for the current window size.
