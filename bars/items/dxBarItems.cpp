@@ -250,7 +250,11 @@ void TdxBarListItem::ClearItemList() {
 
 bool TdxBarListItem::HasContent() const { return TCustomdxBarContainerItem::HasContent() || FItems->GetCount() > 0; }
 
-void TdxBarListItem::ButtonDestroyed(TObject* Sender) { std::erase(FButtons, static_cast<TdxBarButton*>(Sender)); }
+// Told from the item base's destructor: the sender is no button any more,
+// so it is compared as the object it still is.
+void TdxBarListItem::ButtonDestroyed(TObject* Sender) {
+  std::erase_if(FButtons, [Sender](TdxBarButton* B) { return static_cast<TObject*>(B) == Sender; });
+}
 
 void TdxBarListItem::EntryClick(TObject* Sender) {
   auto* B = dynamic_cast<TdxBarButton*>(Sender);

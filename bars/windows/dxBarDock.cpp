@@ -60,6 +60,12 @@ TdxDockControl::TdxDockControl(TComponent* AOwner, TdxBarManager* AManager, TdxB
 
 TdxDockControl::~TdxDockControl() {
   Destroying();
+  // A site freed before its manager (a placed site goes first when the
+  // form frees its components) leaves windows that the manager frees
+  // later: they must not undock from it then.
+  for (const auto& R : FRows)
+    for (Integer I = 0; I < R->ColCount(); ++I)
+      if (TdxBarControl* W = R->Col(I)->BarControl(); W && W->FDockControl == this) W->FDockControl = nullptr;
   FRows.clear();
   if (FBarManager) FBarManager->RemoveDockControl(this);
 }

@@ -135,4 +135,25 @@ TEST_F(BarDockingTest, NewCaptionShowsOnTheFloatingWindowADuplicateIsRefused) {
   EXPECT_EQ(W->GetText(), "Fmt");
 }
 
+// A form frees what it owns last first, so a dock site placed after the
+// manager goes before it, with its bar's window still in it: the window
+// must forget the site, since the manager frees the window later (the
+// sanitized build sees a freed site being touched).
+TEST_F(BarDockingTest, FormFreesAPlacedSiteBeforeTheManagerThatDocksABarInIt) {
+  Add<TdxBarButton>("A", "Alpha");
+  auto* Site = new TdxBarDockControl(Form);
+  Site->SetName("Placed");
+  Site->SetParent(Form);
+  Site->SetBarManager(M);
+  Site->SetDockAlign(alTop);
+  Bar->SetDockControl(Site);
+  Show();
+  ASSERT_NE(Toolbar(), nullptr);
+  ASSERT_EQ(Toolbar()->DockControl(), Site);
+  EXPECT_NO_THROW(delete Form);
+  Form = nullptr;
+  M = nullptr;
+  Bar = nullptr;
+}
+
 }  // namespace
