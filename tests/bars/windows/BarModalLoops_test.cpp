@@ -51,6 +51,29 @@ protected:
     Settle();
   }
   TdxBarControl* Window() const { return WindowOf(Bar); }
+  // A popup menu of the form with one entry.
+  TdxBarPopupMenu* EntryMenu(TdxBarButton*& AEntry) {
+    auto* Menu = new TdxBarPopupMenu(Form);
+    AEntry = new TdxBarButton(Form);
+    AEntry->SetCaption("Entry");
+    Menu->ItemLinks()->AddItem(AEntry);
+    return Menu;
+  }
+  // A button on the bar that drops Menu down from its arrow.
+  TdxBarButton* AddDropDown(TdxBarPopupMenu* Menu) {
+    auto* Drop = new TdxBarButton(Form);
+    Drop->SetCaption("Drop");
+    Drop->SetPaintStyle(psCaption);
+    Drop->SetButtonStyle(bsDropDown);
+    Drop->SetDropDownMenu(Menu);
+    Bar->ItemLinks()->AddItem(Drop);
+    return Drop;
+  }
+  // The screen point just inside a link's right end: a drop-down's arrow.
+  static TPoint RightEndOf(TdxBarItemLink* L) {
+    const TRect R = L->GetItemRect();
+    return L->Links()->BarControl()->ClientToScreen({R.Right - 3, (R.Top + R.Bottom) / 2});
+  }
 
   // Starts a loop with Start (input that the queue delivers); the first time
   // the loop waits, End runs. Waits after that are counted: a loop that
@@ -261,20 +284,13 @@ TEST_F(BarModalLoopsTest, FreeingTheManagerWhileAMenuIsOpenClosesIt) {
       Bar->SetCaption("Tools");
       Bar->SetDockingStyle(dsTop);
     }
-    auto* Menu = new TdxBarPopupMenu(Form);
-    auto* Entry = new TdxBarButton(Form);
-    Entry->SetCaption("Entry");
-    Menu->ItemLinks()->AddItem(Entry);
+    TdxBarButton* Entry = nullptr;
+    TdxBarPopupMenu* Menu = EntryMenu(Entry);
     auto* Sub = new TdxBarSubItem(Form);
     Sub->SetCaption("More");
     Sub->ItemLinks()->AddItem(Entry);
-    auto* Drop = new TdxBarButton(Form);
-    Drop->SetCaption("Drop");
-    Drop->SetPaintStyle(psCaption);
-    Drop->SetButtonStyle(bsDropDown);
-    Drop->SetDropDownMenu(Menu);
     Bar->ItemLinks()->AddItem(Sub);
-    Bar->ItemLinks()->AddItem(Drop);
+    TdxBarButton* Drop = AddDropDown(Menu);
     Bar->SetVisible(true);
     Settle();
     TcxObjectLinkGuard MenuAlive(Menu);
@@ -297,10 +313,8 @@ TEST_F(BarModalLoopsTest, FreeingTheManagerWhileAMenuIsOpenClosesIt) {
       HeadlessDisplay().SetIdleHandler(nullptr);
       EXPECT_EQ(Waits, 1) << "the popup's loop slept after its manager had gone";
     } else {
-      TdxBarItemLink* L = C.How == ToolbarMenu ? Sub->GetLink(0) : Drop->GetLink(0);
-      const TRect R = L->GetItemRect();
       // A sub-item opens from anywhere on it; a drop-down from its arrow.
-      ClickScreen(L->Links()->BarControl()->ClientToScreen({R.Right - 3, (R.Top + R.Bottom) / 2}));
+      ClickScreen(RightEndOf(C.How == ToolbarMenu ? Sub->GetLink(0) : Drop->GetLink(0)));
       Settle();
       ASSERT_TRUE(Opened());
       delete M;
@@ -319,22 +333,11 @@ TEST_F(BarModalLoopsTest, FreeingTheManagerWhileAMenuIsOpenClosesIt) {
 // A drop-down menu freed on its own leaves its button without a menu, so
 // the button's arrow does nothing instead of opening freed memory.
 TEST_F(BarModalLoopsTest, ButtonForgetsItsDropDownMenuWhenTheMenuIsFreed) {
-  auto* Menu = new TdxBarPopupMenu(Form);
-  auto* Entry = new TdxBarButton(Form);
-  Entry->SetCaption("Entry");
-  Menu->ItemLinks()->AddItem(Entry);
-  auto* Drop = new TdxBarButton(Form);
-  Drop->SetCaption("Drop");
-  Drop->SetPaintStyle(psCaption);
-  Drop->SetButtonStyle(bsDropDown);
-  Drop->SetDropDownMenu(Menu);
-  Bar->ItemLinks()->AddItem(Drop);
+  TdxBarButton* Entry = nullptr;
+  TdxBarPopupMenu* Menu = EntryMenu(Entry);
+  TdxBarButton* Drop = AddDropDown(Menu);
   Settle();
-  TdxBarItemLink* L = Drop->GetLink(0);
-  auto Arrow = [&] {
-    const TRect R = L->GetItemRect();
-    return L->Links()->BarControl()->ClientToScreen({R.Right - 3, (R.Top + R.Bottom) / 2});
-  };
+  auto Arrow = [&] { return RightEndOf(Drop->GetLink(0)); };
   ClickScreen(Arrow());
   Settle();
   ASSERT_NE(Menu->GetBarControl(), nullptr);
