@@ -76,6 +76,7 @@ TEST_F(BarGroupLayoutTest, VerticalBarLeavesTheSeparatorAlongItsItems) {
   const Integer S = Separator();
   EXPECT_EQ(RectOf(1).Top - RectOf(0).Bottom, S);
   EXPECT_EQ(RectOf(2).Top, RectOf(1).Bottom);
+  sxtest::SaveShot(Form, "barswin-groups-vertical");
 }
 
 TEST_F(BarGroupLayoutTest, WrappingBarMovesAWholeGroupToTheNextLineWithASeparatorBand) {
