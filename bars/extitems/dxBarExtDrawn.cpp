@@ -294,7 +294,9 @@ void TdxBarControlContainerItem::ControlWndProc(TMessage& Message) {
 void TdxBarControlContainerItem::Notification(TComponent* AComponent, TOperation Operation) {
   TdxBarItem::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FControl) {
-    FControl->WindowProc = FSavedWindowProc;
+    // A control being freed is told last, when only its component part is
+    // left: its window procedure is gone with the rest and is not put back.
+    if (!AComponent->ComponentState().Contains(csDestroying)) FControl->WindowProc = FSavedWindowProc;
     FControl = nullptr;
     RelayoutBars();
   }

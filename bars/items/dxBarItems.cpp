@@ -59,6 +59,18 @@ void TdxBarButton::SetGroupIndex(Integer Value) {
 
 void TdxBarButton::SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
 
+void TdxBarButton::SetDropDownMenu(TdxBarPopupMenu* Value) {
+  if (FDropDownMenu == Value) return;
+  if (FDropDownMenu) FDropDownMenu->RemoveFreeNotification(this);
+  FDropDownMenu = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TdxBarButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TdxBarItem::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent && AComponent == FDropDownMenu) FDropDownMenu = nullptr;
+}
+
 void TdxBarButton::SetPaintStyle(TdxBarPaintStyle Value) {
   if (Value < psStandard || Value > psCaptionGlyph || FPaintStyle == Value) return;
   FPaintStyle = Value;
@@ -238,7 +250,11 @@ void TdxBarListItem::ClearItemList() {
 
 bool TdxBarListItem::HasContent() const { return TCustomdxBarContainerItem::HasContent() || FItems->GetCount() > 0; }
 
-void TdxBarListItem::ButtonDestroyed(TObject* Sender) { std::erase(FButtons, static_cast<TdxBarButton*>(Sender)); }
+// Told from the item base's destructor: the sender is no button any more,
+// so it is compared as the object it still is.
+void TdxBarListItem::ButtonDestroyed(TObject* Sender) {
+  std::erase_if(FButtons, [Sender](TdxBarButton* B) { return static_cast<TObject*>(B) == Sender; });
+}
 
 void TdxBarListItem::EntryClick(TObject* Sender) {
   auto* B = dynamic_cast<TdxBarButton*>(Sender);

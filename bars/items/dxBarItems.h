@@ -32,10 +32,14 @@ public:
   TdxBarPaintStyle GetPaintStyle() const { return FPaintStyle; }
   void SetPaintStyle(TdxBarPaintStyle Value);
   TdxBarPopupMenu* GetDropDownMenu() const { return FDropDownMenu; }
-  void SetDropDownMenu(TdxBarPopupMenu* Value) { FDropDownMenu = Value; }
+  // Not owned: the button forgets the menu when the menu is freed.
+  void SetDropDownMenu(TdxBarPopupMenu* Value);
   void DoClick() override;
   // On a toolbar only a link that shows its caption has an accelerator.
   bool CanSelectByKey(const TdxBarItemLink* ALink) const override;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   bool FAllowAllUp = false;

@@ -85,6 +85,7 @@ void TdxBar::SetCaption(const AnsiString& Value) {
   TdxBarManager* M = GetBarManager();
   if (M && M->FindBarByCaption(Value)) return;  // captions are unique among the bars
   FCaption = Value;
+  if (auto* W = dynamic_cast<TdxBarControl*>(GetBarControl())) W->CaptionChanged();
   if (FName.empty() && M && !M->IsLoading()) {
     AnsiString Candidate = Value;
     for (int N = 1; !Candidate.empty() && M->FindBarByName(Candidate) && M->FindBarByName(Candidate) != this; ++N)

@@ -60,6 +60,12 @@ TdxDockControl::TdxDockControl(TComponent* AOwner, TdxBarManager* AManager, TdxB
 
 TdxDockControl::~TdxDockControl() {
   Destroying();
+  // A site freed before its manager (a placed site goes first when the
+  // form frees its components) leaves windows that the manager frees
+  // later: they must not undock from it then.
+  for (const auto& R : FRows)
+    for (Integer I = 0; I < R->ColCount(); ++I)
+      if (TdxBarControl* W = R->Col(I)->BarControl(); W && W->FDockControl == this) W->FDockControl = nullptr;
   FRows.clear();
   if (FBarManager) FBarManager->RemoveDockControl(this);
 }
@@ -597,11 +603,9 @@ void dxBarDragBarControl(TdxBarControl* W) {
   HWND Capture = dxBarCaptureWindow();
   SetCapture(Capture);
   MSG Msg;
-  while (GetCapture() == Capture && IsLiveBarControl(W)) {
-    if (GetMessageA(&Msg, nullptr, 0, 0) <= 0) {
-      if (Msg.message == WM_QUIT) PostQuitMessage(int(Msg.wParam));
-      break;
-    }
+  // The drag ends when the capture goes elsewhere or the window goes (its
+  // bar hidden, its manager freed), even while input is being read.
+  while (dxBarNextLoopMessage(Msg, [&] { return GetCapture() == Capture && IsLiveBarControl(W); })) {
     if (Msg.message == WM_KEYDOWN || Msg.message == WM_KEYUP || Msg.message == WM_SYSKEYDOWN ||
         Msg.message == WM_SYSKEYUP) {
       if (Msg.wParam == VK_ESCAPE) break;

@@ -337,6 +337,25 @@ void dxBarFreeLater(TCustomdxBarControl* ABar) {
 bool& dxBarCaptionButtonFlag() { return U().CaptionButton; }
 HWND dxBarCaptureWindow() { return U().Utility; }
 
+bool dxBarNextLoopMessage(MSG& Msg, const std::function<bool()>& Running) {
+  while (Running()) {
+    if (!PeekMessageA(&Msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (Running()) WaitMessage();
+      continue;
+    }
+    if (Msg.message == WM_QUIT) {
+      PostQuitMessage(int(Msg.wParam));
+      return false;
+    }
+    if (Running()) return true;
+    // The hooks ended the loop while this message was being read: it is the
+    // outer loop's. A paint stays queued until the window is validated.
+    if (Msg.message != WM_PAINT) PostMessageA(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam);
+    return false;
+  }
+  return false;
+}
+
 void dxBarSetHintBar(TCustomdxBarControl* ABar) { U().HintBar = ABar; }
 void dxBarHintBarDestroyed(TCustomdxBarControl* ABar) {
   if (U().HintBar == ABar) U().HintBar = nullptr;
@@ -638,19 +657,10 @@ void TdxBarPopupMenu::PopupAt(Integer X, Integer Y) {
   // menu is open reaches its window) until the menu closes. The bar hooks
   // close the menu on Escape or a press outside while the input is being
   // read and then swallow it, so reading can come back empty-handed with the
-  // menu already gone: look again before sleeping, never block in a read.
+  // menu already gone.
   TcxObjectLinkGuard Alive(this);
-  auto Open = [&] { return Alive.Alive() && FPoppedUp && GetBarControl(); };
   MSG Msg;
-  while (Open()) {
-    if (!PeekMessageA(&Msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (Open()) WaitMessage();
-      continue;
-    }
-    if (Msg.message == WM_QUIT) {
-      PostQuitMessage(int(Msg.wParam));
-      break;
-    }
+  while (dxBarNextLoopMessage(Msg, [&] { return Alive.Alive() && FPoppedUp && GetBarControl(); })) {
     TranslateMessage(&Msg);
     DispatchMessageA(&Msg);
   }

@@ -582,6 +582,11 @@ TdxBarControl::~TdxBarControl() {
   FDockControl = nullptr;
 }
 
+void TdxBarControl::CaptionChanged() {
+  SetText(FBar->GetCaption());
+  if (HandleAllocated()) Invalidate();
+}
+
 bool TdxBarControl::IsRotated() const { return IsVertical() && FBar && FBar->GetRotateWhenVertical(); }
 
 bool TdxBarControl::IsLastVisibleLink(TdxBarItemControl* AControl) const {
@@ -620,42 +625,112 @@ void ControlExtent(TdxBarItemControl* C, bool Vertical, Integer& Along, Integer&
   Along = Vertical ? H : W;
   Across = Vertical ? W : H;
 }
-constexpr Integer BeginGroupSize = 6;
+
+// One shown link as the line breaking sees it.
+struct TLineItem {
+  Integer Along, Across;
+  bool Group;  // the link begins a group
+};
+
+// Where a wrapping bar starts new lines (true: the item starts one), for
+// lines Limit long and separators S wide. A group that does not fit on the
+// rest of a line moves to the next line whole; a group longer than a line
+// is split, and after a split the next group starts a line of its own.
+std::vector<bool> GroupLineBreaks(const std::vector<TLineItem>& Items, Integer Limit, Integer S) {
+  std::vector<bool> Breaks(Items.size(), false);
+  Integer Len = 0;
+  bool Empty = true;
+  // The last group start on the current line and the line length before it.
+  std::size_t GroupStart = 0;
+  bool HasGroupStart = false;
+  Integer SavedLen = 0;
+  bool Retry = false, AtBoundary = true;
+  for (std::size_t I = 0; I < Items.size();) {
+    const TLineItem& It = Items[I];
+    Integer Sep = 0;
+    if (It.Group && !Empty) {
+      Sep = S;
+      GroupStart = I;
+      HasGroupStart = true;
+      SavedLen = Len;
+    }
+    const bool Break = (!Empty && Len + Sep + It.Along > Limit) || Retry || (Sep > 0 && !AtBoundary);
+    if (!Break) {
+      Breaks[I] = false;
+      Len += Sep + It.Along;
+      Empty = false;
+      ++I;
+      continue;
+    }
+    Breaks[I] = true;
+    if (!HasGroupStart) AtBoundary = false;
+    else if (Retry) {
+      HasGroupStart = false;
+      Retry = false;
+      AtBoundary = true;
+    } else {
+      // Back to where the group began: it goes to the next line whole.
+      I = GroupStart;
+      Len = SavedLen;
+      Retry = true;
+      continue;
+    }
+    Len = It.Along;
+    Empty = false;
+    ++I;
+  }
+  return Breaks;
+}
 }  // namespace
+
+Integer TdxBarControl::GetBeginGroupSize() const { return GetPainter()->GetToolbarSeparatorSize(); }
 
 Integer TdxBarControl::LayoutLinks(Integer AAlong, bool AApply) {
   if (!FItemLinks) return 0;
   const bool Vertical = IsVertical();
   const bool Wraps = FBar->GetMultiLine() || FDockingStyle == dsNone;
+  const Integer S = GetBeginGroupSize();
   const TRect Items = AApply ? ItemsRect() : TRect{};
-  struct Placed {
-    TdxBarItemLink* L;
-    Integer Line, Pos, Along, Across;
-  };
-  std::vector<Placed> List;
-  std::vector<Integer> LineAcross{0};
-  Integer Pos = 0, Line = 0;
+  std::vector<TdxBarItemLink*> Links;
+  std::vector<TLineItem> Measured;
   for (Integer I = 0; I < FItemLinks->GetShownCount(); ++I) {
     TdxBarItemLink* L = FItemLinks->GetShownLink(I);
     TdxBarItemControl* C = L->Control();
     if (!C) continue;
-    Integer A, X;
-    ControlExtent(C, Vertical, A, X);
-    Integer Gap = (Pos > 0 && L->GetBeginGroup()) ? BeginGroupSize : 0;
-    if (Wraps && Pos > 0 && Pos + Gap + A > AAlong) {
+    TLineItem It{};
+    ControlExtent(C, Vertical, It.Along, It.Across);
+    It.Group = L->GetBeginGroup();
+    Links.push_back(L);
+    Measured.push_back(It);
+  }
+  const std::vector<bool> Breaks = Wraps ? GroupLineBreaks(Measured, AAlong, S) : std::vector<bool>(Links.size());
+  struct Placed {
+    Integer Line, Pos, Along, Across;
+    bool GapBefore;  // a separator between it and the item before it on its line
+  };
+  std::vector<Placed> List;
+  // Per line: its thickness, and the separator band before it (a line that
+  // a group starts lies a separator further on than the line before ends).
+  std::vector<Integer> LineAcross{0}, LineBand{0};
+  Integer Pos = 0, Line = 0;
+  for (std::size_t K = 0; K < Links.size(); ++K) {
+    const TLineItem& It = Measured[K];
+    Integer Gap = (Pos > 0 && It.Group) ? S : 0;
+    if (K > 0 && Breaks[K]) {
       ++Line;
       LineAcross.push_back(0);
+      LineBand.push_back(It.Group ? S : 0);
       Pos = 0;
       Gap = 0;
     }
-    List.push_back({L, Line, Pos + Gap, A, X});
-    LineAcross[std::size_t(Line)] = std::max(LineAcross[std::size_t(Line)], X);
-    Pos += Gap + A;
+    List.push_back({Line, Pos + Gap, It.Along, It.Across, Gap > 0});
+    LineAcross[std::size_t(Line)] = std::max(LineAcross[std::size_t(Line)], It.Across);
+    Pos += Gap + It.Along;
   }
   Integer Total = 0;
-  for (Integer& X : LineAcross) {
-    X = std::max<Integer>(X, ButtonSize() - 1);
-    Total += X;
+  for (std::size_t K = 0; K < LineAcross.size(); ++K) {
+    LineAcross[K] = std::max<Integer>(LineAcross[K], ButtonSize() - 1);
+    Total += LineBand[K] + LineAcross[K];
   }
   if (AApply) {
     std::vector<Integer> LineStart(LineAcross.size(), 0);
@@ -663,25 +738,38 @@ Integer TdxBarControl::LayoutLinks(Integer AAlong, bool AApply) {
     // keeps them centred across.
     const Integer Room = Vertical ? Items.Width() : Items.Height();
     if (Room > Total) LineStart[0] = (Room - Total) / 2;
-    for (std::size_t K = 1; K < LineAcross.size(); ++K) LineStart[K] = LineStart[K - 1] + LineAcross[K - 1];
+    for (std::size_t K = 1; K < LineAcross.size(); ++K)
+      LineStart[K] = LineStart[K - 1] + LineAcross[K - 1] + LineBand[K];
+    // The line may be shorter than the window: the mark takes its end.
+    const Integer End = std::min(Vertical ? Items.Bottom : Items.Right, (Vertical ? Items.Top : Items.Left) + AAlong);
+    const Integer CrossBase = Vertical ? Items.Left : Items.Top, AlongBase = Vertical ? Items.Top : Items.Left;
+    // A strip from Along0 to Along1 along the bar and from Across0 to
+    // Across1 across it.
+    auto Strip = [&](Integer Along0, Integer Along1, Integer Across0, Integer Across1) {
+      return Vertical ? TRect{CrossBase + Across0, Along0, CrossBase + Across1, Along1}
+                      : TRect{Along0, CrossBase + Across0, Along1, CrossBase + Across1};
+    };
+    FSeparators.clear();
     bool Truncated = false;
-    for (const Placed& P : List) {
-      TRect R;
+    for (std::size_t K = 0; K < List.size(); ++K) {
+      const Placed& P = List[K];
+      TdxBarItemLink* L = Links[K];
       const Integer Start = LineStart[std::size_t(P.Line)], Across = LineAcross[std::size_t(P.Line)];
       // A control narrower than its line is centred across it.
       const Integer Off = Start + (Across - P.Across) / 2;
-      if (Vertical) R = {Items.Left + Off, Items.Top + P.Pos, Items.Left + Off + P.Across, Items.Top + P.Pos + P.Along};
-      else R = {Items.Left + P.Pos, Items.Top + Off, Items.Left + P.Pos + P.Along, Items.Top + Off + P.Across};
+      TRect R = Strip(AlongBase + P.Pos, AlongBase + P.Pos + P.Along, Off, Off + P.Across);
       // What does not fit on a bar that does not wrap is not shown.
-      // (The line may be shorter than the window: the mark takes its end.)
-      const Integer End = std::min(Vertical ? Items.Bottom : Items.Right, (Vertical ? Items.Top : Items.Left) + AAlong);
       if ((Vertical ? R.Bottom > End : R.Right > End) && !Wraps) {
         R = {};
         Truncated = true;
       }
-      if (!EqualRect(&R, &P.L->GetItemRect())) {
-        P.L->SetItemRect(R);
-        if (P.L->Control()) P.L->Control()->BoundsChanged();
+      if (!R.IsEmpty() && P.GapBefore)
+        FSeparators.push_back({Strip(AlongBase + P.Pos - S, AlongBase + P.Pos, Start, Start + Across), Vertical});
+      else if (!R.IsEmpty() && P.Pos == 0 && LineBand[std::size_t(P.Line)] > 0)
+        FSeparators.push_back({Strip(AlongBase, End, Start - S, Start), !Vertical});
+      if (!EqualRect(&R, &L->GetItemRect())) {
+        L->SetItemRect(R);
+        if (L->Control()) L->Control()->BoundsChanged();
       }
     }
     FTruncated = Truncated;
@@ -700,7 +788,7 @@ Integer TdxBarControl::GetMaxAlong() {
       if (!L->Control()) continue;
       Integer A, X;
       ControlExtent(L->Control(), IsVertical(), A, X);
-      Sum += A + (!First && L->GetBeginGroup() ? BeginGroupSize : 0);
+      Sum += A + (!First && L->GetBeginGroup() ? GetBeginGroupSize() : 0);
       First = false;
     }
   return Frame + std::max<Integer>(Sum, ButtonSize()) + (ReservesMark() ? MarkSize : 0);
@@ -837,24 +925,8 @@ void TdxBarControl::PaintFrame() {
     P->DrawDockedBarBorder(W, DC, Brush, R);
   }
   if (IsMarkVisible()) P->DrawBarMark(W, DC, Brush, MarkRect());
-  // Group separators in the gaps the layout left before a group's first item.
-  if (!FItemLinks) return;
-  const bool Vertical = IsVertical();
-  TRect Prev{};
-  for (Integer I = 0; I < FItemLinks->GetShownCount(); ++I) {
-    TdxBarItemLink* L = FItemLinks->GetShownLink(I);
-    const TRect& IR = L->GetItemRect();
-    if (IsRectEmpty(&IR)) continue;
-    if (I > 0 && L->GetBeginGroup() && !IsRectEmpty(&Prev)) {
-      const bool SameLine = Vertical ? IR.Left == Prev.Left : IR.Top < Prev.Bottom && IR.Bottom > Prev.Top;
-      if (SameLine) {
-        const TRect Gap = Vertical ? TRect{IR.Left, Prev.Bottom, IR.Right, IR.Top}
-                                   : TRect{Prev.Right, IR.Top, IR.Left, IR.Bottom};
-        if (!IsRectEmpty(&Gap)) P->DrawToolbarSeparator(W, DC, Vertical, Brush, Gap);
-      }
-    }
-    Prev = IR;
-  }
+  // Group separators in the gaps and bands the layout left for them.
+  for (const TSeparator& Sep : FSeparators) P->DrawToolbarSeparator(W, DC, Sep.Horizontal, Brush, Sep.R);
 }
 
 
@@ -869,32 +941,33 @@ void TdxBarControl::EmptyAreaMouseDown(TPoint ClientPt) {
   if (FDockingStyle == dsNone) {
     TRect X = dxBarFloatingCloseRect(this);
     if (PtInRect(&X, ClientPt)) {
-      // The close button: hold it until the release, inside to close.
+      // The close button: hold it until the release, inside to close. The
+      // hold ends without closing when the button loses the mouse (the
+      // capture taken, a cancel-mode), the window goes or the program quits.
       dxBarCaptionButtonFlag() = true;
-      SetCapture(Handle());
-      TdxBar* B = FBar;
-      TdxBarManager* M = FBarManager;
-      bool Inside = true;
+      const HWND Wnd = Handle();
+      SetCapture(Wnd);
+      bool Released = false, Inside = false;
       MSG Msg;
-      while (dxBarCaptionButtonFlag() && GetCapture() == Handle()) {
-        if (GetMessageA(&Msg, nullptr, 0, 0) <= 0) {
-          if (Msg.message == WM_QUIT) PostQuitMessage(int(Msg.wParam));
-          break;
-        }
+      auto Holding = [&] { return IsLiveBarControl(this) && dxBarCaptionButtonFlag() && GetCapture() == Wnd; };
+      while (!Released && dxBarNextLoopMessage(Msg, Holding)) {
         if (Msg.message == WM_LBUTTONUP) {
           TPoint P;
           GetCursorPos(&P);
           P = ScreenToClient(P);
           Inside = PtInRect(&X, P);
-          break;
+          Released = true;
+          continue;
         }
         TranslateMessage(&Msg);
         DispatchMessageA(&Msg);
       }
-      const bool Completed = dxBarCaptionButtonFlag();
       dxBarCaptionButtonFlag() = false;
-      if (IsLiveBarControl(this) && GetCapture() == Handle()) ReleaseCapture();
-      if (Completed && Inside && B->CanClose()) {
+      if (!IsLiveBarControl(this)) return;
+      if (GetCapture() == Wnd) ReleaseCapture();
+      TdxBar* B = FBar;
+      TdxBarManager* M = FBarManager;
+      if (Released && Inside && B->CanClose()) {
         B->SetVisible(false);
         M->DesignerModified();
         if (M->OnBarClose) M->OnBarClose(M, B);
@@ -1118,12 +1191,10 @@ void TdxBarControl::WndProc(TMessage& Message) {
       CalcLayout();
       return;
     case WM_CAPTURECHANGED:
-      // The close button lost the mouse to another window: the keyboard is
-      // free again and the button's loop wakes up to end.
-      if (dxBarCaptionButtonFlag()) {
-        dxBarCaptionButtonFlag() = false;
-        PostMessageA(Handle(), WM_NULL, 0, 0);
-      }
+      // The close button lost the mouse (another window took it, or a
+      // cancel-mode released it): the keyboard is free again and the
+      // button's loop ends without closing.
+      dxBarCaptionButtonFlag() = false;
       break;
     case WM_WINDOWPOSCHANGED:
       TCustomdxBarControl::WndProc(Message);

@@ -193,6 +193,9 @@ public:
   void ExitMenuMode();
   void SetActive(bool Value) override;
   void SelectControl(TdxBarItemControl* AControl) override;
+  // The bar's caption changed: the window's text and its floating caption
+  // follow.
+  void CaptionChanged();
   // Writes where the window is into the bar (docked or floating place).
   void StoreBarPosition();
   // Lays out the rectangles for the current window size.
@@ -239,6 +242,8 @@ private:
   // Lays the shown links out along lines of the given length; returns the
   // extent across that all lines take.
   Integer LayoutLinks(Integer AAlong, bool AApply);
+  // The room a group separator takes: the look's separator size.
+  Integer GetBeginGroupSize() const;
   TdxBar* FBar = nullptr;
   TdxDockControl* FDockControl = nullptr;
   TdxBarDockingStyle FDockingStyle = dsNone;
@@ -246,6 +251,14 @@ private:
   bool FDragging = false;
   bool FMenusOpenOnSelect = false;
   bool FTruncated = false;
+  // The group separators of the last layout: a strip between two items of
+  // a line, or a band before a line that a group starts (drawn as a
+  // horizontal line on a horizontal strip).
+  struct TSeparator {
+    TRect R;
+    bool Horizontal;
+  };
+  std::vector<TSeparator> FSeparators;
   bool FMenuMode = false;
   TPoint FPressOffset;
   Integer FMarkState = 0;

@@ -3,6 +3,7 @@
 // the painter lookup and the deferred freeing of closed menus.
 #pragma once
 #include "bars/model/dxBarTypes.h"
+#include <functional>
 #include "platform/win/WinTypes.h"
 
 class TFont;
@@ -22,6 +23,15 @@ bool dxBarIsOpenBarWindow(HWND Wnd);
 bool& dxBarCaptionButtonFlag();
 // The unit's hidden window: it holds the capture while a bar is dragged.
 HWND dxBarCaptureWindow();
+// The next message for one of the bars' own modal loops (a popup menu, the
+// close button held down, a bar dragged), taken only while Running() holds.
+// Reading input runs the thread hooks and delivers sent messages, and either
+// can end the loop (close the menu, take the capture, free the window)
+// without a message of its own, so Running() is asked again before every
+// sleep: the loop never waits once it is over. False ends the loop: Running()
+// failed, or WM_QUIT came and was posted again for the outer loop. A message
+// read just as Running() turned false goes back to the queue unhandled.
+bool dxBarNextLoopMessage(MSG& Msg, const std::function<bool()>& Running);
 
 #include "bars/drawing/dxBarPainters.h"
 

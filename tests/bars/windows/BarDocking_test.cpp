@@ -97,4 +97,63 @@ TEST_F(BarDockingTest, AVerticalBarTurnsItsItemsAndWritesItsCaptionsDownwards) {
   EXPECT_NE(ControlOf<TdxBarEditControl>(Bar->ItemLinks()->GetItem(2)->GetItem()), nullptr);
 }
 
+// A new caption reaches the floating window's text and caption band at
+// once; a caption another bar already has is refused and changes neither.
+TEST_F(BarDockingTest, NewCaptionShowsOnTheFloatingWindowADuplicateIsRefused) {
+  Add<TdxBarButton>("A", "Alpha");
+  Show();
+  Bar->SetFloatLeft(200);
+  Bar->SetFloatTop(120);
+  Bar->SetDockingStyle(dsNone);
+  Settle();
+  TdxBarControl* W = Toolbar();
+  ASSERT_NE(W, nullptr);
+  ASSERT_EQ(W->GetText(), "Extras");
+  auto Band = [&] {
+    std::vector<COLORREF> Px;
+    for (Integer X = 4; X < W->GetWidth() - 24; ++X)
+      for (Integer Y = 3; Y < 16; ++Y) Px.push_back(Pixel({X, Y}));
+    return Px;
+  };
+  const std::vector<COLORREF> Before = Band();
+  Bar->SetCaption("Fmt");
+  Settle();
+  EXPECT_EQ(W->GetText(), "Fmt");
+  EXPECT_NE(Band(), Before) << "the caption band shows the new caption";
+  sxtest::SaveShot(Form, "barswin-floating-caption");
+
+  TdxBar* Other = M->Bars()->Add();
+  Other->SetCaption("Other");
+  Other->SetDockingStyle(dsTop);
+  Other->ItemLinks()->AddItem(Bar->ItemLinks()->GetItem(0)->GetItem());
+  Other->SetVisible(true);
+  Settle();
+  Other->SetCaption("Fmt");
+  EXPECT_EQ(Other->GetCaption(), "Other");
+  ASSERT_NE(Other->GetBarControl(), nullptr);
+  EXPECT_EQ(Other->GetBarControl()->GetText(), "Other");
+  EXPECT_EQ(W->GetText(), "Fmt");
+}
+
+// A form frees what it owns last first, so a dock site placed after the
+// manager goes before it, with its bar's window still in it: the window
+// must forget the site, since the manager frees the window later (the
+// sanitized build sees a freed site being touched).
+TEST_F(BarDockingTest, FormFreesAPlacedSiteBeforeTheManagerThatDocksABarInIt) {
+  Add<TdxBarButton>("A", "Alpha");
+  auto* Site = new TdxBarDockControl(Form);
+  Site->SetName("Placed");
+  Site->SetParent(Form);
+  Site->SetBarManager(M);
+  Site->SetDockAlign(alTop);
+  Bar->SetDockControl(Site);
+  Show();
+  ASSERT_NE(Toolbar(), nullptr);
+  ASSERT_EQ(Toolbar()->DockControl(), Site);
+  EXPECT_NO_THROW(delete Form);
+  Form = nullptr;
+  M = nullptr;
+  Bar = nullptr;
+}
+
 }  // namespace

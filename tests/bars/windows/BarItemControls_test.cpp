@@ -209,7 +209,7 @@ TEST_F(TypingTest, LayoutThatCannotBeSavedOnDestroyLosesOnlyTheLayout) {
   M->SetIniFileName(Dir + "/no/such/folder/Layout.ini");
   EXPECT_NO_THROW(delete Form);
   Form = nullptr;
-  M->SetStoreInIniFile(false);
+  M = nullptr;  // freed with its form
 }
 
 TEST_F(TypingTest, LayoutIsSavedWhenTheFormIsFreed) {

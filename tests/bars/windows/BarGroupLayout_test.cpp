@@ -1,0 +1,118 @@
+// Group separators take room in a toolbar's layout: the look's own
+// separator size between two items of a line, and a separator band between
+// the lines of a wrapping bar where a group starts the next line. A wrapping
+// bar keeps a group together on one line when it fits.
+#include "../extitems/ExtItemsTestSupport.h"
+
+#include <vector>
+#include "../../support/FormInput.h"
+#include "bars/drawing/dxBarPainters.h"
+
+namespace {
+
+class BarGroupLayoutTest : public ExtItemsWindowTest {
+protected:
+  // Buttons with captions of one width; Groups marks the links that begin
+  // a group.
+  void AddButtons(const std::vector<bool>& Groups) {
+    for (std::size_t I = 0; I < Groups.size(); ++I) {
+      const std::string Name = "B" + std::to_string(I);
+      auto* B = Add<TdxBarButton>(Name.c_str(), "Wxyz");
+      B->SetPaintStyle(psCaption);
+      Bar->ItemLinks()->GetItem(Integer(I))->SetBeginGroup(Groups[I]);
+    }
+  }
+  TRect RectOf(Integer I) const { return Bar->ItemLinks()->GetItem(I)->GetItemRect(); }
+  Integer Separator() const { return Window()->GetPainter()->GetToolbarSeparatorSize(); }
+  // The line (0 first) of each link, from the rectangles' tops.
+  std::vector<Integer> Lines() const {
+    std::vector<Integer> L;
+    Integer Line = 0;
+    for (Integer I = 0; I < Bar->ItemLinks()->Count(); ++I) {
+      if (I > 0 && RectOf(I).Top >= RectOf(I - 1).Bottom) ++Line;
+      L.push_back(Line);
+    }
+    return L;
+  }
+  // Floats the bar with room for a line of the given length.
+  void FloatWithLine(Integer Along) {
+    Bar->SetVisible(false);
+    Bar->SetDockingStyle(dsNone);
+    Bar->SetFloatLeft(100);
+    Bar->SetFloatTop(150);
+    Bar->SetFloatClientWidth(Along);
+    Bar->SetVisible(true);
+    Settle();
+  }
+};
+
+TEST_F(BarGroupLayoutTest, ItemsOfALineLeaveTheLooksSeparatorBetweenGroups) {
+  AddButtons({false, true, false, true});
+  Show();
+  for (TdxBarManagerStyle Style : {bmsStandard, bmsEnhanced, bmsFlat, bmsOffice11, bmsXP}) {
+    SCOPED_TRACE(int(Style));
+    M->SetStyle(Style);
+    Settle();
+    const Integer S = Separator();
+    EXPECT_EQ(RectOf(1).Left - RectOf(0).Right, S);
+    EXPECT_EQ(RectOf(2).Left, RectOf(1).Right);
+    EXPECT_EQ(RectOf(3).Left - RectOf(2).Right, S);
+    for (Integer I = 0; I < 4; ++I) EXPECT_FALSE(RectOf(I).IsEmpty()) << "every item has room";
+  }
+  M->SetStyle(bmsFlat);
+  Settle();
+  sxtest::SaveShot(Form, "barswin-groups-docked");
+  // The separator is drawn in its gap: the flat look's line in the shadow
+  // colour, at the look's offset from the gap's start.
+  const TRect A = RectOf(0);
+  const Integer X = A.Right + Window()->GetPainter()->GetToolbarSeparatorOffset();
+  EXPECT_EQ(Pixel({X, (A.Top + A.Bottom) / 2}), ColorToRGB(clBtnShadow));
+}
+
+TEST_F(BarGroupLayoutTest, VerticalBarLeavesTheSeparatorAlongItsItems) {
+  AddButtons({false, true, false});
+  Bar->SetDockingStyle(dsLeft);
+  Show();
+  const Integer S = Separator();
+  EXPECT_EQ(RectOf(1).Top - RectOf(0).Bottom, S);
+  EXPECT_EQ(RectOf(2).Top, RectOf(1).Bottom);
+  sxtest::SaveShot(Form, "barswin-groups-vertical");
+}
+
+TEST_F(BarGroupLayoutTest, WrappingBarMovesAWholeGroupToTheNextLineWithASeparatorBand) {
+  AddButtons({false, false, true, false, false, true});
+  Show();
+  const Integer W = RectOf(0).Width();
+  ASSERT_EQ(RectOf(2).Width(), W);
+  const Integer S = Separator();
+  // Room for two items, a separator and one more: the third item would fit
+  // after the first group, but its group does not, so the group moves.
+  FloatWithLine(3 * W + S + 2);
+  ASSERT_EQ(dynamic_cast<TdxBarControl*>(Window())->DockingStyle(), dsNone);
+  sxtest::SaveShot(Form, "barswin-groups-wrapped");
+  EXPECT_EQ(Lines(), (std::vector<Integer>{0, 0, 1, 1, 1, 2}));
+  // Each line a group starts lies a separator below the line before it,
+  // and that band is inside the window.
+  EXPECT_EQ(RectOf(2).Top - RectOf(1).Bottom, S);
+  EXPECT_EQ(RectOf(5).Top - RectOf(4).Bottom, S);
+  EXPECT_EQ(RectOf(2).Left, RectOf(0).Left) << "a moved group starts its line";
+  EXPECT_EQ(RectOf(5).Left, RectOf(0).Left);
+  EXPECT_LE(RectOf(5).Bottom, Window()->ClientHeight());
+  // The band shows the flat look's line across the bar.
+  const Integer Y = RectOf(1).Bottom + Window()->GetPainter()->GetToolbarSeparatorOffset();
+  EXPECT_EQ(Pixel({RectOf(0).Left + W / 2, Y}), ColorToRGB(clBtnShadow));
+}
+
+TEST_F(BarGroupLayoutTest, GroupLongerThanALineIsSplitAndOnlyAGroupStartLeavesABand) {
+  AddButtons({false, true, false, false, false});
+  Show();
+  const Integer W = RectOf(0).Width();
+  const Integer S = Separator();
+  FloatWithLine(2 * W + 1);
+  EXPECT_EQ(Lines(), (std::vector<Integer>{0, 1, 1, 2, 2}));
+  EXPECT_EQ(RectOf(1).Top - RectOf(0).Bottom, S) << "the group's start begins a line after a band";
+  EXPECT_EQ(RectOf(3).Top, RectOf(2).Bottom) << "the split inside the group has no band";
+  EXPECT_LE(RectOf(4).Bottom, Window()->ClientHeight());
+}
+
+}  // namespace
