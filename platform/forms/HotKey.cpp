@@ -47,7 +47,7 @@ void THotKey::Published(TPublished<THotKey>& P) {
   P.Property("Modifiers", &THotKey::GetModifiers, &THotKey::SetModifiers).Default(THKModifiers{hkAlt});
   SX_PUBLISH_PARENT_BIDI(THotKey);
   P.Property("ParentShowHint", &THotKey::GetParentShowHint, &THotKey::SetParentShowHint).Default(true);
-  P.Property("ShowHint", &THotKey::GetShowHint, &THotKey::SetShowHint);
+  P.Property("ShowHint", &THotKey::GetShowHint, &THotKey::SetShowHint).Stored(&THotKey::IsShowHintStored);
   P.Property("TabOrder", &THotKey::GetTabOrder, &THotKey::SetTabOrder).Default(-1);
   P.Property("TabStop", &THotKey::GetTabStop, &THotKey::SetTabStop).Default(true);
   P.Property("Visible", &THotKey::GetVisible, &THotKey::SetVisible).Default(true);
