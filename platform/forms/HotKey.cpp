@@ -1,5 +1,7 @@
 #include "platform/forms/HotKey.h"
 
+#include <algorithm>
+
 #include "platform/forms/ControlProps_p.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/win/CommCtrl.h"
@@ -104,6 +106,21 @@ void THotKey::SendRules() {
                           (FModifiers.Contains(hkCtrl) ? HOTKEYF_CONTROL : 0) |
                           (FModifiers.Contains(hkAlt) ? HOTKEYF_ALT : 0) | (FModifiers.Contains(hkExt) ? HOTKEYF_EXT : 0));
   SendMessageA(FHandle, HKM_SETRULES, Invalid, MAKELPARAM(Stand, 0));
+}
+
+AnsiString THotKey::GetTextInternal() const {
+  if (!HandleAllocated()) return inherited::GetTextInternal();
+  char Buf[256];
+  const int N = GetWindowTextA(FHandle, Buf, sizeof Buf);
+  return AnsiString(Buf, std::size_t(std::max(N, 0)));
+}
+
+void THotKey::SetTextInternal(const AnsiString& Value) {
+  if (!HandleAllocated()) return inherited::SetTextInternal(Value);
+  if (!SetWindowTextA(FHandle, Value.c_str())) return;
+  const WORD V = WORD(SendMessageA(FHandle, HKM_GETHOTKEY, 0, 0));
+  FHotKey = ShortCutOf(V);
+  FExtended = (V >> 8) & HOTKEYF_EXT;
 }
 
 void THotKey::Dispatch(TMessage& Message) {
