@@ -25,6 +25,7 @@
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/CommCtrl.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/HotKeys.h"
@@ -340,6 +341,44 @@ TEST_F(X11Test, DeadKeysComposeThroughTheInputMethod) {
   XSync(Session->Dpy(), False);
   ASSERT_TRUE(PumpUntil([&] { return Box->Typed.size() >= 2; }));
   EXPECT_EQ(Box->Typed, "\xE9'") << "e acute in the code page, then the accent alone";
+}
+
+// The hot-key control names the character keys by what the desktop's
+// layout puts on them, and each name reads back to its key.
+TEST_F(X11Test, HotKeyControlNamesKeysByTheDesktopsLayout) {
+  if (access("/usr/bin/setxkbmap", X_OK) != 0) GTEST_SKIP() << "no setxkbmap";
+  ASSERT_EQ(sxtest::RunStatus(Session->Command("setxkbmap -layout de"), 20), 0);
+  struct TRestore {
+    TX11Session* S;
+    ~TRestore() { sxtest::RunStatus(S->Command("setxkbmap -layout us"), 20); }
+  } Restore{Session};
+  Restart(true);  // a display that reads the new layout
+  ASSERT_TRUE(X);
+  InitCommonControls();
+  const HWND H = CreateWindowExA(WS_EX_CLIENTEDGE, HOTKEY_CLASS, "", WS_POPUP, 10, 10, 160, 22, nullptr, nullptr,
+                                 nullptr, nullptr);
+  ASSERT_NE(H, nullptr);
+  struct TCase { UINT Vk; const char* Text; };
+  const TCase Cases[] = {
+      {VK_OEM_1, "Ctrl + \xD6"},  // o umlaut where the US layout has ";"
+      {VK_OEM_7, "Ctrl + \xC4"},
+      {VK_OEM_MINUS, "Ctrl + -"},  // the key that types "-", not the one placed there
+      {VK_OEM_6, "Ctrl + +"},      // "+" where the US layout has "]"
+      {VK_OEM_PLUS, "Ctrl + ="},   // a dead key types nothing: the layer's name
+      {'Z', "Ctrl + Z"},
+      {VK_F5, "Ctrl + F5"},
+  };
+  char Buf[64];
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    SendMessageA(H, HKM_SETHOTKEY, C.Vk | (HOTKEYF_CONTROL << 8), 0);
+    ASSERT_GT(SendMessageA(H, WM_GETTEXT, sizeof Buf, LPARAM(Buf)), 0);
+    EXPECT_STREQ(Buf, C.Text);
+    SendMessageA(H, HKM_SETHOTKEY, 0, 0);
+    EXPECT_TRUE(SendMessageA(H, WM_SETTEXT, 0, LPARAM(Buf)));
+    EXPECT_EQ(SendMessageA(H, HKM_GETHOTKEY, 0, 0), LRESULT(C.Vk | (HOTKEYF_CONTROL << 8)));
+  }
+  DestroyWindow(H);
 }
 
 TEST_F(X11Test, PopupsStayOnTheMonitorThatHoldsMostOfThem) {
