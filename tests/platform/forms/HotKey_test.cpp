@@ -14,6 +14,7 @@
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/HeadlessDisplay.h"
+#include "../win/HotKeyTexts.h"
 #include "platform/win/Win.h"
 
 namespace {
@@ -150,15 +151,6 @@ TEST_F(HotKeyTest, ControlShowsTheCombinationAsText) {
             GetSysColor(COLOR_WINDOW));
 }
 
-namespace {
-// Sets the control's combination by its text and answers what it holds.
-WORD ReadBack(HWND Control, const AnsiString& Text) {
-  SendMessageA(Control, HKM_SETHOTKEY, 0, 0);
-  EXPECT_TRUE(SendMessageA(Control, WM_SETTEXT, 0, LPARAM(Text.c_str()))) << Text;
-  return WORD(SendMessageA(Control, HKM_GETHOTKEY, 0, 0));
-}
-}  // namespace
-
 // The control's text is the combination as shown, and that text read back
 // gives the same key, for every key the control can hold.
 TEST_F(HotKeyTest, TextNamesTheKeyAndReadsBackToTheSameKey) {
@@ -191,7 +183,7 @@ TEST_F(HotKeyTest, TextNamesTheKeyAndReadsBackToTheSameKey) {
     ++Named;
     const auto It = Shared.find(Vk);
     const UINT Want = It == Shared.end() ? Vk : It->second;
-    EXPECT_EQ(ReadBack(H, Text), WORD(Want | ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8))) << Text;
+    EXPECT_EQ(HotKeyReadBack(H, Text), WORD(Want | ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8))) << Text;
   }
   EXPECT_GT(Named, 90) << "letters, digits, F keys, navigation and punctuation";
 }
@@ -223,22 +215,13 @@ TEST(HotKeyControl, NamesKeysAsTheDesktopsLayoutDoes) {
                                  nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(H, nullptr);
   SendMessageA(H, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), 0);
-  struct TCase { UINT Vk; const char* Text; };
-  const TCase Cases[] = {
-      {VK_OEM_1, "Ctrl + \xD6"}, {VK_OEM_7, "Ctrl + \xC4"}, {VK_OEM_PLUS, "Ctrl + +"},
-      {VK_OEM_5, "Ctrl + #"},     {'Q', "Ctrl + Q"},          {VK_F5, "Ctrl + F5"},
-      // A key this layout lacks keeps the layer's name, which reads back.
-      {VK_OEM_2, "Ctrl + /"},
-  };
-  char Buf[64];
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Text);
-    SendMessageA(H, HKM_SETHOTKEY, C.Vk | (HOTKEYF_CONTROL << 8), 0);
-    ASSERT_GT(SendMessageA(H, WM_GETTEXT, sizeof Buf, LPARAM(Buf)), 0);
-    EXPECT_STREQ(Buf, C.Text);
-    EXPECT_EQ(ReadBack(H, Buf), WORD(C.Vk | (HOTKEYF_CONTROL << 8)));
-  }
-  EXPECT_EQ(ReadBack(H, "ctrl + \xF6"), WORD(VK_OEM_1 | (HOTKEYF_CONTROL << 8))) << "case is not looked at";
+  ExpectHotKeyTexts(H, {
+                           {VK_OEM_1, "Ctrl + \xD6"}, {VK_OEM_7, "Ctrl + \xC4"}, {VK_OEM_PLUS, "Ctrl + +"},
+                           {VK_OEM_5, "Ctrl + #"},     {'Q', "Ctrl + Q"},          {VK_F5, "Ctrl + F5"},
+                           // A key this layout lacks keeps the layer's name, which reads back.
+                           {VK_OEM_2, "Ctrl + /"},
+                       });
+  EXPECT_EQ(HotKeyReadBack(H, "ctrl + \xF6"), WORD(VK_OEM_1 | (HOTKEYF_CONTROL << 8))) << "case is not looked at";
   SendMessageA(H, HKM_SETHOTKEY, VK_OEM_1 | ((HOTKEYF_CONTROL | HOTKEYF_SHIFT) << 8), 0);
   UpdateWindow(H);
   if (const char* Dir = std::getenv("SX_SHOT_DIR")) {
