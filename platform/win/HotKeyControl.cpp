@@ -3,7 +3,11 @@
 // the keyboard. The modifiers held while a key goes down join it; rules set
 // by HKM_SETRULES swap refused modifier combinations for a stand-in; Back
 // space, Delete or Space alone clear it. Each change tells the parent with
-// EN_CHANGE, as an edit does.
+// EN_CHANGE, as an edit does. Character keys are named as the desktop's
+// keyboard layout names them (TDisplay::KeyName), the other keys by the
+// layer's shortcut names; the window text is the text shown, and a text in
+// that form sets the combination it names.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <strings.h>
