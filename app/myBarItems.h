@@ -27,7 +27,7 @@ public:
   void SetURL(const AnsiString& Value) { FURL = Value; }
 
   // The accelerator search skips a hyperlink.
-  bool CanSelectByKey() const { return false; }
+  bool CanSelectByKey(const TdxBarItemLink*) const override { return false; }
   // OnClick (or the action) when assigned; else the address opens.
   void DoClick() override;
 

@@ -441,6 +441,8 @@ public:
   TdxStatusBarPanel* GetPanelAt(int X, int Y) const;
   // Draws the whole bar into R of the canvas (what Paint does).
   void PaintTo(TcxCanvas* ACanvas, TRect R);
+  // The window's own form (a device context at a point) stays reachable.
+  using TcxControl::PaintTo;
   bool IsBeingDestroyed() const { return FDestroying; }
 
 protected:

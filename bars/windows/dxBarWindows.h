@@ -107,6 +107,9 @@ public:
   TdxBarItemControl* PressedControl() const { return FPressedControl; }
 
 protected:
+  // The window's own PaintWindow (a device context) stays reachable beside
+  // the painter's view above.
+  using TCustomControl::PaintWindow;
   void WndProc(TMessage& Message) override;
   void Paint() override;
   void CreateWnd() override;

@@ -106,6 +106,8 @@ public:
   TJzNavGradient* GradientInUse() const;
   // Paints the whole panel onto a canvas (also the window's paint).
   void PaintTo(TCanvas* ACanvas);
+  // The window's own form (a device context at a point) stays reachable.
+  using TPanel::PaintTo;
 
 protected:
   friend class TJzNavGradient;

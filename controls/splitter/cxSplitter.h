@@ -77,6 +77,8 @@ public:
 protected:
   virtual bool DoCanResize(int& NewSize);
   virtual bool CanResize(int& NewSize);
+  // The control's size check (width and height) stays reachable.
+  using TcxControl::CanResize;
   virtual void DrawLine(bool AEntire, int ADelta, bool AForward);
   virtual void DrawHotZone();
   virtual void StopSizing();

@@ -304,6 +304,8 @@ public:
   std::vector<std::pair<AnsiString, int>> GoDialogEntries() const;
   // Paints the whole control onto a canvas (off-screen pictures).
   void PaintTo(TcxCanvas* ACanvas);
+  // The window's own form (a device context at a point) stays reachable.
+  using TcxControl::PaintTo;
   // The locked change notifications run their side effects without events.
   void LockChangeEvents() { ++FChangeLock; }
   void UnlockChangeEvents() { --FChangeLock; }

@@ -14,6 +14,8 @@ public:
   // ASort), shows them below the go-dialog button and runs the menu; the
   // control is told of the choice, or of none (-1) when it closes.
   void Popup(bool ASort);
+  // The menu's own Popup at a screen point stays reachable.
+  using TPopupMenu::Popup;
 
 private:
   void ItemClick(TObject* Sender);

@@ -364,7 +364,7 @@ void TSpeedButton::Published(TPublished<TSpeedButton>& P) {
   SX_PUBLISH_PARENT_BIDI(TSpeedButton);
   P.Property("ParentFont", &TSpeedButton::GetParentFont, &TSpeedButton::SetParentFont).Default(true);
   P.Property("ParentShowHint", &TSpeedButton::GetParentShowHint, &TSpeedButton::SetParentShowHint).Default(true);
-  P.Property("ShowHint", &TSpeedButton::GetShowHint, &TSpeedButton::SetShowHint);
+  P.Property("ShowHint", &TSpeedButton::GetShowHint, &TSpeedButton::SetShowHint).Stored(&TSpeedButton::IsShowHintStored);
   P.Property("Spacing", &TSpeedButton::GetSpacing, &TSpeedButton::SetSpacing).Default(4);
   P.Property("Transparent", &TSpeedButton::GetTransparent, &TSpeedButton::SetTransparent).Default(true);
   P.Property("Visible", &TSpeedButton::GetVisible, &TSpeedButton::SetVisible).Default(true);

@@ -1463,7 +1463,7 @@ void TTabSheet::Published(TPublished<TTabSheet>& P) {
   P.Property("ParentColor", &TTabSheet::GetParentColor, &TTabSheet::SetParentColor).Default(true);
   P.Property("ParentFont", &TTabSheet::GetParentFont, &TTabSheet::SetParentFont).Default(true);
   P.Property("ParentShowHint", &TTabSheet::GetParentShowHint, &TTabSheet::SetParentShowHint).Default(true);
-  P.Property("ShowHint", &TTabSheet::GetShowHint, &TTabSheet::SetShowHint);
+  P.Property("ShowHint", &TTabSheet::GetShowHint, &TTabSheet::SetShowHint).Stored(&TTabSheet::IsShowHintStored);
   P.Property("TabVisible", &TTabSheet::GetTabVisible, &TTabSheet::SetTabVisible).Default(true);
   P.Property("OnEnter", &TTabSheet::OnEnter, &TTabSheet::OnEnter);
   P.Property("OnExit", &TTabSheet::OnExit, &TTabSheet::OnExit);

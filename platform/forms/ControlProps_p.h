@@ -63,7 +63,7 @@
 
 #define SX_PUBLISH_POPUP_HINT(T)                                                                       \
   P.Property("PopupMenu", &T::GetPopupMenu, &T::SetPopupMenu);                                         \
-  P.Property("ShowHint", &T::GetShowHint, &T::SetShowHint)
+  P.Property("ShowHint", &T::GetShowHint, &T::SetShowHint).Stored(&T::IsShowHintStored)
 
 // TabStop's default differs by control (an edit is a stop, a radio button
 // or group box is not).

@@ -382,6 +382,8 @@ protected:
   void FontChanged(TObject* Sender);
   bool IsFontStored() const { return !FParentFont; }
   void CMParentShowHintChanged(TMessage& Message);
+  // A control that follows its parent's hint setting writes neither flag.
+  bool IsShowHintStored() const { return !FParentShowHint; }
   void CMParentBiDiModeChanged(TMessage& Message);
   bool IsBiDiModeStored() const { return !FParentBiDiMode; }
   void CMHitTest(TMessage& Message) { Message.Result = 1; }

@@ -5,6 +5,7 @@
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/HotKey.h"
+#include "platform/forms/Mask.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/RadioGroup.h"
 #include "platform/forms/FileDialogs.h"
@@ -76,6 +77,7 @@ void RegisterFormsClasses() {
   RegisterListControlClasses();
   RegisterComCtrlsClasses();
   RegisterHotKeyClasses();
+  RegisterMaskClasses();
   RegisterRadioGroupClasses();
   RegisterFileDialogClasses();
   RegisterColorDialogClasses();

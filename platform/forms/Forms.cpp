@@ -34,7 +34,7 @@ void TForm::Published(TPublished<TForm>& P) {
   P.Property("PixelsPerInch", &TForm::GetPixelsPerInch, &TForm::SetPixelsPerInch);
   P.Property("Position", &TForm::GetPosition, &TForm::SetPosition).Default(poDesigned);
   P.Property("Scaled", &TForm::GetScaled, &TForm::SetScaled).Default(true);
-  P.Property("ShowHint", &TForm::GetShowHint, &TForm::SetShowHint);
+  P.Property("ShowHint", &TForm::GetShowHint, &TForm::SetShowHint).Stored(&TForm::IsShowHintStored);
   P.Property("Visible", &TForm::GetVisible, &TForm::SetVisible).Default(false);
   P.Property("WindowState", &TForm::GetWindowState, &TForm::SetWindowState).Default(wsNormal);
   P.Property("OnActivate", &TForm::OnActivate, &TForm::OnActivate);

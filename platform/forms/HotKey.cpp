@@ -1,5 +1,7 @@
 #include "platform/forms/HotKey.h"
 
+#include <algorithm>
+
 #include "platform/forms/ControlProps_p.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/win/CommCtrl.h"
@@ -47,7 +49,7 @@ void THotKey::Published(TPublished<THotKey>& P) {
   P.Property("Modifiers", &THotKey::GetModifiers, &THotKey::SetModifiers).Default(THKModifiers{hkAlt});
   SX_PUBLISH_PARENT_BIDI(THotKey);
   P.Property("ParentShowHint", &THotKey::GetParentShowHint, &THotKey::SetParentShowHint).Default(true);
-  P.Property("ShowHint", &THotKey::GetShowHint, &THotKey::SetShowHint);
+  P.Property("ShowHint", &THotKey::GetShowHint, &THotKey::SetShowHint).Stored(&THotKey::IsShowHintStored);
   P.Property("TabOrder", &THotKey::GetTabOrder, &THotKey::SetTabOrder).Default(-1);
   P.Property("TabStop", &THotKey::GetTabStop, &THotKey::SetTabStop).Default(true);
   P.Property("Visible", &THotKey::GetVisible, &THotKey::SetVisible).Default(true);
@@ -104,6 +106,21 @@ void THotKey::SendRules() {
                           (FModifiers.Contains(hkCtrl) ? HOTKEYF_CONTROL : 0) |
                           (FModifiers.Contains(hkAlt) ? HOTKEYF_ALT : 0) | (FModifiers.Contains(hkExt) ? HOTKEYF_EXT : 0));
   SendMessageA(FHandle, HKM_SETRULES, Invalid, MAKELPARAM(Stand, 0));
+}
+
+AnsiString THotKey::GetTextInternal() const {
+  if (!HandleAllocated()) return inherited::GetTextInternal();
+  char Buf[256];
+  const int N = GetWindowTextA(FHandle, Buf, sizeof Buf);
+  return AnsiString(Buf, std::size_t(std::max(N, 0)));
+}
+
+void THotKey::SetTextInternal(const AnsiString& Value) {
+  if (!HandleAllocated()) return inherited::SetTextInternal(Value);
+  if (!SetWindowTextA(FHandle, Value.c_str())) return;
+  const WORD V = WORD(SendMessageA(FHandle, HKM_GETHOTKEY, 0, 0));
+  FHotKey = ShortCutOf(V);
+  FExtended = (V >> 8) & HOTKEYF_EXT;
 }
 
 void THotKey::Dispatch(TMessage& Message) {

@@ -34,6 +34,10 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
+  // The text is the combination as the control shows it ("Ctrl + K"), and
+  // setting a text in that form sets the combination it names.
+  AnsiString GetTextInternal() const override;
+  void SetTextInternal(const AnsiString& Value) override;
 
 private:
   void SendRules();

@@ -154,7 +154,7 @@ void TBevel::Published(TPublished<TBevel>& P) {
   P.Property("Constraints", &TBevel::GetConstraints, &TBevel::SetConstraints);
   P.Property("ParentShowHint", &TBevel::GetParentShowHint, &TBevel::SetParentShowHint).Default(true);
   P.Property("Shape", &TBevel::GetShape, &TBevel::SetShape).Default(bsBox);
-  P.Property("ShowHint", &TBevel::GetShowHint, &TBevel::SetShowHint);
+  P.Property("ShowHint", &TBevel::GetShowHint, &TBevel::SetShowHint).Stored(&TBevel::IsShowHintStored);
   P.Property("Style", &TBevel::GetStyle, &TBevel::SetStyle).Default(bsLowered);
   P.Property("Visible", &TBevel::GetVisible, &TBevel::SetVisible).Default(true);
 }
@@ -306,7 +306,7 @@ void TImage::Published(TPublished<TImage>& P) {
   P.Property("Picture", &TImage::GetPicture, &TImage::SetPicture);
   P.Property("PopupMenu", &TImage::GetPopupMenu, &TImage::SetPopupMenu);
   P.Property("Proportional", &TImage::GetProportional, &TImage::SetProportional).Default(false);
-  P.Property("ShowHint", &TImage::GetShowHint, &TImage::SetShowHint);
+  P.Property("ShowHint", &TImage::GetShowHint, &TImage::SetShowHint).Stored(&TImage::IsShowHintStored);
   P.Property("Stretch", &TImage::GetStretch, &TImage::SetStretch).Default(false);
   P.Property("Transparent", &TImage::GetTransparent, &TImage::SetTransparent).Default(false);
   P.Property("Visible", &TImage::GetVisible, &TImage::SetVisible).Default(true);

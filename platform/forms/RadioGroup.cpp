@@ -167,7 +167,7 @@ void TRadioGroup::Published(TPublished<TRadioGroup>& P) {
   P.Property("ParentCtl3D", &TRadioGroup::GetParentCtl3D, &TRadioGroup::SetParentCtl3D).Default(true);
   P.Property("ParentShowHint", &TRadioGroup::GetParentShowHint, &TRadioGroup::SetParentShowHint).Default(true);
   P.Property("PopupMenu", &TRadioGroup::GetPopupMenu, &TRadioGroup::SetPopupMenu);
-  P.Property("ShowHint", &TRadioGroup::GetShowHint, &TRadioGroup::SetShowHint);
+  P.Property("ShowHint", &TRadioGroup::GetShowHint, &TRadioGroup::SetShowHint).Stored(&TRadioGroup::IsShowHintStored);
   P.Property("TabOrder", &TRadioGroup::GetTabOrder, &TRadioGroup::SetTabOrder).Default(-1);
   P.Property("TabStop", &TRadioGroup::GetTabStop, &TRadioGroup::SetTabStop).Default(false);
   P.Property("Visible", &TRadioGroup::GetVisible, &TRadioGroup::SetVisible).Default(true);

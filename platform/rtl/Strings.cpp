@@ -207,13 +207,16 @@ void TStrings::SetTextStr(const AnsiString& Value) {
   {
     TUpdateGuard Update(*this, UpdateBegun);
     Clear();
-    const char* P = Value.c_str();  // the terminating NUL, or an embedded one, ends the text
-    while (*P != '\0') {
+    // Lines break only at CR, LF and CRLF; any other byte, a NUL included,
+    // belongs to its line, so text read from a file loses nothing after one.
+    const char* P = Value.data();
+    const char* const End = P + Value.size();
+    while (P != End) {
       const char* Start = P;
-      while (*P != '\0' && *P != '\n' && *P != '\r') ++P;
+      while (P != End && *P != '\n' && *P != '\r') ++P;
       Add(AnsiString(Start, static_cast<size_t>(P - Start)));
-      if (*P == '\r') ++P;
-      if (*P == '\n') ++P;
+      if (P != End && *P == '\r') ++P;
+      if (P != End && *P == '\n') ++P;
     }
   }
 }

@@ -60,6 +60,13 @@ public:
   // The notification-area icon; a display without a tray shows nothing and
   // answers true, as a tray that accepted the icon would.
   virtual bool TrayIcon(TTrayAction, const TTrayIcon&) { return true; }
+  // The name the desktop's keyboard layout gives the key of a character
+  // virtual key (letters, digits, punctuation): the character it types
+  // unshifted in the current layout, upper case, in the ANSI code page.
+  // Empty where the desktop names no keys (headless), for other keys, and
+  // for a character the code page cannot write; callers then fall back to
+  // the layer's own names.
+  virtual AnsiString KeyName(UINT /*VirtKey*/) { return {}; }
 };
 
 // The current display; a headless one is made on first use.

@@ -3,13 +3,21 @@
 // the keyboard. The modifiers held while a key goes down join it; rules set
 // by HKM_SETRULES swap refused modifier combinations for a stand-in; Back
 // space, Delete or Space alone clear it. Each change tells the parent with
-// EN_CHANGE, as an edit does.
+// EN_CHANGE, as an edit does. Character keys are named as the desktop's
+// keyboard layout names them (TDisplay::KeyName), the other keys by the
+// layer's shortcut names; the window text is the text shown, and a text in
+// that form sets the combination it names.
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/ShortCuts.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/CommonControls_p.h"
+#include "platform/win/Display.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
@@ -57,13 +65,67 @@ bool IsModifierKey(WPARAM Vk) {
   return Vk == VK_SHIFT || Vk == VK_CONTROL || Vk == VK_MENU || (Vk >= 0xA0 && Vk <= 0xA5);
 }
 
+const char* const NoneText = "None";
+struct TModifierName {
+  BYTE Flag;
+  const char* Text;
+};
+const TModifierName ModifierNames[] = {
+    {HOTKEYF_CONTROL, "Ctrl + "}, {HOTKEYF_SHIFT, "Shift + "}, {HOTKEYF_ALT, "Alt + "}};
+
+// A key as the desktop's layout names it (the character it types there),
+// else by the layer's own names.
+AnsiString KeyText(BYTE Key) {
+  AnsiString Name = Display().KeyName(Key);
+  return Name.empty() ? ShortCutToText(TShortCut(Key)) : Name;
+}
+
 std::string Text(BYTE Key, BYTE Mods) {
   std::string S;
-  if (Mods & HOTKEYF_CONTROL) S += "Ctrl + ";
-  if (Mods & HOTKEYF_SHIFT) S += "Shift + ";
-  if (Mods & HOTKEYF_ALT) S += "Alt + ";
-  if (Key) S += ShortCutToText(TShortCut(Key));
-  return S.empty() ? std::string("None") : S;
+  for (const auto& M : ModifierNames)
+    if (Mods & M.Flag) S += M.Text;
+  if (Key) S += KeyText(Key);
+  return S.empty() ? std::string(NoneText) : S;
+}
+
+// The key a name shown by the control stands for (0: none). Where two keys
+// share a name (the keypad's digits and the main row's), the main key wins.
+BYTE KeyOfText(const AnsiString& Name) {
+  if (Name.empty()) return 0;
+  const AnsiString Wanted = AnsiUpperCase(Name);
+  // The keys the layout names come first: they are the ones on the
+  // keyboard, where a layer's name for a key the layout lacks may repeat a
+  // character the layout puts elsewhere.
+  for (const bool Layout : {true, false})
+    for (const bool Keypad : {false, true})
+      for (UINT Vk = VK_BACK; Vk <= 0xFF; ++Vk) {
+        if ((Vk >= VK_NUMPAD0 && Vk <= VK_DIVIDE) != Keypad || IsModifierKey(Vk)) continue;
+        const AnsiString Own = Display().KeyName(Vk);
+        if (Own.empty() == Layout) continue;
+        if (AnsiUpperCase(Layout ? Own : ShortCutToText(TShortCut(Vk))) == Wanted) return BYTE(Vk);
+      }
+  return 0;
+}
+
+// Reads a text the control shows back into its key and modifiers; false
+// for a text that names no key.
+bool ReadText(std::string T, BYTE& Key, BYTE& Mods) {
+  Key = 0;
+  Mods = 0;
+  if (strcasecmp(T.c_str(), NoneText) == 0) return true;
+  for (bool Found = true; Found;) {
+    Found = false;
+    for (const auto& M : ModifierNames) {
+      const std::size_t N = std::strlen(M.Text);
+      if (T.size() > N && strncasecmp(T.c_str(), M.Text, N) == 0) {
+        Mods |= M.Flag;
+        T.erase(0, N);
+        Found = true;
+      }
+    }
+  }
+  Key = KeyOfText(T);
+  return Key != 0;
 }
 
 void Changed(HWND Wnd) {
@@ -110,6 +172,26 @@ LRESULT HotKeyProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
       S->Invalid = WORD(W);
       S->Stand = BYTE(LOWORD(L));
       return 0;
+    // The window text is the combination as shown, and a text in that form
+    // sets it: what the control shows reads back to the same key.
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: {
+      const std::string T = Text(S->Key, S->Mods);
+      if (Msg == WM_GETTEXTLENGTH) return LRESULT(T.size());
+      if (W == 0 || !L) return 0;
+      const std::size_t N = std::min<std::size_t>(T.size(), std::size_t(W) - 1);
+      std::memcpy(reinterpret_cast<char*>(L), T.data(), N);
+      reinterpret_cast<char*>(L)[N] = '\0';
+      return LRESULT(N);
+    }
+    case WM_SETTEXT: {
+      BYTE Key = 0, Mods = 0;
+      if (!L || !ReadText(reinterpret_cast<const char*>(L), Key, Mods)) return FALSE;
+      S->Key = Key;
+      S->Mods = Mods;
+      InvalidateRect(Wnd, nullptr, TRUE);
+      return TRUE;
+    }
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS;
     case WM_SETFONT:
       S->Font = HFONT(W);

@@ -107,6 +107,11 @@ HDC MakeDC(HWND H, bool WindowArea, DWORD Flags, const TRegionData* Extra) {
   return Dc;
 }
 
+// A window whose client area fills it has no frame: asking for its frame
+// to be drawn leaves nothing pending, so validating its client ends the
+// paint it owes.
+bool HasFrame(const TWindow& W) { return W.Client != TRect(0, 0, W.Rect.Width(), W.Rect.Height()); }
+
 bool NeedsPaint(const TWindow& W) {
   return !W.Update.IsEmpty() || W.InternalPaint || W.FrameNeeded;
 }
@@ -118,7 +123,7 @@ void Apply(HWND H, const TRegionData& Area, bool Whole, UINT Flags) {
   if (Flags & RDW_INVALIDATE) {
     W->Update = TRegionData::Combine(W->Update, Area.Intersect(Client), RGN_OR);
     if (Flags & RDW_ERASE) W->EraseNeeded = true;
-    if (Flags & RDW_FRAME) W->FrameNeeded = true;
+    if ((Flags & RDW_FRAME) && HasFrame(*W)) W->FrameNeeded = true;
   }
   if (Flags & RDW_INTERNALPAINT) W->InternalPaint = true;
   if (Flags & RDW_VALIDATE) {
@@ -136,9 +141,7 @@ void Apply(HWND H, const TRegionData& Area, bool Whole, UINT Flags) {
     TRegionData Sub = Area;
     Sub.Offset(-(CW->Rect.Left + CW->Client.Left), -(CW->Rect.Top + CW->Client.Top));
     UINT F = Flags;
-    if ((Flags & RDW_INVALIDATE) && (Whole || Area.Intersects(CW->Rect)) &&
-        CW->Client != TRect(0, 0, CW->Rect.Width(), CW->Rect.Height()))
-      F |= RDW_FRAME;
+    if ((Flags & RDW_INVALIDATE) && (Whole || Area.Intersects(CW->Rect))) F |= RDW_FRAME;
     Apply(C, Whole ? TRegionData(ClientBox(*CW)) : Sub, Whole, F);
   }
 }

@@ -307,6 +307,9 @@ TEST_F(MainWindowPartsTest, HyperLinkControlDrawsItsLinkAndOpensIt) {
   EXPECT_TRUE(Link->GetUnderline());
   TdxBarItemLink* OnBar = Standard->ItemLinks()->AddItem(Link);
   Pump();
+  // The accelerator search asks through the item base: never the link.
+  const TdxBarItem* AsItem = Link;
+  EXPECT_FALSE(AsItem->CanSelectByKey(OnBar));
   auto* C = dynamic_cast<TmyBarHyperLinkControl*>(OnBar->Control());
   ASSERT_NE(C, nullptr) << "the hyperlink gets its own control";
 

@@ -42,10 +42,14 @@ HTHEME TTestThemeBinding::OpenThemeData(HWND, const WCHAR* ClassList) {
   return nullptr;
 }
 
-HRESULT TTestThemeBinding::DrawThemeBackground(HTHEME T, HDC Dc, int Part, int State, const TRect* R, const TRect*) {
+HRESULT TTestThemeBinding::DrawThemeBackground(HTHEME T, HDC Dc, int Part, int State, const TRect* R,
+                                               const TRect* Clip) {
   const int Class = int(reinterpret_cast<std::intptr_t>(T)) - 1;
+  // Only inside the clip rectangle, as the real library draws.
+  TRect Area = *R;
+  if (Clip && !IntersectRect(&Area, R, Clip)) return S_OK;
   HBRUSH B = CreateSolidBrush(COLORREF(PartColor(Class, Part, State)));
-  FillRect(Dc, R, B);
+  FillRect(Dc, &Area, B);
   DeleteObject(B);
   return S_OK;
 }

@@ -122,6 +122,42 @@ unsigned X11KeyCodeOf(XDisplay* Dpy, UINT Vk) {
   return S == NoSymbol ? 0 : XKeysymToKeycode(Dpy, S);
 }
 
+AnsiString X11KeyName(XDisplay* Dpy, UINT Vk) {
+  // Only the main block's character keys take their name from the layout;
+  // the keypad and the keys that type nothing keep the layer's names, so
+  // no two keys share one.
+  const bool Character = (Vk >= '0' && Vk <= '9') || (Vk >= 'A' && Vk <= 'Z') ||
+                         (Vk >= VK_OEM_1 && Vk <= VK_OEM_3) || (Vk >= VK_OEM_4 && Vk <= VK_OEM_8) ||
+                         Vk == VK_OEM_102;
+  if (!Character) return {};
+  // The key that gives the virtual key through its own symbol; one placed
+  // there by its position only when no key does (X11VirtualKey's order).
+  int Min = 0, Max = 0;
+  XDisplayKeycodes(Dpy, &Min, &Max);
+  unsigned Own = 0, Placed = 0;
+  for (int K = Min; K <= Max && !Own; ++K) {
+    if (X11VirtualKey(Dpy, unsigned(K)) != Vk) continue;
+    if (VkOfSym(XkbKeycodeToKeysym(Dpy, KeyCode(K), 0, 0)) == Vk) Own = unsigned(K);
+    else if (!Placed) Placed = unsigned(K);
+  }
+  const unsigned Key = Own ? Own : Placed;
+  if (!Key) return {};
+  // The symbol of the group in use: a second layout switched on shows its
+  // own characters.
+  XkbStateRec St;
+  const int Group = XkbGetState(Dpy, XkbUseCoreKbd, &St) == Success ? St.group : 0;
+  KeySym Sym = XkbKeycodeToKeysym(Dpy, KeyCode(Key), Group, 0);
+  if (Sym == NoSymbol) Sym = XkbKeycodeToKeysym(Dpy, KeyCode(Key), 0, 0);
+  const std::uint32_t U = xkb_keysym_to_utf32(xkb_keysym_to_upper(xkb_keysym_t(Sym)));
+  // A dead key or a key without a character has no name of its own here.
+  if (U <= 0x20 || (U >= 0x7F && U < 0xA0) || U >= 0x10000) return {};
+  bool Lost = false;
+  const AnsiString Name = WideToAnsi(std::u16string(1, char16_t(U)), CP_ACP, &Lost);
+  return Lost ? AnsiString() : Name;
+}
+
+AnsiString TX11Display::KeyName(UINT Vk) { return X11KeyName(F->Dpy, Vk); }
+
 void X11KeyboardOpen(TX11Display::TImpl& D) {
   // Held keys repeat as presses alone, as on Windows (repeat count, the
   // previous-state bit), not as release-press pairs.

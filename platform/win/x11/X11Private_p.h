@@ -135,6 +135,9 @@ void X11SyncLockKeys(TX11Display::TImpl& D, unsigned State);
 // The virtual key of a key code, and the key code of a virtual key (0: none).
 WORD X11VirtualKey(XDisplay* Dpy, unsigned KeyCode);
 unsigned X11KeyCodeOf(XDisplay* Dpy, UINT VirtKey);
+// What the current layout's key of a character virtual key types, as a
+// key name (TDisplay::KeyName).
+AnsiString X11KeyName(XDisplay* Dpy, UINT VirtKey);
 
 // Clipboard (X11Clipboard.cpp)
 void X11SelectionRequest(TX11Display::TImpl& D, XSelectionRequestEvent& E);

@@ -6,9 +6,15 @@
 #include <type_traits>
 
 #include "TestControls.h"
+#include "platform/forms/Buttons.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/FormLoader.h"
+#include "platform/forms/HotKey.h"
+#include "platform/forms/Mask.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/Panels.h"
+#include "platform/forms/RadioGroup.h"
+#include "platform/forms/StdCtrls.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -224,4 +230,80 @@ TEST_F(FormsTest, OwnedComponentsWithoutParentAreWrittenAndReadBack) {
   EXPECT_EQ(M->Items()->Items(0)->GetCaption(), "&Open");
   const AnsiString Again = ComponentToText(&Copy);
   EXPECT_NE(Again.find("  object Popup: TPopupMenu\r\n    object OpenItem: TMenuItem"), AnsiString::npos) << Again;
+}
+
+// A control that follows its parent's hint setting writes neither
+// ShowHint nor ParentShowHint; one with its own setting writes both, and
+// each reads back as it was.
+TEST_F(FormsTest, ShowHintIsWrittenOnlyWhenTheControlHasItsOwn) {
+  RegisterFormsClasses();
+  struct TCase {
+    const char* ClassName;
+    TControl* (*Make)(TForm* Owner);
+  };
+  const TCase Cases[] = {
+      {"TImage", [](TForm* F) -> TControl* { return new TImage(F); }},
+      {"TBevel", [](TForm* F) -> TControl* { return new TBevel(F); }},
+      {"TSpeedButton", [](TForm* F) -> TControl* { return new TSpeedButton(F); }},
+      {"TRadioGroup", [](TForm* F) -> TControl* { return new TRadioGroup(F); }},
+      {"THotKey", [](TForm* F) -> TControl* { return new THotKey(F); }},
+      {"TEdit", [](TForm* F) -> TControl* { return new TEdit(F); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.ClassName);
+    TForm F(nullptr);
+    F.SetName("Host");
+    F.SetShowHint(true);
+    TControl* Follows = C.Make(&F);
+    Follows->SetName("Follows");
+    Follows->SetParent(&F);
+    TControl* Own = C.Make(&F);
+    Own->SetName("Own");
+    Own->SetParent(&F);
+    Own->SetShowHint(false);
+    ASSERT_TRUE(Follows->GetShowHint());
+
+    const AnsiString Text = ComponentToText(&F);
+    const size_t FollowsAt = Text.find("object Follows"), OwnAt = Text.find("object Own");
+    ASSERT_NE(FollowsAt, AnsiString::npos) << Text;
+    ASSERT_LT(FollowsAt, OwnAt) << Text;
+    const AnsiString FollowsPart = Text.substr(FollowsAt, OwnAt - FollowsAt);
+    EXPECT_EQ(FollowsPart.find("ShowHint"), AnsiString::npos) << FollowsPart;
+    const AnsiString OwnPart = Text.substr(OwnAt);
+    EXPECT_NE(OwnPart.find("ParentShowHint = False"), AnsiString::npos) << OwnPart;
+    EXPECT_NE(OwnPart.find(" ShowHint = False"), AnsiString::npos) << OwnPart;
+    EXPECT_NE(Text.find("ShowHint = True"), AnsiString::npos) << "the form has its own";
+
+    TForm Copy(nullptr);
+    TextToComponent(Text, &Copy);
+    auto* F2 = dynamic_cast<TControl*>(Copy.FindComponent("Follows"));
+    auto* O2 = dynamic_cast<TControl*>(Copy.FindComponent("Own"));
+    ASSERT_NE(F2, nullptr);
+    ASSERT_NE(O2, nullptr);
+    EXPECT_TRUE(F2->GetParentShowHint());
+    EXPECT_TRUE(F2->GetShowHint()) << "taken from the form again";
+    EXPECT_FALSE(O2->GetParentShowHint());
+    EXPECT_FALSE(O2->GetShowHint());
+  }
+}
+
+// Registering the forms layer's classes covers every control it has, so a
+// description naming one loads without the caller registering it itself.
+TEST_F(FormsTest, RegisteringTheFormsClassesCoversTheMaskEdit) {
+  UnRegisterClass(TMaskEdit::StaticClass());
+  ASSERT_EQ(GetClass("TMaskEdit"), nullptr);
+  RegisterFormsClasses();
+  EXPECT_EQ(GetClass("TMaskEdit"), TMaskEdit::StaticClass());
+  TForm F(nullptr);
+  TextToComponent(
+      "object Host: TForm\r\n"
+      "  object Date: TMaskEdit\r\n"
+      "    EditMask = '00/00/0000;0;_'\r\n"
+      "    Text = '01022026'\r\n"
+      "  end\r\n"
+      "end\r\n",
+      &F);
+  auto* Date = dynamic_cast<TMaskEdit*>(F.FindComponent("Date"));
+  ASSERT_NE(Date, nullptr);
+  EXPECT_EQ(Date->GetEditText(), "01/02/2026");
 }

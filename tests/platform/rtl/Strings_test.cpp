@@ -71,7 +71,8 @@ TEST(TStrings, SettingTextBreaksAtCrLfCrOrLf) {
       {"\r\n", {""}},
       {"a\n\rb", {"a", "", "b"}},          // LF CR is two breaks
       {"a\r\r\nb", {"a", "", "b"}},
-      {std::string("a\0b\r\nc", 6), {"a"}},  // a NUL ends the text
+      {std::string("a\0b\r\nc", 6), {std::string("a\0b", 3), "c"}},  // a NUL stays in its line
+      {std::string("\0\n\0", 3), {std::string(1, '\0'), std::string(1, '\0')}},
       {" x \t", {" x \t"}},                // nothing trimmed
   };
   for (const auto& C : Cases) {
@@ -355,6 +356,13 @@ TEST(TStrings, FilesAndStreamsRoundTripTheText) {
   TStringList Back;
   Back.LoadFromFile(Name);
   EXPECT_EQ(Lines(Back), (TLines{"unix", "lines"}));
+  // A stray NUL in a file must not cut off what follows it.
+  std::ofstream(Name, std::ios::binary) << std::string("bin\0ary\r\nrest", 13);
+  Back.LoadFromFile(Name);
+  EXPECT_EQ(Lines(Back), (TLines{std::string("bin\0ary", 7), "rest"}));
+  Back.SaveToFile(Name);
+  EXPECT_EQ(sxtest::ReadFile(Name), std::string("bin\0ary\r\nrest\r\n", 15));
+  Back.SetText("unix\nlines\n");
   EXPECT_THROW(Back.LoadFromFile(Dir + "/missing.txt"), EFOpenError);
   EXPECT_EQ(Lines(Back), (TLines{"unix", "lines"}));  // untouched by the failed load
   std::filesystem::remove_all(Dir);

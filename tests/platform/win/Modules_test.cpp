@@ -4,6 +4,7 @@
 
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
+#include "platform/gdi/Rects.h"
 #include "platform/win/Resources.h"
 #include "platform/win/UxTheme.h"
 #include "platform/win/Window.h"
@@ -24,7 +25,9 @@ struct TBoundTheme {
 };
 
 // A theme that exists: every part is a solid block whose colour names the
-// part and state, so a drawing shows which part was asked for.
+// part and state, so a drawing shows which part was asked for. Like the
+// real library it draws only inside the clip rectangle when one is given,
+// so a caller that leans on the clip shows its fault here too.
 class TTestThemes : public TThemeBinding {
 public:
   static COLORREF PartColor(int Part, int State) { return RGB(Byte(Part * 40), Byte(State * 40), 200); }
@@ -34,10 +37,14 @@ public:
     return ClassList && ClassList[0] ? reinterpret_cast<HTHEME>(&FTheme) : nullptr;
   }
   HRESULT CloseThemeData(HTHEME) override { return S_OK; }
-  HRESULT DrawThemeBackground(HTHEME Theme, HDC Dc, int Part, int State, const TRect* R, const TRect*) override {
+  HRESULT DrawThemeBackground(HTHEME Theme, HDC Dc, int Part, int State, const TRect* R,
+                              const TRect* Clip) override {
     if (Theme != reinterpret_cast<HTHEME>(&FTheme)) return E_HANDLE;
+    if (!R) return E_POINTER;
+    TRect Area = *R;
+    if (Clip && !IntersectRect(&Area, R, Clip)) return S_OK;
     HBRUSH B = CreateSolidBrush(PartColor(Part, State));
-    FillRect(Dc, R, B);
+    FillRect(Dc, &Area, B);
     DeleteObject(B);
     return S_OK;
   }
@@ -115,6 +122,16 @@ TEST(UxTheme, ThemedPathDrawsThroughTheDouble) {
   EXPECT_EQ(T.Draw(Theme, Dc, /*BP_PUSHBUTTON=*/1, /*PBS_HOT=*/2, &Hot, nullptr), S_OK);
   EXPECT_EQ(GetPixel(Dc, 5, 5), TTestThemes::PartColor(1, 3));
   EXPECT_EQ(GetPixel(Dc, 15, 5), TTestThemes::PartColor(1, 2));
+  // A clip keeps the part inside it: only the right half of the whole
+  // bitmap turns to the normal state, and a clip outside the part draws
+  // nothing.
+  const TRect Whole{0, 0, 20, 10}, RightHalf{10, 0, 20, 10}, Outside{30, 0, 40, 10};
+  EXPECT_EQ(T.Draw(Theme, Dc, /*BP_PUSHBUTTON=*/1, /*PBS_NORMAL=*/1, &Whole, &RightHalf), S_OK);
+  EXPECT_EQ(GetPixel(Dc, 5, 5), TTestThemes::PartColor(1, 3));
+  EXPECT_EQ(GetPixel(Dc, 15, 5), TTestThemes::PartColor(1, 1));
+  EXPECT_EQ(T.Draw(Theme, Dc, /*BP_PUSHBUTTON=*/1, /*PBS_HOT=*/2, &Whole, &Outside), S_OK);
+  EXPECT_EQ(GetPixel(Dc, 5, 5), TTestThemes::PartColor(1, 3));
+  EXPECT_EQ(GetPixel(Dc, 15, 5), TTestThemes::PartColor(1, 1));
   SelectObject(Dc, Old);
   DeleteObject(Bmp);
   DeleteDC(Dc);

@@ -260,3 +260,31 @@ TEST_F(TPaint, WindowRegionShapesHitTestingAndTheScreen) {
   EXPECT_EQ(Screen().ScreenPixel(3, 3), RGB(255, 0, 0));
   EXPECT_EQ(SetWindowRgn(HWND(std::uintptr_t(0xDEAD0)), nullptr, FALSE), 0);
 }
+
+// A window shown and validated at once has nothing left to paint: no
+// WM_PAINT may follow, whatever class it is, as long as it has no frame to
+// draw. A later invalidation still paints.
+TEST_F(TPaint, ValidatingAShownPopupLeavesNoPaintPending) {
+  struct TCase {
+    const char* Class;
+    DWORD Style;
+  };
+  for (TCase K : {TCase{"STATIC", WS_POPUP | WS_VISIBLE}, TCase{"SxTest", WS_POPUP | WS_VISIBLE},
+                  TCase{"STATIC", WS_POPUP}}) {
+    SCOPED_TRACE(std::string(K.Class) + (K.Style & WS_VISIBLE ? " created shown" : " shown later"));
+    HWND H = CreateWindowExA(0, K.Class, "x", K.Style, 10, 10, 80, 30, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(H, nullptr);
+    if (!(K.Style & WS_VISIBLE)) ShowWindow(H, SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(GetUpdateRect(H, nullptr, FALSE));
+    ValidateRect(H, nullptr);
+    TRect U;
+    EXPECT_FALSE(GetUpdateRect(H, &U, FALSE));
+    MSG M;
+    EXPECT_FALSE(PeekMessageA(&M, H, WM_PAINT, WM_PAINT, PM_NOREMOVE)) << "a WM_PAINT is still pending";
+    InvalidateRect(H, nullptr, FALSE);
+    EXPECT_TRUE(PeekMessageA(&M, H, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    Pump();
+    EXPECT_FALSE(PeekMessageA(&M, H, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    DestroyWindow(H);
+  }
+}

@@ -25,6 +25,7 @@
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/CommCtrl.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/HotKeys.h"
@@ -45,8 +46,19 @@
 #undef Display
 #undef KeyPress
 #include "X11DndSource.h"
+#include "../win/HotKeyTexts.h"
 
 namespace {
+// The session's keyboard layout switched (setxkbmap arguments) for one
+// test, and back to US English after it.
+struct TLayoutSwitch {
+  TLayoutSwitch(TX11Session* S, const std::string& Args)
+      : Session(S), Done(sxtest::RunStatus(S->Command("setxkbmap " + Args), 20) == 0) {}
+  ~TLayoutSwitch() { sxtest::RunStatus(Session->Command("setxkbmap -layout us"), 20); }
+  TX11Session* Session;
+  bool Done;
+};
+
 // A control that paints a frame of known colours and logs what a user does.
 class TBox : public TCustomControl {
   SX_CLASS(TBox, TCustomControl)
@@ -316,11 +328,8 @@ TEST_F(X11Test, CaptureSeesTheMouseOutsideTheWindows) {
 TEST_F(X11Test, DeadKeysComposeThroughTheInputMethod) {
   if (access("/usr/bin/setxkbmap", X_OK) != 0) GTEST_SKIP() << "no setxkbmap";
   // The international US layout: the apostrophe key is a dead acute.
-  ASSERT_EQ(sxtest::RunStatus(Session->Command("setxkbmap -layout us -variant intl"), 20), 0);
-  struct TRestore {
-    TX11Session* S;
-    ~TRestore() { sxtest::RunStatus(S->Command("setxkbmap -layout us"), 20); }
-  } Restore{Session};
+  const TLayoutSwitch Layout(Session, "-layout us -variant intl");
+  ASSERT_TRUE(Layout.Done);
   Restart(true);  // a display that reads the new layout
   ASSERT_TRUE(X);
   TBox* Box = nullptr;
@@ -340,6 +349,30 @@ TEST_F(X11Test, DeadKeysComposeThroughTheInputMethod) {
   XSync(Session->Dpy(), False);
   ASSERT_TRUE(PumpUntil([&] { return Box->Typed.size() >= 2; }));
   EXPECT_EQ(Box->Typed, "\xE9'") << "e acute in the code page, then the accent alone";
+}
+
+// The hot-key control names the character keys by what the desktop's
+// layout puts on them, and each name reads back to its key.
+TEST_F(X11Test, HotKeyControlNamesKeysByTheDesktopsLayout) {
+  if (access("/usr/bin/setxkbmap", X_OK) != 0) GTEST_SKIP() << "no setxkbmap";
+  const TLayoutSwitch Layout(Session, "-layout de");
+  ASSERT_TRUE(Layout.Done);
+  Restart(true);  // a display that reads the new layout
+  ASSERT_TRUE(X);
+  InitCommonControls();
+  const HWND H = CreateWindowExA(WS_EX_CLIENTEDGE, HOTKEY_CLASS, "", WS_POPUP, 10, 10, 160, 22, nullptr, nullptr,
+                                 nullptr, nullptr);
+  ASSERT_NE(H, nullptr);
+  ExpectHotKeyTexts(H, {
+                           {VK_OEM_1, "Ctrl + \xD6"},  // o umlaut where the US layout has ";"
+                           {VK_OEM_7, "Ctrl + \xC4"},
+                           {VK_OEM_MINUS, "Ctrl + -"},  // the key that types "-", not the one placed there
+                           {VK_OEM_6, "Ctrl + +"},      // "+" where the US layout has "]"
+                           {VK_OEM_PLUS, "Ctrl + ="},   // a dead key types nothing: the layer's name
+                           {'Z', "Ctrl + Z"},
+                           {VK_F5, "Ctrl + F5"},
+                       });
+  DestroyWindow(H);
 }
 
 TEST_F(X11Test, PopupsStayOnTheMonitorThatHoldsMostOfThem) {
