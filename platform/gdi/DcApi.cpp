@@ -176,21 +176,26 @@ HGDIOBJ SelectObject(HDC Dc, HGDIOBJ Obj) {
 }
 
 BOOL DeleteObject(HGDIOBJ Obj) {
-  TGdiObject* O = GdiLookup(Obj);
-  if (!O) return FALSE;
-  switch (O->Kind) {
-    case OBJ_DC: case OBJ_MEMDC: case OBJ_ENHMETADC: case OBJ_METADC:
-      return FALSE;  // DeleteDC frees DCs
-  }
-  if (O->Stock) return TRUE;
-  if (!O->ReleaseShare()) return TRUE;
-  if (O->SelectCount > 0) {
-    if (O->Kind == OBJ_BITMAP) return FALSE;
+  {
+    // Shares and selections are decided in one step: another thread may
+    // hold the same (shared) font.
+    auto G = GdiLockTable();
+    TGdiObject* O = GdiLookup(Obj);
+    if (!O) return FALSE;
+    switch (O->Kind) {
+      case OBJ_DC: case OBJ_MEMDC: case OBJ_ENHMETADC: case OBJ_METADC:
+        return FALSE;  // DeleteDC frees DCs
+    }
+    if (O->Stock) return TRUE;
+    if (!O->ReleaseShare()) return TRUE;
+    if (O->SelectCount > 0) {
+      if (O->Kind == OBJ_BITMAP) return FALSE;
+      if (O->DeletePending) return FALSE;
+      O->DeletePending = true;
+      return TRUE;
+    }
     if (O->DeletePending) return FALSE;
-    O->DeletePending = true;
-    return TRUE;
   }
-  if (O->DeletePending) return FALSE;
   return GdiFreeObject(Obj);
 }
 

@@ -59,6 +59,9 @@ HFONT CreateFontIndirectW(const LOGFONTW* Lf) {
   }
   Copy.lfFaceName[LF_FACESIZE - 1] = 0;
   const std::string Key = KeyOf(Copy);
+  // The index and the share counts change together with the table (a
+  // DeleteObject on another thread releases a share under the same lock).
+  auto G = GdiLockTable();
   auto& Map = Interned();
   if (auto It = Map.find(Key); It != Map.end()) {
     auto* Obj = GdiLookupAs<TFontObject>(It->second);

@@ -104,14 +104,20 @@ BOOL GdiFreeObject(HGDIOBJ H) {
 }
 
 void GdiAddSelection(HGDIOBJ H) {
+  auto G = GdiLockTable();
   if (TGdiObject* O = GdiLookup(H)) ++O->SelectCount;
 }
 
 void GdiReleaseSelection(HGDIOBJ H) {
-  TGdiObject* O = GdiLookup(H);
-  if (!O) return;
-  if (O->SelectCount > 0) --O->SelectCount;
-  if (O->SelectCount == 0 && O->DeletePending) GdiFreeObject(H);
+  bool Free = false;
+  {
+    auto G = GdiLockTable();
+    TGdiObject* O = GdiLookup(H);
+    if (!O) return;
+    if (O->SelectCount > 0) --O->SelectCount;
+    Free = O->SelectCount == 0 && O->DeletePending;
+  }
+  if (Free) GdiFreeObject(H);  // destroyed outside the lock, as GdiFreeObject does
 }
 
 std::size_t GdiObjectCount() {
@@ -119,6 +125,8 @@ std::size_t GdiObjectCount() {
   std::lock_guard<std::recursive_mutex> G(T.Lock);
   return T.Live;
 }
+
+std::unique_lock<std::recursive_mutex> GdiLockTable() { return std::unique_lock<std::recursive_mutex>(Table().Lock); }
 
 // --- GetObject answers --------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/RegionData.h"
@@ -54,6 +55,11 @@ void GdiAddSelection(HGDIOBJ H);
 void GdiReleaseSelection(HGDIOBJ H);
 // Number of live objects (tests watch it for leaks).
 std::size_t GdiObjectCount();
+// Holds the table for a step that reads and changes an object's counts
+// (shares, selections, a pending deletion) or a unit's index of handles, so
+// that threads drawing side by side with a shared object see each other's
+// changes whole. Recursive: the calls above may be made while it is held.
+std::unique_lock<std::recursive_mutex> GdiLockTable();
 
 // --- pens -----------------------------------------------------------------
 struct TPenObject : TGdiObject {

@@ -262,11 +262,17 @@ HANDLE OpenNamed(const AnsiString& Name, std::size_t Size, bool Create, bool Wri
   M->Fd = ::shm_open(ShmName.c_str(), O_RDWR | O_CLOEXEC | (Create ? O_CREAT : 0), 0600);
   if (M->Fd < 0) return Fail(errno == ENOENT ? 2 /* ERROR_FILE_NOT_FOUND */ : ERROR_ACCESS_DENIED);
   if (!PrivateObject(M->Fd)) return Fail(ERROR_ACCESS_DENIED);
-  M->FShmName = ShmName;
+  // Until it is handed out, the object does not take its name away as it
+  // goes: that would take the creation lock a second time, which this
+  // process holds already, and wait for itself (keeping every other copy
+  // out meanwhile).
   bool Existed = true;
   if (::flock(M->Fd, LOCK_EX | LOCK_NB) == 0) {
     // Nobody holds it: a new object, or one a crashed process left behind.
-    if (!Create) return Fail(2);  // ERROR_FILE_NOT_FOUND
+    if (!Create) {
+      ::shm_unlink(ShmName.c_str());  // what its last holder had no chance to do
+      return Fail(2);                 // ERROR_FILE_NOT_FOUND
+    }
     Existed = false;
     if (::ftruncate(M->Fd, 0) != 0 || ::ftruncate(M->Fd, off_t(Size)) != 0) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
@@ -275,6 +281,7 @@ HANDLE OpenNamed(const AnsiString& Name, std::size_t Size, bool Create, bool Wri
   ::fstat(M->Fd, &St);
   M->Size = std::size_t(St.st_size);
   M->Writable = Writable;
+  M->FShmName = ShmName;
   StartServing(*M);
   HANDLE H = KernelAddObject(M);
   SetLastError(Existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);

@@ -104,6 +104,29 @@ TEST_F(FileMappingTest, NamedMappingsShareMemoryWhileHeld) {
   CloseHandle(D);
 }
 
+// What a killed holder leaves: the object under its name, held by nobody.
+// The open that finds it clears it away, and leaves the name to the other
+// copies at once (the lock that serialises opening must not be held while
+// it cleans up, nor taken a second time).
+TEST_F(FileMappingTest, AnObjectAKilledHolderLeftIsClearedByTheOpenThatFindsIt) {
+  const std::string N = Name("stale");
+  const std::string Shm = FileMappingObjectName(N);
+  const int Fd = ::shm_open(Shm.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(Fd, 0);
+  ASSERT_EQ(::ftruncate(Fd, 8), 0);
+  ::close(Fd);
+
+  EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, N.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), 2u);
+  const int Again = ::shm_open(Shm.c_str(), O_RDWR, 0600);
+  EXPECT_LT(Again, 0) << "the left object is gone";
+  if (Again >= 0) ::close(Again);
+
+  // A copy started meanwhile takes the name afresh.
+  TCopy First(N);
+  EXPECT_EQ(First.Line(), "first");
+}
+
 TEST_F(FileMappingTest, BadRequestsFail) {
   EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 0, Name("zero").c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);

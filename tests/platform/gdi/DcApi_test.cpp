@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/gdi/GdiObjectTable.h"
+
 namespace {
 struct TMemDC {
   HDC Dc = CreateCompatibleDC(nullptr);
@@ -61,6 +67,45 @@ TEST(GdiHandles, SelectedObjectsAreKeptUntilDeselected) {
   EXPECT_EQ(SelectObject(Other.Dc, Bmp), nullptr);
   SelectObject(M.Dc, OldBmp);
   EXPECT_TRUE(DeleteObject(Bmp));
+}
+
+// Threads that draw side by side (documents paged in parallel) create the
+// same font: they share one handle, and each one's create, select, delete
+// and deselect must count against the others' whole, or a share or a
+// selection is lost and the font is freed under a thread still using it.
+TEST(GdiHandles, ThreadsSharingOneFontNeitherLoseNorLeakIt) {
+  LOGFONTW Lf{};
+  Lf.lfHeight = -11;
+  const char16_t Face[] = u"Tahoma";
+  std::copy(std::begin(Face), std::end(Face), Lf.lfFaceName);
+  HFONT Held = CreateFontIndirectW(&Lf);
+  ASSERT_NE(Held, nullptr);
+  std::vector<HDC> Dcs(4);
+  for (auto& Dc : Dcs) {
+    Dc = CreateCompatibleDC(nullptr);
+    SelectObject(Dc, SelectObject(Dc, Held));  // its own first font comes into being
+  }
+  const std::size_t Before = GdiObjectCount();
+  std::atomic<int> Wrong{0};
+  std::vector<std::thread> Threads;
+  for (HDC Dc : Dcs)
+    Threads.emplace_back([&, Dc] {
+      for (int I = 0; I < 5000; ++I) {
+        HFONT F = CreateFontIndirectW(&Lf);
+        if (F != Held) ++Wrong;
+        HGDIOBJ Old = SelectObject(Dc, F);
+        if (!DeleteObject(F)) ++Wrong;
+        if (GetObjectType(F) != OBJ_FONT || GetCurrentObject(Dc, OBJ_FONT) != F) ++Wrong;
+        SelectObject(Dc, Old);
+      }
+    });
+  for (auto& T : Threads) T.join();
+  EXPECT_EQ(Wrong.load(), 0);
+  EXPECT_EQ(GdiObjectCount(), Before) << "every thread's share and selection came back";
+  EXPECT_EQ(GetObjectType(Held), DWORD(OBJ_FONT)) << "the first creator's share is still there";
+  for (HDC Dc : Dcs) DeleteDC(Dc);
+  EXPECT_TRUE(DeleteObject(Held));
+  EXPECT_EQ(GetObjectType(Held), 0u);
 }
 
 TEST(GdiHandles, StockObjectsSurviveDeleteAndADeletedDCLeavesNothingBehind) {
