@@ -14,12 +14,18 @@
 #
 # URW_FONT_DIR defaults to the folder fonts-urw-base35 installs; point it at
 # an unpacked copy (dpkg -x) to measure on a machine without the package.
+#
+# SX_CPUS=6,7 runs every process on those processors only (taskset), to see
+# the figures of a machine with two cores: the PNG encoder deflates on
+# several threads, so its time depends on the processors it gets.
 set -euo pipefail
 BUILD=${1:-build}
 URW=${2:-/usr/share/fonts}
 RUNS=${3:-15}
 HARNESS=$BUILD/tests/tools/convert-harness
 [ -x "$HARNESS" ] || { echo "no harness at $HARNESS (build first)" >&2; exit 1; }
+PIN=()
+[ -n "${SX_CPUS:-}" ] && PIN=(taskset -c "$SX_CPUS")
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -57,11 +63,11 @@ now_ms() { date +%s%N | cut -c1-13; }
 # Mean milliseconds of one process, after one warm-up run (the file cache).
 measure() {
   local conf=$1 doc=$2 fmt=$3
-  FONTCONFIG_FILE=$conf timeout 120 "$HARNESS" --input-rtf "$doc" "$fmt" "$WORK/out" >/dev/null 2>&1 || true
+  FONTCONFIG_FILE=$conf timeout 120 "${PIN[@]}" "$HARNESS" --input-rtf "$doc" "$fmt" "$WORK/out" >/dev/null 2>&1 || true
   local start end
   start=$(now_ms)
   for _ in $(seq 1 "$RUNS"); do
-    FONTCONFIG_FILE=$conf timeout 120 "$HARNESS" --input-rtf "$doc" "$fmt" "$WORK/out" >/dev/null 2>&1 || true
+    FONTCONFIG_FILE=$conf timeout 120 "${PIN[@]}" "$HARNESS" --input-rtf "$doc" "$fmt" "$WORK/out" >/dev/null 2>&1 || true
   done
   end=$(now_ms)
   echo $(( (end - start) / RUNS ))
@@ -79,10 +85,10 @@ done
 
 LONG=${SX_CORPUS_DIR:-$(dirname "$0")/../../shared/corpus}/rtf/word_striprtf_bvwgt_large.rtf
 if [ -f "$LONG" ]; then
-  FONTCONFIG_FILE=$WORK/without.conf timeout 120 "$HARNESS" "$LONG" pdf "$WORK/long.pdf" >/dev/null 2>&1 || true
+  FONTCONFIG_FILE=$WORK/without.conf timeout 120 "${PIN[@]}" "$HARNESS" "$LONG" pdf "$WORK/long.pdf" >/dev/null 2>&1 || true
   start=$(now_ms)
   for _ in $(seq 1 "$RUNS"); do
-    FONTCONFIG_FILE=$WORK/without.conf timeout 120 "$HARNESS" "$LONG" pdf "$WORK/long.pdf" >/dev/null 2>&1 || true
+    FONTCONFIG_FILE=$WORK/without.conf timeout 120 "${PIN[@]}" "$HARNESS" "$LONG" pdf "$WORK/long.pdf" >/dev/null 2>&1 || true
   done
   end=$(now_ms)
   printf '%-6s %-5s %8s ms\n' 61p pdf $(( (end - start) / RUNS ))

@@ -1,5 +1,6 @@
 // Text objects, link annotations and the font resources.
 #include <cmath>
+#include <optional>
 #include "export/engine/WriterUtils.h"
 #include "export/pdf/CustomPdfEngine.h"
 #include "platform/gdi/DcApi.h"
@@ -312,13 +313,16 @@ void TgtCustomPDFEngine::EncodeTextItem(TgtTextItem* Item) {
 
 void TgtCustomPDFEngine::WriteLinks(TgtTextItem* Item, const WideString& Text, double X0, double Top, TFont* Font) {
   Integer Start = 1;
-  const double Bottom = Top - GetTextExtent(Text, Font).cy * FPointsPerPixel;
+  // Measured only once a link is found: most text items hold none, and
+  // measuring every item took about a tenth of a long document's time.
+  std::optional<double> Bottom;
   (void)Item;
   for (int Guard = 0; Guard < 1000 && Start <= Integer(Text.size()); ++Guard) {
     WideString Link;
     Integer At = Start;
     ExtractLink(Text, At, Link);
     if (Link.empty() || At < 1) break;
+    if (!Bottom) Bottom = Top - GetTextExtent(Text, Font).cy * FPointsPerPixel;
     const Integer N = NextObjectNumber();
     FAnnotationRefs.append(1, ' ').append(ObjectRef(N));
     const WideString Before = Text.substr(0, std::size_t(At - 1));
@@ -342,7 +346,7 @@ void TgtCustomPDFEngine::WriteLinks(TgtTextItem* Item, const WideString& Text, d
       Action = "/S/URI /URI<" + StrToHex(EncryptString(Target, N)) + ">\r\n";
     }
     WriteObject("/Type/Annot/Border [0 0 0]/H/I/Subtype/Link/F 0/C [0 0 1]/Rect [" + FormatNumber(Left) + " " +
-                    FormatNumber(Top) + " " + FormatNumber(Right) + " " + FormatNumber(Bottom) + "]\r\n/A\r\n<<" +
+                    FormatNumber(Top) + " " + FormatNumber(Right) + " " + FormatNumber(*Bottom) + "]\r\n/A\r\n<<" +
                     Action + ">>\r\n",
                 N, true);
     Start = At + Integer(Link.size());

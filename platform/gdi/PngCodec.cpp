@@ -3,13 +3,17 @@
 #include "platform/gdi/PngCodec.h"
 #include "platform/rtl/ByteOrder.h"
 
+#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <condition_variable>
 #include <deque>
-#include <future>
+#include <exception>
+#include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -286,42 +290,84 @@ void WritePngChunk(TStream* Stream, std::uint32_t Length, const Byte* TypeAndDat
 
 namespace {
 
-// Full deflate is zlib level 9, whose match search takes about 100 ms on an
-// A4 page at 96 dpi, nearly all of a page's time. The data is therefore cut
-// into blocks of a fixed size that are deflated side by side, each as raw
-// deflate primed with the 32 KiB before it as its dictionary and closed on a
-// byte boundary with a sync flush; one zlib header, the blocks in order and
-// the Adler-32 of the whole make one zlib stream. Matches reach back across
-// the cuts as in one stream, so the file stays the size of a single level-9
-// stream; the cuts do not depend on the number of processors, so the file
-// is the same on every machine.
-constexpr std::size_t FullBlockSize = 128 * 1024;
+// Full deflate is zlib level 9, whose match search takes about 80 ms of CPU
+// on an A4 page at 96 dpi, nearly all of a page's time: on the white around
+// the text every position hashes alike, so each search walks the longest
+// chain level 9 allows. The data is therefore cut into blocks of a fixed
+// size that are deflated side by side, each as raw deflate primed with the
+// 32 KiB before it as its dictionary and closed on a byte boundary with a
+// sync flush; one zlib header, the blocks in order and the Adler-32 of the
+// whole make one zlib stream. Matches reach back across the cuts as in one
+// stream, so the file stays within about 1 % of a single level-9 stream;
+// the cuts do not depend on the number of processors, so the file is the
+// same on every machine. 64 KiB blocks spread a page's text over enough
+// blocks to keep every processor busy to the end (bench/png_deflate_bench).
+constexpr std::size_t FullBlockSize = 64 * 1024;
 constexpr std::size_t DeflateWindow = 32 * 1024;
+constexpr std::size_t MaxDeflateThreads = 8;
 
-std::vector<Byte> DeflateBlock(const std::vector<Byte>& Data, const std::vector<Byte>& Dictionary, bool Last) {
-  z_stream Z{};
-  if (deflateInit2(&Z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) throw EStreamError("Compression error");
-  struct TEnd {
-    z_stream* Z;
-    ~TEnd() { deflateEnd(Z); }
-  } End{&Z};
-  if (!Dictionary.empty() && deflateSetDictionary(&Z, Dictionary.data(), uInt(Dictionary.size())) != Z_OK)
-    throw EStreamError("Compression error");
-  // Room for the data stored, the sync flush's empty block and the final block.
-  std::vector<Byte> Out(deflateBound(&Z, uLong(Data.size())) + 16);
-  Z.next_in = const_cast<Byte*>(Data.data());
-  Z.avail_in = uInt(Data.size());
-  Z.next_out = Out.data();
-  Z.avail_out = uInt(Out.size());
-  const int R = deflate(&Z, Last ? Z_FINISH : Z_SYNC_FLUSH);
-  if (R != (Last ? Z_STREAM_END : Z_OK) || Z.avail_in != 0) throw EStreamError("Compression error");
-  Out.resize(Out.size() - Z.avail_out);
-  return Out;
+struct TDeflateJob {
+  std::vector<Byte> Data, Dictionary;
+  bool Last = false;
+  // Filled by whichever thread runs the job.
+  std::vector<Byte> Out;
+  uLong Adler = 1;
+  bool Done = false;
+  std::exception_ptr Error;
+};
+
+// One level-9 raw deflate state per thread, reset for each block: a fresh
+// state is about 400 KiB of new pages, which the kernel clears, maps and,
+// when freed in a process with several threads, unmaps from every processor.
+class TBlockDeflater {
+public:
+  ~TBlockDeflater() {
+    if (FOpen) deflateEnd(&FZ);
+  }
+  z_stream& Fresh() {
+    if (FOpen) {
+      if (deflateReset(&FZ) != Z_OK) throw EStreamError("Compression error");
+      return FZ;
+    }
+    FZ = z_stream{};
+    if (deflateInit2(&FZ, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) throw EStreamError("Compression error");
+    FOpen = true;
+    return FZ;
+  }
+
+private:
+  z_stream FZ{};
+  bool FOpen = false;
+};
+
+void RunDeflateJob(TDeflateJob& J) {
+  try {
+    thread_local TBlockDeflater Deflater;
+    z_stream& Z = Deflater.Fresh();
+    if (!J.Dictionary.empty() && deflateSetDictionary(&Z, J.Dictionary.data(), uInt(J.Dictionary.size())) != Z_OK)
+      throw EStreamError("Compression error");
+    // Room for the data stored, the sync flush's empty block and the final block.
+    J.Out.resize(deflateBound(&Z, uLong(J.Data.size())) + 16);
+    Z.next_in = J.Data.data();
+    Z.avail_in = uInt(J.Data.size());
+    Z.next_out = J.Out.data();
+    Z.avail_out = uInt(J.Out.size());
+    const int R = deflate(&Z, J.Last ? Z_FINISH : Z_SYNC_FLUSH);
+    if (R != (J.Last ? Z_STREAM_END : Z_OK) || Z.avail_in != 0) throw EStreamError("Compression error");
+    J.Out.resize(J.Out.size() - Z.avail_out);
+    J.Adler = adler32_z(1, J.Data.data(), J.Data.size());
+  } catch (...) {
+    J.Error = std::current_exception();
+  }
 }
 
-std::size_t BlocksInFlight() {
-  const unsigned N = std::thread::hardware_concurrency();
-  return std::clamp<std::size_t>(N, 1, 8);
+// The processors this process may run on (its affinity, as taskset or a
+// container sets it), at least 1.
+std::size_t UsableProcessors() {
+  cpu_set_t Set;
+  CPU_ZERO(&Set);
+  if (sched_getaffinity(0, sizeof Set, &Set) == 0) return std::max(1, CPU_COUNT(&Set));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
@@ -338,16 +384,31 @@ struct TPngImageDataWriter::TImpl {
   z_stream Z{};
   bool ZOpen = false;
 
-  // Full: the block being gathered, the end of the one before it, the
-  // blocks being deflated (oldest first) and the checksum of all the data.
+  // Full: the block being gathered, the end of the data before it, the
+  // blocks handed over in stream order (running, waiting or done), the
+  // waiting ones in the order they are to start, the helper threads, and
+  // the checksum of the blocks written so far. The writing thread runs
+  // waiting blocks itself while it waits for the oldest, so with one
+  // processor it needs no helper at all.
   std::vector<Byte> Block;
   std::vector<Byte> Dictionary;
-  std::deque<std::future<std::vector<Byte>>> Pending;
-  std::size_t MaxPending = 1;
+  std::deque<std::unique_ptr<TDeflateJob>> Pending;
+  std::deque<TDeflateJob*> Waiting;
+  std::vector<std::thread> Helpers;
+  std::size_t MaxHelpers = 0, MaxPending = 1;
+  std::mutex Lock;
+  std::condition_variable WorkReady, JobDone;
+  bool Stopping = false;
   uLong Adler = adler32(0L, Z_NULL, 0);
 
   ~TImpl() {
     if (ZOpen) deflateEnd(&Z);
+    {
+      std::lock_guard<std::mutex> G(Lock);
+      Stopping = true;
+    }
+    WorkReady.notify_all();
+    for (auto& T : Helpers) T.join();
   }
 
   // Compressed bytes into chunks of 10240, each written as it fills.
@@ -380,33 +441,72 @@ struct TPngImageDataWriter::TImpl {
     }
   }
 
-  void EmitOldest() {
-    std::future<std::vector<Byte>> F = std::move(Pending.front());
-    Pending.pop_front();
-    const std::vector<Byte> Out = F.get();
-    Emit(Out.data(), Out.size());
+  // Runs one waiting job; the lock is held on entry and on return.
+  void RunOne(std::unique_lock<std::mutex>& L) {
+    TDeflateJob* J = Waiting.front();
+    Waiting.pop_front();
+    L.unlock();
+    RunDeflateJob(*J);
+    L.lock();
+    J->Done = true;
+    JobDone.notify_all();
   }
 
-  // Hands the gathered block to a thread of its own; the last one is
-  // deflated here, while the others finish.
+  void HelperLoop() {
+    std::unique_lock<std::mutex> L(Lock);
+    for (;;) {
+      WorkReady.wait(L, [this] { return Stopping || !Waiting.empty(); });
+      if (Stopping) return;
+      RunOne(L);
+    }
+  }
+
+  // Waits for the oldest block, running waiting ones meanwhile, and writes it.
+  void EmitOldest() {
+    std::unique_ptr<TDeflateJob> J;
+    {
+      std::unique_lock<std::mutex> L(Lock);
+      while (!Pending.front()->Done) {
+        if (!Waiting.empty()) RunOne(L);
+        else JobDone.wait(L);
+      }
+      J = std::move(Pending.front());
+      Pending.pop_front();
+    }
+    if (J->Error) std::rethrow_exception(J->Error);
+    Emit(J->Out.data(), J->Out.size());
+    Adler = adler32_combine(Adler, J->Adler, z_off_t(J->Data.size()));
+  }
+
   void SubmitBlock(bool Last) {
-    std::vector<Byte> Dict = std::move(Dictionary);
+    auto J = std::make_unique<TDeflateJob>();
+    J->Dictionary = std::move(Dictionary);
     // Every block but the last is full, so its end is a whole window.
     const std::size_t Keep = std::min(Block.size(), DeflateWindow);
     Dictionary.assign(Block.end() - std::ptrdiff_t(Keep), Block.end());
-    std::vector<Byte> Data = std::move(Block);
+    J->Data = std::move(Block);
+    J->Last = Last;
     Block = {};
-    if (Last) {
-      const std::vector<Byte> Out = DeflateBlock(Data, Dict, true);
-      while (!Pending.empty()) EmitOldest();
-      Emit(Out.data(), Out.size());
-      return;
-    }
     while (Pending.size() >= MaxPending) EmitOldest();
-    Pending.push_back(std::async(std::launch::async, [D = std::move(Data), Dc = std::move(Dict)] {
-      return DeflateBlock(D, Dc, false);
-    }));
-    Block.reserve(FullBlockSize);
+    {
+      std::lock_guard<std::mutex> G(Lock);
+      Waiting.push_back(J.get());
+      Pending.push_back(std::move(J));
+    }
+    WorkReady.notify_one();
+    // A helper more for each block handed over, up to one per other processor.
+    if (!Last && Helpers.size() < MaxHelpers) {
+      try {
+        Helpers.emplace_back([this] { HelperLoop(); });
+      } catch (const std::system_error&) {
+        // No thread to be had: the writing thread does the work alone.
+        MaxHelpers = Helpers.size();
+      }
+    }
+    if (Last)
+      while (!Pending.empty()) EmitOldest();
+    else
+      Block.reserve(FullBlockSize);
   }
 };
 
@@ -422,7 +522,15 @@ TPngImageDataWriter::TPngImageDataWriter(TStream* Stream, TPngDeflate Deflate) :
   // The zlib header of a level-9 stream with a 32 KiB window.
   static const Byte Header[2] = {0x78, 0xDA};
   I.Emit(Header, 2);
-  I.MaxPending = BlocksInFlight();
+  // Up to eight threads whenever there is more than one processor: with
+  // one thread per processor, two busy threads were often left on the same
+  // processor for the whole page while the other stayed idle; eight are
+  // spread out at once. The writing thread is one of them.
+  const std::size_t Processors = UsableProcessors();
+  I.MaxHelpers = Processors > 1 ? MaxDeflateThreads - 1 : 0;
+  // Enough blocks ahead that no helper runs dry while the writing thread
+  // is busy with a block of its own (a few MiB at most).
+  I.MaxPending = 4 * MaxDeflateThreads;
   I.Block.reserve(FullBlockSize);
 }
 
@@ -444,7 +552,6 @@ void TPngImageDataWriter::Write(const Byte* Data, std::size_t Size) {
   }
   while (Size > 0) {
     const std::size_t N = std::min(Size, FullBlockSize - I.Block.size());
-    I.Adler = adler32_z(I.Adler, Data, N);
     I.Block.insert(I.Block.end(), Data, Data + N);
     Data += N;
     Size -= N;

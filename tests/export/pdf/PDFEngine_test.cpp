@@ -274,3 +274,49 @@ TEST(TgtPDFEngine, UserStreamReceivesTheDocument) {
   EXPECT_THROW(E.BeginDoc(), EStreamError);
   EXPECT_FALSE(E.IsDocumentOpen());
 }
+
+// Web and mail addresses in the text become link annotations over the
+// words, as tall as the text line; text without one gets none, and with
+// active links switched off no address is linked.
+TEST(TgtPDFEngine, AddressesInTextBecomeLinksOverTheirWords) {
+  struct TCase { const char16_t* Text; bool Active; std::vector<std::string> Targets; };
+  const TCase Cases[] = {{u"No address here", true, {}},
+                         {u"See www.example.com today", true, {"www.example.com"}},
+                         {u"Mail ann@example.org or http://example.net/x", true, {"mailto:ann@example.org", "http://example.net/x"}},
+                         {u"See www.example.com today", false, {}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Targets.size());
+    TTempDir Dir;
+    TgtPDFEngine E(nullptr);
+    SetUpLikeTheApplication(E, Dir.File("doc"));
+    E.GetPreferences()->SetActiveHyperLinks(C.Active);
+    E.BeginDoc();
+    E.TextOut(40, 40, C.Text);
+    E.EndDoc();
+    std::string Report;
+    ASSERT_TRUE(QpdfAccepts(Dir.File("doc.pdf"), &Report)) << Report;
+    const std::string Pdf = ReadFile(Dir.File("doc.pdf"));
+    std::size_t Links = 0;
+    for (std::size_t P = Pdf.find("/Subtype/Link"); P != std::string::npos; P = Pdf.find("/Subtype/Link", P + 1)) {
+      ++Links;
+      // The rectangle runs left to right over the words and from the line's top down to its bottom.
+      const std::size_t R = Pdf.find("/Rect [", P);
+      ASSERT_NE(R, std::string::npos);
+      double L = 0, T = 0, Rt = 0, B = 0;
+      ASSERT_EQ(std::sscanf(Pdf.c_str() + R + 7, "%lf %lf %lf %lf", &L, &T, &Rt, &B), 4);
+      EXPECT_LT(L, Rt);
+      EXPECT_GT(T, B);
+      EXPECT_LT(T - B, 40.0);
+    }
+    EXPECT_EQ(Links, C.Targets.size());
+    for (const std::string& Target : C.Targets) {
+      std::string Hex;
+      for (unsigned char Ch : Target) {
+        char H[3];
+        std::snprintf(H, sizeof H, "%02X", Ch);
+        Hex += H;
+      }
+      EXPECT_NE(Pdf.find("/URI<" + Hex + ">"), std::string::npos) << Target;
+    }
+  }
+}

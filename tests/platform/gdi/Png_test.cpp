@@ -216,3 +216,45 @@ TEST(TPngImageDataWriter, FullDeflateMakesOneStreamAsSmallAsASingleOne) {
     EXPECT_LE(First.size(), SingleSize + SingleSize / 100 + 64);
   }
 }
+
+// Blocks are deflated on other threads while the rows still come in. A
+// stream that refuses its bytes half-way raises its error to the writer's
+// caller, and a writer dropped with blocks still in flight (after that
+// error, or never finished) lets its threads go instead of hanging or
+// writing on.
+TEST(TPngImageDataWriter, FullDeflateStopsCleanlyWhenTheStreamFailsOrTheWriterIsDropped) {
+  class TFailingStream : public TMemoryStream {
+  public:
+    explicit TFailingStream(std::size_t Limit) : FLimit(Limit) {}
+    Integer Write(const void* Buffer, Integer Count) override {
+      if (std::size_t(GetSize()) + std::size_t(Count) > FLimit) throw EWriteError("Disk full");
+      return TMemoryStream::Write(Buffer, Count);
+    }
+
+  private:
+    std::size_t FLimit;
+  };
+  // Noise does not compress, so its IDAT chunks go out long before the end.
+  std::vector<Byte> Noise(3 * 1024 * 1024);
+  std::uint32_t Seed = 7;
+  for (auto& B : Noise) B = Byte((Seed = Seed * 1103515245u + 12345u) >> 16);
+  {
+    TFailingStream S(200000);
+    EXPECT_THROW(
+        {
+          TPngImageDataWriter W(&S, TPngDeflate::Full);
+          for (std::size_t P = 0; P < Noise.size(); P += 2401) W.Write(Noise.data() + P, std::min<std::size_t>(2401, Noise.size() - P));
+          W.Finish();
+        },
+        EWriteError);
+    EXPECT_LE(std::size_t(S.GetSize()), 200000u);
+  }
+  TMemoryStream S;
+  {
+    TPngImageDataWriter W(&S, TPngDeflate::Full);
+    W.Write(Noise.data(), Noise.size());
+  }
+  // Only the full chunks written while the data came in; no closing chunk.
+  EXPECT_LT(S.GetSize(), Int64(Noise.size()));
+  EXPECT_EQ(S.GetSize() % Int64(PngIdatChunkSize + 12), 0);
+}
