@@ -184,7 +184,13 @@ void dxBarShowCustomizingForm(TdxBarManager* AManager, bool Value) {
   dxBarSetSelectedItem(nullptr);
   // The sub-menu editor never outlives customizing.
   delete dxBarSubMenuEditor();
-  if (AManager->OnHideCustomizingForm) AManager->OnHideCustomizingForm(AManager);
+  if (AManager->OnHideCustomizingForm && !AManager->IsDestroying()) AManager->OnHideCustomizingForm(AManager);
+}
+
+void dxBarCustomizingManagerDestroying(TdxBarManager* AManager) {
+  if (dxBarCustomizingManager() != AManager) return;
+  AManager->SetIsCustomizing(false);
+  dxBarShowCustomizingForm(AManager, false);
 }
 
 void dxBarCustomizingFormBarChanged(TdxBar* ABar) {

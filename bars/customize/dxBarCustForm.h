@@ -12,6 +12,9 @@
 // disables the owner forms of every manager; a failure while the form
 // opens enables them again and leaves customizing mode.
 void dxBarShowCustomizingForm(TdxBarManager* AManager, bool Value);
+// A manager freed while customizing ends customizing (its form, its editors)
+// first, quietly: whoever would hear of it is going too.
+void dxBarCustomizingManagerDestroying(TdxBarManager* AManager);
 
 class TButton;
 class TBitBtn;
