@@ -267,6 +267,9 @@ protected:
 private:
   void FormActivate(TObject* Sender);
   TdxBarItemLinks* FItemLinks = nullptr;
+  // The component that holds the links: the free notification names it
+  // when its links may already be gone (a sub-item frees them first).
+  TComponent* FLinksOwner = nullptr;
   Integer FMenuWidth = 0;
 };
 // Opens the editor on the links of a popup menu or of a sub-item
