@@ -533,6 +533,7 @@ object MainForm: TMainForm
     object IndentConfigurations: TdxBarListItem
       Caption = 'Indent &Configurations'
       Category = 6
+      OnClick = IndentConfigurationsClick
     end
     object ConfigureSourceCodeFormatter: TdxBarButton
       Caption = 'Code &Formatting Options'

@@ -12,6 +12,8 @@
 #include "bars/model/dxBarManager.h"
 #include "bars/windows/dxBarItemControls.h"
 #include "bars/windows/dxBarWindows.h"
+#include "bars/windows/dxBarWindowsInternal.h"
+#include "controls/base/cxClasses.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
@@ -46,6 +48,14 @@ TCustomdxBarControl* WindowOf(TdxBarItemControl* C) {
   if (!C || !C->ItemLink() || !C->ItemLink()->Links()) return nullptr;
   TCustomdxBarControl* W = C->ItemLink()->Links()->BarControl();
   return IsLiveControl(W, C) ? W : nullptr;
+}
+
+// Whether a link (perhaps freed: only its address is compared) still shows
+// a live item.
+bool HasLink(const TdxBarItem* Item, const TdxBarItemLink* Link) {
+  for (Integer I = 0; I < Item->GetLinkCount(); ++I)
+    if (Item->GetLink(I) == Link) return true;
+  return false;
 }
 
 // The drag cursors are the program's own, registered on first use.
@@ -208,11 +218,9 @@ bool dxBarDragDetect(HWND Wnd, TPoint ScreenPt) {
   SetCapture(Wnd);
   bool Started = false;
   MSG Msg;
-  while (GetCapture() == Wnd) {
-    if (GetMessageA(&Msg, nullptr, 0, 0) <= 0) {
-      if (Msg.message == WM_QUIT) PostQuitMessage(int(Msg.wParam));
-      break;
-    }
+  // The wait ends when the mouse goes to another window or the window goes,
+  // even while input is being read.
+  while (dxBarNextLoopMessage(Msg, [Wnd] { return IsWindow(Wnd) && GetCapture() == Wnd; })) {
     if (Msg.message == WM_MOUSEMOVE) {
       TPoint P{short(LOWORD(Msg.lParam)), short(HIWORD(Msg.lParam))};
       ClientToScreen(Msg.hwnd, &P);
@@ -480,16 +488,18 @@ void dxBarDragItemOrLink(TdxBarManager* M, TdxBarItem* Item, TdxBarItemLink* Lin
   D.Capture = Capture;
   const TCursor SavedCursor = Screen ? Screen->GetCursor() : crDefault;
   if (Capture) SetCapture(Capture);
+  // The drag ends when the mouse goes elsewhere or what is dragged goes
+  // (the item, its link with its bar, the manager), even while input is
+  // being read: nothing is dropped then.
+  TcxObjectLinkGuard ItemAlive(Item);
+  auto Alive = [&] { return ItemAlive.Alive() && BarManagers().Contains(M) && (!Link || HasLink(Item, Link)); };
+  auto Running = [&] { return Capture && GetCapture() == Capture && Alive(); };
   try {
     // A drag that began with a move beyond the threshold starts where the
     // pointer is now.
     if (PressPt) D.MouseMove(D.LastPoint);
     MSG Msg;
-    while (Capture && GetCapture() == Capture) {
-      if (GetMessageA(&Msg, nullptr, 0, 0) <= 0) {
-        if (Msg.message == WM_QUIT) PostQuitMessage(int(Msg.wParam));
-        break;
-      }
+    while (dxBarNextLoopMessage(Msg, Running)) {
       if (Msg.message == WM_KEYDOWN || Msg.message == WM_KEYUP) {
         if (Msg.wParam == VK_CONTROL) {
           const bool Ctrl = Msg.message == WM_KEYDOWN;
@@ -531,6 +541,7 @@ void dxBarDragItemOrLink(TdxBarManager* M, TdxBarItem* Item, TdxBarItemLink* Lin
     SetCursor(Screen->Cursors(SavedCursor));
   }
   GDragging = false;
+  if (!Alive()) return;
   if (D.Released && D.Moved) D.Drop();
   if (D.Link && D.Link->Control())
     if (TCustomdxBarControl* W = WindowOf(D.Link->Control())) W->DrawItem(D.Link->Control());

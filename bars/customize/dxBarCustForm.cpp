@@ -184,7 +184,13 @@ void dxBarShowCustomizingForm(TdxBarManager* AManager, bool Value) {
   dxBarSetSelectedItem(nullptr);
   // The sub-menu editor never outlives customizing.
   delete dxBarSubMenuEditor();
-  if (AManager->OnHideCustomizingForm) AManager->OnHideCustomizingForm(AManager);
+  if (AManager->OnHideCustomizingForm && !AManager->IsDestroying()) AManager->OnHideCustomizingForm(AManager);
+}
+
+void dxBarCustomizingManagerDestroying(TdxBarManager* AManager) {
+  if (dxBarCustomizingManager() != AManager) return;
+  AManager->SetIsCustomizing(false);
+  dxBarShowCustomizingForm(AManager, false);
 }
 
 void dxBarCustomizingFormBarChanged(TdxBar* ABar) {
@@ -790,7 +796,8 @@ TdxBarSubMenuEditor::TdxBarSubMenuEditor(TdxBarItemLinks* ALinks) : TForm(nullpt
   SetClientWidth(196);
   SetClientHeight(0);
   OnActivate = TNotifyEvent(this, &TdxBarSubMenuEditor::FormActivate);
-  if (auto* Owner = ALinks ? dynamic_cast<TComponent*>(ALinks->OwnerObject()) : nullptr) Owner->FreeNotification(this);
+  FLinksOwner = ALinks ? dynamic_cast<TComponent*>(ALinks->OwnerObject()) : nullptr;
+  if (FLinksOwner) FLinksOwner->FreeNotification(this);
 }
 
 TdxBarSubMenuEditor::~TdxBarSubMenuEditor() {
@@ -810,21 +817,23 @@ void TdxBarSubMenuEditor::CreateParams(TCreateParams& Params) {
 void TdxBarSubMenuEditor::SetItemLinks(TdxBarItemLinks* ALinks) {
   if (ALinks == FItemLinks) return;
   CloseMenu();
-  if (auto* Old = FItemLinks ? dynamic_cast<TComponent*>(FItemLinks->OwnerObject()) : nullptr)
-    Old->RemoveFreeNotification(this);
+  if (FLinksOwner) FLinksOwner->RemoveFreeNotification(this);
   FItemLinks = ALinks;
+  FLinksOwner = nullptr;
   if (!ALinks) {
     delete this;
     return;
   }
-  if (auto* Owner = dynamic_cast<TComponent*>(ALinks->OwnerObject())) Owner->FreeNotification(this);
+  FLinksOwner = dynamic_cast<TComponent*>(ALinks->OwnerObject());
+  if (FLinksOwner) FLinksOwner->FreeNotification(this);
 }
 
 void TdxBarSubMenuEditor::Notification(TComponent* AComponent, TOperation Operation) {
   TForm::Notification(AComponent, Operation);
-  if (Operation != opRemove || !FItemLinks || AComponent != FItemLinks->OwnerObject()) return;
+  if (Operation != opRemove || !FLinksOwner || AComponent != FLinksOwner) return;
   // The owner is going: its links (and their menu window) go with it.
   FItemLinks = nullptr;
+  FLinksOwner = nullptr;
   delete this;
 }
 

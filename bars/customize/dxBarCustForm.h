@@ -12,6 +12,9 @@
 // disables the owner forms of every manager; a failure while the form
 // opens enables them again and leaves customizing mode.
 void dxBarShowCustomizingForm(TdxBarManager* AManager, bool Value);
+// A manager freed while customizing ends customizing (its form, its editors)
+// first, quietly: whoever would hear of it is going too.
+void dxBarCustomizingManagerDestroying(TdxBarManager* AManager);
 
 class TButton;
 class TBitBtn;
@@ -264,6 +267,9 @@ protected:
 private:
   void FormActivate(TObject* Sender);
   TdxBarItemLinks* FItemLinks = nullptr;
+  // The component that holds the links: the free notification names it
+  // when its links may already be gone (a sub-item frees them first).
+  TComponent* FLinksOwner = nullptr;
   Integer FMenuWidth = 0;
 };
 // Opens the editor on the links of a popup menu or of a sub-item

@@ -352,4 +352,5 @@ void dxBarCustomizingInitialization() {
   H.OptionsChanged = &dxBarCustomizingFormOptionsChanged;
   H.ShowQuickCustomization = &dxBarShowQuickCustomization;
   H.OwnerFormShown = &dxBarSubMenuEditorFollowOwner;
+  H.ManagerDestroying = &dxBarCustomizingManagerDestroying;
 }

@@ -47,12 +47,6 @@ std::vector<std::unique_ptr<TdxBarItem>>& TempItems() {
 
 TdxBarManager* GCustomizingManager = nullptr;
 
-bool IsLiveManager(TdxBarManager* M) {
-  for (Integer I = 0; I < BarManagers().Count(); ++I)
-    if (BarManagers().Get(I) == M) return true;
-  return false;
-}
-
 }  // namespace
 
 TdxBarItem* dxBarAddTempItem(TdxBarItem* AItem) {
@@ -103,7 +97,7 @@ void dxBarSetCustomizingManager(TdxBarManager* AManager) { GCustomizingManager =
 void dxBarAddCustomizeItem(TdxBarManager* AManager, TdxBarItemLinks* ALinks, bool ABeginGroup) {
   if (!AManager->GetCanCustomize()) return;
   TdxBarButton* B = dxBarNewTempButton(dxBarStr(dxSBAR_CUSTOMIZE), [AManager](TdxBarButton*) {
-    if (IsLiveManager(AManager)) dxBarSetCustomizing(AManager, true);
+    if (BarManagers().Contains(AManager)) dxBarSetCustomizing(AManager, true);
   });
   B->SetTag(1000);
   B->SetEnabled(dxBarCustomizingManager() == nullptr);
@@ -117,7 +111,7 @@ void dxBarBuildToolbarsPopupLinks(TdxBarManager* AManager, TdxBarItemLinks* ALin
     if (!Bar->CanClose() || Bar->GetHidden()) continue;
     TdxBarButton* B = dxBarNewTempButton(Bar->GetCaption(), [AManager](TdxBarButton* Sender) {
       // The bar is found again by its index: the popup may outlive it.
-      if (!IsLiveManager(AManager)) return;
+      if (!BarManagers().Contains(AManager)) return;
       if (TdxBar* Target = AManager->Bars()->GetItem(Sender->GetTag())) Target->SetVisible(!Target->GetVisible());
     });
     B->SetTag(I);

@@ -38,17 +38,13 @@ AnsiString MinimizePathText(const AnsiString& S) {
 // MRU list
 
 void TdxBarMRUListItem::Published(TPublished<TdxBarMRUListItem>& P) {
-  P.Property("Items", &TdxBarMRUListItem::GetItems, &TdxBarMRUListItem::SetItems);
   P.Property("MaxItemCount", &TdxBarMRUListItem::GetMaxItemCount, &TdxBarMRUListItem::SetMaxItemCount).Default(5);
   P.Property("RemoveItemOnClick", &TdxBarMRUListItem::GetRemoveItemOnClick,
              &TdxBarMRUListItem::SetRemoveItemOnClick)
       .Default(false);
-  P.Property("OnClick", &TdxBarMRUListItem::OnClick, &TdxBarMRUListItem::OnClick);
 }
 
 TdxBarMRUListItem::TdxBarMRUListItem(TComponent* AOwner) : TdxBarListItem(AOwner) {}
-
-void TdxBarMRUListItem::SetItems(TStrings* Value) { Items()->Assign(Value); }
 
 void TdxBarMRUListItem::SetMaxItemCount(Integer Value) {
   if (Value < 0) Value = 0;

@@ -65,8 +65,6 @@ public:
   void SetMaxItemCount(Integer Value);
   bool GetRemoveItemOnClick() const { return FRemoveItemOnClick; }
   void SetRemoveItemOnClick(bool Value) { FRemoveItemOnClick = Value; }
-  TStrings* GetItems() const { return Items(); }
-  void SetItems(TStrings* Value);
   // With S non-empty the first entry whose text is S, else the first whose
   // object is AObject; nothing when none matches.
   void RemoveItem(const AnsiString& S, TObject* AObject);

@@ -174,10 +174,18 @@ bool TdxBarContainerItem::HasContent() const { return TCustomdxBarContainerItem:
 // List item
 
 void TdxBarListItem::Published(TPublished<TdxBarListItem>& P) {
+  // DataIndex is ItemIndex counted without separators: ItemIndex alone is
+  // written, so loading never depends on which of the two comes first.
+  P.Property("DataIndex", &TdxBarListItem::GetDataIndex, &TdxBarListItem::SetDataIndex).Stored(false);
   P.Property("ItemIndex", &TdxBarListItem::GetItemIndex, &TdxBarListItem::SetItemIndex).Default(-1);
+  P.Property("Items", &TdxBarListItem::GetItems, &TdxBarListItem::SetItems);
   P.Property("ShowCheck", &TdxBarListItem::GetShowCheck, &TdxBarListItem::SetShowCheck).Default(false);
   P.Property("ShowNumbers", &TdxBarListItem::GetShowNumbers, &TdxBarListItem::SetShowNumbers).Default(true);
+  P.Property("OnClick", &TdxBarListItem::OnClick, &TdxBarListItem::OnClick);
 }
+
+TStrings* TdxBarListItem::GetItems() const { return FItems.get(); }
+void TdxBarListItem::SetItems(TStrings* Value) { FItems->Assign(Value); }
 
 TdxBarListItem::TdxBarListItem(TComponent* AOwner)
     : TCustomdxBarContainerItem(AOwner), FItems(std::make_unique<TStringList>()) {}

@@ -12,6 +12,7 @@
 #include "bars/items/dxBarItem.h"
 
 class TStringList;
+class TStrings;
 
 class TdxBarButton : public TdxBarItem {
   SX_CLASS(TdxBarButton, TdxBarItem)
@@ -130,6 +131,8 @@ public:
   static void Published(TPublished<TdxBarListItem>& P);
 
   TStringList* Items() const { return FItems.get(); }
+  TStrings* GetItems() const;
+  void SetItems(TStrings* Value);
   Integer GetItemIndex() const { return FItemIndex; }
   void SetItemIndex(Integer Value);
   // The index among the non-separator strings; -1 when ItemIndex designates

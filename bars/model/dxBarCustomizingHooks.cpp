@@ -16,3 +16,7 @@ void dxBarNotifyBarRemoved(TdxBar* ABar) {
 void dxBarNotifyOptionsChanged() {
   if (auto F = dxBarCustomizingHooks().OptionsChanged) F();
 }
+
+void dxBarNotifyManagerDestroying(TdxBarManager* AManager) {
+  if (auto F = dxBarCustomizingHooks().ManagerDestroying) F(AManager);
+}

@@ -20,6 +20,8 @@ struct TdxBarCustomizingHooks {
   TdxBarPopupMenu* (*ShowQuickCustomization)(TdxBarControl* AToolbar, const TRect& AMarkScreenRect) = nullptr;
   // The owner form of a customizing manager was shown (true) or hidden.
   void (*OwnerFormShown)(TdxBarManager* AManager, bool AShown) = nullptr;
+  // A manager is being freed (its bars and items still there).
+  void (*ManagerDestroying)(TdxBarManager* AManager) = nullptr;
 };
 
 TdxBarCustomizingHooks& dxBarCustomizingHooks();
@@ -28,3 +30,4 @@ TdxBarCustomizingHooks& dxBarCustomizingHooks();
 void dxBarNotifyBarChanged(TdxBar* ABar);
 void dxBarNotifyBarRemoved(TdxBar* ABar);
 void dxBarNotifyOptionsChanged();
+void dxBarNotifyManagerDestroying(TdxBarManager* AManager);

@@ -46,6 +46,9 @@ TdxBarManager* TdxBarManagerList::FirstCustomizingManager() const {
 }
 
 void TdxBarManagerList::Remove(TdxBarManager* AManager) { std::erase(FList, AManager); }
+bool TdxBarManagerList::Contains(const TdxBarManager* AManager) const {
+  return std::find(FList.begin(), FList.end(), AManager) != FList.end();
+}
 
 TdxBarManager* GetBarManagerOfForm(TCustomForm* AForm) {
   if (!AForm) return nullptr;
@@ -184,6 +187,7 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(AOwner) {
 TdxBarManager::~TdxBarManager() {
   if (FCreationFailed) return;
   Destroying();
+  dxBarNotifyManagerDestroying(this);
   FThemeNotificator.reset();
   FLookAndFeel.reset();
   // The popup menus die with their manager even though the form owns them.

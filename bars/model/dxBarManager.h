@@ -323,6 +323,8 @@ public:
   Integer Count() const { return Integer(FList.size()); }
   TdxBarManager* Get(Integer Index) const;  // nil outside 0..Count-1
   TdxBarManager* FirstCustomizingManager() const;
+  // Whether AManager (perhaps freed: only its address is compared) is alive.
+  bool Contains(const TdxBarManager* AManager) const;
   void Add(TdxBarManager* AManager) { FList.push_back(AManager); }
   void Remove(TdxBarManager* AManager);
 

@@ -1233,7 +1233,7 @@ void TdxCustomStatusBar::Published(TPublished<TdxCustomStatusBar>& P) {
   P.Property("Color", &T::GetColor, &T::SetColor).Default(clBtnFace);
   P.Property("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
   P.Property("ParentFont", &T::GetParentFont, &T::SetParentFont).Default(false);
-  P.Property("ShowHint", &T::GetShowHint, &T::SetShowHint);
+  P.Property("ShowHint", &T::GetShowHint, &T::SetShowHint).Stored(&T::IsShowHintStored);
   P.Property("ParentShowHint", &T::GetParentShowHint, &T::SetParentShowHint).Default(true);
   P.Property("Visible", &T::GetVisible, &T::SetVisible).Default(true);
   P.Property("Anchors", &T::GetAnchors, &T::SetAnchors).Default(TAnchors{akLeft, akTop});

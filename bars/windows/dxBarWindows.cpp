@@ -744,8 +744,11 @@ Integer TdxBarControl::LayoutLinks(Integer AAlong, bool AApply) {
     const Integer End = std::min(Vertical ? Items.Bottom : Items.Right, (Vertical ? Items.Top : Items.Left) + AAlong);
     const Integer CrossBase = Vertical ? Items.Left : Items.Top, AlongBase = Vertical ? Items.Top : Items.Left;
     // A strip from Along0 to Along1 along the bar and from Across0 to
-    // Across1 across it.
+    // Across1 across it. A wrapping vertical bar fills its columns from
+    // the right edge towards the left.
+    const bool FromRight = Vertical && Wraps;
     auto Strip = [&](Integer Along0, Integer Along1, Integer Across0, Integer Across1) {
+      if (FromRight) return TRect{Items.Right - Across1, Along0, Items.Right - Across0, Along1};
       return Vertical ? TRect{CrossBase + Across0, Along0, CrossBase + Across1, Along1}
                       : TRect{Along0, CrossBase + Across0, Along1, CrossBase + Across1};
     };

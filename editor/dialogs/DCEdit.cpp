@@ -198,7 +198,7 @@ void TButtonParams::Published(TPublished<TButtonParams>& P) {
   P.Property("Visible", &C::GetVisible, &C::SetVisible);
   P.Property("Cursor", &C::Cursor, &C::Cursor).Default(crDefault);
   P.Property("Hint", &C::GetHint, &C::SetHint);
-  P.Property("ShowHint", &C::GetShowHint, &C::SetShowHint);
+  P.Property("ShowHint", &C::GetShowHint, &C::SetShowHint).Stored(&C::IsShowHintStored);
   P.Property("ParentShowHint", &C::GetParentShowHint, &C::SetParentShowHint).Default(true);
 }
 

@@ -73,6 +73,8 @@ public:
 private:
   // The glyph belongs to a form description only for a custom button.
   bool IsGlyphStored() const { return FKind == bkCustom; }
+  // A button that follows its edit's hint setting writes neither flag.
+  bool IsShowHintStored() const { return !GetParentShowHint(); }
   TCustomDCEdit* FOwner;
   TEditButton* FButton;
   TButtonKind FKind;

@@ -32,7 +32,7 @@ void TDCColorCombo::Published(TPublished<TDCColorCombo>& P) {
   P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
   P.Property("Font", &C::GetFont, &C::SetFont);
   P.Property("ParentFont", &C::GetParentFont, &C::SetParentFont).Default(true);
-  P.Property("ShowHint", &C::GetShowHint, &C::SetShowHint);
+  P.Property("ShowHint", &C::GetShowHint, &C::SetShowHint).Stored(&C::IsShowHintStored);
   P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder).Default(-1);
   P.Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
   P.Property("Visible", &C::GetVisible, &C::SetVisible).Default(true);

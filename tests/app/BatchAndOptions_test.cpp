@@ -190,6 +190,8 @@ TEST_F(OptionsTest, OkGivesTheConfigurationsToTheWindowsList) {
   auto* Configs = dynamic_cast<TdxBarListItem*>(Main->Item("IndentConfigurations"));
   ASSERT_NE(Configs, nullptr);
   EXPECT_EQ(Configs->Items()->GetCount(), 0);
+  EXPECT_EQ(Main->MethodName(Configs->OnClick.ToMethod()), "IndentConfigurationsClick")
+      << "the window's description gives the list its handler";
   auto D = Open();
   D->ListBox->GetItems()->Add("wide");
   ASSERT_TRUE(D->ApplyAndSave());

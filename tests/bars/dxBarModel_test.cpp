@@ -3,9 +3,11 @@
 // and the item kinds' own rules.
 #include "BarsTestSupport.h"
 
+#include "bars/extitems/dxBarExtItems.h"
 #include "bars/model/dxBarStrs.h"
 #include <set>
 #include "platform/rtl/Format.h"
+#include "platform/rtl/ObjectText.h"
 #include "platform/rtl/Strings.h"
 
 TEST_F(BarsTest, ManagerNeedsAFormOfItsOwnAsOwner) {
@@ -292,6 +294,37 @@ TEST(TdxBarListItem, DataIndexNeverReadsPastTheStrings) {
   Item.SetDataIndex(7);  // beyond the entries: ItemIndex = Count
   EXPECT_EQ(Item.GetItemIndex(), 4);
   EXPECT_EQ(Item.GetDataIndex(), -1);
+}
+
+// A list's strings and chosen entry are written once, by ItemIndex;
+// DataIndex (the same choice without separators) is read but never written.
+TEST(TdxBarListItem, StringsAndChoiceGoThroughTheFormText) {
+  RegisterBarItems();
+  for (TClass Kind : {TdxBarListItem::StaticClass(), TdxBarMRUListItem::StaticClass()}) {
+    SCOPED_TRACE(Kind->ClassName());
+    std::unique_ptr<TdxBarListItem> Item(static_cast<TdxBarListItem*>(Kind->Create(nullptr)));
+    Item->SetName("List");
+    for (const char* S : {"One", "-", "Two"}) Item->Items()->Add(S);
+    Item->SetItemIndex(2);
+    const AnsiString Text = ComponentToText(Item.get());
+    EXPECT_EQ(Text.find("DataIndex"), AnsiString::npos) << Text;
+    const std::size_t Strings = Text.find("Items.Strings");
+    ASSERT_NE(Strings, AnsiString::npos) << Text;
+    EXPECT_EQ(Text.find("Items.Strings", Strings + 1), AnsiString::npos) << "written once";
+
+    std::unique_ptr<TdxBarListItem> Copy(static_cast<TdxBarListItem*>(Kind->Create(nullptr)));
+    TextToComponent(Text, Copy.get());
+    EXPECT_EQ(Copy->Items()->GetText(), Item->Items()->GetText());
+    EXPECT_EQ(Copy->GetItemIndex(), 2);
+    EXPECT_EQ(Copy->GetDataIndex(), 1);
+    // A text that names the entry by DataIndex, after the strings.
+    AnsiString ByData = Text;
+    ByData.insert(ByData.rfind("end"), "  DataIndex = 0\r\n");
+    TextToComponent(ByData, Copy.get());
+    EXPECT_EQ(Copy->GetItemIndex(), 0);
+  }
+  const TPropInfo* Click = GetPropInfo(TdxBarListItem::StaticClass(), "OnClick");
+  ASSERT_NE(Click, nullptr) << "a form gives a list its click handler";
 }
 
 namespace {

@@ -1,7 +1,10 @@
 // Customizing with the mouse: links dragged between bars (moved, copied
 // with Ctrl, removed off every bar, left alone on Escape), a nudge that
-// starts or ends a group, and the customizing popup's entries.
+// starts or ends a group, the drag loops ending however the drag is cut
+// short, and the customizing popup's entries.
 #include "../extitems/ExtItemsTestSupport.h"
+
+#include "../ModalLoopProbe.h"
 
 #include "bars/customize/dxBarCustForm.h"
 #include "bars/customize/dxBarCustomizing.h"
@@ -189,6 +192,133 @@ TEST_F(CustDragTest, FirstLinkCannotBeginAGroupAndAPlainItemHasNoStyles) {
   EXPECT_TRUE(P->ItemLinks()->GetItem(7)->GetItem()->GetStoredEnabled());
   P = dxBarBuildCustomizingPopup(M, Bar->ItemLinks()->GetItem(0), Bar->ItemLinks());
   EXPECT_FALSE(P->ItemLinks()->GetItem(7)->GetItem()->GetStoredEnabled());
+}
+
+// A manager freed while customizing takes customizing with it: its form
+// goes, the program's forms take input again, another manager may begin.
+TEST_F(CustDragTest, FreeingTheCustomizingManagerEndsCustomizing) {
+  ASSERT_EQ(dxBarCustomizingManager(), M);
+  ASSERT_NE(dxBarCustomizingForm(), nullptr);
+  ASSERT_FALSE(IsWindowEnabled(Form->Handle()));
+  delete M;
+  M = nullptr;
+  EXPECT_EQ(dxBarCustomizingManager(), nullptr);
+  EXPECT_EQ(dxBarCustomizingForm(), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+  auto* Other = new TdxBarManager(Form);
+  dxBarSetCustomizing(Other, true);
+  EXPECT_EQ(dxBarCustomizingManager(), Other);
+}
+
+// How a press or a drag on a link is cut short from outside while its loop
+// waits, and on which link it starts (a bar freed is the second one, so the
+// first stays for the cases after it).
+enum TCut { Quit, CaptureTaken, CancelMode, BarHidden, ItemFreed, BarFreed, ManagerFreed };
+struct TCutCase {
+  const char* Name;
+  TCut How;
+};
+
+class CustDragLoopTest : public CustDragTest {
+protected:
+  // Presses on a link (and, when Moving, moves beyond the drag threshold);
+  // the first time the loop waits, Cut ends it. Answers the waits after.
+  int CutShort(TCut How, bool Moving) {
+    TdxBar* On = How == BarFreed ? Second : Bar;
+    const Integer Index = How == ItemFreed ? 2 : 0;
+    TdxBarItemLink* L = On->ItemLinks()->GetItem(Index);
+    TdxBarItem* Item = L->GetItem();
+    const TPoint P = CentreOf(On, Index);
+    TCustomdxBarControl* W = On->ItemLinks()->BarControl();
+    return sxtest::WaitsAfterLoopEnd(
+        [&] {
+          HeadlessDisplay().MouseMove(P.X, P.Y);
+          HeadlessDisplay().MouseDown(P.X, P.Y);
+          if (Moving) HeadlessDisplay().MouseMove(P.X + 40, P.Y + 120);
+        },
+        [&] {
+          EXPECT_EQ(dxBarIsDraggingItem(), Moving);
+          EXPECT_NE(GetCapture(), nullptr);
+          switch (How) {
+            case Quit: PostQuitMessage(5); break;
+            case CaptureTaken: SetCapture(W->Handle() == GetCapture() ? Form->Handle() : W->Handle()); break;
+            case CancelMode: SendMessageA(GetCapture(), WM_CANCELMODE, 0, 0); break;
+            case BarHidden: On->SetVisible(false); break;
+            case ItemFreed: delete Item; break;
+            case BarFreed: delete On; Second = nullptr; break;
+            case ManagerFreed: delete M; M = nullptr; Bar = Second = nullptr; break;
+          }
+        });
+  }
+  // After a loop was cut short: nothing was dropped, nothing holds the
+  // mouse, and the release the loop no longer waits for changes nothing.
+  void ExpectLeftAlone(TCut How, const std::vector<AnsiString>& First, const std::vector<AnsiString>& Other) {
+    EXPECT_FALSE(dxBarIsDraggingItem());
+    if (How == Quit) {
+      int Code = 0;
+      EXPECT_TRUE(sxtest::TakeQuit(Code)) << "the outer loop learns of the quit";
+      EXPECT_EQ(Code, 5);
+    }
+    if (How != CaptureTaken) {
+      EXPECT_EQ(GetCapture(), nullptr);
+    }
+    if (GetCapture()) ReleaseCapture();
+    HeadlessDisplay().MouseUp(0, 0);
+    Settle();
+    if (Bar) {
+      EXPECT_EQ(Captions(Bar), First);
+    }
+    if (Second) {
+      EXPECT_EQ(Captions(Second), Other);
+    }
+    if (How == BarHidden) Bar->SetVisible(true);
+    Settle();
+    AdvanceClock(1000);  // the next press is no double click
+  }
+};
+
+TEST_F(CustDragLoopTest, APressOnALinkStopsWaitingWhenThePressEndsElsewhere) {
+  using V = std::vector<AnsiString>;
+  const TCutCase Cases[] = {{"the program quits", Quit},           {"another window takes the mouse", CaptureTaken},
+                            {"cancel-mode", CancelMode},            {"the bar is hidden", BarHidden},
+                            {"the bar is freed", BarFreed},         {"the manager is freed", ManagerFreed}};
+  for (const TCutCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    EXPECT_EQ(CutShort(K.How, /*Moving=*/false), 0) << "the press waited on after it had ended";
+    ExpectLeftAlone(K.How, V{"Alpha", "Beta", "Gamma"}, V{"Delta"});
+  }
+}
+
+TEST_F(CustDragLoopTest, ALinkDragEndsAtOnceWhenTheMouseOrWhatIsDraggedGoes) {
+  using V = std::vector<AnsiString>;
+  const TCutCase Cases[] = {{"the program quits", Quit},
+                            {"another window takes the mouse", CaptureTaken},
+                            {"cancel-mode", CancelMode},
+                            {"the dragged command is freed", ItemFreed},
+                            {"the dragged link's bar is freed", BarFreed},
+                            {"the manager is freed", ManagerFreed}};
+  V First{"Alpha", "Beta", "Gamma"};
+  for (const TCutCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    EXPECT_EQ(CutShort(K.How, /*Moving=*/true), 0) << "the drag waited on after it had ended";
+    if (K.How == ItemFreed) First.pop_back();
+    ExpectLeftAlone(K.How, First, V{"Delta"});
+  }
+  // A drag cut short leaves the next one working.
+  M = new TdxBarManager(Form);
+  Bar = M->Bars()->Add();
+  Bar->SetDockingStyle(dsTop);
+  for (const char* Caption : {"One", "Two"}) {
+    auto* Button = new TdxBarButton(Form);
+    Button->SetCaption(Caption);
+    Button->SetPaintStyle(psCaption);
+    Bar->ItemLinks()->AddItem(Button);
+  }
+  Bar->SetVisible(true);
+  dxBarSetCustomizing(M, true);
+  Settle();
+  Drag(CentreOf(Bar, 0), RightEdgeOf(Bar, 1));
+  EXPECT_EQ(Captions(Bar), (V{"Two", "One"}));
 }
 
 }  // namespace

@@ -165,6 +165,10 @@ TEST_F(CustFormTest, AFormThatFailsToOpenLeavesNothingDisabled) {
   dxBarSetCustomizingFormMaker(nullptr);
   dxBarSetCustomizing(M, true);
   EXPECT_NE(dxBarCustomizingForm(), nullptr);
+  // Its end is announced too, while the watcher (of this scope) is there.
+  dxBarSetCustomizing(M, false);
+  EXPECT_EQ(Watch.Hidden, 2);
+  M->OnHideCustomizingForm = nullptr;
 }
 
 TEST_F(CustFormTest, AFormDisabledBeforeOpeningStaysDisabled) {

@@ -9,6 +9,7 @@
 #include "platform/forms/ActnList.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ObjectText.h"
 #include "platform/win/Resources.h"
 
 using cxtest::TPaintBox;
@@ -51,6 +52,22 @@ TEST(StatusBarLayout, FixedPanelsKeepTheirWidthAndOnePanelAlwaysStretches) {
     }
     EXPECT_EQ(Bar.CalcPanelRects({0, 0, 300, 20}), C.Want) << C.What;
   }
+}
+
+// A bar that follows its parent's hint setting writes neither hint flag; one
+// with a setting of its own writes both and reads them back.
+TEST(StatusBarStreaming, TheHintFlagsAreWrittenOnlyWhenTheBarHasItsOwn) {
+  TdxStatusBar Bar(nullptr);
+  Bar.SetName("Status");
+  EXPECT_EQ(ComponentToText(&Bar).find("ShowHint"), AnsiString::npos) << ComponentToText(&Bar);
+  Bar.SetShowHint(true);
+  const AnsiString Text = ComponentToText(&Bar);
+  EXPECT_NE(Text.find("ShowHint = True"), AnsiString::npos) << Text;
+  EXPECT_NE(Text.find("ParentShowHint = False"), AnsiString::npos) << Text;
+  TdxStatusBar Copy(nullptr);
+  TextToComponent(Text, &Copy);
+  EXPECT_TRUE(Copy.GetShowHint());
+  EXPECT_FALSE(Copy.GetParentShowHint());
 }
 
 TEST(StatusBarLayout, LastPanelWithGripAsksForTheGripWidthToo) {

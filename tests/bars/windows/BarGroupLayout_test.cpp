@@ -69,6 +69,35 @@ TEST_F(BarGroupLayoutTest, ItemsOfALineLeaveTheLooksSeparatorBetweenGroups) {
   EXPECT_EQ(Pixel({X, (A.Top + A.Bottom) / 2}), ColorToRGB(clBtnShadow));
 }
 
+// A wrapping bar docked at a side starts its first column at its right edge
+// and adds the next columns to the left of it.
+TEST_F(BarGroupLayoutTest, WrappingVerticalBarFillsItsColumnsFromTheRight) {
+  AddButtons(std::vector<bool>(12, false));
+  Bar->ItemLinks()->GetItem(8)->SetBeginGroup(true);
+  Bar->SetMultiLine(true);
+  Bar->SetDockingStyle(dsLeft);
+  Show();
+  TCustomdxBarControl* W = Window();
+  ASSERT_NE(W, nullptr);
+  // The first link of the second column: the one that starts at the top again.
+  Integer Next = -1;
+  for (Integer I = 1; I < 12 && Next < 0; ++I)
+    if (RectOf(I).Top < RectOf(I - 1).Bottom) Next = I;
+  ASSERT_GT(Next, 0) << "the bar wraps";
+  EXPECT_LE(RectOf(Next).Right, RectOf(0).Left) << "the second column lies left of the first";
+  for (Integer I = 1; I < Next; ++I) EXPECT_EQ(RectOf(I).Left, RectOf(0).Left) << "one column";
+  // The first column ends where the room for items ends: no room is left
+  // to its right.
+  Integer RightMost = 0, LeftMost = W->ClientWidth();
+  for (Integer I = 0; I < 12; ++I) {
+    RightMost = std::max(RightMost, RectOf(I).Right);
+    LeftMost = std::min(LeftMost, RectOf(I).Left);
+  }
+  EXPECT_EQ(RectOf(0).Right, RightMost);
+  EXPECT_LE(W->ClientWidth() - RightMost, LeftMost + 1) << "the columns sit in the middle of the bar, not at its left";
+  sxtest::SaveShot(Form, "barswin-vertical-columns");
+}
+
 TEST_F(BarGroupLayoutTest, VerticalBarLeavesTheSeparatorAlongItsItems) {
   AddButtons({false, true, false});
   Bar->SetDockingStyle(dsLeft);

@@ -2,12 +2,11 @@
 // dragged by its grip, a popup menu shown by a program) end as soon as
 // whatever they wait for is over, however it ends: the mouse taken by
 // another window, a cancel-mode, the window or its manager freed, the
-// program quitting. A loop that went back to sleep after its end would wait
-// for input that never comes; here that shows as the display's idle
-// handler being asked again.
+// program quitting.
 #include "BarWindowsTestSupport.h"
 
-#include <functional>
+#include "../ModalLoopProbe.h"
+
 #include "bars/windows/dxBarWindowsInternal.h"
 #include "controls/base/cxClasses.h"
 
@@ -75,33 +74,6 @@ protected:
     return L->Links()->BarControl()->ClientToScreen({R.Right - 3, (R.Top + R.Bottom) / 2});
   }
 
-  // Starts a loop with Start (input that the queue delivers); the first time
-  // the loop waits, End runs. Waits after that are counted: a loop that
-  // ends at once has none. A loop that never ends fails after a few waits.
-  int RunLoop(const std::function<void()>& Start, const std::function<void()>& End) {
-    int Waits = 0, WaitsAfterEnd = 0;
-    bool Ended = false;
-    HeadlessDisplay().SetIdleHandler([&] {
-      if (++Waits > 10) return false;
-      if (Ended) return ++WaitsAfterEnd < 3;
-      Ended = true;
-      End();
-      return true;
-    });
-    Start();
-    Settle();
-    HeadlessDisplay().SetIdleHandler(nullptr);
-    EXPECT_TRUE(Ended) << "the loop never waited";
-    return WaitsAfterEnd;
-  }
-  // Takes the WM_QUIT the loop posted again for the outer loop.
-  static bool QuitPending(int& Code) {
-    MSG Msg;
-    if (!PeekMessageA(&Msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return false;
-    Code = int(Msg.wParam);
-    return true;
-  }
-
   struct TCloses : TObject {
     int N = 0;
     void Closed(TdxBarManager*, TdxBar*) { ++N; }
@@ -143,7 +115,7 @@ TEST_F(BarModalLoopsTest, HeldCloseButtonLetsGoAtOnceWhenTheHoldEndsElsewhere) {
     TdxBarControl* W = Window();
     ASSERT_NE(W, nullptr);
     const TPoint X = W->ClientToScreen({W->GetWidth() - 9, 9});
-    const int Waits = RunLoop([&] { HeadlessDisplay().MouseDown(X.X, X.Y); },
+    const int Waits = sxtest::WaitsAfterLoopEnd([&] { HeadlessDisplay().MouseDown(X.X, X.Y); },
                               [&] {
                                 ASSERT_TRUE(dxBarCaptionButtonFlag()) << "the button is held";
                                 switch (C.How) {
@@ -160,7 +132,7 @@ TEST_F(BarModalLoopsTest, HeldCloseButtonLetsGoAtOnceWhenTheHoldEndsElsewhere) {
     EXPECT_EQ(Closes.N, 0) << "only a release on the button closes the bar";
     if (C.How == Quit) {
       int Code = 0;
-      EXPECT_TRUE(QuitPending(Code)) << "the outer loop learns of the quit";
+      EXPECT_TRUE(sxtest::TakeQuit(Code)) << "the outer loop learns of the quit";
       EXPECT_EQ(Code, 7);
     }
     if (Bar) {
@@ -205,7 +177,7 @@ TEST_F(BarModalLoopsTest, BarDragEndsAtOnceWhenTheMouseOrTheWindowGoes) {
     ASSERT_EQ(W->DockingStyle(), dsTop);
     const TPoint Grip = W->ClientToScreen({4, W->GetHeight() / 2});
     TcxObjectLinkGuard FormAlive(Form);
-    const int Waits = RunLoop([&] { HeadlessDisplay().MouseDown(Grip.X, Grip.Y); },
+    const int Waits = sxtest::WaitsAfterLoopEnd([&] { HeadlessDisplay().MouseDown(Grip.X, Grip.Y); },
                               [&] {
                                 ASSERT_TRUE(W->Dragging()) << "the drag runs";
                                 switch (C.How) {
@@ -220,7 +192,7 @@ TEST_F(BarModalLoopsTest, BarDragEndsAtOnceWhenTheMouseOrTheWindowGoes) {
     EXPECT_EQ(Waits, 0) << "the loop slept after the drag had ended";
     if (C.How == Quit) {
       int Code = 0;
-      EXPECT_TRUE(QuitPending(Code));
+      EXPECT_TRUE(sxtest::TakeQuit(Code));
       EXPECT_EQ(Code, 9);
     }
     if (Bar && Bar->GetVisible()) {

@@ -373,6 +373,7 @@ TEST_F(DCEdit, FramesAndButtonSettingsTravelThroughAFormDescription) {
   Buttons->Button2()->SetWidth(30);
   Buttons->Button2()->SetHint("More choices");
   Buttons->Button2()->Cursor = crHandPoint;
+  Buttons->Button2()->SetShowHint(true);
   auto* Pen = new TDCPenStyleEdit(Window);
   Pen->SetName("Pen");
   Pen->SetParent(Window);
@@ -387,6 +388,10 @@ TEST_F(DCEdit, FramesAndButtonSettingsTravelThroughAFormDescription) {
   EXPECT_NE(Text.find("Button2.Width = 30"), AnsiString::npos) << Text;
   EXPECT_NE(Text.find("Button2.Hint = 'More choices'"), AnsiString::npos);
   EXPECT_EQ(Text.find("Button2.Glyph"), AnsiString::npos) << "the dots glyph is the library's";
+  EXPECT_EQ(Text.find("Button1.ShowHint"), AnsiString::npos) << "a button following its edit writes no hint flag";
+  EXPECT_EQ(Text.find("Button1.ParentShowHint"), AnsiString::npos);
+  EXPECT_NE(Text.find("Button2.ShowHint = True"), AnsiString::npos);
+  EXPECT_NE(Text.find("Button2.ParentShowHint = False"), AnsiString::npos);
   EXPECT_NE(Text.find("TorvoBorderStyle = tbsLineBorder"), AnsiString::npos);
 
   auto* Copy = new TForm(App.get());
@@ -400,6 +405,9 @@ TEST_F(DCEdit, FramesAndButtonSettingsTravelThroughAFormDescription) {
   EXPECT_EQ(B->Button2()->GetWidth(), 30);
   EXPECT_EQ(B->Button2()->GetHint(), "More choices");
   EXPECT_EQ(B->Button2()->Cursor, crHandPoint);
+  EXPECT_TRUE(B->Button2()->GetShowHint());
+  EXPECT_FALSE(B->Button2()->GetParentShowHint());
+  EXPECT_TRUE(B->Button1()->GetParentShowHint());
   EXPECT_EQ(P->GetPenStyle(), psDashDot);
   EXPECT_TRUE(P->GetFlat());
   EXPECT_EQ(P->GetTorvoBorderStyle(), tbsLineBorder);

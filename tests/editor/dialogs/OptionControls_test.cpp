@@ -5,6 +5,7 @@
 #include "DialogsTestSupport.h"
 #include "editor/dialogs/OptionControls.h"
 #include "platform/rtl/Colors.h"
+#include "platform/rtl/ObjectText.h"
 
 namespace {
 
@@ -93,6 +94,21 @@ TEST_F(OptionControls, ColourComboNamesItsColoursAndCarriesOthersAsCustom) {
   C->SetUseCustomColor(false);
   EXPECT_EQ(C->GetItemIndex(), 0);
   EXPECT_NE(C->GetItems()->GetStrings(C->GetItems()->GetCount() - 1), "Custom");
+}
+
+// A combo that follows its form's hint setting writes no ShowHint; one set
+// on its own writes it and reads it back as its own.
+TEST_F(OptionControls, ColourComboWritesShowHintOnlyWhenItHasItsOwn) {
+  auto* Combo = Place<TDCColorCombo>(10);
+  Combo->SetName("Colours");
+  EXPECT_EQ(ComponentToText(Combo).find("ShowHint"), AnsiString::npos) << ComponentToText(Combo);
+  Combo->SetShowHint(true);
+  const AnsiString Text = ComponentToText(Combo);
+  EXPECT_NE(Text.find("ShowHint = True"), AnsiString::npos) << Text;
+  auto* Copy = Place<TDCColorCombo>(40);
+  TextToComponent(Text, Copy);
+  EXPECT_TRUE(Copy->GetShowHint());
+  EXPECT_FALSE(Copy->GetParentShowHint());
 }
 
 TEST_F(OptionControls, ColourComboDrawsASwatchBeforeTheName) {
