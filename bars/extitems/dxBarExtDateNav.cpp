@@ -439,7 +439,7 @@ void TdxBarDateNavigator::StopTracking() {
   if (Repaint && HandleAllocated()) Invalidate();
 }
 
-bool TdxBarDateNavigator::KeyDown(WORD Key, bool Ctrl) {
+bool TdxBarDateNavigator::DropDownKey(WORD Key, bool Ctrl) {
   if (!FIsPopup) return false;
   if (Key == VK_RETURN) {
     if (FListBox) return false;
@@ -869,11 +869,11 @@ bool TdxBarDateComboControl::EditKey(WORD& Key) {
   // While the calendar is down the keys move its selection.
   TdxBarDateNavigator* N = C->Navigator();
   if (Key == VK_RETURN) {
-    if (!N->KeyDown(Key, false)) return true;  // the month list is open
+    if (!N->DropDownKey(Key, false)) return true;  // the month list is open
     if (FEdit) FEdit->SetText(C->GetText());
     return false;  // Enter also ends typing, with the chosen date
   }
-  return N->KeyDown(Key, GetKeyState(VK_CONTROL) < 0);
+  return N->DropDownKey(Key, GetKeyState(VK_CONTROL) < 0);
 }
 
 TdxBarDateComboControl::~TdxBarDateComboControl() { CloseUpIfDropped(); }

@@ -662,7 +662,7 @@ public:
   // chooses the selected day; Page Up and Page Down move it a month (the
   // day kept where the month has it), Home and End to the week row's ends
   // (with Ctrl the month's), the arrows a day or a week. True when taken.
-  bool KeyDown(WORD Key, bool Ctrl);
+  bool DropDownKey(WORD Key, bool Ctrl);
 
   static constexpr UINT ArrowRepeatInterval = 170;
 

@@ -109,9 +109,9 @@ public:
   void WriteImage(const AnsiString& FileName, Integer Width, Integer Height) override = 0;
   // False: the walk hands over displayed lines with TABs expanded; True:
   // stored lines with their TABs.
-  virtual bool KeepsTabs() = 0;
-  virtual void HorizontalRule() = 0;
-  virtual void WriteHyperlink(const AnsiString& Text, const AnsiString& Target) = 0;
+  bool KeepsTabs() override = 0;
+  void HorizontalRule() override = 0;
+  void WriteHyperlink(const AnsiString& Text, const AnsiString& Target) override = 0;
 
   TStream* GetStream() const { return FStream; }
   // Paragraph spacing; only the RTF writer reads it.
