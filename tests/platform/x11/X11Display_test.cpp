@@ -174,6 +174,14 @@ protected:
     }
     App = std::make_unique<TApplication>(nullptr);
   }
+  // Switches the session's keyboard layout for one test and starts over on
+  // a display that reads it; null when the desktop has no setxkbmap.
+  std::unique_ptr<TLayoutSwitch> SwitchLayout(const std::string& Args) {
+    if (access("/usr/bin/setxkbmap", X_OK) != 0) return nullptr;
+    auto Layout = std::make_unique<TLayoutSwitch>(Session, Args);
+    if (Layout->Done) Restart(true);
+    return Layout;
+  }
 
   // Runs xclip -i; returns once it holds the clipboard (it claims it after
   // it has gone to the background).
@@ -326,12 +334,10 @@ TEST_F(X11Test, CaptureSeesTheMouseOutsideTheWindows) {
 }
 
 TEST_F(X11Test, DeadKeysComposeThroughTheInputMethod) {
-  if (access("/usr/bin/setxkbmap", X_OK) != 0) GTEST_SKIP() << "no setxkbmap";
   // The international US layout: the apostrophe key is a dead acute.
-  const TLayoutSwitch Layout(Session, "-layout us -variant intl");
-  ASSERT_TRUE(Layout.Done);
-  Restart(true);  // a display that reads the new layout
-  ASSERT_TRUE(X);
+  const auto Layout = SwitchLayout("-layout us -variant intl");
+  if (!Layout) GTEST_SKIP() << "no setxkbmap";
+  ASSERT_TRUE(Layout->Done && X) << "a display that reads the new layout";
   TBox* Box = nullptr;
   TForm* F = MakeForm(Box);
   F->Show();
@@ -354,11 +360,9 @@ TEST_F(X11Test, DeadKeysComposeThroughTheInputMethod) {
 // The hot-key control names the character keys by what the desktop's
 // layout puts on them, and each name reads back to its key.
 TEST_F(X11Test, HotKeyControlNamesKeysByTheDesktopsLayout) {
-  if (access("/usr/bin/setxkbmap", X_OK) != 0) GTEST_SKIP() << "no setxkbmap";
-  const TLayoutSwitch Layout(Session, "-layout de");
-  ASSERT_TRUE(Layout.Done);
-  Restart(true);  // a display that reads the new layout
-  ASSERT_TRUE(X);
+  const auto Layout = SwitchLayout("-layout de");
+  if (!Layout) GTEST_SKIP() << "no setxkbmap";
+  ASSERT_TRUE(Layout->Done && X) << "a display that reads the new layout";
   InitCommonControls();
   const HWND H = CreateWindowExA(WS_EX_CLIENTEDGE, HOTKEY_CLASS, "", WS_POPUP, 10, 10, 160, 22, nullptr, nullptr,
                                  nullptr, nullptr);
