@@ -103,8 +103,7 @@ function(sx_add_test_areas ROOT)
     # The export areas' integration tests and the rich edit's corpus road
     # test run the conversion harness.
     if(_rel MATCHES "^export" OR _rel STREQUAL "platform/richedit")
-      target_compile_definitions(${_exe} PRIVATE SX_CONVERT_HARNESS="$<TARGET_FILE:convert-harness>")
-      add_dependencies(${_exe} convert-harness)
+      sx_test_starts(${_exe} SX_CONVERT_HARNESS convert-harness)
     endif()
     # The X11 tests drive a real server and window manager with pointer
     # and keys; beside a loaded machine's other tests their events come
@@ -118,4 +117,37 @@ function(sx_add_test_areas ROOT)
       PROPERTIES LABELS ${_label} ENVIRONMENT "LC_ALL=C" TIMEOUT ${SX_TEST_TIMEOUT} RUN_SERIAL ${_serial}
       DISCOVERY_TIMEOUT 60)
   endforeach()
+endfunction()
+
+# The end-to-end tests start the program or the conversion harness. By
+# default they start this build's; CI points them at an optimized build's
+# (scripts/test), so they run what users run while the rest of the suite
+# runs sanitized.
+set(SX_PROGRAM_UNDER_TEST "" CACHE FILEPATH "The sourcelux the end-to-end tests start (default: this build's)")
+set(SX_HARNESS_UNDER_TEST "" CACHE FILEPATH "The convert-harness the end-to-end tests start (default: this build's)")
+
+# sx_program_under_test(OUT PROGRAM): the path (or generator expression) of
+# PROGRAM (sourcelux or convert-harness) as the tests start it.
+function(sx_program_under_test OUT PROGRAM)
+  set(_given "")
+  if(PROGRAM STREQUAL "sourcelux")
+    set(_given "${SX_PROGRAM_UNDER_TEST}")
+  elseif(PROGRAM STREQUAL "convert-harness")
+    set(_given "${SX_HARNESS_UNDER_TEST}")
+  endif()
+  if(_given)
+    set(${OUT} "${_given}" PARENT_SCOPE)
+  else()
+    set(${OUT} "$<TARGET_FILE:${PROGRAM}>" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# sx_test_starts(EXE DEFINE PROGRAM): test program EXE finds PROGRAM's path
+# in the macro DEFINE, and is built after it when it is this build's.
+function(sx_test_starts EXE DEFINE PROGRAM)
+  sx_program_under_test(_path ${PROGRAM})
+  target_compile_definitions(${EXE} PRIVATE ${DEFINE}="${_path}")
+  if(_path MATCHES "^\\$<TARGET_FILE:")
+    add_dependencies(${EXE} ${PROGRAM})
+  endif()
 endfunction()

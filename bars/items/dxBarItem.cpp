@@ -91,8 +91,12 @@ TdxBarItem::TdxBarItem(TComponent* AOwner) : TComponent(AOwner) {
   FGlyph->OnChange = TNotifyEvent(this, &TdxBarItem::GlyphChange);
 }
 
-TdxBarItem::~TdxBarItem() {
+void TdxBarItem::BeforeDestruction() {
+  inherited::BeforeDestruction();
   if (OnDestroy) OnDestroy(this);
+}
+
+TdxBarItem::~TdxBarItem() {
   Destroying();
   ClearObjectLinks(this);
   if (FBarManager) FBarManager->RemoveFromGroups(this);

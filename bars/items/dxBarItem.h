@@ -42,6 +42,8 @@ class TdxBarItem : public TComponent {
 public:
   explicit TdxBarItem(TComponent* AOwner);
   ~TdxBarItem() override;
+  // OnDestroy runs here, while the whole item exists (see Object.h).
+  void BeforeDestruction() override;
   static void Published(TPublished<TdxBarItem>& P);
 
   TdxBarManager* BarManager() const { return FBarManager; }

@@ -64,13 +64,21 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
   if (Screen) Screen->AddForm(this);
 }
 
-TCustomForm::~TCustomForm() {
-  Destroying();
-  // OnDestroy runs while the form's components are still there.
+void TCustomForm::BeforeDestruction() {
+  inherited::BeforeDestruction();
+  if (FDestroyDone) return;
+  FDestroyDone = true;
   try {
     DoDestroy();
   } catch (...) {
   }
+}
+
+TCustomForm::~TCustomForm() {
+  Destroying();
+  // Only a form that was not deleted (one on the stack) gets here without
+  // BeforeDestruction; its derived parts are gone, so only the form's own
+  // handlers could still run safely, and it gets no OnDestroy.
   if (Screen) Screen->RemoveForm(this);
   DestroyHandle();
 }

@@ -67,6 +67,9 @@ class TCustomForm : public TWinControl {
 public:
   explicit TCustomForm(TComponent* AOwner);
   ~TCustomForm() override;
+  // OnDestroy runs here, while the derived form and its components are
+  // whole (see Object.h).
+  void BeforeDestruction() override;
 
   // --- focus ---
   TWinControl* GetActiveControl() const { return FActiveControl; }
@@ -190,6 +193,7 @@ protected:
   bool FKeyPreview = false;
   bool FActive = false;
   bool FOldCreateOrder = false;
+  bool FDestroyDone = false;  // DoDestroy ran: it runs once, however the form goes
   Integer FFocusCount = 0;
   Integer FClientWidth = 0, FClientHeight = 0;  // read, not yet applied
   TMainMenu* FMenu = nullptr;

@@ -11,13 +11,34 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
   Destroying();
+  // Empty after BeforeDestruction unless a derived destructor asked again,
+  // or the component was not deleted (see Object.h).
+  NotifyFreeNotifies();
+  DestroyComponents();
+  if (FOwner) {
+    if (FOwnerNotified) FOwner->Remove(this);
+    else FOwner->RemoveComponent(this);
+  }
+}
+
+// Those who hold this component hear of its going while it is whole, so a
+// handler may still ask what it is (a dynamic_cast of the sender sees the
+// real class, not the TComponent a destructor would leave of it).
+void TComponent::BeforeDestruction() {
+  if (!FComponentState.Contains(csDestroying)) Destroying();
+  NotifyFreeNotifies();
+  if (FOwner && !FOwnerNotified) {
+    FOwnerNotified = true;
+    FOwner->Notification(this, opRemove);
+  }
+}
+
+void TComponent::NotifyFreeNotifies() {
   while (!FFreeNotifies.empty()) {
     TComponent* Other = FFreeNotifies.back();
     FFreeNotifies.pop_back();
     Other->Notification(this, opRemove);
   }
-  DestroyComponents();
-  if (FOwner) FOwner->RemoveComponent(this);
 }
 
 TComponent* TComponent::Components(Integer Index) const {
@@ -83,6 +104,7 @@ void TComponent::Insert(TComponent* AComponent) {
 
 void TComponent::Remove(TComponent* AComponent) {
   AComponent->FOwner = nullptr;
+  AComponent->FOwnerNotified = false;
   std::erase(FComponents, AComponent);
 }
 

@@ -6,10 +6,13 @@
 // refers to one outside its owner asks for FreeNotification and is told by
 // Notification(opRemove) when that one goes, so no pointer dangles.
 //
-// C++ note: ~TComponent runs after the derived destructors, so while an
-// owner frees its components its own Notification override is no longer
-// reachable. A class that must hear of its components going calls
-// DestroyComponents() in its own destructor.
+// Freeing (see Object.h): BeforeDestruction marks the component and those
+// it owns csDestroying and tells the owner and the free-notification
+// partners (opRemove) while the whole object still exists. ~TComponent
+// runs after the derived destructors, so while an owner frees its
+// components its own Notification override is no longer reachable. A class
+// that must hear of its components going calls DestroyComponents() in its
+// own destructor.
 #pragma once
 #include <functional>
 #include <vector>
@@ -33,6 +36,7 @@ class TComponent : public TPersistent {
 public:
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
+  void BeforeDestruction() override;
 
   static void Published(TPublished<TComponent>& P) {
     // The name is the object header in the stream, not a property line.
@@ -94,6 +98,7 @@ private:
   void Insert(TComponent* AComponent);
   void Remove(TComponent* AComponent);
   void RemoveNotification(TComponent* AComponent);
+  void NotifyFreeNotifies();
 
   TComponent* FOwner = nullptr;
   AnsiString FName;
@@ -101,6 +106,7 @@ private:
   std::vector<TComponent*> FComponents;     // owned
   std::vector<TComponent*> FFreeNotifies;   // told when this one goes
   TComponentState FComponentState;
+  bool FOwnerNotified = false;  // the owner heard opRemove in BeforeDestruction
 
   friend class TReader;
   friend class TWriter;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,4 +130,56 @@ TEST(TComponent, ClassReferencesCreateAndCompare) {
   EXPECT_EQ(C->Owner(), &Owner);
   EXPECT_TRUE(C->InheritsFrom(TPersistent::StaticClass()));
   EXPECT_THROW(CreateComponent(TPersistent::StaticClass(), &Owner), EInvalidOperation);
+}
+
+namespace {
+// A component whose derived part must still be there when the others hear
+// of its going: the listeners ask for it by class.
+class TShaped : public TComponent {
+  SX_CLASS(TShaped, TComponent)
+public:
+  using TComponent::TComponent;
+  std::vector<int> Corners{1, 2, 3, 4};
+};
+
+class TShapeWatcher : public TComponent {
+public:
+  using TComponent::TComponent;
+  ~TShapeWatcher() override { DestroyComponents(); }
+  std::vector<std::string> Heard;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    auto* S = dynamic_cast<TShaped*>(AComponent);
+    Heard.push_back(S ? "shape with " + std::to_string(S->Corners.size()) + " corners" : "a bare component");
+  }
+};
+}  // namespace
+
+TEST(TComponent, OwnerAndPartnersHearOfAFreedComponentWhileItIsWhole) {
+  // Each way a component is freed: the owner and a free-notification
+  // partner hear once, and still see the derived class and its fields.
+  const std::vector<std::pair<const char*, std::function<void(TShaped*)>>> Ways = {
+      {"delete", [](TShaped* S) { delete S; }},
+      {"unique_ptr", [](TShaped* S) { std::unique_ptr<TShaped> Owned(S); }},
+  };
+  for (const auto& [Way, Free] : Ways) {
+    SCOPED_TRACE(Way);
+    TShapeWatcher Owner(nullptr), Partner(nullptr);
+    auto* S = new TShaped(&Owner);
+    S->FreeNotification(&Partner);
+    Free(S);
+    EXPECT_EQ(Owner.Heard, std::vector<std::string>{"shape with 4 corners"});
+    EXPECT_EQ(Partner.Heard, std::vector<std::string>{"shape with 4 corners"});
+    EXPECT_EQ(Owner.ComponentCount(), 0);
+  }
+  // Freed by its owner: the partner outside hears, the owner (going
+  // itself) lets go without being told.
+  TShapeWatcher Partner(nullptr);
+  auto* Owner = new TShapeWatcher(nullptr);
+  (new TShaped(Owner))->FreeNotification(&Partner);
+  delete Owner;
+  EXPECT_EQ(Partner.Heard, std::vector<std::string>{"shape with 4 corners"});
 }
