@@ -415,3 +415,24 @@ TEST_F(BarsTest, ListEntriesAreNumberedCheckedAndRefilledByOnGetData) {
   List->AddListItems(L, 2, Own, false);  // a second link of the list in the same menu: no new data
   EXPECT_EQ(Fill.Calls, 1);
 }
+
+// An item's OnDestroy hears of it while it is whole, however it goes: the
+// handler still finds the button and its caption.
+TEST_F(BarsTest, ItemOnDestroySeesTheWholeItem) {
+  struct TListener : TObject {
+    std::vector<std::string> Heard;
+    void ItemDestroy(TObject* Sender) {
+      auto* B = dynamic_cast<TdxBarButton*>(Sender);
+      Heard.push_back(B ? "button " + B->GetCaption() : "a bare item");
+    }
+  } Listener;
+  auto* Deleted = NewItem<TdxBarButton>("Deleted", "Open");
+  Deleted->OnDestroy = TNotifyEvent(&Listener, &TListener::ItemDestroy);
+  delete Deleted;
+  auto* OwnerFreed = NewItem<TdxBarButton>("OwnerFreed", "Save");
+  OwnerFreed->OnDestroy = TNotifyEvent(&Listener, &TListener::ItemDestroy);
+  delete Form;
+  Form = nullptr;
+  M = nullptr;
+  EXPECT_EQ(Listener.Heard, (std::vector<std::string>{"button Open", "button Save"}));
+}
