@@ -159,7 +159,14 @@ TcxControl::TcxControl(TComponent* AOwner) : TCustomControl(AOwner) {
   FSavedCursor = GetCursor();
 }
 
+void TcxControl::BeforeDestruction() {
+  inherited::BeforeDestruction();
+  if (Dragging()) EndDrag(false);
+}
+
 TcxControl::~TcxControl() {
+  // Reached without BeforeDestruction only by a control that was not
+  // deleted; its drag ends without the derived parts.
   if (Dragging()) EndDrag(false);
   FEndingDragAndDrop = true;  // no call-outs while going
   // Child components that outlive the control must not reach back to it.

@@ -139,6 +139,8 @@ class TcxControl : public TCustomControl, public IcxLookAndFeelHost {
 public:
   explicit TcxControl(TComponent* AOwner);
   ~TcxControl() override;
+  // A drag in progress ends here, while OnEndDrag's sender is still whole.
+  void BeforeDestruction() override;
 
   TcxControlBorderStyle GetBorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TcxControlBorderStyle Value);

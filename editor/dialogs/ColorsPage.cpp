@@ -460,6 +460,16 @@ void TColorsOptForm::FormCreate(TObject*) {
   OpenButton->SetCaption(Open);
 }
 
+namespace {
+// The style checks hold the selected style, which is no component and sends
+// no free notification: before the list's styles are replaced, they let go,
+// or they would keep a freed style.
+void ReleaseSelectedStyle(TColorsOptForm& F) {
+  for (TDCPropCheck* C : {F.BoldChk, F.ItalicChk, F.UnderLineChk, F.chkDefFore, F.chkDefBack})
+    if (C) C->SetComponent(nullptr);
+}
+}  // namespace
+
 void TColorsOptForm::FillElements() {
   TStrings* Items = Elements->GetItems();
   Items->BeginUpdate();
@@ -514,6 +524,7 @@ void TColorsOptForm::BackColorChange(TObject*) {
 void TColorsOptForm::ComboBox1Change(TObject*) {
   const AnsiString Name = ComboBox1->GetText();
   TTextStyles* Styles = Env()->GetTextStyles();
+  ReleaseSelectedStyle(*this);
   if (TColorSchemeProc Proc = FindColorSchemeProc(TCustomDCMemo::StaticClass(), Name)) Proc(Styles);
   else Styles->SetDefaultStyles();
   Env()->SetColorSchema(Name);
@@ -533,6 +544,7 @@ void TColorsOptForm::SyncEditorColor() {
 }
 
 void TColorsOptForm::OpenButtonClick(TObject*) {
+  ReleaseSelectedStyle(*this);
   Env()->GetTextStyles()->LoadWithDialog();
   FillElements();
 }

@@ -188,6 +188,10 @@ void TCustomListControlBase::AddItem(const AnsiString& Item, TObject* AObject) {
 
 void TCustomListControlBase::CreateWnd() {
   inherited::CreateWnd();
+  // What reaches TWinControl's default handler goes to the system control
+  // too: a window destroyed by ~TWinControl, where this class's overrides
+  // no longer run, still frees the list's state at WM_NCDESTROY.
+  FDefWndProc = SystemProc();
   // Rows and the field take their height from the control's font.
   Perform(WM_SETFONT, WPARAM(GetFont()->GetHandle()), 0);
   if (FSaveItems->GetCount() > 0) {
