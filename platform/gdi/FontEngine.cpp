@@ -947,6 +947,22 @@ ABC TFontInstance::GlyphABC(std::uint32_t Glyph) const {
     R.abcC = 0;
     return R;
   }
+  if (!FImpl->Rotated) {
+    // The black box of the glyph as it is drawn (hinted, emboldened,
+    // sheared), as the system answers: what measures the ink is what lands
+    // on the pixels.
+    const TGlyphBitmap& Drawn = TFontInstance::Glyph(Glyph);
+    if (Drawn.Width <= 0) {
+      R.abcA = 0;
+      R.abcB = UINT(std::max(Adv, 0));
+      R.abcC = 0;
+      return R;
+    }
+    R.abcA = Drawn.Left;
+    R.abcB = UINT(Drawn.Width);
+    R.abcC = Adv - Drawn.Left - Drawn.Width;
+    return R;
+  }
   FT_Face F = FImpl->Face;
   std::lock_guard<std::mutex> G(FImpl->File->Lock);
   if (FT_Load_Glyph(F, Glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0 || F->glyph->format != FT_GLYPH_FORMAT_OUTLINE ||
