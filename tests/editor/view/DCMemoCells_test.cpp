@@ -206,7 +206,10 @@ TEST_F(GlyphCells, FindHighlightsTheWholeMatch) {
   }
 }
 
-TEST_F(GlyphCells, Shots) {
+// Pictures of the corpus documents that showed the faults, for a person to
+// look at (SX_SHOTS_DIR keeps them): headings, small and large text, bold
+// and italic, Chinese, Cyrillic, a Find match.
+TEST_F(GlyphCells, CorpusDocumentsAsTheUserSeesThem) {
   struct TShot {
     const char* Doc;
     const char* Name;
@@ -232,18 +235,40 @@ TEST_F(GlyphCells, Shots) {
       O->Origin = soEntireScope;
       Src()->FindText();
       HeadlessDisplay().ProcessMessages();
+      EXPECT_EQ(Src()->GetFoundRect().Right - Src()->GetFoundRect().Left, Integer(strlen(S.Find)));
     }
+    EXPECT_GT(Src()->GetLineCount(), 3);
     SaveShot(S.Name);
   }
 }
 
-TEST_F(GlyphCells, TypedTextShot) {
+// Text typed into an imported document, on an empty line and inside a
+// paragraph, stands on the row's baseline.
+TEST_F(GlyphCells, TypedTextStandsOnTheBaseline) {
   if (!fs::exists(Corpus + "aft_aft2rtf_doc.rtf")) GTEST_SKIP() << "corpus absent";
   Open("aft_aft2rtf_doc.rtf");
-  Src()->SetCaret(12, 0);
-  Type("typed here ");
-  Src()->SetCaret(10, 9);
-  Type("typed here ");
+  Memo->SetHideCaret(true);
+  // Line 9 is empty, line 8 the 18-point heading "Preliminaries".
+  ASSERT_EQ(Src()->GetLineText(9), "");
+  ASSERT_EQ(Src()->GetLineText(8).substr(0, 4), "Prel");
+  Src()->SetCaret(0, 9);
+  Type("HH");
+  Src()->SetCaret(4, 10);
+  Type("HH");
   HeadlessDisplay().ProcessMessages();
   SaveShot("typed.png");
+  // The lowest ink of the cell's glyph, from the top of its row.
+  const COLORREF Back = ColorToRGB(clWindow);
+  auto Foot = [&](Integer Column, Integer Line) {
+    const TPoint P = Memo->TextToPoint(Column, Line);
+    Integer Last = -1;
+    for (Integer Y = P.Y; Y < P.Y + Memo->LineHeight(); ++Y)
+      for (Integer X = P.X; X < P.X + Memo->CharWidth(); ++X)
+        if (Pixel(X, Y) != Back) Last = Y - P.Y;
+    return Last;
+  };
+  const Integer Heading = Foot(0, 8);
+  ASSERT_GT(Heading, Memo->LineHeight() / 2);
+  EXPECT_NEAR(Foot(0, 9), Heading, 1) << "typed on an empty line";
+  EXPECT_NEAR(Foot(4, 10), Heading, 1) << "typed inside a paragraph";
 }
