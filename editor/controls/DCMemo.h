@@ -23,6 +23,7 @@
 #include "editor/view/TextStyles.h"
 #include "editor/view/ControlBackground.h"
 #include "editor/view/DCControl.h"
+#include "editor/view/GlyphCells.h"
 #include "platform/forms/Controls.h"
 
 class TPopupHint;
@@ -492,7 +493,12 @@ private:
   Integer LineNumberDigits();
   // Widths (proportional layout) holds the pixel edges of Text's
   // characters; without it the row limit is WrapColumns.
-  bool NextWrapSegment(const AnsiString& Text, const std::vector<Integer>* Edges, Integer& Pos, Integer& Break);
+  // Starts, when given, marks the bytes that begin a character: a row never
+  // ends inside a double-byte one.
+  bool NextWrapSegment(const AnsiString& Text, const std::vector<Integer>* Edges, Integer& Pos, Integer& Break,
+                       const std::vector<bool>* Starts = nullptr);
+  // Which bytes of a line's display text begin a character; empty when all do.
+  std::vector<bool> CharacterStarts(Integer Line, const AnsiString& Text);
   // Whether runs are painted in the styles of the parser or of the URL
   // highlighting (else in Font and Color alone).
   bool StyledPainting();
@@ -658,8 +664,10 @@ private:
   Integer FCharWidth = 0;
   Integer FLineHeight = 0;
   // The largest ascent of the fonts a row may show: runs of smaller fonts
-  // stand on the same baseline in proportional layout.
+  // stand on the same baseline.
   Integer FMaxAscent = 0;
+  // Monospaced layout: where each character of a run goes in its cells.
+  TGlyphCells FGlyphCells;
   // Proportional layout: the measured rows of lines (one entry per row of
   // the line), by line; dropped when the line changes.
   std::unordered_map<Integer, std::vector<TRowMetrics>> FRowMetrics;

@@ -9,6 +9,7 @@
 #include "editor/view/GutterImages.h"
 #include "editor/view/FontManager.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Guards.h"
 #include "platform/win/Modules.h"
 #include "platform/win/Win.h"
@@ -87,33 +88,45 @@ void TCustomDCMemo::MeasureFonts() {
   // A memory DC: the screen's would make the whole screen's surface for a
   // few font metrics.
   HDC Dc = CreateCompatibleDC(nullptr);
-  auto Measure = [&](TFont* F, bool Width) {
+  Integer MaxDescent = 0;
+  auto Measure = [&](TFont* F) {
     HGDIOBJ Old = SelectObject(Dc, F->GetHandle());
     TEXTMETRICA Tm{};
     GetTextMetricsA(Dc, &Tm);
-    TSize Sz{};
-    GetTextExtentPoint32A(Dc, "W", 1, &Sz);
     SelectObject(Dc, Old);
     FLineHeight = std::max<Integer>(FLineHeight, Tm.tmHeight);
     FMaxAscent = std::max<Integer>(FMaxAscent, Tm.tmAscent);
-    if (Width) FCharWidth = std::max<Integer>(FCharWidth, std::max<Integer>(Tm.tmAveCharWidth, Sz.cx));
+    MaxDescent = std::max<Integer>(MaxDescent, Tm.tmDescent);
+    return Tm;
   };
   FLineHeight = FCharWidth = FMaxAscent = 0;
-  Measure(FFont.get(), true);
-  // The grid holds every style's glyphs: the largest cell wins. Measured
-  // rows take their own heights from the fonts they show; the line height
-  // is then Font's, the height of an empty row.
+  const TEXTMETRICA Tm = Measure(FFont.get());
   if (FUseMonoFont) {
-    for (Integer I = 0; I < FTextStyles->Count(); ++I) Measure(FTextStyles->GetItem(I)->GetFont(), true);
+    // The grid's cell is the largest average character width of the Font
+    // and the text styles' fonts; a glyph wider than its cell is drawn
+    // narrowed into it (TGlyphCells), so the common text keeps its width.
+    FCharWidth = std::max<Integer>(Tm.tmAveCharWidth, FTextStyles->MaxCharWidth());
+    for (Integer I = 0; I < FTextStyles->Count(); ++I) Measure(FTextStyles->GetItem(I)->GetFont());
     // Imported text keeps its own fonts: the rows must hold the tallest of
-    // them or a large heading loses its top. The cells keep their width,
-    // so the common text stays readable.
+    // them or a large heading loses its top.
     if (TAttributeParser* P = AttrParser())
-      for (Integer I = 0; I < P->AttrCount(); ++I) Measure(P->GetAttr(I)->GetFont(), false);
+      for (Integer I = 0; I < P->AttrCount(); ++I) Measure(P->GetAttr(I)->GetFont());
+    // Every run stands on the row's one baseline: room for the largest
+    // ascent above it and the largest descent below.
+    FLineHeight = std::max<Integer>(FLineHeight, FMaxAscent + MaxDescent);
+  } else {
+    // Measured rows take their own heights from the fonts they show; the
+    // line height is then Font's, the height of an empty row.
+    TSize Sz{};
+    HGDIOBJ Old = SelectObject(Dc, FFont->GetHandle());
+    GetTextExtentPoint32A(Dc, "W", 1, &Sz);
+    SelectObject(Dc, Old);
+    FCharWidth = std::max<Integer>(Tm.tmAveCharWidth, Sz.cx);
   }
   DeleteDC(Dc);
   FLineHeight = std::max<Integer>(FLineHeight, 1);
   FCharWidth = std::max<Integer>(FCharWidth, 1);
+  FGlyphCells.Clear();
 }
 
 Integer TCustomDCMemo::CharWidth() {
@@ -517,7 +530,7 @@ TPoint TCustomDCMemo::RowToText(Integer Column, Integer Row) {
 }
 
 bool TCustomDCMemo::NextWrapSegment(const AnsiString& Text, const std::vector<Integer>* Edges, Integer& Pos,
-                                    Integer& Break) {
+                                    Integer& Break, const std::vector<bool>* Starts) {
   const Integer Len = Integer(Text.size());
   Integer Limit = FWrapColumns;
   if (Edges) {
@@ -539,8 +552,34 @@ bool TCustomDCMemo::NextWrapSegment(const AnsiString& Text, const std::vector<In
       Break = I;
       break;
     }
+  // The next row would begin with the second byte of a character: the
+  // whole character goes there.
+  if (Starts && Break < Len && !(*Starts)[size_t(Break)] && Break - 1 >= Pos) --Break;
   Pos = Break + 1;
   return Pos <= Len;
+}
+
+std::vector<bool> TCustomDCMemo::CharacterStarts(Integer Line, const AnsiString& Text) {
+  if (std::none_of(Text.begin(), Text.end(), [](char C) { return Byte(C) >= 0x80; })) return {};
+  TCustomMemoSource* S = GetSource();
+  AnsiString Attrs;
+  if (StyledPainting() && Line < S->GetLineCount()) {
+    S->ParseUpTo(Line, false);
+    S->GetExpandedColorData(Line, Attrs);
+  }
+  const bool UrlsOnly = !FOptions.Contains(moColorSyntax) && S->GetHighlightUrls();
+  const Integer N = Integer(Text.size());
+  std::vector<bool> Starts(size_t(N), true);
+  for (Integer P = 0; P < N;) {
+    const UINT CodePage = DoubleByteCodePage(Byte(RunFont(CharStyleAt(Attrs, P, Line, UrlsOnly), UrlsOnly)->GetCharset()));
+    if (CodePage && P + 1 < N && IsDBCSLeadByteEx(CodePage, Byte(Text[size_t(P)]))) {
+      Starts[size_t(P) + 1] = false;
+      P += 2;
+    } else {
+      ++P;
+    }
+  }
+  return Starts;
 }
 
 void TCustomDCMemo::EnsureWrappedTo(Integer Line) {
@@ -600,8 +639,10 @@ void TCustomDCMemo::RecomputeWrap(Integer First, Integer Last) {
       MeasureLine(Line, Text, Edges);
       if (Edges.back() <= FWrapPixels) continue;
     }
+    const std::vector<bool> Starts = CharacterStarts(Line, Text);
     Integer Pos = 1, Break = 0;
-    while (NextWrapSegment(Text, FUseMonoFont ? nullptr : &Edges, Pos, Break)) New.push_back({Pos - 1, Line});
+    while (NextWrapSegment(Text, FUseMonoFont ? nullptr : &Edges, Pos, Break, Starts.empty() ? nullptr : &Starts))
+      New.push_back({Pos - 1, Line});
   }
   auto Lo = std::lower_bound(FBreaks.begin(), FBreaks.end(), First,
                              [](const TWrapBreak& B, Integer L) { return B.Line < L; });
@@ -1327,16 +1368,26 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
       }
       SetTextColor(Dc, ColorToRGB(Fore));
       SetBkColor(Dc, ColorToRGB(Bk));
-      SetBkMode(Dc, Transparent ? TRANSPARENT : OPAQUE);
-      std::vector<int> Dx(Run.size(), Cw);
-      Integer Baseline = 0;
-      if (!FUseMonoFont) {
+      // Smaller fonts stand on the row's baseline.
+      const Integer Baseline =
+          std::max<Integer>(0, Metrics.Ascent - FontManager().GetFontMetrics(F->GetHandle()).Ascent);
+      if (FUseMonoFont) {
+        // Each character in its own cells: the background first, then the
+        // glyphs placed (and narrowed where they are too wide) over it.
+        if (!Transparent) {
+          C->Brush()->SetStyle(bsSolid);
+          C->Brush()->SetColor(Bk);
+          C->FillRect(Cell);
+        }
+        SetBkMode(Dc, TRANSPARENT);
+        FGlyphCells.Draw(Dc, F->GetHandle(), X, Y + Baseline, Cell, Run.data(), Integer(Run.size()), Cw);
+      } else {
+        SetBkMode(Dc, Transparent ? TRANSPARENT : OPAQUE);
+        std::vector<int> Dx(Run.size());
         for (Integer I = P; I < E; ++I) Dx[size_t(I - P)] = Edges[size_t(I) + 1] - Edges[size_t(I)];
-        // Smaller fonts stand on the row's baseline.
-        Baseline = std::max<Integer>(0, Metrics.Ascent - FontManager().GetFontMetrics(F->GetHandle()).Ascent);
+        ExtTextOutA(Dc, X, Y + Baseline, (Transparent ? 0 : ETO_OPAQUE) | ETO_CLIPPED, &Cell, Run.data(),
+                    UINT(Run.size()), Dx.data());
       }
-      ExtTextOutA(Dc, X, Y + Baseline, (Transparent ? 0 : ETO_OPAQUE) | ETO_CLIPPED, &Cell, Run.data(),
-                  UINT(Run.size()), Dx.data());
       SetBkMode(Dc, OPAQUE);
       if (Lit) HighlightLines(Cell);
       Ds.Exclude(dsBeforePaint);

@@ -96,8 +96,11 @@ void TDCHTMLExporter::WriteTagAttrs(std::string_view Name, const TAttrs& Attrs) 
 }
 
 AnsiString TDCHTMLExporter::ConvertText(const AnsiString& S) {
-  const UINT CodePage = FCodePages.empty() ? GetACP() : FCodePages.back();
-  if (CodePage == GetACP()) return HtmlEscape(S);
+  return PageText(S, FCodePages.empty() ? GetACP() : FCodePages.back(), TMarkupEscape::HtmlText);
+}
+
+AnsiString TDCHTMLExporter::PageText(const AnsiString& S, UINT CodePage, TMarkupEscape Kind) {
+  if (CodePage == GetACP()) return MarkupEscape(S, Kind);
   // The page is in the ANSI code page: the text is read in its own, and what
   // the page's code page lacks becomes a character reference.
   const WideString W = AnsiToWide(S, CodePage);
@@ -108,7 +111,7 @@ AnsiString TDCHTMLExporter::ConvertText(const AnsiString& S) {
     const char16_t C = W[I];
     if (C < 0x80) {
       const char Ch = char(C);
-      AppendMarkupEscaped(R, std::string_view(&Ch, 1), TMarkupEscape::HtmlText);
+      AppendMarkupEscaped(R, std::string_view(&Ch, 1), Kind);
       continue;
     }
     BOOL Default = FALSE;
@@ -149,7 +152,14 @@ void TDCHTMLExporter::StartFontCharset(const AnsiString& Face, Byte Charset) {
   UINT CodePage = Charset == DEFAULT_CHARSET || Charset == SYMBOL_CHARSET ? GetACP() : CodePageFromCharset(Charset);
   if (!IsValidCodePage(CodePage)) CodePage = GetACP();
   FCodePages.push_back(CodePage);
-  WriteTagAttr("font", "face", Face);
+  // The font table names a face in the font's own charset, as it gives the
+  // text: a Chinese face name arrives as GB2312 bytes.
+  if (Face.empty()) {
+    WriteTagAttr("font", "face", Face);
+    return;
+  }
+  FTagText.assign("font face=\"").append(PageText(Face, CodePage, TMarkupEscape::HtmlAttr)).append("\"");
+  WriteTag("font", FTagText);
 }
 void TDCHTMLExporter::EndFont() {
   if (!FCodePages.empty()) FCodePages.pop_back();

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 #include "editor/exchange/DCExporter.h"
+#include "platform/rtl/Markup.h"
 
 // Document text for HTML: blank → &nbsp;, " & < > → entities; every other
 // byte (TAB and bytes above 127 included) unchanged.
@@ -103,6 +104,9 @@ protected:
   // Attributes with an empty value are left out; values are escaped.
   void WriteTagAttr(std::string_view Name, std::string_view AttrName, std::string_view Value);
   void WriteTagAttrs(std::string_view Name, const TAttrs& Attrs);
+  // S, bytes of CodePage, as text of the page (the ANSI code page), escaped
+  // as Kind wants.
+  static AnsiString PageText(const AnsiString& S, UINT CodePage, TMarkupEscape Kind);
 
 private:
   AnsiString FLastTag;

@@ -198,8 +198,10 @@ void TgtMetafileProcessor::CreateFont(const TEmfRecord& Rec) {
   TgtFont& F = Obj->Font;
   WideString Face = L.FaceName.substr(0, 32);
   if (auto Z = Face.find(u'\0'); Z != WideString::npos) Face.resize(Z);
-  F.SetName(WideToAnsi(Face));
   F.SetCharset(L.CharSet == DEFAULT_CHARSET ? CharsetFromCodePage() : L.CharSet);
+  // In the charset's code page, as a document's font table names it: a
+  // Chinese face keeps its name instead of becoming "??".
+  F.SetName(WideToAnsi(Face, FontFaceCodePage(Byte(F.GetCharset()))));
   switch (L.PitchAndFamily & 3) {
     case 1: case 3: F.SetPitch(fpFixed); break;
     case 2: F.SetPitch(fpVariable); break;

@@ -5,7 +5,7 @@
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Metafile.h"
-#include "platform/rtl/CodePages.h"
+#include "platform/gdi/Text.h"
 
 TgtCustomGraphicsEngine::TgtCustomGraphicsEngine(TComponent* AOwner) : TgtCustomDocumentEngine(AOwner) {}
 
@@ -141,7 +141,14 @@ void TgtCustomGraphicsEngine::EncodeTextItem(TgtTextItem* Item) {
   if (!C) return;
   WideString Line;
   ReplaceVariables(Item->Lines.Get(0), true, Line);
-  const AnsiString Text = WideToAnsi(Line);
+  // The wide calls: an ANSI copy of the text would lose what the ANSI code
+  // page lacks (Cyrillic, Chinese) to "?", whatever the font's charset.
+  const auto Extent = [&] {
+    C->RequiredState({csHandleValid, csFontValid});
+    TSize Sz{};
+    GetTextExtentPoint32W(C->GetHandle(), Line.c_str(), int(Line.size()), &Sz);
+    return Sz;
+  };
   C->Font()->Assign(&Item->Font);
   TBrush* B = &Item->Brush;
   const bool Plain = B->GetStyle() == bsSolid || B->GetStyle() == bsClear || Item->Angle != 0;
@@ -151,7 +158,7 @@ void TgtCustomGraphicsEngine::EncodeTextItem(TgtTextItem* Item) {
     if (BkColor != ColorToRGB(clWindow)) BkMode = OPAQUE;
   } else {
     // A hatch behind text is a hatched rectangle under a transparent text.
-    const TSize Ext = C->TextExtent(Text);
+    const TSize Ext = Extent();
     TPen Clear;
     Clear.SetStyle(psClear);
     EncodeRectangle(&Clear, B, Item->X, Item->Y, Item->X + Ext.cx, Item->Y + Ext.cy);
@@ -162,12 +169,16 @@ void TgtCustomGraphicsEngine::EncodeTextItem(TgtTextItem* Item) {
   C->RequiredState({csHandleValid, csFontValid, csBrushValid});
   SetBkMode(C->GetHandle(), BkMode);
   SetBkColor(C->GetHandle(), BkColor);
+  const Integer X = RoundInt(Item->X), Y = RoundInt(Item->Y);
   if (Item->GetClipped()) {
     const TgtDoubleRect& R = Item->ClipRect;
-    C->TextRect(TRect(RoundInt(R.Left), RoundInt(R.Top), RoundInt(R.Right), RoundInt(R.Bottom)), RoundInt(Item->X),
-                RoundInt(Item->Y), Text);
+    const TRect Clip(RoundInt(R.Left), RoundInt(R.Top), RoundInt(R.Right), RoundInt(R.Bottom));
+    // As the canvas's TextRect: clipped, the brush behind unless clear.
+    const UINT Options = ETO_CLIPPED | (C->Brush()->GetStyle() != bsClear ? ETO_OPAQUE : 0);
+    ExtTextOutW(C->GetHandle(), X, Y, Options, &Clip, Line.c_str(), UINT(Line.size()), nullptr);
   } else {
-    C->TextOut(RoundInt(Item->X), RoundInt(Item->Y), Text);
+    ExtTextOutW(C->GetHandle(), X, Y, 0, nullptr, Line.c_str(), UINT(Line.size()), nullptr);
+    C->MoveTo(X + Extent().cx, Y);
   }
   ResetCanvasBrush();
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include "export/image/PngPieces.h"
+#include "platform/gdi/Font.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
@@ -283,7 +284,7 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   if (St.Contains(fsItalic)) Css += "font-style: italic; ";
   if (St.Contains(fsBold)) Css += "font-weight: bold; ";
   // The face name is a document's own text: quoted, it stays one name.
-  Css += "font-family: " + CssString(Utf8(AnsiToWide(F.GetName()))) + "; font-size: " + std::to_string(F.GetSize()) + "pt";
+  Css += "font-family: " + CssString(Utf8(AnsiToWide(F.GetName(), FontFaceCodePage(Byte(F.GetCharset()))))) + "; font-size: " + std::to_string(F.GetSize()) + "pt";
   if (St.Contains(fsUnderline) || St.Contains(fsStrikeOut))
     Css += AnsiString("; text-decoration:") + (St.Contains(fsUnderline) ? " underline" : "") +
            (St.Contains(fsStrikeOut) ? " line-through" : "");

@@ -78,12 +78,21 @@ HFONT CreateFontIndirectW(const LOGFONTW* Lf) {
   return H;
 }
 
+UINT FontFaceCodePage(BYTE Charset) {
+  // Document font tables give a face name in its font's charset (a Chinese
+  // face name in GB2312 bytes); read so, a face installed under that name
+  // is found.
+  if (Charset == DEFAULT_CHARSET || Charset == SYMBOL_CHARSET) return GetACP();
+  const UINT Cp = CodePageFromCharset(Charset);
+  return IsValidCodePage(Cp) ? Cp : GetACP();
+}
+
 LOGFONTW LogFontAToW(const LOGFONTA& Lf) {
   LOGFONTW W;
   std::memcpy(static_cast<void*>(&W), &Lf, offsetof(LOGFONTA, lfFaceName));
   size_t N = 0;
   while (N < LF_FACESIZE && Lf.lfFaceName[N]) ++N;
-  const WideString Face = AnsiToWide(std::string_view(Lf.lfFaceName, N));
+  const WideString Face = AnsiToWide(std::string_view(Lf.lfFaceName, N), FontFaceCodePage(Lf.lfCharSet));
   for (size_t I = 0; I < Face.size() && I < LF_FACESIZE - 1; ++I) W.lfFaceName[I] = Face[I];
   return W;
 }
@@ -93,7 +102,7 @@ LOGFONTA LogFontWToA(const LOGFONTW& Lf) {
   std::memcpy(static_cast<void*>(&A), &Lf, offsetof(LOGFONTW, lfFaceName));
   size_t N = 0;
   while (N < LF_FACESIZE && Lf.lfFaceName[N]) ++N;
-  const AnsiString Face = WideToAnsi(std::u16string_view(Lf.lfFaceName, N));
+  const AnsiString Face = WideToAnsi(std::u16string_view(Lf.lfFaceName, N), FontFaceCodePage(Lf.lfCharSet));
   // At most 31 bytes, so the name stays terminated.
   std::memcpy(A.lfFaceName, Face.data(), std::min<size_t>(Face.size(), LF_FACESIZE - 1));
   return A;

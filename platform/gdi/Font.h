@@ -34,7 +34,10 @@ HFONT CreateFontA(int Height, int Width, int Escapement, int Orientation, int We
                   DWORD Underline, DWORD StrikeOut, DWORD CharSet, DWORD OutPrecision, DWORD ClipPrecision,
                   DWORD Quality, DWORD PitchAndFamily, const char* Face);
 
-// Face names convert through the ANSI code page.
+// The code page an ANSI face name is in under a charset: the charset's (the
+// ANSI code page for DEFAULT, SYMBOL and charsets without one). The LOGFONT
+// conversions convert face names through it.
+UINT FontFaceCodePage(BYTE Charset);
 LOGFONTW LogFontAToW(const LOGFONTA& Lf);
 LOGFONTA LogFontWToA(const LOGFONTW& Lf);
 

@@ -662,16 +662,7 @@ void TFontInstance::Realize() {
   // instead of embedding glyphs that do not match its codes.
   const bool TrueType = !FFace.SymbolMap;
   Tm.tmPitchAndFamily = BYTE(Family | TMPF_VECTOR | (TrueType ? TMPF_TRUETYPE : 0) | (Fixed ? 0 : TMPF_FIXED_PITCH));
-  if (Symbol) {
-    Tm.tmCharSet = SYMBOL_CHARSET;
-  } else {
-    const DWORD Range = CodePageRange1();
-    BYTE Want = FLogFont.lfCharSet;
-    if (Want == DEFAULT_CHARSET || Want == SYMBOL_CHARSET || Want == OEM_CHARSET || Want == MAC_CHARSET) Want = ANSI_CHARSET;
-    Tm.tmCharSet = ANSI_CHARSET;
-    for (int Bit = 0; Bit < 32; ++Bit)
-      if ((Range & (1u << Bit)) && CharSetOfCodePageBit(Bit) == Want) Tm.tmCharSet = Want;
-  }
+  Tm.tmCharSet = Symbol ? BYTE(SYMBOL_CHARSET) : RealizedCharSet(FLogFont.lfCharSet);
 
   OUTLINETEXTMETRICW& O = FOutline;
   O.otmTextMetrics = Tm;
@@ -956,6 +947,22 @@ ABC TFontInstance::GlyphABC(std::uint32_t Glyph) const {
     R.abcC = 0;
     return R;
   }
+  if (!FImpl->Rotated) {
+    // The black box of the glyph as it is drawn (hinted, emboldened,
+    // sheared), as the system answers: what measures the ink is what lands
+    // on the pixels.
+    const TGlyphBitmap& Drawn = TFontInstance::Glyph(Glyph);
+    if (Drawn.Width <= 0) {
+      R.abcA = 0;
+      R.abcB = UINT(std::max(Adv, 0));
+      R.abcC = 0;
+      return R;
+    }
+    R.abcA = Drawn.Left;
+    R.abcB = UINT(Drawn.Width);
+    R.abcC = Adv - Drawn.Left - Drawn.Width;
+    return R;
+  }
   FT_Face F = FImpl->Face;
   std::lock_guard<std::mutex> G(FImpl->File->Lock);
   if (FT_Load_Glyph(F, Glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0 || F->glyph->format != FT_GLYPH_FORMAT_OUTLINE ||
@@ -1104,6 +1111,19 @@ DWORD TFontInstance::CodePageRange1() const {
   const TT_OS2* Os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(FImpl->Face, FT_SFNT_OS2));
   if (!Os2 || Os2->version == 0xFFFF || Os2->version < 1) return 1;  // Latin 1 only
   return Os2->ulCodePageRange1;
+}
+
+BYTE RealizedCharSet(BYTE Asked) {
+  // The system's font mapper weighs the charset above the face name, so a
+  // font realizes in the charset it asks for whenever any face has it; here
+  // the face keeps its name and the characters it lacks come from the
+  // fallback faces, so the charset asked for is the one the font has.
+  if (Asked == DEFAULT_CHARSET) return CharsetFromCodePage(GetACP());
+  if (Asked == SYMBOL_CHARSET) return SYMBOL_CHARSET;
+  UINT CodePage = 0;
+  if (Asked == OEM_CHARSET || Asked == MAC_CHARSET || !CharsetToCodePage(Asked, CodePage) || !IsValidCodePage(CodePage))
+    return ANSI_CHARSET;
+  return Asked;
 }
 
 int CharSetOfCodePageBit(int Bit) {

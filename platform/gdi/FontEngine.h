@@ -148,6 +148,10 @@ bool FindFontFamily(const std::u16string& Name, TFontFamilyInfo& Out);
 
 // Windows charset of a code page bit of OS/2 ulCodePageRange1 (-1 when none).
 int CharSetOfCodePageBit(int Bit);
+// The charset a font asking for Asked realizes in (its tmCharSet, unless the
+// face is a symbol face): DEFAULT gives the ANSI code page's, a charset
+// without a usable code page ANSI.
+BYTE RealizedCharSet(BYTE Asked);
 
 // Cuts face Index out of a font collection ("ttcf") into a standalone sfnt;
 // raises EInvalidGraphic for data that is not a collection or is cut short.

@@ -64,20 +64,29 @@ TRun Measure(const TDC& D, const char16_t* S, UINT N, bool GlyphIndices) {
 int ToLogX(const TDC& D, double Dev) { return int(std::lround(Dev / D.DeviceScaleX())); }
 int ToLogY(const TDC& D, double Dev) { return int(std::lround(Dev / D.DeviceScaleY())); }
 
+// The code page the A calls read their bytes in under this font: its
+// charset's; 0 for a symbol font, whose bytes are glyph codes.
+UINT TextCodePage(const TFontInstance& F) {
+  if (F.IsSymbolCharset()) return 0;
+  // DEFAULT follows the ANSI code page as it is now, not as it was when the
+  // font was first realized.
+  if (F.LogFont().lfCharSet == DEFAULT_CHARSET) return GetACP();
+  return CodePageFromCharset(F.Metrics().tmCharSet);
+}
+
 // The UTF-16 text of ANSI bytes in the code page of the font's charset, and
 // for each UTF-16 unit the index of the byte it came from.
 WideString AnsiText(const TFontInstance& F, const char* S, int N, std::vector<int>* Origin = nullptr) {
   WideString W;
   if (N <= 0) return W;
-  const BYTE CharSet = F.Metrics().tmCharSet;
-  if (CharSet == SYMBOL_CHARSET) {
+  const UINT Cp = TextCodePage(F);
+  if (Cp == 0) {
     for (int I = 0; I < N; ++I) {
       W += char16_t(static_cast<unsigned char>(S[I]));
       if (Origin) Origin->push_back(I);
     }
     return W;
   }
-  const UINT Cp = CodePageFromCharset(CharSet);
   if (!IsDBCSCodePage(Cp)) {
     W = AnsiToWide(std::string_view(S, size_t(N)), Cp);
     if (Origin)
@@ -726,6 +735,16 @@ WideString GdiTextToWide(HDC H, const char* Str, int Count) {
   TDC* D = Dc(H);
   if (!D || !Str || Count <= 0) return {};
   return AnsiText(*GdiRealizeFont(*D), Str, Count);
+}
+
+AnsiString GdiWideToText(HDC H, std::u16string_view Str) {
+  TDC* D = Dc(H);
+  if (!D) return {};
+  const UINT Cp = TextCodePage(*GdiRealizeFont(*D));
+  if (Cp != 0) return WideToAnsi(Str, Cp);
+  AnsiString A;
+  for (char16_t C : Str) A += char(C);
+  return A;
 }
 
 // ---- tabs ---------------------------------------------------------------------------------

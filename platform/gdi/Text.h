@@ -8,6 +8,7 @@
 // TDC::ExtTextOutW lives in Text.cpp; a recording DC overrides it and can
 // ask GdiTextAdvances for the dx array GDI would have used.
 #pragma once
+#include <string_view>
 #include <vector>
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontTypes.h"
@@ -74,3 +75,6 @@ int DrawTextExA(HDC Dc, char* Str, int Count, TRect* Rect, UINT Format, DRAWTEXT
 std::vector<int> GdiTextAdvances(HDC Dc, const WCHAR* Str, UINT Count, bool GlyphIndices = false);
 // ANSI text of the DC's font as UTF-16, as the A calls convert it.
 WideString GdiTextToWide(HDC Dc, const char* Str, int Count);
+// And back: UTF-16 as the bytes the A calls would read as that text under
+// the DC's font ("?" for what its code page lacks).
+AnsiString GdiWideToText(HDC Dc, std::u16string_view Str);

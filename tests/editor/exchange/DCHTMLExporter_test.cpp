@@ -219,3 +219,18 @@ TEST(TDCHTMLExporter, TextInAnotherCharsetIsReadInItsCodePage) {
   });
   EXPECT_EQ(Text, "\xd3&nbsp;&lt;|&#1059;&#1072;&nbsp;a&lt;|&#1059;|&#945;|&#27979;|\xe9\xd3");
 }
+
+// A face name is read in its font's charset too: the Chinese name of a
+// GB2312 font arrives as GB2312 bytes and must not come out as Latin-1.
+TEST(TDCHTMLExporter, AFaceNameIsReadInItsFontsCharset) {
+  struct TCase { AnsiString Face; Byte Charset; AnsiString Want; };
+  const TCase Cases[] = {
+      {"\xCB\xCE\xCC\xE5", 134, "<font face=\"&#23435;&#20307;\">"},
+      {"\xD2\xF0\xE9\xE4", 204, "<font face=\"&#1058;&#1088;&#1081;&#1076;\">"},
+      {"Caf\xE9 & \"Co\"", 0, "<font face=\"Caf\xE9 &amp; &quot;Co&quot;\">"},
+      {"Sym\xE9", 2, "<font face=\"Sym\xE9\">"},
+      {"", 134, "<font>"},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_EQ(Html([&](TDCHTMLExporter& E) { E.StartFontCharset(C.Face, C.Charset); }), C.Want);
+}

@@ -32,88 +32,11 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Win.h"
 #include "support/TestFiles.h"
+#include "MemoOnScreen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Screenshots for a person to look at, beside the test binary in the build tree.
-#define SX_BUILD_SHOTS "memo_shots"
-
-class MemoOnScreen : public ::testing::Test {
-protected:
-  void SetUp() override {
-    ResetWindowSystem();
-    UseVirtualClock();
-    App = std::make_unique<TApplication>(nullptr);
-    Form = new TForm(nullptr);
-    Form->SetBounds(20, 20, 440, 280);
-    Memo = new TDCMemo(Form);
-    Memo->SetParent(Form);
-  }
-  void TearDown() override {
-    delete Form;
-    App.reset();
-    HeadlessDisplay().SetIdleHandler(nullptr);
-    ResetWindowSystem();
-    UseRealClock();
-  }
-  // The input editor as the main window's form describes it.
-  void LoadInputEditor() {
-    const AnsiString Text = sxtest::ReadFile(SX_SOURCE_DIR "/tests/fixtures/editor/InputEditor.dfm");
-    TextToComponent(Text, Memo);
-  }
-  void Show() {
-    Form->Show();
-    Memo->SetFocus();
-    HeadlessDisplay().ProcessMessages();
-  }
-  // A client point of the editor on the screen.
-  TPoint Screen(Integer X, Integer Y) { return Memo->ClientToScreen({X, Y}); }
-  TPoint CellCentre(Integer Column, Integer Line) {
-    const TPoint P = Memo->TextToPoint(Column, Line);
-    return Screen(P.X + Memo->CharWidth() / 2, P.Y + Memo->LineHeight() / 2);
-  }
-  // The left edge of a character cell (a click there rounds to the column itself).
-  TPoint CellLeft(Integer Column, Integer Line) {
-    const TPoint P = Memo->TextToPoint(Column, Line);
-    return Screen(P.X + 1, P.Y + Memo->LineHeight() / 2);
-  }
-  void Chord(std::initializer_list<WORD> Mods, WORD Key) {
-    auto& D = HeadlessDisplay();
-    for (WORD M : Mods) D.KeyDown(M);
-    D.KeyPress(Key);
-    for (auto It = std::rbegin(Mods); It != std::rend(Mods); ++It) D.KeyUp(*It);
-    D.ProcessMessages();
-  }
-  void Type(const AnsiString& Text) {
-    HeadlessDisplay().TypeText(Text);
-    HeadlessDisplay().ProcessMessages();
-  }
-  COLORREF Pixel(Integer X, Integer Y) {
-    const TPoint P = Screen(X, Y);
-    return HeadlessDisplay().ScreenPixel(P.X, P.Y);
-  }
-  // Whether any pixel of the client rectangle R has the colour.
-  bool AnyPixel(const TRect& R, TColor Color) {
-    const COLORREF Want = ColorToRGB(Color);
-    for (Integer Y = R.Top; Y < R.Bottom; ++Y)
-      for (Integer X = R.Left; X < R.Right; ++X)
-        if (Pixel(X, Y) == Want) return true;
-    return false;
-  }
-  void SaveShot(const char* Name) {
-    const TPoint O = Screen(0, 0);
-    const TRect Area = Bounds(O.X, O.Y, Memo->GetWidth(), Memo->GetHeight());
-    fs::create_directories(SX_BUILD_SHOTS);
-    HeadlessDisplay().SaveScreenshot(std::string(SX_BUILD_SHOTS) + "/" + Name, &Area);
-  }
-  TCustomMemoSource* Src() { return Memo->GetSource(); }
-
-  std::unique_ptr<TApplication> App;
-  TForm* Form = nullptr;
-  TDCMemo* Memo = nullptr;
-};
 
 const AnsiString ColourDoc = AnsiString(SX_CORPUS_DIR) + "/rtf/wordmac_rtfpipe_color.rtf";
 

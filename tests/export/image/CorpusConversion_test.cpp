@@ -10,6 +10,8 @@
 #include "export/image/JpegEngine.h"
 #include "export/image/PngEngine.h"
 #include "export/svg/SvgEngine.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/PngCodec.h"
 
 using namespace raster;
 
@@ -88,5 +90,113 @@ TEST(CorpusConversion, DocumentsBecomeOneReadableFilePerPageWithTheirText) {
         EXPECT_EQ(Py(PageScript, Picture, RightEdge), "794 1123 True True True") << Picture;
       }
     }
+  }
+}
+
+namespace {
+
+// Dark enough to be a glyph's ink.
+bool Ink(COLORREF C) { return GetRValue(C) + GetGValue(C) + GetBValue(C) < 3 * 160; }
+
+// The ink width of the first word of the first text line at or below Top,
+// from Left on: up to the first gap of more than Gap blank columns.
+template <class TPixel>
+Integer FirstWordWidth(Integer Width, Integer Height, Integer Left, Integer Top, TPixel Pixel) {
+  const Integer Gap = 8;
+  Integer Y0 = -1;
+  for (Integer Y = Top; Y < Height && Y0 < 0; ++Y)
+    for (Integer X = Left; X < Width; ++X)
+      if (Ink(Pixel(X, Y))) {
+        Y0 = Y;
+        break;
+      }
+  if (Y0 < 0) return 0;
+  Integer Y1 = Y0;
+  for (bool Any = true; Any && Y1 < Height; ++Y1) {
+    Any = false;
+    for (Integer X = Left; X < Width && !Any; ++X) Any = Ink(Pixel(X, Y1));
+  }
+  auto Column = [&](Integer X) {
+    for (Integer Y = Y0; Y < Y1; ++Y)
+      if (Ink(Pixel(X, Y))) return true;
+    return false;
+  };
+  Integer X0 = Left;
+  while (X0 < Width && !Column(X0)) ++X0;
+  Integer End = X0, Blank = 0;
+  for (Integer X = X0; X < Width && Blank <= Gap; ++X) {
+    if (Column(X)) {
+      End = X + 1;
+      Blank = 0;
+    } else {
+      ++Blank;
+    }
+  }
+  return End - X0;
+}
+
+// The ink width of Text drawn through the wide calls in the font.
+Integer DrawnWidth(const AnsiString& Face, Byte Charset, Integer Size, bool Bold, const WideString& Text) {
+  TBitmap B;
+  B.SetPixelFormat(pf32bit);
+  B.SetSize(400, 60);
+  TCanvas* C = B.Canvas();
+  C->Brush()->SetColor(clWhite);
+  C->FillRect({0, 0, 400, 60});
+  C->Font()->SetName(Face);
+  C->Font()->SetCharset(Charset);
+  C->Font()->SetSize(Size);
+  C->Font()->SetColor(clBlack);
+  if (Bold) C->Font()->SetStyle(TFontStyles{fsBold});
+  C->RequiredState({csHandleValid, csFontValid});
+  SetBkMode(C->GetHandle(), TRANSPARENT);
+  ExtTextOutW(C->GetHandle(), 10, 10, 0, nullptr, Text.c_str(), UINT(Text.size()), nullptr);
+  return FirstWordWidth(400, 60, 0, 0, [&](Integer X, Integer Y) { return COLORREF(C->GetPixel(X, Y)); });
+}
+
+}  // namespace
+
+// Text that a document's fonts carry in their charsets keeps its glyphs on
+// the page: the first word of a GB2312 and of a Cyrillic document is as
+// wide as those characters drawn in the document's font, not as a row of
+// question marks.
+TEST(CorpusConversion, ChineseAndCyrillicTextKeepItsGlyphs) {
+  struct TCase {
+    const char* Doc;
+    AnsiString Face;
+    Byte Charset;
+    Integer Size;
+    bool Bold;
+    WideString Word, Lost;
+  };
+  const TCase Cases[] = {
+      {"gen_rtfpipe_issue23_cjk.rtf", "\xCB\xCE\xCC\xE5", 134, 10, false, u"\u5C31\u8BCA\u65F6\u95F4:", u"????:"},
+      {"richedit_striprtf_bytes_cp1251.rtf", "Calibri", 204, 12, true, u"\u0423\u0425\u0412\u0410\u041B\u0410",
+       u"??????"},
+  };
+  const std::string Corpus = SX_CORPUS_DIR "/rtf/";
+  if (!FileExists(Corpus + Cases[0].Doc)) GTEST_SKIP() << "corpus absent";
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Doc);
+    const std::string Dir = OutDir("charsets");
+    TgtPNGEngine E(nullptr);
+    E.SetMeasurementUnit(muPixels);
+    E.GetPreferences()->SetShowSetupDialog(false);
+    E.GetPreferences()->SetOpenAfterCreate(false);
+    E.SetFileName(Dir + "out");
+    E.BeginDoc();
+    E.RenderRTFFile(Corpus + C.Doc, 0, 25, 25, 600, 800);
+    E.EndDoc();
+    const auto Bytes = sxtest::ReadFileBytes(Dir + "out1.png");
+    const TDib Page = ReadPng(Bytes.data(), Bytes.size(), TPngAlpha::OverWhite);
+    const int Bpp = Page.BitCount() / 8;
+    const Integer Got = FirstWordWidth(600, Page.Height(), 25, 25, [&](Integer X, Integer Y) {
+      const Byte* P = Page.ScanLine(Y) + X * Bpp;
+      return COLORREF(RGB(P[2], P[1], P[0]));
+    });
+    const Integer Want = DrawnWidth(C.Face, C.Charset, C.Size, C.Bold, C.Word);
+    const Integer Lost = DrawnWidth(C.Face, C.Charset, C.Size, C.Bold, C.Lost);
+    ASSERT_GT(std::abs(Want - Lost), 6) << "the case tells glyphs from question marks";
+    EXPECT_NEAR(Got, Want, 3) << "question marks would be " << Lost << " wide";
   }
 }
