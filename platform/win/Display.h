@@ -75,9 +75,11 @@ TDisplay& Display();
 void SetDisplay(std::unique_ptr<TDisplay> D);
 
 // The program's choice at start: SX_DISPLAY=headless or SX_DISPLAY=x11
-// forces one; otherwise X11 when DISPLAY names a server that answers, else
-// headless. A forced X11 display that cannot be opened falls back to
-// headless with a line on stderr. Tests never call it, so they stay
-// headless unless they make an X11 display themselves.
-enum class TDisplayKind { Headless, X11 };
+// forces one; otherwise X11 when DISPLAY names a server that answers.
+// Unreachable: headless was not asked for and no X display could be opened
+// (DISPLAY unset, or its server does not answer); the display is then a
+// headless one, and a program meant for a desktop should say so and end.
+// Tests never call it, so they stay headless unless they make an X11
+// display themselves.
+enum class TDisplayKind { Headless, X11, Unreachable };
 TDisplayKind SelectDisplay();

@@ -157,3 +157,28 @@ TEST_F(MainWindowTest, OpenFileOffersToSaveUnsavedWork) {
     Main->DCMemo->SetModified(false);
   }
 }
+
+// The output belongs to the document it was made from: opening another one
+// (or an empty one) clears it, so Save Output cannot write the previous
+// document's text under the new one.
+TEST_F(MainWindowTest, OpeningAnotherDocumentClearsTheOutput) {
+  CreateMainWindow();
+  const std::string First = Out / "first.txt", Next = Out / "next.txt", Empty = Out / "empty.txt";
+  { std::ofstream(First) << "First document\n"; }
+  { std::ofstream(Next) << "Next document\n"; }
+  std::ofstream{Empty}.close();
+  for (const std::string& Doc : {Next, Empty}) {
+    SCOPED_TRACE(Doc);
+    Main->LoadDocument(First);
+    Main->DCMemo1->SetText("<p>First document</p>");  // what converting the first gave
+    TDialogScript Script;
+    Script.ThenFile(Doc);
+    Main->OpenFileClick(nullptr);
+    ASSERT_EQ(Main->FCurrentFile, Doc);
+    EXPECT_TRUE(Main->DCMemo1->IsTextEmpty());
+  }
+  // An empty document has nothing to save: no dialog, no file.
+  TDialogScript Script;
+  Main->SaveOutputClick(nullptr);
+  EXPECT_TRUE(Script.Asked().empty());
+}

@@ -1061,12 +1061,9 @@ TDisplayKind SelectDisplay() {
       SetTrayHost(std::make_unique<TDisplayTrayHost>());
       return TDisplayKind::X11;
     }
-    if (Want == "x11")
-      std::fprintf(stderr, "sourcelux: cannot open the X display \"%s\"; running without a screen\n",
-                   std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
   } else if (!Want.empty()) {
     std::fprintf(stderr, "sourcelux: SX_DISPLAY=%s is neither headless nor x11\n", Want.c_str());
   }
   SetDisplay(nullptr);
-  return TDisplayKind::Headless;
+  return TDisplayKind::Unreachable;
 }

@@ -890,13 +890,16 @@ TEST(X11Choice, EnvironmentForcesTheHeadlessDisplay) {
   setenv("SX_DISPLAY", "headless", 1);
   EXPECT_EQ(SelectDisplay(), TDisplayKind::Headless);
   EXPECT_NE(dynamic_cast<THeadlessDisplay*>(&Display()), nullptr);
-  // Without a reachable server, X11 is asked for in vain and headless stays.
+  // Without a reachable server, X11 is asked for in vain: the program is
+  // told, and the display meanwhile is a headless one.
   setenv("SX_DISPLAY", "x11", 1);
   setenv("DISPLAY", ":999", 1);
-  EXPECT_EQ(SelectDisplay(), TDisplayKind::Headless);
+  EXPECT_EQ(SelectDisplay(), TDisplayKind::Unreachable);
+  EXPECT_NE(dynamic_cast<THeadlessDisplay*>(&Display()), nullptr);
   unsetenv("SX_DISPLAY");
+  EXPECT_EQ(SelectDisplay(), TDisplayKind::Unreachable) << "DISPLAY names no server";
   unsetenv("DISPLAY");
-  EXPECT_EQ(SelectDisplay(), TDisplayKind::Headless) << "no DISPLAY: headless";
+  EXPECT_EQ(SelectDisplay(), TDisplayKind::Unreachable) << "no DISPLAY";
   if (TX11Session* S = TX11Session::Get()) {
     setenv("DISPLAY", S->Name().c_str(), 1);
     EXPECT_EQ(SelectDisplay(), TDisplayKind::X11);
