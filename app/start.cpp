@@ -256,6 +256,11 @@ void TMainForm::CoolTrayIconClick(TObject*) {
 }
 
 void TMainForm::MinimizeToSystemTrayClick(TObject*) {
+  // No tray to show the icon: a hidden window could not be found again.
+  if (!TrayIconsShow()) {
+    if (Application) Application->Minimize();
+    return;
+  }
   CoolTrayIcon->SetIconVisible(true);
   CoolTrayIcon->HideMainForm();
 }

@@ -60,6 +60,9 @@ public:
   // The notification-area icon; a display without a tray shows nothing and
   // answers true, as a tray that accepted the icon would.
   virtual bool TrayIcon(TTrayAction, const TTrayIcon&) { return true; }
+  // Whether a tray shows the icons now (X11: a tray host owns the system
+  // tray selection). Icons added without one wait for one to come.
+  virtual bool TrayPresent() const { return true; }
   // The name the desktop's keyboard layout gives the key of a character
   // virtual key (letters, digits, punctuation): the character it types
   // unshifted in the current layout, upper case, in the ANSI code page.

@@ -562,6 +562,56 @@ TEST_F(X11Test, ClipboardFormatsMapToDesktopTypes) {
   }
 }
 
+// Each text target a desktop program may offer or ask for carries the text
+// both ways, in its own encoding: STRING is Latin-1, the others UTF-8.
+TEST_F(X11Test, ClipboardTextTravelsByEachTextTarget) {
+  if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "no xclip";
+  HWND H = MakePlainWindow();
+  const std::u16string Text = u"Caf\u00e9 na\u00efve";
+  const std::string Utf8 = "Caf\xC3\xA9 na\xC3\xAFve", Latin1 = "Caf\xE9 na\xEFve";
+  struct TCase {
+    const char* Target;
+    const std::string* Bytes;
+  };
+  const TCase Cases[] = {
+      {"UTF8_STRING", &Utf8}, {"STRING", &Latin1}, {"TEXT", &Utf8}, {"text/plain;charset=utf-8", &Utf8}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Target);
+    ASSERT_TRUE(OpenClipboard(H));
+    EmptyClipboard();
+    HGLOBAL G = GlobalAlloc(GHND, (Text.size() + 1) * 2);
+    std::memcpy(GlobalLock(G), Text.data(), Text.size() * 2);
+    GlobalUnlock(G);
+    SetClipboardData(CF_UNICODETEXT, G);
+    CloseClipboard();
+    X->Flush();
+    std::string Out;
+    std::atomic<bool> Done{false};
+    std::thread T([&] {
+      Out = sxtest::RunCommand(Session->Command(std::string("xclip -o -selection clipboard -t '") + C.Target + "'"),
+                               nullptr, 20);
+      Done = true;
+    });
+    PumpUntil([&] { return Done.load(); }, 20000);
+    T.join();
+    EXPECT_EQ(Out, *C.Bytes) << "the program's text as the other program asked for it";
+
+    // Another program that offers only this target.
+    {
+      FILE* Fp = std::fopen("x11-clip-target.txt", "wb");
+      std::fwrite(C.Bytes->data(), 1, C.Bytes->size(), Fp);
+      std::fclose(Fp);
+    }
+    XclipIn(std::string("-t '") + C.Target + "' x11-clip-target.txt");
+    ASSERT_TRUE(OpenClipboard(H));
+    HANDLE Got = GetClipboardData(CF_UNICODETEXT);
+    std::u16string In = Got ? std::u16string(static_cast<const char16_t*>(GlobalLock(Got))) : std::u16string();
+    if (Got) GlobalUnlock(Got);
+    CloseClipboard();
+    EXPECT_TRUE(In == Text) << "pasted what the other program offered";
+  }
+}
+
 TEST_F(X11Test, GlobalHotKeyReachesTheProgramWithAndWithoutCapsLock) {
   HWND H = MakePlainWindow();
   ASSERT_TRUE(RegisterHotKey(H, 7, MOD_CONTROL | MOD_ALT, 'K'));
