@@ -145,7 +145,10 @@ void X11SelectionClear(TX11Display::TImpl& D, XSelectionClearEvent& E);
 void X11PropertyDeleted(TX11Display::TImpl& D, XPropertyEvent& E);
 // Reads a selection into Out as the target type; false when the owner
 // refuses or does not answer.
-bool X11ReadSelection(TX11Display::TImpl& D, Atom Selection, Atom Target, Time When, std::string& Out);
+// Type, when given, gets the type the owner gave the data (for TEXT: the
+// encoding it chose).
+bool X11ReadSelection(TX11Display::TImpl& D, Atom Selection, Atom Target, Time When, std::string& Out,
+                      Atom* Type = nullptr);
 
 // Desktop (X11Desktop.cpp)
 void X11HotKeyEvent(TX11Display::TImpl& D, XKeyEvent& E);
