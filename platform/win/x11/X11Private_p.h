@@ -36,6 +36,10 @@ struct TXWin {
   bool TitleSent = false;
   HICON Icon = nullptr;
   Window TransientFor = 0;
+  // A modal window whose owner the server does not show (the application's
+  // hidden window owns every form) stays with the window it disabled: the
+  // active one when it first came up.
+  Window ModalOver = 0;
   TSize HintSize;            // the size the fixed-size hints were written for
   std::vector<TRect> Damage; // window coordinates, not yet shipped
   // Shared memory mirror of the shown area.

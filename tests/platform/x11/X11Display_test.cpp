@@ -857,6 +857,35 @@ TEST_F(X11Test, WindowManagerSeesStylesAndStates) {
   DestroyIcon(Icon);
 }
 
+// Forms are owned by the application's hidden window, which the server
+// never shows; a window shown while the active one is disabled (a modal
+// dialog) is made transient for it, so the manager keeps it in front; a
+// window shown beside an enabled one is left free.
+TEST_F(X11Test, AModalWindowStaysWithTheWindowItDisabled) {
+  XDisplay* D = Session->Dpy();
+  HWND Hidden = MakePlainWindow(0, WS_OVERLAPPEDWINDOW);
+  HWND Main = MakePlainWindow(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 500, 400}, Hidden);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(X->XWindowOf(Main)); }));
+  SetActiveWindow(Main);
+  struct TCase {
+    const char* Why;
+    bool MainDisabled;
+  };
+  for (const TCase C : {TCase{"beside an enabled window", false}, TCase{"while it is disabled", true}}) {
+    SCOPED_TRACE(C.Why);
+    EnableWindow(Main, C.MainDisabled ? FALSE : TRUE);
+    ASSERT_EQ(GetActiveWindow(), Main);
+    HWND Dialog = MakePlainWindow(0, WS_CAPTION | WS_SYSMENU | WS_VISIBLE, {150, 150, 350, 250}, Hidden);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(X->XWindowOf(Dialog)); }));
+    Window Transient = 0;
+    const bool Has = XGetTransientForHint(D, X->XWindowOf(Dialog), &Transient);
+    EXPECT_EQ(Has && Transient == X->XWindowOf(Main), C.MainDisabled);
+    DestroyWindow(Dialog);
+    EnableWindow(Main, TRUE);
+    SetActiveWindow(Main);
+  }
+}
+
 TEST_F(X11Test, ForegroundRequestRaisesAndFocusesThroughTheManager) {
   // What the single-instance guard does when a second start asks the first
   // to come forward: the manager activates the window, even iconified.
