@@ -10,22 +10,19 @@
 namespace {
 const char* const General = "General";
 
-void EnsureFolderOf(const AnsiString& FileName) {
-  const AnsiString Dir = ExtractFileDir(FileName);
-  if (!Dir.empty() && !ForceDirectories(Dir)) throw EFCreateError("Cannot create file \"" + FileName + "\"");
-}
-
 Integer ReadPageSize(const TIniFile& Ini, const char* Key, Integer Default) {
   Integer Value = 0;
   return ParsePdfPageSize(Ini.ReadString(General, Key, ""), Value) ? Value : Default;
 }
 }  // namespace
 
-AnsiString OptionsFileName() { return DataDir() + "Options.ini"; }
-AnsiString HotKeysFileName() { return DataDir() + "HotKeys.ini"; }
-AnsiString ConfigListFileName() {
-  return DataDir() + "config" + PathDelim + "rtf" + PathDelim + "config-files.txt";
-}
+namespace {
+AnsiString ConfigListName() { return AnsiString("config") + PathDelim + "rtf" + PathDelim + "config-files.txt"; }
+}  // namespace
+
+AnsiString OptionsFileName() { return SettingsFileToRead("Options.ini"); }
+AnsiString HotKeysFileName() { return SettingsFileToRead("HotKeys.ini"); }
+AnsiString ConfigListFileName() { return SettingsFileToRead(ConfigListName()); }
 
 bool ParsePdfPageSize(const AnsiString& Text, Integer& Value) {
   const AnsiString T = Trim(Text);
@@ -55,8 +52,7 @@ TGeneralOptions ReadGeneralOptions() {
 }
 
 void WriteGeneralOptions(const TGeneralOptions& O) {
-  EnsureFolderOf(OptionsFileName());
-  TIniFile Ini(OptionsFileName());
+  TIniFile Ini(SettingsFileToWrite("Options.ini"));
   Ini.WriteBool(General, "Start Minimized", O.StartMinimized);
   Ini.WriteString(General, "Indent HotKey", O.IndentHotKey);
   Ini.WriteString(General, "Convert HotKey", O.ConvertHotKey);
@@ -76,8 +72,7 @@ AnsiString ReadConvertShortCutText(const AnsiString& ItemName) {
 }
 
 void WriteConvertShortCutTexts(const TStrings& NamesAndTexts) {
-  EnsureFolderOf(HotKeysFileName());
-  TIniFile Ini(HotKeysFileName());
+  TIniFile Ini(SettingsFileToWrite("HotKeys.ini"));
   for (Integer I = 0; I < NamesAndTexts.GetCount(); ++I)
     Ini.WriteString("HotKeys", NamesAndTexts.GetNames(I), NamesAndTexts.GetValueFromIndex(I));
 }
@@ -88,6 +83,5 @@ void ReadConfigList(TStrings& List) {
 }
 
 void WriteConfigList(const TStrings& List) {
-  EnsureFolderOf(ConfigListFileName());
-  List.SaveToFile(ConfigListFileName());
+  List.SaveToFile(SettingsFileToWrite(ConfigListName()));
 }

@@ -1,4 +1,5 @@
-// AppSettings.h — the program's own settings files in the data folder:
+// AppSettings.h — the program's own settings files (data folder defaults,
+// the working folder's changes):
 // "Options.ini" (section "General") and "HotKeys.ini" (section "HotKeys"),
 // and the hidden list of code-formatting configurations. Each reader gives
 // the documented default for a missing file, section, key or unreadable
@@ -33,9 +34,11 @@ struct TGeneralOptions {
   AnsiString DefaultConfig;  // '' when not set
 };
 
-AnsiString OptionsFileName();   // DataDir + "Options.ini"
-AnsiString HotKeysFileName();   // DataDir + "HotKeys.ini"
-AnsiString ConfigListFileName();  // DataDir + "config/rtf/config-files.txt"
+// Where each file is read from (SettingsFileToRead); writers write the
+// working folder's copy.
+AnsiString OptionsFileName();   // "Options.ini"
+AnsiString HotKeysFileName();   // "HotKeys.ini"
+AnsiString ConfigListFileName();  // "config/rtf/config-files.txt"
 
 // Reads "Options.ini". A page size that is not a whole number in range
 // reads as its default, so no road ever renders into an empty rectangle.

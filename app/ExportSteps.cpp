@@ -10,7 +10,7 @@
 #include "platform/rtl/Format.h"
 
 AnsiString PrepareIntermediateRtf() {
-  const AnsiString Folder = DataDir() + "Printer";
+  const AnsiString Folder = WorkDir() + "Printer";
   if (!ForceDirectories(Folder)) throw EFCreateError("Cannot create folder \"" + Folder + "\"");
   return Folder + PathDelim + "print.rtf";
 }
@@ -35,10 +35,10 @@ void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, c
 }
 
 void RunTidierOn(const std::vector<AnsiString>& Pages) {
-  const AnsiString ErrFile = DataDir() + "err.txt";
+  const AnsiString ErrFile = WorkDir() + "err.txt";
   // A report left by an earlier run must not pass for this run's.
   if (FileExists(ErrFile)) DeleteFile(ErrFile);
-  const TConsoleToolResult R = RunConsoleTool(TidyCommandLine(DataDir(), Pages));
+  const TConsoleToolResult R = RunConsoleTool(TidyCommandLine(DataDir(), Pages, WorkDir()));
   switch (R.End) {
     case TConsoleToolEnd::NotStarted:
       throw Exception("The HTML tidier could not be started: " + R.Error);

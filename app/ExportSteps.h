@@ -10,7 +10,7 @@
 class TgtCustomDocumentEngine;
 class TRichEdit;
 
-// DataDir + "Printer/print.rtf"; the folder is made when missing (raises
+// WorkDir + "Printer/print.rtf"; the folder is made when missing (raises
 // the class library's file-creation error when it cannot be).
 AnsiString PrepareIntermediateRtf();
 

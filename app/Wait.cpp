@@ -110,9 +110,10 @@ void TWaitDlg::ExportFiles() {
   const AnsiString Extension = KindExtension(Kind);
   if (Extension.empty()) return;
   if (Kind != bkHTML && Kind != bkRTF) {
-    const bool Existed = FMain->EngineExists(TBatchKind(Kind));
     TgtCustomDocumentEngine* Engine = FMain->Engine(TBatchKind(Kind));
-    if (!Existed) Engine->GetPreferences()->SetShowSetupDialog(ShowSetupDialog);
+    // The engine lives for the whole session; the option as it is now
+    // decides, so a change in the options dialog counts at once.
+    Engine->GetPreferences()->SetShowSetupDialog(ShowSetupDialog);
     Engine->GetPreferences()->SetOpenAfterCreate(false);
   }
   TStrings* List = FMain->ListBox->GetItems();

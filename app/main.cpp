@@ -3,6 +3,7 @@
 // the message loop. Form descriptions come from "resources" beside the
 // executable, data from "data" beside it (AppDir).
 #include <cstdio>
+#include <cstdlib>
 #include "app/start.h"
 #include "editor/base/EdLibrary.h"
 #include "platform/forms/Application.h"
@@ -15,7 +16,15 @@ int main() {
   try {
     RegisterAppClasses();
     TApplication App(nullptr);
-    App.Initialize();
+    // A desktop program with no desktop to show on would run unseen until
+    // killed: it says so and ends instead (SX_DISPLAY=headless runs it
+    // without a screen on purpose).
+    if (App.Initialize() == TDisplayKind::Unreachable) {
+      const char* Name = std::getenv("DISPLAY");
+      if (Name && *Name) std::fprintf(stderr, "sourcelux: cannot open display \"%s\"\n", Name);
+      else std::fprintf(stderr, "sourcelux: cannot open display (DISPLAY is not set)\n");
+      return 1;
+    }
     App.SetTitle(AppTitle);
     TMainForm* MainForm = nullptr;
     App.CreateForm(MainForm);

@@ -10,8 +10,24 @@
 AnsiString AppDir();
 void SetAppDir(const AnsiString& Dir);
 
-// AppDir + "data" + separator: every file of the program lives below it.
+// AppDir + "data" + separator: the files the program ships (schemes, the
+// tidier and its configuration, default settings). Read-only for a program
+// installed by another user.
 AnsiString DataDir();
+
+// The folder the program writes to (settings, layout, the tidier's page and
+// report, the intermediate "Printer" folder), with a trailing separator:
+// DataDir when the program may write there (a portable copy), else the
+// user's own "$XDG_CONFIG_HOME/sourcelux/" (~/.config when unset).
+AnsiString WorkDir();
+
+// A settings file of the working folder by name ("Options.ini"). For
+// reading: the user's copy when there is one, else the data folder's
+// default. For writing: always the working folder's, which starts as a
+// copy of the default (so keys the program does not write stay) and whose
+// folder is made; raises EFCreateError when it cannot be.
+AnsiString SettingsFileToRead(const AnsiString& Name);
+AnsiString SettingsFileToWrite(const AnsiString& Name);
 
 // True while a debugger is attached; shows the developer-only parts.
 bool IsRunningUnderDebugger();

@@ -125,7 +125,7 @@ void TMainForm::FormCreate(TObject*) {
     Combo->Items()->Clear();
   }
   if (TdxBarItem* Rtf = Item("ConvertToRTF")) Rtf->SetVisible(ivNever);
-  const AnsiString Layout = DataDir() + "Layout.ini";
+  const AnsiString Layout = SettingsFileToRead("Layout.ini");
   if (FileExists(Layout)) dxBarManager->LoadFromIniFile(Layout);
   dxBarGroup_Indent->SetVisible(ivNever);
   if (Application) Application->SetTitle(AppTitle);
@@ -201,8 +201,7 @@ void TMainForm::FormDestroy(TObject*) {
   if (!dxBarManager || !FCreated) return;
   // The layout is worth keeping but not worth a failed shutdown.
   try {
-    if (ForceDirectories(ExcludeTrailingPathDelimiter(DataDir())))
-      dxBarManager->SaveToIniFile(DataDir() + "Layout.ini");
+    dxBarManager->SaveToIniFile(SettingsFileToWrite("Layout.ini"));
   } catch (const Exception&) {
   }
 }
@@ -257,6 +256,11 @@ void TMainForm::CoolTrayIconClick(TObject*) {
 }
 
 void TMainForm::MinimizeToSystemTrayClick(TObject*) {
+  // No tray to show the icon: a hidden window could not be found again.
+  if (!TrayIconsShow()) {
+    if (Application) Application->Minimize();
+    return;
+  }
   CoolTrayIcon->SetIconVisible(true);
   CoolTrayIcon->HideMainForm();
 }

@@ -138,6 +138,9 @@ bool HoldsRtf(const AnsiString& FileName) {
 
 void TMainForm::LoadDocument(const AnsiString& FileName) {
   DCMemo->ImportFromFile(FileName);
+  // The output belongs to the document it came from: Save Output must not
+  // write the previous document's text under the new one's name.
+  DCMemo1->SetText("");
   FCurrentFile = FileName;
   FCurrentFileIsRtf = HoldsRtf(FileName);
   SetCaption(AnsiString(AppTitle) + " - [" + FileName + "]");
@@ -340,7 +343,7 @@ void TMainForm::PreviewClick(TObject*) {
   ShellExecuteA(Handle(), "Open", PreviewFileName().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-AnsiString TMainForm::PreviewFileName() const { return DataDir() + "tdy.html"; }
+AnsiString TMainForm::PreviewFileName() const { return WorkDir() + "tdy.html"; }
 
 void TMainForm::Tab_OutputChange(TObject*) {
   ConvertInputToHtml();

@@ -112,9 +112,15 @@ function(sx_add_test_areas ROOT)
     if(_label STREQUAL "x11")
       set(_serial TRUE)
     endif()
+    # Each test program's temporary files go to a folder of its own in the
+    # build tree, never the machine's /tmp: what a test forgets to remove
+    # shows there, under the program's name.
+    set(_tmp ${CMAKE_BINARY_DIR}/test-tmp/${_exe})
+    file(MAKE_DIRECTORY ${_tmp})
     gtest_discover_tests(${_exe}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${_label} ENVIRONMENT "LC_ALL=C" TIMEOUT ${SX_TEST_TIMEOUT} RUN_SERIAL ${_serial}
+      PROPERTIES LABELS ${_label} ENVIRONMENT "LC_ALL=C" ENVIRONMENT_MODIFICATION "TMPDIR=set:${_tmp}"
+                 TIMEOUT ${SX_TEST_TIMEOUT} RUN_SERIAL ${_serial}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

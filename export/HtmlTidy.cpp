@@ -20,10 +20,11 @@ AnsiString QuotedArgument(const AnsiString& S) {
 }
 }  // namespace
 
-AnsiString TidyCommandLine(const AnsiString& DataDir, const std::vector<AnsiString>& Pages) {
+AnsiString TidyCommandLine(const AnsiString& DataDir, const std::vector<AnsiString>& Pages,
+                           const AnsiString& ReportDir) {
   // The program's name follows no escaping rules: it runs to the next quote.
   AnsiString Line = "\"" + DataDir + "tidy\" -config " + QuotedArgument(DataDir + "tdy_config.txt") + " -f " +
-                    QuotedArgument(DataDir + "err.txt");
+                    QuotedArgument((ReportDir.empty() ? DataDir : ReportDir) + "err.txt");
   for (const AnsiString& Page : Pages) Line += " -im " + QuotedArgument(Page);
   return Line;
 }

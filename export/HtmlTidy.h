@@ -12,4 +12,7 @@
 //   "D/tidy" -config "D/tdy_config.txt" -f "D/err.txt" -im "page" ...
 // with one -im per page. A quote or a backslash before a quote inside a
 // path is escaped, so the arguments split back to the paths as written.
-AnsiString TidyCommandLine(const AnsiString& DataDir, const std::vector<AnsiString>& Pages);
+// The report "err.txt" goes to ReportDir (ending with the separator) when
+// given: a shared install's data folder is not the user's to write.
+AnsiString TidyCommandLine(const AnsiString& DataDir, const std::vector<AnsiString>& Pages,
+                           const AnsiString& ReportDir = AnsiString());

@@ -489,7 +489,7 @@ void TCoolTrayIcon::ExitTimerProc(TObject*) {
 bool TCoolTrayIcon::HookAppProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SIZE:
-      if (Message.WParam == SIZE_MINIMIZED && MinimizeToTray) DoMinimizeToTray();
+      if (Message.WParam == SIZE_MINIMIZED && MinimizeToTray && TrayIconsShow()) DoMinimizeToTray();
       break;
     case WM_WINDOWPOSCHANGED:
       // This class library has no MDI forms: nothing waits for a main form
@@ -514,7 +514,9 @@ void TCoolTrayIcon::OwnerWndProc(TMessage& Message) {
     if (TWinControl* O = OwnerControl(); O && O->HandleAllocated()) SetForegroundWindow(O->Handle());
   } else if ((Message.Msg == WM_SHOWWINDOW && Message.WParam == 0 && Message.LParam == SW_PARENTCLOSING && !Terminating) ||
              (Message.Msg == WM_SYSCOMMAND && (Message.WParam & 0xFFF0) == SC_MINIMIZE)) {
-    if (MinimizeToTray && OnMinimizeToTray.Assigned()) {
+    // Without a tray to show the icon the window minimizes as any window
+    // does: hidden, nothing would bring it back.
+    if (MinimizeToTray && OnMinimizeToTray.Assigned() && TrayIconsShow()) {
       OnMinimizeToTray(this);
       DoMinimizeToTray();
       Message.Result = 1;
@@ -525,6 +527,6 @@ void TCoolTrayIcon::OwnerWndProc(TMessage& Message) {
   // This class library minimizes the main form itself, not an application
   // window: its minimizing is what the application window's would be.
   if (Message.Msg == WM_SIZE && Message.WParam == SIZE_MINIMIZED && MinimizeToTray && !Terminating && Application &&
-      Application->MainForm() == Owner())
+      Application->MainForm() == Owner() && TrayIconsShow())
     DoMinimizeToTray();
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 #include "bars/items/dxBarItems.h"
 #include "bars/model/dxBar.h"
 #include "bars/model/dxBarItemLinks.h"
@@ -49,6 +50,33 @@ TdxBarUserDefines UserDefineFromBits(Integer Bits) {
 }
 
 bool ValidDockingStyle(Integer V) { return V >= dsNone && V <= dsBottom; }
+
+// A stored site wins over the stored style, which is only the site's own
+// style: setting the style after the site would take the bar off it. A bar
+// stored without a site leaves the one its description gave it.
+void RestoreDockSite(TdxBar* B, TdxBarDockControl* Site, Integer Style) {
+  if (Site) {
+    B->SetDockControl(Site);
+    return;
+  }
+  if (B->GetDockControl()) B->SetDockControl(nullptr);
+  if (ValidDockingStyle(Style)) B->SetDockingStyle(TdxBarDockingStyle(Style));
+}
+
+// Bars are shown once all are placed, top rows first: a site numbers its
+// rows by the bars it shows, so a bar shown before the bars of the rows
+// above it would move up into their row.
+struct TBarToShow {
+  TdxBar* Bar;
+  bool Visible;
+};
+void ShowLoadedBars(std::vector<TBarToShow>& Bars, TdxBars& All) {
+  std::stable_sort(Bars.begin(), Bars.end(),
+                   [](const TBarToShow& A, const TBarToShow& B) { return A.Bar->GetRow() < B.Bar->GetRow(); });
+  All.SetLoading(true);
+  for (const TBarToShow& S : Bars) S.Bar->SetVisible(S.Visible);
+  All.SetLoading(false);
+}
 
 AnsiString HexOf(const void* Data, std::size_t Size) {
   static const char Digits[] = "0123456789ABCDEF";
@@ -220,6 +248,7 @@ void TdxBarManager::LoadFromIni(const TCustomIniFile& AIni) {
   if (BarCount > -1) {
     BarCount = std::min(BarCount, MaxStoredBars);
     for (Integer I = 0; I < FBars->Count(); ++I) FBars->GetItem(I)->SetVisible(false);
+    std::vector<TBarToShow> ToShow;
     for (Integer I = 0; I < BarCount; ++I) {
       const AnsiString S = P + "Bar" + std::to_string(I);
       if (AIni.ReadInteger(S, "Row", -1000) < -999) continue;
@@ -241,18 +270,16 @@ void TdxBarManager::LoadFromIni(const TCustomIniFile& AIni) {
         B->SetFloatTop(AIni.ReadInteger(S, "FloatTop", B->GetFloatTop()));
         B->SetFloatClientWidth(AIni.ReadInteger(S, "FloatClientWidth", B->GetFloatClientWidth()));
         B->SetFloatClientHeight(AIni.ReadInteger(S, "FloatClientHeight", B->GetFloatClientHeight()));
-        if (TdxBarDockControl* DC = FindDockControlByPath(AIni.ReadString(S, "DockControl", ""))) B->SetDockControl(DC);
-        Integer Style = AIni.ReadInteger(S, "DockingStyle", Integer(B->GetDockingStyle()));
-        if (ValidDockingStyle(Style)) B->SetDockingStyle(TdxBarDockingStyle(Style));
-        FBars->SetLoading(true);
-        B->SetVisible(AIni.ReadBool(S, "Visible", false));
-        FBars->SetLoading(false);
+        RestoreDockSite(B, FindDockControlByPath(AIni.ReadString(S, "DockControl", "")),
+                        AIni.ReadInteger(S, "DockingStyle", Integer(B->GetDockingStyle())));
+        ToShow.push_back({B, AIni.ReadBool(S, "Visible", false)});
       } catch (const Exception&) {
         FBars->SetLoading(false);
         B->SetVisible(true);
       }
       B->SetItemLinksLocked(WasLocked);
     }
+    ShowLoadedBars(ToShow, *FBars);
     KeepMainMenuVisible(this);
   }
   for (TdxBarItem* It : FItems)
@@ -457,6 +484,7 @@ void TdxBarManager::LoadFromRegistry(const AnsiString& ARegistryPath) {
   Reg.CloseKey();
   if (HasBars) {
     for (Integer I = 0; I < FBars->Count(); ++I) FBars->GetItem(I)->SetVisible(false);
+    std::vector<TBarToShow> ToShow;
     for (Integer I = 0; I < BarCount; ++I) {
       const AnsiString BK = K + "\\Bar" + std::to_string(I);
       if (!Reg.OpenKey(BK, false)) continue;
@@ -480,12 +508,8 @@ void TdxBarManager::LoadFromRegistry(const AnsiString& ARegistryPath) {
           B->SetFloatTop(Reg.ReadInteger("FloatTop"));
           B->SetFloatClientWidth(Reg.ReadInteger("FloatClientWidth"));
           B->SetFloatClientHeight(Reg.ReadInteger("FloatClientHeight"));
-          if (TdxBarDockControl* DC = FindDockControlByPath(Reg.ReadString("DockControl"))) B->SetDockControl(DC);
-          Integer Style = Reg.ReadInteger("DockingStyle");
-          if (ValidDockingStyle(Style)) B->SetDockingStyle(TdxBarDockingStyle(Style));
-          FBars->SetLoading(true);
-          B->SetVisible(Reg.ReadBool("Visible"));
-          FBars->SetLoading(false);
+          RestoreDockSite(B, FindDockControlByPath(Reg.ReadString("DockControl")), Reg.ReadInteger("DockingStyle"));
+          ToShow.push_back({B, Reg.ReadBool("Visible")});
         }
       } catch (const Exception&) {
         // A missing value shows the bar with what was read before it.
@@ -495,6 +519,7 @@ void TdxBarManager::LoadFromRegistry(const AnsiString& ARegistryPath) {
       Reg.CloseKey();
       B->SetItemLinksLocked(WasLocked);
     }
+    ShowLoadedBars(ToShow, *FBars);
     KeepMainMenuVisible(this);
   }
   for (TdxBarItem* It : FItems)

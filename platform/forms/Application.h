@@ -32,7 +32,7 @@ public:
   ~TApplication() override;
 
   // Chooses the display (SelectDisplay: the desktop's when there is one).
-  void Initialize() { SelectDisplay(); }
+  TDisplayKind Initialize() { return SelectDisplay(); }
   // Creates a form of the class (owned by the application) into Reference;
   // the first form created becomes the main form.
   template <class T>

@@ -10,6 +10,7 @@
 #include "platform/gdi/IconApi.h"
 #include "platform/gdi/IconGraphic.h"
 #include "platform/win/Resources.h"
+#include "platform/win/SysMetrics.h"
 
 namespace {
 struct TButtonSpec {
@@ -64,10 +65,31 @@ TForm* CreateMessageForm(const AnsiString& Caption, const AnsiString& Text, cons
   // The text's size decides the window's: a long message widens it up to a
   // limit, then wraps.
   Label->SetAutoSize(true);
-  Integer TextW = std::min<Integer>(Label->GetWidth(), 400);
-  if (Label->GetWidth() > 400) {
+  const Integer FullW = Label->GetWidth();
+  // Lines wrap at blanks only, so the wrap width is at least the longest
+  // word's (a file name in an error), within the screen: a message is never
+  // cut.
+  Integer WrapW = 400;
+  if (FullW > WrapW) {
+    const Integer ScreenLimit = std::max<Integer>(WrapW, GetSystemMetrics(SM_CXSCREEN) - TextLeft - 36);
+    std::size_t Start = 0;
+    while (Start < Text.size() && WrapW < ScreenLimit) {
+      std::size_t End = Text.find_first_of(" \t\r\n", Start);
+      if (End == AnsiString::npos) End = Text.size();
+      if (End - Start > 20) {  // a short word is narrower than the wrap width
+        Label->SetCaption(Text.substr(Start, End - Start));
+        WrapW = std::min(ScreenLimit, std::max(WrapW, Label->GetWidth()));
+      }
+      Start = End + 1;
+    }
+    Label->SetCaption(Text);
+  }
+  const Integer TextW = std::min(FullW, WrapW);
+  if (FullW > WrapW) {
+    // The width first: the label measures its wrapped height as wrapping
+    // starts, at the width it has then.
+    Label->SetWidth(WrapW);
     Label->SetWordWrap(true);
-    Label->SetWidth(400);
   }
   const Integer TextBottom = std::max<Integer>(Label->GetTop() + Label->GetHeight(), IconId ? 44 : 0);
   constexpr Integer BtnW = 75, BtnH = 23, Gap = 6;

@@ -60,6 +60,9 @@ public:
   // The notification-area icon; a display without a tray shows nothing and
   // answers true, as a tray that accepted the icon would.
   virtual bool TrayIcon(TTrayAction, const TTrayIcon&) { return true; }
+  // Whether a tray shows the icons now (X11: a tray host owns the system
+  // tray selection). Icons added without one wait for one to come.
+  virtual bool TrayPresent() const { return true; }
   // The name the desktop's keyboard layout gives the key of a character
   // virtual key (letters, digits, punctuation): the character it types
   // unshifted in the current layout, upper case, in the ANSI code page.
@@ -75,9 +78,11 @@ TDisplay& Display();
 void SetDisplay(std::unique_ptr<TDisplay> D);
 
 // The program's choice at start: SX_DISPLAY=headless or SX_DISPLAY=x11
-// forces one; otherwise X11 when DISPLAY names a server that answers, else
-// headless. A forced X11 display that cannot be opened falls back to
-// headless with a line on stderr. Tests never call it, so they stay
-// headless unless they make an X11 display themselves.
-enum class TDisplayKind { Headless, X11 };
+// forces one; otherwise X11 when DISPLAY names a server that answers.
+// Unreachable: headless was not asked for and no X display could be opened
+// (DISPLAY unset, or its server does not answer); the display is then a
+// headless one, and a program meant for a desktop should say so and end.
+// Tests never call it, so they stay headless unless they make an X11
+// display themselves.
+enum class TDisplayKind { Headless, X11, Unreachable };
 TDisplayKind SelectDisplay();

@@ -64,6 +64,8 @@ TTrayHost& TrayHost() {
 
 void SetTrayHost(std::unique_ptr<TTrayHost> Host) { CurrentHost() = std::move(Host); }
 
+bool TrayIconsShow() { return TrayHost().Present(); }
+
 std::vector<TTrayIcon> TrayIcons() {
   DropDeadIcons();
   return Icons();
@@ -139,6 +141,7 @@ void TrayRecreated() {
 
 // ---- the host of a display with its own tray ---------------------------------
 
+bool TDisplayTrayHost::Present() const { return Display().TrayPresent(); }
 void TDisplayTrayHost::IconAdded(const TTrayIcon& I) { Display().TrayIcon(TTrayAction::Add, I); }
 void TDisplayTrayHost::IconChanged(const TTrayIcon& I) { Display().TrayIcon(TTrayAction::Modify, I); }
 void TDisplayTrayHost::IconRemoved(const TTrayIcon& I) { Display().TrayIcon(TTrayAction::Delete, I); }

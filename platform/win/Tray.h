@@ -91,6 +91,10 @@ public:
   virtual ~TTrayHost() = default;
   // Whether a notification area exists now.
   virtual bool Available() const { return true; }
+  // Whether the user sees the icons now. A host may keep icons while no
+  // tray is there (they show once one comes), but a window hidden into the
+  // tray meanwhile would be lost.
+  virtual bool Present() const { return Available(); }
   virtual void IconAdded(const TTrayIcon& Icon) = 0;
   virtual void IconChanged(const TTrayIcon& Icon) = 0;
   virtual void IconRemoved(const TTrayIcon& Icon) = 0;
@@ -100,6 +104,8 @@ public:
 
 // The current host; a headless one is made on first use.
 TTrayHost& TrayHost();
+// TrayHost().Present(): minimizing into the tray is safe.
+bool TrayIconsShow();
 // Replaces the host (null: back to a fresh headless one).
 void SetTrayHost(std::unique_ptr<TTrayHost> Host);
 // The icons now in the notification area, in the order added.
@@ -146,6 +152,7 @@ private:
 // change to Display().TrayIcon.
 class TDisplayTrayHost : public TTrayHost {
 public:
+  bool Present() const override;
   void IconAdded(const TTrayIcon& Icon) override;
   void IconChanged(const TTrayIcon& Icon) override;
   void IconRemoved(const TTrayIcon& Icon) override;

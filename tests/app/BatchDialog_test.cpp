@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/Wait.h"
+#include "export/engine/DocumentEngine.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/StdCtrls.h"
@@ -102,3 +103,20 @@ TEST_F(BatchDialogTest, HtmlRunTidiesEveryListedPageAlsoAfterStop) {
 }
 
 }  // namespace
+
+// The engines live for the session, but "Show Setup Dialog" counts as it
+// stands at each run: unticked in the options, the next batch asks no
+// setup.
+TEST_F(BatchDialogTest, TheSetupDialogOptionCountsFromTheNextRun) {
+  CreateMainWindow();
+  for (bool Show : {true, false, true}) {
+    SCOPED_TRACE(Show);
+    TGeneralOptions O = ReadGeneralOptions();
+    O.ShowSetupDialog = Show;
+    WriteGeneralOptions(O);
+    auto D = Dialog(bkPNG);
+    D->ExportFiles();  // nothing listed: the run only prepares its engine
+    ASSERT_TRUE(Main->EngineExists(bkPNG));
+    EXPECT_EQ(Main->Engine(bkPNG)->GetPreferences()->GetShowSetupDialog(), Show);
+  }
+}

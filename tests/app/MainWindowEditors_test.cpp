@@ -10,7 +10,11 @@
 #include "editor/base/EdLibrary.h"
 #include "editor/options/MemoEnvOptions.h"
 #include "editor/view/TextStyles.h"
+#include "editor/syntax/SyntaxParser.h"
 #include "platform/forms/Clipbrd.h"
+#include "platform/win/HeadlessDisplay.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/Window.h"
 
 namespace {
 using sxtest::MainWindowTest;
@@ -155,5 +159,63 @@ TEST_F(MainWindowTest, OpenFileOffersToSaveUnsavedWork) {
       EXPECT_NE(sxtest::ReadFile(Out / C.SavedAs).find("unsaved work"), std::string::npos);
     }
     Main->DCMemo->SetModified(false);
+  }
+}
+
+// The output belongs to the document it was made from: opening another one
+// (or an empty one) clears it, so Save Output cannot write the previous
+// document's text under the new one.
+TEST_F(MainWindowTest, OpeningAnotherDocumentClearsTheOutput) {
+  CreateMainWindow();
+  const std::string First = Out / "first.txt", Next = Out / "next.txt", Empty = Out / "empty.txt";
+  { std::ofstream(First) << "First document\n"; }
+  { std::ofstream(Next) << "Next document\n"; }
+  std::ofstream{Empty}.close();
+  for (const std::string& Doc : {Next, Empty}) {
+    SCOPED_TRACE(Doc);
+    Main->LoadDocument(First);
+    Main->DCMemo1->SetText("<p>First document</p>");  // what converting the first gave
+    TDialogScript Script;
+    Script.ThenFile(Doc);
+    Main->OpenFileClick(nullptr);
+    ASSERT_EQ(Main->FCurrentFile, Doc);
+    EXPECT_TRUE(Main->DCMemo1->IsTextEmpty());
+  }
+  // An empty document has nothing to save: no dialog, no file.
+  TDialogScript Script;
+  Main->SaveOutputClick(nullptr);
+  EXPECT_TRUE(Script.Asked().empty());
+}
+
+// A page longer than the output editor gets its scroll bar as it arrives,
+// not on the first click into the editor; a short one has none.
+TEST_F(MainWindowTest, OutputScrollBarFollowsItsTextAtOnce) {
+  CreateMainWindow();
+  const std::string Long = Out / "long.html", Short = Out / "short.html";
+  {
+    std::ofstream F(Long);
+    for (int I = 0; I < 300; ++I) F << "<p>line " << I << "</p>\n";
+  }
+  { std::ofstream(Short) << "<p>one line</p>\n"; }
+  struct TCase { const std::string* Page; bool Bar; };
+  for (const TCase& C : {TCase{&Long, true}, TCase{&Short, false}, TCase{&Long, true}}) {
+    SCOPED_TRACE(*C.Page);
+    Main->DCMemo1->LoadFromFile(*C.Page);
+    Main->DCMemo1->SetSyntaxParser(Main->SyntaxParser1);
+    HeadlessDisplay().ProcessMessages();
+    const HWND H = Main->DCMemo1->Handle();
+    SCROLLINFO Si{};
+    Si.cbSize = sizeof Si;
+    Si.fMask = SIF_RANGE | SIF_PAGE;
+    ASSERT_TRUE(GetScrollInfo(H, SB_VERT, &Si));
+    EXPECT_EQ(Si.nMax >= Integer(Si.nPage) && Si.nPage > 0, C.Bar) << Si.nMax << " " << Si.nPage;
+    EXPECT_EQ((GetWindowLongA(H, GWL_STYLE) & WS_VSCROLL) != 0, C.Bar) << "the bar shows";
+    // And it is on the screen: the window's right edge is the bar's face,
+    // not the editor's white page.
+    TRect W{};
+    GetWindowRect(H, &W);
+    const COLORREF Edge = HeadlessDisplay().ScreenPixel(W.Right - 3, (W.Top + W.Bottom) / 2);
+    if (const char* Dir = std::getenv("SX_SHOT_DIR")) HeadlessDisplay().SaveScreenshot(std::string(Dir) + "/output-bar.png", &W);
+    EXPECT_EQ(Edge != RGB(255, 255, 255), C.Bar) << std::hex << Edge;
   }
 }

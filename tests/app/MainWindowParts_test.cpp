@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/Options.h"
 #include "app/myBarItems.h"
@@ -121,6 +122,32 @@ TEST_F(MainWindowPartsTest, TrayIconAndGlobalHotKeysWorkAfterStart) {
   UseRealClock();
   EXPECT_TRUE(InFront());
   EXPECT_TRUE(TrayIcons().empty());
+}
+
+// Without a tray host nothing would show the icon: Esc and the title bar's
+// minimize leave the window minimized as any window is, visible to the
+// window list, and a restore shows it again.
+TEST_F(MainWindowPartsTest, WithoutATrayMinimizingKeepsTheWindowInReach) {
+  CreateMainWindow();
+  ASSERT_TRUE(InFront());
+  HeadlessTray().SetAvailable(false);
+  ASSERT_FALSE(TrayIconsShow());
+  const std::function<void()> Minimize[] = {
+      [&] { Main->MinimizeToSystemTrayClick(nullptr); },
+      [&] { SendMessageA(Main->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0); },
+  };
+  for (const auto& M : Minimize) {
+    M();
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(Main->Handle())) << "not hidden";
+    EXPECT_TRUE(IsIconic(Main->Handle())) << "but minimized";
+    EXPECT_TRUE(TrayIcons().empty());
+    SendMessageA(Main->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    Pump();
+    EXPECT_FALSE(IsIconic(Main->Handle()));
+    EXPECT_TRUE(IsWindowVisible(Main->Handle()));
+  }
+  HeadlessTray().SetAvailable(true);
 }
 
 // Options' OK changes the activation hot key at once; a combination that

@@ -16,6 +16,7 @@
 #include "support/ChildProcess.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchDir.h"
+#include "support/TestFiles.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -86,4 +87,27 @@ TEST_F(ProgramCopiesTest, ASecondCopyIsRefusedWhileTheFirstRuns) {
   EXPECT_TRUE(WaitForAdmitted(1));
   EXPECT_EQ(Third->Wait(500), -1) << "the admitted copy keeps running";
   Third->Kill();
+}
+
+// Started where no desktop is reachable (a server session, DISPLAY unset or
+// naming no server) and headless not asked for, the program says so and
+// ends at once instead of running unseen until killed.
+TEST_F(ProgramCopiesTest, WithoutADisplayTheProgramSaysSoAndEnds) {
+  const std::string Program = sxtest::ShellQuote(FProgram);
+  const struct {
+    const char* Why;
+    std::string Env;
+  } Cases[] = {
+      {"DISPLAY unset", "env -u DISPLAY -u SX_DISPLAY "},
+      {"DISPLAY names no server", "env -u SX_DISPLAY DISPLAY=:987 "},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    int Status = 0;
+    const std::string Err = sxtest::RunCommand(C.Env + Program + " x Indent /nonexistent.rtf 2>&1 >/dev/null", &Status, 20);
+    EXPECT_NE(Status, 0);
+    EXPECT_NE(Status, 124) << "ended by itself, not by the time limit";
+    EXPECT_NE(Err.find("cannot open display"), std::string::npos) << Err;
+    EXPECT_EQ(Admitted(), -1) << "it never got as far as the single-instance guard";
+  }
 }

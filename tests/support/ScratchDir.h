@@ -29,4 +29,11 @@ private:
   std::filesystem::path FPath;
 };
 
+// A scratch folder for the whole test program (a store that process-wide
+// state points at), made on first use and removed when the program ends.
+inline const std::filesystem::path& ProgramScratchDir(const std::string& Tag) {
+  static TScratchDir Dir(Tag);
+  return Dir.Path();
+}
+
 }  // namespace sxtest

@@ -98,6 +98,25 @@ std::string HtmlWithHeader(const std::string& Html) {
   return std::string(Head) + Body;
 }
 
+// Latin-1 bytes as the UTF-16 bytes of CF_UNICODETEXT.
+std::string Latin1AsUtf16(const std::string& S) {
+  WideString W;
+  for (char C : S) W.push_back(char16_t(static_cast<unsigned char>(C)));
+  return std::string(reinterpret_cast<const char*>(W.data()), W.size() * 2);
+}
+
+bool IsValidUtf8(const std::string& S) {
+  for (std::size_t I = 0; I < S.size();) {
+    const auto C = static_cast<unsigned char>(S[I]);
+    const std::size_t N = C < 0x80 ? 1 : (C >> 5) == 6 ? 2 : (C >> 4) == 14 ? 3 : (C >> 3) == 30 ? 4 : 0;
+    if (N == 0 || I + N > S.size()) return false;
+    for (std::size_t K = 1; K < N; ++K)
+      if ((static_cast<unsigned char>(S[I + K]) & 0xC0) != 0x80) return false;
+    I += N;
+  }
+  return true;
+}
+
 bool IsTextTarget(TImpl& D, Atom T) {
   return T == D.A("UTF8_STRING") || T == D.A("text/plain;charset=utf-8") || T == XA_STRING || T == D.A("TEXT") ||
          T == D.A("text/plain") || T == D.A(CodePageTarget().c_str());
@@ -273,7 +292,7 @@ bool ReadProperty(TImpl& D, Window W, Atom P, std::string& Out, Atom& Type) {
 }
 }  // namespace
 
-bool X11ReadSelection(TImpl& D, Atom Selection, Atom Target, Time When, std::string& Out) {
+bool X11ReadSelection(TImpl& D, Atom Selection, Atom Target, Time When, std::string& Out, Atom* GotType) {
   Atom Prop = D.A("SX_SELECTION");
   XDeleteProperty(D.Dpy, D.ClipWin, Prop);
   XConvertSelection(D.Dpy, Selection, Target, Prop, D.ClipWin, When);
@@ -288,6 +307,7 @@ bool X11ReadSelection(TImpl& D, Atom Selection, Atom Target, Time When, std::str
   if (!ReadProperty(D, D.ClipWin, Prop, Data, Type)) return false;
   if (Type != D.A("INCR")) {
     Out = std::move(Data);
+    if (GotType) *GotType = Type;
     return true;
   }
   // By increments: each new value is one piece, an empty one ends it.
@@ -298,6 +318,7 @@ bool X11ReadSelection(TImpl& D, Atom Selection, Atom Target, Time When, std::str
     if (!ReadProperty(D, D.ClipWin, Prop, Piece, Type)) return false;
     // A notice from before (the INCR announcement itself) finds no property.
     if (Type == None) continue;
+    if (GotType) *GotType = Type;
     if (Piece.empty()) return true;
     Out += Piece;
   }
@@ -319,12 +340,17 @@ void TX11Display::ClipboardOpened() {
   F->OwnClipboard = false;
   if (Owner == None) return;
   std::string Targets;
-  if (!X11ReadSelection(*F, Clip, F->A("TARGETS"), CurrentTime, Targets)) return;
   std::vector<Atom> Offered;
-  for (std::size_t I = 0; I + sizeof(long) <= Targets.size(); I += sizeof(long)) {
-    long V;
-    std::memcpy(&V, Targets.data() + I, sizeof V);
-    Offered.push_back(Atom(V));
+  if (X11ReadSelection(*F, Clip, F->A("TARGETS"), CurrentTime, Targets)) {
+    for (std::size_t I = 0; I + sizeof(long) <= Targets.size(); I += sizeof(long)) {
+      long V;
+      std::memcpy(&V, Targets.data() + I, sizeof V);
+      Offered.push_back(Atom(V));
+    }
+  } else {
+    // An owner that lists nothing may still answer the text targets every
+    // owner should know.
+    for (const char* N : {"UTF8_STRING", "STRING", "TEXT"}) Offered.push_back(F->A(N));
   }
   auto Has = [&](const char* N) { return std::find(Offered.begin(), Offered.end(), F->A(N)) != Offered.end(); };
   struct TIn {
@@ -339,10 +365,17 @@ void TX11Display::ClipboardOpened() {
     std::string B(reinterpret_cast<const char*>(W.data()), W.size() * 2);
     In.push_back({CF_UNICODETEXT, GlobalOf(B, true)});
   } else if (Has("STRING") && X11ReadSelection(*F, Clip, XA_STRING, CurrentTime, S)) {
-    WideString W;
-    for (char C : S) W.push_back(char16_t(static_cast<unsigned char>(C)));
-    std::string B(reinterpret_cast<const char*>(W.data()), W.size() * 2);
-    In.push_back({CF_UNICODETEXT, GlobalOf(B, true)});
+    In.push_back({CF_UNICODETEXT, GlobalOf(Latin1AsUtf16(S), true)});
+  } else if (Atom Type = None; Has("TEXT") && X11ReadSelection(*F, Clip, F->A("TEXT"), CurrentTime, S, &Type)) {
+    // TEXT comes in the encoding the owner chose and names in the type:
+    // STRING is Latin-1; UTF-8 for the rest, unless the bytes are no UTF-8.
+    const bool Utf8 = Type != XA_STRING && IsValidUtf8(S);
+    if (Utf8) {
+      WideString W = UTF8Decode(UTF8String(S));
+      In.push_back({CF_UNICODETEXT, GlobalOf(std::string(reinterpret_cast<const char*>(W.data()), W.size() * 2), true)});
+    } else {
+      In.push_back({CF_UNICODETEXT, GlobalOf(Latin1AsUtf16(S), true)});
+    }
   }
   if ((Has("text/rtf") && X11ReadSelection(*F, Clip, F->A("text/rtf"), CurrentTime, S)) ||
       (Has("application/rtf") && X11ReadSelection(*F, Clip, F->A("application/rtf"), CurrentTime, S)))

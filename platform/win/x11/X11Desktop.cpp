@@ -283,6 +283,8 @@ TTrayEntry* TrayOf(TImpl& D, Window W) {
 }
 }  // namespace
 
+bool TX11Display::TrayPresent() const { return XGetSelectionOwner(F->Dpy, TraySelection(*F)) != None; }
+
 bool TX11Display::TrayIcon(TTrayAction Action, const TTrayIcon& Icon) {
   auto It = std::find_if(F->Trays.begin(), F->Trays.end(),
                          [&](const TTrayEntry& T) { return T.Icon.Wnd == Icon.Wnd && T.Icon.Id == Icon.Id; });

@@ -528,6 +528,19 @@ void TX11Display::TImpl::Sync() {
     Window Owner = 0;
     if (W->Owner)
       if (auto O = Wins.find(WinTopLevelOf(W->Owner)); O != Wins.end()) Owner = O->second.Id;
+    if (W->Owner && !Owner && !X.Mapped && X.Managed) {
+      // The window that was active before this one came up, when the modal
+      // loop disabled it; else any shown window that is disabled.
+      auto Disabled = [&](HWND C) {
+        TWindow* A = C && C != H ? WinPtr(C) : nullptr;
+        auto O = A ? Wins.find(C) : Wins.end();
+        return O != Wins.end() && O->second.Managed && O->second.Mapped && (A->Style & WS_DISABLED) ? O->second.Id
+                                                                                                   : Window(0);
+      };
+      X.ModalOver = Disabled(LastActive);
+      for (auto O = Wins.begin(); !X.ModalOver && O != Wins.end(); ++O) X.ModalOver = Disabled(O->first);
+    }
+    if (!Owner) Owner = X.ModalOver;
     if (X.Managed && Owner != X.TransientFor) {
       if (Owner) XSetTransientForHint(Dpy, X.Id, Owner);
       else XDeleteProperty(Dpy, X.Id, XA_WM_TRANSIENT_FOR);
@@ -1061,12 +1074,9 @@ TDisplayKind SelectDisplay() {
       SetTrayHost(std::make_unique<TDisplayTrayHost>());
       return TDisplayKind::X11;
     }
-    if (Want == "x11")
-      std::fprintf(stderr, "sourcelux: cannot open the X display \"%s\"; running without a screen\n",
-                   std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
   } else if (!Want.empty()) {
     std::fprintf(stderr, "sourcelux: SX_DISPLAY=%s is neither headless nor x11\n", Want.c_str());
   }
   SetDisplay(nullptr);
-  return TDisplayKind::Headless;
+  return TDisplayKind::Unreachable;
 }

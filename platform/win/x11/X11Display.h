@@ -43,6 +43,7 @@ public:
   bool HotKeyAdded(UINT Modifiers, UINT VirtKey) override;
   void HotKeyRemoved(UINT Modifiers, UINT VirtKey) override;
   bool TrayIcon(TTrayAction Action, const TTrayIcon& Icon) override;
+  bool TrayPresent() const override;
   AnsiString KeyName(UINT VirtKey) override;
 
   // Ships what is pending (window state, damaged pixels) and waits until

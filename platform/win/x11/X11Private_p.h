@@ -36,6 +36,10 @@ struct TXWin {
   bool TitleSent = false;
   HICON Icon = nullptr;
   Window TransientFor = 0;
+  // A modal window whose owner the server does not show (the application's
+  // hidden window owns every form) stays with the window it disabled: the
+  // active one when it first came up.
+  Window ModalOver = 0;
   TSize HintSize;            // the size the fixed-size hints were written for
   std::vector<TRect> Damage; // window coordinates, not yet shipped
   // Shared memory mirror of the shown area.
@@ -145,7 +149,10 @@ void X11SelectionClear(TX11Display::TImpl& D, XSelectionClearEvent& E);
 void X11PropertyDeleted(TX11Display::TImpl& D, XPropertyEvent& E);
 // Reads a selection into Out as the target type; false when the owner
 // refuses or does not answer.
-bool X11ReadSelection(TX11Display::TImpl& D, Atom Selection, Atom Target, Time When, std::string& Out);
+// Type, when given, gets the type the owner gave the data (for TEXT: the
+// encoding it chose).
+bool X11ReadSelection(TX11Display::TImpl& D, Atom Selection, Atom Target, Time When, std::string& Out,
+                      Atom* Type = nullptr);
 
 // Desktop (X11Desktop.cpp)
 void X11HotKeyEvent(TX11Display::TImpl& D, XKeyEvent& E);

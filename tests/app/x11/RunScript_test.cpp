@@ -115,35 +115,8 @@ protected:
   }
   std::string Log() { return sxtest::ReadFile(Scratch / "run.log"); }
 
-  // The program's top-level window: the one whose title starts with Prefix.
-  unsigned long FindWindow(const std::string& Prefix) {
-    std::function<unsigned long(Window)> Walk = [&](Window W) -> unsigned long {
-      char* Name = nullptr;
-      if (XFetchName(Session->Dpy(), W, &Name) && Name) {
-        const std::string N = Name;
-        XFree(Name);
-        if (N.rfind(Prefix, 0) == 0) return W;
-      }
-      Window Root, Parent, *Kids = nullptr;
-      unsigned Count = 0;
-      unsigned long Found = 0;
-      if (XQueryTree(Session->Dpy(), W, &Root, &Parent, &Kids, &Count)) {
-        for (unsigned I = 0; I < Count && !Found; ++I) Found = Walk(Kids[I]);
-        if (Kids) XFree(Kids);
-      }
-      return Found;
-    };
-    return Walk(DefaultRootWindow(Session->Dpy()));
-  }
-  std::string Title(unsigned long W) {
-    char* Name = nullptr;
-    std::string N;
-    if (XFetchName(Session->Dpy(), W, &Name) && Name) {
-      N = Name;
-      XFree(Name);
-    }
-    return N;
-  }
+  unsigned long FindWindow(const std::string& Prefix) { return Session->FindWindow(Prefix); }
+  std::string Title(unsigned long W) { return Session->Title(W); }
   void Size(unsigned long W, int& Width, int& Height) {
     XWindowAttributes A;
     XGetWindowAttributes(Session->Dpy(), W, &A);

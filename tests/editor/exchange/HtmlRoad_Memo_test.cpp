@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "support/ScratchDir.h"
 #include "editor/controls/DCMemo.h"
 #include "platform/rtl/CodePages.h"
 #include "editor/exchange/DCHTMLExporter.h"
@@ -32,9 +33,7 @@ const char* const Python = "/usr/bin/python3";
 // The global editor options come from the per-user store: give this test
 // program a store of its own, so they are the defaults.
 const bool StoreIsolated = [] {
-  const auto Dir = fs::temp_directory_path() / ("sx_htmlroad_store_" + std::to_string(::getpid()));
-  fs::create_directories(Dir);
-  ::setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", sxtest::ProgramScratchDir("htmlroad-store").c_str(), 1);
   return true;
 }();
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/ScratchDir.h"
 #include "editor/options/MemoEnvOptions.h"
 
 namespace {
@@ -10,9 +11,7 @@ namespace {
 // The global options load from the per-user store: keep it out of the
 // user's own configuration.
 const bool StoreIsolated = [] {
-  const auto Dir = std::filesystem::temp_directory_path() / ("sx_memoenv_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(Dir);
-  ::setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", sxtest::ProgramScratchDir("memoenv").c_str(), 1);
   return true;
 }();
 

@@ -9,6 +9,7 @@
 
 #include "editor/base/PersHolder.h"
 #include "editor/options/MemoEnvOptions.h"
+#include "support/ScratchDir.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/Clipboard.h"
@@ -19,9 +20,7 @@ namespace {
 // The global options load from the per-user store: keep it out of the
 // user's own configuration.
 const bool StoreIsolated = [] {
-  const auto Dir = std::filesystem::temp_directory_path() / ("sx_memolook_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(Dir);
-  ::setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", sxtest::ProgramScratchDir("memolook").c_str(), 1);
   return true;
 }();
 

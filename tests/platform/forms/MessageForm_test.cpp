@@ -102,3 +102,20 @@ TEST_F(MessageFormTest, BoxShowsItsIconTextAndButtonsAndAnswersByKey) {
 TEST_F(MessageFormTest, HeadlessRunWithoutAnswererStillRefuses) {
   EXPECT_THROW(MessageBox(nullptr, "Text", "Caption", MB_OK), EDialogNotAnswered);
 }
+
+// A file name in an error is one long word: the box widens for it rather
+// than cutting it at the wrap width.
+TEST_F(MessageFormTest, LongFileNameInTheTextShowsWhole) {
+  const AnsiString Path = "/usr/local/lib/sourcelux/data/a-folder-with-a-rather-long-name/and-another-one/tdy.html";
+  const AnsiString Text = "Cannot create file \"" + Path + "\". Permission denied";
+  std::unique_ptr<TForm> Alone(CreateMessageForm("Error", "\"" + Path + "\".", nullptr, {mrOk}, 0));
+  auto* Word = dynamic_cast<TControl*>(Alone->FindComponent("Message"));
+  ASSERT_TRUE(Word);
+  ASSERT_GT(Word->GetWidth(), 400) << "the name is wider than the usual wrap width";
+  std::unique_ptr<TForm> F(CreateMessageForm("Error", Text, IDI_HAND, {mrOk}, 0));
+  auto* Label = dynamic_cast<TControl*>(F->FindComponent("Message"));
+  ASSERT_TRUE(Label);
+  EXPECT_GE(Label->GetWidth(), Word->GetWidth()) << "the wrap width holds the name";
+  EXPECT_LE(Label->GetLeft() + Label->GetWidth(), F->ClientWidth()) << "and the box holds the label";
+  EXPECT_GT(Label->GetHeight(), 20) << "the rest still wraps onto more lines";
+}

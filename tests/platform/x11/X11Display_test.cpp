@@ -562,6 +562,56 @@ TEST_F(X11Test, ClipboardFormatsMapToDesktopTypes) {
   }
 }
 
+// Each text target a desktop program may offer or ask for carries the text
+// both ways, in its own encoding: STRING is Latin-1, the others UTF-8.
+TEST_F(X11Test, ClipboardTextTravelsByEachTextTarget) {
+  if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "no xclip";
+  HWND H = MakePlainWindow();
+  const std::u16string Text = u"Caf\u00e9 na\u00efve";
+  const std::string Utf8 = "Caf\xC3\xA9 na\xC3\xAFve", Latin1 = "Caf\xE9 na\xEFve";
+  struct TCase {
+    const char* Target;
+    const std::string* Bytes;
+  };
+  const TCase Cases[] = {
+      {"UTF8_STRING", &Utf8}, {"STRING", &Latin1}, {"TEXT", &Utf8}, {"text/plain;charset=utf-8", &Utf8}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Target);
+    ASSERT_TRUE(OpenClipboard(H));
+    EmptyClipboard();
+    HGLOBAL G = GlobalAlloc(GHND, (Text.size() + 1) * 2);
+    std::memcpy(GlobalLock(G), Text.data(), Text.size() * 2);
+    GlobalUnlock(G);
+    SetClipboardData(CF_UNICODETEXT, G);
+    CloseClipboard();
+    X->Flush();
+    std::string Out;
+    std::atomic<bool> Done{false};
+    std::thread T([&] {
+      Out = sxtest::RunCommand(Session->Command(std::string("xclip -o -selection clipboard -t '") + C.Target + "'"),
+                               nullptr, 20);
+      Done = true;
+    });
+    PumpUntil([&] { return Done.load(); }, 20000);
+    T.join();
+    EXPECT_EQ(Out, *C.Bytes) << "the program's text as the other program asked for it";
+
+    // Another program that offers only this target.
+    {
+      FILE* Fp = std::fopen("x11-clip-target.txt", "wb");
+      std::fwrite(C.Bytes->data(), 1, C.Bytes->size(), Fp);
+      std::fclose(Fp);
+    }
+    XclipIn(std::string("-t '") + C.Target + "' x11-clip-target.txt");
+    ASSERT_TRUE(OpenClipboard(H));
+    HANDLE Got = GetClipboardData(CF_UNICODETEXT);
+    std::u16string In = Got ? std::u16string(static_cast<const char16_t*>(GlobalLock(Got))) : std::u16string();
+    if (Got) GlobalUnlock(Got);
+    CloseClipboard();
+    EXPECT_TRUE(In == Text) << "pasted what the other program offered";
+  }
+}
+
 TEST_F(X11Test, GlobalHotKeyReachesTheProgramWithAndWithoutCapsLock) {
   HWND H = MakePlainWindow();
   ASSERT_TRUE(RegisterHotKey(H, 7, MOD_CONTROL | MOD_ALT, 'K'));
@@ -807,6 +857,35 @@ TEST_F(X11Test, WindowManagerSeesStylesAndStates) {
   DestroyIcon(Icon);
 }
 
+// Forms are owned by the application's hidden window, which the server
+// never shows; a window shown while the active one is disabled (a modal
+// dialog) is made transient for it, so the manager keeps it in front; a
+// window shown beside an enabled one is left free.
+TEST_F(X11Test, AModalWindowStaysWithTheWindowItDisabled) {
+  XDisplay* D = Session->Dpy();
+  HWND Hidden = MakePlainWindow(0, WS_OVERLAPPEDWINDOW);
+  HWND Main = MakePlainWindow(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 500, 400}, Hidden);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(X->XWindowOf(Main)); }));
+  SetActiveWindow(Main);
+  struct TCase {
+    const char* Why;
+    bool MainDisabled;
+  };
+  for (const TCase C : {TCase{"beside an enabled window", false}, TCase{"while it is disabled", true}}) {
+    SCOPED_TRACE(C.Why);
+    EnableWindow(Main, C.MainDisabled ? FALSE : TRUE);
+    ASSERT_EQ(GetActiveWindow(), Main);
+    HWND Dialog = MakePlainWindow(0, WS_CAPTION | WS_SYSMENU | WS_VISIBLE, {150, 150, 350, 250}, Hidden);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(X->XWindowOf(Dialog)); }));
+    Window Transient = 0;
+    const bool Has = XGetTransientForHint(D, X->XWindowOf(Dialog), &Transient);
+    EXPECT_EQ(Has && Transient == X->XWindowOf(Main), C.MainDisabled);
+    DestroyWindow(Dialog);
+    EnableWindow(Main, TRUE);
+    SetActiveWindow(Main);
+  }
+}
+
 TEST_F(X11Test, ForegroundRequestRaisesAndFocusesThroughTheManager) {
   // What the single-instance guard does when a second start asks the first
   // to come forward: the manager activates the window, even iconified.
@@ -890,13 +969,16 @@ TEST(X11Choice, EnvironmentForcesTheHeadlessDisplay) {
   setenv("SX_DISPLAY", "headless", 1);
   EXPECT_EQ(SelectDisplay(), TDisplayKind::Headless);
   EXPECT_NE(dynamic_cast<THeadlessDisplay*>(&Display()), nullptr);
-  // Without a reachable server, X11 is asked for in vain and headless stays.
+  // Without a reachable server, X11 is asked for in vain: the program is
+  // told, and the display meanwhile is a headless one.
   setenv("SX_DISPLAY", "x11", 1);
   setenv("DISPLAY", ":999", 1);
-  EXPECT_EQ(SelectDisplay(), TDisplayKind::Headless);
+  EXPECT_EQ(SelectDisplay(), TDisplayKind::Unreachable);
+  EXPECT_NE(dynamic_cast<THeadlessDisplay*>(&Display()), nullptr);
   unsetenv("SX_DISPLAY");
+  EXPECT_EQ(SelectDisplay(), TDisplayKind::Unreachable) << "DISPLAY names no server";
   unsetenv("DISPLAY");
-  EXPECT_EQ(SelectDisplay(), TDisplayKind::Headless) << "no DISPLAY: headless";
+  EXPECT_EQ(SelectDisplay(), TDisplayKind::Unreachable) << "no DISPLAY";
   if (TX11Session* S = TX11Session::Get()) {
     setenv("DISPLAY", S->Name().c_str(), 1);
     EXPECT_EQ(SelectDisplay(), TDisplayKind::X11);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <signal.h>
@@ -186,6 +187,31 @@ std::vector<std::uint32_t> TX11Session::Grab(unsigned long Window, int X, int Y,
 bool TX11Session::Viewable(unsigned long W) const {
   XWindowAttributes A;
   return W && XGetWindowAttributes(FDpy, W, &A) && A.map_state == IsViewable;
+}
+
+std::string TX11Session::Title(unsigned long W) const {
+  char* Name = nullptr;
+  std::string N;
+  if (XFetchName(FDpy, W, &Name) && Name) {
+    N = Name;
+    XFree(Name);
+  }
+  return N;
+}
+
+unsigned long TX11Session::FindWindow(const std::string& Prefix) const {
+  std::function<unsigned long(Window)> Walk = [&](Window W) -> unsigned long {
+    if (Title(W).rfind(Prefix, 0) == 0 && !Prefix.empty()) return W;
+    Window Root, Parent, *Kids = nullptr;
+    unsigned Count = 0;
+    unsigned long Found = 0;
+    if (XQueryTree(FDpy, W, &Root, &Parent, &Kids, &Count)) {
+      for (unsigned I = 0; I < Count && !Found; ++I) Found = Walk(Kids[I]);
+      if (Kids) XFree(Kids);
+    }
+    return Found;
+  };
+  return Walk(DefaultRootWindow(FDpy));
 }
 
 bool TX11Session::HasFocus(unsigned long W) const {

@@ -41,6 +41,10 @@ public:
   // Whether the server shows the window, and whether it has the input focus.
   bool Viewable(unsigned long Window) const;
   bool HasFocus(unsigned long Window) const;
+  // Another program's window by its title: the first, depth first from the
+  // root, whose title starts with Prefix (0 when none); a window's title.
+  unsigned long FindWindow(const std::string& Prefix) const;
+  std::string Title(unsigned long Window) const;
 
 private:
   TX11Session() = default;

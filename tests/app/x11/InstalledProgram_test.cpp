@@ -1,0 +1,235 @@
+// The program as a Linux user meets it: installed with `cmake --install`
+// into a prefix that belongs to someone else (root installs; the test runs
+// the program as "nobody", or makes the prefix read-only when it is not
+// root), started from bin/sourcelux on a desktop with openbox and a tray
+// host. The document converts with the user's files in the user's own
+// folder; Esc and the window manager's minimize put the window in the tray
+// and a second start brings it back painted; Exit keeps the layout, and the
+// next start shows the bars as they were.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/win/HeadlessDisplay.h"
+#include "platform/x11/X11Session.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
+
+#define Display XDisplay
+#define Screen XScreen
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#undef Display
+#undef Screen
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr uid_t Nobody = 65534;
+// Seconds a copy of the program may run at most.
+constexpr int RunSeconds = 120;
+
+bool WaitFor(const std::function<bool()>& Done, int Ms) {
+  const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+  while (std::chrono::steady_clock::now() < End) {
+    if (Done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return Done();
+}
+
+class InstalledProgramX11Test : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Session = TX11Session::Get();
+    if (!Session) GTEST_SKIP() << "no Xvfb on this machine";
+    if (access("/usr/bin/tidy", X_OK) != 0) GTEST_SKIP() << "no tidy: the HTML road cannot run";
+    AsNobody = geteuid() == 0;
+    fs::permissions(Scratch.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    Prefix = Scratch.Path() / "prefix";
+    const fs::path Build = fs::path(SX_SOURCELUX).parent_path().parent_path();
+    ASSERT_EQ(sxtest::RunStatus("cmake --install " + sxtest::ShellQuote(Build) + " --prefix " +
+                                    sxtest::ShellQuote(Prefix) + " >/dev/null",
+                                120),
+              0);
+    if (!AsNobody) sxtest::RunStatus("chmod -R a-w " + sxtest::ShellQuote(Prefix), 30);
+    // The user's own folders.
+    Home = Scratch.Path() / "home";
+    Runtime = Scratch.Path() / "runtime";
+    for (const fs::path& P : {Home, Runtime}) {
+      fs::create_directories(P);
+      fs::permissions(P, fs::perms::owner_all);
+      if (AsNobody) {
+        ASSERT_EQ(::chown(P.c_str(), Nobody, Nobody), 0);
+      }
+    }
+    Document = Scratch / "letter.rtf";
+    fs::copy_file(SX_SOURCE_DIR "/data/sample.rtf", Document);
+    fs::permissions(Document, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  }
+  void TearDown() override {
+    Stop(First);
+    Stop(Again);
+    if (!AsNobody && fs::exists(Prefix)) sxtest::RunStatus("chmod -R u+w " + sxtest::ShellQuote(Prefix), 30);
+  }
+
+  // bin/sourcelux with Args, as the user, its output into Log.
+  pid_t Start(const std::vector<std::string>& Args, const std::string& Log) {
+    const pid_t Pid = fork();
+    if (Pid == 0) {
+      setpgid(0, 0);
+      int Null = open("/dev/null", O_RDONLY);
+      int Out = open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(Null, 0);
+      dup2(Out, 1);
+      dup2(Out, 2);
+      if (AsNobody && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(126);
+      setenv("DISPLAY", Session->Name().c_str(), 1);
+      unsetenv("SX_DISPLAY");
+      setenv("HOME", Home.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (Home / ".config").c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 1);
+      const std::string Program = (Prefix / "bin" / "sourcelux").string(), Limit = std::to_string(RunSeconds);
+      std::vector<std::string> Full = {"/usr/bin/timeout", "-k", "5", Limit, Program};
+      Full.insert(Full.end(), Args.begin(), Args.end());
+      std::vector<char*> Argv;
+      for (auto& A : Full) Argv.push_back(A.data());
+      Argv.push_back(nullptr);
+      execv(Argv[0], Argv.data());
+      _exit(127);
+    }
+    setpgid(Pid, Pid);
+    return Pid;
+  }
+  // The exit status once the copy ends within Ms; -1 when it does not.
+  int Reap(pid_t& Pid, int Ms) {
+    int S = 0;
+    if (!WaitFor([&] { return waitpid(Pid, &S, WNOHANG) == Pid; }, Ms)) return -1;
+    Pid = -1;
+    return WIFEXITED(S) ? WEXITSTATUS(S) : 128 + WTERMSIG(S);
+  }
+  void Stop(pid_t& Pid) {
+    if (Pid <= 0) return;
+    kill(-Pid, SIGTERM);
+    if (Reap(Pid, 5000) < 0) {
+      kill(-Pid, SIGKILL);
+      Reap(Pid, 5000);
+    }
+  }
+  fs::path Own(const std::string& Name) const { return Home / ".config" / "sourcelux" / Name; }
+  // The window's pixels in a band of its client area, 0x00RRGGBB.
+  std::vector<std::uint32_t> Band(unsigned long W, int Y, int H) {
+    XWindowAttributes A;
+    XGetWindowAttributes(Session->Dpy(), W, &A);
+    return Session->Grab(W, 0, Y, A.width, H);
+  }
+  int Width(unsigned long W) {
+    XWindowAttributes A;
+    XGetWindowAttributes(Session->Dpy(), W, &A);
+    return A.width;
+  }
+  static int Black(const std::vector<std::uint32_t>& Px) {
+    int N = 0;
+    for (std::uint32_t P : Px) N += (P & 0xFFFFFF) == 0;
+    return N;
+  }
+  void Chord(unsigned long Modifier, unsigned long Key) {
+    Session->Key(Modifier, true);
+    Session->Tap(Key);
+    Session->Key(Modifier, false);
+  }
+  void ClickInside(unsigned long W) {
+    Window Child;
+    int Rx = 0, Ry = 0;
+    XTranslateCoordinates(Session->Dpy(), W, DefaultRootWindow(Session->Dpy()), Width(W) / 4, 200, &Rx, &Ry, &Child);
+    Session->Click(Rx, Ry);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the program takes the focus
+  }
+  // A second start brings the first copy's window back and ends.
+  void BringBackBySecondStart(unsigned long W) {
+    pid_t Second = Start({}, Scratch / "second.log");
+    EXPECT_EQ(Reap(Second, 30000), 0) << sxtest::ReadFile(Scratch / "second.log");
+    Stop(Second);
+    EXPECT_TRUE(WaitFor([&] { return Session->Viewable(W); }, 15000)) << "the window is back";
+  }
+
+  TX11Session* Session = nullptr;
+  sxtest::TScratchDir Scratch{"x11-installed"};
+  fs::path Prefix, Home, Runtime;
+  std::string Document;
+  bool AsNobody = false;
+  pid_t First = -1, Again = -1;
+};
+}  // namespace
+
+TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTheBarsAgain) {
+  // Laid out as a Linux program, without the developers' script.
+  EXPECT_TRUE(fs::is_symlink(Prefix / "bin" / "sourcelux"));
+  EXPECT_TRUE(fs::exists(Prefix / "lib" / "sourcelux" / "data" / "tidy"));
+  EXPECT_TRUE(fs::exists(Prefix / "share" / "applications" / "sourcelux.desktop"));
+  EXPECT_TRUE(fs::exists(Prefix / "share" / "icons" / "hicolor" / "32x32" / "apps" / "sourcelux.png"));
+  EXPECT_FALSE(fs::exists(Prefix / "lib" / "sourcelux" / "resources" / "draw_resources.py"));
+  const std::string Title = "Sourcelux v1.0.0 - [" + Document + "]";
+
+  // "x Convert FILE" converts to the default format, HTML: the tidied page
+  // is the user's, the install stays as it was.
+  First = Start({"x", "Convert", Document}, Scratch / "first.log");
+  unsigned long W = 0;
+  ASSERT_TRUE(WaitFor([&] { return (W = Session->FindWindow(Title)) != 0 && Session->Viewable(W); }, 90000))
+      << sxtest::ReadFile(Scratch / "first.log");
+  EXPECT_TRUE(WaitFor([&] { return sxtest::ReadFile(Own("tdy.html")).find("</html>") != std::string::npos; }, 60000))
+      << "the page is in the user's folder";
+  EXPECT_FALSE(fs::exists(Prefix / "lib" / "sourcelux" / "data" / "tdy.html"));
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the output editor shows the page
+  const std::vector<std::uint32_t> Bars = Band(W, 0, 90);
+  ASSERT_FALSE(Bars.empty());
+  WritePng("app-x11-installed.png", Width(W), 90, Bars.data());
+
+  // Esc (Minimize To SystemTray) with a tray host there: into the tray.
+  if (Session->HasTray()) {
+    ClickInside(W);
+    Session->Tap(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !Session->Viewable(W); }, 15000)) << "in the tray";
+    BringBackBySecondStart(W);
+  }
+  // The window manager's minimize, then back: the client area is painted,
+  // not left black.
+  XIconifyWindow(Session->Dpy(), W, DefaultScreen(Session->Dpy()));
+  XFlush(Session->Dpy());
+  EXPECT_TRUE(WaitFor([&] { return !Session->Viewable(W); }, 15000)) << "minimized";
+  BringBackBySecondStart(W);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const std::vector<std::uint32_t> After = Band(W, 0, 90);
+  EXPECT_LT(Black(After), int(After.size()) / 4) << "the restored window is painted";
+
+  // Exit (Alt+X): the layout is the user's.
+  ClickInside(W);
+  Chord(XK_Alt_L, XK_x);
+  EXPECT_EQ(Reap(First, 30000), 0) << sxtest::ReadFile(Scratch / "first.log");
+  EXPECT_TRUE(fs::exists(Own("Layout.ini")));
+  EXPECT_FALSE(fs::exists(Prefix / "lib" / "sourcelux" / "data" / "Layout.ini"));
+
+  // The next start shows the bars where they were: the same pixels.
+  Again = Start({"x", "Convert", Document}, Scratch / "again.log");
+  unsigned long W2 = 0;
+  ASSERT_TRUE(WaitFor([&] { return (W2 = Session->FindWindow(Title)) != 0 && Session->Viewable(W2); }, 90000))
+      << sxtest::ReadFile(Scratch / "again.log");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const std::vector<std::uint32_t> BarsAgain = Band(W2, 0, 90);
+  WritePng("app-x11-installed-again.png", Width(W2), 90, BarsAgain.data());
+  ASSERT_EQ(BarsAgain.size(), Bars.size());
+  int Different = 0;
+  for (std::size_t I = 0; I < Bars.size(); ++I) Different += Bars[I] != BarsAgain[I];
+  EXPECT_LT(Different, int(Bars.size()) / 100) << "the menu and toolbars as they were";
+  Chord(XK_Alt_L, XK_x);
+  EXPECT_EQ(Reap(Again, 30000), 0);
+}
