@@ -16,6 +16,7 @@
 #include "bars/windows/dxBarWindows.h"
 #include "controls/tabs/cxPC.h"
 #include "controls/navpanels/JzNavBar.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/Panels.h"
 #include "platform/forms/Screen.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include "export/image/RasterSupport.h"
 #include "export/svg/SvgEngine.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/Metafile.h"
@@ -310,9 +311,17 @@ TEST(TgtSVGEngine, OnlyJpegAndPngAreImageFormats) {
   EXPECT_TRUE(E.ValidateOutputImageFormat(ifPNG, Message));
   EXPECT_FALSE(E.ValidateOutputImageFormat(ifBMP, Message));
   EXPECT_EQ(Message, SSVGImageFormats);
-  // The image settings ask the engine and keep their format on a refusal.
+  // The image settings ask the engine; a refusal shows the engine's
+  // message in an error box and keeps the format.
+  TDialogScript Script;
+  Script.Then(mrOk);
   E.GetImageSettings()->SetOutputImageFormat(ifBMP);
   EXPECT_EQ(E.GetImageSettings()->GetOutputImageFormat(), ifJPEG);
+  ASSERT_EQ(Script.Asked().size(), 1u);
+  EXPECT_EQ(Script.Asked()[0].Kind, "MessageDlg");
+  EXPECT_EQ(Script.Asked()[0].Caption, "Error");
+  EXPECT_EQ(Script.Asked()[0].Text, SSVGImageFormats);
   E.GetImageSettings()->SetOutputImageFormat(ifPNG);
   EXPECT_EQ(E.GetImageSettings()->GetOutputImageFormat(), ifPNG);
+  EXPECT_EQ(Script.Asked().size(), 1u) << "an accepted format asks nothing";
 }
