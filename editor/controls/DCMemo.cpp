@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "editor/dialogs/PrintDialogs.h"
+#include "editor/text/SearchUi.h"
 #include "editor/exchange/DCHTMLExporter.h"
 #include "editor/exchange/DCRTFExporter.h"
 #include "editor/exchange/DCRtfImporter.h"
@@ -786,3 +788,16 @@ void TDCMemo::Published(TPublished<TDCMemo>& P) {
   P.Property("OnTemplateInsert", &TDCMemo::OnTemplateInsert, &TDCMemo::OnTemplateInsert);
   P.Property("OnVerticalScroll", &TDCMemo::OnVerticalScroll, &TDCMemo::OnVerticalScroll);
 }
+
+// --- print forms
+
+namespace {
+TForm* CreateMemoDialog(TCustomDCMemo* Memo, const char* ClassName) {
+  TForm* Form = CreateEditorDialog(ClassName);
+  if (Form && Memo->OnCreateDialog.Assigned()) Memo->OnCreateDialog(Memo, Form);
+  return Form;
+}
+}  // namespace
+
+TForm* TCustomDCMemo::CreatePrintDialog() { return CreateMemoDialog(this, MemoPrintFormClass); }
+TForm* TCustomDCMemo::CreatePrintProgress() { return CreateMemoDialog(this, MemoPrintProgressClass); }

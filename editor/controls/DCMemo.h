@@ -25,6 +25,7 @@
 #include "editor/view/DCControl.h"
 #include "platform/forms/Controls.h"
 
+class TForm;
 class TPopupHint;
 class TDCPopupList;
 class TMemoPostionStore;
@@ -377,6 +378,14 @@ public:
   bool HitCollapseButton(Integer X, Integer Y, Integer& Line);
   void StopTracking();
   void CancelTracking();
+
+  // --- Print forms (DCMemo.cpp) ------------------------------------------------
+  // The print options form and the progress box, made by their class names
+  // (a program may register its own forms under them) and owned by the
+  // application; OnCreateDialog sees each before it is returned. The caller
+  // frees the form.
+  virtual TForm* CreatePrintDialog();
+  virtual TForm* CreatePrintProgress();
 
   // --- Completion list and hint popup (DCMemoPopups.cpp) -----------------------
   TStrings* GetHintList() const;

@@ -325,3 +325,30 @@ TEST(TgtSVGEngine, OnlyJpegAndPngAreImageFormats) {
   EXPECT_EQ(E.GetImageSettings()->GetOutputImageFormat(), ifPNG);
   EXPECT_EQ(Script.Asked().size(), 1u) << "an accepted format asks nothing";
 }
+
+// A shape's outline: the pen's colour and width, and the dash pattern of
+// its style; a clear pen draws none.
+TEST(TgtSVGEngine, StrokesCarryThePensWidthAndDashes) {
+  struct TCase { TPenStyle Style; Integer Width; const char* Want; };
+  const TCase Cases[] = {
+      {psSolid, 3, "style=\"stroke:#FF0000; stroke-width:3;\""},
+      {psSolid, 1, "style=\"stroke:#FF0000; stroke-width:1;\""},
+      {psDash, 2, "style=\"stroke:#FF0000; stroke-width:2; stroke-dasharray: 3mm,1mm;\""},
+      {psDot, 1, "style=\"stroke:#FF0000; stroke-width:1; stroke-dasharray: 1mm,1mm;\""},
+      {psClear, 4, nullptr},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Want ? C.Want : "clear");
+    const std::string Dir = OutDir("svgstroke");
+    auto E = MakeSvg(Dir + "s");
+    E->BeginDoc();
+    E->GetPen()->SetColor(clRed);
+    E->GetPen()->SetStyle(C.Style);
+    E->GetPen()->SetWidth(C.Width);
+    E->Rectangle(false, 10, 10, 50, 50);
+    E->EndDoc();
+    const std::string S = ReadFile(Dir + "s1.svg");
+    if (C.Want) EXPECT_NE(S.find(C.Want), std::string::npos) << S;
+    else EXPECT_EQ(S.find("stroke-width"), std::string::npos) << S;
+  }
+}
