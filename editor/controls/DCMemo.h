@@ -405,6 +405,9 @@ public:
   void ShowCompletionList(TStrings* Strings);
   void ClosePopupList();
   void StopHintTimer();
+  // Shows Text in the popup hint at a screen point; AutoHide hides it at the
+  // next key or click.
+  void ShowPopupHint(const AnsiString& Text, TPoint ScreenPoint, bool AutoHide);
   void HidePopupHint();
   void ShowCodeTemplatePopup();
   void InsertCodeTemplate(TObject* Sender, Integer Index);
