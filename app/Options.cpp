@@ -191,9 +191,9 @@ void TOptionsDlg::SaveSettings() {
     const AnsiString& Stored = FStoredShortCuts[I];
     // The stored text while it still gives the item's shortcut: its own
     // spelling, and a text naming no key stays rather than turning ''.
-    const AnsiString Text = !Stored.empty() && TextToShortCut(Stored) == Item->GetShortCut()
-                                ? Stored
-                                : ShortCutToText(Item->GetShortCut());
+    // An item given a key with Assign writes that key, also none.
+    const bool Kept = !FAssignedItems.count(I) && !Stored.empty() && TextToShortCut(Stored) == Item->GetShortCut();
+    const AnsiString Text = Kept ? Stored : ShortCutToText(Item->GetShortCut());
     Texts.Add(Item->GetName() + "=" + Text);
   }
   WriteConvertShortCutTexts(Texts);
@@ -219,6 +219,7 @@ void TOptionsDlg::AssignHKBtnClick(TObject*) {
     return;
   }
   Item->SetShortCut(Key);
+  FAssignedItems.insert(ListBox1->GetItemIndex());
   FFormatKey = {"", Key, false};
 }
 

@@ -15,6 +15,7 @@
 // library's shortcut text.
 #pragma once
 #include <map>
+#include <set>
 #include "platform/forms/Forms.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/rtl/ShortCuts.h"
@@ -115,4 +116,5 @@ private:
   TStoredKey FIndentKey, FConvertKey, FActivationKey;  // HotKey1, HotKey2, HotKey3
   TStoredKey FFormatKey;                                // HotKey4, for the selected format
   std::map<Integer, AnsiString> FStoredShortCuts;       // convert item index -> its text in "HotKeys.ini"
+  std::set<Integer> FAssignedItems;                     // convert items given a shortcut with Assign
 };

@@ -84,7 +84,7 @@ TCustomForm* CreateFormOfClass(TClass FormClass) {
 TCustomForm* GetOwnerForm(TComponent* Component) {
   if (auto* Control = dynamic_cast<TControl*>(Component))
     if (TCustomForm* Form = GetParentForm(Control)) return Form;
-  for (TComponent* C = Component ? Component->GetOwner() : nullptr; C; C = C->GetOwner())
+  for (TComponent* C = Component ? Component->Owner() : nullptr; C; C = C->Owner())
     if (auto* Form = dynamic_cast<TCustomForm*>(C)) return Form;
   return nullptr;
 }

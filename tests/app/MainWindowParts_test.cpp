@@ -134,32 +134,25 @@ TEST_F(MainWindowPartsTest, ARefusedHotKeyChangeLeavesNoKeyUntilTheNextOne) {
   // Another window holds Ctrl+Alt+F10.
   TForm Other(nullptr);
   ASSERT_TRUE(RegisterHotKey(Other.Handle(), 7, MOD_CONTROL | MOD_ALT, VK_F10));
-  auto Shows = [&](WORD Key) {
-    Main->MinimizeToSystemTrayClick(nullptr);
-    Pump();
-    Press({VK_CONTROL, VK_MENU}, Key);
-    const bool Shown = InFront();
-    if (!Shown) {
-      ShowWindow(Main->Handle(), SW_SHOW);
-      Pump();
-    }
-    return Shown;
-  };
-  struct TCase { const char* Text; bool Registered; std::vector<std::pair<WORD, bool>> Presses; };
-  const TCase Cases[] = {
-      {"Ctrl+Alt+F10", false, {{VK_F9, false}, {VK_F10, false}}},
-      {"Ctrl+Alt+F11", true, {{VK_F9, false}, {VK_F11, true}}},
-  };
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Text);
-    {
-      TOptionsDlg Dialog(Main);
-      Dialog.HotKey3->SetHotKey(TShortCut(TextToHotKey(C.Text, true)));
-      ASSERT_TRUE(Dialog.ApplyAndSave());
-    }
-    EXPECT_EQ(Main->FActivationHotKeyId != 0, C.Registered);
-    for (const auto& [Key, Shown] : C.Presses) EXPECT_EQ(Shows(Key), Shown) << "key " << Key;
+  {
+    TOptionsDlg Dialog(Main);
+    Dialog.HotKey3->SetHotKey(TShortCut(TextToHotKey("Ctrl+Alt+F10", true)));
+    ASSERT_TRUE(Dialog.ApplyAndSave());
   }
+  EXPECT_EQ(Main->FActivationHotKeyId, 0) << "refused";
+  // The old key went with it: another window can take it now.
+  EXPECT_TRUE(RegisterHotKey(Other.Handle(), 8, MOD_CONTROL | MOD_ALT, VK_F9)) << "Ctrl+Alt+F9 is free again";
+  UnregisterHotKey(Other.Handle(), 8);
+  {
+    TOptionsDlg Dialog(Main);
+    Dialog.HotKey3->SetHotKey(TShortCut(TextToHotKey("Ctrl+Alt+F11", true)));
+    ASSERT_TRUE(Dialog.ApplyAndSave());
+  }
+  EXPECT_NE(Main->FActivationHotKeyId, 0) << "the next key is registered at once";
+  Main->MinimizeToSystemTrayClick(nullptr);
+  Pump();
+  Press({VK_CONTROL, VK_MENU}, VK_F11);
+  EXPECT_TRUE(InFront());
   UnregisterHotKey(Other.Handle(), 7);
 }
 

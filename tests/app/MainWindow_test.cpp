@@ -197,6 +197,24 @@ TEST_F(MainWindowTest, ConvertsAnOpenedDocumentIntoEachFormat) {
   EXPECT_EQ(ReaderComplaint("html", Page), "");
 }
 
+// The single document reaches the engines as its plain lines: the words
+// arrive, the imported bold does not (the batch road keeps it, see the
+// batch test). The intermediate file is gone afterwards.
+TEST_F(MainWindowTest, TheSingleDocumentEngineRoadRendersThePlainLines) {
+  CreateMainWindow();
+  const std::string Doc = Out / "bold.rtf";
+  { std::ofstream(Doc) << "{\\rtf1\\ansi {\\b Heavy} words.\\par}"; }
+  Main->LoadDocument(Doc);
+  TDialogScript Script;
+  Script.ThenFile(Out / "bold.pdf");
+  Click("ConvertToPDF");
+  const std::string Pdf = Out / "bold.pdf";
+  ASSERT_TRUE(fs::exists(Pdf));
+  EXPECT_NE(RunCommand("pdftotext " + sxtest::ShellQuote(Pdf) + " -").find("Heavy words."), std::string::npos);
+  EXPECT_EQ(RunCommand("pdffonts " + sxtest::ShellQuote(Pdf)).find(",Bold"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Dir.Data("Printer/print.rtf")));
+}
+
 // Without its tidier the HTML road says so at once instead of waiting for
 // a report that never comes.
 TEST_F(MainWindowTest, HtmlRoadWithoutTheTidierFailsClearly) {

@@ -12,6 +12,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/FormLoader.h"
 #include "platform/forms/Panels.h"
+#include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/ClassRegistry.h"
 
 namespace {

@@ -332,6 +332,8 @@ TEST(TCustomDCMemo, DefaultKeyMappingBindsItsTable) {
     EXPECT_TRUE(Go == Bound(M, D, 0, 2));
     EXPECT_TRUE(Toggle == Bound(M, D, 0, 1));
     EXPECT_FALSE(Go == Toggle);
-    if (D > '0') EXPECT_FALSE(Go == Bound(M, D - 1, Ct)) << "each digit its own bookmark";
+    if (D > '0') {
+      EXPECT_FALSE(Go == Bound(M, Word(D - 1), Ct)) << "each digit its own bookmark";
+    }
   }
 }

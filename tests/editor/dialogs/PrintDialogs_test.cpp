@@ -121,7 +121,7 @@ TEST_F(PrintDialogs, TheEditorMakesThePrintFormsByClassNameAndTellsOnCreateDialo
   std::unique_ptr<TForm> Progress(Memo.CreatePrintProgress());
   EXPECT_NE(dynamic_cast<TMemoPrintForm*>(Options.get()), nullptr);
   EXPECT_NE(dynamic_cast<TMemoPrintProgress*>(Progress.get()), nullptr);
-  EXPECT_EQ(Options->GetOwner(), Application);
+  EXPECT_EQ(Options->Owner(), Application);
   ASSERT_EQ(Seen.Calls.size(), 2u);
   EXPECT_EQ(Seen.Calls[0], (std::pair<TObject*, TCustomForm*>{&Memo, Options.get()}));
   EXPECT_EQ(Seen.Calls[1], (std::pair<TObject*, TCustomForm*>{&Memo, Progress.get()}));

@@ -93,7 +93,7 @@ TEST(ControlHelpers, FormHelpersFindAndMakeForms) {
   std::unique_ptr<TCustomForm> Made(CreateFormOfClass(TButton::StaticClass()));
   ASSERT_NE(Made, nullptr) << "no form class: a plain form";
   EXPECT_EQ(Made->ClassType(), TForm::StaticClass());
-  EXPECT_EQ(Made->GetOwner(), nullptr);
+  EXPECT_EQ(Made->Owner(), nullptr);
 
   TForm Form(nullptr);
   auto* Placed = new TButton(&Form);
