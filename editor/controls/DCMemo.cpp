@@ -12,6 +12,7 @@
 #include "editor/options/GutterBackground.h"
 #include "editor/view/GutterImages.h"
 #include "editor/options/MemoEnvOptions.h"
+#include "platform/forms/ControlProps_p.h"
 #include "platform/forms/Menus.h"
 #include "editor/view/KeyMappings.h"
 #include "editor/view/PopupHint.h"
@@ -674,6 +675,8 @@ void TDCMemo::Published(TPublished<TDCMemo>& P) {
   P.Property("DragKind", &TDCMemo::GetDragKind, &TDCMemo::SetDragKind).Default(dkDrag);
   P.Property("DragMode", &TDCMemo::GetDragMode, &TDCMemo::SetDragMode).Default(dmManual);
   P.Property("ParentCtl3D", &TDCMemo::GetParentCtl3D, &TDCMemo::SetParentCtl3D).Default(true);
+  SX_PUBLISH_BIDI(TDCMemo);
+  SX_PUBLISH_PARENT_BIDI(TDCMemo);
   P.Property("PopupMenu", &TDCMemo::GetPopupMenu, &TDCMemo::SetPopupMenu);
   // The class library's events the editor passes on.
   P.Property("OnClick", &TDCMemo::OnClick, &TDCMemo::OnClick);

@@ -337,3 +337,15 @@ TEST(TCustomDCMemo, DefaultKeyMappingBindsItsTable) {
     }
   }
 }
+
+// The text direction is published: a memo following its parent writes
+// neither property; one given its own mode writes both.
+TEST(TCustomDCMemo, BiDiModeIsPublishedAndWrittenOnlyWhenItsOwn) {
+  TDCMemo M(nullptr);
+  M.SetName("Memo");
+  EXPECT_EQ(ComponentToText(&M).find("BiDiMode"), AnsiString::npos);
+  M.SetBiDiMode(bdRightToLeft);
+  const AnsiString Text = ComponentToText(&M);
+  EXPECT_NE(Text.find("BiDiMode = bdRightToLeft"), AnsiString::npos) << Text;
+  EXPECT_NE(Text.find("ParentBiDiMode = False"), AnsiString::npos) << Text;
+}
