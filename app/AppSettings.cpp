@@ -65,6 +65,13 @@ void WriteGeneralOptions(const TGeneralOptions& O) {
   if (!O.DefaultConfig.empty()) Ini.WriteString(General, "Default Config", O.DefaultConfig);
 }
 
+void WritePdfPageSizeTexts(const AnsiString& Width, const AnsiString& Height) {
+  EnsureFolderOf(OptionsFileName());
+  TIniFile Ini(OptionsFileName());
+  Ini.WriteString(General, "PDF Page Width", Width);
+  Ini.WriteString(General, "PDF Page Height", Height);
+}
+
 AnsiString ReadConvertShortCutText(const AnsiString& ItemName) {
   if (ItemName.empty() || !FileExists(HotKeysFileName())) return "";
   TIniFile Ini(HotKeysFileName());

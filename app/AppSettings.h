@@ -46,6 +46,10 @@ TGeneralOptions ReadGeneralOptions();
 // Writes every value of "General" (other sections and keys stay).
 void WriteGeneralOptions(const TGeneralOptions& Options);
 
+// The two page sizes as the options dialog's edits hold them, written as
+// typed: a text ReadGeneralOptions cannot read gives the default there.
+void WritePdfPageSizeTexts(const AnsiString& Width, const AnsiString& Height);
+
 // A page-size text as the dialog's edit holds it: true with the value when
 // it is a whole number from MinPdfPageSize to MaxPdfPageSize.
 bool ParsePdfPageSize(const AnsiString& Text, Integer& Value);

@@ -2,8 +2,9 @@
 // responsive: the program's messages are pumped between short waits, the
 // child's output is drained (kept up to a bound, the rest read and
 // dropped, so the child never blocks on a full pipe), its standard input is
-// empty, and a child that outlives its time limit is ended. The caller
-// learns how the run ended and reports what matters to it.
+// empty, and a child that outlives its time limit is ended: left running,
+// a late tidier would rewrite "tdy.html" under the next conversion. The
+// caller learns how the run ended and reports what matters to it.
 #pragma once
 #include <cstddef>
 #include "platform/rtl/Types.h"

@@ -119,91 +119,96 @@ void TOptionsDlg::FormCreate(TObject*) {
 }
 
 void TOptionsDlg::OKBtnClick(TObject*) {
-  if (ApplyAndSave()) SetModalResult(mrOk);
+  if (!TypedHotKeysKeepTheirNames()) return;
+  // As the OK button's own result: the dialog closes with OK also when a
+  // file could not be written (the error has been shown by then).
+  SetModalResult(mrOk);
+  ApplyAndSave();
 }
 
-bool TOptionsDlg::ApplyAndSave() {
-  auto Refuse = [this](const AnsiString& Text) {
-    Application->MessageBox(Text, "Options", MB_OK | MB_ICONWARNING);
-    cxPageControl->SetActivePageNo(1);
-    return false;
-  };
-  TGeneralOptions O = ReadGeneralOptions();
-  struct TSize { TEdit* Edit; Integer* Value; const char* What; };
-  for (const TSize& S : {TSize{Edit_Width, &O.PdfPageWidth, "PDF Page Width"},
-                         TSize{Edit_Height, &O.PdfPageHeight, "PDF Page Height"}}) {
-    if (!ParsePdfPageSize(S.Edit->GetText(), *S.Value))
-      return Refuse(AnsiString(S.What) + " must be a whole number from " + IntToStr(MinPdfPageSize) + " to " +
-                    IntToStr(MaxPdfPageSize) + ".");
-  }
-  struct TKey { THotKey* Control; const TStoredKey* Stored; AnsiString* Text; const char* What; };
-  for (const TKey& K : {TKey{HotKey3, &FActivationKey, &O.ActivationHotKey, "Activation HotKey"},
-                        TKey{HotKey2, &FConvertKey, &O.ConvertHotKey, "Convert Clipboard HotKey"},
-                        TKey{HotKey1, &FIndentKey, &O.IndentHotKey, "Indent Clipboard HotKey"}}) {
-    *K.Text = GlobalHotKeyText(K.Control, *K.Stored);
+bool TOptionsDlg::TypedHotKeysKeepTheirNames() {
+  struct TKey { THotKey* Control; const TStoredKey* Stored; const char* What; };
+  for (const TKey& K : {TKey{HotKey3, &FActivationKey, "Activation HotKey"},
+                        TKey{HotKey2, &FConvertKey, "Convert Clipboard HotKey"},
+                        TKey{HotKey1, &FIndentKey, "Indent Clipboard HotKey"}}) {
     // A typed key whose name reads back as another key, or as none (keys
     // without a name, names two keys share), would be registered wrongly
     // at the next start.
     const TShortCut Typed = K.Control->GetHotKey();
-    if (Edited(K.Control, *K.Stored) && TextToHotKey(*K.Text, true) != ((Typed & 0xFF) ? Typed : 0u))
-      return Refuse("The key typed for " + AnsiString(K.What) +
-                    " cannot be kept in the settings: its name stands for another key. Please type another key.");
-  }
-  O.StartMinimized = cbMinimized->GetChecked();
-  O.ShowSetupDialog = cbSetupDialog->GetChecked();
-  O.OpenAfterExport = cbOpenAfterExport->GetChecked();
-  if (cbDefaultExportFormat->GetItemIndex() >= 0) O.DefaultExportFormat = cbDefaultExportFormat->GetItemIndex();
-  try {
-    WriteConfigList(*ListBox->GetItems());
-    WriteGeneralOptions(O);
-    TStringList Texts;
-    for (Integer I = 0; FMain && I < FMain->dxBarGroup_Convert->GetCount(); ++I) {
-      TdxBarItem* Item = ConvertItem(FMain, I);
-      if (!Item || Item->GetName().empty()) continue;
-      const auto Pending = FAssigned.find(I);
-      const AnsiString& Stored = FStoredShortCuts[I];
-      AnsiString Text;
-      if (Pending != FAssigned.end()) Text = ShortCutToText(Pending->second);
-      // The stored text while it still gives the item's shortcut: its own
-      // spelling, and a text naming no key stays rather than turning ''.
-      else if (!Stored.empty() && TextToShortCut(Stored) == Item->GetShortCut()) Text = Stored;
-      else Text = ShortCutToText(Item->GetShortCut());
-      Texts.Add(Item->GetName() + "=" + Text);
+    if (Edited(K.Control, *K.Stored) &&
+        TextToHotKey(GlobalHotKeyText(K.Control, *K.Stored), true) != ((Typed & 0xFF) ? Typed : 0u)) {
+      Application->MessageBox("The key typed for " + AnsiString(K.What) +
+                                  " cannot be kept in the settings: its name stands for another key. Please type "
+                                  "another key.",
+                              "Options", MB_OK | MB_ICONWARNING);
+      cxPageControl->SetActivePageNo(1);
+      return false;
     }
-    WriteConvertShortCutTexts(Texts);
+  }
+  return true;
+}
+
+bool TOptionsDlg::ApplyAndSave() {
+  if (!TypedHotKeysKeepTheirNames()) return false;
+  try {
+    SaveSettings();
   } catch (const Exception& E) {
     Application->ShowException(E);
     return false;
   }
-  // Only now that everything is stored do the keys change: the global hot
-  // keys (activation, indent, convert; a refused one keeps the old) and
-  // the assigned shortcuts.
+  return true;
+}
+
+void TOptionsDlg::SaveSettings() {
+  // 1. The configuration list, also into the window's hidden list.
+  WriteConfigList(*ListBox->GetItems());
+  if (auto* Configs = FMain ? dynamic_cast<TdxBarListItem*>(FMain->Item("IndentConfigurations")) : nullptr)
+    Configs->Items()->Assign(ListBox->GetItems());
+  // 2. "Options.ini", the page sizes as typed.
+  TGeneralOptions O = ReadGeneralOptions();
+  O.StartMinimized = cbMinimized->GetChecked();
+  O.IndentHotKey = GlobalHotKeyText(HotKey1, FIndentKey);
+  O.ConvertHotKey = GlobalHotKeyText(HotKey2, FConvertKey);
+  O.ActivationHotKey = GlobalHotKeyText(HotKey3, FActivationKey);
+  O.ShowSetupDialog = cbSetupDialog->GetChecked();
+  O.OpenAfterExport = cbOpenAfterExport->GetChecked();
+  if (cbDefaultExportFormat->GetItemIndex() >= 0) O.DefaultExportFormat = cbDefaultExportFormat->GetItemIndex();
+  WriteGeneralOptions(O);
+  WritePdfPageSizeTexts(Edit_Width->GetText(), Edit_Height->GetText());
+  // 3. The global hot keys change at once: activation, indent, convert. A
+  // combination the window system refuses leaves that hot key inactive
+  // until the next start.
   if (FMain && FMain->HotKeyManager) {
     FMain->FActivationHotKeyId = FMain->ReplaceGlobalHotKey(FMain->FActivationHotKeyId, TextToHotKey(O.ActivationHotKey, true));
     FMain->FIndentHotKeyId = FMain->ReplaceGlobalHotKey(FMain->FIndentHotKeyId, TextToHotKey(O.IndentHotKey, true));
     FMain->FConvertHotKeyId = FMain->ReplaceGlobalHotKey(FMain->FConvertHotKeyId, TextToHotKey(O.ConvertHotKey, true));
   }
-  for (const auto& [Index, Key] : FAssigned)
-    if (TdxBarItem* Item = ConvertItem(FMain, Index)) Item->SetShortCut(Key);
-  FAssigned.clear();
-  // The window's list of configurations shows what was stored.
-  if (auto* Configs = FMain ? dynamic_cast<TdxBarListItem*>(FMain->Item("IndentConfigurations")) : nullptr)
-    Configs->Items()->Assign(ListBox->GetItems());
-  return true;
+  // 4. "HotKeys.ini": every convert item's shortcut, in group order.
+  TStringList Texts;
+  for (Integer I = 0; FMain && I < FMain->dxBarGroup_Convert->GetCount(); ++I) {
+    TdxBarItem* Item = ConvertItem(FMain, I);
+    if (!Item || Item->GetName().empty()) continue;
+    const AnsiString& Stored = FStoredShortCuts[I];
+    // The stored text while it still gives the item's shortcut: its own
+    // spelling, and a text naming no key stays rather than turning ''.
+    // An item given a key with Assign writes that key, also none.
+    const bool Kept = !FAssignedItems.count(I) && !Stored.empty() && TextToShortCut(Stored) == Item->GetShortCut();
+    const AnsiString Text = Kept ? Stored : ShortCutToText(Item->GetShortCut());
+    Texts.Add(Item->GetName() + "=" + Text);
+  }
+  WriteConvertShortCutTexts(Texts);
 }
 
 void TOptionsDlg::ListBox1Change(TObject*) {
-  const Integer I = ListBox1->GetItemIndex();
-  TdxBarItem* Item = ConvertItem(FMain, I);
+  TdxBarItem* Item = ConvertItem(FMain, ListBox1->GetItemIndex());
   if (!Item) return;
-  const auto Pending = FAssigned.find(I);
-  FFormatKey = {"", Pending != FAssigned.end() ? Pending->second : Item->GetShortCut(), false};
+  FFormatKey = {"", Item->GetShortCut(), false};
   HotKey4->SetHotKey(FFormatKey.Shown);
 }
 
 void TOptionsDlg::AssignHKBtnClick(TObject*) {
-  const Integer I = ListBox1->GetItemIndex();
-  if (!ConvertItem(FMain, I)) return;
+  TdxBarItem* Item = ConvertItem(FMain, ListBox1->GetItemIndex());
+  if (!Item) return;
   // Assign with the key as shown changes nothing: a stored text the
   // control shows as none is not cleared by it.
   if (!Edited(HotKey4, FFormatKey)) return;
@@ -213,7 +218,8 @@ void TOptionsDlg::AssignHKBtnClick(TObject*) {
                             "Options", MB_OK | MB_ICONWARNING);
     return;
   }
-  FAssigned[I] = Key;
+  Item->SetShortCut(Key);
+  FAssignedItems.insert(ListBox1->GetItemIndex());
   FFormatKey = {"", Key, false};
 }
 

@@ -1,9 +1,10 @@
 // Options.h — the options dialog: shows "Options.ini" and "HotKeys.ini"
 // (and the hidden configuration list), and OK writes them and applies the
-// shortcuts and hot keys at once. Nothing is applied before OK: a shortcut
-// given with Assign waits in the dialog, and Cancel drops it. A value that
-// cannot be stored (a page size that is no number in range) or a file that
-// cannot be written keeps the dialog open with the reason.
+// hot keys at once. Assign gives a convert item its shortcut at once; it
+// stays also after Cancel and reaches "HotKeys.ini" with a later OK. Page
+// sizes are written as typed (readers take 600 and 800 for texts they
+// cannot read). A file that cannot be written is reported, the steps after
+// it do not run, and the dialog closes all the same.
 //
 // The hot-key controls hold a shortcut value, the files hold texts. A key
 // the user leaves alone keeps its stored text as it was, also one that the
@@ -14,6 +15,7 @@
 // library's shortcut text.
 #pragma once
 #include <map>
+#include <set>
 #include "platform/forms/Forms.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/rtl/ShortCuts.h"
@@ -86,8 +88,8 @@ public:
   void CopyBtnClick(TObject* Sender);
   void DeleteBtnClick(TObject* Sender);
 
-  // OK's work; false (with the reason shown) when something could not be
-  // stored. The dialog closes with OK only after true.
+  // OK's work; false (with the reason shown) when a typed hot key cannot
+  // be kept (the dialog then stays open) or a file could not be written.
   bool ApplyAndSave();
 
 private:
@@ -105,10 +107,14 @@ private:
   void ShowGlobalHotKey(THotKey* Control, TStoredKey& Stored, const AnsiString& Text);
   AnsiString GlobalHotKeyText(const THotKey* Control, const TStoredKey& Stored) const;
   void HotKeyChange(TObject* Sender);
+  // False, with the reason shown, when a typed global hot key would read
+  // back from its text as another key or as none.
+  bool TypedHotKeysKeepTheirNames();
+  void SaveSettings();
 
   TMainForm* FMain = nullptr;
   TStoredKey FIndentKey, FConvertKey, FActivationKey;  // HotKey1, HotKey2, HotKey3
   TStoredKey FFormatKey;                                // HotKey4, for the selected format
   std::map<Integer, AnsiString> FStoredShortCuts;       // convert item index -> its text in "HotKeys.ini"
-  std::map<Integer, TShortCut> FAssigned;               // convert item index -> shortcut given with Assign
+  std::set<Integer> FAssignedItems;                     // convert items given a shortcut with Assign
 };

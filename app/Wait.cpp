@@ -55,16 +55,14 @@ void TWaitDlg::TimerTimer(TObject*) {
   try {
     ExportFiles();
   } catch (...) {
+    // The run ended at a file that failed; the application shows why. The
+    // dialog closes too: left open it would go on saying "Exporting
+    // Files..." over a run that no longer goes on.
     if (Screen) Screen->SetCursor(crDefault);
     SetModalResult(mrOk);
     throw;
   }
   if (Screen) Screen->SetCursor(crDefault);
-  if (!FFailures.empty() && Application) {
-    AnsiString Text = "These files could not be converted:";
-    for (const AnsiString& F : FFailures) Text += "\r\n" + F;
-    Application->MessageBox(Text, "Exporting Files...", MB_OK | MB_ICONWARNING);
-  }
   SetModalResult(mrOk);
 }
 
@@ -103,7 +101,6 @@ void TWaitDlg::ExportOne(const AnsiString& InputFile, const AnsiString& OutputFi
 
 void TWaitDlg::ExportFiles() {
   FWritten.clear();
-  FFailures.clear();
   if (!FMain) return;
   ShowSetupDialog = ReadGeneralOptions().ShowSetupDialog;
   OpenAfterCreate = false;
@@ -124,11 +121,7 @@ void TWaitDlg::ExportFiles() {
     if (!FileExists(Name)) continue;
     if (Stop) break;
     Label_File->SetCaption(Name);
-    try {
-      ExportOne(Name, OutputOf(Name));
-    } catch (const Exception& E) {
-      FFailures.push_back(Name + ": " + E.Message());
-    }
+    ExportOne(Name, OutputOf(Name));
     Label_Count->SetCaption(IntToStr(++Count));
     const int Pumps = Kind == bkPNG || Kind == bkJPG ? 4 : 1;
     for (int P = 0; P < Pumps; ++P)
@@ -141,12 +134,6 @@ void TWaitDlg::ExportFiles() {
       const AnsiString Out = OutputOf(Trim(List->GetStrings(I)));
       if (FileExists(Out)) Pages.push_back(Out);
     }
-    if (!Pages.empty()) {
-      try {
-        RunTidierOn(Pages);
-      } catch (const Exception& E) {
-        FFailures.push_back(E.Message());
-      }
-    }
+    if (!Pages.empty()) RunTidierOn(Pages);
   }
 }

@@ -2,8 +2,8 @@
 // list into one format, each output beside its input, from a one-shot
 // timer once the dialog is on screen; shows the current file and a
 // counter, stops after the current file on Stop, and closes itself when
-// done. A file that fails is reported with its reason at the end and the
-// batch goes on with the next one.
+// done. A file that fails ends the run there: its error is shown, the
+// files after it and the tidier's run are left out, and the dialog closes.
 #pragma once
 #include <vector>
 #include "platform/forms/Forms.h"
@@ -41,10 +41,8 @@ public:
   void CancelBtnClick(TObject* Sender);
   void ExportFiles();
 
-  // What the last run did: the outputs written and the files that failed
-  // ("name: reason").
+  // The outputs the last run wrote.
   const std::vector<AnsiString>& Written() const { return FWritten; }
-  const std::vector<AnsiString>& Failures() const { return FFailures; }
   // The extension of a kind's output (".html" … ".xls").
   static AnsiString KindExtension(Byte Kind);
 
@@ -54,5 +52,4 @@ private:
 
   TMainForm* FMain = nullptr;
   std::vector<AnsiString> FWritten;
-  std::vector<AnsiString> FFailures;
 };

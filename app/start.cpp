@@ -96,12 +96,10 @@ TLongStep::~TLongStep() {
 
 void TMainForm::SetBusy(bool Value) {
   FBusy += Value ? 1 : -1;
-  // The commands that start a conversion or replace what a conversion
-  // reads or writes; the rest (copy, find, the help) stay usable.
-  static const char* const Guarded[] = {
-      "ExportSingleFile", "OpenFile", "PasteFromClipBoard", "CloseThisFile", "SaveOutput", "Preview",
-      "AddFile", "DeleteFileBtn", "NewProject", "Options", "ExitBtn", "Paste", "Cut", "Undo", "Redo",
-      "Delete", "Replace"};
+  // The commands that start a conversion: a second one would write the
+  // intermediate files ("tdy.html", "err.txt", "Printer/print.rtf") under
+  // the running one.
+  static const char* const Guarded[] = {"ExportSingleFile", "SaveOutput", "Preview"};
   const bool Enable = FBusy == 0;
   for (const char* Name : Guarded)
     if (TdxBarItem* I = Item(Name)) I->SetEnabled(Enable);
@@ -111,7 +109,7 @@ void TMainForm::SetBusy(bool Value) {
 }
 
 void TMainForm::DCMemo1Enter(TObject*) {
-  if (dxBarGroup_Edit) dxBarGroup_Edit->SetEnabled(InputFocused() && !Busy());
+  if (dxBarGroup_Edit) dxBarGroup_Edit->SetEnabled(InputFocused());
 }
 
 // --- start-up
@@ -130,20 +128,23 @@ void TMainForm::FormCreate(TObject*) {
   dxBarGroup_Indent->SetVisible(ivNever);
   if (Application) Application->SetTitle(AppTitle);
   SetCaption(AppTitle);
-  // A missing or broken scheme is shown once; the window still opens and
-  // the rest of the start-up (hot keys, shortcuts, command line) runs.
+  cxPageControlChange(this);
+  // The layout step has run: the window may keep its layout at the end.
+  FCreated = true;
+  // A missing or broken scheme is shown once and ends the start-up here:
+  // the window opens, but without hot keys, convert shortcuts and the
+  // command line.
   try {
     LoadOutputScheme();
   } catch (const Exception& E) {
     if (Application) Application->ShowException(E);
+    return;
   }
-  cxPageControlChange(this);
   const TGeneralOptions Options = ReadGeneralOptions();
   if (Options.StartMinimized) SetWindowState(wsMinimized);
   RegisterGlobalHotKeys(Options);
   ApplyConvertShortCuts();
   Timer->SetEnabled(true);
-  FCreated = true;
 }
 
 void TMainForm::WireBars() {
@@ -170,19 +171,17 @@ Word TMainForm::ReplaceGlobalHotKey(Word Id, Cardinal NewHotKey) {
   const Cardinal OldValue = Id && Old != FHotKeyValues.end() ? Old->second : 0;
   if (Id && OldValue == NewHotKey) return Id;
   Word NewId = 0;
-  Cardinal Kept = NewHotKey;
   if (Id) {
+    // Refused (taken by another program, or no key): the old one is gone
+    // too, and the hot key stays inactive until the next start.
     FHotKeyValues.erase(Id);
     NewId = HotKeyManager->ChangeHotKey(Id, NewHotKey);
-    if (!NewId && OldValue) {
-      // Refused (taken by another program, or no key): the old one again.
-      NewId = HotKeyManager->AddHotKey(OldValue);
-      Kept = OldValue;
-    }
   } else {
+    // One that was never registered (its text named no key of this
+    // keyboard) is registered now, so the new key works at once.
     NewId = HotKeyManager->AddHotKey(NewHotKey);
   }
-  if (NewId) FHotKeyValues[NewId] = Kept;
+  if (NewId) FHotKeyValues[NewId] = NewHotKey;
   return NewId;
 }
 
@@ -285,7 +284,7 @@ void TMainForm::ExitBtnClick(TObject*) {
 
 void TMainForm::MRUListClick(TObject*) {
   auto* List = dynamic_cast<TdxBarMRUListItem*>(Item("MRUList"));
-  if (!List || Busy()) return;
+  if (!List) return;
   const Integer I = List->GetItemIndex();
   if (I < 0 || I >= List->Items()->GetCount()) return;
   const AnsiString Entry = List->Items()->GetStrings(I);
@@ -316,8 +315,6 @@ void TMainForm::ConfigureSourceCodeFormatterClick(TObject*) {}
 void TMainForm::EmailOutputClick(TObject*) {}
 
 void TMainForm::OptionsClick(TObject*) {
-  TLongStep Step(*this);
-  if (!Step.Active()) return;
   std::unique_ptr<TOptionsDlg> Dialog(new TOptionsDlg(this));
   Dialog->ShowModal();
 }

@@ -11,9 +11,10 @@
 // (single-document conversion), start_Batch.cpp (batch page and project
 // commands), start_Edit.cpp (edit commands).
 //
-// Long steps (a conversion, the batch, Close File's question) pump
-// messages; while one runs the commands that must not start meanwhile are
-// disabled and refuse to run (TLongStep).
+// Long steps (a conversion, the batch) pump messages; while one runs, the
+// commands that would start another conversion are disabled and refuse to
+// run (TLongStep): two conversions at once would write the same "tdy.html",
+// "err.txt" and "Printer/print.rtf". Every other command stays usable.
 #pragma once
 #include <array>
 #include <map>
@@ -147,9 +148,9 @@ public:
   // The global hot keys (Index: the id the hot-key manager gave).
   void HotKeyManagerHotKeyPressed(Cardinal HotKey, Word Index);
   // Replaces the global hot key registered under Id by NewHotKey: the id
-  // to keep. A combination the system refuses leaves the old key
-  // registered (its id comes back, perhaps a new one); an Id of 0 (a key
-  // that was never registered) registers NewHotKey.
+  // to keep. A combination the system refuses gives 0 and the old key is
+  // gone as well; an Id of 0 (a key that was never registered) registers
+  // NewHotKey.
   Word ReplaceGlobalHotKey(Word Id, Cardinal NewHotKey);
   // The command line: a token, an action and a file (ParamStr 1 to 3 when
   // the timer fires). Tests call it with their own arguments.
@@ -269,7 +270,7 @@ private:
 
   Integer FBusy = 0;
   bool FCurrentFileIsRtf = false;  // FCurrentFile held RTF when it was loaded
-  bool FCreated = false;  // FormCreate ran to its end
+  bool FCreated = false;  // FormCreate got past the layout
   std::array<std::unique_ptr<TgtCustomDocumentEngine>, 10> FEngines;  // by TBatchKind
   // The registered values behind the three hot-key ids (a refused change
   // registers the old value again).

@@ -61,7 +61,7 @@ void TMainForm::ListBoxDragOver(TObject*, TObject* Source, Integer, Integer, TDr
 
 void TMainForm::ListBoxDragDrop(TObject*, TObject* Source, Integer, Integer) {
   auto* View = dynamic_cast<TShellListView*>(Source);
-  if (!View || Busy()) return;
+  if (!View) return;
   TStringList Names;
   Names.SetSorted(true);
   Names.SetDuplicates(dupIgnore);
@@ -78,7 +78,6 @@ void TMainForm::DropFileTargetDrop(TObject*, TShiftState, TPoint, Integer&) {
 }
 
 void TMainForm::AddFileClick(TObject*) {
-  if (Busy()) return;
   AnsiString Names;
   if (!OpenDlg("", "", Names, true)) return;
   TStringList List;
@@ -87,7 +86,7 @@ void TMainForm::AddFileClick(TObject*) {
 }
 
 void TMainForm::DeleteFileBtnClick(TObject*) {
-  if (Busy() || ListBox->SelCount() <= 0) return;
+  if (ListBox->SelCount() <= 0) return;
   if (Application->MessageBox("Are you sure to delete the selected items ?", "Are you sure ?",
                               MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
     return;
@@ -105,7 +104,6 @@ void TMainForm::EditSelectedItemClick(TObject*) {
 }
 
 void TMainForm::NewProjectClick(TObject*) {
-  if (Busy()) return;
   if (FProjectModified) {
     const int Answer = Application->MessageBox("This project has been modified, would you like to save changes?",
                                                "Save Project?", MB_YESNOCANCEL | MB_ICONQUESTION);

@@ -155,8 +155,6 @@ void TMainForm::SaveInputDocument(const AnsiString& FileName) {
 
 void TMainForm::OpenFileClick(TObject*) {
   if (cxPageControl->GetActivePageNo() != 0) return;
-  TLongStep Step(*this);
-  if (!Step.Active()) return;
   AnsiString Name;
   if (!OpenDlg("", "", Name, false) || !FileExists(Name)) return;
   // The document about to be replaced may hold unsaved work.
@@ -184,8 +182,7 @@ bool TMainForm::OfferToSaveInput() {
 }
 
 bool TMainForm::CloseThisFile() {
-  TLongStep Step(*this);
-  if (!Step.Active() || !OfferToSaveInput()) return false;
+  if (!OfferToSaveInput()) return false;
   if (!FCurrentFile.empty()) {
     const AnsiString Preview = ExtractFilePath(FCurrentFile) + "~preview.html";
     if (FileExists(Preview)) DeleteFile(Preview);
@@ -202,7 +199,6 @@ bool TMainForm::CloseThisFile() {
 void TMainForm::CloseThisFileClick(TObject*) { CloseThisFile(); }
 
 void TMainForm::PasteFromClipBoardClick(TObject*) {
-  if (Busy()) return;
   if (!DCMemo->IsTextEmpty() &&
       Application->MessageBox("Would you like to clear the editor content before?", "Clear Content?",
                               MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
@@ -264,10 +260,10 @@ void TMainForm::ConvertSingleWithEngine(TBatchKind Kind) {
   if (DCMemo->IsTextEmpty()) return;
   AnsiString Name;
   if (!SaveDlg("", Formats[Kind].Filter, Name)) return;
-  // The document's own formats reach the engine: the editor exports RTF
-  // (fonts, colours, styles), not its plain lines.
+  // The single document reaches the engine as its plain lines; only the
+  // batch road carries the imported formats.
   TIntermediateRtf PrintRtf;
-  DCMemo->ExportToRtfFile(PrintRtf.Name());
+  DCMemo->SaveToFile(PrintRtf.Name());
   TgtCustomDocumentEngine* E = Engine(Kind);
   Integer Width = 600, Height = 800;
   if (Kind == bkPDF) {

@@ -36,17 +36,17 @@ void TMainForm::ReadOnlyNotice() {
 }
 
 void TMainForm::UndoClick(TObject*) {
-  if (DCMemo->Focused() && !Busy()) DCMemo->GetSource()->Undo();
+  if (DCMemo->Focused()) DCMemo->GetSource()->Undo();
   else if (DCMemo1->Focused()) ReadOnlyNotice();
 }
 
 void TMainForm::RedoClick(TObject*) {
-  if (DCMemo->Focused() && !Busy()) DCMemo->GetSource()->Redo();
+  if (DCMemo->Focused()) DCMemo->GetSource()->Redo();
   else if (DCMemo1->Focused()) ReadOnlyNotice();
 }
 
 void TMainForm::CutClick(TObject*) {
-  if (DCMemo->Focused() && !Busy()) DCMemo->CutToClipboard();
+  if (DCMemo->Focused()) DCMemo->CutToClipboard();
   else if (DCMemo1->Focused()) ReadOnlyNotice();
 }
 
@@ -55,12 +55,12 @@ void TMainForm::CopyBtnClick(TObject*) {
 }
 
 void TMainForm::PasteClick(TObject*) {
-  if (DCMemo->Focused() && !Busy()) DCMemo->PasteFromClipboard();
+  if (DCMemo->Focused()) DCMemo->PasteFromClipboard();
   else if (DCMemo1->Focused()) ReadOnlyNotice();
 }
 
 void TMainForm::DeleteClick(TObject*) {
-  if (DCMemo->Focused() && !Busy()) DCMemo->GetSource()->DeleteSelection();
+  if (DCMemo->Focused()) DCMemo->GetSource()->DeleteSelection();
   else if (DCMemo1->Focused()) ReadOnlyNotice();
 }
 
@@ -79,7 +79,7 @@ void TMainForm::FindNextClick(TObject*) {
 }
 
 void TMainForm::ReplaceClick(TObject*) {
-  if (DCMemo->Focused() && !Busy()) DCMemo->GetSource()->ShowReplaceDialog();
+  if (DCMemo->Focused()) DCMemo->GetSource()->ShowReplaceDialog();
   else if (DCMemo1->Focused()) ReadOnlyNotice();
 }
 

@@ -109,8 +109,8 @@ std::vector<AnsiString> SplitHotKeyText(const AnsiString& Text) {
 // ---- conversions ------------------------------------------------------------
 
 Cardinal HotKeyOf(Word Modifiers, Word Key) {
-  // Only the virtual key: a wider value would spill into the modifier bits.
-  Cardinal Result = Key & 0xFF;
+  // The key is added whole; every caller passes a virtual key (8 to 255).
+  Cardinal Result = Key;
   if (Modifiers & MOD_ALT) Result += AltBit;
   if (Modifiers & MOD_CONTROL) Result += CtrlBit;
   if (Modifiers & MOD_SHIFT) Result += ShiftBit;

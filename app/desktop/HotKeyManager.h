@@ -17,7 +17,7 @@
 using TOnHotKeyPressed = TEvent<void(Cardinal HotKey, Word Index)>;
 
 // Key plus the modifier flags (MOD_ALT 1, MOD_CONTROL 2, MOD_SHIFT 4,
-// MOD_WIN 8) in the value's bits; only the key's low 8 bits are taken.
+// MOD_WIN 8) in the value's bits; the key is added whole.
 Cardinal HotKeyOf(Word Modifiers, Word Key);
 void SeparateHotKey(Cardinal HotKey, Word& Modifiers, Word& Key);
 // Modifier names in the order Ctrl, Shift, Alt, Win, each followed by "+",

@@ -62,6 +62,7 @@ void TCustomDropTarget::Published(TPublished<TCustomDropTarget>& P) {
   P.Property("MultiTarget", &T::GetMultiTarget, &T::SetMultiTarget).Default(false);
   P.Property("AutoScroll", &T::GetAutoScroll, &T::SetAutoScroll).Default(true);
   P.Property("AllowAsyncTransfer", &T::GetAllowAsyncTransfer, &T::SetAllowAsyncTransfer).Default(false);
+  P.Property("OptimizedMove", &T::GetOptimizedMove, &T::SetOptimizedMove).Default(false);
   // After MultiTarget, which decides whether it replaces the others.
   P.Property("Target", &T::GetTarget, &T::SetTarget);
   P.Property("OnEnter", &T::OnEnter, &T::OnEnter);

@@ -77,7 +77,9 @@ std::vector<std::unique_ptr<TMouseTrackingTimer>>& Watches() {
   return W;
 }
 
-// Shutdown: what is still watched goes quietly.
+// Shutdown: a watch still running is a programming error, but an error
+// raised from the program's static teardown would abort the process at
+// its end; what is still watched stops quietly instead.
 struct TWatchesAtExit {
   ~TWatchesAtExit() { StopAllMouseLeaveWatches(); }
 } WatchesAtExit;

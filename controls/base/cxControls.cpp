@@ -219,6 +219,7 @@ void TcxControl::SetScrollBars(TScrollStyle Value) {
 int TcxControl::GetBorderWidth() const { return FBorderStyle == cxcbsNone ? 0 : GetPainter()->BorderWidth(); }
 
 TRect TcxControl::GetPaintBounds() const {
+  if (!FExplicitPaintBounds.IsEmpty()) return FExplicitPaintBounds;
   return HandleAllocated() ? GetClientRect() : TRect{0, 0, GetWidth(), GetHeight()};
 }
 
@@ -628,6 +629,7 @@ void TcxControl::FinishDropSession(bool Accepted) {
   SetDragAndDropState(ddsNone);
   if (Screen) Screen->SetCursor(FSavedScreenCursor);
   SetMouseCapture(false);
+  SetMouseCaptureObject(nullptr);
   DragAndDropObject()->Finish(Accepted);
 }
 
@@ -642,7 +644,29 @@ void TcxControl::EndDragAndDrop(bool Accepted) {
   FEndingDragAndDrop = false;
 }
 
-void TcxControl::MouseOperationsCancelled() { FMousePressed = false; }
+void TcxControl::MouseOperationsCancelled() {
+  FMousePressed = false;
+  SetMouseCaptureObject(nullptr);
+}
+
+void TcxControl::CompleteMouseAction() {
+  EndDragAndDrop(true);
+  SetMouseCaptureObject(nullptr);
+}
+
+void TcxControl::SetMouseCaptureObject(TObject* Value) {
+  if (FMouseCaptureObject == Value) return;
+  if (auto* Old = dynamic_cast<IcxMouseCaptureObject*>(FMouseCaptureObject)) Old->DoCancelMode();
+  FMouseCaptureObject = Value;
+  const bool HadCapture = GetMouseCapture();
+  SetMouseCapture(Value != nullptr);
+  if (HadCapture && !GetMouseCapture() && FDragAndDropState == ddsStarting && HandleAllocated())
+    SendMessageA(Handle(), WM_CANCELMODE, 0, 0);
+}
+
+bool TcxControl::IgnoresMouseMoveAt(int X, int Y) const {
+  return GetDragMode() == dmManual || IsWithinDragThreshold(FMouseDownPos, X, Y);
+}
 
 void TcxControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   FMousePressed = false;
@@ -699,6 +723,10 @@ void TcxControl::Dispatch(TMessage& Message) {
     case CM_FONTCHANGED:
       TCustomControl::Dispatch(Message);
       FontModified();
+      return;
+    case CM_VISIBLECHANGED:
+      TCustomControl::Dispatch(Message);
+      VisibilityModified();
       return;
     case WM_CONTEXTMENU: {
       if (Message.Result != 0 || IsInDesignMode()) break;

@@ -57,6 +57,14 @@ private:
 
 enum TcxDragAndDropState { ddsNone, ddsStarting, ddsInProcess };
 
+// An object that owns a control's mouse capture (a pressed button, a
+// dragged splitter): told when the control no longer keeps it as owner.
+class IcxMouseCaptureObject {
+public:
+  virtual ~IcxMouseCaptureObject() = default;
+  virtual void DoCancelMode() = 0;
+};
+
 // Told of every font change of the controls it listens to.
 class IcxFontListener {
 public:
@@ -198,6 +206,14 @@ public:
   TcxDragAndDropObject* DragAndDropObject();
   void EndDragAndDrop(bool Accepted);
 
+  // --- the capture's owner object, visibility and paint bounds ---
+  // The object that owns the mouse capture (nil: none). Setting another
+  // tells the old one (when it is an IcxMouseCaptureObject), takes the
+  // capture for a new one or gives it up for nil; losing the capture while
+  // a drag-and-drop is only starting cancels it.
+  TObject* GetMouseCaptureObject() const { return FMouseCaptureObject; }
+  void SetMouseCaptureObject(TObject* Value);
+
 protected:
   // The in-control drag-and-drop session.
   virtual bool CanStartDropSession(int /*X*/, int /*Y*/) { return false; }
@@ -209,7 +225,7 @@ protected:
   virtual void ContinueDropSession(TPoint P, bool& Accepted);
   virtual void FinishDropSession(bool Accepted);
   virtual void MouseOperationsCancelled();
-  virtual void CompleteMouseAction() { EndDragAndDrop(true); }
+  virtual void CompleteMouseAction();
   virtual TCursor GetCursorAt(int, int) const { return FSavedCursor; }
   void SetDragAndDropState(TcxDragAndDropState Value);
   // Class-library drags and their pictures.
@@ -230,6 +246,13 @@ protected:
   virtual bool AllowAutoDragAt(int, int, TShiftState) const { return true; }
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // After the control was shown or hidden.
+  virtual void VisibilityModified() {}
+  // A mouse move that cannot start a drag of the control: a manual drag
+  // mode, or a point still within the drag threshold of the press.
+  virtual bool IgnoresMouseMoveAt(int X, int Y) const;
+  // When not empty it stands for the client rectangle as paint bounds.
+  void SetExplicitPaintBounds(const TRect& R) { FExplicitPaintBounds = R; }
 
   // Hooks for descendants.
   virtual bool UsesScrollBars() const { return true; }
@@ -306,6 +329,8 @@ private:
   std::unique_ptr<TcxDragImageList> FDragImages;
   bool FAnchorActive = false;
   void RunScrollingAnchor();
+  TObject* FMouseCaptureObject = nullptr;
+  TRect FExplicitPaintBounds;
 };
 
 // The direction (0 none, 1 left, 2 right, 3 up, 4 down) and speed (0..12)

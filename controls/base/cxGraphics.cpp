@@ -4,6 +4,8 @@
 #include <vector>
 #include "controls/lookandfeel/dxOffice11.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/Drawing.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Paint.h"
 
@@ -166,16 +168,9 @@ void TcxCanvas::DrawTextWithFlags(const AnsiString& AText, TRect R, int AFlags, 
   int DT = 0;
   UINT Options = 0;
   if (!Plain) {
-    if (!(AFlags & cxSingleLine) && (AFlags & (cxAlignBottom | cxAlignVCenter))) {
-      TRect M{0, 0, std::max(R.Width() - D, 1), 0};
-      int MF = DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK;
-      if (AFlags & cxShowPrefix) MF &= ~DT_NOPREFIX;
-      DrawTextA(GetDC(), const_cast<char*>(AText.c_str()), int(AText.size()), &M, UINT(MF));
-      if (AFlags & cxAlignBottom)
-        R.Top = R.Bottom - M.Height() - D;
-      else
-        R.Top = (R.Top + R.Bottom - M.Height()) / 2;
-    }
+    if (!(AFlags & cxSingleLine) && (AFlags & (cxAlignBottom | cxAlignVCenter)))
+      PrepareMultiLineVertAlignment(R, AText, AFlags & cxDontBreakChars, AEnabled, AFlags & cxShowPrefix,
+                                    AFlags & cxWordBreak, (AFlags & cxAlignBottom) ? mvaBottom : mvaCenter);
     DT = ConvertTextFlagsToDT(AFlags);
   } else {
     const int H = AFlags & (cxAlignRight | cxAlignHCenter);
@@ -326,4 +321,50 @@ TcxScreenCanvas::TcxScreenCanvas(std::unique_ptr<TCanvas> ACanvas)
 TcxScreenCanvas::~TcxScreenCanvas() {
   FScreenCanvas->SetHandle(nullptr);
   if (FDC) ReleaseDC(nullptr, FDC);
+}
+
+// --- pass-throughs, origins, bordered fills and multi-line alignment ---
+
+TPoint TcxCanvas::ReadWindowOrigin() const {
+  TPoint P{0, 0};
+  GetWindowOrgEx(GetDC(), &P);
+  return P;
+}
+
+TPoint TcxCanvas::ReadViewportOrigin() const {
+  TPoint P{0, 0};
+  GetViewportOrgEx(GetDC(), &P);
+  return P;
+}
+
+void TcxCanvas::BeginPath() { ::BeginPath(GetDC()); }
+void TcxCanvas::EndPath() { ::EndPath(GetDC()); }
+
+void TcxCanvas::FillWithBorders(TRect R, const TcxBackgroundParams& AParams, TcxBorders ABorders, TColor ABorderColor,
+                                int ABorderWidth, bool AExcludeRect) {
+  FrameSides(R, ABorderColor, ABorderWidth, ABorders, AExcludeRect);
+  if (ABorders & cxBorderBit(bLeft)) R.Left += ABorderWidth;
+  if (ABorders & cxBorderBit(bTop)) R.Top += ABorderWidth;
+  if (ABorders & cxBorderBit(bRight)) R.Right -= ABorderWidth;
+  if (ABorders & cxBorderBit(bBottom)) R.Bottom -= ABorderWidth;
+  SetBrushColor(AParams.Color);
+  FillArea(R, AParams.Bitmap, AExcludeRect);
+}
+
+void TcxCanvas::PrepareMultiLineVertAlignment(TRect& R, const AnsiString& AText, bool ADontBreakChars, bool AEnabled,
+                                              bool AShowPrefix, bool AWordBreak, TcxMultiLineVertAlign AVertAlign) {
+  if (AVertAlign == mvaNone) return;
+  const int D = AEnabled ? 0 : 1;
+  int Flags = cxAlignLeft | cxAlignTop;
+  if (AWordBreak) Flags |= cxWordBreak;
+  if (AShowPrefix) Flags |= cxShowPrefix;
+  if (ADontBreakChars) Flags |= cxDontBreakChars;
+  TRect M{0, 0, R.Width() - D, 0};
+  FCanvas->RequiredState({csHandleValid, csFontValid});
+  DrawTextA(GetDC(), const_cast<char*>(AText.c_str()), int(AText.size()), &M,
+            UINT(ConvertTextFlagsToDT(Flags) | DT_CALCRECT));
+  if (AVertAlign == mvaBottom)
+    R.Top = R.Bottom - M.Height() - D;
+  else
+    R.Top = (R.Top + R.Bottom - M.Height()) / 2;
 }

@@ -28,6 +28,16 @@ int ConvertTextFlagsToDT(int AFlags);
 
 enum TcxRegionOperation { roSet, roAdd, roSubtract, roIntersect };
 
+// What FillWithBorders fills the inside with: a tiled bitmap (may be nil)
+// and the colour used without one.
+struct TcxBackgroundParams {
+  TBitmap* Bitmap = nullptr;
+  TColor Color = clWindow;
+};
+
+// PrepareMultiLineVertAlignment's alignment.
+enum TcxMultiLineVertAlign { mvaNone, mvaBottom, mvaCenter };
+
 class TcxRegion {
 public:
   explicit TcxRegion(HRGN AHandle);  // takes ownership
@@ -91,6 +101,24 @@ public:
   void FillArea(const TRect& R, TBitmap* ABitmap = nullptr, bool AExcludeRect = false);
   void DrawTextWithFlags(const AnsiString& AText, TRect R, int AFlags, bool AEnabled = true);
   void MeasureTextRect(const AnsiString& AText, TRect& R, int AFlags);
+
+  // --- pass-throughs, origins, bordered fills and multi-line alignment ---
+  void AssignFont(TFont* Value) { FCanvas->Font()->Assign(Value); }
+  TPoint ReadWindowOrigin() const;
+  TPoint ReadViewportOrigin() const;
+  void CopyRect(const TRect& Dest, TCanvas* ACanvas, const TRect& Source) { FCanvas->CopyRect(Dest, ACanvas, Source); }
+  void BeginPath();
+  void EndPath();
+  // The chosen sides framed in ABorderColor, ABorderWidth thick, then the
+  // rest filled from AParams (its bitmap tiled, else its colour).
+  void FillWithBorders(TRect R, const TcxBackgroundParams& AParams, TcxBorders ABorders, TColor ABorderColor,
+                       int ABorderWidth, bool AExcludeRect = false);
+  // DrawText cannot align multi-line text vertically: moves R.Top so that
+  // the text, measured as the caller will draw it (word break, prefix and
+  // character breaking as given), sits at the bottom or in the middle. A
+  // disabled text keeps a pixel for its embossed copy.
+  void PrepareMultiLineVertAlignment(TRect& R, const AnsiString& AText, bool ADontBreakChars, bool AEnabled,
+                                     bool AShowPrefix, bool AWordBreak, TcxMultiLineVertAlign AVertAlign);
 
   // Turns (mode 1: 90 degrees counter-clockwise, 2: clockwise, 3: half a
   // turn) or, with AMirror, flips (0: top to bottom, 1: transposed, 2:

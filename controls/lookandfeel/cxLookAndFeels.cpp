@@ -47,12 +47,11 @@ TcxLookAndFeel::TcxLookAndFeel(TPersistent* AOwner) : FOwner(AOwner) {
 
 TcxLookAndFeel::~TcxLookAndFeel() {
   FDestroying = true;
-  // Dependent objects follow the root from now on.
-  while (!FListeners.empty()) {
-    IcxLookAndFeelListener* L = FListeners.back();
-    FListeners.pop_back();
-    L->MasterDestroying(this);
-  }
+  // Dependent objects follow the root from now on; told in the order they
+  // joined. Removals are ignored while destroying, so the copy stays whole.
+  const std::vector<IcxLookAndFeelListener*> Listeners = std::move(FListeners);
+  FListeners.clear();
+  for (IcxLookAndFeelListener* L : Listeners) L->MasterDestroying(this);
   if (!FIsRoot)
     if (TcxLookAndFeel* M = GetMaster()) M->RemoveChangeListener(this);
 }
@@ -63,6 +62,7 @@ void TcxLookAndFeel::Assign(TPersistent* Source) {
     FKind = S->FKind;
     FNativeStyle = S->FNativeStyle;
     FAssignedValues = S->FAssignedValues;
+    SetMaster(S->GetMaster());
     NotifyDifferences(P);
   } else
     TPersistent::Assign(Source);

@@ -1534,8 +1534,25 @@ void TcxCustomTabControl::NotifyMouseLeave(TControl* AControl) {
   if (!FGoDialogShown) UpdateHotTrack(KeyboardShift());
 }
 
+bool TcxCustomTabControl::CanFocus() const { return FFocusable && inherited::CanFocus(); }
+
 void TcxCustomTabControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_MOUSEWHEEL:
+      // Over the row of a single-line control the wheel scrolls the tabs,
+      // one step a notch; elsewhere it is left to the default handling.
+      if (!FMultiLine && FFirstShown >= 0 && HandleAllocated()) {
+        const TPoint P = ScreenToClient(TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
+        const TRect T = FTabs->GetVisibleTab(FFirstShown)->Bounds();
+        const bool Horizontal = FTabPosition == tpTop || FTabPosition == tpBottom;
+        const bool OverRow = Horizontal ? P.Y >= T.Top && P.Y < T.Bottom : P.X >= T.Left && P.X < T.Right;
+        if (OverRow) {
+          ScrollTabs(short(HIWORD(Message.WParam)) < 0 ? nbBottomRight : nbTopLeft);
+          Message.Result = 1;
+          return;
+        }
+      }
+      break;
     case WM_GETDLGCODE:
       inherited::Dispatch(Message);
       Message.Result |= DLGC_WANTARROWS;

@@ -284,6 +284,9 @@ public:
   bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
 
   void RequestLayoutNow() { RequestLayout(); }
+  // A control that is not Focusable takes no focus and no place in the
+  // tab order; its tabs still answer the mouse.
+  bool CanFocus() const override;
   void ScrollTabs(TcxPCNavigatorButton Button);
   int GetTabAt(int X, int Y) const;
   void MakeTabVisible(int V);

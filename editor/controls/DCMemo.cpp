@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "editor/dialogs/PrintDialogs.h"
+#include "editor/text/SearchUi.h"
 #include "editor/exchange/DCHTMLExporter.h"
 #include "editor/exchange/DCRTFExporter.h"
 #include "editor/exchange/DCRtfImporter.h"
@@ -10,6 +12,7 @@
 #include "editor/options/GutterBackground.h"
 #include "editor/view/GutterImages.h"
 #include "editor/options/MemoEnvOptions.h"
+#include "platform/forms/ControlProps_p.h"
 #include "platform/forms/Menus.h"
 #include "editor/view/KeyMappings.h"
 #include "editor/view/PopupHint.h"
@@ -672,6 +675,8 @@ void TDCMemo::Published(TPublished<TDCMemo>& P) {
   P.Property("DragKind", &TDCMemo::GetDragKind, &TDCMemo::SetDragKind).Default(dkDrag);
   P.Property("DragMode", &TDCMemo::GetDragMode, &TDCMemo::SetDragMode).Default(dmManual);
   P.Property("ParentCtl3D", &TDCMemo::GetParentCtl3D, &TDCMemo::SetParentCtl3D).Default(true);
+  SX_PUBLISH_BIDI(TDCMemo);
+  SX_PUBLISH_PARENT_BIDI(TDCMemo);
   P.Property("PopupMenu", &TDCMemo::GetPopupMenu, &TDCMemo::SetPopupMenu);
   // The class library's events the editor passes on.
   P.Property("OnClick", &TDCMemo::OnClick, &TDCMemo::OnClick);
@@ -786,3 +791,16 @@ void TDCMemo::Published(TPublished<TDCMemo>& P) {
   P.Property("OnTemplateInsert", &TDCMemo::OnTemplateInsert, &TDCMemo::OnTemplateInsert);
   P.Property("OnVerticalScroll", &TDCMemo::OnVerticalScroll, &TDCMemo::OnVerticalScroll);
 }
+
+// --- print forms
+
+namespace {
+TForm* CreateMemoDialog(TCustomDCMemo* Memo, const char* ClassName) {
+  TForm* Form = CreateEditorDialog(ClassName);
+  if (Form && Memo->OnCreateDialog.Assigned()) Memo->OnCreateDialog(Memo, Form);
+  return Form;
+}
+}  // namespace
+
+TForm* TCustomDCMemo::CreatePrintDialog() { return CreateMemoDialog(this, MemoPrintFormClass); }
+TForm* TCustomDCMemo::CreatePrintProgress() { return CreateMemoDialog(this, MemoPrintProgressClass); }

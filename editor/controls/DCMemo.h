@@ -26,6 +26,7 @@
 #include "editor/view/GlyphCells.h"
 #include "platform/forms/Controls.h"
 
+class TForm;
 class TPopupHint;
 class TDCPopupList;
 class TMemoPostionStore;
@@ -379,6 +380,14 @@ public:
   void StopTracking();
   void CancelTracking();
 
+  // --- Print forms (DCMemo.cpp) ------------------------------------------------
+  // The print options form and the progress box, made by their class names
+  // (a program may register its own forms under them) and owned by the
+  // application; OnCreateDialog sees each before it is returned. The caller
+  // frees the form.
+  virtual TForm* CreatePrintDialog();
+  virtual TForm* CreatePrintProgress();
+
   // --- Completion list and hint popup (DCMemoPopups.cpp) -----------------------
   TStrings* GetHintList() const;
   TStrings* GetCompletionList() const;
@@ -397,6 +406,9 @@ public:
   void ShowCompletionList(TStrings* Strings);
   void ClosePopupList();
   void StopHintTimer();
+  // Shows Text in the popup hint at a screen point; AutoHide hides it at the
+  // next key or click.
+  void ShowPopupHint(const AnsiString& Text, TPoint ScreenPoint, bool AutoHide);
   void HidePopupHint();
   void ShowCodeTemplatePopup();
   void InsertCodeTemplate(TObject* Sender, Integer Index);

@@ -45,8 +45,12 @@ void TCustomDCMemo::ShowPopupAtCaret(bool AutoHide) {
     return;
   }
   const TPoint P = TextToPoint(S->GetCaretChar(), S->GetCaretLine());
+  ShowPopupHint(FHintList->GetStrings(0), ClientToScreen({P.X, P.Y + CaretRowHeight()}), AutoHide);
+}
+
+void TCustomDCMemo::ShowPopupHint(const AnsiString& Text, TPoint ScreenPoint, bool AutoHide) {
   FPopupHint->SetAutoHide(AutoHide);
-  FPopupHint->ShowAt(ClientToScreen({P.X, P.Y + CaretRowHeight()}), FHintList->GetStrings(0));
+  FPopupHint->ShowAt(ScreenPoint, Text);
 }
 
 void TCustomDCMemo::ShowCompletionList(TStrings* Strings) {

@@ -333,6 +333,7 @@ void TCustomDCEdit::Loaded() {
 }
 
 void TCustomDCEdit::SetEditClass(TClass AClass) {
+  AdjustEditClass(AClass);
   const AnsiString Text = GetText();
   UnhookEdit();
   TComponent* Streamed = StreamedPart(AClass);
@@ -490,6 +491,7 @@ void TCustomDCEdit::DropDown() {
   FPopup->SetVisible(true);
   OpenEdit = this;
   if (!EditMouseHook) EditMouseHook = SetWindowsHookEx(WH_MOUSE, &DropDownMouseHook, nullptr, 0);
+  if (Application) Application->HookMainWindow(TWindowHook(this, &TCustomDCEdit::MainWindowHook));
   FDropped = true;
 }
 
@@ -502,6 +504,7 @@ void TCustomDCEdit::CloseUp(bool Accept) {
       if (EditMouseHook) UnhookWindowsHookEx(EditMouseHook);
       EditMouseHook = nullptr;
     }
+    if (Application) Application->UnhookMainWindow(TWindowHook(this, &TCustomDCEdit::MainWindowHook));
     if (FPopup->HandleAllocated())
       SetWindowPos(FPopup->Handle(), nullptr, 0, 0, 0, 0,
                    SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_HIDEWINDOW);
@@ -699,8 +702,23 @@ void TCustomDCEdit::PaintBorder(TCanvas* C) {
 void TCustomDCEdit::CreateWnd() {
   if (FDropped) CloseUp(false);
   TCustomControl::CreateWnd();
-  if (!FKeptText.empty()) SetText(FKeptText);
+  RestoreText();
   ArrangeButtons();
+}
+
+void TCustomDCEdit::DestroyWnd() {
+  FKeptText = GetText();
+  TCustomControl::DestroyWnd();
+}
+
+void TCustomDCEdit::RestoreText() {
+  if (!FKeptText.empty()) SetText(FKeptText);
+  FKeptText.clear();
+}
+
+bool TCustomDCEdit::MainWindowHook(TMessage& Message) {
+  if (Message.Msg == WM_ACTIVATEAPP) CloseUp(false);
+  return false;
 }
 
 void TCustomDCEdit::KeyDown(Word& Key, TShiftState Shift) {

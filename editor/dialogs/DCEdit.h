@@ -199,6 +199,7 @@ public:
 protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  void DestroyWnd() override;
   void Loaded() override;
   void Dispatch(TMessage& Message) override;
   void Resize() override;
@@ -206,6 +207,10 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   // Draws the flat or Torvo frame in the client area (nothing otherwise).
   virtual void PaintBorder(TCanvas* C);
+  // Gives back the text kept when the window went (a recreated window).
+  virtual void RestoreText();
+  // May change the inner edit's class before it is made; nothing here.
+  virtual void AdjustEditClass(TClass& /*AClass*/) {}
   virtual void UpdateSource();
   virtual void UpdateReadOnly();
   virtual void TextToPopup();
@@ -224,6 +229,9 @@ private:
   void HookEdit();
   void UnhookEdit();
   void ButtonClick(TObject* Sender);
+  // The application window's hook while the popup is open: switching to
+  // another program closes it without taking its value.
+  bool MainWindowHook(TMessage& Message);
   void ArrangeEdit();
   // Repaints the frame and the buttons when the lit state changed.
   void RefreshFlat();

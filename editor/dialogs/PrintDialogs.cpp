@@ -354,10 +354,10 @@ void TMemoPrintProgress::FormCreate(TObject*) {
   btnCancel->SetCaption(LoadResText(SCancelButton));
 }
 
-// FIXME: nothing prints an editor's text yet. When printing comes, the
-// editor's print command makes these two forms by class name (so that a
-// program can replace them), fills lblFileName and LeftMarginEdit, shows the
-// options form and, with poShowProgress, the progress box while it prints.
+// The editor makes these two forms by class name (CreatePrintDialog,
+// CreatePrintProgress), so that a program can register its own in their
+// place. Nothing in this program asks an editor to print; a caller that
+// prints fills lblFileName and LeftMarginEdit itself.
 void RegisterPrintDialogs() {
   RegisterPrinterDialogClasses();
   RegisterClasses({TMemoPrintForm::StaticClass(), TMemoPrintProgress::StaticClass()});

@@ -289,8 +289,11 @@ void TRTFWriterList::WriteTo(TStream* Stream) {
   }
 }
 
-// FIXME: the keyword footnote (" K") needs an index list of topic!keyword
-// entries; nothing in the program builds one, so it is never written.
+// A topic page's footnotes: " #" the topic, " $" the topic without its
+// digits, " A" the topic. The keyword footnote (" K") would list the
+// topic's keywords from the help index of "topic!keyword" entries; no
+// exporter call gives keywords, so that index is always empty and " K" is
+// never written.
 void TRTFWriterList::WriteTopicFootnotes(TStream* Stream, const AnsiString& Topic) {
   WriteFootnote(Stream, " #", Topic);
   WriteFootnote(Stream, " $", WithoutChars(Topic, [](char C) { return C >= '0' && C <= '9'; }));

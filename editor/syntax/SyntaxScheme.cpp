@@ -375,10 +375,11 @@ void TSyntaxScheme::LoadFromFile(const AnsiString& FileName) {
     Clear();
     Assign(&Temp);
   } catch (const Exception&) {
+    // No caption of the library's own: the system titles the box.
     MessageBox(nullptr,
                LoadResText(EdConsts::SCantReadScheme) + LoadResText(EdConsts::SSchemeFileWord) + " \"" + FileName +
                    "\".",
-               "Error", MB_OK | MB_ICONERROR);
+               "", MB_OK | MB_ICONERROR);
     throw;
   }
 }

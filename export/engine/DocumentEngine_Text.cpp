@@ -161,10 +161,21 @@ void TgtCustomDocumentEngine::ReorderBiDiText(const WideString& Text, WideString
   // Left-to-right text (and what follows it before right-to-left text
   // starts) is kept in order; right-to-left runs and the neutral and digit
   // runs between them are laid out in reverse at the insertion point.
+  // Whether right-to-left text comes again before the next left-to-right
+  // text: neutral runs after the last right-to-left run of a stretch stay
+  // in order after it, so the blank before a following word is not moved
+  // in front of the reversed run.
+  auto RTLFollows = [&](std::size_t From) {
+    for (std::size_t K = From; K < Runs.size(); ++K)
+      if (Runs[K].Class == ccRTL || Runs[K].Class == ccLTR) return Runs[K].Class == ccRTL;
+    return false;
+  };
   WideString Out;
   std::size_t Insert = 0;
   bool InRTL = false;
-  for (const TRun& R : Runs) {
+  for (std::size_t K = 0; K < Runs.size(); ++K) {
+    const TRun& R = Runs[K];
+    if (R.Class == ccNeutral && InRTL && !RTLFollows(K + 1)) InRTL = false;
     if (R.Class == ccLTR) {
       InRTL = false;
       Out += R.Text;

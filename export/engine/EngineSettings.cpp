@@ -1,5 +1,6 @@
 #include "export/engine/EngineSettings.h"
 #include "export/engine/DocumentEngine.h"
+#include "platform/forms/Dialogs.h"
 
 namespace {
 struct TPaperEntry { double W, H; };
@@ -223,8 +224,10 @@ void TgtImageSettings::Assign(TPersistent* Source) {
 void TgtImageSettings::SetOutputImageFormat(TgtOutputImageFormat Value) {
   if (FEngine) {
     AnsiString Message;
-    // FIXME: show Message in an error box once the message dialogs exist.
-    if (!FEngine->ValidateOutputImageFormat(Value, Message)) return;
+    if (!FEngine->ValidateOutputImageFormat(Value, Message)) {
+      MessageDlg(Message, mtError, TMsgDlgButtons{mbOK}, 0);
+      return;
+    }
   }
   FOutputImageFormat = Value;
 }

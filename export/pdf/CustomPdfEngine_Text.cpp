@@ -424,24 +424,22 @@ void TgtCustomPDFEngine::WriteFonts() {
                   I.ObjectNumber, true);
     } else {
       const AnsiString Prefix = Subsetted ? "WYOIAS+" : "";
-      const Integer Cid = NextObjectNumber(), Desc = NextObjectNumber(), ToUni = NextObjectNumber();
+      const Integer Cid = NextObjectNumber(), Desc = NextObjectNumber(), ToUni = NextObjectNumber(),
+                    ToUniLength = NextObjectNumber();
       WriteObject("/Type/Font/Subtype/Type0/Name/F" + Index + "/BaseFont/" + Prefix + Name +
                       "/Encoding/Identity-H/ToUnicode " + ObjectRef(ToUni) + "/DescendantFonts [" + ObjectRef(Cid) + "]\r\n",
                   I.ObjectNumber, true);
-      // Widths of the glyphs drawn: runs of consecutive glyphs of one width
-      // as first, last and width. A face whose every glyph drawn has its one
-      // width needs none.
+      // The width of every glyph of the face from glyph 1 on, runs of equal
+      // widths as first, last and width; a fixed-pitch face needs none.
       AnsiString W;
       const auto& Used = F.UsedGlyphs();
-      bool OneWidth = I.FixedPitch;
-      for (const auto& U : Used) OneWidth = OneWidth && F.GlyphWidth(U.first) == I.MaxWidth;
-      for (auto It = Used.begin(); It != Used.end() && !OneWidth;) {
-        auto Last = It;
-        auto Next = std::next(It);
-        const Integer Width = F.GlyphWidth(It->first);
-        while (Next != Used.end() && Next->first == Last->first + 1 && F.GlyphWidth(Next->first) == Width) Last = Next++;
-        W += std::to_string(It->first) + " " + std::to_string(Last->first) + " " + std::to_string(Width) + " ";
-        It = Next;
+      const std::size_t Glyphs = I.FixedPitch ? 0 : F.GlyphCount();
+      for (std::size_t G = 1; G < Glyphs;) {
+        const Integer Width = F.GlyphWidth(Word(G));
+        std::size_t Last = G;
+        while (Last + 1 < Glyphs && F.GlyphWidth(Word(Last + 1)) == Width) ++Last;
+        W += std::to_string(G) + " " + std::to_string(Last) + " " + std::to_string(Width) + " ";
+        G = Last + 1;
       }
       // PostScript outlines make a CIDFontType0, whose glyphs are picked by
       // their ids directly; TrueType ones map through an identity CIDToGIDMap.
@@ -484,9 +482,10 @@ void TgtCustomPDFEngine::WriteFonts() {
       CMap += "endcmap\r\nCMapName currentdict /CMap defineresource pop\r\nend\r\nend";
       std::string Data = CompressData(CMap);
       EncryptStream(Data, ToUni);
-      WriteObject("/Length " + std::to_string(Data.size()) + (FCompression->Enabled ? "/Filter/FlateDecode" : "") + "\r\n",
+      WriteObject("/Length\r\n" + ObjectRef(ToUniLength) + (FCompression->Enabled ? "/Filter/FlateDecode" : "") + "\r\n",
                   ToUni, false);
       WriteRaw("stream\r\n" + Data + "\r\nendstream\r\nendobj\r\n");
+      WriteObject(std::to_string(Data.size()), ToUniLength, true);
     }
     if (FileNumber) {
       std::string Data = CompressData(FontFile);
@@ -498,10 +497,15 @@ void TgtCustomPDFEngine::WriteFonts() {
       } else if (Format == TFontFormat::OpenTypeCFF) {
         Lengths = "/Subtype/OpenType";
       }
-      WriteObject(Lengths + "/Length " + std::to_string(Data.size()) +
-                      (FCompression->Enabled ? "/Filter/FlateDecode" : "") + "\r\n",
+      // Compressed, the size is known only once written: it goes into a
+      // length object after the stream.
+      const Integer LengthNumber = FCompression->Enabled ? NextObjectNumber() : 0;
+      WriteObject(Lengths + "/Length\r\n" +
+                      (LengthNumber ? ObjectRef(LengthNumber) + "/Filter/FlateDecode" : std::to_string(Data.size())) +
+                      "\r\n",
                   FileNumber, false);
       WriteRaw("stream\r\n" + Data + "\r\nendstream\r\nendobj\r\n");
+      if (LengthNumber) WriteObject(std::to_string(Data.size()), LengthNumber, true);
     }
   }
 }

@@ -62,6 +62,8 @@ public:
   // Advance of a glyph in thousandths of an em (hmtx; glyphs past its long
   // metrics share the last advance); the descriptor's MaxWidth when unknown.
   Integer GlyphWidth(Word Glyph) const;
+  // How many glyphs the width list holds (0 when the face's widths were not read).
+  std::size_t GlyphCount() const { return FWidths.size(); }
   // Records a glyph written through the composite path and the character it
   // stands for: its width, its ToUnicode entry and, for a subset, its outline.
   void UseGlyph(Word Glyph, char32_t C);

@@ -1,5 +1,5 @@
-// The batch page's conversion (five documents, one whose output cannot be
-// written: the other four are converted and the one is reported) and the
+// The batch page's conversion (five documents, the third one's output
+// cannot be written: the run ends there with its error, two converted) and the
 // options dialog's round trip through "Options.ini" and "HotKeys.ini".
 #include "MainWindowFixture.h"
 
@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using sxtest::MainWindowTest;
 
-TEST_F(MainWindowTest, BatchConvertsTheGoodFilesAndReportsTheBrokenOne) {
+TEST_F(MainWindowTest, BatchEndsAtAFileThatFailsAndShowsWhy) {
   CreateMainWindow();
   TStringList List;
   for (const char* Name : {"a", "b", "broken", "c", "d"}) {
@@ -45,11 +45,12 @@ TEST_F(MainWindowTest, BatchConvertsTheGoodFilesAndReportsTheBrokenOne) {
   Main->cxPageControl->SetActivePageNo(1);
   Main->cxPageControlChange(Main->cxPageControl);
   TDialogScript Script;
-  Script.Then(IDOK);  // the report of the file that failed
+  Script.Then(IDOK);  // the error of the file that failed
   Click("ConvertToPDF");
   ASSERT_EQ(Script.Asked().size(), 1u);
-  EXPECT_NE(Script.Asked()[0].Text.find("broken.rtf"), AnsiString::npos) << Script.Asked()[0].Text;
-  for (const char* Name : {"a", "b", "c", "d"}) {
+  EXPECT_NE(Script.Asked()[0].Text.find("broken"), AnsiString::npos) << Script.Asked()[0].Text;
+  for (const char* Name : {"c", "d"}) EXPECT_FALSE(fs::exists(Out / (std::string(Name) + ".pdf"))) << Name;
+  for (const char* Name : {"a", "b"}) {
     SCOPED_TRACE(Name);
     const std::string Pdf = Out / (std::string(Name) + ".pdf");
     ASSERT_TRUE(fs::is_regular_file(Pdf));
@@ -98,7 +99,7 @@ TEST_F(OptionsTest, OkWritesBothFilesAndTheDialogReadsThemBack) {
     D->ListBox1Change(nullptr);
     D->HotKey4->SetHotKey(VK_F9);
     D->AssignHKBtnClick(nullptr);
-    EXPECT_EQ(Main->Item("ConvertToPDF")->GetShortCut(), 0) << "nothing applies before OK";
+    EXPECT_EQ(Main->Item("ConvertToPDF")->GetShortCut(), TextToShortCut("F9")) << "Assign applies at once";
     ASSERT_TRUE(D->ApplyAndSave());
   }
   EXPECT_EQ(Main->Item("ConvertToPDF")->GetShortCut(), TextToShortCut("F9"));
@@ -119,20 +120,28 @@ TEST_F(OptionsTest, OkWritesBothFilesAndTheDialogReadsThemBack) {
   EXPECT_EQ(Again->cbDefaultExportFormat->GetItemIndex(), efSVG);
 }
 
-TEST_F(OptionsTest, AnUnreadablePageSizeKeepsTheDialogOpenAndWritesNothing) {
+// Page sizes are written as typed; a text no reader can use gives the
+// default sizes to the roads that read it.
+TEST_F(OptionsTest, PageSizesAreWrittenAsTypedAndUnreadableOnesReadAsDefaults) {
   CreateMainWindow();
   auto D = Open();
   D->Edit_Width->SetText("wide");
+  D->Edit_Height->SetText("792");
   TDialogScript Script;
-  Script.Then(IDOK);
   D->OKBtnClick(nullptr);
-  EXPECT_EQ(D->GetModalResult(), mrNone);
-  ASSERT_EQ(Script.Asked().size(), 1u);
-  EXPECT_NE(Script.Asked()[0].Text.find("PDF Page Width"), AnsiString::npos);
-  EXPECT_FALSE(fs::exists(Dir.Data("Options.ini")));
+  EXPECT_EQ(D->GetModalResult(), mrOk);
+  EXPECT_TRUE(Script.Asked().empty());
+  TIniFile Ini(Dir.Data("Options.ini"));
+  EXPECT_EQ(Ini.ReadString("General", "PDF Page Width", "?"), "wide");
+  EXPECT_EQ(Ini.ReadString("General", "PDF Page Height", "?"), "792");
+  EXPECT_EQ(ReadGeneralOptions().PdfPageWidth, 600);
+  EXPECT_EQ(ReadGeneralOptions().PdfPageHeight, 792);
+  EXPECT_EQ(Open()->Edit_Width->GetText(), "600") << "the dialog shows what the roads use";
 }
 
-TEST_F(OptionsTest, AssignThenCancelChangesNoShortcut) {
+// A shortcut given with Assign applies at once and stays after Cancel;
+// only a later OK writes it to "HotKeys.ini".
+TEST_F(OptionsTest, AssignAppliesAtOnceAndCancelKeepsIt) {
   CreateMainWindow();
   {
     auto D = Open();
@@ -141,26 +150,25 @@ TEST_F(OptionsTest, AssignThenCancelChangesNoShortcut) {
     D->HotKey4->SetHotKey(VK_F9);
     D->AssignHKBtnClick(nullptr);
   }  // closed without OK
-  EXPECT_EQ(Main->Item("ConvertToPDF")->GetShortCut(), 0);
+  EXPECT_EQ(Main->Item("ConvertToPDF")->GetShortCut(), TextToShortCut("F9"));
   EXPECT_FALSE(fs::exists(Dir.Data("HotKeys.ini")));
+  ASSERT_TRUE(Open()->ApplyAndSave());
+  EXPECT_EQ(TIniFile(Dir.Data("HotKeys.ini")).ReadString("HotKeys", "ConvertToPDF", "?"), "F9");
 }
 
-// OK whose files cannot be written shows the error and keeps the dialog
-// open; no key changes, since nothing was stored.
-TEST_F(OptionsTest, AFailedWriteKeepsTheDialogOpenAndChangesNoKey) {
+// OK whose first file cannot be written shows the error, runs none of
+// the later steps and still closes with OK.
+TEST_F(OptionsTest, AFailedWriteIsShownEndsTheStepsAndClosesTheDialog) {
   CreateMainWindow();
   fs::create_directories(std::string(ConfigListFileName()));  // a folder where the list file goes
   auto D = Open();
-  D->ListBox1->SetItemIndex(1);  // PDF
-  D->ListBox1Change(nullptr);
-  D->HotKey4->SetHotKey(VK_F9);
-  D->AssignHKBtnClick(nullptr);
+  D->cbMinimized->SetChecked(true);
   TDialogScript Script;
   Script.Then(IDOK);
   D->OKBtnClick(nullptr);
   EXPECT_EQ(Script.Asked().size(), 1u) << "the error is shown";
-  EXPECT_EQ(D->GetModalResult(), mrNone);
-  EXPECT_EQ(Main->Item("ConvertToPDF")->GetShortCut(), 0);
+  EXPECT_EQ(D->GetModalResult(), mrOk);
+  EXPECT_FALSE(fs::exists(Dir.Data("Options.ini")));
   EXPECT_FALSE(fs::exists(Dir.Data("HotKeys.ini")));
 }
 

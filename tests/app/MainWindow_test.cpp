@@ -16,6 +16,7 @@
 #include "bars/windows/dxBarWindows.h"
 #include "controls/tabs/cxPC.h"
 #include "controls/navpanels/JzNavBar.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/Panels.h"
 #include "platform/forms/Screen.h"
@@ -102,10 +103,10 @@ TEST_F(MainWindowTest, PagesShowTheirEditorsListsAndTabs) {
   EXPECT_GT(Tabs(), 60) << "the tabs stay";
 }
 
-// A scheme file that cannot be read is reported once; the window still
-// opens and the rest of its start-up runs (the convert shortcuts are read
-// after the scheme).
-TEST_F(MainWindowTest, AMissingSchemeIsShownOnceAndTheStartGoesOn) {
+// A scheme file that cannot be read is reported once and ends the
+// start-up there: the window still opens, but the steps after the scheme
+// (convert shortcuts, global hot keys, the command-line timer) do not run.
+TEST_F(MainWindowTest, AMissingSchemeIsShownOnceAndEndsTheStartUp) {
   fs::remove(Dir.Data("html.sch"));
   TStringList Texts;
   Texts.Add("ConvertToPDF=F9");
@@ -116,7 +117,8 @@ TEST_F(MainWindowTest, AMissingSchemeIsShownOnceAndTheStartGoesOn) {
   ASSERT_EQ(Script.Asked().size(), 1u);
   EXPECT_NE(Script.Asked()[0].Text.find("html.sch"), AnsiString::npos) << Script.Asked()[0].Text;
   EXPECT_TRUE(IsWindowVisible(Main->Handle()));
-  EXPECT_EQ(Main->Item("ConvertToPDF")->GetShortCut(), TextToShortCut("F9"));
+  EXPECT_NE(Main->Item("ConvertToPDF")->GetShortCut(), TextToShortCut("F9"));
+  EXPECT_FALSE(Main->Timer->GetEnabled()) << "no command-line handling";
 }
 
 namespace {
@@ -195,6 +197,24 @@ TEST_F(MainWindowTest, ConvertsAnOpenedDocumentIntoEachFormat) {
   EXPECT_EQ(ReaderComplaint("html", Page), "");
 }
 
+// The single document reaches the engines as its plain lines: the words
+// arrive, the imported bold does not (the batch road keeps it, see the
+// batch test). The intermediate file is gone afterwards.
+TEST_F(MainWindowTest, TheSingleDocumentEngineRoadRendersThePlainLines) {
+  CreateMainWindow();
+  const std::string Doc = Out / "bold.rtf";
+  { std::ofstream(Doc) << "{\\rtf1\\ansi {\\b Heavy} words.\\par}"; }
+  Main->LoadDocument(Doc);
+  TDialogScript Script;
+  Script.ThenFile(Out / "bold.pdf");
+  Click("ConvertToPDF");
+  const std::string Pdf = Out / "bold.pdf";
+  ASSERT_TRUE(fs::exists(Pdf));
+  EXPECT_NE(RunCommand("pdftotext " + sxtest::ShellQuote(Pdf) + " -").find("Heavy words."), std::string::npos);
+  EXPECT_EQ(RunCommand("pdffonts " + sxtest::ShellQuote(Pdf)).find(",Bold"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Dir.Data("Printer/print.rtf")));
+}
+
 // Without its tidier the HTML road says so at once instead of waiting for
 // a report that never comes.
 TEST_F(MainWindowTest, HtmlRoadWithoutTheTidierFailsClearly) {
@@ -257,26 +277,30 @@ TEST_F(MainWindowTest, CommandLineConvertsWithTheDefaultFormat) {
   }
 }
 
-// While a long step waits on the user (Close File's save question pumps
-// messages), the commands that would start another conversion or replace
-// the document are disabled and do nothing; they come back afterwards.
-TEST_F(MainWindowTest, CommandsWaitWhileALongStepRuns) {
+// While a conversion waits (here on its save dialog, which pumps
+// messages), the commands that would start a second conversion over the
+// same intermediate files are disabled and do nothing; the others (opening
+// a file, the options) stay usable. All come back afterwards.
+TEST_F(MainWindowTest, ConversionsWaitWhileAConversionRuns) {
   CreateMainWindow();
   Main->SetInputText("typed text");
   struct TInside : TDialogAnswerer {
     TMainForm* Main = nullptr;
     std::vector<TDialogRequest> Asked;
-    bool Busy = false, ConvertEnabled = true, PdfEnabled = true, OpenEnabled = true;
+    bool Busy = false, ConvertEnabled = true, PdfEnabled = true, PreviewEnabled = true, OpenEnabled = false,
+         OptionsEnabled = false;
     TDialogAnswer Answer(const TDialogRequest& R) override {
       Asked.push_back(R);
       if (Asked.size() == 1) {
         Busy = Main->Busy();
         ConvertEnabled = Main->Item("ExportSingleFile")->GetEnabled();
         PdfEnabled = Main->Item("ConvertToPDF")->GetEnabled();
+        PreviewEnabled = Main->Item("Preview")->GetEnabled();
         OpenEnabled = Main->Item("OpenFile")->GetEnabled();
-        // A second Close File or conversion started from here is refused.
-        EXPECT_FALSE(Main->CloseThisFile());
+        OptionsEnabled = Main->Item("Options")->GetEnabled();
+        // A second conversion started from here is refused: no second dialog.
         Main->ConvertToPDFClick(nullptr);
+        Main->ConvertToHTMLClick(nullptr);
       }
       TDialogAnswer A;
       A.Result = IDCANCEL;
@@ -285,18 +309,19 @@ TEST_F(MainWindowTest, CommandsWaitWhileALongStepRuns) {
   } Inside;
   Inside.Main = Main;
   TDialogAnswerer* Previous = SetDialogAnswerer(&Inside);
-  const bool Closed = Main->CloseThisFile();
+  Main->ConvertToPDFClick(nullptr);
   SetDialogAnswerer(Previous);
-  EXPECT_FALSE(Closed);
   ASSERT_EQ(Inside.Asked.size(), 1u) << "nothing inside asked anything";
   EXPECT_TRUE(Inside.Busy);
   EXPECT_FALSE(Inside.ConvertEnabled);
   EXPECT_FALSE(Inside.PdfEnabled);
-  EXPECT_FALSE(Inside.OpenEnabled);
+  EXPECT_FALSE(Inside.PreviewEnabled);
+  EXPECT_TRUE(Inside.OpenEnabled);
+  EXPECT_TRUE(Inside.OptionsEnabled);
   EXPECT_FALSE(Main->Busy());
   EXPECT_TRUE(Main->Item("ExportSingleFile")->GetEnabled());
   EXPECT_TRUE(Main->Item("ConvertToPDF")->GetEnabled());
-  EXPECT_FALSE(Main->InputEmpty());
+  EXPECT_FALSE(fs::exists(Dir.Data("tdy.html")));
 }
 
 // Close File's Cancel keeps the text, also for Paste From Clipboard; a

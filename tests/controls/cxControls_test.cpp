@@ -267,3 +267,71 @@ TEST_F(TcxControlTest, DragAndDropStartsBeyondTheThresholdAndEndsOnReleaseOrEsc)
   Pump();
   EXPECT_EQ(Dc->DragAndDropState(), ddsNone);
 }
+
+namespace {
+// A control that reports its hooks and lets the tests reach its protected
+// operations.
+class THookedControl : public TcxControl {
+public:
+  explicit THookedControl(TComponent* AOwner) : TcxControl(AOwner) {}
+  int VisibilityChanges = 0;
+  bool UsesScrollBars() const override { return false; }
+  using TcxControl::IgnoresMouseMoveAt;
+  using TcxControl::SetExplicitPaintBounds;
+
+protected:
+  void VisibilityModified() override { ++VisibilityChanges; }
+};
+
+struct TCaptureOwner : TObject, IcxMouseCaptureObject {
+  int Cancelled = 0;
+  void DoCancelMode() override { ++Cancelled; }
+};
+}  // namespace
+
+// The object owning the capture: setting one takes the capture, another one
+// tells the first, and a release of the button or a cancelled mouse
+// operation lets it go.
+TEST_F(TcxControlTest, TheCaptureOwnerIsToldWhenTheControlLetsItGo) {
+  auto* H = new THookedControl(Form.get());
+  H->SetParent(Form.get());
+  H->SetBounds(220, 10, 100, 100);
+  Pump();
+  TCaptureOwner First, Second;
+  H->SetMouseCaptureObject(&First);
+  EXPECT_TRUE(H->GetMouseCapture());
+  H->SetMouseCaptureObject(&Second);
+  EXPECT_EQ(First.Cancelled, 1);
+  EXPECT_EQ(Second.Cancelled, 0);
+  SendMessageA(H->Handle(), WM_CANCELMODE, 0, 0);
+  EXPECT_EQ(Second.Cancelled, 1);
+  EXPECT_EQ(H->GetMouseCaptureObject(), nullptr);
+  EXPECT_FALSE(H->GetMouseCapture());
+  H->SetMouseCaptureObject(&First);
+  Release(H, {10, 10});
+  EXPECT_EQ(First.Cancelled, 2) << "a completed mouse action drops the owner";
+  EXPECT_EQ(H->GetMouseCaptureObject(), nullptr);
+}
+
+TEST_F(TcxControlTest, VisibilityMouseMovesAndPaintBoundsHooks) {
+  auto* H = new THookedControl(Form.get());
+  H->SetParent(Form.get());
+  H->SetBounds(220, 10, 100, 100);
+  Pump();
+  const int Before = H->VisibilityChanges;
+  H->SetVisible(false);
+  H->SetVisible(true);
+  EXPECT_EQ(H->VisibilityChanges, Before + 2);
+
+  Press(H, {20, 20});
+  Release(H, {20, 20});
+  EXPECT_TRUE(H->IgnoresMouseMoveAt(60, 60)) << "a manual drag mode never drags";
+  H->SetDragMode(dmAutomatic);
+  EXPECT_TRUE(H->IgnoresMouseMoveAt(21, 21)) << "within the threshold";
+  EXPECT_FALSE(H->IgnoresMouseMoveAt(60, 60));
+
+  EXPECT_EQ(H->GetPaintBounds(), H->GetClientRect());
+  H->SetExplicitPaintBounds({5, 5, 50, 40});
+  EXPECT_EQ(H->GetPaintBounds(), (TRect{5, 5, 50, 40}));
+  EXPECT_EQ(H->GetContentBounds(), (TRect{5, 5, 50, 40})) << "no border";
+}

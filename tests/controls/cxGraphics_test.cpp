@@ -2,6 +2,7 @@
 
 #include "ControlsTestSupport.h"
 #include "controls/base/cxGraphics.h"
+#include "platform/gdi/DcApi.h"
 #include "platform/gdi/Gdi.h"
 
 using cxtest::TPaintBox;
@@ -115,4 +116,65 @@ TEST(TcxCanvas, TextFlagsBecomeDrawTextFlags) {
   TRect R{0, 0, 0, 0};
   Box.Canvas()->MeasureTextRect("Some words", R, cxWordBreak);
   EXPECT_GT(R.Height(), Box.Canvas()->TextHeight("Some") ) << "measured one pixel wide: a word a line";
+}
+
+// FillWithBorders: the chosen sides in the border colour, the inside in the
+// background's colour, the unchosen sides filled like the inside.
+TEST(TcxCanvas, FillWithBordersFramesTheChosenSidesAndFillsTheRest) {
+  TPaintBox Box(20, 20, White);
+  TcxBackgroundParams Back;
+  Back.Color = TColor(0x00FF00);
+  Box.Canvas()->FillWithBorders({2, 2, 18, 18}, Back, cxBorderBit(bLeft) | cxBorderBit(bTop), TColor(0xFF), 2);
+  EXPECT_EQ(Box.Pixel(2, 10), TColor(0xFF)) << "left border";
+  EXPECT_EQ(Box.Pixel(3, 10), TColor(0xFF));
+  EXPECT_EQ(Box.Pixel(10, 3), TColor(0xFF)) << "top border";
+  EXPECT_EQ(Box.Pixel(4, 4), TColor(0x00FF00)) << "inside";
+  EXPECT_EQ(Box.Pixel(17, 17), TColor(0x00FF00)) << "right and bottom: no border";
+  EXPECT_EQ(Box.Pixel(18, 18), White);
+}
+
+// Multi-line text aligned to the bottom is measured the way it is drawn:
+// without word break a long line stays one line, so it sits lower than the
+// same text broken into several lines.
+TEST(TcxCanvas, MultiLineVerticalAlignmentMeasuresWithTheCallersFlags) {
+  const AnsiString Text = "one two three four five six";
+  TPaintBox Box(40, 100, White);
+  TRect Broken{0, 0, 40, 100}, Whole{0, 0, 40, 100};
+  Box.Canvas()->PrepareMultiLineVertAlignment(Broken, Text, false, true, false, /*AWordBreak=*/true, mvaBottom);
+  Box.Canvas()->PrepareMultiLineVertAlignment(Whole, Text, false, true, false, /*AWordBreak=*/false, mvaBottom);
+  const int Line = Box.Canvas()->TextHeight("Qq");
+  EXPECT_EQ(Whole.Top, 100 - Line) << "one line high";
+  EXPECT_LE(Broken.Top, 100 - 3 * Line) << "several lines high";
+  TRect Centred{0, 0, 40, 100}, Untouched{0, 10, 40, 100};
+  Box.Canvas()->PrepareMultiLineVertAlignment(Centred, "a", false, true, false, false, mvaCenter);
+  EXPECT_EQ(Centred.Top, (100 - Line) / 2);
+  Box.Canvas()->PrepareMultiLineVertAlignment(Untouched, "a", false, true, false, false, mvaNone);
+  EXPECT_EQ(Untouched.Top, 10);
+  // Drawn: a bottom-aligned text without word break ends at the bottom.
+  TPaintBox Drawn(40, 60, White);
+  Drawn.Canvas()->DrawTextWithFlags("long line of words", {0, 0, 40, 60}, cxAlignBottom);
+  int LastInk = -1;
+  for (int Y = 0; Y < 60; ++Y)
+    for (int X = 0; X < 40; ++X)
+      if (Drawn.Pixel(X, Y) != White) LastInk = Y;
+  EXPECT_GT(LastInk, 60 - Line) << "drawn in the last line's place";
+}
+
+TEST(TcxCanvas, OriginsCopyRectAndFontPassThrough) {
+  TPaintBox Box(20, 20, White);
+  SetWindowOrgEx(Box.Canvas()->GetDC(), 3, 4, nullptr);
+  SetViewportOrgEx(Box.Canvas()->GetDC(), 10, 10, nullptr);
+  EXPECT_EQ(Box.Canvas()->ReadWindowOrigin(), (TPoint{3, 4}));
+  EXPECT_EQ(Box.Canvas()->ReadViewportOrigin(), (TPoint{10, 10}));
+  EXPECT_EQ(Box.Canvas()->GetOriginOffset(), (TPoint{7, 6}));
+  SetWindowOrgEx(Box.Canvas()->GetDC(), 0, 0, nullptr);
+  SetViewportOrgEx(Box.Canvas()->GetDC(), 0, 0, nullptr);
+  TPaintBox Source(4, 4, TColor(0xFF));
+  Box.Canvas()->CopyRect({0, 0, 4, 4}, Source.Bitmap()->Canvas(), {0, 0, 4, 4});
+  EXPECT_EQ(Box.Pixel(3, 3), TColor(0xFF));
+  EXPECT_EQ(Box.Pixel(4, 4), White);
+  TFont Big;
+  Big.SetSize(30);
+  Box.Canvas()->AssignFont(&Big);
+  EXPECT_EQ(Box.Canvas()->GetFont()->GetSize(), 30);
 }

@@ -70,6 +70,43 @@ TEST_F(LookAndFeelTest, DestroyingAMasterLeavesItsDependentsOnTheRoot) {
   EXPECT_EQ(B.GetKind(), lfFlat);
 }
 
+// Assign copies the own values and takes the source's master too: the
+// copy then follows what the source follows.
+TEST_F(LookAndFeelTest, AssignTakesTheSourcesMaster) {
+  TcxLookAndFeel Master(nullptr), Source(nullptr), Copy(nullptr);
+  Master.SetKind(lfStandard);
+  Source.SetMaster(&Master);
+  Source.SetNativeStyle(true);
+  Copy.Assign(&Source);
+  EXPECT_EQ(Copy.GetMaster(), &Master);
+  EXPECT_EQ(Copy.GetAssignedValues(), lfvBit(lfvNativeStyle));
+  EXPECT_EQ(Copy.GetKind(), lfStandard);
+  Master.SetKind(lfFlat);
+  EXPECT_EQ(Copy.GetKind(), lfFlat);
+}
+
+// A master that goes tells its listeners in the order they joined.
+TEST_F(LookAndFeelTest, AMastersEndIsToldInTheOrderListenersJoined) {
+  struct TRecorder : TObject, IcxLookAndFeelListener {
+    std::vector<int>* Order = nullptr;
+    int Id = 0;
+    TObject* GetListenerObject() override { return this; }
+    void MasterModified(TcxLookAndFeel*, TcxLookAndFeelValues) override {}
+    void MasterDestroying(TcxLookAndFeel*) override { Order->push_back(Id); }
+  };
+  std::vector<int> Order;
+  TRecorder R[3];
+  {
+    TcxLookAndFeel A(nullptr);
+    for (int I = 0; I < 3; ++I) {
+      R[I].Order = &Order;
+      R[I].Id = I;
+      A.AddChangeListener(&R[I]);
+    }
+  }
+  EXPECT_EQ(Order, (std::vector<int>{0, 1, 2}));
+}
+
 TEST_F(LookAndFeelTest, ListenerThatRemovesItselfDoesNotMakeTheNextOneBeSkipped) {
   struct TSelfRemover : TObject, IcxLookAndFeelListener {
     TcxLookAndFeel* From = nullptr;

@@ -59,6 +59,11 @@ TEST_F(ScrollBarTest, ThumbIsProportionalAndRangesAreChecked) {
       {0, 99, 10, 90, {A + 90, 0, A + 100, A}, "the last page puts it at the end"},
       {0, 99, 2, 0, {A, 0, A + 8, A}, "never shorter than 8"},
       {5, 5, 1, 5, {}, "max = min: no thumb"},
+      // Lengths and places that do not divide evenly: a pixel off shows.
+      {0, 2, 1, 0, {A, 0, A + 33, A}, "page 1 of 3 values: a third, rounded down"},
+      {0, 2, 1, 1, {A + 34, 0, A + 67, A}, "the middle value: half of the 67 pixels left, rounded"},
+      {0, 2, 1, 2, {A + 67, 0, A + 100, A}, "the last value: at the end"},
+      {0, 6, 2, 3, {A + 43, 0, A + 72, A}, "page 2 of 7 values: 29 long, 3 of 5 steps along the 71 left"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);
@@ -70,6 +75,10 @@ TEST_F(ScrollBarTest, ThumbIsProportionalAndRangesAreChecked) {
       D().SaveScreenshot(std::string(Shots) + "/scrollbar_" + std::to_string(C.Pos) + ".png", &R);
     }
   }
+  // Without a page the thumb has the system's length.
+  const int L = GetSystemMetrics(SM_CXHTHUMB);
+  Bar->ApplyRange(0, 3, 1, 0, true);
+  EXPECT_EQ(Bar->ThumbRect(), (TRect{A + MulDiv(100 - L, 1, 3), 0, A + MulDiv(100 - L, 1, 3) + L, A}));
   Bar->ApplyRange(0, 100, 0, 0, true);
   Bar->SetPosition(500);
   EXPECT_EQ(Bar->GetPosition(), 100) << "the nearest bound";

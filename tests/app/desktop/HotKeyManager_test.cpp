@@ -42,9 +42,9 @@ TEST_F(HotKeyTest, ValuesAndModifierFlagsGoBothWays) {
   EXPECT_EQ(HotKeyOf(MOD_CONTROL, VK_HOME), 0x4024u);
   EXPECT_EQ(HotKeyOf(MOD_SHIFT | MOD_WIN, 'A'), 0x12041u);
   EXPECT_EQ(HotKeyOf(MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN, VK_F5), 0x1E074u);
-  // A key wider than 8 bits would otherwise turn into modifiers.
-  EXPECT_EQ(HotKeyOf(0, 0x4041), 0x41u);
-  EXPECT_EQ(HotKeyOf(MOD_ALT, 0x2141), 0x8041u);
+  // The key is added whole, also one wider than 8 bits.
+  EXPECT_EQ(HotKeyOf(0, 0x141), 0x141u);
+  EXPECT_EQ(HotKeyOf(MOD_ALT, 0x141), 0x8141u);
   Word M = 0, K = 0;
   SeparateHotKey(0x1E074, M, K);
   EXPECT_EQ(M, MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN);

@@ -15,6 +15,7 @@
 #include "platform/forms/ControlDrag.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/ListCtrls.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/forms/Panels.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/ole/DataObject.h"
@@ -229,6 +230,14 @@ TEST_F(DropFileTargetTest, KeysChooseCopyMoveOrLinkAndAMoveIsReportedAsACopy) {
     ASSERT_TRUE(GetDataBytes(Data.Get(), Performed, Bytes));
     EXPECT_EQ(ReadDWordFormat(Bytes), C.ToSource);
   }
+  // The setting is published: a form that turns it off reports the move.
+  ASSERT_NE(Target->ClassType()->FindProperty("OptimizedMove"), nullptr);
+  Target->SetOptimizedMove(false);
+  Sink.DropEffects.clear();
+  auto* D = new TDataObject;
+  TIntfPtr<IDataObject> Data(static_cast<IDataObject*>(D));
+  D->SetBytes(CF_HDROP, MakeDropFiles({Doc("beta.doc")}));
+  EXPECT_EQ(DragData(Data.Get(), InList({60, 60}), {}, DROPEFFECT_COPY | DROPEFFECT_MOVE), DWORD(DROPEFFECT_MOVE));
 }
 
 TEST_F(DropFileTargetTest, DataWithoutFilesIsRefusedAtTheEnter) {

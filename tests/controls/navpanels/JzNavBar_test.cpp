@@ -85,6 +85,19 @@ TEST(NavPanel, BandFillsStepThroughTheColoursAndSkipEmptyAreas) {
   EXPECT_EQ(Box.Pixel(5, 0), TColor(0));
   EXPECT_EQ(Box.Pixel(5, 50), TColor(0x320000));
   EXPECT_EQ(Box.Pixel(5, 99), TColor(0x630000));
+  // Longer than the difference: bands of ceil(length / difference) pixels,
+  // n = length div band size of them, each stepping difference div n.
+  struct TCase { int Length, Diff; std::vector<std::pair<int, int>> Pixels; const char* Why; };
+  const TCase Cases[] = {
+      {100, 10, {{0, 0}, {9, 0}, {10, 1}, {19, 1}, {20, 2}, {99, 9}}, "10-pixel bands"},
+      {25, 10, {{0, 0}, {2, 0}, {3, 1}, {5, 1}, {6, 2}, {23, 8}, {24, 10}}, "3-pixel bands, the last cut to 1"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TPaintBox Bands(4, C.Length);
+    JzNavBandFill(Bands.Bitmap()->Canvas(), {0, 0, 4, C.Length}, TColor(0), TColor(C.Diff << 16), false);
+    for (auto [Y, Blue] : C.Pixels) EXPECT_EQ(Bands.Pixel(1, Y), TColor(Blue << 16)) << "y " << Y;
+  }
 }
 
 TEST(NavPanel, ADisabledPanelNeverLooksHotOrPressed) {

@@ -7,6 +7,7 @@
 #include "controls/ControlsWindowTest.h"
 #include "controls/tabs/cxPC.h"
 #include "controls/tabs/cxPCPainters.h"
+#include "platform/forms/StdCtrls.h"
 
 namespace {
 
@@ -151,3 +152,58 @@ TEST_F(TabInputTest, ButtonStylesSelectSeveralWithCtrlAndFocusWithArrows) {
 }
 
 }  // namespace
+
+namespace {
+// One wheel notch at a client point of the control (down: negative delta).
+void WheelAt(TControl* C, TPoint P, int Delta) {
+  const TPoint S = C->ClientToScreen(P);
+  HeadlessDisplay().Wheel(S.X, S.Y, Delta);
+  HeadlessDisplay().ProcessMessages();
+}
+}  // namespace
+
+// Over the row of a single-line control each notch scrolls the tabs one
+// place; below the row, or with several rows, the wheel leaves them.
+TEST_F(TabInputTest, TheWheelOverTheTabRowScrollsTheTabs) {
+  AddTabs(12);
+  C->SetBounds(0, 0, 300, 200);
+  C->SetFocus();  // the wheel goes to the focused window
+  Pump();
+  ASSERT_EQ(C->FirstShown(), 0);
+  const TRect T = C->Tabs()->GetTab(0)->Bounds();
+  const TPoint OnRow{T.Left + 5, (T.Top + T.Bottom) / 2};
+  WheelAt(C, OnRow, -120);
+  EXPECT_EQ(C->FirstShown(), 1);
+  WheelAt(C, OnRow, -120);
+  EXPECT_EQ(C->FirstShown(), 2);
+  WheelAt(C, OnRow, 120);
+  EXPECT_EQ(C->FirstShown(), 1);
+  WheelAt(C, {OnRow.X, T.Bottom + 40}, -120);
+  EXPECT_EQ(C->FirstShown(), 1) << "below the row";
+  C->SetMultiLine(true);
+  Pump();
+  const int First = C->FirstShown();
+  WheelAt(C, OnRow, -120);
+  EXPECT_EQ(C->FirstShown(), First) << "several rows do not scroll";
+}
+
+// Focusable off: no focus, no place in the tab order; tabs still change
+// with a click.
+TEST_F(TabInputTest, AControlThatIsNotFocusableTakesNoFocusButItsTabsAnswer) {
+  AddTabs(3);
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(10, 250, 80, 20);
+  Pump();
+  EXPECT_TRUE(C->CanFocus());
+  C->SetFocusable(false);
+  EXPECT_FALSE(C->CanFocus());
+  Other->SetFocus();
+  Form->SelectNext(Other, true, true);
+  EXPECT_FALSE(C->Focused()) << "Tab skips it";
+  const TRect T = C->Tabs()->GetTab(2)->Bounds();
+  ClickAt(C, {(T.Left + T.Right) / 2, (T.Top + T.Bottom) / 2});
+  EXPECT_EQ(C->GetTabIndex(), 2);
+  EXPECT_FALSE(C->Focused());
+  EXPECT_TRUE(Other->Focused());
+}

@@ -12,6 +12,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/FormLoader.h"
 #include "platform/forms/Panels.h"
+#include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/ClassRegistry.h"
 
 namespace {
@@ -289,12 +290,21 @@ TEST_F(PageControlTest, MovingASheetKeepsItActiveAndItsTabFollows) {
   EXPECT_EQ(P->GetActivePageNo(), 0);
   EXPECT_EQ(P->GetTabIndex(), 0);
   EXPECT_EQ(P->Tabs()->Get(0), "M&ultiple Files");
-  try {
-    F->Sheet2->SetPageIndex(5);
-    ADD_FAILURE();
-  } catch (EListError& E) {
-    EXPECT_EQ(E.Message(), "5 is an invalid PageIndex value.  PageIndex must be between 0 and 1");
+  // PageCount itself is one past the end: refused like any larger value;
+  // PageCount - 1 is the last place.
+  for (Integer Bad : {2, 5}) {
+    SCOPED_TRACE(Bad);
+    try {
+      F->Sheet2->SetPageIndex(Bad);
+      ADD_FAILURE();
+    } catch (EListError& E) {
+      EXPECT_EQ(E.Message(), IntToStr(Bad) + " is an invalid PageIndex value.  PageIndex must be between 0 and 1");
+    }
+    EXPECT_EQ(F->Sheet2->GetPageIndex(), 0) << "the sheet stays where it was";
   }
+  F->Sheet2->SetPageIndex(P->PageCount() - 1);
+  EXPECT_EQ(P->Pages(1), F->Sheet2);
+  EXPECT_EQ(P->Tabs()->Get(1), "M&ultiple Files");
 }
 
 TEST_F(PageControlTest, TheGoDialogListsEnabledTabsSortedByCaption) {

@@ -5,9 +5,12 @@
 #include <sstream>
 
 #include "editor/controls/DCMemo.h"
+#include "editor/base/KeyList.h"
 #include "editor/exchange/DCRtfImporter.h"
+#include "editor/text/MemoSource.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/ObjectText.h"
+#include "platform/rtl/VirtualKeys.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -267,4 +270,82 @@ TEST(TCustomDCMemo, PlainImportAfterAColumnCopyInsertsAColumnBlock) {
   TCustomMemoSource::SetBlockCopy(OldBlockCopy);
   EXPECT_EQ(M.GetText(), "aXbc\r\ndYef");
   EXPECT_EQ(M.GetSource()->GetSelectionType(), stNotSelected);
+}
+
+namespace {
+// The handler a key runs in a chord state of the editor's key list.
+TKeyHandler Bound(TCustomDCMemo& M, Word Key, Byte Shift, Byte State = 0) {
+  TKeyData* D = M.GetKeyList()->FindKey(Key, Shift, State);
+  return D ? D->Handler : TKeyHandler();
+}
+}  // namespace
+
+// The "Default" mapping's own table, where a mistyped key or command would
+// otherwise go unseen: every binding of its builders, and the keys whose
+// command only this mapping gives.
+TEST(TCustomDCMemo, DefaultKeyMappingBindsItsTable) {
+  TDCMemo M(nullptr);
+  M.SetKeyMapping("Default");
+  EXPECT_EQ(M.GetKeyList()->Count(), 201) << "44 own, 22 editing, 17 cursor, 28 selecting, 27 block, 52 bookmark, "
+                                             "11 quick";
+  using S = TCustomMemoSource;
+  using E = TCustomDCMemo;
+  TCustomMemoSource* Src = M.GetSource();
+  const Byte Ct = ksCtrl, Sh = ksShift;
+  struct TCase { Word Key; Byte Shift; Byte State; TKeyHandler Want; const char* Why; };
+  const TCase Cases[] = {
+      {'X', Ct, 0, TKeyHandler(&M, &E::CutToClipboard), "Ctrl+X"},
+      {'V', Ct, 0, TKeyHandler(&M, &E::PasteFromClipboard), "Ctrl+V"},
+      {'C', Ct, 0, TKeyHandler(&M, &E::CopyToClipboard), "Ctrl+C"},
+      {VK_F3, 0, 0, TKeyHandler(Src, &S::FindNext), "F3"},
+      {'E', Ct, 0, TKeyHandler(Src, &S::FindNext), "Ctrl+E"},
+      {'F', Ct, 0, TKeyHandler(Src, &S::ShowFindDialog), "Ctrl+F"},
+      {'R', Ct, 0, TKeyHandler(Src, &S::ShowReplaceDialog), "Ctrl+R"},
+      {VK_HOME, Ct, 2, TKeyHandler(Src, &S::CaretToFileStart), "Ctrl+Home in any state"},
+      {VK_END, Ct, 1, TKeyHandler(Src, &S::CaretToFileEnd), "Ctrl+End in any state"},
+      {VK_PRIOR, Ct, 0, TKeyHandler(&M, &E::CaretToWindowTop), "Ctrl+PgUp"},
+      {VK_NEXT, Ct, 0, TKeyHandler(&M, &E::CaretToWindowBottom), "Ctrl+PgDn"},
+      {VK_DOWN, Ct, 0, TKeyHandler(&M, &E::ScrollLineDown), "Ctrl+Down"},
+      {VK_UP, Ct, 0, TKeyHandler(&M, &E::ScrollLineUp), "Ctrl+Up"},
+      {'Z', Ct, 0, TKeyHandler(Src, &S::Undo), "Ctrl+Z"},
+      {'Z', Ct | Sh, 0, TKeyHandler(Src, &S::Redo), "Ctrl+Shift+Z"},
+      {'Y', Ct, 0, TKeyHandler(Src, &S::DeleteLine), "Ctrl+Y"},
+      {'Y', Ct | Sh, 0, TKeyHandler(Src, &S::DeleteToLineEnd), "Ctrl+Shift+Y"},
+      {'L', Ct, 0, TKeyHandler(Src, &S::FindNext), "Ctrl+L"},
+      {'I', Ct, 0, TKeyHandler(Src, &S::TabKey), "Ctrl+I"},
+      {'N', Ct, 0, TKeyHandler(Src, &S::OpenLine), "Ctrl+N"},
+      {'T', Ct, 0, TKeyHandler(Src, &S::DeleteWordRight), "Ctrl+T"},
+      {'I', Ct | Sh, 0, TKeyHandler(Src, &S::BlockIndent), "Ctrl+Shift+I"},
+      {'U', Ct | Sh, 0, TKeyHandler(Src, &S::BlockUnindent), "Ctrl+Shift+U"},
+      {'A', Ct, 0, TKeyHandler(Src, &S::SelectAll), "Ctrl+A"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_TRUE(Bound(M, C.Key, C.Shift, C.State) == C.Want);
+  }
+  // The bookmark digits of state 0: Ctrl+d goes to bookmark d (10 for 0),
+  // Ctrl+Shift+d toggles it, as the chords Ctrl+Q d and Ctrl+K d do.
+  for (Word D = '0'; D <= '9'; ++D) {
+    SCOPED_TRACE(char(D));
+    const TKeyHandler Go = Bound(M, D, Ct), Toggle = Bound(M, D, Ct | Sh);
+    EXPECT_TRUE(Go.Assigned());
+    EXPECT_TRUE(Go == Bound(M, D, 0, 2));
+    EXPECT_TRUE(Toggle == Bound(M, D, 0, 1));
+    EXPECT_FALSE(Go == Toggle);
+    if (D > '0') {
+      EXPECT_FALSE(Go == Bound(M, Word(D - 1), Ct)) << "each digit its own bookmark";
+    }
+  }
+}
+
+// The text direction is published: a memo following its parent writes
+// neither property; one given its own mode writes both.
+TEST(TCustomDCMemo, BiDiModeIsPublishedAndWrittenOnlyWhenItsOwn) {
+  TDCMemo M(nullptr);
+  M.SetName("Memo");
+  EXPECT_EQ(ComponentToText(&M).find("BiDiMode"), AnsiString::npos);
+  M.SetBiDiMode(bdRightToLeft);
+  const AnsiString Text = ComponentToText(&M);
+  EXPECT_NE(Text.find("BiDiMode = bdRightToLeft"), AnsiString::npos) << Text;
+  EXPECT_NE(Text.find("ParentBiDiMode = False"), AnsiString::npos) << Text;
 }

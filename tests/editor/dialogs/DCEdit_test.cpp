@@ -165,6 +165,29 @@ TEST_F(DCEdit, TheButtonTogglesAndAClickOutsideClosesWithoutChange) {
   EXPECT_EQ(Edit->GetText(), "Delta");
 }
 
+// Switching to another program closes an open list without taking the
+// row it points at; the list's hook goes with it.
+TEST_F(DCEdit, SwitchingToAnotherProgramClosesTheListWithoutChange) {
+  Edit->SetText("Alpha");
+  const int Before = Changes;
+  AltKey(VK_DOWN);
+  ASSERT_TRUE(Edit->DroppedDown());
+  Key(VK_DOWN);
+  SendMessageA(App->Handle(), WM_ACTIVATEAPP, FALSE, 0);
+  Pump();
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(Edit->GetText(), "Alpha");
+  EXPECT_EQ(Changes, Before);
+  // Closed, the next switch finds nothing to do; a recreated window keeps
+  // the text.
+  SendMessageA(App->Handle(), WM_ACTIVATEAPP, TRUE, 0);
+  Edit->SetText("Beta");
+  Edit->RecreateWnd();
+  Edit->HandleNeeded();
+  Pump();
+  EXPECT_EQ(Edit->GetText(), "Beta");
+}
+
 TEST_F(DCEdit, NearTheBottomOfTheScreenTheListOpensAbove) {
   Window->SetBounds(100, Screen->Height() - 60, 400, 60);
   Pump();

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "DialogsTestSupport.h"
+#include "editor/controls/DCMemo.h"
 #include "editor/dialogs/PrintDialogs.h"
+#include "editor/text/EditorDialogs.h"
 #include "editor/text/SearchUi.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Dialogs.h"
@@ -103,6 +105,32 @@ TEST_F(PrintDialogs, TextsAndButtonRow) {
   EXPECT_EQ(Progress->btnCancel->GetCaption(), "Cancel");
   EXPECT_EQ(Progress->ProgressBar->GetMax(), 100);
   EXPECT_EQ(Progress->ClientWidth(), 353);
+}
+
+// The editor makes both forms by class name, owned by the application, and
+// shows each to OnCreateDialog first; a form registered under the class
+// name takes the library's place.
+TEST_F(PrintDialogs, TheEditorMakesThePrintFormsByClassNameAndTellsOnCreateDialog) {
+  struct TSeen : TObject {
+    std::vector<std::pair<TObject*, TCustomForm*>> Calls;
+    void Created(TObject* Sender, TCustomForm* Dialog) { Calls.push_back({Sender, Dialog}); }
+  } Seen;
+  TDCMemo Memo(nullptr);
+  Memo.OnCreateDialog = TMemoDialogEvent(&Seen, &TSeen::Created);
+  std::unique_ptr<TForm> Options(Memo.CreatePrintDialog());
+  std::unique_ptr<TForm> Progress(Memo.CreatePrintProgress());
+  EXPECT_NE(dynamic_cast<TMemoPrintForm*>(Options.get()), nullptr);
+  EXPECT_NE(dynamic_cast<TMemoPrintProgress*>(Progress.get()), nullptr);
+  EXPECT_EQ(Options->Owner(), Application);
+  ASSERT_EQ(Seen.Calls.size(), 2u);
+  EXPECT_EQ(Seen.Calls[0], (std::pair<TObject*, TCustomForm*>{&Memo, Options.get()}));
+  EXPECT_EQ(Seen.Calls[1], (std::pair<TObject*, TCustomForm*>{&Memo, Progress.get()}));
+
+  RegisterEditorDialog(MemoPrintFormClass, [](TComponent* Owner) -> TForm* { return new TForm(Owner); });
+  std::unique_ptr<TForm> Replaced(Memo.CreatePrintDialog());
+  ASSERT_NE(Replaced, nullptr);
+  EXPECT_EQ(dynamic_cast<TMemoPrintForm*>(Replaced.get()), nullptr) << "the program's own form";
+  RegisterPrintDialogs();
 }
 
 }  // namespace

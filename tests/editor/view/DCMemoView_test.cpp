@@ -174,14 +174,20 @@ struct TWrapCase {
   Integer MarginPos;
   Integer Rows;
   const char* Why;
+  std::vector<Integer> Starts;  // the first column of each row after the first
 };
 
 TEST_F(MemoOnScreen, WordWrapBreaksAtDelimitersOrHard) {
   const TWrapCase Cases[] = {
-      {"", 80, 1, "an empty line is one row"},
-      {"aaaa bbbb cccc", 80, 1, "a short line is not broken"},
-      {"aaaa bbbb cccc", 6, 3, "breaks after the blanks"},
-      {"abcdefghijklmnopqrst", 6, 4, "a word without delimiters is cut every WrapColumns + 1"},
+      {"", 80, 1, "an empty line is one row", {}},
+      {"aaaa bbbb cccc", 80, 1, "a short line is not broken", {}},
+      {"aaaa bbbb cccc", 6, 3, "breaks after the blanks", {5, 10}},
+      {"abcdefghijklmnopqrst", 6, 4, "a word without delimiters is cut every WrapColumns + 1", {6, 12, 18}},
+      // WrapColumns is 5 here: the blank at column 6 (1-based) stays on the
+      // row it ends, which then holds six characters.
+      {"aaaaa bbbbb", 6, 2, "a blank at the wrap column ends its row", {6}},
+      {"ab c de fghij", 6, 3, "the rightmost blank within reach wins", {5, 8}},
+      {"a bcdefghij", 6, 3, "a delimiter far back still breaks there, then a hard break", {2, 8}},
   };
   Memo->SetOptions(TMemoOptions{moBreakWordAtMargin});
   Memo->SetWordWrap(true);
@@ -198,6 +204,9 @@ TEST_F(MemoOnScreen, WordWrapBreaksAtDelimitersOrHard) {
       Memo->RowColumns(R, Line, Start, Stop);
       EXPECT_EQ(Line, 0);
       EXPECT_EQ(Start, Covered);
+      if (R > 0 && size_t(R) <= C.Starts.size()) {
+        EXPECT_EQ(Start, C.Starts[size_t(R - 1)]) << "row " << R;
+      }
       Covered = Stop == INT_MAX ? Integer(AnsiString(C.Line).size()) : Stop;
       if (Stop != INT_MAX) {
         EXPECT_LE(Stop - Start, C.MarginPos);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <fstream>
 #include "TraceEngine.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
 #include "support/TestFiles.h"
 #include "platform/gdi/IconGraphic.h"
@@ -394,4 +395,27 @@ TEST(TgtCustomDocumentEngine, ImageListCopiesBitmapsMetafilesAndIcons) {
     EXPECT_EQ(Copy->GetHeight(), C.H);
   }
   E.EndDoc();
+}
+
+// Right-to-left runs come out reversed, in visual order; left-to-right
+// words keep their places, a number keeps its digit order (with a decimal
+// point that joins it to its next digit), and a blank after the last
+// right-to-left run stays before the word that follows.
+TEST(TgtCustomDocumentEngine, RightToLeftRunsAreReorderedIntoVisualOrder) {
+  // A B C D: Hebrew alef, bet, gimel, dalet.
+  struct TCase { std::u16string Text, Want; const char* Why; };
+  const TCase Cases[] = {
+      {u"plain words 12", u"plain words 12", "no right-to-left character: unchanged"},
+      {u"\u05D0\u05D1 \u05D2\u05D3", u"\u05D3\u05D2 \u05D1\u05D0", "two runs swap places, each reversed"},
+      {u"one \u05D0\u05D1 two", u"one \u05D1\u05D0 two", "the words around one run keep their places"},
+      {u"\u05D0\u05D1 1.5 \u05D2\u05D3", u"\u05D3\u05D2 1.5 \u05D1\u05D0", "a number between two runs keeps its order"},
+      {u"\u05D0 (x)", u"\u05D0 (x)", "left-to-right text after the run is not mirrored"},
+  };
+  TTraceEngine E;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    WideString R;
+    E.ReorderBiDiText(C.Text, R);
+    EXPECT_TRUE(R == C.Want) << UTF8Encode(R);
+  }
 }

@@ -3,6 +3,7 @@
 #include "export/pdf/PdfFont.h"
 #include "../../platform/gdi/FontFormats_TestSupport.h"
 #include "platform/rtl/CodePages.h"
+#include <regex>
 
 using namespace pdftest;
 
@@ -436,4 +437,46 @@ TEST(gtCodePageOfCharset, NamesTheWindowsCodePageOrTheSystemOne) {
       {OEM_CHARSET, GetACP()},     {BYTE(3), GetACP()},
   };
   for (const TCase& C : Cases) EXPECT_EQ(gtCodePageOfCharset(C.Charset), C.Want) << int(C.Charset);
+}
+
+// A composite font's stream lengths: the ToUnicode stream's in a length
+// object after it, the font file's in a length object when compressed and
+// directly (equal to /Length1) when not. Its /W lists every glyph of the
+// face from glyph 1 on, not only the ones drawn.
+TEST(TgtPDFFont, CompositeFontLengthsAndWidthsAreWrittenInFull) {
+  for (const bool Compressed : {false, true}) {
+    SCOPED_TRACE(Compressed ? "compressed" : "plain");
+    TTempDir Dir;
+    TgtPDFEngine E;
+    E.GetCompression()->Enabled = Compressed;
+    E.GetPreferences()->SetEmbedTrueTypeFonts(etfFull);
+    richtest::TDocBuilder B;
+    B.Para(u"Привет", {}, Face(u"Arial", RUSSIAN_CHARSET));
+    const std::string File = RenderDocument(E, B.Done(), Dir.File("cid"));
+    std::string Report;
+    ASSERT_TRUE(QpdfAccepts(File, &Report)) << Report;
+    const std::string Pdf = sxtest::ReadFile(File);
+    // Every "/Length" in a font's stream is followed by a line of its own.
+    const std::regex Indirect(R"(/Length\r\n(\d+) 0 R)");
+    std::smatch M;
+    std::string Rest = Pdf;
+    int Objects = 0;
+    while (std::regex_search(Rest, M, Indirect)) {
+      ++Objects;
+      const std::regex Object("\r\n" + M[1].str() + R"( 0 obj\r\n(\d+)\r\nendobj)");
+      std::smatch L;
+      EXPECT_TRUE(std::regex_search(Pdf, L, Object)) << "length object " << M[1];
+      Rest = M.suffix();
+    }
+    EXPECT_EQ(Objects, Compressed ? 2 : 1) << "ToUnicode always, the font file when compressed";
+    if (!Compressed) {
+      const std::regex Direct(R"(/Length1 (\d+)/Length\r\n(\d+)\r\n)");
+      ASSERT_TRUE(std::regex_search(Pdf, M, Direct));
+      EXPECT_EQ(M[1], M[2]);
+      const auto W = Pdf.find("/W [1 ");
+      ASSERT_NE(W, std::string::npos) << "the widths start at glyph 1";
+      const auto End = Pdf.find(']', W);
+      EXPECT_GT(End - W, 2000u) << "the whole face, not six glyphs";
+    }
+  }
 }

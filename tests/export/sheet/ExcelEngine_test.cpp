@@ -191,3 +191,27 @@ TEST(TgtExcelEngine, PaletteHoldsTheColoursTheCellsUse) {
   EXPECT_NE(std::find(Colours.begin(), Colours.end(), Red), Colours.end());
   EXPECT_NE(std::find(Colours.begin(), Colours.end(), Blue), Colours.end());
 }
+
+// A FONT record's colour index points into the palette past the eight
+// fixed entries: a reader finds each cell's own text colour.
+TEST(TgtExcelEngine, FontColourIndexNamesTheTextsColour) {
+  for (const bool DefaultPalette : {false, true}) {
+    SCOPED_TRACE(DefaultPalette ? "default palette" : "own palette");
+    TExcel E;
+    E.GetPreferences()->SetUseDefaultPalette(DefaultPalette);
+    const std::string Base = SheetTempBase("fontcolour");
+    E.SetFileName(Base);
+    E.BeginDoc();
+    const std::pair<const char16_t*, TColor> Texts[] = {
+        {u"red", clRed}, {u"blue", clBlue}, {u"green", TColor(0x008000)}, {u"black", clBlack}};
+    Integer Row = 0;
+    for (const auto& [Text, Colour] : Texts) {
+      E.GetFont()->SetColor(Colour);
+      E.TextOut(E.Col(0), E.Row(Row++), Text);
+    }
+    E.EndDoc();
+    const std::string Out = RunSheetReader("xlscolours", Base + ".xls");
+    if (!std::getenv("SX_KEEP")) std::remove((Base + ".xls").c_str());
+    EXPECT_EQ(Out, "red FF0000\nblue 0000FF\ngreen 008000\nblack 000000\n");
+  }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "SheetSupport.h"
+#include "platform/forms/Dialogs.h"
 
 namespace {
 // Reaches the writer's encoders the way the page renderer does.
@@ -87,10 +88,15 @@ TEST(TgtExExcelEngine, OnlyBitmapsAndMetafilesAreAccepted) {
   EXPECT_TRUE(E.ValidateOutputImageFormat(ifBMP, Message));
   EXPECT_FALSE(E.ValidateOutputImageFormat(ifPNG, Message));
   EXPECT_EQ(Message, "The Excel Engine supports only  BMP and Metafile image formats");
-  // The image settings ask the engine and keep their format on a refusal.
+  // The image settings ask the engine; a refusal shows the message in an
+  // error box and keeps the format.
   E.GetImageSettings()->SetOutputImageFormat(ifBMP);
+  TDialogScript Script;
+  Script.Then(mrOk);
   E.GetImageSettings()->SetOutputImageFormat(ifPNG);
   EXPECT_EQ(E.GetImageSettings()->GetOutputImageFormat(), ifBMP);
+  ASSERT_EQ(Script.Asked().size(), 1u);
+  EXPECT_EQ(Script.Asked()[0].Text, Message);
 }
 
 // Ids and row heights belong to one worksheet: the drawing on the second

@@ -2,6 +2,7 @@
 """Independent readers for the sheet files the tests write.
 
   sheet_reader.py xls FILE   -> xlrd view: one line per sheet and per cell
+  sheet_reader.py xlscolours FILE -> xlrd view: each text cell's font colour (RRGGBB)
   sheet_reader.py wk1 FILE   -> WK1 record walk
   sheet_reader.py wb1 FILE   -> WB1 record walk
   sheet_reader.py ole FILE   -> olefile view of the container
@@ -35,6 +36,20 @@ def read_xls(path):
                 value = cell.value if kind != "N" else repr(float(cell.value))
                 print("%d %d %s %s|font=%s,%d,b%d,i%d|fmt=%s" % (
                     r, c, kind, value, font.name, font.height // 20, font.bold, font.italic, fmt))
+
+
+def read_xls_colours(path):
+    import xlrd
+    book = xlrd.open_workbook(path, formatting_info=True)
+    for sheet in book.sheets():
+        for r in range(sheet.nrows):
+            for c in range(sheet.ncols):
+                cell = sheet.cell(r, c)
+                if cell.ctype != xlrd.XL_CELL_TEXT:
+                    continue
+                font = book.font_list[book.xf_list[cell.xf_index].font_index]
+                rgb = book.colour_map.get(font.colour_index)
+                print("%s %s" % (cell.value, "none" if rgb is None else "%02X%02X%02X" % rgb))
 
 
 def read_ole(path):
@@ -139,4 +154,4 @@ def read_wb1(path):
 
 if __name__ == "__main__":
     kind, path = sys.argv[1], sys.argv[2]
-    {"xls": read_xls, "xlsobj": read_xlsobj, "ole": read_ole, "wk1": read_wk1, "wb1": read_wb1}[kind](path)
+    {"xls": read_xls, "xlscolours": read_xls_colours, "xlsobj": read_xlsobj, "ole": read_ole, "wk1": read_wk1, "wb1": read_wb1}[kind](path)

@@ -5,6 +5,7 @@
 #include <memory>
 #include "export/image/RasterSupport.h"
 #include "export/svg/SvgEngine.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/Metafile.h"
@@ -310,9 +311,44 @@ TEST(TgtSVGEngine, OnlyJpegAndPngAreImageFormats) {
   EXPECT_TRUE(E.ValidateOutputImageFormat(ifPNG, Message));
   EXPECT_FALSE(E.ValidateOutputImageFormat(ifBMP, Message));
   EXPECT_EQ(Message, SSVGImageFormats);
-  // The image settings ask the engine and keep their format on a refusal.
+  // The image settings ask the engine; a refusal shows the engine's
+  // message in an error box and keeps the format.
+  TDialogScript Script;
+  Script.Then(mrOk);
   E.GetImageSettings()->SetOutputImageFormat(ifBMP);
   EXPECT_EQ(E.GetImageSettings()->GetOutputImageFormat(), ifJPEG);
+  ASSERT_EQ(Script.Asked().size(), 1u);
+  EXPECT_EQ(Script.Asked()[0].Kind, "MessageDlg");
+  EXPECT_EQ(Script.Asked()[0].Caption, "Error");
+  EXPECT_EQ(Script.Asked()[0].Text, SSVGImageFormats);
   E.GetImageSettings()->SetOutputImageFormat(ifPNG);
   EXPECT_EQ(E.GetImageSettings()->GetOutputImageFormat(), ifPNG);
+  EXPECT_EQ(Script.Asked().size(), 1u) << "an accepted format asks nothing";
+}
+
+// A shape's outline: the pen's colour and width, and the dash pattern of
+// its style; a clear pen draws none.
+TEST(TgtSVGEngine, StrokesCarryThePensWidthAndDashes) {
+  struct TCase { TPenStyle Style; Integer Width; const char* Want; };
+  const TCase Cases[] = {
+      {psSolid, 3, "style=\"stroke:#FF0000; stroke-width:3;\""},
+      {psSolid, 1, "style=\"stroke:#FF0000; stroke-width:1;\""},
+      {psDash, 2, "style=\"stroke:#FF0000; stroke-width:2; stroke-dasharray: 3mm,1mm;\""},
+      {psDot, 1, "style=\"stroke:#FF0000; stroke-width:1; stroke-dasharray: 1mm,1mm;\""},
+      {psClear, 4, nullptr},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Want ? C.Want : "clear");
+    const std::string Dir = OutDir("svgstroke");
+    auto E = MakeSvg(Dir + "s");
+    E->BeginDoc();
+    E->GetPen()->SetColor(clRed);
+    E->GetPen()->SetStyle(C.Style);
+    E->GetPen()->SetWidth(C.Width);
+    E->Rectangle(false, 10, 10, 50, 50);
+    E->EndDoc();
+    const std::string S = ReadFile(Dir + "s1.svg");
+    if (C.Want) EXPECT_NE(S.find(C.Want), std::string::npos) << S;
+    else EXPECT_EQ(S.find("stroke-width"), std::string::npos) << S;
+  }
 }

@@ -88,6 +88,16 @@ TEST(IDListArray, CountsOffsetsAndListsAreCheckedAgainstTheBlock) {
     SCOPED_TRACE(C.Why);
     EXPECT_FALSE(ReadIDListArray(C.Block.data(), C.Block.size()).has_value());
   }
+  // The size rule on its own: count 2 with every offset at byte 2, where
+  // the count's high half is a bare terminator, so each list lies inside
+  // any block. Below 8 x 2 + 4 bytes it is refused all the same; at that
+  // size or more, 8n + 4 or not, it is read.
+  const std::string Tight = U32(2) + U32(2) + U32(2) + U32(2);
+  for (std::size_t Size : {16u, 19u, 20u, 21u, 23u}) {
+    SCOPED_TRACE(Size);
+    const std::string B = Tight + std::string(Size - Tight.size(), '\0');
+    EXPECT_EQ(ReadIDListArray(B.data(), B.size()).has_value(), Size >= 20);
+  }
   // Only the parent: read, one list.
   const std::string Alone = WriteIDListArray({Parent});
   auto One = ReadIDListArray(Alone.data(), Alone.size());
