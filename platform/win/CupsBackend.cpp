@@ -32,15 +32,6 @@ AnsiString PortOfUri(const AnsiString& Uri) {
   return Uri.substr(0, Start) + Uri.substr(At + 1);
 }
 
-struct TBinKeyword {
-  const char* Keyword;
-  SHORT Number;
-};
-// The tray numbers programs know; other trays are numbered from 256.
-const TBinKeyword BinNumbers[] = {{"top", 1},    {"upper", 1},   {"tray-1", 1}, {"bottom", 2}, {"lower", 2},
-                                  {"tray-2", 2}, {"middle", 3},  {"tray-3", 3}, {"manual", 4}, {"envelope", 5},
-                                  {"auto", 7},   {"large-capacity", 11}};
-
 DWORD StatusOf(int State, const std::vector<AnsiString>& Reasons) {
   DWORD S = 0;
   if (State == IPP_PSTATE_STOPPED) S |= PRINTER_STATUS_PAUSED;
@@ -245,21 +236,15 @@ private:
     for (const TSpoolPaper& P : Caps.Papers)
       if (!DefaultKeyword.empty() && P.Keyword == DefaultKeyword) Caps.DefaultPaper = P.Number;
     if (ipp_attribute_t* A = cupsFindDestSupported(Http, Dest, Info, "media-source")) {
-      SHORT Next = DMBIN_USER;
       for (int I = 0; I < ippGetCount(A); ++I) {
         TSpoolBin B;
         B.Keyword = ippGetString(A, I, nullptr);
-        B.Number = 0;
-        for (const TBinKeyword& K : BinNumbers)
-          if (B.Keyword == K.Keyword) B.Number = K.Number;
-        for (const TSpoolBin& Q : Caps.Bins)
-          if (Q.Number == B.Number) B.Number = 0;
-        if (!B.Number) B.Number = Next++;
         const char* Shown = cupsLocalizeDestValue(Http, Dest, Info, "media-source", B.Keyword.c_str());
         B.Name = Shown && *Shown ? Shown : B.Keyword;
         Caps.Bins.push_back(std::move(B));
       }
     }
+    NormalizeCapabilities(Caps);   // numbers the trays
     if (ipp_attribute_t* A = cupsFindDestDefault(Http, Dest, Info, "media-source"))
       for (const TSpoolBin& B : Caps.Bins)
         if (B.Keyword == ippGetString(A, 0, nullptr)) Caps.DefaultBin = B.Number;

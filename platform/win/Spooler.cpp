@@ -386,8 +386,25 @@ void NormalizeCapabilities(TSpoolCapabilities& C) {
     Papers.push_back(std::move(P));
   }
   C.Papers = std::move(Papers);
-  for (TSpoolBin& B : C.Bins)
+  // Trays programs know by number keep it; the others count from 256.
+  struct TBinKeyword {
+    const char* Keyword;
+    SHORT Number;
+  };
+  static const TBinKeyword Known[] = {{"top", 1},      {"upper", 1},    {"tray-1", 1},  {"bottom", 2},
+                                      {"lower", 2},    {"tray-2", 2},   {"middle", 3},  {"tray-3", 3},
+                                      {"manual", 4},   {"envelope", 5}, {"auto", 7},    {"large-capacity", 11}};
+  SHORT NextBin = DMBIN_USER;
+  for (std::size_t I = 0; I < C.Bins.size(); ++I) {
+    TSpoolBin& B = C.Bins[I];
     if (B.Name.size() >= BIN_NAME_LENGTH) B.Name.resize(BIN_NAME_LENGTH - 1);
+    if (B.Number > 0) continue;
+    for (const TBinKeyword& K : Known)
+      if (B.Keyword == K.Keyword) B.Number = K.Number;
+    for (std::size_t J = 0; J < I; ++J)
+      if (C.Bins[J].Number == B.Number) B.Number = 0;
+    if (B.Number <= 0) B.Number = NextBin++;
+  }
   if (!FindPaper(C, C.DefaultPaper)) C.DefaultPaper = C.Papers.empty() ? 0 : C.Papers.front().Number;
   bool HaveBin = false;
   for (const TSpoolBin& B : C.Bins) HaveBin = HaveBin || B.Number == C.DefaultBin;
