@@ -216,9 +216,14 @@ private:
     Caps.Papers.clear();
     Caps.Bins.clear();
     const int Media = cupsGetDestMediaCount(Http, Dest, Info, CUPS_MEDIA_FLAGS_DEFAULT);
+    // The queue's own default medium; the client library's guess (from the
+    // locale) only when the queue names none.
+    AnsiString DefaultKeyword;
+    if (ipp_attribute_t* A = cupsFindDestDefault(Http, Dest, Info, "media"))
+      if (const char* K = ippGetString(A, 0, nullptr)) DefaultKeyword = K;
     cups_size_t Default{};
-    const bool HaveDefault = cupsGetDestMediaDefault(Http, Dest, Info, CUPS_MEDIA_FLAGS_DEFAULT, &Default) != 0;
-    AnsiString DefaultKeyword = HaveDefault ? AnsiString(Default.media) : AnsiString();
+    if (DefaultKeyword.empty() && cupsGetDestMediaDefault(Http, Dest, Info, CUPS_MEDIA_FLAGS_DEFAULT, &Default))
+      DefaultKeyword = Default.media;
     for (int I = 0; I < Media; ++I) {
       cups_size_t Size{};
       if (!cupsGetDestMediaByIndex(Http, Dest, Info, I, CUPS_MEDIA_FLAGS_DEFAULT, &Size)) continue;
@@ -303,7 +308,11 @@ void TCupsJob::Cancel() {
 }
 }  // namespace
 
-std::unique_ptr<TSpoolBackend> MakeCupsBackend() { return std::make_unique<TCupsBackend>(); }
+std::unique_ptr<TSpoolBackend> MakeCupsBackend() {
+  // The scheduler as CUPS_SERVER and the client configuration name it now.
+  cupsSetServer(nullptr);
+  return std::make_unique<TCupsBackend>();
+}
 
 // For the tests of the URI rule.
 AnsiString SpoolerPortOfUri(const AnsiString& Uri) { return PortOfUri(Uri); }

@@ -146,7 +146,7 @@ public:
 struct TSnapshot {
   TSpoolPrinter Printer;
   TSpoolCapabilities Caps;
-  TSpoolBackend* Backend = nullptr;
+  std::shared_ptr<TSpoolBackend> Backend;   // kept alive while a snapshot uses it
   std::vector<Byte> DevMode;   // the printer's defaults
 };
 
@@ -154,9 +154,9 @@ struct TSpooler {
   std::recursive_mutex Lock;
   TSpoolerSources Sources = 0;
   bool SourcesChosen = false;
-  TFilePrinterBackend File;
-  TFakeBackend Fake;
-  std::unique_ptr<TSpoolBackend> Cups;
+  std::shared_ptr<TFilePrinterBackend> File = std::make_shared<TFilePrinterBackend>();
+  std::shared_ptr<TFakeBackend> Fake = std::make_shared<TFakeBackend>();
+  std::shared_ptr<TSpoolBackend> Cups;
   TPrintFileQuestion Question;
   TDevModePrompt Prompt;
   std::map<std::uintptr_t, std::shared_ptr<TSnapshot>> Open;
@@ -190,19 +190,19 @@ TSpoolerSources SourcesFromEnvironment() {
   return R;
 }
 
-std::vector<TSpoolBackend*> Backends() {
+std::vector<std::shared_ptr<TSpoolBackend>> Backends() {
   TSpooler& S = Spooler();
   if (!S.SourcesChosen) {
     S.Sources = SourcesFromEnvironment();
     S.SourcesChosen = true;
   }
   InstallSpoolerDriverMaker();
-  std::vector<TSpoolBackend*> R;
-  if (S.Sources & spFilePrinter) R.push_back(&S.File);
-  if (S.Sources & spFake) R.push_back(&S.Fake);
+  std::vector<std::shared_ptr<TSpoolBackend>> R;
+  if (S.Sources & spFilePrinter) R.push_back(S.File);
+  if (S.Sources & spFake) R.push_back(S.Fake);
   if (S.Sources & spCups) {
     if (!S.Cups) S.Cups = MakeCupsBackend();
-    if (S.Cups) R.push_back(S.Cups.get());
+    if (S.Cups) R.push_back(S.Cups);
   }
   return R;
 }
@@ -214,9 +214,9 @@ AnsiString Lower(AnsiString S) {
 
 // Every printer with its default flag settled: the sources' own default
 // (CUPS's or a fake one) wins, else the File Printer is the default.
-std::vector<std::pair<TSpoolPrinter, TSpoolBackend*>> AllPrinters() {
-  std::vector<std::pair<TSpoolPrinter, TSpoolBackend*>> R;
-  for (TSpoolBackend* B : Backends())
+std::vector<std::pair<TSpoolPrinter, std::shared_ptr<TSpoolBackend>>> AllPrinters() {
+  std::vector<std::pair<TSpoolPrinter, std::shared_ptr<TSpoolBackend>>> R;
+  for (const auto& B : Backends())
     for (TSpoolPrinter& P : B->Printers()) R.emplace_back(std::move(P), B);
   bool HaveDefault = false;
   for (auto& [P, B] : R) {
@@ -230,7 +230,7 @@ std::vector<std::pair<TSpoolPrinter, TSpoolBackend*>> AllPrinters() {
 }
 
 std::shared_ptr<TSnapshot> TakeSnapshot(const AnsiString& Name) {
-  for (TSpoolBackend* B : Backends()) {
+  for (const auto& B : Backends()) {
     auto Snap = std::make_shared<TSnapshot>();
     if (!B->Describe(Name, Snap->Printer, Snap->Caps)) continue;
     NormalizeCapabilities(Snap->Caps);
@@ -616,6 +616,8 @@ TSpoolerSources SetSpoolerSources(TSpoolerSources Sources) {
   const TSpoolerSources Old = S.Sources;
   S.Sources = Sources;
   S.Latest.clear();
+  // A new choice reconnects: the scheduler named now may be another one.
+  S.Cups.reset();
   return Old;
 }
 
@@ -627,7 +629,7 @@ TSpoolerSources SpoolerSources() {
 
 void SetFakePrinters(std::vector<TFakePrinter> Printers) {
   std::lock_guard<std::recursive_mutex> G(Spooler().Lock);
-  Spooler().Fake.FPrinters = std::move(Printers);
+  Spooler().Fake->FPrinters = std::move(Printers);
   Spooler().Latest.clear();
 }
 
