@@ -7,6 +7,8 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@ namespace {
 
 constexpr int ConnectMilliseconds = 1000;
 constexpr double ReplySeconds = 10.0;
+constexpr std::chrono::seconds RetryAfter{30};
 
 int GiveUp(http_t*, void*) { return 0; }   // a reply later than the limit ends the request
 
@@ -71,9 +74,18 @@ public:
 
   http_t* Connection() {
     if (FHttp) return FHttp;
+    // A scheduler that did not answer is asked again only after a while:
+    // the spooler's polling must not stall the program each time.
+    const auto Now = std::chrono::steady_clock::now();
+    if (FFailedAt && Now - *FFailedAt < RetryAfter) return nullptr;
     FHttp = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, ConnectMilliseconds,
                          nullptr);
-    if (FHttp) httpSetTimeout(FHttp, ReplySeconds, GiveUp, nullptr);
+    if (FHttp) {
+      httpSetTimeout(FHttp, ReplySeconds, GiveUp, nullptr);
+      FFailedAt.reset();
+    } else {
+      FFailedAt = Now;
+    }
     return FHttp;
   }
   void Disconnect() {
@@ -266,6 +278,7 @@ private:
   }
 
   http_t* FHttp = nullptr;
+  std::optional<std::chrono::steady_clock::time_point> FFailedAt;
   friend class TCupsJob;
 };
 

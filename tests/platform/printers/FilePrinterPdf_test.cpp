@@ -212,6 +212,33 @@ TEST(FilePrinterPdf, DocumentReachesThePdfAsDrawn) {
   EXPECT_GE(Stripes, 8) << "rows four apart differ";
 }
 
+TEST(FilePrinterPdf, TheDcsStateCarriesOverToTheNextPage) {
+  TSpoolerScope Scope;
+  TScratchDir Dir("printstate");
+  const std::string Pdf = Dir / "state.pdf";
+  TUniqueDc Dc(CreateDCA(nullptr, FilePrinterName, nullptr, nullptr));
+  TUniqueGdiObject<HBRUSH> Green(CreateSolidBrush(RGB(0, 160, 0)));
+  // Chosen once, before the job: every page draws with it.
+  SelectObject(Dc.Get(), Green.Get());
+  SetViewportOrgEx(Dc.Get(), 600, 600, nullptr);
+  DOCINFOA Doc;
+  Doc.lpszOutput = Pdf.c_str();
+  ASSERT_GT(StartDocA(Dc.Get(), &Doc), 0);
+  for (int Page = 0; Page < 2; ++Page) {
+    StartPage(Dc.Get());
+    PatBlt(Dc.Get(), 0, 0, 600, 600, PATCOPY);
+    EndPage(Dc.Get());
+  }
+  ASSERT_GT(EndDoc(Dc.Get()), 0);
+  SelectObject(Dc.Get(), GetStockObject(WHITE_BRUSH));
+  for (int Page = 1; Page <= 2; ++Page) {
+    SCOPED_TRACE(Page);
+    const TPpm P = RenderPdfPage(Pdf, Page, 60, Dir);
+    EXPECT_TRUE(Near(P.Pixel(90, 90), RGB(0, 160, 0))) << "the brush and the origin";
+    EXPECT_TRUE(Near(P.Pixel(30, 30), RGB(255, 255, 255)));
+  }
+}
+
 TEST(FilePrinterPdf, AbortAndAbandonLeaveNothing) {
   TSpoolerScope Scope;
   TScratchDir Dir("printabort");
