@@ -9,6 +9,7 @@
 #include "platform/forms/FontDialog.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/PrinterDialogs.h"
+#include "platform/forms/Printers.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/VirtualKeys.h"
