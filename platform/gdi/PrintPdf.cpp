@@ -50,6 +50,17 @@ struct TImage {
   }
 };
 
+// A 32-bit DIB section, rows top down, B, G, R, x per pixel.
+HBITMAP TopDownDib(int W, int H, void** Bits) {
+  BITMAPINFO Bi{};
+  Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  Bi.bmiHeader.biWidth = W;
+  Bi.bmiHeader.biHeight = -H;
+  Bi.bmiHeader.biPlanes = 1;
+  Bi.bmiHeader.biBitCount = 32;
+  return CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, Bits, nullptr, 0);
+}
+
 std::uint32_t Argb(COLORREF C) {
   return 0xFF000000u | ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF);
 }
@@ -682,14 +693,8 @@ int TCairoDC::StretchDIBits(int X, int Y, int W, int H, int XSrc, int YSrc, int 
   // Our raster side decodes every DIB format: let it draw the source at
   // its own size, then place that picture.
   TUniqueDc Mem(CreateCompatibleDC(nullptr));
-  BITMAPINFO Bi{};
-  Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  Bi.bmiHeader.biWidth = WSrc;
-  Bi.bmiHeader.biHeight = -HSrc;
-  Bi.bmiHeader.biPlanes = 1;
-  Bi.bmiHeader.biBitCount = 32;
   void* Out = nullptr;
-  TUniqueGdiObject<HBITMAP> Bmp(CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, &Out, nullptr, 0));
+  TUniqueGdiObject<HBITMAP> Bmp(TopDownDib(WSrc, HSrc, &Out));
   if (!Mem.Get() || !Bmp.Get()) {
     FRasterize(DeviceBox({X, Y, X + W, Y + H}));
     return HSrc;
@@ -794,14 +799,8 @@ struct TPdfPrintWriter::TImpl {
       for (int Tx = Area.Left; Tx < Area.Right; Tx += Tile) {
         const int W = std::min(Tile, Area.Right - Tx), H = std::min(Tile, Area.Bottom - Ty);
         TUniqueDc Mem(CreateCompatibleDC(nullptr));
-        BITMAPINFO Bi{};
-        Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        Bi.bmiHeader.biWidth = W;
-        Bi.bmiHeader.biHeight = -H;
-        Bi.bmiHeader.biPlanes = 1;
-        Bi.bmiHeader.biBitCount = 32;
         void* Bits = nullptr;
-        TUniqueGdiObject<HBITMAP> Bmp(CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0));
+        TUniqueGdiObject<HBITMAP> Bmp(TopDownDib(W, H, &Bits));
         if (!Mem.Get() || !Bmp.Get() || !Bits) continue;
         TSelectObjectGuard Sel(Mem.Get(), Bmp.Get());
         PatBlt(Mem.Get(), 0, 0, W, H, WHITENESS);   // paper

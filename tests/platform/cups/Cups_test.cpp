@@ -34,6 +34,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Spooler.h"
 #include "platform/win/Window.h"
+#include "tests/platform/printers/PrintTestSupport.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestFiles.h"
 
@@ -266,23 +267,10 @@ TEST_F(CupsTest, ADisabledQueueShowsPaused) {
   Cups().Admin("cupsenable Other");
 }
 
-std::vector<std::string>& Broadcasts() {
-  static std::vector<std::string> B;
-  return B;
-}
-
-LRESULT ListenProc(HWND H, UINT M, WPARAM W, LPARAM L) {
-  if (M == WM_WININICHANGE) Broadcasts().push_back(L ? reinterpret_cast<const char*>(L) : "");
-  return DefWindowProcA(H, M, W, L);
-}
-
 TEST_F(CupsTest, ARemovedQueueIsBroadcast) {
-  WNDCLASSEXA C;
-  C.lpfnWndProc = ListenProc;
-  C.lpszClassName = "SxCupsListener";
-  RegisterClassExA(&C);
-  HWND Wnd = CreateWindowExA(0, "SxCupsListener", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_TRUE(Wnd);
+  sxtest::TWinIniListener Listener;
+  ASSERT_TRUE(Listener.Ok());
+  auto& Broadcasts = sxtest::TWinIniListener::Heard;
   const std::string Ppd = std::string(SX_SOURCE_DIR) + "/tests/fixtures/printers/sxtest.ppd";
   ASSERT_EQ(Cups().Admin("lpadmin -p Passing -E -v sxtest:/sink -P " + ShellQuote(Ppd)), 0);
   PollPrinterChanges();
@@ -293,7 +281,6 @@ TEST_F(CupsTest, ARemovedQueueIsBroadcast) {
   EXPECT_EQ(Broadcasts()[0], "devices");
   const auto Names = PrinterNames();
   EXPECT_EQ(std::find(Names.begin(), Names.end(), "Passing"), Names.end());
-  DestroyWindow(Wnd);
 }
 
 // The scheduler's view of the queue's last job.

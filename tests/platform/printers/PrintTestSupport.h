@@ -19,7 +19,9 @@
 #include "platform/gdi/PrinterDC.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Spooler.h"
+#include "platform/win/Window.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestFiles.h"
 
@@ -41,6 +43,35 @@ private:
   TSpoolerSources FOld;
   TPrintFileQuestion FQuestion;
   TDevModePrompt FPrompt;
+};
+
+// A top-level window that notes the WM_WININICHANGE broadcasts it gets
+// (their section names).
+class TWinIniListener {
+public:
+  TWinIniListener() {
+    WNDCLASSEXA C;
+    C.lpfnWndProc = &Proc;
+    C.lpszClassName = "SxWinIniListener";
+    RegisterClassExA(&C);
+    FWnd = CreateWindowExA(0, "SxWinIniListener", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    Heard().clear();
+  }
+  ~TWinIniListener() {
+    if (FWnd) DestroyWindow(FWnd);
+  }
+  bool Ok() const { return FWnd != nullptr; }
+  static std::vector<std::string>& Heard() {
+    static std::vector<std::string> H;
+    return H;
+  }
+
+private:
+  static LRESULT Proc(HWND H, UINT M, WPARAM W, LPARAM L) {
+    if (M == WM_WININICHANGE) Heard().push_back(L ? reinterpret_cast<const char*>(L) : "");
+    return DefWindowProcA(H, M, W, L);
+  }
+  HWND FWnd = nullptr;
 };
 
 // A picture as pdftoppm writes it (binary PPM).

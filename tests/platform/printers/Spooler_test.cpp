@@ -347,25 +347,11 @@ TEST(Spooler, QueueJobsArriveOrAreRefused) {
   EXPECT_NE(RunCommand("pdftotext " + ShellQuote(Good.OutputFile) + " -").find("Queued text"), std::string::npos);
 }
 
-std::vector<std::string>& Broadcasts() {
-  static std::vector<std::string> B;
-  return B;
-}
-
-LRESULT ListenProc(HWND H, UINT M, WPARAM W, LPARAM L) {
-  if (M == WM_WININICHANGE) Broadcasts().push_back(L ? reinterpret_cast<const char*>(L) : "");
-  return DefWindowProcA(H, M, W, L);
-}
-
 TEST(Spooler, AChangeOfPrintersIsBroadcast) {
   TSpoolerScope Scope(spFake);
-  WNDCLASSEXA C;
-  C.lpfnWndProc = ListenProc;
-  C.lpszClassName = "SxPrinterListener";
-  RegisterClassExA(&C);
-  HWND Wnd = CreateWindowExA(0, "SxPrinterListener", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_TRUE(Wnd);
-  Broadcasts().clear();
+  TWinIniListener Listener;
+  ASSERT_TRUE(Listener.Ok());
+  auto& Broadcasts = TWinIniListener::Heard;
   SetFakePrinters({Fake("First", true)});
   PollPrinterChanges();   // the first look remembers what there is
   PollPrinterChanges();
@@ -377,7 +363,6 @@ TEST(Spooler, AChangeOfPrintersIsBroadcast) {
   SetFakePrinters({Fake("Second", true)});
   PollPrinterChanges();
   EXPECT_EQ(Broadcasts().size(), 2u) << "a printer gone";
-  DestroyWindow(Wnd);
 }
 
 }  // namespace
