@@ -7,7 +7,8 @@
 # (tests/platform/rtl -> "rtl", tests/editor/base -> "editor-base").
 # tests/CMakeLists.txt can rename a label (SX_TEST_LABEL_<label>).
 # Tests run with LC_ALL=C, so the ANSI code page is 1252 whatever the
-# machine's locale.
+# machine's locale, and with SX_PRINTERS=file, so the spooler shows them
+# the File Printer and never the machine's printers.
 
 # sx_add_library(NAME DIR [EXCLUDE entry...] [DEPS lib...])
 # EXCLUDE names files or folders directly below DIR that belong to another
@@ -119,7 +120,7 @@ function(sx_add_test_areas ROOT)
     file(MAKE_DIRECTORY ${_tmp})
     gtest_discover_tests(${_exe}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${_label} ENVIRONMENT "LC_ALL=C" ENVIRONMENT_MODIFICATION "TMPDIR=set:${_tmp}"
+      PROPERTIES LABELS ${_label} ENVIRONMENT "LC_ALL=C\\;SX_PRINTERS=file" ENVIRONMENT_MODIFICATION "TMPDIR=set:${_tmp}"
                  TIMEOUT ${SX_TEST_TIMEOUT} RUN_SERIAL ${_serial}
       DISCOVERY_TIMEOUT 60)
   endforeach()

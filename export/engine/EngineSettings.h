@@ -12,6 +12,7 @@
 #include "export/engine/EngineBasics.h"
 #include "platform/gdi/Bitmap.h"
 #include "export/engine/WriterUtils.h"
+#include "platform/forms/Printers.h"   // TPrinterOrientation
 #include "platform/rtl/Persistent.h"
 
 class TgtCustomDocumentEngine;
@@ -23,7 +24,6 @@ enum TgtPaperSize : Byte {
   EnvC5, EnvC3, EnvC4, EnvC6, EnvC65, EnvB4, EnvB5, EnvB6, EnvItaly, EnvMonarch, EnvPersonal,
   FanfoldUS, FanfoldStdGerman, ISOB4, Custom
 };
-enum TPrinterOrientation : Byte { poPortrait, poLandscape };
 
 // Width and height of a table size in inches (portrait); false for Custom.
 bool PaperSizeInches(TgtPaperSize Size, double& Width, double& Height);

@@ -1,4 +1,5 @@
 #include "platform/forms/Application.h"
+#include "platform/forms/PrinterDialogs.h"
 
 #include <algorithm>
 #include <exception>
@@ -52,6 +53,8 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   FIcon->OnChange = TNotifyEvent(this, &TApplication::IconChanged);
   // A worker's Synchronize wakes the loop with a thread message.
   if (::Application == this) WakeMainThread = [] { PostMessageA(nullptr, WM_NULL, 0, 0); };
+  // The spooler asks through the program's dialogs.
+  if (::Application == this) InstallPrinterPrompts();
 }
 
 TApplication::~TApplication() {

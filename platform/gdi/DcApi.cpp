@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/gdi/DcObject.h"
+#include "platform/gdi/PrinterDC.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -133,9 +134,10 @@ HDC CreateCompatibleDC(HDC Dc) {
   return GdiAddDC(std::make_unique<TDC>(OBJ_MEMDC, Caps));
 }
 
-HDC CreateDCA(const char* Driver, const char* Device, const char*, const void*) {
+HDC CreateDCA(const char* Driver, const char* Device, const char*, const void* InitData) {
   auto IsDisplay = [](const char* S) { return S && strcasecmp(S, "DISPLAY") == 0; };
-  if (!IsDisplay(Driver) && !(Driver == nullptr && IsDisplay(Device))) return nullptr;
+  if (!IsDisplay(Driver) && !(Driver == nullptr && IsDisplay(Device)))
+    return GdiCreatePrinterDC(Device, InitData, /*InfoOnly=*/false);
   return GdiAddDC(std::make_unique<TDC>(OBJ_DC, ScreenDeviceCaps()));
 }
 

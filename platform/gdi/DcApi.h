@@ -11,7 +11,8 @@
 // A memory DC compatible with Dc (null: the screen); it starts with a 1x1
 // monochrome bitmap selected, as on Windows.
 HDC CreateCompatibleDC(HDC Dc);
-// "DISPLAY" gives a screen DC for measuring (96 pixels per inch, no pixels).
+// "DISPLAY" gives a screen DC for measuring (96 pixels per inch, no pixels);
+// any other device is a printer (PrinterDC.h), InitData its DEVMODEA.
 HDC CreateDCA(const char* Driver, const char* Device, const char* Output, const void* InitData);
 BOOL DeleteDC(HDC Dc);
 int GetDeviceCaps(HDC Dc, int Index);

@@ -200,6 +200,8 @@ public:
   // by default every row a region can hold.
   std::optional<TRegionData> PathToRegion(const TRect* Limit = nullptr);
   bool PathOpen() const { return S.Path.Open; }
+  // Text with TA_UPDATECP moves the position past what it drew.
+  void MoveCurrentPosition(TPoint P) { S.CurrentPos = P; }
   const TPathData& Path() const { return S.Path; }
   // Adds device-space points to the open path (text outlines use this).
   void PathAddPolygon(const std::vector<double>& X, const std::vector<double>& Y);
@@ -241,6 +243,11 @@ public:
   TBrushObject* CurrentBrush() const;
 
 protected:
+  // A printer DC's device changes with its settings (ResetDCA).
+  void SetCaps(const TDeviceCaps& Caps) {
+    FCaps = Caps;
+    InvalidateClip();
+  }
   TDcState S;
   TDeviceCaps FCaps;
 

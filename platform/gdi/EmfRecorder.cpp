@@ -94,6 +94,7 @@ HDC CreateEnhMetaFileW(HDC Reference, const char16_t* FileName, const TRect* Fra
 
 HENHMETAFILE CloseEnhMetaFile(HDC Dc) {
   auto* R = dynamic_cast<TEmfRecorderDC*>(GdiLookupDC(Dc));
+  if (R && R->Kind != OBJ_ENHMETADC) R = nullptr;  // a printer DC ends with EndDoc
   if (!R) return nullptr;
   std::vector<Byte> Bytes = R->Finish();
   const std::string Name = R->FileName();
@@ -103,8 +104,8 @@ HENHMETAFILE CloseEnhMetaFile(HDC Dc) {
 }
 
 TEmfRecorderDC::TEmfRecorderDC(const TDeviceCaps& Reference, const TRect* Frame,
-                               WideString Description, std::string FileName)
-    : TDC(OBJ_ENHMETADC, Reference), FRef(Reference), FDescription(std::move(Description)),
+                               WideString Description, std::string FileName, DWORD Kind)
+    : TDC(Kind, Reference), FRef(Reference), FDescription(std::move(Description)),
       FFileName(std::move(FileName)) {
   if (Frame) FFrame = *Frame;
 }
@@ -277,6 +278,42 @@ std::vector<Byte> TEmfRecorderDC::Finish() {
   H.Description = FDescription;
   FFinished = true;
   return FBuilder.Finish(H);
+}
+
+void TEmfRecorderDC::StartNewRecording(const TDeviceCaps& Reference) {
+  FBuilder = TEmfBuilder();
+  FRef = Reference;
+  SetCaps(Reference);
+  FObjects.clear();
+  FSlots.assign(1, true);
+  FHaveBounds = false;
+  FBounds = {};
+  FFinished = false;
+  // Write the state through the recording setters: each records its value
+  // and leaves it unchanged.
+  const TDcState Cur = S;
+  for (HGDIOBJ H : {HGDIOBJ(Cur.Pen), HGDIOBJ(Cur.Brush), HGDIOBJ(Cur.Font)})
+    if (H) SelectObject(H);
+  if (Cur.Palette) SelectPalette(Cur.Palette, FALSE);
+  SetTextColor(Cur.TextColor);
+  SetBkColor(Cur.BkColor);
+  SetBkMode(Cur.BkMode);
+  SetROP2(Cur.Rop2);
+  SetPolyFillMode(Cur.PolyFillMode);
+  SetStretchBltMode(Cur.StretchMode);
+  SetTextAlign(Cur.TextAlign);
+  SetArcDirection(Cur.ArcDirection);
+  SetMapperFlags(Cur.MapperFlags);
+  SetMiterLimit(Cur.MiterLimit, nullptr);
+  SetBrushOrgEx(Cur.BrushOrg.X, Cur.BrushOrg.Y, nullptr);
+  SetMapMode(Cur.MapMode);
+  SetWindowExtEx(Cur.WindowExt.cx, Cur.WindowExt.cy, nullptr);
+  SetViewportExtEx(Cur.ViewportExt.cx, Cur.ViewportExt.cy, nullptr);
+  SetWindowOrgEx(Cur.WindowOrg.X, Cur.WindowOrg.Y, nullptr);
+  SetViewportOrgEx(Cur.ViewportOrg.X, Cur.ViewportOrg.Y, nullptr);
+  if (Cur.GraphicsMode == GM_ADVANCED) SetWorldTransform(Cur.World);
+  if (Cur.ClipRgn) ExtSelectClipRgn(&*Cur.ClipRgn, RGN_COPY);
+  MoveToEx(Cur.CurrentPos.X, Cur.CurrentPos.Y, nullptr);
 }
 
 // ---- objects and state ---------------------------------------------------------

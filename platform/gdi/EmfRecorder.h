@@ -23,10 +23,16 @@ HENHMETAFILE CloseEnhMetaFile(HDC Dc);
 
 class TEmfRecorderDC : public TDC {
 public:
+  // Kind: OBJ_ENHMETADC; a printer DC (PrinterDC.h) records as OBJ_DC.
   TEmfRecorderDC(const TDeviceCaps& Reference, const TRect* Frame, WideString Description,
-                 std::string FileName);
+                 std::string FileName, DWORD Kind = OBJ_ENHMETADC);
   // The finished metafile bytes; the DC records nothing afterwards.
   std::vector<Byte> Finish();
+  // Starts a new metafile for the device Reference, after Finish: the DC's
+  // state (objects, colours, modes, mapping, clip, position) is written
+  // first so the new picture draws as the DC would. The save stack is not
+  // carried over.
+  void StartNewRecording(const TDeviceCaps& Reference);
   const std::string& FileName() const { return FFileName; }
 
   HGDIOBJ SelectObject(HGDIOBJ H) override;

@@ -1,4 +1,5 @@
 #include "platform/gdi/Text.h"
+#include "platform/gdi/TextPlace_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,17 +251,17 @@ TRect DeviceRect(const TDC& D, const TRect& R, TPoint Org) {
 
 // ---- the raster body of ExtTextOut ------------------------------------------------------
 
-BOOL TDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const char16_t* Str, UINT Count, const int* Dx) {
-  if (Count && !Str) return FALSE;
-  if (PathOpen() && Count) SX_NOT_IMPLEMENTED("ExtTextOutW into a path");
-  const TRun Run = Measure(*this, Str, Count, Options & ETO_GLYPH_INDEX);
+TTextPlacement GdiPlaceText(TDC& D, int X, int Y, UINT Options, const char16_t* Str, UINT Count, const int* Dx) {
+  TRun Run = Measure(D, Str, Count, Options & ETO_GLYPH_INDEX);
+  TTextPlacement P;
   const TFontInstance& Font = *Run.Font;
   const TEXTMETRICW& Tm = Font.Metrics();
+  const TDcState& S = D.State();
 
   // Pen positions along the baseline, device pixels. Dx holds advances in
   // logical units; ETO_PDY interleaves a vertical one we do not use.
   std::vector<double> Pos(Count + 1, 0.0);
-  const double Sx = DeviceScaleX();
+  const double Sx = D.DeviceScaleX();
   for (UINT I = 0; I < Count; ++I)
     Pos[I + 1] = Dx ? Pos[I] + Dx[(Options & ETO_PDY) ? 2 * I : I] * Sx : Pos[I] + Run.Advance[I];
   const double Width = Pos[Count];
@@ -272,7 +273,7 @@ BOOL TDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const char1
   const UINT Align = S.TextAlign;
   const TPoint Ref = (Align & TA_UPDATECP) ? S.CurrentPos : TPoint(X, Y);
   double Rx, Ry;
-  ToDevice(Ref.X, Ref.Y, Rx, Ry);
+  D.ToDevice(Ref.X, Ref.Y, Rx, Ry);
   double Shift = 0;
   if ((Align & TA_CENTER) == TA_CENTER) Shift = -Width / 2;
   else if (Align & TA_RIGHT) Shift = -Width;
@@ -285,10 +286,30 @@ BOOL TDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const char1
     // The current position moves past the text (to its start when right-aligned).
     if ((Align & TA_CENTER) != TA_CENTER) {
       const double Sign = (Align & TA_RIGHT) ? -1 : 1;
-      S.CurrentPos = ToLogical({int(std::lround(Rx + Sign * Ux * Width)), int(std::lround(Ry + Sign * Uy * Width))});
+      D.MoveCurrentPosition(D.ToLogical({int(std::lround(Rx + Sign * Ux * Width)), int(std::lround(Ry + Sign * Uy * Width))}));
     }
   }
 
+  P.Font = std::move(Run.Font);
+  P.Faces = std::move(Run.Faces);
+  P.Glyphs = std::move(Run.Glyphs);
+  P.Pos = std::move(Pos);
+  P.Ox = Ox;
+  P.Oy = Oy;
+  P.Ux = Ux;
+  P.Uy = Uy;
+  P.Width = Width;
+  return P;
+}
+
+BOOL TDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const char16_t* Str, UINT Count, const int* Dx) {
+  if (Count && !Str) return FALSE;
+  if (PathOpen() && Count) SX_NOT_IMPLEMENTED("ExtTextOutW into a path");
+  const TTextPlacement Place = GdiPlaceText(*this, X, Y, Options, Str, Count, Dx);
+  const TFontInstance& Font = *Place.Font;
+  const TEXTMETRICW& Tm = Font.Metrics();
+  const std::vector<double>& Pos = Place.Pos;
+  const double Ox = Place.Ox, Oy = Place.Oy, Ux = Place.Ux, Uy = Place.Uy, Width = Place.Width;
   TBitmapObject* Bm = Surface();
   if (!Bm) return TRUE;
   const TPoint Org = DeviceOrigin();
@@ -308,8 +329,8 @@ BOOL TDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const char1
 
   TTextPainter Fg(*Bm, Clip, S.TextColor);
   for (UINT I = 0; I < Count; ++I) {
-    if (!Run.Faces[I]) continue;
-    const TGlyphBitmap& G = Run.Faces[I]->Glyph(Run.Glyphs[I]);
+    if (!Place.Faces[I]) continue;
+    const TGlyphBitmap& G = Place.Faces[I]->Glyph(Place.Glyphs[I]);
     const int Px = int(std::lround(Ox + Ux * Pos[I])) + Org.X;
     const int Py = int(std::lround(Oy + Uy * Pos[I])) + Org.Y;
     Fg.Glyph(G, Px + G.Left, Py + G.Top);

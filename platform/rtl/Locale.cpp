@@ -1,6 +1,7 @@
 #include "platform/rtl/Locale.h"
 
 #include <cstring>
+#include <map>
 #include <optional>
 
 #include "platform/rtl/DateTime.h"
@@ -15,8 +16,17 @@ bool KnownLocale(LCID L) {
   return L == LOCALE_USER_DEFAULT || L == LOCALE_SYSTEM_DEFAULT || L == LOCALE_EN_US || L == 0;
 }
 
+std::map<LCTYPE, AnsiString>*& Overrides() {
+  static std::map<LCTYPE, AnsiString>* Current = nullptr;
+  return Current;
+}
+
 std::optional<AnsiString> Item(LCTYPE T) {
   T &= ~LOCALE_NOUSEROVERRIDE;
+  if (auto* O = Overrides()) {
+    auto It = O->find(T);
+    if (It != O->end()) return It->second;
+  }
   if (T >= LOCALE_SMONTHNAME1 && T < LOCALE_SMONTHNAME1 + 12) return Months[T - LOCALE_SMONTHNAME1];
   if (T >= LOCALE_SABBREVMONTHNAME1 && T < LOCALE_SABBREVMONTHNAME1 + 12)
     return AnsiString(Months[T - LOCALE_SABBREVMONTHNAME1]).substr(0, 3);
@@ -32,6 +42,7 @@ std::optional<AnsiString> Item(LCTYPE T) {
     case LOCALE_SCOUNTRY: return "United States";
     case LOCALE_SLIST: return ",";
     case LOCALE_IMEASURE: return "1";  // 0 metric, 1 US
+    case LOCALE_IPAPERSIZE: return "1";  // Letter
     case LOCALE_SDECIMAL: return ".";
     case LOCALE_STHOUSAND: return ",";
     case LOCALE_SGROUPING: return "3;0";
@@ -189,3 +200,13 @@ int GetTimeFormatA(LCID Locale, DWORD Flags, const SYSTEMTIME* Time, const char*
   }
   return Answer(Picture(Fmt, T, false), Buf, Size);
 }
+
+TLocaleOverride::TLocaleOverride(std::map<LCTYPE, AnsiString> Items) : FItems(std::move(Items)) {
+  FPrevious = Overrides();
+  // Items the enclosing override sets stay unless this one sets them too.
+  if (FPrevious)
+    for (const auto& [Type, Value] : *FPrevious) FItems.emplace(Type, Value);
+  Overrides() = &FItems;
+}
+
+TLocaleOverride::~TLocaleOverride() { Overrides() = FPrevious; }

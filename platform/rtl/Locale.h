@@ -7,6 +7,7 @@
 // h hh H HH, m mm, s ss, t tt, 'quoted text'), not the class library's
 // FormatDateTime ones.
 #pragma once
+#include <map>
 #include "platform/rtl/Types.h"
 
 using LCID = DWORD;
@@ -51,6 +52,7 @@ constexpr LCTYPE LOCALE_SENGCOUNTRY = 0x1002;
 constexpr LCTYPE LOCALE_STIMEFORMAT = 0x1003;
 constexpr LCTYPE LOCALE_IDEFAULTANSICODEPAGE = 0x1004;
 constexpr LCTYPE LOCALE_SYEARMONTH = 0x1006;
+constexpr LCTYPE LOCALE_IPAPERSIZE = 0x100A;       // "1" Letter, "5" Legal, "8" A3, "9" A4
 constexpr LCTYPE LOCALE_IFIRSTDAYOFWEEK = 0x100C;
 constexpr DWORD DATE_SHORTDATE = 0x0001;
 constexpr DWORD DATE_LONGDATE = 0x0002;
@@ -74,3 +76,19 @@ inline int GetLocaleInfo(LCID L, LCTYPE T, char* D, int S) { return GetLocaleInf
 // (DATE_LONGDATE) when Format is null; lengths as GetLocaleInfoA.
 int GetDateFormatA(LCID Locale, DWORD Flags, const SYSTEMTIME* Date, const char* Format, char* Buf, int Size);
 int GetTimeFormatA(LCID Locale, DWORD Flags, const SYSTEMTIME* Time, const char* Format, char* Buf, int Size);
+
+// Gives locale items other values while alive, the previous ones after
+// (tests: a metric user's LOCALE_IMEASURE "0" and LOCALE_IPAPERSIZE "9", or
+// another short date). Items keyed by LCTYPE without LOCALE_NOUSEROVERRIDE;
+// the date and time formatting calls read them too. Overrides nest.
+class TLocaleOverride {
+public:
+  explicit TLocaleOverride(std::map<LCTYPE, AnsiString> Items);
+  ~TLocaleOverride();
+  TLocaleOverride(const TLocaleOverride&) = delete;
+  TLocaleOverride& operator=(const TLocaleOverride&) = delete;
+
+private:
+  std::map<LCTYPE, AnsiString> FItems;
+  std::map<LCTYPE, AnsiString>* FPrevious = nullptr;
+};

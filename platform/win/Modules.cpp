@@ -1,4 +1,5 @@
 #include "platform/win/Modules.h"
+#include "platform/win/Spooler.h"
 
 #include <cstring>
 #include <map>
@@ -50,6 +51,12 @@ void AddOwnModules(TModuleTable& R) {
              ModuleEntry("MonitorFromWindow", &MonitorFromWindow), ModuleEntry("GetMonitorInfoA", &GetMonitorInfoA),
              ModuleEntry("TrackMouseEvent", &TrackMouseEvent)});
   AddModule(R, "kernel32.dll", {ModuleEntry("GetVersionExA", &GetVersionExA)});
+  // The spooler; it has no ConnectToPrinterDlg (no network printer browsing).
+  AddModule(R, "winspool.drv",
+            {ModuleEntry("GetDefaultPrinterA", &GetDefaultPrinterA), ModuleEntry("EnumPrintersA", &EnumPrintersA),
+             ModuleEntry("OpenPrinterA", &OpenPrinterA), ModuleEntry("ClosePrinter", &ClosePrinter),
+             ModuleEntry("GetPrinterA", &GetPrinterA), ModuleEntry("DocumentPropertiesA", &DocumentPropertiesA),
+             ModuleEntry("DeviceCapabilitiesA", &DeviceCapabilitiesA)});
   AddModule(R, "comctl32.dll",
             {ModuleEntry("InitCommonControls", &InitCommonControls),
              ModuleEntry("InitCommonControlsEx", &InitCommonControlsEx)});

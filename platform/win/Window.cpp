@@ -1,4 +1,5 @@
 #include "platform/win/Window.h"
+#include "platform/win/Spooler_p.h"
 
 #include <algorithm>
 #include <cstring>
@@ -186,7 +187,11 @@ void SetLastError(DWORD Code) { LastError = Code; }
 namespace {
 // Never destroyed: it outlives the static destructors of its callers.
 TWinState*& CurrentState() {
-  static TWinState* St = new TWinState;
+  static TWinState* St = [] {
+    // Printer DCs can be made from the first window call on.
+    InstallSpoolerDriverMaker();
+    return new TWinState;
+  }();
   return St;
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/forms/FontDialog.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/PrinterDialogs.h"
+#include "platform/forms/Printers.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -176,6 +177,98 @@ TEST_F(PrinterDialogs, OffersTheBuiltInFilePrinterAndKeepsTheChoice) {
                         [&](TForm*) { Key(VK_RETURN); },
                     }));
   EXPECT_TRUE(D.GetLandscape());
+}
+
+TEST_F(PrinterDialogs, ShowsTheSpoolersPrintersWithTheirStateAndHandsTheChoiceOn) {
+  const TSpoolerSources Old = SetSpoolerSources(spFilePrinter | spFake);
+  TFakePrinter Office;
+  Office.Printer.Name = "Office";
+  Office.Printer.Driver = "Laser Model 5";
+  Office.Printer.Port = "ipp://printers.example/ipp/office";
+  Office.Printer.Location = "Second floor";
+  Office.Printer.Status = PRINTER_STATUS_PAUSED;
+  Office.Printer.Jobs = 3;
+  Office.Printer.IsDefault = true;
+  Office.Capabilities.Papers = {{DMPAPER_A4, "A4", {2100, 2970}, {}, ""}};
+  SetFakePrinters({Office});
+  EXPECT_EQ(SetupPrinterNames(), (std::vector<AnsiString>{"Office", "File Printer"})) << "the default first";
+  TPrinterSetupDialog D(nullptr);
+  TDialogScript S;
+  S.ThenShowForm();
+  ASSERT_TRUE(Drive(D, [&] { return D.Execute(); },
+                    {
+                        [&](TForm* F) {
+                          EXPECT_EQ(Named<TLabel>(F, "StatusLabel")->GetCaption(), "Paused; 3 documents waiting");
+                          EXPECT_EQ(Named<TLabel>(F, "TypeLabel")->GetCaption(), "Laser Model 5");
+                          EXPECT_EQ(Named<TLabel>(F, "WhereLabel")->GetCaption(), "Second floor");
+                          auto* Combo = Named<TComboBox>(F, "PrinterCombo");
+                          Combo->SetItemIndex(1);
+                          Combo->OnChange(Combo);
+                          EXPECT_EQ(Named<TLabel>(F, "StatusLabel")->GetCaption(), "Ready");
+                          EXPECT_EQ(Named<TLabel>(F, "WhereLabel")->GetCaption(), "FILE:");
+                          ClickAt(Named<TRadioButton>(F, "LandscapeRadio"), 4, 8);
+                        },
+                        [&](TForm*) { Key(VK_RETURN); },
+                    }));
+  EXPECT_EQ(D.GetPrinterName(), "File Printer");
+  EXPECT_EQ(Printer()->GetPrinters()->GetStrings(Printer()->GetPrinterIndex()), "File Printer");
+  EXPECT_EQ(Printer()->GetOrientation(), poLandscape);
+  Printer()->SetOrientation(poPortrait);
+  struct TCase {
+    DWORD Status, Jobs;
+    const char* Want;
+  };
+  for (const TCase& C : {TCase{0, 0, "Ready"}, TCase{0, 1, "Ready; 1 document waiting"},
+                         TCase{PRINTER_STATUS_PAPER_OUT | PRINTER_STATUS_OFFLINE, 0, "Paper out; Offline"}})
+    EXPECT_EQ(PrinterStatusText(C.Status, C.Jobs), C.Want);
+  SetFakePrinters({});
+  SetSpoolerSources(Old);
+  delete SetPrinter(nullptr);
+}
+
+TEST_F(PrinterDialogs, DocumentPropertiesPromptAnswersForThePrinter) {
+  const TSpoolerSources Old = SetSpoolerSources(spFilePrinter);
+  InstallPrinterPrompts();
+  DEVMODEA Out[2] = {};
+  {
+    TDialogScript S;
+    S.Then(mrCancel).Then(mrOk);
+    EXPECT_EQ(DocumentPropertiesA(nullptr, nullptr, "File Printer", Out, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER), IDCANCEL);
+    ASSERT_EQ(S.Asked().size(), 1u);
+    EXPECT_EQ(S.Asked()[0].Kind, "TPrinterPropertiesDialog");
+    EXPECT_EQ(S.Asked()[0].Caption, "File Printer Document Properties");
+    EXPECT_EQ(DocumentPropertiesA(nullptr, nullptr, "File Printer", Out, nullptr, DM_IN_PROMPT | DM_OUT_BUFFER), IDOK);
+    EXPECT_EQ(Out[0].dmOrientation, DMORIENT_PORTRAIT) << "confirmed unchanged";
+  }
+  // The form itself: the user picks Letter and Landscape and clears colour.
+  TSpoolPrinter P;
+  P.Name = "File Printer";
+  TSpoolCapabilities Caps;
+  Caps.Papers = {{DMPAPER_A4, "A4", {2100, 2970}, {}, ""}, {DMPAPER_LETTER, "Letter", {2159, 2794}, {}, ""}};
+  Caps.Color = true;
+  DEVMODEA Dm{};
+  Dm.dmPaperSize = DMPAPER_A4;
+  Dm.dmOrientation = DMORIENT_PORTRAIT;
+  Dm.dmColor = DMCOLOR_COLOR;
+  TPrinterPropertiesDialog D(P, Caps, Dm);
+  TDialogScript S;
+  S.ThenShowForm();
+  ASSERT_TRUE(Drive(D, [&] { return D.Execute(); },
+                    {
+                        [&](TForm* F) {
+                          EXPECT_FALSE(Named<TComboBox>(F, "DuplexCombo")->GetEnabled());
+                          auto* Size = Named<TComboBox>(F, "SizeCombo");
+                          EXPECT_EQ(Size->GetItemIndex(), 0);
+                          Size->SetItemIndex(1);
+                          ClickAt(Named<TRadioButton>(F, "LandscapeRadio"), 4, 8);
+                          ClickAt(Named<TCheckBox>(F, "ColorCheck"), 4, 8);
+                        },
+                        [&](TForm*) { Key(VK_RETURN); },
+                    }));
+  EXPECT_EQ(D.DevMode().dmPaperSize, DMPAPER_LETTER);
+  EXPECT_EQ(D.DevMode().dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(D.DevMode().dmColor, DMCOLOR_MONOCHROME);
+  SetSpoolerSources(Old);
 }
 
 TEST_F(FontDialogs, ApplyHandsOverTheFontWhileTheDialogStaysOpen) {

@@ -123,6 +123,19 @@ TEST_F(DialogPictures, ColorFontAndPrinterSetupDialogs) {
   Font.GetFont()->SetSize(12);
   Font.GetFont()->SetColor(clNavy);
   TPrinterSetupDialog Printer(nullptr);
+  TSpoolPrinter Office;
+  Office.Name = "Office";
+  TSpoolCapabilities Caps;
+  Caps.Papers = {{DMPAPER_A4, "A4", {2100, 2970}, {}, ""}, {DMPAPER_LETTER, "Letter", {2159, 2794}, {}, ""}};
+  Caps.Bins = {{DMBIN_AUTO, "Automatically Select", ""}};
+  Caps.Color = true;
+  Caps.Duplex = false;
+  DEVMODEA Dm{};
+  Dm.dmPaperSize = DMPAPER_A4;
+  Dm.dmDefaultSource = DMBIN_AUTO;
+  Dm.dmOrientation = DMORIENT_LANDSCAPE;
+  Dm.dmColor = DMCOLOR_COLOR;
+  TPrinterPropertiesDialog Properties(Office, Caps, Dm);
   struct TCase {
     TCommonDialog* Dialog;
     const char* Name;
@@ -143,6 +156,10 @@ TEST_F(DialogPictures, ColorFontAndPrinterSetupDialogs) {
        "printer-setup",
        {{{12, 160, 60, 200}, {{28, 173, "the checked radio button"}, {28, 193, "the unchecked one"}}},
         {{150, 50, 250, 70}, {{200, 60, "the printer shown in the combo box"}}}}},
+      {&Properties,
+       "printer-properties",
+       {{{12, 126, 60, 166}, {{28, 139, "Portrait, not checked"}, {28, 159, "Landscape, checked"}}},
+        {{188, 126, 240, 176}, {{204, 163, "the colour box, checked"}, {215, 140, "the duplex combo, disabled"}}}}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);

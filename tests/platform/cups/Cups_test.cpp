@@ -1,0 +1,395 @@
+// The spooler over a real CUPS scheduler: the test starts its own cupsd on
+// a free loopback port with every file in a temporary folder (never the
+// machine's cupsd or /etc/cups), adds a queue with a fixture PPD whose
+// device is a backend of the test's own, and stops the scheduler by its
+// pid. Without a cupsd that starts, the tests are skipped with a message.
+//
+// Facts of Debian 12's CUPS this set-up follows: FileDevice belongs in
+// cups-files.conf; cupsd refuses "User root"; lpadmin answers
+// "Unauthorized" unless the default policy's limits ask no
+// authentication; a backend in a private ServerBin/backend (mode 0700, so
+// it runs as root) receives each job and its options, the other ServerBin
+// folders being links to /usr/lib/cups.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cups/cups.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/GdiGuards.h"
+#include "platform/gdi/PrinterDC.h"
+#include "platform/gdi/Text.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Spooler.h"
+#include "platform/win/Window.h"
+#include "tests/platform/printers/PrintTestSupport.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestFiles.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using sxtest::RunCommand;
+using sxtest::ShellQuote;
+
+int FreePort() {
+  const int S = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(S, reinterpret_cast<sockaddr*>(&A), sizeof(A));
+  socklen_t L = sizeof(A);
+  getsockname(S, reinterpret_cast<sockaddr*>(&A), &L);
+  close(S);
+  return ntohs(A.sin_port);
+}
+
+void WriteFile(const fs::path& P, const std::string& Text) { std::ofstream(P) << Text; }
+
+// One private scheduler for the whole program.
+class TPrivateCups {
+public:
+  TPrivateCups() : FDir("cups") {
+    const fs::path T = FDir.Path();
+    // The scheduler works as lp: it must reach its folders.
+    fs::permissions(T, fs::perms::all);
+    for (const char* D : {"etc", "etc/ppd", "spool", "spool/tmp", "cache", "run", "log", "lib", "lib/backend", "out"})
+      fs::create_directories(T / D);
+    fs::permissions(T / "out", fs::perms::all);
+    for (const char* D : {"daemon", "notifier", "filter", "cgi-bin", "driver", "monitor"})
+      if (fs::exists(fs::path("/usr/lib/cups") / D)) fs::create_directory_symlink(fs::path("/usr/lib/cups") / D, T / "lib" / D);
+    // The backend: lists one device, and writes each job with its options.
+    const fs::path Backend = T / "lib/backend/sxtest";
+    WriteFile(Backend, "#!/bin/sh\n"
+                       "if [ $# -eq 0 ]; then echo 'direct sxtest \"Unknown\" \"Sourcelux test sink\"'; exit 0; fi\n"
+                       "out=" + ShellQuote((T / "out").string()) + "\n"
+                       "if [ -n \"$6\" ]; then cat \"$6\" > \"$out/job-$1.part\"; else cat > \"$out/job-$1.part\"; fi\n"
+                       "printf '%s\\n%s\\n%s\\n' \"$3\" \"$4\" \"$5\" > \"$out/job-$1.options\"\n"
+                       "mv \"$out/job-$1.part\" \"$out/job-$1.pdf\"\n"
+                       "exit 0\n");
+    fs::permissions(Backend, fs::perms::owner_all, fs::perm_options::replace);
+    FPort = FreePort();
+    WriteFile(T / "etc/cupsd.conf", "Listen 127.0.0.1:" + std::to_string(FPort) +
+                                        "\nLogLevel warn\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
+                                        "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                        "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                        "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+    WriteFile(T / "etc/cups-files.conf", "User lp\nGroup lp\nFileDevice Yes\nServerRoot " + (T / "etc").string() +
+                                             "\nServerBin " + (T / "lib").string() + "\nRequestRoot " +
+                                             (T / "spool").string() + "\nCacheDir " + (T / "cache").string() +
+                                             "\nStateDir " + (T / "run").string() + "\nTempDir " +
+                                             (T / "spool/tmp").string() + "\nErrorLog " + (T / "log/error_log").string() +
+                                             "\nAccessLog " + (T / "log/access_log").string() + "\nPageLog " +
+                                             (T / "log/page_log").string() + "\n");
+    const std::string Conf = (T / "etc/cupsd.conf").string(), Files = (T / "etc/cups-files.conf").string();
+    std::vector<std::string> Args{"/usr/sbin/cupsd", "-f", "-c", Conf, "-s", Files};
+    std::vector<char*> Argv;
+    for (std::string& A : Args) Argv.push_back(A.data());
+    Argv.push_back(nullptr);
+    if (access("/usr/sbin/cupsd", X_OK) != 0) {
+      FWhy = "no /usr/sbin/cupsd (Debian cups-daemon)";
+      return;
+    }
+    if (posix_spawn(&FPid, Argv[0], nullptr, nullptr, Argv.data(), environ) != 0) {
+      FPid = 0;
+      FWhy = "cupsd could not be started";
+      return;
+    }
+    FServer = "127.0.0.1:" + std::to_string(FPort);
+    setenv("CUPS_SERVER", FServer.c_str(), 1);
+    cupsSetServer(nullptr);
+    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < End) {
+      int Status = 0;
+      if (waitpid(FPid, &Status, WNOHANG) == FPid) {
+        FPid = 0;
+        FWhy = "cupsd ended at start: " + sxtest::ReadFile(T / "log/error_log");
+        return;
+      }
+      if (http_t* H = httpConnect2("127.0.0.1", FPort, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 500, nullptr)) {
+        httpClose(H);
+        FReady = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    FWhy = "cupsd did not answer within 15 seconds: " + sxtest::ReadFile(T / "log/error_log");
+  }
+  ~TPrivateCups() {
+    if (FPid > 0) {
+      kill(FPid, SIGTERM);
+      int Status = 0;
+      for (int I = 0; I < 100 && waitpid(FPid, &Status, WNOHANG) == 0; ++I)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (waitpid(FPid, &Status, WNOHANG) == 0) {
+        kill(FPid, SIGKILL);
+        waitpid(FPid, &Status, 0);
+      }
+    }
+    unsetenv("CUPS_SERVER");
+    cupsSetServer(nullptr);
+  }
+
+  bool Ready() const { return FReady; }
+  const std::string& Why() const { return FWhy; }
+  const std::string& Server() const { return FServer; }
+  fs::path Out() const { return FDir.Path() / "out"; }
+  // A client tool of the scheduler, bounded in time; its status.
+  int Admin(const std::string& Cmd, std::string* Output = nullptr) {
+    int Status = -1;
+    const std::string O = RunCommand("CUPS_SERVER=" + FServer + " " + Cmd + " 2>&1", &Status, 30);
+    if (Output) *Output = O;
+    return Status;
+  }
+
+private:
+  sxtest::TScratchDir FDir;
+  pid_t FPid = 0;
+  int FPort = 0;
+  bool FReady = false;
+  std::string FWhy, FServer;
+};
+
+// Started by the first test of the suite, stopped after its last.
+std::unique_ptr<TPrivateCups>& CupsHolder() {
+  static std::unique_ptr<TPrivateCups> C;
+  return C;
+}
+
+TPrivateCups& Cups() {
+  if (!CupsHolder()) CupsHolder() = std::make_unique<TPrivateCups>();
+  return *CupsHolder();
+}
+
+class CupsTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    TPrivateCups& C = Cups();
+    if (!C.Ready()) return;
+    const std::string Ppd = std::string(SX_SOURCE_DIR) + "/tests/fixtures/printers/sxtest.ppd";
+    std::string Out;
+    for (const char* Q : {"Office", "Other"})
+      if (C.Admin("lpadmin -p " + std::string(Q) + " -E -v sxtest:/sink -P " + ShellQuote(Ppd) +
+                  " -D 'The test queue' -L 'Room 7'", &Out) != 0)
+        ADD_FAILURE() << "lpadmin: " << Out;
+    C.Admin("lpadmin -d Office");
+  }
+  static void TearDownTestSuite() { CupsHolder().reset(); }
+  void SetUp() override {
+    if (!Cups().Ready()) GTEST_SKIP() << "no private CUPS scheduler: " << Cups().Why();
+    FOld = SetSpoolerSources(spCups | spFilePrinter);
+  }
+  void TearDown() override {
+    if (Cups().Ready()) SetSpoolerSources(FOld);
+  }
+  TSpoolerSources FOld = 0;
+};
+
+std::vector<std::string> PrinterNames() {
+  DWORD Needed = 0, Count = 0;
+  EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &Needed, &Count);
+  std::vector<Byte> Buf(Needed);
+  std::vector<std::string> R;
+  if (!EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 4, Buf.data(), Needed, &Needed, &Count)) return R;
+  for (DWORD I = 0; I < Count; ++I) R.push_back(reinterpret_cast<PRINTER_INFO_4A*>(Buf.data())[I].pPrinterName);
+  return R;
+}
+
+TEST_F(CupsTest, ListsTheQueuesAndTheDefault) {
+  const auto Names = PrinterNames();
+  for (const char* Want : {"Office", "Other", "File Printer"})
+    EXPECT_NE(std::find(Names.begin(), Names.end(), Want), Names.end()) << Want;
+  char Default[64];
+  DWORD Size = sizeof(Default);
+  ASSERT_TRUE(GetDefaultPrinterA(Default, &Size));
+  EXPECT_STREQ(Default, "Office");
+
+  HANDLE H = nullptr;
+  ASSERT_TRUE(OpenPrinterA("Office", &H, nullptr));
+  DWORD Needed = 0;
+  GetPrinterA(H, 2, nullptr, 0, &Needed);
+  std::vector<Byte> Buf(Needed);
+  ASSERT_TRUE(GetPrinterA(H, 2, Buf.data(), Needed, &Needed));
+  const auto& I = *reinterpret_cast<PRINTER_INFO_2A*>(Buf.data());
+  EXPECT_STREQ(I.pDriverName, "Sourcelux Test Printer");
+  EXPECT_STREQ(I.pComment, "The test queue");
+  EXPECT_STREQ(I.pLocation, "Room 7");
+  EXPECT_STREQ(I.pPortName, "sxtest:/sink");
+  EXPECT_EQ(I.Status & PRINTER_STATUS_PAUSED, 0u);
+  ClosePrinter(H);
+}
+
+TEST_F(CupsTest, PapersAndTraysComeFromTheQueue) {
+  HANDLE H = nullptr;
+  ASSERT_TRUE(OpenPrinterA("Office", &H, nullptr));
+  const int N = DeviceCapabilitiesA("Office", nullptr, DC_PAPERS, nullptr, nullptr);
+  ASSERT_EQ(N, 3);
+  std::vector<WORD> Papers(N);
+  std::vector<LONG> Sizes(std::size_t(N) * 2);
+  DeviceCapabilitiesA("Office", nullptr, DC_PAPERS, reinterpret_cast<char*>(Papers.data()), nullptr);
+  DeviceCapabilitiesA("Office", nullptr, DC_PAPERSIZE, reinterpret_cast<char*>(Sizes.data()), nullptr);
+  std::sort(Papers.begin(), Papers.end());
+  EXPECT_EQ(Papers, (std::vector<WORD>{DMPAPER_LETTER, DMPAPER_A4, 257})) << "the card is no kind of the table";
+  const int Bins = DeviceCapabilitiesA("Office", nullptr, DC_BINS, nullptr, nullptr);
+  EXPECT_EQ(Bins, 2);
+  EXPECT_EQ(DeviceCapabilitiesA("Office", nullptr, DC_DUPLEX, nullptr, nullptr), 1);
+  EXPECT_EQ(DeviceCapabilitiesA("Office", nullptr, DC_COLORDEVICE, nullptr, nullptr), 1);
+  DEVMODEA Dm[2] = {};
+  ASSERT_EQ(DocumentPropertiesA(nullptr, H, "Office", Dm, nullptr, DM_OUT_BUFFER), 1);
+  EXPECT_EQ(Dm[0].dmPaperSize, DMPAPER_A4) << "the queue's default medium";
+  ClosePrinter(H);
+}
+
+TEST_F(CupsTest, ADisabledQueueShowsPaused) {
+  ASSERT_EQ(Cups().Admin("cupsdisable Other"), 0);
+  HANDLE H = nullptr;
+  ASSERT_TRUE(OpenPrinterA("Other", &H, nullptr));
+  DWORD Needed = 0;
+  GetPrinterA(H, 2, nullptr, 0, &Needed);
+  std::vector<Byte> Buf(Needed);
+  ASSERT_TRUE(GetPrinterA(H, 2, Buf.data(), Needed, &Needed));
+  EXPECT_TRUE(reinterpret_cast<PRINTER_INFO_2A*>(Buf.data())->Status & PRINTER_STATUS_PAUSED);
+  ClosePrinter(H);
+  Cups().Admin("cupsenable Other");
+}
+
+TEST_F(CupsTest, ARemovedQueueIsBroadcast) {
+  sxtest::TWinIniListener Listener;
+  ASSERT_TRUE(Listener.Ok());
+  auto& Broadcasts = sxtest::TWinIniListener::Heard;
+  const std::string Ppd = std::string(SX_SOURCE_DIR) + "/tests/fixtures/printers/sxtest.ppd";
+  ASSERT_EQ(Cups().Admin("lpadmin -p Passing -E -v sxtest:/sink -P " + ShellQuote(Ppd)), 0);
+  PollPrinterChanges();
+  Broadcasts().clear();
+  ASSERT_EQ(Cups().Admin("lpadmin -x Passing"), 0);
+  PollPrinterChanges();
+  ASSERT_EQ(Broadcasts().size(), 1u);
+  EXPECT_EQ(Broadcasts()[0], "devices");
+  const auto Names = PrinterNames();
+  EXPECT_EQ(std::find(Names.begin(), Names.end(), "Passing"), Names.end());
+}
+
+// The scheduler's view of the queue's last job.
+struct TJobSeen {
+  int Id = 0;
+  std::string Media, Sides, Color, Name;
+  int Copies = 0;
+};
+
+TJobSeen LastJob(const char* Queue) {
+  TJobSeen R;
+  http_t* Http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 2000, nullptr);
+  if (!Http) return R;
+  cups_job_t* Jobs = nullptr;
+  const int N = cupsGetJobs2(Http, &Jobs, Queue, 0, CUPS_WHICHJOBS_ALL);
+  for (int I = 0; I < N; ++I) R.Id = std::max(R.Id, Jobs[I].id);
+  cupsFreeJobs(N, Jobs);
+  if (!R.Id) {
+    httpClose(Http);
+    return R;
+  }
+  ipp_t* Req = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  char Uri[256];
+  std::snprintf(Uri, sizeof(Uri), "ipp://localhost/jobs/%d", R.Id);
+  ippAddString(Req, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, Uri);
+  // The job's owner sees its private values (its name among them).
+  ippAddString(Req, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  if (ipp_t* Resp = cupsDoRequest(Http, Req, "/")) {
+    auto Str = [&](const char* Name) {
+      ipp_attribute_t* A = ippFindAttribute(Resp, Name, IPP_TAG_ZERO);
+      const char* V = A ? ippGetString(A, 0, nullptr) : nullptr;
+      return std::string(V ? V : "");
+    };
+    R.Media = Str("media");
+    R.Sides = Str("sides");
+    R.Color = Str("print-color-mode");
+    R.Name = Str("job-name");
+    if (ipp_attribute_t* A = ippFindAttribute(Resp, "copies", IPP_TAG_INTEGER)) R.Copies = ippGetInteger(A, 0);
+    ippDelete(Resp);
+  }
+  httpClose(Http);
+  return R;
+}
+
+TEST_F(CupsTest, AJobArrivesAsOurPdfWithItsSettings) {
+  DEVMODEA Dm{};
+  Dm.dmSize = sizeof(DEVMODEA);
+  Dm.dmFields = DM_PAPERSIZE | DM_DUPLEX | DM_COPIES | DM_COLOR | DM_COLLATE;
+  Dm.dmPaperSize = DMPAPER_LETTER;
+  Dm.dmDuplex = DMDUP_VERTICAL;
+  Dm.dmCopies = 2;
+  Dm.dmColor = DMCOLOR_MONOCHROME;
+  Dm.dmCollate = DMCOLLATE_TRUE;
+  TUniqueDc Dc(CreateDCA(nullptr, "Office", nullptr, &Dm));
+  ASSERT_TRUE(Dc.Get());
+  DOCINFOA Doc;
+  Doc.lpszDocName = "Quarterly report";
+  ASSERT_GT(StartDocA(Dc.Get(), &Doc), 0);
+  StartPage(Dc.Get());
+  TextOutA(Dc.Get(), 300, 300, "Sent to CUPS", 12);
+  EndPage(Dc.Get());
+  ASSERT_GT(EndDoc(Dc.Get()), 0) << GetLastError();
+
+  const TJobSeen Job = LastJob("Office");
+  ASSERT_GT(Job.Id, 0);
+  EXPECT_EQ(Job.Name, "Quarterly report");
+  EXPECT_EQ(Job.Media, "na_letter_8.5x11in");
+  EXPECT_EQ(Job.Sides, "two-sided-long-edge");
+  EXPECT_EQ(Job.Copies, 2);
+  EXPECT_EQ(Job.Color, "monochrome");
+
+  const fs::path Pdf = Cups().Out() / ("job-" + std::to_string(Job.Id) + ".pdf");
+  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!fs::exists(Pdf) && std::chrono::steady_clock::now() < End)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(fs::exists(Pdf)) << "the backend never got job " << Job.Id;
+  EXPECT_EQ(sxtest::ReadFile(Pdf).substr(0, 5), "%PDF-");
+  EXPECT_NE(RunCommand("pdftotext " + ShellQuote(Pdf.string()) + " -").find("Sent to CUPS"), std::string::npos);
+  const auto Sizes = RunCommand("pdfinfo " + ShellQuote(Pdf.string()));
+  EXPECT_NE(Sizes.find("612 x 792"), std::string::npos) << Sizes;
+}
+
+TEST_F(CupsTest, ARefusingQueueFailsStartDoc) {
+  ASSERT_EQ(Cups().Admin("cupsreject Other"), 0);
+  TUniqueDc Dc(CreateDCA(nullptr, "Other", nullptr, nullptr));
+  ASSERT_TRUE(Dc.Get());
+  DOCINFOA Doc;
+  Doc.lpszDocName = "Refused";
+  SetLastError(0);
+  EXPECT_EQ(StartDocA(Dc.Get(), &Doc), SP_ERROR);
+  EXPECT_NE(GetLastError(), 0u);
+  Cups().Admin("cupsaccept Other");
+}
+
+// No scheduler at all: the File Printer alone, and quickly.
+TEST(CupsUnreachable, OnlyTheFilePrinterWithinASecond) {
+  const int Port = FreePort();   // nobody listens there
+  const char* Old = std::getenv("CUPS_SERVER");
+  const std::string Saved = Old ? Old : "";
+  setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(Port)).c_str(), 1);
+  const TSpoolerSources Sources = SetSpoolerSources(spCups | spFilePrinter);
+  // (The connection is tried with a one-second limit; a refused one ends at once.)
+  EXPECT_EQ(PrinterNames(), std::vector<std::string>{"File Printer"});
+  HANDLE H = nullptr;
+  EXPECT_FALSE(OpenPrinterA("Office", &H, nullptr));
+  SetSpoolerSources(Sources);
+  if (Old) setenv("CUPS_SERVER", Saved.c_str(), 1);
+  else unsetenv("CUPS_SERVER");
+  cupsSetServer(nullptr);
+}
+
+}  // namespace
