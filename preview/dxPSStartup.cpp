@@ -4,6 +4,9 @@
 
 #include "printing/core/dxPSEngn.h"
 #include "printing/core/dxPSGlbl.h"
+#include "printing/core/dxPSPgsMnuBld.h"
+#include "printing/core/dxPSPopupMan.h"
+#include "printing/core/dxPSUtl.h"
 #include "printing/core/dxPSSngltn.h"
 #include "printing/device/dxPrnDev.h"
 #include "printing/links/dxPSComponentsProvider.h"
@@ -31,16 +34,31 @@ const TUnitStep Steps[] = {
     // The printer device: created on first use.
     {"dxPrnDev", Nothing, FreePrintDevice},
     // The utilities start COM for the GUI thread.
-    {"dxPSUtl", Nothing, Nothing},
+    {"dxPSUtl", dxPSUtlInitialize, dxPSUtlFinalize},
     // Engine settings and globals; the shared dialogs go at its end.
     {"dxPSGlbl, dxPSEngn", dxPSGlblInitialize, [] {
        FreePSDialogs();
        dxPSGlblFinalize();
      }},
-    // FIXME: the base form, the popup-menu controller (its hooks), the
-    // preview control's cursors, the fill and edge patterns, the explorer
-    // tree view's containers, the standard preview window, each with its
-    // issue.
+    // The base form needs no start.
+    // The popup-menu controller: registering the standard builder creates
+    // it, with its keyboard and mouse hooks; its release removes them.
+    {"dxPSPopupMan",
+     [] { PSPopupMenuController()->RegisterBuilder(TdxStandardPSPopupMenuBuilder::StaticClass()); },
+     [] {
+       if (auto* C = TdxPSPopupMenuController::AccessInstance(dxPSAccessRead))
+         C->UnregisterBuilder(TdxStandardPSPopupMenuBuilder::StaticClass());
+       TdxPSPopupMenuController::ReleaseInstance();
+     }},
+    {"dxPSPgsMnuBld",
+     [] { PSPageSetupMenuBuilderFactory()->RegisterBuilder(TdxStandardPSPageSetupMenuBuilder::StaticClass()); },
+     [] {
+       if (auto* F = TdxPSPageSetupMenuBuilderFactory::AccessInstance(dxPSAccessRead))
+         F->UnregisterBuilder(TdxStandardPSPageSetupMenuBuilder::StaticClass());
+     }},
+    // FIXME: the preview control's cursors, the fill and edge patterns,
+    // the explorer tree view's containers, the standard preview window,
+    // each with its issue.
     // The core unit: the run-time components provider (later: OLE, the
     // default print style, the composition link, the report units per
     // inch, the tree builder, reader and writer, borders, look-and-feels,

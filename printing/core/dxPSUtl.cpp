@@ -27,6 +27,8 @@
 
 namespace {
 HBRUSH GHalftoneBrush = nullptr;
+// Tags of objects: handle i + 1 stands for GTagObjects[i].
+std::vector<TObject*> GTagObjects;
 bool GComStarted = false;
 // Font names known to be TrueType, and known not to be (case-insensitive).
 std::unique_ptr<TStringList> GTrueTypeFonts, GNonTrueTypeFonts;
@@ -85,6 +87,8 @@ HDC ScreenDC() { return GetDC(nullptr); }
 void dxPSUtlInitialize() { GComStarted = CoInitialize(nullptr) >= 0; }
 
 void dxPSUtlFinalize() {
+  GTagObjects.clear();
+  GTagObjects.shrink_to_fit();
   GTrueTypeFonts.reset();
   GNonTrueTypeFonts.reset();
   if (GHalftoneBrush) {
@@ -582,4 +586,18 @@ void PlaceDialogButtons(const std::vector<TControl*>& AButtons, Integer AGap, In
     B->SetBounds(Right - B->GetWidth(), ATop, B->GetWidth(), B->GetHeight());
     Right -= B->GetWidth() + AGap;
   }
+}
+
+// --- tags ---
+
+Integer ObjectToTag(TObject* AObject) {
+  if (!AObject) return 0;
+  auto It = std::find(GTagObjects.begin(), GTagObjects.end(), AObject);
+  if (It != GTagObjects.end()) return Integer(It - GTagObjects.begin()) + 1;
+  GTagObjects.push_back(AObject);
+  return Integer(GTagObjects.size());
+}
+
+TObject* TagToObject(Integer ATag) {
+  return ATag > 0 && size_t(ATag) <= GTagObjects.size() ? GTagObjects[size_t(ATag) - 1] : nullptr;
 }

@@ -125,3 +125,12 @@ void OffsetListItems(TIntegers& AList, Integer ADelta);
 // Right-aligned at ATop: the first button rightmost, AGap between; hidden
 // buttons take no room.
 void PlaceDialogButtons(const std::vector<TControl*>& AButtons, Integer AGap, Integer ARightEdge, Integer ATop);
+
+// --- tags ---
+// A component's Tag is a 32-bit integer; an object reference is stored in
+// it as a handle of a process-wide table (0 for nil), so it survives on a
+// 64-bit platform. The table forgets everything at dxPSUtlFinalize.
+inline Integer TagToInt(Integer ATag) { return ATag; }
+inline Integer IntToTag(Integer AValue) { return AValue; }
+Integer ObjectToTag(TObject* AObject);
+TObject* TagToObject(Integer ATag);

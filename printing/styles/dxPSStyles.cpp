@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "printing/core/dxPSRes.h"
+
 TBasedxPrintStyle::TBasedxPrintStyle(TComponent* AOwner) : TComponent(AOwner) {}
 TBasedxPrintStyle::~TBasedxPrintStyle() = default;
 
@@ -10,7 +12,27 @@ void TBasedxPrintStyle::CreatePrinterPage() { SX_NOT_IMPLEMENTED("TBasedxPrintSt
 TClass TBasedxPrintStyle::GetPrinterPageClass() { SX_NOT_IMPLEMENTED("TBasedxPrintStyle::GetPrinterPageClass"); }
 void TBasedxPrintStyle::InitializePrinterPage() { SX_NOT_IMPLEMENTED("TBasedxPrintStyle::InitializePrinterPage"); }
 void TBasedxPrintStyle::StyleGlyphChanged() { SX_NOT_IMPLEMENTED("TBasedxPrintStyle::StyleGlyphChanged"); }
-AnsiString TBasedxPrintStyle::GetDefaultStyleCaption() { SX_NOT_IMPLEMENTED("TBasedxPrintStyle::GetDefaultStyleCaption"); }
+AnsiString TBasedxPrintStyle::GetDefaultStyleCaption() { return dxPSLoadStr(sdxBaseStyle); }
+
+AnsiString TBasedxPrintStyle::GetStyleCaption() {
+  return FIsStyleCaptionAssigned ? FStyleCaption : GetDefaultStyleCaption();
+}
+
+void TBasedxPrintStyle::SetStyleCaption(const AnsiString& Value) {
+  if (Value == GetStyleCaption()) return;
+  FStyleCaption = Value;
+  FIsStyleCaptionAssigned = true;
+}
+
+AnsiString TBasedxPrintStyle::GetDescription() {
+  return FIsDescriptionAssigned ? FDescription : GetDefaultDescription();
+}
+
+void TBasedxPrintStyle::SetDescription(const AnsiString& Value) {
+  if (Value == GetDescription()) return;
+  FDescription = Value;
+  FIsDescriptionAssigned = true;
+}
 void TBasedxPrintStyle::RestoreDefaultGlyph() { SX_NOT_IMPLEMENTED("TBasedxPrintStyle::RestoreDefaultGlyph"); }
 void TBasedxPrintStyle::RestoreDefaults() { SX_NOT_IMPLEMENTED("TBasedxPrintStyle::RestoreDefaults"); }
 

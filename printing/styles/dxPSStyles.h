@@ -46,6 +46,12 @@ public:
   virtual void RestoreDefaultGlyph();
   virtual void RestoreDefaults();
 
+  // The assigned text, else the default; setting a different value assigns it.
+  AnsiString GetStyleCaption();
+  void SetStyleCaption(const AnsiString& Value);
+  AnsiString GetDescription();
+  void SetDescription(const AnsiString& Value);
+
   TdxPrinterPage* GetPrinterPage() const { return FPrinterPage.get(); }
   TdxPrintStyleManager* GetStyleManager() const { return FStyleManager; }
 
@@ -54,6 +60,9 @@ protected:
   TdxPrintStyleManager* FStyleManager = nullptr;
 
 private:
+  AnsiString FStyleCaption, FDescription;
+  bool FIsStyleCaptionAssigned = false;
+  bool FIsDescriptionAssigned = false;
   bool FAllowChangeHFText = true;
   bool FAllowChangeMargins = true;
   bool FAllowChangeOrientation = true;
