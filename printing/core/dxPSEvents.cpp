@@ -28,9 +28,11 @@ void TdxPSEventSystem::Publish(TdxEvent*& AEvent) {
   // A handler may subscribe or unsubscribe (even free) subscribers while the
   // event travels: walk a copy, and skip any that left the hub meanwhile,
   // so a freed subscriber is never visited.
-  const std::vector<TdxEventSubscriber*> Targets = FSubscribers;
-  for (TdxEventSubscriber* S : Targets) {
-    if (IndexOfSubscriber(S) < 0) continue;
+  std::vector<std::pair<TdxEventSubscriber*, UInt64>> Targets;
+  for (TdxEventSubscriber* S : FSubscribers) Targets.emplace_back(S, S->Serial());
+  for (const auto& [S, Serial] : Targets) {
+    // Gone meanwhile, or another subscriber now at a freed one's address.
+    if (IndexOfSubscriber(S) < 0 || S->Serial() != Serial) continue;
     if (!S->Enabled || !S->SupportsEventClass(Event->ClassType())) continue;
     try {
       S->ProcessEvent(Event.get());
@@ -71,6 +73,8 @@ void TdxEvent::SetClassRegistered(bool Value) {
 // --- TdxEventSubscriber ---
 
 TdxEventSubscriber::TdxEventSubscriber(std::initializer_list<TClass> AEventClasses) {
+  static UInt64 NextSerial = 0;
+  FSerial = ++NextSerial;
   for (TClass C : AEventClasses) AddEventClass(C);
   SetRegistered(true);
 }

@@ -141,6 +141,10 @@ public:
   bool IsRegistered() const { return FRegistered; }
   void SetRegistered(bool Value);
 
+  // Unique for the process: a subscriber made at a freed one's address is
+  // still another subscriber.
+  UInt64 Serial() const { return FSerial; }
+
   TdxEvent* CurrentEvent = nullptr;
   bool Enabled = true;
 
@@ -150,6 +154,7 @@ protected:
 private:
   TdxClassList FEventClasses;
   bool FRegistered = false;
+  UInt64 FSerial = 0;
 };
 
 using TdxStyleListChangedEvent = TEvent<void(TObject* Sender)>;
