@@ -28,7 +28,10 @@ bool ReadLayoutInt(TRegistry& Reg, const char* Name, Integer& Value) {
 }
 }  // namespace
 
-TCustomdxPSForm::TCustomdxPSForm(TComponent* AOwner) : TForm(AOwner) {}
+TCustomdxPSForm::TCustomdxPSForm(TComponent* AOwner) : TForm(AOwner) {
+  // PaintWindow runs even without child controls: the size grip is drawn there.
+  FControlState.Include(csCustomPaint);
+}
 
 void TCustomdxPSForm::AfterConstruction() {
   if (HasRegistryPath()) LoadFromRegistry(GetFormLayoutKey());
@@ -58,7 +61,12 @@ void TCustomdxPSForm::ShowHelp() {
 }
 
 bool TCustomdxPSForm::IsSizeable() {
-  return HandleAllocated() && (GetWindowLongPtrA(Handle(), GWL_STYLE) & WS_THICKFRAME) != 0;
+  if (HandleAllocated()) return (GetWindowLongPtrA(Handle(), GWL_STYLE) & WS_THICKFRAME) != 0;
+  // Before the window exists (the layout is read right after construction):
+  // the frame the window will be made with.
+  TCreateParams Params;
+  CreateParams(Params);
+  return (Params.Style & WS_THICKFRAME) != 0;
 }
 
 void TCustomdxPSForm::LoadFromRegistry(const AnsiString& AKey) {
