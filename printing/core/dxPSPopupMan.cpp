@@ -104,8 +104,14 @@ bool TdxPSPopupMenuController::IsControlRegistered(TControl* AControl) const {
 
 void TdxPSPopupMenuControllerNexus::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove)
-    if (auto* C = dynamic_cast<TControl*>(AComponent)) FController->UnregisterControl(C);
+  if (Operation != opRemove) return;
+  // The control is being destroyed: its dynamic type is no longer a control,
+  // so it is found by address.
+  for (TControl* C : FController->FControls)
+    if (static_cast<TComponent*>(C) == AComponent) {
+      FController->UnregisterControl(C);
+      return;
+    }
 }
 
 void TdxPSPopupMenuController::ShowPopup(Integer X, Integer Y, TPopupMenu* APopupMenu, TControl* AControl) {
