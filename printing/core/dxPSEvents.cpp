@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/Application.h"
+#include "printing/styles/dxPSStyles.h"
 
 TdxPSEventSystem* dxPSEventSystem() { return TdxPSEventSystem::Instance(); }
 
@@ -123,9 +124,8 @@ void TdxStyleListChangedSubscriber::DoStyleListChanged(TObject* Sender) {
 }
 
 void TdxPageParamsChangedSubscriber::DoEvent() {
-  // FIXME: the style's PrinterPage once the print styles exist; nil until then.
   if (auto* E = EventAs<TdxSMPageParamsChangedEvent>(CurrentEvent))
-    DoPageParamsChanged(nullptr, E->PrintStyle, E->UpdateCodes);
+    DoPageParamsChanged(E->PrintStyle ? E->PrintStyle->GetPrinterPage() : nullptr, E->PrintStyle, E->UpdateCodes);
 }
 
 void TdxPageParamsChangedSubscriber::DoPageParamsChanged(TdxPrinterPage* APage, TBasedxPrintStyle* AStyle,
