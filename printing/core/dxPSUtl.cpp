@@ -11,6 +11,9 @@
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
+#include "platform/gdi/IconGraphic.h"
+#include "platform/gdi/ImageList.h"
+#include "platform/gdi/ImageListHandles.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
 #include "platform/ole/OleApi.h"
@@ -600,4 +603,15 @@ Integer ObjectToTag(TObject* AObject) {
 
 TObject* TagToObject(Integer ATag) {
   return ATag > 0 && size_t(ATag) <= GTagObjects.size() ? GTagObjects[size_t(ATag) - 1] : nullptr;
+}
+
+bool LoadPSIcon(TIcon* AIcon, const AnsiString& AName) {
+  TBitmap B;
+  if (!LoadPSBitmap(&B, AName)) return false;
+  TImageList L(nullptr, B.GetWidth(), B.GetHeight());
+  L.AddMasked(&B, B.Canvas()->GetPixel(0, B.GetHeight() - 1));
+  HICON H = ImageList_GetIcon(L.GetHandle(), 0, ILD_NORMAL);
+  if (!H) return false;
+  AIcon->SetHandle(H);
+  return true;
 }

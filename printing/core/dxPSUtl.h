@@ -134,3 +134,8 @@ inline Integer TagToInt(Integer ATag) { return ATag; }
 inline Integer IntToTag(Integer AValue) { return AValue; }
 Integer ObjectToTag(TObject* AObject);
 TObject* TagToObject(Integer ATag);
+
+class TIcon;
+// The bitmap resource as an icon, its bottom-left pixel's colour clear;
+// false when there is no such bitmap.
+bool LoadPSIcon(TIcon* AIcon, const AnsiString& AName);

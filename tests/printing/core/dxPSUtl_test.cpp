@@ -7,6 +7,7 @@
 
 #include "PrintingTestSupport.h"
 #include "platform/gdi/DrawingTools.h"
+#include "platform/gdi/IconGraphic.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/win/ComputerName.h"
 #include "platform/win/Display.h"
@@ -194,5 +195,22 @@ TEST_F(UtilitiesTest, TagsHoldObjectReferences) {
   EXPECT_EQ(ObjectToTag(nullptr), 0);
   EXPECT_EQ(TagToObject(0), nullptr);
   EXPECT_EQ(TagToObject(-1), nullptr);
+}
+}  // namespace
+
+namespace {
+// The bitmaps the printing system loads by name are in the program's table.
+TEST_F(UtilitiesTest, BitmapsLoadByName) {
+  for (const char* Name : {"IDB_DXPSPREVIEW", "IDB_DXPSREPORTDESIGNER", "IDB_DXPSPRINTSTYLE_STANDARD",
+                           "IDB_DXPSEXPLORERITEM_SMALL", "IDB_DXPSEXPLORERITEM_INVALID", "IDB_DXPSREFRESH"}) {
+    TBitmap B;
+    EXPECT_TRUE(LoadPSBitmap(&B, Name)) << Name;
+    EXPECT_GE(B.GetWidth(), 16) << Name;
+  }
+  TBitmap None;
+  EXPECT_FALSE(LoadPSBitmap(&None, "IDB_DXPS_NO_SUCH_BITMAP"));
+  TIcon Icon;
+  ASSERT_TRUE(LoadPSIcon(&Icon, "IDB_DXPSPREVIEW"));
+  EXPECT_NE(Icon.GetHandle(), nullptr);
 }
 }  // namespace
