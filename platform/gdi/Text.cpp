@@ -243,7 +243,6 @@ TRect DeviceRect(const TDC& D, const TRect& R, TPoint Org) {
 
 BOOL TDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const char16_t* Str, UINT Count, const int* Dx) {
   if (Count && !Str) return FALSE;
-  if (PathOpen() && Count) SX_NOT_IMPLEMENTED("ExtTextOutW into a path");
   const TRun Run = Measure(*this, Str, Count, Options & ETO_GLYPH_INDEX);
   const TFontInstance& Font = *Run.Font;
   const TEXTMETRICW& Tm = Font.Metrics();
@@ -278,6 +277,32 @@ BOOL TDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const char1
       const double Sign = (Align & TA_RIGHT) ? -1 : 1;
       S.CurrentPos = ToLogical({int(std::lround(Rx + Sign * Ux * Width)), int(std::lround(Ry + Sign * Uy * Width))});
     }
+  }
+
+  if (PathOpen()) {
+    // Into the open path: each glyph's shape as the rectangles of its rows'
+    // covered runs (device pixels), so filling or clipping to the path
+    // gives the text as it would be drawn. Nothing is painted.
+    for (UINT I = 0; I < Count; ++I) {
+      if (!Run.Faces[I]) continue;
+      const TGlyphBitmap& G = Run.Faces[I]->Glyph(Run.Glyphs[I]);
+      const int Px = int(std::lround(Ox + Ux * Pos[I])) + G.Left;
+      const int Py = int(std::lround(Oy + Uy * Pos[I])) + G.Top;
+      for (int Row = 0; Row < G.Height; ++Row) {
+        const std::uint8_t* Cov = G.Coverage.data() + size_t(Row) * G.Width;
+        for (int Col = 0; Col < G.Width;) {
+          if (Cov[Col] < 128) {
+            ++Col;
+            continue;
+          }
+          const int Start = Col;
+          while (Col < G.Width && Cov[Col] >= 128) ++Col;
+          const double L = Px + Start, R = Px + Col, T = Py + Row, B = Py + Row + 1;
+          PathAddPolygon({L, R, R, L}, {T, T, B, B});
+        }
+      }
+    }
+    return TRUE;
   }
 
   TBitmapObject* Bm = Surface();

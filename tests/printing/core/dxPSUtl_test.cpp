@@ -214,3 +214,37 @@ TEST_F(UtilitiesTest, BitmapsLoadByName) {
   EXPECT_NE(Icon.GetHandle(), nullptr);
 }
 }  // namespace
+
+namespace {
+// Page numbers over thumbnails: the text's pixels alternate between the
+// font colour and the page (a checkerboard), everything else is untouched.
+TEST_F(UtilitiesTest, HalftonedTextIsACheckerboardOfTheTextsShape) {
+  TBitmap Page;
+  Page.SetSize(120, 80);
+  Page.Canvas()->Brush()->SetColor(clWhite);
+  Page.Canvas()->FillRect({0, 0, 120, 80});
+  TFont F;
+  F.SetName("Arial");
+  F.SetSize(36);
+  F.SetStyle(TFontStyles{fsBold});
+  F.SetColor(clBlue);
+  DrawTextHalftoned(Page.Canvas(), {0, 0, 120, 80}, "8", &F);
+  int Blue = 0, White = 0, Other = 0, Neighbours = 0;
+  for (int Y = 0; Y < 80; ++Y)
+    for (int X = 0; X < 120; ++X) {
+      const TColor C = Page.Canvas()->GetPixel(X, Y);
+      if (C == clBlue) {
+        ++Blue;
+        if (X + 1 < 120 && Page.Canvas()->GetPixel(X + 1, Y) == clBlue) ++Neighbours;
+      } else if (C == clWhite) {
+        ++White;
+      } else {
+        ++Other;
+      }
+    }
+  EXPECT_GT(Blue, 50);
+  EXPECT_EQ(Other, 0);
+  EXPECT_EQ(Neighbours, 0) << "no two blue pixels side by side: a halftone";
+  EXPECT_EQ(Page.Canvas()->GetPixel(2, 2), clWhite);
+}
+}  // namespace
