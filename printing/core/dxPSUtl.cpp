@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstring>
 #include <memory>
 
 #include "platform/forms/Application.h"
+#include "platform/forms/ComCtrls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Screen.h"
 #include "platform/gdi/Blit.h"
@@ -23,6 +25,8 @@
 #include "platform/rtl/Registry.h"
 #include "platform/win/ComputerName.h"
 #include "platform/win/Input.h"
+#include "platform/win/Modules.h"
+#include "platform/win/Window.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Resources.h"
 #include "platform/win/SysMetrics.h"
@@ -614,4 +618,152 @@ bool LoadPSIcon(TIcon* AIcon, const AnsiString& AName) {
   if (!H) return false;
   AIcon->SetHandle(H);
   return true;
+}
+
+// --- more system facts and helpers ---
+
+bool IsWinVersionOrLater(DWORD AMajor, DWORD AMinor) {
+  OSVERSIONINFOA Info;
+  if (!GetVersionExA(&Info)) return false;
+  return Info.dwMajorVersion > AMajor || (Info.dwMajorVersion == AMajor && Info.dwMinorVersion >= AMinor);
+}
+
+HGLOBAL CopyGlobalMemory(HGLOBAL AMemory) {
+  if (!AMemory) return nullptr;
+  const SIZE_T Size = GlobalSize(AMemory);
+  HGLOBAL Copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, Size);
+  if (!Copy) return nullptr;
+  const void* From = GlobalLock(AMemory);
+  void* To = GlobalLock(Copy);
+  if (From && To && Size) std::memcpy(To, From, Size);
+  GlobalUnlock(Copy);
+  GlobalUnlock(AMemory);
+  return Copy;
+}
+
+HWND CreateUtilityWindow(const TWndMethod& AMethod) { return AllocateHWnd(AMethod); }
+
+void DestroyUtilityWindow(HWND& AWnd) {
+  if (AWnd && IsWindow(AWnd)) DeallocateHWnd(AWnd);
+  AWnd = nullptr;
+}
+
+COLORREF GetNearestScreenColor(COLORREF AColor) {
+  HDC DC = GetDC(nullptr);
+  const COLORREF R = GetNearestColor(DC, AColor);
+  ReleaseDC(nullptr, DC);
+  return R;
+}
+
+void SetFontNonAntialiased(TFont* AFont) {
+  LOGFONTA Lf;
+  if (!GetObjectA(AFont->GetHandle(), sizeof(Lf), &Lf)) return;
+  Lf.lfQuality = NONANTIALIASED_QUALITY;
+  AFont->SetHandle(CreateFontIndirectA(&Lf));
+}
+
+void SnapToDevicePixels(HDC DC, TPoint& A, TPoint& B) {
+  if (!DC) return;
+  TPoint P[2] = {A, B};
+  LPtoDP(DC, P, 2);
+  DPtoLP(DC, P, 2);
+  A = P[0];
+  B = P[1];
+}
+
+// --- check-state images ---
+
+void DrawCheckGlyph(TCanvas* ACanvas, const TRect& R, TdxCheckState AState) {
+  TCanvas* C = ACanvas;
+  C->Font()->SetName("Marlett");
+  C->Font()->SetSize(10);
+  C->Brush()->SetStyle(bsClear);
+  const TSize Ext = C->TextExtent("g");
+  const Integer X = R.Left + (R.Right - R.Left - Ext.cx) / 2, Y = R.Top + (R.Bottom - R.Top - Ext.cy) / 2;
+  auto Part = [&](char Ch, TColor Color) {
+    C->Font()->SetColor(Color);
+    C->TextOut(X, Y, AnsiString(1, Ch));
+  };
+  Part('f', clBtnShadow);
+  Part('e', clBtnShadow);
+  Part('g', AState == cbsGrayed ? clBtnFace : clWindow);
+  if (AState != cbsUnchecked) Part('b', clWindowText);
+}
+
+void FillCheckStateImages(TImageList* AImages) {
+  const Integer W = AImages->GetWidth(), H = AImages->GetHeight();
+  for (int I = 0; I < 4; ++I) {
+    TBitmap B;
+    B.SetSize(W, H);
+    B.Canvas()->Brush()->SetColor(clFuchsia);
+    B.Canvas()->FillRect({0, 0, W, H});
+    if (I > 0) DrawCheckGlyph(B.Canvas(), {0, 0, W, H}, TdxCheckState(I - 1));
+    AImages->AddMasked(&B, clFuchsia);
+  }
+}
+
+TBitmap* CreateDoubleGlyphBitmap(Integer AIndex, Integer AWidth, Integer AHeight, Integer APointSize) {
+  std::unique_ptr<TBitmap> Glyph(CreateGlyphBitmapByIndex(AIndex, AWidth, AHeight, APointSize));
+  Glyph->SetTransparent(true);
+  auto B = std::make_unique<TBitmap>();
+  B->SetSize(AWidth ? AWidth : 16, AHeight ? AHeight : 16);
+  B->Canvas()->Brush()->SetColor(clBtnFace);
+  B->Canvas()->FillRect({0, 0, B->GetWidth(), B->GetHeight()});
+  B->Canvas()->Draw(0, 2, Glyph.get());
+  B->Canvas()->Draw(0, -1, Glyph.get());
+  return B.release();
+}
+
+// --- list views ---
+
+void LoadListViewColumnWidths(TListView* AView, const AnsiString& AKey) {
+  TRegistry Reg;
+  try {
+    if (!Reg.OpenKeyReadOnly(AKey + "\\" + AView->GetName() + "\\ColumnWidths")) return;
+    TListColumns* Cols = AView->GetColumns();
+    Cols->BeginUpdate();
+    try {
+      for (Integer I = 0; I < Cols->Count(); ++I) {
+        const AnsiString Name = Format("Column%d", {I});
+        // A width a column can take: odd values in the store are clamped.
+        if (Reg.ValueExists(Name)) Cols->Items(I)->SetWidth(std::clamp(Reg.ReadInteger(Name), 0, 32767));
+      }
+    } catch (...) {
+      Cols->EndUpdate();
+      throw;
+    }
+    Cols->EndUpdate();
+  } catch (const ERegistryException&) {
+  }
+}
+
+void SaveListViewColumnWidths(TListView* AView, const AnsiString& AKey) {
+  const AnsiString Key = AKey + "\\" + AView->GetName() + "\\ColumnWidths";
+  TRegistry Reg;
+  try {
+    if (Reg.KeyExists(Key)) Reg.DeleteKey(Key);
+    if (!Reg.OpenKey(Key, true)) return;
+    TListColumns* Cols = AView->GetColumns();
+    for (Integer I = 0; I < Cols->Count(); ++I) Reg.WriteInteger(Format("Column%d", {I}), Cols->Items(I)->GetWidth());
+  } catch (const ERegistryException&) {
+  }
+}
+
+void GetListViewSelectedData(TListView* AView, std::vector<void*>& AList) {
+  TListItems* Items = AView->GetItems();
+  for (Integer I = 0; I < Items->Count(); ++I)
+    if (Items->Item(I)->GetSelected()) AList.push_back(Items->Item(I)->GetData());
+}
+
+void SelectListViewItemsByData(TListView* AView, const std::vector<void*>& AList) {
+  TListItems* Items = AView->GetItems();
+  bool First = true;
+  for (void* Data : AList)
+    for (Integer I = 0; I < Items->Count(); ++I)
+      if (Items->Item(I)->GetData() == Data) {
+        Items->Item(I)->SetSelected(true);
+        if (First) Items->Item(I)->MakeVisible(false);
+        First = false;
+        break;
+      }
 }

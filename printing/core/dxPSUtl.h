@@ -12,12 +12,15 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DrawingTools.h"
+#include "platform/forms/Controls.h"
+#include "platform/win/GlobalMemory.h"
 #include "platform/rtl/Strings.h"
 #include "printing/core/dxPSGlbl.h"
 
 class TControl;
 class TListView;
 class TImageList;
+class TIcon;
 
 void dxPSUtlInitialize();
 void dxPSUtlFinalize();
@@ -135,7 +138,36 @@ inline Integer IntToTag(Integer AValue) { return AValue; }
 Integer ObjectToTag(TObject* AObject);
 TObject* TagToObject(Integer ATag);
 
-class TIcon;
 // The bitmap resource as an icon, its bottom-left pixel's colour clear;
 // false when there is no such bitmap.
 bool LoadPSIcon(TIcon* AIcon, const AnsiString& AName);
+
+// --- more system facts and helpers ---
+bool IsWinVersionOrLater(DWORD AMajor, DWORD AMinor);
+// A movable, zero-filled copy of the same size (printer settings blocks);
+// nil for nil. The caller frees it with GlobalFree.
+HGLOBAL CopyGlobalMemory(HGLOBAL AMemory);
+// A hidden message window bound to AMethod; destroyed only while it is one.
+HWND CreateUtilityWindow(const TWndMethod& AMethod);
+void DestroyUtilityWindow(HWND& AWnd);
+COLORREF GetNearestScreenColor(COLORREF AColor);
+// Re-creates the font's handle with the non-antialiased output quality.
+void SetFontNonAntialiased(TFont* AFont);
+// Logical points that land on whole device pixels.
+void SnapToDevicePixels(HDC DC, TPoint& A, TPoint& B);
+
+// --- check-state images ("Marlett" parts on a clFuchsia background) ---
+enum TdxCheckState { cbsUnchecked, cbsChecked, cbsGrayed };
+// 0 empty; 1 unchecked, 2 checked, 3 grayed.
+void FillCheckStateImages(TImageList* AImages);
+void DrawCheckGlyph(TCanvas* ACanvas, const TRect& R, TdxCheckState AState);
+inline Integer CheckStateImageIndex(TdxCheckState AState) { return Integer(AState) + 1; }
+// Two copies of glyph AIndex, one 2 pixels down and one 1 pixel up: a
+// double arrow on clBtnFace. The caller owns it.
+TBitmap* CreateDoubleGlyphBitmap(Integer AIndex, Integer AWidth, Integer AHeight, Integer APointSize);
+
+// --- list views ---
+void LoadListViewColumnWidths(TListView* AView, const AnsiString& AKey);
+void SaveListViewColumnWidths(TListView* AView, const AnsiString& AKey);
+void GetListViewSelectedData(TListView* AView, std::vector<void*>& AList);
+void SelectListViewItemsByData(TListView* AView, const std::vector<void*>& AList);

@@ -2,12 +2,19 @@
 
 #include <unistd.h>
 
+#include <cstring>
+#include <memory>
+
 #include <string>
 #include <vector>
 
 #include "PrintingTestSupport.h"
 #include "platform/gdi/DrawingTools.h"
+#include "platform/forms/ComCtrls.h"
 #include "platform/gdi/IconGraphic.h"
+#include "platform/gdi/ImageList.h"
+#include "platform/rtl/Registry.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/win/ComputerName.h"
 #include "platform/win/Display.h"
@@ -246,5 +253,77 @@ TEST_F(UtilitiesTest, HalftonedTextIsACheckerboardOfTheTextsShape) {
   EXPECT_EQ(Other, 0);
   EXPECT_EQ(Neighbours, 0) << "no two blue pixels side by side: a halftone";
   EXPECT_EQ(Page.Canvas()->GetPixel(2, 2), clWhite);
+}
+}  // namespace
+
+namespace {
+TEST_F(UtilitiesTest, RegistryListsAndColumnWidthsRoundTrip) {
+  const AnsiString Key = "Software\\SourceluxTests\\PrintingUtl";
+  TStringList In, Out;
+  In.Add("first");
+  In.Add("");
+  In.Add("third");
+  SaveStringsToRegistry(Key + "\\Files", &In);
+  Out.Add("stale");
+  LoadStringsFromRegistry(Key + "\\Files", &Out);
+  EXPECT_EQ(Out.GetCount(), 3);
+  EXPECT_EQ(Out[2], "third");
+  TStringList Untouched;
+  Untouched.Add("kept");
+  LoadStringsFromRegistry(Key + "\\Missing", &Untouched);
+  EXPECT_EQ(Untouched.GetCount(), 1) << "a key that does not open leaves the list";
+
+  auto* Form = new TForm(App.get());
+  auto* View = new TListView(Form);
+  View->SetName("lvFiles");
+  View->SetParent(Form);
+  View->GetColumns()->Add()->SetWidth(120);
+  View->GetColumns()->Add()->SetWidth(60);
+  SaveListViewColumnWidths(View, Key);
+  View->GetColumns()->Items(0)->SetWidth(10);
+  {
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey(Key + "\\lvFiles\\ColumnWidths", false));
+    Reg.WriteInteger("Column1", -5);  // clamped on reading
+  }
+  LoadListViewColumnWidths(View, Key);
+  EXPECT_EQ(View->GetColumns()->Items(0)->GetWidth(), 120);
+  EXPECT_EQ(View->GetColumns()->Items(1)->GetWidth(), 0);
+  delete Form;
+  TRegistry Reg;
+  Reg.DeleteKey(Key);
+}
+
+TEST_F(UtilitiesTest, SmallHelpers) {
+  EXPECT_TRUE(IsWinVersionOrLater(4, 0));
+  EXPECT_FALSE(IsWinVersionOrLater(99, 0));
+  EXPECT_EQ(CopyGlobalMemory(nullptr), nullptr);
+  HGLOBAL M = GlobalAlloc(GMEM_MOVEABLE, 8);
+  std::memcpy(GlobalLock(M), "DEVMODE", 8);
+  GlobalUnlock(M);
+  HGLOBAL C = CopyGlobalMemory(M);
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(GlobalSize(C), 8u);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(C)), "DEVMODE");
+  GlobalUnlock(C);
+  GlobalFree(C);
+  GlobalFree(M);
+  struct TTarget : TObject {
+    int Heard = 0;
+    void Message(TMessage&) { ++Heard; }
+  } T;
+  HWND W = CreateUtilityWindow(TWndMethod(&T, &TTarget::Message));
+  ASSERT_TRUE(IsWindow(W));
+  SendMessageA(W, WM_USER + 1, 0, 0);
+  EXPECT_GE(T.Heard, 1);
+  DestroyUtilityWindow(W);
+  EXPECT_EQ(W, nullptr);
+  DestroyUtilityWindow(W);  // twice is harmless
+  TImageList L(nullptr, 16, 16);
+  FillCheckStateImages(&L);
+  EXPECT_EQ(L.Count(), 4);
+  EXPECT_EQ(CheckStateImageIndex(cbsGrayed), 3);
+  std::unique_ptr<TBitmap> Arrow(CreateDoubleGlyphBitmap(0, 12, 12, 8));
+  EXPECT_EQ(Arrow->GetWidth(), 12);
 }
 }  // namespace
