@@ -292,6 +292,42 @@ glyph('BBYES', 18, 18, check); glyph('BBNO', 18, 18, no_sign); glyph('BBCLOSE', 
 glyph('BBABORT', 18, 18, abort_sign); glyph('BBRETRY', 18, 18, retry_sign); glyph('BBIGNORE', 18, 18, ignore_sign)
 glyph('BBALL', 18, 18, lambda d: (check(d, -1), check(d, 3, (0, 100, 0))))
 
+# The printing system's bitmaps (16 x 16 unless said; magenta is clear, and
+# an icon made from one takes its bottom-left pixel as the mask colour).
+def ps_page(d, x=2, y=1, w=10, h=13):
+    d.rectangle([x, y, x + w, y + h], fill='white', outline=(64, 64, 64))
+    for ly in range(y + 3, y + h - 1, 2):
+        d.line([x + 2, ly, x + w - 2, ly], fill=(0, 0, 160))
+def ps_preview(d):
+    ps_page(d)
+    d.ellipse([7, 7, 13, 13], fill=(200, 230, 255), outline='black')
+    d.line([12, 12, 15, 15], fill='black', width=2)
+def ps_designer(d):
+    ps_page(d)
+    d.line([6, 14, 14, 6], fill=(160, 96, 0), width=2); d.point((5, 15), fill='black')
+def ps_explorer_item(d):
+    d.rectangle([3, 1, 12, 14], fill='white', outline=(0, 0, 96))
+    d.rectangle([5, 4, 10, 6], fill=(0, 128, 0)); d.rectangle([5, 8, 10, 12], fill=(0, 64, 200))
+def ps_explorer_invalid(d):
+    ps_explorer_item(d)
+    d.line([2, 2, 13, 13], fill=(200, 0, 0), width=2); d.line([2, 13, 13, 2], fill=(200, 0, 0), width=2)
+def ps_refresh(d):
+    d.ellipse([2, 2, 13, 13], outline=(0, 128, 0), width=2); d.rectangle([8, 1, 14, 7], fill=MAGENTA)
+    d.polygon([(8, 0), (13, 4), (8, 8)], fill=(0, 128, 0))
+def ps_style_standard(d):
+    d.rectangle([4, 2, 24, 29], fill='white', outline=(64, 64, 64))
+    d.rectangle([7, 5, 21, 7], fill=(0, 0, 160))
+    for ly in range(11, 26, 3):
+        d.line([7, ly, 21, ly], fill=(96, 96, 96))
+    d.rectangle([18, 18, 29, 29], fill=(255, 240, 200), outline=(160, 64, 0))
+    d.line([20, 24, 27, 24], fill=(160, 64, 0)); d.line([23, 20, 23, 27], fill=(160, 64, 0))
+glyph('IDB_DXPSPREVIEW', 16, 16, ps_preview)
+glyph('IDB_DXPSREPORTDESIGNER', 16, 16, ps_designer)
+glyph('IDB_DXPSPRINTSTYLE_STANDARD', 32, 32, ps_style_standard)
+glyph('IDB_DXPSEXPLORERITEM_SMALL', 16, 16, ps_explorer_item)
+glyph('IDB_DXPSEXPLORERITEM_INVALID', 16, 16, ps_explorer_invalid)
+glyph('IDB_DXPSREFRESH', 16, 16, ps_refresh)
+
 # The program's icon: a page with an arrow to another page.
 def program_icon(size):
     img, d = canvas(size, size)

@@ -304,12 +304,37 @@ TTextPlacement GdiPlaceText(TDC& D, int X, int Y, UINT Options, const char16_t* 
 
 BOOL TDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const char16_t* Str, UINT Count, const int* Dx) {
   if (Count && !Str) return FALSE;
-  if (PathOpen() && Count) SX_NOT_IMPLEMENTED("ExtTextOutW into a path");
   const TTextPlacement Place = GdiPlaceText(*this, X, Y, Options, Str, Count, Dx);
   const TFontInstance& Font = *Place.Font;
   const TEXTMETRICW& Tm = Font.Metrics();
   const std::vector<double>& Pos = Place.Pos;
   const double Ox = Place.Ox, Oy = Place.Oy, Ux = Place.Ux, Uy = Place.Uy, Width = Place.Width;
+  if (PathOpen()) {
+    // Into the open path: each glyph's shape as the rectangles of its rows'
+    // covered runs (device pixels), so filling or clipping to the path
+    // gives the text as it would be drawn. Nothing is painted.
+    for (UINT I = 0; I < Count; ++I) {
+      if (!Place.Faces[I]) continue;
+      const TGlyphBitmap& G = Place.Faces[I]->Glyph(Place.Glyphs[I]);
+      const int Px = int(std::lround(Ox + Ux * Pos[I])) + G.Left;
+      const int Py = int(std::lround(Oy + Uy * Pos[I])) + G.Top;
+      for (int Row = 0; Row < G.Height; ++Row) {
+        const std::uint8_t* Cov = G.Coverage.data() + size_t(Row) * G.Width;
+        for (int Col = 0; Col < G.Width;) {
+          if (Cov[Col] < 128) {
+            ++Col;
+            continue;
+          }
+          const int Start = Col;
+          while (Col < G.Width && Cov[Col] >= 128) ++Col;
+          const double L = Px + Start, R = Px + Col, T = Py + Row, B = Py + Row + 1;
+          PathAddPolygon({L, R, R, L}, {T, T, B, B});
+        }
+      }
+    }
+    return TRUE;
+  }
+
   TBitmapObject* Bm = Surface();
   if (!Bm) return TRUE;
   const TPoint Org = DeviceOrigin();

@@ -165,6 +165,14 @@ BOOL DrawMenuBar(HWND Wnd);
 // in an open popup menu.
 BOOL GetMenuItemRect(HWND Wnd, HMENU Menu, UINT Item, TRect* R);
 
+// --- the system menu ----------------------------------------------------------------------
+// The window's own copy of the system menu: Restore, Move, Size, Minimize,
+// Maximize, a separator and Close, each present as the window's style
+// allows (Size only with a sizing frame, Minimize and Maximize with their
+// boxes, Restore with either box). Made on the first call and kept until
+// Revert (which frees the copy and answers null) or the window's end.
+HMENU GetSystemMenu(HWND Wnd, BOOL Revert);
+
 // --- tracking ------------------------------------------------------------------------------------
 // Shows the popup menu at the screen point (aligned by the TPM_ flags, kept
 // on the screen, outside Params->rcExclude) and runs the menu loop until an

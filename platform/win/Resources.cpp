@@ -29,13 +29,13 @@ AnsiString Key(TResourceKind Kind, const char* Name) {
   return AnsiString(1, char('0' + int(Kind))) + N;
 }
 
-// "\n", "\t", "\\" in string tables.
+// "\n", "\r", "\t", "\\" in string tables.
 AnsiString Unescape(const AnsiString& S) {
   AnsiString R;
   for (size_t i = 0; i < S.size(); ++i) {
     if (S[i] == '\\' && i + 1 < S.size()) {
       const char C = S[++i];
-      R += C == 'n' ? '\n' : C == 't' ? '\t' : C;
+      R += C == 'n' ? '\n' : C == 'r' ? '\r' : C == 't' ? '\t' : C;
     } else {
       R += S[i];
     }

@@ -1,5 +1,8 @@
 #include "platform/win/SysMetrics.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -45,6 +48,17 @@ int Classic(int Index) {
   }
 }
 
+// Bit 0 of SM_NETWORK: some interface other than the loopback is up.
+int NetworkPresent() {
+  ifaddrs* List = nullptr;
+  if (getifaddrs(&List) != 0) return 0;
+  int Present = 0;
+  for (ifaddrs* A = List; A; A = A->ifa_next)
+    if ((A->ifa_flags & IFF_UP) && !(A->ifa_flags & IFF_LOOPBACK)) Present = 1;
+  freeifaddrs(List);
+  return Present;
+}
+
 void DefaultFont(LOGFONTA& F, int Height, int Weight) {
   F = LOGFONTA();
   F.lfHeight = Height;
@@ -61,6 +75,7 @@ int GetSystemMetrics(int Index) {
   TRect S = GetScreenRect();
   TRect W = GetWorkAreaRect();
   switch (Index) {
+    case SM_NETWORK: return NetworkPresent();
     case SM_CXSCREEN: case SM_CXVIRTUALSCREEN: return S.Width();
     case SM_CYSCREEN: case SM_CYVIRTUALSCREEN: return S.Height();
     case SM_XVIRTUALSCREEN: return S.Left;

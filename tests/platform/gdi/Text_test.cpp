@@ -508,3 +508,40 @@ TEST(GetCharABCWidths, PartsAddUpToTheAdvanceWidth) {
     EXPECT_FALSE(GetCharABCWidthsW(nullptr, 65, 66, A));
   }
 }
+
+// Text into an open path paints nothing; filling the path then paints the
+// text's own pixels (solid), as drawing it would.
+TEST(ExtTextOutW, IntoAPathGivesTheGlyphsShape) {
+  const std::u16string Text = u"Page 12";
+  TCanvasDC Drawn(160, 40, Font(u"Arial", -20));
+  ExtTextOutW(Drawn.Dc(), 4, 4, 0, nullptr, Text.c_str(), UINT(Text.size()), nullptr);
+  TCanvasDC Filled(160, 40, Font(u"Arial", -20));
+  ASSERT_TRUE(BeginPath(Filled.Dc()));
+  ASSERT_TRUE(ExtTextOutW(Filled.Dc(), 4, 4, 0, nullptr, Text.c_str(), UINT(Text.size()), nullptr));
+  EXPECT_EQ(Filled.Inked(), TRect{}) << "nothing is painted while the path is open";
+  ASSERT_TRUE(EndPath(Filled.Dc()));
+  HBRUSH Black = CreateSolidBrush(RGB(0, 0, 0));
+  HGDIOBJ Old = SelectObject(Filled.Dc(), Black);
+  SelectObject(Filled.Dc(), GetStockObject(NULL_PEN));
+  ASSERT_TRUE(FillPath(Filled.Dc()));
+  SelectObject(Filled.Dc(), Old);
+  DeleteObject(Black);
+  const TRect A = Drawn.Inked(), B = Filled.Inked();
+  EXPECT_FALSE(B.IsEmpty());
+  EXPECT_LE(std::abs(A.Left - B.Left), 1);
+  EXPECT_LE(std::abs(A.Right - B.Right), 1);
+  EXPECT_LE(std::abs(A.Top - B.Top), 1);
+  EXPECT_LE(std::abs(A.Bottom - B.Bottom), 1);
+  // Solid where the drawn text is dark, clear where it is not drawn.
+  int Agree = 0, Total = 0;
+  for (int Y = A.Top; Y < A.Bottom; ++Y)
+    for (int X = A.Left; X < A.Right; ++X) {
+      const bool Dark = GetRValue(GetPixel(Drawn.Dc(), X, Y)) < 100;
+      const bool Light = GetRValue(GetPixel(Drawn.Dc(), X, Y)) > 200;
+      if (!Dark && !Light) continue;
+      ++Total;
+      Agree += (GetPixel(Filled.Dc(), X, Y) == RGB(0, 0, 0)) == Dark;
+    }
+  EXPECT_GT(Total, 100);
+  EXPECT_GE(Agree, Total * 98 / 100);
+}

@@ -1,0 +1,95 @@
+#include "preview/dxPSStartup.h"
+
+#include <iterator>
+
+#include "printing/core/dxPSEngn.h"
+#include "printing/core/dxPSGlbl.h"
+#include "printing/core/dxPSPgsMnuBld.h"
+#include "printing/core/dxPSPopupMan.h"
+#include "printing/core/dxPSUtl.h"
+#include "printing/core/dxPSSngltn.h"
+#include "printing/device/dxPrnDev.h"
+#include "printing/links/dxPSComponentsProvider.h"
+#include "printing/links/dxPSLinkReg.h"
+
+namespace {
+bool GStarted = false;
+
+struct TUnitStep {
+  const char* Unit;
+  void (*Initialize)();
+  void (*Finalize)();
+};
+
+void Nothing() {}
+
+// The units in the order the printing system starts them. A later unit
+// that registers a class adds its step at its own place: the component
+// printer opens the preview window class registered last, so the
+// bar-based window's step stays at the end.
+const TUnitStep Steps[] = {
+    // Singletons, base objects and events: services come into being on
+    // first use; the singleton factory's release ends the shutdown below.
+    {"dxPSSngltn, dxBase, dxPSEvents", Nothing, Nothing},
+    // The printer device: created on first use.
+    {"dxPrnDev", Nothing, FreePrintDevice},
+    // The utilities start COM for the GUI thread.
+    {"dxPSUtl", dxPSUtlInitialize, dxPSUtlFinalize},
+    // Engine settings and globals; the shared dialogs go at its end.
+    {"dxPSGlbl, dxPSEngn", dxPSGlblInitialize, [] {
+       FreePSDialogs();
+       dxPSGlblFinalize();
+     }},
+    // The base form needs no start.
+    // The popup-menu controller: registering the standard builder creates
+    // it, with its keyboard and mouse hooks; its release removes them.
+    {"dxPSPopupMan",
+     [] { PSPopupMenuController()->RegisterBuilder(TdxStandardPSPopupMenuBuilder::StaticClass()); },
+     [] {
+       if (auto* C = TdxPSPopupMenuController::AccessInstance(dxPSAccessRead))
+         C->UnregisterBuilder(TdxStandardPSPopupMenuBuilder::StaticClass());
+       TdxPSPopupMenuController::ReleaseInstance();
+     }},
+    {"dxPSPgsMnuBld",
+     [] { PSPageSetupMenuBuilderFactory()->RegisterBuilder(TdxStandardPSPageSetupMenuBuilder::StaticClass()); },
+     [] {
+       if (auto* F = TdxPSPageSetupMenuBuilderFactory::AccessInstance(dxPSAccessRead))
+         F->UnregisterBuilder(TdxStandardPSPageSetupMenuBuilder::StaticClass());
+     }},
+    // FIXME: the preview control's cursors, the fill and edge patterns,
+    // the explorer tree view's containers, the standard preview window,
+    // each with its issue.
+    // The core unit: the run-time components provider (later: OLE, the
+    // default print style, the composition link, the report units per
+    // inch, the tree builder, reader and writer, borders, look-and-feels,
+    // cells).
+    {"dxPSCore",
+     [] { RegisterComponentsProvider(TdxPSRunTimeComponentsProvider::StaticClass()); },
+     [] {
+       if (TdxPSComponentProvidersFactory::AccessInstance(dxPSAccessRead))
+         UnregisterComponentsProvider(TdxPSRunTimeComponentsProvider::StaticClass());
+       UnregisterAllReportLinks();
+       UnregisterAllPreviewWindowClasses();
+     }},
+    // FIXME: print styles and header/footer functions, shapes and fill
+    // patterns, the container link, the rich-edit link, and last the
+    // bar-based preview window (with its menu builders and the optional
+    // hook).
+};
+}  // namespace
+
+void dxPSStartup() {
+  if (GStarted) return;
+  GStarted = true;
+  for (const TUnitStep& S : Steps) S.Initialize();
+}
+
+void dxPSShutdown() {
+  if (!GStarted) return;
+  GStarted = false;
+  for (auto It = std::rbegin(Steps); It != std::rend(Steps); ++It) It->Finalize();
+  // Whatever services remain go newest first.
+  TdxPSSingletonFactory::ReleaseInstance();
+}
+
+bool dxPSIsStarted() { return GStarted; }

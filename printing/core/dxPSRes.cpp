@@ -1,0 +1,5 @@
+#include "printing/core/dxPSRes.h"
+
+#include "controls/base/cxClasses.h"
+
+AnsiString dxPSLoadStr(unsigned Id) { return LoadTranslatedResString(Id); }

@@ -1,0 +1,39 @@
+// dxPSRes.h — the printing system's texts: identifiers into the program's
+// string table (resources/strings.txt, 64112..64799 less the fifteen that
+// belong to other units), loaded through the control foundation's
+// replacement lookup each time they are shown, never cached. Leading and
+// trailing blanks are part of a text (" Orientation ").
+//
+// Only the identifiers the code names live here; the table holds them all.
+#pragma once
+#include "platform/rtl/Types.h"
+
+constexpr unsigned dxPSFirstResString = 64112;
+constexpr unsigned dxPSLastResString = 64799;
+// Inside the range but another unit's: the colour combo's texts and the
+// editor-mask and image messages.
+constexpr bool dxPSIsForeignResString(unsigned Id) {
+  return (Id >= 64125 && Id <= 64127) || (Id >= 64784 && Id <= 64795);
+}
+
+enum : unsigned {
+  sdxBtnOK = 64796,
+  sdxBtnOKAccelerated = 64797,
+  sdxBtnCancel = 64798,
+  sdxBtnClose = 64799,
+  sdxBtnApply = 64768,
+  sdxBtnHelp = 64769,
+
+  sdxFontStyleBold = 64464,
+  sdxFontStyleItalic = 64465,
+  sdxFontStyleUnderline = 64466,
+  sdxFontStyleStrikeOut = 64467,
+  sdxPt = 64468,
+  sdxDefinePrintStylesMenuItem = 64492,
+  sdxStandardStyle = 64493,
+  sdxAbortPrinting = 64494,
+  sdxBaseStyle = 64495,
+};
+
+// The text of Id as shown now.
+AnsiString dxPSLoadStr(unsigned Id);

@@ -1,0 +1,12 @@
+#include "printing/links/dxPSPrVw.h"
+
+// FIXME: the preview options issue builds these with the component printer.
+void TBasedxPreviewWindow::PaintPage(TObject*, TCanvas*, const TRect&, Integer) {
+  SX_NOT_IMPLEMENTED("TBasedxPreviewWindow::PaintPage");
+}
+void TBasedxPreviewWindow::PaintThumbnailPage(TObject*, TCanvas*, const TRect&, Integer) {
+  SX_NOT_IMPLEMENTED("TBasedxPreviewWindow::PaintThumbnailPage");
+}
+bool TBasedxPreviewWindow::CanLoadDroppedFile() { SX_NOT_IMPLEMENTED("TBasedxPreviewWindow::CanLoadDroppedFile"); }
+void TBasedxPreviewWindow::LoadDroppedFile() { SX_NOT_IMPLEMENTED("TBasedxPreviewWindow::LoadDroppedFile"); }
+void TBasedxPreviewWindow::RebuildReport() { SX_NOT_IMPLEMENTED("TBasedxPreviewWindow::RebuildReport"); }

@@ -1,0 +1,86 @@
+// dxPSPrVw.h — TBasedxPreviewWindow, the preview window as the component
+// printer sees it: the abstract interface that subsystem 7's windows
+// implement (the bar-based and the standard preview window). The printer
+// creates the class registered last (CurrentPreviewWindowClass), binds it
+// with SetComponentPrinter and shows it.
+//
+// Ownership: the component printer owns the open window.
+// State: declared in slot order. Operations the interface leaves to each
+// window raise EAbstractError here; the base behaviours that need the
+// printer, the link or the explorer are FIXMEs that raise ENotImplemented.
+#pragma once
+#include "platform/gdi/Canvas.h"
+#include "printing/core/dxBase.h"
+#include "printing/core/dxPSForm.h"
+
+class TCustomdxComponentPrinter;
+class TdxBackground;
+
+SX_ENUM(TdxPreviewEnableOption, peoCanChangeMargins, peoHelp, peoPageBackground, peoPageSetup, peoPreferences,
+        peoPrint, peoReportDesign)
+using TdxPreviewEnableOptions = TSet<TdxPreviewEnableOption>;
+SX_ENUM(TdxPreviewVisibleOption, pvoHelp, pvoPageBackground, pvoPageSetup, pvoPreferences, pvoPrint,
+        pvoReportDesign, pvoPrintStyles, pvoReportFileOperations, pvoPageMargins)
+using TdxPreviewVisibleOptions = TSet<TdxPreviewVisibleOption>;
+
+class TBasedxPreviewWindow : public TCustomdxPSForm {
+  SX_CLASS(TBasedxPreviewWindow, TCustomdxPSForm)
+public:
+  explicit TBasedxPreviewWindow(TComponent* AOwner) : TCustomdxPSForm(AOwner) {}
+
+  virtual void AddExplorerContextCommand(TObject* /*ACommand*/) {}
+  virtual void UpdateExplorerContextCommands() {}
+  virtual Integer GetSelPageIndex() { dxAbstractError(); }
+  virtual TdxBackground* GetPageBackground() { dxAbstractError(); }
+  virtual TCustomdxComponentPrinter* GetComponentPrinter() { dxAbstractError(); }
+  virtual TObject* GetExplorerTree() { return nullptr; }
+  virtual Integer GetHFTextPartIndex() { return 0; }
+  virtual Integer GetPageCount() { dxAbstractError(); }
+  virtual TdxPreviewEnableOptions GetEnableOptions() { dxAbstractError(); }
+  virtual TdxPreviewVisibleOptions GetVisibleOptions() { dxAbstractError(); }
+  virtual bool GetSaveZoomPosition() { dxAbstractError(); }
+  virtual bool GetShowExplorer() { return false; }
+  virtual bool GetShowThumbnails() { return false; }
+  virtual Integer GetHFEditMode() { return 0; }
+  virtual Integer GetThumbnailsSize() { dxAbstractError(); }
+  virtual TPoint GetZoomedPageSize() { dxAbstractError(); }
+  virtual Integer GetZoomFactor() { dxAbstractError(); }
+  virtual void SetSelPageIndex(Integer) { dxAbstractError(); }
+  virtual void SetPageBackground(TdxBackground*) { dxAbstractError(); }
+  virtual void SetComponentPrinter(TCustomdxComponentPrinter*) { dxAbstractError(); }
+  virtual void SetHFTextPartIndex(Integer) { dxAbstractError(); }
+  virtual void SetPageCount(Integer) { dxAbstractError(); }
+  virtual void SetEnableOptions(TdxPreviewEnableOptions) { dxAbstractError(); }
+  virtual void SetVisibleOptions(TdxPreviewVisibleOptions) { dxAbstractError(); }
+  virtual void SetSaveZoomPosition(bool) { dxAbstractError(); }
+  virtual void SetShowExplorer(bool) {}
+  virtual void SetShowThumbnails(bool) {}
+  virtual void SetHFEditMode(Integer) { dxAbstractError(); }
+  virtual void SetThumbnailsSize(Integer) { dxAbstractError(); }
+  virtual void SetZoomFactor(Integer) { dxAbstractError(); }
+  virtual void BeginUpdate() {}
+  virtual void CancelUpdate() {}
+  virtual void EndUpdate() {}
+  virtual bool IsUpdateLocked() { return false; }
+  virtual TBasedxPreviewWindow* InitContent() { return this; }
+  virtual void PaintPage(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, Integer APageIndex);
+  virtual void PaintThumbnailPage(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, Integer APageIndex);
+  virtual bool HasDroppedFileName() { return !FDroppedFileName.empty(); }
+  virtual bool CanLoadDroppedFile();
+  virtual void LoadDroppedFile();
+  virtual void GoToFirstPage() { dxAbstractError(); }
+  virtual void GoToLastPage() { dxAbstractError(); }
+  virtual void GoToNextPage() { dxAbstractError(); }
+  virtual void GoToPrevPage() { dxAbstractError(); }
+  virtual void UpdatePageSize() {}
+  virtual void InvalidatePages() {}
+  virtual void InvalidatePage(Integer /*APageIndex*/) {}
+  virtual void InvalidateAllPages() {}
+  virtual void InvalidatePagesContent() {}
+  virtual void InvalidatePagesHeaderContent() {}
+  virtual void InvalidatePagesFooterContent() {}
+  virtual void RebuildReport();
+
+protected:
+  AnsiString FDroppedFileName;
+};
