@@ -117,6 +117,13 @@ void TcxContainerStyle::SetAssignedValues(TcxContainerStyleValues Value) {
 }
 
 bool TcxContainerStyle::IsValueAssigned(TcxContainerStyleValue AValue) const {
+  if (AValue < 0 || AValue >= CountStyleValues()) return false;
+  if (FDirectAccessMode) return true;
+  const TcxContainerStyle* From = nullptr;
+  return LookupValue(AValue, From);
+}
+
+bool TcxContainerStyle::IsOwnValueAssigned(TcxContainerStyleValue AValue) const {
   return (GetAssignedValues() & cxsv::Bit(AValue)) != 0;
 }
 
@@ -171,7 +178,7 @@ TColor TcxContainerStyle::GetDefaultBorderColor() const {
 }
 
 void TcxContainerStyle::SetBorderColor(TColor Value) {
-  if (IsValueAssigned(cxsv::BorderColor) && FBorderColor == Value) return;
+  if (IsOwnValueAssigned(cxsv::BorderColor) && FBorderColor == Value) return;
   FBorderColor = Value;
   MarkAssigned(cxsv::BorderColor);
   Changed();
@@ -207,7 +214,7 @@ TcxContainerBorderStyle TcxContainerStyle::GetDefaultBorderStyle() const {
 }
 
 void TcxContainerStyle::SetBorderStyle(TcxContainerBorderStyle Value) {
-  if (IsValueAssigned(cxsv::BorderStyle) && FBorderStyle == Value) return;
+  if (IsOwnValueAssigned(cxsv::BorderStyle) && FBorderStyle == Value) return;
   FBorderStyle = Value;
   MarkAssigned(cxsv::BorderStyle);
   Changed();
@@ -241,7 +248,7 @@ TColor TcxContainerStyle::GetDefaultColor() const {
 }
 
 void TcxContainerStyle::SetColor(TColor Value) {
-  if (IsValueAssigned(cxsv::Color) && FColor == Value) return;
+  if (IsOwnValueAssigned(cxsv::Color) && FColor == Value) return;
   FColor = Value;
   MarkAssigned(cxsv::Color);
   Changed();
@@ -257,7 +264,7 @@ TcxBorders TcxContainerStyle::GetEdges() const {
 void TcxContainerStyle::SetEdges(TcxBorders Value) {
   TcxContainerStyle* B = BaseStyle();
   Value &= cxBordersAll;
-  if (B->IsValueAssigned(cxsv::Edges) && B->FEdges == Value) return;
+  if (B->IsOwnValueAssigned(cxsv::Edges) && B->FEdges == Value) return;
   B->FEdges = Value;
   B->MarkAssigned(cxsv::Edges);
   B->Changed();
@@ -301,7 +308,7 @@ bool TcxContainerStyle::GetHotTrack() const {
 
 void TcxContainerStyle::SetHotTrack(bool Value) {
   TcxContainerStyle* B = BaseStyle();
-  if (B->IsValueAssigned(cxsv::HotTrack) && B->FHotTrack == Value) return;
+  if (B->IsOwnValueAssigned(cxsv::HotTrack) && B->FHotTrack == Value) return;
   B->FHotTrack = Value;
   B->MarkAssigned(cxsv::HotTrack);
   B->Changed();
@@ -322,7 +329,7 @@ bool TcxContainerStyle::GetShadow() const {
 
 void TcxContainerStyle::SetShadow(bool Value) {
   TcxContainerStyle* B = BaseStyle();
-  if (B->IsValueAssigned(cxsv::Shadow) && B->FShadow == Value) return;
+  if (B->IsOwnValueAssigned(cxsv::Shadow) && B->FShadow == Value) return;
   B->FShadow = Value;
   B->MarkAssigned(cxsv::Shadow);
   B->Changed();
@@ -341,7 +348,7 @@ TColor TcxContainerStyle::GetDefaultTextColor() const {
 }
 
 void TcxContainerStyle::SetTextColor(TColor Value) {
-  if (IsValueAssigned(cxsv::TextColor) && GetTextColor() == Value) return;
+  if (IsOwnValueAssigned(cxsv::TextColor) && GetTextColor() == Value) return;
   FTextColor = Value;
   MarkAssigned(cxsv::TextColor);
   Changed();
@@ -359,7 +366,7 @@ TFontStyles TcxContainerStyle::GetDefaultTextStyle() const {
 }
 
 void TcxContainerStyle::SetTextStyle(TFontStyles Value) {
-  if (IsValueAssigned(cxsv::TextStyle) && GetTextStyle() == Value) return;
+  if (IsOwnValueAssigned(cxsv::TextStyle) && GetTextStyle() == Value) return;
   FTextStyle = Value;
   MarkAssigned(cxsv::TextStyle);
   Changed();
@@ -374,7 +381,7 @@ bool TcxContainerStyle::GetTransparentBorder() const {
 
 void TcxContainerStyle::SetTransparentBorder(bool Value) {
   TcxContainerStyle* B = BaseStyle();
-  if (B->IsValueAssigned(cxsv::TransparentBorder) && B->FTransparentBorder == Value) return;
+  if (B->IsOwnValueAssigned(cxsv::TransparentBorder) && B->FTransparentBorder == Value) return;
   B->FTransparentBorder = Value;
   B->MarkAssigned(cxsv::TransparentBorder);
   B->Changed();
@@ -438,11 +445,14 @@ bool TcxContainerStyle::FindStyleValue(const AnsiString& AName, TcxContainerStyl
   return false;
 }
 
-bool TcxContainerStyle::HasBorder() const { return GetBorderStyle() != BS::cbsNone; }
+TcxContainerStyleValues TcxContainerStyle::GetUnstoredValues() const { return BaseResidentValues; }
+
+bool TcxContainerStyle::HasBorder() const { return IsBaseStyle() ? true : FParentStyle->HasBorder(); }
 
 void TcxContainerStyle::RestoreDefaults() {
   BeginUpdate();
   FAssignedValues = 0;
+  if (IsBaseStyle() && FLookAndFeel) FLookAndFeel->ResetAssignedValues();
   if (IsBaseStyle()) UpdateFont();
   Changed();
   EndUpdate();
@@ -450,8 +460,7 @@ void TcxContainerStyle::RestoreDefaults() {
 
 bool TcxContainerStyle::IsValueStored(TcxContainerStyleValue AValue) const {
   if (FDirectAccessMode || !(FAssignedValues & cxsv::Bit(AValue))) return false;
-  if (GetUnstoredValues() & cxsv::Bit(AValue)) return false;
-  if (!IsBaseStyle() && (BaseResidentValues & cxsv::Bit(AValue))) return false;
+  if (!IsBaseStyle() && (FParentStyle->GetUnstoredValues() & cxsv::Bit(AValue))) return false;
   if (IcxContainerStyleOwner* O = ContainerOwner())
     return O->IsStylePropertyStored(NameOfStyleValue(AValue), FState != ST::csNormal);
   return true;
@@ -545,20 +554,25 @@ void TcxStyleController::CreateStyles() {
 }
 
 void TcxStyleController::AddListener(TcxContainerStyle* AStyle) {
-  if (AStyle && std::find(FListeners.begin(), FListeners.end(), AStyle) == FListeners.end())
-    FListeners.push_back(AStyle);
+  if (!AStyle || std::find(FListeners.begin(), FListeners.end(), AStyle) != FListeners.end()) return;
+  FListeners.push_back(AStyle);
+  if (AStyle->GetLookAndFeel()) AStyle->GetLookAndFeel()->SetMaster(Style()->GetLookAndFeel());
 }
 
 void TcxStyleController::RemoveListener(TcxContainerStyle* AStyle) {
-  FListeners.erase(std::remove(FListeners.begin(), FListeners.end(), AStyle), FListeners.end());
+  auto It = std::find(FListeners.begin(), FListeners.end(), AStyle);
+  if (It == FListeners.end()) return;
+  if (!FDestroying) FListeners.erase(It);
+  if (AStyle->GetLookAndFeel()) AStyle->GetLookAndFeel()->SetMaster(nullptr);
 }
 
 void TcxStyleController::StyleChanged(TObject*) { Changed(); }
 
 void TcxStyleController::Changed() {
-  if (FDestroying || ComponentState().Contains(csLoading)) return;
-  for (TcxContainerStyle* S : std::vector<TcxContainerStyle*>(FListeners)) S->ControllerChanged();
+  if (ComponentState().Contains(csLoading)) return;
   if (OnStyleChanged.Assigned()) OnStyleChanged(this);
+  if (FDestroying) return;
+  for (TcxContainerStyle* S : std::vector<TcxContainerStyle*>(FListeners)) S->ControllerChanged();
 }
 
 void TcxStyleController::Loaded() {
@@ -567,10 +581,14 @@ void TcxStyleController::Loaded() {
 }
 
 void TcxStyleController::ScaleFont(int M, int D) {
-  if (M == D || FFontScaled || !Style()->IsValueAssigned(cxsv::Font)) return;
-  TFont* F = Style()->GetFont();
-  F->SetSize(MulDiv(F->GetSize(), M, D));
-  FFontScaled = true;
+  if (Style()->IsOwnValueAssigned(cxsv::Font)) {
+    if (FFontScaled) return;
+    FFontScaled = true;
+    TFont* F = Style()->GetFont();
+    F->SetSize(MulDiv(F->GetSize(), M, D));
+  } else if (TcxStyleController* Next = Style()->ActiveStyleController(); Next && Next != this) {
+    Next->ScaleFont(M, D);
+  }
 }
 
 // ---------------------------------------------------------------------------

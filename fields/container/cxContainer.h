@@ -17,8 +17,10 @@
 #pragma once
 #include <memory>
 #include <vector>
+#include "controls/base/cxControls.h"
 #include "controls/base/cxGraphics.h"
 #include "controls/lookandfeel/cxLookAndFeels.h"
+#include "fields/container/cxWindowProcHook.h"
 #include "platform/gdi/DrawingTools.h"
 #include "platform/rtl/Component.h"
 #include "platform/win/WinTypes.h"
@@ -123,7 +125,13 @@ public:
   // Walks the values comparing names case-insensitively.
   bool FindStyleValue(const AnsiString& AName, TcxContainerStyleValue& AIndex) const;
   virtual bool HasBorder() const;
+  // The values that the state styles of this (normal) style never write:
+  // those that live in the normal style.
+  virtual TcxContainerStyleValues GetUnstoredValues() const;
+  // Assigned here or on the controller chain.
   virtual bool IsValueAssigned(TcxContainerStyleValue AValue) const;
+  // Set explicitly in this very style.
+  bool IsOwnValueAssigned(TcxContainerStyleValue AValue) const;
   virtual void RestoreDefaults();
 
   TNotifyEvent OnChanged;
@@ -148,8 +156,6 @@ protected:
   virtual bool GetDefaultTransparentBorder() const { return true; }
   virtual TcxStyleController* GetDefaultStyleController() const;
   virtual void ParentFontChanged(TObject* Sender);
-  // The values that are never written whatever their assigned state.
-  virtual TcxContainerStyleValues GetUnstoredValues() const { return 0; }
 
   // Assigned-value lookups through the controller chain: false when
   // neither this style nor a controller on the chain has the value.
@@ -289,3 +295,156 @@ TcxCanvas* GetContainerScreenCanvas();
 // The container unit's start-up and finalization (counted).
 void cxContainerInitialization();
 void cxContainerFinalization();
+
+// ---------------------------------------------------------------------------
+// The computed picture of a container: its rectangles, state, border and
+// colours; the container fills it in ComputeViewState and paints from it.
+
+// The view-info state set: normal 1, focused 2, disabled 4, hot 8.
+namespace cxcs {
+constexpr Byte Normal = 1, Focused = 2, Disabled = 4, Hot = 8;
+}
+
+class TcxContainerViewInfo : public TObject {
+public:
+  TcxContainerViewInfo() = default;
+  virtual void DrawBorder(TcxCanvas* ACanvas, TRect R);
+  virtual TcxContainerBorderStyle GetBorderStyle() const { return BorderStyle; }
+  virtual void DrawContents(TcxCanvas* ACanvas);
+  virtual void SetBackgroundColor(TColor Value) { BackgroundColor = Value; }
+  // Copies the client rectangle from another container view info.
+  virtual void AssignFrom(TcxContainerViewInfo* AViewInfo);
+  virtual void MoveBy(int DX, int DY);
+  virtual void DrawOn(TcxCanvas* ACanvas) { DrawContents(ACanvas); }
+
+  TColor BackgroundColor = clWindow;
+  TColor BorderColor = clWindowFrame;
+  TRect BorderRect;
+  TcxContainerBorderStyle BorderStyle = TcxContainerBorderStyle::cbsNone;
+  int BorderWidth = 0;
+  TRect Bounds;
+  TRect ClientRect;
+  Byte ContainerState = cxcs::Normal;
+  TcxBorders Edges = cxBordersAll;
+  Byte HotState = 0;  // 0 off, 1 on but neither hot nor focused, 2 hot or focused
+  bool NativeStyle = false;
+  bool Shadow = false;
+  int NativePart = 0;
+  int NativeState = 0;
+  int ThemedObjectType = 3;  // the "Edit" theme class
+};
+
+// An inner windowed control that knows its container.
+class IcxContainerInnerControl {
+public:
+  virtual ~IcxContainerInnerControl() = default;
+  virtual TWinControl* GetControl() = 0;
+  virtual class TcxContainer* GetControlContainer() = 0;
+};
+
+// The windowed base of every editor: hosts at most one inner windowed
+// control, draws border, background and shadow around it, follows its four
+// visual states and hands the inner control focus, keys, colour and font.
+// The inner control is made and owned by a descendant.
+class TcxContainer : public TcxControl, public IcxContainerStyleOwner, public IcxMouseTrackingCaller {
+  SX_CLASS(TcxContainer, TcxControl)
+public:
+  explicit TcxContainer(TComponent* AOwner);
+  ~TcxContainer() override;
+
+  TcxContainerStyles* Styles() const { return FStyles.get(); }
+  TcxContainerStyle* ActiveStyle() const { return FActiveStyle; }
+  TcxContainerViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  TWinControl* InnerControl() const { return FInnerControl; }
+  void SetInnerControl(TWinControl* Value);
+  bool IsBeingDestroyed() const;
+  // Locked alignment skips AlignControls (nested).
+  void LockAlignControls(bool ALock);
+
+  virtual bool RefreshState(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent);
+  bool RefreshStateAtCursor(bool AIsMouseEvent);
+  virtual bool IsContainerFocused() const { return Focused(); }
+  bool Focused() const override;
+  void SetFocus() override;
+  virtual void GetBorderExtent(TRect& AMargins) const;
+  virtual TRect GetHotTrackArea() const;
+  virtual bool HasShadow() const;
+  virtual bool IsNativeStyle() const;
+  virtual void PlaceInnerControl();
+  virtual void SyncInnerControlStyle();
+  virtual void ApplyStyleToControl(TObject* Sender);
+  virtual bool AcceptsPopupAt(TPoint) const { return true; }
+  virtual bool HandlesTabKey() const { return false; }
+  virtual int GetThemedObjectType() const { return 3; }
+  virtual int GetNativePart() const { return 1; }
+  virtual int GetNativeState() const;
+  virtual TRect GetRegionBounds() const;
+
+  // IcxContainerStyleOwner
+  bool DefaultParentColor() const override { return false; }
+  bool GetParentColorValue(TColor& AColor) const override;
+  bool GetParentFontFlag() const override { return GetParentFont(); }
+  bool IsInplace() const override { return false; }
+  bool IsStylePropertyStored(const AnsiString& AName, bool ANotNormalState) const override;
+  // IcxMouseTrackingCaller: the mouse left the hot area.
+  void NotifyMouseLeft() override { InnerControlMouseLeave(); }
+
+protected:
+  virtual TcxContainerStyleClass GetStyleClass() const;
+  virtual TcxContainerStyleValues GetUnstoredStyleValues() const { return 0; }
+  virtual std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const;
+  virtual TcxContainerStyle* GetStyleForState(Byte AState) const;
+  virtual void ComputeViewState(TPoint P, bool AHotTrackAllowed);
+  virtual void InnerControlMouseLeave();
+  virtual bool HasTransparentBackground() const { return false; }
+  virtual void FocusInnerControl();
+  void UpdateWindowRegion();
+
+  bool UsesScrollBars() const override { return false; }
+  bool AllowAutoDragAt(int, int, TShiftState) const override { return false; }
+  bool MayFocusOnClick() const override;
+  bool WantsTabStop() const override;
+  TRect GetContentBounds() const override { return FViewInfo->ClientRect; }
+  void ColorModified() override;
+  void CursorModified() override;
+  void FocusModified() override;
+  void NotifyMouseEnter(TControl* AControl) override;
+  void NotifyMouseLeave(TControl* AControl) override;
+  void Loaded() override;
+  void AdjustClientRect(TRect& Rect) const override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void Resize() override;
+  void Paint() override;
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
+
+  bool FInternalSetting = false;
+  bool FInnerControlMouseDown = false;
+
+private:
+  void StyleChanged(TObject* Sender) { ApplyStyleToControl(Sender); }
+  // The inner window is watched for its focus: the container's look and
+  // tab stop follow it.
+  void EnsureInnerHook();
+  void InnerWindowProc(TMessage& Message);
+  TcxWindowProcHook FInnerHook;
+  std::unique_ptr<TcxContainerStyles> FStyles;
+  std::unique_ptr<TcxContainerViewInfo> FViewInfo;
+  TcxContainerStyle* FActiveStyle = nullptr;
+  Byte FCachedState = cxcs::Normal;
+  TWinControl* FInnerControl = nullptr;
+  bool FDestroying = false;
+  bool FRefreshLocked = false;
+  int FAlignLockCount = 0;
+  bool FRefreshingAtCursor = false;
+  bool FCreating = false;
+};
+
+// The container a control is or belongs to; nil for neither.
+TcxContainer* ControlToContainer(TControl* AControl);

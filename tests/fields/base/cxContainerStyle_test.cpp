@@ -177,11 +177,11 @@ TEST_F(ContainerStyleTest, ControllerFontIsReappliedWhileTheOwnFontIsUnassigned)
   A->Style()->GetFont()->SetName("Courier New");
   S(ST::csNormal)->SetStyleController(A);
   EXPECT_EQ(S(ST::csNormal)->GetFont()->GetName(), "Courier New");
-  EXPECT_FALSE(S(ST::csNormal)->IsValueAssigned(cxsv::Font)) << "taking the controller's font assigns nothing";
+  EXPECT_FALSE(S(ST::csNormal)->IsOwnValueAssigned(cxsv::Font)) << "taking the controller's font assigns nothing";
   A->Style()->GetFont()->SetSize(14);
   EXPECT_EQ(S(ST::csNormal)->GetFont()->GetSize(), 14);
   S(ST::csNormal)->GetFont()->SetName("Arial");
-  EXPECT_TRUE(S(ST::csNormal)->IsValueAssigned(cxsv::Font));
+  EXPECT_TRUE(S(ST::csNormal)->IsOwnValueAssigned(cxsv::Font));
   A->Style()->GetFont()->SetName("Times New Roman");
   EXPECT_EQ(S(ST::csNormal)->GetFont()->GetName(), "Arial") << "an assigned font stays";
   S(ST::csNormal)->SetAssignedValues(0);
@@ -255,8 +255,8 @@ TEST_F(ContainerStyleTest, StoredValuesRoundTripThroughADescription) {
   EXPECT_EQ(N->GetBorderStyle(), BS::cbsThick);
   EXPECT_EQ(N->GetEdges(), cxBorderBit(bLeft) | cxBorderBit(bBottom));
   EXPECT_TRUE(N->GetShadow());
-  EXPECT_TRUE(N->IsValueAssigned(cxsv::Font));
-  EXPECT_FALSE(N->IsValueAssigned(cxsv::HotTrack));
+  EXPECT_TRUE(N->IsOwnValueAssigned(cxsv::Font));
+  EXPECT_FALSE(N->IsOwnValueAssigned(cxsv::HotTrack));
   EXPECT_EQ(Copy->Styles->Disabled()->GetTextColor(), clMaroon);
   EXPECT_EQ(ComponentToText(&Root), Text);
 }
