@@ -214,8 +214,10 @@ void TcxControl::CursorModified() { FSavedCursor = GetCursor(); }
 
 bool TcxControl::CanReceiveFocus() const {
   if (!CanFocus() || !GetEnabled() || !GetVisible()) return false;
+  // A form's own CanFocus does not look at the form itself: a disabled or
+  // hidden form takes no focus either.
   TCustomForm* Form = GetParentForm(const_cast<TcxControl*>(this));
-  return !Form || Form->CanFocus();
+  return !Form || (Form->CanFocus() && Form->GetEnabled() && Form->GetVisible());
 }
 
 bool TcxControl::IsOwnScrollPart(TControl* AControl) const {

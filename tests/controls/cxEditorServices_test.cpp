@@ -92,6 +92,7 @@ TEST_F(EditorServicesTest, WindowsOfTheFamilyClipTheirChildren) {
 
 TEST_F(EditorServicesTest, ColourCursorAndTextChangesReachTheirHooks) {
   THookedControl* C = Make();
+  C->ColorChanges = 0;  // setting the parent passed the parent's colour on
   C->SetColor(clRed);
   C->SetCursor(crHandPoint);
   C->SetText("x");
@@ -138,8 +139,9 @@ TEST_F(EditorServicesTest, CanReceiveFocusNeedsAnEnabledVisibleControlOnAFocusab
   C->SetVisible(false);
   EXPECT_FALSE(C->CanReceiveFocus());
   C->SetVisible(true);
-  Form->Hide();
-  EXPECT_FALSE(C->CanReceiveFocus());
+  Form->SetEnabled(false);
+  EXPECT_FALSE(C->CanReceiveFocus()) << "a disabled form";
+  Form->SetEnabled(true);
 }
 
 class TFixedKindLookAndFeel : public TcxLookAndFeel {
