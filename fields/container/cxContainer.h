@@ -379,6 +379,9 @@ public:
   virtual int GetNativePart() const { return 1; }
   virtual int GetNativeState() const;
   virtual TRect GetRegionBounds() const;
+  // A message of the inner window before the window sees it: True when
+  // the container handled it (the window then does not get it).
+  virtual bool HandleInnerControlMessage(TMessage&) { return false; }
 
   // IcxContainerStyleOwner
   bool DefaultParentColor() const override { return false; }
@@ -446,5 +449,7 @@ private:
   bool FCreating = false;
 };
 
+// The keys and buttons held now (GetKeyboardState).
+TShiftState GetCurrentShiftState();
 // The container a control is or belongs to; nil for neither.
 TcxContainer* ControlToContainer(TControl* AControl);

@@ -75,6 +75,19 @@ void TcxContainerViewInfo::MoveBy(int DX, int DY) {
 // ---------------------------------------------------------------------------
 // TcxContainer
 
+TShiftState GetCurrentShiftState() {
+  TShiftState Shift;
+  BYTE Keys[256] = {};
+  if (!GetKeyboardState(Keys)) return Shift;
+  if (Keys[VK_SHIFT] & 0x80) Shift.Include(ssShift);
+  if (Keys[VK_CONTROL] & 0x80) Shift.Include(ssCtrl);
+  if (Keys[VK_MENU] & 0x80) Shift.Include(ssAlt);
+  if (Keys[VK_LBUTTON] & 0x80) Shift.Include(ssLeft);
+  if (Keys[VK_RBUTTON] & 0x80) Shift.Include(ssRight);
+  if (Keys[VK_MBUTTON] & 0x80) Shift.Include(ssMiddle);
+  return Shift;
+}
+
 TcxContainer* ControlToContainer(TControl* AControl) {
   if (auto* C = dynamic_cast<TcxContainer*>(AControl)) return C;
   if (auto* I = dynamic_cast<IcxContainerInnerControl*>(AControl)) return I->GetControlContainer();
@@ -339,6 +352,8 @@ void TcxContainer::EnsureInnerHook() {
 
 void TcxContainer::InnerWindowProc(TMessage& Message) {
   TcxObjectLinkGuard Alive(this);
+  if (HandleInnerControlMessage(Message)) return;
+  if (!Alive.Alive()) return;
   FInnerHook.CallPrevious(Message);
   if (!Alive.Alive() || IsBeingDestroyed()) return;
   if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) {
@@ -372,17 +387,7 @@ bool TcxContainer::RefreshStateAtCursor(bool AIsMouseEvent) {
   TPoint P;
   GetCursorPos(&P);
   P = ScreenToClient(P);
-  TShiftState Shift;
-  BYTE Keys[256] = {};
-  if (GetKeyboardState(Keys)) {
-    if (Keys[VK_SHIFT] & 0x80) Shift.Include(ssShift);
-    if (Keys[VK_CONTROL] & 0x80) Shift.Include(ssCtrl);
-    if (Keys[VK_MENU] & 0x80) Shift.Include(ssAlt);
-    if (Keys[VK_LBUTTON] & 0x80) Shift.Include(ssLeft);
-    if (Keys[VK_RBUTTON] & 0x80) Shift.Include(ssRight);
-    if (Keys[VK_MBUTTON] & 0x80) Shift.Include(ssMiddle);
-  }
-  const bool R = RefreshState(P, 0, Shift, AIsMouseEvent);
+  const bool R = RefreshState(P, 0, GetCurrentShiftState(), AIsMouseEvent);
   FRefreshingAtCursor = false;
   return R;
 }

@@ -6,21 +6,42 @@ namespace {
 constexpr const char* HookProp = "cxWindowProcHook";
 }
 
-// What the window's property points at; outlives its hook object when the
-// hook could not be taken out of the chain.
+// One hook on a window. The window's property names the top binding; each
+// binding forwards to the one below it, the lowest to the procedure the
+// window had. A binding whose hook went while others lay above it stays in
+// the chain and only forwards, until the window is destroyed.
 struct TcxWindowProcHook::TBinding {
   HWND Wnd = nullptr;
   WNDPROC Previous = nullptr;
+  TBinding* Below = nullptr;
   TcxWindowProcHook* Owner = nullptr;
   TProc Proc;
+
+  LRESULT Forward(UINT Msg, WPARAM W, LPARAM L) {
+    if (Below) return Below->Dispatch(Msg, W, L);
+    return Previous ? CallWindowProcA(Previous, Wnd, Msg, W, L) : DefWindowProcA(Wnd, Msg, W, L);
+  }
+  LRESULT Dispatch(UINT Msg, WPARAM W, LPARAM L) {
+    if (!Owner || !Proc) return Forward(Msg, W, L);
+    TMessage M{Msg, W, L, 0};
+    // The bound method may unhook (and so change this binding): keep a copy.
+    TProc P = Proc;
+    P(M);
+    return M.Result;
+  }
 };
 
 bool TcxWindowProcHook::Hook(HWND AWnd, TProc AProc) {
   Unhook();
-  if (!AWnd || !IsWindow(AWnd) || GetPropA(AWnd, HookProp)) return false;
-  auto* B = new TBinding{AWnd, nullptr, this, std::move(AProc)};
+  if (!AWnd || !IsWindow(AWnd)) return false;
+  auto* Top = static_cast<TBinding*>(GetPropA(AWnd, HookProp));
+  const bool OursOnTop = reinterpret_cast<WNDPROC>(GetWindowLongA(AWnd, GWL_WNDPROC)) == &Thunk;
+  // Another procedure put over ours cannot be chained through safely.
+  if (Top && !OursOnTop) return false;
+  auto* B = new TBinding{AWnd, nullptr, Top, this, std::move(AProc)};
+  if (!Top)
+    B->Previous = reinterpret_cast<WNDPROC>(SetWindowLongA(AWnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&Thunk)));
   SetPropA(AWnd, HookProp, B);
-  B->Previous = reinterpret_cast<WNDPROC>(SetWindowLongA(AWnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&Thunk)));
   FBinding = B;
   return true;
 }
@@ -31,41 +52,34 @@ void TcxWindowProcHook::Unhook() {
   FBinding = nullptr;
   B->Owner = nullptr;
   B->Proc = nullptr;
-  if (!IsWindow(B->Wnd)) return;  // the window went; its last message freed the binding
-  if (reinterpret_cast<WNDPROC>(GetWindowLongA(B->Wnd, GWL_WNDPROC)) == &Thunk) {
+  if (!IsWindow(B->Wnd)) return;
+  const bool OursOnTop = reinterpret_cast<WNDPROC>(GetWindowLongA(B->Wnd, GWL_WNDPROC)) == &Thunk;
+  if (!OursOnTop || GetPropA(B->Wnd, HookProp) != B) return;  // stays in the chain, forwarding
+  if (B->Below) {
+    SetPropA(B->Wnd, HookProp, B->Below);
+  } else {
     SetWindowLongA(B->Wnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(B->Previous));
     RemovePropA(B->Wnd, HookProp);
-    delete B;
   }
-  // Otherwise another procedure sits on top of ours: ours keeps forwarding
-  // until the window is destroyed.
+  delete B;
 }
 
 HWND TcxWindowProcHook::Wnd() const { return FBinding ? FBinding->Wnd : nullptr; }
 
 void TcxWindowProcHook::CallPrevious(TMessage& Message) {
-  if (!FBinding || !FBinding->Previous) return;
-  Message.Result = CallWindowProcA(FBinding->Previous, FBinding->Wnd, Message.Msg, Message.WParam, Message.LParam);
+  if (FBinding) Message.Result = FBinding->Forward(Message.Msg, Message.WParam, Message.LParam);
 }
 
 LRESULT TcxWindowProcHook::Thunk(HWND AWnd, UINT AMsg, WPARAM W, LPARAM L) {
-  auto* B = static_cast<TBinding*>(GetPropA(AWnd, HookProp));
-  if (!B) return DefWindowProcA(AWnd, AMsg, W, L);
-  const WNDPROC Previous = B->Previous;
-  LRESULT Result = 0;
-  if (B->Owner && B->Proc) {
-    TMessage M{AMsg, W, L, 0};
-    // The bound method may unhook (and so free B): keep what is needed.
-    TProc Proc = B->Proc;
-    Proc(M);
-    Result = M.Result;
-  } else {
-    Result = Previous ? CallWindowProcA(Previous, AWnd, AMsg, W, L) : DefWindowProcA(AWnd, AMsg, W, L);
-  }
+  auto* Top = static_cast<TBinding*>(GetPropA(AWnd, HookProp));
+  if (!Top) return DefWindowProcA(AWnd, AMsg, W, L);
+  const LRESULT Result = Top->Dispatch(AMsg, W, L);
   if (AMsg == WM_NCDESTROY)
-    if (auto* Still = static_cast<TBinding*>(RemovePropA(AWnd, HookProp))) {
-      if (Still->Owner) Still->Owner->FBinding = nullptr;
-      delete Still;
+    for (auto* B = static_cast<TBinding*>(RemovePropA(AWnd, HookProp)); B;) {
+      TBinding* Next = B->Below;
+      if (B->Owner) B->Owner->FBinding = nullptr;
+      delete B;
+      B = Next;
     }
   return Result;
 }
