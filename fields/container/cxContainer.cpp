@@ -165,6 +165,14 @@ void TcxContainerStyle::UpdateFont() {
 
 // --- values ---
 
+template <class T>
+void TcxContainerStyle::SetOwnValue(T TcxContainerStyle::*AField, TcxContainerStyleValue AValue, const T& ANew) {
+  if (IsOwnValueAssigned(AValue) && this->*AField == ANew) return;
+  this->*AField = ANew;
+  MarkAssigned(AValue);
+  Changed();
+}
+
 TColor TcxContainerStyle::GetBorderColor() const {
   if (FDirectAccessMode) return clDefault;
   const TcxContainerStyle* From = nullptr;
@@ -178,10 +186,7 @@ TColor TcxContainerStyle::GetDefaultBorderColor() const {
 }
 
 void TcxContainerStyle::SetBorderColor(TColor Value) {
-  if (IsOwnValueAssigned(cxsv::BorderColor) && FBorderColor == Value) return;
-  FBorderColor = Value;
-  MarkAssigned(cxsv::BorderColor);
-  Changed();
+  SetOwnValue(&TcxContainerStyle::FBorderColor, cxsv::BorderColor, Value);
 }
 
 TcxContainerBorderStyle TcxContainerStyle::GetBorderStyle() const {
@@ -214,10 +219,7 @@ TcxContainerBorderStyle TcxContainerStyle::GetDefaultBorderStyle() const {
 }
 
 void TcxContainerStyle::SetBorderStyle(TcxContainerBorderStyle Value) {
-  if (IsOwnValueAssigned(cxsv::BorderStyle) && FBorderStyle == Value) return;
-  FBorderStyle = Value;
-  MarkAssigned(cxsv::BorderStyle);
-  Changed();
+  SetOwnValue(&TcxContainerStyle::FBorderStyle, cxsv::BorderStyle, Value);
 }
 
 TColor TcxContainerStyle::GetColor() const {
@@ -247,12 +249,7 @@ TColor TcxContainerStyle::GetDefaultColor() const {
   return FParentStyle->GetColor();
 }
 
-void TcxContainerStyle::SetColor(TColor Value) {
-  if (IsOwnValueAssigned(cxsv::Color) && FColor == Value) return;
-  FColor = Value;
-  MarkAssigned(cxsv::Color);
-  Changed();
-}
+void TcxContainerStyle::SetColor(TColor Value) { SetOwnValue(&TcxContainerStyle::FColor, cxsv::Color, Value); }
 
 TcxBorders TcxContainerStyle::GetEdges() const {
   if (FDirectAccessMode) return 0;
@@ -262,12 +259,7 @@ TcxBorders TcxContainerStyle::GetEdges() const {
 }
 
 void TcxContainerStyle::SetEdges(TcxBorders Value) {
-  TcxContainerStyle* B = BaseStyle();
-  Value &= cxBordersAll;
-  if (B->IsOwnValueAssigned(cxsv::Edges) && B->FEdges == Value) return;
-  B->FEdges = Value;
-  B->MarkAssigned(cxsv::Edges);
-  B->Changed();
+  BaseStyle()->SetOwnValue(&TcxContainerStyle::FEdges, cxsv::Edges, TcxBorders(Value & cxBordersAll));
 }
 
 TcxBorderSet TcxContainerStyle::GetEdgeSet() const {
@@ -301,17 +293,14 @@ void TcxContainerStyle::SetFont(TFont* Value) {
 
 bool TcxContainerStyle::GetHotTrack() const {
   const TcxContainerStyle* B = BaseStyle();
-  if (FDirectAccessMode) return (B->FAssignedValues & cxsv::Bit(cxsv::HotTrack)) ? B->FHotTrack : B->GetDefaultHotTrack();
+  if (FDirectAccessMode)
+    return (B->FAssignedValues & cxsv::Bit(cxsv::HotTrack)) ? B->FHotTrack : B->GetDefaultHotTrack();
   const TcxContainerStyle* From = nullptr;
   return B->LookupValue(cxsv::HotTrack, From) ? From->FHotTrack : B->GetDefaultHotTrack();
 }
 
 void TcxContainerStyle::SetHotTrack(bool Value) {
-  TcxContainerStyle* B = BaseStyle();
-  if (B->IsOwnValueAssigned(cxsv::HotTrack) && B->FHotTrack == Value) return;
-  B->FHotTrack = Value;
-  B->MarkAssigned(cxsv::HotTrack);
-  B->Changed();
+  BaseStyle()->SetOwnValue(&TcxContainerStyle::FHotTrack, cxsv::HotTrack, Value);
 }
 
 TcxLookAndFeel* TcxContainerStyle::GetLookAndFeel() const { return BaseStyle()->FLookAndFeel.get(); }
@@ -328,11 +317,7 @@ bool TcxContainerStyle::GetShadow() const {
 }
 
 void TcxContainerStyle::SetShadow(bool Value) {
-  TcxContainerStyle* B = BaseStyle();
-  if (B->IsOwnValueAssigned(cxsv::Shadow) && B->FShadow == Value) return;
-  B->FShadow = Value;
-  B->MarkAssigned(cxsv::Shadow);
-  B->Changed();
+  BaseStyle()->SetOwnValue(&TcxContainerStyle::FShadow, cxsv::Shadow, Value);
 }
 
 TColor TcxContainerStyle::GetTextColor() const {
@@ -380,11 +365,7 @@ bool TcxContainerStyle::GetTransparentBorder() const {
 }
 
 void TcxContainerStyle::SetTransparentBorder(bool Value) {
-  TcxContainerStyle* B = BaseStyle();
-  if (B->IsOwnValueAssigned(cxsv::TransparentBorder) && B->FTransparentBorder == Value) return;
-  B->FTransparentBorder = Value;
-  B->MarkAssigned(cxsv::TransparentBorder);
-  B->Changed();
+  BaseStyle()->SetOwnValue(&TcxContainerStyle::FTransparentBorder, cxsv::TransparentBorder, Value);
 }
 
 TFont* TcxContainerStyle::GetVisibleFont() {

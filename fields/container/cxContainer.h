@@ -178,6 +178,10 @@ private:
   bool IsTextStyleStored() const { return IsValueStored(cxsv::TextStyle); }
   bool IsTransparentBorderStored() const { return IsValueStored(cxsv::TransparentBorder); }
   bool IsStyleControllerStored() const;
+  // Stores an own value, marks it assigned and notifies; nothing when it is
+  // assigned already and equal.
+  template <class T>
+  void SetOwnValue(T TcxContainerStyle::*AField, TcxContainerStyleValue AValue, const T& ANew);
   TcxBorderSet GetEdgeSet() const;
   void SetEdgeSet(TcxBorderSet Value);
   void LookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) { Changed(); }

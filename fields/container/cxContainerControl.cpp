@@ -94,12 +94,6 @@ TcxContainer* ControlToContainer(TControl* AControl) {
   return nullptr;
 }
 
-namespace {
-TcxContainerStyle* NewStyle(TPersistent* AOwner, bool ADirect, TcxContainerStyle* AParent, TcxContainerStateItem AState) {
-  return new TcxContainerStyle(AOwner, ADirect, AParent, AState);
-}
-}  // namespace
-
 TcxContainer::TcxContainer(TComponent* AOwner) : TcxControl(AOwner) {
   FCreating = true;
   FStyles = std::make_unique<TcxContainerStyles>(this, GetStyleClass());
@@ -132,7 +126,8 @@ TcxContainer::~TcxContainer() {
   FActiveStyle = nullptr;
 }
 
-TcxContainerStyleClass TcxContainer::GetStyleClass() const { return &NewStyle; }
+// Nil: the style set makes plain container styles.
+TcxContainerStyleClass TcxContainer::GetStyleClass() const { return nullptr; }
 
 std::unique_ptr<TcxContainerViewInfo> TcxContainer::CreateViewInfo() const {
   return std::make_unique<TcxContainerViewInfo>();
@@ -232,7 +227,8 @@ TRect TcxContainer::GetHotTrackArea() const {
       ShrinkRectOnMissingEdges(R, W, N->GetEdges());
     }
   } else if (N->HasBorder()) {
-    if (N->GetBorderStyle() == BS::cbsNone && N->GetTransparentBorder()) R = {R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2};
+    if (N->GetBorderStyle() == BS::cbsNone && N->GetTransparentBorder())
+      R = {R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2};
   } else if (N->GetTransparentBorder()) {
     R = {R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2};
   }
@@ -299,7 +295,8 @@ void TcxContainer::ComputeViewState(TPoint P, bool AHotTrackAllowed) {
     V.SetBackgroundColor(FActiveStyle->GetColor());
   } else {
     COLORREF Fill = ColorToRGB(FActiveStyle->GetColor());
-    if (HTHEME T = GetThemeHandle(TdxThemedObjectType(V.ThemedObjectType))) GetThemeColor(T, V.NativePart, V.NativePart, 3802, &Fill);
+    if (HTHEME T = GetThemeHandle(TdxThemedObjectType(V.ThemedObjectType)))
+      GetThemeColor(T, V.NativePart, V.NativePart, 3802, &Fill);
     V.SetBackgroundColor(TColor(Fill));
   }
 }
@@ -506,7 +503,8 @@ bool TcxContainer::Focused() const {
   if (IsInDesignMode() || !HandleAllocated()) return false;
   const HWND F = GetFocus();
   if (!F) return false;
-  return F == const_cast<TcxContainer*>(this)->Handle() || (FInnerControl && FInnerControl->HandleAllocated() && F == FInnerControl->Handle());
+  return F == const_cast<TcxContainer*>(this)->Handle() ||
+         (FInnerControl && FInnerControl->HandleAllocated() && F == FInnerControl->Handle());
 }
 
 bool TcxContainer::MayFocusOnClick() const {

@@ -100,8 +100,8 @@ TEST_F(FieldsDemoTest, BorderExtentsAndClientRectangles) {
     TRect M;
     C->GetBorderExtent(M);
     EXPECT_EQ(M, T.Margins);
-    EXPECT_EQ(C->ViewInfo()->ClientRect,
-              (TRect{T.Margins.Left, T.Margins.Top, C->GetWidth() - T.Margins.Right, C->GetHeight() - T.Margins.Bottom}));
+    const TRect& M0 = T.Margins;
+    EXPECT_EQ(C->ViewInfo()->ClientRect, (TRect{M0.Left, M0.Top, C->GetWidth() - M0.Right, C->GetHeight() - M0.Bottom}));
   }
   TcxDemoContainer* Host = Box("EditHost");
   EXPECT_EQ(Host->Edit()->BoundsRect(), Host->ViewInfo()->ClientRect) << "the inner control fills the client";
