@@ -183,6 +183,17 @@ size_cursor('CX_HORZSIZECURSOR', False); size_cursor('CX_VERTSIZECURSOR', True)
 hand_cursor('MEMOHANDPT')
 edit_sizing_cursor('DXBAREDITSIZINGCURSOR')
 
+# The editors' wheel-scrolling mark: a round anchor with arrows up and down.
+def wheel_cursor(name):
+    img, d = canvas(32, 32)
+    d.ellipse([9, 9, 23, 23], fill='white', outline='black')
+    d.ellipse([14, 14, 18, 18], fill='black')
+    d.polygon([(16, 1), (10, 7), (22, 7)], fill='black', outline='white')
+    d.polygon([(16, 31), (10, 25), (22, 25)], fill='black', outline='white')
+    save('CURSOR', name, img, (16, 16))
+
+wheel_cursor('CXEDIT_MOUSEWHEEL')
+
 # Bitmaps. The panning marks: the cursor's arrows on a round button.
 def scroll_bitmap(name, dirs):
     img, d = canvas(28, 28, (255, 255, 255, 255))

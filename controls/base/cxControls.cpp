@@ -147,14 +147,6 @@ TcxControl::TcxControl(TComponent* AOwner) : TCustomControl(AOwner) {
   FCanvas = std::make_unique<TcxCanvas>(Canvas());
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->OnChanged = TcxLookAndFeelChangedEvent(this, &TcxControl::LookAndFeelChanged);
-  if (UsesScrollBars()) {
-    FHScrollBar = new TcxControlScrollBar(this, sbHorizontal);
-    FVScrollBar = new TcxControlScrollBar(this, sbVertical);
-    FHScrollBar->OnScroll = TScrollEvent(this, &TcxControl::ScrollBarScroll);
-    FVScrollBar->OnScroll = TScrollEvent(this, &TcxControl::ScrollBarScroll);
-    FSizeGrip = new TcxSizeGrip(this);
-    TcxSettingsController::Instance().Add(this);
-  }
   SetTabStop(WantsTabStop());
   FSavedCursor = GetCursor();
 }
@@ -196,11 +188,58 @@ void TcxControl::CreateWnd() {
     SetControlStyle(S);
   }
   TCustomControl::CreateWnd();
-  if (UsesScrollBars()) {
-    FHScrollBar->SetParent(this);
-    FVScrollBar->SetParent(this);
-    FSizeGrip->SetParent(this);
+  AttachScrollBars();
+}
+
+bool TcxControl::MakeScrollBars() const {
+  if (FHScrollBar) return true;
+  if (!UsesScrollBars() || ComponentState().Contains(csDestroying)) return false;
+  auto* Self = const_cast<TcxControl*>(this);
+  FHScrollBar = new TcxControlScrollBar(Self, sbHorizontal);
+  FVScrollBar = new TcxControlScrollBar(Self, sbVertical);
+  FHScrollBar->OnScroll = TScrollEvent(Self, &TcxControl::ScrollBarScroll);
+  FVScrollBar->OnScroll = TScrollEvent(Self, &TcxControl::ScrollBarScroll);
+  FSizeGrip = new TcxSizeGrip(Self);
+  TcxSettingsController::Instance().Add(Self);
+  if (HandleAllocated()) Self->AttachScrollBars();
+  return true;
+}
+
+void TcxControl::AttachScrollBars() {
+  if (!MakeScrollBars()) return;
+  FHScrollBar->SetParent(this);
+  FVScrollBar->SetParent(this);
+  FSizeGrip->SetParent(this);
+}
+
+void TcxControl::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+}
+
+void TcxControl::CursorModified() { FSavedCursor = GetCursor(); }
+
+bool TcxControl::CanReceiveFocus() const {
+  if (!CanFocus() || !GetEnabled() || !GetVisible()) return false;
+  // A form's own CanFocus does not look at the form itself: a disabled or
+  // hidden form takes no focus either.
+  TCustomForm* Form = GetParentForm(const_cast<TcxControl*>(this));
+  return !Form || (Form->CanFocus() && Form->GetEnabled() && Form->GetVisible());
+}
+
+bool TcxControl::IsOwnScrollPart(TControl* AControl) const {
+  return AControl && FHScrollBar &&
+         (AControl == FHScrollBar || AControl == FVScrollBar || AControl == FSizeGrip);
+}
+
+bool TcxControl::DoMouseWheel(TShiftState, int AWheelDelta, TPoint) {
+  if (GetWheelScrollKind() == 0) return false;
+  for (int i = 0; i < Mouse->WheelScrollLines; ++i) {
+    const int Kind = GetWheelScrollKind();
+    if (Kind == 0) break;
+    ScrollStep(Kind == 2 ? (AWheelDelta > 0 ? 3 : 4) : (AWheelDelta > 0 ? 1 : 2));
   }
+  return true;
 }
 
 void TcxControl::SetBorderStyle(TcxControlBorderStyle Value) {
@@ -275,6 +314,7 @@ void TcxControl::BringInternalControlsToFront() {
 
 void TcxControl::SetScrollBarParams(TScrollBarKind AKind, Integer AMin, Integer AMax, SmallInt AStep, Integer APage,
                                     Integer APosition, bool AAllowShow, bool AAllowHide) {
+  if (!MakeScrollBars()) return;
   TcxControlScrollBar* Bar = BarOf(AKind);
   if (!Bar) return;
   TcxScrollBarData D = Bar->Data;
@@ -306,7 +346,7 @@ void TcxControl::SetScrollBarParams(TScrollBarKind AKind, Integer AMin, Integer 
 }
 
 void TcxControl::RefreshScrollBars() {
-  if (!UsesScrollBars()) return;
+  if (!MakeScrollBars()) return;
   const bool Outermost = !FInRefresh;
   if (Outermost) {
     FSavedHVisible = FHScrollBar->GetVisible();
@@ -392,7 +432,7 @@ void TcxControl::LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues
 }
 
 void TcxControl::ScrollStep(int ADirection) {
-  if (ADirection < 1 || ADirection > 4 || !UsesScrollBars()) return;
+  if (ADirection < 1 || ADirection > 4 || !MakeScrollBars()) return;
   const TScrollBarKind Kind = ADirection >= 3 ? sbVertical : sbHorizontal;
   const TScrollCode Code = (ADirection == 1 || ADirection == 3) ? scLineUp : scLineDown;
   Integer Pos = BarOf(Kind)->GetPosition();
@@ -400,7 +440,7 @@ void TcxControl::ScrollStep(int ADirection) {
 }
 
 void TcxControl::ScrollBarMetricsChanged() {
-  if (!UsesScrollBars()) return;
+  if (!MakeScrollBars()) return;
   const int CY = GetSystemMetrics(SM_CYHSCROLL), CX = GetSystemMetrics(SM_CXVSCROLL);
   if (FHScrollBar->GetHeight() == CY && FVScrollBar->GetWidth() == CX) return;
   FHScrollBar->SetHeight(CY);
@@ -434,6 +474,7 @@ void TcxControl::Paint() {
     FCanvas->IntersectClipRect(GetContentBounds());
   }
   TCustomControl::Paint();
+  if (GetParentBackground()) ParentBackgroundModified();
 }
 
 void TcxControl::Resize() {
@@ -676,7 +717,10 @@ void TcxControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Inte
 
 void TcxControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
-    case WM_ERASEBKGND: Message.Result = 1; return;
+    case WM_ERASEBKGND:
+      if (NeedsBackgroundErase()) break;
+      Message.Result = 1;
+      return;
     case WM_GETDLGCODE: {
       LRESULT R = 0;
       if (FWantedKeys & (1u << wkAll)) R += DLGC_WANTALLKEYS;
@@ -702,13 +746,9 @@ void TcxControl::Dispatch(TMessage& Message) {
       return;
     }
     case WM_MOUSEWHEEL: {
-      if (GetWheelScrollKind() == 0) break;
       const int Delta = short(HIWORD(Message.WParam));
-      for (int i = 0; i < Mouse->WheelScrollLines; ++i) {
-        const int Kind = GetWheelScrollKind();
-        if (Kind == 0) break;
-        ScrollStep(Kind == 2 ? (Delta > 0 ? 3 : 4) : (Delta > 0 ? 1 : 2));
-      }
+      const TPoint P{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+      if (!DoMouseWheel(KeysToShiftState(LOWORD(Message.WParam)), Delta, P)) break;
       Message.Result = 1;
       return;
     }
@@ -718,8 +758,17 @@ void TcxControl::Dispatch(TMessage& Message) {
       MouseOperationsCancelled();
       return;
     case CM_CURSORCHANGED:
-      FSavedCursor = GetCursor();
-      break;
+      TCustomControl::Dispatch(Message);
+      CursorModified();
+      return;
+    case CM_COLORCHANGED:
+      TCustomControl::Dispatch(Message);
+      ColorModified();
+      return;
+    case CM_TEXTCHANGED:
+      TCustomControl::Dispatch(Message);
+      TextModified();
+      return;
     case CM_FONTCHANGED:
       TCustomControl::Dispatch(Message);
       FontModified();

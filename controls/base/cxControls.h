@@ -164,9 +164,10 @@ public:
   TcxWantedKeys GetWantedKeys() const { return FWantedKeys; }
   void SetWantedKeys(TcxWantedKeys Value) { FWantedKeys = Value; }
 
-  TcxControlScrollBar* HScrollBar() const { return FHScrollBar; }
-  TcxControlScrollBar* VScrollBar() const { return FVScrollBar; }
-  TcxSizeGrip* SizeGrip() const { return FSizeGrip; }
+  // Nil for a control whose UsesScrollBars answers False.
+  TcxControlScrollBar* HScrollBar() const { return MakeScrollBars() ? FHScrollBar : nullptr; }
+  TcxControlScrollBar* VScrollBar() const { return MakeScrollBars() ? FVScrollBar : nullptr; }
+  TcxSizeGrip* SizeGrip() const { return MakeScrollBars() ? FSizeGrip : nullptr; }
   bool HScrollBarShown() const;
   bool VScrollBarShown() const;
   void SetScrollBarParams(TScrollBarKind AKind, Integer AMin, Integer AMax, SmallInt AStep, Integer APage,
@@ -213,6 +214,17 @@ public:
   // a drag-and-drop is only starting cancels it.
   TObject* GetMouseCaptureObject() const { return FMouseCaptureObject; }
   void SetMouseCaptureObject(TObject* Value);
+
+  // --- What the editor family asks of its base control. ---
+  // The control, its parent form (when it has one) can take the focus, and
+  // it is enabled and visible.
+  bool CanReceiveFocus() const;
+  // The control's own scroll bars and size grip; descendants add their own
+  // internal children.
+  virtual bool IsOwnScrollPart(TControl* AControl) const;
+  // The wheel at the screen point: True when handled. The base scrolls the
+  // bar GetWheelScrollKind names by the wheel's lines.
+  virtual bool DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos);
 
 protected:
   // The in-control drag-and-drop session.
@@ -292,6 +304,20 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void CreateWnd() override;
+  // --- Hooks of the editor family. ---
+  // Windows of the family clip their children (WS_CLIPCHILDREN).
+  void CreateParams(TCreateParams& Params) override;
+  // False: WM_ERASEBKGND is answered without erasing; True lets the window
+  // erase its background.
+  virtual bool NeedsBackgroundErase() const { return false; }
+  // Run when the window is made: the control becomes the parent of its
+  // scroll bars and size grip.
+  virtual void AttachScrollBars();
+  virtual void ColorModified() {}
+  virtual void CursorModified();
+  virtual void TextModified() {}
+  // After painting, while the control takes its parent's background.
+  virtual void ParentBackgroundModified() {}
   // 1 left, 2 right, 3 up, 4 down.
   void ScrollStep(int ADirection);
 
@@ -305,13 +331,17 @@ private:
   void ScrollBarMetricsChanged();
   TcxControlScrollBar* BarOf(TScrollBarKind AKind) const { return AKind == sbHorizontal ? FHScrollBar : FVScrollBar; }
 
+  // The bars and the grip are made on first need, when the control answers
+  // UsesScrollBars: a constructor cannot hear a descendant's answer.
+  bool MakeScrollBars() const;
+
   TcxControlBorderStyle FBorderStyle = cxcbsNone;
   bool FComputingScrollBars = false;
   std::unique_ptr<TcxCanvas> FCanvas;
   std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
-  TcxControlScrollBar* FHScrollBar = nullptr;  // owned as components
-  TcxControlScrollBar* FVScrollBar = nullptr;
-  TcxSizeGrip* FSizeGrip = nullptr;
+  mutable TcxControlScrollBar* FHScrollBar = nullptr;  // owned as components
+  mutable TcxControlScrollBar* FVScrollBar = nullptr;
+  mutable TcxSizeGrip* FSizeGrip = nullptr;
   bool FSavedHVisible = false, FSavedVVisible = false;
   bool FOscillating = false;
   bool FInRefresh = false;

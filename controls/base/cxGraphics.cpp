@@ -81,6 +81,11 @@ void TcxCanvas::IntersectClipRect(const TRect& R) {
 
 TSize TcxCanvas::TextExtent(const AnsiString& Text) { return FCanvas->TextExtent(Text); }
 
+int TcxCanvas::MeasureFontHeight(TFont* AFont) {
+  if (AFont) FCanvas->SetFont(AFont);
+  return TextHeight("Qq");
+}
+
 void TcxCanvas::DrawFocusFrame(const TRect& R) {
   SetBrushColor(TColor(0xFFFFFF));
   GetFont()->SetColor(TColor(0));

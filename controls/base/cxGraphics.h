@@ -86,6 +86,8 @@ public:
   TSize TextExtent(const AnsiString& Text);
   int TextWidth(const AnsiString& Text) { return TextExtent(Text).cx; }
   int TextHeight(const AnsiString& Text) { return TextExtent(Text).cy; }
+  // Selects AFont and answers the height of "Qq" in pixels.
+  int MeasureFontHeight(TFont* AFont);
   // The XOR focus frame, the same on any background.
   void DrawFocusFrame(const TRect& R);
   void InvertRect(const TRect& R);

@@ -10,13 +10,19 @@
 #include "platform/win/Window.h"
 
 TcxPopupWindow::TcxPopupWindow() : TForm(nullptr) {
+  FCanvas = std::make_unique<TControlCanvas>();
+  FCanvas->SetControl(this);
+  FCxCanvas = std::make_unique<TcxCanvas>(FCanvas.get());
   SetBorderStyle(bsNone);
   SetFormStyle(fsStayOnTop);
   // The frame is painted even while the form has no children.
   SetControlState(ControlState() + TControlState{csCustomPaint});
 }
 
-TcxPopupWindow::~TcxPopupWindow() = default;
+TcxPopupWindow::~TcxPopupWindow() {
+  FCxCanvas.reset();
+  FCanvas.reset();
+}
 
 void TcxPopupWindow::ShiftChildren(int DX, int DY) {
   if (DX == 0 && DY == 0) return;

@@ -46,6 +46,8 @@ public:
   virtual void HidePopup();
   virtual void Popup();
   HWND PreviousActiveWindow() const { return FPrevActiveWnd; }
+  // The canvas wrapper over the form's canvas, for the family's drawing.
+  TcxCanvas* GetCxCanvas() const { return FCxCanvas.get(); }
 
 protected:
   void Dispatch(TMessage& Message) override;
@@ -58,4 +60,6 @@ private:
   HWND FPrevActiveWnd = nullptr;
   TPoint FAppliedShift;  // the children's shift from their natural places
   bool FHiding = false;
+  std::unique_ptr<TControlCanvas> FCanvas;
+  std::unique_ptr<TcxCanvas> FCxCanvas;
 };

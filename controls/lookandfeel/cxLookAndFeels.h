@@ -49,9 +49,10 @@ public:
   bool IsKindStored() const { return (FAssignedValues & lfvBit(lfvKind)) != 0; }
   void Assign(TPersistent* Source) override;
 
-  TcxLookAndFeelKind GetKind() const { return FCachedKind; }
+  // Virtual: a popup's look and feel answers its editor's.
+  virtual TcxLookAndFeelKind GetKind() const { return FCachedKind; }
   void SetKind(TcxLookAndFeelKind Value);
-  bool GetNativeStyle() const { return FCachedNativeStyle; }
+  virtual bool GetNativeStyle() const { return FCachedNativeStyle; }
   void SetNativeStyle(bool Value);
   TcxLookAndFeelValues GetAssignedValues() const { return FAssignedValues; }
   void SetAssignedValues(TcxLookAndFeelValues Value);

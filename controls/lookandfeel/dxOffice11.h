@@ -21,6 +21,19 @@ TColor Office11SchemeEntry(int K);
 inline TColor Office11SchemeWhite() { return Office11Slot(29); }
 inline TColor Office11SchemeMix4And11() { return Office11Slot(16); }
 
+// The Office 2003 colours of the editor family's borders and buttons, as the
+// scheme last computed them (on theme and system-colour changes): the frame
+// of a hot or focused editor (clHighlight without a Luna colour scheme), a
+// normal button's face, and the gradients of normal, hot and pressed buttons.
+inline TColor Office11SelectedBorderColor() { return Office11SchemeEntry(21); }
+inline TColor Office11ButtonNormalFaceColor() { return Office11SchemeEntry(2); }
+inline TColor Office11ButtonNormalColor1() { return Office11SchemeEntry(0); }
+inline TColor Office11ButtonNormalColor2() { return Office11SchemeEntry(1); }
+inline TColor Office11ButtonHotColor1() { return Office11SchemeEntry(22); }
+inline TColor Office11ButtonHotColor2() { return Office11SchemeEntry(23); }
+inline TColor Office11ButtonPressedColor1() { return Office11SchemeEntry(24); }
+inline TColor Office11ButtonPressedColor2() { return Office11SchemeEntry(25); }
+
 void LockOffice11Scheme();
 void UnlockOffice11Scheme();
 void ReloadOffice11Scheme();

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 #include "platform/rtl/CodePages.h"
+#include "platform/win/Modules.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -142,4 +143,14 @@ TdxThemeChangedNotificator::~TdxThemeChangedNotificator() {
 
 bool IsNativeThemeAvailable(bool ANativeStyle, TdxThemedObjectType AThemeClass) {
   return ANativeStyle && GetThemeHandle(AThemeClass) != nullptr;
+}
+
+bool IsWinXPOrNewer() {
+  static const bool XP = [] {
+    OSVERSIONINFOA V{};
+    V.dwOSVersionInfoSize = sizeof V;
+    return GetVersionExA(&V) && V.dwPlatformId == VER_PLATFORM_WIN32_NT &&
+           (V.dwMajorVersion > 5 || (V.dwMajorVersion == 5 && V.dwMinorVersion >= 1));
+  }();
+  return XP;
 }

@@ -20,6 +20,8 @@ constexpr int dxThemeClassCount = 24;
 using TdxThemeClasses = std::uint32_t;
 constexpr TdxThemeClasses ThemeClassBit(TdxThemedObjectType T) { return 1u << T; }
 
+// The system is Windows XP or later (the version the layer reports).
+bool IsWinXPOrNewer();
 // The calls exist on every build of ours (the library counts as loaded).
 bool IsUxThemeLoaded();
 bool AreThemesAvailable(TdxThemeClasses AThemeClasses = 0);

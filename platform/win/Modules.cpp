@@ -8,6 +8,7 @@
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/UxTheme.h"
 #include "platform/win/WinState_p.h"
@@ -49,7 +50,8 @@ void AddOwnModules(TModuleTable& R) {
   AddModule(R, "user32.dll",
             {ModuleEntry("MonitorFromPoint", &MonitorFromPoint), ModuleEntry("MonitorFromRect", &MonitorFromRect),
              ModuleEntry("MonitorFromWindow", &MonitorFromWindow), ModuleEntry("GetMonitorInfoA", &GetMonitorInfoA),
-             ModuleEntry("TrackMouseEvent", &TrackMouseEvent)});
+             ModuleEntry("TrackMouseEvent", &TrackMouseEvent),
+             ModuleEntry("GetScrollBarInfo", &GetScrollBarInfo)});
   AddModule(R, "kernel32.dll", {ModuleEntry("GetVersionExA", &GetVersionExA)});
   // The spooler; it has no ConnectToPrinterDlg (no network printer browsing).
   AddModule(R, "winspool.drv",

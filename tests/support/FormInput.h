@@ -28,6 +28,32 @@ inline void ClickAt(TControl* C, int X, int Y, bool Ctrl = false, bool Shift = f
   const TPoint P = C->ClientToScreen({X, Y});
   WithModifiers(Ctrl, Shift, [&] { HeadlessDisplay().Click(P.X, P.Y); });
 }
+// Two clicks at one point within the double-click time (the virtual clock
+// stands still between them).
+inline void DoubleClickAt(TControl* C, int X, int Y) {
+  const TPoint P = C->ClientToScreen({X, Y});
+  HeadlessDisplay().Click(P.X, P.Y);
+  HeadlessDisplay().Click(P.X, P.Y);
+}
+// The mouse moved onto a point of a control, no button held.
+inline void HoverAt(TControl* C, int X, int Y) {
+  const TPoint P = C->ClientToScreen({X, Y});
+  HeadlessDisplay().MouseMove(P.X, P.Y);
+}
+// Press at one point of a control, move in Steps to another, release there.
+inline void DragFromTo(TControl* C, TPoint From, TPoint To, int Steps = 4) {
+  const TPoint A = C->ClientToScreen(From), B = C->ClientToScreen(To);
+  HeadlessDisplay().MouseMove(A.X, A.Y);
+  HeadlessDisplay().MouseDown(A.X, A.Y);
+  for (int I = 1; I <= Steps; ++I)
+    HeadlessDisplay().MouseMove(A.X + (B.X - A.X) * I / Steps, A.Y + (B.Y - A.Y) * I / Steps);
+  HeadlessDisplay().MouseUp(B.X, B.Y);
+}
+// One wheel notch (Delta 120 away from the user, -120 towards) over a point.
+inline void WheelAt(TControl* C, int X, int Y, int Delta) {
+  const TPoint P = C->ClientToScreen({X, Y});
+  HeadlessDisplay().Wheel(P.X, P.Y, Delta);
+}
 inline void Key(WORD Vk, bool Ctrl = false, bool Shift = false) {
   WithModifiers(Ctrl, Shift, [&] { HeadlessDisplay().KeyPress(Vk); });
 }

@@ -1,0 +1,192 @@
+// cxEdit.h — the editor base unit: the properties object that holds an
+// editor's settings (its own, or a repository item's shared by several
+// editors), the repository item, and TcxCustomEdit, the container that
+// holds an edit value (a Variant), shows it, validates what was typed and
+// raises the change events once at the outermost unlock. Also the unit's
+// shared state: the wheel cursor, the default style controller and the
+// sorted registry of properties classes.
+//
+// Ownership: an editor owns its properties; a repository item owns its
+// properties and borrows its listening editors, which it detaches when it
+// goes. Handlers may free the editor: every call-out keeps a weak link and
+// stops touching the editor once it is gone.
+#pragma once
+#include <vector>
+#include "controls/base/cxClasses.h"
+#include "fields/container/cxContainer.h"
+#include "platform/forms/Controls.h"
+#include "platform/rtl/ShortCuts.h"
+#include "platform/rtl/Variants.h"
+
+class TcxStyleController;
+class TcxCustomEdit;
+class TcxEditRepositoryItem;
+
+// The screen cursor the editors show while the wheel scrolls them.
+constexpr TCursor crcxEditMouseWheel = TCursor(4101);
+
+using TcxEditValidateEvent =
+    TEvent<void(TObject* Sender, Variant& DisplayValue, AnsiString& ErrorText, bool& Error)>;
+
+class TcxCustomEditProperties : public TcxInterfacedPersistent {
+  SX_CLASS(TcxCustomEditProperties, TcxInterfacedPersistent)
+public:
+  static void Published(TPublished<TcxCustomEditProperties>& P);
+  explicit TcxCustomEditProperties(TPersistent* AOwner);
+  ~TcxCustomEditProperties() override;
+
+  void Assign(TPersistent* Source) override;
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate(bool AInvokeChanged = true);
+  // Tells the owner (editor or repository item) unless updating.
+  virtual void Changed();
+
+  virtual bool CanValidate() const { return false; }
+  virtual bool CanCompareEditValues() const { return false; }
+  virtual bool FiresChangeWhileTyping() const { return false; }
+  virtual bool CanRevertValue() const { return false; }
+  virtual AnsiString GetValidateErrorText(int AErrorKind) const;
+  // Runs OnValidate of these properties.
+  virtual void ValidateDisplayValue(Variant& ADisplayValue, AnsiString& AErrorText, bool& AError, TcxCustomEdit* AEdit);
+  virtual void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool) {
+    ADisplayValue = AEditValue;
+  }
+
+  bool BeepOnError = false;
+  TShortCut ClearKey = 0;
+  TShortCut ClickKey = 16397;  // Ctrl+Enter
+  bool ImmediatePost = false;
+  bool ValidateOnEnter = false;
+  bool GetReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  bool IsReadOnlyAssigned() const { return FReadOnlyAssigned; }
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnEditValueChanged;
+  TcxEditValidateEvent OnValidate;
+  // Set by the owning editor or repository item.
+  TNotifyEvent OnPropertiesChanged;
+
+private:
+  bool FReadOnly = false;
+  bool FReadOnlyAssigned = false;
+  int FUpdateCount = 0;
+  bool FChangedPending = false;
+};
+
+// A properties object shared by many editors; each editor that uses it
+// listens, and the item detaches them all when it goes.
+class TcxEditRepositoryItem : public TComponent {
+  SX_CLASS(TcxEditRepositoryItem, TComponent)
+public:
+  static void Published(TPublished<TcxEditRepositoryItem>& P) {
+    P.Property("Properties", &TcxEditRepositoryItem::GetProperties, &TcxEditRepositoryItem::SetProperties);
+  }
+  explicit TcxEditRepositoryItem(TComponent* AOwner);
+  ~TcxEditRepositoryItem() override;
+  TcxCustomEditProperties* GetProperties() const { return FProperties.get(); }
+  void SetProperties(TcxCustomEditProperties* Value) { FProperties->Assign(Value); }
+  void AddListener(TcxCustomEdit* AEdit);
+  void RemoveListener(TcxCustomEdit* AEdit);
+  int ListenerCount() const { return int(FListeners.size()); }
+
+private:
+  void PropertiesChanged(TObject* Sender);
+  std::unique_ptr<TcxCustomEditProperties> FProperties;
+  std::vector<TcxCustomEdit*> FListeners;
+};
+
+// The base of every editor: the value flow, validation and change events.
+class TcxCustomEdit : public TcxContainer {
+  SX_CLASS(TcxCustomEdit, TcxContainer)
+public:
+  static void Published(TPublished<TcxCustomEdit>& P);
+  explicit TcxCustomEdit(TComponent* AOwner);
+  ~TcxCustomEdit() override;
+
+  TcxCustomEditProperties* GetProperties() const { return FProperties.get(); }
+  void SetProperties(TcxCustomEditProperties* Value) { FProperties->Assign(Value); }
+  // The repository item's properties when there is one, else the own.
+  TcxCustomEditProperties* ActiveProperties() const;
+  TcxEditRepositoryItem* GetRepositoryItem() const { return FRepositoryItem; }
+  void SetRepositoryItem(TcxEditRepositoryItem* Value);
+
+  const Variant& GetEditValue() const { return FEditValue; }
+  void SetEditValue(const Variant& Value);
+  bool IsEditValueStored() const { return !VarIsNull(FEditValue) && !VarIsEmpty(FEditValue); }
+  bool GetModified() const { return FModified; }
+  bool GetModifiedAfterEnter() const { return FModifiedAfterEnter; }
+  void SetModifiedAfterEnter(bool Value);
+  void SetEditModified(bool Value);
+
+  // Validates the shown text: False when invalid (after raising the error
+  // when ARaiseException and it has a text).
+  bool ValidateEdit(bool ARaiseException);
+  void PostEditValue(bool AValidate = true);
+  virtual void RevertEditValue();
+  void LockChangeEvents(bool ALock, bool AInvokeEvents = true);
+  bool IsChangeEventsLocked() const { return FChangeLock > 0; }
+
+  TEvent<void(TObject* Sender, bool& CanEdit)> OnEditing;
+
+protected:
+  void DefineProperties(TFiler* Filer) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void DoExit() override;
+  // The editor's keys (ClearKey, Enter with ValidateOnEnter, Esc), whether
+  // they reach the editor or its inner window.
+  virtual void DoEditKeyDown(Word& Key, TShiftState Shift);
+  bool HandleInnerControlMessage(TMessage& Message) override;
+  bool HandlesTabKey() const override { return true; }
+
+  virtual void GetCurrentDisplayText(AnsiString& AText) const { AText = AnsiString(); }
+  virtual void SetInnerEditDisplayValue(const Variant&) {}
+  virtual void RefreshDisplayFromEditValue() {}
+  virtual void InternalApplyDisplayValue(const Variant& ADisplayValue) { InternalSetEditValue(ADisplayValue, false); }
+  virtual void SelectAll() {}
+  void InternalSetEditValue(const Variant& AValue, bool AValidate);
+  // The user changed the content: modified since entering, OnChange.
+  void ContentChanged();
+  void DoChange();
+  void DoEditValueChanged();
+  bool DoEditing();
+  virtual bool CanModifyNow() const;
+  virtual void RaiseValidationError(const AnsiString& AText);
+  virtual void PropertiesChanged(TObject* Sender);
+
+  // A kind's constructor puts its own properties class in place.
+  void ReplaceProperties(std::unique_ptr<TcxCustomEditProperties> AProperties);
+
+  bool FUserAction = false;
+
+private:
+  void DoOnChange();
+  void DoOnEditValueChanged();
+  std::unique_ptr<TcxCustomEditProperties> FProperties;
+  TcxEditRepositoryItem* FRepositoryItem = nullptr;
+  Variant FEditValue;
+  Variant FSavedEditValue;
+  bool FModified = false;
+  bool FModifiedAfterEnter = false;
+  bool FValidated = false;
+  bool FValidating = false;
+  bool FValidationFocus = false;
+  bool FEscHandled = false;
+  int FChangeLock = 0;
+  bool FChangePending = false;
+  bool FEditValueChangedPending = false;
+  int FEditValueSettingLock = 0;
+};
+
+// Sorted by display name (the text up to the first "|"), case-insensitive.
+// Made on first use; freed by the unit's finalization.
+TcxRegisteredClasses& EditPropertiesRegistry();
+// The default edit style controller, between start-up and finalization.
+TcxStyleController* GetDefaultEditStyleController();
+// Every live properties object (the unit's list), between start-up and end.
+const std::vector<TcxCustomEditProperties*>& EditPropertiesList();
+
+void cxEditInitialization();
+void cxEditFinalization();

@@ -1,0 +1,34 @@
+#include "fields/cxFieldsLibrary.h"
+
+#include <iterator>
+#include "fields/base/cxEdit.h"
+#include "fields/base/cxEditUtils.h"
+#include "fields/container/cxContainer.h"
+#include "fields/container/cxEditPaintUtils.h"
+
+namespace {
+struct TUnitStep {
+  void (*Init)();
+  void (*Done)();
+};
+// The family's units in initialization order; the editor kinds join at the end.
+const TUnitStep Units[] = {
+    {&cxContainerInitialization, &cxContainerFinalization},
+    {&cxEditPaintUtilsInitialization, &cxEditPaintUtilsFinalization},
+    {&cxEditUtilsInitialization, &cxEditUtilsFinalization},
+    {&cxEditInitialization, &cxEditFinalization},
+};
+int GStartCount = 0;
+}  // namespace
+
+void InitFieldsLibrary() {
+  if (GStartCount++ != 0) return;
+  for (const TUnitStep& U : Units) U.Init();
+}
+
+void DoneFieldsLibrary() {
+  if (GStartCount == 0 || --GStartCount != 0) return;
+  for (auto U = std::rbegin(Units); U != std::rend(Units); ++U) U->Done();
+}
+
+bool IsFieldsLibraryStarted() { return GStartCount > 0; }

@@ -1,0 +1,81 @@
+// Replays hostile form descriptions with editors and seeded mutations of
+// the demonstration form's description through the fuzz entry.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "fields/FieldsTestSupport.h"
+#include "fuzz/Mutations.h"
+#include "platform/rtl/ObjectText.h"
+
+void FieldsDescriptionFuzzOne(const std::uint8_t* Data, std::size_t Size);
+
+namespace {
+void Feed(const std::string& S) { FieldsDescriptionFuzzOne(reinterpret_cast<const std::uint8_t*>(S.data()), S.size()); }
+
+std::string DemoDescription() {
+  std::ifstream In(std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/TFieldsDemoForm.dfm");
+  std::stringstream S;
+  S << In.rdbuf();
+  // Loaded into a plain form: the root's class name is not checked.
+  return S.str();
+}
+
+const char* const HostileSeeds[] = {
+    // An unknown enumeration name and an out-of-range ordinal.
+    "object F: TForm\n  object A: TcxDemoContainer\n    Style.BorderStyle = cbsWavy\n  end\nend\n",
+    "object F: TForm\n  object A: TcxDemoContainer\n    Style.BorderStyle = 77\n    Style.Edges = [bLeft, bMiddle]\n"
+    "  end\nend\n",
+    // Negative and huge sizes.
+    "object F: TForm\n  object A: TcxDemoContainer\n    Width = -50\n    Height = -2147483647\n"
+    "    Style.Shadow = True\n  end\nend\n",
+    // A link to nothing, and controllers linked in a loop.
+    "object F: TForm\n  object A: TcxDemoContainer\n    Style.StyleController = Nowhere\n  end\nend\n",
+    "object F: TForm\n  object C1: TcxDemoStyleController\n    Style.StyleController = C2\n  end\n"
+    "  object C2: TcxDemoStyleController\n    Style.StyleController = C1\n    Style.Color = clRed\n  end\n"
+    "  object A: TcxDemoContainer\n    Style.StyleController = C1\n  end\nend\n",
+    "object F: TForm\n  object C1: TcxDemoStyleController\n    Style.StyleController = C1\n  end\nend\n",
+    // A font without a name and a style of an unknown class.
+    "object F: TForm\n  object A: TcxDemoContainer\n    Style.Font.Name = ''\n    Style.Font.Height = 0\n"
+    "    IsFontAssigned = True\n  end\n  object B: TcxNoSuchEdit\n  end\nend\n",
+};
+}  // namespace
+
+TEST_F(FieldsTest, DescriptionFuzzSeedsAndMutationsLoadOrFailCleanly) {
+  RegisterFieldsDemoForm(SX_SOURCE_DIR);
+  const std::string Demo = DemoDescription();
+  ASSERT_FALSE(Demo.empty());
+  Feed(Demo);
+  for (const char* S : HostileSeeds) Feed(S);
+  const char* const DemoSeed[] = {Demo.c_str()};
+  FeedMutations(DemoSeed, 20261212u, 40, std::string(" =\n.-0123456789[]'cbsTrueFalseStyleController"), Feed);
+  FeedMutations(HostileSeeds, 66u, 10, std::string(" =\n.-0123456789[]C1C2A"), Feed);
+}
+
+TEST_F(FieldsTest, AControllerLoopInADescriptionIsBrokenAtTheLink) {
+  RegisterFieldsDemoForm(SX_SOURCE_DIR);
+  TForm Form(nullptr);
+  TextToComponent(HostileSeeds[4], &Form);
+  auto* C1 = dynamic_cast<TcxStyleController*>(Form.FindComponent("C1"));
+  auto* C2 = dynamic_cast<TcxStyleController*>(Form.FindComponent("C2"));
+  ASSERT_TRUE(C1 && C2);
+  const bool OneWay = (C1->Style()->GetStyleController() == C2) != (C2->Style()->GetStyleController() == C1);
+  EXPECT_TRUE(OneWay) << "exactly one of the two links is kept";
+  auto* A = dynamic_cast<TcxContainer*>(Form.FindComponent("A"));
+  ASSERT_NE(A, nullptr);
+  EXPECT_EQ(A->Styles()->Normal()->GetColor(), clRed);
+}
+
+TEST_F(FieldsTest, UnknownNamesGiveAClearLoadError) {
+  RegisterFieldsDemoForm(SX_SOURCE_DIR);
+  for (int I : {0, 3}) {
+    TForm Form(nullptr);
+    try {
+      TextToComponent(HostileSeeds[I], &Form);
+      ADD_FAILURE() << "loaded " << HostileSeeds[I];
+    } catch (const Exception& E) {
+      const AnsiString M = E.Message();
+      EXPECT_TRUE(M.find("BorderStyle") != AnsiString::npos || M.find("Nowhere") != AnsiString::npos) << M;
+    }
+  }
+}

@@ -1,0 +1,274 @@
+// The editor base's value flow on a small text kind hosting a standard
+// EDIT: change events and their lock, validation, Esc, the ClearKey, a
+// repository item shared by two editors, the registry, the edit value in a
+// description, and handlers that validate again or free the editor during
+// the validation error's message turn.
+#include <memory>
+#include <vector>
+#include "fields/FieldsTestSupport.h"
+#include "fields/base/cxEdit.h"
+#include "fields/container/cxWindowProcHook.h"
+#include "platform/forms/Application.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/ObjectText.h"
+#include "platform/win/MessageQueue.h"
+
+namespace {
+
+class TTestEditProperties : public TcxCustomEditProperties {
+  SX_CLASS(TTestEditProperties, TcxCustomEditProperties)
+public:
+  explicit TTestEditProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner) {}
+  bool CanValidate() const override { return true; }
+  bool CanCompareEditValues() const override { return true; }  // as the text kinds
+};
+
+// The smallest text kind: the EDIT shows the edit value as text.
+class TTestEdit : public TcxCustomEdit {
+  SX_CLASS(TTestEdit, TcxCustomEdit)
+public:
+  explicit TTestEdit(TComponent* AOwner) : TcxCustomEdit(AOwner) {
+    ReplaceProperties(std::make_unique<TTestEditProperties>(this));
+    FEdit = new TEdit(this);
+    FEdit->SetBorderStyle(bsNone);
+    FEdit->SetAutoSize(false);
+    FEdit->SetParent(this);
+    FEdit->OnChange = TNotifyEvent(this, &TTestEdit::EditChange);
+    SetInnerControl(FEdit);
+  }
+  ~TTestEdit() override { SetInnerControl(nullptr); }
+  TEdit* Edit() const { return FEdit; }
+
+protected:
+  void GetCurrentDisplayText(AnsiString& AText) const override { AText = FEdit->GetText(); }
+  void SetInnerEditDisplayValue(const Variant& V) override { SetText(VarToStr(V)); }
+  void RefreshDisplayFromEditValue() override { SetText(VarToStr(GetEditValue())); }
+  void SelectAll() override { FEdit->SelectAll(); }
+
+private:
+  void SetText(const AnsiString& S) {
+    FSetting = true;
+    FEdit->SetText(S);
+    FSetting = false;
+  }
+  void EditChange(TObject*) {
+    if (!FSetting) ContentChanged();
+  }
+  TEdit* FEdit = nullptr;
+  bool FSetting = false;
+};
+
+// Counts the events of the editors it is hooked to.
+struct TEvents : public TObject {
+  int Changes = 0, ValueChanges = 0, Validations = 0;
+  bool Error = false;
+  AnsiString ErrorText;
+  std::vector<AnsiString> ShownErrors;
+  void Shown(TObject*, const Exception& E) { ShownErrors.push_back(E.Message()); }
+  void Change(TObject*) { ++Changes; }
+  void ValueChange(TObject*) { ++ValueChanges; }
+  void Validate(TObject*, Variant&, AnsiString& AErrorText, bool& AError) {
+    ++Validations;
+    AError = Error;
+    AErrorText = ErrorText;
+  }
+};
+
+class EditTest : public FieldsDemoTest {
+protected:
+  TTestEdit* MakeEdit(int Top) {
+    auto* E = new TTestEdit(Form.get());
+    E->SetParent(Form.get());
+    E->SetBounds(8, Top, 160, 22);
+    E->GetProperties()->OnChange = TNotifyEvent(&Ev, &TEvents::Change);
+    E->GetProperties()->OnEditValueChanged = TNotifyEvent(&Ev, &TEvents::ValueChange);
+    E->GetProperties()->OnValidate = TcxEditValidateEvent(&Ev, &TEvents::Validate);
+    Pump();
+    return E;
+  }
+  void TypeInto(TTestEdit* E, const char* Text) {
+    E->SetFocus();
+    Pump();
+    sxtest::Type(Text);
+    Pump();
+  }
+  TEvents Ev;
+};
+
+TEST_F(EditTest, ChangeEventsFireOnceAtTheOutermostUnlock) {
+  TTestEdit* E = MakeEdit(130);
+  E->SetEditValue(Variant(1));
+  EXPECT_EQ(Ev.Changes, 1);
+  EXPECT_EQ(Ev.ValueChanges, 1);
+  E->LockChangeEvents(true);
+  E->LockChangeEvents(true);
+  E->SetEditValue(Variant(2));
+  E->SetEditValue(Variant(3));
+  E->LockChangeEvents(false);
+  EXPECT_EQ(Ev.Changes, 1) << "still locked once";
+  E->LockChangeEvents(false);
+  EXPECT_EQ(Ev.Changes, 2);
+  EXPECT_EQ(Ev.ValueChanges, 2);
+  E->LockChangeEvents(false);  // an unmatched unlock does nothing
+  EXPECT_EQ(Ev.Changes, 2);
+  E->LockChangeEvents(true);
+  E->SetEditValue(Variant(4));
+  E->LockChangeEvents(false, /*AInvokeEvents=*/false);
+  EXPECT_EQ(Ev.Changes, 2) << "released without firing";
+  EXPECT_EQ(E->Edit()->GetText(), "4");
+}
+
+TEST_F(EditTest, AValidationErrorFocusesTheEditorAndSelectsItsText) {
+  TTestEdit* E = MakeEdit(130);
+  TypeInto(E, "wrong");
+  EXPECT_TRUE(E->GetModifiedAfterEnter());
+  Ev.Error = true;
+  Ev.ErrorText = "Bad value";
+  App->OnException = TExceptionEvent(&Ev, &TEvents::Shown);
+  Box("KindFlat")->SetFocus();  // leaving validates; the loop shows the error
+  Pump();
+  EXPECT_EQ(Ev.ShownErrors, std::vector<AnsiString>{"Bad value"});
+  EXPECT_GE(Ev.Validations, 1);
+  EXPECT_TRUE(E->Focused()) << "the error brings the focus back";
+  EXPECT_EQ(E->Edit()->GetSelStart(), 0);
+  EXPECT_EQ(E->Edit()->GetSelLength(), 5);
+  EXPECT_THROW(E->ValidateEdit(true), Exception);
+  Ev.Error = false;
+  EXPECT_TRUE(E->ValidateEdit(true));
+  EXPECT_EQ(VarToStr(E->GetEditValue()), "wrong");
+}
+
+TEST_F(EditTest, EscRevertsTheShownText) {
+  TTestEdit* E = MakeEdit(130);
+  E->SetEditValue(Variant("kept"));
+  E->SetFocus();
+  Pump();
+  E->Edit()->SelectAll();
+  sxtest::Type("typed");
+  Pump();
+  ASSERT_EQ(E->Edit()->GetText(), "typed");
+  sxtest::Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(E->Edit()->GetText(), "kept");
+  EXPECT_FALSE(E->GetModifiedAfterEnter());
+  EXPECT_EQ(VarToStr(E->GetEditValue()), "kept");
+}
+
+TEST_F(EditTest, TheClearKeySetsNullThroughTheUserPath) {
+  TTestEdit* E = MakeEdit(130);
+  E->GetProperties()->ClearKey = ShortCut(VK_DELETE, TShiftState{ssCtrl});
+  for (bool ReadOnly : {true, false}) {
+    SCOPED_TRACE(ReadOnly);
+    E->GetProperties()->SetReadOnly(ReadOnly);
+    E->SetEditValue(Variant("x"));
+    E->SetFocus();
+    Pump();
+    sxtest::Key(VK_DELETE, /*Ctrl=*/true);
+    Pump();
+    EXPECT_EQ(VarIsNull(E->GetEditValue()), !ReadOnly);
+  }
+}
+
+TEST_F(EditTest, ARepositoryItemSharedByTwoEditorsFiresTwiceAndDetachesWhenFreed) {
+  TTestEdit* A = MakeEdit(130);
+  TTestEdit* B = MakeEdit(156);
+  auto* Item = new TcxEditRepositoryItem(Form.get());
+  TEvents ItemEv;
+  Item->GetProperties()->OnChange = TNotifyEvent(&ItemEv, &TEvents::Change);
+  A->SetRepositoryItem(Item);
+  B->SetRepositoryItem(Item);
+  EXPECT_EQ(A->ActiveProperties(), Item->GetProperties());
+  EXPECT_EQ(Item->ListenerCount(), 2);
+  A->SetEditValue(Variant(1));
+  B->SetEditValue(Variant(2));
+  EXPECT_EQ(Ev.Changes, 2) << "the editors' own handlers";
+  EXPECT_EQ(ItemEv.Changes, 2) << "then the item's, once per editor";
+  delete Item;
+  EXPECT_EQ(A->GetRepositoryItem(), nullptr);
+  EXPECT_EQ(B->GetRepositoryItem(), nullptr);
+  EXPECT_EQ(A->ActiveProperties(), A->GetProperties());
+  A->SetEditValue(Variant(3));
+  EXPECT_EQ(ItemEv.Changes, 2);
+}
+
+TEST_F(FieldsTest, ThePropertiesRegistryIsSortedByDisplayName) {
+  TcxRegisteredClasses& R = EditPropertiesRegistry();
+  R.AddClass(TTestEditProperties::StaticClass(), "TextEdit|Represents a single line text editor");
+  R.AddClass(TcxCustomEditProperties::StaticClass(), "blobEdit|Represents the BLOB editor");
+  R.AddClass(TcxEditRepositoryItem::StaticClass(), "MaskEdit|Represents a generic masked edit control.");
+  R.AddClass(TTestEditProperties::StaticClass(), "Again|ignored");
+  ASSERT_EQ(R.ItemCount(), 3);
+  EXPECT_EQ(R.GetDisplayName(0), "blobEdit");
+  EXPECT_EQ(R.GetDisplayName(1), "MaskEdit");
+  EXPECT_EQ(R.GetDisplayName(2), "TextEdit");
+}
+
+TEST_F(EditTest, TheEditValueRoundTripsThroughADescription) {
+  RegisterClasses({TTestEdit::StaticClass()});
+  const Variant Values[] = {Variant("text"), Variant(42), Variant(2.5), Variant(true), Null()};
+  for (const Variant& V : Values) {
+    SCOPED_TRACE(VarToStr(V));
+    TTestEdit* E = MakeEdit(130);
+    E->SetName("Probe");
+    E->SetEditValue(V);
+    E->GetProperties()->ValidateOnEnter = true;
+    const AnsiString Text = ComponentToText(E);
+    EXPECT_EQ(Text.find("EditValue") != AnsiString::npos, !VarIsNull(V)) << Text;
+    TTestEdit* Copy = MakeEdit(160);
+    TextToComponent(Text, Copy);
+    EXPECT_EQ(VarType(Copy->GetEditValue()) == VarType(V), true) << Text;
+    EXPECT_EQ(VarToStr(Copy->GetEditValue()), VarToStr(V));
+    EXPECT_TRUE(Copy->GetProperties()->ValidateOnEnter);
+    delete Copy;
+    delete E;
+  }
+}
+
+// During the message turn a validation error gives, a posted message
+// validates again or frees the editor.
+class ValidationTurnTest : public EditTest {
+protected:
+  static constexpr UINT WM_PROBE = WM_APP + 55;
+  void Arm(TTestEdit* E, bool AFree) {
+    Hook.Hook(E->Edit()->Handle(), [this, E, AFree](TMessage& M) {
+      if (M.Msg == WM_PROBE) {
+        ++Probes;
+        if (AFree)
+          delete E;
+        else
+          Again = E->ValidateEdit(true);
+        return;
+      }
+      Hook.CallPrevious(M);
+    });
+    PostMessageA(E->Edit()->Handle(), WM_PROBE, 0, 0);
+  }
+  TcxWindowProcHook Hook;
+  int Probes = 0;
+  bool Again = true;
+};
+
+TEST_F(ValidationTurnTest, ValidatingAgainDuringTheErrorsTurnGivesNoSecondError) {
+  TTestEdit* E = MakeEdit(130);
+  TypeInto(E, "bad");
+  Ev.Error = true;  // an error without a text is not raised: the loop gets a turn
+  Arm(E, /*AFree=*/false);
+  EXPECT_NO_THROW(EXPECT_FALSE(E->ValidateEdit(true)));
+  EXPECT_EQ(Probes, 1);
+  EXPECT_FALSE(Again) << "the nested validation reports invalid without validating";
+  EXPECT_EQ(Ev.Validations, 1);
+  Hook.Unhook();
+}
+
+TEST_F(ValidationTurnTest, FreeingTheEditorDuringTheErrorsTurnIsSafe) {
+  TTestEdit* E = MakeEdit(130);
+  TypeInto(E, "bad");
+  Ev.Error = true;
+  Arm(E, /*AFree=*/true);
+  EXPECT_FALSE(E->ValidateEdit(true));
+  EXPECT_EQ(Probes, 1);
+  EXPECT_EQ(Form->FindComponent("Probe"), nullptr);
+  Pump();
+}
+
+}  // namespace
