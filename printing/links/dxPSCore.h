@@ -73,7 +73,7 @@ public:
 
   // Virtual operations in slot order after the virtual constructor. The
   // class-level ones answer the same for every instance of a class. FIXME:
-  // a body that raises ENotImplemented waits for the part that builds it.
+  // a body that raises ENotImplemented is not built yet.
   virtual void PaintPage(TCanvas* ACanvas, const TRect& APageBounds, Integer APageIndex,
                          Integer AContinuousPageIndex, Integer AZoomFactor);
   virtual TdxPSReportRenderInfo* CreateRenderInfo();
