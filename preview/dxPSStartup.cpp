@@ -70,6 +70,7 @@ const TUnitStep Steps[] = {
          UnregisterComponentsProvider(TdxPSRunTimeComponentsProvider::StaticClass());
        UnregisterAllReportLinks();
        UnregisterAllPreviewWindowClasses();
+       FreePSExplorerImages();
      }},
     // FIXME: print styles and header/footer functions, shapes and fill
     // patterns, the container link, the rich-edit link, and last the

@@ -40,13 +40,10 @@ void TCustomdxPSForm::AfterConstruction() {
 
 void TCustomdxPSForm::BeforeDestruction() {
   if (HasRegistryPath()) SaveToRegistry(GetFormLayoutKey());
+  TForm::BeforeDestruction();
 }
 
-void dxPSFreeForm(TCustomdxPSForm* AForm) {
-  if (!AForm) return;
-  AForm->BeforeDestruction();
-  delete AForm;
-}
+void dxPSFreeForm(TCustomdxPSForm* AForm) { delete AForm; }
 
 AnsiString TCustomdxPSForm::GetFormLayoutKey() const {
   return PSEngine()->GetRegistryPath() + "\\FormLayouts\\" + DropClassPrefix(ClassName());

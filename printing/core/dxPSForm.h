@@ -25,8 +25,9 @@ public:
   // After the form is built: loads the layout (when a root is set) and
   // binds the help button.
   virtual void AfterConstruction();
-  // Before the teardown: saves the layout (when a root is set).
-  virtual void BeforeDestruction();
+  // Before the teardown, while the form is whole: saves the layout (when a
+  // root is set), then the form's own step.
+  void BeforeDestruction() override;
 
   // The root + "\FormLayouts\" + the class name without its "T".
   AnsiString GetFormLayoutKey() const;
@@ -70,5 +71,5 @@ T* dxPSCreateForm(TComponent* AOwner) {
   return F;
 }
 
-// Saves the layout, then frees the form. Accepts nil.
+// Frees the form (its layout is saved as it goes). Accepts nil.
 void dxPSFreeForm(TCustomdxPSForm* AForm);

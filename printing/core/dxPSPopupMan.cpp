@@ -8,13 +8,9 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
+#include "printing/core/dxPSUtl.h"
 
 namespace {
-// The context-popup step of a control is protected in the class library.
-struct TControlAccess : TControl {
-  using TControl::DoContextPopup;
-};
-
 TWinControl* ControlOfWindow(HWND Wnd) {
   for (HWND H = Wnd; H; H = GetParent(H))
     if (TWinControl* C = FindControl(H)) return C;
@@ -119,7 +115,7 @@ void TdxPSPopupMenuController::ShowPopup(Integer X, Integer Y, TPopupMenu* APopu
   if (AControl && AControl->GetMouseCapture()) AControl->SetMouseCapture(false);
   std::unique_ptr<TAbstractdxPSPopupMenuBuilder> Builder = MakeBuilder(CurrentBuilderClass());
   if (!Builder) return;
-  if (Builder->RequiresMenuBuild() && APopupMenu->OnPopup.Assigned()) APopupMenu->OnPopup(APopupMenu);
+  if (Builder->RequiresMenuBuild()) DoPopupMenuPopup(APopupMenu);
   TObject* MenuObject = Builder->BuildPopup(AControl, APopupMenu);
   if (!MenuObject) return;
   try {
@@ -151,10 +147,8 @@ bool TdxPSPopupMenuController::ShowControlPopup(TControl* AControl, TPoint APoin
     std::unique_ptr<TAbstractdxPSPopupMenuBuilder> Probe = MakeBuilder(CurrentBuilderClass());
     if (!Probe || !Probe->CanShowPopup(Menu)) return false;
   }
-  bool Handled = false;
   const TPoint Client = AIsMouse ? AControl->ScreenToClient(APoint) : TPoint{-1, -1};
-  (AControl->*(&TControlAccess::DoContextPopup))(Client, Handled);
-  if (Handled) return true;
+  if (DoControlContextPopup(AControl, Client)) return true;
   if (!AIsMouse) APoint = AControl->ClientToScreen({0, 0});
   ShowPopup(APoint.X, APoint.Y, Menu, AControl);
   return true;

@@ -30,6 +30,12 @@
 #include "platform/win/Paint.h"
 #include "platform/win/Resources.h"
 #include "platform/win/SysMetrics.h"
+#include "platform/forms/ControlMessages.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/gdi/Picture.h"
+#include "platform/richedit/RichEdit.h"
+#include "platform/shell/ShellIcons.h"
 #include "printing/core/dxPSRes.h"
 
 namespace {
@@ -766,4 +772,90 @@ void SelectListViewItemsByData(TListView* AView, const std::vector<void*>& AList
         First = false;
         break;
       }
+}
+
+// --- font facts in an edit, graphics ---
+
+void FontInfoToEdit(TFont* AFont, TCustomEdit* AEdit) {
+  if (!AFont || !AEdit) return;
+  AEdit->SetText(FontInfoText(AFont));
+  // A text in the background's own colour would not be seen.
+  const bool Invisible = ColorToRGB(AFont->GetColor()) == ColorToRGB(AEdit->GetColor());
+  AEdit->GetFont()->SetColor(Invisible ? clWindowText : AFont->GetColor());
+}
+
+namespace {
+// Equality of graphics is the graphic's own protected test.
+struct TGraphicAccess : TGraphic {
+  using TGraphic::Equals;
+};
+}  // namespace
+
+bool AreGraphicsEqual(TGraphic* A, TGraphic* B) {
+  if (A == B) return true;
+  if (!A || !B) return false;
+  return (A->*(&TGraphicAccess::Equals))(B);
+}
+
+bool AreBitmapsEqual(TBitmap* A, TBitmap* B) { return AreGraphicsEqual(A, B); }
+
+TGraphic* CreateGraphicOfClass(TClass AClass) {
+  if (!AClass || !AClass->InheritsFrom(TGraphic::StaticClass())) return nullptr;
+  std::unique_ptr<TObject> O(AClass->Create());
+  auto* G = dynamic_cast<TGraphic*>(O.get());
+  if (G) O.release();
+  return G;
+}
+
+TCustomImageList* ShellLargeImages() { return ShellImageList(false); }
+TCustomImageList* ShellSmallImages() { return ShellImageList(true); }
+
+// --- control properties kept for descendants ---
+
+namespace {
+struct TControlProtected : TControl {
+  using TControl::DoContextPopup;
+};
+struct TWinControlProtected : TWinControl {
+  using TWinControl::UpdateBounds;
+};
+struct TPopupMenuProtected : TPopupMenu {
+  using TPopupMenu::DoPopup;
+};
+}  // namespace
+
+TColor GetControlColor(TControl* AControl) { return AControl->GetColor(); }
+TFont* GetControlFont(TControl* AControl) { return AControl->GetFont(); }
+AnsiString GetControlText(TControl* AControl) { return AControl->GetText(); }
+TControlStyle GetControlStyle(TControl* AControl) { return AControl->ControlStyle(); }
+bool GetControlCtl3D(TWinControl* AControl) { return AControl->GetCtl3D(); }
+TPopupMenu* GetControlPopupMenu(TControl* AControl) { return AControl->GetPopupMenu(); }
+
+TBorderStyle GetRichEditBorderStyle(TCustomRichEdit* AControl) {
+  if (!AControl->HandleAllocated()) return bsSingle;
+  const HWND W = AControl->Handle();
+  const bool Framed = (GetWindowLongA(W, GWL_STYLE) & WS_BORDER) || (GetWindowLongA(W, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  return Framed ? bsSingle : bsNone;
+}
+
+TStrings* GetRichEditLines(TCustomRichEdit* AControl) { return AControl->GetLines(); }
+
+void SetEditParentBackground(TWinControl* AControl, bool Value) { AControl->SetParentBackground(Value); }
+
+bool DoControlContextPopup(TControl* AControl, const TPoint& AMousePos) {
+  bool Handled = false;
+  (AControl->*(&TControlProtected::DoContextPopup))(AMousePos, Handled);
+  return Handled;
+}
+
+void DoPopupMenuPopup(TPopupMenu* APopupMenu) {
+  if (APopupMenu) (APopupMenu->*(&TPopupMenuProtected::DoPopup))(APopupMenu);
+}
+
+void SendControlCancelMode(TWinControl* AControl, TControl* ASender) {
+  if (AControl) AControl->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(ASender));
+}
+
+void UpdateControlBounds(TWinControl* AControl) {
+  if (AControl) (AControl->*(&TWinControlProtected::UpdateBounds))();
 }

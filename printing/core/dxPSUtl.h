@@ -18,9 +18,15 @@
 #include "printing/core/dxPSGlbl.h"
 
 class TControl;
+class TWinControl;
 class TListView;
 class TImageList;
+class TCustomImageList;
 class TIcon;
+class TGraphic;
+class TPopupMenu;
+class TCustomEdit;
+class TCustomRichEdit;
 
 void dxPSUtlInitialize();
 void dxPSUtlFinalize();
@@ -65,6 +71,15 @@ AnsiString GetFontStyleName(TFontStyle AStyle);
 // "%d %s %s " of size, "pt." and name, then " [" styles "]" when styled.
 AnsiString FontInfoText(TFont* AFont);
 bool IsTrueTypeFont(TFont* AFont);
+// FontInfoText in the edit, its text in the font's colour (clWindowText
+// when that colour is the edit's background).
+void FontInfoToEdit(TFont* AFont, TCustomEdit* AEdit);
+// The same object, or the first graphic's own equality test says so.
+bool AreGraphicsEqual(TGraphic* A, TGraphic* B);
+bool AreBitmapsEqual(TBitmap* A, TBitmap* B);
+// A new graphic of the class through its virtual constructor; nil for a
+// class that is not a graphic. The caller owns it.
+TGraphic* CreateGraphicOfClass(TClass AClass);
 TColor AddColorDeltas(TColor AColor, Integer DR, Integer DG, Integer DB);
 
 // --- glyphs and drawing ---
@@ -89,6 +104,9 @@ AnsiString GetMachineName();
 AnsiString GetCurrentUserName();
 bool IsMouseWheelPresent();
 bool IsNetworkPresent();
+// The shell's system image lists, shared: their users never free them.
+TCustomImageList* ShellLargeImages();
+TCustomImageList* ShellSmallImages();
 
 // --- texts and names ---
 // Pages named by a range text ("1-3, 5"): True when the list is not empty.
@@ -171,3 +189,22 @@ void LoadListViewColumnWidths(TListView* AView, const AnsiString& AKey);
 void SaveListViewColumnWidths(TListView* AView, const AnsiString& AKey);
 void GetListViewSelectedData(TListView* AView, std::vector<void*>& AList);
 void SelectListViewItemsByData(TListView* AView, const std::vector<void*>& AList);
+
+// --- control properties the class library keeps for descendants ---
+TColor GetControlColor(TControl* AControl);
+TFont* GetControlFont(TControl* AControl);
+AnsiString GetControlText(TControl* AControl);
+TControlStyle GetControlStyle(TControl* AControl);
+bool GetControlCtl3D(TWinControl* AControl);
+TPopupMenu* GetControlPopupMenu(TControl* AControl);
+// The rich edit's frame as its window shows it (bsSingle before it has one).
+TBorderStyle GetRichEditBorderStyle(TCustomRichEdit* AControl);
+TStrings* GetRichEditLines(TCustomRichEdit* AControl);
+void SetEditParentBackground(TWinControl* AControl, bool Value);
+// The control's context-popup handler with Handled initially False; its
+// answer.
+bool DoControlContextPopup(TControl* AControl, const TPoint& AMousePos);
+// Fires the menu's OnPopup.
+void DoPopupMenuPopup(TPopupMenu* APopupMenu);
+void SendControlCancelMode(TWinControl* AControl, TControl* ASender);
+void UpdateControlBounds(TWinControl* AControl);

@@ -32,6 +32,18 @@ class TdxPSReportRenderer;
 class TBasedxPrintStyle;
 class TdxPrintStyleManager;
 class TdxBackground;
+class TdxPSDataReader;
+class TdxPSDataWriter;
+class TdxPSDataStorageInfo;
+class TdxPSDataStorageOffsetTable;
+class TdxPSReportDocument;
+class TCustomdxPageObject;
+class TGraphic;
+class TCustomImageList;
+
+// Hands one image list of the report to the report cells, which gather
+// them for stored reports.
+using TdxPSGetImageListProc = void (*)(TCustomImageList* AImageList, void* AData);
 
 SX_ENUM(TdxCPOption, cpoAutoRebuildBeforePreview, cpoAutoRebuildBeforePrint, cpoGenerateReportProgressEvent,
         cpoShowHourGlass, cpoDropStorageModeAfterPreview)
@@ -51,7 +63,6 @@ public:
   ~TBasedxReportLink() override;
 
   TComponent* GetComponent() const { return FComponent; }
-  virtual void SetComponent(TComponent* Value);
   TCustomdxComponentPrinter* GetComponentPrinter() const { return FComponentPrinter; }
   void SetComponentPrinter(TCustomdxComponentPrinter* Value);
 
@@ -60,7 +71,9 @@ public:
   // Class-level: AComponent is given and its class is supported.
   static bool SupportsComponent(TClass ALinkClass, TComponent* AComponent);
 
-  // Virtual operations in slot order (FIXME: each with its own issue).
+  // Virtual operations in slot order after the virtual constructor. The
+  // class-level ones answer the same for every instance of a class. FIXME:
+  // a body that raises ENotImplemented is not built yet.
   virtual void PaintPage(TCanvas* ACanvas, const TRect& APageBounds, Integer APageIndex,
                          Integer AContinuousPageIndex, Integer AZoomFactor);
   virtual TdxPSReportRenderInfo* CreateRenderInfo();
@@ -69,8 +82,25 @@ public:
   virtual TClass GetRendererClass();
   virtual void InitializeDefaultFont(TFont* AFont);
   virtual void UpdateHFDateTime();
+  virtual TClass GetReportDocumentClass();  // class-level
   virtual TdxReportCells* CreateReportCells();
   virtual TClass GetReportCellsClass();
+  virtual TClass GetDataReaderClass();  // class-level
+  virtual TClass GetDataWriterClass();  // class-level
+  // Stored reports (13 sections).
+  virtual void ReadStoredReport(TdxPSDataReader* AReader);
+  virtual void WriteStoredReport(TdxPSDataWriter* AWriter);
+  virtual TdxPSDataStorageInfo* CreateStorageInfo();
+  virtual void ReadReportData(TdxPSDataReader* AReader);
+  virtual TdxPSDataStorageOffsetTable* ReadOffsetTable(TdxPSDataReader* AReader);  // class-level
+  virtual void ReadDocument(TdxPSDataReader* AReader, TdxPSReportDocument* ADocument);  // class-level
+  virtual TdxPSDataStorageInfo* ReadStorageInfo(TdxPSDataReader* AReader);  // class-level
+  virtual void ReadTitle(TdxPSDataReader* AReader);
+  virtual void WriteReportData(TdxPSDataWriter* AWriter);
+  virtual void WriteOffsetTable(TdxPSDataWriter* AWriter, TdxPSDataStorageOffsetTable* ATable);  // class-level
+  virtual void WriteDocument(TdxPSDataWriter* AWriter, TdxPSReportDocument* ADocument);  // class-level
+  virtual void WriteStorageInfo(TdxPSDataWriter* AWriter, TdxPSDataStorageInfo* AInfo);  // class-level
+  virtual void WriteTitle(TdxPSDataWriter* AWriter);
   virtual bool SupportsContinuousPageIndexes() { return false; }
   virtual bool GetImageListDrawFlag() { return true; }
   virtual bool GetContinuousPageIndexes() { return false; }
@@ -78,23 +108,130 @@ public:
   virtual Integer GetRealScaleFactor();
   virtual Integer GetReportHeight();
   virtual Integer GetReportWidth();
+  virtual bool IsFontStored();
   virtual void SetActive(bool Value);
+  virtual void SetColor(TColor Value);
+  virtual void SetComponent(TComponent* Value);
+  virtual void SetContinuousPageIndexes(bool /*Value*/) {}
+  virtual void SetFont(TFont* Value);
+  virtual void SetUseFooterBand(bool Value);
+  virtual void SetUseHeaderBand(bool Value);
+  virtual void SetChangedFlag(bool Value);
+  virtual void LinkModified(TObject* Sender);
   virtual void SetModified(bool AValue);
+  virtual void NotifyPrinterDesignReport(bool ADone);
+  virtual void NotifyPrinterBeforeDesign();
+  virtual void StyleAfterPrinting();
+  virtual void StyleBeforePrinting();
+  virtual Integer GetFitToPageWidthScale();
+  virtual AnsiString GetNoDataSourceText();
   virtual void ConstructReport(TdxReportCells* ACells);
   virtual void ConvertCoords();
+  virtual void CustomDrawItem(TAbstractdxReportCellData* AItem, TCanvas* ACanvas, const TRect& ABoundsRect,
+                              const TRect& AClientRect, bool& ADone);
+  virtual TClass GetDesignerClass();
+  virtual void DoDesignerApplied(TObject* Sender);
   virtual void RebuildReport();
   virtual void ClearReport();
+  virtual void NotifyPrinterChanged();
+  virtual void FreeExternalStream();
+  virtual Integer GetReportCellsOffset() { return 0; }
+  virtual Integer GetCellRowHeight(TdxReportCell* ACell);
+  virtual void GetImageLists(TdxPSGetImageListProc /*AProc*/, void* /*AData*/) {}
   virtual Integer GetPageCount();
+  virtual bool IsPageParamsChangeRelevant(Byte /*AKinds*/) { return false; }
   virtual bool UsesHardBreaks() { return false; }
   virtual Integer GetVisiblePageCount();
   virtual void Rebuild();
   virtual void RestoreDefaults();
   virtual void RestoreFromOriginal();
+  virtual bool GetUseFooterBand() { return FUseFooterBand; }
+  virtual bool GetUseHeaderBand() { return FUseHeaderBand; }
   virtual bool CanShowPageHeaderFooter() { return true; }
+  virtual bool IsSupportedCustomDraw(TAbstractdxReportCellData* /*AItem*/) { return false; }
   virtual void GetBreakCandidates(TdxReportCells* ACells, TIntegers& AHorzList, TIntegers& AVertList);
+  virtual void AfterLoadStoredReport() {}
   virtual void PageParamsChanged(TdxPrinterPage* APage, TBasedxPrintStyle* AStyle, Byte AKinds);
+  virtual bool IsCustomDrawnItem(TAbstractdxReportCellData* AItem);
+  virtual void HideEmptyPagesChanged();
+  virtual void ShowPageFooterChanged();
+  virtual void ShowPageHeaderChanged();
+  [[noreturn]] virtual void RaiseNoDataSource();
+  virtual void ConvertWin9xCoords(TdxReportCells* ACells);
+  // Painting hooks (6 operations).
+  virtual void CustomDrawPage(TCanvas* ACanvas, const TRect& ARect, Integer APageIndex);
+  virtual void DrawPageHeaderFooter(TCustomdxPageObject* APageObject, TCanvas* ACanvas, Integer APageIndex,
+                                    TRect& ARect, bool& ADefaultDrawText, bool& ADefaultDrawBackground);
+  virtual void CustomDrawPageHeaderFooter(TCustomdxPageObject* APageObject, TCanvas* ACanvas, Integer APageIndex,
+                                          TRect& ARect, Integer ANom, bool& ADefaultDrawText,
+                                          bool& ADefaultDrawBackground);
+  virtual void CustomDrawReportTitle(TCanvas* ACanvas, TRect& ARect, Integer ANom, TdxTextAlignX& ATextAlignX,
+                                     TdxTextAlignY& ATextAlignY, TColor& AColor, TFont* AFont, bool& ADone);
+  virtual void DrawReportTitle(TCanvas* ACanvas, TRect& ARect, Integer ANom, TdxTextAlignX& ATextAlignX,
+                               TdxTextAlignY& ATextAlignY, TColor& AColor, TFont* AFont, bool& ADone);
+  virtual void MeasureReportTitle(Integer& AHeight);
+  virtual bool CanJoinComposition(TBasedxReportLink* /*AComposition*/) { return true; }
+  virtual bool FilterStyle(TBasedxPrintStyle* AStyle);
+  virtual bool GetRenderInTwoPasses() { return false; }
+  virtual bool CanBeAggregated() { return true; }       // class-level
+  virtual bool CanBeExplorerStubLink() { return true; }  // class-level
+  virtual bool CanStoreReportData() { return true; }     // class-level
+  virtual Integer GetDefaultDateFormat();
+  virtual TdxPageNumberFormat GetDefaultPageNumberFormat();
+  virtual Integer GetDefaultTimeFormat();
+  virtual AnsiString GetDefaultDesignerCaption();
+  virtual TFont* GetDefaultFont();
+  virtual void DoRestoreDefaults();
+  virtual void DoRestoreFromOriginal();
+  virtual bool DataProviderPresent();
+  virtual bool HasDesignerClass() { return GetDesignerClass() != nullptr; }
+  virtual void Deactivate() { SetActive(false); }
+  virtual void GetPageCounts(Integer& AAcross, Integer& ADown);
+  virtual void BeforeDesignReport() {}
+  virtual bool IsEmptyPage(Integer APageIndex);
+  virtual bool IsReportEmpty();
+  virtual void RebuildReportWithPreview();
+  virtual bool SupportsScaling() { return true; }
+  virtual bool SupportsTitle() { return true; }
+  virtual bool SupportsStorage() { return true; }
+  virtual bool CanSaveReportData();
+  virtual bool IsDataSourceStorage() { return FDataSource == 1; }
+  virtual AnsiString GetDefaultStorageName();
+  virtual void LoadDataFromFile(const AnsiString& AName);
+  virtual void LoadDataFromStream(TStream* AStream);
+  virtual void SaveDataToFile(const AnsiString& AName);
+  virtual void SaveDataToStream(TStream* AStream);
+  // Drawing services (19 operations): each
+  // does nothing unless the link is painting. Their full argument lists
+  // follow the renderer's.
+  virtual void DrawCheckBox(TCanvas* ACanvas, const TRect& ARect, bool AFlat, bool ABold, bool AEnabled,
+                            bool AChecked);
+  virtual void DrawCheckBoxEx(TCanvas* ACanvas, const TRect& ARect, TColor AColor, Integer AEdgeStyle,
+                              Integer AKind, bool AEnabled, bool AChecked);
+  virtual void DrawEdge(TCanvas* ACanvas, const TRect& ARect, UINT AEdge, UINT AFlags);
+  virtual void DrawEllipse(TCanvas* ACanvas, const TRect& ARect, TColor AForeColor, TColor ABackColor);
+  virtual void DrawExpandButton(TCanvas* ACanvas, const TRect& ARect, bool AExpanded);
+  virtual void DrawGraphic(TCanvas* ACanvas, const TRect& ARect, TGraphic* AGraphic);
+  virtual void DrawGraphicEx(TCanvas* ACanvas, const TRect& ARect, TGraphic* AGraphic, bool ATransparent);
+  virtual void DrawRectangle(TCanvas* ACanvas, const TRect& ARect, TColor AForeColor, TColor ABackColor);
+  virtual void DrawRoundRect(TCanvas* ACanvas, const TRect& ARect, Integer AEllipseWidth, Integer AEllipseHeight,
+                             TColor AForeColor, TColor ABackColor);
+  virtual void DrawSortMark(TCanvas* ACanvas, const TRect& ARect, bool AAscending, Integer ASortOrder);
+  virtual void DrawText(TCanvas* ACanvas, const TRect& ARect, const AnsiString& AText);
+  virtual void DrawTextEx(TCanvas* ACanvas, const TRect& ARect, const AnsiString& AText, UINT AFormat);
+  virtual void FillEllipse(TCanvas* ACanvas, const TRect& ARect, TColor AColor);
+  virtual void FillEllipseEx(TCanvas* ACanvas, const TRect& ARect, TColor AColor, TColor ABackColor);
+  virtual void FillRectEx(TCanvas* ACanvas, const TRect& ARect, TColor AColor, TColor ABackColor);
+  virtual void FillRoundRect(TCanvas* ACanvas, const TRect& ARect, Integer AEllipseWidth, Integer AEllipseHeight,
+                             TColor AColor);
+  virtual void FillRoundRectEx(TCanvas* ACanvas, const TRect& ARect, Integer AEllipseWidth,
+                               Integer AEllipseHeight, TColor AColor, TColor ABackColor);
+  virtual void FillRgnEx(TCanvas* ACanvas, HRGN ARegion, TColor AColor, TColor ABackColor);
+  virtual void FrameRoundRect(TCanvas* ACanvas, const TRect& ARect, Integer AEllipseWidth, Integer AEllipseHeight,
+                              TColor AColor);
+  virtual Integer PageIndexToRenderPage(Integer APageIndex);
+  virtual Integer RenderPageToPageIndex(Integer ARenderPage);
 
-  void RebuildReportWithPreview();
   bool PageSetup();
 
   TdxReportCells* GetReportCells() const { return FReportCells.get(); }
@@ -115,6 +252,9 @@ protected:
   TdxPrinterPage* FPrinterPage = nullptr;                    // FIXME: the link's own TdxReportLinkPrinterPage
   bool FActive = false;
   bool FModified = false;
+  bool FUseFooterBand = false;
+  bool FUseHeaderBand = false;
+  Integer FDataSource = 0;  // 0 component, 1 stored report
 };
 
 // --- the component printer ---

@@ -3,6 +3,11 @@
 #include <map>
 
 #include "platform/forms/Screen.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/IconApi.h"
+#include "platform/gdi/ImageListHandles.h"
+#include "platform/shell/ShellIcons.h"
+#include "printing/core/dxPSUtl.h"
 #include "platform/rtl/ClassRegistry.h"
 
 namespace {
@@ -162,4 +167,53 @@ void ShowHourglass() {
 void HideHourglass() {
   if (GHourglassCount == 0) return;
   if (--GHourglassCount == 0 && Screen) Screen->SetCursor(GSavedCursor);
+}
+
+// --- the explorer's images ---
+
+namespace {
+std::unique_ptr<TCustomImageList> GExplorerImages;
+TdxPSExplorerImageIndexes GExplorerImageIndexes;
+
+Integer AddShellFolderIcon(TCustomImageList* AList, UINT AExtraFlags) {
+  SHFILEINFOA Info{};
+  if (!SHGetFileInfoA("", FILE_ATTRIBUTE_DIRECTORY, &Info, sizeof(Info),
+                      SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES | AExtraFlags) ||
+      !Info.hIcon)
+    return -1;
+  const Integer Index = ImageList_AddIcon(AList->GetHandle(), Info.hIcon);
+  DestroyIcon(Info.hIcon);
+  return Index;
+}
+
+Integer AddPSBitmap(TCustomImageList* AList, const char* AName) {
+  TBitmap B;
+  if (!LoadPSBitmap(&B, AName)) return -1;
+  return AList->AddMasked(&B, clFuchsia);
+}
+}  // namespace
+
+TCustomImageList* PSExplorerImages() {
+  if (!GExplorerImages) {
+    // The size of the shell's small images, without their images.
+    TCustomImageList* Shell = ShellSmallImages();
+    const Integer W = Shell ? Shell->GetWidth() : 16, H = Shell ? Shell->GetHeight() : 16;
+    auto L = std::make_unique<TCustomImageList>(nullptr, W, H);
+    GExplorerImageIndexes.Folder = AddShellFolderIcon(L.get(), 0);
+    GExplorerImageIndexes.OpenFolder = AddShellFolderIcon(L.get(), SHGFI_OPENICON);
+    GExplorerImageIndexes.Item = AddPSBitmap(L.get(), "IDB_DXPSEXPLORERITEM_SMALL");
+    GExplorerImageIndexes.InvalidItem = AddPSBitmap(L.get(), "IDB_DXPSEXPLORERITEM_INVALID");
+    GExplorerImages = std::move(L);
+  }
+  return GExplorerImages.get();
+}
+
+const TdxPSExplorerImageIndexes& PSExplorerImageIndexes() {
+  PSExplorerImages();
+  return GExplorerImageIndexes;
+}
+
+void FreePSExplorerImages() {
+  GExplorerImages.reset();
+  GExplorerImageIndexes = {};
 }

@@ -99,3 +99,17 @@ TClass CurrentDataWriterClass();
 // brings the count back to 0 restores it; a hide at 0 does nothing.
 void ShowHourglass();
 void HideHourglass();
+
+// The explorer's shared small images: the shell's closed and open folder
+// icons, then the stored-report item and the item whose report failed to
+// load. Built on first use, freed at shutdown (FreePSExplorerImages).
+class TCustomImageList;
+struct TdxPSExplorerImageIndexes {
+  Integer Folder = -1;
+  Integer OpenFolder = -1;
+  Integer Item = -1;
+  Integer InvalidItem = -1;
+};
+TCustomImageList* PSExplorerImages();
+const TdxPSExplorerImageIndexes& PSExplorerImageIndexes();
+void FreePSExplorerImages();

@@ -10,3 +10,4 @@ void TBasedxPreviewWindow::PaintThumbnailPage(TObject*, TCanvas*, const TRect&, 
 bool TBasedxPreviewWindow::CanLoadDroppedFile() { SX_NOT_IMPLEMENTED("TBasedxPreviewWindow::CanLoadDroppedFile"); }
 void TBasedxPreviewWindow::LoadDroppedFile() { SX_NOT_IMPLEMENTED("TBasedxPreviewWindow::LoadDroppedFile"); }
 void TBasedxPreviewWindow::RebuildReport() { SX_NOT_IMPLEMENTED("TBasedxPreviewWindow::RebuildReport"); }
+void TBasedxPreviewWindow::UpdateControls() { SX_NOT_IMPLEMENTED("TBasedxPreviewWindow::UpdateControls"); }

@@ -80,6 +80,7 @@ public:
   virtual void InvalidatePagesHeaderContent() {}
   virtual void InvalidatePagesFooterContent() {}
   virtual void RebuildReport();
+  virtual void UpdateControls();
 
 protected:
   AnsiString FDroppedFileName;

@@ -47,3 +47,4 @@ Integer TdxPSReportRenderInfo::GetReportTitleHeight() { SX_NOT_IMPLEMENTED("TdxP
 bool TdxPSReportRenderInfo::IsPageVisible(Integer) { SX_NOT_IMPLEMENTED("TdxPSReportRenderInfo::IsPageVisible"); }
 Integer TdxPSReportRenderInfo::GetPageOverlayCount() { SX_NOT_IMPLEMENTED("TdxPSReportRenderInfo::GetPageOverlayCount"); }
 bool TdxPSReportRenderInfo::HasTitleOnPage(Integer) { SX_NOT_IMPLEMENTED("TdxPSReportRenderInfo::HasTitleOnPage"); }
+TClass TdxPSReportRenderInfo::GetPageRenderInfoClass() { SX_NOT_IMPLEMENTED("TdxPSReportRenderInfo::GetPageRenderInfoClass"); }

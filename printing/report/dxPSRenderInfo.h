@@ -17,6 +17,7 @@ class TdxPSDataReader;
 class TdxPSDataWriter;
 
 class TdxPSPageRenderInfo : public TObject {
+  SX_CLASS(TdxPSPageRenderInfo, TObject)
 public:
   TdxPSPageRenderInfo(TdxPSReportRenderInfo* ARenderInfo, Integer APageIndex);
   virtual void CalculateBounds();
@@ -38,6 +39,7 @@ public:
 };
 
 class TdxPSReportRenderInfo : public TObject {
+  SX_CLASS(TdxPSReportRenderInfo, TObject)
 public:
   explicit TdxPSReportRenderInfo(TBasedxReportLink* AReportLink);
   ~TdxPSReportRenderInfo() override;
@@ -63,6 +65,7 @@ public:
   virtual double GetScaleRatio();
   virtual void SetUnitsPerInch(Integer Value);
   virtual TdxPSPageRenderInfo* AddPageRenderInfo(Integer AIndex);
+  virtual TClass GetPageRenderInfoClass();
   virtual void Refresh();
   virtual void ReadData(TdxPSDataReader* AReader);
   virtual void WriteData(TdxPSDataWriter* AWriter);

@@ -33,3 +33,15 @@ void TdxPSReportRenderer::DrawExpandButton(HDC, const TRect&, bool) { SX_NOT_IMP
 void TdxPSReportRenderer::DrawRectangle(HDC, const TRect&, TColor) { SX_NOT_IMPLEMENTED("TdxPSReportRenderer::DrawRectangle"); }
 void TdxPSReportRenderer::FillRect(HDC, const TRect&, TColor) { SX_NOT_IMPLEMENTED("TdxPSReportRenderer::FillRect"); }
 void TdxPSReportRenderer::FrameRect(HDC, const TRect&, TColor) { SX_NOT_IMPLEMENTED("TdxPSReportRenderer::FrameRect"); }
+void TdxPSReportRenderer::DrawGraphic(HDC, const TRect&, TGraphic*) { SX_NOT_IMPLEMENTED("TdxPSReportRenderer::DrawGraphic"); }
+void TdxPSReportRenderer::DrawGraphicEx(HDC, const TRect&, TGraphic*, bool) { SX_NOT_IMPLEMENTED("TdxPSReportRenderer::DrawGraphicEx"); }
+void TdxPSReportRenderer::DrawRoundRect(HDC, const TRect&, Integer, Integer, TColor) { SX_NOT_IMPLEMENTED("TdxPSReportRenderer::DrawRoundRect"); }
+void TdxPSReportRenderer::DrawSortMark(HDC, const TRect&, bool) { SX_NOT_IMPLEMENTED("TdxPSReportRenderer::DrawSortMark"); }
+void TdxPSReportRenderer::FillEllipse(HDC, const TRect&, TColor) { SX_NOT_IMPLEMENTED("TdxPSReportRenderer::FillEllipse"); }
+void TdxPSReportRenderer::FillEllipseEx(HDC, const TRect&, TColor, TColor) { SX_NOT_IMPLEMENTED("TdxPSReportRenderer::FillEllipseEx"); }
+void TdxPSReportRenderer::FillRectEx(HDC, const TRect&, TColor, TColor) { SX_NOT_IMPLEMENTED("TdxPSReportRenderer::FillRectEx"); }
+void TdxPSReportRenderer::FillRoundRect(HDC, const TRect&, Integer, Integer, TColor) { SX_NOT_IMPLEMENTED("TdxPSReportRenderer::FillRoundRect"); }
+void TdxPSReportRenderer::FillRoundRectEx(HDC, const TRect&, Integer, Integer, TColor, TColor) { SX_NOT_IMPLEMENTED("TdxPSReportRenderer::FillRoundRectEx"); }
+void TdxPSReportRenderer::FillRgn(HDC, HRGN, TColor) { SX_NOT_IMPLEMENTED("TdxPSReportRenderer::FillRgn"); }
+void TdxPSReportRenderer::FillRgnEx(HDC, HRGN, TColor, TColor) { SX_NOT_IMPLEMENTED("TdxPSReportRenderer::FillRgnEx"); }
+void TdxPSReportRenderer::FrameRoundRect(HDC, const TRect&, Integer, Integer, TColor) { SX_NOT_IMPLEMENTED("TdxPSReportRenderer::FrameRoundRect"); }

@@ -11,8 +11,10 @@
 #include "platform/rtl/Object.h"
 
 class TBasedxReportLink;
+class TGraphic;
 
 class TdxPSReportRenderer : public TObject {
+  SX_CLASS(TdxPSReportRenderer, TObject)
 public:
   explicit TdxPSReportRenderer(TBasedxReportLink* AReportLink);
   ~TdxPSReportRenderer() override;
@@ -45,9 +47,25 @@ public:
   virtual void DrawEdge(HDC DC, const TRect& ARect, UINT AEdgeStyle, UINT ASides);
   virtual void DrawEllipse(HDC DC, const TRect& ARect, TColor AForeColor);
   virtual void DrawExpandButton(HDC DC, const TRect& ARect, bool AExpanded);
+  virtual void DrawGraphic(HDC DC, const TRect& ARect, TGraphic* AGraphic);
+  virtual void DrawGraphicEx(HDC DC, const TRect& ARect, TGraphic* AGraphic, bool ATransparent);
   virtual void DrawRectangle(HDC DC, const TRect& ARect, TColor AColor);
+  virtual void DrawRoundRect(HDC DC, const TRect& ARect, Integer AEllipseWidth, Integer AEllipseHeight,
+                             TColor AColor);
+  virtual void DrawSortMark(HDC DC, const TRect& ARect, bool AAscending);
+  virtual void FillEllipse(HDC DC, const TRect& ARect, TColor AColor);
+  virtual void FillEllipseEx(HDC DC, const TRect& ARect, TColor AColor, TColor ABackColor);
   virtual void FillRect(HDC DC, const TRect& ARect, TColor AColor);
+  virtual void FillRectEx(HDC DC, const TRect& ARect, TColor AColor, TColor ABackColor);
+  virtual void FillRoundRect(HDC DC, const TRect& ARect, Integer AEllipseWidth, Integer AEllipseHeight,
+                             TColor AColor);
+  virtual void FillRoundRectEx(HDC DC, const TRect& ARect, Integer AEllipseWidth, Integer AEllipseHeight,
+                               TColor AColor, TColor ABackColor);
+  virtual void FillRgn(HDC DC, HRGN ARegion, TColor AColor);
+  virtual void FillRgnEx(HDC DC, HRGN ARegion, TColor AColor, TColor ABackColor);
   virtual void FrameRect(HDC DC, const TRect& ARect, TColor AColor);
+  virtual void FrameRoundRect(HDC DC, const TRect& ARect, Integer AEllipseWidth, Integer AEllipseHeight,
+                              TColor AColor);
   virtual void RenderPage(TCanvas* ACanvas, const TRect& APageBounds, Integer APageIndex,
                           Integer AContinuousPageIndex, Integer AZoomFactor);
 

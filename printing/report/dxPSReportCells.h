@@ -107,6 +107,9 @@ public:
   // Slots after the persistent base's two (FIXME: the report issue).
   void Assign(TPersistent* Source) override;
   virtual void AfterReadData() {}
+  virtual void AfterWriteData() {}
+  virtual void BeforeReadData() {}
+  virtual void BeforeWriteData() {}
   virtual void ConvertCoords(Integer ANumerator, Integer ADenominator);
   virtual TdxReportCell* FindCellParent(TdxReportItem* AItem);
   virtual void ReadData(TdxPSDataReader* AReader);

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "PrintingTestSupport.h"
@@ -78,6 +79,27 @@ TEST_F(BaseFormTest, LayoutRoundTripsThroughTheStore) {
   EXPECT_TRUE(G->LayoutLoaded);
   EXPECT_EQ(G->BoundsRect(), (TRect{140, 90, 540, 350}));
   dxPSFreeForm(G);
+}
+
+// However the form goes (here an owner freeing it), the layout is saved
+// while the form is whole, and the form's own OnDestroy still runs.
+TEST_F(BaseFormTest, FreedByItsOwnerItSavesAndStillTellsOnDestroy) {
+  PSEngine()->RegistryPath = Root;
+  auto Owner = std::make_unique<TComponent>(nullptr);
+  auto* F = new TdxfmTestDialog(Owner.get());
+  F->AfterConstruction();
+  F->Show();
+  F->SetBounds(150, 95, 330, 210);
+  struct TWatch : TObject {
+    int Destroyed = 0;
+    void OnDestroy(TObject*) { ++Destroyed; }
+  } Watch;
+  F->OnDestroy = TNotifyEvent(&Watch, &TWatch::OnDestroy);
+  Owner.reset();
+  EXPECT_EQ(Watch.Destroyed, 1);
+  TRegistry Reg;
+  ASSERT_TRUE(Reg.OpenKeyReadOnly(Root + "\\FormLayouts\\dxfmTestDialog"));
+  EXPECT_EQ(Reg.ReadInteger("Left"), 150);
 }
 
 // A layout saved on a larger screen keeps left and top and is cut at the

@@ -9,6 +9,8 @@
 #include "printing/links/dxPSComponentsProvider.h"
 #include "printing/links/dxPSCore.h"
 #include "printing/links/dxPSLinkReg.h"
+#include "platform/gdi/ImageList.h"
+#include "printing/core/dxPSUtl.h"
 
 namespace {
 
@@ -216,5 +218,23 @@ TEST_F(LinkRegistryTest, RunTimeProviderOffersTheOwnersSupportedComponents) {
   EXPECT_EQ(Item->Description, "a button");
   delete Item;
   delete Form;
+}
+// The explorer's images: both folder icons and both item bitmaps, built once
+// and gone at shutdown.
+TEST_F(LinkRegistryTest, ExplorerImagesHoldFoldersAndItems) {
+  TCustomImageList* L = PSExplorerImages();
+  ASSERT_NE(L, nullptr);
+  EXPECT_EQ(PSExplorerImages(), L);
+  const TdxPSExplorerImageIndexes& I = PSExplorerImageIndexes();
+  EXPECT_EQ(I.Folder, 0);
+  EXPECT_EQ(I.OpenFolder, 1);
+  EXPECT_EQ(I.Item, 2);
+  EXPECT_EQ(I.InvalidItem, 3);
+  EXPECT_EQ(L->Count(), 4);
+  EXPECT_EQ(L->GetWidth(), ShellSmallImages()->GetWidth());
+  dxPSStartup();
+  dxPSShutdown();
+  EXPECT_EQ(PSExplorerImageIndexes().Item, 2) << "made again on first use";
+  FreePSExplorerImages();
 }
 }  // namespace

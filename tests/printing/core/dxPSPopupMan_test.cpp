@@ -175,4 +175,35 @@ TEST_F(PopupControllerTest, TheLastRegisteredBuilderIsUsed) {
   RightClick(List, 5, 5);  // no controller, no hooks: nothing happens
   EXPECT_TRUE(Shown.empty());
 }
+// A builder that asks for the menu to be built gets the menu's OnPopup
+// fired before BuildPopup; the standard one leaves it to the menu.
+class TBuildingBuilder : public TRecordingBuilder {
+  SX_CLASS(TBuildingBuilder, TRecordingBuilder)
+public:
+  TBuildingBuilder() = default;
+  bool RequiresMenuBuild() override { return true; }
+  TObject* BuildPopup(TControl* C, TPopupMenu* M) override {
+    PoppedBeforeBuild = Popped;
+    return TRecordingBuilder::BuildPopup(C, M);
+  }
+  static inline int Popped = 0, PoppedBeforeBuild = -1;
+};
+
+TEST_F(PopupControllerTest, ABuilderThatBuildsGetsOnPopupFirst) {
+  struct TCounter : TObject {
+    void Popup(TObject*) { ++TBuildingBuilder::Popped; }
+  } Counter;
+  TBuildingBuilder::Popped = 0;
+  ListMenu->OnPopup = TNotifyEvent(&Counter, &TCounter::Popup);
+  PSPopupMenuController()->RegisterBuilder(TBuildingBuilder::StaticClass());
+  PSPopupMenuController()->ShowPopup(5, 6, ListMenu, List);
+  EXPECT_EQ(TBuildingBuilder::PoppedBeforeBuild, 1);
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0].At, (TPoint{5, 6}));
+  EXPECT_EQ(Freed, 1);
+  PSPopupMenuController()->UnregisterBuilder(TBuildingBuilder::StaticClass());
+  PSPopupMenuController()->ShowPopup(5, 6, ListMenu, List);
+  EXPECT_EQ(TBuildingBuilder::Popped, 1) << "the recording builder does not build";
+  ListMenu->OnPopup = nullptr;
+}
 }  // namespace

@@ -53,7 +53,17 @@ TEST_F(ResStringsTest, SamplesReadWordForWord) {
                            "Do you want to delete next items: %s ?", "Light downward diagonal", "Lavender",
                            "Paper Jam", "Page numbers out of range (%d - %d)", "Page # of Pages #",
                            "&Header\\Footer", "Missing \"Component\" property", "Widen To Source Width",
-                           "Hidden Controls", "Check Standard Unprintable Controls"})
+                           "Hidden Controls", "Check Standard Unprintable Controls",
+                           // One more of each group: dialog buttons, colour menu, title dialog,
+                           // messages, palette, textures and paint modes, printer device,
+                           // printer states, page setup, shapes, explorer, container designer.
+                           "Title Properties...", "Net&work...", "&No Fill", "I&nvert Colors", "On First Page",
+                           "Auto &Width", "&Graphics", "Out of Resources", "There are no items in this view",
+                           "Plum", "Green", "Stretch", "Tile", "Proportional", "Custom Size", "Default Tray",
+                           "Printer selected is not valid", "%s on %s", "Printer index out of range", "Waiting",
+                           "Warming Up", "Door Open", "Printer is busy", "&Scaling", " Paper ", "P&ortrait",
+                           "Ellipse", "Circle", "New Folder", "Aggregated Designers", "&Available Links:",
+                           "Transparents", "Check &All", "E&xpand All"})
     EXPECT_EQ(ByText[Text], 1) << Text;
   EXPECT_EQ(ByText["Center"], 2) << "two texts share this wording";
   EXPECT_EQ(ByText["Printer is currently printing.\n\rPlease wait."], 1);

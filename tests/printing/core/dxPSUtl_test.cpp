@@ -11,6 +11,9 @@
 #include "PrintingTestSupport.h"
 #include "platform/gdi/DrawingTools.h"
 #include "platform/forms/ComCtrls.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/richedit/RichEdit.h"
 #include "platform/gdi/IconGraphic.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/rtl/Registry.h"
@@ -325,5 +328,106 @@ TEST_F(UtilitiesTest, SmallHelpers) {
   EXPECT_EQ(CheckStateImageIndex(cbsGrayed), 3);
   std::unique_ptr<TBitmap> Arrow(CreateDoubleGlyphBitmap(0, 12, 12, 8));
   EXPECT_EQ(Arrow->GetWidth(), 12);
+}
+TEST_F(UtilitiesTest, GraphicsCompareByTheirOwnTest) {
+  TBitmap A, B, C;
+  for (TBitmap* Bm : {&A, &B, &C}) {
+    Bm->SetWidth(4);
+    Bm->SetHeight(4);
+    Bm->Canvas()->Brush()->SetColor(clRed);
+    Bm->Canvas()->FillRect({0, 0, 4, 4});
+  }
+  C.Canvas()->SetPixel(1, 1, clBlue);
+  EXPECT_TRUE(AreGraphicsEqual(nullptr, nullptr));
+  EXPECT_TRUE(AreGraphicsEqual(&A, &A));
+  EXPECT_TRUE(AreBitmapsEqual(&A, &B));
+  EXPECT_FALSE(AreBitmapsEqual(&A, &C));
+  EXPECT_FALSE(AreGraphicsEqual(&A, nullptr));
+  EXPECT_FALSE(AreGraphicsEqual(nullptr, &A));
+
+  std::unique_ptr<TGraphic> G(CreateGraphicOfClass(TBitmap::StaticClass()));
+  ASSERT_NE(G, nullptr);
+  EXPECT_EQ(G->ClassType(), TBitmap::StaticClass());
+  EXPECT_EQ(CreateGraphicOfClass(TStringList::StaticClass()), nullptr);
+  EXPECT_EQ(CreateGraphicOfClass(nullptr), nullptr);
+}
+
+// The edit shows the font's facts in the font's colour, unless that colour
+// would vanish into the edit's background.
+TEST_F(UtilitiesTest, FontInfoInAnEdit) {
+  auto* Form = new TForm(App.get());
+  auto* Edit = new TEdit(Form);
+  Edit->SetParent(Form);
+  Edit->SetColor(clWindow);
+  TFont F;
+  F.SetName("Arial");
+  F.SetSize(10);
+  F.SetStyle({fsBold});
+  F.SetColor(clMaroon);
+  FontInfoToEdit(&F, Edit);
+  EXPECT_EQ(Edit->GetText(), FontInfoText(&F));
+  EXPECT_EQ(Edit->GetFont()->GetColor(), clMaroon);
+  F.SetColor(clWindow);
+  FontInfoToEdit(&F, Edit);
+  EXPECT_EQ(Edit->GetFont()->GetColor(), clWindowText);
+  delete Form;
+}
+
+// The class library's protected members, reached for the printing system.
+TEST_F(UtilitiesTest, ControlPropertiesAndHooks) {
+  struct TPopupForm : TForm {
+    using TForm::TForm;
+    bool Handle = false;
+    int Asked = 0;
+    void DoContextPopup(TPoint, bool& Handled) override {
+      ++Asked;
+      Handled = Handle;
+    }
+  };
+  auto* Form = new TPopupForm(App.get());
+  Form->SetColor(clTeal);
+  Form->SetCaption("Styles");
+  auto* Menu = new TPopupMenu(Form);
+  Form->SetPopupMenu(Menu);
+  EXPECT_EQ(GetControlColor(Form), clTeal);
+  EXPECT_EQ(GetControlFont(Form), Form->GetFont());
+  EXPECT_EQ(GetControlText(Form), "Styles");
+  EXPECT_EQ(GetControlPopupMenu(Form), Menu);
+  EXPECT_EQ(GetControlStyle(Form), Form->ControlStyle());
+  EXPECT_EQ(GetControlCtl3D(Form), Form->GetCtl3D());
+  SetEditParentBackground(Form, true);
+  EXPECT_TRUE(Form->GetParentBackground());
+
+  EXPECT_FALSE(DoControlContextPopup(Form, {1, 1}));
+  Form->Handle = true;
+  EXPECT_TRUE(DoControlContextPopup(Form, {1, 1}));
+  EXPECT_EQ(Form->Asked, 2);
+
+  int Popped = 0;
+  struct TCounter : TObject {
+    int* N;
+    void Popup(TObject*) { ++*N; }
+  } Counter;
+  Counter.N = &Popped;
+  Menu->OnPopup = TNotifyEvent(&Counter, &TCounter::Popup);
+  DoPopupMenuPopup(Menu);
+  DoPopupMenuPopup(nullptr);
+  EXPECT_EQ(Popped, 1);
+
+  auto* Rich = new TRichEdit(Form);
+  Rich->SetParent(Form);
+  Rich->GetLines()->Add("one");
+  EXPECT_EQ(GetRichEditLines(Rich), Rich->GetLines());
+  EXPECT_EQ(GetRichEditBorderStyle(Rich), bsSingle);
+  UpdateControlBounds(Rich);
+  SendControlCancelMode(Rich, Form);
+  delete Form;
+}
+
+TEST_F(UtilitiesTest, ShellImageListsAreShared) {
+  ASSERT_NE(ShellSmallImages(), nullptr);
+  EXPECT_EQ(ShellSmallImages(), ShellSmallImages());
+  EXPECT_EQ(ShellSmallImages()->GetWidth(), 16);
+  EXPECT_EQ(ShellLargeImages()->GetWidth(), 32);
 }
 }  // namespace
