@@ -398,8 +398,13 @@ public:
 
 protected:
   virtual TcxContainerStyleClass GetStyleClass() const;
+  // A descendant's constructor makes the style set again so that its own
+  // style class is heard (the base constructor only hears its own).
+  void RecreateStyles();
   virtual TcxContainerStyleValues GetUnstoredStyleValues() const { return 0; }
   virtual std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const;
+  // Likewise for the view info class.
+  void RecreateViewInfo() { FViewInfo = CreateViewInfo(); }
   virtual TcxContainerStyle* GetStyleForState(Byte AState) const;
   virtual void ComputeViewState(TPoint P, bool AHotTrackAllowed);
   virtual void InnerControlMouseLeave();

@@ -126,6 +126,16 @@ TcxContainer::~TcxContainer() {
   FActiveStyle = nullptr;
 }
 
+void TcxContainer::RecreateStyles() {
+  FStyles->SetOnChanged(TNotifyEvent());
+  GetLookAndFeel()->SetMaster(nullptr);
+  FActiveStyle = nullptr;
+  FStyles = std::make_unique<TcxContainerStyles>(this, GetStyleClass());
+  FStyles->SetOnChanged(TNotifyEvent(this, &TcxContainer::StyleChanged));
+  FActiveStyle = GetStyleForState(FCachedState);
+  GetLookAndFeel()->SetMaster(FStyles->Normal()->GetLookAndFeel());
+}
+
 // Nil: the style set makes plain container styles.
 TcxContainerStyleClass TcxContainer::GetStyleClass() const { return nullptr; }
 
