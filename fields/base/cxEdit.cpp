@@ -267,6 +267,9 @@ void TcxCustomEdit::ComputeViewState(TPoint P, bool AHotTrackAllowed) {
   D->GetEditConstantPartSize(V, M);
   V->ClientRect = {V->Bounds.Left + M.Left, V->Bounds.Top + M.Top, V->Bounds.Right - M.Right,
                    V->Bounds.Bottom - M.Bottom};
+  // Buttons wider than the editor leave the content no room, never less.
+  V->ClientRect.Right = std::max(V->ClientRect.Right, V->ClientRect.Left);
+  V->ClientRect.Bottom = std::max(V->ClientRect.Bottom, V->ClientRect.Top);
   V->InnerEditRect = InnerControl() ? InnerControl()->BoundsRect() : V->ClientRect;
 }
 

@@ -38,17 +38,19 @@ void TcxEditButton::Published(TPublished<TcxEditButton>& P) {
   P.Property("Width", &C::GetWidth, &C::SetWidth).Default(0);
 }
 
-TcxEditButton::TcxEditButton(TCollection* ACollection) : TCollectionItem(ACollection) {
+// Joins its collection only when whole: the collection's change reaches
+// the editor, which reads the button at once.
+TcxEditButton::TcxEditButton(TCollection* ACollection) : TCollectionItem(nullptr) {
   // The only button of a designed editor becomes its default one.
-  if (ACollection && ACollection->Count() == 1) {
+  if (auto* Own = dynamic_cast<TcxEditButtons*>(ACollection); Own && Own->Count() == 0) {
     // The first component up the owner chain: the editor or repository item.
-    auto* Own = dynamic_cast<TcxEditButtons*>(ACollection);
-    TPersistent* O = Own ? Own->OwnerObject() : nullptr;
+    TPersistent* O = Own->OwnerObject();
     TComponent* Owner = dynamic_cast<TComponent*>(O);
     if (auto* P = dynamic_cast<TcxInterfacedPersistent*>(O)) Owner = dynamic_cast<TComponent*>(P->Owner());
     if (Owner && Owner->ComponentState().Contains(csDesigning) && !Owner->ComponentState().Contains(csLoading))
       FDefault = true;
   }
+  SetCollection(ACollection);
 }
 
 TcxEditButton::~TcxEditButton() = default;
