@@ -67,10 +67,14 @@ void TcxDemoContainer::SetHostsEdit(bool Value) {
   }
 }
 
-bool RegisterFieldsDemoForm(const std::string& SourceDir) {
+void RegisterFieldsDemoClasses() {
   RegisterClasses({TcxDemoContainer::StaticClass(), TFieldsDemoForm::StaticClass(),
                    TcxDemoStyleController::StaticClass(), TEdit::StaticClass(), TcxDemoEdit::StaticClass(),
                    TcxEditStyleController::StaticClass(), TcxEditButton::StaticClass()});
+}
+
+bool RegisterFieldsDemoForm(const std::string& SourceDir) {
+  RegisterFieldsDemoClasses();
   std::ifstream In(SourceDir + "/tests/fixtures/fields/TFieldsDemoForm.dfm");
   if (!In) return false;
   std::stringstream Text;

@@ -87,6 +87,8 @@ public:
   explicit TFieldsDemoForm(TComponent* AOwner) : TForm(AOwner) { InitializeForm(); }
 };
 
+// Registers the classes the form's description names.
+void RegisterFieldsDemoClasses();
 // Registers the classes and the form's description (read from the fixture
 // at SourceDir/tests/fixtures/fields); false when the file is missing.
 bool RegisterFieldsDemoForm(const std::string& SourceDir);
