@@ -68,6 +68,7 @@ const std::vector<TcxCustomEditProperties*>& EditPropertiesList() { return Unit(
 
 void TcxCustomEditProperties::Published(TPublished<TcxCustomEditProperties>& P) {
   using C = TcxCustomEditProperties;
+  P.Property("Alignment", &C::GetAlignment, &C::SetAlignment).Stored(&C::IsAlignmentStored);
   P.Property("AutoSelect", &C::AutoSelect, &C::AutoSelect).Default(true);
   P.Property("Buttons", &C::GetButtons, &C::SetButtons);
   P.Property("BeepOnError", &C::BeepOnError, &C::BeepOnError).Default(false);
@@ -75,6 +76,10 @@ void TcxCustomEditProperties::Published(TPublished<TcxCustomEditProperties>& P) 
   P.Property("ClickKey", &C::ClickKey, &C::ClickKey).Default(16397);
   P.Property("ImmediatePost", &C::ImmediatePost, &C::ImmediatePost).Default(false);
   P.Property("ReadOnly", &C::GetReadOnly, &C::SetReadOnly).Stored(&C::IsReadOnlyAssigned);
+  P.Property("Transparent", &C::Transparent, &C::Transparent).Default(false);
+  P.Property("UseLeftAlignmentOnEditing", &C::UseLeftAlignmentOnEditing, &C::UseLeftAlignmentOnEditing)
+      .Stored(&C::IsUseLeftAlignmentOnEditingStored);
+  P.Property("UseMouseWheel", &C::UseMouseWheel, &C::UseMouseWheel).Default(true);
   P.Property("ValidateOnEnter", &C::ValidateOnEnter, &C::ValidateOnEnter).Default(false);
   P.Property("OnButtonClick", &C::OnButtonClick, &C::OnButtonClick);
   P.Property("OnChange", &C::OnChange, &C::OnChange);
@@ -85,6 +90,8 @@ void TcxCustomEditProperties::Published(TPublished<TcxCustomEditProperties>& P) 
 TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner) : TcxInterfacedPersistent(AOwner) {
   FButtons = std::make_unique<TcxEditButtons>(this);
   FButtons->OnChange = TNotifyEvent(this, &TcxCustomEditProperties::ButtonsChanged);
+  FAlignment = std::make_unique<TcxEditAlignment>(this);
+  FAlignment->OnChanged = TNotifyEvent(this, &TcxCustomEditProperties::AlignmentChanged);
   if (Unit().InitCount > 0) Unit().PropertiesList.push_back(this);
 }
 
@@ -103,6 +110,10 @@ void TcxCustomEditProperties::Assign(TPersistent* Source) {
   FButtons->Assign(S->FButtons.get());
   ButtonsLayout = S->ButtonsLayout;
   AutoSelect = S->AutoSelect;
+  FAlignment->Assign(S->FAlignment.get());
+  Transparent = S->Transparent;
+  UseLeftAlignmentOnEditing = S->UseLeftAlignmentOnEditing;
+  UseMouseWheel = S->UseMouseWheel;
   OnButtonClick = S->OnButtonClick;
   BeepOnError = S->BeepOnError;
   ClearKey = S->ClearKey;
@@ -116,6 +127,45 @@ void TcxCustomEditProperties::Assign(TPersistent* Source) {
   OnValidate = S->OnValidate;
   Changed();
   EndUpdate();
+}
+
+void TcxCustomEditProperties::RestoreDefaults() {
+  FAlignment->Reset();
+  BeginUpdate();
+  FReadOnlyAssigned = false;
+  FReadOnly = false;
+  Changed();
+  EndUpdate();
+}
+
+void TcxEditAlignment::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxEditAlignment*>(Source);
+  if (!S) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FVert = S->FVert;
+  FHorz = S->FHorz;
+  FHorzAssigned = S->FHorzAssigned;
+  Changed();
+}
+
+void TcxEditAlignment::SetHorz(TAlignment Value) {
+  if (FHorzAssigned && FHorz == Value) return;
+  FHorzAssigned = true;
+  FHorz = Value;
+  Changed();
+}
+
+void TcxEditAlignment::SetVert(TcxEditVertAlignment Value) {
+  if (FVert == Value) return;
+  FVert = Value;
+  Changed();
+}
+
+void TcxEditAlignment::Reset() {
+  FHorzAssigned = false;
+  Changed();
 }
 
 void TcxCustomEditProperties::SetReadOnly(bool Value) {

@@ -30,6 +30,42 @@ using TcxEditButtonClickEvent = TEvent<void(TObject* Sender, int AButtonIndex)>;
 using TcxEditValidateEvent =
     TEvent<void(TObject* Sender, Variant& DisplayValue, AnsiString& ErrorText, bool& Error)>;
 
+SX_ENUM(TcxEditVertAlignment, taTopJustify, taBottomJustify, taVCenter)
+
+// The horizontal and vertical alignment of an editor's content. Horz is
+// stored only once set; an unset Horz reads the default of the provider.
+class TcxEditAlignment : public TPersistent {
+  SX_CLASS(TcxEditAlignment, TPersistent)
+public:
+  static void Published(TPublished<TcxEditAlignment>& P) {
+    using C = TcxEditAlignment;
+    P.Property("Horz", &C::GetHorz, &C::SetHorz).Stored(&C::IsHorzAssigned);
+    P.Property("Vert", &C::GetVert, &C::SetVert).Default(taTopJustify);
+  }
+  explicit TcxEditAlignment(TPersistent* AOwner) : FOwner(AOwner) {}
+  void Assign(TPersistent* Source) override;
+  TAlignment GetHorz() const { return FHorz; }
+  void SetHorz(TAlignment Value);
+  bool IsHorzAssigned() const { return FHorzAssigned; }
+  TcxEditVertAlignment GetVert() const { return FVert; }
+  void SetVert(TcxEditVertAlignment Value);
+  // Horz follows the default again (it keeps its value but is not stored).
+  void Reset();
+  TNotifyEvent OnChanged;
+
+protected:
+  TPersistent* GetOwner() override { return FOwner; }
+
+private:
+  void Changed() {
+    if (OnChanged.Assigned()) OnChanged(this);
+  }
+  TPersistent* FOwner;
+  TAlignment FHorz = taLeftJustify;
+  bool FHorzAssigned = false;
+  TcxEditVertAlignment FVert = taTopJustify;
+};
+
 class TcxCustomEditProperties : public TcxInterfacedPersistent {
   SX_CLASS(TcxCustomEditProperties, TcxInterfacedPersistent)
 public:
@@ -61,7 +97,24 @@ public:
   // $20 when there is a button.
   virtual int GetSupportedOperations() const { return FButtons->Count() > 0 ? 0x20 : 0; }
 
+  // The alignment of the content; Horz unset reads Alignment's own value.
+  TcxEditAlignment* GetAlignment() const { return FAlignment.get(); }
+  void SetAlignment(TcxEditAlignment* Value) { FAlignment->Assign(Value); }
+  TAlignment GetDefaultHorzAlignment() const { return FAlignment->GetHorz(); }
+  bool IsAlignmentStored() const {
+    return FAlignment->IsHorzAssigned() || FAlignment->GetVert() != taTopJustify;
+  }
+  virtual bool DefaultUseLeftAlignmentOnEditing() const { return true; }
+  bool IsUseLeftAlignmentOnEditingStored() const {
+    return UseLeftAlignmentOnEditing != DefaultUseLeftAlignmentOnEditing();
+  }
+  // Resets the alignment and, under one update, the assigned values.
+  virtual void RestoreDefaults();
+
   bool AutoSelect = true;
+  bool Transparent = false;
+  bool UseLeftAlignmentOnEditing = true;
+  bool UseMouseWheel = true;
   bool BeepOnError = false;
   TShortCut ClearKey = 0;
   TShortCut ClickKey = 16397;  // Ctrl+Enter
@@ -80,7 +133,9 @@ public:
 
 private:
   void ButtonsChanged(TObject*) { Changed(); }
+  void AlignmentChanged(TObject*) { Changed(); }
   std::unique_ptr<TcxEditButtons> FButtons;
+  std::unique_ptr<TcxEditAlignment> FAlignment;
   bool FReadOnly = false;
   bool FReadOnlyAssigned = false;
   int FUpdateCount = 0;
