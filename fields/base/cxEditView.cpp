@@ -389,6 +389,10 @@ void TcxCustomEditViewData::GetEditConstantPartSize(TcxCustomEditViewInfo* AView
   }
 }
 
+namespace {
+int EditButtonWidth(TcxEditButton* AButton, bool ANative, bool AComboBoxStyle, int ADefaultWidth);
+}
+
 TcxEditButtonStyle TcxCustomEditViewData::EffectiveButtonStyle() const {
   const BTS S = Style->GetButtonStyle();
   if (S != BTS::btsDefault) return S;
@@ -412,6 +416,11 @@ int TcxCustomEditViewData::QueryDefaultButtonWidth(int AIndex) {
 }
 
 int GetEditButtonWidth(TcxEditButton* AButton, bool ANative, bool AComboBoxStyle, int ADefaultWidth) {
+  return std::min(EditButtonWidth(AButton, ANative, AComboBoxStyle, ADefaultWidth), cxMaxContainerExtent);
+}
+
+namespace {
+int EditButtonWidth(TcxEditButton* AButton, bool ANative, bool AComboBoxStyle, int ADefaultWidth) {
   int Margins = 4;
   if (ANative) {
     if (HTHEME T = GetThemeHandle(AComboBoxStyle ? totComboBox : totButton)) {
@@ -436,6 +445,7 @@ int GetEditButtonWidth(TcxEditButton* AButton, bool ANative, bool AComboBoxStyle
     default: return Scroll;
   }
 }
+}  // namespace
 
 void TcxCustomEditViewData::ComputeButtons(TRect ABounds, TPoint P, int AButton, TShiftState AShift,
                                            TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {

@@ -1,6 +1,8 @@
 // The container control and its view info (the container unit's windows).
 #include "fields/container/cxContainer.h"
 
+#include <algorithm>
+
 #include "controls/lookandfeel/dxOffice11.h"
 #include "controls/lookandfeel/dxThemeManager.h"
 #include "platform/gdi/DcApi.h"
@@ -143,6 +145,12 @@ std::unique_ptr<TcxContainerViewInfo> TcxContainer::CreateViewInfo() const {
   return std::make_unique<TcxContainerViewInfo>();
 }
 
+TRect TcxContainer::SizeRect() const {
+  // A size read from a description may be anything; no window is larger.
+  auto Clamp = [](int V) { return std::clamp(V, 0, cxMaxContainerExtent); };
+  return {0, 0, Clamp(GetWidth()), Clamp(GetHeight())};
+}
+
 bool TcxContainer::IsBeingDestroyed() const { return FDestroying || ComponentState().Contains(csDestroying); }
 
 void TcxContainer::LockAlignControls(bool ALock) {
@@ -223,7 +231,7 @@ void TcxContainer::GetBorderExtent(TRect& AMargins) const {
 }
 
 TRect TcxContainer::GetHotTrackArea() const {
-  TRect R{0, 0, GetWidth(), GetHeight()};
+  TRect R = SizeRect();
   if (IsInplace()) return R;
   if (HasShadow()) {
     R.Right -= 3;
@@ -282,7 +290,7 @@ void TcxContainer::ComputeViewState(TPoint P, bool AHotTrackAllowed) {
     V.NativePart = GetNativePart();
     V.NativeState = GetNativeState();
   }
-  V.Bounds = {0, 0, GetWidth(), GetHeight()};
+  V.Bounds = SizeRect();
   TRect M;
   GetBorderExtent(M);
   V.BorderRect = {V.Bounds.Left + M.Left, V.Bounds.Top + M.Top, V.Bounds.Right - M.Right, V.Bounds.Bottom - M.Bottom};
@@ -314,7 +322,8 @@ void TcxContainer::ComputeViewState(TPoint P, bool AHotTrackAllowed) {
 TRect TcxContainer::GetRegionBounds() const {
   TRect M;
   GetBorderExtent(M);
-  TRect R{M.Left, M.Top, GetWidth() - M.Right, GetHeight() - M.Bottom};
+  const TRect S = SizeRect();
+  TRect R{M.Left, M.Top, S.Right - M.Right, S.Bottom - M.Bottom};
   const int W = GetContainerBorderWidth(FViewInfo->GetBorderStyle());
   R = {R.Left - W, R.Top - W, R.Right + W, R.Bottom + W};
   ShrinkRectOnMissingEdges(R, W, FActiveStyle->GetEdges());
@@ -382,7 +391,7 @@ bool TcxContainer::RefreshState(TPoint P, int /*AButton*/, TShiftState AShift, b
     if (!FInnerControl)
       InvalidateRect(Handle(), nullptr, FALSE);
     else
-      InvalidateFrameArea(Handle(), {0, 0, GetWidth(), GetHeight()}, FViewInfo->BorderRect, false);
+      InvalidateFrameArea(Handle(), SizeRect(), FViewInfo->BorderRect, false);
   }
   if (FViewInfo->ContainerState & cxcs::Hot) StartMouseLeaveWatch(this, GetHotTrackArea(), this);
   return true;
