@@ -8,6 +8,7 @@
 // libFuzzer target (tests/fuzz) builds this file with
 // SX_FIELDS_DESCRIPTION_FUZZER, which adds the entry point.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,8 @@ void FieldsDescriptionFuzzOne(const std::uint8_t* Data, std::size_t Size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   static const bool Once = [] {
     InitFieldsLibrary();
+    // The family ends before the statics its units lean on go.
+    std::atexit(&DoneFieldsLibrary);
     RegisterFieldsDemoClasses();
     return true;
   }();
