@@ -6,6 +6,10 @@
 #include "fields/container/cxContainer.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/forms/ControlMessages.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Paint.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
@@ -42,7 +46,7 @@ void cxEditInitialization() {
   if (U.InitCount++ != 0) return;
   if (Screen)
     if (HCURSOR C = LoadCursorA(ProgramInstance(), "CXEDIT_MOUSEWHEEL")) Screen->SetCursors(crcxEditMouseWheel, C);
-  U.DefaultController = std::make_unique<TcxStyleController>(nullptr);
+  U.DefaultController = std::make_unique<TcxEditStyleController>(nullptr);
   SetDefaultContainerStyleController(U.DefaultController.get());
 }
 
@@ -64,18 +68,30 @@ const std::vector<TcxCustomEditProperties*>& EditPropertiesList() { return Unit(
 
 void TcxCustomEditProperties::Published(TPublished<TcxCustomEditProperties>& P) {
   using C = TcxCustomEditProperties;
+  P.Property("Alignment", &C::GetAlignment, &C::SetAlignment).Stored(&C::IsAlignmentStored);
+  P.Property("AutoSelect", &C::AutoSelect, &C::AutoSelect).Default(true);
+  P.Property("Buttons", &C::GetButtons, &C::SetButtons);
   P.Property("BeepOnError", &C::BeepOnError, &C::BeepOnError).Default(false);
   P.Property("ClearKey", &C::ClearKey, &C::ClearKey).Default(0);
   P.Property("ClickKey", &C::ClickKey, &C::ClickKey).Default(16397);
   P.Property("ImmediatePost", &C::ImmediatePost, &C::ImmediatePost).Default(false);
   P.Property("ReadOnly", &C::GetReadOnly, &C::SetReadOnly).Stored(&C::IsReadOnlyAssigned);
+  P.Property("Transparent", &C::Transparent, &C::Transparent).Default(false);
+  P.Property("UseLeftAlignmentOnEditing", &C::UseLeftAlignmentOnEditing, &C::UseLeftAlignmentOnEditing)
+      .Stored(&C::IsUseLeftAlignmentOnEditingStored);
+  P.Property("UseMouseWheel", &C::UseMouseWheel, &C::UseMouseWheel).Default(true);
   P.Property("ValidateOnEnter", &C::ValidateOnEnter, &C::ValidateOnEnter).Default(false);
+  P.Property("OnButtonClick", &C::OnButtonClick, &C::OnButtonClick);
   P.Property("OnChange", &C::OnChange, &C::OnChange);
   P.Property("OnEditValueChanged", &C::OnEditValueChanged, &C::OnEditValueChanged);
   P.Property("OnValidate", &C::OnValidate, &C::OnValidate);
 }
 
 TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner) : TcxInterfacedPersistent(AOwner) {
+  FButtons = std::make_unique<TcxEditButtons>(this);
+  FButtons->OnChange = TNotifyEvent(this, &TcxCustomEditProperties::ButtonsChanged);
+  FAlignment = std::make_unique<TcxEditAlignment>(this);
+  FAlignment->OnChanged = TNotifyEvent(this, &TcxCustomEditProperties::AlignmentChanged);
   if (Unit().InitCount > 0) Unit().PropertiesList.push_back(this);
 }
 
@@ -91,6 +107,14 @@ void TcxCustomEditProperties::Assign(TPersistent* Source) {
     return;
   }
   BeginUpdate();
+  FButtons->Assign(S->FButtons.get());
+  ButtonsLayout = S->ButtonsLayout;
+  AutoSelect = S->AutoSelect;
+  FAlignment->Assign(S->FAlignment.get());
+  Transparent = S->Transparent;
+  UseLeftAlignmentOnEditing = S->UseLeftAlignmentOnEditing;
+  UseMouseWheel = S->UseMouseWheel;
+  OnButtonClick = S->OnButtonClick;
   BeepOnError = S->BeepOnError;
   ClearKey = S->ClearKey;
   ClickKey = S->ClickKey;
@@ -103,6 +127,45 @@ void TcxCustomEditProperties::Assign(TPersistent* Source) {
   OnValidate = S->OnValidate;
   Changed();
   EndUpdate();
+}
+
+void TcxCustomEditProperties::RestoreDefaults() {
+  FAlignment->Reset();
+  BeginUpdate();
+  FReadOnlyAssigned = false;
+  FReadOnly = false;
+  Changed();
+  EndUpdate();
+}
+
+void TcxEditAlignment::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxEditAlignment*>(Source);
+  if (!S) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FVert = S->FVert;
+  FHorz = S->FHorz;
+  FHorzAssigned = S->FHorzAssigned;
+  Changed();
+}
+
+void TcxEditAlignment::SetHorz(TAlignment Value) {
+  if (FHorzAssigned && FHorz == Value) return;
+  FHorzAssigned = true;
+  FHorz = Value;
+  Changed();
+}
+
+void TcxEditAlignment::SetVert(TcxEditVertAlignment Value) {
+  if (FVert == Value) return;
+  FVert = Value;
+  Changed();
+}
+
+void TcxEditAlignment::Reset() {
+  FHorzAssigned = false;
+  Changed();
 }
 
 void TcxCustomEditProperties::SetReadOnly(bool Value) {
@@ -218,7 +281,162 @@ void TcxCustomEdit::Published(TPublished<TcxCustomEdit>& P) {
   P.Property("OnEditing", &C::OnEditing, &C::OnEditing);
 }
 
+std::unique_ptr<TcxContainerViewInfo> TcxCustomEdit::CreateViewInfo() const {
+  return std::make_unique<TcxCustomEditViewInfo>();
+}
+
+std::unique_ptr<TcxCustomEditViewData> TcxCustomEdit::CreateViewData() {
+  auto D = std::make_unique<TcxCustomEditViewData>(ActiveProperties(), static_cast<TcxCustomEditStyle*>(ActiveStyle()),
+                                                   IsInplace());
+  D->Edit = this;
+  return D;
+}
+
+void TcxCustomEdit::ComputeViewState(TPoint P, bool AHotTrackAllowed) {
+  TcxContainer::ComputeViewState(P, AHotTrackAllowed);
+  TcxCustomEditViewInfo* V = EditViewInfo();
+  std::unique_ptr<TcxCustomEditViewData> D = CreateViewData();
+  const Byte State = V->ContainerState;
+  D->Enabled = GetEnabled();
+  D->Focused = (State & cxcs::Focused) != 0;
+  D->Hot = (State & cxcs::Hot) != 0;
+  D->IsDesigning = IsInDesignMode();
+  D->HasCapture = GetMouseCapture();
+  D->CaptureButton = FCaptureButton;
+  D->ButtonsOnly = ActiveProperties()->ButtonsLayout == TcxEditButtonsLayout::eblButtonsOnly;
+  V->Enabled = D->Enabled;
+  V->Focused = D->Focused;
+  V->IsInplace = IsInplace();
+  V->EditBorderStyle = D->GetBorderStyle();
+  V->TextColor = ActiveStyle()->GetTextColor();
+  V->Font = ActiveStyle()->GetVisibleFont();
+  V->PopupBorderStyle = D->Style->GetPopupBorderStyle();
+  D->GetClientExtent(V->BorderExtents);
+  D->ComputeButtons(V->Bounds, P, FMouseButton, FMouseShift, V, FMouseEvent);
+  TRect M;
+  D->GetEditConstantPartSize(V, M);
+  V->ClientRect = {V->Bounds.Left + M.Left, V->Bounds.Top + M.Top, V->Bounds.Right - M.Right,
+                   V->Bounds.Bottom - M.Bottom};
+  // Buttons wider than the editor leave the content no room, never less.
+  V->ClientRect.Right = std::max(V->ClientRect.Right, V->ClientRect.Left);
+  V->ClientRect.Bottom = std::max(V->ClientRect.Bottom, V->ClientRect.Top);
+  V->InnerEditRect = InnerControl() ? InnerControl()->BoundsRect() : V->ClientRect;
+}
+
+bool TcxCustomEdit::RefreshState(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) {
+  if (IsBeingDestroyed()) return false;
+  if (!GetMouseCapture()) FCaptureButton = -1;
+  TcxCustomEditViewInfo* V = EditViewInfo();
+  const int PrevPressed = V->PressedButton, PrevHot = V->HotButton;
+  std::vector<std::pair<TRect, TcxEditButtonViewState>> Before;
+  for (auto& B : V->Buttons) Before.emplace_back(B->Bounds, B->State);
+  FMouseButton = AButton;
+  FMouseShift = AShift;
+  FMouseEvent = AIsMouseEvent;
+  TcxObjectLinkGuard Alive(this);
+  const bool Result = TcxContainer::RefreshState(P, AButton, AShift, AIsMouseEvent);
+  if (!Alive.Alive()) return Result;
+  FMouseButton = 0;
+  FMouseShift = TShiftState();
+  FMouseEvent = false;
+  // Only the buttons whose picture changed are painted again.
+  if (HandleAllocated()) {
+    const bool Same = Before.size() == V->Buttons.size();
+    for (size_t I = 0; I < V->Buttons.size(); ++I) {
+      const TcxEditButtonViewInfo& B = *V->Buttons[I];
+      if (Same && Before[I].first == B.Bounds && Before[I].second == B.State) continue;
+      InvalidateRect(Handle(), &B.Bounds, FALSE);
+      if (Same) InvalidateRect(Handle(), &Before[I].first, FALSE);
+    }
+    if (!Same && InnerControl()) InvalidateFrameArea(Handle(), V->Bounds, V->ClientRect, false);
+  }
+  if (AIsMouseEvent && (PrevPressed != V->PressedButton || PrevHot != V->HotButton)) HandleButtonStateChange(PrevPressed);
+  return Result;
+}
+
+void TcxCustomEdit::HandleButtonStateChange(int APrevPressed) {
+  TcxCustomEditViewInfo* V = EditViewInfo();
+  TcxObjectLinkGuard Alive(this);
+  const int Pressed = V->PressedButton, Hot = V->HotButton;
+  if (APrevPressed >= 0 && APrevPressed != Pressed) {
+    DoButtonUp(APrevPressed);
+    if (!Alive.Alive()) return;
+    if (APrevPressed == Hot) DoButtonClick(APrevPressed);
+    if (!Alive.Alive()) return;
+  }
+  if (Pressed >= 0 && APrevPressed < 0) DoButtonDown(Pressed);
+}
+
+void TcxCustomEdit::DoButtonClick(int AIndex) {
+  TcxCustomEditViewInfo* V = EditViewInfo();
+  if (AIndex < 0 || AIndex >= V->ButtonCount()) return;
+  const int Index = V->Button(AIndex).ButtonIndex;
+  TcxObjectLinkGuard Alive(this);
+  if (FProperties->OnButtonClick.Assigned()) FProperties->OnButtonClick(this, Index);
+  if (Alive.Alive() && FRepositoryItem && FRepositoryItem->GetProperties()->OnButtonClick.Assigned())
+    FRepositoryItem->GetProperties()->OnButtonClick(this, Index);
+}
+
+void TcxCustomEdit::ClickDefaultButton() {
+  TcxCustomEditViewInfo* V = EditViewInfo();
+  for (int I = 0; I < V->ButtonCount(); ++I)
+    if (V->Button(I).Default) {
+      DoButtonClick(I);
+      return;
+    }
+}
+
+void TcxCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxObjectLinkGuard Alive(this);
+  TcxContainer::MouseDown(Button, Shift, X, Y);
+  if (!Alive.Alive()) return;
+  // The pressed button keeps the press while the mouse is held, also
+  // after it has been dragged out and back.
+  if (Button == mbLeft && GetMouseCapture()) {
+    const int I = EditViewInfo()->ButtonAt({X, Y});
+    if (I >= 0 && EditViewInfo()->Button(I).State == ebvsPressed) FCaptureButton = I;
+  }
+}
+
+void TcxCustomEdit::DblClick() {
+  TPoint P;
+  GetCursorPos(&P);
+  P = ScreenToClient(P);
+  if (EditViewInfo()->ButtonAt(P) < 0) {
+    TcxContainer::DblClick();
+    return;
+  }
+  // Over a button the second click presses it again instead.
+  TcxObjectLinkGuard Alive(this);
+  TShiftState S = GetCurrentShiftState();
+  S.Include(ssLeft);
+  MouseDown(mbLeft, S, P.X, P.Y);
+  if (Alive.Alive()) Click();
+}
+
+void TcxCustomEdit::Dispatch(TMessage& Message) {
+  if (Message.Msg == CM_DIALOGCHAR && !IsBeingDestroyed()) {
+    // Alt+letter of a button caption clicks the first enabled button
+    // that has that accelerator.
+    TcxCustomEditViewInfo* V = EditViewInfo();
+    TcxEditButtons* Buttons = ActiveProperties()->GetButtons();
+    for (int I = 0; I < V->ButtonCount(); ++I) {
+      const int Index = V->Button(I).ButtonIndex;
+      if (Index < 0 || Index >= Buttons->Count()) continue;
+      TcxEditButton* B = Buttons->Button(Index);
+      if (B->GetEnabled() && IsAccel(Word(Message.WParam), B->GetCaption())) {
+        DoButtonClick(I);
+        Message.Result = 1;
+        return;
+      }
+    }
+  }
+  TcxContainer::Dispatch(Message);
+}
+
 TcxCustomEdit::TcxCustomEdit(TComponent* AOwner) : TcxContainer(AOwner) {
+  RecreateStyles();
+  RecreateViewInfo();
   FProperties = std::make_unique<TcxCustomEditProperties>(this);
   FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
   FEditValue = Null();
@@ -269,7 +487,10 @@ void TcxCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TcxCustomEdit::PropertiesChanged(TObject*) {
-  if (!IsBeingDestroyed()) Invalidate();
+  if (IsBeingDestroyed()) return;
+  FValidated = false;
+  if (HandleAllocated()) RefreshStateAtCursor(false);
+  Invalidate();
 }
 
 void TcxCustomEdit::SetModifiedAfterEnter(bool Value) {
@@ -541,6 +762,22 @@ void TcxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     FValidated = true;
     Key = 0;
     return;
+  }
+  if (P->ClickKey != 0 && S == P->ClickKey) {
+    bool HasDefault = false;
+    for (auto& B : EditViewInfo()->Buttons) HasDefault = HasDefault || B->Default;
+    if (HasDefault) {
+      // The character the key makes does not reach the inner edit.
+      MSG M;
+      for (HWND W : {HandleAllocated() ? Handle() : HWND(nullptr),
+                     InnerControl() && InnerControl()->HandleAllocated() ? InnerControl()->Handle() : HWND(nullptr)})
+        if (W)
+          while (PeekMessageA(&M, W, WM_CHAR, WM_CHAR, PM_REMOVE))
+            if (M.message == WM_QUIT) PostQuitMessage(int(M.wParam));
+      Key = 0;
+      ClickDefaultButton();
+      return;
+    }
   }
   if (Key == VK_RETURN && P->ValidateOnEnter) {
     Key = 0;

@@ -13,6 +13,7 @@
 #pragma once
 #include <vector>
 #include "controls/base/cxClasses.h"
+#include "fields/base/cxEditView.h"
 #include "fields/container/cxContainer.h"
 #include "platform/forms/Controls.h"
 #include "platform/rtl/ShortCuts.h"
@@ -25,8 +26,45 @@ class TcxEditRepositoryItem;
 // The screen cursor the editors show while the wheel scrolls them.
 constexpr TCursor crcxEditMouseWheel = TCursor(4101);
 
+using TcxEditButtonClickEvent = TEvent<void(TObject* Sender, int AButtonIndex)>;
 using TcxEditValidateEvent =
     TEvent<void(TObject* Sender, Variant& DisplayValue, AnsiString& ErrorText, bool& Error)>;
+
+SX_ENUM(TcxEditVertAlignment, taTopJustify, taBottomJustify, taVCenter)
+
+// The horizontal and vertical alignment of an editor's content. Horz is
+// stored only once set; an unset Horz reads the default of the provider.
+class TcxEditAlignment : public TPersistent {
+  SX_CLASS(TcxEditAlignment, TPersistent)
+public:
+  static void Published(TPublished<TcxEditAlignment>& P) {
+    using C = TcxEditAlignment;
+    P.Property("Horz", &C::GetHorz, &C::SetHorz).Stored(&C::IsHorzAssigned);
+    P.Property("Vert", &C::GetVert, &C::SetVert).Default(taTopJustify);
+  }
+  explicit TcxEditAlignment(TPersistent* AOwner) : FOwner(AOwner) {}
+  void Assign(TPersistent* Source) override;
+  TAlignment GetHorz() const { return FHorz; }
+  void SetHorz(TAlignment Value);
+  bool IsHorzAssigned() const { return FHorzAssigned; }
+  TcxEditVertAlignment GetVert() const { return FVert; }
+  void SetVert(TcxEditVertAlignment Value);
+  // Horz follows the default again (it keeps its value but is not stored).
+  void Reset();
+  TNotifyEvent OnChanged;
+
+protected:
+  TPersistent* GetOwner() override { return FOwner; }
+
+private:
+  void Changed() {
+    if (OnChanged.Assigned()) OnChanged(this);
+  }
+  TPersistent* FOwner;
+  TAlignment FHorz = taLeftJustify;
+  bool FHorzAssigned = false;
+  TcxEditVertAlignment FVert = taTopJustify;
+};
 
 class TcxCustomEditProperties : public TcxInterfacedPersistent {
   SX_CLASS(TcxCustomEditProperties, TcxInterfacedPersistent)
@@ -52,6 +90,31 @@ public:
     ADisplayValue = AEditValue;
   }
 
+  // The buttons beside the content; their changes are the properties'.
+  TcxEditButtons* GetButtons() const { return FButtons.get(); }
+  void SetButtons(TcxEditButtons* Value) { FButtons->Assign(Value); }
+  TcxEditButtonsLayout ButtonsLayout = TcxEditButtonsLayout::eblNormal;
+  // $20 when there is a button.
+  virtual int GetSupportedOperations() const { return FButtons->Count() > 0 ? 0x20 : 0; }
+
+  // The alignment of the content; Horz unset reads Alignment's own value.
+  TcxEditAlignment* GetAlignment() const { return FAlignment.get(); }
+  void SetAlignment(TcxEditAlignment* Value) { FAlignment->Assign(Value); }
+  TAlignment GetDefaultHorzAlignment() const { return FAlignment->GetHorz(); }
+  bool IsAlignmentStored() const {
+    return FAlignment->IsHorzAssigned() || FAlignment->GetVert() != taTopJustify;
+  }
+  virtual bool DefaultUseLeftAlignmentOnEditing() const { return true; }
+  bool IsUseLeftAlignmentOnEditingStored() const {
+    return UseLeftAlignmentOnEditing != DefaultUseLeftAlignmentOnEditing();
+  }
+  // Resets the alignment and, under one update, the assigned values.
+  virtual void RestoreDefaults();
+
+  bool AutoSelect = true;
+  bool Transparent = false;
+  bool UseLeftAlignmentOnEditing = true;
+  bool UseMouseWheel = true;
   bool BeepOnError = false;
   TShortCut ClearKey = 0;
   TShortCut ClickKey = 16397;  // Ctrl+Enter
@@ -61,6 +124,7 @@ public:
   void SetReadOnly(bool Value);
   bool IsReadOnlyAssigned() const { return FReadOnlyAssigned; }
 
+  TcxEditButtonClickEvent OnButtonClick;
   TNotifyEvent OnChange;
   TNotifyEvent OnEditValueChanged;
   TcxEditValidateEvent OnValidate;
@@ -68,6 +132,10 @@ public:
   TNotifyEvent OnPropertiesChanged;
 
 private:
+  void ButtonsChanged(TObject*) { Changed(); }
+  void AlignmentChanged(TObject*) { Changed(); }
+  std::unique_ptr<TcxEditButtons> FButtons;
+  std::unique_ptr<TcxEditAlignment> FAlignment;
   bool FReadOnly = false;
   bool FReadOnlyAssigned = false;
   int FUpdateCount = 0;
@@ -129,7 +197,40 @@ public:
 
   TEvent<void(TObject* Sender, bool& CanEdit)> OnEditing;
 
+  // The edit styles of the four states.
+  TcxEditStyle* GetStyle() const { return EditStyle(TcxContainerStateItem::csNormal); }
+  void SetStyle(TcxEditStyle* V) { Styles()->AssignStyle(TcxContainerStateItem::csNormal, V); }
+  TcxEditStyle* GetStyleDisabled() const { return EditStyle(TcxContainerStateItem::csDisabled); }
+  void SetStyleDisabled(TcxEditStyle* V) { Styles()->AssignStyle(TcxContainerStateItem::csDisabled, V); }
+  TcxEditStyle* GetStyleFocused() const { return EditStyle(TcxContainerStateItem::csActive); }
+  void SetStyleFocused(TcxEditStyle* V) { Styles()->AssignStyle(TcxContainerStateItem::csActive, V); }
+  TcxEditStyle* GetStyleHot() const { return EditStyle(TcxContainerStateItem::csHotTrack); }
+  void SetStyleHot(TcxEditStyle* V) { Styles()->AssignStyle(TcxContainerStateItem::csHotTrack, V); }
+  TcxCustomEditViewInfo* EditViewInfo() const { return static_cast<TcxCustomEditViewInfo*>(ViewInfo()); }
+  // The view info index of the button that holds the mouse capture, -1.
+  int CaptureButtonIndex() const { return FCaptureButton; }
+  bool RefreshState(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) override;
+  // Clicks the default button, when there is one.
+  void ClickDefaultButton();
+
 protected:
+  TcxContainerStyleClass GetStyleClass() const override { return &NewEditStyle; }
+  std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const override;
+  // The base stores no button or popup value of its styles.
+  TcxContainerStyleValues GetUnstoredStyleValues() const override { return 0x3C00; }
+  void ComputeViewState(TPoint P, bool AHotTrackAllowed) override;
+  // A fresh layout calculator for the current state.
+  virtual std::unique_ptr<TcxCustomEditViewData> CreateViewData();
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DblClick() override;
+  void Dispatch(TMessage& Message) override;
+  // Button events: the press, the release and the click (OnButtonClick of
+  // the own properties, then of the repository item's).
+  virtual void DoButtonDown(int) {}
+  virtual void DoButtonUp(int) {}
+  virtual void DoButtonClick(int AIndex);
+  virtual void HandleButtonStateChange(int APrevPressed);
+
   void DefineProperties(TFiler* Filer) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -162,6 +263,11 @@ protected:
   bool FUserAction = false;
 
 private:
+  TcxEditStyle* EditStyle(TcxContainerStateItem S) const { return static_cast<TcxEditStyle*>(Styles()->Style(S)); }
+  int FCaptureButton = -1;
+  int FMouseButton = 0;
+  TShiftState FMouseShift;
+  bool FMouseEvent = false;
   void DoOnChange();
   void DoOnEditValueChanged();
   std::unique_ptr<TcxCustomEditProperties> FProperties;

@@ -304,6 +304,10 @@ void cxContainerFinalization();
 // The computed picture of a container: its rectangles, state, border and
 // colours; the container fills it in ComputeViewState and paints from it.
 
+// No container or button is wider or higher than this; larger sizes read
+// from a description are taken as this.
+constexpr int cxMaxContainerExtent = 1 << 20;
+
 // The view-info state set: normal 1, focused 2, disabled 4, hot 8.
 namespace cxcs {
 constexpr Byte Normal = 1, Focused = 2, Disabled = 4, Hot = 8;
@@ -362,6 +366,8 @@ public:
   TWinControl* InnerControl() const { return FInnerControl; }
   void SetInnerControl(TWinControl* Value);
   bool IsBeingDestroyed() const;
+  // (0, 0, Width, Height), each side kept within 0..cxMaxContainerExtent.
+  TRect SizeRect() const;
   // Locked alignment skips AlignControls (nested).
   void LockAlignControls(bool ALock);
 
@@ -398,8 +404,13 @@ public:
 
 protected:
   virtual TcxContainerStyleClass GetStyleClass() const;
+  // A descendant's constructor makes the style set again so that its own
+  // style class is heard (the base constructor only hears its own).
+  void RecreateStyles();
   virtual TcxContainerStyleValues GetUnstoredStyleValues() const { return 0; }
   virtual std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const;
+  // Likewise for the view info class.
+  void RecreateViewInfo() { FViewInfo = CreateViewInfo(); }
   virtual TcxContainerStyle* GetStyleForState(Byte AState) const;
   virtual void ComputeViewState(TPoint P, bool AHotTrackAllowed);
   virtual void InnerControlMouseLeave();

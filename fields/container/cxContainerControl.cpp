@@ -1,6 +1,8 @@
 // The container control and its view info (the container unit's windows).
 #include "fields/container/cxContainer.h"
 
+#include <algorithm>
+
 #include "controls/lookandfeel/dxOffice11.h"
 #include "controls/lookandfeel/dxThemeManager.h"
 #include "platform/gdi/DcApi.h"
@@ -126,11 +128,27 @@ TcxContainer::~TcxContainer() {
   FActiveStyle = nullptr;
 }
 
+void TcxContainer::RecreateStyles() {
+  FStyles->SetOnChanged(TNotifyEvent());
+  GetLookAndFeel()->SetMaster(nullptr);
+  FActiveStyle = nullptr;
+  FStyles = std::make_unique<TcxContainerStyles>(this, GetStyleClass());
+  FStyles->SetOnChanged(TNotifyEvent(this, &TcxContainer::StyleChanged));
+  FActiveStyle = GetStyleForState(FCachedState);
+  GetLookAndFeel()->SetMaster(FStyles->Normal()->GetLookAndFeel());
+}
+
 // Nil: the style set makes plain container styles.
 TcxContainerStyleClass TcxContainer::GetStyleClass() const { return nullptr; }
 
 std::unique_ptr<TcxContainerViewInfo> TcxContainer::CreateViewInfo() const {
   return std::make_unique<TcxContainerViewInfo>();
+}
+
+TRect TcxContainer::SizeRect() const {
+  // A size read from a description may be anything; no window is larger.
+  auto Clamp = [](int V) { return std::clamp(V, 0, cxMaxContainerExtent); };
+  return {0, 0, Clamp(GetWidth()), Clamp(GetHeight())};
 }
 
 bool TcxContainer::IsBeingDestroyed() const { return FDestroying || ComponentState().Contains(csDestroying); }
@@ -213,7 +231,7 @@ void TcxContainer::GetBorderExtent(TRect& AMargins) const {
 }
 
 TRect TcxContainer::GetHotTrackArea() const {
-  TRect R{0, 0, GetWidth(), GetHeight()};
+  TRect R = SizeRect();
   if (IsInplace()) return R;
   if (HasShadow()) {
     R.Right -= 3;
@@ -272,7 +290,7 @@ void TcxContainer::ComputeViewState(TPoint P, bool AHotTrackAllowed) {
     V.NativePart = GetNativePart();
     V.NativeState = GetNativeState();
   }
-  V.Bounds = {0, 0, GetWidth(), GetHeight()};
+  V.Bounds = SizeRect();
   TRect M;
   GetBorderExtent(M);
   V.BorderRect = {V.Bounds.Left + M.Left, V.Bounds.Top + M.Top, V.Bounds.Right - M.Right, V.Bounds.Bottom - M.Bottom};
@@ -304,7 +322,8 @@ void TcxContainer::ComputeViewState(TPoint P, bool AHotTrackAllowed) {
 TRect TcxContainer::GetRegionBounds() const {
   TRect M;
   GetBorderExtent(M);
-  TRect R{M.Left, M.Top, GetWidth() - M.Right, GetHeight() - M.Bottom};
+  const TRect S = SizeRect();
+  TRect R{M.Left, M.Top, S.Right - M.Right, S.Bottom - M.Bottom};
   const int W = GetContainerBorderWidth(FViewInfo->GetBorderStyle());
   R = {R.Left - W, R.Top - W, R.Right + W, R.Bottom + W};
   ShrinkRectOnMissingEdges(R, W, FActiveStyle->GetEdges());
@@ -372,7 +391,7 @@ bool TcxContainer::RefreshState(TPoint P, int /*AButton*/, TShiftState AShift, b
     if (!FInnerControl)
       InvalidateRect(Handle(), nullptr, FALSE);
     else
-      InvalidateFrameArea(Handle(), {0, 0, GetWidth(), GetHeight()}, FViewInfo->BorderRect, false);
+      InvalidateFrameArea(Handle(), SizeRect(), FViewInfo->BorderRect, false);
   }
   if (FViewInfo->ContainerState & cxcs::Hot) StartMouseLeaveWatch(this, GetHotTrackArea(), this);
   return true;

@@ -5,6 +5,8 @@
 // four styles, as the editors do, and can host a standard EDIT.
 #pragma once
 #include <string>
+#include <vector>
+#include "fields/base/cxEdit.h"
 #include "fields/container/cxContainer.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
@@ -46,12 +48,47 @@ public:
   void SetStyleHot(TcxContainerStyle* V) { Styles()->Hot()->Assign(V); }
 };
 
+// The demonstration editor kind: an editor with buttons that publishes its
+// styles and can host a standard EDIT, as the text kinds will.
+class TcxDemoEdit : public TcxCustomEdit {
+  SX_CLASS(TcxDemoEdit, TcxCustomEdit)
+public:
+  static void Published(TPublished<TcxDemoEdit>& P);
+  explicit TcxDemoEdit(TComponent* AOwner) : TcxCustomEdit(AOwner) {}
+  ~TcxDemoEdit() override;
+  bool GetHostsEdit() const { return FEdit != nullptr; }
+  void SetHostsEdit(bool Value);
+  TEdit* Edit() const { return FEdit; }
+  // What the buttons did, in order: "down 1", "up 1", "click 1".
+  std::vector<std::string> ButtonLog;
+  using TcxCustomEdit::DoButtonClick;
+
+protected:
+  // A kind with buttons stores its button values.
+  TcxContainerStyleValues GetUnstoredStyleValues() const override { return 0; }
+  void DoButtonDown(int AIndex) override { ButtonLog.push_back("down " + std::to_string(AIndex)); }
+  void DoButtonUp(int AIndex) override { ButtonLog.push_back("up " + std::to_string(AIndex)); }
+  void DoButtonClick(int AIndex) override {
+    ButtonLog.push_back("click " + std::to_string(AIndex));
+    TcxCustomEdit::DoButtonClick(AIndex);
+  }
+  void GetCurrentDisplayText(AnsiString& AText) const override { AText = FEdit ? FEdit->GetText() : AnsiString(); }
+  void SelectAll() override {
+    if (FEdit) FEdit->SelectAll();
+  }
+
+private:
+  TEdit* FEdit = nullptr;
+};
+
 class TFieldsDemoForm : public TForm {
   SX_CLASS(TFieldsDemoForm, TForm)
 public:
   explicit TFieldsDemoForm(TComponent* AOwner) : TForm(AOwner) { InitializeForm(); }
 };
 
+// Registers the classes the form's description names.
+void RegisterFieldsDemoClasses();
 // Registers the classes and the form's description (read from the fixture
 // at SourceDir/tests/fixtures/fields); false when the file is missing.
 bool RegisterFieldsDemoForm(const std::string& SourceDir);

@@ -4,12 +4,16 @@
 // succeeds or fails with an exception the caller can show (a clear load
 // error); it never crashes or hangs, and what was loaded stays sound: every
 // style resolves its values (controller chains end) and the form paints.
-// The replay test beside this file calls FieldsDescriptionFuzzOne.
+// The replay test beside this file calls FieldsDescriptionFuzzOne; the
+// libFuzzer target (tests/fuzz) builds this file with
+// SX_FIELDS_DESCRIPTION_FUZZER, which adds the entry point.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "fields/FieldsDemoForm.h"
+#include "fields/cxFieldsLibrary.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ObjectText.h"
@@ -36,9 +40,29 @@ void FieldsDescriptionFuzzOne(const std::uint8_t* Data, std::size_t Size) {
       (void)S->GetEdges();
       (void)S->GetVisibleFont();
       (void)S->GetStyleController();
+      if (auto* ES = dynamic_cast<TcxCustomEditStyle*>(S)) {
+        (void)ES->GetButtonStyle();
+        (void)ES->GetButtonTransparency();
+        (void)ES->GetPopupBorderStyle();
+      }
     }
   }
   Form->SetBounds(0, 0, 300, 200);
   Form->Show();
   Form->Repaint();
 }
+
+#ifdef SX_FIELDS_DESCRIPTION_FUZZER
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  static const bool Once = [] {
+    InitFieldsLibrary();
+    // The family ends before the statics its units lean on go.
+    std::atexit(&DoneFieldsLibrary);
+    RegisterFieldsDemoClasses();
+    return true;
+  }();
+  (void)Once;
+  FieldsDescriptionFuzzOne(Data, Size);
+  return 0;
+}
+#endif

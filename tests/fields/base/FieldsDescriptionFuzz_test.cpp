@@ -38,7 +38,21 @@ const char* const HostileSeeds[] = {
     // A font without a name and a style of an unknown class.
     "object F: TForm\n  object A: TcxDemoContainer\n    Style.Font.Name = ''\n    Style.Font.Height = 0\n"
     "    IsFontAssigned = True\n  end\n  object B: TcxNoSuchEdit\n  end\nend\n",
+    // Editors: an unknown button kind, out-of-range styles, a negative width.
+    "object F: TForm\n  object E: TcxDemoEdit\n    Properties.Buttons = <\n      item\n        Kind = bkWavy\n"
+    "      end>\n  end\nend\n",
+    "object F: TForm\n  object E: TcxDemoEdit\n    Width = 90\n    Properties.Buttons = <\n      item\n"
+    "        Width = -7\n      end\n      item\n        Kind = 9\n        Width = 2147483647\n      end>\n"
+    "    Style.ButtonStyle = 200\n    Style.ButtonTransparency = 7\n  end\nend\n",
 };
+
+// An editor with thousands of buttons.
+std::string ManyButtons(int N) {
+  std::string S =
+      "object F: TForm\n  object E: TcxDemoEdit\n    Width = 200\n    Height = 24\n    Properties.Buttons = <";
+  for (int I = 0; I < N; ++I) S += "\n      item\n        Kind = bkEllipsis\n        Width = 3\n      end";
+  return S + ">\n  end\nend\n";
+}
 }  // namespace
 
 TEST_F(FieldsTest, DescriptionFuzzSeedsAndMutationsLoadOrFailCleanly) {
@@ -47,6 +61,7 @@ TEST_F(FieldsTest, DescriptionFuzzSeedsAndMutationsLoadOrFailCleanly) {
   ASSERT_FALSE(Demo.empty());
   Feed(Demo);
   for (const char* S : HostileSeeds) Feed(S);
+  Feed(ManyButtons(3000));
   const char* const DemoSeed[] = {Demo.c_str()};
   FeedMutations(DemoSeed, 20261212u, 40, std::string(" =\n.-0123456789[]'cbsTrueFalseStyleController"), Feed);
   FeedMutations(HostileSeeds, 66u, 10, std::string(" =\n.-0123456789[]C1C2A"), Feed);
@@ -76,6 +91,52 @@ TEST_F(FieldsTest, UnknownNamesGiveAClearLoadError) {
     } catch (const Exception& E) {
       const AnsiString M = E.Message();
       EXPECT_TRUE(M.find("BorderStyle") != AnsiString::npos || M.find("Nowhere") != AnsiString::npos) << M;
+    }
+  }
+}
+
+TEST_F(FieldsTest, HostileButtonsLoadToSoundDefaults) {
+  RegisterFieldsDemoForm(SX_SOURCE_DIR);
+  {
+    TForm Form(nullptr);
+    TextToComponent(ManyButtons(3000), &Form);
+    auto* E = dynamic_cast<TcxDemoEdit*>(Form.FindComponent("E"));
+    ASSERT_NE(E, nullptr);
+    Form.Show();
+    Form.Repaint();
+    TcxCustomEditViewInfo* V = E->EditViewInfo();
+    ASSERT_EQ(V->ButtonCount(), 3000);
+    int Shown = 0;
+    for (int I = 0; I < V->ButtonCount(); ++I) {
+      const TRect& R = V->Button(I).VisibleBounds;
+      EXPECT_GE(R.Left, 0);
+      Shown += R.Right > R.Left ? 1 : 0;
+    }
+    EXPECT_LE(Shown, 200 / 4 + 1) << "only those that fit are seen";
+    EXPECT_LE(V->ClientRect.Left, V->ClientRect.Right);
+  }
+  {
+    TForm Form(nullptr);
+    try {
+      TextToComponent(HostileSeeds[std::size(HostileSeeds) - 2], &Form);
+      ADD_FAILURE() << "an unknown button kind loaded";
+    } catch (const Exception& E) {
+      EXPECT_NE(E.Message().find("Kind"), AnsiString::npos) << E.Message();
+    }
+  }
+  TForm Form(nullptr);
+  try {
+    TextToComponent(HostileSeeds[std::size(HostileSeeds) - 1], &Form);
+  } catch (const Exception&) {
+    // an out-of-range ordinal may be refused; what loaded must still work
+  }
+  if (auto* E = dynamic_cast<TcxDemoEdit*>(Form.FindComponent("E"))) {
+    Form.Show();
+    Form.Repaint();
+    TcxEditButtons* B = E->GetProperties()->GetButtons();
+    if (B->Count() > 0) {
+      EXPECT_EQ(B->Button(0)->GetWidth(), -7);
+      EXPECT_GT(E->EditViewInfo()->Button(0).Width, 0) << "a negative width gives the default width";
     }
   }
 }

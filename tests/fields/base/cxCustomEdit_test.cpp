@@ -272,3 +272,34 @@ TEST_F(ValidationTurnTest, FreeingTheEditorDuringTheErrorsTurnIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(EditTest, ANewPropertiesObjectHasItsDefaultsAndStoresOnlyWhatDiffers) {
+  TTestEdit* E = MakeEdit(130);
+  TcxCustomEditProperties* P = E->GetProperties();
+  EXPECT_TRUE(P->AutoSelect);
+  EXPECT_EQ(P->ClickKey, 16397) << "Ctrl+Enter";
+  EXPECT_FALSE(P->ValidateOnEnter);
+  EXPECT_TRUE(P->UseMouseWheel);
+  EXPECT_TRUE(P->UseLeftAlignmentOnEditing);
+  EXPECT_FALSE(P->GetReadOnly());
+  EXPECT_EQ(P->GetAlignment()->GetHorz(), taLeftJustify);
+  EXPECT_FALSE(P->GetAlignment()->IsHorzAssigned());
+  E->SetName("Edit1");
+  const AnsiString Plain = ComponentToText(E);
+  for (const char* Absent : {"ClickKey", "Alignment", "UseLeftAlignmentOnEditing", "ReadOnly", "AutoSelect"})
+    EXPECT_EQ(Plain.find(Absent), AnsiString::npos) << Absent << " at its default is not written";
+
+  P->GetAlignment()->SetHorz(taLeftJustify);  // assigned, though equal
+  P->GetAlignment()->SetVert(taVCenter);
+  P->SetReadOnly(false);
+  P->UseLeftAlignmentOnEditing = false;
+  const AnsiString Set = ComponentToText(E);
+  for (const char* Present :
+       {"Alignment.Horz = taLeftJustify", "Alignment.Vert = taVCenter", "ReadOnly = False", "UseLeftAlignmentOnEditing = False"})
+    EXPECT_NE(Set.find(Present), AnsiString::npos) << Present << "\n" << Set;
+  P->RestoreDefaults();
+  EXPECT_FALSE(P->GetAlignment()->IsHorzAssigned()) << "Horz follows the default again";
+  EXPECT_FALSE(P->IsReadOnlyAssigned());
+}
+}  // namespace
