@@ -39,14 +39,13 @@ void TCustomdxPSForm::AfterConstruction() {
 }
 
 void TCustomdxPSForm::BeforeDestruction() {
+  // Saved first: the layout is the form's as the user left it, before any
+  // OnDestroy handler changes it.
   if (HasRegistryPath()) SaveToRegistry(GetFormLayoutKey());
+  inherited::BeforeDestruction();
 }
 
-void dxPSFreeForm(TCustomdxPSForm* AForm) {
-  if (!AForm) return;
-  AForm->BeforeDestruction();
-  delete AForm;
-}
+void dxPSFreeForm(TCustomdxPSForm* AForm) { delete AForm; }
 
 AnsiString TCustomdxPSForm::GetFormLayoutKey() const {
   return PSEngine()->GetRegistryPath() + "\\FormLayouts\\" + DropClassPrefix(ClassName());

@@ -7,9 +7,10 @@
 // gets a sizing frame, a size grip in its bottom-right corner and the Size
 // command in its system menu.
 //
-// Create one through dxPSCreateForm<T>(Owner) and free it through
-// dxPSFreeForm, which run AfterConstruction and BeforeDestruction (the
-// layout load and save) around the C++ constructor and destructor.
+// Create one through dxPSCreateForm<T>(Owner), which runs AfterConstruction
+// (the layout load) after the C++ constructor. However the form is freed,
+// BeforeDestruction (the layout save, then OnDestroy) runs once before the
+// destructors (see platform/rtl/Object.h).
 #pragma once
 #include "platform/forms/Forms.h"
 #include "platform/rtl/Sets.h"
@@ -25,8 +26,9 @@ public:
   // After the form is built: loads the layout (when a root is set) and
   // binds the help button.
   virtual void AfterConstruction();
-  // Before the teardown: saves the layout (when a root is set).
-  virtual void BeforeDestruction();
+  // Before the teardown: saves the layout (when a root is set), then the
+  // form's own steps (OnDestroy).
+  void BeforeDestruction() override;
 
   // The root + "\FormLayouts\" + the class name without its "T".
   AnsiString GetFormLayoutKey() const;
@@ -70,5 +72,5 @@ T* dxPSCreateForm(TComponent* AOwner) {
   return F;
 }
 
-// Saves the layout, then frees the form. Accepts nil.
+// Frees the form (its layout is saved as it goes). Accepts nil.
 void dxPSFreeForm(TCustomdxPSForm* AForm);

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "PrintingTestSupport.h"
@@ -25,11 +26,19 @@ public:
     SetBounds(100, 80, 320, 200);
   }
   bool WithGrip = false;
+  std::vector<std::string>* Log = nullptr;  // the layout saves and OnDestroy, in order
+  void FormDestroy(TObject*) {
+    if (Log) Log->push_back("OnDestroy");
+  }
 
 protected:
   void AssignHelpFile() override {
     TCustomdxPSForm::AssignHelpFile();
     if (WithGrip) Options.Include(psfoSizeGrip);
+  }
+  void SaveToRegistry(const AnsiString& AKey) override {
+    if (Log) Log->push_back("layout saved");
+    TCustomdxPSForm::SaveToRegistry(AKey);
   }
 };
 
@@ -78,6 +87,29 @@ TEST_F(BaseFormTest, LayoutRoundTripsThroughTheStore) {
   EXPECT_TRUE(G->LayoutLoaded);
   EXPECT_EQ(G->BoundsRect(), (TRect{140, 90, 540, 350}));
   dxPSFreeForm(G);
+}
+
+// However the form goes, its layout is saved once, through the derived
+// form's own saving, and then its OnDestroy runs.
+TEST_F(BaseFormTest, AFormFreedAnyWaySavesItsLayoutOnceThenHearsOnDestroy) {
+  PSEngine()->RegistryPath = Root;
+  const std::pair<const char*, void (*)(TdxfmTestDialog*, TComponent*)> Ways[] = {
+      {"dxPSFreeForm", [](TdxfmTestDialog* F, TComponent*) { dxPSFreeForm(F); }},
+      {"delete", [](TdxfmTestDialog* F, TComponent*) { delete F; }},
+      {"its owner is freed", [](TdxfmTestDialog*, TComponent* Owner) { delete Owner; }},
+  };
+  for (const auto& [Way, Free] : Ways) {
+    SCOPED_TRACE(Way);
+    auto* Owner = new TComponent(nullptr);
+    auto* F = dxPSCreateForm<TdxfmTestDialog>(Owner);
+    std::vector<std::string> Log;
+    F->Log = &Log;
+    F->OnDestroy = TNotifyEvent(F, &TdxfmTestDialog::FormDestroy);
+    F->Show();
+    Free(F, Owner);
+    EXPECT_EQ(Log, (std::vector<std::string>{"layout saved", "OnDestroy"}));
+    if (std::string(Way) != "its owner is freed") delete Owner;
+  }
 }
 
 // A layout saved on a larger screen keeps left and top and is cut at the
