@@ -520,11 +520,24 @@ void TcxContainerStyles::SetOnChanged(TNotifyEvent Value) {
 
 TcxStyleController::TcxStyleController(TComponent* AOwner) : TComponent(AOwner) { CreateStyles(); }
 
+// The styles that use the controller let go of it while the whole
+// controller exists: they call its RemoveListener and read its styles as
+// they go back to the default one, and a descendant's overrides must hear.
+void TcxStyleController::BeforeDestruction() {
+  inherited::BeforeDestruction();
+  ForgetListeners();
+}
+
 TcxStyleController::~TcxStyleController() {
+  // Listeners are left only when the controller was not deleted.
+  ForgetListeners();
+  FStyles.reset();
+}
+
+void TcxStyleController::ForgetListeners() {
   FDestroying = true;
   for (TcxContainerStyle* S : std::vector<TcxContainerStyle*>(FListeners)) S->ControllerFreeNotification(this);
   FListeners.clear();
-  FStyles.reset();
 }
 
 TcxContainerStyleClass TcxStyleController::GetStyleClass() const { return &NewContainerStyle; }

@@ -245,6 +245,7 @@ public:
   }
   explicit TcxStyleController(TComponent* AOwner);
   ~TcxStyleController() override;
+  void BeforeDestruction() override;
 
   TcxContainerStyles* Styles() const { return FStyles.get(); }
   TcxContainerStyle* Style() const { return FStyles->Normal(); }
@@ -266,6 +267,7 @@ private:
   TcxStyleController* GetFakeStyleController() const { return Style()->GetStyleController(); }
   void SetFakeStyleController(TcxStyleController*) {}
   void StyleChanged(TObject* Sender);
+  void ForgetListeners();
   bool FDestroying = false;
   bool FFontScaled = false;
   std::vector<TcxContainerStyle*> FListeners;

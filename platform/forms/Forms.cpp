@@ -79,6 +79,14 @@ TCustomForm::~TCustomForm() {
   // Only a form that was not deleted (one on the stack) gets here without
   // BeforeDestruction; its derived parts are gone, so only the form's own
   // handlers could still run safely, and it gets no OnDestroy.
+  // The menu bar forgets the form now: it may outlive it, or go with the
+  // form's components (its items changing as they go) once no TWinControl
+  // is left of the form to ask for a window.
+  if (FMenu) {
+    FMenu->SetForm(nullptr);
+    FMenu->RemoveFreeNotification(this);
+    FMenu = nullptr;
+  }
   if (Screen) Screen->RemoveForm(this);
   DestroyHandle();
 }

@@ -77,7 +77,11 @@ inline COLORREF PixelAt(TControl* C, int X, int Y) {
 inline void SaveShot(TForm* Form, const std::string& Name) {
   TRect R;
   GetWindowRect(Form->Handle(), &R);
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/" + Name + ".png", &R);
+  // Appended, not an operator+ chain: gcc 12 at -O2 warns about the chain's
+  // copies (array-bounds).
+  std::string File = SX_SOURCE_DIR;
+  File.append("/build/").append(Name).append(".png");
+  HeadlessDisplay().SaveScreenshot(File, &R);
 }
 
 }  // namespace sxtest

@@ -206,10 +206,17 @@ TEST_F(GlyphCells, FindHighlightsTheWholeMatch) {
   }
 }
 
-// Pictures of the corpus documents that showed the faults, for a person to
-// look at (SX_SHOTS_DIR keeps them): headings, small and large text, bold
-// and italic, Chinese, Cyrillic, a Find match.
-TEST_F(GlyphCells, CorpusDocumentsAsTheUserSeesThem) {
+// The corpus documents that showed the faults, against reviewed pictures
+// (tests/fixtures/editor/cells/; SX_SHOTS_DIR keeps this run's too): 16-
+// and 24-point headings with 8-point text, bold and italic, bold code whose
+// letters overlapped, Chinese in a GB2312 font, Cyrillic, a Find match.
+// Compared on the grid, cell by cell, so that other faces on another
+// machine still pass: a cell the golden inks is inked on the screen and a
+// blank one stays blank (a glyph that spilt over, or a character drawn
+// in the wrong cells, shows as a difference), the Find match's cells are
+// the match colour from edge to edge, and the points off the text are
+// the golden's colours.
+TEST_F(GlyphCells, CorpusDocumentsMatchTheirGoldens) {
   struct TShot {
     const char* Doc;
     const char* Name;
@@ -229,16 +236,61 @@ TEST_F(GlyphCells, CorpusDocumentsAsTheUserSeesThem) {
     TearDown();
     SetUp();
     Open(S.Doc);
+    Memo->SetHideCaret(true);
     if (S.Find) {
       TSearchOptions* O = GetSearchOptions();
       O->TextToFind = S.Find;
       O->Origin = soEntireScope;
       Src()->FindText();
-      HeadlessDisplay().ProcessMessages();
-      EXPECT_EQ(Src()->GetFoundRect().Right - Src()->GetFoundRect().Left, Integer(strlen(S.Find)));
     }
-    EXPECT_GT(Src()->GetLineCount(), 3);
+    HeadlessDisplay().ProcessMessages();
+    ASSERT_GT(Src()->GetLineCount(), 3);
     SaveShot(S.Name);
+    const std::string Golden = std::string(SX_SOURCE_DIR "/tests/fixtures/editor/cells/") + S.Name;
+    if (UpdatingGoldens()) {
+      fs::create_directories(fs::path(Golden).parent_path());
+      ASSERT_TRUE(SaveClientArea(Golden));
+      continue;
+    }
+    ASSERT_TRUE(fs::exists(Golden)) << "golden missing";
+    const TDib D = ReadGolden(Golden);
+    ASSERT_EQ(D.Width(), Memo->ClientWidth());
+    ASSERT_EQ(D.Height(), Memo->ClientHeight());
+    const Integer Lh = Memo->LineHeight(), Cw = Memo->CharWidth(), Left = Memo->TextLeftEdge();
+    auto Inked = [&](auto&& At, Integer X0, Integer Y0) {
+      for (Integer Y = Y0; Y < Y0 + Lh; ++Y)
+        for (Integer X = X0; X < X0 + Cw; ++X)
+          if (At(X, Y) != At(X0, Y0)) return true;
+      return false;
+    };
+    auto Screen = [&](Integer X, Integer Y) { return Pixel(X, Y); };
+    auto Reviewed = [&](Integer X, Integer Y) { return GoldenPixel(D, X, Y); };
+    Integer Differ = 0, InkedCells = 0;
+    for (Integer Y0 = 0; Y0 + Lh <= Memo->ClientHeight(); Y0 += Lh)
+      for (Integer X0 = Left; X0 + Cw <= Memo->ClientWidth(); X0 += Cw) {
+        const bool Want = Inked(Reviewed, X0, Y0);
+        InkedCells += Want;
+        if (Inked(Screen, X0, Y0) != Want && Differ++ < 5)
+          ADD_FAILURE() << "the cell at (" << X0 << ", " << Y0 << ") is " << (Want ? "blank" : "inked")
+                        << " on the screen, not as the golden";
+      }
+    EXPECT_GE(InkedCells, 6) << "the golden shows the document";
+    // Off the text: the gutter and the bottom-right background.
+    for (const TPoint P : {TPoint{1, 1}, TPoint{Memo->ClientWidth() - 2, Memo->ClientHeight() - 2}})
+      EXPECT_EQ(Pixel(P.X, P.Y), GoldenPixel(D, P.X, P.Y)) << "at (" << P.X << ", " << P.Y << ")";
+    if (S.Find) {
+      const TRect Found = Src()->GetFoundRect();
+      ASSERT_EQ(Found.Right - Found.Left, Integer(strlen(S.Find)));
+      const COLORREF Match = ColorToRGB(Memo->GetMatchBackColor());
+      for (Integer Column = Found.Left; Column < Found.Right; ++Column) {
+        const TPoint P = Memo->TextToPoint(Column, Found.Top);
+        if (P.X + Cw > Memo->ClientWidth() || P.Y < 0 || P.Y + Lh > Memo->ClientHeight()) continue;
+        for (const TPoint Q : {P, TPoint{P.X + Cw - 1, P.Y + Lh - 1}}) {
+          EXPECT_EQ(GoldenPixel(D, Q.X, Q.Y), Match) << "column " << Column << " in the golden";
+          EXPECT_EQ(Pixel(Q.X, Q.Y), Match) << "column " << Column;
+        }
+      }
+    }
   }
 }
 

@@ -113,22 +113,15 @@ TEST_F(MemoOnScreen, InputEditorMatchesItsGolden) {
       {{Memo->ClientWidth() - 3, Memo->ClientHeight() - 3}, "bottom right background"},
   };
   const std::string Golden = SX_SOURCE_DIR "/tests/fixtures/editor/InputEditor.png";
-  const TPoint O = Screen(0, 0);
-  const TRect Area = Bounds(O.X, O.Y, Memo->ClientWidth(), Memo->ClientHeight());
-  if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
-    ASSERT_TRUE(HeadlessDisplay().SaveScreenshot(Golden, &Area));
+  if (UpdatingGoldens()) {
+    ASSERT_TRUE(SaveClientArea(Golden));
     return;
   }
   ASSERT_TRUE(fs::exists(Golden)) << "golden missing";
-  const auto Bytes = sxtest::ReadFileBytes(Golden);
-  const TDib D = ReadPng(Bytes.data(), Bytes.size(), TPngAlpha::OverWhite);
+  const TDib D = ReadGolden(Golden);
   ASSERT_EQ(D.Width(), Memo->ClientWidth());
   ASSERT_EQ(D.Height(), Memo->ClientHeight());
-  const int Bpp = D.BitCount() / 8;
-  auto GoldenAt = [&](Integer X, Integer Y) {
-    const Byte* G = D.ScanLine(Y) + X * Bpp;  // blue, green, red
-    return COLORREF(RGB(G[2], G[1], G[0]));
-  };
+  auto GoldenAt = [&](Integer X, Integer Y) { return GoldenPixel(D, X, Y); };
   for (const auto& [P, Why] : Points) {
     SCOPED_TRACE(Why);
     ASSERT_TRUE(P.X >= 0 && P.Y >= 0 && P.X < D.Width() && P.Y < D.Height()) << P.X << ", " << P.Y;

@@ -3,6 +3,9 @@
 // engine and the SVG engine, checked by outside readers: one file per page,
 // the page's size, ink inside the text area and none beyond it.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include "RasterSupport.h"
@@ -187,6 +190,10 @@ TEST(CorpusConversion, ChineseAndCyrillicTextKeepItsGlyphs) {
     E.BeginDoc();
     E.RenderRTFFile(Corpus + C.Doc, 0, 25, 25, 600, 800);
     E.EndDoc();
+    // SX_SHOTS_DIR keeps the page for a person to look at.
+    if (const char* Keep = std::getenv("SX_SHOTS_DIR"); Keep && *Keep)
+      std::filesystem::copy_file(Dir + "out1.png", std::string(Keep) + "/" + C.Doc + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
     const auto Bytes = sxtest::ReadFileBytes(Dir + "out1.png");
     const TDib Page = ReadPng(Bytes.data(), Bytes.size(), TPngAlpha::OverWhite);
     const int Bpp = Page.BitCount() / 8;

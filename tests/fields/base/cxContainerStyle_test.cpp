@@ -161,6 +161,36 @@ TEST_F(ContainerStyleTest, ControllerChainAnswersUnassignedValues) {
   EXPECT_FALSE(S(ST::csNormal)->GetShadow());
 }
 
+namespace {
+// A controller of its own kind that counts the styles leaving it.
+class TCountingController : public TcxStyleController {
+public:
+  TCountingController(TComponent* AOwner, int* ARemoved) : TcxStyleController(AOwner), Removed(ARemoved) {}
+  void RemoveListener(TcxContainerStyle* AStyle) override {
+    ++*Removed;
+    TcxStyleController::RemoveListener(AStyle);
+  }
+  int* Removed;
+};
+}  // namespace
+
+// The styles let go of a freed controller while it is whole: its own
+// RemoveListener hears each one, however the controller goes.
+TEST_F(ContainerStyleTest, AFreedControllerOfItsOwnKindHearsItsStylesLeave) {
+  for (const bool ByOwner : {false, true}) {
+    SCOPED_TRACE(ByOwner ? "freed by its owner" : "deleted");
+    auto* Keeper = new TComponent(nullptr);
+    int Removed = 0;
+    auto* A = new TCountingController(Keeper, &Removed);
+    S(ST::csNormal)->SetStyleController(A);
+    if (ByOwner) delete Keeper;
+    else delete A;
+    EXPECT_EQ(S(ST::csNormal)->GetStyleController(), nullptr);
+    EXPECT_EQ(Removed, 1);
+    if (!ByOwner) delete Keeper;
+  }
+}
+
 TEST_F(ContainerStyleTest, CircularLinkIsRefused) {
   auto* A = new TcxStyleController(Owner.get());
   auto* B = new TcxStyleController(Owner.get());

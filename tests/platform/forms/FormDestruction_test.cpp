@@ -9,6 +9,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -84,4 +85,36 @@ TEST_F(FormDestructionTest, OnDestroySeesTheWholeFormHoweverItIsFreed) {
   new TNotesForm(App.get(), &Log);
   App.reset();
   EXPECT_EQ(Log, std::vector<std::string>{Whole});
+}
+
+// A form's menu bar never reaches back to a form that is going: whether the
+// menu and its items go among the form's components (items created after
+// the menu go first, each telling the bar it changed) or the menu outlives
+// the form and changes later.
+TEST_F(FormDestructionTest, TheMenuBarForgetsAFormThatGoes) {
+  auto* F = new TForm(App.get());
+  auto* Menu = new TMainMenu(F);
+  for (const char* Caption : {"&File", "&Edit"}) {
+    auto* Item = new TMenuItem(F);
+    Item->SetCaption(Caption);
+    Menu->Items()->Add(Item);
+  }
+  F->SetMenu(Menu);
+  F->Show();
+  ASSERT_NE(Menu->WindowHandle(), nullptr);
+  delete F;
+  EXPECT_EQ(App->ComponentCount(), 0);
+
+  auto* Keeper = new TComponent(nullptr);
+  auto* Kept = new TMainMenu(Keeper);
+  auto* G = new TForm(App.get());
+  G->SetMenu(Kept);
+  G->Show();
+  delete G;
+  EXPECT_EQ(Kept->Form(), nullptr);
+  EXPECT_EQ(Kept->WindowHandle(), nullptr);
+  auto* Item = new TMenuItem(Keeper);
+  Item->SetCaption("&View");
+  Kept->Items()->Add(Item);  // the bar changed: no window to redraw
+  delete Keeper;
 }

@@ -15,7 +15,13 @@ public:
 // A second base before TObject moves the TObject subobject; the delegate
 // must still call with the right this.
 struct TMixin { int Pad[4] = {}; virtual ~TMixin() = default; };
+// Its deleting destructor hands TObject's destroying delete the TObject
+// part, which gcc takes for a free of an interior pointer; that delete
+// frees the complete object (Object.cpp).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
 class TOffset : public TMixin, public TListener {};
+#pragma GCC diagnostic pop
 }  // namespace
 
 TEST(TEvent, CallsTheBoundMethodOnItsObject) {

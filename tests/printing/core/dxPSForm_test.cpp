@@ -2,7 +2,7 @@
 
 #include <fstream>
 #include <iterator>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "PrintingTestSupport.h"
@@ -26,11 +26,19 @@ public:
     SetBounds(100, 80, 320, 200);
   }
   bool WithGrip = false;
+  std::vector<std::string>* Log = nullptr;  // the layout saves and OnDestroy, in order
+  void FormDestroy(TObject*) {
+    if (Log) Log->push_back("OnDestroy");
+  }
 
 protected:
   void AssignHelpFile() override {
     TCustomdxPSForm::AssignHelpFile();
     if (WithGrip) Options.Include(psfoSizeGrip);
+  }
+  void SaveToRegistry(const AnsiString& AKey) override {
+    if (Log) Log->push_back("layout saved");
+    TCustomdxPSForm::SaveToRegistry(AKey);
   }
 };
 
@@ -81,25 +89,27 @@ TEST_F(BaseFormTest, LayoutRoundTripsThroughTheStore) {
   dxPSFreeForm(G);
 }
 
-// However the form goes (here an owner freeing it), the layout is saved
-// while the form is whole, and the form's own OnDestroy still runs.
-TEST_F(BaseFormTest, FreedByItsOwnerItSavesAndStillTellsOnDestroy) {
+// However the form goes, its layout is saved once, through the derived
+// form's own saving, and then its OnDestroy runs.
+TEST_F(BaseFormTest, AFormFreedAnyWaySavesItsLayoutOnceThenHearsOnDestroy) {
   PSEngine()->RegistryPath = Root;
-  auto Owner = std::make_unique<TComponent>(nullptr);
-  auto* F = new TdxfmTestDialog(Owner.get());
-  F->AfterConstruction();
-  F->Show();
-  F->SetBounds(150, 95, 330, 210);
-  struct TWatch : TObject {
-    int Destroyed = 0;
-    void OnDestroy(TObject*) { ++Destroyed; }
-  } Watch;
-  F->OnDestroy = TNotifyEvent(&Watch, &TWatch::OnDestroy);
-  Owner.reset();
-  EXPECT_EQ(Watch.Destroyed, 1);
-  TRegistry Reg;
-  ASSERT_TRUE(Reg.OpenKeyReadOnly(Root + "\\FormLayouts\\dxfmTestDialog"));
-  EXPECT_EQ(Reg.ReadInteger("Left"), 150);
+  const std::pair<const char*, void (*)(TdxfmTestDialog*, TComponent*)> Ways[] = {
+      {"dxPSFreeForm", [](TdxfmTestDialog* F, TComponent*) { dxPSFreeForm(F); }},
+      {"delete", [](TdxfmTestDialog* F, TComponent*) { delete F; }},
+      {"its owner is freed", [](TdxfmTestDialog*, TComponent* Owner) { delete Owner; }},
+  };
+  for (const auto& [Way, Free] : Ways) {
+    SCOPED_TRACE(Way);
+    auto* Owner = new TComponent(nullptr);
+    auto* F = dxPSCreateForm<TdxfmTestDialog>(Owner);
+    std::vector<std::string> Log;
+    F->Log = &Log;
+    F->OnDestroy = TNotifyEvent(F, &TdxfmTestDialog::FormDestroy);
+    F->Show();
+    Free(F, Owner);
+    EXPECT_EQ(Log, (std::vector<std::string>{"layout saved", "OnDestroy"}));
+    if (std::string(Way) != "its owner is freed") delete Owner;
+  }
 }
 
 // A layout saved on a larger screen keeps left and top and is cut at the
