@@ -15,7 +15,3 @@ void TObject::operator delete(TObject* Obj, std::destroying_delete_t) {
   Obj->~TObject();
   ::operator delete(Start);
 }
-
-void* TObject::operator new(std::size_t Size) { return ::operator new(Size); }
-
-void TObject::operator delete(void* Memory) noexcept { ::operator delete(Memory); }

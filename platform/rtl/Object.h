@@ -39,12 +39,6 @@ public:
   // BeforeDestruction, then the virtual destructor, then the memory of the
   // complete object (which may start before this TObject part).
   void operator delete(TObject* Obj, std::destroying_delete_t);
-  // The allocation paired with that delete, and the free of what it gave
-  // when a constructor throws (nothing to destroy then). Out of line like
-  // the delete: an optimizer that sees the global new inlined beside the
-  // class's delete takes the pair for a mismatch.
-  static void* operator new(std::size_t Size);
-  static void operator delete(void* Memory) noexcept;
 
   static TClass StaticClass();
   virtual TClass ClassType() const { return StaticClass(); }
