@@ -13,7 +13,6 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/FileUtils.h"
-#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/TypInfo.h"
 
@@ -469,12 +468,39 @@ int HexDigit(char C) {
 }
 }  // namespace
 
+namespace {
+bool IsHeader(const AnsiString& Line) {
+  const AnsiString T = Trim(Line);
+  return T.size() >= 2 && T[0] == '[' && T.back() == ']';
+}
+
+bool IsHeaderOf(const AnsiString& Line, const AnsiString& Section) {
+  const AnsiString T = Trim(Line);
+  return IsHeader(T) && AnsiCompareText(Trim(T.substr(1, T.size() - 2)), Section) == 0;
+}
+
+// The lines of the section (headers excluded) as [First, End) of Lines;
+// First is npos without the section.
+std::pair<Integer, Integer> SectionRange(const TStringList& Lines, const AnsiString& Section) {
+  for (Integer I = 0; I < Lines.GetCount(); ++I) {
+    if (!IsHeaderOf(Lines.GetStrings(I), Section)) continue;
+    Integer End = I + 1;
+    while (End < Lines.GetCount() && !IsHeader(Lines.GetStrings(End))) ++End;
+    return {I + 1, End};
+  }
+  return {-1, -1};
+}
+}  // namespace
+
 void WriteStreamToIniSection(const AnsiString& FileName, const AnsiString& Section, TStream* Stream) {
   static const char Digits[] = "0123456789ABCDEF";
-  TMemIniFile Ini(FileName);
-  Ini.EraseSection(Section);
+  // The section's lines are no key=value pairs: the file is edited as
+  // lines, everything outside the section kept as it was.
   TStringList Lines;
-  Ini.GetStrings(&Lines);
+  if (FileExists(FileName)) Lines.LoadFromFile(FileName);
+  for (auto R = SectionRange(Lines, Section); R.first >= 0; R = SectionRange(Lines, Section))
+    for (Integer I = R.second - 1; I >= R.first - 1; --I) Lines.Delete(I);
+  if (Lines.GetCount() > 0 && !Trim(Lines.GetStrings(Lines.GetCount() - 1)).empty()) Lines.Add("");
   Lines.Add("[" + Section + "]");
   Stream->SetPosition(0);
   Byte Buffer[IniBytesPerLine];
@@ -488,19 +514,19 @@ void WriteStreamToIniSection(const AnsiString& FileName, const AnsiString& Secti
     }
     Lines.Add(Line);
   }
-  Ini.SetStrings(&Lines);
-  Ini.UpdateFile();
+  SaveFileAtomically(FileName, Lines.GetText());
 }
 
 void ReadStreamFromIniSection(const AnsiString& FileName, const AnsiString& Section, TStream* Stream) {
   if (!FileExists(FileName)) return;
-  TMemIniFile Ini(FileName);
   TStringList Lines;
-  Ini.ReadSectionValues(Section, &Lines);
+  Lines.LoadFromFile(FileName);
+  const auto R = SectionRange(Lines, Section);
+  if (R.first < 0) return;
   size_t Seen = 0;
   std::vector<Byte> Bytes;
-  for (Integer L = 0; L < Lines.GetCount() && Seen < IniSectionLimit; ++L) {
-    const AnsiString Line = Lines.GetStrings(L);
+  for (Integer L = R.first; L < R.second && Seen < IniSectionLimit; ++L) {
+    const AnsiString Line = Trim(Lines.GetStrings(L));
     const size_t Room = std::min(Line.size(), IniSectionLimit - Seen);
     // The line's end counted as the terminator a section buffer holds.
     Seen += Room + 1;
