@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "controls/base/cxClasses.h"
 #include "controls/base/cxGraphics.h"
+#include "controls/lookandfeel/dxThemeManager.h"
 #include "controls/tabs/cxPCGoDialog.h"
 #include "controls/tabs/cxPCPainters.h"
 #include "platform/forms/ControlMessages.h"
@@ -12,6 +13,7 @@
 #include "platform/forms/Application.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Rects.h"
+#include "platform/win/UxTheme.h"
 #include "platform/win/Window.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -1789,8 +1791,16 @@ void TcxTabSheet::SetImageIndex(Integer Value) {
 
 void TcxTabSheet::Paint() {
   if (!FPageControl || !FPageControl->Painter()) return;
-  // The sheet shows the page area's colour of its control.
   TcxCanvas C(Canvas());
+  if (FPageControl->Painter()->IsNativePainting()) {
+    // The visual style's pane, as it lies under the whole page: the
+    // control's frame rectangle, two pixels larger, in the sheet's place.
+    TRect F = FPageControl->Painter()->GetFrameRect();
+    F = {F.Left - 2 - FLeft, F.Top - 2 - FTop, F.Right + 2 - FLeft, F.Bottom + 2 - FTop};
+    DrawThemeBackground(GetThemeHandle(totTab), C.GetDC(), 9, 0, &F, nullptr);
+    return;
+  }
+  // The sheet shows the page area's colour of its control.
   C.FillRect(TRect{0, 0, FWidth, FHeight}, FPageControl->Painter()->GetPageColor());
 }
 
