@@ -1,10 +1,12 @@
 #include "app/dragdrop/DragDropFormats.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/ole/DataObject.h"
 #include "platform/ole/DropFormats.h"
 #include "platform/ole/OleStream.h"
+#include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Streams.h"
 #include "platform/shell/ShlObj.h"
@@ -41,7 +43,7 @@ bool TCustomSimpleClipboardFormat::DoSetData(const FORMATETC& Format, STGMEDIUM&
     if (!WriteData(Bytes.data(), Size)) return false;
     auto* S = new TMemoryStream;
     S->WriteBuffer(Bytes.data(), Integer(Size));
-    auto* A = new TStreamAdapter(S, TStreamOwnership::soOwned);
+    auto* A = new TFixedStreamAdapter(S);
     A->_AddRef();
     Medium.tymed = TYMED_ISTREAM;
     Medium.pstm = A;
@@ -214,6 +216,186 @@ TFileContentsClipboardFormat::TFileContentsClipboardFormat() { SetIndex(0); }
 
 CLIPFORMAT TFileContentsClipboardFormat::GetClipboardFormat() { return ClipboardFormatOf(CFSTR_FILECONTENTS); }
 
+// --- streams and memory blocks -------------------------------------------------------------------
+
+TStreamList::~TStreamList() { FItems.clear(); }
+
+Integer TStreamList::Add(TStream* Stream, const AnsiString& Name) {
+  std::unique_ptr<TStream> Owned(Stream);
+  if (OnChanging) OnChanging(this);
+  FItems.emplace_back(Name, std::move(Owned));
+  return Integer(FItems.size()) - 1;
+}
+
+void TStreamList::Clear() {
+  if (OnChanging) OnChanging(this);
+  FItems.clear();
+}
+
+void TStreamList::Assign(TStreamList* Other) {
+  Clear();
+  if (!Other || Other == this) return;
+  FItems = std::move(Other->FItems);
+  Other->FItems.clear();
+}
+
+Integer TMemoryList::Add(const void* Data, std::size_t Size) {
+  FItems.push_back(Data ? std::string(static_cast<const char*>(Data), Size) : std::string(Size, '\0'));
+  return Integer(FItems.size()) - 1;
+}
+
+void TMemoryList::Delete(Integer Index) {
+  if (Index < 0 || Index >= Count()) return;
+  FItems.erase(FItems.begin() + Index);
+}
+
+namespace {
+using TDescr = TFileGroupDescritorClipboardFormat;
+
+std::string DescriptorName(const std::string& D) {
+  if (D.size() < TDescr::NameOffset) return {};
+  const std::string Field = D.substr(TDescr::NameOffset, TDescr::NameLength);
+  return Field.substr(0, Field.find('\0'));
+}
+
+void SetDescriptorName(std::string& D, const AnsiString& Name) {
+  if (D.size() < TDescr::DescriptorSize) D.resize(TDescr::DescriptorSize, '\0');
+  std::fill(D.begin() + TDescr::NameOffset, D.begin() + TDescr::NameOffset + TDescr::NameLength, '\0');
+  // The field keeps a terminating zero.
+  const std::size_t N = std::min(Name.size(), TDescr::NameLength - 1);
+  std::copy(Name.begin(), Name.begin() + std::ptrdiff_t(N), D.begin() + TDescr::NameOffset);
+}
+}  // namespace
+
+void TFileDescriptorToFilenameStrings::Insert(Integer Index, const AnsiString& S) {
+  if (Index != GetCount()) return;
+  std::string D(TDescr::DescriptorSize, '\0');
+  SetDescriptorName(D, S);
+  FList->Add(D.data(), D.size());
+}
+
+AnsiString TFileDescriptorToFilenameStrings::Get(Integer Index) const {
+  if (Index < 0 || Index >= GetCount()) throw EStringListError("List index out of bounds (" + IntToStr(Index) + ")");
+  return DescriptorName(FList->Items(Index));
+}
+
+void TFileDescriptorToFilenameStrings::Put(Integer Index, const AnsiString& S) {
+  if (Index < 0 || Index >= GetCount()) return;
+  SetDescriptorName(FList->Items(Index), S);
+}
+
+HRESULT TFixedStreamAdapter::CopyTo(IStream* Dest, UInt64 Count, UInt64* ReadOut, UInt64* WrittenOut) {
+  if (ReadOut) *ReadOut = 0;
+  if (WrittenOut) *WrittenOut = 0;
+  if (!Dest) return STG_E_INVALIDPOINTER;
+  try {
+    TStream* S = Stream();
+    if (Int64(Count) < 0) {
+      if (S->GetPosition() >= S->GetSize()) S->SetPosition(0);
+      Count = UInt64(S->GetSize() - S->GetPosition());
+    }
+    std::string Buffer(std::size_t(std::min<UInt64>(Count, 1u << 20)), '\0');
+    UInt64 TotalRead = 0, TotalWritten = 0;
+    HRESULT Result = S_OK;
+    while (Count > 0) {
+      const Integer Want = Integer(std::min<UInt64>(Count, Buffer.size()));
+      const Integer Got = S->Read(Buffer.data(), Want);
+      if (Got <= 0) break;
+      TotalRead += UInt64(Got);
+      ULONG Written = 0;
+      Result = Dest->Write(Buffer.data(), ULONG(Got), &Written);
+      if (Succeeded(Result) && Written < ULONG(Got)) Result = E_FAIL;
+      TotalWritten += Written;
+      if (!Succeeded(Result)) break;
+      Count -= Written;
+    }
+    if (ReadOut) *ReadOut = TotalRead;
+    if (WrittenOut) *WrittenOut = TotalWritten;
+    return Result;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+// --- file contents -------------------------------------------------------------------------------
+
+TFileContentsStreamClipboardFormat::TFileContentsStreamClipboardFormat() : TClipboardFormat(TYMED_ISTREAM) {}
+
+CLIPFORMAT TFileContentsStreamClipboardFormat::GetClipboardFormat() { return ClipboardFormatOf(CFSTR_FILECONTENTS); }
+
+bool TFileContentsStreamClipboardFormat::GetData(IDataObject* DataObject) {
+  Clear();
+  if (!DataObject) return false;
+  TFileGroupDescritorClipboardFormat Group;
+  LONG Count = 0, Index = -1;
+  if (Group.GetData(DataObject)) {
+    Count = LONG(Group.Descriptors.size());
+    Index = 0;
+  }
+  bool Result = false;
+  while (Index < Count) {
+    FORMATETC F = FormatEtc();
+    F.lindex = Index;
+    STGMEDIUM Medium;
+    if (!Succeeded(DataObject->GetData(&F, &Medium))) break;
+    ++Index;
+    if (Medium.tymed != TYMED_ISTREAM || !Medium.pstm) {
+      ReleaseStgMedium(&Medium);
+      continue;
+    }
+    std::string Bytes;
+    const bool Read = ReadWholeStream(Medium.pstm, Bytes);
+    ReleaseStgMedium(&Medium);
+    if (!Read) continue;
+    auto* M = new TMemoryStream;
+    if (!Bytes.empty()) M->WriteBuffer(Bytes.data(), Integer(Bytes.size()));
+    M->SetPosition(0);
+    // Index has moved on: the descriptor read is the one before it.
+    FContentStreams.Add(M, Index > 0 && Count > 0 ? AnsiString(Group.FileName(std::size_t(Index - 1))) : AnsiString());
+    Result = true;
+  }
+  return Result;
+}
+
+bool TFileContentsStreamClipboardFormat::AssignTo(TCustomDataFormat* Dest) {
+  if (auto* D = dynamic_cast<TDataStreamDataFormat*>(Dest)) {
+    D->ContentStreams()->Assign(&FContentStreams);
+    return true;
+  }
+  return TClipboardFormat::AssignTo(Dest);
+}
+
+TFileContentsStreamOnDemandClipboardFormat::TFileContentsStreamOnDemandClipboardFormat()
+    : TClipboardFormat(TYMED_ISTREAM) {}
+
+CLIPFORMAT TFileContentsStreamOnDemandClipboardFormat::GetClipboardFormat() {
+  return ClipboardFormatOf(CFSTR_FILECONTENTS);
+}
+
+bool TFileContentsStreamOnDemandClipboardFormat::GetData(IDataObject* DataObject) {
+  Clear();
+  FGotData = HasValidFormats(DataObject);
+  return FGotData;
+}
+
+bool TFileContentsStreamOnDemandClipboardFormat::Assign(TCustomDataFormat* Source) {
+  if (dynamic_cast<TVirtualFileStreamDataFormat*>(Source)) {
+    FCanDeliver = true;
+    return true;
+  }
+  return TClipboardFormat::Assign(Source);
+}
+
+bool TFileContentsStreamOnDemandClipboardFormat::DoSetData(const FORMATETC& Format, STGMEDIUM& Medium) {
+  if (!OnGetStream || !(Format.tymed & TYMED_ISTREAM) || Format.lindex == -1) return false;
+  IStream* Stream = nullptr;
+  OnGetStream(this, Integer(Format.lindex), Stream);
+  if (!Stream) return false;
+  Medium.tymed = TYMED_ISTREAM;
+  Medium.pstm = Stream;
+  return true;
+}
+
 // --- data formats --------------------------------------------------------------------------------
 
 void TTextDataFormat::SetText(const std::string& Value) {
@@ -255,6 +437,59 @@ bool TTextDataFormat::AssignTo(TClipboardFormat* Dest) {
   }
   return TCustomDataFormat::AssignTo(Dest);
 }
+
+TDataStreamDataFormat::TDataStreamDataFormat(TDragDropComponent* AOwner) : TCustomDataFormat(AOwner, StaticClass()) {
+  FContentStreams.OnChanging = TNotifyEvent(this, &TDataStreamDataFormat::StreamsChanging);
+}
+
+TVirtualFileStreamDataFormat::TVirtualFileStreamDataFormat(TDragDropComponent* AOwner)
+    : TCustomDataFormat(AOwner, StaticClass()) {
+  // After the map's formats: contents on demand, then the descriptors.
+  CompatibleFormats()->Add(new TFileContentsStreamOnDemandClipboardFormat);
+  CompatibleFormats()->Add(new TFileGroupDescritorClipboardFormat);
+}
+
+void TVirtualFileStreamDataFormat::Clear() {
+  Changing();
+  FDescriptors.Clear();
+  FHasContents = false;
+}
+
+bool TVirtualFileStreamDataFormat::Assign(TClipboardFormat* Source) {
+  if (auto* C = dynamic_cast<TFileContentsStreamOnDemandClipboardFormat*>(Source)) {
+    FHasContents = C->HasData();
+    return true;
+  }
+  if (auto* G = dynamic_cast<TFileGroupDescritorClipboardFormat*>(Source)) {
+    if (dynamic_cast<TFileGroupDescritorWClipboardFormat*>(Source)) return TCustomDataFormat::Assign(Source);
+    Changing();
+    FDescriptors.Clear();
+    for (const std::string& D : G->Descriptors) FDescriptors.Add(D.data(), D.size());
+    return true;
+  }
+  return TCustomDataFormat::Assign(Source);
+}
+
+bool TVirtualFileStreamDataFormat::AssignTo(TClipboardFormat* Dest) {
+  if (auto* C = dynamic_cast<TFileContentsStreamOnDemandClipboardFormat*>(Dest)) {
+    C->OnGetStream = OnGetStream;
+    return C->Assign(this);
+  }
+  if (auto* G = dynamic_cast<TFileGroupDescritorClipboardFormat*>(Dest)) {
+    if (dynamic_cast<TFileGroupDescritorWClipboardFormat*>(Dest)) return TCustomDataFormat::AssignTo(Dest);
+    if (FDescriptors.Count() == 0) return false;
+    G->Clear();
+    for (Integer I = 0; I < FDescriptors.Count(); ++I) G->Descriptors.push_back(FDescriptors.Items(I));
+    return true;
+  }
+  return TCustomDataFormat::AssignTo(Dest);
+}
+
+bool TVirtualFileStreamDataFormat::HasData() {
+  return FDescriptors.Count() > 0 && (FHasContents || OnGetStream.Assigned());
+}
+
+bool TVirtualFileStreamDataFormat::NeedsData() { return !(FDescriptors.Count() > 0 && FHasContents); }
 
 void TFeedbackDataFormat::Clear() {
   Changing();
@@ -304,6 +539,8 @@ bool TFeedbackDataFormat::NeedsData() {
 
 void RegisterDragDropFormatsUnit() {
   AddDataFormatClass(TTextDataFormat::StaticClass());
+  AddDataFormatClass(TDataStreamDataFormat::StaticClass());
+  AddDataFormatClass(TVirtualFileStreamDataFormat::StaticClass());
   const TConversionScopes Both{scSource, scTarget};
   const TDataDirections Read{ddRead}, Write{ddWrite};
   MapDataFormat(TTextDataFormat::StaticClass(), TTextClipboardFormat::StaticClass(), 0, Both, Read);
@@ -320,4 +557,6 @@ void RegisterDragDropFormatsUnit() {
   MapDataFormat(TFeedbackDataFormat::StaticClass(), TTargetCLSIDClipboardFormat::StaticClass(), 0, Both, Write);
   MapDataFormat(TFeedbackDataFormat::StaticClass(), TLogicalPerformedDropEffectClipboardFormat::StaticClass(), 0,
                 Both, Write);
+  MapDataFormat(TDataStreamDataFormat::StaticClass(), TFileContentsStreamClipboardFormat::StaticClass(), 0,
+                {scTarget}, Read);
 }

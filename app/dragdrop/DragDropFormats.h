@@ -8,9 +8,15 @@
 // A medium's bytes are whatever another program put there: ReadData gets
 // exactly the medium's size and never reads past it.
 #pragma once
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/dragdrop/DragDrop.h"
+#include "platform/ole/OleStream.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
 
 // A format whose content is one block of bytes.
 class TCustomSimpleClipboardFormat : public TClipboardFormat {
@@ -184,6 +190,123 @@ public:
   CLIPFORMAT GetClipboardFormat() override;
 };
 
+// --- streams and memory blocks -------------------------------------------------------------------
+
+// Named streams, each owned by the list. Add and Clear tell OnChanging
+// first.
+class TStreamList : public TObject {
+  SX_CLASS(TStreamList, TObject)
+public:
+  TStreamList() = default;
+  ~TStreamList() override;
+  // Takes Stream over; its index.
+  Integer Add(TStream* Stream, const AnsiString& Name);
+  // Frees every stream.
+  void Clear();
+  // Clears this list and takes the other's names and streams, leaving it
+  // empty (its streams are not freed: they move).
+  void Assign(TStreamList* Other);
+  Integer Count() const { return Integer(FItems.size()); }
+  TStream* Streams(Integer Index) const { return FItems.at(std::size_t(Index)).second.get(); }
+  const AnsiString& Names(Integer Index) const { return FItems.at(std::size_t(Index)).first; }
+  TNotifyEvent OnChanging;
+
+private:
+  std::vector<std::pair<AnsiString, std::unique_ptr<TStream>>> FItems;
+};
+
+// Owned blocks of memory.
+class TMemoryList : public TObject {
+  SX_CLASS(TMemoryList, TObject)
+public:
+  // A copy of Size bytes (zeros for nil Data); its index.
+  Integer Add(const void* Data, std::size_t Size);
+  void Delete(Integer Index);
+  void Clear() { FItems.clear(); }
+  Integer Count() const { return Integer(FItems.size()); }
+  std::string& Items(Integer Index) { return FItems.at(std::size_t(Index)); }
+  const std::string& Items(Integer Index) const { return FItems.at(std::size_t(Index)); }
+
+private:
+  std::vector<std::string> FItems;
+};
+
+// The names of a list of 332-byte file descriptors as strings: item i is
+// descriptor i's name; adding appends a zeroed descriptor with the name
+// (cut to 260 characters); inserting anywhere but at the end does nothing;
+// changing a name rewrites it in place.
+class TFileDescriptorToFilenameStrings : public TStrings {
+  SX_CLASS(TFileDescriptorToFilenameStrings, TStrings)
+public:
+  explicit TFileDescriptorToFilenameStrings(TMemoryList* List) : FList(List) {}
+  Integer GetCount() const override { return FList->Count(); }
+  void Insert(Integer Index, const AnsiString& S) override;
+  void Delete(Integer Index) override { FList->Delete(Index); }
+  void Clear() override { FList->Clear(); }
+
+protected:
+  AnsiString Get(Integer Index) const override;
+  void Put(Integer Index, const AnsiString& S) override;
+
+private:
+  TMemoryList* FList;
+};
+
+// The stream adapter of the data formats: it owns its stream, and its
+// CopyTo takes a count with the top bit set (a negative count) as the whole
+// stream, from its start when the position is at the end.
+class TFixedStreamAdapter : public TStreamAdapter {
+  SX_CLASS(TFixedStreamAdapter, TStreamAdapter)
+public:
+  explicit TFixedStreamAdapter(TStream* Stream) : TStreamAdapter(Stream, TStreamOwnership::soOwned) {}
+  HRESULT CopyTo(IStream* Dest, UInt64 Count, UInt64* Read, UInt64* Written) override;
+};
+
+// "FileContents" read as streams: one per descriptor of the data object's
+// "FileGroupDescriptor", named after it, or one nameless request for the
+// whole data (index -1) when there is no descriptor.
+class TFileContentsStreamClipboardFormat : public TClipboardFormat {
+  SX_CLASS(TFileContentsStreamClipboardFormat, TClipboardFormat)
+public:
+  TFileContentsStreamClipboardFormat();
+  CLIPFORMAT GetClipboardFormat() override;
+  bool GetData(IDataObject* DataObject) override;
+  void Clear() override { FContentStreams.Clear(); }
+  bool HasData() override { return FContentStreams.Count() > 0; }
+  // Hands the streams to a TDataStreamDataFormat.
+  bool AssignTo(TCustomDataFormat* Dest) override;
+  TStreamList* ContentStreams() { return &FContentStreams; }
+
+private:
+  TStreamList FContentStreams;
+};
+
+using TGetStreamEvent = TEvent<void(TObject* Sender, Integer Index, IStream*& Stream)>;
+
+// "FileContents" rendered when asked: a request for a stream of one file
+// (an index other than -1) goes to OnGetStream. Reading only records that
+// the data object offers contents.
+class TFileContentsStreamOnDemandClipboardFormat : public TClipboardFormat {
+  SX_CLASS(TFileContentsStreamOnDemandClipboardFormat, TClipboardFormat)
+public:
+  TFileContentsStreamOnDemandClipboardFormat();
+  CLIPFORMAT GetClipboardFormat() override;
+  bool GetData(IDataObject* DataObject) override;
+  void Clear() override { FGotData = FCanDeliver = false; }
+  bool HasData() override { return FGotData; }
+  // From a TVirtualFileStreamDataFormat: contents can be delivered.
+  bool Assign(TCustomDataFormat* Source) override;
+  bool CanDeliver() const { return FCanDeliver; }
+  TGetStreamEvent OnGetStream;
+
+protected:
+  bool DoSetData(const FORMATETC& Format, STGMEDIUM& Medium) override;
+
+private:
+  bool FGotData = false;
+  bool FCanDeliver = false;
+};
+
 // --- data formats --------------------------------------------------------------------------------
 
 class TTextDataFormat : public TCustomDataFormat {
@@ -199,6 +322,42 @@ public:
 
 private:
   std::string FText;
+};
+
+// Contents as streams, named.
+class TDataStreamDataFormat : public TCustomDataFormat {
+  SX_CLASS(TDataStreamDataFormat, TCustomDataFormat)
+public:
+  explicit TDataStreamDataFormat(TDragDropComponent* AOwner);
+  TStreamList* ContentStreams() { return &FContentStreams; }
+  void Clear() override { FContentStreams.Clear(); }
+  bool HasData() override { return FContentStreams.Count() > 0; }
+
+private:
+  void StreamsChanging(TObject*) { Changing(); }
+  TStreamList FContentStreams;
+};
+
+// Files that exist only as descriptors and contents given on demand.
+class TVirtualFileStreamDataFormat : public TCustomDataFormat {
+  SX_CLASS(TVirtualFileStreamDataFormat, TCustomDataFormat)
+public:
+  explicit TVirtualFileStreamDataFormat(TDragDropComponent* AOwner);
+  TMemoryList* DescriptorList() { return &FDescriptors; }
+  TStrings* DescriptorNames() { return &FNames; }
+  bool HasContents() const { return FHasContents; }
+  void Clear() override;
+  bool Assign(TClipboardFormat* Source) override;
+  bool AssignTo(TClipboardFormat* Dest) override;
+  bool HasData() override;
+  bool NeedsData() override;
+  // Handed to the on-demand "FileContents" format this data format feeds.
+  TGetStreamEvent OnGetStream;
+
+private:
+  TMemoryList FDescriptors;
+  TFileDescriptorToFilenameStrings FNames{&FDescriptors};
+  bool FHasContents = false;
 };
 
 class TFeedbackDataFormat : public TCustomDataFormat {

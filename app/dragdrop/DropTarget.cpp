@@ -5,6 +5,8 @@
 #include "platform/forms/Clipbrd.h"
 #include "platform/ole/DragDrop.h"
 #include "platform/ole/OleClipboard.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/win/ImageListDrag.h"
 #include "platform/win/Messages.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
@@ -48,10 +50,62 @@ void TWinControlProxy::DestroyWnd() {
 
 // --- the drop target -----------------------------------------------------------------------------
 
+// --- the transfer thread ------------------------------------------------------------------------
+
+class TDropTargetTransferThread : public TThread {
+public:
+  TDropTargetTransferThread(TCustomDropTarget* Target, DWORD Effect, IStream* Marshalled)
+      : TThread(true), FTarget(Target), FEffect(Effect), FMarshalled(Marshalled) {}
+  ~TDropTargetTransferThread() override {
+    if (FMarshalled) {
+      // Never started: take the object out so its reference goes.
+      IDataObject* Data = nullptr;
+      if (CoGetInterfaceAndReleaseStream(FMarshalled, IDataObject::IID(), reinterpret_cast<void**>(&Data)) == S_OK)
+        Data->_Release();
+    }
+  }
+
+protected:
+  void Execute() override {
+    CoInitialize(nullptr);
+    IStream* Marshalled = FMarshalled;
+    FMarshalled = nullptr;
+    TIntfPtr<IDataObject> Data;
+    IDataObject* Raw = nullptr;
+    if (CoGetInterfaceAndReleaseStream(Marshalled, IDataObject::IID(), reinterpret_cast<void**>(&Raw)) == S_OK)
+      Data.Attach(Raw);
+    HRESULT Result = E_UNEXPECTED;
+    // The drop target holds the same object (one process) and leaves it
+    // alone until the end handler has run.
+    if (Data) {
+      try {
+        FTarget->DoGetData();
+        Result = S_OK;
+      } catch (...) {
+        Result = E_UNEXPECTED;
+      }
+      TIntfPtr<IAsyncOperation> Async;
+      if (Supports(Data.Get(), Async)) Async->EndOperation(Result, nullptr, FEffect);
+    }
+    CoUninitialize();
+  }
+
+private:
+  TCustomDropTarget* FTarget;
+  DWORD FEffect;
+  IStream* FMarshalled;
+};
+
 TCustomDropTarget::TCustomDropTarget(TComponent* AOwner) : TDragDropComponent(AOwner) {
   FScrollTimer = new TTimer(this);
   FScrollTimer->SetEnabled(false);
   FScrollTimer->SetOnTimer(TNotifyEvent(this, &TCustomDropTarget::ScrollTimerTick));
+  FDragCursor = new TImageList(this);
+  TBitmap Clear;
+  Clear.SetSize(32, 32);
+  Clear.Canvas()->Brush()->SetColor(clWindow);
+  Clear.Canvas()->FillRect({0, 0, 32, 32});
+  FDragCursor->AddMasked(&Clear, clWindow);
 }
 
 void TCustomDropTarget::Published(TPublished<TCustomDropTarget>& P) {
@@ -70,10 +124,20 @@ void TCustomDropTarget::Published(TPublished<TCustomDropTarget>& P) {
   P.Property("OnLeave", &T::OnLeave, &T::OnLeave);
   P.Property("OnDrop", &T::OnDrop, &T::OnDrop);
   P.Property("OnGetDropEffect", &T::OnGetDropEffect, &T::OnGetDropEffect);
+  P.Property("OnStartAsyncTransfer", &T::OnStartAsyncTransfer, &T::OnStartAsyncTransfer);
+  P.Property("OnEndAsyncTransfer", &T::OnEndAsyncTransfer, &T::OnEndAsyncTransfer);
 }
 
 TCustomDropTarget::~TCustomDropTarget() {
   FScrollTimer->SetEnabled(false);
+  // A transfer still running reads into this object: it ends first.
+  if (FTransferThread) {
+    FTransferThread->OnTerminate = TNotifyEvent();
+    FTransferThread->WaitFor();
+    FTransferThread.reset();
+  }
+  if (FImageListShown && FTarget && FTarget->HandleAllocated()) ImageList_DragLeave(FTarget->Handle());
+  FDragImageHelper.Reset();
   ReleaseDataObject();
   Unregister(nullptr);
 }
@@ -161,6 +225,11 @@ TWinControl* TCustomDropTarget::FindTarget(TPoint Screen) {
 
 HRESULT TCustomDropTarget::DragEnter(IDataObject* Data, DWORD KeyState, TPoint Pt, DWORD* Effect) {
   if (!Effect) return E_POINTER;
+  // The last drop's data is still arriving: no new drag until it is in.
+  if (FAsyncTransfer) {
+    *Effect = DROPEFFECT_NONE;
+    return E_UNEXPECTED;
+  }
   ClearData();
   FDataObject = Data;
   FTarget = FindTarget(Pt);
@@ -202,6 +271,8 @@ HRESULT TCustomDropTarget::DragEnter(IDataObject* Data, DWORD KeyState, TPoint P
     ReleaseDataObject();
     *Effect = DROPEFFECT_NONE;
   }
+  // Refused data still shows the image: the user sees what is dragged.
+  if (FShowImage) EnterImage(Pt, *Effect);
   return S_OK;
 }
 
@@ -212,13 +283,16 @@ HRESULT TCustomDropTarget::DragOver(DWORD KeyState, TPoint Pt, DWORD* Effect) {
     return E_UNEXPECTED;
   }
   const TPoint Client = FTarget->ScreenToClient(Pt);
+  const TPoint Previous = FLastPoint;
+  bool Scrolling = false;
   HRESULT Result;
   if (FDataObject) {
     const TShiftState Shift = KeysToShiftState(KeyState);
     FLastPoint = Client;
     *Effect = GetValidDropEffect(Shift, Client, *Effect);
     DoDragOver(Shift, Client, *Effect);
-    if ((*Effect & DROPEFFECT_SCROLL) && !FScrollTimer->GetEnabled()) {
+    Scrolling = (*Effect & DROPEFFECT_SCROLL) != 0;
+    if (Scrolling && !FScrollTimer->GetEnabled()) {
       FScrollTimer->SetInterval(ScrollDelay);
       FScrollTimer->SetEnabled(true);
     }
@@ -227,18 +301,25 @@ HRESULT TCustomDropTarget::DragOver(DWORD KeyState, TPoint Pt, DWORD* Effect) {
     *Effect = DROPEFFECT_NONE;
     Result = DV_E_CLIPFORMAT;
   }
+  const bool Moved = Client.X != Previous.X || Client.Y != Previous.Y;
+  if (FDragImageHelper || (Moved && !Scrolling)) ImageOver(Pt, *Effect, Scrolling);
   FLastPoint = Client;
   return Result;
 }
 
 HRESULT TCustomDropTarget::DragLeave() {
+  if (FAsyncTransfer) return S_OK;
   ClearData();
   FScrollTimer->SetEnabled(false);
   ReleaseDataObject();
+  LeaveImage();
   struct TForget {
-    TWinControl*& Target;
-    ~TForget() { Target = nullptr; }
-  } Forget{FTarget};
+    TCustomDropTarget* Self;
+    ~TForget() {
+      Self->FTarget = nullptr;
+      Self->FDragImageHelper.Reset();
+    }
+  } Forget{this};
   DoLeave();
   return S_OK;
 }
@@ -250,11 +331,16 @@ HRESULT TCustomDropTarget::Drop(IDataObject* Data, DWORD KeyState, TPoint Pt, DW
   struct TEndOfDrop {
     TCustomDropTarget* Self;
     ~TEndOfDrop() {
-      try {
-        Self->ClearData();
-      } catch (...) {
+      // A transfer it started still reads the data: its end lets go.
+      if (!Self->FAsyncTransfer) {
+        try {
+          Self->ClearData();
+        } catch (...) {
+        }
+        Self->ReleaseDataObject();
       }
-      Self->ReleaseDataObject();
+      Self->FDragImageHelper.Reset();
+      Self->FImageListShown = false;
       Self->FTarget = nullptr;
     }
   } End{this};
@@ -268,6 +354,7 @@ HRESULT TCustomDropTarget::Drop(IDataObject* Data, DWORD KeyState, TPoint Pt, DW
   *Effect = GetValidDropEffect(Shift, Client, *Effect) & ~DROPEFFECT_SCROLL;
   if (FGetDataOnEnter || GetData(*Effect)) DoDrop(Shift, Client, *Effect);
   else *Effect = DROPEFFECT_NONE;
+  DropImage(Pt, *Effect);
   return S_OK;
 }
 
@@ -303,6 +390,20 @@ void TCustomDropTarget::ScrollTimerTick(TObject*) {
   }
   DoScroll(P, Scroll, Interval);
   if (Scroll.Empty() || !FTarget) return;
+  // The image-list image would be scrolled with the window's pixels: it
+  // goes away while the window scrolls and comes back after.
+  const bool Image = FImageListShown && FTarget->HandleAllocated();
+  if (Image) ImageList_DragLeave(FTarget->Handle());
+  struct TShowAgain {
+    TCustomDropTarget* Self;
+    bool Image;
+    ~TShowAgain() {
+      if (Image && Self->FTarget && Self->FTarget->HandleAllocated()) {
+        const TPoint W = Self->ClientToWindowPoint(Self->FLastPoint);
+        ImageList_DragEnter(Self->FTarget->Handle(), W.X, W.Y);
+      }
+    }
+  } ShowAgain{this, Image};
   if (Scroll.Contains(TScrolDirection::sdUp)) FTarget->Perform(WM_VSCROLL, SB_LINEUP, 0);
   if (Scroll.Contains(TScrolDirection::sdDown)) FTarget->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
   if (Scroll.Contains(TScrolDirection::sdLeft)) FTarget->Perform(WM_HSCROLL, SB_LINELEFT, 0);
@@ -334,7 +435,10 @@ void TCustomDropTarget::DoDrop(TShiftState Shift, TPoint Point, DWORD& Effect) {
   if (Effect == DROPEFFECT_NONE) return;
   // The target did the moving itself: the source must not delete.
   if (FOptimizedMove && Effect == DROPEFFECT_MOVE) Effect = DROPEFFECT_COPY;
-  SetPerformedDropEffect(Effect);
+  // While the transfer thread reads the source's object nothing is written
+  // into it from here: the effect reaches the source with the end of the
+  // operation.
+  if (!FAsyncTransfer) SetPerformedDropEffect(Effect);
 }
 
 void TCustomDropTarget::DoLeave() {
@@ -345,9 +449,99 @@ void TCustomDropTarget::DoScroll(TPoint Point, TScrolDirections& Scroll, Integer
   if (OnScroll) OnScroll(this, Point, Scroll, Interval);
 }
 
-bool TCustomDropTarget::GetData(DWORD) {
+bool TCustomDropTarget::GetData(DWORD Effect) {
   ClearData();
-  return DoGetData();
+  TIntfPtr<IAsyncOperation> Async;
+  BOOL AsyncMode = FALSE;
+  if (!FAllowAsyncTransfer || !FDataObject || !Supports(FDataObject.Get(), Async) ||
+      Async->GetAsyncMode(&AsyncMode) != S_OK || !AsyncMode)
+    return DoGetData();
+  FreeTransferThread();
+  if (OnStartAsyncTransfer) OnStartAsyncTransfer(this);
+  FAsyncTransfer = true;
+  Async->StartOperation(nullptr);
+  IStream* Marshalled = nullptr;
+  const HRESULT R = CoMarshalInterThreadInterfaceInStream(IDataObject::IID(), FDataObject.Get(), &Marshalled);
+  if (R != S_OK) {
+    FAsyncTransfer = false;
+    Async->EndOperation(R, nullptr, Effect);
+    OleCheck(R);
+  }
+  auto* Thread = new TDropTargetTransferThread(this, Effect, Marshalled);
+  Thread->OnTerminate = TNotifyEvent(this, &TCustomDropTarget::TransferEnded);
+  FTransferThread.reset(Thread);
+  Thread->Start();
+  return true;
+}
+
+void TCustomDropTarget::TransferEnded(TObject*) {
+  FAsyncTransfer = false;
+  ReleaseDataObject();
+  if (OnEndAsyncTransfer) OnEndAsyncTransfer(this);
+}
+
+void TCustomDropTarget::FreeTransferThread() {
+  if (!FTransferThread) return;
+  FTransferThread->WaitFor();
+  FTransferThread.reset();
+}
+
+// --- the drag image ------------------------------------------------------------------------------
+
+TPoint TCustomDropTarget::ClientToWindowPoint(TPoint Client) const {
+  if (!FTarget || !FTarget->HandleAllocated()) return Client;
+  TPoint Screen = Client;
+  ClientToScreen(FTarget->Handle(), &Screen);
+  TRect Window;
+  GetWindowRect(FTarget->Handle(), &Window);
+  return {Screen.X - Window.Left, Screen.Y - Window.Top};
+}
+
+void TCustomDropTarget::EnterImage(TPoint Screen, DWORD Effect) {
+  FImageListShown = false;
+  IDropTargetHelper* Helper = nullptr;
+  if (CoCreateInstance(CLSID_DragDropHelper(), nullptr, CLSCTX_INPROC_SERVER, IDropTargetHelper::IID(),
+                       reinterpret_cast<void**>(&Helper)) == S_OK &&
+      Helper) {
+    FDragImageHelper.Attach(Helper);
+    TPoint P = Screen;
+    HWND Wnd = FTarget && FTarget->HandleAllocated() ? FTarget->Handle() : nullptr;
+    if (!Succeeded(FDragImageHelper->DragEnter(Wnd, FDataObject.Get(), &P, Effect))) FDragImageHelper.Reset();
+    return;
+  }
+  if (!FTarget || !FTarget->HandleAllocated()) return;
+  TPoint Hot;
+  if (!ImageList_GetDragImage(nullptr, &Hot)) return;
+  ImageList_SetDragCursorImage(FDragCursor->GetHandle(), 0, Hot.X, Hot.Y);
+  const TPoint W = ClientToWindowPoint(FLastPoint);
+  FImageListShown = ImageList_DragEnter(FTarget->Handle(), W.X, W.Y) != FALSE;
+}
+
+void TCustomDropTarget::ImageOver(TPoint Screen, DWORD Effect, bool Scrolling) {
+  if (FDragImageHelper) {
+    TPoint P = Screen;
+    OleCheck(FDragImageHelper->DragOver(&P, Effect));
+    return;
+  }
+  if (!FImageListShown || Scrolling) return;
+  const TPoint W = ClientToWindowPoint(FTarget->ScreenToClient(Screen));
+  ImageList_DragMove(W.X, W.Y);
+}
+
+void TCustomDropTarget::LeaveImage() {
+  if (FDragImageHelper) FDragImageHelper->DragLeave();
+  else if (FImageListShown && FTarget && FTarget->HandleAllocated()) ImageList_DragLeave(FTarget->Handle());
+  FImageListShown = false;
+}
+
+void TCustomDropTarget::DropImage(TPoint Screen, DWORD Effect) {
+  if (FDragImageHelper) {
+    TPoint P = Screen;
+    FDragImageHelper->Drop(FDataObject.Get(), &P, Effect);
+  } else if (FImageListShown && FTarget && FTarget->HandleAllocated()) {
+    ImageList_DragLeave(FTarget->Handle());
+  }
+  FImageListShown = false;
 }
 
 DWORD TCustomDropTarget::GetPreferredDropEffect() {
@@ -454,6 +648,8 @@ bool TCustomDropMultiTarget::DoGetData() {
 }
 
 void TCustomDropMultiTarget::ClearData() {
+  // The transfer thread is filling the formats.
+  if (AsyncTransferInProgress()) throw Exception("Can't clear data while async data transfer is in progress");
   for (Integer I = 0; I < DataFormats()->Count(); ++I) DataFormats()->Items(I)->Clear();
 }
 

@@ -14,10 +14,16 @@
 // TInterfacedComponent): the component is freed by its owner, which first
 // unregisters every control.
 //
-// Drag image: this process has no shell drag-image object (no class is
-// registered) and drags no image list, so no drag image is shown; ShowImage
-// is kept for the form description.
+// Drag image: the shell's drag-image object when the system offers one,
+// else the image list this process is dragging (ImageList_BeginDrag), shown
+// over the target window with a transparent cursor image at its hot spot.
+//
+// Asynchronous transfer: with AllowAsyncTransfer, a source whose data object
+// is in asynchronous mode is read on a worker thread; OnDrop fires as soon
+// as the transfer has started, and OnEndAsyncTransfer (on the main thread)
+// announces the data. Clearing the data meanwhile is refused.
 #pragma once
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -25,6 +31,8 @@
 #include "app/dragdrop/DragDropFormats.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/gdi/ImageList.h"
+#include "platform/rtl/Threads.h"
 
 enum class TScrolDirection { sdUp, sdDown, sdLeft, sdRight };
 using TScrolDirections = TSet<TScrolDirection>;
@@ -97,13 +105,16 @@ public:
   void SetAutoScroll(bool Value) { FAutoScroll = Value; }
   bool GetOptimizedMove() const { return FOptimizedMove; }
   void SetOptimizedMove(bool Value) { FOptimizedMove = Value; }
-  // No source of this process offers the asynchronous-operation interface,
-  // so the data is always read on the main thread.
   bool GetAllowAsyncTransfer() const { return FAllowAsyncTransfer; }
   void SetAllowAsyncTransfer(bool Value) { FAllowAsyncTransfer = Value; }
+  // Between the start of an asynchronous transfer and its end handler.
+  bool AsyncTransferInProgress() const { return FAsyncTransfer; }
+  // Whether an image-list drag image is shown over the target now.
+  bool DragImageShown() const { return FImageListShown; }
 
   TDropTargetEvent OnEnter, OnDragOver, OnDrop, OnGetDropEffect;
   TNotifyEvent OnLeave;
+  TNotifyEvent OnStartAsyncTransfer, OnEndAsyncTransfer;
   TDropTargetScrollEvent OnScroll;
 
   // The auto-scroll timer (owned).
@@ -135,7 +146,17 @@ protected:
   IDataObject* DataObject() const { return FDataObject.Get(); }
 
 private:
+  friend class TDropTargetTransferThread;
   void ScrollTimerTick(TObject* Sender);
+  // The drag image's steps; Screen in screen coordinates.
+  void EnterImage(TPoint Screen, DWORD Effect);
+  void ImageOver(TPoint Screen, DWORD Effect, bool Scrolling);
+  void LeaveImage();
+  void DropImage(TPoint Screen, DWORD Effect);
+  TPoint ClientToWindowPoint(TPoint Client) const;
+  // On the main thread once the transfer thread has ended.
+  void TransferEnded(TObject* Sender);
+  void FreeTransferThread();
   void ReleaseDataObject() { FDataObject.Reset(); }
   // Gone is set for a control in its destruction (only its pointer is used).
   void Forget(TComponent* Control, bool Gone);
@@ -156,6 +177,13 @@ private:
   bool FAutoScroll = true;
   bool FOptimizedMove = false;
   bool FAllowAsyncTransfer = false;
+  // The shell's drag-image object of the drag in progress, if any.
+  TIntfPtr<IDropTargetHelper> FDragImageHelper;
+  // Its first image is fully transparent: the drag cursor image.
+  TImageList* FDragCursor;
+  bool FImageListShown = false;
+  std::atomic<bool> FAsyncTransfer{false};
+  std::unique_ptr<TThread> FTransferThread;
 };
 
 class TCustomDropMultiTarget : public TCustomDropTarget {

@@ -7,6 +7,7 @@
 #include "platform/forms/Mouse.h"
 #include "platform/forms/Screen.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/win/ImageListDrag.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
@@ -717,6 +718,18 @@ void TcxControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Inte
 
 void TcxControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_PAINT:
+      // A drag image shown over the window would be painted into the
+      // control's picture and left there when the image moves on.
+      if (ImageListDragShowing()) {
+        ImageList_DragShowNolock(FALSE);
+        struct TShowAgain {
+          ~TShowAgain() { ImageList_DragShowNolock(TRUE); }
+        } ShowAgain;
+        TCustomControl::Dispatch(Message);
+        return;
+      }
+      break;
     case WM_ERASEBKGND:
       if (NeedsBackgroundErase()) break;
       Message.Result = 1;

@@ -1,6 +1,9 @@
 #include "controls/tabs/cxPC.h"
 
 #include <algorithm>
+#include "controls/base/cxClasses.h"
+#include "controls/base/cxGraphics.h"
+#include "controls/lookandfeel/dxThemeManager.h"
 #include "controls/tabs/cxPCGoDialog.h"
 #include "controls/tabs/cxPCPainters.h"
 #include "platform/forms/ControlMessages.h"
@@ -10,6 +13,7 @@
 #include "platform/forms/Application.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Rects.h"
+#include "platform/win/UxTheme.h"
 #include "platform/win/Window.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -394,8 +398,11 @@ void TcxTabs::TabChanged(int V, TcxTabChangeKind Kind) {
   if (FControl->IsLoading() || FControl->IsDestroying()) return;
   if (V == -1 || Kind == tckLayout)
     FControl->RequestLayout();
-  else if (FControl->Painter())
+  else if (FControl->Painter()) {
+    // Its look may change (hot, current, enabled): the turned caption goes.
+    if (V >= 0 && V < FControl->VisibleTabs()->Count()) FControl->VisibleTabs()->GetTab(V)->TextCache.reset();
     FControl->Painter()->RepaintTab(V, Kind);
+  }
 }
 
 void TcxTabs::SetHotTab(int V) {
@@ -469,7 +476,110 @@ void TcxTabSlants::Assign(TPersistent* Source) {
 // ===========================================================================
 // TcxCustomTabControl
 
+// --- the image list adapter -----------------------------------------------
+
+TcxPCImageList::TcxPCImageList()
+    : FChangeLink(std::make_unique<TChangeLink>()), FFreeNotificator(std::make_unique<TcxFreeNotificator>(nullptr)) {
+  FChangeLink->OnChange = TNotifyEvent(this, &TcxPCImageList::BaseChanged);
+  FFreeNotificator->OnComponentFreed = TEvent<void(TComponent*)>(this, &TcxPCImageList::BaseFreed);
+}
+
+TcxPCImageList::~TcxPCImageList() {
+  if (FBaseImages) {
+    FBaseImages->UnRegisterChanges(FChangeLink.get());
+    FFreeNotificator->UnwatchComponent(FBaseImages);
+  }
+}
+
+void TcxPCImageList::SetBaseImages(TCustomImageList* Value) {
+  if (FBaseImages == Value) return;
+  if (FBaseImages) {
+    FBaseImages->UnRegisterChanges(FChangeLink.get());
+    FFreeNotificator->UnwatchComponent(FBaseImages);
+  }
+  FBaseImages = Value;
+  if (FBaseImages) {
+    FBaseImages->RegisterChanges(FChangeLink.get());
+    FFreeNotificator->WatchComponent(FBaseImages);
+  }
+  Changed();
+}
+
+void TcxPCImageList::BaseFreed(TComponent* AComponent) {
+  if (AComponent != FBaseImages) return;
+  // The list is going: it unregisters its links itself.
+  FBaseImages = nullptr;
+  Changed();
+}
+
+void TcxPCImageList::SetRotation(int Value) {
+  FRotation = Value;
+  Changed();
+}
+
+void TcxPCImageList::Changed() {
+  FRotatedImages.clear();
+  if (FRotation != 0 && FBaseImages && FBaseImages->Count() > 0) FRotatedImages.resize(std::size_t(FBaseImages->Count()));
+  if (OnChange) OnChange(this);
+}
+
+TSize TcxPCImageList::ImageSize() const {
+  if (!FBaseImages || FBaseImages->GetWidth() <= 0 || FBaseImages->GetHeight() <= 0) return {0, 0};
+  return {FBaseImages->GetWidth(), FBaseImages->GetHeight()};
+}
+
+TSize TcxPCImageList::GetRotatedSize() const {
+  const TSize S = ImageSize();
+  return FRotation != 0 ? TSize{S.cy, S.cx} : S;
+}
+
+int TcxPCImageList::ValidRotatedCount() const {
+  return int(std::count_if(FRotatedImages.begin(), FRotatedImages.end(), [](const TRotated& R) { return R.Valid; }));
+}
+
+void TcxPCImageList::Prepare(TBitmap* B, TColor Background, bool Native) {
+  const TSize S = ImageSize();
+  B->SetPixelFormat(pf32bit);
+  B->SetSize(S.cx, S.cy);
+  if (!Native) {
+    B->Canvas()->Brush()->SetColor(Background);
+    B->Canvas()->FillRect({0, 0, S.cx, S.cy});
+  }
+  if (OnPrepareBitmap) OnPrepareBitmap(B, TRect{0, 0, S.cx, S.cy});
+}
+
+void TcxPCImageList::Draw(TCanvas* ACanvas, int X, int Y, int Index, bool Enabled, TColor Background, bool Native) {
+  static const char* const Where = "TcxPCImageList.Draw: ";
+  if (!FBaseImages || FBaseImages->Count() == 0) throw Exception(AnsiString(Where) + "BaseImages is not assigned");
+  if (Index < 0 || Index >= FBaseImages->Count())
+    throw Exception(AnsiString(Where) + Format("Index (%d) must be between 0 and %d", {Index, FBaseImages->Count() - 1}));
+  if (FRotation != 0) {
+    if (FRotatedImages.size() != std::size_t(FBaseImages->Count())) FRotatedImages.resize(std::size_t(FBaseImages->Count()));
+    TRotated& R = FRotatedImages[std::size_t(Index)];
+    if (!R.Valid || R.Background != Background) {
+      if (!R.Bitmap) R.Bitmap = std::make_unique<TBitmap>();
+      Prepare(R.Bitmap.get(), Background, Native);
+      FBaseImages->Draw(R.Bitmap->Canvas(), 0, 0, Index, Enabled);
+      TcxCanvas::TurnBitmap(R.Bitmap.get(), FRotation, false);
+      R.Background = Background;
+      R.Valid = true;
+    }
+    ACanvas->Draw(X, Y, R.Bitmap.get());
+    return;
+  }
+  if (Native) {
+    FBaseImages->Draw(ACanvas, X, Y, Index, Enabled);
+    return;
+  }
+  TBitmap B;
+  Prepare(&B, Background, false);
+  FBaseImages->Draw(B.Canvas(), 0, 0, Index, Enabled);
+  ACanvas->Draw(X, Y, &B);
+}
+
 TcxCustomTabControl::TcxCustomTabControl(TComponent* AOwner) : TcxControl(AOwner) {
+  FImageList = std::make_unique<TcxPCImageList>();
+  FImageList->OnChange = TNotifyEvent(this, &TcxCustomTabControl::ImageListChanged);
   FControlStyle.Include(csAcceptsControls);
   FControlStyle.Include(csOpaque);
   SetBounds(FLeft, FTop, 289, 193);
@@ -527,8 +637,12 @@ void TcxCustomTabControl::SetImageBorder(int Value) {
   if (FVisibleTabs->Count() > 0) RequestLayout();
 }
 void TcxCustomTabControl::SetImages(TCustomImageList* Value) {
-  if (FImages == Value) return;
-  FImages = Value;
+  if (GetImages() == Value) return;
+  FImageList->SetBaseImages(Value);
+}
+
+void TcxCustomTabControl::ImageListChanged(TObject*) {
+  if (IsDestroying()) return;
   ImagesChanged();
 }
 void TcxCustomTabControl::SetMaxRotatedTabWidth(int Value) {
@@ -647,6 +761,14 @@ void TcxCustomTabControl::RequestLayout() {
   try {
     if (FMaxRotatedTabWidth > 0) FMaxRotatedTabWidth = std::max(FMaxRotatedTabWidth, FPainter->GetTabMinWidth());
     CalculateLayout();
+    if (TCustomImageList* I = GetImages(); I && I->Count() > 0) {
+      // Turned images start again with every layout; the control is being
+      // laid out already, so the adapter's change need not ask again.
+      const TNotifyEvent Told = FImageList->OnChange;
+      FImageList->OnChange = TNotifyEvent();
+      FImageList->SetRotation(IsVerticalText() ? TextDirection() : 0);
+      FImageList->OnChange = Told;
+    }
     FTabs->RefreshImages();
     Realign();
     Invalidate();
@@ -695,6 +817,7 @@ void TcxCustomTabControl::CalculateLayout() {
   FTabs->TabNormalHeight = FPainter->CalculateTabNormalHeight();
   for (int I = 0; I < FTabs->GetCount(); ++I) {
     TcxTab* T = FTabs->GetTab(I);
+    T->TextCache.reset();
     T->NormalWidth = T->GetVisible() ? FPainter->CalculateTabNormalWidth(T) : 0;
   }
   if (FMultiLine)
@@ -1188,7 +1311,8 @@ int TcxCustomTabControl::GetTabImageIndex(int Index) const {
   int I = FTabs->GetTab(Index)->StoredImageIndex();
   if (OnGetImageIndex.Assigned()) OnGetImageIndex(const_cast<TcxCustomTabControl*>(this), Index, I);
   if (I < 0) return -1;
-  if (!FImages || FImages->GetWidth() <= 0 || FImages->GetHeight() <= 0 || I >= FImages->Count()) return -1;
+  const TCustomImageList* Images = GetImages();
+  if (!Images || Images->GetWidth() <= 0 || Images->GetHeight() <= 0 || I >= Images->Count()) return -1;
   return I;
 }
 
@@ -1667,8 +1791,16 @@ void TcxTabSheet::SetImageIndex(Integer Value) {
 
 void TcxTabSheet::Paint() {
   if (!FPageControl || !FPageControl->Painter()) return;
-  // The sheet shows the page area's colour of its control.
   TcxCanvas C(Canvas());
+  if (FPageControl->Painter()->IsNativePainting()) {
+    // The visual style's pane, as it lies under the whole page: the
+    // control's frame rectangle, two pixels larger, in the sheet's place.
+    TRect F = FPageControl->Painter()->GetFrameRect();
+    F = {F.Left - 2 - FLeft, F.Top - 2 - FTop, F.Right + 2 - FLeft, F.Bottom + 2 - FTop};
+    DrawThemeBackground(GetThemeHandle(totTab), C.GetDC(), 9, 0, &F, nullptr);
+    return;
+  }
+  // The sheet shows the page area's colour of its control.
   C.FillRect(TRect{0, 0, FWidth, FHeight}, FPageControl->Painter()->GetPageColor());
 }
 

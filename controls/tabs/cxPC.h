@@ -13,6 +13,8 @@
 #include "controls/base/cxControls.h"
 #include "controls/base/cxTimer.h"
 #include "platform/forms/ComCtrls.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/rtl/Strings.h"
 
 class TcxCustomTabControl;
@@ -92,6 +94,9 @@ public:
   TPoint Position{0, 0};
   int NormalWidth = 0;
   TRect BoundsAdjustment{0, 0, 0, 0};
+  // The vertical caption drawn and turned, kept until the next layout or
+  // repaint request of the tab.
+  std::unique_ptr<TBitmap> TextCache;
 
   void Changed(TcxTabChangeKind Kind);
   void RefreshImage();
@@ -199,6 +204,55 @@ using TcxGetTabImageEvent = TEvent<void(TObject* Sender, int TabIndex, int& Imag
 using TcxDrawTabEvent = TEvent<void(TcxCustomTabControl* AControl, TcxTab* ATab, bool& DefaultDraw)>;
 using TcxDrawTabExEvent = TEvent<void(TcxCustomTabControl* AControl, TcxTab* ATab, TFont* Font)>;
 
+class TcxFreeNotificator;
+
+using TcxPCPrepareBitmapEvent = TEvent<void(TBitmap* ABitmap, const TRect& ARect)>;
+
+// The control's Images as its tabs draw them: turned with vertical
+// captions (each turned image cached for the background it was drawn on,
+// until the next change) and drawn on the tab's own background.
+class TcxPCImageList : public TObject {
+  SX_CLASS(TcxPCImageList, TObject)
+public:
+  TcxPCImageList();
+  ~TcxPCImageList() override;
+  TCustomImageList* GetBaseImages() const { return FBaseImages; }
+  // Watches the list's changes and its end (which clears it).
+  void SetBaseImages(TCustomImageList* Value);
+  // 0 none, 1 bottom-to-top, 2 top-to-bottom.
+  int GetRotation() const { return FRotation; }
+  void SetRotation(int Value);
+  // The rotated entries start again; then OnChange.
+  void Changed();
+  // The base list's image size, (0, 0) without one.
+  TSize ImageSize() const;
+  // The same, width and height exchanged while rotated.
+  TSize GetRotatedSize() const;
+  // Draws image Index at (X, Y) on Background (through OnPrepareBitmap);
+  // Native draws it straight from the list, transparently. Raises for a
+  // missing list or a bad index.
+  void Draw(TCanvas* ACanvas, int X, int Y, int Index, bool Enabled, TColor Background, bool Native = false);
+  // How many rotated entries are valid now (tests look).
+  int ValidRotatedCount() const;
+  TNotifyEvent OnChange;
+  TcxPCPrepareBitmapEvent OnPrepareBitmap;
+
+private:
+  struct TRotated {
+    std::unique_ptr<TBitmap> Bitmap;
+    TColor Background = clNone;
+    bool Valid = false;
+  };
+  void BaseChanged(TObject*) { Changed(); }
+  void BaseFreed(TComponent* AComponent);
+  void Prepare(TBitmap* B, TColor Background, bool Native);
+  TCustomImageList* FBaseImages = nullptr;
+  std::unique_ptr<TChangeLink> FChangeLink;
+  std::unique_ptr<TcxFreeNotificator> FFreeNotificator;
+  int FRotation = 0;
+  std::vector<TRotated> FRotatedImages;
+};
+
 class TcxCustomTabControl : public TcxControl {
   SX_CLASS(TcxCustomTabControl, TcxControl)
 public:
@@ -221,7 +275,8 @@ public:
   void SetHotTrack(bool Value);
   int GetImageBorder() const { return FImageBorder; }
   void SetImageBorder(int Value);
-  TCustomImageList* GetImages() const { return FImages; }
+  TCustomImageList* GetImages() const { return FImageList->GetBaseImages(); }
+  TcxPCImageList* ImageList() const { return FImageList.get(); }
   void SetImages(TCustomImageList* Value);
   int GetMaxRotatedTabWidth() const { return FMaxRotatedTabWidth; }
   void SetMaxRotatedTabWidth(int Value);
@@ -321,6 +376,7 @@ protected:
   virtual bool CanCloseActive();
   virtual void CloseActive();
   virtual void ImagesChanged() { RequestLayout(); }
+  void ImageListChanged(TObject* Sender);
   virtual bool CanChange(int NewIndex);
   virtual void Change();
   virtual void RequestLayout();
@@ -388,7 +444,7 @@ private:
   bool FGoDialogShown = false;
   bool FFocusable = true, FHideTabs = false, FHotTrack = false;
   int FImageBorder = 0;
-  TCustomImageList* FImages = nullptr;
+  std::unique_ptr<TcxPCImageList> FImageList;
   int FMaxRotatedTabWidth = 0;
   bool FMultiLine = false;
   TcxPCNavigatorPosition FNavigatorPosition = npRightTop;

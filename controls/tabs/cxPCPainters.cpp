@@ -1,10 +1,15 @@
 #include "controls/tabs/cxPCPainters.h"
 
 #include <algorithm>
+#include <string>
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/Rects.h"
+#include "platform/gdi/Text.h"
+#include "platform/win/UxTheme.h"
+#include "controls/lookandfeel/dxThemeManager.h"
+#include "controls/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -262,11 +267,22 @@ void TcxPCCustomPainter::CalculateTabImageAndTextRects(TcxCanvas* ACanvas, int V
   }
   int TextW = Calc.Width(), TextH = Calc.Height();
   if (Cut && !Caption.empty()) {
-    TRect Fit{0, 0, std::max(0, W - ImagePart), H};
-    AnsiString Copy = Caption;
-    ACanvas->MeasureTextRect(Copy, Fit, cxSingleLine | cxShowPrefix | cxShowEndEllipsis);
-    TextW = std::min(Fit.Width(), std::max(0, W - ImagePart));
-    if (W - ImagePart <= 0) TextW = 0;
+    // Shortened with an ellipsis on a copy with room for it; what is left
+    // is shown only when it fits and is more than the accelerator's mark.
+    const int Room = W - ImagePart;
+    TRect Fit{0, 0, std::max(Room, 1), H};
+    std::string Copy = Caption;
+    Copy.append(5, '\0');
+    DrawTextA(ACanvas->GetDC(), Copy.data(), int(Caption.size()), &Fit,
+              DT_CALCRECT | DT_END_ELLIPSIS | DT_MODIFYSTRING | DT_SINGLELINE);
+    // The shortened text may come back with its accelerator's mark or
+    // without it (prefix processing drops the mark): both mean nothing of
+    // the caption but the accelerator would be left.
+    const AnsiString Shortened(Copy.c_str());
+    const bool Accelerator = Caption.size() > 1 && Caption[0] == '&' && Caption[1] != '&';
+    TextW = Fit.Width();
+    TextH = Fit.Height();
+    if (Room <= 0 || Fit.Width() > Room || Shortened == "&..." || (Accelerator && Shortened == "...")) TextW = 0;
   }
   if (TextH > H) TextH = 0;
   int Pos = Insets.X;
@@ -302,15 +318,9 @@ void TcxPCCustomPainter::DrawTabImageAndText(TcxCanvas* ACanvas, int V) {
   AnsiString Caption;
   CalculateTabImageAndTextRects(ACanvas, V, Caption);
   const bool Enabled = T->RealEnabled();
-  if (HasImage(V) && !LastImageRect.IsEmpty()) {
-    TBitmap Bmp;
-    Bmp.SetSize(GetImageSize().cx, GetImageSize().cy);
-    TcxCanvas BC(Bmp.Canvas());
-    BC.FillRect({0, 0, Bmp.GetWidth(), Bmp.GetHeight()}, GetTabColor(V));
-    FControl->GetImages()->Draw(Bmp.Canvas(), 0, 0, FControl->GetTabImageIndex(T->Index()), Enabled);
-    if (FControl->IsVerticalText()) TcxCanvas::TurnBitmap(&Bmp, FControl->TextDirection() == 1 ? 1 : 2, false);
-    ACanvas->Draw(LastImageRect.Left, LastImageRect.Top, &Bmp);
-  }
+  if (HasImage(V) && !LastImageRect.IsEmpty())
+    FControl->ImageList()->Draw(ACanvas->Canvas(), LastImageRect.Left, LastImageRect.Top,
+                                FControl->GetTabImageIndex(T->Index()), Enabled, GetTabColor(V));
   if (!Caption.empty() && !LastTextRect.IsEmpty()) {
     ACanvas->GetBrush()->SetStyle(bsClear);
     SetBkMode(ACanvas->GetDC(), TRANSPARENT);
@@ -323,22 +333,27 @@ void TcxPCCustomPainter::DrawTabImageAndText(TcxCanvas* ACanvas, int V) {
       ACanvas->GetBrush()->SetStyle(bsClear);
       ACanvas->DrawTextWithFlags(Caption, R, cxSingleLine | cxShowPrefix | cxShowEndEllipsis | cxAlignLeft, Enabled);
     } else {
-      // Vertical captions go through a bitmap drawn level and turned.
+      // Vertical captions go through a bitmap drawn level and turned, kept
+      // with the tab until its next layout or repaint request.
       TRect R = LastTextRect;
       ++R.Right;
       ++R.Bottom;
-      TBitmap Bmp;
-      Bmp.SetPixelFormat(pf32bit);
-      Bmp.SetSize(R.Height(), R.Width());
-      TcxCanvas BC(Bmp.Canvas());
-      BC.FillRect({0, 0, R.Height(), R.Width()}, GetTabColor(V));
-      BC.GetFont()->Assign(ACanvas->GetFont());
-      BC.GetBrush()->SetStyle(bsClear);
-      SetBkMode(BC.GetDC(), TRANSPARENT);
-      BC.DrawTextWithFlags(Caption, {0, 0, R.Height(), R.Width()}, cxSingleLine | cxShowPrefix | cxShowEndEllipsis,
-                           Enabled);
-      TcxCanvas::TurnBitmap(&Bmp, FControl->TextDirection() == 1 ? 1 : 2, false);
-      ACanvas->Draw(R.Left, R.Top, &Bmp);
+      if (!T->TextCache) {
+        auto Bmp = std::make_unique<TBitmap>();
+        Bmp->SetPixelFormat(pf32bit);
+        Bmp->SetSize(R.Height(), R.Width());
+        TcxCanvas BC(Bmp->Canvas());
+        BC.FillRect({0, 0, R.Height(), R.Width()}, GetTabColor(V));
+        PrepareTabBitmap(&BC, {0, 0, R.Height(), R.Width()}, V);
+        BC.GetFont()->Assign(ACanvas->GetFont());
+        BC.GetBrush()->SetStyle(bsClear);
+        SetBkMode(BC.GetDC(), TRANSPARENT);
+        BC.DrawTextWithFlags(Caption, {0, 0, R.Height(), R.Width()}, cxSingleLine | cxShowPrefix | cxShowEndEllipsis,
+                             Enabled);
+        TcxCanvas::TurnBitmap(Bmp.get(), FControl->TextDirection() == 1 ? 1 : 2, false);
+        T->TextCache = std::move(Bmp);
+      }
+      ACanvas->Draw(R.Left, R.Top, T->TextCache.get());
     }
     ACanvas->GetBrush()->SetStyle(bsSolid);
   }
@@ -573,6 +588,7 @@ void TcxPCStandardPainter::DrawTab(TcxCanvas* ACanvas, int V) {
   const int Saved = SaveDC(ACanvas->GetDC());
   ACanvas->IntersectClipRect(Clip);
   if (!(IsOwnerDrawn() && DoOwnerDraw(V))) {
+    if (IsNativePainting()) DrawNativeTabBackground(ACanvas, V);
     DrawTabImageAndText(ACanvas, V);
     DrawTabFrame(ACanvas, V);
   }
@@ -713,10 +729,80 @@ public:
     }
   }
 
+  // Native: the look and feel asks for it and the visual style's "TAB"
+  // class opens.
+  bool IsNativePainting() override {
+    return !FControl->IsDestroying() && FControl->GetLookAndFeel() && FControl->GetLookAndFeel()->GetNativeStyle() &&
+           IsNativeThemeAvailable(true, totTab);
+  }
+
+  // The theme's tab item part by the tab's place in its row: left edge 2,
+  // middle 1, right edge 3; the current tab's 6, 5, 7.
+  int TabThemePart(int V) {
+    TcxTab* T = FControl->VisibleTabs()->GetTab(V);
+    const int N = FControl->VisibleTabs()->Count();
+    const bool First = V == 0 || FControl->VisibleTabs()->GetTab(V - 1)->Row != T->Row;
+    const bool Last = V == N - 1 || FControl->VisibleTabs()->GetTab(V + 1)->Row != T->Row;
+    const bool RightEdge = Last && (!FControl->GetMultiLine() || FControl->GetRaggedRight()) && !T->IsCurrent();
+    const int Base = First ? 2 : RightEdge ? 3 : 1;
+    return T->IsCurrent() ? Base + 4 : Base;
+  }
+  // Normal 1, hot 2, selected 3, disabled 4, focused 5.
+  int TabThemeState(int V) {
+    TcxTab* T = FControl->VisibleTabs()->GetTab(V);
+    if (!T->RealEnabled()) return 4;
+    if (T->IsCurrent()) return T->IsFocused() ? 5 : 3;
+    return T->IsHot() ? 2 : 1;
+  }
+
 protected:
   void GetControlMargins(TRect& M) override { M = {2, 2, 2, 0}; }
 
+  void DrawNativeTabBackground(TcxCanvas* C, int V) override {
+    TcxTab* T = FControl->VisibleTabs()->GetTab(V);
+    const TRect B = T->Bounds();
+    // The part is drawn upright and turned to the tab's side.
+    const bool Across = T->Side() >= 2;
+    TBitmap Bmp;
+    Bmp.SetPixelFormat(pf32bit);
+    Bmp.SetSize(Across ? B.Height() : B.Width(), Across ? B.Width() : B.Height());
+    TcxCanvas BC(Bmp.Canvas());
+    BC.FillRect({0, 0, Bmp.GetWidth(), Bmp.GetHeight()}, FControl->GetColor());
+    const TRect Part{0, 0, Bmp.GetWidth(), Bmp.GetHeight()};
+    DrawThemeBackground(GetThemeHandle(totTab), BC.GetDC(), TabThemePart(V), TabThemeState(V), &Part, nullptr);
+    switch (T->Side()) {
+      case 1: TcxCanvas::TurnBitmap(&Bmp, 0, true); break;   // flipped: its top edge meets the page
+      case 2: TcxCanvas::TurnBitmap(&Bmp, 1, false); break;  // its top to the left
+      case 3: TcxCanvas::TurnBitmap(&Bmp, 2, false); break;  // its top to the right
+      default: break;
+    }
+    C->Draw(B.Left, B.Top, &Bmp);
+  }
+
+  void PrepareTabBitmap(TcxCanvas* C, const TRect& R, int V) override {
+    if (IsNativePainting()) DrawThemeBackground(GetThemeHandle(totTab), C->GetDC(), TabThemePart(V), TabThemeState(V), &R, nullptr);
+  }
+
+  void FillTabContentBackground(TcxCanvas* C, const TRect& R, int V) override {
+    // The theme's part is under the content already.
+    if (!IsNativePainting()) TcxPCStandardPainter::FillTabContentBackground(C, R, V);
+  }
+
+  void DrawFrame(TcxCanvas* C) override {
+    if (!IsNativePainting()) {
+      TcxPCStandardPainter::DrawFrame(C);
+      return;
+    }
+    const TRect F = GetFrameRect();
+    DrawThemeBackground(GetThemeHandle(totTab), C->GetDC(), 9, 1, &F, nullptr);
+  }
+
+  void PaintPageArea(TcxCanvas* C) override {
+    if (!IsNativePainting()) TcxPCStandardPainter::PaintPageArea(C);
+  }
+
   void DrawTabFrame(TcxCanvas* C, int V) override {
+    if (IsNativePainting()) return;
     TcxTab* T = FControl->VisibleTabs()->GetTab(V);
     const TRect B = T->Bounds();
     const int L = B.Left, Tp = B.Top, R = B.Right, Bt = B.Bottom;

@@ -67,6 +67,9 @@ public:
   // What a level caption is drawn on: the tab's colour, or (styles that
   // draw their tabs over a band) the band behind the tab.
   virtual void FillTabContentBackground(TcxCanvas* ACanvas, const TRect& R, int V);
+  // A caption's bitmap, filled with the tab's colour, before the text goes
+  // on it: styles whose tabs are no plain colour put their background here.
+  virtual void PrepareTabBitmap(TcxCanvas*, const TRect&, int) {}
   virtual void GetTabContentOffsets(int V, TPoint& Pair) = 0;
   virtual void GetTabContentOffsetsWhenCut(int V, TPoint& Pair) = 0;
   virtual void GetTabImageOffsets(int V, TRect& Margins) = 0;
@@ -173,6 +176,8 @@ protected:
   virtual void GetControlMargins(TRect& M) { M = {0, 0, 0, 0}; }
   virtual void DrawTab(TcxCanvas* ACanvas, int V);
   virtual void DrawTabFrame(TcxCanvas* ACanvas, int V) = 0;
+  // Under the tab's content when painting natively (nothing by default).
+  virtual void DrawNativeTabBackground(TcxCanvas*, int) {}
   virtual void DrawFrameBorder(TcxCanvas* ACanvas, const TRect& R);
   virtual void DrawNavigatorButton(TcxCanvas* ACanvas, TcxPCNavigatorButton B, const TRect& R);
   virtual TColor GetBackgroundColor();

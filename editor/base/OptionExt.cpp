@@ -74,11 +74,19 @@ void TOptionExt::LoadOptions() {
   BeginUpdate();
   {
     TUpdateGuard Update(*this, UpdateBegun);
-    LoadPropsFromRegistry(GetPersistent(), GetKeyName());
+    if (UseIniStorage)
+      LoadPropsFromIni(GetPersistent(), IniStorageFileName, GetKeyName());
+    else
+      LoadPropsFromRegistry(GetPersistent(), GetKeyName());
   }
 }
 
-void TOptionExt::SaveOptions() { SavePropsToRegistry(GetPersistent(), GetKeyName()); }
+void TOptionExt::SaveOptions() {
+  if (UseIniStorage)
+    SavePropsToIni(GetPersistent(), IniStorageFileName, GetKeyName());
+  else
+    SavePropsToRegistry(GetPersistent(), GetKeyName());
+}
 
 void TOptionExt::Apply() {
   if (FIsGlobal || !FGlobal) {

@@ -1,6 +1,7 @@
 #include "editor/base/RegStorage.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Collection.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/TypInfo.h"
 
@@ -397,14 +399,13 @@ void LoadComponentFromRegistry(const AnsiString& Path, TPersistent* Obj, bool As
     ReadComponentBinary(&Stream, Obj);
 }
 
-void SavePropsToRegistry(TPersistent* Obj, const AnsiString& Key) {
+void TPropsReaderWriter::Write(TPersistent* Obj) const {
   if (!Obj) return;
   // Each value closes its key; the store is written once at the end.
   TRegWriteBatch Batch;
-  const AnsiString Prefix = AddBackslash(Key);
   for (const TPropInfo* P : GetPropList(Obj->ClassType())) {
     if (!P->IsStored(Obj)) continue;
-    const AnsiString Path = Prefix + P->Name;
+    const AnsiString Path = FPrefix + P->Name;
     if (P->Kind() == tkClass) {
       TObject* Sub = GetObjectProp(Obj, P);
       if (auto* S = dynamic_cast<TStrings*>(Sub))
@@ -412,19 +413,18 @@ void SavePropsToRegistry(TPersistent* Obj, const AnsiString& Key) {
       else if (auto* C = dynamic_cast<TCollection*>(Sub))
         SaveTextObjectToRegistry(Path, C);
       else if (auto* O = dynamic_cast<TPersistent*>(Sub))
-        SavePropsToRegistry(O, Path);
+        TPropsReaderWriter(Path).Write(O);
       continue;
     }
     WriteToRegistry(Path, GetPropAsVariant(Obj, P));
   }
 }
 
-void LoadPropsFromRegistry(TPersistent* Obj, const AnsiString& Key) {
+void TPropsReaderWriter::Read(TPersistent* Obj) const {
   if (!Obj) return;
-  const AnsiString Prefix = AddBackslash(Key);
   for (const TPropInfo* P : GetPropList(Obj->ClassType())) {
     if (!P->IsStored(Obj)) continue;
-    const AnsiString Path = Prefix + P->Name;
+    const AnsiString Path = FPrefix + P->Name;
     // A value that does not read as its property's type (written by another
     // version, or by hand) leaves the property as it was.
     try {
@@ -435,7 +435,7 @@ void LoadPropsFromRegistry(TPersistent* Obj, const AnsiString& Key) {
         else if (auto* C = dynamic_cast<TCollection*>(Sub))
           LoadTextObjectFromRegistry(Path, C);
         else if (auto* O = dynamic_cast<TPersistent*>(Sub))
-          LoadPropsFromRegistry(O, Path);
+          TPropsReaderWriter(Path).Read(O);
         continue;
       }
       const Variant Current = GetPropAsVariant(Obj, P);
@@ -444,4 +444,132 @@ void LoadPropsFromRegistry(TPersistent* Obj, const AnsiString& Key) {
     } catch (const Exception&) {
     }
   }
+}
+
+void SavePropsToRegistry(TPersistent* Obj, const AnsiString& Key) { TPropsReaderWriter(Key).Write(Obj); }
+
+void LoadPropsFromRegistry(TPersistent* Obj, const AnsiString& Key) { TPropsReaderWriter(Key).Read(Obj); }
+
+// ---------------------------------------------------------------------------
+// Ini storage
+
+bool UseIniStorage = false;
+AnsiString IniStorageFileName;
+
+namespace {
+constexpr Integer IniBytesPerLine = 32;
+constexpr size_t IniSectionLimit = 32767;
+
+int HexDigit(char C) {
+  if (C >= '0' && C <= '9') return C - '0';
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  return -1;
+}
+}  // namespace
+
+namespace {
+bool IsHeader(const AnsiString& Line) {
+  const AnsiString T = Trim(Line);
+  return T.size() >= 2 && T[0] == '[' && T.back() == ']';
+}
+
+bool IsHeaderOf(const AnsiString& Line, const AnsiString& Section) {
+  const AnsiString T = Trim(Line);
+  return IsHeader(T) && AnsiCompareText(Trim(T.substr(1, T.size() - 2)), Section) == 0;
+}
+
+// The lines of the section (headers excluded) as [First, End) of Lines;
+// First is npos without the section.
+std::pair<Integer, Integer> SectionRange(const TStringList& Lines, const AnsiString& Section) {
+  for (Integer I = 0; I < Lines.GetCount(); ++I) {
+    if (!IsHeaderOf(Lines.GetStrings(I), Section)) continue;
+    Integer End = I + 1;
+    while (End < Lines.GetCount() && !IsHeader(Lines.GetStrings(End))) ++End;
+    return {I + 1, End};
+  }
+  return {-1, -1};
+}
+}  // namespace
+
+void WriteStreamToIniSection(const AnsiString& FileName, const AnsiString& Section, TStream* Stream) {
+  static const char Digits[] = "0123456789ABCDEF";
+  // The section's lines are no key=value pairs: the file is edited as
+  // lines, everything outside the section kept as it was.
+  TStringList Lines;
+  if (FileExists(FileName)) Lines.LoadFromFile(FileName);
+  for (auto R = SectionRange(Lines, Section); R.first >= 0; R = SectionRange(Lines, Section))
+    for (Integer I = R.second - 1; I >= R.first - 1; --I) Lines.Delete(I);
+  if (Lines.GetCount() > 0 && !Trim(Lines.GetStrings(Lines.GetCount() - 1)).empty()) Lines.Add("");
+  Lines.Add("[" + Section + "]");
+  Stream->SetPosition(0);
+  Byte Buffer[IniBytesPerLine];
+  for (;;) {
+    const Integer N = Stream->Read(Buffer, IniBytesPerLine);
+    if (N <= 0) break;
+    AnsiString Line;
+    for (Integer I = 0; I < N; ++I) {
+      Line += Digits[Buffer[I] >> 4];
+      Line += Digits[Buffer[I] & 15];
+    }
+    Lines.Add(Line);
+  }
+  SaveFileAtomically(FileName, Lines.GetText());
+}
+
+void ReadStreamFromIniSection(const AnsiString& FileName, const AnsiString& Section, TStream* Stream) {
+  if (!FileExists(FileName)) return;
+  TStringList Lines;
+  Lines.LoadFromFile(FileName);
+  const auto R = SectionRange(Lines, Section);
+  if (R.first < 0) return;
+  size_t Seen = 0;
+  std::vector<Byte> Bytes;
+  for (Integer L = R.first; L < R.second && Seen < IniSectionLimit; ++L) {
+    const AnsiString Line = Trim(Lines.GetStrings(L));
+    const size_t Room = std::min(Line.size(), IniSectionLimit - Seen);
+    // The line's end counted as the terminator a section buffer holds.
+    Seen += Room + 1;
+    for (size_t I = 0; I + 1 < Room; I += 2) {
+      const int Hi = HexDigit(Line[I]), Lo = HexDigit(Line[I + 1]);
+      if (Hi < 0 || Lo < 0) break;
+      Bytes.push_back(Byte(Hi * 16 + Lo));
+    }
+  }
+  if (!Bytes.empty()) Stream->WriteBuffer(Bytes.data(), Integer(Bytes.size()));
+}
+
+namespace {
+// The object as the root the component stream writes: itself when it is a
+// component, else a holder named as the stored sections expect.
+struct TIniRoot {
+  explicit TIniRoot(TPersistent* Obj) : Holder(nullptr) {
+    Root = dynamic_cast<TComponent*>(Obj);
+    if (!Root) {
+      Holder.SetName("PersHolder");
+      Holder.SetP(Obj);
+      Root = &Holder;
+    }
+  }
+  TPersHolder Holder;
+  TComponent* Root = nullptr;
+};
+}  // namespace
+
+void SavePropsToIni(TPersistent* Obj, const AnsiString& FileName, const AnsiString& Section) {
+  if (!Obj) return;
+  TIniRoot R(Obj);
+  TMemoryStream Stream;
+  WriteComponentBinary(&Stream, R.Root);
+  WriteStreamToIniSection(FileName, Section, &Stream);
+}
+
+void LoadPropsFromIni(TPersistent* Obj, const AnsiString& FileName, const AnsiString& Section) {
+  if (!Obj) return;
+  TMemoryStream Stream;
+  ReadStreamFromIniSection(FileName, Section, &Stream);
+  if (Stream.GetSize() == 0) return;
+  Stream.SetPosition(0);
+  TIniRoot R(Obj);
+  ReadComponentBinary(&Stream, R.Root);
 }

@@ -89,12 +89,46 @@ inline void LoadTextObjectFromRegistry(const AnsiString& Path, TPersistent* Obj)
   LoadComponentFromRegistry(Path, Obj, true);
 }
 
-// The per-object walk over the stored published properties, in alphabetical
-// order. Saving raises for a property kind the registry cannot hold. Loading
-// keeps the current value of any property whose stored value is missing or
-// cannot be read as its type.
+// One load or save of one object's stored published properties under a
+// key, in alphabetical order: plain values as single registry values,
+// string lists as their text, collections as a text object, other objects
+// under a sub-key named after their property. Saving raises for a property
+// kind the registry cannot hold. Loading keeps the current value of any
+// property whose stored value is missing or cannot be read as its type.
+class TPropsReaderWriter {
+public:
+  explicit TPropsReaderWriter(const AnsiString& Key) : FPrefix(AddBackslash(Key)) {}
+  void Read(TPersistent* Obj) const;
+  void Write(TPersistent* Obj) const;
+  // The key with its trailing backslash; value names follow it.
+  const AnsiString& Prefix() const { return FPrefix; }
+
+private:
+  AnsiString FPrefix;
+};
+
 void LoadPropsFromRegistry(TPersistent* Obj, const AnsiString& Key);
 void SavePropsToRegistry(TPersistent* Obj, const AnsiString& Key);
+
+// The second storage path: an option object's whole state as one ini
+// section of hexadecimal lines in the file IniStorageFileName. Off, and
+// nothing in the program switches it on; it is kept for callers that want
+// settings in a file they can carry.
+extern bool UseIniStorage;
+extern AnsiString IniStorageFileName;
+// Replaces the section with the stream's bytes from its start: two
+// uppercase hexadecimal digits a byte, 32 bytes a line. Raises the ini
+// file's error when the file cannot be written.
+void WriteStreamToIniSection(const AnsiString& FileName, const AnsiString& Section, TStream* Stream);
+// Appends the section's bytes to the stream (at most 32767 characters of
+// the section are read; anything but hexadecimal digit pairs is skipped).
+// Nothing for a missing file or section.
+void ReadStreamFromIniSection(const AnsiString& FileName, const AnsiString& Section, TStream* Stream);
+// The object's state (a non-component inside a holder named "PersHolder")
+// through the component stream into the section, and back. Loading an
+// empty or missing section leaves the object as it was.
+void SavePropsToIni(TPersistent* Obj, const AnsiString& FileName, const AnsiString& Section);
+void LoadPropsFromIni(TPersistent* Obj, const AnsiString& FileName, const AnsiString& Section);
 
 // Property values as Variants, by the property's kind.
 Variant GetPropAsVariant(TObject* Obj, const TPropInfo* Prop);

@@ -1,11 +1,14 @@
 #include "platform/ole/OleApi.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/ole/OleState_p.h"
+#include "platform/ole/OleStream.h"
 
 void ReleaseStgMedium(STGMEDIUM* Medium) {
   if (!Medium) return;
@@ -137,9 +140,66 @@ void OleUninitialize() {
 }
 bool OleIsInitialized() { return OleCount.load() > 0; }
 
-HRESULT CoCreateInstance(const TCLSID&, IUnknown*, DWORD, const TIID&, void** Obj) {
-  if (Obj) *Obj = nullptr;
-  return REGDB_E_CLASSNOTREG;
+namespace {
+struct TClassEntry {
+  TCLSID Class;
+  TInProcessClassMaker Maker;
+};
+std::mutex ClassLock;
+std::vector<TClassEntry>& Classes() {
+  static std::vector<TClassEntry> C;
+  return C;
+}
+}  // namespace
+
+HRESULT CoCreateInstance(const TCLSID& Class, IUnknown*, DWORD, const TIID& Iid, void** Obj) {
+  if (!Obj) return E_POINTER;
+  *Obj = nullptr;
+  TInProcessClassMaker Maker = nullptr;
+  {
+    std::lock_guard<std::mutex> Lock(ClassLock);
+    for (const TClassEntry& E : Classes())
+      if (E.Class == Class) Maker = E.Maker;
+  }
+  return Maker ? Maker(Iid, Obj) : REGDB_E_CLASSNOTREG;
+}
+
+void CoRegisterInProcessClass(const TCLSID& Class, TInProcessClassMaker Maker) {
+  std::lock_guard<std::mutex> Lock(ClassLock);
+  auto& C = Classes();
+  C.erase(std::remove_if(C.begin(), C.end(), [&](const TClassEntry& E) { return E.Class == Class; }), C.end());
+  if (Maker) C.push_back({Class, Maker});
+}
+
+HRESULT CoMarshalInterThreadInterfaceInStream(const TIID& Iid, IUnknown* Unk, IStream** Stream) {
+  if (!Stream) return E_POINTER;
+  *Stream = nullptr;
+  if (!Unk) return E_INVALIDARG;
+  // One process: the stream carries the interface pointer itself, with the
+  // reference asked for.
+  IUnknown* Ref = nullptr;
+  if (!Supports(Unk, Iid, reinterpret_cast<void**>(&Ref)) || !Ref) return E_NOINTERFACE;
+  auto* Bytes = new TMemoryStream;
+  Bytes->WriteBuffer(&Ref, sizeof Ref);
+  Bytes->SetPosition(0);
+  TIntfPtr<IStream> Result(new TStreamAdapter(Bytes, TStreamOwnership::soOwned));
+  Result->_AddRef();
+  *Stream = Result.Get();
+  return S_OK;
+}
+
+HRESULT CoGetInterfaceAndReleaseStream(IStream* Stream, const TIID& Iid, void** Obj) {
+  if (!Obj) return E_POINTER;
+  *Obj = nullptr;
+  if (!Stream) return E_INVALIDARG;
+  IUnknown* Ref = nullptr;
+  ULONG Got = 0;
+  const HRESULT R = Stream->Read(&Ref, sizeof Ref, &Got);
+  Stream->_Release();
+  if (R != S_OK || Got != sizeof Ref || !Ref) return E_INVALIDARG;
+  const bool Ok = Supports(Ref, Iid, Obj);
+  Ref->_Release();
+  return Ok ? S_OK : E_NOINTERFACE;
 }
 
 void OleReset() {
@@ -147,4 +207,6 @@ void OleReset() {
   OleCount = 0;
   DragDropReset();
   OleClipboardReset();
+  std::lock_guard<std::mutex> Lock(ClassLock);
+  Classes().clear();
 }

@@ -225,9 +225,54 @@ void OleUninitialize();
 // Whether OleInitialize is in force (RegisterDragDrop and the OLE
 // clipboard calls answer CO_E_NOTINITIALIZED without it).
 bool OleIsInitialized();
-// No class is registered in this process.
+// Answers REGDB_E_CLASSNOTREG unless the class was registered in this
+// process with CoRegisterInProcessClass.
 HRESULT CoCreateInstance(const TCLSID& Class, IUnknown* Outer, DWORD Context, const TIID& Iid, void** Obj);
 constexpr DWORD CLSCTX_INPROC_SERVER = 1;
+// Makes a new object of a class for CoCreateInstance: S_OK with *Obj
+// holding the interface Iid (with its reference), or an error.
+using TInProcessClassMaker = HRESULT (*)(const TIID& Iid, void** Obj);
+// Registers (Maker nil: removes) the maker of a class; OleReset forgets
+// them all.
+void CoRegisterInProcessClass(const TCLSID& Class, TInProcessClassMaker Maker);
+
+// Hands an interface to another thread of this process: the stream holds
+// a reference to the object until CoGetInterfaceAndReleaseStream takes it
+// out (which releases the stream too).
+HRESULT CoMarshalInterThreadInterfaceInStream(const TIID& Iid, IUnknown* Unk, IStream** Stream);
+HRESULT CoGetInterfaceAndReleaseStream(IStream* Stream, const TIID& Iid, void** Obj);
+
+// --- the shell's drag image and asynchronous transfers ---------------------------------------------
+
+// The shell's drag-image object ({4657278A-411B-11D2-839A-00C04FD918D0}).
+inline const TCLSID& CLSID_DragDropHelper() {
+  static const TCLSID Id = StringToGUID("{4657278A-411B-11D2-839A-00C04FD918D0}");
+  return Id;
+}
+
+// What a drop target tells the shell's drag-image object; points are in
+// screen coordinates.
+class IDropTargetHelper : public virtual IUnknown {
+public:
+  SX_INTERFACE_ID(IDropTargetHelper, "{4657278B-411B-11D2-839A-00C04FD918D0}")
+  virtual HRESULT DragEnter(HWND Target, IDataObject* Data, TPoint* Pt, DWORD Effect) = 0;
+  virtual HRESULT DragLeave() = 0;
+  virtual HRESULT DragOver(TPoint* Pt, DWORD Effect) = 0;
+  virtual HRESULT Drop(IDataObject* Data, TPoint* Pt, DWORD Effect) = 0;
+  virtual HRESULT Show(BOOL Show) = 0;
+};
+
+// Offered by a data object whose data may be read on another thread.
+class IAsyncOperation : public virtual IUnknown {
+public:
+  SX_INTERFACE_ID(IAsyncOperation, "{3D8B0590-F691-11D2-8EA9-006097DF5BD4}")
+  virtual HRESULT SetAsyncMode(BOOL DoOpAsync) = 0;
+  virtual HRESULT GetAsyncMode(BOOL* IsOpAsync) = 0;
+  virtual HRESULT StartOperation(void* Reserved) = 0;
+  virtual HRESULT InOperation(BOOL* InAsyncOp) = 0;
+  // Result: how reading went; Effects: the effect of the drop.
+  virtual HRESULT EndOperation(HRESULT Result, void* Reserved, DWORD Effects) = 0;
+};
 
 // Forgets every initialization and registration (a test's start).
 void OleReset();

@@ -4,6 +4,9 @@
 #include "platform/forms/ControlMessages.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/SysMetrics.h"
+#include "platform/win/ImageListDrag.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/ImageList.h"
 
 namespace {
 // Content of a given size; each bar's page is the content bounds.
@@ -334,4 +337,50 @@ TEST_F(TcxControlTest, VisibilityMouseMovesAndPaintBoundsHooks) {
   H->SetExplicitPaintBounds({5, 5, 50, 40});
   EXPECT_EQ(H->GetPaintBounds(), (TRect{5, 5, 50, 40}));
   EXPECT_EQ(H->GetContentBounds(), (TRect{5, 5, 50, 40})) << "no border";
+}
+
+namespace {
+// Paints itself one colour and notes whether a drag image was showing.
+class TPaintedControl : public TcxControl {
+public:
+  explicit TPaintedControl(TComponent* AOwner) : TcxControl(AOwner) {}
+  std::vector<bool> ImageShownWhilePainting;
+
+protected:
+  void Paint() override {
+    ImageShownWhilePainting.push_back(ImageListDragShowing());
+    Canvas()->Brush()->SetColor(clYellow);
+    Canvas()->FillRect({0, 0, GetWidth(), GetHeight()});
+  }
+};
+}  // namespace
+
+// A drag image over the control is taken away while the control paints
+// and shown again afterwards, so the picture under it stays the control's.
+TEST_F(TcxControlTest, ADragImageIsHiddenWhileTheControlPaints) {
+  auto* P = new TPaintedControl(Form.get());
+  P->SetParent(Form.get());
+  P->SetBounds(220, 10, 120, 100);
+  Pump();
+  TImageList Images(nullptr);
+  TBitmap B;
+  B.SetSize(16, 16);
+  B.Canvas()->Brush()->SetColor(clRed);
+  B.Canvas()->FillRect({0, 0, 16, 16});
+  Images.Add(&B, nullptr);
+  ASSERT_TRUE(ImageList_BeginDrag(Images.GetHandle(), 0, 0, 0));
+  struct TEnd {
+    ~TEnd() { ImageList_EndDrag(); }
+  } End;
+  ASSERT_TRUE(ImageList_DragEnter(P->Handle(), 20, 20));
+  const TPoint At = P->ClientToScreen({22, 22});
+  EXPECT_EQ(D().ScreenPixel(At.X, At.Y), COLORREF(RGB(255, 0, 0)));
+  P->ImageShownWhilePainting.clear();
+  P->Repaint();
+  ASSERT_FALSE(P->ImageShownWhilePainting.empty());
+  EXPECT_FALSE(P->ImageShownWhilePainting.back());
+  EXPECT_TRUE(ImageListDragShowing()) << "shown again";
+  EXPECT_EQ(D().ScreenPixel(At.X, At.Y), COLORREF(RGB(255, 0, 0)));
+  ImageList_DragLeave(P->Handle());
+  EXPECT_EQ(D().ScreenPixel(At.X, At.Y), COLORREF(RGB(255, 255, 0))) << "the control's own picture under it";
 }

@@ -12,6 +12,7 @@
 #include "app/dragdrop/DragDropPIDL.h"
 #include "platform/ole/DataObject.h"
 #include "platform/ole/DropFormats.h"
+#include "platform/ole/OleStream.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/shell/ShellData.h"
 #include "platform/shell/ShellFixtures.h"
@@ -383,4 +384,215 @@ TEST_F(DataFormats, ATextOfferedAsAFileIsTheTextScrap) {
   ASSERT_EQ(W.Descriptors.size(), 1u);
   EXPECT_EQ(W.Descriptors[0].size(), 592u);
   EXPECT_EQ(W.FileName(0), "Text scrap.txt");
+}
+
+namespace {
+
+// A source of virtual files: a descriptor block and one content stream per
+// index (the whole data for -1); records the indexes asked for.
+class TContentsSource : public TDataObject {
+  SX_CLASS(TContentsSource, TDataObject)
+public:
+  std::vector<std::string> Contents;  // by index
+  std::string Whole;                  // for index -1
+  std::vector<LONG> Asked;
+  HRESULT GetData(const FORMATETC* F, STGMEDIUM* M) override {
+    if (F->cfFormat != ClipboardFormatOf(CFSTR_FILECONTENTS)) return TDataObject::GetData(F, M);
+    Asked.push_back(F->lindex);
+    if (!(F->tymed & TYMED_ISTREAM)) return DV_E_TYMED;
+    std::string Bytes;
+    if (F->lindex == -1) {
+      if (Whole.empty()) return DV_E_LINDEX;
+      Bytes = Whole;
+    } else if (F->lindex >= 0 && std::size_t(F->lindex) < Contents.size()) {
+      Bytes = Contents[std::size_t(F->lindex)];
+    } else {
+      return DV_E_LINDEX;
+    }
+    auto* S = new TMemoryStream;
+    S->WriteBuffer(Bytes.data(), Integer(Bytes.size()));
+    S->SetPosition(0);
+    auto* A = new TStreamAdapter(S, TStreamOwnership::soOwned);
+    A->_AddRef();
+    M->tymed = TYMED_ISTREAM;
+    M->pstm = A;
+    return S_OK;
+  }
+  // Takes one file's contents (a data object of the class library takes
+  // only whole data); records the index.
+  std::vector<LONG> Given;
+  HRESULT SetData(const FORMATETC* F, STGMEDIUM* M, BOOL Release) override {
+    if (F->cfFormat != ClipboardFormatOf(CFSTR_FILECONTENTS)) return TDataObject::SetData(F, M, Release);
+    Given.push_back(F->lindex);
+    if (Release) ReleaseStgMedium(M);
+    return S_OK;
+  }
+  HRESULT QueryGetData(const FORMATETC* F) override {
+    if (F->cfFormat == ClipboardFormatOf(CFSTR_FILECONTENTS)) return (F->tymed & TYMED_ISTREAM) ? S_OK : DV_E_TYMED;
+    return TDataObject::QueryGetData(F);
+  }
+};
+
+std::string Descriptors(std::initializer_list<const char*> Names) {
+  std::string B(4 + 332 * Names.size(), '\0');
+  ByteOrder::WriteLE32(reinterpret_cast<std::uint8_t*>(B.data()), std::uint32_t(Names.size()));
+  std::size_t I = 0;
+  for (const char* N : Names) std::memcpy(B.data() + 4 + 332 * I++ + 72, N, std::strlen(N));
+  return B;
+}
+
+std::string StreamText(TStream* S) {
+  std::string Out(std::size_t(S->GetSize()), '\0');
+  S->SetPosition(0);
+  if (!Out.empty()) S->ReadBuffer(Out.data(), Integer(Out.size()));
+  return Out;
+}
+
+}  // namespace
+
+// "FileContents" read as streams: one per descriptor, named after it; the
+// first refusal ends the reading; without descriptors one nameless request
+// for the whole data. The streams move over to the data format.
+TEST_F(DataFormats, FileContentsArriveAsNamedStreams) {
+  auto* D = new TContentsSource;
+  TIntfPtr<IDataObject> Hold(static_cast<IDataObject*>(D));
+  D->SetBytes(ClipboardFormatOf(CFSTR_FILEDESCRIPTORA), Descriptors({"one.rtf", "two.txt", "three.doc"}));
+  D->Contents = {"{\\rtf1 one}", "two"};  // the third is refused
+  TFileContentsStreamClipboardFormat F;
+  ASSERT_TRUE(F.GetData(D));
+  EXPECT_EQ(D->Asked, (std::vector<LONG>{0, 1, 2}));
+  ASSERT_EQ(F.ContentStreams()->Count(), 2);
+  EXPECT_EQ(F.ContentStreams()->Names(0), "one.rtf");
+  EXPECT_EQ(StreamText(F.ContentStreams()->Streams(0)), "{\\rtf1 one}");
+  EXPECT_EQ(F.ContentStreams()->Names(1), "two.txt");
+
+  TDataStreamDataFormat Data(nullptr);
+  int Changes = 0;
+  struct TCount : TObject {
+    int* N;
+    void Tick(TObject*) { ++*N; }
+  } Counter;
+  Counter.N = &Changes;
+  Data.OnChanging = TNotifyEvent(&Counter, &TCount::Tick);
+  ASSERT_TRUE(F.AssignTo(&Data));
+  EXPECT_EQ(Data.ContentStreams()->Count(), 2);
+  EXPECT_EQ(F.ContentStreams()->Count(), 0) << "moved, not copied";
+  EXPECT_TRUE(Data.HasData());
+  EXPECT_GE(Changes, 1) << "the stream list tells the data format";
+  Data.Clear();
+  EXPECT_FALSE(Data.HasData());
+
+  auto* W = new TContentsSource;
+  TIntfPtr<IDataObject> HoldW(static_cast<IDataObject*>(W));
+  W->Whole = "all of it";
+  TDataStreamDataFormat Whole(nullptr);
+  ASSERT_TRUE(Whole.GetData(W)) << "the map feeds it from \"FileContents\"";
+  EXPECT_EQ(W->Asked, (std::vector<LONG>{-1}));
+  ASSERT_EQ(Whole.ContentStreams()->Count(), 1);
+  EXPECT_EQ(Whole.ContentStreams()->Names(0), "");
+  EXPECT_EQ(StreamText(Whole.ContentStreams()->Streams(0)), "all of it");
+}
+
+// Virtual files: the descriptors come in as a list with a string view of
+// their names; contents are only recorded as offered, and rendered when a
+// reader asks for one file's stream.
+TEST_F(DataFormats, VirtualFilesKeepDescriptorsAndRenderContentsOnDemand) {
+  auto* D = new TContentsSource;
+  TIntfPtr<IDataObject> Hold(static_cast<IDataObject*>(D));
+  D->SetBytes(ClipboardFormatOf(CFSTR_FILEDESCRIPTORA), Descriptors({"a.rtf", "b.rtf"}));
+  D->Contents = {"A", "B"};
+  TVirtualFileStreamDataFormat V(nullptr);
+  const auto Names = NamesOf(V.CompatibleFormats());
+  ASSERT_GE(Names.size(), 2u);
+  EXPECT_EQ(Names[Names.size() - 2], "TFileContentsStreamOnDemandClipboardFormat");
+  EXPECT_EQ(Names.back(), "TFileGroupDescritorClipboardFormat");
+  ASSERT_TRUE(V.GetData(D));
+  EXPECT_TRUE(D->Asked.empty()) << "no contents read";
+  EXPECT_TRUE(V.HasContents());
+  EXPECT_EQ(Lines(V.DescriptorNames()), (std::vector<std::string>{"a.rtf", "b.rtf"}));
+
+  // The names view: appending, inserting elsewhere (nothing), replacing.
+  V.DescriptorNames()->Add(std::string(300, 'x'));
+  EXPECT_EQ(V.DescriptorList()->Count(), 3);
+  EXPECT_EQ(V.DescriptorList()->Items(2).size(), 332u);
+  EXPECT_EQ((*V.DescriptorNames())[2], std::string(259, 'x')) << "cut to the field, its zero kept";
+  V.DescriptorNames()->Insert(0, "first");
+  EXPECT_EQ(V.DescriptorNames()->GetCount(), 3);
+  TStringList Other;
+  Other.Add("only.txt");
+  V.DescriptorNames()->Assign(&Other);
+  EXPECT_EQ(Lines(V.DescriptorNames()), (std::vector<std::string>{"only.txt"}));
+
+  // Rendering: the group descriptor from the list, a stream per index.
+  TFileGroupDescritorClipboardFormat G;
+  ASSERT_TRUE(V.AssignTo(&G));
+  EXPECT_EQ(G.FileName(0), "only.txt");
+  struct TStreams : TObject {
+    std::vector<Integer> Asked;
+    void Get(TObject*, Integer Index, IStream*& Stream) {
+      Asked.push_back(Index);
+      auto* S = new TMemoryStream;
+      S->WriteBuffer("content", 7);
+      Stream = new TFixedStreamAdapter(S);
+      Stream->_AddRef();
+    }
+  } Provider;
+  V.OnGetStream = TGetStreamEvent(&Provider, &TStreams::Get);
+  TFileContentsStreamOnDemandClipboardFormat C;
+  ASSERT_TRUE(V.AssignTo(&C));
+  EXPECT_TRUE(C.CanDeliver());
+  auto* Target = new TContentsSource;
+  TIntfPtr<IDataObject> HoldT(static_cast<IDataObject*>(Target));
+  FORMATETC F = C.FormatEtc();
+  F.tymed = TYMED_ISTREAM;
+  STGMEDIUM M;
+  F.lindex = -1;
+  EXPECT_FALSE(C.SetData(Target, F, M)) << "the whole data is not a file's";
+  F.lindex = 0;
+  ASSERT_TRUE(C.SetData(Target, F, M));
+  EXPECT_EQ(Provider.Asked, (std::vector<Integer>{0}));
+  EXPECT_EQ(Target->Given, (std::vector<LONG>{0}));
+  V.Clear();
+  EXPECT_FALSE(V.HasContents());
+  EXPECT_EQ(V.DescriptorList()->Count(), 0);
+}
+
+// CopyTo with the whole-stream count starts over from the beginning when
+// the position is at the end; a destination that takes fewer bytes than
+// offered fails the copy.
+TEST_F(DataFormats, FixedStreamAdapterCopiesTheWholeStream) {
+  auto* S = new TMemoryStream;
+  S->WriteBuffer("0123456789", 10);  // position at the end
+  TIntfPtr<IStream> From(new TFixedStreamAdapter(S));
+  auto* Out = new TMemoryStream;
+  TIntfPtr<IStream> To(new TFixedStreamAdapter(Out));
+  UInt64 Read = 0, Written = 0;
+  ASSERT_EQ(From->CopyTo(To.Get(), ~UInt64(0), &Read, &Written), S_OK);
+  EXPECT_EQ(Read, 10u);
+  EXPECT_EQ(Written, 10u);
+  EXPECT_EQ(StreamText(Out), "0123456789");
+
+  struct TShort : TInterfacedObject, IStream {
+    HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT Write(const void*, ULONG Count, ULONG* W) override {
+      *W = Count / 2;
+      return S_OK;
+    }
+    HRESULT Seek(Int64, DWORD, UInt64*) override { return E_NOTIMPL; }
+    HRESULT SetSize(UInt64) override { return E_NOTIMPL; }
+    HRESULT CopyTo(IStream*, UInt64, UInt64*, UInt64*) override { return E_NOTIMPL; }
+    HRESULT Commit(DWORD) override { return S_OK; }
+    HRESULT Revert() override { return E_NOTIMPL; }
+    HRESULT LockRegion(UInt64, UInt64, DWORD) override { return E_NOTIMPL; }
+    HRESULT UnlockRegion(UInt64, UInt64, DWORD) override { return E_NOTIMPL; }
+    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
+    bool GetInterface(const TGUID& IID, void** Obj) override {
+      return OfferInterface<IStream>(this, IID, Obj) || TInterfacedObject::GetInterface(IID, Obj);
+    }
+  };
+  TIntfPtr<IStream> Short(new TShort);
+  S->SetPosition(0);
+  EXPECT_EQ(From->CopyTo(Short.Get(), 10, &Read, &Written), E_FAIL);
+  EXPECT_EQ(Written, 5u);
 }

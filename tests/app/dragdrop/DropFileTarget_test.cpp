@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "app/dragdrop/DragDropFile.h"
@@ -29,10 +30,16 @@
 #include "platform/shell/ShellData.h"
 #include "platform/shell/ShellFixtures.h"
 #include "platform/win/HeadlessDisplay.h"
+#include "platform/win/ImageListDrag.h"
+#include "platform/rtl/Threads.h"
+#include "platform/gdi/Bitmap.h"
+#include "support/FormInput.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Win.h"
 
 using namespace shelltest;
+using sxtest::PixelAt;
+using sxtest::SaveShot;
 
 namespace {
 
@@ -412,4 +419,247 @@ TEST_F(DropFileTargetTest, AClipboardReadThatOleRefusesRaisesTheOleError) {
   EXPECT_TRUE(Sink.Dropped.empty());
   EXPECT_EQ(List->GetItems()->GetCount(), 0);
   OleInitialize(nullptr);
+}
+
+namespace {
+
+// A source whose data may be read on another thread: it says so, and
+// records the start and end of the operation.
+class TAsyncDataObject : public TDataObject, public IAsyncOperation {
+  SX_CLASS(TAsyncDataObject, TDataObject)
+public:
+  HRESULT SetAsyncMode(BOOL) override { return S_OK; }
+  HRESULT GetAsyncMode(BOOL* IsAsync) override {
+    *IsAsync = TRUE;
+    return S_OK;
+  }
+  HRESULT StartOperation(void*) override {
+    ++Starts;
+    return S_OK;
+  }
+  HRESULT InOperation(BOOL* In) override {
+    *In = Starts > Ends;
+    return S_OK;
+  }
+  HRESULT EndOperation(HRESULT R, void*, DWORD Effects) override {
+    EndResult = R;
+    EndEffect = Effects;
+    ++Ends;
+    return S_OK;
+  }
+  std::atomic<int> Starts{0}, Ends{0};
+  HRESULT EndResult = E_FAIL;
+  DWORD EndEffect = 0;
+
+protected:
+  bool GetInterface(const TGUID& IID, void** Obj) override {
+    return OfferInterface<IAsyncOperation>(this, IID, Obj) || TDataObject::GetInterface(IID, Obj);
+  }
+};
+
+// A drop target whose data can be cleared from the test.
+class TOpenFileTarget : public TDropFileTarget {
+public:
+  using TDropFileTarget::TDropFileTarget;
+  void Clear() { ClearData(); }
+};
+
+struct TAsyncSink : public TObject {
+  std::vector<std::string> Events;
+  TOpenFileTarget* Target = nullptr;
+  std::vector<std::string> FilesAtEnd;
+  void Start(TObject*) { Events.push_back("start"); }
+  void Drop(TObject*, TShiftState, TPoint, Integer&) { Events.push_back("drop"); }
+  void End(TObject*) {
+    Events.push_back("end");
+    for (Integer I = 0; I < Target->Files()->GetCount(); ++I) FilesAtEnd.push_back((*Target->Files())[I]);
+  }
+};
+
+// The shell's drag-image object as a test double: what the target told it.
+class TRecordingDragImage : public TInterfacedObject, public IDropTargetHelper {
+  SX_CLASS(TRecordingDragImage, TInterfacedObject)
+public:
+  static std::vector<std::string>& Calls() {
+    static std::vector<std::string> C;
+    return C;
+  }
+  static HWND& Window() {
+    static HWND W = nullptr;
+    return W;
+  }
+  static HRESULT Make(const TIID& Iid, void** Obj) {
+    TIntfPtr<IUnknown> Hold(static_cast<IDropTargetHelper*>(new TRecordingDragImage));
+    return Supports(Hold.Get(), Iid, Obj) ? S_OK : E_NOINTERFACE;
+  }
+  HRESULT DragEnter(HWND Target, IDataObject* Data, TPoint* Pt, DWORD Effect) override {
+    Window() = Target;
+    Calls().push_back("enter " + Str(*Pt) + " " + std::to_string(Effect) + (Data ? " data" : ""));
+    return S_OK;
+  }
+  HRESULT DragLeave() override {
+    Calls().push_back("leave");
+    return S_OK;
+  }
+  HRESULT DragOver(TPoint* Pt, DWORD Effect) override {
+    Calls().push_back("over " + Str(*Pt) + " " + std::to_string(Effect));
+    return S_OK;
+  }
+  HRESULT Drop(IDataObject*, TPoint* Pt, DWORD Effect) override {
+    Calls().push_back("drop " + Str(*Pt) + " " + std::to_string(Effect));
+    return S_OK;
+  }
+  HRESULT Show(BOOL) override { return S_OK; }
+
+protected:
+  bool GetInterface(const TGUID& IID, void** Obj) override {
+    return OfferInterface<IDropTargetHelper>(this, IID, Obj) || TInterfacedObject::GetInterface(IID, Obj);
+  }
+
+private:
+  static std::string Str(TPoint P) { return std::to_string(P.X) + "," + std::to_string(P.Y); }
+};
+
+}  // namespace
+
+// An image list being dragged in this process is drawn over the batch list
+// at the cursor (its hot spot on the point), follows it, and leaves the
+// list's pixels as they were when the drop ends it.
+TEST_F(DropFileTargetTest, TheDraggedImageFollowsTheCursorOverTheBatchList) {
+  for (const char* N : {"Alpha.RTF", "zeta.rtf"}) List->GetItems()->Add(Doc(N));
+  Pump();
+  TImageList Images(nullptr);  // 16 by 16
+  TBitmap Picture;
+  Picture.SetSize(16, 16);
+  Picture.Canvas()->Brush()->SetColor(clRed);
+  Picture.Canvas()->FillRect({0, 0, 16, 16});
+  Picture.Canvas()->Brush()->SetColor(clBlue);
+  Picture.Canvas()->FillRect({4, 4, 12, 12});
+  ASSERT_EQ(Images.Add(&Picture, nullptr), 0);
+  ASSERT_TRUE(ImageList_BeginDrag(Images.GetHandle(), 0, 8, 8));
+  struct TEnd {
+    ~TEnd() { ImageList_EndDrag(); }
+  } End;
+
+  auto* D = new TDataObject;
+  TIntfPtr<IDataObject> Data(static_cast<IDataObject*>(D));
+  D->SetBytes(CF_HDROP, MakeDropFiles({Doc("beta.doc")}));
+  IDropTarget* T = Target;
+  const TPoint First{100, 100}, Second{150, 200};
+  const COLORREF Under1 = PixelAt(List, First.X, First.Y), Under2 = PixelAt(List, Second.X, Second.Y);
+  ASSERT_NE(Under1, COLORREF(RGB(0, 0, 255)));
+
+  DWORD Effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  ASSERT_EQ(T->DragEnter(Data.Get(), MK_LBUTTON, InList(First), &Effect), S_OK);
+  EXPECT_TRUE(Target->DragImageShown());
+  EXPECT_EQ(PixelAt(List, First.X, First.Y), COLORREF(RGB(0, 0, 255))) << "the hot spot on the cursor";
+  EXPECT_EQ(PixelAt(List, First.X - 7, First.Y - 7), COLORREF(RGB(255, 0, 0))) << "the image's corner";
+  EXPECT_EQ(PixelAt(List, First.X - 10, First.Y), Under1) << "nothing outside the image";
+  SaveShot(Form, "dragdrop_image_over_batch_list");
+
+  Effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  ASSERT_EQ(T->DragOver(MK_LBUTTON, InList(Second), &Effect), S_OK);
+  EXPECT_EQ(PixelAt(List, First.X, First.Y), Under1) << "the old place is given back";
+  EXPECT_EQ(PixelAt(List, Second.X, Second.Y), COLORREF(RGB(0, 0, 255)));
+
+  Effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  ASSERT_EQ(T->Drop(Data.Get(), MK_LBUTTON, InList(Second), &Effect), S_OK);
+  EXPECT_FALSE(Target->DragImageShown());
+  EXPECT_FALSE(ImageListDragShowing());
+  EXPECT_EQ(PixelAt(List, Second.X, Second.Y), Under2);
+  EXPECT_EQ(Sink.Dropped.size(), 1u);
+
+  // ShowImage off: the target leaves the image alone.
+  Target->SetShowImage(false);
+  Effect = DROPEFFECT_COPY;
+  ASSERT_EQ(T->DragEnter(Data.Get(), MK_LBUTTON, InList(First), &Effect), S_OK);
+  EXPECT_FALSE(Target->DragImageShown());
+  EXPECT_EQ(PixelAt(List, First.X, First.Y), Under1);
+  T->DragLeave();
+}
+
+// Where the system offers the shell's drag-image object, the target tells
+// it each step (screen points, the effect) instead of drawing an image.
+TEST_F(DropFileTargetTest, TheShellsDragImageObjectIsToldEachStep) {
+  TRecordingDragImage::Calls().clear();
+  CoRegisterInProcessClass(CLSID_DragDropHelper(), &TRecordingDragImage::Make);
+  auto* D = new TDataObject;
+  TIntfPtr<IDataObject> Data(static_cast<IDataObject*>(D));
+  D->SetBytes(CF_HDROP, MakeDropFiles({Doc("beta.doc")}));
+  IDropTarget* T = Target;
+  const TPoint A = InList({60, 60}), B = InList({80, 90});
+  auto S = [](TPoint P) { return std::to_string(P.X) + "," + std::to_string(P.Y); };
+  DWORD Effect = DROPEFFECT_COPY;
+  T->DragEnter(Data.Get(), MK_LBUTTON, A, &Effect);
+  EXPECT_EQ(TRecordingDragImage::Window(), List->Handle());
+  EXPECT_FALSE(Target->DragImageShown()) << "no image of its own";
+  Effect = DROPEFFECT_COPY;
+  T->DragOver(MK_LBUTTON, B, &Effect);
+  T->DragLeave();
+  Effect = DROPEFFECT_COPY;
+  T->DragEnter(Data.Get(), MK_LBUTTON, A, &Effect);
+  Effect = DROPEFFECT_COPY;
+  T->Drop(Data.Get(), MK_LBUTTON, B, &Effect);
+  EXPECT_EQ(TRecordingDragImage::Calls(),
+            (std::vector<std::string>{"enter " + S(A) + " 1 data", "over " + S(B) + " 1", "leave",
+                                      "enter " + S(A) + " 1 data", "drop " + S(B) + " 1"}));
+  CoRegisterInProcessClass(CLSID_DragDropHelper(), nullptr);
+}
+
+// A source in asynchronous mode is read on a worker thread: OnDrop fires at
+// once, the data may not be cleared until the end handler has run on the
+// main thread, new drags wait, and the end brings the names.
+TEST_F(DropFileTargetTest, AnAsynchronousSourceIsReadOnAWorkerThread) {
+  auto* Async = new TOpenFileTarget(Form);
+  Target->Unregister();
+  Async->SetDragTypes({dtCopy});
+  Async->SetAllowAsyncTransfer(true);
+  Async->SetTarget(List);
+  TAsyncSink AS;
+  AS.Target = Async;
+  Async->OnStartAsyncTransfer = TNotifyEvent(&AS, &TAsyncSink::Start);
+  Async->OnEndAsyncTransfer = TNotifyEvent(&AS, &TAsyncSink::End);
+  Async->OnDrop = TDropTargetEvent(&AS, &TAsyncSink::Drop);
+
+  auto* D = new TAsyncDataObject;
+  TIntfPtr<IDataObject> Data(static_cast<IDataObject*>(D));
+  D->SetBytes(CF_HDROP, MakeDropFiles({Doc("beta.doc"), Doc("zeta.rtf")}));
+  IDropTarget* T = Async;
+  DWORD Effect = DROPEFFECT_COPY;
+  ASSERT_EQ(T->DragEnter(Data.Get(), MK_LBUTTON, InList({60, 60}), &Effect), S_OK);
+  Effect = DROPEFFECT_COPY;
+  ASSERT_EQ(T->Drop(Data.Get(), MK_LBUTTON, InList({60, 60}), &Effect), S_OK);
+  EXPECT_EQ(AS.Events, (std::vector<std::string>{"start", "drop"}));
+  EXPECT_EQ(D->Starts, 1);
+  // The end handler needs the main thread: until it runs the transfer is on.
+  ASSERT_TRUE(Async->AsyncTransferInProgress());
+  try {
+    Async->Clear();
+    ADD_FAILURE() << "clearing during the transfer";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "Can't clear data while async data transfer is in progress");
+  }
+  Effect = DROPEFFECT_COPY;
+  EXPECT_EQ(T->DragEnter(Data.Get(), MK_LBUTTON, InList({60, 60}), &Effect), E_UNEXPECTED);
+  EXPECT_EQ(Effect, DWORD(DROPEFFECT_NONE)) << "a new drag waits for the data";
+
+  for (int I = 0; I < 600 && Async->AsyncTransferInProgress(); ++I) CheckSynchronize(100);
+  ASSERT_FALSE(Async->AsyncTransferInProgress());
+  EXPECT_EQ(AS.Events, (std::vector<std::string>{"start", "drop", "end"}));
+  EXPECT_EQ(AS.FilesAtEnd, (std::vector<std::string>{Doc("beta.doc"), Doc("zeta.rtf")}));
+  EXPECT_EQ(D->Ends, 1);
+  EXPECT_EQ(D->EndResult, S_OK);
+  EXPECT_EQ(D->EndEffect, DWORD(DROPEFFECT_COPY));
+  Async->Clear();
+  EXPECT_EQ(Async->Files()->GetCount(), 0);
+
+  // Without AllowAsyncTransfer the same source is read at once.
+  Async->SetAllowAsyncTransfer(false);
+  AS.Events.clear();
+  Effect = DROPEFFECT_COPY;
+  T->DragEnter(Data.Get(), MK_LBUTTON, InList({60, 60}), &Effect);
+  Effect = DROPEFFECT_COPY;
+  T->Drop(Data.Get(), MK_LBUTTON, InList({60, 60}), &Effect);
+  EXPECT_EQ(AS.Events, (std::vector<std::string>{"drop"}));
+  EXPECT_FALSE(Async->AsyncTransferInProgress());
 }

@@ -9,6 +9,8 @@
 #include "controls/tabs/cxPC.h"
 #include "controls/tabs/cxPCPainters.h"
 #include "controls/lookandfeel/dxOffice11.h"
+#include "controls/lookandfeel/dxThemeManager.h"
+#include "controls/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -268,3 +270,168 @@ TEST(TabPaint, OneNoteDoesNotRotate) {
 }
 
 }  // namespace
+
+// A caption cut to fit its tab keeps its first letters and an ellipsis (at
+// the least the ellipsis); one that would keep only its accelerator's mark
+// and the ellipsis is not drawn at all.
+TEST(TabPaint, ACutCaptionIsLeftOutWhenOnlyItsAcceleratorWouldRemain) {
+  auto TextWidth = [](const char* Caption, int TabWidth) {
+    auto C = std::make_unique<TcxCustomTabControl>(nullptr);
+    C->SetBounds(0, 0, 200, 60);
+    C->SetStyle(1);
+    C->SetTabWidth(SmallInt(TabWidth));
+    C->Tabs()->Add(Caption);
+    TPaintBox Box(200, 60);
+    C->PaintTo(Box.Canvas());
+    return C->Painter()->LastTextRect.Width();
+  };
+  int Left = 0;
+  for (int W = 20; W <= 60; W += 2) {
+    SCOPED_TRACE(W);
+    const int Plain = TextWidth("Mmmmmmmmmm", W), Accel = TextWidth("&Mmmmmmmmmm", W);
+    EXPECT_GT(Plain, 0) << "the ellipsis at the least";
+    if (Accel == 0) ++Left;
+    else EXPECT_EQ(Accel, Plain) << "the same letters are kept";
+  }
+  EXPECT_GT(Left, 0) << "some widths leave only the accelerator";
+  EXPECT_GT(TextWidth("&Mmmmmmmmmm", 60), 0);
+}
+
+// Vertical captions are turned once and kept until the tab's look may
+// change (a repaint request) or the tabs are laid out again; the kept
+// picture is the one drawn.
+TEST(TabPaint, TurnedCaptionsAreKeptUntilTheTabChanges) {
+  TCase K{"", 1, tpLeft, false, false, 80, 200};
+  auto C = MakeControl(K);
+  TPaintBox First(K.Width, K.Height), Second(K.Width, K.Height);
+  C->PaintTo(First.Canvas());
+  TcxTab* T = C->Tabs()->GetTab(0);
+  ASSERT_NE(T->TextCache, nullptr);
+  TBitmap* Kept = T->TextCache.get();
+  C->PaintTo(Second.Canvas());
+  EXPECT_EQ(T->TextCache.get(), Kept) << "drawn from the cache";
+  for (int Y = 0; Y < K.Height; Y += 2)
+    for (int X = 0; X < K.Width; X += 2) ASSERT_EQ(First.Pixel(X, Y), Second.Pixel(X, Y)) << X << "," << Y;
+  T->SetHighlighted(true);
+  EXPECT_EQ(T->TextCache, nullptr) << "a repaint request";
+  C->PaintTo(Second.Canvas());
+  ASSERT_NE(T->TextCache, nullptr);
+  C->SetTabWidth(50);
+  EXPECT_EQ(T->TextCache, nullptr) << "a new layout";
+}
+
+// The image list adapter: its errors, a list freed under it, images turned
+// with vertical captions and kept per background until the list changes.
+TEST(TabPaint, TheImageListAdapterTurnsImagesAndForgetsAFreedList) {
+  TcxPCImageList A;
+  TPaintBox Box(40, 40);
+  try {
+    A.Draw(Box.Canvas()->Canvas(), 0, 0, 0, true, clBtnFace);
+    ADD_FAILURE();
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "TcxPCImageList.Draw: BaseImages is not assigned");
+  }
+  int Changes = 0;
+  struct TCount : TObject {
+    int* N;
+    void Tick(TObject*) { ++*N; }
+  } Counter;
+  Counter.N = &Changes;
+  A.OnChange = TNotifyEvent(&Counter, &TCount::Tick);
+  auto* Images = new TImageList(nullptr, 8, 4);
+  TBitmap B;
+  B.SetSize(8, 4);
+  B.Canvas()->Brush()->SetColor(clRed);
+  B.Canvas()->FillRect({0, 0, 8, 4});
+  B.Canvas()->Brush()->SetColor(clBlue);
+  B.Canvas()->FillRect({0, 0, 2, 4});  // the left edge blue
+  Images->Add(&B, nullptr);
+  A.SetBaseImages(Images);
+  EXPECT_EQ(Changes, 1);
+  try {
+    A.Draw(Box.Canvas()->Canvas(), 0, 0, 1, true, clBtnFace);
+    ADD_FAILURE();
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "TcxPCImageList.Draw: Index (1) must be between 0 and 0");
+  }
+  EXPECT_EQ(A.ImageSize(), (TSize{8, 4}));
+  A.SetRotation(1);  // bottom to top
+  EXPECT_EQ(A.GetRotatedSize(), (TSize{4, 8}));
+  A.Draw(Box.Canvas()->Canvas(), 10, 10, 0, true, clBtnFace);
+  EXPECT_EQ(A.ValidRotatedCount(), 1);
+  // Turned a quarter counter-clockwise: the blue left edge is at the bottom.
+  EXPECT_EQ(Box.Pixel(11, 17), TColor(0xFF0000));
+  EXPECT_EQ(Box.Pixel(11, 10), TColor(0x0000FF));
+  Images->Add(&B, nullptr);
+  EXPECT_EQ(Changes, 3) << "a change of the list";
+  EXPECT_EQ(A.ValidRotatedCount(), 0);
+  delete Images;
+  EXPECT_EQ(A.GetBaseImages(), nullptr);
+  EXPECT_EQ(Changes, 4);
+  EXPECT_EQ(A.ImageSize(), (TSize{0, 0}));
+
+  // On a control: Images freed while tabs hold image indexes.
+  auto C = std::make_unique<TcxCustomTabControl>(nullptr);
+  C->SetBounds(0, 0, 200, 60);
+  auto* L = new TImageList(nullptr, 8, 4);
+  L->Add(&B, nullptr);
+  C->SetImages(L);
+  C->Tabs()->Add("One");
+  C->Tabs()->GetTab(0)->SetImageIndex(0);
+  EXPECT_EQ(C->Tabs()->GetTab(0)->GetImageIndex(), 0);
+  delete L;
+  EXPECT_EQ(C->GetImages(), nullptr);
+  EXPECT_EQ(C->Tabs()->GetTab(0)->GetImageIndex(), -1);
+  TPaintBox P(200, 60);
+  C->PaintTo(P.Canvas());
+}
+
+// Native tabs through the theme binding (the test double draws each part
+// as a colour that names it): the pane under the page, each tab's part by
+// its place in the row (left edge, middle, right edge; the current tab's
+// own three) and its state; captions drawn on the part.
+TEST(TabPaint, NativeTabsDrawTheThemesPartsByPlaceAndState) {
+  cxtest::TThemesOn Themes;
+  TCase K{"native-top", 1, tpTop, false, false, 200, 60};
+  auto C = MakeControl(K);
+  C->GetLookAndFeel()->SetNativeStyle(true);
+  ASSERT_TRUE(C->Painter()->IsNativePainting());
+  TPaintBox Box(K.Width, K.Height);
+  C->PaintTo(Box.Canvas());
+  using cxtest::TTestThemeBinding;
+  auto Corner = [&](int I) {
+    const TRect B = C->Tabs()->GetTab(I)->Bounds();
+    return Box.Pixel(B.Left + 2, B.Top + 2);
+  };
+  EXPECT_EQ(Corner(0), TTestThemeBinding::PartColor(totTab, 2, 1)) << "first: left edge, normal";
+  EXPECT_EQ(Corner(1), TTestThemeBinding::PartColor(totTab, 5, 3)) << "current: its middle part, selected";
+  EXPECT_EQ(Corner(2), TTestThemeBinding::PartColor(totTab, 1, 4)) << "disabled";
+  EXPECT_EQ(Corner(3), TTestThemeBinding::PartColor(totTab, 3, 1)) << "last: right edge";
+  const TRect F = C->Painter()->GetFrameRect();
+  EXPECT_EQ(Box.Pixel((F.Left + F.Right) / 2, F.Bottom - 3), TTestThemeBinding::PartColor(totTab, 9, 1))
+      << "the pane";
+  std::vector<TPoint> Points;
+  for (int I = 0; I < 4; ++I) {
+    const TRect B = C->Tabs()->GetTab(I)->Bounds();
+    Points.push_back({B.Left + 2, B.Top + 2});
+    Points.push_back({(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2});
+  }
+  Points.push_back({(F.Left + F.Right) / 2, F.Bottom - 3});
+  cxtest::ExpectMatchesGolden(Box, "tabs_native-top.png", Points);
+
+  // On the left side the parts are turned: the outer edge to the left.
+  TCase L{"native-left", 1, tpLeft, false, false, 80, 200};
+  auto D = MakeControl(L);
+  D->GetLookAndFeel()->SetNativeStyle(true);
+  TPaintBox Side(L.Width, L.Height);
+  D->PaintTo(Side.Canvas());
+  const TRect B = D->Tabs()->GetTab(0)->Bounds();
+  EXPECT_EQ(Side.Pixel(B.Left + 2, B.Top + 2), TTestThemeBinding::PartColor(totTab, 2, 1));
+  std::vector<TPoint> SidePoints;
+  for (int I = 0; I < 4; ++I) {
+    const TRect R = D->Tabs()->GetTab(I)->Bounds();
+    SidePoints.push_back({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    SidePoints.push_back({R.Left + 2, R.Bottom - 3});
+  }
+  cxtest::ExpectMatchesGolden(Side, "tabs_native-left.png", SidePoints);
+}

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "controls/ControlsTestSupport.h"
 #include "controls/ControlsWindowTest.h"
+#include "controls/lookandfeel/cxLookAndFeels.h"
+#include "controls/lookandfeel/dxThemeManager.h"
 #include "controls/tabs/cxPC.h"
 #include "controls/tabs/cxPCPainters.h"
 #include "platform/forms/ExtCtrls.h"
@@ -352,3 +355,28 @@ TEST_F(PageControlTest, TheGoDialogButtonOpensTheListAndTheChoiceBecomesCurrent)
 }
 
 }  // namespace
+
+// A page control painted natively: its sheet shows the visual style's
+// pane (the theme double's colour for the "TAB" class's part 9, state 0).
+TEST_F(PageControlTest, ASheetOfANativePageControlShowsTheThemesPane) {
+  cxtest::TThemesOn Themes;
+  auto Form = std::make_unique<TForm>(nullptr);
+  Form->SetBounds(30, 30, 240, 180);
+  auto* P = new TcxPageControl(Form.get());
+  P->SetParent(Form.get());
+  P->SetBounds(0, 0, 220, 150);
+  P->SetStyle(1);
+  P->GetLookAndFeel()->SetNativeStyle(true);
+  auto* S = new TcxTabSheet(Form.get());
+  S->SetPageControl(P);
+  S->SetCaption("Pane");
+  Form->Show();
+  Pump();
+  ASSERT_TRUE(P->Painter()->IsNativePainting());
+  const TPoint Mid = S->ClientToScreen({S->GetWidth() / 2, S->GetHeight() / 2});
+  EXPECT_EQ(D().ScreenPixel(Mid.X, Mid.Y), COLORREF(cxtest::TTestThemeBinding::PartColor(totTab, 9, 0)));
+  P->GetLookAndFeel()->SetNativeStyle(false);
+  S->Invalidate();
+  Pump();
+  EXPECT_EQ(D().ScreenPixel(Mid.X, Mid.Y), COLORREF(cxtest::Rgb(clBtnFace))) << "the page colour again";
+}

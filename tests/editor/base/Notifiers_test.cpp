@@ -2,6 +2,7 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <gnu/libc-version.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -160,7 +161,10 @@ TEST(ModuleOfAddress, ImagesHaveAModuleHeapAndStackHaveNone) {
   const HMODULE Code = ModuleOfAddress(reinterpret_cast<const void*>(&ModuleOfAddress));
   EXPECT_NE(Code, nullptr);
   EXPECT_EQ(ModuleOfAddress(&GlobalInThisImage), Code) << "data of the same image";
-  EXPECT_NE(ModuleOfAddress(reinterpret_cast<const void*>(&std::printf)), Code) << "the C library is another image";
+  // A function the sanitizers' runtime does not replace (it links its own
+  // printf into the program).
+  EXPECT_NE(ModuleOfAddress(reinterpret_cast<const void*>(&::gnu_get_libc_version)), Code)
+      << "the C library is another image";
   auto Heap = std::make_unique<int>(0);
   int Local = 0;
   EXPECT_EQ(ModuleOfAddress(Heap.get()), nullptr);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+
 #include "TestOptions.h"
+#include "platform/rtl/FileUtils.h"
+#include "platform/rtl/IniFiles.h"
 
 namespace {
 
@@ -80,6 +85,89 @@ TEST_F(RegistryTest, OptionsRoundTripThroughTheStore) {
   EXPECT_EQ(G->FItems.IndexOfName("FIRST"), 0);
   EXPECT_EQ(static_cast<TTestItem*>(G->FItems.Items(0))->FValue, 7);
   EXPECT_EQ(G->ChangedCount, 1) << "one Changed after the whole load";
+}
+
+// The ini path, switched on: the whole object goes into one section of
+// hexadecimal lines and comes back from it; the registry is not touched,
+// and other sections of the file stay.
+TEST_F(RegistryTest, IniStorageKeepsTheObjectInOneHexSection) {
+  const AnsiString File = AnsiString(FDir) + "/options.ini";
+  {
+    std::ofstream Out(File.c_str());
+    Out << "[Other]\nKeep=1\n";
+  }
+  struct TIniSwitch {
+    TIniSwitch(const AnsiString& F) {
+      UseIniStorage = true;
+      IniStorageFileName = F;
+    }
+    ~TIniSwitch() {
+      DoneGlobalOptions();
+      UseIniStorage = false;
+      IniStorageFileName = "";
+    }
+  } Switch(File);
+  {
+    auto* G = GetGlobalOptions<TTestOptions>();
+    EXPECT_EQ(G->FWidth, 80) << "defaults from an empty section";
+    G->FWidth = 132;
+    G->FCaption = "in the ini";
+  }
+  DoneGlobalOptions();
+  TRegistry R;
+  EXPECT_FALSE(Open(R, "TestOpts")) << "nothing in the registry";
+
+  TMemIniFile Ini(File);
+  EXPECT_EQ(Ini.ReadString("Other", "Keep", ""), "1");
+  TStringList All, Lines;
+  All.LoadFromFile(File);
+  const Integer Header = All.IndexOf("[TestOpts\\]");
+  ASSERT_GE(Header, 0);
+  for (Integer I = Header + 1; I < All.GetCount() && !All.GetStrings(I).empty() && All.GetStrings(I)[0] != '['; ++I)
+    Lines.Add(All.GetStrings(I));
+  ASSERT_GT(Lines.GetCount(), 1);
+  for (Integer I = 0; I < Lines.GetCount(); ++I) {
+    const AnsiString L = Lines.GetStrings(I);
+    EXPECT_EQ(L.find_first_not_of("0123456789ABCDEF"), AnsiString::npos) << L;
+    if (I + 1 < Lines.GetCount()) {
+      EXPECT_EQ(L.size(), 64u) << "32 bytes a line";
+    }
+  }
+  TMemoryStream Bytes;
+  ReadStreamFromIniSection(File, "TestOpts\\", &Bytes);
+  const AnsiString Image(static_cast<const char*>(Bytes.Memory()), size_t(Bytes.GetSize()));
+  EXPECT_NE(Image.find("PersHolder"), AnsiString::npos) << "the holder's name";
+
+  auto* G = GetGlobalOptions<TTestOptions>();
+  // What the component stream keeps of the object comes back (its plain
+  // values; read-only object properties are not streamed by it).
+  EXPECT_EQ(G->FWidth, 132);
+  EXPECT_EQ(G->FCaption, "in the ini");
+}
+
+// Stream bytes through a section: every byte value, a length that is not a
+// whole number of lines, an emptied section; a missing file reads nothing.
+TEST_F(RegistryTest, IniSectionsCarryAnyBytes) {
+  const AnsiString File = AnsiString(FDir) + "/bytes.ini";
+  TMemoryStream In;
+  for (int I = 0; I < 300; ++I) {
+    const Byte B = Byte(I);
+    In.WriteBuffer(&B, 1);
+  }
+  WriteStreamToIniSection(File, "Data", &In);
+  TMemoryStream Out;
+  ReadStreamFromIniSection(File, "data", &Out);
+  ASSERT_EQ(Out.GetSize(), 300);
+  EXPECT_EQ(std::memcmp(In.Memory(), Out.Memory(), 300), 0);
+
+  TMemoryStream Empty;
+  WriteStreamToIniSection(File, "Data", &Empty);
+  TMemoryStream None;
+  ReadStreamFromIniSection(File, "Data", &None);
+  EXPECT_EQ(None.GetSize(), 0) << "the section is cleared before it is written";
+  ReadStreamFromIniSection(AnsiString(FDir) + "/missing.ini", "Data", &None);
+  EXPECT_EQ(None.GetSize(), 0);
+  EXPECT_FALSE(FileExists(AnsiString(FDir) + "/missing.ini"));
 }
 
 TEST_F(RegistryTest, StoredValueOfTheWrongTypeKeepsTheDefault) {

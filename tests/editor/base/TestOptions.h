@@ -84,8 +84,10 @@ public:
 class RegistryTest : public testing::Test {
 protected:
   void SetUp() override {
-    char Tmpl[] = "/tmp/sx_edreg_XXXXXX";
-    FDir = ::mkdtemp(Tmpl);
+    // Under the test's own temporary folder when it has one.
+    const char* Tmp = std::getenv("TMPDIR");
+    std::string Tmpl = std::string(Tmp && *Tmp ? Tmp : "/tmp") + "/sx_edreg_XXXXXX";
+    FDir = ::mkdtemp(Tmpl.data());
     const char* Old = std::getenv("XDG_CONFIG_HOME");
     FHadOld = Old != nullptr;
     if (Old) FOld = Old;
