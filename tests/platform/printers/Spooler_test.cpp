@@ -347,6 +347,33 @@ TEST(Spooler, QueueJobsArriveOrAreRefused) {
   EXPECT_NE(RunCommand("pdftotext " + ShellQuote(Good.OutputFile) + " -").find("Queued text"), std::string::npos);
 }
 
+TEST(Spooler, EndDocFailsWhenTheQueueDoesNotTakeTheDocument) {
+  TSpoolerScope Scope(spFake);
+  TScratchDir Dir("printlost");
+  TScratchDir Temp("printlosttemp");
+  // The job's temporary PDF goes into a folder of this test's own.
+  const char* OldTemp = std::getenv("TMPDIR");
+  const std::string SavedTemp = OldTemp ? OldTemp : "";
+  setenv("TMPDIR", Temp.Path().c_str(), 1);
+  TFakePrinter Lost = Fake("Lost", true);
+  Lost.OutputFile = Dir / "no-such-folder/received.pdf";   // the queue cannot store it
+  SetFakePrinters({Lost});
+  TUniqueDc Dc(CreateDCA(nullptr, "Lost", nullptr, nullptr));
+  DOCINFOA Doc;
+  Doc.lpszDocName = "Lost";
+  ASSERT_GT(StartDocA(Dc.Get(), &Doc), 0);
+  StartPage(Dc.Get());
+  TextOutA(Dc.Get(), 200, 200, "Never stored", 12);
+  EndPage(Dc.Get());
+  SetLastError(0);
+  EXPECT_EQ(EndDoc(Dc.Get()), SP_ERROR) << "a document the queue did not take is no success";
+  EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+  EXPECT_TRUE(std::filesystem::is_empty(Temp.Path())) << "the job's temporary PDF is gone";
+  EXPECT_TRUE(std::filesystem::is_empty(Dir.Path()));
+  if (OldTemp) setenv("TMPDIR", SavedTemp.c_str(), 1);
+  else unsetenv("TMPDIR");
+}
+
 TEST(Spooler, AChangeOfPrintersIsBroadcast) {
   TSpoolerScope Scope(spFake);
   TWinIniListener Listener;
