@@ -313,6 +313,13 @@ TEST(FilePrinterPdf, ReadingOperationsMatchTheRasterDc) {
     EXPECT_TRUE(Near(Page.Pixel(Sp.P.X, Sp.P.Y), Sp.Want)) << std::hex << Page.Pixel(Sp.P.X, Sp.P.Y);
     EXPECT_TRUE(Near(GetPixel(Mem.Get(), Sp.P.X, Sp.P.Y), Sp.Want)) << std::hex << GetPixel(Mem.Get(), Sp.P.X, Sp.P.Y);
   }
+  // Rasterized areas wider than one tile show no seam where tiles meet.
+  for (const TSpot& Row : {TSpot{At(600, 3600), RGB(255, 255, 0), "PATINVERT's row"},
+                           TSpot{At(3000, 3600), RGB(0, 0, 0), "DSTINVERT's row"}}) {
+    SCOPED_TRACE(Row.Why);
+    for (int X = Row.P.X + 2; X < Row.P.X + 1200 * Dpi / 600 - 2; ++X)
+      EXPECT_TRUE(Near(Page.Pixel(X, Row.P.Y), Row.Want, 24)) << "at " << X << ": " << std::hex << Page.Pixel(X, Row.P.Y);
+  }
   // The arrow leaves about as much ink in both.
   const TRect Arrow{600 * Dpi / 600, 4800 * Dpi / 600, 1200 * Dpi / 600, 5400 * Dpi / 600};
   const TPpm Raster = PictureOf(Mem.Get(), Page.Width, Page.Height);
