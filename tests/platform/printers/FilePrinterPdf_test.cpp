@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iterator>
@@ -427,6 +428,20 @@ TEST(FilePrinterPdf, UnwritablePlacesAndAFullDiskFailWithoutALeftover) {
   SetLastError(0);
   EXPECT_EQ(StartDocA(Dc.Get(), &Doc), SP_ERROR);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+  // A folder the user may not write to.
+  const std::filesystem::path Locked = Dir.Path() / "locked";
+  std::filesystem::create_directory(Locked);
+  std::filesystem::permissions(Locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (access(Locked.c_str(), W_OK) != 0) {   // (the superuser writes anywhere)
+    const std::string Denied = (Locked / "out.pdf").string();
+    Doc.lpszOutput = Denied.c_str();
+    SetLastError(0);
+    EXPECT_EQ(StartDocA(Dc.Get(), &Doc), SP_ERROR);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(std::filesystem::is_empty(Locked));
+  }
+  std::filesystem::remove(Locked);
 
   // A file-size limit stands for a full disk: writes past it fail.
   const std::string Pdf = Dir / "full.pdf";
