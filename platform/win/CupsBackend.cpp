@@ -332,5 +332,6 @@ std::unique_ptr<TSpoolBackend> MakeCupsBackend() {
   return std::make_unique<TCupsBackend>();
 }
 
-// For the tests of the URI rule.
+// For the tests of the URI and state rules.
 AnsiString SpoolerPortOfUri(const AnsiString& Uri) { return PortOfUri(Uri); }
+DWORD SpoolerStatusOf(int State, const std::vector<AnsiString>& Reasons) { return StatusOf(State, Reasons); }

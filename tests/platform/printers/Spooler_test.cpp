@@ -190,6 +190,29 @@ TEST(Spooler, GetPrinterDescribesTheOpenPrinter) {
   EXPECT_EQ(SpoolerPortOfUri("smb://bob@host/share/q@1"), "smb://host/share/q@1");
 }
 
+TEST(Spooler, ACupsStateAndItsReasonsAsStatusBits) {
+  struct TCase {
+    int State;
+    std::vector<AnsiString> Reasons;
+    DWORD Want;
+  };
+  const TCase Cases[] = {
+      {3, {"none"}, 0},
+      {4, {}, PRINTER_STATUS_PRINTING},
+      {5, {"paused"}, PRINTER_STATUS_PAUSED},
+      {3, {"media-empty-error"}, PRINTER_STATUS_PAPER_OUT},
+      {3, {"media-needed"}, PRINTER_STATUS_PAPER_OUT},
+      {3, {"media-jam-error", "door-open-report"}, PRINTER_STATUS_PAPER_JAM | PRINTER_STATUS_DOOR_OPEN},
+      {3, {"toner-low-warning"}, PRINTER_STATUS_TONER_LOW},
+      {5, {"offline-report", "cover-open"}, PRINTER_STATUS_PAUSED | PRINTER_STATUS_OFFLINE | PRINTER_STATUS_DOOR_OPEN},
+      {3, {"other-unknown", ""}, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Reasons.empty() ? AnsiString("no reason") : C.Reasons.front());
+    EXPECT_EQ(SpoolerStatusOf(C.State, C.Reasons), C.Want);
+  }
+}
+
 struct TMergeCase {
   const char* Why;
   DWORD Fields;
