@@ -510,6 +510,11 @@ TEST_F(CupsTest, AJobArrivesAsOurPdfWithItsSettings) {
 
 TEST_F(CupsTest, EndDocFailsWhenTheSchedulerNoLongerWantsTheJob) {
   ASSERT_EQ(Cups().AddQueue("Doomed", std::string(SX_SOURCE_DIR) + "/tests/fixtures/printers/sxtest.ppd"), 0);
+  // The job's temporary PDF goes into a folder of this test's own.
+  sxtest::TScratchDir Temp("cupsdoomed");
+  const char* OldTemp = std::getenv("TMPDIR");
+  const std::string SavedTemp = OldTemp ? OldTemp : "";
+  setenv("TMPDIR", Temp.Path().c_str(), 1);
   TUniqueDc Dc(CreateDCA(nullptr, "Doomed", nullptr, nullptr));
   ASSERT_TRUE(Dc.Get());
   DOCINFOA Doc;
@@ -523,9 +528,9 @@ TEST_F(CupsTest, EndDocFailsWhenTheSchedulerNoLongerWantsTheJob) {
   SetLastError(0);
   EXPECT_EQ(EndDoc(Dc.Get()), SP_ERROR) << "the document was not accepted";
   EXPECT_NE(GetLastError(), 0u);
-  const char* T = std::getenv("TMPDIR");
-  for (const auto& E : fs::directory_iterator(T && *T ? T : "/tmp"))
-    EXPECT_NE(E.path().filename().string().rfind("sourcelux-job-", 0), 0u) << "left behind: " << E.path();
+  EXPECT_TRUE(fs::is_empty(Temp.Path())) << "the job's temporary PDF is gone";
+  if (OldTemp) setenv("TMPDIR", SavedTemp.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 TEST_F(CupsTest, ARefusingQueueFailsStartDoc) {
