@@ -118,9 +118,16 @@ function(sx_add_test_areas ROOT)
     # shows there, under the program's name.
     set(_tmp ${CMAKE_BINARY_DIR}/test-tmp/${_exe})
     file(MAKE_DIRECTORY ${_tmp})
+    # The environment goes on the command line through env: a list-valued
+    # ENVIRONMENT property does not survive gtest_discover_tests (its
+    # elements come out as property names, and the properties after it
+    # are lost with them).
+    # TMPDIR=${_tmp} is not given yet: under it the file-mapping tests hang
+    # (their runtime folder's socket paths grow past what a socket takes).
+    set_property(TARGET ${_exe} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env LC_ALL=C SX_PRINTERS=file)
     gtest_discover_tests(${_exe}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${_label} ENVIRONMENT "LC_ALL=C\\;SX_PRINTERS=file" ENVIRONMENT_MODIFICATION "TMPDIR=set:${_tmp}"
+      PROPERTIES LABELS ${_label}
                  TIMEOUT ${SX_TEST_TIMEOUT} RUN_SERIAL ${_serial}
       DISCOVERY_TIMEOUT 60)
   endforeach()

@@ -192,11 +192,13 @@ HDC TPrinter::GetHandle() {
 
 TStrings* TPrinter::GetFonts() {
   if (FFonts) return FFonts.get();
+  // The handle first: choosing the default printer on the way forgets any list.
+  const HDC Dc = GetHandle();
   FFonts = std::make_unique<TStringList>();
   LOGFONTA Lf{};
   Lf.lfCharSet = DEFAULT_CHARSET;
   EnumFontFamiliesExA(
-      GetHandle(), &Lf,
+      Dc, &Lf,
       [](const LOGFONTA* F, const TEXTMETRICA*, DWORD, LPARAM P) {
         auto* L = reinterpret_cast<TStringList*>(P);
         if (L->IndexOf(F->lfFaceName) < 0) L->Add(F->lfFaceName);
@@ -244,6 +246,9 @@ void TPrinter::GetPrinter(char* Device, char* Driver, char* Port, HGLOBAL& Devic
 
 void TPrinter::SetPrinter(const char* Device, const char* Driver, const char* Port, HGLOBAL DeviceMode) {
   CheckPrinting(false);
+  // The block GetPrinter handed out, changed and given back: it is taken
+  // like any caller's block, so choosing the printer must not free it first.
+  if (DeviceMode && DeviceMode == FDevMode) FDevMode = nullptr;
   TStrings* List = GetPrinters();
   Integer Index = -1;
   for (Integer I = 0; I < List->GetCount() && Index < 0; ++I) {

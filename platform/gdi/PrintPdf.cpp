@@ -797,7 +797,12 @@ struct TPdfPrintWriter::TImpl {
     constexpr int Tile = 1024;   // bounds the memory a page-wide operation takes
     for (int Ty = Area.Top; Ty < Area.Bottom; Ty += Tile) {
       for (int Tx = Area.Left; Tx < Area.Right; Tx += Tile) {
-        const int W = std::min(Tile, Area.Right - Tx), H = std::min(Tile, Area.Bottom - Ty);
+        // A tile reaches a tenth of an inch (at 600 dpi) into the next one,
+        // which covers that strip again: a reader smooths each picture's
+        // edges, and tiles that only met would show a hairline between them
+        // at any resolution whose pixel the edge cuts.
+        constexpr int Overlap = 64;
+        const int W = std::min(Tile + Overlap, Area.Right - Tx), H = std::min(Tile + Overlap, Area.Bottom - Ty);
         TUniqueDc Mem(CreateCompatibleDC(nullptr));
         void* Bits = nullptr;
         TUniqueGdiObject<HBITMAP> Bmp(TopDownDib(W, H, &Bits));

@@ -115,12 +115,14 @@ AnsiString Picture(const AnsiString& Fmt, const SYSTEMTIME& T, bool Date) {
     while (i + n < Fmt.size() && Fmt[i + n] == C) ++n;
     const int N = int(n);
     if (Date && C == 'd') {
+      // Names through the items, so an override of them shows in dates too.
+      const LCTYPE Day = (T.wDayOfWeek + 6) % 7;   // the items start on Monday
       if (N <= 2) R += Pad(T.wDay, N);
-      else R += N == 3 ? AnsiString(Days[T.wDayOfWeek % 7]).substr(0, 3) : AnsiString(Days[T.wDayOfWeek % 7]);
+      else R += *Item((N == 3 ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1) + Day);
     } else if (Date && C == 'M') {
       const int M = (T.wMonth + 11) % 12;
       if (N <= 2) R += Pad(T.wMonth, N);
-      else R += N == 3 ? AnsiString(Months[M]).substr(0, 3) : AnsiString(Months[M]);
+      else R += *Item((N == 3 ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) + LCTYPE(M));
     } else if (Date && C == 'y') {
       if (N <= 2) R += Pad(T.wYear % 100, N);
       else R += Pad(T.wYear, 4);
@@ -134,7 +136,7 @@ AnsiString Picture(const AnsiString& Fmt, const SYSTEMTIME& T, bool Date) {
     } else if (!Date && C == 's') {
       R += Pad(T.wSecond, std::min(N, 2));
     } else if (!Date && C == 't') {
-      const AnsiString AmPm = T.wHour < 12 ? "AM" : "PM";
+      const AnsiString AmPm = *Item(T.wHour < 12 ? LOCALE_S1159 : LOCALE_S2359);
       R += N == 1 ? AmPm.substr(0, 1) : AmPm;
     } else {
       R.append(n, C);

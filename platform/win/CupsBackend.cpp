@@ -99,7 +99,12 @@ public:
     if (!Http) return R;
     cups_dest_t* Dests = nullptr;
     const int N = cupsGetDests2(Http, &Dests);
-    if (N <= 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) Disconnect();
+    if (N <= 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+      Disconnect();
+      // A scheduler that took the connection but did not answer (or broke
+      // it) is left alone for a while too, like one that cannot be reached.
+      if (cupsLastError() >= IPP_STATUS_ERROR_INTERNAL) FFailedAt = std::chrono::steady_clock::now();
+    }
     for (int I = 0; I < N; ++I) {
       const cups_dest_t& D = Dests[I];
       if (D.instance) continue;
@@ -327,5 +332,6 @@ std::unique_ptr<TSpoolBackend> MakeCupsBackend() {
   return std::make_unique<TCupsBackend>();
 }
 
-// For the tests of the URI rule.
+// For the tests of the URI and state rules.
 AnsiString SpoolerPortOfUri(const AnsiString& Uri) { return PortOfUri(Uri); }
+DWORD SpoolerStatusOf(int State, const std::vector<AnsiString>& Reasons) { return StatusOf(State, Reasons); }

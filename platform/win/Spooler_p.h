@@ -37,6 +37,9 @@ public:
 std::unique_ptr<TSpoolBackend> MakeCupsBackend();
 // A device URI as a printer's port: without its user and password part.
 AnsiString SpoolerPortOfUri(const AnsiString& Uri);
+// PRINTER_STATUS_* bits of a CUPS printer-state (3 idle, 4 processing,
+// 5 stopped) and its printer-state-reasons keywords.
+DWORD SpoolerStatusOf(int State, const std::vector<AnsiString>& Reasons);
 // Papers named after the paper table where their size is a kind of it,
 // numbered from 257 otherwise, names cut to 63 and bins to 23 characters,
 // unusable sizes dropped.

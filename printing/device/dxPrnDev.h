@@ -16,13 +16,15 @@
 // State: declared; FIXME bodies raise ENotImplemented until the printer
 // device issue builds them.
 #pragma once
+#include "platform/forms/Printers.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Strings.h"
 #include "printing/core/dxPSGlbl.h"
 
 SX_DECLARE_EXCEPTION(EdxPrintDevice, Exception);
 
-SX_ENUM(TdxPrinterOrientation, poPortrait, poLandscape)
+// The class library's orientation: one type for the printer and the device.
+using TdxPrinterOrientation = TPrinterOrientation;
 
 class TdxPrintDevice;
 

@@ -24,7 +24,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/gdi/DcApi.h"
@@ -111,6 +113,11 @@ public:
     }
     FServer = "127.0.0.1:" + std::to_string(FPort);
     setenv("CUPS_SERVER", FServer.c_str(), 1);
+    // The client side reads no configuration of the machine's or the user's
+    // either (client.conf, lpoptions): both places are empty folders here.
+    fs::create_directories(T / "client");
+    Keep("CUPS_SERVERROOT", (T / "client").string());
+    Keep("HOME", T.string());
     cupsSetServer(nullptr);
     const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < End) {
@@ -141,6 +148,10 @@ public:
       }
     }
     unsetenv("CUPS_SERVER");
+    for (const auto& [Name, Value] : FSaved) {
+      if (Value) setenv(Name.c_str(), Value->c_str(), 1);
+      else unsetenv(Name.c_str());
+    }
     cupsSetServer(nullptr);
   }
 
@@ -156,7 +167,20 @@ public:
     return Status;
   }
 
+  // Adds a queue on the test's backend.
+  int AddQueue(const std::string& Name, const std::string& Ppd, const std::string& Uri = "sxtest:/sink") {
+    return Admin("lpadmin -p " + Name + " -E -v " + ShellQuote(Uri) + " -P " + ShellQuote(Ppd));
+  }
+  fs::path Folder() const { return FDir.Path(); }
+
 private:
+  // Sets an environment variable until the scheduler stops.
+  void Keep(const std::string& Name, const std::string& Value) {
+    const char* Old = std::getenv(Name.c_str());
+    FSaved.emplace_back(Name, Old ? std::optional<std::string>(Old) : std::nullopt);
+    setenv(Name.c_str(), Value.c_str(), 1);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
   sxtest::TScratchDir FDir;
   pid_t FPid = 0;
   int FPort = 0;
@@ -283,6 +307,127 @@ TEST_F(CupsTest, ARemovedQueueIsBroadcast) {
   EXPECT_EQ(std::find(Names.begin(), Names.end(), "Passing"), Names.end());
 }
 
+TEST_F(CupsTest, AQueueGoneBetweenListingAndOpeningIsNoPrinter) {
+  const std::string Ppd = std::string(SX_SOURCE_DIR) + "/tests/fixtures/printers/sxtest.ppd";
+  ASSERT_EQ(Cups().AddQueue("Fleeting", Ppd), 0);
+  const auto Listed = PrinterNames();
+  ASSERT_NE(std::find(Listed.begin(), Listed.end(), "Fleeting"), Listed.end());
+  ASSERT_EQ(Cups().Admin("lpadmin -x Fleeting"), 0);
+  HANDLE H = nullptr;
+  SetLastError(0);
+  EXPECT_FALSE(OpenPrinterA("Fleeting", &H, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+  EXPECT_FALSE(CreateDCA(nullptr, "Fleeting", nullptr, nullptr)) << "nor can a DC be made for it";
+}
+
+TEST_F(CupsTest, APasswordInTheDeviceUriNeverShows) {
+  const std::string Ppd = std::string(SX_SOURCE_DIR) + "/tests/fixtures/printers/sxtest.ppd";
+  ASSERT_EQ(Cups().AddQueue("Guarded", Ppd, "sxtest://alice:secret@printhost/sink"), 0);
+  HANDLE H = nullptr;
+  ASSERT_TRUE(OpenPrinterA("Guarded", &H, nullptr));
+  DWORD Needed = 0;
+  GetPrinterA(H, 2, nullptr, 0, &Needed);
+  std::vector<Byte> Buf(Needed);
+  ASSERT_TRUE(GetPrinterA(H, 2, Buf.data(), Needed, &Needed));
+  const std::string Port = reinterpret_cast<PRINTER_INFO_2A*>(Buf.data())->pPortName;
+  EXPECT_EQ(Port.find("secret"), std::string::npos) << Port;
+  EXPECT_EQ(Port.find("alice"), std::string::npos) << Port;
+  EXPECT_NE(Port.find("printhost/sink"), std::string::npos) << Port;
+  ClosePrinter(H);
+  // Nor in the list of ports.
+  EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 5, nullptr, 0, &Needed, nullptr);
+  Buf.assign(Needed, 0);
+  DWORD Count = 0;
+  ASSERT_TRUE(EnumPrintersA(PRINTER_ENUM_LOCAL, nullptr, 5, Buf.data(), Needed, &Needed, &Count));
+  for (DWORD I = 0; I < Count; ++I)
+    EXPECT_EQ(std::string(reinterpret_cast<PRINTER_INFO_5A*>(Buf.data())[I].pPortName).find("secret"), std::string::npos);
+  Cups().Admin("lpadmin -x Guarded");
+}
+
+// A PPD with hundreds of sizes, one of no size, one too large for a DEVMODE,
+// and a size and a tray whose names are longer than their fields.
+std::string CrowdedPpd(const fs::path& Folder) {
+  std::string Sizes, Regions, Areas, Dims;
+  auto Add = [&](const std::string& Key, const std::string& Text, int W, int H) {
+    const std::string Dim = std::to_string(W) + " " + std::to_string(H);
+    Sizes += "*PageSize " + Key + "/" + Text + ": \"<</PageSize[" + Dim + "]>>setpagedevice\"\n";
+    Regions += "*PageRegion " + Key + "/" + Text + ": \"<</PageSize[" + Dim + "]>>setpagedevice\"\n";
+    Areas += "*ImageableArea " + Key + "/" + Text + ": \"0 0 " + Dim + "\"\n";
+    Dims += "*PaperDimension " + Key + "/" + Text + ": \"" + Dim + "\"\n";
+  };
+  Add("A4", "A4", 595, 842);
+  for (int I = 0; I < 300; ++I) Add("w" + std::to_string(200 + I) + "h500", "Size " + std::to_string(I), 200 + I, 500);
+  Add("Zero", "No size at all", 0, 0);
+  Add("Huge", "Wider than a DEVMODE holds", 99999, 842);
+  Add("w300h301", std::string(78, 'L'), 300, 301);
+  const std::string Text =
+      "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+      "*LanguageEncoding: ISOLatin1\n*PCFileName: \"CROWDED.PPD\"\n*Manufacturer: \"Sourcelux\"\n"
+      "*Product: \"(Crowded)\"\n*ModelName: \"Crowded\"\n*ShortNickName: \"Crowded\"\n*NickName: \"Crowded\"\n"
+      "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n*DefaultColorSpace: RGB\n"
+      "*FileSystem: False\n*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+      "*cupsVersion: 2.4\n*cupsFilter2: \"application/pdf application/pdf 0 -\"\n"
+      "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n*DefaultPageSize: A4\n" +
+      Sizes + "*CloseUI: *PageSize\n*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
+      "*DefaultPageRegion: A4\n" + Regions + "*CloseUI: *PageRegion\n*DefaultImageableArea: A4\n" + Areas +
+      "*DefaultPaperDimension: A4\n" + Dims +
+      "*OpenUI *InputSlot/Paper Source: PickOne\n*OrderDependency: 20 AnySetup *InputSlot\n*DefaultInputSlot: Upper\n"
+      "*InputSlot Upper/Upper: \"<</MediaPosition 0>>setpagedevice\"\n"
+      "*InputSlot Side/" + std::string(70, 'T') + ": \"<</MediaPosition 1>>setpagedevice\"\n"
+      "*CloseUI: *InputSlot\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n";
+  const fs::path P = Folder / "crowded.ppd";
+  WriteFile(P, Text);
+  return P.string();
+}
+
+TEST_F(CupsTest, AQueueOfHundredsOfOddSizesIsMadeSafe) {
+  ASSERT_EQ(Cups().AddQueue("Crowded", CrowdedPpd(Cups().Folder())), 0);
+  HANDLE H = nullptr;
+  ASSERT_TRUE(OpenPrinterA("Crowded", &H, nullptr));
+  const int N = DeviceCapabilitiesA("Crowded", nullptr, DC_PAPERS, nullptr, nullptr);
+  EXPECT_GE(N, 250);
+  // The queue gets other papers between the count and the fill: the fill
+  // still answers from the snapshot the count came from.
+  ASSERT_EQ(Cups().AddQueue("Crowded", std::string(SX_SOURCE_DIR) + "/tests/fixtures/printers/sxtest.ppd"), 0);
+  std::vector<WORD> Numbers(std::size_t(std::max(N, 0)));
+  std::vector<LONG> Sizes(Numbers.size() * 2);
+  std::vector<char> Names(Numbers.size() * PAPER_NAME_LENGTH);
+  EXPECT_EQ(DeviceCapabilitiesA("Crowded", nullptr, DC_PAPERS, reinterpret_cast<char*>(Numbers.data()), nullptr), N);
+  EXPECT_EQ(DeviceCapabilitiesA("Crowded", nullptr, DC_PAPERSIZE, reinterpret_cast<char*>(Sizes.data()), nullptr), N);
+  EXPECT_EQ(DeviceCapabilitiesA("Crowded", nullptr, DC_PAPERNAMES, Names.data(), nullptr), N);
+  std::set<WORD> Seen;
+  for (int I = 0; I < N; ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_TRUE(Seen.insert(Numbers[std::size_t(I)]).second) << "numbers are unique";
+    EXPECT_GT(Sizes[std::size_t(I) * 2], 0);
+    EXPECT_GT(Sizes[std::size_t(I) * 2 + 1], 0);
+    EXPECT_LE(Sizes[std::size_t(I) * 2], 32767);
+    const char* Name = &Names[std::size_t(I) * PAPER_NAME_LENGTH];
+    EXPECT_LT(strnlen(Name, PAPER_NAME_LENGTH), std::size_t(PAPER_NAME_LENGTH)) << "ends within its field";
+  }
+  EXPECT_TRUE(Seen.count(DMPAPER_A4));
+  const int Bins = DeviceCapabilitiesA("Crowded", nullptr, DC_BINNAMES, nullptr, nullptr);
+  ASSERT_EQ(Bins, 2);
+  std::vector<char> BinNames(std::size_t(Bins) * BIN_NAME_LENGTH);
+  DeviceCapabilitiesA("Crowded", nullptr, DC_BINNAMES, BinNames.data(), nullptr);
+  for (int I = 0; I < Bins; ++I)
+    EXPECT_LT(strnlen(&BinNames[std::size_t(I) * BIN_NAME_LENGTH], BIN_NAME_LENGTH), std::size_t(BIN_NAME_LENGTH));
+  // Every paper the list offers can be chosen and prints at its size.
+  DEVMODEA Dm{};
+  Dm.dmSize = sizeof(DEVMODEA);
+  Dm.dmFields = DM_PAPERSIZE;
+  Dm.dmPaperSize = SHORT(Numbers.back());
+  DEVMODEA Out[2] = {};
+  ASSERT_EQ(DocumentPropertiesA(nullptr, H, "Crowded", Out, &Dm, DM_IN_BUFFER | DM_OUT_BUFFER), 1);
+  EXPECT_EQ(Out[0].dmPaperSize, Dm.dmPaperSize);
+  ClosePrinter(H);
+  // Opened again: the queue's papers as they are now.
+  ASSERT_TRUE(OpenPrinterA("Crowded", &H, nullptr));
+  EXPECT_EQ(DeviceCapabilitiesA("Crowded", nullptr, DC_PAPERS, nullptr, nullptr), 3);
+  ClosePrinter(H);
+  Cups().Admin("lpadmin -x Crowded");
+}
+
 // The scheduler's view of the queue's last job.
 struct TJobSeen {
   int Id = 0;
@@ -363,6 +508,31 @@ TEST_F(CupsTest, AJobArrivesAsOurPdfWithItsSettings) {
   EXPECT_NE(Sizes.find("612 x 792"), std::string::npos) << Sizes;
 }
 
+TEST_F(CupsTest, EndDocFailsWhenTheSchedulerNoLongerWantsTheJob) {
+  ASSERT_EQ(Cups().AddQueue("Doomed", std::string(SX_SOURCE_DIR) + "/tests/fixtures/printers/sxtest.ppd"), 0);
+  // The job's temporary PDF goes into a folder of this test's own.
+  sxtest::TScratchDir Temp("cupsdoomed");
+  const char* OldTemp = std::getenv("TMPDIR");
+  const std::string SavedTemp = OldTemp ? OldTemp : "";
+  setenv("TMPDIR", Temp.Path().c_str(), 1);
+  TUniqueDc Dc(CreateDCA(nullptr, "Doomed", nullptr, nullptr));
+  ASSERT_TRUE(Dc.Get());
+  DOCINFOA Doc;
+  Doc.lpszDocName = "Withdrawn";
+  ASSERT_GT(StartDocA(Dc.Get(), &Doc), 0);
+  StartPage(Dc.Get());
+  TextOutA(Dc.Get(), 300, 300, "Withdrawn", 9);
+  EndPage(Dc.Get());
+  // The queue, with the job waiting for its document, goes away.
+  ASSERT_EQ(Cups().Admin("lpadmin -x Doomed"), 0);
+  SetLastError(0);
+  EXPECT_EQ(EndDoc(Dc.Get()), SP_ERROR) << "the document was not accepted";
+  EXPECT_NE(GetLastError(), 0u);
+  EXPECT_TRUE(fs::is_empty(Temp.Path())) << "the job's temporary PDF is gone";
+  if (OldTemp) setenv("TMPDIR", SavedTemp.c_str(), 1);
+  else unsetenv("TMPDIR");
+}
+
 TEST_F(CupsTest, ARefusingQueueFailsStartDoc) {
   ASSERT_EQ(Cups().Admin("cupsreject Other"), 0);
   TUniqueDc Dc(CreateDCA(nullptr, "Other", nullptr, nullptr));
@@ -390,6 +560,38 @@ TEST(CupsUnreachable, OnlyTheFilePrinterWithinASecond) {
   if (Old) setenv("CUPS_SERVER", Saved.c_str(), 1);
   else unsetenv("CUPS_SERVER");
   cupsSetServer(nullptr);
+}
+
+// A scheduler that takes the connection and never answers: the File
+// Printer alone, and the program does not knock again at every look.
+TEST(CupsUnreachable, ASilentSchedulerIsLeftAloneForAWhile) {
+  const int Listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  sockaddr_in A{};
+  A.sin_family = AF_INET;
+  A.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(Listener, reinterpret_cast<sockaddr*>(&A), sizeof(A)), 0);
+  ASSERT_EQ(listen(Listener, 8), 0);
+  socklen_t L = sizeof(A);
+  getsockname(Listener, reinterpret_cast<sockaddr*>(&A), &L);
+  const char* Old = std::getenv("CUPS_SERVER");
+  const std::string Saved = Old ? Old : "";
+  setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(ntohs(A.sin_port))).c_str(), 1);
+  const TSpoolerSources Sources = SetSpoolerSources(spCups | spFilePrinter);
+  // Connections waiting at the silent end, taken and closed.
+  auto Knocks = [&] {
+    int N = 0;
+    for (int C; (C = accept(Listener, nullptr, nullptr)) >= 0; ++N) close(C);
+    return N;
+  };
+  EXPECT_EQ(PrinterNames(), std::vector<std::string>{"File Printer"});
+  EXPECT_GE(Knocks(), 1);
+  EXPECT_EQ(PrinterNames(), std::vector<std::string>{"File Printer"});
+  EXPECT_EQ(Knocks(), 0) << "asked again at once";
+  SetSpoolerSources(Sources);
+  if (Old) setenv("CUPS_SERVER", Saved.c_str(), 1);
+  else unsetenv("CUPS_SERVER");
+  cupsSetServer(nullptr);
+  close(Listener);
 }
 
 }  // namespace

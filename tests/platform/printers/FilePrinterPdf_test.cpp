@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iterator>
@@ -54,6 +55,19 @@ int DarkPixels(const TPpm& P, const TRect& R) {
       if (C != CLR_INVALID && GetRValue(C) + GetGValue(C) + GetBValue(C) < 200) ++N;
     }
   return N;
+}
+
+// What a DC shows in its top-left W x H pixels, as a picture read back.
+TPpm PictureOf(HDC Dc, int W, int H) {
+  TPpm P;
+  P.Width = W;
+  P.Height = H;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      const COLORREF C = GetPixel(Dc, X, Y);
+      P.Rgb.insert(P.Rgb.end(), {GetRValue(C), GetGValue(C), GetBValue(C)});
+    }
+  return P;
 }
 
 TEST(FilePrinterPdf, DocumentReachesThePdfAsDrawn) {
@@ -173,14 +187,7 @@ TEST(FilePrinterPdf, DocumentReachesThePdfAsDrawn) {
     EXPECT_TRUE(Near(GetPixel(Mem.Get(), Sp.P.X, Sp.P.Y), Sp.Want)) << std::hex << GetPixel(Mem.Get(), Sp.P.X, Sp.P.Y);
   }
   // Marlett and the text leave ink in both.
-  TPpm Raster;
-  Raster.Width = Page.Width;
-  Raster.Height = Page.Height;
-  for (int Y = 0; Y < Page.Height; ++Y)
-    for (int X = 0; X < Page.Width; ++X) {
-      const COLORREF C = GetPixel(Mem.Get(), X, Y);
-      Raster.Rgb.insert(Raster.Rgb.end(), {GetRValue(C), GetGValue(C), GetBValue(C)});
-    }
+  const TPpm Raster = PictureOf(Mem.Get(), Page.Width, Page.Height);
   const TRect Marlett{S.MarlettBox.Left * Dpi / 600, S.MarlettBox.Top * Dpi / 600, S.MarlettBox.Right * Dpi / 600,
                       S.MarlettBox.Bottom * Dpi / 600};
   const TRect Lines{300 * Dpi / 600, S.TextTop * Dpi / 600, 3000 * Dpi / 600, (S.TextTop + 600) * Dpi / 600};
@@ -210,6 +217,117 @@ TEST(FilePrinterPdf, DocumentReachesThePdfAsDrawn) {
   EXPECT_GE(Black, 4);
   EXPECT_GE(White, 4);
   EXPECT_GE(Stripes, 8) << "rows four apart differ";
+}
+
+// What PDF cannot say, drawn at Dpi: R2 modes and ternary raster
+// operations read the page, so the writer rasterizes where they touch.
+void DrawReadingOperations(HDC Dc, int Dpi) {
+  auto K = [Dpi](int V) { return V * Dpi / 600; };
+  TUniqueGdiObject<HBRUSH> Yellow(CreateSolidBrush(RGB(255, 255, 0)));
+  TUniqueGdiObject<HBRUSH> Red(CreateSolidBrush(RGB(255, 0, 0)));
+  TUniqueGdiObject<HBRUSH> Blue(CreateSolidBrush(RGB(0, 0, 255)));
+  TUniqueGdiObject<HBRUSH> Green(CreateSolidBrush(RGB(0, 255, 0)));
+  const TRect Under{K(600), K(600), K(1800), K(1800)};
+  FillRect(Dc, &Under, Yellow.Get());
+  // Blue XOR yellow is white over the yellow, blue XOR white is yellow beside it.
+  SaveDC(Dc);
+  SetROP2(Dc, R2_XORPEN);
+  SelectObject(Dc, Blue.Get());
+  SelectObject(Dc, GetStockObject(NULL_PEN));
+  Rectangle(Dc, K(1200), K(1200), K(2400), K(2400));
+  // R2_NOT over the red box makes it cyan.
+  const TRect Inverted{K(3000), K(600), K(4200), K(1800)};
+  RestoreDC(Dc, -1);
+  FillRect(Dc, &Inverted, Red.Get());
+  SaveDC(Dc);
+  SetROP2(Dc, R2_NOT);
+  SelectObject(Dc, GetStockObject(NULL_PEN));
+  Rectangle(Dc, K(3000), K(600), K(4200), K(1800));
+  RestoreDC(Dc, -1);
+  // PATINVERT: red XOR green is yellow; DSTINVERT turns white paper black.
+  const TRect Pat{K(600), K(3000), K(1800), K(4200)};
+  FillRect(Dc, &Pat, Red.Get());
+  SelectObject(Dc, Green.Get());
+  PatBlt(Dc, Pat.Left, Pat.Top, Pat.Width(), Pat.Height(), PATINVERT);
+  PatBlt(Dc, K(3000), K(3000), K(1200), K(1200), DSTINVERT);
+  SelectObject(Dc, GetStockObject(WHITE_BRUSH));
+  // Marlett's arrow beside the text of a real face.
+  TUniqueGdiObject<HFONT> Marlett(MakeFont("Marlett", K(600), FW_NORMAL, SYMBOL_CHARSET));
+  HGDIOBJ Old = SelectObject(Dc, Marlett.Get());
+  SetBkMode(Dc, TRANSPARENT);
+  TextOutA(Dc, K(600), K(4800), "3", 1);
+  SelectObject(Dc, Old);
+}
+
+TEST(FilePrinterPdf, ReadingOperationsMatchTheRasterDc) {
+  TSpoolerScope Scope;
+  TScratchDir Dir("printrops");
+  const std::string Pdf = Dir / "rops.pdf";
+  TUniqueDc Dc(CreateDCA(nullptr, FilePrinterName, nullptr, nullptr));
+  ASSERT_EQ(GetDeviceCaps(Dc.Get(), LOGPIXELSX), 600);
+  DOCINFOA Doc;
+  Doc.lpszOutput = Pdf.c_str();
+  ASSERT_GT(StartDocA(Dc.Get(), &Doc), 0);
+  ASSERT_GT(StartPage(Dc.Get()), 0);
+  DrawReadingOperations(Dc.Get(), 600);
+  ASSERT_GT(EndPage(Dc.Get()), 0);
+  ASSERT_GT(EndDoc(Dc.Get()), 0);
+  int Status = -1;
+  RunCommand("qpdf --check " + ShellQuote(Pdf), &Status);
+  EXPECT_EQ(Status, 0);
+  // Marlett has no file to embed: it is drawn as outlines, no font at all.
+  const std::string Fonts = RunCommand("pdffonts " + ShellQuote(Pdf));
+  EXPECT_EQ(Fonts.find("Marlett"), std::string::npos) << Fonts;
+
+  constexpr int Dpi = 50;
+  const TPpm Page = RenderPdfPage(Pdf, 1, Dpi, Dir);
+  ASSERT_GT(Page.Width, 0);
+  TUniqueDc Mem(CreateCompatibleDC(nullptr));
+  BITMAPINFO Bi{};
+  Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  Bi.bmiHeader.biWidth = Page.Width;
+  Bi.bmiHeader.biHeight = -Page.Height;
+  Bi.bmiHeader.biPlanes = 1;
+  Bi.bmiHeader.biBitCount = 32;
+  void* Bits = nullptr;
+  TUniqueGdiObject<HBITMAP> Dib(CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0));
+  TSelectObjectGuard Sel(Mem.Get(), Dib.Get());
+  PatBlt(Mem.Get(), 0, 0, Page.Width, Page.Height, WHITENESS);
+  DrawReadingOperations(Mem.Get(), Dpi);
+  auto At = [](int X600, int Y600) { return TPoint(X600 * Dpi / 600, Y600 * Dpi / 600); };
+  struct TSpot {
+    TPoint P;
+    COLORREF Want;
+    const char* Why;
+  };
+  const TSpot Spots[] = {
+      {At(900, 900), RGB(255, 255, 0), "yellow outside the XOR"},
+      {At(1500, 1500), RGB(255, 255, 255), "blue XOR yellow"},
+      {At(2100, 2100), RGB(255, 255, 0), "blue XOR paper"},
+      {At(3600, 1200), RGB(0, 255, 255), "R2_NOT over red"},
+      {At(1200, 3600), RGB(255, 255, 0), "PATINVERT green over red"},
+      {At(3600, 3600), RGB(0, 0, 0), "DSTINVERT over paper"},
+      {At(2700, 2700), RGB(255, 255, 255), "paper between"},
+  };
+  for (const TSpot& Sp : Spots) {
+    SCOPED_TRACE(Sp.Why);
+    EXPECT_TRUE(Near(Page.Pixel(Sp.P.X, Sp.P.Y), Sp.Want)) << std::hex << Page.Pixel(Sp.P.X, Sp.P.Y);
+    EXPECT_TRUE(Near(GetPixel(Mem.Get(), Sp.P.X, Sp.P.Y), Sp.Want)) << std::hex << GetPixel(Mem.Get(), Sp.P.X, Sp.P.Y);
+  }
+  // Rasterized areas wider than one tile show no seam where tiles meet.
+  for (const TSpot& Row : {TSpot{At(600, 3600), RGB(255, 255, 0), "PATINVERT's row"},
+                           TSpot{At(3000, 3600), RGB(0, 0, 0), "DSTINVERT's row"}}) {
+    SCOPED_TRACE(Row.Why);
+    for (int X = Row.P.X + 2; X < Row.P.X + 1200 * Dpi / 600 - 2; ++X)
+      EXPECT_TRUE(Near(Page.Pixel(X, Row.P.Y), Row.Want, 24)) << "at " << X << ": " << std::hex << Page.Pixel(X, Row.P.Y);
+  }
+  // The arrow leaves about as much ink in both.
+  const TRect Arrow{600 * Dpi / 600, 4800 * Dpi / 600, 1200 * Dpi / 600, 5400 * Dpi / 600};
+  const TPpm Raster = PictureOf(Mem.Get(), Page.Width, Page.Height);
+  const int InPdf = DarkPixels(Page, Arrow), InRaster = DarkPixels(Raster, Arrow);
+  EXPECT_GT(InPdf, 10);
+  EXPECT_GT(InRaster, 10);
+  EXPECT_LT(std::abs(InPdf - InRaster), std::max(InPdf, InRaster) / 2 + 5) << InPdf << " against " << InRaster;
 }
 
 TEST(FilePrinterPdf, TheDcsStateCarriesOverToTheNextPage) {
@@ -310,6 +428,20 @@ TEST(FilePrinterPdf, UnwritablePlacesAndAFullDiskFailWithoutALeftover) {
   SetLastError(0);
   EXPECT_EQ(StartDocA(Dc.Get(), &Doc), SP_ERROR);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+  // A folder the user may not write to.
+  const std::filesystem::path Locked = Dir.Path() / "locked";
+  std::filesystem::create_directory(Locked);
+  std::filesystem::permissions(Locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (access(Locked.c_str(), W_OK) != 0) {   // (the superuser writes anywhere)
+    const std::string Denied = (Locked / "out.pdf").string();
+    Doc.lpszOutput = Denied.c_str();
+    SetLastError(0);
+    EXPECT_EQ(StartDocA(Dc.Get(), &Doc), SP_ERROR);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(std::filesystem::is_empty(Locked));
+  }
+  std::filesystem::remove(Locked);
 
   // A file-size limit stands for a full disk: writes past it fail.
   const std::string Pdf = Dir / "full.pdf";

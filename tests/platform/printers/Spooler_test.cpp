@@ -190,6 +190,29 @@ TEST(Spooler, GetPrinterDescribesTheOpenPrinter) {
   EXPECT_EQ(SpoolerPortOfUri("smb://bob@host/share/q@1"), "smb://host/share/q@1");
 }
 
+TEST(Spooler, ACupsStateAndItsReasonsAsStatusBits) {
+  struct TCase {
+    int State;
+    std::vector<AnsiString> Reasons;
+    DWORD Want;
+  };
+  const TCase Cases[] = {
+      {3, {"none"}, 0},
+      {4, {}, PRINTER_STATUS_PRINTING},
+      {5, {"paused"}, PRINTER_STATUS_PAUSED},
+      {3, {"media-empty-error"}, PRINTER_STATUS_PAPER_OUT},
+      {3, {"media-needed"}, PRINTER_STATUS_PAPER_OUT},
+      {3, {"media-jam-error", "door-open-report"}, PRINTER_STATUS_PAPER_JAM | PRINTER_STATUS_DOOR_OPEN},
+      {3, {"toner-low-warning"}, PRINTER_STATUS_TONER_LOW},
+      {5, {"offline-report", "cover-open"}, PRINTER_STATUS_PAUSED | PRINTER_STATUS_OFFLINE | PRINTER_STATUS_DOOR_OPEN},
+      {3, {"other-unknown", ""}, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Reasons.empty() ? AnsiString("no reason") : C.Reasons.front());
+    EXPECT_EQ(SpoolerStatusOf(C.State, C.Reasons), C.Want);
+  }
+}
+
 struct TMergeCase {
   const char* Why;
   DWORD Fields;
@@ -345,6 +368,33 @@ TEST(Spooler, QueueJobsArriveOrAreRefused) {
     ASSERT_GT(EndDoc(Dc.Get()), 0);
   }
   EXPECT_NE(RunCommand("pdftotext " + ShellQuote(Good.OutputFile) + " -").find("Queued text"), std::string::npos);
+}
+
+TEST(Spooler, EndDocFailsWhenTheQueueDoesNotTakeTheDocument) {
+  TSpoolerScope Scope(spFake);
+  TScratchDir Dir("printlost");
+  TScratchDir Temp("printlosttemp");
+  // The job's temporary PDF goes into a folder of this test's own.
+  const char* OldTemp = std::getenv("TMPDIR");
+  const std::string SavedTemp = OldTemp ? OldTemp : "";
+  setenv("TMPDIR", Temp.Path().c_str(), 1);
+  TFakePrinter Lost = Fake("Lost", true);
+  Lost.OutputFile = Dir / "no-such-folder/received.pdf";   // the queue cannot store it
+  SetFakePrinters({Lost});
+  TUniqueDc Dc(CreateDCA(nullptr, "Lost", nullptr, nullptr));
+  DOCINFOA Doc;
+  Doc.lpszDocName = "Lost";
+  ASSERT_GT(StartDocA(Dc.Get(), &Doc), 0);
+  StartPage(Dc.Get());
+  TextOutA(Dc.Get(), 200, 200, "Never stored", 12);
+  EndPage(Dc.Get());
+  SetLastError(0);
+  EXPECT_EQ(EndDoc(Dc.Get()), SP_ERROR) << "a document the queue did not take is no success";
+  EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+  EXPECT_TRUE(std::filesystem::is_empty(Temp.Path())) << "the job's temporary PDF is gone";
+  EXPECT_TRUE(std::filesystem::is_empty(Dir.Path()));
+  if (OldTemp) setenv("TMPDIR", SavedTemp.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 TEST(Spooler, AChangeOfPrintersIsBroadcast) {

@@ -93,4 +93,39 @@ TEST(TPrinter, SettingsTravelThroughHandles) {
   EXPECT_THROW(P.SetPrinterIndex(5), EPrinter);
 }
 
+TEST(TPrinter, ThePrintersOwnBlockChangedAndHandedBack) {
+  TSpoolerScope Scope;
+  TPrinter P;
+  char Device[64], Driver[64], Port[64];
+  HGLOBAL Mode = nullptr;
+  P.GetPrinter(Device, Driver, Port, Mode);
+  auto* Dm = static_cast<DEVMODEA*>(GlobalLock(Mode));
+  Dm->dmOrientation = DMORIENT_LANDSCAPE;
+  Dm->dmFields |= DM_ORIENTATION;
+  GlobalUnlock(Mode);
+  // The usual round trip: the same handle back, never freed before it is read.
+  P.SetPrinter(Device, Driver, Port, Mode);
+  EXPECT_EQ(P.GetOrientation(), poLandscape);
+  HGLOBAL Again = nullptr;
+  P.GetPrinter(Device, Driver, Port, Again);
+  EXPECT_GE(GlobalSize(Again), sizeof(DEVMODEA));
+  P.SetPrinter(Device, Driver, Port, Again);
+  EXPECT_EQ(P.GetOrientation(), poLandscape);
+}
+
+TEST(TPrinter, FontsAreTheScreensAtThePrintersResolution) {
+  TSpoolerScope Scope;
+  TPrinter P;
+  TStrings* Fonts = P.GetFonts();
+  for (const char* Face : {"Arial", "Times New Roman", "Courier New"})
+    EXPECT_GE(Fonts->IndexOf(Face), 0) << Face;
+  TCanvas* C = P.GetCanvas();
+  C->Font()->SetName("Arial");
+  C->Font()->SetSize(10);
+  // Ten points are 10/72 of an inch: about 83 device pixels at 600 dpi.
+  const Integer Height = C->TextHeight("Mg");
+  EXPECT_GT(Height, 70);
+  EXPECT_LT(Height, 120);
+}
+
 }  // namespace

@@ -58,3 +58,42 @@ TEST(Locale, DateAndTimePicturesFormatAsTheSystemDoes) {
   EXPECT_EQ(Date(Bad, 0, nullptr), "<fail>");
   EXPECT_EQ(Date(T, DATE_SHORTDATE, "yyyy"), "<fail>") << "a picture and a date flag together";
 }
+
+TEST(Locale, AnOverrideGivesAnotherUsersItemsWhileItLives) {
+  SYSTEMTIME T{};
+  T.wYear = 2007;
+  T.wMonth = 3;
+  T.wDay = 4;
+  T.wHour = 15;
+  T.wMinute = 7;
+  {
+    // A metric user with day-first dates, a 24-hour clock and German names.
+    TLocaleOverride Metric({{LOCALE_IMEASURE, "0"},
+                            {LOCALE_IPAPERSIZE, "9"},
+                            {LOCALE_SSHORTDATE, "dd.MM.yyyy"},
+                            {LOCALE_SLONGDATE, "dddd, d. MMMM yyyy"},
+                            {LOCALE_STIMEFORMAT, "HH:mm"},
+                            {LOCALE_SMONTHNAME1 + 2, "Maerz"},
+                            {LOCALE_SDAYNAME1 + 6, "Sonntag"},
+                            {LOCALE_S2359, "nachm."}});
+    EXPECT_EQ(Info(LOCALE_IMEASURE), "0");
+    EXPECT_EQ(Info(LOCALE_IPAPERSIZE | LOCALE_NOUSEROVERRIDE), "9");
+    EXPECT_EQ(Date(T, DATE_SHORTDATE, nullptr), "04.03.2007");
+    EXPECT_EQ(Date(T, DATE_LONGDATE, nullptr), "Sonntag, 4. Maerz 2007");
+    EXPECT_EQ(Time(T, 0, nullptr), "15:07");
+    EXPECT_EQ(Time(T, 0, "h:mm tt"), "3:07 nachm.");
+    {
+      // Overrides nest: the inner one changes one item, the rest stay.
+      TLocaleOverride Inner({{LOCALE_IMEASURE, "1"}});
+      EXPECT_EQ(Info(LOCALE_IMEASURE), "1");
+      EXPECT_EQ(Info(LOCALE_IPAPERSIZE), "9");
+      EXPECT_EQ(Date(T, DATE_SHORTDATE, nullptr), "04.03.2007");
+    }
+    EXPECT_EQ(Info(LOCALE_IMEASURE), "0");
+  }
+  // Gone: the fixed table again.
+  EXPECT_EQ(Info(LOCALE_IMEASURE), "1");
+  EXPECT_EQ(Info(LOCALE_IPAPERSIZE), "1");
+  EXPECT_EQ(Date(T, DATE_LONGDATE, nullptr), "Sunday, March 04, 2007");
+  EXPECT_EQ(Time(T, 0, nullptr), "3:07:00 PM");
+}
