@@ -84,8 +84,8 @@ public:
 class RegistryTest : public testing::Test {
 protected:
   void SetUp() override {
-    char Tmpl[] = "/tmp/sx_edreg_XXXXXX";
-    FDir = ::mkdtemp(Tmpl);
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_edreg_XXXXXX").string();
+    FDir = ::mkdtemp(Tmpl.data());
     const char* Old = std::getenv("XDG_CONFIG_HOME");
     FHadOld = Old != nullptr;
     if (Old) FOld = Old;
