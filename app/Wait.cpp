@@ -1,5 +1,8 @@
 #include "app/Wait.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "app/ExportSteps.h"
 #include "app/start.h"
 #include "editor/controls/DCMemo.h"
@@ -44,6 +47,14 @@ void TWaitDlg::FormCreate(TObject*) {
   // The hidden editor keeps what the importer gave each run of text; a
   // syntax parser would colour it anew and lose the document's formats.
   DCMemo->SetSyntaxParser(nullptr);
+  // Each value starts after its caption, however wide the face the
+  // caption's font maps to draws it ("Current File :" reached into the
+  // file name); the value keeps its right edge.
+  for (auto [Caption, Value] : {std::pair{Label1, Label_File}, std::pair{Label2, Label_Count}}) {
+    const Integer Right = Value->GetLeft() + Value->GetWidth();
+    const Integer Left = std::max<Integer>(Value->GetLeft(), Caption->GetLeft() + Caption->GetWidth() + 4);
+    Value->SetBounds(Left, Value->GetTop(), std::max<Integer>(Right - Left, 0), Value->GetHeight());
+  }
   Timer->SetEnabled(true);
 }
 

@@ -140,7 +140,9 @@ TgtDocumentDlg::TgtDocumentDlg(TComponent* AOwner) : TgtBaseDlg(AOwner) {
   lbDocumentDlg = new TListBox(this);
   lbDocumentDlg->SetName("lbDocumentDlg");
   lbDocumentDlg->SetParent(pnlLeft);
-  lbDocumentDlg->SetBounds(8, 8, 105, 400);
+  // As wide as the panel allows: the page names fit in the faces that
+  // the dialog font maps to ("Viewer Preferences").
+  lbDocumentDlg->SetBounds(4, 8, 113, 400);
   lbDocumentDlg->OnClick = TNotifyEvent(this, &TgtDocumentDlg::lbDocumentDlgClick);
 
   pnlCaption = new TPanel(this);

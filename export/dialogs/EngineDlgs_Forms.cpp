@@ -77,7 +77,7 @@ TgtPDFEngineDlg::TgtPDFEngineDlg(TComponent* AOwner) : TgtPlainSheetDlg(AOwner) 
   Integer Y = 14;
   for (const auto& P : Pw) {
     *P.L = AddLabel(gbEncryption, P.LN, 10, Y + 3);
-    *P.E = AddEdit(gbEncryption, P.EN, 150, Y, 140);
+    *P.E = AddEdit(gbEncryption, P.EN, 160, Y, 130);
     (*P.E)->SetPasswordChar('*');
     (*P.L)->SetFocusControl(*P.E);
     Y += 23;
@@ -85,7 +85,7 @@ TgtPDFEngineDlg::TgtPDFEngineDlg(TComponent* AOwner) : TgtPlainSheetDlg(AOwner) 
   edConfirmOwnerPassword->OnExit = TNotifyEvent(this, &TgtPDFEngineDlg::edConfirmPasswordExit);
   edConfirmUserPassword->OnExit = TNotifyEvent(this, &TgtPDFEngineDlg::edConfirmPasswordExit);
   lblEncryptionLevel = AddLabel(gbEncryption, "lblEncryptionLevel", 10, Y + 3);
-  cbEncryptionLevel = AddCombo(gbEncryption, "cbEncryptionLevel", 150, Y, 140);
+  cbEncryptionLevel = AddCombo(gbEncryption, "cbEncryptionLevel", 160, Y, 130);
   cbEncryptionLevel->OnChange = TNotifyEvent(this, &TgtPDFEngineDlg::cbEncryptionLevelChange);
   gbUserPermissions = AddGroup(gbEncryption, "gbUserPermissions", 8, Y + 26, 284, 84);
   struct TPerm {
@@ -118,11 +118,11 @@ TgtPDFEngineDlg::TgtPDFEngineDlg(TComponent* AOwner) : TgtPlainSheetDlg(AOwner) 
   chkNavigationControls = AddCheck(gbHideUIElements, "chkNavigationControls", 10, 56, 200);
   gbPresentationMode = AddGroup(gbViewerPreferences, "gbPresentationMode", 10, 160, 300, 80);
   lblPageTransitionEffect = AddLabel(gbPresentationMode, "lblPageTransitionEffect", 10, 20);
-  cbPageTransitionEffect = AddCombo(gbPresentationMode, "cbPageTransitionEffect", 140, 16, 150);
+  cbPageTransitionEffect = AddCombo(gbPresentationMode, "cbPageTransitionEffect", 156, 16, 134);
   cbPageTransitionEffect->OnChange = TNotifyEvent(this, &TgtPDFEngineDlg::cbPageTransitionEffectChange);
   lblPageTransitionDuration = AddLabel(gbPresentationMode, "lblPageTransitionDuration", 10, 48);
-  edPageTransitionDuration = AddEdit(gbPresentationMode, "edPageTransitionDuration", 140, 44, 50);
-  lblSecs = AddLabel(gbPresentationMode, "lblSecs", 196, 48);
+  edPageTransitionDuration = AddEdit(gbPresentationMode, "edPageTransitionDuration", 156, 44, 50);
+  lblSecs = AddLabel(gbPresentationMode, "lblSecs", 212, 48);
   lblSecs->SetCaption("Secs");
 }
 

@@ -1,4 +1,5 @@
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/RegisteredClasses.h"
 
 #include <algorithm>
 #include <mutex>
@@ -52,4 +53,10 @@ TClass FindClass(const AnsiString& ClassName) {
   TClass C = GetClass(ClassName);
   if (!C) throw EClassNotFound("Class " + ClassName + " not found");
   return C;
+}
+
+std::vector<TClass> RegisteredClasses() {
+  TRegistry& R = Registry();
+  std::lock_guard<std::mutex> L(R.Lock);
+  return R.Classes;
 }

@@ -1,9 +1,17 @@
 #include "platform/win/Tray.h"
+#include "platform/win/TrayTip.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/Drawing.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Text.h"
 #include "platform/win/Display.h"
+#include "platform/win/Paint.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/Timers.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Messages.h"
@@ -36,6 +44,19 @@ void DropDeadIcons() {
     TrayHost().IconRemoved(Gone);
   }
 }
+
+// The one tip window of the process and the icon it is for.
+struct TTipState {
+  HWND Wnd = nullptr;
+  HWND IconWnd = nullptr;
+  UINT IconId = 0;
+  TPoint At;
+};
+TTipState& Tip() {
+  static TTipState S;
+  return S;
+}
+void HideTip();
 
 AnsiString Bounded(const char* Text, std::size_t Size) { return AnsiString(Text, strnlen(Text, Size - 1)); }
 
@@ -107,6 +128,7 @@ BOOL Shell_NotifyIconA(DWORD Message, NOTIFYICONDATAA* D) {
       if (It == L.end()) return FALSE;
       const TTrayIcon Gone = *It;
       L.erase(It);
+      if (Tip().IconWnd == Gone.Wnd && Tip().IconId == Gone.Id) HideTip();
       Host.IconRemoved(Gone);
       return TRUE;
     }
@@ -131,6 +153,119 @@ bool TrayIconNotify(HWND Wnd, UINT Id, UINT Event, TPoint Screen) {
   if (It->Version == NOTIFYICON_VERSION_4)
     return PostMessageA(Wnd, It->CallbackMessage, MAKEWPARAM(Screen.X, Screen.Y), MAKELPARAM(int(Event), int(Id)));
   return PostMessageA(Wnd, It->CallbackMessage, WPARAM(Id), LPARAM(Event));
+}
+
+// ---- the tip of hosts that show none ------------------------------------------
+
+namespace {
+constexpr UINT_PTR TipTimer = 1;
+constexpr UINT TipDelay = 500;  // ms the pointer rests before the tip shows
+constexpr int TipPad = 3;
+
+
+HFONT TipFont() { return HFONT(GetStockObject(DEFAULT_GUI_FONT)); }
+
+// Sizes the tip window to its text and places it below the pointer, above
+// it when the screen ends there, kept on the pointer's monitor.
+void PlaceTip(HWND W, AnsiString Text, TPoint At) {
+  HDC Dc = GetDC(W);
+  HGDIOBJ Old = SelectObject(Dc, TipFont());
+  TRect R{0, 0, 0, 0};
+  DrawTextA(Dc, Text.data(), int(Text.size()), &R, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+  SelectObject(Dc, Old);
+  ReleaseDC(W, Dc);
+  const int Width = R.Width() + 2 * TipPad + 2, Height = R.Height() + 2 * TipPad + 2;
+  MONITORINFO M{};
+  M.cbSize = sizeof M;
+  GetMonitorInfoA(MonitorFromPoint(At, MONITOR_DEFAULTTONEAREST), &M);
+  const TRect& Area = M.rcMonitor;
+  int X = At.X, Y = At.Y + 20;
+  if (Y + Height > Area.Bottom) Y = At.Y - 4 - Height;
+  X = std::max<int>(Area.Left, std::min<int>(X, Area.Right - Width));
+  Y = std::max<int>(Area.Top, Y);
+  SetWindowPos(W, HWND_TOPMOST, X, Y, Width, Height, SWP_NOACTIVATE);
+}
+
+LRESULT TipProc(HWND W, UINT Msg, WPARAM Wp, LPARAM Lp) {
+  switch (Msg) {
+    case WM_TIMER: {
+      if (Wp != TipTimer) break;
+      KillTimer(W, TipTimer);
+      TTipState& S = Tip();
+      auto It = FindIcon(S.IconWnd, S.IconId);
+      if (It == Icons().end() || It->Tip.empty()) return 0;
+      SetWindowTextA(W, It->Tip.c_str());
+      PlaceTip(W, It->Tip, S.At);
+      ShowWindow(W, SW_SHOWNOACTIVATE);
+      return 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT Ps;
+      HDC Dc = BeginPaint(W, &Ps);
+      TRect R;
+      GetClientRect(W, &R);
+      FillRect(Dc, &R, GetSysColorBrush(COLOR_INFOBK));
+      FrameRect(Dc, &R, GetSysColorBrush(COLOR_INFOTEXT));
+      AnsiString Text = WindowTextOf(W);
+      HGDIOBJ Old = SelectObject(Dc, TipFont());
+      SetBkMode(Dc, TRANSPARENT);
+      SetTextColor(Dc, GetSysColor(COLOR_INFOTEXT));
+      TRect T{R.Left + 1 + TipPad, R.Top + 1 + TipPad, R.Right - 1 - TipPad, R.Bottom - 1 - TipPad};
+      DrawTextA(Dc, Text.data(), int(Text.size()), &T, DT_NOPREFIX | DT_SINGLELINE);
+      SelectObject(Dc, Old);
+      EndPaint(W, &Ps);
+      return 0;
+    }
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_NCDESTROY:
+      if (Tip().Wnd == W) Tip() = {};
+      break;
+    default: break;
+  }
+  return DefWindowProcA(W, Msg, Wp, Lp);
+}
+
+HWND TipWindow() {
+  TTipState& S = Tip();
+  if (S.Wnd && IsWindow(S.Wnd)) return S.Wnd;
+  static const char* const Class = "SxTrayTip";
+  WNDCLASSA Existing;
+  if (!GetClassInfoA(nullptr, Class, &Existing)) {
+    WNDCLASSA C;
+    C.lpfnWndProc = &TipProc;
+    C.lpszClassName = Class;
+    C.hbrBackground = nullptr;
+    RegisterClassA(&C);
+  }
+  S.Wnd = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, Class, "", WS_POPUP, 0, 0, 1, 1,
+                          nullptr, nullptr, nullptr, nullptr);
+  return S.Wnd;
+}
+
+void HideTip() {
+  TTipState& S = Tip();
+  if (!S.Wnd || !IsWindow(S.Wnd)) return;
+  KillTimer(S.Wnd, TipTimer);
+  ShowWindow(S.Wnd, SW_HIDE);
+  S.IconWnd = nullptr;
+}
+}  // namespace
+
+void TrayIconHover(HWND Wnd, UINT Id, bool Over, TPoint Screen) {
+  HideTip();
+  if (!Over || FindIcon(Wnd, Id) == Icons().end()) return;
+  HWND W = TipWindow();
+  if (!W) return;
+  TTipState& S = Tip();
+  S.IconWnd = Wnd;
+  S.IconId = Id;
+  S.At = Screen;
+  SetTimer(W, TipTimer, TipDelay, nullptr);
+}
+
+HWND TrayTipWindow() {
+  const TTipState& S = Tip();
+  return S.Wnd && IsWindow(S.Wnd) && IsWindowVisible(S.Wnd) ? S.Wnd : nullptr;
 }
 
 void TrayRecreated() {

@@ -8,6 +8,7 @@
 // libFuzzer target (tests/fuzz/CMakeLists.txt) builds this file with
 // SX_BAR_LAYOUT_FUZZER, which adds the libFuzzer entry point.
 #include <cstdint>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -114,8 +115,8 @@ void BarLayoutFuzzOne(const std::uint8_t* Data, std::size_t Size) {
 #ifdef SX_BAR_LAYOUT_FUZZER
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   static bool Once = [] {
-    char Tmpl[] = "/tmp/sx_barfuzz_XXXXXX";
-    if (const char* Dir = ::mkdtemp(Tmpl)) ::setenv("XDG_CONFIG_HOME", Dir, 1);
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_barfuzz_XXXXXX").string();
+    if (const char* Dir = ::mkdtemp(Tmpl.data())) ::setenv("XDG_CONFIG_HOME", Dir, 1);
     RegResetStore();
     return true;
   }();

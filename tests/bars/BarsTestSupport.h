@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <string>
 #include <memory>
 #include "bars/items/dxBarItems.h"
 #include "bars/model/dxBar.h"
@@ -21,8 +22,8 @@
 class BarsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char Tmpl[] = "/tmp/sx_bars_XXXXXX";
-    Dir = ::mkdtemp(Tmpl);
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_bars_XXXXXX").string();
+    Dir = ::mkdtemp(Tmpl.data());
     ::setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
     RegResetStore();
     SetDisplay(nullptr);

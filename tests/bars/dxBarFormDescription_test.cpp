@@ -2,6 +2,8 @@
 // categories, items nested in the manager, groups naming their items, bars
 // with links, and the values that wait for the end of loading.
 #include "BarsTestSupport.h"
+#include <filesystem>
+#include <string>
 
 #include "platform/forms/FormLoader.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -163,8 +165,8 @@ TEST_F(FormDescriptionTest, MainWindowManagerLoadsWithItemsGroupsAndBars) {
 // names merely start with "On" included, and the stored layout is not read
 // into it.
 TEST_F(FormDescriptionTest, DesignedCopyKeepsEveryValueButTheEventsAndSkipsTheStoredLayout) {
-  char Tmpl[] = "/tmp/sx_barscopy_XXXXXX";
-  const std::string Dir = ::mkdtemp(Tmpl);
+  std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_barscopy_XXXXXX").string();
+  const std::string Dir = ::mkdtemp(Tmpl.data());
   const std::string Ini = Dir + "/Layout.ini";
   const AnsiString Description =
       "object MainForm: TForm\r\n"

@@ -15,6 +15,7 @@
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/HotKeys.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/TrayTip.h"
 #include "platform/win/Window.h"
 #include "platform/win/WinState_p.h"
 #include "platform/win/x11/X11Private_p.h"
@@ -232,8 +233,8 @@ void TrayDock(TImpl& D, TTrayEntry& T) {
   T.Docked = X11UntrapErrors(D.Dpy) == 0;
 }
 
-// FIXME: the tip is only the tray window's name (trays that show names
-// show it); no hover popup of our own yet.
+// The tip is also the tray window's name, for trays that show names; the
+// hover popup is ours (TrayIconHover), as X11 trays show none.
 void TrayWriteTip(TImpl& D, TTrayEntry& T) {
   UTF8String U = AnsiToUtf8(T.Icon.Tip);
   XChangeProperty(D.Dpy, T.Id, D.A("_NET_WM_NAME"), D.A("UTF8_STRING"), 8, PropModeReplace,
@@ -303,7 +304,8 @@ bool TX11Display::TrayIcon(TTrayAction Action, const TTrayIcon& Icon) {
     T.Icon.Icon = Icon.Icon ? CopyIcon(Icon.Icon) : nullptr;
     XSetWindowAttributes Attr{};
     Attr.background_pixmap = ParentRelative;
-    Attr.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
+    Attr.event_mask =
+        ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask | LeaveWindowMask;
     T.Id = XCreateWindow(F->Dpy, F->Root, 0, 0, unsigned(T.Size), unsigned(T.Size), 0, F->Depth, InputOutput, F->Vis,
                          CWBackPixmap | CWEventMask, &Attr);
     long Info[2] = {0 /*version*/, 1 /*mapped*/};
@@ -352,8 +354,13 @@ void X11TrayEvent(TImpl& D, XEvent& E) {
       // a new one announces itself.
       if (E.xreparent.parent == D.Root) T->Docked = false;
       break;
+    case EnterNotify:
+    case LeaveNotify:
+      TrayIconHover(T->Icon.Wnd, T->Icon.Id, E.type == EnterNotify, TPoint{E.xcrossing.x_root, E.xcrossing.y_root});
+      break;
     case ButtonPress:
     case ButtonRelease: {
+      if (E.type == ButtonPress) TrayIconHover(T->Icon.Wnd, T->Icon.Id, false);
       unsigned B = E.xbutton.button;
       if (B < 1 || B > 3 || !IsWindow(T->Icon.Wnd)) break;
       // FIXME: no double clicks on the tray icon yet (the layer's timing

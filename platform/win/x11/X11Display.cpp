@@ -682,13 +682,18 @@ void TX11Display::TImpl::Dispatch(XEvent& E) {
       if (WinOf(E.xmotion.window)) QueueMouseMove({E.xmotion.x_root, E.xmotion.y_root});
       return;
     case LeaveNotify:
-      if (WinOf(E.xcrossing.window) && E.xcrossing.mode == NotifyNormal && E.xcrossing.detail != NotifyInferior &&
-          !Grabbed)
-        QueueMouseLeave();
+      if (!WinOf(E.xcrossing.window)) {
+        X11TrayEvent(*this, E);
+        return;
+      }
+      if (E.xcrossing.mode == NotifyNormal && E.xcrossing.detail != NotifyInferior && !Grabbed) QueueMouseLeave();
       return;
     case EnterNotify:
-      if (WinOf(E.xcrossing.window) && E.xcrossing.mode == NotifyNormal)
-        QueueMouseMove({E.xcrossing.x_root, E.xcrossing.y_root});
+      if (!WinOf(E.xcrossing.window)) {
+        X11TrayEvent(*this, E);
+        return;
+      }
+      if (E.xcrossing.mode == NotifyNormal) QueueMouseMove({E.xcrossing.x_root, E.xcrossing.y_root});
       return;
     case FocusIn:
       if (E.xfocus.mode == NotifyGrab || E.xfocus.mode == NotifyUngrab || E.xfocus.detail == NotifyPointer ||
@@ -1009,10 +1014,17 @@ void TX11Display::CaptureChanged(HWND Wnd) {
     XUngrabPointer(F->Dpy, F->LastTime ? F->LastTime : CurrentTime);
     F->Grabbed = nullptr;
   }
+  if (F->KeysGrabbed) {
+    XUngrabKeyboard(F->Dpy, F->LastTime ? F->LastTime : CurrentTime);
+    F->KeysGrabbed = false;
+  }
   if (!Wnd) {
     XFlush(F->Dpy);
     return;
   }
+  // A popup shown just now (a menu taking the capture as it opens) is
+  // mapped first, so that the grab can take hold.
+  F->Sync();
   HWND Top = WinTopLevelOf(Wnd);
   auto It = F->Wins.find(Top);
   if (It == F->Wins.end() || !It->second.Mapped) return;
@@ -1020,6 +1032,12 @@ void TX11Display::CaptureChanged(HWND Wnd) {
   int R = XGrabPointer(F->Dpy, It->second.Id, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                        GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
   if (R == GrabSuccess) F->Grabbed = Top;
+  // A menu keeps the keyboard while it runs, as desktop menus do: opened
+  // from a tray icon no window of ours has the focus, and Esc and the
+  // arrows would go elsewhere.
+  char Class[16] = {};
+  if (GetClassNameA(Top, Class, sizeof Class) && std::strcmp(Class, "#32768") == 0)
+    F->KeysGrabbed = XGrabKeyboard(F->Dpy, It->second.Id, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
   XFlush(F->Dpy);
 }
 

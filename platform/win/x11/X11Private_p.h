@@ -76,6 +76,7 @@ struct TX11Display::TImpl {
   bool FocusCheck = false;   // a FocusOut waits for its FocusIn
   Time LastTime = 0;         // the server time of the latest input
   HWND Grabbed = nullptr;    // the capture's pointer grab
+  bool KeysGrabbed = false;  // a popup menu's keyboard grab
   HCURSOR Cursor = nullptr;
   std::map<HCURSOR, unsigned long> Cursors;
   XIM Im = nullptr;

@@ -15,12 +15,15 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/Menus.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/IconApi.h"
 #include "platform/shell/Processes.h"
 #include "platform/win/FileMapping.h"
+#include "platform/win/HeadlessDisplay.h"
 #include "platform/win/KeyboardLayouts.h"
+#include "platform/win/TrayTip.h"
 #include "platform/win/Win.h"
 #include "platform/win/x11/X11Display.h"
 #include "platform/x11/X11Fixture.h"
@@ -136,6 +139,86 @@ TEST_F(DesktopX11Test, MinimizingPutsTheWindowInTheTrayAndAClickThereBringsItBac
   EXPECT_TRUE(PumpUntil([&] { return InFront(W); })) << "shown, restored and focused";
   EXPECT_TRUE(PumpUntil([&] { return X->TrayWindowOf(TCoolTrayIcon::HandlerWindow(), W->CoolTrayIcon->IconId()) == 0; }))
       << "the icon left the tray";
+}
+
+namespace {
+// What the menu watch saw while the tray icon's menu ran its loop.
+struct TMenuWatch {
+  TX11Session* Session = nullptr;
+  TX11Display* X = nullptr;
+  std::vector<std::uint32_t> Pixels;
+  int Width = 0, Height = 0;
+  bool Closed = false;
+};
+TMenuWatch* Watch = nullptr;
+
+// Runs in the menu's loop: once the server shows the menu, takes its
+// picture and closes it as a user would, with Esc.
+void WatchMenu(HWND, UINT, UINT_PTR Id, DWORD) {
+  HWND Menu = FindWindowA("#32768", nullptr);
+  if (!Watch || Watch->Closed || !Menu || !IsWindowVisible(Menu) || !Watch->Session->Viewable(Watch->X->XWindowOf(Menu)))
+    return;
+  TRect R;
+  GetWindowRect(Menu, &R);
+  Watch->Width = R.Width();
+  Watch->Height = R.Height();
+  Watch->Pixels = Watch->Session->Grab(Watch->X->XWindowOf(Menu), 0, 0, R.Width(), R.Height());
+  Watch->Closed = true;
+  KillTimer(nullptr, Id);
+  Watch->Session->Tap(XK_Escape);
+}
+}  // namespace
+
+// The icon in a real tray host draws its picture, shows its tip when the
+// pointer rests on it and opens its menu on a right click.
+TEST_F(DesktopX11Test, TheTrayIconShowsItsPictureTipAndMenu) {
+  if (!Session->HasTray()) GTEST_SKIP() << "no tray host";
+  TDesktopProgramWindow* W = Open();
+  auto* Menu = new TPopupMenu(W);
+  auto* Item = new TMenuItem(Menu);
+  Item->SetCaption("Restore Window");
+  Menu->Items()->Add(Item);
+  W->CoolTrayIcon->SetPopupMenu(Menu);
+  W->CoolTrayIcon->SetHint("Sourcelux helper");
+  W->MinimizeToSystemTrayClick(W);
+  const unsigned long Icon = DockedIcon(W);
+  ASSERT_NE(Icon, 0u);
+  Settle();
+  XWindowAttributes A;
+  XGetWindowAttributes(Session->Dpy(), Icon, &A);
+  auto Px = Session->Grab(Icon, 0, 0, A.width, A.height);
+  ASSERT_FALSE(Px.empty());
+  WritePng("app-x11-tray-icon.png", A.width, A.height, Px.data());
+  EXPECT_EQ(Px[std::size_t(A.height / 2 * A.width + A.width / 2)], 0xFF0000u) << "the picture in the slot";
+
+  Window Child;
+  int Rx = 0, Ry = 0;
+  XTranslateCoordinates(Session->Dpy(), Icon, DefaultRootWindow(Session->Dpy()), A.width / 2, A.height / 2, &Rx, &Ry,
+                        &Child);
+  Session->MoveTo(Rx - 1, Ry);
+  Session->MoveTo(Rx, Ry);
+  ASSERT_TRUE(PumpUntil([&] { return TrayTipWindow() && Viewable(X->XWindowOf(TrayTipWindow())); })) << "the tip shows";
+  EXPECT_EQ(Session->Title(X->XWindowOf(TrayTipWindow())), "Sourcelux helper");
+  TRect Tip;
+  GetWindowRect(TrayTipWindow(), &Tip);
+  auto TipPx = Session->Grab(X->XWindowOf(TrayTipWindow()), 0, 0, Tip.Width(), Tip.Height());
+  WritePng("app-x11-tray-tip.png", Tip.Width(), Tip.Height(), TipPx.data());
+
+  TMenuWatch Seen;
+  Seen.Session = Session;
+  Seen.X = X;
+  Watch = &Seen;
+  SetTimer(nullptr, 0, 50, &WatchMenu);
+  Session->Click(Rx, Ry, 3);
+  PumpUntil([&] { return Seen.Closed; });
+  Watch = nullptr;
+  ASSERT_TRUE(Seen.Closed) << "the right click opened the menu on the server";
+  EXPECT_EQ(TrayTipWindow(), nullptr) << "the press took the tip away";
+  ASSERT_EQ(Seen.Pixels.size(), std::size_t(Seen.Width * Seen.Height));
+  WritePng("app-x11-tray-menu.png", Seen.Width, Seen.Height, Seen.Pixels.data());
+  int Dark = 0;
+  for (std::uint32_t P : Seen.Pixels) Dark += (P & 0xFF) < 0x40 && ((P >> 8) & 0xFF) < 0x40;
+  EXPECT_GT(Dark, 20) << "the item's text is drawn";
 }
 
 TEST_F(DesktopX11Test, HotKeysReachTheWindowInTheTrayThroughTheServer) {

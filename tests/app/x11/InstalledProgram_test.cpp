@@ -2,10 +2,12 @@
 // into a prefix that belongs to someone else (root installs; the test runs
 // the program as "nobody", or makes the prefix read-only when it is not
 // root), started from bin/sourcelux on a desktop with openbox and a tray
-// host. The document converts with the user's files in the user's own
-// folder; Esc and the window manager's minimize put the window in the tray
-// and a second start brings it back painted; Exit keeps the layout, and the
-// next start shows the bars as they were.
+// host. The document converts to HTML with the user's files in the user's
+// own folder; an option changed in the options dialog is the user's; Esc and the window manager's minimize put the window
+// in the tray and a second start brings it back painted; Exit keeps the
+// layout, and the next start shows the bars as they were. With the tray
+// host gone, Esc and the window manager minimize the window into the
+// window list, and the window manager brings it back painted.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/x11/X11Session.h"
@@ -25,7 +28,9 @@
 
 #define Display XDisplay
 #define Screen XScreen
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #undef Display
 #undef Screen
@@ -51,6 +56,7 @@ protected:
   void SetUp() override {
     Session = TX11Session::Get();
     if (!Session) GTEST_SKIP() << "no Xvfb on this machine";
+    if (!Session->HasTray() || !Session->HasWindowManager()) GTEST_SKIP() << "no window manager or tray host";
     if (access("/usr/bin/tidy", X_OK) != 0) GTEST_SKIP() << "no tidy: the HTML road cannot run";
     AsNobody = geteuid() == 0;
     fs::permissions(Scratch.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -79,6 +85,7 @@ protected:
   void TearDown() override {
     Stop(First);
     Stop(Again);
+    if (TrayStopped) Session->StartTray();
     if (!AsNobody && fs::exists(Prefix)) sxtest::RunStatus("chmod -R u+w " + sxtest::ShellQuote(Prefix), 30);
   }
 
@@ -142,6 +149,71 @@ protected:
     for (std::uint32_t P : Px) N += (P & 0xFFFFFF) == 0;
     return N;
   }
+  // Colours at chosen points of the client area: the menu bar, the
+  // toolbars, the page tabs and both editors; what a black (unpainted)
+  // client area or a shifted layout changes.
+  std::vector<std::uint32_t> Points(unsigned long W) {
+    const int Wd = Width(W);
+    const std::pair<int, int> At[] = {{8, 8},        {Wd / 3, 10},  {Wd / 2, 34},     {Wd - 20, 34}, {12, 60},
+                                      {Wd / 4, 200}, {Wd / 2, 260}, {3 * Wd / 4, 300}, {Wd - 30, 400}};
+    std::vector<std::uint32_t> Px;
+    for (auto [X, Y] : At) {
+      auto One = Session->Grab(W, X, Y, 1, 1);
+      Px.push_back(One.empty() ? 0xFFFFFFFFu : One[0]);
+    }
+    return Px;
+  }
+  // What a task bar knows of the window: listed by the window manager, and
+  // minimized (WM_STATE iconic).
+  bool Listed(unsigned long W) {
+    Atom Type;
+    int Format;
+    unsigned long N = 0, After;
+    unsigned char* Data = nullptr;
+    bool Found = false;
+    if (XGetWindowProperty(Session->Dpy(), DefaultRootWindow(Session->Dpy()),
+                           XInternAtom(Session->Dpy(), "_NET_CLIENT_LIST", False), 0, 4096, False, XA_WINDOW, &Type,
+                           &Format, &N, &After, &Data) == Success &&
+        Data) {
+      for (unsigned long I = 0; I < N; ++I) Found |= reinterpret_cast<Window*>(Data)[I] == W;
+      XFree(Data);
+    }
+    return Found;
+  }
+  bool Iconic(unsigned long W) {
+    Atom WmState = XInternAtom(Session->Dpy(), "WM_STATE", False), Type;
+    int Format;
+    unsigned long N = 0, After;
+    unsigned char* Data = nullptr;
+    bool Is = false;
+    if (XGetWindowProperty(Session->Dpy(), W, WmState, 0, 2, False, WmState, &Type, &Format, &N, &After, &Data) ==
+            Success &&
+        Data) {
+      Is = N >= 1 && reinterpret_cast<long*>(Data)[0] == IconicState;
+      XFree(Data);
+    }
+    return Is;
+  }
+  // A task bar's click on the window's entry: the window manager restores
+  // and activates it.
+  void ActivateThroughWindowManager(unsigned long W) {
+    XEvent E{};
+    E.xclient.type = ClientMessage;
+    E.xclient.window = W;
+    E.xclient.message_type = XInternAtom(Session->Dpy(), "_NET_ACTIVE_WINDOW", False);
+    E.xclient.format = 32;
+    E.xclient.data.l[0] = 2;  // from a pager or task bar
+    E.xclient.data.l[1] = CurrentTime;
+    XSendEvent(Session->Dpy(), DefaultRootWindow(Session->Dpy()), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &E);
+    XFlush(Session->Dpy());
+  }
+  // The window that shows a title starting with Prefix, once shown.
+  unsigned long WaitForWindow(const std::string& Prefix, int Ms) {
+    unsigned long W = 0;
+    WaitFor([&] { return (W = Session->FindWindow(Prefix)) != 0 && Session->Viewable(W); }, Ms);
+    return W;
+  }
   void Chord(unsigned long Modifier, unsigned long Key) {
     Session->Key(Modifier, true);
     Session->Tap(Key);
@@ -166,7 +238,7 @@ protected:
   sxtest::TScratchDir Scratch{"x11-installed"};
   fs::path Prefix, Home, Runtime;
   std::string Document;
-  bool AsNobody = false;
+  bool AsNobody = false, TrayStopped = false;
   pid_t First = -1, Again = -1;
 };
 }  // namespace
@@ -195,21 +267,34 @@ TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTh
   WritePng("app-x11-installed.png", Width(W), 90, Bars.data());
 
   // Esc (Minimize To SystemTray) with a tray host there: into the tray.
-  if (Session->HasTray()) {
-    ClickInside(W);
-    Session->Tap(XK_Escape);
-    EXPECT_TRUE(WaitFor([&] { return !Session->Viewable(W); }, 15000)) << "in the tray";
-    BringBackBySecondStart(W);
-  }
-  // The window manager's minimize, then back: the client area is painted,
-  // not left black.
+  const std::vector<std::uint32_t> Painted = Points(W);
+  ClickInside(W);
+  Session->Tap(XK_Escape);
+  EXPECT_TRUE(WaitFor([&] { return !Session->Viewable(W); }, 15000)) << "in the tray";
+  BringBackBySecondStart(W);
+  // The window manager's minimize, then back: the client area is painted
+  // as it was, not left black.
   XIconifyWindow(Session->Dpy(), W, DefaultScreen(Session->Dpy()));
   XFlush(Session->Dpy());
   EXPECT_TRUE(WaitFor([&] { return !Session->Viewable(W); }, 15000)) << "minimized";
   BringBackBySecondStart(W);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  const std::vector<std::uint32_t> After = Band(W, 0, 90);
-  EXPECT_LT(Black(After), int(After.size()) / 4) << "the restored window is painted";
+  EXPECT_TRUE(WaitFor([&] { return Points(W) == Painted; }, 10000)) << "the restored window is painted as before";
+
+  // An option changed in the options dialog (F8): "Show Advanced Setup
+  // Dialog On Export" on the Advanced page, then OK. It is the user's.
+  ClickInside(W);
+  Session->Tap(XK_F8);
+  ASSERT_NE(WaitForWindow("Options", 30000), 0u) << sxtest::ReadFile(Scratch / "first.log");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Chord(XK_Alt_L, XK_v);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Chord(XK_Alt_L, XK_s);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Session->Tap(XK_Return);
+  EXPECT_TRUE(WaitFor([&] { return sxtest::ReadFile(Own("Options.ini")).find("Show Setup Dialog=1") != std::string::npos; },
+                      15000))
+      << sxtest::ReadFile(Own("Options.ini"));
+  EXPECT_FALSE(fs::exists(Prefix / "lib" / "sourcelux" / "data" / "Options.ini"));
 
   // Exit (Alt+X): the layout is the user's.
   ClickInside(W);
@@ -230,6 +315,33 @@ TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTh
   int Different = 0;
   for (std::size_t I = 0; I < Bars.size(); ++I) Different += Bars[I] != BarsAgain[I];
   EXPECT_LT(Different, int(Bars.size()) / 100) << "the menu and toolbars as they were";
+
+  // Without a tray host Esc minimizes as the window manager does: the
+  // window stays in the task bar's list, and from there comes back painted.
+  const std::vector<std::uint32_t> PaintedAgain = Points(W2);
+  Session->StopTray();
+  TrayStopped = true;
+  ClickInside(W2);
+  Session->Tap(XK_Escape);
+  EXPECT_TRUE(WaitFor([&] { return Iconic(W2); }, 15000)) << "minimized";
+  EXPECT_TRUE(Listed(W2)) << "in the window list";
+  ActivateThroughWindowManager(W2);
+  EXPECT_TRUE(WaitFor([&] { return Session->Viewable(W2) && Points(W2) == PaintedAgain; }, 15000))
+      << "restored and painted as before";
+  // And the window manager's own minimize, likewise.
+  XIconifyWindow(Session->Dpy(), W2, DefaultScreen(Session->Dpy()));
+  XFlush(Session->Dpy());
+  EXPECT_TRUE(WaitFor([&] { return Iconic(W2); }, 15000)) << "minimized";
+  EXPECT_TRUE(Listed(W2)) << "in the window list";
+  ActivateThroughWindowManager(W2);
+  EXPECT_TRUE(WaitFor([&] { return Session->Viewable(W2) && Points(W2) == PaintedAgain; }, 15000))
+      << "restored and painted as before";
+  const std::vector<std::uint32_t> Restored = Band(W2, 0, 90);
+  WritePng("app-x11-installed-restored.png", Width(W2), 90, Restored.data());
+  Session->StartTray();
+  TrayStopped = false;
+
+  ClickInside(W2);
   Chord(XK_Alt_L, XK_x);
   EXPECT_EQ(Reap(Again, 30000), 0);
 }

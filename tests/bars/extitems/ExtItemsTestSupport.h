@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <string>
 #include <memory>
 #include "../../support/FormInput.h"
 #include "bars/extitems/dxBarExtItemControls.h"
@@ -36,8 +37,8 @@ inline TPoint PointOfDay(TdxBarDateNavigator* N, double Day) {
 class ExtItemsWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char Tmpl[] = "/tmp/sx_barsext_XXXXXX";
-    Dir = ::mkdtemp(Tmpl);
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_barsext_XXXXXX").string();
+    Dir = ::mkdtemp(Tmpl.data());
     ::setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
     RegResetStore();
     SetDisplay(nullptr);

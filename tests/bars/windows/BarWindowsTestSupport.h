@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <string>
 #include <memory>
 #include "../../fixtures/bars/MainWindowBars.h"
 #include "../../support/FormInput.h"
@@ -25,8 +26,8 @@
 class BarsDisplayTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char Tmpl[] = "/tmp/sx_barswin_XXXXXX";
-    Dir = ::mkdtemp(Tmpl);
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_barswin_XXXXXX").string();
+    Dir = ::mkdtemp(Tmpl.data());
     ::setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
     RegResetStore();
     SetDisplay(nullptr);

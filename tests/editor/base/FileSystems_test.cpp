@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <fstream>
 #include <memory>
 
@@ -77,8 +78,8 @@ TImage MakePe(const std::string& Payload, bool TextAfter = false) {
 class FileSystemsTest : public testing::Test {
 protected:
   void SetUp() override {
-    char Tmpl[] = "/tmp/sx_edfs_XXXXXX";
-    FDir = ::mkdtemp(Tmpl);
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_edfs_XXXXXX").string();
+    FDir = ::mkdtemp(Tmpl.data());
   }
   void TearDown() override { std::filesystem::remove_all(FDir); }
   std::string Write(const std::string& Name, const std::vector<Byte>& B) {

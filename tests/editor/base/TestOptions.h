@@ -84,9 +84,7 @@ public:
 class RegistryTest : public testing::Test {
 protected:
   void SetUp() override {
-    // Under the test's own temporary folder when it has one.
-    const char* Tmp = std::getenv("TMPDIR");
-    std::string Tmpl = std::string(Tmp && *Tmp ? Tmp : "/tmp") + "/sx_edreg_XXXXXX";
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_edreg_XXXXXX").string();
     FDir = ::mkdtemp(Tmpl.data());
     const char* Old = std::getenv("XDG_CONFIG_HOME");
     FHadOld = Old != nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "editor/base/OptionExt.h"
 #include "editor/dialogs/SearchDialogs.h"
@@ -15,8 +16,8 @@
 #include "platform/win/Win.h"
 
 void TEditorDialogsTest::SetUp() {
-  char Tmpl[] = "/tmp/sx_eddlg_XXXXXX";
-  FDir = ::mkdtemp(Tmpl);
+  std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_eddlg_XXXXXX").string();
+  FDir = ::mkdtemp(Tmpl.data());
   if (const char* Old = std::getenv("XDG_CONFIG_HOME")) {
     FHadConfig = true;
     FOldConfig = Old;

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 #include <fstream>
 #include <sstream>
 
@@ -16,8 +17,8 @@ namespace fs = std::filesystem;
 class MemoFiles : public testing::Test {
 protected:
   void SetUp() override {
-    char Tmpl[] = "/tmp/sx_memofiles_XXXXXX";
-    FDir = ::mkdtemp(Tmpl);
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_memofiles_XXXXXX").string();
+    FDir = ::mkdtemp(Tmpl.data());
   }
   void TearDown() override { fs::remove_all(FDir); }
   std::string Path(const char* Name) const { return FDir + "/" + Name; }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "MemoTestUtil.h"
 #include "ScriptedAnswers.h"
@@ -17,8 +18,8 @@ namespace {
 class SearchTest : public testing::Test {
 protected:
   void SetUp() override {
-    char Tmpl[] = "/tmp/sx_search_XXXXXX";
-    FDir = ::mkdtemp(Tmpl);
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_search_XXXXXX").string();
+    FDir = ::mkdtemp(Tmpl.data());
     ::setenv("XDG_CONFIG_HOME", FDir.c_str(), 1);
     RegResetStore();
     O = GetSearchOptions();

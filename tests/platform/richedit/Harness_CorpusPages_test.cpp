@@ -113,8 +113,8 @@ TEST(RichEditCorpusRoads, EveryDocumentKeepsItsTextOnBothRoads) {
     if (E.path().extension() == ".rtf") Docs.push_back(E.path());
   std::sort(Docs.begin(), Docs.end());
   ASSERT_FALSE(Docs.empty());
-  char Pattern[] = "/tmp/sx_richcorpus_XXXXXX";
-  ASSERT_NE(mkdtemp(Pattern), nullptr);
+  std::string Pattern = (std::filesystem::temp_directory_path() / "sx_richcorpus_XXXXXX").string();
+  ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
   const fs::path Work = Pattern;
   // Each job is one document on one road; a few run side by side.
   std::vector<TRoadResult> Results(Docs.size() * 2);

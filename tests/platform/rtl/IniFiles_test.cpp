@@ -19,8 +19,8 @@ namespace {
 class IniFixture : public testing::Test {
 protected:
   void SetUp() override {
-    char Tmpl[] = "/tmp/sx_ini_XXXXXX";
-    FDir = ::mkdtemp(Tmpl);
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_ini_XXXXXX").string();
+    FDir = ::mkdtemp(Tmpl.data());
     FName = FDir + "/Options.ini";
   }
   void TearDown() override { std::filesystem::remove_all(FDir); }

@@ -21,8 +21,8 @@ namespace {
 class RegistryFixture : public testing::Test {
 protected:
   void SetUp() override {
-    char Tmpl[] = "/tmp/sx_reg_XXXXXX";
-    FDir = ::mkdtemp(Tmpl);
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_reg_XXXXXX").string();
+    FDir = ::mkdtemp(Tmpl.data());
     const char* Old = std::getenv("XDG_CONFIG_HOME");
     FHadOld = Old != nullptr;
     if (Old) FOld = Old;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <fstream>
 #include <memory>
 
@@ -18,8 +19,8 @@ namespace {
 class TTempDir {
 public:
   TTempDir() {
-    char Tmpl[] = "/tmp/sx_streams_XXXXXX";
-    FPath = ::mkdtemp(Tmpl);
+    std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_streams_XXXXXX").string();
+    FPath = ::mkdtemp(Tmpl.data());
   }
   ~TTempDir() { std::filesystem::remove_all(FPath); }
   AnsiString File(const char* Name) const { return FPath + "/" + Name; }

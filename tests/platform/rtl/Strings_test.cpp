@@ -345,8 +345,8 @@ TEST(TStrings, ADescendantWithOnlyTheHooksGetsEverythingElse) {
 }
 
 TEST(TStrings, FilesAndStreamsRoundTripTheText) {
-  char Tmpl[] = "/tmp/sx_strings_XXXXXX";
-  const std::string Dir = ::mkdtemp(Tmpl);
+  std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_strings_XXXXXX").string();
+  const std::string Dir = ::mkdtemp(Tmpl.data());
   const std::string Name = Dir + "/lines.txt";
   TStringList L;
   Fill(L, {"first", "", "caf\xE9"});

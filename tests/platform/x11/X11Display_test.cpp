@@ -29,6 +29,7 @@
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/HotKeys.h"
+#include "platform/win/TrayTip.h"
 #include "platform/win/Win.h"
 #include "platform/win/x11/X11Display.h"
 #include "platform/win/x11/X11Transfer_p.h"
@@ -679,7 +680,30 @@ TEST_F(X11Test, TrayHostShowsTheIconAndReportsItsClicks) {
   Window Child;
   int Rx, Ry;
   XTranslateCoordinates(Session->Dpy(), Mine, DefaultRootWindow(Session->Dpy()), A.width / 2, A.height / 2, &Rx, &Ry, &Child);
+  // The pointer resting on the icon shows its tip beside it, drawn in the
+  // tip colours, on the server; a press takes it away.
+  Session->MoveTo(Rx - 1, Ry);
+  Session->MoveTo(Rx, Ry);
+  ASSERT_TRUE(PumpUntil([&] { return TrayTipWindow() && Viewable(X->XWindowOf(TrayTipWindow())); }));
+  HWND TipWnd = TrayTipWindow();
+  EXPECT_EQ(WindowTextOf(TipWnd), "Sourcelux");
+  EXPECT_EQ(Session->Title(X->XWindowOf(TipWnd)), "Sourcelux") << "other programs see the tip by its text";
+  Settle();
+  TRect TipRect;
+  GetWindowRect(TipWnd, &TipRect);
+  EXPECT_GT(TipRect.Top, Ry) << "below the pointer";
+  auto TipPx = Session->Grab(X->XWindowOf(TipWnd), 0, 0, TipRect.Width(), TipRect.Height());
+  ASSERT_EQ(TipPx.size(), std::size_t(TipRect.Width() * TipRect.Height()));
+  WritePng("x11-tray-tip.png", TipRect.Width(), TipRect.Height(), TipPx.data());
+  const COLORREF Bk = GetSysColor(COLOR_INFOBK);
+  EXPECT_EQ(TipPx[std::size_t(TipRect.Width() + 1)], std::uint32_t(GetRValue(Bk) << 16 | GetGValue(Bk) << 8 | GetBValue(Bk)))
+      << "the tip's background inside its frame";
+  int Ink = 0;
+  for (std::uint32_t P : TipPx) Ink += P == 0;
+  EXPECT_GT(Ink, 2 * TipRect.Width()) << "the frame and the text in the tip's text colour";
+
   Session->Click(Rx, Ry);
+  EXPECT_TRUE(PumpUntil([&] { return TrayTipWindow() == nullptr; })) << "the press hides the tip";
   ASSERT_TRUE(PumpUntil([&] { return Messages.Has(WM_APP + 5); }));
   const MSG* C = Messages.Find(WM_APP + 5);
   EXPECT_EQ(C->wParam, 3u);

@@ -113,12 +113,30 @@ bool TX11Session::Start() {
       if (!FWm) usleep(50000);
     }
   }
-  if (Exists("/usr/bin/trayer")) {
-    FChildren.push_back(Spawn({"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
-                               "--height", "24", "--SetDockType", "true", "--transparent", "false"}));
-    FTray = WaitForSelection("_NET_SYSTEM_TRAY_S0", 10000);
-  }
+  StartTray();
   return true;
+}
+
+bool TX11Session::StartTray() {
+  if (!Exists("/usr/bin/trayer")) return false;
+  FTrayPid = Spawn({"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+                    "--SetDockType", "true", "--transparent", "false"});
+  FChildren.push_back(FTrayPid);
+  FTray = WaitForSelection("_NET_SYSTEM_TRAY_S0", 10000);
+  return FTray;
+}
+
+void TX11Session::StopTray() {
+  if (FTrayPid <= 0) return;
+  kill(-FTrayPid, SIGTERM);
+  kill(FTrayPid, SIGTERM);
+  for (int T = 0; T < 100 && waitpid(FTrayPid, nullptr, WNOHANG) != FTrayPid; ++T) usleep(50000);
+  std::erase(FChildren, FTrayPid);
+  FTrayPid = -1;
+  // Gone once nobody owns the selection.
+  Atom A = XInternAtom(FDpy, "_NET_SYSTEM_TRAY_S0", False);
+  for (int T = 0; T < 100 && XGetSelectionOwner(FDpy, A) != None; ++T) usleep(50000);
+  FTray = false;
 }
 
 TX11Session::~TX11Session() {

@@ -25,6 +25,10 @@ public:
   int Height() const { return 800; }
   bool HasWindowManager() const { return FWm; }
   bool HasTray() const { return FTray; }
+  // Ends the tray host, so that the desktop has no notification area, and
+  // starts it again (true once it owns the tray selection).
+  void StopTray();
+  bool StartTray();
   // A shell command with DISPLAY set to the session.
   std::string Command(const std::string& Cmd) const;
 
@@ -55,4 +59,5 @@ private:
   _XDisplay* FDpy = nullptr;
   std::vector<pid_t> FChildren;  // last first when stopping
   bool FWm = false, FTray = false;
+  pid_t FTrayPid = -1;
 };
