@@ -66,8 +66,7 @@ void WriteGeneralOptions(const TGeneralOptions& O) {
 }
 
 void WritePdfPageSizeTexts(const AnsiString& Width, const AnsiString& Height) {
-  EnsureFolderOf(OptionsFileName());
-  TIniFile Ini(OptionsFileName());
+  TIniFile Ini(SettingsFileToWrite("Options.ini"));
   Ini.WriteString(General, "PDF Page Width", Width);
   Ini.WriteString(General, "PDF Page Height", Height);
 }

@@ -303,8 +303,11 @@ void TdxBarSpinEditControl::StopTracking() {
   SetPressedButton(sbNone);
 }
 
-void TdxBarSpinEditControl::MouseWheel(int Delta) {
-  if (TdxBarSpinEdit* E = SpinEdit()) E->ButtonClick(Delta > 0 ? sbUp : sbDown);
+bool TdxBarSpinEditControl::MouseWheel(Integer Delta) {
+  TdxBarSpinEdit* E = SpinEdit();
+  if (!E || !Delta) return false;
+  E->ButtonClick(Delta > 0 ? sbUp : sbDown);
+  return true;
 }
 
 void TdxBarSpinEditControl::StartEditing() {

@@ -16,6 +16,10 @@
 
 class TBitmap;
 
+// The accelerator of a caption: the character after its last single '&'
+// ("&&" stands for an ampersand), upper-cased; 0 when there is none.
+char dxBarAcceleratorOf(const AnsiString& S);
+
 class TdxBarItemLink : public TCollectionItem {
   SX_CLASS(TdxBarItemLink, TCollectionItem)
 public:
@@ -177,6 +181,7 @@ public:
   void RestoreRecentItemCount();
   bool KeepsUsage() const;
   void SetKeepsUsage(bool Value) { FKeepsUsage = Value; }
+  bool KeepsUsageFlag() const { return FKeepsUsage; }
   // The recent order: every link, most recent first.
   Integer RecentCount() const { return Integer(FRecentOrder.size()); }
   TdxBarItemLink* RecentLink(Integer Index) const;
