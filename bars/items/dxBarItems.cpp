@@ -12,6 +12,7 @@
 #include "bars/windows/dxBarWindowsInternal.h"
 #include "controls/base/cxClasses.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/StdCtrls.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -335,6 +336,50 @@ void TdxBarListItem::SetDataIndex(Integer Value) {
 void TdxBarWindowItem::Published(TPublished<TdxBarWindowItem>& P) {
   P.Property("Text", &TdxBarWindowItem::GetText, &TdxBarWindowItem::SetText);
   P.Property("OnChange", &TdxBarWindowItem::OnChange, &TdxBarWindowItem::OnChange);
+  P.Property("OnCurChange", &TdxBarWindowItem::OnCurChange, &TdxBarWindowItem::OnCurChange);
+  P.Property("OnEnter", &TdxBarWindowItem::OnEnter, &TdxBarWindowItem::OnEnter);
+  P.Property("OnExit", &TdxBarWindowItem::OnExit, &TdxBarWindowItem::OnExit);
+  P.Property("OnKeyDown", &TdxBarWindowItem::OnKeyDown, &TdxBarWindowItem::OnKeyDown);
+  P.Property("OnKeyPress", &TdxBarWindowItem::OnKeyPress, &TdxBarWindowItem::OnKeyPress);
+  P.Property("OnKeyUp", &TdxBarWindowItem::OnKeyUp, &TdxBarWindowItem::OnKeyUp);
+}
+
+namespace {
+// The control of a link of the item that is typing now.
+TdxBarWinControl* EditingControl(const TdxBarItem* Item) {
+  for (Integer I = 0; I < Item->GetLinkCount(); ++I)
+    if (auto* C = dynamic_cast<TdxBarWinControl*>(Item->GetLink(I)->Control()); C && C->Editing()) return C;
+  return nullptr;
+}
+}  // namespace
+
+AnsiString TdxBarWindowItem::GetCurText() const {
+  if (TdxBarWinControl* C = EditingControl(this)) return C->GetText();
+  return FText;
+}
+
+void TdxBarWindowItem::SetCurText(const AnsiString& Value) {
+  if (TdxBarWinControl* C = EditingControl(this)) C->EditWindow()->SetText(Value);
+  else SetText(Value);
+}
+
+void TdxBarWindowItem::CurChange() {
+  if (OnCurChange) OnCurChange(this);
+}
+void TdxBarWindowItem::DoEnter() {
+  if (OnEnter) OnEnter(this);
+}
+void TdxBarWindowItem::DoExit() {
+  if (OnExit) OnExit(this);
+}
+void TdxBarWindowItem::KeyDown(Word& Key, TShiftState Shift) {
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+void TdxBarWindowItem::KeyPress(char& Key) {
+  if (OnKeyPress) OnKeyPress(this, Key);
+}
+void TdxBarWindowItem::KeyUp(Word& Key, TShiftState Shift) {
+  if (OnKeyUp) OnKeyUp(this, Key, Shift);
 }
 
 void TdxBarWindowItem::SetText(const AnsiString& Value) {

@@ -196,7 +196,22 @@ public:
   // (and, with VisibleBarsOnly, whose toolbar is visible): the toolbar
   // takes the keyboard with that control. Links in menus are passed over.
   virtual void SetFocus(bool VisibleBarsOnly = false);
-  TNotifyEvent OnChange;
+  // The text being typed (the editing link's edit window), else Text.
+  AnsiString GetCurText() const;
+  // While a link edits only its edit window takes the text (Text follows
+  // when it is committed); otherwise Text.
+  void SetCurText(const AnsiString& Value);
+  // The editing control's notifications: typed text changed, the edit
+  // window got or lost the focus, its keys (a key set to 0 goes no further).
+  virtual void CurChange();
+  virtual void DoEnter();
+  virtual void DoExit();
+  virtual void KeyDown(Word& Key, TShiftState Shift);
+  virtual void KeyPress(char& Key);
+  virtual void KeyUp(Word& Key, TShiftState Shift);
+  TNotifyEvent OnChange, OnCurChange, OnEnter, OnExit;
+  TKeyEvent OnKeyDown, OnKeyUp;
+  TKeyPressEvent OnKeyPress;
 
 protected:
   void Change();

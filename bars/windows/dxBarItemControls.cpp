@@ -393,8 +393,15 @@ TdxBarWinControl::~TdxBarWinControl() { DestroyEditWindow(); }
 
 void TdxBarWinControl::DestroyEditWindow() {
   TEdit* E = FEdit;
+  if (!E) return;
+  // Typing ends: a focused edit window loses the focus with it.
+  const bool HadFocus = Focused();
+  E->OnExit = nullptr;
+  E->OnChange = nullptr;
   FEdit = nullptr;
   delete E;
+  if (HadFocus)
+    if (auto* Item = dynamic_cast<TdxBarWindowItem*>(GetItem())) Item->DoExit();
 }
 
 TRect TdxBarWinControl::EditRect() const { return FParent ? FParent->GetLinkRect(const_cast<TdxBarWinControl*>(this)) : TRect{}; }
@@ -414,13 +421,19 @@ void TdxBarWinControl::StartEditing() {
   FEdit = new TEdit(nullptr);
   FEdit->SetParent(FParent);
   BoundsChanged();
+  FSettingText = true;
   FEdit->SetText(ItemText());
+  FSettingText = false;
   if (auto* E = dynamic_cast<TdxBarEdit*>(GetItem())) {
     FEdit->SetMaxLength(E->GetMaxLength());
     FEdit->SetReadOnly(E->GetReadOnly());
   }
   FEdit->OnKeyDown = TKeyEvent(this, &TdxBarWinControl::EditKeyDown);
+  FEdit->OnKeyPress = TKeyPressEvent(this, &TdxBarWinControl::EditKeyPress);
+  FEdit->OnKeyUp = TKeyEvent(this, &TdxBarWinControl::EditKeyUp);
+  FEdit->OnEnter = TNotifyEvent(this, &TdxBarWinControl::EditEnter);
   FEdit->OnExit = TNotifyEvent(this, &TdxBarWinControl::EditExit);
+  FEdit->OnChange = TNotifyEvent(this, &TdxBarWinControl::EditChange);
   FEdit->SetVisible(true);
   FEdit->SelectAll();
   if (FEdit->CanFocus()) FEdit->SetFocus();
@@ -445,7 +458,16 @@ void TdxBarWinControl::StopEditing(bool Accept) {
 
 bool TdxBarWinControl::EditKey(WORD&) { return false; }
 
-void TdxBarWinControl::EditKeyDown(TObject*, Word& Key, TShiftState) {
+void TdxBarWinControl::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  // The item's key event sees every key first; a key it clears is gone.
+  if (auto* Item = dynamic_cast<TdxBarWindowItem*>(GetItem())) {
+    TcxObjectLinkGuard Alive(this);
+    Item->KeyDown(Key, Shift);
+    if (!Alive.Alive() || Key == 0) {
+      Key = 0;
+      return;
+    }
+  }
   WORD K = Key;
   if (EditKey(K)) {
     Key = 0;
@@ -458,7 +480,31 @@ void TdxBarWinControl::EditKeyDown(TObject*, Word& Key, TShiftState) {
   }
 }
 
+void TdxBarWinControl::EditKeyPress(TObject*, char& Key) {
+  if (auto* Item = dynamic_cast<TdxBarWindowItem*>(GetItem())) Item->KeyPress(Key);
+}
+
+void TdxBarWinControl::EditKeyUp(TObject*, Word& Key, TShiftState Shift) {
+  if (auto* Item = dynamic_cast<TdxBarWindowItem*>(GetItem())) Item->KeyUp(Key, Shift);
+}
+
+void TdxBarWinControl::EditEnter(TObject*) {
+  if (auto* Item = dynamic_cast<TdxBarWindowItem*>(GetItem())) Item->DoEnter();
+}
+
+void TdxBarWinControl::EditChange(TObject*) {
+  if (FSettingText) return;
+  TcxObjectLinkGuard Alive(this);
+  if (auto* Item = dynamic_cast<TdxBarWindowItem*>(GetItem())) Item->CurChange();
+  if (Alive.Alive()) EditTextChanged();
+}
+
 void TdxBarWinControl::EditExit(TObject*) {
+  if (auto* Item = dynamic_cast<TdxBarWindowItem*>(GetItem())) {
+    TcxObjectLinkGuard Alive(this);
+    Item->DoExit();
+    if (!Alive.Alive()) return;
+  }
   if (FParent && FParent->HandleAllocated()) PostMessageA(FParent->Handle(), WM_DXBAR_STOPEDITING, WPARAM(this), 1);
 }
 
@@ -647,9 +693,9 @@ void TdxBarComboControl::SetCurrentIndex(Integer Index) {
     Repaint();
     return;
   }
-  FEdit->OnChange = nullptr;
+  FSettingText = true;
   FEdit->SetText(Index >= 0 && Index < C->Items()->GetCount() ? C->Items()->GetStrings(Index) : C->GetText());
-  FEdit->OnChange = TNotifyEvent(this, &TdxBarComboControl::EditChange);
+  FSettingText = false;
   FEdit->SelectAll();
 }
 
@@ -657,12 +703,9 @@ void TdxBarComboControl::SyncWithText() {
   if (TdxBarCustomCombo* C = ListCombo(); C && FEdit) C->SyncList(FEdit->GetText(), FCurrentIndex);
 }
 
-void TdxBarComboControl::EditChange(TObject*) { SyncWithText(); }
-
 void TdxBarComboControl::StartEditing() {
   if (TdxBarCustomCombo* C = ListCombo()) FCurrentIndex = C->GetItemIndex();
   TCustomdxBarComboControl::StartEditing();
-  if (FEdit) FEdit->OnChange = TNotifyEvent(this, &TdxBarComboControl::EditChange);
 }
 
 bool TdxBarComboControl::EditKey(WORD& Key) {

@@ -149,11 +149,18 @@ protected:
   virtual void CommitText(const AnsiString& AText) = 0;
   virtual AnsiString ItemText() const = 0;
   virtual bool EditKey(WORD& Key);
+  // The edit window's text changed while typing.
+  virtual void EditTextChanged() {}
   void DestroyEditWindow();
   void EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void EditKeyPress(TObject* Sender, char& Key);
+  void EditKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
+  void EditEnter(TObject* Sender);
   void EditExit(TObject* Sender);
+  void EditChange(TObject* Sender);
   TEdit* FEdit = nullptr;
   bool FStopping = false;
+  bool FSettingText = false;  // the control itself puts text into the window
 };
 
 class TdxBarEditControl : public TdxBarWinControl {
@@ -223,8 +230,10 @@ public:
   // The current index and the open list follow the edit window's text.
   void SyncWithText();
 
+protected:
+  void EditTextChanged() override { SyncWithText(); }
+
 private:
-  void EditChange(TObject* Sender);
   Integer FCurrentIndex = -1;
 };
 

@@ -26,7 +26,7 @@ public:
   // binds the help button.
   virtual void AfterConstruction();
   // Before the teardown: saves the layout (when a root is set).
-  virtual void BeforeDestruction();
+  void BeforeDestruction() override;
 
   // The root + "\FormLayouts\" + the class name without its "T".
   AnsiString GetFormLayoutKey() const;

@@ -247,4 +247,55 @@ TEST_F(ListComboTest, EachComboKindDropsItsListDown) {
   EXPECT_EQ(Colour->GetColor(), Colour->GetColorOfIndex(2));
 }
 
+// The edit's own events: each typed change fires OnCurChange, Enter one
+// OnChange; OnEnter and OnExit frame the typing; a character cleared in
+// OnKeyPress never reaches the box, an Enter cleared in OnKeyDown commits
+// nothing; the current text is the typed one until Enter.
+TEST_F(ListComboTest, EditEventsAndTheCurrentText) {
+  auto* E = Add<TdxBarEdit>("Find", "Find");
+  E->SetWidth(120);
+  struct TLog : TObject {
+    int Cur = 0, Changes = 0, Enters = 0, Exits = 0;
+    void CurChanged(TObject*) { ++Cur; }
+    void Changed(TObject*) { ++Changes; }
+    void Entered(TObject*) { ++Enters; }
+    void Exited(TObject*) { ++Exits; }
+    bool EatEnter = false;
+    void Key(TObject*, Word& K, TShiftState) {
+      if (K == VK_RETURN && EatEnter) K = 0;
+    }
+    void Char(TObject*, char& C) {
+      if (C == 'x') C = 0;
+    }
+  } Log;
+  E->OnCurChange = TNotifyEvent(&Log, &TLog::CurChanged);
+  E->OnChange = TNotifyEvent(&Log, &TLog::Changed);
+  E->OnEnter = TNotifyEvent(&Log, &TLog::Entered);
+  E->OnExit = TNotifyEvent(&Log, &TLog::Exited);
+  E->OnKeyDown = TKeyEvent(&Log, &TLog::Key);
+  E->OnKeyPress = TKeyPressEvent(&Log, &TLog::Char);
+  Show();
+  StartTyping(E);
+  EXPECT_EQ(Log.Enters, 1);
+  HeadlessDisplay().TypeText("abxc");
+  Settle();
+  EXPECT_EQ(E->GetCurText(), "abc") << "the cleared key never reached the box";
+  EXPECT_EQ(E->GetText(), "");
+  EXPECT_EQ(Log.Cur, 3);
+  EXPECT_EQ(Log.Changes, 0);
+  E->SetCurText("abcd");
+  EXPECT_EQ(E->GetText(), "") << "only the edit window takes it while typing";
+  Log.EatEnter = true;
+  Key(VK_RETURN);
+  EXPECT_EQ(E->GetText(), "") << "the handler took the Enter";
+  Log.EatEnter = false;
+  Key(VK_RETURN);
+  EXPECT_EQ(E->GetText(), "abcd");
+  EXPECT_EQ(Log.Changes, 1);
+  EXPECT_EQ(Log.Exits, 1);
+  EXPECT_EQ(E->GetCurText(), "abcd");
+  E->SetCurText("zz");
+  EXPECT_EQ(E->GetText(), "zz") << "without typing it is the text";
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 // scrolls to every item by keys, the wheel and its arrows.
 #include "BarWindowsTestSupport.h"
 
+#include "../BarsGolden.h"
+
 #include "bars/windows/dxBarWindowsInternal.h"
 #include "controls/base/cxClasses.h"
 #include "platform/forms/ActnList.h"
@@ -397,6 +399,24 @@ TEST_F(BarMenuInputTest, SixtyItemMenuOnA600PixelScreenReachesItsLastItem) {
   EXPECT_EQ(Presses, 60);
   EXPECT_TRUE(Menu->CanScrollUp());
   EXPECT_FALSE(Menu->CanScrollDown());
+  {
+    // Scrolled to the end: the up arrow in the first slot, the last item
+    // selected in the last.
+    Settle();
+    const TRect Area = Menu->BoundsRect();
+    const TRect Up = Menu->UpArrowRect();
+    const TRect LastRow = LinkOf(Long->ItemLinks(), Last)->GetItemRect();
+    const Integer F = TdxBarSubMenuControl::FrameSize;
+    bartest::ExpectGoldenPoints(Area, "menu-scrolled.png", "barswin-menu-scrolled.png",
+                                {{0, 0},
+                                 {Area.Width() - 1, Area.Height() / 2},
+                                 {Up.Left + 2, (Up.Top + Up.Bottom) / 2},
+                                 {(Up.Left + Up.Right) / 2, (Up.Top + Up.Bottom) / 2},
+                                 {(Up.Left + Up.Right) / 2, Up.Top + 1},
+                                 {F + 1, (LastRow.Top + LastRow.Bottom) / 2},
+                                 {LastRow.Right - 3, (LastRow.Top + LastRow.Bottom) / 2},
+                                 {LastRow.Left + 1, LastRow.Top + 1}});
+  }
   // Down again wraps to the first item, which scrolls back to the top.
   Key(VK_DOWN);
   EXPECT_EQ(Menu->TopIndex(), 0);
