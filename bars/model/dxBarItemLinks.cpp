@@ -12,6 +12,7 @@
 #include "bars/windows/dxBarItemControls.h"
 #include "bars/windows/dxBarWindows.h"
 #include "controls/base/cxClasses.h"
+#include "platform/win/Input.h"
 
 // The narrowest width a user may give an edit placement.
 constexpr Integer dxBarMinUserWidth = 20;
@@ -516,14 +517,33 @@ bool TdxBarItemLinks::FindShortCut(TShortCut AShortCut) {
 
 // The character after the last single '&' ("&&" is an ampersand of the
 // text), upper-cased; 0 without one.
-char dxBarAcceleratorOf(const AnsiString& S) {
+namespace {
+char RawAcceleratorOf(const AnsiString& S) {
   char Found = 0;
   for (std::size_t I = 0; I + 1 < S.size(); ++I)
     if (S[I] == '&') {
-      if (S[I + 1] != '&') Found = char(std::toupper(static_cast<unsigned char>(S[I + 1])));
+      if (S[I + 1] != '&') Found = S[I + 1];
       ++I;
     }
   return Found;
+}
+}  // namespace
+
+char dxBarAcceleratorOf(const AnsiString& S) {
+  return char(std::toupper(static_cast<unsigned char>(RawAcceleratorOf(S))));
+}
+
+bool dxBarMatchesAccelerator(const AnsiString& Caption, char Key, bool Shift) {
+  const char Raw = RawAcceleratorOf(Caption);
+  if (!Raw) return false;
+  const auto U = static_cast<unsigned char>(Raw);
+  // An upper-case letter answers with or without Shift; a digit only
+  // without; anything else to the key (and Shift) that types it.
+  if (std::isupper(U)) return std::toupper(static_cast<unsigned char>(Key)) == Raw;
+  if (std::isdigit(U)) return Key == Raw && !Shift;
+  const SHORT V = VkKeyScanA(char(std::tolower(U)));
+  if (V == -1) return false;
+  return std::toupper(static_cast<unsigned char>(Key)) == (V & 0xFF) && ((V & 0x100) != 0) == Shift && !(V & 0x600);
 }
 
 namespace {
@@ -534,10 +554,12 @@ bool TakesAccelerator(const TdxBarItemLink* L, char Key) {
 }
 }  // namespace
 
-TdxBarItemLink* TdxBarItemLinks::FindAccelerator(char Key) const {
-  Key = char(std::toupper(static_cast<unsigned char>(Key)));
-  for (Integer I = 0; I < GetShownCount(); ++I)
-    if (TakesAccelerator(GetShownLink(I), Key)) return GetShownLink(I);
+TdxBarItemLink* TdxBarItemLinks::FindAccelerator(char Key, bool Shift) const {
+  for (Integer I = 0; I < GetShownCount(); ++I) {
+    TdxBarItemLink* L = GetShownLink(I);
+    if (dxBarMatchesAccelerator(L->GetCaption(), Key, Shift) && L->GetItem() && L->GetItem()->CanSelectByKey(L))
+      return L;
+  }
   return nullptr;
 }
 

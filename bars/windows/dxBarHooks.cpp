@@ -125,10 +125,11 @@ bool ProcessShortCutKey(TdxBarManager* M, WORD Key) {
   if ((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9')) Ch = char(Key);
   if (!Ch) return false;
   TdxBarItemLink* L = nullptr;
-  if (TdxBar* Main = M->MainMenuBar()) L = Main->ItemLinks()->FindAccelerator(Ch);
+  const bool Shift = KeyDown(VK_SHIFT);
+  if (TdxBar* Main = M->MainMenuBar()) L = Main->ItemLinks()->FindAccelerator(Ch, Shift);
   for (Integer I = 0; !L && I < M->Bars()->Count(); ++I) {
     TdxBar* B = M->Bars()->GetItem(I);
-    if (!B->GetIsMainMenu() && B->GetVisible() && B->ItemLinks()->BarControl()) L = B->ItemLinks()->FindAccelerator(Ch);
+    if (!B->GetIsMainMenu() && B->GetVisible() && B->ItemLinks()->BarControl()) L = B->ItemLinks()->FindAccelerator(Ch, Shift);
   }
   if (!L || !L->GetItem() || !L->GetItem()->GetEnabled() || !L->Control()) return false;
   auto* W = dynamic_cast<TdxBarControl*>(L->Links()->BarControl());

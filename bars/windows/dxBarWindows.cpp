@@ -428,7 +428,7 @@ void TCustomdxBarControl::KeyDownMsg(WORD Key) {
   char Ch = 0;
   if ((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9')) Ch = char(Key);
   if (!Ch || !FItemLinks) return;
-  TdxBarItemLink* First = FItemLinks->FindAccelerator(Ch);
+  TdxBarItemLink* First = FItemLinks->FindAccelerator(Ch, GetKeyState(VK_SHIFT) < 0);
   if (!First) return;
   // Repeated presses of a shared accelerator walk through its entries.
   TdxBarItemLink* L = First;
@@ -1192,7 +1192,7 @@ void TdxBarControl::KeyDownMsg(WORD Key) {
       break;
   }
   if (((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9')) && FItemLinks)
-    if (TdxBarItemLink* L = FItemLinks->FindAccelerator(char(Key)))
+    if (TdxBarItemLink* L = FItemLinks->FindAccelerator(char(Key), GetKeyState(VK_SHIFT) < 0))
       if (dynamic_cast<TdxBarSubItemControl*>(L->Control())) FMenusOpenOnSelect = true;
   TCustomdxBarControl::KeyDownMsg(Key);
 }

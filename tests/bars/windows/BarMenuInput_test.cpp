@@ -342,6 +342,20 @@ TEST_F(BarMenuInputTest, AcceleratorIsAfterTheLastSingleAmpersand) {
     SCOPED_TRACE(C.Caption);
     EXPECT_EQ(dxBarAcceleratorOf(C.Caption), C.Accelerator);
   }
+  // Shift: an upper-case letter answers either way, a lower-case letter and
+  // a digit only without Shift, a sign only with the Shift that types it.
+  const struct {
+    const char* Caption;
+    char Key;
+    bool Shift, Matches;
+  } Keys[] = {{"&File", 'F', false, true},  {"&File", 'F', true, true},   {"&file", 'F', false, true},
+              {"&file", 'F', true, false},  {"Item &1", '1', false, true}, {"Item &1", '1', true, false},
+              {"&!", '1', true, true},      {"&!", '1', false, false},     {"R&&D", 'D', false, false},
+              {"&Save &As", 'S', false, false}, {"&Save &As", 'A', false, true}};
+  for (const auto& K : Keys) {
+    SCOPED_TRACE(std::string(K.Caption) + (K.Shift ? " with Shift" : ""));
+    EXPECT_EQ(dxBarMatchesAccelerator(K.Caption, K.Key, K.Shift), K.Matches);
+  }
 }
 
 // A 60-item menu on a 600-pixel screen is cut at the work area and scrolls:
