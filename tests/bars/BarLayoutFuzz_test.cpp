@@ -45,8 +45,9 @@ const char* const RegistrySeeds[] = {
     "Bar1|Caption|s|Tools\nBar1|DockedDockingStyle|d|77\nBar1|ItemLinkCount|d|2000000000\n"
     "SubItem_EditMenu|ItemLinkCount|d|1\nSubItem_EditMenu\\ItemLink0|ItemName|s|Undo\n",
     "|BarCount|s|many\nBar0|Row|s|x\nBar0|Visible|b|zz\n",
-    "|BarCount|d|2\nBar1|Caption|s|Tools\nBar1|ItemLinkCount|d|2\nBar1\\ItemLink0|ItemName|s|Split\n"
-    "Bar1\\ItemLink0|UserDefine|b|\xff\nBar1\\ItemLink1|ItemName|s|Size\nBar1\\ItemLink1|UserWidth|d|-1\n",
+    // The split button and the list combo with odd user values.
+    ("|BarCount|d|2\nBar1|Caption|s|Tools\nBar1|ItemLinkCount|d|2\nBar1\\ItemLink0|ItemName|s|Split\n"
+     "Bar1\\ItemLink0|UserDefine|b|\xff\nBar1\\ItemLink1|ItemName|s|Size\nBar1\\ItemLink1|UserWidth|d|-1\n"),
 };
 }  // namespace
 
