@@ -1361,6 +1361,12 @@ TdxBarPopupMenu* TdxBarSubMenuControl::PopupMenu() const {
   return FItemLinks ? dynamic_cast<TdxBarPopupMenu*>(FItemLinks->OwnerObject()) : nullptr;
 }
 
+bool TdxBarSubMenuControl::AcceptsRightButton() const {
+  if (OwnerWidth <= 0 && OwnerHeight <= 0) return true;
+  auto* ParentMenu = dynamic_cast<const TdxBarSubMenuControl*>(FParentBar);
+  return ParentMenu && IsLiveBarControl(ParentMenu) && ParentMenu->AcceptsRightButton();
+}
+
 Integer TdxBarSubMenuControl::GetSideBarWidth() const {
   TdxBarPopupMenu* P = PopupMenu();
   return P ? P->GetBarSize() : 0;
@@ -1846,6 +1852,16 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
       MouseMoveScroll(PointOf(Message));
       if (FScrollDir || !IsLiveBarControl(this)) return;
       break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+      const bool Down = Message.Msg == WM_RBUTTONDOWN;
+      const WPARAM W = Message.WParam;
+      const LPARAM L = Message.LParam;
+      TCustomdxBarControl::WndProc(Message);
+      if (IsLiveBarControl(this) && !FClosed && !IsCustomizing() && AcceptsRightButton())
+        Perform(Down ? WM_LBUTTONDOWN : WM_LBUTTONUP, W, L);
+      return;
+    }
     default:
       break;
   }

@@ -295,6 +295,9 @@ public:
   TdxBarPopupMenu* PopupMenu() const;
   // The side bar's width: the popup menu's BarSize, else 0.
   Integer GetSideBarWidth() const;
+  // A context menu (shown at a point, or opened from one) takes a right
+  // click as a left one; a toolbar's drop-down menu does not.
+  bool AcceptsRightButton() const;
   Integer OwnerWidth = 0, OwnerHeight = 0;
   bool Animate = false;
   TNotifyEvent OnCloseUp;

@@ -489,4 +489,38 @@ TEST_F(BarMenuInputTest, SixtyItemMenuOnA600PixelScreenReachesItsLastItem) {
   EXPECT_EQ(GetActiveBarControl(), nullptr);
 }
 
+// A right click on an entry of a context menu runs it like a left click;
+// in a toolbar's drop-down menu it does not.
+TEST_F(BarMenuInputTest, RightClickRunsAContextMenuEntryOnly) {
+  Open->OnClick = TNotifyEvent(&Clicks, &TCounter::Click);
+  ShowAll();
+  auto* Popup = new TdxBarPopupMenu(Form);
+  Popup->ItemLinks()->AddItem(Open);
+  int Waits = 0;
+  HeadlessDisplay().SetIdleHandler([&] {
+    if (++Waits > 5) return false;
+    if (Waits == 1)
+      if (TdxBarItemLink* L = LinkOf(Popup->ItemLinks(), Open)) {
+        const TPoint P = CentreOf(L);
+        HeadlessDisplay().Click(P.X, P.Y, TInputButton::Right);
+      }
+    return true;
+  });
+  Popup->PopupAt(200, 150);
+  HeadlessDisplay().SetIdleHandler(nullptr);
+  EXPECT_EQ(Clicks.N, 1);
+  EXPECT_EQ(GetActiveBarControl(), nullptr);
+  Wait(1000);
+  ClickScreen(CentreOf(File->GetLink(0)));
+  Settle();
+  ASSERT_NE(MenuOf(File), nullptr);
+  const TPoint P = CentreOf(LinkOf(File->ItemLinks(), Open));
+  HeadlessDisplay().Click(P.X, P.Y, TInputButton::Right);
+  Settle();
+  EXPECT_EQ(Clicks.N, 1);
+  EXPECT_NE(MenuOf(File), nullptr) << "the drop-down stays open";
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+}
+
 }  // namespace
