@@ -143,6 +143,18 @@ void TdxBarColorCombo::DrawItem(TCanvas* C, Integer Index, const TRect& R, bool 
   if (Focused) C->DrawFocusRect(R);
 }
 
+void TdxBarColorCombo::DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) {
+  if (OnDrawItem) {
+    TdxBarCustomCombo::DrawItem(Index, R, State);
+    return;
+  }
+  TCanvas* C = GetItemCanvas();
+  const bool Selected = State.Contains(odSelected);
+  C->Brush()->SetColor(Selected ? clHighlight : clWindow);
+  C->Font()->SetColor(Selected ? clHighlightText : clWindowText);
+  DrawItem(C, Index, R, State.Contains(odFocused));
+}
+
 // ---------------------------------------------------------------------------
 // Font names
 

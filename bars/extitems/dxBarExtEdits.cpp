@@ -213,6 +213,7 @@ TdxBarImageCombo::TdxBarImageCombo(TComponent* AOwner)
     : TdxBarCustomCombo(AOwner), FImagesChangeLink(std::make_unique<TChangeLink>()) {
   FImagesChangeLink->OnChange = TNotifyEvent(this, &TdxBarImageCombo::ImageListChange);
   if (HBITMAP H = LoadProgramBitmap("DXBARIMAGECOMBO")) GetGlyph()->SetHandle(H);
+  SetShowEditor(false);
 }
 
 TdxBarImageCombo::~TdxBarImageCombo() {
@@ -318,6 +319,34 @@ Integer TdxBarImageCombo::MeasureItemWidth(TCanvas* C, Integer Index) const {
   Integer W = C->TextWidth(Text) + 2;
   if (FImages) W = (FShowText ? W : 0) + FImages->GetWidth() + 2;
   return W;
+}
+
+namespace {
+// The row colours of an open list.
+void SetRowColours(TCanvas* C, TOwnerDrawState State) {
+  const bool Selected = State.Contains(odSelected);
+  C->Brush()->SetColor(Selected ? clHighlight : clWindow);
+  C->Font()->SetColor(Selected ? clHighlightText : clWindowText);
+}
+}  // namespace
+
+void TdxBarImageCombo::DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) {
+  if (OnDrawItem) {
+    TdxBarCustomCombo::DrawItem(Index, R, State);
+    return;
+  }
+  TCanvas* C = GetItemCanvas();
+  SetRowColours(C, State);
+  DrawItem(C, Index, R, State.Contains(odFocused), true);
+}
+
+void TdxBarImageCombo::MeasureItem(Integer Index, Integer& Height) {
+  Height = GetItemHeight() > 0 ? GetItemHeight() : MeasureItem(GetItemCanvas());
+  if (OnMeasureItem) OnMeasureItem(this, Index, Height);
+}
+
+void TdxBarImageCombo::MeasureItemWidth(Integer Index, Integer& Width) {
+  Width = MeasureItemWidth(GetItemCanvas(), Index);
 }
 
 // ---------------------------------------------------------------------------

@@ -303,8 +303,11 @@ void TdxBarSpinEditControl::StopTracking() {
   SetPressedButton(sbNone);
 }
 
-void TdxBarSpinEditControl::MouseWheel(int Delta) {
-  if (TdxBarSpinEdit* E = SpinEdit()) E->ButtonClick(Delta > 0 ? sbUp : sbDown);
+bool TdxBarSpinEditControl::MouseWheel(Integer Delta) {
+  TdxBarSpinEdit* E = SpinEdit();
+  if (!E || !Delta) return false;
+  E->ButtonClick(Delta > 0 ? sbUp : sbDown);
+  return true;
 }
 
 void TdxBarSpinEditControl::StartEditing() {
@@ -326,13 +329,15 @@ bool TdxBarSpinEditControl::EditKey(WORD& Key) {
   return true;
 }
 
-void TdxBarSpinEditControl::EditKeyUp(TObject*, Word& Key, TShiftState) {
+void TdxBarSpinEditControl::EditKeyUp(TObject* Sender, Word& Key, TShiftState Shift) {
+  TdxBarWinControl::EditKeyUp(Sender, Key, Shift);
   DropStaleTracking();
   if ((Key == VK_UP || Key == VK_DOWN) && !FRepeatTimer) SetPressedButton(sbNone);
 }
 
-void TdxBarSpinEditControl::EditKeyPress(TObject*, char& Key) {
-  if (TdxBarSpinEdit* E = SpinEdit(); E && !E->AcceptsChar(Key)) Key = 0;
+void TdxBarSpinEditControl::EditKeyPress(TObject* Sender, char& Key) {
+  TdxBarWinControl::EditKeyPress(Sender, Key);
+  if (TdxBarSpinEdit* E = SpinEdit(); E && Key && !E->AcceptsChar(Key)) Key = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -760,7 +765,8 @@ void TdxBarDateComboControl::StartEditing() {
   if (FEdit) FEdit->OnKeyPress = TKeyPressEvent(this, &TdxBarDateComboControl::EditKeyPress);
 }
 
-void TdxBarDateComboControl::EditKeyPress(TObject*, char& Key) {
+void TdxBarDateComboControl::EditKeyPress(TObject* Sender, char& Key) {
+  TdxBarWinControl::EditKeyPress(Sender, Key);
   TdxBarDateCombo* D = DateCombo();
   if (!D || !FEdit || (Key != '+' && Key != '-')) return;
   const double Date = D->ParseText(FEdit->GetText());

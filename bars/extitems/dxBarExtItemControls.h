@@ -75,7 +75,7 @@ public:
   // outside them or for a read-only spin edit).
   TdxBarSpinEditButton HitTest(TPoint BarClientPt) const;
   // The wheel steps even a read-only spin edit.
-  void MouseWheel(int Delta);
+  bool MouseWheel(Integer Delta) override;
   TdxBarSpinEditButton PressedButton() const { return FPressedButton; }
   bool ButtonIsDown() const { return FButtonIsDown; }
   // Both buttons in bar-window coordinates; empty when not drawn.
@@ -220,6 +220,7 @@ protected:
   virtual void PopupCloseUp() = 0;
   // F4 and Alt+Down toggle the window: true when Key was one of them.
   bool PopupToggleKey(WORD Key);
+  bool UsesItemDropDown() const override { return false; }
   void CloseUpIfDropped() {
     if (PopupDroppedDown()) PopupCloseUp();
   }

@@ -223,8 +223,6 @@ public:
   void SetImages(TCustomImageList* Value);
   bool GetShowText() const { return FShowText; }
   void SetShowText(bool Value);
-  bool GetShowEditor() const { return FShowEditor; }
-  void SetShowEditor(bool Value) { FShowEditor = Value; }
   Integer GetImageIndex(Integer Index) const;
   void SetImageIndex(Integer Index, Integer Value);
   using TdxBarItem::GetImageIndex;
@@ -235,6 +233,10 @@ public:
   void DrawItem(TCanvas* ACanvas, Integer Index, const TRect& R, bool Focused, bool DroppedDown) const;
   Integer MeasureItem(TCanvas* ACanvas) const;
   Integer MeasureItemWidth(TCanvas* ACanvas, Integer Index) const;
+  // The open list's rows: image and text.
+  void DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) override;
+  void MeasureItem(Integer Index, Integer& Height) override;
+  void MeasureItemWidth(Integer Index, Integer& Width) override;
   TStrings* GetItemsProp() const { return Items(); }
   void SetItemsProp(TStrings* Value);
 
@@ -250,7 +252,6 @@ private:
   std::unique_ptr<TChangeLink> FImagesChangeLink;
   TCustomImageList* FImages = nullptr;
   bool FShowText = true;
-  bool FShowEditor = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -506,6 +507,9 @@ public:
   void SetText(const AnsiString& Value) override;
   // An entry (Index -1: the edit part without an entry) with its swatch.
   void DrawItem(TCanvas* ACanvas, Integer Index, const TRect& R, bool Focused) const;
+  // The open list's rows: swatch and name; a chosen row sets Color.
+  void DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) override;
+  void ChooseItem(Integer Index) override { SelectIndex(Index); }
 
 private:
   void FillColorList();
@@ -582,7 +586,7 @@ public:
   void CloseUp();
   bool DroppedDown() const;
   // The drop-down tree's window (made on first use).
-  HWND GetDropDownWindow() const;
+  HWND GetDropDownWindow() override;
   // The "Select item" dialog: the chosen node's text on OK.
   bool RunSelectDialog();
   void DoClick() override;

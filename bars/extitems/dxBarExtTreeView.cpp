@@ -249,7 +249,7 @@ void TdxBarTreeViewCombo::DropDown(const TRect& AOwnerScreenRect, const AnsiStri
   FPopup->SetVisible(true);
 }
 
-HWND TdxBarTreeViewCombo::GetDropDownWindow() const { return FPopup->Handle(); }
+HWND TdxBarTreeViewCombo::GetDropDownWindow() { return FPopup->Handle(); }
 
 void TdxBarTreeViewCombo::CloseUp() {
   if (!FPopup->HandleAllocated()) return;

@@ -8,6 +8,8 @@
 #include "bars/windows/dxBarItemControls.h"
 #include "bars/windows/dxBarWindows.h"
 #include "controls/base/cxClasses.h"
+#include "platform/forms/ActnList.h"
+#include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/Filer.h"
@@ -44,6 +46,12 @@ bool TdxBarItemActionLink::IsShortCutLinked() {
 bool TdxBarItemActionLink::IsVisibleLinked() {
   auto* A = AsCustomAction(GetAction());
   return TActionLink::IsVisibleLinked() && A && (FClient->GetVisible() == ivAlways) == A->GetVisible();
+}
+bool TdxBarItemActionLink::IsOnExecuteLinked() {
+  return TActionLink::IsOnExecuteLinked() && GetAction() && FClient->OnClick == GetAction()->OnExecute;
+}
+void TdxBarItemActionLink::SetOnExecute(const TNotifyEvent& Value) {
+  if (IsOnExecuteLinked()) FClient->OnClick = Value;
 }
 void TdxBarItemActionLink::SetCaption(const AnsiString& Value) {
   if (IsCaptionLinked() || FClient->FApplyingActionDefaults) FClient->SetCaption(Value);
@@ -292,15 +300,36 @@ void TdxBarItem::ActionChange(TObject* Sender, bool CheckDefaults) {
   if (!CheckDefaults || FImageIndex == -1) SetImageIndex(A->GetImageIndex());
   if (!CheckDefaults || FShortCut == 0) SetShortCut(A->GetShortCut());
   if (!CheckDefaults || FVisible == ivAlways) SetVisible(A->GetVisible() ? ivAlways : ivNever);
+  if (!CheckDefaults || !OnClick) OnClick = A->OnExecute;
+}
+
+void TdxBarItem::UpdateAction() {
+  if (FActionLink) FActionLink->Update();
 }
 
 void TdxBarItem::DoClick() {
   if (!GetEnabled()) return;
-  TcxObjectLinkGuard Alive(this);
-  if (FBarManager) FBarManager->DoClickItem(this);
-  if (!Alive.Alive()) return;
-  if (OnClick) OnClick(this);
-  else if (FActionLink && FActionLink->GetAction()) FActionLink->Execute(this);
+  // A failing handler is reported here and goes no further: the menus and
+  // hooks that called the click must not unwind through it.
+  try {
+    TcxObjectLinkGuard Alive(this);
+    if (FBarManager) FBarManager->DoClickItem(this);
+    if (Alive.Alive()) RunClickHandler();
+  } catch (...) {
+    if (!Application) throw;
+    Application->HandleException(this);
+  }
+}
+
+void TdxBarItem::RunClickHandler() {
+  TBasicAction* A = FActionLink ? FActionLink->GetAction() : nullptr;
+  // OnClick taken over from the action's OnExecute runs as the action,
+  // so the action's own dispatch (targets, its update) still applies.
+  if (OnClick && (!A || !(OnClick == A->OnExecute))) {
+    OnClick(this);
+    return;
+  }
+  if (!(FBarManager && FBarManager->IsDesigning()) && FActionLink && A) FActionLink->Execute(this);
 }
 
 bool TdxBarItem::CanSelectByKey(const TdxBarItemLink*) const { return GetEnabled(); }

@@ -26,12 +26,14 @@ public:
   bool IsImageIndexLinked() override;
   bool IsShortCutLinked() override;
   bool IsVisibleLinked() override;
+  bool IsOnExecuteLinked() override;
   void SetCaption(const AnsiString& Value) override;
   void SetEnabled(bool Value) override;
   void SetHint(const AnsiString& Value) override;
   void SetImageIndex(Integer Value) override;
   void SetShortCut(TShortCut Value) override;
   void SetVisible(bool Value) override;
+  void SetOnExecute(const TNotifyEvent& Value) override;
 
 private:
   TdxBarItem* FClient;
@@ -74,6 +76,8 @@ public:
   TBitmap* GetGlyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap* Value);
   TBasicAction* GetAction() const;
+  // Lets the action bring the item up to date (its OnUpdate).
+  void UpdateAction();
   void SetAction(TBasicAction* Value);
 
   Integer GetLinkCount() const { return Integer(FLinks.size()); }
@@ -91,7 +95,8 @@ public:
   virtual bool HasContent() const { return true; }
   virtual bool IsHiddenInCommandList() const { return false; }
   virtual bool HostsControl() const { return false; }
-  // Checks Enabled, tells the manager, then runs OnClick or the action.
+  // Checks Enabled, tells the manager, then runs OnClick or the action; a
+  // handler's exception ends at Application->HandleException.
   virtual void DoClick();
   void Click();
   TdxBarItemLink* ClickedLink() const { return FClickedLink; }
@@ -120,6 +125,8 @@ protected:
   void ActionChange(TObject* Sender, bool CheckDefaults);
   void Notification(TComponent* AComponent, TOperation Operation) override;
   bool ItemLoading() const;
+  // OnClick, or the action when OnClick is the one taken from its OnExecute.
+  void RunClickHandler();
 
 private:
   friend class TdxBarItemLink;

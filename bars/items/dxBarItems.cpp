@@ -7,7 +7,17 @@
 #include "platform/forms/Forms.h"
 #include "platform/gdi/Bitmap.h"
 #include "bars/windows/dxBarItemControls.h"
+#include "bars/windows/dxBarDropDownList.h"
 #include "bars/windows/dxBarWindows.h"
+#include "bars/windows/dxBarWindowsInternal.h"
+#include "controls/base/cxClasses.h"
+#include "platform/forms/Screen.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/VirtualKeys.h"
+#include "platform/win/Input.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
 #include "platform/rtl/Strings.h"
 
@@ -17,9 +27,15 @@
 void TdxBarButton::Published(TPublished<TdxBarButton>& P) {
   P.Property("AllowAllUp", &TdxBarButton::GetAllowAllUp, &TdxBarButton::SetAllowAllUp).Default(false);
   P.Property("ButtonStyle", &TdxBarButton::GetButtonStyle, &TdxBarButton::SetButtonStyle).Default(bsDefault);
-  P.Property("Down", &TdxBarButton::GetDown, &TdxBarButton::SetDown).Default(false);
+  P.Property("CloseSubMenuOnClick", &TdxBarButton::GetCloseSubMenuOnClick, &TdxBarButton::SetCloseSubMenuOnClick)
+      .Default(true);
+  P.Property("DropDownEnabled", &TdxBarButton::GetDropDownEnabled, &TdxBarButton::SetDropDownEnabled).Default(true);
   P.Property("GroupIndex", &TdxBarButton::GetGroupIndex, &TdxBarButton::SetGroupIndex).Default(0);
+  P.Property("Down", &TdxBarButton::GetDown, &TdxBarButton::SetDown).Default(false);
+  P.Property("DropDownMenu", &TdxBarButton::GetDropDownMenu, &TdxBarButton::SetDropDownMenu);
+  P.Property("Glyph", &TdxBarButton::GetGlyph, &TdxBarButton::SetGlyph);
   P.Property("ImageIndex", &TdxBarButton::GetImageIndex, &TdxBarButton::SetImageIndex).Default(-1);
+  P.Property("Lowered", &TdxBarButton::GetLowered, &TdxBarButton::SetLowered).Default(false);
   P.Property("PaintStyle", &TdxBarButton::GetPaintStyle, &TdxBarButton::SetPaintStyle).Default(psStandard);
   P.Property("ShortCut", &TdxBarButton::GetShortCut, &TdxBarButton::SetShortCut).Default(0);
   P.Property("UnclickAfterDoing", &TdxBarButton::FUnclickAfterDoing, &TdxBarButton::FUnclickAfterDoing)
@@ -28,6 +44,18 @@ void TdxBarButton::Published(TPublished<TdxBarButton>& P) {
 }
 
 TdxBarButton::TdxBarButton(TComponent* AOwner) : TdxBarItem(AOwner) {}
+
+void TdxBarButton::SetDropDownEnabled(bool Value) {
+  if (FDropDownEnabled == Value) return;
+  FDropDownEnabled = Value;
+  RepaintControls();
+}
+
+void TdxBarButton::SetLowered(bool Value) {
+  if (FLowered == Value) return;
+  FLowered = Value;
+  RelayoutBars();
+}
 
 void TdxBarButton::SetButtonStyle(TdxBarButtonStyle Value) {
   if (Value < bsDefault || Value > bsDropDown || FButtonStyle == Value) return;
@@ -308,6 +336,50 @@ void TdxBarListItem::SetDataIndex(Integer Value) {
 void TdxBarWindowItem::Published(TPublished<TdxBarWindowItem>& P) {
   P.Property("Text", &TdxBarWindowItem::GetText, &TdxBarWindowItem::SetText);
   P.Property("OnChange", &TdxBarWindowItem::OnChange, &TdxBarWindowItem::OnChange);
+  P.Property("OnCurChange", &TdxBarWindowItem::OnCurChange, &TdxBarWindowItem::OnCurChange);
+  P.Property("OnEnter", &TdxBarWindowItem::OnEnter, &TdxBarWindowItem::OnEnter);
+  P.Property("OnExit", &TdxBarWindowItem::OnExit, &TdxBarWindowItem::OnExit);
+  P.Property("OnKeyDown", &TdxBarWindowItem::OnKeyDown, &TdxBarWindowItem::OnKeyDown);
+  P.Property("OnKeyPress", &TdxBarWindowItem::OnKeyPress, &TdxBarWindowItem::OnKeyPress);
+  P.Property("OnKeyUp", &TdxBarWindowItem::OnKeyUp, &TdxBarWindowItem::OnKeyUp);
+}
+
+namespace {
+// The control of a link of the item that is typing now.
+TdxBarWinControl* EditingControl(const TdxBarItem* Item) {
+  for (Integer I = 0; I < Item->GetLinkCount(); ++I)
+    if (auto* C = dynamic_cast<TdxBarWinControl*>(Item->GetLink(I)->Control()); C && C->Editing()) return C;
+  return nullptr;
+}
+}  // namespace
+
+AnsiString TdxBarWindowItem::GetCurText() const {
+  if (TdxBarWinControl* C = EditingControl(this)) return C->GetText();
+  return FText;
+}
+
+void TdxBarWindowItem::SetCurText(const AnsiString& Value) {
+  if (TdxBarWinControl* C = EditingControl(this)) C->EditWindow()->SetText(Value);
+  else SetText(Value);
+}
+
+void TdxBarWindowItem::CurChange() {
+  if (OnCurChange) OnCurChange(this);
+}
+void TdxBarWindowItem::DoEnter() {
+  if (OnEnter) OnEnter(this);
+}
+void TdxBarWindowItem::DoExit() {
+  if (OnExit) OnExit(this);
+}
+void TdxBarWindowItem::KeyDown(Word& Key, TShiftState Shift) {
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+void TdxBarWindowItem::KeyPress(char& Key) {
+  if (OnKeyPress) OnKeyPress(this, Key);
+}
+void TdxBarWindowItem::KeyUp(Word& Key, TShiftState Shift) {
+  if (OnKeyUp) OnKeyUp(this, Key, Shift);
 }
 
 void TdxBarWindowItem::SetText(const AnsiString& Value) {
@@ -374,12 +446,253 @@ void TdxBarEdit::SetWidth(Integer Value) {
   RelayoutBars();
 }
 
+// ---------------------------------------------------------------------------
+// Combos with a drop-down window
+
+void TCustomdxBarCombo::Published(TPublished<TCustomdxBarCombo>& P) {
+  P.Property("ShowEditor", &TCustomdxBarCombo::GetShowEditor, &TCustomdxBarCombo::SetShowEditor).Default(true);
+  P.Property("OnDropDown", &TCustomdxBarCombo::OnDropDown, &TCustomdxBarCombo::OnDropDown);
+  P.Property("OnCloseUp", &TCustomdxBarCombo::OnCloseUp, &TCustomdxBarCombo::OnCloseUp);
+  P.Property("OnGetDropDownWindow", &TCustomdxBarCombo::OnGetDropDownWindow, &TCustomdxBarCombo::OnGetDropDownWindow);
+  P.Property("OnCheckKeyForDropDownWindow", &TCustomdxBarCombo::OnCheckKeyForDropDownWindow,
+             &TCustomdxBarCombo::OnCheckKeyForDropDownWindow);
+}
+
+void TCustomdxBarCombo::SetShowEditor(bool Value) {
+  if (FShowEditor == Value) return;
+  FShowEditor = Value;
+  RepaintControls();
+}
+
+HWND TCustomdxBarCombo::GetDropDownWindow() {
+  HWND W = nullptr;
+  if (OnGetDropDownWindow) OnGetDropDownWindow(this, W);
+  return W;
+}
+
+bool TCustomdxBarCombo::CheckKeyForDropDownWindow(Word Key, TShiftState Shift) {
+  bool Accept = Key != VK_TAB && Key != VK_RETURN && Key != VK_ESCAPE;
+  if (OnCheckKeyForDropDownWindow) OnCheckKeyForDropDownWindow(this, Key, Shift, Accept);
+  return Accept;
+}
+
+bool TCustomdxBarCombo::IsDroppedDown() const {
+  auto* C = FDropLink ? dynamic_cast<TCustomdxBarComboControl*>(FDropLink->Control()) : nullptr;
+  return C && C->DroppedDown();
+}
+
+void TCustomdxBarCombo::AdjustDropDownPosition(Integer& X, Integer& Y, Integer W, Integer H) const {
+  Integer LW = 0, LH = 0;
+  bool Beside = false;
+  if (FDropLink && FDropLink->Control()) {
+    const TRect R = FDropLink->GetItemRect();
+    LW = R.Width();
+    LH = R.Height();
+    if (TCustomdxBarControl* B = FDropLink->Links()->BarControl()) Beside = B->IsPopup() || B->IsVertical();
+  }
+  TRect A = Screen ? Screen->WorkAreaRect() : TRect{0, 0, 1024, 768};
+  if (HMONITOR Mon = MonitorFromPoint({X, Y}, MONITOR_DEFAULTTONEAREST)) {
+    MONITORINFO Info{};
+    Info.cbSize = sizeof(Info);
+    if (GetMonitorInfoA(Mon, &Info)) A = Info.rcWork;
+  }
+  if (Beside) {
+    if (X + W > A.Right && A.Right - X < X - LW - A.Left) X = X - W - LW;
+    if (Y + H > A.Bottom) Y = A.Bottom - H;
+  } else {
+    if (X + W > A.Right) X = A.Right - W;
+    if (Y + H > A.Bottom && A.Bottom - Y < Y - LH - A.Top) Y = Y - LH - H;
+  }
+  X = std::max<Integer>(X, A.Left);
+  Y = std::max<Integer>(Y, A.Top);
+}
+
+void TCustomdxBarCombo::DropDownAt(Integer X, Integer Y) {
+  TcxObjectLinkGuard Alive(this);
+  if (OnDropDown) OnDropDown(this);
+  if (!Alive.Alive()) return;
+  HWND W = GetDropDownWindow();
+  if (!W) return;
+  InitDropDownWindow();
+  TRect R;
+  GetWindowRect(W, &R);
+  AdjustDropDownPosition(X, Y, R.Width(), R.Height());
+  SetWindowPos(W, nullptr, X, Y, 0, 0, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE);
+  SetWindowPos(W, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+  dxBarSetOpenDropDownWindow(W);
+  AfterDropDown();
+}
+
+void TCustomdxBarCombo::CloseDropDown() {
+  if (HWND W = GetDropDownWindow()) {
+    if (GetCapture() == W) ReleaseCapture();
+    ShowWindow(W, SW_HIDE);
+    if (dxBarOpenDropDownWindow() == W) dxBarSetOpenDropDownWindow(nullptr);
+  }
+  FDropLink = nullptr;
+  if (OnCloseUp) OnCloseUp(this);
+}
+
+// ---------------------------------------------------------------------------
+// List combo
+
 TdxBarCustomCombo::TdxBarCustomCombo(TComponent* AOwner)
     : TCustomdxBarCombo(AOwner), FItems(std::make_unique<TStringList>()) {
   FItems->OnChange = TNotifyEvent(this, &TdxBarCustomCombo::ItemsChanged);
+  FList = new TdxBarDropDownListBox(this);
 }
 
-TdxBarCustomCombo::~TdxBarCustomCombo() { FItems->OnChange = nullptr; }
+TdxBarCustomCombo::~TdxBarCustomCombo() {
+  FItems->OnChange = nullptr;
+  delete FList;
+  FList = nullptr;
+}
+
+void TdxBarCustomCombo::Published(TPublished<TdxBarCustomCombo>& P) {
+  P.Property("DropDownCount", &TdxBarCustomCombo::GetDropDownCount, &TdxBarCustomCombo::SetDropDownCount).Default(8);
+  P.Property("DropDownWidth", &TdxBarCustomCombo::GetDropDownWidth, &TdxBarCustomCombo::SetDropDownWidth).Default(0);
+  P.Property("OnDrawItem", &TdxBarCustomCombo::OnDrawItem, &TdxBarCustomCombo::OnDrawItem);
+  P.Property("OnMeasureItem", &TdxBarCustomCombo::OnMeasureItem, &TdxBarCustomCombo::OnMeasureItem);
+}
+
+TCanvas* TdxBarCustomCombo::GetItemCanvas() const { return FList->Canvas(); }
+
+void TdxBarCustomCombo::MeasureItem(Integer Index, Integer& Height) {
+  if (FItemHeight > 0) Height = FItemHeight;
+  else {
+    TCanvas* C = GetItemCanvas();
+    if (BarManager()) C->SetFont(dxBarMenuFont(BarManager()));
+    Height = C->TextHeight("Qq");
+  }
+  if (OnMeasureItem) OnMeasureItem(this, Index, Height);
+}
+
+void TdxBarCustomCombo::MeasureItemWidth(Integer Index, Integer& Width) {
+  TCanvas* C = GetItemCanvas();
+  if (BarManager()) C->SetFont(dxBarMenuFont(BarManager()));
+  Width = C->TextWidth(Index >= 0 && Index < FItems->GetCount() ? FItems->GetStrings(Index) : GetText()) + 2;
+}
+
+void TdxBarCustomCombo::DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) {
+  if (OnDrawItem) {
+    OnDrawItem(this, Index, R, State);
+    return;
+  }
+  TCanvas* C = GetItemCanvas();
+  const bool Selected = State.Contains(odSelected);
+  C->Brush()->SetColor(Selected ? clHighlight : clWindow);
+  C->Font()->SetColor(Selected ? clHighlightText : clWindowText);
+  C->FillRect(R);
+  const AnsiString S = Index < 0 ? GetText() : Index < FItems->GetCount() ? FItems->GetStrings(Index) : AnsiString();
+  C->Brush()->SetStyle(bsClear);
+  C->TextOut(R.Left + 2, R.Top, S);
+  C->Brush()->SetStyle(bsSolid);
+  if (State.Contains(odFocused)) C->DrawFocusRect(R);
+}
+
+Integer TdxBarCustomCombo::CalcDropDownWidth() {
+  const bool Scrolls = FItems->GetCount() > FDropDownCount;
+  const Integer Bar = GetSystemMetrics(SM_CXVSCROLL);
+  Integer W = FDropDownWidth;
+  if (W < 1) {
+    if (TdxBarItemLink* L = DropLink()) {
+      W = L->GetItemRect().Width() - 4;
+      if (auto* E = dynamic_cast<TdxBarEditControl*>(L->Control())) W -= E->CaptionPartWidth();
+    }
+    if (Scrolls) W -= Bar;
+    for (Integer I = 0; I < FItems->GetCount(); ++I) {
+      Integer IW = 0;
+      MeasureItemWidth(I, IW);
+      W = std::max(W, IW);
+    }
+  }
+  return W + 4 + (Scrolls ? Bar : 0);
+}
+
+void TdxBarCustomCombo::InitDropDownWindow() {
+  FList->GetItems()->Assign(FItems.get());
+  const Integer W = CalcDropDownWidth();
+  Integer H = 2 * TdxBarDropDownListBox::BorderWidth + 2;
+  for (Integer I = 0; I < std::min(FItems->GetCount(), FDropDownCount); ++I) {
+    Integer IH = 0;
+    MeasureItem(I, IH);
+    H += IH;
+  }
+  if (FItems->GetCount() == 0) {
+    Integer IH = 0;
+    MeasureItem(-1, IH);
+    H += IH;
+  }
+  SetWindowPos(FList->Handle(), nullptr, 0, 0, W, H, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE);
+}
+
+HWND TdxBarCustomCombo::GetDropDownWindow() {
+  if (OnGetDropDownWindow) return TCustomdxBarCombo::GetDropDownWindow();
+  return FList->HandleAllocated() ? FList->Handle() : nullptr;
+}
+
+void TdxBarCustomCombo::DropDownAt(Integer X, Integer Y) {
+  // The list belongs to the window that shows the link: it draws the rows.
+  TdxBarItemLink* L = DropLink();
+  TCustomdxBarControl* B = L ? L->Links()->BarControl() : nullptr;
+  FList->ReleaseWindow();
+  if (B && B->HandleAllocated()) FList->SetParentWindow(B->Handle());
+  if (BarManager()) FList->GetFont()->Assign(dxBarMenuFont(BarManager()));
+  FList->HandleNeeded();
+  TCustomdxBarCombo::DropDownAt(X, Y);
+  if (auto* C = L ? dynamic_cast<TdxBarComboControl*>(L->Control()) : nullptr) C->SyncWithText();
+}
+
+void TdxBarCustomCombo::AfterDropDown() {
+  const bool Held = GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) < 0;
+  FList->SetTrackingPress(Held);
+  if (Held && FList->HandleAllocated()) SetCapture(FList->Handle());
+}
+
+void TdxBarCustomCombo::CloseDropDown() {
+  TCustomdxBarCombo::CloseDropDown();
+  FList->ReleaseWindow();
+}
+
+bool TdxBarCustomCombo::CheckKeyForDropDownWindow(Word Key, TShiftState Shift) {
+  if (!Shift.Empty()) return false;
+  return Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN;
+}
+
+Integer TdxBarCustomCombo::FindItem(const AnsiString& T) const {
+  if (T.empty()) return -1;
+  const AnsiString U = AnsiUpperCase(T);
+  Integer Best = -1;
+  std::size_t Matched = 0;
+  for (Integer I = 0; I < FItems->GetCount(); ++I) {
+    const AnsiString S = AnsiUpperCase(FItems->GetStrings(I));
+    std::size_t K = 0;
+    while (K < S.size() && K < U.size() && S[K] == U[K]) ++K;
+    if (K > Matched) {
+      Matched = K;
+      Best = I;
+      if (K == U.size()) return I;
+    }
+  }
+  return Best;
+}
+
+Integer TdxBarCustomCombo::GetCurItemIndex() const {
+  if (TdxBarItemLink* L = DropLink())
+    if (auto* C = dynamic_cast<TdxBarComboControl*>(L->Control()); C && C->Editing()) return C->CurrentIndex();
+  return FItemIndex;
+}
+
+void TdxBarCustomCombo::SyncList(const AnsiString& Typed, Integer& CurIndex) {
+  if (CurIndex < 0 || CurIndex >= FItems->GetCount() || FItems->GetStrings(CurIndex) != Typed)
+    CurIndex = FindItem(Typed);
+  if (!IsDroppedDown() || !FList->HandleAllocated()) return;
+  if (CurIndex >= 0 && AnsiCompareText(FItems->GetStrings(CurIndex), Typed) == 0) FList->SetItemIndex(CurIndex);
+  else {
+    FList->SetItemIndex(-1);
+    if (CurIndex >= 0) FList->SetTopIndex(CurIndex);
+  }
+}
 
 void TdxBarCustomCombo::SetItemIndex(Integer Value) {
   if (Value < 0 || Value >= FItems->GetCount()) Value = -1;
@@ -415,6 +728,13 @@ void TdxBarCustomCombo::ItemsChanged(TObject*) {
 }
 
 void TdxBarCombo::Published(TPublished<TdxBarCombo>& P) {
-  P.Property("ItemIndex", &TdxBarCombo::GetItemIndex, &TdxBarCombo::SetItemIndex).Default(-1);
+  P.Property("ItemHeight", &TdxBarCombo::GetItemHeight, &TdxBarCombo::SetItemHeight).Default(0);
+  P.Property("Items", &TdxBarCombo::GetItemsProp, &TdxBarCombo::SetItemsProp);
   P.Property("Sorted", &TdxBarCombo::GetSorted, &TdxBarCombo::SetSorted).Default(false);
+  P.Property("ItemIndex", &TdxBarCombo::GetItemIndex, &TdxBarCombo::SetItemIndex).Default(-1);
+}
+
+TStrings* TdxBarCombo::GetItemsProp() const { return Items(); }
+void TdxBarCombo::SetItemsProp(TStrings* Value) {
+  if (Value) Items()->Assign(Value);
 }

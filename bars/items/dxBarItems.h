@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 #include "bars/items/dxBarItem.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/ListCtrls.h"
 
 class TStringList;
 class TStrings;
@@ -38,11 +40,23 @@ public:
   void DoClick() override;
   // On a toolbar only a link that shows its caption has an accelerator.
   bool CanSelectByKey(const TdxBarItemLink* ALink) const override;
+  // In a menu: whether a click closes the menus (a toolbar always does).
+  bool GetCloseSubMenuOnClick() const { return FCloseSubMenuOnClick; }
+  void SetCloseSubMenuOnClick(bool Value) { FCloseSubMenuOnClick = Value; }
+  // Without it the arrow part of a drop-down button opens nothing.
+  bool GetDropDownEnabled() const { return FDropDownEnabled; }
+  void SetDropDownEnabled(bool Value);
+  // A sunken frame around the button, which grows by it.
+  bool GetLowered() const { return FLowered; }
+  void SetLowered(bool Value);
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  bool FCloseSubMenuOnClick = true;
+  bool FDropDownEnabled = true;
+  bool FLowered = false;
   bool FAllowAllUp = false;
   TdxBarButtonStyle FButtonStyle = bsDefault;
   bool FDown = false;
@@ -182,7 +196,22 @@ public:
   // (and, with VisibleBarsOnly, whose toolbar is visible): the toolbar
   // takes the keyboard with that control. Links in menus are passed over.
   virtual void SetFocus(bool VisibleBarsOnly = false);
-  TNotifyEvent OnChange;
+  // The text being typed (the editing link's edit window), else Text.
+  AnsiString GetCurText() const;
+  // While a link edits only its edit window takes the text (Text follows
+  // when it is committed); otherwise Text.
+  void SetCurText(const AnsiString& Value);
+  // The editing control's notifications: typed text changed, the edit
+  // window got or lost the focus, its keys (a key set to 0 goes no further).
+  virtual void CurChange();
+  virtual void DoEnter();
+  virtual void DoExit();
+  virtual void KeyDown(Word& Key, TShiftState Shift);
+  virtual void KeyPress(char& Key);
+  virtual void KeyUp(Word& Key, TShiftState Shift);
+  TNotifyEvent OnChange, OnCurChange, OnEnter, OnExit;
+  TKeyEvent OnKeyDown, OnKeyUp;
+  TKeyPressEvent OnKeyPress;
 
 protected:
   void Change();
@@ -215,17 +244,64 @@ private:
   Integer FWidth = 100;
 };
 
+class TCustomdxBarCombo;
+using TdxBarGetDropDownWindowEvent = TEvent<void(TCustomdxBarCombo* Sender, HWND& Window)>;
+using TdxBarCheckKeyForDropDownWindowEvent =
+    TEvent<void(TCustomdxBarCombo* Sender, Word Key, TShiftState Shift, bool& AcceptKey)>;
+
+// An edit with a drop-down window: the control drops it down (its button,
+// F4, Alt+Down) at a screen point below the box, or right of it in a menu.
 class TCustomdxBarCombo : public TdxBarEdit {
   SX_CLASS(TCustomdxBarCombo, TdxBarEdit)
 public:
   explicit TCustomdxBarCombo(TComponent* AOwner) : TdxBarEdit(AOwner) {}
+  static void Published(TPublished<TCustomdxBarCombo>& P);
+  // Fires OnDropDown, then shows GetDropDownWindow (when there is one) at
+  // the point, moved to stay on the work area.
+  virtual void DropDownAt(Integer X, Integer Y);
+  // Hides the drop-down window and fires OnCloseUp.
+  virtual void CloseDropDown();
+  // The drop-down window: the one OnGetDropDownWindow gives (nil without).
+  virtual HWND GetDropDownWindow();
+  // Whether a key typed while the window is down goes to that window.
+  virtual bool CheckKeyForDropDownWindow(Word Key, TShiftState Shift);
+  // The active link's control has its drop-down open.
+  bool IsDroppedDown() const;
+  // The link whose control drops the window down (nil while closed).
+  TdxBarItemLink* DropLink() const { return FDropLink; }
+  void SetDropLink(TdxBarItemLink* Value) { FDropLink = Value; }
+  bool GetShowEditor() const { return FShowEditor; }
+  void SetShowEditor(bool Value);
+  TNotifyEvent OnDropDown, OnCloseUp;
+  TdxBarGetDropDownWindowEvent OnGetDropDownWindow;
+  TdxBarCheckKeyForDropDownWindowEvent OnCheckKeyForDropDownWindow;
+
+protected:
+  virtual void InitDropDownWindow() {}
+  virtual void AfterDropDown() {}
+  // Keeps a window of size W x H at (X, Y) on the work area beside the
+  // active link (LW x LH): below it, or right of it in a menu or a
+  // vertical toolbar, flipped to the side with more room.
+  void AdjustDropDownPosition(Integer& X, Integer& Y, Integer W, Integer H) const;
+
+private:
+  bool FShowEditor = true;
+  TdxBarItemLink* FDropLink = nullptr;
 };
 
+class TdxBarCustomCombo;
+class TdxBarDropDownListBox;
+class TCanvas;
+using TdxBarDrawItemEvent = TEvent<void(TdxBarCustomCombo* Sender, Integer AIndex, TRect ARect, TOwnerDrawState AState)>;
+using TdxBarMeasureItemEvent = TEvent<void(TdxBarCustomCombo* Sender, Integer AIndex, Integer& AHeight)>;
+
+// A combo whose drop-down window is a list of its strings.
 class TdxBarCustomCombo : public TCustomdxBarCombo {
   SX_CLASS(TdxBarCustomCombo, TCustomdxBarCombo)
 public:
   explicit TdxBarCustomCombo(TComponent* AOwner);
   ~TdxBarCustomCombo() override;
+  static void Published(TPublished<TdxBarCustomCombo>& P);
   TStringList* Items() const { return FItems.get(); }
   Integer GetItemIndex() const { return FItemIndex; }
   // Out-of-range values become -1; OnChange fires on every index change.
@@ -234,14 +310,53 @@ public:
   bool GetSorted() const { return FSorted; }
   void SetSorted(bool Value);
   Integer GetDropDownCount() const { return FDropDownCount; }
-  void SetDropDownCount(Integer Value) { FDropDownCount = Value; }
+  void SetDropDownCount(Integer Value) { FDropDownCount = Value < 1 ? 1 : Value; }
+  // 0: as wide as the box (or the widest string).
+  Integer GetDropDownWidth() const { return FDropDownWidth; }
+  void SetDropDownWidth(Integer Value) { FDropDownWidth = Value < 0 ? 0 : Value; }
+  // 0: the font's height.
+  Integer GetItemHeight() const { return FItemHeight; }
+  void SetItemHeight(Integer Value) { FItemHeight = Value < 0 ? 0 : Value; }
+  // The first string with the longest common prefix with T (ignoring
+  // case); -1 for an empty T or when none starts alike.
+  Integer FindItem(const AnsiString& T) const;
+  // The index the user is at: the editing control's, else ItemIndex.
+  Integer GetCurItemIndex() const;
+  // The list window (created with the item, shown while dropped down).
+  TdxBarDropDownListBox* ListWindow() const { return FList; }
+
+  void DropDownAt(Integer X, Integer Y) override;
+  void CloseDropDown() override;
+  HWND GetDropDownWindow() override;
+  bool CheckKeyForDropDownWindow(Word Key, TShiftState Shift) override;
+  // A row of the list (Index -1: the text without an entry): OnDrawItem,
+  // else the text on the row's colours.
+  virtual void DrawItem(Integer Index, const TRect& R, TOwnerDrawState State);
+  virtual void MeasureItem(Integer Index, Integer& Height);
+  virtual void MeasureItemWidth(Integer Index, Integer& Width);
+  // The list's canvas (the canvas a row is drawn on).
+  TCanvas* GetItemCanvas() const;
+  virtual Integer CalcDropDownWidth();
+  // A row chosen in the list: ItemIndex takes it.
+  virtual void ChooseItem(Integer Index) { SetItemIndex(Index); }
+  // The list follows the typed text: the entry it names is highlighted.
+  void SyncList(const AnsiString& Typed, Integer& CurIndex);
+  TdxBarDrawItemEvent OnDrawItem;
+  TdxBarMeasureItemEvent OnMeasureItem;
+
+protected:
+  void InitDropDownWindow() override;
+  void AfterDropDown() override;
 
 private:
   void ItemsChanged(TObject* Sender);
   Integer FDropDownCount = 8;
+  Integer FDropDownWidth = 0;
+  Integer FItemHeight = 0;
   std::unique_ptr<TStringList> FItems;
   Integer FItemIndex = -1;
   bool FSorted = false;
+  TdxBarDropDownListBox* FList = nullptr;  // owned
 };
 
 class TdxBarCombo : public TdxBarCustomCombo {
@@ -249,4 +364,6 @@ class TdxBarCombo : public TdxBarCustomCombo {
 public:
   explicit TdxBarCombo(TComponent* AOwner) : TdxBarCustomCombo(AOwner) {}
   static void Published(TPublished<TdxBarCombo>& P);
+  TStrings* GetItemsProp() const;
+  void SetItemsProp(TStrings* Value);
 };

@@ -1,10 +1,13 @@
 #include "bars/model/dxBar.h"
+
+#include <algorithm>
 #include "bars/model/dxBarCustomizingHooks.h"
 
 #include "bars/items/dxBarItem.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
 #include "bars/windows/dxBarWindows.h"
+#include "platform/gdi/Bitmap.h"
 
 // ---------------------------------------------------------------------------
 // TdxBar
@@ -15,8 +18,11 @@ void TdxBar::Published(TPublished<TdxBar>& P) {
   P.Property("AllowQuickCustomizing", &TdxBar::FAllowQuickCustomizing, &TdxBar::FAllowQuickCustomizing)
       .Default(true);
   P.Property("AllowReset", &TdxBar::FAllowReset, &TdxBar::FAllowReset).Default(true);
+  P.Property("AlphaBlendValue", &TdxBar::GetAlphaBlendValue, &TdxBar::SetAlphaBlendValue).Default(255);
+  P.Property("BackgroundBitmap", &TdxBar::GetBackgroundBitmap, &TdxBar::SetBackgroundBitmap);
   P.Property("BorderStyle", &TdxBar::FBorderStyle, &TdxBar::FBorderStyle).Default(bbsSingle);
   P.Property("Caption", &TdxBar::GetCaption, &TdxBar::SetCaption);
+  P.Property("Color", &TdxBar::GetColor, &TdxBar::SetColor).Default(clDefault);
   P.Property("DockControl", &TdxBar::GetDockControl, &TdxBar::SetDockControl);
   P.Property("DockedDockingStyle", &TdxBar::GetDockedDockingStyle, &TdxBar::SetDockedDockingStyle);
   P.Property("DockedLeft", &TdxBar::GetDockedLeft, &TdxBar::SetDockedLeft).Default(0);
@@ -44,7 +50,8 @@ void TdxBar::Published(TPublished<TdxBar>& P) {
   P.Property("WholeRow", &TdxBar::GetWholeRow, &TdxBar::SetWholeRow).Default(false);
 }
 
-TdxBar::TdxBar(TCollection* ACollection) : TCollectionItem(ACollection) {
+TdxBar::TdxBar(TCollection* ACollection)
+    : TCollectionItem(ACollection), FBackgroundBitmap(std::make_unique<TBitmap>()) {
   TdxBarManager* M = GetBarManager();
   FItemLinks = std::make_unique<TdxBarItemLinks>(M, this);
   if (M && !M->IsLoading()) {
@@ -341,4 +348,30 @@ TdxDockControl* TdxBars::GetDockControl(TdxBarDockingStyle AStyle) const {
 
 void TdxBars::SetDockControl(TdxBarDockingStyle AStyle, TdxDockControl* ADockControl) {
   if (AStyle > dsNone && AStyle <= dsBottom) FDockControls[AStyle] = ADockControl;
+}
+
+void TdxBar::SetColor(TColor Value) {
+  if (FColor == Value) return;
+  FColor = Value;
+  BackgroundChanged();
+}
+
+void TdxBar::SetBackgroundBitmap(TBitmap* Value) {
+  const bool WasEmpty = FBackgroundBitmap->Empty();
+  if (Value) FBackgroundBitmap->Assign(Value);
+  else FBackgroundBitmap->Assign(nullptr);
+  if (!WasEmpty || !FBackgroundBitmap->Empty()) BackgroundChanged();
+}
+
+void TdxBar::SetAlphaBlendValue(Integer Value) {
+  Value = std::clamp<Integer>(Value, 0, 255);
+  if (FAlphaBlendValue == Value) return;
+  FAlphaBlendValue = Value;
+}
+
+void TdxBar::BackgroundChanged() {
+  if (TCustomdxBarControl* W = FItemLinks ? FItemLinks->BarControl() : nullptr) {
+    W->RecalculateLater();
+    if (W->HandleAllocated()) W->Invalidate();
+  }
 }

@@ -10,6 +10,9 @@
 #include <vector>
 #include "bars/model/dxBarTypes.h"
 #include "platform/rtl/Collection.h"
+#include "platform/rtl/Colors.h"
+
+class TBitmap;
 
 class TdxBar : public TCollectionItem {
   SX_CLASS(TdxBar, TCollectionItem)
@@ -84,6 +87,15 @@ public:
   void SetAllowQuickCustomizing(bool Value) { FAllowQuickCustomizing = Value; }
   void SetAllowClose(bool Value);
   void SetAllowCustomizing(bool Value) { FAllowCustomizing = Value; }
+  // The toolbar's own background: a colour (clDefault lets the look
+  // choose) and a picture tiled behind the items.
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor Value);
+  TBitmap* GetBackgroundBitmap() const { return FBackgroundBitmap.get(); }
+  void SetBackgroundBitmap(TBitmap* Value);
+  // Opacity of the floating window (255 opaque).
+  Integer GetAlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(Integer Value);
   bool GetUseRecentItems() const { return FUseRecentItems; }
   void SetUseRecentItems(bool Value);
 
@@ -120,6 +132,9 @@ private:
   bool FAllowQuickCustomizing = true;
   bool FAllowReset = true;
   Integer FAlphaBlendValue = 255;
+  TColor FColor = clDefault;
+  std::unique_ptr<TBitmap> FBackgroundBitmap;
+  void BackgroundChanged();
   TdxBarBorderStyle FBorderStyle = bbsSingle;
   TdxBarDockControl* FDockControl = nullptr;
   TdxBarDockControl* FDockedDockControl = nullptr;

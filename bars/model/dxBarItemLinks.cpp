@@ -11,6 +11,8 @@
 #include "platform/rtl/MulDiv.h"
 #include "bars/windows/dxBarItemControls.h"
 #include "bars/windows/dxBarWindows.h"
+#include "controls/base/cxClasses.h"
+#include "platform/win/Input.h"
 
 // The narrowest width a user may give an edit placement.
 constexpr Integer dxBarMinUserWidth = 20;
@@ -479,52 +481,91 @@ void TdxBarItemLinks::DestroyBarControl() {
 
 bool TdxBarItemLinks::FindShortCut(TShortCut AShortCut) {
   if (AShortCut == 0) return false;
+  // Drop-down menus may drop each other down: each collection is searched
+  // once per key.
+  static std::vector<const TdxBarItemLinks*> Searching;
+  if (std::find(Searching.begin(), Searching.end(), this) != Searching.end()) return false;
+  Searching.push_back(this);
+  struct TPop {
+    ~TPop() { Searching.pop_back(); }
+  } Pop;
+  // An action may enable or disable its item just now.
+  for (Integer I = 0; I < GetAvailableCount(); ++I)
+    if (TdxBarItem* It = GetAvailableLink(I)->GetItem(); It && It->GetAction()) It->UpdateAction();
   for (Integer I = 0; I < GetAvailableCount(); ++I) {
     TdxBarItemLink* L = GetAvailableLink(I);
     TdxBarItem* It = L->GetItem();
-    if (!It) continue;
-    if (It->GetShortCut() == AShortCut && It->GetEnabled() && It->CanClick()) {
+    if (!It || !It->GetEnabled()) continue;
+    if (auto* Sub = dynamic_cast<TCustomdxBarSubItem*>(It)) {
+      if (Sub->ItemLinks() && Sub->ItemLinks()->FindShortCut(AShortCut)) return true;
+      continue;
+    }
+    if (It->GetShortCut() == AShortCut && It->CanClick()) {
       It->SetClickedLink(L);
+      TcxObjectLinkGuard Alive(It);
       It->Click();
-      if (It->ClickedLink() == L) It->SetClickedLink(nullptr);
+      if (Alive.Alive() && It->ClickedLink() == L) It->SetClickedLink(nullptr);
       return true;
     }
-    if (auto* Sub = dynamic_cast<TCustomdxBarSubItem*>(It))
-      if (Sub->ItemLinks() && Sub->ItemLinks() != this && Sub->ItemLinks()->FindShortCut(AShortCut)) return true;
+    // A split button's menu is part of the button: its shortcuts work too.
+    if (auto* B = dynamic_cast<TdxBarButton*>(It); B && B->GetButtonStyle() == bsDropDown)
+      if (TdxBarPopupMenu* Menu = B->GetDropDownMenu())
+        if (Menu->ItemLinks() && Menu->ItemLinks()->FindShortCut(AShortCut)) return true;
   }
   return false;
 }
 
+// The character after the last single '&' ("&&" is an ampersand of the
+// text), upper-cased; 0 without one.
 namespace {
-char AcceleratorOf(const AnsiString& S) {
+char RawAcceleratorOf(const AnsiString& S) {
+  char Found = 0;
   for (std::size_t I = 0; I + 1 < S.size(); ++I)
     if (S[I] == '&') {
-      if (S[I + 1] == '&') {
-        ++I;
-        continue;
-      }
-      return char(std::toupper(static_cast<unsigned char>(S[I + 1])));
+      if (S[I + 1] != '&') Found = S[I + 1];
+      ++I;
     }
-  return 0;
-}
-
-// A link answers to an accelerator only when its item lets the key choose
-// it (enabled, and on a toolbar only where its caption shows).
-bool TakesAccelerator(const TdxBarItemLink* L, char Key) {
-  return Key && AcceleratorOf(L->GetCaption()) == Key && L->GetItem() && L->GetItem()->CanSelectByKey(L);
+  return Found;
 }
 }  // namespace
 
-TdxBarItemLink* TdxBarItemLinks::FindAccelerator(char Key) const {
-  Key = char(std::toupper(static_cast<unsigned char>(Key)));
-  for (Integer I = 0; I < GetShownCount(); ++I)
-    if (TakesAccelerator(GetShownLink(I), Key)) return GetShownLink(I);
+char dxBarAcceleratorOf(const AnsiString& S) {
+  return char(std::toupper(static_cast<unsigned char>(RawAcceleratorOf(S))));
+}
+
+bool dxBarMatchesAccelerator(const AnsiString& Caption, char Key, bool Shift) {
+  const char Raw = RawAcceleratorOf(Caption);
+  if (!Raw) return false;
+  const auto U = static_cast<unsigned char>(Raw);
+  // An upper-case letter answers with or without Shift; a digit only
+  // without; anything else to the key (and Shift) that types it.
+  if (std::isupper(U)) return std::toupper(static_cast<unsigned char>(Key)) == Raw;
+  if (std::isdigit(U)) return Key == Raw && !Shift;
+  const SHORT V = VkKeyScanA(char(std::tolower(U)));
+  if (V == -1) return false;
+  return std::toupper(static_cast<unsigned char>(Key)) == (V & 0xFF) && ((V & 0x100) != 0) == Shift && !(V & 0x600);
+}
+
+namespace {
+// A link answers to an accelerator only when its item lets the key choose
+// it (enabled, and on a toolbar only where its caption shows).
+bool TakesAccelerator(const TdxBarItemLink* L, char Key) {
+  return Key && dxBarAcceleratorOf(L->GetCaption()) == Key && L->GetItem() && L->GetItem()->CanSelectByKey(L);
+}
+}  // namespace
+
+TdxBarItemLink* TdxBarItemLinks::FindAccelerator(char Key, bool Shift) const {
+  for (Integer I = 0; I < GetShownCount(); ++I) {
+    TdxBarItemLink* L = GetShownLink(I);
+    if (dxBarMatchesAccelerator(L->GetCaption(), Key, Shift) && L->GetItem() && L->GetItem()->CanSelectByKey(L))
+      return L;
+  }
   return nullptr;
 }
 
 TdxBarItemLink* TdxBarItemLink::NextWithSameAccelerator() const {
   TdxBarItemLinks* L = Links();
-  char Key = AcceleratorOf(GetCaption());
+  char Key = dxBarAcceleratorOf(GetCaption());
   Integer From = GetShownIndex();
   if (!L || !Key || From < 0) return const_cast<TdxBarItemLink*>(this);
   for (Integer K = 1; K < L->GetShownCount(); ++K) {

@@ -16,6 +16,14 @@
 
 class TBitmap;
 
+// The accelerator of a caption: the character after its last single '&'
+// ("&&" stands for an ampersand), upper-cased; 0 when there is none.
+char dxBarAcceleratorOf(const AnsiString& S);
+// Whether a key (a virtual key of a letter or digit, with Shift down or
+// not) chooses the caption's accelerator: an upper-case letter whatever
+// Shift, a digit only without it, anything else as the keyboard types it.
+bool dxBarMatchesAccelerator(const AnsiString& Caption, char Key, bool Shift);
+
 class TdxBarItemLink : public TCollectionItem {
   SX_CLASS(TdxBarItemLink, TCollectionItem)
 public:
@@ -162,7 +170,7 @@ public:
   // runs it; false when none.
   bool FindShortCut(TShortCut AShortCut);
   // The first shown link whose caption has Key as accelerator; nil when none.
-  TdxBarItemLink* FindAccelerator(char Key) const;
+  TdxBarItemLink* FindAccelerator(char Key, bool Shift = false) const;
 
   Integer GetAvailableCount() const { return Integer(FAvailable.size()); }
   TdxBarItemLink* GetAvailableLink(Integer Index) const;
@@ -177,6 +185,7 @@ public:
   void RestoreRecentItemCount();
   bool KeepsUsage() const;
   void SetKeepsUsage(bool Value) { FKeepsUsage = Value; }
+  bool KeepsUsageFlag() const { return FKeepsUsage; }
   // The recent order: every link, most recent first.
   Integer RecentCount() const { return Integer(FRecentOrder.size()); }
   TdxBarItemLink* RecentLink(Integer Index) const;

@@ -50,6 +50,7 @@ class TdxBarWindowItem;
 class TdxBarEdit;
 class TCustomdxBarCombo;
 class TdxBarCombo;
+class TdxBarCustomCombo;
 class TCustomdxBarSubItem;
 class TdxBarSubItem;
 class TCustomdxBarContainerItem;

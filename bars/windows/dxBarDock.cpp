@@ -596,7 +596,6 @@ void dxBarMoveBarControl(TdxBarControl* W, TPoint P) {
 void dxBarDragBarControl(TdxBarControl* W) {
   TdxBar* B = W->Bar();
   if (!B->IsMovable() || GDrag.Bar) return;
-  TdxBarManager* M = W->BarManager();
   GDrag = {};
   GDrag.Bar = W;
   W->SetDragging(true);
@@ -639,5 +638,4 @@ void dxBarDragBarControl(TdxBarControl* W) {
   W->SetDragging(false);
   if (TdxDockControl* D = W->DockControl()) D->UpdateColPositions();
   W->StoreBarPosition();
-  (void)M;
 }

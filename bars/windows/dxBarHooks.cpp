@@ -24,6 +24,7 @@
 #include "platform/win/Paint.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/Rects.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Font.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Hooks.h"
@@ -124,10 +125,11 @@ bool ProcessShortCutKey(TdxBarManager* M, WORD Key) {
   if ((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9')) Ch = char(Key);
   if (!Ch) return false;
   TdxBarItemLink* L = nullptr;
-  if (TdxBar* Main = M->MainMenuBar()) L = Main->ItemLinks()->FindAccelerator(Ch);
+  const bool Shift = KeyDown(VK_SHIFT);
+  if (TdxBar* Main = M->MainMenuBar()) L = Main->ItemLinks()->FindAccelerator(Ch, Shift);
   for (Integer I = 0; !L && I < M->Bars()->Count(); ++I) {
     TdxBar* B = M->Bars()->GetItem(I);
-    if (!B->GetIsMainMenu() && B->GetVisible() && B->ItemLinks()->BarControl()) L = B->ItemLinks()->FindAccelerator(Ch);
+    if (!B->GetIsMainMenu() && B->GetVisible() && B->ItemLinks()->BarControl()) L = B->ItemLinks()->FindAccelerator(Ch, Shift);
   }
   if (!L || !L->GetItem() || !L->GetItem()->GetEnabled() || !L->Control()) return false;
   auto* W = dynamic_cast<TdxBarControl*>(L->Links()->BarControl());
@@ -230,6 +232,37 @@ LRESULT BarMouseHookProc(int Code, WPARAM W, LPARAM L) {
   struct TGuard {
     ~TGuard() { U().InMouseHook = false; }
   } Guard;
+  if (Code == HC_ACTION && Msg == WM_MOUSEWHEEL) {
+    const auto* Ex = reinterpret_cast<MOUSEHOOKSTRUCTEX*>(L);
+    // An edit item being typed in takes the wheel (a combo steps through
+    // its entries or scrolls its open list).
+    if (!GetActiveBarControl())
+      if (TWinControl* Edit = FindControl(GetFocus()))
+        if (auto* Bar = dynamic_cast<TCustomdxBarControl*>(Edit->GetParent()))
+          if (TdxBarItemControl* Sel = Bar->SelectedControl(); Sel && Sel->MouseWheel(short(HIWORD(Ex->mouseData))))
+            return 1;
+    // The wheel scrolls the open menu under the cursor, else the innermost
+    // one; it never reaches the focused control behind an open menu.
+    if (TCustomdxBarControl* Active = GetActiveBarControl()) {
+      TCustomdxBarControl* Target = nullptr;
+      for (TCustomdxBarControl* B = Active; B && !Target; B = B->ParentBar())
+        if (dynamic_cast<TdxBarSubMenuControl*>(B) && B->HandleAllocated()) {
+          TRect R;
+          GetWindowRect(B->Handle(), &R);
+          if (PtInRect(&R, H->pt)) Target = B;
+        }
+      const Integer Delta = short(HIWORD(Ex->mouseData));
+      // A selected combo steps through its entries (or scrolls its list).
+      if (!Target)
+        if (TdxBarItemControl* Sel = Active->SelectedControl(); Sel && Sel->MouseWheel(Delta)) return 1;
+      if (!Target && dynamic_cast<TdxBarSubMenuControl*>(Active)) Target = Active;
+      if (Target && Target->HandleAllocated()) {
+        SendMessageA(Target->Handle(), WM_MOUSEWHEEL, WPARAM(Ex->mouseData & 0xFFFF0000u),
+                     LPARAM((std::uint32_t(std::uint16_t(H->pt.Y)) << 16) | std::uint16_t(H->pt.X)));
+      }
+      return 1;
+    }
+  }
   if (Code == HC_ACTION && GetActiveBarControl()) {
     // A press outside every open menu closes the chain.
     while (TCustomdxBarControl* Active = GetActiveBarControl()) {
@@ -573,11 +606,13 @@ void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LP
 // ---------------------------------------------------------------------------
 // Popup menus
 
-TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner) : TComponent(AOwner) {
+TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner)
+    : TComponent(AOwner), FBackgroundBitmap(std::make_unique<TBitmap>()), FFont(std::make_unique<TFont>()) {
   if (BarManagers().Count() == 0) throw Exception(dxBarStr(dxSBAR_NOBARMANAGERS));
   TdxBarManager* M = nullptr;
   if (auto* F = dynamic_cast<TCustomForm*>(AOwner)) M = GetBarManagerOfForm(F);
   if (!M) M = BarManagers().Get(0);
+  if (TFont* MF = dxBarMenuFont(M)) FFont->Assign(MF);
   FItemLinks = std::make_unique<TdxBarItemLinks>(M, this);
   FItemLinks->SetKeepsUsage(false);
   SetBarManager(M);
@@ -591,10 +626,30 @@ TdxBarPopupMenu::~TdxBarPopupMenu() {
 }
 
 void TdxBarPopupMenu::Published(TPublished<TdxBarPopupMenu>& P) {
+  P.Property("BackgroundBitmap", &TdxBarPopupMenu::GetBackgroundBitmap, &TdxBarPopupMenu::SetBackgroundBitmap);
+  P.Property("BarSize", &TdxBarPopupMenu::GetBarSize, &TdxBarPopupMenu::SetBarSize).Default(0);
+  P.Property("Font", &TdxBarPopupMenu::GetFont, &TdxBarPopupMenu::SetFont);
   P.Property("ItemLinks", &TdxBarPopupMenu::GetItemLinksProp, &TdxBarPopupMenu::SetItemLinksProp);
+  P.Property("UseOwnFont", &TdxBarPopupMenu::GetUseOwnFont, &TdxBarPopupMenu::SetUseOwnFont).Default(false);
+  P.Property("UseRecentItems", &TdxBarPopupMenu::GetUseRecentItems, &TdxBarPopupMenu::SetUseRecentItems)
+      .Default(false);
   P.Property("OnCloseUp", &TdxBarPopupMenu::OnCloseUp, &TdxBarPopupMenu::OnCloseUp);
+  P.Property("OnPaintBar", &TdxBarPopupMenu::OnPaintBar, &TdxBarPopupMenu::OnPaintBar);
   P.Property("OnPopup", &TdxBarPopupMenu::OnPopup, &TdxBarPopupMenu::OnPopup);
 }
+
+void TdxBarPopupMenu::SetBackgroundBitmap(TBitmap* Value) {
+  if (Value) FBackgroundBitmap->Assign(Value);
+  else FBackgroundBitmap->Assign(nullptr);
+}
+
+void TdxBarPopupMenu::SetFont(TFont* Value) {
+  if (Value) FFont->Assign(Value);
+  FUseOwnFont = true;
+}
+
+bool TdxBarPopupMenu::GetUseRecentItems() const { return FItemLinks->KeepsUsageFlag(); }
+void TdxBarPopupMenu::SetUseRecentItems(bool Value) { FItemLinks->SetKeepsUsage(Value); }
 
 void TdxBarPopupMenu::SetItemLinksProp(TdxBarItemLinks* Value) { FItemLinks->Assign(Value); }
 
@@ -772,10 +827,18 @@ bool TdxBarPopupMenuLinks::ProcessContextMenu(TWinControl* AControl, TPoint Scre
   return Walk(AControl, [&](TdxBarPopupMenuLink* L) {
     const bool ByMouse = ScreenPt.X != -1;
     TPoint P = ByMouse ? L->FControl->ScreenToClient(ScreenPt) : TPoint{-1, -1};
-    bool Handled = false;
-    L->FControl->Perform(WM_CONTEXTMENU, WPARAM(AControl->Handle()),
-                         LPARAM((std::uint32_t(std::uint16_t(ScreenPt.Y)) << 16) | std::uint16_t(ScreenPt.X)));
-    (void)Handled;
+    // The system's own context-menu message for this press would open a
+    // second menu after ours.
+    if (AControl->HandleAllocated()) {
+      MSG Pending;
+      while (PeekMessageA(&Pending, AControl->Handle(), WM_CONTEXTMENU, WM_CONTEXTMENU, PM_REMOVE)) {
+      }
+    }
+    // The control's own context popup (its OnContextPopup) comes first; a
+    // control that handled it shows no bar menu.
+    if (L->FControl->Perform(WM_CONTEXTMENU, WPARAM(AControl->Handle()),
+                             LPARAM((std::uint32_t(std::uint16_t(ScreenPt.Y)) << 16) | std::uint16_t(ScreenPt.X))) != 0)
+      return true;
     bool Allow = L->FPopupMenu != nullptr;
     Integer X = P.X, Y = P.Y;
     if (L->OnAction) L->OnAction(L, X, Y, ByMouse, Allow);

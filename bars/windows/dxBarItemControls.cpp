@@ -12,6 +12,7 @@
 #include "bars/model/dxBarRegistry.h"
 #include "bars/windows/dxBarWindows.h"
 #include "bars/windows/dxBarWindowsInternal.h"
+#include "bars/windows/dxBarDropDownList.h"
 #include "controls/base/cxClasses.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/Bitmap.h"
@@ -138,18 +139,7 @@ bool TdxBarItemControl::IsPressedUnderCursor() const {
   return PtInRect(&R, P) && GetKeyState(VK_LBUTTON) < 0;
 }
 
-char TdxBarItemControl::Accelerator() const {
-  AnsiString S = GetCaption();
-  for (std::size_t I = 0; I + 1 < S.size(); ++I)
-    if (S[I] == '&') {
-      if (S[I + 1] == '&') {
-        ++I;
-        continue;
-      }
-      return char(std::toupper(static_cast<unsigned char>(S[I + 1])));
-    }
-  return 0;
-}
+char TdxBarItemControl::Accelerator() const { return dxBarAcceleratorOf(GetCaption()); }
 
 TSize TdxBarItemControl::TextExtent(const AnsiString& S) const {
   if (!FParent) return {0, 0};
@@ -205,8 +195,8 @@ void TdxBarItemControl::PerformClick(bool) {
     }
   }
   TcxObjectLinkGuard Alive(this);
-  auto* Button = dynamic_cast<TdxBarButton*>(Item);
-  const bool Pressed = !(Button && false) && !(Closes && Bar && Bar->IsPopup());
+  // In a menu that closes on the click there is nothing left to show pressed.
+  const bool Pressed = !(Closes && Bar && Bar->IsPopup());
   if (Pressed) SetClicking(true);
   TcxObjectLinkGuard ItemAlive(Item);
   try {
@@ -265,6 +255,7 @@ Integer TdxBarButtonControl::ToolbarLength() const {
   else if (PS == psCaptionGlyph) W = TextExtent(Caption).cx + 4 + FParent->ButtonSize();
   else W = TextExtent(Caption).cx + 12;
   if (IsDropDown()) W += GetArrowWidth();
+  if (const TdxBarButton* B = Button(); B && B->GetLowered()) W += 2 * FParent->GetPainter()->GetLoweredBorderWidth();
   return W;
 }
 
@@ -281,9 +272,14 @@ bool TdxBarButtonControl::IsArrowPoint(TPoint P) const {
   return FParent->PaintType() != 1 && P.X >= R.Right - GetArrowWidth();
 }
 
+bool TdxBarButtonControl::ClosesMenusOnClick() const {
+  const TdxBarButton* B = Button();
+  return !(B && FParent && FParent->IsPopup() && !B->GetCloseSubMenuOnClick());
+}
+
 void TdxBarButtonControl::DropDown(bool ByMouse) {
   TdxBarButton* B = Button();
-  if (!B || !B->GetDropDownMenu() || !GetEnabled() || FDropped || !FParent) return;
+  if (!B || !B->GetDropDownMenu() || !B->GetDropDownEnabled() || !GetEnabled() || FDropped || !FParent) return;
   TRect R = FParent->GetScreenLinkRect(this);
   FDropped = true;
   Repaint();
@@ -397,8 +393,15 @@ TdxBarWinControl::~TdxBarWinControl() { DestroyEditWindow(); }
 
 void TdxBarWinControl::DestroyEditWindow() {
   TEdit* E = FEdit;
+  if (!E) return;
+  // Typing ends: a focused edit window loses the focus with it.
+  const bool HadFocus = Focused();
+  E->OnExit = nullptr;
+  E->OnChange = nullptr;
   FEdit = nullptr;
   delete E;
+  if (HadFocus)
+    if (auto* Item = dynamic_cast<TdxBarWindowItem*>(GetItem())) Item->DoExit();
 }
 
 TRect TdxBarWinControl::EditRect() const { return FParent ? FParent->GetLinkRect(const_cast<TdxBarWinControl*>(this)) : TRect{}; }
@@ -418,13 +421,19 @@ void TdxBarWinControl::StartEditing() {
   FEdit = new TEdit(nullptr);
   FEdit->SetParent(FParent);
   BoundsChanged();
+  FSettingText = true;
   FEdit->SetText(ItemText());
+  FSettingText = false;
   if (auto* E = dynamic_cast<TdxBarEdit*>(GetItem())) {
     FEdit->SetMaxLength(E->GetMaxLength());
     FEdit->SetReadOnly(E->GetReadOnly());
   }
   FEdit->OnKeyDown = TKeyEvent(this, &TdxBarWinControl::EditKeyDown);
+  FEdit->OnKeyPress = TKeyPressEvent(this, &TdxBarWinControl::EditKeyPress);
+  FEdit->OnKeyUp = TKeyEvent(this, &TdxBarWinControl::EditKeyUp);
+  FEdit->OnEnter = TNotifyEvent(this, &TdxBarWinControl::EditEnter);
   FEdit->OnExit = TNotifyEvent(this, &TdxBarWinControl::EditExit);
+  FEdit->OnChange = TNotifyEvent(this, &TdxBarWinControl::EditChange);
   FEdit->SetVisible(true);
   FEdit->SelectAll();
   if (FEdit->CanFocus()) FEdit->SetFocus();
@@ -449,7 +458,16 @@ void TdxBarWinControl::StopEditing(bool Accept) {
 
 bool TdxBarWinControl::EditKey(WORD&) { return false; }
 
-void TdxBarWinControl::EditKeyDown(TObject*, Word& Key, TShiftState) {
+void TdxBarWinControl::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  // The item's key event sees every key first; a key it clears is gone.
+  if (auto* Item = dynamic_cast<TdxBarWindowItem*>(GetItem())) {
+    TcxObjectLinkGuard Alive(this);
+    Item->KeyDown(Key, Shift);
+    if (!Alive.Alive() || Key == 0) {
+      Key = 0;
+      return;
+    }
+  }
   WORD K = Key;
   if (EditKey(K)) {
     Key = 0;
@@ -462,7 +480,31 @@ void TdxBarWinControl::EditKeyDown(TObject*, Word& Key, TShiftState) {
   }
 }
 
+void TdxBarWinControl::EditKeyPress(TObject*, char& Key) {
+  if (auto* Item = dynamic_cast<TdxBarWindowItem*>(GetItem())) Item->KeyPress(Key);
+}
+
+void TdxBarWinControl::EditKeyUp(TObject*, Word& Key, TShiftState Shift) {
+  if (auto* Item = dynamic_cast<TdxBarWindowItem*>(GetItem())) Item->KeyUp(Key, Shift);
+}
+
+void TdxBarWinControl::EditEnter(TObject*) {
+  if (auto* Item = dynamic_cast<TdxBarWindowItem*>(GetItem())) Item->DoEnter();
+}
+
+void TdxBarWinControl::EditChange(TObject*) {
+  if (FSettingText) return;
+  TcxObjectLinkGuard Alive(this);
+  if (auto* Item = dynamic_cast<TdxBarWindowItem*>(GetItem())) Item->CurChange();
+  if (Alive.Alive()) EditTextChanged();
+}
+
 void TdxBarWinControl::EditExit(TObject*) {
+  if (auto* Item = dynamic_cast<TdxBarWindowItem*>(GetItem())) {
+    TcxObjectLinkGuard Alive(this);
+    Item->DoExit();
+    if (!Alive.Alive()) return;
+  }
   if (FParent && FParent->HandleAllocated()) PostMessageA(FParent->Handle(), WM_DXBAR_STOPEDITING, WPARAM(this), 1);
 }
 
@@ -538,25 +580,170 @@ void TdxBarEditControl::Draw(TCanvas* Canvas, const TRect& R, Integer) {
 
 Integer TCustomdxBarComboControl::ButtonWidth() const { return FParent ? FParent->ComboButtonWidth() + 2 : 13; }
 
+TCustomdxBarComboControl::~TCustomdxBarComboControl() {
+  if (FDroppedDown)
+    if (auto* C = dynamic_cast<TCustomdxBarCombo*>(GetItem()); C && C->DropLink() == ItemLink()) {
+      FDroppedDown = false;
+      C->CloseDropDown();
+    }
+}
+
+void TCustomdxBarComboControl::SetDroppedDown(bool Value) {
+  auto* C = dynamic_cast<TCustomdxBarCombo*>(GetItem());
+  if (Value == FDroppedDown || !C || !UsesItemDropDown() || (Value && C->GetReadOnly())) return;
+  if (Value && (!FParent || !IsLiveBarControl(FParent) || !FParent->HandleAllocated())) return;
+  FDroppedDown = Value;
+  TcxObjectLinkGuard Alive(this);
+  Repaint();
+  if (!Value) {
+    if (C->DropLink() == ItemLink()) C->CloseDropDown();
+    return;
+  }
+  // Below the box; right of the item in a menu or on a vertical toolbar.
+  const TRect R = FParent->GetLinkRect(this);
+  const bool Beside = FParent->IsPopup() || FParent->IsVertical();
+  const TPoint P = FParent->ClientToScreen(Beside ? TPoint{R.Right, R.Top} : TPoint{R.Left + CaptionWidth(), R.Bottom});
+  // Another link of the item may have it down: that one closes first.
+  if (TdxBarItemLink* Other = C->DropLink(); Other && Other != ItemLink())
+    if (auto* OC = dynamic_cast<TCustomdxBarComboControl*>(Other->Control())) OC->SetDroppedDown(false);
+  if (!Alive.Alive()) return;
+  C->SetDropLink(ItemLink());
+  C->DropDownAt(P.X, P.Y);
+  if (Alive.Alive() && !C->GetDropDownWindow()) {
+    // Nothing to drop down: the button just fired OnDropDown.
+    FDroppedDown = false;
+    C->SetDropLink(nullptr);
+    Repaint();
+  }
+}
+
+bool TCustomdxBarComboControl::IsButtonPoint(TPoint P) const {
+  if (!FParent) return false;
+  const TRect R = FParent->GetLinkRect(const_cast<TCustomdxBarComboControl*>(this));
+  auto* C = dynamic_cast<TCustomdxBarCombo*>(GetItem());
+  const Integer Left = C && !C->GetShowEditor() ? R.Left + CaptionWidth() : R.Right - ButtonWidth();
+  return P.X >= Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
+
+void TCustomdxBarComboControl::BeforeClick(bool ByMouse) {
+  const bool WasDropped = FDroppedDown;
+  TdxBarEditControl::BeforeClick(ByMouse);
+  if (!ByMouse || !UsesItemDropDown() || !FParent || !IsLiveBarControl(FParent)) return;
+  TPoint P;
+  GetCursorPos(&P);
+  // A press on the button opens the list; a press on it while open closes it.
+  if (IsButtonPoint(FParent->ScreenToClient(P))) SetDroppedDown(!WasDropped);
+}
+
+void TCustomdxBarComboControl::StopEditing(bool Accept) {
+  SetDroppedDown(false);
+  TdxBarEditControl::StopEditing(Accept);
+}
+
+void TCustomdxBarComboControl::Deactivate(bool ByMouse) {
+  SetDroppedDown(false);
+  TdxBarEditControl::Deactivate(ByMouse);
+}
+
+void TCustomdxBarComboControl::EnabledChanged() {
+  SetDroppedDown(false);
+  TdxBarEditControl::EnabledChanged();
+}
+
+bool TCustomdxBarComboControl::EditKey(WORD& Key) {
+  if (!UsesItemDropDown()) return TdxBarEditControl::EditKey(Key);
+  auto* C = dynamic_cast<TCustomdxBarCombo*>(GetItem());
+  if (!C) return false;
+  const bool Alt = GetKeyState(VK_MENU) < 0;
+  if (Key == VK_F4 || (Alt && (Key == VK_DOWN || Key == VK_UP))) {
+    SetDroppedDown(!FDroppedDown);
+    return true;
+  }
+  if (!FDroppedDown) return false;
+  if (Key == VK_ESCAPE) {
+    SetDroppedDown(false);
+    return true;
+  }
+  TShiftState Shift;
+  if (GetKeyState(VK_SHIFT) < 0) Shift << ssShift;
+  if (GetKeyState(VK_CONTROL) < 0) Shift << ssCtrl;
+  if (Alt) Shift << ssAlt;
+  HWND W = C->GetDropDownWindow();
+  if (!W || !C->CheckKeyForDropDownWindow(Key, Shift)) return false;
+  TcxObjectLinkGuard Alive(this);
+  SendMessageA(W, WM_KEYDOWN, Key, 0);
+  // The list's highlighted row is the entry the edit shows.
+  if (Alive.Alive())
+    if (auto* L = dynamic_cast<TdxBarComboControl*>(this))
+      if (TdxBarCustomCombo* LC = L->ListCombo(); LC && LC->ListWindow()->HandleAllocated()) {
+        const Integer Row = LC->ListWindow()->GetItemIndex();
+        if (Row >= 0) L->SetCurrentIndex(Row);
+      }
+  return true;
+}
+
 TdxBarCombo* TdxBarComboControl::Combo() const { return dynamic_cast<TdxBarCombo*>(GetItem()); }
+TdxBarCustomCombo* TdxBarComboControl::ListCombo() const { return dynamic_cast<TdxBarCustomCombo*>(GetItem()); }
+
+void TdxBarComboControl::SetCurrentIndex(Integer Index) {
+  TdxBarCustomCombo* C = ListCombo();
+  if (!C) return;
+  FCurrentIndex = Index;
+  if (!FEdit) {
+    Repaint();
+    return;
+  }
+  FSettingText = true;
+  FEdit->SetText(Index >= 0 && Index < C->Items()->GetCount() ? C->Items()->GetStrings(Index) : C->GetText());
+  FSettingText = false;
+  FEdit->SelectAll();
+}
+
+void TdxBarComboControl::SyncWithText() {
+  if (TdxBarCustomCombo* C = ListCombo(); C && FEdit) C->SyncList(FEdit->GetText(), FCurrentIndex);
+}
+
+void TdxBarComboControl::StartEditing() {
+  if (TdxBarCustomCombo* C = ListCombo()) FCurrentIndex = C->GetItemIndex();
+  TCustomdxBarComboControl::StartEditing();
+}
 
 bool TdxBarComboControl::EditKey(WORD& Key) {
-  TdxBarCombo* C = Combo();
-  if (!C || !FEdit || (Key != VK_UP && Key != VK_DOWN)) return false;
+  if (TCustomdxBarComboControl::EditKey(Key)) return true;
+  TdxBarCustomCombo* C = ListCombo();
+  if (!C || !FEdit || C->GetReadOnly() || (Key != VK_UP && Key != VK_DOWN) || GetKeyState(VK_SHIFT) < 0) return false;
+  // Past either end the index stays; the key is taken all the same.
   const Integer N = C->Items()->GetCount();
-  if (N == 0) return true;
-  Integer I = C->GetItemIndex();
-  I = Key == VK_DOWN ? std::min(I + 1, N - 1) : std::max(I - 1, 0);
-  FEdit->SetText(C->Items()->GetStrings(I));
-  FEdit->SelectAll();
+  if (Key == VK_UP && FCurrentIndex > 0) SetCurrentIndex(FCurrentIndex - 1);
+  else if (Key == VK_DOWN && FCurrentIndex < N - 1) SetCurrentIndex(FCurrentIndex + 1);
+  return true;
+}
+
+bool TdxBarComboControl::MouseWheel(Integer Delta) {
+  TdxBarCustomCombo* C = ListCombo();
+  if (!C || C->GetReadOnly() || !Delta) return false;
+  const bool Down = Delta < 0;
+  if (DroppedDown()) {
+    if (HWND W = C->GetDropDownWindow()) SendMessageA(W, WM_VSCROLL, Down ? SB_LINEDOWN : SB_LINEUP, 0);
+    return true;
+  }
+  if (!FEdit) StartEditing();
+  const Integer N = C->Items()->GetCount();
+  if (Down && FCurrentIndex < N - 1) SetCurrentIndex(FCurrentIndex + 1);
+  else if (!Down && FCurrentIndex > 0) SetCurrentIndex(FCurrentIndex - 1);
   return true;
 }
 
 void TdxBarComboControl::CommitText(const AnsiString& AText) {
-  if (TdxBarCombo* C = Combo(); C && !C->GetReadOnly()) C->SetText(AText);
+  TdxBarCustomCombo* C = ListCombo();
+  if (!C || C->GetReadOnly()) return;
+  // The entry stepped to (and still shown) is chosen by its index.
+  if (FCurrentIndex >= 0 && FCurrentIndex < C->Items()->GetCount() && C->Items()->GetStrings(FCurrentIndex) == AText)
+    C->SetItemIndex(FCurrentIndex);
+  C->SetText(AText);
 }
 
-AnsiString TdxBarComboControl::ItemText() const { return Combo() ? Combo()->GetText() : AnsiString(); }
+AnsiString TdxBarComboControl::ItemText() const { return ListCombo() ? ListCombo()->GetText() : AnsiString(); }
 
 // ---------------------------------------------------------------------------
 // Sub-item controls

@@ -61,6 +61,9 @@ public:
   virtual void FillPaint(TdxBarItemPaint& C) const;
   // The bar window moved or resized the control's rectangle.
   virtual void BoundsChanged() {}
+  // A wheel turn (WHEEL_DELTA units, positive away from the user) while
+  // the control is selected in an open bar; true when it took it.
+  virtual bool MouseWheel(Integer) { return false; }
   // The menu window opened from this control closed.
   virtual void MenuClosed() { FActive = false; Repaint(); }
   void Repaint();
@@ -104,6 +107,7 @@ public:
   bool TracksMouseDown() const override { return true; }
   void Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) override;
   bool IsDropDown() const;
+  bool ClosesMenusOnClick() const override;
   Integer GetArrowWidth() const;
   // A press at a client point of the bar window lands on the arrow part.
   bool IsArrowPoint(TPoint ClientPt) const;
@@ -145,11 +149,18 @@ protected:
   virtual void CommitText(const AnsiString& AText) = 0;
   virtual AnsiString ItemText() const = 0;
   virtual bool EditKey(WORD& Key);
+  // The edit window's text changed while typing.
+  virtual void EditTextChanged() {}
   void DestroyEditWindow();
   void EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void EditKeyPress(TObject* Sender, char& Key);
+  void EditKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
+  void EditEnter(TObject* Sender);
   void EditExit(TObject* Sender);
+  void EditChange(TObject* Sender);
   TEdit* FEdit = nullptr;
   bool FStopping = false;
+  bool FSettingText = false;  // the control itself puts text into the window
 };
 
 class TdxBarEditControl : public TdxBarWinControl {
@@ -168,15 +179,37 @@ protected:
   virtual Integer ButtonWidth() const { return 0; }
   // In a menu the caption stands left of the edit box; 0 elsewhere.
   Integer CaptionWidth() const;
+
+public:
+  Integer CaptionPartWidth() const { return CaptionWidth(); }
 };
 
+// A combo's control: its button (or, without an editor, the whole field),
+// F4 and Alt+Down or Alt+Up drop the item's window down and close it; keys
+// the item accepts go to that window while it is down.
 class TCustomdxBarComboControl : public TdxBarEditControl {
   SX_CLASS(TCustomdxBarComboControl, TdxBarEditControl)
 public:
   explicit TCustomdxBarComboControl(TdxBarItemLink* ALink) : TdxBarEditControl(ALink) {}
+  ~TCustomdxBarComboControl() override;
+  bool DroppedDown() const { return FDroppedDown; }
+  void SetDroppedDown(bool Value);
+  void BeforeClick(bool ByMouse) override;
+  void StopEditing(bool Accept) override;
+  void Deactivate(bool ByMouse) override;
+  void EnabledChanged() override;
 
 protected:
   Integer ButtonWidth() const override;
+  bool EditKey(WORD& Key) override;
+  // False for combos that drop a window of their own down without the
+  // item's drop-down protocol.
+  virtual bool UsesItemDropDown() const { return true; }
+  // The point a press at ClientPt lies on the drop-down button.
+  bool IsButtonPoint(TPoint ClientPt) const;
+
+private:
+  bool FDroppedDown = false;
 };
 
 class TdxBarComboControl : public TCustomdxBarComboControl {
@@ -184,10 +217,24 @@ class TdxBarComboControl : public TCustomdxBarComboControl {
 public:
   explicit TdxBarComboControl(TdxBarItemLink* ALink) : TCustomdxBarComboControl(ALink) {}
   TdxBarCombo* Combo() const;
-  // Up and Down step through the strings while typing.
+  TdxBarCustomCombo* ListCombo() const;
+  // Up and Down step through the strings while typing (the list is closed).
   bool EditKey(WORD& Key) override;
   void CommitText(const AnsiString& AText) override;
   AnsiString ItemText() const override;
+  void StartEditing() override;
+  bool MouseWheel(Integer Delta) override;
+  // The entry the edit window shows while editing (-1: typed text).
+  Integer CurrentIndex() const { return FCurrentIndex; }
+  void SetCurrentIndex(Integer Index);
+  // The current index and the open list follow the edit window's text.
+  void SyncWithText();
+
+protected:
+  void EditTextChanged() override { SyncWithText(); }
+
+private:
+  Integer FCurrentIndex = -1;
 };
 
 class TdxBarSubItemControl : public TdxBarItemControl {

@@ -42,7 +42,18 @@ int TdxBarWindowPaint::ItemHeight() const { return FWindow->TextSize(); }
 
 HBRUSH TdxBarWindowPaint::CurrentBrush() const {
   TdxBarItemControlPainterClass P = Painter();
-  if (PaintType() != ptMenu) return P->GetToolbarBrushOf(*this);
+  if (PaintType() != ptMenu) {
+    // A bar with a colour of its own paints its items' ground with it.
+    auto* T = dynamic_cast<TdxBarControl*>(FWindow);
+    const TColor Own = T && T->Bar() ? T->Bar()->GetColor() : clDefault;
+    if (Own == clDefault || Own == clNone) return P->GetToolbarBrushOf(*this);
+    if (!FOwnBrush || FOwnBrushColor != Own) {
+      if (FOwnBrush) DeleteObject(FOwnBrush);
+      FOwnBrush = CreateSolidBrush(ColorToRGB(Own));
+      FOwnBrushColor = Own;
+    }
+    return FOwnBrush;
+  }
   // A style may name its menu colour by a system colour index plus one.
   const HBRUSH B = P->GetSubMenuBrush();
   const auto Index = reinterpret_cast<std::intptr_t>(B);
@@ -54,6 +65,7 @@ HBRUSH TdxBarWindowPaint::PressedBrush() const { return Painter()->GetPressedBru
 
 TdxBarWindowPaint::~TdxBarWindowPaint() {
   if (FRotatedFont) DeleteObject(FRotatedFont);
+  if (FOwnBrush) DeleteObject(FOwnBrush);
 }
 
 bool TdxBarWindowPaint::Rotated() const {
@@ -230,6 +242,17 @@ std::vector<TdxBarPaintWindow::TDockRow> TdxDockPaintWindow::DockRows() const {
 // down its left side), so that every row, glyph square and gap that shows
 // the background continues it.
 void TdxBarWindowPaint::PaintBackground(HDC DC, const TRect& R, HBRUSH Fallback) const {
+  // The bar's own picture is tiled from the window's corner.
+  if (TBitmap* B = OwnBackgroundBitmap()) {
+    TileBitmap(DC, R, R, B);
+    return;
+  }
+  // A bar's own colour.
+  if (PaintType() != ptMenu)
+    if (auto* T = dynamic_cast<TdxBarControl*>(FWindow); T && T->Bar() && T->Bar()->GetColor() != clDefault) {
+      FillRect(DC, &R, CurrentBrush());
+      return;
+    }
   // The manager's picture: a docked bar continues its site's tiles, other
   // windows tile it from their corner.
   if (TBitmap* B = BackgroundBitmap()) {
@@ -257,6 +280,15 @@ void TdxBarWindowPaint::PaintBackground(HDC DC, const TRect& R, HBRUSH Fallback)
   FInMenuBackground = false;
 }
 
+TBitmap* TdxBarWindowPaint::OwnBackgroundBitmap() const {
+  if (auto* T = dynamic_cast<TdxBarControl*>(FWindow); T && T->Bar())
+    if (TBitmap* B = T->Bar()->GetBackgroundBitmap(); B && !B->Empty()) return B;
+  if (auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(FWindow))
+    if (TdxBarPopupMenu* P = Menu->PopupMenu())
+      if (TBitmap* B = P->GetBackgroundBitmap(); B && !B->Empty()) return B;
+  return nullptr;
+}
+
 TBitmap* TdxBarWindowPaint::BackgroundBitmap() const {
   TdxBarManager* M = FWindow->BarManager();
   if (!M || !M->GetBackgrounds()) return nullptr;
@@ -264,7 +296,7 @@ TBitmap* TdxBarWindowPaint::BackgroundBitmap() const {
   return B && !B->Empty() ? B : nullptr;
 }
 
-bool TdxBarWindowPaint::HasBackgroundBitmap() const { return BackgroundBitmap() != nullptr; }
+bool TdxBarWindowPaint::HasBackgroundBitmap() const { return OwnBackgroundBitmap() || BackgroundBitmap(); }
 
 bool TdxBarWindowPaint::ShowMark() const {
   auto* T = dynamic_cast<TdxBarControl*>(FWindow);

@@ -12,6 +12,8 @@
 #include "bars/model/dxBarManager.h"
 #include "bars/windows/dxBarItemControls.h"
 #include "bars/windows/dxBarWindowsInternal.h"
+#include "bars/windows/dxBarDropDownList.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/forms/Forms.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/forms/Application.h"
@@ -54,6 +56,7 @@ bool IsLiveBarControl(const TCustomdxBarControl* ABar) {
 TCustomdxBarControl* GetActiveBarControl() { return GActiveHead; }
 
 bool dxBarIsOpenBarWindow(HWND Wnd) {
+  if (HWND List = dxBarOpenDropDownWindow(); List && (List == Wnd || IsChild(List, Wnd))) return true;
   for (TCustomdxBarControl* B = GActiveHead; B; B = B->ParentBar())
     if (B->HandleAllocated() && (B->Handle() == Wnd || IsChild(B->Handle(), Wnd))) return true;
   return false;
@@ -400,7 +403,14 @@ void TCustomdxBarControl::KeyDownMsg(WORD Key) {
       if (!Vertical) SelectControl(NextSelectable(FSelectedControl, Key == VK_RIGHT));
       return;
     case VK_TAB:
-      SelectControl(NextSelectable(FSelectedControl, GetKeyState(VK_SHIFT) >= 0));
+      if (GetKeyState(VK_CONTROL) < 0) SelectNextBar(GetKeyState(VK_SHIFT) >= 0);
+      else SelectControl(NextSelectable(FSelectedControl, GetKeyState(VK_SHIFT) >= 0));
+      return;
+    case VK_MENU:
+      HideAll();
+      return;
+    case VK_F10:
+      if (FBarManager && FBarManager->GetUseF10ForMenu()) HideAll();
       return;
     case VK_HOME:
       SelectControl(NextSelectable(nullptr, true));
@@ -418,7 +428,7 @@ void TCustomdxBarControl::KeyDownMsg(WORD Key) {
   char Ch = 0;
   if ((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9')) Ch = char(Key);
   if (!Ch || !FItemLinks) return;
-  TdxBarItemLink* First = FItemLinks->FindAccelerator(Ch);
+  TdxBarItemLink* First = FItemLinks->FindAccelerator(Ch, GetKeyState(VK_SHIFT) < 0);
   if (!First) return;
   // Repeated presses of a shared accelerator walk through its entries.
   TdxBarItemLink* L = First;
@@ -429,6 +439,24 @@ void TCustomdxBarControl::KeyDownMsg(WORD Key) {
   const bool Unique = First->NextWithSameAccelerator() == First;
   SelectControl(C);
   if (Unique && IsLiveBarControl(this) && HasControl(C)) C->Click(false);
+}
+
+void TCustomdxBarControl::SelectNextBar(bool Forward) {
+  auto* Root = dynamic_cast<TdxBarControl*>(RootBar());
+  if (!Root || !Root->Bar() || !FBarManager) return;
+  TdxBars* Bars = FBarManager->Bars();
+  const Integer N = Bars->Count(), From = Root->Bar()->Index();
+  for (Integer K = 1; K < N; ++K) {
+    TdxBar* B = Bars->GetItem(((From + (Forward ? K : -K)) % N + N) % N);
+    auto* W = dynamic_cast<TdxBarControl*>(B->ItemLinks()->BarControl());
+    if (!B->GetVisible() || !W || !W->HandleAllocated() || !IsWindowVisible(W->Handle())) continue;
+    TdxBarItemControl* First = W->NextSelectable(nullptr, true);
+    if (!First) continue;
+    // The open menus and the old toolbar leave menu mode first.
+    if (TCustomdxBarControl* Active = GetActiveBarControl()) Active->HideAll();
+    if (IsLiveBarControl(W) && W->HasControl(First)) W->EnterMenuMode(First);
+    return;
+  }
 }
 
 namespace {
@@ -1164,7 +1192,7 @@ void TdxBarControl::KeyDownMsg(WORD Key) {
       break;
   }
   if (((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9')) && FItemLinks)
-    if (TdxBarItemLink* L = FItemLinks->FindAccelerator(char(Key)))
+    if (TdxBarItemLink* L = FItemLinks->FindAccelerator(char(Key), GetKeyState(VK_SHIFT) < 0))
       if (dynamic_cast<TdxBarSubItemControl*>(L->Control())) FMenusOpenOnSelect = true;
   TCustomdxBarControl::KeyDownMsg(Key);
 }
@@ -1326,24 +1354,117 @@ TSize TdxBarSubMenuControl::CalcSize() {
     }
   W = std::max<Integer>(W, 60);
   H = std::max<Integer>(H, FTextSize);
-  return {W + 2 * FrameSize, H + 2 * FrameSize};
+  return {W + 2 * FrameSize + GetSideBarWidth(), H + 2 * FrameSize};
+}
+
+TdxBarPopupMenu* TdxBarSubMenuControl::PopupMenu() const {
+  return FItemLinks ? dynamic_cast<TdxBarPopupMenu*>(FItemLinks->OwnerObject()) : nullptr;
+}
+
+bool TdxBarSubMenuControl::AcceptsRightButton() const {
+  if (OwnerWidth <= 0 && OwnerHeight <= 0) return true;
+  auto* ParentMenu = dynamic_cast<const TdxBarSubMenuControl*>(FParentBar);
+  return ParentMenu && IsLiveBarControl(ParentMenu) && ParentMenu->AcceptsRightButton();
+}
+
+Integer TdxBarSubMenuControl::GetSideBarWidth() const {
+  TdxBarPopupMenu* P = PopupMenu();
+  return P ? P->GetBarSize() : 0;
 }
 
 void TdxBarSubMenuControl::CalcLayout() {
+  FUpArrow = FDownArrow = {};
+  FMoreBelow = false;
   if (!FItemLinks) return;
-  Integer Y = FrameSize;
-  const Integer Right = GetWidth() - FrameSize;
-  for (Integer I = 0; I < FItemLinks->GetShownCount(); ++I) {
+  const Integer N = FItemLinks->GetShownCount();
+  FTopIndex = std::clamp<Integer>(FTopIndex, 0, std::max<Integer>(N - 1, 0));
+  FDownIndex = N;
+  const Integer Left = FrameSize + GetSideBarWidth(), Right = GetWidth() - FrameSize,
+                Limit = GetHeight() - FrameSize;
+  auto Place = [](TdxBarItemLink* L, const TRect& R) {
+    if (EqualRect(&R, &L->GetItemRect())) return;
+    L->SetItemRect(R);
+    if (L->Control()) L->Control()->BoundsChanged();
+  };
+  Integer Y = FrameSize, Last = -1;
+  for (Integer I = 0; I < N; ++I) {
     TdxBarItemLink* L = FItemLinks->GetShownLink(I);
-    if (!L->Control()) continue;
-    if (I > 0 && L->GetBeginGroup()) Y += MenuSeparatorHeight(this);
-    TRect R{FrameSize, Y, Right, Y + L->Control()->GetHeight()};
-    if (!EqualRect(&R, &L->GetItemRect())) {
-      L->SetItemRect(R);
-      L->Control()->BoundsChanged();
+    if (!L->Control() || I < FTopIndex || FMoreBelow) {
+      Place(L, {});
+      continue;
     }
+    // No gap above the first slot, nor above the one below the up arrow.
+    if (I > FTopIndex && L->GetBeginGroup() && !(FTopIndex > 0 && I == FTopIndex + 1)) Y += MenuSeparatorHeight(this);
+    const TRect R{Left, Y, Right, Y + L->Control()->GetHeight()};
+    if (R.Bottom > Limit && Last >= 0) {
+      FMoreBelow = true;
+      Place(L, {});
+      continue;
+    }
+    Place(L, R);
     Y = R.Bottom;
+    Last = I;
   }
+  // The arrows take the slots of the links they stand for.
+  if (FTopIndex > 0) {
+    TdxBarItemLink* L = FItemLinks->GetShownLink(FTopIndex);
+    FUpArrow = L->GetItemRect();
+    Place(L, {});
+  }
+  if (FMoreBelow && Last > FTopIndex) {
+    TdxBarItemLink* L = FItemLinks->GetShownLink(Last);
+    FDownArrow = L->GetItemRect();
+    FDownArrow.Bottom = Limit;
+    FDownIndex = Last;
+    Place(L, {});
+  }
+}
+
+void TdxBarSubMenuControl::SetTopIndex(Integer Value) {
+  Value = std::max<Integer>(Value, 0);
+  if (Value == FTopIndex || (Value > FTopIndex && !FMoreBelow)) return;
+  FTopIndex = Value;
+  CalcLayout();
+  if (HandleAllocated()) Invalidate();
+}
+
+void TdxBarSubMenuControl::SelectionChanged(TdxBarItemControl* OldControl) {
+  // The selected link is scrolled into the slots between the arrows.
+  if (FSelectedControl && FSelectedControl->ItemLink() && (FTopIndex > 0 || FMoreBelow)) {
+    const Integer I = FSelectedControl->ItemLink()->GetShownIndex();
+    const Integer Old = FTopIndex;
+    if (I >= 0 && FTopIndex > 0 && I <= FTopIndex) {
+      FTopIndex = std::max<Integer>(I - 1, 0);
+      CalcLayout();
+    }
+    while (I >= 0 && FMoreBelow && I >= FDownIndex) {
+      ++FTopIndex;
+      CalcLayout();
+    }
+    if (FTopIndex != Old && HandleAllocated()) Invalidate();
+  }
+  TCustomdxBarControl::SelectionChanged(OldControl);
+}
+
+void TdxBarSubMenuControl::StopScrollTimer() {
+  if (!FScrollDir) return;
+  FScrollDir = 0;
+  if (HandleAllocated()) KillTimer(Handle(), ScrollTimer);
+  FLastCursorPos = {-1, -1};
+}
+
+void TdxBarSubMenuControl::MouseMoveScroll(TPoint P) {
+  const bool Up = FTopIndex > 0 && PtInRect(&FUpArrow, P);
+  const bool Down = FMoreBelow && PtInRect(&FDownArrow, P);
+  if (!Up && !Down) {
+    StopScrollTimer();
+    return;
+  }
+  if (FScrollDir) return;
+  if (FSelectedControl) SelectControl(nullptr);
+  if (!IsLiveBarControl(this) || !HandleAllocated()) return;
+  FScrollDir = Up ? -1 : 1;
+  SetTimer(Handle(), ScrollTimer, ScrollInterval, nullptr);
 }
 
 void TdxBarSubMenuControl::Recalculate() {
@@ -1357,12 +1478,69 @@ void TdxBarSubMenuControl::Recalculate() {
   }
   CreateControls();
   TSize S = CalcSize();
+  S.cy = FitHeight(GetTop(), S.cy);
   if (S.cx != GetWidth() || S.cy != GetHeight()) {
     SetBounds(GetLeft(), GetTop(), S.cx, S.cy);
     if (FShadow) UpdateShadow();
   }
   CalcLayout();
+  // A scrolled menu that now has room for more scrolls back.
+  while (FTopIndex > 0) {
+    --FTopIndex;
+    CalcLayout();
+    if (FMoreBelow) {
+      ++FTopIndex;
+      CalcLayout();
+      break;
+    }
+  }
   if (HandleAllocated()) Invalidate();
+}
+
+namespace {
+TRect MenuWorkArea(TPoint P) {
+  if (!Screen) return {0, 0, 1024, 768};
+  const HMONITOR Mon = MonitorFromPoint(P, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO Info{};
+  Info.cbSize = sizeof(Info);
+  if (Mon && GetMonitorInfoA(Mon, &Info)) return Info.rcWork;
+  return Screen->WorkAreaRect();
+}
+}  // namespace
+
+Integer TdxBarSubMenuControl::FitHeight(Integer Top, Integer H) const {
+  const TRect Work = MenuWorkArea({GetLeft(), Top});
+  return Top < Work.Bottom ? std::min(H, Work.Bottom - Top) : H;
+}
+
+void TdxBarSubMenuControl::CalcPlacement(TSize S, Integer& X, Integer& Y, Integer& H) const {
+  const TRect Work = MenuWorkArea({X, Y});
+  const Integer W = S.cx;
+  H = S.cy;
+  // Beside its owner the menu flips only when the other side has more room.
+  if (X + W > Work.Right) {
+    if (OwnerWidth <= 0) X = Work.Right - W;
+    else if (Work.Right - X < X - OwnerWidth - Work.Left) X = X - OwnerWidth - W;
+  }
+  if (X < Work.Left && OwnerWidth <= 0) X = Work.Left;
+  if (X + W > Work.Right) X = Work.Right - W;
+  if (X < Work.Left) X = Work.Left;
+  bool FlippedAboveOwner = false;
+  if (Y + H > Work.Bottom) {
+    if (OwnerHeight > 0) {
+      if (Work.Bottom - Y < Y - OwnerHeight - Work.Top) {
+        Y = Y - OwnerHeight - H;
+        FlippedAboveOwner = true;
+      } else H = Work.Bottom - Y;  // cut: the menu scrolls
+    } else if (OwnerWidth > 0 || Y - H < Work.Top) Y = Work.Bottom - H;
+    else Y -= H;
+  }
+  if (Y < Work.Top) {
+    if (FlippedAboveOwner) H -= Work.Top - Y;
+    Y = Work.Top;
+    if (Y + H > Work.Bottom) H = Work.Bottom - Y;
+  }
+  H = std::max<Integer>(H, 1);
 }
 
 void TdxBarSubMenuControl::Show() {
@@ -1373,15 +1551,13 @@ void TdxBarSubMenuControl::Show() {
   CreateControls();
   TSize S = CalcSize();
   // Kept on the work area: a menu that would leave it opens on the other
-  // side of the item it drops from, or is pushed back inside.
-  TRect Work = Screen ? Screen->WorkAreaRect() : TRect{0, 0, 1024, 768};
-  Integer X = GetLeft(), Y = GetTop();
-  if (X + S.cx > Work.Right) X = OwnerWidth > 0 ? X - OwnerWidth - S.cx : Work.Right - S.cx;
-  if (Y + S.cy > Work.Bottom) Y = OwnerHeight > 0 ? Y - OwnerHeight - S.cy : Work.Bottom - S.cy;
-  X = std::max(X, Work.Left);
-  Y = std::max(Y, Work.Top);
+  // side of the item it drops from when there is more room there, or is
+  // pushed back inside; one taller than the room left is cut and scrolls.
+  Integer X = GetLeft(), Y = GetTop(), H = S.cy;
+  CalcPlacement(S, X, Y, H);
   const bool FlippedLeft = X < GetLeft(), FlippedUp = Y < GetTop();
-  SetBounds(X, Y, S.cx, S.cy);
+  FTopIndex = 0;
+  SetBounds(X, Y, S.cx, H);
   CalcLayout();
   const TdxBarMenuAnimations Kind = AnimationKindToUse();
   Animate = Animate && (Kind == maUnfold || Kind == maSlide) && FItemLinks && FItemLinks->GetShownCount() > 0 &&
@@ -1521,6 +1697,7 @@ void TdxBarSubMenuControl::CloseAndFree() {
     FOwnerControl = nullptr;
     Owner->MenuClosed();
   }
+  StopScrollTimer();
   FinishAnimation();
   FShadow.reset();
   if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
@@ -1549,13 +1726,23 @@ void TdxBarSubMenuControl::PaintFrame() {
   P->DrawSubMenuBorder(W, DC, R);
   P->DrawSubMenuClientBorder(W, DC, W.CurrentBrush(), {R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1});
   if (!FItemLinks) return;
-  for (Integer I = 1; I < FItemLinks->GetShownCount(); ++I) {
+  for (Integer I = FTopIndex + 1; I < FItemLinks->GetShownCount(); ++I) {
     TdxBarItemLink* L = FItemLinks->GetShownLink(I);
-    if (!L->GetBeginGroup() || !L->Control()) continue;
+    if (!L->GetBeginGroup() || !L->Control() || IsRectEmpty(&L->GetItemRect())) continue;
+    if (FTopIndex > 0 && I == FTopIndex + 1) continue;
     TdxBarItemPaint C;
     L->Control()->FillPaint(C);
     P->DrawSubMenuSeparator(W, C, false, L->GetItemRect(), DC);
   }
+  // The side bar is the program's to paint.
+  if (const Integer Side = GetSideBarWidth())
+    if (TdxBarPopupMenu* Menu = PopupMenu(); Menu && Menu->OnPaintBar) {
+      const TRect Bar{FrameSize, FrameSize, FrameSize + Side, R.Bottom - FrameSize};
+      TSaveDcGuard State(DC);
+      Menu->OnPaintBar(Menu, Canvas(), Bar);
+    }
+  if (FTopIndex > 0 && !IsRectEmpty(&FUpArrow)) P->DrawSubMenuScrollArrow(W, DC, true, FUpArrow);
+  if (FMoreBelow && !IsRectEmpty(&FDownArrow)) P->DrawSubMenuScrollArrow(W, DC, false, FDownArrow);
 }
 
 void TdxBarSubMenuControl::KeyDownMsg(WORD Key) {
@@ -1615,7 +1802,28 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
         AnimationStep();
         return;
       }
+      if (Message.WParam == ScrollTimer) {
+        TPoint P;
+        GetCursorPos(&P);
+        P = ScreenToClient(P);
+        const Integer Dir = FScrollDir;
+        const TRect& Arrow = Dir < 0 ? FUpArrow : FDownArrow;
+        if (Dir && PtInRect(&Arrow, P) && (Dir < 0 ? CanScrollUp() : CanScrollDown())) {
+          SetTopIndex(FTopIndex + Dir);
+          // The arrow left once the end is reached.
+          if (!(Dir < 0 ? CanScrollUp() : CanScrollDown())) StopScrollTimer();
+        } else {
+          StopScrollTimer();
+        }
+        return;
+      }
       break;
+    case WM_MOUSEWHEEL: {
+      const Integer Steps = -short(HIWORD(Message.WParam)) / WHEEL_DELTA;
+      for (Integer K = 0; K < std::abs(Steps); ++K) SetTopIndex(FTopIndex + (Steps < 0 ? -1 : 1));
+      Message.Result = 0;
+      return;
+    }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_LBUTTONDOWN:
@@ -1633,6 +1841,29 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
       return;
     }
     if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST) return;
+  }
+  switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // The arrows scroll by hovering; a press there does nothing.
+      if (FScrollDir || PtInRect(&FUpArrow, PointOf(Message)) || PtInRect(&FDownArrow, PointOf(Message))) return;
+      break;
+    case WM_MOUSEMOVE:
+      MouseMoveScroll(PointOf(Message));
+      if (FScrollDir || !IsLiveBarControl(this)) return;
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+      const bool Down = Message.Msg == WM_RBUTTONDOWN;
+      const WPARAM W = Message.WParam;
+      const LPARAM L = Message.LParam;
+      TCustomdxBarControl::WndProc(Message);
+      if (IsLiveBarControl(this) && !FClosed && !IsCustomizing() && AcceptsRightButton())
+        Perform(Down ? WM_LBUTTONDOWN : WM_LBUTTONUP, W, L);
+      return;
+    }
+    default:
+      break;
   }
   TCustomdxBarControl::WndProc(Message);
 }

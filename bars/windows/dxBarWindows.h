@@ -130,6 +130,9 @@ protected:
   virtual void SelectionChanged(TdxBarItemControl* OldControl);
   virtual void MouseLeft();
   virtual void KeyDownMsg(WORD Key);
+  // Ctrl+Tab: menu mode moves from the root toolbar to the next (or the
+  // previous) visible toolbar with something to select.
+  void SelectNextBar(bool Forward);
   // A press on the window outside every item (grip, caption, empty room).
   virtual void EmptyAreaMouseDown(TPoint) {}
   virtual void LButtonDblClk(TPoint ClientPt);
@@ -288,6 +291,13 @@ public:
   void CloseAndFree();
   TdxBarItemControl* OwnerControl() const { return FOwnerControl; }
   void SetOwnerControl(TdxBarItemControl* Value) { FOwnerControl = Value; }
+  // The popup menu whose links this window shows (nil for a sub-item's).
+  TdxBarPopupMenu* PopupMenu() const;
+  // The side bar's width: the popup menu's BarSize, else 0.
+  Integer GetSideBarWidth() const;
+  // A context menu (shown at a point, or opened from one) takes a right
+  // click as a left one; a toolbar's drop-down menu does not.
+  bool AcceptsRightButton() const;
   Integer OwnerWidth = 0, OwnerHeight = 0;
   bool Animate = false;
   TNotifyEvent OnCloseUp;
@@ -307,6 +317,18 @@ public:
 
   static constexpr Integer FrameSize = 3;
   static constexpr UINT_PTR AnimationTimer = 1;
+  static constexpr UINT_PTR ScrollTimer = 4;
+  static constexpr UINT ScrollInterval = 80;
+
+  // A menu taller than the work area is cut and scrolls: TopIndex is the
+  // shown link in its first slot. Scrolled down, that slot shows the up
+  // arrow; with more links below, the last slot shows the down arrow.
+  Integer TopIndex() const { return FTopIndex; }
+  void SetTopIndex(Integer Value);
+  bool CanScrollUp() const { return FTopIndex > 0; }
+  bool CanScrollDown() const { return FMoreBelow; }
+  TRect UpArrowRect() const { return FUpArrow; }
+  TRect DownArrowRect() const { return FDownArrow; }
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -314,9 +336,22 @@ protected:
   bool PaintAnimationStep() override;
   void KeyDownMsg(WORD Key) override;
   void WndProc(TMessage& Message) override;
+  void SelectionChanged(TdxBarItemControl* OldControl) override;
 
 private:
   TSize CalcSize();
+  // Places the menu of size S on the work area beside its owner; returns
+  // whether it opened to the left of or above its owner point.
+  void CalcPlacement(TSize S, Integer& X, Integer& Y, Integer& H) const;
+  // The height the menu may take from its top down.
+  Integer FitHeight(Integer Top, Integer H) const;
+  void MouseMoveScroll(TPoint ClientPt);
+  void StopScrollTimer();
+  Integer FTopIndex = 0;
+  bool FMoreBelow = false;
+  TRect FUpArrow, FDownArrow;
+  Integer FDownIndex = 0;  // the shown index in the down arrow's slot
+  Integer FScrollDir = 0;  // the running scroll timer's step (0: none)
   void UpdateShadow();
   // The animation kind this showing takes (random resolved), or maNone.
   TdxBarMenuAnimations AnimationKindToUse() const;
@@ -459,6 +494,20 @@ public:
   bool FindShortCut(TShortCut AShortCut);
   bool PoppedUp() const { return FPoppedUp; }
   bool IsDropDown() const { return FDropDown; }
+  // Tiled behind the menu's items.
+  TBitmap* GetBackgroundBitmap() const { return FBackgroundBitmap.get(); }
+  void SetBackgroundBitmap(TBitmap* Value);
+  // Width of the side bar painted by OnPaintBar (never negative).
+  Integer GetBarSize() const { return FBarSize; }
+  void SetBarSize(Integer Value) { FBarSize = Value < 0 ? 0 : Value; }
+  // The menu's own font, used with UseOwnFont; setting it sets UseOwnFont.
+  TFont* GetFont() const { return FFont.get(); }
+  void SetFont(TFont* Value);
+  bool GetUseOwnFont() const { return FUseOwnFont; }
+  void SetUseOwnFont(bool Value) { FUseOwnFont = Value; }
+  // The menu keeps recent-use order.
+  bool GetUseRecentItems() const;
+  void SetUseRecentItems(bool Value);
 
   TNotifyEvent OnCloseUp;
   TNotifyEvent OnPopup;
@@ -470,6 +519,10 @@ private:
   void DoCloseUp(TObject*);
   void DoPopup(TObject*);
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
+  std::unique_ptr<TBitmap> FBackgroundBitmap;
+  std::unique_ptr<TFont> FFont;
+  Integer FBarSize = 0;
+  bool FUseOwnFont = false;
   TdxBarManager* FBarManager = nullptr;
   bool FDropDown = false;
   bool FPoppedUp = false;

@@ -91,6 +91,11 @@ private:
   mutable HFONT FRotatedFont = nullptr;
   mutable HFONT FRotatedFrom = nullptr;
   mutable bool FInMenuBackground = false;
+  // The brush of a toolbar's own colour, and the colour it was made for.
+  mutable HBRUSH FOwnBrush = nullptr;
+  mutable TColor FOwnBrushColor = clDefault;
+  // The bar's own picture (a toolbar), else nil.
+  TBitmap* OwnBackgroundBitmap() const;
 };
 
 // What a dock site answers to the painter: its side and its client area,

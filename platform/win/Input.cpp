@@ -349,10 +349,13 @@ bool InputRetrieve(MSG& Out, HWND Filter, UINT Min, UINT Max, bool Remove) {
       }
     } else {
       if (HookInstalled(WH_MOUSE)) {
-        MOUSEHOOKSTRUCT Mh;
+        // The extended form, as the system gives it: a wheel's delta in
+        // the high word of mouseData.
+        MOUSEHOOKSTRUCTEX Mh;
         Mh.pt = E.Pt;
         Mh.hwnd = E.Msg.hwnd;
         Mh.wHitTestCode = UINT(E.Hit);
+        if (E.Kind == TRawInput::Wheel) Mh.mouseData = DWORD(HIWORD(E.Msg.wParam)) << 16;
         if (HookCall(WH_MOUSE, Code, E.Msg.message, LPARAM(&Mh))) {
           if (!Remove) Drop();
           I = 0;

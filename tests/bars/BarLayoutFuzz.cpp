@@ -18,6 +18,7 @@
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
 #include "bars/model/dxBarRegistry.h"
+#include "bars/windows/dxBarWindows.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
@@ -73,10 +74,25 @@ void BarLayoutFuzzOne(const std::uint8_t* Data, std::size_t Size) {
   Menu->SetIsMainMenu(true);
   Menu->ItemLinks()->AddItem(Sub);
   Menu->SetVisible(true);
+  // A split button dropping a menu down and a list combo with its strings:
+  // stored links may name them, move them or give them widths.
+  auto* Drop = new TdxBarPopupMenu(Form.get());
+  Drop->ItemLinks()->AddItem(Undo);
+  auto* Split = new TdxBarButton(Form.get());
+  Split->SetName("Split");
+  Split->SetButtonStyle(bsDropDown);
+  Split->SetDropDownMenu(Drop);
+  Split->SetLowered(true);
+  auto* Sizes = new TdxBarCombo(Form.get());
+  Sizes->SetName("Size");
+  Sizes->Items()->Add("8");
+  Sizes->Items()->Add("12");
+  Sizes->SetItemIndex(1);
   TdxBar* Tools = M->Bars()->Add();
   Tools->SetCaption("Tools");
   Tools->ItemLinks()->AddItem(Undo);
   Tools->ItemLinks()->AddItem(Edit);
+  Tools->SetColor(clInfoBk);
 
   const std::string Text(reinterpret_cast<const char*>(Data) + (Size ? 1 : 0), Size ? Size - 1 : 0);
   try {
@@ -110,6 +126,7 @@ void BarLayoutFuzzOne(const std::uint8_t* Data, std::size_t Size) {
       if (L->GetPaintStyle() < psStandard || L->GetPaintStyle() > psCaptionGlyph) std::abort();
     }
   }
+  if (Split->GetDropDownMenu() != Drop || Sizes->GetItemIndex() != 1 || Tools->GetColor() != clInfoBk) std::abort();
 }
 
 #ifdef SX_BAR_LAYOUT_FUZZER

@@ -28,6 +28,13 @@ const char* const IniSeeds[] = {
     "[MainForm.dxBarManager.Main]\nBarCount=2147483647\n"
     "[MainForm.dxBarManager.Bar0]\nRow=-999\nItemLinkCount=-7\nDockingStyle=-2147483648\n"
     "[MainForm.dxBarManager.Bar300]\nRow=1\n",
+    // Links to the split button and the list combo, with odd widths and
+    // styles, and a link naming nothing.
+    "[MainForm.dxBarManager.Main]\nBarCount=2\n"
+    "[MainForm.dxBarManager.Bar1]\nCaption=Tools\nRow=1\nVisible=1\nItemLinkCount=3\n"
+    "[MainForm.dxBarManager.Bar1.ItemLink0]\nItemName=Split\nUserDefine=4\nUserPaintStyle=9\n"
+    "[MainForm.dxBarManager.Bar1.ItemLink1]\nItemName=Size\nUserDefine=8\nUserWidth=-40\n"
+    "[MainForm.dxBarManager.Bar1.ItemLink2]\nItemName=NoSuchItem\nBeginGroup=1\n",
 };
 
 const char* const RegistrySeeds[] = {
@@ -38,6 +45,9 @@ const char* const RegistrySeeds[] = {
     "Bar1|Caption|s|Tools\nBar1|DockedDockingStyle|d|77\nBar1|ItemLinkCount|d|2000000000\n"
     "SubItem_EditMenu|ItemLinkCount|d|1\nSubItem_EditMenu\\ItemLink0|ItemName|s|Undo\n",
     "|BarCount|s|many\nBar0|Row|s|x\nBar0|Visible|b|zz\n",
+    // The split button and the list combo with odd user values.
+    ("|BarCount|d|2\nBar1|Caption|s|Tools\nBar1|ItemLinkCount|d|2\nBar1\\ItemLink0|ItemName|s|Split\n"
+     "Bar1\\ItemLink0|UserDefine|b|\xff\nBar1\\ItemLink1|ItemName|s|Size\nBar1\\ItemLink1|UserWidth|d|-1\n"),
 };
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bars/windows/dxBarWindows.h"
 #include "platform/forms/FormLoader.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ObjectText.h"
@@ -313,3 +314,95 @@ TEST_F(FormDescriptionTest, ResetBringsBackTheDesignedLinksWithTheFormsItems) {
   Edit->Reset();
   EXPECT_EQ(Edit->ItemLinks()->Count(), 1) << "without a description nothing happens";
 }
+
+// The button's and the list combo's published properties load from a form
+// description: a split button names its drop-down menu, a combo lists its
+// strings. Wrong values and a menu name that names nothing give a clear
+// load error.
+TEST_F(FormDescriptionTest, ButtonAndComboPropertiesLoad) {
+  RegisterClasses({TdxBarPopupMenu::StaticClass()});
+  auto Text = [](const char* ButtonLines) {
+    return AnsiString(
+               "object MainForm: TForm\r\n"
+               "  object dxBarManager: TdxBarManager\r\n"
+               "    Categories.Strings = (\r\n"
+               "      'Default')\r\n"
+               "    object Paste: TdxBarButton\r\n"
+               "      Caption = '&Paste'\r\n"
+               "      Category = 0\r\n") +
+           ButtonLines +
+           "    end\r\n"
+           "    object Size: TdxBarCombo\r\n"
+           "      Caption = 'Size'\r\n"
+           "      Category = 0\r\n"
+           "      Text = '12'\r\n"
+           "      DropDownCount = 5\r\n"
+           "      DropDownWidth = 90\r\n"
+           "      ItemHeight = 17\r\n"
+           "      Items.Strings = (\r\n"
+           "        '8'\r\n"
+           "        '12'\r\n"
+           "        '20')\r\n"
+           "      ItemIndex = 1\r\n"
+           "      ShowEditor = False\r\n"
+           "    end\r\n"
+           "  end\r\n"
+           "  object PasteMenu: TdxBarPopupMenu\r\n"
+           "  end\r\n"
+           "end\r\n";
+  };
+  {
+    auto* Form = new TForm(App.get());
+    TextToComponent(Text("      ButtonStyle = bsDropDown\r\n"
+                         "      CloseSubMenuOnClick = False\r\n"
+                         "      DropDownEnabled = False\r\n"
+                         "      DropDownMenu = PasteMenu\r\n"
+                         "      Lowered = True\r\n"),
+                    Form);
+    TdxBarManager* M = GetBarManagerOfForm(Form);
+    ASSERT_NE(M, nullptr);
+    auto* Paste = dynamic_cast<TdxBarButton*>(M->FindItemByName("Paste"));
+    ASSERT_NE(Paste, nullptr);
+    EXPECT_EQ(Paste->GetButtonStyle(), bsDropDown);
+    EXPECT_FALSE(Paste->GetCloseSubMenuOnClick());
+    EXPECT_FALSE(Paste->GetDropDownEnabled());
+    EXPECT_TRUE(Paste->GetLowered());
+    ASSERT_NE(Paste->GetDropDownMenu(), nullptr);
+    EXPECT_EQ(Paste->GetDropDownMenu()->GetName(), "PasteMenu");
+    auto* Size = dynamic_cast<TdxBarCombo*>(M->FindItemByName("Size"));
+    ASSERT_NE(Size, nullptr);
+    EXPECT_EQ(Size->Items()->GetCount(), 3);
+    EXPECT_EQ(Size->GetItemIndex(), 1);
+    EXPECT_EQ(Size->GetText(), "12");
+    EXPECT_EQ(Size->GetDropDownCount(), 5);
+    EXPECT_EQ(Size->GetDropDownWidth(), 90);
+    EXPECT_EQ(Size->GetItemHeight(), 17);
+    EXPECT_FALSE(Size->GetShowEditor());
+    delete Form;
+  }
+  struct TCase {
+    const char* Lines;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {"      DropDownMenu = NoSuchMenu\r\n", "a link to nothing"},
+      {"      Lowered = 7\r\n", "a number for a flag"},
+      {"      DropDownEnabled = 'yes'\r\n", "a string for a flag"},
+      {"      ButtonStyle = bsSideways\r\n", "an unknown style"},
+      {"      DropDownMenu = 12\r\n", "a number for a menu"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    auto* Form = new TForm(App.get());
+    bool Loaded = true;
+    try {
+      TextToComponent(Text(C.Lines), Form);
+    } catch (const Exception& E) {
+      Loaded = false;
+      EXPECT_FALSE(E.Message().empty());
+    }
+    EXPECT_FALSE(Loaded);
+    delete Form;
+  }
+}
+

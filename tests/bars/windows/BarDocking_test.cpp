@@ -156,4 +156,41 @@ TEST_F(BarDockingTest, FormFreesAPlacedSiteBeforeTheManagerThatDocksABarInIt) {
   Bar = nullptr;
 }
 
+// Where a dragged bar goes across a top site: the first 9 pixels of a row
+// join it, the 5-pixel band after them asks for a new row before the next
+// one, the rest of the row joins the next row; past the last row a new row.
+TEST_F(BarDockingTest, TheNewRowBandLiesNinePixelsIntoARow) {
+  Add<TdxBarButton>("A", "Alpha");
+  TdxBar* Second = M->Bars()->Add();
+  Second->SetCaption("Second");
+  Second->SetDockingStyle(dsTop);
+  Second->SetRow(1);
+  auto* B = new TdxBarButton(Form);
+  B->SetCaption("Beta");
+  Second->ItemLinks()->AddItem(B);
+  Show();
+  Second->SetVisible(true);
+  Settle();
+  TdxDockControl* D = dxBarBuiltInDockControl(M, dsTop);
+  ASSERT_EQ(D->RowCount(), 2);
+  const Integer Start0 = D->Row(0)->Offset, Start1 = D->Row(1)->Offset;
+  ASSERT_GE(D->Row(0)->Thickness, 20);
+  const struct {
+    Integer Y;
+    Integer Row;
+    bool NewRow;
+  } Cases[] = {{Start0 + 5, 0, false},  {Start0 + 8, 0, false},  {Start0 + 9, 1, true},
+               {Start0 + 11, 1, true},  {Start0 + 13, 1, true},  {Start0 + 14, 1, false},
+               {Start0 + 20, 1, false}, {Start1 + 5, 1, false},  {Start1 + 11, 2, true},
+               {Start1 + 20, 2, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Y);
+    Integer Row = -1;
+    bool NewRow = false;
+    D->RowIndexAt(D->ClientToScreen({30, C.Y}), Row, NewRow);
+    EXPECT_EQ(Row, C.Row);
+    EXPECT_EQ(NewRow, C.NewRow);
+  }
+}
+
 }  // namespace

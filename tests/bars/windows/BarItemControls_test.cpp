@@ -333,6 +333,37 @@ TEST(BarShadow, OutlineOfAMenuAndOfAMenuDroppedFromANarrowerButton) {
   EXPECT_EQ(Shadow.Parts()[2], TRect(200, 100 + S, 200 + S, 300));
 }
 
+// A sub-menu beside its item: the outline runs down the right of the pair,
+// whichever side the menu opened on (the left rectangle is taken first).
+TEST(BarShadow, VerticalOutlineBesideItsItem) {
+  const Integer S = TdxBarShadow::ShadowSize();
+  struct TCase {
+    const char* Name;
+    TRect Item, Menu;
+    std::vector<TRect> Parts;
+  };
+  const TCase Cases[] = {
+      {"menu right of a shorter item",
+       {100, 100, 150, 120},
+       {150, 90, 250, 300},
+       {{250, 90 + S, 250 + S, 300}, {100 + S, 120, 150, 120 + S}, {150 + S, 300, 250 + S, 300 + S}}},
+      {"menu left of the item, the item below the menu's top",
+       {300, 100, 350, 120},
+       {200, 90, 300, 300},
+       {{350, 100 + S, 350 + S, 120},
+        {300, 90 + S, 300 + S, 100},
+        {200 + S, 300, 300 + S, 300 + S},
+        {300, 120, 300 + S, 300},
+        {300, 120, 350 + S, 120 + S}}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TdxBarShadow Shadow(nullptr);
+    Shadow.SetOwnerBounds(C.Item, C.Menu);
+    EXPECT_EQ(Shadow.Parts(), C.Parts);
+  }
+}
+
 // In a menu an edit shows its caption left of its box, in every style: the
 // row grows by the caption, the caption is drawn in that cell and the box
 // (and the edit window when typing) starts past it.
