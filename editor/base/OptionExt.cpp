@@ -9,14 +9,18 @@
 #include "platform/rtl/Registry.h"
 
 namespace {
-// Class name -> global object, in creation order. The library owns them.
+// Class name -> global object, in creation order. The library owns them
+// and frees them at its shutdown (DoneGlobalOptions). The list itself is
+// never destroyed: a process that ends without that shutdown (a tool, a
+// test) leaves the objects reachable to the end instead of orphaning them
+// when static teardown frees the list.
 struct TGlobalEntry {
   AnsiString ClassName;
   TOptionExt* Object;
 };
 std::vector<TGlobalEntry>& GlobalOptionsList() {
-  static std::vector<TGlobalEntry> L;
-  return L;
+  static auto* L = new std::vector<TGlobalEntry>;
+  return *L;
 }
 
 TOptionExt* NewOption(TClass AClass) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "platform/rtl/AnsiStrings.h"
@@ -253,7 +254,10 @@ const TRtfFontEntry* TRtfFontTable::Find(Integer N) const {
 void TRtfFontTable::Set(Integer N, const AnsiString& Name, Byte Charset) {
   if (N < 0) return;
   FFonts[N] = TRtfFontEntry{Name, Charset};
-  FCount = std::max(FCount, N + 1);
+  // The next free number; a table that already names the largest number
+  // has none, and a font without one then replaces that last font.
+  if (N < std::numeric_limits<Integer>::max()) FCount = std::max(FCount, N + 1);
+  else FCount = N;
 }
 
 void TRtfFontTable::Clear() {

@@ -161,8 +161,9 @@ bool TEmfPlayer::Begin(const TEmrHeader& H, const TRect* Rect) {
     const double PxX = double(H.Device.cx) / std::max(1, H.Millimeters.cx) / 100;
     const double PxY = double(H.Device.cy) / std::max(1, H.Millimeters.cy) / 100;
     const double FL = std::round(H.Frame.Left * PxX), FT = std::round(H.Frame.Top * PxY);
-    const double FW = std::round((H.Frame.Right - H.Frame.Left) * PxX);
-    const double FH = std::round((H.Frame.Bottom - H.Frame.Top) * PxY);
+    // In double: a hostile frame's edges can lie further apart than an int.
+    const double FW = std::round((double(H.Frame.Right) - H.Frame.Left) * PxX);
+    const double FH = std::round((double(H.Frame.Bottom) - H.Frame.Top) * PxY);
     if (FW == 0 || FH == 0) return false;
     TPoint Corners[2] = {Rect->TopLeft(), Rect->BottomRight()};
     LPtoDP(FDc, Corners, 2);

@@ -143,7 +143,8 @@ TEST(TgtPNGEngine, PixelDimensionsWriteAPhysChunk) {
   E->GetPixelDimensions()->XPixelsPerUnit = 3780;
   E->GetPixelDimensions()->YPixelsPerUnit = 3780;
   E->GetPixelDimensions()->UnitSpecifier = usMeter;
-  const TPngChunk* P = Find(PngChunks(OnePage(*E)), "pHYs");
+  const auto Chunks = PngChunks(OnePage(*E));  // Find points into it
+  const TPngChunk* P = Find(Chunks, "pHYs");
   ASSERT_NE(P, nullptr);
   EXPECT_EQ(P->Data, std::string("\x00\x00\x0E\xC4\x00\x00\x0E\xC4\x01", 9));
   EXPECT_EQ(Py("print(Image.open(sys.argv[1]).info.get('dpi'))", Dir + "p1.png"), "(96.012, 96.012)");

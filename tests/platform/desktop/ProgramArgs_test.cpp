@@ -18,8 +18,11 @@ TEST(ParamStr, GivesTheProgramAndItsArgumentsAsPassed) {
 TEST(IsDebuggerPresent, FollowsTheTracer) {
   EXPECT_EQ(sxtest::RunCommand(sxtest::ShellQuote(sxtest::DesktopHelper()) + " debugger", nullptr, 30), "0\n");
   int Status = 0;
+  // The leak checker of a sanitized build can't run under a tracer and
+  // would end the traced helper before it answers.
   const std::string Traced =
-      sxtest::RunCommand("command -v strace >/dev/null || exit 77; strace -o /dev/null " +
+      sxtest::RunCommand("command -v strace >/dev/null || exit 77; "
+                         "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -o /dev/null " +
                              sxtest::ShellQuote(sxtest::DesktopHelper()) + " debugger",
                          &Status, 30);
   if (Status == 77) GTEST_SKIP() << "no tracer (strace) on this machine";
