@@ -51,10 +51,14 @@ inline LRESULT ParentProc(HWND H, UINT M, WPARAM W, LPARAM L) {
       GetClassNameA(Hdr->hwndFrom, B, sizeof B);
       return std::string(B);
     }();
+    // Only the notifications that carry the view's own block are copied as
+    // one: the display-info and key ones carry smaller blocks.
     if (Class == WC_TREEVIEW && Hdr->code != TVN_GETDISPINFOA && Hdr->code != TVN_KEYDOWN &&
+        Hdr->code != TVN_BEGINLABELEDITA && Hdr->code != TVN_ENDLABELEDITA &&
         int(Hdr->code) <= int(TVN_FIRST) && int(Hdr->code) > int(TVN_FIRST) - 100)
       N.Tree = *reinterpret_cast<NMTREEVIEWA*>(L);
     if (Class == WC_LISTVIEW && Hdr->code != LVN_GETDISPINFOA && Hdr->code != LVN_KEYDOWN &&
+        Hdr->code != LVN_BEGINLABELEDITA && Hdr->code != LVN_ENDLABELEDITA &&
         int(Hdr->code) <= int(LVN_FIRST) && int(Hdr->code) > int(LVN_FIRST) - 100)
       N.List = *reinterpret_cast<NMLISTVIEW*>(L);
     Notes().push_back(N);
