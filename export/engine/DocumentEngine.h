@@ -302,6 +302,7 @@ public:
                                std::unique_ptr<TStream> Stream, Integer ImageHeight);
   void AddImageItem(const TgtDoubleRect& PixelRect, Integer Index);
   std::unique_ptr<TBitmap> ImageItemToBitmap(TgtImageItem* Item);
+  std::unique_ptr<TBitmap> DrawImageItemBitmap(TgtImageItem* Item);  // may raise on a damaged size
   std::unique_ptr<TMetafile> ImageItemToMetafile(TgtImageItem* Item);
   std::unique_ptr<TMemoryStream> BitmapToJPEGStream(TBitmap* Bitmap, Integer Quality);
 

@@ -263,6 +263,17 @@ void TgtCustomDocumentEngine::AddImageItem(const TgtDoubleRect& PixelRect, Integ
 }
 
 std::unique_ptr<TBitmap> TgtCustomDocumentEngine::ImageItemToBitmap(TgtImageItem* Item) {
+  // A picture whose size no bitmap can take (a damaged one claims millions
+  // of pixels on a side) is left out as an empty bitmap, which every writer
+  // skips: the rest of the page and the document are still written.
+  try {
+    return DrawImageItemBitmap(Item);
+  } catch (const EInvalidGraphic&) {
+    return std::make_unique<TBitmap>();
+  }
+}
+
+std::unique_ptr<TBitmap> TgtCustomDocumentEngine::DrawImageItemBitmap(TgtImageItem* Item) {
   TGraphic* G = GetImage(Item->ImageIndex);
   auto Bmp = std::make_unique<TBitmap>();
   if (!G) return Bmp;
