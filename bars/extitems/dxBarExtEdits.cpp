@@ -89,22 +89,13 @@ void TdxBarSpinEdit::SetValue(Extended Value) {
   if (V != GetValue()) TdxBarWindowItem::SetText(ValueToText(V));
 }
 
-namespace {
-// The control of a link of Item that edits right now; nil when none does.
-TdxBarWinControl* EditingControl(const TdxBarItem* Item) {
-  for (Integer I = 0; I < Item->GetLinkCount(); ++I)
-    if (auto* C = dynamic_cast<TdxBarWinControl*>(Item->GetLink(I)->Control()); C && C->Editing()) return C;
-  return nullptr;
-}
-}  // namespace
-
 AnsiString TdxBarSpinEdit::GetCurText() const {
-  if (TdxBarWinControl* C = EditingControl(this)) return C->GetText();
+  if (TdxBarWinControl* C = dxBarEditingControl(this)) return C->GetText();
   return GetText();
 }
 
 void TdxBarSpinEdit::SetCurText(const AnsiString& Value) {
-  if (TdxBarWinControl* C = EditingControl(this)) {
+  if (TdxBarWinControl* C = dxBarEditingControl(this)) {
     C->EditWindow()->SetText(Value);
     return;
   }

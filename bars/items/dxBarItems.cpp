@@ -344,22 +344,13 @@ void TdxBarWindowItem::Published(TPublished<TdxBarWindowItem>& P) {
   P.Property("OnKeyUp", &TdxBarWindowItem::OnKeyUp, &TdxBarWindowItem::OnKeyUp);
 }
 
-namespace {
-// The control of a link of the item that is typing now.
-TdxBarWinControl* EditingControl(const TdxBarItem* Item) {
-  for (Integer I = 0; I < Item->GetLinkCount(); ++I)
-    if (auto* C = dynamic_cast<TdxBarWinControl*>(Item->GetLink(I)->Control()); C && C->Editing()) return C;
-  return nullptr;
-}
-}  // namespace
-
 AnsiString TdxBarWindowItem::GetCurText() const {
-  if (TdxBarWinControl* C = EditingControl(this)) return C->GetText();
+  if (TdxBarWinControl* C = dxBarEditingControl(this)) return C->GetText();
   return FText;
 }
 
 void TdxBarWindowItem::SetCurText(const AnsiString& Value) {
-  if (TdxBarWinControl* C = EditingControl(this)) C->EditWindow()->SetText(Value);
+  if (TdxBarWinControl* C = dxBarEditingControl(this)) C->EditWindow()->SetText(Value);
   else SetText(Value);
 }
 

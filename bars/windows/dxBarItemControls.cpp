@@ -941,3 +941,9 @@ void TdxBarSubItemControl::Draw(TCanvas* Canvas, const TRect& R, Integer PaintTy
   P->OffsetButtonCaption(C, false, Dropped, T);
   P->DrawItemText(C, DC, C.Enabled, false, P->KeepButtonTextColor(), PaintType == 2, false, DT_CENTER, T, C.Caption);
 }
+
+TdxBarWinControl* dxBarEditingControl(const TdxBarItem* Item) {
+  for (Integer I = 0; I < Item->GetLinkCount(); ++I)
+    if (auto* C = dynamic_cast<TdxBarWinControl*>(Item->GetLink(I)->Control()); C && C->Editing()) return C;
+  return nullptr;
+}

@@ -275,3 +275,7 @@ public:
 
 // Makes the control of a link's item (nil when its class has none).
 TdxBarItemControl* dxBarCreateItemControl(TdxBarItemLink* ALink);
+
+// The control of one of Item's links that is editing right now; nil when
+// none is. What an edit item's current text is read from and written to.
+TdxBarWinControl* dxBarEditingControl(const TdxBarItem* Item);

@@ -5,8 +5,10 @@
 #include "platform/forms/FormLoader.h"
 #include "platform/rtl/ClassRegistry.h"
 
-void TcxDemoContainer::Published(TPublished<TcxDemoContainer>& P) {
-  using C = TcxDemoContainer;
+namespace {
+// The demonstration container and editor publish the same properties.
+template <class C>
+void PublishHostProperties(TPublished<C>& P) {
   P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
   P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
   P.Property("HostsEdit", &C::GetHostsEdit, &C::SetHostsEdit).Default(false);
@@ -15,6 +17,19 @@ void TcxDemoContainer::Published(TPublished<TcxDemoContainer>& P) {
   P.Property("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
   P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
 }
+
+// The standard EDIT a demonstration control hosts as its inner control;
+// the host sizes it to its client.
+TEdit* NewInnerEdit(TWinControl* Host, TComponent* Owner) {
+  auto* Edit = new TEdit(Owner);
+  Edit->SetBorderStyle(bsNone);
+  Edit->SetAutoSize(false);
+  Edit->SetParent(Host);
+  return Edit;
+}
+}  // namespace
+
+void TcxDemoContainer::Published(TPublished<TcxDemoContainer>& P) { PublishHostProperties(P); }
 
 void TcxDemoStyleController::Published(TPublished<TcxDemoStyleController>& P) {
   using C = TcxDemoStyleController;
@@ -22,26 +37,14 @@ void TcxDemoStyleController::Published(TPublished<TcxDemoStyleController>& P) {
   P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
 }
 
-void TcxDemoEdit::Published(TPublished<TcxDemoEdit>& P) {
-  using C = TcxDemoEdit;
-  P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
-  P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
-  P.Property("HostsEdit", &C::GetHostsEdit, &C::SetHostsEdit).Default(false);
-  P.Property("Style", &C::GetStyle, &C::SetStyle);
-  P.Property("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);
-  P.Property("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
-  P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
-}
+void TcxDemoEdit::Published(TPublished<TcxDemoEdit>& P) { PublishHostProperties(P); }
 
 TcxDemoEdit::~TcxDemoEdit() { SetHostsEdit(false); }
 
 void TcxDemoEdit::SetHostsEdit(bool Value) {
   if (Value == GetHostsEdit()) return;
   if (Value) {
-    FEdit = new TEdit(nullptr);  // the editor's part, not a component of the form
-    FEdit->SetBorderStyle(bsNone);
-    FEdit->SetAutoSize(false);
-    FEdit->SetParent(this);
+    FEdit = NewInnerEdit(this, /*Owner=*/nullptr);  // the editor's part, not a component of the form
     SetInnerControl(FEdit);
   } else {
     SetInnerControl(nullptr);
@@ -55,10 +58,7 @@ TcxDemoContainer::~TcxDemoContainer() { SetInnerControl(nullptr); }
 void TcxDemoContainer::SetHostsEdit(bool Value) {
   if (Value == GetHostsEdit()) return;
   if (Value) {
-    FEdit = new TEdit(this);
-    FEdit->SetBorderStyle(bsNone);
-    FEdit->SetAutoSize(false);  // the container sizes it to its client
-    FEdit->SetParent(this);
+    FEdit = NewInnerEdit(this, /*Owner=*/this);
     SetInnerControl(FEdit);
   } else {
     SetInnerControl(nullptr);

@@ -18,6 +18,7 @@
 #include "platform/shell/ShellFixtures.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Win.h"
+#include "support/NotifyCounter.h"
 
 using namespace shelltest;
 
@@ -467,18 +468,13 @@ TEST_F(DataFormats, FileContentsArriveAsNamedStreams) {
   EXPECT_EQ(F.ContentStreams()->Names(1), "two.txt");
 
   TDataStreamDataFormat Data(nullptr);
-  int Changes = 0;
-  struct TCount : TObject {
-    int* N;
-    void Tick(TObject*) { ++*N; }
-  } Counter;
-  Counter.N = &Changes;
-  Data.OnChanging = TNotifyEvent(&Counter, &TCount::Tick);
+  sxtest::TNotifyCounter Changes;
+  Data.OnChanging = Changes.Event();
   ASSERT_TRUE(F.AssignTo(&Data));
   EXPECT_EQ(Data.ContentStreams()->Count(), 2);
   EXPECT_EQ(F.ContentStreams()->Count(), 0) << "moved, not copied";
   EXPECT_TRUE(Data.HasData());
-  EXPECT_GE(Changes, 1) << "the stream list tells the data format";
+  EXPECT_GE(Changes.Count, 1) << "the stream list tells the data format";
   Data.Clear();
   EXPECT_FALSE(Data.HasData());
 

@@ -42,15 +42,6 @@ constexpr uid_t Nobody = 65534;
 // Seconds a copy of the program may run at most.
 constexpr int RunSeconds = 120;
 
-bool WaitFor(const std::function<bool()>& Done, int Ms) {
-  const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-  while (std::chrono::steady_clock::now() < End) {
-    if (Done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return Done();
-}
-
 class InstalledProgramX11Test : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -120,7 +111,7 @@ protected:
   // The exit status once the copy ends within Ms; -1 when it does not.
   int Reap(pid_t& Pid, int Ms) {
     int S = 0;
-    if (!WaitFor([&] { return waitpid(Pid, &S, WNOHANG) == Pid; }, Ms)) return -1;
+    if (!WaitUntil([&] { return waitpid(Pid, &S, WNOHANG) == Pid; }, Ms)) return -1;
     Pid = -1;
     return WIFEXITED(S) ? WEXITSTATUS(S) : 128 + WTERMSIG(S);
   }
@@ -211,14 +202,10 @@ protected:
   // The window that shows a title starting with Prefix, once shown.
   unsigned long WaitForWindow(const std::string& Prefix, int Ms) {
     unsigned long W = 0;
-    WaitFor([&] { return (W = Session->FindWindow(Prefix)) != 0 && Session->Viewable(W); }, Ms);
+    WaitUntil([&] { return (W = Session->FindWindow(Prefix)) != 0 && Session->Viewable(W); }, Ms);
     return W;
   }
-  void Chord(unsigned long Modifier, unsigned long Key) {
-    Session->Key(Modifier, true);
-    Session->Tap(Key);
-    Session->Key(Modifier, false);
-  }
+  void Chord(unsigned long Modifier, unsigned long Key) { Session->Chord(Modifier, Key); }
   void ClickInside(unsigned long W) {
     Window Child;
     int Rx = 0, Ry = 0;
@@ -231,7 +218,7 @@ protected:
     pid_t Second = Start({}, Scratch / "second.log");
     EXPECT_EQ(Reap(Second, 30000), 0) << sxtest::ReadFile(Scratch / "second.log");
     Stop(Second);
-    EXPECT_TRUE(WaitFor([&] { return Session->Viewable(W); }, 15000)) << "the window is back";
+    EXPECT_TRUE(WaitUntil([&] { return Session->Viewable(W); }, 15000)) << "the window is back";
   }
 
   TX11Session* Session = nullptr;
@@ -256,9 +243,9 @@ TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTh
   // is the user's, the install stays as it was.
   First = Start({"x", "Convert", Document}, Scratch / "first.log");
   unsigned long W = 0;
-  ASSERT_TRUE(WaitFor([&] { return (W = Session->FindWindow(Title)) != 0 && Session->Viewable(W); }, 90000))
+  ASSERT_TRUE(WaitUntil([&] { return (W = Session->FindWindow(Title)) != 0 && Session->Viewable(W); }, 90000))
       << sxtest::ReadFile(Scratch / "first.log");
-  EXPECT_TRUE(WaitFor([&] { return sxtest::ReadFile(Own("tdy.html")).find("</html>") != std::string::npos; }, 60000))
+  EXPECT_TRUE(WaitUntil([&] { return sxtest::ReadFile(Own("tdy.html")).find("</html>") != std::string::npos; }, 60000))
       << "the page is in the user's folder";
   EXPECT_FALSE(fs::exists(Prefix / "lib" / "sourcelux" / "data" / "tdy.html"));
   std::this_thread::sleep_for(std::chrono::seconds(1));  // the output editor shows the page
@@ -270,15 +257,15 @@ TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTh
   const std::vector<std::uint32_t> Painted = Points(W);
   ClickInside(W);
   Session->Tap(XK_Escape);
-  EXPECT_TRUE(WaitFor([&] { return !Session->Viewable(W); }, 15000)) << "in the tray";
+  EXPECT_TRUE(WaitUntil([&] { return !Session->Viewable(W); }, 15000)) << "in the tray";
   BringBackBySecondStart(W);
   // The window manager's minimize, then back: the client area is painted
   // as it was, not left black.
   XIconifyWindow(Session->Dpy(), W, DefaultScreen(Session->Dpy()));
   XFlush(Session->Dpy());
-  EXPECT_TRUE(WaitFor([&] { return !Session->Viewable(W); }, 15000)) << "minimized";
+  EXPECT_TRUE(WaitUntil([&] { return !Session->Viewable(W); }, 15000)) << "minimized";
   BringBackBySecondStart(W);
-  EXPECT_TRUE(WaitFor([&] { return Points(W) == Painted; }, 10000)) << "the restored window is painted as before";
+  EXPECT_TRUE(WaitUntil([&] { return Points(W) == Painted; }, 10000)) << "the restored window is painted as before";
 
   // An option changed in the options dialog (F8): "Show Advanced Setup
   // Dialog On Export" on the Advanced page, then OK. It is the user's.
@@ -291,7 +278,7 @@ TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTh
   Chord(XK_Alt_L, XK_s);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Session->Tap(XK_Return);
-  EXPECT_TRUE(WaitFor([&] { return sxtest::ReadFile(Own("Options.ini")).find("Show Setup Dialog=1") != std::string::npos; },
+  EXPECT_TRUE(WaitUntil([&] { return sxtest::ReadFile(Own("Options.ini")).find("Show Setup Dialog=1") != std::string::npos; },
                       15000))
       << sxtest::ReadFile(Own("Options.ini"));
   EXPECT_FALSE(fs::exists(Prefix / "lib" / "sourcelux" / "data" / "Options.ini"));
@@ -306,7 +293,7 @@ TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTh
   // The next start shows the bars where they were: the same pixels.
   Again = Start({"x", "Convert", Document}, Scratch / "again.log");
   unsigned long W2 = 0;
-  ASSERT_TRUE(WaitFor([&] { return (W2 = Session->FindWindow(Title)) != 0 && Session->Viewable(W2); }, 90000))
+  ASSERT_TRUE(WaitUntil([&] { return (W2 = Session->FindWindow(Title)) != 0 && Session->Viewable(W2); }, 90000))
       << sxtest::ReadFile(Scratch / "again.log");
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const std::vector<std::uint32_t> BarsAgain = Band(W2, 0, 90);
@@ -323,18 +310,18 @@ TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTh
   TrayStopped = true;
   ClickInside(W2);
   Session->Tap(XK_Escape);
-  EXPECT_TRUE(WaitFor([&] { return Iconic(W2); }, 15000)) << "minimized";
+  EXPECT_TRUE(WaitUntil([&] { return Iconic(W2); }, 15000)) << "minimized";
   EXPECT_TRUE(Listed(W2)) << "in the window list";
   ActivateThroughWindowManager(W2);
-  EXPECT_TRUE(WaitFor([&] { return Session->Viewable(W2) && Points(W2) == PaintedAgain; }, 15000))
+  EXPECT_TRUE(WaitUntil([&] { return Session->Viewable(W2) && Points(W2) == PaintedAgain; }, 15000))
       << "restored and painted as before";
   // And the window manager's own minimize, likewise.
   XIconifyWindow(Session->Dpy(), W2, DefaultScreen(Session->Dpy()));
   XFlush(Session->Dpy());
-  EXPECT_TRUE(WaitFor([&] { return Iconic(W2); }, 15000)) << "minimized";
+  EXPECT_TRUE(WaitUntil([&] { return Iconic(W2); }, 15000)) << "minimized";
   EXPECT_TRUE(Listed(W2)) << "in the window list";
   ActivateThroughWindowManager(W2);
-  EXPECT_TRUE(WaitFor([&] { return Session->Viewable(W2) && Points(W2) == PaintedAgain; }, 15000))
+  EXPECT_TRUE(WaitUntil([&] { return Session->Viewable(W2) && Points(W2) == PaintedAgain; }, 15000))
       << "restored and painted as before";
   const std::vector<std::uint32_t> Restored = Band(W2, 0, 90);
   WritePng("app-x11-installed-restored.png", Width(W2), 90, Restored.data());

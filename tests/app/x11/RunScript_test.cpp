@@ -35,15 +35,6 @@ namespace fs = std::filesystem;
 // Seconds the script (and the program it becomes) may run at most.
 constexpr int RunSeconds = 180;
 
-bool WaitFor(const std::function<bool()>& Done, int Ms) {
-  const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-  while (std::chrono::steady_clock::now() < End) {
-    if (Done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return Done();
-}
-
 class RunScriptX11Test : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -106,7 +97,7 @@ protected:
   // ended within Ms.
   bool Reap(int Ms, int* Code = nullptr) {
     int S = 0;
-    const bool Ended = WaitFor([&] { return waitpid(Pid, &S, WNOHANG) == Pid; }, Ms);
+    const bool Ended = WaitUntil([&] { return waitpid(Pid, &S, WNOHANG) == Pid; }, Ms);
     if (Ended) {
       Pid = -1;
       if (Code) *Code = WIFEXITED(S) ? WEXITSTATUS(S) : 128 + WTERMSIG(S);
@@ -151,11 +142,7 @@ protected:
     // (a user never types within microseconds of clicking).
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
-  void Chord(unsigned long Modifier, unsigned long Key) {
-    Session->Key(Modifier, true);
-    Session->Tap(Key);
-    Session->Key(Modifier, false);
-  }
+  void Chord(unsigned long Modifier, unsigned long Key) { Session->Chord(Modifier, Key); }
 
   TX11Session* Session = nullptr;
   sxtest::TScratchDir Scratch{"x11-run"};
@@ -169,10 +156,10 @@ TEST_F(RunScriptX11Test, StartsTheProgramWhichConvertsATypedDocumentToHtml) {
   const std::string Sample = fs::canonical(ProgramDir / "data" / "sample.rtf").string();
   const std::string Loaded = "Sourcelux v1.0.0 - [" + Sample + "]";
   unsigned long W = 0;
-  ASSERT_TRUE(WaitFor([&] { return (W = FindWindow("Sourcelux v1.0.0")) != 0 && Session->Viewable(W); }, 90000))
+  ASSERT_TRUE(WaitUntil([&] { return (W = FindWindow("Sourcelux v1.0.0")) != 0 && Session->Viewable(W); }, 90000))
       << "no window came up; the script said:\n" << Log();
   // The command line's "x Indent FILE" loaded the sample and shows it.
-  ASSERT_TRUE(WaitFor([&] { return Title(W) == Loaded; }, 30000)) << Title(W);
+  ASSERT_TRUE(WaitUntil([&] { return Title(W) == Loaded; }, 30000)) << Title(W);
   int Width = 0, Height = 0;
   Size(W, Width, Height);
   ASSERT_GT(Width, 400);
@@ -181,7 +168,7 @@ TEST_F(RunScriptX11Test, StartsTheProgramWhichConvertsATypedDocumentToHtml) {
   // in the right, both below the bars and above the tabs.
   const int InX = Width / 4, OutX = Width * 3 / 4, MidY = Height / 2;
   const int AreaW = Width / 6, AreaH = Height / 5;
-  EXPECT_TRUE(WaitFor([&] { return DarkPixels(W, InX - AreaW / 2, MidY - AreaH, AreaW, AreaH) > 20; }, 15000))
+  EXPECT_TRUE(WaitUntil([&] { return DarkPixels(W, InX - AreaW / 2, MidY - AreaH, AreaW, AreaH) > 20; }, 15000))
       << "the sample's text shows in the input editor";
   EXPECT_EQ(DarkPixels(W, OutX - AreaW / 2, MidY - AreaH / 2, AreaW, AreaH), 0) << "nothing converted yet";
   EXPECT_FALSE(Photograph(W, "app-x11-run.png").empty()) << "the window can be photographed";
@@ -189,7 +176,7 @@ TEST_F(RunScriptX11Test, StartsTheProgramWhichConvertsATypedDocumentToHtml) {
   // A user: focus the input editor, close the sample, type a document.
   ClickAt(W, InX, MidY);
   Chord(XK_Control_L, XK_w);
-  ASSERT_TRUE(WaitFor([&] { return Title(W) == "Sourcelux v1.0.0"; }, 15000)) << "Close File: " << Title(W);
+  ASSERT_TRUE(WaitUntil([&] { return Title(W) == "Sourcelux v1.0.0"; }, 15000)) << "Close File: " << Title(W);
   ClickAt(W, InX, MidY);
   Session->Type("Typed on the display");
   Session->Tap(XK_Return);
@@ -198,14 +185,14 @@ TEST_F(RunScriptX11Test, StartsTheProgramWhichConvertsATypedDocumentToHtml) {
   // editor.
   Session->Tap(XK_F5);
   const fs::path Page = ProgramDir / "data" / "tdy.html";
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(WaitUntil([&] {
     if (!fs::exists(Page) || fs::exists(ProgramDir / "data" / "err.txt")) return false;
     const std::string Html = sxtest::ReadFile(Page);
     // The exporter keeps blanks as non-breaking spaces.
     return Html.find("Typed&nbsp;on&nbsp;the&nbsp;display") != std::string::npos &&
            Html.find("second&nbsp;line") != std::string::npos;
   }, 60000)) << "the typed document became the tidied page";
-  EXPECT_TRUE(WaitFor([&] { return DarkPixels(W, OutX - AreaW / 2, Height / 5, AreaW, AreaH) > 20; }, 15000))
+  EXPECT_TRUE(WaitUntil([&] { return DarkPixels(W, OutX - AreaW / 2, Height / 5, AreaW, AreaH) > 20; }, 15000))
       << "the page shows in the output editor";
   Photograph(W, "app-x11-run-converted.png");
 

@@ -13,6 +13,7 @@
 #include "controls/lookandfeel/cxLookAndFeels.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/Exceptions.h"
+#include "support/NotifyCounter.h"
 
 namespace {
 
@@ -331,13 +332,8 @@ TEST(TabPaint, TheImageListAdapterTurnsImagesAndForgetsAFreedList) {
   } catch (const Exception& E) {
     EXPECT_EQ(E.Message(), "TcxPCImageList.Draw: BaseImages is not assigned");
   }
-  int Changes = 0;
-  struct TCount : TObject {
-    int* N;
-    void Tick(TObject*) { ++*N; }
-  } Counter;
-  Counter.N = &Changes;
-  A.OnChange = TNotifyEvent(&Counter, &TCount::Tick);
+  sxtest::TNotifyCounter Changes;
+  A.OnChange = Changes.Event();
   auto* Images = new TImageList(nullptr, 8, 4);
   TBitmap B;
   B.SetSize(8, 4);
@@ -347,7 +343,7 @@ TEST(TabPaint, TheImageListAdapterTurnsImagesAndForgetsAFreedList) {
   B.Canvas()->FillRect({0, 0, 2, 4});  // the left edge blue
   Images->Add(&B, nullptr);
   A.SetBaseImages(Images);
-  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(Changes.Count, 1);
   try {
     A.Draw(Box.Canvas()->Canvas(), 0, 0, 1, true, clBtnFace);
     ADD_FAILURE();
@@ -363,11 +359,11 @@ TEST(TabPaint, TheImageListAdapterTurnsImagesAndForgetsAFreedList) {
   EXPECT_EQ(Box.Pixel(11, 17), TColor(0xFF0000));
   EXPECT_EQ(Box.Pixel(11, 10), TColor(0x0000FF));
   Images->Add(&B, nullptr);
-  EXPECT_EQ(Changes, 3) << "a change of the list";
+  EXPECT_EQ(Changes.Count, 3) << "a change of the list";
   EXPECT_EQ(A.ValidRotatedCount(), 0);
   delete Images;
   EXPECT_EQ(A.GetBaseImages(), nullptr);
-  EXPECT_EQ(Changes, 4);
+  EXPECT_EQ(Changes.Count, 4);
   EXPECT_EQ(A.ImageSize(), (TSize{0, 0}));
 
   // On a control: Images freed while tabs hold image indexes.

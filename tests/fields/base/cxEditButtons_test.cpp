@@ -272,32 +272,26 @@ TEST_F(EditButtonsTest, AltAcceleratorAndCtrlEnterClickTheirButtons) {
   Pump();
   ASSERT_TRUE(E->Focused());
   E->Edit()->SetText("abc");
-  E->ButtonLog.clear();
-  D().KeyDown(VK_MENU);
-  D().KeyDown('F');
-  D().KeyUp('F');
-  D().KeyUp(VK_MENU);
-  Pump();
+  // Modifier+Key pressed and let go, with a fresh log.
+  auto Chord = [&](WORD Modifier, WORD Key) {
+    E->ButtonLog.clear();
+    D().KeyDown(Modifier);
+    D().KeyDown(Key);
+    D().KeyUp(Key);
+    D().KeyUp(Modifier);
+    Pump();
+  };
+  Chord(VK_MENU, 'F');
   EXPECT_EQ(E->ButtonLog, (Log{"click 3"})) << "Alt+F: the button captioned \"&Find\"";
 
-  E->ButtonLog.clear();
-  D().KeyDown(VK_CONTROL);
-  D().KeyDown(VK_RETURN);
-  D().KeyUp(VK_RETURN);
-  D().KeyUp(VK_CONTROL);
-  Pump();
+  Chord(VK_CONTROL, VK_RETURN);
   EXPECT_EQ(E->ButtonLog, (Log{"click 3"})) << "Ctrl+Enter clicks the default button";
   EXPECT_EQ(E->Edit()->GetText(), "abc") << "and its character does not reach the inner edit";
 
   // Without a default button the key passes on.
   E->GetProperties()->GetButtons()->Button(3)->SetDefault(false);
   Pump();
-  E->ButtonLog.clear();
-  D().KeyDown(VK_CONTROL);
-  D().KeyDown(VK_RETURN);
-  D().KeyUp(VK_RETURN);
-  D().KeyUp(VK_CONTROL);
-  Pump();
+  Chord(VK_CONTROL, VK_RETURN);
   EXPECT_EQ(E->ButtonLog, Log{});
 }
 

@@ -57,6 +57,58 @@ int DarkPixels(const TPpm& P, const TRect& R) {
   return N;
 }
 
+// A white page of a rendered PDF page's size in a memory DC: our raster
+// DC's side of each comparison with what poppler draws of the PDF.
+class TRasterPage {
+public:
+  explicit TRasterPage(const TPpm& Page)
+      : FDc(CreateCompatibleDC(nullptr)), FBmp(MakeDib(Page.Width, Page.Height)), FSel(FDc.Get(), FBmp.Get()) {
+    PatBlt(FDc.Get(), 0, 0, Page.Width, Page.Height, WHITENESS);
+  }
+  HDC Dc() const { return FDc.Get(); }
+
+private:
+  static HBITMAP MakeDib(int W, int H) {
+    BITMAPINFO Bi{};
+    Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    Bi.bmiHeader.biWidth = W;
+    Bi.bmiHeader.biHeight = -H;
+    Bi.bmiHeader.biPlanes = 1;
+    Bi.bmiHeader.biBitCount = 32;
+    void* Bits = nullptr;
+    return CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  }
+  TUniqueDc FDc;
+  TUniqueGdiObject<HBITMAP> FBmp;
+  TSelectObjectGuard FSel;
+};
+
+struct TSpot {
+  TPoint P;
+  COLORREF Want;
+  const char* Why;
+};
+
+// Each spot shows its colour both in the PDF's page and on our raster DC.
+template <std::size_t N>
+void ExpectSpots(const TPpm& Page, const TRasterPage& Raster, const TSpot (&Spots)[N]) {
+  for (const TSpot& Sp : Spots) {
+    SCOPED_TRACE(Sp.Why);
+    EXPECT_TRUE(Near(Page.Pixel(Sp.P.X, Sp.P.Y), Sp.Want)) << std::hex << Page.Pixel(Sp.P.X, Sp.P.Y);
+    const COLORREF Mine = GetPixel(Raster.Dc(), Sp.P.X, Sp.P.Y);
+    EXPECT_TRUE(Near(Mine, Sp.Want)) << std::hex << Mine;
+  }
+}
+
+// Both pictures have ink in R, about as much (within half the larger count
+// plus Slack): glyphs differ between the two rasterizers, not their place.
+void ExpectAlikeInk(const TPpm& Pdf, const TPpm& Raster, const TRect& R, int Least, int Slack) {
+  const int InPdf = DarkPixels(Pdf, R), InRaster = DarkPixels(Raster, R);
+  EXPECT_GT(InPdf, Least);
+  EXPECT_GT(InRaster, Least);
+  EXPECT_LT(std::abs(InPdf - InRaster), std::max(InPdf, InRaster) / 2 + Slack) << InPdf << " against " << InRaster;
+}
+
 // What a DC shows in its top-left W x H pixels, as a picture read back.
 TPpm PictureOf(HDC Dc, int W, int H) {
   TPpm P;
@@ -150,28 +202,13 @@ TEST(FilePrinterPdf, DocumentReachesThePdfAsDrawn) {
   constexpr int Dpi = 50;
   const TPpm Page = RenderPdfPage(Pdf, 1, Dpi, Dir);
   ASSERT_GT(Page.Width, 0);
-  TUniqueDc Mem(CreateCompatibleDC(nullptr));
-  BITMAPINFO Bi{};
-  Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  Bi.bmiHeader.biWidth = Page.Width;
-  Bi.bmiHeader.biHeight = -Page.Height;
-  Bi.bmiHeader.biPlanes = 1;
-  Bi.bmiHeader.biBitCount = 32;
-  void* Bits = nullptr;
-  TUniqueGdiObject<HBITMAP> Bmp(CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0));
-  TSelectObjectGuard Sel(Mem.Get(), Bmp.Get());
-  PatBlt(Mem.Get(), 0, 0, Page.Width, Page.Height, WHITENESS);
+  const TRasterPage Mem(Page);
   const TRect Whole{0, 0, 21000 * Dpi / 2540, 29700 * Dpi / 2540};
-  PlayEnhMetaFile(Mem.Get(), Mf, &Whole);
+  PlayEnhMetaFile(Mem.Dc(), Mf, &Whole);
   DeleteEnhMetaFile(Mf);
 
   const TTestPageSpots S;
   auto At = [&](int X600, int Y600) { return TPoint(X600 * Dpi / 600, Y600 * Dpi / 600); };
-  struct TSpot {
-    TPoint P;
-    COLORREF Want;
-    const char* Why;
-  };
   const TSpot Spots[] = {
       {At((S.BlueBox.Left + S.BlueBox.Right) / 2, (S.BlueBox.Top + S.BlueBox.Bottom) / 2), RGB(0, 0, 255), "solid fill"},
       {At((S.ClipBox.Left + S.ClipBox.Right) / 2, (S.ClipBox.Top + S.ClipBox.Bottom) / 2), RGB(255, 0, 0), "inside the clip"},
@@ -181,21 +218,14 @@ TEST(FilePrinterPdf, DocumentReachesThePdfAsDrawn) {
        "mask's hole keeps the page"},
       {At(100, 100), RGB(255, 255, 255), "paper"},
   };
-  for (const TSpot& Sp : Spots) {
-    SCOPED_TRACE(Sp.Why);
-    EXPECT_TRUE(Near(Page.Pixel(Sp.P.X, Sp.P.Y), Sp.Want)) << std::hex << Page.Pixel(Sp.P.X, Sp.P.Y);
-    EXPECT_TRUE(Near(GetPixel(Mem.Get(), Sp.P.X, Sp.P.Y), Sp.Want)) << std::hex << GetPixel(Mem.Get(), Sp.P.X, Sp.P.Y);
-  }
+  ExpectSpots(Page, Mem, Spots);
   // Marlett and the text leave ink in both.
-  const TPpm Raster = PictureOf(Mem.Get(), Page.Width, Page.Height);
+  const TPpm Raster = PictureOf(Mem.Dc(), Page.Width, Page.Height);
   const TRect Marlett{S.MarlettBox.Left * Dpi / 600, S.MarlettBox.Top * Dpi / 600, S.MarlettBox.Right * Dpi / 600,
                       S.MarlettBox.Bottom * Dpi / 600};
   const TRect Lines{300 * Dpi / 600, S.TextTop * Dpi / 600, 3000 * Dpi / 600, (S.TextTop + 600) * Dpi / 600};
   for (const TRect& R : {Marlett, Lines}) {
-    const int InPdf = DarkPixels(Page, R), InRaster = DarkPixels(Raster, R);
-    EXPECT_GT(InPdf, 20);
-    EXPECT_GT(InRaster, 20);
-    EXPECT_LT(std::abs(InPdf - InRaster), std::max(InPdf, InRaster) / 2 + 10) << InPdf << " against " << InRaster;
+    ExpectAlikeInk(Page, Raster, R, /*Least=*/20, /*Slack=*/10);
   }
 
   // The pattern brush at the printer's own resolution: rows of four black
@@ -282,24 +312,9 @@ TEST(FilePrinterPdf, ReadingOperationsMatchTheRasterDc) {
   constexpr int Dpi = 50;
   const TPpm Page = RenderPdfPage(Pdf, 1, Dpi, Dir);
   ASSERT_GT(Page.Width, 0);
-  TUniqueDc Mem(CreateCompatibleDC(nullptr));
-  BITMAPINFO Bi{};
-  Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  Bi.bmiHeader.biWidth = Page.Width;
-  Bi.bmiHeader.biHeight = -Page.Height;
-  Bi.bmiHeader.biPlanes = 1;
-  Bi.bmiHeader.biBitCount = 32;
-  void* Bits = nullptr;
-  TUniqueGdiObject<HBITMAP> Dib(CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0));
-  TSelectObjectGuard Sel(Mem.Get(), Dib.Get());
-  PatBlt(Mem.Get(), 0, 0, Page.Width, Page.Height, WHITENESS);
-  DrawReadingOperations(Mem.Get(), Dpi);
+  const TRasterPage Mem(Page);
+  DrawReadingOperations(Mem.Dc(), Dpi);
   auto At = [](int X600, int Y600) { return TPoint(X600 * Dpi / 600, Y600 * Dpi / 600); };
-  struct TSpot {
-    TPoint P;
-    COLORREF Want;
-    const char* Why;
-  };
   const TSpot Spots[] = {
       {At(900, 900), RGB(255, 255, 0), "yellow outside the XOR"},
       {At(1500, 1500), RGB(255, 255, 255), "blue XOR yellow"},
@@ -309,11 +324,7 @@ TEST(FilePrinterPdf, ReadingOperationsMatchTheRasterDc) {
       {At(3600, 3600), RGB(0, 0, 0), "DSTINVERT over paper"},
       {At(2700, 2700), RGB(255, 255, 255), "paper between"},
   };
-  for (const TSpot& Sp : Spots) {
-    SCOPED_TRACE(Sp.Why);
-    EXPECT_TRUE(Near(Page.Pixel(Sp.P.X, Sp.P.Y), Sp.Want)) << std::hex << Page.Pixel(Sp.P.X, Sp.P.Y);
-    EXPECT_TRUE(Near(GetPixel(Mem.Get(), Sp.P.X, Sp.P.Y), Sp.Want)) << std::hex << GetPixel(Mem.Get(), Sp.P.X, Sp.P.Y);
-  }
+  ExpectSpots(Page, Mem, Spots);
   // Rasterized areas wider than one tile show no seam where tiles meet.
   for (const TSpot& Row : {TSpot{At(600, 3600), RGB(255, 255, 0), "PATINVERT's row"},
                            TSpot{At(3000, 3600), RGB(0, 0, 0), "DSTINVERT's row"}}) {
@@ -323,11 +334,8 @@ TEST(FilePrinterPdf, ReadingOperationsMatchTheRasterDc) {
   }
   // The arrow leaves about as much ink in both.
   const TRect Arrow{600 * Dpi / 600, 4800 * Dpi / 600, 1200 * Dpi / 600, 5400 * Dpi / 600};
-  const TPpm Raster = PictureOf(Mem.Get(), Page.Width, Page.Height);
-  const int InPdf = DarkPixels(Page, Arrow), InRaster = DarkPixels(Raster, Arrow);
-  EXPECT_GT(InPdf, 10);
-  EXPECT_GT(InRaster, 10);
-  EXPECT_LT(std::abs(InPdf - InRaster), std::max(InPdf, InRaster) / 2 + 5) << InPdf << " against " << InRaster;
+  const TPpm Raster = PictureOf(Mem.Dc(), Page.Width, Page.Height);
+  ExpectAlikeInk(Page, Raster, Arrow, /*Least=*/10, /*Slack=*/5);
 }
 
 TEST(FilePrinterPdf, TheDcsStateCarriesOverToTheNextPage) {

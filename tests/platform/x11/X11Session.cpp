@@ -1,5 +1,6 @@
 #include "X11Session.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -180,6 +181,12 @@ void TX11Session::Tap(unsigned long Sym) {
   Key(Sym, false);
 }
 
+void TX11Session::Chord(unsigned long Modifier, unsigned long Sym) {
+  Key(Modifier, true);
+  Tap(Sym);
+  Key(Modifier, false);
+}
+
 void TX11Session::Type(const std::string& Text) {
   for (char C : Text) {
     unsigned long Sym = static_cast<unsigned char>(C);
@@ -237,4 +244,13 @@ bool TX11Session::HasFocus(unsigned long W) const {
   int Revert;
   XGetInputFocus(FDpy, &F, &Revert);
   return W && F == W;
+}
+
+bool WaitUntil(const std::function<bool()>& Done, int Ms) {
+  const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+  while (std::chrono::steady_clock::now() < End) {
+    if (Done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return Done();
 }

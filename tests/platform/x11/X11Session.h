@@ -6,6 +6,7 @@
 // The session also keeps a connection of its own, for what a test does as
 // "another program": XTest input, reading pixels, the tray's windows.
 #pragma once
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -38,6 +39,8 @@ public:
   void Click(int X, int Y, int Button = 1);
   void Key(unsigned long KeySym, bool Down);
   void Tap(unsigned long KeySym);
+  // Key with Modifier held down, as a shortcut is pressed.
+  void Chord(unsigned long Modifier, unsigned long KeySym);
   // Types ASCII text, with Shift where the US layout needs it.
   void Type(const std::string& Text);
   // 0x00RRGGBB pixels of an X window's area (XGetImage); empty on failure.
@@ -61,3 +64,8 @@ private:
   bool FWm = false, FTray = false;
   pid_t FTrayPid = -1;
 };
+
+// Asks Done every 50 ms until it answers true or Ms have passed; its last
+// answer. For what another process does in real time (a program started
+// on the session), where the virtual clock does not reach.
+bool WaitUntil(const std::function<bool()>& Done, int Ms);
