@@ -56,7 +56,10 @@ TdxPSReportRenderer::TdxPSReportRenderer(TBasedxReportLink* AReportLink)
   }
   FMarlettFont10 = GlyphFont("Marlett", 10);
   FMarlettFont8 = GlyphFont("Marlett", 8);
-  FSymbolFont7 = GlyphFont("Symbol", 7);
+  // "Symbol" resolves to the mapper's sans face, which has both "+" and
+  // "\u2212" as Unicode characters: the symbol code table of a "Symbol"
+  // request does not reach every device (printer PDFs drop it).
+  FSymbolFont7 = GlyphFont("Arial", 7);
   FCustomDrawFont = std::make_unique<TFont>();
 }
 
@@ -290,7 +293,31 @@ void TdxPSReportRenderer::DrawCheckBox(HDC DC, const TRect& ARect, TColor AColor
     UINT State = (Radio ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK) | DFCS_TRANSPARENT;
     if (!AEnabled) State |= DFCS_INACTIVE | DFCS_BUTTON3STATE;
     if (AChecked) State |= DFCS_CHECKED;
-    DrawFrameControl(DC, &R, DFC_BUTTON, State);
+    const Integer Ppi = std::max<Integer>(1, GetDeviceCaps(DC, LOGPIXELSX));
+    if (FPixelSize == 1 && Ppi == 96) {
+      DrawFrameControl(DC, &R, DFC_BUTTON, State);
+      return;
+    }
+    // The control's picture is made for screen pixels: drawn at the size
+    // the rectangle has on a 96-dpi screen, then stretched onto it, with
+    // the untouched background left transparent.
+    const Integer W = std::max<Integer>(1, MulDiv(R.Right - R.Left, 96, Ppi * FPixelSize));
+    const Integer H = std::max<Integer>(1, MulDiv(R.Bottom - R.Top, 96, Ppi * FPixelSize));
+    TBitmap* Work = FWorkBitmaps[2].get();
+    Work->SetSize(W, H);
+    const TColor Key = TColor(0xFF00FF);
+    Work->Canvas()->Brush()->SetColor(Key);
+    Work->Canvas()->FillRect(TRect{0, 0, W, H});
+    TRect Local{0, 0, W, H};
+    DrawFrameControl(Work->Canvas()->GetHandle(), &Local, DFC_BUTTON, State);
+    Work->SetTransparentColor(Key);
+    Work->SetTransparent(true);
+    TCanvas C;
+    C.SetHandle(DC);
+    C.StretchDraw(R, Work);
+    C.SetHandle(nullptr);
+    Work->SetTransparent(false);
+    Work->SetSize(16, 16);
     return;
   }
   TRect R = ARect;
@@ -346,7 +373,19 @@ void TdxPSReportRenderer::DrawExpandButton(HDC DC, const TRect& R, TColor AFillC
   }
   TRect Sign = R;
   OffsetRect(&Sign, 0, -T);
-  DrawGlyph(DC, Sign, FSymbolFont7.get(), AExpanded ? '-' : '+', clWindowText);
+  const WCHAR Mark = AExpanded ? WCHAR(0x2212) : WCHAR('+');
+  HGDIOBJ Old = SelectObject(DC, FSymbolFont7->GetHandle());
+  const COLORREF OldColor = SetTextColor(DC, ColorToRGB(clWindowText));
+  const int OldMode = SetBkMode(DC, TRANSPARENT);
+  const UINT OldAlign = SetTextAlign(DC, TA_LEFT | TA_TOP);
+  TSize Sz{};
+  GetTextExtentPoint32W(DC, &Mark, 1, &Sz);
+  ExtTextOutW(DC, Sign.Left + (Sign.Right - Sign.Left - Sz.cx) / 2, Sign.Top + (Sign.Bottom - Sign.Top - Sz.cy) / 2, 0,
+              nullptr, &Mark, 1, nullptr);
+  SetTextAlign(DC, OldAlign);
+  SetBkMode(DC, OldMode);
+  SetTextColor(DC, OldColor);
+  SelectObject(DC, Old);
 }
 
 void TdxPSReportRenderer::DrawSortMark(HDC DC, TRect& ARect, Integer ASortOrder) {
