@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DcApi.h"
@@ -12,19 +13,21 @@
 
 namespace {
 
-// About 10 000 rows at 300 pixels: paragraphs of ordinary words, some tabs.
-std::string Paragraphs() {
+// About 10 000 rows at 300 pixels: 1000 paragraphs (cells) of ordinary
+// words, some tabs.
+std::vector<std::string> Paragraphs() {
   const std::string Words[] = {"report", "cells", "are", "drawn", "with", "their", "own", "text", "output,",
                                "which", "breaks", "rows", "for", "a", "width\tand", "lays", "them", "out."};
-  std::string S;
-  for (int P = 0; P < 800; ++P) {
+  std::vector<std::string> Out;
+  for (int P = 0; P < 1000; ++P) {
+    std::string S;
     for (int W = 0; W < 90; ++W) {
       S += Words[(P * 7 + W) % 18];
       S += ' ';
     }
-    S += "\r\n";
+    Out.push_back(S);
   }
-  return S;
+  return Out;
 }
 
 void BreakAndDraw(benchmark::State& State, bool ReportUnits, UINT Flags) {
@@ -42,11 +45,18 @@ void BreakAndDraw(benchmark::State& State, bool ReportUnits, UINT Flags) {
   TFont Font;
   Font.SetName("Arial");
   Font.SetHeight(-12 * K);
-  const std::string Text = Paragraphs();
+  const std::vector<std::string> Cells = Paragraphs();
   std::int64_t Rows = 0;
   for (auto _ : State) {
-    TRect R{0, 0, 300 * K, 2000 * K};
-    Rows += dxDrawTextInRect(Dc, Text, R, 1.0, clDefault, 0, 0, 0, &Font, Flags | dxTF_ReturnRowCount);
+    // Each cell below the last, from the top again when the page is full.
+    int Y = 0;
+    for (const std::string& Text : Cells) {
+      TRect R{0, Y * K, 300 * K, (Y + 250) * K};
+      const Integer N = dxDrawTextInRect(Dc, Text, R, 1.0, clDefault, 0, 0, 0, &Font, Flags | dxTF_ReturnRowCount);
+      Rows += N;
+      Y += 250;
+      if (Y + 250 > 2000) Y = 0;
+    }
   }
   State.counters["rows"] = benchmark::Counter(double(Rows) / double(State.iterations()));
   State.counters["rows/s"] = benchmark::Counter(double(Rows), benchmark::Counter::kIsRate);

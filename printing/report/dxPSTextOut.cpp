@@ -9,6 +9,7 @@
 #include "platform/gdi/DrawingTools.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/CodePages.h"
 #include "printing/core/dxPSUtl.h"
 
 namespace {
@@ -52,24 +53,31 @@ TdxTextRow* BreakTextRow(HDC DC, const char*& Text, Integer& Left, const TdxText
       if (AlignX == dxTF_AlignJustifyX) NoBreaks = true;
       break;
     }
-    Len = i + 1;
+    // Far East code pages: a lead byte and its trail byte are one character.
+    const Integer CharLen = F.FarEast && i + 1 < Left && IsDBCSLeadByte(Byte(C)) ? 2 : 1;
+    Len = i + CharLen;
     if (IsBreak(F, C)) {
       ++Breaks;
       LastBreak = i;
       BreaksAtLastBreak = Breaks;
       SawTab = SawTab || C == '\t';
     }
-    if (!Measuring) continue;
-    Sum += F.CharWidths[Byte(C)];
+    if (!Measuring) {
+      i += CharLen - 1;
+      continue;
+    }
+    Sum += CharLen == 2 ? PlainWidth(DC, Text + i, 2) : F.CharWidths[Byte(C)];
     const Integer W = Tabs && SawTab ? TabbedWidth(DC, Text, Len) : Sum;
+    const Integer Next = i + CharLen;
+    i = Next - 1;
     if (W < Width) continue;
     if (EllipsisRow || Single) {
       // The rest of a single row is never shown; an ellipsis row is cut
       // when drawn, so it keeps the character that overflows.
-      if (W > Width || i + 1 == Left) break;
+      if (W > Width || Next == Left) break;
       continue;
     }
-    if (W == Width && (i + 1 == Left || IsBreak(F, Text[i + 1]))) break;
+    if (W == Width && (Next == Left || IsBreak(F, Text[Next]))) break;
     if (W == Width) continue;
     if (LastBreak >= 0) {
       Len = LastBreak + 1;
@@ -77,7 +85,7 @@ TdxTextRow* BreakTextRow(HDC DC, const char*& Text, Integer& Left, const TdxText
       break;
     }
     if (CharBreak) {
-      if (Len > 1) --Len;
+      if (Len > CharLen) Len -= CharLen;
       break;
     }
   }
@@ -147,6 +155,9 @@ TdxTextFormat dxParseTextFormat(HDC DC, UINT AFlags, double ALineSpacingFactor) 
   F.BreakChar = char(Tm.tmBreakChar ? Tm.tmBreakChar : ' ');
   F.Bold = Tm.tmWeight >= 700;
   F.Greeking = (AFlags & dxTF_Greeking) && F.LineHeight < 6 * F.Pixel.cy;
+  // Far East text breaks between characters, words or not.
+  F.FarEast = IsDBCSCodePage(GetACP());
+  if (F.FarEast) F.Flags |= dxTF_CharBreak;
   GetCharWidth32A(DC, 0, 255, F.CharWidths);
   return F;
 }
@@ -282,8 +293,16 @@ void dxDrawTextRows(HDC DC, const TRect& R, const TdxTextFormat& F, Integer N, T
       // The characters that fit before the dots, at least one.
       const Integer Room = Width - F.EllipsisWidth;
       Integer Sum = 0, Fit = 0;
-      while (Fit < Len && Sum + F.CharWidths[Byte(Row->Text[Fit])] <= Room) Sum += F.CharWidths[Byte(Row->Text[Fit++])];
-      Len = std::max<Integer>(1, Fit);
+      Integer First = 1;
+      while (Fit < Len) {
+        const Integer CL = F.FarEast && Fit + 1 < Len && IsDBCSLeadByte(Byte(Row->Text[Fit])) ? 2 : 1;
+        const Integer CW = CL == 2 ? PlainWidth(DC, Row->Text + Fit, 2) : F.CharWidths[Byte(Row->Text[Fit])];
+        if (Fit == 0) First = CL;
+        if (Sum + CW > Room) break;
+        Sum += CW;
+        Fit += CL;
+      }
+      Len = Fit > 0 ? Fit : First;
       RowWidth = Tabs ? TabbedWidth(DC, Row->Text, Len) : PlainWidth(DC, Row->Text, Len);
     }
     const bool Clipped = Clip && (Row->Width > Width || Line.Top < R.Top || Line.Bottom > R.Bottom);

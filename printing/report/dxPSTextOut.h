@@ -55,6 +55,7 @@ struct TdxTextFormat {
   char BreakChar = ' ';
   bool Bold = false;
   bool Greeking = false;
+  bool FarEast = false;  // a double-byte ANSI code page
   Integer CharWidths[256] = {};
 
   UINT AlignX() const { return Flags & dxTF_AlignXMask; }

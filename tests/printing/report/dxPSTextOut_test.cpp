@@ -7,6 +7,7 @@
 #include "ReportTestSupport.h"
 #include "platform/gdi/DrawingTools.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/CodePages.h"
 #include "printing/report/dxPSTextOut.h"
 
 namespace {
@@ -185,6 +186,26 @@ TEST_F(TextOutTest, DrawnRows) {
   EXPECT_GT(Ink(TRect{10, 170, 60, 190}, RGB(0, 0, 0)), 0);
   (void)F;
   rptest::ExpectGoldenPoints(P, "text-rows.png", {{9, 9}, {170, 60}, {20, 172}, {21, 172}, {22, 173}, {300, 150}, {355, 20}});
+}
+
+}  // namespace
+
+namespace {
+
+// On a Far East code page rows break between characters, never inside a
+// lead and trail byte pair, even without character breaking asked for.
+TEST_F(TextOutTest, FarEastTextBreaksBetweenWholeCharacters) {
+  TAnsiCodePageOverride Japanese(932);
+  // Eight Shift-JIS characters (hiragana "a" .. ), no spaces.
+  std::string Text;
+  for (int i = 0; i < 8; ++i) Text += std::string{char(0x82), char(0xA0 + 2 * i)};
+  TSize One{};
+  GetTextExtentPoint32A(Page.Dc(), Text.data(), 2, &One);
+  ASSERT_GT(One.cx, 0);
+  const auto R = Rows(Text, One.cx * 3 + One.cx / 2, dxTF_WordBreak);
+  ASSERT_GE(R.size(), 3u);
+  for (const std::string& Row : R) EXPECT_EQ(Row.size() % 2, 0u) << "a row of whole characters";
+  EXPECT_EQ(R[0].size(), 6u);
 }
 
 }  // namespace
