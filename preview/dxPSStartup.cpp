@@ -65,12 +65,12 @@ const TUnitStep Steps[] = {
     {"dxBkGnd", dxBkGndInitialize, dxBkGndFinalize},
     // The report text output's greeking brushes (made on first use).
     {"dxPSTextOut", Nothing, dxPSTextOutFinalize},
-    // FIXME: the preview control's cursors, with its issue.
+    // FIXME: the preview control's cursors, with the preview control.
     // The fill and edge patterns: the solid and gray fills and the solid
     // edge (the hatches' own unit starts with them here).
     {"dxPSFillPat", dxPSFillPatternsInitialize, dxPSFillPatternsFinalize},
-    // FIXME: the explorer tree view's containers, the standard preview
-    // window, each with its issue.
+    // FIXME: the explorer tree view's containers and the standard preview
+    // window, with those windows.
     // The core unit's part of the report: the data reader and writer, the
     // cell border classes.
     {"dxPSCore (report)",
@@ -96,8 +96,8 @@ const TUnitStep Steps[] = {
        UnregisterAllPreviewWindowClasses();
        FreePSExplorerImages();
      }},
-    // FIXME: print styles and header/footer functions, shapes and fill
-    // patterns, the container link, the rich-edit link, and last the
+    // FIXME: print styles and header/footer functions, shapes (the fill
+    // patterns start above), the container link, the rich-edit link, and last the
     // bar-based preview window (with its menu builders and the optional
     // hook).
 };
