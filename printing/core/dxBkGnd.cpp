@@ -66,8 +66,7 @@ void TdxBackground::SetPictureMode(TdxPicturePaintMode Value) {
 
 void TdxBackground::SetPicture(TGraphic* Value) {
   if (!Value) {
-    FPicture->SetHandle(nullptr);
-    Changed(bpPicture);
+    FPicture->SetHandle(nullptr);  // the picture's change handler reports it
     return;
   }
   if (Value == FPicture.get()) return;

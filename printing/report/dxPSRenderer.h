@@ -17,6 +17,7 @@
 #include "printing/report/dxPSBorders.h"
 #include "printing/report/dxPSPools.h"
 
+class TAbstractdxReportCellData;
 class TBasedxReportLink;
 class TCustomImageList;
 class TGraphic;
@@ -114,6 +115,9 @@ public:
   Integer MeasureLineHeight(HDC DC, TFont* AFont);
   Integer MeasureTextLineCount(HDC DC, const AnsiString& AText, Integer AWidth, TFont* AFont);
   Integer MeasureTextWidth(HDC DC, const AnsiString& AText, TFont* AFont);
+  // Clips to the item's bounds on the context (the drawing's DC) and lets
+  // the link's custom-draw handler draw it; whether it did.
+  bool CustomDrawCellData(TAbstractdxReportCellData* AItem);
   // The report text routine: indents in 96-dpi pixels, optional fill
   // (AFillColor other than clNone), then the text in AFont (ATextColor
   // clDefault keeps the font's colour).
@@ -140,8 +144,8 @@ protected:
   std::vector<std::unique_ptr<TObject>> FLookAndFeelPainters;
 
 private:
-  // Glyph Glyph of AFont centred in R, in AColor.
-  void DrawGlyph(HDC DC, const TRect& R, TFont* AFont, char AGlyph, TColor AColor);
+  // The character AGlyph of AFont centred in R, in AColor.
+  void DrawGlyph(HDC DC, const TRect& R, TFont* AFont, WCHAR AGlyph, TColor AColor);
   void SetGlyphFontSizes(HDC DC);
   void WithPatternBrush(HDC DC, const TRect& ABrushBox, TClass APattern, TColor ABkColor, TColor AForeColor,
                         const std::function<void(HBRUSH)>& AFill);

@@ -15,7 +15,9 @@
 #include "platform/gdi/Text.h"
 #include "platform/rtl/MulDiv.h"
 #include "printing/core/dxPSUtl.h"
+#include "printing/links/dxPSCore.h"
 #include "printing/report/dxPSFillPatterns.h"
+#include "printing/report/dxPSReportCells.h"
 #include "printing/report/dxPSRenderer.h"
 #include "printing/report/dxPSTextOut.h"
 
@@ -271,14 +273,15 @@ void TdxPSReportRenderer::DrawEdge(HDC DC, const TRect& R, TColor AColor, TdxCel
 
 // --- glyphs ---
 
-void TdxPSReportRenderer::DrawGlyph(HDC DC, const TRect& R, TFont* AFont, char AGlyph, TColor AColor) {
+void TdxPSReportRenderer::DrawGlyph(HDC DC, const TRect& R, TFont* AFont, WCHAR AGlyph, TColor AColor) {
   HGDIOBJ Old = SelectObject(DC, AFont->GetHandle());
   const COLORREF OldColor = SetTextColor(DC, ColorToRGB(AColor));
   const int OldMode = SetBkMode(DC, TRANSPARENT);
   const UINT OldAlign = SetTextAlign(DC, TA_LEFT | TA_TOP);
   TSize Sz{};
-  GetTextExtentPoint32A(DC, &AGlyph, 1, &Sz);
-  TextOutA(DC, R.Left + (R.Right - R.Left - Sz.cx) / 2, R.Top + (R.Bottom - R.Top - Sz.cy) / 2, &AGlyph, 1);
+  GetTextExtentPoint32W(DC, &AGlyph, 1, &Sz);
+  ExtTextOutW(DC, R.Left + (R.Right - R.Left - Sz.cx) / 2, R.Top + (R.Bottom - R.Top - Sz.cy) / 2, 0, nullptr,
+              &AGlyph, 1, nullptr);
   SetTextAlign(DC, OldAlign);
   SetBkMode(DC, OldMode);
   SetTextColor(DC, OldColor);
@@ -373,27 +376,15 @@ void TdxPSReportRenderer::DrawExpandButton(HDC DC, const TRect& R, TColor AFillC
   }
   TRect Sign = R;
   OffsetRect(&Sign, 0, -T);
-  const WCHAR Mark = AExpanded ? WCHAR(0x2212) : WCHAR('+');
-  HGDIOBJ Old = SelectObject(DC, FSymbolFont7->GetHandle());
-  const COLORREF OldColor = SetTextColor(DC, ColorToRGB(clWindowText));
-  const int OldMode = SetBkMode(DC, TRANSPARENT);
-  const UINT OldAlign = SetTextAlign(DC, TA_LEFT | TA_TOP);
-  TSize Sz{};
-  GetTextExtentPoint32W(DC, &Mark, 1, &Sz);
-  ExtTextOutW(DC, Sign.Left + (Sign.Right - Sign.Left - Sz.cx) / 2, Sign.Top + (Sign.Bottom - Sign.Top - Sz.cy) / 2, 0,
-              nullptr, &Mark, 1, nullptr);
-  SetTextAlign(DC, OldAlign);
-  SetBkMode(DC, OldMode);
-  SetTextColor(DC, OldColor);
-  SelectObject(DC, Old);
+  DrawGlyph(DC, Sign, FSymbolFont7.get(), AExpanded ? WCHAR(0x2212) : WCHAR('+'), clWindowText);
 }
 
 void TdxPSReportRenderer::DrawSortMark(HDC DC, TRect& ARect, Integer ASortOrder) {
   if (ASortOrder != 1 && ASortOrder != 2) return;
-  const char G = ASortOrder == 1 ? 't' : 'u';
+  const WCHAR G = ASortOrder == 1 ? 't' : 'u';
   HGDIOBJ Old = SelectObject(DC, FMarlettFont10->GetHandle());
   TSize Sz{};
-  GetTextExtentPoint32A(DC, &G, 1, &Sz);
+  GetTextExtentPoint32W(DC, &G, 1, &Sz);
   SelectObject(DC, Old);
   DrawGlyph(DC, ARect, FMarlettFont10.get(), G, clWindowText);
   const Integer L = ARect.Left + (ARect.Right - ARect.Left - Sz.cx) / 2;
@@ -470,6 +461,30 @@ void TdxPSReportRenderer::DrawGraphicEx(HDC DC, const TRect& R, const TRect& ACl
 }
 
 // --- text ---
+
+bool TdxPSReportRenderer::CustomDrawCellData(TAbstractdxReportCellData* AItem) {
+  if (!FReportLink || !AItem || !FDC) return false;
+  const TRect R = AItem->BoundsRect;
+  const int Saved = SaveDC(FDC);
+  IntersectClipRect(FDC, R.Left, R.Top, R.Right, R.Bottom);
+  TCanvas Own;
+  TCanvas* C = FCanvas;
+  if (!C) {
+    Own.SetHandle(FDC);
+    C = &Own;
+  }
+  bool Done = false;
+  try {
+    FReportLink->CustomDrawItem(AItem, C, R, R, Done);
+  } catch (...) {
+    Own.SetHandle(nullptr);
+    RestoreDC(FDC, Saved);
+    throw;
+  }
+  Own.SetHandle(nullptr);
+  RestoreDC(FDC, Saved);
+  return Done;
+}
 
 Integer TdxPSReportRenderer::MeasureTextHeight(HDC DC, const AnsiString& AText, Integer AWidth, TFont* AFont,
                                                bool AWordBreak) {

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "platform/gdi/ImageList.h"
 #include "printing/report/dxPSDataRW.h"
 #include "printing/report/dxPSPools.h"
+#include "Mutations.h"
 #include "support/TestFiles.h"
 
 int ReportValuesFuzzOne(const std::uint8_t* Data, std::size_t Size);
@@ -103,23 +103,5 @@ TEST(ReportValuesFuzz, SeedsAreReadWhole) {
 }
 
 TEST(ReportValuesFuzz, SeededMutationsEndCleanly) {
-  std::mt19937 Rng(20261212);
-  for (const std::string& Seed : Seeds()) {
-    for (int Round = 0; Round < 300; ++Round) {
-      std::string S = Seed;
-      const int Edits = 1 + int(Rng() % 6);
-      for (int E = 0; E < Edits && S.size() > 1; ++E) {
-        const std::size_t At = Rng() % S.size();
-        switch (Rng() % 6) {
-          case 0: S[At] = char(Rng()); break;
-          case 1: S[At] = char(0xFF); break;  // lengths and counts at their ends
-          case 2: S[At] = 0; break;
-          case 3: S.resize(At); break;
-          case 4: S.insert(At, 1, char(Rng() % 21)); break;  // a stray tag
-          case 5: S.erase(At, 1 + Rng() % 3); break;
-        }
-      }
-      Feed(S);
-    }
-  }
+  FeedBinaryMutations(Seeds(), 20261212, 300, 21, [](const std::string& S) { Feed(S); });
 }

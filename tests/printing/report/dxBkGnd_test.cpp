@@ -75,7 +75,9 @@ TEST_F(BackgroundTest, ChangesAndRepaints) {
   EXPECT_EQ(Log.Kinds.back(), bpPicture);
   EXPECT_NE(B.GetPicture(), P.get()) << "a copy";
   EXPECT_FALSE(B.IsEmpty());
+  const std::size_t BeforeNil = Log.Kinds.size();
   B.SetPicture(nullptr);
+  EXPECT_EQ(Log.Kinds.size(), BeforeNil + 1) << "one report";
   ASSERT_NE(B.GetPicture(), nullptr) << "the picture object stays";
   EXPECT_TRUE(B.GetPicture()->Empty());
   EXPECT_TRUE(B.IsEmpty());

@@ -8,8 +8,11 @@
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/PrinterDC.h"
 #include "platform/printers/PrintTestSupport.h"
+#include "printing/links/dxPSCore.h"
 #include "printing/report/dxPSFillPatterns.h"
 #include "printing/report/dxPSRenderer.h"
+#include "printing/report/dxPSReportCells.h"
+#include "platform/rtl/MulDiv.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
@@ -70,6 +73,43 @@ void DrawSheet(TdxPSReportRenderer& R, HDC Dc, int K) {
   R.FillRectEx(Dc, Box(6 + 8 * 46, 112, 40, 40), nullptr, clYellow, clNavy);  // nothing
 }
 
+// Every border kind with a shadow, and report text, below the sheet.
+void DrawBordersAndText(TdxPSReportRenderer& R, HDC Dc, int K) {
+  const TClass Kinds[] = {TdxPSCellUltraFlatBorder::StaticClass(), TdxPSCellBoldFlatBorder::StaticClass(),
+                          TdxPSColorBorder::StaticClass(),         TdxPSCellRaisedBorder::StaticClass(),
+                          TdxPSCellRaisedSoftBorder::StaticClass(), TdxPSCellSunkenBorder::StaticClass(),
+                          TdxPSCellSunkenSoftBorder::StaticClass(), TdxPSCellEtchedBorder::StaticClass(),
+                          TdxPSCellBumpedBorder::StaticClass()};
+  TdxReportCell Parent(nullptr);
+  Parent.Color = clYellow;
+  Parent.Transparent = false;
+  for (int i = 0; i < 9; ++i) {
+    auto* Item = new TAbstractdxReportCellData(&Parent);
+    Item->BoundsRect = TRect{(6 + i * 46) * K, 200 * K, (46 + i * 46) * K, 240 * K};
+    Item->BorderClass = Kinds[i];
+    Item->BorderColor = clBlue;
+    Item->BorderSideColors[0] = clRed;
+    Item->BorderSideColors[2] = clGreen;
+    Item->ShowShadow = true;
+    Item->ShadowDepth = 4 * K;
+    Item->ShadowColor = clGray;
+    TdxPSCellBorderPainter* P = R.GetBorderPainter(dxBorderKind(Kinds[i])->GetPainterClass());
+    P->SetItem(Item);
+    P->DrawBorder(Dc);
+    P->SetItem(nullptr);
+  }
+  TFont F;
+  F.SetName("Arial");
+  F.SetSize(10);
+  // The report's fonts are sized in the context's units.
+  F.SetHeight(-MulDiv(10, GetDeviceCaps(Dc, LOGPIXELSY) * R.GetPixelSize(), 72));
+  R.DrawReportText(Dc, TRect{6 * K, 250 * K, 206 * K, 310 * K},
+                   "Justified report text in a cell, broken into rows that reach both edges.", &F, clNavy,
+                   taJustifyX, taTop, false, false, true);
+  R.DrawReportText(Dc, TRect{216 * K, 250 * K, 336 * K, 270 * K}, "An ellipsis ends this long row", &F, clMaroon,
+                   taLeft, taCenterY, true, false, false, 10, 0, TColor(0xE0E0E0));
+}
+
 TEST_F(RendererTest, LineThicknessFollowsTheDeviceAndZoom) {
   rptest::TScreenPage Page(10, 10);
   TdxPSReportRenderer R(nullptr);
@@ -105,10 +145,17 @@ TEST_F(RendererTest, LineThicknessFollowsTheDeviceAndZoom) {
 }
 
 TEST_F(RendererTest, ServicesOnTheScreen) {
-  rptest::TScreenPage Page(440, 160);
+  rptest::TScreenPage Page(440, 320);
   TdxPSReportRenderer R(nullptr);
   R.BeginDrawing(Page.Dc());
   DrawSheet(R, Page.Dc(), 1);
+  DrawBordersAndText(R, Page.Dc(), 1);
+  // The second text: filled, indented by 10 pixels, cut with dots.
+  EXPECT_EQ(Page.Pixel(218, 252), RGB(0xE0, 0xE0, 0xE0));
+  int Maroon = 0;
+  for (int Y = 250; Y < 270; ++Y)
+    for (int X = 216; X < 226; ++X) Maroon += Page.Pixel(X, Y) == Rgb(clMaroon);
+  EXPECT_EQ(Maroon, 0) << "the indent";
   // Patterns take the rectangle's top-left as their origin: the gray
   // checkerboard starts with the background colour wherever it lies.
   for (int i = 1; i < 8; ++i) {
@@ -141,7 +188,9 @@ TEST_F(RendererTest, ServicesOnTheScreen) {
                              {{6, 40}, {10, 10}, {14, 14}, {30, 14}, {50, 14}, {68, 14}, {86, 14}, {122, 14},
                               {140, 14}, {176, 14}, {194, 14}, {230, 14}, {12, 41}, {30, 41}, {48, 41}, {69, 41},
                               {87, 41}, {20, 80}, {100, 80}, {168, 82}, {234, 82}, {300, 82}, {336, 80},
-                              {383, 82}, {160, 40}, {200, 40}, {240, 40}, {280, 40}, {320, 40}});
+                              {383, 82}, {160, 40}, {200, 40}, {240, 40}, {280, 40}, {320, 40}, {6, 220},
+                              {30, 238}, {7, 238}, {98, 220}, {133, 220}, {144, 220}, {190, 201}, {330, 238},
+                              {250, 252}});
 }
 
 TEST_F(RendererTest, GraphicsAreDrawnWithTheirMaskAndFill) {
@@ -173,6 +222,33 @@ TEST_F(RendererTest, GraphicsAreDrawnWithTheirMaskAndFill) {
   R.DrawGraphic(Page.Dc(), TRect{80, 10, 90, 20}, TRect{80, 10, 90, 20}, nullptr, false);
   EXPECT_EQ(Page.Pixel(85, 15), RGB(0, 0, 0));
   rptest::WritePng(rptest::ShotPath("graphics.png"), Page.Width(), Page.Height(), Page.Rgb());
+}
+
+// A link whose custom-draw handler paints more than the item's bounds.
+class TPaintingLink : public TBasedxReportLink {
+public:
+  TPaintingLink() : TBasedxReportLink(nullptr) {}
+  void CustomDrawItem(TAbstractdxReportCellData*, TCanvas* ACanvas, const TRect&, const TRect&, bool& ADone) override {
+    ACanvas->Brush()->SetColor(clRed);
+    ACanvas->FillRect(TRect{0, 0, 100, 40});
+    ADone = true;
+  }
+};
+
+TEST_F(RendererTest, CustomDrawnCellsAreClippedToTheirBounds) {
+  rptest::TScreenPage Page(100, 40);
+  TPaintingLink Link;
+  TdxPSReportRenderer R(&Link);
+  TdxReportCell Cell(nullptr);
+  auto* Item = new TAbstractdxReportCellData(&Cell);
+  Item->BoundsRect = TRect{10, 10, 30, 30};
+  EXPECT_FALSE(R.CustomDrawCellData(Item)) << "no page being drawn";
+  R.BeginDrawing(Page.Dc());
+  EXPECT_TRUE(R.CustomDrawCellData(Item));
+  EXPECT_EQ(Page.Pixel(20, 20), RGB(255, 0, 0));
+  EXPECT_EQ(Page.Pixel(5, 5), RGB(255, 255, 255));
+  EXPECT_EQ(Page.Pixel(30, 20), RGB(255, 255, 255));
+  R.EndDrawing();
 }
 
 TEST_F(RendererTest, MeasuringServices) {
@@ -213,6 +289,7 @@ TEST_F(RendererTest, ServicesOnThePrinterPdf) {
     R.BeginDrawing(Dc.Get());
     ASSERT_EQ(R.GetLineThickness(), 34);
     DrawSheet(R, Dc.Get(), 50);  // 50 units: one 96-dpi pixel
+    DrawBordersAndText(R, Dc.Get(), 50);
     // A frame of one line: 34 units, 4.25 printer pixels.
     R.FrameRect(Dc.Get(), TRect{50 * 50, 170 * 50, 90 * 50, 190 * 50}, 1, csAll, clBlack);
     R.EndDrawing();
@@ -223,7 +300,7 @@ TEST_F(RendererTest, ServicesOnThePrinterPdf) {
   // The top-left corner of the page at 600 dpi (the sheet's pixel is 6.25
   // of these).
   const std::string Out = Dir / "sheet";
-  sxtest::RunCommand("pdftoppm -r 600 -x 0 -y 0 -W 2800 -H 1250 -singlefile " + sxtest::ShellQuote(Pdf) + " " +
+  sxtest::RunCommand("pdftoppm -r 600 -x 0 -y 0 -W 2800 -H 2000 -singlefile " + sxtest::ShellQuote(Pdf) + " " +
                      sxtest::ShellQuote(Out));
   const sxtest::TPpm P = sxtest::ReadPpm(Out + ".ppm");
   if (const char* D = std::getenv("SX_SHOTS_DIR"); D && *D)
@@ -261,6 +338,26 @@ TEST_F(RendererTest, ServicesOnThePrinterPdf) {
   for (int Y = int(6 * 6.25); Y < int(22 * 6.25); ++Y)
     for (int X = int(132 * 6.25); X < int(148 * 6.25); ++X) Ink += Near(P.Pixel(X, Y), RGB(0, 0, 0), 60);
   EXPECT_GT(Ink, 200) << "style 4's frame and mark";
+  // Borders with shadows: the ultra-flat line is 34 units (4 or 5 pixels),
+  // the shadow 4 sheet pixels below; a raised border's window-text outer
+  // line; the colour border's own side colours.
+  EXPECT_TRUE(Near(At(6.3, 220), Rgb(clBlue)));
+  EXPECT_TRUE(Near(At(8, 220), RGB(255, 255, 255)));
+  EXPECT_TRUE(Near(At(30, 238), Rgb(clGray)));
+  EXPECT_TRUE(Near(At(7, 238), Rgb(clYellow))) << "the shadow's corner";
+  EXPECT_TRUE(Near(At(98.3, 220), Rgb(clRed)));
+  EXPECT_TRUE(Near(At(133.6, 220), Rgb(clGreen)));
+  EXPECT_TRUE(Near(At(144.3, 220), Rgb(clWindowText)));
+  // Text: navy ink in the justified cell's first row, up to its right edge.
+  int Navy = 0, Right = 0;
+  for (int Y = int(252 * 6.25); Y < int(264 * 6.25); ++Y)
+    for (int X = int(6 * 6.25); X < int(206 * 6.25); ++X) {
+      const bool Ink = Near(P.Pixel(X, Y), Rgb(clNavy), 90);
+      Navy += Ink;
+      Right += Ink && X > int(196 * 6.25);
+    }
+  EXPECT_GT(Navy, 1000);
+  EXPECT_GT(Right, 20) << "justified to the right edge";
   // The picture for looking at: every fourth printer pixel.
   std::vector<std::uint32_t> Small;
   const int W = P.Width / 4, H = P.Height / 4;
