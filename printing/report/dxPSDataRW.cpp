@@ -276,7 +276,7 @@ void TdxPSDataReader::Read(void* Buffer, Integer Count) {
   auto* P = static_cast<Byte*>(Buffer);
   std::size_t Left = std::size_t(Count);
   const std::size_t Buffered = std::min(Left, FBuffer.size() - FPos);
-  std::memcpy(P, FBuffer.data() + FPos, Buffered);
+  if (Buffered) std::memcpy(P, FBuffer.data() + FPos, Buffered);
   FPos += Buffered;
   P += Buffered;
   Left -= Buffered;

@@ -338,6 +338,16 @@ TEST_F(RendererTest, ServicesOnThePrinterPdf) {
   for (int Y = int(6 * 6.25); Y < int(22 * 6.25); ++Y)
     for (int X = int(132 * 6.25); X < int(148 * 6.25); ++X) Ink += Near(P.Pixel(X, Y), RGB(0, 0, 0), 60);
   EXPECT_GT(Ink, 200) << "style 4's frame and mark";
+  // Dark ink in a sheet box (the printer's 6.25 pixels per sheet pixel).
+  auto DarkIn = [&](int L, int T, int W, int H) {
+    int N = 0;
+    for (int Y = int(T * 6.25); Y < int((T + H) * 6.25); ++Y)
+      for (int X = int(L * 6.25); X < int((L + W) * 6.25); ++X) N += Near(P.Pixel(X, Y), RGB(0, 0, 0), 90);
+    return N;
+  };
+  EXPECT_GT(DarkIn(42, 34, 14, 14), 30) << "the minus sign of the frameless expand button";
+  EXPECT_GT(DarkIn(6, 34, 14, 14), 30) << "the plus sign of the 3D expand button";
+  EXPECT_GT(DarkIn(258, 6, 16, 16), 150) << "the control-look check box fills its rectangle";
   // Borders with shadows: the ultra-flat line is 34 units (4 or 5 pixels),
   // the shadow 4 sheet pixels below; a raised border's window-text outer
   // line; the colour border's own side colours.
