@@ -57,12 +57,6 @@ HBITMAP Stretched(HBITMAP Src, Integer SW, Integer SH, Integer W, Integer H) {
   return Dst;
 }
 
-template <class Item>
-Item* BuiltItem(std::vector<std::unique_ptr<Item>>& Items, int Index, TClass APattern, bool AIsPrinter) {
-  auto& Slot = Items[std::size_t(Index)];
-  if (!Slot) Slot = std::make_unique<Item>(APattern, AIsPrinter);
-  return Slot.get();
-}
 }  // namespace
 
 void dxSetPatternPrinterResolution(Integer APixelsPerInch) { GPrinterResolution = APixelsPerInch; }
@@ -125,37 +119,18 @@ TdxPSFillPatternItem::~TdxPSFillPatternItem() {
 
 TdxPSFillPatternFactory* dxPSFillPatternFactory() { return TdxPSFillPatternFactory::Instance(); }
 
+void dxRaisePatternNotRegistered(TClass APattern) {
+  throw EdxPSFillPattern(Format(dxPSLoadStr(64145), {APattern->ClassName()}));
+}
+
 void TdxPSFillPatternFactory::Register(TClass APattern) {
-  if (!APattern || FPatterns.Exists(APattern)) return;
-  FPatterns.AddClass(APattern);
-  FScreenItems.emplace_back();
-  FPrinterItems.emplace_back();
-  if (!GetClass(APattern->ClassName())) RegisterClass(APattern);
+  if (FSlots.Add(APattern) && !GetClass(APattern->ClassName())) RegisterClass(APattern);
 }
 
-void TdxPSFillPatternFactory::Unregister(TClass APattern) {
-  const int I = FPatterns.IndexOfClass(APattern);
-  if (I < 0) return;
-  FPatterns.Delete(I);
-  FScreenItems.erase(FScreenItems.begin() + I);
-  FPrinterItems.erase(FPrinterItems.begin() + I);
-}
-
-TdxPSFillPatternItem* TdxPSFillPatternFactory::Items(TClass APattern, bool AIsPrinter) {
-  if (!APattern) return nullptr;
-  const int I = FPatterns.IndexOfClass(APattern);
-  if (I < 0) throw EdxPSFillPattern(Format(dxPSLoadStr(64145), {APattern->ClassName()}));
-  return BuiltItem(AIsPrinter ? FPrinterItems : FScreenItems, I, APattern, AIsPrinter);
-}
-
-void TdxPSFillPatternFactory::ResetPrintItems() {
-  for (auto& Item : FPrinterItems) Item.reset();
-}
+void TdxPSFillPatternFactory::Unregister(TClass APattern) { FSlots.Remove(APattern); }
 
 void TdxPSFillPatternFactory::FinalizeInstance() {
-  FScreenItems.clear();
-  FPrinterItems.clear();
-  FPatterns.Clear();
+  FSlots.Clear();
   inherited::FinalizeInstance();
 }
 
@@ -195,36 +170,13 @@ TdxPSEdgePatternItem::~TdxPSEdgePatternItem() {
 TdxPSEdgePatternFactory* dxPSEdgePatternFactory() { return TdxPSEdgePatternFactory::Instance(); }
 
 void TdxPSEdgePatternFactory::Register(TClass APattern) {
-  if (!APattern || FPatterns.Exists(APattern)) return;
-  FPatterns.AddClass(APattern);
-  FScreenItems.emplace_back();
-  FPrinterItems.emplace_back();
-  TdxPSCustomCellBorder::Register(APattern);
+  if (FSlots.Add(APattern)) TdxPSCustomCellBorder::Register(APattern);
 }
 
-void TdxPSEdgePatternFactory::Unregister(TClass APattern) {
-  const int I = FPatterns.IndexOfClass(APattern);
-  if (I < 0) return;
-  FPatterns.Delete(I);
-  FScreenItems.erase(FScreenItems.begin() + I);
-  FPrinterItems.erase(FPrinterItems.begin() + I);
-}
-
-TdxPSEdgePatternItem* TdxPSEdgePatternFactory::Items(TClass APattern, bool AIsPrinter) {
-  if (!APattern) return nullptr;
-  const int I = FPatterns.IndexOfClass(APattern);
-  if (I < 0) throw EdxPSFillPattern(Format(dxPSLoadStr(64145), {APattern->ClassName()}));
-  return BuiltItem(AIsPrinter ? FPrinterItems : FScreenItems, I, APattern, AIsPrinter);
-}
-
-void TdxPSEdgePatternFactory::ResetPrintItems() {
-  for (auto& Item : FPrinterItems) Item.reset();
-}
+void TdxPSEdgePatternFactory::Unregister(TClass APattern) { FSlots.Remove(APattern); }
 
 void TdxPSEdgePatternFactory::FinalizeInstance() {
-  FScreenItems.clear();
-  FPrinterItems.clear();
-  FPatterns.Clear();
+  FSlots.Clear();
   inherited::FinalizeInstance();
 }
 

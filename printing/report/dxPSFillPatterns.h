@@ -58,6 +58,61 @@ SX_FILL_PATTERN(TdxPSCrossFillPattern, TdxPSFillPattern)
 SX_FILL_PATTERN(TdxPSDiagCrossFillPattern, TdxPSFillPattern)
 #undef SX_FILL_PATTERN
 
+SX_DECLARE_EXCEPTION(EdxPSFillPattern, Exception);
+
+// The three parallel lists of a pattern registry: index i of each item
+// list belongs to pattern class i; an empty slot is an item not built yet.
+template <class TItem>
+class TdxPatternSlots {
+public:
+  // False when the class was listed already.
+  bool Add(TClass APattern) {
+    if (!APattern || FPatterns.Exists(APattern)) return false;
+    FPatterns.AddClass(APattern);
+    FScreenItems.emplace_back();
+    FPrinterItems.emplace_back();
+    return true;
+  }
+  void Remove(TClass APattern) {
+    const int I = FPatterns.IndexOfClass(APattern);
+    if (I < 0) return;
+    FPatterns.Delete(I);
+    FScreenItems.erase(FScreenItems.begin() + I);
+    FPrinterItems.erase(FPrinterItems.begin() + I);
+  }
+  // Nil for nil; the error for a class that is not listed; otherwise the
+  // item, built on first use.
+  TItem* Item(TClass APattern, bool AIsPrinter);
+  void ResetPrinterItems() {
+    for (auto& I : FPrinterItems) I.reset();
+  }
+  void Clear() {
+    FScreenItems.clear();
+    FPrinterItems.clear();
+    FPatterns.Clear();
+  }
+  Integer Count() const { return FPatterns.Count(); }
+  TClass Pattern(Integer Index) const { return FPatterns.GetClassItem(Index); }
+
+private:
+  std::vector<std::unique_ptr<TItem>> FScreenItems;
+  TdxClassList FPatterns;
+  std::vector<std::unique_ptr<TItem>> FPrinterItems;
+};
+
+// "Pattern \"%s\" is not registered".
+[[noreturn]] void dxRaisePatternNotRegistered(TClass APattern);
+
+template <class TItem>
+TItem* TdxPatternSlots<TItem>::Item(TClass APattern, bool AIsPrinter) {
+  if (!APattern) return nullptr;
+  const int I = FPatterns.IndexOfClass(APattern);
+  if (I < 0) dxRaisePatternNotRegistered(APattern);
+  auto& Slot = (AIsPrinter ? FPrinterItems : FScreenItems)[std::size_t(I)];
+  if (!Slot) Slot = std::make_unique<TItem>(APattern, AIsPrinter);
+  return Slot.get();
+}
+
 // A pattern's brush and the bitmap it is made of, both owned.
 class TdxPSFillPatternItem : public TObject {
   SX_CLASS(TdxPSFillPatternItem, TObject)
@@ -81,24 +136,20 @@ public:
   void Register(TClass APattern);
   void Unregister(TClass APattern);
   // Nil for nil; raises EdxPSFillPattern "Pattern \"%s\" is not registered"
-  // for a class that is not registered.
-  TdxPSFillPatternItem* Items(TClass APattern, bool AIsPrinter);
-  void ResetPrintItems();
-  Integer Count() const { return FPatterns.Count(); }
-  TClass Patterns(Integer Index) const { return FPatterns.GetClassItem(Index); }
+  // for a class that is not registered; built on first use.
+  TdxPSFillPatternItem* Items(TClass APattern, bool AIsPrinter) { return FSlots.Item(APattern, AIsPrinter); }
+  void ResetPrintItems() { FSlots.ResetPrinterItems(); }
+  Integer Count() const { return FSlots.Count(); }
+  TClass Patterns(Integer Index) const { return FSlots.Pattern(Index); }
 
 protected:
   void FinalizeInstance() override;
 
 private:
-  std::vector<std::unique_ptr<TdxPSFillPatternItem>> FScreenItems;
-  TdxClassList FPatterns;
-  std::vector<std::unique_ptr<TdxPSFillPatternItem>> FPrinterItems;
+  TdxPatternSlots<TdxPSFillPatternItem> FSlots;
 };
 
 TdxPSFillPatternFactory* dxPSFillPatternFactory();
-
-SX_DECLARE_EXCEPTION(EdxPSFillPattern, Exception);
 
 // --- edge patterns ---
 
@@ -146,17 +197,15 @@ public:
   explicit TdxPSEdgePatternFactory(TdxPSSingletonKey K) : TBasedxPSSingleton(K) {}
   void Register(TClass APattern);
   void Unregister(TClass APattern);
-  TdxPSEdgePatternItem* Items(TClass APattern, bool AIsPrinter);
-  void ResetPrintItems();
-  Integer Count() const { return FPatterns.Count(); }
+  TdxPSEdgePatternItem* Items(TClass APattern, bool AIsPrinter) { return FSlots.Item(APattern, AIsPrinter); }
+  void ResetPrintItems() { FSlots.ResetPrinterItems(); }
+  Integer Count() const { return FSlots.Count(); }
 
 protected:
   void FinalizeInstance() override;
 
 private:
-  std::vector<std::unique_ptr<TdxPSEdgePatternItem>> FScreenItems;
-  TdxClassList FPatterns;
-  std::vector<std::unique_ptr<TdxPSEdgePatternItem>> FPrinterItems;
+  TdxPatternSlots<TdxPSEdgePatternItem> FSlots;
 };
 
 TdxPSEdgePatternFactory* dxPSEdgePatternFactory();
