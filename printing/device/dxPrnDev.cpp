@@ -185,9 +185,11 @@ void TdxPrintDevice::WndProc(TMessage& Message) {
       while (PeekMessageA(&M, FWindow, WM_DX_REFRESH, WM_DX_REFRESH, PM_REMOVE)) {
       }
       Refresh();
-    } else if (!PeekMessageA(&M, FWindow, WM_DX_REFRESH, WM_DX_REFRESH, PM_NOREMOVE)) {
-      // The refresh waits for the job to end.
-      PostMessageA(FWindow, WM_DX_REFRESH, 0, 0);
+    } else {
+      // The refresh waits for the job to end. Posting it again now would
+      // keep the job's own message pump busy with it for ever: the end of
+      // the job posts it.
+      FRefreshPending = true;
     }
   }
   Message.Result = DefWindowProcA(FWindow, Message.Msg, Message.WParam, Message.LParam);
@@ -874,6 +876,10 @@ void TdxPrintDevice::EndDoc() {
   FAborted = false;
   SetState(0);
   FPageNumber = 0;
+  if (FRefreshPending) {
+    FRefreshPending = false;
+    PostMessageA(FWindow, WM_DX_REFRESH, 0, 0);
+  }
   // A document that never reached its printer or file is no success.
   if (!Delivered) RaiseDevice(sdxPrinterError);
 }

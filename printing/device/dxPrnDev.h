@@ -210,6 +210,7 @@ private:
   std::vector<std::unique_ptr<TdxPaperInfo>> FPaperInfos;
   std::unique_ptr<TStringList> FBins;
   HWND FWindow = nullptr;
+  bool FRefreshPending = false;
 };
 
 // Created on first use, freed when the printing system stops.

@@ -104,7 +104,7 @@ void TdxPapers::Assign(TPersistent* Source) {
 
 void TdxPapers::LoadPapers() {
   // The kinds from 69 on came with Windows 2000.
-  const bool Newer = IsWinVersionOrLater(5, 0);
+  const bool Newer = IsWin2KOrLater;
   for (const TPaperKind& K : PaperKinds()) {
     if (K.Number >= 69 && !Newer) break;
     Add(std::make_unique<TdxPaper>(K.Number, LongNameOf(K), K.Name, TPoint{K.Width, K.Height}));
