@@ -6,7 +6,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Drawing.h"
+#include "platform/gdi/ImageList.h"
+#include "platform/gdi/PngCodec.h"
+#include "platform/rtl/Streams.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Messages.h"
 #include "printing/core/dxPSRes.h"
@@ -387,6 +391,8 @@ TEST_F(DeviceTest, AJobGoesToTheFilePrinterPageByPage) {
   EXPECT_FALSE(D->GetPrinting());
   EXPECT_EQ(D->GetPageNumber(), 0);
   EXPECT_EQ(D->GetState(), 0);
+  if (const char* Shots = std::getenv("SX_SHOT_DIR"))
+    fs::copy_file(Pdf, fs::path(Shots) / "device-job.pdf", fs::copy_options::overwrite_existing);
   int Pages = 0;
   const auto Sizes = devtest::PdfPageSizes(Pdf.string(), &Pages);
   EXPECT_EQ(Pages, 3);
@@ -443,6 +449,58 @@ TEST_F(DeviceTest, AStartThatFailsIsOnlyTheResult) {
   EXPECT_FALSE(D->GetPrinting());
   EXPECT_EQ(D->GetPageNumber(), 0);
   EXPECT_EQ(D->GetState(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The printer and paper combo boxes' item: a filled row, the image centred
+// vertically one pixel in, the text to the image's right.
+TEST_F(DeviceTest, AnImageListItemIsDrawnBesideItsText) {
+  TBitmap Row;
+  Row.SetPixelFormat(pf32bit);
+  Row.SetSize(160, 24);
+  TBitmap Glyph;
+  Glyph.SetPixelFormat(pf32bit);
+  Glyph.SetSize(16, 16);
+  Glyph.Canvas()->Brush()->SetColor(TColor(RGB(200, 0, 0)));
+  Glyph.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  TImageList Images(nullptr, 16, 16);
+  Images.Add(&Glyph, nullptr);
+  TCanvas* C = Row.Canvas();
+  C->Brush()->SetColor(TColor(RGB(255, 255, 160)));
+  C->Font()->SetColor(clBlack);
+  DrawImageListItem(C, TRect(0, 0, 160, 24), "Letter", 0, &Images);
+  if (const char* Dir = std::getenv("SX_SHOT_DIR")) {
+    TFileStream S(std::string(Dir) + "/image-list-item.png", fmCreate);
+    std::vector<std::uint32_t> Line(160);
+    WritePngRgb(&S, 160, 24, [&](int Y) {
+      for (int X = 0; X < 160; ++X) {
+        const COLORREF P = COLORREF(C->GetPixel(X, Y));
+        Line[std::size_t(X)] = ((P & 0xFF) << 16) | (P & 0xFF00) | ((P >> 16) & 0xFF);
+      }
+      return Line.data();
+    }, {}, TPngDeflate::Full);
+  }
+  EXPECT_EQ(COLORREF(C->GetPixel(0, 0)), RGB(255, 255, 160)) << "the row is filled";
+  EXPECT_EQ(COLORREF(C->GetPixel(159, 23)), RGB(255, 255, 160));
+  // Inner height 22, image 16: 3 pixels above it, at 1 + 3.
+  EXPECT_EQ(COLORREF(C->GetPixel(3, 3)), RGB(255, 255, 160));
+  EXPECT_EQ(COLORREF(C->GetPixel(4, 4)), RGB(200, 0, 0));
+  EXPECT_EQ(COLORREF(C->GetPixel(19, 19)), RGB(200, 0, 0));
+  EXPECT_EQ(COLORREF(C->GetPixel(20, 20)), RGB(255, 255, 160));
+  int Ink = 0, InkLeft = 160;
+  for (int Y = 0; Y < 24; ++Y)
+    for (int X = 21; X < 160; ++X)
+      if (GetRValue(COLORREF(C->GetPixel(X, Y))) < 100) {
+        ++Ink;
+        InkLeft = std::min(InkLeft, X);
+      }
+  EXPECT_GT(Ink, 20) << "the text is written";
+  EXPECT_GE(InkLeft, 29) << "it starts past the image and its spacing";
+  EXPECT_LE(InkLeft, 32);
+  EXPECT_EQ(C->Brush()->GetStyle(), bsSolid) << "the solid brush is back";
 }
 
 }  // namespace
