@@ -210,7 +210,8 @@ public:
   // The owner's loading has ended: the stored values are bounded once.
   void Loaded();
   bool IsLoading() const;
-  TComponent* GetOwner() const { return FOwner; }
+  TComponent* GetOwnerComponent() const { return FOwner; }
+  AnsiString GetNamePath() override { return ClassName(); }
 
   // --- lengths (page units) -----------------------------------------------------------
   TRect GetMargins() const { return RectOf(FMargins); }
@@ -298,6 +299,7 @@ public:
 protected:
   void DoAssign(TdxBaseObject* Source) override;
   void DoChanged(bool Locking) override;
+  TPersistent* GetOwner() override { return FOwner; }
 
 private:
   friend class TCustomdxPageObject;

@@ -352,6 +352,28 @@ TEST_F(DeviceTest, AnAutoRefreshWaitsForTheJobAndComesOnce) {
   EXPECT_EQ(Refreshes, 2);
 }
 
+TEST_F(DeviceTest, AnAddedPrinterIsSeenThroughTheSystemsBroadcast) {
+  auto Fakes = ThreePrinters();
+  UsePrinters(spFake, {Fakes[0], Fakes[1]});
+  PollPrinterChanges();   // the spooler's first look: nothing to tell yet
+  TdxPrintDevice* D = PrintDevice();
+  D->AutoRefresh = true;
+  ASSERT_EQ(D->GetDeviceName(), "Beta");
+  D->SetOrientation(poLandscape);
+  SetFakePrinters(Fakes);
+  PollPrinterChanges();
+  App->ProcessMessages();
+  EXPECT_EQ(Names(D->GetPrinters()), (std::vector<AnsiString>{"Alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(D->GetDeviceName(), "Beta");
+  EXPECT_EQ(D->GetOrientation(), poLandscape) << "the selected printer keeps its settings";
+  Fakes[2].Printer.IsDefault = true;
+  SetFakePrinters({Fakes[0], Fakes[2]});   // Beta goes, Gamma is the default
+  PollPrinterChanges();
+  App->ProcessMessages();
+  EXPECT_EQ(Names(D->GetPrinters()), (std::vector<AnsiString>{"Alpha", "Gamma"}));
+  EXPECT_EQ(D->GetDeviceName(), "Gamma") << "the default printer now";
+}
+
 // --- jobs -----------------------------------------------------------------------------
 
 TEST_F(DeviceTest, AJobGoesToTheFilePrinterPageByPage) {

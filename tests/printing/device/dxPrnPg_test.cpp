@@ -365,3 +365,33 @@ TEST_F(DeviceTest, APageIsAppliedToTheDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DeviceTest, MarginsAreFixedToThePrintersBorder) {
+  auto F = devtest::FakePrinter("Bordered", {devtest::Paper(9, "A4", 2100, 2970)});
+  F.Capabilities.Papers[0].Margins = {50, 60, 50, 60};   // 5 and 6 mm unprintable
+  F.Printer.IsDefault = true;
+  UsePrinters(spFake, {F});
+  UseLocale("0", "9");
+  TdxPrinterPage Page;
+  Page.SetMeasurementUnits(muMillimeters);
+  Page.SetMargins({1000, 20000, 2000, 20000});
+  Page.SetHeader(3000);
+  Page.SetFooter(10000);
+  const TRect Border = Page.GetPrinterMinMargins();
+  EXPECT_NEAR(Border.Left, 5000, 60);
+  EXPECT_NEAR(Border.Top, 6000, 60);
+  EXPECT_EQ(Border.Right, Border.Left);
+  EXPECT_EQ(Border.Bottom, Border.Top);
+  EXPECT_FALSE(Page.AreMarginsInPrintableArea());
+  Page.FixMarginsToPrinter();
+  EXPECT_EQ(Page.GetMargins().Left, Border.Left);
+  EXPECT_EQ(Page.GetMargins().Right, Border.Right);
+  EXPECT_EQ(Page.GetHeader(), Border.Top);
+  EXPECT_EQ(Page.GetFooter(), 10000) << "already inside";
+  EXPECT_EQ(Page.GetMargins().Top, 20000);
+  EXPECT_TRUE(Page.AreMarginsInPrintableArea());
+}
+
+}  // namespace
