@@ -374,6 +374,25 @@ TEST_F(DeviceTest, AnAddedPrinterIsSeenThroughTheSystemsBroadcast) {
   EXPECT_EQ(D->GetDeviceName(), "Gamma") << "the default printer now";
 }
 
+TEST_F(DeviceTest, ThePrintersPropertiesReplaceTheSettingsOnlyOnOk) {
+  UsePrinters(spFilePrinter);
+  int Answer = IDCANCEL;
+  SetDevModePrompt([&](HWND, const TSpoolPrinter&, const TSpoolCapabilities&, DEVMODEA& Dm) {
+    Dm.dmOrientation = DMORIENT_LANDSCAPE;
+    Dm.dmCopies = 5;
+    return Answer;
+  });
+  TdxPrintDevice* D = PrintDevice();
+  ASSERT_EQ(D->GetOrientation(), poPortrait);
+  EXPECT_FALSE(ShowPrinterProperties(nullptr));
+  EXPECT_EQ(D->GetOrientation(), poPortrait) << "cancelled";
+  Answer = IDOK;
+  EXPECT_TRUE(ShowPrinterProperties(nullptr));
+  EXPECT_EQ(D->GetOrientation(), poLandscape);
+  EXPECT_EQ(D->GetCopies(), 5);
+  EXPECT_FALSE(ConnectToNetworkPrinter(nullptr)) << "the spooler offers no connection dialog";
+}
+
 // --- jobs -----------------------------------------------------------------------------
 
 TEST_F(DeviceTest, AJobGoesToTheFilePrinterPageByPage) {
