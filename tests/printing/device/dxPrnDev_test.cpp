@@ -402,6 +402,9 @@ TEST_F(DeviceTest, AJobGoesToTheFilePrinterPageByPage) {
   TdxPrintDevice* D = PrintDevice();
   ASSERT_TRUE(IsPrinterAvailable(false));
   ASSERT_TRUE(D->SelectPaperByDMPaper(9));
+  EXPECT_TRUE(D->IsAutoSelectBin(0)) << D->GetBins()->GetStrings(0);
+  EXPECT_TRUE(D->IsEnvelopePaper(D->FindPaperIndex(20)));
+  EXPECT_FALSE(D->IsEnvelopePaper(D->FindPaperIndex(9)));
   int NewPages = 0;
   struct TCounter : TObject {
     int* N;
