@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "printing/core/dxBkGnd.h"
 #include "printing/core/dxPSEngn.h"
 #include "printing/core/dxPSGlbl.h"
 #include "printing/core/dxPSPgsMnuBld.h"
@@ -12,6 +13,10 @@
 #include "printing/device/dxPrnPg.h"
 #include "printing/links/dxPSComponentsProvider.h"
 #include "printing/links/dxPSLinkReg.h"
+#include "printing/report/dxPSBorders.h"
+#include "printing/report/dxPSDataRW.h"
+#include "printing/report/dxPSFillPatterns.h"
+#include "printing/report/dxPSTextOut.h"
 
 namespace {
 bool GStarted = false;
@@ -62,9 +67,28 @@ const TUnitStep Steps[] = {
        if (auto* F = TdxPSPageSetupMenuBuilderFactory::AccessInstance(dxPSAccessRead))
          F->UnregisterBuilder(TdxStandardPSPageSetupMenuBuilder::StaticClass());
      }},
-    // FIXME: the preview control's cursors, the fill and edge patterns,
-    // the explorer tree view's containers, the standard preview window,
-    // each with its issue.
+    // The background unit: the point and rect wrappers for streaming.
+    {"dxBkGnd", dxBkGndInitialize, dxBkGndFinalize},
+    // The report text output's greeking brushes (made on first use).
+    {"dxPSTextOut", Nothing, dxPSTextOutFinalize},
+    // FIXME: the preview control's cursors, with the preview control.
+    // The fill and edge patterns: the solid and gray fills and the solid
+    // edge (the hatches' own unit starts with them here).
+    {"dxPSFillPat", dxPSFillPatternsInitialize, dxPSFillPatternsFinalize},
+    // FIXME: the explorer tree view's containers and the standard preview
+    // window, with those windows.
+    // The core unit's part of the report: the data reader and writer, the
+    // cell border classes.
+    {"dxPSCore (report)",
+     [] {
+       TdxPSDataReader::Register();
+       TdxPSDataWriter::Register();
+       dxRegisterCellBorderClasses();
+     },
+     [] {
+       TdxPSDataReader::Unregister();
+       TdxPSDataWriter::Unregister();
+     }},
     // The core unit: the run-time components provider (later: OLE, the
     // default print style, the composition link, the report units per
     // inch, the tree builder, reader and writer, borders, look-and-feels,
@@ -78,8 +102,8 @@ const TUnitStep Steps[] = {
        UnregisterAllPreviewWindowClasses();
        FreePSExplorerImages();
      }},
-    // FIXME: print styles and header/footer functions, shapes and fill
-    // patterns, the container link, the rich-edit link, and last the
+    // FIXME: print styles and header/footer functions, shapes (the fill
+    // patterns start above), the container link, the rich-edit link, and last the
     // bar-based preview window (with its menu builders and the optional
     // hook).
 };

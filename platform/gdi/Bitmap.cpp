@@ -268,6 +268,12 @@ HBITMAP TBitmap::GetMaskHandle() {
   return FMaskHandle;
 }
 
+void TBitmap::SetMaskHandle(HBITMAP Value) {
+  if (Value == FMaskHandle) return;
+  FreeMask();
+  FMaskHandle = Value;
+}
+
 HBITMAP TBitmap::ReleaseMaskHandle() {
   HBITMAP H = GetMaskHandle();
   FMaskHandle = nullptr;

@@ -72,6 +72,9 @@ public:
   // Monochrome: 1 where the pixel is the transparent colour. Owned.
   HBITMAP GetMaskHandle();
   HBITMAP ReleaseMaskHandle();
+  // Takes ownership of a monochrome mask of the bitmap's size (a stored
+  // picture's own mask rather than one made from its transparent colour).
+  void SetMaskHandle(HBITMAP Value);
   HPALETTE GetPalette() override;
   // Takes ownership; for a DIB of 8 bits or fewer its colours become the
   // colour table.

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/rtl/MulDiv.h"
+#include "printing/links/dxPSCore.h"
+#include "printing/report/dxPSBorders.h"
+#include "printing/report/dxPSRenderer.h"
 
 namespace {
 template <class T>
@@ -89,9 +92,46 @@ void TdxReportVisualItem::SetBounds(Integer ALeft, Integer ATop, Integer AWidth,
   BoundsChanged();
 }
 
+TClass TdxReportVisualItem::GetBorderClass() {
+  return BorderClass ? BorderClass : TdxPSCellUltraFlatBorder::StaticClass();
+}
+
+TColor TdxReportVisualItem::GetBorderColor() { return BorderColor == clDefault ? clBlack : BorderColor; }
+
+TColor TdxReportVisualItem::GetParentColor() {
+  for (TdxReportCell* P = FParent; P; P = P->GetParent())
+    if (!P->Transparent) return P->Color;
+  return TColor(0x1FFFFFFF);
+}
+
+TRect TdxReportVisualItem::GetBorderOuterBounds(HDC) {
+  TRect R = BoundsRect;
+  if (ShowShadow) {
+    R.Right -= GetShadowDepth();
+    R.Bottom -= GetShadowDepth();
+  }
+  return R;
+}
+
+TdxPSReportRenderer* TdxReportVisualItem::GetRenderer() {
+  TdxReportCells* Cells = GetReportCells();
+  TBasedxReportLink* Link = Cells ? Cells->GetReportLink() : nullptr;
+  return Link ? Link->GetRenderer() : nullptr;
+}
+
+void TdxReportVisualItem::DrawBorders(HDC DC) {
+  TdxPSReportRenderer* R = GetRenderer();
+  const auto* Kind = dxBorderKind(GetBorderClass());
+  if (!R || !Kind) return;
+  if (TdxPSCellBorderPainter* P = R->GetBorderPainter(Kind->GetPainterClass())) {
+    P->SetItem(this);
+    P->DrawBorder(DC);
+    P->SetItem(nullptr);
+  }
+}
+
 // FIXME: drawing and measuring with the renderer.
 void TdxReportVisualItem::DrawBackground(HDC) { SX_NOT_IMPLEMENTED("TdxReportVisualItem::DrawBackground"); }
-void TdxReportVisualItem::DrawBorders(HDC) { SX_NOT_IMPLEMENTED("TdxReportVisualItem::DrawBorders"); }
 Integer TdxReportVisualItem::MeasureHeight(HDC) { SX_NOT_IMPLEMENTED("TdxReportVisualItem::MeasureHeight"); }
 Integer TdxReportVisualItem::MeasureWidth(HDC) { SX_NOT_IMPLEMENTED("TdxReportVisualItem::MeasureWidth"); }
 

@@ -18,6 +18,7 @@
 class TdxReportCell;
 class TdxReportCells;
 class TBasedxReportLink;
+class TdxPSReportRenderer;
 class TdxPSDataReader;
 class TdxPSDataWriter;
 
@@ -59,10 +60,32 @@ public:
   virtual Integer MeasureHeight(HDC DC);
   virtual Integer MeasureWidth(HDC DC);
 
+  // What the border painters ask of an item (the item's part of the
+  // cell borders).
+  virtual TClass GetBorderClass();
+  // clDefault gives the report's border colour (black without a report).
+  virtual TColor GetBorderColor();
+  virtual TColor GetBorderSideColor(Integer ASide) { return BorderSideColors[ASide & 3]; }
+  // The colour of the nearest ancestor that is not transparent, else
+  // 0x1FFFFFFF.
+  virtual TColor GetParentColor();
+  virtual TColor GetShadowColor() { return ShadowColor; }
+  virtual Integer GetShadowDepth() { return ShadowDepth; }
+  // The rectangle the border painter frames: the bounds less the shadow.
+  virtual TRect GetBorderOuterBounds(HDC DC);
+  TdxPSReportRenderer* GetRenderer();
+
   TRect BoundsRect{};
   TColor Color{};
   Integer FontIndex = -1;
   bool Transparent = true;
+  TClass BorderClass = nullptr;  // nil: the ultra-flat border
+  TColor BorderColor = TColor(0x20000000);
+  TColor BorderSideColors[4] = {TColor(0), TColor(0), TColor(0), TColor(0)};
+  Integer CellSides = 15;  // 1 left, 2 top, 4 right, 8 bottom
+  bool ShowShadow = false;
+  TColor ShadowColor = TColor(0);
+  Integer ShadowDepth = 3;
 };
 
 class TdxReportCell : public TdxReportVisualItem {

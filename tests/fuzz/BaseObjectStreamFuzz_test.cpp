@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Mutations.h"
 #include "support/TestFiles.h"
 
 bool BaseObjectStreamFuzzOne(const std::uint8_t* Data, std::size_t Size);
@@ -34,23 +35,5 @@ TEST(BaseObjectStreamFuzz, SeedsAreRead) {
 }
 
 TEST(BaseObjectStreamFuzz, SeededMutationsLeaveTheObjectSound) {
-  std::mt19937 Rng(20261212);
-  for (const std::string& Seed : Seeds()) {
-    for (int Round = 0; Round < 200; ++Round) {
-      std::string S = Seed;
-      const int Edits = 1 + int(Rng() % 6);
-      for (int E = 0; E < Edits && S.size() > 1; ++E) {
-        const std::size_t At = Rng() % S.size();
-        switch (Rng() % 6) {
-          case 0: S[At] = char(Rng()); break;
-          case 1: S[At] = char(0xFF); break;  // lengths and counts at their ends
-          case 2: S[At] = 0; break;           // empty names, early end markers
-          case 3: S.resize(At); break;        // truncation
-          case 4: S.insert(At, 1, char(Rng() % 22)); break;  // a stray value tag
-          case 5: S.erase(At, 1 + Rng() % 3); break;
-        }
-      }
-      Feed(S);
-    }
-  }
+  FeedBinaryMutations(Seeds(), 20261212, 200, 22, [](const std::string& S) { Feed(S); });
 }
