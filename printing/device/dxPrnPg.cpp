@@ -6,6 +6,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/DrawingTools.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/win/PaperKinds.h"
@@ -57,6 +58,8 @@ AnsiString LongNameOf(const TPaperKind& K) {
     return Short + " " + std::to_string(K.Width / 10) + " x " + std::to_string(K.Height / 10) + " mm";
   return Short + " " + InchText(K.Width) + " x " + InchText(K.Height) + " in";
 }
+
+Integer PointCoord(const TdxPointWrapper& W, int Index) { return Index == 0 ? W.GetX() : W.GetY(); }
 
 }  // namespace
 
@@ -147,12 +150,37 @@ void FreePaperTable() {
 
 // --- page objects ------------------------------------------------------------------------
 
-TdxPrinterPageObject::~TdxPrinterPageObject() = default;
+void TdxPageBackground::Changed(TdxBackgroundParams AChangeWhat) {
+  inherited::Changed(AChangeWhat);
+  if (!IsLocked() && FPageObject) FPageObject->BackgroundChanged();
+}
 
-// The backgrounds are not part of this library yet: the page holds none.
-void TdxPrinterPageObject::CreateBackground() {}
-TClass TdxPrinterPageObject::GetBackgroundClass() { return nullptr; }
-void TdxPrinterPageObject::InitializeBackground() {}
+TdxPrinterPageObject::TdxPrinterPageObject() { CreateBackground(); }
+
+TdxPrinterPageObject::~TdxPrinterPageObject() {
+  if (FBackground) FBackground->SetPageObject(nullptr);
+}
+
+void TdxPrinterPageObject::CreateBackground() {
+  FBackground.reset(static_cast<TdxPageBackground*>(GetBackgroundClass()->Create()));
+  InitializeBackground();
+}
+TClass TdxPrinterPageObject::GetBackgroundClass() { return TdxPageBackground::StaticClass(); }
+void TdxPrinterPageObject::InitializeBackground() { FBackground->SetPageObject(this); }
+
+void TdxPrinterPageObject::SetBackground(TdxPageBackground* Value) {
+  if (Value) FBackground->Assign(Value);
+}
+
+void TdxPrinterPageObject::DoAssign(TdxBaseObject* Source) {
+  inherited::DoAssign(Source);
+  if (auto* S = dynamic_cast<TdxPrinterPageObject*>(Source)) FBackground->Assign(S->FBackground.get());
+}
+
+bool TdxPrinterPageObject::IsEqual(TdxBaseObject* Other) {
+  auto* O = dynamic_cast<TdxPrinterPageObject*>(Other);
+  return inherited::IsEqual(Other) && O && FBackground->IsEqual(O->FBackground.get());
+}
 
 TCustomdxPageObject::TCustomdxPageObject() {
   for (auto& T : FTitles) {
@@ -162,6 +190,17 @@ TCustomdxPageObject::TCustomdxPageObject() {
 }
 
 TCustomdxPageObject::~TCustomdxPageObject() = default;
+
+void TCustomdxPageObject::Published(TPublished<TCustomdxPageObject>& P) {
+  using T = TCustomdxPageObject;
+  P.Property("CenterTextAlignY", &T::GetCenterTextAlignY, &T::SetCenterTextAlignY).Default(taCenterY);
+  P.Property("CenterTitle", &T::GetCenterTitle, &T::SetCenterTitle);
+  P.Property("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
+  P.Property("LeftTextAlignY", &T::GetLeftTextAlignY, &T::SetLeftTextAlignY).Default(taCenterY);
+  P.Property("LeftTitle", &T::GetLeftTitle, &T::SetLeftTitle);
+  P.Property("RightTextAlignY", &T::GetRightTextAlignY, &T::SetRightTextAlignY).Default(taCenterY);
+  P.Property("RightTitle", &T::GetRightTitle, &T::SetRightTitle);
+}
 
 void TCustomdxPageObject::InitializeDefaultFont(TFont* AFont) {
   AFont->SetColor(clBlack);
@@ -188,12 +227,13 @@ bool SameFont(TFont* A, TFont* B) {
 }
 }  // namespace
 
-bool TCustomdxPageObject::IsFontStored() {
+bool TCustomdxPageObject::IsFontStored() const {
+  auto* Self = const_cast<TCustomdxPageObject*>(this);
   if (!FDefaultFont) {
     FDefaultFont = std::make_unique<TFont>();
-    InitializeDefaultFont(FDefaultFont.get());
+    Self->InitializeDefaultFont(FDefaultFont.get());
   }
-  return !SameFont(GetFont(), FDefaultFont.get());
+  return !SameFont(Self->GetFont(), FDefaultFont.get());
 }
 
 void TCustomdxPageObject::SetTextAlignY(Integer Index, TdxTextAlignY Value) {
@@ -241,7 +281,6 @@ TdxPrinterPage::TdxPrinterPage(TNoOwner) { Construct(false); }
 TdxPrinterPage::~TdxPrinterPage() = default;
 
 void TdxPrinterPage::Construct(bool) {
-  CreateBackground();
   CreatePageHeader();
   CreatePageFooter();
   FLastRealUnits = GetRealMeasurementUnits();
@@ -249,14 +288,15 @@ void TdxPrinterPage::Construct(bool) {
 }
 
 void TdxPrinterPage::AttachHandlers() {
-  FMargins.OnChanging = [this](int P, Integer(&V)[4]) { MarginsChanging(P, V); };
-  FMargins.OnChanged = [this](int P) { MarginsChanged(P); };
-  FMinMargins.OnChanging = [this](int P, Integer(&V)[4]) { MinMarginsChanging(P, V); };
-  FMinMargins.OnChanged = [this](int P) { MinMarginsChanged(P); };
-  FHeaderFooter.OnChanging = [this](int P, Integer(&V)[4]) { HeaderFooterChanging(P, V); };
-  FHeaderFooter.OnChanged = [this](int P) { HeaderFooterChanged(P); };
-  FPageSize.OnChanging = [this](int P, Integer(&V)[2]) { PageSizeChanging(P, V); };
-  FPageSize.OnChanged = [this](int P) { PageSizeChanged(P); };
+  FMargins.OnChanging = TdxRectWrapperChangingEvent(this, &TdxPrinterPage::MarginsChanging);
+  FMargins.OnChanged = TdxRectWrapperChangedEvent(this, &TdxPrinterPage::MarginsChanged);
+  FMinMargins.OnChanging = TdxRectWrapperChangingEvent(this, &TdxPrinterPage::MinMarginsChanging);
+  FMinMargins.OnChanged = TdxRectWrapperChangedEvent(this, &TdxPrinterPage::MinMarginsChanged);
+  FHeaderFooter.OnChanging = TdxRectWrapperChangingEvent(this, &TdxPrinterPage::HeaderFooterChanging);
+  FHeaderFooter.OnChanged = TdxRectWrapperChangedEvent(this, &TdxPrinterPage::HeaderFooterChanged);
+  FPageSize.OnChanging = TdxPointWrapperChangingEvent(this, &TdxPrinterPage::PageSizeChanging);
+  FPageSize.OnChanged = TdxPointWrapperChangedEvent(this, &TdxPrinterPage::PageSizeChanged);
+  FHandlersAttached = true;
 }
 
 void TdxPrinterPage::CreatePageFooter() {
@@ -272,7 +312,21 @@ void TdxPrinterPage::CreatePageHeader() {
 TClass TdxPrinterPage::GetPageHeaderClass() { return TdxPageHeader::StaticClass(); }
 void TdxPrinterPage::InitializePageHeader() { FPageHeader->SetPage(this); }
 
-bool TdxPrinterPage::IsLoading() const { return FOwner && FOwner->ComponentState().Contains(csLoading); }
+bool TdxPrinterPage::IsLoading() const {
+  return FReading > 0 || (FOwner && FOwner->ComponentState().Contains(csLoading));
+}
+
+void TdxPrinterPage::Put(TdxRectWrapper& W, Integer Side, Integer Value) {
+  ++FSilent;
+  W.SetSide(Side, Value);
+  --FSilent;
+}
+
+void TdxPrinterPage::Put(TdxPointWrapper& W, Integer Coord, Integer Value) {
+  ++FSilent;
+  Coord == 0 ? W.SetX(Value) : W.SetY(Value);
+  --FSilent;
+}
 
 void TdxPrinterPage::PartChanged() {
   if (!IsLocked() && OnChange.Assigned()) OnChange(this);
@@ -283,7 +337,7 @@ void TdxPrinterPage::PageParamsChanged(Byte AKinds) {
 }
 
 void TdxPrinterPage::DoChanged(bool Locking) {
-  if (!Locking && FMargins.OnChanged) {
+  if (!Locking && FHandlersAttached) {
     PageParamsChanged(ucAll);
     if (OnChange.Assigned()) OnChange(this);
   }
@@ -313,11 +367,11 @@ void TdxPrinterPage::ConvertLengths(TdxMeasurementUnits AFrom, TdxMeasurementUni
   if (AFrom == ATo) return;
   auto Convert = [ATo](Integer V) { return ATo == muInches ? ToInches(V) : ToMillimeters(V); };
   BeginUpdate();
-  for (int I = 0; I < 2; ++I) FPageSize.Put(I, Convert(FPageSize.Get(I)));
+  for (int I = 0; I < 2; ++I) Put(FPageSize, I, Convert(PointCoord(FPageSize, I)));
   for (int I = 0; I < 4; ++I) {
-    FMinMargins.Put(I, Convert(FMinMargins.Get(I)));
-    FHeaderFooter.Put(I, Convert(FHeaderFooter.Get(I)));
-    FMargins.Put(I, Convert(FMargins.Get(I)));
+    Put(FMinMargins, I, Convert(FMinMargins.GetSide(I)));
+    Put(FHeaderFooter, I, Convert(FHeaderFooter.GetSide(I)));
+    Put(FMargins, I, Convert(FMargins.GetSide(I)));
   }
   EndUpdate();
 }
@@ -328,7 +382,9 @@ void TdxPrinterPage::SetMeasurementUnits(TdxMeasurementUnits Value) {
   const TdxMeasurementUnits New = GetRealMeasurementUnits();
   if (New == Old) return;
   FLastRealUnits = New;
-  ConvertLengths(Old, New);
+  // A stored page's lengths are in its own units, whichever of them the
+  // stream brings before this value: nothing read so far is converted.
+  if (!IsLoading()) ConvertLengths(Old, New);
 }
 
 void TdxPrinterPage::UpdateDefaultMeasurementUnits() {
@@ -351,11 +407,6 @@ void TdxPrinterPage::SetRealPageSize(const TPoint& Value) {
   SetPageSize(FOrientation == poLandscape ? TPoint{Value.Y, Value.X} : Value);
 }
 
-void TdxPrinterPage::SetPageSize(const TPoint& Value) {
-  const Integer V[2] = {Value.X, Value.Y};
-  FPageSize.SetAll(V);
-}
-
 Integer TdxPrinterPage::AvailableWidth() const { return GetRealPageSize().X - GetMinPrintableExtent(); }
 Integer TdxPrinterPage::AvailableHeight() const { return GetRealPageSize().Y - GetMinPrintableExtent(); }
 
@@ -364,30 +415,30 @@ void TdxPrinterPage::ValidateAll() {
   auto& M = FMargins;
   auto& MM = FMinMargins;
   auto& HF = FHeaderFooter;
-  HF.Put(1, dxBound(HF.Get(1), MM.Get(1), Ha - MM.Get(3)));
-  HF.Put(3, dxBound(HF.Get(3), MM.Get(3), Ha - HF.Get(1)));
-  M.Put(0, dxBound(M.Get(0), MM.Get(0), Wa - MM.Get(2)));
-  M.Put(2, dxBound(M.Get(2), MM.Get(2), Wa - M.Get(0)));
-  M.Put(1, dxBound(M.Get(1), HF.Get(1), Ha - HF.Get(3)));
-  M.Put(3, dxBound(M.Get(3), HF.Get(3), Ha - HF.Get(1)));
+  Put(HF, 1, dxBound(HF.GetSide(1), MM.GetSide(1), Ha - MM.GetSide(3)));
+  Put(HF, 3, dxBound(HF.GetSide(3), MM.GetSide(3), Ha - HF.GetSide(1)));
+  Put(M, 0, dxBound(M.GetSide(0), MM.GetSide(0), Wa - MM.GetSide(2)));
+  Put(M, 2, dxBound(M.GetSide(2), MM.GetSide(2), Wa - M.GetSide(0)));
+  Put(M, 1, dxBound(M.GetSide(1), HF.GetSide(1), Ha - HF.GetSide(3)));
+  Put(M, 3, dxBound(M.GetSide(3), HF.GetSide(3), Ha - HF.GetSide(1)));
 }
 
-void TdxPrinterPage::PageSizeChanging(int Parts, Integer (&V)[2]) {
-  if (IsLoading()) return;
+void TdxPrinterPage::PageSizeChanging(TObject*, TdxPointCoords Parts, Integer (&V)[2]) {
+  if (!Handling()) return;
   const Integer Min = GetMinPrintableExtent();
   for (int I = 0; I < 2; ++I)
     if (Parts & (1 << I)) V[I] = std::max(V[I], Min);
 }
 
-void TdxPrinterPage::PageSizeChanged(int) {
-  if (IsLoading() || IsLocked()) return;
+void TdxPrinterPage::PageSizeChanged(TObject*, TdxPointCoords) {
+  if (!Handling() || IsLocked()) return;
   BeginUpdate();
   const Integer Wa = AvailableWidth(), Ha = AvailableHeight();
   auto& MM = FMinMargins;
-  MM.Put(0, dxBound(MM.Get(0), 0, Wa));
-  MM.Put(2, Wa == 0 ? 0 : dxBound(MM.Get(2), 0, Wa - MM.Get(0)));
-  MM.Put(1, dxBound(MM.Get(1), 0, Ha));
-  MM.Put(3, Ha == 0 ? 0 : dxBound(MM.Get(3), 0, Ha - MM.Get(1)));
+  Put(MM, 0, dxBound(MM.GetSide(0), 0, Wa));
+  Put(MM, 2, Wa == 0 ? 0 : dxBound(MM.GetSide(2), 0, Wa - MM.GetSide(0)));
+  Put(MM, 1, dxBound(MM.GetSide(1), 0, Ha));
+  Put(MM, 3, Ha == 0 ? 0 : dxBound(MM.GetSide(3), 0, Ha - MM.GetSide(1)));
   ValidateAll();
   if (!FApplyingPaper) {
     const TPoint Lo = GetPageSizeLoMetric();
@@ -397,68 +448,69 @@ void TdxPrinterPage::PageSizeChanged(int) {
   EndUpdate();
 }
 
-void TdxPrinterPage::MarginsChanging(int Parts, Integer (&V)[4]) {
-  if (IsLoading() || IsLocked()) return;
+void TdxPrinterPage::MarginsChanging(TObject*, TdxRectSides Parts, Integer (&V)[4]) {
+  if (!Handling() || IsLocked()) return;
   const Integer Wa = AvailableWidth(), Ha = AvailableHeight();
-  if (Parts & 1) V[0] = dxBound(V[0], FMinMargins.Get(0), Wa - FMargins.Get(2));
-  if (Parts & 2) V[1] = dxBound(V[1], GetHeader(), Ha - FMargins.Get(3));
-  if (Parts & 4) V[2] = dxBound(V[2], FMinMargins.Get(2), Wa - FMargins.Get(0));
-  if (Parts & 8) V[3] = dxBound(V[3], GetFooter(), Ha - FMargins.Get(1));
+  if (Parts & 1) V[0] = dxBound(V[0], FMinMargins.GetSide(0), Wa - FMargins.GetSide(2));
+  if (Parts & 2) V[1] = dxBound(V[1], GetHeader(), Ha - FMargins.GetSide(3));
+  if (Parts & 4) V[2] = dxBound(V[2], FMinMargins.GetSide(2), Wa - FMargins.GetSide(0));
+  if (Parts & 8) V[3] = dxBound(V[3], GetFooter(), Ha - FMargins.GetSide(1));
 }
 
-void TdxPrinterPage::MarginsChanged(int Parts) {
-  if (IsLoading() || IsLocked()) return;
+void TdxPrinterPage::MarginsChanged(TObject*, TdxRectSides Parts) {
+  if (!Handling() || IsLocked()) return;
   PageParamsChanged(Byte(Parts));
 }
 
-void TdxPrinterPage::MinMarginsChanging(int Parts, Integer (&V)[4]) {
+void TdxPrinterPage::MinMarginsChanging(TObject*, TdxRectSides Parts, Integer (&V)[4]) {
+  if (!Handling()) return;
   const Integer Wa = AvailableWidth(), Ha = AvailableHeight();
   const auto& MM = FMinMargins;
-  if (Parts & 1) V[0] = dxBound(V[0], 0, Wa - MM.Get(2));
-  if (Parts & 2) V[1] = dxBound(V[1], 0, Ha - MM.Get(3));
-  if (Parts & 4) V[2] = dxBound(V[2], 0, Wa - MM.Get(0));
-  if (Parts & 8) V[3] = dxBound(V[3], 0, Ha - MM.Get(1));
+  if (Parts & 1) V[0] = dxBound(V[0], 0, Wa - MM.GetSide(2));
+  if (Parts & 2) V[1] = dxBound(V[1], 0, Ha - MM.GetSide(3));
+  if (Parts & 4) V[2] = dxBound(V[2], 0, Wa - MM.GetSide(0));
+  if (Parts & 8) V[3] = dxBound(V[3], 0, Ha - MM.GetSide(1));
 }
 
-void TdxPrinterPage::MinMarginsChanged(int Parts) {
-  if (IsLoading() || IsLocked()) return;
+void TdxPrinterPage::MinMarginsChanged(TObject*, TdxRectSides Parts) {
+  if (!Handling() || IsLocked()) return;
   const Integer Wa = AvailableWidth(), Ha = AvailableHeight();
   auto& M = FMargins;
   auto& MM = FMinMargins;
   auto& HF = FHeaderFooter;
   BeginUpdate();
   if (Parts & 1) {
-    M.Put(0, dxBound(M.Get(0), MM.Get(0), Wa));
-    M.Put(2, dxBound(M.Get(2), MM.Get(2), Wa - M.Get(0)));
+    Put(M, 0, dxBound(M.GetSide(0), MM.GetSide(0), Wa));
+    Put(M, 2, dxBound(M.GetSide(2), MM.GetSide(2), Wa - M.GetSide(0)));
   }
   if (Parts & 4) {
-    M.Put(2, dxBound(M.Get(2), MM.Get(2), Wa));
-    M.Put(0, dxBound(M.Get(0), MM.Get(0), Wa - M.Get(2)));
+    Put(M, 2, dxBound(M.GetSide(2), MM.GetSide(2), Wa));
+    Put(M, 0, dxBound(M.GetSide(0), MM.GetSide(0), Wa - M.GetSide(2)));
   }
   if (Parts & 2) {
-    HF.Put(1, dxBound(HF.Get(1), MM.Get(1), Ha));
-    HF.Put(3, dxBound(HF.Get(3), MM.Get(3), Ha - HF.Get(1)));
-    M.Put(1, dxBound(M.Get(1), HF.Get(1), Ha - HF.Get(3)));
-    M.Put(3, dxBound(M.Get(3), HF.Get(3), Ha - HF.Get(1)));
+    Put(HF, 1, dxBound(HF.GetSide(1), MM.GetSide(1), Ha));
+    Put(HF, 3, dxBound(HF.GetSide(3), MM.GetSide(3), Ha - HF.GetSide(1)));
+    Put(M, 1, dxBound(M.GetSide(1), HF.GetSide(1), Ha - HF.GetSide(3)));
+    Put(M, 3, dxBound(M.GetSide(3), HF.GetSide(3), Ha - HF.GetSide(1)));
   }
   if (Parts & 8) {
-    HF.Put(3, dxBound(HF.Get(3), MM.Get(3), Ha));
-    HF.Put(1, dxBound(HF.Get(1), MM.Get(1), Ha - HF.Get(3)));
-    M.Put(3, dxBound(M.Get(3), HF.Get(3), Ha - HF.Get(1)));
-    M.Put(1, dxBound(M.Get(1), HF.Get(1), Ha - HF.Get(3)));
+    Put(HF, 3, dxBound(HF.GetSide(3), MM.GetSide(3), Ha));
+    Put(HF, 1, dxBound(HF.GetSide(1), MM.GetSide(1), Ha - HF.GetSide(3)));
+    Put(M, 3, dxBound(M.GetSide(3), HF.GetSide(3), Ha - HF.GetSide(1)));
+    Put(M, 1, dxBound(M.GetSide(1), HF.GetSide(1), Ha - HF.GetSide(3)));
   }
   EndUpdate();
 }
 
-void TdxPrinterPage::HeaderFooterChanging(int Parts, Integer (&V)[4]) {
-  if (IsLocked()) return;
+void TdxPrinterPage::HeaderFooterChanging(TObject*, TdxRectSides Parts, Integer (&V)[4]) {
+  if (!Handling() || IsLocked()) return;
   const Integer Ha = AvailableHeight();
-  if (Parts & 2) V[1] = dxBound(V[1], FMinMargins.Get(1), Ha - FMargins.Get(3));
-  if (Parts & 8) V[3] = dxBound(V[3], FMinMargins.Get(3), Ha - FMargins.Get(1));
+  if (Parts & 2) V[1] = dxBound(V[1], FMinMargins.GetSide(1), Ha - FMargins.GetSide(3));
+  if (Parts & 8) V[3] = dxBound(V[3], FMinMargins.GetSide(3), Ha - FMargins.GetSide(1));
 }
 
-void TdxPrinterPage::HeaderFooterChanged(int) {
-  if (IsLocked()) return;
+void TdxPrinterPage::HeaderFooterChanged(TObject*, TdxRectSides) {
+  if (!Handling() || IsLocked()) return;
   BeginUpdate();
   ValidateAll();
   EndUpdate();
@@ -466,15 +518,16 @@ void TdxPrinterPage::HeaderFooterChanged(int) {
 
 void TdxPrinterPage::Loaded() {
   BeginUpdate();
+  UpdateDefaultMeasurementUnits();
   const Integer Min = GetMinPrintableExtent();
-  for (int I = 0; I < 2; ++I) FPageSize.Put(I, std::max(FPageSize.Get(I), Min));
-  for (int I = 0; I < 4; ++I) FHeaderFooter.Put(I, std::max(FHeaderFooter.Get(I), 0));
+  for (int I = 0; I < 2; ++I) Put(FPageSize, I, std::max(PointCoord(FPageSize, I), Min));
+  for (int I = 0; I < 4; ++I) Put(FHeaderFooter, I, std::max(FHeaderFooter.GetSide(I), 0));
   const Integer Wa = AvailableWidth(), Ha = AvailableHeight();
   auto& MM = FMinMargins;
-  MM.Put(0, dxBound(MM.Get(0), 0, Wa));
-  MM.Put(2, dxBound(MM.Get(2), 0, Wa - MM.Get(0)));
-  MM.Put(1, dxBound(MM.Get(1), 0, Ha));
-  MM.Put(3, dxBound(MM.Get(3), 0, Ha - MM.Get(1)));
+  Put(MM, 0, dxBound(MM.GetSide(0), 0, Wa));
+  Put(MM, 2, dxBound(MM.GetSide(2), 0, Wa - MM.GetSide(0)));
+  Put(MM, 1, dxBound(MM.GetSide(1), 0, Ha));
+  Put(MM, 3, dxBound(MM.GetSide(3), 0, Ha - MM.GetSide(1)));
   ValidateAll();
   EndUpdate();
 }
@@ -483,18 +536,18 @@ void TdxPrinterPage::Loaded() {
 
 void TdxPrinterPage::RotateMargins(TdxPrinterOrientation ATo) {
   BeginUpdate();
-  for (TdxPageLengths<4>* L : {&FMinMargins, &FMargins}) {
-    const Integer Left = L->Get(0), Top = L->Get(1), Right = L->Get(2), Bottom = L->Get(3);
+  for (TdxRectWrapper* L : {static_cast<TdxRectWrapper*>(&FMinMargins), static_cast<TdxRectWrapper*>(&FMargins)}) {
+    const Integer Left = L->GetSide(0), Top = L->GetSide(1), Right = L->GetSide(2), Bottom = L->GetSide(3);
     if (ATo == poLandscape) {
-      L->Put(0, Bottom);
-      L->Put(1, Left);
-      L->Put(2, Top);
-      L->Put(3, Right);
+      Put(*L, 0, Bottom);
+      Put(*L, 1, Left);
+      Put(*L, 2, Top);
+      Put(*L, 3, Right);
     } else {
-      L->Put(3, Left);
-      L->Put(2, Bottom);
-      L->Put(1, Right);
-      L->Put(0, Top);
+      Put(*L, 3, Left);
+      Put(*L, 2, Bottom);
+      Put(*L, 1, Right);
+      Put(*L, 0, Top);
     }
   }
   ValidateAll();
@@ -549,7 +602,8 @@ void TdxPrinterPage::SetScaleFactor(Integer Value) {
   Value = std::clamp(Value, 10, 500);
   const bool Changed = Value != FScaleFactor;
   FScaleFactor = Value;
-  ScaleMode = smAdjust;
+  // A stored page brings its own scale mode (or keeps the default one).
+  if (!IsLoading()) ScaleMode = smAdjust;
   if (Changed) PageParamsChanged(ucScale);
 }
 
@@ -558,7 +612,7 @@ void TdxPrinterPage::SetFitToPagesByWide(Integer Value) {
   Value = std::max(Value, 1);
   const bool Changed = Value != FFitToPagesByWide;
   FFitToPagesByWide = Value;
-  ScaleMode = smFit;
+  if (!IsLoading()) ScaleMode = smFit;
   if (Changed) PageParamsChanged(ucScale);
 }
 
@@ -566,20 +620,20 @@ void TdxPrinterPage::SetFitToPagesByTall(Integer Value) {
   Value = std::max(Value, 1);
   const bool Changed = Value != FFitToPagesByTall;
   FFitToPagesByTall = Value;
-  ScaleMode = smFit;
+  if (!IsLoading()) ScaleMode = smFit;
   if (Changed) PageParamsChanged(ucScale);
 }
 
 bool TdxPrinterPage::IsMinMarginsStored() const {
   for (int I = 0; I < 4; ++I)
-    if (FMinMargins.Get(I) != 0) return true;
+    if (FMinMargins.GetSide(I) != 0) return true;
   return false;
 }
 
 // --- readers -------------------------------------------------------------------------------------------
 
 TPoint TdxPrinterPage::GetPageSizeLoMetric() const {
-  return {ToLoMetric(FPageSize.Get(0)), ToLoMetric(FPageSize.Get(1))};
+  return {ToLoMetric(PointCoord(FPageSize, 0)), ToLoMetric(PointCoord(FPageSize, 1))};
 }
 
 TPoint TdxPrinterPage::GetRealPageSizeLoMetric() const {
@@ -673,10 +727,10 @@ bool TdxPrinterPage::AreMarginsInPrintableArea() {
 void TdxPrinterPage::FixMarginsToPrinter() {
   const TRect P = GetPrinterMinMargins();
   BeginUpdate();
-  FHeaderFooter.Put(1, std::max(GetHeader(), P.Top));
-  FHeaderFooter.Put(3, std::max(GetFooter(), P.Bottom));
-  FMargins.Put(0, std::max(FMargins.Get(0), P.Left));
-  FMargins.Put(2, std::max(FMargins.Get(2), P.Right));
+  Put(FHeaderFooter, 1, std::max(GetHeader(), P.Top));
+  Put(FHeaderFooter, 3, std::max(GetFooter(), P.Bottom));
+  Put(FMargins, 0, std::max(FMargins.GetSide(0), P.Left));
+  Put(FMargins, 2, std::max(FMargins.GetSide(2), P.Right));
   ValidateAll();
   EndUpdate();
 }
@@ -695,6 +749,84 @@ void TdxPrinterPage::ApplyToPrintDevice() {
     }
   }
   D->SelectBinByNumber(FPaperSource);
+}
+
+// --- streaming -----------------------------------------------------------------------------------------
+
+void TdxPageMarginsWrapper::Published(TPublished<TdxPageMarginsWrapper>& P) {
+  P.Property("Left", &TdxRectWrapper::GetLeft, &TdxRectWrapper::SetLeft).NoDefault();
+  P.Property("Top", &TdxRectWrapper::GetTop, &TdxRectWrapper::SetTop).NoDefault();
+  P.Property("Right", &TdxRectWrapper::GetRight, &TdxRectWrapper::SetRight).NoDefault();
+  P.Property("Bottom", &TdxRectWrapper::GetBottom, &TdxRectWrapper::SetBottom).NoDefault();
+}
+
+void TdxPageMarginsWrapper::Assign(TPersistent* Source) {
+  if (auto* R = dynamic_cast<TdxRectWrapper*>(Source)) SetRect(R->GetRect());
+  else inherited::Assign(Source);
+}
+
+void TdxPrinterPage::Published(TPublished<TdxPrinterPage>& P) {
+  using T = TdxPrinterPage;
+  // DMPaper comes before PageSize: reading a kind applies its size, which
+  // the stored size then replaces.
+  P.Property("AutoSwapMargins", &T::AutoSwapMargins, &T::AutoSwapMargins).Default(true);
+  P.Property("Background", &T::GetBackground, &T::SetBackground);
+  P.Property("CenterOnPageH", &T::CenterOnPageH, &T::CenterOnPageH).Default(false);
+  P.Property("CenterOnPageV", &T::CenterOnPageV, &T::CenterOnPageV).Default(false);
+  P.Property("DMPaper", &T::GetDMPaper, &T::SetDMPaper).NoDefault();
+  P.Property("FitToPagesByTall", &T::GetFitToPagesByTall, &T::SetFitToPagesByTall).Default(1);
+  P.Property("FitToPagesByWide", &T::GetFitToPagesByWide, &T::SetFitToPagesByWide).Default(1);
+  P.Property("Footer", &T::GetFooter, &T::SetFooter).NoDefault();
+  P.Property("GrayShading", &T::GrayShading, &T::GrayShading).Default(false);
+  P.Property("Header", &T::GetHeader, &T::SetHeader).NoDefault();
+  P.Property("Margins", &T::Margins, &T::AssignMargins);
+  P.Property("MeasurementUnits", &T::GetMeasurementUnits, &T::SetMeasurementUnits).Default(muDefault);
+  P.Property("MinMargins", &T::MinMargins, &T::AssignMinMargins).Stored(&T::IsMinMarginsStored);
+  P.Property("Orientation", &T::GetOrientation, &T::SetOrientation).Default(poPortrait);
+  P.Property("PageFooter", &T::GetPageFooter, &T::SetPageFooter);
+  P.Property("PageHeader", &T::GetPageHeader, &T::SetPageHeader);
+  P.Property("PageOrder", &T::PageOrder, &T::PageOrder).Default(poOverThenDown);
+  P.Property("PageSize", &T::PageSize, &T::AssignPageSize);
+  P.Property("PaperSource", &T::GetPaperSource, &T::SetPaperSource).Default(7);
+  P.Property("ReverseTitlesOnEvenPages", &T::ReverseTitlesOnEvenPages, &T::ReverseTitlesOnEvenPages).Default(false);
+  P.Property("ScaleFactor", &T::GetScaleFactor, &T::SetScaleFactor).Default(100);
+  P.Property("ScaleMode", &T::ScaleMode, &T::ScaleMode).Default(smAdjust);
+}
+
+void TdxPrinterPage::ReadUnits(TReader* Reader, bool ALast) {
+  const Integer V = Reader->ReadInteger();
+  // The last real units are inches or millimetres, never the default.
+  if (V < (ALast ? Integer(muInches) : Integer(muDefault)) || V > Integer(muMillimeters))
+    throw EReadError("Invalid property value " + std::to_string(V) + " for measurement units");
+  if (ALast) FLastRealUnits = TdxMeasurementUnits(V);
+  else FMeasurementUnits = TdxMeasurementUnits(V);
+}
+
+void TdxPrinterPage::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  const bool Own = !Filer->Ancestor();
+  Filer->DefineProperty(
+      "_dxMeasurementUnits_", [this](TReader* R) { ReadUnits(R, false); },
+      [this](TWriter* W) { W->WriteInteger(Integer(FMeasurementUnits)); }, Own);
+  Filer->DefineProperty(
+      "_dxLastMU_", [this](TReader* R) { ReadUnits(R, true); },
+      [this](TWriter* W) { W->WriteInteger(Integer(FLastRealUnits)); }, Own);
+  // While loading the units are settled once, when loading ends: the two
+  // values come one after the other and only both together say what the
+  // lengths read are in.
+  if (dynamic_cast<TReader*>(Filer) && !IsLoading()) UpdateDefaultMeasurementUnits();
+}
+
+void TdxPrinterPage::LoadFromStream(TStream* Stream) {
+  ++FReading;
+  try {
+    inherited::LoadFromStream(Stream);
+  } catch (...) {
+    --FReading;
+    throw;
+  }
+  --FReading;
+  Loaded();
 }
 
 // --- copying and comparing --------------------------------------------------------------------------------
@@ -716,7 +848,7 @@ void TdxPrinterPage::DoAssign(TdxBaseObject* Source) {
     SetDMPaper(S->FDMPaper);
     GrayShading = S->GrayShading;
     SetMeasurementUnits(S->FMeasurementUnits);
-    for (int I = 0; I < 4; ++I) FMinMargins.Put(I, S->FMinMargins.Get(I));
+    for (int I = 0; I < 4; ++I) Put(FMinMargins, I, S->FMinMargins.GetSide(I));
     SetMargins(S->GetMargins());
     SetHeader(S->GetHeader());
     SetFooter(S->GetFooter());
@@ -777,14 +909,14 @@ void TdxPrinterPage::LoadLocaleDefaults() {
     Margin = ToInches(Margin);
     Distance = ToInches(Distance);
   }
-  FPageSize.Put(0, W);
-  FPageSize.Put(1, H);
+  Put(FPageSize, 0, W);
+  Put(FPageSize, 1, H);
   for (int I = 0; I < 4; ++I) {
-    FMargins.Put(I, Margin);
-    FMinMargins.Put(I, 0);
+    Put(FMargins, I, Margin);
+    Put(FMinMargins, I, 0);
   }
-  FHeaderFooter.Put(1, Distance);
-  FHeaderFooter.Put(3, Distance);
+  Put(FHeaderFooter, 1, Distance);
+  Put(FHeaderFooter, 3, Distance);
 }
 
 TdxPrinterPage* DefaultPrinterPage() {

@@ -21,6 +21,7 @@
 #include "platform/rtl/Events.h"
 #include "platform/rtl/Strings.h"
 #include "printing/core/dxBase.h"
+#include "printing/core/dxBkGnd.h"
 #include "printing/core/dxPSGlbl.h"
 #include "printing/device/dxPrnDev.h"
 
@@ -29,6 +30,7 @@ SX_ENUM(TdxMeasurementUnits, muDefault, muInches, muMillimeters)
 
 class TdxPrinterPage;
 class TFont;
+class TReader;
 
 // --- the paper table ---------------------------------------------------------------
 
@@ -75,24 +77,49 @@ void FreePaperTable();
 
 // --- the page's objects --------------------------------------------------------------
 
-// A page, or its header or footer: refers to its owning page. The page's
-// background object comes with the backgrounds; until then it is absent.
+class TdxPrinterPageObject;
+
+// The background of a page, header or footer: a change of it is a change
+// of the object that owns it.
+class TdxPageBackground : public TdxBackground {
+  SX_CLASS(TdxPageBackground, TdxBackground)
+public:
+  TdxPageBackground() = default;
+  TdxPrinterPageObject* GetPageObject() const { return FPageObject; }
+  void SetPageObject(TdxPrinterPageObject* Value) { FPageObject = Value; }
+
+protected:
+  void Changed(TdxBackgroundParams AChangeWhat) override;
+
+private:
+  TdxPrinterPageObject* FPageObject = nullptr;
+};
+
+// A page, or its header or footer: owns a background and refers to its
+// owning page.
 class TdxPrinterPageObject : public TdxBaseObject {
   SX_CLASS(TdxPrinterPageObject, TdxBaseObject)
 public:
-  TdxPrinterPageObject() = default;
+  TdxPrinterPageObject();
   ~TdxPrinterPageObject() override;
 
   virtual void CreateBackground();
   virtual TClass GetBackgroundClass();
   virtual void InitializeBackground();
+  bool IsEqual(TdxBaseObject* Other) override;
 
-  TdxBaseObject* GetBackground() const { return FBackground.get(); }
+  TdxPageBackground* GetBackground() const { return FBackground.get(); }
+  void SetBackground(TdxPageBackground* Value);
   TdxPrinterPage* GetPage() const { return FPage; }
   void SetPage(TdxPrinterPage* APage) { FPage = APage; }
 
 protected:
-  std::unique_ptr<TdxBaseObject> FBackground;
+  friend class TdxPageBackground;
+  void DoAssign(TdxBaseObject* Source) override;
+  // The background changed outside an update.
+  virtual void BackgroundChanged() {}
+
+  std::unique_ptr<TdxPageBackground> FBackground;
   TdxPrinterPage* FPage = nullptr;  // the owning page; nil for the page itself
 };
 
@@ -104,22 +131,35 @@ public:
   TCustomdxPageObject();
   ~TCustomdxPageObject() override;
 
+  static void Published(TPublished<TCustomdxPageObject>& P);
+
   virtual void InitializeDefaultFont(TFont* AFont);
   virtual bool IsSupported() { return true; }
   virtual TFont* GetFont();
   bool IsEqual(TdxBaseObject* Other) override;
   // The font is stored only when it differs from the default one.
-  bool IsFontStored();
+  bool IsFontStored() const;
 
   TStrings* GetLeftTitle() const { return FTitles[0].get(); }
   TStrings* GetCenterTitle() const { return FTitles[1].get(); }
   TStrings* GetRightTitle() const { return FTitles[2].get(); }
+  void SetLeftTitle(TStrings* Value) { FTitles[0]->Assign(Value); }
+  void SetCenterTitle(TStrings* Value) { FTitles[1]->Assign(Value); }
+  void SetRightTitle(TStrings* Value) { FTitles[2]->Assign(Value); }
+  // 0 left, 1 centre, 2 right.
   TdxTextAlignY GetTextAlignY(Integer Index) const { return FAlignY[Index]; }
   void SetTextAlignY(Integer Index, TdxTextAlignY Value);
+  TdxTextAlignY GetLeftTextAlignY() const { return FAlignY[0]; }
+  TdxTextAlignY GetCenterTextAlignY() const { return FAlignY[1]; }
+  TdxTextAlignY GetRightTextAlignY() const { return FAlignY[2]; }
+  void SetLeftTextAlignY(TdxTextAlignY Value) { SetTextAlignY(0, Value); }
+  void SetCenterTextAlignY(TdxTextAlignY Value) { SetTextAlignY(1, Value); }
+  void SetRightTextAlignY(TdxTextAlignY Value) { SetTextAlignY(2, Value); }
   void SetFont(TFont* Value);
 
 protected:
   void DoAssign(TdxBaseObject* Source) override;
+  void BackgroundChanged() override { Changed(); }
 
 private:
   void Changed();
@@ -128,7 +168,7 @@ private:
   std::unique_ptr<TStringList> FTitles[3];
   TdxTextAlignY FAlignY[3] = {taCenterY, taCenterY, taCenterY};
   std::unique_ptr<TFont> FFont;
-  std::unique_ptr<TFont> FDefaultFont;
+  mutable std::unique_ptr<TFont> FDefaultFont;
 };
 
 class TdxPageHeader : public TCustomdxPageObject {
@@ -145,40 +185,16 @@ public:
   bool IsSupported() override;
 };
 
-// Four integers (or two) that report a change first as proposed values a
-// handler may correct, then after storing. Sides 1 left (x), 2 top (y),
-// 4 right, 8 bottom.
-template <int N>
-class TdxPageLengths {
+// The page's margins write every side, zeros too: a page being read starts
+// from the default page's margins, so a side left out of the stream would
+// come back as the default's instead of as the zero it was.
+class TdxPageMarginsWrapper : public TdxRectWrapper {
+  SX_CLASS(TdxPageMarginsWrapper, TdxRectWrapper)
 public:
-  using TValues = Integer[N];
-  std::function<void(int Parts, TValues& Values)> OnChanging;
-  std::function<void(int Parts)> OnChanged;
-
-  Integer Get(int Index) const { return FValues[Index]; }
-  void Set(int Index, Integer Value) {
-    if (FValues[Index] == Value) return;
-    TValues New = {};
-    New[Index] = Value;
-    if (OnChanging) OnChanging(1 << Index, New);
-    FValues[Index] = New[Index];
-    if (OnChanged) OnChanged(1 << Index);
-  }
-  void SetAll(const TValues& Values) {
-    bool Same = true;
-    for (int I = 0; I < N; ++I) Same = Same && FValues[I] == Values[I];
-    if (Same) return;
-    TValues New;
-    for (int I = 0; I < N; ++I) New[I] = Values[I];
-    if (OnChanging) OnChanging((1 << N) - 1, New);
-    for (int I = 0; I < N; ++I) FValues[I] = New[I];
-    if (OnChanged) OnChanged((1 << N) - 1);
-  }
-  // Without any notification (assignment of stored values).
-  void Put(int Index, Integer Value) { FValues[Index] = Value; }
-
-private:
-  TValues FValues = {};
+  TdxPageMarginsWrapper() = default;
+  static void Published(TPublished<TdxPageMarginsWrapper>& P);
+  // Takes the sides of any rectangle wrapper.
+  void Assign(TPersistent* Source) override;
 };
 
 using TdxPrinterPageParamsEvent = TEvent<void(TdxPrinterPage* Sender, Byte Kinds)>;
@@ -194,6 +210,8 @@ public:
   explicit TdxPrinterPage(TComponent* AOwner = nullptr);
   ~TdxPrinterPage() override;
 
+  static void Published(TPublished<TdxPrinterPage>& P);
+
   virtual bool SupportsScaling() { return true; }
   virtual bool SupportsFooter() { return true; }
   virtual bool SupportsHeader() { return true; }
@@ -207,29 +225,42 @@ public:
   virtual void InitializePageHeader();
   bool IsEqual(TdxBaseObject* Other) override;
 
-  // The owner's loading has ended: the stored values are bounded once.
+  // The owner's loading has ended: the lengths are taken into the locale's
+  // units (muDefault) and bounded once.
   void Loaded();
+  // While the owner loads (or the page reads its own stream) the lengths
+  // are taken as they come.
   bool IsLoading() const;
+  // Read as a stored page: as while its owner loads, then Loaded.
+  void LoadFromStream(TStream* Stream) override;
   TComponent* GetOwnerComponent() const { return FOwner; }
   AnsiString GetNamePath() override { return ClassName(); }
 
   // --- lengths (page units) -----------------------------------------------------------
-  TRect GetMargins() const { return RectOf(FMargins); }
-  void SetMargins(const TRect& Value) { SetRect(FMargins, Value); }
+  // The wrappers are the published properties; the rectangle and point
+  // forms read and write through them.
+  TdxRectWrapper* Margins() { return &FMargins; }
+  void AssignMargins(TdxRectWrapper* Value) { FMargins.Assign(Value); }
+  TdxRectWrapper* MinMargins() { return &FMinMargins; }
+  void AssignMinMargins(TdxRectWrapper* Value) { SetMinMargins(Value ? Value->GetRect() : TRect{}); }
+  TdxPointWrapper* PageSize() { return &FPageSize; }
+  void AssignPageSize(TdxPointWrapper* Value) { SetPageSize(Value ? Value->GetPoint() : TPoint{}); }
+  TRect GetMargins() const { return FMargins.GetRect(); }
+  void SetMargins(const TRect& Value) { FMargins.SetRect(Value); }
   // 0 left, 1 top, 2 right, 3 bottom.
-  void SetMargin(Integer Side, Integer Value) { FMargins.Set(Side, Value); }
-  TRect GetMinMargins() const { return RectOf(FMinMargins); }
-  void SetMinMargins(const TRect& Value) { SetRect(FMinMargins, Value); }
-  void SetMinMargin(Integer Side, Integer Value) { FMinMargins.Set(Side, Value); }
+  void SetMargin(Integer Side, Integer Value) { FMargins.SetSide(Side, Value); }
+  TRect GetMinMargins() const { return FMinMargins.GetRect(); }
+  void SetMinMargins(const TRect& Value) { FMinMargins.SetRect(Value); }
+  void SetMinMargin(Integer Side, Integer Value) { FMinMargins.SetSide(Side, Value); }
   bool IsMinMarginsStored() const;
-  TPoint GetPageSize() const { return {FPageSize.Get(0), FPageSize.Get(1)}; }
-  void SetPageSize(const TPoint& Value);
-  void SetPageWidth(Integer Value) { FPageSize.Set(0, Value); }
-  void SetPageHeight(Integer Value) { FPageSize.Set(1, Value); }
-  Integer GetHeader() const { return FHeaderFooter.Get(1); }
-  void SetHeader(Integer Value) { FHeaderFooter.Set(1, std::max(Value, 0)); }
-  Integer GetFooter() const { return FHeaderFooter.Get(3); }
-  void SetFooter(Integer Value) { FHeaderFooter.Set(3, std::max(Value, 0)); }
+  TPoint GetPageSize() const { return FPageSize.GetPoint(); }
+  void SetPageSize(const TPoint& Value) { FPageSize.SetPoint(Value); }
+  void SetPageWidth(Integer Value) { FPageSize.SetX(Value); }
+  void SetPageHeight(Integer Value) { FPageSize.SetY(Value); }
+  Integer GetHeader() const { return FHeaderFooter.GetTop(); }
+  void SetHeader(Integer Value) { FHeaderFooter.SetTop(std::max(Value, 0)); }
+  Integer GetFooter() const { return FHeaderFooter.GetBottom(); }
+  void SetFooter(Integer Value) { FHeaderFooter.SetBottom(std::max(Value, 0)); }
 
   // --- settings ------------------------------------------------------------------------------
   TdxMeasurementUnits GetMeasurementUnits() const { return FMeasurementUnits; }
@@ -259,6 +290,8 @@ public:
 
   TdxPageHeader* GetPageHeader() const { return FPageHeader.get(); }
   TdxPageFooter* GetPageFooter() const { return FPageFooter.get(); }
+  void SetPageHeader(TdxPageHeader* Value) { FPageHeader->Assign(Value); }
+  void SetPageFooter(TdxPageFooter* Value) { FPageFooter->Assign(Value); }
 
   // --- readers -------------------------------------------------------------------------------------
   TPoint GetRealPageSize() const;
@@ -297,8 +330,10 @@ public:
   TdxPrinterPageParamsEvent OnPageParamsChanged;
 
 protected:
+  void DefineProperties(TFiler* Filer) override;
   void DoAssign(TdxBaseObject* Source) override;
   void DoChanged(bool Locking) override;
+  void BackgroundChanged() override { PartChanged(); }
   TPersistent* GetOwner() override { return FOwner; }
 
 private:
@@ -310,32 +345,37 @@ private:
   void Construct(bool AWithHandlers);
   void AttachHandlers();
   void LoadLocaleDefaults();
-  template <int N>
-  static TRect RectOf(const TdxPageLengths<N>& L) {
-    return {L.Get(0), L.Get(1), L.Get(2), L.Get(3)};
-  }
-  static void SetRect(TdxPageLengths<4>& L, const TRect& R) {
-    const Integer V[4] = {R.Left, R.Top, R.Right, R.Bottom};
-    L.SetAll(V);
-  }
+  // Lengths written as they are, without the handlers (the bounds of the
+  // caller's own).
+  void Put(TdxRectWrapper& W, Integer Side, Integer Value);
+  void Put(TdxPointWrapper& W, Integer Coord, Integer Value);
   Integer AvailableWidth() const;
   Integer AvailableHeight() const;
   void ConvertLengths(TdxMeasurementUnits AFrom, TdxMeasurementUnits ATo);
   void RotateMargins(TdxPrinterOrientation ATo);
   void ApplyPaperSize(TPoint ALoMetric);
-  void PageSizeChanging(int Parts, Integer (&V)[2]);
-  void PageSizeChanged(int Parts);
-  void MarginsChanging(int Parts, Integer (&V)[4]);
-  void MarginsChanged(int Parts);
-  void MinMarginsChanging(int Parts, Integer (&V)[4]);
-  void MinMarginsChanged(int Parts);
-  void HeaderFooterChanging(int Parts, Integer (&V)[4]);
-  void HeaderFooterChanged(int Parts);
+  // The wrappers' handlers; they do nothing while the page loads or while
+  // it writes lengths itself.
+  bool Handling() const { return FSilent == 0 && !IsLoading(); }
+  void PageSizeChanging(TObject*, TdxPointCoords Parts, Integer (&V)[2]);
+  void PageSizeChanged(TObject*, TdxPointCoords Parts);
+  void MarginsChanging(TObject*, TdxRectSides Parts, Integer (&V)[4]);
+  void MarginsChanged(TObject*, TdxRectSides Parts);
+  void MinMarginsChanging(TObject*, TdxRectSides Parts, Integer (&V)[4]);
+  void MinMarginsChanged(TObject*, TdxRectSides Parts);
+  void HeaderFooterChanging(TObject*, TdxRectSides Parts, Integer (&V)[4]);
+  void HeaderFooterChanged(TObject*, TdxRectSides Parts);
   void PartChanged();
+  void ReadUnits(TReader* Reader, bool ALast);
 
   TComponent* FOwner = nullptr;
-  TdxPageLengths<4> FMargins, FMinMargins, FHeaderFooter;
-  TdxPageLengths<2> FPageSize;
+  TdxPageMarginsWrapper FMargins;
+  TdxRectWrapper FMinMargins;
+  TdxRectWrapper FHeaderFooter;  // Header its top, Footer its bottom
+  TdxPointWrapper FPageSize;
+  bool FHandlersAttached = false;
+  Integer FSilent = 0;
+  Integer FReading = 0;
   TdxMeasurementUnits FMeasurementUnits = muDefault;
   TdxMeasurementUnits FLastRealUnits = muMillimeters;
   TdxPrinterOrientation FOrientation = poPortrait;
