@@ -287,6 +287,24 @@ TEST_F(PageTest, ChangesAreReported) {
   Page->GetPageHeader()->GetCenterTitle()->Add("Title");
   Page->GetPageFooter()->SetTextAlignY(0, taBottom);
   EXPECT_EQ(L.Changes, 2) << "header and footer changes tell the page";
+  // So do the backgrounds' changes, once per change and none inside an update.
+  Page->GetBackground()->SetMode(bmBrush);
+  Page->GetPageHeader()->GetBackground()->SetBkColor(clRed);
+  EXPECT_EQ(L.Changes, 4);
+  TdxPageBackground* B = Page->GetBackground();
+  EXPECT_EQ(B->GetPageObject(), Page.get());
+  B->BeginUpdate();
+  B->SetBkColor(clBlue);
+  B->GetBrush()->SetColor(clGreen);
+  EXPECT_EQ(L.Changes, 4);
+  B->EndUpdate();
+  EXPECT_EQ(L.Changes, 5);
+  L.Kinds.clear();
+  Page->BeginUpdate();
+  B->SetPictureMode(ppmTile);
+  EXPECT_EQ(L.Changes, 5) << "the page's own update holds the background's news back";
+  Page->EndUpdate();
+  EXPECT_EQ(L.Changes, 6);
 }
 
 TEST_F(PageTest, CopiesCompareEqual) {
@@ -295,10 +313,17 @@ TEST_F(PageTest, CopiesCompareEqual) {
   Page->SetFitToPagesByWide(3);
   Page->GrayShading = true;
   Page->GetPageFooter()->GetRightTitle()->Add("[Page #]");
+  Page->GetBackground()->SetMode(bmBrush);
+  Page->GetBackground()->GetBrush()->SetColor(clTeal);
+  Page->GetPageHeader()->GetBackground()->SetBkColor(clSilver);
   TdxPrinterPage Copy;
   EXPECT_FALSE(Copy.IsEqual(Page.get()));
   Copy.Assign(Page.get());
   EXPECT_TRUE(Copy.IsEqual(Page.get()));
+  EXPECT_EQ(Copy.GetBackground()->GetBrush()->GetColor(), clTeal);
+  EXPECT_EQ(Copy.GetBackground()->GetPageObject(), &Copy) << "the copy keeps its own background";
+  Copy.GetPageHeader()->GetBackground()->SetBkColor(clWhite);
+  EXPECT_FALSE(Copy.IsEqual(Page.get())) << "the header's background is part of the header";
   EXPECT_EQ(Copy.GetMargins(), (TRect{11000, 12000, 13000, 14000})) << "assigning does not rotate";
   EXPECT_EQ(Copy.ScaleMode, smFit) << "the copied scale mode survives the writers";
   EXPECT_EQ(Copy.GetFitToPagesByWide(), 3);
