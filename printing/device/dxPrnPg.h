@@ -13,7 +13,6 @@
 // Units: every length is thousandths of the page's real unit (an inch or a
 // millimetre); the LoMetric readers answer tenths of a millimetre.
 #pragma once
-#include <functional>
 #include <memory>
 #include <vector>
 #include "platform/gdi/PrintTypes.h"
