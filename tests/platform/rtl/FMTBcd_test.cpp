@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/FormatSettings.h"
 
 TEST(FMTBcd, TextRoundTripsExactly) {
@@ -86,4 +87,67 @@ TEST(FMTBcd, VariantKinds) {
   TSQLTimeStamp Bad;
   Bad.Year = 2024, Bad.Month = 13, Bad.Day = 1;
   EXPECT_THROW(SQLTimeStampToDateTime(Bad), EConvertError);
+}
+
+TEST(ExtendedText, TextAndTenBytesKeepEveryDigit) {
+  const Extended Third = 1.0L / 3.0L;
+  EXPECT_EQ(ExtendedToStr(Third), "0.333333333333333333");
+  EXPECT_EQ(ExtendedToStr(Third, 15), "0.333333333333333");
+  EXPECT_EQ(ExtendedToStr(1e4000L), "1E4000");
+  EXPECT_EQ(ExtendedToStr(-1.5e-7L), "-1.5E-7");
+  Extended V = 0;
+  ASSERT_TRUE(TryStrToExtended(" 1.5E4000 ", V));
+  EXPECT_EQ(V, 1.5e4000L);
+  EXPECT_FALSE(TryStrToExtended("1e99999", V));
+  EXPECT_FALSE(TryStrToExtended("1.2.3", V));
+  for (Extended X : {Third, 1e4000L, -2.5L, 0.0L, 1e-4940L}) {
+    Byte Bytes[10];
+    LongDoubleToExtended(X, Bytes);
+    EXPECT_EQ(ExtendedToLongDouble(Bytes), X) << double(X);
+  }
+  Byte One[10];
+  LongDoubleToExtended(1.0L, One);
+  EXPECT_EQ(One[7], 0x80);
+  EXPECT_EQ(One[8], 0xFF);
+  EXPECT_EQ(One[9], 0x3F);
+  EXPECT_EQ(ExtendedToDouble(One), 1.0);
+  TFormatSettings Comma = DefaultFormatSettings();
+  Comma.DecimalSeparator = ',';
+  TFormatSettingsOverride Switched(Comma);
+  EXPECT_EQ(ExtendedToStr(2.25L), "2,25");
+  EXPECT_EQ(StrToExtended("2,25"), 2.25L);
+}
+
+TEST(ExtendedText, ValReportsTheFirstBadCharacter) {
+  struct TCase {
+    const char* Text;
+    int Code;
+    double Value;
+  };
+  TFormatSettings Comma = DefaultFormatSettings();
+  Comma.DecimalSeparator = ',';
+  TFormatSettingsOverride Switched(Comma);  // Val reads '.' whatever the locale
+  const TCase Cases[] = {{"12.5", 0, 12.5}, {"  -3e2", 0, -300}, {"12,5", 3, 0},
+                         {"", 1, 0},        {"1e", 3, 0},          {"7 ", 2, 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    double V = -1;
+    int Code = -1;
+    Val(C.Text, V, Code);
+    EXPECT_EQ(Code, C.Code);
+    EXPECT_EQ(V, C.Value);
+  }
+  Integer I = 0;
+  int Code = 0;
+  Val("$FF", I, Code);
+  EXPECT_EQ(Code, 0);
+  EXPECT_EQ(I, 255);
+  Val("-2147483648", I, Code);
+  EXPECT_EQ(Code, 0);
+  EXPECT_EQ(I, -2147483647 - 1);
+  Val("2147483648", I, Code);
+  EXPECT_EQ(Code, 10);
+  Val("12x", I, Code);
+  EXPECT_EQ(Code, 3);
+  EXPECT_EQ(I, 0);
 }
