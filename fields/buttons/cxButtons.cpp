@@ -1,0 +1,370 @@
+// cxButtons.cpp — painting, drop-down menus and hot tracking of the
+// look-and-feel push button.
+#include "fields/buttons/cxButtons.h"
+
+#include "controls/base/cxGraphics.h"
+#include "controls/lookandfeel/dxThemeManager.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/Regions.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/rtl/VirtualKeys.h"
+#include "platform/win/ButtonControl.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/OwnerDraw.h"
+#include "platform/win/Paint.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/Window.h"
+
+namespace {
+constexpr Integer SplitArrowWidth = 15;  // the split button's menu part
+constexpr Integer SplitMainCut = 13;     // what the main part gives up for it
+}  // namespace
+
+// ---- Colours ----
+
+void TcxButtonColors::SetColor(TcxButtonState State, TColor Value) {
+  if (Value == clNone || Value == clDefault) {
+    FColors[State] = clDefault;
+    FAssigned &= ~(1u << State);
+    Changed();
+    return;
+  }
+  if (Value == FColors[State] && IsAssigned(State)) return;
+  FColors[State] = Value;
+  FAssigned |= 1u << State;
+  Changed();
+}
+
+void TcxButtonColors::SetAssignedColors(unsigned Value, bool Designing) {
+  if (!Designing || Value == FAssigned) return;
+  for (int S = 0; S < 5; ++S) {
+    if (!((Value >> S) & 1)) FColors[size_t(S)] = clDefault;
+    else if (FColors[size_t(S)] == clDefault) Value &= ~(1u << S);
+  }
+  FAssigned = Value;
+  Changed();
+}
+
+TColor TcxButtonColors::ColorOf(TcxButtonState State) const {
+  if (IsAssigned(State)) return FColors[State];
+  return State == cxbsNormal ? FColors[cxbsDefault] : FColors[cxbsNormal];
+}
+
+void TcxButtonColors::Assign(const TcxButtonColors& Source) {
+  FColors = Source.FColors;
+  FAssigned = Source.FAssigned;
+  Changed();
+}
+
+void TcxButtonColors::Changed() {
+  if (FButton) FButton->Invalidate();
+}
+
+// ---- The button ----
+
+TcxCustomButton::TcxCustomButton(TComponent* AOwner)
+    : TButton(AOwner), FGlyph(std::make_unique<TcxButtonGlyph>()), FLookAndFeel(std::make_unique<TcxLookAndFeel>(this)) {
+  SetDoubleBuffered(true);
+  SetControlStyle(ControlStyle() + TControlStyle{csOpaque, csReflector});
+  FGlyph->OnChange = TNotifyEvent(this, &TcxCustomButton::GlyphChanged);
+}
+
+TcxCustomButton::~TcxCustomButton() = default;
+
+void TcxCustomButton::BeforeDestruction() {
+  StopMouseLeaveWatch(this);
+  TButton::BeforeDestruction();
+}
+
+TcxLookAndFeelPainterClass TcxCustomButton::GetPainter() const {
+  TcxLookAndFeelPainterClass P = FLookAndFeel->GetActivePainter();
+  if (P == TcxOffice11LookAndFeelPainter::Instance())
+    P = AreThemesAvailable(1u << totButton) ? TcxWinXPLookAndFeelPainter::Instance()
+                                            : TcxStandardLookAndFeelPainter::Instance();
+  return P;
+}
+
+bool TcxCustomButton::IsHotTrack() const { return !IsSystemPaint() && GetPainter()->HotTracksButtons() && GetEnabled(); }
+
+TRect TcxCustomButton::GetContentRect(TcxButtonState State) const {
+  TRect R = GetClientRect();
+  const int F = GetPainter()->ButtonFrameWidth(State);
+  R = {R.Left + F, R.Top + F, R.Right - F, R.Bottom - F};
+  if (FKind == cxbkDropDownButton) R.Right -= SplitMainCut;
+  return R;
+}
+
+TSize TcxCustomButton::GetOptimalSize() {
+  TCanvas Screen;
+  HDC Dc = GetDC(nullptr);
+  Screen.SetHandle(Dc);
+  Screen.Font()->Assign(GetFont());
+  AnsiString Text = StripHotkey(GetCaption());
+  if (Text.empty()) Text = " ";
+  const TSize Result{Screen.TextWidth(Text) + 3 * Screen.TextWidth("R"), MulDiv(Screen.TextHeight("Wg"), 14, 8)};
+  Screen.SetHandle(nullptr);
+  ReleaseDC(nullptr, Dc);
+  return Result;
+}
+
+void TcxCustomButton::SetGlyph(TBitmap* Value) {
+  FGlyph->SetGlyph(Value);
+  FModifiedGlyph = true;
+  Invalidate();
+}
+
+void TcxCustomButton::SetNumGlyphs(Integer Value) {
+  Value = std::clamp<Integer>(Value, 1, 4);
+  if (Value == FGlyph->GetNumGlyphs()) return;
+  FGlyph->SetNumGlyphs(Value);
+  Invalidate();
+}
+
+void TcxCustomButton::SetKind(TcxButtonKind Value) {
+  if (FKind == Value) return;
+  FKind = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TcxCustomButton::SetLayout(TButtonLayout Value) {
+  if (FLayout == Value) return;
+  FLayout = Value;
+  Invalidate();
+}
+
+void TcxCustomButton::SetMargin(Integer Value) {
+  if (Value < -1 || Value == FMargin) return;
+  FMargin = Value;
+  Invalidate();
+}
+
+void TcxCustomButton::SetSpacing(Integer Value) {
+  if (Value == FSpacing) return;
+  FSpacing = Value;
+  Invalidate();
+}
+
+void TcxCustomButton::SetDropDownMenu(TPopupMenu* Value) {
+  if (FDropDownMenu == Value) return;
+  if (FDropDownMenu) FDropDownMenu->RemoveFreeNotification(this);
+  FDropDownMenu = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TcxCustomButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TButton::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDropDownMenu) FDropDownMenu = nullptr;
+}
+
+void TcxCustomButton::SetEnabled(bool Value) {
+  TButton::SetEnabled(Value);
+  if (!Value) FMouseInControl = false;
+}
+
+void TcxCustomButton::CreateParams(TCreateParams& Params) {
+  TButton::CreateParams(Params);
+  if (!IsSystemPaint()) Params.Style = (Params.Style & ~BS_TYPEMASK) | BS_OWNERDRAW;
+}
+
+void TcxCustomButton::CreateWnd() {
+  TButton::CreateWnd();
+  FGlyph->CreateButtonGlyph(GetEnabled() ? cxbsNormal : cxbsDisabled);
+}
+
+// A close-up still queued when the window goes is handled at once.
+void TcxCustomButton::DestroyWnd() {
+  MSG Msg;
+  if (HandleAllocated() && PeekMessageA(&Msg, Handle(), CM_CLOSEUPPOPUPMENU, CM_CLOSEUPPOPUPMENU, PM_REMOVE))
+    CloseUpMenu();
+  TButton::DestroyWnd();
+}
+
+bool TcxCustomButton::DoDropDownMenuPopup(TPopupMenu*& Menu) {
+  bool Handled = false;
+  if (OnDropDownMenuPopup) OnDropDownMenuPopup(this, Menu, Handled);
+  return Handled;
+}
+
+void TcxCustomButton::PostDropDown() {
+  FLockDown = true;
+  if (HandleAllocated()) PostMessageA(Handle(), CM_DROPDOWNPOPUPMENU, 0, 0);
+}
+
+void TcxCustomButton::DropDownMenuPopup() {
+  if (FKind == cxbkStandard) return;
+  TPopupMenu* Menu = FDropDownMenu;
+  if (DoDropDownMenuPopup(Menu) || !Menu) {
+    FLockDown = false;
+    return;
+  }
+  FMenuVisible = true;
+  Repaint();
+  const TRect C = GetClientRect();
+  TPoint P = PopupAlignment == paRight    ? TPoint{C.Right, C.Bottom}
+             : PopupAlignment == paCenter ? TPoint{(C.Left + C.Right) / 2, C.Bottom}
+                                          : TPoint{C.Left, C.Bottom};
+  P = ClientToScreen(P);
+  MONITORINFO Info;
+  GetMonitorInfoA(MonitorFromPoint(P, MONITOR_DEFAULTTONEAREST), &Info);
+  const Integer MenuHeight = CalcPopupMenuHeight(Menu);
+  if (P.Y + MenuHeight > Info.rcWork.Bottom) P.Y -= MenuHeight + GetHeight() + 2;
+  const TPopupAlignment Saved = Menu->Alignment;
+  Menu->Alignment = P.X <= Info.rcWork.Left ? paLeft : P.X >= Info.rcWork.Right ? paRight : PopupAlignment;
+  Menu->PopupComponent = this;
+  Menu->Popup(P.X, P.Y);
+  Menu->Alignment = Saved;
+  if (HandleAllocated()) PostMessageA(Handle(), CM_CLOSEUPPOPUPMENU, 0, 0);
+}
+
+void TcxCustomButton::CloseUpMenu() {
+  TPoint Cursor;
+  GetCursorPos(&Cursor);
+  FMouseInControl = IsHotTrack() && HandleAllocated() && WindowFromPoint(Cursor) == Handle();
+  FMenuVisible = false;
+  FLockDown = false;
+  Repaint();
+}
+
+void TcxCustomButton::Click() {
+  if (FKind == cxbkStandard) return TButton::Click();
+  if (FKind == cxbkDropDown && !FMenuVisible) {
+    if (!FIsMouseClick) PostDropDown();
+    FIsMouseClick = false;
+    return;
+  }
+  if (FIsMouseClick) {
+    FIsMouseClick = false;
+    return;
+  }
+  TButton::Click();
+}
+
+void TcxCustomButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft && FKind != cxbkStandard) {
+    if (FMenuVisible) {
+      FIsMouseClick = true;
+      FMenuVisible = false;
+      FIsDown = false;
+      Invalidate();
+    } else if (FKind == cxbkDropDown) {
+      FIsMouseClick = true;
+      PostDropDown();
+    } else if (X >= ClientWidth() - SplitArrowWidth) {
+      FIsMouseClick = true;
+      PostDropDown();
+    }
+  }
+  TButton::MouseDown(Button, Shift, X, Y);
+}
+
+void TcxCustomButton::KeyDown(Word& Key, TShiftState Shift) {
+  if (FKind == cxbkDropDownButton && (Key == VK_UP || Key == VK_DOWN) &&
+      (Shift.Contains(ssAlt) || Shift.Contains(ssShift))) {
+    if (!FMenuVisible) PostDropDown();
+    Key = 0;
+    return;
+  }
+  TButton::KeyDown(Key, Shift);
+}
+
+// ---- Hot tracking ----
+
+void TcxCustomButton::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TButton::MouseMove(Shift, X, Y);
+  const TRect C = GetClientRect();
+  if (!FMouseInControl && GetCapture() == nullptr && X >= C.Left && X < C.Right && Y >= C.Top && Y < C.Bottom)
+    MouseEnter();
+}
+
+void TcxCustomButton::MouseEnter() {
+  if (ComponentState().Contains(csDesigning) || FMouseInControl || !IsHotTrack() || GetCapture()) return;
+  StartMouseLeaveWatch(this, GetClientRect(), this);
+  FMouseInControl = true;
+  Repaint();
+}
+
+void TcxCustomButton::MouseLeave() {
+  if (ComponentState().Contains(csDesigning)) return;
+  StopMouseLeaveWatch(this);
+  if (FMouseInControl && IsHotTrack()) {
+    FMouseInControl = false;
+    Invalidate();
+  }
+}
+
+void TcxCustomButton::NotifyMouseLeft() { Perform(CM_MOUSELEAVE, 0, 0); }
+
+// ---- Messages and painting ----
+
+void TcxCustomButton::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CN_DRAWITEM:
+      if (auto* Item = reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam)) DrawItem(*Item);
+      Message.Result = 1;
+      return;
+    case CM_DROPDOWNPOPUPMENU: DropDownMenuPopup(); return;
+    case CM_CLOSEUPPOPUPMENU: CloseUpMenu(); return;
+    case CM_MOUSEENTER: TButton::Dispatch(Message); MouseEnter(); return;
+    case CM_MOUSELEAVE: TButton::Dispatch(Message); MouseLeave(); return;
+    case WM_ERASEBKGND:
+      if (!IsSystemPaint() && GetPainter() != TcxWinXPLookAndFeelPainter::Instance()) {
+        Message.Result = 1;
+        return;
+      }
+      break;
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+      if (FKind == cxbkDropDownButton && Integer(Message.LParamLo()) >= ClientWidth() - SplitArrowWidth)
+        FLockDown = true;
+      break;
+    case WM_LBUTTONUP: FLockDown = false; break;
+    default: break;
+  }
+  TButton::Dispatch(Message);
+}
+
+void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT& Item) {
+  TCanvas Canvas;
+  Canvas.SetHandle(Item.hDC);
+  TcxCanvas C(&Canvas);
+  if (!FLockDown) FIsDown = (Item.itemState & ODS_SELECTED) != 0;
+  FIsDefaultLook = (Item.itemState & ODS_FOCUS) != 0 || (GetDefault() && ComponentState().Contains(csDesigning));
+  TRect Main = GetClientRect(), Arrow;
+  if (FKind == cxbkDropDown) FIsDown = FMenuVisible;
+  if (FKind == cxbkDropDownButton) {
+    Arrow = {Main.Right - SplitArrowWidth, Main.Top, Main.Right, Main.Bottom};
+    Main.Right -= SplitMainCut;
+    if (FLockDown) FIsDown = false;
+  }
+  TcxButtonState State;
+  if (!GetEnabled()) State = cxbsDisabled;
+  else if (FIsDown || FMenuVisible) State = cxbsPressed;
+  else if (FMouseInControl) State = cxbsHot;
+  else if (FIsDefaultLook || GetDefault()) State = cxbsDefault;
+  else State = cxbsNormal;
+  const TcxLookAndFeelPainterClass Painter = GetPainter();
+  Canvas.Font()->Assign(GetFont());
+  TColor Color = FColors.ColorOf(State);
+  Canvas.Font()->SetColor(Painter->ButtonGlyphColor(State));
+  if (OnGetDrawParams) OnGetDrawParams(this, State, Color, Canvas.Font());
+  Painter->DrawCaptionButton(&C, Main, "", State, true, Color, clDefault);
+  const int Shift = State == cxbsPressed ? Painter->ButtonTextPressedShift() : 0;
+  HRGN Saved = CreateRectRgn(0, 0, 0, 0);
+  if (GetClipRgn(Item.hDC, Saved) != 1) {
+    DeleteObject(Saved);
+    Saved = nullptr;
+  }
+  const TRect Content = GetContentRect(State);
+  IntersectClipRect(Item.hDC, Content.Left, Content.Top, Content.Right, Content.Bottom);
+  FGlyph->Draw(&Canvas, GetContentRect(cxbsDefault), {Shift, Shift}, GetCaption(), FLayout, FMargin, FSpacing, State,
+               0, false);
+  SelectClipRgn(Item.hDC, Saved);
+  if (Saved) DeleteObject(Saved);
+  if (FKind == cxbkDropDownButton) {
+    Painter->DrawCaptionButton(&C, Arrow, "", State, true, Color, clDefault);
+    Painter->DrawScrollArrow(&C, Arrow, State, adDown);
+  }
+  if (Focused() && !FMenuVisible) C.DrawFocusFrame(Painter->ButtonFocusBounds(&C, Main));
+  Canvas.SetHandle(nullptr);
+}
