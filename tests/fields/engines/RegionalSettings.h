@@ -6,8 +6,12 @@
 #pragma once
 #include <map>
 
+#include <memory>
+
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Locale.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Messages.h"
 
 inline TFormatSettings UsEnglishSettings() { return DefaultFormatSettings(); }
 
@@ -30,3 +34,22 @@ inline TFormatSettings EuropeanSettings() {
 
 // The locale items the format settings do not hold.
 inline std::map<LCTYPE, AnsiString> EuropeanItems() { return {{LOCALE_IFIRSTDAYOFWEEK, "0"}}; }
+
+// Switches to Settings as a user changing the regional settings does: the
+// settings change, then every top-level window hears WM_SETTINGCHANGE with
+// "intl"; going out of scope switches back and announces that too.
+class TUserRegionalSettings {
+public:
+  TUserRegionalSettings(const TFormatSettings& Settings, const std::map<LCTYPE, AnsiString>& Extra = {})
+      : FOverride(std::make_unique<TRegionalSettingsOverride>(Settings, Extra)) {
+    Announce();
+  }
+  ~TUserRegionalSettings() {
+    FOverride.reset();
+    Announce();
+  }
+  static void Announce() { SendMessageA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, LPARAM("intl")); }
+
+private:
+  std::unique_ptr<TRegionalSettingsOverride> FOverride;
+};

@@ -111,6 +111,21 @@ TEST_F(FormatControllerTest, SwitchedSettingsRebuildOnTheAnnouncementAndTellEach
   EXPECT_EQ(A.Formats, 2);
 }
 
+TEST_F(FormatControllerTest, AUsersSwitchIsHeardOnceOnEachWay) {
+  auto* C = FormatControllerInstance();
+  TCountingListener A;
+  C->AddListener(&A);
+  {
+    TUserRegionalSettings European(EuropeanSettings(), EuropeanItems());
+    EXPECT_EQ(A.Formats, 1);
+    EXPECT_EQ(C->StartOfWeek(), 1);
+    EXPECT_EQ(C->CurrencyFormat(), ",0.00EUR;-,0.00 EUR");
+  }
+  EXPECT_EQ(A.Formats, 2);
+  EXPECT_EQ(C->StartOfWeek(), 0);
+  C->RemoveListener(&A);
+}
+
 TEST_F(FormatControllerTest, AListenerLeavingWhileToldStopsItsNeighbourNot) {
   auto* C = FormatControllerInstance();
   TCountingListener A, B;
