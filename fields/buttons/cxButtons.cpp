@@ -102,7 +102,7 @@ TSize TcxCustomButton::GetOptimalSize() {
   Screen.SetHandle(Dc);
   Screen.Font()->Assign(GetFont());
   AnsiString Text = StripHotkey(GetCaption());
-  if (Text.empty()) Text = " ";
+  if (Text.empty()) Text.assign(1, ' ');  // assign(1, c): gcc 12 -O2 misreads operator=(" ") as overlapping
   const TSize Result{Screen.TextWidth(Text) + 3 * Screen.TextWidth("R"), MulDiv(Screen.TextHeight("Wg"), 14, 8)};
   Screen.SetHandle(nullptr);
   ReleaseDC(nullptr, Dc);
