@@ -132,3 +132,5 @@ private:
 TcxFormatController* FormatControllerInstance();
 // Frees it (the unit's finalization; tests start over with it).
 void FreeFormatController();
+inline void cxFormatsInitialization() {}
+inline void cxFormatsFinalization() { FreeFormatController(); }

@@ -373,16 +373,32 @@ TcxValueTypeClass TcxValueTypeClassList::ItemByName(const AnsiString& ClassName)
   return nullptr;
 }
 
-TcxValueTypeClassList& GetValueTypeClassList() {
-  static TcxValueTypeClassList List = [] {
-    TcxValueTypeClassList L;
-    const TcxValueTypeClass Kinds[] = {TcxStringValueType::Instance(), TcxWideStringValueType::Instance(),
-          TcxSmallintValueType::Instance(), TcxIntegerValueType::Instance(), TcxWordValueType::Instance(),
-          TcxBooleanValueType::Instance(), TcxFloatValueType::Instance(), TcxCurrencyValueType::Instance(),
-          TcxDateTimeValueType::Instance(), TcxLargeIntValueType::Instance(), TcxFMTBcdValueType::Instance(),
-          TcxSQLTimeStampValueType::Instance(), TcxVariantValueType::Instance(), TcxObjectValueType::Instance()};
-    for (TcxValueTypeClass Item : Kinds) L.RegisterItem(Item);
-    return L;
-  }();
+namespace {
+std::unique_ptr<TcxValueTypeClassList>& Registry() {
+  static std::unique_ptr<TcxValueTypeClassList> List;
   return List;
+}
+}  // namespace
+
+TcxValueTypeClassList& GetValueTypeClassList() {
+  if (!Registry()) {
+    Registry() = std::make_unique<TcxValueTypeClassList>();
+    const TcxValueTypeClass Kinds[] = {TcxStringValueType::Instance(),       TcxWideStringValueType::Instance(),
+                                       TcxSmallintValueType::Instance(),     TcxIntegerValueType::Instance(),
+                                       TcxWordValueType::Instance(),         TcxBooleanValueType::Instance(),
+                                       TcxFloatValueType::Instance(),        TcxCurrencyValueType::Instance(),
+                                       TcxDateTimeValueType::Instance(),     TcxLargeIntValueType::Instance(),
+                                       TcxFMTBcdValueType::Instance(),       TcxSQLTimeStampValueType::Instance(),
+                                       TcxVariantValueType::Instance(),      TcxObjectValueType::Instance()};
+    for (TcxValueTypeClass Item : Kinds) Registry()->RegisterItem(Item);
+  }
+  return *Registry();
+}
+
+void cxValueTypesInitialization() { GetValueTypeClassList(); }
+
+void cxValueTypesFinalization() {
+  if (!Registry()) return;
+  while (Registry()->Count() > 0) Registry()->UnregisterItem(Registry()->Items(Registry()->Count() - 1));
+  Registry().reset();
 }

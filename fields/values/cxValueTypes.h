@@ -212,3 +212,7 @@ private:
 
 // The registry with the fourteen kinds, made on first use.
 TcxValueTypeClassList& GetValueTypeClassList();
+// The unit's start (registers the kinds) and end (unregisters them in the
+// reverse order and frees the registry).
+void cxValueTypesInitialization();
+void cxValueTypesFinalization();
