@@ -368,3 +368,16 @@ void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT& Item) {
   if (Focused() && !FMenuVisible) C.DrawFocusFrame(Painter->ButtonFocusBounds(&C, Main));
   Canvas.SetHandle(nullptr);
 }
+
+void TcxButton::Published(TPublished<TcxButton>& P) {
+  P.Property("DropDownMenu", &TcxButton::DropDownMenu, &TcxButton::SetDropDownMenu);
+  P.Property("Glyph", &TcxButton::GetGlyph, &TcxButton::SetGlyph);
+  P.Property("Kind", &TcxButton::GetKind, &TcxButton::SetKind).Default(cxbkStandard);
+  P.Property("Layout", &TcxButton::GetLayout, &TcxButton::SetLayout).Default(blGlyphLeft);
+  P.Property("LookAndFeel", &TcxButton::LookAndFeel, &TcxButton::SetLookAndFeel);
+  P.Property("Margin", &TcxButton::GetMargin, &TcxButton::SetMargin).Default(-1);
+  P.Property("NumGlyphs", &TcxButton::GetNumGlyphs, &TcxButton::SetNumGlyphs).Default(1);
+  P.Property("PopupAlignment", &TcxButton::GetPopupAlignment, &TcxButton::SetPopupAlignment).Default(paLeft);
+  P.Property("Spacing", &TcxButton::GetSpacing, &TcxButton::SetSpacing).Default(4);
+  P.Property("UseSystemPaint", &TcxButton::GetUseSystemPaint, &TcxButton::SetUseSystemPaint).Default(false);
+}

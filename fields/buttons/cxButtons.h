@@ -15,6 +15,8 @@
 #include "platform/win/OwnerDraw.h"
 
 enum TcxButtonKind { cxbkStandard, cxbkDropDown, cxbkDropDownButton };
+// Kind's names, so that a form description can set it.
+SX_ENUM_INFO(TcxButtonKind, cxbkStandard, cxbkDropDown, cxbkDropDownButton)
 
 constexpr UINT CM_DROPDOWNPOPUPMENU = WM_APP + 300;  // open the drop-down menu
 constexpr UINT CM_CLOSEUPPOPUPMENU = WM_APP + 301;   // after it closed
@@ -71,6 +73,11 @@ public:
   TPopupAlignment PopupAlignment = paLeft;
   bool UseSystemPaint = false;
   TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+  void SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
+  TPopupAlignment GetPopupAlignment() const { return PopupAlignment; }
+  void SetPopupAlignment(TPopupAlignment Value) { PopupAlignment = Value; }
+  bool GetUseSystemPaint() const { return UseSystemPaint; }
+  void SetUseSystemPaint(bool Value) { UseSystemPaint = Value; }
   TcxLookAndFeel* GetLookAndFeelObject() override { return FLookAndFeel.get(); }
   bool MenuVisible() const { return FMenuVisible; }
   bool MouseInControl() const { return FMouseInControl; }
@@ -130,4 +137,5 @@ class TcxButton : public TcxCustomButton {
   SX_CLASS(TcxButton, TcxCustomButton)
 public:
   using TcxCustomButton::TcxCustomButton;
+  static void Published(TPublished<TcxButton>& P);
 };

@@ -11,6 +11,8 @@
 #include "controls/ControlsWindowTest.h"
 #include "support/FormInput.h"
 #include "support/NotifyCounter.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/ObjectText.h"
 
 namespace {
 
@@ -253,4 +255,31 @@ TEST_F(ButtonTest, DrawsFaceGlyphAndCaption) {
   EXPECT_LT(RedLeft, 40);
   EXPECT_EQ(sxtest::PixelAt(B, 4, 4), ColorToRGB(clYellow));
   EXPECT_EQ(sxtest::PixelAt(Plain, 4, 4), ColorToRGB(clBtnFace));
+}
+
+TEST_F(ButtonTest, ADescriptionSetsThePublishedProperties) {
+  RegisterClasses({TcxButton::StaticClass(), TPopupMenu::StaticClass()});
+  TForm Loaded(nullptr);
+  TextToComponent("object F: TForm\n"
+                  "  object Menu: TPopupMenu\n  end\n"
+                  "  object B: TcxButton\n    Caption = 'Go'\n    Kind = cxbkDropDownButton\n"
+                  "    Layout = blGlyphTop\n    Margin = 2\n    Spacing = 6\n    PopupAlignment = paCenter\n"
+                  "    DropDownMenu = Menu\n    LookAndFeel.Kind = lfStandard\n  end\n"
+                  "end\n",
+                  &Loaded);
+  auto* B = dynamic_cast<TcxButton*>(Loaded.FindComponent("B"));
+  ASSERT_NE(B, nullptr);
+  EXPECT_EQ(B->GetCaption(), "Go");
+  EXPECT_EQ(B->GetKind(), cxbkDropDownButton);
+  EXPECT_EQ(B->GetLayout(), blGlyphTop);
+  EXPECT_EQ(B->GetMargin(), 2);
+  EXPECT_EQ(B->GetSpacing(), 6);
+  EXPECT_EQ(B->PopupAlignment, paCenter);
+  EXPECT_EQ(B->DropDownMenu(), Loaded.FindComponent("Menu"));
+  EXPECT_EQ(B->LookAndFeel()->GetKind(), lfStandard);
+  const AnsiString Text = ComponentToText(B);
+  EXPECT_NE(Text.find("Kind = cxbkDropDownButton"), AnsiString::npos) << Text;
+  EXPECT_EQ(Text.find("UseSystemPaint"), AnsiString::npos) << "defaults stay out";
+  delete Loaded.FindComponent("Menu");
+  EXPECT_EQ(B->DropDownMenu(), nullptr);  // told of the menu's end
 }
