@@ -116,9 +116,10 @@ int TcxStringValueType::CompareBufferValues(const void* B1, const void* B2) cons
   return CompareHeap<AnsiString>(B1, B2, [](const AnsiString& A, const AnsiString& B) { return Sign(A.compare(B), 0); });
 }
 void TcxStringValueType::ReleaseBuffer(void* Buffer) const { DisposeStringBuffer(Buffer); }
-Variant TcxStringValueType::ReadValueFromBuffer(const void* Buffer) const {
-  const AnsiString* P = Pointer<AnsiString>(Buffer);
-  return P ? Variant(*P) : Null();
+Variant TcxStringValueType::ReadValueFromBuffer(const void* Buffer) const { return ReadValue(PrepareBuffer(Buffer)); }
+const void* TcxStringValueType::PrepareBuffer(const void* Buffer) const { return Pointer<void>(Buffer); }
+Variant TcxStringValueType::ReadValue(const void* Value) const {
+  return Value ? Variant(*static_cast<const AnsiString*>(Value)) : Null();
 }
 void TcxStringValueType::LoadValueFromStream(void* Buffer, TStream* Stream) const {
   LoadStringFromStream(Buffer, Stream);
@@ -135,9 +136,9 @@ int TcxWideStringValueType::CompareBufferValues(const void* B1, const void* B2) 
   return CompareHeap<WideString>(B1, B2, [](const WideString& A, const WideString& B) { return Sign(A.compare(B), 0); });
 }
 void TcxWideStringValueType::ReleaseBuffer(void* Buffer) const { DisposeHeap<WideString>(Buffer); }
-Variant TcxWideStringValueType::ReadValueFromBuffer(const void* Buffer) const {
-  const WideString* P = Pointer<WideString>(Buffer);
-  return P ? Variant(*P) : Null();
+Variant TcxWideStringValueType::ReadValueFromBuffer(const void* Buffer) const { return ReadValue(PrepareBuffer(Buffer)); }
+Variant TcxWideStringValueType::ReadValue(const void* Value) const {
+  return Value ? Variant(*static_cast<const WideString*>(Value)) : Null();
 }
 void TcxWideStringValueType::LoadValueFromStream(void* Buffer, TStream* Stream) const {
   AssignHeap(Buffer, StreamReadWideString(Stream));
@@ -327,9 +328,12 @@ int TcxVariantValueType::CompareBufferValues(const void* B1, const void* B2) con
 }
 void TcxVariantValueType::ReleaseBuffer(void* Buffer) const { DisposeHeap<Variant>(Buffer); }
 // A field never written holds no variant yet: it reads as Null.
-Variant TcxVariantValueType::ReadValueFromBuffer(const void* Buffer) const {
-  const Variant* P = Pointer<Variant>(Buffer);
-  return P ? *P : Null();
+Variant TcxVariantValueType::ReadValueFromBuffer(const void* Buffer) const { return ReadValue(PrepareBuffer(Buffer)); }
+const void* TcxVariantValueType::PrepareBuffer(const void* Buffer) const { return Pointer<void>(Buffer); }
+// A field never written has no heap variant: it reads as Null, as the
+// string kinds do.
+Variant TcxVariantValueType::ReadValue(const void* Value) const {
+  return Value ? *static_cast<const Variant*>(Value) : Null();
 }
 void TcxVariantValueType::WriteValueToBuffer(void* Buffer, const Variant& Value) const { AssignHeap(Buffer, Value); }
 

@@ -36,6 +36,12 @@ public:
   // not convert.
   virtual bool IsValueCompatible(Variant& Value) const;
   virtual bool IsStringType() const { return false; }
+  // A field's value where the kind keeps it: the buffer itself, or for the
+  // kinds held on the heap the heap value (nil while the field has none).
+  virtual const void* PrepareBuffer(const void* Buffer) const { return Buffer; }
+  // The value at what PrepareBuffer answered; ReadValue(PrepareBuffer(B))
+  // reads what ReadValueFromBuffer(B) reads.
+  virtual Variant ReadValue(const void* Value) const { return ReadValueFromBuffer(Value); }
 
   // The heap strings of the string kinds.
   static AnsiString ReadStringFromBuffer(const void* Buffer);
@@ -61,6 +67,8 @@ SX_DECLARE_VALUE_TYPE(TcxStringValueType, TcxValueType)
   void SaveValueToStream(const void* Buffer, TStream* Stream) const override;
   TVarType GetVariantType() const override { return varString; }
   bool IsStringType() const override { return true; }
+  const void* PrepareBuffer(const void* Buffer) const override;
+  Variant ReadValue(const void* Value) const override;
 };
 
 SX_DECLARE_VALUE_TYPE(TcxWideStringValueType, TcxStringValueType)
@@ -71,6 +79,7 @@ SX_DECLARE_VALUE_TYPE(TcxWideStringValueType, TcxStringValueType)
   void WriteValueToBuffer(void* Buffer, const Variant& Value) const override;
   void SaveValueToStream(const void* Buffer, TStream* Stream) const override;
   TVarType GetVariantType() const override { return varOleStr; }
+  Variant ReadValue(const void* Value) const override;
 };
 
 SX_DECLARE_VALUE_TYPE(TcxSmallintValueType, TcxValueType)
@@ -178,6 +187,8 @@ SX_DECLARE_VALUE_TYPE(TcxVariantValueType, TcxValueType)
   Integer GetValueSize() const override { return Integer(sizeof(void*)); }
   Variant ReadValueFromBuffer(const void* Buffer) const override;
   void WriteValueToBuffer(void* Buffer, const Variant& Value) const override;
+  const void* PrepareBuffer(const void* Buffer) const override;
+  Variant ReadValue(const void* Value) const override;
 };
 
 // Holds an object pointer: compared by address, never streamed.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "fields/values/cxVariants.h"
+#include "platform/rtl/AnsiStrings.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ TEST(cxValueTypes, EachKindHoldsComparesShowsAndStreamsItsValues) {
     EXPECT_EQ(S.GetPosition(), S.GetSize());
     EXPECT_EQ(C.Kind->CompareBufferValues(Back.Data, High.Data), 0);
     EXPECT_TRUE(VariantsEqual(C.Kind->ReadValueFromBuffer(Back.Data), C.High));
+    EXPECT_TRUE(VariantsEqual(C.Kind->ReadValue(C.Kind->PrepareBuffer(Back.Data)), C.High));
   }
 }
 
@@ -75,6 +77,12 @@ TEST(cxValueTypes, HeapFieldsWithoutAValueReadAsNull) {
     TField Empty(Kind), Full(Kind);
     Kind->WriteValueToBuffer(Full.Data, Variant("b"));
     EXPECT_TRUE(VarIsNull(Kind->ReadValueFromBuffer(Empty.Data)));
+    EXPECT_EQ(Kind->PrepareBuffer(Empty.Data), nullptr);
+    EXPECT_TRUE(VarIsNull(Kind->ReadValue(nullptr)));
+    const void* Held = Kind->PrepareBuffer(Full.Data);
+    ASSERT_NE(Held, nullptr);
+    EXPECT_NE(Held, static_cast<const void*>(Full.Data));
+    EXPECT_EQ(VarToStr(Kind->ReadValue(Held)), "b");
     EXPECT_EQ(Kind->CompareBufferValues(Empty.Data, Full.Data), -1);
     EXPECT_EQ(Kind->CompareBufferValues(Full.Data, Empty.Data), 1);
     EXPECT_EQ(Kind->CompareBufferValues(Empty.Data, Empty.Data), 0);
@@ -82,6 +90,21 @@ TEST(cxValueTypes, HeapFieldsWithoutAValueReadAsNull) {
     Kind->ReleaseBuffer(Full.Data);  // a second release finds nothing
     EXPECT_TRUE(VarIsNull(Kind->ReadValueFromBuffer(Full.Data)));
   }
+}
+
+// A kind derived from the string kind reads its values through its own
+// ReadValue: display text, comparison and streaming all see it.
+TEST(cxValueTypes, ADerivedKindsReadValueIsWhatTheFieldReads) {
+  struct TUpperStringValueType : TcxStringValueType {
+    Variant ReadValue(const void* Value) const override {
+      return Value ? Variant(AnsiUpperCase(*static_cast<const AnsiString*>(Value))) : Null();
+    }
+  };
+  const TUpperStringValueType Kind;
+  TField Field(&Kind);
+  Kind.WriteValueToBuffer(Field.Data, Variant("pear"));
+  EXPECT_EQ(Kind.GetDisplayTextOfValue(Field.Data), "PEAR");
+  EXPECT_TRUE(VariantsEqual(Kind.ReadValueFromBuffer(Field.Data), Variant("PEAR")));
 }
 
 TEST(cxValueTypes, AWideStringOutsideTheCodePageStaysWhole) {
