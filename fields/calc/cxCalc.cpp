@@ -157,6 +157,33 @@ void TcxCustomCalculator::NotifyMouseLeave(TControl* AControl) {
   }
 }
 
+void TcxCustomCalculator::Published(TPublished<TcxCustomCalculator>& P) {
+  using C = TcxCustomCalculator;
+  P.Property("AutoFontSize", &C::GetAutoFontSize, &C::SetAutoFontSize).Default(true);
+  P.Property("BeepOnError", &C::BeepOnError, &C::BeepOnError).Default(true);
+  P.Property("BorderStyle", &C::GetBorderStyle, &C::SetBorderStyle).Default(bsNone);
+  P.Property("Color", &C::GetColor, &C::SetColor).Default(clBtnFace);
+  P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
+  P.Property("Font", &C::GetFont, &C::SetFont).Stored(&C::IsFontStored);
+  P.Property("ParentColor", &C::GetParentColor, &C::SetParentColor).Default(false);
+  P.Property("ParentFont", &C::GetParentFont, &C::SetParentFont).Default(true);
+  P.Property("Precision", &C::Precision, &C::Precision).Default(15);
+  P.Property("ShowFocusRect", &C::ShowFocusRect, &C::ShowFocusRect).Default(true);
+  P.Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
+  P.Property("Visible", &C::GetVisible, &C::SetVisible).Default(true);
+  P.Property("OnButtonClick", &C::OnButtonClick, &C::OnButtonClick);
+  P.Property("OnDisplayChange", &C::OnDisplayChange, &C::OnDisplayChange);
+  P.Property("OnHidePopup", &C::OnHidePopup, &C::OnHidePopup);
+  P.Property("OnResult", &C::OnResult, &C::OnResult);
+}
+
+// The border comes from the window style: a change makes the window anew.
+void TcxCustomCalculator::SetBorderStyle(TFormBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  RecreateWnd();
+}
+
 void TcxCustomCalculator::SetEnabled(bool Value) {
   TcxControl::SetEnabled(Value);
   Invalidate();
@@ -168,7 +195,7 @@ void TcxCustomCalculator::CreateParams(TCreateParams& Params) {
   Params.WindowClass.style &= ~CS_DBLCLKS;
   if (FIsPopup) {
     Params.Style &= ~WS_BORDER;
-  } else if (BorderStyle == bsSingle) {
+  } else if (FBorderStyle == bsSingle) {
     Params.Style &= ~WS_BORDER;
     Params.ExStyle |= WS_EX_CLIENTEDGE;
   }

@@ -36,6 +36,7 @@ class TcxCustomCalculator : public TcxControl {
   SX_CLASS(TcxCustomCalculator, TcxControl)
 public:
   explicit TcxCustomCalculator(TComponent* AOwner);
+  static void Published(TPublished<TcxCustomCalculator>& P);
 
   void ButtonClick(TcxCalcButtonKind Kind);
   void CopyToClipboard();
@@ -49,7 +50,8 @@ public:
   void SetAutoFontSize(bool Value);
   bool BeepOnError = true;
   bool ShowFocusRect = true;
-  TFormBorderStyle BorderStyle = bsNone;
+  TFormBorderStyle GetBorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
   Byte Precision = 15;
   Extended Memory() const { return FMemory; }
   Extended Accumulator() const { return FAccumulator; }
@@ -103,6 +105,7 @@ private:
   void ReleaseKeyButton();
 
   bool FAutoFontSize = true;
+  TFormBorderStyle FBorderStyle = bsNone;
   Integer FFontSize = 8;
   Integer FButtonWidth = 28;
   Integer FButtonHeight = 22;

@@ -9,6 +9,8 @@
 
 #include "controls/ControlsWindowTest.h"
 #include "platform/forms/Clipbrd.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/ObjectText.h"
 #include "platform/rtl/FormatSettings.h"
 #include "support/FormInput.h"
 
@@ -246,4 +248,64 @@ TEST_F(CalculatorTest, DrawsItsButtons) {
   for (int X = M.Left; X < M.Right; ++X)
     for (int Y = M.Top; Y < M.Bottom; ++Y) Red = Red || ScreenPixel(Calc, X, Y) == ColorToRGB(clRed);
   EXPECT_FALSE(Red);
+}
+
+// What a form description sets comes back out of the written description,
+// and a second load of that text sets the same; defaults stay out.
+TEST_F(CalculatorTest, PublishedPropertiesRoundTripThroughADescription) {
+  RegisterClasses({TcxCustomCalculator::StaticClass()});
+  const auto Load = [](TForm& Into, const AnsiString& Text) {
+    TextToComponent(Text, &Into);
+    auto* C = dynamic_cast<TcxCustomCalculator*>(Into.FindComponent("Calc"));
+    EXPECT_NE(C, nullptr);
+    return C;
+  };
+  TForm First(nullptr);
+  TcxCustomCalculator* A = Load(First, "object F: TForm\n"
+                                       "  object Calc: TcxCustomCalculator\n"
+                                       "    AutoFontSize = False\n    BeepOnError = False\n"
+                                       "    BorderStyle = bsSingle\n    Color = clYellow\n"
+                                       "    Font.Height = -16\n    Precision = 8\n"
+                                       "    ShowFocusRect = False\n    TabStop = False\n  end\n"
+                                       "end\n");
+  ASSERT_NE(A, nullptr);
+  const AnsiString Written = ComponentToText(&First);
+  TForm Second(nullptr);
+  TcxCustomCalculator* B = Load(Second, Written);
+  ASSERT_NE(B, nullptr);
+  for (TcxCustomCalculator* C : {A, B}) {
+    EXPECT_FALSE(C->GetAutoFontSize());
+    EXPECT_FALSE(C->BeepOnError);
+    EXPECT_EQ(C->GetBorderStyle(), bsSingle);
+    EXPECT_EQ(C->GetColor(), clYellow);
+    EXPECT_EQ(C->GetFont()->GetHeight(), -16);
+    EXPECT_FALSE(C->GetParentFont());
+    EXPECT_EQ(C->Precision, 8);
+    EXPECT_FALSE(C->ShowFocusRect);
+    EXPECT_FALSE(C->GetTabStop());
+  }
+  EXPECT_EQ(Written.find("Enabled"), AnsiString::npos) << Written;
+  EXPECT_EQ(Written.find("ParentColor"), AnsiString::npos) << Written;
+
+  TForm Plain(nullptr);
+  TcxCustomCalculator* D = Load(Plain, "object F: TForm\n  object Calc: TcxCustomCalculator\n  end\nend\n");
+  ASSERT_NE(D, nullptr);
+  const AnsiString PlainText = ComponentToText(D);
+  for (const char* Default : {"AutoFontSize", "BeepOnError", "BorderStyle", "Precision", "ShowFocusRect", "TabStop",
+                              "Color", "Font"})
+    EXPECT_EQ(PlainText.find(Default), AnsiString::npos) << Default << " in\n" << PlainText;
+}
+
+// A single border is the window's client edge, set and taken away with the
+// window made anew.
+TEST_F(CalculatorTest, TheBorderStyleRemakesTheWindow) {
+  Calc->HandleNeeded();
+  EXPECT_FALSE(GetWindowLongA(Calc->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  Calc->SetBorderStyle(bsSingle);
+  Calc->HandleNeeded();
+  EXPECT_TRUE(GetWindowLongA(Calc->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  EXPECT_FALSE(GetWindowLongA(Calc->Handle(), GWL_STYLE) & WS_BORDER);
+  Calc->SetBorderStyle(bsNone);
+  Calc->HandleNeeded();
+  EXPECT_FALSE(GetWindowLongA(Calc->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
 }
