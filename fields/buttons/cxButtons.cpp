@@ -4,7 +4,9 @@
 
 #include "controls/base/cxGraphics.h"
 #include "controls/lookandfeel/dxThemeManager.h"
+#include "platform/forms/ActnList.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Regions.h"
 #include "platform/rtl/MulDiv.h"
@@ -15,11 +17,13 @@
 #include "platform/win/OwnerDraw.h"
 #include "platform/win/Paint.h"
 #include "platform/win/SysMetrics.h"
+#include "platform/win/UxTheme.h"
 #include "platform/win/Window.h"
 
 namespace {
 constexpr Integer SplitArrowWidth = 15;  // the split button's menu part
 constexpr Integer SplitMainCut = 13;     // what the main part gives up for it
+constexpr int BP_PUSHBUTTON = 1, PBS_NORMAL = 1;
 }  // namespace
 
 // ---- Colours ----
@@ -58,6 +62,20 @@ void TcxButtonColors::Assign(const TcxButtonColors& Source) {
   Changed();
 }
 
+void TcxButtonColors::Assign(TPersistent* Source) {
+  if (auto* Colors = dynamic_cast<TcxButtonColors*>(Source)) return Assign(*Colors);
+  TPersistent::Assign(Source);
+}
+
+void TcxButtonColors::Published(TPublished<TcxButtonColors>& P) {
+  using C = TcxButtonColors;
+  P.Property("Default", &C::Get<cxbsDefault>, &C::Set<cxbsDefault>).Stored(&C::Stored<cxbsDefault>);
+  P.Property("Normal", &C::Get<cxbsNormal>, &C::Set<cxbsNormal>).Stored(&C::Stored<cxbsNormal>);
+  P.Property("Hot", &C::Get<cxbsHot>, &C::Set<cxbsHot>).Stored(&C::Stored<cxbsHot>);
+  P.Property("Pressed", &C::Get<cxbsPressed>, &C::Set<cxbsPressed>).Stored(&C::Stored<cxbsPressed>);
+  P.Property("Disabled", &C::Get<cxbsDisabled>, &C::Set<cxbsDisabled>).Stored(&C::Stored<cxbsDisabled>);
+}
+
 void TcxButtonColors::Changed() {
   if (FButton) FButton->Invalidate();
 }
@@ -69,6 +87,16 @@ TcxCustomButton::TcxCustomButton(TComponent* AOwner)
   SetDoubleBuffered(true);
   SetControlStyle(ControlStyle() + TControlStyle{csOpaque, csReflector});
   FGlyph->OnChange = TNotifyEvent(this, &TcxCustomButton::GlyphChanged);
+  FLookAndFeel->OnChanged = TcxLookAndFeelChangedEvent(this, &TcxCustomButton::LookAndFeelChanged);
+}
+
+// The painter decides the window's style (owner-drawn or not) and whether
+// the background is erased: a new look makes the window anew.
+void TcxCustomButton::LookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) {
+  if (HandleAllocated() && !ComponentState().Contains(csDestroying))
+    RecreateWnd();
+  else
+    Invalidate();
 }
 
 TcxCustomButton::~TcxCustomButton() = default;
@@ -153,9 +181,55 @@ void TcxCustomButton::SetDropDownMenu(TPopupMenu* Value) {
   if (Value) Value->FreeNotification(this);
 }
 
+void TcxCustomButton::SetPopupMenu(TComponent* Value) {
+  if (Value && !dynamic_cast<TPopupMenu*>(Value) && !dynamic_cast<IcxPopupMenuProvider*>(Value)) Value = nullptr;
+  if (FPopupMenuComponent == Value) return;
+  if (FPopupMenuComponent) FPopupMenuComponent->RemoveFreeNotification(this);
+  FPopupMenuComponent = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
 void TcxCustomButton::Notification(TComponent* AComponent, TOperation Operation) {
   TButton::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FDropDownMenu) FDropDownMenu = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FDropDownMenu) FDropDownMenu = nullptr;
+  if (AComponent == FPopupMenuComponent) FPopupMenuComponent = nullptr;
+}
+
+bool TcxCustomButton::DoPopupContextMenu(TComponent* Menu, TPoint ScreenPos) {
+  return PopupMenuAtPos(this, Menu, ScreenPos.X, ScreenPos.Y);
+}
+
+void TcxCustomButton::WMContextMenu(TMessage& Message) {
+  if (Message.Result != 0) return;
+  TPoint P{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  const bool FromKey = P.X == -1 && P.Y == -1;
+  if (!ComponentState().Contains(csDesigning) && !FromKey && !GetClientRect().Contains(ScreenToClient(P))) {
+    TButton::Dispatch(Message);
+    return;
+  }
+  bool Handled = false;
+  DoContextPopup(FromKey ? TPoint{-1, -1} : ScreenToClient(P), Handled);
+  if (!Handled) Handled = DoPopupContextMenu(FPopupMenuComponent, FromKey ? ClientToScreen(TPoint{0, 0}) : P);
+  Message.Result = Handled ? 1 : 0;
+}
+
+// An action's image becomes the glyph while the button has none of its own:
+// drawn on the image list's size over fuchsia, the glyph's transparent colour.
+void TcxCustomButton::ActionChange(TObject* Sender, bool CheckDefaults) {
+  TButton::ActionChange(Sender, CheckDefaults);
+  auto* Action = dynamic_cast<TCustomAction*>(Sender);
+  if (!Action || !GetGlyph()->Empty()) return;
+  TActionList* List = Action->GetActionList();
+  TCustomImageList* Images = List ? List->Images : nullptr;
+  const Integer Index = Action->GetImageIndex();
+  if (!Images || Index < 0 || Index >= Images->Count()) return;
+  TBitmap Image;
+  Image.SetSize(Images->GetWidth(), Images->GetHeight());
+  Image.Canvas()->Brush()->SetColor(clFuchsia);
+  Image.Canvas()->FillRect({0, 0, Images->GetWidth(), Images->GetHeight()});
+  Images->Draw(Image.Canvas(), 0, 0, Index, true);
+  FGlyph->SetGlyph(&Image);
 }
 
 void TcxCustomButton::SetEnabled(bool Value) {
@@ -319,6 +393,14 @@ void TcxCustomButton::Dispatch(TMessage& Message) {
         FLockDown = true;
       break;
     case WM_LBUTTONUP: FLockDown = false; break;
+    case WM_CONTEXTMENU: WMContextMenu(Message); return;
+    case CN_KEYDOWN: case CN_SYSKEYDOWN:
+      // The context menu's shortcuts come before the button's own keys.
+      if (!ComponentState().Contains(csDesigning) && IsPopupMenuShortCutKey(FPopupMenuComponent, Message)) {
+        Message.Result = 1;
+        return;
+      }
+      break;
     default: break;
   }
   TButton::Dispatch(Message);
@@ -341,9 +423,15 @@ void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT& Item) {
   if (!GetEnabled()) State = cxbsDisabled;
   else if (FIsDown || FMenuVisible) State = cxbsPressed;
   else if (FMouseInControl) State = cxbsHot;
-  else if (FIsDefaultLook || GetDefault()) State = cxbsDefault;
+  else if (FIsDefaultLook || IsActiveDefault()) State = cxbsDefault;
   else State = cxbsNormal;
   const TcxLookAndFeelPainterClass Painter = GetPainter();
+  // A themed face with rounded corners shows the parent between them.
+  if (Painter == TcxWinXPLookAndFeelPainter::Instance())
+    if (HTHEME Theme = GetThemeHandle(totButton); Theme && IsThemeBackgroundPartiallyTransparent(Theme, BP_PUSHBUTTON, PBS_NORMAL)) {
+      const TRect All = GetClientRect();
+      DrawThemeParentBackground(Handle(), Item.hDC, &All);
+    }
   Canvas.Font()->Assign(GetFont());
   TColor Color = FColors.ColorOf(State);
   Canvas.Font()->SetColor(Painter->ButtonGlyphColor(State));
@@ -370,6 +458,7 @@ void TcxCustomButton::DrawItem(const DRAWITEMSTRUCT& Item) {
 }
 
 void TcxButton::Published(TPublished<TcxButton>& P) {
+  P.Property("Colors", &TcxButton::GetColors, &TcxButton::SetColors).Stored(&TcxButton::IsColorsStored);
   P.Property("DropDownMenu", &TcxButton::DropDownMenu, &TcxButton::SetDropDownMenu);
   P.Property("Glyph", &TcxButton::GetGlyph, &TcxButton::SetGlyph);
   P.Property("Kind", &TcxButton::GetKind, &TcxButton::SetKind).Default(cxbkStandard);
@@ -377,6 +466,7 @@ void TcxButton::Published(TPublished<TcxButton>& P) {
   P.Property("LookAndFeel", &TcxButton::LookAndFeel, &TcxButton::SetLookAndFeel);
   P.Property("Margin", &TcxButton::GetMargin, &TcxButton::SetMargin).Default(-1);
   P.Property("NumGlyphs", &TcxButton::GetNumGlyphs, &TcxButton::SetNumGlyphs).Default(1);
+  P.Property("PopupMenu", &TcxButton::GetPopupMenu, &TcxButton::SetPopupMenu);
   P.Property("PopupAlignment", &TcxButton::GetPopupAlignment, &TcxButton::SetPopupAlignment).Default(paLeft);
   P.Property("Spacing", &TcxButton::GetSpacing, &TcxButton::SetSpacing).Default(4);
   P.Property("UseSystemPaint", &TcxButton::GetUseSystemPaint, &TcxButton::SetUseSystemPaint).Default(false);

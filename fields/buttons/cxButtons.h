@@ -23,9 +23,13 @@ constexpr UINT CM_CLOSEUPPOPUPMENU = WM_APP + 301;   // after it closed
 
 class TcxCustomButton;
 
-class TcxButtonColors {
+// The colours of the button's states; a form description writes only the
+// assigned ones.
+class TcxButtonColors : public TPersistent {
+  SX_CLASS(TcxButtonColors, TPersistent)
 public:
-  explicit TcxButtonColors(TcxCustomButton* AButton) : FButton(AButton) {}
+  explicit TcxButtonColors(TcxCustomButton* AButton = nullptr) : FButton(AButton) {}
+  static void Published(TPublished<TcxButtonColors>& P);
   TColor GetColor(TcxButtonState State) const { return FColors[State]; }
   void SetColor(TcxButtonState State, TColor Value);
   unsigned AssignedColors() const { return FAssigned; }  // bit per state
@@ -36,8 +40,12 @@ public:
   // state and Normal for the others (either may be clDefault).
   TColor ColorOf(TcxButtonState State) const;
   void Assign(const TcxButtonColors& Source);
+  void Assign(TPersistent* Source) override;
 
 private:
+  template <TcxButtonState S> TColor Get() const { return FColors[S]; }
+  template <TcxButtonState S> void Set(TColor Value) { SetColor(S, Value); }
+  template <TcxButtonState S> bool Stored() const { return IsAssigned(S); }
   void Changed();
   TcxCustomButton* FButton;
   unsigned FAssigned = 0;
@@ -55,6 +63,16 @@ public:
   void BeforeDestruction() override;
 
   TcxButtonColors* Colors() { return &FColors; }
+  TcxButtonColors* GetColors() const { return const_cast<TcxButtonColors*>(&FColors); }
+  void SetColors(TcxButtonColors* Value) { FColors.Assign(*Value); }
+  bool IsColorsStored() const { return FColors.AssignedColors() != 0; }
+  // The context menu: a TPopupMenu or an IcxPopupMenuProvider; any other
+  // component is taken as none.
+  TComponent* GetPopupMenu() const { return FPopupMenuComponent; }
+  void SetPopupMenu(TComponent* Value);
+  // Enter presses this button now (it is the default and no other button
+  // has the focus): it looks the default one.
+  bool IsActiveDefault() const { return IsActive(); }
   TcxButtonGlyph* GlyphObject() { return FGlyph.get(); }
   TBitmap* GetGlyph() const { return FGlyph->GetGlyph(); }
   void SetGlyph(TBitmap* Value);
@@ -96,6 +114,9 @@ public:
 
 protected:
   virtual bool DoDropDownMenuPopup(TPopupMenu*& Menu);
+  // Shows PopupMenu at the screen point: whether something was shown.
+  virtual bool DoPopupContextMenu(TComponent* Menu, TPoint ScreenPos);
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void DestroyWnd() override;
@@ -115,6 +136,8 @@ private:
   void MouseEnter();
   void MouseLeave();
   void GlyphChanged(TObject*) { Invalidate(); }
+  void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues Changed);
+  void WMContextMenu(TMessage& Message);
 
   TcxButtonColors FColors{this};
   std::unique_ptr<TcxButtonGlyph> FGlyph;
@@ -124,6 +147,7 @@ private:
   Integer FMargin = -1;
   Integer FSpacing = 4;
   TPopupMenu* FDropDownMenu = nullptr;
+  TComponent* FPopupMenuComponent = nullptr;
   bool FIsDown = false;
   bool FIsDefaultLook = false;
   bool FLockDown = false;

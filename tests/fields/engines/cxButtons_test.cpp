@@ -11,8 +11,14 @@
 #include "controls/ControlsWindowTest.h"
 #include "support/FormInput.h"
 #include "support/NotifyCounter.h"
+#include "controls/ControlsTestSupport.h"
+#include "controls/base/cxControlHelpers.h"
+#include "controls/lookandfeel/dxThemeManager.h"
+#include "platform/forms/ActnList.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ObjectText.h"
+#include "platform/rtl/ShortCuts.h"
 
 namespace {
 
@@ -282,4 +288,230 @@ TEST_F(ButtonTest, ADescriptionSetsThePublishedProperties) {
   EXPECT_EQ(Text.find("UseSystemPaint"), AnsiString::npos) << "defaults stay out";
   delete Loaded.FindComponent("Menu");
   EXPECT_EQ(B->DropDownMenu(), nullptr);  // told of the menu's end
+}
+
+namespace {
+
+// A menu of another library: shows itself and answers its own shortcuts.
+class TProviderMenu : public TComponent, public IcxPopupMenuProvider {
+public:
+  using TComponent::TComponent;
+  bool IsShortCut(TMessage& Message) override {
+    if (Message.WParam != 'K' || GetKeyState(VK_CONTROL) >= 0) return false;
+    ++ShortCuts;
+    return true;
+  }
+  void Popup(Integer X, Integer Y) override {
+    ++Shown;
+    At = {X, Y};
+  }
+  int ShortCuts = 0, Shown = 0;
+  TPoint At;
+};
+
+class TCountingButton : public TcxButton {
+public:
+  using TcxButton::TcxButton;
+  int Created = 0;
+
+protected:
+  void CreateWnd() override {
+    TcxButton::CreateWnd();
+    ++Created;
+  }
+};
+
+// The states the button last painted with, by OnGetDrawParams.
+struct TStates : TObject {
+  void Record(TObject*, TcxButtonState State, TColor&, TFont*) { Last = State; }
+  TcxButtonState Last = cxbsNormal;
+};
+
+}  // namespace
+
+// Only the two kinds of menu are taken; the provider shows at the point of
+// the request, or at the button's corner for the menu key, and its
+// shortcuts run before the button's keys.
+TEST_F(ButtonTest, AMenuProviderServesContextAndShortcuts) {
+  TcxButton* B = MakeButton(cxbkStandard, 10, 10);
+  auto* Provider = new TProviderMenu(Form.get());
+  auto* Other = new TComponent(Form.get());
+  B->SetPopupMenu(Other);
+  EXPECT_EQ(B->GetPopupMenu(), nullptr);
+  B->SetPopupMenu(Provider);
+  EXPECT_EQ(B->GetPopupMenu(), Provider);
+  Show();
+  B->SetFocus();
+  Pump();
+  const TPoint Inside = B->ClientToScreen(TPoint{20, 12});
+  EXPECT_EQ(B->Perform(WM_CONTEXTMENU, WPARAM(B->Handle()), MAKELPARAM(Inside.X, Inside.Y)), 1);
+  EXPECT_EQ(Provider->Shown, 1);
+  EXPECT_EQ(Provider->At, Inside);
+  B->Perform(WM_CONTEXTMENU, WPARAM(B->Handle()), MAKELPARAM(0xFFFF, 0xFFFF));
+  EXPECT_EQ(Provider->At, B->ClientToScreen(TPoint{0, 0}));
+  const TPoint Outside = B->ClientToScreen(TPoint{150, 12});
+  B->Perform(WM_CONTEXTMENU, WPARAM(B->Handle()), MAKELPARAM(Outside.X, Outside.Y));
+  EXPECT_EQ(Provider->Shown, 2) << "a point outside the button is not its menu's";
+
+  sxtest::Key('K', true);
+  Pump();
+  EXPECT_EQ(Provider->ShortCuts, 1);
+  EXPECT_EQ(Clicks.Count, 0);
+  delete Provider;
+  EXPECT_EQ(B->GetPopupMenu(), nullptr);
+}
+
+// A class-library popup menu's shortcut runs its item while the button has
+// the focus.
+TEST_F(ButtonTest, APopupMenusShortcutRunsFromTheButton) {
+  TcxButton* B = MakeButton(cxbkStandard, 10, 10);
+  auto* Context = new TPopupMenu(Form.get());
+  auto* Item = new TMenuItem(Context);
+  Item->SetCaption("Keyed");
+  Item->SetShortCut(ShortCut('K', TShiftState{ssCtrl}));
+  sxtest::TNotifyCounter Ran;
+  Item->OnClick = Ran.Event();
+  Context->Items()->Add(Item);
+  B->SetPopupMenu(Context);
+  Show();
+  B->SetFocus();
+  Pump();
+  sxtest::Key('K', true);
+  Pump();
+  EXPECT_EQ(Ran.Count, 1);
+}
+
+// An action with an image in its list's images gives an empty button its
+// glyph; a glyph of the button's own stays.
+TEST_F(ButtonTest, AnActionsImageBecomesTheGlyph) {
+  auto* Images = new TImageList(Form.get(), 16, 16);
+  auto Picture = Strip(16, 16, clWhite);
+  Picture->Canvas()->Brush()->SetColor(clBlue);
+  Picture->Canvas()->FillRect({4, 4, 12, 12});
+  Images->AddMasked(Picture.get(), clWhite);
+  auto* List = new TActionList(Form.get());
+  List->Images = Images;
+  auto* Action = new TAction(Form.get());
+  Action->SetActionList(List);
+  Action->SetCaption("Act");
+  Action->SetImageIndex(0);
+
+  TcxButton* Empty = MakeButton(cxbkStandard, 10, 10);
+  Empty->SetAction(Action);
+  ASSERT_EQ(Empty->GetGlyph()->GetWidth(), 16);
+  EXPECT_EQ(Empty->GetGlyph()->GetHeight(), 16);
+  EXPECT_EQ(Empty->GetGlyph()->Canvas()->GetPixel(8, 8), clBlue);
+  EXPECT_EQ(Empty->GetGlyph()->Canvas()->GetPixel(0, 0), clFuchsia) << "the image's transparent part";
+  EXPECT_EQ(Empty->GetCaption(), "Act");
+
+  TcxButton* Own = MakeButton(cxbkStandard, 10, 60);
+  auto Mine = Strip(10, 10, clRed);
+  Own->SetGlyph(Mine.get());
+  Own->SetAction(Action);
+  EXPECT_EQ(Own->GetGlyph()->GetWidth(), 10);
+  EXPECT_EQ(Own->GetGlyph()->Canvas()->GetPixel(5, 5), clRed);
+}
+
+// The default button looks the default one only while Enter presses it:
+// not while another button has the focus.
+TEST_F(ButtonTest, TheDefaultLookFollowsWhichButtonEnterPresses) {
+  TcxButton* Default = MakeButton(cxbkStandard, 10, 10);
+  Default->SetDefault(true);
+  TStates States;
+  Default->OnGetDrawParams = TcxButtonGetDrawParamsEvent(&States, &TStates::Record);
+  TcxButton* Other = MakeButton(cxbkStandard, 10, 60);
+  auto* Edit = new TEdit(Form.get());
+  Edit->SetParent(Form.get());
+  Edit->SetBounds(150, 10, 80, 20);
+  Show();
+  Edit->SetFocus();
+  Default->Repaint();
+  Pump();
+  EXPECT_TRUE(Default->IsActiveDefault());
+  EXPECT_EQ(States.Last, cxbsDefault);
+  Other->SetFocus();
+  Default->Repaint();
+  Pump();
+  EXPECT_FALSE(Default->IsActiveDefault());
+  EXPECT_EQ(States.Last, cxbsNormal);
+  Edit->SetFocus();
+  Default->Repaint();
+  Pump();
+  EXPECT_EQ(States.Last, cxbsDefault);
+  if (std::getenv("SX_SHOTS_DIR")) sxtest::SaveShot(Form.get(), "cxbuttons-default");
+}
+
+// Colours go to a description only when assigned, and come back from it.
+TEST_F(ButtonTest, AssignedColorsRoundTripThroughADescription) {
+  RegisterClasses({TcxButton::StaticClass()});
+  TcxButton* B = MakeButton(cxbkStandard, 10, 10);
+  B->SetName("B");
+  EXPECT_EQ(ComponentToText(B).find("Colors"), AnsiString::npos);
+  B->Colors()->SetColor(cxbsHot, clRed);
+  B->Colors()->SetColor(cxbsPressed, clNavy);
+  const AnsiString Text = ComponentToText(B);
+  EXPECT_NE(Text.find("Colors.Hot = clRed"), AnsiString::npos) << Text;
+  EXPECT_EQ(Text.find("Colors.Normal"), AnsiString::npos) << Text;
+  TForm Loaded(nullptr);
+  TextToComponent("object F: TForm\n" + Text + "end\n", &Loaded);
+  auto* Back = dynamic_cast<TcxButton*>(Loaded.FindComponent("B"));
+  ASSERT_NE(Back, nullptr);
+  EXPECT_EQ(Back->Colors()->AssignedColors(), B->Colors()->AssignedColors());
+  EXPECT_EQ(Back->Colors()->GetColor(cxbsHot), clRed);
+  EXPECT_EQ(Back->Colors()->GetColor(cxbsPressed), clNavy);
+  EXPECT_EQ(Back->Colors()->ColorOf(cxbsNormal), clDefault);
+}
+
+// The painter decides the window's style: a new look makes the window anew.
+TEST_F(ButtonTest, ALookAndFeelChangeMakesTheWindowAnew) {
+  auto* B = new TCountingButton(Form.get());
+  B->SetParent(Form.get());
+  B->SetBounds(10, 10, 100, 30);
+  Show();
+  const int Before = B->Created;
+  ASSERT_GE(Before, 1);
+  B->LookAndFeel()->SetKind(B->LookAndFeel()->GetKind() == lfUltraFlat ? lfStandard : lfUltraFlat);
+  B->HandleNeeded();
+  EXPECT_EQ(B->Created, Before + 1);
+  EXPECT_TRUE(B->HandleAllocated());
+}
+
+namespace {
+class TParentCountingBinding : public cxtest::TTestThemeBinding {
+public:
+  HRESULT DrawThemeParentBackground(HWND, HDC, const TRect*) override {
+    ++ParentDrawn;
+    return S_OK;
+  }
+  int ParentDrawn = 0;
+};
+}  // namespace
+
+// A themed face whose corners let the parent through has the parent's
+// background drawn under it; an opaque one and other painters have not.
+TEST_F(ButtonTest, ATransparentThemedFaceShowsTheParentBehind) {
+  auto Owned = std::make_unique<TParentCountingBinding>();
+  TParentCountingBinding* Binding = Owned.get();
+  SetThemeBinding(std::move(Owned));
+  NotifyThemeChanged();
+  TcxButton* B = MakeButton(cxbkStandard, 10, 10);
+  B->LookAndFeel()->SetNativeStyle(true);
+  TcxButton* Flat = MakeButton(cxbkStandard, 10, 60);
+  Flat->LookAndFeel()->SetKind(lfUltraFlat);
+  Flat->LookAndFeel()->SetNativeStyle(false);
+  Show();
+  ASSERT_EQ(B->GetPainter(), TcxWinXPLookAndFeelPainter::Instance());
+  Binding->ParentDrawn = 0;
+  B->Repaint();
+  Flat->Repaint();
+  EXPECT_EQ(Binding->ParentDrawn, 0) << "opaque";
+  Binding->AnswerMetrics = true;
+  Binding->PartiallyTransparent = true;
+  B->Repaint();
+  EXPECT_EQ(Binding->ParentDrawn, 1);
+  Flat->Repaint();
+  EXPECT_EQ(Binding->ParentDrawn, 1);
+  Form.reset();
+  SetThemeBinding(nullptr);
+  NotifyThemeChanged();
 }
