@@ -5,6 +5,8 @@
 #include "fields/base/cxEditUtils.h"
 #include "fields/container/cxContainer.h"
 #include "fields/container/cxEditPaintUtils.h"
+#include "fields/masks/cxFormats.h"
+#include "fields/values/cxValueTypes.h"
 
 namespace {
 struct TUnitStep {
@@ -17,6 +19,8 @@ const TUnitStep Units[] = {
     {&cxEditPaintUtilsInitialization, &cxEditPaintUtilsFinalization},
     {&cxEditUtilsInitialization, &cxEditUtilsFinalization},
     {&cxEditInitialization, &cxEditFinalization},
+    {&cxValueTypesInitialization, &cxValueTypesFinalization},
+    {&cxFormatsInitialization, &cxFormatsFinalization},
 };
 int GStartCount = 0;
 }  // namespace

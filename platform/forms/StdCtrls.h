@@ -229,6 +229,8 @@ protected:
   void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
   void SetButtonStyle(bool ADefault);
+  // Whether Enter presses this button now: an owner-drawn face shows it.
+  bool IsActive() const { return FActive; }
 
 private:
   bool FDefault = false;

@@ -189,6 +189,9 @@ private:
 // 80-bit extended, as stored after vaExtended.
 void DoubleToExtended(double V, Byte Out[10]);
 double ExtendedToDouble(const Byte In[10]);
+// The same for the whole 64-bit mantissa (Extended is long double here).
+void LongDoubleToExtended(long double V, Byte Out[10]);
+long double ExtendedToLongDouble(const Byte In[10]);
 
 // Loading several roots as one (forms that refer to each other): between
 // Begin and End, Loaded is held back until NotifyGlobalLoading.

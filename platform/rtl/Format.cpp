@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
@@ -395,12 +396,17 @@ AnsiString FormatFloat(const AnsiString& Format, double Value) {
 
 namespace {
 
-bool ParseFloat(const AnsiString& S, double& Value) {
-  const char Sep = FormatSettings().DecimalSeparator;
+// The number in S in from_chars' form ('.' as the point), or false.
+bool NormalizeFloat(const AnsiString& S, char Sep, std::string& Norm, size_t* Bad = nullptr) {
   std::size_t i = 0, n = S.size();
   while (i < n && S[i] == ' ') ++i;
-  while (n > i && S[n - 1] == ' ') --n;
-  std::string Norm;
+  if (!Bad)
+    while (n > i && S[n - 1] == ' ') --n;
+  Norm.clear();
+  auto Fail = [&](size_t At) {
+    if (Bad) *Bad = At;
+    return false;
+  };
   if (i < n && (S[i] == '+' || S[i] == '-')) {
     if (S[i] == '-') Norm.push_back('-');
     ++i;
@@ -419,22 +425,26 @@ bool ParseFloat(const AnsiString& S, double& Value) {
       break;
     }
   }
-  if (Digits == 0) return false;
+  if (Digits == 0) return Fail(i);
   if (i < n && (S[i] == 'e' || S[i] == 'E')) {
     Norm.push_back('e');
     ++i;
     if (i < n && (S[i] == '+' || S[i] == '-')) Norm.push_back(S[i++]);
     int ExpDigits = 0;
     for (; i < n && S[i] >= '0' && S[i] <= '9'; ++i, ++ExpDigits) Norm.push_back(S[i]);
-    if (ExpDigits == 0) return false;
+    if (ExpDigits == 0) return Fail(i);
   }
-  if (i != n) return false;
-  double V = 0;
+  if (i != n) return Fail(i);
+  return true;
+}
+
+template <class T> bool ReadNormalized(const std::string& Norm, T& Value) {
+  T V = 0;
   const auto R = std::from_chars(Norm.data(), Norm.data() + Norm.size(), V);
   if (R.ptr != Norm.data() + Norm.size()) return false;
   if (R.ec == std::errc::result_out_of_range) {
     // Too small reads as zero; too large is not a value.
-    const double Probe = std::strtod(Norm.c_str(), nullptr);
+    const T Probe = T(std::strtold(Norm.c_str(), nullptr));
     if (std::isinf(Probe)) return false;
     V = Probe;
   } else if (R.ec != std::errc()) {
@@ -442,6 +452,11 @@ bool ParseFloat(const AnsiString& S, double& Value) {
   }
   Value = V;
   return true;
+}
+
+bool ParseFloat(const AnsiString& S, double& Value) {
+  std::string Norm;
+  return NormalizeFloat(S, FormatSettings().DecimalSeparator, Norm) && ReadNormalized(Norm, Value);
 }
 
 [[noreturn]] void RaiseNotFloat(const AnsiString& S) {
@@ -617,4 +632,86 @@ AnsiString Format(const AnsiString& Fmt, const TVarRec* Args, std::size_t Count)
     R += Text;
   }
   return R;
+}
+
+// ---- Extended ---------------------------------------------------------------
+
+AnsiString ExtendedToStr(Extended Value, int Precision) {
+  if (std::isnan(Value)) return "NAN";
+  if (std::isinf(Value)) return Value < 0 ? "-INF" : "INF";
+  Precision = std::clamp(Precision, 1, 18);
+  char Buf[64];
+  std::snprintf(Buf, sizeof Buf, "%.*Lg", Precision, Value);
+  AnsiString Text = Buf, Mantissa = Text, Exponent;
+  const size_t E = Text.find('e');
+  if (E != AnsiString::npos) {
+    Mantissa = Text.substr(0, E);
+    const int Power = std::atoi(Text.c_str() + E + 1);
+    Exponent = "E" + std::to_string(Power);
+  }
+  std::replace(Mantissa.begin(), Mantissa.end(), '.', FormatSettings().DecimalSeparator);
+  return Mantissa + Exponent;
+}
+
+bool TryStrToExtended(const AnsiString& S, Extended& Value) {
+  std::string Norm;
+  return NormalizeFloat(S, FormatSettings().DecimalSeparator, Norm) && ReadNormalized(Norm, Value);
+}
+
+Extended StrToExtended(const AnsiString& S) {
+  Extended V = 0;
+  if (!TryStrToExtended(S, V)) RaiseNotFloat(S);
+  return V;
+}
+
+void Val(const AnsiString& S, Extended& Value, int& Code) {
+  std::string Norm;
+  size_t Bad = 0;
+  Value = 0;
+  if (!NormalizeFloat(S, '.', Norm, &Bad)) {
+    Code = int(Bad) + 1;
+    return;
+  }
+  if (!ReadNormalized(Norm, Value)) {
+    Value = 0;
+    Code = int(S.size()) + 1;
+    return;
+  }
+  Code = 0;
+}
+
+void Val(const AnsiString& S, double& Value, int& Code) {
+  Extended V = 0;
+  Val(S, V, Code);
+  Value = Code == 0 && std::fabs(V) <= std::numeric_limits<double>::max() ? double(V) : 0;
+  if (Code == 0 && std::isinf(double(V))) Code = int(S.size()) + 1;
+}
+
+void Val(const AnsiString& S, Integer& Value, int& Code) {
+  size_t I = 0;
+  while (I < S.size() && S[I] == ' ') ++I;
+  bool Negative = false;
+  if (I < S.size() && (S[I] == '+' || S[I] == '-')) Negative = S[I++] == '-';
+  const bool Hex = I < S.size() && S[I] == '$';
+  if (Hex) ++I;
+  Int64 V = 0;
+  const size_t First = I;
+  for (; I < S.size(); ++I) {
+    int Digit = -1;
+    const char C = S[I];
+    if (C >= '0' && C <= '9') Digit = C - '0';
+    else if (Hex && C >= 'a' && C <= 'f') Digit = C - 'a' + 10;
+    else if (Hex && C >= 'A' && C <= 'F') Digit = C - 'A' + 10;
+    if (Digit < 0) break;
+    V = V * (Hex ? 16 : 10) + Digit;
+    const Int64 Limit = Hex ? 0xFFFFFFFFll : (Negative ? 2147483648ll : 2147483647ll);
+    if (V > Limit) break;  // the digit that overflows is the bad one
+  }
+  if (I != S.size() || I == First) {
+    Value = 0;
+    Code = int(I) + 1;
+    return;
+  }
+  Value = static_cast<Integer>(static_cast<std::uint32_t>(Negative ? -V : V));
+  Code = 0;
 }

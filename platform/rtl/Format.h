@@ -94,6 +94,22 @@ AnsiString FloatToStrF(double Value, TFloatFormat Format, int Precision, int Dig
 // copied. An empty format is FloatToStr.
 AnsiString FormatFloat(const AnsiString& Format, double Value);
 
+// The class library's 10-byte float, held as long double.
+using Extended = long double;
+// General format with Precision significant digits (1..18; 18 keeps every
+// digit a 64-bit mantissa holds): "0.1", "1E4000", "-3".
+AnsiString ExtendedToStr(Extended Value, int Precision = 18);
+// As TryStrToFloat, over the whole range of Extended.
+bool TryStrToExtended(const AnsiString& S, Extended& Value);
+Extended StrToExtended(const AnsiString& S);  // EConvertError as StrToFloat
+// Pascal's Val: the whole of S (blanks before it allowed) as a number with
+// '.' as the point whatever the locale; Code is 0, or the 1-based place of
+// the first character that does not belong (the length + 1 for a text that
+// ends too early), with Value 0. Integers also take a '$' hexadecimal.
+void Val(const AnsiString& S, Extended& Value, int& Code);
+void Val(const AnsiString& S, double& Value, int& Code);
+void Val(const AnsiString& S, Integer& Value, int& Code);
+
 // Text to number: optional blanks around, a sign, digits with the locale's
 // decimal separator, an optional exponent. No thousand separators.
 // Failure raises EConvertError "'<S>' is not a valid floating point value".

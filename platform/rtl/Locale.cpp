@@ -1,10 +1,12 @@
 #include "platform/rtl/Locale.h"
 
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <optional>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
 
 namespace {
 
@@ -212,3 +214,99 @@ TLocaleOverride::TLocaleOverride(std::map<LCTYPE, AnsiString> Items) : FItems(st
 }
 
 TLocaleOverride::~TLocaleOverride() { Overrides() = FPrevious; }
+
+namespace {
+// A class-library date or time format as a locale picture: '/' and ':' are
+// the separators, "AMPM"/"AM/PM"/"A/P" the designator ("tt"), n minutes; a
+// time without a designator counts its hours to 24.
+AnsiString PictureOf(const AnsiString& Format, const TFormatSettings& S) {
+  const AnsiString Upper = [&] {
+    AnsiString U = Format;
+    for (char& C : U) C = char(std::toupper(static_cast<unsigned char>(C)));
+    return U;
+  }();
+  const bool TwelveHours = Upper.find("AMPM") != AnsiString::npos || Upper.find("AM/PM") != AnsiString::npos ||
+                           Upper.find("A/P") != AnsiString::npos;
+  AnsiString R;
+  for (size_t I = 0; I < Format.size(); ++I) {
+    const char C = Format[I];
+    if (C == '"' || C == '\'') {
+      const size_t End = Format.find(C, I + 1);
+      const AnsiString Text = Format.substr(I + 1, End == AnsiString::npos ? AnsiString::npos : End - I - 1);
+      R += "'" + Text + "'";
+      if (End == AnsiString::npos) break;
+      I = End;
+    } else if (Upper.compare(I, 4, "AMPM") == 0 || Upper.compare(I, 5, "AM/PM") == 0) {
+      R += "tt";
+      I += Upper.compare(I, 4, "AMPM") == 0 ? 3 : 4;
+    } else if (Upper.compare(I, 3, "A/P") == 0) {
+      R += "t";
+      I += 2;
+    } else if (C == '/') {
+      R += S.DateSeparator;
+    } else if (C == ':') {
+      R += S.TimeSeparator;
+    } else if (C == 'h' || C == 'H') {
+      R += TwelveHours ? 'h' : 'H';
+    } else if (C == 'n' || C == 'N') {
+      R += 'm';
+    } else if (C == 'm' || C == 'M') {
+      // Minutes right after an hour, as the class library reads them.
+      size_t Run = 1;
+      while (I + Run < Format.size() && (Format[I + Run] == 'm' || Format[I + Run] == 'M')) ++Run;
+      char LastLetter = 0;
+      for (size_t J = I; J-- > 0;)
+        if (std::isalpha(static_cast<unsigned char>(Format[J]))) {
+          LastLetter = char(std::toupper(static_cast<unsigned char>(Format[J])));
+          break;
+        }
+      R.append(Run, LastLetter == 'H' ? 'm' : 'M');
+      I += Run - 1;
+    } else {
+      R += C;
+    }
+  }
+  return R;
+}
+}  // namespace
+
+std::map<LCTYPE, AnsiString> LocaleItemsOf(const TFormatSettings& S) {
+  std::map<LCTYPE, AnsiString> Items = {
+      {LOCALE_SDATE, AnsiString(1, S.DateSeparator)},
+      {LOCALE_STIME, AnsiString(1, S.TimeSeparator)},
+      {LOCALE_SDECIMAL, AnsiString(1, S.DecimalSeparator)},
+      {LOCALE_STHOUSAND, AnsiString(1, S.ThousandSeparator)},
+      {LOCALE_SLIST, AnsiString(1, S.ListSeparator)},
+      {LOCALE_SCURRENCY, S.CurrencyString},
+      {LOCALE_ICURRENCY, std::to_string(S.CurrencyFormat)},
+      {LOCALE_INEGCURR, std::to_string(S.NegCurrFormat)},
+      {LOCALE_ICURRDIGITS, std::to_string(S.CurrencyDecimals)},
+      {LOCALE_SSHORTDATE, PictureOf(S.ShortDateFormat, S)},
+      {LOCALE_SLONGDATE, PictureOf(S.LongDateFormat, S)},
+      {LOCALE_STIMEFORMAT, PictureOf(S.LongTimeFormat, S)},
+      {LOCALE_S1159, S.TimeAMString},
+      {LOCALE_S2359, S.TimePMString},
+  };
+  const AnsiString Time = Items[LOCALE_STIMEFORMAT];
+  Items[LOCALE_ITIME] = Time.find('H') != AnsiString::npos ? "1" : "0";
+  for (LCTYPE M = 0; M < 12; ++M) {
+    Items[LOCALE_SMONTHNAME1 + M] = S.LongMonthNames[M];
+    Items[LOCALE_SABBREVMONTHNAME1 + M] = S.ShortMonthNames[M];
+  }
+  for (LCTYPE D = 0; D < 7; ++D) {  // the items start on Monday, the names on Sunday
+    Items[LOCALE_SDAYNAME1 + D] = S.LongDayNames[(D + 1) % 7];
+    Items[LOCALE_SABBREVDAYNAME1 + D] = S.ShortDayNames[(D + 1) % 7];
+  }
+  return Items;
+}
+
+namespace {
+std::map<LCTYPE, AnsiString> WithExtra(std::map<LCTYPE, AnsiString> Items, const std::map<LCTYPE, AnsiString>& Extra) {
+  for (const auto& [Type, Value] : Extra) Items[Type] = Value;
+  return Items;
+}
+}  // namespace
+
+TRegionalSettingsOverride::TRegionalSettingsOverride(const TFormatSettings& Settings,
+                                                     const std::map<LCTYPE, AnsiString>& Extra)
+    : FFormat(Settings), FItems(WithExtra(LocaleItemsOf(Settings), Extra)) {}

@@ -8,6 +8,7 @@
 // FormatDateTime ones.
 #pragma once
 #include <map>
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Types.h"
 
 using LCID = DWORD;
@@ -91,4 +92,24 @@ public:
 private:
   std::map<LCTYPE, AnsiString> FItems;
   std::map<LCTYPE, AnsiString>* FPrevious = nullptr;
+};
+
+// The locale items that follow from format settings: separators, the short
+// and long date and the time formats as pictures, AM/PM, currency, month and
+// day names.
+std::map<LCTYPE, AnsiString> LocaleItemsOf(const TFormatSettings& Settings);
+
+// Another user's regional settings as a whole while alive: the format
+// settings and the locale items that follow from them switch together, with
+// Extra items (such as LOCALE_IFIRSTDAYOFWEEK) on top, so the locale calls
+// answer what FormatSettings() holds. Whoever switches announces it to the
+// windows (WM_SETTINGCHANGE with "intl") as the system does.
+class TRegionalSettingsOverride {
+public:
+  explicit TRegionalSettingsOverride(const TFormatSettings& Settings,
+                                     const std::map<LCTYPE, AnsiString>& Extra = {});
+
+private:
+  TFormatSettingsOverride FFormat;
+  TLocaleOverride FItems;
 };

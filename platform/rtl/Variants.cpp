@@ -1,5 +1,7 @@
 #include "platform/rtl/Variants.h"
 
+#include "platform/rtl/FMTBcd.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +143,13 @@ Variant Variant::Null() {
   return V;
 }
 
+Variant Variant::MakeCustom(TVarType Type, AnsiString Data, double Value) {
+  Variant V(Value);
+  V.FType = Type;
+  V.FStr = std::move(Data);
+  return V;
+}
+
 Variant Variant::FromDate(TDateTime Value) {
   Variant V(Value);
   V.FType = varDate;
@@ -164,6 +173,12 @@ Int64 Variant::AsInt64() const {
     case varSingle: return RoundedToInt64(FSingle, FType, varInt64);
     case varDouble: case varDate: return RoundedToInt64(FDouble, FType, varInt64);
     case varCurrency: return RoundedToInt64(double(FInt) / 10000.0, FType, varInt64);
+    case varSQLTimeStamp: return RoundedToInt64(FDouble, FType, varInt64);
+    case varFMTBcd: {
+      Int64 I;
+      if (TryStrToInt64(FStr, I)) return I;
+      return RoundedToInt64(FDouble, FType, varInt64);
+    }
     case varString: case varOleStr: {
       const AnsiString S = AsString();
       Int64 I;
@@ -209,6 +224,7 @@ double Variant::AsDouble() const {
     case varSingle: return FSingle;
     case varDouble: case varDate: return FDouble;
     case varCurrency: return double(FInt) / 10000.0;
+    case varFMTBcd: case varSQLTimeStamp: return FDouble;
     case varString: case varOleStr: {
       double D;
       if (TryReadFloat(AsString(), D)) return D;
@@ -260,7 +276,7 @@ bool Variant::AsBoolean() const {
     case varInt64: case varCurrency:
       return FInt != 0;
     case varSingle: return FSingle != 0;
-    case varDouble: case varDate: return FDouble != 0;
+    case varDouble: case varDate: case varFMTBcd: return FDouble != 0;
     case varString: case varOleStr: {
       const AnsiString S = AsString();
       if (SameText(S, "True")) return true;
@@ -286,6 +302,8 @@ AnsiString Variant::AsString() const {
     case varDate: return DateTimeToStr(FDouble);
     case varString: return FStr;
     case varOleStr: return WideToAnsi(FWide);
+    case varFMTBcd: return BcdToStr(VarToBcd(*this));
+    case varSQLTimeStamp: return SQLTimeStampToStr(VarToSQLTimeStamp(*this));
     default: CastError(varString);
   }
 }
@@ -351,6 +369,20 @@ Variant Variant::ConvertedTo(TVarType Target) const {
     case varOleStr:
       if (FType == varNull) CastError(Target);
       return Variant(AsWideString());
+    case varFMTBcd:
+      if (FType == varNull || FType == varEmpty) CastError(Target);
+      try {
+        return VarFMTBcdCreate(VarToBcd(*this));
+      } catch (const EBcdException&) {
+        OverflowError(FType, Target);
+      }
+    case varSQLTimeStamp:
+      if (FType == varNull) CastError(Target);
+      try {
+        return VarSQLTimeStampCreate(VarToSQLTimeStamp(*this));
+      } catch (const EConvertError&) {
+        OverflowError(FType, Target);
+      }
     default:
       throw EVariantBadVarTypeError("Invalid variant type");
   }
@@ -439,6 +471,8 @@ AnsiString VarTypeAsText(TVarType Type) {
   AnsiString Name;
   if (Base < std::size(Names)) Name = Names[Base];
   else if (Base == varString) Name = "String";
+  else if (Base == varFMTBcd) Name = "FMTBcd";
+  else if (Base == varSQLTimeStamp) Name = "SQLTimeStamp";
   else {
     char Buf[8];
     std::snprintf(Buf, sizeof Buf, "$%.4X", unsigned(Base));
@@ -470,14 +504,15 @@ template <class T> TVariantRelationship Order(T A, T B) {
 }
 
 // The kind a mixed comparison is carried out in.
-enum class TCmpKind { Integer, Float, Currency, Date, Boolean, String, WideString };
+enum class TCmpKind { Integer, Float, Currency, Date, Boolean, String, WideString, Bcd };
 
 TCmpKind KindOf(TVarType T) {
   if (IsIntegral(T)) return TCmpKind::Integer;
   switch (T) {
     case varSingle: case varDouble: return TCmpKind::Float;
     case varCurrency: return TCmpKind::Currency;
-    case varDate: return TCmpKind::Date;
+    case varDate: case varSQLTimeStamp: return TCmpKind::Date;
+    case varFMTBcd: return TCmpKind::Bcd;
     case varBoolean: return TCmpKind::Boolean;
     case varOleStr: return TCmpKind::WideString;
     default: return TCmpKind::String;
@@ -503,6 +538,15 @@ TVariantRelationship VarCompareValue(const Variant& A, const Variant& B) {
     if (KA == TCmpKind::WideString || KB == TCmpKind::WideString)
       return Order(A.AsWideString(), B.AsWideString());
     return Order(A.AsString(), B.AsString());
+  }
+  // Exact decimals compare exactly with numbers and numeric strings.
+  if ((KA == TCmpKind::Bcd || KB == TCmpKind::Bcd) && KA != TCmpKind::Date && KB != TCmpKind::Date) {
+    try {
+      const int C = BcdCompare(VarToBcd(A), VarToBcd(B));
+      return C < 0 ? vrLessThan : C > 0 ? vrGreaterThan : vrEqual;
+    } catch (const EBcdException&) {
+      return Order(A.AsDouble(), B.AsDouble());
+    }
   }
   if (StrA || StrB) {
     // The string is read as the other side's kind.

@@ -111,6 +111,12 @@ public:
   AnsiString AsString() const;
   WideString AsWideString() const;
 
+  // The kinds of other units (the exact decimal, the SQL time stamp): a
+  // type code above varString, their canonical text or bytes, and the value
+  // as a double for the numeric and date conversions.
+  static Variant MakeCustom(TVarType Type, AnsiString Data, double Value);
+  static const AnsiString& CustomText(const Variant& V) { return V.FStr; }
+
   // Elements of an array (EVariantBadIndexError outside its bounds).
   const Variant& GetElement(int Index) const;
   void PutElement(int Index, const Variant& Value);
