@@ -249,3 +249,59 @@ TEST_F(BarOwnLookTest, LoweredButtonDrawsItsBorder) {
 }
 
 }  // namespace
+
+namespace {
+// A placed dock site with its own picture and a sunken frame: the frame
+// lies outside the client area, the picture fills the client area; the
+// manager's border applies until the site has its own.
+TEST_F(BarOwnLookTest, PlacedDockSiteWithItsOwnPictureAndSunkenFrame) {
+  auto* Site = new TdxBarDockControl(Form);
+  Site->SetParent(Form);
+  Site->SetDockAlign(alBottom);
+  Site->SetBounds(0, 150, 400, 40);
+  // A short bar on the site gives it a row; the rest of the row shows the site.
+  TdxBar* Short = M->Bars()->Add();
+  Short->SetCaption("Short");
+  auto* B = new TdxBarButton(Form);
+  B->SetCaption("B");
+  B->SetPaintStyle(psCaption);
+  Short->ItemLinks()->AddItem(B);
+  Short->SetDockControl(Site);
+  Short->SetVisible(true);
+  Form->Show();
+  Settle();
+  auto Pic = Halves();
+  Site->SetBackgroundBitmap(Pic.get());
+  M->SetSunkenBorder(true);
+  Settle();
+  ASSERT_TRUE(Site->HandleAllocated());
+  EXPECT_TRUE(Site->GetSunkenBorder());
+  EXPECT_EQ(Site->ClientWidth(), Site->GetWidth() - 2) << "the frame is outside the client area";
+  TRect Area = Site->BoundsRect();
+  const TPoint O = Form->ClientToScreen({Area.Left, Area.Top});
+  Area = {O.X, O.Y, O.X + Site->GetWidth(), O.Y + Site->GetHeight()};
+  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/bars-dock-sunken.png", &Area);
+  const auto At = [&](int X, int Y) { return HeadlessDisplay().ScreenPixel(Area.Left + X, Area.Top + Y); };
+  EXPECT_EQ(At(0, Area.Height() / 2), ColorToRGB(clBtnShadow)) << "sunken: dark top-left";
+  EXPECT_EQ(At(Area.Width() - 1, Area.Height() / 2), ColorToRGB(clBtnHighlight)) << "light bottom-right";
+  // The picture is tiled from the client corner: left half red, right half blue.
+  for (const Integer X : {Site->ClientWidth() - 9, Site->ClientWidth() - 13}) {
+    const Integer Y = Site->ClientHeight() / 2;
+    EXPECT_EQ(At(1 + X, 1 + Y), X % 8 < 4 ? RGB(0xFF, 0, 0) : RGB(0, 0, 0xFF)) << X;
+  }
+  // Its own border wins; giving it up takes the manager's again.
+  Site->SetOwnSunkenBorder(false);
+  Settle();
+  EXPECT_EQ(Site->ClientWidth(), Site->GetWidth());
+  Site->SetUseOwnSunkenBorder(false);
+  Settle();
+  EXPECT_EQ(Site->ClientWidth(), Site->GetWidth() - 2);
+  // Its own colour survives the manager's dock colour.
+  M->SetDockColor(clMaroon);
+  EXPECT_EQ(Site->GetColor(), clMaroon);
+  Site->SetOwnColor(clTeal);
+  M->SetDockColor(clOlive);
+  EXPECT_EQ(Site->GetColor(), clTeal);
+  EXPECT_TRUE(Site->GetUseOwnColor());
+}
+}  // namespace
