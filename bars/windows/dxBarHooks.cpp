@@ -163,6 +163,8 @@ LRESULT BarKeyboardHookProc(int Code, WPARAM W, LPARAM L) {
     S.EatKeyUp = 0;
     return 1;
   }
+  // A drag loop holding the unit's capture reads its keys (Esc) itself.
+  if (S.Utility && GetCapture() == S.Utility) return Next();
   if (TCustomdxBarControl* Active = GetActiveBarControl()) {
     auto* Win = dynamic_cast<TdxBarWinControl*>(Active->SelectedControl());
     if (!Active->IsCustomizing() && !(Win && Win->Editing())) {
@@ -273,7 +275,9 @@ LRESULT BarMouseHookProc(int Code, WPARAM W, LPARAM L) {
       if (dxBarIsOpenBarWindow(H->hwnd)) break;
       Active->HideAll();
     }
-    if (!IsWindow(H->hwnd) || !IsWindowVisible(H->hwnd)) return 1;
+    // The unit's capture window takes the mouse while a bar or a torn-off
+    // menu is dragged; it is never visible.
+    if (H->hwnd != S.Utility && (!IsWindow(H->hwnd) || !IsWindowVisible(H->hwnd))) return 1;
   }
   if (Code == HC_ACTION && (Msg == WM_RBUTTONUP || Msg == WM_NCRBUTTONUP) && !GetActiveBarControl()) {
     TWinControl* C = FindControl(H->hwnd);

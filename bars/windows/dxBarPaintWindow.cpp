@@ -324,3 +324,18 @@ int TdxBarWindowPaint::ExpandButtonState() const {
   return M ? int(M->MarkState()) : 0;
 }
 
+
+bool TdxBarWindowPaint::DetachBar() const {
+  auto* M = dynamic_cast<TdxBarSubMenuControl*>(FWindow);
+  return M && M->IsDetachable();
+}
+
+int TdxBarWindowPaint::DetachBarBaseHeight() const {
+  auto* M = dynamic_cast<TdxBarSubMenuControl*>(FWindow);
+  return M ? int(M->DetachBarSize()) : TdxBarPaintWindow::DetachBarBaseHeight();
+}
+
+bool TdxBarWindowPaint::DetachBarHot() const {
+  auto* M = dynamic_cast<TdxBarSubMenuControl*>(FWindow);
+  return M && M->DetachBarHot();
+}

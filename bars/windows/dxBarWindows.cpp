@@ -1394,7 +1394,7 @@ TSize TdxBarSubMenuControl::CalcSize() {
   H = std::max<Integer>(H, IsMarkVisible() && H == 0 ? 0 : FTextSize);
   // The expand button of a collapsed menu takes a row's height below the items.
   if (IsMarkVisible()) H += FTextSize;
-  return {W + 2 * FrameSize + GetSideBarWidth(), H + 2 * FrameSize};
+  return {W + 2 * FrameSize + GetSideBarWidth(), H + 2 * FrameSize + GetDetachBarHeight()};
 }
 
 TdxBarPopupMenu* TdxBarSubMenuControl::PopupMenu() const {
@@ -1431,7 +1431,7 @@ void TdxBarSubMenuControl::CalcLayout() {
     L->SetItemRect(R);
     if (L->Control()) L->Control()->BoundsChanged();
   };
-  Integer Y = FrameSize, Last = -1;
+  Integer Y = FrameSize + GetDetachBarHeight(), Last = -1;
   for (Integer I = 0; I < N; ++I) {
     TdxBarItemLink* L = FItemLinks->GetShownLink(I);
     if (!L->Control() || I < FTopIndex || FMoreBelow) {
@@ -1656,6 +1656,142 @@ void TdxBarSubMenuControl::CalcDrawingConsts() {
   int Glyph = 0, Arrow = 0, Mark = FMarkSize;
   GetPainter()->CalcSubMenuMetrics(int(FTextSize), int(Canvas()->TextHeight("0")), Glyph, Mark, Arrow);
   FMarkSize = Mark;
+  // Half a line high, an odd number of pixels.
+  const Integer Half = Canvas()->TextHeight("Qq") / 2;
+  FDetachBarSize = Half % 2 == 0 ? Half + 1 : Half;
+}
+
+// --- tearing off -------------------------------------------------------------
+
+bool TdxBarSubMenuControl::IsDetachable() const {
+  TCustomdxBarSubItem* S = SubItem();
+  return S && S->GetDetachable() && !IsCustomizing();
+}
+
+bool TdxBarSubMenuControl::CanDetach() const {
+  TCustomdxBarSubItem* S = SubItem();
+  TdxBar* B = S ? S->DetachingBarObject() : nullptr;
+  if (!IsDetachable() || !B) return false;
+  // Not onto the toolbar the menu itself drops from.
+  TCustomdxBarControl* Root = const_cast<TdxBarSubMenuControl*>(this)->RootBar();
+  return !Root || B->ItemLinks()->BarControl() != Root;
+}
+
+Integer TdxBarSubMenuControl::GetDetachBarHeight() const {
+  return IsDetachable() ? GetPainter()->GetSubMenuDetachBarHeight(PaintWindow()) : 0;
+}
+
+TRect TdxBarSubMenuControl::GetDetachBarRect() const {
+  if (!IsDetachable()) return {};
+  TRect R{0, 0, GetWidth(), GetHeight()};
+  GetPainter()->AdjustSubMenuDetachBarRect(R);
+  R.Bottom = R.Top + FDetachBarSize;
+  return R;
+}
+
+void TdxBarSubMenuControl::SetDetachBarHot(bool Value) {
+  if (FDetachBarHot == Value || IsCustomizing() || (HandleAllocated() && GetCapture() == Handle())) return;
+  FDetachBarHot = Value;
+  if (HandleAllocated()) {
+    const TRect R = GetDetachBarRect();
+    InvalidateRect(Handle(), &R, FALSE);
+  }
+  if (Value) {
+    ::SetCursor(Screen->Cursors(crSizeAll));
+    dxBarUpdateHint(FBarManager, true, TranslateLoadedString(dxBarStr(dxSBAR_DRAGTOMAKEMENUFLOAT)));
+  } else if (!FSelectedControl) {
+    dxBarUpdateHint(FBarManager, false, "");
+  }
+}
+
+void TdxBarSubMenuControl::DetachLoop() {
+  TCustomdxBarSubItem* S = SubItem();
+  if (!S) return;
+  TcxObjectLinkGuard Alive(this);
+  TcxObjectLinkGuard ItemAlive(S);
+  S->DoDetaching();
+  if (!Alive.Alive() || FClosed || !ItemAlive.Alive() || !CanDetach()) return;
+  // The menu closes on the way: everything the loop needs is kept here.
+  TdxBar* Bar = S->DetachingBarObject();
+  TdxBarManager* M = FBarManager;
+  TdxBarItemControl* Owner = FOwnerControl;
+  TCustomdxBarControl* Parent = FParentBar;
+  TRect Zone = GetDetachBarRect();
+  {
+    const TPoint A = ClientToScreen({Zone.Left, Zone.Top}), B = ClientToScreen({Zone.Right, Zone.Bottom});
+    Zone = {A.X - 15, A.Y - 15, B.X + 15, B.Y + 15};
+  }
+  const HWND Capture = dxBarCaptureWindow();
+  if (!Capture) return;
+  SetCapture(Capture);
+  auto OwnerLive = [&] { return Owner && IsLiveBarControl(Parent) && Parent->HasControl(Owner); };
+  auto Reopen = [&] {
+    if (OwnerLive()) Owner->Activate(true);
+  };
+  bool Detached = false, Dropped = false, Done = false;
+  MSG Msg;
+  auto Running = [&] { return !Done && GetCapture() == Capture; };
+  while (dxBarNextLoopMessage(Msg, Running)) {
+    switch (Msg.message) {
+      case WM_MOUSEMOVE: {
+        TPoint P;
+        GetCursorPos(&P);
+        const bool Inside = PtInRect(&Zone, P);
+        if (!Detached) {
+          if (Inside) break;
+          Detached = true;
+          if (OwnerLive()) Owner->Deactivate(true);
+          else if (Alive.Alive()) CloseAndFree();
+          if (Bar->GetDockingStyle() != dsNone) {
+            Bar->SetVisible(false);
+            Bar->SetDockingStyle(dsNone);
+          }
+          if (!Bar->GetVisible()) {
+            Bar->SetFloatLeft(P.X - 100);
+            Bar->SetFloatTop(P.Y - TdxBarControl::CaptionHeight / 2);
+            Bar->SetVisible(true);
+          }
+        } else if (Inside) {
+          Bar->SetVisible(false);
+          Reopen();
+          Done = true;
+        } else if (auto* W = dynamic_cast<TdxBarControl*>(Bar->ItemLinks()->BarControl())) {
+          W->SetBounds(P.X - W->GetWidth() / 2, P.Y - TdxBarControl::CaptionHeight / 2, W->GetWidth(), W->GetHeight());
+        }
+        break;
+      }
+      case WM_LBUTTONUP:
+        Dropped = true;
+        Done = true;
+        break;
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+      case WM_SYSKEYDOWN:
+      case WM_SYSKEYUP:
+        if (Msg.wParam == VK_ESCAPE) {
+          if (Detached) Bar->SetVisible(false);
+          Reopen();
+          Done = true;
+        }
+        break;
+      case WM_CHAR:
+      case WM_SYSCHAR:
+        break;
+      default:
+        TranslateMessage(&Msg);
+        DispatchMessageA(&Msg);
+        break;
+    }
+  }
+  if (GetCapture() == Capture) ReleaseCapture();
+  if (!Detached) return;
+  if (Dropped) {
+    // Torn off: menu mode ends with the bar floating where it was dropped.
+    if (auto* W = dynamic_cast<TdxBarControl*>(Bar->ItemLinks()->BarControl())) W->StoreBarPosition();
+    if (TCustomdxBarControl* A = GetActiveBarControl(); A && A->BarManager() == M) A->HideAll();
+  } else if (Bar->GetVisible() && !Done) {
+    Bar->SetVisible(false);
+  }
 }
 
 void TdxBarSubMenuControl::ApplyRecentItemCount() {
@@ -1766,6 +1902,7 @@ void TdxBarSubMenuControl::ExpandMenu() {
 }
 
 void TdxBarSubMenuControl::MouseLeft() {
+  SetDetachBarHot(false);
   if (FMarkState == 1) SetMarkState(0);
   TCustomdxBarControl::MouseLeft();
 }
@@ -1947,6 +2084,7 @@ void TdxBarSubMenuControl::PaintFrame() {
       S->DoPaintBar(Canvas(), Bar);
     }
   }
+  if (IsDetachable()) P->DrawSubMenuDetachBar(W, DC, GetDetachBarRect());
   if (IsMarkVisible()) {
     // The painter's expand button, below the last row.
     Integer Last = FrameSize;
@@ -2080,6 +2218,14 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
     case WM_LBUTTONDBLCLK:
       // The arrows scroll by hovering; a press there does nothing.
       if (FScrollDir || PtInRect(&FUpArrow, PointOf(Message)) || PtInRect(&FDownArrow, PointOf(Message))) return;
+      if (IsDetachable()) {
+        const TRect R = GetDetachBarRect();
+        const TPoint P = PointOf(Message);
+        if (PtInRect(&R, P)) {
+          DetachLoop();
+          return;
+        }
+      }
       if (IsMarkVisible()) {
         const TRect R = GetExpandButtonRect();
         const TPoint P = PointOf(Message);
@@ -2095,6 +2241,12 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
       }
       break;
     case WM_MOUSEMOVE:
+      if (IsDetachable()) {
+        const TRect R = GetDetachBarRect();
+        const TPoint P = PointOf(Message);
+        SetDetachBarHot(PtInRect(&R, P));
+        if (!IsLiveBarControl(this) || FClosed) return;
+      }
       if (IsMarkVisible()) {
         const TRect R = GetExpandButtonRect();
         const TPoint P = PointOf(Message);

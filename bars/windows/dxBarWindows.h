@@ -357,6 +357,17 @@ public:
   bool IsNotRecent(const TdxBarItemLink* L) const;
   bool StartsRecencyBlock(const TdxBarItemLink* L) const;
   static constexpr UINT_PTR ExpandHotTimer = 2, ExpandTimer = 3;
+
+  // Tearing off: a detachable sub-item's menu has a strip above its
+  // entries; dragging it more than 15 pixels away closes the menu and
+  // floats the sub-item's DetachingBar under the cursor; back inside, or
+  // Esc, opens the menu again.
+  bool IsDetachable() const;
+  bool CanDetach() const;
+  Integer GetDetachBarHeight() const;
+  Integer DetachBarSize() const { return FDetachBarSize; }
+  TRect GetDetachBarRect() const;
+  bool DetachBarHot() const { return FDetachBarHot; }
   static constexpr UINT ExpandDelay = 4000, ExpandHotDelay = 1000;
   TFont* BarFont() const override;
   // While a not-recent entry draws: its ground is the recent brush (the
@@ -386,6 +397,10 @@ private:
   bool FActivatedOnce = false;
   bool FHasRecentRule = false;
   bool FOnRecentBrush = false;
+  bool FDetachBarHot = false;
+  Integer FDetachBarSize = 7;
+  void SetDetachBarHot(bool Value);
+  void DetachLoop();
   TUniqueGdiObject<HBRUSH> FRecentBrush;
   void DrawControl(TdxBarItemControl* AControl, const TRect& R) override;
   std::vector<const TdxBarItemLink*> FRecentLinks;  // what the collapsed menu shows

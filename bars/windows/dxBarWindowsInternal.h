@@ -84,6 +84,9 @@ public:
   bool ExpandButtonVisible() const override;
   int ExpandButtonHeight() const override;
   int ExpandButtonState() const override;
+  bool DetachBar() const override;
+  int DetachBarBaseHeight() const override;
+  bool DetachBarHot() const override;
 
 private:
   TdxBar* Bar() const;
