@@ -86,7 +86,7 @@ class TdxBarToolbarsListItem : public TCustomdxBarSubItem {
 public:
   explicit TdxBarToolbarsListItem(TComponent* AOwner) : TCustomdxBarSubItem(AOwner) {}
   // Its entries are generated: the customizing form never edits them.
-  virtual bool CanCustomizeItems() const { return false; }
+  bool CanCustomizeItems() const override { return false; }
 };
 
 class TdxBarInPlaceSubItem;
