@@ -353,4 +353,6 @@ void dxBarCustomizingInitialization() {
   H.ShowQuickCustomization = &dxBarShowQuickCustomization;
   H.OwnerFormShown = &dxBarSubMenuEditorFollowOwner;
   H.ManagerDestroying = &dxBarCustomizingManagerDestroying;
+  H.ShowToolbarsPopup = &dxBarShowToolbarsPopup;
+  H.ShowCustomizingForm = [](TdxBarManager* M) { dxBarShowCustomizingForm(M, true); };
 }

@@ -3,6 +3,7 @@
 #include "bars/extitems/dxBarExtItemControls.h"
 #include "bars/extitems/dxBarExtItems.h"
 #include "bars/model/dxBarStrs.h"
+#include "platform/forms/ColorDialog.h"
 #include "platform/forms/Screen.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -30,6 +31,28 @@ void TdxBarColorCombo::Published(TPublished<TdxBarColorCombo>& P) {
   P.Property("CustomColorText", &TdxBarColorCombo::GetCustomColorText, &TdxBarColorCombo::SetCustomColorText);
   P.Property("ShowAutoColor", &TdxBarColorCombo::GetShowAutoColor, &TdxBarColorCombo::SetShowAutoColor)
       .Default(false);
+  P.Property("ShowCustomColorButton", &TdxBarColorCombo::GetShowCustomColorButton,
+             &TdxBarColorCombo::SetShowCustomColorButton)
+      .Default(false);
+}
+
+void TdxBarColorCombo::SetShowCustomColorButton(bool Value) {
+  if (FShowCustomColorButton == Value) return;
+  FShowCustomColorButton = Value;
+  RepaintControls();
+}
+
+void TdxBarColorCombo::RunClickHandler() {
+  struct TClearPending {
+    bool& Flag;
+    ~TClearPending() { Flag = false; }
+  } Clear{CustomColorPending};
+  TdxBarCustomCombo::RunClickHandler();
+  if (OnClick || GetReadOnly()) return;
+  TColorDialog* D = GetBarColorDialog();
+  if (!D) return;
+  D->SetColor(CustomColorPending ? CustomColorStart : FColor);
+  if (D->Execute()) SetColor(D->GetColor());
 }
 
 TdxBarColorCombo::TdxBarColorCombo(TComponent* AOwner)

@@ -28,7 +28,7 @@
 namespace {
 // Item texts are drawn in the font they were measured with.
 void UseBarFont(const TdxBarItemControl* C, TCanvas* ACanvas) {
-  if (TFont* F = dxBarMenuFont(C->GetBarManager())) ACanvas->SetFont(F);
+  if (TFont* F = dxBarWindowFont(C->Parent(), C->GetBarManager())) ACanvas->SetFont(F);
   else if (C->Parent() && C->Parent()->Canvas() != ACanvas) ACanvas->SetFont(C->Parent()->Canvas()->Font());
 }
 
@@ -788,8 +788,99 @@ void TdxBarColorComboControl::CommitText(const AnsiString& AText) {
 
 AnsiString TdxBarColorComboControl::ItemText() const { return ColorCombo() ? ColorCombo()->GetText() : AnsiString(); }
 
-void TdxBarColorComboControl::Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) {
+Integer TdxBarColorComboControl::CustomButtonWidth(const TRect& R) const {
+  TdxBarColorCombo* I = ColorCombo();
+  if (!I || !I->GetShowCustomColorButton()) return 0;
+  const Integer W = (R.Height() - 4) / 7 * 7 + 4;
+  return W > 0 && W < R.Width() / 2 ? W : 0;
+}
+
+TRect TdxBarColorComboControl::ComboPartRect() const {
+  TRect R = TCustomdxBarComboControl::ComboPartRect();
+  R.Right -= CustomButtonWidth(R);
+  return R;
+}
+
+TRect TdxBarColorComboControl::EditRect() const {
+  TRect R = TCustomdxBarComboControl::EditRect();
+  if (FParent) R.Right -= CustomButtonWidth(FParent->GetLinkRect(const_cast<TdxBarColorComboControl*>(this)));
+  return R;
+}
+
+bool TdxBarColorComboControl::IsSelected() const { return FCustomPressed || TCustomdxBarComboControl::IsSelected(); }
+
+void TdxBarColorComboControl::CustomColorClick() {
+  TdxBarColorCombo* I = ColorCombo();
+  if (!I || !GetEnabled()) return;
+  I->CustomColorPending = true;
+  I->CustomColorStart = I->GetColorOfIndex(I->GetItemIndex());
+  if (TdxBarItemLink* L = ItemLink()) {
+    TdxBarItemLink* Owner = L->OwnerLink() ? L->OwnerLink() : L;
+    Owner->MarkRecentlyUsed(true);
+  }
+  TCustomdxBarControl* Bar = FParent;
+  TcxObjectLinkGuard Alive(this);
+  const bool Toolbar = Bar && !Bar->IsPopup();
+  if (Toolbar) {
+    FCustomPressed = true;
+    SetDroppedDown(false);
+    Repaint();
+  } else if (Bar) {
+    Bar->HideAll();
+  }
+  try {
+    I->DoClick();
+  } catch (...) {
+  }
+  if (Toolbar && Alive.Alive()) {
+    FCustomPressed = false;
+    Repaint();
+  }
+  I->CustomColorPending = false;
+}
+
+void TdxBarColorComboControl::BeforeClick(bool ByMouse) {
+  if (ByMouse && FParent && !IsRectEmpty(&FCustomButtonRect)) {
+    TPoint P;
+    GetCursorPos(&P);
+    if (PtInRect(&FCustomButtonRect, FParent->ScreenToClient(P))) {
+      CustomColorClick();
+      return;
+    }
+  }
+  TCustomdxBarComboControl::BeforeClick(ByMouse);
+}
+
+bool TdxBarColorComboControl::WantsKey(WORD Key) const {
+  return Key == VK_RETURN && GetKeyState(VK_CONTROL) < 0;
+}
+
+void TdxBarColorComboControl::KeyDown(WORD Key) {
+  if (Key == VK_RETURN && GetKeyState(VK_CONTROL) < 0) CustomColorClick();
+}
+
+bool TdxBarColorComboControl::EditKey(WORD& Key) {
+  if (Key == VK_RETURN && GetKeyState(VK_CONTROL) < 0) {
+    StopEditing(false);
+    CustomColorClick();
+    return true;
+  }
+  return TCustomdxBarComboControl::EditKey(Key);
+}
+
+void TdxBarColorComboControl::Draw(TCanvas* ACanvas, const TRect& Rect, Integer PaintType) {
+  FCustomButtonRect = {};
+  TRect R = Rect;
+  const Integer W = IsRectEmpty(&Rect) ? 0 : CustomButtonWidth(Rect);
+  R.Right -= W;
   TCustomdxBarComboControl::Draw(ACanvas, R, PaintType);
+  if (W > 0 && FParent) {
+    TdxBarItemPaint C;
+    FillPaint(C);
+    const TRect Button{R.Right, Rect.Top, Rect.Right, Rect.Bottom};
+    FParent->GetPainter()->DrawColorComboCustomButton(C, ACanvas->GetHandle(), FCustomPressed,
+                                                      IsSelected() || Editing(), FCustomButtonRect, Button);
+  }
   TdxBarColorCombo* I = ColorCombo();
   if (IsRectEmpty(&R) || !I || FEdit) return;
   TRect T = EditRect();

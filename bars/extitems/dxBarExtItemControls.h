@@ -256,6 +256,25 @@ public:
   void CommitText(const AnsiString& AText) override;
   AnsiString ItemText() const override;
   void Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) override;
+  // A press on the "..." button, or Ctrl+Enter, opens the colour dialog
+  // from the colour the field shows.
+  void BeforeClick(bool ByMouse) override;
+  bool WantsKey(WORD Key) const override;
+  void KeyDown(WORD Key) override;
+  bool IsSelected() const override;
+  // Where the last drawing put the "..." button (bar-window coordinates).
+  TRect CustomButtonRect() const { return FCustomButtonRect; }
+
+protected:
+  TRect EditRect() const override;
+  bool EditKey(WORD& Key) override;
+  TRect ComboPartRect() const override;
+
+private:
+  Integer CustomButtonWidth(const TRect& R) const;
+  void CustomColorClick();
+  TRect FCustomButtonRect;
+  bool FCustomPressed = false;
 };
 
 // The font-name combo's control: the plain combo control, committing into

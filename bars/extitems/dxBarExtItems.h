@@ -86,7 +86,7 @@ class TdxBarToolbarsListItem : public TCustomdxBarSubItem {
 public:
   explicit TdxBarToolbarsListItem(TComponent* AOwner) : TCustomdxBarSubItem(AOwner) {}
   // Its entries are generated: the customizing form never edits them.
-  virtual bool CanCustomizeItems() const { return false; }
+  bool CanCustomizeItems() const override { return false; }
 };
 
 class TdxBarInPlaceSubItem;
@@ -510,9 +510,22 @@ public:
   // The open list's rows: swatch and name; a chosen row sets Color.
   void DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) override;
   void ChooseItem(Integer Index) override { SelectIndex(Index); }
+  // A "..." button at the right end of the field opens the colour dialog.
+  bool GetShowCustomColorButton() const { return FShowCustomColorButton; }
+  void SetShowCustomColorButton(bool Value);
+  // Set when the custom-colour button (or Ctrl+Enter) opened the dialog:
+  // it starts from the colour the field showed then.
+  TColor CustomColorStart = clBlack;
+  bool CustomColorPending = false;
+
+protected:
+  // Without OnClick, a click opens the colour dialog (unless ReadOnly);
+  // its OK sets Color, Cancel changes nothing.
+  void RunClickHandler() override;
 
 private:
   void FillColorList();
+  bool FShowCustomColorButton = false;
   TColor FAutoColor = clWindowText;
   AnsiString FAutoColorText, FCustomColorText;
   TColor FColor = clBlack;

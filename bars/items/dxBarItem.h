@@ -126,7 +126,7 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   bool ItemLoading() const;
   // OnClick, or the action when OnClick is the one taken from its OnExecute.
-  void RunClickHandler();
+  virtual void RunClickHandler();
 
 private:
   friend class TdxBarItemLink;

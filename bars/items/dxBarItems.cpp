@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bars/model/dxBar.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
 #include "platform/forms/Forms.h"
@@ -120,7 +121,61 @@ TCustomdxBarSubItem::TCustomdxBarSubItem(TComponent* AOwner) : TdxBarItem(AOwner
 TCustomdxBarSubItem::~TCustomdxBarSubItem() { FItemLinks.reset(); }
 
 void TCustomdxBarSubItem::Published(TPublished<TCustomdxBarSubItem>& P) {
+  P.Property("BarSize", &TCustomdxBarSubItem::GetBarSize, &TCustomdxBarSubItem::SetBarSize).Default(0);
+  P.Property("Detachable", &TCustomdxBarSubItem::GetDetachable, &TCustomdxBarSubItem::SetDetachable).Default(false);
+  P.Property("DetachingBar", &TCustomdxBarSubItem::GetDetachingBar, &TCustomdxBarSubItem::SetDetachingBar)
+      .Default(-1);
+  P.Property("ShowCaption", &TCustomdxBarSubItem::GetShowCaption, &TCustomdxBarSubItem::SetShowCaption)
+      .Default(true);
   P.Property("ItemLinks", &TCustomdxBarSubItem::GetItemLinksProp, &TCustomdxBarSubItem::SetItemLinksProp);
+  P.Property("OnDetaching", &TCustomdxBarSubItem::OnDetaching, &TCustomdxBarSubItem::OnDetaching);
+  P.Property("OnPaintBar", &TCustomdxBarSubItem::OnPaintBar, &TCustomdxBarSubItem::OnPaintBar);
+}
+
+void TdxBarSubItem::Published(TPublished<TdxBarSubItem>& P) {
+  P.Property("AllowCustomizing", &TdxBarSubItem::GetAllowCustomizing, &TdxBarSubItem::SetAllowCustomizing)
+      .Default(true);
+  P.Property("OnCloseUp", &TdxBarSubItem::OnCloseUp, &TdxBarSubItem::OnCloseUp);
+  P.Property("OnPopup", &TdxBarSubItem::OnPopup, &TdxBarSubItem::OnPopup);
+}
+
+void TCustomdxBarSubItem::SetBarSize(Integer Value) {
+  Value = std::max<Integer>(Value, 0);
+  if (FBarSize == Value) return;
+  FBarSize = Value;
+  RelayoutBars();
+}
+
+void TCustomdxBarSubItem::SetShowCaption(bool Value) {
+  if (FShowCaption == Value) return;
+  FShowCaption = Value;
+  RelayoutBars();
+}
+
+Integer TCustomdxBarSubItem::GetDetachingBar() const {
+  if (FPendingDetachingBar >= 0) return FPendingDetachingBar;
+  return FDetachingBar ? FDetachingBar->Index() : -1;
+}
+
+void TCustomdxBarSubItem::SetDetachingBar(Integer Value) {
+  // A form description may name a bar its manager reads later.
+  if (ItemLoading() || !BarManager()) {
+    FPendingDetachingBar = std::max<Integer>(Value, -1);
+    return;
+  }
+  ResolveDetachingBar(Value);
+}
+
+void TCustomdxBarSubItem::ResolveDetachingBar(Integer Value) {
+  FPendingDetachingBar = -1;
+  TdxBars* Bars = BarManager() ? BarManager()->Bars() : nullptr;
+  FDetachingBar = Bars && Value >= 0 && Value < Bars->Count() ? Bars->GetItem(Value) : nullptr;
+}
+
+void TCustomdxBarSubItem::Loaded() {
+  TdxBarItem::Loaded();
+  // The manager's bars are read by now.
+  if (FPendingDetachingBar >= 0) ResolveDetachingBar(FPendingDetachingBar);
 }
 
 void TCustomdxBarSubItem::SetItemLinksProp(TdxBarItemLinks* Value) {

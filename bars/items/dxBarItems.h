@@ -77,18 +77,71 @@ public:
   void SetItemLinksProp(TdxBarItemLinks* Value);
   bool CanClick() const override { return false; }
   bool ContainsItem(TdxBarItem* AItem) const;
+  // Width of the side bar its menu reserves and paints through OnPaintBar
+  // (never below 0).
+  Integer GetBarSize() const { return FBarSize; }
+  void SetBarSize(Integer Value);
+  // The menu offers a strip to tear it off as the DetachingBar toolbar.
+  bool GetDetachable() const { return FDetachable; }
+  void SetDetachable(bool Value) { FDetachable = Value; }
+  // The bar that stands for the torn-off menu, by index (-1: none; an
+  // index out of range is -1).
+  Integer GetDetachingBar() const;
+  void SetDetachingBar(Integer Value);
+  TdxBar* DetachingBarObject() const { return FDetachingBar; }
+  void BarRemoved(TdxBar* ABar) {
+    if (FDetachingBar == ABar) FDetachingBar = nullptr;
+  }
+  bool GetShowCaption() const { return FShowCaption; }
+  void SetShowCaption(bool Value);
+  virtual bool CanCustomizeItems() const { return true; }
+  // Called by the menu window.
+  virtual void DoPaintBar(TCanvas* ACanvas, const TRect& R) {
+    if (OnPaintBar) OnPaintBar(this, ACanvas, R);
+  }
+  virtual void DoPopup() {
+    if (OnPopup) OnPopup(this);
+  }
+  virtual void DoCloseUp() {
+    if (OnCloseUp) OnCloseUp(this);
+  }
+  virtual void DoDetaching() {
+    if (OnDetaching) OnDetaching(this);
+  }
+  TNotifyEvent OnCloseUp;
+  TNotifyEvent OnDetaching;
+  TNotifyEvent OnPopup;
+  TdxBarPaintSubMenuBarEvent OnPaintBar;
+
+  void Loaded() override;
 
 protected:
   void ManagerChanged() override;
 
 private:
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
+  Integer FPendingDetachingBar = -1;
+  void ResolveDetachingBar(Integer Value);
+  Integer FBarSize = 0;
+  bool FDetachable = false;
+  bool FShowCaption = true;
+  TdxBar* FDetachingBar = nullptr;
 };
 
 class TdxBarSubItem : public TCustomdxBarSubItem {
   SX_CLASS(TdxBarSubItem, TCustomdxBarSubItem)
 public:
   explicit TdxBarSubItem(TComponent* AOwner) : TCustomdxBarSubItem(AOwner) {}
+  static void Published(TPublished<TdxBarSubItem>& P);
+  // May the user change its entries while customizing.
+  bool GetAllowCustomizing() const { return FAllowCustomizing; }
+  void SetAllowCustomizing(bool Value) { FAllowCustomizing = Value; }
+  bool CanCustomizeItems() const override { return !InternalUse; }
+  // Set on the sub-items the customization popups build for themselves.
+  bool InternalUse = false;
+
+private:
+  bool FAllowCustomizing = true;
 };
 
 // A sub-item whose entries are generated when a menu shows it, in place of

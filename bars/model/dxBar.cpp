@@ -4,6 +4,7 @@
 #include "bars/model/dxBarCustomizingHooks.h"
 
 #include "bars/items/dxBarItem.h"
+#include "bars/items/dxBarItems.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
 #include "bars/windows/dxBarWindows.h"
@@ -66,6 +67,9 @@ TdxBar::~TdxBar() {
     M->DesignerModified();
     if (M->OnBarDelete) M->OnBarDelete(M, this);
     dxBarNotifyBarRemoved(this);
+    // Sub-items torn off as this bar lose it.
+    for (Integer I = 0; I < M->GetItemCount(); ++I)
+      if (auto* S = dynamic_cast<TCustomdxBarSubItem*>(M->GetItem(I))) S->BarRemoved(this);
   }
   FVisible = false;
   if (M && M->FMainMenuBar == this) M->FMainMenuBar = nullptr;

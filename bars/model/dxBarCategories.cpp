@@ -225,3 +225,62 @@ void TdxBarGroup::Loaded() {
     if (TComponent* C = Form ? Form->FindComponent(N) : nullptr) Add(C);
   FLoadedNames.clear();
 }
+
+// ---------------------------------------------------------------------------
+// Per-category settings in the form description
+
+void TdxBarManagerCategories::DefineProperties(TFiler* Filer) {
+  TStringList::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "ItemsVisibles", [this](TReader* R) { ReadItemsVisibles(R); }, [this](TWriter* W) { WriteItemsVisibles(W); },
+      true);
+  Filer->DefineProperty(
+      "Visibles", [this](TReader* R) { ReadVisibles(R); }, [this](TWriter* W) { WriteVisibles(W); }, true);
+}
+
+void TdxBarManagerCategories::ReadItemsVisibles(TReader* Reader) {
+  Reader->ReadListBegin();
+  BeginUpdate();
+  try {
+    // As many as there are categories; the rest of a longer list is read and dropped.
+    for (Integer I = 0; !Reader->EndOfList(); ++I) {
+      const Integer V = Reader->ReadInteger();
+      if (I < GetCount() && FBarManager && V >= ivNever && V <= ivAlways)
+        FBarManager->SetCategoryItemsVisible(I, TdxBarItemVisible(V));
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  Reader->ReadListEnd();
+}
+
+void TdxBarManagerCategories::WriteItemsVisibles(TWriter* Writer) {
+  Writer->WriteListBegin();
+  for (Integer I = 0; I < GetCount(); ++I)
+    Writer->WriteInteger(FBarManager ? Integer(FBarManager->GetCategoryItemsVisible(I)) : Integer(ivAlways));
+  Writer->WriteListEnd();
+}
+
+void TdxBarManagerCategories::ReadVisibles(TReader* Reader) {
+  Reader->ReadListBegin();
+  BeginUpdate();
+  try {
+    for (Integer I = 0; !Reader->EndOfList(); ++I) {
+      const bool V = Reader->ReadBoolean();
+      if (I < GetCount() && FBarManager) FBarManager->SetCategoryVisible(I, V);
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  Reader->ReadListEnd();
+}
+
+void TdxBarManagerCategories::WriteVisibles(TWriter* Writer) {
+  Writer->WriteListBegin();
+  for (Integer I = 0; I < GetCount(); ++I) Writer->WriteBoolean(!FBarManager || FBarManager->GetCategoryVisible(I));
+  Writer->WriteListEnd();
+}

@@ -33,6 +33,19 @@ public:
   void Insert(Integer Index, const AnsiString& S) override;
   void Exchange(Integer Index1, Integer Index2) override;
   void Move(Integer CurIndex, Integer NewIndex) override;
+
+protected:
+  // Each category's ItemsVisible and Visible are streamed as the lists
+  // "ItemsVisibles" and "Visibles", one value per category.
+  void DefineProperties(TFiler* Filer) override;
+
+private:
+  void ReadItemsVisibles(TReader* Reader);
+  void WriteItemsVisibles(TWriter* Writer);
+  void ReadVisibles(TReader* Reader);
+  void WriteVisibles(TWriter* Writer);
+
+public:
   // Every item of category AOld gets category ANew (fields only).
   void ChangeItemsCategory(Integer AOld, Integer ANew);
 

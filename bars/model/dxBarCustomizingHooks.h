@@ -22,6 +22,10 @@ struct TdxBarCustomizingHooks {
   void (*OwnerFormShown)(TdxBarManager* AManager, bool AShown) = nullptr;
   // A manager is being freed (its bars and items still there).
   void (*ManagerDestroying)(TdxBarManager* AManager) = nullptr;
+  // A right click on an empty dock site: the toolbars popup at a screen point.
+  void (*ShowToolbarsPopup)(TdxBarManager* AManager, TPoint AScreenPt) = nullptr;
+  // A double click on a dock site: the customizing form.
+  void (*ShowCustomizingForm)(TdxBarManager* AManager) = nullptr;
 };
 
 TdxBarCustomizingHooks& dxBarCustomizingHooks();

@@ -362,6 +362,12 @@ void TdxBarItemLinks::RebuildLists() {
 
 bool TdxBarItemLinks::KeepsUsage() const {
   if (!FBarManager || !FBarManager->IsNonStandardStyle()) return false;
+  // An open sub-menu keeps usage as the bar or popup menu its chain of
+  // open menus starts from.
+  if (auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(FBarControl); Menu && !Menu->PopupMenu())
+    if (TCustomdxBarControl* Parent = Menu->ParentBar();
+        Parent && IsLiveBarControl(Parent) && Parent->ItemLinks() && Parent->ItemLinks() != this)
+      return Parent->ItemLinks()->KeepsUsage();
   return FKeepsUsage;
 }
 

@@ -17,6 +17,9 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Strings.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/ImageList.h"
+#include "platform/win/SysMetrics.h"
 
 namespace {
 bool SameTextCI(const AnsiString& A, const AnsiString& B) {
@@ -109,19 +112,48 @@ void TdxBarBackgrounds::BarChanged(TObject*) {
 // Construction
 
 void TdxBarManager::Published(TPublished<TdxBarManager>& P) {
+  P.Property("AllowCallFromAnotherForm", &TdxBarManager::GetAllowCallFromAnotherForm,
+             &TdxBarManager::SetAllowCallFromAnotherForm)
+      .Default(false);
   P.Property("AllowReset", &TdxBarManager::FAllowReset, &TdxBarManager::FAllowReset).Default(true);
+  P.Property("AlwaysMerge", &TdxBarManager::GetAlwaysMerge, &TdxBarManager::SetAlwaysMerge).Default(false);
+  P.Property("AlwaysSaveText", &TdxBarManager::GetAlwaysSaveText, &TdxBarManager::SetAlwaysSaveText).Default(false);
   P.Property("CanCustomize", &TdxBarManager::FCanCustomize, &TdxBarManager::FCanCustomize).Default(true);
+  P.Property("AutoDockColor", &TdxBarManager::GetAutoDockColor, &TdxBarManager::SetAutoDockColor).Default(true);
   P.Property("AutoHideEmptyBars", &TdxBarManager::GetAutoHideEmptyBars, &TdxBarManager::SetAutoHideEmptyBars)
       .Default(false);
+  P.Property("Scaled", &TdxBarManager::GetScaled, &TdxBarManager::SetScaled).Default(true);
+  P.Property("Font", &TdxBarManager::Font, &TdxBarManager::SetFont);
   P.Property("ButtonArrowWidth", &TdxBarManager::GetButtonArrowWidth, &TdxBarManager::SetButtonArrowWidth)
       .Default(11);
   P.Property("Bars", &TdxBarManager::GetBars, &TdxBarManager::SetBars);
   P.Property("Categories", &TdxBarManager::GetCategories, &TdxBarManager::SetCategories);
+  P.Property("DockColor", &TdxBarManager::GetDockColor, &TdxBarManager::SetDockColor)
+      .Stored(&TdxBarManager::IsDockColorStored);
+  P.Property("FlatCloseButton", &TdxBarManager::GetFlatCloseButton, &TdxBarManager::SetFlatCloseButton).Default(false);
+  P.Property("HelpButtonGlyph", &TdxBarManager::GetHelpButtonGlyph, &TdxBarManager::SetHelpButtonGlyph);
+  P.Property("HelpContext", &TdxBarManager::GetHelpContext, &TdxBarManager::SetHelpContext).Default(0);
+  P.Property("HideFloatingBarsWhenInactive", &TdxBarManager::GetHideFloatingBarsWhenInactive,
+             &TdxBarManager::SetHideFloatingBarsWhenInactive)
+      .Default(true);
+  P.Property("HotImages", &TdxBarManager::GetHotImages, &TdxBarManager::SetHotImages);
+  P.Property("ImageListBkColor", &TdxBarManager::GetImageListBkColor, &TdxBarManager::SetImageListBkColor)
+      .Default(TColor(0xFF00FF));
+  P.Property("Images", &TdxBarManager::GetImages, &TdxBarManager::SetImages);
+  P.Property("DisabledImages", &TdxBarManager::GetDisabledImages, &TdxBarManager::SetDisabledImages);
+  P.Property("DisabledLargeImages", &TdxBarManager::GetDisabledLargeImages, &TdxBarManager::SetDisabledLargeImages);
   P.Property("PopupMenuLinks", &TdxBarManager::GetPopupMenuLinks, &TdxBarManager::SetPopupMenuLinks);
   P.Property("IniFileName", &TdxBarManager::FIniFileName, &TdxBarManager::FIniFileName);
   P.Property("LookAndFeel", &TdxBarManager::GetLookAndFeel, &TdxBarManager::SetLookAndFeel);
   P.Property("Backgrounds", &TdxBarManager::GetBackgrounds, &TdxBarManager::SetBackgrounds);
+  P.Property("LargeImages", &TdxBarManager::GetLargeImages, &TdxBarManager::SetLargeImages);
+  P.Property("LargeButtonArrowWidth", &TdxBarManager::GetLargeButtonArrowWidth,
+             &TdxBarManager::SetLargeButtonArrowWidth)
+      .Default(13);
   P.Property("LargeIcons", &TdxBarManager::GetLargeIcons, &TdxBarManager::SetLargeIcons).Default(false);
+  P.Property("MakeDisabledImagesFaded", &TdxBarManager::GetMakeDisabledImagesFaded,
+             &TdxBarManager::SetMakeDisabledImagesFaded)
+      .Default(false);
   P.Property("MenuAnimations", &TdxBarManager::GetMenuAnimations, &TdxBarManager::SetMenuAnimations)
       .Default(maNone);
   P.Property("MenusShowRecentItemsFirst", &TdxBarManager::GetMenusShowRecentItemsFirst,
@@ -132,17 +164,28 @@ void TdxBarManager::Published(TPublished<TdxBarManager>& P) {
       .Default(95);
   P.Property("NotDocking", &TdxBarManager::GetNotDocking, &TdxBarManager::SetNotDocking).Default(TdxBarDockingStyles{});
   P.Property("RegistryPath", &TdxBarManager::FRegistryPath, &TdxBarManager::FRegistryPath);
+  P.Property("ShowCloseButton", &TdxBarManager::GetShowCloseButton, &TdxBarManager::SetShowCloseButton).Default(false);
   P.Property("ShowFullMenusAfterDelay", &TdxBarManager::GetShowFullMenusAfterDelay,
              &TdxBarManager::SetShowFullMenusAfterDelay)
       .Default(true);
+  P.Property("ShowHelpButton", &TdxBarManager::GetShowHelpButton, &TdxBarManager::SetShowHelpButton).Default(false);
   P.Property("ShowHint", &TdxBarManager::GetShowHint, &TdxBarManager::SetShowHint).Default(true);
+  P.Property("ShowHintForDisabledItems", &TdxBarManager::GetShowHintForDisabledItems,
+             &TdxBarManager::SetShowHintForDisabledItems)
+      .Default(true);
   P.Property("ShowShortCutInHint", &TdxBarManager::GetShowShortCutInHint, &TdxBarManager::SetShowShortCutInHint)
       .Default(false);
   P.Property("StoreInIniFile", &TdxBarManager::FStoreInIniFile, &TdxBarManager::FStoreInIniFile).Default(false);
   P.Property("StoreInRegistry", &TdxBarManager::FStoreInRegistry, &TdxBarManager::FStoreInRegistry).Default(false);
+  P.Property("StretchGlyphs", &TdxBarManager::GetStretchGlyphs, &TdxBarManager::SetStretchGlyphs).Default(true);
   P.Property("Style", &TdxBarManager::GetStyle, &TdxBarManager::SetStyle).Default(bmsEnhanced);
+  P.Property("SunkenBorder", &TdxBarManager::GetSunkenBorder, &TdxBarManager::SetSunkenBorder).Default(false);
+  P.Property("UseF10ForMenu", &TdxBarManager::GetUseF10ForMenu, &TdxBarManager::SetUseF10ForMenu).Default(true);
   P.Property("UseFullReset", &TdxBarManager::FUseFullReset, &TdxBarManager::FUseFullReset).Default(false);
-  P.Property("UseSystemFont", &TdxBarManager::FUseSystemFont, &TdxBarManager::FUseSystemFont);
+  P.Property("UseLargeImagesForLargeIcons", &TdxBarManager::GetUseLargeImagesForLargeIcons,
+             &TdxBarManager::SetUseLargeImagesForLargeIcons)
+      .Default(false);
+  P.Property("UseSystemFont", &TdxBarManager::GetUseSystemFont, &TdxBarManager::SetUseSystemFont);
   P.Property("WaitForDockingTime", &TdxBarManager::GetWaitForDockingTime, &TdxBarManager::SetWaitForDockingTime)
       .Default(21);
   P.Property("OnBarAdd", &TdxBarManager::OnBarAdd, &TdxBarManager::OnBarAdd);
@@ -154,6 +197,15 @@ void TdxBarManager::Published(TPublished<TdxBarManager>& P) {
              &TdxBarManager::OnBarDockingStyleChange);
   P.Property("OnBarVisibleChange", &TdxBarManager::OnBarVisibleChange, &TdxBarManager::OnBarVisibleChange);
   P.Property("OnClickItem", &TdxBarManager::OnClickItem, &TdxBarManager::OnClickItem);
+  P.Property("OnCloseButtonClick", &TdxBarManager::OnCloseButtonClick, &TdxBarManager::OnCloseButtonClick);
+  P.Property("OnDocking", &TdxBarManager::OnDocking, &TdxBarManager::OnDocking);
+  P.Property("OnHelpButtonClick", &TdxBarManager::OnHelpButtonClick, &TdxBarManager::OnHelpButtonClick);
+  P.Property("OnHideCustomizingForm", &TdxBarManager::OnHideCustomizingForm, &TdxBarManager::OnHideCustomizingForm);
+  P.Property("OnMenuMerge", &TdxBarManager::OnMenuMerge, &TdxBarManager::OnMenuMerge);
+  P.Property("OnShowCustomizingForm", &TdxBarManager::OnShowCustomizingForm, &TdxBarManager::OnShowCustomizingForm);
+  P.Property("OnShowCustomizingPopup", &TdxBarManager::OnShowCustomizingPopup,
+             &TdxBarManager::OnShowCustomizingPopup);
+  P.Property("OnShowToolbarsPopup", &TdxBarManager::OnShowToolbarsPopup, &TdxBarManager::OnShowToolbarsPopup);
   P.Property("OnItemLinkAdd", &TdxBarManager::OnItemLinkAdd, &TdxBarManager::OnItemLinkAdd);
   P.Property("OnItemLinkChange", &TdxBarManager::OnItemLinkChange, &TdxBarManager::OnItemLinkChange);
   P.Property("OnItemLinkDelete", &TdxBarManager::OnItemLinkDelete, &TdxBarManager::OnItemLinkDelete);
@@ -173,6 +225,8 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(AOwner) {
   FBars = std::make_unique<TdxBars>(this);
   FPopupMenuLinks = std::make_unique<TdxBarPopupMenuLinks>(this);
   FFont = std::make_unique<TFont>();
+  FFont->OnChange = TNotifyEvent(this, &TdxBarManager::FontChange);
+  FHelpButtonGlyph = std::make_unique<TBitmap>();
   FBackgrounds = std::make_unique<TdxBarBackgrounds>(this);
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->OnChanged = TcxLookAndFeelChangedEvent(this, &TdxBarManager::LookAndFeelChanged);
@@ -481,7 +535,137 @@ void TdxBarManager::SetMenuAnimations(TdxBarMenuAnimations Value) {
 void TdxBarManager::SetButtonArrowWidth(Integer Value) {
   if (Value < 2 || Value == FButtonArrowWidth) return;
   FButtonArrowWidth = Value;
+  RelayoutBarWindows();
   DesignerModified();
+}
+
+void TdxBarManager::RelayoutBarWindows() {
+  if (IsLoading() || IsDestroying() || !FBars) return;
+  for (Integer I = 0; I < FBars->Count(); ++I)
+    if (TCustomdxBarControl* W = FBars->GetItem(I)->ItemLinks()->BarControl()) W->RecalculateLater();
+}
+
+// --- fonts, images, dock colours and buttons -----------------------------------
+
+void TdxBarManager::SetFont(TFont* Value) {
+  if (Value && Value != FFont.get()) FFont->Assign(Value);
+}
+
+void TdxBarManager::FontChange(TObject*) {
+  // A font chosen by the program is the program's, not the system's.
+  if (!FSyncingFont) FUseSystemFont = false;
+  FontChanged();
+}
+
+void TdxBarManager::FontChanged() {
+  RelayoutBarWindows();
+  DesignerModified();
+}
+
+void TdxBarManager::SetUseSystemFont(bool Value) {
+  FUseSystemFont = Value;
+  if (Value) SyncFontWithSystem();
+}
+
+void TdxBarManager::SyncFontWithSystem() {
+  NONCLIENTMETRICSA M{};
+  M.cbSize = sizeof M;
+  if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, M.cbSize, &M, 0)) return;
+  FSyncingFont = true;
+  try {
+    if (HFONT H = CreateFontIndirectA(&M.lfMenuFont)) FFont->SetHandle(H);
+  } catch (...) {
+    FSyncingFont = false;
+    throw;
+  }
+  FSyncingFont = false;
+}
+
+void TdxBarManager::SetScaled(bool Value) {
+  if (FScaled == Value) return;
+  FScaled = Value;
+  // Scaled bars follow the size of the system's menu font.
+  if (Value && !FUseSystemFont) {
+    NONCLIENTMETRICSA M{};
+    M.cbSize = sizeof M;
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, M.cbSize, &M, 0)) FFont->SetHeight(M.lfMenuFont.lfHeight);
+  }
+}
+
+void TdxBarManager::SetImageList(TCustomImageList*& Field, TCustomImageList* Value) {
+  if (Field == Value) return;
+  if (Field) Field->RemoveFreeNotification(this);
+  Field = Value;
+  if (Field) Field->FreeNotification(this);
+  RelayoutBarWindows();
+}
+
+void TdxBarManager::SetImageListBkColor(TColor Value) {
+  if (FImageListBkColor == Value) return;
+  FImageListBkColor = Value;
+  RelayoutBarWindows();
+}
+
+TColor TdxBarManager::GetDockColor() const {
+  return FAutoDockColor && FOwnerForm ? FOwnerForm->GetColor() : FDockColor;
+}
+
+void TdxBarManager::SetAutoDockColor(bool Value) {
+  if (FAutoDockColor == Value) return;
+  FAutoDockColor = Value;
+  DockSitesChanged();
+}
+
+void TdxBarManager::SetDockColor(TColor Value) {
+  FDockColor = Value;
+  FAutoDockColor = false;
+  DockSitesChanged();
+}
+
+void TdxBarManager::SetSunkenBorder(bool Value) {
+  if (FSunkenBorder == Value) return;
+  FSunkenBorder = Value;
+  DockSitesChanged();
+}
+
+void TdxBarManager::DockSitesChanged() {
+  if (IsLoading() || IsDestroying()) return;
+  for (TdxDockControl* D : FDockControls)
+    if (D) D->ManagerDockChanged();
+}
+
+void TdxBarManager::SetFlatCloseButton(bool Value) {
+  if (FFlatCloseButton == Value) return;
+  FFlatCloseButton = Value;
+  RelayoutBarWindows();
+}
+
+void TdxBarManager::SetShowCloseButton(bool Value) {
+  if (FShowCloseButton == Value) return;
+  FShowCloseButton = Value;
+  RelayoutBarWindows();
+}
+
+void TdxBarManager::SetHelpButtonGlyph(TBitmap* Value) {
+  if (Value != FHelpButtonGlyph.get()) FHelpButtonGlyph->Assign(Value);
+}
+
+void TdxBarManager::SetMakeDisabledImagesFaded(bool Value) {
+  if (FMakeDisabledImagesFaded == Value) return;
+  FMakeDisabledImagesFaded = Value;
+  RelayoutBarWindows();
+}
+
+void TdxBarManager::SetLargeButtonArrowWidth(Integer Value) {
+  if (Value < 2 || Value == FLargeButtonArrowWidth) return;
+  FLargeButtonArrowWidth = Value;
+  RelayoutBarWindows();
+}
+
+void TdxBarManager::SetUseLargeImagesForLargeIcons(bool Value) {
+  if (FUseLargeImagesForLargeIcons == Value) return;
+  FUseLargeImagesForLargeIcons = Value;
+  RelayoutBarWindows();
 }
 
 void TdxBarManager::SetWaitForDockingTime(Integer Value) {
@@ -544,6 +728,12 @@ void TdxBarManager::Loaded() {
 void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
   if (Operation == opRemove && FPopupMenuLinks) FPopupMenuLinks->ComponentRemoved(AComponent);
+  if (Operation == opRemove)
+    for (TCustomImageList** L : {&FImages, &FHotImages, &FDisabledImages, &FLargeImages, &FDisabledLargeImages})
+      if (*L == AComponent) {
+        *L = nullptr;
+        RelayoutBarWindows();
+      }
 }
 
 void TdxBarManager::DefineProperties(TFiler* Filer) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 #include "bars/model/dxBarTypes.h"
+#include "platform/rtl/Colors.h"
 #include "platform/rtl/Component.h"
 
 class TCustomForm;
@@ -23,6 +24,7 @@ class TcxLookAndFeel;
 class TdxThemeChangedNotificator;
 
 class TBitmap;
+class TCustomImageList;
 
 // The manager's two background pictures: Bar, tiled behind toolbars and
 // dock sites that have none of their own, and SubMenu, tiled behind menus.
@@ -62,6 +64,67 @@ public:
   TdxBars* Bars() const { return FBars.get(); }
   TdxBarManagerCategories* Categories() const { return FCategories.get(); }
   TFont* Font() const { return FFont.get(); }
+  bool GetUseSystemFont() const { return FUseSystemFont; }
+  // Typed text in an edit or combo is kept when the field loses the focus
+  // (and on Esc with Ctrl or Alt held); without it only Enter and Tab keep it.
+  bool GetAlwaysSaveText() const { return FAlwaysSaveText; }
+  void SetAlwaysSaveText(bool Value) { FAlwaysSaveText = Value; }
+  // The bar font; a change lays every bar window out again.
+  void SetFont(TFont* Value);
+  void FontChanged();
+  // With UseSystemFont the bar font is the system's menu font, taken again
+  // when the system's settings change.
+  void SetUseSystemFont(bool Value);
+  void SyncFontWithSystem();
+  bool GetScaled() const { return FScaled; }
+  void SetScaled(bool Value);
+  // The image lists items draw their ImageIndex from, and the colour that
+  // stands for transparent in their glyphs.
+  TCustomImageList* GetImages() const { return FImages; }
+  void SetImages(TCustomImageList* Value) { SetImageList(FImages, Value); }
+  TCustomImageList* GetHotImages() const { return FHotImages; }
+  void SetHotImages(TCustomImageList* Value) { SetImageList(FHotImages, Value); }
+  TCustomImageList* GetDisabledImages() const { return FDisabledImages; }
+  void SetDisabledImages(TCustomImageList* Value) { SetImageList(FDisabledImages, Value); }
+  TCustomImageList* GetLargeImages() const { return FLargeImages; }
+  void SetLargeImages(TCustomImageList* Value) { SetImageList(FLargeImages, Value); }
+  TCustomImageList* GetDisabledLargeImages() const { return FDisabledLargeImages; }
+  void SetDisabledLargeImages(TCustomImageList* Value) { SetImageList(FDisabledLargeImages, Value); }
+  TColor GetImageListBkColor() const { return FImageListBkColor; }
+  void SetImageListBkColor(TColor Value);
+  // Dock sites take the owner form's colour while AutoDockColor holds;
+  // setting DockColor turns it off.
+  bool GetAutoDockColor() const { return FAutoDockColor; }
+  void SetAutoDockColor(bool Value);
+  TColor GetDockColor() const;
+  void SetDockColor(TColor Value);
+  bool IsDockColorStored() const { return !FAutoDockColor; }
+  bool GetSunkenBorder() const { return FSunkenBorder; }
+  void SetSunkenBorder(bool Value);
+  bool GetFlatCloseButton() const { return FFlatCloseButton; }
+  void SetFlatCloseButton(bool Value);
+  bool GetShowCloseButton() const { return FShowCloseButton; }
+  void SetShowCloseButton(bool Value);
+  bool GetShowHelpButton() const { return FShowHelpButton; }
+  void SetShowHelpButton(bool Value) { FShowHelpButton = Value; }
+  TBitmap* GetHelpButtonGlyph() const { return FHelpButtonGlyph.get(); }
+  void SetHelpButtonGlyph(TBitmap* Value);
+  Integer GetHelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer Value) { FHelpContext = Value; }
+  bool GetMakeDisabledImagesFaded() const { return FMakeDisabledImagesFaded; }
+  void SetMakeDisabledImagesFaded(bool Value);
+  bool GetStretchGlyphs() const { return FStretchGlyphs; }
+  void SetStretchGlyphs(bool Value) { FStretchGlyphs = Value; }
+  Integer GetLargeButtonArrowWidth() const { return FLargeButtonArrowWidth; }
+  void SetLargeButtonArrowWidth(Integer Value);
+  bool GetUseLargeImagesForLargeIcons() const { return FUseLargeImagesForLargeIcons; }
+  void SetUseLargeImagesForLargeIcons(bool Value);
+  bool GetAllowCallFromAnotherForm() const { return FAllowCallFromAnotherForm; }
+  void SetAllowCallFromAnotherForm(bool Value) { FAllowCallFromAnotherForm = Value; }
+  bool GetAlwaysMerge() const { return FAlwaysMerge; }
+  void SetAlwaysMerge(bool Value) { FAlwaysMerge = Value; }
+  // Every shown bar window lays out again (posted).
+  void RelayoutBarWindows();
   // Published accessors: assigning copies into the owned objects.
   TdxBars* GetBars() const;
   void SetBars(TdxBars* Value);
@@ -290,6 +353,29 @@ private:
   bool FShowHintForDisabledItems = true;
   bool FFormActive = false;
   bool FUseSystemFont = true;
+  bool FAlwaysSaveText = false;
+  bool FScaled = true;
+  TCustomImageList *FImages = nullptr, *FHotImages = nullptr, *FDisabledImages = nullptr, *FLargeImages = nullptr,
+                   *FDisabledLargeImages = nullptr;
+  void SetImageList(TCustomImageList*& Field, TCustomImageList* Value);
+  TColor FImageListBkColor = TColor(0xFF00FF);
+  bool FAutoDockColor = true;
+  TColor FDockColor = clBtnFace;
+  bool FSunkenBorder = false;
+  bool FFlatCloseButton = false;
+  bool FShowCloseButton = false;
+  bool FShowHelpButton = false;
+  std::unique_ptr<TBitmap> FHelpButtonGlyph;
+  Integer FHelpContext = 0;
+  bool FMakeDisabledImagesFaded = false;
+  bool FStretchGlyphs = true;
+  Integer FLargeButtonArrowWidth = 13;
+  bool FUseLargeImagesForLargeIcons = false;
+  bool FAllowCallFromAnotherForm = false;
+  bool FAlwaysMerge = false;
+  void FontChange(TObject*);
+  bool FSyncingFont = false;
+  void DockSitesChanged();
   Integer FWaitForDockingTime = 21;
   bool FCanCustomize = true;
   bool FThemesAvailable = false;

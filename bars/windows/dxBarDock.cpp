@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "bars/drawing/dxBarDrawing.h"
 #include "bars/model/dxBar.h"
+#include "bars/model/dxBarCustomizingHooks.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
 #include "bars/windows/dxBarWindows.h"
@@ -11,6 +12,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DcApi.h"
+#include "platform/gdi/Drawing.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Screen.h"
 #include "platform/win/Cursors.h"
@@ -55,7 +57,37 @@ TdxDockControl::TdxDockControl(TComponent* AOwner, TdxBarManager* AManager, TdxB
   SetControlStyle(S);
   SetParentColor(true);
   SetBounds(0, 0, 0, 0);
+  FBackgroundBitmap = std::make_unique<TBitmap>();
+  FBackgroundBitmap->OnChange = TNotifyEvent(this, &TdxDockControl::BackgroundChanged);
   SetBarManager(AManager);
+}
+
+void TdxDockControl::SetBackgroundBitmap(TBitmap* Value) {
+  if (Value != FBackgroundBitmap.get()) FBackgroundBitmap->Assign(Value);
+}
+
+void TdxDockControl::BackgroundChanged(TObject*) {
+  if (!HandleAllocated()) return;
+  Invalidate();
+  // The bars on the site show its background under themselves.
+  for (const auto& R : FRows)
+    for (Integer I = 0; I < R->ColCount(); ++I)
+      if (TdxBarControl* W = R->Col(I)->BarControl(); W && W->HandleAllocated()) W->Invalidate();
+}
+
+bool TdxDockControl::GetSunkenBorder() const { return FBarManager && FBarManager->GetSunkenBorder(); }
+
+void TdxDockControl::UpdateColor() {
+  if (!FBarManager || FBarManager->GetAutoDockColor()) SetParentColor(true);
+  else SetColor(FBarManager->GetDockColor());
+}
+
+void TdxDockControl::UpdateFrame() {
+  if (ComponentState().Contains(csDestroying)) return;
+  if (HandleAllocated())
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  UpdateDock();
 }
 
 TdxDockControl::~TdxDockControl() {
@@ -85,7 +117,8 @@ void TdxDockControl::CreateParams(TCreateParams& Params) {
 }
 
 void TdxDockControl::Paint() {
-  TBitmap* B = FBarManager && FBarManager->GetBackgrounds() ? FBarManager->GetBackgrounds()->GetBar() : nullptr;
+  TBitmap* B = FBackgroundBitmap.get();
+  if (B->Empty()) B = FBarManager && FBarManager->GetBackgrounds() ? FBarManager->GetBackgrounds()->GetBar() : nullptr;
   if (B && !B->Empty()) {
     const TRect R = GetClientRect();
     TileBitmap(Canvas()->GetHandle(), R, R, B);
@@ -107,6 +140,43 @@ void TdxDockControl::WndProc(TMessage& Message) {
     case WM_ERASEBKGND:
       Message.Result = 1;
       return;
+    case WM_NCCALCSIZE:
+      TCustomControl::WndProc(Message);
+      if (GetSunkenBorder()) {
+        // The frame lies outside the client area.
+        auto* R = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
+                                 : reinterpret_cast<TRect*>(Message.LParam);
+        InflateRect(R, -1, -1);
+      }
+      return;
+    case WM_NCPAINT:
+      TCustomControl::WndProc(Message);
+      if (GetSunkenBorder() && HandleAllocated()) {
+        TRect W;
+        GetWindowRect(Handle(), &W);
+        TRect R{0, 0, W.Width(), W.Height()};
+        if (HDC DC = GetWindowDC(Handle())) {
+          DrawEdge(DC, &R, BDR_SUNKENOUTER, BF_RECT);
+          ReleaseDC(Handle(), DC);
+        }
+      }
+      return;
+    case WM_RBUTTONDOWN:
+      // The toolbars popup: which bars to show.
+      if (FBarManager && !FBarManager->IsCustomizing())
+        if (auto Show = dxBarCustomizingHooks().ShowToolbarsPopup) {
+          const TPoint P = ClientToScreen({short(Message.LParamLo()), short(Message.LParamHi())});
+          Show(FBarManager, P);
+          return;
+        }
+      break;
+    case WM_LBUTTONDBLCLK:
+      if (FBarManager && !FBarManager->IsDesigning() && FBarManager->GetCanCustomize())
+        if (auto Show = dxBarCustomizingHooks().ShowCustomizingForm) {
+          Show(FBarManager);
+          return;
+        }
+      break;
     case WM_SIZE: {
       TCustomControl::WndProc(Message);
       // A site that got shorter or longer along its rows (the form was
@@ -388,7 +458,55 @@ TdxBarDockControl::TdxBarDockControl(TComponent* AOwner) : TdxDockControl(AOwner
 }
 
 void TdxBarDockControl::Published(TPublished<TdxBarDockControl>& P) {
+  P.Property("AllowDocking", &TdxBarDockControl::GetAllowDocking, &TdxBarDockControl::SetAllowDocking).Default(true);
+  P.Property("AllowZeroSizeInDesignTime", &TdxBarDockControl::GetAllowZeroSizeInDesignTime,
+             &TdxBarDockControl::SetAllowZeroSizeInDesignTime)
+      .Default(false);
+  P.Property("BackgroundBitmap", &TdxBarDockControl::GetBackgroundBitmap, &TdxBarDockControl::SetBackgroundBitmap);
   P.Property("BarManager", &TdxBarDockControl::GetBarManagerProp, &TdxBarDockControl::SetBarManagerProp);
+  P.Property("Color", &TdxBarDockControl::GetOwnColor, &TdxBarDockControl::SetOwnColor)
+      .Stored(&TdxBarDockControl::IsColorStored);
+  P.Property("SunkenBorder", &TdxBarDockControl::GetOwnSunkenBorder, &TdxBarDockControl::SetOwnSunkenBorder)
+      .Stored(&TdxBarDockControl::IsSunkenBorderStored);
+  P.Property("UseOwnColor", &TdxBarDockControl::GetUseOwnColor, &TdxBarDockControl::SetUseOwnColor).Default(false);
+  P.Property("UseOwnSunkenBorder", &TdxBarDockControl::GetUseOwnSunkenBorder,
+             &TdxBarDockControl::SetUseOwnSunkenBorder)
+      .Default(false);
+}
+
+void TdxBarDockControl::SetOwnColor(TColor Value) {
+  SetColor(Value);
+  if (!ComponentState().Contains(csLoading)) FUseOwnColor = true;
+  if (HandleAllocated()) Invalidate();
+}
+
+void TdxBarDockControl::SetUseOwnColor(bool Value) {
+  if (FUseOwnColor == Value) return;
+  FUseOwnColor = Value;
+  if (!Value) UpdateColor();
+}
+
+void TdxBarDockControl::UpdateColor() {
+  if (!FUseOwnColor) TdxDockControl::UpdateColor();
+}
+
+bool TdxBarDockControl::GetSunkenBorder() const {
+  return FUseOwnSunkenBorder ? FSunkenBorder : TdxDockControl::GetSunkenBorder();
+}
+
+void TdxBarDockControl::SetOwnSunkenBorder(bool Value) {
+  const bool Old = GetSunkenBorder();
+  FSunkenBorder = Value;
+  FUseOwnSunkenBorder = true;
+  if (Old != Value) UpdateFrame();
+}
+
+void TdxBarDockControl::SetUseOwnSunkenBorder(bool Value) {
+  if (FUseOwnSunkenBorder == Value) return;
+  const bool Old = GetSunkenBorder();
+  if (Value) FSunkenBorder = Old;
+  FUseOwnSunkenBorder = Value;
+  if (GetSunkenBorder() != Old) UpdateFrame();
 }
 
 void TdxBarDockControl::SetDockAlign(TAlign Value) {

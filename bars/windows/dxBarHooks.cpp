@@ -14,6 +14,9 @@
 #include "bars/windows/dxBarWindows.h"
 #include "bars/windows/dxBarWindowsInternal.h"
 #include "controls/base/cxClasses.h"
+#include "controls/base/cxControlHelpers.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/forms/ActnList.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
 #include "platform/gdi/Canvas.h"
@@ -160,6 +163,8 @@ LRESULT BarKeyboardHookProc(int Code, WPARAM W, LPARAM L) {
     S.EatKeyUp = 0;
     return 1;
   }
+  // A drag loop holding the unit's capture reads its keys (Esc) itself.
+  if (S.Utility && GetCapture() == S.Utility) return Next();
   if (TCustomdxBarControl* Active = GetActiveBarControl()) {
     auto* Win = dynamic_cast<TdxBarWinControl*>(Active->SelectedControl());
     if (!Active->IsCustomizing() && !(Win && Win->Editing())) {
@@ -270,7 +275,9 @@ LRESULT BarMouseHookProc(int Code, WPARAM W, LPARAM L) {
       if (dxBarIsOpenBarWindow(H->hwnd)) break;
       Active->HideAll();
     }
-    if (!IsWindow(H->hwnd) || !IsWindowVisible(H->hwnd)) return 1;
+    // The unit's capture window takes the mouse while a bar or a torn-off
+    // menu is dragged; it is never visible.
+    if (H->hwnd != S.Utility && (!IsWindow(H->hwnd) || !IsWindowVisible(H->hwnd))) return 1;
   }
   if (Code == HC_ACTION && (Msg == WM_RBUTTONUP || Msg == WM_NCRBUTTONUP) && !GetActiveBarControl()) {
     TWinControl* C = FindControl(H->hwnd);
@@ -349,13 +356,6 @@ void HintTimerProc(HWND, UINT, UINT_PTR, DWORD) {
   }
 }
 
-AnsiString HintTextOf(TdxBarItemControl* C, TdxBarManager* M) {
-  AnsiString H = C->GetHint();
-  if (std::size_t Bar = H.find('|'); Bar != AnsiString::npos) H = H.substr(0, Bar);
-  if (H.empty()) return H;
-  if (M->GetShowShortCutInHint() && C->GetShortCut()) H += " (" + ShortCutToText(C->GetShortCut()) + ")";
-  return H;
-}
 }  // namespace
 
 void dxBarFreeLater(TCustomdxBarControl* ABar) {
@@ -441,6 +441,11 @@ TdxBarPopupMenuLinks* dxBarPopupMenuLinks(TdxBarManager* AManager) { return AMan
 void dxBarUpdateHint(TdxBarManager* AManager, bool Show, const AnsiString& Text) {
   TUnitState& S = U();
   if (!S.Hint || !AManager) return;
+  if (AManager->IsDesigning() || AManager->IsCustomizing() || !AManager->GetShowHint()) {
+    // A hint that shows when the hints are switched off goes at once.
+    if (!Show && S.HintShown) HideHintWindow();
+    return;
+  }
   S.HintText = Text;
   if (!Show) {
     StopHintTimer();
@@ -457,9 +462,9 @@ void dxBarUpdateHint(TdxBarManager* AManager, bool Show, const AnsiString& Text)
   StopHintTimer();
   // Moving from one item straight to the next while a hint shows, or soon
   // after one hid, shows the next hint at once.
-  const bool WasShown = S.HintShown;
-  if (S.HintShown) HideHintWindow();
-  if (WasShown || S.QuickReshow) {
+  // A hint that is showing stays until the next one takes its place or,
+  // when the new item has none, goes with the quick re-show armed.
+  if (S.HintShown || S.QuickReshow) {
     dxBarShowHintNow(AManager);
     return;
   }
@@ -472,17 +477,31 @@ void dxBarShowHintNow(TdxBarManager* AManager) {
   if (!S.Hint || !AManager || !AManager->GetShowHint()) return;
   AnsiString Text = S.HintText;
   TCustomdxBarControl* Bar = IsLiveBarControl(S.HintBar) ? S.HintBar : nullptr;
+  TPoint Cursor;
+  GetCursorPos(&Cursor);
   if (Text.empty()) {
     TdxBarItemControl* C = Bar ? Bar->SelectedControl() : nullptr;
-    if (!C || !C->ShowsHint() || GetActiveBarControl()) return;
-    if (!C->GetEnabled() && !AManager->GetShowHintForDisabledItems()) return;
-    Text = HintTextOf(C, AManager);
+    if (!C || GetActiveBarControl()) return;
+    // The item under the cursor is the one the hint is for.
+    if (!Bar->HandleAllocated() || Bar->GetControlAtPos(Bar->ScreenToClient(Cursor)) != C) return;
+    if (C->ShowsHint()) Text = GetShortHint(C->GetHint());
+    if (auto* A = C->GetItem() ? dynamic_cast<TCustomAction*>(C->GetItem()->GetAction()) : nullptr)
+      if (!A->DoHint(Text)) {
+        dxBarUpdateHint(AManager, false, "");
+        return;
+      }
+    if (Text.empty() || (!C->GetEnabled() && !AManager->GetShowHintForDisabledItems())) {
+      dxBarUpdateHint(AManager, false, "");
+      return;
+    }
+    const bool ShortCuts = AManager->GetShowShortCutInHint() || (Application && Application->HintShortCuts);
+    if (ShortCuts && C->GetShortCut())
+      if (const AnsiString Keys = ShortCutToText(C->GetShortCut()); !Keys.empty()) Text += " (" + Keys + ")";
   }
   if (Text.empty()) return;
-  TPoint P;
-  GetCursorPos(&P);
-  S.Hint->ActivateHintAt({P.X, P.Y + 20}, Text, AManager);
+  S.Hint->ActivateHintAt({Cursor.X, Cursor.Y + 20}, Text, AManager);
   S.HintShown = true;
+  S.HintManager = AManager;
   StopQuickReshowTimer();
   StopHintTimer();
   S.HintShowTimer = false;
@@ -491,11 +510,77 @@ void dxBarShowHintNow(TdxBarManager* AManager) {
 
 TdxBarHintWindow::TdxBarHintWindow(TComponent* AOwner) : THintWindow(AOwner) { SetColor(clInfoBk); }
 
-void TdxBarHintWindow::ActivateHintAt(TPoint ScreenPt, const AnsiString& Text, TdxBarManager* AManager) {
-  if (AManager) GetFont()->Assign(AManager->Font());
-  TRect R = CalcHintRect(400, Text, nullptr);
-  OffsetRect(&R, ScreenPt.X, ScreenPt.Y);
-  ActivateHint(R, Text);
+void TdxBarHintWindow::CreateParams(TCreateParams& Params) {
+  THintWindow::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_DISABLED;
+  Params.ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  Params.WindowClass.style |= CS_SAVEBITS;
+}
+
+void TdxBarHintWindow::WndProc(TMessage& Message) {
+  // The hint never takes the mouse: the bar under it keeps hot-tracking.
+  if (Message.Msg == WM_NCHITTEST) {
+    Message.Result = HTTRANSPARENT;
+    return;
+  }
+  THintWindow::WndProc(Message);
+}
+
+void TdxBarHintWindow::Paint() {
+  TRect R = GetClientRect();
+  const HDC DC = Canvas()->GetHandle();
+  Canvas()->Brush()->SetColor(GetColor());
+  Canvas()->FillRect(R);
+  DrawEdge(DC, &R, BDR_RAISEDOUTER, BF_RECT);
+  R = {R.Left + 3, R.Top + 3, R.Right - 1, R.Bottom - 1};
+  // The text in the font it was measured with, on the window's colour.
+  const HGDIOBJ Old = SelectObject(DC, GetFont()->GetHandle());
+  const int Mode = SetBkMode(DC, TRANSPARENT);
+  const COLORREF Color = SetTextColor(DC, ColorToRGB(GetFont()->GetColor()));
+  AnsiString Text = GetCaption();
+  DrawTextA(DC, Text.data(), Integer(Text.size()), &R, DT_WORDBREAK | DT_NOCLIP | DT_NOPREFIX);
+  SetTextColor(DC, Color);
+  SetBkMode(DC, Mode);
+  SelectObject(DC, Old);
+}
+
+void TdxBarHintWindow::ActivateHintAt(TPoint ScreenPt, const AnsiString& AText, TdxBarManager* AManager) {
+  AnsiString Text = AText;
+  SetCaption(Text);
+  TFont* F = GetFont();
+  if (AManager && AManager->GetUseSystemFont()) {
+    NONCLIENTMETRICSA M{};
+    M.cbSize = 340;
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, M.cbSize, &M, 0)) {
+      if (HFONT Status = CreateFontIndirectA(&M.lfStatusFont)) F->SetHandle(Status);
+    } else {
+      F->SetSize(8);
+    }
+  } else if (AManager) {
+    F->Assign(AManager->Font());
+  }
+  F->SetColor(Screen ? Screen->HintFont()->GetColor() : clInfoText);
+  SetColor(Application ? Application->HintColor : clInfoBk);
+  TRect Work;
+  GetMonitorWorkArea(ScreenPt, Work);
+  // Measured on the screen: the window may have no device context yet.
+  TRect R{0, 0, Work.Width(), 0};
+  if (HDC DC = GetDC(nullptr)) {
+    const HGDIOBJ Old = SelectObject(DC, F->GetHandle());
+    DrawTextA(DC, Text.data(), Integer(Text.size()), &R, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(DC, Old);
+    ReleaseDC(nullptr, DC);
+  }
+  const Integer W = R.Width() + 6, H = R.Height() + 6;
+  Integer X = ScreenPt.X, Y = ScreenPt.Y;
+  if (X + W > Work.Right) X = Work.Right - W;
+  if (Y + H > Work.Bottom) Y = ScreenPt.Y - H - 20;
+  X = std::max(X, Work.Left);
+  Y = std::max(Y, Work.Top);
+  SetBounds(X, Y, W, H);
+  HandleNeeded();
+  Invalidate();
+  SetWindowPos(Handle(), HWND_TOPMOST, X, Y, W, H, SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
 // ---------------------------------------------------------------------------
@@ -584,10 +669,21 @@ void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LP
           break;
       }
       return;
-    case WM_DISPLAYCHANGE:
-    case WM_SETTINGCHANGE: {
-      // Floating bars come back onto the work area, top and left edges first.
-      TRect Work = Screen ? Screen->WorkAreaRect() : TRect{};
+    case WM_SETTINGCHANGE:
+      // The system's fonts changed: a manager on the system font takes it
+      // again. Only a work-area change moves floating bars.
+      if (WParam == SPI_SETNONCLIENTMETRICS) {
+        if (M->GetUseSystemFont()) M->SyncFontWithSystem();
+        return;
+      }
+      if (WParam != SPI_SETWORKAREA) return;
+      [[fallthrough]];
+    case WM_DISPLAYCHANGE: {
+      // Floating bars come back onto the work area of the monitor the form
+      // is on, top and left edges first.
+      const TRect FR = F->BoundsRect();
+      TRect Work;
+      GetMonitorWorkArea({(FR.Left + FR.Right) / 2, (FR.Top + FR.Bottom) / 2}, Work);
       for (TdxBarControl* W : FloatingWindows()) {
         TRect R = W->BoundsRect();
         if (R.Bottom > Work.Bottom) OffsetRect(&R, 0, Work.Bottom - R.Bottom);
@@ -598,6 +694,28 @@ void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LP
       }
       return;
     }
+    case WM_SYSCOLORCHANGE:
+      // New system colours: every bar window draws again in them.
+      M->StyleChanged();
+      return;
+    case WM_CHILDACTIVATE:
+      M->SetFormActiveFlag(true);
+      if (!IsIconic(F->Handle()))
+        for (TdxBarControl* W : FloatingWindows())
+          if (W->HandleAllocated()) ShowWindow(W->Handle(), SW_SHOWNOACTIVATE);
+      return;
+    case WM_WINDOWPOSCHANGING:
+      // The form is being hidden: its floating bars go with it.
+      if (LParam && (reinterpret_cast<const WINDOWPOS*>(LParam)->flags & SWP_HIDEWINDOW)) {
+        M->SetFormActiveFlag(false);
+        if (TCustomdxBarControl* A = GetActiveBarControl(); A && A->BarManager() == M) A->HideAll();
+        if (M->GetHideFloatingBarsWhenInactive())
+          for (TdxBarControl* W : FloatingWindows())
+            if (W->HandleAllocated())
+              SetWindowPos(W->Handle(), nullptr, 0, 0, 0, 0,
+                           SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+      }
+      return;
     default:
       return;
   }
@@ -843,11 +961,28 @@ bool TdxBarPopupMenuLinks::ProcessContextMenu(TWinControl* AControl, TPoint Scre
     Integer X = P.X, Y = P.Y;
     if (L->OnAction) L->OnAction(L, X, Y, ByMouse, Allow);
     if (!Allow || !L->FPopupMenu) return Allow;
-    TPoint Screen = ByMouse ? L->FControl->ClientToScreen({X, Y}) : AControl->ClientToScreen({0, 0});
+    // From the keyboard the menu opens at the caret of the window, when it
+    // has one (its hiding succeeds only then), else at its corner.
+    TPoint At{0, 0};
+    if (!ByMouse && AControl->HandleAllocated() && HideCaret(AControl->Handle())) {
+      ShowCaret(AControl->Handle());
+      GetCaretPos(&At);
+    }
+    TPoint Screen = ByMouse ? L->FControl->ClientToScreen({X, Y}) : AControl->ClientToScreen(At);
     if (AControl->GetEnabled() && AControl->CanFocus()) AControl->SetFocus();
     L->FPopupMenu->PopupAt(Screen.X, Screen.Y);
     return true;
   });
+}
+
+bool TdxBarPopupMenu::IsShortCut(TMessage& Message) {
+  const WORD Key = WORD(Message.WParam);
+  if (!Key) return false;
+  TShortCut S = Key;
+  if (GetKeyState(VK_SHIFT) < 0) S |= scShift;
+  if (GetKeyState(VK_CONTROL) < 0) S |= scCtrl;
+  if (Message.LParam & (1 << 29)) S |= scAlt;
+  return FindShortCut(S);
 }
 
 bool TdxBarPopupMenuLinks::ProcessShortCut(TWinControl* AControl, TShortCut AShortCut) {

@@ -144,7 +144,7 @@ char TdxBarItemControl::Accelerator() const { return dxBarAcceleratorOf(GetCapti
 TSize TdxBarItemControl::TextExtent(const AnsiString& S) const {
   if (!FParent) return {0, 0};
   TCanvas* C = FParent->Canvas();
-  if (TFont* F = dxBarMenuFont(GetBarManager())) C->SetFont(F);
+  if (TFont* F = dxBarWindowFont(FParent, GetBarManager())) C->SetFont(F);
   return C->TextExtent(StripAmpersands(S));
 }
 
@@ -171,6 +171,10 @@ void TdxBarItemControl::FillPaint(TdxBarItemPaint& C) const {
   if (C.Glyph && C.Glyph->Empty()) C.Glyph = nullptr;
   C.ImageIndex = GetItem() ? int(GetItem()->GetImageIndex()) : -1;
   C.ShowCaption = !L || L->GetPaintStyle() != psStandard || !C.HasImage() || (FParent && FParent->PaintType() == 1);
+  if (auto* Menu = dynamic_cast<const TdxBarSubMenuControl*>(FParent); Menu && L) {
+    C.NotRecent = Menu->IsNotRecent(L);
+    C.BlockStart = Menu->StartsRecencyBlock(L);
+  }
 }
 
 void TdxBarItemControl::Click(bool ByMouse) {
@@ -242,9 +246,15 @@ Integer TdxBarButtonControl::GetWidth() const {
     const AnsiString Caption = GetCaption();
     Integer W = MenuGlyphColumn + TextExtent(Caption).cx + 2 * FParent->TextSize() + 6;
     if (GetShortCut()) W += TextExtent(ShortCutToText(GetShortCut())).cx + FParent->TextSize();
-    return W;
+    return W + LoweredExtra();
   }
-  return FParent->PaintType() == 2 ? FParent->ButtonSize() - 1 : ToolbarLength();
+  return FParent->PaintType() == 2 ? FParent->ButtonSize() - 1 + LoweredExtra() : ToolbarLength();
+}
+
+// A Lowered button is framed by the look's lowered border on every side.
+Integer TdxBarButtonControl::LoweredExtra() const {
+  const TdxBarButton* B = Button();
+  return B && B->GetLowered() && FParent ? 2 * FParent->GetPainter()->GetLoweredBorderWidth() : 0;
 }
 
 Integer TdxBarButtonControl::ToolbarLength() const {
@@ -255,14 +265,13 @@ Integer TdxBarButtonControl::ToolbarLength() const {
   else if (PS == psCaptionGlyph) W = TextExtent(Caption).cx + 4 + FParent->ButtonSize();
   else W = TextExtent(Caption).cx + 12;
   if (IsDropDown()) W += GetArrowWidth();
-  if (const TdxBarButton* B = Button(); B && B->GetLowered()) W += 2 * FParent->GetPainter()->GetLoweredBorderWidth();
-  return W;
+  return W + LoweredExtra();
 }
 
 Integer TdxBarButtonControl::GetHeight() const {
   if (!FParent) return 0;
-  if (FParent->PaintType() == 1) return std::max<Integer>(FParent->TextSize() + 2, 22);
-  return FParent->PaintType() == 2 ? ToolbarLength() : FParent->ButtonSize() - 1;
+  if (FParent->PaintType() == 1) return std::max<Integer>(FParent->TextSize() + 2, 22) + LoweredExtra();
+  return FParent->PaintType() == 2 ? ToolbarLength() : FParent->ButtonSize() - 1 + LoweredExtra();
 }
 
 bool TdxBarButtonControl::IsArrowPoint(TPoint P) const {
@@ -324,10 +333,13 @@ void TdxBarButtonControl::PerformClick(bool ByMouse) {
   TdxBarItemControl::PerformClick(ByMouse);
 }
 
-void TdxBarButtonControl::Draw(TCanvas* Canvas, const TRect& R, Integer PaintType) {
-  if (IsRectEmpty(&R) || !FParent) return;
+void TdxBarButtonControl::Draw(TCanvas* Canvas, const TRect& Rect, Integer PaintType) {
+  if (IsRectEmpty(&Rect) || !FParent) return;
   const HDC DC = Canvas->GetHandle();
   TdxBarItemControlPainterClass P = FParent->GetPainter();
+  // The lowered border goes round the button; the rest is drawn inside it.
+  TRect R = Rect;
+  if (const TdxBarButton* LB = Button(); LB && LB->GetLowered()) P->DrawLoweredBorder(DC, R);
   TdxBarItemPaint C;
   FillPaint(C);
   const bool Selected = IsSelected();
@@ -474,8 +486,10 @@ void TdxBarWinControl::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
     return;
   }
   if ((Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_TAB) && FParent && FParent->HandleAllocated()) {
-    // The edit window goes once its own key message is over.
-    PostMessageA(FParent->Handle(), WM_DXBAR_STOPEDITING, WPARAM(this), Key == VK_ESCAPE ? 0 : 1);
+    // The edit window goes once its own key message is over. Esc drops the
+    // typed text unless the manager always keeps it and Ctrl or Alt is held.
+    const bool Keep = Key != VK_ESCAPE || (AlwaysSaveText() && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0));
+    PostMessageA(FParent->Handle(), WM_DXBAR_STOPEDITING, WPARAM(this), Keep ? 1 : 0);
     Key = 0;
   }
 }
@@ -505,15 +519,20 @@ void TdxBarWinControl::EditExit(TObject*) {
     Item->DoExit();
     if (!Alive.Alive()) return;
   }
-  if (FParent && FParent->HandleAllocated()) PostMessageA(FParent->Handle(), WM_DXBAR_STOPEDITING, WPARAM(this), 1);
+  // Losing the focus keeps the typed text only when the manager always does.
+  if (FParent && FParent->HandleAllocated())
+    PostMessageA(FParent->Handle(), WM_DXBAR_STOPEDITING, WPARAM(this), AlwaysSaveText() ? 1 : 0);
 }
+
+bool TdxBarWinControl::AlwaysSaveText() const { return GetBarManager() && GetBarManager()->GetAlwaysSaveText(); }
 
 void TdxBarWinControl::BeforeClick(bool) { StartEditing(); }
 void TdxBarWinControl::Click(bool) {
   if (GetEnabled()) StartEditing();
 }
 void TdxBarWinControl::Deactivate(bool ByMouse) {
-  StopEditing(true);
+  const bool CtrlOrAlt = GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
+  StopEditing(AlwaysSaveText() && (GetKeyState(VK_ESCAPE) >= 0 || CtrlOrAlt));
   TdxBarItemControl::Deactivate(ByMouse);
 }
 
@@ -531,7 +550,7 @@ Integer TdxBarEditControl::CaptionWidth() const {
   const AnsiString Caption = StripAmpersands(GetCaption());
   if (Caption.empty()) return 0;
   TCanvas* C = FParent->Canvas();
-  if (TFont* F = dxBarMenuFont(GetBarManager())) C->SetFont(F);
+  if (TFont* F = dxBarWindowFont(FParent, GetBarManager())) C->SetFont(F);
   return FParent->GetPainter()->CalcEditCaptionWidthIn(FParent->PaintWindow(), C->GetHandle(), Caption);
 }
 
@@ -617,9 +636,13 @@ void TCustomdxBarComboControl::SetDroppedDown(bool Value) {
   }
 }
 
+TRect TCustomdxBarComboControl::ComboPartRect() const {
+  return FParent ? FParent->GetLinkRect(const_cast<TCustomdxBarComboControl*>(this)) : TRect{};
+}
+
 bool TCustomdxBarComboControl::IsButtonPoint(TPoint P) const {
   if (!FParent) return false;
-  const TRect R = FParent->GetLinkRect(const_cast<TCustomdxBarComboControl*>(this));
+  const TRect R = ComboPartRect();
   auto* C = dynamic_cast<TCustomdxBarCombo*>(GetItem());
   const Integer Left = C && !C->GetShowEditor() ? R.Left + CaptionWidth() : R.Right - ButtonWidth();
   return P.X >= Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;

@@ -118,6 +118,7 @@ public:
 private:
   // The extent along a horizontal toolbar.
   Integer ToolbarLength() const;
+  Integer LoweredExtra() const;
   bool FDropped = false;
 };
 
@@ -152,6 +153,7 @@ protected:
   // The edit window's text changed while typing.
   virtual void EditTextChanged() {}
   void DestroyEditWindow();
+  bool AlwaysSaveText() const;
   void EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void EditKeyPress(TObject* Sender, char& Key);
   void EditKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
@@ -207,6 +209,8 @@ protected:
   virtual bool UsesItemDropDown() const { return true; }
   // The point a press at ClientPt lies on the drop-down button.
   bool IsButtonPoint(TPoint ClientPt) const;
+  // The part of the link's rectangle the combo itself takes.
+  virtual TRect ComboPartRect() const;
 
 private:
   bool FDroppedDown = false;

@@ -54,6 +54,7 @@ HBRUSH TdxBarWindowPaint::CurrentBrush() const {
     }
     return FOwnBrush;
   }
+  if (auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(FWindow); Menu && Menu->OnRecentBrush()) return Menu->RecentBrush();
   // A style may name its menu colour by a system colour index plus one.
   const HBRUSH B = P->GetSubMenuBrush();
   const auto Index = reinterpret_cast<std::intptr_t>(B);
@@ -74,7 +75,7 @@ bool TdxBarWindowPaint::Rotated() const {
 }
 
 HFONT TdxBarWindowPaint::Font() const {
-  TFont* F = dxBarMenuFont(FWindow->BarManager());
+  TFont* F = FWindow->BarFont();
   HFONT H = F ? F->GetHandle() : nullptr;
   if (!H || !Rotated()) return H;
   if (FRotatedFont && FRotatedFrom == H) return FRotatedFont;
@@ -90,12 +91,12 @@ HFONT TdxBarWindowPaint::Font() const {
 }
 
 int TdxBarWindowPaint::FontHeight() const {
-  TFont* F = dxBarMenuFont(FWindow->BarManager());
+  TFont* F = FWindow->BarFont();
   return F ? int(F->GetHeight()) : TdxBarPaintWindow::FontHeight();
 }
 
 int TdxBarWindowPaint::FontSize() const {
-  TFont* F = dxBarMenuFont(FWindow->BarManager());
+  TFont* F = FWindow->BarFont();
   return F ? int(F->GetSize()) : TdxBarPaintWindow::FontSize();
 }
 
@@ -306,4 +307,35 @@ bool TdxBarWindowPaint::ShowMark() const {
 int TdxBarWindowPaint::MarkState() const {
   auto* T = dynamic_cast<TdxBarControl*>(FWindow);
   return T ? int(T->MarkState()) : 0;
+}
+
+bool TdxBarWindowPaint::ExpandButtonVisible() const {
+  auto* M = dynamic_cast<TdxBarSubMenuControl*>(FWindow);
+  return M && M->IsMarkVisible();
+}
+
+int TdxBarWindowPaint::ExpandButtonHeight() const {
+  auto* M = dynamic_cast<TdxBarSubMenuControl*>(FWindow);
+  return M ? int(M->MarkSize()) : TdxBarPaintWindow::ExpandButtonHeight();
+}
+
+int TdxBarWindowPaint::ExpandButtonState() const {
+  auto* M = dynamic_cast<TdxBarSubMenuControl*>(FWindow);
+  return M ? int(M->MarkState()) : 0;
+}
+
+
+bool TdxBarWindowPaint::DetachBar() const {
+  auto* M = dynamic_cast<TdxBarSubMenuControl*>(FWindow);
+  return M && M->IsDetachable();
+}
+
+int TdxBarWindowPaint::DetachBarBaseHeight() const {
+  auto* M = dynamic_cast<TdxBarSubMenuControl*>(FWindow);
+  return M ? int(M->DetachBarSize()) : TdxBarPaintWindow::DetachBarBaseHeight();
+}
+
+bool TdxBarWindowPaint::DetachBarHot() const {
+  auto* M = dynamic_cast<TdxBarSubMenuControl*>(FWindow);
+  return M && M->DetachBarHot();
 }

@@ -10,6 +10,7 @@
 #include "controls/base/cxClasses.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
+#include "bars/model/dxBarStrs.h"
 #include "bars/windows/dxBarItemControls.h"
 #include "bars/windows/dxBarWindowsInternal.h"
 #include "bars/windows/dxBarDropDownList.h"
@@ -43,6 +44,7 @@ std::vector<TCustomdxBarControl*>& LiveBars() {
   return List;
 }
 TCustomdxBarControl* GActiveHead = nullptr;
+bool GFullMenus = false;
 
 TPoint PointOf(const TMessage& M) { return {short(M.LParamLo()), short(M.LParamHi())}; }
 }  // namespace
@@ -54,6 +56,11 @@ bool IsLiveBarControl(const TCustomdxBarControl* ABar) {
 }
 
 TCustomdxBarControl* GetActiveBarControl() { return GActiveHead; }
+bool dxBarFullMenus() { return GFullMenus; }
+
+TFont* dxBarWindowFont(const TCustomdxBarControl* AWindow, TdxBarManager* AManager) {
+  return AWindow ? AWindow->BarFont() : dxBarMenuFont(AManager);
+}
 
 bool dxBarIsOpenBarWindow(HWND Wnd) {
   if (HWND List = dxBarOpenDropDownWindow(); List && (List == Wnd || IsChild(List, Wnd))) return true;
@@ -161,9 +168,11 @@ void TCustomdxBarControl::CalcDrawingConsts() {
   FComboButtonWidth = 11;
 }
 
+TFont* TCustomdxBarControl::BarFont() const { return dxBarMenuFont(FBarManager); }
+
 void TCustomdxBarControl::CreateWnd() {
   TCustomControl::CreateWnd();
-  Canvas()->SetFont(dxBarMenuFont(FBarManager));
+  Canvas()->SetFont(BarFont());
   CalcDrawingConsts();
 }
 
@@ -279,14 +288,43 @@ void TCustomdxBarControl::Paint() {
   for (Integer I = 0; I < FItemLinks->GetShownCount(); ++I) {
     TdxBarItemLink* L = FItemLinks->GetShownLink(I);
     if (!L->Control() || IsRectEmpty(&L->GetItemRect())) continue;
-    L->Control()->Draw(Canvas(), L->GetItemRect(), PaintType());
+    DrawControl(L->Control(), L->GetItemRect());
   }
+}
+
+void TCustomdxBarControl::DrawControl(TdxBarItemControl* AControl, const TRect& R) {
+  AControl->Draw(Canvas(), R, PaintType());
+}
+
+void TdxBarSubMenuControl::DrawControl(TdxBarItemControl* AControl, const TRect& R) {
+  // Entries shown only because the menu is expanded lie on the lighter
+  // recent brush, unless the look draws them itself.
+  FOnRecentBrush = AControl->ItemLink() && IsNotRecent(AControl->ItemLink()) &&
+                   !GetPainter()->SubMenuOwnNotRecentDrawing();
+  try {
+    TCustomdxBarControl::DrawControl(AControl, R);
+  } catch (...) {
+    FOnRecentBrush = false;
+    throw;
+  }
+  FOnRecentBrush = false;
+}
+
+HBRUSH TdxBarSubMenuControl::RecentBrush() {
+  if (!FRecentBrush) {
+    const COLORREF Face = ColorToRGB(clBtnFace);
+    auto Up = [](int V) { return std::min(V + 20, 255); };
+    FRecentBrush.Reset(CreateSolidBrush(RGB(Up(GetRValue(Face)), Up(GetGValue(Face)), Up(GetBValue(Face)))));
+  }
+  return FRecentBrush.Get();
 }
 
 void TCustomdxBarControl::SetActive(bool Value) {
   dxBarUpdateHint(FBarManager, false, "");
   if (FActive == Value) return;
   if (Value) {
+    // Menu mode starts with collapsed menus (full ones while customizing).
+    if (!GActiveHead) GFullMenus = IsCustomizing();
     FPrevActive = GActiveHead;
     GActiveHead = this;
     FActive = true;
@@ -1353,8 +1391,10 @@ TSize TdxBarSubMenuControl::CalcSize() {
       H += L->Control()->GetHeight();
     }
   W = std::max<Integer>(W, 60);
-  H = std::max<Integer>(H, FTextSize);
-  return {W + 2 * FrameSize + GetSideBarWidth(), H + 2 * FrameSize};
+  H = std::max<Integer>(H, IsMarkVisible() && H == 0 ? 0 : FTextSize);
+  // The expand button of a collapsed menu takes a row's height below the items.
+  if (IsMarkVisible()) H += FTextSize;
+  return {W + 2 * FrameSize + GetSideBarWidth(), H + 2 * FrameSize + GetDetachBarHeight()};
 }
 
 TdxBarPopupMenu* TdxBarSubMenuControl::PopupMenu() const {
@@ -1367,9 +1407,14 @@ bool TdxBarSubMenuControl::AcceptsRightButton() const {
   return ParentMenu && IsLiveBarControl(ParentMenu) && ParentMenu->AcceptsRightButton();
 }
 
+TCustomdxBarSubItem* TdxBarSubMenuControl::SubItem() const {
+  return FItemLinks ? dynamic_cast<TCustomdxBarSubItem*>(FItemLinks->OwnerObject()) : nullptr;
+}
+
 Integer TdxBarSubMenuControl::GetSideBarWidth() const {
-  TdxBarPopupMenu* P = PopupMenu();
-  return P ? P->GetBarSize() : 0;
+  if (TdxBarPopupMenu* P = PopupMenu()) return P->GetBarSize();
+  if (TCustomdxBarSubItem* S = SubItem()) return S->GetBarSize();
+  return 0;
 }
 
 void TdxBarSubMenuControl::CalcLayout() {
@@ -1380,13 +1425,13 @@ void TdxBarSubMenuControl::CalcLayout() {
   FTopIndex = std::clamp<Integer>(FTopIndex, 0, std::max<Integer>(N - 1, 0));
   FDownIndex = N;
   const Integer Left = FrameSize + GetSideBarWidth(), Right = GetWidth() - FrameSize,
-                Limit = GetHeight() - FrameSize;
+                Limit = GetHeight() - FrameSize - (IsMarkVisible() ? FTextSize : 0);
   auto Place = [](TdxBarItemLink* L, const TRect& R) {
     if (EqualRect(&R, &L->GetItemRect())) return;
     L->SetItemRect(R);
     if (L->Control()) L->Control()->BoundsChanged();
   };
-  Integer Y = FrameSize, Last = -1;
+  Integer Y = FrameSize + GetDetachBarHeight(), Last = -1;
   for (Integer I = 0; I < N; ++I) {
     TdxBarItemLink* L = FItemLinks->GetShownLink(I);
     if (!L->Control() || I < FTopIndex || FMoreBelow) {
@@ -1443,6 +1488,12 @@ void TdxBarSubMenuControl::SelectionChanged(TdxBarItemControl* OldControl) {
     }
     if (FTopIndex != Old && HandleAllocated()) Invalidate();
   }
+  // Resting on an entry of a collapsed menu makes its expand button hot.
+  if (FMarkState == 0) {
+    StopExpandTimer();
+    if (FActive && IsMarkVisible() && !IsExpanded() && FBarManager->GetShowFullMenusAfterDelay())
+      StartExpandTimer(ExpandDelay, false);
+  }
   TCustomdxBarControl::SelectionChanged(OldControl);
 }
 
@@ -1476,6 +1527,8 @@ void TdxBarSubMenuControl::Recalculate() {
     CollapseContainers();
     ExpandContainers();
   }
+  CreateControls();
+  ApplyRecentItemCount();
   CreateControls();
   TSize S = CalcSize();
   S.cy = FitHeight(GetTop(), S.cy);
@@ -1548,20 +1601,38 @@ void TdxBarSubMenuControl::Show() {
   TCustomForm* F = FBarManager ? FBarManager->OwnerForm() : nullptr;
   if (F && !GetParentWindow()) SetParentWindow(F->Handle());
   HandleNeeded();
+  FFirstLeft = GetLeft();
+  FFirstTop = GetTop();
+  // Active before its links are counted: a menu that starts menu mode
+  // starts it collapsed.
+  SetActive(true);
+  PlaceAndShow(true);
+  if (!IsLiveBarControl(this) || FClosed) return;
+  if (!FActivatedOnce) {
+    FActivatedOnce = true;
+    if (IsMarkVisible() && FBarManager->GetShowFullMenusAfterDelay()) StartExpandTimer(ExpandDelay, true);
+  }
+  if (OnPopup) OnPopup(this);
+  if (TCustomdxBarSubItem* S = SubItem(); S && IsLiveBarControl(this) && !FClosed) S->DoPopup();
+}
+
+void TdxBarSubMenuControl::PlaceAndShow(bool AllowAnimation) {
+  CreateControls();
+  ApplyRecentItemCount();
   CreateControls();
   TSize S = CalcSize();
   // Kept on the work area: a menu that would leave it opens on the other
   // side of the item it drops from when there is more room there, or is
   // pushed back inside; one taller than the room left is cut and scrolls.
-  Integer X = GetLeft(), Y = GetTop(), H = S.cy;
+  Integer X = FFirstLeft, Y = FFirstTop, H = S.cy;
   CalcPlacement(S, X, Y, H);
-  const bool FlippedLeft = X < GetLeft(), FlippedUp = Y < GetTop();
+  const bool FlippedLeft = X < FFirstLeft, FlippedUp = Y < FFirstTop;
   FTopIndex = 0;
   SetBounds(X, Y, S.cx, H);
   CalcLayout();
   const TdxBarMenuAnimations Kind = AnimationKindToUse();
-  Animate = Animate && (Kind == maUnfold || Kind == maSlide) && FItemLinks && FItemLinks->GetShownCount() > 0 &&
-            !IsCustomizing();
+  Animate = AllowAnimation && Animate && (Kind == maUnfold || Kind == maSlide) && FItemLinks &&
+            FItemLinks->GetShownCount() > 0 && !IsCustomizing();
   if (!Animate || !StartAnimation(Kind, FlippedLeft, FlippedUp)) {
     // A fade needs the system's blending, which this display lacks: the
     // menu shows at once.
@@ -1569,10 +1640,273 @@ void TdxBarSubMenuControl::Show() {
     SetVisible(true);
     SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   }
-  SetActive(true);
   if (!Animating()) UpdateShadow();
-  if (OnPopup) OnPopup(this);
+  Invalidate();
 }
+
+// --- collapsed menus ---------------------------------------------------------
+
+TFont* TdxBarSubMenuControl::BarFont() const {
+  if (TdxBarPopupMenu* P = PopupMenu(); P && P->GetUseOwnFont()) return P->GetFont();
+  return TCustomdxBarControl::BarFont();
+}
+
+void TdxBarSubMenuControl::CalcDrawingConsts() {
+  TCustomdxBarControl::CalcDrawingConsts();
+  int Glyph = 0, Arrow = 0, Mark = FMarkSize;
+  GetPainter()->CalcSubMenuMetrics(int(FTextSize), int(Canvas()->TextHeight("0")), Glyph, Mark, Arrow);
+  FMarkSize = Mark;
+  // Half a line high, an odd number of pixels.
+  const Integer Half = Canvas()->TextHeight("Qq") / 2;
+  FDetachBarSize = Half % 2 == 0 ? Half + 1 : Half;
+}
+
+// --- tearing off -------------------------------------------------------------
+
+bool TdxBarSubMenuControl::IsDetachable() const {
+  TCustomdxBarSubItem* S = SubItem();
+  return S && S->GetDetachable() && !IsCustomizing();
+}
+
+bool TdxBarSubMenuControl::CanDetach() const {
+  TCustomdxBarSubItem* S = SubItem();
+  TdxBar* B = S ? S->DetachingBarObject() : nullptr;
+  if (!IsDetachable() || !B) return false;
+  // Not onto the toolbar the menu itself drops from.
+  TCustomdxBarControl* Root = const_cast<TdxBarSubMenuControl*>(this)->RootBar();
+  return !Root || B->ItemLinks()->BarControl() != Root;
+}
+
+Integer TdxBarSubMenuControl::GetDetachBarHeight() const {
+  return IsDetachable() ? GetPainter()->GetSubMenuDetachBarHeight(PaintWindow()) : 0;
+}
+
+TRect TdxBarSubMenuControl::GetDetachBarRect() const {
+  if (!IsDetachable()) return {};
+  TRect R{0, 0, GetWidth(), GetHeight()};
+  GetPainter()->AdjustSubMenuDetachBarRect(R);
+  R.Bottom = R.Top + FDetachBarSize;
+  return R;
+}
+
+void TdxBarSubMenuControl::SetDetachBarHot(bool Value) {
+  if (FDetachBarHot == Value || IsCustomizing() || (HandleAllocated() && GetCapture() == Handle())) return;
+  FDetachBarHot = Value;
+  if (HandleAllocated()) {
+    const TRect R = GetDetachBarRect();
+    InvalidateRect(Handle(), &R, FALSE);
+  }
+  if (Value) {
+    ::SetCursor(Screen->Cursors(crSizeAll));
+    dxBarUpdateHint(FBarManager, true, TranslateLoadedString(dxBarStr(dxSBAR_DRAGTOMAKEMENUFLOAT)));
+  } else if (!FSelectedControl) {
+    dxBarUpdateHint(FBarManager, false, "");
+  }
+}
+
+void TdxBarSubMenuControl::DetachLoop() {
+  TCustomdxBarSubItem* S = SubItem();
+  if (!S) return;
+  TcxObjectLinkGuard Alive(this);
+  TcxObjectLinkGuard ItemAlive(S);
+  S->DoDetaching();
+  if (!Alive.Alive() || FClosed || !ItemAlive.Alive() || !CanDetach()) return;
+  // The menu closes on the way: everything the loop needs is kept here.
+  TdxBar* Bar = S->DetachingBarObject();
+  TdxBarManager* M = FBarManager;
+  TdxBarItemControl* Owner = FOwnerControl;
+  TCustomdxBarControl* Parent = FParentBar;
+  TRect Zone = GetDetachBarRect();
+  {
+    const TPoint A = ClientToScreen({Zone.Left, Zone.Top}), B = ClientToScreen({Zone.Right, Zone.Bottom});
+    Zone = {A.X - 15, A.Y - 15, B.X + 15, B.Y + 15};
+  }
+  const HWND Capture = dxBarCaptureWindow();
+  if (!Capture) return;
+  SetCapture(Capture);
+  auto OwnerLive = [&] { return Owner && IsLiveBarControl(Parent) && Parent->HasControl(Owner); };
+  auto Reopen = [&] {
+    if (OwnerLive()) Owner->Activate(true);
+  };
+  bool Detached = false, Dropped = false, Done = false;
+  MSG Msg;
+  auto Running = [&] { return !Done && GetCapture() == Capture; };
+  while (dxBarNextLoopMessage(Msg, Running)) {
+    switch (Msg.message) {
+      case WM_MOUSEMOVE: {
+        TPoint P;
+        GetCursorPos(&P);
+        const bool Inside = PtInRect(&Zone, P);
+        if (!Detached) {
+          if (Inside) break;
+          Detached = true;
+          if (OwnerLive()) Owner->Deactivate(true);
+          else if (Alive.Alive()) CloseAndFree();
+          if (Bar->GetDockingStyle() != dsNone) {
+            Bar->SetVisible(false);
+            Bar->SetDockingStyle(dsNone);
+          }
+          if (!Bar->GetVisible()) {
+            Bar->SetFloatLeft(P.X - 100);
+            Bar->SetFloatTop(P.Y - TdxBarControl::CaptionHeight / 2);
+            Bar->SetVisible(true);
+          }
+        } else if (Inside) {
+          Bar->SetVisible(false);
+          Reopen();
+          Done = true;
+        } else if (auto* W = dynamic_cast<TdxBarControl*>(Bar->ItemLinks()->BarControl())) {
+          W->SetBounds(P.X - W->GetWidth() / 2, P.Y - TdxBarControl::CaptionHeight / 2, W->GetWidth(), W->GetHeight());
+        }
+        break;
+      }
+      case WM_LBUTTONUP:
+        Dropped = true;
+        Done = true;
+        break;
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+      case WM_SYSKEYDOWN:
+      case WM_SYSKEYUP:
+        if (Msg.wParam == VK_ESCAPE) {
+          if (Detached) Bar->SetVisible(false);
+          Reopen();
+          Done = true;
+        }
+        break;
+      case WM_CHAR:
+      case WM_SYSCHAR:
+        break;
+      default:
+        TranslateMessage(&Msg);
+        DispatchMessageA(&Msg);
+        break;
+    }
+  }
+  if (GetCapture() == Capture) ReleaseCapture();
+  if (!Detached) return;
+  if (Dropped) {
+    // Torn off: menu mode ends with the bar floating where it was dropped.
+    if (auto* W = dynamic_cast<TdxBarControl*>(Bar->ItemLinks()->BarControl())) W->StoreBarPosition();
+    if (TCustomdxBarControl* A = GetActiveBarControl(); A && A->BarManager() == M) A->HideAll();
+  } else if (Bar->GetVisible() && !Done) {
+    Bar->SetVisible(false);
+  }
+}
+
+void TdxBarSubMenuControl::ApplyRecentItemCount() {
+  FRecentLinks.clear();
+  FHasRecentRule = false;
+  if (!FItemLinks) return;
+  // Counting changes the shown links; the layout that follows covers it.
+  struct TKeepPosted {
+    bool& Flag;
+    bool Was;
+    ~TKeepPosted() { Flag = Was; }
+  } Keep{FRecalcPosted, FRecalcPosted};
+  FRecalcPosted = true;
+  if (!FBarManager || !FBarManager->ShowRecentItemsFirstNow() || IsCustomizing()) {
+    FItemLinks->SetRecentItemCount(-1);
+    return;
+  }
+  const Integer N = FItemLinks->GetRecentItemCount();
+  if (N >= 0) {
+    // What the collapsed menu shows, kept to mark the rest once expanded.
+    FItemLinks->SetRecentItemCount(N);
+    for (Integer I = 0; I < FItemLinks->GetShownCount(); ++I) FRecentLinks.push_back(FItemLinks->GetShownLink(I));
+    FHasRecentRule = true;
+  }
+  if (dxBarFullMenus() || N < 0) FItemLinks->SetRecentItemCount(-1);
+}
+
+bool TdxBarSubMenuControl::IsExpanded() const {
+  return FBarManager && FBarManager->ShowRecentItemsFirstNow() && dxBarFullMenus();
+}
+
+bool TdxBarSubMenuControl::IsMarkVisible() const {
+  return FItemLinks && FBarManager && FBarManager->ShowRecentItemsFirstNow() && !IsCustomizing() &&
+         FItemLinks->GetShownCount() < FItemLinks->GetVisibleCount();
+}
+
+bool TdxBarSubMenuControl::IsNotRecent(const TdxBarItemLink* L) const {
+  return FHasRecentRule && IsExpanded() && std::find(FRecentLinks.begin(), FRecentLinks.end(), L) == FRecentLinks.end();
+}
+
+bool TdxBarSubMenuControl::StartsRecencyBlock(const TdxBarItemLink* L) const {
+  if (!FHasRecentRule || !IsExpanded() || !FItemLinks) return false;
+  const Integer I = L->GetShownIndex();
+  return I > 0 && IsNotRecent(FItemLinks->GetShownLink(I - 1)) != IsNotRecent(L);
+}
+
+TRect TdxBarSubMenuControl::GetExpandButtonRect() const {
+  const Integer Indent = GetPainter()->GetSubMenuExpandButtonIndent();
+  const Integer Bottom = GetHeight() - FrameSize + 1 - Indent;
+  return {FrameSize + GetSideBarWidth() + Indent - 1, Bottom - FMarkSize, GetWidth() - FrameSize + 1 - Indent, Bottom};
+}
+
+void TdxBarSubMenuControl::StartExpandTimer(UINT Elapse, bool Expand) {
+  StopExpandTimer();
+  if (!HandleAllocated()) return;
+  FExpandTimerId = Expand ? ExpandTimer : ExpandHotTimer;
+  SetTimer(Handle(), FExpandTimerId, Elapse, nullptr);
+}
+
+void TdxBarSubMenuControl::StopExpandTimer() {
+  if (!FExpandTimerId) return;
+  if (HandleAllocated()) KillTimer(Handle(), FExpandTimerId);
+  FExpandTimerId = 0;
+}
+
+void TdxBarSubMenuControl::SetMarkState(Integer State) {
+  if (IsCustomizing() || !FBarManager || !FBarManager->ShowRecentItemsFirstNow()) return;
+  if (auto* W = dynamic_cast<TdxBarWinControl*>(FSelectedControl); State == 1 && W && W->Editing()) State = 0;
+  if (State == FMarkState) return;
+  if (State == 2) {
+    FMarkState = 0;
+    ExpandMenu();
+    return;
+  }
+  FMarkState = State;
+  if (HandleAllocated()) {
+    const TRect R = GetExpandButtonRect();
+    InvalidateRect(Handle(), &R, FALSE);
+  }
+  if (FBarManager->GetShowFullMenusAfterDelay()) {
+    StopExpandTimer();
+    TPoint P;
+    GetCursorPos(&P);
+    const TRect R = GetExpandButtonRect();
+    if (State == 1 && HandleAllocated() && PtInRect(&R, ScreenToClient(P))) StartExpandTimer(ExpandHotDelay, true);
+  } else if (State == 1) {
+    dxBarUpdateHint(FBarManager, true, TranslateLoadedString(dxBarStr(dxSBAR_EXPAND)));
+  } else {
+    dxBarUpdateHint(FBarManager, false, "");
+  }
+}
+
+void TdxBarSubMenuControl::ExpandMenu() {
+  if (!IsMarkVisible() || FClosed) return;
+  StopExpandTimer();
+  GFullMenus = true;
+  FMarkState = 0;
+  // The same window shows every link now, from where it first opened.
+  TdxBarItemLink* Selected = FSelectedControl ? FSelectedControl->ItemLink() : nullptr;
+  if (FChildBar && IsLiveBarControl(FChildBar)) {
+    if (auto* Child = dynamic_cast<TdxBarSubMenuControl*>(FChildBar)) Child->CloseAndFree();
+  }
+  if (!IsLiveBarControl(this)) return;
+  SelectControl(nullptr);
+  Animate = true;
+  PlaceAndShow(true);
+  if (Selected && Selected->Control() && HasControl(Selected->Control())) SetSelectedControl(Selected->Control());
+}
+
+void TdxBarSubMenuControl::MouseLeft() {
+  SetDetachBarHot(false);
+  if (FMarkState == 1) SetMarkState(0);
+  TCustomdxBarControl::MouseLeft();
+}
+
 
 TdxBarMenuAnimations TdxBarSubMenuControl::AnimationKindToUse() const {
   // The setting of the toolbar the chain started from, else the menu's own.
@@ -1688,6 +2022,8 @@ void TdxBarSubMenuControl::UpdateShadow() {
 void TdxBarSubMenuControl::CloseAndFree() {
   if (FClosed) return;
   FClosed = true;
+  TCustomdxBarSubItem* SubOwnerItem = SubItem();
+  TcxObjectLinkGuard SubOwnerAlive(SubOwnerItem);
   if (FActive) TCustomdxBarControl::SetActive(false);
   if (FChildBar && IsLiveBarControl(FChildBar))
     if (auto* Child = dynamic_cast<TdxBarSubMenuControl*>(FChildBar)) Child->CloseAndFree();
@@ -1698,11 +2034,13 @@ void TdxBarSubMenuControl::CloseAndFree() {
     Owner->MenuClosed();
   }
   StopScrollTimer();
+  StopExpandTimer();
   FinishAnimation();
   FShadow.reset();
   if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
   SetVisible(false);
   DestroyControls();
+  if (FItemLinks) FItemLinks->SetRecentItemCount(-1);
   if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
   FItemLinks = nullptr;
   FOwnerControl = nullptr;
@@ -1710,6 +2048,7 @@ void TdxBarSubMenuControl::CloseAndFree() {
   OnCloseUp = nullptr;
   dxBarFreeLater(this);
   if (CloseUp) CloseUp(this);
+  if (SubOwnerItem && SubOwnerAlive.Alive()) SubOwnerItem->DoCloseUp();
 }
 
 void TdxBarSubMenuControl::HideAll() {
@@ -1735,17 +2074,42 @@ void TdxBarSubMenuControl::PaintFrame() {
     P->DrawSubMenuSeparator(W, C, false, L->GetItemRect(), DC);
   }
   // The side bar is the program's to paint.
-  if (const Integer Side = GetSideBarWidth())
+  if (const Integer Side = GetSideBarWidth()) {
+    const TRect Bar{FrameSize, FrameSize, FrameSize + Side, R.Bottom - FrameSize};
     if (TdxBarPopupMenu* Menu = PopupMenu(); Menu && Menu->OnPaintBar) {
-      const TRect Bar{FrameSize, FrameSize, FrameSize + Side, R.Bottom - FrameSize};
       TSaveDcGuard State(DC);
       Menu->OnPaintBar(Menu, Canvas(), Bar);
+    } else if (TCustomdxBarSubItem* S = SubItem()) {
+      TSaveDcGuard State(DC);
+      S->DoPaintBar(Canvas(), Bar);
     }
+  }
+  if (IsDetachable()) P->DrawSubMenuDetachBar(W, DC, GetDetachBarRect());
+  if (IsMarkVisible()) {
+    // The painter's expand button, below the last row.
+    Integer Last = FrameSize;
+    for (Integer I = 0; I < FItemLinks->GetShownCount(); ++I)
+      if (TdxBarItemLink* L = FItemLinks->GetShownLink(I); !IsRectEmpty(&L->GetItemRect()))
+        Last = std::max<Integer>(Last, L->GetItemRect().Bottom);
+    const Integer Left = FrameSize + GetSideBarWidth(), Right = GetWidth() - FrameSize;
+    P->DrawSubMenuExtras(W, DC, {}, {Left, Last, Right, Last}, false, false, false, false);
+  }
   if (FTopIndex > 0 && !IsRectEmpty(&FUpArrow)) P->DrawSubMenuScrollArrow(W, DC, true, FUpArrow);
   if (FMoreBelow && !IsRectEmpty(&FDownArrow)) P->DrawSubMenuScrollArrow(W, DC, false, FDownArrow);
 }
 
 void TdxBarSubMenuControl::KeyDownMsg(WORD Key) {
+  // Ctrl+Down, and Down or Tab from the last entry, expand a collapsed
+  // menu first; the plain key then moves on in the expanded menu.
+  if (IsMarkVisible() && (Key == VK_DOWN || Key == VK_TAB) && GetKeyState(VK_SHIFT) >= 0) {
+    const bool Ctrl = GetKeyState(VK_CONTROL) < 0;
+    const Integer N = FItemLinks->GetShownCount();
+    const bool OnLast = FSelectedControl && N > 0 && FSelectedControl->ItemLink() == FItemLinks->GetShownLink(N - 1);
+    if ((Ctrl && Key == VK_DOWN) || (!Ctrl && OnLast)) {
+      ExpandMenu();
+      if (Ctrl || !IsLiveBarControl(this) || FClosed) return;
+    }
+  }
   TCustomdxBarControl* Parent = FParentBar;
   auto CloseThis = [&] {
     auto* Owner = dynamic_cast<TdxBarSubItemControl*>(FOwnerControl);
@@ -1802,6 +2166,13 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
         AnimationStep();
         return;
       }
+      if (Message.WParam == ExpandTimer || Message.WParam == ExpandHotTimer) {
+        const bool Expand = Message.WParam == ExpandTimer;
+        StopExpandTimer();
+        if (Expand) SetMarkState(2);
+        else if (!FChildBar) SetMarkState(1);
+        return;
+      }
       if (Message.WParam == ScrollTimer) {
         TPoint P;
         GetCursorPos(&P);
@@ -1847,8 +2218,41 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
     case WM_LBUTTONDBLCLK:
       // The arrows scroll by hovering; a press there does nothing.
       if (FScrollDir || PtInRect(&FUpArrow, PointOf(Message)) || PtInRect(&FDownArrow, PointOf(Message))) return;
+      if (IsDetachable()) {
+        const TRect R = GetDetachBarRect();
+        const TPoint P = PointOf(Message);
+        if (PtInRect(&R, P)) {
+          DetachLoop();
+          return;
+        }
+      }
+      if (IsMarkVisible()) {
+        const TRect R = GetExpandButtonRect();
+        const TPoint P = PointOf(Message);
+        if (PtInRect(&R, P)) {
+          // A hot button expands; a press elsewhere first makes it hot.
+          if (FMarkState != 0) ExpandMenu();
+          else {
+            SelectControl(nullptr);
+            if (IsLiveBarControl(this)) SetMarkState(1);
+          }
+          return;
+        }
+      }
       break;
     case WM_MOUSEMOVE:
+      if (IsDetachable()) {
+        const TRect R = GetDetachBarRect();
+        const TPoint P = PointOf(Message);
+        SetDetachBarHot(PtInRect(&R, P));
+        if (!IsLiveBarControl(this) || FClosed) return;
+      }
+      if (IsMarkVisible()) {
+        const TRect R = GetExpandButtonRect();
+        const TPoint P = PointOf(Message);
+        if (PtInRect(&R, P) != (FMarkState != 0)) SetMarkState(PtInRect(&R, P) ? 1 : 0);
+        if (!IsLiveBarControl(this) || FClosed) return;
+      }
       MouseMoveScroll(PointOf(Message));
       if (FScrollDir || !IsLiveBarControl(this)) return;
       break;

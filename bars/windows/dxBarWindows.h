@@ -19,7 +19,9 @@
 #include "bars/model/dxBarTypes.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/HintWindow.h"
+#include "platform/gdi/GdiGuards.h"
 #include "platform/rtl/Collection.h"
+#include "controls/base/cxControlHelpers.h"
 
 class TdxBarHintWindow;
 class TdxBarPaintWindow;
@@ -105,6 +107,9 @@ public:
 
   // The item control whose press is being tracked with the mouse captured.
   TdxBarItemControl* PressedControl() const { return FPressedControl; }
+  // The font the window measures and draws its items with: the manager's,
+  // or a popup menu's or bar's own with UseOwnFont.
+  virtual TFont* BarFont() const;
 
 protected:
   // The window's own PaintWindow (a device context) stays reachable beside
@@ -120,6 +125,8 @@ protected:
   virtual void CreateControls();
   virtual void DestroyControls();
   virtual void CalcDrawingConsts();
+  // Draws one control in the window's paint.
+  virtual void DrawControl(TdxBarItemControl* AControl, const TRect& R);
   // Places every shown link's rectangle; descendants decide where.
   virtual void CalcLayout() {}
   // Paints the frame, grip or caption around the items.
@@ -293,6 +300,8 @@ public:
   void SetOwnerControl(TdxBarItemControl* Value) { FOwnerControl = Value; }
   // The popup menu whose links this window shows (nil for a sub-item's).
   TdxBarPopupMenu* PopupMenu() const;
+  // The sub-item whose links this window shows (nil for a popup menu's).
+  TCustomdxBarSubItem* SubItem() const;
   // The side bar's width: the popup menu's BarSize, else 0.
   Integer GetSideBarWidth() const;
   // A context menu (shown at a point, or opened from one) takes a right
@@ -330,6 +339,42 @@ public:
   TRect UpArrowRect() const { return FUpArrow; }
   TRect DownArrowRect() const { return FDownArrow; }
 
+  // Recent items first: a menu of a style other than Standard opens with
+  // the links its usage counts as recent and an expand button at the
+  // bottom; expanding shows every link (the others marked not recent), and
+  // every menu opened after it in the same menu mode opens expanded.
+  bool IsMarkVisible() const;
+  bool IsExpanded() const;
+  Integer MarkSize() const { return FMarkSize; }
+  Integer MarkState() const { return FMarkState; }  // 0 normal, 1 hot
+  // 2 expands; 1 makes the button hot (with ShowFullMenusAfterDelay it
+  // expands a second later, else the hint shows), 0 normal.
+  void SetMarkState(Integer State);
+  TRect GetExpandButtonRect() const;
+  void ExpandMenu();
+  // A link shown only because the menu is expanded, and the first of a run
+  // of links of the same recency.
+  bool IsNotRecent(const TdxBarItemLink* L) const;
+  bool StartsRecencyBlock(const TdxBarItemLink* L) const;
+  static constexpr UINT_PTR ExpandHotTimer = 2, ExpandTimer = 3;
+
+  // Tearing off: a detachable sub-item's menu has a strip above its
+  // entries; dragging it more than 15 pixels away closes the menu and
+  // floats the sub-item's DetachingBar under the cursor; back inside, or
+  // Esc, opens the menu again.
+  bool IsDetachable() const;
+  bool CanDetach() const;
+  Integer GetDetachBarHeight() const;
+  Integer DetachBarSize() const { return FDetachBarSize; }
+  TRect GetDetachBarRect() const;
+  bool DetachBarHot() const { return FDetachBarHot; }
+  static constexpr UINT ExpandDelay = 4000, ExpandHotDelay = 1000;
+  TFont* BarFont() const override;
+  // While a not-recent entry draws: its ground is the recent brush (the
+  // button face 20 lighter in each part).
+  bool OnRecentBrush() const { return FOnRecentBrush; }
+  HBRUSH RecentBrush();
+
 protected:
   void CreateParams(TCreateParams& Params) override;
   void PaintFrame() override;
@@ -337,8 +382,28 @@ protected:
   void KeyDownMsg(WORD Key) override;
   void WndProc(TMessage& Message) override;
   void SelectionChanged(TdxBarItemControl* OldControl) override;
+  void CalcDrawingConsts() override;
+  void MouseLeft() override;
 
 private:
+  void ApplyRecentItemCount();
+  void StartExpandTimer(UINT Elapse, bool Expand);
+  void StopExpandTimer();
+  // Sizes, places and lays the menu out from its first position.
+  void PlaceAndShow(bool AllowAnimation);
+  Integer FMarkState = 0, FMarkSize = 14;
+  UINT_PTR FExpandTimerId = 0;
+  Integer FFirstLeft = 0, FFirstTop = 0;
+  bool FActivatedOnce = false;
+  bool FHasRecentRule = false;
+  bool FOnRecentBrush = false;
+  bool FDetachBarHot = false;
+  Integer FDetachBarSize = 7;
+  void SetDetachBarHot(bool Value);
+  void DetachLoop();
+  TUniqueGdiObject<HBRUSH> FRecentBrush;
+  void DrawControl(TdxBarItemControl* AControl, const TRect& R) override;
+  std::vector<const TdxBarItemLink*> FRecentLinks;  // what the collapsed menu shows
   TSize CalcSize();
   // Places the menu of size S on the work area beside its owner; returns
   // whether it opened to the left of or above its owner point.
@@ -435,6 +500,22 @@ public:
   bool CanDock(TdxBar*) const { return FAllowDocking; }
   bool AllowDocking() const { return FAllowDocking; }
   void SetAllowDocking(bool Value) { FAllowDocking = Value; }
+  bool GetAllowDocking() const { return FAllowDocking; }
+  // The site's own picture, tiled behind its bars before the manager's.
+  TBitmap* GetBackgroundBitmap() const { return FBackgroundBitmap.get(); }
+  void SetBackgroundBitmap(TBitmap* Value);
+  // A sunken one-pixel frame outside the client area (the manager's
+  // SunkenBorder unless a placed site has its own).
+  virtual bool GetSunkenBorder() const;
+  // The manager's DockColor, or the form's colour with AutoDockColor.
+  virtual void UpdateColor();
+  // The frame changed: the window's non-client area and the layout follow.
+  void UpdateFrame();
+  // The manager's dock colour or border changed.
+  void ManagerDockChanged() {
+    UpdateColor();
+    UpdateFrame();
+  }
 
   static constexpr Integer DockZone = 23;
 
@@ -451,6 +532,8 @@ private:
   void CalcLayout();
   Integer ColIndexAt(TdxDockRow* ARow, TPoint SitePt) const;
   std::vector<std::unique_ptr<TdxDockRow>> FRows;
+  std::unique_ptr<TBitmap> FBackgroundBitmap;
+  void BackgroundChanged(TObject*);
   bool FAllowDocking = true;
   bool FUpdating = false;
   Integer FLaidOutAlong = -1;  // the length along the rows at the last WM_SIZE
@@ -466,14 +549,40 @@ public:
   TdxBarManager* GetBarManagerProp() const { return FBarManager; }
   // The placed site's alignment decides its docking style.
   void SetDockAlign(TAlign Value);
+  // Its own colour (setting it turns UseOwnColor on) instead of the manager's.
+  bool GetUseOwnColor() const { return FUseOwnColor; }
+  void SetUseOwnColor(bool Value);
+  TColor GetOwnColor() const { return GetColor(); }
+  void SetOwnColor(TColor Value);
+  bool IsColorStored() const { return FUseOwnColor && !GetParentColor(); }
+  // Its own sunken border (setting it turns UseOwnSunkenBorder on).
+  bool GetOwnSunkenBorder() const { return GetSunkenBorder(); }
+  void SetOwnSunkenBorder(bool Value);
+  bool GetUseOwnSunkenBorder() const { return FUseOwnSunkenBorder; }
+  void SetUseOwnSunkenBorder(bool Value);
+  bool IsSunkenBorderStored() const { return FUseOwnSunkenBorder; }
+  bool GetAllowZeroSizeInDesignTime() const { return FAllowZeroSizeInDesignTime; }
+  void SetAllowZeroSizeInDesignTime(bool Value) { FAllowZeroSizeInDesignTime = Value; }
+  bool GetSunkenBorder() const override;
+  void UpdateColor() override;
+
+private:
+  bool FUseOwnColor = false;
+  bool FUseOwnSunkenBorder = false;
+  bool FSunkenBorder = false;
+  bool FAllowZeroSizeInDesignTime = false;
 };
 
-using TdxBarPaintSubMenuBarEvent = TEvent<void(TObject* Sender, TCanvas* Canvas, const TRect& R)>;
 
-// A context menu made of item links; owned by the form.
-class TdxBarPopupMenu : public TComponent {
+// A context menu made of item links; owned by the form. Look-and-feel
+// controls take it as their popup menu.
+class TdxBarPopupMenu : public TComponent, public IcxPopupMenuProvider {
   SX_CLASS(TdxBarPopupMenu, TComponent)
 public:
+  // The key message's shortcut (Shift and Ctrl from the keyboard state,
+  // Alt from bit 29 of its key data) runs an item of the menu: true.
+  bool IsShortCut(TMessage& Message) override;
+  void Popup(Integer X, Integer Y) override { PopupAt(X, Y); }
   // Raises Exception when no bar manager exists.
   explicit TdxBarPopupMenu(TComponent* AOwner);
   ~TdxBarPopupMenu() override;
@@ -587,8 +696,17 @@ class TdxBarHintWindow : public THintWindow {
   SX_CLASS(TdxBarHintWindow, THintWindow)
 public:
   explicit TdxBarHintWindow(TComponent* AOwner);
-  // Shows Text with its top-left corner at a screen point.
+  // Shows Text with its top-left corner at a screen point, kept inside
+  // the work area of that point's monitor: moved left to end at its right
+  // edge, or above the cursor (20 pixels above the point) near its bottom.
+  // The font is the status font with the manager's UseSystemFont, else
+  // the manager's Font.
   void ActivateHintAt(TPoint ScreenPt, const AnsiString& Text, TdxBarManager* AManager);
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void WndProc(TMessage& Message) override;
 };
 
 class TdxBarShadow;

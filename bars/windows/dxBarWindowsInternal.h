@@ -14,6 +14,12 @@ void dxBarHintBarDestroyed(TCustomdxBarControl* ABar);
 // The font bar windows measure and draw with.
 TFont* dxBarMenuFont(TdxBarManager* AManager);
 TdxBarItemControlPainterClass dxBarPainterOf(TdxBarManager* AManager);
+// The font a bar window's items use (the window's BarFont; the manager's
+// without a window).
+TFont* dxBarWindowFont(const TCustomdxBarControl* AWindow, TdxBarManager* AManager);
+// The full-menus flag of the current menu mode: set when a collapsed menu
+// was expanded, cleared when menu mode starts again.
+bool dxBarFullMenus();
 // Frees a closed menu window once its own messages are over.
 void dxBarFreeLater(TCustomdxBarControl* ABar);
 // Whether a window is one of the open bar windows of the chain (or a
@@ -75,6 +81,12 @@ public:
   TRect DockSiteRect() const override;
   TRect DockedRect() const override;
   int ComboButtonWidth() const override;
+  bool ExpandButtonVisible() const override;
+  int ExpandButtonHeight() const override;
+  int ExpandButtonState() const override;
+  bool DetachBar() const override;
+  int DetachBarBaseHeight() const override;
+  bool DetachBarHot() const override;
 
 private:
   TdxBar* Bar() const;

@@ -124,6 +124,14 @@ public:
   AnsiString Category;
   Integer HelpContext = 0;
   TNotifyEvent OnUpdate;
+  // Before a client shows the action's hint: may change it, or refuse it
+  // by clearing CanShow.
+  TEvent<void(AnsiString& HintStr, bool& CanShow)> OnHint;
+  virtual bool DoHint(AnsiString& HintStr) {
+    bool CanShow = true;
+    if (OnHint) OnHint(HintStr, CanShow);
+    return CanShow;
+  }
 
   TActionList* GetActionList() const { return FActionList; }
   void SetActionList(TActionList* Value);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bars/extitems/dxBarExtItems.h"
 #include "bars/windows/dxBarWindows.h"
 #include "platform/forms/FormLoader.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -406,3 +407,198 @@ TEST_F(FormDescriptionTest, ButtonAndComboPropertiesLoad) {
   }
 }
 
+
+// The manager's, a sub-item's, a colour combo's and a placed dock site's
+// published values load from a description and write back; wrong types
+// and links to nothing are load errors, out-of-range values sound defaults.
+TEST_F(FormDescriptionTest, ManagerSubItemAndDockSitePropertiesLoad) {
+  RegisterClasses({TdxBarDockControl::StaticClass(), TdxBarColorCombo::StaticClass()});
+  auto Text = [](const char* ManagerLines, const char* SubLines = "", const char* DockLines = "") {
+    return AnsiString(
+               "object MainForm: TForm\r\n"
+               "  object dxBarManager: TdxBarManager\r\n") +
+           ManagerLines +
+           "    Categories.Strings = (\r\n"
+           "      'Default')\r\n"
+           "    Bars = <\r\n"
+           "      item\r\n"
+           "        Caption = 'Torn'\r\n"
+           "      end>\r\n"
+           "    object Recent: TdxBarSubItem\r\n"
+           "      Caption = '&Recent'\r\n"
+           "      Category = 0\r\n" +
+           SubLines +
+           "    end\r\n"
+           "    object Colors: TdxBarColorCombo\r\n"
+           "      Caption = 'Colour'\r\n"
+           "      Category = 0\r\n"
+           "      ShowCustomColorButton = True\r\n"
+           "    end\r\n"
+           "  end\r\n"
+           "  object Site: TdxBarDockControl\r\n"
+           "    BarManager = dxBarManager\r\n" +
+           DockLines + "  end\r\nend\r\n";
+  };
+  {
+    auto* Form = new TForm(App.get());
+    TextToComponent(Text("    AllowCallFromAnotherForm = True\r\n"
+                         "    AlwaysMerge = True\r\n"
+                         "    AlwaysSaveText = True\r\n"
+                         "    DockColor = clRed\r\n"
+                         "    FlatCloseButton = True\r\n"
+                         "    HelpContext = 42\r\n"
+                         "    ImageListBkColor = clLime\r\n"
+                         "    LargeButtonArrowWidth = 17\r\n"
+                         "    MakeDisabledImagesFaded = True\r\n"
+                         "    ShowCloseButton = True\r\n"
+                         "    ShowHelpButton = True\r\n"
+                         "    ShowHintForDisabledItems = False\r\n"
+                         "    StretchGlyphs = False\r\n"
+                         "    SunkenBorder = True\r\n"
+                         "    UseF10ForMenu = False\r\n"
+                         "    UseLargeImagesForLargeIcons = True\r\n",
+                         "      BarSize = 24\r\n"
+                         "      Detachable = True\r\n"
+                         "      DetachingBar = 0\r\n"
+                         "      ShowCaption = False\r\n"
+                         "      AllowCustomizing = False\r\n",
+                         "    AllowDocking = False\r\n"
+                         "    UseOwnColor = True\r\n"
+                         "    Color = clNavy\r\n"
+                         "    SunkenBorder = False\r\n"),
+                    Form);
+    TdxBarManager* M = GetBarManagerOfForm(Form);
+    ASSERT_NE(M, nullptr);
+    EXPECT_TRUE(M->GetAllowCallFromAnotherForm());
+    EXPECT_TRUE(M->GetAlwaysMerge());
+    EXPECT_TRUE(M->GetAlwaysSaveText());
+    EXPECT_FALSE(M->GetAutoDockColor()) << "a dock colour turns the automatic one off";
+    EXPECT_EQ(M->GetDockColor(), clRed);
+    EXPECT_TRUE(M->GetFlatCloseButton());
+    EXPECT_EQ(M->GetHelpContext(), 42);
+    EXPECT_EQ(M->GetImageListBkColor(), clLime);
+    EXPECT_EQ(M->GetLargeButtonArrowWidth(), 17);
+    EXPECT_TRUE(M->GetMakeDisabledImagesFaded());
+    EXPECT_TRUE(M->GetShowCloseButton());
+    EXPECT_TRUE(M->GetShowHelpButton());
+    EXPECT_FALSE(M->GetShowHintForDisabledItems());
+    EXPECT_FALSE(M->GetStretchGlyphs());
+    EXPECT_TRUE(M->GetSunkenBorder());
+    EXPECT_FALSE(M->GetUseF10ForMenu());
+    EXPECT_TRUE(M->GetUseLargeImagesForLargeIcons());
+    auto* Recent = dynamic_cast<TdxBarSubItem*>(M->FindItemByName("Recent"));
+    ASSERT_NE(Recent, nullptr);
+    EXPECT_EQ(Recent->GetBarSize(), 24);
+    EXPECT_TRUE(Recent->GetDetachable());
+    EXPECT_EQ(Recent->GetDetachingBar(), 0);
+    EXPECT_EQ(Recent->DetachingBarObject(), M->Bars()->GetItem(0));
+    EXPECT_FALSE(Recent->GetShowCaption());
+    EXPECT_FALSE(Recent->GetAllowCustomizing());
+    auto* Colors = dynamic_cast<TdxBarColorCombo*>(M->FindItemByName("Colors"));
+    ASSERT_NE(Colors, nullptr);
+    EXPECT_TRUE(Colors->GetShowCustomColorButton());
+    auto* Site = dynamic_cast<TdxBarDockControl*>(Form->FindComponent("Site"));
+    ASSERT_NE(Site, nullptr);
+    EXPECT_FALSE(Site->AllowDocking());
+    EXPECT_TRUE(Site->GetUseOwnColor());
+    EXPECT_EQ(Site->GetColor(), clNavy);
+    EXPECT_TRUE(Site->GetUseOwnSunkenBorder());
+    EXPECT_FALSE(Site->GetSunkenBorder()) << "its own border wins over the manager's";
+    // Written back: the values that differ from their defaults.
+    const AnsiString Out = ComponentToText(Form);
+    for (const char* Want : {"AlwaysSaveText = True", "DockColor = clRed", "SunkenBorder = True", "BarSize = 24",
+                             "DetachingBar = 0", "AllowCustomizing = False", "ShowCustomColorButton = True",
+                             "UseOwnColor = True", "Color = clNavy", "UseOwnSunkenBorder = True"})
+      EXPECT_NE(Out.find(Want), AnsiString::npos) << Want;
+    // Removing the torn-off bar leaves the sub-item without one.
+    delete M->Bars()->GetItem(0);
+    EXPECT_EQ(Recent->GetDetachingBar(), -1);
+    delete Form;
+  }
+  {
+    // Out of range: defaults.
+    auto* Form = new TForm(App.get());
+    TextToComponent(Text("    LargeButtonArrowWidth = 1\r\n", "      BarSize = -9\r\n      DetachingBar = 7\r\n"), Form);
+    TdxBarManager* M = GetBarManagerOfForm(Form);
+    ASSERT_NE(M, nullptr);
+    EXPECT_EQ(M->GetLargeButtonArrowWidth(), 13);
+    auto* Recent = dynamic_cast<TdxBarSubItem*>(M->FindItemByName("Recent"));
+    ASSERT_NE(Recent, nullptr);
+    EXPECT_EQ(Recent->GetBarSize(), 0);
+    EXPECT_EQ(Recent->GetDetachingBar(), -1);
+    delete Form;
+  }
+  struct TCase {
+    const char* Manager;
+    const char* Sub;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {"    Images = NoSuchList\r\n", "", "a link to nothing"},
+      {"    SunkenBorder = 3\r\n", "", "a number for a flag"},
+      {"    DockColor = 'red'\r\n", "", "a string for a colour"},
+      {"", "      BarSize = 'wide'\r\n", "a string for a size"},
+      {"", "      DetachingBar = Torn\r\n", "a name for an index"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    auto* Form = new TForm(App.get());
+    bool Loaded = true;
+    try {
+      TextToComponent(Text(C.Manager, C.Sub), Form);
+    } catch (const Exception& E) {
+      Loaded = false;
+      EXPECT_FALSE(E.Message().empty());
+    }
+    EXPECT_FALSE(Loaded);
+    delete Form;
+  }
+}
+
+// Each category's ItemsVisible and Visible travel with the category list;
+// a stored list longer than the categories is read and the rest dropped.
+TEST_F(FormDescriptionTest, CategorySettingsAreStreamedWithTheCategories) {
+  auto Text = [](const char* Lines) {
+    return AnsiString(
+               "object MainForm: TForm\r\n"
+               "  object dxBarManager: TdxBarManager\r\n"
+               "    Categories.Strings = (\r\n"
+               "      '(Hidden)'\r\n"
+               "      'File'\r\n"
+               "      'Edit')\r\n") +
+           Lines + "  end\r\nend\r\n";
+  };
+  auto* Form = new TForm(App.get());
+  TextToComponent(Text("    Categories.ItemsVisibles = (\r\n"
+                       "      0\r\n"
+                       "      1\r\n"
+                       "      2\r\n"
+                       "      2)\r\n"
+                       "    Categories.Visibles = (\r\n"
+                       "      False\r\n"
+                       "      True\r\n"
+                       "      True)\r\n"),
+                  Form);
+  TdxBarManager* M = GetBarManagerOfForm(Form);
+  ASSERT_NE(M, nullptr);
+  EXPECT_EQ(M->GetCategoryItemsVisible(0), ivNever);
+  EXPECT_EQ(M->GetCategoryItemsVisible(1), ivInCustomizing);
+  EXPECT_EQ(M->GetCategoryItemsVisible(2), ivAlways);
+  EXPECT_FALSE(M->GetCategoryVisible(0));
+  EXPECT_TRUE(M->GetCategoryVisible(1));
+  const AnsiString Out = ComponentToText(Form);
+  EXPECT_NE(Out.find("Categories.ItemsVisibles = (\r\n      0\r\n      1\r\n      2)"), AnsiString::npos) << Out;
+  EXPECT_NE(Out.find("Categories.Visibles = (\r\n      False\r\n      True\r\n      True)"), AnsiString::npos) << Out;
+  delete Form;
+
+  Form = new TForm(App.get());
+  bool Loaded = true;
+  try {
+    TextToComponent(Text("    Categories.Visibles = (\r\n      'yes')\r\n"), Form);
+  } catch (const Exception& E) {
+    Loaded = false;
+    EXPECT_FALSE(E.Message().empty());
+  }
+  EXPECT_FALSE(Loaded) << "a string for a flag";
+  delete Form;
+}

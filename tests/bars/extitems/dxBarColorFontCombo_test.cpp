@@ -4,6 +4,9 @@
 
 #include "platform/forms/Screen.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/gdi/Rects.h"
+#include "platform/rtl/VirtualKeys.h"
 
 namespace {
 
@@ -87,6 +90,80 @@ TEST_F(ColorComboWindowTest, TheEditPartShowsTheSwatchAndATypedNamePicksTheColou
     EXPECT_EQ(F->GetText(), First) << "a typed name becomes the family it names";
     EXPECT_EQ(F->GetItemIndex(), 0);
   }
+}
+
+// The "..." button and Ctrl+Enter open the colour dialog from the colour the
+// field shows; OK sets Color, Cancel changes nothing; an OnClick handler
+// or ReadOnly keeps the dialog away.
+struct TClickCount : TObject {
+  int N = 0;
+  void Click(TObject*) { ++N; }
+};
+
+TEST_F(ColorComboWindowTest, TheCustomColourButtonAndCtrlEnterOpenTheColourDialog) {
+  auto* C = Add<TdxBarColorCombo>("Colors");
+  C->SetWidth(150);
+  C->SetColor(TColor(0x008000));
+  C->SetShowCustomColorButton(true);
+  Show();
+  auto* Control = ControlOf<TdxBarColorComboControl>(C);
+  ASSERT_NE(Control, nullptr);
+  const TRect Link = C->GetLink(0)->GetItemRect();
+  const TRect B = Control->CustomButtonRect();
+  ASSERT_FALSE(IsRectEmpty(&B));
+  EXPECT_LE(B.Right, Link.Right);
+  EXPECT_GT(B.Left, Link.Right - Link.Height()) << "a narrow button at the right end";
+  {
+    const TRect Area{Window()->ClientToScreen({Link.Left, Link.Top}).X, Window()->ClientToScreen({Link.Left, Link.Top}).Y,
+                     Window()->ClientToScreen({Link.Right, Link.Bottom}).X,
+                     Window()->ClientToScreen({Link.Right, Link.Bottom}).Y};
+    HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/barsext-colorcombo-custom.png", &Area);
+  }
+  // The three dots in the button's lower half.
+  bool Dots = false;
+  for (Integer X = B.Left; X < B.Right && !Dots; ++X)
+    for (Integer Y = (B.Top + B.Bottom) / 2; Y < B.Bottom && !Dots; ++Y) Dots = Pixel({X, Y}) == ColorToRGB(clBtnText);
+  EXPECT_TRUE(Dots);
+
+  TDialogScript Script;
+  Script.ThenColor(TColor(0x123456)).ThenColor(TColor(0x654321), mrCancel);
+  const TPoint P = AtClient({(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2});
+  HeadlessDisplay().Click(P.X, P.Y);
+  Settle();
+  ASSERT_EQ(Script.Asked().size(), 1u);
+  EXPECT_EQ(Script.Asked()[0].Kind, "TColorDialog");
+  EXPECT_EQ(Script.Asked()[0].Text, "008000") << "the dialog starts from the field's colour";
+  EXPECT_EQ(C->GetColor(), TColor(0x123456));
+  EXPECT_EQ(C->GetItemIndex(), -1);
+  EXPECT_FALSE(C->CustomColorPending);
+
+  // Ctrl+Enter while typing in the field; Cancel changes nothing.
+  Wait(1000);
+  const TPoint F = At(C, 40, Link.Height() / 2);
+  HeadlessDisplay().Click(F.X, F.Y);
+  Settle();
+  ASSERT_TRUE(Control->Editing());
+  HeadlessDisplay().KeyDown(VK_CONTROL);
+  HeadlessDisplay().KeyPress(VK_RETURN);
+  HeadlessDisplay().KeyUp(VK_CONTROL);
+  Settle();
+  ASSERT_EQ(Script.Asked().size(), 2u);
+  EXPECT_EQ(C->GetColor(), TColor(0x123456));
+
+  // With an OnClick of its own, or ReadOnly, the button runs no dialog.
+  TClickCount Clicks;
+  C->OnClick = TNotifyEvent(&Clicks, &TClickCount::Click);
+  Wait(1000);
+  HeadlessDisplay().Click(P.X, P.Y);
+  Settle();
+  EXPECT_EQ(Clicks.N, 1);
+  C->OnClick = nullptr;
+  C->SetReadOnly(true);
+  Wait(1000);
+  HeadlessDisplay().Click(P.X, P.Y);
+  Settle();
+  EXPECT_EQ(Script.Asked().size(), 2u);
+  EXPECT_EQ(Script.Pending(), 0u);
 }
 
 }  // namespace

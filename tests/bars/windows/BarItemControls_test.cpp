@@ -470,3 +470,71 @@ TEST_F(TypingTest, SetFocusStartsEditingOnAToolbarAndPassesOverMenus) {
   Settle();
   EXPECT_EQ(Edit->GetText(), "typed");
 }
+
+// Clicking elsewhere keeps typed text only with the manager's
+// AlwaysSaveText; Esc drops it unless AlwaysSaveText and Ctrl are both there.
+TEST_F(TypingTest, AlwaysSaveTextKeepsTypedTextWhenTheFieldLosesTheFocus) {
+  ShowToolbar();
+  auto TypeThen = [&](const char* Typed, auto Leave) {
+    Wait(1000);
+    ClickScreen(CentreOfItem(Edit));
+    Settle();
+    auto* C = dynamic_cast<TdxBarEditControl*>(Bar->ItemLinks()->GetItem(0)->Control());
+    EXPECT_TRUE(C && C->Editing());
+    sxtest::Type(Typed);
+    Settle();
+    Leave();
+    Settle();
+  };
+  auto* Other = new TEdit(Form);
+  Other->SetParent(Form);
+  Other->SetBounds(300, 180, 120, 24);
+  Settle();
+  auto ClickForm = [&] {
+    const TPoint P = Other->ClientToScreen({10, 10});
+    ClickScreen(P);
+  };
+  TypeThen("lost", ClickForm);
+  EXPECT_EQ(Edit->GetText(), "") << "without AlwaysSaveText a lost focus drops the text";
+  M->SetAlwaysSaveText(true);
+  TypeThen("kept", ClickForm);
+  EXPECT_EQ(Edit->GetText(), "kept");
+  TypeThen("escaped", [] { sxtest::Key(VK_ESCAPE); });
+  EXPECT_EQ(Edit->GetText(), "kept") << "a plain Esc drops it";
+  TypeThen("ctrl-escaped", [] {
+    HeadlessDisplay().KeyDown(VK_CONTROL);
+    HeadlessDisplay().KeyPress(VK_ESCAPE);
+    HeadlessDisplay().KeyUp(VK_CONTROL);
+  });
+  EXPECT_EQ(Edit->GetText(), "ctrl-escaped");
+}
+
+// The owner form's messages: a work-area change brings floating bars back
+// onto the form's monitor (a font change does not move them); hiding the
+// form hides its floating bars; a system-colour change repaints the bars.
+TEST_F(TypingTest, SettingsChangesAndHidingTheFormReachTheFloatingBars) {
+  ShowToolbar();
+  Bar->SetVisible(false);
+  Bar->SetDockingStyle(dsNone);
+  Bar->SetFloatLeft(2000);
+  Bar->SetFloatTop(300);
+  Bar->SetVisible(true);
+  Settle();
+  TdxBarControl* Window = WindowOf(Bar);
+  ASSERT_NE(Window, nullptr);
+  const Integer Left = Window->GetLeft();
+  dxBarHandleFormMessage(M, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+  EXPECT_EQ(Window->GetLeft(), Left);
+  dxBarHandleFormMessage(M, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+  const TRect Work = HeadlessDisplay().WorkArea();
+  EXPECT_EQ(Window->GetLeft() + Window->GetWidth(), Work.Right);
+  ASSERT_TRUE(Window->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(Window->Handle()));
+  Form->Hide();
+  Settle();
+  EXPECT_FALSE(IsWindowVisible(Window->Handle())) << "the floating bar goes with its form";
+  Form->Show();
+  dxBarHandleFormMessage(M, WM_CHILDACTIVATE, 0, 0);
+  Settle();
+  EXPECT_TRUE(IsWindowVisible(Window->Handle()));
+}

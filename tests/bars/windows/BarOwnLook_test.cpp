@@ -132,4 +132,176 @@ TEST_F(BarOwnLookTest, PopupMenuSideBarAndPicture) {
   EXPECT_NE(Window, nullptr);
 }
 
+// A popup menu with UseOwnFont measures and draws its entries in its Font;
+// without it the manager's font applies.
+TEST_F(BarOwnLookTest, PopupMenuDrawsWithItsOwnFont) {
+  Bar->SetVisible(true);
+  Form->Show();
+  Settle();
+  auto* Menu = new TdxBarPopupMenu(Form);
+  auto* Entry = new TdxBarButton(Form);
+  Entry->SetCaption("Entry");
+  Menu->ItemLinks()->AddItem(Entry);
+  auto RowOf = [&](bool Own) {
+    Menu->SetUseOwnFont(Own);
+    TRect Row{};
+    Integer TextSize = 0;
+    int Waits = 0;
+    HeadlessDisplay().SetIdleHandler([&] {
+      if (++Waits > 3) return false;
+      if (TdxBarSubMenuControl* W = Menu->GetBarControl()) {
+        Row = LinkOf(Menu->ItemLinks(), Entry)->GetItemRect();
+        TextSize = W->TextSize();
+        if (Own) {
+          TRect Area = W->BoundsRect();
+          HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/bars-popup-ownfont.png", &Area);
+        }
+        HeadlessDisplay().KeyPress(VK_ESCAPE);
+      }
+      return true;
+    });
+    Menu->PopupAt(200, 150);
+    HeadlessDisplay().SetIdleHandler(nullptr);
+    return std::pair{Row, TextSize};
+  };
+  const auto [Plain, PlainText] = RowOf(false);
+  auto Big = std::make_unique<TFont>();
+  Big->SetName(M->Font()->GetName());
+  Big->SetHeight(-28);
+  Menu->SetFont(Big.get());
+  EXPECT_TRUE(Menu->GetUseOwnFont()) << "setting the font sets UseOwnFont";
+  const auto [Own, OwnText] = RowOf(true);
+  EXPECT_GT(OwnText, PlainText + 10);
+  EXPECT_GT(Own.Height(), Plain.Height() + 10);
+  EXPECT_GT(Own.Width(), Plain.Width()) << "the caption is measured in the larger font";
+}
+
+// A sub-item's menu has the sub-item's side bar, painted through its
+// OnPaintBar; opening and closing it fire OnPopup and OnCloseUp.
+TEST_F(BarOwnLookTest, SubItemSideBarAndItsMenuEvents) {
+  auto* Sub = new TdxBarSubItem(Form);
+  Sub->SetCaption("Menu");
+  Bar->ItemLinks()->AddItem(Sub);
+  auto* Entry = new TdxBarButton(Form);
+  Entry->SetCaption("Entry");
+  Sub->ItemLinks()->AddItem(Entry);
+  Sub->SetBarSize(-3);
+  EXPECT_EQ(Sub->GetBarSize(), 0);
+  Sub->SetBarSize(20);
+  struct TEvents : TObject {
+    int Paints = 0, Popups = 0, CloseUps = 0;
+    void Paint(TObject*, TCanvas* C, const TRect& R) {
+      ++Paints;
+      C->Brush()->SetColor(TColor(0xFF00FF));
+      C->FillRect(R);
+    }
+    void Popup(TObject*) { ++Popups; }
+    void CloseUp(TObject*) { ++CloseUps; }
+  } E;
+  Sub->OnPaintBar = TdxBarPaintSubMenuBarEvent(&E, &TEvents::Paint);
+  Sub->OnPopup = TNotifyEvent(&E, &TEvents::Popup);
+  Sub->OnCloseUp = TNotifyEvent(&E, &TEvents::CloseUp);
+  Bar->SetVisible(true);
+  Form->Show();
+  Settle();
+  ClickScreen(CentreOf(Sub->GetLink(0)));
+  Settle();
+  TdxBarSubMenuControl* Menu = MenuOf(Sub);
+  ASSERT_NE(Menu, nullptr);
+  EXPECT_EQ(E.Popups, 1);
+  EXPECT_GT(E.Paints, 0);
+  EXPECT_EQ(LinkOf(Sub->ItemLinks(), Entry)->GetItemRect().Left, TdxBarSubMenuControl::FrameSize + 20);
+  const TPoint S = Menu->ClientToScreen({TdxBarSubMenuControl::FrameSize + 8, Menu->ClientHeight() / 2});
+  EXPECT_EQ(HeadlessDisplay().ScreenPixel(S.X, S.Y), RGB(0xFF, 0, 0xFF));
+  HeadlessDisplay().KeyPress(VK_ESCAPE);
+  Settle();
+  EXPECT_EQ(MenuOf(Sub), nullptr);
+  EXPECT_EQ(E.CloseUps, 1);
+  HeadlessDisplay().KeyPress(VK_ESCAPE);
+  Settle();
+}
+
+// A Lowered button is framed by the look's lowered border: two pixels
+// longer and higher, the frame in the shadow colour, the face inside it.
+TEST_F(BarOwnLookTest, LoweredButtonDrawsItsBorder) {
+  auto* B = new TdxBarButton(Form);
+  B->SetCaption("Low");
+  B->SetPaintStyle(psCaption);
+  Bar->ItemLinks()->AddItem(B);
+  Bar->SetVisible(true);
+  Form->Show();
+  Settle();
+  const TRect Before = B->GetLink(0)->GetItemRect();
+  B->SetLowered(true);
+  Settle();
+  const TRect After = B->GetLink(0)->GetItemRect();
+  EXPECT_EQ(After.Width(), Before.Width() + 2);
+  EXPECT_EQ(After.Height(), Before.Height() + 2);
+  TRect Area{WindowOf(Bar)->ClientToScreen({After.Left, After.Top}).X, WindowOf(Bar)->ClientToScreen({After.Left, After.Top}).Y, 0, 0};
+  Area.Right = Area.Left + After.Width();
+  Area.Bottom = Area.Top + After.Height();
+  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/bars-lowered.png", &Area);
+  for (const TPoint P : {TPoint{After.Left, (After.Top + After.Bottom) / 2}, TPoint{After.Right - 1, After.Top + 3},
+                         TPoint{(After.Left + After.Right) / 2, After.Top},
+                         TPoint{(After.Left + After.Right) / 2, After.Bottom - 1}})
+    EXPECT_EQ(BarPixel(P), ColorToRGB(clBtnShadow)) << P.X << "," << P.Y;
+  EXPECT_NE(BarPixel({After.Left + 1, After.Top + 1}), ColorToRGB(clBtnShadow));
+}
+
+}  // namespace
+
+namespace {
+// A placed dock site with its own picture and a sunken frame: the frame
+// lies outside the client area, the picture fills the client area; the
+// manager's border applies until the site has its own.
+TEST_F(BarOwnLookTest, PlacedDockSiteWithItsOwnPictureAndSunkenFrame) {
+  auto* Site = new TdxBarDockControl(Form);
+  Site->SetParent(Form);
+  Site->SetDockAlign(alBottom);
+  Site->SetBounds(0, 150, 400, 40);
+  // A short bar on the site gives it a row; the rest of the row shows the site.
+  TdxBar* Short = M->Bars()->Add();
+  Short->SetCaption("Short");
+  auto* B = new TdxBarButton(Form);
+  B->SetCaption("B");
+  B->SetPaintStyle(psCaption);
+  Short->ItemLinks()->AddItem(B);
+  Short->SetDockControl(Site);
+  Short->SetVisible(true);
+  Form->Show();
+  Settle();
+  auto Pic = Halves();
+  Site->SetBackgroundBitmap(Pic.get());
+  M->SetSunkenBorder(true);
+  Settle();
+  ASSERT_TRUE(Site->HandleAllocated());
+  EXPECT_TRUE(Site->GetSunkenBorder());
+  EXPECT_EQ(Site->ClientWidth(), Site->GetWidth() - 2) << "the frame is outside the client area";
+  TRect Area = Site->BoundsRect();
+  const TPoint O = Form->ClientToScreen({Area.Left, Area.Top});
+  Area = {O.X, O.Y, O.X + Site->GetWidth(), O.Y + Site->GetHeight()};
+  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/bars-dock-sunken.png", &Area);
+  const auto At = [&](int X, int Y) { return HeadlessDisplay().ScreenPixel(Area.Left + X, Area.Top + Y); };
+  EXPECT_EQ(At(0, Area.Height() / 2), ColorToRGB(clBtnShadow)) << "sunken: dark top-left";
+  EXPECT_EQ(At(Area.Width() - 1, Area.Height() / 2), ColorToRGB(clBtnHighlight)) << "light bottom-right";
+  // The picture is tiled from the client corner: left half red, right half blue.
+  for (const Integer X : {Site->ClientWidth() - 9, Site->ClientWidth() - 13}) {
+    const Integer Y = Site->ClientHeight() / 2;
+    EXPECT_EQ(At(1 + X, 1 + Y), X % 8 < 4 ? RGB(0xFF, 0, 0) : RGB(0, 0, 0xFF)) << X;
+  }
+  // Its own border wins; giving it up takes the manager's again.
+  Site->SetOwnSunkenBorder(false);
+  Settle();
+  EXPECT_EQ(Site->ClientWidth(), Site->GetWidth());
+  Site->SetUseOwnSunkenBorder(false);
+  Settle();
+  EXPECT_EQ(Site->ClientWidth(), Site->GetWidth() - 2);
+  // Its own colour survives the manager's dock colour.
+  M->SetDockColor(clMaroon);
+  EXPECT_EQ(Site->GetColor(), clMaroon);
+  Site->SetOwnColor(clTeal);
+  M->SetDockColor(clOlive);
+  EXPECT_EQ(Site->GetColor(), clTeal);
+  EXPECT_TRUE(Site->GetUseOwnColor());
+}
 }  // namespace
