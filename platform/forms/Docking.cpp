@@ -311,7 +311,9 @@ bool TControl::ManualDock(TWinControl* NewDockSite, TControl* DropControl, TAlig
     const TRect R = ScreenBounds(this);
     return ManualFloat(Bounds(R.Left, R.Top, UndockWidth(), UndockHeight()));
   }
-  if (FHostDockSite && !FHostDockSite->DoUnDock(NewDockSite, this)) return false;
+  // Docking again where it is re-places the control: its site is not
+  // asked to let it go.
+  if (FHostDockSite && FHostDockSite != NewDockSite && !FHostDockSite->DoUnDock(NewDockSite, this)) return false;
   TDragDockObject Object(this);
   Object.DockRect = ScreenClientRect(NewDockSite);
   Object.DropAlign = ControlSide;
