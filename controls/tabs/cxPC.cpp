@@ -7,6 +7,7 @@
 #include "controls/tabs/cxPCGoDialog.h"
 #include "controls/tabs/cxPCPainters.h"
 #include "platform/forms/ControlMessages.h"
+#include "platform/forms/ControlProps_p.h"
 #include "platform/forms/Docking.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
@@ -1866,12 +1867,7 @@ void TcxPageControl::Published(TPublished<TcxPageControl>& P) {
   P.Property("DragCursor", &TcxPageControl::GetDragCursor, &TcxPageControl::SetDragCursor).Default(crDrag);
   P.Property("DragKind", &TcxPageControl::GetDragKind, &TcxPageControl::SetDragKind).Default(dkDrag);
   P.Property("DragMode", &TcxPageControl::GetDragMode, &TcxPageControl::SetDragMode).Default(dmManual);
-  P.Property("OnDockDrop", &TcxPageControl::OnDockDrop, &TcxPageControl::OnDockDrop);
-  P.Property("OnDockOver", &TcxPageControl::OnDockOver, &TcxPageControl::OnDockOver);
-  P.Property("OnEndDock", &TcxPageControl::OnEndDock, &TcxPageControl::OnEndDock);
-  P.Property("OnGetSiteInfo", &TcxPageControl::OnGetSiteInfo, &TcxPageControl::OnGetSiteInfo);
-  P.Property("OnStartDock", &TcxPageControl::OnStartDock, &TcxPageControl::OnStartDock);
-  P.Property("OnUnDock", &TcxPageControl::OnUnDock, &TcxPageControl::OnUnDock);
+  SX_PUBLISH_DOCK_EVENTS(TcxPageControl);
   P.Property("OnDragDrop", &TcxPageControl::OnDragDrop, &TcxPageControl::OnDragDrop);
   P.Property("OnDragOver", &TcxPageControl::OnDragOver, &TcxPageControl::OnDragOver);
   P.Property("OnEndDrag", &TcxPageControl::OnEndDrag, &TcxPageControl::OnEndDrag);
