@@ -318,9 +318,30 @@ void TcxPCCustomPainter::DrawTabImageAndText(TcxCanvas* ACanvas, int V) {
   AnsiString Caption;
   CalculateTabImageAndTextRects(ACanvas, V, Caption);
   const bool Enabled = T->RealEnabled();
-  if (HasImage(V) && !LastImageRect.IsEmpty())
-    FControl->ImageList()->Draw(ACanvas->Canvas(), LastImageRect.Left, LastImageRect.Top,
-                                FControl->GetTabImageIndex(T->Index()), Enabled, GetTabColor(V));
+  if (HasImage(V) && !LastImageRect.IsEmpty()) {
+    // The image's bitmap gets this tab's background from the painter, as
+    // the caption's does (a theme part or a gradient behind a masked image).
+    struct TPreparer : TObject {
+      TcxPCCustomPainter* Painter = nullptr;
+      int Tab = 0;
+      void Prepare(TBitmap* B, const TRect& R) {
+        TcxCanvas C(B->Canvas());
+        Painter->PrepareTabBitmap(&C, R, Tab);
+      }
+    } Preparer;
+    Preparer.Painter = this;
+    Preparer.Tab = V;
+    TcxPCImageList* Images = FControl->ImageList();
+    Images->OnPrepareBitmap = TcxPCPrepareBitmapEvent(&Preparer, &TPreparer::Prepare);
+    try {
+      Images->Draw(ACanvas->Canvas(), LastImageRect.Left, LastImageRect.Top, FControl->GetTabImageIndex(T->Index()),
+                   Enabled, GetTabColor(V));
+    } catch (...) {
+      Images->OnPrepareBitmap = nullptr;
+      throw;
+    }
+    Images->OnPrepareBitmap = nullptr;
+  }
   if (!Caption.empty() && !LastTextRect.IsEmpty()) {
     ACanvas->GetBrush()->SetStyle(bsClear);
     SetBkMode(ACanvas->GetDC(), TRANSPARENT);

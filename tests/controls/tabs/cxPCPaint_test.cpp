@@ -431,3 +431,39 @@ TEST(TabPaint, NativeTabsDrawTheThemesPartsByPlaceAndState) {
   }
   cxtest::ExpectMatchesGolden(Side, "tabs_native-left.png", SidePoints);
 }
+
+// A tab's image is drawn on the tab's own background: natively the
+// theme's part shows through the image's transparent pixels, not the
+// classic tab colour.
+TEST(TabPaint, NativeTabImagesShowThePartThroughTheirTransparentPixels) {
+  cxtest::TThemesOn Themes;
+  TCase K{"native-image", 1, tpTop, false, false, 200, 60};
+  auto C = MakeControl(K);
+  C->GetLookAndFeel()->SetNativeStyle(true);
+  auto Images = std::make_unique<TImageList>(nullptr, 8, 8);
+  TBitmap B;
+  B.SetSize(8, 8);
+  B.Canvas()->Brush()->SetColor(clFuchsia);
+  B.Canvas()->FillRect({0, 0, 8, 8});
+  B.Canvas()->Brush()->SetColor(clBlue);
+  B.Canvas()->FillRect({0, 0, 4, 8});  // the left half ink, the right half transparent
+  Images->AddMasked(&B, clFuchsia);
+  C->SetImages(Images.get());
+  C->Tabs()->GetTab(0)->SetImageIndex(0);
+  TPaintBox Box(K.Width, K.Height);
+  C->PaintTo(Box.Canvas());
+  // The image's ink: its top-left pixel in the first tab.
+  const TRect T = C->Tabs()->GetTab(0)->Bounds();
+  TPoint Ink{-1, -1};
+  for (int Y = T.Top; Y < T.Bottom && Ink.X < 0; ++Y)
+    for (int X = T.Left; X < T.Right; ++X)
+      if (Box.Pixel(X, Y) == TColor(0xFF0000)) {
+        Ink = {X, Y};
+        break;
+      }
+  ASSERT_GE(Ink.X, 0) << "the image is drawn";
+  using cxtest::TTestThemeBinding;
+  EXPECT_EQ(Box.Pixel(Ink.X + 3, Ink.Y + 4), TColor(0xFF0000));
+  EXPECT_EQ(Box.Pixel(Ink.X + 6, Ink.Y + 4), TTestThemeBinding::PartColor(totTab, 2, 1)) << "the part behind it";
+  C->SetImages(nullptr);
+}
