@@ -7,6 +7,7 @@
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/win/UxTheme.h"
 #include "controls/lookandfeel/dxThemeManager.h"
 #include "controls/lookandfeel/cxLookAndFeels.h"
@@ -352,7 +353,8 @@ void TcxPCCustomPainter::DrawTabImageAndText(TcxCanvas* ACanvas, int V) {
       ++R.Bottom;
       FillTabContentBackground(ACanvas, R, V);
       ACanvas->GetBrush()->SetStyle(bsClear);
-      ACanvas->DrawTextWithFlags(Caption, R, cxSingleLine | cxShowPrefix | cxShowEndEllipsis | cxAlignLeft, Enabled);
+      if (!DrawNativeTabCaption(ACanvas, Caption, R, V))
+        ACanvas->DrawTextWithFlags(Caption, R, cxSingleLine | cxShowPrefix | cxShowEndEllipsis | cxAlignLeft, Enabled);
     } else {
       // Vertical captions go through a bitmap drawn level and turned, kept
       // with the tab until its next layout or repaint request.
@@ -776,8 +778,76 @@ public:
     return T->IsHot() ? 2 : 1;
   }
 
+  // Natively the background is the parent's themed one when the control
+  // shows its parent's background (the control's colour when the parent
+  // draws none).
+  void Paint(TcxCanvas* C) override {
+    if (!IsNativePainting()) {
+      TcxPCStandardPainter::Paint(C);
+      return;
+    }
+    const TRect R{0, 0, FControl->GetWidth(), FControl->GetHeight()};
+    const bool Parent = FControl->GetParentBackground() &&
+                        DrawThemeParentBackground(FControl->HandleAllocated() ? FControl->Handle() : nullptr,
+                                                  C->GetDC(), &R) == S_OK;
+    if (!Parent) C->FillRect(R, GetBackgroundColor());
+    PaintContent(C);
+  }
+
+  // A highlighted tab's caption takes the style's text colour of its part,
+  // or the control's font colour where the style has none.
+  TColor GetTabTextColor(int V) override {
+    TcxTab* T = FControl->VisibleTabs()->GetTab(V);
+    if (!IsNativePainting() || !T->GetHighlighted()) return TcxPCStandardPainter::GetTabTextColor(V);
+    constexpr int TMT_TEXTCOLOR = 3803;
+    COLORREF Color = 0;
+    if (GetThemeColor(GetThemeHandle(totTab), TabThemePart(V), TabThemeState(V), TMT_TEXTCOLOR, &Color) == S_OK)
+      return TColor(Color);
+    return FControl->GetFont()->GetColor();
+  }
+
 protected:
   void GetControlMargins(TRect& M) override { M = {2, 2, 2, 0}; }
+
+  // Native navigator buttons: the spin class's arrows, the window class's
+  // small close button, 17 pixels square (the go-dialog button as wide as
+  // the style's drop-down arrow when it says).
+  int GetNavigatorButtonHeight() override {
+    return IsNativePainting() ? 17 : TcxPCStandardPainter::GetNavigatorButtonHeight();
+  }
+  int GetNavigatorButtonWidth(TcxPCNavigatorButton B) override {
+    if (!IsNativePainting()) return TcxPCStandardPainter::GetNavigatorButtonWidth(B);
+    TSize S{0, 0};
+    if (B == nbGoDialog && GetThemePartSize(GetThemeHandle(totSpin), nullptr, 2, 1, nullptr, TS_TRUE, &S) == S_OK &&
+        S.cx > 0)
+      return S.cx;
+    return 17;
+  }
+  void DrawNavigatorButton(TcxCanvas* C, TcxPCNavigatorButton B, const TRect& R) override {
+    if (!IsNativePainting()) {
+      TcxPCStandardPainter::DrawNavigatorButton(C, B, R);
+      return;
+    }
+    static const int States[] = {1, 3, 2, 4};  // normal, pressed, hot, disabled
+    const int State = States[std::clamp(FControl->ButtonState(B), 0, 3)];
+    if (B == nbClose) {
+      DrawThemeBackground(GetThemeHandle(totWindow), C->GetDC(), 19, State, &R, nullptr);
+      return;
+    }
+    const bool Hor = Horizontal(FControl->GetTabPosition());
+    // Up 1, down 2, right 3, left 4.
+    const int Part = B == nbGoDialog ? 2 : B == nbTopLeft ? (Hor ? 4 : 1) : (Hor ? 3 : 2);
+    DrawThemeBackground(GetThemeHandle(totSpin), C->GetDC(), Part, State, &R, nullptr);
+  }
+
+  bool DrawNativeTabCaption(TcxCanvas* C, const AnsiString& Caption, const TRect& R, int V) override {
+    if (!IsNativePainting() || !FControl->VisibleTabs()->GetTab(V)->RealEnabled()) return false;
+    const WideString W = AnsiToWide(Caption);
+    // The style draws with the font and colour selected in the context.
+    C->Canvas()->RequiredState({csHandleValid, csFontValid, csBrushValid});
+    return DrawThemeText(GetThemeHandle(totTab), C->GetDC(), TabThemePart(V), TabThemeState(V), W.c_str(), -1,
+                         DT_SINGLELINE | DT_END_ELLIPSIS, 0, &R) == S_OK;
+  }
 
   void DrawNativeTabBackground(TcxCanvas* C, int V) override {
     TcxTab* T = FControl->VisibleTabs()->GetTab(V);
@@ -903,9 +973,9 @@ public:
   int GetFrameWidth() override { return 1; }
 
 protected:
-  int GetNavigatorButtonHeight() override { return TcxPCTabsPainter::GetNavigatorButtonHeight() - 2; }
+  int GetNavigatorButtonHeight() override { return TcxPCStandardPainter::GetNavigatorButtonHeight() - 2; }
   int GetNavigatorButtonWidth(TcxPCNavigatorButton B) override {
-    return TcxPCTabsPainter::GetNavigatorButtonWidth(B) - 2;
+    return TcxPCStandardPainter::GetNavigatorButtonWidth(B) - 2;
   }
   void DrawFrameBorder(TcxCanvas* ACanvas, const TRect& R) override {
     ACanvas->DrawTwoColorFrame(R, clBtnHighlight, clBtnShadow);

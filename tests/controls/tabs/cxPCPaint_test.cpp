@@ -467,3 +467,49 @@ TEST(TabPaint, NativeTabImagesShowThePartThroughTheirTransparentPixels) {
   EXPECT_EQ(Box.Pixel(Ink.X + 6, Ink.Y + 4), TTestThemeBinding::PartColor(totTab, 2, 1)) << "the part behind it";
   C->SetImages(nullptr);
 }
+
+// Natively the rest goes through the visual style too: enabled captions
+// through its text routine (a disabled one is embossed by the canvas), a
+// highlighted caption in the style's text colour, the parent's themed
+// background behind the control when it shows its parent's background,
+// and the navigator buttons as the spin class's arrows, 17 pixels square.
+TEST(TabPaint, NativeTabsTakeTextBackgroundAndButtonsFromTheStyle) {
+  cxtest::TThemesOn Themes;
+  using cxtest::TTestThemeBinding;
+  Themes.Binding->AnswerMetrics = true;
+  Themes.Binding->AnswerParentBackground = true;
+  TCase K{"native-scroll", 1, tpTop, false, false, 150, 60};
+  auto C = MakeControl(K);
+  C->GetLookAndFeel()->SetNativeStyle(true);
+  C->SetParentBackground(true);
+  TPaintBox Box(K.Width, K.Height);
+  C->PaintTo(Box.Canvas());
+
+  std::vector<std::u16string> Texts;
+  for (const auto& T : Themes.Binding->Texts) {
+    EXPECT_EQ(T.ThemeClass, int(totTab));
+    Texts.push_back(T.Text);
+  }
+  for (const std::u16string& T : Texts) EXPECT_NE(T, u"Off") << "the disabled caption is embossed instead";
+  EXPECT_NE(std::find(Texts.begin(), Texts.end(), u"Two"), Texts.end());
+  // The highlighted tab's caption: the style's text colour of a tab part.
+  const TColor HiText = C->Painter()->GetTabTextColor(3);
+  bool FromStyle = false;
+  for (int Part = 1; Part <= 7; ++Part) FromStyle |= HiText == TTestThemeBinding::ThemeColor(totTab, Part, 3803);
+  EXPECT_TRUE(FromStyle) << "the highlighted caption in the style's text colour";
+
+  EXPECT_EQ(Box.Pixel(0, 0), TTestThemeBinding::ParentBackgroundColor())
+      << "the parent's themed background outside the pane and the tabs";
+
+  // The row is scrolled: the arrows show, the backward one disabled.
+  auto Count = [&](TColor Col) {
+    int N = 0;
+    for (int Y = 0; Y < K.Height; ++Y)
+      for (int X = 0; X < K.Width; ++X) N += Box.Pixel(X, Y) == Col;
+    return N;
+  };
+  EXPECT_EQ(Count(TTestThemeBinding::PartColor(totSpin, 4, 4)), 17 * 17) << "left arrow, disabled";
+  EXPECT_EQ(Count(TTestThemeBinding::PartColor(totSpin, 3, 1)), 17 * 17) << "right arrow, normal";
+  cxtest::ExpectMatchesGolden(Box, "tabs_native-scroll.png",
+                              {{0, 0}, {2, 2}, {K.Width - 10, 8}, {K.Width - 30, 8}, {K.Width / 2, K.Height - 5}});
+}
