@@ -257,13 +257,19 @@ void TcxPCCustomPainter::CalculateTabImageAndTextRects(TcxCanvas* ACanvas, int V
   Caption = T->GetCaption();
   int ImagePart = Image ? Img.cx + 2 * FControl->GetImageBorder() + (Caption.empty() ? 0 : GetImageTextDistance()) : 0;
   TPoint Insets;
+  // Natively the insets of tabs whose content runs against the page's
+  // direction change ends.
+  const int Kind = T->DrawKind();
+  const bool SwapInsets = IsNativePainting() && (Kind == 2 || Kind == 9 || Kind == 12);
   GetTabContentOffsets(V, Insets);
+  if (SwapInsets) std::swap(Insets.X, Insets.Y);
   int W = W0 - Insets.X - Insets.Y;
   TRect Calc{0, 0, 0, 0};
   if (!Caption.empty()) ACanvas->MeasureTextRect(Caption, Calc, cxSingleLine | cxShowPrefix);
   const bool Cut = W - ImagePart < Calc.Width();
   if (Cut) {
     GetTabContentOffsetsWhenCut(V, Insets);
+    if (SwapInsets) std::swap(Insets.X, Insets.Y);
     W = W0 - Insets.X - Insets.Y;
   }
   int TextW = Calc.Width(), TextH = Calc.Height();
@@ -307,6 +313,14 @@ void TcxPCCustomPainter::CalculateTabImageAndTextRects(TcxCanvas* ACanvas, int V
   if (Image && FControl->GetRotate() && !Cut) Pos += (W0 - Insets.Y - Pos - TextW) / 2;
   const int Top = (H + TextOffsets.Top - TextOffsets.Bottom - TextH) / 2;
   LastTextRect = Place(Pos, TextW, Top, TextH);
+  AdjustTabImageAndTextRects(V);
+}
+
+void TcxPCCustomPainter::LayOutTabContent(int V) {
+  TcxCanvas* C = MeasureCanvas();
+  FControl->PrepareTabFont(FControl->VisibleTabs()->GetTab(V), C);
+  AnsiString Caption;
+  CalculateTabImageAndTextRects(C, V, Caption);
 }
 
 void TcxPCCustomPainter::FillTabContentBackground(TcxCanvas* ACanvas, const TRect& R, int V) {
@@ -838,6 +852,16 @@ protected:
     // Up 1, down 2, right 3, left 4.
     const int Part = B == nbGoDialog ? 2 : B == nbTopLeft ? (Hor ? 4 : 1) : (Hor ? 3 : 2);
     DrawThemeBackground(GetThemeHandle(totSpin), C->GetDC(), Part, State, &R, nullptr);
+  }
+
+  // Natively the current tab's content sits a pixel lower where the tab
+  // hangs below the page or its text runs across a side strip.
+  void AdjustTabImageAndTextRects(int V) override {
+    TcxTab* T = FControl->VisibleTabs()->GetTab(V);
+    const int Kind = T->DrawKind();
+    if (!IsNativePainting() || !T->IsCurrent() || (Kind != 5 && Kind != 7 && Kind != 10)) return;
+    if (!LastImageRect.IsEmpty()) OffsetRect(&LastImageRect, 0, 1);
+    if (!LastTextRect.IsEmpty()) OffsetRect(&LastTextRect, 0, 1);
   }
 
   bool DrawNativeTabCaption(TcxCanvas* C, const AnsiString& Caption, const TRect& R, int V) override {

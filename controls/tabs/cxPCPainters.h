@@ -94,9 +94,14 @@ public:
   bool DoOwnerDraw(int V);
   // The last image and text rectangles laid out, for the tests and hooks.
   TRect LastImageRect, LastTextRect;
+  // Lays out tab V's image and text rectangles into the two above.
+  void LayOutTabContent(int V);
 
 protected:
   void CalculateTabImageAndTextRects(TcxCanvas* ACanvas, int V, AnsiString& Caption);
+  // After the layout of tab V's content: a style's last shift of both
+  // rectangles.
+  virtual void AdjustTabImageAndTextRects(int /*V*/) {}
   TcxCustomTabControl* FControl;
 };
 

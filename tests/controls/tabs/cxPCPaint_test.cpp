@@ -513,3 +513,27 @@ TEST(TabPaint, NativeTabsTakeTextBackgroundAndButtonsFromTheStyle) {
   cxtest::ExpectMatchesGolden(Box, "tabs_native-scroll.png",
                               {{0, 0}, {2, 2}, {K.Width - 10, 8}, {K.Width - 30, 8}, {K.Width / 2, K.Height - 5}});
 }
+
+// Natively the current tab's content hangs a pixel lower below the page
+// (the style's part there is turned), and nowhere else.
+TEST(TabPaint, NativeCurrentTabContentBelowThePageSitsAPixelLower) {
+  cxtest::TThemesOn Themes;
+  for (const TcxTabPosition P : {tpTop, tpBottom}) {
+    SCOPED_TRACE(P == tpTop ? "top" : "bottom");
+    TCase K{"native", 1, P, false, false, 200, 60};
+    auto C = MakeControl(K);
+    const int Cur = C->CurrentVisibleIndex();
+    C->Painter()->LayOutTabContent(Cur);
+    const TRect Classic = C->Painter()->LastTextRect;
+    C->Painter()->LayOutTabContent(0);
+    const TRect ClassicOther = C->Painter()->LastTextRect;
+    C->GetLookAndFeel()->SetNativeStyle(true);
+    ASSERT_TRUE(C->Painter()->IsNativePainting());
+    C->Painter()->LayOutTabContent(Cur);
+    TRect Expected = Classic;
+    if (P == tpBottom) Expected = {Expected.Left, Expected.Top + 1, Expected.Right, Expected.Bottom + 1};
+    EXPECT_EQ(C->Painter()->LastTextRect, Expected);
+    C->Painter()->LayOutTabContent(0);
+    EXPECT_EQ(C->Painter()->LastTextRect, ClassicOther) << "a tab that is not current stays";
+  }
+}
