@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "platform/forms/Application.h"
 #include "platform/gdi/DcApi.h"
@@ -14,9 +15,10 @@
 struct TDockAccess {
   // A site's clients, kept by the site's address so that a site being
   // freed (no longer a TWinControl in its base destructor) still finds them.
+  // Never destroyed: controls freed during static teardown still look.
   static std::map<const TControl*, TControlList>& Map() {
-    static std::map<const TControl*, TControlList> M;
-    return M;
+    static auto* M = new std::map<const TControl*, TControlList>;
+    return *M;
   }
   static TControlList& Clients(const TControl* Site) { return Map()[Site]; }
   static const TControlList* Find(const TControl* Site) {
@@ -42,8 +44,8 @@ void TDockAccess::Forget(const TControl* Site) {
 
 namespace {
 TWinControlList& Sites() {
-  static TWinControlList S;
-  return S;
+  static auto* S = new TWinControlList;  // outlives static teardown, as the map does
+  return *S;
 }
 
 TFloatingDockSiteFactory& Factory() {
@@ -103,6 +105,13 @@ LRESULT FrameProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
   }
 }
 
+// A handle kept from before a reset of the window system may name another
+// window by now: only a live window of the frame's class is a strip.
+bool IsStrip(HWND W) {
+  char Name[32] = {};
+  return W && IsWindow(W) && GetClassNameA(W, Name, int(sizeof Name)) > 0 && std::string(Name) == FrameClass;
+}
+
 struct TDockFrame {
   HWND Strips[4] = {};
   bool Shown = false;
@@ -122,7 +131,7 @@ struct TDockFrame {
                             {R.Left, R.Top + W, R.Left + W, R.Bottom - W},
                             {R.Right - W, R.Top + W, R.Right, R.Bottom - W}};
     for (int I = 0; I < 4; ++I) {
-      if (!Strips[I] || !IsWindow(Strips[I]))
+      if (!IsStrip(Strips[I]))
         Strips[I] = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT, FrameClass,
                                     "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
       if (!Strips[I]) continue;
@@ -137,7 +146,7 @@ struct TDockFrame {
   }
   void Hide() {
     for (HWND& S : Strips)
-      if (S && IsWindow(S)) ShowWindow(S, SW_HIDE);
+      if (IsStrip(S)) ShowWindow(S, SW_HIDE);
     Shown = false;
   }
 };
