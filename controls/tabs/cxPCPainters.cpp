@@ -261,15 +261,25 @@ void TcxPCCustomPainter::CalculateTabImageAndTextRects(TcxCanvas* ACanvas, int V
   // direction change ends.
   const int Kind = T->DrawKind();
   const bool SwapInsets = IsNativePainting() && (Kind == 2 || Kind == 9 || Kind == 12);
+  // Tabs that act as buttons: one with an image and bottom-to-top text
+  // moves a pixel towards its end, a raised one back.
+  const bool Buttons = PainterClass()->TabsActAsButtons;
+  const bool Raised = IsTabRaised(V);
+  auto AdjustInsets = [&] {
+    if (SwapInsets) std::swap(Insets.X, Insets.Y);
+    if (!Buttons) return;
+    if (Image && FControl->TextDirection() == 1) ++Insets.X, --Insets.Y;
+    if (Raised) --Insets.X, ++Insets.Y;
+  };
   GetTabContentOffsets(V, Insets);
-  if (SwapInsets) std::swap(Insets.X, Insets.Y);
+  AdjustInsets();
   int W = W0 - Insets.X - Insets.Y;
   TRect Calc{0, 0, 0, 0};
   if (!Caption.empty()) ACanvas->MeasureTextRect(Caption, Calc, cxSingleLine | cxShowPrefix);
   const bool Cut = W - ImagePart < Calc.Width();
   if (Cut) {
     GetTabContentOffsetsWhenCut(V, Insets);
-    if (SwapInsets) std::swap(Insets.X, Insets.Y);
+    AdjustInsets();
     W = W0 - Insets.X - Insets.Y;
   }
   int TextW = Calc.Width(), TextH = Calc.Height();
@@ -297,6 +307,20 @@ void TcxPCCustomPainter::CalculateTabImageAndTextRects(TcxCanvas* ACanvas, int V
   TRect ImageOffsets, TextOffsets;
   GetTabImageOffsets(V, ImageOffsets);
   GetTabTextOffsets(V, TextOffsets);
+  // The centring offsets across the tab: a button style's raised tab (or a
+  // flat one with top-to-bottom text) shifts them by a pixel; other styles
+  // centre turned tabs plainly; styles that mirror their offsets exchange
+  // them where the tab's top faces away from its outer edge.
+  const bool TopToBottom = !IsNativePainting() && FControl->TextDirection() == 2;
+  const bool Mirror = PainterClass()->MirrorsContentOffsets && (Kind == 5 || Kind == 7 || Kind == 10);
+  for (TRect* M : {&ImageOffsets, &TextOffsets}) {
+    if (Buttons) {
+      if (Raised != TopToBottom) ++M->Top, --M->Bottom;
+    } else if (FControl->GetRotate()) {
+      M->Top = M->Bottom = 0;
+    }
+    if (Mirror) std::swap(M->Top, M->Bottom);
+  }
   // Along / across in text coordinates, mapped to the tab afterwards.
   auto Place = [&](int Along, int Len, int Across, int Thick) -> TRect {
     if (!Vertical) return {B.Left + Along, B.Top + Across, B.Left + Along + Len, B.Top + Across + Thick};
