@@ -7,6 +7,8 @@
 #include "controls/tabs/cxPCGoDialog.h"
 #include "controls/tabs/cxPCPainters.h"
 #include "platform/forms/ControlMessages.h"
+#include "platform/forms/ControlProps_p.h"
+#include "platform/forms/Docking.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -1716,6 +1718,7 @@ TcxTabSheet::TcxTabSheet(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TcxTabSheet::~TcxTabSheet() {
+  if (FPageControl && FPageControl->FUndockSheet == this) FPageControl->FUndockSheet = nullptr;
   if (FPageControl) FPageControl->RemovePage(this);
 }
 
@@ -1860,6 +1863,15 @@ void TcxPageControl::Published(TPublished<TcxPageControl>& P) {
   P.Property("Visible", &TcxPageControl::GetVisible, &TcxPageControl::SetVisible).Default(true);
   P.Property("OnChange", &TcxPageControl::OnChange, &TcxPageControl::OnChange);
   P.Property("OnPageChanging", &TcxPageControl::OnPageChanging, &TcxPageControl::OnPageChanging);
+  P.Property("DockSite", &TcxPageControl::GetDockSite, &TcxPageControl::SetDockSite).Default(false);
+  P.Property("DragCursor", &TcxPageControl::GetDragCursor, &TcxPageControl::SetDragCursor).Default(crDrag);
+  P.Property("DragKind", &TcxPageControl::GetDragKind, &TcxPageControl::SetDragKind).Default(dkDrag);
+  P.Property("DragMode", &TcxPageControl::GetDragMode, &TcxPageControl::SetDragMode).Default(dmManual);
+  SX_PUBLISH_DOCK_EVENTS(TcxPageControl);
+  P.Property("OnDragDrop", &TcxPageControl::OnDragDrop, &TcxPageControl::OnDragDrop);
+  P.Property("OnDragOver", &TcxPageControl::OnDragOver, &TcxPageControl::OnDragOver);
+  P.Property("OnEndDrag", &TcxPageControl::OnEndDrag, &TcxPageControl::OnEndDrag);
+  P.Property("OnStartDrag", &TcxPageControl::OnStartDrag, &TcxPageControl::OnStartDrag);
 }
 
 TcxTabSheet* TcxPageControl::Pages(int Index) const {
@@ -1917,6 +1929,7 @@ void TcxPageControl::RemovePage(TcxTabSheet* Sheet) {
   TcxTabSheet* Next = GetNextPage(Sheet, true, !ComponentState().Contains(csDesigning));
   const int Index = int(It - FPages.begin());
   FPages.erase(It);
+  std::erase_if(FDockSheets, [Sheet](const auto& D) { return D.second == Sheet; });
   Sheet->FTab = nullptr;
   LockChangeEvents();
   Tabs()->Delete(Index);
@@ -2062,6 +2075,133 @@ bool TcxPageControl::MayFocusOnClickAt(int X, int Y) const {
   if (!inherited::MayFocusOnClickAt(X, Y)) return false;
   const int V = GetTabAt(X, Y);
   return V >= 0 && FActivePage && FActivePage->FTab && VisibleTabs()->GetTab(V) == FActivePage->FTab;
+}
+
+// --- docking ----------------------------------------------------------------
+
+TcxTabSheet* TcxPageControl::SheetOfDockClient(const TControl* Client) const {
+  for (const auto& D : FDockSheets)
+    if (D.first == Client) return D.second;
+  return nullptr;
+}
+
+void TcxPageControl::GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) {
+  CanDock = SheetOfDockClient(Client) == nullptr;
+  inherited::GetSiteInfo(Client, InfluenceRect, MousePos, CanDock);
+}
+
+void TcxPageControl::DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  const TPoint O = GetParent() ? GetParent()->ClientToScreen({FLeft, FTop}) : TPoint{FLeft, FTop};
+  Source->DockRect = Bounds(O.X, O.Y, FWidth, FHeight);
+  if (OnDockOver.Assigned()) OnDockOver(this, Source, X, Y, State, Accept);
+}
+
+void TcxPageControl::DockDrop(TDragDockObject* Source, Integer X, Integer Y) {
+  DockClientToNewSheet(Source);
+  if (OnDockDrop.Assigned()) OnDockDrop(this, Source, X, Y);
+}
+
+int TcxPageControl::DockClientToNewSheet(TDragDockObject* DockObject) {
+  TControl* Client = DockObject->Control();
+  if (TcxTabSheet* Sheet = SheetOfDockClient(Client)) {
+    Sheet->SetPageIndex(PageCount() - 1);
+    return 0;
+  }
+  FNewDockSheet = new TcxTabSheet(this);
+  try {
+    if (auto* F = dynamic_cast<TCustomForm*>(Client)) FNewDockSheet->SetCaption(F->GetCaption());
+    FNewDockSheet->SetPageControl(this);
+    Client->Dock(this, Client->BoundsRect());
+  } catch (...) {
+    delete FNewDockSheet;
+    FNewDockSheet = nullptr;
+    throw;
+  }
+  FNewDockSheet->SetTabVisible(Client->GetVisible());
+  if (Client->GetVisible()) SetActivePage(FNewDockSheet);
+  Client->SetAlign(alClient);
+  FNewDockSheet = nullptr;
+  return 0;
+}
+
+void TcxPageControl::DoAddDockClient(TControl* Client, const TRect& ARect) {
+  (void)ARect;
+  if (!FNewDockSheet) return;
+  FDockSheets.emplace_back(Client, FNewDockSheet);
+  Client->SetParent(FNewDockSheet);
+}
+
+bool TcxPageControl::DoUnDock(TWinControl* NewTarget, TControl* Client) {
+  return inherited::DoUnDock(NewTarget, Client) && PrepareUndock(NewTarget, Client);
+}
+
+bool TcxPageControl::PrepareUndock(TWinControl* NewTarget, TControl* Client) {
+  (void)NewTarget;
+  FUndockSheet = SheetOfDockClient(Client);
+  Client->SetAlign(alNone);
+  return true;
+}
+
+void TcxPageControl::DoRemoveDockClient(TControl* Client) {
+  std::erase_if(FDockSheets, [Client](const auto& D) { return D.first == Client; });
+  if (IsDestroying()) return;
+  MoveToNextPage(true, true);
+  TcxTabSheet* Sheet = FUndockSheet;
+  FUndockSheet = nullptr;
+  delete Sheet;
+}
+
+void TcxPageControl::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_DOCKCLIENT:
+      // A dock that did not come through DockDrop (ManualDock) needs its
+      // sheet too: without one the client would be left with no parent.
+      if (!FNewDockSheet) {
+        if (auto* Source = reinterpret_cast<TDragDockObject*>(Message.WParam)) DockClientToNewSheet(Source);
+        Message.Result = 0;
+        return;
+      }
+      break;
+    case CM_UNDOCKCLIENT:
+      inherited::Dispatch(Message);
+      FUndockSheet = SheetOfDockClient(reinterpret_cast<TControl*>(Message.LParam));
+      return;
+    case CM_DOCKNOTIFICATION: {
+      auto* Client = reinterpret_cast<TControl*>(Message.WParam);
+      const auto* Rec = reinterpret_cast<const TDockNotifyRec*>(Message.LParam);
+      TcxTabSheet* Sheet = SheetOfDockClient(Client);
+      if (!Sheet || !Rec) break;
+      if (Rec->ClientMsg == WM_SETTEXT) {
+        AnsiString Text = Rec->MsgLParam ? AnsiString(reinterpret_cast<const char*>(Rec->MsgLParam)) : AnsiString();
+        const size_t End = Text.find_first_of("\r\n");
+        if (End != AnsiString::npos) Text.resize(End);
+        Sheet->SetCaption(Text);
+      } else if (Rec->ClientMsg == CM_VISIBLECHANGED) {
+        Sheet->SetTabVisible(Rec->MsgWParam != 0);
+      }
+      return;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      const bool Double = Message.Msg == WM_LBUTTONDBLCLK;
+      const int X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
+      inherited::Dispatch(Message);
+      if (!FDockSite) return;
+      const int V = GetTabAt(X, Y);
+      if (V < 0) return;
+      TcxTab* Tab = VisibleTabs()->GetTab(V);
+      for (TcxTabSheet* S : FPages)
+        if (S->FTab == Tab && S->ControlCount() > 0 && SheetOfDockClient(S->Controls(0)) == S) {
+          TControl* Client = S->Controls(0);
+          if (Double) Client->ManualDock(nullptr);
+          else Client->BeginDrag(false);
+          return;
+        }
+      return;
+    }
+    default: break;
+  }
+  inherited::Dispatch(Message);
 }
 
 void RegisterTabControlClasses() { RegisterClasses({TcxPageControl::StaticClass(), TcxTabSheet::StaticClass()}); }

@@ -513,6 +513,18 @@ public:
 
   TObject* GetActivePageControl() const override { return FActivePage; }
   TWinControl* GetPage(int Index) const override;
+
+  // Docking: a client dropped here gets a sheet of its own; dragging its
+  // tab drags it off, a double click floats it.
+  void GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) override;
+  void DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DockDrop(TDragDockObject* Source, Integer X, Integer Y) override;
+  void DoAddDockClient(TControl* Client, const TRect& ARect) override;
+  void DoRemoveDockClient(TControl* Client) override;
+  bool DoUnDock(TWinControl* NewTarget, TControl* Client) override;
+  virtual int DockClientToNewSheet(TDragDockObject* DockObject);
+  // The sheet a docked client sits in (nil for none).
+  TcxTabSheet* SheetOfDockClient(const TControl* Client) const;
   bool CurrentTabFollowsVisibility() const override { return true; }
   bool PaintsOnPrintClient() const override { return false; }
 
@@ -525,7 +537,9 @@ protected:
   void Loaded() override;
   virtual bool PageChanging(TcxTabSheet* NewPage);
   virtual void ActivePageChanged();
+  virtual bool PrepareUndock(TWinControl* NewTarget, TControl* Client);
   virtual void SyncActivePage();
+  void Dispatch(TMessage& Message) override;
   void ShowControl(TControl* AControl);
   bool MayFocusOnClickAt(int X, int Y) const override;
 
@@ -538,6 +552,11 @@ private:
   std::vector<TcxTabSheet*> FPages;
   TcxTabSheet* FActivePage = nullptr;
   bool FInserting = false;
+  TcxTabSheet* FNewDockSheet = nullptr;
+  TcxTabSheet* FUndockSheet = nullptr;
+  // Each docked client with the sheet made for it (a client being freed
+  // has already left its parent when its site hears of it).
+  std::vector<std::pair<const TControl*, TcxTabSheet*>> FDockSheets;
 };
 
 void RegisterTabControlClasses();

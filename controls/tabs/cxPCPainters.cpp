@@ -7,6 +7,7 @@
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/win/UxTheme.h"
 #include "controls/lookandfeel/dxThemeManager.h"
 #include "controls/lookandfeel/cxLookAndFeels.h"
@@ -256,13 +257,29 @@ void TcxPCCustomPainter::CalculateTabImageAndTextRects(TcxCanvas* ACanvas, int V
   Caption = T->GetCaption();
   int ImagePart = Image ? Img.cx + 2 * FControl->GetImageBorder() + (Caption.empty() ? 0 : GetImageTextDistance()) : 0;
   TPoint Insets;
+  // Natively the insets of tabs whose content runs against the page's
+  // direction change ends.
+  const int Kind = T->DrawKind();
+  const bool SwapInsets = IsNativePainting() && (Kind == 2 || Kind == 9 || Kind == 12);
+  // Tabs that act as buttons: one with an image and bottom-to-top text
+  // moves a pixel towards its end, a raised one back.
+  const bool Buttons = PainterClass()->TabsActAsButtons;
+  const bool Raised = IsTabRaised(V);
+  auto AdjustInsets = [&] {
+    if (SwapInsets) std::swap(Insets.X, Insets.Y);
+    if (!Buttons) return;
+    if (Image && FControl->TextDirection() == 1) ++Insets.X, --Insets.Y;
+    if (Raised) --Insets.X, ++Insets.Y;
+  };
   GetTabContentOffsets(V, Insets);
+  AdjustInsets();
   int W = W0 - Insets.X - Insets.Y;
   TRect Calc{0, 0, 0, 0};
   if (!Caption.empty()) ACanvas->MeasureTextRect(Caption, Calc, cxSingleLine | cxShowPrefix);
   const bool Cut = W - ImagePart < Calc.Width();
   if (Cut) {
     GetTabContentOffsetsWhenCut(V, Insets);
+    AdjustInsets();
     W = W0 - Insets.X - Insets.Y;
   }
   int TextW = Calc.Width(), TextH = Calc.Height();
@@ -290,6 +307,20 @@ void TcxPCCustomPainter::CalculateTabImageAndTextRects(TcxCanvas* ACanvas, int V
   TRect ImageOffsets, TextOffsets;
   GetTabImageOffsets(V, ImageOffsets);
   GetTabTextOffsets(V, TextOffsets);
+  // The centring offsets across the tab: a button style's raised tab (or a
+  // flat one with top-to-bottom text) shifts them by a pixel; other styles
+  // centre turned tabs plainly; styles that mirror their offsets exchange
+  // them where the tab's top faces away from its outer edge.
+  const bool TopToBottom = !IsNativePainting() && FControl->TextDirection() == 2;
+  const bool Mirror = PainterClass()->MirrorsContentOffsets && (Kind == 5 || Kind == 7 || Kind == 10);
+  for (TRect* M : {&ImageOffsets, &TextOffsets}) {
+    if (Buttons) {
+      if (Raised != TopToBottom) ++M->Top, --M->Bottom;
+    } else if (FControl->GetRotate()) {
+      M->Top = M->Bottom = 0;
+    }
+    if (Mirror) std::swap(M->Top, M->Bottom);
+  }
   // Along / across in text coordinates, mapped to the tab afterwards.
   auto Place = [&](int Along, int Len, int Across, int Thick) -> TRect {
     if (!Vertical) return {B.Left + Along, B.Top + Across, B.Left + Along + Len, B.Top + Across + Thick};
@@ -306,6 +337,14 @@ void TcxPCCustomPainter::CalculateTabImageAndTextRects(TcxCanvas* ACanvas, int V
   if (Image && FControl->GetRotate() && !Cut) Pos += (W0 - Insets.Y - Pos - TextW) / 2;
   const int Top = (H + TextOffsets.Top - TextOffsets.Bottom - TextH) / 2;
   LastTextRect = Place(Pos, TextW, Top, TextH);
+  AdjustTabImageAndTextRects(V);
+}
+
+void TcxPCCustomPainter::LayOutTabContent(int V) {
+  TcxCanvas* C = MeasureCanvas();
+  FControl->PrepareTabFont(FControl->VisibleTabs()->GetTab(V), C);
+  AnsiString Caption;
+  CalculateTabImageAndTextRects(C, V, Caption);
 }
 
 void TcxPCCustomPainter::FillTabContentBackground(TcxCanvas* ACanvas, const TRect& R, int V) {
@@ -318,9 +357,30 @@ void TcxPCCustomPainter::DrawTabImageAndText(TcxCanvas* ACanvas, int V) {
   AnsiString Caption;
   CalculateTabImageAndTextRects(ACanvas, V, Caption);
   const bool Enabled = T->RealEnabled();
-  if (HasImage(V) && !LastImageRect.IsEmpty())
-    FControl->ImageList()->Draw(ACanvas->Canvas(), LastImageRect.Left, LastImageRect.Top,
-                                FControl->GetTabImageIndex(T->Index()), Enabled, GetTabColor(V));
+  if (HasImage(V) && !LastImageRect.IsEmpty()) {
+    // The image's bitmap gets this tab's background from the painter, as
+    // the caption's does (a theme part or a gradient behind a masked image).
+    struct TPreparer : TObject {
+      TcxPCCustomPainter* Painter = nullptr;
+      int Tab = 0;
+      void Prepare(TBitmap* B, const TRect& R) {
+        TcxCanvas C(B->Canvas());
+        Painter->PrepareTabBitmap(&C, R, Tab);
+      }
+    } Preparer;
+    Preparer.Painter = this;
+    Preparer.Tab = V;
+    TcxPCImageList* Images = FControl->ImageList();
+    Images->OnPrepareBitmap = TcxPCPrepareBitmapEvent(&Preparer, &TPreparer::Prepare);
+    try {
+      Images->Draw(ACanvas->Canvas(), LastImageRect.Left, LastImageRect.Top, FControl->GetTabImageIndex(T->Index()),
+                   Enabled, GetTabColor(V));
+    } catch (...) {
+      Images->OnPrepareBitmap = nullptr;
+      throw;
+    }
+    Images->OnPrepareBitmap = nullptr;
+  }
   if (!Caption.empty() && !LastTextRect.IsEmpty()) {
     ACanvas->GetBrush()->SetStyle(bsClear);
     SetBkMode(ACanvas->GetDC(), TRANSPARENT);
@@ -331,7 +391,8 @@ void TcxPCCustomPainter::DrawTabImageAndText(TcxCanvas* ACanvas, int V) {
       ++R.Bottom;
       FillTabContentBackground(ACanvas, R, V);
       ACanvas->GetBrush()->SetStyle(bsClear);
-      ACanvas->DrawTextWithFlags(Caption, R, cxSingleLine | cxShowPrefix | cxShowEndEllipsis | cxAlignLeft, Enabled);
+      if (!DrawNativeTabCaption(ACanvas, Caption, R, V))
+        ACanvas->DrawTextWithFlags(Caption, R, cxSingleLine | cxShowPrefix | cxShowEndEllipsis | cxAlignLeft, Enabled);
     } else {
       // Vertical captions go through a bitmap drawn level and turned, kept
       // with the tab until its next layout or repaint request.
@@ -755,8 +816,86 @@ public:
     return T->IsHot() ? 2 : 1;
   }
 
+  // Natively the background is the parent's themed one when the control
+  // shows its parent's background (the control's colour when the parent
+  // draws none).
+  void Paint(TcxCanvas* C) override {
+    if (!IsNativePainting()) {
+      TcxPCStandardPainter::Paint(C);
+      return;
+    }
+    const TRect R{0, 0, FControl->GetWidth(), FControl->GetHeight()};
+    const bool Parent = FControl->GetParentBackground() &&
+                        DrawThemeParentBackground(FControl->HandleAllocated() ? FControl->Handle() : nullptr,
+                                                  C->GetDC(), &R) == S_OK;
+    if (!Parent) C->FillRect(R, GetBackgroundColor());
+    PaintContent(C);
+  }
+
+  // A highlighted tab's caption takes the style's text colour of its part,
+  // or the control's font colour where the style has none.
+  TColor GetTabTextColor(int V) override {
+    TcxTab* T = FControl->VisibleTabs()->GetTab(V);
+    if (!IsNativePainting() || !T->GetHighlighted()) return TcxPCStandardPainter::GetTabTextColor(V);
+    constexpr int TMT_TEXTCOLOR = 3803;
+    COLORREF Color = 0;
+    if (GetThemeColor(GetThemeHandle(totTab), TabThemePart(V), TabThemeState(V), TMT_TEXTCOLOR, &Color) == S_OK)
+      return TColor(Color);
+    return FControl->GetFont()->GetColor();
+  }
+
 protected:
   void GetControlMargins(TRect& M) override { M = {2, 2, 2, 0}; }
+
+  // Native navigator buttons: the spin class's arrows, the window class's
+  // small close button, 17 pixels square (the go-dialog button as wide as
+  // the style's drop-down arrow when it says).
+  int GetNavigatorButtonHeight() override {
+    return IsNativePainting() ? 17 : TcxPCStandardPainter::GetNavigatorButtonHeight();
+  }
+  int GetNavigatorButtonWidth(TcxPCNavigatorButton B) override {
+    if (!IsNativePainting()) return TcxPCStandardPainter::GetNavigatorButtonWidth(B);
+    TSize S{0, 0};
+    if (B == nbGoDialog && GetThemePartSize(GetThemeHandle(totSpin), nullptr, 2, 1, nullptr, TS_TRUE, &S) == S_OK &&
+        S.cx > 0)
+      return S.cx;
+    return 17;
+  }
+  void DrawNavigatorButton(TcxCanvas* C, TcxPCNavigatorButton B, const TRect& R) override {
+    if (!IsNativePainting()) {
+      TcxPCStandardPainter::DrawNavigatorButton(C, B, R);
+      return;
+    }
+    static const int States[] = {1, 3, 2, 4};  // normal, pressed, hot, disabled
+    const int State = States[std::clamp(FControl->ButtonState(B), 0, 3)];
+    if (B == nbClose) {
+      DrawThemeBackground(GetThemeHandle(totWindow), C->GetDC(), 19, State, &R, nullptr);
+      return;
+    }
+    const bool Hor = Horizontal(FControl->GetTabPosition());
+    // Up 1, down 2, right 3, left 4.
+    const int Part = B == nbGoDialog ? 2 : B == nbTopLeft ? (Hor ? 4 : 1) : (Hor ? 3 : 2);
+    DrawThemeBackground(GetThemeHandle(totSpin), C->GetDC(), Part, State, &R, nullptr);
+  }
+
+  // Natively the current tab's content sits a pixel lower where the tab
+  // hangs below the page or its text runs across a side strip.
+  void AdjustTabImageAndTextRects(int V) override {
+    TcxTab* T = FControl->VisibleTabs()->GetTab(V);
+    const int Kind = T->DrawKind();
+    if (!IsNativePainting() || !T->IsCurrent() || (Kind != 5 && Kind != 7 && Kind != 10)) return;
+    if (!LastImageRect.IsEmpty()) OffsetRect(&LastImageRect, 0, 1);
+    if (!LastTextRect.IsEmpty()) OffsetRect(&LastTextRect, 0, 1);
+  }
+
+  bool DrawNativeTabCaption(TcxCanvas* C, const AnsiString& Caption, const TRect& R, int V) override {
+    if (!IsNativePainting() || !FControl->VisibleTabs()->GetTab(V)->RealEnabled()) return false;
+    const WideString W = AnsiToWide(Caption);
+    // The style draws with the font and colour selected in the context.
+    C->Canvas()->RequiredState({csHandleValid, csFontValid, csBrushValid});
+    return DrawThemeText(GetThemeHandle(totTab), C->GetDC(), TabThemePart(V), TabThemeState(V), W.c_str(), -1,
+                         DT_SINGLELINE | DT_END_ELLIPSIS, 0, &R) == S_OK;
+  }
 
   void DrawNativeTabBackground(TcxCanvas* C, int V) override {
     TcxTab* T = FControl->VisibleTabs()->GetTab(V);
@@ -882,9 +1021,9 @@ public:
   int GetFrameWidth() override { return 1; }
 
 protected:
-  int GetNavigatorButtonHeight() override { return TcxPCTabsPainter::GetNavigatorButtonHeight() - 2; }
+  int GetNavigatorButtonHeight() override { return TcxPCStandardPainter::GetNavigatorButtonHeight() - 2; }
   int GetNavigatorButtonWidth(TcxPCNavigatorButton B) override {
-    return TcxPCTabsPainter::GetNavigatorButtonWidth(B) - 2;
+    return TcxPCStandardPainter::GetNavigatorButtonWidth(B) - 2;
   }
   void DrawFrameBorder(TcxCanvas* ACanvas, const TRect& R) override {
     ACanvas->DrawTwoColorFrame(R, clBtnHighlight, clBtnShadow);

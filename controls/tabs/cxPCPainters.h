@@ -70,6 +70,9 @@ public:
   // A caption's bitmap, filled with the tab's colour, before the text goes
   // on it: styles whose tabs are no plain colour put their background here.
   virtual void PrepareTabBitmap(TcxCanvas*, const TRect&, int) {}
+  // Draws an upright caption through the visual style; false to leave it
+  // to the canvas.
+  virtual bool DrawNativeTabCaption(TcxCanvas*, const AnsiString&, const TRect&, int) { return false; }
   virtual void GetTabContentOffsets(int V, TPoint& Pair) = 0;
   virtual void GetTabContentOffsetsWhenCut(int V, TPoint& Pair) = 0;
   virtual void GetTabImageOffsets(int V, TRect& Margins) = 0;
@@ -91,9 +94,14 @@ public:
   bool DoOwnerDraw(int V);
   // The last image and text rectangles laid out, for the tests and hooks.
   TRect LastImageRect, LastTextRect;
+  // Lays out tab V's image and text rectangles into the two above.
+  void LayOutTabContent(int V);
 
 protected:
   void CalculateTabImageAndTextRects(TcxCanvas* ACanvas, int V, AnsiString& Caption);
+  // After the layout of tab V's content: a style's last shift of both
+  // rectangles.
+  virtual void AdjustTabImageAndTextRects(int /*V*/) {}
   TcxCustomTabControl* FControl;
 };
 

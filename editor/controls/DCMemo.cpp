@@ -696,6 +696,8 @@ void TDCMemo::Published(TPublished<TDCMemo>& P) {
   P.Property("OnMouseUp", &TDCMemo::OnMouseUp, &TDCMemo::OnMouseUp);
   P.Property("OnCanResize", &TDCMemo::OnCanResize, &TDCMemo::OnCanResize);
   P.Property("OnConstrainedResize", &TDCMemo::OnConstrainedResize, &TDCMemo::OnConstrainedResize);
+  P.Property("UseDockManager", &TDCMemo::GetUseDockManager, &TDCMemo::SetUseDockManager).Default(false);
+  SX_PUBLISH_DOCK_EVENTS(TDCMemo);
 
   P.Property("AllowUndo", &TDCMemo::GetAllowUndo, &TDCMemo::SetAllowUndo).Default(true);
   // The text area's picture, also inside MemoBackground (stored there).

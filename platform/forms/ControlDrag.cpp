@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/forms/Docking.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/Mouse.h"
 #include "platform/forms/Screen.h"
@@ -112,6 +113,14 @@ void EndSession(bool Drop) {
 }  // namespace
 
 void TDragSession::DragTo(TPoint P) {
+  if (auto* Dock = dynamic_cast<TDragDockObject*>(Object)) {
+    Object->DragPos = P;
+    Target = DockDragMove(Dock, static_cast<TWinControl*>(Target), P);
+    Accepted = !Dock->Floating;
+    Object->DragTarget = Accepted ? Target : nullptr;
+    Object->DragTargetPos = Accepted ? Target->ScreenToClient(P) : P;
+    return;
+  }
   TControl* NewTarget = FindDragTarget(P, false);
   if (NewTarget != Target) {
     if (Target) Tell(Target, dmDragLeave, P);
@@ -131,6 +140,15 @@ void TDragSession::Done(bool Drop) {
   if (GetCapture() == Capture) ReleaseCapture();
   TPoint P;
   GetCursorPos(&P);
+  if (auto* Dock = dynamic_cast<TDragDockObject*>(Object)) {
+    // The drop lands where the frame showed it last.
+    if (Active) DockDragEnd(Dock, static_cast<TWinControl*>(Target), Drop);
+    TControl* Site = Active && Drop ? Dock->DragTarget : nullptr;
+    const TPoint Local = Site ? Site->ScreenToClient(P) : P;
+    if (::Screen) ::SetCursor(::Screen->Cursors(crDefault));
+    Object->Finished(Site, Local.X, Local.Y, Site != nullptr);
+    return;
+  }
   TControl* DropTarget = nullptr;
   if (Active && Target) {
     // The cursor may have moved since the last look: the drop lands where
@@ -184,12 +202,16 @@ void ResetDragState() {
   auto& S = Session();
   if (!S) return;
   S->Ending = true;
+  if (auto* Dock = dynamic_cast<TDragDockObject*>(S->Object)) DockDragEnd(Dock, nullptr, false);
   S.reset();
 }
 
 // A control that dies leaves the drag: as its source the drag just stops
 // (no events on a dying control), as its target it is forgotten.
+void ForgetDockControl(TControl* C);
+
 void ForgetDragControl(TControl* C) {
+  ForgetDockControl(C);
   auto& S = Session();
   if (!S) return;
   if (S->Control == C) {
@@ -212,9 +234,26 @@ void TControl::BeginDrag(bool Immediate, Integer Threshold) {
   if (Threshold < 0) Threshold = Mouse->DragThreshold;
   if (GetMouseCapture()) SetMouseCapture(false);
   TDragObject* Obj = nullptr;
-  DoStartDrag(Obj);
-  const bool Owned = Obj == nullptr;
-  if (Owned) Obj = new TDragControlObject(this);
+  bool Owned = false;
+  if (FDragKind == dkDock) {
+    TDragDockObject* DockObj = nullptr;
+    DoStartDock(DockObj);
+    Owned = DockObj == nullptr;
+    if (Owned) DockObj = new TDragDockObject(this);
+    DockObj->MouseDelta = ScreenToClient(Mouse->GetCursorPos());
+    if (auto* W = dynamic_cast<TWinControl*>(this)) {
+      // The delta is from the control's outer corner, not its client area.
+      const TPoint Client = W->ClientOrigin();
+      const TPoint Outer = FParent ? FParent->ClientToScreen({FLeft, FTop}) : TPoint{FLeft, FTop};
+      DockObj->MouseDelta.X += Client.X - Outer.X;
+      DockObj->MouseDelta.Y += Client.Y - Outer.Y;
+    }
+    Obj = DockObj;
+  } else {
+    DoStartDrag(Obj);
+    Owned = Obj == nullptr;
+    if (Owned) Obj = new TDragControlObject(this);
+  }
   Session() = std::make_unique<TDragSession>(this, Obj, Owned, Threshold);
   Session()->Begin(Immediate);
 }

@@ -51,6 +51,15 @@
   P.Property("ParentCtl3D", &T::GetParentCtl3D, &T::SetParentCtl3D).Default(true);                     \
   P.Property("ParentShowHint", &T::GetParentShowHint, &T::SetParentShowHint).Default(true)
 
+// The events of a control that docks or is a dock site (Docking.h).
+#define SX_PUBLISH_DOCK_EVENTS(T)                                                                      \
+  P.Property("OnDockDrop", &T::OnDockDrop, &T::OnDockDrop);                                            \
+  P.Property("OnDockOver", &T::OnDockOver, &T::OnDockOver);                                            \
+  P.Property("OnEndDock", &T::OnEndDock, &T::OnEndDock);                                               \
+  P.Property("OnGetSiteInfo", &T::OnGetSiteInfo, &T::OnGetSiteInfo);                                   \
+  P.Property("OnStartDock", &T::OnStartDock, &T::OnStartDock);                                         \
+  P.Property("OnUnDock", &T::OnUnDock, &T::OnUnDock)
+
 // The mode is written only while the control does not follow its parent's.
 #define SX_PUBLISH_BIDI(T) P.Property("BiDiMode", &T::GetBiDiMode, &T::SetBiDiMode).Stored(&T::IsBiDiModeStored)
 

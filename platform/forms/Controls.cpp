@@ -327,6 +327,7 @@ void TControl::SetVisible(bool Value) {
   FVisible = Value;
   Perform(CM_VISIBLECHANGED, WPARAM(Value));
   RequestAlign();
+  SendDockNotification(CM_VISIBLECHANGED, WPARAM(Value), 0);
 }
 
 void TControl::Show() {
@@ -351,6 +352,7 @@ void TControl::SetText(const AnsiString& Value) {
   if (GetTextInternal() == Value) return;
   SetTextInternal(Value);
   Perform(CM_TEXTCHANGED);
+  SendDockNotification(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.c_str()));
 }
 
 void TControl::SetShowHint(bool Value) { SetOwnValue(*this, FShowHint, FParentShowHint, Value, CM_SHOWHINTCHANGED); }
@@ -1100,8 +1102,12 @@ TWinControl* ItemOwnerChild(HWND Parent, const TMessage& Message) {
 }
 }  // namespace
 
+void DockSiteMessage(TWinControl* Site, TMessage& Message);
+
 void TWinControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case CM_DOCKCLIENT:
+    case CM_UNDOCKCLIENT: DockSiteMessage(this, Message); break;
     case WM_PAINT: WMPaint(Message); break;
     case WM_ERASEBKGND: WMEraseBkgnd(Message); break;
     case WM_SIZE: WMSize(Message); break;

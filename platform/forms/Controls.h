@@ -43,6 +43,7 @@ class TWinControl;
 class TCustomForm;
 class TBasicAction;
 class TDragObject;
+class TDragDockObject;
 class TPopupMenu;
 class TControlActionLink;
 
@@ -159,6 +160,14 @@ using TDragOverEvent =
 using TDragDropEvent = TEvent<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
 using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
 using TStartDragEvent = TEvent<void(TObject* Sender, TDragObject*& DragObject)>;
+// Docking's events (Docking.h).
+using TStartDockEvent = TEvent<void(TObject* Sender, TDragDockObject*& DragObject)>;
+using TDockOverEvent =
+    TEvent<void(TObject* Sender, TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept)>;
+using TDockDropEvent = TEvent<void(TObject* Sender, TDragDockObject* Source, Integer X, Integer Y)>;
+using TGetSiteInfoEvent =
+    TEvent<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect, TPoint MousePos, bool& CanDock)>;
+using TUnDockEvent = TEvent<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
 // MousePos is in client coordinates, {-1, -1} when the menu key asked.
 using TContextPopupEvent = TEvent<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
@@ -307,6 +316,18 @@ public:
   void SetMouseCapture(bool Value);
   // Paints the control and its children into DC at X, Y (WM_PRINT).
   virtual void PaintTo(HDC DC, Integer X, Integer Y);
+  // Docking (Docking.h): the site the control is docked in, or nil.
+  TWinControl* HostDockSite() const { return FHostDockSite; }
+  bool Floating() const;
+  bool ManualDock(TWinControl* NewDockSite, TControl* DropControl = nullptr, TAlign ControlSide = alNone);
+  bool ManualFloat(const TRect& ScreenPos);
+  void Dock(TWinControl* NewDockSite, const TRect& ARect);
+  virtual void DoStartDock(TDragDockObject*& DragObject);
+  virtual void DoEndDock(TObject* Target, Integer X, Integer Y);
+  Integer UndockWidth() const { return FUndockWidth > 0 ? FUndockWidth : FWidth; }
+  Integer UndockHeight() const { return FUndockHeight > 0 ? FUndockHeight : FHeight; }
+  TStartDockEvent OnStartDock;
+  TEndDragEvent OnEndDock;
 
   void Loaded() override;
   bool HasParent() override { return true; }
@@ -419,9 +440,14 @@ protected:
   TControlState FControlState;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TScalingFlags FScalingFlags;
+  TWinControl* FHostDockSite = nullptr;
+  Integer FUndockWidth = 0, FUndockHeight = 0;
+  // Tells the host dock site of a change of the text or visibility.
+  void SendDockNotification(UINT Msg, WPARAM WParam, LPARAM LParam);
 
   friend class TWinControl;
   friend class TBaseDragControlObject;
+  friend struct TDockAccess;
 };
 
 using TControlList = std::vector<TControl*>;
@@ -460,8 +486,24 @@ public:
   void SetTabOrder(Integer Value);
   bool GetTabStop() const { return FTabStop; }
   void SetTabStop(bool Value);
+  // Docking (Docking.h): whether clients may dock here, and whether the
+  // site lays its clients out by their drop side.
   bool GetDockSite() const { return FDockSite; }
-  void SetDockSite(bool Value) { FDockSite = Value; }
+  void SetDockSite(bool Value);
+  bool GetUseDockManager() const { return FUseDockManager; }
+  void SetUseDockManager(bool Value);
+  Integer DockClientCount() const;
+  TControl* DockClients(Integer Index) const;
+  virtual void GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock);
+  virtual void DockOver(TDragDockObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+  virtual void DockDrop(TDragDockObject* Source, Integer X, Integer Y);
+  virtual void DoAddDockClient(TControl* Client, const TRect& ARect);
+  virtual void DoRemoveDockClient(TControl* Client);
+  virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
+  TDockOverEvent OnDockOver;
+  TDockDropEvent OnDockDrop;
+  TGetSiteInfoEvent OnGetSiteInfo;
+  TUnDockEvent OnUnDock;
   // Every windowed descendant in tab order, depth first.
   void GetTabOrderList(TWinControlList& List) const;
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
@@ -614,6 +656,7 @@ protected:
   Integer FAlignLevel = 0;
   bool FTabStop = false;
   bool FDockSite = false;
+  bool FUseDockManager = false;
   bool FDoubleBuffered = false;
   bool FCtl3D = true;
   bool FParentCtl3D = true;

@@ -33,6 +33,8 @@ TPanel::TPanel(TComponent* AOwner) : TCustomControl(AOwner) {
                    csReplicatable};
   FColor = clBtnFace;
   FParentColor = false;
+  // A panel that becomes a dock site lays its clients out by their side.
+  FUseDockManager = true;
   SetBounds(FLeft, FTop, 185, 41);
 }
 
@@ -52,6 +54,10 @@ void TPanel::Published(TPublished<TPanel>& P) {
   P.Property("ParentColor", &TPanel::GetParentColor, &TPanel::SetParentColor).Default(false);
   P.Property("TabStop", &TPanel::GetTabStop, &TPanel::SetTabStop).Default(false);
   P.Property("OnResize", &TPanel::OnResize, &TPanel::OnResize);
+  P.Property("DockSite", &TPanel::GetDockSite, &TPanel::SetDockSite).Default(false);
+  P.Property("DragKind", &TPanel::GetDragKind, &TPanel::SetDragKind).Default(dkDrag);
+  P.Property("UseDockManager", &TPanel::GetUseDockManager, &TPanel::SetUseDockManager).Default(true);
+  SX_PUBLISH_DOCK_EVENTS(TPanel);
 }
 
 void TPanel::Changed() {

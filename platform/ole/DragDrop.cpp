@@ -1,5 +1,7 @@
 #include "platform/ole/DragDrop.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include "platform/ole/DataObject.h"
@@ -276,16 +278,63 @@ HRESULT DoDragDrop(IDataObject* Data, IDropSource* Source, DWORD OkEffects, DWOR
 
 namespace {
 
+// A file group descriptor block of one file: the count, then the
+// descriptor (flags, the size at 64, the name at 72 in NameBytes-wide
+// characters of 260).
+std::string OneFileDescriptor(const std::string& Name, std::size_t CharBytes, std::size_t Size) {
+  const std::size_t DescriptorSize = 72 + 260 * CharBytes;
+  std::string B(4 + DescriptorSize, '\0');
+  auto Put32 = [&B](std::size_t At, std::uint32_t V) {
+    for (int I = 0; I < 4; ++I) B[At + std::size_t(I)] = char((V >> (8 * I)) & 0xFF);
+  };
+  constexpr std::uint32_t FD_FILESIZE = 0x40;
+  Put32(0, 1);
+  Put32(4, FD_FILESIZE);
+  Put32(4 + 64, std::uint32_t(std::uint64_t(Size) >> 32));
+  Put32(4 + 68, std::uint32_t(Size));
+  // Cut to 259 characters: the last stays the terminating zero.
+  const std::size_t Room = 259 * CharBytes;
+  B.replace(4 + 72, std::min(Name.size(), Room), Name.substr(0, std::min(Name.size(), Room)));
+  return B;
+}
+
 class TExternalDataObject : public TDataObject {
 public:
   explicit TExternalDataObject(const TExternalDropData& D) {
     if (D.HasFiles && !D.Files.empty()) SetBytes(CF_HDROP, MakeDropFiles(D.Files));
+    if (D.HasContents) {
+      // A file on no disk: its descriptor and its bytes, as the shell
+      // offers a file dragged out of an archive.
+      const WideString W = UTF8Decode(D.ContentsName);
+      const std::string Wide(reinterpret_cast<const char*>(W.data()), W.size() * 2);
+      SetBytes(ClipboardFormatOf(CFSTR_FILEDESCRIPTORW), OneFileDescriptor(Wide, 2, D.Contents.size()));
+      SetBytes(ClipboardFormatOf(CFSTR_FILEDESCRIPTORA), OneFileDescriptor(WideToAnsi(W), 1, D.Contents.size()));
+      SetBytes(ClipboardFormatOf(CFSTR_FILECONTENTS), D.Contents);
+    }
     if (D.HasText) {
       const WideString W = UTF8Decode(D.Text);
       SetBytes(CF_TEXT, WideToAnsi(W) + '\0');
       std::string U(reinterpret_cast<const char*>(W.data()), W.size() * 2);
       SetBytes(CF_UNICODETEXT, U + std::string(2, '\0'));
     }
+  }
+  // The contents are file 0 of the group: asked by that index, as readers
+  // of a group ask, or as the whole (-1).
+  HRESULT GetData(const FORMATETC* Format, STGMEDIUM* Medium) override {
+    FORMATETC F;
+    return TDataObject::GetData(AsWhole(Format, F), Medium);
+  }
+  HRESULT QueryGetData(const FORMATETC* Format) override {
+    FORMATETC F;
+    return TDataObject::QueryGetData(AsWhole(Format, F));
+  }
+
+private:
+  static const FORMATETC* AsWhole(const FORMATETC* Format, FORMATETC& Copy) {
+    if (!Format || Format->lindex != 0 || Format->cfFormat != ClipboardFormatOf(CFSTR_FILECONTENTS)) return Format;
+    Copy = *Format;
+    Copy.lindex = -1;
+    return &Copy;
   }
 };
 

@@ -11,13 +11,18 @@
 
 #include "platform/win/WinTypes.h"
 
-// What another program offers: file names (the file system's bytes) and
-// text (UTF-8); either may be absent.
+// What another program offers: file names (the file system's bytes), text
+// (UTF-8), and the contents of a file that is on no disk (an image out of a
+// browser, a member out of an archive) with the name the program suggests;
+// any may be absent.
 struct TExternalDropData {
   bool HasFiles = false;
   std::vector<std::string> Files;
   bool HasText = false;
   std::string Text;
+  bool HasContents = false;
+  std::string ContentsName;
+  std::string Contents;
 };
 
 class TExternalDropSink {

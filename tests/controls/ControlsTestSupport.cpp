@@ -54,6 +54,23 @@ HRESULT TTestThemeBinding::DrawThemeBackground(HTHEME T, HDC Dc, int Part, int S
   return S_OK;
 }
 
+HRESULT TTestThemeBinding::DrawThemeText(HTHEME T, HDC Dc, int Part, int State, const WCHAR* Text, int Count,
+                                         DWORD Flags, DWORD, const TRect* R) {
+  std::u16string S = Count < 0 ? std::u16string(Text) : std::u16string(Text, std::size_t(Count));
+  Texts.push_back({int(reinterpret_cast<std::intptr_t>(T)) - 1, Part, State, S});
+  TRect Box = *R;
+  DrawTextW(Dc, S.data(), int(S.size()), &Box, UINT(Flags));
+  return S_OK;
+}
+
+HRESULT TTestThemeBinding::DrawThemeParentBackground(HWND Wnd, HDC Dc, const TRect* R) {
+  if (!AnswerParentBackground) return TThemeBinding::DrawThemeParentBackground(Wnd, Dc, R);
+  HBRUSH B = CreateSolidBrush(COLORREF(ParentBackgroundColor()));
+  FillRect(Dc, R, B);
+  DeleteObject(B);
+  return S_OK;
+}
+
 HRESULT TTestThemeBinding::GetCurrentThemeName(WCHAR* File, int MaxFile, WCHAR* Color, int MaxColor, WCHAR* Size,
                                                int MaxSize) {
   CopyW(File, MaxFile, FileName);

@@ -30,9 +30,20 @@ public:
   HTHEME OpenThemeData(HWND, const WCHAR* ClassList) override;
   HRESULT CloseThemeData(HTHEME) override { return S_OK; }
   HRESULT DrawThemeBackground(HTHEME T, HDC Dc, int Part, int State, const TRect* R, const TRect*) override;
-  HRESULT DrawThemeText(HTHEME, HDC, int, int, const WCHAR*, int, DWORD, DWORD, const TRect*) override {
-    return S_OK;
-  }
+  // Draws the text as the system's text routine would, and keeps each
+  // call's class, part, state and text.
+  struct TTextCall {
+    int ThemeClass, Part, State;
+    std::u16string Text;
+  };
+  std::vector<TTextCall> Texts;
+  HRESULT DrawThemeText(HTHEME T, HDC Dc, int Part, int State, const WCHAR* Text, int Count, DWORD Flags, DWORD,
+                        const TRect* R) override;
+  // The parent's themed background, when asked to answer it: a colour that
+  // names it.
+  bool AnswerParentBackground = false;
+  static TColor ParentBackgroundColor() { return TColor(0x204060); }
+  HRESULT DrawThemeParentBackground(HWND Wnd, HDC Dc, const TRect* R) override;
   HRESULT GetThemePartSize(HTHEME, HDC, int, int, const TRect*, THEMESIZE, TSize* S) override {
     *S = {13, 13};
     return S_OK;

@@ -417,7 +417,54 @@ bool DndOffers(TImpl& D, const char* Type) {
   return std::find(D.DndTypes.begin(), D.DndTypes.end(), D.A(Type)) != D.DndTypes.end();
 }
 
-// What the other program offers, read from it (files and text).
+// The first type the source offers that carries a file's bytes rather
+// than text or a reference (0 for none).
+Atom DndContentsType(TImpl& D) {
+  for (Atom T : D.DndTypes) {
+    char* Name = XGetAtomName(D.Dpy, T);
+    if (!Name) continue;
+    const std::string N = Name;
+    XFree(Name);
+    for (const char* Top : {"application/", "image/", "audio/", "video/"})
+      if (N.rfind(Top, 0) == 0) return T;
+  }
+  return 0;
+}
+
+// The name the source suggests for its bytes (the direct-save protocol's
+// property on its window: a file name, perhaps with a path), else one made
+// from the type.
+std::string DndContentsName(TImpl& D, Atom Type) {
+  std::string Name;
+  Atom Got = 0;
+  int Format = 0;
+  unsigned long N = 0, After = 0;
+  unsigned char* Data = nullptr;
+  X11TrapErrors(D.Dpy);
+  if (XGetWindowProperty(D.Dpy, D.DndSource, D.A("XdndDirectSave0"), 0, 1024, False, AnyPropertyType, &Got, &Format, &N,
+                         &After, &Data) == Success &&
+      Data && Format == 8)
+    Name.assign(reinterpret_cast<const char*>(Data), N);
+  if (Data) XFree(Data);
+  X11UntrapErrors(D.Dpy);
+  if (const size_t Slash = Name.find_last_of('/'); Slash != std::string::npos) Name.erase(0, Slash + 1);
+  // A name is one file name: nothing that would climb out of a folder.
+  if (Name == "." || Name == "..") Name.clear();
+  if (!Name.empty()) return Name;
+  static const std::pair<const char*, const char*> Extensions[] = {
+      {"image/png", ".png"},      {"image/jpeg", ".jpg"},       {"image/gif", ".gif"}, {"image/bmp", ".bmp"},
+      {"application/rtf", ".rtf"}, {"application/pdf", ".pdf"}, {"image/svg+xml", ".svg"}};
+  std::string Ext = ".bin";
+  if (char* T = XGetAtomName(D.Dpy, Type)) {
+    for (const auto& [Mime, E] : Extensions)
+      if (std::string(T) == Mime) Ext = E;
+    XFree(T);
+  }
+  return "Dropped data" + Ext;
+}
+
+// What the other program offers, read from it (files, text, and a file's
+// bytes when it offers no files).
 TExternalDropData DndFetch(TImpl& D, Time When) {
   TExternalDropData Out;
   std::string Bytes;
@@ -425,6 +472,12 @@ TExternalDropData DndFetch(TImpl& D, Time When) {
     Out.Files = X11PathsFromUriList(Bytes);
     Out.HasFiles = !Out.Files.empty();
   }
+  if (!Out.HasFiles)
+    if (const Atom Type = DndContentsType(D); Type && X11ReadSelection(D, D.A("XdndSelection"), Type, When, Bytes)) {
+      Out.Contents = Bytes;
+      Out.ContentsName = DndContentsName(D, Type);
+      Out.HasContents = true;
+    }
   for (const char* T : {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain"})
     if (DndOffers(D, T) && X11ReadSelection(D, D.A("XdndSelection"), D.A(T), When, Bytes)) {
       Out.Text = Bytes;

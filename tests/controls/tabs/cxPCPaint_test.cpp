@@ -431,3 +431,109 @@ TEST(TabPaint, NativeTabsDrawTheThemesPartsByPlaceAndState) {
   }
   cxtest::ExpectMatchesGolden(Side, "tabs_native-left.png", SidePoints);
 }
+
+// A tab's image is drawn on the tab's own background: natively the
+// theme's part shows through the image's transparent pixels, not the
+// classic tab colour.
+TEST(TabPaint, NativeTabImagesShowThePartThroughTheirTransparentPixels) {
+  cxtest::TThemesOn Themes;
+  TCase K{"native-image", 1, tpTop, false, false, 200, 60};
+  auto C = MakeControl(K);
+  C->GetLookAndFeel()->SetNativeStyle(true);
+  auto Images = std::make_unique<TImageList>(nullptr, 8, 8);
+  TBitmap B;
+  B.SetSize(8, 8);
+  B.Canvas()->Brush()->SetColor(clFuchsia);
+  B.Canvas()->FillRect({0, 0, 8, 8});
+  B.Canvas()->Brush()->SetColor(clBlue);
+  B.Canvas()->FillRect({0, 0, 4, 8});  // the left half ink, the right half transparent
+  Images->AddMasked(&B, clFuchsia);
+  C->SetImages(Images.get());
+  C->Tabs()->GetTab(0)->SetImageIndex(0);
+  TPaintBox Box(K.Width, K.Height);
+  C->PaintTo(Box.Canvas());
+  // The image's ink: its top-left pixel in the first tab.
+  const TRect T = C->Tabs()->GetTab(0)->Bounds();
+  TPoint Ink{-1, -1};
+  for (int Y = T.Top; Y < T.Bottom && Ink.X < 0; ++Y)
+    for (int X = T.Left; X < T.Right; ++X)
+      if (Box.Pixel(X, Y) == TColor(0xFF0000)) {
+        Ink = {X, Y};
+        break;
+      }
+  ASSERT_GE(Ink.X, 0) << "the image is drawn";
+  using cxtest::TTestThemeBinding;
+  EXPECT_EQ(Box.Pixel(Ink.X + 3, Ink.Y + 4), TColor(0xFF0000));
+  EXPECT_EQ(Box.Pixel(Ink.X + 6, Ink.Y + 4), TTestThemeBinding::PartColor(totTab, 2, 1)) << "the part behind it";
+  C->SetImages(nullptr);
+}
+
+// Natively the rest goes through the visual style too: enabled captions
+// through its text routine (a disabled one is embossed by the canvas), a
+// highlighted caption in the style's text colour, the parent's themed
+// background behind the control when it shows its parent's background,
+// and the navigator buttons as the spin class's arrows, 17 pixels square.
+TEST(TabPaint, NativeTabsTakeTextBackgroundAndButtonsFromTheStyle) {
+  cxtest::TThemesOn Themes;
+  using cxtest::TTestThemeBinding;
+  Themes.Binding->AnswerMetrics = true;
+  Themes.Binding->AnswerParentBackground = true;
+  TCase K{"native-scroll", 1, tpTop, false, false, 150, 60};
+  auto C = MakeControl(K);
+  C->GetLookAndFeel()->SetNativeStyle(true);
+  C->SetParentBackground(true);
+  TPaintBox Box(K.Width, K.Height);
+  C->PaintTo(Box.Canvas());
+
+  std::vector<std::u16string> Texts;
+  for (const auto& T : Themes.Binding->Texts) {
+    EXPECT_EQ(T.ThemeClass, int(totTab));
+    Texts.push_back(T.Text);
+  }
+  for (const std::u16string& T : Texts) EXPECT_NE(T, u"Off") << "the disabled caption is embossed instead";
+  EXPECT_NE(std::find(Texts.begin(), Texts.end(), u"Two"), Texts.end());
+  // The highlighted tab's caption: the style's text colour of a tab part.
+  const TColor HiText = C->Painter()->GetTabTextColor(3);
+  bool FromStyle = false;
+  for (int Part = 1; Part <= 7; ++Part) FromStyle |= HiText == TTestThemeBinding::ThemeColor(totTab, Part, 3803);
+  EXPECT_TRUE(FromStyle) << "the highlighted caption in the style's text colour";
+
+  EXPECT_EQ(Box.Pixel(0, 0), TTestThemeBinding::ParentBackgroundColor())
+      << "the parent's themed background outside the pane and the tabs";
+
+  // The row is scrolled: the arrows show, the backward one disabled.
+  auto Count = [&](TColor Col) {
+    int N = 0;
+    for (int Y = 0; Y < K.Height; ++Y)
+      for (int X = 0; X < K.Width; ++X) N += Box.Pixel(X, Y) == Col;
+    return N;
+  };
+  EXPECT_EQ(Count(TTestThemeBinding::PartColor(totSpin, 4, 4)), 17 * 17) << "left arrow, disabled";
+  EXPECT_EQ(Count(TTestThemeBinding::PartColor(totSpin, 3, 1)), 17 * 17) << "right arrow, normal";
+  cxtest::ExpectMatchesGolden(Box, "tabs_native-scroll.png",
+                              {{0, 0}, {2, 2}, {K.Width - 10, 8}, {K.Width - 30, 8}, {K.Width / 2, K.Height - 5}});
+}
+
+// Natively the current tab's content hangs a pixel lower below the page
+// (the style's part there is turned), and nowhere else.
+TEST(TabPaint, NativeCurrentTabContentBelowThePageSitsAPixelLower) {
+  cxtest::TThemesOn Themes;
+  for (const TcxTabPosition P : {tpTop, tpBottom}) {
+    SCOPED_TRACE(P == tpTop ? "top" : "bottom");
+    TCase K{"native", 1, P, false, false, 200, 60};
+    auto C = MakeControl(K);
+    const int Cur = C->CurrentVisibleIndex();
+    C->Painter()->LayOutTabContent(Cur);
+    const TRect Classic = C->Painter()->LastTextRect;
+    C->Painter()->LayOutTabContent(0);
+    const TRect ClassicOther = C->Painter()->LastTextRect;
+    C->GetLookAndFeel()->SetNativeStyle(true);
+    ASSERT_TRUE(C->Painter()->IsNativePainting());
+    C->Painter()->LayOutTabContent(Cur);
+    TRect Expected = Classic;
+    if (P == tpBottom) Expected = {Expected.Left, Expected.Top + 1, Expected.Right, Expected.Bottom + 1};
+    EXPECT_EQ(C->Painter()->LastTextRect, Expected);
+    C->Painter()->LayOutTabContent(0);
+    EXPECT_EQ(C->Painter()->LastTextRect, ClassicOther) << "a tab that is not current stays";
+  }
+}

@@ -8,6 +8,7 @@
 #include "editor/base/KeyList.h"
 #include "editor/exchange/DCRtfImporter.h"
 #include "editor/text/MemoSource.h"
+#include "platform/forms/Panels.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -348,4 +349,31 @@ TEST(TCustomDCMemo, BiDiModeIsPublishedAndWrittenOnlyWhenItsOwn) {
   const AnsiString Text = ComponentToText(&M);
   EXPECT_NE(Text.find("BiDiMode = bdRightToLeft"), AnsiString::npos) << Text;
   EXPECT_NE(Text.find("ParentBiDiMode = False"), AnsiString::npos) << Text;
+}
+
+// The editor is a dock site and a dockable control: the dock properties
+// are written and read back, and a control docked into it fills it through
+// the dock manager.
+TEST(TCustomDCMemo, DockPropertiesRoundTripAndADockedControlFillsTheEditor) {
+  TDCMemo M(nullptr);
+  M.SetName("Memo");
+  M.SetBoundsRect({0, 0, 300, 200});
+  EXPECT_EQ(ComponentToText(&M).find("UseDockManager"), AnsiString::npos) << "off by default";
+  M.SetDockSite(true);
+  M.SetUseDockManager(true);
+  M.SetDragKind(dkDock);
+  const AnsiString Text = ComponentToText(&M);
+  TDCMemo Back(nullptr);
+  TextToComponent(Text, &Back);
+  EXPECT_TRUE(Back.GetDockSite());
+  EXPECT_TRUE(Back.GetUseDockManager());
+  EXPECT_EQ(Back.GetDragKind(), dkDock);
+
+  TPanel Tool(nullptr);
+  Tool.SetBounds(0, 0, 50, 40);
+  ASSERT_TRUE(Tool.ManualDock(&M));
+  EXPECT_EQ(Tool.HostDockSite(), &M);
+  EXPECT_EQ(Tool.GetParent(), &M);
+  EXPECT_EQ(Tool.GetAlign(), alClient);
+  EXPECT_EQ(M.DockClientCount(), 1);
 }

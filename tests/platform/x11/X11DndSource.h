@@ -1,6 +1,8 @@
-// X11DndSource.h — another program's drag of files for the X11 tests: its
-// own connection, used on its own thread, walks the drop protocol to a
-// point and answers the data request with a "text/uri-list".
+// X11DndSource.h — another program's drag for the X11 tests: its own
+// connection, used on its own thread, walks the drop protocol to a point
+// and answers the data request: files as a "text/uri-list", or the bytes
+// of one type (Type and Data) with the direct-save protocol's suggested
+// file name on its window when SaveName is set.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -24,6 +26,9 @@ struct TDndSource {
   std::string Name;
   TPoint At;
   std::string UriList;
+  std::string Type = "text/uri-list";
+  std::string Data;  // for another Type
+  std::string SaveName;
   std::atomic<int> Finished{-1};  // 1 accepted, 0 refused
 
   void Run() {
@@ -33,6 +38,10 @@ struct TDndSource {
     Window Me = XCreateSimpleWindow(D, Root, 0, 0, 1, 1, 0, 0, 0);
     auto A = [&](const char* N) { return XInternAtom(D, N, False); };
     XSetSelectionOwner(D, A("XdndSelection"), Me, CurrentTime);
+    if (!SaveName.empty())
+      XChangeProperty(D, Me, A("XdndDirectSave0"), A("text/plain"), 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(SaveName.data()), int(SaveName.size()));
+    const std::string& Offer = Type == "text/uri-list" ? UriList : Data;
     // The target: the top-level client window under the point that is aware.
     Window Target = 0, Cur = Root, Child = 0;
     int Tx, Ty;
@@ -64,7 +73,7 @@ struct TDndSource {
       XFlush(D);
     };
     if (Target) {
-      Send("XdndEnter", 5L << 24, long(A("text/uri-list")), 0, 0);
+      Send("XdndEnter", 5L << 24, long(A(Type.c_str())), 0, 0);
       Send("XdndPosition", 0, (long(At.X) << 16) | At.Y, CurrentTime, long(A("XdndActionCopy")));
       auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       bool Dropped = false;
@@ -85,7 +94,7 @@ struct TDndSource {
         } else if (E.type == SelectionRequest) {
           auto& Q = E.xselectionrequest;
           XChangeProperty(D, Q.requestor, Q.property, Q.target, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(UriList.data()), int(UriList.size()));
+                          reinterpret_cast<const unsigned char*>(Offer.data()), int(Offer.size()));
           XEvent N{};
           N.xselection.type = SelectionNotify;
           N.xselection.requestor = Q.requestor;
