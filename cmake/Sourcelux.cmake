@@ -122,9 +122,7 @@ function(sx_add_test_areas ROOT)
     # ENVIRONMENT property does not survive gtest_discover_tests (its
     # elements come out as property names, and the properties after it
     # are lost with them).
-    # TMPDIR=${_tmp} is not given yet: under it the file-mapping tests hang
-    # (their runtime folder's socket paths grow past what a socket takes).
-    set_property(TARGET ${_exe} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env LC_ALL=C SX_PRINTERS=file)
+    set_property(TARGET ${_exe} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env LC_ALL=C SX_PRINTERS=file TMPDIR=${_tmp})
     gtest_discover_tests(${_exe}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES LABELS ${_label}

@@ -67,6 +67,24 @@ TSize GetTextSize(const WideString& Text, TFont* Font) {
   return Size;
 }
 
+TgtMissingGlyphs FindMissingGlyphs(const WideString& Text, TFont* Font) {
+  TgtMissingGlyphs R;
+  HDC Dc = MeasureDC();
+  if (!Dc || !Font) return R;
+  TSelectObjectGuard Select(Dc, Font->GetHandle());
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    char32_t Ch = Text[I];
+    const bool Pair = Ch >= 0xD800 && Ch < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000;
+    if (Pair) Ch = 0x10000 + ((Ch - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
+    if (IsMissingCharacter(Dc, Ch)) R.At.push_back(I);
+    if (Pair) ++I;
+  }
+  int Advance = 0;
+  if (!R.At.empty() && !GetMissingGlyphBox(Dc, &R.Box, &Advance)) R.At.clear();
+  R.Advance = Advance;
+  return R;
+}
+
 TSize GetTextSizeA(const AnsiString& Text, TFont* Font) {
   HDC Dc = MeasureDC();
   TSize Size;

@@ -3,6 +3,7 @@
 // engine exceptions with their texts, rounding, and the small text helpers
 // used by the layout and the writers.
 #pragma once
+#include <vector>
 #include <cmath>
 #include "platform/gdi/DrawingTools.h"
 #include "platform/rtl/Exceptions.h"
@@ -46,6 +47,16 @@ extern const TgtCharsetEntry gtCharsetTable[14];
 // Width and height of a text in pixels on the screen with the font.
 TSize GetTextSize(const WideString& Text, TFont* Font);
 TSize GetTextSizeA(const AnsiString& Text, TFont* Font);
+// Where in Text (UTF-16 indexes, a surrogate pair counted at its first
+// half) the text calls draw the font's missing glyph, no installed face
+// having the character; and that glyph's box from the pen position on the
+// baseline and its advance, in pixels on the screen (see IsMissingCharacter).
+struct TgtMissingGlyphs {
+  std::vector<std::size_t> At;
+  TRect Box;
+  Integer Advance = 0;
+};
+TgtMissingGlyphs FindMissingGlyphs(const WideString& Text, TFont* Font);
 
 WideString ReverseCharacters(const WideString& Text);
 // Spreads a line to Width by adding blanks between words (between the

@@ -429,12 +429,14 @@ void TgtCustomPDFEngine::WriteFonts() {
       WriteObject("/Type/Font/Subtype/Type0/Name/F" + Index + "/BaseFont/" + Prefix + Name +
                       "/Encoding/Identity-H/ToUnicode " + ObjectRef(ToUni) + "/DescendantFonts [" + ObjectRef(Cid) + "]\r\n",
                   I.ObjectNumber, true);
-      // The width of every glyph of the face from glyph 1 on, runs of equal
-      // widths as first, last and width; a fixed-pitch face needs none.
+      // The width of every glyph of the face, runs of equal widths as first,
+      // last and width; a fixed-pitch face needs none. Glyph 0 too: the
+      // missing glyph a character no face has is drawn with keeps the
+      // advance it has on the screen, not the default width.
       AnsiString W;
       const auto& Used = F.UsedGlyphs();
       const std::size_t Glyphs = I.FixedPitch ? 0 : F.GlyphCount();
-      for (std::size_t G = 1; G < Glyphs;) {
+      for (std::size_t G = 0; G < Glyphs;) {
         const Integer Width = F.GlyphWidth(Word(G));
         std::size_t Last = G;
         while (Last + 1 < Glyphs && F.GlyphWidth(Word(Last + 1)) == Width) ++Last;

@@ -1,4 +1,5 @@
 #include "export/svg/SvgEngine.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include "export/image/PngPieces.h"
@@ -291,11 +292,47 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   Css += "; fill: " + Colour(F.GetColor());
   // Runs of blanks are kept, so columns stay aligned and runs side by side
   // keep the gap between them.
-  AnsiString S = "<text" + Attr("xml:space", "preserve") + Attr("x", Num(Item->X)) + Attr("y", Num(Item->Y + F.GetSize() * F.PixelsPerInch / 72.0));
-  if (Item->Angle != 0)
-    S += Attr("transform", "rotate(" + std::to_string(360 - Item->Angle) + " " + Num(Item->X) + " " + Num(Item->Y) + ")");
+  const double Baseline = Item->Y + F.GetSize() * F.PixelsPerInch / 72.0;
+  const AnsiString Rotation =
+      Item->Angle == 0 ? AnsiString()
+                       : Attr("transform", "rotate(" + std::to_string(360 - Item->Angle) + " " + Num(Item->X) + " " + Num(Item->Y) + ")");
+  const TgtMissingGlyphs Missing = FindMissingGlyphs(Measured, &F);
+  if (!Missing.At.empty()) {
+    WriteWithMissingGlyphs(Measured, Missing, Item->X, Baseline, Rotation, Css, F);
+    return;
+  }
+  AnsiString S = "<text" + Attr("xml:space", "preserve") + Attr("x", Num(Item->X)) + Attr("y", Num(Baseline)) + Rotation;
   S += Attr("style", Esc(Css)) + ">" + Body + "</text>" + CRLF;
   Write(S);
+}
+
+// A character no installed face has would be drawn by the viewer its own
+// way (or not at all): the line goes out in pieces, each at the place the
+// text calls give it, and the missing glyph as the hollow box they draw.
+void TgtSVGEngine::WriteWithMissingGlyphs(const WideString& Line, const TgtMissingGlyphs& Missing, double X,
+                                          double Baseline, const AnsiString& Rotation, const AnsiString& Css, TFont& Font) {
+  const TRect& B = Missing.Box;
+  // The stroke inside the box, as thick as the glyph's own sides.
+  const double Stroke = std::max(1.0, std::floor(B.Width() / 12.0));
+  AnsiString S = "<g" + Rotation + ">" + CRLF;
+  std::size_t From = 0;
+  auto Piece = [&](std::size_t To) {
+    if (To <= From) return;
+    const double At = X + (From ? GetTextSize(Line.substr(0, From), &Font).cx : 0);
+    S += "<text" + Attr("xml:space", "preserve") + Attr("x", Num(At)) + Attr("y", Num(Baseline)) + Attr("style", Esc(Css)) +
+         ">" + Esc(Utf8(Line.substr(From, To - From))) + "</text>" + CRLF;
+  };
+  for (std::size_t I : Missing.At) {
+    Piece(I);
+    const double At = X + (I ? GetTextSize(Line.substr(0, I), &Font).cx : 0);
+    S += "<rect" + Attr("x", Num(At + B.Left + Stroke / 2)) + Attr("y", Num(Baseline + B.Top + Stroke / 2)) +
+         Attr("width", Num(std::max(0.0, B.Width() - Stroke))) + Attr("height", Num(std::max(0.0, B.Height() - Stroke))) +
+         Attr("fill", "none") + Attr("stroke", Colour(Font.GetColor())) + Attr("stroke-width", Num(Stroke)) + " />" + CRLF;
+    const bool Pair = Line[I] >= 0xD800 && Line[I] < 0xDC00 && I + 1 < Line.size();
+    From = I + (Pair ? 2 : 1);
+  }
+  Piece(Line.size());
+  Write(S + "</g>" + CRLF);
 }
 
 // ---- pictures -----------------------------------------------------------------------------

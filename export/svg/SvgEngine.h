@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <vector>
+#include "export/engine/EngineBasics.h"
 #include "export/engine/PlainsheetEngine.h"
 
 // One side file written for an image of the document image list.
@@ -61,6 +62,8 @@ private:
   AnsiString Paint(TPen* Pen, TBrush* Brush);
   AnsiString ArcPath(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4);
   void SetRotation(Integer Angle, double X, double Y);
+  void WriteWithMissingGlyphs(const WideString& Line, const TgtMissingGlyphs& Missing, double X, double Baseline,
+                              const AnsiString& Rotation, const AnsiString& Css, TFont& Font);
   // Writes Bytes to a new side file Base + Ext and answers its name part.
   AnsiString WriteSideFile(const AnsiString& Base, const AnsiString& Ext, TMemoryStream& Bytes);
   bool Matches(const TgtSVGImageSettings& S, const TgtImageItem& Item, double GW, double GH) const;

@@ -661,6 +661,11 @@ void TControl::Loaded() {
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
+void TWinControl::BeforeDestruction() {
+  inherited::BeforeDestruction();
+  DestroyHandle();
+}
+
 TWinControl::~TWinControl() {
   Destroying();
   // Leave the parent (tab list, focus) before the window goes, while this

@@ -458,6 +458,9 @@ class TWinControl : public TControl {
 public:
   explicit TWinControl(TComponent* AOwner);
   ~TWinControl() override;
+  // The window goes here, while the whole control exists, so an override of
+  // WndProc or DestroyWnd still hears WM_DESTROY and WM_NCDESTROY.
+  void BeforeDestruction() override;
 
   // --- children ---
   Integer ControlCount() const { return Integer(FControls.size() + FWinControls.size()); }

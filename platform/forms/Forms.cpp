@@ -64,14 +64,18 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
   if (Screen) Screen->AddForm(this);
 }
 
+// OnDestroy comes before the window goes (TWinControl's step), so the
+// handler still sees it.
 void TCustomForm::BeforeDestruction() {
-  inherited::BeforeDestruction();
-  if (FDestroyDone) return;
-  FDestroyDone = true;
-  try {
-    DoDestroy();
-  } catch (...) {
+  if (!FDestroyDone) {
+    FDestroyDone = true;
+    if (!ComponentState().Contains(csDestroying)) Destroying();
+    try {
+      DoDestroy();
+    } catch (...) {
+    }
   }
+  inherited::BeforeDestruction();
 }
 
 TCustomForm::~TCustomForm() {

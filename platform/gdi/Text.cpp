@@ -496,6 +496,24 @@ ABC Spacing(const TFontInstance& F, char32_t Ch) {
 
 }  // namespace
 
+bool IsMissingCharacter(HDC H, char32_t Ch) {
+  TDC* D = Dc(H);
+  if (!D || Ch < 0x20) return false;
+  auto F = GdiRealizeFont(*D);
+  return F->IsTrueType() && !F->IsSymbolCharset() && F->ResolveGlyph(Ch).Glyph == 0;
+}
+
+bool GetMissingGlyphBox(HDC H, TRect* Box, int* Advance) {
+  TDC* D = Dc(H);
+  if (!D || !Box || !Advance) return false;
+  auto F = GdiRealizeFont(*D);
+  if (!F->IsTrueType()) return false;
+  const TGlyphBitmap& G = F->Glyph(0);
+  *Advance = ToLogX(*D, F->GlyphAdvance(0));
+  *Box = TRect(ToLogX(*D, G.Left), ToLogY(*D, G.Top), ToLogX(*D, G.Left + G.Width), ToLogY(*D, G.Top + G.Height));
+  return G.Width > 0 && G.Height > 0;
+}
+
 BOOL GetCharWidth32W(HDC H, UINT First, UINT Last, int* Widths) {
   TDC* D = Dc(H);
   if (!D || !Widths || Last < First || Last > 0x10FFFF) return FALSE;

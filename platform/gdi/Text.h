@@ -30,6 +30,14 @@ inline BOOL GetTextExtentPointW(HDC Dc, const WCHAR* Str, int Count, TSize* Size
 inline BOOL GetTextExtentPointA(HDC Dc, const char* Str, int Count, TSize* Size) {
   return GetTextExtentPoint32A(Dc, Str, Count, Size);
 }
+// Not a system call. A character that neither the DC's font nor any
+// installed face has is drawn by the text calls as the font's missing glyph
+// (a hollow box) at that glyph's advance. For writers that hand text to
+// another renderer, which would draw such a character its own way: whether
+// Ch is one, and where the box the text calls draw lies, in logical units
+// from the pen position on the baseline (y down), with the advance.
+bool IsMissingCharacter(HDC Dc, char32_t Ch);
+bool GetMissingGlyphBox(HDC Dc, TRect* Box, int* Advance);
 // Dx receives the extent after each character; Fit how many fit in MaxExtent.
 BOOL GetTextExtentExPointW(HDC Dc, const WCHAR* Str, int Count, int MaxExtent, int* Fit, int* Dx, TSize* Size);
 BOOL GetTextExtentExPointA(HDC Dc, const char* Str, int Count, int MaxExtent, int* Fit, int* Dx, TSize* Size);

@@ -133,18 +133,57 @@ void SetTimeouts(int Fd, DWORD Ms) {
   ::setsockopt(Fd, SOL_SOCKET, SO_SNDTIMEO, &Tv, sizeof Tv);
 }
 
+// A socket's address for Path. A runtime folder deep enough to leave no
+// room for the name in sockaddr_un (108 bytes) is reached through the
+// descriptor of the folder instead (/proc/self/fd/N/name), which the caller
+// closes after bind or connect. False with ERROR_FILENAME_EXCED_RANGE when
+// neither fits or the folder cannot be opened.
+class TSocketAddress {
+public:
+  explicit TSocketAddress(const AnsiString& Path) {
+    FAddr.sun_family = AF_UNIX;
+    if (Path.size() < sizeof FAddr.sun_path) {
+      std::memcpy(FAddr.sun_path, Path.c_str(), Path.size() + 1);
+      FOk = true;
+      return;
+    }
+    const std::size_t Slash = Path.rfind('/');
+    if (Slash == AnsiString::npos) return;
+    FDirFd = ::open(Slash == 0 ? "/" : Path.substr(0, Slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (FDirFd < 0) return;
+    const AnsiString Short = "/proc/self/fd/" + std::to_string(FDirFd) + Path.substr(Slash);
+    if (Short.size() >= sizeof FAddr.sun_path) return;
+    std::memcpy(FAddr.sun_path, Short.c_str(), Short.size() + 1);
+    FOk = true;
+  }
+  ~TSocketAddress() {
+    if (FDirFd >= 0) ::close(FDirFd);
+  }
+  TSocketAddress(const TSocketAddress&) = delete;
+  TSocketAddress& operator=(const TSocketAddress&) = delete;
+  bool Ok() const { return FOk; }
+  const sockaddr* Addr() const { return reinterpret_cast<const sockaddr*>(&FAddr); }
+  socklen_t Size() const { return sizeof FAddr; }
+
+private:
+  sockaddr_un FAddr{};
+  int FDirFd = -1;
+  bool FOk = false;
+};
+
 // Listens for the other holders' requests while this process holds the
-// mapping. One connection at a time, one record each.
+// mapping. One connection at a time, one record each. One that cannot
+// listen (no socket, no address for its path) serves nobody and goes
+// without waiting for a thread it never started.
 class TPeerServer {
 public:
   explicit TPeerServer(const AnsiString& Path) : FPath(Path) {
+    const TSocketAddress A(Path);
+    if (!A.Ok()) return;
     FFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un A{};
-    A.sun_family = AF_UNIX;
-    if (FFd < 0 || Path.size() >= sizeof A.sun_path) return;
-    std::memcpy(A.sun_path, Path.c_str(), Path.size() + 1);
+    if (FFd < 0) return;
     ::unlink(Path.c_str());
-    if (::bind(FFd, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0 || ::listen(FFd, 4) != 0) {
+    if (::bind(FFd, A.Addr(), A.Size()) != 0 || ::listen(FFd, 4) != 0) {
       ::close(FFd);
       FFd = -1;
       return;
@@ -387,17 +426,17 @@ BOOL ActivatePeerWindow(HANDLE Mapping, HWND Window, DWORD TimeoutMs) {
     ::closedir(D);
   }
   std::sort(Peers.begin(), Peers.end(), [](auto& A, auto& B) { return A.first > B.first; });
+  DWORD Error = 2;  // ERROR_FILE_NOT_FOUND
   for (const auto& P : Peers) {
-    const int S = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un A{};
-    A.sun_family = AF_UNIX;
-    if (S < 0 || P.second.size() >= sizeof A.sun_path) {
-      if (S >= 0) ::close(S);
+    const TSocketAddress A(P.second);
+    if (!A.Ok()) {
+      Error = ERROR_FILENAME_EXCED_RANGE;
       continue;
     }
-    std::memcpy(A.sun_path, P.second.c_str(), P.second.size() + 1);
+    const int S = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (S < 0) continue;
     SetTimeouts(S, TimeoutMs);
-    if (::connect(S, reinterpret_cast<sockaddr*>(&A), sizeof A) != 0) {
+    if (::connect(S, A.Addr(), A.Size()) != 0) {
       if (errno == ECONNREFUSED) ::unlink(P.second.c_str());  // left by a process that ended
       ::close(S);
       continue;
@@ -412,6 +451,6 @@ BOOL ActivatePeerWindow(HANDLE Mapping, HWND Window, DWORD TimeoutMs) {
     ::close(S);
     if (Ok) return TRUE;
   }
-  SetLastError(2);  // ERROR_FILE_NOT_FOUND
+  SetLastError(Error);
   return FALSE;
 }

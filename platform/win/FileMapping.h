@@ -53,7 +53,9 @@ BOOL UnmapViewOfFile(const void* Address);
 // foreground; Window is a top-level window of theirs (a handle value one of
 // them published, for example in the mapping). TRUE when one did; FALSE
 // with ERROR_FILE_NOT_FOUND when none has such a window or none answered
-// within TimeoutMs each.
+// within TimeoutMs each, ERROR_FILENAME_EXCED_RANGE when a peer's socket
+// could not be addressed (a runtime folder path too deep even for the
+// folder-descriptor route).
 BOOL ActivatePeerWindow(HANDLE Mapping, HWND Window, DWORD TimeoutMs = 2000);
 
 // The shared memory object's name and the runtime folder's socket prefix

@@ -5,13 +5,17 @@
 // batch list's Delete File(s) and New Project.
 #include "MainWindowFixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include "app/AppSettings.h"
 #include "controls/tabs/cxPC.h"
 #include "editor/controls/DCMemo.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/ListCtrls.h"
+#include "platform/rtl/ShortCuts.h"
+#include "platform/rtl/VirtualKeys.h"
 #include "platform/shell/ShellCtrls.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Win.h"
@@ -218,3 +222,25 @@ TEST_F(MainWindowCommandsTest, DeleteFilesAndNewProject) {
 }
 
 }  // namespace
+
+// A convert shortcut the user gave an item in "HotKeys.ini" works like the
+// item: with the document's editor focused, the key asks where to save and
+// converts.
+TEST_F(MainWindowCommandsTest, AUserConvertShortCutConvertsFromTheEditor) {
+  TStringList Texts;
+  Texts.Add("ConvertToPDF=Ctrl+F11");
+  WriteConvertShortCutTexts(Texts);
+  CreateMainWindow();
+  Main->LoadDocument(SX_SOURCE_DIR "/data/sample.rtf");
+  Main->DCMemo->SetFocus();
+  Pump();
+  const std::string Pdf = Out / "short.pdf";
+  TDialogScript Script;
+  Script.ThenFile(Pdf);
+  HeadlessDisplay().KeyDown(VK_CONTROL);
+  HeadlessDisplay().KeyPress(VK_F11);
+  HeadlessDisplay().KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(Script.Pending(), 0u) << "the save dialog was not asked";
+  EXPECT_TRUE(std::filesystem::exists(Pdf));
+}

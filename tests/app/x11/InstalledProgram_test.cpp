@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <signal.h>
 #include <sys/wait.h>
@@ -239,6 +240,13 @@ TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTh
   EXPECT_FALSE(fs::exists(Prefix / "lib" / "sourcelux" / "resources" / "draw_resources.py"));
   const std::string Title = "Sourcelux v1.0.0 - [" + Document + "]";
 
+  // The user's own shortcut for Convert To PDF, in the user's folder.
+  fs::create_directories(Own(""));
+  std::ofstream(Own("HotKeys.ini")) << "[HotKeys]\nConvertToPDF=Ctrl+F11\n";
+  if (AsNobody) {
+    for (const fs::path& P : {Home / ".config", Own(""), Own("HotKeys.ini")}) ASSERT_EQ(::chown(P.c_str(), Nobody, Nobody), 0);
+  }
+
   // "x Convert FILE" converts to the default format, HTML: the tidied page
   // is the user's, the install stays as it was.
   First = Start({"x", "Convert", Document}, Scratch / "first.log");
@@ -252,6 +260,19 @@ TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTh
   const std::vector<std::uint32_t> Bars = Band(W, 0, 90);
   ASSERT_FALSE(Bars.empty());
   WritePng("app-x11-installed.png", Width(W), 90, Bars.data());
+
+  // The user's shortcut converts to PDF: Save As asks for the name.
+  ClickInside(W);
+  Chord(XK_Control_L, XK_F11);
+  ASSERT_NE(WaitForWindow("Save As", 30000), 0u) << sxtest::ReadFile(Scratch / "first.log");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const fs::path Pdf = Home / "letter.pdf";
+  Session->Type(Pdf.string());
+  Session->Tap(XK_Return);
+  EXPECT_TRUE(WaitUntil([&] { return sxtest::ReadFile(Pdf).rfind("%PDF-", 0) == 0 && sxtest::ReadFile(Pdf).find("%%EOF") != std::string::npos; },
+                        60000))
+      << sxtest::ReadFile(Scratch / "first.log");
+  EXPECT_TRUE(WaitUntil([&] { return Session->FindWindow("Save As") == 0 || !Session->Viewable(Session->FindWindow("Save As")); }, 15000));
 
   // Esc (Minimize To SystemTray) with a tray host there: into the tray.
   const std::vector<std::uint32_t> Painted = Points(W);

@@ -229,6 +229,8 @@ TEST_F(GlyphCells, CorpusDocumentsMatchTheirGoldens) {
       {"gen_rtfpipe_issue23_cjk.rtf", "gb2312.png", nullptr},
       {"gen_rtfpipe_issue34_cp1251.rtf", "cyrillic.png", nullptr},
       {"textedit_lynkeos_en_license.rtf", "find_merchantability.png", "MERCHANTABILITY"},
+      // Headings of 18 down to 13 points, the 16-point one among them, over 12-point text.
+      {"pandocwriter_pandoc_writer.rtf", "headings_16pt.png", nullptr},
   };
   for (const TShot& S : Shots) {
     SCOPED_TRACE(S.Doc);

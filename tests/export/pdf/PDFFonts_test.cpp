@@ -442,7 +442,7 @@ TEST(gtCodePageOfCharset, NamesTheWindowsCodePageOrTheSystemOne) {
 // A composite font's stream lengths: the ToUnicode stream's in a length
 // object after it, the font file's in a length object when compressed and
 // directly (equal to /Length1) when not. Its /W lists every glyph of the
-// face from glyph 1 on, not only the ones drawn.
+// face, the missing glyph 0 included, not only the ones drawn.
 TEST(TgtPDFFont, CompositeFontLengthsAndWidthsAreWrittenInFull) {
   for (const bool Compressed : {false, true}) {
     SCOPED_TRACE(Compressed ? "compressed" : "plain");
@@ -473,8 +473,8 @@ TEST(TgtPDFFont, CompositeFontLengthsAndWidthsAreWrittenInFull) {
       const std::regex Direct(R"(/Length1 (\d+)/Length\r\n(\d+)\r\n)");
       ASSERT_TRUE(std::regex_search(Pdf, M, Direct));
       EXPECT_EQ(M[1], M[2]);
-      const auto W = Pdf.find("/W [1 ");
-      ASSERT_NE(W, std::string::npos) << "the widths start at glyph 1";
+      const auto W = Pdf.find("/W [0 ");
+      ASSERT_NE(W, std::string::npos) << "the widths start at glyph 0";
       const auto End = Pdf.find(']', W);
       EXPECT_GT(End - W, 2000u) << "the whole face, not six glyphs";
     }

@@ -71,6 +71,30 @@ TEST_F(FileMappingTest, TheSecondCopyRaisesTheFirstAndAKilledFirstLeavesTheNextS
   EXPECT_EQ(Last.Line(), "first");
 }
 
+// A runtime folder deeper than a socket address holds (108 bytes, as a
+// build tree's temporary folder can be): the copies still find each other,
+// and a holder lets go without waiting for a listener it never started.
+TEST_F(FileMappingTest, ARuntimeFolderTooDeepForASocketAddressStillLinksTheCopies) {
+  const std::filesystem::path Deep = FRuntime.Path() / std::string(60, 'd') / std::string(60, 'e');
+  std::filesystem::create_directories(Deep);
+  ::chmod(Deep.c_str(), 0700);
+  setenv("XDG_RUNTIME_DIR", Deep.c_str(), 1);
+  ASSERT_GT(SourceluxRuntimeDir().size(), 108u);
+  const std::string N = Name("deep");
+  TCopy First(N);
+  ASSERT_EQ(First.Line(), "first");
+  {
+    TCopy Second(N);
+    EXPECT_EQ(Second.Line(), "second activated=1 count=1");
+  }
+  EXPECT_EQ(First.Line(), "raised iconic=0 foreground=1");
+  First.Kill();
+  // Held and let go here, in the test's own process.
+  HANDLE H = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 8, N.c_str());
+  ASSERT_NE(H, nullptr);
+  EXPECT_TRUE(CloseHandle(H));
+}
+
 TEST_F(FileMappingTest, NamedMappingsShareMemoryWhileHeld) {
   const std::string N = Name("share");
   HANDLE A = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 8, N.c_str());

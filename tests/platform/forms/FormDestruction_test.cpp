@@ -118,3 +118,54 @@ TEST_F(FormDestructionTest, TheMenuBarForgetsAFormThatGoes) {
   Kept->Items()->Add(Item);  // the bar changed: no window to redraw
   delete Keeper;
 }
+
+namespace {
+// Hears its window's destruction messages in its own window procedure, as
+// controls that keep state per window (a subclassed edit, a tray icon's
+// owner) do.
+template <class TBase>
+class TListening : public TBase {
+public:
+  TListening(TComponent* AOwner, std::vector<std::string>* ALog, std::string AName)
+      : TBase(AOwner), Log(ALog), Name(std::move(AName)) {}
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_DESTROY) Log->push_back(Name + " hears WM_DESTROY");
+    if (Message.Msg == WM_NCDESTROY) Log->push_back(Name + " hears WM_NCDESTROY");
+    TBase::WndProc(Message);
+  }
+  void NoteWindow(TObject*) {
+    Log->push_back(std::string("OnDestroy ") + (this->HandleAllocated() && IsWindow(this->Handle()) ? "with" : "without") +
+                   " a window");
+  }
+  std::vector<std::string>* Log;
+  std::string Name;
+};
+}  // namespace
+
+// The window goes while the whole control exists, so an override of the
+// window procedure hears WM_DESTROY; a form's OnDestroy comes first and
+// still finds the window.
+TEST_F(FormDestructionTest, ADerivedWindowProcedureHearsTheWindowGo) {
+  std::vector<std::string> Log;
+  auto* F = new TListening<TForm>(App.get(), &Log, "form");
+  F->OnDestroy = TNotifyEvent(F, &TListening<TForm>::NoteWindow);
+  auto* Child = new TListening<TWinControl>(F, &Log, "child");
+  Child->SetParent(F);
+  F->Show();
+  ASSERT_TRUE(Child->HandleAllocated());
+  delete F;
+  EXPECT_EQ(Log, (std::vector<std::string>{"OnDestroy with a window", "child hears WM_DESTROY", "child hears WM_NCDESTROY",
+                                           "form hears WM_DESTROY", "form hears WM_NCDESTROY"}));
+
+  // A control freed on its own, with a parent that stays.
+  Log.clear();
+  auto* Parent = new TForm(App.get());
+  auto* Alone = new TListening<TWinControl>(nullptr, &Log, "control");
+  Alone->SetParent(Parent);
+  Parent->Show();
+  ASSERT_TRUE(Alone->HandleAllocated());
+  delete Alone;
+  EXPECT_EQ(Log, (std::vector<std::string>{"control hears WM_DESTROY", "control hears WM_NCDESTROY"}));
+  EXPECT_EQ(Parent->ControlCount(), 0);
+  delete Parent;
+}
