@@ -21,13 +21,27 @@ public:
   explicit TTestEditProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner) {}
   bool CanValidate() const override { return true; }
   bool CanCompareEditValues() const override { return true; }  // as the text kinds
+  bool CanRevertValue() const override { return true; }
+};
+
+// A repository item whose properties the test kind accepts.
+class TTestItem : public TcxEditRepositoryItem {
+  SX_CLASS(TTestItem, TcxEditRepositoryItem)
+public:
+  explicit TTestItem(TComponent* AOwner) : TcxEditRepositoryItem(AOwner) {
+    ReplaceProperties(std::make_unique<TTestEditProperties>(this));
+  }
 };
 
 // The smallest text kind: the EDIT shows the edit value as text.
 class TTestEdit : public TcxCustomEdit {
   SX_CLASS(TTestEdit, TcxCustomEdit)
 public:
+  static void Published(TPublished<TTestEdit>& P) {
+    P.Property("EditValue", &TTestEdit::GetEditValue, &TTestEdit::SetEditValue).Stored(&TTestEdit::IsEditValueStored);
+  }
   explicit TTestEdit(TComponent* AOwner) : TcxCustomEdit(AOwner) {
+    SetAutoSize(false);
     ReplaceProperties(std::make_unique<TTestEditProperties>(this));
     FEdit = new TEdit(this);
     FEdit->SetBorderStyle(bsNone);
@@ -172,7 +186,7 @@ TEST_F(EditTest, TheClearKeySetsNullThroughTheUserPath) {
 TEST_F(EditTest, ARepositoryItemSharedByTwoEditorsFiresTwiceAndDetachesWhenFreed) {
   TTestEdit* A = MakeEdit(130);
   TTestEdit* B = MakeEdit(156);
-  auto* Item = new TcxEditRepositoryItem(Form.get());
+  auto* Item = new TTestItem(Form.get());
   TEvents ItemEv;
   Item->GetProperties()->OnChange = TNotifyEvent(&ItemEv, &TEvents::Change);
   A->SetRepositoryItem(Item);
