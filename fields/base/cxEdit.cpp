@@ -736,6 +736,28 @@ TcxCustomEdit::~TcxCustomEdit() {
 
 void TcxCustomEdit::ClickTimerTick(TObject*) { FClickTimer->SetEnabled(false); }
 
+void TcxCustomEdit::ApplyDisplayValue(const Variant& ADisplayValue) {
+  // Applying what was typed does not count as a change from code.
+  SaveModified();
+  TcxObjectLinkGuard Alive(this);
+  try {
+    InternalApplyDisplayValue(ADisplayValue);
+  } catch (...) {
+    if (Alive.Alive()) RestoreModified();
+    throw;
+  }
+  if (Alive.Alive()) RestoreModified();
+}
+
+void TcxCustomEdit::SaveModified() { FModifiedStack.push_back({FModified, FModifiedAfterEnter}); }
+
+void TcxCustomEdit::RestoreModified() {
+  if (FModifiedStack.empty()) return;
+  FModified = FModifiedStack.back().first;
+  FModifiedAfterEnter = FModifiedStack.back().second;
+  FModifiedStack.pop_back();
+}
+
 bool TcxCustomEdit::IsClickTimerRunning() const { return FClickTimer && FClickTimer->GetEnabled(); }
 
 void TcxCustomEdit::ReleaseEditDataIfCleared() {
@@ -1248,7 +1270,7 @@ bool TcxCustomEdit::ValidateEdit(bool ARaiseException) {
   }
   if (FUserAction && !DoEditing()) return false;
   if (!Alive.Alive()) return false;
-  InternalApplyDisplayValue(DisplayValue);
+  ApplyDisplayValue(DisplayValue);
   if (!Alive.Alive()) return false;
   if (!Focused()) FModifiedAfterEnter = false;
   FValidated = true;

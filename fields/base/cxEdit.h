@@ -595,6 +595,9 @@ protected:
   virtual void RefreshDisplayFromEditValue() {}
   virtual void InternalApplyDisplayValue(const Variant& ADisplayValue) { InternalSetEditValue(ADisplayValue, false); }
   virtual void SelectAll() {}
+  virtual void ApplyDisplayValue(const Variant& ADisplayValue);
+  void SaveModified();
+  void RestoreModified();
   void InternalSetEditValue(const Variant& AValue, bool AValidate);
   // The user changed the content: modified since entering, OnChange.
   void ContentChanged();
@@ -622,6 +625,7 @@ private:
   bool FCreatingHandle = false;
   bool FPlacing = false;
   bool FPosting = false;
+  std::vector<std::pair<bool, bool>> FModifiedStack;
   TcxEditStyle* EditStyle(TcxContainerStateItem S) const { return static_cast<TcxEditStyle*>(Styles()->Style(S)); }
   int FCaptureButton = -1;
   int FMouseButton = 0;

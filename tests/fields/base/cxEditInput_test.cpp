@@ -129,6 +129,9 @@ TEST_F(EditInputTest, ASecondClickWithinTheDoubleClickTimeOfAnActivationIsADoubl
     SCOPED_TRACE(Late ? "after the double-click time" : "within it");
     C.DblClicks = 0;
     TInputEdit* E = Make(/*AInplace=*/true);
+    // In place the inner edit would cover the editor and take the clicks.
+    E->SetInnerControl(nullptr);
+    E->Edit()->SetVisible(false);
     E->SetVisible(false);
     TcxCustomEditData* Data = nullptr;
     E->ActivateByMouse(TShiftState{ssLeft}, 20, 215, Data);
@@ -136,8 +139,8 @@ TEST_F(EditInputTest, ASecondClickWithinTheDoubleClickTimeOfAnActivationIsADoubl
     EXPECT_TRUE(E->IsClickTimerRunning());
     if (Late) Wait(GetDoubleClickTime() + 20);
     EXPECT_EQ(E->IsClickTimerRunning(), !Late) << "the timer's tick stops it";
-    Press(E, {1, 1});  // on the editor, not on its inner edit
-    Release(E, {1, 1});
+    Press(E, {20, 8});
+    Release(E, {20, 8});
     EXPECT_EQ(C.DblClicks, Late ? 0 : 1);
     EXPECT_FALSE(E->IsClickTimerRunning());
     delete E;
