@@ -855,6 +855,7 @@ void TcxCustomEditViewInfo::DrawEditBackgroundAndButtons(TcxCanvas* ACanvas, boo
     R.Top -= BorderWidth;
     if (Edges & cxBorderBit(bRight)) R.Right += BorderWidth;
     if (Edges & cxBorderBit(bBottom)) R.Bottom += BorderWidth;
+    if (!IsInplace && !Clear) FillTransparentBorder(ACanvas, R);
     if (Shadow) DrawRectShadow(ACanvas, R);
     if (!(Edges & cxBorderBit(bRight))) R.Right += BorderWidth;
     if (!(Edges & cxBorderBit(bBottom))) R.Bottom += BorderWidth;

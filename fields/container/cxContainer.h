@@ -326,6 +326,9 @@ public:
   virtual void AssignFrom(TcxContainerViewInfo* AViewInfo);
   virtual void MoveBy(int DX, int DY);
   virtual void DrawOn(TcxCanvas* ACanvas) { DrawContents(ACanvas); }
+  // Fills what lies between the bounds (less the shadow) and the outer
+  // edge of the border.
+  void FillTransparentBorder(TcxCanvas* ACanvas, const TRect& AOuterBorder);
 
   TColor BackgroundColor = clWindow;
   TColor BorderColor = clWindowFrame;

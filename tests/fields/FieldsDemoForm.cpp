@@ -108,7 +108,7 @@ void RegisterFieldsDemoClasses() {
                    TcxDemoStyleController::StaticClass(), TEdit::StaticClass(), TcxDemoEdit::StaticClass(),
                    TcxEditStyleController::StaticClass(), TcxEditButton::StaticClass(),
                    TcxEditRepository::StaticClass(), TcxEditRepositoryItem::StaticClass(),
-                   TcxDemoEditProperties::StaticClass()});
+                   TcxDemoEditProperties::StaticClass(), TcxEditRepositoryDemoItem::StaticClass()});
 }
 
 bool RegisterFieldsDemoForm(const std::string& SourceDir) {

@@ -97,6 +97,16 @@ private:
   TEdit* FEdit = nullptr;
 };
 
+// A repository item of the demonstration kind (its name carries the base
+// name after the family's prefix).
+class TcxEditRepositoryDemoItem : public TcxEditRepositoryItem {
+  SX_CLASS(TcxEditRepositoryDemoItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryDemoItem(TComponent* AOwner) : TcxEditRepositoryItem(AOwner) {
+    ReplaceProperties(std::make_unique<TcxDemoEditProperties>(this));
+  }
+};
+
 class TFieldsDemoForm : public TForm {
   SX_CLASS(TFieldsDemoForm, TForm)
 public:

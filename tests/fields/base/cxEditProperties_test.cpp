@@ -29,15 +29,6 @@ public:
   bool CanValidate() const override { return true; }
 };
 
-// A repository item class whose name carries the base name after the
-// family's prefix.
-class TcxEditRepositoryDemoItem : public TcxEditRepositoryItem {
-  SX_CLASS(TcxEditRepositoryDemoItem, TcxEditRepositoryItem)
-public:
-  explicit TcxEditRepositoryDemoItem(TComponent* AOwner) : TcxEditRepositoryItem(AOwner) {
-    ReplaceProperties(std::make_unique<TcxDemoEditProperties>(this));
-  }
-};
 
 TEST_F(FieldsTest, ReadOnlyAndEditabilityFollowTheAssignedValueThenTheProvider) {
   struct TCase {

@@ -160,10 +160,11 @@ TEST_F(EditSizeTest, TheBackgroundKindFollowsPlaceTransparencyAndStyle) {
 TEST_F(EditSizeTest, ATransparentEditorShowsTheSiblingBelowIt) {
   auto* Below = new TPanel(Form.get());
   Below->SetParent(Form.get());
-  Below->SetBounds(8, 200, 40, 30);
+  Below->SetBounds(8, 248, 40, 28);  // below the demonstration's own rows
   Below->SetBevelOuter(bvNone);
   Below->SetColor(clRed);
-  TcxDemoEdit* E = Make(205);
+  TcxDemoEdit* E = Make(250);
+  E->SetHeight(24);
   E->SetTransparent(true);
   MouseAway();
   Form->Repaint();
