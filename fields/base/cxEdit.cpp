@@ -665,6 +665,11 @@ void TcxCustomEdit::Dispatch(TMessage& Message) {
       return;
     default: break;
   }
+  if (Message.Msg == CM_SHOWINGCHANGED) {
+    TcxContainer::Dispatch(Message);
+    if (GetVisible() && !IsBeingDestroyed()) PlaceInnerControl();
+    return;
+  }
   if (Message.Msg == CM_DIALOGCHAR && !IsBeingDestroyed()) {
     // Alt+letter of a button caption clicks the first enabled button
     // that has that accelerator.
@@ -973,6 +978,98 @@ void TcxCustomEdit::SetName(const AnsiString& NewName) {
   TcxContainer::SetName(NewName);
   FDataBinding->Refresh();
 }
+
+void TcxCustomEdit::SetParent(TWinControl* AParent) {
+  if (AParent && FFirstParentPending && !IsBeingDestroyed()) {
+    FFirstParentPending = false;
+    TcxObjectLinkGuard Alive(this);
+    FDataBinding->Refresh();
+    if (!Alive.Alive()) return;
+    PropertiesChanged(static_cast<TObject*>(FProperties.get()));
+    if (!Alive.Alive()) return;
+    FDataBinding->UpdateDisplayValue();
+    if (!Alive.Alive()) return;
+  }
+  TcxContainer::SetParent(AParent);
+}
+
+bool TcxCustomEdit::ExecuteAction(TBasicAction* Action) {
+  return TcxContainer::ExecuteAction(Action) || FDataBinding->ExecuteDataAction(Action);
+}
+
+// ---------------------------------------------------------------------------
+// Shared routines
+
+TShiftState MouseButtonToShiftFlag(TMouseButton AButton) {
+  switch (AButton) {
+    case mbLeft: return TShiftState{ssLeft};
+    case mbRight: return TShiftState{ssRight};
+    default: return TShiftState{ssMiddle};
+  }
+}
+
+TShiftState EditButtonKindToShiftFlag(int AButton) {
+  switch (AButton) {
+    case 1: return TShiftState{ssLeft};
+    case 2: return TShiftState{ssRight};
+    case 3: return TShiftState{ssMiddle};
+    default: return TShiftState();
+  }
+}
+
+WPARAM ShiftStateToMouseKeys(TShiftState AShift) {
+  WPARAM Keys = 0;
+  if (AShift.Contains(ssShift)) Keys |= MK_SHIFT;
+  if (AShift.Contains(ssCtrl)) Keys |= MK_CONTROL;
+  if (AShift.Contains(ssLeft)) Keys |= MK_LBUTTON;
+  if (AShift.Contains(ssRight)) Keys |= MK_RBUTTON;
+  if (AShift.Contains(ssMiddle)) Keys |= MK_MBUTTON;
+  return Keys;
+}
+
+bool VariantsEqualExact(const Variant& V1, const Variant& V2) {
+  if (VarType(V1) != VarType(V2)) return false;
+  if (VarIsNull(V1) || VarIsEmpty(V1)) return true;
+  return V1 == V2;
+}
+
+bool IsWhiteSpaceChar(char C) { return C == 0 || C == '\t' || C == '\n' || C == '\f' || C == '\r' || C == ' '; }
+
+void SendKeyDown(TcxCustomEdit* AEdit, Word AKey) {
+  if (AEdit && AEdit->HandleAllocated()) SendMessageA(AEdit->Handle(), WM_KEYDOWN, AKey, 0);
+}
+
+void SendChar(TcxCustomEdit* AEdit, char AChar) {
+  if (AEdit && AEdit->HandleAllocated()) SendMessageA(AEdit->Handle(), WM_CHAR, WPARAM(Byte(AChar)), 0);
+}
+
+TComponent* FirstComponentOwner(TPersistent* APersistent) {
+  // Up the owner chain of the persistents this family owns.
+  for (TPersistent* P = APersistent; P;) {
+    if (auto* C = dynamic_cast<TComponent*>(P)) return C;
+    if (auto* I = dynamic_cast<TcxInterfacedPersistent*>(P))
+      P = I->Owner();
+    else if (auto* A = dynamic_cast<TcxEditAlignment*>(P))
+      P = A->Owner();
+    else if (auto* V = dynamic_cast<TcxCustomEditPropertiesValues*>(P))
+      P = V->Properties();
+    else
+      return nullptr;
+  }
+  return nullptr;
+}
+
+bool IsClearOrClickKey(TcxCustomEdit* AEdit, Word AKey, TShiftState AShift) {
+  TcxCustomEditProperties* P = AEdit->ActiveProperties();
+  const TShortCut S = ShortCut(AKey, AShift);
+  if (P->ClearKey != 0 && S == P->ClearKey) return true;
+  if (S != P->ClickKey) return false;
+  for (auto& B : AEdit->EditViewInfo()->Buttons)
+    if (B->Default) return true;
+  return false;
+}
+
+int GetButtonIndexAt(TcxCustomEdit* AEdit, TPoint P) { return AEdit->EditViewInfo()->ButtonAt(P); }
 
 bool TcxCustomEdit::IsReadOnlyOrNoData() const {
   return ActiveProperties()->GetReadOnly() || !FDataBinding->IsDataAvailable();

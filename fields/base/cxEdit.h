@@ -15,6 +15,7 @@
 #include "controls/base/cxClasses.h"
 #include "fields/base/cxEditView.h"
 #include "fields/container/cxContainer.h"
+#include "platform/forms/ActnList.h"
 #include "platform/forms/Controls.h"
 #include "platform/rtl/ShortCuts.h"
 #include "platform/rtl/Variants.h"
@@ -43,6 +44,7 @@ public:
     P.Property("Vert", &C::GetVert, &C::SetVert).Default(taTopJustify);
   }
   explicit TcxEditAlignment(TPersistent* AOwner) : FOwner(AOwner) {}
+  TPersistent* Owner() const { return FOwner; }
   void Assign(TPersistent* Source) override;
   TAlignment GetHorz() const { return FHorz; }
   void SetHorz(TAlignment Value);
@@ -153,6 +155,7 @@ public:
   void EndUpdate();
   // The owner's class publishes a property of that name.
   bool IsPropertyPublished(const AnsiString& AName) const;
+  TcxCustomEditProperties* Properties() const { return FOwner; }
 
 protected:
   TPersistent* GetOwner() override;
@@ -437,6 +440,10 @@ public:
   ~TcxCustomEdit() override;
   bool IsInplace() const override { return FIsInplace; }
   void SetName(const AnsiString& NewName) override;
+  // The first parent refreshes the binding, the properties and the display.
+  void SetParent(TWinControl* AParent) override;
+  // The component's own handling first, then the binding's.
+  bool ExecuteAction(TBasicAction* Action) override;
 
   // --- In-place activation (the host keeps the edit data between them).
   virtual void Activate(TcxCustomEditData*& AEditData);
@@ -625,6 +632,7 @@ private:
   bool FCreatingHandle = false;
   bool FPlacing = false;
   bool FPosting = false;
+  bool FFirstParentPending = true;
   std::vector<std::pair<bool, bool>> FModifiedStack;
   TcxEditStyle* EditStyle(TcxContainerStateItem S) const { return static_cast<TcxEditStyle*>(Styles()->Style(S)); }
   int FCaptureButton = -1;
@@ -656,6 +664,23 @@ TcxRegisteredClasses& EditPropertiesRegistry();
 TcxStyleController* GetDefaultEditStyleController();
 // Every live properties object (the unit's list), between start-up and end.
 const std::vector<TcxCustomEditProperties*>& EditPropertiesList();
+
+// Shared routines of the editor base unit.
+TShiftState MouseButtonToShiftFlag(TMouseButton AButton);
+// 0 none, 1 left, 2 right, 3 middle.
+TShiftState EditButtonKindToShiftFlag(int AButton);
+WPARAM ShiftStateToMouseKeys(TShiftState AShift);
+// The same variant type and equal values.
+bool VariantsEqualExact(const Variant& V1, const Variant& V2);
+// #0, Tab, LF, FF, CR and space (not VT).
+bool IsWhiteSpaceChar(char C);
+void SendKeyDown(TcxCustomEdit* AEdit, Word AKey);
+void SendChar(TcxCustomEdit* AEdit, char AChar);
+TComponent* FirstComponentOwner(TPersistent* APersistent);
+// The shortcut is the ClearKey, or the ClickKey with a default button.
+bool IsClearOrClickKey(TcxCustomEdit* AEdit, Word AKey, TShiftState AShift);
+// The first button view info whose bounds hold P, else -1.
+int GetButtonIndexAt(TcxCustomEdit* AEdit, TPoint P);
 
 void cxEditInitialization();
 void cxEditFinalization();

@@ -293,4 +293,35 @@ TEST_F(EditInputTest, NoDataMakesTheEditorReadOnlyAndLocksOutClicksWhileSettingT
   EXPECT_EQ(C.Clicks, 1);
 }
 
+TEST_F(EditInputTest, TheUnitsSharedRoutines) {
+  EXPECT_EQ(ShiftStateToMouseKeys(TShiftState{ssShift, ssCtrl, ssLeft, ssRight, ssMiddle, ssAlt, ssDouble}),
+            WPARAM(MK_SHIFT | MK_CONTROL | MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))
+      << "Alt and the double click give no key";
+  EXPECT_EQ(MouseButtonToShiftFlag(mbRight), TShiftState{ssRight});
+  EXPECT_EQ(EditButtonKindToShiftFlag(0), TShiftState());
+  EXPECT_EQ(EditButtonKindToShiftFlag(3), TShiftState{ssMiddle});
+  const struct {
+    Variant A, B;
+    bool Equal;
+  } Pairs[] = {{Null(), Null(), true},
+               {Variant(Integer(1)), Variant(1.0), false},
+               {Variant(Integer(1)), Variant(Integer(1)), true},
+               {Variant("a"), Variant("b"), false}};
+  for (const auto& P : Pairs) EXPECT_EQ(VariantsEqualExact(P.A, P.B), P.Equal) << VarToStr(P.A) << VarToStr(P.B);
+  AnsiString White;
+  for (int C = 0; C < 33; ++C)
+    if (IsWhiteSpaceChar(char(C))) White += std::to_string(C) + " ";
+  EXPECT_EQ(White, "0 9 10 12 13 32 ") << "not the vertical tab";
+  TInputEdit* E = Make(false);
+  EXPECT_EQ(FirstComponentOwner(E->GetProperties()->GetAlignment()), E);
+  E->GetProperties()->ClearKey = ShortCut(VK_DELETE, TShiftState{ssCtrl});
+  EXPECT_TRUE(IsClearOrClickKey(E, VK_DELETE, TShiftState{ssCtrl}));
+  EXPECT_FALSE(IsClearOrClickKey(E, VK_RETURN, TShiftState{ssCtrl})) << "Ctrl+Enter without a default button";
+  E->GetProperties()->GetButtons()->AddButton()->SetDefault(true);
+  Pump();
+  EXPECT_TRUE(IsClearOrClickKey(E, VK_RETURN, TShiftState{ssCtrl}));
+  EXPECT_EQ(GetButtonIndexAt(E, {E->GetWidth() - 4, 8}), 0);
+  EXPECT_EQ(GetButtonIndexAt(E, {4, 8}), -1);
+}
+
 }  // namespace
