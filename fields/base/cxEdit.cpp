@@ -773,6 +773,7 @@ void TcxCustomEdit::ReleaseEditDataIfCleared() {
 }
 
 void TcxCustomEdit::Activate(TcxCustomEditData*& AEditData) {
+  if (!AEditData) AEditData = CreateEditData();
   if (AEditData) {
     if (AEditData->FEdit && AEditData->FEdit != this && AEditData->FEdit->FEditData == AEditData)
       AEditData->FEdit->FEditData = nullptr;

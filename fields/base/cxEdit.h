@@ -561,6 +561,9 @@ protected:
   virtual void DoOnKeyDown(Word& Key, TShiftState Shift);
   virtual void DoBeforeTabNavigation(TShiftState) {}
   virtual void ReleaseInnerEditData() {}
+  // The edit data an activation makes when the host has none: none here
+  // (the drop-down kinds keep their popup's state in one).
+  virtual TcxCustomEditData* CreateEditData() { return nullptr; }
   virtual bool CanStartEditing() const { return true; }
   virtual bool RefreshDataOnExit() const { return true; }
   virtual void RefreshDisplayValue() {}
