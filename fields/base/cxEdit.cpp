@@ -71,6 +71,7 @@ const std::vector<TcxCustomEditProperties*>& EditPropertiesList() { return Unit(
 void TcxCustomEditProperties::Published(TPublished<TcxCustomEditProperties>& P) {
   using C = TcxCustomEditProperties;
   P.Property("Alignment", &C::GetAlignment, &C::SetAlignment).Stored(&C::IsAlignmentStored);
+  P.Property("AssignedValues", &C::GetAssignedValues, &C::SetAssignedValues);
   P.Property("AutoSelect", &C::AutoSelect, &C::AutoSelect).Default(true);
   P.Property("Buttons", &C::GetButtons, &C::SetButtons);
   P.Property("BeepOnError", &C::BeepOnError, &C::BeepOnError).Default(false);

@@ -44,6 +44,16 @@ const char* const HostileSeeds[] = {
     "object F: TForm\n  object E: TcxDemoEdit\n    Width = 90\n    Properties.Buttons = <\n      item\n"
     "        Width = -7\n      end\n      item\n        Kind = 9\n        Width = 2147483647\n      end>\n"
     "    Style.ButtonStyle = 200\n    Style.ButtonTransparency = 7\n  end\nend\n",
+    // An editor sized by a value no size can hold, a list as its value, a
+    // repository item of a class it cannot use and one that is no item.
+    "object F: TForm\n  object E: TcxDemoEdit\n    AutoSize = True\n    HostsEdit = True\n"
+    "    EditValue = 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'\n"
+    "    Properties.ButtonsLayout = eblButtonsAutoWidth\n  end\nend\n",
+    "object F: TForm\n  object E: TcxDemoEdit\n    EditValue = (\n      'a')\n  end\nend\n",
+    "object F: TForm\n  object I: TcxEditRepositoryItem\n  end\n  object E: TcxDemoEdit\n"
+    "    RepositoryItem = I\n  end\nend\n",
+    "object F: TForm\n  object R: TcxEditRepository\n  end\n  object E: TcxDemoEdit\n"
+    "    RepositoryItem = R\n  end\nend\n",
 };
 
 // An editor with thousands of buttons.
