@@ -65,6 +65,13 @@ TEST_F(EditSizeTest, TheMeasuredSizeIsBordersButtonsAndContent) {
   B->GetGlyph()->SetSize(8, 40);
   const TSize Tall = Measure(-1);
   EXPECT_EQ(Tall.cy, 40 + 2 + 2) << "glyph, button area and the content offset of the button style";
+
+  // Buttons only: the buttons share the whole measuring width, however wide.
+  P->ButtonsLayout = TcxEditButtonsLayout::eblButtonsOnly;
+  for (int I = 0; I < 3; ++I) P->GetButtons()->AddButton()->SetWidth(cxMaxContainerExtent);
+  const TSize Only = Measure(-1);
+  EXPECT_GT(Only.cx, 0);
+  EXPECT_LE(Only.cx, cxMaxContainerExtent + 2);
 }
 
 TEST_F(EditSizeTest, AutoSizeFollowsTheValueUnlessAlignedOrInPlace) {
