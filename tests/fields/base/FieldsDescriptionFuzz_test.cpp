@@ -44,6 +44,9 @@ const char* const HostileSeeds[] = {
     "object F: TForm\n  object E: TcxDemoEdit\n    Width = 90\n    Properties.Buttons = <\n      item\n"
     "        Width = -7\n      end\n      item\n        Kind = 9\n        Width = 2147483647\n      end>\n"
     "    Style.ButtonStyle = 200\n    Style.ButtonTransparency = 7\n  end\nend\n",
+};
+
+const char* const HostileValueSeeds[] = {
     // An editor sized by a value no size can hold, a list as its value, a
     // repository item of a class it cannot use and one that is no item.
     "object F: TForm\n  object E: TcxDemoEdit\n    AutoSize = True\n    HostsEdit = True\n"
@@ -71,6 +74,7 @@ TEST_F(FieldsTest, DescriptionFuzzSeedsAndMutationsLoadOrFailCleanly) {
   ASSERT_FALSE(Demo.empty());
   Feed(Demo);
   for (const char* S : HostileSeeds) Feed(S);
+  for (const char* S : HostileValueSeeds) Feed(S);
   Feed(ManyButtons(3000));
   const char* const DemoSeed[] = {Demo.c_str()};
   FeedMutations(DemoSeed, 20261212u, 40, std::string(" =\n.-0123456789[]'cbsTrueFalseStyleController"), Feed);
