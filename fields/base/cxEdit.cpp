@@ -10,6 +10,7 @@
 #include "platform/forms/ControlMessages.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
+#include "platform/win/Window.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
@@ -1085,6 +1086,18 @@ bool TcxCustomEdit::IsShowingEditValue() const {
 
 bool TcxCustomEdit::IsBindingDataStored() const { return FDataBinding->GetDefaultValuesProvider()->IsDataStored(); }
 
+bool TcxCustomEdit::IsPaintedByDataBinding() const {
+  return ControlState().Contains(csPaintCopy) && IsBindingDataStored();
+}
+
+void TcxCustomEdit::DoClosePopup(Byte AReason) {
+  TcxObjectLinkGuard Alive(this);
+  if (FProperties->OnCloseReason.Assigned()) FProperties->OnCloseReason(this, AReason);
+  if (!Alive.Alive()) return;
+  if (FRepositoryItem && FRepositoryItem->GetProperties()->OnCloseReason.Assigned())
+    FRepositoryItem->GetProperties()->OnCloseReason(this, AReason);
+}
+
 void TcxCustomEdit::SetEditValueFromUser(const Variant& Value) {
   if (FEditValueSettingLock > 0) return;
   if (FUserAction && !DoEditing()) return;
@@ -1465,6 +1478,32 @@ void TcxCustomEdit::DoExit() {
   RefreshDisplayValue();
   FModifiedAfterEnter = false;
   FUserAction = Saved;
+}
+
+void TcxCustomEdit::FocusModified() {
+  if (IsBeingDestroyed() || FValidationFocus) return;
+  const bool Now = Focused() && (!Application || Application->Active());
+  if (Now == FFocusedInActiveApp) return;
+  FFocusedInActiveApp = Now;
+  TcxObjectLinkGuard Alive(this);
+  TcxContainer::FocusModified();
+  if (!Alive.Alive()) return;
+  RefreshDisplayValue();
+  if (!Alive.Alive()) return;
+  // Two ways out that bring no exit: a modal form closing with a result
+  // (hidden before its controls lose focus), and the focus moving to a
+  // window of the same top-level window when the editor is its form's only
+  // control.
+  TCustomForm* Form = GetParentForm(this);
+  bool Validate = false;
+  if (Form && Form->FormState().Contains(fsModal) && Form->HandleAllocated() && !IsWindowVisible(Form->Handle()) &&
+      Form->GetModalResult() != mrNone && Form->GetModalResult() != mrCancel)
+    Validate = true;
+  else if (!Now && Form && Form->ControlCount() == 1 && Form->Controls(0) == this && HandleAllocated()) {
+    const HWND Focus = GetFocus();
+    Validate = Focus && GetAncestor(Focus, GA_ROOT) == GetAncestor(Handle(), GA_ROOT);
+  }
+  if (Validate) ValidateEdit(false);
 }
 
 bool TcxCustomEdit::HandleInnerControlMessage(TMessage& Message) {

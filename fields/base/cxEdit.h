@@ -489,6 +489,11 @@ public:
   bool IsInEditMode() const;
   bool IsShowingEditValue() const;
   bool IsBindingDataStored() const;
+  // The binding's stored data while the editor is painted as a copy.
+  bool IsPaintedByDataBinding() const;
+  // A popup closed: OnCloseReason of the own properties, then of the
+  // repository item's, with the one-byte close reason.
+  void DoClosePopup(Byte AReason);
   void SetEditValueFromUser(const Variant& Value);
 
   TcxCustomEditProperties* GetProperties() const { return FProperties.get(); }
@@ -594,6 +599,9 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
   void DoExit() override;
+  // Tracks whether the editor is focused in an active application; on a
+  // change it refreshes and, where no exit will come, validates quietly.
+  void FocusModified() override;
   // The editor's keys (ClearKey, Enter with ValidateOnEnter, Esc), whether
   // they reach the editor or its inner window.
   virtual void DoEditKeyDown(Word& Key, TShiftState Shift);
@@ -653,6 +661,7 @@ private:
   bool FValidated = false;
   bool FValidating = false;
   bool FValidationFocus = false;
+  bool FFocusedInActiveApp = false;
   bool FEscHandled = false;
   int FChangeLock = 0;
   bool FChangePending = false;

@@ -385,7 +385,7 @@ void TcxContainer::InnerWindowProc(TMessage& Message) {
     // Out of the tab order while the inner control holds the focus, so
     // that Shift+Tab from it does not land on the container again.
     SetTabStop(WantsTabStop());
-    RefreshStateAtCursor(false);
+    FocusModified();
   }
 }
 

@@ -317,3 +317,126 @@ TEST_F(EditTest, ANewPropertiesObjectHasItsDefaultsAndStoresOnlyWhatDiffers) {
   EXPECT_FALSE(P->IsReadOnlyAssigned());
 }
 }  // namespace
+
+namespace {
+
+// A binding whose provider says the data is stored, as a data-aware
+// kind's does.
+class TStoredProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+  bool IsDataStored() override { return true; }
+};
+class TStoredBinding : public TcxEditDataBinding {
+public:
+  explicit TStoredBinding(TcxCustomEdit* AEdit) : TcxEditDataBinding(AEdit) { ReplaceDefaultValuesProvider(); }
+
+protected:
+  std::unique_ptr<TcxCustomEditDefaultValuesProvider> CreateDefaultValuesProvider() const override {
+    return std::make_unique<TStoredProvider>();
+  }
+};
+class TStoredEdit : public TTestEdit {
+public:
+  explicit TStoredEdit(TComponent* AOwner) : TTestEdit(AOwner) {
+    ReplaceDataBinding(std::make_unique<TStoredBinding>(this));
+  }
+};
+
+// The editor alone on a form of its own: no other control takes the focus,
+// so no exit ever comes.
+class LoneEditTest : public FieldsTest {
+protected:
+  void SetUp() override {
+    FieldsTest::SetUp();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(40, 40, 300, 120);
+    E = new TTestEdit(Form.get());
+    E->SetParent(Form.get());
+    E->SetBounds(8, 8, 160, 22);
+    E->GetProperties()->OnValidate = TcxEditValidateEvent(&Ev, &TEvents::Validate);
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    Form.reset();
+    FieldsTest::TearDown();
+  }
+  std::unique_ptr<TForm> Form;
+  TTestEdit* E = nullptr;
+  TEvents Ev;
+};
+
+TEST_F(LoneEditTest, FocusMovingToAForeignWindowOfTheSameFormValidatesWithoutRaising) {
+  E->SetFocus();
+  Pump();
+  sxtest::Type("bad");
+  Pump();
+  ASSERT_TRUE(E->GetModifiedAfterEnter());
+  Ev.Error = true;
+  Ev.ErrorText = "Bad value";
+  std::vector<AnsiString> Shown;
+  struct TCatch : TObject {
+    std::vector<AnsiString>* S;
+    void Shown(TObject*, const Exception& X) { S->push_back(X.Message()); }
+  } Catch;
+  Catch.S = &Shown;
+  App->OnException = TExceptionEvent(&Catch, &TCatch::Shown);
+  // A window the class library does not know, inside the same form.
+  HWND Foreign = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 8, 50, 100, 20, Form->Handle(), nullptr,
+                                 nullptr, nullptr);
+  ASSERT_NE(Foreign, HWND(nullptr));
+  SetFocus(Foreign);
+  Pump();
+  EXPECT_FALSE(E->Focused());
+  EXPECT_EQ(Ev.Validations, 1) << "the focus left without an exit";
+  EXPECT_TRUE(Shown.empty()) << "this validation does not raise";
+  // Coming back from the foreign window is no new entry (the form's active
+  // control never changed): the text is still modified and now valid.
+  Ev.Error = false;
+  E->SetFocus();
+  Pump();
+  SetFocus(Foreign);
+  Pump();
+  EXPECT_EQ(Ev.Validations, 2);
+  EXPECT_EQ(VarToStr(E->GetEditValue()), "bad");
+  DestroyWindow(Foreign);
+}
+
+TEST_F(LoneEditTest, ClosingPopupsTellTheOwnPropertiesThenTheRepositoryItems) {
+  std::vector<std::pair<AnsiString, int>> Calls;
+  struct TRec : TObject {
+    std::vector<std::pair<AnsiString, int>>* C;
+    AnsiString Who;
+    void Close(TObject*, Byte R) { C->push_back({Who, int(R)}); }
+  } Own, Item;
+  Own.C = Item.C = &Calls;
+  Own.Who = "own";
+  Item.Who = "item";
+  E->GetProperties()->OnCloseReason = decltype(E->GetProperties()->OnCloseReason)(&Own, &TRec::Close);
+  E->DoClosePopup(3);
+  auto* Repo = new TTestItem(Form.get());
+  Repo->GetProperties()->OnCloseReason = decltype(Repo->GetProperties()->OnCloseReason)(&Item, &TRec::Close);
+  E->SetRepositoryItem(Repo);
+  E->GetProperties()->OnCloseReason = decltype(E->GetProperties()->OnCloseReason)(&Own, &TRec::Close);
+  E->DoClosePopup(1);
+  const std::vector<std::pair<AnsiString, int>> Want{{"own", 3}, {"own", 1}, {"item", 1}};
+  EXPECT_EQ(Calls, Want);
+}
+
+TEST_F(LoneEditTest, OnlyAPaintCopyWithStoredDataIsPaintedByTheBinding) {
+  auto* S = new TStoredEdit(Form.get());
+  S->SetParent(Form.get());
+  struct TCase {
+    TcxCustomEdit* Edit;
+    bool PaintCopy, Want;
+  } Cases[] = {{E, false, false}, {E, true, false}, {S, false, false}, {S, true, true}};
+  for (const TCase& C : Cases) {
+    TControlState St = C.Edit->ControlState();
+    if (C.PaintCopy) St.Include(csPaintCopy);
+    else St.Exclude(csPaintCopy);
+    C.Edit->SetControlState(St);
+    EXPECT_EQ(C.Edit->IsPaintedByDataBinding(), C.Want) << (C.Edit == S) << C.PaintCopy;
+  }
+}
+
+}  // namespace
