@@ -1090,6 +1090,47 @@ bool TcxCustomEdit::IsPaintedByDataBinding() const {
   return ControlState().Contains(csPaintCopy) && IsBindingDataStored();
 }
 
+void TcxCustomEdit::Paint() {
+  if (IsPaintedByDataBinding())
+    PaintByDataBinding();
+  else
+    TcxContainer::Paint();
+}
+
+void TcxCustomEdit::PaintByDataBinding() {
+  TcxCanvas* C = GetCxCanvas();
+  const TRect R = SizeRect();
+  const TRect Clip = GetRegionBounds();
+  C->IntersectClipRect(Clip);
+  std::unique_ptr<TcxContainerViewInfo> Owned = CreateViewInfo();
+  auto* V = static_cast<TcxCustomEditViewInfo*>(Owned.get());
+  std::unique_ptr<TcxCustomEditViewData> D = CreateViewData();
+  // The frame, colours and border as the editor shows them now; the
+  // layout is computed afresh, without the mouse.
+  const TcxCustomEditViewInfo* Own = EditViewInfo();
+  V->AssignFrom(EditViewInfo());
+  V->BorderRect = Own->BorderRect;
+  V->BorderStyle = Own->BorderStyle;
+  V->BorderWidth = Own->BorderWidth;
+  V->Edges = Own->Edges;
+  V->NativeStyle = Own->NativeStyle;
+  V->Shadow = Own->Shadow;
+  V->NativePart = Own->NativePart;
+  V->NativeState = Own->NativeState;
+  V->ThemedObjectType = Own->ThemedObjectType;
+  V->Edit = this;
+  V->Transparent = IsTransparent();
+  V->TextColor = ActiveStyle()->GetTextColor();
+  V->Font = ActiveStyle()->GetVisibleFont();
+  V->Bounds = R;
+  Variant Stored;
+  FDataBinding->GetStoredValue(Stored);
+  D->DisplayValueToViewInfo(C, Stored, V);
+  D->ComputeViewInfo(C, R, TPoint{-1, -1}, 0, TShiftState(), V, false);
+  V->DrawOn(C);
+  C->ExcludeClipRect(R);
+}
+
 void TcxCustomEdit::DoClosePopup(Byte AReason) {
   TcxObjectLinkGuard Alive(this);
   if (FProperties->OnCloseReason.Assigned()) FProperties->OnCloseReason(this, AReason);

@@ -481,6 +481,10 @@ public:
   virtual bool IsNativeBackground() const { return false; }
   // The kinds that draw their buttons themselves on the device context.
   virtual bool PaintsOwnButtons(HDC) const { return false; }
+  void Paint() override;
+  // Paints the binding's stored value as a copy (a grid's cell, say) with
+  // a view info of its own, leaving the editor's own view info alone.
+  virtual void PaintByDataBinding();
   // The wheel may work: not in place, UseMouseWheel, or Ctrl held.
   bool CanUseMouseWheel(TShiftState AShift) const;
   bool DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos) override;

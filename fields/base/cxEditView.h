@@ -335,6 +335,9 @@ public:
   // editor adds its state, colours and font).
   virtual void ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint P, int AButton, TShiftState AShift,
                                TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent);
+  // The kinds put their display of a value into the view info; the base
+  // shows nothing.
+  virtual void DisplayValueToViewInfo(TcxCanvas*, const Variant&, TcxCustomEditViewInfo*) {}
   // --- Measuring. The size an editor needs for a value: the constant part
   // (borders, buttons) plus the content, at least as high as the buttons'
   // glyphs or captions need.

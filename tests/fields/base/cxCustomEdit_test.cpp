@@ -5,6 +5,7 @@
 // the validation error's message turn.
 #include <memory>
 #include <vector>
+#include "controls/ControlsTestSupport.h"
 #include "fields/FieldsTestSupport.h"
 #include "fields/base/cxEdit.h"
 #include "fields/container/cxWindowProcHook.h"
@@ -329,6 +330,11 @@ public:
 class TStoredBinding : public TcxEditDataBinding {
 public:
   explicit TStoredBinding(TcxCustomEdit* AEdit) : TcxEditDataBinding(AEdit) { ReplaceDefaultValuesProvider(); }
+  void GetStoredValue(Variant& AValue) override {
+    ++Reads;
+    AValue = Variant("stored");
+  }
+  int Reads = 0;
 
 protected:
   std::unique_ptr<TcxCustomEditDefaultValuesProvider> CreateDefaultValuesProvider() const override {
@@ -338,8 +344,11 @@ protected:
 class TStoredEdit : public TTestEdit {
 public:
   explicit TStoredEdit(TComponent* AOwner) : TTestEdit(AOwner) {
-    ReplaceDataBinding(std::make_unique<TStoredBinding>(this));
+    auto B = std::make_unique<TStoredBinding>(this);
+    Binding = B.get();
+    ReplaceDataBinding(std::move(B));
   }
+  TStoredBinding* Binding;
 };
 
 // The editor alone on a form of its own: no other control takes the focus,
@@ -437,6 +446,21 @@ TEST_F(LoneEditTest, OnlyAPaintCopyWithStoredDataIsPaintedByTheBinding) {
     C.Edit->SetControlState(St);
     EXPECT_EQ(C.Edit->IsPaintedByDataBinding(), C.Want) << (C.Edit == S) << C.PaintCopy;
   }
+  // Painted as a copy, the editor reads the stored value and draws its
+  // frame from a view info of its own: its own one keeps its state.
+  S->SetBounds(8, 40, 160, 22);
+  Form->Show();
+  Pump();
+  TcxContainerViewInfo* Own = S->ViewInfo();
+  const TRect OwnBounds = Own->Bounds;
+  const int Before = S->Binding->Reads;
+  cxtest::TPaintBox Box(170, 30, clWhite);
+  S->PaintTo(Box.Canvas()->GetDC(), 0, 0);
+  EXPECT_GT(S->Binding->Reads, Before);
+  EXPECT_EQ(S->ViewInfo(), Own);
+  EXPECT_EQ(Own->Bounds, OwnBounds);
+  EXPECT_NE(cxtest::Rgb(Box.Pixel(1, 10)), clWhite) << "the frame is drawn";
+  EXPECT_EQ(cxtest::Rgb(Box.Pixel(60, 10)), clWhite);
 }
 
 }  // namespace
