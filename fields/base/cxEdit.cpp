@@ -1090,6 +1090,14 @@ bool TcxCustomEdit::IsPaintedByDataBinding() const {
   return ControlState().Contains(csPaintCopy) && IsBindingDataStored();
 }
 
+void TcxCustomEdit::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_NCCALCSIZE && IsUpdatingRegion()) {
+    Message.Result = 0;
+    return;
+  }
+  TcxContainer::WndProc(Message);
+}
+
 void TcxCustomEdit::Paint() {
   if (IsPaintedByDataBinding())
     PaintByDataBinding();
@@ -1645,6 +1653,21 @@ void TcxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (!Alive.Alive()) return;
+  if (Key == VK_TAB && Focused() && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !P->WantsTab()) {
+    DoBeforeTabNavigation(Shift);
+    if (!Alive.Alive()) return;
+    DoOnKeyDown(Key, Shift);
+    if (!Alive.Alive() || Key == 0) return;
+    Key = 0;
+    if (TCustomForm* F = GetParentForm(this)) {
+      TWinControl* From = F->GetActiveControl() ? F->GetActiveControl() : this;
+      F->SelectNext(From, !Shift.Contains(ssShift), true);
+    }
+    if (!Alive.Alive()) return;
+    // Nowhere else to go: the inner edit keeps the keys.
+    if (HandleAllocated() && GetFocus() == Handle()) FocusInnerControl();
+    return;
+  }
   if (Key == VK_ESCAPE && FModifiedAfterEnter) {
     RevertEditValue();
     if (!Alive.Alive()) return;

@@ -591,6 +591,8 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DblClick() override;
   void Dispatch(TMessage& Message) override;
+  // A frame request while the window region changes is answered at once.
+  void WndProc(TMessage& Message) override;
   // Button events: the press, the release and the click (OnButtonClick of
   // the own properties, then of the repository item's).
   virtual void DoButtonDown(int) {}

@@ -422,6 +422,8 @@ protected:
   virtual bool HasTransparentBackground() const { return false; }
   virtual void FocusInnerControl();
   void UpdateWindowRegion();
+  // Set while the window region changes (the change asks for the frame again).
+  bool IsUpdatingRegion() const { return FRegionUpdating; }
 
   bool UsesScrollBars() const override { return false; }
   bool AllowAutoDragAt(int, int, TShiftState) const override { return false; }
@@ -464,6 +466,7 @@ private:
   TWinControl* FInnerControl = nullptr;
   bool FDestroying = false;
   bool FRefreshLocked = false;
+  bool FRegionUpdating = false;
   int FAlignLockCount = 0;
   bool FRefreshingAtCursor = false;
   bool FCreating = false;

@@ -362,8 +362,11 @@ void TcxContainer::UpdateWindowRegion() {
   const bool HasCurrent = GetWindowRgn(Handle(), Current) != ERROR;
   bool Set = false;
   if (New || HasCurrent) Set = !(New && HasCurrent && EqualRgn(New, Current));
-  if (Set)
+  if (Set) {
+    FRegionUpdating = true;
     SetWindowRgn(Handle(), New, TRUE);  // the window owns it now
+    FRegionUpdating = false;
+  }
   else if (New)
     DeleteObject(New);
   DeleteObject(Current);

@@ -464,3 +464,59 @@ TEST_F(LoneEditTest, OnlyAPaintCopyWithStoredDataIsPaintedByTheBinding) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the frame requests that reach the editor's handlers.
+class TFrameEdit : public TTestEdit {
+public:
+  using TTestEdit::TTestEdit;
+  int FramesHandled = 0;
+
+protected:
+  void Dispatch(TMessage& M) override {
+    if (M.Msg == WM_NCCALCSIZE) ++FramesHandled;
+    TTestEdit::Dispatch(M);
+  }
+};
+
+TEST_F(EditTest, AFrameRequestDuringARegionChangeIsAnsweredWithoutTheHandlers) {
+  auto* E = new TFrameEdit(Form.get());
+  E->SetParent(Form.get());
+  E->SetBounds(8, 130, 160, 22);
+  Pump();
+  E->FramesHandled = 0;
+  E->Styles()->Style(TcxContainerStateItem::csNormal)->SetShadow(true);  // a new outline: the region changes
+  Pump();
+  EXPECT_EQ(E->FramesHandled, 0);
+  SetWindowPos(E->Handle(), nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  EXPECT_GT(E->FramesHandled, 0) << "other frame requests are handled";
+}
+
+TEST_F(EditTest, TabInTheEditorsKeysMovesOnUnlessItsHandlerTakesTheKey) {
+  TTestEdit* E = MakeEdit(130);
+  struct TKeys : TObject {
+    bool Take = false;
+    int Seen = 0;
+    void Down(TObject*, Word& Key, TShiftState) {
+      ++Seen;
+      if (Take && Key == VK_TAB) Key = 0;
+    }
+  } K;
+  E->OnEditKeyDown = decltype(E->OnEditKeyDown)(&K, &TKeys::Down);
+  E->SetFocus();
+  Pump();
+  K.Take = true;
+  auto Tab = [&] { SendMessageA(E->Edit()->Handle(), WM_KEYDOWN, VK_TAB, 0); };
+  Tab();
+  EXPECT_EQ(K.Seen, 1);
+  EXPECT_TRUE(E->Focused()) << "the handler took the key";
+  K.Take = false;
+  Tab();
+  Pump();
+  EXPECT_EQ(K.Seen, 2);
+  EXPECT_FALSE(E->Focused()) << "the form moved the focus on";
+}
+
+}  // namespace
