@@ -10,12 +10,15 @@
 #include "platform/forms/ControlMessages.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
+#include "platform/win/Window.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
 #include "platform/forms/Screen.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/Resources.h"
+#include "controls/base/cxTimer.h"
+#include "platform/rtl/AnsiStrings.h"
 
 namespace {
 struct TEditUnit {
@@ -69,6 +72,7 @@ const std::vector<TcxCustomEditProperties*>& EditPropertiesList() { return Unit(
 void TcxCustomEditProperties::Published(TPublished<TcxCustomEditProperties>& P) {
   using C = TcxCustomEditProperties;
   P.Property("Alignment", &C::GetAlignment, &C::SetAlignment).Stored(&C::IsAlignmentStored);
+  P.Property("AssignedValues", &C::GetAssignedValues, &C::SetAssignedValues);
   P.Property("AutoSelect", &C::AutoSelect, &C::AutoSelect).Default(true);
   P.Property("Buttons", &C::GetButtons, &C::SetButtons);
   P.Property("BeepOnError", &C::BeepOnError, &C::BeepOnError).Default(false);
@@ -90,14 +94,128 @@ void TcxCustomEditProperties::Published(TPublished<TcxCustomEditProperties>& P) 
 TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner) : TcxInterfacedPersistent(AOwner) {
   FButtons = std::make_unique<TcxEditButtons>(this);
   FButtons->OnChange = TNotifyEvent(this, &TcxCustomEditProperties::ButtonsChanged);
+  FInnerAlignment = std::make_unique<TcxEditAlignment>(this);
   FAlignment = std::make_unique<TcxEditAlignment>(this);
   FAlignment->OnChanged = TNotifyEvent(this, &TcxCustomEditProperties::AlignmentChanged);
-  if (Unit().InitCount > 0) Unit().PropertiesList.push_back(this);
+  FAssignedValues = CreateAssignedValues();
+  UseLeftAlignmentOnEditing = DefaultUseLeftAlignmentOnEditing();
+  // Every live properties object is listed, so that a dying provider finds
+  // those that still refer to it.
+  Unit().PropertiesList.push_back(this);
 }
 
 TcxCustomEditProperties::~TcxCustomEditProperties() {
   auto& L = Unit().PropertiesList;
   L.erase(std::remove(L.begin(), L.end(), this), L.end());
+  FDefaultValuesProvider = nullptr;
+}
+
+TcxCustomEditProperties* TcxCustomEditProperties::CreateSameKind() const {
+  TObject* O = ClassType()->Create(nullptr);
+  auto* P = dynamic_cast<TcxCustomEditProperties*>(O);
+  if (!P) {
+    delete O;
+    return new TcxCustomEditProperties(nullptr);
+  }
+  return P;
+}
+
+TcxEditAlignment* TcxCustomEditProperties::GetAlignment() const {
+  // The face gets the stored values; an unset Horz reads the default.
+  TcxEditAlignment* A = FAlignment.get();
+  A->OnChanged = TNotifyEvent();
+  A->Assign(FInnerAlignment.get());
+  if (!FInnerAlignment->IsHorzAssigned()) A->SetDefaultHorz(GetDefaultHorzAlignment());
+  A->OnChanged = TNotifyEvent(const_cast<TcxCustomEditProperties*>(this), &TcxCustomEditProperties::AlignmentChanged);
+  return A;
+}
+
+void TcxCustomEditProperties::SetAlignment(TcxEditAlignment* Value) {
+  FInnerAlignment->Assign(Value);
+  Changed();
+}
+
+void TcxCustomEditProperties::AlignmentChanged(TObject*) {
+  FInnerAlignment->Assign(FAlignment.get());
+  Changed();
+}
+
+TAlignment TcxCustomEditProperties::GetDefaultHorzAlignment() const {
+  return FDefaultValuesProvider ? FDefaultValuesProvider->DefaultAlignment() : FInnerAlignment->GetHorz();
+}
+
+bool TcxCustomEditProperties::GetReadOnly() const {
+  if (FAssignedValues->GetReadOnly()) return FReadOnly;
+  return FDefaultValuesProvider ? FDefaultValuesProvider->DefaultReadOnly() : false;
+}
+
+bool TcxCustomEditProperties::IsEditable() const {
+  if (FAssignedValues->GetReadOnly() && !FReadOnly) return true;
+  if (GetReadOnly()) return false;
+  if (!FDefaultValuesProvider) return true;
+  return FDefaultValuesProvider->CanModify() && FDefaultValuesProvider->CanSetEditValue();
+}
+
+void TcxCustomEditProperties::SetDefaultValuesProvider(IcxEditDefaultValuesProvider* Value) {
+  FDefaultValuesProvider = Value;
+  if (dynamic_cast<TcxCustomEdit*>(Owner())) Changed();
+}
+
+bool TcxCustomEditProperties::IsProviderDisplayFormatDefined(bool AEditFocused) const {
+  const int Flags = GetEditValueFormatFlags();
+  if (AEditFocused || !(Flags & 1) || !FDefaultValuesProvider) return false;
+  return FDefaultValuesProvider->IsDisplayFormatDefined(!(Flags & 2));
+}
+
+bool TcxCustomEditProperties::UsesProviderDisplayFormat() const {
+  const int Flags = GetEditValueFormatFlags();
+  return (Flags & 1) && !UsesProviderFormat(true) && UsesProviderFormat(false) && FDefaultValuesProvider &&
+         FDefaultValuesProvider->IsDisplayFormatDefined(!(Flags & 2));
+}
+
+bool TcxCustomEditProperties::CompareDisplayValues(const Variant& A, const Variant& B) {
+  Variant DA, DB;
+  PrepareDisplayValue(A, DA, false);
+  PrepareDisplayValue(B, DB, false);
+  return VarType(DA) == VarType(DB) && DA == DB;
+}
+
+// ---------------------------------------------------------------------------
+// TcxCustomEditPropertiesValues
+
+void TcxCustomEditPropertiesValues::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxCustomEditPropertiesValues*>(Source)) {
+    SetReadOnly(S->FReadOnly);
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TcxCustomEditPropertiesValues::SetReadOnly(bool Value) {
+  if (FReadOnly == Value) return;
+  FReadOnly = Value;
+  FOwner->Changed();
+}
+
+void TcxCustomEditPropertiesValues::BeginUpdate() { FOwner->BeginUpdate(); }
+void TcxCustomEditPropertiesValues::EndUpdate() { FOwner->EndUpdate(true); }
+TPersistent* TcxCustomEditPropertiesValues::GetOwner() { return FOwner; }
+
+bool TcxCustomEditPropertiesValues::IsPropertyPublished(const AnsiString& AName) const {
+  for (const TPropInfo* P : FOwner->ClassType()->Properties())
+    if (SameText(P->Name, AName)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// TcxCustomEditDefaultValuesProvider
+
+TcxCustomEditDefaultValuesProvider::~TcxCustomEditDefaultValuesProvider() { ClearUsages(); }
+
+void TcxCustomEditDefaultValuesProvider::ClearUsages() {
+  for (TcxCustomEditProperties* P : std::vector<TcxCustomEditProperties*>(Unit().PropertiesList))
+    if (P->GetDefaultValuesProvider() && P->GetDefaultValuesProvider()->GetInstance() == this)
+      P->ClearDefaultValuesProvider();
 }
 
 void TcxCustomEditProperties::Assign(TPersistent* Source) {
@@ -110,31 +228,31 @@ void TcxCustomEditProperties::Assign(TPersistent* Source) {
   FButtons->Assign(S->FButtons.get());
   ButtonsLayout = S->ButtonsLayout;
   AutoSelect = S->AutoSelect;
-  FAlignment->Assign(S->FAlignment.get());
-  Transparent = S->Transparent;
-  UseLeftAlignmentOnEditing = S->UseLeftAlignmentOnEditing;
-  UseMouseWheel = S->UseMouseWheel;
-  OnButtonClick = S->OnButtonClick;
   BeepOnError = S->BeepOnError;
   ClearKey = S->ClearKey;
   ClickKey = S->ClickKey;
+  UseLeftAlignmentOnEditing = S->UseLeftAlignmentOnEditing;
+  FDefaultValuesProvider = S->FDefaultValuesProvider;
+  FInnerAlignment->Assign(S->FInnerAlignment.get());
+  FAssignedValues->SetReadOnly(false);
+  if (S->IsReadOnlyAssigned()) SetReadOnly(S->GetReadOnly());
   ImmediatePost = S->ImmediatePost;
+  Transparent = S->Transparent;
+  UseMouseWheel = S->UseMouseWheel;
   ValidateOnEnter = S->ValidateOnEnter;
-  FReadOnly = S->FReadOnly;
-  FReadOnlyAssigned = S->FReadOnlyAssigned;
+  OnButtonClick = S->OnButtonClick;
   OnChange = S->OnChange;
   OnEditValueChanged = S->OnEditValueChanged;
   OnValidate = S->OnValidate;
+  OnCloseReason = S->OnCloseReason;
   Changed();
   EndUpdate();
 }
 
 void TcxCustomEditProperties::RestoreDefaults() {
-  FAlignment->Reset();
+  FInnerAlignment->Reset();
   BeginUpdate();
-  FReadOnlyAssigned = false;
-  FReadOnly = false;
-  Changed();
+  FAssignedValues->RestoreDefaults();
   EndUpdate();
 }
 
@@ -169,23 +287,34 @@ void TcxEditAlignment::Reset() {
 }
 
 void TcxCustomEditProperties::SetReadOnly(bool Value) {
-  if (FReadOnlyAssigned && FReadOnly == Value) return;
+  if (IsReadOnlyAssigned() && FReadOnly == Value) return;
   FReadOnly = Value;
-  FReadOnlyAssigned = true;
+  BeginUpdate();
+  FAssignedValues->SetReadOnly(true);
+  EndUpdate(false);
   Changed();
 }
 
 void TcxCustomEditProperties::EndUpdate(bool AInvokeChanged) {
-  if (FUpdateCount > 0 && --FUpdateCount == 0 && AInvokeChanged && FChangedPending) Changed();
+  if (FUpdateCount <= 0) return;
+  if (--FUpdateCount == 0 && AInvokeChanged) Changed();
 }
 
 void TcxCustomEditProperties::Changed() {
-  if (FUpdateCount > 0) {
-    FChangedPending = true;
-    return;
-  }
-  FChangedPending = false;
+  if (IsChangeLocked()) return;
+  if (auto* C = dynamic_cast<TComponent*>(Owner()))
+    if (C->ComponentState().Contains(csDestroying)) return;
+  if (auto* E = dynamic_cast<TcxCustomEdit*>(Owner()))
+    if (E->IsBeingDestroyed()) return;
   if (OnPropertiesChanged.Assigned()) OnPropertiesChanged(this);
+}
+
+std::unique_ptr<TcxCustomEditViewData> TcxCustomEditProperties::CreateViewData(TcxCustomEditStyle* AStyle,
+                                                                              bool AIsInplace, bool AEmptyDisplay) {
+  auto D = std::make_unique<TcxCustomEditViewData>(this, AStyle, AIsInplace);
+  D->EmptyDisplay = AEmptyDisplay;
+  D->ButtonsOnly = ButtonsLayout == TcxEditButtonsLayout::eblButtonsOnly;
+  return D;
 }
 
 AnsiString TcxCustomEditProperties::GetValidateErrorText(int) const {
@@ -194,88 +323,189 @@ AnsiString TcxCustomEditProperties::GetValidateErrorText(int) const {
 
 void TcxCustomEditProperties::ValidateDisplayValue(Variant& ADisplayValue, AnsiString& AErrorText, bool& AError,
                                                    TcxCustomEdit* AEdit) {
-  if (OnValidate.Assigned()) OnValidate(AEdit, ADisplayValue, AErrorText, AError);
+  if (!CanValidate()) return;
+  if (AErrorText.empty()) AErrorText = GetValidateErrorText(0);
+  if (!AEdit) {
+    if (OnValidate.Assigned()) OnValidate(AEdit, ADisplayValue, AErrorText, AError);
+    return;
+  }
+  // The editor's own handler, then its repository item's.
+  TcxCustomEditProperties* Own = AEdit->GetProperties();
+  TcxEditRepositoryItem* Item = AEdit->GetRepositoryItem();
+  TcxCustomEditProperties* ItemProps = Item ? Item->GetProperties() : nullptr;
+  if (!Own->OnValidate.Assigned() && !(ItemProps && ItemProps->OnValidate.Assigned())) return;
+  const Variant Before = ADisplayValue;
+  TcxObjectLinkGuard Alive(AEdit);
+  if (Own->OnValidate.Assigned()) Own->OnValidate(AEdit, ADisplayValue, AErrorText, AError);
+  if (!Alive.Alive()) return;
+  if (ItemProps && ItemProps->OnValidate.Assigned()) ItemProps->OnValidate(AEdit, ADisplayValue, AErrorText, AError);
+  if (!Alive.Alive()) return;
+  // An error that left the value alone refers to what the editor shows.
+  if (AError && VarToStr(ADisplayValue) == VarToStr(Before)) {
+    AnsiString Shown;
+    AEdit->CurrentDisplayText(Shown);
+    ADisplayValue = Variant(Shown);
+  }
 }
 
 // ---------------------------------------------------------------------------
-// TcxEditRepositoryItem
+// TcxEditRepositoryItem and TcxEditRepository
 
 TcxEditRepositoryItem::TcxEditRepositoryItem(TComponent* AOwner) : TComponent(AOwner) {
   FProperties = std::make_unique<TcxCustomEditProperties>(this);
   FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxEditRepositoryItem::PropertiesChanged);
 }
 
+void TcxEditRepositoryItem::ReplaceProperties(std::unique_ptr<TcxCustomEditProperties> AProperties) {
+  if (!AProperties) return;
+  FProperties = std::move(AProperties);
+  FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxEditRepositoryItem::PropertiesChanged);
+}
+
 TcxEditRepositoryItem::~TcxEditRepositoryItem() {
-  // Every editor that uses the item goes back to its own properties.
-  for (TcxCustomEdit* E : std::vector<TcxCustomEdit*>(FListeners)) E->SetRepositoryItem(nullptr);
-  FListeners.clear();
+  // The editors drop their reference silently, last listener first.
+  while (!FListeners.empty()) {
+    IcxRepositoryItemListener* L = FListeners.back();
+    FListeners.pop_back();
+    L->ItemRemoved(this);
+  }
+  SetRepository(nullptr);
+  FProperties->OnPropertiesChanged = TNotifyEvent();
 }
 
-void TcxEditRepositoryItem::AddListener(TcxCustomEdit* AEdit) {
-  if (std::find(FListeners.begin(), FListeners.end(), AEdit) == FListeners.end()) FListeners.push_back(AEdit);
+void TcxEditRepositoryItem::AddListener(IcxRepositoryItemListener* AListener) {
+  if (AListener && std::find(FListeners.begin(), FListeners.end(), AListener) == FListeners.end())
+    FListeners.push_back(AListener);
 }
 
-void TcxEditRepositoryItem::RemoveListener(TcxCustomEdit* AEdit) {
-  FListeners.erase(std::remove(FListeners.begin(), FListeners.end(), AEdit), FListeners.end());
+void TcxEditRepositoryItem::RemoveListener(IcxRepositoryItemListener* AListener) {
+  FListeners.erase(std::remove(FListeners.begin(), FListeners.end(), AListener), FListeners.end());
 }
 
-void TcxEditRepositoryItem::PropertiesChanged(TObject* Sender) {
-  for (TcxCustomEdit* E : std::vector<TcxCustomEdit*>(FListeners)) E->Invalidate();
-  (void)Sender;
+void TcxEditRepositoryItem::PropertiesChanged(TObject*) {
+  // A listener may leave while it is told: walk a copy, skip those gone.
+  const std::vector<IcxRepositoryItemListener*> Copy(FListeners);
+  for (size_t I = Copy.size(); I-- > 0;)
+    if (std::find(FListeners.begin(), FListeners.end(), Copy[I]) != FListeners.end())
+      Copy[I]->PropertiesChanged(this);
 }
+
+void TcxEditRepositoryItem::SetRepository(TcxEditRepository* Value) {
+  if (Value == FRepository) return;
+  TcxEditRepository* Old = FRepository;
+  FRepository = nullptr;
+  if (Old) Old->RemoveItem(this);
+  FRepository = Value;
+  if (FRepository) FRepository->AddItem(this);
+}
+
+AnsiString TcxEditRepositoryItem::GetBaseName() const {
+  const AnsiString Prefix = "TcxEditRepository";
+  const AnsiString Class = ClassName();
+  const size_t At = Class.find(Prefix);
+  AnsiString Base = At == AnsiString::npos ? AnsiString() : Class.substr(At + Prefix.size());
+  return (FRepository ? FRepository->GetName() : AnsiString()) + Base;
+}
+
+TComponent* TcxEditRepositoryItem::GetParentComponent() { return FRepository; }
+
+void TcxEditRepositoryItem::SetParentComponent(TComponent* Value) {
+  if (ComponentState().Contains(csLoading)) return;
+  auto* R = dynamic_cast<TcxEditRepository*>(Value);
+  if (Value && !R) throw EInvalidCast("Invalid class typecast");
+  SetRepository(R);
+}
+
+void TcxEditRepositoryItem::ReadState(TReader* Reader) {
+  TComponent::ReadState(Reader);
+  if (auto* R = dynamic_cast<TcxEditRepository*>(Reader->Parent())) SetRepository(R);
+}
+
+TcxEditRepository::~TcxEditRepository() { Clear(); }
+
+TcxEditRepositoryItem* TcxEditRepository::CreateItemEx(TcxEditRepositoryItemClass AClass, TComponent* AOwner) {
+  TObject* O = AClass ? AClass->Create(AOwner) : nullptr;
+  auto* Item = dynamic_cast<TcxEditRepositoryItem*>(O);
+  if (!Item) {
+    delete O;
+    throw EInvalidCast("Invalid class typecast");
+  }
+  Item->SetRepository(this);
+  return Item;
+}
+
+void TcxEditRepository::AddItem(TcxEditRepositoryItem* AItem) {
+  if (std::find(FItems.begin(), FItems.end(), AItem) == FItems.end()) FItems.push_back(AItem);
+}
+
+void TcxEditRepository::RemoveItem(TcxEditRepositoryItem* AItem) {
+  FItems.erase(std::remove(FItems.begin(), FItems.end(), AItem), FItems.end());
+  if (AItem && AItem->GetRepository() == this) AItem->SetRepository(nullptr);
+}
+
+void TcxEditRepository::Clear() {
+  // Each item leaves the list while it is freed.
+  while (!FItems.empty()) delete FItems.back();
+}
+
+void TcxEditRepository::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (TcxEditRepositoryItem* I : std::vector<TcxEditRepositoryItem*>(FItems))
+    if (I->Owner() == Root) Proc(I);
+}
+
+TcxCustomEditData::~TcxCustomEditData() {
+  if (FEdit && FEdit->FEditData == this) FEdit->FEditData = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// TcxEditDataBinding
+
+TcxEditDataBinding::TcxEditDataBinding(TcxCustomEdit* AEdit) : FEdit(AEdit) {
+  FProvider = CreateDefaultValuesProvider();
+}
+
+TcxEditDataBinding::~TcxEditDataBinding() = default;
+
+void TcxEditDataBinding::ReplaceDefaultValuesProvider() { FProvider = CreateDefaultValuesProvider(); }
+
+TPersistent* TcxEditDataBinding::GetOwner() { return FEdit; }
+
+void TcxEditDataBinding::RefreshProperties() {
+  TcxEditRepositoryItem* Item = FEdit->GetRepositoryItem();
+  if (!Item) {
+    FEdit->ActiveProperties()->Changed();
+    return;
+  }
+  // Only this editor reacts, not every user of the item.
+  TcxCustomEditProperties* P = Item->GetProperties();
+  P->BeginUpdate();
+  P->Changed();
+  P->EndUpdate(false);
+  FEdit->PropertiesChanged(P);
+}
+
+void TcxEditDataBinding::GetDisplayValue(Variant& AValue) {
+  AnsiString S;
+  FEdit->CurrentDisplayText(S);
+  AValue = Variant(S);
+}
+
+bool TcxEditDataBinding::IsEditModified() { return FEdit->GetModifiedAfterEnter(); }
+void TcxEditDataBinding::GetStoredValue(Variant& AValue) { AValue = FEdit->GetEditValue(); }
+void TcxEditDataBinding::Reset() { FEdit->RevertEditValue(); }
+void TcxEditDataBinding::SetDisplayValue(const Variant& AValue) { FEdit->InnerEditDisplayValue(AValue); }
+bool TcxEditDataBinding::IsEditorInDesignState() { return FEdit->ComponentState().Contains(csDesigning); }
+void TcxEditDataBinding::UpdateDisplayValue() { FEdit->DisplayFromEditValue(); }
 
 // ---------------------------------------------------------------------------
 // TcxCustomEdit: value flow
 
-namespace {
-// The edit value in the object text form: Null, a Boolean, an integer, a
-// float or a string.
-void WriteVariantValue(TWriter* W, const Variant& V) {
-  switch (VarType(V) & varTypeMask) {
-    case varEmpty:
-    case varNull: W->WriteValue(vaNull); break;
-    case varBoolean: W->WriteBoolean(V.AsBoolean()); break;
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64: W->WriteInteger(V.AsInt64()); break;
-    case varSingle:
-    case varDouble:
-    case varCurrency:
-    case varDate: W->WriteFloat(V.AsDouble()); break;
-    default: W->WriteString(V.AsString()); break;
-  }
-}
-
-Variant ReadVariantValue(TReader* R) {
-  switch (R->NextValue()) {
-    case vaNull:
-    case vaNil: R->ReadValue(); return Null();
-    case vaFalse:
-    case vaTrue: return Variant(R->ReadBoolean());
-    case vaInt8:
-    case vaInt16:
-    case vaInt32: return Variant(int(R->ReadInteger()));
-    case vaInt64: return Variant(R->ReadInt64());
-    case vaExtended:
-    case vaSingle:
-    case vaDouble:
-    case vaCurrency:
-    case vaDate: return Variant(R->ReadFloat());
-    case vaString:
-    case vaLString:
-    case vaWString:
-    case vaUTF8String: return Variant(R->ReadString());
-    default: R->SkipValue(); return Null();  // a list or binary value is no edit value
-  }
-}
-}  // namespace
 
 void TcxCustomEdit::Published(TPublished<TcxCustomEdit>& P) {
   using C = TcxCustomEdit;
+  // Written by DefineProperties: not while the size follows the value.
+  P.Property("Height", &C::GetHeight, &C::SetHeight).Stored(false);
+  P.Property("Width", &C::GetWidth, &C::SetWidth).Stored(false);
   P.Property("Properties", &C::GetProperties, &C::SetProperties);
   P.Property("RepositoryItem", &C::GetRepositoryItem, &C::SetRepositoryItem);
   P.Property("OnEditing", &C::OnEditing, &C::OnEditing);
@@ -286,9 +516,10 @@ std::unique_ptr<TcxContainerViewInfo> TcxCustomEdit::CreateViewInfo() const {
 }
 
 std::unique_ptr<TcxCustomEditViewData> TcxCustomEdit::CreateViewData() {
-  auto D = std::make_unique<TcxCustomEditViewData>(ActiveProperties(), static_cast<TcxCustomEditStyle*>(ActiveStyle()),
-                                                   IsInplace());
+  auto D = ActiveProperties()->CreateViewData(static_cast<TcxCustomEditStyle*>(ActiveStyle()), IsInplace());
   D->Edit = this;
+  D->Enabled = GetEnabled();
+  D->IsDesigning = IsInDesignMode();
   return D;
 }
 
@@ -303,23 +534,12 @@ void TcxCustomEdit::ComputeViewState(TPoint P, bool AHotTrackAllowed) {
   D->IsDesigning = IsInDesignMode();
   D->HasCapture = GetMouseCapture();
   D->CaptureButton = FCaptureButton;
-  D->ButtonsOnly = ActiveProperties()->ButtonsLayout == TcxEditButtonsLayout::eblButtonsOnly;
-  V->Enabled = D->Enabled;
-  V->Focused = D->Focused;
-  V->IsInplace = IsInplace();
-  V->EditBorderStyle = D->GetBorderStyle();
+  V->Edit = this;
+  V->Transparent = IsTransparent();
   V->TextColor = ActiveStyle()->GetTextColor();
   V->Font = ActiveStyle()->GetVisibleFont();
   V->PopupBorderStyle = D->Style->GetPopupBorderStyle();
-  D->GetClientExtent(V->BorderExtents);
-  D->ComputeButtons(V->Bounds, P, FMouseButton, FMouseShift, V, FMouseEvent);
-  TRect M;
-  D->GetEditConstantPartSize(V, M);
-  V->ClientRect = {V->Bounds.Left + M.Left, V->Bounds.Top + M.Top, V->Bounds.Right - M.Right,
-                   V->Bounds.Bottom - M.Bottom};
-  // Buttons wider than the editor leave the content no room, never less.
-  V->ClientRect.Right = std::max(V->ClientRect.Right, V->ClientRect.Left);
-  V->ClientRect.Bottom = std::max(V->ClientRect.Bottom, V->ClientRect.Top);
+  D->ComputeViewInfo(GetCxCanvas(), V->Bounds, P, FMouseButton, FMouseShift, V, FMouseEvent);
   V->InnerEditRect = InnerControl() ? InnerControl()->BoundsRect() : V->ClientRect;
 }
 
@@ -388,6 +608,14 @@ void TcxCustomEdit::ClickDefaultButton() {
 
 void TcxCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TcxObjectLinkGuard Alive(this);
+  if (Button == mbLeft && IsClickTimerRunning()) {
+    // A quick second click after an activation by the mouse.
+    FClickTimer->SetEnabled(false);
+    if (EditViewInfo()->ButtonAt({X, Y}) < 0) {
+      DblClick();
+      if (!Alive.Alive()) return;
+    }
+  }
   TcxContainer::MouseDown(Button, Shift, X, Y);
   if (!Alive.Alive()) return;
   // The pressed button keeps the press while the mouse is held, also
@@ -415,6 +643,35 @@ void TcxCustomEdit::DblClick() {
 }
 
 void TcxCustomEdit::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_COPY: CopyToClipboard(); return;
+    case WM_CUT: {
+      const bool Saved = FUserAction;
+      FUserAction = true;
+      TcxObjectLinkGuard Alive(this);
+      if (IsReadOnlyOrNoData())
+        CopyToClipboard();
+      else
+        CutToClipboard();
+      if (Alive.Alive()) FUserAction = Saved;
+      return;
+    }
+    case WM_PASTE:
+      if (!IsReadOnlyOrNoData()) {
+        const bool Saved = FUserAction;
+        FUserAction = true;
+        TcxObjectLinkGuard Alive(this);
+        PasteFromClipboard();
+        if (Alive.Alive()) FUserAction = Saved;
+      }
+      return;
+    default: break;
+  }
+  if (Message.Msg == CM_SHOWINGCHANGED) {
+    TcxContainer::Dispatch(Message);
+    if (GetVisible() && !IsBeingDestroyed()) PlaceInnerControl();
+    return;
+  }
   if (Message.Msg == CM_DIALOGCHAR && !IsBeingDestroyed()) {
     // Alt+letter of a button caption clicks the first enabled button
     // that has that accelerator.
@@ -434,12 +691,26 @@ void TcxCustomEdit::Dispatch(TMessage& Message) {
   TcxContainer::Dispatch(Message);
 }
 
-TcxCustomEdit::TcxCustomEdit(TComponent* AOwner) : TcxContainer(AOwner) {
+TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace) : TcxContainer(AOwner), FIsInplace(AIsInplace) {
   RecreateStyles();
   RecreateViewInfo();
   FProperties = std::make_unique<TcxCustomEditProperties>(this);
-  FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
+  TControlStyle CS = ControlStyle();
+  CS.Include(csCaptureMouse);
+  CS.Include(csSetCaption);
+  SetControlStyle(CS);
+  SetTabStop(true);
+  FDataBinding = std::make_unique<TcxEditDataBinding>(this);
+  TcxContainer::SetAutoSize(!AIsInplace);
   FEditValue = Null();
+  FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
+  if (AIsInplace)  // the base has no inner edit class: Tab is the editor's too
+    SetWantedKeys((1u << wkAll) | (1u << wkArrows) | (1u << wkTab));
+  FClickTimer = std::make_unique<TcxTimer>(nullptr);
+  FClickTimer->SetEnabled(false);
+  FClickTimer->SetInterval(GetDoubleClickTime());
+  FClickTimer->SetOnTimer(TNotifyEvent(this, &TcxCustomEdit::ClickTimerTick));
+  if (!AIsInplace) FProperties->SetDefaultValuesProvider(FDataBinding->GetDefaultValuesProvider());
 }
 
 void TcxCustomEdit::ReplaceProperties(std::unique_ptr<TcxCustomEditProperties> AProperties) {
@@ -447,48 +718,514 @@ void TcxCustomEdit::ReplaceProperties(std::unique_ptr<TcxCustomEditProperties> A
   FProperties->OnPropertiesChanged = TNotifyEvent();
   FProperties = std::move(AProperties);
   FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
+  if (!FIsInplace) FProperties->SetDefaultValuesProvider(FDataBinding->GetDefaultValuesProvider());
+}
+
+void TcxCustomEdit::ReplaceDataBinding(std::unique_ptr<TcxEditDataBinding> ABinding) {
+  if (!ABinding) return;
+  FDataBinding = std::move(ABinding);  // the old provider detaches the properties
+  if (!FIsInplace && !FRepositoryItem) FProperties->SetDefaultValuesProvider(FDataBinding->GetDefaultValuesProvider());
 }
 
 TcxCustomEdit::~TcxCustomEdit() {
+  FClickTimer.reset();
+  if (FEditData) FEditData->FEdit = nullptr;  // the host keeps data with no editor
+  FEditData = nullptr;
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
   FRepositoryItem = nullptr;
   FProperties->OnPropertiesChanged = TNotifyEvent();
+  if (!FIsInplace) FProperties->SetDefaultValuesProvider(nullptr);
+  FDataBinding.reset();
+}
+
+// ---------------------------------------------------------------------------
+// TcxCustomEdit: in-place activation, automatic size, keys and clipboard
+
+void TcxCustomEdit::ClickTimerTick(TObject*) { FClickTimer->SetEnabled(false); }
+
+void TcxCustomEdit::ApplyDisplayValue(const Variant& ADisplayValue) {
+  // Applying what was typed does not count as a change from code.
+  SaveModified();
+  TcxObjectLinkGuard Alive(this);
+  try {
+    InternalApplyDisplayValue(ADisplayValue);
+  } catch (...) {
+    if (Alive.Alive()) RestoreModified();
+    throw;
+  }
+  if (Alive.Alive()) RestoreModified();
+}
+
+void TcxCustomEdit::SaveModified() { FModifiedStack.push_back({FModified, FModifiedAfterEnter}); }
+
+void TcxCustomEdit::RestoreModified() {
+  if (FModifiedStack.empty()) return;
+  FModified = FModifiedStack.back().first;
+  FModifiedAfterEnter = FModifiedStack.back().second;
+  FModifiedStack.pop_back();
+}
+
+bool TcxCustomEdit::IsClickTimerRunning() const { return FClickTimer && FClickTimer->GetEnabled(); }
+
+void TcxCustomEdit::ReleaseEditDataIfCleared() {
+  if (FEditData && FEditData->Cleared()) {
+    ReleaseInnerEditData();
+    FEditData->SetCleared(false);
+  }
+}
+
+void TcxCustomEdit::Activate(TcxCustomEditData*& AEditData) {
+  if (!AEditData) AEditData = CreateEditData();
+  if (AEditData) {
+    if (AEditData->FEdit && AEditData->FEdit != this && AEditData->FEdit->FEditData == AEditData)
+      AEditData->FEdit->FEditData = nullptr;
+    AEditData->FEdit = this;
+  }
+  FEditData = AEditData;
+  ReleaseEditDataIfCleared();
+  TcxObjectLinkGuard Alive(this);
+  SetVisible(true);
+  if (!Alive.Alive()) return;
+  if (HandleAllocated() && CanReceiveFocus()) {
+    SetFocus();
+    if (!Alive.Alive()) return;
+    if (ActiveProperties()->AutoSelect) SelectAll();
+  }
+  RefreshDisplayFromEditValue();
+  if (!Alive.Alive()) return;
+  SetEditModified(false);
+}
+
+void TcxCustomEdit::ActivateByKey(char AKey, TcxCustomEditData*& AEditData) {
+  TcxObjectLinkGuard Alive(this);
+  Activate(AEditData);
+  if (!Alive.Alive()) return;
+  if (CanReplayKey(AKey) && HandleAllocated()) {
+    // The key goes to the window with the focus: the inner edit's, or ours.
+    HWND W = InnerControl() && InnerControl()->HandleAllocated() ? InnerControl()->Handle() : Handle();
+    SendMessageA(W, WM_CHAR, WPARAM(Byte(AKey)), 0);
+  }
+}
+
+void TcxCustomEdit::ActivateByMouse(TShiftState AShift, int X, int Y, TcxCustomEditData*& AEditData) {
+  TcxObjectLinkGuard Alive(this);
+  Activate(AEditData);
+  if (!Alive.Alive() || !HandleAllocated()) return;
+  TPoint P{X, Y};
+  if (GetParent()) P = ScreenToClient(GetParent()->ClientToScreen(P));
+  const LPARAM L = MAKELPARAM(WORD(short(P.X)), WORD(short(P.Y)));
+  if (AShift.Contains(ssLeft)) {
+    WPARAM Keys = 0;
+    if (AShift.Contains(ssShift)) Keys |= MK_SHIFT;
+    if (AShift.Contains(ssCtrl)) Keys |= MK_CONTROL;
+    if (AShift.Contains(ssLeft)) Keys |= MK_LBUTTON;
+    if (AShift.Contains(ssRight)) Keys |= MK_RBUTTON;
+    if (AShift.Contains(ssMiddle)) Keys |= MK_MBUTTON;
+    SendMessageA(Handle(), WM_LBUTTONDOWN, Keys, L);
+    if (!Alive.Alive()) return;
+    // The button went up before the editor existed: no capture is left.
+    if (GetCapture() == Handle() && !(GetKeyState(VK_LBUTTON) & 0x8000)) ReleaseCapture();
+  } else {
+    SendMessageA(Handle(), WM_LBUTTONUP, 0, L);
+    if (!Alive.Alive()) return;
+  }
+  FClickTimer->SetEnabled(true);
+}
+
+bool TcxCustomEdit::Deactivate() {
+  TcxObjectLinkGuard Alive(this);
+  const bool Valid = ValidateEdit(true);
+  if (!Alive.Alive()) return Valid;
+  if (Valid) {
+    RefreshDisplayFromEditValue();
+    if (Alive.Alive()) FValidated = true;
+  }
+  return Valid;
+}
+
+bool TcxCustomEdit::AreButtonsAutoWidth() const {
+  return ActiveProperties()->ButtonsLayout == TcxEditButtonsLayout::eblButtonsAutoWidth;
+}
+
+void TcxCustomEdit::GetSizeCalcParams(TcxEditSizeProperties& ASizeProperties) const {
+  ASizeProperties.Height = -1;
+  ASizeProperties.MaxLineCount = 1;
+  ASizeProperties.Width = GetWidth();
+}
+
+void TcxCustomEdit::AdjustSize(int& W, int& H) {
+  if (!IsAutoSizeActive() || IsBeingDestroyed()) return;
+  TcxEditSizeProperties SP;
+  GetSizeCalcParams(SP);
+  std::unique_ptr<TcxCustomEditViewData> D = CreateViewData();
+  TSize Size{0, 0};
+  TcxCanvas* C = GetContainerScreenCanvas();
+  if (!C) return;
+  D->CalculateEditSize(C, FEditValue, SP, nullptr, Size);
+  const TAlign A = GetAlign();
+  if (AreButtonsAutoWidth() && A != alTop && A != alBottom && A != alClient && A != alCustom) W = Size.cx;
+  if (A != alLeft && A != alRight && A != alClient && A != alCustom) H = Size.cy;
+}
+
+bool TcxCustomEdit::CanResize(Integer& NewWidth, Integer& NewHeight) {
+  const bool Result = TcxContainer::CanResize(NewWidth, NewHeight);
+  if (Result && !ComponentState().Contains(csLoading)) AdjustSize(NewWidth, NewHeight);
+  return Result;
+}
+
+void TcxCustomEdit::SetAutoSize(bool Value) {
+  if (FIsInplace || Value == GetAutoSize()) return;
+  TcxContainer::SetAutoSize(Value);
+  if (!Value || IsBeingDestroyed()) return;
+  bool ParentHasHandle = false;
+  for (TWinControl* P = GetParent(); P; P = P->GetParent()) ParentHasHandle = ParentHasHandle || P->HandleAllocated();
+  if (ParentHasHandle && !FCreatingHandle) {
+    FCreatingHandle = true;
+    try {
+      HandleNeeded();
+    } catch (...) {
+      FCreatingHandle = false;
+      throw;
+    }
+    FCreatingHandle = false;
+  }
+  PlaceInnerControl();
+  RefreshStateAtCursor(false);
+}
+
+void TcxCustomEdit::PlaceInnerControl() {
+  if (HandleAllocated() && !IsBeingDestroyed() && IsAutoSizeActive() && !FPlacing) {
+    int W = GetWidth(), H = GetHeight();
+    AdjustSize(W, H);
+    if (W != GetWidth() || H != GetHeight()) {
+      FPlacing = true;
+      try {
+        SetBounds(GetLeft(), GetTop(), W, H);
+      } catch (...) {
+        FPlacing = false;
+        throw;
+      }
+      FPlacing = false;
+    }
+  }
+  TcxContainer::PlaceInnerControl();
+}
+
+void TcxCustomEdit::SetTransparent(bool Value) {
+  if (FTransparent == Value) return;
+  FTransparent = Value;
+  if (HandleAllocated()) RefreshStateAtCursor(false);
+  Invalidate();
+}
+
+bool TcxCustomEdit::CanUseMouseWheel(TShiftState AShift) const {
+  return !FIsInplace || ActiveProperties()->UseMouseWheel || AShift.Contains(ssCtrl);
+}
+
+bool TcxCustomEdit::DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos) {
+  if (!CanUseMouseWheel(Shift)) return false;
+  return TcxContainer::DoMouseWheel(Shift, AWheelDelta, AMousePos);
+}
+
+bool TcxCustomEdit::IsValidChar(char AChar) const {
+  IcxEditDefaultValuesProvider* P = ActiveProperties()->GetDefaultValuesProvider();
+  return P ? P->IsValidChar(AChar) : true;
+}
+
+bool TcxCustomEdit::DoKeyPressValidation(char& Key) {
+  if (Byte(Key) >= 32 && !IsValidChar(Key)) {
+    Key = 0;
+    MessageBeep(0);
+  } else if (!FModifiedAfterEnter && IsValueChangingChar(Key)) {
+    TcxObjectLinkGuard Alive(this);
+    const bool Allowed = DoEditing();
+    if (!Alive.Alive()) return false;
+    if (!Allowed) Key = 0;
+  }
+  return Key != 0;
+}
+
+bool TcxCustomEdit::CanModifyByKey(Word& Key, TShiftState Shift) {
+  return FModifiedAfterEnter || !IsValueChangingKey(Key, Shift) || DoEditing();
+}
+
+void TcxCustomEdit::DoOnKeyDown(Word& Key, TShiftState Shift) {
+  if (OnEditKeyDown.Assigned()) OnEditKeyDown(this, Key, Shift);
+}
+
+void TcxCustomEdit::Click() {
+  if (IsBeingDestroyed() || FClickLock > 0) return;
+  if (ComponentState().Contains(csLoading) && !IsClickAllowed()) return;
+  TcxContainer::Click();
+}
+
+void TcxCustomEdit::LockClick(bool ALock) {
+  if (ALock)
+    ++FClickLock;
+  else if (FClickLock > 0)
+    --FClickLock;
+}
+
+void TcxCustomEdit::Loaded() {
+  TcxContainer::Loaded();
+  LockChangeEvents(true);
+  LockClick(true);
+  FDataBinding->Refresh();
+  if (!FRepositoryItem) FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
+  PropertiesChanged(ActiveProperties());
+  LockClick(false);
+  LockChangeEvents(false, false);
+}
+
+void TcxCustomEdit::SetName(const AnsiString& NewName) {
+  TcxContainer::SetName(NewName);
+  FDataBinding->Refresh();
+}
+
+void TcxCustomEdit::SetParent(TWinControl* AParent) {
+  if (AParent && FFirstParentPending && !IsBeingDestroyed()) {
+    FFirstParentPending = false;
+    TcxObjectLinkGuard Alive(this);
+    FDataBinding->Refresh();
+    if (!Alive.Alive()) return;
+    PropertiesChanged(static_cast<TObject*>(FProperties.get()));
+    if (!Alive.Alive()) return;
+    FDataBinding->UpdateDisplayValue();
+    if (!Alive.Alive()) return;
+  }
+  TcxContainer::SetParent(AParent);
+}
+
+bool TcxCustomEdit::ExecuteAction(TBasicAction* Action) {
+  return TcxContainer::ExecuteAction(Action) || FDataBinding->ExecuteDataAction(Action);
+}
+
+// ---------------------------------------------------------------------------
+// Shared routines
+
+TShiftState MouseButtonToShiftFlag(TMouseButton AButton) {
+  switch (AButton) {
+    case mbLeft: return TShiftState{ssLeft};
+    case mbRight: return TShiftState{ssRight};
+    default: return TShiftState{ssMiddle};
+  }
+}
+
+TShiftState EditButtonKindToShiftFlag(int AButton) {
+  switch (AButton) {
+    case 1: return TShiftState{ssLeft};
+    case 2: return TShiftState{ssRight};
+    case 3: return TShiftState{ssMiddle};
+    default: return TShiftState();
+  }
+}
+
+WPARAM ShiftStateToMouseKeys(TShiftState AShift) {
+  WPARAM Keys = 0;
+  if (AShift.Contains(ssShift)) Keys |= MK_SHIFT;
+  if (AShift.Contains(ssCtrl)) Keys |= MK_CONTROL;
+  if (AShift.Contains(ssLeft)) Keys |= MK_LBUTTON;
+  if (AShift.Contains(ssRight)) Keys |= MK_RBUTTON;
+  if (AShift.Contains(ssMiddle)) Keys |= MK_MBUTTON;
+  return Keys;
+}
+
+bool VariantsEqualExact(const Variant& V1, const Variant& V2) {
+  if (VarType(V1) != VarType(V2)) return false;
+  if (VarIsNull(V1) || VarIsEmpty(V1)) return true;
+  return V1 == V2;
+}
+
+bool IsWhiteSpaceChar(char C) { return C == 0 || C == '\t' || C == '\n' || C == '\f' || C == '\r' || C == ' '; }
+
+void SendKeyDown(TcxCustomEdit* AEdit, Word AKey) {
+  if (AEdit && AEdit->HandleAllocated()) SendMessageA(AEdit->Handle(), WM_KEYDOWN, AKey, 0);
+}
+
+void SendChar(TcxCustomEdit* AEdit, char AChar) {
+  if (AEdit && AEdit->HandleAllocated()) SendMessageA(AEdit->Handle(), WM_CHAR, WPARAM(Byte(AChar)), 0);
+}
+
+TComponent* FirstComponentOwner(TPersistent* APersistent) {
+  // Up the owner chain of the persistents this family owns.
+  for (TPersistent* P = APersistent; P;) {
+    if (auto* C = dynamic_cast<TComponent*>(P)) return C;
+    if (auto* I = dynamic_cast<TcxInterfacedPersistent*>(P))
+      P = I->Owner();
+    else if (auto* A = dynamic_cast<TcxEditAlignment*>(P))
+      P = A->Owner();
+    else if (auto* V = dynamic_cast<TcxCustomEditPropertiesValues*>(P))
+      P = V->Properties();
+    else
+      return nullptr;
+  }
+  return nullptr;
+}
+
+bool IsClearOrClickKey(TcxCustomEdit* AEdit, Word AKey, TShiftState AShift) {
+  TcxCustomEditProperties* P = AEdit->ActiveProperties();
+  const TShortCut S = ShortCut(AKey, AShift);
+  if (P->ClearKey != 0 && S == P->ClearKey) return true;
+  if (S != P->ClickKey) return false;
+  for (auto& B : AEdit->EditViewInfo()->Buttons)
+    if (B->Default) return true;
+  return false;
+}
+
+int GetButtonIndexAt(TcxCustomEdit* AEdit, TPoint P) { return AEdit->EditViewInfo()->ButtonAt(P); }
+
+bool TcxCustomEdit::IsReadOnlyOrNoData() const {
+  return ActiveProperties()->GetReadOnly() || !FDataBinding->IsDataAvailable();
+}
+
+bool TcxCustomEdit::IsInEditMode() const { return FDataBinding->IsEditModified() && !IsInDesignMode(); }
+
+bool TcxCustomEdit::IsShowingEditValue() const {
+  return Focused() || !ActiveProperties()->IsDisplayValueFormatted();
+}
+
+bool TcxCustomEdit::IsBindingDataStored() const { return FDataBinding->GetDefaultValuesProvider()->IsDataStored(); }
+
+bool TcxCustomEdit::IsPaintedByDataBinding() const {
+  return ControlState().Contains(csPaintCopy) && IsBindingDataStored();
+}
+
+void TcxCustomEdit::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_NCCALCSIZE && IsUpdatingRegion()) {
+    Message.Result = 0;
+    return;
+  }
+  TcxContainer::WndProc(Message);
+}
+
+void TcxCustomEdit::Paint() {
+  if (IsPaintedByDataBinding())
+    PaintByDataBinding();
+  else
+    TcxContainer::Paint();
+}
+
+void TcxCustomEdit::PaintByDataBinding() {
+  TcxCanvas* C = GetCxCanvas();
+  const TRect R = SizeRect();
+  const TRect Clip = GetRegionBounds();
+  C->IntersectClipRect(Clip);
+  std::unique_ptr<TcxContainerViewInfo> Owned = CreateViewInfo();
+  auto* V = static_cast<TcxCustomEditViewInfo*>(Owned.get());
+  std::unique_ptr<TcxCustomEditViewData> D = CreateViewData();
+  // The frame, colours and border as the editor shows them now; the
+  // layout is computed afresh, without the mouse.
+  const TcxCustomEditViewInfo* Own = EditViewInfo();
+  V->AssignFrom(EditViewInfo());
+  V->BorderRect = Own->BorderRect;
+  V->BorderStyle = Own->BorderStyle;
+  V->BorderWidth = Own->BorderWidth;
+  V->Edges = Own->Edges;
+  V->NativeStyle = Own->NativeStyle;
+  V->Shadow = Own->Shadow;
+  V->NativePart = Own->NativePart;
+  V->NativeState = Own->NativeState;
+  V->ThemedObjectType = Own->ThemedObjectType;
+  V->Edit = this;
+  V->Transparent = IsTransparent();
+  V->TextColor = ActiveStyle()->GetTextColor();
+  V->Font = ActiveStyle()->GetVisibleFont();
+  V->Bounds = R;
+  Variant Stored;
+  FDataBinding->GetStoredValue(Stored);
+  D->DisplayValueToViewInfo(C, Stored, V);
+  D->ComputeViewInfo(C, R, TPoint{-1, -1}, 0, TShiftState(), V, false);
+  V->DrawOn(C);
+  C->ExcludeClipRect(R);
+}
+
+void TcxCustomEdit::DoClosePopup(Byte AReason) {
+  TcxObjectLinkGuard Alive(this);
+  if (FProperties->OnCloseReason.Assigned()) FProperties->OnCloseReason(this, AReason);
+  if (!Alive.Alive()) return;
+  if (FRepositoryItem && FRepositoryItem->GetProperties()->OnCloseReason.Assigned())
+    FRepositoryItem->GetProperties()->OnCloseReason(this, AReason);
+}
+
+void TcxCustomEdit::SetEditValueFromUser(const Variant& Value) {
+  if (FEditValueSettingLock > 0) return;
+  if (FUserAction && !DoEditing()) return;
+  InternalSetEditValue(Value, false);
+}
+
+void TcxCustomEdit::ItemRemoved(TcxEditRepositoryItem* AItem) {
+  if (AItem != FRepositoryItem) return;
+  // Silently: back to the own properties, no events.
+  FRepositoryItem->RemoveFreeNotification(this);
+  FRepositoryItem = nullptr;
+  if (!IsBeingDestroyed()) {
+    FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
+    if (!FIsInplace) FProperties->SetChangedLocked(true);
+    if (!FIsInplace) FProperties->SetDefaultValuesProvider(FDataBinding->GetDefaultValuesProvider());
+    FProperties->SetChangedLocked(false);
+  }
+}
+
+void TcxCustomEdit::PropertiesChanged(TcxEditRepositoryItem* AItem) {
+  if (ComponentState().Contains(csLoading) || IsBeingDestroyed()) return;
+  PropertiesChanged(static_cast<TObject*>(AItem->GetProperties()));
 }
 
 void TcxCustomEdit::DefineProperties(TFiler* Filer) {
   TcxContainer::DefineProperties(Filer);
-  // The edit value is a Variant: written by its own type, Null when absent.
   Filer->DefineProperty(
-      "EditValue", [this](TReader* R) { SetEditValue(ReadVariantValue(R)); },
-      [this](TWriter* W) { WriteVariantValue(W, FEditValue); }, IsEditValueStored());
+      "Height", [this](TReader* R) { SetHeight(int(R->ReadInteger())); },
+      [this](TWriter* W) { W->WriteInteger(GetHeight()); }, !IsAutoSizeActive());
+  Filer->DefineProperty(
+      "Width", [this](TReader* R) { SetWidth(int(R->ReadInteger())); },
+      [this](TWriter* W) { W->WriteInteger(GetWidth()); }, !(IsAutoSizeActive() && AreButtonsAutoWidth()));
 }
 
 TcxCustomEditProperties* TcxCustomEdit::ActiveProperties() const {
-  return FRepositoryItem ? FRepositoryItem->GetProperties() : FProperties.get();
+  if (!FRepositoryItem) return FProperties.get();
+  // The item's properties answer with this editor's binding defaults.
+  TcxCustomEditProperties* P = FRepositoryItem->GetProperties();
+  P->SetChangedLocked(true);
+  P->SetDefaultValuesProvider(FDataBinding ? FDataBinding->GetDefaultValuesProvider() : nullptr);
+  P->SetChangedLocked(false);
+  return P;
 }
 
 void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
   if (Value == FRepositoryItem) return;
+  if (Value && !Value->GetProperties()->InheritsFrom(FProperties->ClassType()))
+    throw Exception(cxGetResourceString(cxSEditInvalidRepositoryItem));
   if (FRepositoryItem) {
     FRepositoryItem->RemoveListener(this);
     FRepositoryItem->RemoveFreeNotification(this);
   }
   FRepositoryItem = Value;
+  const bool Quiet = ComponentState().Contains(csLoading) || IsBeingDestroyed();
   if (FRepositoryItem) {
     FRepositoryItem->AddListener(this);
     FRepositoryItem->FreeNotification(this);
+    FProperties->SetChangedLocked(true);
+    FProperties->SetDefaultValuesProvider(nullptr);
+    FProperties->SetChangedLocked(false);
+    FProperties->OnPropertiesChanged = TNotifyEvent();
+    if (!Quiet) PropertiesChanged(static_cast<TObject*>(FRepositoryItem->GetProperties()));
+  } else {
+    if (!Quiet) FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
+    FProperties->SetDefaultValuesProvider(FIsInplace ? nullptr : FDataBinding->GetDefaultValuesProvider());
+    if (FIsInplace && !Quiet) PropertiesChanged(static_cast<TObject*>(FProperties.get()));
   }
-  PropertiesChanged(ActiveProperties());
 }
 
 void TcxCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
   TcxContainer::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FRepositoryItem) FRepositoryItem = nullptr;
+  if (Operation == opRemove && AComponent == FRepositoryItem) SetRepositoryItem(nullptr);
 }
 
 void TcxCustomEdit::PropertiesChanged(TObject*) {
   if (IsBeingDestroyed()) return;
   FValidated = false;
+  if (IsReadOnlyOrNoData()) FModifiedAfterEnter = false;
+  if (ActiveProperties()->Transparent) FTransparent = true;
   if (HandleAllocated()) RefreshStateAtCursor(false);
   Invalidate();
 }
@@ -508,16 +1245,26 @@ void TcxCustomEdit::SetEditModified(bool Value) {
 
 bool TcxCustomEdit::CanModifyNow() const {
   TcxCustomEditProperties* P = ActiveProperties();
-  return !(P->IsReadOnlyAssigned() && P->GetReadOnly());
+  if (FIsInplace) return P->IsEditable();
+  if (P->IsReadOnlyAssigned()) return !P->GetReadOnly();
+  IcxEditDefaultValuesProvider* D = FDataBinding->GetDefaultValuesProvider();
+  return D->CanModify() && D->CanSetEditValue();
 }
 
 bool TcxCustomEdit::DoEditing() {
-  if (FModifiedAfterEnter) return true;
+  if (!CanStartEditing()) return false;
+  if (FDataBinding->IsEditModified()) return true;
   bool CanEdit = CanModifyNow();
+  TcxObjectLinkGuard Alive(this);
   if (CanEdit && OnEditing.Assigned()) {
-    ++FEditValueSettingLock;
-    TcxObjectLinkGuard Alive(this);
+    if (FIsInplace) ++FEditValueSettingLock;
     OnEditing(this, CanEdit);
+    if (!Alive.Alive()) return false;
+    if (FIsInplace) --FEditValueSettingLock;
+  }
+  if (CanEdit && !FIsInplace) {
+    ++FEditValueSettingLock;
+    CanEdit = FDataBinding->BeginDataEdit();
     if (!Alive.Alive()) return false;
     --FEditValueSettingLock;
   }
@@ -526,8 +1273,15 @@ bool TcxCustomEdit::DoEditing() {
 
 void TcxCustomEdit::SetEditValue(const Variant& Value) {
   if (FEditValueSettingLock > 0) return;
-  if (FUserAction && !DoEditing()) return;
-  InternalSetEditValue(Value, false);
+  TcxObjectLinkGuard Alive(this);
+  LockClick(true);
+  try {
+    if (!FUserAction || DoEditing()) InternalSetEditValue(Value, false);
+  } catch (...) {
+    if (Alive.Alive()) LockClick(false);
+    throw;
+  }
+  if (Alive.Alive()) LockClick(false);
 }
 
 void TcxCustomEdit::InternalSetEditValue(const Variant& AValue, bool) {
@@ -677,7 +1431,7 @@ bool TcxCustomEdit::ValidateEdit(bool ARaiseException) {
   }
   if (FUserAction && !DoEditing()) return false;
   if (!Alive.Alive()) return false;
-  InternalApplyDisplayValue(DisplayValue);
+  ApplyDisplayValue(DisplayValue);
   if (!Alive.Alive()) return false;
   if (!Focused()) FModifiedAfterEnter = false;
   FValidated = true;
@@ -694,17 +1448,61 @@ void TcxCustomEdit::PostEditValue(bool AValidate) {
     FUserAction = Saved;
     if (!Valid) return;
   }
-  // The base binding stores nothing.
+  TcxObjectLinkGuard Alive(this);
+  try {
+    FPosting = true;
+    if (FIsInplace) {
+      if (OnPostValue.Assigned()) OnPostValue(this);
+      if (Alive.Alive()) SetEditModified(false);
+    } else {
+      FDataBinding->StoreValue(FEditValue);
+    }
+    if (Alive.Alive()) FPosting = false;
+  } catch (...) {
+    if (!Alive.Alive()) throw;
+    FPosting = false;
+    // Focus and selection, without a second message.
+    if (!FIsInplace) RaiseValidationError(AnsiString());
+    throw;
+  }
 }
 
 void TcxCustomEdit::RevertEditValue() {
+  if (!FModifiedAfterEnter || !ActiveProperties()->CanRevertValue()) return;
   TcxObjectLinkGuard Alive(this);
-  RefreshDisplayFromEditValue();
-  if (!Alive.Alive()) return;
-  SetModifiedAfterEnter(false);
-  FModifiedAfterEnter = false;
-  FValidated = true;
-  if (GetVisible()) SelectAll();
+  LockChangeEvents(true);
+  try {
+    FModifiedAfterEnter = false;
+    Variant V = FSavedEditValue;
+    if (IsBindingDataStored()) FDataBinding->GetStoredValue(V);
+    SetEditValueFromUser(V);
+    if (!Alive.Alive()) return;
+    SetEditModified(true);
+    SelectAll();
+    if (ActiveProperties()->ImmediatePost && IsInEditMode()) PostEditValue(false);
+  } catch (...) {
+    if (Alive.Alive()) LockChangeEvents(false);
+    throw;
+  }
+  if (Alive.Alive()) LockChangeEvents(false);
+}
+
+void TcxCustomEdit::DoEnter() {
+  if (IsBeingDestroyed()) return;
+  TcxObjectLinkGuard Alive(this);
+  if (!FValidationFocus) {
+    const bool SavedModified = FModified;
+    TcxContainer::DoEnter();
+    if (!Alive.Alive()) return;
+    if (RefreshDataOnExit()) FDataBinding->UpdateDisplayValue();
+    if (!Alive.Alive()) return;
+    if (ActiveProperties()->CanRevertValue()) FSavedEditValue = FEditValue;
+    if (RefreshDataOnExit()) RefreshDisplayFromEditValue();
+    if (!Alive.Alive()) return;
+    FModified = SavedModified;
+    FModifiedAfterEnter = false;
+  }
+  RefreshStateAtCursor(false);
 }
 
 void TcxCustomEdit::DoExit() {
@@ -712,7 +1510,49 @@ void TcxCustomEdit::DoExit() {
   TcxContainer::DoExit();
   if (!Alive.Alive() || FValidationFocus || IsBeingDestroyed()) return;
   // Leaving validates (raising: the focus change stops here) and posts.
-  if (FModifiedAfterEnter && !FValidated && ValidateEdit(true) && Alive.Alive()) PostEditValue(false);
+  const bool Saved = FUserAction;
+  FUserAction = false;
+  if (FModifiedAfterEnter && !FValidated) {
+    const bool Valid = ValidateEdit(true);
+    if (!Alive.Alive()) return;
+    if (!Valid) {
+      FUserAction = Saved;
+      return;
+    }
+    if (!FIsInplace && IsInEditMode()) PostEditValue(false);
+    if (!Alive.Alive()) return;
+  }
+  if (RefreshDataOnExit()) FDataBinding->UpdateDisplayValue();
+  if (!Alive.Alive()) return;
+  RefreshDisplayValue();
+  FModifiedAfterEnter = false;
+  FUserAction = Saved;
+}
+
+void TcxCustomEdit::FocusModified() {
+  if (IsBeingDestroyed() || FValidationFocus) return;
+  const bool Now = Focused() && (!Application || Application->Active());
+  if (Now == FFocusedInActiveApp) return;
+  FFocusedInActiveApp = Now;
+  TcxObjectLinkGuard Alive(this);
+  TcxContainer::FocusModified();
+  if (!Alive.Alive()) return;
+  RefreshDisplayValue();
+  if (!Alive.Alive()) return;
+  // Two ways out that bring no exit: a modal form closing with a result
+  // (hidden before its controls lose focus), and the focus moving to a
+  // window of the same top-level window when the editor is its form's only
+  // control.
+  TCustomForm* Form = GetParentForm(this);
+  bool Validate = false;
+  if (Form && Form->FormState().Contains(fsModal) && Form->HandleAllocated() && !IsWindowVisible(Form->Handle()) &&
+      Form->GetModalResult() != mrNone && Form->GetModalResult() != mrCancel)
+    Validate = true;
+  else if (!Now && Form && Form->ControlCount() == 1 && Form->Controls(0) == this && HandleAllocated()) {
+    const HWND Focus = GetFocus();
+    Validate = Focus && GetAncestor(Focus, GA_ROOT) == GetAncestor(Handle(), GA_ROOT);
+  }
+  if (Validate) ValidateEdit(false);
 }
 
 bool TcxCustomEdit::HandleInnerControlMessage(TMessage& Message) {
@@ -729,6 +1569,16 @@ bool TcxCustomEdit::HandleInnerControlMessage(TMessage& Message) {
     FEscHandled = false;  // the Esc that reverted does not reach the window
     return true;
   }
+  if (Message.Msg == WM_CHAR) {
+    char Key = char(Message.WParam);
+    TcxObjectLinkGuard Alive(this);
+    if (OnKeyPress.Assigned()) OnKeyPress(this, Key);
+    if (!Alive.Alive()) return true;
+    if (Key != 0) DoEditKeyPress(Key);
+    if (!Alive.Alive()) return true;
+    if (Key == 0) return true;
+    Message.WParam = WPARAM(Byte(Key));
+  }
   return false;
 }
 
@@ -738,7 +1588,9 @@ void TcxCustomEdit::KeyPress(char& Key) {
     Key = 0;
     return;
   }
+  TcxObjectLinkGuard Alive(this);
   TcxContainer::KeyPress(Key);
+  if (Alive.Alive() && Key != 0) DoEditKeyPress(Key);
 }
 
 void TcxCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
@@ -756,7 +1608,7 @@ void TcxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
   const TShortCut S = ShortCut(Key, Shift);
   if (Key != 0 && P->ClearKey != 0 && S == P->ClearKey) {
     FUserAction = true;
-    SetEditValue(Null());
+    SetEditValueFromUser(Null());
     if (!Alive.Alive()) return;
     FUserAction = false;
     FValidated = true;
@@ -794,10 +1646,37 @@ void TcxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     if (Alive.Alive()) LockChangeEvents(false);
     return;
   }
+  if (!CanModifyByKey(Key, Shift)) {
+    if (!Alive.Alive()) return;
+    DoOnKeyDown(Key, Shift);
+    if (Alive.Alive()) Key = 0;
+    return;
+  }
+  if (!Alive.Alive()) return;
+  if (Key == VK_TAB && Focused() && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !P->WantsTab()) {
+    DoBeforeTabNavigation(Shift);
+    if (!Alive.Alive()) return;
+    DoOnKeyDown(Key, Shift);
+    if (!Alive.Alive() || Key == 0) return;
+    Key = 0;
+    if (TCustomForm* F = GetParentForm(this)) {
+      TWinControl* From = F->GetActiveControl() ? F->GetActiveControl() : this;
+      F->SelectNext(From, !Shift.Contains(ssShift), true);
+    }
+    if (!Alive.Alive()) return;
+    // Nowhere else to go: the inner edit keeps the keys.
+    if (HandleAllocated() && GetFocus() == Handle()) FocusInnerControl();
+    return;
+  }
   if (Key == VK_ESCAPE && FModifiedAfterEnter) {
     RevertEditValue();
     if (!Alive.Alive()) return;
     FEscHandled = true;
     Key = 0;
+    return;
+  }
+  if (!HandlesNavigationKeys() && Key >= VK_PRIOR && Key <= VK_DOWN) {
+    DoOnKeyDown(Key, Shift);
+    if (Alive.Alive()) Key = 0;
   }
 }

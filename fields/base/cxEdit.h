@@ -15,6 +15,7 @@
 #include "controls/base/cxClasses.h"
 #include "fields/base/cxEditView.h"
 #include "fields/container/cxContainer.h"
+#include "platform/forms/ActnList.h"
 #include "platform/forms/Controls.h"
 #include "platform/rtl/ShortCuts.h"
 #include "platform/rtl/Variants.h"
@@ -43,6 +44,7 @@ public:
     P.Property("Vert", &C::GetVert, &C::SetVert).Default(taTopJustify);
   }
   explicit TcxEditAlignment(TPersistent* AOwner) : FOwner(AOwner) {}
+  TPersistent* Owner() const { return FOwner; }
   void Assign(TPersistent* Source) override;
   TAlignment GetHorz() const { return FHorz; }
   void SetHorz(TAlignment Value);
@@ -51,6 +53,10 @@ public:
   void SetVert(TcxEditVertAlignment Value);
   // Horz follows the default again (it keeps its value but is not stored).
   void Reset();
+  // The value an unset Horz reads as; it stays unset.
+  void SetDefaultHorz(TAlignment Value) {
+    if (!FHorzAssigned) FHorz = Value;
+  }
   TNotifyEvent OnChanged;
 
 protected:
@@ -66,6 +72,100 @@ private:
   TcxEditVertAlignment FVert = taTopJustify;
 };
 
+// The defaults a data binding gives the properties of its editor.
+class IcxEditDefaultValuesProvider {
+public:
+  virtual ~IcxEditDefaultValuesProvider() = default;
+  virtual bool CanSetEditValue() = 0;
+  // Detaches every properties object that refers to this provider.
+  virtual void ClearUsages() = 0;
+  virtual TAlignment DefaultAlignment() = 0;
+  virtual int DefaultBlobKind() = 0;
+  virtual bool CanModify() = 0;
+  virtual AnsiString DefaultDisplayFormat() = 0;
+  virtual AnsiString DefaultEditFormat() = 0;
+  virtual AnsiString DefaultEditMask() = 0;
+  virtual int DefaultValueType() = 0;
+  virtual int DefaultMaxLength() = 0;
+  virtual long double DefaultMaxValue() = 0;
+  virtual long double DefaultMinValue() = 0;
+  virtual int DefaultPrecision() = 0;
+  virtual bool DefaultReadOnly() = 0;
+  virtual bool IsValueTypeFixed() = 0;
+  virtual TObject* GetInstance() = 0;
+  virtual bool IsDataStored() = 0;
+  virtual bool IsBlob() = 0;
+  virtual bool IsCurrency() = 0;
+  virtual bool IsDataAvailable() = 0;
+  virtual bool IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) = 0;
+  virtual bool IsEditFormatHandled() = 0;
+  virtual bool IsValidChar(char AChar) = 0;
+};
+
+// The neutral defaults; a data binding makes one per editor and frees it.
+class TcxCustomEditDefaultValuesProvider : public TcxInterfacedPersistent, public IcxEditDefaultValuesProvider {
+  SX_CLASS(TcxCustomEditDefaultValuesProvider, TcxInterfacedPersistent)
+public:
+  explicit TcxCustomEditDefaultValuesProvider(TPersistent* AOwner = nullptr) : TcxInterfacedPersistent(AOwner) {}
+  ~TcxCustomEditDefaultValuesProvider() override;
+  bool CanSetEditValue() override { return true; }
+  void ClearUsages() override;
+  TAlignment DefaultAlignment() override { return taLeftJustify; }
+  int DefaultBlobKind() override { return 3; }
+  bool CanModify() override { return true; }
+  AnsiString DefaultDisplayFormat() override { return AnsiString(); }
+  AnsiString DefaultEditFormat() override { return AnsiString(); }
+  AnsiString DefaultEditMask() override { return AnsiString(); }
+  int DefaultValueType() override { return 0; }
+  int DefaultMaxLength() override { return 0; }
+  long double DefaultMaxValue() override { return 0; }
+  long double DefaultMinValue() override { return 0; }
+  int DefaultPrecision() override { return 15; }
+  bool DefaultReadOnly() override { return false; }
+  bool IsValueTypeFixed() override { return false; }
+  TObject* GetInstance() override { return this; }
+  bool IsDataStored() override { return false; }
+  bool IsBlob() override { return false; }
+  bool IsCurrency() override { return false; }
+  bool IsDataAvailable() override { return true; }
+  bool IsDisplayFormatDefined(bool) override { return false; }
+  bool IsEditFormatHandled() override { return false; }
+  bool IsValidChar(char) override { return true; }
+};
+using TcxCustomEditDefaultValuesProviderClass = std::unique_ptr<TcxCustomEditDefaultValuesProvider> (*)();
+
+class TcxCustomEditProperties;
+
+// Which values of a properties object were set explicitly.
+class TcxCustomEditPropertiesValues : public TPersistent {
+  SX_CLASS(TcxCustomEditPropertiesValues, TPersistent)
+public:
+  static void Published(TPublished<TcxCustomEditPropertiesValues>& P) {
+    // Written through the properties' own ReadOnly, which marks it again.
+    P.Property("ReadOnly", &TcxCustomEditPropertiesValues::GetReadOnly,
+               &TcxCustomEditPropertiesValues::SetReadOnly)
+        .Stored(false);
+  }
+  explicit TcxCustomEditPropertiesValues(TcxCustomEditProperties* AOwner) : FOwner(AOwner) {}
+  void Assign(TPersistent* Source) override;
+  virtual void RestoreDefaults() { SetReadOnly(false); }
+  bool GetReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  void BeginUpdate();
+  void EndUpdate();
+  // The owner's class publishes a property of that name.
+  bool IsPropertyPublished(const AnsiString& AName) const;
+  TcxCustomEditProperties* Properties() const { return FOwner; }
+
+protected:
+  TPersistent* GetOwner() override;
+  TcxCustomEditProperties* PropertiesOwner() const { return FOwner; }
+
+private:
+  TcxCustomEditProperties* FOwner;
+  bool FReadOnly = false;
+};
+
 class TcxCustomEditProperties : public TcxInterfacedPersistent {
   SX_CLASS(TcxCustomEditProperties, TcxInterfacedPersistent)
 public:
@@ -76,8 +176,38 @@ public:
   void Assign(TPersistent* Source) override;
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate(bool AInvokeChanged = true);
+  bool IsChangeLocked() const { return FChangedLocked || FUpdateCount > 0; }
+  void SetChangedLocked(bool Value) { FChangedLocked = Value; }
   // Tells the owner (editor or repository item) unless updating.
   virtual void Changed();
+  // A new object of the same class without owner.
+  TcxCustomEditProperties* CreateSameKind() const;
+
+  // The defaults of a data binding; nil when there is none.
+  IcxEditDefaultValuesProvider* GetDefaultValuesProvider() const { return FDefaultValuesProvider; }
+  void SetDefaultValuesProvider(IcxEditDefaultValuesProvider* Value);
+  virtual void ClearDefaultValuesProvider() { FDefaultValuesProvider = nullptr; }
+  // Whether the value may be changed: an explicit ReadOnly False wins over
+  // the provider.
+  bool IsEditable() const;
+  virtual int GetEditValueFormatFlags() const { return 0; }
+  bool IsProviderDisplayFormatDefined(bool AEditFocused) const;
+  virtual bool UsesProviderFormat(bool) const { return false; }
+  bool UsesProviderDisplayFormat() const;
+  virtual bool IsDisplayValueFormatted() const { return true; }
+  virtual bool WantsTab() const { return false; }
+  virtual bool IsCheckKind() const { return false; }
+  // The view data and view info of the kind: a host measures and paints
+  // an editor of these properties without a control through them.
+  virtual std::unique_ptr<TcxCustomEditViewData> CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                                                bool AEmptyDisplay = false);
+  virtual std::unique_ptr<TcxCustomEditViewInfo> CreateViewInfo() const {
+    return std::make_unique<TcxCustomEditViewInfo>();
+  }
+  virtual Byte GetKindFeatureFlags() const { return 0; }
+  bool CompareDisplayValues(const Variant& A, const Variant& B);
+  TcxCustomEditPropertiesValues* GetAssignedValues() const { return FAssignedValues.get(); }
+  void SetAssignedValues(TcxCustomEditPropertiesValues* Value) { FAssignedValues->Assign(Value); }
 
   virtual bool CanValidate() const { return false; }
   virtual bool CanCompareEditValues() const { return false; }
@@ -97,12 +227,14 @@ public:
   // $20 when there is a button.
   virtual int GetSupportedOperations() const { return FButtons->Count() > 0 ? 0x20 : 0; }
 
-  // The alignment of the content; Horz unset reads Alignment's own value.
-  TcxEditAlignment* GetAlignment() const { return FAlignment.get(); }
-  void SetAlignment(TcxEditAlignment* Value) { FAlignment->Assign(Value); }
-  TAlignment GetDefaultHorzAlignment() const { return FAlignment->GetHorz(); }
+  // The alignment of the content as read: an unset Horz reads the
+  // provider's default (or the value it keeps). Changes to the object
+  // returned go into the stored alignment.
+  TcxEditAlignment* GetAlignment() const;
+  void SetAlignment(TcxEditAlignment* Value);
+  TAlignment GetDefaultHorzAlignment() const;
   bool IsAlignmentStored() const {
-    return FAlignment->IsHorzAssigned() || FAlignment->GetVert() != taTopJustify;
+    return FInnerAlignment->IsHorzAssigned() || FInnerAlignment->GetVert() != taTopJustify;
   }
   virtual bool DefaultUseLeftAlignmentOnEditing() const { return true; }
   bool IsUseLeftAlignmentOnEditingStored() const {
@@ -120,9 +252,11 @@ public:
   TShortCut ClickKey = 16397;  // Ctrl+Enter
   bool ImmediatePost = false;
   bool ValidateOnEnter = false;
-  bool GetReadOnly() const { return FReadOnly; }
+  // The stored ReadOnly when assigned, else the provider's default.
+  bool GetReadOnly() const;
   void SetReadOnly(bool Value);
-  bool IsReadOnlyAssigned() const { return FReadOnlyAssigned; }
+  bool IsReadOnlyAssigned() const { return FAssignedValues->GetReadOnly(); }
+  TEvent<void(TObject* Sender, Byte AReason)> OnCloseReason;
 
   TcxEditButtonClickEvent OnButtonClick;
   TNotifyEvent OnChange;
@@ -131,46 +265,240 @@ public:
   // Set by the owning editor or repository item.
   TNotifyEvent OnPropertiesChanged;
 
+protected:
+  virtual std::unique_ptr<TcxCustomEditPropertiesValues> CreateAssignedValues() {
+    return std::make_unique<TcxCustomEditPropertiesValues>(this);
+  }
+  // A kind's constructor puts its own assigned-values class in place.
+  void ReplaceAssignedValues() { FAssignedValues = CreateAssignedValues(); }
+
 private:
+  friend class TcxCustomEditPropertiesValues;
   void ButtonsChanged(TObject*) { Changed(); }
-  void AlignmentChanged(TObject*) { Changed(); }
+  void AlignmentChanged(TObject*);
   std::unique_ptr<TcxEditButtons> FButtons;
-  std::unique_ptr<TcxEditAlignment> FAlignment;
+  std::unique_ptr<TcxEditAlignment> FInnerAlignment;
+  std::unique_ptr<TcxEditAlignment> FAlignment;  // the published face
+  std::unique_ptr<TcxCustomEditPropertiesValues> FAssignedValues;
+  IcxEditDefaultValuesProvider* FDefaultValuesProvider = nullptr;
   bool FReadOnly = false;
-  bool FReadOnlyAssigned = false;
+  bool FChangedLocked = false;
   int FUpdateCount = 0;
   bool FChangedPending = false;
 };
 
+class TcxEditRepository;
+
+// What an editor that uses a repository item hears of it.
+class IcxRepositoryItemListener {
+public:
+  virtual ~IcxRepositoryItemListener() = default;
+  virtual void ItemRemoved(TcxEditRepositoryItem* AItem) = 0;
+  virtual void PropertiesChanged(TcxEditRepositoryItem* AItem) = 0;
+};
+
 // A properties object shared by many editors; each editor that uses it
-// listens, and the item detaches them all when it goes.
+// listens, and the item tells them all when it goes.
 class TcxEditRepositoryItem : public TComponent {
   SX_CLASS(TcxEditRepositoryItem, TComponent)
 public:
   static void Published(TPublished<TcxEditRepositoryItem>& P) {
     P.Property("Properties", &TcxEditRepositoryItem::GetProperties, &TcxEditRepositoryItem::SetProperties);
+    P.Property("PropertiesEvents", &TcxEditRepositoryItem::PropertiesEvents,
+               &TcxEditRepositoryItem::PropertiesEvents);
   }
   explicit TcxEditRepositoryItem(TComponent* AOwner);
   ~TcxEditRepositoryItem() override;
   TcxCustomEditProperties* GetProperties() const { return FProperties.get(); }
   void SetProperties(TcxCustomEditProperties* Value) { FProperties->Assign(Value); }
-  void AddListener(TcxCustomEdit* AEdit);
-  void RemoveListener(TcxCustomEdit* AEdit);
+  void AddListener(IcxRepositoryItemListener* AListener);
+  void RemoveListener(IcxRepositoryItemListener* AListener);
   int ListenerCount() const { return int(FListeners.size()); }
+  TcxEditRepository* GetRepository() const { return FRepository; }
+  void SetRepository(TcxEditRepository* Value);
+  // The repository's name and the class name after "TcxEditRepository".
+  AnsiString GetBaseName() const;
+  // A design-time anchor without behaviour.
+  TNotifyEvent PropertiesEvents;
+
+  bool HasParent() override { return FRepository != nullptr; }
+  TComponent* GetParentComponent() override;
+  void SetParentComponent(TComponent* Value) override;
+  void ReadState(TReader* Reader) override;
+
+protected:
+  virtual void PropertiesChanged(TObject* Sender);
+  // A kind's constructor puts its own properties class in place.
+  void ReplaceProperties(std::unique_ptr<TcxCustomEditProperties> AProperties);
 
 private:
-  void PropertiesChanged(TObject* Sender);
   std::unique_ptr<TcxCustomEditProperties> FProperties;
-  std::vector<TcxCustomEdit*> FListeners;
+  std::vector<IcxRepositoryItemListener*> FListeners;
+  TcxEditRepository* FRepository = nullptr;
+};
+
+using TcxEditRepositoryItemClass = TClass;
+
+// Lists repository items; owns none of them (their owner frees them), but
+// frees them all when cleared.
+class TcxEditRepository : public TComponent {
+  SX_CLASS(TcxEditRepository, TComponent)
+public:
+  explicit TcxEditRepository(TComponent* AOwner) : TComponent(AOwner) {}
+  ~TcxEditRepository() override;
+  // A new item of that class (a repository item class) owned by the
+  // repository, or by AOwner, and joined to it.
+  TcxEditRepositoryItem* CreateItem(TcxEditRepositoryItemClass AClass) { return CreateItemEx(AClass, this); }
+  virtual TcxEditRepositoryItem* CreateItemEx(TcxEditRepositoryItemClass AClass, TComponent* AOwner);
+  int Count() const { return int(FItems.size()); }
+  TcxEditRepositoryItem* Items(int Index) const { return FItems[size_t(Index)]; }
+  void RemoveItem(TcxEditRepositoryItem* AItem);
+  // Frees the items, last first.
+  void Clear();
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+
+private:
+  friend class TcxEditRepositoryItem;
+  void AddItem(TcxEditRepositoryItem* AItem);
+  std::vector<TcxEditRepositoryItem*> FItems;
+};
+
+// What a host keeps of an in-place editor between activations.
+class TcxCustomEditData : public TObject {
+public:
+  explicit TcxCustomEditData(TcxCustomEdit* AEdit) : FEdit(AEdit) { Clear(); }
+  ~TcxCustomEditData() override;
+  // Marks the data cleared; the editor releases what it kept on its next
+  // activation.
+  virtual void Clear() { FCleared = true; }
+  bool Cleared() const { return FCleared; }
+  void SetCleared(bool Value) { FCleared = Value; }
+  // Nil once the editor is freed.
+  TcxCustomEdit* Edit() const { return FEdit; }
+
+private:
+  friend class TcxCustomEdit;
+  bool FCleared = false;
+  TcxCustomEdit* FEdit;
+};
+
+// The link between an editor and its data. The base stores nothing and
+// reports data always available; its provider gives neutral defaults.
+class TcxEditDataBinding : public TPersistent {
+  SX_CLASS(TcxEditDataBinding, TPersistent)
+public:
+  explicit TcxEditDataBinding(TcxCustomEdit* AEdit);
+  ~TcxEditDataBinding() override;
+  TcxCustomEdit* Edit() const { return FEdit; }
+  virtual void RefreshProperties();
+  virtual void GetDisplayValue(Variant& AValue);
+  virtual bool IsEditModified();
+  virtual void GetStoredValue(Variant& AValue);
+  virtual void Reset();
+  virtual void SetDisplayValue(const Variant& AValue);
+  virtual bool BeginDataEdit() { return true; }
+  virtual void StoreValue(const Variant&) {}
+  virtual bool IsEditorInDesignState();
+  virtual bool ExecuteDataAction(TObject*) { return false; }
+  virtual bool UpdateDataAction(TObject*) { return false; }
+  virtual void UpdateDisplayValue();
+  // After a name or parent change and at Loaded.
+  virtual void Refresh() {}
+  IcxEditDefaultValuesProvider* GetDefaultValuesProvider() const { return FProvider.get(); }
+  bool IsDataAvailable() const { return FProvider->IsDataAvailable(); }
+
+protected:
+  TPersistent* GetOwner() override;
+  virtual std::unique_ptr<TcxCustomEditDefaultValuesProvider> CreateDefaultValuesProvider() const {
+    return std::make_unique<TcxCustomEditDefaultValuesProvider>();
+  }
+  // A kind's binding puts its own provider in place in its constructor.
+  void ReplaceDefaultValuesProvider();
+
+private:
+  TcxCustomEdit* FEdit;
+  std::unique_ptr<TcxCustomEditDefaultValuesProvider> FProvider;
+};
+
+// The size an editor is measured for: a height (-1 free), the lines it
+// may take and a width (negative: free).
+struct TcxEditSizeProperties {
+  int Height = -1;
+  int MaxLineCount = 1;
+  int Width = -1;
 };
 
 // The base of every editor: the value flow, validation and change events.
-class TcxCustomEdit : public TcxContainer {
+class TcxCustomEdit : public TcxContainer, public IcxRepositoryItemListener {
   SX_CLASS(TcxCustomEdit, TcxContainer)
 public:
   static void Published(TPublished<TcxCustomEdit>& P);
-  explicit TcxCustomEdit(TComponent* AOwner);
+  explicit TcxCustomEdit(TComponent* AOwner) : TcxCustomEdit(AOwner, false) {}
+  // An in-place editor (AIsInplace) works inside a host such as a grid:
+  // no border, no automatic size, activated by the host's key or click.
+  TcxCustomEdit(TComponent* AOwner, bool AIsInplace);
   ~TcxCustomEdit() override;
+  bool IsInplace() const override { return FIsInplace; }
+  void SetName(const AnsiString& NewName) override;
+  // The first parent refreshes the binding, the properties and the display.
+  void SetParent(TWinControl* AParent) override;
+  // The component's own handling first, then the binding's.
+  bool ExecuteAction(TBasicAction* Action) override;
+
+  // --- In-place activation (the host keeps the edit data between them).
+  virtual void Activate(TcxCustomEditData*& AEditData);
+  // Activates and replays the key that started the editing.
+  virtual void ActivateByKey(char AKey, TcxCustomEditData*& AEditData);
+  // Activates and replays the click at (X, Y) of the parent's client area.
+  virtual void ActivateByMouse(TShiftState AShift, int X, int Y, TcxCustomEditData*& AEditData);
+  // Validates (raising); when valid the display follows the value again.
+  virtual bool Deactivate();
+  TcxCustomEditData* EditData() const { return FEditData; }
+  // The quick second click after an activation by the mouse.
+  bool IsClickTimerRunning() const;
+  TNotifyEvent OnPostValue;
+  TEvent<void(TObject* Sender, Word& Key, TShiftState Shift)> OnEditKeyDown;
+
+  // --- Automatic size.
+  bool IsAutoSizeActive() const { return !FIsInplace && GetAutoSize(); }
+  bool AreButtonsAutoWidth() const;
+  void SetAutoSize(bool Value) override;
+  virtual void GetSizeCalcParams(TcxEditSizeProperties& ASizeProperties) const;
+  using TcxContainer::AdjustSize;
+  // The measured size of the edit value, for the sides that follow it.
+  void AdjustSize(int& W, int& H);
+  void PlaceInnerControl() override;
+
+  // --- Clipboard (the text and image kinds act).
+  virtual void CopyToClipboard() {}
+  virtual void CutToClipboard() {}
+  virtual void PasteFromClipboard() {}
+
+  TcxEditDataBinding* DataBinding() const { return FDataBinding.get(); }
+  bool GetTransparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
+  virtual bool IsTransparent() const { return FTransparent && !FIsInplace; }
+  virtual bool IsNativeBackground() const { return false; }
+  // The kinds that draw their buttons themselves on the device context.
+  virtual bool PaintsOwnButtons(HDC) const { return false; }
+  void Paint() override;
+  // Paints the binding's stored value as a copy (a grid's cell, say) with
+  // a view info of its own, leaving the editor's own view info alone.
+  virtual void PaintByDataBinding();
+  // The wheel may work: not in place, UseMouseWheel, or Ctrl held.
+  bool CanUseMouseWheel(TShiftState AShift) const;
+  bool DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos) override;
+  void Clear() { SetEditValue(Null()); }
+  bool IsReadOnlyOrNoData() const;
+  bool IsInEditMode() const;
+  bool IsShowingEditValue() const;
+  bool IsBindingDataStored() const;
+  // The binding's stored data while the editor is painted as a copy.
+  bool IsPaintedByDataBinding() const;
+  // A popup closed: OnCloseReason of the own properties, then of the
+  // repository item's, with the one-byte close reason.
+  void DoClosePopup(Byte AReason);
+  void SetEditValueFromUser(const Variant& Value);
 
   TcxCustomEditProperties* GetProperties() const { return FProperties.get(); }
   void SetProperties(TcxCustomEditProperties* Value) { FProperties->Assign(Value); }
@@ -180,6 +508,12 @@ public:
   void SetRepositoryItem(TcxEditRepositoryItem* Value);
 
   const Variant& GetEditValue() const { return FEditValue; }
+  const Variant& SavedEditValue() const { return FSavedEditValue; }
+  // The text the editor shows now.
+  void CurrentDisplayText(AnsiString& AText) const { GetCurrentDisplayText(AText); }
+  void InnerEditDisplayValue(const Variant& V) { SetInnerEditDisplayValue(V); }
+  void DisplayFromEditValue() { RefreshDisplayFromEditValue(); }
+  virtual void PropertiesChanged(TObject* Sender);
   void SetEditValue(const Variant& Value);
   bool IsEditValueStored() const { return !VarIsNull(FEditValue) && !VarIsEmpty(FEditValue); }
   bool GetModified() const { return FModified; }
@@ -213,8 +547,41 @@ public:
   // Clicks the default button, when there is one.
   void ClickDefaultButton();
 
+  // IcxRepositoryItemListener
+  void ItemRemoved(TcxEditRepositoryItem* AItem) override;
+  void PropertiesChanged(TcxEditRepositoryItem* AItem) override;
+
 protected:
   TcxContainerStyleClass GetStyleClass() const override { return &NewEditStyle; }
+  bool HasTransparentBackground() const override { return IsNativeBackground() || IsTransparent(); }
+  // The size follows the measured edit value while AutoSize is active.
+  bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+  void Loaded() override;
+  // Character filtering: a refused text character beeps and is dropped;
+  // the first change since entering must be allowed by OnEditing.
+  virtual void DoEditKeyPress(char& Key) { DoKeyPressValidation(Key); }
+  virtual bool DoKeyPressValidation(char& Key);
+  virtual bool IsValidChar(char AChar) const;
+  virtual bool IsValueChangingChar(char) const { return false; }
+  virtual bool IsValueChangingKey(Word, TShiftState) const { return false; }
+  virtual bool CanModifyByKey(Word& Key, TShiftState Shift);
+  virtual bool HandlesNavigationKeys() const { return false; }
+  virtual bool CanReplayKey(char) const { return true; }
+  virtual void DoOnKeyDown(Word& Key, TShiftState Shift);
+  virtual void DoBeforeTabNavigation(TShiftState) {}
+  virtual void ReleaseInnerEditData() {}
+  // The edit data an activation makes when the host has none: none here
+  // (the drop-down kinds keep their popup's state in one).
+  virtual TcxCustomEditData* CreateEditData() { return nullptr; }
+  virtual bool CanStartEditing() const { return true; }
+  virtual bool RefreshDataOnExit() const { return true; }
+  virtual void RefreshDisplayValue() {}
+  void DoEnter() override;
+  void Click() override;
+  void LockClick(bool ALock);
+  virtual bool IsClickAllowed() const { return false; }
+  // The kind's binding class: a kind's constructor puts its own in place.
+  void ReplaceDataBinding(std::unique_ptr<TcxEditDataBinding> ABinding);
   std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const override;
   // The base stores no button or popup value of its styles.
   TcxContainerStyleValues GetUnstoredStyleValues() const override { return 0x3C00; }
@@ -224,6 +591,8 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DblClick() override;
   void Dispatch(TMessage& Message) override;
+  // A frame request while the window region changes is answered at once.
+  void WndProc(TMessage& Message) override;
   // Button events: the press, the release and the click (OnButtonClick of
   // the own properties, then of the repository item's).
   virtual void DoButtonDown(int) {}
@@ -236,6 +605,9 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
   void DoExit() override;
+  // Tracks whether the editor is focused in an active application; on a
+  // change it refreshes and, where no exit will come, validates quietly.
+  void FocusModified() override;
   // The editor's keys (ClearKey, Enter with ValidateOnEnter, Esc), whether
   // they reach the editor or its inner window.
   virtual void DoEditKeyDown(Word& Key, TShiftState Shift);
@@ -247,6 +619,9 @@ protected:
   virtual void RefreshDisplayFromEditValue() {}
   virtual void InternalApplyDisplayValue(const Variant& ADisplayValue) { InternalSetEditValue(ADisplayValue, false); }
   virtual void SelectAll() {}
+  virtual void ApplyDisplayValue(const Variant& ADisplayValue);
+  void SaveModified();
+  void RestoreModified();
   void InternalSetEditValue(const Variant& AValue, bool AValidate);
   // The user changed the content: modified since entering, OnChange.
   void ContentChanged();
@@ -255,7 +630,6 @@ protected:
   bool DoEditing();
   virtual bool CanModifyNow() const;
   virtual void RaiseValidationError(const AnsiString& AText);
-  virtual void PropertiesChanged(TObject* Sender);
 
   // A kind's constructor puts its own properties class in place.
   void ReplaceProperties(std::unique_ptr<TcxCustomEditProperties> AProperties);
@@ -263,6 +637,20 @@ protected:
   bool FUserAction = false;
 
 private:
+  friend class TcxCustomEditData;
+  void ClickTimerTick(TObject*);
+  void ReleaseEditDataIfCleared();
+  bool FIsInplace = false;
+  bool FTransparent = false;
+  int FClickLock = 0;
+  std::unique_ptr<TcxEditDataBinding> FDataBinding;
+  std::unique_ptr<class TcxTimer> FClickTimer;
+  TcxCustomEditData* FEditData = nullptr;
+  bool FCreatingHandle = false;
+  bool FPlacing = false;
+  bool FPosting = false;
+  bool FFirstParentPending = true;
+  std::vector<std::pair<bool, bool>> FModifiedStack;
   TcxEditStyle* EditStyle(TcxContainerStateItem S) const { return static_cast<TcxEditStyle*>(Styles()->Style(S)); }
   int FCaptureButton = -1;
   int FMouseButton = 0;
@@ -279,6 +667,7 @@ private:
   bool FValidated = false;
   bool FValidating = false;
   bool FValidationFocus = false;
+  bool FFocusedInActiveApp = false;
   bool FEscHandled = false;
   int FChangeLock = 0;
   bool FChangePending = false;
@@ -293,6 +682,23 @@ TcxRegisteredClasses& EditPropertiesRegistry();
 TcxStyleController* GetDefaultEditStyleController();
 // Every live properties object (the unit's list), between start-up and end.
 const std::vector<TcxCustomEditProperties*>& EditPropertiesList();
+
+// Shared routines of the editor base unit.
+TShiftState MouseButtonToShiftFlag(TMouseButton AButton);
+// 0 none, 1 left, 2 right, 3 middle.
+TShiftState EditButtonKindToShiftFlag(int AButton);
+WPARAM ShiftStateToMouseKeys(TShiftState AShift);
+// The same variant type and equal values.
+bool VariantsEqualExact(const Variant& V1, const Variant& V2);
+// #0, Tab, LF, FF, CR and space (not VT).
+bool IsWhiteSpaceChar(char C);
+void SendKeyDown(TcxCustomEdit* AEdit, Word AKey);
+void SendChar(TcxCustomEdit* AEdit, char AChar);
+TComponent* FirstComponentOwner(TPersistent* APersistent);
+// The shortcut is the ClearKey, or the ClickKey with a default button.
+bool IsClearOrClickKey(TcxCustomEdit* AEdit, Word AKey, TShiftState AShift);
+// The first button view info whose bounds hold P, else -1.
+int GetButtonIndexAt(TcxCustomEdit* AEdit, TPoint P);
 
 void cxEditInitialization();
 void cxEditFinalization();

@@ -6,6 +6,7 @@
 #include "controls/lookandfeel/dxThemeManager.h"
 #include "controls/painters/cxLookAndFeelPainters.h"
 #include "fields/base/cxEdit.h"
+#include "fields/base/cxEditUtils.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/UxTheme.h"
@@ -484,17 +485,20 @@ void TcxCustomEditViewData::ComputeButtons(TRect ABounds, TPoint P, int AButton,
   }
   // Buttons-only: the stretchable buttons share what is left over.
   if (ButtonsOnly && R.Right > R.Left) {
-    int Total = 0, Count = 0;
+    Int64 Total = 0;
+    int Count = 0;
     for (auto& B : AViewInfo->Buttons)
       if (B->Stretchable) Total += B->Width, ++Count;
     const bool All = Count == 0;
     if (All)
       for (auto& B : AViewInfo->Buttons) Total += B->Width;
-    int Left = R.Right - R.Left, Shares = Left;
+    int Left = R.Right - R.Left;
+    const Int64 Shares = Left;
     for (size_t I = AViewInfo->Buttons.size(); I-- > 0;) {
       auto& B = *AViewInfo->Buttons[I];
       if (!All && !B.Stretchable) continue;
-      const int Grow = I == 0 || Total == 0 ? Left : Shares * B.Width / std::max(Total, 1);
+      // Wide enough for a measuring layout of 2^20 by thousands of buttons.
+      const int Grow = I == 0 || Total == 0 ? Left : int(Shares * B.Width / std::max<Int64>(Total, 1));
       Left -= Grow;
       // Grows away from its side and pushes the buttons of its side before it.
       for (size_t J = 0; J < AViewInfo->Buttons.size(); ++J) {
@@ -610,6 +614,136 @@ void TcxCustomEditViewData::ComputeButtonBounds(TcxCustomEditViewInfo* AViewInfo
   }
 }
 
+void TcxCustomEditViewData::ComputeViewInfo(TcxCanvas*, TRect ABounds, TPoint P, int AButton, TShiftState AShift,
+                                            TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
+  TcxCustomEditViewInfo* V = AViewInfo;
+  V->Bounds = ABounds;
+  V->IsInplace = IsInplace;
+  V->Enabled = Enabled;
+  V->Focused = Focused;
+  V->EditBorderStyle = GetBorderStyle();
+  GetClientExtent(V->BorderExtents);
+  ComputeButtons(ABounds, P, AButton, AShift, V, AIsMouseEvent);
+  TRect M;
+  GetEditConstantPartSize(V, M);
+  V->ClientRect = {ABounds.Left + M.Left, ABounds.Top + M.Top, ABounds.Right - M.Right, ABounds.Bottom - M.Bottom};
+  // Buttons wider than the editor leave the content no room, never less.
+  V->ClientRect.Right = std::max(V->ClientRect.Right, V->ClientRect.Left);
+  V->ClientRect.Bottom = std::max(V->ClientRect.Bottom, V->ClientRect.Top);
+}
+
+void TcxCustomEditViewData::GetTextMargins(TPoint& APoint) const {
+  TRect E;
+  GetButtonsExtent(E);
+  const int Gap = 3 - E.Left - E.Right;
+  const int Correction = IsNativeStyle() && IsInplace && Properties->GetButtons()->Count() > 0 ? 1 : 0;
+  APoint = {E.Left + E.Right + Gap, E.Top + E.Bottom + Correction};
+}
+
+void TcxCustomEditViewData::GetContentSize(TcxCanvas*, const Variant&, const TcxEditSizeProperties&, TSize& ASize) {
+  ASize = {0, 0};
+}
+
+void TcxCustomEditViewData::GetTextAreaSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                            const TcxEditSizeProperties& ASizeProperties, TSize& ASize) {
+  if (!ButtonsOnly) {
+    GetContentSize(ACanvas, AEditValue, ASizeProperties, ASize);
+    return;
+  }
+  TPoint M;
+  GetTextMargins(M);
+  ACanvas->AssignFont(Style->GetVisibleFont());
+  ASize = {0, ACanvas->TextHeight("Zg") + M.Y};
+}
+
+void TcxCustomEditViewData::GetEditSize(TcxCanvas* ACanvas, bool AIsInplace, const TcxEditSizeProperties&,
+                                        TSize& AMinContentSize, TcxCustomEditViewInfo* AViewInfo,
+                                        TSize& AConstantSize) {
+  const TRect& B = AViewInfo->Bounds;
+  const TRect& C = AViewInfo->ClientRect;
+  AConstantSize = {(B.Right - B.Left) - (C.Right - C.Left), (B.Bottom - B.Top) - (C.Bottom - C.Top)};
+  AMinContentSize = {0, 0};
+  int H = 0;
+  TcxEditButtons* Buttons = Properties->GetButtons();
+  bool FontSet = false;
+  for (auto& V : AViewInfo->Buttons) {
+    if (V->ButtonIndex < 0 || V->ButtonIndex >= Buttons->Count()) continue;
+    TcxEditButton* Btn = Buttons->Button(V->ButtonIndex);
+    if (V->Kind == BK::bkGlyph && Btn->HasUsableGlyph()) H = std::max(H, Btn->GetGlyph()->GetHeight());
+    if (AIsInplace && V->Kind == BK::bkText && !V->VisibleCaption.empty()) {
+      if (!FontSet) {
+        ACanvas->AssignFont(Style->GetVisibleFont());
+        AViewInfo->PrepareCanvasFont(ACanvas);
+        FontSet = true;
+      }
+      H = std::max(H, ACanvas->TextHeight(V->VisibleCaption));
+    }
+  }
+  if (H <= 0) return;
+  TRect Area;
+  GetButtonsArea(Area);
+  int Offset = 2;
+  if (!AViewInfo->Buttons.empty()) {
+    const BTS S = AViewInfo->Buttons[0]->Style;
+    Offset = S == BTS::bts3D ? 4 : S == BTS::btsDefault ? 0 : 2;
+    if (AViewInfo->Buttons[0]->NativeStyle)
+      if (HTHEME T = GetThemeHandle(totButton)) {
+        const TRect R{0, 0, 100, 100};
+        TRect CR = R;
+        GetThemeBackgroundContentRect(T, nullptr, 1, 1, &R, &CR);
+        Offset = (CR.Top - R.Top) + (R.Bottom - CR.Bottom);
+      }
+  }
+  AMinContentSize.cy = std::max(0, H + Area.Top + Area.Bottom + Offset - AConstantSize.cy);
+}
+
+void TcxCustomEditViewData::GetEditSizeForValue(TcxCanvas* ACanvas, const TcxEditSizeProperties& ASizeProperties,
+                                                TSize& AMinContentSize, TcxCustomEditViewInfo* AViewInfo,
+                                                TSize& AConstantSize) {
+  std::unique_ptr<TcxCustomEditViewInfo> Own;
+  if (!AViewInfo) {
+    // Laid out in a large rectangle with no mouse input.
+    Own = Properties->CreateViewInfo();
+    AViewInfo = Own.get();
+    ComputeViewInfo(ACanvas, {0, 0, cxMaxContainerExtent, cxMaxContainerExtent}, {-1, -1}, 0, TShiftState(),
+                    AViewInfo, false);
+  }
+  GetEditSize(ACanvas, IsInplace, ASizeProperties, AMinContentSize, AViewInfo, AConstantSize);
+}
+
+void TcxCustomEditViewData::CalculateEditSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                              const TcxEditSizeProperties& ASizeProperties,
+                                              TcxCustomEditViewInfo* AViewInfo, TSize& ASize) {
+  TSize MinContent{0, 0}, Constant{0, 0};
+  GetEditSizeForValue(ACanvas, ASizeProperties, MinContent, AViewInfo, Constant);
+  // A requested width narrower than borders and buttons is the answer.
+  TcxEditSizeProperties Content = ASizeProperties;
+  bool Forced = false;
+  if (ASizeProperties.Width >= 0) {
+    Content.Width = ASizeProperties.Width - int(Constant.cx);
+    if (Content.Width < 0) Content.Width = 0, Forced = true;
+  }
+  TSize Area{0, 0};
+  GetTextAreaSize(ACanvas, AEditValue, Content, Area);
+  Area.cx = std::max(Area.cx, MinContent.cx);
+  Area.cy = std::max(Area.cy, MinContent.cy);
+  ASize = {Forced ? ASizeProperties.Width : Constant.cx + Area.cx, Constant.cy + Area.cy};
+  if (IsInplace || !Edit) return;
+  // The editor's own constraints cap and raise the result.
+  const TSizeConstraints* K = Edit->GetConstraints();
+  if (K->GetMaxHeight() != 0) ASize.cy = std::min<LONG>(ASize.cy, K->GetMaxHeight());
+  if (K->GetMaxWidth() != 0) ASize.cx = std::min<LONG>(ASize.cx, K->GetMaxWidth());
+  if (K->GetMinHeight() != 0) ASize.cy = std::max<LONG>(ASize.cy, K->GetMinHeight());
+  if (K->GetMinWidth() != 0) ASize.cx = std::max<LONG>(ASize.cx, K->GetMinWidth());
+}
+
+void GetEditValueSize(TcxCustomEditProperties* AProperties, TcxCanvas* ACanvas, TcxCustomEditStyle* AStyle,
+                      bool AIsInplace, const Variant& AEditValue, const TcxEditSizeProperties& ASizeProperties,
+                      TSize& ASize) {
+  std::unique_ptr<TcxCustomEditViewData> D = AProperties->CreateViewData(AStyle, AIsInplace, false);
+  D->CalculateEditSize(ACanvas, AEditValue, ASizeProperties, nullptr, ASize);
+}
+
 // ---------------------------------------------------------------------------
 // View info
 
@@ -649,18 +783,121 @@ int TcxCustomEditViewInfo::ButtonAt(TPoint P) const {
   return -1;
 }
 
+TcxEditBackgroundKind TcxCustomEditViewInfo::GetBackgroundKind() const {
+  using K = TcxEditBackgroundKind;
+  if (IsInplace) {
+    bool Done = false;
+    // Asked without a canvas: does the host draw the background itself?
+    if (OnCustomDrawBackground.Assigned()) OnCustomDrawBackground(const_cast<TcxCustomEditViewInfo*>(this), nullptr, Done);
+    if (Done) return K::bkCustom;
+    return Transparent || (Edit && Edit->GetTransparent()) ? K::bkNone : K::bkSolid;
+  }
+  if (Transparent || (Edit && Edit->IsTransparent())) return K::bkParentBackground;
+  if (!NativeStyle) return K::bkEditorBackground;
+  if (Edit && Edit->IsNativeBackground()) return K::bkThemedParentBackground;
+  return K::bkSolid;
+}
+
+bool TcxCustomEditViewInfo::IsBackgroundTransparent() const {
+  const TcxEditBackgroundKind K = GetBackgroundKind();
+  return K != TcxEditBackgroundKind::bkEditorBackground && K != TcxEditBackgroundKind::bkSolid;
+}
+
+void TcxCustomEditViewInfo::DrawBackground(TcxCanvas* ACanvas, const TRect& ARect, const TRect& AExcludeRect,
+                                           bool AWithinRect) {
+  using K = TcxEditBackgroundKind;
+  HDC DC = ACanvas->GetDC();
+  const int Saved = SaveDC(DC);
+  if (!AWithinRect && !RectEmpty(AExcludeRect)) ACanvas->ExcludeClipRect(AExcludeRect);
+  switch (GetBackgroundKind()) {
+    case K::bkCustom: {
+      ACanvas->IntersectClipRect(ARect);
+      bool Done = false;
+      OnCustomDrawBackground(this, ACanvas, Done);
+      break;
+    }
+    case K::bkEditorBackground: DrawEditBackgroundAndButtons(ACanvas, true); break;
+    case K::bkNone: break;
+    case K::bkSolid: ACanvas->FillRect(ARect, BackgroundColor); break;
+    case K::bkParentBackground:
+      if (Edit) DrawControlParentBackground(Edit, ACanvas, ARect);
+      break;
+    case K::bkThemedParentBackground:
+      if (Edit && Edit->HandleAllocated()) DrawThemeParentBackground(Edit->Handle(), DC, &ARect);
+      break;
+  }
+  RestoreDC(DC, Saved);
+}
+
 void TcxCustomEditViewInfo::DrawContents(TcxCanvas* ACanvas) {
+  // What lies behind a transparent editor comes first; the border and the
+  // buttons are drawn over it.
+  const TcxEditBackgroundKind K = GetBackgroundKind();
+  if (K == TcxEditBackgroundKind::bkParentBackground || K == TcxEditBackgroundKind::bkThemedParentBackground)
+    DrawBackground(ACanvas, Bounds, TRect{}, true);
+  DrawEditBackgroundAndButtons(ACanvas, true);
+}
+
+void TcxCustomEditViewInfo::DrawEditBackgroundAndButtons(TcxCanvas* ACanvas, bool AFill, int ANativeMode) {
   HDC DC = ACanvas->GetDC();
   const int Saved = SaveDC(DC);
   if (!Buttons.empty() && !Buttons[0]->PartiallyTransparent)
     for (auto& B : Buttons) ACanvas->ExcludeClipRect(B->VisibleBounds);
-  TcxContainerViewInfo::DrawContents(ACanvas);
+  const bool Clear = IsBackgroundTransparent();
+  bool CustomDone = false;
+  if (IsInplace && OnCustomDrawBackground.Assigned()) {
+    OnCustomDrawBackground(this, ACanvas, CustomDone);
+  }
+  if (CustomDone) {
+  } else if (!NativeStyle) {
+    TRect R = BorderRect;
+    R.Left -= BorderWidth;
+    R.Top -= BorderWidth;
+    if (Edges & cxBorderBit(bRight)) R.Right += BorderWidth;
+    if (Edges & cxBorderBit(bBottom)) R.Bottom += BorderWidth;
+    if (!IsInplace && !Clear) FillTransparentBorder(ACanvas, R);
+    if (Shadow) DrawRectShadow(ACanvas, R);
+    if (!(Edges & cxBorderBit(bRight))) R.Right += BorderWidth;
+    if (!(Edges & cxBorderBit(bBottom))) R.Bottom += BorderWidth;
+    DrawBorder(ACanvas, R);
+    if (IsInplace) {
+      if (!Clear && AFill)
+        ACanvas->FillRect(Bounds, BackgroundColor);
+      else if (!Clear && InplaceExtentsSet)
+        FillFrameArea(ACanvas, Bounds, BorderRect, BackgroundColor);
+    } else if (AFill && !Clear) {
+      ACanvas->FillRect(BorderRect, BackgroundColor);
+    }
+  } else if (!IsInplace && BorderStyle != BS::cbsNone) {
+    // The themed frame around the inner rectangle the mode names.
+    TRect Inner = Bounds;
+    if (ANativeMode == 0) {
+      if (HTHEME T = GetThemeHandle(TdxThemedObjectType(ThemedObjectType)))
+        GetThemeBackgroundContentRect(T, DC, NativePart, NativeState, &Bounds, &Inner);
+    } else if (ANativeMode == 1) {
+      Inner = {Bounds.Left + 3, Bounds.Top + 3, ClientRect.Right - 1, Bounds.Bottom - 3};
+    } else {
+      Inner = ClientRect;
+    }
+    if (!Clear) {
+      if (AFill)
+        ACanvas->FillRect(Inner, BackgroundColor);
+      else if (ANativeMode != 2)
+        FillFrameArea(ACanvas, BorderRect, Inner, BackgroundColor);
+    }
+    COLORREF Frame = ColorToRGB(clWindowFrame);
+    if (HTHEME T = GetThemeHandle(totComboBox)) GetThemeColor(T, 1, 1, 3801, &Frame);
+    FillFrameArea(ACanvas, Bounds, Inner, TColor(Frame));
+  } else if (!Clear) {
+    ACanvas->FillRect(Bounds, BackgroundColor);
+  }
   RestoreDC(DC, Saved);
   DrawButtons(ACanvas);
 }
 
 void TcxCustomEditViewInfo::DrawButtons(TcxCanvas* ACanvas) {
   if (FDrawingButtons) return;
+  if (Edit && Edit->PaintsOwnButtons(ACanvas->GetDC())) return;
   FDrawingButtons = true;
   for (int I = 0; I < ButtonCount(); ++I) {
     TcxEditButtonViewInfo& B = Button(I);
@@ -670,10 +907,18 @@ void TcxCustomEditViewInfo::DrawButtons(TcxCanvas* ACanvas) {
     const int Saved = SaveDC(DC);
     // A button that sticks out of the border rectangle is cut to what shows.
     ACanvas->IntersectClipRect(B.VisibleBounds);
-    DrawButton(ACanvas, I);
+    bool Done = false;
+    if (OnCustomDrawButton.Assigned()) OnCustomDrawButton(this, ACanvas, I, Done);
+    if (!Done) DrawButton(ACanvas, I);
     RestoreDC(DC, Saved);
   }
   FDrawingButtons = false;
+}
+
+bool TcxCustomEditViewInfo::CustomDrawButtonBackground(TcxCanvas* ACanvas, const TRect& ARect, int AIndex) {
+  bool Done = false;
+  if (OnCustomDrawButtonBackground.Assigned()) OnCustomDrawButtonBackground(this, ACanvas, ARect, AIndex, Done);
+  return Done;
 }
 
 void TcxCustomEditViewInfo::DrawButton(TcxCanvas* ACanvas, int AIndex) {
@@ -795,6 +1040,8 @@ void DrawEditButtonBorder(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, 
 namespace {
 void DrawButtonBackground(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, TcxEditButtonViewInfo& B,
                           const TRect& R, TColor AColor) {
+  for (int I = 0; I < AViewInfo->ButtonCount(); ++I)
+    if (&AViewInfo->Button(I) == &B && AViewInfo->CustomDrawButtonBackground(ACanvas, R, I)) return;
   if (B.Style == BTS::btsOffice11 && B.Gradient && !B.Transparent && B.State != ebvsDisabled) {
     TRect G{R.Left, AViewInfo->BorderRect.Top, R.Right, AViewInfo->BorderRect.Bottom};
     if (B.State == ebvsNormal) ++G.Top, --G.Bottom;

@@ -16,9 +16,11 @@
 #include "fields/container/cxContainer.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/Collection.h"
+#include "platform/rtl/Variants.h"
 
 class TcxCustomEdit;
 class TcxCustomEditProperties;
+struct TcxEditSizeProperties;
 
 // Scoped: several of these names are global in other libraries.
 enum class TcxEditButtonKind : Byte { bkEllipsis, bkDown, bkGlyph, bkText };
@@ -243,10 +245,40 @@ public:
   }
 };
 
+// The six ways an editor's background is painted.
+enum class TcxEditBackgroundKind : Byte {
+  bkCustom,                  // the in-place host's OnCustomDrawBackground
+  bkEditorBackground,        // border, fill and buttons of the editor
+  bkNone,                    // nothing: a transparent in-place editor
+  bkSolid,                   // the background colour
+  bkParentBackground,        // what lies behind: parent and siblings
+  bkThemedParentBackground,  // the visual style's parent background
+};
+
+using TcxEditDrawBackgroundEvent = TEvent<void(TObject* Sender, TcxCanvas* ACanvas, bool& ADone)>;
+using TcxEditDrawButtonEvent = TEvent<void(TObject* Sender, TcxCanvas* ACanvas, int AButtonIndex, bool& ADone)>;
+using TcxEditDrawButtonBackgroundEvent =
+    TEvent<void(TObject* Sender, TcxCanvas* ACanvas, const TRect& ARect, int AButtonIndex, bool& ADone)>;
+
 class TcxCustomEditViewInfo : public TcxContainerViewInfo {
 public:
   TcxCustomEditViewInfo() = default;
   void DrawContents(TcxCanvas* ACanvas) override;
+  TcxEditBackgroundKind GetBackgroundKind() const;
+  bool IsBackgroundTransparent() const;
+  // Paints the background of ARect by its kind; AExcludeRect is cut out
+  // unless AWithinRect.
+  void DrawBackground(TcxCanvas* ACanvas, const TRect& ARect, const TRect& AExcludeRect, bool AWithinRect);
+  // Border, fill (AFill) and buttons. ANativeMode picks the rectangle the
+  // themed border leaves: 0 the theme's content, 1 the bounds less 3, 2
+  // the client rectangle.
+  void DrawEditBackgroundAndButtons(TcxCanvas* ACanvas, bool AFill, int ANativeMode = 0);
+  virtual void PrepareCanvasFont(TcxCanvas*) {}
+  virtual bool IsRepaintOnStateChange() const { return true; }
+  TcxEditDrawBackgroundEvent OnCustomDrawBackground;
+  TcxEditDrawButtonEvent OnCustomDrawButton;
+  TcxEditDrawButtonBackgroundEvent OnCustomDrawButtonBackground;
+  TcxCustomEdit* Edit = nullptr;  // nil for a view info that paints without a control
   void AssignFrom(TcxContainerViewInfo* AViewInfo) override;
   void MoveBy(int DX, int DY) override;
   void SetButtonCount(int ACount);
@@ -258,6 +290,8 @@ public:
   int ButtonAt(TPoint P) const;
   virtual void DrawButton(TcxCanvas* ACanvas, int AIndex);
   void DrawButtons(TcxCanvas* ACanvas);
+  // A custom drawing of the button background that reports done.
+  bool CustomDrawButtonBackground(TcxCanvas* ACanvas, const TRect& ARect, int AIndex);
 
   std::vector<std::unique_ptr<TcxEditButtonViewInfo>> Buttons;
   TcxEditBorderStyle EditBorderStyle = TcxEditBorderStyle::ebsNone;
@@ -296,6 +330,31 @@ public:
   TcxCustomEditViewData(TcxCustomEditProperties* AProperties, TcxCustomEditStyle* AStyle, bool AIsInplace);
   virtual ~TcxCustomEditViewData() = default;
 
+  // The border, the buttons and the client rectangle of AViewInfo for
+  // ABounds and the mouse input (the measuring part of the layout; the
+  // editor adds its state, colours and font).
+  virtual void ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint P, int AButton, TShiftState AShift,
+                               TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent);
+  // The kinds put their display of a value into the view info; the base
+  // shows nothing.
+  virtual void DisplayValueToViewInfo(TcxCanvas*, const Variant&, TcxCustomEditViewInfo*) {}
+  // --- Measuring. The size an editor needs for a value: the constant part
+  // (borders, buttons) plus the content, at least as high as the buttons'
+  // glyphs or captions need.
+  virtual void GetEditSize(TcxCanvas* ACanvas, bool AIsInplace, const TcxEditSizeProperties& ASizeProperties,
+                           TSize& AMinContentSize, TcxCustomEditViewInfo* AViewInfo, TSize& AConstantSize);
+  // The content alone: (0, 0) here; the text kinds measure their text.
+  virtual void GetContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                              const TcxEditSizeProperties& ASizeProperties, TSize& ASize);
+  void GetEditSizeForValue(TcxCanvas* ACanvas, const TcxEditSizeProperties& ASizeProperties, TSize& AMinContentSize,
+                           TcxCustomEditViewInfo* AViewInfo, TSize& AConstantSize);
+  void GetTextAreaSize(TcxCanvas* ACanvas, const Variant& AEditValue, const TcxEditSizeProperties& ASizeProperties,
+                       TSize& ASize);
+  void GetTextMargins(TPoint& APoint) const;
+  // The whole size for AEditValue; a requested width (0 or more) is kept.
+  void CalculateEditSize(TcxCanvas* ACanvas, const Variant& AEditValue, const TcxEditSizeProperties& ASizeProperties,
+                         TcxCustomEditViewInfo* AViewInfo, TSize& ASize);
+
   // The buttons of AViewInfo for ABounds and the mouse input; AButton is 0
   // none, 1 left, 2 right, 3 middle.
   virtual void ComputeButtons(TRect ABounds, TPoint P, int AButton, TShiftState AShift,
@@ -328,10 +387,16 @@ public:
   bool HasCapture = false;
   int CaptureButton = -1;
   bool ButtonsOnly = false;
+  bool EmptyDisplay = false;
   TRect InplaceExtents;
   TEvent<void(TObject* Sender, int AIndex, int& AWidth)> OnGetDefaultButtonWidth;
   int LeftSideLeftmost = -1, LeftSideRightmost = -1, RightSideLeftmost = -1, RightSideRightmost = -1;
 };
+
+// The size of an editor of these properties for a value, without a control.
+void GetEditValueSize(TcxCustomEditProperties* AProperties, TcxCanvas* ACanvas, TcxCustomEditStyle* AStyle,
+                      bool AIsInplace, const Variant& AEditValue, const TcxEditSizeProperties& ASizeProperties,
+                      TSize& ASize);
 
 // The width of a button: its Width, or the default of its kind.
 int GetEditButtonWidth(TcxEditButton* AButton, bool ANative, bool AComboBoxStyle, int ADefaultWidth);

@@ -326,6 +326,9 @@ public:
   virtual void AssignFrom(TcxContainerViewInfo* AViewInfo);
   virtual void MoveBy(int DX, int DY);
   virtual void DrawOn(TcxCanvas* ACanvas) { DrawContents(ACanvas); }
+  // Fills what lies between the bounds (less the shadow) and the outer
+  // edge of the border.
+  void FillTransparentBorder(TcxCanvas* ACanvas, const TRect& AOuterBorder);
 
   TColor BackgroundColor = clWindow;
   TColor BorderColor = clWindowFrame;
@@ -419,6 +422,8 @@ protected:
   virtual bool HasTransparentBackground() const { return false; }
   virtual void FocusInnerControl();
   void UpdateWindowRegion();
+  // Set while the window region changes (the change asks for the frame again).
+  bool IsUpdatingRegion() const { return FRegionUpdating; }
 
   bool UsesScrollBars() const override { return false; }
   bool AllowAutoDragAt(int, int, TShiftState) const override { return false; }
@@ -461,6 +466,7 @@ private:
   TWinControl* FInnerControl = nullptr;
   bool FDestroying = false;
   bool FRefreshLocked = false;
+  bool FRegionUpdating = false;
   int FAlignLockCount = 0;
   bool FRefreshingAtCursor = false;
   bool FCreating = false;

@@ -39,6 +39,14 @@ void TcxContainerViewInfo::DrawBorder(TcxCanvas* ACanvas, TRect R) {
   }
 }
 
+void TcxContainerViewInfo::FillTransparentBorder(TcxCanvas* ACanvas, const TRect& AOuterBorder) {
+  // A transparent border is wider than the border it frames: the ring
+  // between them shows the background, not whatever was there before.
+  TRect Outer = Bounds;
+  if (Shadow) Outer.Right -= 3, Outer.Bottom -= 3;
+  if (!(Outer == AOuterBorder)) FillFrameArea(ACanvas, Outer, AOuterBorder, BackgroundColor);
+}
+
 void TcxContainerViewInfo::DrawContents(TcxCanvas* ACanvas) {
   if (!NativeStyle) {
     TRect R = BorderRect;
@@ -46,6 +54,7 @@ void TcxContainerViewInfo::DrawContents(TcxCanvas* ACanvas) {
     R.Top -= BorderWidth;
     if (Edges & cxBorderBit(bRight)) R.Right += BorderWidth;
     if (Edges & cxBorderBit(bBottom)) R.Bottom += BorderWidth;
+    FillTransparentBorder(ACanvas, R);
     if (Shadow) DrawRectShadow(ACanvas, R);
     if (!(Edges & cxBorderBit(bRight))) R.Right += BorderWidth;
     if (!(Edges & cxBorderBit(bBottom))) R.Bottom += BorderWidth;
@@ -353,8 +362,11 @@ void TcxContainer::UpdateWindowRegion() {
   const bool HasCurrent = GetWindowRgn(Handle(), Current) != ERROR;
   bool Set = false;
   if (New || HasCurrent) Set = !(New && HasCurrent && EqualRgn(New, Current));
-  if (Set)
+  if (Set) {
+    FRegionUpdating = true;
     SetWindowRgn(Handle(), New, TRUE);  // the window owns it now
+    FRegionUpdating = false;
+  }
   else if (New)
     DeleteObject(New);
   DeleteObject(Current);
@@ -376,7 +388,7 @@ void TcxContainer::InnerWindowProc(TMessage& Message) {
     // Out of the tab order while the inner control holds the focus, so
     // that Shift+Tab from it does not land on the container again.
     SetTabStop(WantsTabStop());
-    RefreshStateAtCursor(false);
+    FocusModified();
   }
 }
 

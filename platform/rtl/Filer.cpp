@@ -484,6 +484,29 @@ void TReader::ReadCollection(TCollection* Collection) {
   }
 }
 
+Variant TReader::ReadVariant() {
+  switch (NextValue()) {
+    case vaNil: ReadValue(); return Variant();
+    case vaNull: ReadValue(); return Null();
+    case vaFalse:
+    case vaTrue: return Variant(ReadBoolean());
+    case vaInt8:
+    case vaInt16:
+    case vaInt32: return Variant(Integer(ReadInteger()));
+    case vaInt64: return Variant(ReadInt64());
+    case vaDate: return Variant::FromDate(TDateTime(ReadFloat()));
+    case vaExtended:
+    case vaSingle:
+    case vaDouble:
+    case vaCurrency: return Variant(ReadFloat());
+    case vaWString: return Variant(ReadWideString());
+    case vaString:
+    case vaLString:
+    case vaUTF8String: return Variant(ReadString());
+    default: Error("Invalid variant value"); return Variant();
+  }
+}
+
 void TReader::ReadProperty(TPersistent* Instance) {
   const AnsiString Path = ReadStr();
   const Int64 ValueStart = FStream->GetPosition();
@@ -591,6 +614,11 @@ void TReader::ReadPropValue(TObject* Instance, const TPropInfo* Prop) {
         if (!FFixups) Error("Component reference " + Name + " outside a component");
         FFixups->push_back({Instance, Prop, Name});
       }
+      return;
+    }
+    case tkVariant: {
+      if (!Prop->SetVar) Error("Property " + Prop->Name + " is read-only");
+      Prop->SetVar(Instance, ReadVariant());
       return;
     }
     case tkMethod: {
@@ -916,6 +944,34 @@ AnsiString TWriter::ComponentRefName(TComponent* Component) {
   return Component->GetName();
 }
 
+void TWriter::WriteVariant(const Variant& Value) {
+  const TVarType T = VarType(Value);
+  if (T & varArray) throw EWriteError("A Variant array cannot be written");
+  switch (T & varTypeMask) {
+    case varEmpty: WriteValue(vaNil); return;
+    case varNull: WriteValue(vaNull); return;
+    case varBoolean: WriteBoolean(Value.AsBoolean()); return;
+    case varShortInt:
+    case varByte:
+    case varSmallint:
+    case varWord:
+    case varInteger:
+    case varLongWord:
+    case varInt64: WriteInteger(Value.AsInt64()); return;
+    case varSingle:
+    case varDouble:
+    case varCurrency: WriteFloat(Value.AsDouble()); return;
+    case varDate: {
+      // The float with the date's own value type, so that it reads back as a date.
+      WriteValue(vaDate);
+      FStream->WriteDouble(Value.AsDouble());
+      return;
+    }
+    case varOleStr: WriteWideString(Value.AsWideString()); return;
+    default: WriteString(VarToStr(Value)); return;
+  }
+}
+
 void TWriter::WriteProperties(TPersistent* Instance) {
   if (++FDepth > MaxObjectNesting) {
     --FDepth;
@@ -1030,6 +1086,14 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* P) {
         }
         FPropPath = Old;
       }
+      return;
+    }
+    case tkVariant: {
+      Variant V;
+      P->GetVar(Instance, V);
+      if (VarIsEmpty(V)) return;
+      WritePropName(P->Name);
+      WriteVariant(V);
       return;
     }
     case tkMethod: {

@@ -25,6 +25,7 @@
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Variants.h"
 
 enum TValueType : Byte {
   vaNull, vaList, vaInt8, vaInt16, vaInt32, vaExtended, vaString, vaIdent, vaFalse, vaTrue, vaBinary,
@@ -106,6 +107,9 @@ public:
   AnsiString ReadIdent();
   // A raw short string (property and class names).
   AnsiString ReadStr();
+  // A value by its own type: Null, nil (Empty), Boolean, integer, float,
+  // date or string. A list, set or binary value raises EReadError.
+  Variant ReadVariant();
   void ReadCollection(TCollection* Collection);
   // Skips one value of any type.
   void SkipValue();
@@ -171,6 +175,8 @@ public:
   void WriteFloat(double Value);
   void WriteString(const AnsiString& Value);
   void WriteWideString(const WideString& Value);
+  // A value by its own type (Empty as nil); an array raises EWriteError.
+  void WriteVariant(const Variant& Value);
   // True/False/nil/Null become their own value types.
   void WriteIdent(const AnsiString& Ident);
   void WriteStr(const AnsiString& Value);

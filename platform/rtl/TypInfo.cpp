@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Component.h"
 #include "platform/rtl/ObjectModel_p.h"
+#include "platform/rtl/Variants.h"
 
 // ---------------------------------------------------------------------------
 // Type information.
@@ -70,6 +71,22 @@ const TTypeInfo* AnsiStringTypeInfo() {
 const TTypeInfo* WideStringTypeInfo() {
   static const TTypeInfo I = MakeSimple(tkWString, "WideString");
   return &I;
+}
+
+const TTypeInfo* VariantTypeInfo() {
+  static const TTypeInfo I = MakeSimple(tkVariant, "Variant");
+  return &I;
+}
+
+void GetVariantProp(TObject* Instance, const TPropInfo* Prop, Variant& Value) {
+  if (Prop->Kind() != tkVariant) throw EPropertyError("Property " + Prop->Name + " is not a Variant");
+  Prop->GetVar(Instance, Value);
+}
+
+void SetVariantProp(TObject* Instance, const TPropInfo* Prop, const Variant& Value) {
+  if (Prop->Kind() != tkVariant) throw EPropertyError("Property " + Prop->Name + " is not a Variant");
+  if (!Prop->SetVar) throw EPropertyError("Property " + Prop->Name + " is read-only");
+  Prop->SetVar(Instance, Value);
 }
 
 namespace {
@@ -479,6 +496,11 @@ AnsiString GetPropText(TObject* Instance, const AnsiString& Path) {
       TMethod M = P->GetMeth(Obj);
       return M.Data ? M.Data->MethodName(M) : AnsiString();
     }
+    case tkVariant: {
+      Variant V;
+      P->GetVar(Obj, V);
+      return VarIsNull(V) || VarIsEmpty(V) ? AnsiString() : VarToStr(V);
+    }
     default: throw EPropertyError("Property " + P->Name + " has no text form");
   }
 }
@@ -542,6 +564,7 @@ void SetPropText(TObject* Instance, const AnsiString& Path, const AnsiString& Va
       SetMethodProp(Obj, P, M);
       return;
     }
+    case tkVariant: P->SetVar(Obj, Variant(Value)); return;
     default: throw EPropertyError("Property " + P->Name + " has no text form");
   }
 }
@@ -557,6 +580,12 @@ void AssignPublishedProps(TObject* Dest, TObject* Source) {
       case tkWString: D->SetWStr(Dest, S->GetWStr(Source)); break;
       case tkClass: D->SetObj(Dest, S->GetObj(Source)); break;
       case tkMethod: D->SetMeth(Dest, S->GetMeth(Source)); break;
+      case tkVariant: {
+        Variant V;
+        S->GetVar(Source, V);
+        D->SetVar(Dest, V);
+        break;
+      }
       default:
         if (S->GetOrd && D->SetOrd) D->SetOrd(Dest, S->GetOrd(Source));
         break;

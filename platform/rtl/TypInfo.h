@@ -35,7 +35,8 @@
 // - Property types: integers (Int64 separately), char, bool, enums declared
 //   with SX_ENUM / SX_ENUM_INFO (their value names come from the source),
 //   TSet<E>, float/double, AnsiString, WideString, pointers to TObject
-//   classes, and TEvent<…> delegates. A type such as TColor that streams as
+//   classes, TEvent<…> delegates and Variant (whose value carries its own
+//   type into the stream; Empty is not written). A type such as TColor that streams as
 //   an integer with names gives itself a TTypeInfo through an ADL function
 //   `const TTypeInfo* SxTypeInfo(TColor*)` and registers its names with
 //   RegisterIntegerConsts.
@@ -56,6 +57,7 @@
 
 class TComponent;
 class TCollection;
+class Variant;
 
 enum TTypeKind {
   tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkMethod,
@@ -117,6 +119,7 @@ const TTypeInfo* Int64TypeInfo();
 const TTypeInfo* DoubleTypeInfo();
 const TTypeInfo* AnsiStringTypeInfo();
 const TTypeInfo* WideStringTypeInfo();
+const TTypeInfo* VariantTypeInfo();
 
 namespace sx_detail {
 template <class T> struct IsSet : std::false_type {};
@@ -166,9 +169,11 @@ public:
   std::function<void(TObject*, TObject*)> SetObj;
   std::function<TMethod(TObject*)> GetMeth;
   std::function<void(TObject*, const TMethod&)> SetMeth;
+  std::function<void(TObject*, Variant&)> GetVar;  // tkVariant: fills the second argument
+  std::function<void(TObject*, const Variant&)> SetVar;
 
   TTypeKind Kind() const { return PropType->Kind; }
-  bool Writable() const { return SetOrd || SetFloat || SetStr || SetWStr || SetObj || SetMeth; }
+  bool Writable() const { return SetOrd || SetFloat || SetStr || SetWStr || SetObj || SetMeth || SetVar; }
   bool IsStored(TObject* Instance) const { return StoredFn ? StoredFn(Instance) : StoredConst; }
 };
 
@@ -368,6 +373,9 @@ TObject* GetObjectProp(TObject* Instance, const TPropInfo* Prop);
 void SetObjectProp(TObject* Instance, const TPropInfo* Prop, TObject* Value);
 TObject* GetObjectProp(TObject* Instance, const AnsiString& Name);
 void SetObjectProp(TObject* Instance, const AnsiString& Name, TObject* Value);
+// Variant access (the caller includes Variants.h for the value).
+void GetVariantProp(TObject* Instance, const TPropInfo* Prop, Variant& Value);
+void SetVariantProp(TObject* Instance, const TPropInfo* Prop, const Variant& Value);
 TMethod GetMethodProp(TObject* Instance, const TPropInfo* Prop);
 void SetMethodProp(TObject* Instance, const TPropInfo* Prop, const TMethod& Value);
 TMethod GetMethodProp(TObject* Instance, const AnsiString& Name);
@@ -416,6 +424,7 @@ const TTypeInfo* TypeInfoOf() {
   else if constexpr (std::is_floating_point_v<U>) return DoubleTypeInfo();
   else if constexpr (std::is_same_v<U, AnsiString>) return AnsiStringTypeInfo();
   else if constexpr (std::is_same_v<U, WideString>) return WideStringTypeInfo();
+  else if constexpr (std::is_same_v<U, Variant>) return VariantTypeInfo();
   else if constexpr (sx_detail::IsSet<U>::value) {
     static const TTypeInfo Info = [] {
       TTypeInfo I;
@@ -498,6 +507,12 @@ TPropBuilder TPublished<T>::Property(const char* Name, G Get, S Set) {
             if (X && !Typed) throw EPropertyError(AnsiString("Invalid property value for ") + Name);
             sx_detail::Store<T>(O, Set, Typed);
           };
+      }
+      break;
+    case tkVariant:
+      if constexpr (std::is_same_v<V, Variant>) {
+        P.GetVar = [Read](TObject* O, V& Out) { Out = Read(O); };
+        if constexpr (HasSet) P.SetVar = [Set](TObject* O, const V& X) { sx_detail::Store<T>(O, Set, X); };
       }
       break;
     case tkMethod:

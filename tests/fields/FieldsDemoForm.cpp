@@ -37,7 +37,43 @@ void TcxDemoStyleController::Published(TPublished<TcxDemoStyleController>& P) {
   P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
 }
 
-void TcxDemoEdit::Published(TPublished<TcxDemoEdit>& P) { PublishHostProperties(P); }
+namespace {
+// One line of the edit value's text in the style's font, with the margins
+// of a text editor.
+class TcxDemoEditViewData : public TcxCustomEditViewData {
+public:
+  using TcxCustomEditViewData::TcxCustomEditViewData;
+  void GetContentSize(TcxCanvas* ACanvas, const Variant& AEditValue, const TcxEditSizeProperties&,
+                      TSize& ASize) override {
+    TPoint M;
+    GetTextMargins(M);
+    ACanvas->AssignFont(Style->GetVisibleFont());
+    const AnsiString Text = VarIsNull(AEditValue) || VarIsEmpty(AEditValue) ? AnsiString() : VarToStr(AEditValue);
+    ASize = {ACanvas->TextWidth(Text) + M.X, ACanvas->TextHeight("Zg") + M.Y};
+  }
+};
+}  // namespace
+
+std::unique_ptr<TcxCustomEditViewData> TcxDemoEditProperties::CreateViewData(TcxCustomEditStyle* AStyle,
+                                                                             bool AIsInplace, bool AEmptyDisplay) {
+  auto D = std::make_unique<TcxDemoEditViewData>(this, AStyle, AIsInplace);
+  D->EmptyDisplay = AEmptyDisplay;
+  D->ButtonsOnly = ButtonsLayout == TcxEditButtonsLayout::eblButtonsOnly;
+  return D;
+}
+
+TcxDemoEdit::TcxDemoEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace) {
+  ReplaceProperties(std::make_unique<TcxDemoEditProperties>(this));
+  TcxCustomEdit::SetAutoSize(false);
+}
+
+void TcxDemoEdit::Published(TPublished<TcxDemoEdit>& P) {
+  PublishHostProperties(P);
+  using C = TcxDemoEdit;
+  P.Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(false);
+  P.Property("Transparent", &C::GetTransparent, &C::SetTransparent).Default(false);
+  P.Property("EditValue", &C::GetEditValue, &C::SetEditValue).Stored(&C::IsEditValueStored);
+}
 
 TcxDemoEdit::~TcxDemoEdit() { SetHostsEdit(false); }
 
@@ -70,7 +106,9 @@ void TcxDemoContainer::SetHostsEdit(bool Value) {
 void RegisterFieldsDemoClasses() {
   RegisterClasses({TcxDemoContainer::StaticClass(), TFieldsDemoForm::StaticClass(),
                    TcxDemoStyleController::StaticClass(), TEdit::StaticClass(), TcxDemoEdit::StaticClass(),
-                   TcxEditStyleController::StaticClass(), TcxEditButton::StaticClass()});
+                   TcxEditStyleController::StaticClass(), TcxEditButton::StaticClass(),
+                   TcxEditRepository::StaticClass(), TcxEditRepositoryItem::StaticClass(),
+                   TcxDemoEditProperties::StaticClass(), TcxEditRepositoryDemoItem::StaticClass()});
 }
 
 bool RegisterFieldsDemoForm(const std::string& SourceDir) {

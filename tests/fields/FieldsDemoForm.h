@@ -48,13 +48,25 @@ public:
   void SetStyleHot(TcxContainerStyle* V) { Styles()->Hot()->Assign(V); }
 };
 
+// The demonstration kind's properties: its view data measures the edit
+// value as one line of text, as the text kinds do.
+class TcxDemoEditProperties : public TcxCustomEditProperties {
+  SX_CLASS(TcxDemoEditProperties, TcxCustomEditProperties)
+public:
+  explicit TcxDemoEditProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner) {}
+  std::unique_ptr<TcxCustomEditViewData> CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                                        bool AEmptyDisplay = false) override;
+};
+
 // The demonstration editor kind: an editor with buttons that publishes its
-// styles and can host a standard EDIT, as the text kinds will.
+// styles and can host a standard EDIT, as the text kinds will. Unlike the
+// kinds it does not size itself unless AutoSize is set.
 class TcxDemoEdit : public TcxCustomEdit {
   SX_CLASS(TcxDemoEdit, TcxCustomEdit)
 public:
   static void Published(TPublished<TcxDemoEdit>& P);
-  explicit TcxDemoEdit(TComponent* AOwner) : TcxCustomEdit(AOwner) {}
+  explicit TcxDemoEdit(TComponent* AOwner) : TcxDemoEdit(AOwner, false) {}
+  TcxDemoEdit(TComponent* AOwner, bool AIsInplace);
   ~TcxDemoEdit() override;
   bool GetHostsEdit() const { return FEdit != nullptr; }
   void SetHostsEdit(bool Value);
@@ -73,12 +85,26 @@ protected:
     TcxCustomEdit::DoButtonClick(AIndex);
   }
   void GetCurrentDisplayText(AnsiString& AText) const override { AText = FEdit ? FEdit->GetText() : AnsiString(); }
+  void SetInnerEditDisplayValue(const Variant& V) override {
+    if (FEdit) FEdit->SetText(VarToStr(V));
+  }
+  void RefreshDisplayFromEditValue() override { SetInnerEditDisplayValue(GetEditValue()); }
   void SelectAll() override {
     if (FEdit) FEdit->SelectAll();
   }
 
 private:
   TEdit* FEdit = nullptr;
+};
+
+// A repository item of the demonstration kind (its name carries the base
+// name after the family's prefix).
+class TcxEditRepositoryDemoItem : public TcxEditRepositoryItem {
+  SX_CLASS(TcxEditRepositoryDemoItem, TcxEditRepositoryItem)
+public:
+  explicit TcxEditRepositoryDemoItem(TComponent* AOwner) : TcxEditRepositoryItem(AOwner) {
+    ReplaceProperties(std::make_unique<TcxDemoEditProperties>(this));
+  }
 };
 
 class TFieldsDemoForm : public TForm {

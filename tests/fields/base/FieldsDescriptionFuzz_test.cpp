@@ -46,6 +46,19 @@ const char* const HostileSeeds[] = {
     "    Style.ButtonStyle = 200\n    Style.ButtonTransparency = 7\n  end\nend\n",
 };
 
+const char* const HostileValueSeeds[] = {
+    // An editor sized by a value no size can hold, a list as its value, a
+    // repository item of a class it cannot use and one that is no item.
+    "object F: TForm\n  object E: TcxDemoEdit\n    AutoSize = True\n    HostsEdit = True\n"
+    "    EditValue = 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'\n"
+    "    Properties.ButtonsLayout = eblButtonsAutoWidth\n  end\nend\n",
+    "object F: TForm\n  object E: TcxDemoEdit\n    EditValue = (\n      'a')\n  end\nend\n",
+    "object F: TForm\n  object I: TcxEditRepositoryItem\n  end\n  object E: TcxDemoEdit\n"
+    "    RepositoryItem = I\n  end\nend\n",
+    "object F: TForm\n  object R: TcxEditRepository\n  end\n  object E: TcxDemoEdit\n"
+    "    RepositoryItem = R\n  end\nend\n",
+};
+
 // An editor with thousands of buttons.
 std::string ManyButtons(int N) {
   std::string S =
@@ -61,6 +74,7 @@ TEST_F(FieldsTest, DescriptionFuzzSeedsAndMutationsLoadOrFailCleanly) {
   ASSERT_FALSE(Demo.empty());
   Feed(Demo);
   for (const char* S : HostileSeeds) Feed(S);
+  for (const char* S : HostileValueSeeds) Feed(S);
   Feed(ManyButtons(3000));
   const char* const DemoSeed[] = {Demo.c_str()};
   FeedMutations(DemoSeed, 20261212u, 40, std::string(" =\n.-0123456789[]'cbsTrueFalseStyleController"), Feed);

@@ -46,6 +46,8 @@ TEST_F(FieldsDemoTest, BorderStylesPaintAtChosenPixels) {
       {"Shadowed", {-4, -4}, clWindowFrame, "the frame inside it"},
       {"Controlled", {1, 1}, clNavy, "the controller's thick navy border"},
       {"Controlled", {4, 4}, clInfoBk, "and its colour"},
+      {"Behind", {0, 0}, clRed, "a transparent border wider than no border shows the background"},
+      {"Behind", {1, 1}, clRed, ""},
   };
   for (const TPixelCase& T : Cases) {
     SCOPED_TRACE(std::string(T.Name) + " " + T.Why);

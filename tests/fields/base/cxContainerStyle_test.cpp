@@ -1,4 +1,6 @@
+#include <functional>
 #include <memory>
+#include <string>
 #include "fields/FieldsTestSupport.h"
 #include "fields/container/cxContainer.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -289,6 +291,114 @@ TEST_F(ContainerStyleTest, StoredValuesRoundTripThroughADescription) {
   EXPECT_FALSE(N->IsOwnValueAssigned(cxsv::HotTrack));
   EXPECT_EQ(Copy->Styles->Disabled()->GetTextColor(), clMaroon);
   EXPECT_EQ(ComponentToText(&Root), Text);
+}
+
+// The container styles' edge cases, one row each: the observed value as
+// text against the value wanted, each on a fresh container.
+TEST_F(ContainerStyleTest, EdgeCasesAsOneTable) {
+  using TRun = std::function<AnsiString(TFakeContainer*, TComponent*)>;
+  auto Style = [](TFakeContainer* X, ST State) { return X->Styles->Style(State); };
+  auto Name = [](BS B) { return GetEnumName(SxTypeInfo(static_cast<BS*>(nullptr)), int(B)); };
+  auto Color = [](TColor C) { return ColorToString(C); };
+  struct TRow {
+    const char* What;
+    TRun Run;
+    AnsiString Want;
+  };
+  const TRow Rows[] = {
+      {"a new normal style's values, unassigned and without controller",
+       [&](TFakeContainer* X, TComponent*) {
+         TcxContainerStyle* N = Style(X, ST::csNormal);
+         return Color(N->GetColor()) + " " + Color(N->GetBorderColor()) + " " + Color(N->GetTextColor()) + " " +
+                std::to_string(N->GetEdges()) + " " + std::to_string(N->GetHotTrack()) +
+                std::to_string(N->GetShadow()) + std::to_string(N->GetTransparentBorder()) + " " +
+                Name(N->GetBorderStyle());
+       },
+       "clWindow clWindowFrame clWindowText 15 101 cbsUltraFlat"},
+      {"the focused style of a single border, hot tracking on and off",
+       [&](TFakeContainer* X, TComponent*) {
+         Style(X, ST::csNormal)->SetBorderStyle(BS::cbsSingle);
+         AnsiString R = Name(Style(X, ST::csActive)->GetBorderStyle());
+         Style(X, ST::csNormal)->SetHotTrack(false);
+         return R + " " + Name(Style(X, ST::csActive)->GetBorderStyle());
+       },
+       "cbsThick cbsSingle"},
+      {"the disabled style of a single border",
+       [&](TFakeContainer* X, TComponent*) {
+         Style(X, ST::csNormal)->SetBorderStyle(BS::cbsSingle);
+         return Name(Style(X, ST::csDisabled)->GetBorderStyle()) + " " +
+                Color(Style(X, ST::csDisabled)->GetBorderColor());
+       },
+       "cbsSingle clBtnShadow"},
+      {"a controller's hot value, then the container's own",
+       [&](TFakeContainer* X, TComponent* Owner) {
+         auto* A = new TcxStyleController(Owner);
+         A->Styles()->Hot()->SetBorderColor(clRed);
+         Style(X, ST::csNormal)->SetStyleController(A);
+         AnsiString R = Color(Style(X, ST::csHotTrack)->GetBorderColor());
+         Style(X, ST::csHotTrack)->SetBorderColor(clLime);
+         return R + " " + Color(Style(X, ST::csHotTrack)->GetBorderColor());
+       },
+       "clRed clLime"},
+      {"a controller linked back to the one linking it",
+       [&](TFakeContainer*, TComponent* Owner) {
+         auto* A = new TcxStyleController(Owner);
+         auto* B = new TcxStyleController(Owner);
+         B->Style()->SetStyleController(A);
+         A->Style()->SetStyleController(B);
+         return AnsiString(A->Style()->GetStyleController() == nullptr ? "ignored" : "linked");
+       },
+       "ignored"},
+      {"StyleController set to nil",
+       [&](TFakeContainer* X, TComponent* Owner) {
+         auto* A = new TcxStyleController(Owner);
+         Style(X, ST::csNormal)->SetStyleController(A);
+         Style(X, ST::csNormal)->SetStyleController(nullptr);
+         const bool Default = Style(X, ST::csNormal)->ActiveStyleController() == GetDefaultContainerStyleController();
+         return AnsiString(Style(X, ST::csNormal)->GetStyleController() ? "set" : "nil") +
+                (Default ? " default" : " none");
+       },
+       "nil default"},
+      {"a linked controller's font change",
+       [&](TFakeContainer* X, TComponent* Owner) {
+         auto* A = new TcxStyleController(Owner);
+         Style(X, ST::csNormal)->SetStyleController(A);
+         A->Style()->GetFont()->SetName("Courier New");
+         return Style(X, ST::csNormal)->GetFont()->GetName() + " " +
+                std::to_string(Style(X, ST::csNormal)->IsOwnValueAssigned(cxsv::Font));
+       },
+       "Courier New 0"},
+      {"Font written in the disabled style",
+       [&](TFakeContainer* X, TComponent*) {
+         Style(X, ST::csDisabled)->GetFont()->SetName("Arial");
+         return Style(X, ST::csNormal)->GetFont()->GetName();
+       },
+       "Arial"},
+      {"what a state style writes to the form stream",
+       [&](TFakeContainer* X, TComponent*) {
+         TcxContainerStyle* D = Style(X, ST::csDisabled);
+         D->SetEdges(cxBorderBit(bLeft));
+         D->SetHotTrack(false);
+         D->SetShadow(true);
+         D->SetTransparentBorder(false);
+         D->GetFont()->SetSize(20);
+         D->GetLookAndFeel()->SetKind(lfFlat);
+         D->SetColor(clRed);
+         X->SetName("Probe");
+         const AnsiString Text = ComponentToText(X);
+         AnsiString R;
+         for (const char* N : {"Edges", "Font", "HotTrack", "Shadow", "TransparentBorder", "LookAndFeel",
+                               "StyleController", "Color"})
+           if (Text.find(AnsiString("StyleDisabled.") + N) != AnsiString::npos) R += AnsiString(N) + " ";
+         return R;
+       },
+       "Color "},
+  };
+  for (const TRow& Row : Rows) {
+    SCOPED_TRACE(Row.What);
+    auto* X = new TFakeContainer(Owner.get());
+    EXPECT_EQ(Row.Run(X, Owner.get()), Row.Want);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the validation error's message turn.
 #include <memory>
 #include <vector>
+#include "controls/ControlsTestSupport.h"
 #include "fields/FieldsTestSupport.h"
 #include "fields/base/cxEdit.h"
 #include "fields/container/cxWindowProcHook.h"
@@ -21,13 +22,27 @@ public:
   explicit TTestEditProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner) {}
   bool CanValidate() const override { return true; }
   bool CanCompareEditValues() const override { return true; }  // as the text kinds
+  bool CanRevertValue() const override { return true; }
+};
+
+// A repository item whose properties the test kind accepts.
+class TTestItem : public TcxEditRepositoryItem {
+  SX_CLASS(TTestItem, TcxEditRepositoryItem)
+public:
+  explicit TTestItem(TComponent* AOwner) : TcxEditRepositoryItem(AOwner) {
+    ReplaceProperties(std::make_unique<TTestEditProperties>(this));
+  }
 };
 
 // The smallest text kind: the EDIT shows the edit value as text.
 class TTestEdit : public TcxCustomEdit {
   SX_CLASS(TTestEdit, TcxCustomEdit)
 public:
+  static void Published(TPublished<TTestEdit>& P) {
+    P.Property("EditValue", &TTestEdit::GetEditValue, &TTestEdit::SetEditValue).Stored(&TTestEdit::IsEditValueStored);
+  }
   explicit TTestEdit(TComponent* AOwner) : TcxCustomEdit(AOwner) {
+    SetAutoSize(false);
     ReplaceProperties(std::make_unique<TTestEditProperties>(this));
     FEdit = new TEdit(this);
     FEdit->SetBorderStyle(bsNone);
@@ -172,7 +187,7 @@ TEST_F(EditTest, TheClearKeySetsNullThroughTheUserPath) {
 TEST_F(EditTest, ARepositoryItemSharedByTwoEditorsFiresTwiceAndDetachesWhenFreed) {
   TTestEdit* A = MakeEdit(130);
   TTestEdit* B = MakeEdit(156);
-  auto* Item = new TcxEditRepositoryItem(Form.get());
+  auto* Item = new TTestItem(Form.get());
   TEvents ItemEv;
   Item->GetProperties()->OnChange = TNotifyEvent(&ItemEv, &TEvents::Change);
   A->SetRepositoryItem(Item);
@@ -302,4 +317,206 @@ TEST_F(EditTest, ANewPropertiesObjectHasItsDefaultsAndStoresOnlyWhatDiffers) {
   EXPECT_FALSE(P->GetAlignment()->IsHorzAssigned()) << "Horz follows the default again";
   EXPECT_FALSE(P->IsReadOnlyAssigned());
 }
+}  // namespace
+
+namespace {
+
+// A binding whose provider says the data is stored, as a data-aware
+// kind's does.
+class TStoredProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+  bool IsDataStored() override { return true; }
+};
+class TStoredBinding : public TcxEditDataBinding {
+public:
+  explicit TStoredBinding(TcxCustomEdit* AEdit) : TcxEditDataBinding(AEdit) { ReplaceDefaultValuesProvider(); }
+  void GetStoredValue(Variant& AValue) override {
+    ++Reads;
+    AValue = Variant("stored");
+  }
+  int Reads = 0;
+
+protected:
+  std::unique_ptr<TcxCustomEditDefaultValuesProvider> CreateDefaultValuesProvider() const override {
+    return std::make_unique<TStoredProvider>();
+  }
+};
+class TStoredEdit : public TTestEdit {
+public:
+  explicit TStoredEdit(TComponent* AOwner) : TTestEdit(AOwner) {
+    auto B = std::make_unique<TStoredBinding>(this);
+    Binding = B.get();
+    ReplaceDataBinding(std::move(B));
+  }
+  TStoredBinding* Binding;
+};
+
+// The editor alone on a form of its own: no other control takes the focus,
+// so no exit ever comes.
+class LoneEditTest : public FieldsTest {
+protected:
+  void SetUp() override {
+    FieldsTest::SetUp();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(40, 40, 300, 120);
+    E = new TTestEdit(Form.get());
+    E->SetParent(Form.get());
+    E->SetBounds(8, 8, 160, 22);
+    E->GetProperties()->OnValidate = TcxEditValidateEvent(&Ev, &TEvents::Validate);
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    Form.reset();
+    FieldsTest::TearDown();
+  }
+  std::unique_ptr<TForm> Form;
+  TTestEdit* E = nullptr;
+  TEvents Ev;
+};
+
+TEST_F(LoneEditTest, FocusMovingToAForeignWindowOfTheSameFormValidatesWithoutRaising) {
+  E->SetFocus();
+  Pump();
+  sxtest::Type("bad");
+  Pump();
+  ASSERT_TRUE(E->GetModifiedAfterEnter());
+  Ev.Error = true;
+  Ev.ErrorText = "Bad value";
+  std::vector<AnsiString> Shown;
+  struct TCatch : TObject {
+    std::vector<AnsiString>* S;
+    void Shown(TObject*, const Exception& X) { S->push_back(X.Message()); }
+  } Catch;
+  Catch.S = &Shown;
+  App->OnException = TExceptionEvent(&Catch, &TCatch::Shown);
+  // A window the class library does not know, inside the same form.
+  HWND Foreign = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 8, 50, 100, 20, Form->Handle(), nullptr,
+                                 nullptr, nullptr);
+  ASSERT_NE(Foreign, HWND(nullptr));
+  SetFocus(Foreign);
+  Pump();
+  EXPECT_FALSE(E->Focused());
+  EXPECT_EQ(Ev.Validations, 1) << "the focus left without an exit";
+  EXPECT_TRUE(Shown.empty()) << "this validation does not raise";
+  // Coming back from the foreign window is no new entry (the form's active
+  // control never changed): the text is still modified and now valid.
+  Ev.Error = false;
+  E->SetFocus();
+  Pump();
+  SetFocus(Foreign);
+  Pump();
+  EXPECT_EQ(Ev.Validations, 2);
+  EXPECT_EQ(VarToStr(E->GetEditValue()), "bad");
+  DestroyWindow(Foreign);
+}
+
+TEST_F(LoneEditTest, ClosingPopupsTellTheOwnPropertiesThenTheRepositoryItems) {
+  std::vector<std::pair<AnsiString, int>> Calls;
+  struct TRec : TObject {
+    std::vector<std::pair<AnsiString, int>>* C;
+    AnsiString Who;
+    void Close(TObject*, Byte R) { C->push_back({Who, int(R)}); }
+  } Own, Item;
+  Own.C = Item.C = &Calls;
+  Own.Who = "own";
+  Item.Who = "item";
+  E->GetProperties()->OnCloseReason = decltype(E->GetProperties()->OnCloseReason)(&Own, &TRec::Close);
+  E->DoClosePopup(3);
+  auto* Repo = new TTestItem(Form.get());
+  Repo->GetProperties()->OnCloseReason = decltype(Repo->GetProperties()->OnCloseReason)(&Item, &TRec::Close);
+  E->SetRepositoryItem(Repo);
+  E->GetProperties()->OnCloseReason = decltype(E->GetProperties()->OnCloseReason)(&Own, &TRec::Close);
+  E->DoClosePopup(1);
+  const std::vector<std::pair<AnsiString, int>> Want{{"own", 3}, {"own", 1}, {"item", 1}};
+  EXPECT_EQ(Calls, Want);
+}
+
+TEST_F(LoneEditTest, OnlyAPaintCopyWithStoredDataIsPaintedByTheBinding) {
+  auto* S = new TStoredEdit(Form.get());
+  S->SetParent(Form.get());
+  struct TCase {
+    TcxCustomEdit* Edit;
+    bool PaintCopy, Want;
+  } Cases[] = {{E, false, false}, {E, true, false}, {S, false, false}, {S, true, true}};
+  for (const TCase& C : Cases) {
+    TControlState St = C.Edit->ControlState();
+    if (C.PaintCopy) St.Include(csPaintCopy);
+    else St.Exclude(csPaintCopy);
+    C.Edit->SetControlState(St);
+    EXPECT_EQ(C.Edit->IsPaintedByDataBinding(), C.Want) << (C.Edit == S) << C.PaintCopy;
+  }
+  // Painted as a copy, the editor reads the stored value and draws its
+  // frame from a view info of its own: its own one keeps its state.
+  S->SetBounds(8, 40, 160, 22);
+  Form->Show();
+  Pump();
+  TcxContainerViewInfo* Own = S->ViewInfo();
+  const TRect OwnBounds = Own->Bounds;
+  const int Before = S->Binding->Reads;
+  cxtest::TPaintBox Box(170, 30, clWhite);
+  S->PaintTo(Box.Canvas()->GetDC(), 0, 0);
+  EXPECT_GT(S->Binding->Reads, Before);
+  EXPECT_EQ(S->ViewInfo(), Own);
+  EXPECT_EQ(Own->Bounds, OwnBounds);
+  EXPECT_NE(cxtest::Rgb(Box.Pixel(1, 10)), clWhite) << "the frame is drawn";
+  EXPECT_EQ(cxtest::Rgb(Box.Pixel(60, 10)), clWhite);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the frame requests that reach the editor's handlers.
+class TFrameEdit : public TTestEdit {
+public:
+  using TTestEdit::TTestEdit;
+  int FramesHandled = 0;
+
+protected:
+  void Dispatch(TMessage& M) override {
+    if (M.Msg == WM_NCCALCSIZE) ++FramesHandled;
+    TTestEdit::Dispatch(M);
+  }
+};
+
+TEST_F(EditTest, AFrameRequestDuringARegionChangeIsAnsweredWithoutTheHandlers) {
+  auto* E = new TFrameEdit(Form.get());
+  E->SetParent(Form.get());
+  E->SetBounds(8, 130, 160, 22);
+  Pump();
+  E->FramesHandled = 0;
+  E->Styles()->Style(TcxContainerStateItem::csNormal)->SetShadow(true);  // a new outline: the region changes
+  Pump();
+  EXPECT_EQ(E->FramesHandled, 0);
+  SetWindowPos(E->Handle(), nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  EXPECT_GT(E->FramesHandled, 0) << "other frame requests are handled";
+}
+
+TEST_F(EditTest, TabInTheEditorsKeysMovesOnUnlessItsHandlerTakesTheKey) {
+  TTestEdit* E = MakeEdit(130);
+  struct TKeys : TObject {
+    bool Take = false;
+    int Seen = 0;
+    void Down(TObject*, Word& Key, TShiftState) {
+      ++Seen;
+      if (Take && Key == VK_TAB) Key = 0;
+    }
+  } K;
+  E->OnEditKeyDown = decltype(E->OnEditKeyDown)(&K, &TKeys::Down);
+  E->SetFocus();
+  Pump();
+  K.Take = true;
+  auto Tab = [&] { SendMessageA(E->Edit()->Handle(), WM_KEYDOWN, VK_TAB, 0); };
+  Tab();
+  EXPECT_EQ(K.Seen, 1);
+  EXPECT_TRUE(E->Focused()) << "the handler took the key";
+  K.Take = false;
+  Tab();
+  Pump();
+  EXPECT_EQ(K.Seen, 2);
+  EXPECT_FALSE(E->Focused()) << "the form moved the focus on";
+}
+
 }  // namespace

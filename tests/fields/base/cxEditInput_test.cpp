@@ -1,0 +1,327 @@
+// The editor's input beyond the value flow: in-place activation by a key
+// or a click (with the quick second click of the click timer), the edit
+// data a host keeps, the clipboard messages, the character filter of the
+// key-press validation, the navigation keys, the mouse wheel rule and the
+// data binding's part in posting and read-only state.
+#include <memory>
+#include <string>
+#include <vector>
+#include "fields/FieldsTestSupport.h"
+#include "fields/base/cxEdit.h"
+#include "platform/win/MessageQueue.h"
+
+namespace {
+
+class TTextProperties : public TcxCustomEditProperties {
+  SX_CLASS(TTextProperties, TcxCustomEditProperties)
+public:
+  explicit TTextProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner) {}
+  bool CanValidate() const override { return true; }
+  bool CanRevertValue() const override { return true; }
+};
+
+// A binding that records what it is asked to store and can say that no
+// data is available or that a value is stored.
+class TRecordingProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+  bool DataAvailable = true;
+  bool DataStored = false;
+  AnsiString Refused;  // characters IsValidChar refuses
+  bool IsDataAvailable() override { return DataAvailable; }
+  bool IsDataStored() override { return DataStored; }
+  bool IsValidChar(char C) override { return Refused.find(C) == AnsiString::npos; }
+};
+
+class TRecordingBinding : public TcxEditDataBinding {
+public:
+  explicit TRecordingBinding(TcxCustomEdit* AEdit) : TcxEditDataBinding(AEdit) { ReplaceDefaultValuesProvider(); }
+  std::vector<std::string> Stored;
+  Variant StoredValue = Variant("from the data");
+  void StoreValue(const Variant& V) override { Stored.push_back(VarToStr(V).c_str()); }
+  void GetStoredValue(Variant& V) override { V = StoredValue; }
+  // Modified until stored, as a data-aware binding reports.
+  bool IsEditModified() override { return Edit()->GetModified(); }
+  TRecordingProvider* Provider() const { return static_cast<TRecordingProvider*>(GetDefaultValuesProvider()); }
+
+protected:
+  std::unique_ptr<TcxCustomEditDefaultValuesProvider> CreateDefaultValuesProvider() const override {
+    return std::make_unique<TRecordingProvider>();
+  }
+};
+
+// A text kind over a standard EDIT that records its clipboard calls, the
+// inner-data releases and which characters change the value.
+class TInputEdit : public TcxCustomEdit {
+  SX_CLASS(TInputEdit, TcxCustomEdit)
+public:
+  explicit TInputEdit(TComponent* AOwner) : TInputEdit(AOwner, false) {}
+  TInputEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace) {
+    ReplaceProperties(std::make_unique<TTextProperties>(this));
+    ReplaceDataBinding(std::make_unique<TRecordingBinding>(this));
+    SetAutoSize(false);
+    FEdit = new TEdit(this);
+    FEdit->SetBorderStyle(bsNone);
+    FEdit->SetAutoSize(false);
+    FEdit->SetParent(this);
+    FEdit->OnChange = TNotifyEvent(this, &TInputEdit::EditChange);
+    SetInnerControl(FEdit);
+  }
+  ~TInputEdit() override { SetInnerControl(nullptr); }
+  TEdit* Edit() const { return FEdit; }
+  TRecordingBinding* Binding() const { return static_cast<TRecordingBinding*>(DataBinding()); }
+  std::vector<std::string> Log;
+  bool DigitsChangeValue = false;
+  using TcxCustomEdit::Click;
+  using TcxCustomEdit::LockClick;
+
+protected:
+  void GetCurrentDisplayText(AnsiString& AText) const override { AText = FEdit->GetText(); }
+  void SetInnerEditDisplayValue(const Variant& V) override { SetText(VarToStr(V)); }
+  void RefreshDisplayFromEditValue() override { SetText(VarToStr(GetEditValue())); }
+  void SelectAll() override { FEdit->SelectAll(); }
+  void CopyToClipboard() override { Log.push_back("copy"); }
+  void CutToClipboard() override { Log.push_back("cut"); }
+  void PasteFromClipboard() override { Log.push_back("paste"); }
+  void ReleaseInnerEditData() override { Log.push_back("release"); }
+  bool IsValueChangingChar(char C) const override { return DigitsChangeValue && C >= '0' && C <= '9'; }
+
+private:
+  void SetText(const AnsiString& S) {
+    FSetting = true;
+    FEdit->SetText(S);
+    FSetting = false;
+  }
+  void EditChange(TObject*) {
+    if (!FSetting) ContentChanged();
+  }
+  TEdit* FEdit = nullptr;
+  bool FSetting = false;
+};
+
+struct TCounts : public TObject {
+  int DblClicks = 0, Clicks = 0, EditKeys = 0, Posts = 0;
+  bool Allow = true;
+  void DblClick(TObject*) { ++DblClicks; }
+  void Click(TObject*) { ++Clicks; }
+  void EditKey(TObject*, Word&, TShiftState) { ++EditKeys; }
+  void Post(TObject*) { ++Posts; }
+  void Editing(TObject*, bool& CanEdit) { CanEdit = Allow; }
+};
+
+class EditInputTest : public FieldsDemoTest {
+protected:
+  TInputEdit* Make(bool AInplace, int Top = 208) {
+    auto* E = new TInputEdit(Form.get(), AInplace);
+    E->SetParent(Form.get());
+    E->SetBounds(8, Top, 160, 22);
+    E->OnDblClick = TNotifyEvent(&C, &TCounts::DblClick);
+    E->OnClick = TNotifyEvent(&C, &TCounts::Click);
+    E->OnEditKeyDown = TEvent<void(TObject*, Word&, TShiftState)>(&C, &TCounts::EditKey);
+    E->OnPostValue = TNotifyEvent(&C, &TCounts::Post);
+    Pump();
+    return E;
+  }
+  TCounts C;
+};
+
+TEST_F(EditInputTest, ASecondClickWithinTheDoubleClickTimeOfAnActivationIsADoubleClick) {
+  for (bool Late : {false, true}) {
+    SCOPED_TRACE(Late ? "after the double-click time" : "within it");
+    C.DblClicks = 0;
+    TInputEdit* E = Make(/*AInplace=*/true);
+    // In place the inner edit would cover the editor and take the clicks.
+    E->SetInnerControl(nullptr);
+    E->Edit()->SetVisible(false);
+    E->SetVisible(false);
+    TcxCustomEditData* Data = nullptr;
+    E->ActivateByMouse(TShiftState{ssLeft}, 20, 215, Data);
+    Pump();
+    EXPECT_TRUE(E->IsClickTimerRunning());
+    if (Late) Wait(GetDoubleClickTime() + 20);
+    EXPECT_EQ(E->IsClickTimerRunning(), !Late) << "the timer's tick stops it";
+    Press(E, {20, 8});
+    Release(E, {20, 8});
+    EXPECT_EQ(C.DblClicks, Late ? 0 : 1);
+    EXPECT_FALSE(E->IsClickTimerRunning());
+    delete E;
+    delete Data;
+  }
+}
+
+TEST_F(EditInputTest, ActivatingByAKeyShowsFocusesAndReplaysTheKey) {
+  TInputEdit* E = Make(/*AInplace=*/true);
+  E->SetVisible(false);
+  E->SetEditValue(Variant("old"));
+  TcxCustomEditData* Data = nullptr;
+  E->ActivateByKey('x', Data);
+  Pump();
+  EXPECT_TRUE(E->GetVisible());
+  EXPECT_TRUE(E->Focused());
+  EXPECT_EQ(E->Edit()->GetText(), "x") << "AutoSelect selected all; the key replaced it";
+  EXPECT_TRUE(E->GetModifiedAfterEnter());
+  EXPECT_EQ(C.Posts, 0);
+  E->PostEditValue();
+  EXPECT_EQ(C.Posts, 1) << "in place the post event fires";
+  EXPECT_FALSE(E->GetModified());
+}
+
+TEST_F(EditInputTest, TheHostsEditDataIsReleasedWhenClearedAndOutlivesTheEditor) {
+  TInputEdit* E = Make(/*AInplace=*/true);
+  auto* Data = new TcxCustomEditData(E);
+  ASSERT_TRUE(Data->Cleared()) << "new data starts cleared";
+  E->Activate(Data);
+  EXPECT_EQ(E->Log, std::vector<std::string>{"release"});
+  EXPECT_FALSE(Data->Cleared());
+  E->Activate(Data);
+  EXPECT_EQ(E->Log.size(), 1u) << "kept data is not released again";
+  Data->Clear();
+  E->Activate(Data);
+  EXPECT_EQ(E->Log.size(), 2u);
+  EXPECT_EQ(E->EditData(), Data);
+  delete E;
+  EXPECT_EQ(Data->Edit(), nullptr);
+  delete Data;
+}
+
+TEST_F(EditInputTest, TheClipboardMessagesFollowTheReadOnlyStateAndTheData) {
+  struct TCase {
+    bool ReadOnly, DataAvailable;
+    std::vector<std::string> Expected;  // after WM_COPY, WM_CUT, WM_PASTE
+  };
+  const TCase Cases[] = {
+      {false, true, {"copy", "cut", "paste"}},
+      {true, true, {"copy", "copy"}},
+      {false, false, {"copy", "copy"}},
+  };
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(std::to_string(T.ReadOnly) + std::to_string(T.DataAvailable));
+    TInputEdit* E = Make(false);
+    E->GetProperties()->SetReadOnly(T.ReadOnly);
+    E->Binding()->Provider()->DataAvailable = T.DataAvailable;
+    for (UINT M : {WM_COPY, WM_CUT, WM_PASTE}) SendMessageA(E->Handle(), M, 0, 0);
+    EXPECT_EQ(E->Log, T.Expected);
+    delete E;
+  }
+}
+
+TEST_F(EditInputTest, TypedCharactersPassTheProvidersFilterAndTheEditingEvent) {
+  TInputEdit* E = Make(false);
+  E->Binding()->Provider()->Refused = "#";
+  E->SetFocus();
+  Pump();
+  sxtest::Type("a#b");
+  Pump();
+  EXPECT_EQ(E->Edit()->GetText(), "ab") << "a refused character is dropped";
+
+  // The first value-changing character since entering asks OnEditing.
+  TInputEdit* F = Make(false, 236);
+  F->DigitsChangeValue = true;
+  F->OnEditing = TEvent<void(TObject*, bool&)>(&C, &TCounts::Editing);
+  C.Allow = false;
+  F->SetFocus();
+  Pump();
+  sxtest::Type("1");
+  Pump();
+  EXPECT_EQ(F->Edit()->GetText(), "") << "refused by OnEditing";
+  sxtest::Type("x2");
+  Pump();
+  EXPECT_EQ(F->Edit()->GetText(), "x2") << "once modified, OnEditing is not asked";
+  C.Allow = true;
+}
+
+TEST_F(EditInputTest, ArrowKeysOfAKindWithoutNavigationGoToOnEditKeyDownAndAreSwallowed) {
+  TInputEdit* E = Make(false);
+  E->SetEditValue(Variant("abc"));
+  E->SetFocus();
+  Pump();
+  E->Edit()->SetSelStart(3);
+  E->Edit()->SetSelLength(0);
+  for (WORD K : {VK_LEFT, VK_HOME, VK_UP, VK_PRIOR}) Key(K);
+  EXPECT_EQ(C.EditKeys, 4);
+  EXPECT_EQ(E->Edit()->GetSelStart(), 3) << "the inner edit never saw them";
+}
+
+TEST_F(EditInputTest, TheWheelWorksOutsideAHostOrWhenAllowedOrWithCtrl) {
+  struct TCase {
+    bool Inplace, UseMouseWheel, Ctrl, Expected;
+  };
+  const TCase Cases[] = {{false, false, false, true}, {true, true, false, true}, {true, false, true, true},
+                         {true, false, false, false}};
+  for (const TCase& T : Cases) {
+    TInputEdit* E = Make(T.Inplace);
+    E->GetProperties()->UseMouseWheel = T.UseMouseWheel;
+    EXPECT_EQ(E->CanUseMouseWheel(T.Ctrl ? TShiftState{ssCtrl} : TShiftState()), T.Expected)
+        << T.Inplace << T.UseMouseWheel << T.Ctrl;
+    delete E;
+  }
+}
+
+TEST_F(EditInputTest, LeavingPostsToTheBindingAndEscRevertsToItsStoredValue) {
+  TInputEdit* E = Make(false);
+  E->SetFocus();
+  Pump();
+  sxtest::Type("typed");
+  Pump();
+  Box("KindFlat")->SetFocus();
+  Pump();
+  EXPECT_EQ(E->Binding()->Stored, std::vector<std::string>{"typed"});
+
+  // With data stored in the binding, Esc brings the stored value back.
+  E->Binding()->Provider()->DataStored = true;
+  E->SetFocus();
+  Pump();
+  sxtest::Type("x");
+  Pump();
+  sxtest::Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(E->Edit()->GetText(), "from the data");
+  EXPECT_FALSE(E->GetModifiedAfterEnter());
+}
+
+TEST_F(EditInputTest, NoDataMakesTheEditorReadOnlyAndLocksOutClicksWhileSettingTheValue) {
+  TInputEdit* E = Make(false);
+  EXPECT_FALSE(E->IsReadOnlyOrNoData());
+  E->Binding()->Provider()->DataAvailable = false;
+  EXPECT_TRUE(E->IsReadOnlyOrNoData());
+  // A value set from code raises no OnClick; a locked Click neither.
+  E->SetEditValue(Variant(5));
+  E->LockClick(true);
+  E->Click();
+  E->LockClick(false);
+  EXPECT_EQ(C.Clicks, 0);
+  E->Click();
+  EXPECT_EQ(C.Clicks, 1);
+}
+
+TEST_F(EditInputTest, TheUnitsSharedRoutines) {
+  EXPECT_EQ(ShiftStateToMouseKeys(TShiftState{ssShift, ssCtrl, ssLeft, ssRight, ssMiddle, ssAlt, ssDouble}),
+            WPARAM(MK_SHIFT | MK_CONTROL | MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))
+      << "Alt and the double click give no key";
+  EXPECT_EQ(MouseButtonToShiftFlag(mbRight), TShiftState{ssRight});
+  EXPECT_EQ(EditButtonKindToShiftFlag(0), TShiftState());
+  EXPECT_EQ(EditButtonKindToShiftFlag(3), TShiftState{ssMiddle});
+  const struct {
+    Variant A, B;
+    bool Equal;
+  } Pairs[] = {{Null(), Null(), true},
+               {Variant(Integer(1)), Variant(1.0), false},
+               {Variant(Integer(1)), Variant(Integer(1)), true},
+               {Variant("a"), Variant("b"), false}};
+  for (const auto& P : Pairs) EXPECT_EQ(VariantsEqualExact(P.A, P.B), P.Equal) << VarToStr(P.A) << VarToStr(P.B);
+  AnsiString White;
+  for (int C = 0; C < 33; ++C)
+    if (IsWhiteSpaceChar(char(C))) White += std::to_string(C) + " ";
+  EXPECT_EQ(White, "0 9 10 12 13 32 ") << "not the vertical tab";
+  TInputEdit* E = Make(false);
+  EXPECT_EQ(FirstComponentOwner(E->GetProperties()->GetAlignment()), E);
+  E->GetProperties()->ClearKey = ShortCut(VK_DELETE, TShiftState{ssCtrl});
+  EXPECT_TRUE(IsClearOrClickKey(E, VK_DELETE, TShiftState{ssCtrl}));
+  EXPECT_FALSE(IsClearOrClickKey(E, VK_RETURN, TShiftState{ssCtrl})) << "Ctrl+Enter without a default button";
+  E->GetProperties()->GetButtons()->AddButton()->SetDefault(true);
+  Pump();
+  EXPECT_TRUE(IsClearOrClickKey(E, VK_RETURN, TShiftState{ssCtrl}));
+  EXPECT_EQ(GetButtonIndexAt(E, {E->GetWidth() - 4, 8}), 0);
+  EXPECT_EQ(GetButtonIndexAt(E, {4, 8}), -1);
+}
+
+}  // namespace
