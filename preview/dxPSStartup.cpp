@@ -10,6 +10,7 @@
 #include "printing/core/dxPSUtl.h"
 #include "printing/core/dxPSSngltn.h"
 #include "printing/device/dxPrnDev.h"
+#include "printing/device/dxPrnPg.h"
 #include "printing/links/dxPSComponentsProvider.h"
 #include "printing/links/dxPSLinkReg.h"
 #include "printing/report/dxPSBorders.h"
@@ -36,8 +37,13 @@ const TUnitStep Steps[] = {
     // Singletons, base objects and events: services come into being on
     // first use; the singleton factory's release ends the shutdown below.
     {"dxPSSngltn, dxBase, dxPSEvents", Nothing, Nothing},
-    // The printer device: created on first use.
-    {"dxPrnDev", Nothing, FreePrintDevice},
+    // The printer device, the paper table and the default page: created
+    // on first use.
+    {"dxPrnDev, dxPrnPg", Nothing, [] {
+       FreeDefaultPrinterPage();
+       FreePaperTable();
+       FreePrintDevice();
+     }},
     // The utilities start COM for the GUI thread.
     {"dxPSUtl", dxPSUtlInitialize, dxPSUtlFinalize},
     // Engine settings and globals; the shared dialogs go at its end.

@@ -1,4 +1,4 @@
-#include "platform/win/PaperKinds_p.h"
+#include "platform/win/PaperKinds.h"
 
 // The standard DMPAPER kinds with their portrait-or-stated sizes in tenths
 // of a millimetre, in the order of the kind numbers.

@@ -13,7 +13,7 @@
 #include "platform/rtl/Locale.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Messages.h"
-#include "platform/win/PaperKinds_p.h"
+#include "platform/win/PaperKinds.h"
 #include "platform/win/Spooler_p.h"
 #include "platform/win/Timers.h"
 

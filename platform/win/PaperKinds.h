@@ -1,6 +1,7 @@
-// PaperKinds_p.h — the standard paper kinds (DMPAPER numbers) the spooler
+// PaperKinds.h — the standard paper kinds (DMPAPER numbers) the spooler
 // names papers by: a printer's paper of one of these sizes gets its number,
-// the File Printer offers them all.
+// the File Printer offers them all, and the printing system's paper table
+// is made of them.
 #pragma once
 #include <vector>
 
