@@ -16,6 +16,8 @@
 #include "printing/report/dxPSBorders.h"
 #include "printing/report/dxPSDataRW.h"
 #include "printing/report/dxPSFillPatterns.h"
+#include "printing/report/dxPSReportCells.h"
+#include "printing/report/dxPSReportLookAndFeels.h"
 #include "printing/report/dxPSTextOut.h"
 
 namespace {
@@ -84,8 +86,11 @@ const TUnitStep Steps[] = {
        TdxPSDataReader::Register();
        TdxPSDataWriter::Register();
        dxRegisterCellBorderClasses();
+       dxRegisterReportGroupLookAndFeels();
+       dxRegisterReportItemClasses();
      },
      [] {
+       dxUnregisterReportItemClasses();
        TdxPSDataReader::Unregister();
        TdxPSDataWriter::Unregister();
      }},
