@@ -17,6 +17,7 @@
 #include "printing/report/dxPSDataRW.h"
 #include "printing/report/dxPSFillPatterns.h"
 #include "printing/report/dxPSReportCells.h"
+#include "printing/report/dxPSReportDataItems.h"
 #include "printing/report/dxPSReportLookAndFeels.h"
 #include "printing/report/dxPSTextOut.h"
 
@@ -88,8 +89,10 @@ const TUnitStep Steps[] = {
        dxRegisterCellBorderClasses();
        dxRegisterReportGroupLookAndFeels();
        dxRegisterReportItemClasses();
+       dxRegisterReportDataItemClasses();
      },
      [] {
+       dxUnregisterReportDataItemClasses();
        dxUnregisterReportItemClasses();
        TdxPSDataReader::Unregister();
        TdxPSDataWriter::Unregister();

@@ -385,13 +385,10 @@ TRect TdxReportVisualItem::AlignToPixels(HDC DC, const TRect& R) {
 }
 
 TRect TdxReportVisualItem::GetOuterBounds(HDC DC) {
-  TRect R = GetBoundsRect(DC);
-  const Integer T = GetLineThickness();
-  if (CellSides & csLeft) R.Left -= GetBorderOuterThickness(0, false) * T;
-  if (CellSides & csTop) R.Top -= GetBorderOuterThickness(1, false) * T;
-  if (CellSides & csRight) R.Right += GetBorderOuterThickness(2, false) * T;
-  if (CellSides & csBottom) R.Bottom += GetBorderOuterThickness(3, false) * T;
-  return AlignToPixels(DC, R);
+  // The border painters draw every line inward from the item's bounds, so
+  // nothing of a border lies outside them: the content starts inside the
+  // lines, never under them.
+  return AlignToPixels(DC, GetBoundsRect(DC));
 }
 
 TRect TdxReportVisualItem::GetInnerBounds(HDC DC) {
@@ -409,11 +406,7 @@ TRect TdxReportVisualItem::GetInnerBounds(HDC DC) {
 }
 
 TRect TdxReportVisualItem::GetBorderOuterBounds(HDC DC) {
-  // The border painters draw their lines inward from this rectangle, so
-  // it is the item's own bounds: widened by the outer offsets the line
-  // would leave the bounds that neighbouring items and the pagination
-  // count with.
-  TRect R = GetBoundsRect(DC);
+  TRect R = GetOuterBounds(DC);
   if (ShowShadow) {
     R.Right -= GetShadowDepth();
     R.Bottom -= GetShadowDepth();
@@ -720,8 +713,20 @@ void TdxReportCell::DrawNestedDataItems(HDC DC, const TRect& AClipRect) {
 
 // --- TAbstractdxReportCellData ---
 
-bool TAbstractdxReportCellData::IsDrawingNeeded(HDC, const TRect& AClipRect) {
-  return GetVisible() && Meets(GetAbsoluteBounds(), AClipRect);
+TAbstractdxReportCellData::TAbstractdxReportCellData(TdxReportCell* AParent) : TdxReportVisualItem(AParent) {
+  // Centred vertically, clamped left and top, and the mark every data
+  // item carries.
+  Format |= 0x80 | 0x00100000 | 0x00200000 | 0x40000000;
+}
+
+TRect TAbstractdxReportCellData::GetAbsoluteContentBounds(HDC DC) {
+  const TRect R = GetContentBounds(DC);
+  const TPoint O = FParent ? FParent->GetAbsoluteOrigin() : TPoint{0, 0};
+  return Offset(R, O.X, O.Y);
+}
+
+bool TAbstractdxReportCellData::IsDrawingNeeded(HDC DC, const TRect& AClipRect) {
+  return GetVisible() && RectVisibleOnDC(DC, GetContentBounds(DC)) && Meets(GetAbsoluteContentBounds(DC), AClipRect);
 }
 
 void TAbstractdxReportCellData::DrawContent(HDC DC, Integer AStages) {

@@ -281,7 +281,22 @@ public:
 class TAbstractdxReportCellData : public TdxReportVisualItem {
   SX_CLASS(TAbstractdxReportCellData, TdxReportVisualItem)
 public:
-  using TdxReportVisualItem::TdxReportVisualItem;
+  explicit TAbstractdxReportCellData(TdxReportCell* AParent);
+  Integer GetContentHeight(HDC) override { return BoundsRect.Bottom - BoundsRect.Top; }
+  Integer GetContentWidth(HDC) override { return BoundsRect.Right - BoundsRect.Left; }
+  // The outer bounds, in the parent's coordinates / in the report's.
+  virtual TRect GetContentBounds(HDC DC) { return GetOuterBounds(DC); }
+  TRect GetAbsoluteContentBounds(HDC DC);
+  // Text alignment (the order of TdxTextAlignX / TdxTextAlignY) and the
+  // text flags of the flag word.
+  Integer GetTextAlignX() const { return Integer((Format & 0x70) >> 4); }
+  void SetTextAlignX(Integer V) { Format = (Format & ~Cardinal(0x70)) | (Cardinal(V & 7) << 4); }
+  Integer GetTextAlignY() const { return Integer((Format & 0x180) >> 7); }
+  void SetTextAlignY(Integer V) { Format = (Format & ~Cardinal(0x180)) | (Cardinal(V & 3) << 7); }
+  bool GetMultiline() const { return (Format & 0x400) != 0; }
+  void SetMultiline(bool V) { SetFormatBit(0x400, V); }
+  bool GetEndEllipsis() const { return (Format & 0x200) != 0; }
+  bool GetHidePrefix() const { return (Format & 0x80000) != 0; }
   // Whether the item draws at all (visible, with something to show).
   virtual bool IsDrawingNeeded(HDC DC, const TRect& AClipRect);
   // The item's content, in its parent's coordinates.
