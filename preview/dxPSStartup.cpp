@@ -19,6 +19,7 @@
 #include "printing/report/dxPSReportCells.h"
 #include "printing/report/dxPSReportDataItems.h"
 #include "printing/report/dxPSReportLookAndFeels.h"
+#include "printing/report/dxPSShapes.h"
 #include "printing/report/dxPSTextOut.h"
 
 namespace {
@@ -110,8 +111,9 @@ const TUnitStep Steps[] = {
        UnregisterAllPreviewWindowClasses();
        FreePSExplorerImages();
      }},
-    // FIXME: print styles and header/footer functions, shapes (the fill
-    // patterns start above), the container link, the rich-edit link, and last the
+    // The shapes (the fill patterns start above).
+    {"dxPSShapes", dxRegisterShapes, dxUnregisterShapes},
+    // FIXME: print styles and header/footer functions, the container link, the rich-edit link, and last the
     // bar-based preview window (with its menu builders and the optional
     // hook).
 };
