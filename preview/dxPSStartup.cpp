@@ -16,6 +16,7 @@
 #include "printing/report/dxPSBorders.h"
 #include "printing/report/dxPSDataRW.h"
 #include "printing/report/dxPSFillPatterns.h"
+#include "printing/report/dxPSReportButtons.h"
 #include "printing/report/dxPSReportCells.h"
 #include "printing/report/dxPSReportDataItems.h"
 #include "printing/report/dxPSReportLookAndFeels.h"
@@ -91,8 +92,10 @@ const TUnitStep Steps[] = {
        dxRegisterReportGroupLookAndFeels();
        dxRegisterReportItemClasses();
        dxRegisterReportDataItemClasses();
+       dxRegisterReportButtonClasses();
      },
      [] {
+       dxUnregisterReportButtonClasses();
        dxUnregisterReportDataItemClasses();
        dxUnregisterReportItemClasses();
        TdxPSDataReader::Unregister();
