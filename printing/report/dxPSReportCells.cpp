@@ -725,8 +725,33 @@ TRect TAbstractdxReportCellData::GetAbsoluteContentBounds(HDC DC) {
   return Offset(R, O.X, O.Y);
 }
 
+bool TAbstractdxReportCellData::IntersectsRect(HDC DC, const TRect& ARect) {
+  return Meets(GetAbsoluteContentBounds(DC), ARect);
+}
+
 bool TAbstractdxReportCellData::IsDrawingNeeded(HDC DC, const TRect& AClipRect) {
-  return GetVisible() && RectVisibleOnDC(DC, GetContentBounds(DC)) && Meets(GetAbsoluteContentBounds(DC), AClipRect);
+  return GetVisible() && RectVisibleOnDC(DC, GetContentBounds(DC)) && IntersectsRect(DC, AClipRect);
+}
+
+Cardinal TAbstractdxReportCellData::GetDTFormat() {
+  Cardinal F = GetDefaultDTFormat() | Cardinal(GetTextAlignX() & 0xF) | (Cardinal(GetTextAlignY()) << 4);
+  if (GetEndEllipsis()) F |= 0x800;
+  if (GetHidePrefix()) F |= 0x1000000;
+  if (Format & 0x00100000) F |= 0x40000;
+  if (Format & 0x00200000) F |= 0x80000;
+  F |= GetMultiline() ? 0x100 : 0x200;
+  return F;
+}
+
+bool TAbstractdxReportCellData::IsCustomDrawn() {
+  TdxReportCells* C = GetReportCells();
+  TBasedxReportLink* L = C ? C->GetReportLink() : nullptr;
+  return L && L->IsCustomDrawnItem(this);
+}
+
+bool TAbstractdxReportCellData::CustomDraw(HDC) {
+  TdxPSReportRenderer* R = GetRenderer();
+  return IsCustomDrawn() && R && R->CustomDrawCellData(this);
 }
 
 void TAbstractdxReportCellData::DrawContent(HDC DC, Integer AStages) {

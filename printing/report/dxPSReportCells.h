@@ -301,6 +301,15 @@ public:
   virtual bool IsDrawingNeeded(HDC DC, const TRect& AClipRect);
   // The item's content, in its parent's coordinates.
   virtual void DrawContent(HDC DC, Integer AStages = dxDrawStageBackground);
+  // The text-output flags of the item's alignment and text bits.
+  virtual Cardinal GetDefaultDTFormat() { return 0x35400; }
+  virtual Cardinal GetDTFormat();
+  // Whether the link custom-draws this item; CustomDraw lets it (clipped
+  // to the item) and answers whether it drew.
+  virtual bool IsCustomDrawn();
+  virtual bool CustomDraw(HDC DC);
+  virtual bool IntersectsRect(HDC DC, const TRect& ARect);
+  virtual Integer GetData() { return Data; }
 };
 
 // The classes that streams may name as report items: registered by name at

@@ -158,3 +158,27 @@ TEST_F(ReportDataItemsTest, TextAndImagesOnAPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportDataItemsTest, TextFlagsOfTheTextRoutine) {
+  TdxReportCell Root(nullptr);
+  auto* S = new TdxReportCellString(&Root);
+  EXPECT_EQ(S->GetDTFormat(), 0x35400u | 0x10 | 0x40000 | 0x80000 | 0x200) << "centred vertically, clamped, one line";
+  struct TCase {
+    Cardinal Bits;
+    Cardinal Expected;
+  } Cases[] = {
+      {0x20, 0x2},          // right
+      {0x200, 0x800},       // end ellipsis
+      {0x400, 0x100},       // word break
+      {0x80000, 0x1000000}  // prefix processing
+  };
+  for (const TCase& C : Cases) {
+    auto* T = new TdxReportCellString(&Root);
+    T->Format |= C.Bits;
+    EXPECT_EQ(T->GetDTFormat() & C.Expected, C.Expected) << std::hex << C.Bits;
+  }
+}
+
+}  // namespace
