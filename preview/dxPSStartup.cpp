@@ -16,6 +16,11 @@
 #include "printing/report/dxPSBorders.h"
 #include "printing/report/dxPSDataRW.h"
 #include "printing/report/dxPSFillPatterns.h"
+#include "printing/report/dxPSReportButtons.h"
+#include "printing/report/dxPSReportCells.h"
+#include "printing/report/dxPSReportDataItems.h"
+#include "printing/report/dxPSReportLookAndFeels.h"
+#include "printing/report/dxPSShapes.h"
 #include "printing/report/dxPSTextOut.h"
 
 namespace {
@@ -84,8 +89,15 @@ const TUnitStep Steps[] = {
        TdxPSDataReader::Register();
        TdxPSDataWriter::Register();
        dxRegisterCellBorderClasses();
+       dxRegisterReportGroupLookAndFeels();
+       dxRegisterReportItemClasses();
+       dxRegisterReportDataItemClasses();
+       dxRegisterReportButtonClasses();
      },
      [] {
+       dxUnregisterReportButtonClasses();
+       dxUnregisterReportDataItemClasses();
+       dxUnregisterReportItemClasses();
        TdxPSDataReader::Unregister();
        TdxPSDataWriter::Unregister();
      }},
@@ -102,8 +114,9 @@ const TUnitStep Steps[] = {
        UnregisterAllPreviewWindowClasses();
        FreePSExplorerImages();
      }},
-    // FIXME: print styles and header/footer functions, shapes (the fill
-    // patterns start above), the container link, the rich-edit link, and last the
+    // The shapes (the fill patterns start above).
+    {"dxPSShapes", dxRegisterShapes, dxUnregisterShapes},
+    // FIXME: print styles and header/footer functions, the container link, the rich-edit link, and last the
     // bar-based preview window (with its menu builders and the optional
     // hook).
 };

@@ -1,19 +1,119 @@
 #include "printing/report/dxPSReportCells.h"
 
 #include <algorithm>
+#include <map>
 
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/GdiGuards.h"
+#include "platform/gdi/ImageList.h"
+#include "platform/gdi/Regions.h"
+#include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/MulDiv.h"
+#include "printing/core/dxPSUtl.h"
 #include "printing/links/dxPSCore.h"
 #include "printing/report/dxPSBorders.h"
+#include "printing/report/dxPSDataRW.h"
+#include "printing/report/dxPSFillPatterns.h"
+#include "printing/report/dxPSPools.h"
 #include "printing/report/dxPSRenderer.h"
+#include "printing/report/dxPSReportLookAndFeels.h"
 
 namespace {
 template <class T>
 void Detach(std::vector<T*>& List, TdxReportItem* AItem) {
   auto It = std::find(List.begin(), List.end(), AItem);
-  if (It != List.end()) List.erase(It);
+  if (It == List.end()) return;
+  List.erase(It);
+  // A cell keeps no list while it has no children of that kind.
+  if (List.empty()) List.shrink_to_fit();
+}
+
+std::map<TClass, TdxReportItemMaker>& Makers() {
+  static std::map<TClass, TdxReportItemMaker> M;
+  return M;
+}
+
+// The clip region of a DC, put back when the scope ends (also on errors).
+class TClipSaver {
+public:
+  explicit TClipSaver(HDC DC) : FDC(DC), FRgn(CreateRectRgn(0, 0, 0, 0)) {
+    FHad = GetClipRgn(DC, FRgn) == 1;
+  }
+  ~TClipSaver() {
+    SelectClipRgn(FDC, FHad ? FRgn : nullptr);
+    DeleteObject(FRgn);
+  }
+  TClipSaver(const TClipSaver&) = delete;
+  TClipSaver& operator=(const TClipSaver&) = delete;
+
+private:
+  HDC FDC;
+  HRGN FRgn;
+  bool FHad = false;
+};
+
+bool Meets(const TRect& A, const TRect& B) {
+  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
+
+TRect Offset(TRect R, Integer DX, Integer DY) {
+  R.Left += DX;
+  R.Right += DX;
+  R.Top += DY;
+  R.Bottom += DY;
+  return R;
+}
+
+// Nesting of the cell lists being read: a stream cannot recurse without
+// bound.
+thread_local Integer ReadDepth = 0;
+struct TDepthGuard {
+  TDepthGuard() {
+    if (++ReadDepth > dxMaxReportNesting) {
+      --ReadDepth;
+      throw EReadError("Report cells are nested too deeply");
+    }
+  }
+  ~TDepthGuard() { --ReadDepth; }
+  TDepthGuard(const TDepthGuard&) = delete;
+  TDepthGuard& operator=(const TDepthGuard&) = delete;
+};
+
+// The next report item class of a list; an unregistered name stops the
+// read (its data would be taken for the next item's).
+TClass ReadItemClass(TdxPSDataReader* AReader) {
+  const AnsiString Name = AReader->ReadString();
+  TClass C = GetClass(Name);
+  if (!C || !Makers().count(C)) throw EReadError("Unknown report item class \"" + Name + "\"");
+  return C;
 }
 }  // namespace
+
+void dxRegisterReportItemClass(TClass AClass, TdxReportItemMaker AMaker) {
+  Makers()[AClass] = AMaker;
+  if (!GetClass(AClass->ClassName())) RegisterClass(AClass);
+}
+
+void dxUnregisterReportItemClass(TClass AClass) {
+  Makers().erase(AClass);
+  if (GetClass(AClass->ClassName()) == AClass) UnRegisterClass(AClass);
+}
+
+TdxReportItem* dxCreateReportItem(TClass AClass, TdxReportCell* AParent) {
+  auto It = Makers().find(AClass);
+  return It == Makers().end() ? nullptr : It->second(AParent);
+}
+
+void dxRegisterReportItemClasses() {
+  dxRegisterReportItem<TdxReportCell>();
+  dxRegisterReportItem<TdxReportGroup>();
+}
+
+void dxUnregisterReportItemClasses() {
+  dxUnregisterReportItemClass(TdxReportCell::StaticClass());
+  dxUnregisterReportItemClass(TdxReportGroup::StaticClass());
+}
 
 // --- TdxReportItem ---
 
@@ -28,9 +128,9 @@ void TdxReportItem::Assign(TPersistent* Source) {
 
 TdxReportCells* TdxReportItem::GetReportCells() { return FParent ? FParent->GetReportCells() : nullptr; }
 
-void TdxReportItem::ReadData(TdxPSDataReader*) { SX_NOT_IMPLEMENTED("TdxReportItem::ReadData"); }  // FIXME
+void TdxReportItem::ReadData(TdxPSDataReader* AReader) { Data = AReader->ReadInteger(); }
 
-void TdxReportItem::WriteData(TdxPSDataWriter*) { SX_NOT_IMPLEMENTED("TdxReportItem::WriteData"); }  // FIXME
+void TdxReportItem::WriteData(TdxPSDataWriter* AWriter) { AWriter->WriteInteger(Data); }
 
 void TdxReportItem::SetParent(TdxReportCell* Value) {
   if (FParent == Value) return;
@@ -43,8 +143,12 @@ void TdxReportItem::SetParent(TdxReportCell* Value) {
   }
   FParent = Value;
   if (FParent) {
-    if (auto* C = dynamic_cast<TdxReportCell*>(this)) FParent->FCells.push_back(C);
-    else FParent->FDataItems.push_back(this);
+    if (auto* C = dynamic_cast<TdxReportCell*>(this)) {
+      FParent->FCells.push_back(C);
+      C->FReportCells = FParent->GetReportCells();
+    } else {
+      FParent->FDataItems.push_back(this);
+    }
   }
 }
 
@@ -76,7 +180,93 @@ void TdxReportItem::SetIndex(Integer Value) {
   }
 }
 
+TdxReportCell* TdxReportItem::AsCell() { return IsCell() ? static_cast<TdxReportCell*>(this) : nullptr; }
+
+TdxReportItem* TdxReportItem::Clone(TdxReportCell* AParent) {
+  TdxReportItem* Item = dxCreateReportItem(ClassType(), AParent);
+  if (!Item) throw EInvalidOperation("Cannot clone a report item of class " + ClassType()->ClassName());
+  Item->Assign(this);
+  return Item;
+}
+
 // --- TdxReportVisualItem ---
+
+TdxReportVisualItem::TdxReportVisualItem(TdxReportCell* AParent) : TdxReportItem(AParent) {
+  if (HasBorderColoration()) BorderClass = TdxPSColorBorder::StaticClass();
+}
+
+void TdxReportVisualItem::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TdxReportVisualItem*>(Source);
+  if (!S) {
+    TdxReportItem::Assign(Source);
+    return;
+  }
+  TdxReportItem::Assign(Source);
+  BackgroundBitmapIndex = S->BackgroundBitmapIndex;
+  BorderClass = S->BorderClass;
+  BoundsRect = S->BoundsRect;
+  Color = S->Color;
+  SetContentBkColor(S->GetContentBkColor());
+  SetContentPattern(S->GetContentPattern());
+  FontIndex = S->FontIndex;
+  SetShadowColor(S->GetShadowColor());
+  SetShadowDepth(S->GetShadowDepth());
+  ShadowColor = S->ShadowColor;
+  ShadowDepth = S->ShadowDepth;
+  BorderColor = S->BorderColor;
+  std::copy(std::begin(S->BorderSideColors), std::end(S->BorderSideColors), BorderSideColors);
+  SetFormat(S->GetFormat());
+}
+
+void TdxReportVisualItem::ReadData(TdxPSDataReader* AReader) {
+  TdxReportItem::ReadData(AReader);
+  SetBackgroundBitmapIndex(AReader->ReadInteger());
+  BoundsRect = AReader->ReadRect();
+  BorderClass = AReader->ReadCellBorderClass();
+  if (HasBorderColoration())
+    for (auto& C : BorderSideColors) C = TColor(AReader->ReadInteger());
+  BorderColor = TColor(AReader->ReadInteger());
+  SetColor(TColor(AReader->ReadInteger()));
+  SetContentBkColor(TColor(AReader->ReadInteger()));
+  SetContentPattern(AReader->ReadFillPatternClass());
+  SetFontIndex(AReader->ReadInteger());
+  Cardinal F = 0;
+  AReader->Read(&F, 4);
+  SetFormat(F);
+}
+
+void TdxReportVisualItem::WriteData(TdxPSDataWriter* AWriter) {
+  TdxReportItem::WriteData(AWriter);
+  AWriter->WriteInteger(BackgroundBitmapIndex);
+  AWriter->WriteRect(BoundsRect);
+  AWriter->WriteClassName(GetBorderClass());
+  if (HasBorderColoration())
+    for (TColor C : BorderSideColors) AWriter->WriteInteger(C);
+  AWriter->WriteInteger(GetBorderColor());
+  AWriter->WriteInteger(Color);
+  AWriter->WriteInteger(GetContentBkColor());
+  AWriter->WriteClassName(GetContentPattern());
+  AWriter->WriteInteger(FontIndex);
+  const Cardinal F = GetFormat();
+  AWriter->Write(&F, 4);
+}
+
+Cardinal TdxReportVisualItem::GetFormat() const {
+  Cardinal F = Format & ~(dxFormatCellSides | dxFormatTransparent | dxFormatShowShadow);
+  F |= Cardinal(CellSides) & dxFormatCellSides;
+  if (Transparent) F |= dxFormatTransparent;
+  if (ShowShadow) F |= dxFormatShowShadow;
+  return F;
+}
+
+void TdxReportVisualItem::SetFormat(Cardinal Value) {
+  CellSides = Integer(Value & dxFormatCellSides);
+  Transparent = (Value & dxFormatTransparent) != 0;
+  ShowShadow = (Value & dxFormatShowShadow) != 0;
+  Format = Value & ~(dxFormatCellSides | dxFormatTransparent | dxFormatShowShadow);
+}
+
+void TdxReportVisualItem::SetColor(TColor AColor) { Color = TColor(ColorToRGB(AColor)); }
 
 void TdxReportVisualItem::ConvertCoords(Integer ANumerator, Integer ADenominator) {
   BoundsRect.Left = MulDiv(BoundsRect.Left, ANumerator, ADenominator);
@@ -96,7 +286,49 @@ TClass TdxReportVisualItem::GetBorderClass() {
   return BorderClass ? BorderClass : TdxPSCellUltraFlatBorder::StaticClass();
 }
 
-TColor TdxReportVisualItem::GetBorderColor() { return BorderColor == clDefault ? clBlack : BorderColor; }
+TClass TdxReportVisualItem::GetBorderClassForSide(Integer) { return GetBorderClass(); }
+
+Integer TdxReportVisualItem::GetBorderThickness(Integer ASide) {
+  const auto* K = dxBorderKind(GetBorderClassForSide(ASide));
+  return K ? K->GetLineCount() : 0;
+}
+
+Integer TdxReportVisualItem::GetBorderOuterThickness(Integer ASide, bool AInner) {
+  const auto* K = dxBorderKind(GetBorderClassForSide(ASide));
+  return K ? K->GetSideOffset(ASide, AInner) : 0;
+}
+
+TRect TdxReportVisualItem::AdjustBorderRect(Integer ASide, const TRect& ARect) {
+  TRect R = ARect;
+  const Integer T = GetBorderThickness(ASide) * GetLineThickness();
+  switch (ASide & 3) {
+    case 0: R.Right = R.Left + T; break;
+    case 1: R.Bottom = R.Top + T; break;
+    case 2: R.Left = R.Right - T; break;
+    default: R.Top = R.Bottom - T; break;
+  }
+  return R;
+}
+
+TRect TdxReportVisualItem::GetBoundsRect(HDC) { return BoundsRect; }
+
+TClass TdxReportVisualItem::GetContentPattern() { return TdxPSSolidFillPattern::StaticClass(); }
+
+TColor TdxReportVisualItem::GetShadowColor() {
+  TdxReportCells* C = GetReportCells();
+  return C ? C->GetShadowColor() : ShadowColor;
+}
+
+Integer TdxReportVisualItem::GetShadowDepth() {
+  TdxReportCells* C = GetReportCells();
+  return C ? C->GetShadowDepth() : ShadowDepth;
+}
+
+TColor TdxReportVisualItem::GetBorderColor() {
+  if (BorderColor != clDefault) return BorderColor;
+  TdxReportCells* C = GetReportCells();
+  return C ? C->GetBorderColor() : clBlack;
+}
 
 TColor TdxReportVisualItem::GetParentColor() {
   for (TdxReportCell* P = FParent; P; P = P->GetParent())
@@ -104,8 +336,77 @@ TColor TdxReportVisualItem::GetParentColor() {
   return TColor(0x1FFFFFFF);
 }
 
-TRect TdxReportVisualItem::GetBorderOuterBounds(HDC) {
-  TRect R = BoundsRect;
+TdxPSReportRenderer* TdxReportVisualItem::GetRenderer() {
+  TdxReportCells* Cells = GetReportCells();
+  return Cells ? Cells->GetRenderer() : nullptr;
+}
+
+Integer TdxReportVisualItem::GetLineThickness() {
+  TdxPSReportRenderer* R = GetRenderer();
+  return R ? R->GetLineThickness() : 1;
+}
+
+TPoint TdxReportVisualItem::GetAbsoluteOrigin() {
+  TPoint P{BoundsRect.Left, BoundsRect.Top};
+  for (TdxReportCell* C = FParent; C; C = C->GetParent()) {
+    P.X += C->BoundsRect.Left;
+    P.Y += C->BoundsRect.Top;
+  }
+  return P;
+}
+
+TRect TdxReportVisualItem::GetAbsoluteBounds() {
+  const TPoint O = GetAbsoluteOrigin();
+  return TRect{O.X, O.Y, O.X + BoundsRect.Right - BoundsRect.Left, O.Y + BoundsRect.Bottom - BoundsRect.Top};
+}
+
+TFont* TdxReportVisualItem::GetFont() {
+  TdxReportCells* C = GetReportCells();
+  return C ? C->GetFontByIndex(FontIndex) : nullptr;
+}
+
+TBitmap* TdxReportVisualItem::GetBackgroundBitmap() {
+  TdxReportCells* C = GetReportCells();
+  return C ? C->GetBackgroundBitmapByIndex(BackgroundBitmapIndex) : nullptr;
+}
+
+bool TdxReportVisualItem::HasBackgroundBitmap() {
+  if (BackgroundBitmapIndex == -1) return false;
+  TBitmap* B = GetBackgroundBitmap();
+  return B && !B->Empty();
+}
+
+TRect TdxReportVisualItem::AlignToPixels(HDC DC, const TRect& R) {
+  if (!DC) return R;
+  TPoint P[2] = {{R.Left, R.Top}, {R.Right, R.Bottom}};
+  LPtoDP(DC, P, 2);
+  DPtoLP(DC, P, 2);
+  return TRect{P[0].X, P[0].Y, P[1].X, P[1].Y};
+}
+
+TRect TdxReportVisualItem::GetOuterBounds(HDC DC) {
+  // The border painters draw every line inward from the item's bounds, so
+  // nothing of a border lies outside them: the content starts inside the
+  // lines, never under them.
+  return AlignToPixels(DC, GetBoundsRect(DC));
+}
+
+TRect TdxReportVisualItem::GetInnerBounds(HDC DC) {
+  TRect R = GetOuterBounds(DC);
+  const Integer T = GetLineThickness();
+  if (CellSides & csLeft) R.Left += GetBorderThickness(0) * T;
+  if (CellSides & csTop) R.Top += GetBorderThickness(1) * T;
+  if (CellSides & csRight) R.Right -= GetBorderThickness(2) * T;
+  if (CellSides & csBottom) R.Bottom -= GetBorderThickness(3) * T;
+  if (ShowShadow) {
+    R.Right -= GetShadowDepth();
+    R.Bottom -= GetShadowDepth();
+  }
+  return AlignToPixels(DC, R);
+}
+
+TRect TdxReportVisualItem::GetBorderOuterBounds(HDC DC) {
+  TRect R = GetOuterBounds(DC);
   if (ShowShadow) {
     R.Right -= GetShadowDepth();
     R.Bottom -= GetShadowDepth();
@@ -113,10 +414,48 @@ TRect TdxReportVisualItem::GetBorderOuterBounds(HDC) {
   return R;
 }
 
-TdxPSReportRenderer* TdxReportVisualItem::GetRenderer() {
-  TdxReportCells* Cells = GetReportCells();
-  TBasedxReportLink* Link = Cells ? Cells->GetReportLink() : nullptr;
-  return Link ? Link->GetRenderer() : nullptr;
+TRect TdxReportVisualItem::GetBackgroundBounds(HDC DC) { return GetInnerBounds(DC); }
+
+TRect TdxReportVisualItem::GetBackgroundBitmapTileBounds(Integer ACol, Integer ARow) {
+  TBitmap* B = GetBackgroundBitmap();
+  TdxPSReportRenderer* Rn = GetRenderer();
+  const Integer U = Rn ? Rn->GetPixelSize() : 1;
+  const Integer W = B ? B->GetWidth() * U : 0, H = B ? B->GetHeight() * U : 0;
+  TRect R{BoundsRect.Left + ACol * W, BoundsRect.Top + ARow * H, 0, 0};
+  R.Right = R.Left + W;
+  R.Bottom = R.Top + H;
+  const TPoint O = GetAbsoluteOrigin();
+  return Offset(R, -O.X, -O.Y);
+}
+
+void TdxReportVisualItem::DrawBackground(HDC DC) {
+  TdxPSReportRenderer* R = GetRenderer();
+  const TRect B = GetBackgroundBounds(DC);
+  if (!R || B.Right <= B.Left || B.Bottom <= B.Top) return;
+  R->FillRectEx(DC, B, GetContentPattern(), GetContentBkColor(), Color);
+}
+
+void TdxReportVisualItem::DrawBackgroundBitmapTiles(HDC DC) {
+  TBitmap* B = GetBackgroundBitmap();
+  if (!B || B->Empty()) return;
+  const TRect Bg = GetBackgroundBounds(DC);
+  const TRect T0 = GetBackgroundBitmapTileBounds(0, 0);
+  const Integer W = T0.Right - T0.Left, H = T0.Bottom - T0.Top;
+  if (W <= 0 || H <= 0 || Bg.Right <= Bg.Left || Bg.Bottom <= Bg.Top) return;
+  TClipSaver Clip(DC);
+  IntersectClipRect(DC, Bg.Left, Bg.Top, Bg.Right, Bg.Bottom);
+  // Tiles run from the item's own corner; only those over the background.
+  const Integer C0 = std::max(0, (Bg.Left - T0.Left) / W), C1 = (Bg.Right - T0.Left + W - 1) / W;
+  const Integer R0 = std::max(0, (Bg.Top - T0.Top) / H), R1 = (Bg.Bottom - T0.Top + H - 1) / H;
+  for (Integer Row = R0; Row < R1; ++Row)
+    for (Integer Col = C0; Col < C1; ++Col) {
+      const TRect T = GetBackgroundBitmapTileBounds(Col, Row);
+      if (RectVisibleOnDC(DC, T)) DrawBackgroundBitmapTile(DC, T);
+    }
+}
+
+void TdxReportVisualItem::DrawBackgroundBitmapTile(HDC DC, const TRect& ARect) {
+  if (TdxPSReportRenderer* R = GetRenderer()) R->DrawGraphic(DC, ARect, ARect, GetBackgroundBitmap(), false);
 }
 
 void TdxReportVisualItem::DrawBorders(HDC DC) {
@@ -130,47 +469,706 @@ void TdxReportVisualItem::DrawBorders(HDC DC) {
   }
 }
 
-// FIXME: drawing and measuring with the renderer.
-void TdxReportVisualItem::DrawBackground(HDC) { SX_NOT_IMPLEMENTED("TdxReportVisualItem::DrawBackground"); }
-Integer TdxReportVisualItem::MeasureHeight(HDC) { SX_NOT_IMPLEMENTED("TdxReportVisualItem::MeasureHeight"); }
-Integer TdxReportVisualItem::MeasureWidth(HDC) { SX_NOT_IMPLEMENTED("TdxReportVisualItem::MeasureWidth"); }
+Integer TdxReportVisualItem::GetBordersHeight() {
+  Integer H = 0;
+  if (CellSides & csTop) H += GetBorderThickness(1) - 1;
+  if (CellSides & csBottom) H += GetBorderThickness(3) - 1;
+  if (ShowShadow) H += GetShadowDepth();
+  return H;
+}
+
+Integer TdxReportVisualItem::GetBordersWidth() {
+  Integer W = 0;
+  if (CellSides & csLeft) W += GetBorderThickness(0) - 1;
+  if (CellSides & csRight) W += GetBorderThickness(2) - 1;
+  if (ShowShadow) W += GetShadowDepth();
+  return W;
+}
+
+Integer TdxReportVisualItem::MeasureHeight(HDC DC) { return GetBordersHeight() + GetContentHeight(DC); }
+Integer TdxReportVisualItem::MeasureWidth(HDC DC) { return GetBordersWidth() + GetContentWidth(DC); }
 
 // --- TdxReportCell ---
 
 TdxReportCell::TdxReportCell(TdxReportCell* AParent) : TdxReportVisualItem(nullptr) {
   // Filed only now: in the base constructor this object was not yet a cell.
   SetParent(AParent);
-  if (AParent) FReportCells = AParent->GetReportCells();
 }
 
 TdxReportCell::~TdxReportCell() {
   SetParent(nullptr);
-  while (!FDataItems.empty()) delete FDataItems.back();
-  while (!FCells.empty()) delete FCells.back();
+  ClearAll();
 }
 
 TdxReportCells* TdxReportCell::GetReportCells() { return FReportCells; }
 
-// FIXME: drawing with the renderer.
-void TdxReportCell::DrawItself(HDC) { SX_NOT_IMPLEMENTED("TdxReportCell::DrawItself"); }
-void TdxReportCell::DrawNestedCells(HDC) { SX_NOT_IMPLEMENTED("TdxReportCell::DrawNestedCells"); }
-void TdxReportCell::DrawNestedDataItems(HDC) { SX_NOT_IMPLEMENTED("TdxReportCell::DrawNestedDataItems"); }
+Integer TdxReportCell::IndexOfItem(TdxReportItem* AItem) const {
+  auto It = std::find(FCells.begin(), FCells.end(), AItem);
+  if (It != FCells.end()) return Integer(It - FCells.begin());
+  auto Jt = std::find(FDataItems.begin(), FDataItems.end(), AItem);
+  return Jt == FDataItems.end() ? -1 : Integer(Jt - FDataItems.begin());
+}
+
+void TdxReportCell::ClearDataItems() {
+  while (!FDataItems.empty()) delete FDataItems.back();
+}
+
+void TdxReportCell::ClearCells() {
+  while (!FCells.empty()) delete FCells.back();
+}
+
+void TdxReportCell::ClearAll() {
+  ClearDataItems();
+  ClearCells();
+}
+
+void TdxReportCell::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TdxReportCell*>(Source);
+  if (!S || S == this) {
+    TdxReportVisualItem::Assign(Source);
+    return;
+  }
+  ClearAll();
+  TdxReportVisualItem::Assign(Source);
+  // Each child is made of its own class: a copied group keeps its caption
+  // and look-and-feel (a plain cell in its place would lose them).
+  for (Integer I = 0; I < S->CellCount(); ++I) S->Cells(I)->Clone(this);
+  for (Integer I = 0; I < S->DataItemCount(); ++I) S->DataItems(I)->Clone(this);
+}
+
+void TdxReportCell::ReadData(TdxPSDataReader* AReader) {
+  TdxReportVisualItem::ReadData(AReader);
+  ReadProperties(AReader);
+  ReadCells(AReader);
+  ReadDataItems(AReader);
+}
+
+void TdxReportCell::WriteData(TdxPSDataWriter* AWriter) {
+  TdxReportVisualItem::WriteData(AWriter);
+  WriteProperties(AWriter);
+  WriteCells(AWriter);
+  WriteDataItems(AWriter);
+}
+
+namespace {
+template <class L>
+void WriteItemList(TdxPSDataWriter* AWriter, const L& AList) {
+  AWriter->WriteListBegin();
+  for (TdxReportItem* Item : AList)
+    if (Item->IsStored()) {
+      AWriter->WriteClassName(Item->ClassType());
+      Item->WriteData(AWriter);
+    }
+  AWriter->WriteListEnd();
+}
+
+void ReadItemList(TdxPSDataReader* AReader, TdxReportCell* ACell, bool ACells) {
+  TDepthGuard Depth;
+  AReader->ReadListBegin();
+  while (!AReader->EndOfList()) {
+    TClass C = ReadItemClass(AReader);
+    // A cell class in the data-item list (or the reverse) would be filed
+    // in the other list by its kind; the stream is wrong.
+    if (C->InheritsFrom(TdxReportCell::StaticClass()) != ACells)
+      throw EReadError("Report item class \"" + C->ClassName() + "\" is out of place");
+    TdxReportItem* Item = dxCreateReportItem(C, ACell);
+    Item->ReadData(AReader);
+  }
+  AReader->ReadListEnd();
+}
+}  // namespace
+
+void TdxReportCell::WriteCells(TdxPSDataWriter* AWriter) { WriteItemList(AWriter, FCells); }
+void TdxReportCell::WriteDataItems(TdxPSDataWriter* AWriter) { WriteItemList(AWriter, FDataItems); }
+
+void TdxReportCell::ReadCells(TdxPSDataReader* AReader) {
+  ClearCells();
+  ReadItemList(AReader, this, true);
+}
+
+void TdxReportCell::ReadDataItems(TdxPSDataReader* AReader) {
+  ClearDataItems();
+  ReadItemList(AReader, this, false);
+}
+
+void TdxReportCell::ConvertCoords(Integer ANumerator, Integer ADenominator) {
+  TdxReportVisualItem::ConvertCoords(ANumerator, ADenominator);
+  for (TdxReportCell* C : FCells) C->ConvertCoords(ANumerator, ADenominator);
+  for (TdxReportItem* I : FDataItems)
+    if (auto* V = dynamic_cast<TdxReportVisualItem*>(I)) V->ConvertCoords(ANumerator, ADenominator);
+}
+
+TRect TdxReportCell::GetBoundsRect(HDC) {
+  return TRect{0, 0, BoundsRect.Right - BoundsRect.Left, BoundsRect.Bottom - BoundsRect.Top};
+}
+TRect TdxReportCell::GetOuterBounds(HDC DC) { return TdxReportVisualItem::GetOuterBounds(DC); }
+TRect TdxReportCell::GetInnerBounds(HDC DC) { return TdxReportVisualItem::GetInnerBounds(DC); }
+TRect TdxReportCell::GetBorderOuterBounds(HDC DC) { return TdxReportVisualItem::GetBorderOuterBounds(DC); }
+TRect TdxReportCell::GetBackgroundBounds(HDC DC) { return GetInnerBounds(DC); }
+
+TRect TdxReportCell::GetBackgroundBitmapTileBounds(Integer ACol, Integer ARow) {
+  return Offset(TdxReportVisualItem::GetBackgroundBitmapTileBounds(ACol, ARow), -BoundsRect.Left,
+                -BoundsRect.Top);
+}
+
+Integer TdxReportCell::ExcludeNestedItems(HDC DC, const TRect& AClipRect) {
+  Integer Kind = SIMPLEREGION;
+  auto Cut = [&](TdxReportItem* I, bool ACell) {
+    auto* V = static_cast<TdxReportVisualItem*>(I);
+    if (!V->GetVisible() || V->Transparent || !V->GetExcludeFromClipRgn()) return true;
+    if (!Meets(V->GetAbsoluteBounds(), AClipRect)) return true;
+    TRect R = V->GetOuterBounds(DC);
+    // A cell's outer bounds are in its own coordinates.
+    if (ACell) R = Offset(R, V->BoundsRect.Left, V->BoundsRect.Top);
+    Kind = ExcludeClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
+    return Kind != NULLREGION;
+  };
+  for (TdxReportCell* C : FCells)
+    if (!Cut(C, true)) return Kind;
+  for (TdxReportItem* I : FDataItems)
+    if (dynamic_cast<TdxReportVisualItem*>(I) && !Cut(I, false)) return Kind;
+  return Kind;
+}
+
+void TdxReportCell::DrawBackgroundAndBorders(HDC DC, Integer AStages) {
+  if (!(AStages & dxDrawStageBackground)) return;
+  if (HasBackgroundBitmap()) DrawBackgroundBitmapTiles(DC);
+  else if (IsBackgroundDrawn()) DrawBackground(DC);
+  if (HasBorders()) DrawBorders(DC);
+}
+
+void TdxReportCell::DrawItself(HDC DC, const TRect& AClipRect, Integer AStages) {
+  TClipSaver Outer(DC);
+  if (GetClipChildren()) {
+    const Integer T = [&] {
+      const auto* K = dxBorderKind(GetBorderClass());
+      return (K ? K->GetLineCount() : 0) * GetLineThickness();
+    }();
+    const TRect R = GetBoundsRect(DC);
+    IntersectClipRect(DC, R.Left - T, R.Top - T, R.Right, R.Bottom);
+  }
+  {
+    TClipSaver Inner(DC);
+    if (ExcludeNestedItems(DC, AClipRect) != NULLREGION) {
+      DrawBackgroundAndBorders(DC, AStages);
+      DrawNestedDataItems(DC, AClipRect);
+    }
+  }
+  DrawNestedCells(DC, AClipRect, AStages);
+}
+
+void TdxReportCell::DrawNestedCells(HDC DC, const TRect& AClipRect, Integer AStages) {
+  for (TdxReportCell* C : FCells) {
+    if (!C->GetVisible() || !Meets(C->GetAbsoluteBounds(), AClipRect)) continue;
+    const Integer DX = C->BoundsRect.Left, DY = C->BoundsRect.Top;
+    OffsetWindowOrgEx(DC, -DX, -DY, nullptr);
+    try {
+      C->DrawItself(DC, AClipRect, AStages);
+    } catch (...) {
+      OffsetWindowOrgEx(DC, DX, DY, nullptr);
+      throw;
+    }
+    OffsetWindowOrgEx(DC, DX, DY, nullptr);
+  }
+}
+
+void TdxReportCell::DrawNestedDataItems(HDC DC, const TRect& AClipRect) {
+  TdxReportCells* Cells = GetReportCells();
+  TBasedxReportLink* Link = Cells ? Cells->GetReportLink() : nullptr;
+  TdxPSReportRenderer* R = GetRenderer();
+  // Last to first: the first item ends up on top.
+  for (Integer I = DataItemCount() - 1; I >= 0; --I) {
+    auto* Item = dynamic_cast<TAbstractdxReportCellData*>(FDataItems[size_t(I)]);
+    if (!Item || !Item->IsDrawingNeeded(DC, AClipRect)) continue;
+    if (!Link || !R || !Link->IsCustomDrawnItem(Item)) {
+      Item->DrawContent(DC);
+      continue;
+    }
+    // The handler may change the item: it is put back from a copy made
+    // before, whatever happens.
+    std::unique_ptr<TdxReportItem> Copy(Item->Clone(nullptr));
+    const HGDIOBJ OldFont = GetCurrentObject(DC, OBJ_FONT);
+    const COLORREF OldText = GetTextColor(DC);
+    auto Restore = [&] {
+      if (Item->FontIndex == -1) {
+        // With no font at the copy's index either, the DC's font stays.
+        if (TFont* F = Cells->GetFontByIndex(static_cast<TdxReportVisualItem*>(Copy.get())->FontIndex)) {
+          SelectObject(DC, F->GetHandle());
+          SetTextColor(DC, ColorToRGB(F->GetColor()));
+        }
+      }
+      Item->Assign(Copy.get());
+      SelectObject(DC, OldFont);
+      SetTextColor(DC, OldText);
+    };
+    try {
+      if (!R->CustomDrawCellData(Item)) Item->DrawContent(DC);
+    } catch (...) {
+      Restore();
+      throw;
+    }
+    Restore();
+  }
+}
+
+// --- TAbstractdxReportCellData ---
+
+TAbstractdxReportCellData::TAbstractdxReportCellData(TdxReportCell* AParent) : TdxReportVisualItem(AParent) {
+  // Centred vertically, clamped left and top, and the mark every data
+  // item carries.
+  Format |= 0x80 | 0x00100000 | 0x00200000 | 0x40000000;
+}
+
+TRect TAbstractdxReportCellData::GetAbsoluteContentBounds(HDC DC) {
+  const TRect R = GetContentBounds(DC);
+  const TPoint O = FParent ? FParent->GetAbsoluteOrigin() : TPoint{0, 0};
+  return Offset(R, O.X, O.Y);
+}
+
+bool TAbstractdxReportCellData::IntersectsRect(HDC DC, const TRect& ARect) {
+  return Meets(GetAbsoluteContentBounds(DC), ARect);
+}
+
+bool TAbstractdxReportCellData::IsDrawingNeeded(HDC DC, const TRect& AClipRect) {
+  return GetVisible() && RectVisibleOnDC(DC, GetContentBounds(DC)) && IntersectsRect(DC, AClipRect);
+}
+
+Cardinal TAbstractdxReportCellData::GetDTFormat() {
+  Cardinal F = GetDefaultDTFormat() | Cardinal(GetTextAlignX() & 0xF) | (Cardinal(GetTextAlignY()) << 4);
+  if (GetEndEllipsis()) F |= 0x800;
+  if (GetHidePrefix()) F |= 0x1000000;
+  if (Format & 0x00100000) F |= 0x40000;
+  if (Format & 0x00200000) F |= 0x80000;
+  F |= GetMultiline() ? 0x100 : 0x200;
+  return F;
+}
+
+bool TAbstractdxReportCellData::IsCustomDrawn() {
+  TdxReportCells* C = GetReportCells();
+  TBasedxReportLink* L = C ? C->GetReportLink() : nullptr;
+  return L && L->IsCustomDrawnItem(this);
+}
+
+bool TAbstractdxReportCellData::CustomDraw(HDC) {
+  TdxPSReportRenderer* R = GetRenderer();
+  return IsCustomDrawn() && R && R->CustomDrawCellData(this);
+}
+
+void TAbstractdxReportCellData::DrawContent(HDC DC, Integer AStages) {
+  if (!(AStages & dxDrawStageBackground)) return;
+  if (HasBackgroundBitmap()) DrawBackgroundBitmapTiles(DC);
+  else if (IsBackgroundDrawn()) DrawBackground(DC);
+  if (HasBorders()) DrawBorders(DC);
+}
+
+// --- TdxReportGroup ---
+
+TdxReportGroup::TdxReportGroup(TdxReportCell* AParent) : TdxReportCell(AParent) {
+  SetCaptionAlignment(0);
+  SetClipChildren(true);
+  SetShowCaption(true);
+}
+
+void TdxReportGroup::Assign(TPersistent* Source) {
+  TdxReportCell::Assign(Source);
+  if (auto* S = dynamic_cast<TdxReportGroup*>(Source); S && S != this) {
+    Caption = S->Caption;
+    // A look-and-feel belongs to a container: across containers the one at
+    // the same place in the list stands for it.
+    LookAndFeel = S->LookAndFeel;
+    TdxReportCells* Mine = GetReportCells();
+    TdxReportCells* Theirs = S->GetReportCells();
+    if (LookAndFeel && Mine && Theirs && Mine != Theirs) {
+      const Integer I = Theirs->IndexOfGroupLookAndFeel(LookAndFeel);
+      LookAndFeel = I >= 0 && I < Mine->GroupLookAndFeelCount() ? Mine->GroupLookAndFeels(I) : nullptr;
+    }
+  }
+}
+
+void TdxReportGroup::ReadData(TdxPSDataReader* AReader) {
+  TdxReportCell::ReadData(AReader);
+  Caption = AReader->ReadString();
+  CaptionTextWidth = AReader->ReadInteger();
+  const Integer I = AReader->ReadInteger();
+  TdxReportCells* C = GetReportCells();
+  // An index beyond the container's list reads as none.
+  LookAndFeel = C && I >= 0 && I < C->GroupLookAndFeelCount() ? C->GroupLookAndFeels(I) : nullptr;
+}
+
+void TdxReportGroup::WriteData(TdxPSDataWriter* AWriter) {
+  TdxReportCell::WriteData(AWriter);
+  AWriter->WriteString(Caption);
+  AWriter->WriteInteger(CaptionTextWidth);
+  TdxReportCells* C = GetReportCells();
+  AWriter->WriteInteger(C && LookAndFeel ? C->IndexOfGroupLookAndFeel(LookAndFeel) : -1);
+}
+
+void TdxReportGroup::ConvertCoords(Integer ANumerator, Integer ADenominator) {
+  TdxReportCell::ConvertCoords(ANumerator, ADenominator);
+  CaptionTextWidth = MulDiv(CaptionTextWidth, ANumerator, ADenominator);
+}
+
+TdxPSReportGroupLookAndFeel* TdxReportGroup::GetEffectiveLookAndFeel() {
+  if (LookAndFeel) return LookAndFeel;
+  for (TdxReportCell* P = GetParent(); P; P = P->GetParent())
+    if (auto* G = dynamic_cast<TdxReportGroup*>(P); G && G->LookAndFeel) return G->LookAndFeel;
+  TdxReportCells* C = GetReportCells();
+  return C ? C->LookAndFeel : nullptr;
+}
+
+TClass TdxReportGroup::GetBorderClass() {
+  TdxPSReportGroupLookAndFeel* L = GetEffectiveLookAndFeel();
+  if (GetUseOwnBorderClass() || !L) return TdxReportCell::GetBorderClass();
+  return L->GetBorderClass();
+}
+
+Integer TdxReportGroup::GetBorderThickness(Integer ASide) {
+  TdxPSReportGroupLookAndFeel* L = GetEffectiveLookAndFeel();
+  return L ? L->GetBorderThicknessForGroup(this, ASide) : TdxReportCell::GetBorderThickness(ASide);
+}
+
+Integer TdxReportGroup::GetBorderOuterThickness(Integer ASide, bool AInner) {
+  TdxPSReportGroupLookAndFeel* L = GetEffectiveLookAndFeel();
+  if (!L) return TdxReportCell::GetBorderOuterThickness(ASide, AInner);
+  return AInner ? 0 : L->GetBorderThicknessForGroup(this, ASide);
+}
+
+bool TdxReportGroup::HasBorders() { return TdxReportCell::HasBorders() || (GetShowCaption() && !Caption.empty()); }
+
+void TdxReportGroup::DrawOwnBorders(HDC DC) { TdxReportCell::DrawBorders(DC); }
+
+void TdxReportGroup::DrawBorders(HDC DC) {
+  if (TdxPSReportGroupLookAndFeel* L = GetEffectiveLookAndFeel()) L->Paint(DC, this);
+  else DrawOwnBorders(DC);
+}
+
+TRect TdxReportGroup::GetBorderOuterBounds(HDC DC) {
+  TRect R = TdxReportCell::GetBorderOuterBounds(DC);
+  TdxPSReportGroupLookAndFeel* L = GetEffectiveLookAndFeel();
+  if (L && GetShowCaption()) R.Top += L->GetCaptionHeight() / 2;
+  return R;
+}
+
+Integer TdxReportGroup::CalculateCaptionTextWidth(HDC DC) {
+  if (Caption.empty()) return 0;
+  TdxPSReportRenderer* R = GetRenderer();
+  TdxPSReportGroupLookAndFeel* L = GetEffectiveLookAndFeel();
+  TFont* F = L ? L->GetCaptionFont() : GetFont();
+  const Integer W = R && F ? R->MeasureTextWidth(DC, Caption, F) : 0;
+  return W > 0 ? W + 4 : W;
+}
 
 // --- TdxReportCells ---
 
 TdxReportCells::TdxReportCells(TBasedxReportLink* AReportLink) : FReportLink(AReportLink) {
+  LookAndFeel = CreateGroupLookAndFeel(TdxPSReportGroupStandardLookAndFeel::StaticClass(), false);
+  CreateGroupLookAndFeel(TdxPSReportGroupNullLookAndFeel::StaticClass(), false);
   FCells = std::make_unique<TdxReportCell>(nullptr);
   FCells->FReportCells = this;
+  FCells->Color = clWhite;
 }
 
-TdxReportCells::~TdxReportCells() = default;
+TdxReportCells::~TdxReportCells() {
+  FCells.reset();
+  FFooterCell.reset();
+  FHeaderCell.reset();
+  FOverlays.clear();
+  FLookAndFeels.clear();
+  ClearImageLists();
+}
+
+TdxPSReportRenderer* TdxReportCells::GetRenderer() const { return FReportLink ? FReportLink->GetRenderer() : nullptr; }
+
+TFont* TdxReportCells::GetFontByIndex(Integer AIndex) const {
+  return FFontPool && AIndex >= 0 && AIndex < FFontPool->Count() ? FFontPool->Fonts(AIndex) : nullptr;
+}
+
+TBitmap* TdxReportCells::GetBackgroundBitmapByIndex(Integer AIndex) const {
+  return FBitmapPool && AIndex >= 0 && AIndex < FBitmapPool->Count() ? FBitmapPool->Items(AIndex) : nullptr;
+}
+
+void TdxReportCells::SetBorderColor(TColor V) { FBorderColor = V == clDefault ? clBlack : TColor(ColorToRGB(V)); }
+void TdxReportCells::SetShadowColor(TColor V) { FShadowColor = V == clDefault ? clBlack : TColor(ColorToRGB(V)); }
+void TdxReportCells::SetTreeLineColor(TColor V) {
+  FTreeLineColor = V == clDefault ? TColor(0x808080) : TColor(ColorToRGB(V));
+}
+
+TClass TdxReportCells::GetTreeLinePattern() const {
+  return TreeLineStyle == 0 ? TdxPSSolidFillPattern::StaticClass() : TdxPSGray50FillPattern::StaticClass();
+}
+
+// Look-and-feels.
+
+TdxPSReportGroupLookAndFeel* TdxReportCells::CreateGroupLookAndFeel(TClass AClass, bool AUseExisting) {
+  if (AUseExisting)
+    for (auto& L : FLookAndFeels)
+      if (L->ClassType() == AClass) return L.get();
+  TdxPSReportGroupLookAndFeel* L = TdxPSReportGroupLookAndFeel::CreateOfClass(AClass, this);
+  if (!L) return nullptr;
+  FLookAndFeels.emplace_back(L);
+  return L;
+}
+
+TdxPSReportGroupLookAndFeel* TdxReportCells::FindGroupLookAndFeelByClass(TClass AClass) const {
+  for (auto& L : FLookAndFeels)
+    if (L->ClassType() == AClass) return L.get();
+  return nullptr;
+}
+
+Integer TdxReportCells::IndexOfGroupLookAndFeel(const TdxPSReportGroupLookAndFeel* A) const {
+  for (size_t I = 0; I < FLookAndFeels.size(); ++I)
+    if (FLookAndFeels[I].get() == A) return Integer(I);
+  return -1;
+}
+
+TdxPSReportGroupLookAndFeel* TdxReportCells::GroupLookAndFeels(Integer Index) const {
+  return FLookAndFeels[size_t(Index)].get();
+}
+
+void TdxReportCells::ClearGroupLookAndFeels() {
+  LookAndFeel = nullptr;
+  FLookAndFeels.clear();
+}
+
+void TdxReportCells::PrepareGroupLookAndFeels(HDC DC) {
+  for (auto& L : FLookAndFeels) L->Prepare(DC);
+}
+
+// Header, footer, overlays.
+
+namespace {
+std::unique_ptr<TdxReportCell> TopCell(TColor AColor) {
+  auto C = std::make_unique<TdxReportCell>(nullptr);
+  C->Color = AColor;
+  return C;
+}
+}  // namespace
+
+TdxReportCell* TdxReportCells::FooterCell() {
+  if (!FFooterCell) {
+    FFooterCell = TopCell(TColor(ColorToRGB(clBtnFace)));
+    FFooterCell->FReportCells = this;
+  }
+  return FFooterCell.get();
+}
+
+TdxReportCell* TdxReportCells::HeaderCell() {
+  if (!FHeaderCell) {
+    FHeaderCell = TopCell(TColor(ColorToRGB(clBtnFace)));
+    FHeaderCell->FReportCells = this;
+  }
+  return FHeaderCell.get();
+}
+
+TdxReportCell* TdxReportCells::AddOverlay() {
+  FHasOverlayList = true;
+  FOverlays.push_back(std::make_unique<TdxReportCell>(nullptr));
+  FOverlays.back()->FReportCells = this;
+  return FOverlays.back().get();
+}
+
+void TdxReportCells::AppendOverlays(TdxReportCells* AOther, Integer DX, Integer DY) {
+  for (Integer I = 0; I < AOther->OverlayCount(); ++I) {
+    TdxReportCell* C = AddOverlay();
+    C->Assign(AOther->Overlays(I));
+    if (DX == 0 && DY == 0) continue;
+    for (Integer J = 0; J < C->CellCount(); ++J)
+      C->Cells(J)->BoundsRect = Offset(C->Cells(J)->BoundsRect, DX, DY);
+    for (Integer J = 0; J < C->DataItemCount(); ++J)
+      if (auto* V = dynamic_cast<TdxReportVisualItem*>(C->DataItems(J)))
+        V->BoundsRect = Offset(V->BoundsRect, DX, DY);
+  }
+}
+
+void TdxReportCells::AssignOverlays(TdxReportCells* AOther, Integer DX, Integer DY) {
+  ClearOverlays();
+  AppendOverlays(AOther, DX, DY);
+}
+
+bool TdxReportCells::IsTopCell(const TdxReportCell* ACell) const {
+  if (!ACell) return false;
+  if (ACell == FCells.get() || ACell == FFooterCell.get() || ACell == FHeaderCell.get()) return true;
+  for (auto& O : FOverlays)
+    if (O.get() == ACell) return true;
+  return false;
+}
+
+TdxReportCell* TdxReportCells::FindCellParent(TdxReportItem* AItem) {
+  if (!AItem || !AItem->GetParent()) return nullptr;
+  TdxReportItem* I = AItem;
+  while (I->GetParent() && !IsTopCell(I->GetParent())) I = I->GetParent();
+  return I->AsCell() ? I->AsCell() : I->GetParent();
+}
+
+// Image lists.
+
+void TdxReportCells::AddImageList(TCustomImageList* AList) {
+  if (AList && IndexOfImageList(AList) < 0) FImageLists.push_back(AList);
+}
+
+TCustomImageList* TdxReportCells::ImageLists(Integer Index) const {
+  return Index >= 0 && Index < ImageListCount() ? FImageLists[size_t(Index)] : nullptr;
+}
+
+Integer TdxReportCells::IndexOfImageList(const TCustomImageList* AList) const {
+  auto It = std::find(FImageLists.begin(), FImageLists.end(), AList);
+  return It == FImageLists.end() ? -1 : Integer(It - FImageLists.begin());
+}
+
+void TdxReportCells::ClearImageLists() {
+  if (OwnsImageLists)
+    for (TCustomImageList* L : FImageLists) delete L;
+  FImageLists.clear();
+}
+
+void TdxReportCells::GatherImageLists() {
+  if (FReportLink)
+    FReportLink->GetImageLists([](TCustomImageList* L, void* Data) { static_cast<TdxReportCells*>(Data)->AddImageList(L); },
+                               this);
+}
+
+// Measures.
+
+Integer TdxReportCells::GetHeight() {
+  Integer H = FCells->BoundsRect.Bottom - FCells->BoundsRect.Top;
+  for (auto& O : FOverlays) H = std::max(H, O->GetAbsoluteBounds().Bottom);
+  return H;
+}
+
+Integer TdxReportCells::GetWidth() {
+  Integer W = FCells->BoundsRect.Right - FCells->BoundsRect.Left;
+  for (auto& O : FOverlays) W = std::max(W, O->GetAbsoluteBounds().Right);
+  return W;
+}
+
+void TdxReportCells::ConvertCoords(Integer ANumerator, Integer ADenominator) {
+  FCells->ConvertCoords(ANumerator, ADenominator);
+  SetShadowDepth(MulDiv(FShadowDepth, ANumerator, ADenominator));
+  for (auto& L : FLookAndFeels) L->ConvertCoords(ANumerator, ADenominator);
+  if (FFooterCell) FFooterCell->ConvertCoords(ANumerator, ADenominator);
+  if (FHeaderCell) FHeaderCell->ConvertCoords(ANumerator, ADenominator);
+  for (auto& O : FOverlays) O->ConvertCoords(ANumerator, ADenominator);
+}
 
 void TdxReportCells::Assign(TPersistent* Source) {
-  (void)Source;
-  SX_NOT_IMPLEMENTED("TdxReportCells::Assign");  // FIXME
+  auto* S = dynamic_cast<TdxReportCells*>(Source);
+  if (!S) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (S == this) return;
+  SetBorderColor(S->GetBorderColor());
+  Setting = S->Setting;
+  ExpandButtonBorderColor = S->ExpandButtonBorderColor;
+  GroupBorderColor = S->GroupBorderColor;
+  GroupCaptionColor = S->GroupCaptionColor;
+  GroupCaptionSeparatorColor = S->GroupCaptionSeparatorColor;
+  GroupColor = S->GroupColor;
+  SetShadowColor(S->GetShadowColor());
+  SetShadowDepth(S->GetShadowDepth());
+  SetTreeLineColor(S->GetTreeLineColor());
+  TreeLineStyle = S->TreeLineStyle;
+  FCells->Assign(S->GetCells());
+  if (S->HasFooterCell()) FooterCell()->Assign(S->FFooterCell.get());
+  if (S->HasHeaderCell()) HeaderCell()->Assign(S->FHeaderCell.get());
+  if (S->HasOverlayList()) AssignOverlays(S, 0, 0);
 }
 
-void TdxReportCells::ConvertCoords(Integer, Integer) { SX_NOT_IMPLEMENTED("TdxReportCells::ConvertCoords"); }
-TdxReportCell* TdxReportCells::FindCellParent(TdxReportItem*) { SX_NOT_IMPLEMENTED("TdxReportCells::FindCellParent"); }
-void TdxReportCells::ReadData(TdxPSDataReader*) { SX_NOT_IMPLEMENTED("TdxReportCells::ReadData"); }
-void TdxReportCells::WriteData(TdxPSDataWriter*) { SX_NOT_IMPLEMENTED("TdxReportCells::WriteData"); }
+// Streams.
+
+void TdxReportCells::BeforeWriteData() {
+  ClearImageLists();
+  OwnsImageLists = false;
+  GatherImageLists();
+}
+
+void TdxReportCells::AfterWriteData() { ClearImageLists(); }
+
+void TdxReportCells::BeforeReadData() {
+  ClearImageLists();
+  OwnsImageLists = true;
+}
+
+void TdxReportCells::WriteData(TdxPSDataWriter* AWriter) {
+  BeforeWriteData();
+  struct TAfter {
+    TdxReportCells* Self;
+    ~TAfter() { Self->AfterWriteData(); }
+  } After{this};
+  AWriter->WriteListBegin();
+  for (TCustomImageList* L : FImageLists) AWriter->WriteImageList(L);
+  AWriter->WriteListEnd();
+  AWriter->WriteListBegin();
+  for (auto& L : FLookAndFeels) {
+    AWriter->WriteClassName(L->ClassType());
+    L->WriteData(AWriter);
+  }
+  AWriter->WriteListEnd();
+  AWriter->WriteInteger(IndexOfGroupLookAndFeel(LookAndFeel));
+  FCells->WriteData(AWriter);
+  AWriter->WriteBoolean(HasFooterCell());
+  if (FFooterCell) FFooterCell->WriteData(AWriter);
+  AWriter->WriteBoolean(HasHeaderCell());
+  if (FHeaderCell) FHeaderCell->WriteData(AWriter);
+  AWriter->WriteListBegin();
+  for (auto& O : FOverlays) O->WriteData(AWriter);
+  AWriter->WriteListEnd();
+  for (Integer V : {Integer(FBorderColor), Setting, Integer(ExpandButtonBorderColor), Integer(GroupBorderColor),
+                    Integer(GroupCaptionColor), Integer(GroupCaptionSeparatorColor), Integer(GroupColor),
+                    Integer(FShadowColor), FShadowDepth, Integer(FTreeLineColor), Integer(TreeLineStyle)})
+    AWriter->WriteInteger(V);
+}
+
+void TdxReportCells::ReadData(TdxPSDataReader* AReader) {
+  struct TAfter {
+    TdxReportCells* Self;
+    ~TAfter() { Self->AfterReadData(); }
+  } After{this};
+  try {
+    BeforeReadData();
+    AReader->ReadListBegin();
+    while (!AReader->EndOfList()) {
+      auto L = std::make_unique<TImageList>(nullptr);
+      AReader->ReadImageList(L.get());
+      FImageLists.push_back(L.release());
+    }
+    AReader->ReadListEnd();
+    ClearRoot();
+    ClearGroupLookAndFeels();
+    AReader->ReadListBegin();
+    while (!AReader->EndOfList()) {
+      TClass C = AReader->ReadClass();
+      if (!C || !C->InheritsFrom(TdxPSReportGroupLookAndFeel::StaticClass()))
+        C = TdxPSReportGroupNullLookAndFeel::StaticClass();
+      CreateGroupLookAndFeel(C, false)->ReadData(AReader);
+    }
+    AReader->ReadListEnd();
+    const Integer I = AReader->ReadInteger();
+    LookAndFeel = I >= 0 && I < GroupLookAndFeelCount() ? GroupLookAndFeels(I) : nullptr;
+    FCells->ReadData(AReader);
+    if (AReader->ReadBoolean()) FooterCell()->ReadData(AReader);
+    if (AReader->ReadBoolean()) HeaderCell()->ReadData(AReader);
+    ClearOverlays();
+    AReader->ReadListBegin();
+    while (!AReader->EndOfList()) AddOverlay()->ReadData(AReader);
+    AReader->ReadListEnd();
+    SetBorderColor(TColor(AReader->ReadInteger()));
+    Setting = AReader->ReadInteger();
+    ExpandButtonBorderColor = TColor(AReader->ReadInteger());
+    GroupBorderColor = TColor(AReader->ReadInteger());
+    GroupCaptionColor = TColor(AReader->ReadInteger());
+    GroupCaptionSeparatorColor = TColor(AReader->ReadInteger());
+    GroupColor = TColor(AReader->ReadInteger());
+    SetShadowColor(TColor(AReader->ReadInteger()));
+    SetShadowDepth(AReader->ReadInteger());
+    SetTreeLineColor(TColor(AReader->ReadInteger()));
+    TreeLineStyle = Byte(AReader->ReadInteger());
+  } catch (...) {
+    // Refused whole: no half-read tree, header, footer or overlays stay.
+    ClearRoot();
+    FFooterCell.reset();
+    FHeaderCell.reset();
+    FreeOverlays();
+    throw;
+  }
+}

@@ -1,0 +1,184 @@
+// Text, image and graphic data items: measures, layouts, streaming (an
+// unknown graphic class is skipped) and drawing.
+#include <gtest/gtest.h>
+
+#include "platform/gdi/ImageList.h"
+#include "printing/report/ReportCellsSupport.h"
+#include "printing/report/ReportTestSupport.h"
+#include "printing/report/dxPSReportDataItems.h"
+
+namespace {
+
+using rptest::TCellsLink;
+
+class ReportDataItemsTest : public rptest::ReportTest {};
+
+std::unique_ptr<TBitmap> Picture(int W, int H, TColor C) {
+  auto B = std::make_unique<TBitmap>();
+  B->SetPixelFormat(pf24bit);
+  B->SetSize(W, H);
+  B->Canvas()->Brush()->SetColor(C);
+  B->Canvas()->FillRect(TRect{0, 0, W, H});
+  // Drawn transparent, the picture loses the colour of its bottom-left
+  // pixel.
+  B->Canvas()->SetPixel(0, H - 1, clWhite);
+  return B;
+}
+
+TEST_F(ReportDataItemsTest, ASortMarkTakesSixteenUnits) {
+  TCellsLink Link;
+  rptest::TScreenPage Page(10, 10);
+  Link.GetRenderer()->BeginDrawing(Page.Dc());
+  auto* S = new TdxReportCellString(Link.Cells()->GetCells());
+  S->SetText("Sorted");
+  S->BoundsRect = TRect{0, 0, 200, 4};
+  const Integer W = S->GetContentWidth(Page.Dc()), H = S->GetContentHeight(Page.Dc());
+  S->SetSortOrder(1);
+  EXPECT_EQ(S->GetContentWidth(Page.Dc()), W + 16);
+  EXPECT_GE(S->GetContentHeight(Page.Dc()), std::max(H, 16));
+  EXPECT_EQ(S->GetTextBounds(Page.Dc()).Right, S->GetSortMarkBounds(Page.Dc()).Left);
+  Link.GetRenderer()->EndDrawing();
+}
+
+TEST_F(ReportDataItemsTest, AGraphicInModeFourKeepsItsShapeInTheMiddle) {
+  TCellsLink Link;
+  auto* G = new TdxReportCellGraphic(Link.Cells()->GetCells());
+  auto B = Picture(20, 10, clRed);
+  G->SetImage(B.get());
+  EXPECT_EQ(G->BoundsRect, (TRect{0, 0, 20, 10})) << "an empty item takes the picture's size";
+  G->BoundsRect = TRect{0, 0, 200, 40};
+  G->CellSides = 0;
+  G->SetDrawMode(4);
+  EXPECT_EQ(G->GetImageBounds(nullptr), (TRect{60, 0, 140, 40}));
+  G->SetDrawMode(3);
+  EXPECT_EQ(G->GetImageBounds(nullptr), (TRect{0, 0, 80, 40}));
+  EXPECT_EQ(G->GetContentHeight(nullptr), 100) << "scaled with the width in the proportional modes";
+}
+
+TEST_F(ReportDataItemsTest, AnImageListWithoutTheImageStillLeavesItsRoom) {
+  TCellsLink Link;
+  TImageList List(nullptr, 16, 16);
+  auto* I = new TdxReportCellImage(Link.Cells()->GetCells());
+  I->BoundsRect = TRect{0, 0, 100, 20};
+  I->CellSides = 0;
+  I->SetText("text");
+  I->ImageList = &List;
+  I->ImageIndex = 3;
+  EXPECT_FALSE(I->HasImage());
+  EXPECT_GE(I->GetTextBounds(nullptr).Left, 16) << "the image area stays free";
+  I->SetMakeSpaceForEmptyImage(false);
+  EXPECT_EQ(I->GetTextBounds(nullptr).Left, 0);
+}
+
+TEST_F(ReportDataItemsTest, ItemsComeBackFromAStream) {
+  TCellsLink From, To;
+  TdxReportCell* Root = From.Cells()->GetCells();
+  auto* S = new TdxReportCellString(Root);
+  S->SetText("Hello & welcome");
+  S->ShrinkFont = true;
+  S->MeasureIndent = 12;
+  S->SetSortOrder(2);
+  S->SetTextAlignX(1);
+  new TdxReportCellBox(Root);
+  auto* Img = new TdxReportCellImage(Root);
+  auto B = Picture(8, 6, clBlue);
+  Img->SetImage(B.get());
+  Img->SetImageLayout(5);
+  auto* G = new TdxReportCellGraphic(new TdxReportCell(Root));
+  G->SetImage(B.get());
+  G->SetDrawMode(4);
+  const std::string Bytes = rptest::Write(From.Cells());
+  rptest::Read(To.Cells(), Bytes);
+  EXPECT_EQ(rptest::Dump(To.Cells()), rptest::Dump(From.Cells()));
+  TdxReportCell* R = To.Cells()->GetCells();
+  auto* S2 = dynamic_cast<TdxReportCellString*>(R->DataItems(0));
+  ASSERT_NE(S2, nullptr);
+  EXPECT_EQ(S2->GetText(), "Hello & welcome");
+  EXPECT_TRUE(S2->ShrinkFont);
+  EXPECT_EQ(S2->MeasureIndent, 12);
+  auto* I2 = dynamic_cast<TdxReportCellImage*>(R->DataItems(2));
+  ASSERT_NE(I2, nullptr);
+  ASSERT_TRUE(I2->HasImage());
+  EXPECT_EQ(I2->GetImage()->GetWidth(), 8);
+  EXPECT_EQ(I2->GetImageLayout(), 5);
+  auto* G2 = dynamic_cast<TdxReportCellGraphic*>(R->Cells(0)->DataItems(0));
+  ASSERT_NE(G2, nullptr);
+  EXPECT_EQ(G2->GetDrawMode(), 4);
+  EXPECT_TRUE(G2->HasImage());
+
+  // A graphic class nobody registered (the first one written is the
+  // graphic's: child cells come before data items): no image, and the
+  // items after it still read.
+  std::string Spoilt = Bytes;
+  const auto P = Spoilt.find("TBitmap");
+  ASSERT_NE(P, std::string::npos);
+  Spoilt.replace(P, 7, "TBitmaX");
+  TCellsLink Third;
+  rptest::Read(Third.Cells(), Spoilt);
+  TdxReportCell* R3 = Third.Cells()->GetCells();
+  auto* G3 = dynamic_cast<TdxReportCellGraphic*>(R3->Cells(0)->DataItems(0));
+  ASSERT_NE(G3, nullptr);
+  EXPECT_FALSE(G3->HasImage());
+  auto* I3 = dynamic_cast<TdxReportCellImage*>(R3->DataItems(2));
+  ASSERT_NE(I3, nullptr);
+  EXPECT_TRUE(I3->HasImage());
+  EXPECT_EQ(I3->GetImageLayout(), 5);
+}
+
+TEST_F(ReportDataItemsTest, TextAndImagesOnAPage) {
+  TCellsLink Link;
+  TdxReportCell* Root = Link.Cells()->GetCells();
+  Root->BoundsRect = TRect{0, 0, 200, 70};
+  Root->CellSides = 0;
+  auto* S = new TdxReportCellString(Root);
+  S->BoundsRect = TRect{5, 5, 195, 25};
+  S->SetText("A line of text");
+  S->Transparent = false;
+  S->SetColor(clYellow);
+  S->SetSortOrder(1);
+  auto* I = new TdxReportCellImage(Root);
+  I->BoundsRect = TRect{5, 30, 120, 65};
+  I->SetText("beside");
+  auto B = Picture(16, 16, clRed);
+  I->SetImage(B.get());
+  I->BoundsRect = TRect{5, 30, 120, 65};
+  auto* G = new TdxReportCellGraphic(Root);
+  G->SetImage(B.get());
+  G->BoundsRect = TRect{130, 30, 195, 65};
+  G->SetDrawMode(2);
+  G->CellSides = 0;
+  rptest::TScreenPage Page(200, 70);
+  Link.GetRenderer()->BeginDrawing(Page.Dc());
+  Root->DrawItself(Page.Dc(), TRect{0, 0, 200, 70});
+  Link.GetRenderer()->EndDrawing();
+  rptest::ExpectGoldenPoints(Page, "data-items.png",
+                             {{8, 8}, {190, 10}, {5, 5}, {15, 47}, {60, 47}, {140, 40}, {194, 64}, {128, 50}});
+  EXPECT_EQ(Page.Pixel(15, 47), RGB(255, 0, 0)) << "the image at the left";
+  EXPECT_EQ(Page.Pixel(160, 47), RGB(255, 0, 0)) << "the stretched graphic";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportDataItemsTest, TextFlagsOfTheTextRoutine) {
+  TdxReportCell Root(nullptr);
+  auto* S = new TdxReportCellString(&Root);
+  EXPECT_EQ(S->GetDTFormat(), 0x35400u | 0x10 | 0x40000 | 0x80000 | 0x200) << "centred vertically, clamped, one line";
+  struct TCase {
+    Cardinal Bits;
+    Cardinal Expected;
+  } Cases[] = {
+      {0x20, 0x2},          // right
+      {0x200, 0x800},       // end ellipsis
+      {0x400, 0x100},       // word break
+      {0x80000, 0x1000000}  // prefix processing
+  };
+  for (const TCase& C : Cases) {
+    auto* T = new TdxReportCellString(&Root);
+    T->Format |= C.Bits;
+    EXPECT_EQ(T->GetDTFormat() & C.Expected, C.Expected) << std::hex << C.Bits;
+  }
+}
+
+}  // namespace
