@@ -40,14 +40,16 @@ void TPrinterCanvas::Changing() {
   UpdateFont();
 }
 
-void TPrinterCanvas::UpdateFont() {
-  if (!HandleAllocated()) return;
-  const Integer Ppi = GetDeviceCaps(GetHandle(), LOGPIXELSY);
-  if (Ppi <= 0 || Font()->PixelsPerInch == Ppi) return;
-  const Integer Size = Font()->GetSize();
-  Font()->PixelsPerInch = Ppi;
-  Font()->SetSize(Size);
+void ScaleFontToCanvasDevice(TCanvas& Canvas) {
+  if (!Canvas.HandleAllocated()) return;
+  const Integer Ppi = GetDeviceCaps(Canvas.GetHandle(), LOGPIXELSY);
+  if (Ppi <= 0 || Canvas.Font()->PixelsPerInch == Ppi) return;
+  const Integer Size = Canvas.Font()->GetSize();
+  Canvas.Font()->PixelsPerInch = Ppi;
+  Canvas.Font()->SetSize(Size);
 }
+
+void TPrinterCanvas::UpdateFont() { ScaleFontToCanvasDevice(*this); }
 
 // --- the printer ---------------------------------------------------------------
 

@@ -33,6 +33,10 @@ struct TPrinterEntry : TObject {
 
 // The printer's canvas: its DC is the printer's, made on first use; it may
 // only draw while a job runs, and its font follows the printer's resolution.
+// A canvas's font scaled to its DC's resolution, keeping its point size
+// (printer canvases, whose DC is not the screen's).
+void ScaleFontToCanvasDevice(TCanvas& Canvas);
+
 class TPrinterCanvas : public TCanvas {
   SX_CLASS(TPrinterCanvas, TCanvas)
 public:

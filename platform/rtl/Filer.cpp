@@ -84,41 +84,10 @@ WideString Utf8ToWide(const AnsiString& S) {
 // ---------------------------------------------------------------------------
 // 80-bit extended.
 
-void DoubleToExtended(double V, Byte Out[10]) {
-  std::memset(Out, 0, 10);
-  const bool Neg = std::signbit(V);
-  UInt64 Mant = 0;
-  unsigned Exp = 0;
-  if (std::isnan(V)) {
-    Exp = 0x7FFF;
-    Mant = 0xC000000000000000ull;
-  } else if (std::isinf(V)) {
-    Exp = 0x7FFF;
-    Mant = 0x8000000000000000ull;
-  } else if (V != 0) {
-    int E = 0;
-    double M = std::frexp(std::fabs(V), &E);  // M in [0.5, 1)
-    Mant = UInt64(std::ldexp(M, 64));
-    Exp = unsigned(E - 1 + 16383);
-  }
-  for (int i = 0; i < 8; ++i) Out[i] = Byte(Mant >> (8 * i));
-  const unsigned SE = Exp | (Neg ? 0x8000u : 0u);
-  Out[8] = Byte(SE);
-  Out[9] = Byte(SE >> 8);
-}
+// Every double is exact as a long double, so one conversion serves both.
+void DoubleToExtended(double V, Byte Out[10]) { LongDoubleToExtended(V, Out); }
 
-double ExtendedToDouble(const Byte In[10]) {
-  UInt64 Mant = 0;
-  for (int i = 0; i < 8; ++i) Mant |= UInt64(In[i]) << (8 * i);
-  const unsigned SE = unsigned(In[8]) | (unsigned(In[9]) << 8);
-  const bool Neg = SE & 0x8000;
-  const int Exp = int(SE & 0x7FFF);
-  double V;
-  if (Exp == 0x7FFF) V = (Mant << 1) ? std::nan("") : INFINITY;
-  else if (Mant == 0) V = 0;
-  else V = std::ldexp(double(Mant), Exp - 16383 - 63);
-  return Neg ? -V : V;
-}
+double ExtendedToDouble(const Byte In[10]) { return double(ExtendedToLongDouble(In)); }
 
 void LongDoubleToExtended(long double V, Byte Out[10]) {
   std::memset(Out, 0, 10);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/forms/Application.h"
+#include "platform/forms/Printers.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/Drawing.h"
@@ -128,14 +129,7 @@ void TdxPrintDeviceCanvas::Changing() {
   UpdateFont();
 }
 
-void TdxPrintDeviceCanvas::UpdateFont() {
-  if (!HandleAllocated()) return;
-  const Integer Ppi = GetDeviceCaps(GetHandle(), LOGPIXELSY);
-  if (Ppi <= 0 || Font()->PixelsPerInch == Ppi) return;
-  const Integer Size = Font()->GetSize();
-  Font()->PixelsPerInch = Ppi;
-  Font()->SetSize(Size);
-}
+void TdxPrintDeviceCanvas::UpdateFont() { ScaleFontToCanvasDevice(*this); }
 
 // --- the device ------------------------------------------------------------------------
 
