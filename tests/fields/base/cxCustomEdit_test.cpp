@@ -7,6 +7,7 @@
 #include <vector>
 #include "controls/ControlsTestSupport.h"
 #include "fields/FieldsTestSupport.h"
+#include "fields/base/InnerTextEdit.h"
 #include "fields/base/cxEdit.h"
 #include "fields/container/cxWindowProcHook.h"
 #include "platform/forms/Application.h"
@@ -35,42 +36,17 @@ public:
 };
 
 // The smallest text kind: the EDIT shows the edit value as text.
-class TTestEdit : public TcxCustomEdit {
-  SX_CLASS(TTestEdit, TcxCustomEdit)
+class TTestEdit : public TInnerTextEdit {
+  SX_CLASS(TTestEdit, TInnerTextEdit)
 public:
   static void Published(TPublished<TTestEdit>& P) {
     P.Property("EditValue", &TTestEdit::GetEditValue, &TTestEdit::SetEditValue).Stored(&TTestEdit::IsEditValueStored);
   }
-  explicit TTestEdit(TComponent* AOwner) : TcxCustomEdit(AOwner) {
+  explicit TTestEdit(TComponent* AOwner) : TInnerTextEdit(AOwner) {
     SetAutoSize(false);
     ReplaceProperties(std::make_unique<TTestEditProperties>(this));
-    FEdit = new TEdit(this);
-    FEdit->SetBorderStyle(bsNone);
-    FEdit->SetAutoSize(false);
-    FEdit->SetParent(this);
-    FEdit->OnChange = TNotifyEvent(this, &TTestEdit::EditChange);
-    SetInnerControl(FEdit);
+    MakeInnerEdit();
   }
-  ~TTestEdit() override { SetInnerControl(nullptr); }
-  TEdit* Edit() const { return FEdit; }
-
-protected:
-  void GetCurrentDisplayText(AnsiString& AText) const override { AText = FEdit->GetText(); }
-  void SetInnerEditDisplayValue(const Variant& V) override { SetText(VarToStr(V)); }
-  void RefreshDisplayFromEditValue() override { SetText(VarToStr(GetEditValue())); }
-  void SelectAll() override { FEdit->SelectAll(); }
-
-private:
-  void SetText(const AnsiString& S) {
-    FSetting = true;
-    FEdit->SetText(S);
-    FSetting = false;
-  }
-  void EditChange(TObject*) {
-    if (!FSetting) ContentChanged();
-  }
-  TEdit* FEdit = nullptr;
-  bool FSetting = false;
 };
 
 // Counts the events of the editors it is hooked to.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "fields/FieldsTestSupport.h"
+#include "fields/base/InnerTextEdit.h"
 #include "fields/base/cxEdit.h"
 #include "platform/win/MessageQueue.h"
 
@@ -51,23 +52,16 @@ protected:
 
 // A text kind over a standard EDIT that records its clipboard calls, the
 // inner-data releases and which characters change the value.
-class TInputEdit : public TcxCustomEdit {
-  SX_CLASS(TInputEdit, TcxCustomEdit)
+class TInputEdit : public TInnerTextEdit {
+  SX_CLASS(TInputEdit, TInnerTextEdit)
 public:
   explicit TInputEdit(TComponent* AOwner) : TInputEdit(AOwner, false) {}
-  TInputEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace) {
+  TInputEdit(TComponent* AOwner, bool AIsInplace) : TInnerTextEdit(AOwner, AIsInplace) {
     ReplaceProperties(std::make_unique<TTextProperties>(this));
     ReplaceDataBinding(std::make_unique<TRecordingBinding>(this));
     SetAutoSize(false);
-    FEdit = new TEdit(this);
-    FEdit->SetBorderStyle(bsNone);
-    FEdit->SetAutoSize(false);
-    FEdit->SetParent(this);
-    FEdit->OnChange = TNotifyEvent(this, &TInputEdit::EditChange);
-    SetInnerControl(FEdit);
+    MakeInnerEdit();
   }
-  ~TInputEdit() override { SetInnerControl(nullptr); }
-  TEdit* Edit() const { return FEdit; }
   TRecordingBinding* Binding() const { return static_cast<TRecordingBinding*>(DataBinding()); }
   std::vector<std::string> Log;
   bool DigitsChangeValue = false;
@@ -75,27 +69,11 @@ public:
   using TcxCustomEdit::LockClick;
 
 protected:
-  void GetCurrentDisplayText(AnsiString& AText) const override { AText = FEdit->GetText(); }
-  void SetInnerEditDisplayValue(const Variant& V) override { SetText(VarToStr(V)); }
-  void RefreshDisplayFromEditValue() override { SetText(VarToStr(GetEditValue())); }
-  void SelectAll() override { FEdit->SelectAll(); }
   void CopyToClipboard() override { Log.push_back("copy"); }
   void CutToClipboard() override { Log.push_back("cut"); }
   void PasteFromClipboard() override { Log.push_back("paste"); }
   void ReleaseInnerEditData() override { Log.push_back("release"); }
   bool IsValueChangingChar(char C) const override { return DigitsChangeValue && C >= '0' && C <= '9'; }
-
-private:
-  void SetText(const AnsiString& S) {
-    FSetting = true;
-    FEdit->SetText(S);
-    FSetting = false;
-  }
-  void EditChange(TObject*) {
-    if (!FSetting) ContentChanged();
-  }
-  TEdit* FEdit = nullptr;
-  bool FSetting = false;
 };
 
 struct TCounts : public TObject {
