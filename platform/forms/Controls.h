@@ -353,7 +353,7 @@ protected:
   virtual void SetZOrder(bool TopMost);
   // Anchored distances are remembered relative to the parent's size.
   void UpdateAnchorRules();
-  void RequestAlign();
+  virtual void RequestAlign();
   virtual void Resize();
   virtual void VisibleChanging() {}
   // The window's text for a control with one; FText otherwise.
@@ -508,7 +508,7 @@ public:
   TGetSiteInfoEvent OnGetSiteInfo;
   TUnDockEvent OnUnDock;
   // Every windowed descendant in tab order, depth first.
-  void GetTabOrderList(TWinControlList& List) const;
+  virtual void GetTabOrderList(TWinControlList& List) const;
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
   void SelectFirst();
@@ -589,7 +589,7 @@ protected:
   virtual void CreateWindowHandle(const TCreateParams& Params);
   virtual void DestroyWnd();
   virtual void DestroyWindowHandle();
-  void CreateHandle();
+  virtual void CreateHandle();
   void DestroyHandle();
   void UpdateShowing();
   void UpdateControlState();
