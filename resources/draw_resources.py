@@ -339,6 +339,52 @@ glyph('IDB_DXPSEXPLORERITEM_SMALL', 16, 16, ps_explorer_item)
 glyph('IDB_DXPSEXPLORERITEM_INVALID', 16, 16, ps_explorer_invalid)
 glyph('IDB_DXPSREFRESH', 16, 16, ps_refresh)
 
+# The header and footer functions' tool bar glyphs (16x16; the bottom-left
+# pixel stays magenta: the tool bar masks with it).
+def fn_page(d):
+    d.rectangle([3, 1, 12, 14], fill='white', outline=(64, 64, 64))
+def fn_digits(d, x, y):
+    d.line([x + 1, y, x + 1, y + 4], fill=(0, 0, 160)); d.line([x + 3, y, x + 3, y + 4], fill=(0, 0, 160))
+    d.line([x, y + 1, x + 4, y + 1], fill=(0, 0, 160)); d.line([x, y + 3, x + 4, y + 3], fill=(0, 0, 160))
+def fn_page_number(d):
+    fn_page(d); fn_digits(d, 5, 5)
+def fn_total_pages(d):
+    d.rectangle([5, 0, 14, 12], fill='white', outline=(128, 128, 128))
+    d.rectangle([1, 3, 10, 15], fill='white', outline=(64, 64, 64)); d.line([3, 7, 8, 7], fill=(0, 0, 160))
+    d.line([3, 10, 8, 10], fill=(0, 0, 160))
+def fn_page_of_pages(d):
+    d.rectangle([6, 0, 15, 11], fill='white', outline=(128, 128, 128))
+    d.rectangle([1, 4, 10, 15], fill='white', outline=(64, 64, 64)); fn_digits(d, 3, 7)
+def fn_calendar(d, x, y):
+    d.rectangle([x, y, x + 10, y + 10], fill='white', outline=(64, 64, 64))
+    d.rectangle([x + 1, y + 1, x + 9, y + 2], fill=(192, 0, 0))
+    for yy in (y + 4, y + 6, y + 8):
+        for xx in range(x + 2, x + 9, 2):
+            d.point((xx, yy), fill=(64, 64, 64))
+def fn_clock(d, x, y, r):
+    d.ellipse([x - r, y - r, x + r, y + r], fill='white', outline=(0, 0, 128))
+    d.line([x, y, x, y - r + 2], fill='black'); d.line([x, y, x + r - 2, y], fill='black')
+def fn_date_time(d):
+    fn_calendar(d, 1, 1); fn_clock(d, 11, 11, 4)
+def fn_date(d):
+    fn_calendar(d, 2, 3)
+def fn_time(d):
+    fn_clock(d, 8, 8, 6)
+def fn_user(d):
+    d.ellipse([5, 1, 10, 6], fill=(255, 220, 170), outline=(128, 64, 0))
+    d.polygon([(2, 14), (3, 9), (6, 7), (9, 7), (12, 9), (13, 14)], fill=(0, 96, 192), outline=(0, 48, 96))
+def fn_machine(d):
+    d.rectangle([2, 1, 13, 9], fill=(0, 96, 160), outline=(0, 0, 0))
+    d.rectangle([6, 10, 9, 11], fill=(96, 96, 96)); d.rectangle([3, 12, 12, 13], fill=(64, 64, 64))
+glyph('IDB_DXPSFUNCTION_PAGENUMBER', 16, 16, fn_page_number)
+glyph('IDB_DXPSFUNCTION_TOTALPAGES', 16, 16, fn_total_pages)
+glyph('IDB_DXPSFUNCTION_PAGENUMBEROFPAGES', 16, 16, fn_page_of_pages)
+glyph('IDB_DXPSFUNCTION_DATETIME', 16, 16, fn_date_time)
+glyph('IDB_DXPSFUNCTION_DATE', 16, 16, fn_date)
+glyph('IDB_DXPSFUNCTION_TIME', 16, 16, fn_time)
+glyph('IDB_DXPSFUNCTION_USERNAME', 16, 16, fn_user)
+glyph('IDB_DXPSFUNCTION_MACHINENAME', 16, 16, fn_machine)
+
 # The program's icon: a page with an arrow to another page.
 def program_icon(size):
     img, d = canvas(size, size)

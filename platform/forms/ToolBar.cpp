@@ -1,0 +1,217 @@
+#include "platform/forms/ToolBar.h"
+
+#include <algorithm>
+
+#include "platform/forms/ControlMessages.h"
+#include "platform/forms/Menus.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/ImageList.h"
+
+namespace {
+constexpr Integer SeparatorWidth = 8;
+}
+
+// --- buttons ---
+
+TToolButton::TToolButton(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 23, 22); }
+
+TToolButton::~TToolButton() {
+  if (TToolBar* Bar = GetToolBar()) Bar->RemoveButton(this);
+}
+
+void TToolButton::Published(TPublished<TToolButton>& P) {
+  using T = TToolButton;
+  P.Property("Down", &T::GetDown, &T::SetDown).Default(false);
+  P.Property("DropdownMenu", &T::GetDropdownMenu, &T::SetDropdownMenu);
+  P.Property("ImageIndex", &T::GetImageIndex, &T::SetImageIndex).Default(-1);
+  P.Property("Style", &T::GetStyle, &T::SetStyle).Default(tbsButton);
+}
+
+TToolBar* TToolButton::GetToolBar() const { return dynamic_cast<TToolBar*>(GetParent()); }
+
+void TToolButton::SetParent(TWinControl* AParent) {
+  if (AParent == GetParent()) return;
+  if (TToolBar* Old = GetToolBar()) Old->RemoveButton(this);
+  inherited::SetParent(AParent);
+  if (TToolBar* Bar = GetToolBar()) Bar->AddButton(this);
+}
+
+void TToolButton::SetStyle(TToolButtonStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  if (TToolBar* Bar = GetToolBar()) Bar->ArrangeButtons();
+  Invalidate();
+}
+
+void TToolButton::SetImageIndex(Integer Value) {
+  if (FImageIndex == Value) return;
+  FImageIndex = Value;
+  Invalidate();
+}
+
+void TToolButton::SetDown(bool Value) {
+  if (FDown == Value) return;
+  FDown = Value;
+  Invalidate();
+}
+
+void TToolButton::SetDropdownMenu(TPopupMenu* Value) {
+  if (FDropdownMenu == Value) return;
+  if (FDropdownMenu) FDropdownMenu->RemoveFreeNotification(this);
+  FDropdownMenu = Value;
+  if (FDropdownMenu) FDropdownMenu->FreeNotification(this);
+}
+
+void TToolButton::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDropdownMenu) FDropdownMenu = nullptr;
+}
+
+void TToolButton::Click() {
+  if (FStyle == tbsSeparator || FStyle == tbsDivider) return;
+  if (FStyle == tbsCheck) SetDown(!FDown);
+  inherited::Click();
+  if (FStyle == tbsDropDown && FDropdownMenu) {
+    const TPoint P = ClientToScreen({0, GetHeight()});
+    FDropdownMenu->Popup(P.X, P.Y);
+  }
+}
+
+void TToolButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  inherited::MouseDown(Button, Shift, X, Y);
+  if (Button == mbLeft && GetEnabled() && FStyle != tbsSeparator && FStyle != tbsDivider) {
+    FPressed = true;
+    Invalidate();
+  }
+}
+
+void TToolButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  inherited::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft || !FPressed) return;
+  FPressed = false;
+  Invalidate();
+  if (TRect{0, 0, GetWidth(), GetHeight()}.Contains({X, Y})) Click();
+}
+
+void TToolButton::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_MOUSEENTER:
+      FMouseInControl = true;
+      Invalidate();
+      break;
+    case CM_MOUSELEAVE:
+      FMouseInControl = false;
+      Invalidate();
+      break;
+    case CM_ENABLEDCHANGED: Invalidate(); break;
+    default: break;
+  }
+  inherited::Dispatch(Message);
+}
+
+void TToolButton::Paint() {
+  TCanvas* C = Canvas();
+  HDC Dc = C->GetHandle();
+  TRect R{0, 0, GetWidth(), GetHeight()};
+  if (FStyle == tbsSeparator || FStyle == tbsDivider) {
+    if (FStyle == tbsDivider) {
+      TRect Line{R.Width() / 2 - 1, 1, R.Width() / 2 + 1, R.Bottom - 1};
+      DrawEdge(Dc, &Line, EDGE_ETCHED, BF_LEFT);
+    }
+    return;
+  }
+  TToolBar* Bar = GetToolBar();
+  const bool Flat = Bar && Bar->GetFlat();
+  const bool Sunken = FPressed || FDown;
+  if (FDown && !FPressed) FillRect(Dc, &R, GetSysColorBrush(COLOR_3DLIGHT));
+  if (Sunken) {
+    DrawEdge(Dc, &R, BDR_SUNKENOUTER, BF_RECT);
+  } else if (!Flat || (FMouseInControl && GetEnabled())) {
+    DrawEdge(Dc, &R, Flat ? BDR_RAISEDINNER : EDGE_RAISED, BF_RECT);
+  }
+  TCustomImageList* Images = Bar ? Bar->GetImages() : nullptr;
+  if (Images && FImageIndex >= 0 && FImageIndex < Images->Count()) {
+    const Integer Shift = Sunken ? 1 : 0;
+    const Integer X = (R.Width() - Images->GetWidth()) / 2 + Shift;
+    const Integer Y = (R.Height() - Images->GetHeight()) / 2 + Shift;
+    Images->Draw(C, X, Y, FImageIndex, GetEnabled());
+  }
+}
+
+// --- the bar ---
+
+TToolBar::TToolBar(TComponent* AOwner) : TCustomControl(AOwner) {
+  SetBounds(0, 0, 150, 29);
+  SetColor(clBtnFace);
+}
+
+TToolBar::~TToolBar() { FButtons.clear(); }
+
+void TToolBar::Published(TPublished<TToolBar>& P) {
+  using T = TToolBar;
+  P.Property("ButtonHeight", &T::GetButtonHeight, &T::SetButtonHeight).Default(22);
+  P.Property("ButtonWidth", &T::GetButtonWidth, &T::SetButtonWidth).Default(23);
+  P.Property("Flat", &T::GetFlat, &T::SetFlat).Default(false);
+  P.Property("Images", &T::GetImages, &T::SetImages);
+}
+
+void TToolBar::SetImages(TCustomImageList* Value) {
+  if (FImages == Value) return;
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
+  Invalidate();
+}
+
+void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
+  inherited::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FImages) FImages = nullptr;
+  std::erase(FButtons, AComponent);
+}
+
+void TToolBar::SetFlat(bool Value) {
+  if (FFlat == Value) return;
+  FFlat = Value;
+  Invalidate();
+}
+
+void TToolBar::SetButtonWidth(Integer Value) {
+  if (Value <= 0 || FButtonWidth == Value) return;
+  FButtonWidth = Value;
+  ArrangeButtons();
+}
+
+void TToolBar::SetButtonHeight(Integer Value) {
+  if (Value <= 0 || FButtonHeight == Value) return;
+  FButtonHeight = Value;
+  ArrangeButtons();
+}
+
+void TToolBar::AddButton(TToolButton* AButton) {
+  if (std::find(FButtons.begin(), FButtons.end(), AButton) != FButtons.end()) return;
+  FButtons.push_back(AButton);
+  ArrangeButtons();
+}
+
+void TToolBar::RemoveButton(TToolButton* AButton) {
+  std::erase(FButtons, AButton);
+  ArrangeButtons();
+}
+
+void TToolBar::ArrangeButtons() {
+  Integer X = 0;
+  for (TToolButton* B : FButtons) {
+    const bool Separator = B->GetStyle() == tbsSeparator || B->GetStyle() == tbsDivider;
+    const Integer W = Separator ? SeparatorWidth : FButtonWidth;
+    B->SetBounds(X, 0, W, FButtonHeight);
+    X += W;
+  }
+}
+
+void TToolBar::Paint() {
+  TCanvas* C = Canvas();
+  C->Brush()->SetColor(GetColor());
+  C->FillRect(GetClientRect());
+}
