@@ -248,7 +248,7 @@ void TdxfmAutoText::DeleteClick(TObject*) {
 
 void TdxfmAutoText::FunctionClick(TObject* Sender) {
   auto* B = dynamic_cast<TComponent*>(Sender);
-  if (!B || !cbxAutoEntries->Focused()) return;
+  if (!B || GetActiveControl() != cbxAutoEntries) return;
   const Integer Index = B->GetTag();
   if (Index < 0 || Index >= FTemplates.GetCount()) return;
   const AnsiString Template = FTemplates.GetStrings(Index);

@@ -637,8 +637,7 @@ bool TdxPrintStyleManager::CaptionUsed(const AnsiString& ACaption, TBasedxPrintS
 
 void TdxPrintStyleManager::MakeCloneCaption(TBasedxPrintStyle* AStyle, Integer ASourceIndex) {
   const AnsiString Prefix = GetCloneStyleCaptionPrefix();
-  const AnsiString Source = FStyles[size_t(ASourceIndex < IndexOfStyle(AStyle) ? ASourceIndex : ASourceIndex)]
-                                ->GetStyleCaption();
+  const AnsiString Source = FStyles[size_t(ASourceIndex)]->GetStyleCaption();
   AnsiString Text = Prefix + Source;
   for (const char* Mark : {"(%d) ", "(%d)", "%d ", "%d"})
     if (size_t At = Text.find(Mark); At != AnsiString::npos) {
@@ -1011,14 +1010,14 @@ void TdxPrintStyleManager::BuildAutoHFTextEntriesMenu(TComponent* ARootItem, TOb
   try {
     auto Builder = PSAutoHFTextMenuBuilderFactory()->CreateBuilder();
     Builder->BuildAutoHFTextMenu(ARootItem, AEditItem, AIncludeEditItem, FAutoHFTextEntries.get(),
-                                 TNotifyEvent(this, &TdxPrintStyleManager::EntryClick),
-                                 TNotifyEvent(this, &TdxPrintStyleManager::EditClick));
+                                 TNotifyEvent(this, &TdxPrintStyleManager::AutoHFTextEntryClick),
+                                 TNotifyEvent(this, &TdxPrintStyleManager::AutoHFTextEditClick));
   } catch (...) {
     if (Application) Application->HandleException(this);
   }
 }
 
-void TdxPrintStyleManager::EntryClick(TObject* Sender) {
+void TdxPrintStyleManager::AutoHFTextEntryClick(TObject* Sender) {
   try {
     auto Builder = PSAutoHFTextMenuBuilderFactory()->CreateBuilder();
     const Integer Index = Builder->ExtractEntryIndex(Sender);
@@ -1030,7 +1029,7 @@ void TdxPrintStyleManager::EntryClick(TObject* Sender) {
   }
 }
 
-void TdxPrintStyleManager::EditClick(TObject*) { ShowAutoHFTextEntriesDlg(FAutoHFTextEntries.get()); }
+void TdxPrintStyleManager::AutoHFTextEditClick(TObject*) { ShowAutoHFTextEntriesDlg(FAutoHFTextEntries.get()); }
 
 void TdxPrintStyleManager::WndProc(TMessage& Message) {
   if (Message.Msg == WM_SETTINGCHANGE) {

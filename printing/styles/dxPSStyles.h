@@ -237,6 +237,11 @@ public:
   bool ShowDefinePrintStylesDialog(bool& APreviewBtnClicked, bool& APrintBtnClicked);
   // Builds the AutoText menu through the actual AutoText menu builder.
   void BuildAutoHFTextEntriesMenu(TComponent* ARootItem, TObject* AEditItem, bool AIncludeEditItem);
+  // The AutoText menu's handlers: a chosen entry (the actual builder knows
+  // its index) is published as TdxHFTextEntryChooseEvent; the edit item
+  // opens the AutoText dialog on the manager's entries.
+  void AutoHFTextEntryClick(TObject* Sender);
+  void AutoHFTextEditClick(TObject* Sender);
 
   TStrings* GetAutoHFTextEntries() const { return FAutoHFTextEntries.get(); }
   void SetAutoHFTextEntries(TStrings* Value);
@@ -262,6 +267,8 @@ public:
   // one that failed to load.
   bool CanAutoSave() const;
   bool IsInternalStreaming() const { return FInternalStreaming; }
+  // The last LoadFromStream (or LoadFromFile) left the manager as it was.
+  bool LastLoadFailed() const { return FLastLoadFailed; }
   // Empty without the printing system's registry root.
   AnsiString GetAutoHFTextEntriesRegistryPath() const;
 
@@ -297,8 +304,6 @@ private:
   void WriteFile(TStream* AStream);
   void SaveOnDestruction();
   void WndProc(TMessage& Message);
-  void EntryClick(TObject* Sender);
-  void EditClick(TObject* Sender);
 
   std::vector<TBasedxPrintStyle*> FStyles;  // borrowed; see the unit's note
   TBasedxPrintStyle* FCurrentStyle = nullptr;

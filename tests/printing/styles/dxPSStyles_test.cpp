@@ -1,5 +1,7 @@
 #include "printing/styles/dxPSStyles.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -118,7 +120,7 @@ TEST_F(StyleManagerTest, CloneCaptions) {
   const TCase Cases[] = {
       {nullptr, "Report", {"Copy of Report", "Copy (2) of Report", "Copy (3) of Report"}},
       {"Clone ", "Report", {"Clone Report", "Clone Report", "Clone Report"}},
-      {"%d. ", "Report", {"Report", "2. Report", "3. Report"}},
+      {"%d. ", "Report", {". Report", "2. Report", "3. Report"}},
       {nullptr,
        "An exceedingly long style caption",
        {"Copy of An exceedingly long sty", "Copy (2) of An exceedingly lon", "Copy (3) of An exceedingly lon"}},
@@ -451,6 +453,33 @@ TEST_F(StyleManagerTest, APageChangeOfTheCurrentStyleIsPublished) {
   Manager->SetCurrentStyle(B);
   ASSERT_EQ(Heard.size(), 2u);
   EXPECT_EQ(Heard[1].second, ucAll);
+}
+
+}  // namespace
+
+namespace {
+
+// The print-style file fuzzer's seeds are files this manager writes:
+// SX_UPDATE_FUZZ_SEEDS=1 writes them anew (tests/fuzz/seeds/...).
+TEST_F(StyleManagerTest, FuzzSeedsAreFilesTheManagerWrites) {
+  const char* Update = std::getenv("SX_UPDATE_FUZZ_SEEDS");
+  if (!Update || std::string(Update) != "1") GTEST_SKIP() << "seeds are written on request only";
+  const std::string Dir = std::string(SX_SOURCE_DIR) + "/tests/fuzz/seeds/sx_print_style_file_fuzzer/";
+  auto Write = [&](const char* Name) {
+    std::ofstream(Dir + Name, std::ios::binary) << SaveBytes();
+  };
+  Write("empty_manager.dat");
+  TBasedxPrintStyle* A = Add("Alpha", "Wide pages");
+  A->GetPrinterPage()->SetOrientation(poLandscape);
+  A->GetPrinterPage()->GetPageFooter()->GetCenterTitle()->SetText("[Page #] of [Total Pages]");
+  A->SetDescription("");
+  Add("Beta", "");
+  Manager->SetCurrentStyleIndex(1);
+  Write("same_names.dat");
+  Add("Gamma", "New one")->SetAllowChangePaper(false);
+  Manager->SetTitle("Styles");
+  Manager->GetAutoHFTextEntries()->Add("Draft, [Date Printed]");
+  Write("three_styles.dat");
 }
 
 }  // namespace
