@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/win/Resources.h"
 #include "printing/styles/dxPSHFFunctions.h"
 
 namespace {
@@ -40,6 +41,12 @@ AnsiString Reference(const AnsiString& Source, TdxHFFunctionLibrary& L, TdxHFFun
 }  // namespace
 
 bool HFStringFuzzOne(const std::uint8_t* Data, std::size_t Size) {
+  // The templates are the program's texts: the source tree's string table.
+  static const bool Resources = [] {
+    SetResourceDir(AnsiString(SX_SOURCE_DIR) + "/resources/");
+    return true;
+  }();
+  (void)Resources;
   static TdxStandardHFFunctionLibrary Library;
   static TdxHFFunctionFormatObject Format;
   Format.StartPageIndex = 7;

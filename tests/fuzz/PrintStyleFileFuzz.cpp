@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/Streams.h"
+#include "platform/win/Resources.h"
 #include "preview/dxPSStartup.h"
 #include "printing/styles/dxPSStyles.h"
 
@@ -39,6 +40,7 @@ bool Same(const TState& A, const TState& B) {
 
 bool PrintStyleFileFuzzOne(const std::uint8_t* Data, std::size_t Size) {
   static const bool Started = [] {
+    SetResourceDir(AnsiString(SX_SOURCE_DIR) + "/resources/");
     dxPSStartup();
     return true;
   }();
