@@ -14,7 +14,11 @@ constexpr Integer SeparatorWidth = 8;
 
 // --- buttons ---
 
-TToolButton::TToolButton(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 23, 22); }
+TToolButton::TToolButton(TComponent* AOwner) : TGraphicControl(AOwner) {
+  // The click comes from this button's own mouse handling (on release over it).
+  FControlStyle = {csCaptureMouse, csDoubleClicks};
+  SetBounds(0, 0, 23, 22);
+}
 
 TToolButton::~TToolButton() {
   if (TToolBar* Bar = GetToolBar()) Bar->RemoveButton(this);

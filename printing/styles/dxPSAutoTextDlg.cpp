@@ -141,6 +141,7 @@ TdxfmAutoText::TdxfmAutoText(TComponent* AOwner) : TCustomdxPSForm(AOwner) {
   cbxAutoEntries->SetStyle(csSimple);
   cbxAutoEntries->SetSorted(true);
   cbxAutoEntries->OnChange = TNotifyEvent(this, &TdxfmAutoText::EntriesChange);
+  cbxAutoEntries->OnSelect = TNotifyEvent(this, &TdxfmAutoText::EntriesSelect);
   cbxAutoEntries->OnEnter = TNotifyEvent(this, &TdxfmAutoText::EntriesEnter);
   cbxAutoEntries->OnExit = TNotifyEvent(this, &TdxfmAutoText::EntriesExit);
   btnAdd = Make<TButton>(this, gbxEntries, "btnAdd", 276, 46, 80, 23);
@@ -187,8 +188,22 @@ TdxfmAutoText::~TdxfmAutoText() {
 
 void TdxfmAutoText::SetEntries(TStrings* AEntries) {
   cbxAutoEntries->GetItems()->Assign(AEntries);
-  if (cbxAutoEntries->GetItems()->GetCount() > 0) cbxAutoEntries->SetItemIndex(0);
+  if (cbxAutoEntries->GetItems()->GetCount() > 0) SelectEntry(0);
   UpdateControlsState();
+}
+
+void TdxfmAutoText::SelectEntry(Integer AIndex) {
+  TStrings* Items = cbxAutoEntries->GetItems();
+  if (AIndex < 0 || AIndex >= Items->GetCount()) return;
+  cbxAutoEntries->SetItemIndex(AIndex);
+  if (cbxAutoEntries->GetText() != Items->GetStrings(AIndex)) cbxAutoEntries->SetText(Items->GetStrings(AIndex));
+  UpdateControlsState();
+  pbxPreview->Invalidate();
+}
+
+void TdxfmAutoText::EntriesSelect(TObject*) {
+  UpdateControlsState();
+  pbxPreview->Invalidate();
 }
 
 void TdxfmAutoText::GetEntries(TStrings* AEntries) { AEntries->Assign(cbxAutoEntries->GetItems()); }
@@ -240,7 +255,7 @@ void TdxfmAutoText::DeleteClick(TObject*) {
   if (Index < 0) return;
   cbxAutoEntries->GetItems()->Delete(Index);
   const Integer Count = cbxAutoEntries->GetItems()->GetCount();
-  if (Count > 0) cbxAutoEntries->SetItemIndex(std::min(Index, Count - 1));
+  if (Count > 0) SelectEntry(std::min(Index, Count - 1));
   else cbxAutoEntries->SetText("");
   UpdateControlsState();
   pbxPreview->Invalidate();

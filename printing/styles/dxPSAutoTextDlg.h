@@ -33,6 +33,9 @@ public:
   // The entries shown / as edited.
   void SetEntries(TStrings* AEntries);
   void GetEntries(TStrings* AEntries);
+  // Selects the entry (its text in the edit), refreshing the buttons and
+  // the preview.
+  void SelectEntry(Integer AIndex);
   // The dialog's button states from the combo's text.
   void UpdateControlsState();
   // The selected entry's three parts as they print.
@@ -58,6 +61,7 @@ private:
   void DeleteClick(TObject*);
   void FunctionClick(TObject* Sender);
   void EntriesChange(TObject*);
+  void EntriesSelect(TObject*);
   void EntriesEnter(TObject*);
   void EntriesExit(TObject*);
   void PreviewPaint(TObject*);

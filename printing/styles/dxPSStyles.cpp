@@ -109,6 +109,12 @@ bool ExecutePageSetupDialog(TBasedxPrintStyle* AStyle, Integer AActivePageIndex,
 
 // --- the style's page ---
 
+namespace {
+TStrings* TitlePart(TCustomdxPageObject* AObject, Integer APart) {
+  return APart == 0 ? AObject->GetLeftTitle() : APart == 1 ? AObject->GetCenterTitle() : AObject->GetRightTitle();
+}
+}  // namespace
+
 TBasedxPrintStyle* TdxPrintStylePrinterPage::GetStyle() const {
   return dynamic_cast<TBasedxPrintStyle*>(GetOwnerComponent());
 }
@@ -122,11 +128,35 @@ void TdxPrintStylePrinterPage::PageParamsChanged(Byte AKinds) {
 bool TdxPrintStylePrinterPage::IsTitleStored(TCustomdxPageObject* AObject, Integer APart) {
   TBasedxPrintStyle* Style = GetStyle();
   if (!Style || !AObject || APart < 0 || APart > 2) return true;
-  TStrings* Title = APart == 0 ? AObject->GetLeftTitle() : APart == 1 ? AObject->GetCenterTitle()
-                                                                      : AObject->GetRightTitle();
+  TStrings* Title = TitlePart(AObject, APart);
   if (AObject == GetPageFooter()) return !SameLines(Title, Style->GetDefaultPageFooterText(APart));
   if (AObject == GetPageHeader()) return !SameLines(Title, Style->GetDefaultPageHeaderText(APart));
   return true;
+}
+
+Integer TdxPrintStylePrinterPage::EmptyStoredTitles() {
+  Integer Mask = 0;
+  TCustomdxPageObject* Objects[] = {GetPageHeader(), GetPageFooter()};
+  for (Integer O = 0; O < 2; ++O)
+    for (Integer Part = 0; Part < 3; ++Part)
+      if (TitlePart(Objects[O], Part)->GetCount() == 0 && IsTitleStored(Objects[O], Part)) Mask |= 1 << (O * 3 + Part);
+  return Mask;
+}
+
+void TdxPrintStylePrinterPage::ClearTitles(Integer AMask) {
+  if (AMask < 0 || AMask > 63) throw EReadError("Invalid property value " + std::to_string(AMask) + " for EmptyTitles");
+  TCustomdxPageObject* Objects[] = {GetPageHeader(), GetPageFooter()};
+  for (Integer Bit = 0; Bit < 6; ++Bit)
+    if (AMask & (1 << Bit)) TitlePart(Objects[Bit / 3], Bit % 3)->Clear();
+}
+
+void TdxPrintStylePrinterPage::DefineProperties(TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  const bool Writing = dynamic_cast<TWriter*>(Filer) != nullptr;
+  const Integer Mask = Writing ? EmptyStoredTitles() : 0;
+  Filer->DefineProperty(
+      "EmptyTitles", [this](TReader* R) { ClearTitles(R->ReadInteger()); },
+      [Mask](TWriter* W) { W->WriteInteger(Mask); }, Mask != 0);
 }
 
 AnsiString TdxPrintStylePrinterPage::GetNamePath() {

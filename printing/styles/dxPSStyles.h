@@ -59,6 +59,16 @@ public:
   // A title part is stored only when it differs from the style's default.
   bool IsTitleStored(TCustomdxPageObject* AObject, Integer APart) override;
   AnsiString GetNamePath() override;
+
+protected:
+  // A stored title part that is empty writes no lines; "EmptyTitles" (bits
+  // 0..2 the header's parts, 3..5 the footer's) says so, or the style's
+  // default text would come back in its place.
+  void DefineProperties(TFiler* Filer) override;
+
+private:
+  Integer EmptyStoredTitles();
+  void ClearTitles(Integer AMask);
 };
 
 // --- styles ---------------------------------------------------------------------------------

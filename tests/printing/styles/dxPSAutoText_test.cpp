@@ -7,6 +7,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/win/HeadlessDisplay.h"
+#include "platform/win/Timers.h"
 #include "printing/core/dxPSEvents.h"
 #include "printing/core/dxPSUtl.h"
 #include "printing/styles/StylesTestSupport.h"
@@ -188,6 +189,13 @@ TEST_F(FunctionToolBarTest, ANarrowParentShowsOnlyTheButtonsThatFitBesideTheAuto
   EXPECT_EQ(Bar->GetLeft(), (Form->ClientWidth() - Bar->GetWidth()) / 2) << "centred";
   EXPECT_EQ(Bar->ControlCount(), 4) << "the old buttons went";
   EXPECT_TRUE(Bar->GetVisible());
+  if (const char* Shots = std::getenv("SX_SHOTS_DIR")) {
+    Form->Show();
+    App->ProcessMessages();
+    TRect R;
+    GetWindowRect(Form->Handle(), &R);
+    HeadlessDisplay().SaveScreenshot(std::string(Shots) + "/function_toolbar.png", &R);
+  }
 
   // The popup lists the entries; choosing one publishes it.
   auto* Popup = dynamic_cast<TPopupMenu*>(TagToObject(AutoTextButton()->GetTag()));
@@ -241,7 +249,19 @@ void Drive(const std::function<void()>& Show, std::vector<std::function<void(TFo
   EXPECT_EQ(Next, Steps.size());
 }
 
-class AutoTextDialogTest : public StylesTest {};
+// The modal loop waits on the virtual clock, so the idle steps run.
+class AutoTextDialogTest : public StylesTest {
+protected:
+  void SetUp() override {
+    StylesTest::SetUp();
+    UseVirtualClock();
+  }
+  void TearDown() override {
+    HeadlessDisplay().SetIdleHandler(nullptr);
+    UseRealClock();
+    StylesTest::TearDown();
+  }
+};
 
 TEST_F(AutoTextDialogTest, EntriesAreAddedWithEnterDeletedAndComeBackSorted) {
   TStringList Entries;
@@ -342,56 +362,62 @@ TEST_F(AutoTextDialogTest, ScreenshotMatchesTheReviewedGolden) {
   D->SetEntries(&Entries);
   D->Show();
   D->cbxAutoEntries->SetFocus();
-  D->cbxAutoEntries->SetItemIndex(D->cbxAutoEntries->GetItems()->IndexOf("[User Name], Page [Page #], Draft"));
+  D->SelectEntry(D->cbxAutoEntries->GetItems()->IndexOf("[User Name], Page [Page #], Draft"));
   App->ProcessMessages();
-  const Integer W = D->ClientWidth(), H = D->ClientHeight();
-  cxtest::TPaintBox Box(W, H);
-  D->PaintTo(Box.Bitmap()->Canvas()->GetHandle(), 0, 0);
+  EXPECT_TRUE(D->btnDelete->GetEnabled());
+  EXPECT_FALSE(D->btnAdd->GetEnabled());
+  // The screen's pixels: child windows (the combo's edit and list) as shown.
+  TRect Window;
+  GetWindowRect(D->Handle(), &Window);
   const std::string Golden = std::string(SX_SOURCE_DIR) + "/tests/fixtures/printing/styles/autotext_dialog.png";
-  if (const char* Shots = std::getenv("SX_SHOTS_DIR")) Box.SavePng(std::string(Shots) + "/autotext_dialog.png");
-  if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") Box.SavePng(Golden);
+  if (const char* Shots = std::getenv("SX_SHOTS_DIR"))
+    HeadlessDisplay().SaveScreenshot(std::string(Shots) + "/autotext_dialog.png", &Window);
+  if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1")
+    HeadlessDisplay().SaveScreenshot(Golden, &Window);
+  auto Screen = [&](TControl* C, Integer X, Integer Y) {
+    const COLORREF Px = sxtest::PixelAt(C, X, Y);
+    return std::uint32_t(((Px & 0xFF) << 16) | (Px & 0xFF00) | ((Px >> 16) & 0xFF));
+  };
+  const std::uint32_t White = 0xFFFFFF, Black = 0x000000;
 
-  // The preview's frame and fill, whatever the fonts.
-  const TRect P = D->pbxPreview->BoundsRect();
-  const TPoint Origin = D->ScreenToClient(D->gbxPreview->ClientToScreen({P.Left, P.Top}));
-  EXPECT_EQ(Box.Pixel(Origin.X, Origin.Y + 5), TColor(0x000000));
-  EXPECT_EQ(Box.Pixel(Origin.X + 5, Origin.Y + 5), TColor(ColorToRGB(clWindow)));
-  // Ink in each third of the preview: the left, centre and right parts.
+  // The preview's frame and fill, whatever the fonts, and ink in each third.
+  TdxAutoTextPreviewBox* P = D->pbxPreview;
+  EXPECT_EQ(Screen(P, 0, 5), Black);
+  EXPECT_EQ(Screen(P, 5, 2), White);
   auto InkIn = [&](Integer From, Integer To) {
     int N = 0;
-    for (Integer X = Origin.X + From; X < Origin.X + To; ++X)
-      for (Integer Y = Origin.Y + 3; Y < Origin.Y + P.Height() - 3; ++Y)
-        if (Box.Pixel(X, Y) != TColor(ColorToRGB(clWindow))) ++N;
+    for (Integer X = From; X < To; ++X)
+      for (Integer Y = 3; Y < P->GetHeight() - 3; ++Y)
+        if (Screen(P, X, Y) != White) ++N;
     return N;
   };
-  const Integer Third = (P.Width() - 4) / 3;
+  const Integer Third = (P->GetWidth() - 4) / 3;
   EXPECT_GT(InkIn(3, Third), 0) << "left";
   EXPECT_GT(InkIn(Third + 3, 2 * Third), 0) << "centre";
-  EXPECT_GT(InkIn(2 * Third + 3, P.Width() - 3), 0) << "right";
+  EXPECT_GT(InkIn(2 * Third + 3, P->GetWidth() - 3), 0) << "right";
 
   int GW = 0, GH = 0;
   std::vector<std::uint32_t> Px;
   ASSERT_TRUE(cxtest::ReadPng(Golden, GW, GH, Px)) << "golden missing";
-  ASSERT_EQ(GW, W);
-  ASSERT_EQ(GH, H);
-  // Chosen pixels away from text: the tool bar's glyphs, the group frames,
-  // the buttons' edges, the preview frame.
-  const TPoint Bar = D->ScreenToClient(D->tbrFunctions->ClientToScreen({0, 0}));
-  std::vector<TPoint> Points;
+  ASSERT_EQ(GW, Window.Width());
+  ASSERT_EQ(GH, Window.Height());
+  // Chosen pixels away from text: the tool bar's glyphs, the preview's
+  // frame, the buttons' edges, the list's selection bar.
+  std::vector<std::pair<TControl*, TPoint>> Points;
   for (int B = 0; B < 8; ++B)
     for (TPoint Q : {TPoint{6, 6}, TPoint{11, 11}, TPoint{14, 8}, TPoint{8, 15}})
-      Points.push_back({Bar.X + B * 23 + Q.X, Bar.Y + Q.Y});
-  Points.push_back({Origin.X, Origin.Y + 2});
-  Points.push_back({Origin.X + P.Width() - 1, Origin.Y + P.Height() - 1});
-  for (TButton* Btn : {D->btnAdd, D->btnOK, D->btnCancel}) {
-    const TPoint B = D->ScreenToClient(Btn->ClientToScreen({0, 0}));
-    Points.push_back({B.X, B.Y + 5});
-    Points.push_back({B.X + Btn->GetWidth() - 1, B.Y + 5});
+      Points.push_back({D->tbrFunctions, {B * 23 + Q.X, Q.Y}});
+  Points.push_back({P, {0, 2}});
+  Points.push_back({P, {P->GetWidth() - 1, P->GetHeight() - 1}});
+  for (TButton* Btn : {D->btnAdd, D->btnDelete, D->btnOK, D->btnCancel}) {
+    Points.push_back({Btn, {0, 5}});
+    Points.push_back({Btn, {Btn->GetWidth() - 1, 5}});
   }
-  for (const TPoint& Q : Points) {
-    const COLORREF C = COLORREF(Box.Pixel(Q.X, Q.Y));
-    const std::uint32_t Got = ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF);
-    EXPECT_EQ(Got, Px[std::size_t(Q.Y * GW + Q.X)]) << "at (" << Q.X << ", " << Q.Y << ")";
+  Points.push_back({D->cbxAutoEntries, {D->cbxAutoEntries->GetWidth() - 8, 27}});
+  for (const auto& [C, Q] : Points) {
+    const TPoint S = C->ClientToScreen(Q);
+    const std::uint32_t Want = Px[std::size_t((S.Y - Window.Top) * GW + (S.X - Window.Left))];
+    EXPECT_EQ(Screen(C, Q.X, Q.Y), Want) << C->GetName() << " at (" << Q.X << ", " << Q.Y << ")";
   }
   dxPSFreeForm(D);
 }

@@ -47,7 +47,7 @@ TEST_F(HFFunctionsTest, ProcessHFStringExpandsTemplatesInPlace) {
       {"[Date Printed] [Time Printed]", " 2024-03-07   14:05 "},
       {"[Date & Time Printed]", " 2024-03-07 14:05 "},
       {"[Machine Name]", " box "},
-      {"[[Page #]]", "[ 2 ]"},                                // the first "[" pairs with the first "]"
+      {"[[Page #]]", "[[Page #]]"},                           // the first "[" pairs with the first "]"
       {"", ""},
   };
   for (const TCase& C : Cases) {

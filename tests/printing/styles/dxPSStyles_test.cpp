@@ -24,6 +24,7 @@ public:
     GetPrinterPage()->GetPageFooter()->GetCenterTitle()->SetText(GetDefaultPageFooterText(1));
   }
   AnsiString GetDefaultPageFooterText(Integer APart) override { return APart == 1 ? "[Page #]\r\n" : ""; }
+  AnsiString GetDefaultDescription() override { return "Footer with page numbers"; }
 };
 
 class StyleManagerTest : public StylesTest {
@@ -160,9 +161,10 @@ TEST_F(StyleManagerTest, AStyleFileSurvivesARoundTripIntoAnotherManager) {
   A->GetPrinterPage()->GetPageHeader()->GetLeftTitle()->SetText("[Page #]");
   A->SetAllowChangeMargins(false);
   A->SetBuiltIn(true);
-  TBasedxPrintStyle* B = Add("Plain", "");
-  B->SetDescription("");  // assigned as empty: stays empty, not the default
-  Manager->AddStyle(TFooterStyle::StaticClass())->SetName("Footer");
+  Add("Plain", "");
+  TBasedxPrintStyle* Footer = Manager->AddStyle(TFooterStyle::StaticClass());
+  Footer->SetName("Footer");
+  Footer->SetDescription("");  // assigned as empty: stays empty, not the default
   Manager->SetCurrentStyleIndex(1);
   Manager->SetTitle("My styles");
   Manager->GetAutoHFTextEntries()->Add("Draft");
@@ -188,13 +190,14 @@ TEST_F(StyleManagerTest, AStyleFileSurvivesARoundTripIntoAnotherManager) {
   EXPECT_TRUE(A2->GetBuiltIn());
   TBasedxPrintStyle* B2 = M2->FindStyleByName("Plain");
   ASSERT_NE(B2, nullptr);
-  EXPECT_TRUE(B2->IsDescriptionAssigned());
-  EXPECT_EQ(B2->GetDescription(), "");
+  EXPECT_FALSE(B2->IsDescriptionAssigned());
   EXPECT_FALSE(B2->IsStyleCaptionAssigned());
   EXPECT_EQ(B2->GetStyleCaption(), "Base Style");
   TBasedxPrintStyle* F2 = M2->FindStyleByName("Footer");
   ASSERT_NE(F2, nullptr);
   EXPECT_EQ(F2->ClassType(), TFooterStyle::StaticClass());
+  EXPECT_TRUE(F2->IsDescriptionAssigned());
+  EXPECT_EQ(F2->GetDescription(), "") << "not the default description";
   EXPECT_EQ(F2->GetPrinterPage()->GetPageFooter()->GetCenterTitle()->GetStrings(0), "[Page #]");
 }
 
@@ -323,7 +326,7 @@ TEST_F(StyleManagerTest, ABadFileLeavesTheManagerAsItWasWithOneMessage) {
     if (At != std::string::npos) S.replace(At, From.size(), To);
     return S;
   };
-  auto WithIndex = [&](Int32 Index) {
+  auto WithIndex = [&](Integer Index) {
     std::string S = Good;
     std::memcpy(S.data() + 4, &Index, 4);
     return S;
