@@ -360,7 +360,7 @@ TEST_F(StyleManagerTest, ABadFileLeavesTheManagerAsItWasWithOneMessage) {
       {"wrong property type", Patched("\x0CStyleCaption\x06", "\x0CStyleCaption\x02")},
       {"unknown property", Patched("StyleCaption", "StyleCaptioX")},
       {"huge string length", Patched("\x0CStyleCaption\x06\x01", "\x0CStyleCaption\x0C\xFF\xFF\xFF\x7F")},
-      {"two styles of one name", Patched("\x01" "B", "\x01" "A")},
+      {"two styles of one name, apart in case", Patched("\x01" "B", "\x01" "a")},
       {"current index past the list", WithIndex(2)},
       {"current index below -1", WithIndex(-7)},
       {"more styles than a file may hold", ManyStyles(MaxStylesInFile + 1)},
