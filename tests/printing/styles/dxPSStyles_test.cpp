@@ -486,3 +486,40 @@ TEST_F(StyleManagerTest, FuzzSeedsAreFilesTheManagerWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StyleManagerTest, AssignCopiesTheStylesAndRestoreDefaultsUndoesTheSettings) {
+  TBasedxPrintStyle* A = Add("A", "first");
+  A->SetAllowChangeScale(false);
+  A->GetPrinterPage()->SetScaleFactor(60);
+  Add("B", "second");
+  Manager->SetTitle("");
+  Manager->SetCloneStyleCaptionPrefix("Dup ");
+  Manager->GetAutoHFTextEntries()->Clear();
+  Manager->SetAutoSave(true);
+
+  TComponent Owner2(nullptr);
+  auto* M2 = new TdxPrintStyleManager(&Owner2);
+  M2->AddStyle(TFooterStyle::StaticClass());
+  M2->Assign(Manager);
+  EXPECT_EQ(M2->Count(), 2);
+  EXPECT_EQ(M2->Styles(0)->GetStyleCaption(), "first");
+  EXPECT_FALSE(M2->Styles(0)->GetAllowChangeScale());
+  EXPECT_EQ(M2->Styles(0)->GetPrinterPage()->GetScaleFactor(), 60);
+  EXPECT_NE(M2->Styles(0), A) << "copies";
+  EXPECT_EQ(M2->GetTitle(), "") << "assigned as empty";
+  EXPECT_EQ(M2->GetCloneStyleCaptionPrefix(), "Dup ");
+  EXPECT_EQ(M2->GetAutoHFTextEntries()->GetCount(), 0);
+
+  Manager->RestoreDefaults();
+  EXPECT_TRUE(A->GetAllowChangeScale());
+  EXPECT_EQ(A->GetPrinterPage()->GetScaleFactor(), DefaultPrinterPage()->GetScaleFactor());
+  EXPECT_EQ(A->GetStyleCaption(), "Base Style");
+  EXPECT_EQ(Manager->GetTitle(), "Define Print Styles");
+  EXPECT_EQ(Manager->GetCloneStyleCaptionPrefix(), "Copy (%d) of ");
+  EXPECT_EQ(Manager->GetAutoHFTextEntries()->GetCount(), 9);
+  EXPECT_FALSE(Manager->GetAutoSave());
+}
+
+}  // namespace
