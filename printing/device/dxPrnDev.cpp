@@ -541,6 +541,9 @@ TCanvas* TdxPrintDevice::GetCanvas() {
 // --- papers and bins ---------------------------------------------------------------------------
 
 void TdxPrintDevice::BuildPapers() {
+  // The printer is resolved first: resolving it drops the papers, which
+  // would take the list being filled here with them.
+  const bool HasPrinter = GetPrinters()->GetCount() > 0 && GetPrinterIndex() >= 0;
   FPapers = std::make_unique<TStringList>();
   FPaperInfos.clear();
   auto Add = [&](Integer Number, const AnsiString& Name, TPoint Size) {
@@ -554,7 +557,7 @@ void TdxPrintDevice::BuildPapers() {
   };
   try {
     bool Ok = false;
-    if (GetPrinters()->GetCount() > 0 && GetPrinterIndex() >= 0) {
+    if (HasPrinter) {
       const int Count = Capabilities(FDevice, FPort, DC_PAPERS, nullptr, FDevMode);
       if (Count > 0) {
         std::vector<char> Names(std::size_t(Count) * PAPER_NAME_LENGTH, 0);

@@ -523,3 +523,32 @@ TEST_F(StyleManagerTest, AssignCopiesTheStylesAndRestoreDefaultsUndoesTheSetting
 }
 
 }  // namespace
+namespace {
+
+// The paper list is the style's first use of the printer (the built-in
+// file printer, not resolved yet): resolving it must not drop the list
+// being built.
+TEST_F(StyleManagerTest, ThePaperListKeepsThePagesOwnPaperWhateverTheFilterSays) {
+  TBasedxPrintStyle* S = Add("A", "a");
+  TStringList All;
+  S->GetPaperList(&All);
+  ASSERT_GT(All.GetCount(), 1) << "the built-in printer's papers";
+  struct TFilter : TObject {
+    int Asked = 0;
+    void Filter(TBasedxPrintStyle*, TdxPaperInfo*, bool& Supported) {
+      ++Asked;
+      Supported = false;
+    }
+  } Filter;
+  S->OnFilterPaper = TdxFilterPaperEvent(&Filter, &TFilter::Filter);
+  TStringList Kept;
+  Kept.Add("already there");  // the list is added to, not cleared
+  S->GetPaperList(&Kept);
+  EXPECT_EQ(Filter.Asked, All.GetCount());
+  ASSERT_EQ(Kept.GetCount(), 2);
+  auto* Own = static_cast<TdxPaperInfo*>(Kept.GetObjects(1));
+  ASSERT_NE(Own, nullptr);
+  EXPECT_EQ(Own->DMPaper, S->GetPrinterPage()->GetDMPaper());
+}
+
+}  // namespace
