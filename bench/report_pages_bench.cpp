@@ -51,6 +51,7 @@ public:
       S->CellSides = 0;
     }
     Root->BoundsRect = {0, 0, 16800, Cells * CellHeight};
+    Fonts.Locked = true;
   }
   ~TBenchLink() override {
     FRenderer.reset();
@@ -62,6 +63,7 @@ public:
     for (Integer I = 0; I < Cells; ++I) AVert.push_back(I * CellHeight);
   }
   void MeasureReportTitle(Integer&) override {}
+  bool IsCustomDrawnItem(TAbstractdxReportCellData*) override { return false; }
   bool GetUseFooterBand() override { return false; }
   bool GetUseHeaderBand() override { return false; }
 

@@ -67,7 +67,9 @@ public:
     Root()->BoundsRect.Bottom = std::max(Root()->BoundsRect.Bottom, R.Bottom);
     return Cell;
   }
+  // Built: the pooled fonts are sized in report units from now on.
   void Paginate() {
+    Fonts.Locked = true;
     Info()->PrepareBreakCandidates();
     Info()->Calculate();
   }
@@ -82,6 +84,7 @@ public:
   void MeasureReportTitle(Integer& AHeight) override {
     if (TitlePixels >= 0) AHeight = TitlePixels;
   }
+  bool IsCustomDrawnItem(TAbstractdxReportCellData*) override { return false; }
   bool GetUseFooterBand() override { return FooterBand; }
   bool GetUseHeaderBand() override { return HeaderBand; }
   bool CanHideEmptyPages() override { return CanHide; }

@@ -2,7 +2,8 @@
 // screen bitmap at 100 % and 200 %, and through the File Printer to PDF
 // (read back with pdftoppm). The report: 4 x 3 inch paper, quarter-inch
 // margins, a title on the first page, header and footer bands, page header
-// titles, rows of coloured cells with text, a group and an overlay.
+// titles, rows of coloured cells with text, a group and an overlay. Every
+// text is in Arial. Margins of 5 mm are 945 report units (18.9 pixels).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,7 +29,7 @@ class PageRenderTest : public rptest::ReportTest {};
 // Report units: 4800 an inch, so 50 a screen pixel.
 constexpr Integer Px = 50;
 constexpr Integer RowH = 24 * Px;
-constexpr Integer SheetW = 168 * Px;  // the printable width, 3.5 inches
+constexpr Integer SheetW = 340 * Px;
 const TColor RowColors[] = {TColor(0xE0E0FF), TColor(0xD0FFD0)};
 
 // Twenty-two rows: 8 on the first page (title and bands), 9 on the second,
@@ -37,9 +38,16 @@ void BuildReport(TPageLink& L) {
   TdxPrinterPage* P = L.Page.get();
   P->SetMeasurementUnits(muMillimeters);
   P->SetPageSize({101600, 76200});
-  P->SetMargins({6350, 6350, 6350, 6350});
-  P->SetHeader(1270);
-  P->SetFooter(1270);
+  P->SetHeader(1300);
+  P->SetFooter(1300);
+  P->SetMargins({5000, 5000, 5000, 5000});
+  for (TCustomdxPageObject* O : {static_cast<TCustomdxPageObject*>(P->GetPageHeader()),
+                                 static_cast<TCustomdxPageObject*>(P->GetPageFooter())}) {
+    TFont F;
+    F.SetName("Arial");
+    F.SetSize(8);
+    O->SetFont(&F);
+  }
   P->ReverseTitlesOnEvenPages = true;
   P->GetPageHeader()->GetLeftTitle()->SetText("Left title page [P] wide");
   P->GetPageHeader()->GetRightTitle()->SetText("R");
@@ -60,9 +68,12 @@ void BuildReport(TPageLink& L) {
   }
   // A group with a caption in the standard look on row 3.
   auto* G = new TdxReportGroup(L.Root()->Cells(2));
-  G->BoundsRect = {100 * Px, 2 * Px, 160 * Px, RowH - 2 * Px};
+  G->BoundsRect = {100 * Px, 1 * Px, 180 * Px, RowH - 1 * Px};
   G->Caption = "Group";
   G->LookAndFeel = L.Cells()->LookAndFeel;
+  G->LookAndFeel->SetCaptionFontIndex(0);
+  G->Transparent = false;
+  G->SetColor(clBtnFace);
   TdxReportCell* Header = L.Cells()->HeaderCell();
   Header->BoundsRect = {0, 0, SheetW, 12 * Px};
   auto* H = new TdxReportCell(Header);
@@ -77,7 +88,7 @@ void BuildReport(TPageLink& L) {
   F->SetColor(clMaroon);
   // An overlay mark on the second page's first row.
   auto* O = new TdxReportCell(L.Cells()->AddOverlay());
-  O->BoundsRect = {150 * Px, 9 * RowH + 4 * Px, 160 * Px, 9 * RowH + 14 * Px};
+  O->BoundsRect = {320 * Px, 9 * RowH + 4 * Px, 330 * Px, 9 * RowH + 14 * Px};
   O->Transparent = false;
   O->SetColor(clRed);
   O->CellSides = 0;
@@ -105,8 +116,9 @@ TEST_F(PageRenderTest, AReportIsCutIntoThreePagesWithItsBands) {
   ASSERT_EQ(RI->PageCount(), 3);
   EXPECT_EQ(RI->VertBreaks, (TIntegers{0, 8 * RowH, 17 * RowH, 22 * RowH}));
   EXPECT_TRUE(RI->BandsFit);
-  EXPECT_EQ(RI->Pages(0)->ContentOrigin, (TPoint{24 * Px, 48 * Px}));
-  EXPECT_EQ(RI->Pages(1)->ContentOrigin, (TPoint{24 * Px, 24 * Px}));
+  EXPECT_EQ(RI->Pages(0)->ContentOrigin, (TPoint{945, 945 + 24 * Px}));
+  EXPECT_EQ(RI->Pages(1)->ContentOrigin, (TPoint{945, 945}));
+  EXPECT_EQ(RI->Pages(0)->TitleOrigin, (TPoint{945, 945}));
 }
 
 TEST_F(PageRenderTest, PagesOnTheScreenMatchTheirGoldens) {
@@ -115,10 +127,12 @@ TEST_F(PageRenderTest, PagesOnTheScreenMatchTheirGoldens) {
   for (Integer I = 0; I < 3; ++I) {
     auto Page = Render(L, I, 100);
     const std::string Name = "page" + std::to_string(I + 1) + ".png";
-    // Margins, title, header band, cells, their text and the footer band.
+    // Margins, header titles, title, header band, cells, their text, the
+    // group, the footer band and the page footer.
     rptest::ExpectGoldenPoints(*Page, Name,
-                               {{5, 5}, {30, 12}, {200, 30}, {30, 55}, {100, 70}, {30, 80}, {10, 150}, {40, 150},
-                                {200, 200}, {300, 250}, {200, 268}, {380, 280}, {48, 64}, {60, 100}, {150, 276}});
+                               {{5, 5},    {30, 10},   {60, 10},  {330, 10},  {180, 30},  {150, 25},  {30, 48},
+                                {200, 60}, {30, 66},   {40, 66},  {130, 115}, {150, 104}, {100, 157}, {150, 252},
+                                {190, 278}, {196, 278}, {380, 280}, {360, 150}});
   }
   EXPECT_EQ(L.CustomDrawnPages, (std::vector<Integer>{0, 1, 2}));
 }
@@ -127,31 +141,36 @@ TEST_F(PageRenderTest, ThePageLayoutOnTheScreen) {
   TPageLink L;
   BuildReport(L);
   auto P1 = Render(L, 0, 100);
-  // Page 1: the title band (24 px), then the header band (12 px, navy),
-  // then rows of 24 px from y 60.
-  EXPECT_EQ(P1->Pixel(30, 54), Rgb(clNavy));
+  // Page 1: the title (24 px from y 18.9), the header band (12 px, navy),
+  // then rows of 24 px from y 54.9.
+  EXPECT_EQ(P1->Pixel(30, 48), Rgb(clNavy));
   EXPECT_EQ(P1->Pixel(150, 62), Rgb(RowColors[0]));
-  EXPECT_EQ(P1->Pixel(150, 88), Rgb(RowColors[1]));
-  // Footer band after 8 rows: 60 + 192 = 252 .. 264.
-  EXPECT_EQ(P1->Pixel(100, 258), Rgb(clMaroon));
-  EXPECT_EQ(P1->Pixel(100, 268), RGB(255, 255, 255)) << "the bottom margin";
+  EXPECT_EQ(P1->Pixel(150, 86), Rgb(RowColors[1]));
+  // The footer band after 8 rows: 246.9 .. 258.9.
+  EXPECT_EQ(P1->Pixel(100, 252), Rgb(clMaroon));
+  EXPECT_EQ(P1->Pixel(100, 264), RGB(255, 255, 255));
   EXPECT_EQ(P1->Pixel(10, 100), RGB(255, 255, 255)) << "the screen gets no page background";
-  // The overlay on the second page's first row.
+  // The overlay on the second page's second row.
   auto P2 = Render(L, 1, 100);
-  EXPECT_EQ(P2->Pixel(24 + 155, 24 + 12 + 9), Rgb(clRed));
-  // The last page: the footer band right under its fifth row (y 36 + 120).
+  EXPECT_EQ(P2->Pixel(344, 64), Rgb(clRed));
+  EXPECT_EQ(P2->Pixel(25, 25), Rgb(clNavy)) << "the header band on every page";
+  EXPECT_EQ(P2->Pixel(150, 36), Rgb(RowColors[0]));
+  // The last page: the footer band right under its fifth row (from 150.9).
   auto P3 = Render(L, 2, 100);
-  EXPECT_EQ(P3->Pixel(100, 36 + 5 * 24 - 2), Rgb(RowColors[0]));
-  EXPECT_EQ(P3->Pixel(100, 36 + 5 * 24 + 6), Rgb(clMaroon));
+  EXPECT_EQ(P3->Pixel(100, 148), Rgb(RowColors[1]));
+  EXPECT_EQ(P3->Pixel(100, 157), Rgb(clMaroon));
   EXPECT_EQ(P3->Pixel(100, 230), RGB(255, 255, 255)) << "not at the bottom of the page";
 }
 
 // Ink (dark pixels) in the left and right thirds of the page header area.
 std::pair<int, int> HeaderInk(rptest::TScreenPage& P) {
   int Left = 0, Right = 0;
-  for (int Y = 8; Y < 24; ++Y)
-    for (int X = 24; X < 360; ++X)
-      if (GetRValue(P.Pixel(X, Y)) < 128) (X < 136 ? Left : X >= 248 ? Right : Left) += X < 136 || X >= 248;
+  for (int Y = 3; Y < 18; ++Y)
+    for (int X = 19; X < 365; ++X)
+      if (GetRValue(P.Pixel(X, Y)) < 128) {
+        if (X < 130) ++Left;
+        else if (X >= 254) ++Right;
+      }
   return {Left, Right};
 }
 
@@ -174,20 +193,25 @@ TEST_F(PageRenderTest, TwiceTheZoomDrawsTheSamePageTwiceAsLarge) {
   TPageLink L;
   BuildReport(L);
   auto P = Render(L, 0, 200);
-  rptest::ExpectGoldenPoints(*P, "page1-200.png", {{60, 24}, {60, 108}, {300, 124}, {300, 176}, {200, 516}, {760, 560}});
-  EXPECT_EQ(P->Pixel(60, 108), Rgb(clNavy));
+  rptest::ExpectGoldenPoints(*P, "page1-200.png",
+                             {{10, 10}, {60, 20}, {360, 60}, {60, 97}, {300, 130}, {300, 176}, {200, 505}, {760, 560},
+                              {60, 133}, {80, 133}});
+  EXPECT_EQ(P->Pixel(60, 97), Rgb(clNavy));
   EXPECT_EQ(P->Pixel(300, 124), Rgb(RowColors[0]));
-  EXPECT_EQ(P->Pixel(200, 516), Rgb(clMaroon));
+  EXPECT_EQ(P->Pixel(200, 505), Rgb(clMaroon));
 }
 
 TEST_F(PageRenderTest, AHiddenEmptyPageDrawsNothing) {
   TPageLink L;
-  L.Info()->Printable = {0, 0};
+  L.Info()->Printable = {16000, 12000};
   L.Page->SetMeasurementUnits(muMillimeters);
   L.Page->SetPageSize({101600, 76200});
+  L.Page->SetHeader(0);
+  L.Page->SetFooter(0);
+  L.Page->SetMargins({5000, 5000, 5000, 5000});
   L.CanHide = L.HideEmpty = true;
   L.AddCell({0, 0, 1000, 1000}, clBlue);
-  L.AddCell({0, 30000, 1000, 31000}, clBlue);  // the second page is empty
+  L.AddCell({0, 24000, 1000, 25000}, clBlue);  // the second page is empty
   L.Paginate();
   ASSERT_EQ(L.Info()->PageCount(), 3);
   ASSERT_EQ(L.Info()->GetEmptyPageCount(), 1);
@@ -237,11 +261,14 @@ TEST_F(PageRenderTest, PagesThroughTheFilePrinterMatchTheScreen) {
                                  std::filesystem::copy_options::overwrite_existing);
     using sxtest::Near;
     EXPECT_TRUE(Near(P.Pixel(5, 5), RGB(255, 255, 192))) << "the page background, page " << I + 1;
-    EXPECT_TRUE(Near(P.Pixel(150, I == 0 ? 62 : 38), Rgb(RowColors[0]))) << I;
-    EXPECT_TRUE(Near(P.Pixel(30, I == 0 ? 54 : 30), Rgb(clNavy))) << I;
+    EXPECT_TRUE(Near(P.Pixel(150, I == 0 ? 62 : 38), Rgb(RowColors[I == 2 ? 1 : 0]))) << I;
+    EXPECT_TRUE(Near(P.Pixel(30, I == 0 ? 48 : 25), Rgb(clNavy))) << I;
   }
   const sxtest::TPpm Last = sxtest::RenderPdfPage(Pdf, 3, 96, Dir);
-  EXPECT_TRUE(sxtest::Near(Last.Pixel(100, 36 + 5 * 24 + 6), Rgb(clMaroon))) << "the footer band under the last row";
+  EXPECT_TRUE(sxtest::Near(Last.Pixel(100, 157), Rgb(clMaroon))) << "the footer band under the last row";
+  EXPECT_TRUE(sxtest::Near(Last.Pixel(100, 230), RGB(255, 255, 192)));
+  const sxtest::TPpm Second = sxtest::RenderPdfPage(Pdf, 2, 96, Dir);
+  EXPECT_TRUE(sxtest::Near(Second.Pixel(344, 64), Rgb(clRed))) << "the overlay";
 }
 
 }  // namespace

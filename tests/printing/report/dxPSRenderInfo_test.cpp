@@ -110,7 +110,9 @@ TEST_F(RenderInfoTest, OnlyTheTopRowMakesRoomForTheTitle) {
     ASSERT_EQ(L.Info()->PageCount(), Integer(C.TitleOnPage.size())) << C.Why;
     for (Integer I = 0; I < L.Info()->PageCount(); ++I)
       EXPECT_EQ(L.Info()->Pages(I)->HasTitle(), bool(C.TitleOnPage[size_t(I)])) << C.Why << " page " << I;
-    if (C.Mode != tmNone) EXPECT_EQ(L.Info()->TitleRect, (TRect{0, 0, PW, 500})) << C.Why;
+    if (C.Mode != tmNone) {
+      EXPECT_EQ(L.Info()->TitleRect, (TRect{0, 0, PW, 500})) << C.Why;
+    }
   }
 }
 
@@ -246,7 +248,8 @@ TEST_F(RenderInfoTest, PagesListTheRunsOfCellsTheyShow) {
   EXPECT_EQ(RI->Pages(0)->CellRuns(), (TRuns{{0, 0}})) << "one run when the link cannot hide pages";
   EXPECT_EQ(RI->Pages(1)->CellRuns(), (TRuns{{1, 1}}));
   EXPECT_EQ(RI->Pages(2)->CellRuns(), (TRuns{{3, 4}}));
-  EXPECT_EQ(RI->Pages(3)->CellRuns(), TRuns{});
+  // A cell of no height is placed by its top alone, in every column.
+  EXPECT_EQ(RI->Pages(3)->CellRuns(), (TRuns{{4, 4}}));
   L.CanHide = true;
   L.Paginate();
   EXPECT_EQ(RI->Pages(0)->CellRuns(), (TRuns{{0, 0}, {2, 2}}));
