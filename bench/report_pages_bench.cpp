@@ -21,7 +21,7 @@
 namespace {
 
 constexpr Integer Cells = 100000;
-constexpr Integer CellHeight = 120;  // report units; 100 cells fill a 2.5-inch printable height
+constexpr Integer CellHeight = 125;  // report units; 100 cells fill the printable height
 
 class TBenchLink : public TBasedxReportLink {
 public:
@@ -38,7 +38,9 @@ public:
     Page = std::make_unique<TdxPrinterPage>();
     Page->SetMeasurementUnits(muMillimeters);
     Page->SetPageSize({101600, 76200});
-    Page->SetMargins({6350, 6350, 6350, 6350});
+    Page->SetHeader(0);
+    Page->SetFooter(0);
+    Page->SetMargins({5000, 5000, 5000, 5000});  // 66.2 mm, 12 510 units of printable height
     FPrinterPage = Page.get();
     TdxReportCell* Root = FReportCells->GetCells();
     for (Integer I = 0; I < Cells; ++I) {
