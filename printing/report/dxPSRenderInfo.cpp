@@ -19,6 +19,9 @@ namespace {
 // area of a few units at a large scale would otherwise make billions.
 constexpr size_t MaxBreaks = 1000000;
 constexpr Integer MaxPages = 1000000;
+// Cells listed on pages, all pages together: a few huge cells over a sheet
+// of a million pages would otherwise take for ever.
+constexpr size_t MaxCellPlacements = 64 * 1000000;
 
 Integer ScreenPixelsPerInch() { return Screen ? Screen->PixelsPerInch() : 96; }
 Integer Height(const TRect& R) { return R.Bottom - R.Top; }
@@ -29,11 +32,18 @@ bool Intersects(const TRect& A, const TRect& B) {
          std::max(A.Top, B.Top) < std::min(A.Bottom, B.Bottom);
 }
 
-// Sorted ascending, no duplicates, nothing past ALimit.
+// Sorted ascending, no duplicates, nothing past ALimit; nothing before the
+// sheet either (a negative position would overflow the distances).
 void Normalize(TIntegers& A, Integer ALimit) {
   std::sort(A.begin(), A.end());
   A.erase(std::unique(A.begin(), A.end()), A.end());
   A.erase(std::upper_bound(A.begin(), A.end(), ALimit), A.end());
+  A.erase(A.begin(), std::lower_bound(A.begin(), A.end(), 0));
+}
+
+// AStart + AStep, never past the sheet's end.
+Integer Advance(Integer AStart, Integer AStep, Integer AEnd) {
+  return Integer(std::min<Int64>(Int64(AStart) + AStep, std::max(AStart, AEnd)));
 }
 
 [[noreturn]] void NoRoom(const char* AWhat) {
@@ -102,6 +112,12 @@ bool TdxPSPageRenderInfo::IsCellOnPage(Integer AIndex) {
   return Intersects(B, PageRect);
 }
 
+void TdxPSPageRenderInfo::SetCellsOnPage(std::vector<Integer> ACells, bool AIntersecting) {
+  FCellsOnPage = std::move(ACells);
+  FIndexed = true;
+  FIsEmpty = AIntersecting ? 0 : 1;
+}
+
 Integer TdxPSPageRenderInfo::GetCellRunCount() {
   CalculateCellRuns();
   return Integer(FCellRuns.size());
@@ -114,6 +130,18 @@ void TdxPSPageRenderInfo::CalculateCellRuns() {
   TdxReportCell* Root = Cells->GetCells();
   const Integer N = Root->CellCount();
   const bool Several = RenderInfo->CanHideEmptyPages();
+  if (FIndexed) {
+    const std::vector<Integer>& On = FCellsOnPage;
+    for (size_t K = 0; K < On.size(); ++K) {
+      const Integer Start = On[K];
+      while (K + 1 < On.size() && On[K + 1] == On[K] + 1) ++K;
+      const Integer End = On[K];
+      FCellRuns.push_back({Start, End});
+      if (!Several) break;
+      if (!(End + 1 < N && Root->Cells(End + 1)->BoundsRect.Bottom < PageRect.Bottom)) break;
+    }
+    return;
+  }
   Integer I = 0;
   while (I < N) {
     while (I < N && !IsCellOnPage(I)) ++I;
@@ -381,7 +409,7 @@ void TdxPSReportRenderInfo::CalculatePageBreaks() {
     if (I >= HC.size()) break;
     --I;
     Integer P = HC[I];
-    if (P <= Start) P = Start + Step;
+    if (P <= Start) P = Advance(Start, Step, SheetW);
     HorzBreaks.push_back(P);
   }
   if (HorzBreaks.size() >= MaxBreaks) throw EdxPSPaginationError("The report is too wide to cut into pages.");
@@ -418,7 +446,7 @@ void TdxPSReportRenderInfo::CalculatePageBreaks() {
     if (Hard < 0) --K;
     else K = size_t(Hard);
     Integer P = VC[K];
-    if (P <= Start) P = Start + std::max<Integer>(1, MulDiv(H, 100, S));
+    if (P <= Start) P = Advance(Start, std::max<Integer>(1, MulDiv(H, 100, S)), SheetH);
     VertBreaks.push_back(P);
     if (Hard >= 0) ++K;
   }
@@ -468,7 +496,55 @@ void TdxPSReportRenderInfo::CalculateHeaderFooterRects() {
 void TdxPSReportRenderInfo::CalculatePageInfos() {
   FPages.clear();
   FPages.reserve(size_t(FPageCount));
-  for (Integer I = 0; I < FPageCount; ++I) AddPageRenderInfo(I)->Calculate();
+  for (Integer I = 0; I < FPageCount; ++I) AddPageRenderInfo(I);
+  IndexCellsOnPages();
+  for (auto& P : FPages) P->Calculate();
+}
+
+void TdxPSReportRenderInfo::IndexCellsOnPages() {
+  TdxReportCells* Cells = GetReportCells();
+  const Integer Cols = GetPageColCount(), Rows = GetPageRowCount();
+  const TIntegers &H = HorzBreaks, &V = VertBreaks;
+  if (!Cells || FPages.empty() || Integer(H.size()) != Cols + 1 || Integer(V.size()) != Rows + 1) return;
+  std::vector<std::vector<Integer>> On(FPages.size());
+  std::vector<char> Hit(FPages.size(), 0);
+  size_t Placed = 0;
+  auto Add = [&](Integer R, Integer C, Integer I, bool AIntersecting) {
+    const size_t P = size_t(R) * size_t(Cols) + size_t(C);
+    if (++Placed > MaxCellPlacements) throw EdxPSPaginationError("The report has too many cells on its pages.");
+    On[P].push_back(I);
+    if (AIntersecting) Hit[P] = 1;
+  };
+  // Page ranges: the first K whose end (A[K + 1]) passes X, the last K whose
+  // start (A[K]) is before (or, AInclusive, at) X.
+  auto FirstEndingAfter = [](const TIntegers& A, Integer X, bool AInclusive) {
+    auto It = AInclusive ? std::lower_bound(A.begin() + 1, A.end(), X) : std::upper_bound(A.begin() + 1, A.end(), X);
+    return Integer(It - (A.begin() + 1));
+  };
+  auto LastStartingBefore = [](const TIntegers& A, Integer X, bool AInclusive) {
+    auto It = AInclusive ? std::upper_bound(A.begin(), A.end() - 1, X) : std::lower_bound(A.begin(), A.end() - 1, X);
+    return Integer(It - A.begin()) - 1;
+  };
+  TdxReportCell* Root = Cells->GetCells();
+  for (Integer I = 0; I < Root->CellCount(); ++I) {
+    const TRect& B = Root->Cells(I)->BoundsRect;
+    if (B.Top == B.Bottom) {
+      // Placed by its top alone, in every column.
+      const Integer R0 = FirstEndingAfter(V, B.Top, true), R1 = LastStartingBefore(V, B.Top, true);
+      for (Integer R = R0; R <= R1; ++R)
+        for (Integer C = 0; C < Cols; ++C) Add(R, C, I, false);
+      continue;
+    }
+    if (B.Left >= B.Right || B.Top > B.Bottom) continue;
+    const Integer C0 = FirstEndingAfter(H, B.Left, false), C1 = LastStartingBefore(H, B.Right, false);
+    const Integer R0 = FirstEndingAfter(V, B.Top, false), R1 = LastStartingBefore(V, B.Bottom, false);
+    for (Integer R = R0; R <= R1; ++R) {
+      if (V[size_t(R)] >= V[size_t(R) + 1]) continue;
+      for (Integer C = C0; C <= C1; ++C)
+        if (H[size_t(C)] < H[size_t(C) + 1]) Add(R, C, I, true);
+    }
+  }
+  for (size_t P = 0; P < FPages.size(); ++P) FPages[P]->SetCellsOnPage(std::move(On[P]), Hit[P] != 0);
 }
 
 TClass TdxPSReportRenderInfo::GetPageRenderInfoClass() { return TdxPSPageRenderInfo::StaticClass(); }

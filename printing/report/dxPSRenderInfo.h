@@ -111,6 +111,10 @@ public:
   TPoint ContentOrigin{};
   TPoint TitleOrigin{};
 
+  // The top-level cells on this page (ascending), found for all pages at
+  // once by the render info; AIntersecting: one of them overlaps the page.
+  void SetCellsOnPage(std::vector<Integer> ACells, bool AIntersecting);
+
 protected:
   void CalculateContentOrigin();
   void CalculateOverlayIndexes();
@@ -118,6 +122,8 @@ protected:
   bool IsCellOnPage(Integer AIndex);
   std::vector<TdxContinuedIndexPair> FCellRuns;
   std::vector<TdxPageOverlayIndexes> FOverlays;
+  std::vector<Integer> FCellsOnPage;
+  bool FIndexed = false;
   signed char FIsEmpty = -1;  // -1 not asked yet
 };
 
@@ -194,6 +200,10 @@ public:
   TFont* GetTitleFont() const { return FTitleFont.get(); }
 
 protected:
+  // Hands every page the top-level cells it shows: each cell goes to the
+  // pages its bounds cross (looked up in the break lists), so pagination
+  // costs the cells' pages, not cells times pages.
+  void IndexCellsOnPages();
   TBasedxReportLink* FReportLink = nullptr;
   std::vector<std::unique_ptr<TdxPSPageRenderInfo>> FPages;
   std::unique_ptr<TFont> FTitleFont;

@@ -183,6 +183,38 @@ TEST_F(RenderInfoTest, APrintableAreaOfZeroGivesNoPagesAndAnError) {
   EXPECT_EQ(L.Info()->PageCount(), 0);
 }
 
+TEST_F(RenderInfoTest, HugeSheetsAndTinyPagesAreRefusedNotGroundThrough) {
+  struct TCase {
+    const char* Why;
+    TPoint Printable;
+    TRect Cell;
+    Integer Scale;
+  };
+  const TCase Cases[] = {
+      {"ten thousand by ten thousand pages", {10, 10}, {0, 0, 100000, 100000}, 100},
+      {"a sheet as wide as the coordinates go", {PW, PH}, {0, 0, 2147483000, 100}, 100},
+      {"and as tall", {PW, PH}, {0, 0, 100, 2147483000}, 100},
+  };
+  for (const TCase& C : Cases) {
+    TPageLink L;
+    L.Info()->Printable = C.Printable;
+    L.Scale = C.Scale;
+    L.AddCell(C.Cell);
+    L.Info()->PrepareBreakCandidates();
+    EXPECT_THROW(L.Info()->Calculate(), EdxPSPaginationError) << C.Why;
+    EXPECT_EQ(L.Info()->PageCount(), 0) << C.Why;
+  }
+  // Near the end of the coordinates the last step stops at the sheet's end.
+  TPageLink L;
+  L.Info()->Printable = {PW, PH};
+  L.Scale = 1;  // a page holds 100 000 units of the sheet
+  L.HorzCandidates = {2147483000 - 150000, -2000000000};
+  L.AddCell({0, 0, 2147483000, 100});
+  L.Paginate();
+  EXPECT_EQ(L.Info()->HorzBreaks.back(), 2147483000);
+  EXPECT_EQ(L.Info()->HorzBreaks.front(), 0) << "negative candidates are dropped";
+}
+
 TEST_F(RenderInfoTest, ASheetOfWidthZeroHasColumnsOnlyForBands) {
   TPageLink L;
   L.Info()->Printable = {PW, PH};
