@@ -359,3 +359,26 @@ TEST_F(RenderInfoTest, CandidatesRoundTripAndHostileCountsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderInfoTest, ReportUnitsAreSetAtStartAndReadThroughTheRenderer) {
+  EXPECT_EQ(dxPSGetUnitsPerInch(), 4800) << "the platform reports an NT";
+  TPageLink L;
+  EXPECT_EQ(L.Info()->GetUnitsPerInch(), 4800);
+  EXPECT_EQ(L.GetRenderer()->GetUnitsPerInch(), 4800);
+  dxPSSetUnitsPerInch(0);  // refused: every conversion divides by it
+  EXPECT_EQ(dxPSGetUnitsPerInch(), 4800);
+  L.Info()->SetUnitsPerInch(960);
+  EXPECT_EQ(dxPSGetUnitsPerInch(), 960);
+  EXPECT_EQ(L.Info()->UnitsToPixels(254), 960) << "an inch of paper";
+  L.Info()->SetUnitsPerInch(4800);
+  // Cells drawn alone on a 96-dpi bitmap are in its pixels.
+  rptest::TScreenPage Page(10, 10);
+  L.GetRenderer()->BeginDrawing(Page.Dc());
+  EXPECT_EQ(L.GetRenderer()->GetUnitsPerInch(), 96);
+  L.GetRenderer()->EndDrawing();
+  EXPECT_EQ(L.GetRenderer()->GetUnitsPerInch(), 4800);
+}
+
+}  // namespace
