@@ -14,7 +14,10 @@
 #include "platform/gdi/PrinterDC.h"
 #include "platform/printers/PrintTestSupport.h"
 #include "printing/core/dxBkGnd.h"
+#include "printing/report/dxPSFillPatterns.h"
+#include "printing/report/dxPSReportButtons.h"
 #include "printing/report/dxPSReportDataItems.h"
+#include "printing/report/dxPSShapes.h"
 #include "printing/report/dxPSReportLookAndFeels.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
@@ -74,6 +77,34 @@ void BuildReport(TPageLink& L) {
   G->LookAndFeel->SetCaptionFontIndex(0);
   G->Transparent = false;
   G->SetColor(clBtnFace);
+  // Items of other kinds on the last page: shapes, a check box, expand
+  // buttons with tree lines (sizes in report units).
+  {
+    auto* E = new TdxReportCellEllipse(L.Root()->Cells(17));
+    E->BoundsRect = {150 * Px, 2 * Px, 200 * Px, 22 * Px};
+    E->ShapeColor = clBlue;
+    E->ShapeBorderColor = clBlack;
+    E->ContentPattern = TdxPSSolidFillPattern::StaticClass();
+    E->CellSides = 0;
+    auto* R = new TdxReportCellRoundRect(L.Root()->Cells(17));
+    R->BoundsRect = {210 * Px, 2 * Px, 260 * Px, 22 * Px};
+    R->ShapeColor = clYellow;
+    R->ShapeBorderColor = clRed;
+    R->ContentPattern = TdxPSSolidFillPattern::StaticClass();
+    R->CellSides = 0;
+    auto* C = new TdxReportCellCheck(L.Root()->Cells(18));
+    C->BoundsRect = {150 * Px, 2 * Px, 170 * Px, 22 * Px};
+    C->SetChecked(true);
+    C->CellSides = 0;
+    for (Integer I = 0; I < 2; ++I) {
+      auto* B = new TdxReportCellExpandButton(L.Root()->Cells(19 + I));
+      B->BoundsRect = {150 * Px, 0, 174 * Px, RowH};
+      B->ButtonSize = 9 * Px;
+      B->CellSides = 0;
+      B->SetTreeLineMode(I == 0 ? 3 : 2);
+      B->SetFlag(dxShowButton, I == 0);
+    }
+  }
   TdxReportCell* Header = L.Cells()->HeaderCell();
   Header->BoundsRect = {0, 0, SheetW, 12 * Px};
   auto* H = new TdxReportCell(Header);
@@ -132,7 +163,8 @@ TEST_F(PageRenderTest, PagesOnTheScreenMatchTheirGoldens) {
     rptest::ExpectGoldenPoints(*Page, Name,
                                {{5, 5},    {30, 10},   {60, 10},  {330, 10},  {180, 30},  {150, 25},  {30, 48},
                                 {200, 60}, {30, 66},   {40, 66},  {130, 115}, {150, 104}, {100, 157}, {150, 252},
-                                {190, 278}, {196, 278}, {380, 280}, {360, 150}});
+                                {190, 278}, {196, 278}, {380, 280}, {360, 150}, {194, 43}, {254, 43},
+                                {181, 66}, {182, 91}, {187, 91}, {182, 110}});
   }
   EXPECT_EQ(L.CustomDrawnPages, (std::vector<Integer>{0, 1, 2}));
 }
@@ -160,6 +192,8 @@ TEST_F(PageRenderTest, ThePageLayoutOnTheScreen) {
   EXPECT_EQ(P3->Pixel(100, 148), Rgb(RowColors[1]));
   EXPECT_EQ(P3->Pixel(100, 157), Rgb(clMaroon));
   EXPECT_EQ(P3->Pixel(100, 230), RGB(255, 255, 255)) << "not at the bottom of the page";
+  EXPECT_EQ(P3->Pixel(19 + 175, 31 + 12), Rgb(clBlue)) << "the ellipse's middle";
+  EXPECT_EQ(P3->Pixel(19 + 235, 31 + 12), Rgb(clYellow)) << "the rounded rectangle's";
 }
 
 // Ink (dark pixels) in the left and right thirds of the page header area.
@@ -267,6 +301,7 @@ TEST_F(PageRenderTest, PagesThroughTheFilePrinterMatchTheScreen) {
   const sxtest::TPpm Last = sxtest::RenderPdfPage(Pdf, 3, 96, Dir);
   EXPECT_TRUE(sxtest::Near(Last.Pixel(100, 157), Rgb(clMaroon))) << "the footer band under the last row";
   EXPECT_TRUE(sxtest::Near(Last.Pixel(100, 230), RGB(255, 255, 192)));
+  EXPECT_TRUE(sxtest::Near(Last.Pixel(19 + 175, 31 + 12), Rgb(clBlue))) << "the ellipse";
   const sxtest::TPpm Second = sxtest::RenderPdfPage(Pdf, 2, 96, Dir);
   EXPECT_TRUE(sxtest::Near(Second.Pixel(344, 64), Rgb(clRed))) << "the overlay";
 }
