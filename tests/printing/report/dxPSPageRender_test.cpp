@@ -223,6 +223,31 @@ TEST_F(PageRenderTest, EvenPagesSwapTheLeftAndRightTitles) {
   EXPECT_GT(L3, 3 * R3);
 }
 
+TEST_F(PageRenderTest, ATitleLineWiderThanTheHeaderStartsAtItsLeftEdge) {
+  TPageLink L;
+  BuildReport(L);
+  TdxPageHeader* H = L.Page->GetPageHeader();
+  H->GetLeftTitle()->SetText("");
+  // A short right-aligned line, then one wider than the header area.
+  H->GetRightTitle()->SetText("x\r\n" + std::string(90, 'W'));
+  H->SetTextAlignY(2, taTop);
+  L.Page->SetMargin(1, 12000);  // a header area of 10.7 mm (40 pixels) from y 4.9
+  L.Paginate();
+  auto P = Render(L, 0, 100);
+  rptest::WritePng(rptest::ShotPath("page-wide-title.png"), P->Width(), P->Height(), P->Rgb());
+  auto InkIn = [&](int X0, int X1, int Y0, int Y1) {
+    int N = 0;
+    for (int Y = Y0; Y < Y1; ++Y)
+      for (int X = X0; X < X1; ++X) N += GetRValue(P->Pixel(X, Y)) < 128;
+    return N;
+  };
+  // Lines of 12 pixels ("Hg" of Arial 8 pt) from y 4.9.
+  EXPECT_GT(InkIn(19, 40, 17, 29), 10) << "the wide line begins at the area's left edge";
+  EXPECT_EQ(InkIn(19, 330, 5, 17), 0) << "the short line is not at the left";
+  EXPECT_GT(InkIn(340, 366, 5, 17), 0) << "but at the right";
+  EXPECT_EQ(InkIn(0, 18, 5, 40), 0) << "nothing left of the area";
+}
+
 TEST_F(PageRenderTest, TwiceTheZoomDrawsTheSamePageTwiceAsLarge) {
   TPageLink L;
   BuildReport(L);
