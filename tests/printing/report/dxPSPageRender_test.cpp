@@ -260,6 +260,44 @@ TEST_F(PageRenderTest, TwiceTheZoomDrawsTheSamePageTwiceAsLarge) {
   EXPECT_EQ(P->Pixel(200, 505), Rgb(clMaroon));
 }
 
+// A cell that notes the passes it is drawn in.
+class TPassCell : public TdxReportCell {
+public:
+  using TdxReportCell::TdxReportCell;
+  void DrawItself(HDC DC, const TRect& AClipRect, Integer AStages) override {
+    Passes.push_back(AStages);
+    if (Throw) throw EInvalidOperation("cell failed");
+    TdxReportCell::DrawItself(DC, AClipRect, AStages);
+  }
+  std::vector<Integer> Passes;
+  bool Throw = false;
+};
+
+TEST_F(PageRenderTest, ContentIsDrawnInOnePassOrTwo) {
+  for (bool Two : {false, true}) {
+    TPageLink L;
+    L.Page->SetMeasurementUnits(muMillimeters);
+    L.Page->SetPageSize({101600, 76200});
+    L.TwoPasses = Two;
+    auto* C = new TPassCell(L.Root());
+    C->BoundsRect = {0, 0, 1000, 1000};
+    L.Root()->BoundsRect = C->BoundsRect;
+    L.Paginate();
+    Render(L, 0, 100);
+    EXPECT_EQ(C->Passes, Two ? (std::vector<Integer>{1, 2}) : (std::vector<Integer>{3}));
+    EXPECT_EQ(L.GetRenderer()->GetRenderStage(), 0) << "back to none after the page";
+    EXPECT_FALSE(L.GetRenderer()->IsPainting());
+    EXPECT_FALSE(L.Info()->IsLocked());
+    // A failing cell ends the page as well: unlocked, the DC's mapping back.
+    C->Throw = true;
+    rptest::TScreenPage Page(384, 288);
+    EXPECT_THROW(L.GetRenderer()->RenderPage(Page.Canvas(), {0, 0, 384, 288}, 0, 0, 100), EInvalidOperation);
+    EXPECT_FALSE(L.Info()->IsLocked());
+    EXPECT_FALSE(L.GetRenderer()->IsPainting());
+    EXPECT_EQ(GetMapMode(Page.Dc()), MM_TEXT);
+  }
+}
+
 TEST_F(PageRenderTest, AHiddenEmptyPageDrawsNothing) {
   TPageLink L;
   L.Info()->Printable = {16000, 12000};
