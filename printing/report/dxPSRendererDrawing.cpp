@@ -19,7 +19,6 @@
 #include "printing/report/dxPSFillPatterns.h"
 #include "printing/report/dxPSReportCells.h"
 #include "printing/report/dxPSRenderer.h"
-
 #include "printing/report/dxPSReportLookAndFeels.h"
 #include "printing/report/dxPSTextOut.h"
 
