@@ -320,6 +320,30 @@ TEST_F(PageRenderTest, AHiddenEmptyPageDrawsNothing) {
   EXPECT_EQ(L.CustomDrawnPages, (std::vector<Integer>{1}));
 }
 
+// The first page is empty and hidden: the page now shown first reserved no
+// room for the title, so it draws none (its cells would lie under it).
+TEST_F(PageRenderTest, TheTitleOfAHiddenFirstPageIsNotDrawnOverTheNext) {
+  TPageLink L;
+  L.Info()->Printable = {16000, 12000};
+  L.Page->SetMeasurementUnits(muMillimeters);
+  L.Page->SetPageSize({101600, 76200});
+  L.Page->SetHeader(0);
+  L.Page->SetFooter(0);
+  L.Page->SetMargins({5000, 5000, 5000, 5000});
+  L.CanHide = L.HideEmpty = true;
+  L.TitleMode = tmOnFirstPage;
+  L.TitleText = "TITLE";
+  L.TitlePixels = 24;
+  L.AddCell({0, 10800, 16000, 11800}, clBlue);  // the second page (the first holds 12000 - 1200)
+  L.Root()->BoundsRect.Top = 0;
+  L.Paginate();
+  ASSERT_TRUE(L.Info()->Pages(0)->IsEmpty());
+  ASSERT_TRUE(L.Info()->Pages(0)->HasTitle());
+  auto P = Render(L, 0, 100);
+  EXPECT_EQ(P->Pixel(100, 25), Rgb(clBlue)) << "the cell at the top of the content, no title above it";
+  EXPECT_EQ(P->Pixel(192, 30), Rgb(clBlue)) << "where the title text would be";
+}
+
 // The pages printed: the File Printer's PDF, at 96 dpi through pdftoppm,
 // against the same goldens' chosen pixels; the printer also gets the page
 // background.
