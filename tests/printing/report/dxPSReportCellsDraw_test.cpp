@@ -9,6 +9,7 @@
 
 namespace {
 
+using rptest::Rgb;
 using rptest::TCellsLink;
 
 class ReportCellsDrawTest : public rptest::ReportTest {};
@@ -116,6 +117,8 @@ TEST_F(ReportCellsDrawTest, GroupsInTheFourLookAndFeels) {
     auto* G = new TdxReportGroup(Root);
     G->BoundsRect = TRect{10 + K * 100, 10, 100 + K * 100, 70};
     G->Caption = L->GetDescription();
+    const char* Names[] = {"Null", "Standard", "Office", "Web"};
+    EXPECT_EQ(G->Caption, Names[K]) << "from the string table";
     G->LookAndFeel = L;
     G->Transparent = false;
     G->SetColor(clBtnFace);
@@ -133,7 +136,25 @@ TEST_F(ReportCellsDrawTest, GroupsInTheFourLookAndFeels) {
   Draw(Link, Page);
   rptest::ExpectGoldenPoints(Page, "groups-look-and-feels.png",
                              {{12, 12}, {50, 14}, {110, 40}, {150, 11}, {112, 68}, {300, 10}, {260, 40},
-                              {311, 12}, {350, 18}, {360, 30}, {411, 40}, {325, 40}, {395, 69}});
+                              {311, 12}, {350, 18}, {360, 30}, {411, 40}, {325, 40}, {395, 69}, {211, 40},
+                              {212, 40}, {299, 40}, {255, 68}, {255, 69}, {111, 40}});
+  // The office look frames the top side only; the standard one all four.
+  for (TPoint P : {TPoint{210, 40}, TPoint{211, 40}, TPoint{299, 40}, TPoint{255, 68}, TPoint{255, 69}})
+    EXPECT_NE(Page.Pixel(P.X, P.Y), RGB(0, 0, 0)) << "no office frame line at " << P.X << "," << P.Y;
+  EXPECT_EQ(Page.Pixel(110, 40), RGB(0, 0, 0)) << "the standard frame's left line";
+}
+
+TEST_F(ReportCellsDrawTest, TheRendererKeepsOnePainterPerLookAndFeelClass) {
+  TCellsLink Link;
+  TdxPSReportRenderer* R = Link.GetRenderer();
+  auto* P = R->GetLookAndFeelPainter(TdxPSReportGroupWebLookAndFeelPainter::StaticClass());
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->ClassType(), TdxPSReportGroupWebLookAndFeelPainter::StaticClass());
+  EXPECT_EQ(P->Renderer(), R);
+  EXPECT_EQ(R->GetLookAndFeelPainter(TdxPSReportGroupWebLookAndFeelPainter::StaticClass()), P);
+  EXPECT_NE(R->GetLookAndFeelPainter(TdxPSReportGroupStandardLookAndFeelPainter::StaticClass()), P);
+  EXPECT_EQ(R->GetLookAndFeelPainter(TdxPSReportGroupWebLookAndFeel::StaticClass()), nullptr) << "not a painter";
+  EXPECT_EQ(R->GetLookAndFeelPainter(nullptr), nullptr);
 }
 
 }  // namespace
