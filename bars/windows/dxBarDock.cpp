@@ -1,6 +1,7 @@
 // dxBarDock.cpp — dock sites, their rows and columns, showing a bar's
 // window from its stored place, and dragging a bar between sites.
 #include <algorithm>
+#include <optional>
 #include "bars/drawing/dxBarDrawing.h"
 #include "bars/model/dxBar.h"
 #include "bars/model/dxBarCustomizingHooks.h"
@@ -449,6 +450,15 @@ void TdxDockControl::CalcLayout() {
   }
 }
 
+void TdxDockControl::RestyleDockedBars() {
+  for (const auto& R : FRows)
+    for (Integer I = 0; I < R->ColCount(); ++I) {
+      TdxBarControl* W = R->Col(I)->BarControl();
+      W->FDockingStyle = FDockingStyle;
+      W->Recalculate();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // A placed dock site
 
@@ -458,6 +468,7 @@ TdxBarDockControl::TdxBarDockControl(TComponent* AOwner) : TdxDockControl(AOwner
 }
 
 void TdxBarDockControl::Published(TPublished<TdxBarDockControl>& P) {
+  P.Property("Align", &TdxBarDockControl::GetDockAlignProp, &TdxBarDockControl::SetDockAlignProp).Default(dalTop);
   P.Property("AllowDocking", &TdxBarDockControl::GetAllowDocking, &TdxBarDockControl::SetAllowDocking).Default(true);
   P.Property("AllowZeroSizeInDesignTime", &TdxBarDockControl::GetAllowZeroSizeInDesignTime,
              &TdxBarDockControl::SetAllowZeroSizeInDesignTime)
@@ -510,14 +521,34 @@ void TdxBarDockControl::SetUseOwnSunkenBorder(bool Value) {
 }
 
 void TdxBarDockControl::SetDockAlign(TAlign Value) {
-  SetAlign(Value);
+  TdxBarDockingStyle Style = dsTop;
   switch (Value) {
-    case alLeft: FDockingStyle = dsLeft; break;
-    case alRight: FDockingStyle = dsRight; break;
-    case alBottom: FDockingStyle = dsBottom; break;
-    default: FDockingStyle = dsTop; break;
+    case alLeft: Style = dsLeft; break;
+    case alRight: Style = dsRight; break;
+    case alBottom: Style = dsBottom; break;
+    default: break;
   }
+  if (GetAlign() == Value && FDockingStyle == Style) return;
+  {
+    // The bars turn while the manager is locked, so nothing lays out half-turned.
+    std::optional<TdxBarLockUpdateGuard> Lock;
+    if (FBarManager) Lock.emplace(FBarManager);
+    FDockingStyle = Style;
+    SetAlign(Value);
+  }
+  RestyleDockedBars();
+  if (TWinControl* P = GetParent()) P->Realign();
   UpdateDock();
+}
+
+TdxBarDockAlign TdxBarDockControl::GetDockAlignProp() const {
+  const TAlign A = GetAlign();
+  return A >= alNone && A <= alRight ? TdxBarDockAlign(A) : dalTop;
+}
+
+void TdxBarDockControl::SetDockAlignProp(TdxBarDockAlign Value) {
+  if (Value < dalNone || Value > dalRight) return;
+  SetDockAlign(TAlign(Value));
 }
 
 // ---------------------------------------------------------------------------
@@ -535,6 +566,7 @@ TdxDockControl* dxBarBuiltInDockControl(TdxBarManager* AManager, TdxBarDockingSt
   if (TCustomForm* F = AManager->OwnerForm()) {
     static const TAlign Aligns[] = {alNone, alLeft, alTop, alRight, alBottom};
     D->SetAlign(Aligns[AStyle]);
+    AManager->ApplyDockControlHeight(D);
     D->SetParent(F);
   }
   return D;

@@ -322,3 +322,48 @@ TEST_F(CustDragLoopTest, ALinkDragEndsAtOnceWhenTheMouseOrWhatIsDraggedGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// While customizing, the selected edit item's left or right 7-pixel edge
+// drags its width: the link keeps the new width (never below 20); Escape
+// keeps the old one; an edit that is not selected has no such edge.
+TEST_F(CustDragTest, ASelectedEditsEdgeDragsItsWidth) {
+  auto* E = new TdxBarEdit(Form);
+  E->SetName("Find");
+  E->SetCaption("Find");
+  E->SetCategory(0);
+  Bar->ItemLinks()->AddItem(E);
+  Settle();
+  TdxBarItemLink* L = E->GetLink(0);
+  TCustomdxBarControl* W = Bar->ItemLinks()->BarControl();
+  ASSERT_NE(L->Control(), nullptr);
+  auto Edge = [&](int DX) {
+    const TRect R = L->GetItemRect();
+    return W->ClientToScreen({DX >= 0 ? R.Left + DX : R.Right + DX, (R.Top + R.Bottom) / 2});
+  };
+  EXPECT_EQ(dxBarEditSizingEdge(W, W->ScreenToClient(Edge(-3))), 0) << "not selected yet";
+  HeadlessDisplay().Click(Edge(30).X, Edge(30).Y);
+  Settle();
+  ASSERT_EQ(dxBarSelectedItem(), L->Control());
+  EXPECT_EQ(dxBarEditSizingEdge(W, W->ScreenToClient(Edge(-3))), 1);
+  EXPECT_EQ(dxBarEditSizingEdge(W, W->ScreenToClient(Edge(2))), -1);
+  EXPECT_EQ(dxBarEditSizingEdge(W, W->ScreenToClient(Edge(30))), 0);
+  const Integer Old = L->GetWidth();
+  ASSERT_EQ(Old, 100);
+  Wait(600);
+  Drag(Edge(-3), {Edge(-3).X + 40, Edge(-3).Y});
+  EXPECT_EQ(L->GetWidth(), Old + 40);
+  EXPECT_EQ(L->GetUserWidth(), Old + 40);
+  EXPECT_EQ(Captions(Bar).size(), 4u) << "a width drag moves no link";
+  // Far to the left: the least width.
+  Wait(600);
+  Drag(Edge(-3), {Edge(-3).X - 400, Edge(-3).Y});
+  EXPECT_EQ(L->GetWidth(), 20);
+  // Escape keeps the width.
+  Wait(600);
+  Drag(Edge(-3), {Edge(-3).X + 60, Edge(-3).Y}, false, true);
+  EXPECT_EQ(L->GetWidth(), 20);
+}
+
+}  // namespace
