@@ -14,7 +14,7 @@
 
 namespace {
 
-struct THelpLog {
+struct THelpLog : TObject {
   std::vector<std::pair<Integer, Integer>> Calls;  // command, data
   bool Help(Word Command, Integer Data, bool& CallHelp) {
     Calls.push_back({Integer(Command), Data});
@@ -23,7 +23,7 @@ struct THelpLog {
   }
 };
 
-struct TCounter {
+struct TCounter : TObject {
   int Count = 0;
   void Click(TObject*) { ++Count; }
   void Popup(TdxBarManager*, TdxBarItemLinks*) { ++Count; }
@@ -133,7 +133,7 @@ TEST_F(BarFormHooksTest, TheReleaseOfARightPressThatClosedTheMenusIsSwallowed) {
   File->ItemLinks()->AddItem(Open);
   Show();
   // Counts the context menus the form is asked for.
-  struct TContextSink {
+  struct TContextSink : TObject {
     TWndMethod Old;
     int Count = 0;
     void WndProc(TMessage& Msg) {
