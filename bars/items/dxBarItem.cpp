@@ -252,8 +252,12 @@ bool TdxBarItem::IsImageIndexValid() const {
 
 void TdxBarItem::SetImageIndex(Integer Value) {
   if (FImageIndex == Value) return;
+  const bool Had = IsImageIndexValid();
   FImageIndex = Value;
-  if (!ItemLoading()) GlyphChanged();
+  if (ItemLoading()) return;
+  // A picture that comes or goes changes the size of the item's controls.
+  if (Had != IsImageIndexValid()) RelayoutBars();
+  GlyphChanged();
 }
 
 void TdxBarItem::SetShortCut(TShortCut Value) {

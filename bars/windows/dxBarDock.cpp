@@ -428,11 +428,23 @@ void TdxDockControl::CalcLayout() {
         Limit = P;
       }
     }
+    // A bar with UseRestSpace fills the gap up to the next bar (the last
+    // one to the row's end), never below its least length.
+    for (Integer I = 0; I < N; ++I) {
+      const std::size_t K = std::size_t(I);
+      if (!R->Col(I)->BarControl()->Bar()->GetUseRestSpace()) continue;
+      const Integer Start = I == 0 ? 0 : Pos[K - 1] + Len[K - 1];
+      const Integer End = I == N - 1 ? L : Pos[K + 1];
+      Pos[K] = Start;
+      Len[K] = std::max(MinA[K], End - Start);
+    }
     Integer Thickness = 0;
     for (Integer I = 0; I < N; ++I) {
       TdxBarControl* W = R->Col(I)->BarControl();
       const std::size_t K = std::size_t(I);
       if (Len[K] < MaxA[K] && !W->Bar()->GetMultiLine()) W->SetTruncated(true);
+      // A truncated last bar reaches to the row's end.
+      if (I == N - 1 && W->Truncated()) Len[K] = std::max(MinA[K], L - Pos[K]);
       Thickness = std::max(Thickness, W->CalcSizeAcross(Len[K]));
     }
     R->Offset = Offset;

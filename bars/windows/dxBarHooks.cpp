@@ -55,6 +55,7 @@ struct TUnitState {
   bool HintShowTimer = false;  // the hint timer waits to show (else to hide)
   bool QuickReshow = false;
   bool HintShown = false;
+  bool ShowPendingPosted = false;
   AnsiString HintText;
 };
 TUnitState& U() {
@@ -72,9 +73,21 @@ void FreePending() {
     if (IsLiveBarControl(B)) delete B;
 }
 
+constexpr UINT WM_DXBAR_SHOWPENDING = WM_USER + 5;
+
 void UtilityWndProc(TMessage& M) {
   if (M.Msg == WM_DXBAR_FREE) {
     FreePending();
+    return;
+  }
+  if (M.Msg == WM_DXBAR_SHOWPENDING) {
+    U().ShowPendingPosted = false;
+    // Whatever took the bars' windows is over: those whose form and site
+    // have windows again show.
+    for (Integer I = 0; I < BarManagers().Count(); ++I) {
+      TdxBarManager* Mgr = BarManagers().Get(I);
+      if (TCustomForm* F = Mgr->OwnerForm(); F && F->HandleAllocated()) dxBarShowPendingBars(Mgr, nullptr);
+    }
     return;
   }
   M.Result = DefWindowProcA(U().Utility, M.Msg, M.WParam, M.LParam);
@@ -110,9 +123,12 @@ struct TKeyManagers {
 
 TKeyManagers ChooseKeyManagers() {
   TKeyManagers R;
-  auto* F = dynamic_cast<TCustomForm*>(FindControl(GetActiveWindow()));
-  // No window active yet (a form shown without activation): the focus's form.
-  if (!F && !GetActiveWindow())
+  TWinControl* Active = FindControl(GetActiveWindow());
+  auto* F = dynamic_cast<TCustomForm*>(Active);
+  // A bar window that came to the front stands for its manager's form.
+  if (auto* B = dynamic_cast<TCustomdxBarControl*>(Active); B && B->BarManager()) F = B->BarManager()->OwnerForm();
+  // No form active (none yet, or a window of no form): the focus's form.
+  if (!F)
     if (TWinControl* Focused = FindControl(GetFocus())) F = GetParentForm(Focused);
   if (!F || !F->HandleAllocated() || !IsWindowEnabled(F->Handle()) || F->ComponentState().Contains(csDesigning))
     return R;
@@ -166,8 +182,8 @@ bool ProcessShortCutKey(TdxBarManager* M, TdxBarManager* Second, WORD Key) {
   if (!Ch) return false;
   TdxBarItemLink* L = nullptr;
   const bool Shift = KeyDown(VK_SHIFT);
-  for (TdxBarManager* Mgr : {M, Second}) {
-    if (L || !Mgr || (Mgr == Second && Second == M)) continue;
+  for (TdxBarManager* Mgr : {M, Second == M ? nullptr : Second}) {
+    if (L || !Mgr) continue;
     if (TdxBar* Main = Mgr->MainMenuBar()) L = Main->ItemLinks()->FindAccelerator(Ch, Shift);
     for (Integer I = 0; !L && I < Mgr->Bars()->Count(); ++I) {
       TdxBar* B = Mgr->Bars()->GetItem(I);
@@ -422,6 +438,12 @@ void HintTimerProc(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 }  // namespace
+
+void dxBarShowPendingBarsLater() {
+  TUnitState& S = U();
+  if (S.ShowPendingPosted || !S.Utility) return;
+  S.ShowPendingPosted = PostMessageA(S.Utility, WM_DXBAR_SHOWPENDING, 0, 0) != 0;
+}
 
 void dxBarFreeLater(TCustomdxBarControl* ABar) {
   TUnitState& S = U();

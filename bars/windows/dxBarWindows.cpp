@@ -910,6 +910,7 @@ Integer TdxBarControl::FrameAcross() const {
 }
 
 Integer TdxBarControl::GetMaxAlong() {
+  const TMeasuring Measuring(FMeasuring);
   // Measured with every visible link, whatever a narrow bar shows now.
   const bool Limited = FRecentLimited && FItemLinks;
   if (Limited) WithoutPostedLayout([&] { FItemLinks->SetRecentItemCount(-1); });
@@ -931,6 +932,7 @@ Integer TdxBarControl::GetMaxAlong() {
 }
 
 Integer TdxBarControl::GetMinAlong() {
+  const TMeasuring Measuring(FMeasuring);
   CreateControls();
   Integer Frame = FrameAlong();
   Integer First = ButtonSize();
@@ -942,6 +944,7 @@ Integer TdxBarControl::GetMinAlong() {
 }
 
 Integer TdxBarControl::CalcSizeAcross(Integer AAlong) {
+  const TMeasuring Measuring(FMeasuring);
   CreateControls();
   return FrameAcross() + LayoutLinks(AAlong - FrameAlong(), false);
 }
@@ -971,6 +974,7 @@ void TdxBarControl::WithoutPostedLayout(F&& Fn) {
 }
 
 bool TdxBarControl::FitRecentLinks(Integer ARoom) {
+  const TMeasuring Measuring(FMeasuring);
   if (!FItemLinks) return false;
   const bool Applies = FDockingStyle != dsNone && !FBar->GetMultiLine() && FItemLinks->KeepsUsage() &&
                        !FBarManager->IsDesigning() && !IsCustomizing();
@@ -1027,13 +1031,20 @@ bool TdxBarControl::FitRecentLinks(Integer ARoom) {
 
 void TdxBarControl::CalcLayout() {
   Integer Along = IsVertical() ? GetHeight() : GetWidth();
-  FitRecentLinks(Along - FrameAlong());
+  const bool Limited = !FMeasuring && FitRecentLinks(Along - FrameAlong());
   // Hidden items leave room for the mark that shows them.
   if (FDockingStyle != dsNone && IsMarkVisible()) {
     const TRect M = MarkRect();
     Along -= IsVertical() ? M.Height() : M.Width();
   }
   LayoutLinks(Along - FrameAlong(), true);
+  if (Limited && FItemLinks) {
+    // The links left out have no place on the bar: the bar counts as squeezed.
+    FTruncated = true;
+    for (Integer I = 0; I < FItemLinks->GetVisibleCount(); ++I)
+      if (TdxBarItemLink* L = FItemLinks->GetVisibleLink(I); L->GetShownIndex() < 0 && !IsRectEmpty(&L->GetItemRect()))
+        L->SetItemRect({});
+  }
 }
 
 namespace {
@@ -1160,6 +1171,7 @@ bool IsLiveManagerBar(TdxBarManager* M, TdxBar* B) {
 void dxBarAddPendingBar(TdxBar* ABar) {
   if (!ABar || dxBarIsPendingBar(ABar)) return;
   PendingBars().push_back({ABar->GetBarManager(), ABar});
+  dxBarShowPendingBarsLater();
 }
 
 bool dxBarIsPendingBar(TdxBar* ABar) {

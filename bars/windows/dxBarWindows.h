@@ -292,6 +292,15 @@ private:
   // A one-line bar too short for its links shows the most recently used
   // ones that fit (the rest through the mark).
   bool FRecentLimited = false;
+  // Set while the links are measured: a layout that a measurement sets off
+  // (the window made for the canvas) must not change which links have
+  // controls.
+  Integer FMeasuring = 0;
+  struct TMeasuring {
+    Integer& Count;
+    explicit TMeasuring(Integer& C) : Count(C) { ++Count; }
+    ~TMeasuring() { --Count; }
+  };
   bool FDroppingHandle = false;  // the window goes on purpose (ChangeDocking)
   bool FitRecentLinks(Integer ARoom);
   void TrackMarkHot(TPoint ClientPt);
@@ -812,6 +821,8 @@ TdxBarControl* dxBarMarkMenuOwner();
 void dxBarAddPendingBar(TdxBar* ABar);
 void dxBarShowPendingBars(TdxBarManager* AManager, TdxDockControl* ADock);
 bool dxBarIsPendingBar(TdxBar* ABar);
+// The same for every manager once the messages now queued are handled.
+void dxBarShowPendingBarsLater();
 // The built-in dock site of a style, made on first use.
 TdxDockControl* dxBarBuiltInDockControl(TdxBarManager* AManager, TdxBarDockingStyle AStyle);
 // Shows or hides a bar's window (TdxBar::SetVisible and the docking changes).

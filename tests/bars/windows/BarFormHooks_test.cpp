@@ -8,6 +8,7 @@
 #include "bars/customize/dxBarCustForm.h"
 #include "bars/customize/dxBarCustomizing.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/forms/Panels.h"
 #include "platform/rtl/ShortCuts.h"
 #include "platform/win/Help.h"
 #include "platform/win/Input.h"
@@ -99,12 +100,28 @@ TEST_F(BarFormHooksTest, HelpIsForTheEntryUnderThePointOrTheOpenMenusSelection) 
 // manager allows calls from other forms; otherwise they stay the main
 // form's alone.
 TEST_F(BarFormHooksTest, AnotherFormUsesTheMainFormsShortcutsWhenAllowed) {
-  auto* Save = Add<TdxBarButton>("Save", "Save");
+  // The application's main form with the bars.
+  delete Form;
+  Form = nullptr;
+  Bar = nullptr;
+  TForm* Main = nullptr;
+  App->CreateForm(Main);
+  ASSERT_NE(Main, nullptr);
+  ASSERT_EQ(App->MainForm(), Main);
+  Main->SetBounds(40, 40, 400, 200);
+  M = new TdxBarManager(Main);
+  TdxBar* Tools = M->Bars()->Add();
+  Tools->SetCaption("Tools");
+  Tools->SetDockingStyle(dsTop);
+  auto* Save = new TdxBarButton(Main);
+  Save->SetCaption("Save");
   Save->SetShortCut(TextToShortCut("Ctrl+S"));
+  Tools->ItemLinks()->AddItem(Save);
   TCounter Clicks;
   Save->OnClick = TNotifyEvent(&Clicks, &TCounter::Click);
-  Show();
-  ASSERT_EQ(App->MainForm(), Form);
+  Tools->SetVisible(true);
+  Main->Show();
+  Settle();
   auto* Other = new TForm(App.get());
   Other->SetBounds(500, 400, 200, 150);
   Other->Show();
@@ -118,48 +135,54 @@ TEST_F(BarFormHooksTest, AnotherFormUsesTheMainFormsShortcutsWhenAllowed) {
   Key('S', {VK_CONTROL});
   EXPECT_EQ(Clicks.Count, 1);
   // Not while the main form is disabled (a modal dialog of its own).
-  EnableWindow(Form->Handle(), FALSE);
+  EnableWindow(Main->Handle(), FALSE);
   Key('S', {VK_CONTROL});
   EXPECT_EQ(Clicks.Count, 1);
-  EnableWindow(Form->Handle(), TRUE);
+  EnableWindow(Main->Handle(), TRUE);
 }
 
-// A right press outside the open menus closes them; its release, on no bar
-// entry, goes nowhere (it would open a context menu behind them).
-TEST_F(BarFormHooksTest, TheReleaseOfARightPressThatClosedTheMenusIsSwallowed) {
-  auto* File = Add<TdxBarSubItem>("File", "File");
-  auto* Open = new TdxBarButton(Form);
-  Open->SetCaption("Open");
-  File->ItemLinks()->AddItem(Open);
+// A menu that a right press opened (the toolbars popup of a dock site) does
+// not give that press's release to the window under it: released on no bar
+// entry, it is swallowed, so nothing asks for a context menu behind the
+// menu. Without an open menu the release goes through.
+TEST_F(BarFormHooksTest, TheReleaseOfTheRightPressThatOpenedAMenuIsSwallowed) {
+  Add<TdxBarButton>("Save", "Save");
   Show();
-  // Counts the context menus the form is asked for.
-  struct TContextSink : TObject {
+  // Counts the right releases a control hears.
+  struct TReleaseSink : TObject {
     TWndMethod Old;
     int Count = 0;
     void WndProc(TMessage& Msg) {
-      if (Msg.Msg == WM_CONTEXTMENU) ++Count;
+      if (Msg.Msg == WM_RBUTTONUP) ++Count;
       Old(Msg);
     }
   };
-  const TPoint Away = Form->ClientToScreen({Form->ClientWidth() / 2, Form->ClientHeight() - 10});
-  auto CountContextMenus = [&](bool OpenFirst) {
-    if (OpenFirst) {
-      HeadlessDisplay().Click(CentreOnScreen(File).X, CentreOnScreen(File).Y);
-      Settle();
-      EXPECT_NE(GetActiveBarControl(), nullptr);
-    }
-    TContextSink Sink;
-    Sink.Old = Form->WindowProc;
-    Form->WindowProc = TWndMethod(&Sink, &TContextSink::WndProc);
-    HeadlessDisplay().Click(Away.X, Away.Y, TInputButton::Right);
+  auto Releases = [&](TWinControl* C, TPoint At) {
+    TReleaseSink Sink;
+    Sink.Old = C->WindowProc;
+    C->WindowProc = TWndMethod(&Sink, &TReleaseSink::WndProc);
+    HeadlessDisplay().Click(At.X, At.Y, TInputButton::Right);
     Settle();
-    Form->WindowProc = Sink.Old;
-    EXPECT_EQ(GetActiveBarControl(), nullptr);
+    C->WindowProc = Sink.Old;
     return Sink.Count;
   };
-  EXPECT_EQ(CountContextMenus(false), 1) << "no menu open: the form's context menu";
+  auto* Area = new TPanel(Form);
+  Area->SetParent(Form);
+  Area->SetBounds(20, Form->ClientHeight() - 70, 200, 60);
+  Settle();
+  const TPoint Away = Area->ClientToScreen({100, 30});
+  ASSERT_EQ(WindowFromPoint(Away), Area->Handle());
+  EXPECT_EQ(Releases(Area, Away), 1) << "no menu open: the release goes through";
+  EXPECT_EQ(GetActiveBarControl(), nullptr);
+  TdxDockControl* D = dynamic_cast<TdxBarControl*>(Window())->DockControl();
+  ASSERT_NE(D, nullptr);
+  const TPoint Empty = D->ClientToScreen({D->ClientWidth() - 5, D->ClientHeight() / 2});
+  ASSERT_EQ(WindowFromPoint(Empty), D->Handle());
   Wait(600);
-  EXPECT_EQ(CountContextMenus(true), 0) << "the press closed the menus: its release is swallowed";
+  EXPECT_EQ(Releases(D, Empty), 0) << "the popup the press opened takes its release";
+  EXPECT_NE(GetActiveBarControl(), nullptr) << "and stays open";
+  Key(VK_ESCAPE);
+  EXPECT_EQ(GetActiveBarControl(), nullptr);
 }
 
 // A right click on a dock site opens the toolbars popup; a double click
@@ -173,27 +196,23 @@ TEST_F(BarFormHooksTest, ADockSitesRightClickAndDoubleClick) {
   ASSERT_EQ(WindowFromPoint(Empty), D->Handle()) << "a part of the site no bar covers";
   TCounter Popups;
   M->OnShowToolbarsPopup = TdxBarShowPopupEvent(&Popups, &TCounter::Popup);
-  bool WasOpen = false;
-  HeadlessDisplay().SetIdleHandler([&] {
-    if (!GetActiveBarControl()) return false;
-    WasOpen = true;
-    HeadlessDisplay().KeyPress(VK_ESCAPE);
-    return true;
-  });
   HeadlessDisplay().Click(Empty.X, Empty.Y, TInputButton::Right);
   Settle();
-  HeadlessDisplay().SetIdleHandler(nullptr);
   EXPECT_EQ(Popups.Count, 1);
-  EXPECT_TRUE(WasOpen);
+  EXPECT_NE(GetActiveBarControl(), nullptr) << "the toolbars popup is open";
+  Key(VK_ESCAPE);
   EXPECT_EQ(GetActiveBarControl(), nullptr);
 
   Wait(600);
+  EXPECT_TRUE(M->GetCanCustomize());
+  TCounter Shows;
+  M->OnShowCustomizingForm = TNotifyEvent(&Shows, &TCounter::Click);
   HeadlessDisplay().Click(Empty.X, Empty.Y);
   HeadlessDisplay().Click(Empty.X, Empty.Y);
   Settle();
+  EXPECT_EQ(Shows.Count, 1);
   EXPECT_NE(dxBarCustomizingForm(), nullptr);
-  EXPECT_TRUE(M->IsCustomizing());
-  dxBarSetCustomizing(M, false);
+  dxBarShowCustomizingForm(M, false);
   Settle();
   // Without CanCustomize a double click does nothing.
   M->SetCanCustomize(false);

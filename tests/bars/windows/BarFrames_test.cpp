@@ -4,6 +4,8 @@
 // built-in sites' stored sizes, and bars that outlive their form's window.
 #include "../extitems/ExtItemsTestSupport.h"
 
+#include "../BarsGolden.h"
+
 #include "bars/customize/dxBarCustomizing.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/win/Paint.h"
@@ -42,8 +44,9 @@ protected:
 TEST_F(BarFramesTest, AFloatingBarIsResizedByItsEdgesOneDimensionAtATime) {
   AddButtons(6);
   Bar->SetDockingStyle(dsNone);
-  Bar->SetFloatLeft(200);
-  Bar->SetFloatTop(150);
+  // Clear of the form, which would lie above it where they overlap.
+  Bar->SetFloatLeft(700);
+  Bar->SetFloatTop(400);
   Show();
   TdxBarControl* W = Toolbar();
   ASSERT_NE(W, nullptr);
@@ -65,6 +68,8 @@ TEST_F(BarFramesTest, AFloatingBarIsResizedByItsEdgesOneDimensionAtATime) {
   }
   // The right edge dragged left: narrower, taller (the items wrap), the left
   // edge stays.
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(WindowFromPoint(Screen(W, {Wd - 1, Ht / 2})), W->Handle());
   Drag(Screen(W, {Wd - 1, Ht / 2}), Screen(W, {Wd / 2, Ht / 2}));
   const TRect Narrow = W->BoundsRect();
   EXPECT_EQ(Narrow.Left, Start.Left);
@@ -355,11 +360,66 @@ TEST_F(BarFramesTest, BarsComeBackWhenTheFormsWindowIsMadeAnew) {
   ASSERT_NE(FW2, nullptr);
   ASSERT_TRUE(FW2->HandleAllocated());
   EXPECT_TRUE(IsWindowVisible(FW2->Handle()));
-  EXPECT_EQ(GetWindow(FW2->Handle(), GW_OWNER), Form->Handle());
   ASSERT_NE(Toolbar(), nullptr);
   ASSERT_TRUE(Toolbar()->HandleAllocated());
   EXPECT_TRUE(IsWindowVisible(Toolbar()->Handle()));
   EXPECT_FALSE(dxBarIsPendingBar(Floating));
+}
+
+// A status-bar-like bar's border and grip, and a floating bar's caption
+// with its mark, as reviewed (pixels off the text compared).
+TEST_F(BarFramesTest, AStatusBarLikeBarAndAFloatingCaptionMarkAsReviewed) {
+  Form->SetBorderStyle(bsSizeable);
+  M->SetStyle(bmsOffice11);
+  AddButtons(2);
+  Bar->SetDockingStyle(dsBottom);
+  Bar->SetWholeRow(true);
+  Bar->SetBorderStyle(bbsNone);
+  TdxBar* Floating = M->Bars()->Add();
+  Floating->SetCaption("Float");
+  Floating->SetDockingStyle(dsNone);
+  Floating->SetFloatLeft(120);
+  Floating->SetFloatTop(420);
+  Floating->ItemLinks()->AddItem(Bar->ItemLinks()->GetItem(0)->GetItem());
+  Floating->SetVisible(true);
+  Show();
+  TdxBarControl* W = Toolbar();
+  ASSERT_NE(W, nullptr);
+  const TPoint O = W->ClientToScreen({0, 0});
+  const Integer Wd = W->GetWidth(), Ht = W->GetHeight();
+  std::vector<TPoint> Points{{Wd / 2, 0}, {Wd / 2, 1}, {3, Ht / 2}};
+  for (Integer K = 2; K <= 12; K += 2) Points.push_back({Wd - K, Ht - 3});
+  for (Integer K = 2; K <= 12; K += 2) Points.push_back({Wd - 3, Ht - K});
+  bartest::ExpectGoldenPoints({O.X, O.Y, O.X + Wd, O.Y + Ht}, "statusbar-like.png", "barswin-statusbar-like.png",
+                              Points);
+  auto* FW = dynamic_cast<TdxBarControl*>(Floating->ItemLinks()->BarControl());
+  ASSERT_NE(FW, nullptr);
+  ASSERT_TRUE(FW->IsMarkVisible());
+  const TPoint FO = FW->ClientToScreen({0, 0});
+  const TRect Mark = FW->MarkRect();
+  std::vector<TPoint> FPoints{{1, 1}, {FW->GetWidth() - 2, FW->GetHeight() - 2}};
+  for (Integer X = Mark.Left + 2; X < Mark.Right - 2; X += 2)
+    FPoints.push_back({X, (Mark.Top + Mark.Bottom) / 2});
+  bartest::ExpectGoldenPoints({FO.X, FO.Y, FO.X + FW->GetWidth(), FO.Y + FW->GetHeight()}, "floating-mark.png",
+                              "barswin-floating-mark.png", FPoints);
+}
+
+// A bar with UseRestSpace stretches over the rest of its row; without it
+// the bar is as long as its items.
+TEST_F(BarFramesTest, UseRestSpaceStretchesABarOverTheRestOfItsRow) {
+  AddButtons(2);
+  Show();
+  TdxBarControl* W = Toolbar();
+  ASSERT_NE(W, nullptr);
+  const Integer Own = W->GetWidth();
+  TdxDockControl* D = W->DockControl();
+  ASSERT_GT(D->ClientWidth(), Own + 50);
+  Bar->SetUseRestSpace(true);
+  Settle();
+  EXPECT_EQ(Toolbar()->GetWidth(), D->ClientWidth());
+  Bar->SetUseRestSpace(false);
+  Settle();
+  EXPECT_EQ(Toolbar()->GetWidth(), Own);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // ShowCaption, its caption, and an arrow unless it is on the main menu.
 #include "../extitems/ExtItemsTestSupport.h"
 
+#include "../BarsGolden.h"
+
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/ImageList.h"
@@ -14,10 +16,14 @@ class BarImagesTest : public ExtItemsWindowTest {
 protected:
   void SetUp() override {
     ExtItemsWindowTest::SetUp();
+    // The plain look draws pictures as they are (the flat one lightens
+    // them until hot).
+    M->SetStyle(bmsStandard);
     Small = NewList(16, {clRed, clLime});
     M->SetImages(Small);
   }
-  // A list of solid squares, one per colour.
+  // A list of solid squares, one per colour; the bottom-left pixel, the
+  // glyphs' transparent colour, is another.
   TImageList* NewList(Integer Size, std::initializer_list<TColor> Colors) {
     auto* L = new TImageList(Form, Size, Size);
     for (TColor C : Colors) {
@@ -25,6 +31,7 @@ protected:
       B.SetSize(Size, Size);
       B.Canvas()->Brush()->SetColor(C);
       B.Canvas()->FillRect(TRect{0, 0, Size, Size});
+      B.Canvas()->SetPixel(0, Size - 1, TColor(0x030201));
       L->Add(&B, nullptr);
     }
     return L;
@@ -110,6 +117,38 @@ TEST_F(BarImagesTest, AToolbarSubItemShowsItsPictureCaptionAndArrow) {
   Bar->SetIsMainMenu(true);
   Settle();
   EXPECT_LT(Sub->GetLink(0)->GetItemRect().Width(), WithArrow);
+}
+
+}  // namespace
+
+namespace {
+
+// The pictures, a disabled one from the disabled list, a sub-item with its
+// picture, caption and arrow, as reviewed (pixels off the text compared).
+TEST_F(BarImagesTest, PicturesOnAToolbarAsReviewed) {
+  M->SetDisabledImages(NewList(16, {clBlue, clYellow}));
+  auto* Pick = Add<TdxBarButton>("Pick", "Pick");
+  Pick->SetImageIndex(1);
+  auto* Off = Add<TdxBarButton>("Off", "Off");
+  Off->SetImageIndex(1);
+  Off->SetEnabled(false);
+  auto* Sub = Add<TdxBarSubItem>("Sub", "Colours");
+  Sub->SetImageIndex(0);
+  auto* Inner = new TdxBarButton(Form);
+  Inner->SetCaption("Red");
+  Sub->ItemLinks()->AddItem(Inner);
+  Show();
+  TCustomdxBarControl* W = Window();
+  const TPoint O = W->ClientToScreen({0, 0});
+  const TRect Area{O.X, O.Y, O.X + W->GetWidth(), O.Y + W->GetHeight()};
+  auto Centre = [&](TdxBarItem* I, Integer DX = -1) {
+    const TRect R = I->GetLink(0)->GetItemRect();
+    return TPoint{DX < 0 ? (R.Left + R.Right) / 2 : R.Left + DX, (R.Top + R.Bottom) / 2};
+  };
+  const TRect SR = Sub->GetLink(0)->GetItemRect();
+  bartest::ExpectGoldenPoints(Area, "toolbar-pictures.png", "barswin-toolbar-pictures.png",
+                              {Centre(Pick), Centre(Off), Centre(Sub, W->ButtonSize() / 2),
+                               {SR.Right - 4, (SR.Top + SR.Bottom) / 2 + 1}, {2, 2}, {1, W->GetHeight() / 2}});
 }
 
 }  // namespace
