@@ -248,8 +248,9 @@ constexpr Integer MinEditWidth = 20;
 TdxBarEditControl* SelectedEdit(TCustomdxBarControl* ABar) {
   TdxBarManager* M = ABar ? ABar->BarManager() : nullptr;
   if (!M || !M->IsCustomizing()) return nullptr;
-  auto* E = dynamic_cast<TdxBarEditControl*>(ABar->SelectedControl());
-  return E && E == dxBarSelectedItem() && E->ItemLink() ? E : nullptr;
+  // The customizing selection, when it is an edit of this window.
+  auto* E = dynamic_cast<TdxBarEditControl*>(dxBarSelectedItem());
+  return E && E->Parent() == ABar && E->ItemLink() ? E : nullptr;
 }
 
 // Inverts a two-pixel frame (drawn again, it is gone).
