@@ -601,24 +601,38 @@ TEST_F(FormDescriptionTest, ManagerSubItemAndDockSitePropertiesLoad) {
     EXPECT_EQ(Recent->GetDetachingBar(), -1);
     delete Form;
   }
+  {
+    // A placed site's alignment among the dock alignments.
+    auto* Form = new TForm(App.get());
+    TextToComponent(Text("", "", "    Align = dalLeft\r\n"), Form);
+    auto* Site = dynamic_cast<TdxBarDockControl*>(Form->FindComponent("Site"));
+    ASSERT_NE(Site, nullptr);
+    EXPECT_EQ(Site->GetDockAlignProp(), dalLeft);
+    EXPECT_EQ(Site->DockingStyle(), dsLeft);
+    delete Form;
+  }
   struct TCase {
     const char* Manager;
     const char* Sub;
     const char* Why;
+    const char* Dock = "";
   };
   const TCase Cases[] = {
       {"    Images = NoSuchList\r\n", "", "a link to nothing"},
       {"    SunkenBorder = 3\r\n", "", "a number for a flag"},
       {"    DockColor = 'red'\r\n", "", "a string for a colour"},
+      {"    DockControlHeights = 'tall'\r\n", "", "a string for the sites' sizes"},
       {"", "      BarSize = 'wide'\r\n", "a string for a size"},
       {"", "      DetachingBar = Torn\r\n", "a name for an index"},
+      {"", "", "a control alignment no site takes", "    Align = alClient\r\n"},
+      {"", "", "a number for an alignment", "    Align = 2\r\n"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);
     auto* Form = new TForm(App.get());
     bool Loaded = true;
     try {
-      TextToComponent(Text(C.Manager, C.Sub), Form);
+      TextToComponent(Text(C.Manager, C.Sub, C.Dock), Form);
     } catch (const Exception& E) {
       Loaded = false;
       EXPECT_FALSE(E.Message().empty());
