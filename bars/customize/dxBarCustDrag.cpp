@@ -325,8 +325,19 @@ void dxBarSizeEditItem(TCustomdxBarControl* ABar, Integer AEdge) {
   if (Shown) Toggle(Shown);
   if (IsWindow(Wnd) && GetCapture() == Wnd) ReleaseCapture();
   if (!Alive.Alive() || !EditAlive.Alive() || !IsLiveBarControl(ABar)) return;
-  if (Released && Shown && Shown != Link->GetWidth()) Link->SetUserWidth(Shown);
-  else E->Repaint();
+  if (!Released || !Shown || Shown == Link->GetWidth()) {
+    E->Repaint();
+    return;
+  }
+  Link->SetUserWidth(Shown);
+  // The bar lays out with the new width at once; the edit stays selected.
+  if (!IsLiveBarControl(ABar)) return;
+  ABar->Recalculate();
+  if (TdxBarItemControl* C = Link->Control(); C && IsLiveBarControl(ABar) && ABar->HasControl(C)) {
+    ABar->SetSelectedControl(C);
+    dxBarSetSelectedItem(C);
+    ABar->DrawItem(C);
+  }
 }
 
 namespace {

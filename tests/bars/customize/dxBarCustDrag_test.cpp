@@ -363,8 +363,9 @@ TEST_F(CustDragTest, ASelectedEditsEdgeDragsItsWidth) {
   EXPECT_EQ(L->GetWidth(), Old + 37);
   EXPECT_EQ(L->GetUserWidth(), Old + 37);
   EXPECT_EQ(Captions(Bar).size(), 4u) << "a width drag moves no link";
-  // Far to the left: the least width.
-  Select();
+  // Still selected: far to the left, the least width.
+  Settle();
+  EXPECT_EQ(dxBarSelectedItem(), L->Control()) << "the edit stays selected";
   Wait(600);
   Drag(Edge(-3), {Edge(-3).X - 400, Edge(-3).Y});
   EXPECT_EQ(L->GetWidth(), 20);
