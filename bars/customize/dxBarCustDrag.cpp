@@ -16,6 +16,8 @@
 #include "controls/base/cxClasses.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Screen.h"
+#include "platform/gdi/Blit.h"
+#include "platform/gdi/BlitRop.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/Rects.h"
@@ -237,6 +239,105 @@ bool dxBarDragDetect(HWND Wnd, TPoint ScreenPt) {
   }
   if (GetCapture() == Wnd) ReleaseCapture();
   return Started;
+}
+
+namespace {
+constexpr Integer EditSizingZone = 7;
+constexpr Integer MinEditWidth = 20;
+
+TdxBarEditControl* SelectedEdit(TCustomdxBarControl* ABar) {
+  TdxBarManager* M = ABar ? ABar->BarManager() : nullptr;
+  if (!M || !M->IsCustomizing()) return nullptr;
+  // The customizing selection, when it is an edit of this window.
+  auto* E = dynamic_cast<TdxBarEditControl*>(dxBarSelectedItem());
+  return E && E->Parent() == ABar && E->ItemLink() ? E : nullptr;
+}
+
+// Inverts a two-pixel frame (drawn again, it is gone).
+void InvertFrame(HDC DC, const TRect& R) {
+  PatBlt(DC, R.Left, R.Top, R.Width(), 2, DSTINVERT);
+  PatBlt(DC, R.Left, R.Bottom - 2, R.Width(), 2, DSTINVERT);
+  PatBlt(DC, R.Left, R.Top + 2, 2, R.Height() - 4, DSTINVERT);
+  PatBlt(DC, R.Right - 2, R.Top + 2, 2, R.Height() - 4, DSTINVERT);
+}
+}  // namespace
+
+Integer dxBarEditSizingEdge(TCustomdxBarControl* ABar, TPoint AClientPt) {
+  TdxBarEditControl* E = SelectedEdit(ABar);
+  if (!E || ABar->IsVertical()) return 0;
+  const TRect R = E->ItemLink()->GetItemRect();
+  if (IsRectEmpty(&R) || AClientPt.Y < R.Top || AClientPt.Y >= R.Bottom) return 0;
+  if (AClientPt.X >= R.Left && AClientPt.X < R.Left + EditSizingZone) return -1;
+  if (AClientPt.X >= R.Right - EditSizingZone && AClientPt.X < R.Right) return 1;
+  return 0;
+}
+
+HCURSOR dxBarEditSizingCursor() { return DragCursor(dxBarDragCursorId + 3); }
+
+void dxBarSizeEditItem(TCustomdxBarControl* ABar, Integer AEdge) {
+  TdxBarEditControl* E = SelectedEdit(ABar);
+  if (!E || !AEdge || !ABar->HandleAllocated()) return;
+  TdxBarItemLink* Link = E->ItemLink();
+  const TRect R = Link->GetItemRect();
+  const Integer Caption = E->CaptionPartWidth();
+  const HWND Wnd = ABar->Handle();
+  TcxObjectLinkGuard Alive(ABar);
+  TcxObjectLinkGuard EditAlive(E);
+  // The frame shown for a width (0: none yet).
+  Integer Shown = 0;
+  auto FrameFor = [&](Integer Width) {
+    const Integer Outer = Caption + Width;
+    return AEdge > 0 ? TRect{R.Left, R.Top, R.Left + Outer, R.Bottom} : TRect{R.Right - Outer, R.Top, R.Right, R.Bottom};
+  };
+  auto Toggle = [&](Integer Width) {
+    if (!IsWindow(Wnd)) return;
+    const HDC DC = GetDC(Wnd);
+    InvertFrame(DC, FrameFor(Width));
+    ReleaseDC(Wnd, DC);
+  };
+  SetCapture(Wnd);
+  // Only a release ends it with the new width; Escape, a right press or a
+  // lost capture keep the old one.
+  bool Released = false;
+  MSG Msg;
+  while (dxBarNextLoopMessage(Msg, [Wnd] { return IsWindow(Wnd) && GetCapture() == Wnd; })) {
+    if (Msg.message == WM_MOUSEMOVE) {
+      TPoint P;
+      GetCursorPos(&P);
+      ScreenToClient(Wnd, &P);
+      // From the fixed edge to the cursor, less the caption part.
+      const Integer Width = std::max(MinEditWidth, (AEdge > 0 ? P.X - R.Left : R.Right - P.X) - Caption);
+      if (Width == Shown) continue;
+      if (Shown) Toggle(Shown);
+      Shown = Width;
+      Toggle(Shown);
+      continue;
+    }
+    if (Msg.message == WM_LBUTTONUP) {
+      Released = true;
+      break;
+    }
+    if (Msg.message == WM_RBUTTONDOWN || (Msg.message == WM_KEYDOWN && Msg.wParam == VK_ESCAPE)) break;
+    if (Msg.message >= WM_MOUSEFIRST && Msg.message <= WM_MOUSELAST) continue;
+    TranslateMessage(&Msg);
+    DispatchMessageA(&Msg);
+  }
+  if (Shown) Toggle(Shown);
+  if (IsWindow(Wnd) && GetCapture() == Wnd) ReleaseCapture();
+  if (!Alive.Alive() || !EditAlive.Alive() || !IsLiveBarControl(ABar)) return;
+  if (!Released || !Shown || Shown == Link->GetWidth()) {
+    E->Repaint();
+    return;
+  }
+  Link->SetUserWidth(Shown);
+  // The bar lays out with the new width at once; the edit stays selected.
+  if (!IsLiveBarControl(ABar)) return;
+  ABar->Recalculate();
+  if (TdxBarItemControl* C = Link->Control(); C && IsLiveBarControl(ABar) && ABar->HasControl(C)) {
+    ABar->SetSelectedControl(C);
+    dxBarSetSelectedItem(C);
+    ABar->DrawItem(C);
+  }
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DcApi.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
 
@@ -26,7 +27,14 @@ AnsiString WithoutAccelMarks(const AnsiString& S) {
   return R;
 }
 
-bool HasImage(TdxBarItem* Item) { return Item->GetGlyph() && !Item->GetGlyph()->Empty(); }
+bool HasGlyph(TdxBarItem* Item) { return Item->GetGlyph() && !Item->GetGlyph()->Empty(); }
+bool HasImage(TdxBarItem* Item) { return HasGlyph(Item) || Item->IsImageIndexValid(); }
+
+// The picture's size: the glyph's, else the item's image list's.
+TSize ImageSize(TdxBarItem* Item) {
+  if (HasGlyph(Item)) return {Item->GetGlyph()->GetWidth(), Item->GetGlyph()->GetHeight()};
+  return {Item->GetImages()->GetWidth(), Item->GetImages()->GetHeight()};
+}
 
 void Fill(TCanvas* C, const TRect& R, TColor Color) {
   C->Brush()->SetColor(Color);
@@ -65,10 +73,11 @@ Integer TdxBarCustomizingFormPainter::GlyphColumn(TCanvas* C, TdxBarItem* Item, 
   if (Image) {
     if (Selected) dxDrawEdge(C->GetHandle(), Col, BDR_RAISEDINNER, BF_RECT);
     TBitmap* G = Item->GetGlyph();
-    const Integer W = G->GetWidth(), H = G->GetHeight();
+    const TSize Size = ImageSize(Item);
+    const Integer W = Size.cx, H = Size.cy;
     const TRect GR{Col.Left + (23 - W) / 2, Col.Top + (R.Bottom - R.Top - H) / 2, 0, 0};
     DrawItemGlyph(C->GetHandle(), C->Brush()->GetHandle(), Col, {GR.Left, GR.Top, GR.Left + W, GR.Top + H}, G,
-                  nullptr, Item->GetImageIndex(), true, false, false, Selected, false, false, false, false, clNone,
+                  Item->GetImages(), Item->GetImageIndex(), true, false, false, Selected, false, false, false, false, clNone,
                   clNone);
   }
   return 24;
@@ -158,10 +167,11 @@ Integer TdxBarCustomizingFormFlatPainter::GlyphColumn(TCanvas* C, TdxBarItem* It
   Fill(C, Col, Selected ? GetBkColor(true) : clBtnFace);
   if (HasImage(Item)) {
     TBitmap* G = Item->GetGlyph();
-    const Integer W = G->GetWidth(), H = G->GetHeight();
+    const TSize Size = ImageSize(Item);
+    const Integer W = Size.cx, H = Size.cy;
     const TRect GR{Col.Left + (Side - W) / 2 - 1, Col.Top + (Side - H) / 2 - 1, Col.Left + (Side - W) / 2 + W + 1,
                    Col.Top + (Side - H) / 2 + H + 1};
-    DrawItemGlyph(C->GetHandle(), C->Brush()->GetHandle(), Col, GR, G, nullptr, Item->GetImageIndex(), true, false,
+    DrawItemGlyph(C->GetHandle(), C->Brush()->GetHandle(), Col, GR, G, Item->GetImages(), Item->GetImageIndex(), true, false,
                   true, Selected, false, false, Selected, false, clNone, clNone);
   }
   return Side + 10 - 2;
@@ -186,10 +196,11 @@ Integer TdxBarCustomizingFormOffice11Painter::GlyphColumn(TCanvas* C, TdxBarItem
   else FillTwoStageGradientRect(C->GetHandle(), Col, Office11Slot(Office11Column1), Office11Slot(Office11Column2), true);
   if (HasImage(Item)) {
     TBitmap* G = Item->GetGlyph();
-    const Integer W = G->GetWidth(), H = G->GetHeight();
+    const TSize Size = ImageSize(Item);
+    const Integer W = Size.cx, H = Size.cy;
     const TRect GR{Col.Left + (Side - W) / 2, Col.Top + (Side - H) / 2, Col.Left + (Side - W) / 2 + W,
                    Col.Top + (Side - H) / 2 + H};
-    DrawItemGlyph(C->GetHandle(), nullptr, Col, GR, G, nullptr, Item->GetImageIndex(), true, false, false, Selected,
+    DrawItemGlyph(C->GetHandle(), nullptr, Col, GR, G, Item->GetImages(), Item->GetImageIndex(), true, false, false, Selected,
                   false, false, false, true, clNone, clNone);
   }
   return Side + 8;

@@ -18,6 +18,7 @@
 #include "bars/windows/dxBarWindows.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/win/Cursors.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
 
@@ -228,13 +229,23 @@ bool CustomizeMouse(TCustomdxBarControl* W, UINT Msg, TPoint P) {
   TdxBarManager* M = W->BarManager();
   if (!M || IsOwnMenuWindow(W)) return false;
   if (!M->IsCustomizing()) {
-    if (Msg == WM_LBUTTONDBLCLK) return false;
+    if (Msg == WM_LBUTTONDBLCLK || Msg == WM_SETCURSOR) return false;
     if (Msg != WM_RBUTTONDOWN || !dynamic_cast<TdxBarControl*>(W)) return false;
     if (W->HandleAllocated() && GetCapture() == W->Handle()) ReleaseCapture();
     const TPoint S = W->ClientToScreen(P);
     dxBarShowToolbarsPopup(M, S);
     return true;
   }
+  if (Msg == WM_SETCURSOR) {
+    if (!dxBarEditSizingEdge(W, P)) return false;
+    ::SetCursor(dxBarEditSizingCursor());
+    return true;
+  }
+  if (Msg == WM_LBUTTONDOWN)
+    if (const Integer Edge = dxBarEditSizingEdge(W, P)) {
+      dxBarSizeEditItem(W, Edge);
+      return true;
+    }
   // A second press in quick succession is a press of its own here: a link
   // is dragged, never run, while customizing.
   TdxBarItemControl* C = W->GetControlAtPos(P);

@@ -73,6 +73,15 @@ bool dxBarCanDropIntoLinks(TdxBarItemLinks* ALinks, TdxBarItem* AItem);
 // Waits with the mouse captured until the pointer moves beyond the drag
 // threshold from a press (true) or the button goes up (false).
 bool dxBarDragDetect(HWND AWnd, TPoint AScreenPt);
+// While customizing: the left (-1) or right (+1) 7-pixel edge of the
+// selected edit item's link under a client point of its bar window; 0
+// elsewhere.
+Integer dxBarEditSizingEdge(TCustomdxBarControl* ABar, TPoint AClientPt);
+// The edit-sizing cursor.
+HCURSOR dxBarEditSizingCursor();
+// Drags that edge with the mouse captured until the button goes up: the
+// link takes the new width (at least 20); Escape keeps the old one.
+void dxBarSizeEditItem(TCustomdxBarControl* ABar, Integer AEdge);
 // The drag of an item (ALink nil: from the commands list) or of a link out
 // of its bar: a modal mouse loop. Released over a bar window that accepts
 // customizing, a new link is placed there (a link is moved, or copied

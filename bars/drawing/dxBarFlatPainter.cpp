@@ -128,7 +128,7 @@ void TdxBarItemControlFlatPainter::DrawGlyphImage(const TdxBarItemPaint& C, HDC 
     DrawBackground(C, DC, Pressed || Down || Selected, Brush, R);
     Copy = true;
   }
-  DrawItemGlyph(DC, Brush, R, GlyphRect, C.Glyph, C.Images, C.ImageIndex, C.Enabled, false, true, Selected, Down,
+  DrawItemGlyph(DC, Brush, R, GlyphRect, C.Glyph, C.Images, C.ImageIndex, C.GlyphEnabled(), false, true, Selected, Down,
                 Pressed, true, Copy, GetFadedImageColor(W.Settings()), W.Settings().ImageListBkColor);
 }
 

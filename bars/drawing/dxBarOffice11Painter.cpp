@@ -602,7 +602,7 @@ void TdxBarItemControlOffice11Painter::DrawGlyphImage(const TdxBarItemPaint& C, 
                                                       const TRect& GlyphRect) const {
   if (BorderFits) R = Deflated(R, 1, 1);
   const TdxBarPaintSettings& St = C.Window->Settings();
-  DrawItemGlyph(DC, Brush, R, GlyphRect, C.Glyph, C.Images, C.ImageIndex, C.Enabled, false, false, Selected, Down,
+  DrawItemGlyph(DC, Brush, R, GlyphRect, C.Glyph, C.Images, C.ImageIndex, C.GlyphEnabled(), false, false, Selected, Down,
                 Pressed, false, true, GetFadedImageColor(St), St.ImageListBkColor);
 }
 

@@ -213,7 +213,7 @@ void TdxBarItemControlPainter::DrawGlyphImage(const TdxBarItemPaint& C, HDC DC, 
     Copy = true;
   }
   TCustomImageList* Images = C.Images;
-  DrawItemGlyph(DC, Brush, R, GlyphRect, C.Glyph, Images, C.ImageIndex, C.Enabled, false, false, Selected, Down,
+  DrawItemGlyph(DC, Brush, R, GlyphRect, C.Glyph, Images, C.ImageIndex, C.GlyphEnabled(), false, false, Selected, Down,
                 Pressed, false, Copy, GetFadedImageColor(S), S.ImageListBkColor);
 }
 

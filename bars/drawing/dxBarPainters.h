@@ -156,6 +156,10 @@ struct TdxBarItemPaint {
   TBitmap* Glyph = nullptr;
   TCustomImageList* Images = nullptr;
   int ImageIndex = -1;
+  // A disabled control whose picture comes from the manager's disabled
+  // list: that picture already looks disabled and is drawn as it is.
+  bool FromDisabledList = false;
+  bool GlyphEnabled() const { return Enabled || FromDisabledList; }
   TRect SeparatorRect;       // set by DrawSubMenuSeparator
   TRect ComboButtonRect;     // set by DrawComboButton
   bool DroppedDown = false;  // combo: the list is open

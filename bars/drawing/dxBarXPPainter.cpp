@@ -239,7 +239,7 @@ void TdxBarItemControlXPPainter::DrawGlyphImage(const TdxBarItemPaint& C, HDC DC
                                                 const TRect& GlyphRect) const {
   if (BorderFits) R = Deflated(R, 1, 1);
   const TdxBarPaintSettings& S = C.Window->Settings();
-  DrawItemGlyph(DC, Brush, R, GlyphRect, C.Glyph, C.Images, C.ImageIndex, C.Enabled, false, true, Selected, Down,
+  DrawItemGlyph(DC, Brush, R, GlyphRect, C.Glyph, C.Images, C.ImageIndex, C.GlyphEnabled(), false, true, Selected, Down,
                 Pressed, false, true, GetFadedImageColor(S), S.ImageListBkColor);
 }
 

@@ -579,14 +579,46 @@ TdxBarLargeButton* TdxBarLargeButtonControl::Large() const { return dynamic_cast
 
 bool TdxBarLargeButtonControl::InMenu() const { return IsMenu(this); }
 
-bool TdxBarLargeButtonControl::HasPicture() const {
+TdxBarLargeButtonControl::TPicture TdxBarLargeButtonControl::GetLargeGlyphOrImage(bool Hot) const {
   TdxBarLargeButton* B = Large();
-  return B && !B->GetLargeGlyph()->Empty();
+  TPicture P;
+  if (!B) return P;
+  TCustomImageList* LargeList = GetLargeImageList();
+  TCustomImageList* HotList = GetHotImageList();
+  auto FromGlyph = [&](TBitmap* G) {
+    if (!G || G->Empty()) return false;
+    P.Glyph = G;
+    return true;
+  };
+  auto FromList = [&](TCustomImageList* L, Integer I) {
+    if (!L || I < 0 || I >= L->Count()) return false;
+    P.Images = L;
+    P.Index = I;
+    return true;
+  };
+  const bool Found = Hot ? FromGlyph(B->GetHotGlyph()) || FromList(HotList, B->GetHotImageIndex()) ||
+                               FromGlyph(B->GetLargeGlyph()) || FromList(LargeList, B->GetLargeImageIndex())
+                         : FromGlyph(B->GetLargeGlyph()) || FromList(LargeList, B->GetLargeImageIndex()) ||
+                               FromGlyph(B->GetHotGlyph()) || FromList(HotList, B->GetHotImageIndex());
+  if (!Found) P.Images = LargeList ? LargeList : HotList;
+  return P;
+}
+
+bool TdxBarLargeButtonControl::IsImageAvailable() const {
+  if (InMenu()) return TdxBarButtonControl::IsImageAvailable();
+  TdxBarManager* M = GetBarManager();
+  return (M && M->GetDisabledLargeImages()) || GetEnabled();
+}
+
+bool TdxBarLargeButtonControl::HasPicture() const {
+  const TPicture P = GetLargeGlyphOrImage(false);
+  return P.Glyph || P.Index >= 0;
 }
 
 TSize TdxBarLargeButtonControl::PictureSize() const {
-  TdxBarLargeButton* B = Large();
-  if (B && !B->GetLargeGlyph()->Empty()) return {B->GetLargeGlyph()->GetWidth(), B->GetLargeGlyph()->GetHeight()};
+  const TPicture P = GetLargeGlyphOrImage(false);
+  if (P.Glyph) return {P.Glyph->GetWidth(), P.Glyph->GetHeight()};
+  if (P.Images) return {P.Images->GetWidth(), P.Images->GetHeight()};
   return {20, 20};
 }
 
@@ -594,7 +626,7 @@ Integer TdxBarLargeButtonControl::GetHeight() const {
   TdxBarLargeButton* B = Large();
   if (!B || InMenu()) return TdxBarButtonControl::GetHeight();
   if (B->GetHeight()) return B->GetHeight();
-  Integer H = HasPicture() ? PictureSize().cy + 6 : 26;
+  Integer H = HasPicture() || GetLargeGlyphOrImage(false).Images ? PictureSize().cy + 6 : 26;
   if (B->GetShowCaption()) {
     const Integer Text = FParent && FParent->HandleAllocated() ? FParent->Canvas()->TextHeight("Qq") : 13;
     if (B->GetGlyphLayout() == glLeft || B->GetGlyphLayout() == glRight) H = std::max(H, Text + 6);
@@ -608,7 +640,7 @@ Integer TdxBarLargeButtonControl::GetWidth() const {
   if (!B || InMenu()) return TdxBarButtonControl::GetWidth();
   Integer W = B->GetWidth();
   if (!W) {
-    W = HasPicture() ? PictureSize().cx + 10 : 30;
+    W = HasPicture() || GetLargeGlyphOrImage(false).Images ? PictureSize().cx + 10 : 30;
     if (B->GetShowCaption()) {
       const Integer Text = CaptionWidth(this, GetCaption());
       if (B->GetGlyphLayout() == glTop || B->GetGlyphLayout() == glBottom) W = std::max(W, Text + 16);
@@ -638,22 +670,26 @@ void TdxBarLargeButtonControl::Draw(TCanvas* ACanvas, const TRect& R, Integer Pa
   const HDC DC = ACanvas->GetHandle();
   TRect Content = Main;
   InflateRect(&Content, -1, -1);
-  const TSize Pic = PictureSize();
-  TRect Cell{0, 0, Pic.cx, Pic.cy};
-  auto CentreH = [&] { return Content.Left + (Content.Width() - Pic.cx) / 2; };
-  auto CentreV = [&] { return Content.Top + (Content.Height() - Pic.cy) / 2; };
+  const TSize PicSize = PictureSize();
+  TRect Cell{0, 0, PicSize.cx, PicSize.cy};
+  auto CentreH = [&] { return Content.Left + (Content.Width() - PicSize.cx) / 2; };
+  auto CentreV = [&] { return Content.Top + (Content.Height() - PicSize.cy) / 2; };
   Integer X = CentreH(), Y = CentreV();
   TRect Text = Content;
   int Align = DT_CENTER;
   if (B->GetShowCaption()) switch (B->GetGlyphLayout()) {
-      case glLeft: X = Content.Left + 4; Text.Left = X + Pic.cx + 3; Align = DT_LEFT; break;
-      case glRight: X = Content.Right - Pic.cx - 4; Text.Right = X - 3; Align = DT_RIGHT; break;
-      case glTop: Y = Content.Top + 2; Text.Top = Y + Pic.cy; break;
-      case glBottom: Y = Content.Bottom - Pic.cy - 2; Text.Bottom = Y; break;
+      case glLeft: X = Content.Left + 4; Text.Left = X + PicSize.cx + 3; Align = DT_LEFT; break;
+      case glRight: X = Content.Right - PicSize.cx - 4; Text.Right = X - 3; Align = DT_RIGHT; break;
+      case glTop: Y = Content.Top + 2; Text.Top = Y + PicSize.cy; break;
+      case glBottom: Y = Content.Bottom - PicSize.cy - 2; Text.Bottom = Y; break;
     }
   OffsetRect(&Cell, X, Y);
-  C.Glyph = (Selected && !B->GetHotGlyph()->Empty()) ? B->GetHotGlyph() : B->GetLargeGlyph();
-  Painter->DrawGlyphAndBorder(C, DC, Pressed, Down, Selected, !HasPicture(), Main, Cell);
+  const TPicture Pic = GetLargeGlyphOrImage(Selected);
+  C.Glyph = Pic.Glyph;
+  C.Images = Pic.Images;
+  C.ImageIndex = int(Pic.Index);
+  C.FromDisabledList = !C.Enabled && IsImageAvailable();
+  Painter->DrawGlyphAndBorder(C, DC, Pressed, Down, Selected, !(Pic.Glyph || Pic.Index >= 0), Main, Cell);
   if (B->GetShowCaption())
     Painter->DrawItemText(C, DC, GetEnabled(), Selected, false, PaintType == 2, true, Align, Text, GetCaption());
 }

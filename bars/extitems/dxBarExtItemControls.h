@@ -162,12 +162,21 @@ class TdxBarLargeButtonControl : public TdxBarButtonControl {
 public:
   explicit TdxBarLargeButtonControl(TdxBarItemLink* ALink) : TdxBarButtonControl(ALink) {}
   TdxBarLargeButton* Large() const;
+  bool IsImageAvailable() const override;
   Integer GetHeight() const override;
   Integer GetWidth() const override;
   void Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) override;
   // The picture's size on toolbars (20 x 20 with none).
   TSize PictureSize() const;
   bool HasPicture() const;
+  // The picture for the hot or normal state: a glyph, or a list with an
+  // index in it (Index -1 when only the list is reported).
+  struct TPicture {
+    TBitmap* Glyph = nullptr;
+    TCustomImageList* Images = nullptr;
+    Integer Index = -1;
+  };
+  TPicture GetLargeGlyphOrImage(bool Hot) const;
 
 private:
   bool InMenu() const;

@@ -12,6 +12,7 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/rtl/Filer.h"
 
 // ---------------------------------------------------------------------------
@@ -242,10 +243,21 @@ void TdxBarItem::SetEnabled(bool Value) {
 
 void TdxBarItem::SetHint(const AnsiString& Value) { FHint = Value; }
 
+TCustomImageList* TdxBarItem::GetImages() const { return FBarManager ? FBarManager->GetImages() : nullptr; }
+
+bool TdxBarItem::IsImageIndexValid() const {
+  TCustomImageList* Images = GetImages();
+  return Images && FImageIndex >= 0 && FImageIndex < Images->Count();
+}
+
 void TdxBarItem::SetImageIndex(Integer Value) {
   if (FImageIndex == Value) return;
+  const bool Had = IsImageIndexValid();
   FImageIndex = Value;
-  if (!ItemLoading()) GlyphChanged();
+  if (ItemLoading()) return;
+  // A picture that comes or goes changes the size of the item's controls.
+  if (Had != IsImageIndexValid()) RelayoutBars();
+  GlyphChanged();
 }
 
 void TdxBarItem::SetShortCut(TShortCut Value) {

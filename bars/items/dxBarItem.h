@@ -15,6 +15,8 @@
 #include "platform/rtl/Component.h"
 #include "platform/rtl/ShortCuts.h"
 
+class TCustomImageList;
+
 class TBitmap;
 
 class TdxBarItemActionLink : public TActionLink {
@@ -63,10 +65,15 @@ public:
   bool GetEnabled() const;
   bool GetStoredEnabled() const { return FEnabled; }
   void SetEnabled(bool Value);
+  Integer GetHelpContext() const { return FHelpContext; }
+  void SetHelpContext(Integer Value) { FHelpContext = Value; }
   const AnsiString& GetHint() const { return FHint; }
   void SetHint(const AnsiString& Value);
   Integer GetImageIndex() const { return FImageIndex; }
   virtual void SetImageIndex(Integer Value);
+  // The list ImageIndex points into: the manager's Images.
+  virtual TCustomImageList* GetImages() const;
+  bool IsImageIndexValid() const;
   TShortCut GetShortCut() const { return FShortCut; }
   void SetShortCut(TShortCut Value);
   TdxBarItemVisible GetVisible() const { return FVisible; }

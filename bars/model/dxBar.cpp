@@ -21,7 +21,7 @@ void TdxBar::Published(TPublished<TdxBar>& P) {
   P.Property("AllowReset", &TdxBar::FAllowReset, &TdxBar::FAllowReset).Default(true);
   P.Property("AlphaBlendValue", &TdxBar::GetAlphaBlendValue, &TdxBar::SetAlphaBlendValue).Default(255);
   P.Property("BackgroundBitmap", &TdxBar::GetBackgroundBitmap, &TdxBar::SetBackgroundBitmap);
-  P.Property("BorderStyle", &TdxBar::FBorderStyle, &TdxBar::FBorderStyle).Default(bbsSingle);
+  P.Property("BorderStyle", &TdxBar::GetBorderStyle, &TdxBar::SetBorderStyle).Default(bbsSingle);
   P.Property("Caption", &TdxBar::GetCaption, &TdxBar::SetCaption);
   P.Property("Color", &TdxBar::GetColor, &TdxBar::SetColor).Default(clDefault);
   P.Property("DockControl", &TdxBar::GetDockControl, &TdxBar::SetDockControl);
@@ -42,11 +42,11 @@ void TdxBar::Published(TPublished<TdxBar>& P) {
   P.Property("OneOnRow", &TdxBar::GetOneOnRow, &TdxBar::SetOneOnRow).Default(false);
   P.Property("RotateWhenVertical", &TdxBar::FRotateWhenVertical, &TdxBar::FRotateWhenVertical).Default(true);
   P.Property("Row", &TdxBar::GetRow, &TdxBar::SetRow).Default(0);
-  P.Property("ShowMark", &TdxBar::FShowMark, &TdxBar::FShowMark).Default(true);
-  P.Property("SizeGrip", &TdxBar::FSizeGrip, &TdxBar::FSizeGrip).Default(true);
+  P.Property("ShowMark", &TdxBar::GetShowMark, &TdxBar::SetShowMark).Default(true);
+  P.Property("SizeGrip", &TdxBar::GetSizeGrip, &TdxBar::SetSizeGrip).Default(true);
   P.Property("UseOwnFont", &TdxBar::FUseOwnFont, &TdxBar::FUseOwnFont).Default(false);
   P.Property("UseRecentItems", &TdxBar::GetUseRecentItems, &TdxBar::SetUseRecentItems).Default(true);
-  P.Property("UseRestSpace", &TdxBar::FUseRestSpace, &TdxBar::FUseRestSpace).Default(false);
+  P.Property("UseRestSpace", &TdxBar::GetUseRestSpace, &TdxBar::SetUseRestSpace).Default(false);
   P.Property("Visible", &TdxBar::GetVisible, &TdxBar::SetVisible).Default(false);
   P.Property("WholeRow", &TdxBar::GetWholeRow, &TdxBar::SetWholeRow).Default(false);
 }
@@ -174,9 +174,42 @@ void TdxBar::SetIsMainMenu(bool Value) {
 void TdxBar::SetMultiLine(bool Value) {
   if (FMultiLine == Value || (!Value && FIsMainMenu)) return;
   FMultiLine = Value;
+  Relayout();
 }
 
-void TdxBar::SetWholeRow(bool Value) { FWholeRow = Value; }
+void TdxBar::SetWholeRow(bool Value) {
+  if (FWholeRow == Value) return;
+  FWholeRow = Value;
+  Relayout();
+}
+
+void TdxBar::SetBorderStyle(TdxBarBorderStyle Value) {
+  if (Value < bbsNone || Value > bbsSingle || FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  Relayout();
+}
+
+void TdxBar::SetShowMark(bool Value) {
+  if (FShowMark == Value) return;
+  FShowMark = Value;
+  Relayout();
+}
+
+void TdxBar::SetSizeGrip(bool Value) {
+  if (FSizeGrip == Value) return;
+  FSizeGrip = Value;
+  if (CanHaveSizeGrip()) Relayout();
+}
+
+void TdxBar::SetUseRestSpace(bool Value) {
+  if (FUseRestSpace == Value) return;
+  FUseRestSpace = Value;
+  Relayout();
+}
+
+bool TdxBar::CanHaveSizeGrip() const {
+  return FBorderStyle == bbsNone && GetDockingStyle() == dsBottom && FWholeRow;
+}
 
 void TdxBar::SetOneOnRow(bool Value) {
   if (FOneOnRow == Value) return;
@@ -373,7 +406,9 @@ void TdxBar::SetAlphaBlendValue(Integer Value) {
   FAlphaBlendValue = Value;
 }
 
-void TdxBar::BackgroundChanged() {
+void TdxBar::BackgroundChanged() { Relayout(); }
+
+void TdxBar::Relayout() {
   if (TCustomdxBarControl* W = FItemLinks ? FItemLinks->BarControl() : nullptr) {
     W->RecalculateLater();
     if (W->HandleAllocated()) W->Invalidate();

@@ -45,7 +45,15 @@ public:
   void SetWholeRow(bool Value);
   bool GetOneOnRow() const { return FOneOnRow; }
   TdxBarBorderStyle GetBorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TdxBarBorderStyle Value);
   bool GetShowMark() const { return FShowMark; }
+  void SetShowMark(bool Value);
+  bool GetSizeGrip() const { return FSizeGrip; }
+  void SetSizeGrip(bool Value);
+  bool GetUseRestSpace() const { return FUseRestSpace; }
+  void SetUseRestSpace(bool Value);
+  // A status-bar-like bar: borderless, docked at the bottom, the whole row.
+  bool CanHaveSizeGrip() const;
   // On a left or right site the items turn, their captions running down.
   bool GetRotateWhenVertical() const { return FRotateWhenVertical; }
   void SetRotateWhenVertical(bool Value);
@@ -135,6 +143,8 @@ private:
   TColor FColor = clDefault;
   std::unique_ptr<TBitmap> FBackgroundBitmap;
   void BackgroundChanged();
+  // The window (when there is one) lays out and paints again.
+  void Relayout();
   TdxBarBorderStyle FBorderStyle = bbsSingle;
   TdxBarDockControl* FDockControl = nullptr;
   TdxBarDockControl* FDockedDockControl = nullptr;

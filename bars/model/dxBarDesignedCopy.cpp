@@ -1,8 +1,11 @@
 // dxBarDesignedCopy.cpp — a copy of the bar manager as its form was
 // designed, read again from the owner form's description; bar reset and
 // the usage-data reset take their models from it.
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <vector>
+#include "bars/items/dxBarItems.h"
 #include "bars/model/dxBar.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
@@ -109,6 +112,19 @@ std::unique_ptr<TForm> TdxBarManager::CreateDesignedCopy() const {
   return Form;
 }
 
+namespace {
+TdxBarItem* FindItemByNameNoCase(TdxBarManager* M, const AnsiString& Name) {
+  auto Lower = [](AnsiString S) {
+    for (char& C : S) C = char(std::tolower(static_cast<unsigned char>(C)));
+    return S;
+  };
+  const AnsiString Want = Lower(Name);
+  for (Integer I = 0; I < M->GetItemCount(); ++I)
+    if (TdxBarItem* Item = M->GetItem(I); Item && Lower(Item->GetName()) == Want) return Item;
+  return nullptr;
+}
+}  // namespace
+
 void TdxBar::Reset() {
   TdxBarManager* M = GetBarManager();
   if (!M) return;
@@ -143,9 +159,23 @@ void TdxBar::Reset() {
       }
       SetItemLinksLocked(WasLocked);
     }
-    // The recent-use marks follow the model's.
-    for (Integer I = 0; I < ItemLinks()->Count() && I < Model->ItemLinks()->Count(); ++I)
-      ItemLinks()->GetItem(I)->SetMostRecentlyUsed(Model->ItemLinks()->GetItem(I)->GetMostRecentlyUsed());
+    // The recent-use data follows the model's, and so does that of the
+    // sub-items the bar shows, down through their nested sub-items.
+    std::vector<TCustomdxBarSubItem*> Done;
+    std::function<void(TdxBarItemLinks*, TdxBarItemLinks*)> Follow = [&](TdxBarItemLinks* Own,
+                                                                          TdxBarItemLinks* Of) {
+      Own->CopyUsageFrom(Of);
+      for (Integer I = 0; I < Own->Count(); ++I) {
+        auto* Sub = dynamic_cast<TCustomdxBarSubItem*>(Own->GetItem(I)->GetItem());
+        // Each sub-item once: a menu reached along two paths (or its own
+        // chain) is not walked again.
+        if (!Sub || std::find(Done.begin(), Done.end(), Sub) != Done.end()) continue;
+        Done.push_back(Sub);
+        auto* ModelSub = dynamic_cast<TCustomdxBarSubItem*>(FindItemByNameNoCase(CM, Sub->GetName()));
+        if (ModelSub) Follow(Sub->ItemLinks(), ModelSub->ItemLinks());
+      }
+    };
+    Follow(ItemLinks(), Model->ItemLinks());
   }
   if (M->OnBarAfterReset) M->OnBarAfterReset(M, this);
 }

@@ -2,6 +2,7 @@
 #include "bars/model/dxBarCustomizingHooks.h"
 
 #include <algorithm>
+#include <vector>
 #include "bars/items/dxBarItems.h"
 #include "bars/model/dxBar.h"
 #include "bars/model/dxBarCategories.h"
@@ -19,6 +20,9 @@
 #include "platform/rtl/Strings.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/ImageList.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Paint.h"
 #include "platform/win/SysMetrics.h"
 
 namespace {
@@ -431,7 +435,24 @@ void TdxBarManager::SetCategories(TStrings* Value) { FCategories->Assign(Value);
 void TdxBarManager::LockUpdate(bool Locked) {
   if (FLockUpdate == Locked) return;
   FLockUpdate = Locked;
+  // The dock sites stop drawing while locked; unlocked, they lay out and
+  // draw again, frames included.
+  auto ShownSites = [this] {
+    std::vector<TdxDockControl*> L;
+    for (TdxDockControl* D : FDockControls)
+      if (D && D->GetVisible() && D->HandleAllocated() && !D->ComponentState().Contains(csDestroying)) L.push_back(D);
+    return L;
+  };
+  if (Locked)
+    for (TdxDockControl* D : ShownSites()) SendMessageA(D->Handle(), WM_SETREDRAW, 0, 0);
   for (Integer I = 0; I < FBars->Count(); ++I) FBars->GetItem(I)->SetItemLinksLocked(Locked);
+  if (!Locked)
+    for (TdxDockControl* D : ShownSites()) {
+      SendMessageA(D->Handle(), WM_SETREDRAW, 1, 0);
+      D->UpdateDock();
+      if (D->HandleAllocated())
+        RedrawWindow(D->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
 }
 
 void TdxBarManager::SetStyle(TdxBarManagerStyle Value) {
@@ -748,9 +769,34 @@ void TdxBarManager::ReadDockControlHeights(TReader* Reader) {
   for (int I = 0; I < 4 && !Reader->EndOfList(); ++I) FDockControlHeights[I] = Reader->ReadInteger();
   while (!Reader->EndOfList()) Reader->ReadInteger();  // a longer list from elsewhere: ignored
   Reader->ReadListEnd();
+  // A size below 0 or beyond any screen is no size.
+  for (Integer& H : FDockControlHeights) H = std::clamp<Integer>(H, 0, 10000);
+  for (TdxBarDockingStyle S : {dsLeft, dsRight, dsTop, dsBottom})
+    if (TdxDockControl* D = FBars ? FBars->GetDockControl(S) : nullptr) ApplyDockControlHeight(D);
+}
+
+Integer TdxBarManager::DockControlHeightIndex(TdxBarDockingStyle AStyle) {
+  switch (AStyle) {
+    case dsLeft: return 0;
+    case dsRight: return 1;
+    case dsTop: return 2;
+    case dsBottom: return 3;
+    default: return -1;
+  }
+}
+
+void TdxBarManager::ApplyDockControlHeight(TdxDockControl* ADock) {
+  const Integer I = DockControlHeightIndex(ADock->DockingStyle());
+  if (I < 0 || ADock->RowCount() > 0) return;
+  if (ADock->IsVertical()) ADock->SetWidth(FDockControlHeights[I]);
+  else ADock->SetHeight(FDockControlHeights[I]);
 }
 
 void TdxBarManager::WriteDockControlHeights(TWriter* Writer) {
+  // The built-in sites' sizes as they are now, else as they were read.
+  for (TdxBarDockingStyle S : {dsLeft, dsRight, dsTop, dsBottom})
+    if (TdxDockControl* D = FBars ? FBars->GetDockControl(S) : nullptr)
+      FDockControlHeights[DockControlHeightIndex(S)] = D->IsVertical() ? D->GetWidth() : D->GetHeight();
   Writer->WriteListBegin();
   for (Integer H : FDockControlHeights) Writer->WriteInteger(H);
   Writer->WriteListEnd();

@@ -303,6 +303,15 @@ private:
   void RemoveItem(TdxBarItem* AItem);
   void UpdateInitialUseCount();
   void ReadDockControlHeights(TReader* Reader);
+  static Integer DockControlHeightIndex(TdxBarDockingStyle AStyle);
+
+public:
+  // A built-in site with no bars yet takes the size the form description
+  // gave it ("DockControlHeights"), so the form's other controls start
+  // where they will stay.
+  void ApplyDockControlHeight(TdxDockControl* ADock);
+
+private:
   void WriteDockControlHeights(TWriter* Writer);
   void SaveItemLinksToIni(TCustomIniFile& AIni, const AnsiString& ASection, TdxBarItemLinks* ALinks);
   void LoadItemLinksFromIni(const TCustomIniFile& AIni, const AnsiString& ASection, TdxBarItemLinks* ALinks);

@@ -1,5 +1,8 @@
 #include "bars/model/dxBarRegistry.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
 #include <vector>
 #include "bars/extitems/dxBarExtItems.h"
 #include "bars/items/dxBarItems.h"
@@ -24,25 +27,54 @@ std::vector<TControlFactoryEntry>& ControlFactories() {
 }  // namespace
 
 void dxBarRegisterItem(TClass AItemClass, TClass AControlClass, bool AShowInCustomizing) {
-  for (TdxBarItemClassEntry& E : Entries())
-    if (E.ItemClass == AItemClass) {
-      E.ControlClass = AControlClass;
-      E.ShowInCustomizing = AShowInCustomizing;
-      return;
-    }
+  // A second record for a class changes nothing: the first one wins every lookup.
   Entries().push_back({AItemClass, AControlClass, AShowInCustomizing});
   RegisterClass(AItemClass);
 }
 
 void dxBarUnregisterItem(TClass AItemClass) {
   auto& L = Entries();
-  std::erase_if(L, [&](const TdxBarItemClassEntry& E) { return E.ItemClass == AItemClass; });
+  auto It = std::find_if(L.begin(), L.end(), [&](const TdxBarItemClassEntry& E) { return E.ItemClass == AItemClass; });
+  if (It == L.end()) return;
+  L.erase(It);
+  // A form naming the class still loads while another record keeps it.
+  if (!dxBarFindItemClass(AItemClass)) UnRegisterClass(AItemClass);
 }
 
 const TdxBarItemClassEntry* dxBarFindItemClass(TClass AItemClass) {
   for (const TdxBarItemClassEntry& E : Entries())
     if (E.ItemClass == AItemClass) return &E;
   return nullptr;
+}
+
+int dxBarGetRegisteredBarItemClassCount() {
+  int N = 0;
+  for (const TdxBarItemClassEntry& E : Entries())
+    if (E.ShowInCustomizing) ++N;
+  return N;
+}
+
+TClass dxBarGetRegisteredBarItemClass(int Index) {
+  if (Index < 0) return nullptr;
+  for (const TdxBarItemClassEntry& E : Entries())
+    if (E.ShowInCustomizing && Index-- == 0) return E.ItemClass;
+  return nullptr;
+}
+
+AnsiString dxBarMakeUniqueItemName(TdxBarManager* AManager, TClass AItemClass) {
+  const AnsiString Class = AItemClass ? AnsiString(AItemClass->ClassName()) : AnsiString("TdxBarItem");
+  const AnsiString Base = Class.size() > 1 ? Class.substr(1) : Class;
+  auto Lower = [](AnsiString S) {
+    for (char& C : S) C = char(std::tolower(static_cast<unsigned char>(C)));
+    return S;
+  };
+  for (Integer N = 1;; ++N) {
+    const AnsiString Name = Base + std::to_string(N);
+    bool Taken = false;
+    for (Integer I = 0; AManager && I < AManager->GetItemCount() && !Taken; ++I)
+      if (TdxBarItem* Item = AManager->GetItem(I)) Taken = Lower(Item->GetName()) == Lower(Name);
+    if (!Taken) return Name;
+  }
 }
 
 int dxBarItemClassCount() { return int(Entries().size()); }

@@ -12,12 +12,24 @@ struct TdxBarItemClassEntry {
   bool ShowInCustomizing;
 };
 
+// Appends a record (a class registered twice has two; the first wins every
+// lookup) and registers the item class for streaming.
 void dxBarRegisterItem(TClass AItemClass, TClass AControlClass, bool AShowInCustomizing);
+// Removes the first record of the class; the class leaves streaming with
+// its last record. Nothing when there is none.
 void dxBarUnregisterItem(TClass AItemClass);
-// The entry whose item class is exactly AItemClass; nullptr when none.
+// The classes the customizing form offers, in registration order: their
+// count, and the Index-th of them (nullptr past the end).
+int dxBarGetRegisteredBarItemClassCount();
+TClass dxBarGetRegisteredBarItemClass(int Index);
+// The first entry whose item class is exactly AItemClass; nullptr when none.
 const TdxBarItemClassEntry* dxBarFindItemClass(TClass AItemClass);
 int dxBarItemClassCount();
 const TdxBarItemClassEntry& dxBarItemClassAt(int Index);
+// A name for a new item of a class: the class name without its first
+// letter and the lowest number from 1 that no item of the manager has
+// (compared ignoring case): dxBarButton1, dxBarButton2, ...
+AnsiString dxBarMakeUniqueItemName(TdxBarManager* AManager, TClass AItemClass);
 // The model's own item classes (and their streaming registration).
 void RegisterBarItems();
 // How a control class outside the window layer is made: units that add

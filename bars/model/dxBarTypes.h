@@ -23,6 +23,8 @@
 SX_ENUM(TdxBarManagerStyle, bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11, bmsUseLookAndFeel)
 SX_ENUM(TdxBarMenuAnimations, maNone, maRandom, maUnfold, maSlide, maFade)
 SX_ENUM(TdxBarDockingStyle, dsNone, dsLeft, dsTop, dsRight, dsBottom)
+// A placed dock site's alignment: the ordinals of alNone..alRight.
+SX_ENUM(TdxBarDockAlign, dalNone, dalTop, dalBottom, dalLeft, dalRight)
 using TdxBarDockingStyles = TSet<TdxBarDockingStyle>;
 SX_ENUM(TdxBarItemVisible, ivNever, ivInCustomizing, ivAlways)
 SX_ENUM(TdxBarItemAlign, iaLeft, iaCenter, iaRight, iaClient)

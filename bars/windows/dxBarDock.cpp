@@ -1,6 +1,7 @@
 // dxBarDock.cpp — dock sites, their rows and columns, showing a bar's
 // window from its stored place, and dragging a bar between sites.
 #include <algorithm>
+#include <optional>
 #include "bars/drawing/dxBarDrawing.h"
 #include "bars/model/dxBar.h"
 #include "bars/model/dxBarCustomizingHooks.h"
@@ -427,11 +428,23 @@ void TdxDockControl::CalcLayout() {
         Limit = P;
       }
     }
+    // A bar with UseRestSpace fills the gap up to the next bar (the last
+    // one to the row's end), never below its least length.
+    for (Integer I = 0; I < N; ++I) {
+      const std::size_t K = std::size_t(I);
+      if (!R->Col(I)->BarControl()->Bar()->GetUseRestSpace()) continue;
+      const Integer Start = I == 0 ? 0 : Pos[K - 1] + Len[K - 1];
+      const Integer End = I == N - 1 ? L : Pos[K + 1];
+      Pos[K] = Start;
+      Len[K] = std::max(MinA[K], End - Start);
+    }
     Integer Thickness = 0;
     for (Integer I = 0; I < N; ++I) {
       TdxBarControl* W = R->Col(I)->BarControl();
       const std::size_t K = std::size_t(I);
       if (Len[K] < MaxA[K] && !W->Bar()->GetMultiLine()) W->SetTruncated(true);
+      // A truncated last bar reaches to the row's end.
+      if (I == N - 1 && W->Truncated()) Len[K] = std::max(MinA[K], L - Pos[K]);
       Thickness = std::max(Thickness, W->CalcSizeAcross(Len[K]));
     }
     R->Offset = Offset;
@@ -449,6 +462,15 @@ void TdxDockControl::CalcLayout() {
   }
 }
 
+void TdxDockControl::RestyleDockedBars() {
+  for (const auto& R : FRows)
+    for (Integer I = 0; I < R->ColCount(); ++I) {
+      TdxBarControl* W = R->Col(I)->BarControl();
+      W->FDockingStyle = FDockingStyle;
+      W->Recalculate();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // A placed dock site
 
@@ -458,6 +480,7 @@ TdxBarDockControl::TdxBarDockControl(TComponent* AOwner) : TdxDockControl(AOwner
 }
 
 void TdxBarDockControl::Published(TPublished<TdxBarDockControl>& P) {
+  P.Property("Align", &TdxBarDockControl::GetDockAlignProp, &TdxBarDockControl::SetDockAlignProp).Default(dalTop);
   P.Property("AllowDocking", &TdxBarDockControl::GetAllowDocking, &TdxBarDockControl::SetAllowDocking).Default(true);
   P.Property("AllowZeroSizeInDesignTime", &TdxBarDockControl::GetAllowZeroSizeInDesignTime,
              &TdxBarDockControl::SetAllowZeroSizeInDesignTime)
@@ -510,14 +533,34 @@ void TdxBarDockControl::SetUseOwnSunkenBorder(bool Value) {
 }
 
 void TdxBarDockControl::SetDockAlign(TAlign Value) {
-  SetAlign(Value);
+  TdxBarDockingStyle Style = dsTop;
   switch (Value) {
-    case alLeft: FDockingStyle = dsLeft; break;
-    case alRight: FDockingStyle = dsRight; break;
-    case alBottom: FDockingStyle = dsBottom; break;
-    default: FDockingStyle = dsTop; break;
+    case alLeft: Style = dsLeft; break;
+    case alRight: Style = dsRight; break;
+    case alBottom: Style = dsBottom; break;
+    default: break;
   }
+  if (GetAlign() == Value && FDockingStyle == Style) return;
+  {
+    // The bars turn while the manager is locked, so nothing lays out half-turned.
+    std::optional<TdxBarLockUpdateGuard> Lock;
+    if (FBarManager) Lock.emplace(FBarManager);
+    FDockingStyle = Style;
+    SetAlign(Value);
+  }
+  RestyleDockedBars();
+  if (TWinControl* P = GetParent()) P->Realign();
   UpdateDock();
+}
+
+TdxBarDockAlign TdxBarDockControl::GetDockAlignProp() const {
+  const TAlign A = GetAlign();
+  return A >= alNone && A <= alRight ? TdxBarDockAlign(A) : dalTop;
+}
+
+void TdxBarDockControl::SetDockAlignProp(TdxBarDockAlign Value) {
+  if (Value < dalNone || Value > dalRight) return;
+  SetDockAlign(TAlign(Value));
 }
 
 // ---------------------------------------------------------------------------
@@ -535,6 +578,7 @@ TdxDockControl* dxBarBuiltInDockControl(TdxBarManager* AManager, TdxBarDockingSt
   if (TCustomForm* F = AManager->OwnerForm()) {
     static const TAlign Aligns[] = {alNone, alLeft, alTop, alRight, alBottom};
     D->SetAlign(Aligns[AStyle]);
+    AManager->ApplyDockControlHeight(D);
     D->SetParent(F);
   }
   return D;

@@ -33,6 +33,7 @@
 #include "platform/win/Hooks.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/Help.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 
@@ -54,6 +55,7 @@ struct TUnitState {
   bool HintShowTimer = false;  // the hint timer waits to show (else to hide)
   bool QuickReshow = false;
   bool HintShown = false;
+  bool ShowPendingPosted = false;
   AnsiString HintText;
 };
 TUnitState& U() {
@@ -71,9 +73,21 @@ void FreePending() {
     if (IsLiveBarControl(B)) delete B;
 }
 
+constexpr UINT WM_DXBAR_SHOWPENDING = WM_USER + 5;
+
 void UtilityWndProc(TMessage& M) {
   if (M.Msg == WM_DXBAR_FREE) {
     FreePending();
+    return;
+  }
+  if (M.Msg == WM_DXBAR_SHOWPENDING) {
+    U().ShowPendingPosted = false;
+    // Whatever took the bars' windows is over: those whose form and site
+    // have windows again show.
+    for (Integer I = 0; I < BarManagers().Count(); ++I) {
+      TdxBarManager* Mgr = BarManagers().Get(I);
+      if (TCustomForm* F = Mgr->OwnerForm(); F && F->HandleAllocated()) dxBarShowPendingBars(Mgr, nullptr);
+    }
     return;
   }
   M.Result = DefWindowProcA(U().Utility, M.Msg, M.WParam, M.LParam);
@@ -96,6 +110,43 @@ TdxBarManager* ManagerOfFocus() {
   return ManagerOfWindow(GetActiveWindow());
 }
 
+// The managers a key is for. The form is the active window's when it is an
+// enabled form not being designed. The primary manager is its own (or, for
+// a modeless form on another form, that form's); a form of its own with no
+// manager borrows the main form's when that manager allows calls from
+// other forms and the main form is enabled. The secondary manager is the
+// form's own, else the primary.
+struct TKeyManagers {
+  TdxBarManager* Primary = nullptr;
+  TdxBarManager* Secondary = nullptr;
+};
+
+TKeyManagers ChooseKeyManagers() {
+  TKeyManagers R;
+  TWinControl* Active = FindControl(GetActiveWindow());
+  auto* F = dynamic_cast<TCustomForm*>(Active);
+  // A bar window that came to the front stands for its manager's form.
+  if (auto* B = dynamic_cast<TCustomdxBarControl*>(Active); B && B->BarManager()) F = B->BarManager()->OwnerForm();
+  // No form active (none yet, or a window of no form): the focus's form.
+  if (!F)
+    if (TWinControl* Focused = FindControl(GetFocus())) F = GetParentForm(Focused);
+  if (!F || !F->HandleAllocated() || !IsWindowEnabled(F->Handle()) || F->ComponentState().Contains(csDesigning))
+    return R;
+  TdxBarManager* Own = GetBarManagerOfForm(F);
+  TdxBarManager* M = Own;
+  if (!M && !F->FormState().Contains(fsModal))
+    if (auto* ParentForm = dynamic_cast<TCustomForm*>(FindControl(::GetParent(F->Handle()))))
+      M = GetBarManagerOfForm(ParentForm);
+  R.Primary = M;
+  if (!M && (F->GetFormStyle() == fsNormal || F->GetFormStyle() == fsStayOnTop) && Application)
+    if (TCustomForm* Main = Application->MainForm(); Main && Main != F && Main->HandleAllocated())
+      if (TdxBarManager* MM = GetBarManagerOfForm(Main);
+          MM && MM->GetAllowCallFromAnotherForm() && IsWindowEnabled(Main->Handle()))
+        R.Primary = MM;
+  R.Secondary = Own ? Own : R.Primary;
+  return R;
+}
+
 // The state as of the key message being handled: input queued behind it
 // (an Alt released right after Alt+E) must not change what it means.
 bool KeyDown(int Vk) { return GetKeyState(Vk) < 0; }
@@ -113,14 +164,16 @@ bool SearchShortCut(TdxBarManager* M, TShortCut S) {
   return false;
 }
 
-bool ProcessShortCutKey(TdxBarManager* M, WORD Key) {
+bool ProcessShortCutKey(TdxBarManager* M, TdxBarManager* Second, WORD Key) {
   TShortCut S = Key;
   if (KeyDown(VK_SHIFT)) S |= scShift;
   if (KeyDown(VK_CONTROL)) S |= scCtrl;
   if (KeyDown(VK_MENU)) S |= scAlt;
   if (auto* Focused = FindControl(GetFocus()))
-    if (dxBarPopupMenuLinks(M)->ProcessShortCut(Focused, S)) return true;
+    if (TdxBarManager* FM = ManagerOfWindow(GetFocus()))
+      if (dxBarPopupMenuLinks(FM)->ProcessShortCut(Focused, S)) return true;
   if (SearchShortCut(M, S)) return true;
+  if (Second && Second != M && SearchShortCut(Second, S)) return true;
   if (!KeyDown(VK_MENU)) return false;
   // Alt with a character: the accelerator of a main-menu title or of a
   // toolbar entry.
@@ -129,10 +182,14 @@ bool ProcessShortCutKey(TdxBarManager* M, WORD Key) {
   if (!Ch) return false;
   TdxBarItemLink* L = nullptr;
   const bool Shift = KeyDown(VK_SHIFT);
-  if (TdxBar* Main = M->MainMenuBar()) L = Main->ItemLinks()->FindAccelerator(Ch, Shift);
-  for (Integer I = 0; !L && I < M->Bars()->Count(); ++I) {
-    TdxBar* B = M->Bars()->GetItem(I);
-    if (!B->GetIsMainMenu() && B->GetVisible() && B->ItemLinks()->BarControl()) L = B->ItemLinks()->FindAccelerator(Ch, Shift);
+  for (TdxBarManager* Mgr : {M, Second == M ? nullptr : Second}) {
+    if (L || !Mgr) continue;
+    if (TdxBar* Main = Mgr->MainMenuBar()) L = Main->ItemLinks()->FindAccelerator(Ch, Shift);
+    for (Integer I = 0; !L && I < Mgr->Bars()->Count(); ++I) {
+      TdxBar* B = Mgr->Bars()->GetItem(I);
+      if (!B->GetIsMainMenu() && B->GetVisible() && B->ItemLinks()->BarControl())
+        L = B->ItemLinks()->FindAccelerator(Ch, Shift);
+    }
   }
   if (!L || !L->GetItem() || !L->GetItem()->GetEnabled() || !L->Control()) return false;
   auto* W = dynamic_cast<TdxBarControl*>(L->Links()->BarControl());
@@ -176,19 +233,20 @@ LRESULT BarKeyboardHookProc(int Code, WPARAM W, LPARAM L) {
     }
   }
   if (GetCapture()) return Next();
-  TdxBarManager* M = ManagerOfFocus();
   // The context-menu key, or Shift+F10: the focused control's bound menu.
   if ((Up && Key == VK_APPS) || (!Up && Key == VK_F10 && KeyDown(VK_SHIFT) && !KeyDown(VK_CONTROL))) {
-    if (M)
+    if (TdxBarManager* FM = ManagerOfFocus())
       if (auto* Focused = FindControl(GetFocus()))
-        if (dxBarPopupMenuLinks(M)->ProcessContextMenu(Focused, {-1, -1})) return 1;
+        if (dxBarPopupMenuLinks(FM)->ProcessContextMenu(Focused, {-1, -1})) return 1;
   }
+  const TKeyManagers Managers = ChooseKeyManagers();
+  TdxBarManager* M = Managers.Primary;
   if (!M || M->IsDesigning() || M->IsCustomizing() || M->MenuModeBar()) return Next();
   if (!Up) {
     if (Key == VK_MENU) S.AltAlone = true;
     else {
       S.AltAlone = false;
-      if (ProcessShortCutKey(M, Key)) {
+      if (ProcessShortCutKey(M, Managers.Secondary, Key)) {
         S.EatKeyUp = Key;
         return 1;
       }
@@ -267,6 +325,29 @@ LRESULT BarMouseHookProc(int Code, WPARAM W, LPARAM L) {
       }
       return 1;
     }
+  }
+  if (Code == HC_ACTION && (IsMouseButtonMessage(Msg) || Msg == WM_MOUSEWHEEL))
+    if (TdxBarControl* T = dxBarMarkMenuOwner(); T && T->HandleAllocated()) {
+      // A press on the toolbar's mark closes the mark's menu (and is not
+      // seen again by the toolbar, which would open it anew); any press
+      // outside that menu closes it too.
+      const TRect Hit = T->GetPainter()->GetBarMarkHitRect(T->PaintWindow());
+      const bool OnMark = H->hwnd == T->Handle() && PtInRect(&Hit, T->ScreenToClient(H->pt));
+      if (OnMark && Msg != WM_RBUTTONDOWN && Msg != WM_NCRBUTTONDOWN) {
+        T->SetMarkState(1);
+        return 1;
+      }
+      if (!OnMark && !dxBarIsOpenBarWindow(H->hwnd)) T->SetMarkState(0);
+    }
+  if (Code == HC_ACTION && GetActiveBarControl() &&
+      (Msg == WM_RBUTTONUP || Msg == WM_NCRBUTTONUP || Msg == WM_MBUTTONUP || Msg == WM_NCMBUTTONUP)) {
+    // The release of a right or middle press that closed the menus goes
+    // nowhere: on no bar item and outside the open bar windows it would
+    // open a context menu behind them.
+    bool OnItem = dxBarIsOpenBarWindow(H->hwnd);
+    if (auto* B = dynamic_cast<TCustomdxBarControl*>(FindControl(H->hwnd)); B && !OnItem)
+      OnItem = B->GetControlAtPos(B->ScreenToClient(H->pt)) != nullptr;
+    if (!OnItem) return 1;
   }
   if (Code == HC_ACTION && GetActiveBarControl()) {
     // A press outside every open menu closes the chain.
@@ -357,6 +438,12 @@ void HintTimerProc(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 }  // namespace
+
+void dxBarShowPendingBarsLater() {
+  TUnitState& S = U();
+  if (S.ShowPendingPosted || !S.Utility) return;
+  S.ShowPendingPosted = PostMessageA(S.Utility, WM_DXBAR_SHOWPENDING, 0, 0) != 0;
+}
 
 void dxBarFreeLater(TCustomdxBarControl* ABar) {
   TUnitState& S = U();
@@ -586,6 +673,51 @@ void TdxBarHintWindow::ActivateHintAt(TPoint ScreenPt, const AnsiString& AText, 
 // ---------------------------------------------------------------------------
 // Form messages
 
+namespace {
+// Help for what the user is on: the selected entry of an open menu (or the
+// nearest menu up the chain whose selected entry has help), else the bar
+// entry under the help request's point. Shown as a popup at the middle of
+// the entry's bottom edge when the form has a help button, else as
+// ordinary help.
+void ShowBarHelp(TdxBarManager* M, TCustomForm* F, const HELPINFO& Info) {
+  TdxBarItemControl* C = nullptr;
+  Integer Context = 0;
+  if (TCustomdxBarControl* A = GetActiveBarControl()) {
+    TCustomdxBarControl* Root = A;
+    for (TCustomdxBarControl* B = A; B && !C; B = B->ParentBar()) {
+      Root = B;
+      TdxBarItemControl* S = B->SelectedControl();
+      if (S && S->GetItem() && S->GetItem()->GetHelpContext() != 0) C = S;
+    }
+    if (!C) {
+      Context = Root->GetHelpContext();
+      A->HideAll();
+    }
+  } else {
+    HWND W = WindowFromPoint(Info.MousePos);
+    if (auto* B = dynamic_cast<TCustomdxBarControl*>(FindControl(W)); B && B->BarManager() == M)
+      C = B->GetControlAtPos(B->ScreenToClient(Info.MousePos));
+  }
+  TPoint At = Info.MousePos;
+  if (C) {
+    Context = C->GetItem() ? C->GetItem()->GetHelpContext() : 0;
+    if (TCustomdxBarControl* Bar = C->Parent(); Bar && C->ItemLink()) {
+      const TRect R = C->ItemLink()->GetItemRect();
+      At = Bar->ClientToScreen({(R.Left + R.Right) / 2, R.Bottom});
+    }
+    if (TCustomdxBarControl* A = GetActiveBarControl()) A->HideAll();
+  }
+  if (!Context || !Application) return;
+  if (F->GetBorderIcons().Contains(biHelp)) {
+    Application->HelpCommand(Integer(HELP_SETPOPUP_POS), Integer((std::uint32_t(std::uint16_t(At.Y)) << 16) |
+                                                                 std::uint16_t(At.X)));
+    Application->HelpCommand(Integer(HELP_CONTEXTPOPUP), Context);
+  } else {
+    Application->HelpContext(Context);
+  }
+}
+}  // namespace
+
 void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LParam) {
   TCustomForm* F = M->OwnerForm();
   if (!F) return;
@@ -694,6 +826,16 @@ void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LP
       }
       return;
     }
+    case WM_HELP:
+      if (!M->IsDesigning() && LParam)
+        if (const auto* Info = reinterpret_cast<const HELPINFO*>(LParam); Info->iContextType == HELPINFO_WINDOW)
+          ShowBarHelp(M, F, *Info);
+      return;
+    case WM_CREATE:
+      // The form's window was made anew: the bars that lost their windows
+      // with the old one come back.
+      dxBarShowPendingBars(M, nullptr);
+      return;
     case WM_SYSCOLORCHANGE:
       // New system colours: every bar window draws again in them.
       M->StyleChanged();

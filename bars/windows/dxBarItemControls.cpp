@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 #include "bars/items/dxBarItems.h"
 #include "bars/model/dxBar.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
+#include "controls/lookandfeel/dxOffice11.h"
 #include "bars/model/dxBarRegistry.h"
 #include "bars/windows/dxBarWindows.h"
 #include "bars/windows/dxBarWindowsInternal.h"
@@ -16,6 +18,7 @@
 #include "controls/base/cxClasses.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/forms/Application.h"
@@ -45,12 +48,11 @@ TdxBarItemControl* dxBarCreateItemControl(TdxBarItemLink* ALink) {
   if (dynamic_cast<TdxBarWindowItem*>(Item) && ALink->Links())
     if (auto* T = dynamic_cast<TdxBarControl*>(ALink->Links()->BarControl()); T && T->IsRotated())
       return new TdxBarButtonControl(ALink);
-  // The nearest registered class decides (the program's own item classes
-  // derive from the library's).
-  for (const TClassInfo* C = Item->ClassType(); C; C = C->ClassParent()) {
-    const TdxBarItemClassEntry* E = dxBarFindItemClass(C);
-    if (!E || !E->ControlClass) continue;
+  // The item's own class decides: a class derived from a library class is
+  // registered itself, or its links show nothing.
+  if (const TdxBarItemClassEntry* E = dxBarFindItemClass(Item->ClassType()); E && E->ControlClass) {
     if (E->ControlClass == TdxBarButtonControl::StaticClass()) return new TdxBarButtonControl(ALink);
+    if (E->ControlClass == TCustomdxBarComboControl::StaticClass()) return new TCustomdxBarComboControl(ALink);
     if (E->ControlClass == TdxBarComboControl::StaticClass()) return new TdxBarComboControl(ALink);
     if (E->ControlClass == TdxBarEditControl::StaticClass()) return new TdxBarEditControl(ALink);
     if (E->ControlClass == TdxBarContainerItemControl::StaticClass()) return new TdxBarContainerItemControl(ALink);
@@ -61,12 +63,18 @@ TdxBarItemControl* dxBarCreateItemControl(TdxBarItemLink* ALink) {
 }
 
 void RegisterBarItemControls() {
-  dxBarRegisterItem(TdxBarButton::StaticClass(), TdxBarButtonControl::StaticClass(), true);
-  dxBarRegisterItem(TdxBarEdit::StaticClass(), TdxBarEditControl::StaticClass(), true);
-  dxBarRegisterItem(TdxBarCombo::StaticClass(), TdxBarComboControl::StaticClass(), true);
-  dxBarRegisterItem(TdxBarSubItem::StaticClass(), TdxBarSubItemControl::StaticClass(), true);
-  dxBarRegisterItem(TdxBarListItem::StaticClass(), TdxBarContainerItemControl::StaticClass(), true);
-  dxBarRegisterItem(TdxBarContainerItem::StaticClass(), TdxBarContainerItemControl::StaticClass(), true);
+  // Start-up registers each built-in class once, however often it runs.
+  const std::pair<TClass, TClass> BuiltIn[] = {
+      {TdxBarButton::StaticClass(), TdxBarButtonControl::StaticClass()},
+      {TdxBarEdit::StaticClass(), TdxBarEditControl::StaticClass()},
+      {TCustomdxBarCombo::StaticClass(), TCustomdxBarComboControl::StaticClass()},
+      {TdxBarCombo::StaticClass(), TdxBarComboControl::StaticClass()},
+      {TdxBarSubItem::StaticClass(), TdxBarSubItemControl::StaticClass()},
+      {TdxBarListItem::StaticClass(), TdxBarContainerItemControl::StaticClass()},
+      {TdxBarContainerItem::StaticClass(), TdxBarContainerItemControl::StaticClass()},
+  };
+  for (const auto& [Item, Control] : BuiltIn)
+    if (!dxBarFindItemClass(Item)) dxBarRegisterItem(Item, Control, true);
 }
 
 namespace {
@@ -169,12 +177,44 @@ void TdxBarItemControl::FillPaint(TdxBarItemPaint& C) const {
   TdxBarItemLink* L = FItemLink;
   C.Glyph = L ? L->GetGlyph() : nullptr;
   if (C.Glyph && C.Glyph->Empty()) C.Glyph = nullptr;
-  C.ImageIndex = GetItem() ? int(GetItem()->GetImageIndex()) : -1;
+  C.ImageIndex = int(GetImageIndex());
+  C.Images = GetImageList(FParent && FParent->PaintType() != 1);
+  C.FromDisabledList = !C.Enabled && IsImageAvailable();
   C.ShowCaption = !L || L->GetPaintStyle() != psStandard || !C.HasImage() || (FParent && FParent->PaintType() == 1);
   if (auto* Menu = dynamic_cast<const TdxBarSubMenuControl*>(FParent); Menu && L) {
     C.NotRecent = Menu->IsNotRecent(L);
     C.BlockStart = Menu->StartsRecencyBlock(L);
   }
+}
+
+Integer TdxBarItemControl::GetImageIndex() const { return GetItem() ? GetItem()->GetImageIndex() : -1; }
+
+TCustomImageList* TdxBarItemControl::GetImageList(bool Large) const {
+  TdxBarManager* M = GetBarManager();
+  if (!M) return nullptr;
+  const bool Disabled = !GetEnabled();
+  if (Large && M->GetLargeIcons() && M->GetUseLargeImagesForLargeIcons() && M->GetLargeImages())
+    return Disabled && M->GetDisabledLargeImages() ? M->GetDisabledLargeImages() : M->GetLargeImages();
+  if (Disabled && M->GetDisabledImages()) return M->GetDisabledImages();
+  return GetItem() ? GetItem()->GetImages() : M->GetImages();
+}
+
+TCustomImageList* TdxBarItemControl::GetHotImageList() const {
+  TdxBarManager* M = GetBarManager();
+  return M ? M->GetHotImages() : nullptr;
+}
+
+TCustomImageList* TdxBarItemControl::GetLargeImageList() const {
+  TdxBarManager* M = GetBarManager();
+  if (!M) return nullptr;
+  return !GetEnabled() && M->GetDisabledLargeImages() ? M->GetDisabledLargeImages() : M->GetLargeImages();
+}
+
+bool TdxBarItemControl::IsImageAvailable() const {
+  if (GetEnabled()) return true;
+  TdxBarManager* M = GetBarManager();
+  TBitmap* G = FItemLink ? FItemLink->GetGlyph() : nullptr;
+  return M && M->GetDisabledImages() && !(G && !G->Empty());
 }
 
 void TdxBarItemControl::Click(bool ByMouse) {
@@ -234,7 +274,10 @@ namespace {
 bool HasGlyph(const TdxBarItemControl* C) {
   TdxBarItemLink* L = C->ItemLink();
   TBitmap* G = L ? L->GetGlyph() : nullptr;
-  return (G && !G->Empty()) || (C->GetItem() && C->GetItem()->GetImageIndex() >= 0);
+  if (G && !G->Empty()) return true;
+  TCustomImageList* Images = C->GetImageList(false);
+  const Integer Index = C->GetImageIndex();
+  return Images && Index >= 0 && Index < Images->Count();
 }
 }  // namespace
 
@@ -820,17 +863,38 @@ TdxBarSubMenuControl* TdxBarSubItemControl::CreateSubMenuBar() {
   return M;
 }
 
+bool TdxBarSubItemControl::ShowsCaption() const {
+  auto* S = dynamic_cast<TCustomdxBarSubItem*>(GetItem());
+  return !S || S->GetShowCaption();
+}
+
+bool TdxBarSubItemControl::HasGlyphCell() const { return HasGlyph(this) || !ShowsCaption(); }
+
+Integer TdxBarSubItemControl::ToolbarArrowWidth() const {
+  auto* T = dynamic_cast<TdxBarControl*>(FParent);
+  if (!T || (T->Bar() && T->Bar()->GetIsMainMenu())) return 0;
+  return FParent->TextSize() / 2;
+}
+
+Integer TdxBarSubItemControl::ToolbarLength() const {
+  const bool Caption = ShowsCaption();
+  Integer L = Caption ? TextExtent(GetCaption()).cx : 0;
+  if (HasGlyphCell()) L += FParent->ButtonSize() + (Caption ? 4 : 0);
+  else L += 14;
+  return L + ToolbarArrowWidth();
+}
+
 Integer TdxBarSubItemControl::GetWidth() const {
   if (!FParent) return 0;
   const Integer T = TextExtent(GetCaption()).cx;
   if (FParent->PaintType() == 1) return MenuGlyphColumn + T + 2 * FParent->TextSize() + MenuArrowColumn;
-  return FParent->PaintType() == 2 ? FParent->ButtonSize() - 1 : T + 14;
+  return FParent->PaintType() == 2 ? FParent->ButtonSize() - 1 : ToolbarLength();
 }
 
 Integer TdxBarSubItemControl::GetHeight() const {
   if (!FParent) return 0;
   if (FParent->PaintType() == 1) return std::max<Integer>(FParent->TextSize() + 2, 22);
-  return FParent->PaintType() == 2 ? TextExtent(GetCaption()).cx + 14 : FParent->ButtonSize() - 1;
+  return FParent->PaintType() == 2 ? ToolbarLength() : FParent->ButtonSize() - 1;
 }
 
 bool TdxBarSubItemControl::WantsKey(WORD Key) const { return Key == VK_RIGHT && FParent && FParent->IsPopup(); }
@@ -957,12 +1021,34 @@ void TdxBarSubItemControl::Draw(TCanvas* Canvas, const TRect& R, Integer PaintTy
   }
   // A title on a toolbar or the main menu: a button face that is hot while
   // selected and pressed while its menu is open.
-  const HBRUSH Brush = P->GetButtonBrush(C, Dropped, false, Selected || Dropped, true);
-  P->DrawBackground(C, DC, Selected || Dropped, Brush, R);
-  P->DrawGlyphBorder(C, DC, Dropped, false, Selected || Dropped, true, R, false, Brush);
+  const bool Rotated = PaintType == 2;
+  const bool Hot = Selected || Dropped;
+  const HBRUSH Brush = P->GetButtonBrush(C, Dropped, false, Hot, true);
+  P->DrawBackground(C, DC, Hot, Brush, R);
+  P->DrawGlyphBorder(C, DC, Dropped, false, Hot, true, R, false, Brush);
   TRect T = R;
-  P->OffsetButtonCaption(C, false, Dropped, T);
-  P->DrawItemText(C, DC, C.Enabled, false, P->KeepButtonTextColor(), PaintType == 2, false, DT_CENTER, T, C.Caption);
+  // The arrow part at the far end, except on the main menu.
+  const Integer ArrowW = ToolbarArrowWidth();
+  TRect Arrow{};
+  if (ArrowW > 0) {
+    Arrow = Rotated ? TRect{R.Left, R.Bottom - ArrowW, R.Right, R.Bottom} : TRect{R.Right - ArrowW, R.Top, R.Right, R.Bottom};
+    (Rotated ? T.Bottom : T.Right) = Rotated ? Arrow.Top : Arrow.Left;
+  }
+  const bool Caption = ShowsCaption();
+  if (HasGlyphCell()) {
+    // The picture in a button-sized cell at the start; the caption after it.
+    TRect Cell = T;
+    if (Caption) (Rotated ? Cell.Bottom : Cell.Right) = (Rotated ? Cell.Top : Cell.Left) + FParent->ButtonSize();
+    P->DrawControlGlyph(C, DC, Dropped, false, Hot, C.HasImage(), Cell);
+    (Rotated ? T.Top : T.Left) = Rotated ? Cell.Bottom : Cell.Right;
+  }
+  if (Caption) {
+    P->OffsetButtonCaption(C, false, Dropped, T);
+    P->DrawItemText(C, DC, C.Enabled, false, P->KeepButtonTextColor(), Rotated, false,
+                    HasGlyphCell() ? DT_LEFT : DT_CENTER, T, C.Caption);
+  }
+  if (ArrowW > 0)
+    P->DrawSizedArrow(DC, Arrow, true, std::max(1, C.Window->ArrowSize() - 1), Hot && IsBtnFaceWhite(), C.Enabled);
 }
 
 TdxBarWinControl* dxBarEditingControl(const TdxBarItem* Item) {

@@ -14,6 +14,8 @@
 #include "platform/rtl/ShortCuts.h"
 #include "platform/win/WinTypes.h"
 
+class TCustomImageList;
+
 class TCanvas;
 class TEdit;
 struct TdxBarItemPaint;
@@ -48,6 +50,14 @@ public:
   virtual bool GetEnabled() const;
   virtual AnsiString GetHint() const;
   virtual TShortCut GetShortCut() const;
+  // Images: the item's index into the manager's lists; the large lists on a
+  // toolbar with large icons, the disabled ones for a disabled control.
+  virtual Integer GetImageIndex() const;
+  virtual TCustomImageList* GetImageList(bool Large) const;
+  virtual TCustomImageList* GetHotImageList() const;
+  virtual TCustomImageList* GetLargeImageList() const;
+  // Whether the image is drawn as it is (not embossed or faded as disabled).
+  virtual bool IsImageAvailable() const;
   virtual Integer GetHeight() const { return 0; }
   virtual Integer GetWidth() const { return 0; }
   virtual TdxBarSubMenuControl* GetSubMenuControl() const { return nullptr; }
@@ -269,6 +279,12 @@ public:
 
 private:
   void OpenMenu();
+  // On a toolbar: the item's ShowCaption; a glyph cell when the item has an
+  // image or hides its caption; the arrow part, except on the main menu.
+  bool ShowsCaption() const;
+  bool HasGlyphCell() const;
+  Integer ToolbarArrowWidth() const;
+  Integer ToolbarLength() const;
 };
 
 class TdxBarContainerItemControl : public TdxBarSubItemControl {

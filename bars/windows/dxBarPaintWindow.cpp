@@ -173,7 +173,7 @@ bool TdxBarWindowPaint::BorderNone() const {
 
 bool TdxBarWindowPaint::CanHaveSizeGrip() const {
   TdxBar* B = Bar();
-  return B && B->GetBorderStyle() == bbsNone && B->GetDockingStyle() == dsBottom && B->GetWholeRow();
+  return B && B->CanHaveSizeGrip();
 }
 
 bool TdxBarWindowPaint::ThemesAvailable() const {
@@ -302,6 +302,14 @@ bool TdxBarWindowPaint::HasBackgroundBitmap() const { return OwnBackgroundBitmap
 bool TdxBarWindowPaint::ShowMark() const {
   auto* T = dynamic_cast<TdxBarControl*>(FWindow);
   return T && T->IsMarkVisible();
+}
+
+// A floating toolbar's mark sits at the start of its caption band.
+TRect TdxBarWindowPaint::CaptionMarkRect() const {
+  auto* T = dynamic_cast<TdxBarControl*>(FWindow);
+  if (!T || T->DockingStyle() != dsNone) return {};
+  const Integer B = TdxBarControl::BorderSize;
+  return {B, B, B + 13, B + T->GetPainter()->GetSmallCaptionHeight()};
 }
 
 int TdxBarWindowPaint::MarkState() const {

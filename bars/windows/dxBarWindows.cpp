@@ -27,6 +27,7 @@
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Blit.h"
+#include "platform/win/Help.h"
 #include "platform/win/Timers.h"
 #include <random>
 #include "bars/drawing/dxBarDrawing.h"
@@ -429,6 +430,17 @@ void TCustomdxBarControl::LButtonDblClk(TPoint ClientPt) {
 }
 
 void TCustomdxBarControl::KeyDownMsg(WORD Key) {
+  if (Key == VK_F1) {
+    // Help in menu mode: the form hears it and asks the open menus.
+    if (TCustomForm* F = FBarManager ? FBarManager->OwnerForm() : nullptr; F && F->HandleAllocated()) {
+      HELPINFO Info;
+      Info.iContextType = HELPINFO_WINDOW;
+      Info.hItemHandle = HandleAllocated() ? HANDLE(Handle()) : nullptr;
+      GetCursorPos(&Info.MousePos);
+      SendMessageA(F->Handle(), WM_HELP, 0, LPARAM(&Info));
+    }
+    return;
+  }
   if (SendKeyToSelected(Key)) return;
   const bool Vertical = IsVertical();
   switch (Key) {
@@ -508,6 +520,16 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
       GCustomizeMouseHook &&
       GCustomizeMouseHook(this, Message.Msg, PointOf(Message)))
     return;
+  // While customizing, the hook may show its own cursor over the client area.
+  if (Message.Msg == WM_SETCURSOR && short(Message.LParamLo()) == HTCLIENT && GCustomizeMouseHook && FBarManager &&
+      FBarManager->IsCustomizing() && HandleAllocated() && GetCapture() != Handle()) {
+    TPoint P;
+    GetCursorPos(&P);
+    if (GCustomizeMouseHook(this, WM_SETCURSOR, ScreenToClient(P))) {
+      Message.Result = 1;
+      return;
+    }
+  }
   switch (Message.Msg) {
     case WM_ERASEBKGND:
       Message.Result = 1;
@@ -669,17 +691,48 @@ void TdxBarControl::CreateParams(TCreateParams& Params) {
   Params.Caption = FBar->GetCaption();
 }
 
+TRect TdxBarControl::FrameExtents(TdxBarDockingStyle AStyle) const {
+  if (AStyle == dsNone) return {BorderSize, BorderSize + CaptionHeight, BorderSize, BorderSize};
+  if (FBar->GetBorderStyle() == bbsNone) {
+    if (!FBar->CanHaveSizeGrip() || AStyle != dsBottom) return {};
+    TSize Grip{};
+    if (ShowsSizeGrip()) GetPainter()->GetSizeGripSize(Grip);
+    return {0, GetPainter()->GetStatusBarBorderHeight(), Grip.cx, 0};
+  }
+  if (AStyle == dsLeft || AStyle == dsRight) return {BorderSize, BorderSize + GripSize, BorderSize, BorderSize};
+  return {BorderSize + GripSize, BorderSize, BorderSize, BorderSize};
+}
+
+bool TdxBarControl::ShowsSizeGrip() const {
+  if (FDockingStyle != dsBottom || !FBar->CanHaveSizeGrip() || !FBar->GetSizeGrip()) return false;
+  TCustomForm* Form = FBarManager ? FBarManager->OwnerForm() : nullptr;
+  if (!Form || Form->GetWindowState() == wsMaximized) return false;
+  // Each window's bottom edge lies on its parent's client bottom, up to the form.
+  const TControl* C = this;
+  for (TWinControl* P = C->GetParent(); P; C = P, P = P->GetParent()) {
+    if (C->GetTop() + C->GetHeight() != P->ClientHeight()) return false;
+    if (P == Form) return true;
+  }
+  return false;
+}
+
+TRect TdxBarControl::SizeGripRect() const {
+  if (FDockingStyle == dsNone || FBar->GetBorderStyle() != bbsNone || !ShowsSizeGrip()) return {};
+  TSize Grip{};
+  GetPainter()->GetSizeGripSize(Grip);
+  const TRect F = FrameExtents(FDockingStyle);
+  return {GetWidth() - Grip.cx, F.Top, GetWidth(), GetHeight()};
+}
+
 TRect TdxBarControl::ItemsRect() const {
-  TRect R{0, 0, GetWidth(), GetHeight()};
-  InflateRect(&R, -BorderSize, -BorderSize);
-  if (FDockingStyle == dsNone) R.Top += CaptionHeight;
-  else if (IsVertical()) R.Top += GripSize;
-  else R.Left += GripSize;
-  return R;
+  const TRect F = FrameExtents(FDockingStyle);
+  return {F.Left, F.Top, GetWidth() - F.Right, GetHeight() - F.Bottom};
 }
 
 TRect TdxBarControl::GetDragGripRect() const {
   if (FDockingStyle == dsNone) return {0, 0, GetWidth() - CaptionHeight, BorderSize + CaptionHeight};
+  // A borderless docked bar has no grip to move it by.
+  if (FBar->GetBorderStyle() == bbsNone) return {};
   if (IsVertical()) return {0, 0, GetWidth(), BorderSize + GripSize};
   return {0, 0, BorderSize + GripSize, GetHeight()};
 }
@@ -846,9 +899,23 @@ Integer TdxBarControl::LayoutLinks(Integer AAlong, bool AApply) {
   return Total;
 }
 
+Integer TdxBarControl::FrameAlong() const {
+  const TRect F = FrameExtents(FDockingStyle);
+  return IsVertical() ? F.Top + F.Bottom : F.Left + F.Right;
+}
+
+Integer TdxBarControl::FrameAcross() const {
+  const TRect F = FrameExtents(FDockingStyle);
+  return IsVertical() ? F.Left + F.Right : F.Top + F.Bottom;
+}
+
 Integer TdxBarControl::GetMaxAlong() {
+  const TMeasuring Measuring(FMeasuring);
+  // Measured with every visible link, whatever a narrow bar shows now.
+  const bool Limited = FRecentLimited && FItemLinks;
+  if (Limited) WithoutPostedLayout([&] { FItemLinks->SetRecentItemCount(-1); });
   CreateControls();
-  Integer Frame = 2 * BorderSize + (FDockingStyle == dsNone ? 0 : GripSize);
+  Integer Frame = FrameAlong();
   Integer Sum = 0;
   bool First = true;
   if (FItemLinks)
@@ -860,12 +927,14 @@ Integer TdxBarControl::GetMaxAlong() {
       Sum += A + (!First && L->GetBeginGroup() ? GetBeginGroupSize() : 0);
       First = false;
     }
+  if (Limited) WithoutPostedLayout([&] { FItemLinks->RestoreRecentItemCount(); });
   return Frame + std::max<Integer>(Sum, ButtonSize()) + (ReservesMark() ? MarkSize : 0);
 }
 
 Integer TdxBarControl::GetMinAlong() {
+  const TMeasuring Measuring(FMeasuring);
   CreateControls();
-  Integer Frame = 2 * BorderSize + (FDockingStyle == dsNone ? 0 : GripSize);
+  Integer Frame = FrameAlong();
   Integer First = ButtonSize();
   if (FItemLinks && FItemLinks->GetShownCount() > 0 && FItemLinks->GetShownLink(0)->Control()) {
     Integer X;
@@ -875,10 +944,9 @@ Integer TdxBarControl::GetMinAlong() {
 }
 
 Integer TdxBarControl::CalcSizeAcross(Integer AAlong) {
+  const TMeasuring Measuring(FMeasuring);
   CreateControls();
-  Integer FrameAlong = 2 * BorderSize + (FDockingStyle == dsNone ? 0 : GripSize);
-  Integer FrameAcross = 2 * BorderSize + (FDockingStyle == dsNone ? CaptionHeight : 0);
-  return FrameAcross + LayoutLinks(AAlong - FrameAlong, false);
+  return FrameAcross() + LayoutLinks(AAlong - FrameAlong(), false);
 }
 
 TSize TdxBarControl::GetBarSize(TdxBarDockingStyle AStyle) {
@@ -894,15 +962,95 @@ TSize TdxBarControl::GetBarSize(TdxBarDockingStyle AStyle) {
   return S;
 }
 
+template <class F>
+void TdxBarControl::WithoutPostedLayout(F&& Fn) {
+  struct TKeepPosted {
+    bool& Flag;
+    bool Was;
+    ~TKeepPosted() { Flag = Was; }
+  } Keep{FRecalcPosted, FRecalcPosted};
+  FRecalcPosted = true;
+  Fn();
+}
+
+bool TdxBarControl::FitRecentLinks(Integer ARoom) {
+  const TMeasuring Measuring(FMeasuring);
+  if (!FItemLinks) return false;
+  const bool Applies = FDockingStyle != dsNone && !FBar->GetMultiLine() && FItemLinks->KeepsUsage() &&
+                       !FBarManager->IsDesigning() && !IsCustomizing();
+  if (!Applies) {
+    if (FRecentLimited) WithoutPostedLayout([&] { FItemLinks->SetRecentItemCount(-1); });
+    FRecentLimited = false;
+    CreateControls();
+    return false;
+  }
+  const bool Vertical = IsVertical();
+  const Integer Sep = GetBeginGroupSize();
+  std::vector<std::pair<TdxBarItemLink*, Integer>> Lengths;
+  auto LengthOf = [&](TdxBarItemLink* L) {
+    for (const auto& P : Lengths)
+      if (P.first == L) return P.second;
+    return Integer(0);
+  };
+  // The length the shown links take on one line.
+  auto Needed = [&] {
+    Integer Sum = 0;
+    for (Integer I = 0; I < FItemLinks->GetShownCount(); ++I) {
+      TdxBarItemLink* L = FItemLinks->GetShownLink(I);
+      Sum += LengthOf(L) + (I > 0 && L->GetBeginGroup() ? Sep : 0);
+    }
+    return Sum;
+  };
+  bool Limited = false;
+  WithoutPostedLayout([&] {
+    FItemLinks->SetRecentItemCount(-1);
+    CreateControls();
+    for (Integer I = 0; I < FItemLinks->GetShownCount(); ++I) {
+      TdxBarItemLink* L = FItemLinks->GetShownLink(I);
+      Integer Along = 0, Across = 0;
+      if (L->Control()) ControlExtent(L->Control(), Vertical, Along, Across);
+      Lengths.emplace_back(L, Along);
+    }
+    if (Needed() <= ARoom - (ReservesMark() ? MarkSize : 0)) return;
+    // The mark shows the links left out.
+    const Integer Room = ARoom - (FBar->GetShowMark() ? MarkSize : 0);
+    const Integer Visible = FItemLinks->GetVisibleCount();
+    Integer Best = 1;
+    for (Integer K = 1; K < Visible; ++K) {
+      FItemLinks->SetRecentItemCount(K);
+      if (Needed() > Room) break;
+      Best = K;
+    }
+    FItemLinks->SetRecentItemCount(Best);
+    Limited = true;
+  });
+  FRecentLimited = Limited;
+  CreateControls();
+  return Limited;
+}
+
 void TdxBarControl::CalcLayout() {
   Integer Along = IsVertical() ? GetHeight() : GetWidth();
+  const bool Limited = !FMeasuring && FitRecentLinks(Along - FrameAlong());
   // Hidden items leave room for the mark that shows them.
-  if (IsMarkVisible()) {
+  if (FDockingStyle != dsNone && IsMarkVisible()) {
     const TRect M = MarkRect();
     Along -= IsVertical() ? M.Height() : M.Width();
   }
-  LayoutLinks(Along - 2 * BorderSize - (FDockingStyle == dsNone ? 0 : GripSize), true);
+  LayoutLinks(Along - FrameAlong(), true);
+  if (Limited && FItemLinks) {
+    // The links left out have no place on the bar: the bar counts as squeezed.
+    FTruncated = true;
+    for (Integer I = 0; I < FItemLinks->GetVisibleCount(); ++I)
+      if (TdxBarItemLink* L = FItemLinks->GetVisibleLink(I); L->GetShownIndex() < 0 && !IsRectEmpty(&L->GetItemRect()))
+        L->SetItemRect({});
+  }
 }
+
+namespace {
+// The toolbar whose mark has its menu open.
+TdxBarControl* GMarkMenuOwner = nullptr;
+}  // namespace
 
 bool TdxBarControl::ReservesMark() const {
   // The mark also stands for quick customizing where the look has one for
@@ -912,8 +1060,45 @@ bool TdxBarControl::ReservesMark() const {
 }
 
 bool TdxBarControl::IsMarkVisible() const {
-  if (FDockingStyle == dsNone || !FBar->GetShowMark() || MarkRect().IsEmpty()) return false;
-  return FTruncated || ReservesMark();
+  if (!FBar->GetShowMark() || MarkRect().IsEmpty()) return false;
+  // A floating bar wraps its items: its caption's mark is for quick customizing.
+  if (FDockingStyle == dsNone)
+    return GetPainter()->HasBarMark() && FBar->GetAllowQuickCustomizing() &&
+           dxBarCustomizingHooks().ShowQuickCustomization;
+  return FTruncated || FRecentLimited || ReservesMark();
+}
+
+void TdxBarControl::SetMarkState(Integer State) {
+  if (IsCustomizing() || State == FMarkState) return;
+  if (HandleAllocated()) KillTimer(Handle(), MarkTimer);
+  if (State == 2) {
+    ShowHiddenItems();
+    return;
+  }
+  if (FMarkState == 2) {
+    // Its menu closes with the mark.
+    TcxObjectLinkGuard Alive(this);
+    if (TCustomdxBarControl* A = GetActiveBarControl(); A && A->BarManager() == FBarManager) A->HideAll();
+    if (!Alive.Alive()) return;
+    if (GMarkMenuOwner == this) GMarkMenuOwner = nullptr;
+    FQuickPopup = nullptr;
+  }
+  FMarkState = State;
+  if (State == 1) {
+    if (FDockingStyle == dsNone && HandleAllocated()) SetTimer(Handle(), MarkTimer, 50, nullptr);
+    dxBarUpdateHint(FBarManager, true, TranslateLoadedString(dxBarStr(dxSBAR_MOREBUTTONS)));
+  } else if (!FSelectedControl) {
+    dxBarUpdateHint(FBarManager, false, "");
+  }
+  if (HandleAllocated()) Invalidate();
+}
+
+// The mark is hot while the cursor is on it and nothing is in menu mode.
+void TdxBarControl::TrackMarkHot(TPoint ClientPt) {
+  if (FMarkState == 2 || IsCustomizing() || !GetPainter()->HasBarMark() || !IsMarkVisible()) return;
+  if (GetActiveBarControl()) return;
+  const TRect Hit = GetPainter()->GetBarMarkHitRect(PaintWindow());
+  SetMarkState(PtInRect(&Hit, ClientPt) ? 1 : 0);
 }
 
 TRect TdxBarControl::MarkRect() const { return GetPainter()->GetBarMarkRect(PaintWindow()); }
@@ -924,6 +1109,7 @@ void TdxBarControl::ShowHiddenItems() {
     // The quick-customization menu: the items that found no room, then
     // the buttons to show or hide.
     FMarkState = 2;
+    GMarkMenuOwner = this;
     Invalidate();
     const TRect M = MarkRect();
     const TPoint A = ClientToScreen({M.Left, M.Top}), B = ClientToScreen({M.Right, M.Bottom});
@@ -939,14 +1125,17 @@ void TdxBarControl::ShowHiddenItems() {
   // still have been running when it closed.
   FHiddenLinks = std::make_unique<TdxBarItemLinks>(FBarManager, this);
   FHiddenLinks->SetKeepsUsage(false);
-  for (Integer I = 0; I < FItemLinks->GetShownCount(); ++I) {
-    TdxBarItemLink* L = FItemLinks->GetShownLink(I);
-    if (!IsRectEmpty(&L->GetItemRect())) continue;
+  // Links with no room, and those a narrow bar leaves out for the most
+  // recently used ones.
+  for (Integer I = 0; I < FItemLinks->GetVisibleCount(); ++I) {
+    TdxBarItemLink* L = FItemLinks->GetVisibleLink(I);
+    if (L->GetShownIndex() >= 0 && !IsRectEmpty(&L->GetItemRect())) continue;
     TdxBarItemLink* Copy = FHiddenLinks->Add();
     Copy->Assign(L);
     Copy->SetItem(L->GetItem());
   }
   FMarkState = 2;
+  GMarkMenuOwner = this;
   Invalidate();
   const TRect M = MarkRect();
   const TPoint P = ClientToScreen(IsVertical() ? TPoint{M.Right, M.Top} : TPoint{M.Left, M.Bottom});
@@ -959,7 +1148,70 @@ void TdxBarControl::ShowHiddenItems() {
   W->Show();
 }
 
+namespace {
+struct TPendingBar {
+  TdxBarManager* Manager;
+  TdxBar* Bar;
+};
+std::vector<TPendingBar>& PendingBars() {
+  static std::vector<TPendingBar> L;
+  return L;
+}
+
+bool IsLiveManagerBar(TdxBarManager* M, TdxBar* B) {
+  bool Live = false;
+  for (Integer I = 0; I < BarManagers().Count() && !Live; ++I) Live = BarManagers().Get(I) == M;
+  if (!Live || M->IsDestroying()) return false;
+  for (Integer I = 0; I < M->Bars()->Count(); ++I)
+    if (M->Bars()->GetItem(I) == B) return true;
+  return false;
+}
+}  // namespace
+
+void dxBarAddPendingBar(TdxBar* ABar) {
+  if (!ABar || dxBarIsPendingBar(ABar)) return;
+  PendingBars().push_back({ABar->GetBarManager(), ABar});
+  dxBarShowPendingBarsLater();
+}
+
+bool dxBarIsPendingBar(TdxBar* ABar) {
+  for (const TPendingBar& P : PendingBars())
+    if (P.Bar == ABar) return true;
+  return false;
+}
+
+void dxBarShowPendingBars(TdxBarManager* AManager, TdxDockControl* ADock) {
+  auto& L = PendingBars();
+  for (std::size_t K = L.size(); K-- > 0;) {
+    if (K >= L.size()) continue;
+    const TPendingBar P = L[K];
+    if (!IsLiveManagerBar(P.Manager, P.Bar)) {
+      L.erase(L.begin() + std::ptrdiff_t(K));
+      continue;
+    }
+    if (P.Manager != AManager) continue;
+    auto* W = dynamic_cast<TdxBarControl*>(P.Bar->ItemLinks()->BarControl());
+    TdxDockControl* Site = W ? W->DockControl() : nullptr;
+    if (ADock ? Site != ADock : (Site && !Site->HandleAllocated())) continue;
+    L.erase(L.begin() + std::ptrdiff_t(K));
+    if (!W || !P.Bar->GetVisible()) continue;
+    if (!Site) {
+      // A floating window is owned by the form's new window.
+      if (TCustomForm* F = AManager->OwnerForm(); F && F->HandleAllocated()) W->SetParentWindow(F->Handle());
+      W->ShowFloatingWindow();
+    } else {
+      W->HandleNeeded();
+      Site->UpdateDock();
+    }
+  }
+}
+
+TdxBarControl* dxBarMarkMenuOwner() {
+  return GMarkMenuOwner && IsLiveBarControl(GMarkMenuOwner) ? GMarkMenuOwner : nullptr;
+}
+
 void TdxBarControl::HiddenItemsClosed(TObject*) {
+  if (GMarkMenuOwner == this) GMarkMenuOwner = nullptr;
   FQuickPopup = nullptr;
   FMarkState = 0;
   if (HandleAllocated()) Invalidate();
@@ -990,10 +1242,17 @@ void TdxBarControl::PaintFrame() {
     const TRect Cap{BorderSize, BorderSize, R.Right - BorderSize, BorderSize + CaptionHeight};
     dxFillRectColor(DC, Cap, P->GetBarCaptionColor(W, true));
     P->DrawFloatingBarCaption(W, DC, Brush, true, Cap);
-  } else {
+  } else if (FBar->GetBorderStyle() == bbsSingle) {
     P->DrawDockedBarBorder(W, DC, Brush, R);
+  } else if (FBar->CanHaveSizeGrip()) {
+    // A status-bar-like bar: a border strip along its top, the grip at the
+    // bottom right.
+    const TRect F = FrameExtents(FDockingStyle);
+    if (F.Top > 0) P->DrawStatusBarBorder(W, DC, Brush, {R.Left, R.Top, R.Right, R.Top + F.Top});
+    const TRect Grip = SizeGripRect();
+    if (!Grip.IsEmpty()) P->DrawBarSizeGrip(W, DC, Brush, Grip);
   }
-  if (IsMarkVisible()) P->DrawBarMark(W, DC, Brush, MarkRect());
+  if (FDockingStyle != dsNone && IsMarkVisible()) P->DrawBarMark(W, DC, Brush, MarkRect());
   // Group separators in the gaps and bands the layout left for them.
   for (const TSeparator& Sep : FSeparators) P->DrawToolbarSeparator(W, DC, Sep.Horizontal, Brush, Sep.R);
 }
@@ -1102,7 +1361,11 @@ void TdxBarControl::ChangeDocking(TdxBarDockingStyle AStyle, TdxDockControl* ADo
   const bool WasVisible = GetVisible();
   SetVisible(false);
   DestroyControls();
-  if (HandleAllocated()) DestroyHandle();
+  if (HandleAllocated()) {
+    FDroppingHandle = true;
+    DestroyHandle();
+    FDroppingHandle = false;
+  }
   FDockingStyle = AStyle;
   FDockControl = ADockControl;
   if (ADockControl) {
@@ -1157,6 +1420,48 @@ void TdxBarControl::StoreBarPosition() {
   FBar->SetDockedTop(GetTop());
 }
 
+Integer TdxBarControl::SizingHitTest(TPoint ScreenPt) const {
+  if (FDockingStyle != dsNone || !HandleAllocated() || IsCustomizing()) return HTNOWHERE;
+  const TPoint P = ScreenToClient(ScreenPt);
+  const Integer W = GetWidth(), H = GetHeight();
+  if (P.X < 0 || P.Y < 0 || P.X >= W || P.Y >= H) return HTNOWHERE;
+  // The close button keeps its corner.
+  const TRect Close = dxBarFloatingCloseRect(const_cast<TdxBarControl*>(this));
+  if (PtInRect(&Close, P)) return HTNOWHERE;
+  if (P.Y < BorderSize) return HTTOP;
+  if (P.Y >= H - BorderSize) return HTBOTTOM;
+  if (P.X < BorderSize) return HTLEFT;
+  if (P.X >= W - BorderSize) return HTRIGHT;
+  return HTNOWHERE;
+}
+
+void TdxBarControl::AdjustSizingRect(Integer Edge, TRect& R) {
+  const Integer MinAlong = GetMinAlong(), MaxAlong = GetMaxAlong();
+  if (Edge == WMSZ_LEFT || Edge == WMSZ_RIGHT) {
+    const Integer Width = std::clamp(R.Width(), MinAlong, std::max(MinAlong, MaxAlong));
+    if (Edge == WMSZ_LEFT) R.Left = R.Right - Width;
+    else R.Right = R.Left + Width;
+    R.Bottom = R.Top + CalcSizeAcross(Width);
+  } else if (Edge == WMSZ_TOP || Edge == WMSZ_BOTTOM) {
+    // The narrowest width whose lines fit the new height; none fits: all
+    // items on one line.
+    Integer Width = std::max(MinAlong, MaxAlong);
+    for (Integer A = MinAlong; A < Width; ++A)
+      if (CalcSizeAcross(A) <= R.Height()) {
+        Width = A;
+        break;
+      }
+    const Integer Height = CalcSizeAcross(Width);
+    R.Right = R.Left + Width;
+    if (Edge == WMSZ_TOP) R.Top = R.Bottom - Height;
+    else R.Bottom = R.Top + Height;
+  } else {
+    R = BoundsRect();
+  }
+  // The caption stays within reach.
+  if (R.Top < -15) OffsetRect(&R, 0, -15 - R.Top);
+}
+
 void TdxBarControl::EnterMenuMode(TdxBarItemControl* AControl) {
   if (TdxBarControl* Other = FBarManager->MenuModeBar(); Other && Other != this) Other->HideAll();
   if (TCustomForm* F = FBarManager->OwnerForm(); F && F->HandleAllocated()) F->Perform(CM_CANCELMODE);
@@ -1206,6 +1511,7 @@ void TdxBarControl::SelectControl(TdxBarItemControl* AControl) {
 void TdxBarControl::MouseLeft() {
   if (FActive) return;
   TCustomdxBarControl::MouseLeft();
+  if (FMarkState == 1 && FDockingStyle != dsNone) SetMarkState(0);
 }
 
 void TdxBarControl::KeyDownMsg(WORD Key) {
@@ -1259,6 +1565,33 @@ void TdxBarControl::WndProc(TMessage& Message) {
       TCustomdxBarControl::WndProc(Message);
       CalcLayout();
       return;
+    case WM_DESTROY: {
+      if (HandleAllocated()) KillTimer(Handle(), MarkTimer);
+      // Taken down with its form's or dock site's window while its bar
+      // stays visible: shown again once that window is back.
+      TCustomForm* F = FBarManager ? FBarManager->OwnerForm() : nullptr;
+      if (!FDroppingHandle && !FDragging && !ComponentState().Contains(csDestroying) && FBar->GetVisible() &&
+          !FBarManager->IsDestroying() && F && !F->ComponentState().Contains(csDestroying))
+        dxBarAddPendingBar(FBar);
+      break;
+    }
+    case WM_MOUSEMOVE:
+      TrackMarkHot({short(Message.LParamLo()), short(Message.LParamHi())});
+      if (!IsLiveBarControl(this)) return;
+      break;
+    case WM_TIMER:
+      if (Message.WParam == MarkTimer) {
+        // The floating mark stays hot only while the cursor is on it.
+        TPoint P;
+        GetCursorPos(&P);
+        const TRect Hit = GetPainter()->GetBarMarkHitRect(PaintWindow());
+        if (!IsWindowVisible(Handle()) || !PtInRect(&Hit, ScreenToClient(P))) {
+          KillTimer(Handle(), MarkTimer);
+          if (FMarkState == 1) SetMarkState(0);
+        }
+        return;
+      }
+      break;
     case WM_CAPTURECHANGED:
       // The close button lost the mouse (another window took it, or a
       // cancel-mode released it): the keyboard is free again and the
@@ -1269,7 +1602,60 @@ void TdxBarControl::WndProc(TMessage& Message) {
       TCustomdxBarControl::WndProc(Message);
       if (FDockingStyle == dsNone && !ComponentState().Contains(csDestroying)) StoreBarPosition();
       return;
+    case WM_NCHITTEST: {
+      const TPoint ScreenPt{short(Message.LParamLo()), short(Message.LParamHi())};
+      if (Integer Hit = SizingHitTest(ScreenPt); Hit != HTNOWHERE) {
+        Message.Result = Hit;
+        return;
+      }
+      if (HandleAllocated() && !IsCustomizing()) {
+        const TRect Grip = SizeGripRect();
+        const TPoint P = ScreenToClient(ScreenPt);
+        if (PtInRect(&Grip, P)) {
+          Message.Result = HTBOTTOMRIGHT;
+          return;
+        }
+      }
+      break;
+    }
+    case WM_NCLBUTTONDOWN: {
+      const Integer Hit = Integer(Message.WParam);
+      if (Hit == HTBOTTOMRIGHT && FDockingStyle != dsNone) {
+        // The size grip sizes the form, as the form's own corner would.
+        HideAll();
+        if (!IsLiveBarControl(this)) return;
+        if (TCustomForm* F = FBarManager->OwnerForm(); F && F->HandleAllocated())
+          SendMessageA(F->Handle(), WM_NCLBUTTONDOWN, WPARAM(HTBOTTOMRIGHT), Message.LParam);
+        return;
+      }
+      if (FDockingStyle != dsNone || Hit < HTLEFT || Hit > HTBOTTOM) break;
+      HideAll();
+      if (!IsLiveBarControl(this)) return;
+      // The platform's sizing loop drags the edge; WM_SIZING shapes it.
+      DefWindowProcA(Handle(), WM_SYSCOMMAND, WPARAM(SC_SIZE + UINT(Hit - HTLEFT + 1)), Message.LParam);
+      return;
+    }
+    case WM_SIZING:
+      if (FDockingStyle == dsNone && Message.LParam)
+        AdjustSizingRect(Integer(Message.WParam), *reinterpret_cast<TRect*>(Message.LParam));
+      Message.Result = 1;
+      return;
+    case WM_GETMINMAXINFO:
+      if (auto* Info = reinterpret_cast<MINMAXINFO*>(Message.LParam)) {
+        Info->ptMinTrackSize = {10, 10};
+        Info->ptMaxTrackSize = Info->ptMaxSize = Info->ptMaxPosition = {30000, 30000};
+      }
+      Message.Result = 0;
+      return;
     case WM_SETCURSOR: {
+      const Integer Hit = short(Message.LParamLo());
+      if (Hit == HTLEFT || Hit == HTRIGHT || Hit == HTTOP || Hit == HTBOTTOM || Hit == HTBOTTOMRIGHT) {
+        ::SetCursor(Screen->Cursors(Hit == HTBOTTOMRIGHT                 ? crSizeNWSE
+                                    : Hit == HTLEFT || Hit == HTRIGHT ? crSizeWE
+                                                                      : crSizeNS));
+        Message.Result = 1;
+        return;
+      }
       TPoint P;
       GetCursorPos(&P);
       P = ScreenToClient(P);

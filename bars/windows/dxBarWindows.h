@@ -193,6 +193,9 @@ public:
   TSize GetBarSize(TdxBarDockingStyle AStyle);
   // The extent across a line of items for a length along it.
   Integer CalcSizeAcross(Integer AAlong);
+  // The frame's extent along and across the lines.
+  Integer FrameAlong() const;
+  Integer FrameAcross() const;
   Integer GetMaxAlong();
   Integer GetMinAlong();
   // The move zone in client coordinates: the grip of a docked bar, the
@@ -228,6 +231,10 @@ public:
   TRect MarkRect() const;
   static constexpr Integer MarkSize = 11;  // along the bar
   Integer MarkState() const { return FMarkState; }
+  // 0 normal, 1 hot (the "More Buttons" hint; on a floating bar a 50 ms
+  // timer watches the cursor leave), 2 pressed (its menu open).
+  void SetMarkState(Integer State);
+  static constexpr UINT_PTR MarkTimer = 5;
   void ShowHiddenItems();
   // The links of that menu while it is open; nil otherwise.
   TdxBarItemLinks* HiddenItemLinks() const { return FHiddenLinks.get(); }
@@ -235,7 +242,25 @@ public:
   TdxBarPopupMenu* QuickPopup() const { return FQuickPopup; }
   // The press offset inside the window when a drag starts.
   TPoint DragPressOffset() const { return FPressOffset; }
+  // A floating bar's sizing edge under a screen point (HTLEFT, HTRIGHT,
+  // HTTOP, HTBOTTOM; corners count as the edge they are nearer along the
+  // frame), else HTNOWHERE: the bar resizes along one dimension at a time.
+  Integer SizingHitTest(TPoint ScreenPt) const;
+  // The window rectangle a drag of a sizing edge (WMSZ_*) settles on: the
+  // items wrap to the new width (or to the narrowest width that fits the
+  // new height) and the window takes the size they need.
+  void AdjustSizingRect(Integer Edge, TRect& R);
 
+  // The frame around the items for a docking style, one extent per side:
+  // the floating caption and border, a docked bar's border and grip, or a
+  // status-bar-like bar's top border and size grip.
+  TRect FrameExtents(TdxBarDockingStyle AStyle) const;
+  // A status-bar-like bar shows its size grip: the bar allows it, the form
+  // is not maximized and the window's bottom lies on the bottom of every
+  // parent's client area up to the form.
+  bool ShowsSizeGrip() const;
+  // The size grip in client coordinates (empty when not shown).
+  TRect SizeGripRect() const;
   static constexpr Integer GripSize = 9;        // docked grip in front of the items
   static constexpr Integer CaptionHeight = 16;  // floating caption band (a small caption)
   static constexpr Integer BorderSize = 2;      // around the items
@@ -264,6 +289,23 @@ private:
   bool FDragging = false;
   bool FMenusOpenOnSelect = false;
   bool FTruncated = false;
+  // A one-line bar too short for its links shows the most recently used
+  // ones that fit (the rest through the mark).
+  bool FRecentLimited = false;
+  // Set while the links are measured: a layout that a measurement sets off
+  // (the window made for the canvas) must not change which links have
+  // controls.
+  Integer FMeasuring = 0;
+  struct TMeasuring {
+    Integer& Count;
+    explicit TMeasuring(Integer& C) : Count(C) { ++Count; }
+    ~TMeasuring() { --Count; }
+  };
+  bool FDroppingHandle = false;  // the window goes on purpose (ChangeDocking)
+  bool FitRecentLinks(Integer ARoom);
+  void TrackMarkHot(TPoint ClientPt);
+  // Runs F with the links' changes not posting a new layout: the caller lays out.
+  template <class F> void WithoutPostedLayout(F&& Fn);
   // The group separators of the last layout: a strip between two items of
   // a line, or a band before a line that a group starts (drawn as a
   // horizontal line on a horizontal strip).
@@ -527,6 +569,8 @@ protected:
 
   TdxBarManager* FBarManager = nullptr;
   TdxBarDockingStyle FDockingStyle = dsTop;
+  // Every docked window takes the site's docking style and lays out again.
+  void RestyleDockedBars();
 
 private:
   void CalcLayout();
@@ -547,8 +591,11 @@ public:
   static void Published(TPublished<TdxBarDockControl>& P);
   void SetBarManagerProp(TdxBarManager* Value) { SetBarManager(Value); }
   TdxBarManager* GetBarManagerProp() const { return FBarManager; }
-  // The placed site's alignment decides its docking style.
+  // The placed site's alignment decides its docking style; its docked bars
+  // turn with it.
   void SetDockAlign(TAlign Value);
+  TdxBarDockAlign GetDockAlignProp() const;
+  void SetDockAlignProp(TdxBarDockAlign Value);
   // Its own colour (setting it turns UseOwnColor on) instead of the manager's.
   bool GetUseOwnColor() const { return FUseOwnColor; }
   void SetUseOwnColor(bool Value);
@@ -764,6 +811,18 @@ private:
 bool IsLiveBarControl(const TCustomdxBarControl* ABar);
 // The innermost window in menu or keyboard mode; nil when none.
 TCustomdxBarControl* GetActiveBarControl();
+// The toolbar whose mark has its menu (quick customization or the hidden
+// items) open; nil when none.
+TdxBarControl* dxBarMarkMenuOwner();
+// Bars whose windows went with their form's (or a dock site's) window while
+// they stayed visible wait here; once the window is made anew they show
+// again: with a dock site, those docked in it; with none, floating bars and
+// those whose site has its window.
+void dxBarAddPendingBar(TdxBar* ABar);
+void dxBarShowPendingBars(TdxBarManager* AManager, TdxDockControl* ADock);
+bool dxBarIsPendingBar(TdxBar* ABar);
+// The same for every manager once the messages now queued are handled.
+void dxBarShowPendingBarsLater();
 // The built-in dock site of a style, made on first use.
 TdxDockControl* dxBarBuiltInDockControl(TdxBarManager* AManager, TdxBarDockingStyle AStyle);
 // Shows or hides a bar's window (TdxBar::SetVisible and the docking changes).

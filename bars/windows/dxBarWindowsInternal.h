@@ -76,6 +76,7 @@ public:
   bool FormActive() const override;
   bool HasHiddenItems() const override;
   bool ShowMark() const override;
+  TRect CaptionMarkRect() const override;
   int MarkState() const override;
   TRect WindowRect() const override;
   TRect DockSiteRect() const override;

@@ -316,6 +316,79 @@ TEST_F(FormDescriptionTest, ResetBringsBackTheDesignedLinksWithTheFormsItems) {
   EXPECT_EQ(Edit->ItemLinks()->Count(), 1) << "without a description nothing happens";
 }
 
+// A reset bar takes the model's recent-use marks for its own links and for
+// those of the sub-items it shows, down through nested sub-items (matched
+// by name without case).
+TEST_F(FormDescriptionTest, ResetCarriesTheUsageIntoNestedSubItems) {
+  const AnsiString Description =
+      "object MainForm: TForm\r\n"
+      "  object dxBarManager: TdxBarManager\r\n"
+      "    Style = bmsOffice11\r\n"
+      "    Categories.Strings = (\r\n"
+      "      'Default')\r\n"
+      "    Bars = <\r\n"
+      "      item\r\n"
+      "        Caption = 'Menu'\r\n"
+      "        ItemLinks = <\r\n"
+      "          item\r\n"
+      "            Item = File\r\n"
+      "          end>\r\n"
+      "      end>\r\n"
+      "    object File: TdxBarSubItem\r\n"
+      "      Caption = '&File'\r\n"
+      "      Category = 0\r\n"
+      "      ItemLinks = <\r\n"
+      "        item\r\n"
+      "          Item = Recent\r\n"
+      "        end\r\n"
+      "        item\r\n"
+      "          Item = Close\r\n"
+      "          MostRecentlyUsed = False\r\n"
+      "        end>\r\n"
+      "    end\r\n"
+      "    object Recent: TdxBarSubItem\r\n"
+      "      Caption = '&Recent'\r\n"
+      "      Category = 0\r\n"
+      "      ItemLinks = <\r\n"
+      "        item\r\n"
+      "          Item = Close\r\n"
+      "          MostRecentlyUsed = False\r\n"
+      "        end\r\n"
+      "        item\r\n"
+      "          Item = Exit\r\n"
+      "        end>\r\n"
+      "    end\r\n"
+      "    object Exit: TdxBarButton\r\n"
+      "      Caption = 'E&xit'\r\n"
+      "      Category = 0\r\n"
+      "    end\r\n"
+      "    object Close: TdxBarButton\r\n"
+      "      Caption = '&Close'\r\n"
+      "      Category = 0\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "end\r\n";
+  RegisterFormDescription("TForm", Description);
+  auto* Form = new TForm(App.get());
+  TextToComponent(Description, Form);
+  TdxBarManager* M = GetBarManagerOfForm(Form);
+  ASSERT_NE(M, nullptr);
+  auto* File = dynamic_cast<TdxBarSubItem*>(M->FindItemByName("File"));
+  auto* Recent = dynamic_cast<TdxBarSubItem*>(M->FindItemByName("Recent"));
+  ASSERT_NE(File, nullptr);
+  ASSERT_NE(Recent, nullptr);
+  ASSERT_EQ(Recent->ItemLinks()->Count(), 2);
+  // The user made both Close entries recent.
+  File->ItemLinks()->GetItem(1)->SetMostRecentlyUsed(true);
+  Recent->ItemLinks()->GetItem(0)->SetMostRecentlyUsed(true);
+  M->Bars()->GetItem(0)->Reset();
+  EXPECT_FALSE(File->ItemLinks()->GetItem(1)->GetMostRecentlyUsed());
+  EXPECT_FALSE(Recent->ItemLinks()->GetItem(0)->GetMostRecentlyUsed()) << "nested";
+  EXPECT_TRUE(Recent->ItemLinks()->GetItem(1)->GetMostRecentlyUsed());
+  UnregisterFormDescription("TForm");
+  delete Form;
+}
+
 // The button's and the list combo's published properties load from a form
 // description: a split button names its drop-down menu, a combo lists its
 // strings. Wrong values and a menu name that names nothing give a clear
@@ -528,24 +601,38 @@ TEST_F(FormDescriptionTest, ManagerSubItemAndDockSitePropertiesLoad) {
     EXPECT_EQ(Recent->GetDetachingBar(), -1);
     delete Form;
   }
+  {
+    // A placed site's alignment among the dock alignments.
+    auto* Form = new TForm(App.get());
+    TextToComponent(Text("", "", "    Align = dalLeft\r\n"), Form);
+    auto* Site = dynamic_cast<TdxBarDockControl*>(Form->FindComponent("Site"));
+    ASSERT_NE(Site, nullptr);
+    EXPECT_EQ(Site->GetDockAlignProp(), dalLeft);
+    EXPECT_EQ(Site->DockingStyle(), dsLeft);
+    delete Form;
+  }
   struct TCase {
     const char* Manager;
     const char* Sub;
     const char* Why;
+    const char* Dock = "";
   };
   const TCase Cases[] = {
       {"    Images = NoSuchList\r\n", "", "a link to nothing"},
       {"    SunkenBorder = 3\r\n", "", "a number for a flag"},
       {"    DockColor = 'red'\r\n", "", "a string for a colour"},
+      {"    DockControlHeights = 'tall'\r\n", "", "a string for the sites' sizes"},
       {"", "      BarSize = 'wide'\r\n", "a string for a size"},
       {"", "      DetachingBar = Torn\r\n", "a name for an index"},
+      {"", "", "a control alignment no site takes", "    Align = alClient\r\n"},
+      {"", "", "a number for an alignment", "    Align = 2\r\n"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);
     auto* Form = new TForm(App.get());
     bool Loaded = true;
     try {
-      TextToComponent(Text(C.Manager, C.Sub), Form);
+      TextToComponent(Text(C.Manager, C.Sub, C.Dock), Form);
     } catch (const Exception& E) {
       Loaded = false;
       EXPECT_FALSE(E.Message().empty());

@@ -6,6 +6,7 @@
 #include "bars/extitems/dxBarExtItems.h"
 #include "bars/model/dxBarStrs.h"
 #include <set>
+#include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/Strings.h"
@@ -435,4 +436,51 @@ TEST_F(BarsTest, ItemOnDestroySeesTheWholeItem) {
   Form = nullptr;
   M = nullptr;
   EXPECT_EQ(Listener.Heard, (std::vector<std::string>{"button Open", "button Save"}));
+}
+
+// The item-class registry: every built-in class once, in its order, with
+// the ones the customizing form offers counted; a second record for a
+// class changes nothing (the first wins) and removing it leaves the first;
+// new item names count up past the names the manager has, in any case.
+TEST_F(BarsTest, TheItemClassRegistryKeepsItsFirstRecordAndNamesItemsUniquely) {
+  RegisterBarItems();
+  RegisterBarItems();  // start-up again: nothing doubles
+  const TClass BuiltIn[] = {TdxBarButton::StaticClass(),     TdxBarEdit::StaticClass(),
+                            TCustomdxBarCombo::StaticClass(), TdxBarCombo::StaticClass(),
+                            TdxBarSubItem::StaticClass(),    TdxBarListItem::StaticClass(),
+                            TdxBarContainerItem::StaticClass()};
+  const int Offered = dxBarGetRegisteredBarItemClassCount();
+  ASSERT_GE(Offered, int(std::size(BuiltIn)));
+  for (int I = 0; I < int(std::size(BuiltIn)); ++I) {
+    EXPECT_EQ(dxBarGetRegisteredBarItemClass(I), BuiltIn[I]) << I;
+    EXPECT_NE(GetClass(BuiltIn[I]->ClassName()), nullptr) << "streamed: " << BuiltIn[I]->ClassName();
+  }
+  EXPECT_EQ(dxBarGetRegisteredBarItemClass(Offered), nullptr);
+  EXPECT_EQ(dxBarGetRegisteredBarItemClass(-1), nullptr);
+  // A class registered twice: the first record wins; removing it leaves
+  // the second, and the class stays streamed until its last record goes.
+  const TClass Item = TdxBarWindowItem::StaticClass();
+  ASSERT_EQ(dxBarFindItemClass(Item), nullptr);
+  const int Records = dxBarItemClassCount();
+  dxBarRegisterItem(Item, TdxBarButton::StaticClass(), false);
+  dxBarRegisterItem(Item, TdxBarEdit::StaticClass(), false);
+  EXPECT_EQ(dxBarItemClassCount(), Records + 2);
+  EXPECT_EQ(dxBarFindItemClass(Item)->ControlClass, TdxBarButton::StaticClass()) << "the first wins";
+  EXPECT_EQ(dxBarGetRegisteredBarItemClassCount(), Offered) << "not offered in customizing";
+  EXPECT_NE(GetClass(Item->ClassName()), nullptr);
+  dxBarUnregisterItem(Item);
+  ASSERT_NE(dxBarFindItemClass(Item), nullptr);
+  EXPECT_EQ(dxBarFindItemClass(Item)->ControlClass, TdxBarEdit::StaticClass()) << "the first record went";
+  EXPECT_NE(GetClass(Item->ClassName()), nullptr) << "still streamed while a record is left";
+  dxBarUnregisterItem(Item);
+  EXPECT_EQ(dxBarFindItemClass(Item), nullptr);
+  EXPECT_EQ(GetClass(Item->ClassName()), nullptr);
+  dxBarUnregisterItem(Item);  // nothing left: nothing happens
+  EXPECT_EQ(dxBarItemClassCount(), Records);
+
+  EXPECT_EQ(dxBarMakeUniqueItemName(M, TdxBarButton::StaticClass()), "dxBarButton1");
+  NewItem<TdxBarButton>("dxBarButton1");
+  NewItem<TdxBarButton>("DXBARBUTTON2");
+  EXPECT_EQ(dxBarMakeUniqueItemName(M, TdxBarButton::StaticClass()), "dxBarButton3");
+  EXPECT_EQ(dxBarMakeUniqueItemName(M, TdxBarSubItem::StaticClass()), "dxBarSubItem1");
 }

@@ -322,3 +322,58 @@ TEST_F(CustDragLoopTest, ALinkDragEndsAtOnceWhenTheMouseOrWhatIsDraggedGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// While customizing, the selected edit item's left or right 7-pixel edge
+// drags its width: the link keeps the new width (never below 20); Escape
+// keeps the old one; an edit that is not selected has no such edge.
+TEST_F(CustDragTest, ASelectedEditsEdgeDragsItsWidth) {
+  auto* E = new TdxBarEdit(Form);
+  E->SetName("Find");
+  E->SetCaption("Find");
+  E->SetCategory(0);
+  Bar->ItemLinks()->AddItem(E);
+  Settle();
+  TdxBarItemLink* L = E->GetLink(0);
+  TCustomdxBarControl* W = Bar->ItemLinks()->BarControl();
+  ASSERT_NE(L->Control(), nullptr);
+  auto Edge = [&](int DX) {
+    const TRect R = L->GetItemRect();
+    return W->ClientToScreen({DX >= 0 ? R.Left + DX : R.Right + DX, (R.Top + R.Bottom) / 2});
+  };
+  EXPECT_EQ(dxBarEditSizingEdge(W, W->ScreenToClient(Edge(-3))), 0) << "not selected yet";
+  auto Select = [&] {
+    Wait(600);
+    const TPoint Mid = Edge(L->GetItemRect().Width() / 2);
+    HeadlessDisplay().Click(Mid.X, Mid.Y);
+    Settle();
+    ASSERT_EQ(dxBarSelectedItem(), L->Control());
+  };
+  Select();
+  EXPECT_EQ(dxBarEditSizingEdge(W, W->ScreenToClient(Edge(-3))), 1);
+  EXPECT_EQ(dxBarEditSizingEdge(W, W->ScreenToClient(Edge(2))), -1);
+  EXPECT_EQ(dxBarEditSizingEdge(W, W->ScreenToClient(Edge(30))), 0);
+  const Integer Old = L->GetWidth();
+  ASSERT_EQ(Old, 100);
+  Wait(600);
+  // Pressed 3 pixels inside the right edge, moved 40 to the right: the
+  // width runs from the fixed left edge to the cursor.
+  Drag(Edge(-3), {Edge(-3).X + 40, Edge(-3).Y});
+  EXPECT_EQ(L->GetWidth(), Old + 37);
+  EXPECT_EQ(L->GetUserWidth(), Old + 37);
+  EXPECT_EQ(Captions(Bar).size(), 4u) << "a width drag moves no link";
+  // Still selected: far to the left, the least width.
+  Settle();
+  EXPECT_EQ(dxBarSelectedItem(), L->Control()) << "the edit stays selected";
+  Wait(600);
+  Drag(Edge(-3), {Edge(-3).X - 400, Edge(-3).Y});
+  EXPECT_EQ(L->GetWidth(), 20);
+  // Escape keeps the width.
+  Select();
+  Wait(600);
+  Drag(Edge(-3), {Edge(-3).X + 60, Edge(-3).Y}, false, true);
+  EXPECT_EQ(L->GetWidth(), 20);
+}
+
+}  // namespace

@@ -361,7 +361,8 @@ TEST_F(BarWindowsTest, DoubleClickOnTheGripFloatsAndOnTheCaptionDocksBack) {
   HeadlessDisplay().Click(Grip.X, Grip.Y);
   Settle();
   ASSERT_EQ(Edit->DockingStyle(), dsNone);
-  TPoint Caption = Edit->ClientToScreen({10, 8});
+  // Past the caption's mark, which takes the start of the caption.
+  TPoint Caption = Edit->ClientToScreen({30, 8});
   HeadlessDisplay().Click(Caption.X, Caption.Y);
   HeadlessDisplay().Click(Caption.X, Caption.Y);
   Settle();
@@ -636,9 +637,12 @@ TEST_F(BarWindowsTest, MarkOfASqueezedToolbarOpensItsHiddenItems) {
   TdxBarItemLinks* EL = W.EditBar->ItemLinks();
   std::vector<TdxBarItem*> Hidden;
   const TRect Mark = Edit->MarkRect();
-  for (Integer I = 0; I < EL->GetShownCount(); ++I) {
-    const TRect R = EL->GetShownLink(I)->GetItemRect();
-    if (R.IsEmpty()) Hidden.push_back(EL->GetShownLink(I)->GetItem());
+  // Not shown (the narrow bar shows the most recently used links that fit)
+  // or shown without room.
+  for (Integer I = 0; I < EL->GetVisibleCount(); ++I) {
+    TdxBarItemLink* L = EL->GetVisibleLink(I);
+    const TRect R = L->GetItemRect();
+    if (L->GetShownIndex() < 0 || R.IsEmpty()) Hidden.push_back(L->GetItem());
     else EXPECT_LE(R.Right, Mark.Left) << "an item under the mark";
   }
   ASSERT_FALSE(Hidden.empty());

@@ -1,0 +1,154 @@
+// Items draw their ImageIndex from the manager's image lists: the normal
+// list, the disabled list for a disabled item, the hot and large lists of
+// a large button; a toolbar sub-item shows its picture and, with
+// ShowCaption, its caption, and an arrow unless it is on the main menu.
+#include "../extitems/ExtItemsTestSupport.h"
+
+#include "../BarsGolden.h"
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/ImageList.h"
+
+namespace {
+
+class BarImagesTest : public ExtItemsWindowTest {
+protected:
+  void SetUp() override {
+    ExtItemsWindowTest::SetUp();
+    // The plain look draws pictures as they are (the flat one lightens
+    // them until hot).
+    M->SetStyle(bmsStandard);
+    Small = NewList(16, {clRed, clLime});
+    M->SetImages(Small);
+  }
+  // A list of solid squares, one per colour; the bottom-left pixel, the
+  // glyphs' transparent colour, is another.
+  TImageList* NewList(Integer Size, std::initializer_list<TColor> Colors) {
+    auto* L = new TImageList(Form, Size, Size);
+    for (TColor C : Colors) {
+      TBitmap B;
+      B.SetSize(Size, Size);
+      B.Canvas()->Brush()->SetColor(C);
+      B.Canvas()->FillRect(TRect{0, 0, Size, Size});
+      B.Canvas()->SetPixel(0, Size - 1, TColor(0x030201));
+      L->Add(&B, nullptr);
+    }
+    return L;
+  }
+  COLORREF CentreOf(TdxBarItem* Item) const {
+    const TRect R = Item->GetLink(0)->GetItemRect();
+    return Pixel({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+  COLORREF PixelIn(TdxBarItem* Item, Integer DX, Integer DY) const {
+    const TRect R = Item->GetLink(0)->GetItemRect();
+    return Pixel({R.Left + DX, R.Top + DY});
+  }
+  TImageList* Small = nullptr;
+};
+
+TEST_F(BarImagesTest, AButtonDrawsItsImageFromTheManagersLists) {
+  auto* Pick = Add<TdxBarButton>("Pick", "Pick");
+  Pick->SetImageIndex(1);
+  Show();
+  EXPECT_EQ(CentreOf(Pick), ColorToRGB(clLime));
+  // A standard button with a picture is a square of the button size.
+  EXPECT_LT(Pick->GetLink(0)->GetItemRect().Width(), 30);
+  // Disabled: from the disabled list, as it is; without one, not as it was.
+  Pick->SetEnabled(false);
+  Settle();
+  EXPECT_NE(CentreOf(Pick), ColorToRGB(clLime));
+  M->SetDisabledImages(NewList(16, {clBlue, clYellow}));
+  Settle();
+  EXPECT_EQ(CentreOf(Pick), ColorToRGB(clYellow));
+  // An index outside the list: no picture, the caption instead.
+  Pick->SetEnabled(true);
+  Pick->SetImageIndex(7);
+  Settle();
+  EXPECT_GT(Pick->GetLink(0)->GetItemRect().Width(), 23);
+  // The list going away takes the pictures with it.
+  Pick->SetImageIndex(0);
+  Settle();
+  EXPECT_EQ(CentreOf(Pick), ColorToRGB(clRed));
+  delete Small;
+  Small = nullptr;
+  Settle();
+  EXPECT_EQ(M->GetImages(), nullptr);
+  EXPECT_NE(CentreOf(Pick), ColorToRGB(clRed));
+}
+
+TEST_F(BarImagesTest, ALargeButtonTakesItsLargeAndHotImages) {
+  auto* Big = Add<TdxBarLargeButton>("Big", "Big");
+  Big->SetShowCaption(false);
+  M->SetLargeImages(NewList(32, {clAqua, clFuchsia}));
+  M->SetHotImages(NewList(32, {clNavy, clMaroon}));
+  Big->SetLargeImageIndex(1);
+  Big->SetHotImageIndex(0);
+  Show();
+  const TRect R = Big->GetLink(0)->GetItemRect();
+  EXPECT_EQ(R.Height(), 32 + 6) << "the large list's size";
+  EXPECT_EQ(CentreOf(Big), ColorToRGB(clFuchsia));
+  const TPoint In = Window()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  HeadlessDisplay().MouseMove(In.X, In.Y);
+  Settle();
+  EXPECT_EQ(CentreOf(Big), ColorToRGB(clNavy)) << "hot: the hot list";
+}
+
+TEST_F(BarImagesTest, AToolbarSubItemShowsItsPictureCaptionAndArrow) {
+  auto* Sub = Add<TdxBarSubItem>("Sub", "Colours");
+  auto* Inner = new TdxBarButton(Form);
+  Inner->SetCaption("Red");
+  Sub->ItemLinks()->AddItem(Inner);
+  Sub->SetImageIndex(0);
+  Sub->SetShowCaption(false);
+  Show();
+  const TRect Narrow = Sub->GetLink(0)->GetItemRect();
+  // The picture in a button-sized cell at the start.
+  const Integer Button = Window()->ButtonSize();
+  EXPECT_EQ(PixelIn(Sub, Button / 2, Narrow.Height() / 2), ColorToRGB(clRed));
+  EXPECT_GT(Narrow.Width(), Button) << "room for the arrow";
+  Sub->SetShowCaption(true);
+  Settle();
+  const TRect Wide = Sub->GetLink(0)->GetItemRect();
+  EXPECT_GT(Wide.Width(), Narrow.Width() + 20) << "and for the caption";
+  EXPECT_EQ(PixelIn(Sub, Button / 2, Wide.Height() / 2), ColorToRGB(clRed));
+  // On the main menu: no arrow.
+  const Integer WithArrow = Wide.Width();
+  Bar->SetIsMainMenu(true);
+  Settle();
+  EXPECT_LT(Sub->GetLink(0)->GetItemRect().Width(), WithArrow);
+}
+
+}  // namespace
+
+namespace {
+
+// The pictures, a disabled one from the disabled list, a sub-item with its
+// picture, caption and arrow, as reviewed (pixels off the text compared).
+TEST_F(BarImagesTest, PicturesOnAToolbarAsReviewed) {
+  M->SetDisabledImages(NewList(16, {clBlue, clYellow}));
+  auto* Pick = Add<TdxBarButton>("Pick", "Pick");
+  Pick->SetImageIndex(1);
+  auto* Off = Add<TdxBarButton>("Off", "Off");
+  Off->SetImageIndex(1);
+  Off->SetEnabled(false);
+  auto* Sub = Add<TdxBarSubItem>("Sub", "Colours");
+  Sub->SetImageIndex(0);
+  auto* Inner = new TdxBarButton(Form);
+  Inner->SetCaption("Red");
+  Sub->ItemLinks()->AddItem(Inner);
+  Show();
+  TCustomdxBarControl* W = Window();
+  const TPoint O = W->ClientToScreen({0, 0});
+  const TRect Area{O.X, O.Y, O.X + W->GetWidth(), O.Y + W->GetHeight()};
+  auto Centre = [&](TdxBarItem* I, Integer DX = -1) {
+    const TRect R = I->GetLink(0)->GetItemRect();
+    return TPoint{DX < 0 ? (R.Left + R.Right) / 2 : R.Left + DX, (R.Top + R.Bottom) / 2};
+  };
+  const TRect SR = Sub->GetLink(0)->GetItemRect();
+  bartest::ExpectGoldenPoints(Area, "toolbar-pictures.png", "barswin-toolbar-pictures.png",
+                              {Centre(Pick), Centre(Off), Centre(Sub, W->ButtonSize() / 2),
+                               {SR.Right - 4, (SR.Top + SR.Bottom) / 2 + 1}, {2, 2}, {1, W->GetHeight() / 2}});
+}
+
+}  // namespace
