@@ -1,0 +1,113 @@
+// dxExtCtrls.h — the small controls the printing dialogs place at run time.
+// TdxPSSpinEdit: a numeric edit (integer or fixed point) with an optional
+// legend after the number, one or two pairs of spin buttons, keyboard and
+// wheel stepping and bounds; it owns its button pairs. TdxUpDown: a pair
+// that also spins when dragged vertically from the line between its arrows.
+#pragma once
+#include <memory>
+
+#include "platform/forms/ComCtrls.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/rtl/Format.h"
+
+enum TdxScrollMouseSensetivity { msLow, msMedium, msHigh };
+enum TdxSpinValueType { svtInteger, svtFloat };
+enum TdxButtonType { btLine, btPage };
+using TdxSpinButtonClickEvent = TEvent<void(TObject* Sender, TdxButtonType ButtonType, TUDBtnType Button)>;
+
+class TdxUpDown : public TUpDown {
+  SX_CLASS(TdxUpDown, TUpDown)
+public:
+  explicit TdxUpDown(TComponent* AOwner);
+  TdxScrollMouseSensetivity GetScrollMouseSens() const { return FSens; }
+  void SetScrollMouseSens(TdxScrollMouseSensetivity Value) { FSens = Value; }
+  bool IsDragSpinning() const { return FDragging; }
+  // The step as a scroll notification gives it (SB_LINEUP, SB_LINEDOWN,
+  // SB_THUMBPOSITION with a position).
+  void Scroll(int Code, int Pos);
+
+protected:
+  void WndProc(TMessage& Message) override;
+
+private:
+  bool InMiddleBand(Integer Y) const;
+  void Step(TUDBtnType B);
+  TdxScrollMouseSensetivity FSens = msMedium;
+  bool FDragging = false;
+  Integer FLastY = 0;
+  bool FInScroll = false;
+};
+
+class TdxPSSpinEdit : public TCustomEdit {
+  SX_CLASS(TdxPSSpinEdit, TCustomEdit)
+public:
+  explicit TdxPSSpinEdit(TComponent* AOwner);
+  ~TdxPSSpinEdit() override;
+
+  Extended GetValue() const;
+  void SetValue(Extended Value);
+  Integer GetAsInteger() const { return Integer(GetValue()); }
+  void SetAsInteger(Integer Value) { SetValue(Value); }
+  virtual AnsiString GetTextWithoutLegend() const;
+  virtual bool IsValidChar(char Key) const;
+
+  Extended GetMinValue() const { return FMinValue; }
+  void SetMinValue(Extended Value);
+  Extended GetMaxValue() const { return FMaxValue; }
+  void SetMaxValue(Extended Value);
+  bool GetCheckBounds() const { return FCheckBounds; }
+  void SetCheckBounds(bool Value);
+  Byte GetDecimal() const { return FDecimal; }
+  void SetDecimal(Byte Value);
+  Extended GetDefaultValue() const { return FDefaultValue; }
+  void SetDefaultValue(Extended Value);
+  Extended GetIncrement() const { return FIncrement; }
+  void SetIncrement(Extended Value) { FIncrement = Value; }
+  Extended GetPageIncrement() const { return FPageIncrement; }
+  void SetPageIncrement(Extended Value) { FPageIncrement = Value; }
+  const AnsiString& GetLegendText() const { return FLegendText; }
+  void SetLegendText(const AnsiString& Value);
+  TdxSpinValueType GetValueType() const { return FValueType; }
+  void SetValueType(TdxSpinValueType Value);
+  bool GetArrowKeys() const { return FArrowKeys; }
+  void SetArrowKeys(bool Value) { FArrowKeys = Value; }
+  bool GetEditorEnabled() const { return FEditorEnabled; }
+  void SetEditorEnabled(bool Value) { FEditorEnabled = Value; }
+  bool GetUsePageIncr() const { return FUsePageIncr; }
+  void SetUsePageIncr(bool Value);
+  TdxScrollMouseSensetivity GetScrollMouseSens() const { return FSens; }
+  void SetScrollMouseSens(TdxScrollMouseSensetivity Value);
+  Integer ButtonsWidth() const;
+  TdxUpDown* LineButtons() const { return FLineButtons; }
+  TdxUpDown* PageButtons() const { return FPageButtons; }
+  // The legend as shown: a blank before it unless it has one.
+  AnsiString ShownLegend() const;
+  void Spin(Word Key, TShiftState Shift);
+
+  TdxSpinButtonClickEvent OnButtonClick;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void Change() override;
+  void WndProc(TMessage& Message) override;
+
+private:
+  Extended Clamp(Extended V) const;
+  void RebuildButtons();
+  void UpdateButtons();
+  void LineClick(TObject* Sender, TUDBtnType Button);
+  void PageClick(TObject* Sender, TUDBtnType Button);
+
+  bool FArrowKeys = true, FCheckBounds = true, FEditorEnabled = true, FUsePageIncr = false;
+  Byte FDecimal = 2;
+  Extended FDefaultValue = 0, FIncrement = 1, FPageIncrement = 10, FMinValue = 0, FMaxValue = 0;
+  AnsiString FLegendText;
+  TdxSpinValueType FValueType = svtInteger;
+  TdxScrollMouseSensetivity FSens = msMedium;
+  TdxUpDown* FLineButtons = nullptr;
+  TdxUpDown* FPageButtons = nullptr;
+  bool FSpinning = false;
+};
