@@ -17,6 +17,13 @@
 #include "platform/win/Messages.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/Drawing.h"
+#include "platform/gdi/Text.h"
+#include "platform/rtl/Colors.h"
+#include "platform/win/ComboBoxControl.h"
+#include "printing/core/dxPSEngn.h"
+#include "printing/core/dxPSRes.h"
 
 // ---------------------------------------------------------------------------
 // The button pair
@@ -390,4 +397,294 @@ void TdxPSSpinEdit::WndProc(TMessage& Message) {
   }
   TCustomEdit::WndProc(Message);
   if (Message.Msg == WM_SIZE) UpdateButtons();
+}
+
+// ---------------------------------------------------------------------------
+// The colour combo
+
+namespace {
+struct TNamedColor {
+  unsigned Name;
+  TColor Color;
+};
+const TNamedColor PureColors[20] = {
+    {64164, TColor(0x000000)}, {64240, TColor(0x008080)}, {64241, TColor(0x808000)}, {64166, TColor(0x008000)},
+    {64242, TColor(0xC0DCC0)}, {64243, TColor(0x00FF00)}, {64244, TColor(0x800000)}, {64245, TColor(0xFF0000)},
+    {64246, TColor(0xFFFF00)}, {64247, TColor(0xF0CAA6)}, {64248, TColor(0x808080)}, {64249, TColor(0xA4A0A0)},
+    {64250, TColor(0xC0C0C0)}, {64251, TColor(0x000080)}, {64252, TColor(0x800080)}, {64253, TColor(0xFF00FF)},
+    {64254, TColor(0x0000FF)}, {64255, TColor(0xF0FBFF)}, {64256, TColor(0x00FFFF)}, {64257, TColor(0xFFFFFF)}};
+// The system colours 0..24 in order; 0 means a text without an entry of
+// the printing range's own ("InfoBk").
+const unsigned SystemColorNames[25] = {64127, 64258, 64259, 64260, 64261, 64262, 64263, 64264, 64265,
+                                       64266, 64267, 64268, 64269, 64270, 64271, 64272, 64273, 64274,
+                                       64275, 64276, 64277, 64278, 64279, 64280, 0};
+TObject* AsObject(TColor C) { return reinterpret_cast<TObject*>(std::intptr_t(std::uint32_t(C))); }
+TColor AsColor(TObject* O) { return TColor(std::int32_t(std::uint32_t(reinterpret_cast<std::intptr_t>(O)))); }
+COLORREF Resolved(TColor C) {
+  const std::uint32_t V = std::uint32_t(C);
+  if (V & 0xFF000000u) return GetSysColor(int(V & 0xFF));
+  return COLORREF(V);
+}
+}  // namespace
+
+TdxPSColorCombo::TdxPSColorCombo(TComponent* AOwner) : TCustomComboBox(AOwner) {
+  SetStyle(csOwnerDrawFixed);
+}
+
+AnsiString TdxPSColorCombo::GetDefaultAutoColorText() const { return dxPSLoadStr(64125); }
+AnsiString TdxPSColorCombo::GetDefaultCustomColorText() const { return dxPSLoadStr(64126); }
+AnsiString TdxPSColorCombo::GetAutoColorText() const {
+  return FAutoTextAssigned ? FAutoColorText : GetDefaultAutoColorText();
+}
+AnsiString TdxPSColorCombo::GetCustomColorText() const {
+  return FCustomTextAssigned ? FCustomColorText : GetDefaultCustomColorText();
+}
+
+void TdxPSColorCombo::FillList() {
+  TStrings* L = GetItems();
+  L->BeginUpdate();
+  L->Clear();
+  if (FShowAutoColor) L->AddObject(GetAutoColorText(), AsObject(FAutoColor));
+  if (FColorTypes.Contains(ctPure))
+    for (const TNamedColor& N : PureColors) L->AddObject(dxPSLoadStr(N.Name), AsObject(N.Color));
+  if (FColorTypes.Contains(ctSystem))
+    for (int I = 0; I < 25; ++I)
+      L->AddObject(SystemColorNames[I] ? dxPSLoadStr(SystemColorNames[I]) : AnsiString("InfoBk"),
+                   AsObject(TColor(std::int32_t(0xFF000000u | unsigned(I)))));
+  if (FShowCustomColor) L->AddObject(GetCustomColorText(), AsObject(CustomColorMarker));
+  L->EndUpdate();
+  if (L->GetCount() > 0) SetItemIndex(0);
+}
+
+void TdxPSColorCombo::CreateWnd() {
+  TCustomComboBox::CreateWnd();
+  FillList();
+  if (FHasSaved) {
+    // The colour survives a new window, found again by its RGB value.
+    const Integer I = IndexOfColor(FSavedColor);
+    if (I >= 0)
+      SetItemIndex(I);
+    else
+      SetColorValue(FSavedColor);
+    FHasSaved = false;
+  }
+}
+
+void TdxPSColorCombo::DestroyWnd() {
+  FSavedColor = GetColorValue();
+  FHasSaved = true;
+  TCustomComboBox::DestroyWnd();
+}
+
+TColor TdxPSColorCombo::ItemColor(Integer Index) { return AsColor(GetItems()->GetObjects(Index)); }
+
+bool TdxPSColorCombo::IsCustomIndex(Integer Index) {
+  return FShowCustomColor && Index == GetItems()->GetCount() - 1;
+}
+
+TColor TdxPSColorCombo::GetColorValue() {
+  const Integer I = GetItemIndex();
+  // Nothing selected: the default colour rather than item -1.
+  if (I < 0 || I >= GetItems()->GetCount()) return TColor(0);
+  return ItemColor(I);
+}
+
+void TdxPSColorCombo::SetColorValue(TColor Value) {
+  TStrings* L = GetItems();
+  for (Integer I = 0; I < L->GetCount(); ++I)
+    if (ItemColor(I) == Value) {
+      SetItemIndex(I);
+      return;
+    }
+  if (FShowCustomColor && L->GetCount() > 0) {
+    L->SetObjects(L->GetCount() - 1, AsObject(Value));
+    SetItemIndex(L->GetCount() - 1);
+    Invalidate();
+  }
+}
+
+Integer TdxPSColorCombo::IndexOfColor(TColor AColor) {
+  const COLORREF Want = Resolved(AColor);
+  for (Integer I = 0; I < GetItems()->GetCount(); ++I) {
+    const TColor C = ItemColor(I);
+    if (C != CustomColorMarker && Resolved(C) == Want) return I;
+  }
+  return -1;
+}
+
+AnsiString TdxPSColorCombo::GetColorName(Integer Index) {
+  AnsiString S = GetItems()->GetStrings(Index);
+  if (OnGetColorName) {
+    const TdxColorKind K = IsAutoIndex(Index) ? ckAuto : IsCustomIndex(Index) ? ckCustom : ckNormal;
+    OnGetColorName(this, Index, ItemColor(Index), K, S);
+  }
+  return S;
+}
+
+TdxSelectColorProc TdxPSColorCombo::GetSelectColorProc() {
+  TdxSelectColorProc Proc;
+  if (OnGetSelectColorProc) OnGetSelectColorProc(this, Proc);
+  if (!Proc)
+    Proc = [](TColor& C) {
+      TdxPSColorDialog* D = PSColorDialog();
+      D->SetColor(C);
+      if (!D->Execute()) return false;
+      C = D->GetColor();
+      return true;
+    };
+  return Proc;
+}
+
+void TdxPSColorCombo::SelectCustomColor() {
+  TStrings* L = GetItems();
+  if (L->GetCount() == 0) return;
+  const Integer Custom = L->GetCount() - 1;
+  TColor C = ItemColor(Custom);
+  TdxSelectColorProc Proc = GetSelectColorProc();
+  if (!Proc) return;
+  TColor Start = C == CustomColorMarker ? clBlack : C;
+  if (!Proc(Start)) {
+    SetColorValue(ItemColor(Custom));
+    return;
+  }
+  for (Integer I = 0; I < L->GetCount(); ++I)
+    if (ItemColor(I) == Start) {
+      if (I != GetItemIndex()) SetItemIndex(I);
+      return;
+    }
+  L->SetObjects(Custom, AsObject(Start));
+  Invalidate();
+}
+
+void TdxPSColorCombo::Click() {
+  if (FShowCustomColor && GetItemIndex() == GetItems()->GetCount() - 1 && GetItemIndex() >= 0) SelectCustomColor();
+  TCustomComboBox::Click();
+}
+
+void TdxPSColorCombo::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomComboBox::KeyDown(Key, Shift);
+  if (Key == VK_RETURN && !GetDroppedDown() && FShowCustomColor && GetItemIndex() >= 0 &&
+      GetItemIndex() == GetItems()->GetCount() - 1)
+    Click();
+}
+
+void TdxPSColorCombo::Dispatch(TMessage& Message) {
+  if (Message.Msg == CN_COMMAND) {
+    switch (SHORT(HIWORD(Message.WParam))) {
+      case CBN_SELCHANGE:
+        SetText(GetItemIndex() >= 0 ? GetItems()->GetStrings(GetItemIndex()) : AnsiString());
+        Change();
+        return;
+      case CBN_DROPDOWN:
+        FOpened = true;
+        if (!FDropDownCountAssigned) SetDropDownCount(GetItems()->GetCount());
+        break;
+      case CBN_CLOSEUP:
+        TCustomComboBox::Dispatch(Message);
+        if (FOpened) {
+          FOpened = false;
+          Click();
+        }
+        return;
+      case CBN_SELENDCANCEL: FOpened = false; break;
+      default: break;
+    }
+  }
+  TCustomComboBox::Dispatch(Message);
+}
+
+void TdxPSColorCombo::SetDropDownCountAssigned(Integer Value) {
+  FDropDownCountAssigned = true;
+  SetDropDownCount(Value);
+}
+
+void TdxPSColorCombo::DrawItem(Integer Index, TRect R, TOwnerDrawState State) {
+  TCanvas* C = Canvas();
+  HDC DC = C->GetHandle();
+  C->FillRect(R);
+  R = {R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2};
+  const bool Auto = IsAutoIndex(Index), Custom = IsCustomIndex(Index);
+  const bool Names = FShowColorName || Auto || Custom;
+  TRect Box = R, Text = R;
+  if (Names) {
+    Box.Right = Box.Left + 22;
+    Text.Left = Box.Right + 6;
+  }
+  const TColor ItemC = ItemColor(Index);
+  const TColor OldBrush = C->Brush()->GetColor();
+  const TBrushStyle OldStyle = C->Brush()->GetStyle();
+  C->Pen()->SetColor(clBtnShadow);
+  if (Auto)
+    C->Brush()->SetColor(FAutoColor);
+  else if (Custom && ItemC == CustomColorMarker)
+    C->Brush()->SetStyle(bsClear);
+  else
+    C->Brush()->SetColor(ItemC);
+  C->Rectangle(Box.Left, Box.Top, Box.Right, Box.Bottom);
+  C->Brush()->SetColor(OldBrush);
+  C->Brush()->SetStyle(OldStyle);
+  const int OldMode = SetBkMode(DC, TRANSPARENT);
+  if (!GetEnabled()) C->Font()->SetColor(clInactiveCaptionText);
+  if (Names) {
+    AnsiString S = GetColorName(Index);
+    C->GetHandle();
+    DrawTextA(DC, S.data(), Integer(S.size()), &Text,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (FEndEllipsis ? DT_END_ELLIPSIS : 0u));
+  }
+  if (FShowAutoColor && !State.Contains(odComboBoxEdit)) {
+    HBRUSH B = GetSysColorBrush(COLOR_WINDOWTEXT);
+    if (Index == 0) {
+      const TRect L{R.Left - 2, R.Bottom + 1, R.Right + 2, R.Bottom + 2};
+      FillRect(DC, &L, B);
+    } else if (Index == 1) {
+      const TRect L{R.Left - 2, R.Top - 2, R.Right + 2, R.Top - 1};
+      FillRect(DC, &L, B);
+    }
+  }
+  SetBkMode(DC, OldMode);
+}
+
+void TdxPSColorCombo::SetAutoColor(TColor Value) {
+  if (Value == FAutoColor) return;
+  FAutoColor = Value;
+  if (FShowAutoColor && GetItems()->GetCount() > 0) GetItems()->SetObjects(0, AsObject(Value));
+  if (FShowAutoColor && GetItemIndex() == 0) Invalidate();
+}
+void TdxPSColorCombo::SetShowAutoColor(bool Value) {
+  if (Value == FShowAutoColor) return;
+  FShowAutoColor = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+void TdxPSColorCombo::SetShowCustomColor(bool Value) {
+  if (Value == FShowCustomColor) return;
+  FShowCustomColor = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+void TdxPSColorCombo::SetColorTypes(TdxColorTypes Value) {
+  if (Value.Empty()) Value = TdxColorTypes{ctPure};
+  if (Value == FColorTypes) return;
+  FColorTypes = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+void TdxPSColorCombo::SetShowColorName(bool Value) {
+  if (Value == FShowColorName) return;
+  FShowColorName = Value;
+  Invalidate();
+}
+void TdxPSColorCombo::SetEndEllipsis(bool Value) {
+  if (Value == FEndEllipsis) return;
+  FEndEllipsis = Value;
+  Invalidate();
+}
+void TdxPSColorCombo::SetAutoColorText(const AnsiString& Value) {
+  if (Value == GetAutoColorText()) return;
+  FAutoColorText = Value;
+  FAutoTextAssigned = true;
+  if (FShowAutoColor && HandleAllocated()) RecreateWnd();
+}
+void TdxPSColorCombo::SetCustomColorText(const AnsiString& Value) {
+  if (Value == GetCustomColorText()) return;
+  FCustomColorText = Value;
+  FCustomTextAssigned = true;
+  if (FShowCustomColor && HandleAllocated()) RecreateWnd();
 }

@@ -4,9 +4,11 @@
 // wheel stepping and bounds; it owns its button pairs. TdxUpDown: a pair
 // that also spins when dragged vertically from the line between its arrows.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/forms/ComCtrls.h"
+#include "platform/forms/ListCtrls.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/Format.h"
 
@@ -110,4 +112,78 @@ private:
   TdxUpDown* FLineButtons = nullptr;
   TdxUpDown* FPageButtons = nullptr;
   bool FSpinning = false;
+};
+
+// ---------------------------------------------------------------------------
+// The colour picker: an owner-drawn list of named colours, optionally headed
+// by an automatic colour and closed by a custom entry that asks for any
+// colour. Each item's object is its colour.
+enum TdxColorType { ctPure, ctSystem };
+using TdxColorTypes = TSet<TdxColorType>;
+enum TdxColorKind { ckNormal, ckAuto, ckCustom };
+using TdxOnGetColorNameEvent =
+    TEvent<void(TObject* Sender, Integer Index, TColor AColor, TdxColorKind AKind, AnsiString& AName)>;
+// Asks for a colour starting from AColor; false when the user cancelled.
+using TdxSelectColorProc = std::function<bool(TColor& AColor)>;
+using TdxGetSelectColorProcEvent = TEvent<void(TObject* Sender, TdxSelectColorProc& SelectColorProc)>;
+
+class TdxPSColorCombo : public TCustomComboBox {
+  SX_CLASS(TdxPSColorCombo, TCustomComboBox)
+public:
+  // The custom entry's object until a custom colour was chosen.
+  static constexpr TColor CustomColorMarker = TColor(0x1FFFFFFF);
+  explicit TdxPSColorCombo(TComponent* AOwner);
+
+  TColor GetColorValue();
+  void SetColorValue(TColor Value);
+  Integer IndexOfColor(TColor AColor);
+  TColor ItemColor(Integer Index);
+  AnsiString GetColorName(Integer Index);
+  void SelectCustomColor();
+
+  TColor GetAutoColor() const { return FAutoColor; }
+  void SetAutoColor(TColor Value);
+  bool GetShowAutoColor() const { return FShowAutoColor; }
+  void SetShowAutoColor(bool Value);
+  bool GetShowCustomColor() const { return FShowCustomColor; }
+  void SetShowCustomColor(bool Value);
+  TdxColorTypes GetColorTypes() const { return FColorTypes; }
+  void SetColorTypes(TdxColorTypes Value);
+  bool GetShowColorName() const { return FShowColorName; }
+  void SetShowColorName(bool Value);
+  AnsiString GetAutoColorText() const;
+  void SetAutoColorText(const AnsiString& Value);
+  AnsiString GetCustomColorText() const;
+  void SetCustomColorText(const AnsiString& Value);
+  bool GetEndEllipsis() const { return FEndEllipsis; }
+  void SetEndEllipsis(bool Value);
+  void SetDropDownCountAssigned(Integer Value);
+
+  TdxOnGetColorNameEvent OnGetColorName;
+  TdxGetSelectColorProcEvent OnGetSelectColorProc;
+
+protected:
+  virtual AnsiString GetDefaultAutoColorText() const;
+  virtual AnsiString GetDefaultCustomColorText() const;
+  virtual TdxSelectColorProc GetSelectColorProc();
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) override;
+  void Click() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void Dispatch(TMessage& Message) override;
+
+private:
+  void FillList();
+  bool IsCustomIndex(Integer Index);
+  bool IsAutoIndex(Integer Index) const { return FShowAutoColor && Index == 0; }
+  TColor FAutoColor = clWindowText;
+  bool FShowAutoColor = false, FShowCustomColor = true, FShowColorName = true, FEndEllipsis = false;
+  TdxColorTypes FColorTypes{ctPure, ctSystem};
+  bool FAutoTextAssigned = false, FCustomTextAssigned = false;
+  AnsiString FAutoColorText, FCustomColorText;
+  bool FDropDownCountAssigned = false;
+  bool FOpened = false;
+  bool FHasSaved = false;
+  TColor FSavedColor = clBlack;
 };
