@@ -121,3 +121,105 @@ TEST_F(SpinEditTest, DragSpinningStepsOncePerSensitivityDistance) {
     EXPECT_EQ(E->GetValue(), -C.Steps) << "moving down steps down";
   }
 }
+
+namespace {
+class ColorComboTest : public PreviewTest {
+protected:
+  void SetUp() override {
+    PreviewTest::SetUp();
+    P->SetVisible(false);
+    C = new TdxPSColorCombo(Form.get());
+    C->SetParent(Form.get());
+    C->SetBounds(10, 10, 150, 22);
+    Pump();
+  }
+  TdxPSColorCombo* C = nullptr;
+};
+
+// Answers the custom-colour request with a fixed colour or a cancel.
+struct TPicker : TObject {
+  bool Confirm = true;
+  TColor Give = TColor(0x123456);
+  int Asked = 0;
+  void Get(TObject*, TdxSelectColorProc& Proc) {
+    Proc = [this](TColor& Col) {
+      ++Asked;
+      if (Confirm) Col = Give;
+      return Confirm;
+    };
+  }
+};
+}  // namespace
+
+TEST_F(ColorComboTest, TheItemCountsFollowTheColourTypesAndEntries) {
+  struct TCase {
+    TdxColorTypes Types;
+    bool Auto, Custom;
+    Integer Count;
+  };
+  const TCase Cases[] = {
+      {{ctPure, ctSystem}, false, true, 46}, {{ctSystem}, true, true, 27}, {{ctPure}, false, false, 20},
+      {{ctPure}, true, false, 21},           {{}, false, false, 20},
+  };
+  for (const TCase& T : Cases) {
+    C->SetColorTypes(T.Types);
+    C->SetShowAutoColor(T.Auto);
+    C->SetShowCustomColor(T.Custom);
+    C->Handle();
+    EXPECT_EQ(C->GetItems()->GetCount(), T.Count);
+  }
+  EXPECT_EQ(C->GetColorName(0), "Black");
+  C->SetShowAutoColor(true);
+  C->SetShowCustomColor(true);
+  C->Handle();
+  EXPECT_EQ(C->GetColorName(0), "Auto");
+  EXPECT_EQ(C->GetColorName(C->GetItems()->GetCount() - 1), "Custom...");
+}
+
+TEST_F(ColorComboTest, AColourNotInTheListGoesToTheCustomEntry) {
+  C->SetColorValue(TColor(0xFF0000));
+  EXPECT_EQ(C->GetItems()->GetStrings(C->GetItemIndex()), "Blue");
+  C->SetColorValue(TColor(0x010203));
+  EXPECT_EQ(C->GetItemIndex(), C->GetItems()->GetCount() - 1);
+  EXPECT_EQ(C->GetColorValue(), TColor(0x010203));
+}
+
+TEST_F(ColorComboTest, TheCustomEntryTakesTheColourTheProcedureGivesAndKeepsItOnCancel) {
+  TPicker K;
+  C->OnGetSelectColorProc = TdxGetSelectColorProcEvent(&K, &TPicker::Get);
+  const Integer Last = C->GetItems()->GetCount() - 1;
+  C->SetItemIndex(Last);
+  C->SelectCustomColor();
+  EXPECT_EQ(K.Asked, 1);
+  EXPECT_EQ(C->GetColorValue(), TColor(0x123456));
+  K.Confirm = false;
+  C->SelectCustomColor();
+  EXPECT_EQ(C->GetColorValue(), TColor(0x123456)) << "cancelled: unchanged";
+  K.Confirm = true;
+  K.Give = TColor(0x0000FF);
+  C->SelectCustomColor();
+  EXPECT_EQ(C->GetItems()->GetStrings(C->GetItemIndex()), "Red") << "a listed colour selects its item";
+}
+
+TEST_F(ColorComboTest, TheColourSurvivesANewWindowAndNoSelectionAnswersTheDefault) {
+  C->SetColorValue(TColor(0xFF000000 | COLOR_WINDOWTEXT));
+  ASSERT_EQ(C->GetItems()->GetStrings(C->GetItemIndex()), "Window Text");
+  C->SetCustomColorText("Other...");  // a new window
+  C->Handle();
+  EXPECT_EQ(COLORREF(ColorToRGB(C->GetColorValue())), COLORREF(ColorToRGB(clWindowText)));
+  EXPECT_EQ(C->GetItems()->GetStrings(C->GetItemIndex()), "Black") << "the first item of the same RGB";
+  C->SetItemIndex(-1);
+  EXPECT_EQ(C->GetColorValue(), TColor(0)) << "nothing selected: the default colour, not item -1";
+}
+
+TEST_F(ColorComboTest, TheListShowsColourBoxesAndNames) {
+  C->SetShowAutoColor(true);
+  C->Handle();
+  C->SetColorValue(TColor(0x0000FF));
+  Pump();
+  const TPoint S = C->ClientToScreen({0, 0});
+  const TRect Area{S.X, S.Y, S.X + C->GetWidth(), S.Y + C->GetHeight()};
+  if (const char* Dir = std::getenv("SX_SHOTS_DIR")) D().SaveScreenshot(std::string(Dir) + "/color_combo.png", &Area);
+  // The box of the selected "Red" in the edit part.
+  EXPECT_EQ(ScreenPixel(C, 10, C->ClientHeight() / 2), COLORREF(RGB(255, 0, 0)));
+}
