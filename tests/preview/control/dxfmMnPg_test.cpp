@@ -63,10 +63,10 @@ TEST_F(PageChooserTest, KeysGrowTheSelectionAndEnterConfirms) {
   const bool Ok = F.Execute(nullptr, -1, {100, 100}, Rows, Cols, 4, 5, 20);
   EXPECT_TRUE(Ok);
   EXPECT_EQ(F.Placement(), 2);
-  EXPECT_EQ(Cols, 4) << "from 2 (the initial 3 - 1): right, right, right";
+  EXPECT_EQ(Cols, 5) << "from 2 (the initial 3 - 1): three steps right, the grid growing with them";
   EXPECT_EQ(Rows, 2);
-  EXPECT_EQ(Caption, "2 x 4 Pages");
-  EXPECT_EQ(F.ColCount(), 4);
+  EXPECT_EQ(Caption, "2 x 5 Pages");
+  EXPECT_EQ(F.ColCount(), 5);
 }
 
 TEST_F(PageChooserTest, EscapeCancels) {
