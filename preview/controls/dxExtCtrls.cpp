@@ -24,6 +24,10 @@
 #include "platform/win/ComboBoxControl.h"
 #include "printing/core/dxPSEngn.h"
 #include "printing/core/dxPSRes.h"
+#include "platform/forms/Clipbrd.h"
+#include "platform/forms/FileDialogs.h"
+#include "platform/gdi/Regions.h"
+#include "platform/win/ScrollBars.h"
 
 // ---------------------------------------------------------------------------
 // The button pair
@@ -687,4 +691,204 @@ void TdxPSColorCombo::SetCustomColorText(const AnsiString& Value) {
   FCustomColorText = Value;
   FCustomTextAssigned = true;
   if (FShowCustomColor && HandleAllocated()) RecreateWnd();
+}
+
+// ---------------------------------------------------------------------------
+// The picture scroll box
+
+TdxPSImageScrollBox::TdxPSImageScrollBox(TComponent* AOwner)
+    : TCustomControl(AOwner), FPicture(std::make_unique<TPicture>()) {
+  FPicture->OnChange = TNotifyEvent(this, &TdxPSImageScrollBox::PictureChanged);
+  GetFont()->SetStyle(TFontStyles{fsBold});
+  SetParentFont(false);
+  SetBounds(GetLeft(), GetTop(), 185, 41);
+}
+
+TdxPSImageScrollBox::~TdxPSImageScrollBox() = default;
+
+bool TdxPSImageScrollBox::HasPicture() const {
+  return FPicture->GetGraphic() && !FPicture->GetGraphic()->Empty();
+}
+
+void TdxPSImageScrollBox::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style |= WS_HSCROLL | WS_VSCROLL;
+  Params.ExStyle |= WS_EX_CLIENTEDGE;
+  Params.WindowClass.style |= CS_HREDRAW | CS_VREDRAW;
+}
+
+void TdxPSImageScrollBox::SetCenter(bool Value) {
+  if (Value == FCenter) return;
+  FCenter = Value;
+  if (HasPicture()) Invalidate();
+}
+
+void TdxPSImageScrollBox::SetHintText(const AnsiString& Value) {
+  if (Value == FHintText) return;
+  FHintText = Value;
+  if (!HasPicture()) Invalidate();
+}
+
+void TdxPSImageScrollBox::PictureChanged(TObject*) {
+  FPos = {};
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TdxPSImageScrollBox::UpdateScrollBars() {
+  if (!HandleAllocated()) return;
+  const bool Has = HasPicture();
+  SCROLLINFO SI{};
+  SI.cbSize = sizeof SI;
+  SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  SI.nMax = Has ? FPicture->Width() - 1 : 0;
+  SI.nPage = UINT(ClientWidth());
+  SI.nPos = FPos.X;
+  SetScrollInfo(Handle(), SB_HORZ, &SI, TRUE);
+  SI.nMax = Has ? FPicture->Height() - 1 : 0;
+  SI.nPage = UINT(ClientHeight());
+  SI.nPos = FPos.Y;
+  SetScrollInfo(Handle(), SB_VERT, &SI, TRUE);
+}
+
+void TdxPSImageScrollBox::ScrollTo(TPoint P) {
+  const Integer MaxX = std::max(FPicture->Width() - ClientWidth(), 0);
+  const Integer MaxY = std::max(FPicture->Height() - ClientHeight(), 0);
+  P = {std::clamp(P.X, 0, MaxX), std::clamp(P.Y, 0, MaxY)};
+  if (P == FPos) return;
+  FPos = P;
+  UpdateScrollBars();
+  Invalidate();
+}
+
+TPoint TdxPSImageScrollBox::PictureOrigin() const {
+  const Integer W = FPicture->Width(), H = FPicture->Height();
+  const Integer CW = ClientWidth(), CH = ClientHeight();
+  const Integer X = W > CW ? -FPos.X : FCenter ? (CW - W) / 2 : 0;
+  const Integer Y = H > CH ? -FPos.Y : FCenter ? (CH - H) / 2 : 0;
+  return {X, Y};
+}
+
+void TdxPSImageScrollBox::DrawBackground(HDC DC) {
+  const TPoint O = PictureOrigin();
+  const Integer W = FPicture->Width(), H = FPicture->Height();
+  const Integer CW = ClientWidth(), CH = ClientHeight();
+  const TRect Strips[4] = {{0, 0, O.X, CH},
+                           {O.X + W - 1, 0, CW, CH},
+                           {O.X, 0, O.X + W, O.Y},
+                           {O.X, O.Y + H, O.X + W, CH}};
+  HBRUSH B = CreateSolidBrush(ColorToRGB(GetColor()));
+  for (const TRect& R : Strips)
+    if (!R.IsEmpty() && RectVisible(DC, &R)) FillRect(DC, &R, B);
+  DeleteObject(B);
+}
+
+void TdxPSImageScrollBox::DrawPicture(HDC) {
+  const TPoint O = PictureOrigin();
+  // The canvas is clipped to what needs painting: a picture far larger than
+  // the view costs only its visible part.
+  Canvas()->Draw(O.X, O.Y, FPicture->GetGraphic());
+}
+
+void TdxPSImageScrollBox::DrawNoPicture(HDC DC) {
+  const TRect C = GetClientRect();
+  FillRect(DC, &C, GetSysColorBrush(COLOR_BTNFACE));
+  if (FHintText.empty()) return;
+  Canvas()->SetFont(GetFont());
+  Canvas()->GetHandle();
+  SetBkMode(DC, TRANSPARENT);
+  SetTextColor(DC, ColorToRGB(clBtnText));
+  AnsiString T = FHintText;
+  TRect M = C;
+  DrawTextA(DC, T.data(), Integer(T.size()), &M, DT_CALCRECT | DT_WORDBREAK);
+  TRect R{(C.Width() - M.Width()) / 2, (C.Height() - M.Height()) / 2, 0, 0};
+  R.Right = R.Left + M.Width();
+  R.Bottom = R.Top + M.Height();
+  DrawTextA(DC, T.data(), Integer(T.size()), &R, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
+}
+
+void TdxPSImageScrollBox::PaintControl(HDC DC) {
+  FPaintFailed = false;
+  try {
+    if (HasPicture()) {
+      DrawBackground(DC);
+      DrawPicture(DC);
+    } else
+      DrawNoPicture(DC);
+  } catch (const std::exception&) {
+    // A picture from a stored report or a user file that cannot draw
+    // itself: the hint text instead.
+    FPaintFailed = true;
+    DrawNoPicture(DC);
+  }
+}
+
+void TdxPSImageScrollBox::Paint() { PaintControl(Canvas()->GetHandle()); }
+
+void TdxPSImageScrollBox::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_ERASEBKGND: Message.Result = 1; return;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+      const bool V = Message.Msg == WM_VSCROLL;
+      TPoint P = FPos;
+      Integer& C = V ? P.Y : P.X;
+      const Integer Page = V ? ClientHeight() : ClientWidth();
+      switch (LOWORD(Message.WParam)) {
+        case SB_LINEUP: C -= 16; break;
+        case SB_LINEDOWN: C += 16; break;
+        case SB_PAGEUP: C -= Page; break;
+        case SB_PAGEDOWN: C += Page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+          SCROLLINFO SI{};
+          SI.cbSize = sizeof SI;
+          SI.fMask = SIF_TRACKPOS;
+          GetScrollInfo(Handle(), V ? SB_VERT : SB_HORZ, &SI);
+          C = SI.nTrackPos;
+          break;
+        }
+        default: break;
+      }
+      ScrollTo(P);
+      Message.Result = 0;
+      return;
+    }
+    case WM_MOUSEWHEEL: {
+      const short D = GET_WHEEL_DELTA_WPARAM(Message.WParam);
+      const DWORD Style = DWORD(GetWindowLongA(Handle(), GWL_STYLE));
+      if (Style & WS_VSCROLL)
+        Perform(WM_VSCROLL, D > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+      else if (Style & WS_HSCROLL)
+        Perform(WM_HSCROLL, D > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+      Message.Result = 1;
+      return;
+    }
+    case WM_MOUSEACTIVATE:
+      if (CanFocus()) SetFocus();
+      break;
+    default: break;
+  }
+  TCustomControl::WndProc(Message);
+  if (Message.Msg == WM_SIZE || Message.Msg == WM_CREATE) UpdateScrollBars();
+}
+
+void TdxPSImageScrollBox::CopyToClipboard() {
+  if (HasPicture()) Clipboard()->Assign(FPicture->GetGraphic());
+}
+
+void TdxPSImageScrollBox::SaveToFile(const AnsiString& FileName) {
+  if (HasPicture()) FPicture->SaveToFile(FileName);
+}
+
+bool TdxPSImageScrollBox::Save() {
+  if (!HasPicture()) return false;
+  TSavePictureDialog D(nullptr);
+  const TGraphicClass C = FPicture->GetGraphic()->ClassType();
+  D.SetDefaultExt(GraphicExtension(C));
+  D.SetFilter(GraphicFilter(C));
+  D.SetOptions(D.GetOptions() + TOpenOptions{ofOverwritePrompt});
+  if (!D.Execute()) return false;
+  SaveToFile(D.GetFileName());
+  return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/gdi/Picture.h"
 #include "platform/rtl/Format.h"
 
 enum TdxScrollMouseSensetivity { msLow, msMedium, msHigh };
@@ -186,4 +187,57 @@ private:
   bool FOpened = false;
   bool FHasSaved = false;
   TColor FSavedColor = clBlack;
+};
+
+// ---------------------------------------------------------------------------
+// A scrollable picture viewer: the picture at its natural size, centred
+// when smaller than the view, a hint text when there is none (or when
+// drawing it failed), and commands to preview, copy and save it. Only the
+// visible part of the picture is drawn.
+enum TdxPSImageScrollBoxMenuItem { psmiPreview, psmiCopy, psmiSave };
+using TdxPSImageScrollBoxMenuItems = TSet<TdxPSImageScrollBoxMenuItem>;
+
+class TdxPSImageScrollBox : public TCustomControl {
+  SX_CLASS(TdxPSImageScrollBox, TCustomControl)
+public:
+  explicit TdxPSImageScrollBox(TComponent* AOwner);
+  ~TdxPSImageScrollBox() override;
+  TPicture* GetPicture() const { return FPicture.get(); }
+  void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+  bool HasPicture() const;
+  bool GetCenter() const { return FCenter; }
+  void SetCenter(bool Value);
+  const AnsiString& GetHintText() const { return FHintText; }
+  void SetHintText(const AnsiString& Value);
+  TdxPSImageScrollBoxMenuItems GetMenuItems() const { return FMenuItems; }
+  void SetMenuItems(TdxPSImageScrollBoxMenuItems Value) { FMenuItems = Value; }
+  bool PaintFailed() const { return FPaintFailed; }
+  // The picture's top left corner in client pixels.
+  TPoint PictureOrigin() const;
+  TPoint ScrollPos() const { return FPos; }
+  void ScrollTo(TPoint P);
+  // The context menu's commands.
+  void CopyToClipboard();
+  void SaveToFile(const AnsiString& FileName);
+  bool Save();  // asks for the file with the save-picture dialog
+  void Preview();
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void WndProc(TMessage& Message) override;
+  virtual void DrawBackground(HDC DC);
+  virtual void DrawPicture(HDC DC);
+  virtual void DrawNoPicture(HDC DC);
+  virtual void PaintControl(HDC DC);
+
+private:
+  void PictureChanged(TObject* Sender);
+  void UpdateScrollBars();
+  std::unique_ptr<TPicture> FPicture;
+  bool FCenter = true;
+  AnsiString FHintText;
+  TdxPSImageScrollBoxMenuItems FMenuItems{psmiPreview, psmiCopy, psmiSave};
+  bool FPaintFailed = false;
+  TPoint FPos;
 };
