@@ -437,6 +437,15 @@ preview_anchor_bitmap('IDB_DXPSPREVIEW_ANCHORSCROLLFULL', ['up', 'down', 'left',
 preview_anchor_bitmap('IDB_DXPSPREVIEW_ANCHORSCROLLHORZ', ['left', 'right'])
 preview_anchor_bitmap('IDB_DXPSPREVIEW_ANCHORSCROLLVERT', ['up', 'down'])
 
+# The warning pane's sign: a yellow triangle with a mark, on magenta.
+def warning_sign(name):
+    img, d = canvas(16, 16, MAGENTA + (255,))
+    d.polygon([(8, 1), (15, 14), (1, 14)], fill=(250, 210, 0), outline=(0, 0, 0))
+    d.rectangle([7, 5, 8, 9], fill='black'); d.rectangle([7, 11, 8, 12], fill='black')
+    save('BITMAP', name, img.convert('RGB'))
+
+warning_sign('IDB_DXPSWARNINGSIGN')
+
 with open(os.path.join(HERE, 'resources.txt'), 'w') as f:
     f.write('# The program\'s resources: KIND NAME FILE [HOTX HOTY] (cursors have a hot spot).\n'
             '# Bitmaps whose colour is magenta (255,0,255) there are transparent in glyph lists.\n'

@@ -24,6 +24,7 @@
 #include "platform/win/ComboBoxControl.h"
 #include "printing/core/dxPSEngn.h"
 #include "printing/core/dxPSRes.h"
+#include "printing/core/dxPSUtl.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/FileDialogs.h"
 #include "platform/gdi/Regions.h"
@@ -891,4 +892,146 @@ bool TdxPSImageScrollBox::Save() {
   if (!D.Execute()) return false;
   SaveToFile(D.GetFileName());
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// The bitmap animator and the warning pane
+
+TdxPSBitmapAnimator::TdxPSBitmapAnimator(TComponent* AOwner)
+    : TGraphicControl(AOwner), FBitmap(std::make_unique<TBitmap>()), FTimer(std::make_unique<TTimer>(nullptr)) {
+  FTimer->SetEnabled(false);
+  FTimer->SetOnTimer(TNotifyEvent(this, &TdxPSBitmapAnimator::Tick));
+}
+
+TdxPSBitmapAnimator::~TdxPSBitmapAnimator() = default;
+
+void TdxPSBitmapAnimator::SetBitmap(TBitmap* Value) {
+  FBitmap->Assign(Value);
+  FBitmap->SetSize(GetWidth(), GetHeight());
+  Invalidate();
+}
+
+void TdxPSBitmapAnimator::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (FBitmap) FBitmap->SetSize(GetWidth(), GetHeight());
+}
+
+void TdxPSBitmapAnimator::SetState(bool Value) {
+  if (Value == FState) return;
+  FState = Value;
+  StateChanged();
+}
+
+void TdxPSBitmapAnimator::StateChanged() {
+  if (!FBitmap->Empty()) Animate();
+  else Invalidate();
+}
+
+void TdxPSBitmapAnimator::Animate() {
+  FStep = 1;
+  Invalidate();
+  FTimer->SetInterval(Cardinal(FAnimationSpeed));
+  FTimer->SetEnabled(true);
+}
+
+void TdxPSBitmapAnimator::Tick(TObject*) {
+  if (++FStep > FAnimationStepCount) {
+    FStep = 0;
+    FTimer->SetEnabled(false);
+  }
+  Invalidate();
+}
+
+Integer TdxPSBitmapAnimator::BitmapTop() const {
+  const Integer H = GetHeight();
+  const Integer Step = (H + FAnimationStepCount - 1) / FAnimationStepCount;
+  if (FStep == 0) return FState ? 0 : H;
+  return FState ? std::max(H - FStep * Step, 0) : std::min(FStep * Step, H);
+}
+
+void TdxPSBitmapAnimator::Paint() {
+  if (FBitmap->Empty()) return;
+  const Integer Top = BitmapTop();
+  if (Top >= GetHeight()) return;
+  Canvas()->Draw(0, Top, FBitmap.get());
+  if (FBitmap->GetWidth() < GetWidth()) {
+    Canvas()->Brush()->SetColor(clBtnFace);
+    Canvas()->FillRect({FBitmap->GetWidth(), 0, GetWidth(), GetHeight()});
+  }
+}
+
+TdxPSWarningPane::TdxPSWarningPane(TComponent* AOwner) : TdxPSBitmapAnimator(AOwner) {
+  GetFont()->SetName("Tahoma");
+  GetFont()->SetColor(clInfoText);
+  SetParentFont(false);
+}
+
+void TdxPSWarningPane::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  TdxPSBitmapAnimator::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (GetBitmap() && !FHintText.empty()) RenderBitmap();
+}
+
+void TdxPSWarningPane::SetHint(const AnsiString& Value) {
+  if (Value == FHintText) return;
+  FHintText = Value;
+  RenderBitmap();
+  if (GetState()) Invalidate();
+}
+
+void TdxPSWarningPane::SetStateAndHint(bool AState, const AnsiString& AHint) {
+  if (AState == GetState()) {
+    SetHint(AHint);
+    return;
+  }
+  if (AState) SetHint(AHint);
+  SetState(AState);
+}
+
+void TdxPSWarningPane::StateChanged() {
+  TdxPSBitmapAnimator::StateChanged();
+  MessageBeep(0);
+}
+
+namespace {
+TBitmap* WarningSign() {
+  static std::unique_ptr<TBitmap> Sign;
+  static bool Tried = false;
+  if (!Tried) {
+    Tried = true;
+    Sign = std::make_unique<TBitmap>();
+    if (!LoadPSBitmap(Sign.get(), "IDB_DXPSWARNINGSIGN"))
+      Sign.reset();
+    else
+      Sign->SetTransparent(true);
+  }
+  return Sign.get();
+}
+}  // namespace
+
+void TdxPSWarningPane::RenderBitmap() {
+  TBitmap* B = GetBitmap();
+  if (B->GetWidth() <= 0 || B->GetHeight() <= 0) return;
+  TCanvas* C = B->Canvas();
+  C->Pen()->SetColor(clBtnShadow);
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(clInfoBk);
+  C->Rectangle(0, 0, B->GetWidth(), B->GetHeight());
+  TRect R{1, 1, B->GetWidth() - 1, B->GetHeight() - 1};
+  Integer SignRight = R.Left + 2;
+  if (TBitmap* S = WarningSign()) {
+    C->Draw(R.Left + 2, R.Top + (R.Height() - S->GetHeight()) / 2, S);
+    SignRight = R.Left + 2 + S->GetWidth();
+  }
+  DrawHintText({SignRight + 6 + 2, R.Top + 2, R.Right - 2, R.Bottom - 2});
+}
+
+void TdxPSWarningPane::DrawHintText(TRect R) {
+  TCanvas* C = GetBitmap()->Canvas();
+  C->SetFont(GetFont());
+  C->Brush()->SetStyle(bsClear);
+  HDC DC = C->GetHandle();
+  AnsiString T = FHintText;
+  FWrapped = C->TextWidth(T) > R.Width();
+  DrawTextA(DC, T.data(), Integer(T.size()), &R,
+            FWrapped ? UINT(DT_WORDBREAK) : UINT(DT_SINGLELINE | DT_VCENTER));
 }

@@ -4,10 +4,13 @@
 // wheel stepping and bounds; it owns its button pairs. TdxUpDown: a pair
 // that also spins when dragged vertically from the line between its arrows.
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "platform/forms/ComCtrls.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/Picture.h"
@@ -240,4 +243,61 @@ private:
   TdxPSImageScrollBoxMenuItems FMenuItems{psmiPreview, psmiCopy, psmiSave};
   bool FPaintFailed = false;
   TPoint FPos;
+};
+
+// ---------------------------------------------------------------------------
+// A bitmap that slides up into view or down out of it; the steps run on a
+// timer, AnimationSpeed milliseconds apart, not in a busy wait.
+class TdxPSBitmapAnimator : public TGraphicControl {
+  SX_CLASS(TdxPSBitmapAnimator, TGraphicControl)
+public:
+  explicit TdxPSBitmapAnimator(TComponent* AOwner);
+  ~TdxPSBitmapAnimator() override;
+  TBitmap* GetBitmap() const { return FBitmap.get(); }
+  void SetBitmap(TBitmap* Value);
+  bool GetState() const { return FState; }
+  void SetState(bool Value);
+  Integer GetAnimationSpeed() const { return FAnimationSpeed; }
+  void SetAnimationSpeed(Integer Value) { FAnimationSpeed = std::max(Value, 1); }
+  Integer GetAnimationStepCount() const { return FAnimationStepCount; }
+  void SetAnimationStepCount(Integer Value) { FAnimationStepCount = std::max(Value, 1); }
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  bool Animating() const { return FStep > 0; }
+  // Where the bitmap's top stands now (the control's height when hidden).
+  Integer BitmapTop() const;
+
+protected:
+  void Paint() override;
+  virtual void Animate();
+  virtual void StateChanged();
+
+private:
+  void Tick(TObject* Sender);
+  std::unique_ptr<TBitmap> FBitmap;
+  std::unique_ptr<TTimer> FTimer;
+  bool FState = false;
+  Integer FAnimationSpeed = 10, FAnimationStepCount = 10;
+  Integer FStep = 0;  // 1..count while sliding, 0 at rest
+};
+
+// A strip with a warning sign and a message that slides in from below.
+class TdxPSWarningPane : public TdxPSBitmapAnimator {
+  SX_CLASS(TdxPSWarningPane, TdxPSBitmapAnimator)
+public:
+  explicit TdxPSWarningPane(TComponent* AOwner);
+  const AnsiString& GetHint() const { return FHintText; }
+  void SetHint(const AnsiString& Value);
+  void SetStateAndHint(bool AState, const AnsiString& AHint);
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  // Whether the last rendering had to wrap the text.
+  bool Wrapped() const { return FWrapped; }
+
+protected:
+  virtual void RenderBitmap();
+  virtual void DrawHintText(TRect R);
+  void StateChanged() override;
+
+private:
+  AnsiString FHintText;
+  bool FWrapped = false;
 };

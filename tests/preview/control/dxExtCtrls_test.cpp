@@ -223,3 +223,54 @@ TEST_F(ColorComboTest, TheListShowsColourBoxesAndNames) {
   // The box of the selected "Red" in the edit part.
   EXPECT_EQ(ScreenPixel(C, 10, C->ClientHeight() / 2), COLORREF(RGB(255, 0, 0)));
 }
+
+namespace {
+class WarningPaneTest : public PreviewTest {
+protected:
+  void SetUp() override {
+    PreviewTest::SetUp();
+    P->SetVisible(false);
+    W = new TdxPSWarningPane(Form.get());
+    W->SetParent(Form.get());
+    W->SetBounds(10, 200, 240, 34);
+    Pump();
+  }
+  TdxPSWarningPane* W = nullptr;
+};
+}  // namespace
+
+TEST_F(WarningPaneTest, ALongHintWrapsAndAShortOneStaysOnOneLine) {
+  W->SetHint("Short");
+  EXPECT_FALSE(W->Wrapped());
+  W->SetHint("The margins are outside the printable area of the page; parts of the report may be cut off");
+  EXPECT_TRUE(W->Wrapped());
+}
+
+TEST_F(WarningPaneTest, ThePaneSlidesInAndOutOnTheClock) {
+  W->SetAnimationSpeed(10);
+  W->SetAnimationStepCount(10);
+  const int Beeps = D().Beeps();
+  W->SetStateAndHint(true, "Check the margins");
+  EXPECT_EQ(D().Beeps(), Beeps + 1);
+  EXPECT_TRUE(W->Animating());
+  EXPECT_EQ(W->BitmapTop(), 34 - 4) << "step 1 of 10: 4 pixels up";
+  std::vector<Integer> Tops;
+  for (int I = 0; I < 10; ++I) {
+    Wait(10, 10);
+    Tops.push_back(W->BitmapTop());
+  }
+  EXPECT_FALSE(W->Animating());
+  EXPECT_EQ(Tops.back(), 0);
+  EXPECT_TRUE(std::is_sorted(Tops.rbegin(), Tops.rend())) << "it only rises";
+  Pump();
+  if (const char* Dir = std::getenv("SX_SHOTS_DIR")) {
+    const TPoint O = Form->ClientToScreen({W->GetLeft(), W->GetTop()});
+    const TRect A{O.X, O.Y, O.X + W->GetWidth(), O.Y + W->GetHeight()};
+    D().SaveScreenshot(std::string(Dir) + "/warning_pane.png", &A);
+  }
+  W->SetState(false);
+  Wait(100, 10);
+  EXPECT_FALSE(W->Animating());
+  EXPECT_EQ(W->BitmapTop(), 34) << "slid out";
+  EXPECT_EQ(W->GetHint(), "Check the margins") << "hiding leaves the hint";
+}
