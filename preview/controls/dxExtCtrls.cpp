@@ -29,6 +29,7 @@
 #include "platform/forms/FileDialogs.h"
 #include "platform/gdi/Regions.h"
 #include "platform/win/ScrollBars.h"
+#include "platform/win/Paint.h"
 
 // ---------------------------------------------------------------------------
 // The button pair
@@ -1034,4 +1035,82 @@ void TdxPSWarningPane::DrawHintText(TRect R) {
   FWrapped = C->TextWidth(T) > R.Width();
   DrawTextA(DC, T.data(), Integer(T.size()), &R,
             FWrapped ? UINT(DT_WORDBREAK) : UINT(DT_SINGLELINE | DT_VCENTER));
+}
+
+// ---------------------------------------------------------------------------
+// The paint panel
+
+TdxPSPaintPanel::TdxPSPaintPanel(TComponent* AOwner) : TCustomControl(AOwner) {
+  SetDoubleBuffered(true);
+  SetBounds(GetLeft(), GetTop(), 185, 41);
+}
+
+Integer TdxPSPaintPanel::BorderWidth() const {
+  if (!GetCtl3D()) return 1;
+  return (FEdgeInner != esNone ? 1 : 0) + (FEdgeOuter != esNone ? 1 : 0);
+}
+
+void TdxPSPaintPanel::SetEdgeBorders(TdxEdgeBorders Value) {
+  if (Value == FEdgeBorders) return;
+  FEdgeBorders = Value;
+  if (HandleAllocated() && FEdgeInner != esNone && FEdgeOuter != esNone) RecreateWnd();
+}
+void TdxPSPaintPanel::SetEdgeInner(TdxEdgeStyle Value) {
+  if (Value == FEdgeInner) return;
+  FEdgeInner = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+void TdxPSPaintPanel::SetEdgeOuter(TdxEdgeStyle Value) {
+  if (Value == FEdgeOuter) return;
+  FEdgeOuter = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TdxPSPaintPanel::Paint() {
+  if (OnPaint) OnPaint(this);
+}
+
+void TdxPSPaintPanel::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_NCCALCSIZE: {
+      TCustomControl::WndProc(Message);
+      auto* R = reinterpret_cast<TRect*>(Message.LParam);
+      const Integer B = BorderWidth();
+      if (R) {
+        if (FEdgeBorders.Contains(ebLeft)) R->Left += B;
+        if (FEdgeBorders.Contains(ebTop)) R->Top += B;
+        if (FEdgeBorders.Contains(ebRight)) R->Right -= B;
+        if (FEdgeBorders.Contains(ebBottom)) R->Bottom -= B;
+      }
+      return;
+    }
+    case WM_NCPAINT: {
+      TCustomControl::WndProc(Message);
+      HDC DC = GetWindowDC(Handle());
+      TRect R{0, 0, GetWidth(), GetHeight()};
+      UINT Edge = 0;
+      if (FEdgeInner == esRaised) Edge |= BDR_RAISEDINNER;
+      if (FEdgeInner == esSunken) Edge |= BDR_SUNKENINNER;
+      if (FEdgeOuter == esRaised) Edge |= BDR_RAISEDOUTER;
+      if (FEdgeOuter == esSunken) Edge |= BDR_SUNKENOUTER;
+      UINT Flags = 0;
+      if (FEdgeBorders.Contains(ebLeft)) Flags |= BF_LEFT;
+      if (FEdgeBorders.Contains(ebTop)) Flags |= BF_TOP;
+      if (FEdgeBorders.Contains(ebRight)) Flags |= BF_RIGHT;
+      if (FEdgeBorders.Contains(ebBottom)) Flags |= BF_BOTTOM;
+      if (!GetCtl3D()) Flags |= BF_MONO;
+      DrawEdge(DC, &R, Edge, Flags);
+      ReleaseDC(Handle(), DC);
+      return;
+    }
+    case WM_SETTEXT: Message.Result = 1; return;  // the panel shows no caption
+    case CM_MOUSEENTER:
+      if (OnMouseEnter) OnMouseEnter(this);
+      break;
+    case CM_MOUSELEAVE:
+      if (OnMouseLeave) OnMouseLeave(this);
+      break;
+    default: break;
+  }
+  TCustomControl::WndProc(Message);
 }

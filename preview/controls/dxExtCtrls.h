@@ -301,3 +301,35 @@ private:
   AnsiString FHintText;
   bool FWrapped = false;
 };
+
+// ---------------------------------------------------------------------------
+// A panel whose content its owner paints (OnPaint) inside a configurable
+// edge: which sides, and the inner and outer edge styles.
+enum TdxEdgeBorder { ebLeft, ebTop, ebRight, ebBottom };
+using TdxEdgeBorders = TSet<TdxEdgeBorder>;
+enum TdxEdgeStyle { esNone, esRaised, esSunken };
+
+class TdxPSPaintPanel : public TCustomControl {
+  SX_CLASS(TdxPSPaintPanel, TCustomControl)
+public:
+  explicit TdxPSPaintPanel(TComponent* AOwner);
+  TdxEdgeBorders GetEdgeBorders() const { return FEdgeBorders; }
+  void SetEdgeBorders(TdxEdgeBorders Value);
+  TdxEdgeStyle GetEdgeInner() const { return FEdgeInner; }
+  void SetEdgeInner(TdxEdgeStyle Value);
+  TdxEdgeStyle GetEdgeOuter() const { return FEdgeOuter; }
+  void SetEdgeOuter(TdxEdgeStyle Value);
+  // The border's width on each side it is drawn.
+  Integer BorderWidth() const;
+  TNotifyEvent OnPaint;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+
+protected:
+  void Paint() override;
+  void WndProc(TMessage& Message) override;
+
+private:
+  TdxEdgeBorders FEdgeBorders{ebLeft, ebTop, ebRight, ebBottom};
+  TdxEdgeStyle FEdgeInner = esRaised, FEdgeOuter = esSunken;
+};

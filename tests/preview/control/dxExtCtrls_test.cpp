@@ -274,3 +274,29 @@ TEST_F(WarningPaneTest, ThePaneSlidesInAndOutOnTheClock) {
   EXPECT_EQ(W->BitmapTop(), 34) << "slid out";
   EXPECT_EQ(W->GetHint(), "Check the margins") << "hiding leaves the hint";
 }
+
+TEST_F(PreviewTest, ThePaintPanelShrinksItsClientByItsEdgesAndLetsItsOwnerPaint) {
+  P->SetVisible(false);
+  auto* Panel = new TdxPSPaintPanel(Form.get());
+  Panel->SetParent(Form.get());
+  Panel->SetBounds(10, 10, 100, 60);
+  struct TPaint : TObject {
+    int N = 0;
+    void Paint(TObject* S) {
+      ++N;
+      auto* Pn = static_cast<TdxPSPaintPanel*>(S);
+      Pn->Canvas()->Brush()->SetColor(clRed);
+      Pn->Canvas()->FillRect(Pn->GetClientRect());
+    }
+  } Owner;
+  Panel->OnPaint = TNotifyEvent(&Owner, &TPaint::Paint);
+  Pump();
+  EXPECT_GT(Owner.N, 0);
+  EXPECT_EQ(Panel->ClientWidth(), 100 - 4) << "two edges on both sides";
+  EXPECT_EQ(ScreenPixel(Panel, 5, 5), COLORREF(RGB(255, 0, 0)));
+  Panel->SetEdgeInner(esNone);
+  Panel->SetEdgeBorders({ebLeft, ebTop});
+  Pump();
+  EXPECT_EQ(Panel->ClientWidth(), 100 - 1);
+  EXPECT_EQ(Panel->ClientHeight(), 60 - 1);
+}
