@@ -1053,7 +1053,8 @@ Integer TdxPSPaintPanel::BorderWidth() const {
 void TdxPSPaintPanel::SetEdgeBorders(TdxEdgeBorders Value) {
   if (Value == FEdgeBorders) return;
   FEdgeBorders = Value;
-  if (HandleAllocated() && FEdgeInner != esNone && FEdgeOuter != esNone) RecreateWnd();
+  // Any border at all moves the client edge of the sides that change.
+  if (HandleAllocated() && BorderWidth() > 0) RecreateWnd();
 }
 void TdxPSPaintPanel::SetEdgeInner(TdxEdgeStyle Value) {
   if (Value == FEdgeInner) return;
