@@ -69,7 +69,8 @@ void TdxUpDown::WndProc(TMessage& Message) {
       Scroll(LOWORD(Message.WParam), SmallInt(HIWORD(Message.WParam)));
       Message.Result = 0;
       return;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {  // a quick second press starts a drag as well
       const Integer Y = GET_Y_LPARAM(Message.LParam);
       if (InMiddleBand(Y)) {
         // The line between the arrows: a drag spins instead of a press.

@@ -260,8 +260,9 @@ void TfmPageChooser::WndProc(TMessage& Message) {
       if (Client().Contains(P)) {
         FTracking = true;
         TrackMouse(P);
-      } else
+      } else {
         FResult = 2;
+      }
       break;
     }
     case WM_LBUTTONUP:
@@ -272,7 +273,9 @@ void TfmPageChooser::WndProc(TMessage& Message) {
       }
       break;
     case WM_NCLBUTTONDOWN:
-    case WM_KILLFOCUS: FResult = 2; break;
+    case WM_KILLFOCUS:
+      if (FResult == 0) FResult = 2;
+      break;
     default: break;
   }
   TForm::WndProc(Message);

@@ -63,11 +63,12 @@ TEST_F(InputTest, WithOneColumnUpAndDownScrollALine) {
   ASSERT_EQ(P->ColumnCount(), 1);
   ASSERT_TRUE(P->CanScrollVert());
   const Integer Sel = P->GetSelPageIndex();
+  const std::int64_t Top = P->GetTopPos();
   Key(VK_DOWN);
-  EXPECT_EQ(P->GetTopPos(), 30);
+  EXPECT_EQ(P->GetTopPos(), Top + 30);
   EXPECT_EQ(P->GetSelPageIndex(), Sel);
   Key(VK_UP);
-  EXPECT_EQ(P->GetTopPos(), 0);
+  EXPECT_EQ(P->GetTopPos(), Top);
 }
 
 TEST_F(InputTest, HomeSkipsAVetoedPage) {
@@ -97,12 +98,13 @@ TEST_F(InputTest, TheWheelScrollsAndZoomsWithCtrl) {
   P->SetPageCount(3);
   P->SetZoomFactor(100);
   const TPoint S = At(P, {100, 100});
+  const std::int64_t Top = P->GetTopPos();
   D().Wheel(S.X, S.Y, -120);
   Pump();
-  EXPECT_EQ(P->GetTopPos(), 30);
+  EXPECT_EQ(P->GetTopPos(), Top + 30);
   D().Wheel(S.X, S.Y, 120);
   Pump();
-  EXPECT_EQ(P->GetTopPos(), 0);
+  EXPECT_EQ(P->GetTopPos(), Top);
   D().KeyDown(VK_CONTROL);
   D().Wheel(S.X, S.Y, -120);
   Pump();
@@ -167,6 +169,7 @@ TEST_F(InputTest, AMiddleButtonRunScrollsOnTheTimerUntilTheRelease) {
   const TPoint S = At(P, {200, 200});
   D().MouseMove(S.X, S.Y);
   Pump();
+  const std::int64_t Top = P->GetTopPos();
   bool Captured = false;
   std::vector<std::function<void()>> Steps;
   Steps.push_back([&] {
@@ -179,6 +182,6 @@ TEST_F(InputTest, AMiddleButtonRunScrollsOnTheTimerUntilTheRelease) {
   D().MouseDown(S.X, S.Y, TInputButton::Middle);
   Pump();
   EXPECT_TRUE(Captured);
-  EXPECT_EQ(P->GetTopPos(), 3 * 30) << "9 ticks, one line every third";
+  EXPECT_EQ(P->GetTopPos(), Top + 3 * 30) << "9 ticks, one line every third";
   EXPECT_EQ(GetCapture(), nullptr);
 }

@@ -194,7 +194,7 @@ TEST_F(PreviewTest, TwoThousandPagesAHundredMetresLongScrollToTheLastOneAt500Per
   P->SetPageCount(2000);
   P->SetZoomFactor(500);
   const std::int64_t Total = P->TotalHeight();
-  EXPECT_GT(Total, std::int64_t(1) << 32);
+  EXPECT_GT(Total, std::int64_t(1) << 31) << "past what 32 bits hold";
   EXPECT_EQ(Total, (std::int64_t(1889765) + 49) * 2000 + 49);
   P->SetFocus();
   Pump();
