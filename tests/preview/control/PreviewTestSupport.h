@@ -72,7 +72,10 @@ protected:
   void ExpectGolden(TWinControl* C, const std::string& Name, const std::vector<TPoint>& Points) {
     P->Repaint();
     Pump();
-    const TRect R = ScreenRect(C);
+    ExpectGoldenAt(ScreenRect(C), Name, Points);
+  }
+  // The same for any area of the screen; Points are relative to it.
+  void ExpectGoldenAt(const TRect& R, const std::string& Name, const std::vector<TPoint>& Points) {
     const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/preview/" + Name;
     if (const char* Dir = std::getenv("SX_SHOTS_DIR")) D().SaveScreenshot(std::string(Dir) + "/" + Name, &R);
     if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {

@@ -217,11 +217,10 @@ TEST_F(ColorComboTest, TheListShowsColourBoxesAndNames) {
   C->Handle();
   C->SetColorValue(TColor(0x0000FF));
   Pump();
-  const TPoint S = C->ClientToScreen({0, 0});
-  const TRect Area{S.X, S.Y, S.X + C->GetWidth(), S.Y + C->GetHeight()};
-  if (const char* Dir = std::getenv("SX_SHOTS_DIR")) D().SaveScreenshot(std::string(Dir) + "/color_combo.png", &Area);
   // The box of the selected "Red" in the edit part.
   EXPECT_EQ(ScreenPixel(C, 10, C->ClientHeight() / 2), COLORREF(RGB(255, 0, 0)));
+  // Box, its shadow frame, the name's start and the button.
+  ExpectGoldenAt(ScreenRect(C), "color_combo.png", {{10, 10}, {4, 4}, {40, 10}, {C->ClientWidth() - 8, 10}});
 }
 
 namespace {
@@ -263,10 +262,11 @@ TEST_F(WarningPaneTest, ThePaneSlidesInAndOutOnTheClock) {
   EXPECT_EQ(Tops.back(), 0);
   EXPECT_TRUE(std::is_sorted(Tops.rbegin(), Tops.rend())) << "it only rises";
   Pump();
-  if (const char* Dir = std::getenv("SX_SHOTS_DIR")) {
+  {
+    // The frame, the sign's yellow and the hint's background.
     const TPoint O = Form->ClientToScreen({W->GetLeft(), W->GetTop()});
-    const TRect A{O.X, O.Y, O.X + W->GetWidth(), O.Y + W->GetHeight()};
-    D().SaveScreenshot(std::string(Dir) + "/warning_pane.png", &A);
+    ExpectGoldenAt({O.X, O.Y, O.X + W->GetWidth(), O.Y + W->GetHeight()}, "warning_pane.png",
+                   {{0, 0}, {10, 17}, {200, 5}});
   }
   W->SetState(false);
   Wait(100, 10);

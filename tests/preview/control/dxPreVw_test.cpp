@@ -272,12 +272,13 @@ TEST_F(PreviewTest, WithoutPagesTheTextStandsCentred) {
   P->SetBounds(0, 0, 300, 200);
   P->SetPageCount(0);
   Pump();
-  // Some ink of the window colour near the middle row, none at the top.
+  // Ink of the window colour (white, anti-aliased: light) near the middle
+  // row, none at the top.
   int Ink = 0, Top = 0;
-  const COLORREF W = ColorToRGB(clWindow);
+  auto Light = [](COLORREF C) { return GetRValue(C) > 200 && GetGValue(C) > 200 && GetBValue(C) > 200; };
   for (Integer X = 0; X < P->ClientWidth(); ++X) {
-    for (Integer Y = P->ClientHeight() / 2 - 6; Y < P->ClientHeight() / 2 + 6; ++Y) Ink += Pixel(X, Y) == W;
-    Top += Pixel(X, 5) == W;
+    for (Integer Y = P->ClientHeight() / 2 - 8; Y < P->ClientHeight() / 2 + 8; ++Y) Ink += Light(Pixel(X, Y));
+    Top += Light(Pixel(X, 5));
   }
   EXPECT_GT(Ink, 20);
   EXPECT_EQ(Top, 0);

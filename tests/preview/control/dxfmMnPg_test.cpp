@@ -52,10 +52,8 @@ TEST_F(PageChooserTest, KeysGrowTheSelectionAndEnterConfirms) {
   Steps.push_back([&] { D().KeyPress(VK_RIGHT); });  // past the grid: it grows
   Steps.push_back([&] {
     Caption = F.CaptionText();
-    if (const char* Dir = std::getenv("SX_SHOTS_DIR")) {
-      const TRect A = F.BoundsRect();
-      D().SaveScreenshot(std::string(Dir) + "/page_chooser.png", &A);
-    }
+    // A selected and an unselected cell, a cell frame and the caption band.
+    ExpectGoldenAt(F.BoundsRect(), "page_chooser.png", {{10, 10}, {F.GetWidth() - 10, 40}, {4, 4}, {8, F.GetHeight() - 8}});
     D().KeyPress(VK_RETURN);
   });
   DriveModal(std::move(Steps));
