@@ -114,9 +114,8 @@ TCustomdxPreview::~TCustomdxPreview() {
 
 void TCustomdxPreview::BeforeDestruction() {
   FDestroying = true;
-  if (!ComponentState().Contains(csDesigning) && FOptionsBehavior.Contains(pobStoreInRegistry))
-    // FIXME: RegistryPath has no writer; the preview window saves directly.
-    (void)0;
+  // FIXME: with pobStoreInRegistry the options go to RegistryPath here, once
+  // something assigns that path; the preview window saves them directly.
   TCustomControl::BeforeDestruction();
 }
 
