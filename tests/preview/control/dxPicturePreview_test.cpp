@@ -8,6 +8,7 @@
 #include "platform/win/Clipboard.h"
 #include "preview/controls/dxfmPicPrv.h"
 #include "printing/core/dxPSUtl.h"
+#include "platform/gdi/Regions.h"
 
 namespace {
 // A picture from a damaged file: it knows its size but cannot draw.
@@ -28,6 +29,31 @@ public:
 
 protected:
   void Draw(TCanvas*, const TRect&) override { throw EInvalidGraphic("Bitmap image is not valid"); }
+};
+
+// A huge picture that only notes how much of itself it is asked to draw.
+class THugeGraphic : public TGraphic {
+  SX_CLASS(THugeGraphic, TGraphic)
+public:
+  THugeGraphic() = default;
+  static inline TRect LastClip;
+  static inline int Draws = 0;
+  bool Empty() const override { return false; }
+  Integer GetWidth() const override { return 20000; }
+  Integer GetHeight() const override { return 20000; }
+  void SetWidth(Integer) override {}
+  void SetHeight(Integer) override {}
+  void LoadFromStream(TStream*) override {}
+  void SaveToStream(TStream*) override {}
+  void Assign(TPersistent* Source) override {
+    if (!dynamic_cast<THugeGraphic*>(Source)) TGraphic::Assign(Source);
+  }
+
+protected:
+  void Draw(TCanvas* C, const TRect&) override {
+    ++Draws;
+    GetClipBox(C->GetHandle(), &LastClip);
+  }
 };
 
 std::unique_ptr<TBitmap> Solid(Integer W, Integer H, TColor C) {
@@ -68,6 +94,18 @@ TEST_F(PictureTest, ASmallPictureStandsCentredOrAtTheTopLeft) {
   EXPECT_EQ(S->PictureOrigin(), (TPoint{0, 0}));
   EXPECT_EQ(ScreenPixel(S, 2, 2), COLORREF(RGB(255, 0, 0)));
   EXPECT_NE(ScreenPixel(S, 60, 60), COLORREF(RGB(255, 0, 0))) << "the rest is background";
+}
+
+TEST_F(PictureTest, AHugePictureIsAskedToDrawOnlyTheVisibleArea) {
+  THugeGraphic G;
+  S->GetPicture()->SetGraphic(&G);
+  S->ScrollTo({10000, 15000});
+  S->Repaint();
+  Pump();
+  EXPECT_GT(THugeGraphic::Draws, 0);
+  EXPECT_EQ(S->PictureOrigin(), (TPoint{-10000, -15000}));
+  EXPECT_LE(THugeGraphic::LastClip.Width(), S->ClientWidth());
+  EXPECT_LE(THugeGraphic::LastClip.Height(), S->ClientHeight());
 }
 
 TEST_F(PictureTest, APictureThatFailsToDrawShowsTheHintText) {
