@@ -4,6 +4,9 @@
 
 #include <X11/keysym.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/forms/Forms.h"
 #include "platform/win/Input.h"
 #include "platform/win/Timers.h"
@@ -43,24 +46,32 @@ TEST_F(PreviewX11Test, TheWheelScrollsThroughXTest) {
   const TPoint S = Screen({200, 200});
   Session->MoveTo(S.X, S.Y);
   Settle(100);
+  const auto Top = P->GetTopPos();
   Session->Button(5, true);
   Session->Button(5, false);
-  EXPECT_TRUE(PumpUntil([&] { return P->GetTopPos() == 30; }));
+  EXPECT_TRUE(PumpUntil([&] { return P->GetTopPos() == Top + 30; }));
   Session->Button(4, true);
   Session->Button(4, false);
-  EXPECT_TRUE(PumpUntil([&] { return P->GetTopPos() == 0; }));
+  EXPECT_TRUE(PumpUntil([&] { return P->GetTopPos() == Top; }));
 }
 
 TEST_F(PreviewX11Test, AMiddleButtonRunScrollsDownUntilTheRelease) {
   const TPoint S = Screen({200, 200});
   Session->MoveTo(S.X, S.Y);
   Settle(100);
+  const auto Top = P->GetTopPos();
+  // The run holds this thread in its own loop: the user's hand moves on
+  // another thread, through the session's own connection.
+  std::thread Hand([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Session->MoveTo(S.X, S.Y + 80);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    Session->Button(2, false);
+  });
   Session->Button(2, true);
-  Settle(100);
-  Session->MoveTo(S.X, S.Y + 80);
-  EXPECT_TRUE(PumpUntil([&] { return P->GetTopPos() >= 90; }));
-  Session->Button(2, false);
-  EXPECT_TRUE(PumpUntil([&] { return GetCapture() == nullptr; }));
+  const bool Ended = PumpUntil([&] { return P->GetTopPos() >= Top + 90 && GetCapture() == nullptr; });
+  Hand.join();
+  EXPECT_TRUE(Ended);
   const auto Stopped = P->GetTopPos();
   Settle(300);
   EXPECT_EQ(P->GetTopPos(), Stopped) << "the release ends the run";
