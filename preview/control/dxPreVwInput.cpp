@@ -63,12 +63,14 @@ enum {
   cBottomRight
 };
 TCursor GCursors[15] = {};
-bool GCursorsRegistered = false;
+// The screen whose table holds them: a new screen (a new application
+// object) starts with an empty table.
+TScreen* GCursorsScreen = nullptr;
 }  // namespace
 
 void TCustomdxPreview::RegisterCursors() {
-  if (GCursorsRegistered || !Screen) return;
-  GCursorsRegistered = true;
+  if (!Screen || GCursorsScreen == Screen) return;
+  GCursorsScreen = Screen;
   HCURSOR Default = Screen->Cursors(crDefault);
   for (int I = 0; I < 15; ++I) {
     HCURSOR C = LoadCursorA(ProgramInstance(), CursorNames[I]);
