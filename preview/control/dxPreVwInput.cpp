@@ -69,7 +69,10 @@ TScreen* GCursorsScreen = nullptr;
 }  // namespace
 
 void TCustomdxPreview::RegisterCursors() {
-  if (!Screen || GCursorsScreen == Screen) return;
+  if (!Screen) return;
+  const bool Held = GCursors[cMarginsHorz] == crDefault ||
+                    Screen->Cursors(GCursors[cMarginsHorz]) != Screen->Cursors(crDefault);
+  if (GCursorsScreen == Screen && Held) return;
   GCursorsScreen = Screen;
   HCURSOR Default = Screen->Cursors(crDefault);
   for (int I = 0; I < 15; ++I) {
