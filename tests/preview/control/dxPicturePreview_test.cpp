@@ -200,3 +200,38 @@ TEST_F(PictureTest, EscClosesThePreviewWindow) {
   F.ShowModal();
   EXPECT_FALSE(F.GetVisible());
 }
+
+TEST_F(PictureTest, TheStatusBarLaysOutFixedAndRemainingPanelsAndOwnerDrawnOnes) {
+  S->SetVisible(false);
+  auto* Bar = new TStatusBar(Form.get());
+  Bar->SetParent(Form.get());
+  Bar->Panels()->Add()->SetWidth(250);
+  TStatusPanel* Rest = Bar->Panels()->Add();
+  Rest->SetWidth(-1);
+  Rest->SetStyle(psOwnerDraw);
+  struct TDraw : TObject {
+    int N = 0;
+    TRect Last;
+    void Panel(TStatusBar* B, TStatusPanel*, const TRect& R) {
+      ++N;
+      Last = R;
+      B->Canvas()->Brush()->SetColor(clLime);
+      B->Canvas()->FillRect(R);
+    }
+  } Owner;
+  Bar->OnDrawPanel = TDrawPanelEvent(&Owner, &TDraw::Panel);
+  Bar->Panels()->Items(0)->SetText("Width: 3   Height: 4");
+  Pump();
+  EXPECT_EQ(Bar->GetTop() + Bar->GetHeight(), Form->ClientHeight()) << "at the bottom";
+  EXPECT_EQ(Bar->PanelRect(0), (TRect{0, 0, 250, Bar->ClientHeight()}));
+  EXPECT_EQ(Bar->PanelRect(1), (TRect{250, 0, Bar->ClientWidth(), Bar->ClientHeight()}));
+  EXPECT_GT(Owner.N, 0);
+  EXPECT_EQ(ScreenPixel(Bar, 400, Bar->ClientHeight() / 2), COLORREF(RGB(0, 255, 0)));
+  Bar->SetSimplePanel(true);
+  Bar->SetSimpleText("Ready");
+  const int Before = Owner.N;
+  Pump();
+  EXPECT_EQ(Owner.N, Before) << "a simple bar draws no panels";
+  const TPoint O = Bar->ClientToScreen({0, 0});
+  ExpectGoldenAt({O.X, O.Y, O.X + 300, O.Y + Bar->ClientHeight()}, "status_bar_simple.png", {{1, 5}, {290, 5}});
+}
