@@ -2,6 +2,8 @@
 // drag spinning at each sensitivity.
 #include "preview/control/PreviewTestSupport.h"
 
+#include "platform/forms/Dialogs.h"
+#include "printing/core/dxPSEngn.h"
 #include "preview/controls/dxExtCtrls.h"
 
 namespace {
@@ -299,4 +301,30 @@ TEST_F(PreviewTest, ThePaintPanelShrinksItsClientByItsEdgesAndLetsItsOwnerPaint)
   Pump();
   EXPECT_EQ(Panel->ClientWidth(), 100 - 1);
   EXPECT_EQ(Panel->ClientHeight(), 60 - 1);
+}
+
+namespace {
+// Answers the shared colour dialog as a user would: OK with a colour.
+struct TColorAnswerer : TDialogAnswerer {
+  AnsiString Kind;
+  TDialogAnswer Answer(const TDialogRequest& R) override {
+    Kind = R.Kind;
+    TDialogAnswer A;
+    A.Result = mrOk;
+    A.Color = TColor(0x336699);
+    return A;
+  }
+};
+}  // namespace
+
+TEST_F(ColorComboTest, WithoutAProcedureTheSharedColourDialogGivesTheCustomColour) {
+  TColorAnswerer A;
+  TDialogAnswerer* Old = SetDialogAnswerer(&A);
+  C->SetItemIndex(C->GetItems()->GetCount() - 1);
+  C->SelectCustomColor();
+  SetDialogAnswerer(Old);
+  FreePSDialogs();
+  EXPECT_FALSE(A.Kind.empty()) << "the dialog was asked";
+  EXPECT_EQ(C->GetColorValue(), TColor(0x336699));
+  EXPECT_EQ(C->GetItemIndex(), C->GetItems()->GetCount() - 1);
 }
