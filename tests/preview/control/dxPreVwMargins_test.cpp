@@ -168,3 +168,27 @@ TEST_F(MarginsTest, AnAssignedCaptionWinsAndRestoringKeepsTheDefaultsCoupled) {
   EXPECT_EQ(M()->Header()->GetCaption(), "Header");
   EXPECT_EQ(M()->Header()->GetValue(), 127);
 }
+
+TEST_F(MarginsTest, WithoutShowOnDragADragShowsNoHint) {
+  P->SetOptionsHint({pohShowForMargins});
+  const Integer X = M()->Left()->LineBounds().Left;
+  const Integer Y = Page().Top + 400;
+  Press(P, {X, Y});
+  MoveTo(P, {X + 40, Y});
+  Wait(600);
+  EXPECT_FALSE(P->MarginHintWindow() && P->MarginHintWindow()->IsShown());
+  Release(P, {X + 40, Y});
+  EXPECT_NE(M()->Left()->GetValue(), 254);
+}
+
+TEST_F(PreviewTest, ThePageNumberHintNamesTheVisiblePages) {
+  Bare(400, 300);
+  P->SetPageCount(10);
+  P->SetZoomFactor(20);  // two columns of 159 x 225: rows 0 and 1 show
+  Integer First = 0, Last = 0;
+  P->GetPartVisiblePageRanges(First, Last);
+  EXPECT_EQ(P->DoGetPageNumberHint(), "Page:  " + IntToStr(First + 1) + " - " + IntToStr(Last + 1));
+  EXPECT_EQ(First, 0);
+  P->SetPageCount(1);
+  EXPECT_EQ(P->DoGetPageNumberHint(), "Page:  1");
+}
