@@ -705,6 +705,39 @@ TdxPSImageScrollBox::TdxPSImageScrollBox(TComponent* AOwner)
   GetFont()->SetStyle(TFontStyles{fsBold});
   SetParentFont(false);
   SetBounds(GetLeft(), GetTop(), 185, 41);
+  CreateMenu();
+}
+
+void TdxPSImageScrollBox::CreateMenu() {
+  FMenu = new TPopupMenu(this);
+  auto Add = [&](const AnsiString& Caption, TShortCut Key, void (TdxPSImageScrollBox::*Click)(TObject*)) {
+    auto* I = new TMenuItem(FMenu);
+    I->SetCaption(Caption);
+    if (Key) I->SetShortCut(Key);
+    if (Click) I->OnClick = TNotifyEvent(this, Click);
+    FMenu->Items()->Add(I);
+    return I;
+  };
+  Add(dxPSLoadStr(64281) + "...", 0, &TdxPSImageScrollBox::PreviewClick);
+  Add("-", 0, nullptr);
+  Add(dxPSLoadStr(64282), ShortCut('C', TShiftState{ssCtrl}), &TdxPSImageScrollBox::CopyClick);
+  Add("-", 0, nullptr);
+  Add(dxPSLoadStr(64283), ShortCut('S', TShiftState{ssCtrl}), &TdxPSImageScrollBox::SaveClick);
+  FMenu->OnPopup = TNotifyEvent(this, &TdxPSImageScrollBox::MenuPopup);
+  SetPopupMenu(FMenu);
+}
+
+void TdxPSImageScrollBox::MenuPopup(TObject*) {
+  const bool Has = HasPicture();
+  const TdxPSImageScrollBoxMenuItem Kinds[3] = {psmiPreview, psmiCopy, psmiSave};
+  TMenuItem* Items = FMenu->Items();
+  for (int K = 0; K < 3; ++K) {
+    TMenuItem* I = Items->Items(K * 2);
+    I->SetVisible(FMenuItems.Contains(Kinds[K]));
+    I->SetEnabled(Has);
+    // Each separator follows the item above it.
+    if (K < 2) Items->Items(K * 2 + 1)->SetVisible(I->GetVisible());
+  }
 }
 
 TdxPSImageScrollBox::~TdxPSImageScrollBox() = default;

@@ -12,6 +12,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/forms/ListCtrls.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/Picture.h"
 #include "platform/rtl/Format.h"
@@ -224,6 +225,9 @@ public:
   void SaveToFile(const AnsiString& FileName);
   bool Save();  // asks for the file with the save-picture dialog
   void Preview();
+  // The context menu: Preview..., Copy (Ctrl+C), Save... (Ctrl+S), with
+  // separators; items shown by the item set, enabled with a picture.
+  TPopupMenu* Menu() const { return FMenu; }
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -234,9 +238,16 @@ protected:
   virtual void DrawNoPicture(HDC DC);
   virtual void PaintControl(HDC DC);
 
+  virtual void CreateMenu();
+
 private:
   void PictureChanged(TObject* Sender);
   void UpdateScrollBars();
+  void MenuPopup(TObject* Sender);
+  void PreviewClick(TObject*) { Preview(); }
+  void CopyClick(TObject*) { CopyToClipboard(); }
+  void SaveClick(TObject*) { Save(); }
+  TPopupMenu* FMenu = nullptr;
   std::unique_ptr<TPicture> FPicture;
   bool FCenter = true;
   AnsiString FHintText;

@@ -235,3 +235,26 @@ TEST_F(PictureTest, TheStatusBarLaysOutFixedAndRemainingPanelsAndOwnerDrawnOnes)
   const TPoint O = Bar->ClientToScreen({0, 0});
   ExpectGoldenAt({O.X, O.Y, O.X + 300, O.Y + Bar->ClientHeight()}, "status_bar_simple.png", {{1, 5}, {290, 5}});
 }
+
+TEST_F(PictureTest, TheContextMenuShowsItsItemsByTheSetAndEnablesThemWithAPicture) {
+  TPopupMenu* M = S->Menu();
+  ASSERT_EQ(M->Items()->Count(), 5);
+  EXPECT_EQ(M->Items()->Items(0)->GetCaption(), "Previe&w...");
+  EXPECT_EQ(M->Items()->Items(2)->GetCaption(), "&Copy");
+  EXPECT_EQ(M->Items()->Items(4)->GetCaption(), "&Save...");
+  S->SetMenuItems({psmiCopy, psmiSave});
+  M->OnPopup(M);
+  EXPECT_FALSE(M->Items()->Items(0)->GetVisible());
+  EXPECT_FALSE(M->Items()->Items(1)->GetVisible()) << "the separator follows the item above";
+  EXPECT_FALSE(M->Items()->Items(2)->GetEnabled()) << "no picture";
+  auto B = Solid(8, 8, clRed);
+  S->GetPicture()->SetGraphic(B.get());
+  M->OnPopup(M);
+  EXPECT_TRUE(M->Items()->Items(2)->GetEnabled());
+  // Ctrl+C runs Copy through the item.
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  CloseClipboard();
+  M->Items()->Items(2)->Click();
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+}
