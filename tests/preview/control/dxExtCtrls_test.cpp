@@ -328,3 +328,30 @@ TEST_F(ColorComboTest, WithoutAProcedureTheSharedColourDialogGivesTheCustomColou
   EXPECT_EQ(C->GetColorValue(), TColor(0x336699));
   EXPECT_EQ(C->GetItemIndex(), C->GetItems()->GetCount() - 1);
 }
+
+TEST_F(SpinEditTest, TypingALetterBeepsAndLeavingTheEditFormatsWhatWasTyped) {
+  E->SetMaxValue(500);
+  E->SetMinValue(10);
+  E->SetLegendText("%");
+  E->SetValue(100);
+  E->SetFocus();
+  Pump();
+  E->SelectAll();
+  const int Beeps = D().Beeps();
+  D().TypeText("x");
+  Pump();
+  EXPECT_EQ(D().Beeps(), Beeps + 1);
+  EXPECT_EQ(E->GetText(), "100 %") << "the letter is dropped";
+  E->SelectAll();
+  D().TypeText("900");
+  Pump();
+  EXPECT_EQ(D().Beeps(), Beeps + 1);
+  P->SetVisible(true);
+  P->SetFocus();  // leaving the edit clamps and formats
+  Pump();
+  EXPECT_EQ(E->GetText(), "500 %");
+  E->SetFocus();
+  Pump();
+  Key(VK_DOWN);
+  EXPECT_EQ(E->GetText(), "499 %") << "Down steps by the increment";
+}
