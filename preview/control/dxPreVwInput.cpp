@@ -468,6 +468,18 @@ void TCustomdxPreview::WndProc(TMessage& Message) {
       if (GetPopupMenu() || ComponentState().Contains(csDesigning)) HideAllHints();
       break;
     case CM_COLORCHANGED: NotifyControls(CM_PARENTCOLORCHANGED); break;
+    case WM_MOUSEACTIVATE:
+      if (!ComponentState().Contains(csDesigning)) {
+        // The click that activates the form from elsewhere neither selects
+        // nor zooms.
+        TWinControl* Focused = FindControl(GetFocus());
+        const bool FromElsewhere = !Focused || GetParentForm(Focused) != GetParentForm(this);
+        TPoint Pt;
+        GetCursorPos(&Pt);
+        if (FromElsewhere && PageIndexFromPoint(ScreenToClient(Pt)) != -1) Message.Result = MA_ACTIVATEANDEAT;
+        if (CanFocus()) SetFocus();
+      }
+      break;
     default: break;
   }
 }

@@ -185,3 +185,19 @@ TEST_F(InputTest, AMiddleButtonRunScrollsOnTheTimerUntilTheRelease) {
   EXPECT_EQ(P->GetTopPos(), Top + 3 * 30) << "9 ticks, one line every third";
   EXPECT_EQ(GetCapture(), nullptr);
 }
+
+TEST_F(InputTest, TheClickThatComesFromAnotherFormNeitherSelectsNorZooms) {
+  P->SetPageCount(4);
+  P->SetZoomFactor(25);
+  TForm Other(nullptr);
+  Other.SetBounds(700, 500, 200, 100);
+  Other.Show();
+  Pump();
+  ASSERT_NE(GetActiveWindow(), Form->Handle());
+  const TRect B = P->Pages(1)->Bounds();
+  ClickAt(P, {B.Left + 10, B.Top + 10});
+  EXPECT_EQ(P->GetSelPageIndex(), 0) << "the activating click is eaten";
+  EXPECT_TRUE(P->Focused());
+  ClickAt(P, {B.Left + 10, B.Top + 10});
+  EXPECT_EQ(P->GetSelPageIndex(), 1);
+}
