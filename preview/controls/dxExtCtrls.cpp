@@ -7,6 +7,7 @@
 #include "platform/forms/ControlMessages.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/MulDiv.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/CommCtrl.h"
@@ -436,6 +437,11 @@ COLORREF Resolved(TColor C) {
 
 TdxPSColorCombo::TdxPSColorCombo(TComponent* AOwner) : TCustomComboBox(AOwner) {
   SetStyle(csOwnerDrawFixed);
+  UpdateItemHeight();
+}
+
+void TdxPSColorCombo::UpdateItemHeight() {
+  SetItemHeight(std::max(std::abs(MulDiv(GetFont()->GetHeight(), 15, 10)), 10));
 }
 
 AnsiString TdxPSColorCombo::GetDefaultAutoColorText() const { return dxPSLoadStr(64125); }
@@ -576,6 +582,11 @@ void TdxPSColorCombo::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TdxPSColorCombo::Dispatch(TMessage& Message) {
+  if (Message.Msg == CM_FONTCHANGED) {
+    TCustomComboBox::Dispatch(Message);
+    UpdateItemHeight();
+    return;
+  }
   if (Message.Msg == CN_COMMAND) {
     switch (SHORT(HIWORD(Message.WParam))) {
       case CBN_SELCHANGE:

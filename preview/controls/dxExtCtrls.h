@@ -180,6 +180,8 @@ protected:
 
 private:
   void FillList();
+  // Half as tall again as the font, at least 10.
+  void UpdateItemHeight();
   bool IsCustomIndex(Integer Index);
   bool IsAutoIndex(Integer Index) const { return FShowAutoColor && Index == 0; }
   TColor FAutoColor = clWindowText;

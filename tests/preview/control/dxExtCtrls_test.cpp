@@ -355,3 +355,12 @@ TEST_F(SpinEditTest, TypingALetterBeepsAndLeavingTheEditFormatsWhatWasTyped) {
   Key(VK_DOWN);
   EXPECT_EQ(E->GetText(), "499 %") << "Down steps by the increment";
 }
+
+TEST_F(ColorComboTest, TheItemHeightFollowsTheFont) {
+  C->GetFont()->SetHeight(-20);
+  Pump();
+  EXPECT_EQ(C->GetItemHeight(), 30);
+  C->GetFont()->SetHeight(-4);
+  Pump();
+  EXPECT_EQ(C->GetItemHeight(), 10) << "at least 10";
+}
