@@ -284,3 +284,21 @@ TEST_F(PreviewTest, WithoutPagesTheTextStandsCentred) {
   EXPECT_EQ(Top, 0);
   ExpectGolden(P, "preview_no_pages.png", {{5, 5}, {P->ClientWidth() - 3, P->ClientHeight() - 3}});
 }
+
+TEST_F(PreviewTest, PageCountIsAskedForWhenThePageAreaChangesAndNotWhileLocked) {
+  struct TCount : TObject {
+    int N = 0;
+    void Calc(TObject*) { ++N; }
+  } C;
+  P->SetOnCalcPageCount(TNotifyEvent(&C, &TCount::Calc));
+  EXPECT_EQ(C.N, 1) << "assigning the handler asks once";
+  P->GetMargins()->Left()->SetValue(300);
+  EXPECT_EQ(C.N, 2) << "a page margin moves the text area";
+  P->GetMargins()->Header()->SetValue(150);
+  EXPECT_EQ(C.N, 2) << "the header distance does not";
+  P->BeginUpdate();
+  P->GetMargins()->Right()->SetValue(300);
+  EXPECT_EQ(C.N, 2) << "locked";
+  P->EndUpdate();
+  EXPECT_EQ(C.N, 3) << "once at the end of the update";
+}
