@@ -3,6 +3,16 @@
 
 #include "platform/rtl/Registry.h"
 #include "platform/win/ScrollBars.h"
+#include "support/ScratchDir.h"
+
+namespace {
+// The registry store of these tests lives in their own scratch folder, not
+// in the user's own configuration.
+const bool StoreIsolated = [] {
+  ::setenv("XDG_CONFIG_HOME", sxtest::ProgramScratchDir("previewcontrol").c_str(), 1);
+  return true;
+}();
+}  // namespace
 
 TEST_F(PreviewTest, AFreshControlHasItsDocumentedState) {
   EXPECT_EQ(P->GetMinZoomFactor(), 5) << "although the streamed default is 10";
