@@ -364,3 +364,22 @@ TEST_F(ColorComboTest, TheItemHeightFollowsTheFont) {
   Pump();
   EXPECT_EQ(C->GetItemHeight(), 10) << "at least 10";
 }
+
+TEST_F(SpinEditTest, EnterClampsAndFormatsTheTypedValue) {
+  E->SetMaxValue(50);
+  E->SetValueType(svtFloat);
+  E->SetDecimal(1);
+  E->SetFocus();
+  Pump();
+  E->SelectAll();
+  D().TypeText("77.25");
+  Pump();
+  Key(VK_RETURN);
+  EXPECT_EQ(E->GetText(), "50.0");
+  E->SetMaxValue(100);
+  E->SelectAll();
+  D().TypeText("12.46");
+  Pump();
+  Key(VK_RETURN);
+  EXPECT_EQ(E->GetText(), "12.5");
+}
