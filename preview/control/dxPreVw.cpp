@@ -78,6 +78,9 @@ bool TdxPreviewPage::HasPoint(TPoint P) const {
 // Construction
 
 TCustomdxPreview::TCustomdxPreview(TComponent* AOwner) : TCustomControl(AOwner) {
+  // Start-up registers them; a preview made before that (or after a new
+  // screen came) registers them itself.
+  RegisterCursors();
   TControlStyle S = ControlStyle();
   S.Exclude(csAcceptsControls);
   S.Exclude(csCaptureMouse);
