@@ -1,0 +1,42 @@
+// The family's start-up registers the radio group and the progress bar
+// with their texts; its end removes them and leaves no GDI object behind,
+// and a second start-up works as the first.
+#include "fields/FieldsTestSupport.h"
+#include "fields/groups/cxRadioGroup.h"
+#include "fields/progress/cxProgressBar.h"
+#include "platform/gdi/GdiObjectTable.h"
+
+namespace {
+AnsiString DescriptionOf(TClass C) {
+  TcxRegisteredClasses& R = EditPropertiesRegistry();
+  const int I = R.FindClassIndex(C);
+  return I < 0 ? AnsiString() : R.GetDisplayName(I);
+}
+
+TEST_F(ControlsWindowTest, TheStartUpRegistersTheGroupAndProgressKinds) {
+  // The radio images are the control foundation's process-wide list.
+  GetRadioButtonImages();
+  const std::size_t Objects = GdiObjectCount();
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    {
+      TFieldsLibrary Library;
+      EXPECT_EQ(DescriptionOf(TcxRadioGroupProperties::StaticClass()), "RadioGroup");
+      EXPECT_EQ(DescriptionOf(TcxProgressBarProperties::StaticClass()), "ProgressBar");
+      EXPECT_GT(RadioButtonGlyphSize().cx, 0);
+      TForm F(nullptr);
+      auto* G = new TcxRadioGroup(&F);
+      G->SetParent(&F);
+      G->RadioProperties()->GetRadioItems()->AddItem("A");
+      auto* B = new TcxProgressBar(&F);
+      B->SetParent(&F);
+      F.Show();
+      Pump();
+      F.Repaint();
+      Pump();
+    }
+    EXPECT_FALSE(IsFieldsLibraryStarted());
+    EXPECT_EQ(GdiObjectCount(), Objects) << "every GDI object of the family is freed";
+  }
+}
+}  // namespace
