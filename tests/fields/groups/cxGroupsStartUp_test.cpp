@@ -4,7 +4,10 @@
 #include "fields/FieldsTestSupport.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "fields/progress/cxProgressBar.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/GdiObjectTable.h"
+#include "platform/win/Resources.h"
+#include "platform/win/SysBitmaps.h"
 
 namespace {
 AnsiString DescriptionOf(TClass C) {
@@ -37,6 +40,23 @@ TEST_F(ControlsWindowTest, TheStartUpRegistersTheGroupAndProgressKinds) {
     }
     EXPECT_FALSE(IsFieldsLibraryStarted());
     EXPECT_EQ(GdiObjectCount(), Objects) << "every GDI object of the family is freed";
+  }
+}
+}  // namespace
+
+namespace {
+TEST_F(FieldsTest, TheEightBlobIconsLoadAt18By16OnOlive) {
+  const char* Names[] = {"CXBMBLOB_BLOB_NULL", "CXBMBLOB_BLOB", "CXBMBLOB_MEMO_NULL", "CXBMBLOB_MEMO",
+                         "CXBMBLOB_PICT_NULL", "CXBMBLOB_PICT", "CXBMBLOB_OLE_NULL", "CXBMBLOB_OLE"};
+  for (const char* Name : Names) {
+    SCOPED_TRACE(Name);
+    TBitmap B;
+    B.SetHandle(LoadBitmapA(ProgramInstance(), Name));
+    ASSERT_FALSE(B.Empty());
+    EXPECT_EQ(B.GetWidth(), 18);
+    EXPECT_EQ(B.GetHeight(), 16);
+    EXPECT_EQ(ColorToRGB(B.Canvas()->GetPixel(0, 0)), ColorToRGB(clOlive)) << "the list's mask colour";
+    EXPECT_NE(ColorToRGB(B.Canvas()->GetPixel(8, 8)), ColorToRGB(clOlive)) << "the sheet";
   }
 }
 }  // namespace
