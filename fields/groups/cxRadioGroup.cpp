@@ -400,10 +400,9 @@ void TcxRadioButton::Dispatch(TMessage& Message) {
 // Items and properties
 
 void TcxRadioGroupItem::Published(TPublished<TcxRadioGroupItem>& P) {
+  // Caption and Tag come from the button group's item.
   using C = TcxRadioGroupItem;
-  P.Property("Caption", &C::GetCaption, &C::SetCaption);
   P.Property("Value", &C::GetValue, &C::SetValue).Stored(&C::IsValueStored);
-  P.Property("Tag", &C::GetTag, &C::SetTag).Default(0);
 }
 
 void TcxRadioGroupItem::Assign(TPersistent* Source) {
