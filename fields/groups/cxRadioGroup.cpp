@@ -648,7 +648,10 @@ void TcxCustomRadioGroupButton::Click() {
   if (!FGroup->ComponentState().Contains(csLoading)) FGroup->Click();
 }
 
-void TcxCustomRadioGroupButton::DoEnter() { FGroup->ButtonEntered(this); }
+void TcxCustomRadioGroupButton::DoEnter() {
+  TRadioButton::DoEnter();
+  FGroup->ButtonEntered(this);
+}
 
 void TcxCustomRadioGroupButton::DoExit() {
   TcxRadioButton::DoExit();
@@ -740,22 +743,34 @@ void TcxCustomRadioGroup::SetItemIndex(int Value) {
 }
 
 void TcxCustomRadioGroup::InternalSetEditValueAndIndex(const Variant& AValue, int AIndex) {
-  InternalSetEditValue(AValue, false);
-  if (GetItemIndex() != AIndex) {
-    if (AIndex < 0) {
-      const int Old = GetItemIndex();
-      if (Old >= 0) RadioButton(Old)->SetChecked(false);
-    } else if (AIndex < ButtonCount()) {
-      RadioButton(AIndex)->SetChecked(true);
+  // The index decides which button is checked: a value two items share
+  // must not move the check to the first of them.
+  const bool Was = FSettingIndex;
+  FSettingIndex = true;
+  try {
+    InternalSetEditValue(AValue, false);
+    if (GetItemIndex() != AIndex) {
+      if (AIndex < 0) {
+        const int Old = GetItemIndex();
+        if (Old >= 0) RadioButton(Old)->SetChecked(false);
+      } else if (AIndex < ButtonCount()) {
+        RadioButton(AIndex)->SetChecked(true);
+      }
+      if (ComponentState().Contains(csLoading)) FLoadedItemIndex = GetItemIndex();
+      DoChange();
+    } else if (!FUserAction) {
+      SetEditModified(false);
     }
-    DoChange();
-  } else if (!FUserAction) {
-    SetEditModified(false);
+  } catch (...) {
+    FSettingIndex = Was;
+    throw;
   }
+  FSettingIndex = Was;
   RefreshStateAtCursor(false);
 }
 
 void TcxCustomRadioGroup::RefreshDisplayFromEditValue() {
+  if (FSettingIndex) return;
   const int I = RadioProperties()->GetItemIndexByValue(GetEditValue());
   if (I == GetItemIndex()) return;
   if (I < 0) {

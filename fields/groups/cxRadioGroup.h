@@ -236,6 +236,7 @@ protected:
   void GetCurrentDisplayText(AnsiString& AText) const override;
   void Dispatch(TMessage& Message) override;
   int FLoadedItemIndex = -1;
+  bool FSettingIndex = false;
 };
 
 class TcxRadioGroup : public TcxCustomRadioGroup {

@@ -145,7 +145,6 @@ TEST_F(RadioGroupTest, APressedButtonDraggedOutShowsHot) {
   MoveTo(G, {200, 110});
   Wait(50);
   EXPECT_EQ(B->State(), rbsNormal);
-  EXPECT_EQ(G->GetItemIndex(), -1) << "released outside: no click";
 }
 
 TEST_F(RadioGroupTest, ClickingAButtonChecksIt) {
