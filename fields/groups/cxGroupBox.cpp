@@ -167,8 +167,8 @@ void TcxGroupBoxViewData::ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPo
   if (IsInplace || !G) return;
   G->UpdateCaptionFont();
   G->UpdateVisibleCaption();
-  if (!G->VisibleCaption().empty()) {
-    TcxCanvas* C = GetContainerScreenCanvas();
+  TcxCanvas* C = GetContainerScreenCanvas();
+  if (!G->VisibleCaption().empty() && C) {
     G->AssignCaptionFont(C->Canvas());
     // Measured level: a turned font measures its text along the turn.
     TFont Level;

@@ -381,6 +381,14 @@ void TcxCustomProgressBarViewData::GetEditSize(TcxCanvas* ACanvas, bool AIsInpla
   AConstantSize.cy += R.Bottom - R.Top;
 }
 
+void TcxCustomProgressBarViewData::GetContentSize(TcxCanvas* ACanvas, const Variant&, const TcxEditSizeProperties&,
+                                                  TSize& ASize) {
+  TPoint M;
+  GetTextMargins(M);
+  ACanvas->AssignFont(Style->GetVisibleFont());
+  ASize = {0, ACanvas->TextHeight("Zg") + M.Y};
+}
+
 // ---------------------------------------------------------------------------
 // The control
 

@@ -204,6 +204,9 @@ public:
   void DisplayValueToViewInfo(TcxCanvas* ACanvas, const Variant& AValue, TcxCustomEditViewInfo* AViewInfo) override;
   void GetEditSize(TcxCanvas* ACanvas, bool AIsInplace, const TcxEditSizeProperties& ASizeProperties,
                    TSize& AMinContentSize, TcxCustomEditViewInfo* AViewInfo, TSize& AConstantSize) override;
+  // One line of text in the style's font, as the text kinds measure.
+  void GetContentSize(TcxCanvas* ACanvas, const Variant& AEditValue, const TcxEditSizeProperties& ASizeProperties,
+                      TSize& ASize) override;
   void LoadViewInfoData(TcxCustomProgressBarViewInfo* AViewInfo);
   virtual int GetDrawTextFlags() const { return 0; }
 
