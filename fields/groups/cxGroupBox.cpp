@@ -355,15 +355,15 @@ void TcxGroupBoxViewInfo::DrawCaption(TcxCanvas*) {
 // The control
 
 TcxCustomGroupBox::TcxCustomGroupBox(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace) {
-  ReplaceProperties(std::make_unique<TcxCustomGroupBoxProperties>(this));
+  // The view info first: replacing the properties already reports a change.
   RecreateViewInfo();
+  ReplaceProperties(std::make_unique<TcxCustomGroupBoxProperties>(this));
   TControlStyle S = ControlStyle();
   S.Include(csAcceptsControls);
   S.Include(csCaptureMouse);
   S.Include(csClickEvents);
   SetControlStyle(S);
   SetBounds(GetLeft(), GetTop(), 185, 105);
-  FCaptionFont = std::make_unique<TFont>();
   UpdateCaptionFont();
   SetTabStop(false);
 }

@@ -126,7 +126,7 @@ protected:
 
 private:
   TcxCaptionAlignment FAlignment = alTopLeft;
-  std::unique_ptr<TFont> FCaptionFont;
+  std::unique_ptr<TFont> FCaptionFont = std::make_unique<TFont>();
   AnsiString FVisibleCaption;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "fields/base/cxEditConsts.h"
 #include "fields/base/cxEditUtils.h"
+#include "fields/values/cxVariants.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Menus.h"
 #include "platform/gdi/DcApi.h"
@@ -469,12 +470,15 @@ int TcxCustomRadioGroupProperties::GetItemIndexByValue(const Variant& AValue) co
     const TcxRadioGroupItem* It = Items->Item(I);
     if (VarIsNull(It->GetValue())) {
       if (!VarIsNull(AValue) && !VarIsEmpty(AValue) && It->GetCaption() == VarToStr(AValue)) return I;
-    } else if (VarIsNull(AValue) || VarIsEmpty(AValue)) {
+    } else if (VarIsEmpty(AValue)) {
       continue;
-    } else if (VarType(It->GetValue()) == varBoolean || VarType(AValue) == varBoolean) {
-      if (VarToStr(It->GetValue()) == VarToStr(AValue)) return I;
-    } else if (VarCompareValue(It->GetValue(), AValue) == vrEqual) {
-      return I;
+    } else {
+      // Values of kinds that do not convert to each other (a caption
+      // against a number) simply differ.
+      try {
+        if (VariantsEqual(It->GetValue(), AValue)) return I;
+      } catch (const EVariantError&) {
+      }
     }
   }
   return -1;
@@ -705,13 +709,17 @@ void TcxCustomRadioGroupButton::Dispatch(TMessage& Message) {
 // The radio group
 
 TcxCustomRadioGroup::TcxCustomRadioGroup(TComponent* AOwner, bool AIsInplace) : TcxCustomButtonGroup(AOwner, AIsInplace) {
-  ReplaceProperties(std::make_unique<TcxRadioGroupProperties>(this));
   RecreateViewInfo();
+  ReplaceProperties(std::make_unique<TcxRadioGroupProperties>(this));
   TControlStyle S;
   if (ControlStyle().Contains(csParentBackground)) S.Include(csParentBackground);
   for (auto E : {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csReplicatable}) S.Include(E);
   SetControlStyle(S);
   SetBounds(GetLeft(), GetTop(), 185, 105);
+}
+
+std::unique_ptr<TcxContainerViewInfo> TcxCustomRadioGroup::CreateViewInfo() const {
+  return std::make_unique<TcxCustomRadioGroupViewInfo>();
 }
 
 HDC TcxCustomRadioGroup::GetButtonDC(int AIndex) const { return RadioButton(AIndex)->CanvasDC(); }

@@ -226,6 +226,7 @@ public:
 
 protected:
   friend class TcxCustomRadioGroupButton;
+  std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const override;
   HDC GetButtonDC(int AIndex) const override;
   TWinControl* CreateButton() override;
   void InitializeButton(TWinControl* AButton) override;

@@ -393,8 +393,9 @@ void TcxCustomProgressBarViewData::GetContentSize(TcxCanvas* ACanvas, const Vari
 // The control
 
 TcxCustomProgressBar::TcxCustomProgressBar(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace) {
-  ReplaceProperties(std::make_unique<TcxProgressBarProperties>(this));
+  // The view info first: replacing the properties already reports a change.
   RecreateViewInfo();
+  ReplaceProperties(std::make_unique<TcxProgressBarProperties>(this));
   TControlStyle S = ControlStyle();
   S.Exclude(csCaptureMouse);
   S.Exclude(csClickEvents);

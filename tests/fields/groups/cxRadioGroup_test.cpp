@@ -54,6 +54,18 @@ TEST_F(RadioGroupTest, EqualCaptionsFindTheFirst) {
   EXPECT_EQ(G->RadioProperties()->GetItemIndexByValue(Null()), -1);
 }
 
+TEST_F(RadioGroupTest, ACaptionPastAnItemWithANumberIsFoundWithoutAConversionError) {
+  TcxRadioGroup* G = Group({"One", "Two", "Three"});
+  G->RadioProperties()->GetRadioItems()->Item(0)->SetValue(Variant(1));
+  G->RadioProperties()->GetRadioItems()->Item(1)->SetValue(Variant(true));
+  EXPECT_EQ(G->RadioProperties()->GetItemIndexByValue(Variant("Three")), 2);
+  EXPECT_EQ(G->RadioProperties()->GetItemIndexByValue(Variant("True")), 1) << "Booleans compare as text";
+  EXPECT_EQ(G->RadioProperties()->GetItemIndexByValue(Variant(1.0)), 0);
+  ClickAt(G->RadioButton(2), {20, 8});
+  EXPECT_EQ(G->GetItemIndex(), 2);
+  EXPECT_EQ(VarToStr(G->GetEditValue()), "Three");
+}
+
 TEST_F(RadioGroupTest, FiveItemsInFourColumnsFillColumnsOfTwo) {
   TcxRadioGroup* G = Group({"0", "1", "2", "3", "4"}, 4);
   ASSERT_EQ(G->ButtonCount(), 5);
