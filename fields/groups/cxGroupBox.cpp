@@ -363,6 +363,8 @@ TcxCustomGroupBox::TcxCustomGroupBox(TComponent* AOwner, bool AIsInplace) : TcxC
   S.Include(csCaptureMouse);
   S.Include(csClickEvents);
   SetControlStyle(S);
+  // A group box never sizes itself to its content.
+  SetAutoSize(false);
   SetBounds(GetLeft(), GetTop(), 185, 105);
   UpdateCaptionFont();
   SetTabStop(false);

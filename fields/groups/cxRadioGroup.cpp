@@ -5,6 +5,7 @@
 #include "fields/base/cxEditUtils.h"
 #include "fields/values/cxVariants.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/ControlMessages.h"
 #include "platform/forms/Menus.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/win/ButtonControl.h"
@@ -672,6 +673,15 @@ void TcxCustomRadioGroupButton::Dispatch(TMessage& Message) {
     case WM_CHAR:
       // A read-only group keeps its value: Space and Backspace go nowhere.
       if ((Message.WParam == ' ' || Message.WParam == '\b') && !FGroup->CanModify()) return;
+      break;
+    case CM_WANTSPECIALKEY:
+      // The group moves the focus between its buttons itself (and never
+      // wraps), so arrows are not the dialog's to take.
+      if (Message.WParam == VK_LEFT || Message.WParam == VK_RIGHT || Message.WParam == VK_UP ||
+          Message.WParam == VK_DOWN) {
+        Message.Result = 1;
+        return;
+      }
       break;
     case WM_GETDLGCODE:
       TcxRadioButton::Dispatch(Message);

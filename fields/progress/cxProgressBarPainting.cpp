@@ -253,6 +253,7 @@ void TBarPainter::DrawText() {
     Mc->Brush()->SetColor(clWhite);
     Mc->FillRect({0, 0, MaskW, MaskH});
     Mc->Font()->Assign(C->Font());
+    if (Vertical) cxTurnFont(Mc->Font(), 2700);
     Mc->Font()->SetColor(clBlack);
     Mc->Brush()->SetStyle(bsClear);
     Mc->TextOut(TextX, TextY, Text);

@@ -9,6 +9,8 @@
 
 namespace {
 COLORREF Rgb(TColor C) { return ColorToRGB(C); }
+// Smoothed black text: dark in every channel.
+bool IsInk(COLORREF C) { return GetRValue(C) < 64 && GetGValue(C) < 64 && GetBValue(C) < 64; }
 
 // A group box editor as the kinds publish it.
 class TTestGroupBox : public TcxCustomGroupBox {
@@ -97,12 +99,12 @@ TEST_F(GroupBoxTest, TheCaptionSideKeepsChildrenClearOfTheCaptionBand) {
 
 TEST_F(GroupBoxTest, ASideCaptionTurnsItsFontAndDropsAccelerators) {
   TTestGroupBox* G = Group(alLeftTop, "&Side && more");
-  G->GetStyle()->GetFont()->SetName("MS Sans Serif");  // a bitmap face
+  G->GetStyle()->GetFont()->SetName("Symbol");  // the layer's face that is not TrueType
   G->UpdateCaptionFont();
   LOGFONTA Lf{};
   GetObjectA(G->CaptionFont()->GetHandle(), sizeof Lf, &Lf);
   EXPECT_EQ(Lf.lfEscapement, 900) << "reading upward on the left";
-  EXPECT_STREQ(Lf.lfFaceName, "Arial") << "a bitmap font cannot turn";
+  EXPECT_STREQ(Lf.lfFaceName, "Arial") << "a face that is not TrueType cannot turn";
   EXPECT_EQ(G->VisibleCaption(), "Side & more");
   G->SetAlignment(alRightCenter);
   GetObjectA(G->CaptionFont()->GetHandle(), sizeof Lf, &Lf);
@@ -149,9 +151,12 @@ TEST_F(GroupBoxTest, PlainFramesAtChosenPixels) {
   EXPECT_EQ(Cr.Top, 0);
   int Ink = 0;
   for (int X = Cr.Left; X < Cr.Right; ++X)
-    for (int Y = Cr.Top; Y < Cr.Bottom; ++Y) Ink += sxtest::PixelAt(G, X, Y) == Rgb(clWindowText);
+    for (int Y = Cr.Top; Y < Cr.Bottom; ++Y) Ink += IsInk(sxtest::PixelAt(G, X, Y));
   EXPECT_GT(Ink, 5);
-  EXPECT_NE(sxtest::PixelAt(G, Cr.Left + 1, Band - 1), Rgb(clWindowFrame)) << "no line under the caption";
+  int Line = 0;
+  for (int X = Cr.Left; X < Cr.Right; ++X) Line += sxtest::PixelAt(G, X, Band - 1) == Rgb(clWindowFrame);
+  EXPECT_LT(Line, (Cr.Right - Cr.Left) / 2) << "the line does not run under the caption";
+  EXPECT_EQ(sxtest::PixelAt(G, Cr.Right + 2, Band - 1), Rgb(clWindowFrame)) << "it goes on after it";
   sxtest::SaveShot(Form.get(), "fields-groupbox");
 }
 
@@ -164,7 +169,7 @@ TEST_F(GroupBoxTest, SideAndBottomCaptionsArePaintedWhereTheyAre) {
     const TRect Cr = G->GroupViewInfo()->CaptionRect;
     int Ink = 0;
     for (int X = std::max(0, Cr.Left); X < std::min(200, Cr.Right); ++X)
-      for (int Y = Cr.Top; Y < Cr.Bottom; ++Y) Ink += sxtest::PixelAt(G, X, Y) == Rgb(clWindowText);
+      for (int Y = Cr.Top; Y < Cr.Bottom; ++Y) Ink += IsInk(sxtest::PixelAt(G, X, Y));
     EXPECT_GT(Ink, 5);
     delete G;
   }

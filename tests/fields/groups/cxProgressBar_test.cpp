@@ -291,40 +291,40 @@ TEST_F(ProgressTest, TextOverTheFillIsInverted) {
   TcxProgressBar* B = Bar(120, 24);
   TcxCustomProgressBarProperties* P = B->BarProperties();
   P->SetShowText(true);
+  // Text is smoothed: count the pixels of each kind of ink in an area. The
+  // navy bar has no red, its inverse (the inverted text) is mostly red and
+  // green; the black font colour is dark in every channel.
+  auto Count = [&](TRect R, bool (*Is)(COLORREF)) {
+    Repaint(B);
+    int N = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) N += Is(sxtest::PixelAt(B, X, Y));
+    return N;
+  };
+  auto InvertedInk = [](COLORREF C) { return GetRValue(C) > 128; };
+  auto DarkInk = [](COLORREF C) { return GetRValue(C) < 64 && GetGValue(C) < 64 && GetBValue(C) < 64; };
+  const TRect Middle{30, 0, 90, 24};
   B->SetPosition(100);
-  Repaint(B);
-  int Inverted = 0, Plain = 0;
-  const COLORREF Inv = Rgb(clNavy) ^ 0xFFFFFF;
-  for (int Y = 0; Y < 24; ++Y)
-    for (int X = 30; X < 90; ++X) {
-      const COLORREF C = sxtest::PixelAt(B, X, Y);
-      Inverted += C == Inv;
-      Plain += C == Rgb(clWindowText);
-    }
-  EXPECT_GT(Inverted, 10) << "\"100 %\" shows in the inverse of the bar";
-  EXPECT_EQ(Plain, 0);
+  EXPECT_GT(Count(Middle, InvertedInk), 10) << "\"100 %\" shows in the inverse of the bar";
+  EXPECT_EQ(Count(Middle, DarkInk), 0);
   P->SetSolidTextColor(true);
-  Repaint(B);
-  Plain = 0;
-  for (int Y = 0; Y < 24; ++Y)
-    for (int X = 30; X < 90; ++X) Plain += sxtest::PixelAt(B, X, Y) == Rgb(clWindowText);
-  EXPECT_GT(Plain, 10) << "SolidTextColor draws in the font colour";
+  EXPECT_GT(Count(Middle, DarkInk), 10) << "SolidTextColor draws in the font colour";
+  EXPECT_EQ(Count(Middle, InvertedInk), 0);
   P->SetSolidTextColor(false);
   B->SetPosition(0);
-  Repaint(B);
-  Plain = 0;
-  for (int Y = 0; Y < 24; ++Y)
-    for (int X = 30; X < 90; ++X) Plain += sxtest::PixelAt(B, X, Y) == Rgb(clWindowText);
-  EXPECT_GT(Plain, 10) << "over the empty part, the font colour";
+  EXPECT_GT(Count(Middle, DarkInk), 10) << "over the empty part, the font colour";
+  // Half full: the text's left part over the fill is inverted, its right
+  // part over the background plain.
+  B->SetPosition(50);
+  EXPECT_GT(Count({30, 0, 60, 24}, InvertedInk), 3);
+  EXPECT_GT(Count({60, 0, 90, 24}, DarkInk), 3);
   P->SetTextOrientation(cxorVertical);
-  B->SetBounds(10, 10, 30, 120);
   P->SetOrientation(cxorVertical);
+  B->SetBounds(10, 10, 30, 120);
   B->SetPosition(100);
-  Repaint(B);
-  Inverted = 0;
-  for (int Y = 20; Y < 100; ++Y)
-    for (int X = 0; X < 30; ++X) Inverted += sxtest::PixelAt(B, X, Y) == Inv;
-  EXPECT_GT(Inverted, 10) << "vertical text, inverted over a full vertical bar";
+  EXPECT_GT(Count({0, 20, 30, 100}, InvertedInk), 10) << "vertical text, inverted over a full vertical bar";
+  B->SetPosition(0);
+  EXPECT_GT(Count({0, 20, 30, 100}, DarkInk), 10) << "and plain over an empty one";
   sxtest::SaveShot(Form.get(), "fields-progress-text");
 }
 
