@@ -337,6 +337,10 @@ void TcxGroupBoxViewInfo::DrawCaption(TcxCanvas*) {
     C->FillRect(CaptionRect);
   }
   TRect R = CaptionRect;
+  // The text calls below go to the device context itself: give it the
+  // canvas's (turned) font and colour.
+  SelectObject(DC, C->Font()->GetHandle());
+  SetTextColor(DC, ColorToRGB(C->Font()->GetColor()));
   if (!GroupBox->IsVerticalCaption()) {
     SetBkMode(DC, TRANSPARENT);
     DrawTextA(DC, const_cast<char*>(Text.c_str()), int(Text.size()), &R, UINT(GroupBox->GetCaptionDrawTextFlags()));
@@ -406,6 +410,8 @@ int TcxCustomGroupBox::GetCaptionDrawTextFlags() const {
 
 void TcxCustomGroupBox::AssignCaptionFont(TCanvas* ACanvas) const {
   ACanvas->Font()->Assign(FCaptionFont.get());
+  // A font's description does not carry its turn: turn the copy as well.
+  if (IsVerticalCaption() && !IsInplace()) cxTurnFont(ACanvas->Font(), FAlignment <= alLeftBottom ? 900 : 2700);
   if (!GroupViewInfo()->NativeStyle) return;
   if (HTHEME T = GetThemeHandle(totButton)) {
     COLORREF C = 0;

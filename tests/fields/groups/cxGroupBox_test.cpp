@@ -171,6 +171,7 @@ TEST_F(GroupBoxTest, SideAndBottomCaptionsArePaintedWhereTheyAre) {
     for (int X = std::max(0, Cr.Left); X < std::min(200, Cr.Right); ++X)
       for (int Y = Cr.Top; Y < Cr.Bottom; ++Y) Ink += IsInk(sxtest::PixelAt(G, X, Y));
     EXPECT_GT(Ink, 5);
+    sxtest::SaveShot(Form.get(), "fields-groupbox-" + std::to_string(int(A)));
     delete G;
   }
 }
