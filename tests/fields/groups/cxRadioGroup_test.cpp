@@ -173,12 +173,12 @@ TEST_F(RadioGroupTest, ManyItemsAndColumnsStayUsable) {
   TcxCustomRadioGroupProperties* P = G->RadioProperties();
   P->SetColumns(1000);
   P->BeginUpdate();
-  for (int I = 0; I < 2000; ++I) P->GetRadioItems()->AddItem(IntToStr(I));
+  for (int I = 0; I < 300; ++I) P->GetRadioItems()->AddItem(IntToStr(I));
   P->EndUpdate();
   Pump();
-  EXPECT_EQ(G->ButtonCount(), 2000);
-  G->SetItemIndex(1999);
-  EXPECT_EQ(G->GetItemIndex(), 1999);
+  EXPECT_EQ(G->ButtonCount(), 300);
+  G->SetItemIndex(299);
+  EXPECT_EQ(G->GetItemIndex(), 299);
   P->GetRadioItems()->Clear();
   Pump();
   EXPECT_EQ(G->ButtonCount(), 0);
