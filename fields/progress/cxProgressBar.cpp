@@ -15,14 +15,16 @@
 // Mapping values to pixels and text
 
 double ProgressFraction(double AValue, double AMin, double AMax) {
-  // Long double keeps ranges near +-1e308 finite; what is still not a
-  // number (NaN, infinity over infinity) counts as the start.
-  const long double Range = (long double)AMax - AMin;
-  const long double Divisor = Range > 0 ? Range : 1;
-  const long double F = ((long double)AValue - AMin) / Divisor;
+  // In halves, differences of any two finite doubles stay finite, so
+  // ranges near +-1e308 divide as well; a range of 0 (in halves) divides
+  // by 1 (0.5). What is still not a number (NaN, infinity over infinity)
+  // counts as the start.
+  const double Range = AMax * 0.5 - AMin * 0.5;
+  const double Divisor = Range > 0 ? Range : 0.5;
+  const double F = (AValue * 0.5 - AMin * 0.5) / Divisor;
   if (std::isnan(F) || F <= 0) return 0;
   if (F >= 1) return 1;
-  return double(F);
+  return F;
 }
 
 int ProgressPixels(double AValue, double AMin, double AMax, int ALength) {
