@@ -68,3 +68,36 @@ TEST_F(GroupsDemoTest, ClicksAndKeysReachEveryGroupEditor) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(GroupsDemoTest, EachLookAndFeelKindGivesItsFrameAndButtons) {
+  TcxRadioGroup* R = sxtest::Named<TcxRadioGroup>(Form.get(), "RadioGroup");
+  const struct {
+    TcxLookAndFeelKind Kind;
+    TColor Frame;  // at the left edge, half way down
+    const char* Why;
+  } Cases[] = {
+      {lfFlat, clBtnShadow, "flat: shadow outside"},
+      {lfStandard, clBtnShadow, "standard: an etched line"},
+      {lfUltraFlat, clBtnFace, "ultra-flat: no line"},
+      {lfOffice11, clBtnFace, "Office 2003: no line"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    R->GetStyle()->GetLookAndFeel()->SetKind(C.Kind);
+    Pump();
+    Form->Repaint();
+    Pump();
+    EXPECT_EQ(sxtest::PixelAt(R, 0, 60), ColorToRGB(C.Frame));
+    for (int I = 0; I < R->ButtonCount(); ++I)
+      EXPECT_EQ(R->RadioButton(I)->GetLookAndFeel()->GetKind(), C.Kind) << "the buttons follow the group";
+    // The checked item's glyph shows its dot where an unchecked one has none.
+    TcxRadioButton* Checked = R->RadioButton(1);
+    TcxRadioButton* Other = R->RadioButton(0);
+    const TRect G = Checked->ButtonRect();
+    const int Cx = (G.Left + G.Right) / 2, Cy = (G.Top + G.Bottom) / 2;
+    EXPECT_NE(sxtest::PixelAt(Checked, Cx, Cy), sxtest::PixelAt(Other, Cx, Cy));
+    sxtest::SaveShot(Form.get(), "fields-demo-groups-kind" + std::to_string(int(C.Kind)));
+  }
+}
+}  // namespace
