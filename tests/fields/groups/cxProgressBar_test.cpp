@@ -334,3 +334,39 @@ TEST_F(ProgressTest, AStandaloneBarNeverTakesTheFocus) {
   EXPECT_EQ(B->BarProperties()->GetSupportedOperations(), 0x109);
 }
 }  // namespace
+
+namespace {
+TEST_F(ProgressTest, BitmapPiecesAreNeverLongerThanTheBarIsThick) {
+  TBitmap Image;
+  Image.SetSize(32, 2);
+  Image.Canvas()->Brush()->SetColor(clGreen);
+  Image.Canvas()->FillRect({0, 0, 32, 2});
+  // Vertical: an image 2 pixels high gives pieces 2 high with 2-pixel gaps.
+  TcxProgressBar* V = Bar(20, 100, true);
+  V->BarProperties()->SetTransparentImage(false);
+  V->BarProperties()->SetForegroundImage(&Image);
+  V->BarProperties()->SetBarStyle(cxbsBitmapLEDs);
+  V->SetPosition(100);
+  const COLORREF Green = ColorToRGB(clGreen);
+  EXPECT_NE(Px(V, 10, 99), Green) << "the first gap at the bottom";
+  EXPECT_EQ(Px(V, 10, 98), Green);
+  EXPECT_EQ(Px(V, 10, 97), Green);
+  EXPECT_NE(Px(V, 10, 96), Green);
+  EXPECT_NE(Px(V, 10, 95), Green);
+  EXPECT_EQ(Px(V, 10, 94), Green);
+  // Horizontal: a fill 10 high with an image 32 wide gives pieces 10 long.
+  TcxProgressBar* H = Bar(100, 10);
+  H->BarProperties()->SetTransparentImage(false);
+  H->BarProperties()->SetForegroundImage(&Image);
+  H->BarProperties()->SetBarStyle(cxbsBitmapLEDs);
+  H->SetPosition(50);
+  EXPECT_EQ(Px(H, 0, 5), Green);
+  EXPECT_EQ(Px(H, 9, 5), Green);
+  EXPECT_NE(Px(H, 10, 5), Green) << "the gap after ten pixels";
+  EXPECT_NE(Px(H, 11, 5), Green);
+  EXPECT_EQ(Px(H, 12, 5), Green);
+  H->BarProperties()->SetBarStyle(cxbsBitmap);
+  EXPECT_EQ(Px(H, 10, 5), Green) << "the plain bitmap style tiles without gaps";
+  EXPECT_NE(Px(H, 60, 5), Green);
+}
+}  // namespace
