@@ -17,10 +17,11 @@ AnsiString DescriptionOf(TClass C) {
 }
 
 TEST_F(ControlsWindowTest, TheStartUpRegistersTheGroupAndProgressKinds) {
-  // The radio images are the control foundation's process-wide list.
-  GetRadioButtonImages();
-  const std::size_t Objects = GdiObjectCount();
-  for (int Round = 0; Round < 2; ++Round) {
+  // The first start-up also makes the control foundation's process-wide
+  // objects (radio images, painter caches, fonts): the count is taken after
+  // it, and every later start-up and end must return to it.
+  std::size_t Objects = 0;
+  for (int Round = 0; Round < 3; ++Round) {
     SCOPED_TRACE(Round);
     {
       TFieldsLibrary Library;
@@ -39,7 +40,10 @@ TEST_F(ControlsWindowTest, TheStartUpRegistersTheGroupAndProgressKinds) {
       Pump();
     }
     EXPECT_FALSE(IsFieldsLibraryStarted());
-    EXPECT_EQ(GdiObjectCount(), Objects) << "every GDI object of the family is freed";
+    if (Round == 0)
+      Objects = GdiObjectCount();
+    else
+      EXPECT_EQ(GdiObjectCount(), Objects) << "every GDI object of the family is freed";
   }
 }
 }  // namespace
