@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include "app/start.h"
 #include "editor/base/EdLibrary.h"
+#include "fields/cxFieldsLibrary.h"
 #include "platform/forms/Application.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Heap.h"
@@ -25,6 +26,9 @@ int main() {
       else std::fprintf(stderr, "sourcelux: cannot open display (DISPLAY is not set)\n");
       return 1;
     }
+    // The editor family's units (hooks, registries, shared objects) run
+    // beside the application, as the program's start-up has them.
+    TFieldsLibrary FieldsLibrary;
     App.SetTitle(AppTitle);
     TMainForm* MainForm = nullptr;
     App.CreateForm(MainForm);

@@ -5,7 +5,9 @@
 #include "fields/base/cxEditUtils.h"
 #include "fields/container/cxContainer.h"
 #include "fields/container/cxEditPaintUtils.h"
+#include "fields/groups/cxRadioGroup.h"
 #include "fields/masks/cxFormats.h"
+#include "fields/progress/cxProgressBar.h"
 #include "fields/values/cxValueTypes.h"
 
 namespace {
@@ -21,6 +23,9 @@ const TUnitStep Units[] = {
     {&cxEditInitialization, &cxEditFinalization},
     {&cxValueTypesInitialization, &cxValueTypesFinalization},
     {&cxFormatsInitialization, &cxFormatsFinalization},
+    // The radio group measures the radio glyph; the progress bar comes last.
+    {&cxRadioGroupInitialization, &cxRadioGroupFinalization},
+    {&cxProgressBarInitialization, &cxProgressBarFinalization},
 };
 int GStartCount = 0;
 }  // namespace

@@ -491,6 +491,43 @@ def warning_sign(name):
     save('BITMAP', name, img.convert('RGB'))
 
 warning_sign('IDB_DXPSWARNINGSIGN')
+# The BLOB editor's icons (18 x 16 on olive, the list's mask colour): a
+# sheet showing the kind of data; the "_NULL" ones (no value) are greyed.
+OLIVE = (128, 128, 0)
+
+def blob_icon(name, mark, empty):
+    img, d = canvas(18, 16, OLIVE + (255,))
+    edge, paper = ((128, 128, 128), (224, 224, 224)) if empty else ((0, 0, 0), (255, 255, 255))
+    d.polygon([(3, 0), (11, 0), (14, 3), (14, 15), (3, 15)], fill=paper, outline=edge)
+    d.line([11, 0, 11, 3], fill=edge); d.line([11, 3, 14, 3], fill=edge)
+    mark(d)
+    if empty:  # the mark faded to grey: the kind stays recognisable
+        keep = {rgba(c) for c in (OLIVE, edge, paper)}
+        def fade(c):
+            g = 120 + (c[0] * 30 + c[1] * 59 + c[2] * 11) // 100 * 2 // 5
+            return (g, g, g, 255)
+        img.px = [c if c in keep else fade(c) for c in img.px]
+    save('BITMAP', name, img.convert('RGB'))
+
+def blob_mark(d):   # binary data: rows of bits
+    for y in (5, 8, 11):
+        for x in (5, 8, 11):
+            d.rectangle([x, y, x + 1, y + 1], fill=(0, 0, 128))
+def memo_mark(d):   # text: lines
+    for y in (5, 7, 9, 11, 13):
+        d.line([5, y, 12 if y != 13 else 9, y], fill=(0, 0, 0))
+def pict_mark(d):   # a picture: sky, sun and a hill
+    d.rectangle([5, 5, 12, 13], fill=(120, 180, 255))
+    d.ellipse([9, 6, 11, 8], fill=(255, 220, 0))
+    d.polygon([(5, 13), (8, 9), (12, 13)], fill=(0, 140, 0))
+def ole_mark(d):    # a linked object: two joined boxes
+    d.rectangle([5, 5, 8, 8], fill=(200, 0, 0), outline=(0, 0, 0))
+    d.rectangle([9, 10, 12, 13], fill=(0, 0, 200), outline=(0, 0, 0))
+    d.line([8, 8, 9, 10], fill=(0, 0, 0))
+
+for kind, mark in (('BLOB', blob_mark), ('MEMO', memo_mark), ('PICT', pict_mark), ('OLE', ole_mark)):
+    blob_icon(f'CXBMBLOB_{kind}_NULL', mark, True)
+    blob_icon(f'CXBMBLOB_{kind}', mark, False)
 
 with open(os.path.join(HERE, 'resources.txt'), 'w') as f:
     f.write('# The program\'s resources: KIND NAME FILE [HOTX HOTY] (cursors have a hot spot).\n'

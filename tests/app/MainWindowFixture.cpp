@@ -4,6 +4,7 @@
 #include "bars/items/dxBarItem.h"
 #include "bars/model/dxBarManager.h"
 #include "editor/base/EdLibrary.h"
+#include "fields/cxFieldsLibrary.h"
 #include "platform/forms/FormLoader.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/HeadlessDisplay.h"
@@ -27,6 +28,8 @@ void MainWindowTest::SetUp() {
   Config = std::make_unique<TEnvVar>("XDG_CONFIG_HOME", Dir.Root("config"));
   Library = std::make_unique<TEditorLibrary>();
   App = std::make_unique<TApplication>(nullptr);
+  // The editor family started as the program starts it.
+  FieldsLibrary = std::make_unique<TFieldsLibrary>();
   SetFormDescriptionDir(SX_SOURCE_DIR "/resources");
   std::string Text = ReadFile(SX_SOURCE_DIR "/resources/TMainForm.dfm");
   const std::string Guard = "object InstanceControl: TadpInstanceControl\n    Enabled = True";
@@ -44,6 +47,7 @@ void MainWindowTest::TearDown() {
   delete Main;
   Main = nullptr;
   UnregisterFormDescription("TMainForm");
+  FieldsLibrary.reset();
   App.reset();
   Library.reset();
   Config.reset();

@@ -17,6 +17,7 @@
 #include "support/TestFiles.h"
 
 class TEditorLibrary;
+class TFieldsLibrary;
 
 namespace sxtest {
 
@@ -43,6 +44,7 @@ protected:
   TScratchDir Out{"mainwindow-out"};
   std::unique_ptr<TEnvVar> Config;
   std::unique_ptr<TEditorLibrary> Library;
+  std::unique_ptr<TFieldsLibrary> FieldsLibrary;
   std::unique_ptr<TApplication> App;
   TMainForm* Main = nullptr;
 };

@@ -4,6 +4,8 @@
 #include <sstream>
 #include "platform/forms/FormLoader.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "fields/groups/cxRadioGroup.h"
+#include "fields/progress/cxProgressBar.h"
 
 namespace {
 // The demonstration container and editor publish the same properties.
@@ -109,6 +111,8 @@ void RegisterFieldsDemoClasses() {
                    TcxEditStyleController::StaticClass(), TcxEditButton::StaticClass(),
                    TcxEditRepository::StaticClass(), TcxEditRepositoryItem::StaticClass(),
                    TcxDemoEditProperties::StaticClass(), TcxEditRepositoryDemoItem::StaticClass()});
+  // The group, radio and progress editors.
+  RegisterClasses({TcxRadioGroup::StaticClass(), TcxRadioButton::StaticClass(), TcxProgressBar::StaticClass()});
 }
 
 bool RegisterFieldsDemoForm(const std::string& SourceDir) {

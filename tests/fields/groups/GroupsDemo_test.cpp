@@ -1,0 +1,103 @@
+// The group, radio and progress editors on the demonstration form: read
+// from its description, painted, and driven by clicks and keys.
+#include "fields/groups/cxRadioGroup.h"
+#include "fields/progress/cxProgressBar.h"
+#include "fields/FieldsTestSupport.h"
+
+namespace {
+class GroupsDemoTest : public FieldsDemoTest {
+protected:
+  void SetUp() override {
+    FieldsDemoTest::SetUp();
+    // The family's later editors sit below the first rows.
+    Form->SetClientHeight(410);
+    Pump();
+  }
+  template <class C>
+  C* Get(const char* Name) {
+    return sxtest::Named<C>(Form.get(), Name);
+  }
+};
+
+TEST_F(GroupsDemoTest, TheDescriptionPlacesTheGroupAndProgressEditors) {
+  TcxRadioGroup* R = Get<TcxRadioGroup>("RadioGroup");
+  ASSERT_EQ(R->ButtonCount(), 5);
+  EXPECT_EQ(R->GetItemIndex(), 1) << "the stored ItemIndex is applied once the form is read";
+  EXPECT_EQ(R->GetEditValue().AsDouble(), 2);
+  EXPECT_EQ(R->GetCaption(), "&Radio group");
+  EXPECT_EQ(Get<TcxRadioGroup>("RadioSide")->GetAlignment(), alLeftCenter);
+  EXPECT_EQ(Get<TcxProgressBar>("ProgressSolid")->GetPosition(), 50);
+  EXPECT_EQ(Get<TcxProgressBar>("ProgressLEDs")->BarProperties()->GetBarStyle(), cxbsLEDs);
+  EXPECT_EQ(Get<TcxProgressBar>("ProgressVertical")->BarProperties()->GetOrientation(), cxorVertical);
+  Form->Repaint();
+  Pump();
+  TcxProgressBar* Solid = Get<TcxProgressBar>("ProgressSolid");
+  const TRect& P = Solid->BarViewInfo()->ProgressRect;
+  EXPECT_EQ(sxtest::PixelAt(Solid, P.Left + 3, P.Top + 2), ColorToRGB(clNavy));
+  sxtest::SaveShot(Form.get(), "fields-demo-groups");
+}
+
+TEST_F(GroupsDemoTest, ClicksAndKeysReachEveryGroupEditor) {
+  TcxRadioGroup* R = Get<TcxRadioGroup>("RadioGroup");
+  TcxRadioGroup* Side = Get<TcxRadioGroup>("RadioSide");
+  TcxRadioButton* Alone = Get<TcxRadioButton>("RadioAlone");
+  const struct {
+    const char* Why;
+    void (*Act)(TcxRadioGroup*, TcxRadioGroup*, TcxRadioButton*);
+    bool (*Check)(TcxRadioGroup*, TcxRadioGroup*, TcxRadioButton*);
+  } Cases[] = {
+      {"a click on an item checks it",
+       [](TcxRadioGroup* R, TcxRadioGroup*, TcxRadioButton*) { sxtest::ClickAt(R->RadioButton(4), 20, 8); },
+       [](TcxRadioGroup* R, TcxRadioGroup*, TcxRadioButton*) { return R->GetItemIndex() == 4; }},
+      {"an arrow key moves to the item before",
+       [](TcxRadioGroup*, TcxRadioGroup*, TcxRadioButton*) { sxtest::Key(VK_LEFT); },
+       [](TcxRadioGroup* R, TcxRadioGroup*, TcxRadioButton*) { return R->GetItemIndex() == 1; }},
+      {"the side group's second item",
+       [](TcxRadioGroup*, TcxRadioGroup* S, TcxRadioButton*) { sxtest::ClickAt(S->RadioButton(1), 20, 8); },
+       [](TcxRadioGroup*, TcxRadioGroup* S, TcxRadioButton*) { return VarToStr(S->GetEditValue()) == "No"; }},
+      {"the standalone button",
+       [](TcxRadioGroup*, TcxRadioGroup*, TcxRadioButton* A) { sxtest::ClickAt(A, 30, 8); },
+       [](TcxRadioGroup*, TcxRadioGroup*, TcxRadioButton* A) { return A->GetChecked(); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    AdvanceClock(1000);
+    C.Act(R, Side, Alone);
+    Pump();
+    EXPECT_TRUE(C.Check(R, Side, Alone));
+  }
+}
+}  // namespace
+
+namespace {
+TEST_F(GroupsDemoTest, EachLookAndFeelKindGivesItsFrameAndButtons) {
+  TcxRadioGroup* R = sxtest::Named<TcxRadioGroup>(Form.get(), "RadioGroup");
+  const struct {
+    TcxLookAndFeelKind Kind;
+    TColor Frame;  // at the left edge, half way down
+    const char* Why;
+  } Cases[] = {
+      {lfFlat, clBtnShadow, "flat: shadow outside"},
+      {lfStandard, clBtnShadow, "standard: an etched line"},
+      {lfUltraFlat, clBtnFace, "ultra-flat: no line"},
+      {lfOffice11, clBtnFace, "Office 2003: no line"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    R->GetStyle()->GetLookAndFeel()->SetKind(C.Kind);
+    Pump();
+    Form->Repaint();
+    Pump();
+    EXPECT_EQ(sxtest::PixelAt(R, 0, 60), ColorToRGB(C.Frame));
+    for (int I = 0; I < R->ButtonCount(); ++I)
+      EXPECT_EQ(R->RadioButton(I)->GetLookAndFeel()->GetKind(), C.Kind) << "the buttons follow the group";
+    // The checked item's glyph shows its dot where an unchecked one has none.
+    TcxRadioButton* Checked = R->RadioButton(1);
+    TcxRadioButton* Other = R->RadioButton(0);
+    const TRect G = Checked->ButtonRect();
+    const int Cx = (G.Left + G.Right) / 2, Cy = (G.Top + G.Bottom) / 2;
+    EXPECT_NE(sxtest::PixelAt(Checked, Cx, Cy), sxtest::PixelAt(Other, Cx, Cy));
+    sxtest::SaveShot(Form.get(), "fields-demo-groups-kind" + std::to_string(int(C.Kind)));
+  }
+}
+}  // namespace

@@ -1,0 +1,210 @@
+// The radio group and its owner-drawn radio buttons: the checked item and
+// the edit value, the column layout, arrow keys, the focus checking once,
+// read-only groups, and the pressed and hot looks under the mouse.
+#include "fields/groups/GroupsTestSupport.h"
+#include "fields/groups/cxRadioGroup.h"
+#include "platform/rtl/AnsiStrings.h"
+
+namespace {
+class RadioGroupTest : public GroupsTest {
+protected:
+  TcxRadioGroup* Group(std::initializer_list<const char*> Captions, int Columns = 1) {
+    auto* G = Place<TcxRadioGroup>(10, 10, 240, 120);
+    G->SetCaption("Choice");
+    TcxCustomRadioGroupProperties* P = G->RadioProperties();
+    P->SetColumns(Columns);
+    for (const char* C : Captions) P->GetRadioItems()->AddItem(C);
+    Pump();
+    return G;
+  }
+  static int Focused(TcxRadioGroup* G) { return G->FocusedButtonIndex(); }
+};
+
+TEST_F(RadioGroupTest, ItemIndexIsHeldInRangeAndFollowsTheEditValue) {
+  TcxRadioGroup* G = Group({"A", "B", "C"});
+  ASSERT_EQ(G->ButtonCount(), 3);
+  const struct {
+    int Set, Want;
+  } Cases[] = {{1, 1}, {7, 2}, {-5, -1}, {0, 0}};
+  for (const auto& C : Cases) {
+    G->SetItemIndex(C.Set);
+    EXPECT_EQ(G->GetItemIndex(), C.Want) << C.Set;
+  }
+  EXPECT_EQ(VarToStr(G->GetEditValue()), "A") << "an item without a value gives its caption";
+  G->RadioProperties()->GetRadioItems()->Item(1)->SetValue(Variant(20));
+  G->SetItemIndex(1);
+  EXPECT_EQ(G->GetEditValue().AsDouble(), 20);
+  G->SetEditValue(Variant("C"));
+  EXPECT_EQ(G->GetItemIndex(), 2) << "found by caption";
+  G->RadioProperties()->SetDefaultCaption("(none)");
+  G->RadioProperties()->SetDefaultValue(Variant(-1));
+  G->SetEditValue(Variant("nothing"));
+  EXPECT_EQ(G->GetItemIndex(), -1) << "no item matches: none checked";
+  AnsiString Text;
+  G->CurrentDisplayText(Text);
+  EXPECT_EQ(Text, "(none)");
+  G->SetItemIndex(-1);
+  EXPECT_EQ(G->GetEditValue().AsDouble(), -1) << "nothing checked gives DefaultValue";
+}
+
+TEST_F(RadioGroupTest, EqualCaptionsFindTheFirst) {
+  TcxRadioGroup* G = Group({"Same", "Other", "Same"});
+  EXPECT_EQ(G->RadioProperties()->GetItemIndexByValue(Variant("Same")), 0);
+  EXPECT_EQ(G->RadioProperties()->GetItemIndexByValue(Variant("same")), -1) << "case-sensitive";
+  EXPECT_EQ(G->RadioProperties()->GetItemIndexByValue(Null()), -1);
+}
+
+TEST_F(RadioGroupTest, ACaptionPastAnItemWithANumberIsFoundWithoutAConversionError) {
+  TcxRadioGroup* G = Group({"One", "Two", "Three"});
+  G->RadioProperties()->GetRadioItems()->Item(0)->SetValue(Variant(1));
+  G->RadioProperties()->GetRadioItems()->Item(1)->SetValue(Variant(true));
+  EXPECT_EQ(G->RadioProperties()->GetItemIndexByValue(Variant("Three")), 2);
+  EXPECT_EQ(G->RadioProperties()->GetItemIndexByValue(Variant("True")), 1) << "Booleans compare as text";
+  EXPECT_EQ(G->RadioProperties()->GetItemIndexByValue(Variant(1.0)), 0);
+  ClickAt(G->RadioButton(2), {20, 8});
+  EXPECT_EQ(G->GetItemIndex(), 2);
+  EXPECT_EQ(VarToStr(G->GetEditValue()), "Three");
+}
+
+TEST_F(RadioGroupTest, FiveItemsInFourColumnsFillColumnsOfTwo) {
+  TcxRadioGroup* G = Group({"0", "1", "2", "3", "4"}, 4);
+  ASSERT_EQ(G->ButtonCount(), 5);
+  auto L = [&](int I) { return G->Buttons(I)->GetLeft(); };
+  auto T = [&](int I) { return G->Buttons(I)->GetTop(); };
+  EXPECT_EQ(L(0), L(1));
+  EXPECT_GT(T(1), T(0));
+  EXPECT_EQ(T(2), T(0)) << "column by column";
+  EXPECT_EQ(L(4), L(0) + 2 * (L(2) - L(0)));
+  const int Cw = G->Buttons(0)->GetWidth();
+  EXPECT_EQ(L(2) - L(0), Cw);
+  EXPECT_GE(4 * Cw, 240 - 20) << "four equal widths: the fourth column stays empty";
+  TcxRadioGroup* Empty = Group({});
+  EXPECT_EQ(Empty->RadioProperties()->GetColumnCount(), 1);
+  EXPECT_EQ(Empty->ButtonCount(), 0);
+}
+
+TEST_F(RadioGroupTest, DeletingAnItemFreesItsOwnButton) {
+  TcxRadioGroup* G = Group({"A", "B", "C"});
+  TWinControl* C = G->Buttons(2);
+  delete G->RadioProperties()->GetRadioItems()->Item(1);
+  ASSERT_EQ(G->ButtonCount(), 2);
+  EXPECT_EQ(G->Buttons(1), C);
+  EXPECT_EQ(static_cast<TcxRadioButton*>(C)->GetCaption(), "C");
+}
+
+TEST_F(RadioGroupTest, ArrowKeysMoveTheFocusAndNeverWrap) {
+  TcxRadioGroup* G = Group({"0", "1", "2", "3", "4"}, 3);  // columns of 2: 0-1, 2-3, 4
+  G->RadioButton(0)->SetFocus();
+  Pump();
+  ASSERT_EQ(Focused(G), 0);
+  const struct {
+    WORD Key;
+    int Want;
+  } Steps[] = {{VK_UP, 0},   {VK_LEFT, 0},  {VK_DOWN, 1}, {VK_DOWN, 1}, {VK_RIGHT, 3},
+               {VK_RIGHT, 3}, {VK_UP, 2}, {VK_RIGHT, 4}, {VK_DOWN, 4}, {VK_LEFT, 2}};
+  for (const auto& S : Steps) {
+    Key(S.Key);
+    EXPECT_EQ(Focused(G), S.Want) << "key " << S.Key;
+    EXPECT_EQ(G->GetItemIndex(), S.Want) << "the focused button is checked";
+  }
+}
+
+TEST_F(RadioGroupTest, AKeyboardFocusChecksOnceWithOneClick) {
+  TcxRadioGroup* G = Group({"A", "B", "C"});
+  struct TCount : TObject {
+    int N = 0;
+    void Hit(TObject*) { ++N; }
+  } ClickCount, ChangeCount;
+  const int& Clicks = ClickCount.N;
+  const int& Changes = ChangeCount.N;
+  G->OnClick = TNotifyEvent(&ClickCount, &TCount::Hit);
+  G->GetProperties()->OnChange = TNotifyEvent(&ChangeCount, &TCount::Hit);
+  G->RadioButton(1)->SetFocus();
+  Pump();
+  EXPECT_EQ(G->GetItemIndex(), 1);
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(Changes, 1);
+  G->RadioButton(1)->SetFocus();
+  Pump();
+  EXPECT_EQ(Clicks, 1) << "an already checked button does nothing more";
+}
+
+TEST_F(RadioGroupTest, AReadOnlyGroupKeepsItsValue) {
+  TcxRadioGroup* G = Group({"A", "B", "C"});
+  G->SetItemIndex(0);
+  G->RadioProperties()->SetReadOnly(true);
+  G->RadioButton(0)->SetFocus();
+  Pump();
+  Key(VK_DOWN);
+  EXPECT_EQ(Focused(G), 1);
+  EXPECT_EQ(G->GetItemIndex(), 0) << "focus moves, the value stays";
+  Key(VK_SPACE);
+  EXPECT_EQ(G->GetItemIndex(), 0) << "Space is ignored";
+  ClickAt(G->RadioButton(2), {20, 8});
+  EXPECT_EQ(G->GetItemIndex(), 0) << "and so is a click";
+}
+
+TEST_F(RadioGroupTest, APressedButtonDraggedOutShowsHot) {
+  TcxRadioGroup* G = Group({"A", "B"});
+  TcxRadioButton* B = G->RadioButton(0);
+  MoveTo(B, {10, 8});
+  EXPECT_EQ(B->State(), rbsHot);
+  Press(B, {10, 8});
+  EXPECT_EQ(B->State(), rbsPressed);
+  MoveTo(B, {10, 200});
+  EXPECT_EQ(B->State(), rbsHot) << "outside, while the capture lasts";
+  Release(B, {10, 200});
+  MoveTo(G, {200, 110});
+  Wait(50);
+  EXPECT_EQ(B->State(), rbsNormal);
+}
+
+TEST_F(RadioGroupTest, ClickingAButtonChecksIt) {
+  TcxRadioGroup* G = Group({"A", "B", "C"});
+  ClickAt(G->RadioButton(2), {20, 8});
+  EXPECT_EQ(G->GetItemIndex(), 2);
+  EXPECT_EQ(VarToStr(G->GetEditValue()), "C");
+  Repaint(G);
+  sxtest::SaveShot(Form.get(), "fields-radiogroup");
+}
+
+TEST_F(RadioGroupTest, ManyItemsAndColumnsStayUsable) {
+  TcxRadioGroup* G = Group({});
+  TcxCustomRadioGroupProperties* P = G->RadioProperties();
+  P->SetColumns(1000);
+  P->BeginUpdate();
+  for (int I = 0; I < 300; ++I) P->GetRadioItems()->AddItem(IntToStr(I));
+  P->EndUpdate();
+  Pump();
+  EXPECT_EQ(G->ButtonCount(), 300);
+  G->SetItemIndex(299);
+  EXPECT_EQ(G->GetItemIndex(), 299);
+  P->GetRadioItems()->Clear();
+  Pump();
+  EXPECT_EQ(G->ButtonCount(), 0);
+  G->SetItemIndex(3);
+  EXPECT_EQ(G->GetItemIndex(), -1);
+}
+
+TEST_F(RadioGroupTest, AStandaloneRadioButtonPaintsItsStates) {
+  auto* R = Place<TcxRadioButton>(20, 150, 120, 20);
+  R->SetCaption("Alone");
+  R->SetPopupMenu(Form.get());
+  EXPECT_EQ(R->GetPopupMenu(), nullptr) << "neither a menu nor a provider";
+  Repaint(R);
+  const TRect B = R->ButtonRect();
+  EXPECT_EQ(B.Left, 1);
+  EXPECT_EQ(B.Right - B.Left, RadioButtonGlyphSize().cx);
+  const COLORREF Before = sxtest::PixelAt(R, B.Left + 6, B.Top + 6);
+  R->SetChecked(true);
+  Repaint(R);
+  EXPECT_NE(sxtest::PixelAt(R, B.Left + 6, B.Top + 6), Before) << "the dot";
+  R->SetEnabled(false);
+  Repaint(R);
+  int Shadow = 0;
+  for (int X = B.Right; X < R->GetWidth(); ++X)
+    for (int Y = 0; Y < R->GetHeight(); ++Y) Shadow += sxtest::PixelAt(R, X, Y) == ColorToRGB(clBtnShadow);
+  EXPECT_GT(Shadow, 5) << "a disabled standalone caption in the shadow colour";
+  sxtest::SaveShot(Form.get(), "fields-radiobutton");
+}
+}  // namespace
