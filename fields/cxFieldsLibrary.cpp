@@ -6,6 +6,8 @@
 #include "fields/container/cxContainer.h"
 #include "fields/container/cxEditPaintUtils.h"
 #include "fields/masks/cxFormats.h"
+#include "fields/masks/cxMaskEdit.h"
+#include "fields/text/cxTextEdit.h"
 #include "fields/values/cxValueTypes.h"
 
 namespace {
@@ -21,6 +23,9 @@ const TUnitStep Units[] = {
     {&cxEditInitialization, &cxEditFinalization},
     {&cxValueTypesInitialization, &cxValueTypesFinalization},
     {&cxFormatsInitialization, &cxFormatsFinalization},
+    // The text and masked editors.
+    {&cxTextEditInitialization, &cxTextEditFinalization},
+    {&cxMaskEditInitialization, &cxMaskEditFinalization},
 };
 int GStartCount = 0;
 }  // namespace
