@@ -1,0 +1,272 @@
+// The text editor on the demonstration form: completion from the lookup
+// items, the maximum length against a paste, the keys that only notify,
+// the window-text messages, the properties' range, format and display
+// rules, painting without the inner window and the form round trip.
+#include <string>
+#include <vector>
+#include "fields/text/TextEditTest.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ObjectText.h"
+#include "platform/win/Messages.h"
+#include "platform/win/MessageQueue.h"
+
+namespace {
+
+struct TKeyLog : public TObject {
+  std::vector<Word> Keys;
+  void EditKey(TObject*, Word& Key, TShiftState) { Keys.push_back(Key); }
+};
+
+TEST_F(TextEditTest, TypingCompletesFromTheLookupItemsOnlyAtTheEnd) {
+  TcxTextEdit* E = Ed("TextLookup");
+  Focus(E);
+  struct TStep {
+    const char* Typed;
+    const char* Text;
+    int SelStart, SelLength;
+  };
+  // Two items share "ap": the first in list order wins until a letter only
+  // the second continues.
+  const TStep Steps[] = {{"a", "apple", 1, 4}, {"p", "apple", 2, 3}, {"r", "apricot", 3, 4}, {"i", "apricot", 4, 3}};
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.Typed);
+    Type(S.Typed);
+    EXPECT_EQ(E->GetText(), S.Text);
+    EXPECT_EQ(SelStart(E), S.SelStart);
+    EXPECT_EQ(SelLength(E), S.SelLength);
+    EXPECT_TRUE(E->IsCompletionSelected());
+  }
+  // In the middle of the text, with nothing selected, nothing completes.
+  E->SetText("xyz");
+  Select(E, 1, 0);
+  Type("b");
+  EXPECT_EQ(E->GetText(), "xbyz");
+  EXPECT_EQ(SelLength(E), 0);
+  // No time-out: however slowly typed, the text before the caret counts.
+  E->SetText("");
+  Select(E, 0, 0);
+  Type("b");
+  Wait(700);
+  Type("a");
+  EXPECT_EQ(E->GetText(), "banana");
+  EXPECT_EQ(SelStart(E), 2);
+}
+
+TEST_F(TextEditTest, AUserPasteIsCutAtMaxLength) {
+  TcxTextEdit* E = Ed("TextLeft");
+  E->GetProperties()->SetMaxLength(3);
+  E->SetText("");
+  Focus(E);
+  Select(E, 0, 0);
+  Type("ab");
+  Paste("xyz");
+  EXPECT_EQ(E->GetText(), "abx");
+  EXPECT_EQ(SelStart(E), 3);
+  // A long paste over the whole text keeps its first three characters.
+  Select(E, 0, 3);
+  Paste(AnsiString(100000, 'q'));
+  EXPECT_EQ(E->GetText(), "qqq");
+  // A paste that cannot reach the caret leaves the text alone.
+  Select(E, 3, 0);
+  Paste("z");
+  EXPECT_EQ(E->GetText(), "qqq");
+}
+
+TEST_F(TextEditTest, UpAndDownOnlyRaiseOnEditKeyDown) {
+  TKeyLog Log;
+  for (const char* Name : {"TextLeft", "TextLookup"}) {
+    SCOPED_TRACE(Name);
+    Log.Keys.clear();
+    TcxTextEdit* E = Ed(Name);
+    E->OnEditKeyDown = TEvent<void(TObject*, Word&, TShiftState)>(&Log, &TKeyLog::EditKey);
+    E->SetText("apple");
+    Focus(E);
+    Select(E, 2, 0);
+    Keys({VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT});
+    EXPECT_EQ(Log.Keys, (std::vector<Word>{VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT}));
+    EXPECT_EQ(E->GetText(), "apple") << "the plain editor never steps through its items";
+    EXPECT_EQ(SelStart(E), 2);
+    // The wheel neither.
+    sxtest::WheelAt(E, 10, 10, -120);
+    Pump();
+    EXPECT_EQ(E->GetText(), "apple");
+    E->OnEditKeyDown = {};
+  }
+}
+
+TEST_F(TextEditTest, TheWindowTextMessagesAnswerTheShownText) {
+  TcxTextEdit* E = Ed("TextLeft");
+  E->SetText("hello");
+  char Buf[16];
+  std::fill(std::begin(Buf), std::end(Buf), 'x');
+  const struct {
+    WPARAM Size;
+    LRESULT Result;
+    const char* Text;
+  } Cases[] = {{0, 0, "x"}, {1, 0, ""}, {3, 2, "he"}, {16, 5, "hello"}};
+  for (const auto& C : Cases) {
+    Buf[0] = 'x';
+    EXPECT_EQ(SendMessageA(E->Handle(), WM_GETTEXT, C.Size, LPARAM(Buf)), C.Result) << C.Size;
+    EXPECT_STREQ(C.Size ? Buf : "x", C.Text) << C.Size;
+  }
+  EXPECT_EQ(SendMessageA(E->Handle(), WM_GETTEXTLENGTH, 0, 0), 5);
+  // From outside, WM_SETTEXT applies an acceptable text, however long.
+  const AnsiString Huge(200000, 'h');
+  EXPECT_EQ(SendMessageA(E->Handle(), WM_SETTEXT, 0, LPARAM(Huge.c_str())), 1);
+  EXPECT_EQ(E->GetText().size(), Huge.size());
+  EXPECT_EQ(SendMessageA(E->Handle(), WM_SETTEXT, 0, 0), 1) << "no text is the empty text";
+  EXPECT_EQ(E->GetText(), "");
+}
+
+TEST_F(TextEditTest, BadTypedAndPastedTextKeepsTheEditorSound) {
+  TcxTextEdit* E = Ed("TextLeft");
+  E->SetText("");
+  Focus(E);
+  // A NUL in the pasted text ends it; CR-only line ends stay on one line.
+  Paste(AnsiString("ab\0cd", 5));
+  EXPECT_EQ(E->GetText(), "ab");
+  E->SetText("");
+  Paste("one\rtwo");
+  EXPECT_EQ(E->GetText().find('\n'), AnsiString::npos);
+  // Tab never becomes a character.
+  E->SetText("");
+  Keys({VK_TAB});
+  Focus(E);
+  EXPECT_EQ(E->GetText(), "");
+  // Enter without BeepOnEnter does not beep.
+  E->BeepOnEnter = false;
+  const int Before = Beeps();
+  Keys({VK_RETURN});
+  EXPECT_EQ(Beeps(), Before);
+}
+
+TEST_F(TextEditTest, PropertiesRangeRules) {
+  struct TCase {
+    const char* Name;
+    bool SetMin, SetMax;
+    double Min, Max;
+    bool Lower, Upper;
+  };
+  const TCase Cases[] = {
+      {"both, max above min", true, true, 1, 10, true, true},
+      {"only MaxValue 10", false, true, 0, 10, true, true},
+      {"only MinValue 5", true, false, 5, 0, true, false},
+      {"equal", true, true, 3, 3, false, false},
+      {"both assigned, max below min", true, true, 5, 1, false, false},
+      {"defaults", false, false, 0, 0, false, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TcxTextEditProperties P(nullptr);
+    if (C.SetMin) P.SetMinValue(C.Min);
+    if (C.SetMax) P.SetMaxValue(C.Max);
+    EXPECT_EQ(P.IsValueBoundDefined(0), C.Lower);
+    EXPECT_EQ(P.IsValueBoundDefined(1), C.Upper);
+  }
+  // The bounds themselves are inside.
+  TcxTextEditProperties P(nullptr);
+  P.SetMinValue(5);
+  const struct {
+    const char* Text;
+    bool Error;
+  } Values[] = {{"5", false}, {"4.5", true}, {"1000", false}, {"abc", false}};
+  for (const auto& V : Values) {
+    bool Error = false;
+    AnsiString Text;
+    P.CheckRange(Variant(V.Text), Error, Text, nullptr);
+    EXPECT_EQ(Error, V.Error) << V.Text;
+    EXPECT_EQ(Text, Error ? "Value out of bounds" : "") << V.Text;
+  }
+}
+
+TEST_F(TextEditTest, PropertiesFormatsLengthsAndDisplayTransforms) {
+  TFormatSettings& F = FormatSettings();
+  const TFormatSettings Saved = F;
+  F.ThousandSeparator = ',';
+  F.DecimalSeparator = '.';
+  const struct {
+    const char* In;
+    const char* Out;
+  } Numbers[] = {{"-1234567.5", "-1,234,567.5"}, {"123", "123"}, {"  1234E+10 ", "  1,234E+10 "},
+                 {"1,2,34", "1,234"},           {"1000", "1,000"}, {"12.34567", "12.34567"}};
+  for (const auto& N : Numbers)
+    EXPECT_EQ(TcxCustomTextEditProperties::InsertThousandSeparators(N.In), N.Out) << N.In;
+  F = Saved;
+
+  TcxTextEditProperties P(nullptr);
+  P.SetMaxLength(-3);
+  EXPECT_EQ(P.GetMaxLength(), 0);
+  EXPECT_TRUE(P.Values()->GetMaxLength());
+  const struct {
+    TcxEditEchoMode Echo;
+    char PasswordChar;
+    TEditCharCase Case;
+    const char* Out;
+  } Shown[] = {{eemPassword, '\0', ecNormal, "*****"},
+               {eemPassword, '#', ecUpperCase, "#####"},
+               {eemNormal, '\0', ecUpperCase, "\xE9TE A"},
+               {eemNormal, '\0', ecLowerCase, "\xE9t\xC9 a"}};
+  for (const auto& S : Shown) {
+    P.SetEchoMode(S.Echo);
+    P.SetPasswordChar(S.PasswordChar);
+    P.SetCharCase(S.Case);
+    AnsiString T = "\xE9t\xC9 A";
+    P.DisplayTextTransform(T);
+    EXPECT_EQ(T, S.Out) << "only ASCII letters change case";
+  }
+}
+
+TEST_F(TextEditTest, PasswordEchoShowsTheEchoCharacterInTheInnerEdit) {
+  TcxTextEdit* E = Ed("TextPassword");
+  EXPECT_EQ(E->InnerTextEdit()->GetPasswordChar(), '*');
+  E->GetProperties()->SetPasswordChar('#');
+  EXPECT_EQ(E->InnerTextEdit()->GetPasswordChar(), '#');
+  E->GetProperties()->SetEchoMode(eemNormal);
+  EXPECT_EQ(E->InnerTextEdit()->GetPasswordChar(), '\0');
+  EXPECT_EQ(E->GetText(), "secret");
+}
+
+TEST_F(TextEditTest, AnUnfocusedEditorThatIsNotLeftAlignedPaintsItsOwnText) {
+  MouseAway();
+  Box("KindFlat")->SetFocus();
+  Pump();
+  TcxTextEdit* L = Ed("TextLeft");
+  TcxTextEdit* R = Ed("TextRight");
+  EXPECT_TRUE(L->InnerTextEdit()->GetVisible());
+  EXPECT_FALSE(R->InnerTextEdit()->GetVisible());
+  // The right-aligned text is drawn by the editor at its right side.
+  bool Dark = false;
+  for (int X = R->GetWidth() - 30; X < R->GetWidth() - 3 && !Dark; ++X)
+    for (int Y = 5; Y < R->GetHeight() - 5 && !Dark; ++Y) Dark = sxtest::PixelAt(R, X, Y) == RGB(0, 0, 0);
+  EXPECT_TRUE(Dark) << "the text is painted near the right border";
+  // Focused, the inner edit shows again.
+  Focus(R);
+  EXPECT_TRUE(R->InnerTextEdit()->GetVisible());
+}
+
+TEST_F(TextEditTest, TextPropertiesRoundTripThroughADescription) {
+  TcxTextEdit* E = Ed("TextLeft");
+  auto* P = E->GetProperties();
+  P->SetMaxLength(7);
+  P->SetCharCase(ecUpperCase);
+  P->SetEchoMode(eemPassword);
+  P->GetLookupItems()->Add("one");
+  const AnsiString Text = ComponentToText(E);
+  EXPECT_NE(Text.find("MaxLength = 7"), AnsiString::npos) << Text;
+  auto* Copy = new TcxTextEdit(Form.get());
+  TextToComponent(Text, Copy);
+  EXPECT_EQ(Copy->GetProperties()->GetMaxLength(), 7);
+  EXPECT_TRUE(Copy->GetProperties()->Values()->GetMaxLength());
+  EXPECT_EQ(Copy->GetProperties()->GetCharCase(), ecUpperCase);
+  EXPECT_EQ(Copy->GetProperties()->GetEchoMode(), eemPassword);
+  EXPECT_EQ(Copy->GetProperties()->GetLookupItems()->GetCount(), 1);
+  delete Copy;
+  // Older descriptions flag an assigned display format by a property of its own.
+  auto* Old = new TcxTextEdit(Form.get());
+  TextToComponent("object Old: TcxTextEdit\n  Properties.IsDisplayFormatAssigned = True\nend\n", Old);
+  EXPECT_TRUE(Old->GetProperties()->Values()->GetDisplayFormat());
+  EXPECT_EQ(ComponentToText(Old).find("IsDisplayFormatAssigned"), AnsiString::npos) << "never written";
+  delete Old;
+}
+
+}  // namespace
