@@ -1,0 +1,53 @@
+// cxInnerListBox.h — the list box inside the editor family (the lookup list
+// of the text editor, the drop-down lists): incremental search while typing
+// with a pause limit, two look-and-feel scroll bars laid over the list's own
+// and kept in step with them, and the corner between them filled.
+#pragma once
+#include <memory>
+#include "controls/base/cxScrollBar.h"
+#include "fields/container/cxContainer.h"
+#include "platform/forms/ListCtrls.h"
+
+class TcxCustomInnerListBox : public TCustomListBox, public IcxContainerInnerControl {
+  SX_CLASS(TcxCustomInnerListBox, TCustomListBox)
+public:
+  explicit TcxCustomInnerListBox(TComponent* AOwner);
+  ~TcxCustomInnerListBox() override;
+  // Milliseconds after which typing starts a new search.
+  Cardinal AutoCompleteDelay = 500;
+  bool AutoComplete = true;
+  const AnsiString& SearchText() const { return FSearchText; }
+  TcxScrollBar* HScrollBar() const { return FHScrollBar; }
+  TcxScrollBar* VScrollBar() const { return FVScrollBar; }
+  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+  // The corner between two visible bars, in the list's window coordinates.
+  TRect GetScrollBarCornerRect();
+  virtual void UpdateScrollBars();
+  void SetContainer(TcxContainer* Value) { FContainer = Value; }
+
+  // IcxContainerInnerControl
+  TWinControl* GetControl() override { return this; }
+  TcxContainer* GetControlContainer() override { return FContainer; }
+
+protected:
+  virtual void DoAutoComplete(char& Key);
+  virtual bool DrawsItemsItself() const { return !OnDrawItem.Assigned(); }
+  void KeyPress(char& Key) override;
+  void Dispatch(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) override;
+
+private:
+  void HScroll(TObject* Sender, TScrollCode Code, Integer& Pos);
+  void VScroll(TObject* Sender, TScrollCode Code, Integer& Pos);
+  void UpdateBar(TcxScrollBar* Bar, LONG Object, int Kind);
+  void PaintCorner();
+  AnsiString FSearchText;
+  TcxScrollBar* FHScrollBar = nullptr;
+  TcxScrollBar* FVScrollBar = nullptr;
+  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  DWORD FLastKeyTime = 0;
+  bool FUpdatingBars = false;
+  int FBarLock = 0;
+  TcxContainer* FContainer = nullptr;
+};
