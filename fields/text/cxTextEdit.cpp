@@ -48,6 +48,13 @@ TcxCustomInnerTextEdit::~TcxCustomInnerTextEdit() = default;
 
 TcxContainer* TcxCustomInnerTextEdit::GetControlContainer() { return FOwnerEdit; }
 
+void TcxCustomInnerTextEdit::CharDone(const TcxCustomInnerTextEditPrevState& AState, int AImeBefore,
+                                      bool AConsumed) {
+  const Integer S = FSavedSelStart, L = FSavedSelLength;
+  if (FImeCharCount > 0) --FImeCharCount;
+  if (FOwnerEdit) FOwnerEdit->InnerWmChar(AState, AImeBefore, AConsumed, S, L);
+}
+
 void TcxCustomInnerTextEdit::SetAlignment(TAlignment Value) {
   TcxCustomTextEditProperties* P = FOwnerEdit ? FOwnerEdit->ActiveTextProperties() : nullptr;
   if (P && P->UseLeftAlignmentOnEditing) Value = taLeftJustify;
@@ -198,9 +205,7 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
       const int Ime = FImeCharCount;
       TcxObjectLinkGuard Alive(this);
       TCustomEdit::Dispatch(Message);
-      if (!Alive.Alive()) return;
-      if (FImeCharCount > 0) --FImeCharCount;
-      if (O) O->InnerWmChar(S, Ime);
+      if (Alive.Alive()) CharDone(S, Ime, false);
       return;
     }
     case WM_KEYDOWN: {
@@ -1234,8 +1239,25 @@ bool TcxCustomTextEdit::HandleInnerControlMessage(TMessage& Message) {
     case WM_COPY:
       CopyToClipboard();
       return true;
-    case WM_CHAR:
+    case WM_CHAR: {
       if (Message.WParam == VK_TAB) return true;  // Tab never becomes a character
+      // A character the editor takes for itself still counts as arrived.
+      TcxCustomInnerTextEditPrevState S;
+      SaveState(S, true);
+      const int Ime = FInnerEdit ? FInnerEdit->ImeCharCount() : 0;
+      TcxObjectLinkGuard Alive(this);
+      const bool Handled = HandleInnerChar(Message);
+      if (Handled && Alive.Alive() && FInnerEdit) FInnerEdit->CharDone(S, Ime, true);
+      return Handled;
+    }
+    default: break;
+  }
+  return TcxCustomEdit::HandleInnerControlMessage(Message);
+}
+
+bool TcxCustomTextEdit::HandleInnerChar(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_CHAR:
       if (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) {
         const bool Handled = TcxCustomEdit::HandleInnerControlMessage(Message);
         // So that the EDIT does not beep.
@@ -1268,15 +1290,15 @@ void TcxCustomTextEdit::InnerEditKeyDownUnchanged(Word& Key) {
   if (OnEditKeyDown.Assigned()) OnEditKeyDown(this, Key, GetCurrentShiftState());
 }
 
-void TcxCustomTextEdit::InnerWmChar(const TcxCustomInnerTextEditPrevState& AState, int AImeCountBefore) {
-  if (AImeCountBefore == 1 && FCompletionSelected && FInnerEdit) {
+void TcxCustomTextEdit::InnerWmChar(const TcxCustomInnerTextEditPrevState& AState, int AImeCountBefore,
+                                    bool AConsumed, Integer AHeldStart, Integer AHeldLength) {
+  if (AImeCountBefore == 1 && FCompletionSelected && FInnerEdit && FInnerEdit->HandleAllocated()) {
     // Both bytes are in: the completion the search selected comes back.
-    const Integer S = FInnerEdit->SelStart(), L = FInnerEdit->SelLength();
-    FInnerEdit->TCustomEdit::SetSelStart(S);
-    FInnerEdit->TCustomEdit::SetSelLength(L);
+    FInnerEdit->TCustomEdit::SetSelStart(AHeldStart);
+    FInnerEdit->TCustomEdit::SetSelLength(AHeldLength);
   }
   FLookupTextLocked = false;
-  if (AImeCountBefore == 0 && HasChanged(AState)) SetFindSelection(false);
+  if (!AConsumed && HasChanged(AState)) SetFindSelection(false);
 }
 
 bool TcxCustomTextEdit::IsValidChar(char AChar) const {

@@ -47,6 +47,8 @@ public:
   void SafelySetFocus();
   // The character index at the caret, by bisection over EM_POSFROMCHAR.
   int CaretIndex();
+  // After a character: one IME byte fewer to come; the editor hears it.
+  void CharDone(const struct TcxCustomInnerTextEditPrevState& AState, int AImeBefore, bool AConsumed);
   // The text handed to the window's own procedure (no owner handling).
   void SetTextDirect(const AnsiString& AText);
   TNotifyEvent OnSelectionChanged;
@@ -340,7 +342,8 @@ public:
   virtual void LookupKeyChanged(TObject* Sender);
   virtual bool CanNavigateLookupItems(bool) const { return false; }
   virtual void DoTextChangedHook(TObject*) {}
-  void InnerWmChar(const TcxCustomInnerTextEditPrevState& AState, int AImeCountBefore);
+  void InnerWmChar(const TcxCustomInnerTextEditPrevState& AState, int AImeCountBefore, bool AConsumed,
+                   Integer AHeldStart, Integer AHeldLength);
   void InnerEditKeyDownUnchanged(Word& Key);
   void SaveState(TcxCustomInnerTextEditPrevState& AState, bool ASaveText) const;
   bool HasChanged(const TcxCustomInnerTextEditPrevState& AState) const;
@@ -350,6 +353,7 @@ public:
 protected:
   void Dispatch(TMessage& Message) override;
   bool HandleInnerControlMessage(TMessage& Message) override;
+  bool HandleInnerChar(TMessage& Message);
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void DoEditKeyPress(char& Key) override;
   bool IsValidChar(char AChar) const override;

@@ -9,6 +9,8 @@
 #include "platform/rtl/ObjectText.h"
 #include "platform/win/Messages.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/win/Input.h"
 
 namespace {
 
@@ -50,6 +52,34 @@ TEST_F(TextEditTest, TypingCompletesFromTheLookupItemsOnlyAtTheEnd) {
   Type("a");
   EXPECT_EQ(E->GetText(), "banana");
   EXPECT_EQ(SelStart(E), 2);
+}
+
+TEST_F(TextEditTest, ADoubleByteCharacterKeepsTheCompletionAfterBothBytes) {
+  TAnsiCodePageOverride Japanese(932);
+  TcxTextEdit* E = Ed("TextLookup");
+  TStrings* Items = E->GetProperties()->GetLookupItems();
+  Items->Clear();
+  Items->Add("a\x82\xA0z");  // a, HIRAGANA A, z
+  E->SetText("");
+  Focus(E);
+  Type("a");
+  ASSERT_EQ(E->GetText(), "a\x82\xA0z");
+  ASSERT_EQ(SelStart(E), 1);
+  // The keyboard types the character: one WM_IME_CHAR, then its two bytes.
+  const WideString A = u"\u3042";
+  QueueKeyEvent('A', true, 0, &A);
+  QueueKeyEvent('A', false, 0, nullptr);
+  Pump();
+  EXPECT_EQ(E->GetText(), "a\x82\xA0z");
+  EXPECT_EQ(SelStart(E), 3) << "after the whole character";
+  EXPECT_EQ(SelLength(E), 1);
+  EXPECT_TRUE(E->IsCompletionSelected());
+  // A trail byte without its lead byte is one ordinary character.
+  E->SetText("");
+  SendMessageA(E->InnerTextEdit()->Handle(), WM_IME_CHAR, 0xA0, 0);
+  Pump();
+  EXPECT_EQ(E->InnerTextEdit()->GetPendingImeByte(), '\0');
+  EXPECT_EQ(E->GetText(), "\xA0");
 }
 
 TEST_F(TextEditTest, AUserPasteIsCutAtMaxLength) {
