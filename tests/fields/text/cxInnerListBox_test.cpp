@@ -1,0 +1,107 @@
+// The inner list box: the incremental search within and after the pause,
+// Backspace, characters that find nothing, and the look-and-feel scroll
+// bars over the list's own (the wheel moves them; the corner between two
+// visible bars is filled in the button face colour).
+#include "fields/FieldsTestSupport.h"
+#include "fields/lists/cxInnerListBox.h"
+#include "platform/rtl/VirtualKeys.h"
+#include "platform/win/ListBoxControl.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/ScrollBars.h"
+
+namespace {
+
+// A list that also scrolls sideways, so both bars can show.
+class TWideListBox : public TcxCustomInnerListBox {
+public:
+  using TcxCustomInnerListBox::TcxCustomInnerListBox;
+  int Clicks = 0;
+
+protected:
+  void CreateParams(TCreateParams& Params) override {
+    TcxCustomInnerListBox::CreateParams(Params);
+    Params.Style |= WS_HSCROLL;
+  }
+  void Click() override {
+    ++Clicks;
+    TcxCustomInnerListBox::Click();
+  }
+};
+
+class InnerListBoxTest : public FieldsDemoTest {
+protected:
+  TWideListBox* Make(int W = 120, int H = 100) {
+    auto* L = new TWideListBox(Form.get());
+    L->SetParent(Form.get());
+    L->SetBounds(8, 250, W, H);
+    for (const char* S : {"alpha", "beta", "betamax", "bob", "gamma", "delta"}) L->GetItems()->Add(S);
+    for (int I = 0; I < 40; ++I) L->GetItems()->Add("item " + std::to_string(I));
+    L->SetFocus();
+    Pump();
+    return L;
+  }
+  void Type(const AnsiString& S) {
+    sxtest::Type(S);
+    Pump();
+  }
+};
+
+TEST_F(InnerListBoxTest, TypingSearchesWithinThePauseAndStartsOverAfterIt) {
+  TWideListBox* L = Make();
+  struct TStep {
+    const char* Typed;
+    int WaitBefore;
+    int Index;
+    const char* Search;
+  };
+  const TStep Steps[] = {
+      {"b", 0, 1, "b"},       {"e", 100, 1, "be"},    {"tam", 100, 2, "betam"}, {"\b", 100, 1, "beta"},
+      {"x", 100, 1, "betax"}, {"g", 600, 4, "g"},     {"\b", 100, 0, ""},
+  };
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.Typed);
+    if (S.WaitBefore) Wait(DWORD(S.WaitBefore));
+    Type(S.Typed);
+    EXPECT_EQ(L->GetItemIndex(), S.Index);
+    EXPECT_EQ(L->SearchText(), S.Search);
+  }
+  // Tab and Return never reach the list's own key handling.
+  const int Index = L->GetItemIndex();
+  SendMessageA(L->Handle(), WM_CHAR, VK_TAB, 0);
+  SendMessageA(L->Handle(), WM_CHAR, VK_RETURN, 0);
+  EXPECT_EQ(L->GetItemIndex(), Index);
+  EXPECT_EQ(L->SearchText(), "");
+}
+
+TEST_F(InnerListBoxTest, TheLookAndFeelBarsFollowTheListAndTheCornerIsFilled) {
+  TWideListBox* L = Make();
+  SendMessageA(L->Handle(), LB_SETHORIZONTALEXTENT, 400, 0);
+  Pump();
+  ASSERT_TRUE(L->VScrollBar()->GetVisible());
+  ASSERT_TRUE(L->HScrollBar()->GetVisible());
+  EXPECT_EQ(L->VScrollBar()->GetParent(), Form.get());
+  // The wheel scrolls the list, and the bar follows it.
+  sxtest::WheelAt(L, 20, 20, -120);
+  Pump();
+  const int Pos = GetScrollPos(L->Handle(), SB_VERT);
+  EXPECT_GT(Pos, 0);
+  EXPECT_EQ(L->VScrollBar()->GetPosition(), Pos);
+  // The corner between the bars.
+  const TRect C = L->GetScrollBarCornerRect();
+  ASSERT_GT(C.Right, C.Left);
+  SendMessageA(L->Handle(), WM_NCPAINT, 1, 0);
+  RedrawWindow(L->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  Pump();
+  TRect W;
+  GetWindowRect(L->Handle(), &W);
+  EXPECT_EQ(D().ScreenPixel(W.Left + (C.Left + C.Right) / 2, W.Top + (C.Top + C.Bottom) / 2),
+            ColorToRGB(clBtnFace));
+  // Without a vertical overflow, the vertical bar hides again.
+  L->GetItems()->Clear();
+  L->GetItems()->Add("one");
+  Pump();
+  EXPECT_FALSE(L->VScrollBar()->GetVisible());
+  EXPECT_EQ(L->GetScrollBarCornerRect().Right, 0);
+}
+
+}  // namespace
