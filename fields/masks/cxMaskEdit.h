@@ -142,6 +142,8 @@ public:
   TcxRegExpr& RegExpr() { return *FRegExpr; }
   const AnsiString& Head() const { return FHead; }
   const AnsiString& Tail() const { return FTail; }
+  // The head and tail wait to be split again at the caret.
+  bool NeedsResync() const { return FResync || (FHead.empty() && FTail.empty()); }
 
 protected:
   virtual void ExtractSelection();
