@@ -801,21 +801,6 @@ bool TcxMaskEditRegExprExMode::PressHome() {
   FTail = FHead + FTail;
   FHead.clear();
   FRegExpr->Reset();
-  // The leading literals are consumed at once and stay in the head.
-  const AnsiString Lead = LeadingLiterals();
-  if (!Lead.empty() && FTail.substr(0, Lead.size()) == Lead) {
-    AutoOff();
-    for (char C : Lead) {
-      char X = C;
-      FRegExpr->Next(X);
-    }
-    AutoOn();
-    FHead = Lead;
-    FTail.erase(0, Lead.size());
-    SetSelStartInternal(int(Lead.size()));
-    SetSelLengthInternal(0);
-    return false;
-  }
   return true;
 }
 

@@ -1536,6 +1536,9 @@ void TcxCustomTextEdit::DoExit() {
 void TcxCustomTextEdit::DoEnter() {
   TcxCustomEdit::DoEnter();
   PlaceInnerControl();
+  // The inner edit was hidden while the editor painted its text: it takes
+  // the focus now that it shows.
+  if (FInnerEdit && FInnerEdit->GetVisible() && HandleAllocated() && GetFocus() == Handle()) FocusInnerControl();
 }
 
 void TcxCustomTextEdit::PlaceInnerControl() {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 #include "fields/text/TextEditTest.h"
+#include "fields/text/cxTextEditView.h"
+#include "controls/base/cxGraphics.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/win/Messages.h"
@@ -297,6 +300,61 @@ TEST_F(TextEditTest, TextPropertiesRoundTripThroughADescription) {
   EXPECT_TRUE(Old->GetProperties()->Values()->GetDisplayFormat());
   EXPECT_EQ(ComponentToText(Old).find("IsDisplayFormatAssigned"), AnsiString::npos) << "never written";
   delete Old;
+}
+
+}  // namespace
+
+namespace {
+
+// The form's text and masked editors in each look-and-feel kind: one
+// focused, one disabled, the rest unfocused. The picture is kept for
+// review; the chosen pixels are the editors' text and the disabled face.
+TEST_F(TextEditTest, TheEditorsInEachLookAndFeelKind) {
+  const char* const Names[] = {"TextLeft", "TextRight", "TextCenter", "TextPassword", "TextLookup",
+                               "MaskStandard", "MaskRegExpr", "MaskRegExprEx", "MaskDate", "ButtonEdit"};
+  const std::pair<TcxLookAndFeelKind, const char*> Kinds[] = {
+      {lfFlat, "flat"}, {lfStandard, "standard"}, {lfUltraFlat, "ultraflat"}, {lfOffice11, "office11"}};
+  MouseAway();
+  for (auto [Kind, KindName] : Kinds) {
+    SCOPED_TRACE(KindName);
+    for (const char* N : Names) Ed<TcxCustomTextEdit>(N)->GetStyle()->GetLookAndFeel()->SetKind(Kind);
+    TcxCustomTextEdit* Disabled = Ed<TcxCustomTextEdit>("TextCenter");
+    Disabled->SetEnabled(false);
+    Focus(Ed("TextLeft"));
+    Pump();
+    sxtest::SaveShot(Form.get(), std::string("fields-text-") + KindName);
+    // The unfocused right-aligned text sits at the right, the focused
+    // left-aligned one at the left: dark pixels there.
+    auto DarkIn = [&](TControl* C, int X0, int X1) {
+      for (int X = X0; X < X1; ++X)
+        for (int Y = 4; Y < C->GetHeight() - 4; ++Y)
+          if (GetRValue(sxtest::PixelAt(C, X, Y)) < 80) return true;
+      return false;
+    };
+    TcxTextEdit* R = Ed("TextRight");
+    EXPECT_TRUE(DarkIn(R, R->GetWidth() - 30, R->GetWidth() - 3));
+    EXPECT_FALSE(DarkIn(R, 3, 40));
+    TcxTextEdit* L = Ed("TextLeft");
+    EXPECT_TRUE(DarkIn(L, 3, 30));
+    Disabled->SetEnabled(true);
+  }
+}
+
+// A hint is needed only over the text and only when the text is cut.
+TEST_F(TextEditTest, AHintOnlyOverCutText) {
+  TBitmap B;
+  B.SetSize(200, 40);
+  TcxCanvas C(B.Canvas());
+  TcxCustomTextEditViewInfo V;
+  V.TextRect = {4, 4, 60, 20};
+  TRect HintRect;
+  AnsiString Text;
+  V.Text = "short";
+  EXPECT_FALSE(V.NeedsHint(&C, {10, 10}, HintRect, Text));
+  V.Text = "a text much too long for the sixty pixels";
+  EXPECT_TRUE(V.NeedsHint(&C, {10, 10}, HintRect, Text));
+  EXPECT_EQ(Text, V.Text);
+  EXPECT_FALSE(V.NeedsHint(&C, {100, 10}, HintRect, Text)) << "beside the text";
 }
 
 }  // namespace
