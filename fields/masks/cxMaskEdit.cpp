@@ -1409,8 +1409,9 @@ void TcxCustomMaskEdit::DblClick() {
 }
 
 bool TcxCustomMaskEdit::HandleInnerControlMessage(TMessage& Message) {
-  // What the modes send goes straight to the edit.
-  if (FOwnMessage && (Message.Msg == WM_KEYDOWN || Message.Msg == WM_CHAR)) return false;
+  // What the modes send goes straight to the edit, as does what the editor
+  // hands to the edit's own procedure.
+  if (FInnerDefault || (FOwnMessage && (Message.Msg == WM_KEYDOWN || Message.Msg == WM_CHAR))) return false;
   if (FMode && IsMasked() && (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONUP ||
                               (Message.Msg == WM_MOUSEMOVE && (Message.WParam & MK_LBUTTON)))) {
     // The click places the caret first; the mode then corrects it.

@@ -33,7 +33,8 @@ AnsiString ApplyCharCase(const AnsiString& S, TEditCharCase C) {
 // ---------------------------------------------------------------------------
 // TcxCustomInnerTextEdit
 
-TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TcxCustomTextEdit* AOwner) : TCustomEdit(AOwner), FOwnerEdit(AOwner) {
+// The editor's part, not a component of the form: the editor frees it.
+TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TcxCustomTextEdit* AOwner) : TCustomEdit(nullptr), FOwnerEdit(AOwner) {
   TControlStyle CS = ControlStyle();
   CS.Include(csDoubleClicks);
   SetControlStyle(CS);

@@ -1,6 +1,7 @@
 // The masked editors on the demonstration form: the standard mode's
 // positions, the regular-expression modes' head and tail, the editor's
 // key routing, mask and kind changes, the button edit, and bad input.
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "fields/masks/cxFormats.h"
@@ -174,13 +175,15 @@ TEST_F(MaskEditTest, TheEditorRoutesKeysThroughTheMode) {
   Keys({VK_LEFT});
   EXPECT_EQ(SelStart(E), 0);
   EXPECT_EQ(Log.EditKeys, std::vector<Word>{VK_LEFT});
-  // Ctrl+Right is End; the keys the mode sends raise no user events.
-  Log.KeyDowns.clear();
+  // Ctrl+Right is End, Ctrl+Left Home; the End and Home keys the editor
+  // sends itself raise no events.
   Keys({VK_RIGHT}, /*Ctrl=*/true);
   EXPECT_EQ(SelStart(E), 6);
-  EXPECT_EQ(Log.KeyDowns.size(), 1u) << "only the user's own key";
   Keys({VK_LEFT}, /*Ctrl=*/true);
   EXPECT_EQ(SelStart(E), 0);
+  EXPECT_EQ(std::count(Log.EditKeys.begin(), Log.EditKeys.end(), Word(VK_HOME)), 0);
+  EXPECT_EQ(std::count(Log.EditKeys.begin(), Log.EditKeys.end(), Word(VK_END)), 0);
+  EXPECT_TRUE(Log.KeyDowns.empty());
   // Cutting a selection blanks its positions and leaves the block.
   Select(E, 0, 2);
   E->Mode()->CorrectCaret();
