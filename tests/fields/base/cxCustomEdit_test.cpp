@@ -11,6 +11,7 @@
 #include "fields/base/cxEdit.h"
 #include "fields/container/cxWindowProcHook.h"
 #include "platform/forms/Application.h"
+#include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/win/MessageQueue.h"
@@ -184,14 +185,16 @@ TEST_F(EditTest, ARepositoryItemSharedByTwoEditorsFiresTwiceAndDetachesWhenFreed
 
 TEST_F(FieldsTest, ThePropertiesRegistryIsSortedByDisplayName) {
   TcxRegisteredClasses& R = EditPropertiesRegistry();
+  // The editor kinds the library starts register themselves first.
+  const int Started = R.ItemCount();
   R.AddClass(TTestEditProperties::StaticClass(), "TextEdit|Represents a single line text editor");
   R.AddClass(TcxCustomEditProperties::StaticClass(), "blobEdit|Represents the BLOB editor");
   R.AddClass(TcxEditRepositoryItem::StaticClass(), "MaskEdit|Represents a generic masked edit control.");
   R.AddClass(TTestEditProperties::StaticClass(), "Again|ignored");
-  ASSERT_EQ(R.ItemCount(), 3);
+  ASSERT_EQ(R.ItemCount(), Started + 3);
   EXPECT_EQ(R.GetDisplayName(0), "blobEdit");
-  EXPECT_EQ(R.GetDisplayName(1), "MaskEdit");
-  EXPECT_EQ(R.GetDisplayName(2), "TextEdit");
+  for (int I = 1; I < R.ItemCount(); ++I)
+    EXPECT_LE(CompareText(R.GetDisplayName(I - 1), R.GetDisplayName(I)), 0) << I;
 }
 
 TEST_F(EditTest, TheEditValueRoundTripsThroughADescription) {

@@ -28,7 +28,7 @@ const char* const Seeds[] = {
 TEST_F(TextEditTest, MaskedEditorFuzzSeedsAndMutationsKeepTheTextInItsMask) {
   auto* E = new TcxMaskEdit(Form.get());
   E->SetParent(Form.get());
-  E->SetBounds(8, 360, 160, 21);
+  E->SetBounds(8, 392, 160, 21);
   E->GetProperties()->BeepOnError = true;
   Pump();
   auto Feed = [&](const std::string& S) {

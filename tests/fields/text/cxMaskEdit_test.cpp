@@ -75,6 +75,14 @@ TEST_F(MaskEditTest, StandardValidityAndTheDateMask) {
   Type("01022024");
   EXPECT_TRUE(D->Mode()->IsTextValid(D->GetText())) << D->GetText();
   EXPECT_NE(D->GetText().find("2024"), AnsiString::npos) << D->GetText();
+  // The value 1/2/2024 is laid into the positions.
+  D->SetEditValue(Variant("1/2/2024"));
+  Focus(D);
+  EXPECT_TRUE(D->Mode()->IsTextValid(D->GetText())) << "[" << D->GetText() << "]";
+  EXPECT_NE(D->GetText().find("2024"), AnsiString::npos) << "[" << D->GetText() << "]";
+  Box("KindFlat")->SetFocus();
+  Pump();
+  EXPECT_EQ(VarToStr(D->GetEditValue()), "1/2/2024") << "[" << D->GetText() << "]";
   TcxMaskEdit* R = Fresh("MaskRegExprDate");
   Type("1/2/2024");
   EXPECT_EQ(R->GetText(), "1/2/2024");
