@@ -1438,7 +1438,8 @@ void TcxCustomTextEdit::DoEditKeyPress(char& Key) {
       FLookupTextLocked = true;
       DoIncrementalSearch(Search);
       Searched = true;
-      if (Style == 2) Key = 0;
+      Found = FCompletionSelected;
+      if (Style == 2 || Found) Key = 0;
     }
   } else if (Byte(Key) >= 32 && !Empty && SearchActive) {
     const bool CanRun = Style == 1 || Style == 2 || SelL > 0 || SelS == int(Text.size());

@@ -41,6 +41,15 @@ TEST_F(TextEditTest, TypingCompletesFromTheLookupItemsOnlyAtTheEnd) {
     EXPECT_EQ(SelLength(E), S.SelLength);
     EXPECT_TRUE(E->IsCompletionSelected());
   }
+  // Backspace over a completion searches again without the last letter.
+  Type("\b");
+  EXPECT_EQ(E->GetText(), "apricot");
+  EXPECT_EQ(SelStart(E), 3);
+  // Left or Right takes the completion as typed.
+  Keys({VK_RIGHT});
+  EXPECT_FALSE(E->IsCompletionSelected());
+  EXPECT_EQ(SelStart(E), 7);
+  EXPECT_EQ(SelLength(E), 0);
   // In the middle of the text, with nothing selected, nothing completes.
   E->SetText("xyz");
   Select(E, 1, 0);
@@ -103,6 +112,44 @@ TEST_F(TextEditTest, AUserPasteIsCutAtMaxLength) {
   Select(E, 3, 0);
   Paste("z");
   EXPECT_EQ(E->GetText(), "qqq");
+}
+
+TEST_F(TextEditTest, ClipboardKeysGoThroughTheEditorAndFollowReadOnly) {
+  TcxTextEdit* E = Ed("TextLeft");
+  struct TCase {
+    bool ReadOnly;
+    WORD Key;  // with Ctrl
+    const char* Text;
+    const char* Clip;
+  };
+  // Read-only, Ctrl+X and Ctrl+V change the value: refused as keys.
+  const TCase Cases[] = {{false, 'X', "ac", "b"}, {true, 'X', "abc", ""}, {false, 'V', "aqc", "q"},
+                         {true, 'V', "abc", "q"},  {false, 'C', "abc", "b"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(1, char(C.Key)) + (C.ReadOnly ? " read-only" : ""));
+    E->GetProperties()->SetReadOnly(false);
+    E->SetText("abc");
+    E->GetProperties()->SetReadOnly(C.ReadOnly);
+    Focus(E);
+    Select(E, 1, 1);
+    Clipboard()->SetAsText(C.Key == 'V' ? "q" : "");
+    Keys({C.Key}, /*Ctrl=*/true);
+    EXPECT_EQ(E->GetText(), C.Text);
+    EXPECT_EQ(Clipboard()->GetAsText(), C.Clip);
+  }
+  // A cut message to a read-only editor copies.
+  E->SetText("abc");
+  E->GetProperties()->SetReadOnly(true);
+  Select(E, 0, 2);
+  SendMessageA(E->InnerTextEdit()->Handle(), WM_CUT, 0, 0);
+  EXPECT_EQ(E->GetText(), "abc");
+  EXPECT_EQ(Clipboard()->GetAsText(), "ab");
+  // WM_CLEAR deletes the selection.
+  E->GetProperties()->SetReadOnly(false);
+  E->SetText("abc");
+  Select(E, 0, 2);
+  SendMessageA(E->Handle(), WM_CLEAR, 0, 0);
+  EXPECT_EQ(E->GetText(), "c");
 }
 
 TEST_F(TextEditTest, UpAndDownOnlyRaiseOnEditKeyDown) {
