@@ -1168,20 +1168,32 @@ void TcxCustomMaskEditProperties::ValidateDisplayValue(Variant& ADisplayValue, A
   TcxCustomTextEditProperties::ValidateDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
 }
 
-void TcxMaskEditProperties::Published(TPublished<TcxMaskEditProperties>& P) {
-  using C = TcxMaskEditProperties;
+namespace {
+// The masked kinds publish the same settings.
+template <class C>
+void PublishMaskProperties(TPublished<C>& P) {
   P.Property("AlwaysShowBlanksAndLiterals", &C::GetAlwaysShowBlanksAndLiterals, &C::SetAlwaysShowBlanksAndLiterals)
       .Default(false);
   P.Property("CaseInsensitive", &C::GetCaseInsensitive, &C::SetCaseInsensitive).Default(true);
   P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
   P.Property("EchoMode", &C::GetEchoMode, &C::SetEchoMode).Default(eemNormal);
+  P.Property("HideSelection", &C::GetHideSelection, &C::SetHideSelection).Default(true);
   P.Property("IgnoreMaskBlank", &C::GetIgnoreMaskBlank, &C::SetIgnoreMaskBlank).Default(false);
+  P.Property("ImeName", &C::GetImeName, &C::SetImeName);
+  P.Property("IncrementalSearch", &C::GetIncrementalSearch, &C::SetIncrementalSearch).Default(true);
+  P.Property("LookupItems", &C::GetLookupItems, &C::SetLookupItems);
+  P.Property("LookupItemsSorted", &C::GetLookupItemsSorted, &C::SetLookupItemsSorted).Default(false);
   // The kind first: reading the mask compiles it in its kind.
   P.Property("MaskKind", &C::GetMaskKind, &C::SetMaskKind).Default(emkStandard);
   P.Property("EditMask", &C::OwnEditMask, &C::SetEditMask);
   P.Property("MaxLength", &C::GetMaxLength, &C::SetMaxLength).Stored(&C::IsMaxLengthStored);
+  P.Property("OEMConvert", &C::GetOEMConvert, &C::SetOEMConvert).Default(false);
   P.Property("PasswordChar", &C::GetPasswordChar, &C::SetPasswordChar).Default('\0');
+  P.Property("OnNewLookupDisplayText", &C::OnNewLookupDisplayText, &C::OnNewLookupDisplayText);
 }
+}  // namespace
+
+void TcxMaskEditProperties::Published(TPublished<TcxMaskEditProperties>& P) { PublishMaskProperties(P); }
 
 // ---------------------------------------------------------------------------
 // TcxCustomMaskEdit
@@ -1542,6 +1554,7 @@ TcxCustomButtonEditProperties::TcxCustomButtonEditProperties(TPersistent* AOwner
 }
 
 void TcxButtonEditProperties::Published(TPublished<TcxButtonEditProperties>& P) {
+  PublishMaskProperties(P);
   using C = TcxButtonEditProperties;
   P.Property("ViewStyle", &C::GetViewStyle, &C::SetViewStyle).Default(vsNormal);
 }

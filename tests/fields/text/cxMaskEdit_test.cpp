@@ -278,6 +278,19 @@ TEST_F(MaskEditTest, ButtonEditStartsWithOneEllipsisAndLoadsOnlyItsStoredButtons
     EXPECT_EQ(B->GetProperties()->GetButtons()->Count(), C.Count + 1);
     delete B;
   }
+  // A button edit writes and reads its mask as the masked editor does.
+  auto* Masked = new TcxButtonEdit(Form.get());
+  Masked->GetProperties()->SetMaskKind(emkRegExpr);
+  Masked->GetProperties()->SetEditMask("\\d+");
+  Masked->GetProperties()->SetViewStyle(vsHideCursor);
+  auto* Read = new TcxButtonEdit(Form.get());
+  TextToComponent(ComponentToText(Masked), Read);
+  EXPECT_EQ(Read->GetProperties()->GetMaskKind(), emkRegExpr);
+  EXPECT_EQ(Read->GetProperties()->GetEditMask(), "\\d+");
+  EXPECT_EQ(Read->GetProperties()->GetViewStyle(), vsHideCursor);
+  EXPECT_EQ(Read->GetProperties()->GetButtons()->Count(), 1) << "the written ellipsis, not two";
+  delete Read;
+  delete Masked;
   // The form's button edit fires the properties' button click.
   TcxButtonEdit* F = Ed<TcxButtonEdit>("ButtonEdit");
   struct TClicks : TObject {
