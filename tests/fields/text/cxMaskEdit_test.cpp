@@ -70,6 +70,16 @@ TEST_F(MaskEditTest, StandardValidityAndTheDateMask) {
   EXPECT_TRUE(Mode->IsTextValid("___-__")) << "all blank counts as empty";
   EXPECT_FALSE(Mode->IsTextValid("1__-__"));
 
+  // Unfocused, blanks show as spaces unless blanks and literals always show.
+  E->SetEditValue(Variant("12"));
+  Box("KindFlat")->SetFocus();
+  Pump();
+  EXPECT_EQ(E->GetText().find('_'), AnsiString::npos) << E->GetText();
+  E->GetProperties()->SetAlwaysShowBlanksAndLiterals(true);
+  E->SetEditValue(Variant("12"));
+  EXPECT_NE(E->GetText().find('_'), AnsiString::npos) << E->GetText();
+  EXPECT_EQ(E->GetText().substr(0, 2), "12");
+
   TcxMaskEdit* D = Fresh("MaskDate");
   EXPECT_EQ(D->GetProperties()->GetEditMask(), FormatControllerInstance()->StandardDateEditMask());
   Type("01022024");

@@ -209,6 +209,14 @@ TEST_F(TextEditTest, BadTypedAndPastedTextKeepsTheEditorSound) {
   E->SetText("");
   Paste("one\rtwo");
   EXPECT_EQ(E->GetText().find('\n'), AnsiString::npos);
+  // A character the code page cannot hold arrives as a question mark.
+  E->SetText("");
+  Focus(E);
+  const WideString Cjk = u"\u4E00";
+  QueueKeyEvent('A', true, 0, &Cjk);
+  QueueKeyEvent('A', false, 0, nullptr);
+  Pump();
+  EXPECT_EQ(E->GetText(), "?");
   // Tab never becomes a character.
   E->SetText("");
   Keys({VK_TAB});
