@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
+#include "platform/gdi/Text.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -229,4 +230,61 @@ void TcxCustomInnerListBox::DoAutoComplete(char& Key) {
 
 void TcxCustomInnerListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) {
   TCustomListBox::DrawItem(Index, Rect, State);
+}
+
+// ---------------------------------------------------------------------------
+// TcxCustomEditListBox
+
+TcxCustomEditListBox::TcxCustomEditListBox(TComponent* AOwner) : TcxCustomInnerListBox(AOwner) {
+  SetStyle(lbOwnerDrawVariable);
+  SetBorderStyle(bsNone);
+}
+
+int TcxCustomEditListBox::GetItemHeight() {
+  Canvas()->Font()->Assign(GetFont());
+  return Canvas()->TextHeight("Wg");
+}
+
+int TcxCustomEditListBox::GetItemWidth(int AIndex) {
+  Canvas()->Font()->Assign(GetFont());
+  return Canvas()->TextWidth(GetItemText(AIndex));
+}
+
+AnsiString TcxCustomEditListBox::GetItemText(int AIndex) {
+  return AIndex >= 0 && AIndex < GetItems()->GetCount() ? (*GetItems())[AIndex] : AnsiString();
+}
+
+void TcxCustomEditListBox::MeasureItem(Integer, Integer& Height) { Height = GetItemHeight(); }
+
+void TcxCustomEditListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) {
+  if (DoDrawItem(Index, Rect, State)) return;
+  TCanvas* C = Canvas();
+  C->FillRect(Rect);
+  if (Index < 0 || Index >= GetItems()->GetCount()) return;
+  TRect R = Rect;
+  R.Left += 2;
+  AnsiString T = GetItemText(Index);
+  ::DrawTextA(C->GetHandle(), T.data(), int(T.size()), &R, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+void TcxCustomEditListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomInnerListBox::MouseMove(Shift, X, Y);
+  if (GetMouseCapture() || !HotTrack) return;
+  const Integer I = ItemAtPos({X, Y}, true);
+  if (I >= 0 && I != GetItemIndex()) SelectItem(I);
+}
+
+void TcxCustomEditListBox::SelectItem(int AIndex) {
+  SetItemIndex(AIndex);
+  SelectionChanged();
+}
+
+void TcxCustomEditListBox::Click() {
+  TcxCustomInnerListBox::Click();
+  SelectionChanged();
+}
+
+void TcxCustomEditListBox::SelectionChanged() {
+  UpdateScrollBars();
+  if (OnListSelectionChanged.Assigned()) OnListSelectionChanged(this);
 }

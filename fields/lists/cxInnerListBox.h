@@ -51,3 +51,31 @@ private:
   int FBarLock = 0;
   TcxContainer* FContainer = nullptr;
 };
+
+// The list the drop-down kinds show: owner-drawn items one "Wg" high, the
+// item under the mouse followed (hot tracking), and every change of the
+// selection announced.
+class TcxCustomEditListBox : public TcxCustomInnerListBox {
+  SX_CLASS(TcxCustomEditListBox, TcxCustomInnerListBox)
+public:
+  explicit TcxCustomEditListBox(TComponent* AOwner);
+  bool HotTrack = true;
+  // Sets the selection and announces it.
+  void SelectItem(int AIndex);
+  virtual int GetItemHeight();
+  virtual int GetItemsHeight(int ACount) { return ACount * GetItemHeight(); }
+  virtual int GetItemWidth(int AIndex);
+  TNotifyEvent OnListSelectionChanged;
+
+protected:
+  // True when the item was drawn by other means.
+  virtual bool DoDrawItem(int, const TRect&, TOwnerDrawState) { return false; }
+  virtual AnsiString GetItemText(int AIndex);
+  void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) override;
+  void MeasureItem(Integer Index, Integer& Height) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void Click() override;
+
+private:
+  void SelectionChanged();
+};

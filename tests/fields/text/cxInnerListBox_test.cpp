@@ -105,3 +105,43 @@ TEST_F(InnerListBoxTest, TheLookAndFeelBarsFollowTheListAndTheCornerIsFilled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drop-down kinds' list: owner-drawn items one "Wg" high, the item
+// under the mouse followed, every selection change announced.
+TEST_F(InnerListBoxTest, TheEditListBoxDrawsItsItemsAndFollowsTheMouse) {
+  auto* L = new TcxCustomEditListBox(Form.get());
+  L->SetParent(Form.get());
+  L->SetBounds(140, 250, 120, 100);
+  for (const char* S : {"one", "two", "three", "four"}) L->GetItems()->Add(S);
+  struct TCount : TObject {
+    int N = 0;
+    void Changed(TObject*) { ++N; }
+  } Changes;
+  L->OnListSelectionChanged = TNotifyEvent(&Changes, &TCount::Changed);
+  Pump();
+  const int H = L->GetItemHeight();
+  ASSERT_GT(H, 0);
+  EXPECT_EQ(L->ItemRect(1).Top, H) << "every item one text line high";
+  EXPECT_EQ(L->GetItemsHeight(3), 3 * H);
+  sxtest::HoverAt(L, 20, H * 2 + H / 2);
+  Pump();
+  EXPECT_EQ(L->GetItemIndex(), 2);
+  EXPECT_EQ(Changes.N, 1);
+  L->HotTrack = false;
+  sxtest::HoverAt(L, 20, H / 2);
+  Pump();
+  EXPECT_EQ(L->GetItemIndex(), 2) << "without hot tracking the mouse only points";
+  // The selected item is drawn in the highlight colour, its text indented.
+  L->Repaint();
+  Pump();
+  EXPECT_EQ(sxtest::PixelAt(L, 1, H * 2 + 1), ColorToRGB(clHighlight));
+  bool Text = false;
+  for (int X = 2; X < 40 && !Text; ++X)
+    for (int Y = 0; Y < H && !Text; ++Y) Text = sxtest::PixelAt(L, X, Y) == ColorToRGB(clWindowText);
+  EXPECT_TRUE(Text) << "the first item's text";
+  sxtest::SaveShot(Form.get(), "fields-edit-list");
+}
+
+}  // namespace
