@@ -4,6 +4,7 @@
 // visible bars is filled in the button face colour).
 #include "fields/FieldsTestSupport.h"
 #include "fields/lists/cxInnerListBox.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/ListBoxControl.h"
 #include "platform/win/MessageQueue.h"
@@ -70,6 +71,19 @@ TEST_F(InnerListBoxTest, TypingSearchesWithinThePauseAndStartsOverAfterIt) {
   SendMessageA(L->Handle(), WM_CHAR, VK_TAB, 0);
   SendMessageA(L->Handle(), WM_CHAR, VK_RETURN, 0);
   EXPECT_EQ(L->GetItemIndex(), Index);
+  EXPECT_EQ(L->SearchText(), "");
+}
+
+TEST_F(InnerListBoxTest, ADoubleByteCharacterSearchesAsOneCharacter) {
+  TAnsiCodePageOverride Japanese(932);
+  TWideListBox* L = Make();
+  L->GetItems()->Add("\x82\xA0x");  // HIRAGANA A, x
+  SendMessageA(L->Handle(), WM_IME_CHAR, 0x82A0, 0);
+  Pump();
+  EXPECT_EQ(L->SearchText(), "\x82\xA0");
+  EXPECT_EQ((*L->GetItems())[L->GetItemIndex()], "\x82\xA0x");
+  // Backspace takes the whole character back.
+  SendMessageA(L->Handle(), WM_CHAR, VK_BACK, 0);
   EXPECT_EQ(L->SearchText(), "");
 }
 
