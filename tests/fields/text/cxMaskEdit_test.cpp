@@ -222,8 +222,10 @@ TEST_F(MaskEditTest, ABlankMaskBehavesAsTheTextEditor) {
   Focus(E);
   Type("abcdef");
   EXPECT_EQ(E->GetText(), "abc");
-  // Masked, the length limit is gone.
+  // Masked, the length limit is gone, and stays gone when set again.
   E->GetProperties()->SetEditMask("000");
+  EXPECT_EQ(E->GetProperties()->GetMaxLength(), 0);
+  E->GetProperties()->SetMaxLength(5);
   EXPECT_EQ(E->GetProperties()->GetMaxLength(), 0);
 }
 
