@@ -455,16 +455,10 @@ bool TcxMaskEditRegExprMode::PressBackspace() {
     return true;
   }
   if (FHead.empty()) return true;
+  // The edit deletes the character; a tail that can no longer follow goes.
   FRegExpr->Prev();
-  const char Last = FHead.back();
   FHead.pop_back();
-  if (!TailFits()) {
-    FHead += Last;
-    char X = Last;
-    FRegExpr->Next(X);
-    CutTail();
-    return true;
-  }
+  if (!TailFits()) CutTail();
   return true;
 }
 
@@ -1516,6 +1510,12 @@ void TcxCustomMaskEdit::DoEditKeyPress(char& Key) {
   if (Key == VK_RETURN) return;
   if (Key == 3 || Key == 22 || Key == 24) {
     TcxCustomTextEdit::DoEditKeyPress(Key);
+    return;
+  }
+  // Other control characters never reach the text (the edit would not
+  // show them), so the mode is not told of them either.
+  if (Byte(Key) < 32 && Key != 8) {
+    Key = 0;
     return;
   }
   const bool SavedUser = FUserAction;
