@@ -578,51 +578,71 @@ void TcxMaskEditRegExprMode::SyncEditValueWithText() {
 
 // ---------------------------------------------------------------------------
 // TcxMaskEditRegExprExMode
+//
+// The expression works without auto-completion; switching it on for a
+// moment collects the literals the pattern forces at the point reached.
+// The head is fed again from the start whenever the caret moves back, so
+// the expression always stands after exactly the head.
 
 TcxMaskEditRegExprExMode::TcxMaskEditRegExprExMode(TcxCustomMaskEdit* AEdit,
                                                    TcxCustomMaskEditProperties* AProperties)
     : TcxMaskEditRegExprMode(AEdit, AProperties) {
   FRegExpr->OnSymbolAdded = [this](char C) { FAdded += C; };
   FRegExpr->OnSymbolRemoved = [this] { ++FRemoved; };
-  FRegExpr->SetAutoComplete(true);
 }
 
-void TcxMaskEditRegExprExMode::AutoOn() { FRegExpr->SetAutoComplete(true); }
+AnsiString TcxMaskEditRegExprExMode::Forced() {
+  Clear();
+  if (!FRegExpr->IsCompiled()) return AnsiString();
+  FRegExpr->SetAutoComplete(true);
+  FRegExpr->SetAutoComplete(false);
+  const AnsiString F = FAdded;
+  Clear();
+  return F;
+}
+
+bool TcxMaskEditRegExprExMode::Rebuild(const AnsiString& AHead) {
+  if (!FRegExpr->IsCompiled()) return false;
+  FRegExpr->Reset();
+  for (char C : AHead) {
+    char X = C;
+    if (!FRegExpr->Next(X)) return false;
+  }
+  return true;
+}
 
 void TcxMaskEditRegExprExMode::CompileMask(const AnsiString& AMask) {
   Clear();
-  TcxMaskEditRegExprMode::CompileMask(AMask);
+  FLead.clear();
+  TcxRegExprMode_CompileMask(AMask);
+  if (FRegExpr->IsCompiled()) {
+    FRegExpr->SetAutoComplete(false);
+    FRegExpr->Reset();
+    FLead = Forced();
+    FRegExpr->Reset();
+  }
   FPendingValue = !HasInnerEdit();
 }
 
-AnsiString TcxMaskEditRegExprExMode::LeadingLiterals() {
-  if (IsBlankMask(FMask)) return AnsiString();
-  TcxRegExpr E;
-  E.CaseInsensitive = GetProperties() ? GetProperties()->GetCaseInsensitive() : false;
-  AnsiString Lits;
-  E.OnSymbolAdded = [&Lits](char C) { Lits += C; };
-  try {
-    E.Compile(FMask);
-  } catch (...) {
-    return AnsiString();
-  }
-  E.SetAutoComplete(true);
-  return Lits;
-}
+AnsiString TcxMaskEditRegExprExMode::GetEmptyText() { return FLead; }
 
-AnsiString TcxMaskEditRegExprExMode::GetEmptyText() { return LeadingLiterals(); }
-
-AnsiString TcxMaskEditRegExprExMode::FormatText(const AnsiString& AText, bool ATextHasLiterals) {
+AnsiString TcxMaskEditRegExprExMode::FormatText(const AnsiString& AText, bool) {
   if (!FRegExpr->IsCompiled()) return AnsiString();
-  AutoOff();
-  AnsiString R = TcxMaskEditRegExprMode::FormatText(AText, ATextHasLiterals);
-  Clear();
-  AutoOn();
-  return R + FAdded;
+  FRegExpr->Reset();
+  AnsiString R = Forced();
+  for (char C : AText) {
+    char X = C;
+    if (!FRegExpr->Next(X)) continue;
+    R += X;
+    R += Forced();
+  }
+  return R;
 }
 
 bool TcxMaskEditRegExprExMode::IsTextValid(const AnsiString& AText) {
   if (IsBlankMask(FMask)) return true;
+  if (!FRegExpr->IsCompiled()) return false;
+  if (AText == FLead) return true;
   TcxRegExpr E;
   E.CaseInsensitive = GetProperties() ? GetProperties()->GetCaseInsensitive() : false;
   try {
@@ -630,7 +650,6 @@ bool TcxMaskEditRegExprExMode::IsTextValid(const AnsiString& AText) {
   } catch (...) {
     return false;
   }
-  if (AText == LeadingLiterals()) return true;
   for (char C : AText) {
     char X = C;
     if (!E.Next(X)) return false;
@@ -641,393 +660,198 @@ bool TcxMaskEditRegExprExMode::IsTextValid(const AnsiString& AText) {
 void TcxMaskEditRegExprExMode::SyncWithCaret() {
   if (!HasInnerEdit() || !FEdit->InnerTextEdit()->HandleAllocated()) return;
   const AnsiString T = Text();
-  if (FHead.empty() && FTail.empty() && !T.empty()) {
-    FTail = T;
-    FRegExpr->Reset();
-    FResync = true;
-  }
-  if (!FResync) return;
+  if (!FResync && FHead + FTail == T && int(FHead.size()) == SelStart()) return;
   FResync = false;
-  const int S = SelStart(), L = SelLength();
-  while (int(FHead.size()) < S && !FTail.empty()) {
-    StepRight();
-    if (int(FHead.size()) > S) {
-      StepLeft();
-      SetSelStartInternal(int(FHead.size()));
-      break;
-    }
-  }
-  while (int(FHead.size()) > S) {
-    const size_t Before = FHead.size();
-    StepLeft();
-    if (FHead.size() == Before) break;
-    if (int(FHead.size()) < S) {
-      SetSelStartInternal(int(FHead.size()));
-      break;
-    }
-  }
-  if (L > 0) {
-    const int Start = int(FHead.size());
-    while (int(FHead.size()) < S + L && !FTail.empty()) StepRight();
-    SetSelStartInternal(Start);
-    SetSelLengthInternal(int(FHead.size()) - Start);
-  }
+  const int S = std::min(SelStart(), int(T.size()));
+  FHead = T.substr(0, size_t(S));
+  FTail = T.substr(size_t(S));
+  Rebuild(FHead);
 }
 
-void TcxMaskEditRegExprExMode::StepRight() {
-  if (FTail.empty()) return;
-  Clear();
-  char X = FTail[0];
-  FRegExpr->Next(X);
-  const size_t N = std::min(FTail.size(), 1 + FAdded.size());
-  FHead += FTail.substr(0, N);
-  FTail.erase(0, N);
-}
-
-void TcxMaskEditRegExprExMode::StepLeft() {
-  if (FHead.empty()) return;
-  Clear();
-  FRegExpr->Prev();
-  const size_t N = std::min(FHead.size(), size_t(FRemoved) + 1);
-  FTail = FHead.substr(FHead.size() - N) + FTail;
-  if (FRegExpr->IsAtStart()) {
-    FTail = FHead.substr(0, FHead.size() - N) + FTail;
-    FHead.clear();
-  } else {
-    FHead.erase(FHead.size() - N);
-  }
-}
-
-void TcxMaskEditRegExprExMode::AppendTailLiterals() {
-  if (FTail.empty()) return;
-  int S = SelStart();
-  for (char C : FTail) {
-    char X = C;
-    FRegExpr->Next(X);
-    ++S;
-  }
-  Clear();
-  AutoOn();
-  const AnsiString Forced = FAdded;
-  AutoOff();
-  for (char C : Forced) {
-    FTail += C;
-    SendCharacter(C);
-  }
-  // The expression steps back over the whole tail.
-  StepBack(int(FTail.size()));
-  SetSelStartInternal(S - int(FTail.size()) + int(Forced.size()) > 0 ? SelStart() : 0);
+void TcxMaskEditRegExprExMode::Place(const AnsiString& AText, int ACaret) {
+  FHead = AText.substr(0, size_t(ACaret));
+  FTail = AText.substr(size_t(ACaret));
+  Rebuild(FHead);
+  SetText(AText);
+  SetSelStartInternal(ACaret);
+  SetSelLengthInternal(0);
 }
 
 void TcxMaskEditRegExprExMode::FinishEdit() {
-  AutoOff();
-  if (TailFits()) {
-    if (!FTail.empty()) {
-      // The literals the pattern forces after the tail are added to it.
-      const int Caret = SelStart();
-      int Fed = 0;
-      for (char C : FTail) {
-        char X = C;
-        FRegExpr->Next(X);
-        ++Fed;
-      }
-      Clear();
-      AutoOn();
-      const AnsiString Forced = FAdded;
-      AutoOff();
-      StepBack(int(Forced.size()));
-      StepBack(Fed);
-      if (!Forced.empty()) {
-        FTail += Forced;
-        AnsiString T = Text();
-        SetText(T + Forced);
-        SetSelStartInternal(Caret);
-        SetSelLengthInternal(0);
-      }
-    }
-  } else {
-    CutTail();
+  // The tail stays while it can follow, with the literals forced after it.
+  AnsiString Tail = FTail;
+  int Fed = 0;
+  for (char C : Tail) {
+    char X = C;
+    if (!FRegExpr->Next(X)) break;
+    ++Fed;
   }
-  AutoOn();
-  Clear();
+  if (Fed < int(Tail.size()))
+    Tail.erase(size_t(Fed));
+  else
+    Tail += Forced();
+  Place(FHead + Tail, int(FHead.size()));
 }
 
-void TcxMaskEditRegExprExMode::ExtractSelection() {
-  AutoOff();
-  TcxMaskEditRegExprMode::ExtractSelection();
-  Clear();
-  AutoOn();
-  StepBack(int(FAdded.size()));
+int TcxMaskEditRegExprExMode::BackCount(const AnsiString& AHead) {
+  // One typed character, together with the literals it forced after it.
+  for (size_t J = FLead.size() + 1; J < AHead.size(); ++J) {
+    if (!Rebuild(AHead.substr(0, J))) break;
+    const AnsiString F = Forced();
+    if (!F.empty() && J + F.size() == AHead.size() && AHead.substr(J) == F) return int(F.size()) + 1;
+  }
+  return 1;
 }
 
-void TcxMaskEditRegExprExMode::RestoreExtractedSelection() {
-  AutoOff();
-  TcxMaskEditRegExprMode::RestoreExtractedSelection();
-  Clear();
-  AutoOn();
-  StepBack(int(FAdded.size()));
+int TcxMaskEditRegExprExMode::ForwardCount(const AnsiString& AHead, const AnsiString& ATail) {
+  if (ATail.empty() || !Rebuild(AHead)) return ATail.empty() ? 0 : 1;
+  char X = ATail[0];
+  if (!FRegExpr->Next(X)) return 1;
+  const AnsiString F = Forced();
+  return !F.empty() && ATail.substr(1, F.size()) == F ? int(F.size()) + 1 : 1;
 }
 
 void TcxMaskEditRegExprExMode::SelectAll() {
   SyncWithCaret();
-  AutoOff();
-  TcxMaskEditRegExprMode::SelectAll();
-  AutoOn();
-}
-
-bool TcxMaskEditRegExprExMode::PressEnd() {
-  Clear();
-  SyncWithCaret();
-  AutoOff();
-  for (char C : FTail) {
-    char X = C;
-    FRegExpr->Next(X);
-  }
-  FHead += FTail;
+  FHead = Text();
   FTail.clear();
-  AutoOn();
-  return true;
+  Rebuild(FHead);
 }
 
-bool TcxMaskEditRegExprExMode::PressHome() {
-  Clear();
-  SyncWithCaret();
-  FTail = FHead + FTail;
-  FHead.clear();
-  FRegExpr->Reset();
+bool TcxMaskEditRegExprExMode::DeleteSelection() {
+  const AnsiString T = Text();
+  int S = SelStart(), E = S + SelLength();
+  if (!T.empty()) S = std::max(S, int(FLead.size()));
+  if (E <= S) return false;
+  FHead = T.substr(0, size_t(S));
+  FTail = T.substr(size_t(E));
+  Rebuild(FHead);
+  FinishEdit();
   return true;
 }
 
 bool TcxMaskEditRegExprExMode::PressSymbol(char& ACh) {
-  Clear();
   SyncWithCaret();
-  const AnsiString Lead = LeadingLiterals();
-  if (SelLength() > 0 && SelStart() < int(Lead.size())) {
-    const int End = SelStart() + SelLength();
-    SetSelStartInternal(int(Lead.size()));
-    SetSelLengthInternal(std::max(0, End - int(Lead.size())));
-    FResync = true;
-    return PressSymbol(ACh);
-  }
-  if (SelLength() > 0) {
-    ExtractSelection();
-    // The selected text leaves the editor.
-    AnsiString T = Text();
-    const int S = SelStart();
-    T.erase(size_t(S), size_t(SelLength()));
-    SetText(T);
-    SetSelStartInternal(S);
-    SetSelLengthInternal(0);
-    FSelection.clear();
-  }
-  Clear();
-  char C = ACh;
-  if (!FRegExpr->Next(C)) {
-    RestoreExtractedSelection();
+  const AnsiString T = Text();
+  int S = SelStart(), E = S + SelLength();
+  // Typing goes after the leading literals.
+  const int Lead = T.empty() || T.substr(0, FLead.size()) != FLead ? 0 : int(FLead.size());
+  S = std::max(S, Lead);
+  E = std::max(E, S);
+  AnsiString Head = T.substr(0, size_t(S));
+  if (T.empty()) Head = FLead;
+  if (!Rebuild(Head)) Rebuild(Head = FLead);
+  char X = ACh;
+  if (!FRegExpr->Next(X)) {
+    Rebuild(FHead);
     Beep();
     return false;
   }
-  const AnsiString Forced = FAdded;
-  FHead += C;
-  FHead += Forced;
-  const int S = SelStart();
-  AnsiString T = Text();
-  T.insert(size_t(S), AnsiString(1, C) + Forced);
-  SetText(T);
-  SetSelStartInternal(S + 1 + int(Forced.size()));
-  SetSelLengthInternal(0);
+  ACh = X;
+  FHead = Head + X + Forced();
+  FTail = T.empty() ? AnsiString() : T.substr(size_t(E));
   FinishEdit();
   return false;
 }
 
 bool TcxMaskEditRegExprExMode::PressBackspace() {
-  Clear();
   SyncWithCaret();
-  const AnsiString Lead = LeadingLiterals();
   if (SelLength() > 0) {
-    if (SelStart() < int(Lead.size())) {
-      const int End = SelStart() + SelLength();
-      if (End <= int(Lead.size())) {
-        Beep();
-        return false;
-      }
-      SetSelStartInternal(int(Lead.size()));
-      SetSelLengthInternal(End - int(Lead.size()));
-      FResync = true;
-      return PressBackspace();
-    }
-    ExtractSelection();
-    FSelection.clear();
-    AnsiString T = Text();
-    const int S = SelStart();
-    T.erase(size_t(S), size_t(SelLength()));
-    SetText(T);
-    SetSelStartInternal(S);
-    SetSelLengthInternal(0);
-    FinishEdit();
+    if (!DeleteSelection()) Beep();
     return false;
   }
-  if (FHead.empty()) {
-    Beep();
+  if (int(FHead.size()) <= int(FLead.size())) {
+    Beep();  // only leading literals lie before the caret
     return false;
   }
-  Clear();
-  FRegExpr->Prev();
-  const int Count = FRemoved;
-  if (FRegExpr->IsAtStart() && SelStart() == Count + int(Lead.size()) - int(Lead.size()) && Count >= int(FHead.size())) {
-    // Only leading literals lie before the caret: they stay.
-    FRegExpr->Reset();
-    AutoOff();
-    for (char C : FHead) {
-      char X = C;
-      FRegExpr->Next(X);
-    }
-    AutoOn();
-    Beep();
-    return false;
-  }
-  if (int(FHead.size()) <= int(Lead.size())) {
-    // Behind the leading literals only: restore them.
-    FRegExpr->Reset();
-    AutoOff();
-    for (char C : FHead) {
-      char X = C;
-      FRegExpr->Next(X);
-    }
-    AutoOn();
-    Beep();
-    return false;
-  }
-  const int N = std::min(int(FHead.size()), Count + 1);
+  const int N = std::min(BackCount(FHead), int(FHead.size()) - int(FLead.size()));
   FHead.erase(FHead.size() - size_t(N));
-  AnsiString T = Text();
-  const int S = SelStart();
-  const int From = std::max(0, S - N);
-  T.erase(size_t(From), size_t(S - From));
-  SetText(T);
-  SetSelStartInternal(From);
-  SetSelLengthInternal(0);
+  Rebuild(FHead);
   FinishEdit();
   return false;
 }
 
 bool TcxMaskEditRegExprExMode::PressDelete() {
-  Clear();
   SyncWithCaret();
   if (SelLength() > 0) return PressBackspace();
   if (FTail.empty()) return false;
-  const AnsiString Lead = LeadingLiterals();
-  if (SelStart() < int(Lead.size()) || (SelStart() == 0 && !Lead.empty())) {
-    Beep();
+  if (int(FHead.size()) < int(FLead.size())) {
+    Beep();  // the leading literals stay
     return false;
   }
-  Clear();
-  char X = FTail[0];
-  FRegExpr->Next(X);
-  const size_t N = std::min(FTail.size(), 1 + FAdded.size());
-  StepBack(1);
-  FTail.erase(0, N);
-  AnsiString T = Text();
-  const int S = SelStart();
-  T.erase(size_t(S), N);
-  SetText(T);
-  SetSelStartInternal(S);
-  SetSelLengthInternal(0);
+  const int N = ForwardCount(FHead, FTail);
+  FTail.erase(0, size_t(N));
+  Rebuild(FHead);
   FinishEdit();
   return false;
 }
 
-bool TcxMaskEditRegExprExMode::PressLeft() {
-  Clear();
+bool TcxMaskEditRegExprExMode::PressHome() {
   SyncWithCaret();
-  const int S = SelStart(), L = SelLength();
-  const bool Shift = ShiftFlag();
-  if (!Shift && L > 0 && S + L == int(FHead.size())) {
-    AutoOff();
-    FTail = FHead.substr(size_t(S)) + FTail;
-    FHead.erase(size_t(S));
-    StepBack(L);
-    Clear();
-    AutoOn();
-    StepBack(int(FAdded.size()));
+  if (ShiftFlag()) {
+    FResync = true;
     return true;
   }
-  if (!Shift && L > 0) return true;
-  if (FHead.empty()) return true;
-  const AnsiString Lead = LeadingLiterals();
-  if (int(FHead.size()) <= int(Lead.size())) {
-    SetSelStartInternal(int(FHead.size()) + 1);  // the edit's own Left lands behind them
+  Place(Text(), 0);
+  return false;
+}
+
+bool TcxMaskEditRegExprExMode::PressEnd() {
+  SyncWithCaret();
+  if (ShiftFlag()) {
+    FResync = true;
     return true;
   }
-  Clear();
-  FRegExpr->Prev();
-  int Count = FRemoved;
-  if (FRegExpr->IsAtStart() && int(FHead.size()) - 1 <= int(Lead.size())) {
-    if (Count > 0) --Count;
+  const AnsiString T = Text();
+  Place(T, int(T.size()));
+  return false;
+}
+
+bool TcxMaskEditRegExprExMode::PressLeft() {
+  SyncWithCaret();
+  if (ShiftFlag()) {
+    FResync = true;
+    return true;
   }
-  const size_t N = std::min(FHead.size(), size_t(Count) + 1);
-  FTail = FHead.substr(FHead.size() - N) + FTail;
-  FHead.erase(FHead.size() - N);
-  // The edit moves one character for the key; the forced literals go too.
-  for (int I = 0; I < Count; ++I) SendKey(VK_LEFT);
-  return true;
+  const AnsiString T = Text();
+  if (SelLength() > 0) {
+    Place(T, SelStart());
+    return false;
+  }
+  if (int(FHead.size()) <= int(FLead.size())) return false;
+  const int N = std::min(BackCount(FHead), int(FHead.size()) - int(FLead.size()));
+  Place(T, int(FHead.size()) - N);
+  return false;
 }
 
 bool TcxMaskEditRegExprExMode::PressRight() {
-  Clear();
   SyncWithCaret();
-  const int S = SelStart(), L = SelLength();
-  const bool Shift = ShiftFlag();
-  if (!Shift && L > 0 && S == int(FHead.size())) {
-    AutoOff();
-    for (int I = 0; I < L && !FTail.empty(); ++I) {
-      char X = FTail[0];
-      FRegExpr->Next(X);
-      FHead += FTail[0];
-      FTail.erase(0, 1);
-    }
-    AutoOn();
+  if (ShiftFlag()) {
+    FResync = true;
     return true;
   }
-  if (!Shift && L > 0) return true;
-  if (FTail.empty()) return true;
-  Clear();
-  char X = FTail[0];
-  FRegExpr->Next(X);
-  FHead += FTail[0];
-  FTail.erase(0, 1);
-  const AnsiString Forced = FAdded;
-  for (size_t I = 0; I < Forced.size() && !FTail.empty(); ++I) {
-    FHead += FTail[0];
-    FTail.erase(0, 1);
-    SendKey(VK_RIGHT);
+  const AnsiString T = Text();
+  if (SelLength() > 0) {
+    Place(T, SelStart() + SelLength());
+    return false;
   }
-  return true;
+  if (FTail.empty()) return false;
+  Place(T, int(FHead.size()) + ForwardCount(FHead, FTail));
+  return false;
 }
 
 void TcxMaskEditRegExprExMode::ApplyText(const AnsiString& AText) {
-  AutoOff();
-  FRegExpr->Reset();
-  for (char C : AText) {
-    char X = C;
-    FRegExpr->Next(X);
-  }
-  Clear();
-  AutoOn();
-  FHead = AText + FAdded;
+  FHead = AText;
   FTail.clear();
-  Clear();
-  if (HasInnerEdit()) {
-    FResync = true;
-    SyncWithCaret();
-  }
+  Rebuild(FHead);
+  FResync = true;
   EnteredLength = 0;
 }
 
 void TcxMaskEditRegExprExMode::FlushEditValue() {
   if (!FPendingValue || !FEdit) return;
   FPendingValue = false;
-  FEdit->SetUserEditValue(Variant(LeadingLiterals()));
+  FEdit->SetUserEditValue(Variant(FLead));
 }
 
 // ---------------------------------------------------------------------------

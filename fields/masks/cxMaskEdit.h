@@ -168,6 +168,7 @@ public:
   bool IsTextValid(const AnsiString& AText) override;
   void SelectAll() override;
   void PrepareForPaste() override { SyncWithCaret(); }
+  void CorrectCaret() override { FResync = true; }
   bool PressBackspace() override;
   bool PressDelete() override;
   bool PressEnd() override;
@@ -177,25 +178,30 @@ public:
   bool PressSymbol(char& ACh) override;
   void ApplyText(const AnsiString& AText) override;
   void FlushEditValue() override;
-
-protected:
-  void ExtractSelection() override;
-  void RestoreExtractedSelection() override;
+  // The literals the pattern forces at its start.
+  const AnsiString& LeadingLiterals() const { return FLead; }
 
 private:
   void Clear() {
     FAdded.clear();
     FRemoved = 0;
   }
-  void AutoOff() { FRegExpr->SetAutoComplete(false); }
-  void AutoOn();
+  void TcxRegExprMode_CompileMask(const AnsiString& AMask) { TcxMaskEditRegExprMode::CompileMask(AMask); }
+  // The literals forced where the expression stands; it moves past them.
+  AnsiString Forced();
+  // The expression stands after AHead; false when AHead cannot be typed.
+  bool Rebuild(const AnsiString& AHead);
   void SyncWithCaret();
-  void StepRight();
-  void StepLeft();
-  void AppendTailLiterals();
+  // The text shown with the caret at ACaret, the model split there.
+  void Place(const AnsiString& AText, int ACaret);
+  // The tail kept while it can follow, then the text shown.
   void FinishEdit();
-  AnsiString LeadingLiterals();
+  bool DeleteSelection();
+  // Characters one step back from the end of AHead, or forward into ATail.
+  int BackCount(const AnsiString& AHead);
+  int ForwardCount(const AnsiString& AHead, const AnsiString& ATail);
   AnsiString FAdded;
+  AnsiString FLead;
   int FRemoved = 0;
 };
 

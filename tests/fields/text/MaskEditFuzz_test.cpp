@@ -1,5 +1,6 @@
 // Replays seeds and seeded mutations of them through the masked editor's
 // fuzz driver, for each mask kind.
+#include <cstdio>
 #include <string>
 #include "fields/text/MaskEditFuzz.h"
 #include "fields/text/TextEditTest.h"
@@ -33,12 +34,18 @@ TEST_F(TextEditTest, MaskedEditorFuzzSeedsAndMutationsKeepTheTextInItsMask) {
   Pump();
   auto Feed = [&](const std::string& S) {
     const std::string Failed = MaskEditFuzzRun(E, reinterpret_cast<const std::uint8_t*>(S.data()), S.size());
-    EXPECT_EQ(Failed, "") << "input of " << S.size() << " bytes";
+    std::string Hex;
+    for (unsigned char C : S) {
+      char B[5];
+      snprintf(B, sizeof B, C >= 32 && C < 127 && C != '\\' ? "%c" : "\\x%02X", C);
+      Hex += B;
+    }
+    EXPECT_EQ(Failed, "") << "input " << Hex;
   };
   for (const char* S : Seeds) Feed(S);
   // A long paste into each kind.
   for (const char* Kind : {"\x03" "000-00\n", "\x01" "\\d+\n", "\x02" "\\d\\d':'\\d\\d\n"})
     Feed(std::string(Kind) + "\x03\x17" + std::string(23, '7') + "\x04\x05");
-  FeedMutations(Seeds, 68u, 40, std::string("\\d+()|'0123456789:-/ax\n\x01\x02\x03\x04\x05\x85\x88"), Feed);
+  FeedMutations(Seeds, 68u, 100, std::string("\\d+()|'0123456789:-/ax\n\x01\x02\x03\x04\x05\x85\x88"), Feed);
   delete E;
 }
