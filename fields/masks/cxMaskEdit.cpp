@@ -694,8 +694,10 @@ void TcxMaskEditRegExprExMode::FinishEdit() {
 }
 
 int TcxMaskEditRegExprExMode::BackCount(const AnsiString& AHead) {
-  // One typed character, together with the literals it forced after it.
-  for (size_t J = FLead.size() + 1; J < AHead.size(); ++J) {
+  // One typed character, together with the literals it forced after it
+  // (a run of forced literals is never longer than the mask).
+  const size_t From = std::max(FLead.size() + 1, AHead.size() > FMask.size() + 1 ? AHead.size() - FMask.size() - 1 : 0);
+  for (size_t J = From; J < AHead.size(); ++J) {
     if (!Rebuild(AHead.substr(0, J))) break;
     const AnsiString F = Forced();
     if (!F.empty() && J + F.size() == AHead.size() && AHead.substr(J) == F) return int(F.size()) + 1;
