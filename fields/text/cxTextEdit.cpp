@@ -8,6 +8,7 @@
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/FMTBcd.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/win/EditControl.h"
@@ -389,6 +390,33 @@ AnsiString TcxCustomTextEditProperties::GetEditFormatText() const {
   return AnsiString();
 }
 
+void TcxCustomTextEditProperties::GetEditFormat(bool& ACurrency, bool& AProviderFormats, AnsiString& AFormat,
+                                                TcxCustomEdit* AEdit) const {
+  ACurrency = false;
+  AProviderFormats = false;
+  AFormat.clear();
+  if (Values()->GetEditFormat()) {
+    AFormat = FEditFormat;
+    return;
+  }
+  auto* D = GetDefaultValuesProvider();
+  if (D && (!AEdit || !AEdit->IsInplace()) && D->IsEditFormatHandled()) {
+    AProviderFormats = true;
+    return;
+  }
+  if (D) {
+    AFormat = D->DefaultEditFormat();
+    if (!AFormat.empty()) return;
+  }
+  if (Values()->GetDisplayFormat())
+    AFormat = FDisplayFormat;
+  else if (D)
+    AFormat = D->DefaultDisplayFormat();
+  if (AFormat.empty() && !(GetEditValueFormatFlags() & 2)) ACurrency = D && D->IsCurrency();
+  // The display format edits only when asked to.
+  if (!FUseDisplayFormatWhenEditing) AFormat.clear();
+}
+
 void TcxCustomTextEditProperties::SetEditFormat(const AnsiString& Value) {
   if (Values()->GetEditFormat() && Value == FEditFormat) return;
   FEditFormat = Value;
@@ -568,12 +596,25 @@ void TcxCustomTextEditProperties::PrepareDisplayValue(const Variant& AEditValue,
   else if (!TryStrToFloat(VarToStr(AEditValue), V))
     throw EConvertError(cxGetResourceString(cxSEditNumericValueConvertError));
   if (AEditFocused) {
-    const AnsiString F = GetEditFormatText();
+    bool Currency = false, ProviderFormats = false;
+    AnsiString F;
+    GetEditFormat(Currency, ProviderFormats, F);
+    auto* D = GetDefaultValuesProvider();
+    const int Precision = D ? D->DefaultPrecision() : 15;
+    // A string value keeps its own digits through the decimal; a number
+    // goes through its shortest text.
+    const AnsiString Source = VarIsNumeric(AEditValue) ? FloatToStr(V) : VarToStr(AEditValue);
+    TBcd B;
+    const bool IsBcd = TryStrToBcd(Source, B);
+    if (Currency) {
+      ADisplayValue = Variant(IsBcd ? BcdToStrF(B, ffFixed, Precision, FormatSettings().CurrencyDecimals) : Source);
+      return;
+    }
     if (!F.empty()) {
       ADisplayValue = Variant(FormatFloat(F, V));
       return;
     }
-    AnsiString S = FloatToStr(V);
+    AnsiString S = IsBcd ? BcdToStrF(B, ffGeneral, Precision, 0) : Source;
     if (UsesDisplayFormat(false)) S = InsertThousandSeparators(S);
     ADisplayValue = Variant(S);
     return;
@@ -1305,7 +1346,10 @@ void TcxCustomTextEdit::InnerWmChar(const TcxCustomInnerTextEditPrevState& AStat
 bool TcxCustomTextEdit::IsValidChar(char AChar) const {
   TcxCustomTextEditProperties* P = ActiveTextProperties();
   if (P->ValidChars[Byte(AChar)]) return true;
-  if (!P->GetEditFormatText().empty() && P->IsNumericValue()) return true;
+  bool Currency = false, ProviderFormats = false;
+  AnsiString Format;
+  P->GetEditFormat(Currency, ProviderFormats, Format, const_cast<TcxCustomTextEdit*>(this));
+  if (!Format.empty() || ProviderFormats) return true;
   return TcxCustomEdit::IsValidChar(AChar);
 }
 
@@ -1573,6 +1617,25 @@ void TcxCustomTextEdit::Paint() {
     V->Text = T;
     V->Alignment = ActiveTextProperties()->GetAlignment()->GetHorz();
     V->VertAlignment = ActiveTextProperties()->GetAlignment()->GetVert();
+    // The list-like styles show the completion they hold, also unfocused;
+    // the highlighted view shows the typed part inverted instead.
+    const int Style = ActiveTextProperties()->GetEditingStyle();
+    if (Style == 2 || Style == 3) {
+      if (Style == 3 || !FCompletionSelected || !ActiveTextProperties()->GetAccumulateSearchText()) {
+        V->SelStart = 0;
+        V->SelLength = 0;
+      } else if (V->Highlighted) {
+        V->SelStart = 0;
+        V->SelLength = int(T.size()) - GetSelLength();
+        V->SelBkColor = clHighlightText;
+        V->SelTextColor = clHighlight;
+      } else {
+        V->SelStart = GetSelStart();
+        V->SelLength = GetSelLength();
+        V->SelBkColor = clHighlight;
+        V->SelTextColor = clHighlightText;
+      }
+    }
   }
   TcxCustomEdit::Paint();
 }

@@ -194,6 +194,12 @@ public:
   virtual bool IsDisplayValueValid(Variant& ADisplayValue, bool AEditFocused);
   // Thousand separators in a number's text.
   static AnsiString InsertThousandSeparators(const AnsiString& AText);
+  // How a focused editor shows a number: AFormat for FormatFloat, or, with
+  // ACurrency, the amount with the regional currency decimals; with
+  // AProviderFormats the binding formats the value itself. AEdit, when
+  // given, tells a stand-alone editor from one in place.
+  virtual void GetEditFormat(bool& ACurrency, bool& AProviderFormats, AnsiString& AFormat,
+                             TcxCustomEdit* AEdit = nullptr) const;
 
   bool CanValidate() const override { return true; }
   int GetEditValueFormatFlags() const override { return 1; }

@@ -14,6 +14,8 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/win/Input.h"
+#include "platform/win/HeadlessDisplay.h"
+#include "fields/text/cxEditTextUtils.h"
 
 namespace {
 
@@ -411,6 +413,159 @@ TEST_F(TextEditTest, AHintOnlyOverCutText) {
   EXPECT_TRUE(V.NeedsHint(&C, {10, 10}, HintRect, Text));
   EXPECT_EQ(Text, V.Text);
   EXPECT_FALSE(V.NeedsHint(&C, {100, 10}, HintRect, Text)) << "beside the text";
+}
+
+
+// A binding that answers the format questions as a test sets them.
+struct TFormatAnswers {
+  const char* Edit = "";
+  const char* Display = "";
+  bool Handled = false, Currency = false;
+  int Precision = 15;
+};
+
+struct TFormatProvider : public TcxCustomEditDefaultValuesProvider {
+  explicit TFormatProvider(const TFormatAnswers& A)
+      : Edit(A.Edit), Display(A.Display), Handled(A.Handled), Currency(A.Currency), Precision(A.Precision) {}
+  AnsiString Edit, Display;
+  bool Handled = false, Currency = false;
+  int Precision = 15;
+  AnsiString DefaultEditFormat() override { return Edit; }
+  AnsiString DefaultDisplayFormat() override { return Display; }
+  bool IsEditFormatHandled() override { return Handled; }
+  bool IsCurrency() override { return Currency; }
+  int DefaultPrecision() override { return Precision; }
+};
+
+struct TNumberProperties : public TcxTextEditProperties {
+  using TcxTextEditProperties::TcxTextEditProperties;
+  bool IsNumericValue() const override { return true; }
+};
+
+// The focused editor's format comes from the assigned edit format, the
+// binding's formats, the display format only when it edits, or the
+// binding's currency answer; a currency shows the regional decimals.
+TEST_F(TextEditTest, TheEditFormatOfAFocusedNumber) {
+  TFormatSettings& FS = FormatSettings();
+  const TFormatSettings Saved = FS;
+  FS.DecimalSeparator = '.';
+  FS.ThousandSeparator = ',';
+  FS.CurrencyDecimals = 2;
+  const struct {
+    const char* Assigned;  // nullptr: not assigned
+    const char* AssignedDisplay;
+    bool DisplayWhenEditing;
+    TFormatAnswers Provider;
+    bool Currency, ProviderFormats;
+    const char* Format;
+    const char* Shown;  // 1234.5 focused
+  } Cases[] = {
+      {"0.000", nullptr, false, {}, false, false, "0.000", "1234.500"},
+      {nullptr, nullptr, false, {}, false, false, "", "1234.5"},
+      {nullptr, nullptr, false, {"0", "", false, false, 15}, false, false, "0", "1235"},
+      {nullptr, nullptr, false, {"0", "", true, false, 15}, false, true, "", "1234.5"},
+      {nullptr, "0.0#", false, {}, false, false, "", "1234.5"},
+      {nullptr, "0.00", true, {}, false, false, "0.00", "1234.50"},
+      {nullptr, nullptr, true, {"", "#", false, false, 15}, false, false, "#", "1235"},
+      {nullptr, nullptr, false, {"", "", false, true, 15}, true, false, "", "1234.50"},
+      {nullptr, "0.0", false, {"", "", false, true, 15}, false, false, "", "1234.5"},
+  };
+  for (const auto& K : Cases) {
+    TNumberProperties P(nullptr);
+    TFormatProvider Provider(K.Provider);
+    P.SetDefaultValuesProvider(&Provider);
+    if (K.Assigned) P.SetEditFormat(K.Assigned);
+    if (K.AssignedDisplay) P.SetDisplayFormat(K.AssignedDisplay);
+    P.SetUseDisplayFormatWhenEditing(K.DisplayWhenEditing);
+    bool Currency = true, ProviderFormats = true;
+    AnsiString Format = "x";
+    P.GetEditFormat(Currency, ProviderFormats, Format);
+    SCOPED_TRACE(std::string(K.Format) + " / " + K.Shown);
+    EXPECT_EQ(Currency, K.Currency);
+    EXPECT_EQ(ProviderFormats, K.ProviderFormats);
+    EXPECT_EQ(Format, K.Format);
+    Variant Shown;
+    P.PrepareDisplayValue(Variant(1234.5), Shown, true);
+    EXPECT_EQ(VarToStr(Shown), K.Shown);
+    P.SetDefaultValuesProvider(nullptr);
+  }
+  FS = Saved;
+}
+
+// A single-line text that does not fit wraps onto rows when the host
+// allows it (from the top when the rows are higher than the editor), and a
+// selection is drawn in the colours the host assigns.
+TEST_F(TextEditTest, AViewWrapsLongTextAndHighlightsTheSelection) {
+  TBitmap B;
+  B.SetSize(240, 60);
+  TcxCanvas C(B.Canvas());
+  C.Canvas()->Brush()->SetColor(clWhite);
+  C.Canvas()->FillRect({0, 0, 240, 60});
+  TcxCustomTextEditViewInfo V;
+  V.InnerEditShown = false;
+  V.TextRect = {4, 4, 84, 24};
+  V.VertAlignment = 2;
+  V.Text = "one two three four five";
+  const DWORD Single = V.ComputeTextFlags(&C);
+  EXPECT_TRUE(Single & tlfSingleLine) << "wrapping is off unless the host allows it";
+  V.WrapAllowed = true;
+  const DWORD Wrapped = V.ComputeTextFlags(&C);
+  EXPECT_FALSE(Wrapped & tlfSingleLine);
+  EXPECT_TRUE(Wrapped & tlfWordWrap);
+  EXPECT_EQ(Wrapped & tlfVertMask, 0u) << "rows higher than the editor start at the top";
+  V.Text = "fits";
+  EXPECT_TRUE(V.ComputeTextFlags(&C) & tlfSingleLine);
+  V.Text = "one two three four five";
+  V.DrawText(&C);
+  // A second row below the first: dark pixels in the band under the first
+  // text row.
+  const int H = C.Canvas()->TextHeight("Zg");
+  bool SecondRow = false;
+  for (int Y = 4 + H; Y < 4 + 2 * H && !SecondRow; ++Y)
+    for (int X = 4; X < 84 && !SecondRow; ++X) SecondRow = GetRValue(ColorToRGB(B.Canvas()->GetPixel(X, Y))) < 80;
+  EXPECT_TRUE(SecondRow);
+
+  // Selection colours: assigned background and text, either alone, or
+  // neither (the highlight, or black on white over a highlight-coloured
+  // editor).
+  struct Case { TColor Text, Bk, Style, WantText, WantBk; };
+  const Case Cases[] = {
+      {clDefault, TColor(0x0000FF), clWindow, TColor(0xFFFF00), TColor(0x0000FF)},
+      {TColor(0x00FF00), TColor(0x0000FF), clWindow, TColor(0x00FF00), TColor(0x0000FF)},
+      {TColor(0x00FF00), clDefault, clWindow, TColor(0x00FF00), TColor(0xFF00FF)},
+      {clDefault, clDefault, clWindow, clHighlightText, clHighlight},
+      {clDefault, clDefault, clHighlight, TColor(0xFFFFFF), TColor(0x000000)},
+  };
+  for (const Case& K : Cases) {
+    V.SetSelectionColors(1, 2, K.Text, K.Bk, K.Style);
+    EXPECT_EQ(V.SelTextColor, K.WantText);
+    EXPECT_EQ(V.SelBkColor, K.WantBk);
+  }
+  // A selected word on one row is drawn on the selection background.
+  TBitmap S;
+  S.SetSize(200, 24);
+  TcxCanvas SC(S.Canvas());
+  SC.Canvas()->Brush()->SetColor(clWhite);
+  SC.Canvas()->FillRect({0, 0, 200, 24});
+  TcxCustomTextEditViewInfo W;
+  W.InnerEditShown = false;
+  W.TextRect = {2, 2, 198, 22};
+  W.Text = "abc def";
+  W.SetSelectionColors(4, 3, clDefault, TColor(0x0000FF), clWindow);
+  W.DrawText(&SC);
+  int Red = 0;
+  for (int X = 0; X < 200; ++X)
+    if (ColorToRGB(S.Canvas()->GetPixel(X, 10)) == 0x0000FF) ++Red;
+  EXPECT_GT(Red, 5) << "the selection background";
+  std::string File = SX_SOURCE_DIR;
+  File.append("/build/fields-text-view-wrap.png");
+  std::vector<std::uint32_t> Px(240 * 60);
+  for (int Y = 0; Y < 60; ++Y)
+    for (int X = 0; X < 240; ++X) {
+      const COLORREF P = ColorToRGB(B.Canvas()->GetPixel(X, Y));
+      Px[size_t(Y * 240 + X)] = (GetRValue(P) << 16) | (GetGValue(P) << 8) | GetBValue(P);
+    }
+  WritePng(File, 240, 60, Px.data());
 }
 
 }  // namespace
