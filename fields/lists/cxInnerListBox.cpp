@@ -6,6 +6,7 @@
 #include "platform/gdi/Text.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/forms/Mouse.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
 #include "platform/win/ListBoxControl.h"
@@ -15,6 +16,25 @@
 #include "platform/win/ScrollBars.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+
+namespace {
+// The container's own handlers are protected; pointers to them taken
+// through a derived class call them on any container.
+struct TContainerAccess : public TcxContainer {
+  static constexpr auto KeyDownFn = &TContainerAccess::KeyDown;
+  static constexpr auto KeyUpFn = &TContainerAccess::KeyUp;
+  static constexpr auto KeyPressFn = &TContainerAccess::KeyPress;
+  static constexpr auto MouseDownFn = &TContainerAccess::MouseDown;
+  static constexpr auto MouseMoveFn = &TContainerAccess::MouseMove;
+  static constexpr auto MouseUpFn = &TContainerAccess::MouseUp;
+  static constexpr auto DragOverFn = &TContainerAccess::DragOver;
+  static constexpr auto DragDropFn = &TContainerAccess::DragDrop;
+  static constexpr auto ClickFn = &TContainerAccess::Click;
+  static constexpr auto DblClickFn = &TContainerAccess::DblClick;
+  static constexpr auto FocusModifiedFn = &TContainerAccess::FocusModified;
+  static constexpr auto InnerMouseDown = &TContainerAccess::FInnerControlMouseDown;
+};
+}  // namespace
 
 TcxCustomInnerListBox::TcxCustomInnerListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
@@ -152,6 +172,28 @@ void TcxCustomInnerListBox::Dispatch(TMessage& Message) {
     }
     return;
   }
+  if (M == WM_LBUTTONDOWN && LeftButtonDownDrags(Message)) return;
+  if (M == WM_MOUSEWHEEL) {
+    TPoint P{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+    TShiftState Shift;
+    if (LOWORD(Message.WParam) & MK_SHIFT) Shift.Include(ssShift);
+    if (LOWORD(Message.WParam) & MK_CONTROL) Shift.Include(ssCtrl);
+    TcxObjectLinkGuard Alive(this);
+    if (DoMouseWheel(Shift, short(HIWORD(Message.WParam)), P)) {
+      if (Alive.Alive()) UpdateScrollBars();
+      Message.Result = 0;
+      return;
+    }
+    if (!Alive.Alive()) return;
+  }
+  if ((M == WM_SETFOCUS || M == WM_KILLFOCUS) && FContainer) {
+    TcxObjectLinkGuard Alive(this);
+    TCustomListBox::Dispatch(Message);
+    const bool FromContainer =
+        M == WM_SETFOCUS && FContainer->HandleAllocated() && HWND(Message.WParam) == FContainer->Handle();
+    if (Alive.Alive() && ContainerAlive() && !FromContainer) (FContainer->*TContainerAccess::FocusModifiedFn)();
+    return;
+  }
   TCustomListBox::Dispatch(Message);
   switch (M) {
     case WM_SETREDRAW:
@@ -179,11 +221,107 @@ void TcxCustomInnerListBox::Dispatch(TMessage& Message) {
   }
 }
 
+bool TcxCustomInnerListBox::ContainerAlive() const {
+  return FContainer && !FContainer->IsBeingDestroyed() && !ComponentState().Contains(csDestroying);
+}
+
 void TcxCustomInnerListBox::KeyPress(char& Key) {
   if (Key == char(VK_TAB)) Key = 0;
+  if (Key != 0 && ContainerAlive()) (FContainer->*TContainerAccess::KeyPressFn)(Key);
   if (Key == char(VK_RETURN)) Key = 0;
   if (Key != 0 && OnKeyPress.Assigned()) OnKeyPress(this, Key);
   if (Key != 0) DoAutoComplete(Key);
+}
+
+void TcxCustomInnerListBox::KeyDown(Word& Key, TShiftState Shift) {
+  if (ContainerAlive()) (FContainer->*TContainerAccess::KeyDownFn)(Key, Shift);
+  if (Key != 0) TCustomListBox::KeyDown(Key, Shift);
+}
+
+void TcxCustomInnerListBox::KeyUp(Word& Key, TShiftState Shift) {
+  if (Key == VK_TAB) Key = 0;
+  if (ContainerAlive()) (FContainer->*TContainerAccess::KeyUpFn)(Key, Shift);
+  if (Key != 0) TCustomListBox::KeyUp(Key, Shift);
+}
+
+void TcxCustomInnerListBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxObjectLinkGuard Alive(this);
+  TCustomListBox::MouseDown(Button, Shift, X, Y);
+  if (!Alive.Alive() || !ContainerAlive()) return;
+  TcxContainer* C = FContainer;
+  TcxObjectLinkGuard ContainerAliveGuard(C);
+  C->*TContainerAccess::InnerMouseDown = true;
+  (C->*TContainerAccess::MouseDownFn)(Button, Shift, X + GetLeft(), Y + GetTop());
+  if (ContainerAliveGuard.Alive()) C->*TContainerAccess::InnerMouseDown = false;
+}
+
+void TcxCustomInnerListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxObjectLinkGuard Alive(this);
+  TCustomListBox::MouseMove(Shift, X, Y);
+  if (Alive.Alive() && ContainerAlive())
+    (FContainer->*TContainerAccess::MouseMoveFn)(Shift, X + GetLeft(), Y + GetTop());
+}
+
+void TcxCustomInnerListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxObjectLinkGuard Alive(this);
+  TCustomListBox::MouseUp(Button, Shift, X, Y);
+  if (Alive.Alive() && ContainerAlive())
+    (FContainer->*TContainerAccess::MouseUpFn)(Button, Shift, X + GetLeft(), Y + GetTop());
+}
+
+void TcxCustomInnerListBox::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  if (ContainerAlive())
+    (FContainer->*TContainerAccess::DragOverFn)(Source, X + GetLeft(), Y + GetTop(), State, Accept);
+  else
+    TCustomListBox::DragOver(Source, X, Y, State, Accept);
+}
+
+void TcxCustomInnerListBox::DragDrop(TObject* Source, Integer X, Integer Y) {
+  if (ContainerAlive())
+    (FContainer->*TContainerAccess::DragDropFn)(Source, X + GetLeft(), Y + GetTop());
+  else
+    TCustomListBox::DragDrop(Source, X, Y);
+}
+
+void TcxCustomInnerListBox::Click() {
+  TcxObjectLinkGuard Alive(this);
+  TCustomListBox::Click();
+  if (!Alive.Alive()) return;
+  if (FVScrollBar && HandleAllocated()) FVScrollBar->SetPosition(GetTopIndex());
+  if (ContainerAlive()) (FContainer->*TContainerAccess::ClickFn)();
+}
+
+void TcxCustomInnerListBox::DblClick() {
+  TcxObjectLinkGuard Alive(this);
+  TCustomListBox::DblClick();
+  if (Alive.Alive() && ContainerAlive()) (FContainer->*TContainerAccess::DblClickFn)();
+}
+
+bool TcxCustomInnerListBox::DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos) {
+  return ContainerAlive() && FContainer->DoMouseWheel(Shift, AWheelDelta, AMousePos);
+}
+
+bool TcxCustomInnerListBox::LeftButtonDownDrags(TMessage& Message) {
+  if (!ContainerAlive() || FContainer->GetDragMode() != dmAutomatic ||
+      FContainer->ComponentState().Contains(csDesigning))
+    return false;
+  TcxContainer* C = FContainer;
+  TcxObjectLinkGuard ContainerGuard(C);
+  TcxObjectLinkGuard Alive(this);
+  const TDragMode Saved = GetDragMode();
+  SetDragMode(dmManual);
+  const bool Shift = (Message.WParam & MK_SHIFT) != 0, Ctrl = (Message.WParam & MK_CONTROL) != 0;
+  const TPoint P{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  const Integer Item = ItemAtPos(P, true);
+  // Pressing on a selection of several items drags them as they are.
+  if (GetMultiSelect() && !(Shift && !Ctrl) && Item >= 0 && GetSelected(Item)) {
+    C->BeginDrag(false, -1);
+  } else {
+    TCustomListBox::Dispatch(Message);
+    if (Alive.Alive() && ContainerGuard.Alive() && !(GetMultiSelect() && (Ctrl || Shift))) C->BeginDrag(false, -1);
+  }
+  if (Alive.Alive()) SetDragMode(Saved);
+  return true;
 }
 
 void TcxCustomInnerListBox::DoAutoComplete(char& Key) {
@@ -282,6 +420,16 @@ void TcxCustomEditListBox::SelectItem(int AIndex) {
 void TcxCustomEditListBox::Click() {
   TcxCustomInnerListBox::Click();
   SelectionChanged();
+}
+
+bool TcxCustomEditListBox::DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos) {
+  if (TcxCustomInnerListBox::DoMouseWheel(Shift, AWheelDelta, AMousePos)) return true;
+  if (!HandleAllocated() || AWheelDelta == 0) return false;
+  const WPARAM Code = AWheelDelta > 0 ? SB_LINEUP : SB_LINEDOWN;
+  TcxObjectLinkGuard Alive(this);
+  for (int I = 0; I < std::max(1, Mouse->WheelScrollLines) && Alive.Alive(); ++I)
+    SendMessageA(Handle(), WM_VSCROLL, Code, 0);
+  return true;
 }
 
 void TcxCustomEditListBox::SelectionChanged() {

@@ -29,10 +29,25 @@ public:
   TWinControl* GetControl() override { return this; }
   TcxContainer* GetControlContainer() override { return FContainer; }
 
+  // The wheel over the list: the container's first; True when handled
+  // (the list's own window then does not scroll).
+  virtual bool DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos);
+
 protected:
   virtual void DoAutoComplete(char& Key);
   virtual bool DrawsItemsItself() const { return !OnDrawItem.Assigned(); }
   void KeyPress(char& Key) override;
+  // Keys, mouse, drags and clicks reach the container the list belongs to
+  // as if they had happened on it.
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
+  void Click() override;
+  void DblClick() override;
   void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) override;
@@ -41,6 +56,10 @@ private:
   void HScroll(TObject* Sender, TScrollCode Code, Integer& Pos);
   void VScroll(TObject* Sender, TScrollCode Code, Integer& Pos);
   void UpdateBar(TcxScrollBar* Bar, LONG Object, int Kind);
+  // A left click with a container that drags automatically: the container
+  // starts the drag; True when the click was kept from the list.
+  bool LeftButtonDownDrags(TMessage& Message);
+  bool ContainerAlive() const;
   void PaintCorner();
   AnsiString FSearchText;
   TcxScrollBar* FHScrollBar = nullptr;
@@ -75,6 +94,10 @@ protected:
   void MeasureItem(Integer Index, Integer& Height) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void Click() override;
+
+public:
+  // Not taken by the container: the list scrolls a line per wheel line.
+  bool DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos) override;
 
 private:
   void SelectionChanged();

@@ -4,7 +4,11 @@
 // visible bars is filled in the button face colour).
 #include "fields/FieldsTestSupport.h"
 #include "fields/lists/cxInnerListBox.h"
+
+#include <string>
+#include <vector>
 #include "platform/rtl/CodePages.h"
+#include "platform/forms/Mouse.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/ListBoxControl.h"
 #include "platform/win/MessageQueue.h"
@@ -156,6 +160,123 @@ TEST_F(InnerListBoxTest, TheEditListBoxDrawsItsItemsAndFollowsTheMouse) {
     for (int Y = 0; Y < H && !Text; ++Y) Text = sxtest::PixelAt(L, X, Y) == ColorToRGB(clWindowText);
   EXPECT_TRUE(Text) << "the first item's text";
   sxtest::SaveShot(Form.get(), "fields-edit-list");
+}
+
+// A container that notes what its list hands on to it.
+class TSpyContainer : public TcxContainer {
+public:
+  using TcxContainer::TcxContainer;
+  std::vector<Word> KeysDown;
+  AnsiString Chars;
+  std::vector<TPoint> Downs;
+  bool FlagDuringDown = false;
+  bool EatKeys = false, TakeWheel = false;
+  int Clicks = 0, DblClicks = 0, Wheels = 0, FocusChanges = 0;
+  bool DoMouseWheel(TShiftState, int, TPoint) override {
+    ++Wheels;
+    return TakeWheel;
+  }
+
+protected:
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    KeysDown.push_back(Key);
+    if (EatKeys) Key = 0;
+    TcxContainer::KeyDown(Key, Shift);
+  }
+  void KeyPress(char& Key) override { Chars += Key; }
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override {
+    Downs.push_back({X, Y});
+    FlagDuringDown = FInnerControlMouseDown;
+    TcxContainer::MouseDown(Button, Shift, X, Y);
+  }
+  void Click() override { ++Clicks; }
+  void DblClick() override { ++DblClicks; }
+  void FocusModified() override {
+    ++FocusChanges;
+    TcxContainer::FocusModified();
+  }
+};
+
+// A list that belongs to a container hands it keys first (a key the
+// container takes never reaches the list), mouse presses in the
+// container's coordinates, clicks, focus changes and the wheel; an edit
+// list box scrolls a line per wheel line when the container leaves the
+// wheel; a container that drags automatically starts dragging from a press
+// on its list.
+TEST_F(InnerListBoxTest, AListHandsItsInputToItsContainer) {
+  auto* C = new TSpyContainer(Form.get());
+  C->SetParent(Form.get());
+  C->SetBounds(280, 240, 150, 130);
+  auto* L = new TcxCustomEditListBox(C);
+  L->SetParent(C);
+  L->SetBounds(6, 7, 120, 100);
+  L->SetContainer(C);
+  for (int I = 0; I < 30; ++I) L->GetItems()->Add("item " + std::to_string(I));
+  L->SetItemIndex(0);
+  L->SetFocus();
+  Pump();
+  EXPECT_GT(C->FocusChanges, 0) << "the container follows its list's focus";
+
+  sxtest::Key(VK_DOWN);
+  Pump();
+  ASSERT_EQ(C->KeysDown.size(), 1u);
+  EXPECT_EQ(C->KeysDown[0], VK_DOWN);
+  EXPECT_EQ(L->GetItemIndex(), 1) << "a key the container leaves reaches the list";
+  C->EatKeys = true;
+  sxtest::Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(L->GetItemIndex(), 1) << "a key the container takes does not";
+  C->EatKeys = false;
+  sxtest::Type("i");
+  Pump();
+  EXPECT_EQ(C->Chars, "i");
+
+  const int H = L->GetItemHeight();
+  const int ClicksBefore = C->Clicks;
+  sxtest::ClickAt(L, 10, H + 2);
+  Pump();
+  ASSERT_FALSE(C->Downs.empty());
+  EXPECT_EQ(C->Downs.back().X, 16);
+  EXPECT_EQ(C->Downs.back().Y, H + 9);
+  EXPECT_TRUE(C->FlagDuringDown) << "the container knows the press came through its inner control";
+  EXPECT_GT(C->Clicks, ClicksBefore);
+  sxtest::DoubleClickAt(L, 10, H + 2);
+  Pump();
+  EXPECT_EQ(C->DblClicks, 1);
+
+  // The wheel: the container first; left to the list, a line per wheel line.
+  L->SetTopIndex(0);
+  C->TakeWheel = true;
+  sxtest::WheelAt(L, 20, 20, -120);
+  Pump();
+  EXPECT_EQ(C->Wheels, 1);
+  EXPECT_EQ(L->GetTopIndex(), 0);
+  C->TakeWheel = false;
+  const int Lines = Mouse->WheelScrollLines;
+  Mouse->WheelScrollLines = 2;
+  sxtest::WheelAt(L, 20, 20, -120);
+  Pump();
+  EXPECT_EQ(L->GetTopIndex(), 2);
+  sxtest::WheelAt(L, 20, 20, 120);
+  Pump();
+  EXPECT_EQ(L->GetTopIndex(), 0);
+  Mouse->WheelScrollLines = Lines;
+
+  // Automatic dragging: the press starts the container's drag.
+  C->SetDragMode(dmAutomatic);
+  const TPoint A = L->ClientToScreen({10, 5});
+  D().MouseMove(A.X, A.Y);
+  D().MouseDown(A.X, A.Y);
+  Pump();
+  for (int I = 1; I <= 4; ++I) {
+    D().MouseMove(A.X + 6 * I, A.Y + 6 * I);
+    Pump();
+  }
+  EXPECT_TRUE(C->Dragging());
+  EXPECT_EQ(L->GetDragMode(), dmManual) << "the list's own mode is back";
+  D().MouseUp(A.X + 24, A.Y + 24);
+  Pump();
+  EXPECT_FALSE(C->Dragging());
 }
 
 }  // namespace
