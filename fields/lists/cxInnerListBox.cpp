@@ -1,6 +1,7 @@
 #include "fields/lists/cxInnerListBox.h"
 
 #include <algorithm>
+#include "fields/lists/cxContainerAccess.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/Text.h"
@@ -16,25 +17,6 @@
 #include "platform/win/ScrollBars.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
-
-namespace {
-// The container's own handlers are protected; pointers to them taken
-// through a derived class call them on any container.
-struct TContainerAccess : public TcxContainer {
-  static constexpr auto KeyDownFn = &TContainerAccess::KeyDown;
-  static constexpr auto KeyUpFn = &TContainerAccess::KeyUp;
-  static constexpr auto KeyPressFn = &TContainerAccess::KeyPress;
-  static constexpr auto MouseDownFn = &TContainerAccess::MouseDown;
-  static constexpr auto MouseMoveFn = &TContainerAccess::MouseMove;
-  static constexpr auto MouseUpFn = &TContainerAccess::MouseUp;
-  static constexpr auto DragOverFn = &TContainerAccess::DragOver;
-  static constexpr auto DragDropFn = &TContainerAccess::DragDrop;
-  static constexpr auto ClickFn = &TContainerAccess::Click;
-  static constexpr auto DblClickFn = &TContainerAccess::DblClick;
-  static constexpr auto FocusModifiedFn = &TContainerAccess::FocusModified;
-  static constexpr auto InnerMouseDown = &TContainerAccess::FInnerControlMouseDown;
-};
-}  // namespace
 
 TcxCustomInnerListBox::TcxCustomInnerListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
@@ -191,7 +173,7 @@ void TcxCustomInnerListBox::Dispatch(TMessage& Message) {
     TCustomListBox::Dispatch(Message);
     const bool FromContainer =
         M == WM_SETFOCUS && FContainer->HandleAllocated() && HWND(Message.WParam) == FContainer->Handle();
-    if (Alive.Alive() && ContainerAlive() && !FromContainer) (FContainer->*TContainerAccess::FocusModifiedFn)();
+    if (Alive.Alive() && ContainerAlive() && !FromContainer) (FContainer->*TcxContainerAccess::FocusModifiedFn)();
     return;
   }
   TCustomListBox::Dispatch(Message);
@@ -227,20 +209,20 @@ bool TcxCustomInnerListBox::ContainerAlive() const {
 
 void TcxCustomInnerListBox::KeyPress(char& Key) {
   if (Key == char(VK_TAB)) Key = 0;
-  if (Key != 0 && ContainerAlive()) (FContainer->*TContainerAccess::KeyPressFn)(Key);
+  if (Key != 0 && ContainerAlive()) (FContainer->*TcxContainerAccess::KeyPressFn)(Key);
   if (Key == char(VK_RETURN)) Key = 0;
   if (Key != 0 && OnKeyPress.Assigned()) OnKeyPress(this, Key);
   if (Key != 0) DoAutoComplete(Key);
 }
 
 void TcxCustomInnerListBox::KeyDown(Word& Key, TShiftState Shift) {
-  if (ContainerAlive()) (FContainer->*TContainerAccess::KeyDownFn)(Key, Shift);
+  if (ContainerAlive()) (FContainer->*TcxContainerAccess::KeyDownFn)(Key, Shift);
   if (Key != 0) TCustomListBox::KeyDown(Key, Shift);
 }
 
 void TcxCustomInnerListBox::KeyUp(Word& Key, TShiftState Shift) {
   if (Key == VK_TAB) Key = 0;
-  if (ContainerAlive()) (FContainer->*TContainerAccess::KeyUpFn)(Key, Shift);
+  if (ContainerAlive()) (FContainer->*TcxContainerAccess::KeyUpFn)(Key, Shift);
   if (Key != 0) TCustomListBox::KeyUp(Key, Shift);
 }
 
@@ -250,35 +232,35 @@ void TcxCustomInnerListBox::MouseDown(TMouseButton Button, TShiftState Shift, In
   if (!Alive.Alive() || !ContainerAlive()) return;
   TcxContainer* C = FContainer;
   TcxObjectLinkGuard ContainerAliveGuard(C);
-  C->*TContainerAccess::InnerMouseDown = true;
-  (C->*TContainerAccess::MouseDownFn)(Button, Shift, X + GetLeft(), Y + GetTop());
-  if (ContainerAliveGuard.Alive()) C->*TContainerAccess::InnerMouseDown = false;
+  C->*TcxContainerAccess::InnerMouseDown = true;
+  (C->*TcxContainerAccess::MouseDownFn)(Button, Shift, X + GetLeft(), Y + GetTop());
+  if (ContainerAliveGuard.Alive()) C->*TcxContainerAccess::InnerMouseDown = false;
 }
 
 void TcxCustomInnerListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TcxObjectLinkGuard Alive(this);
   TCustomListBox::MouseMove(Shift, X, Y);
   if (Alive.Alive() && ContainerAlive())
-    (FContainer->*TContainerAccess::MouseMoveFn)(Shift, X + GetLeft(), Y + GetTop());
+    (FContainer->*TcxContainerAccess::MouseMoveFn)(Shift, X + GetLeft(), Y + GetTop());
 }
 
 void TcxCustomInnerListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TcxObjectLinkGuard Alive(this);
   TCustomListBox::MouseUp(Button, Shift, X, Y);
   if (Alive.Alive() && ContainerAlive())
-    (FContainer->*TContainerAccess::MouseUpFn)(Button, Shift, X + GetLeft(), Y + GetTop());
+    (FContainer->*TcxContainerAccess::MouseUpFn)(Button, Shift, X + GetLeft(), Y + GetTop());
 }
 
 void TcxCustomInnerListBox::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
   if (ContainerAlive())
-    (FContainer->*TContainerAccess::DragOverFn)(Source, X + GetLeft(), Y + GetTop(), State, Accept);
+    (FContainer->*TcxContainerAccess::DragOverFn)(Source, X + GetLeft(), Y + GetTop(), State, Accept);
   else
     TCustomListBox::DragOver(Source, X, Y, State, Accept);
 }
 
 void TcxCustomInnerListBox::DragDrop(TObject* Source, Integer X, Integer Y) {
   if (ContainerAlive())
-    (FContainer->*TContainerAccess::DragDropFn)(Source, X + GetLeft(), Y + GetTop());
+    (FContainer->*TcxContainerAccess::DragDropFn)(Source, X + GetLeft(), Y + GetTop());
   else
     TCustomListBox::DragDrop(Source, X, Y);
 }
@@ -288,13 +270,13 @@ void TcxCustomInnerListBox::Click() {
   TCustomListBox::Click();
   if (!Alive.Alive()) return;
   if (FVScrollBar && HandleAllocated()) FVScrollBar->SetPosition(GetTopIndex());
-  if (ContainerAlive()) (FContainer->*TContainerAccess::ClickFn)();
+  if (ContainerAlive()) (FContainer->*TcxContainerAccess::ClickFn)();
 }
 
 void TcxCustomInnerListBox::DblClick() {
   TcxObjectLinkGuard Alive(this);
   TCustomListBox::DblClick();
-  if (Alive.Alive() && ContainerAlive()) (FContainer->*TContainerAccess::DblClickFn)();
+  if (Alive.Alive() && ContainerAlive()) (FContainer->*TcxContainerAccess::DblClickFn)();
 }
 
 bool TcxCustomInnerListBox::DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos) {

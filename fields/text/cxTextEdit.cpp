@@ -4,6 +4,7 @@
 #include <cmath>
 #include "controls/base/cxGraphics.h"
 #include "fields/base/cxEditConsts.h"
+#include "fields/lists/cxContainerAccess.h"
 #include "fields/text/cxTextEditView.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/Forms.h"
@@ -165,8 +166,66 @@ void TcxCustomInnerTextEdit::ResetMargins() {
   if (HandleAllocated()) SendMessageA(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(0, 1));
 }
 
+bool TcxCustomInnerTextEdit::ExecuteAction(TBasicAction* Action) {
+  if (TCustomEdit::ExecuteAction(Action)) return true;
+  return FOwnerEdit && FOwnerEdit->DataBinding() && FOwnerEdit->DataBinding()->ExecuteDataAction(Action);
+}
+
+void TcxCustomInnerTextEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxObjectLinkGuard Alive(this);
+  TCustomEdit::MouseDown(Button, Shift, X, Y);
+  TcxCustomTextEdit* O = FOwnerEdit;
+  if (!Alive.Alive() || !O || O->IsBeingDestroyed()) return;
+  TcxObjectLinkGuard OwnerAlive(O);
+  O->*TcxContainerAccess::InnerMouseDown = true;
+  (O->*TcxContainerAccess::MouseDownFn)(Button, Shift, X + GetLeft(), Y + GetTop());
+  if (OwnerAlive.Alive()) O->*TcxContainerAccess::InnerMouseDown = false;
+}
+
+void TcxCustomInnerTextEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxObjectLinkGuard Alive(this);
+  TCustomEdit::MouseMove(Shift, X, Y);
+  if (Alive.Alive() && FOwnerEdit && !FOwnerEdit->IsBeingDestroyed())
+    (FOwnerEdit->*TcxContainerAccess::MouseMoveFn)(Shift, X + GetLeft(), Y + GetTop());
+}
+
+void TcxCustomInnerTextEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxObjectLinkGuard Alive(this);
+  TCustomEdit::MouseUp(Button, Shift, X, Y);
+  if (Alive.Alive() && FOwnerEdit && !FOwnerEdit->IsBeingDestroyed())
+    (FOwnerEdit->*TcxContainerAccess::MouseUpFn)(Button, Shift, X + GetLeft(), Y + GetTop());
+}
+
+void TcxCustomInnerTextEdit::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  // Only the owner's: the edit's own drag events are not fired.
+  if (FOwnerEdit) (FOwnerEdit->*TcxContainerAccess::DragOverFn)(Source, X + GetLeft(), Y + GetTop(), State, Accept);
+}
+
+void TcxCustomInnerTextEdit::DragDrop(TObject* Source, Integer X, Integer Y) {
+  if (FOwnerEdit) (FOwnerEdit->*TcxContainerAccess::DragDropFn)(Source, X + GetLeft(), Y + GetTop());
+}
+
+void TcxCustomInnerTextEdit::Click() {
+  TcxObjectLinkGuard Alive(this);
+  TCustomEdit::Click();
+  if (Alive.Alive() && FOwnerEdit) (FOwnerEdit->*TcxContainerAccess::ClickFn)();
+}
+
+void TcxCustomInnerTextEdit::DblClick() {
+  TcxObjectLinkGuard Alive(this);
+  TCustomEdit::DblClick();
+  if (Alive.Alive() && FOwnerEdit) (FOwnerEdit->*TcxContainerAccess::DblClickFn)();
+}
+
 void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
   TcxCustomTextEdit* O = FOwnerEdit;
+  // A press while the owner drags automatically starts the owner's drag
+  // instead of reaching the edit.
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && O && !O->IsBeingDestroyed() &&
+      O->GetDragMode() == dmAutomatic && !O->ComponentState().Contains(csDesigning)) {
+    O->BeginDrag(false, -1);
+    return;
+  }
   switch (Message.Msg) {
     case WM_ERASEBKGND: Message.Result = 1; return;
     case WM_GETDLGCODE: {

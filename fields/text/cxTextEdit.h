@@ -57,11 +57,22 @@ public:
   TWinControl* GetControl() override { return this; }
   TcxContainer* GetControlContainer() override;
 
+  // An action the edit does not handle goes to the owner's data binding.
+  bool ExecuteAction(TBasicAction* Action) override;
+
 protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
   virtual void ResetMargins();
+  // The owner hears the mouse, drags and clicks as if they were its own.
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
+  void Click() override;
+  void DblClick() override;
 
 private:
   void ApplyPasswordChar();

@@ -416,6 +416,46 @@ TEST_F(TextEditTest, AHintOnlyOverCutText) {
 }
 
 
+struct TMouseLog : public TObject {
+  std::vector<TPoint> Downs;
+  void Down(TObject*, TMouseButton, TShiftState, Integer X, Integer Y) { Downs.push_back({X, Y}); }
+};
+
+// The editor hears a press on its inner edit at the point in its own
+// coordinates; an editor that drags automatically starts its drag from a
+// press on the inner edit, which then does not move its caret.
+TEST_F(TextEditTest, TheInnerEditHandsTheMouseAndDragsToTheEditor) {
+  MouseAway();
+  TcxTextEdit* E = Ed("TextLeft");
+  Focus(E);
+  TMouseLog Log;
+  E->OnMouseDown = TMouseEvent(&Log, &TMouseLog::Down);
+  TCustomEdit* In = E->InnerTextEdit();
+  sxtest::ClickAt(In, 5, 4);
+  Pump();
+  ASSERT_EQ(Log.Downs.size(), 1u);
+  EXPECT_EQ(Log.Downs[0].X, 5 + In->GetLeft());
+  EXPECT_EQ(Log.Downs[0].Y, 4 + In->GetTop());
+
+  E->SetDragMode(dmAutomatic);
+  Select(E, 2, 0);
+  const TPoint A = In->ClientToScreen({30, 4});
+  D().MouseMove(A.X, A.Y);
+  D().MouseDown(A.X, A.Y);
+  Pump();
+  for (int I = 1; I <= 4; ++I) {
+    D().MouseMove(A.X + 5 * I, A.Y + 5 * I);
+    Pump();
+  }
+  EXPECT_TRUE(E->Dragging());
+  D().MouseUp(A.X + 20, A.Y + 20);
+  Pump();
+  EXPECT_FALSE(E->Dragging());
+  EXPECT_EQ(SelStart(E), 2) << "the press went to the drag, not to the caret";
+  E->SetDragMode(dmManual);
+  E->OnMouseDown = TMouseEvent();
+}
+
 // A binding that answers the format questions as a test sets them.
 struct TFormatAnswers {
   const char* Edit = "";
