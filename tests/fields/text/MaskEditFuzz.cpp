@@ -2,7 +2,11 @@
 // the mask kind, the bytes up to the first line feed are the mask, every
 // following byte pair is one step: the first byte says what (a key, a
 // character, a click at a horizontal position, a paste of the next bytes),
-// the second gives its argument.
+// the second gives its argument. The replay test beside this file calls
+// MaskEditFuzzRun; the libFuzzer target (tests/fuzz) builds this file with
+// SX_MASK_EDIT_FUZZER, which adds the entry point: one masked editor on a
+// shown form of the headless display, kept between inputs, and a failed
+// check stops the run.
 #include "fields/text/MaskEditFuzz.h"
 
 #include "fields/masks/cxMaskEdit.h"
@@ -89,3 +93,38 @@ std::string MaskEditFuzzRun(TcxMaskEdit* E, const std::uint8_t* Data, std::size_
   }
   return std::string();
 }
+
+#ifdef SX_MASK_EDIT_FUZZER
+#include <cstdio>
+#include <cstdlib>
+#include "fields/cxFieldsLibrary.h"
+#include "platform/forms/Forms.h"
+#include "platform/win/Display.h"
+#include "platform/win/Timers.h"
+#include "platform/win/Window.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  static TcxMaskEdit* Edit = [] {
+    SetDisplay(nullptr);
+    ResetWindowSystem();
+    UseVirtualClock(100000);
+    new TApplication(nullptr);  // lives for the whole run
+    InitFieldsLibrary();
+    auto* Form = new TForm(nullptr);
+    Form->SetBounds(0, 0, 240, 80);
+    auto* E = new TcxMaskEdit(Form);
+    E->SetParent(Form);
+    E->SetBounds(8, 8, 160, 21);
+    E->GetProperties()->BeepOnError = true;
+    Form->Show();
+    Application->ProcessMessages();
+    return E;
+  }();
+  const std::string Failed = MaskEditFuzzRun(Edit, Data, Size);
+  if (!Failed.empty()) {
+    std::fprintf(stderr, "masked editor: %s\n", Failed.c_str());
+    std::abort();
+  }
+  return 0;
+}
+#endif

@@ -1,10 +1,12 @@
 // Replays seeds and seeded mutations of them through the masked editor's
 // fuzz driver, for each mask kind.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include "fields/text/MaskEditFuzz.h"
 #include "fields/text/TextEditTest.h"
 #include "fuzz/Mutations.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -43,6 +45,14 @@ TEST_F(TextEditTest, MaskedEditorFuzzSeedsAndMutationsKeepTheTextInItsMask) {
     EXPECT_EQ(Failed, "") << "input " << Hex;
   };
   for (const char* S : Seeds) Feed(S);
+  // The libFuzzer target's seed files.
+  const auto Dir = std::filesystem::path(SX_SOURCE_DIR) / "tests/fuzz/seeds/sx_mask_edit_fuzzer";
+  int Files = 0;
+  for (const auto& F : std::filesystem::directory_iterator(Dir)) {
+    Feed(sxtest::ReadFile(F.path()));
+    ++Files;
+  }
+  EXPECT_GE(Files, 8);
   // A long paste into each kind.
   for (const char* Kind : {"\x03" "000-00\n", "\x01" "\\d+\n", "\x02" "\\d\\d':'\\d\\d\n"})
     Feed(std::string(Kind) + "\x03\x17" + std::string(23, '7') + "\x04\x05");
