@@ -1653,10 +1653,37 @@ void TcxCustomTextEdit::PlaceInnerControl() {
   }
   FPositioning = true;
   TcxCustomEdit::PlaceInnerControl();
+  PositionInnerEditByTextHeight();
   const bool Show = NeedsInnerEditWindow();
   if (FInnerEdit->GetVisible() != Show) FInnerEdit->SetVisible(Show);
   SetDoubleBuffered(!Show);
   FPositioning = false;
+}
+
+int TcxCustomTextEdit::GetInnerTextHeight() const {
+  TcxScreenCanvas C;
+  return C.MeasureFontHeight(FInnerEdit->GetFont());
+}
+
+void TcxCustomTextEdit::PositionInnerEditByTextHeight() {
+  if (!FInnerEdit || IsBeingDestroyed()) return;
+  const TRect C = ViewInfo()->ClientRect;
+  if (C.Right <= C.Left || C.Bottom <= C.Top) return;
+  TRect E;
+  CreateViewData()->GetButtonsExtent(E);
+  const int H = GetInnerTextHeight();
+  const int Box = C.Bottom - C.Top;
+  // A single text line sits by the vertical alignment in the client box,
+  // never above its top margin.
+  int Top = C.Top + E.Top;
+  switch (ActiveTextProperties()->GetAlignment()->GetVert()) {
+    case 1: Top = C.Bottom - H - E.Bottom; break;
+    case 2: Top = C.Top + E.Top + (Box - H - E.Top - E.Bottom) / 2; break;
+    default: break;
+  }
+  Top = std::max(Top, C.Top + E.Top);
+  const TRect Want{C.Left + E.Left, Top, C.Left + E.Left + (C.Right - C.Left - E.Left - E.Right + 1), Top + H};
+  if (FInnerEdit->BoundsRect() != Want) FInnerEdit->SetBoundsRect(Want);
 }
 
 std::unique_ptr<TcxContainerViewInfo> TcxCustomTextEdit::CreateViewInfo() const {

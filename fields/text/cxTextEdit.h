@@ -388,6 +388,8 @@ protected:
   void DoEnter() override;
   bool DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos) override;
   void PlaceInnerControl() override;
+  // The height of one text line in the inner edit's font.
+  int GetInnerTextHeight() const;
   void Paint() override;
   void Resize() override;
   std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const override;
@@ -427,6 +429,8 @@ private:
   AnsiString FSavedText;
   bool FSettingTextInternally = false;
   bool FPositioning = false;
+  // The inner edit one text line high, placed by the vertical alignment.
+  void PositionInnerEditByTextHeight();
   bool FDestroying = false;
 };
 
