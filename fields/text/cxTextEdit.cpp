@@ -1666,7 +1666,7 @@ int TcxCustomTextEdit::GetInnerTextHeight() const {
 }
 
 void TcxCustomTextEdit::PositionInnerEditByTextHeight() {
-  if (!FInnerEdit || IsBeingDestroyed()) return;
+  if (!FInnerEdit || IsBeingDestroyed() || !HandleAllocated()) return;
   const TRect C = ViewInfo()->ClientRect;
   if (C.Right <= C.Left || C.Bottom <= C.Top) return;
   TRect E;

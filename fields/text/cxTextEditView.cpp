@@ -39,9 +39,11 @@ void TcxCustomTextEditViewData::ComputeViewInfo(TcxCanvas* ACanvas, TRect ABound
     if (!TP || TP->GetAlignment()->GetVert() == 0) V->TextRect.Top += 1;
     if (Horz == taRightJustify) V->TextRect.Right -= 1; else V->TextRect.Left += 1;
   }
-  if (!IsInplace && ACanvas) {
-    ACanvas->AssignFont(Style->GetVisibleFont());
-    const int H = ACanvas->TextHeight("Zg");
+  if (!IsInplace) {
+    // Measured on the screen: the editor's own canvas may have no window yet.
+    TcxScreenCanvas Screen;
+    Screen.AssignFont(Style->GetVisibleFont());
+    const int H = Screen.TextHeight("Zg");
     if (V->TextRect.Bottom - V->TextRect.Top < H)
       V->TextRect.Bottom = std::min(V->TextRect.Top + H, V->ClientRect.Bottom);
   }

@@ -211,6 +211,7 @@ TEST_F(InnerListBoxTest, AListHandsItsInputToItsContainer) {
   L->SetParent(C);
   L->SetBounds(6, 7, 120, 100);
   L->SetContainer(C);
+  L->HotTrack = false;  // the press, not the hover, changes the selection
   for (int I = 0; I < 30; ++I) L->GetItems()->Add("item " + std::to_string(I));
   L->SetItemIndex(0);
   L->SetFocus();

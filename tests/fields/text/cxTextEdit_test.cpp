@@ -555,15 +555,19 @@ TEST_F(TextEditTest, AViewWrapsLongTextAndHighlightsTheSelection) {
   EXPECT_EQ(Wrapped & tlfVertMask, 0u) << "rows higher than the editor start at the top";
   V.Text = "fits";
   EXPECT_TRUE(V.ComputeTextFlags(&C) & tlfSingleLine);
+  // Drawn where two rows fit: dark pixels span more than one row height.
   V.Text = "one two three four five";
+  V.TextRect = {4, 4, 84, 56};
   V.DrawText(&C);
-  // A second row below the first: dark pixels in the band under the first
-  // text row.
   const int H = C.Canvas()->TextHeight("Zg");
-  bool SecondRow = false;
-  for (int Y = 4 + H; Y < 4 + 2 * H && !SecondRow; ++Y)
-    for (int X = 4; X < 84 && !SecondRow; ++X) SecondRow = GetRValue(ColorToRGB(B.Canvas()->GetPixel(X, Y))) < 80;
-  EXPECT_TRUE(SecondRow);
+  int First = -1, Last = -1;
+  for (int Y = 0; Y < 60; ++Y)
+    for (int X = 4; X < 84; ++X)
+      if (GetRValue(ColorToRGB(B.Canvas()->GetPixel(X, Y))) < 80) {
+        if (First < 0) First = Y;
+        Last = Y;
+      }
+  EXPECT_GT(Last - First, H) << "a second row under the first";
 
   // Selection colours: assigned background and text, either alone, or
   // neither (the highlight, or black on white over a highlight-coloured
