@@ -7,7 +7,9 @@
 #include "fields/container/cxEditPaintUtils.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "fields/masks/cxFormats.h"
+#include "fields/masks/cxMaskEdit.h"
 #include "fields/progress/cxProgressBar.h"
+#include "fields/text/cxTextEdit.h"
 #include "fields/values/cxValueTypes.h"
 
 namespace {
@@ -23,6 +25,9 @@ const TUnitStep Units[] = {
     {&cxEditInitialization, &cxEditFinalization},
     {&cxValueTypesInitialization, &cxValueTypesFinalization},
     {&cxFormatsInitialization, &cxFormatsFinalization},
+    // The text and masked editors.
+    {&cxTextEditInitialization, &cxTextEditFinalization},
+    {&cxMaskEditInitialization, &cxMaskEditFinalization},
     // The radio group measures the radio glyph; the progress bar comes last.
     {&cxRadioGroupInitialization, &cxRadioGroupFinalization},
     {&cxProgressBarInitialization, &cxProgressBarFinalization},

@@ -568,6 +568,13 @@ LRESULT DefWindowProcA(HWND H, UINT Msg, WPARAM Wp, LPARAM Lp) {
     case WM_CTLCOLORSTATIC: return CtlColor(HDC(Wp), COLOR_3DFACE);
     case WM_CTLCOLORSCROLLBAR: return CtlColor(HDC(Wp), COLOR_SCROLLBAR);
     case WM_VKEYTOITEM:
+    case WM_IME_CHAR: {
+      // A double-byte character arrives as its lead byte, then its trail byte.
+      const BYTE Lead = BYTE((Wp >> 8) & 0xFF), Trail = BYTE(Wp & 0xFF);
+      if (Lead) PostMessageA(H, WM_CHAR, Lead, Lp);
+      PostMessageA(H, WM_CHAR, Trail, Lp);
+      return 0;
+    }
     case WM_CHARTOITEM: return -1;
     default: return 0;
   }

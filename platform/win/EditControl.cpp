@@ -633,8 +633,7 @@ void KeyDown(TEditState& E, WORD Vk) {
     case VK_DELETE:
       if (ReadOnly(E)) return;
       if (Shift) {
-        Copy(E);
-        Clear(E);
+        SendMessageA(E.Wnd, WM_CUT, 0, 0);
         return;
       }
       if (SelMin(E) == SelMax(E)) {
@@ -646,8 +645,8 @@ void KeyDown(TEditState& E, WORD Vk) {
       ReplaceSelection(E, "", true);
       return;
     case VK_INSERT:
-      if (Ctrl) Copy(E);
-      else if (Shift) Paste(E);
+      if (Ctrl) SendMessageA(E.Wnd, WM_COPY, 0, 0);
+      else if (Shift) SendMessageA(E.Wnd, WM_PASTE, 0, 0);
       return;
     default: Navigate(E, Vk, Shift, Ctrl);
   }
@@ -659,13 +658,11 @@ void Char(TEditState& E, char C) {
     case 1:  // Ctrl+A
       SetSelection(E, 0, E.TextRef().size());
       return;
-    case 3: Copy(E); return;  // Ctrl+C
-    case 0x16: Paste(E); return;  // Ctrl+V
-    case 0x18:  // Ctrl+X
-      if (ReadOnly(E)) return;
-      Copy(E);
-      Clear(E);
-      return;
+    // The clipboard keys go through the clipboard messages, so that a
+    // subclassed edit decides what a paste or a cut does.
+    case 3: SendMessageA(E.Wnd, WM_COPY, 0, 0); return;     // Ctrl+C
+    case 0x16: SendMessageA(E.Wnd, WM_PASTE, 0, 0); return;  // Ctrl+V
+    case 0x18: SendMessageA(E.Wnd, WM_CUT, 0, 0); return;    // Ctrl+X
     case 0x1A: Undo(E); return;  // Ctrl+Z
     default: break;
   }

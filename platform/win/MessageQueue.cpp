@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
@@ -224,13 +225,25 @@ BOOL TranslateMessage(const MSG* Msg) {
     // page (what it cannot hold becomes '?'), first one first.
     St.KeyText.Set = false;
     AnsiString A = WideToAnsi(St.KeyText.Text);
-    std::lock_guard<std::mutex> Lock(St.PostLock);
-    for (auto It = A.rbegin(); It != A.rend(); ++It) {
+    // A character the code page writes in two bytes comes as one
+    // WM_IME_CHAR (lead byte high), which the window's default procedure
+    // turns into its two WM_CHAR.
+    std::vector<MSG> Chars;
+    for (size_t I = 0; I < A.size(); ++I) {
       MSG C = *Msg;
-      C.message = M == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-      C.wParam = WPARAM(static_cast<unsigned char>(*It));
-      St.Posted.push_front(C);
+      const BYTE B = static_cast<BYTE>(A[I]);
+      if (M == WM_KEYDOWN && I + 1 < A.size() && IsDBCSLeadByte(B)) {
+        C.message = WM_IME_CHAR;
+        C.wParam = WPARAM((B << 8) | static_cast<BYTE>(A[I + 1]));
+        ++I;
+      } else {
+        C.message = M == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+        C.wParam = WPARAM(B);
+      }
+      Chars.push_back(C);
     }
+    std::lock_guard<std::mutex> Lock(St.PostLock);
+    for (auto It = Chars.rbegin(); It != Chars.rend(); ++It) St.Posted.push_front(*It);
     return TRUE;
   }
   BYTE State[256];

@@ -6,6 +6,7 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "fields/progress/cxProgressBar.h"
+#include "fields/masks/cxFormats.h"
 
 namespace {
 // The demonstration container and editor publish the same properties.
@@ -115,7 +116,24 @@ void RegisterFieldsDemoClasses() {
   RegisterClasses({TcxRadioGroup::StaticClass(), TcxRadioButton::StaticClass(), TcxProgressBar::StaticClass()});
 }
 
+// The text and masked editors of the form.
+void TcxDemoDateMaskEdit::Loaded() {
+  TcxMaskEdit::Loaded();
+  TcxFormatController* C = FormatControllerInstance();
+  TcxCustomMaskEditProperties* P = GetProperties();
+  P->SetEditMask(P->GetMaskKind() == emkStandard ? C->StandardDateEditMask() : C->RegExprDateEditMask());
+}
+
+namespace {
+void RegisterTextEditorClasses() {
+  RegisterClasses({TcxTextEdit::StaticClass(), TcxMaskEdit::StaticClass(), TcxButtonEdit::StaticClass(),
+                   TcxDemoDateMaskEdit::StaticClass(), TcxTextEditProperties::StaticClass(),
+                   TcxMaskEditProperties::StaticClass(), TcxButtonEditProperties::StaticClass()});
+}
+}  // namespace
+
 bool RegisterFieldsDemoForm(const std::string& SourceDir) {
+  RegisterTextEditorClasses();
   RegisterFieldsDemoClasses();
   std::ifstream In(SourceDir + "/tests/fixtures/fields/TFieldsDemoForm.dfm");
   if (!In) return false;

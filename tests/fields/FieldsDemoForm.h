@@ -8,6 +8,8 @@
 #include <vector>
 #include "fields/base/cxEdit.h"
 #include "fields/container/cxContainer.h"
+#include "fields/masks/cxMaskEdit.h"
+#include "fields/text/cxTextEdit.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
 
@@ -105,6 +107,17 @@ public:
   explicit TcxEditRepositoryDemoItem(TComponent* AOwner) : TcxEditRepositoryItem(AOwner) {
     ReplaceProperties(std::make_unique<TcxDemoEditProperties>(this));
   }
+};
+
+// A masked editor that takes the format controller's date mask of its
+// kind once loaded (a description cannot name the regional mask).
+class TcxDemoDateMaskEdit : public TcxMaskEdit {
+  SX_CLASS(TcxDemoDateMaskEdit, TcxMaskEdit)
+public:
+  explicit TcxDemoDateMaskEdit(TComponent* AOwner) : TcxMaskEdit(AOwner) {}
+
+protected:
+  void Loaded() override;
 };
 
 class TFieldsDemoForm : public TForm {

@@ -10,7 +10,7 @@ protected:
   void SetUp() override {
     FieldsDemoTest::SetUp();
     // The family's later editors sit below the first rows.
-    Form->SetClientHeight(410);
+    Form->SetClientHeight(506);
     Pump();
   }
   template <class C>

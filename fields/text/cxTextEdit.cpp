@@ -1,0 +1,1758 @@
+#include "fields/text/cxTextEdit.h"
+
+#include <algorithm>
+#include <cmath>
+#include "controls/base/cxGraphics.h"
+#include "fields/base/cxEditConsts.h"
+#include "fields/lists/cxContainerAccess.h"
+#include "fields/text/cxTextEditView.h"
+#include "platform/forms/Clipbrd.h"
+#include "platform/forms/Forms.h"
+#include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/FMTBcd.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/win/EditControl.h"
+#include "platform/win/Input.h"
+#include "platform/win/Messages.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Window.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/VirtualKeys.h"
+
+namespace {
+int GTextEditStart = 0;
+
+bool EqualText(const AnsiString& A, const AnsiString& B) { return SameText(A, B); }
+
+AnsiString ApplyCharCase(const AnsiString& S, TEditCharCase C) {
+  if (C == ecUpperCase) return UpperCase(S);
+  if (C == ecLowerCase) return LowerCase(S);
+  return S;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TcxCustomInnerTextEdit
+
+// The editor's part, not a component of the form: the editor frees it.
+TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TcxCustomTextEdit* AOwner) : TCustomEdit(nullptr), FOwnerEdit(AOwner) {
+  TControlStyle CS = ControlStyle();
+  CS.Include(csDoubleClicks);
+  SetControlStyle(CS);
+  SetBorderStyle(bsNone);
+  SetAutoSize(false);
+  SetParentColor(true);
+  SetParentFont(false);
+  ApplyPasswordChar();
+}
+
+TcxCustomInnerTextEdit::~TcxCustomInnerTextEdit() = default;
+
+TcxContainer* TcxCustomInnerTextEdit::GetControlContainer() { return FOwnerEdit; }
+
+void TcxCustomInnerTextEdit::CharDone(const TcxCustomInnerTextEditPrevState& AState, int AImeBefore,
+                                      bool AConsumed) {
+  const Integer S = FSavedSelStart, L = FSavedSelLength;
+  if (FImeCharCount > 0) --FImeCharCount;
+  if (FOwnerEdit) FOwnerEdit->InnerWmChar(AState, AImeBefore, AConsumed, S, L);
+}
+
+void TcxCustomInnerTextEdit::SetAlignment(TAlignment Value) {
+  TcxCustomTextEditProperties* P = FOwnerEdit ? FOwnerEdit->ActiveTextProperties() : nullptr;
+  if (P && P->UseLeftAlignmentOnEditing) Value = taLeftJustify;
+  if (Value == FTextAlignment) return;
+  FTextAlignment = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TcxCustomInnerTextEdit::SetEchoMode(TcxEditEchoMode Value) {
+  if (Value == FEchoMode) return;
+  FEchoMode = Value;
+  ApplyPasswordChar();
+}
+
+void TcxCustomInnerTextEdit::SetEchoChar(char Value) {
+  if (Value == FEchoChar) return;
+  FEchoChar = Value;
+  if (FEchoMode == eemPassword) ApplyPasswordChar();
+}
+
+void TcxCustomInnerTextEdit::ApplyPasswordChar() {
+  SetPasswordChar(FEchoMode == eemPassword ? (FEchoChar ? FEchoChar : '*') : '\0');
+}
+
+Integer TcxCustomInnerTextEdit::SelStart() { return FImeCharCount > 0 ? FSavedSelStart : GetSelStart(); }
+Integer TcxCustomInnerTextEdit::SelLength() { return FImeCharCount > 0 ? FSavedSelLength : GetSelLength(); }
+
+void TcxCustomInnerTextEdit::SetSelStart(Integer Value) {
+  if (!HandleAllocated()) return;
+  if (FImeCharCount > 0)
+    FSavedSelStart = Value;
+  else
+    TCustomEdit::SetSelStart(Value);
+}
+
+void TcxCustomInnerTextEdit::SetSelLength(Integer Value) {
+  if (!HandleAllocated()) return;
+  if (FImeCharCount > 0)
+    FSavedSelLength = Value;
+  else
+    TCustomEdit::SetSelLength(Value);
+}
+
+void TcxCustomInnerTextEdit::LockBounds(bool ALock) {
+  if (ALock)
+    ++FBoundsLockCount;
+  else if (FBoundsLockCount > 0)
+    --FBoundsLockCount;
+}
+
+void TcxCustomInnerTextEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (FBoundsLockCount > 0) return;
+  if (FOwnerEdit) FOwnerEdit->LockAlignControls(true);
+  TCustomEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (FOwnerEdit) FOwnerEdit->LockAlignControls(false);
+}
+
+void TcxCustomInnerTextEdit::SafelySetFocus() {
+  const bool Saved = GetAutoSelect();
+  SetAutoSelect(false);
+  SetFocus();
+  SetAutoSelect(Saved);
+}
+
+int TcxCustomInnerTextEdit::CaretIndex() {
+  if (!HandleAllocated()) return 0;
+  TPoint Caret{0, 0};
+  GetCaretPos(&Caret);
+  const int Len = int(GetText().size());
+  // The first index whose position is not left of the caret.
+  int Lo = 0, Hi = Len;
+  while (Lo < Hi) {
+    const int Mid = (Lo + Hi) / 2;
+    const LRESULT P = SendMessageA(Handle(), EM_POSFROMCHAR, WPARAM(Mid), 0);
+    const int X = P == LRESULT(-1) ? INT32_MAX : int(short(LOWORD(P)));
+    if (X < Caret.X)
+      Lo = Mid + 1;
+    else
+      Hi = Mid;
+  }
+  return Lo;
+}
+
+void TcxCustomInnerTextEdit::SetTextDirect(const AnsiString& AText) {
+  if (!HandleAllocated()) {
+    SetText(AText);
+    return;
+  }
+  CallWindowProcA(FDefWndProc, Handle(), WM_SETTEXT, 0, LPARAM(AText.c_str()));
+}
+
+void TcxCustomInnerTextEdit::CreateParams(TCreateParams& Params) {
+  TCustomEdit::CreateParams(Params);
+  Params.Style &= ~DWORD(ES_LEFT | ES_RIGHT | ES_CENTER | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME);
+  Params.Style |= FTextAlignment == taRightJustify ? ES_RIGHT : FTextAlignment == taCenter ? ES_CENTER : ES_LEFT;
+  Params.Style |= ES_AUTOHSCROLL;
+  Params.ExStyle &= ~DWORD(WS_EX_CLIENTEDGE);
+}
+
+void TcxCustomInnerTextEdit::CreateWnd() {
+  TCustomEdit::CreateWnd();
+  ResetMargins();
+}
+
+void TcxCustomInnerTextEdit::ResetMargins() {
+  if (HandleAllocated()) SendMessageA(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(0, 1));
+}
+
+bool TcxCustomInnerTextEdit::ExecuteAction(TBasicAction* Action) {
+  if (TCustomEdit::ExecuteAction(Action)) return true;
+  return FOwnerEdit && FOwnerEdit->DataBinding() && FOwnerEdit->DataBinding()->ExecuteDataAction(Action);
+}
+
+void TcxCustomInnerTextEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxObjectLinkGuard Alive(this);
+  TCustomEdit::MouseDown(Button, Shift, X, Y);
+  TcxCustomTextEdit* O = FOwnerEdit;
+  if (!Alive.Alive() || !O || O->IsBeingDestroyed()) return;
+  TcxObjectLinkGuard OwnerAlive(O);
+  O->*TcxContainerAccess::InnerMouseDown = true;
+  (O->*TcxContainerAccess::MouseDownFn)(Button, Shift, X + GetLeft(), Y + GetTop());
+  if (OwnerAlive.Alive()) O->*TcxContainerAccess::InnerMouseDown = false;
+}
+
+void TcxCustomInnerTextEdit::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxObjectLinkGuard Alive(this);
+  TCustomEdit::MouseMove(Shift, X, Y);
+  if (Alive.Alive() && FOwnerEdit && !FOwnerEdit->IsBeingDestroyed())
+    (FOwnerEdit->*TcxContainerAccess::MouseMoveFn)(Shift, X + GetLeft(), Y + GetTop());
+}
+
+void TcxCustomInnerTextEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxObjectLinkGuard Alive(this);
+  TCustomEdit::MouseUp(Button, Shift, X, Y);
+  if (Alive.Alive() && FOwnerEdit && !FOwnerEdit->IsBeingDestroyed())
+    (FOwnerEdit->*TcxContainerAccess::MouseUpFn)(Button, Shift, X + GetLeft(), Y + GetTop());
+}
+
+void TcxCustomInnerTextEdit::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  // Only the owner's: the edit's own drag events are not fired.
+  if (FOwnerEdit) (FOwnerEdit->*TcxContainerAccess::DragOverFn)(Source, X + GetLeft(), Y + GetTop(), State, Accept);
+}
+
+void TcxCustomInnerTextEdit::DragDrop(TObject* Source, Integer X, Integer Y) {
+  if (FOwnerEdit) (FOwnerEdit->*TcxContainerAccess::DragDropFn)(Source, X + GetLeft(), Y + GetTop());
+}
+
+void TcxCustomInnerTextEdit::Click() {
+  TcxObjectLinkGuard Alive(this);
+  TCustomEdit::Click();
+  if (Alive.Alive() && FOwnerEdit) (FOwnerEdit->*TcxContainerAccess::ClickFn)();
+}
+
+void TcxCustomInnerTextEdit::DblClick() {
+  TcxObjectLinkGuard Alive(this);
+  TCustomEdit::DblClick();
+  if (Alive.Alive() && FOwnerEdit) (FOwnerEdit->*TcxContainerAccess::DblClickFn)();
+}
+
+void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
+  TcxCustomTextEdit* O = FOwnerEdit;
+  // A press while the owner drags automatically starts the owner's drag
+  // instead of reaching the edit.
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && O && !O->IsBeingDestroyed() &&
+      O->GetDragMode() == dmAutomatic && !O->ComponentState().Contains(csDesigning)) {
+    O->BeginDrag(false, -1);
+    return;
+  }
+  switch (Message.Msg) {
+    case WM_ERASEBKGND: Message.Result = 1; return;
+    case WM_GETDLGCODE: {
+      TCustomEdit::Dispatch(Message);
+      Message.Result |= DLGC_WANTCHARS;
+      if (GetKeyState(VK_CONTROL) >= 0) Message.Result |= DLGC_WANTTAB;
+      if (O && O->IsInplace()) Message.Result |= DLGC_WANTALLKEYS;
+      return;
+    }
+    case WM_SIZE:
+      TCustomEdit::Dispatch(Message);
+      ResetMargins();
+      return;
+    case WM_IME_CHAR: {
+      const WPARAM C = Message.WParam;
+      if ((C >> 8) & 0xFF) {
+        FImeCharCount = 2;
+        FImePendingByte = char(C & 0xFF);
+      } else {
+        FImeCharCount = 1;
+      }
+      FSavedSelStart = GetSelStart();
+      FSavedSelLength = GetSelLength();
+      TCustomEdit::Dispatch(Message);
+      return;
+    }
+    case WM_IME_COMPOSITION:
+      if (O && !O->AllowsEditing()) return;
+      TCustomEdit::Dispatch(Message);
+      return;
+    case EM_SETSEL:
+      TCustomEdit::Dispatch(Message);
+      if (OnSelectionChanged.Assigned()) OnSelectionChanged(this);
+      return;
+    case WM_CHAR: {
+      TcxCustomInnerTextEditPrevState S;
+      if (O) O->SaveState(S, true);
+      const int Ime = FImeCharCount;
+      TcxObjectLinkGuard Alive(this);
+      TCustomEdit::Dispatch(Message);
+      if (Alive.Alive()) CharDone(S, Ime, false);
+      return;
+    }
+    case WM_KEYDOWN: {
+      TcxCustomInnerTextEditPrevState S;
+      if (O) O->SaveState(S, true);
+      TcxObjectLinkGuard Alive(this);
+      TCustomEdit::Dispatch(Message);
+      if (!Alive.Alive() || !O) return;
+      Word Key = Word(Message.WParam);
+      if (Key != 0 && !O->HasChanged(S)) {
+        O->InnerEditKeyDownUnchanged(Key);
+        Message.WParam = Key;
+      }
+      return;
+    }
+    default: break;
+  }
+  TCustomEdit::Dispatch(Message);
+}
+
+// ---------------------------------------------------------------------------
+// TcxTextEditPropertiesValues
+
+void TcxTextEditPropertiesValues::Published(TPublished<TcxTextEditPropertiesValues>& P) {
+  using C = TcxTextEditPropertiesValues;
+  P.Property("DisplayFormat", &C::GetDisplayFormat, &C::SetDisplayFormat).Stored(&C::IsDisplayFormatStored);
+  P.Property("EditFormat", &C::GetEditFormat, &C::SetEditFormat).Stored(&C::IsEditFormatStored);
+  P.Property("MaxLength", &C::GetMaxLength, &C::SetMaxLength).Stored(false);
+  P.Property("MaxValue", &C::GetMaxValue, &C::SetMaxValue).Stored(&C::IsMaxValueStored);
+  P.Property("MinValue", &C::GetMinValue, &C::SetMinValue).Stored(&C::IsMinValueStored);
+}
+
+void TcxTextEditPropertiesValues::Changed() {
+  if (Properties()) Properties()->Changed();
+}
+
+void TcxTextEditPropertiesValues::SetDisplayFormat(bool Value) {
+  if (Value == FDisplayFormat) return;
+  FDisplayFormat = Value;
+  Changed();
+}
+void TcxTextEditPropertiesValues::SetEditFormat(bool Value) {
+  if (Value == FEditFormat) return;
+  FEditFormat = Value;
+  Changed();
+}
+void TcxTextEditPropertiesValues::SetMaxLength(bool Value) {
+  if (Value == FMaxLength) return;
+  FMaxLength = Value;
+  if (auto* P = dynamic_cast<TcxCustomTextEditProperties*>(Properties())) P->MaskChanged();
+}
+void TcxTextEditPropertiesValues::SetMaxValue(bool Value) {
+  if (Value == FMaxValue) return;
+  FMaxValue = Value;
+  Changed();
+}
+void TcxTextEditPropertiesValues::SetMinValue(bool Value) {
+  if (Value == FMinValue) return;
+  FMinValue = Value;
+  Changed();
+}
+
+namespace {
+bool Publishes(const TcxCustomEditPropertiesValues* V, const char* Name) { return V->IsPropertyPublished(Name); }
+}  // namespace
+
+bool TcxTextEditPropertiesValues::IsDisplayFormatStored() const {
+  auto* P = static_cast<TcxCustomTextEditProperties*>(Properties());
+  return FDisplayFormat && Publishes(this, "DisplayFormat") && P->GetDisplayFormat().empty();
+}
+bool TcxTextEditPropertiesValues::IsEditFormatStored() const {
+  auto* P = static_cast<TcxCustomTextEditProperties*>(Properties());
+  return FEditFormat && Publishes(this, "EditFormat") && P->GetEditFormatText().empty();
+}
+bool TcxTextEditPropertiesValues::IsMaxValueStored() const {
+  auto* P = static_cast<TcxCustomTextEditProperties*>(Properties());
+  return FMaxValue && Publishes(this, "MaxValue") && P->GetMaxValue() == 0;
+}
+bool TcxTextEditPropertiesValues::IsMinValueStored() const {
+  auto* P = static_cast<TcxCustomTextEditProperties*>(Properties());
+  return FMinValue && Publishes(this, "MinValue") && P->GetMinValue() == 0;
+}
+
+void TcxTextEditPropertiesValues::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxTextEditPropertiesValues*>(Source)) {
+    BeginUpdate();
+    TcxCustomEditPropertiesValues::Assign(Source);
+    FDisplayFormat = S->FDisplayFormat;
+    FEditFormat = S->FEditFormat;
+    FMaxLength = S->FMaxLength;
+    FMaxValue = S->FMaxValue;
+    FMinValue = S->FMinValue;
+    EndUpdate();
+    return;
+  }
+  TcxCustomEditPropertiesValues::Assign(Source);
+}
+
+void TcxTextEditPropertiesValues::RestoreDefaults() {
+  BeginUpdate();
+  TcxCustomEditPropertiesValues::RestoreDefaults();
+  FDisplayFormat = FEditFormat = FMaxLength = FMaxValue = FMinValue = false;
+  EndUpdate();
+}
+
+// ---------------------------------------------------------------------------
+// TcxCustomTextEditProperties
+
+TcxCustomTextEditProperties::TcxCustomTextEditProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner) {
+  ReplaceAssignedValues();
+  FLookupItems = std::make_unique<TStringList>();
+  FLookupItems->OnChange = TNotifyEvent(this, &TcxCustomTextEditProperties::LookupItemsChanged);
+}
+
+TcxCustomTextEditProperties::~TcxCustomTextEditProperties() { FLookupItems->OnChange = TNotifyEvent(); }
+
+#define SX_SET_CHANGED(Field, Value) \
+  if ((Field) == (Value)) return;    \
+  (Field) = (Value);                 \
+  Changed();
+
+void TcxCustomTextEditProperties::SetCharCase(TEditCharCase Value) { SX_SET_CHANGED(FCharCase, Value) }
+void TcxCustomTextEditProperties::SetEchoMode(TcxEditEchoMode Value) { SX_SET_CHANGED(FEchoMode, Value) }
+void TcxCustomTextEditProperties::SetPasswordChar(char Value) { SX_SET_CHANGED(FPasswordChar, Value) }
+void TcxCustomTextEditProperties::SetHideSelection(bool Value) { SX_SET_CHANGED(FHideSelection, Value) }
+void TcxCustomTextEditProperties::SetHideCursor(bool Value) { SX_SET_CHANGED(FHideCursor, Value) }
+void TcxCustomTextEditProperties::SetIncrementalSearch(bool Value) { SX_SET_CHANGED(FIncrementalSearch, Value) }
+void TcxCustomTextEditProperties::SetOEMConvert(bool Value) { SX_SET_CHANGED(FOEMConvert, Value) }
+void TcxCustomTextEditProperties::SetImeName(const AnsiString& Value) { SX_SET_CHANGED(FImeName, Value) }
+void TcxCustomTextEditProperties::SetImmediateUpdateText(bool Value) { SX_SET_CHANGED(FImmediateUpdateText, Value) }
+void TcxCustomTextEditProperties::SetUseDisplayFormatWhenEditing(bool Value) {
+  SX_SET_CHANGED(FUseDisplayFormatWhenEditing, Value)
+}
+void TcxCustomTextEditProperties::SetLookupEditMode(bool Value) { SX_SET_CHANGED(FLookupEditMode, Value) }
+void TcxCustomTextEditProperties::SetAccumulateSearchText(bool Value) {
+  if (GetEditingStyle() != 2) return;
+  SX_SET_CHANGED(FAccumulateSearchText, Value)
+}
+#undef SX_SET_CHANGED
+
+TcxTextEditViewStyle TcxCustomTextEditProperties::GetViewStyle() const {
+  switch (ButtonsLayout) {
+    case TcxEditButtonsLayout::eblButtonsOnly: return vsButtonsOnly;
+    case TcxEditButtonsLayout::eblButtonsAutoWidth: return vsButtonsAutoWidth;
+    default: return FHideCursor ? vsHideCursor : vsNormal;
+  }
+}
+
+void TcxCustomTextEditProperties::SetViewStyle(TcxTextEditViewStyle Value) {
+  BeginUpdate();
+  ButtonsLayout = Value == vsButtonsOnly        ? TcxEditButtonsLayout::eblButtonsOnly
+                  : Value == vsButtonsAutoWidth ? TcxEditButtonsLayout::eblButtonsAutoWidth
+                                                : TcxEditButtonsLayout::eblNormal;
+  FHideCursor = Value != vsNormal;
+  Changed();
+  EndUpdate();
+}
+
+AnsiString TcxCustomTextEditProperties::GetDisplayFormat() const {
+  if (Values()->GetDisplayFormat()) return FDisplayFormat;
+  if (auto* D = GetDefaultValuesProvider()) {
+    const AnsiString F = D->DefaultDisplayFormat();
+    if (!F.empty()) return F;
+  }
+  return GetDefaultDisplayFormat();
+}
+
+void TcxCustomTextEditProperties::SetDisplayFormat(const AnsiString& Value) {
+  if (Values()->GetDisplayFormat() && Value == FDisplayFormat) return;
+  FDisplayFormat = Value;
+  BeginUpdate();
+  Values()->SetDisplayFormat(true);
+  Changed();
+  EndUpdate();
+}
+
+AnsiString TcxCustomTextEditProperties::GetEditFormatText() const {
+  if (Values()->GetEditFormat()) return FEditFormat;
+  if (auto* D = GetDefaultValuesProvider()) return D->DefaultEditFormat();
+  return AnsiString();
+}
+
+void TcxCustomTextEditProperties::GetEditFormat(bool& ACurrency, bool& AProviderFormats, AnsiString& AFormat,
+                                                TcxCustomEdit* AEdit) const {
+  ACurrency = false;
+  AProviderFormats = false;
+  AFormat.clear();
+  if (Values()->GetEditFormat()) {
+    AFormat = FEditFormat;
+    return;
+  }
+  auto* D = GetDefaultValuesProvider();
+  if (D && (!AEdit || !AEdit->IsInplace()) && D->IsEditFormatHandled()) {
+    AProviderFormats = true;
+    return;
+  }
+  if (D) {
+    AFormat = D->DefaultEditFormat();
+    if (!AFormat.empty()) return;
+  }
+  if (Values()->GetDisplayFormat())
+    AFormat = FDisplayFormat;
+  else if (D)
+    AFormat = D->DefaultDisplayFormat();
+  if (AFormat.empty() && !(GetEditValueFormatFlags() & 2)) ACurrency = D && D->IsCurrency();
+  // The display format edits only when asked to.
+  if (!FUseDisplayFormatWhenEditing) AFormat.clear();
+}
+
+void TcxCustomTextEditProperties::SetEditFormat(const AnsiString& Value) {
+  if (Values()->GetEditFormat() && Value == FEditFormat) return;
+  FEditFormat = Value;
+  BeginUpdate();
+  Values()->SetEditFormat(true);
+  Changed();
+  EndUpdate();
+}
+
+Integer TcxCustomTextEditProperties::GetMaxLength() const {
+  return Values()->GetMaxLength() ? FMaxLength : GetProviderMaxLength();
+}
+
+void TcxCustomTextEditProperties::SetMaxLength(Integer Value) {
+  if (Value < 0) Value = 0;
+  if (Values()->GetMaxLength() && Value == FMaxLength) return;
+  FMaxLength = Value;
+  BeginUpdate();
+  Values()->SetMaxLength(true);
+  MaskChanged();
+  EndUpdate();
+}
+
+int TcxCustomTextEditProperties::GetProviderMaxLength() const {
+  auto* D = GetDefaultValuesProvider();
+  return D ? D->DefaultMaxLength() : 0;
+}
+
+double TcxCustomTextEditProperties::GetMaxValue() const {
+  if (Values()->GetMaxValue()) return FMaxValue;
+  auto* D = GetDefaultValuesProvider();
+  return D ? double(D->DefaultMaxValue()) : 0;
+}
+
+void TcxCustomTextEditProperties::SetMaxValue(double Value) {
+  if (Values()->GetMaxValue() && Value == FMaxValue) return;
+  FMaxValue = Value;
+  BeginUpdate();
+  Values()->SetMaxValue(true);
+  Changed();
+  EndUpdate();
+}
+
+double TcxCustomTextEditProperties::GetMinValue() const {
+  if (Values()->GetMinValue()) return FMinValue;
+  auto* D = GetDefaultValuesProvider();
+  return D ? double(D->DefaultMinValue()) : 0;
+}
+
+void TcxCustomTextEditProperties::SetMinValue(double Value) {
+  if (Values()->GetMinValue() && Value == FMinValue) return;
+  FMinValue = Value;
+  BeginUpdate();
+  Values()->SetMinValue(true);
+  Changed();
+  EndUpdate();
+}
+
+void TcxCustomTextEditProperties::DefineProperties(TFiler* Filer) {
+  TcxCustomEditProperties::DefineProperties(Filer);
+  // Older descriptions flag an assigned display format this way.
+  Filer->DefineProperty(
+      "IsDisplayFormatAssigned", [this](TReader* R) { Values()->SetDisplayFormat(R->ReadBoolean()); },
+      [](TWriter*) {}, false);
+}
+
+void TcxCustomTextEditProperties::FormatChanged() {
+  FInFormatChange = true;
+  Changed();
+  FInFormatChange = false;
+}
+
+bool TcxCustomTextEditProperties::FindLookupItem(const AnsiString& AText) const {
+  for (Integer I = 0; I < FLookupItems->GetCount(); ++I)
+    if (EqualText((*FLookupItems)[I], AText)) return true;
+  return false;
+}
+
+bool TcxCustomTextEditProperties::IsValueBoundDefined(int ABound) const {
+  const double Max = GetMaxValue(), Min = GetMinValue();
+  if (Max > Min) return true;
+  if (Max == Min) return false;
+  const bool MaxSet = Values()->GetMaxValue(), MinSet = Values()->GetMinValue();
+  if (MaxSet == MinSet) return false;
+  return ABound == 0 ? MinSet : MaxSet;
+}
+
+bool TcxCustomTextEditProperties::HasValueBounds() const { return IsValueBoundDefined(0) || IsValueBoundDefined(1); }
+
+void TcxCustomTextEditProperties::CheckRange(const Variant& ADisplayValue, bool& AError, AnsiString& AErrorText,
+                                             TcxCustomEdit*) {
+  double V = 0;
+  const Variant D = ADisplayValue;
+  if (VarIsNumeric(D) || VarType(D) == varDate) {
+    V = D.AsDouble();
+  } else {
+    const AnsiString S = VarToStr(D);
+    double X = 0;
+    if (S.empty() || !TryStrToFloat(S, X)) return;
+    V = X;
+  }
+  if ((IsValueBoundDefined(0) && V < GetMinValue()) || (IsValueBoundDefined(1) && V > GetMaxValue())) {
+    AError = true;
+    AErrorText = cxGetResourceString(cxSEditValueOutOfBounds);
+  }
+}
+
+AnsiString TcxCustomTextEditProperties::GetValidateErrorText(int AErrorKind) const {
+  if (AErrorKind == 1) return cxGetResourceString(cxSEditValueOutOfBounds);
+  return TcxCustomEditProperties::GetValidateErrorText(AErrorKind);
+}
+
+void TcxCustomTextEditProperties::ValidateDisplayValue(Variant& ADisplayValue, AnsiString& AErrorText, bool& AError,
+                                                       TcxCustomEdit* AEdit) {
+  if (IsNumericValue() && HasValueBounds()) CheckRange(ADisplayValue, AError, AErrorText, AEdit);
+  TcxCustomEditProperties::ValidateDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
+}
+
+void TcxCustomTextEditProperties::DisplayTextTransform(AnsiString& AText) const {
+  if (FEchoMode == eemPassword) {
+    AText = AnsiString(AText.size(), FPasswordChar ? FPasswordChar : '*');
+    return;
+  }
+  AText = ApplyCharCase(AText, FCharCase);
+}
+
+bool TcxCustomTextEditProperties::IsDisplayValueValid(Variant& ADisplayValue, bool) {
+  AnsiString S = VarToStr(ADisplayValue);
+  const int Style = GetEditingStyle();
+  if (!S.empty() && (Style == 1 || Style == 2) && UsesLookupItems() && !FindLookupItem(S)) return false;
+  ADisplayValue = Variant(ApplyCharCase(S, FCharCase));
+  return true;
+}
+
+AnsiString TcxCustomTextEditProperties::InsertThousandSeparators(const AnsiString& AText) {
+  const char TS = FormatSettings().ThousandSeparator, DS = FormatSettings().DecimalSeparator;
+  size_t B = 0, E = AText.size();
+  while (B < E && AText[B] == ' ') ++B;
+  while (E > B && AText[E - 1] == ' ') --E;
+  const AnsiString Lead = AText.substr(0, B), Trail = AText.substr(E);
+  AnsiString Body = AText.substr(B, E - B), Exponent;
+  const size_t X = Body.find_first_of("eE");
+  if (X != AnsiString::npos) {
+    Exponent = Body.substr(X);
+    Body.erase(X);
+  }
+  AnsiString N;
+  for (char C : Body)
+    if (C != TS) N += C;
+  size_t End = N.find(DS);
+  if (End == AnsiString::npos) End = N.size();
+  size_t Start = End;
+  while (Start > 0 && N[Start - 1] >= '0' && N[Start - 1] <= '9') --Start;
+  for (size_t P = End; P > Start + 3;) {
+    P -= 3;
+    N.insert(P, 1, TS);
+  }
+  return Lead + N + Exponent + Trail;
+}
+
+void TcxCustomTextEditProperties::PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue,
+                                                      bool AEditFocused) {
+  if (!IsNumericValue()) {
+    ADisplayValue = Variant(VarIsNull(AEditValue) || VarIsEmpty(AEditValue) ? AnsiString() : VarToStr(AEditValue));
+    return;
+  }
+  if (VarIsNull(AEditValue) || VarIsEmpty(AEditValue) ||
+      (VarType(AEditValue) == varString && VarToStr(AEditValue).empty())) {
+    ADisplayValue = Variant(AnsiString());
+    return;
+  }
+  if (!VarIsNumeric(AEditValue) && VarType(AEditValue) != varString)
+    throw EConvertError(cxGetResourceString(cxSEditNumericValueConvertError));
+  double V = 0;
+  if (VarIsNumeric(AEditValue))
+    V = AEditValue.AsDouble();
+  else if (!TryStrToFloat(VarToStr(AEditValue), V))
+    throw EConvertError(cxGetResourceString(cxSEditNumericValueConvertError));
+  if (AEditFocused) {
+    bool Currency = false, ProviderFormats = false;
+    AnsiString F;
+    GetEditFormat(Currency, ProviderFormats, F);
+    auto* D = GetDefaultValuesProvider();
+    const int Precision = D ? D->DefaultPrecision() : 15;
+    // A string value keeps its own digits through the decimal; a number
+    // goes through its shortest text.
+    const AnsiString Source = VarIsNumeric(AEditValue) ? FloatToStr(V) : VarToStr(AEditValue);
+    TBcd B;
+    const bool IsBcd = TryStrToBcd(Source, B);
+    if (Currency) {
+      ADisplayValue = Variant(IsBcd ? BcdToStrF(B, ffFixed, Precision, FormatSettings().CurrencyDecimals) : Source);
+      return;
+    }
+    if (!F.empty()) {
+      ADisplayValue = Variant(FormatFloat(F, V));
+      return;
+    }
+    AnsiString S = IsBcd ? BcdToStrF(B, ffGeneral, Precision, 0) : Source;
+    if (UsesDisplayFormat(false)) S = InsertThousandSeparators(S);
+    ADisplayValue = Variant(S);
+    return;
+  }
+  const AnsiString D = GetDisplayFormat();
+  ADisplayValue = Variant(D.empty() ? FloatToStr(V) : FormatFloat(D, V));
+}
+
+void TcxCustomTextEditProperties::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxCustomTextEditProperties*>(Source);
+  if (!S) {
+    TcxCustomEditProperties::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  TcxCustomEditProperties::Assign(Source);
+  FCharCase = S->FCharCase;
+  FEchoMode = S->FEchoMode;
+  FAccumulateSearchText = S->FAccumulateSearchText;
+  FHideCursor = S->FHideCursor;
+  FHideSelection = S->FHideSelection;
+  FImmediateUpdateText = S->FImmediateUpdateText;
+  FIncrementalSearch = S->FIncrementalSearch;
+  FLookupEditMode = S->FLookupEditMode;
+  std::copy(std::begin(S->ValidChars), std::end(S->ValidChars), std::begin(ValidChars));
+  FLookupItems->SetSorted(false);
+  FLookupItems->Assign(S->FLookupItems.get());
+  FLookupItems->SetSorted(S->FLookupItems->GetSorted());
+  Values()->SetDisplayFormat(false);
+  Values()->SetEditFormat(false);
+  Values()->SetMaxLength(false);
+  Values()->SetMaxValue(false);
+  Values()->SetMinValue(false);
+  if (S->Values()->GetDisplayFormat()) SetDisplayFormat(S->FDisplayFormat);
+  if (S->Values()->GetEditFormat()) SetEditFormat(S->FEditFormat);
+  if (S->Values()->GetMaxLength()) SetMaxLength(S->FMaxLength);
+  if (S->Values()->GetMaxValue()) SetMaxValue(S->FMaxValue);
+  if (S->Values()->GetMinValue()) SetMinValue(S->FMinValue);
+  FOEMConvert = S->FOEMConvert;
+  FImeName = S->FImeName;
+  FPasswordChar = S->FPasswordChar;
+  FUseDisplayFormatWhenEditing = S->FUseDisplayFormatWhenEditing;
+  OnNewLookupDisplayText = S->OnNewLookupDisplayText;
+  Changed();
+  EndUpdate();
+}
+
+std::unique_ptr<TcxCustomEditViewData> TcxCustomTextEditProperties::CreateViewData(TcxCustomEditStyle* AStyle,
+                                                                                   bool AIsInplace,
+                                                                                   bool AEmptyDisplay) {
+  auto D = std::make_unique<TcxCustomTextEditViewData>(this, AStyle, AIsInplace);
+  D->EmptyDisplay = AEmptyDisplay;
+  D->ButtonsOnly = ButtonsLayout == TcxEditButtonsLayout::eblButtonsOnly;
+  return D;
+}
+
+std::unique_ptr<TcxCustomEditViewInfo> TcxCustomTextEditProperties::CreateViewInfo() const {
+  return std::make_unique<TcxCustomTextEditViewInfo>();
+}
+
+void TcxTextEditProperties::Published(TPublished<TcxTextEditProperties>& P) {
+  using C = TcxTextEditProperties;
+  P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
+  P.Property("EchoMode", &C::GetEchoMode, &C::SetEchoMode).Default(eemNormal);
+  P.Property("HideSelection", &C::GetHideSelection, &C::SetHideSelection).Default(true);
+  P.Property("ImeName", &C::GetImeName, &C::SetImeName);
+  P.Property("IncrementalSearch", &C::GetIncrementalSearch, &C::SetIncrementalSearch).Default(true);
+  P.Property("LookupItems", &C::GetLookupItems, &C::SetLookupItems);
+  P.Property("LookupItemsSorted", &C::GetLookupItemsSorted, &C::SetLookupItemsSorted).Default(false);
+  P.Property("MaxLength", &C::GetMaxLength, &C::SetMaxLength).Stored(&C::IsMaxLengthStored);
+  P.Property("OEMConvert", &C::GetOEMConvert, &C::SetOEMConvert).Default(false);
+  P.Property("PasswordChar", &C::GetPasswordChar, &C::SetPasswordChar).Default('\0');
+  P.Property("OnNewLookupDisplayText", &C::OnNewLookupDisplayText, &C::OnNewLookupDisplayText);
+}
+
+// ---------------------------------------------------------------------------
+// TcxCustomTextEditLookupData
+
+AnsiString TcxCustomTextEditLookupData::GetItemText(int AIndex) const {
+  return (*FEdit->ActiveTextProperties()->GetLookupItems())[AIndex];
+}
+
+int TcxCustomTextEditLookupData::GetItemCount() const {
+  return int(FEdit->ActiveTextProperties()->GetLookupItems()->GetCount());
+}
+
+bool TcxCustomTextEditLookupData::HasItemText(const AnsiString& AText) const {
+  for (int I = 0; I < GetItemCount(); ++I)
+    if (EqualText(GetItemText(I), AText)) return true;
+  return false;
+}
+
+AnsiString TcxCustomTextEditLookupData::GetDisplayText(int AKey) const {
+  return AKey >= 0 && AKey < GetItemCount() ? GetItemText(AKey) : AnsiString();
+}
+
+void TcxCustomTextEditLookupData::SetKeyIndex(int AIndex) {
+  if (AIndex < -1 || AIndex >= GetItemCount()) return;
+  FKeyIndex = AIndex;
+  Highlight(AIndex);
+}
+
+void TcxCustomTextEditLookupData::Highlight(int AIndex) {
+  if (AIndex < -1 || AIndex >= GetItemCount()) return;
+  if (AIndex == FHighlightIndex && AIndex != -1) return;
+  FHighlightIndex = AIndex;
+}
+
+void TcxCustomTextEditLookupData::FailureRule(bool AFromCurrent, const AnsiString& AText) {
+  const int Style = FEdit->ActiveTextProperties()->GetEditingStyle();
+  bool Reset;
+  if (Style == 1) {
+    bool AnyEmpty = false;
+    for (int I = 0; I < GetItemCount() && !AnyEmpty; ++I) AnyEmpty = GetItemText(I).empty();
+    Reset = AFromCurrent || (AText.empty() && !AnyEmpty);
+  } else if (Style == 2) {
+    Reset = AFromCurrent;
+  } else {
+    Reset = true;
+  }
+  if (Reset) SetKeyIndex(-1);
+}
+
+bool TcxCustomTextEditLookupData::LocateText(AnsiString& AText, AnsiString& ATail, bool AExactMode,
+                                             bool AFromCurrent) {
+  ATail.clear();
+  const int Count = GetItemCount();
+  if (Count == 0) {
+    FailureRule(AFromCurrent, AText);
+    return false;
+  }
+  if (AExactMode && FEdit->ActiveTextProperties()->GetLookupEditMode()) {
+    for (int I = 0; I < Count; ++I)
+      if (EqualText(GetItemText(I), AText)) {
+        SetKeyIndex(I);
+        return true;
+      }
+    SetKeyIndex(-1);
+    return false;
+  }
+  if (!AText.empty()) {
+    for (int I = AFromCurrent ? FHighlightIndex + 1 : 0; I < Count; ++I) {
+      const AnsiString Item = GetItemText(I);
+      if (Item.size() >= AText.size() && EqualText(Item.substr(0, AText.size()), AText)) {
+        AText = Item.substr(0, AText.size());
+        ATail = Item.substr(AText.size());
+        SetKeyIndex(I);
+        return true;
+      }
+    }
+  }
+  FailureRule(AFromCurrent, AText);
+  return false;
+}
+
+void TcxCustomTextEditLookupData::SetCurrentKey(const Variant& AKey) {
+  const int Old = FKeyIndex;
+  SetKeyIndex(VarIsNull(AKey) || VarIsEmpty(AKey) ? -1 : int(AKey.AsInteger()));
+  const bool SavedLock = FEdit->IsLookupTextLocked();
+  FEdit->SetLookupTextLocked(true);
+  struct TUnlock {
+    TcxCustomTextEdit* E;
+    bool S;
+    ~TUnlock() { E->SetLookupTextLocked(S); }
+  } Unlock{FEdit, SavedLock};
+  if (FKeyIndex != Old) {
+    if (OnItemSelected.Assigned()) OnItemSelected(this);
+  } else if (FKeyIndex >= 0 && GetItemText(FKeyIndex) != FEdit->GetText()) {
+    if (OnItemSelected.Assigned()) OnItemSelected(this);
+  }
+}
+
+void TcxCustomTextEditLookupData::Go(int ADirection, bool ACycle) {
+  const int Count = GetItemCount();
+  if (Count == 0) return;
+  const int Base = FHighlightIndex >= 0 ? FHighlightIndex : FKeyIndex;
+  const int N = FEdit->ActiveTextProperties()->GetDropDownRows();
+  int T = Base;
+  switch (ADirection) {
+    case 1: T = Count - 1; break;
+    case 2:
+      if (Base >= Count - 1)
+        T = ACycle ? 0 : Base;
+      else
+        T = Base + 1;
+      break;
+    case 3:
+      if (Base - 1 < 0)
+        T = ACycle ? Count - 1 : (Base < 0 ? -1 : Base);
+      else
+        T = Base - 1;
+      break;
+    case 4:
+      if (Base < 0)
+        T = ACycle ? Count - 1 : -1;
+      else if (Base == 0 && ACycle)
+        T = Count - 1;
+      else
+        T = std::max(0, Base - N + 1);
+      break;
+    case 5:
+      if (Base < 0)
+        T = std::min(N - 1, Count - 1);
+      else if (Base == Count - 1 && ACycle)
+        T = 0;
+      else
+        T = std::min(Base + N - 1, Count - 1);
+      break;
+    default: T = 0; break;
+  }
+  if (T < 0) return;
+  SetCurrentKey(Variant(Integer(T)));
+}
+
+void TcxCustomTextEditLookupData::SyncWithEditText() {
+  const AnsiString Text = FEdit->GetText();
+  if (FHighlightIndex >= 0 && FHighlightIndex < GetItemCount() && EqualText(GetItemText(FHighlightIndex), Text))
+    return;
+  AnsiString S = Text, Tail;
+  LocateText(S, Tail, true, false);
+}
+
+// ---------------------------------------------------------------------------
+// TcxCustomTextEdit
+
+TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace) {
+  ReplaceProperties(std::make_unique<TcxCustomTextEditProperties>(this));
+  RecreateViewInfo();
+  FInnerEdit = new TcxCustomInnerTextEdit(this);
+  FInnerEdit->SetColor(clWindow);
+  FInnerEdit->SetParent(this);
+  FInnerEdit->OnChange = TNotifyEvent(this, &TcxCustomTextEdit::InnerChange);
+  FInnerEdit->OnSelectionChanged = TNotifyEvent(this, &TcxCustomTextEdit::DoTextChangedHook);
+  SetInnerControl(FInnerEdit);
+  SetBounds(GetLeft(), GetTop(), 121, 21);
+  FLookupData = std::make_unique<TcxCustomTextEditLookupData>(this);
+  FLookupData->OnItemSelected = TNotifyEvent(this, &TcxCustomTextEdit::LookupKeyChanged);
+}
+
+TcxCustomTextEdit::~TcxCustomTextEdit() {
+  FDestroying = true;
+  if (FInnerEdit) FSavedText = FInnerEdit->GetText();
+  SetInnerControl(nullptr);
+  if (FInnerEdit) {
+    FInnerEdit->OnChange = TNotifyEvent();
+    FInnerEdit->OnSelectionChanged = TNotifyEvent();
+  }
+  delete FInnerEdit;
+  FInnerEdit = nullptr;
+  FLookupData.reset();
+}
+
+void TcxCustomTextEdit::SetParent(TWinControl* AParent) {
+  TcxCustomEdit::SetParent(AParent);
+  if (AParent && !IsBeingDestroyed()) SyncInnerEdit();
+}
+
+bool TcxCustomTextEdit::AllowsEditing() { return DoEditing(); }
+
+AnsiString TcxCustomTextEdit::GetText() const { return FInnerEdit ? FInnerEdit->GetText() : FSavedText; }
+
+void TcxCustomTextEdit::SetText(const AnsiString& Value) {
+  SetEditValue(Variant(Value));
+}
+
+void TcxCustomTextEdit::SetInnerText(const AnsiString& AText) {
+  if (!FInnerEdit) return;
+  const bool Saved = FSettingText;
+  FSettingText = true;
+  FInnerEdit->SetText(AText);
+  FSettingText = Saved;
+}
+
+Integer TcxCustomTextEdit::GetSelStart() const {
+  const int Style = ActiveTextProperties()->GetEditingStyle();
+  if (Style == 3 || (Style == 2 && !FCompletionSelected) || !FInnerEdit) return 0;
+  return FInnerEdit->SelStart();
+}
+
+void TcxCustomTextEdit::SetSelStart(Integer Value) {
+  if (ActiveTextProperties()->GetEditingStyle() != 3 && FInnerEdit) FInnerEdit->SetSelStart(Value);
+}
+
+Integer TcxCustomTextEdit::GetSelLength() const {
+  const int Style = ActiveTextProperties()->GetEditingStyle();
+  if (Style == 3 || (Style == 2 && !FCompletionSelected) || !FInnerEdit) return 0;
+  return FInnerEdit->SelLength();
+}
+
+void TcxCustomTextEdit::SetSelLength(Integer Value) {
+  if (ActiveTextProperties()->GetEditingStyle() != 3 && FInnerEdit) FInnerEdit->SetSelLength(Value);
+}
+
+AnsiString TcxCustomTextEdit::GetSelText() const {
+  const AnsiString T = GetText();
+  const Integer S = std::clamp<Integer>(GetSelStart(), 0, Integer(T.size()));
+  return T.substr(size_t(S), size_t(std::clamp<Integer>(GetSelLength(), 0, Integer(T.size()) - S)));
+}
+
+void TcxCustomTextEdit::SetFindSelection(bool Value) {
+  if (!HandleAllocated() || Value == FCompletionSelected) return;
+  FCompletionSelected = Value;
+  RefreshDisplayValue();
+}
+
+bool TcxCustomTextEdit::UsesLookup() const {
+  TcxCustomTextEditProperties* P = ActiveTextProperties();
+  return P->UsesLookupItems() && FLookupData;
+}
+
+int TcxCustomTextEdit::GetItemIndex() const { return FLookupData ? FLookupData->KeyIndex() : -1; }
+
+void TcxCustomTextEdit::SetItemIndex(int Value) {
+  if (!FLookupData) return;
+  const int Old = GetItemIndex();
+  LockClick(true);
+  FLookupData->SetCurrentKey(Variant(Integer(Value)));
+  const Variant V(FLookupData->GetDisplayText(FLookupData->KeyIndex()));
+  if (VarToStr(V) != VarToStr(GetEditValue())) SetEditValue(V);
+  LockClick(false);
+  if (GetItemIndex() != Old) {
+    SetEditModified(false);
+    Click();
+  }
+}
+
+void TcxCustomTextEdit::LookupKeyChanged(TObject*) {
+  const Variant V(FLookupData->GetDisplayText(FLookupData->KeyIndex()));
+  if (VarToStr(V) != VarToStr(GetEditValue()) && !DoEditing()) return;
+  SaveModified();
+  SetEditValueFromUser(V);
+  RestoreModified();
+  SelectAll();
+}
+
+bool TcxCustomTextEdit::IsActiveEditor() const {
+  TCustomForm* F = GetParentForm(const_cast<TcxCustomTextEdit*>(this));
+  if (!F) return Focused();
+  TWinControl* A = F->GetActiveControl();
+  return A == this || (A && A == FInnerEdit);
+}
+
+bool TcxCustomTextEdit::NeedsInnerEditWindow() const {
+  const int Style = ActiveTextProperties()->GetEditingStyle();
+  if (Style > 1 || !FInnerEdit || IsInDesignMode()) return false;
+  return IsActiveEditor() || Focused() || ActiveTextProperties()->GetAlignment()->GetHorz() == taLeftJustify;
+}
+
+void TcxCustomTextEdit::SyncInnerEdit() {
+  if (!FInnerEdit) return;
+  TcxCustomTextEditProperties* P = ActiveTextProperties();
+  FInnerEdit->SetAlignment(P->GetAlignment()->GetHorz());
+  FInnerEdit->SetAutoSelect(P->AutoSelect && !IsInplace());
+  FInnerEdit->SetCharCase(P->GetCharCase());
+  FInnerEdit->SetEchoMode(P->GetEchoMode());
+  FInnerEdit->SetEchoChar(P->GetPasswordChar());
+  FInnerEdit->SetHideSelection(P->GetHideSelection());
+  FInnerEdit->SetMaxLength(P->GetMaxLength());
+  FInnerEdit->SetOEMConvert(P->GetOEMConvert());
+  FInnerEdit->SetReadOnly(!CanModifyNow() || P->GetEditingStyle() == 3);
+}
+
+void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
+  if (IsBeingDestroyed() || FDestroying) return;
+  if (FLookupData && UsesLookup() && !FLookupTextLocked) FLookupData->SyncWithEditText();
+  SyncInnerEdit();
+  CommitTypedText();
+  RefreshDisplayValue();
+  TcxCustomEdit::PropertiesChanged(Sender);
+  PlaceInnerControl();
+}
+
+void TcxCustomTextEdit::CommitTypedText() {
+  if (!FInnerEdit) return;
+  const int Style = ActiveTextProperties()->GetEditingStyle();
+  if (Style != 1 && Style != 2) {
+    if (!GetModifiedAfterEnter()) RefreshDisplayFromEditValue();
+    return;
+  }
+  Variant V(GetText());
+  if (!ActiveTextProperties()->IsDisplayValueValid(V, true)) {
+    Variant N;
+    ActiveTextProperties()->GetNullDisplayValue(N);
+    SetInnerText(VarToStr(N));
+  } else if (!GetModifiedAfterEnter()) {
+    RefreshDisplayFromEditValue();
+  }
+}
+
+void TcxCustomTextEdit::GetCurrentDisplayText(AnsiString& AText) const {
+  AText = FInnerEdit ? FInnerEdit->GetText() : AnsiString();
+}
+
+void TcxCustomTextEdit::SetInnerEditDisplayValue(const Variant& V) {
+  SetInnerText(VarIsNull(V) || VarIsEmpty(V) ? AnsiString() : VarToStr(V));
+}
+
+void TcxCustomTextEdit::RefreshDisplayFromEditValue() {
+  Variant D;
+  TcxCustomTextEditProperties* P = ActiveTextProperties();
+  try {
+    P->PrepareDisplayValue(GetEditValue(), D, Focused());
+  } catch (EConvertError&) {
+    P->GetNullDisplayValue(D);
+  }
+  SaveModified();
+  DataBinding()->SetDisplayValue(D);
+  RestoreModified();
+  ResetLookupHotState();
+  RefreshDisplayValue();
+}
+
+void TcxCustomTextEdit::InternalApplyDisplayValue(const Variant& ADisplayValue) {
+  DataBinding()->SetDisplayValue(ADisplayValue);
+  if (FUserAction) {
+    TextContentChanged();
+    return;
+  }
+  ResetLookupHotState();
+  UpdateEditValueFromDisplay();
+  SetEditModified(false);
+}
+
+void TcxCustomTextEdit::UpdateEditValueFromDisplay() {
+  Variant E;
+  ConvertDisplayValue(Variant(GetText()), E, Focused());
+  InternalSetEditValue(E, false);
+}
+
+void TcxCustomTextEdit::ApplyDisplayValue(const Variant& ADisplayValue) {
+  if (ActiveTextProperties()->GetEditingStyle() == 0 && UsesLookup() && ActiveTextProperties()->GetLookupItems()->GetCount() > 0 &&
+      !FLookupData->HasItemText(VarToStr(ADisplayValue)))
+    DoOnNewLookupDisplayText(VarToStr(ADisplayValue));
+  // The typed text becomes the edit value.
+  SaveModified();
+  TcxObjectLinkGuard Alive(this);
+  const bool Saved = FUserAction;
+  FUserAction = false;
+  try {
+    InternalApplyDisplayValue(ADisplayValue);
+  } catch (...) {
+    if (Alive.Alive()) {
+      FUserAction = Saved;
+      RestoreModified();
+    }
+    throw;
+  }
+  if (!Alive.Alive()) return;
+  FUserAction = Saved;
+  RestoreModified();
+}
+
+void TcxCustomTextEdit::DoOnNewLookupDisplayText(const AnsiString& AText) {
+  auto* Own = static_cast<TcxCustomTextEditProperties*>(GetProperties());
+  if (Own->OnNewLookupDisplayText.Assigned()) Own->OnNewLookupDisplayText(this, AText);
+  TcxCustomTextEditProperties* A = ActiveTextProperties();
+  if (A != Own && A->OnNewLookupDisplayText.Assigned()) A->OnNewLookupDisplayText(this, AText);
+}
+
+void TcxCustomTextEdit::ResetLookupHotState() {
+  if (UsesLookup() && HandleAllocated()) {
+    FCompletionSelected = false;
+  }
+}
+
+void TcxCustomTextEdit::RefreshDisplayValue() {
+  if (HandleAllocated()) {
+    RefreshStateAtCursor(false);
+    Invalidate();
+  }
+}
+
+bool TcxCustomTextEdit::IsTextValid(const AnsiString& AText) {
+  Variant V(AText);
+  if (!ActiveTextProperties()->IsDisplayValueValid(V, Focused())) return false;
+  if (FUserAction && !DoEditing()) return false;
+  InternalApplyDisplayValue(V);
+  return true;
+}
+
+void TcxCustomTextEdit::TextContentChanged() { TcxCustomEdit::ContentChanged(); }
+
+void TcxCustomTextEdit::InnerChange(TObject*) {
+  if (FSettingText) return;
+  TextContentChanged();
+  if (!NeedsInnerEditWindow()) RefreshDisplayValue();
+}
+
+bool TcxCustomTextEdit::CanReplaceSelection(const AnsiString& AText, AnsiString& ANewText, int& ACaret) {
+  TcxCustomTextEditProperties* P = ActiveTextProperties();
+  const int Style = P->GetEditingStyle();
+  if (FUserAction && Style == 3) return false;
+  if (Style == 2 || Style == 3) SelectAll();
+  const AnsiString Text = GetText();
+  const int SelS = std::clamp<int>(FInnerEdit ? FInnerEdit->SelStart() : 0, 0, int(Text.size()));
+  const int SelL = std::clamp<int>(FInnerEdit ? FInnerEdit->SelLength() : 0, 0, int(Text.size()) - SelS);
+  const AnsiString Before = Text.substr(0, size_t(SelS)), After = Text.substr(size_t(SelS + SelL));
+  const int Max = P->GetMaxLength();
+  if (!FUserAction || Style == 1 || Style == 2 || Max <= 0) {
+    ANewText = Style == 2 ? AText : Before + AText + After;
+    ACaret = Style == 2 ? int(AText.size()) : SelS + int(AText.size());
+  } else {
+    AnsiString Head = (Before + AText).substr(0, size_t(Max));
+    if (int(Head.size()) < SelS) return false;
+    ACaret = int(Head.size());
+    ANewText = (Head + After).substr(0, size_t(Max));
+  }
+  Variant V(ANewText);
+  if (!P->IsDisplayValueValid(V, true)) return false;
+  if (FUserAction && !DoEditing()) return false;
+  ANewText = VarToStr(V);
+  return true;
+}
+
+void TcxCustomTextEdit::EnterTextWithLookup(const AnsiString& AText) {
+  AnsiString NewText;
+  int Caret = 0;
+  if (!CanReplaceSelection(AText, NewText, Caret)) return;
+  InternalApplyDisplayValue(Variant(NewText));
+  if (FInnerEdit && FInnerEdit->HandleAllocated()) {
+    FInnerEdit->SetSelStart(Caret);
+    FInnerEdit->SetSelLength(0);
+  }
+}
+
+void TcxCustomTextEdit::SelectAll() {
+  if (FInnerEdit && FInnerEdit->HandleAllocated()) FInnerEdit->SelectAll();
+}
+
+void TcxCustomTextEdit::ClearSelection() {
+  const AnsiString T = GetText();
+  const int S = GetSelStart(), L = GetSelLength();
+  if (L <= 0) return;
+  const AnsiString N = T.substr(0, size_t(S)) + T.substr(size_t(S + L));
+  if (IsTextValid(N) && FInnerEdit) {
+    FInnerEdit->SetSelStart(S);
+    FInnerEdit->SetSelLength(0);
+  }
+}
+
+void TcxCustomTextEdit::CopyToClipboard() {
+  const int Style = ActiveTextProperties()->GetEditingStyle();
+  if (Style == 2 || Style == 3) SelectAll();
+  if (FInnerEdit && FInnerEdit->HandleAllocated() && FInnerEdit->SelLength() > 0) {
+    const AnsiString S = GetSelText();
+    if (!S.empty()) Clipboard()->SetAsText(S);
+  }
+}
+
+LRESULT TcxCustomTextEdit::CallInnerDefWndProc(UINT AMsg, WPARAM W, LPARAM L) {
+  if (!FInnerEdit || !FInnerEdit->HandleAllocated()) return 0;
+  const bool Saved = FInnerDefault;
+  FInnerDefault = true;
+  const LRESULT R = SendMessageA(FInnerEdit->Handle(), AMsg, W, L);
+  FInnerDefault = Saved;
+  return R;
+}
+
+void TcxCustomTextEdit::CutToClipboard() {
+  if (GetSelLength() <= 0) return;
+  AnsiString NewText;
+  int Caret = 0;
+  if (FUserAction && CanReplaceSelection("", NewText, Caret)) {
+    CallInnerDefWndProc(WM_CUT, 0, 0);
+    return;
+  }
+  CopyToClipboard();
+  EnterTextWithLookup("");
+}
+
+void TcxCustomTextEdit::PasteFromClipboard() {
+  if (!Clipboard()->HasFormat(CF_TEXT)) return;
+  const AnsiString Text = Clipboard()->GetAsText();
+  AnsiString NewText;
+  int Caret = 0;
+  if (FUserAction && ActiveTextProperties()->GetMaxLength() <= 0 && CanReplaceSelection(Text, NewText, Caret)) {
+    CallInnerDefWndProc(WM_PASTE, 0, 0);
+    return;
+  }
+  EnterTextWithLookup(Text);
+}
+
+// Messages of the editor's own window.
+void TcxCustomTextEdit::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETTEXT: {
+      AnsiString T;
+      if (FDestroying || !FInnerEdit)
+        T = FSavedText;
+      else
+        GetTextForWindowMessages(T);
+      char* Buf = reinterpret_cast<char*>(Message.LParam);
+      const int Max = int(Message.WParam);
+      if (Max < 1 || !Buf) {
+        Message.Result = 0;
+        return;
+      }
+      const size_t N = std::min(T.size(), size_t(Max - 1));
+      std::copy_n(T.data(), N, Buf);
+      Buf[N] = '\0';
+      Message.Result = LRESULT(N);
+      return;
+    }
+    case WM_GETTEXTLENGTH: {
+      AnsiString T;
+      if (FDestroying || !FInnerEdit)
+        T = FSavedText;
+      else
+        GetTextForWindowMessages(T);
+      Message.Result = LRESULT(T.size());
+      return;
+    }
+    case WM_SETTEXT:
+      if (FSettingTextInternally) break;
+      {
+        const char* S = reinterpret_cast<const char*>(Message.LParam);
+        FSettingTextInternally = true;
+        TcxObjectLinkGuard Alive(this);
+        bool Ok = false;
+        try {
+          Ok = IsTextAcceptable(S ? AnsiString(S) : AnsiString());
+        } catch (...) {
+          if (Alive.Alive()) FSettingTextInternally = false;
+          throw;
+        }
+        if (!Alive.Alive()) return;
+        FSettingTextInternally = false;
+        Message.Result = Ok ? 1 : 0;
+        return;
+      }
+    case WM_CLEAR:
+      if (!IsReadOnlyOrNoData()) {
+        const bool Saved = FUserAction;
+        FUserAction = true;
+        ClearSelection();
+        FUserAction = Saved;
+      }
+      return;
+    default: break;
+  }
+  TcxCustomEdit::Dispatch(Message);
+}
+
+bool TcxCustomTextEdit::HandleInnerControlMessage(TMessage& Message) {
+  if (FInnerDefault) return false;
+  switch (Message.Msg) {
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR: {
+      const bool Saved = FUserAction;
+      FUserAction = true;
+      TcxObjectLinkGuard Alive(this);
+      const bool RO = IsReadOnlyOrNoData();
+      if (Message.Msg == WM_CUT)
+        RO ? CopyToClipboard() : CutToClipboard();
+      else if (Message.Msg == WM_PASTE && !RO)
+        PasteFromClipboard();
+      else if (Message.Msg == WM_CLEAR && !RO)
+        ClearSelection();
+      if (Alive.Alive()) FUserAction = Saved;
+      Message.Result = 0;
+      return true;
+    }
+    case WM_COPY:
+      CopyToClipboard();
+      return true;
+    case WM_CHAR: {
+      if (Message.WParam == VK_TAB) return true;  // Tab never becomes a character
+      // A character the editor takes for itself still counts as arrived.
+      TcxCustomInnerTextEditPrevState S;
+      SaveState(S, true);
+      const int Ime = FInnerEdit ? FInnerEdit->ImeCharCount() : 0;
+      TcxObjectLinkGuard Alive(this);
+      const bool Handled = HandleInnerChar(Message);
+      if (Handled && Alive.Alive() && FInnerEdit) FInnerEdit->CharDone(S, Ime, true);
+      return Handled;
+    }
+    default: break;
+  }
+  return TcxCustomEdit::HandleInnerControlMessage(Message);
+}
+
+bool TcxCustomTextEdit::HandleInnerChar(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_CHAR:
+      if (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) {
+        const bool Handled = TcxCustomEdit::HandleInnerControlMessage(Message);
+        // So that the EDIT does not beep.
+        if (!Handled && (IsInplace() || FPopupJustClosed || (Message.WParam == VK_RETURN && !BeepOnEnter))) {
+          FPopupJustClosed = false;
+          return true;
+        }
+        return Handled;
+      }
+      break;
+    default: break;
+  }
+  return TcxCustomEdit::HandleInnerControlMessage(Message);
+}
+
+void TcxCustomTextEdit::SaveState(TcxCustomInnerTextEditPrevState& AState, bool ASaveText) const {
+  AState.SavedSelStart = FInnerEdit ? FInnerEdit->SelStart() : 0;
+  AState.SavedSelLength = FInnerEdit ? FInnerEdit->SelLength() : 0;
+  AState.HasSavedText = ASaveText;
+  if (ASaveText) AState.SavedText = GetText();
+}
+
+bool TcxCustomTextEdit::HasChanged(const TcxCustomInnerTextEditPrevState& AState) const {
+  if (!FInnerEdit || !FInnerEdit->HandleAllocated()) return true;
+  if (FInnerEdit->SelStart() != AState.SavedSelStart || FInnerEdit->SelLength() != AState.SavedSelLength) return true;
+  return AState.HasSavedText && !SameText(GetText(), AState.SavedText);
+}
+
+void TcxCustomTextEdit::InnerEditKeyDownUnchanged(Word& Key) {
+  if (OnEditKeyDown.Assigned()) OnEditKeyDown(this, Key, GetCurrentShiftState());
+}
+
+void TcxCustomTextEdit::InnerWmChar(const TcxCustomInnerTextEditPrevState& AState, int AImeCountBefore,
+                                    bool AConsumed, Integer AHeldStart, Integer AHeldLength) {
+  if (AImeCountBefore == 1 && FCompletionSelected && FInnerEdit && FInnerEdit->HandleAllocated()) {
+    // Both bytes are in: the completion the search selected comes back.
+    FInnerEdit->TCustomEdit::SetSelStart(AHeldStart);
+    FInnerEdit->TCustomEdit::SetSelLength(AHeldLength);
+  }
+  FLookupTextLocked = false;
+  if (!AConsumed && HasChanged(AState)) SetFindSelection(false);
+}
+
+bool TcxCustomTextEdit::IsValidChar(char AChar) const {
+  TcxCustomTextEditProperties* P = ActiveTextProperties();
+  if (P->ValidChars[Byte(AChar)]) return true;
+  bool Currency = false, ProviderFormats = false;
+  AnsiString Format;
+  P->GetEditFormat(Currency, ProviderFormats, Format, const_cast<TcxCustomTextEdit*>(this));
+  if (!Format.empty() || ProviderFormats) return true;
+  return TcxCustomEdit::IsValidChar(AChar);
+}
+
+bool TcxCustomTextEdit::IsValueChangingKey(Word Key, TShiftState Shift) const {
+  if (TcxCustomEdit::IsValueChangingKey(Key, Shift) || Key == VK_DELETE) return true;
+  if (UsesLookup() && !FLookupData->IsEmpty() && CanNavigateLookupItems(false)) {
+    if (Key == VK_PRIOR || Key == VK_NEXT) return true;
+    if ((Key == VK_UP || Key == VK_DOWN) && !Shift.Contains(ssAlt)) return true;
+  }
+  return false;
+}
+
+void TcxCustomTextEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
+  if (Key == 0) return;
+  TcxCustomTextEditProperties* P = ActiveTextProperties();
+  const int Style = P->GetEditingStyle();
+  TcxObjectLinkGuard Alive(this);
+  if (Style == 2 && !IsClearOrClickKey(this, Key, Shift) &&
+      (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_DELETE)) {
+    FCompletionSelected = false;
+    DoOnKeyDown(Key, Shift);
+    Key = 0;
+    return;
+  }
+  const bool WasCompleted = FCompletionSelected;
+  // Navigation keys are this kind's: the base only handles its own keys.
+  const bool Nav = Key >= VK_PRIOR && Key <= VK_DOWN;
+  if (!Nav) {
+    TcxCustomEdit::DoEditKeyDown(Key, Shift);
+    if (!Alive.Alive() || Key == 0) return;
+  } else if (IsClearOrClickKey(this, Key, Shift)) {
+    TcxCustomEdit::DoEditKeyDown(Key, Shift);
+    if (!Alive.Alive() || Key == 0) return;
+  }
+  if (Key == VK_RETURN && WasCompleted) SelectAll();
+  if ((Key == VK_LEFT || Key == VK_RIGHT) && FInnerEdit) {
+    FCompletionSelected = false;
+    const Integer L = FInnerEdit->SelLength();
+    if (!Shift.Contains(ssShift) && L > 0) {
+      const Integer S = FInnerEdit->SelStart();
+      FInnerEdit->SetSelStart(Key == VK_RIGHT ? S + L : S);
+      FInnerEdit->SetSelLength(0);
+      Key = 0;
+      return;
+    }
+  }
+  const bool Step = Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN ||
+                    (Style == 2 && (Key == VK_HOME || Key == VK_END));
+  if (Step) {
+    if (UsesLookup() && CanNavigateLookupItems(false) && !FLookupData->IsEmpty()) {
+      const int Old = FLookupData->KeyIndex();
+      LockChangeEvents(true);
+      LockClick(true);
+      switch (Key) {
+        case VK_PRIOR: FLookupData->Go(Shift.Contains(ssCtrl) ? 0 : 4, false); break;
+        case VK_NEXT: FLookupData->Go(Shift.Contains(ssCtrl) ? 1 : 5, false); break;
+        case VK_UP: FLookupData->Go(3, false); break;
+        case VK_DOWN: FLookupData->Go(2, false); break;
+        case VK_HOME: FLookupData->Go(0, false); break;
+        default: FLookupData->Go(1, false); break;
+      }
+      if (!Alive.Alive()) return;
+      LockClick(false);
+      LockChangeEvents(false);
+      if (!Alive.Alive()) return;
+      if (FLookupData->KeyIndex() != Old) {
+        SetModifiedAfterEnter(true);
+        Click();
+      }
+      Key = 0;
+      return;
+    }
+    if (Key != VK_HOME && Key != VK_END) {
+      DoOnKeyDown(Key, Shift);
+      if (Alive.Alive() && !P->IsMultiLine()) Key = 0;
+      return;
+    }
+  }
+  if (Key == VK_DELETE) {
+    if (Style == 1) {
+      DoOnKeyDown(Key, Shift);
+      if (Alive.Alive()) Key = 0;
+      return;
+    }
+    FCompletionSelected = false;
+  }
+  if (Key == VK_END && Style != 2 && GetSelLength() == 0) FCompletionSelected = false;
+}
+
+void TcxCustomTextEdit::DoEditKeyPress(char& Key) {
+  TcxCustomEdit::DoEditKeyPress(Key);
+  if (Key == 0) return;
+  TcxCustomTextEditProperties* P = ActiveTextProperties();
+  const int Style = P->GetEditingStyle();
+  FLookupTextLocked = false;
+  const bool SavedUser = FUserAction;
+  FUserAction = true;
+  TcxObjectLinkGuard Alive(this);
+  struct TRestore {
+    TcxCustomTextEdit* E;
+    bool S;
+    TcxObjectLinkGuard& Alive;
+    ~TRestore() {
+      if (Alive.Alive()) E->FUserAction = S;
+    }
+  } Restore{this, SavedUser, Alive};
+  if (Style == 2 && !P->GetAccumulateSearchText() && Key == 8) {
+    FCompletionSelected = false;
+    Key = 0;
+    return;
+  }
+  if (!UsesLookup() || !FInnerEdit) return;
+  const int OldKey = FLookupData->KeyIndex();
+  const bool SearchActive = Style == 1 || Style == 2 || (Style == 0 && P->GetIncrementalSearch());
+  const bool Empty = FLookupData->IsEmpty();
+  bool Found = false, Searched = false;
+  LockClick(true);
+  const AnsiString Text = GetText();
+  const int SelS = FInnerEdit->SelStart(), SelL = FInnerEdit->SelLength();
+  if (Key == 8 && SearchActive && !Empty) {
+    if (Style == 1 && !Text.empty() && !FCompletionSelected) {
+      FInnerEdit->SetSelLength(int(Text.size()) - SelS);
+      FCompletionSelected = true;
+    }
+    if (FCompletionSelected) {
+      const int S = FInnerEdit->SelStart(), L = FInnerEdit->SelLength();
+      AnsiString Search = Text.substr(0, size_t(std::max(0, int(Text.size()) - L)));
+      (void)S;
+      if (!Search.empty()) Search.pop_back();
+      FLookupTextLocked = true;
+      DoIncrementalSearch(Search);
+      Searched = true;
+      Found = FCompletionSelected;
+      if (Style == 2 || Found) Key = 0;
+    }
+  } else if (Byte(Key) >= 32 && !Empty && SearchActive) {
+    const bool CanRun = Style == 1 || Style == 2 || SelL > 0 || SelS == int(Text.size());
+    if (CanRun) {
+      FLookupTextLocked = true;
+      const bool WasCompleted = FCompletionSelected;
+      AnsiString Search;
+      if (SelL > 0)
+        Search = Text.substr(0, size_t(SelS)) + Key;
+      else if (Style != 2)
+        Search = Text.substr(0, size_t(SelS)) + Key + Text.substr(size_t(SelS));
+      else if (FCompletionSelected) {
+        Search = Text + Key;
+        DoIncrementalSearch(Search);
+        Searched = true;
+        if (!FCompletionSelected) {
+          Search = AnsiString(1, Key);
+          Searched = false;
+        }
+      } else {
+        Search = AnsiString(1, Key);
+      }
+      if (!Searched) DoIncrementalSearch(Search);
+      Found = FCompletionSelected;
+      if (Style == 2 && !P->GetAccumulateSearchText() && !Found) {
+        DoIncrementalSearch(AnsiString(1, Key));
+        Found = FCompletionSelected;
+      }
+      if ((Style == 1 || Style == 2) && !Found) {
+        Key = 0;
+        if ((Style == 1 && !GetText().empty()) || (Style == 2 && P->GetAccumulateSearchText() && WasCompleted))
+          FCompletionSelected = true;
+      }
+      if (Found) Key = 0;
+    }
+  }
+  LockClick(false);
+  if (FLookupData->KeyIndex() != OldKey) {
+    SetModifiedAfterEnter(true);
+    Click();
+  }
+}
+
+void TcxCustomTextEdit::DoIncrementalSearch(AnsiString ASearchText) {
+  const char Pending = FInnerEdit ? FInnerEdit->GetPendingImeByte() : '\0';
+  if (Pending) ASearchText += Pending;
+  AnsiString Tail;
+  const bool Found = !ASearchText.empty() && FLookupData->Locate(ASearchText, Tail, false);
+  if (Found && Pending && !ASearchText.empty()) {
+    // The pending byte arrives by itself: it leaves the prefix.
+    ASearchText.pop_back();
+    Tail.insert(Tail.begin(), Pending);
+  }
+  FCompletionSelected = Found;
+  const int Style = ActiveTextProperties()->GetEditingStyle();
+  if (ASearchText.empty() && Style != 2) {
+    InternalApplyDisplayValue(Variant(AnsiString()));
+    FCompletionSelected = false;
+  }
+  if (Found) {
+    InternalApplyDisplayValue(Variant(ASearchText + Tail));
+    if (FInnerEdit && FInnerEdit->HandleAllocated()) {
+      FInnerEdit->TCustomEdit::SetSelStart(Integer(ASearchText.size()));
+      FInnerEdit->TCustomEdit::SetSelLength(Integer(Tail.size()));
+      if (FInnerEdit->ImeCharCount() > 0) {
+        FInnerEdit->SetSelStart(Integer(ASearchText.size()));
+        FInnerEdit->SetSelLength(Integer(Tail.size()));
+      }
+    }
+  }
+  RefreshDisplayValue();
+}
+
+bool TcxCustomTextEdit::DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos) {
+  if (TcxCustomEdit::DoMouseWheel(Shift, AWheelDelta, AMousePos)) return true;
+  if (!CanNavigateLookupItems(true) || !UsesLookup() || FLookupData->IsEmpty() || !CanUseMouseWheel(Shift) ||
+      !DoEditing())
+    return false;
+  const int Old = FLookupData->KeyIndex();
+  LockChangeEvents(true);
+  LockClick(true);
+  FLookupData->Go(AWheelDelta > 0 ? 3 : 2, false);
+  LockClick(false);
+  LockChangeEvents(false);
+  if (FLookupData->KeyIndex() != Old) SetModifiedAfterEnter(true);
+  return true;
+}
+
+void TcxCustomTextEdit::DoExit() {
+  TcxCustomEdit::DoExit();
+  FCompletionSelected = false;
+  PlaceInnerControl();
+  Invalidate();
+}
+
+void TcxCustomTextEdit::DoEnter() {
+  TcxCustomEdit::DoEnter();
+  PlaceInnerControl();
+  // The inner edit was hidden while the editor painted its text: it takes
+  // the focus now that it shows.
+  if (FInnerEdit && FInnerEdit->GetVisible() && HandleAllocated() && GetFocus() == Handle()) FocusInnerControl();
+}
+
+void TcxCustomTextEdit::PlaceInnerControl() {
+  if (FPositioning || !FInnerEdit) {
+    TcxCustomEdit::PlaceInnerControl();
+    return;
+  }
+  FPositioning = true;
+  TcxCustomEdit::PlaceInnerControl();
+  PositionInnerEditByTextHeight();
+  const bool Show = NeedsInnerEditWindow();
+  if (FInnerEdit->GetVisible() != Show) FInnerEdit->SetVisible(Show);
+  SetDoubleBuffered(!Show);
+  FPositioning = false;
+}
+
+int TcxCustomTextEdit::GetInnerTextHeight() const {
+  TcxScreenCanvas C;
+  return C.MeasureFontHeight(FInnerEdit->GetFont());
+}
+
+void TcxCustomTextEdit::PositionInnerEditByTextHeight() {
+  if (!FInnerEdit || IsBeingDestroyed() || !HandleAllocated()) return;
+  const TRect C = ViewInfo()->ClientRect;
+  if (C.Right <= C.Left || C.Bottom <= C.Top) return;
+  TRect E;
+  CreateViewData()->GetButtonsExtent(E);
+  const int H = GetInnerTextHeight();
+  const int Box = C.Bottom - C.Top;
+  // A single text line sits by the vertical alignment in the client box,
+  // never above its top margin.
+  int Top = C.Top + E.Top;
+  switch (ActiveTextProperties()->GetAlignment()->GetVert()) {
+    case 1: Top = C.Bottom - H - E.Bottom; break;
+    case 2: Top = C.Top + E.Top + (Box - H - E.Top - E.Bottom) / 2; break;
+    default: break;
+  }
+  Top = std::max(Top, C.Top + E.Top);
+  const TRect Want{C.Left + E.Left, Top, C.Left + E.Left + (C.Right - C.Left - E.Left - E.Right + 1), Top + H};
+  if (FInnerEdit->BoundsRect() != Want) FInnerEdit->SetBoundsRect(Want);
+}
+
+std::unique_ptr<TcxContainerViewInfo> TcxCustomTextEdit::CreateViewInfo() const {
+  return std::make_unique<TcxCustomTextEditViewInfo>();
+}
+
+void TcxCustomTextEdit::Resize() {
+  TcxCustomEdit::Resize();
+}
+
+void TcxCustomTextEdit::Paint() {
+  auto* V = dynamic_cast<TcxCustomTextEditViewInfo*>(EditViewInfo());
+  if (V) {
+    V->InnerEditShown = FInnerEdit && FInnerEdit->GetVisible() && NeedsInnerEditWindow();
+    AnsiString T = GetText();
+    ActiveTextProperties()->DisplayTextTransform(T);
+    V->Text = T;
+    V->Alignment = ActiveTextProperties()->GetAlignment()->GetHorz();
+    V->VertAlignment = ActiveTextProperties()->GetAlignment()->GetVert();
+    // The list-like styles show the completion they hold, also unfocused;
+    // the highlighted view shows the typed part inverted instead.
+    const int Style = ActiveTextProperties()->GetEditingStyle();
+    if (Style == 2 || Style == 3) {
+      if (Style == 3 || !FCompletionSelected || !ActiveTextProperties()->GetAccumulateSearchText()) {
+        V->SelStart = 0;
+        V->SelLength = 0;
+      } else if (V->Highlighted) {
+        V->SelStart = 0;
+        V->SelLength = int(T.size()) - GetSelLength();
+        V->SelBkColor = clHighlightText;
+        V->SelTextColor = clHighlight;
+      } else {
+        V->SelStart = GetSelStart();
+        V->SelLength = GetSelLength();
+        V->SelBkColor = clHighlight;
+        V->SelTextColor = clHighlightText;
+      }
+    }
+  }
+  TcxCustomEdit::Paint();
+}
+
+// ---------------------------------------------------------------------------
+
+TcxTextEdit::TcxTextEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomTextEdit(AOwner, AIsInplace) {
+  ReplaceProperties(std::make_unique<TcxTextEditProperties>(this));
+  SyncInnerEdit();
+}
+
+void TcxTextEdit::Published(TPublished<TcxTextEdit>& P) {
+  using C = TcxTextEdit;
+  P.Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(true);
+  P.Property("BeepOnEnter", &C::BeepOnEnter, &C::BeepOnEnter).Default(true);
+  P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
+  P.Property("Properties", &C::GetProperties, &C::SetProperties);
+  P.Property("Style", &C::GetStyle, &C::SetStyle);
+  P.Property("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);
+  P.Property("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
+  P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
+  P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
+  P.Property("Text", &C::GetText, &C::SetText);
+}
+
+void cxTextEditInitialization() {
+  if (GTextEditStart++ != 0) return;
+  EditPropertiesRegistry().AddClass(TcxTextEditProperties::StaticClass(),
+                                    "TextEdit|Represents a single line text editor");
+}
+
+void cxTextEditFinalization() {
+  if (GTextEditStart > 0) --GTextEditStart;
+}

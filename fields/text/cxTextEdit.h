@@ -1,0 +1,451 @@
+// cxTextEdit.h — the single-line text editor every text-based kind stands
+// on: the inner EDIT window that forwards its keys, clipboard and IME input
+// to the editor, the text properties (case, password echo, maximum length,
+// lookup items, formats and a value range), the lookup data that completes
+// typed text from the lookup items, and the editor itself, which keeps the
+// inner text and the edit value in step and paints its own text while the
+// inner window is hidden.
+#pragma once
+#include <memory>
+#include "fields/base/cxEdit.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/rtl/Strings.h"
+
+class TcxCustomTextEdit;
+
+SX_ENUM(TcxEditEchoMode, eemNormal, eemPassword)
+SX_ENUM(TcxTextEditViewStyle, vsNormal, vsHideCursor, vsButtonsOnly, vsButtonsAutoWidth)
+
+// The inner EDIT of a text editor. It draws no frame and erases nothing:
+// the editor paints around it. Clipboard messages go to the editor; a
+// double-byte IME character keeps the selection the editor set until both
+// of its bytes have arrived.
+class TcxCustomInnerTextEdit : public TCustomEdit, public IcxContainerInnerControl {
+  SX_CLASS(TcxCustomInnerTextEdit, TCustomEdit)
+public:
+  explicit TcxCustomInnerTextEdit(TcxCustomTextEdit* AOwner);
+  ~TcxCustomInnerTextEdit() override;
+  TcxCustomTextEdit* OwnerEdit() const { return FOwnerEdit; }
+
+  TAlignment GetAlignment() const { return FTextAlignment; }
+  void SetAlignment(TAlignment Value);
+  TcxEditEchoMode GetEchoMode() const { return FEchoMode; }
+  void SetEchoMode(TcxEditEchoMode Value);
+  char GetEchoChar() const { return FEchoChar; }
+  void SetEchoChar(char Value);
+  // The low byte of a double-byte IME character still to come, else #0.
+  char GetPendingImeByte() const { return FImeCharCount == 2 ? FImePendingByte : '\0'; }
+  int ImeCharCount() const { return FImeCharCount; }
+  // While an IME character is pending, the selection held back for it.
+  Integer SelStart();
+  Integer SelLength();
+  void SetSelStart(Integer Value);
+  void SetSelLength(Integer Value);
+  void LockBounds(bool ALock);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // Focuses without selecting (AutoSelect off for the call).
+  void SafelySetFocus();
+  // The character index at the caret, by bisection over EM_POSFROMCHAR.
+  int CaretIndex();
+  // After a character: one IME byte fewer to come; the editor hears it.
+  void CharDone(const struct TcxCustomInnerTextEditPrevState& AState, int AImeBefore, bool AConsumed);
+  // The text handed to the window's own procedure (no owner handling).
+  void SetTextDirect(const AnsiString& AText);
+  TNotifyEvent OnSelectionChanged;
+
+  // IcxContainerInnerControl
+  TWinControl* GetControl() override { return this; }
+  TcxContainer* GetControlContainer() override;
+
+  // An action the edit does not handle goes to the owner's data binding.
+  bool ExecuteAction(TBasicAction* Action) override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Dispatch(TMessage& Message) override;
+  virtual void ResetMargins();
+  // The owner hears the mouse, drags and clicks as if they were its own.
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
+  void Click() override;
+  void DblClick() override;
+
+private:
+  void ApplyPasswordChar();
+  TcxCustomTextEdit* FOwnerEdit;
+  TAlignment FTextAlignment = taLeftJustify;
+  TcxEditEchoMode FEchoMode = eemNormal;
+  char FEchoChar = '\0';
+  int FImeCharCount = 0;
+  char FImePendingByte = '\0';
+  Integer FSavedSelStart = 0;
+  Integer FSavedSelLength = 0;
+  int FBoundsLockCount = 0;
+};
+
+// Which text values were set explicitly (the others follow the binding).
+class TcxTextEditPropertiesValues : public TcxCustomEditPropertiesValues {
+  SX_CLASS(TcxTextEditPropertiesValues, TcxCustomEditPropertiesValues)
+public:
+  static void Published(TPublished<TcxTextEditPropertiesValues>& P);
+  explicit TcxTextEditPropertiesValues(TcxCustomEditProperties* AOwner) : TcxCustomEditPropertiesValues(AOwner) {}
+  void Assign(TPersistent* Source) override;
+  void RestoreDefaults() override;
+  bool GetDisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(bool Value);
+  bool GetEditFormat() const { return FEditFormat; }
+  void SetEditFormat(bool Value);
+  bool GetMaxLength() const { return FMaxLength; }
+  void SetMaxLength(bool Value);
+  bool GetMaxValue() const { return FMaxValue; }
+  void SetMaxValue(bool Value);
+  bool GetMinValue() const { return FMinValue; }
+  void SetMinValue(bool Value);
+  // A flag whose value the properties write themselves is not written here.
+  bool IsDisplayFormatStored() const;
+  bool IsEditFormatStored() const;
+  bool IsMaxValueStored() const;
+  bool IsMinValueStored() const;
+
+private:
+  void Changed();
+  bool FDisplayFormat = false, FEditFormat = false, FMaxLength = false, FMaxValue = false, FMinValue = false;
+};
+
+class TcxCustomTextEditLookupData;
+
+class TcxCustomTextEditProperties : public TcxCustomEditProperties {
+  SX_CLASS(TcxCustomTextEditProperties, TcxCustomEditProperties)
+public:
+  explicit TcxCustomTextEditProperties(TPersistent* AOwner);
+  ~TcxCustomTextEditProperties() override;
+  void Assign(TPersistent* Source) override;
+  TcxTextEditPropertiesValues* Values() const { return static_cast<TcxTextEditPropertiesValues*>(GetAssignedValues()); }
+
+  TEditCharCase GetCharCase() const { return FCharCase; }
+  virtual void SetCharCase(TEditCharCase Value);
+  TcxEditEchoMode GetEchoMode() const { return FEchoMode; }
+  void SetEchoMode(TcxEditEchoMode Value);
+  char GetPasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(char Value);
+  bool GetHideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  bool GetHideCursor() const { return FHideCursor; }
+  void SetHideCursor(bool Value);
+  bool GetIncrementalSearch() const { return FIncrementalSearch; }
+  void SetIncrementalSearch(bool Value);
+  bool GetOEMConvert() const { return FOEMConvert; }
+  void SetOEMConvert(bool Value);
+  AnsiString GetImeName() const { return FImeName; }
+  void SetImeName(const AnsiString& Value);
+  bool GetImmediateUpdateText() const { return FImmediateUpdateText; }
+  void SetImmediateUpdateText(bool Value);
+  bool GetUseDisplayFormatWhenEditing() const { return FUseDisplayFormatWhenEditing; }
+  void SetUseDisplayFormatWhenEditing(bool Value);
+  TStrings* GetLookupItems() const { return FLookupItems.get(); }
+  void SetLookupItems(TStrings* Value) { FLookupItems->Assign(Value); }
+  bool GetLookupItemsSorted() const { return FLookupItems->GetSorted(); }
+  void SetLookupItemsSorted(bool Value) { FLookupItems->SetSorted(Value); }
+  bool GetAccumulateSearchText() const { return FAccumulateSearchText; }
+  void SetAccumulateSearchText(bool Value);
+  bool GetLookupEditMode() const { return FLookupEditMode; }
+  void SetLookupEditMode(bool Value);
+  TcxTextEditViewStyle GetViewStyle() const;
+  void SetViewStyle(TcxTextEditViewStyle Value);
+
+  // The assigned value, else the binding's, else the default.
+  AnsiString GetDisplayFormat() const;
+  void SetDisplayFormat(const AnsiString& Value);
+  AnsiString GetEditFormatText() const;
+  void SetEditFormat(const AnsiString& Value);
+  Integer GetMaxLength() const;
+  void SetMaxLength(Integer Value);
+  double GetMaxValue() const;
+  void SetMaxValue(double Value);
+  double GetMinValue() const;
+  void SetMinValue(double Value);
+  bool IsDisplayFormatStored() const { return Values()->GetDisplayFormat() && !FDisplayFormat.empty(); }
+  bool IsEditFormatStored() const { return Values()->GetEditFormat() && !FEditFormat.empty(); }
+  bool IsMaxLengthStored() const { return Values()->GetMaxLength(); }
+  bool IsMaxValueStored() const { return Values()->GetMaxValue() && FMaxValue != 0; }
+  bool IsMinValueStored() const { return Values()->GetMinValue() && FMinValue != 0; }
+  // Characters accepted even when the binding refuses them.
+  bool ValidChars[256] = {};
+  TEvent<void(TObject* Sender, const AnsiString& AText)> OnNewLookupDisplayText;
+
+  // --- What a kind decides.
+  virtual void FormatChanged();
+  // The range of a numeric kind: "Value out of bounds".
+  virtual void CheckRange(const Variant& ADisplayValue, bool& AError, AnsiString& AErrorText, TcxCustomEdit* AEdit);
+  virtual void GetNullDisplayValue(Variant& AValue) const { AValue = Variant(AnsiString()); }
+  virtual bool FindLookupItem(const AnsiString& AText) const;
+  virtual AnsiString GetDefaultDisplayFormat() const { return AnsiString(); }
+  virtual int GetProviderMaxLength() const;
+  virtual int GetDropDownRows() const { return 8; }
+  // 0 free text, 1 text from the list, 2 fixed list, 3 no text editing.
+  virtual int GetEditingStyle() const { return FHideCursor ? 3 : 0; }
+  virtual bool UsesDisplayFormat(bool) const { return false; }
+  virtual bool IsNumericValue() const { return false; }
+  virtual bool HasPopupWindow() const { return false; }
+  virtual bool IsMultiLine() const { return false; }
+  virtual bool IsExtraEditKey(Word, TShiftState) const { return false; }
+  // 0 the lower bound, 1 the upper.
+  virtual bool IsValueBoundDefined(int ABound) const;
+  virtual bool HasValueBounds() const;
+  virtual void MaskChanged() { Changed(); }
+  virtual bool UsesLookupItems() const { return true; }
+  // The text as shown: password characters, or the letter case applied.
+  virtual void DisplayTextTransform(AnsiString& AText) const;
+  // A non-empty text of a list style must be a lookup item; a valid text
+  // takes the letter case.
+  virtual bool IsDisplayValueValid(Variant& ADisplayValue, bool AEditFocused);
+  // Thousand separators in a number's text.
+  static AnsiString InsertThousandSeparators(const AnsiString& AText);
+  // How a focused editor shows a number: AFormat for FormatFloat, or, with
+  // ACurrency, the amount with the regional currency decimals; with
+  // AProviderFormats the binding formats the value itself. AEdit, when
+  // given, tells a stand-alone editor from one in place.
+  virtual void GetEditFormat(bool& ACurrency, bool& AProviderFormats, AnsiString& AFormat,
+                             TcxCustomEdit* AEdit = nullptr) const;
+
+  bool CanValidate() const override { return true; }
+  int GetEditValueFormatFlags() const override { return 1; }
+  bool CanCompareEditValues() const override { return true; }
+  bool FiresChangeWhileTyping() const override { return true; }
+  bool UsesProviderFormat(bool) const override { return true; }
+  bool CanRevertValue() const override { return GetEditingStyle() != 3; }
+  int GetSupportedOperations() const override { return TcxCustomEditProperties::GetSupportedOperations() | 0x15E; }
+  AnsiString GetValidateErrorText(int AErrorKind) const override;
+  void ValidateDisplayValue(Variant& ADisplayValue, AnsiString& AErrorText, bool& AError,
+                            TcxCustomEdit* AEdit) override;
+  void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused) override;
+  std::unique_ptr<TcxCustomEditViewData> CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                                        bool AEmptyDisplay = false) override;
+  std::unique_ptr<TcxCustomEditViewInfo> CreateViewInfo() const override;
+
+protected:
+  void DefineProperties(TFiler* Filer) override;
+  std::unique_ptr<TcxCustomEditPropertiesValues> CreateAssignedValues() override {
+    return std::make_unique<TcxTextEditPropertiesValues>(this);
+  }
+  bool FInFormatChange = false;
+
+private:
+  void LookupItemsChanged(TObject*) { Changed(); }
+  TEditCharCase FCharCase = ecNormal;
+  AnsiString FDisplayFormat;
+  TcxEditEchoMode FEchoMode = eemNormal;
+  AnsiString FEditFormat;
+  bool FAccumulateSearchText = true;
+  bool FHideCursor = false;
+  bool FHideSelection = true;
+  AnsiString FImeName;
+  bool FImmediateUpdateText = false;
+  bool FIncrementalSearch = true;
+  std::unique_ptr<TStringList> FLookupItems;
+  Integer FMaxLength = 0;
+  double FMaxValue = 0, FMinValue = 0;
+  bool FLookupEditMode = false;
+  bool FOEMConvert = false;
+  char FPasswordChar = '\0';
+  bool FUseDisplayFormatWhenEditing = false;
+};
+
+// The plain text editor's published settings.
+class TcxTextEditProperties : public TcxCustomTextEditProperties {
+  SX_CLASS(TcxTextEditProperties, TcxCustomTextEditProperties)
+public:
+  static void Published(TPublished<TcxTextEditProperties>& P);
+  explicit TcxTextEditProperties(TPersistent* AOwner) : TcxCustomTextEditProperties(AOwner) {}
+};
+
+// Between the editor and its lookup items: the current item (the key),
+// prefix search and stepping.
+class TcxCustomTextEditLookupData : public TObject {
+public:
+  explicit TcxCustomTextEditLookupData(TcxCustomTextEdit* AEdit) : FEdit(AEdit) {}
+  virtual AnsiString GetItemText(int AIndex) const;
+  virtual int GetItemCount() const;
+  // Prefix search: AText takes the item's spelling of the prefix, ATail
+  // the rest of the item.
+  virtual bool LocateText(AnsiString& AText, AnsiString& ATail, bool AExactMode, bool AFromCurrent);
+  bool Locate(AnsiString& AText, AnsiString& ATail, bool AFromCurrent) {
+    return LocateText(AText, ATail, false, AFromCurrent);
+  }
+  bool HasItemText(const AnsiString& AText) const;
+  bool IsEmpty() const { return GetItemCount() == 0; }
+  int KeyIndex() const { return FKeyIndex; }
+  int HighlightIndex() const { return FHighlightIndex; }
+  Variant GetKeyValue() const { return Variant(Integer(FKeyIndex)); }
+  AnsiString GetDisplayText(int AKey) const;
+  void SetCurrentKey(const Variant& AKey);
+  // 0 first, 1 last, 2 next, 3 previous, 4 page up, 5 page down.
+  void Go(int ADirection, bool ACycle);
+  void SyncWithEditText();
+  TNotifyEvent OnItemSelected;
+
+protected:
+  void SetKeyIndex(int AIndex);
+  void Highlight(int AIndex);
+  void FailureRule(bool AFromCurrent, const AnsiString& AText);
+
+private:
+  TcxCustomTextEdit* FEdit;
+  int FKeyIndex = -1;
+  int FHighlightIndex = -1;
+};
+
+// A snapshot of the inner edit before a key works on it.
+struct TcxCustomInnerTextEditPrevState {
+  Integer SavedSelStart = 0, SavedSelLength = 0;
+  bool HasSavedText = false;
+  AnsiString SavedText;
+};
+
+class TcxCustomTextEdit : public TcxCustomEdit {
+  SX_CLASS(TcxCustomTextEdit, TcxCustomEdit)
+public:
+  explicit TcxCustomTextEdit(TComponent* AOwner) : TcxCustomTextEdit(AOwner, false) {}
+  TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace);
+  ~TcxCustomTextEdit() override;
+
+  TcxCustomTextEditProperties* ActiveTextProperties() const {
+    return static_cast<TcxCustomTextEditProperties*>(ActiveProperties());
+  }
+  TcxCustomInnerTextEdit* InnerTextEdit() const { return FInnerEdit; }
+  TcxCustomTextEditLookupData* LookupData() const { return FLookupData.get(); }
+  bool BeepOnEnter = true;
+  bool IsCompletionSelected() const { return FCompletionSelected; }
+  void SetFindSelection(bool Value);
+  bool IsLookupTextLocked() const { return FLookupTextLocked; }
+  void SetLookupTextLocked(bool Value) { FLookupTextLocked = Value; }
+
+  // The inner edit's text; setting it applies it as a value from code.
+  AnsiString GetText() const;
+  void SetText(const AnsiString& Value);
+  Integer GetSelStart() const;
+  void SetSelStart(Integer Value);
+  Integer GetSelLength() const;
+  void SetSelLength(Integer Value);
+  AnsiString GetSelText() const;
+  int GetItemIndex() const;
+  void SetItemIndex(int Value);
+  void SelectAll() override;
+  void ClearSelection();
+  void CopyToClipboard() override;
+  void CutToClipboard() override;
+  void PasteFromClipboard() override;
+  void Undo() { RevertEditValue(); }
+  // Whether the inner EDIT window is shown (else the editor paints the text).
+  virtual bool NeedsInnerEditWindow() const;
+  // For the masked kinds: the character index of the caret.
+  int CaretIndex() const { return FInnerEdit ? FInnerEdit->CaretIndex() : 0; }
+  bool IsActiveEditor() const;
+  // Whether the editing may start now (OnEditing asked once per entry).
+  bool AllowsEditing();
+  // The inner window's own procedure for one message (no owner handling).
+  LRESULT CallInnerDefWndProc(UINT AMsg, WPARAM W, LPARAM L);
+  bool IsPopupJustClosed() const { return FPopupJustClosed; }
+  void SetPopupJustClosed(bool Value) { FPopupJustClosed = Value; }
+  void PropertiesChanged(TObject* Sender) override;
+  using TcxCustomEdit::PropertiesChanged;
+  void SetParent(TWinControl* AParent) override;
+
+  // --- What the lookup data and the inner edit call.
+  virtual void LookupKeyChanged(TObject* Sender);
+  virtual bool CanNavigateLookupItems(bool) const { return false; }
+  virtual void DoTextChangedHook(TObject*) {}
+  void InnerWmChar(const TcxCustomInnerTextEditPrevState& AState, int AImeCountBefore, bool AConsumed,
+                   Integer AHeldStart, Integer AHeldLength);
+  void InnerEditKeyDownUnchanged(Word& Key);
+  void SaveState(TcxCustomInnerTextEditPrevState& AState, bool ASaveText) const;
+  bool HasChanged(const TcxCustomInnerTextEditPrevState& AState) const;
+  void InnerChange(TObject*);
+  bool FSettingText = false;
+
+protected:
+  void Dispatch(TMessage& Message) override;
+  bool HandleInnerControlMessage(TMessage& Message) override;
+  bool HandleInnerChar(TMessage& Message);
+  void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+  void DoEditKeyPress(char& Key) override;
+  bool IsValidChar(char AChar) const override;
+  bool IsValueChangingChar(char C) const override { return C == 8 || C == 22 || C == 24 || Byte(C) >= 32; }
+  bool IsValueChangingKey(Word Key, TShiftState Shift) const override;
+  bool HandlesNavigationKeys() const override { return true; }
+  bool CanStartEditing() const override { return ActiveTextProperties()->GetEditingStyle() != 3; }
+  void GetCurrentDisplayText(AnsiString& AText) const override;
+  void SetInnerEditDisplayValue(const Variant& V) override;
+  void RefreshDisplayFromEditValue() override;
+  void InternalApplyDisplayValue(const Variant& ADisplayValue) override;
+  void ApplyDisplayValue(const Variant& ADisplayValue) override;
+  void RefreshDisplayValue() override;
+  void DoExit() override;
+  void DoEnter() override;
+  bool DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos) override;
+  void PlaceInnerControl() override;
+  // The height of one text line in the inner edit's font.
+  int GetInnerTextHeight() const;
+  void Paint() override;
+  void Resize() override;
+  std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const override;
+
+  // Selection replacement: the new text and caret, or not acceptable.
+  virtual bool CanReplaceSelection(const AnsiString& AText, AnsiString& ANewText, int& ACaret);
+  virtual void EnterTextWithLookup(const AnsiString& AText);
+  virtual bool IsTextAcceptable(const AnsiString& AText) { return IsTextValid(AText); }
+  virtual bool IsTextValid(const AnsiString& AText);
+  virtual void GetTextForWindowMessages(AnsiString& AText) const { GetCurrentDisplayText(AText); }
+  virtual void ConvertDisplayValue(const Variant& ADisplayValue, Variant& AEditValue, bool) {
+    AEditValue = ADisplayValue;
+  }
+  virtual void UpdateEditValueFromDisplay();
+  virtual void ResetLookupHotState();
+  virtual void DoOnNewLookupDisplayText(const AnsiString& AText);
+  virtual void CommitTypedText();
+  // The user's change reached the inner text.
+  virtual void TextContentChanged();
+  // The search of the incremental completion on a search text.
+  void DoIncrementalSearch(AnsiString ASearchText);
+  // Sets the inner text (with the editor's own handling out of the way).
+  void SetInnerText(const AnsiString& AText);
+  bool UsesLookup() const;
+
+  TcxCustomInnerTextEdit* FInnerEdit = nullptr;
+  bool FCompletionSelected = false;
+  bool FLookupTextLocked = false;
+  bool FPopupJustClosed = false;
+  bool FInnerDefault = false;  // a message goes to the inner window's own procedure
+
+  // The inner edit takes the properties' settings.
+  void SyncInnerEdit();
+
+private:
+  std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
+  AnsiString FSavedText;
+  bool FSettingTextInternally = false;
+  bool FPositioning = false;
+  // The inner edit one text line high, placed by the vertical alignment.
+  void PositionInnerEditByTextHeight();
+  bool FDestroying = false;
+};
+
+// The published single-line text editor.
+class TcxTextEdit : public TcxCustomTextEdit {
+  SX_CLASS(TcxTextEdit, TcxCustomTextEdit)
+public:
+  static void Published(TPublished<TcxTextEdit>& P);
+  explicit TcxTextEdit(TComponent* AOwner) : TcxTextEdit(AOwner, false) {}
+  TcxTextEdit(TComponent* AOwner, bool AIsInplace);
+  TcxTextEditProperties* GetProperties() const {
+    return static_cast<TcxTextEditProperties*>(TcxCustomEdit::GetProperties());
+  }
+  void SetProperties(TcxTextEditProperties* Value) { TcxCustomEdit::GetProperties()->Assign(Value); }
+};
+
+void cxTextEditInitialization();
+void cxTextEditFinalization();
