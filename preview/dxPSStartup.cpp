@@ -23,6 +23,7 @@
 #include "printing/report/dxPSShapes.h"
 #include "printing/report/dxPSTextOut.h"
 #include "printing/styles/dxPSStyles.h"
+#include "preview/control/dxPreVw.h"
 
 namespace {
 bool GStarted = false;
@@ -77,7 +78,8 @@ const TUnitStep Steps[] = {
     {"dxBkGnd", dxBkGndInitialize, dxBkGndFinalize},
     // The report text output's greeking brushes (made on first use).
     {"dxPSTextOut", Nothing, dxPSTextOutFinalize},
-    // FIXME: the preview control's cursors, with the preview control.
+    // The preview control's fifteen cursors in the screen's table.
+    {"dxPreVw", TCustomdxPreview::RegisterCursors, Nothing},
     // The fill and edge patterns: the solid and gray fills and the solid
     // edge (the hatches' own unit starts with them here).
     {"dxPSFillPat", dxPSFillPatternsInitialize, dxPSFillPatternsFinalize},

@@ -429,6 +429,69 @@ def system_icon(kind):
 for kind in ('APPLICATION', 'HAND', 'QUESTION', 'EXCLAMATION', 'ASTERISK', 'WINLOGO'):
     system_icon(kind)
 
+# The page preview's cursors and anchor marks.
+def preview_move_cursor(name, vertical_line):
+    img, d = canvas(32, 32)
+    if vertical_line:   # a vertical line moved left and right
+        d.line([16, 4, 16, 28], fill='black', width=2); d.line([14, 4, 14, 28], fill='white')
+        d.polygon([(3, 16), (10, 11), (10, 21)], fill='black'); d.polygon([(29, 16), (22, 11), (22, 21)], fill='black')
+    else:               # a horizontal line moved up and down
+        d.line([4, 16, 28, 16], fill='black', width=2); d.line([4, 14, 28, 14], fill='white')
+        d.polygon([(16, 3), (11, 10), (21, 10)], fill='black'); d.polygon([(16, 29), (11, 22), (21, 22)], fill='black')
+    save('CURSOR', name, img, (16, 16))
+
+def preview_zoom_cursor(name, plus):
+    img, d = canvas(32, 32)
+    d.ellipse([2, 2, 18, 18], fill='white', outline='black', width=2)
+    d.line([16, 16, 27, 27], fill='black', width=3)
+    d.line([6, 10, 14, 10], fill='black', width=2)
+    if plus:
+        d.line([10, 6, 10, 14], fill='black', width=2)
+    save('CURSOR', name, img, (10, 10))
+
+PREVIEW_TRI = {'up': [(16, 2), (11, 8), (21, 8)], 'down': [(16, 30), (11, 24), (21, 24)],
+               'left': [(2, 16), (8, 11), (8, 21)], 'right': [(30, 16), (24, 11), (24, 21)],
+               'topleft': [(3, 3), (11, 4), (4, 11)], 'topright': [(29, 3), (21, 4), (28, 11)],
+               'bottomleft': [(3, 29), (11, 28), (4, 21)], 'bottomright': [(29, 29), (21, 28), (28, 21)]}
+
+def preview_scroll_cursor(name, dirs):
+    img, d = canvas(32, 32)
+    d.ellipse([12, 12, 20, 20], fill='white', outline='black')
+    d.ellipse([15, 15, 17, 17], fill='black')
+    for k in dirs:
+        d.polygon(PREVIEW_TRI[k], fill='black', outline='white')
+    save('CURSOR', name, img, (16, 16))
+
+def preview_anchor_bitmap(name, dirs):
+    img, d = canvas(32, 32, (255, 255, 255, 255))
+    d.ellipse([1, 1, 30, 30], fill=(240, 240, 240), outline=(64, 64, 64))
+    d.ellipse([13, 13, 18, 18], fill='black')
+    for k in dirs:
+        d.polygon(PREVIEW_TRI[k], fill='black')
+    save('BITMAP', name, img.convert('RGB'))
+
+preview_move_cursor('IDC_DXPSPREVIEW_MARGINSMOVEHORZ', True)
+preview_move_cursor('IDC_DXPSPREVIEW_MARGINSMOVEVERT', False)
+preview_zoom_cursor('IDC_DXPSPREVIEW_ZOOMIN', True)
+preview_zoom_cursor('IDC_DXPSPREVIEW_ZOOMOUT', False)
+preview_scroll_cursor('IDC_DXPSPREVIEW_SCROLLFULL', ['up', 'down', 'left', 'right'])
+preview_scroll_cursor('IDC_DXPSPREVIEW_SCROLLHORZ', ['left', 'right'])
+preview_scroll_cursor('IDC_DXPSPREVIEW_SCROLLVERT', ['up', 'down'])
+for _dir in ('up', 'right', 'down', 'left', 'topleft', 'bottomleft', 'topright', 'bottomright'):
+    preview_scroll_cursor('IDC_DXPSPREVIEW_WHEELSCROLL' + _dir.upper(), [_dir])
+preview_anchor_bitmap('IDB_DXPSPREVIEW_ANCHORSCROLLFULL', ['up', 'down', 'left', 'right'])
+preview_anchor_bitmap('IDB_DXPSPREVIEW_ANCHORSCROLLHORZ', ['left', 'right'])
+preview_anchor_bitmap('IDB_DXPSPREVIEW_ANCHORSCROLLVERT', ['up', 'down'])
+
+# The warning pane's sign: a yellow triangle with a mark, on magenta.
+def warning_sign(name):
+    img, d = canvas(16, 16, MAGENTA + (255,))
+    d.polygon([(8, 1), (15, 14), (1, 14)], fill=(250, 210, 0), outline=(0, 0, 0))
+    d.rectangle([7, 5, 8, 9], fill='black'); d.rectangle([7, 11, 8, 12], fill='black')
+    save('BITMAP', name, img.convert('RGB'))
+
+warning_sign('IDB_DXPSWARNINGSIGN')
+
 with open(os.path.join(HERE, 'resources.txt'), 'w') as f:
     f.write('# The program\'s resources: KIND NAME FILE [HOTX HOTY] (cursors have a hot spot).\n'
             '# Bitmaps whose colour is magenta (255,0,255) there are transparent in glyph lists.\n'

@@ -223,22 +223,32 @@ std::vector<std::uint8_t> ExtractCollectionFace(const std::vector<std::uint8_t>&
 namespace {
 
 struct TAlias { const char* Windows; const char* Family; };
-// Windows core faces and the metric-compatible families that stand in for them.
+// Windows core faces and the metric-compatible families that stand in for
+// them. A null family is the dialog face: the installed sans face whose
+// dialog base units come closest to those the forms were laid out with.
 const TAlias Aliases[] = {
     {"arial", "Liberation Sans"},         {"helvetica", "Liberation Sans"},
     {"arial narrow", "Liberation Sans Narrow"},
     {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},
     {"courier new", "Liberation Mono"},    {"courier", "Liberation Mono"},
-    {"tahoma", "DejaVu Sans"},             {"ms sans serif", "DejaVu Sans"},
-    {"microsoft sans serif", "DejaVu Sans"}, {"ms shell dlg", "DejaVu Sans"},
-    {"ms shell dlg 2", "DejaVu Sans"},     {"verdana", "DejaVu Sans"},
+    {"tahoma", nullptr},                   {"ms sans serif", nullptr},
+    {"microsoft sans serif", nullptr},     {"ms shell dlg", nullptr},
+    {"ms shell dlg 2", nullptr},           {"verdana", "DejaVu Sans"},
     {"segoe ui", "DejaVu Sans"},           {"system", "DejaVu Sans"},
     {"ms serif", "Liberation Serif"},      {"symbol", "DejaVu Sans"},
 };
 
-const char* AliasFamily(const std::string& LowerName) {
+bool SameFamilyName(const std::u16string& A, const std::u16string& B) {
+  if (A.size() != B.size()) return false;
+  auto Low = [](char16_t C) { return C >= 'A' && C <= 'Z' ? char16_t(C + 32) : C; };
+  for (size_t I = 0; I < A.size(); ++I)
+    if (Low(A[I]) != Low(B[I])) return false;
+  return true;
+}
+
+const TAlias* FindAlias(const std::string& LowerName) {
   for (const auto& A : Aliases)
-    if (LowerName == A.Windows) return A.Family;
+    if (LowerName == A.Windows) return &A;
   return nullptr;
 }
 
@@ -317,6 +327,42 @@ std::shared_ptr<TFontFile> MatchFile(FcPattern* Pat, std::string& FamilyName) {
 
 }  // namespace
 
+namespace {
+
+// The file a family resolves to in Lf's weight and slant. One answer per
+// family and style for the whole process: every size of a face resolves to
+// the same file.
+std::shared_ptr<TFontFile> FamilyFile(const std::string& Family, const LOGFONTW& Lf, std::string& Matched) {
+  struct TAnswer {
+    std::shared_ptr<TFontFile> File;
+    std::string Family;
+  };
+  const int Weight = Lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<int>(Lf.lfWeight, 1, 1000);
+  static std::mutex Lock;
+  static std::map<std::tuple<std::string, int, bool>, TAnswer> Answers;
+  const auto Key = std::make_tuple(Lower(Family), Weight, Lf.lfItalic != 0);
+  {
+    std::lock_guard<std::mutex> G(Lock);
+    if (auto It = Answers.find(Key); It != Answers.end()) {
+      Matched = It->second.Family;
+      return It->second.File;
+    }
+  }
+  TAnswer A;
+  FcPattern* Pat = FcPatternCreate();
+  FcPatternAddString(Pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+  AddStyleAndSubstitute(Pat, Lf);
+  A.File = MatchFile(Pat, A.Family);
+  FcPatternDestroy(Pat);
+  if (!A.File) return nullptr;
+  std::lock_guard<std::mutex> G(Lock);
+  Answers[Key] = A;
+  Matched = A.Family;
+  return A.File;
+}
+
+}  // namespace
+
 TResolvedFace ResolveFontFace(const LOGFONTW& Lf) {
   TResolvedFace R;
   const std::u16string Requested = FaceNameOf(Lf);
@@ -328,8 +374,8 @@ TResolvedFace ResolveFontFace(const LOGFONTW& Lf) {
     return R;
   }
   std::string Family;
-  if (const char* A = AliasFamily(Low)) {
-    Family = A;
+  if (const TAlias* A = FindAlias(Low)) {
+    Family = A->Family ? std::string(A->Family) : ToUtf8(DialogFaceFamily());
     R.FaceName = Requested;
   } else if (!Name.empty()) {
     Family = Name;
@@ -342,41 +388,139 @@ TResolvedFace ResolveFontFace(const LOGFONTW& Lf) {
   }
   if (Low == "symbol") R.SymbolMap = true;
   const int Weight = Lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<int>(Lf.lfWeight, 1, 1000);
-
-  // One answer per family and style for the whole process: every size of
-  // a face resolves to the same file.
-  struct TAnswer {
-    std::shared_ptr<TFontFile> File;
-    std::string Family;
-  };
-  static std::mutex Lock;
-  static std::map<std::tuple<std::string, int, bool>, TAnswer> Answers;
-  const auto Key = std::make_tuple(Lower(Family), Weight, Lf.lfItalic != 0);
-  TAnswer A;
-  {
-    std::lock_guard<std::mutex> G(Lock);
-    if (auto It = Answers.find(Key); It != Answers.end()) A = It->second;
+  std::string Matched;
+  R.File = FamilyFile(Family, Lf, Matched);
+  if (!R.File) {
+    // Nothing installed opens: the built-in face draws, under the name asked for.
+    R.Kind = TResolvedFace::TKind::Marlett;
+    R.FaceName = Requested.empty() ? u"System" : Requested;
+    return R;
   }
-  if (!A.File) {
-    FcPattern* Pat = FcPatternCreate();
-    FcPatternAddString(Pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
-    AddStyleAndSubstitute(Pat, Lf);
-    A.File = MatchFile(Pat, A.Family);
-    FcPatternDestroy(Pat);
-    if (!A.File) {
-      // Nothing installed opens: the built-in face draws, under the name asked for.
-      R.Kind = TResolvedFace::TKind::Marlett;
-      R.FaceName = Requested.empty() ? u"System" : Requested;
-      return R;
-    }
-    std::lock_guard<std::mutex> G(Lock);
-    Answers[Key] = A;
-  }
-  R.File = A.File;
-  if (R.FaceName.empty()) R.FaceName = FromUtf8(A.Family);
+  if (R.FaceName.empty()) R.FaceName = FromUtf8(Matched);
   R.SynthBold = Weight >= FW_SEMIBOLD && R.File->Weight < FW_SEMIBOLD;
   R.SynthItalic = Lf.lfItalic && !R.File->Italic;
   return R;
+}
+
+// ---- the dialog face ----------------------------------------------------------
+
+TDialogBaseUnits DialogBaseUnitsOf(const std::u16string& Family) {
+  LOGFONTW Lf{};
+  // 8 points on a 96-dpi screen.
+  Lf.lfHeight = -11;
+  Lf.lfWeight = FW_NORMAL;
+  std::string Matched;
+  TResolvedFace Face;
+  Face.File = FamilyFile(ToUtf8(Family), Lf, Matched);
+  if (!Face.File) return {};
+  Face.FaceName = Family;
+  // Measured outside the instance cache: the face is chosen while a font
+  // is being realized through it.
+  const auto Inst = TFontInstance::Uncached(Lf, std::move(Face));
+  int Extent = 0;
+  for (char C = 'A'; C <= 'Z'; ++C) Extent += Inst->GlyphAdvance(Inst->GlyphIndex(char32_t(C)));
+  for (char C = 'a'; C <= 'z'; ++C) Extent += Inst->GlyphAdvance(Inst->GlyphIndex(char32_t(C)));
+  return {(Extent / 26 + 1) / 2, int(Inst->Metrics().tmHeight)};
+}
+
+std::u16string ChooseDialogFace(const std::vector<std::pair<std::u16string, TDialogBaseUnits>>& Measured) {
+  // A width unit off weighs as much as a height unit off in proportion to
+  // its target, so neither alone decides.
+  auto Distance = [](const TDialogBaseUnits& U) {
+    return std::abs(U.Width - DialogBaseUnitsTarget.Width) * DialogBaseUnitsTarget.Height +
+           std::abs(U.Height - DialogBaseUnitsTarget.Height) * DialogBaseUnitsTarget.Width;
+  };
+  std::u16string Best = u"DejaVu Sans";
+  int BestDistance = -1;
+  for (const auto& [Family, Units] : Measured)
+    if (SameFamilyName(Family, Best)) BestDistance = Distance(Units);
+  for (const auto& [Family, Units] : Measured) {
+    if (Units.Width <= 0 || Units.Height <= 0) continue;
+    const int D = Distance(Units);
+    // Strictly closer only: the first of equals, and the fallback keeps its
+    // place against faces no closer than it.
+    if (BestDistance < 0 || D < BestDistance) {
+      Best = Family;
+      BestDistance = D;
+    }
+  }
+  return Best;
+}
+
+namespace {
+
+// The installed family of that name when it can stand in for a dialog
+// face: scalable, proportional, drawing the Latin letters itself, and not
+// a face made for ideographs whose Latin letters are an afterthought.
+std::optional<std::u16string> DialogCandidate(const std::string& Name) {
+  FcPattern* Pat = FcPatternCreate();
+  FcPatternAddString(Pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.c_str()));
+  FcPatternAddBool(Pat, FC_SCALABLE, FcTrue);
+  FcObjectSet* Os = FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_CHARSET, nullptr);
+  FcFontSet* Set = FcFontList(nullptr, Pat, Os);
+  std::optional<std::u16string> Found;
+  for (int K = 0; Set && K < Set->nfont && !Found; ++K) {
+    FcPattern* F = Set->fonts[K];
+    int Spacing = FC_PROPORTIONAL;
+    if (FcPatternGetInteger(F, FC_SPACING, 0, &Spacing) == FcResultMatch && Spacing != FC_PROPORTIONAL) continue;
+    FcCharSet* Has = nullptr;
+    if (FcPatternGetCharSet(F, FC_CHARSET, 0, &Has) != FcResultMatch || !Has) continue;
+    bool Latin = true;
+    for (FcChar32 C = 'A'; C <= 'z' && Latin; ++C)
+      if ((C <= 'Z' || C >= 'a') && !FcCharSetHasChar(Has, C)) Latin = false;
+    if (!Latin || FcCharSetHasChar(Has, 0x4E00)) continue;
+    FcChar8* Fam = nullptr;
+    for (int N = 0; FcPatternGetString(F, FC_FAMILY, N, &Fam) == FcResultMatch && Fam; ++N) {
+      const std::u16string W = FromUtf8(reinterpret_cast<const char*>(Fam));
+      if (W.size() < LF_FACESIZE && SameFamilyName(W, FromUtf8(Name))) {
+        Found = W;
+        break;
+      }
+    }
+  }
+  if (Set) FcFontSetDestroy(Set);
+  FcObjectSetDestroy(Os);
+  FcPatternDestroy(Pat);
+  return Found;
+}
+
+}  // namespace
+
+std::vector<std::u16string> DialogFaceCandidates() {
+  // The usual stand-ins first, then every family fontconfig puts behind
+  // "sans-serif" (what a user has added and configured), in its order.
+  std::vector<std::string> Names = {"Microsoft Sans Serif", "Tahoma", "Liberation Sans", "DejaVu Sans",
+                                    "Arimo", "Nimbus Sans", "FreeSans"};
+  FcPattern* Pat = FcPatternCreate();
+  FcPatternAddString(Pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcConfigSubstitute(nullptr, Pat, FcMatchPattern);
+  FcChar8* Fam = nullptr;
+  for (int N = 0; FcPatternGetString(Pat, FC_FAMILY, N, &Fam) == FcResultMatch && Fam; ++N)
+    Names.emplace_back(reinterpret_cast<const char*>(Fam));
+  FcPatternDestroy(Pat);
+  std::vector<std::u16string> Out;
+  for (const auto& Name : Names) {
+    // Generic names are no faces, and a Windows name this layer maps to a
+    // stand-in is that stand-in; a dialog face itself, installed, counts.
+    const std::string Low = Lower(Name);
+    if (Low == "sans-serif" || Low == "sans") continue;
+    if (const TAlias* A = FindAlias(Low); A && A->Family) continue;
+    auto Found = DialogCandidate(Name);
+    if (!Found) continue;
+    if (std::none_of(Out.begin(), Out.end(), [&](const std::u16string& O) { return SameFamilyName(O, *Found); }))
+      Out.push_back(*Found);
+  }
+  return Out;
+}
+
+const std::u16string& DialogFaceFamily() {
+  // Decided once: every form of the process is laid out in the same face.
+  static const std::u16string Family = [] {
+    std::vector<std::pair<std::u16string, TDialogBaseUnits>> Measured;
+    for (const auto& C : DialogFaceCandidates()) Measured.emplace_back(C, DialogBaseUnitsOf(C));
+    return ChooseDialogFace(Measured);
+  }();
+  return Family;
 }
 
 std::u16string FindFaceForCharacter(char32_t Ch, const LOGFONTW& Lf) {
@@ -496,6 +640,10 @@ std::shared_ptr<TFontInstance> TFontInstance::Get(const LOGFONTW& DeviceLf) {
   }
   Cache[Key] = Inst;
   return Inst;
+}
+
+std::shared_ptr<TFontInstance> TFontInstance::Uncached(const LOGFONTW& DeviceLf, TResolvedFace Face) {
+  return std::shared_ptr<TFontInstance>(new TFontInstance(DeviceLf, std::move(Face)));
 }
 
 TFontInstance::TFontInstance(const LOGFONTW& DeviceLf, TResolvedFace Face)
@@ -1167,14 +1315,6 @@ std::vector<BYTE> CharSetsOf(const std::u16string& Name) {
     if ((R & (1u << Bit)) && CharSetOfCodePageBit(Bit) >= 0) Sets.push_back(BYTE(CharSetOfCodePageBit(Bit)));
   if (Sets.empty()) Sets.push_back(ANSI_CHARSET);
   return Sets;
-}
-
-bool SameFamilyName(const std::u16string& A, const std::u16string& B) {
-  if (A.size() != B.size()) return false;
-  auto Low = [](char16_t C) { return C >= 'A' && C <= 'Z' ? char16_t(C + 32) : C; };
-  for (size_t I = 0; I < A.size(); ++I)
-    if (Low(A[I]) != Low(B[I])) return false;
-  return true;
 }
 
 // The installed family of that name as fontconfig spells it; empty when none.

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include "platform/gdi/FontTypes.h"
 
@@ -54,6 +55,9 @@ class TFontInstance {
 public:
   // The cached instance for Lf with lfHeight/lfWidth already in device pixels.
   static std::shared_ptr<TFontInstance> Get(const LOGFONTW& DeviceLf);
+  // An instance of a face already resolved, outside the cache (for
+  // measuring faces while the cache is realizing another font).
+  static std::shared_ptr<TFontInstance> Uncached(const LOGFONTW& DeviceLf, TResolvedFace Face);
 
   ~TFontInstance();
   TFontInstance(const TFontInstance&) = delete;
@@ -126,6 +130,27 @@ private:
 
 // Face resolution alone (fontconfig plus substitutes; never nothing).
 TResolvedFace ResolveFontFace(const LOGFONTW& Lf);
+
+// Dialog base units: the average width unit of "A".."Z" and "a".."z",
+// ((extent / 26) + 1) / 2, and the text height, of a face at 8 points on a
+// 96-dpi screen. The forms were laid out for 6 by 13.
+struct TDialogBaseUnits {
+  int Width = 0;
+  int Height = 0;
+};
+inline constexpr TDialogBaseUnits DialogBaseUnitsTarget{6, 13};
+// The base units an installed family gives; zeros when it cannot be realized.
+TDialogBaseUnits DialogBaseUnitsOf(const std::u16string& Family);
+// The family among the measured ones whose base units come closest to the
+// target; the first of equals; "DejaVu Sans" unless one is closer than it.
+std::u16string ChooseDialogFace(const std::vector<std::pair<std::u16string, TDialogBaseUnits>>& Measured);
+// The installed families that may stand in for the dialog faces: the usual
+// stand-ins and the families configured as sans-serif, when installed,
+// scalable, proportional and Latin faces, in that order.
+std::vector<std::u16string> DialogFaceCandidates();
+// The family "MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg (2)"
+// and "Tahoma" realize to: the closest candidate, chosen once per process.
+const std::u16string& DialogFaceFamily();
 
 // The family of an installed scalable face that has a glyph for Ch, the
 // closest fontconfig knows to Lf's weight and slant, preferring faces with

@@ -299,6 +299,14 @@ BOOL FlatSB_GetScrollProp(HWND H, UINT Index, int* Value) {
   return TRUE;
 }
 
+int FlatSB_SetScrollInfo(HWND H, int Bar, const SCROLLINFO* Info, BOOL Redraw) {
+  return SetScrollInfo(H, Bar, Info, Redraw);
+}
+
+BOOL FlatSB_GetScrollInfo(HWND H, int Bar, SCROLLINFO* Info) { return GetScrollInfo(H, Bar, Info); }
+
+int FlatSB_GetScrollPos(HWND H, int Bar) { return GetScrollPos(H, Bar); }
+
 void ScrollBarsPaint(HWND H, HDC Dc) {
   TWindow* W = WinPtr(H);
   if (!W) return;

@@ -30,6 +30,11 @@ BOOL InitializeFlatSB(HWND Wnd);
 HRESULT UninitializeFlatSB(HWND Wnd);
 BOOL FlatSB_SetScrollProp(HWND Wnd, UINT Index, INT_PTR Value, BOOL Redraw);
 BOOL FlatSB_GetScrollProp(HWND Wnd, UINT Index, int* Value);
+// The bar calls of a window with flat bars: the standard bars' state, which
+// the flat modes only draw differently (also for a window not taken over).
+int FlatSB_SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO* Info, BOOL Redraw);
+BOOL FlatSB_GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO* Info);
+int FlatSB_GetScrollPos(HWND Wnd, int Bar);
 
 // For the non-client code: drawing both bars into a window DC, and the
 // modal tracking a click on a bar starts (WM_HSCROLL/WM_VSCROLL).

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -13,7 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/Font.h"
 #include "platform/gdi/FontEngine.h"
+#include "platform/gdi/Text.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/TestFiles.h"
 
@@ -116,8 +120,10 @@ TEST(ResolveFontFace, WindowsFacesMapToMetricCompatibleFiles) {
       {u"Helvetica", 400, false, "LiberationSans-Regular.ttf", false, false},
       {u"Times New Roman", 700, false, "LiberationSerif-Bold.ttf", false, false},
       {u"Courier New", 400, true, "LiberationMono-Italic.ttf", false, false},
-      {u"Tahoma", 400, false, "DejaVuSans.ttf", false, false},
-      {u"MS Sans Serif", 400, false, "DejaVuSans.ttf", false, false},
+      // The dialog faces: the face closest to their base units here.
+      {u"Tahoma", 400, false, "LiberationSans-Regular.ttf", false, false},
+      {u"MS Sans Serif", 700, false, "LiberationSans-Bold.ttf", false, false},
+      {u"Segoe UI", 400, false, "DejaVuSans.ttf", false, false},
       {u"No Such Face Anywhere", 400, false, ".ttf", false, false},
       {u"", 400, false, "LiberationSans-Regular.ttf", false, false},
       // DejaVu Sans Mono has bold but no italic other than oblique; the math
@@ -288,4 +294,80 @@ TEST(TFontInstance, ThreadsLookingForFallbackFacesAtOnceGetTheSameAnswers) {
   for (std::size_t T = 1; T < Seen.size(); ++T)
     for (std::size_t K = 0; K < Chars.size(); ++K)
       EXPECT_EQ(Seen[T][(K + Chars.size() - (T * 97) % Chars.size()) % Chars.size()], Seen[0][K]) << "thread " << T;
+}
+
+// The dialog faces' stand-in: the base units it gives through the text API
+// are the measured ones, the Windows names keep their own name, and no
+// installed candidate comes closer to 6 x 13.
+int DialogDistance(const TDialogBaseUnits& U) {
+  return std::abs(U.Width - 6) * 13 + std::abs(U.Height - 13) * 6;
+}
+
+TEST(DialogFace, TheWindowsDialogFacesTakeTheInstalledFaceClosestToTheirBaseUnits) {
+  const std::u16string& Chosen = DialogFaceFamily();
+  const TDialogBaseUnits Units = DialogBaseUnitsOf(Chosen);
+  // Here (Liberation, DejaVu and the URW faces installed): Liberation Sans
+  // at 6 x 12, where DejaVu Sans gives 7 x 13 and Nimbus Sans 6 x 15.
+  EXPECT_EQ(Chosen, u"Liberation Sans");
+  EXPECT_EQ(Units.Width, 6);
+  EXPECT_EQ(Units.Height, 12);
+  EXPECT_EQ(DialogBaseUnitsOf(u"DejaVu Sans").Width, 7);
+  for (const auto& C : DialogFaceCandidates()) {
+    SCOPED_TRACE(std::string(C.begin(), C.end()));
+    EXPECT_GE(DialogDistance(DialogBaseUnitsOf(C)), DialogDistance(Units));
+  }
+  const auto ChosenFile = TFontInstance::Get(MakeFont(Chosen.c_str(), -11))->FilePath();
+  for (const char16_t* Face : {u"MS Sans Serif", u"Microsoft Sans Serif", u"MS Shell Dlg", u"MS Shell Dlg 2", u"Tahoma"}) {
+    SCOPED_TRACE(std::string(Face, Face + std::char_traits<char16_t>::length(Face)));
+    const auto Inst = TFontInstance::Get(MakeFont(Face, -11));
+    EXPECT_EQ(Inst->FilePath(), ChosenFile);
+    EXPECT_EQ(Inst->Face().FaceName, Face) << "the name asked for is the face's name";
+    // What a form measures through a DC gives the same units.
+    HDC Dc = CreateCompatibleDC(nullptr);
+    HFONT Font = CreateFontIndirectW(&Inst->LogFont());
+    HGDIOBJ Old = SelectObject(Dc, Font);
+    std::u16string Letters;
+    for (char16_t C = u'A'; C <= u'Z'; ++C) Letters += C;
+    for (char16_t C = u'a'; C <= u'z'; ++C) Letters += C;
+    TSize Extent{};
+    TEXTMETRICW Tm{};
+    ASSERT_TRUE(GetTextExtentPoint32W(Dc, reinterpret_cast<const WCHAR*>(Letters.c_str()), 52, &Extent));
+    ASSERT_TRUE(GetTextMetricsW(Dc, &Tm));
+    EXPECT_EQ((Extent.cx / 26 + 1) / 2, Units.Width);
+    EXPECT_EQ(Tm.tmHeight, Units.Height);
+    SelectObject(Dc, Old);
+    DeleteObject(Font);
+    DeleteDC(Dc);
+  }
+}
+
+TEST(DialogFace, OnlyProportionalLatinFacesStandIn) {
+  const auto Candidates = DialogFaceCandidates();
+  auto Has = [&](const char16_t* F) { return std::find(Candidates.begin(), Candidates.end(), F) != Candidates.end(); };
+  EXPECT_TRUE(Has(u"Liberation Sans"));
+  EXPECT_TRUE(Has(u"DejaVu Sans"));
+  // Installed here and configured as sans-serif, but no stand-in: fixed
+  // pitch, a face made for ideographs, a serif face.
+  for (const char16_t* No : {u"DejaVu Sans Mono", u"WenQuanYi Micro Hei", u"DejaVu Serif", u"Liberation Mono"})
+    EXPECT_FALSE(Has(No)) << std::string(No, No + std::char_traits<char16_t>::length(No));
+}
+
+TEST(DialogFace, TheClosestMeasuredFaceWinsAndDejaVuSansIsTheFallback) {
+  struct TCase {
+    const char* Why;
+    std::vector<std::pair<std::u16string, TDialogBaseUnits>> Measured;
+    std::u16string Expected;
+  } Cases[] = {
+      {"nothing measured", {}, u"DejaVu Sans"},
+      {"the closer face", {{u"DejaVu Sans", {7, 13}}, {u"Liberation Sans", {6, 13}}}, u"Liberation Sans"},
+      {"none closer than the fallback", {{u"Wide Sans", {8, 13}}, {u"DejaVu Sans", {7, 13}}}, u"DejaVu Sans"},
+      {"as close as the fallback", {{u"Other Sans", {7, 13}}, {u"DejaVu Sans", {7, 13}}}, u"DejaVu Sans"},
+      {"the first of equals", {{u"Microsoft Sans Serif", {6, 13}}, {u"Liberation Sans", {6, 13}}},
+       u"Microsoft Sans Serif"},
+      {"a height off weighs by the width's share", {{u"Tall", {6, 16}}, {u"Near", {7, 14}}, {u"DejaVu Sans", {7, 13}}},
+       u"DejaVu Sans"},
+      {"a face that could not be realized", {{u"Broken", {0, 0}}}, u"DejaVu Sans"},
+      {"the fallback absent, the closest", {{u"A Sans", {8, 15}}, {u"B Sans", {6, 14}}}, u"B Sans"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(ChooseDialogFace(C.Measured), C.Expected) << C.Why;
 }

@@ -1,0 +1,101 @@
+// PreviewTestSupport.h — what the preview control's tests share: a form on
+// the headless display holding a preview whose pages a cheap painter fills
+// (a light fill and the page number, so pictures show which page is where),
+// and the golden-picture comparison at chosen pixels.
+#pragma once
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "controls/ControlsTestSupport.h"
+#include "controls/ControlsWindowTest.h"
+#include "platform/forms/Forms.h"
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/Drawing.h"
+#include "platform/rtl/AnsiStrings.h"
+#include "platform/win/Resources.h"
+#include "preview/control/dxPreVw.h"
+#include "preview/control/dxPreVwMargins.h"
+
+// Paints each page's number in its middle and counts the pages painted.
+class TNumberedPages : public TObject {
+public:
+  int Painted = 0;
+  std::vector<Integer> Indexes;
+  void Draw(TObject*, TCanvas* ACanvas, TRect ARect, Integer APageIndex) {
+    ++Painted;
+    Indexes.push_back(APageIndex);
+    const AnsiString S = IntToStr(APageIndex + 1);
+    ACanvas->Brush()->SetStyle(bsClear);
+    ACanvas->Font()->SetColor(clGray);
+    ACanvas->Font()->SetSize(std::max(6, ARect.Height() / 12));
+    const Integer W = ACanvas->TextWidth(S), H = ACanvas->TextHeight(S);
+    ACanvas->TextOut(ARect.Left + (ARect.Width() - W) / 2, ARect.Top + (ARect.Height() - H) / 2, S);
+  }
+};
+
+class PreviewTest : public ControlsWindowTest {
+protected:
+  void SetUp() override {
+    ControlsWindowTest::SetUp();
+    SetResourceDir(AnsiString(SX_SOURCE_DIR) + "/resources");
+    TCustomdxPreview::RegisterCursors();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(20, 20, 760, 620);
+    P = new TdxPreview(Form.get());
+    P->SetParent(Form.get());
+    P->OnDrawPageContent = TdxDrawPageContentEvent(&Painter, &TNumberedPages::Draw);
+    Form->Show();
+    Pump();
+  }
+  void TearDown() override {
+    D().SetIdleHandler(nullptr);
+    Form.reset();
+    SetResourceDir("");
+    ControlsWindowTest::TearDown();
+  }
+  // A control with no border and no bars: the client is exactly W x H.
+  void Bare(Integer W, Integer H) {
+    P->SetBorderStyle(bsNone);
+    P->SetScrollBars(ssNone);
+    P->SetBounds(0, 0, W, H);
+    Pump();
+  }
+  TRect ScreenRect(TWinControl* C) {
+    const TPoint O = C->ClientToScreen({0, 0});
+    return {O.X, O.Y, O.X + C->ClientWidth(), O.Y + C->ClientHeight()};
+  }
+  // The control's client area as the screen shows it, compared with the
+  // golden tests/fixtures/preview/<Name> at the given client points.
+  // SX_UPDATE_GOLDENS=1 rewrites the golden (on purpose, looked at before
+  // committing); SX_SHOTS_DIR=dir writes a copy there.
+  void ExpectGolden(TWinControl* C, const std::string& Name, const std::vector<TPoint>& Points) {
+    P->Repaint();
+    Pump();
+    ExpectGoldenAt(ScreenRect(C), Name, Points);
+  }
+  // The same for any area of the screen; Points are relative to it.
+  void ExpectGoldenAt(const TRect& R, const std::string& Name, const std::vector<TPoint>& Points) {
+    const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/preview/" + Name;
+    if (const char* Dir = std::getenv("SX_SHOTS_DIR")) D().SaveScreenshot(std::string(Dir) + "/" + Name, &R);
+    if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
+      D().SaveScreenshot(Path, &R);
+      return;
+    }
+    int W = 0, H = 0;
+    std::vector<std::uint32_t> Px;
+    ASSERT_TRUE(cxtest::ReadPng(Path, W, H, Px)) << "golden " << Name << " is missing";
+    ASSERT_EQ(W, R.Width());
+    ASSERT_EQ(H, R.Height());
+    for (const TPoint& Q : Points) {
+      const COLORREF Cl = D().ScreenPixel(R.Left + Q.X, R.Top + Q.Y);
+      const std::uint32_t Got = ((Cl & 0xFF) << 16) | (Cl & 0xFF00) | ((Cl >> 16) & 0xFF);
+      EXPECT_EQ(Got, Px[std::size_t(Q.Y * W + Q.X)]) << Name << " at (" << Q.X << ", " << Q.Y << ")";
+    }
+  }
+  COLORREF Pixel(Integer X, Integer Y) { return ScreenPixel(P, X, Y); }
+
+  std::unique_ptr<TForm> Form;
+  TdxPreview* P = nullptr;
+  TNumberedPages Painter;
+};

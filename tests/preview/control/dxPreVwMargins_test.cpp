@@ -1,0 +1,170 @@
+// The six margins: bounds and couplings, the drag, its cancel, the hint and
+// the value texts.
+#include "preview/control/PreviewTestSupport.h"
+
+#include "platform/win/Window.h"
+
+namespace {
+class MarginsTest : public PreviewTest {
+protected:
+  void SetUp() override {
+    PreviewTest::SetUp();
+    Bare(900, 1250);
+    P->SetPageCount(1);  // selected at once, at 100 %: 794 x 1123
+    P->SetFocus();
+    Pump();
+  }
+  TdxPreviewPageMargins* M() { return P->GetMargins(); }
+  TRect Page() { return P->Pages(0)->Bounds(); }
+};
+}  // namespace
+
+TEST_F(MarginsTest, BoundsOfAnA4PageWithTheDefaultMargins) {
+  struct TCase {
+    TdxPreviewPageMargin* Margin;
+    Integer Min, Max;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {M()->Left(), 0, 2100 - 500 - 254, "PW - UW - R"},
+      {M()->Right(), 0, 2100 - 254 - 500, "PW - L - UW"},
+      {M()->Top(), 127 + 127, 2970 - 500 - 254, "header + its minimum .. PH - UH - B"},
+      {M()->Bottom(), 127 + 127, 2970 - 500 - 254, "footer + its minimum .. PH - UH - T"},
+      {M()->Header(), 0, 2970 - 127 - 500 - 254, "PH - MH - UH - B"},
+      {M()->Footer(), 0, 2970 - 254 - 500 - 127, "PH - T - UH - MF"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(C.Margin->ActualMinValue(), C.Min);
+    EXPECT_EQ(C.Margin->ActualMaxValue(), C.Max);
+    C.Margin->SetValue(-100);
+    EXPECT_EQ(C.Margin->GetValue(), C.Min);
+    C.Margin->SetValue(100000);
+    EXPECT_EQ(C.Margin->GetValue(), C.Max);
+    C.Margin->RestoreDefaults();
+  }
+}
+
+TEST_F(MarginsTest, MarginsPushEachOtherAndTheLimitsHold) {
+  M()->Top()->SetValue(100);
+  EXPECT_EQ(M()->Top()->GetValue(), 254) << "room for the header and its minimum size";
+  P->SetMinHeaderSize(200);
+  EXPECT_EQ(M()->Top()->GetValue(), 327) << "pushed to the new minimum + header";
+  M()->Left()->SetValue(1000);
+  EXPECT_EQ(M()->Right()->ActualMaxValue(), 2100 - 1000 - 500);
+  M()->Right()->SetValue(900);
+  EXPECT_EQ(M()->Right()->GetValue(), 600);
+  // MaxValue: -1 is unlimited; below the value it lowers the value.
+  M()->Left()->SetMaxValue(300);
+  EXPECT_EQ(M()->Left()->GetValue(), 300);
+  M()->Left()->SetValue(400);
+  EXPECT_EQ(M()->Left()->GetValue(), 300);
+  M()->Left()->SetMaxValue(-1);
+  M()->Left()->SetValue(400);
+  EXPECT_EQ(M()->Left()->GetValue(), 400);
+  M()->Left()->SetMinValue(450);
+  EXPECT_EQ(M()->Left()->GetValue(), 450);
+}
+
+TEST_F(MarginsTest, DraggingTheLeftMarginToTheFarRightReleasesAtTheBoundExactly) {
+  int Changed = 0;
+  struct THear : TObject {
+    int* N;
+    void Margin(TObject*, TdxPreviewPageMargin*) { ++*N; }
+  } H;
+  H.N = &Changed;
+  P->OnMarginChanged = TdxPreviewMarginEvent(&H, &THear::Margin);
+  const Integer X = M()->Left()->LineBounds().Left;
+  EXPECT_EQ(X, Page().Left + 96);
+  const Integer Y = Page().Top + 500;
+  EXPECT_EQ(P->GetHitInfoAt({X + 2, Y}), (1 << phtPage) | (1 << phtMarginLeft));
+  Press(P, {X + 2, Y});
+  EXPECT_TRUE(P->IsMarginDragging());
+  MoveTo(P, {P->ClientWidth() - 1, Y});
+  EXPECT_EQ(M()->Left()->GetDraggingPos(), M()->Left()->MaxPos()) << "the line stops at the bound";
+  Release(P, {P->ClientWidth() - 1, Y});
+  EXPECT_FALSE(P->IsMarginDragging());
+  EXPECT_EQ(M()->Left()->GetValue(), 2100 - 500 - 254) << "PW - UW - R, not a rounded neighbour";
+  EXPECT_EQ(Changed, 1);
+  // A release where the press was leaves the value alone.
+  const Integer X2 = M()->Left()->LineBounds().Left;
+  Press(P, {X2, Y});
+  Release(P, {X2, Y});
+  EXPECT_EQ(M()->Left()->GetValue(), 1346);
+  EXPECT_EQ(Changed, 1);
+}
+
+TEST_F(MarginsTest, EscapeDuringADragRestoresTheLineAndKeepsTheValue) {
+  const Integer X = M()->Left()->LineBounds().Left;
+  const Integer Y0 = Page().Top + 300;
+  std::vector<COLORREF> Before, BeforeNew;
+  for (Integer Y = Y0; Y < Y0 + 20; ++Y) {
+    Before.push_back(Pixel(X, Y));
+    BeforeNew.push_back(Pixel(X + 100, Y));
+  }
+  Press(P, {X, Y0});
+  MoveTo(P, {X + 100, Y0});
+  EXPECT_NE(Pixel(X, Y0 + 1), Before[1]) << "the old line shows inverted during the drag";
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(P->IsMarginDragging());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(M()->Left()->GetValue(), 254);
+  for (Integer Y = Y0; Y < Y0 + 20; ++Y) {
+    EXPECT_EQ(Pixel(X, Y), Before[size_t(Y - Y0)]) << Y;
+    EXPECT_EQ(Pixel(X + 100, Y), BeforeNew[size_t(Y - Y0)]) << Y;
+  }
+}
+
+TEST_F(MarginsTest, TheHintComesAfterHalfASecondBesideThePointerAndGoesAfterTenSeconds) {
+  const Integer X = M()->Left()->LineBounds().Left;
+  const Integer Y = Page().Top + 400;
+  MoveTo(P, {X + 1, Y});
+  Wait(490);
+  EXPECT_TRUE(!P->MarginHintWindow() || !P->MarginHintWindow()->IsShown());
+  Wait(20);
+  ASSERT_TRUE(P->MarginHintWindow());
+  ASSERT_TRUE(P->MarginHintWindow()->IsShown());
+  EXPECT_EQ(P->MarginHintWindow()->GetText(), "Left Margin: 1 \"");
+  TRect R;
+  GetWindowRect(P->MarginHintWindow()->Handle(), &R);
+  const TPoint S = P->ClientToScreen({X, Y});
+  EXPECT_EQ(R.Right, S.X - 5) << "a left margin's hint stands left of the line";
+  EXPECT_EQ(R.Top, S.Y + 5);
+  if (const char* Dir = std::getenv("SX_SHOTS_DIR")) {
+    const TRect Area{R.Left - 20, R.Top - 20, R.Right + 40, R.Bottom + 20};
+    D().SaveScreenshot(std::string(Dir) + "/preview_margin_hint.png", &Area);
+  }
+  Wait(9000, 100);
+  EXPECT_TRUE(P->MarginHintWindow() && P->MarginHintWindow()->IsShown());
+  Wait(1600, 100);
+  EXPECT_FALSE(P->MarginHintWindow() && P->MarginHintWindow()->IsShown());
+}
+
+TEST_F(MarginsTest, ValueTextsInEachUnit) {
+  struct TCase {
+    TdxPreviewMeasurementUnits U;
+    Integer Value;
+    const char* Text;
+  };
+  const TCase Cases[] = {
+      {pmuMillimeters, 254, "25.4 mm"}, {pmuMillimeters, 2100, "210 mm"}, {pmuInches, 254, "1 \""},
+      {pmuInches, 127, "0.5 \""},       {pmuInches, 100, "0.39 \""},      {pmuCentimeters, 254, "2.54 cm"},
+      {pmuPoints, 254, "72 pt"},        {pmuPicas, 127, "3 pi"},          {pmuDefault, 254, "1 \""},
+  };
+  for (const TCase& C : Cases) {
+    P->SetMeasurementUnits(C.U);
+    EXPECT_EQ(P->MarginValueToString(C.Value), C.Text) << C.Value;
+  }
+  P->SetMeasurementUnits(pmuMillimeters);
+  EXPECT_EQ(P->GetPageSizeString(), "210 mm x 297 mm");
+}
+
+TEST_F(MarginsTest, AnAssignedCaptionWinsAndRestoringKeepsTheDefaultsCoupled) {
+  EXPECT_EQ(M()->Header()->GetCaption(), "Header");
+  M()->Header()->SetCaption("");
+  EXPECT_TRUE(M()->Header()->IsCaptionAssigned());
+  EXPECT_EQ(M()->Header()->GetCaption(), "");
+  M()->Header()->RestoreDefaults();
+  EXPECT_EQ(M()->Header()->GetCaption(), "Header");
+  EXPECT_EQ(M()->Header()->GetValue(), 127);
+}
