@@ -91,6 +91,8 @@ enum : unsigned {
   sdxStartAt = 64734,
   sdxPageNumberingSetAsDefaultQuestion = 64735,
   sdxBtnDefault = 64775,
+  sdxBtnFix = 64770,
+  sdxBtnRestoreOriginal = 64779,
 };
 
 // The text of Id as shown now.
