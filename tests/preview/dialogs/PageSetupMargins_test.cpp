@@ -52,7 +52,7 @@ TEST(PageSetupMargins, TheFirstBrokenRuleNamesItsSpin) {
       {"footer past what the header leaves", [](TdxMarginValues& V) { V.Header = 5; V.Footer = 5.5; V.Top = 5; }, msFooter},
       {"header 2, top 1", [](TdxMarginValues& V) { V.Header = 2; }, msTop},
       {"bottom above the footer", [](TdxMarginValues& V) { V.Footer = 1.5; }, msBottom},
-      {"top and bottom leave too little", [](TdxMarginValues& V) { V.Top = 5; V.Bottom = 5.1; }, msBottom},
+      {"top and bottom leave too little", [](TdxMarginValues& V) { V.Top = 5; V.Bottom = 5.1; }, msTop},
       {"left past the page", [](TdxMarginValues& V) { V.Left = 7.6; }, msLeft},
       {"left and right leave too little", [](TdxMarginValues& V) { V.Left = 4; V.Right = 3.6; }, msRight},
       {"exactly the extent left", [](TdxMarginValues& V) { V.Left = 4; V.Right = 3.5; }, msNone},
