@@ -205,7 +205,11 @@ void TdxfmPageNumberFormat::cbxPageNumberingFormatChange(TObject*) {
   if (FUpdating) return;
   const Integer Index = cbxPageNumberingFormat->GetItemIndex();
   if (Index < 0 || Index > Integer(pnfUpperRoman)) return;
+  // Redrawing the number is no typing: continuing stays chosen, the edit empty.
+  FUpdating = true;
   sePageIndex->SetIntValueType(TdxIntValueType(Index));
+  if (FContinue) sePageIndex->SetText("");
+  FUpdating = false;
   FFormat = TdxPageNumberFormat(Index);
   FModified = true;
 }

@@ -370,10 +370,15 @@ TEST_F(FormatDialogTest, PageNumberStyleStartAndContinueComeBack) {
            ASSERT_NE(D, nullptr);
            EXPECT_TRUE(D->rbtnContinueFromPrevSection->GetChecked());
            EXPECT_EQ(D->sePageIndex->GetText(), "") << "empty while continuing";
+           // Another style keeps continuing chosen.
+           D->cbxPageNumberingFormat->SetItemIndex(Integer(pnfRoman));
+           D->cbxPageNumberingFormat->OnChange(D->cbxPageNumberingFormat);
+           EXPECT_TRUE(D->rbtnContinueFromPrevSection->GetChecked());
+           EXPECT_EQ(D->sePageIndex->GetText(), "");
            sxtest::ClickAt(D->rbtnStartAt, 6, 8);
          },
          [&](TForm*) {
-           EXPECT_EQ(D->sePageIndex->GetText(), "1");
+           EXPECT_EQ(D->sePageIndex->GetText(), "i");
            EXPECT_EQ(D->GetActiveControl(), D->sePageIndex);
            // Upper roman, then a typed value corrected with Backspace.
            D->cbxPageNumberingFormat->SetItemIndex(Integer(pnfUpperRoman));
