@@ -51,8 +51,8 @@ public:
   explicit TdxPSSpinEdit(TComponent* AOwner);
   ~TdxPSSpinEdit() override;
 
-  Extended GetValue() const;
-  void SetValue(Extended Value);
+  virtual Extended GetValue() const;
+  virtual void SetValue(Extended Value);
   Integer GetAsInteger() const { return Integer(GetValue()); }
   void SetAsInteger(Integer Value) { SetValue(Value); }
   virtual AnsiString GetTextWithoutLegend() const;

@@ -77,6 +77,22 @@ enum : unsigned {
   sdxEnterAutoTextEntriesHere = 64602,
   sdxBtnAdd = 64774,
   sdxBtnDeleteEllipsis = 64776,
+
+  // The date and time, page number and title format dialogs.
+  sdxDateTimeFormatsCaption = 64397,
+  sdxAvailableDateFormats = 64726,
+  sdxAvailableTimeFormats = 64727,
+  sdxUpdateAutomatically = 64728,
+  sdxDateTimeSetAsDefaultQuestion = 64729,
+  sdxPageNumberFormatCaption = 64730,
+  sdxNumberFormat = 64731,
+  sdxPageNumbering = 64732,
+  sdxContinueFromPrevSection = 64733,
+  sdxStartAt = 64734,
+  sdxPageNumberingSetAsDefaultQuestion = 64735,
+  sdxBtnDefault = 64775,
+  sdxBtnFix = 64770,
+  sdxBtnRestoreOriginal = 64779,
 };
 
 // The text of Id as shown now.
