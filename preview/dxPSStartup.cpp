@@ -13,6 +13,7 @@
 #include "printing/device/dxPrnPg.h"
 #include "printing/links/dxPSComponentsProvider.h"
 #include "printing/links/dxPSLinkReg.h"
+#include "printing/links/dxPSRELnk.h"
 #include "printing/report/dxPSBorders.h"
 #include "printing/report/dxPSDataRW.h"
 #include "printing/report/dxPSFillPatterns.h"
@@ -116,6 +117,8 @@ const TUnitStep Steps[] = {
      }},
     // The shapes (the fill patterns start above).
     {"dxPSShapes", dxRegisterShapes, dxUnregisterShapes},
+    // The rich-edit link, registered for TRichEdit.
+    {"dxPSRELnk", dxPSRELnkInitialize, dxPSRELnkFinalize},
     // FIXME: print styles and header/footer functions, the container link, the rich-edit link, and last the
     // bar-based preview window (with its menu builders and the optional
     // hook).

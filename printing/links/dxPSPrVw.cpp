@@ -1,5 +1,15 @@
 #include "printing/links/dxPSPrVw.h"
 
+#include "printing/links/dxPSCore.h"
+
+void TBasedxPreviewWindow::BeforeDestruction() {
+  if (TCustomdxComponentPrinter* P = FPrinterToTell) {
+    FPrinterToTell = nullptr;
+    P->PreviewWindowDestroying(this);
+  }
+  TCustomdxPSForm::BeforeDestruction();
+}
+
 // FIXME: the preview options issue builds these with the component printer.
 void TBasedxPreviewWindow::PaintPage(TObject*, TCanvas*, const TRect&, Integer) {
   SX_NOT_IMPLEMENTED("TBasedxPreviewWindow::PaintPage");

@@ -83,5 +83,10 @@ public:
   virtual void UpdateControls();
 
 protected:
+  friend class TCustomdxComponentPrinter;
+  // The printer hears of the window's end (it clears its preview state and
+  // fires its after-preview event).
+  void BeforeDestruction() override;
   AnsiString FDroppedFileName;
+  TCustomdxComponentPrinter* FPrinterToTell = nullptr;
 };
