@@ -833,7 +833,8 @@ bool TBasedxReportLink::CanRebuild(bool AWithPreview) {
 }
 
 void TBasedxReportLink::RecalculatePageLayout() {
-  if (!DataProviderPresent() || !FActive) return;
+  // Only a built (or building) report has a layout to recalculate.
+  if (!DataProviderPresent() || !FReportCells) return;
   if (FComponentPrinter) FComponentPrinter->BeginLongOperation();
   try {
     TdxPSReportRenderInfo* R = GetRenderInfo();
@@ -1232,11 +1233,17 @@ void TCustomdxComponentPrinter::Preview(bool AModal, TBasedxReportLink* ALink) {
   DoBeforePreview(Link);
   FModalPreview = AModal;
   if (AModal) {
-    struct TFree {
-      TCustomdxComponentPrinter* P;
-      ~TFree() { P->DestroyPreviewWindow(); }
-    } Free{this};
-    FPreviewWindow->ShowModal();
+    // A modal window's end is heard here, after ShowModal, not from its
+    // destruction.
+    try {
+      FPreviewWindow->ShowModal();
+    } catch (...) {
+      DestroyPreviewWindow();
+      DoAfterPreview(Link);
+      throw;
+    }
+    DestroyPreviewWindow();
+    DoAfterPreview(Link);
   } else {
     FPreviewWindow->Show();
   }
@@ -1255,7 +1262,7 @@ void TCustomdxComponentPrinter::PreviewWindowDestroying(TBasedxPreviewWindow* AW
   if (AWindow != FPreviewWindow) return;
   FPreviewWindow = nullptr;
   FPreviewShown = false;
-  if (!FDestroying) DoAfterPreview(FCurrentLink);
+  if (!FDestroying && !FModalPreview) DoAfterPreview(FCurrentLink);
 }
 
 void TCustomdxComponentPrinter::DoBeforePreview(TBasedxReportLink* ALink) {

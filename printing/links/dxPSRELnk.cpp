@@ -372,7 +372,6 @@ void TAbstractdxRichEditReportLink::RebuildReport() {
   if (P) P->DoGenerateReportProgress(this, 0);
   if (P && P->AbortBuilding) return;
   dxPSSetReportUnitsPerInch(GetRenderInfo()->GetUnitsPerInch());
-  FActive = true;
   RecalculatePageLayout();
   if (P) P->DoGenerateReportProgress(this, 100);
 }

@@ -59,7 +59,6 @@ TEST_F(CoreTest, AddLinkFollowsTheRegistryRules) {
       {Label, nullptr},                                 // nothing registered for it or an ancestor
   };
   int Added = 0;
-  Printer->OnAddReportLink = TdxReportLinkNotifyEvent(nullptr, nullptr);
   for (const Case& C : Cases) {
     TBasedxReportLink* L = Printer->AddLink(C.Component);
     SCOPED_TRACE(C.Component->ClassName());
@@ -300,6 +299,7 @@ TEST_F(CoreTest, TitleChangesThatMoveTheReportRepaginateOnce) {
 
 TEST_F(CoreTest, DocumentInfoTextAndAssignedTexts) {
   TdxPSReportDocument D(nullptr);
+  D.SetCreator("x");
   D.SetCreator("");
   D.SetCaption("");
   EXPECT_TRUE(D.IsCaptionAssigned());

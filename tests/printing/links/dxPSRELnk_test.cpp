@@ -9,6 +9,9 @@
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Drawing.h"
+#include "platform/gdi/PngCodec.h"
+#include "platform/rtl/Streams.h"
+#include "platform/win/Modules.h"
 #include "platform/richedit/RichEditMessages.h"
 #include "printing/device/dxPrnDev.h"
 #include "tests/platform/printers/PrintTestSupport.h"
@@ -33,7 +36,9 @@ protected:
     for (Integer I = 0; I < R->PageCount(); ++I) {
       TdxPSREPageRenderInfo* P = R->REPages(I);
       EXPECT_GT(P->EndChar, P->StartChar) << "page " << I;
-      if (I > 0) EXPECT_EQ(P->StartChar, R->REPages(I - 1)->EndChar) << "page " << I;
+      if (I > 0) {
+        EXPECT_EQ(P->StartChar, R->REPages(I - 1)->EndChar) << "page " << I;
+      }
     }
     EXPECT_EQ(R->REPages(R->PageCount() - 1)->EndChar, Last);
   }
@@ -81,7 +86,7 @@ TEST_F(RichLinkTest, OnlySelectedPrintsTheSelectionAndATitleLowersOnlyTheFirstPa
   L->RebuildReportWithPreview();
   ExpectContiguous(L, 0, TextLength());
   EXPECT_LT(Info(L)->REPages(0)->EndChar, FirstPageChars);
-  EXPECT_LT(Info(L)->REPages(0)->TextRect.Top, Info(L)->REPages(1)->TextRect.Top + 1);
+  EXPECT_GT(Info(L)->REPages(0)->TextRect.Top, Info(L)->REPages(1)->TextRect.Top);
   EXPECT_EQ(Info(L)->REPages(1)->TextRect.Top, Info(L)->PaintRectTwips().Top);
   EXPECT_GE(Info(L)->REPages(1)->EndChar - Info(L)->REPages(1)->StartChar, SecondPageChars - 40);
   L->GetReportTitle()->SetText("");
@@ -100,19 +105,50 @@ TEST_F(RichLinkTest, OnlySelectedPrintsTheSelectionAndATitleLowersOnlyTheFirstPa
   ExpectContiguous(L, 0, TextLength());
 }
 
-// A page whose text rectangle holds no line ends pagination instead of
-// measuring the same character for ever.
+// A control that formats nothing once a page's rectangle is too small (as
+// one that cannot hold a line answers): pagination ends instead of asking
+// for the same character for ever, and keeps the pages before.
+class TStuckRichEdit : public TRichEdit {
+  SX_CLASS(TStuckRichEdit, TRichEdit)
+public:
+  using TRichEdit::TRichEdit;
+  LONG StuckFrom = 0;
+  int Asked = 0;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == EM_FORMATRANGE && Message.LParam) {
+      auto* R = reinterpret_cast<FORMATRANGE*>(Message.LParam);
+      if (!R->hdc || R->chrg.cpMin >= StuckFrom) {
+        ++Asked;
+        Message.Result = R->chrg.cpMin;
+        return;
+      }
+    }
+    TRichEdit::WndProc(Message);
+  }
+};
+
 TEST_F(RichLinkTest, PaginationEndsWhenThePageHoldsNoLine) {
-  LoadLines(50);
-  TdxRichEditReportLink* L = AddRichLink();
-  TdxPrinterPage* P = L->GetRealPrinterPage();
-  const TPoint Size = P->GetPageSize();
-  P->SetMargins({P->GetMargins().Left, Size.Y / 2 - 20, P->GetMargins().Right, Size.Y / 2 - 20});
-  L->GetReportTitle()->SetText("A title taller than what is left");
-  L->GetReportTitle()->GetFont()->SetSize(72);
+  auto* Stuck = new TStuckRichEdit(Form.get());
+  Stuck->SetParent(Form.get());
+  Stuck->SetVisible(false);
+  AnsiString T;
+  for (int I = 0; I < 300; ++I) T += "Line of text number " + std::to_string(I + 1) + "\r\n";
+  Stuck->GetLines()->SetText(T);
+  RegisterReportLink(TdxRichEditReportLink::StaticClass(), TStuckRichEdit::StaticClass(), nullptr);
+  TBasedxReportLink* L = Printer->AddLink(Stuck);
+  ASSERT_NE(L, nullptr);
+  Stuck->StuckFrom = 2000;
   L->SetActive(true);
-  EXPECT_LE(L->GetPageCount(), 1);
+  ASSERT_GE(L->GetPageCount(), 1);
   EXPECT_TRUE(Info(L)->StoppedShort());
+  EXPECT_EQ(Stuck->Asked, 1);
+  const TdxPSREPageRenderInfo* Last = Info(L)->REPages(L->GetPageCount() - 1);
+  EXPECT_LE(Last->StartChar, 2000);
+  EXPECT_GE(Last->EndChar, 2000);
+  // Stuck from the start: no page at all, and the build still ends.
+  Stuck->StuckFrom = 0;
+  L->RebuildReportWithPreview();
+  EXPECT_EQ(L->GetPageCount(), 0);
 }
 
 TEST_F(RichLinkTest, VersionsLoadTheirLibraryAndStorageIsNotOffered) {
@@ -166,9 +202,16 @@ class RichPrintTest : public RichLinkTest {
 protected:
   void SetUp() override {
     RichLinkTest::SetUp();
-    LoadLines(230);  // five pages on the default page
     Link = AddRichLink();
-    Link->SetActive(true);
+    // Five pages on the default page, the last one partly filled.
+    for (int Lines = 200; Lines < 400; Lines += 10) {
+      LoadLines(Lines);
+      Link->RebuildReportWithPreview();
+      if (Link->GetPageCount() == 5) {
+        LastLine = Lines;
+        break;
+      }
+    }
     Rec = std::make_unique<TJobRecorder>();
     Printer->OnStartPrint = TdxStartPrintEvent(Rec.get(), &TJobRecorder::Start);
     Printer->OnNewPage = TdxNewPageEvent(Rec.get(), &TJobRecorder::NewPage);
@@ -180,6 +223,7 @@ protected:
   }
   std::unique_ptr<TJobRecorder> Rec;
   TdxRichEditReportLink* Link = nullptr;
+  int LastLine = 0;
 };
 
 TEST_F(RichPrintTest, TheDocumentPrintsToThePdfWithItsText) {
@@ -192,7 +236,7 @@ TEST_F(RichPrintTest, TheDocumentPrintsToThePdfWithItsText) {
   EXPECT_EQ(Rec->StartCount, 5);
   EXPECT_EQ(Rec->Ends, 1);
   const std::string Text = RunCommand("pdftotext -layout " + ShellQuote(Pdf) + " -", nullptr, 60);
-  for (int N : {1, 57, 115, 230}) EXPECT_NE(Text.find("Line of text number " + std::to_string(N)), std::string::npos) << N;
+  for (int N : {1, LastLine / 2, LastLine - 1, LastLine}) EXPECT_NE(Text.find("Line of text number " + std::to_string(N)), std::string::npos) << N;
 }
 
 TEST_F(RichPrintTest, JobCasesCountSheetsAndPdfPages) {
@@ -296,35 +340,51 @@ TEST_F(RichPrintTest, PageOneOnPaperAndOnScreenAgree) {
   ASSERT_GT(Paper.Width, 0);
   TBitmap Bmp;
   Bmp.SetSize(Paper.Width, Paper.Height);
-  Printer->PaintPage(Bmp.GetCanvas(), 0, {0, 0, Paper.Width, Paper.Height}, {0, 0, Paper.Width, Paper.Height});
+  Printer->PaintPage(Bmp.Canvas(), 0, {0, 0, Paper.Width, Paper.Height}, {0, 0, Paper.Width, Paper.Height});
   if (const char* Shots = std::getenv("SX_SHOTS_DIR")) {
-    Bmp.SaveToFile(AnsiString(Shots) + "/richlink-page1.bmp");
-    RunCommand("cp " + ShellQuote(Dir / "page1.ppm") + " " + ShellQuote(std::string(Shots) + "/richlink-page1-pdf.ppm"));
+    // Both pictures side by side, to look at.
+    std::vector<std::uint32_t> Row(std::size_t(Paper.Width) * 2);
+    const HDC Shot = Bmp.Canvas()->GetHandle();
+    TFileStream Out(AnsiString(Shots) + "/richlink-page1.png", fmCreate);
+    WritePngRgb(&Out, Paper.Width * 2, Paper.Height, [&](int Y) {
+      for (int X = 0; X < Paper.Width; ++X) {
+        const COLORREF S = GetPixel(Shot, X, Y), P = Paper.Pixel(X, Y);
+        Row[std::size_t(X)] = (GetRValue(S) << 16) | (GetGValue(S) << 8) | GetBValue(S);
+        Row[std::size_t(Paper.Width + X)] = (GetRValue(P) << 16) | (GetGValue(P) << 8) | GetBValue(P);
+      }
+      return Row.data();
+    });
   }
-  // Rows with ink: the same rows within two pixels, and blank margins.
-  auto InkRows = [](auto Dark, int W, int H) {
-    std::vector<int> Rows;
-    for (int Y = 0; Y < H; ++Y) {
-      int N = 0;
-      for (int X = 0; X < W; ++X) N += Dark(X, Y);
-      if (N > 0) Rows.push_back(Y);
-    }
-    return Rows;
+  // Ink: the same first line and left edge, the same number of text lines.
+  // (Lines are laid out against the device drawn on, so on a 96-dpi screen
+  // their heights round to whole pixels and the page runs a little longer.)
+  struct TInk {
+    int FirstRow = -1, LeftColumn = 1 << 30, Bands = 0;
   };
-  const auto PaperRows = InkRows([&](int X, int Y) { return (GetRValue(Paper.Pixel(X, Y)) + GetGValue(Paper.Pixel(X, Y)) + GetBValue(Paper.Pixel(X, Y)) < 3 * 128) ? 1 : 0; }, Paper.Width,
-                                 Paper.Height);
-  const HDC DC = Bmp.GetCanvas()->GetHandle();
-  const auto ScreenRows = InkRows(
-      [&](int X, int Y) {
-        const COLORREF C = GetPixel(DC, X, Y);
-        return GetRValue(C) + GetGValue(C) + GetBValue(C) < 3 * 128 ? 1 : 0;
-      },
-      Paper.Width, Paper.Height);
-  ASSERT_FALSE(PaperRows.empty());
-  ASSERT_FALSE(ScreenRows.empty());
-  EXPECT_NEAR(PaperRows.front(), ScreenRows.front(), 2);
-  EXPECT_NEAR(PaperRows.back(), ScreenRows.back(), 2);
-  EXPECT_NEAR(double(PaperRows.size()), double(ScreenRows.size()), PaperRows.size() * 0.15);
+  auto Measure = [&](auto Dark) {
+    TInk I;
+    bool InBand = false;
+    for (int Y = 0; Y < Paper.Height; ++Y) {
+      bool Any = false;
+      for (int X = 0; X < Paper.Width; ++X)
+        if (Dark(X, Y)) {
+          Any = true;
+          I.LeftColumn = std::min(I.LeftColumn, X);
+        }
+      if (Any && I.FirstRow < 0) I.FirstRow = Y;
+      if (Any && !InBand) ++I.Bands;
+      InBand = Any;
+    }
+    return I;
+  };
+  auto DarkColor = [](COLORREF C) { return GetRValue(C) + GetGValue(C) + GetBValue(C) < 3 * 128; };
+  const TInk OnPaper = Measure([&](int X, int Y) { return DarkColor(Paper.Pixel(X, Y)); });
+  const HDC DC = Bmp.Canvas()->GetHandle();
+  const TInk OnScreen = Measure([&](int X, int Y) { return DarkColor(GetPixel(DC, X, Y)); });
+  ASSERT_GT(OnPaper.Bands, 0);
+  EXPECT_NEAR(OnPaper.FirstRow, OnScreen.FirstRow, 2);
+  EXPECT_NEAR(OnPaper.LeftColumn, OnScreen.LeftColumn, 2);
+  EXPECT_EQ(OnPaper.Bands, OnScreen.Bands);
 }
 
 }  // namespace
