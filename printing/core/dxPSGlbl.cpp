@@ -12,6 +12,16 @@ Integer CheckBoxGlyphWidth = 0;
 Integer CheckBoxGlyphHeight = 0;
 
 namespace {
+Integer GUnitsPerInch = 4800;
+}
+
+Integer dxPSGetUnitsPerInch() { return GUnitsPerInch; }
+void dxPSSetUnitsPerInch(Integer Value) {
+  // Every conversion divides by it.
+  if (Value > 0) GUnitsPerInch = Value;
+}
+
+namespace {
 constexpr const char* PSVersion = "3.5.5";
 Integer GVersion[3] = {0, 0, 0};
 
@@ -35,6 +45,7 @@ void dxPSGlblInitialize() {
     IsWinNT4OrLater = Info.dwPlatformId == VER_PLATFORM_WIN32_NT && Info.dwMajorVersion >= 4;
     IsWin2KOrLater = Info.dwPlatformId == VER_PLATFORM_WIN32_NT && Info.dwMajorVersion >= 5;
   }
+  dxPSSetUnitsPerInch(IsWin9x ? 960 : 4800);
   if (HBITMAP B = LoadBitmapA(nullptr, OBM_CHECKBOXES)) {
     BITMAP Bm;
     if (GetObjectA(B, sizeof(Bm), &Bm)) {

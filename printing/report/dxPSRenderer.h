@@ -4,8 +4,8 @@
 //
 // Ownership: the link owns its renderer; the renderer borrows the canvas of
 // the page being drawn and owns its pools and painter caches.
-// State: the drawing services are built; the page rendering slots
-// (FIXME) raise ENotImplemented until the page renderer is built.
+// A page is drawn in report units: the paper maps onto the page rectangle
+// on the device through MM_ANISOTROPIC, scaled by the link's scale factor.
 #pragma once
 #include <functional>
 #include <memory>
@@ -19,6 +19,10 @@
 
 class TAbstractdxReportCellData;
 class TBasedxReportLink;
+class TCustomdxPageObject;
+class TdxPSReportRenderInfo;
+class TdxPSReportGroupLookAndFeelPainter;
+class TdxReportCell;
 class TCustomImageList;
 class TGraphic;
 
@@ -28,7 +32,9 @@ public:
   explicit TdxPSReportRenderer(TBasedxReportLink* AReportLink);
   ~TdxPSReportRenderer() override;
 
-  // Page rendering (FIXME).
+  // Page rendering.
+  // The render info's units per inch while a page is drawn; while cells
+  // are drawn alone (BeginDrawing), the drawing context's own.
   virtual Integer GetUnitsPerInch();
   virtual void UpdateBackgroundColor();
   virtual void PrepareCanvasUnits();
@@ -42,8 +48,11 @@ public:
   virtual void RenderPageBackground(Integer APageIndex);
   virtual void DrawPageFooter(Integer APageIndex);
   virtual void DrawPageHeader(Integer APageIndex);
-  virtual void RenderPageHeaderOrFooterContent(Integer APageIndex, const TRect& ARect, bool AHeader);
-  virtual void DrawHeaderFooterTitles(Integer APageIndex, const TRect& ARect, bool AHeader);
+  virtual void RenderPageHeaderOrFooterContent(TCustomdxPageObject* AObject, Integer APageIndex, const TRect& ARect,
+                                               bool AHeader);
+  // AParts: 1 left, 2 centre, 4 right.
+  virtual void DrawHeaderFooterTitles(TCustomdxPageObject* AObject, Integer APageIndex, bool ADrawBackground,
+                                      Integer AParts, const TRect& ARect);
   virtual void DrawTextRect(HDC DC, const TRect& ARect, const AnsiString& AText);
   virtual void RenderPageTitle();
   virtual void RestoreMapMode();
@@ -89,6 +98,9 @@ public:
   virtual void FrameRect(HDC DC, const TRect& ARect, Integer AThickness, TdxCellSides ASides, TColor AColor);
   virtual void FrameRoundRect(HDC DC, const TRect& ARect, Integer AThickness, TColor AColor, Integer AEllipseHeight,
                               Integer AEllipseWidth);
+  // Draws visible page APageIndex (hidden empty pages are skipped) on the
+  // part APageBounds of ACanvas; AContinuousPageIndex is its index within
+  // a composition, AZoomFactor the caller's zoom in percent.
   virtual void RenderPage(TCanvas* ACanvas, const TRect& APageBounds, Integer APageIndex,
                           Integer AContinuousPageIndex, Integer AZoomFactor);
 
@@ -96,13 +108,20 @@ public:
 
   // The cached painter of that class, made on first request.
   TdxPSCellBorderPainter* GetBorderPainter(TClass APainterClass);
-  TObject* GetLookAndFeelPainter(TClass APainterClass);
+  TdxPSReportGroupLookAndFeelPainter* GetLookAndFeelPainter(TClass APainterClass);
   HBRUSH GetBrushByColor(TColor AColor) { return FBrushPool->GetBrush(AColor); }
   TdxPSReportBrushPool* GetBrushPool() const { return FBrushPool.get(); }
   Integer GetLineThickness() const { return FLineThickness; }
   Integer GetPixelSize() const { return FPixelSize; }
   bool IsPrinting() const { return FIsPrinter; }
   HDC GetDC() const { return FDC; }
+  TCanvas* GetCanvas() const { return FCanvas; }
+  bool IsPainting() const { return FPainting; }
+  // 0 none, 1 and 2 the two passes, 3 a single pass.
+  Integer GetRenderStage() const { return FRenderStage; }
+  // The number shown as the current page (1-based) of the page being drawn.
+  Integer GetCurrentPageNumber() const { return FPageNumber; }
+  TdxPSReportRenderInfo* GetRenderInfo() const;
 
   // Drawing on DC outside a page of the link (cells drawn or measured
   // alone): takes the context's resolution, line thickness and glyph font
@@ -141,9 +160,20 @@ protected:
   std::unique_ptr<TFont> FMarlettFont10, FMarlettFont8, FSymbolFont7;
   std::unique_ptr<TFont> FCustomDrawFont;
   std::vector<std::unique_ptr<TdxPSCellBorderPainter>> FBorderPainters;
-  std::vector<std::unique_ptr<TObject>> FLookAndFeelPainters;
+  std::vector<std::unique_ptr<TdxPSReportGroupLookAndFeelPainter>> FLookAndFeelPainters;
+  // The page being drawn.
+  TRect FPageBounds{};
+  Integer FRealPageIndex = -1;
+  Integer FPageNumber = 0;
+  Integer FRenderStage = 0;
+  bool FPainting = false;
+  bool FDrawingAlone = false;
+  Integer FSavedMapMode = 0;
+  TSize FSavedWindowExt{}, FSavedViewportExt{};
+  TPoint FSavedWindowOrg{}, FSavedViewportOrg{};
 
 private:
+  void DrawItem(TdxReportCell* AItem, const TPoint& AOffset, const TRect& AClipRect);
   // The character AGlyph of AFont centred in R, in AColor.
   void DrawGlyph(HDC DC, const TRect& R, TFont* AFont, WCHAR AGlyph, TColor AColor);
   void SetGlyphFontSizes(HDC DC);

@@ -19,6 +19,8 @@
 #include "printing/report/dxPSFillPatterns.h"
 #include "printing/report/dxPSReportCells.h"
 #include "printing/report/dxPSRenderer.h"
+
+#include "printing/report/dxPSReportLookAndFeels.h"
 #include "printing/report/dxPSTextOut.h"
 
 namespace {
@@ -95,6 +97,7 @@ void TdxPSReportRenderer::SetGlyphFontSizes(HDC DC) {
 
 void TdxPSReportRenderer::BeginDrawing(HDC DC, Integer AZoom) {
   FDC = DC;
+  FDrawingAlone = true;
   FIsPrinter = IsPrinterDC(DC);
   FPixelsPerInch = GetDeviceCaps(DC, LOGPIXELSX);
   FZoomFactor = AZoom;
@@ -104,6 +107,7 @@ void TdxPSReportRenderer::BeginDrawing(HDC DC, Integer AZoom) {
 
 void TdxPSReportRenderer::EndDrawing() {
   FDC = nullptr;
+  FDrawingAlone = false;
   ResetLineThickness();
 }
 
@@ -119,12 +123,15 @@ TdxPSCellBorderPainter* TdxPSReportRenderer::GetBorderPainter(TClass APainterCla
   return P;
 }
 
-TObject* TdxPSReportRenderer::GetLookAndFeelPainter(TClass APainterClass) {
-  if (!APainterClass) return nullptr;
+TdxPSReportGroupLookAndFeelPainter* TdxPSReportRenderer::GetLookAndFeelPainter(TClass APainterClass) {
+  if (!APainterClass || !APainterClass->InheritsFrom(TdxPSReportGroupLookAndFeelPainter::StaticClass()))
+    return nullptr;
   for (auto& P : FLookAndFeelPainters)
     if (P->ClassType() == APainterClass) return P.get();
-  FLookAndFeelPainters.emplace_back(APainterClass->Create());
-  return FLookAndFeelPainters.back().get();
+  auto* P = static_cast<TdxPSReportGroupLookAndFeelPainter*>(APainterClass->Create());
+  P->SetRenderer(this);
+  FLookAndFeelPainters.emplace_back(P);
+  return P;
 }
 
 // --- fills ---

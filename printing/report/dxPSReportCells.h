@@ -350,6 +350,7 @@ public:
   // The pools items take fonts and background bitmaps from: the link's
   // (borrowed; a container without a link is given them).
   void SetFontPool(TdxPSReportFontPool* APool) { FFontPool = APool; }
+  TdxPSReportFontPool* GetFontPool() const { return FFontPool; }
   void SetBackgroundBitmapPool(TdxPSBackgroundBitmapPool* APool) { FBitmapPool = APool; }
   TFont* GetFontByIndex(Integer AIndex) const;
   TBitmap* GetBackgroundBitmapByIndex(Integer AIndex) const;

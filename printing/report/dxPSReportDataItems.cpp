@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/forms/Screen.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Font.h"
@@ -35,11 +36,15 @@ void dxUnregisterReportDataItemClasses() {
     dxUnregisterReportItemClass(C);
 }
 
+namespace {
+Integer ScreenPixelsPerInch() { return Screen ? Screen->PixelsPerInch() : 96; }
+}  // namespace
+
 // --- TdxReportCellText ---
 
 Integer TdxReportCellText::ScreenPixels(Integer N) {
   TdxPSReportRenderer* R = GetRenderer();
-  return N * (R ? R->GetPixelSize() : 1);
+  return R ? MulDiv(N, R->GetUnitsPerInch(), ScreenPixelsPerInch()) : N;
 }
 
 void TdxReportCellText::Assign(TPersistent* Source) {
@@ -263,10 +268,11 @@ void TCustomdxReportCellImageContainer::GetImageSizes(Integer& W, Integer& H) {
   } else {
     return;
   }
-  TdxPSReportRenderer* R = GetRenderer();
-  const Integer U = R ? R->GetPixelSize() : 1;
-  W *= U;
-  H *= U;
+  // Screen pixels to report units.
+  if (TdxPSReportRenderer* R = GetRenderer()) {
+    W = MulDiv(W, R->GetUnitsPerInch(), ScreenPixelsPerInch());
+    H = MulDiv(H, R->GetUnitsPerInch(), ScreenPixelsPerInch());
+  }
 }
 
 Integer TCustomdxReportCellImageContainer::GetImageBuffering() {

@@ -1,5 +1,7 @@
 #include "printing/report/dxPSReportLookAndFeels.h"
 
+#include "printing/core/dxPSRes.h"
+
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Regions.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -158,7 +160,7 @@ TdxPSReportRenderer* TdxPSReportGroupLookAndFeel::GetRenderer() {
 void TdxPSReportGroupLookAndFeel::Paint(HDC DC, TdxReportGroup* AGroup) {
   TdxPSReportRenderer* R = GetRenderer();
   if (!R) return;
-  auto* P = dynamic_cast<TdxPSReportGroupLookAndFeelPainter*>(R->GetLookAndFeelPainter(GetPainterClass()));
+  TdxPSReportGroupLookAndFeelPainter* P = R->GetLookAndFeelPainter(GetPainterClass());
   if (!P) return;
   P->Initialize(this, AGroup, R);
   P->Paint(DC);
@@ -170,19 +172,19 @@ TClass TdxPSReportGroupNullLookAndFeel::GetPainterClass() {
   return TdxPSReportGroupNullLookAndFeelPainter::StaticClass();
 }
 TClass TdxPSReportGroupNullLookAndFeel::GetBorderClass() { return TdxPSCellUltraFlatBorder::StaticClass(); }
-AnsiString TdxPSReportGroupNullLookAndFeel::GetDescription() { return "Null"; }
+AnsiString TdxPSReportGroupNullLookAndFeel::GetDescription() { return dxPSLoadStr(64100); }
 
 TClass TdxPSReportGroupStandardLookAndFeel::GetPainterClass() {
   return TdxPSReportGroupStandardLookAndFeelPainter::StaticClass();
 }
-AnsiString TdxPSReportGroupStandardLookAndFeel::GetDescription() { return "Standard"; }
-AnsiString TdxPSReportGroupOfficeLookAndFeel::GetDescription() { return "Office"; }
+AnsiString TdxPSReportGroupStandardLookAndFeel::GetDescription() { return dxPSLoadStr(64101); }
+AnsiString TdxPSReportGroupOfficeLookAndFeel::GetDescription() { return dxPSLoadStr(64102); }
 
 TClass TdxPSReportGroupWebLookAndFeel::GetPainterClass() {
   return TdxPSReportGroupWebLookAndFeelPainter::StaticClass();
 }
 TClass TdxPSReportGroupWebLookAndFeel::GetBorderClass() { return TdxPSCellUltraFlatBorder::StaticClass(); }
-AnsiString TdxPSReportGroupWebLookAndFeel::GetDescription() { return "Web"; }
+AnsiString TdxPSReportGroupWebLookAndFeel::GetDescription() { return dxPSLoadStr(64103); }
 
 void TdxPSReportGroupWebLookAndFeel::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TdxPSReportGroupWebLookAndFeel*>(Source)) {
@@ -260,7 +262,19 @@ void TdxPSReportGroupLookAndFeelPainter::Initialize(TdxPSReportGroupLookAndFeel*
   FRenderer = ARenderer;
 }
 
-void TdxPSReportGroupLookAndFeelPainter::DrawBorders(HDC DC) { FGroup->DrawOwnBorders(DC); }
+void TdxPSReportGroupLookAndFeelPainter::DrawBorders(HDC DC) {
+  // The look-and-feel chooses which of the group's sides get a frame line
+  // (the office look keeps the top one only).
+  const Integer Sides = FGroup->CellSides;
+  FGroup->CellSides = Sides & FLookAndFeel->GetBorderSides();
+  try {
+    FGroup->DrawOwnBorders(DC);
+  } catch (...) {
+    FGroup->CellSides = Sides;
+    throw;
+  }
+  FGroup->CellSides = Sides;
+}
 
 void TdxPSReportGroupLookAndFeelPainter::DrawCaptionText(HDC DC) {
   const TRect R = FLookAndFeel->GetCaptionTextBounds(FGroup);

@@ -141,6 +141,9 @@ public:
   virtual void DrawCaptionText(HDC DC);
   virtual void Initialize(TdxPSReportGroupLookAndFeel* ALookAndFeel, TdxReportGroup* AGroup,
                           TdxPSReportRenderer* ARenderer);
+  // The renderer whose cache made the painter.
+  void SetRenderer(TdxPSReportRenderer* ARenderer) { FRenderer = ARenderer; }
+  TdxPSReportRenderer* Renderer() const { return FRenderer; }
   TdxReportGroup* Group() const { return FGroup; }
   TdxPSReportGroupLookAndFeel* LookAndFeel() const { return FLookAndFeel; }
   virtual void Paint(HDC DC);
