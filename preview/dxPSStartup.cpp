@@ -23,6 +23,7 @@
 #include "printing/report/dxPSReportLookAndFeels.h"
 #include "printing/report/dxPSShapes.h"
 #include "printing/report/dxPSTextOut.h"
+#include "printing/styles/dxPSStyles.h"
 
 namespace {
 bool GStarted = false;
@@ -117,6 +118,11 @@ const TUnitStep Steps[] = {
      }},
     // The shapes (the fill patterns start above).
     {"dxPSShapes", dxRegisterShapes, dxUnregisterShapes},
+    // The print styles with the header/footer functions and AutoText: the
+    // base style's class (the default unless the standard style came
+    // first), the function library, its format object, the AutoText
+    // menu's standard builder.
+    {"dxPSStyles, dxPSHFFunctions, dxPSAutoText", dxPSStylesInitialize, dxPSStylesFinalize},
     // The rich-edit link, registered for TRichEdit.
     {"dxPSRELnk", dxPSRELnkInitialize, dxPSRELnkFinalize},
     // FIXME: print styles and header/footer functions, the container link, the rich-edit link, and last the

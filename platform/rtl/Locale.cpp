@@ -60,6 +60,7 @@ std::optional<AnsiString> Item(LCTYPE T) {
     case LOCALE_SLONGDATE: return "dddd, MMMM dd, yyyy";
     case LOCALE_IDATE: return "0";  // month-day-year
     case LOCALE_ITIME: return "0";  // 12-hour
+    case LOCALE_ITLZERO: return "0";  // "9:05", not "09:05"
     case LOCALE_S1159: return "AM";
     case LOCALE_S2359: return "PM";
     case LOCALE_SNEGATIVESIGN: return "-";
@@ -289,6 +290,7 @@ std::map<LCTYPE, AnsiString> LocaleItemsOf(const TFormatSettings& S) {
   };
   const AnsiString Time = Items[LOCALE_STIMEFORMAT];
   Items[LOCALE_ITIME] = Time.find('H') != AnsiString::npos ? "1" : "0";
+  Items[LOCALE_ITLZERO] = Time.find("hh") != AnsiString::npos || Time.find("HH") != AnsiString::npos ? "1" : "0";
   for (LCTYPE M = 0; M < 12; ++M) {
     Items[LOCALE_SMONTHNAME1 + M] = S.LongMonthNames[M];
     Items[LOCALE_SABBREVMONTHNAME1 + M] = S.ShortMonthNames[M];

@@ -39,6 +39,7 @@ constexpr LCTYPE LOCALE_SSHORTDATE = 0x001F;
 constexpr LCTYPE LOCALE_SLONGDATE = 0x0020;
 constexpr LCTYPE LOCALE_IDATE = 0x0021;
 constexpr LCTYPE LOCALE_ITIME = 0x0023;
+constexpr LCTYPE LOCALE_ITLZERO = 0x0025;  // hours with a leading zero: 1
 constexpr LCTYPE LOCALE_S1159 = 0x0028;
 constexpr LCTYPE LOCALE_S2359 = 0x0029;
 constexpr LCTYPE LOCALE_SDAYNAME1 = 0x002A;        // Monday … SDAYNAME7 Sunday

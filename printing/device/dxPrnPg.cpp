@@ -194,12 +194,12 @@ TCustomdxPageObject::~TCustomdxPageObject() = default;
 void TCustomdxPageObject::Published(TPublished<TCustomdxPageObject>& P) {
   using T = TCustomdxPageObject;
   P.Property("CenterTextAlignY", &T::GetCenterTextAlignY, &T::SetCenterTextAlignY).Default(taCenterY);
-  P.Property("CenterTitle", &T::GetCenterTitle, &T::SetCenterTitle);
+  P.Property("CenterTitle", &T::GetCenterTitle, &T::SetCenterTitle).Stored(&T::IsCenterTitleStored);
   P.Property("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
   P.Property("LeftTextAlignY", &T::GetLeftTextAlignY, &T::SetLeftTextAlignY).Default(taCenterY);
-  P.Property("LeftTitle", &T::GetLeftTitle, &T::SetLeftTitle);
+  P.Property("LeftTitle", &T::GetLeftTitle, &T::SetLeftTitle).Stored(&T::IsLeftTitleStored);
   P.Property("RightTextAlignY", &T::GetRightTextAlignY, &T::SetRightTextAlignY).Default(taCenterY);
-  P.Property("RightTitle", &T::GetRightTitle, &T::SetRightTitle);
+  P.Property("RightTitle", &T::GetRightTitle, &T::SetRightTitle).Stored(&T::IsRightTitleStored);
 }
 
 void TCustomdxPageObject::InitializeDefaultFont(TFont* AFont) {
@@ -234,6 +234,10 @@ bool TCustomdxPageObject::IsFontStored() const {
     Self->InitializeDefaultFont(FDefaultFont.get());
   }
   return !SameFont(Self->GetFont(), FDefaultFont.get());
+}
+
+bool TCustomdxPageObject::IsTitleStored(Integer APart) const {
+  return !FPage || FPage->IsTitleStored(const_cast<TCustomdxPageObject*>(this), APart);
 }
 
 void TCustomdxPageObject::SetTextAlignY(Integer Index, TdxTextAlignY Value) {

@@ -155,10 +155,15 @@ public:
   void SetCenterTextAlignY(TdxTextAlignY Value) { SetTextAlignY(1, Value); }
   void SetRightTextAlignY(TdxTextAlignY Value) { SetTextAlignY(2, Value); }
   void SetFont(TFont* Value);
+  // Whether a title part goes into a stream: the owning page decides.
+  bool IsLeftTitleStored() const { return IsTitleStored(0); }
+  bool IsCenterTitleStored() const { return IsTitleStored(1); }
+  bool IsRightTitleStored() const { return IsTitleStored(2); }
 
 protected:
   void DoAssign(TdxBaseObject* Source) override;
   void BackgroundChanged() override { Changed(); }
+  bool IsTitleStored(Integer APart) const;
 
 private:
   void Changed();
@@ -223,6 +228,9 @@ public:
   virtual TClass GetPageHeaderClass();
   virtual void InitializePageHeader();
   bool IsEqual(TdxBaseObject* Other) override;
+  // Whether a part (0 left, 1 centre, 2 right) of the page's header or
+  // footer is stored; a style's page leaves out its default texts.
+  virtual bool IsTitleStored(TCustomdxPageObject* /*AObject*/, Integer /*APart*/) { return true; }
 
   // The owner's loading has ended: the lengths are taken into the locale's
   // units (muDefault) and bounded once.
