@@ -13,6 +13,7 @@
 #include "printing/device/dxPrnPg.h"
 #include "printing/links/dxPSComponentsProvider.h"
 #include "printing/links/dxPSLinkReg.h"
+#include "printing/links/dxPSCore.h"
 #include "printing/links/dxPSRELnk.h"
 #include "printing/report/dxPSBorders.h"
 #include "printing/report/dxPSDataRW.h"
@@ -116,6 +117,8 @@ const TUnitStep Steps[] = {
        UnregisterAllPreviewWindowClasses();
        FreePSExplorerImages();
      }},
+    // The core unit's standard print style, the default style class.
+    {"dxPSCore (print style)", dxPSStdStyleInitialize, dxPSStdStyleFinalize},
     // The shapes (the fill patterns start above).
     {"dxPSShapes", dxRegisterShapes, dxUnregisterShapes},
     // The print styles with the header/footer functions and AutoText: the

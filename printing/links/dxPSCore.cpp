@@ -20,12 +20,11 @@
 #include "printing/report/dxPSPools.h"
 #include "printing/report/dxPSRenderInfo.h"
 #include "printing/report/dxPSRenderer.h"
+#include "printing/styles/dxPSHFFunctions.h"
 #include "printing/styles/dxPSStyles.h"
 
 namespace {
 
-// The report's geometry units, set by each rebuild from its render info.
-Integer GReportUnitsPerInch = 4800;
 
 // The caption a report has until one is given (no resource text holds it).
 constexpr const char* kNewReport = "NewReport";
@@ -47,8 +46,6 @@ void DrainKeyboardMessages() {
 
 }  // namespace
 
-Integer dxPSReportUnitsPerInch() { return GReportUnitsPerInch; }
-void dxPSSetReportUnitsPerInch(Integer Value) { GReportUnitsPerInch = Value > 0 ? Value : 4800; }
 
 // --- TdxReportTitle ---
 
@@ -442,9 +439,12 @@ void TBasedxReportLink::SetChangedFlag(bool Value) {
 void TBasedxReportLink::LinkModified(TObject*) { SetModified(true); }
 void TBasedxReportLink::SetModified(bool AValue) { FModified = AValue; }
 
-// The print styles' printing hooks come with the styles.
-void TBasedxReportLink::StyleAfterPrinting() {}
-void TBasedxReportLink::StyleBeforePrinting() {}
+void TBasedxReportLink::StyleAfterPrinting() {
+  if (FStyleManager && FStyleManager->GetCurrentStyle()) FStyleManager->GetCurrentStyle()->AfterPrinting();
+}
+void TBasedxReportLink::StyleBeforePrinting() {
+  if (FStyleManager && FStyleManager->GetCurrentStyle()) FStyleManager->GetCurrentStyle()->BeforePrinting();
+}
 
 // A report that is 0 wide fits at 100 %; the result stays within the
 // scales pagination accepts.
@@ -452,7 +452,7 @@ Integer TBasedxReportLink::GetFitToPageWidthScale() {
   const Integer ReportWidth = GetReportWidth();
   if (ReportWidth <= 0) return 100;
   const TRect R = GetRealPrinterPage()->GetPrintableRectLoMetric();
-  const Integer W = MulDiv(R.Right - R.Left, GReportUnitsPerInch, 254);
+  const Integer W = MulDiv(R.Right - R.Left, dxPSGetUnitsPerInch(), 254);
   const Integer Scale = MulDiv(W, 100, ReportWidth) - 1;
   return std::clamp<Integer>(Scale, 10, 500);
 }
@@ -470,7 +470,7 @@ void TBasedxReportLink::ConstructReport(TdxReportCells*) {
 Integer TBasedxReportLink::AddFontToPool(TFont* AFont) { return FFontPool->Add(AFont); }
 
 void TBasedxReportLink::ConvertCoords() {
-  if (FReportCells) FReportCells->ConvertCoords(GReportUnitsPerInch, ScreenPixelsPerInch());
+  if (FReportCells) FReportCells->ConvertCoords(dxPSGetUnitsPerInch(), ScreenPixelsPerInch());
 }
 
 void TBasedxReportLink::CustomDrawItem(TAbstractdxReportCellData*, TCanvas*, const TRect&, const TRect&, bool&) {}
@@ -482,7 +482,7 @@ void TBasedxReportLink::RebuildReport() {
   else
     RaiseNoDataSource();  // stored reports come with the stored-report format
   if (FComponentPrinter && FComponentPrinter->AbortBuilding) return;
-  GReportUnitsPerInch = GetRenderInfo()->GetUnitsPerInch();
+  dxPSSetUnitsPerInch(GetRenderInfo()->GetUnitsPerInch());
   if (FDataSource == 0) ConvertCoords();
   RecalculatePageLayout();
 }
@@ -613,7 +613,7 @@ void TBasedxReportLink::CustomDrawPage(TCanvas* ACanvas, const TRect& ARect, Int
 
 void TBasedxReportLink::DrawPageHeaderFooter(TCustomdxPageObject* APageObject, TCanvas* ACanvas, Integer APageIndex,
                                              TRect& ARect, bool& ADefaultDrawText, bool& ADefaultDrawBackground) {
-  DrawPageHeaderFooterAt(APageObject, ACanvas, APageIndex, ARect, GReportUnitsPerInch, ADefaultDrawText,
+  DrawPageHeaderFooterAt(APageObject, ACanvas, APageIndex, ARect, dxPSGetUnitsPerInch(), ADefaultDrawText,
                          ADefaultDrawBackground);
 }
 
@@ -837,9 +837,7 @@ void TBasedxReportLink::RecalculatePageLayout() {
   if (!DataProviderPresent() || !FReportCells) return;
   if (FComponentPrinter) FComponentPrinter->BeginLongOperation();
   try {
-    TdxPSReportRenderInfo* R = GetRenderInfo();
-    R->Refresh();
-    R->RefreshFromCells();
+    GetRenderInfo()->Calculate();
   } catch (...) {
     if (FComponentPrinter) FComponentPrinter->EndLongOperation();
     throw;
@@ -1138,10 +1136,15 @@ void TCustomdxComponentPrinter::ActivateLink(TBasedxReportLink* ALink) {
   FBuilding = true;
   DoStartGenerateReport(ALink);
   BeginLongOperation();
+  TdxPrintStyleManager* M = ALink->GetStyleManager();
+  auto* Style = M ? dynamic_cast<TdxPSPrintStyle*>(M->GetCurrentStyle()) : nullptr;
+  if (Style) Style->BeforeGenerating();
   struct TEnd {
     TCustomdxComponentPrinter* P;
     TBasedxReportLink* L;
+    TdxPSPrintStyle* S;
     ~TEnd() {
+      if (S) S->AfterGenerating();
       P->EndLongOperation();
       P->FBuilding = false;
       try {
@@ -1151,7 +1154,7 @@ void TCustomdxComponentPrinter::ActivateLink(TBasedxReportLink* ALink) {
     }
   };
   {
-    TEnd End{this, ALink};
+    TEnd End{this, ALink, Style};
     ALink->Rebuild();
     if (AutoUpdateDateTime && ALink->GetDataSource() == 0) ALink->SetDateTime(Now());
   }
@@ -1666,3 +1669,52 @@ TdxPSShowPrintDialog dxPSSetPrintDialog(TdxPSShowPrintDialog AShow) {
   return Old;
 }
 TdxPSShowPrintDialog dxPSGetPrintDialog() { return GShowPrintDialog; }
+
+// --- TdxPSPrintStyle ---
+
+namespace {
+// The template of the library's function of class C followed by a line end;
+// empty without the library or that function.
+AnsiString FunctionTemplateLine(TClass C) {
+  if (!HFFunctionLibrary) return AnsiString();
+  TdxHFCustomFunction* F = HFFunctionLibrary->FunctionByClass(C);
+  return F ? F->GetTemplateString() + "\r\n" : AnsiString();
+}
+}  // namespace
+
+TdxPSPrintStyle::TdxPSPrintStyle(TComponent* AOwner) : TBasedxPrintStyle(AOwner) { InitializePageFooter(); }
+
+void TdxPSPrintStyle::LoadDefaultStyleGlyph(TBitmap* ABitmap) { LoadPSBitmap(ABitmap, "IDB_DXPSPRINTSTYLE_STANDARD"); }
+
+AnsiString TdxPSPrintStyle::GetDefaultPageFooterText(Integer ATitlePart) {
+  if (ATitlePart == 1) return FunctionTemplateLine(TdxHFPageNumberFunction::StaticClass());
+  if (ATitlePart == 2) return FunctionTemplateLine(TdxHFDateFunction::StaticClass());
+  return TBasedxPrintStyle::GetDefaultPageFooterText(ATitlePart);
+}
+
+AnsiString TdxPSPrintStyle::GetDefaultStyleCaption() { return dxPSLoadStr(sdxStandardStyle); }
+
+void TdxPSPrintStyle::InitializePageFooter() {
+  TdxPrinterPage* P = GetPrinterPage();
+  if (!P || !HFFunctionLibrary) return;
+  TdxPageFooter* F = P->GetPageFooter();
+  const AnsiString Centre = GetDefaultPageFooterText(1), Right = GetDefaultPageFooterText(2);
+  if (!Centre.empty()) F->GetCenterTitle()->SetText(Centre);
+  if (!Right.empty()) F->GetRightTitle()->SetText(Right);
+}
+
+void TdxPSPrintStyle::AfterGenerating() {
+  if (OnAfterGenerating.Assigned()) OnAfterGenerating(this);
+}
+void TdxPSPrintStyle::BeforeGenerating() {
+  if (OnBeforeGenerating.Assigned()) OnBeforeGenerating(this);
+}
+void TdxPSPrintStyle::DoAfterPrinting() {
+  if (OnAfterPrinting.Assigned()) OnAfterPrinting(this);
+}
+void TdxPSPrintStyle::DoBeforePrinting() {
+  if (OnBeforePrinting.Assigned()) OnBeforePrinting(this);
+}
+
+void dxPSStdStyleInitialize() { RegisterPrintStyleClass(TdxPSPrintStyle::StaticClass(), true); }
+void dxPSStdStyleFinalize() { UnregisterPrintStyleClass(TdxPSPrintStyle::StaticClass()); }

@@ -24,6 +24,7 @@
 #include "platform/rtl/Persistent.h"
 #include "printing/device/dxPrnPg.h"
 #include "printing/report/dxPSReportCells.h"
+#include "printing/styles/dxPSStyles.h"
 
 class TBasedxReportLink;
 class TBasedxPreviewWindow;
@@ -56,7 +57,6 @@ using TdxCPOptions = TSet<TdxCPOption>;
 
 SX_ENUM(TdxAssignedFormatValue, fvDate, fvTime, fvPageNumber)
 using TdxAssignedFormatValues = TSet<TdxAssignedFormatValue>;
-SX_ENUM(TdxReportTitleMode, tmNone, tmOnFirstPage, tmOnEveryTopPage)
 
 using TdxReportLinkNotifyEvent = TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink)>;
 using TdxPreviewEvent = TdxReportLinkNotifyEvent;
@@ -186,11 +186,6 @@ private:
 using TdxOnFilterComponentEvent = TEvent<void(TObject* Sender, TComponent*& AComponent, AnsiString& ACaption,
                                               AnsiString& ADescription, bool& Accept)>;
 using TdxOnGetSupportedComponentsEvent = TEvent<void(TObject* Sender, TStrings* AComponents)>;
-
-// The report geometry's units per inch (4800), set by each build from its
-// render info.
-Integer dxPSReportUnitsPerInch();
-void dxPSSetReportUnitsPerInch(Integer Value);
 
 // The print dialog's data: the dialog edits DialogData and answers OK
 // (True) or Cancel; PreviewBtnClicked asks for a preview instead of a job.
@@ -698,3 +693,32 @@ public:
   explicit TdxComponentPrinter(TComponent* AOwner) : TCustomdxComponentPrinter(AOwner) {}
   bool OverWriteExistingFiles = false;
 };
+
+// --- the standard print style ---
+
+// The style the printing system makes by default: its page footer shows
+// the page number in the centre and the date on the right from the start,
+// and it tells its owner around generating and printing.
+class TdxPSPrintStyle : public TBasedxPrintStyle {
+  SX_CLASS(TdxPSPrintStyle, TBasedxPrintStyle)
+public:
+  explicit TdxPSPrintStyle(TComponent* AOwner);
+  void LoadDefaultStyleGlyph(TBitmap* ABitmap) override;
+  AnsiString GetDefaultPageFooterText(Integer ATitlePart) override;
+  AnsiString GetDefaultStyleCaption() override;
+  virtual void InitializePageFooter();
+  virtual void AfterGenerating();
+  virtual void BeforeGenerating();
+
+  TNotifyEvent OnAfterGenerating;
+  TNotifyEvent OnAfterPrinting;
+  TNotifyEvent OnBeforeGenerating;
+  TNotifyEvent OnBeforePrinting;
+
+protected:
+  void DoAfterPrinting() override;
+  void DoBeforePrinting() override;
+};
+
+void dxPSStdStyleInitialize();
+void dxPSStdStyleFinalize();

@@ -11,6 +11,7 @@
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
 #include "platform/richedit/RichEdit.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/win/Messages.h"
 #include "platform/win/MessageQueue.h"
@@ -19,6 +20,7 @@
 #include "printing/core/dxPSUtl.h"
 #include "printing/links/dxPSLinkReg.h"
 #include "printing/links/dxPSPrVw.h"
+#include "printing/styles/dxPSHFFunctions.h"
 
 namespace {
 
@@ -103,7 +105,7 @@ TdxPSPageRenderInfo* TdxPSREReportLinkRenderInfo::AddPageRenderInfo(Integer AInd
 }
 
 void TdxPSREReportLinkRenderInfo::Refresh() {
-  FPages.clear();
+  TdxPSReportRenderInfo::Refresh();
   FFormatRange = FORMATRANGE{};
   FFirstChar = FLastChar = 0;
   FPageRectTwips = FPaintRectTwips = TRect{};
@@ -203,6 +205,7 @@ void TdxPSREReportLinkRenderInfo::CalculatePages(HWND AHandle) {
 
 void TdxPSREReportLinkRenderInfo::CalculatePageInfos() {
   FPages.clear();
+  FPageCount = 0;
   const HWND H = RELink()->GetRichEditHandle();
   if (!H) return;
   const HDC DC = GetDC(nullptr);
@@ -217,6 +220,7 @@ void TdxPSREReportLinkRenderInfo::CalculatePageInfos() {
   SendMessageA(H, EM_FORMATRANGE, 0, 0);
   ReleaseDC(nullptr, DC);
   FFormatRange.hdc = FFormatRange.hdcTarget = nullptr;
+  FPageCount = Integer(FPages.size());
   for (auto& P : FPages) P->Calculate();
 }
 
@@ -319,12 +323,24 @@ void TdxPSREReportRenderer::RenderHeaderFooter(HDC DC, TCanvas* ACanvas, TCustom
   const HGDIOBJ Old = SelectObject(DC, F);
   SetBkMode(DC, TRANSPARENT);
   SetTextColor(DC, COLORREF(AObject->GetFont()->GetColor()) & 0xFFFFFF);
+  // The titles' functions (page number, date, ...) take this page's values.
+  if (TdxHFFunctionFormatObject* F = HFFunctionFormatObject) {
+    F->CurrentPage = APageIndex + 1;
+    F->StartPageIndex = Link->GetStartPageIndex();
+    F->TotalPages = Link->GetPageCount();
+    F->PageNumberFormat = Link->GetPageNumberFormat();
+    F->DateTime = Link->GetDateTime() != 0 ? Link->GetDateTime() : Now();
+    TStrings* Dates = GetDateFormatList();
+    if (Link->GetDateFormat() < Dates->GetCount()) F->DateFormat = Dates->GetStrings(Link->GetDateFormat());
+    TStrings* Times = GetTimeFormatList();
+    if (Link->GetTimeFormat() < Times->GetCount()) F->TimeFormat = Times->GetStrings(Link->GetTimeFormat());
+  }
   const UINT Formats[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
   for (Integer I = 0; I < 3; ++I) {
     TStrings* T = I == 0 ? AObject->GetLeftTitle() : I == 1 ? AObject->GetCenterTitle() : AObject->GetRightTitle();
     AnsiString Text;
     for (Integer L = 0; L < T->GetCount(); ++L) Text += (L ? "\r\n" : "") + T->GetStrings(L);
-    DrawTextIn(DC, Text, R, Formats[I] | DT_WORDBREAK);
+    DrawTextIn(DC, ProcessHFString(Text), R, Formats[I] | DT_WORDBREAK);
   }
   SelectObject(DC, Old);
   DeleteObject(F);
@@ -371,7 +387,7 @@ void TAbstractdxRichEditReportLink::RebuildReport() {
   TCustomdxComponentPrinter* P = GetComponentPrinter();
   if (P) P->DoGenerateReportProgress(this, 0);
   if (P && P->AbortBuilding) return;
-  dxPSSetReportUnitsPerInch(GetRenderInfo()->GetUnitsPerInch());
+  dxPSSetUnitsPerInch(GetRenderInfo()->GetUnitsPerInch());
   RecalculatePageLayout();
   if (P) P->DoGenerateReportProgress(this, 100);
 }

@@ -46,14 +46,14 @@ public:
   Integer GetPageRowCount() override { return PageCount(); }
   TPoint GetPageSizeInUnits() override { return FPageSize; }
   Integer GetUnitsPerInch() override;
-  double GetScaleRatio() override { return 1.0; }
+  TPoint GetScaleRatio() override { return {100, 100}; }
   TClass GetPageRenderInfoClass() override { return TdxPSREPageRenderInfo::StaticClass(); }
   TdxPSPageRenderInfo* AddPageRenderInfo(Integer AIndex) override;
   void Refresh() override;
   Integer UnitsToPixels(Integer AValue) override;
   Integer GetEmptyPageCount() override { return 0; }
   Integer GetNonEmptyPageCount() override { return PageCount(); }
-  Integer VirtualToRealPageIndex(Integer APageIndex) override { return APageIndex; }
+  Integer VirtualToRealPageIndex(Integer APageIndex, bool) override { return APageIndex; }
   Integer RealToVirtualPageIndex(Integer APageIndex) override { return APageIndex; }
   bool IsPageVisible(Integer APageIndex) override { return APageIndex >= 0 && APageIndex < PageCount(); }
   Integer CalculateTitleHeight() override;

@@ -217,7 +217,7 @@ TEST_F(CoreTest, FitToPageWidthScaleStaysUsable) {
   TStepLink* L = AddStepLink();
   TdxPrinterPage* P = L->GetRealPrinterPage();
   const TRect R = P->GetPrintableRectLoMetric();
-  const Integer W = MulDiv(R.Right - R.Left, dxPSReportUnitsPerInch(), 254);
+  const Integer W = MulDiv(R.Right - R.Left, dxPSGetUnitsPerInch(), 254);
   struct Case {
     Integer ReportWidth;
     Integer Expected;

@@ -14,6 +14,8 @@
 #include "platform/win/Modules.h"
 #include "platform/richedit/RichEditMessages.h"
 #include "printing/device/dxPrnDev.h"
+#include "printing/styles/dxPSHFFunctions.h"
+#include "printing/styles/dxPSStyles.h"
 #include "tests/platform/printers/PrintTestSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -237,6 +239,32 @@ TEST_F(RichPrintTest, TheDocumentPrintsToThePdfWithItsText) {
   EXPECT_EQ(Rec->Ends, 1);
   const std::string Text = RunCommand("pdftotext -layout " + ShellQuote(Pdf) + " -", nullptr, 60);
   for (int N : {1, LastLine / 2, LastLine - 1, LastLine}) EXPECT_NE(Text.find("Line of text number " + std::to_string(N)), std::string::npos) << N;
+}
+
+// With the standard style each footer shows its page number and the date.
+TEST_F(RichPrintTest, TheStandardStylePrintsPageNumberAndDateInEveryFooter) {
+  auto* Styles = new TdxPrintStyleManager(Form.get());
+  TBasedxPrintStyle* Style = Styles->AddStyle(DefaultPrintStyleClass());
+  ASSERT_NE(dynamic_cast<TdxPSPrintStyle*>(Style), nullptr) << DefaultPrintStyleClass()->ClassName() << " " << (Style ? Style->ClassName() : AnsiString("nil"));
+  Styles->SetCurrentStyle(Style);
+  Link->SetStyleManager(Styles);
+  Link->RebuildReportWithPreview();
+  ASSERT_EQ(Link->GetPageCount(), 5);
+  const std::string Pdf = OutPdf("footers.pdf");
+  PrintDevice()->FileName = Pdf;
+  ASSERT_TRUE(Link->Print(false));
+  const std::string Text = RunCommand("pdftotext -layout " + ShellQuote(Pdf) + " -", nullptr, 60);
+  const AnsiString Date = FormatHFDate(Link->GetDateTime(), GetDateFormatList()->GetStrings(0));
+  ASSERT_FALSE(Date.empty());
+  std::vector<std::string> Pages;
+  std::size_t From = 0;
+  for (std::size_t FF; (FF = Text.find('\f', From)) != std::string::npos; From = FF + 1)
+    Pages.push_back(Text.substr(From, FF - From));
+  ASSERT_EQ(Pages.size(), 5u);
+  for (std::size_t I = 0; I < Pages.size(); ++I) {
+    const std::regex Footer("(^|\n)\\s*" + std::to_string(I + 1) + "\\s{3,}" + Date + "\\s*(\n|$)");
+    EXPECT_TRUE(std::regex_search(Pages[I], Footer)) << "page " << I + 1 << ":\n" << Pages[I].substr(Pages[I].size() > 300 ? Pages[I].size() - 300 : 0);
+  }
 }
 
 TEST_F(RichPrintTest, JobCasesCountSheetsAndPdfPages) {
