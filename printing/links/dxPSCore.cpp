@@ -1408,6 +1408,9 @@ bool TCustomdxComponentPrinter::Print(bool AShowDialog, void* APrintDlgData, TBa
       TBasedxReportLink* L;
       ~TUnprepare() { P->UnprepareLink(L); }
     } Unprepare{this, Link};
+    // Defaults made before a first build name no pages; made again now
+    // that the report has them.
+    if (!Data) InitializePrintDlgData(Link, Work);
     if (!AbortBuilding && Link->GetPageCount() > 0)
       Result = PrintPages(Work.DialogData.Pages, Work.DialogData.PageNums, Work.DialogData.Copies,
                           Work.DialogData.Collate, Link);

@@ -81,6 +81,8 @@ public:
   virtual void InvalidatePagesFooterContent() {}
   virtual void RebuildReport();
   virtual void UpdateControls();
+  // The printer's current link, nil without a printer.
+  class TBasedxReportLink* GetReportLink();
 
 protected:
   friend class TCustomdxComponentPrinter;

@@ -176,6 +176,32 @@ TEST_F(RichLinkTest, VersionsLoadTheirLibraryAndStorageIsNotOffered) {
 
 // --- printing ---
 
+// A corpus document printed without the dialog: as many PDF pages as the
+// link has, holding the document's words.
+TEST_F(RichLinkTest, ACorpusDocumentPrintsAllItsPagesAndText) {
+  LoadCorpus("cxref_memory_c.rtf");
+  if (IsSkipped()) return;
+  IsPrinterAvailable(true);
+  TdxRichEditReportLink* L = AddRichLink();
+  const std::string Pdf = OutPdf("corpus.pdf");
+  PrintDevice()->FileName = Pdf;
+  ASSERT_TRUE(L->Print(false));
+  ASSERT_GT(L->GetPageCount(), 1);
+  int Pages = -1;
+  devtest::PdfPageSizes(Pdf, &Pages);
+  EXPECT_EQ(Pages, L->GetPageCount());
+  const std::string Text = RunCommand("pdftotext " + ShellQuote(Pdf) + " -", nullptr, 60);
+  // Words from the document's start, middle and end.
+  AnsiString Plain;
+  Plain = Rich->GetLines()->GetText();
+  std::vector<std::string> Words;
+  std::regex Word("[A-Za-z]{6,}");
+  for (std::sregex_iterator It(Plain.begin(), Plain.end(), Word), End; It != End; ++It) Words.push_back(It->str());
+  ASSERT_GT(Words.size(), 10u);
+  for (std::size_t I : {std::size_t(0), Words.size() / 2, Words.size() - 1})
+    EXPECT_NE(Text.find(Words[I]), std::string::npos) << Words[I];
+}
+
 struct TJobRecorder : TObject {
   std::vector<Integer> NewPages;
   Integer StartCount = -1;
