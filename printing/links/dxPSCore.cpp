@@ -936,7 +936,8 @@ void TBasedxReportLink::FrameRoundRect(TCanvas*, const TRect&, Integer, Integer,
 
 // --- TCustomdxComponentPrinter ---
 
-TCustomdxComponentPrinter::TCustomdxComponentPrinter(TComponent* AOwner) : TComponent(AOwner) {}
+TCustomdxComponentPrinter::TCustomdxComponentPrinter(TComponent* AOwner)
+    : TComponent(AOwner), FPreviewOptions(std::make_unique<TdxPreviewOptions>(this)) {}
 
 TCustomdxComponentPrinter::~TCustomdxComponentPrinter() {
   FDestroying = true;
@@ -1197,7 +1198,17 @@ TBasedxPreviewWindow* TCustomdxComponentPrinter::CreatePreviewWindow() {
     W->BeginUpdate();
     W->FPrinterToTell = this;
     W->SetComponentPrinter(this);
-    W->SetCaption(dxPSLoadStr(sdxPrintPreview));
+    // The window takes the printer's preview options.
+    TdxPreviewOptions* O = FPreviewOptions.get();
+    const TRect B = O->GetBoundsRect();
+    W->SetBounds(B.Left, B.Top, B.Width(), B.Height());
+    W->SetEnableOptions(O->GetEnableOptions());
+    W->SetHelpContext(O->HelpContext);
+    W->SetVisibleOptions(O->GetVisibleOptions());
+    W->SetCaption(O->GetCaption());
+    W->SetSaveZoomPosition(O->SaveZoomPosition);
+    W->SetShowExplorer(O->GetShowExplorer());
+    if (O->WindowState != wsNormal) W->SetWindowState(O->WindowState);
     W->InitContent();
     W->EndUpdate();
   } catch (...) {

@@ -20,6 +20,7 @@
 #include "platform/rtl/Strings.h"
 #include "printing/core/dxPSGlbl.h"
 #include "printing/links/dxPSLinkReg.h"
+#include "printing/links/dxPSPrVw.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Persistent.h"
 #include "printing/device/dxPrnPg.h"
@@ -588,6 +589,7 @@ public:
   bool IsBuilding() const { return FBuilding; }
 
   TComponent* GetExplorer() const { return FExplorer; }
+  TdxPreviewOptions* GetPreviewOptions() const { return FPreviewOptions.get(); }
 
   Integer GetDateFormat() const { return FDateFormat; }
   void SetDateFormat(Integer Value);
@@ -685,6 +687,7 @@ private:
   Integer FDateFormat = 0;
   Integer FTimeFormat = 0;
   Integer FLongOperationTime = 5000;
+  std::unique_ptr<TdxPreviewOptions> FPreviewOptions;
 };
 
 class TdxComponentPrinter : public TCustomdxComponentPrinter {

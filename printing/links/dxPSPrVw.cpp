@@ -1,6 +1,7 @@
 #include "printing/links/dxPSPrVw.h"
 
 #include "printing/core/dxPSRes.h"
+#include "printing/core/dxPSUtl.h"
 #include "printing/links/dxPSCore.h"
 
 // Stored reports are read by their own format; until it is built no file
@@ -49,4 +50,80 @@ void TBasedxPreviewWindow::RebuildReport() {
 void TBasedxPreviewWindow::UpdateControls() {
   if (GetComponentPrinter()) SetCaption(dxPSLoadStr(sdxPrintPreview));
   UpdateExplorerContextCommands();
+}
+
+// --- TdxPreviewOptions ---
+
+TBasedxPreviewWindow* TdxPreviewOptions::OpenPreview() const {
+  return FPrinter && FPrinter->IsPreviewShown() ? FPrinter->GetPreviewWindow() : nullptr;
+}
+
+void TdxPreviewOptions::SetEnableOptions(TdxPreviewEnableOptions Value) {
+  if (FEnableOptions == Value) return;
+  FEnableOptions = Value;
+  if (TBasedxPreviewWindow* W = OpenPreview()) W->SetEnableOptions(Value);
+}
+
+void TdxPreviewOptions::SetVisibleOptions(TdxPreviewVisibleOptions Value) {
+  if (FVisibleOptions == Value) return;
+  FVisibleOptions = Value;
+  if (TBasedxPreviewWindow* W = OpenPreview()) W->SetVisibleOptions(Value);
+}
+
+AnsiString TdxPreviewOptions::GetCaption() const {
+  return FIsCaptionAssigned ? FCaption : dxPSLoadStr(sdxPrintPreview);
+}
+
+void TdxPreviewOptions::SetCaption(const AnsiString& Value) {
+  if (Value == GetCaption()) return;
+  FCaption = Value;
+  FIsCaptionAssigned = true;
+  if (TBasedxPreviewWindow* W = OpenPreview()) W->SetCaption(Value);
+}
+
+TRect TdxPreviewOptions::GetBoundsRect() const { return FIsBoundsAssigned ? FBounds : GetDesktopWorkArea(); }
+
+void TdxPreviewOptions::SetBoundsRect(const TRect& Value) {
+  TRect R = Value;
+  if (R.Right < R.Left) R.Right = R.Left;
+  if (R.Bottom < R.Top) R.Bottom = R.Top;
+  if (FIsBoundsAssigned && R == FBounds) return;
+  FBounds = R;
+  FIsBoundsAssigned = true;
+}
+
+void TdxPreviewOptions::SetLeft(Integer Value) {
+  TRect R = GetBoundsRect();
+  R.Left = Value;
+  SetBoundsRect(R);
+}
+void TdxPreviewOptions::SetTop(Integer Value) {
+  TRect R = GetBoundsRect();
+  R.Top = Value;
+  SetBoundsRect(R);
+}
+void TdxPreviewOptions::SetWidth(Integer Value) {
+  TRect R = GetBoundsRect();
+  R.Right = R.Left + Value;
+  SetBoundsRect(R);
+}
+void TdxPreviewOptions::SetHeight(Integer Value) {
+  TRect R = GetBoundsRect();
+  R.Bottom = R.Top + Value;
+  SetBoundsRect(R);
+}
+
+void TdxPreviewOptions::SetShowExplorer(bool Value) {
+  if (FShowExplorer == Value) return;
+  FShowExplorer = Value;
+  if (TBasedxPreviewWindow* W = OpenPreview()) W->SetShowExplorer(Value);
+}
+
+void TdxPreviewOptions::RestoreOptionDefaults() {
+  const TdxPreviewOptions D;
+  FEnableOptions = D.FEnableOptions;
+  FVisibleOptions = D.FVisibleOptions;
+  SavePosition = SaveZoomPosition = true;
+  WindowState = wsNormal;
+  FIsCaptionAssigned = FIsBoundsAssigned = false;
 }

@@ -56,7 +56,7 @@ public:
     if (V == 0) FSel = -1;
   }
   void SetEnableOptions(TdxPreviewEnableOptions) override {}
-  void SetVisibleOptions(TdxPreviewVisibleOptions) override {}
+  void SetVisibleOptions(TdxPreviewVisibleOptions V) override { Visible = V; }
   void SetSaveZoomPosition(bool) override {}
   void SetHFEditMode(Integer V) override { HFEditMode = V; }
   void SetThumbnailsSize(Integer) override {}
@@ -76,6 +76,7 @@ public:
   static inline int Destroyed = 0;
   static inline int Shown = 0;
   static inline void (*OnModal)(TTestPreviewWindow*) = nullptr;
+  TdxPreviewVisibleOptions Visible;
   Integer HFEditMode = 0;
   Integer HFTextPartIndex = 0;
   std::vector<Integer> Invalidated;

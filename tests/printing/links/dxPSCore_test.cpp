@@ -5,6 +5,7 @@
 #include "tests/printing/links/LinksTestSupport.h"
 
 #include "platform/forms/StdCtrls.h"
+#include "printing/core/dxPSUtl.h"
 #include "printing/report/dxPSReportCells.h"
 
 namespace linktest {
@@ -198,6 +199,35 @@ TEST_F(CoreTest, WithoutARegisteredWindowPreviewSaysSo) {
     EXPECT_EQ(AnsiString(E.Message()), "There is no registered preview form");
   }
   EXPECT_FALSE(Printer->IsPreviewShown());
+}
+
+TEST_F(CoreTest, PreviewOptionsKeepAssignedValuesAndReachTheWindow) {
+  TdxPreviewOptions* O = Printer->GetPreviewOptions();
+  const TRect Work = GetDesktopWorkArea();
+  EXPECT_FALSE(O->IsBoundsAssigned());
+  O->SetWidth(800);
+  EXPECT_TRUE(O->IsBoundsAssigned());
+  EXPECT_EQ(O->GetBoundsRect().Left, Work.Left);
+  EXPECT_EQ(O->GetBoundsRect().Right, Work.Left + 800);
+  O->SetLeft(Work.Left + 900);  // beyond the right edge: no width
+  EXPECT_EQ(O->GetWidth(), 0);
+  EXPECT_EQ(O->GetCaption(), "Print Preview");
+  O->SetCaption("");
+  EXPECT_TRUE(O->IsCaptionAssigned());
+  EXPECT_EQ(O->GetCaption(), "");
+  O->SetVisibleOptions({pvoPrint});
+  UseTestPreview();
+  RegisterReportLink(TStepLink::StaticClass(), TButton::StaticClass(), nullptr);
+  Printer->AddLink(new TButton(Form.get()));
+  Printer->Preview(false);
+  auto* W = dynamic_cast<TTestPreviewWindow*>(Printer->GetPreviewWindow());
+  ASSERT_NE(W, nullptr);
+  EXPECT_EQ(W->Visible, TdxPreviewVisibleOptions{pvoPrint});
+  O->SetVisibleOptions({pvoPrint, pvoPageSetup});  // an open preview hears it
+  EXPECT_EQ(W->Visible, (TdxPreviewVisibleOptions{pvoPrint, pvoPageSetup}));
+  O->RestoreOptionDefaults();
+  EXPECT_FALSE(O->IsCaptionAssigned());
+  EXPECT_FALSE(O->IsBoundsAssigned());
 }
 
 TEST_F(CoreTest, AutoTextWithoutPreviewGoesToTheLeftTitle) {
