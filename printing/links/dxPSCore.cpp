@@ -874,6 +874,43 @@ bool TBasedxReportLink::HasCustomDrawTitleHandler() const {
          OnCustomDrawReportLinkTitle.Assigned();
 }
 
+TdxPSReportTitleInfo TBasedxReportLink::GetReportTitleInfo() {
+  TdxPSReportTitleInfo I;
+  TdxReportTitle* T = FReportTitle.get();
+  I.Mode = T->GetMode();
+  I.Text = T->GetText();
+  I.Font = T->GetFont();
+  I.AdjustOnReportScale = T->GetAdjustOnReportScale();
+  I.Transparent = T->GetTransparent();
+  I.Color = T->GetColor();
+  I.TextAlignX = T->GetTextAlignX();
+  I.TextAlignY = T->GetTextAlignY();
+  return I;
+}
+
+bool TBasedxReportLink::HasCustomDrawPageHeaderFooter(bool AHeader) {
+  if (AHeader)
+    return (FComponentPrinter && FComponentPrinter->OnCustomDrawPageHeader.Assigned()) ||
+           OnCustomDrawPageHeader.Assigned();
+  return (FComponentPrinter && FComponentPrinter->OnCustomDrawPageFooter.Assigned()) ||
+         OnCustomDrawPageFooter.Assigned();
+}
+
+AnsiString TBasedxReportLink::ProcessHeaderFooterText(const AnsiString& AText, Integer APageNumber) {
+  TdxHFFunctionFormatObject* F = HFFunctionFormatObject;
+  if (!F) return AText;
+  F->CurrentPage = APageNumber;
+  F->StartPageIndex = FStartPageIndex;
+  F->TotalPages = GetPageCount();
+  F->PageNumberFormat = GetPageNumberFormat();
+  F->DateTime = GetDateTime() != 0 ? GetDateTime() : Now();
+  TStrings* Dates = GetDateFormatList();
+  if (GetDateFormat() < Dates->GetCount()) F->DateFormat = Dates->GetStrings(GetDateFormat());
+  TStrings* Times = GetTimeFormatList();
+  if (GetTimeFormat() < Times->GetCount()) F->TimeFormat = Times->GetStrings(GetTimeFormat());
+  return ProcessHFString(AText);
+}
+
 bool TBasedxReportLink::Print(bool AShowDialog, void* APrintDlgData) {
   if (!FComponentPrinter) return false;
   SetIsCurrentLink(true);

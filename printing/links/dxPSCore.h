@@ -24,6 +24,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Persistent.h"
 #include "printing/device/dxPrnPg.h"
+#include "printing/report/dxPSRenderInfo.h"
 #include "printing/report/dxPSReportCells.h"
 #include "printing/styles/dxPSStyles.h"
 
@@ -451,6 +452,13 @@ public:
   bool HasCustomDrawPageHandler() const;
   bool IsHeaderFooterCustomDrawn(TCustomdxPageObject* APageObject) const;
   bool HasCustomDrawTitleHandler() const;
+
+  // What pagination and the renderer read of the link (the answers of
+  // the renderer's IdxPSReportRenderLink, which the link classes take on).
+  TdxPSReportTitleInfo GetReportTitleInfo();
+  bool HasCustomDrawPageHeaderFooter(bool AHeader);
+  // The header and footer functions put in with this page's values.
+  AnsiString ProcessHeaderFooterText(const AnsiString& AText, Integer APageNumber);
 
   // The link's own header or footer event after the printer's, with ANom
   // the units the page is drawn in.

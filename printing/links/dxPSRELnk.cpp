@@ -323,24 +323,12 @@ void TdxPSREReportRenderer::RenderHeaderFooter(HDC DC, TCanvas* ACanvas, TCustom
   const HGDIOBJ Old = SelectObject(DC, F);
   SetBkMode(DC, TRANSPARENT);
   SetTextColor(DC, COLORREF(AObject->GetFont()->GetColor()) & 0xFFFFFF);
-  // The titles' functions (page number, date, ...) take this page's values.
-  if (TdxHFFunctionFormatObject* F = HFFunctionFormatObject) {
-    F->CurrentPage = APageIndex + 1;
-    F->StartPageIndex = Link->GetStartPageIndex();
-    F->TotalPages = Link->GetPageCount();
-    F->PageNumberFormat = Link->GetPageNumberFormat();
-    F->DateTime = Link->GetDateTime() != 0 ? Link->GetDateTime() : Now();
-    TStrings* Dates = GetDateFormatList();
-    if (Link->GetDateFormat() < Dates->GetCount()) F->DateFormat = Dates->GetStrings(Link->GetDateFormat());
-    TStrings* Times = GetTimeFormatList();
-    if (Link->GetTimeFormat() < Times->GetCount()) F->TimeFormat = Times->GetStrings(Link->GetTimeFormat());
-  }
   const UINT Formats[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
   for (Integer I = 0; I < 3; ++I) {
     TStrings* T = I == 0 ? AObject->GetLeftTitle() : I == 1 ? AObject->GetCenterTitle() : AObject->GetRightTitle();
     AnsiString Text;
     for (Integer L = 0; L < T->GetCount(); ++L) Text += (L ? "\r\n" : "") + T->GetStrings(L);
-    DrawTextIn(DC, ProcessHFString(Text), R, Formats[I] | DT_WORDBREAK);
+    DrawTextIn(DC, Link->ProcessHeaderFooterText(Text, APageIndex + 1), R, Formats[I] | DT_WORDBREAK);
   }
   SelectObject(DC, Old);
   DeleteObject(F);
