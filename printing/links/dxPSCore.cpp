@@ -235,7 +235,8 @@ TBasedxReportLink::TBasedxReportLink(TComponent* AOwner)
       FFont(std::make_unique<TFont>()) {
   InitializeDefaultFontOf(FFont.get());
   FFont->OnChange = TNotifyEvent(this, &TBasedxReportLink::LinkModified);
-  FPrinterPage = std::make_unique<TdxReportLinkPrinterPage>(this);
+  FOwnPrinterPage = std::make_unique<TdxReportLinkPrinterPage>(this);
+  FPrinterPage = FOwnPrinterPage.get();
   FReportTitle = std::make_unique<TdxReportTitle>(this);
   FReportDocument = std::make_unique<TdxPSReportDocument>(this);
   FReportDocument->OnChanged = TNotifyEvent(this, &TBasedxReportLink::DocumentChanged);
@@ -377,7 +378,7 @@ TClass TBasedxReportLink::GetReportCellsClass() { return TdxReportCells::StaticC
 TdxPrinterPage* TBasedxReportLink::GetRealPrinterPage() {
   if (FStyleManager && FStyleManager->GetCurrentStyle() && FStyleManager->GetCurrentStyle()->GetPrinterPage())
     return FStyleManager->GetCurrentStyle()->GetPrinterPage();
-  return FPrinterPage.get();
+  return FPrinterPage;
 }
 
 Integer TBasedxReportLink::GetRealScaleFactor() {

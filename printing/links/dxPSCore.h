@@ -404,7 +404,7 @@ public:
   // The render info and renderer, made on first use.
   TdxPSReportRenderInfo* GetRenderInfo();
   TdxPSReportRenderer* GetRenderer();
-  TdxPrinterPage* GetPrinterPage() const { return FPrinterPage.get(); }
+  TdxPrinterPage* GetPrinterPage() const { return FPrinterPage; }
   // The page every page-dependent calculation uses: the current print
   // style's page when the style manager has one, else the link's own.
   TdxPrinterPage* GetRealPrinterPage();
@@ -487,7 +487,8 @@ protected:
   std::unique_ptr<TdxReportCells> FReportCells;
   std::unique_ptr<TdxPSReportRenderInfo> FRenderInfo;
   std::unique_ptr<TdxPSReportRenderer> FRenderer;
-  std::unique_ptr<TdxPrinterPage> FPrinterPage;  // the link's own TdxReportLinkPrinterPage
+  std::unique_ptr<TdxPrinterPage> FOwnPrinterPage;  // the link's own TdxReportLinkPrinterPage
+  TdxPrinterPage* FPrinterPage = nullptr;          // the page in use: the own one unless a descendant sets another
   std::unique_ptr<TdxReportTitle> FReportTitle;
   std::unique_ptr<TdxPSReportDocument> FReportDocument;
   std::unique_ptr<TdxPSReportFontPool> FFontPool;
