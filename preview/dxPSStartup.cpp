@@ -13,6 +13,8 @@
 #include "printing/device/dxPrnPg.h"
 #include "printing/links/dxPSComponentsProvider.h"
 #include "printing/links/dxPSLinkReg.h"
+#include "printing/links/dxPSCore.h"
+#include "printing/links/dxPSRELnk.h"
 #include "printing/report/dxPSBorders.h"
 #include "printing/report/dxPSDataRW.h"
 #include "printing/report/dxPSFillPatterns.h"
@@ -117,6 +119,8 @@ const TUnitStep Steps[] = {
        UnregisterAllPreviewWindowClasses();
        FreePSExplorerImages();
      }},
+    // The core unit's standard print style, the default style class.
+    {"dxPSCore (print style)", dxPSStdStyleInitialize, dxPSStdStyleFinalize},
     // The shapes (the fill patterns start above).
     {"dxPSShapes", dxRegisterShapes, dxUnregisterShapes},
     // The print styles with the header/footer functions and AutoText: the
@@ -124,6 +128,8 @@ const TUnitStep Steps[] = {
     // first), the function library, its format object, the AutoText
     // menu's standard builder.
     {"dxPSStyles, dxPSHFFunctions, dxPSAutoText", dxPSStylesInitialize, dxPSStylesFinalize},
+    // The rich-edit link, registered for TRichEdit.
+    {"dxPSRELnk", dxPSRELnkInitialize, dxPSRELnkFinalize},
     // FIXME: print styles and header/footer functions, the container link, the rich-edit link, and last the
     // bar-based preview window (with its menu builders and the optional
     // hook).

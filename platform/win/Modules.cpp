@@ -170,3 +170,12 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* Init) {
   InitCommonControls();
   return TRUE;
 }
+
+namespace {
+UINT GErrorMode = 0;
+}
+UINT SetErrorMode(UINT Mode) {
+  const UINT Old = GErrorMode;
+  GErrorMode = Mode;
+  return Old;
+}

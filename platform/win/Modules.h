@@ -39,6 +39,11 @@ template <class F>
 TModuleEntry ModuleEntry(const char* Name, F* Proc, WORD Ordinal = 0) {
   return {Name, reinterpret_cast<FARPROC>(Proc), Ordinal};
 }
+// The process's error mode: which failures the system reports in a box of
+// its own. Here none is ever shown; the mode is kept so that callers can
+// set it and put the previous one back. Answers the previous mode.
+constexpr UINT SEM_FAILCRITICALERRORS = 0x0001, SEM_NOOPENFILEERRORBOX = 0x8000;
+UINT SetErrorMode(UINT Mode);
 // Adds (or replaces) a module of the table.
 void RegisterLibraryModule(const char* Name, std::initializer_list<TModuleEntry> Entries);
 // Drops every load (a test's start); the table stays.

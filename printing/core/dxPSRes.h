@@ -34,6 +34,23 @@ enum : unsigned {
   sdxAbortPrinting = 64494,
   sdxBaseStyle = 64495,
 
+  // The component printer and its links.
+  sdxNoRegisteredPreviewForm = 64112,
+  sdxReportExplorer = 64113,
+  sdxFormatReport = 64114,
+  sdxInvalidExternalStorage = 64115,
+  sdxMissingComponent = 64116,
+  sdxComponentNotSupported = 64117,
+  sdxPrintPreview = 64121,
+  sdxCaptionLabel = 64123,
+  sdxCreatorLabel = 64124,
+  sdxCreationDateLabel = 64128,
+  sdxDescriptionLabel = 64129,
+  sdxPrintDialogTitle = 64131,
+  sdxOutsideMargins = 64132,
+  sdxContinuePrinting = 64133,
+  sdxPrinterBusy = 64134,
+  sdxPrintError = 64135,
   // Print styles, header and footer functions and AutoText.
   sdxPage = 64239,
   sdxAutoTextEditItem = 64387,

@@ -1,26 +1,322 @@
 #include "printing/links/dxPSCore.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "printing/device/dxPrnPg.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/Screen.h"
+#include "platform/gdi/DcApi.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/MulDiv.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Win.h"
+#include "printing/core/dxPSEvents.h"
+#include "printing/core/dxPSRes.h"
+#include "printing/core/dxPSUtl.h"
+#include "printing/device/dxPrnDev.h"
+#include "platform/win/Spooler.h"
+#include "printing/links/dxPSPrVw.h"
+#include "printing/report/dxPSPools.h"
 #include "printing/report/dxPSRenderInfo.h"
 #include "printing/report/dxPSRenderer.h"
+#include "printing/styles/dxPSHFFunctions.h"
 #include "printing/styles/dxPSStyles.h"
+
+namespace {
+
+
+// The caption a report has until one is given (no resource text holds it).
+constexpr const char* kNewReport = "NewReport";
+
+Integer ScreenPixelsPerInch() { return Screen ? Screen->PixelsPerInch() : 96; }
+
+// Pending key presses reach their windows, so that Esc can stop a build or
+// a job from inside it.
+void DrainKeyboardMessages() {
+  MSG Msg{};
+  while (PeekMessageA(&Msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE)) {
+    if (!GetMessageA(&Msg, nullptr, WM_KEYFIRST, WM_KEYLAST)) {
+      PostQuitMessage(Integer(Msg.wParam));
+      break;
+    }
+    DispatchMessageA(&Msg);
+  }
+}
+
+}  // namespace
+
+
+// --- TdxReportTitle ---
+
+TdxReportTitle::TdxReportTitle(TBasedxReportLink* AReportLink)
+    : FReportLink(AReportLink), FFont(std::make_unique<TFont>()) {
+  InitializeDefaultFont(FFont.get());
+  FFont->OnChange = TNotifyEvent(this, &TdxReportTitle::FontChanged);
+}
+
+TdxReportTitle::~TdxReportTitle() { FFont->OnChange = nullptr; }
+
+void TdxReportTitle::InitializeDefaultFont(TFont* AFont) {
+  AFont->SetName("Times New Roman");
+  AFont->SetSize(14);
+  AFont->SetColor(clBlack);
+  AFont->SetStyle(TFontStyles{fsBold});
+}
+
+void TdxReportTitle::Changed() {
+  if (FUpdateCount == 0 && FReportLink) FReportLink->RecalculatePageLayout();
+}
+
+void TdxReportTitle::EndUpdate() {
+  if (FUpdateCount == 0) return;
+  if (--FUpdateCount == 0) Changed();
+}
+
+void TdxReportTitle::FontChanged(TObject*) {
+  if (!FSilentFont) Changed();
+}
+
+void TdxReportTitle::SetAdjustOnReportScale(bool Value) {
+  if (FAdjustOnReportScale == Value) return;
+  FAdjustOnReportScale = Value;
+  Changed();
+}
+
+void TdxReportTitle::SetMode(TdxReportTitleMode Value) {
+  if (FMode == Value) return;
+  FMode = Value;
+  Changed();
+}
+
+void TdxReportTitle::SetText(const AnsiString& Value) {
+  if (FText == Value) return;
+  FText = Value;
+  Changed();
+}
+
+void TdxReportTitle::Assign(TPersistent* Source) {
+  auto* T = dynamic_cast<TdxReportTitle*>(Source);
+  if (!T) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  SetAdjustOnReportScale(T->FAdjustOnReportScale);
+  SetColor(T->FColor);
+  SetFont(T->FFont.get());
+  SetMode(T->FMode);
+  SetText(T->FText);
+  SetTextAlignX(T->FTextAlignX);
+  SetTextAlignY(T->FTextAlignY);
+  SetTransparent(T->FTransparent);
+  EndUpdate();
+}
+
+void TdxReportTitle::RestoreDefaults() {
+  FAdjustOnReportScale = false;
+  FColor = clWhite;
+  FSilentFont = true;
+  InitializeDefaultFont(FFont.get());
+  FSilentFont = false;
+  FMode = tmOnEveryTopPage;
+  FTextAlignX = taCenterX;
+  FTextAlignY = taCenterY;
+  FTransparent = true;
+}
+
+void TdxReportTitle::RestoreDefaultsLocked() {
+  BeginUpdate();
+  RestoreDefaults();
+  EndUpdate();
+}
+
+// --- TdxPSReportDocument ---
+
+TdxPSReportDocument::TdxPSReportDocument(TBasedxReportLink* AReportLink) : FReportLink(AReportLink) {}
+
+AnsiString TdxPSReportDocument::GetDefaultCaption() const { return AnsiString(kNewReport); }
+AnsiString TdxPSReportDocument::GetDefaultCreator() const { return GetCurrentUserName(); }
+
+AnsiString TdxPSReportDocument::GetCaption() const { return FIsCaptionAssigned ? FCaption : GetDefaultCaption(); }
+AnsiString TdxPSReportDocument::GetCreator() const { return FIsCreatorAssigned ? FCreator : GetDefaultCreator(); }
+AnsiString TdxPSReportDocument::GetDescription() const {
+  return FIsDescriptionAssigned ? FDescription : GetDefaultDescription();
+}
+
+void TdxPSReportDocument::Changed() {
+  if (FUpdateCount == 0 && OnChanged.Assigned()) OnChanged(this);
+}
+
+void TdxPSReportDocument::EndUpdate() {
+  if (FUpdateCount == 0) return;
+  if (--FUpdateCount == 0) Changed();
+}
+
+void TdxPSReportDocument::SetCaption(const AnsiString& Value) {
+  if (Value == GetCaption()) return;
+  FCaption = Value;
+  FIsCaptionAssigned = true;
+  Changed();
+}
+
+void TdxPSReportDocument::SetCreator(const AnsiString& Value) {
+  if (Value == FCreator) return;
+  FIsCreatorAssigned = true;
+  FCreator = Value;
+  Changed();
+}
+
+void TdxPSReportDocument::SetDescription(const AnsiString& Value) {
+  if (Value == FDescription) return;
+  FIsDescriptionAssigned = true;
+  FDescription = Value;
+  Changed();
+}
+
+void TdxPSReportDocument::SetCreationDate(TDateTime Value) {
+  if (Value == FCreationDate) return;
+  FCreationDate = Value;
+  Changed();
+}
+
+void TdxPSReportDocument::ResetAssignedFlags() {
+  FIsCaptionAssigned = FIsCreatorAssigned = FIsDescriptionAssigned = false;
+}
+
+void TdxPSReportDocument::Assign(TPersistent* Source) {
+  auto* D = dynamic_cast<TdxPSReportDocument*>(Source);
+  if (!D) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  SetCaption(D->GetCaption());
+  SetCreationDate(D->FCreationDate);
+  SetCreator(D->GetCreator());
+  SetDescription(D->GetDescription());
+  FIsCaptionAssigned = D->FIsCaptionAssigned;
+  FIsCreatorAssigned = D->FIsCreatorAssigned;
+  FIsDescriptionAssigned = D->FIsDescriptionAssigned;
+  EndUpdate();
+}
+
+AnsiString TdxPSReportDocument::GetInfoText() const {
+  auto Label = [](unsigned Id) {
+    AnsiString S = dxPSLoadStr(Id);
+    S.erase(std::remove(S.begin(), S.end(), '&'), S.end());
+    return S;
+  };
+  AnsiString R;
+  auto Line = [&R](const AnsiString& L) {
+    if (!R.empty()) R += "\r\n";
+    R += L;
+  };
+  if (!GetCaption().empty()) Line(Label(sdxCaptionLabel) + " " + GetCaption());
+  if (!GetCreator().empty()) Line(Label(sdxCreatorLabel) + " " + GetCreator());
+  Line(Label(sdxCreationDateLabel) + " " + DateToStr(FCreationDate));
+  if (!GetDescription().empty()) Line(Label(sdxDescriptionLabel) + " " + GetDescription());
+  return R;
+}
+
+// --- TdxReportLinkPrinterPage ---
+
+void TdxReportLinkPrinterPage::PageParamsChanged(Byte AKinds) {
+  TdxPrinterPage::PageParamsChanged(AKinds);
+  if (FLink && !IsLocked()) FLink->PageParamsChanged(this, nullptr, AKinds);
+}
 
 // --- TBasedxReportLink ---
 
-TBasedxReportLink::TBasedxReportLink(TComponent* AOwner) : TComponent(AOwner) {}
-
-TBasedxReportLink::~TBasedxReportLink() {
-  SetComponentPrinter(nullptr);
-  SetComponent(nullptr);
+TBasedxReportLink::TBasedxReportLink(TComponent* AOwner)
+    : TComponent(AOwner),
+      FFontPool(std::make_unique<TdxPSReportFontPool>()),
+      FBackgroundBitmapPool(std::make_unique<TdxPSBackgroundBitmapPool>()),
+      FFont(std::make_unique<TFont>()) {
+  InitializeDefaultFontOf(FFont.get());
+  FFont->OnChange = TNotifyEvent(this, &TBasedxReportLink::LinkModified);
+  FOwnPrinterPage = std::make_unique<TdxReportLinkPrinterPage>(this);
+  FPrinterPage = FOwnPrinterPage.get();
+  FReportTitle = std::make_unique<TdxReportTitle>(this);
+  FReportDocument = std::make_unique<TdxPSReportDocument>(this);
+  FReportDocument->OnChanged = TNotifyEvent(this, &TBasedxReportLink::DocumentChanged);
 }
 
-void TBasedxReportLink::SetComponent(TComponent* Value) {
-  if (FComponent == Value) return;
+TBasedxReportLink::~TBasedxReportLink() {
+  FDestroying = true;
+  SetComponentPrinter(nullptr);
   if (FComponent) FComponent->RemoveFreeNotification(this);
-  FComponent = Value;
-  if (FComponent) FComponent->FreeNotification(this);
+  FComponent = nullptr;
+  FActive = false;
+  FReportCells.reset();
+  FRenderer.reset();
+  FRenderInfo.reset();
+  if (FStyleManager) FStyleManager->RemoveFreeNotification(this);
+  FFont->OnChange = nullptr;
+}
+
+void TBasedxReportLink::InitializeDefaultFontOf(TFont* AFont) {
+  AFont->SetCharset(1);
+  AFont->SetColor(clBlack);
+  AFont->SetName("Times New Roman");
+  AFont->SetSize(8);
+  AFont->SetStyle(TFontStyles{});
+}
+
+void TBasedxReportLink::BeforeDestruction() {
+  FDestroying = true;
+  if (OnDestroy.Assigned()) OnDestroy(this);
+  TComponent::BeforeDestruction();
+}
+
+void TBasedxReportLink::Loaded() {
+  TComponent::Loaded();
+  FPrinterPage->Loaded();
+  if (FPendingActive) {
+    FPendingActive = false;
+    if (FComponent) SetActive(true);
+  }
+}
+
+void TBasedxReportLink::DocumentChanged(TObject*) { UpdateHFDateTime(); }
+
+void TBasedxReportLink::SetComponent(TComponent* Value) {
+  if (ComponentState().Contains(csLoading)) {
+    if (FComponent) FComponent->RemoveFreeNotification(this);
+    FComponent = Value;
+    if (FComponent) FComponent->FreeNotification(this);
+    return;
+  }
+  if (FComponent == Value) return;
+  if (IsPreviewing() && FComponentPrinter) FComponentPrinter->DestroyPreviewWindow();
+  if (Value) {
+    if (!SupportsComponentClass(ClassType(), Value->ClassType()))
+      throw EdxReportLink(Format(dxPSLoadStr(sdxComponentNotSupported), {Value->ClassName()}));
+    TComponent* Old = FComponent;
+    if (Old) Old->RemoveFreeNotification(this);
+    FComponent = Value;
+    if (FActive || FPendingActive) {
+      FPendingActive = false;
+      try {
+        RebuildReportWithPreview();
+        if (FComponentPrinter && !FComponentPrinter->AutoUpdateDateTime) SetDateTime(Now());
+        FModified = false;
+      } catch (...) {
+        FComponent = Old;
+        if (Old) Old->FreeNotification(this);
+        throw;
+      }
+    }
+    FComponent->FreeNotification(this);
+  } else {
+    Deactivate();
+    if (FComponent) FComponent->RemoveFreeNotification(this);
+    FComponent = nullptr;
+  }
+  if (!FDestroying) {
+    if (OnChangeComponent.Assigned()) OnChangeComponent(this);
+    if (FComponentPrinter) FComponentPrinter->DoChangeComponent(this);
+  }
 }
 
 void TBasedxReportLink::SetComponentPrinter(TCustomdxComponentPrinter* Value) {
@@ -31,7 +327,13 @@ void TBasedxReportLink::SetComponentPrinter(TCustomdxComponentPrinter* Value) {
 
 void TBasedxReportLink::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FComponent) FComponent = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FComponent) {
+    // The component is going: the report it built goes with it.
+    FComponent = nullptr;
+    if (!FDestroying) Deactivate();
+  }
+  if (AComponent == FStyleManager) FStyleManager = nullptr;
 }
 
 bool TBasedxReportLink::SupportsComponentClass(TClass ALinkClass, TClass AClass) {
@@ -42,41 +344,590 @@ bool TBasedxReportLink::SupportsComponent(TClass ALinkClass, TComponent* ACompon
   return AComponent && SupportsComponentClass(ALinkClass, AComponent->ClassType());
 }
 
+TdxPSReportRenderInfo* TBasedxReportLink::GetRenderInfo() {
+  if (!FRenderInfo) FRenderInfo.reset(CreateRenderInfo());
+  return FRenderInfo.get();
+}
+
+TdxPSReportRenderer* TBasedxReportLink::GetRenderer() {
+  if (!FRenderer) FRenderer.reset(CreateRenderer());
+  return FRenderer.get();
+}
+
+TdxPSReportRenderInfo* TBasedxReportLink::CreateRenderInfo() { return new TdxPSReportRenderInfo(this); }
+TClass TBasedxReportLink::GetRenderInfoClass() { return TdxPSReportRenderInfo::StaticClass(); }
+TdxPSReportRenderer* TBasedxReportLink::CreateRenderer() { return new TdxPSReportRenderer(this); }
+TClass TBasedxReportLink::GetRendererClass() { return TdxPSReportRenderer::StaticClass(); }
+void TBasedxReportLink::InitializeDefaultFont(TFont* AFont) { InitializeDefaultFontOf(AFont); }
+
+// The header and footer functions take their date from the current link;
+// they come with the print styles' functions.
+void TBasedxReportLink::UpdateHFDateTime() {}
+
+TClass TBasedxReportLink::GetReportDocumentClass() { return TdxPSReportDocument::StaticClass(); }
+
+TdxReportCells* TBasedxReportLink::CreateReportCells() {
+  auto* Cells = new TdxReportCells(this);
+  // The cells borrow the link's pools: the fonts and bitmaps they index live here.
+  Cells->SetFontPool(FFontPool.get());
+  Cells->SetBackgroundBitmapPool(FBackgroundBitmapPool.get());
+  return Cells;
+}
+TClass TBasedxReportLink::GetReportCellsClass() { return TdxReportCells::StaticClass(); }
+
+TdxPrinterPage* TBasedxReportLink::GetRealPrinterPage() {
+  if (FStyleManager && FStyleManager->GetCurrentStyle() && FStyleManager->GetCurrentStyle()->GetPrinterPage())
+    return FStyleManager->GetCurrentStyle()->GetPrinterPage();
+  return FPrinterPage;
+}
+
+Integer TBasedxReportLink::GetRealScaleFactor() {
+  TdxPrinterPage* P = GetRealPrinterPage();
+  return P->ScaleMode == smFit ? GetFitToPageWidthScale() : P->GetScaleFactor();
+}
+
+Integer TBasedxReportLink::GetReportHeight() {
+  if (!FReportCells || !FReportCells->GetCells()) return 0;
+  const TRect R = FReportCells->GetCells()->BoundsRect;
+  return R.Bottom - R.Top;
+}
+
+Integer TBasedxReportLink::GetReportWidth() {
+  if (!FReportCells || !FReportCells->GetCells()) return 0;
+  const TRect R = FReportCells->GetCells()->BoundsRect;
+  return R.Right - R.Left;
+}
+
+bool TBasedxReportLink::IsFontStored() {
+  TFont* D = GetDefaultFont();
+  return !(FFont->GetName() == D->GetName() && FFont->GetSize() == D->GetSize() &&
+           FFont->GetColor() == D->GetColor() && FFont->GetStyle() == D->GetStyle() &&
+           FFont->GetCharset() == D->GetCharset());
+}
+
+void TBasedxReportLink::SetActive(bool Value) {
+  if (ComponentState().Contains(csLoading)) {
+    FPendingActive = Value;
+    return;
+  }
+  if (FActive == Value && !Value) return;
+  if (!FComponentPrinter) {
+    FActive = Value && FActive;
+    return;
+  }
+  if (Value)
+    FComponentPrinter->ActivateLink(this);
+  else
+    FComponentPrinter->DeactivateLink(this);
+}
+
+void TBasedxReportLink::SetColor(TColor Value) {
+  if (FColor == Value) return;
+  FColor = Value;
+  LinkModified(this);
+}
+
+void TBasedxReportLink::SetFont(TFont* Value) { FFont->Assign(Value); }
+void TBasedxReportLink::SetUseFooterBand(bool Value) { if (!IsAggregated()) FUseFooterBand = Value; }
+void TBasedxReportLink::SetUseHeaderBand(bool Value) { if (!IsAggregated()) FUseHeaderBand = Value; }
+
+void TBasedxReportLink::SetChangedFlag(bool Value) {
+  if (FChangedFlag == Value) return;
+  FChangedFlag = Value;
+  LinkModified(this);
+}
+
+void TBasedxReportLink::LinkModified(TObject*) { SetModified(true); }
+void TBasedxReportLink::SetModified(bool AValue) { FModified = AValue; }
+
+void TBasedxReportLink::StyleAfterPrinting() {
+  if (FStyleManager && FStyleManager->GetCurrentStyle()) FStyleManager->GetCurrentStyle()->AfterPrinting();
+}
+void TBasedxReportLink::StyleBeforePrinting() {
+  if (FStyleManager && FStyleManager->GetCurrentStyle()) FStyleManager->GetCurrentStyle()->BeforePrinting();
+}
+
+// A report that is 0 wide fits at 100 %; the result stays within the
+// scales pagination accepts.
+Integer TBasedxReportLink::GetFitToPageWidthScale() {
+  const Integer ReportWidth = GetReportWidth();
+  if (ReportWidth <= 0) return 100;
+  const TRect R = GetRealPrinterPage()->GetPrintableRectLoMetric();
+  const Integer W = MulDiv(R.Right - R.Left, dxPSGetUnitsPerInch(), 254);
+  const Integer Scale = MulDiv(W, 100, ReportWidth) - 1;
+  return std::clamp<Integer>(Scale, 10, 500);
+}
+
+AnsiString TBasedxReportLink::GetNoDataSourceText() {
+  return dxPSLoadStr(IsDataSourceStorage() ? sdxInvalidExternalStorage : sdxMissingComponent);
+}
+
+void TBasedxReportLink::ConstructReport(TdxReportCells*) {
+  FFontPool->Clear();
+  FBackgroundBitmapPool->Clear();
+  AddFontToPool(FFont.get());
+}
+
+Integer TBasedxReportLink::AddFontToPool(TFont* AFont) { return FFontPool->Add(AFont); }
+
+void TBasedxReportLink::ConvertCoords() {
+  if (FReportCells) FReportCells->ConvertCoords(dxPSGetUnitsPerInch(), ScreenPixelsPerInch());
+}
+
+void TBasedxReportLink::CustomDrawItem(TAbstractdxReportCellData*, TCanvas*, const TRect&, const TRect&, bool&) {}
+
+void TBasedxReportLink::RebuildReport() {
+  if (!FReportCells) FReportCells.reset(CreateReportCells());
+  if (FDataSource == 0)
+    ConstructReport(FReportCells.get());
+  else
+    RaiseNoDataSource();  // stored reports come with the stored-report format
+  if (FComponentPrinter && FComponentPrinter->AbortBuilding) return;
+  dxPSSetUnitsPerInch(GetRenderInfo()->GetUnitsPerInch());
+  if (FDataSource == 0) ConvertCoords();
+  RecalculatePageLayout();
+}
+
+void TBasedxReportLink::ClearReport() {
+  FActive = false;
+  if (FComponentPrinter) FComponentPrinter->BeginLongOperation();
+  try {
+    FReportCells.reset();
+    if (FRenderInfo) FRenderInfo->Refresh();
+  } catch (...) {
+    if (FComponentPrinter) FComponentPrinter->EndLongOperation();
+    throw;
+  }
+  if (FComponentPrinter) FComponentPrinter->EndLongOperation();
+}
+
+void TBasedxReportLink::NotifyPrinterChanged() {
+  if (FComponentPrinter && IsPreviewing()) {
+    TBasedxPreviewWindow* W = FComponentPrinter->GetPreviewWindow();
+    W->UpdatePageSize();
+    W->InvalidatePages();
+  }
+}
+
+void TBasedxReportLink::FreeExternalStream() {}
+
+Integer TBasedxReportLink::GetCellRowHeight(TdxReportCell* ACell) {
+  if (!ACell) return 0;
+  const TRect R = ACell->BoundsRect;
+  return R.Bottom - R.Top;
+}
+
+Integer TBasedxReportLink::GetPageCount() {
+  if (!FRenderInfo) return 0;
+  Integer N = FRenderInfo->PageCount();
+  if (!(CanHideEmptyPages() && !FShrinkToPageWidth)) N -= 0;
+  return N;
+}
+
+Integer TBasedxReportLink::GetVisiblePageCount() { return GetPageCount(); }
+
+void TBasedxReportLink::Rebuild() {
+  if (!DataProviderPresent()) RaiseNoDataSource();
+  TCustomdxComponentPrinter* P = FComponentPrinter;
+  if (P) P->AbortBuilding = false;
+  try {
+    struct TAfter {
+      TBasedxReportLink* L;
+      ~TAfter() {
+        L->FModified = false;
+        L->FActive = true;
+        if (L->FComponentPrinter && L->FComponentPrinter->AbortBuilding) {
+          L->FModified = true;
+          L->ClearReport();
+          L->FActive = true;
+        }
+      }
+    } After{this};
+    RebuildReport();
+  } catch (...) {
+    ClearReport();
+    throw;
+  }
+}
+
+void TBasedxReportLink::RestoreDefaults() {
+  SetChangedFlag(true);
+  SetColor(clWhite);
+  FFont->Assign(GetDefaultFont());
+  FUseFooterBand = FUseHeaderBand = false;
+  FAssignedFormatValues.Clear();
+}
+
+void TBasedxReportLink::RestoreFromOriginal() {
+  if (auto* C = dynamic_cast<TControl*>(FComponent)) {
+    SetColor(C->GetColor());
+    FFont->Assign(C->GetFont());
+  }
+}
+
+void TBasedxReportLink::GetBreakCandidates(TdxReportCells*, TIntegers&, TIntegers&) {}
+
+void TBasedxReportLink::PageParamsChanged(TdxPrinterPage* APage, TBasedxPrintStyle*, Byte AKinds) {
+  if (APage != GetRealPrinterPage() || !GetIsCurrentLink() || !(AKinds & 0x4F)) return;
+  if (FActive) {
+    if (IsPageParamsChangeRelevant(AKinds))
+      RebuildReportWithPreview();
+    else
+      RecalculatePageLayout();
+  }
+  NotifyPrinterChanged();
+}
+
+void TBasedxReportLink::RebuildReportWithPreview() {
+  SetActive(false);
+  SetActive(true);
+}
+
+bool TBasedxReportLink::IsCustomDrawnItem(TAbstractdxReportCellData* AItem) {
+  return !IsDataSourceStorage() && IsSupportedCustomDraw(AItem);
+}
+
+void TBasedxReportLink::HideEmptyPagesChanged() {
+  if (CanHideEmptyPages()) RecalculatePageLayout();
+}
+void TBasedxReportLink::ShowPageFooterChanged() { RecalculatePageLayout(); }
+void TBasedxReportLink::ShowPageHeaderChanged() { RecalculatePageLayout(); }
+
+void TBasedxReportLink::RaiseNoDataSource() { throw EdxReportLink(GetNoDataSourceText()); }
+
+void TBasedxReportLink::ConvertWin9xCoords(TdxReportCells* ACells) {
+  if (!ACells) return;
+  const Integer H = GetCellRowHeight(ACells->GetCells());
+  const Integer Ppi = ScreenPixelsPerInch();
+  if (H <= 0 || MulDiv(H, GetRenderInfo()->GetUnitsPerInch(), Ppi) <= 0x7FFF) return;
+  Integer Units = MulDiv(Ppi, 32767, H);
+  Units -= Units % Ppi;
+  if (Units < 2 * Ppi) Units = 2 * Ppi;
+  GetRenderInfo()->SetUnitsPerInch(Units);
+}
+
+void TBasedxReportLink::CustomDrawPage(TCanvas* ACanvas, const TRect& ARect, Integer APageIndex) {
+  if (!FComponentPrinter) return;
+  TBasedxPreviewWindow* W = FComponentPrinter->IsPreviewShown() ? FComponentPrinter->GetPreviewWindow() : nullptr;
+  FComponentPrinter->CustomDrawPage(this, ACanvas, APageIndex, ARect, W ? W->GetZoomFactor() : 100, 100);
+}
+
+void TBasedxReportLink::DrawPageHeaderFooter(TCustomdxPageObject* APageObject, TCanvas* ACanvas, Integer APageIndex,
+                                             TRect& ARect, bool& ADefaultDrawText, bool& ADefaultDrawBackground) {
+  DrawPageHeaderFooterAt(APageObject, ACanvas, APageIndex, ARect, dxPSGetUnitsPerInch(), ADefaultDrawText,
+                         ADefaultDrawBackground);
+}
+
+void TBasedxReportLink::DrawPageHeaderFooterAt(TCustomdxPageObject* APageObject, TCanvas* ACanvas,
+                                               Integer APageIndex, TRect& ARect, Integer ANom,
+                                               bool& ADefaultDrawText, bool& ADefaultDrawBackground) {
+  CustomDrawPageHeaderFooter(APageObject, ACanvas, APageIndex, ARect, ANom, ADefaultDrawText,
+                             ADefaultDrawBackground);
+  if (!ADefaultDrawText && !ADefaultDrawBackground) return;
+  const TdxCustomDrawReportLinkHFEvent& E =
+      dynamic_cast<TdxPageHeader*>(APageObject) ? OnCustomDrawPageHeader : OnCustomDrawPageFooter;
+  if (E.Assigned())
+    E(this, ACanvas, APageIndex, ARect, ANom, ScreenPixelsPerInch(), ADefaultDrawText, ADefaultDrawBackground);
+}
+
+void TBasedxReportLink::CustomDrawPageHeaderFooter(TCustomdxPageObject* APageObject, TCanvas* ACanvas,
+                                                   Integer APageIndex, TRect& ARect, Integer ANom,
+                                                   bool& ADefaultDrawText, bool& ADefaultDrawBackground) {
+  if (FComponentPrinter)
+    FComponentPrinter->CustomDrawPageHeaderOrFooter(this, APageObject, ACanvas, APageIndex, ARect, ANom,
+                                                    ScreenPixelsPerInch(), ADefaultDrawText,
+                                                    ADefaultDrawBackground);
+}
+
+void TBasedxReportLink::CustomDrawReportTitle(TCanvas* ACanvas, TRect& ARect, Integer ANom,
+                                              TdxTextAlignX& ATextAlignX, TdxTextAlignY& ATextAlignY,
+                                              TColor& AColor, TFont* AFont, bool& ADone) {
+  if (FComponentPrinter)
+    FComponentPrinter->CustomDrawReportTitle(this, ACanvas, ARect, ANom, ScreenPixelsPerInch(), ATextAlignX,
+                                             ATextAlignY, AColor, AFont, ADone);
+}
+
+void TBasedxReportLink::DrawReportTitle(TCanvas* ACanvas, TRect& ARect, Integer ANom, TdxTextAlignX& ATextAlignX,
+                                        TdxTextAlignY& ATextAlignY, TColor& AColor, TFont* AFont, bool& ADone) {
+  CustomDrawReportTitle(ACanvas, ARect, ANom, ATextAlignX, ATextAlignY, AColor, AFont, ADone);
+  if (!ADone && OnCustomDrawReportLinkTitle.Assigned())
+    OnCustomDrawReportLinkTitle(this, ACanvas, ARect, ANom, ScreenPixelsPerInch(), ATextAlignX, ATextAlignY, AColor,
+                                AFont, ADone);
+}
+
+void TBasedxReportLink::MeasureReportTitle(Integer& AHeight) {
+  if (FComponentPrinter) FComponentPrinter->MeasureReportTitle(this, AHeight);
+  if (OnMeasureReportLinkTitle.Assigned()) OnMeasureReportLinkTitle(this, AHeight);
+}
+
+bool TBasedxReportLink::FilterStyle(TBasedxPrintStyle* AStyle) {
+  bool Supported = true;
+  const bool IsCurrent = FStyleManager && FStyleManager->GetCurrentStyle() == AStyle;
+  if (!IsCurrent && OnFilterStyle.Assigned()) OnFilterStyle(this, AStyle, Supported);
+  return Supported;
+}
+
+Integer TBasedxReportLink::GetDefaultDateFormat() {
+  return FComponentPrinter && !FAssignedFormatValues.Contains(fvDate) ? FComponentPrinter->GetDateFormat() : 0;
+}
+TdxPageNumberFormat TBasedxReportLink::GetDefaultPageNumberFormat() {
+  return FComponentPrinter && !FAssignedFormatValues.Contains(fvPageNumber) ? FComponentPrinter->PageNumberFormat
+                                                                            : pnfNumeral;
+}
+Integer TBasedxReportLink::GetDefaultTimeFormat() {
+  return FComponentPrinter && !FAssignedFormatValues.Contains(fvTime) ? FComponentPrinter->GetTimeFormat() : 0;
+}
+
+Integer TBasedxReportLink::GetDateFormat() {
+  return FAssignedFormatValues.Contains(fvDate) || !FComponentPrinter ? FDateFormat
+                                                                      : FComponentPrinter->GetDateFormat();
+}
+Integer TBasedxReportLink::GetTimeFormat() {
+  return FAssignedFormatValues.Contains(fvTime) || !FComponentPrinter ? FTimeFormat
+                                                                      : FComponentPrinter->GetTimeFormat();
+}
+TdxPageNumberFormat TBasedxReportLink::GetPageNumberFormat() {
+  return FAssignedFormatValues.Contains(fvPageNumber) || !FComponentPrinter ? FPageNumberFormat
+                                                                            : FComponentPrinter->PageNumberFormat;
+}
+
+void TBasedxReportLink::SetDateFormat(Integer Value) {
+  Value = std::max<Integer>(Value, 0);
+  const bool Differs = Value != (FComponentPrinter ? FComponentPrinter->GetDateFormat() : 0);
+  FDateFormat = Value;
+  if (Differs) FAssignedFormatValues.Include(fvDate); else FAssignedFormatValues.Exclude(fvDate);
+}
+
+void TBasedxReportLink::SetTimeFormat(Integer Value) {
+  Value = std::max<Integer>(Value, 0);
+  const bool Differs = Value != (FComponentPrinter ? FComponentPrinter->GetTimeFormat() : 0);
+  FTimeFormat = Value;
+  if (Differs) FAssignedFormatValues.Include(fvTime); else FAssignedFormatValues.Exclude(fvTime);
+}
+
+void TBasedxReportLink::SetPageNumberFormat(TdxPageNumberFormat Value) {
+  const bool Differs = Value != (FComponentPrinter ? FComponentPrinter->PageNumberFormat : pnfNumeral);
+  FPageNumberFormat = Value;
+  if (Differs) FAssignedFormatValues.Include(fvPageNumber); else FAssignedFormatValues.Exclude(fvPageNumber);
+}
+
+AnsiString TBasedxReportLink::GetDefaultDesignerCaption() { return dxPSLoadStr(sdxFormatReport); }
+
+TFont* TBasedxReportLink::GetDefaultFont() {
+  if (!FDefaultFont) {
+    FDefaultFont = std::make_unique<TFont>();
+    InitializeDefaultFont(FDefaultFont.get());
+  }
+  return FDefaultFont.get();
+}
+
+void TBasedxReportLink::DoRestoreDefaults() { RestoreDefaults(); }
+void TBasedxReportLink::DoRestoreFromOriginal() { if (FComponent) RestoreFromOriginal(); }
+
+bool TBasedxReportLink::DataProviderPresent() {
+  return IsDataSourceStorage() ? false : FComponent != nullptr;
+}
+
+void TBasedxReportLink::GetPageCounts(Integer& AAcross, Integer& ADown) {
+  AAcross = FRenderInfo ? FRenderInfo->GetPageColCount() : 0;
+  ADown = FRenderInfo ? FRenderInfo->GetPageRowCount() : 0;
+}
+
+bool TBasedxReportLink::IsEmptyPage(Integer APageIndex) {
+  if (APageIndex < 0 || APageIndex >= GetPageCount()) return true;
+  return FRenderInfo->Pages(APageIndex)->IsEmpty();
+}
+
+bool TBasedxReportLink::IsReportEmpty() { return !FRenderInfo || FRenderInfo->PageCount() == 0; }
+
+bool TBasedxReportLink::CanSaveReportData() {
+  return CanStoreReportData() && !IsReportEmpty() && !IsDataSourceStorage();
+}
+
+AnsiString TBasedxReportLink::GetDefaultStorageName() {
+  AnsiString S = FReportTitle->GetText();
+  if (S.empty()) S = FReportDocument->GetCaption();
+  const auto Eol = S.find("\r\n");
+  if (Eol != AnsiString::npos) S = S.substr(0, Eol);
+  if (S.empty()) S = AnsiString(kNewReport);
+  for (char& C : S)
+    if (std::strchr("<>:\"|/\\", C) && C) C = '_';
+  return S;
+}
+
+Integer TBasedxReportLink::PageIndexToRenderPage(Integer APageIndex) {
+  return FRenderInfo ? FRenderInfo->VirtualToRealPageIndex(APageIndex) : APageIndex;
+}
+Integer TBasedxReportLink::RenderPageToPageIndex(Integer ARenderPage) {
+  return FRenderInfo ? FRenderInfo->RealToVirtualPageIndex(ARenderPage) : ARenderPage;
+}
+
+void TBasedxReportLink::PaintPage(TCanvas* ACanvas, const TRect& APageBounds, Integer APageIndex,
+                                  Integer AContinuousPageIndex, Integer AZoomFactor) {
+  FPainting = true;
+  try {
+    GetRenderer()->RenderPage(ACanvas, APageBounds, APageIndex, AContinuousPageIndex, AZoomFactor);
+  } catch (...) {
+    FPainting = false;
+    throw;
+  }
+  FPainting = false;
+}
+
+AnsiString TBasedxReportLink::GetCaption() const { return FReportDocument->GetCaption(); }
+void TBasedxReportLink::SetCaption(const AnsiString& Value) { FReportDocument->SetCaption(Value); }
+TDateTime TBasedxReportLink::GetDateTime() const { return FReportDocument->GetCreationDate(); }
+void TBasedxReportLink::SetDateTime(TDateTime Value) { FReportDocument->SetCreationDate(Value); }
+
+void TBasedxReportLink::SetShowPageHeader(bool Value) {
+  if (FShowPageHeader == Value) return;
+  FShowPageHeader = Value;
+  ShowPageHeaderChanged();
+}
+
+void TBasedxReportLink::SetShowPageFooter(bool Value) {
+  if (FShowPageFooter == Value) return;
+  FShowPageFooter = Value;
+  ShowPageFooterChanged();
+}
+
+void TBasedxReportLink::SetShrinkToPageWidth(bool Value) {
+  if (FShrinkToPageWidth == Value) return;
+  FShrinkToPageWidth = Value;
+  TdxPrinterPage* P = GetRealPrinterPage();
+  if (FComponentPrinter) FComponentPrinter->BeginLongOperation();
+  P->BeginUpdate();
+  if (Value) {
+    P->SetFitToPagesByTall(1);
+    P->SetFitToPagesByWide(1);
+  }
+  P->ScaleMode = Value ? smFit : smAdjust;
+  P->EndUpdate();
+  if (FComponentPrinter) FComponentPrinter->EndLongOperation();
+}
+
+void TBasedxReportLink::SetCurrentPage(Integer Value) {
+  FCurrentPage = std::clamp<Integer>(Value, 1, std::max<Integer>(GetPageCount(), 1));
+}
+
+void TBasedxReportLink::SetStyleManager(TdxPrintStyleManager* Value) {
+  if (FStyleManager == Value) return;
+  if (FStyleManager) FStyleManager->RemoveFreeNotification(this);
+  FStyleManager = Value;
+  if (FStyleManager) FStyleManager->FreeNotification(this);
+  if (!FDestroying)
+    PageParamsChanged(GetRealPrinterPage(), FStyleManager ? FStyleManager->GetCurrentStyle() : nullptr, ucAll);
+}
+
+bool TBasedxReportLink::GetIsCurrentLink() const {
+  return FComponentPrinter && FComponentPrinter->GetCurrentLink() == this;
+}
+
+void TBasedxReportLink::SetIsCurrentLink(bool Value) {
+  if (Value && FComponentPrinter) FComponentPrinter->SetCurrentLink(this);
+}
+
+bool TBasedxReportLink::IsPreviewing() const { return GetIsCurrentLink() && FComponentPrinter->IsPreviewShown(); }
+
+bool TBasedxReportLink::CanRebuild(bool AWithPreview) {
+  return GetIsCurrentLink() && DataProviderPresent() && !IsAggregated() && (!AWithPreview || IsPreviewing());
+}
+
+void TBasedxReportLink::RecalculatePageLayout() {
+  // Only a built (or building) report has a layout to recalculate.
+  if (!DataProviderPresent() || !FReportCells) return;
+  if (FComponentPrinter) FComponentPrinter->BeginLongOperation();
+  try {
+    GetRenderInfo()->Calculate();
+  } catch (...) {
+    if (FComponentPrinter) FComponentPrinter->EndLongOperation();
+    throw;
+  }
+  if (FComponentPrinter) FComponentPrinter->EndLongOperation();
+}
+
+void TBasedxReportLink::SetDataSource(Integer Value) {
+  if (Value != 0 && Value != 1) return;
+  if (FDataSource == Value) return;
+  FDataSource = Value;
+  if (OnDataSourceChanged.Assigned()) OnDataSourceChanged(this);
+  if (!CanRebuild(true)) {
+    if (Value == 0) Deactivate();
+    return;
+  }
+  RebuildReportWithPreview();
+}
+
+bool TBasedxReportLink::HasCustomDrawPageHandler() const {
+  return FComponentPrinter && FComponentPrinter->OnCustomDrawPage.Assigned();
+}
+
+bool TBasedxReportLink::IsHeaderFooterCustomDrawn(TCustomdxPageObject* APageObject) const {
+  if (dynamic_cast<TdxPageHeader*>(APageObject))
+    return (FComponentPrinter && FComponentPrinter->OnCustomDrawPageHeader.Assigned()) ||
+           OnCustomDrawPageHeader.Assigned();
+  return (FComponentPrinter && FComponentPrinter->OnCustomDrawPageFooter.Assigned()) ||
+         OnCustomDrawPageFooter.Assigned();
+}
+
+bool TBasedxReportLink::HasCustomDrawTitleHandler() const {
+  return (FComponentPrinter && FComponentPrinter->OnCustomDrawReportTitle.Assigned()) ||
+         OnCustomDrawReportLinkTitle.Assigned();
+}
+
+TdxPSReportTitleInfo TBasedxReportLink::GetReportTitleInfo() {
+  TdxPSReportTitleInfo I;
+  TdxReportTitle* T = FReportTitle.get();
+  I.Mode = T->GetMode();
+  I.Text = T->GetText();
+  I.Font = T->GetFont();
+  I.AdjustOnReportScale = T->GetAdjustOnReportScale();
+  I.Transparent = T->GetTransparent();
+  I.Color = T->GetColor();
+  I.TextAlignX = T->GetTextAlignX();
+  I.TextAlignY = T->GetTextAlignY();
+  return I;
+}
+
+bool TBasedxReportLink::HasCustomDrawPageHeaderFooter(bool AHeader) {
+  if (AHeader)
+    return (FComponentPrinter && FComponentPrinter->OnCustomDrawPageHeader.Assigned()) ||
+           OnCustomDrawPageHeader.Assigned();
+  return (FComponentPrinter && FComponentPrinter->OnCustomDrawPageFooter.Assigned()) ||
+         OnCustomDrawPageFooter.Assigned();
+}
+
+AnsiString TBasedxReportLink::ProcessHeaderFooterText(const AnsiString& AText, Integer APageNumber) {
+  TdxHFFunctionFormatObject* F = HFFunctionFormatObject;
+  if (!F) return AText;
+  F->CurrentPage = APageNumber;
+  F->StartPageIndex = FStartPageIndex;
+  F->TotalPages = GetPageCount();
+  F->PageNumberFormat = GetPageNumberFormat();
+  F->DateTime = GetDateTime() != 0 ? GetDateTime() : Now();
+  TStrings* Dates = GetDateFormatList();
+  if (GetDateFormat() < Dates->GetCount()) F->DateFormat = Dates->GetStrings(GetDateFormat());
+  TStrings* Times = GetTimeFormatList();
+  if (GetTimeFormat() < Times->GetCount()) F->TimeFormat = Times->GetStrings(GetTimeFormat());
+  return ProcessHFString(AText);
+}
+
+bool TBasedxReportLink::Print(bool AShowDialog, void* APrintDlgData) {
+  if (!FComponentPrinter) return false;
+  SetIsCurrentLink(true);
+  return FComponentPrinter->Print(AShowDialog, APrintDlgData, this);
+}
+
+void TBasedxReportLink::Preview(bool AModal) {
+  if (!FComponentPrinter) return;
+  SetIsCurrentLink(true);
+  FComponentPrinter->Preview(AModal, this);
+}
+
+// FIXME: stored reports (their own format), the designer and the dialogs
+// come with their issues.
 // FIXME: the report link issue builds every body below.
-void TBasedxReportLink::PaintPage(TCanvas*, const TRect&, Integer, Integer, Integer) {
-  SX_NOT_IMPLEMENTED("TBasedxReportLink::PaintPage");
-}
-TdxPSReportRenderInfo* TBasedxReportLink::CreateRenderInfo() { SX_NOT_IMPLEMENTED("TBasedxReportLink::CreateRenderInfo"); }
-TClass TBasedxReportLink::GetRenderInfoClass() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetRenderInfoClass"); }
-TdxPSReportRenderer* TBasedxReportLink::CreateRenderer() { SX_NOT_IMPLEMENTED("TBasedxReportLink::CreateRenderer"); }
-TClass TBasedxReportLink::GetRendererClass() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetRendererClass"); }
-void TBasedxReportLink::InitializeDefaultFont(TFont*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::InitializeDefaultFont"); }
-void TBasedxReportLink::UpdateHFDateTime() { SX_NOT_IMPLEMENTED("TBasedxReportLink::UpdateHFDateTime"); }
-TdxReportCells* TBasedxReportLink::CreateReportCells() { SX_NOT_IMPLEMENTED("TBasedxReportLink::CreateReportCells"); }
-TClass TBasedxReportLink::GetReportCellsClass() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetReportCellsClass"); }
-Integer TBasedxReportLink::GetRealScaleFactor() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetRealScaleFactor"); }
-Integer TBasedxReportLink::GetReportHeight() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetReportHeight"); }
-Integer TBasedxReportLink::GetReportWidth() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetReportWidth"); }
-void TBasedxReportLink::SetActive(bool) { SX_NOT_IMPLEMENTED("TBasedxReportLink::SetActive"); }
-void TBasedxReportLink::SetModified(bool) { SX_NOT_IMPLEMENTED("TBasedxReportLink::SetModified"); }
-void TBasedxReportLink::ConstructReport(TdxReportCells*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::ConstructReport"); }
-void TBasedxReportLink::ConvertCoords() { SX_NOT_IMPLEMENTED("TBasedxReportLink::ConvertCoords"); }
-void TBasedxReportLink::RebuildReport() { SX_NOT_IMPLEMENTED("TBasedxReportLink::RebuildReport"); }
-void TBasedxReportLink::ClearReport() { SX_NOT_IMPLEMENTED("TBasedxReportLink::ClearReport"); }
-Integer TBasedxReportLink::GetPageCount() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetPageCount"); }
-Integer TBasedxReportLink::GetVisiblePageCount() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetVisiblePageCount"); }
-void TBasedxReportLink::Rebuild() { SX_NOT_IMPLEMENTED("TBasedxReportLink::Rebuild"); }
-void TBasedxReportLink::RestoreDefaults() { SX_NOT_IMPLEMENTED("TBasedxReportLink::RestoreDefaults"); }
-void TBasedxReportLink::RestoreFromOriginal() { SX_NOT_IMPLEMENTED("TBasedxReportLink::RestoreFromOriginal"); }
-void TBasedxReportLink::GetBreakCandidates(TdxReportCells*, TIntegers&, TIntegers&) {
-  SX_NOT_IMPLEMENTED("TBasedxReportLink::GetBreakCandidates");
-}
-void TBasedxReportLink::PageParamsChanged(TdxPrinterPage*, TBasedxPrintStyle*, Byte) {
-  SX_NOT_IMPLEMENTED("TBasedxReportLink::PageParamsChanged");
-}
-void TBasedxReportLink::RebuildReportWithPreview() { SX_NOT_IMPLEMENTED("TBasedxReportLink::RebuildReportWithPreview"); }
 bool TBasedxReportLink::PageSetup() { SX_NOT_IMPLEMENTED("TBasedxReportLink::PageSetup"); }
-TClass TBasedxReportLink::GetReportDocumentClass() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetReportDocumentClass"); }
 TClass TBasedxReportLink::GetDataReaderClass() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetDataReaderClass"); }
 TClass TBasedxReportLink::GetDataWriterClass() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetDataWriterClass"); }
 void TBasedxReportLink::ReadStoredReport(TdxPSDataReader*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::ReadStoredReport"); }
@@ -92,51 +943,10 @@ void TBasedxReportLink::WriteOffsetTable(TdxPSDataWriter*, TdxPSDataStorageOffse
 void TBasedxReportLink::WriteDocument(TdxPSDataWriter*, TdxPSReportDocument*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::WriteDocument"); }
 void TBasedxReportLink::WriteStorageInfo(TdxPSDataWriter*, TdxPSDataStorageInfo*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::WriteStorageInfo"); }
 void TBasedxReportLink::WriteTitle(TdxPSDataWriter*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::WriteTitle"); }
-bool TBasedxReportLink::IsFontStored() { SX_NOT_IMPLEMENTED("TBasedxReportLink::IsFontStored"); }
-void TBasedxReportLink::SetColor(TColor) { SX_NOT_IMPLEMENTED("TBasedxReportLink::SetColor"); }
-void TBasedxReportLink::SetFont(TFont*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::SetFont"); }
-void TBasedxReportLink::SetUseFooterBand(bool) { SX_NOT_IMPLEMENTED("TBasedxReportLink::SetUseFooterBand"); }
-void TBasedxReportLink::SetUseHeaderBand(bool) { SX_NOT_IMPLEMENTED("TBasedxReportLink::SetUseHeaderBand"); }
-void TBasedxReportLink::SetChangedFlag(bool) { SX_NOT_IMPLEMENTED("TBasedxReportLink::SetChangedFlag"); }
-void TBasedxReportLink::LinkModified(TObject*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::LinkModified"); }
 void TBasedxReportLink::NotifyPrinterDesignReport(bool) { SX_NOT_IMPLEMENTED("TBasedxReportLink::NotifyPrinterDesignReport"); }
 void TBasedxReportLink::NotifyPrinterBeforeDesign() { SX_NOT_IMPLEMENTED("TBasedxReportLink::NotifyPrinterBeforeDesign"); }
-void TBasedxReportLink::StyleAfterPrinting() { SX_NOT_IMPLEMENTED("TBasedxReportLink::StyleAfterPrinting"); }
-void TBasedxReportLink::StyleBeforePrinting() { SX_NOT_IMPLEMENTED("TBasedxReportLink::StyleBeforePrinting"); }
-Integer TBasedxReportLink::GetFitToPageWidthScale() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetFitToPageWidthScale"); }
-AnsiString TBasedxReportLink::GetNoDataSourceText() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetNoDataSourceText"); }
-void TBasedxReportLink::CustomDrawItem(TAbstractdxReportCellData*, TCanvas*, const TRect&, const TRect&, bool&) { SX_NOT_IMPLEMENTED("TBasedxReportLink::CustomDrawItem"); }
 TClass TBasedxReportLink::GetDesignerClass() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetDesignerClass"); }
 void TBasedxReportLink::DoDesignerApplied(TObject*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DoDesignerApplied"); }
-void TBasedxReportLink::NotifyPrinterChanged() { SX_NOT_IMPLEMENTED("TBasedxReportLink::NotifyPrinterChanged"); }
-void TBasedxReportLink::FreeExternalStream() { SX_NOT_IMPLEMENTED("TBasedxReportLink::FreeExternalStream"); }
-Integer TBasedxReportLink::GetCellRowHeight(TdxReportCell*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetCellRowHeight"); }
-bool TBasedxReportLink::IsCustomDrawnItem(TAbstractdxReportCellData*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::IsCustomDrawnItem"); }
-void TBasedxReportLink::HideEmptyPagesChanged() { SX_NOT_IMPLEMENTED("TBasedxReportLink::HideEmptyPagesChanged"); }
-void TBasedxReportLink::ShowPageFooterChanged() { SX_NOT_IMPLEMENTED("TBasedxReportLink::ShowPageFooterChanged"); }
-void TBasedxReportLink::ShowPageHeaderChanged() { SX_NOT_IMPLEMENTED("TBasedxReportLink::ShowPageHeaderChanged"); }
-void TBasedxReportLink::RaiseNoDataSource() { SX_NOT_IMPLEMENTED("TBasedxReportLink::RaiseNoDataSource"); }
-void TBasedxReportLink::ConvertWin9xCoords(TdxReportCells*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::ConvertWin9xCoords"); }
-void TBasedxReportLink::CustomDrawPage(TCanvas*, const TRect&, Integer) { SX_NOT_IMPLEMENTED("TBasedxReportLink::CustomDrawPage"); }
-void TBasedxReportLink::DrawPageHeaderFooter(TCustomdxPageObject*, TCanvas*, Integer, TRect&, bool&, bool&) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DrawPageHeaderFooter"); }
-void TBasedxReportLink::CustomDrawPageHeaderFooter(TCustomdxPageObject*, TCanvas*, Integer, TRect&, Integer, bool&, bool&) { SX_NOT_IMPLEMENTED("TBasedxReportLink::CustomDrawPageHeaderFooter"); }
-void TBasedxReportLink::CustomDrawReportTitle(TCanvas*, TRect&, Integer, TdxTextAlignX&, TdxTextAlignY&, TColor&, TFont*, bool&) { SX_NOT_IMPLEMENTED("TBasedxReportLink::CustomDrawReportTitle"); }
-void TBasedxReportLink::DrawReportTitle(TCanvas*, TRect&, Integer, TdxTextAlignX&, TdxTextAlignY&, TColor&, TFont*, bool&) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DrawReportTitle"); }
-void TBasedxReportLink::MeasureReportTitle(Integer&) { SX_NOT_IMPLEMENTED("TBasedxReportLink::MeasureReportTitle"); }
-bool TBasedxReportLink::FilterStyle(TBasedxPrintStyle*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::FilterStyle"); }
-Integer TBasedxReportLink::GetDefaultDateFormat() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetDefaultDateFormat"); }
-TdxPageNumberFormat TBasedxReportLink::GetDefaultPageNumberFormat() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetDefaultPageNumberFormat"); }
-Integer TBasedxReportLink::GetDefaultTimeFormat() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetDefaultTimeFormat"); }
-AnsiString TBasedxReportLink::GetDefaultDesignerCaption() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetDefaultDesignerCaption"); }
-TFont* TBasedxReportLink::GetDefaultFont() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetDefaultFont"); }
-void TBasedxReportLink::DoRestoreDefaults() { SX_NOT_IMPLEMENTED("TBasedxReportLink::DoRestoreDefaults"); }
-void TBasedxReportLink::DoRestoreFromOriginal() { SX_NOT_IMPLEMENTED("TBasedxReportLink::DoRestoreFromOriginal"); }
-bool TBasedxReportLink::DataProviderPresent() { SX_NOT_IMPLEMENTED("TBasedxReportLink::DataProviderPresent"); }
-void TBasedxReportLink::GetPageCounts(Integer&, Integer&) { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetPageCounts"); }
-bool TBasedxReportLink::IsEmptyPage(Integer) { SX_NOT_IMPLEMENTED("TBasedxReportLink::IsEmptyPage"); }
-bool TBasedxReportLink::IsReportEmpty() { SX_NOT_IMPLEMENTED("TBasedxReportLink::IsReportEmpty"); }
-bool TBasedxReportLink::CanSaveReportData() { SX_NOT_IMPLEMENTED("TBasedxReportLink::CanSaveReportData"); }
-AnsiString TBasedxReportLink::GetDefaultStorageName() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetDefaultStorageName"); }
 void TBasedxReportLink::LoadDataFromFile(const AnsiString&) { SX_NOT_IMPLEMENTED("TBasedxReportLink::LoadDataFromFile"); }
 void TBasedxReportLink::LoadDataFromStream(TStream*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::LoadDataFromStream"); }
 void TBasedxReportLink::SaveDataToFile(const AnsiString&) { SX_NOT_IMPLEMENTED("TBasedxReportLink::SaveDataToFile"); }
@@ -160,14 +970,16 @@ void TBasedxReportLink::FillRoundRect(TCanvas*, const TRect&, Integer, Integer, 
 void TBasedxReportLink::FillRoundRectEx(TCanvas*, const TRect&, Integer, Integer, TColor, TColor) { SX_NOT_IMPLEMENTED("TBasedxReportLink::FillRoundRectEx"); }
 void TBasedxReportLink::FillRgnEx(TCanvas*, HRGN, TColor, TColor) { SX_NOT_IMPLEMENTED("TBasedxReportLink::FillRgnEx"); }
 void TBasedxReportLink::FrameRoundRect(TCanvas*, const TRect&, Integer, Integer, TColor) { SX_NOT_IMPLEMENTED("TBasedxReportLink::FrameRoundRect"); }
-Integer TBasedxReportLink::PageIndexToRenderPage(Integer) { SX_NOT_IMPLEMENTED("TBasedxReportLink::PageIndexToRenderPage"); }
-Integer TBasedxReportLink::RenderPageToPageIndex(Integer) { SX_NOT_IMPLEMENTED("TBasedxReportLink::RenderPageToPageIndex"); }
+
 
 // --- TCustomdxComponentPrinter ---
 
-TCustomdxComponentPrinter::TCustomdxComponentPrinter(TComponent* AOwner) : TComponent(AOwner) {}
+TCustomdxComponentPrinter::TCustomdxComponentPrinter(TComponent* AOwner)
+    : TComponent(AOwner), FPreviewOptions(std::make_unique<TdxPreviewOptions>(this)) {}
 
 TCustomdxComponentPrinter::~TCustomdxComponentPrinter() {
+  FDestroying = true;
+  DestroyPreviewWindow();
   // The links outlive the printer (their owner frees them); they only leave it.
   while (!FLinks.empty()) RemoveLink(FLinks.back());
 }
@@ -177,27 +989,37 @@ void TCustomdxComponentPrinter::InsertLink(TBasedxReportLink* ALink) {
   FLinks.push_back(ALink);
   ALink->FComponentPrinter = this;
   FreeNotification(ALink);
-  if (!FCurrentLink) FCurrentLink = ALink;
+  if (!FCurrentLink) {
+    FCurrentLink = ALink;
+    DoChangeCurrentLink();
+  }
 }
 
 void TCustomdxComponentPrinter::RemoveLink(TBasedxReportLink* ALink) {
   auto It = std::find(FLinks.begin(), FLinks.end(), ALink);
   if (It == FLinks.end()) return;
+  const Integer Index = Integer(It - FLinks.begin());
+  const bool WasCurrent = FCurrentLink == ALink;
+  if (WasCurrent) DestroyPreviewWindow();
   FLinks.erase(It);
   ALink->FComponentPrinter = nullptr;
   RemoveFreeNotification(ALink);
-  if (FCurrentLink == ALink) FCurrentLink = FLinks.empty() ? nullptr : FLinks.front();
-  DoDeleteReportLink(ALink);
+  if (WasCurrent) {
+    FCurrentLink = FLinks.empty() ? nullptr : FLinks[size_t(std::min<Integer>(Index, LinkCount() - 1))];
+    if (!FDestroying) DoChangeCurrentLink();
+  }
+  if (!FDestroying) DoDeleteReportLink(ALink);
 }
 
 void TCustomdxComponentPrinter::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove)
-    for (TBasedxReportLink* L : FLinks)
-      if (L == AComponent) {
-        RemoveLink(L);
-        break;
-      }
+  if (Operation != opRemove) return;
+  for (TBasedxReportLink* L : FLinks)
+    if (L == AComponent) {
+      RemoveLink(L);
+      break;
+    }
+  if (AComponent == FExplorer) FExplorer = nullptr;
 }
 
 Integer TCustomdxComponentPrinter::IndexOfLink(TBasedxReportLink* ALink) const {
@@ -247,34 +1069,704 @@ void TCustomdxComponentPrinter::DoChangeCurrentLink() {
   if (OnChangeCurrentLink.Assigned()) OnChangeCurrentLink(this);
 }
 
-// FIXME: the component printer issue builds every body below.
+void TCustomdxComponentPrinter::DoChangeComponent(TBasedxReportLink* ALink) {
+  if (OnChangeComponent.Assigned()) OnChangeComponent(this, ALink);
+}
+
 TBasedxReportLink* TCustomdxComponentPrinter::AddLink(TComponent* AComponent) { return AddLinkEx(AComponent, Owner()); }
+
 TBasedxReportLink* TCustomdxComponentPrinter::AddLinkEx(TComponent* AComponent, TComponent* AOwner) {
   return CreateLink(nullptr, AComponent, AOwner);
 }
-TBasedxReportLink* TCustomdxComponentPrinter::CreateLink(TClass, TComponent*, TComponent*) {
-  SX_NOT_IMPLEMENTED("TCustomdxComponentPrinter::CreateLink");
+
+TBasedxReportLink* TCustomdxComponentPrinter::CreateLink(TClass ALinkClass, TComponent* AComponent,
+                                                         TComponent* AOwner) {
+  if (AComponent) ALinkClass = FindReportLinkClass(AComponent->ClassType());
+  if (!ALinkClass) return nullptr;
+  auto* Link = dynamic_cast<TBasedxReportLink*>(CreateComponent(ALinkClass, AOwner));
+  if (!Link) return nullptr;
+  try {
+    if (AComponent) Link->SetComponent(AComponent);
+  } catch (...) {
+    delete Link;
+    throw;
+  }
+  InsertLink(Link);
+  if (!ComponentState().Contains(csLoading)) DoAddReportLink(Link);
+  return Link;
 }
-void TCustomdxComponentPrinter::DeleteLink(Integer) { SX_NOT_IMPLEMENTED("TCustomdxComponentPrinter::DeleteLink"); }
-void TCustomdxComponentPrinter::DeleteAllLinks() { SX_NOT_IMPLEMENTED("TCustomdxComponentPrinter::DeleteAllLinks"); }
-void TCustomdxComponentPrinter::SetCurrentLink(TBasedxReportLink*) {
-  SX_NOT_IMPLEMENTED("TCustomdxComponentPrinter::SetCurrentLink");
+
+void TCustomdxComponentPrinter::DeleteLink(Integer AIndex) {
+  if (AIndex < 0 || AIndex >= LinkCount()) return;
+  delete FLinks[size_t(AIndex)];
 }
-void TCustomdxComponentPrinter::RebuildReport(TBasedxReportLink*) {
-  SX_NOT_IMPLEMENTED("TCustomdxComponentPrinter::RebuildReport");
+
+void TCustomdxComponentPrinter::DeleteAllLinks() {
+  while (!FLinks.empty()) delete FLinks.back();
 }
-void TCustomdxComponentPrinter::Preview(bool, TBasedxReportLink*) { SX_NOT_IMPLEMENTED("TCustomdxComponentPrinter::Preview"); }
-bool TCustomdxComponentPrinter::PageSetup(TBasedxReportLink*) { SX_NOT_IMPLEMENTED("TCustomdxComponentPrinter::PageSetup"); }
-void TCustomdxComponentPrinter::Print(bool, void*, TBasedxReportLink*) {
-  SX_NOT_IMPLEMENTED("TCustomdxComponentPrinter::Print");
+
+void TCustomdxComponentPrinter::SetCurrentLink(TBasedxReportLink* Value) {
+  if (Value == FCurrentLink || IndexOfLink(Value) < 0) return;
+  DestroyPreviewWindow();
+  FCurrentLink = Value;
+  DoChangeCurrentLink();
 }
-void TCustomdxComponentPrinter::PaintPage(TCanvas*, Integer, const TRect&, const TRect&, TBasedxReportLink*) {
-  SX_NOT_IMPLEMENTED("TCustomdxComponentPrinter::PaintPage");
+
+void TCustomdxComponentPrinter::RebuildReport(TBasedxReportLink* ALink) {
+  if (!ALink) ALink = FCurrentLink;
+  if (ALink) ALink->RebuildReportWithPreview();
 }
-void TCustomdxComponentPrinter::PaintThumbnailPage(TCanvas*, Integer, const TRect&, const TRect&, TBasedxReportLink*) {
-  SX_NOT_IMPLEMENTED("TCustomdxComponentPrinter::PaintThumbnailPage");
+
+TBasedxReportLink* TCustomdxComponentPrinter::GetLinkOrCurrent(TBasedxReportLink* ALink) {
+  if (ALink && IndexOfLink(ALink) >= 0) SetCurrentLink(ALink);
+  return FCurrentLink;
 }
-TBasedxReportLink* TCustomdxComponentPrinter::GetLinkOrCurrent(TBasedxReportLink*) {
-  SX_NOT_IMPLEMENTED("TCustomdxComponentPrinter::GetLinkOrCurrent");
+
+// The date and time formats index lists that come with the header and
+// footer functions; until then the indexes are kept non-negative.
+void TCustomdxComponentPrinter::SetDateFormat(Integer Value) { FDateFormat = std::max<Integer>(Value, 0); }
+void TCustomdxComponentPrinter::SetTimeFormat(Integer Value) { FTimeFormat = std::max<Integer>(Value, 0); }
+
+void TCustomdxComponentPrinter::BeginLongOperation() {
+  if (FLongOperationDepth++ == 0) {
+    FLongOperationStart = GetTickCount();
+    if (Options.Contains(cpoShowHourGlass)) ShowHourglass();
+  }
 }
-bool TCustomdxComponentPrinter::IsPreviewShown() const { SX_NOT_IMPLEMENTED("TCustomdxComponentPrinter::IsPreviewShown"); }
+
+void TCustomdxComponentPrinter::EndLongOperation() {
+  if (FLongOperationDepth == 0) return;
+  if (--FLongOperationDepth > 0) return;
+  if (Options.Contains(cpoShowHourGlass)) HideHourglass();
+  if (BeepAfterLongOperations && GetTickCount() - FLongOperationStart > DWORD(FLongOperationTime)) MessageBeep(0);
+}
+
+void TCustomdxComponentPrinter::DoStartGenerateReport(TBasedxReportLink* ALink) {
+  if (Options.Contains(cpoGenerateReportProgressEvent) && OnStartGenerateReport.Assigned() &&
+      !ComponentState().Contains(csLoading))
+    OnStartGenerateReport(this, ALink);
+  {
+    TdxEvent* Event = dxMakeEvent<TdxPSBuildEvent>(this, ALink, 0.0, Byte(0));
+    PublishPSEvent(Event);
+  }
+}
+
+void TCustomdxComponentPrinter::DoEndGenerateReport(TBasedxReportLink* ALink) {
+  if (Options.Contains(cpoGenerateReportProgressEvent) && OnEndGenerateReport.Assigned() &&
+      !ComponentState().Contains(csLoading))
+    OnEndGenerateReport(this, ALink);
+  {
+    TdxEvent* Event = dxMakeEvent<TdxPSBuildEvent>(this, ALink, 100.0, Byte(2));
+    PublishPSEvent(Event);
+  }
+}
+
+void TCustomdxComponentPrinter::DoGenerateReportProgress(TBasedxReportLink* ALink, double APercentDone) {
+  if (!Options.Contains(cpoGenerateReportProgressEvent) || ComponentState().Contains(csLoading)) return;
+  if (OnGenerateReportProgress.Assigned()) OnGenerateReportProgress(this, ALink, APercentDone);
+  DrainKeyboardMessages();
+  {
+    TdxEvent* Event = dxMakeEvent<TdxPSBuildEvent>(this, ALink, APercentDone, Byte(1));
+    PublishPSEvent(Event);
+  }
+}
+
+void TCustomdxComponentPrinter::ActivateLink(TBasedxReportLink* ALink) {
+  FBuilding = true;
+  DoStartGenerateReport(ALink);
+  BeginLongOperation();
+  TdxPrintStyleManager* M = ALink->GetStyleManager();
+  auto* Style = M ? dynamic_cast<TdxPSPrintStyle*>(M->GetCurrentStyle()) : nullptr;
+  if (Style) Style->BeforeGenerating();
+  struct TEnd {
+    TCustomdxComponentPrinter* P;
+    TBasedxReportLink* L;
+    TdxPSPrintStyle* S;
+    ~TEnd() {
+      if (S) S->AfterGenerating();
+      P->EndLongOperation();
+      P->FBuilding = false;
+      try {
+        P->DoEndGenerateReport(L);
+      } catch (...) {
+      }
+    }
+  };
+  {
+    TEnd End{this, ALink, Style};
+    ALink->Rebuild();
+    if (AutoUpdateDateTime && ALink->GetDataSource() == 0) ALink->SetDateTime(Now());
+  }
+  if (TBasedxPreviewWindow* W = IsPreviewShown() && ALink == FCurrentLink ? FPreviewWindow : nullptr) {
+    const Integer N = ALink->GetPageCount();
+    if (W->GetPageCount() == N) {
+      W->InvalidatePages();
+    } else {
+      W->SetPageCount(N);
+      if (FRememberedPreviewPage >= 0 && FRememberedPreviewPage < N) W->SetSelPageIndex(FRememberedPreviewPage);
+      if (N > 0 && W->GetSelPageIndex() < 0) W->SetSelPageIndex(0);
+    }
+  }
+}
+
+void TCustomdxComponentPrinter::DeactivateLink(TBasedxReportLink* ALink) {
+  ALink->ClearReport();
+  if (IsPreviewShown() && ALink == FCurrentLink) {
+    FRememberedPreviewPage = FPreviewWindow->GetSelPageIndex();
+    FPreviewWindow->SetPageCount(0);
+  } else {
+    FRememberedPreviewPage = -1;
+  }
+}
+
+bool TCustomdxComponentPrinter::IsRebuildNeeded(bool ABeforePrint) {
+  if (Options.Contains(ABeforePrint ? cpoAutoRebuildBeforePrint : cpoAutoRebuildBeforePreview)) return true;
+  return FCurrentLink && (FCurrentLink->GetModified() || FCurrentLink->IsDataSourceStorage() ||
+                          !FCurrentLink->GetActive());
+}
+
+bool TCustomdxComponentPrinter::IsPreviewShown() const { return FPreviewWindow && FPreviewShown; }
+
+TBasedxPreviewWindow* TCustomdxComponentPrinter::CreatePreviewWindow() {
+  TClass C = CurrentPreviewWindowClass();
+  if (!C) throw EdxComponentPrinter(dxPSLoadStr(sdxNoRegisteredPreviewForm));
+  auto* W = dynamic_cast<TBasedxPreviewWindow*>(CreateComponent(C, nullptr));
+  if (!W) throw EdxComponentPrinter(dxPSLoadStr(sdxNoRegisteredPreviewForm));
+  try {
+    W->BeginUpdate();
+    W->FPrinterToTell = this;
+    W->SetComponentPrinter(this);
+    // The window takes the printer's preview options.
+    TdxPreviewOptions* O = FPreviewOptions.get();
+    const TRect B = O->GetBoundsRect();
+    W->SetBounds(B.Left, B.Top, B.Width(), B.Height());
+    W->SetEnableOptions(O->GetEnableOptions());
+    W->SetHelpContext(O->HelpContext);
+    W->SetVisibleOptions(O->GetVisibleOptions());
+    W->SetCaption(O->GetCaption());
+    W->SetSaveZoomPosition(O->SaveZoomPosition);
+    W->SetShowExplorer(O->GetShowExplorer());
+    if (O->WindowState != wsNormal) W->SetWindowState(O->WindowState);
+    W->InitContent();
+    W->EndUpdate();
+  } catch (...) {
+    W->FPrinterToTell = nullptr;
+    delete W;
+    throw;
+  }
+  return W;
+}
+
+void TCustomdxComponentPrinter::Preview(bool AModal, TBasedxReportLink* ALink) {
+  TBasedxReportLink* Link = GetLinkOrCurrent(ALink);
+  if (!Link) return;
+  if (IsPreviewShown()) {
+    WINDOWPLACEMENT Wp{};
+    Wp.length = sizeof(Wp);
+    const HWND H = FPreviewWindow->Handle();
+    GetWindowPlacement(H, &Wp);
+    ShowWindow(H, Wp.showCmd == SW_SHOWMINIMIZED ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(H);
+    return;
+  }
+  if (Link->DataProviderPresent() && IsRebuildNeeded(false)) {
+    // A build that fails opens no preview: the error goes to the caller
+    // (the application's error display) instead of an empty window.
+    RebuildReport(Link);
+    if (AbortBuilding) return;
+  } else if (AutoUpdateDateTime) {
+    Link->SetDateTime(Now());
+  }
+  if (PrintDeviceExists() || IsPrinterAvailable(false))
+    if (DEVMODEA* Dm = PrintDevice()->GetDeviceMode())
+      Dm->dmOrientation = short(Link->GetRealPrinterPage()->GetOrientation() + 1);
+  FPreviewWindow = CreatePreviewWindow();
+  FPreviewShown = true;
+  DoBeforePreview(Link);
+  FModalPreview = AModal;
+  if (AModal) {
+    // A modal window's end is heard here, after ShowModal, not from its
+    // destruction.
+    try {
+      FPreviewWindow->ShowModal();
+    } catch (...) {
+      DestroyPreviewWindow();
+      DoAfterPreview(Link);
+      throw;
+    }
+    DestroyPreviewWindow();
+    DoAfterPreview(Link);
+  } else {
+    FPreviewWindow->Show();
+  }
+}
+
+void TCustomdxComponentPrinter::DestroyPreviewWindow() {
+  if (!FPreviewWindow) return;
+  if (FPrinting) AbortPrinting = true;
+  TBasedxPreviewWindow* W = FPreviewWindow;
+  delete W;  // its BeforeDestruction tells PreviewWindowDestroying
+  FPreviewWindow = nullptr;
+  FPreviewShown = false;
+}
+
+void TCustomdxComponentPrinter::PreviewWindowDestroying(TBasedxPreviewWindow* AWindow) {
+  if (AWindow != FPreviewWindow) return;
+  FPreviewWindow = nullptr;
+  FPreviewShown = false;
+  if (!FDestroying && !FModalPreview) DoAfterPreview(FCurrentLink);
+}
+
+void TCustomdxComponentPrinter::DoBeforePreview(TBasedxReportLink* ALink) {
+  if (OnBeforePreview.Assigned()) OnBeforePreview(this, ALink);
+}
+
+void TCustomdxComponentPrinter::DoAfterPreview(TBasedxReportLink* ALink) {
+  if (ALink && Options.Contains(cpoDropStorageModeAfterPreview)) ALink->SetDataSource(0);
+  if (OnAfterPreview.Assigned()) OnAfterPreview(this, ALink);
+}
+
+bool TCustomdxComponentPrinter::PageSetup(TBasedxReportLink* ALink) {
+  TBasedxReportLink* Link = GetLinkOrCurrent(ALink);
+  return Link ? Link->PageSetup() : false;
+}
+
+void TCustomdxComponentPrinter::PaintPage(TCanvas* ACanvas, Integer APageIndex, const TRect&,
+                                          const TRect& AContentBounds, TBasedxReportLink* ALink) {
+  TBasedxReportLink* Link = ALink ? ALink : FCurrentLink;
+  if (!Link) return;
+  Integer Zoom = 100;
+  if (!IsPrinterDC(ACanvas->GetHandle()) && IsPreviewShown()) Zoom = FPreviewWindow->GetZoomFactor();
+  Link->PaintPage(ACanvas, AContentBounds, APageIndex, APageIndex, Zoom);
+}
+
+void TCustomdxComponentPrinter::PaintThumbnailPage(TCanvas* ACanvas, Integer APageIndex, const TRect&,
+                                                   const TRect& AContentBounds, TBasedxReportLink* ALink) {
+  TBasedxReportLink* Link = ALink ? ALink : FCurrentLink;
+  if (!Link) return;
+  const Integer Zoom = FPreviewWindow && FPreviewWindow->GetThumbnailsSize() == 0 ? 5 : 10;
+  Link->PaintPage(ACanvas, AContentBounds, APageIndex, APageIndex, Zoom);
+}
+
+void TCustomdxComponentPrinter::PaintPageOnPrinter(TBasedxReportLink* ALink, Integer APageIndex) {
+  if (AbortPrinting) return;
+  TdxPrintDevice* D = PrintDevice();
+  TRect R{0, 0, D->GetPageWidth(), D->GetPageHeight()};
+  R.Left -= D->GetPhysicalOffset(0);
+  R.Right += D->GetPhysicalOffset(0);
+  R.Top -= D->GetPhysicalOffset(1);
+  R.Bottom += D->GetPhysicalOffset(1);
+  PaintPage(D->GetCanvas(), APageIndex, R, R, ALink);
+}
+
+void TCustomdxComponentPrinter::CustomDrawPage(TBasedxReportLink* ALink, TCanvas* ACanvas, Integer APageIndex,
+                                               const TRect& ARect, Integer ANom, Integer ADenom) {
+  if (OnCustomDrawPage.Assigned()) OnCustomDrawPage(this, ALink, ACanvas, APageIndex, ARect, ANom, ADenom);
+}
+
+void TCustomdxComponentPrinter::CustomDrawPageHeaderOrFooter(TBasedxReportLink* ALink,
+                                                             TCustomdxPageObject* APageObject, TCanvas* ACanvas,
+                                                             Integer APageIndex, TRect& ARect, Integer ANom,
+                                                             Integer ADenom, bool& ADefaultDrawText,
+                                                             bool& ADefaultDrawBackground) {
+  const TdxCustomDrawPageHFEvent& E =
+      dynamic_cast<TdxPageHeader*>(APageObject) ? OnCustomDrawPageHeader : OnCustomDrawPageFooter;
+  if (E.Assigned())
+    E(this, ALink, ACanvas, APageIndex, ARect, ANom, ADenom, ADefaultDrawText, ADefaultDrawBackground);
+}
+
+void TCustomdxComponentPrinter::CustomDrawReportTitle(TBasedxReportLink* ALink, TCanvas* ACanvas,
+                                                      const TRect& ARect, Integer ANom, Integer ADenom,
+                                                      TdxTextAlignX& ATextAlignX, TdxTextAlignY& ATextAlignY,
+                                                      TColor& AColor, TFont* AFont, bool& ADone) {
+  if (OnCustomDrawReportTitle.Assigned())
+    OnCustomDrawReportTitle(this, ALink, ACanvas, ARect, ANom, ADenom, ATextAlignX, ATextAlignY, AColor, AFont,
+                            ADone);
+}
+
+void TCustomdxComponentPrinter::MeasureReportTitle(TBasedxReportLink* ALink, Integer& AHeight) {
+  if (OnMeasureReportTitle.Assigned()) OnMeasureReportTitle(this, ALink, AHeight);
+}
+
+// A single-part entry goes to the title the preview names; with no preview
+// open, to the left title of the page header.
+void TCustomdxComponentPrinter::InsertAutoTextEntry(const AnsiString& AEntry) {
+  TBasedxReportLink* Link = FCurrentLink;
+  if (!Link) return;
+  TdxPrinterPage* Page = Link->GetRealPrinterPage();
+  TCustomdxPageObject* Target = nullptr;
+  Integer Mode = 1;
+  if (IsPreviewShown()) {
+    Mode = FPreviewWindow->GetHFEditMode();
+    if (Mode == 1) Target = Page->GetPageHeader();
+    if (Mode == 2) Target = Page->GetPageFooter();
+  } else {
+    Target = Page->GetPageHeader();
+  }
+  if (!Target) return;
+  AnsiString Parts[3];
+  Integer N = 0;
+  for (char C : AEntry) {
+    if (C == ',' && N < 2) ++N;
+    else Parts[N] += C;
+  }
+  auto Append = [Target](Integer Part, const AnsiString& Text) {
+    TStrings* T = Part == 0 ? Target->GetLeftTitle() : Part == 1 ? Target->GetCenterTitle() : Target->GetRightTitle();
+    T->Add(Text);
+  };
+  if (!Parts[1].empty() || !Parts[2].empty()) {
+    for (Integer I = 0; I < 3; ++I)
+      if (!Parts[I].empty()) Append(I, Parts[I]);
+  } else {
+    Append(IsPreviewShown() ? std::clamp<Integer>(FPreviewWindow->GetHFTextPartIndex(), 0, 2) : 0, AEntry);
+  }
+  if (IsPreviewShown()) {
+    if (Mode == 1) FPreviewWindow->InvalidatePagesHeaderContent();
+    if (Mode == 2) FPreviewWindow->InvalidatePagesFooterContent();
+  }
+}
+
+// --- printing ---
+
+void TCustomdxComponentPrinter::PrepareLink(TBasedxReportLink* ALink) {
+  if (FLinkPrepared) return;
+  if (!ALink->DataProviderPresent()) {
+    FLinkPrepared = false;
+    return;
+  }
+  if (!IsPreviewShown() && IsRebuildNeeded(true))
+    RebuildReport(ALink);
+  else if (AutoUpdateDateTime)
+    ALink->SetDateTime(Now());
+  FLinkPrepared = true;
+}
+
+bool TCustomdxComponentPrinter::Print(bool AShowDialog, void* APrintDlgData, TBasedxReportLink* ALink) {
+  TBasedxReportLink* Link = GetLinkOrCurrent(ALink);
+  if (!Link) return false;
+  auto* Data = static_cast<TdxPrintDlgData*>(APrintDlgData);
+  TdxPrintDlgData Work = Data ? *Data : TdxPrintDlgData{};
+  if (!Data) InitializePrintDlgData(Link, Work);
+  bool Result = false;
+  if (AShowDialog) {
+    Result = PrintDialog(Link, Work);
+  } else {
+    PrepareLink(Link);
+    struct TUnprepare {
+      TCustomdxComponentPrinter* P;
+      TBasedxReportLink* L;
+      ~TUnprepare() { P->UnprepareLink(L); }
+    } Unprepare{this, Link};
+    // Defaults made before a first build name no pages; made again now
+    // that the report has them.
+    if (!Data) InitializePrintDlgData(Link, Work);
+    if (!AbortBuilding && Link->GetPageCount() > 0)
+      Result = PrintPages(Work.DialogData.Pages, Work.DialogData.PageNums, Work.DialogData.Copies,
+                          Work.DialogData.Collate, Link);
+  }
+  return Result;
+}
+
+void TCustomdxComponentPrinter::InitializePrintDlgData(TBasedxReportLink* ALink, TdxPrintDlgData& AData) {
+  AData = TdxPrintDlgData{};
+  const Integer N = ALink ? ALink->GetPageCount() : 0;
+  TdxPrintDialogData& D = AData.DialogData;
+  D.Copies = 1;
+  D.Collate = false;
+  D.MaxRange = N == 0 ? -1 : N;
+  D.MinRange = N == 0 ? 0 : 1;
+  D.PageCount = N;
+  D.PageNums = 0;
+  D.PageRanges = 0;
+  D.Pages = N > 0 ? "1-" + std::to_string(N) : AnsiString();
+  D.PrintToFile = FPrintToFile;
+  D.FileName = PrintDevice()->FileName;
+  AData.Title = dxPSLoadStr(sdxPrintDialogTitle);
+  AData.ButtonsEnabled = 0x7F;
+  AData.ButtonsVisible = 0x7F;
+  AData.OptionsEnabled = 0x17;
+  AData.OptionsVisible = 0x17;
+  AData.CheckUserInput = true;
+}
+
+// The dialog itself is the printing dialogs' (registered through
+// dxPSSetPrintDialog); without it there is nothing to ask and nothing prints.
+bool TCustomdxComponentPrinter::PrintDialog(TBasedxReportLink* ALink, TdxPrintDlgData& AData) {
+  TdxPSShowPrintDialog Show = dxPSGetPrintDialog();
+  if (!Show) return false;
+  FPrintDialogShown = true;
+  struct TClear {
+    TCustomdxComponentPrinter* P;
+    ~TClear() {
+      P->FPrintDialogShown = false;
+      P->FWholeReport = false;
+    }
+  } Clear{this};
+  bool Result = Show(AData);
+  if (Result) {
+    TdxPrintDialogData& D = AData.DialogData;
+    FPrintToFile = D.PrintToFile;
+    if (!AData.PreviewBtnClicked) {
+      PrintDevice()->FileName = D.PrintToFile ? D.FileName : AnsiString();
+      FWholeReport = D.PageRanges == 0;
+      switch (D.PageRanges) {
+        case 1: Result = PrintPages(std::to_string(ALink->GetCurrentPage()), D.PageNums, D.Copies, D.Collate, ALink); break;
+        case 2: Result = PrintPages(D.Pages, D.PageNums, D.Copies, D.Collate, ALink); break;
+        default: {
+          PrepareLink(ALink);
+          const Integer N = ALink->GetPageCount();
+          if (!AbortBuilding && N > 0)
+            Result = PrintPages("1-" + std::to_string(N), D.PageNums, D.Copies, D.Collate, ALink);
+          else
+            Result = false;
+          UnprepareLink(ALink);
+        }
+      }
+    }
+  }
+  if (AData.PreviewBtnClicked) Preview(true, ALink);
+  return Result;
+}
+
+bool TCustomdxComponentPrinter::PrintPages(const AnsiString& APages, Byte APageNums, Integer ACopies, bool ACollate,
+                                           TBasedxReportLink* ALink) {
+  TIntegers Pages;
+  if (!ParsePageRanges(APages, Pages)) return false;
+  return PrintPagesEx(Pages, APageNums, ACopies, ACollate, ALink);
+}
+
+TIntegers TCustomdxComponentPrinter::BuildPrintPageList(TBasedxReportLink* ALink, const TIntegers& APageIndexes) {
+  Integer Across = 0, Down = 0;
+  ALink->GetPageCounts(Across, Down);
+  bool Whole = FWholeReport;
+  if (!Whole && Integer(APageIndexes.size()) == ALink->GetPageCount()) {
+    Whole = true;
+    for (size_t I = 0; I < APageIndexes.size(); ++I)
+      if (APageIndexes[I] != Integer(I) + 1) Whole = false;
+  }
+  if (ALink->GetRealPrinterPage()->PageOrder != poDownThenOver || Across <= 1 || Down <= 1 || !Whole ||
+      Integer(APageIndexes.size()) != Across * Down)
+    return APageIndexes;
+  TIntegers R;
+  R.reserve(APageIndexes.size());
+  for (Integer J = 0; J < Across; ++J)
+    for (Integer K = 0; K < Down; ++K) R.push_back(APageIndexes[size_t(K * Across + J)]);
+  return R;
+}
+
+void TCustomdxComponentPrinter::PrintOneSheet(TBasedxReportLink* ALink, Integer APageIndex, Integer& ASheet) {
+  if (ASheet > 0) {
+    DoNewPage(ALink, ASheet);
+    PrintDevice()->NewPage();
+  }
+  if (Application && Application->Terminated()) AbortPrinting = true;
+  if (!AbortPrinting) PaintPageOnPrinter(ALink, APageIndex);
+  ++ASheet;
+}
+
+bool TCustomdxComponentPrinter::PrintPagesEx(const TIntegers& APageIndexes, Byte APageNums, Integer ACopies,
+                                             bool ACollate, TBasedxReportLink* ALink) {
+  TBasedxReportLink* Link = GetLinkOrCurrent(ALink);
+  if (!Link || !Link->DataProviderPresent()) return false;
+  PrepareLink(Link);
+  struct TUnprepare {
+    TCustomdxComponentPrinter* P;
+    TBasedxReportLink* L;
+    ~TUnprepare() { P->UnprepareLink(L); }
+  } Unprepare{this, Link};
+  const Integer PageCount = Link->GetPageCount();
+  if (AbortBuilding || PageCount == 0) return false;
+  IsPrinterAvailable(true);
+  TdxPrintDevice* Device = PrintDevice();
+  if (Device->GetPrinting()) {
+    DoPrintDeviceBusy();
+    return false;
+  }
+  TdxPrinterPage* Page = Link->GetRealPrinterPage();
+  if (!Page->AreMarginsInPrintableArea()) {
+    if (!MessageQuestion(dxPSLoadStr(sdxOutsideMargins) + "\r\n" + dxPSLoadStr(sdxContinuePrinting)))
+      return false;
+    Page->FixMarginsToPrinter();
+  }
+  if (ACopies < 1) ACopies = 1;
+  const TIntegers List = BuildPrintPageList(Link, APageIndexes);
+  // Filter by page number: even pages (1) or odd pages (2).
+  auto Passes = [&](Integer P) {
+    if (P < 0 || P >= PageCount) return false;
+    if (APageNums == 1) return (P + 1) % 2 == 0;
+    if (APageNums == 2) return (P + 1) % 2 == 1;
+    return true;
+  };
+  Integer PerCopy = 0;
+  for (Integer N : List)
+    if (Passes(N - 1)) ++PerCopy;
+  bool Printed = false;
+  Link->StyleBeforePrinting();
+  FPrinting = true;
+  Integer SavedCopies = 1;
+  bool SavedCollate = false;
+  try {
+    if (Device->GetCopies() > 1) {
+      SavedCopies = Device->GetCopies();
+      Device->SetCopies(1);
+    }
+    if (Device->GetCollate()) {
+      SavedCollate = true;
+      Device->SetCollate(false);
+    }
+    Page->ApplyToPrintDevice();
+    Device->Title = DoGetPrintTitle(Link);
+    const Integer Job = Device->BeginDoc();
+    if (Job <= 0) {
+      // Only a cancelled output file name is silent; the File Printer lives
+      // on the "FILE:" port, so its other failures are reported.
+      if (GetLastError() != ERROR_CANCELLED) DoPrintDeviceError();
+    } else {
+      DoStartPrint(Link, ACopies * PerCopy);
+      Integer Sheet = 0;
+      if (ACollate || ACopies < 2) {
+        for (Integer C = 0; C < ACopies && !AbortPrinting; ++C)
+          for (Integer N : List) {
+            if (AbortPrinting) break;
+            if (Passes(N - 1)) PrintOneSheet(Link, N - 1, Sheet);
+          }
+      } else {
+        for (Integer N : List) {
+          if (AbortPrinting) break;
+          if (!Passes(N - 1)) continue;
+          for (Integer C = 0; C < ACopies && !AbortPrinting; ++C) PrintOneSheet(Link, N - 1, Sheet);
+        }
+      }
+      if (Device->GetPrinting()) {
+        if (AbortPrinting)
+          Device->Abort();
+        else {
+          Device->EndDoc();
+          Printed = Sheet > 0;
+        }
+      }
+      DoEndPrint(Link);
+    }
+  } catch (...) {
+    Printed = false;
+    if (Device->GetPrinting()) {
+      try {
+        Device->Abort();
+      } catch (...) {
+        if (Application) Application->HandleException(this);
+      }
+    }
+    AbortPrinting = false;
+    DoPrintDeviceError();
+  }
+  if (SavedCopies > 1) Device->SetCopies(SavedCopies);
+  if (SavedCollate) Device->SetCollate(true);
+  FPrinting = false;
+  Link->StyleAfterPrinting();
+  return Printed;
+}
+
+AnsiString TCustomdxComponentPrinter::DoGetPrintTitle(TBasedxReportLink* ALink) {
+  AnsiString Title = PrintTitle;
+  if (OnGetPrintTitle.Assigned()) OnGetPrintTitle(this, ALink, Title);
+  return Title;
+}
+
+void TCustomdxComponentPrinter::DoStartPrint(TBasedxReportLink* ALink, Integer APageCount) {
+  if (OnStartPrint.Assigned()) OnStartPrint(this, ALink, APageCount);
+  {
+    TdxEvent* Event = dxMakeEvent<TdxPSPrintEvent>(this, ALink, Integer(0), APageCount, Byte(0));
+    PublishPSEvent(Event);
+  }
+}
+
+void TCustomdxComponentPrinter::DoNewPage(TBasedxReportLink* ALink, Integer APageIndex) {
+  if (OnNewPage.Assigned()) OnNewPage(this, ALink, APageIndex);
+  {
+    TdxEvent* Event = dxMakeEvent<TdxPSPrintEvent>(this, ALink, APageIndex, Integer(0), Byte(1));
+    PublishPSEvent(Event);
+  }
+}
+
+void TCustomdxComponentPrinter::DoEndPrint(TBasedxReportLink* ALink) {
+  if (OnEndPrint.Assigned()) OnEndPrint(this, ALink);
+  {
+    TdxEvent* Event = dxMakeEvent<TdxPSPrintEvent>(this, ALink, Integer(0), Integer(0), Byte(2));
+    PublishPSEvent(Event);
+  }
+  AbortPrinting = false;
+}
+
+void TCustomdxComponentPrinter::DoPrintDeviceBusy() {
+  bool Done = false;
+  if (OnPrintDeviceBusy.Assigned()) OnPrintDeviceBusy(this, Done);
+  if (!Done) ShowPrintDeviceBusy();
+}
+
+void TCustomdxComponentPrinter::DoPrintDeviceError() {
+  bool Done = false;
+  if (OnPrintDeviceError.Assigned()) OnPrintDeviceError(this, Done);
+  if (!Done) ShowPrintDeviceError();
+}
+
+void TCustomdxComponentPrinter::ShowPrintDeviceBusy() { MessageError(dxPSLoadStr(sdxPrinterBusy)); }
+void TCustomdxComponentPrinter::ShowPrintDeviceError() { MessageError(dxPSLoadStr(sdxPrintError)); }
+
+namespace {
+TdxPSShowPrintDialog GShowPrintDialog = nullptr;
+}
+TdxPSShowPrintDialog dxPSSetPrintDialog(TdxPSShowPrintDialog AShow) {
+  TdxPSShowPrintDialog Old = GShowPrintDialog;
+  GShowPrintDialog = AShow;
+  return Old;
+}
+TdxPSShowPrintDialog dxPSGetPrintDialog() { return GShowPrintDialog; }
+
+// --- TdxPSPrintStyle ---
+
+namespace {
+// The template of the library's function of class C followed by a line end;
+// empty without the library or that function.
+AnsiString FunctionTemplateLine(TClass C) {
+  if (!HFFunctionLibrary) return AnsiString();
+  TdxHFCustomFunction* F = HFFunctionLibrary->FunctionByClass(C);
+  return F ? F->GetTemplateString() + "\r\n" : AnsiString();
+}
+}  // namespace
+
+TdxPSPrintStyle::TdxPSPrintStyle(TComponent* AOwner) : TBasedxPrintStyle(AOwner) { InitializePageFooter(); }
+
+void TdxPSPrintStyle::LoadDefaultStyleGlyph(TBitmap* ABitmap) { LoadPSBitmap(ABitmap, "IDB_DXPSPRINTSTYLE_STANDARD"); }
+
+AnsiString TdxPSPrintStyle::GetDefaultPageFooterText(Integer ATitlePart) {
+  if (ATitlePart == 1) return FunctionTemplateLine(TdxHFPageNumberFunction::StaticClass());
+  if (ATitlePart == 2) return FunctionTemplateLine(TdxHFDateFunction::StaticClass());
+  return TBasedxPrintStyle::GetDefaultPageFooterText(ATitlePart);
+}
+
+AnsiString TdxPSPrintStyle::GetDefaultStyleCaption() { return dxPSLoadStr(sdxStandardStyle); }
+
+void TdxPSPrintStyle::InitializePageFooter() {
+  TdxPrinterPage* P = GetPrinterPage();
+  if (!P || !HFFunctionLibrary) return;
+  TdxPageFooter* F = P->GetPageFooter();
+  const AnsiString Centre = GetDefaultPageFooterText(1), Right = GetDefaultPageFooterText(2);
+  if (!Centre.empty()) F->GetCenterTitle()->SetText(Centre);
+  if (!Right.empty()) F->GetRightTitle()->SetText(Right);
+}
+
+void TdxPSPrintStyle::AfterGenerating() {
+  if (OnAfterGenerating.Assigned()) OnAfterGenerating(this);
+}
+void TdxPSPrintStyle::BeforeGenerating() {
+  if (OnBeforeGenerating.Assigned()) OnBeforeGenerating(this);
+}
+void TdxPSPrintStyle::DoAfterPrinting() {
+  if (OnAfterPrinting.Assigned()) OnAfterPrinting(this);
+}
+void TdxPSPrintStyle::DoBeforePrinting() {
+  if (OnBeforePrinting.Assigned()) OnBeforePrinting(this);
+}
+
+void dxPSStdStyleInitialize() { RegisterPrintStyleClass(TdxPSPrintStyle::StaticClass(), true); }
+void dxPSStdStyleFinalize() { UnregisterPrintStyleClass(TdxPSPrintStyle::StaticClass()); }

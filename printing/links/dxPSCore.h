@@ -20,7 +20,13 @@
 #include "platform/rtl/Strings.h"
 #include "printing/core/dxPSGlbl.h"
 #include "printing/links/dxPSLinkReg.h"
+#include "printing/links/dxPSPrVw.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Persistent.h"
+#include "printing/device/dxPrnPg.h"
+#include "printing/report/dxPSRenderInfo.h"
 #include "printing/report/dxPSReportCells.h"
+#include "printing/styles/dxPSStyles.h"
 
 class TBasedxReportLink;
 class TBasedxPreviewWindow;
@@ -37,6 +43,8 @@ class TdxPSDataWriter;
 class TdxPSDataStorageInfo;
 class TdxPSDataStorageOffsetTable;
 class TdxPSReportDocument;
+class TdxPSReportFontPool;
+class TdxPSBackgroundBitmapPool;
 class TCustomdxPageObject;
 class TGraphic;
 class TCustomImageList;
@@ -49,10 +57,166 @@ SX_ENUM(TdxCPOption, cpoAutoRebuildBeforePreview, cpoAutoRebuildBeforePrint, cpo
         cpoShowHourGlass, cpoDropStorageModeAfterPreview)
 using TdxCPOptions = TSet<TdxCPOption>;
 
+SX_ENUM(TdxAssignedFormatValue, fvDate, fvTime, fvPageNumber)
+using TdxAssignedFormatValues = TSet<TdxAssignedFormatValue>;
+
 using TdxReportLinkNotifyEvent = TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink)>;
+using TdxPreviewEvent = TdxReportLinkNotifyEvent;
+using TdxCustomDrawReportLinkHFEvent =
+    TEvent<void(TObject* Sender, TCanvas* ACanvas, Integer APageIndex, TRect& ARect, Integer ANom, Integer ADenom,
+                bool& ADefaultDrawText, bool& ADefaultDrawBackground)>;
+using TdxCustomDrawReportLinkTitleEvent =
+    TEvent<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, Integer ANom, Integer ADenom,
+                TdxTextAlignX& ATextAlignX, TdxTextAlignY& ATextAlignY, TColor& AColor, TFont* AFont, bool& ADone)>;
+using TdxMeasureReportLinkTitleEvent = TEvent<void(TObject* Sender, Integer& AHeight)>;
+using TdxFilterStyleEvent = TEvent<void(TObject* Sender, TBasedxPrintStyle* AStyle, bool& ASupported)>;
+using TdxCustomDrawPageEvent = TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, TCanvas* ACanvas,
+                                           Integer APageIndex, const TRect& ARect, Integer ANom, Integer ADenom)>;
+using TdxCustomDrawPageHFEvent =
+    TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, TCanvas* ACanvas, Integer APageIndex, TRect& ARect,
+                Integer ANom, Integer ADenom, bool& ADefaultDrawText, bool& ADefaultDrawBackground)>;
+using TdxCustomDrawReportTitleEvent =
+    TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, TCanvas* ACanvas, const TRect& ARect, Integer ANom,
+                Integer ADenom, TdxTextAlignX& ATextAlignX, TdxTextAlignY& ATextAlignY, TColor& AColor,
+                TFont* AFont, bool& ADone)>;
+using TdxMeasureReportTitleEvent = TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, Integer& AHeight)>;
+using TdxGenerateReportProgressEvent =
+    TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, double APercentDone)>;
+using TdxNewPageEvent = TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, Integer APageIndex)>;
+using TdxStartPrintEvent = TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, Integer APageCount)>;
+using TdxPrintDeviceProblemEvent = TEvent<void(TObject* Sender, bool& ADone)>;
+
+// --- report title and report document ---
+
+// The text printed above the report on its first or every top page. A
+// change that moves the report (text, mode, font, scale adjustment)
+// repaginates the owning link once per change or update.
+class TdxReportTitle : public TPersistent {
+  SX_CLASS(TdxReportTitle, TPersistent)
+public:
+  explicit TdxReportTitle(TBasedxReportLink* AReportLink = nullptr);
+  ~TdxReportTitle() override;
+  void Assign(TPersistent* Source) override;
+
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+  void CancelUpdate() { if (FUpdateCount > 0) --FUpdateCount; }
+  void RestoreDefaults();
+  void RestoreDefaultsLocked();
+
+  bool GetAdjustOnReportScale() const { return FAdjustOnReportScale; }
+  void SetAdjustOnReportScale(bool Value);
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  TFont* GetFont() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  TdxReportTitleMode GetMode() const { return FMode; }
+  void SetMode(TdxReportTitleMode Value);
+  AnsiString GetText() const { return FText; }
+  void SetText(const AnsiString& Value);
+  TdxTextAlignX GetTextAlignX() const { return FTextAlignX; }
+  void SetTextAlignX(TdxTextAlignX Value) { if (Value <= taRight) FTextAlignX = Value; }
+  TdxTextAlignY GetTextAlignY() const { return FTextAlignY; }
+  void SetTextAlignY(TdxTextAlignY Value) { if (Value <= taBottom) FTextAlignY = Value; }
+  bool GetTransparent() const { return FTransparent; }
+  void SetTransparent(bool Value) { FTransparent = Value; }
+  TBasedxReportLink* GetReportLink() const { return FReportLink; }
+  static void InitializeDefaultFont(TFont* AFont);
+
+private:
+  void Changed();
+  void FontChanged(TObject* Sender);
+  TBasedxReportLink* FReportLink = nullptr;
+  Integer FUpdateCount = 0;
+  bool FSilentFont = false;
+  bool FAdjustOnReportScale = false;
+  TColor FColor = clWhite;
+  std::unique_ptr<TFont> FFont;
+  TdxReportTitleMode FMode = tmOnEveryTopPage;
+  AnsiString FText;
+  TdxTextAlignX FTextAlignX = taCenterX;
+  TdxTextAlignY FTextAlignY = taCenterY;
+  bool FTransparent = true;
+};
+
+// What describes a built report: caption, creator, creation date and
+// description. A text reads its default until it is assigned, so an
+// assigned empty text stays empty.
+class TdxPSReportDocument : public TPersistent {
+  SX_CLASS(TdxPSReportDocument, TPersistent)
+public:
+  explicit TdxPSReportDocument(TBasedxReportLink* AReportLink = nullptr);
+  void Assign(TPersistent* Source) override;
+
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+  void CancelUpdate() { if (FUpdateCount > 0) --FUpdateCount; }
+  bool IsUpdateLocked() const { return FUpdateCount > 0; }
+  void Changed();
+  void ResetAssignedFlags();
+
+  AnsiString GetCaption() const;
+  void SetCaption(const AnsiString& Value);
+  AnsiString GetCreator() const;
+  void SetCreator(const AnsiString& Value);
+  AnsiString GetDescription() const;
+  void SetDescription(const AnsiString& Value);
+  TDateTime GetCreationDate() const { return FCreationDate; }
+  void SetCreationDate(TDateTime Value);
+  bool IsCaptionAssigned() const { return FIsCaptionAssigned; }
+  bool IsCreatorAssigned() const { return FIsCreatorAssigned; }
+  bool IsDescriptionAssigned() const { return FIsDescriptionAssigned; }
+  void SetIsCaptionAssigned(bool Value) { FIsCaptionAssigned = Value; }
+  void SetIsCreatorAssigned(bool Value) { FIsCreatorAssigned = Value; }
+  void SetIsDescriptionAssigned(bool Value) { FIsDescriptionAssigned = Value; }
+  AnsiString GetInfoText() const;
+  virtual AnsiString GetDefaultCaption() const;
+  virtual AnsiString GetDefaultCreator() const;
+  virtual AnsiString GetDefaultDescription() const { return AnsiString(); }
+
+  TNotifyEvent OnChanged;
+
+private:
+  TBasedxReportLink* FReportLink = nullptr;
+  Integer FUpdateCount = 0;
+  AnsiString FCaption, FCreator, FDescription;
+  TDateTime FCreationDate = 0;
+  bool FIsCaptionAssigned = false;
+  bool FIsCreatorAssigned = false;
+  bool FIsDescriptionAssigned = false;
+};
 using TdxOnFilterComponentEvent = TEvent<void(TObject* Sender, TComponent*& AComponent, AnsiString& ACaption,
                                               AnsiString& ADescription, bool& Accept)>;
 using TdxOnGetSupportedComponentsEvent = TEvent<void(TObject* Sender, TStrings* AComponents)>;
+
+// The print dialog's data: the dialog edits DialogData and answers OK
+// (True) or Cancel; PreviewBtnClicked asks for a preview instead of a job.
+struct TdxPrintDialogData {
+  Integer Copies = 1;
+  bool Collate = false;
+  AnsiString FileName;
+  Integer MaxRange = -1;
+  Integer MinRange = 0;
+  Integer PageCount = 0;
+  Byte PageNums = 0;    // 0 all, 1 even, 2 odd
+  Byte PageRanges = 0;  // 0 all, 1 current page, 2 ranges, 3 selection
+  AnsiString Pages;
+  bool PrintToFile = false;
+};
+struct TdxPrintDlgData {
+  TdxPrintDialogData DialogData;
+  AnsiString Title;
+  Integer ButtonsEnabled = 0;
+  Integer ButtonsVisible = 0;
+  Integer OptionsEnabled = 0;
+  Integer OptionsVisible = 0;
+  bool CheckUserInput = false;
+  bool PreviewBtnClicked = false;
+};
+// The print dialog, registered by the printing dialogs.
+using TdxPSShowPrintDialog = bool (*)(TdxPrintDlgData& AData);
+TdxPSShowPrintDialog dxPSSetPrintDialog(TdxPSShowPrintDialog AShow);
+TdxPSShowPrintDialog dxPSGetPrintDialog();
 
 // --- the report link ---
 
@@ -233,28 +397,138 @@ public:
   virtual Integer RenderPageToPageIndex(Integer ARenderPage);
 
   bool PageSetup();
+  bool Print(bool AShowDialog, void* APrintDlgData = nullptr);
+  void Preview(bool AModal = true);
 
   TdxReportCells* GetReportCells() const { return FReportCells.get(); }
-  TdxPSReportRenderInfo* GetRenderInfo() const { return FRenderInfo.get(); }
-  TdxPSReportRenderer* GetRenderer() const { return FRenderer.get(); }
+  // The render info and renderer, made on first use.
+  TdxPSReportRenderInfo* GetRenderInfo();
+  TdxPSReportRenderer* GetRenderer();
   TdxPrinterPage* GetPrinterPage() const { return FPrinterPage; }
+  // The page every page-dependent calculation uses: the current print
+  // style's page when the style manager has one, else the link's own.
+  TdxPrinterPage* GetRealPrinterPage();
   bool GetActive() const { return FActive; }
+  bool GetModified() const { return FModified; }
+  Integer GetDataSource() const { return FDataSource; }
+  TColor GetColor() const { return FColor; }
+  TFont* GetFont() const { return FFont.get(); }
+  TdxReportTitle* GetReportTitle() const { return FReportTitle.get(); }
+  TdxPSReportDocument* GetReportDocument() const { return FReportDocument.get(); }
+  AnsiString GetCaption() const;
+  void SetCaption(const AnsiString& Value);
+  TDateTime GetDateTime() const;
+  void SetDateTime(TDateTime Value);
+  TdxPSReportFontPool* GetFontPool() const { return FFontPool.get(); }
+  TdxPSBackgroundBitmapPool* GetBackgroundBitmapPool() const { return FBackgroundBitmapPool.get(); }
+  Integer AddFontToPool(TFont* AFont);
+  bool GetShowPageHeader() const { return FShowPageHeader; }
+  void SetShowPageHeader(bool Value);
+  bool GetShowPageFooter() const { return FShowPageFooter; }
+  void SetShowPageFooter(bool Value);
+  bool GetShrinkToPageWidth() const { return FShrinkToPageWidth; }
+  void SetShrinkToPageWidth(bool Value);
+  Integer GetStartPageIndex() const { return FStartPageIndex; }
+  void SetStartPageIndex(Integer Value) { FStartPageIndex = std::max<Integer>(Value, 1); }
+  Integer GetCurrentPage() const { return FCurrentPage; }
+  void SetCurrentPage(Integer Value);
+  TdxPrintStyleManager* GetStyleManager() const { return FStyleManager; }
+  void SetStyleManager(TdxPrintStyleManager* Value);
+  TdxAssignedFormatValues GetAssignedFormatValues() const { return FAssignedFormatValues; }
+  Integer GetDateFormat();
+  void SetDateFormat(Integer Value);
+  Integer GetTimeFormat();
+  void SetTimeFormat(Integer Value);
+  TdxPageNumberFormat GetPageNumberFormat();
+  void SetPageNumberFormat(TdxPageNumberFormat Value);
+  bool GetIsCurrentLink() const;
+  void SetIsCurrentLink(bool Value);
+  bool IsPreviewing() const;
+  bool CanRebuild(bool AWithPreview);
+  bool IsAggregated() const { return false; }
+  bool IsPainting() const { return FPainting; }
+  void RecalculatePageLayout();
+  void SetDataSource(Integer Value);
+  bool HasCustomDrawPageHandler() const;
+  bool IsHeaderFooterCustomDrawn(TCustomdxPageObject* APageObject) const;
+  bool HasCustomDrawTitleHandler() const;
+
+  // What pagination and the renderer read of the link (the answers of
+  // the renderer's IdxPSReportRenderLink, which the link classes take on).
+  TdxPSReportTitleInfo GetReportTitleInfo();
+  bool HasCustomDrawPageHeaderFooter(bool AHeader);
+  // The header and footer functions put in with this page's values.
+  AnsiString ProcessHeaderFooterText(const AnsiString& AText, Integer APageNumber);
+
+  // The link's own header or footer event after the printer's, with ANom
+  // the units the page is drawn in.
+  void DrawPageHeaderFooterAt(TCustomdxPageObject* APageObject, TCanvas* ACanvas, Integer APageIndex, TRect& ARect,
+                              Integer ANom, bool& ADefaultDrawText, bool& ADefaultDrawBackground);
+  static void InitializeDefaultFontOf(TFont* AFont);
+
+  TdxCustomDrawReportLinkHFEvent OnCustomDrawPageHeader;
+  TdxCustomDrawReportLinkHFEvent OnCustomDrawPageFooter;
+  TdxCustomDrawReportLinkTitleEvent OnCustomDrawReportLinkTitle;
+  TdxMeasureReportLinkTitleEvent OnMeasureReportLinkTitle;
+  TdxFilterStyleEvent OnFilterStyle;
+  TNotifyEvent OnChangeComponent;
+  TNotifyEvent OnDataSourceChanged;
+  TNotifyEvent OnDestroy;
 
 protected:
   friend class TCustomdxComponentPrinter;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+  void BeforeDestruction() override;
+  void DocumentChanged(TObject* Sender);
 
   TComponent* FComponent = nullptr;                          // free-notified
   TCustomdxComponentPrinter* FComponentPrinter = nullptr;   // borrowed
   std::unique_ptr<TdxReportCells> FReportCells;
   std::unique_ptr<TdxPSReportRenderInfo> FRenderInfo;
   std::unique_ptr<TdxPSReportRenderer> FRenderer;
-  TdxPrinterPage* FPrinterPage = nullptr;                    // FIXME: the link's own TdxReportLinkPrinterPage
+  std::unique_ptr<TdxPrinterPage> FOwnPrinterPage;  // the link's own TdxReportLinkPrinterPage
+  TdxPrinterPage* FPrinterPage = nullptr;          // the page in use: the own one unless a descendant sets another
+  std::unique_ptr<TdxReportTitle> FReportTitle;
+  std::unique_ptr<TdxPSReportDocument> FReportDocument;
+  std::unique_ptr<TdxPSReportFontPool> FFontPool;
+  std::unique_ptr<TdxPSBackgroundBitmapPool> FBackgroundBitmapPool;
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TFont> FDefaultFont;
+  TdxPrintStyleManager* FStyleManager = nullptr;  // free-notified
+  TColor FColor = clWhite;
   bool FActive = false;
   bool FModified = false;
+  bool FPainting = false;
+  bool FDestroying = false;
   bool FUseFooterBand = false;
   bool FUseHeaderBand = false;
+  bool FShowPageHeader = true;
+  bool FShowPageFooter = true;
+  bool FShrinkToPageWidth = false;
+  bool FChangedFlag = true;
+  bool FPendingActive = false;
   Integer FDataSource = 0;  // 0 component, 1 stored report
+  Integer FCurrentPage = 1;
+  Integer FStartPageIndex = 1;
+  TdxAssignedFormatValues FAssignedFormatValues;
+  Integer FDateFormat = 0;
+  Integer FTimeFormat = 0;
+  TdxPageNumberFormat FPageNumberFormat = pnfNumeral;
+};
+
+// The link's own page: scaling as the link allows, and page changes passed
+// on to the link.
+class TdxReportLinkPrinterPage : public TdxPrinterPage {
+  SX_CLASS(TdxReportLinkPrinterPage, TdxPrinterPage)
+public:
+  explicit TdxReportLinkPrinterPage(TBasedxReportLink* ALink) : TdxPrinterPage(ALink), FLink(ALink) {}
+  bool SupportsScaling() override { return FLink ? FLink->SupportsScaling() : true; }
+  void PageParamsChanged(Byte AKinds) override;
+  TBasedxReportLink* GetReportLink() const { return FLink; }
+
+private:
+  TBasedxReportLink* FLink;
 };
 
 // --- the component printer ---
@@ -284,27 +558,91 @@ public:
   void InsertLink(TBasedxReportLink* ALink);
   void RemoveLink(TBasedxReportLink* ALink);
 
-  // Preview, page setup, painting (FIXME).
+  // Building (reached through a link's Active).
+  void ActivateLink(TBasedxReportLink* ALink);
+  void DeactivateLink(TBasedxReportLink* ALink);
+  void BeginLongOperation();
+  void EndLongOperation();
+  bool IsRebuildNeeded(bool ABeforePrint);
+  virtual void DoGenerateReportProgress(TBasedxReportLink* ALink, double APercentDone);
+
+  // Preview, page setup, painting.
   void Preview(bool AModal = true, TBasedxReportLink* ALink = nullptr);
   bool PageSetup(TBasedxReportLink* ALink = nullptr);
-  void Print(bool AShowDialog, void* APrintDialogData, TBasedxReportLink* ALink = nullptr);
   void PaintPage(TCanvas* ACanvas, Integer APageIndex, const TRect& APageBounds, const TRect& AContentBounds,
                  TBasedxReportLink* ALink = nullptr);
   void PaintThumbnailPage(TCanvas* ACanvas, Integer APageIndex, const TRect& APageBounds,
                           const TRect& AContentBounds, TBasedxReportLink* ALink = nullptr);
+  virtual void PaintPageOnPrinter(TBasedxReportLink* ALink, Integer APageIndex);
   TBasedxReportLink* GetLinkOrCurrent(TBasedxReportLink* ALink);
   bool IsPreviewShown() const;
   TBasedxPreviewWindow* GetPreviewWindow() const { return FPreviewWindow; }
+  void DestroyPreviewWindow();
+  // The preview window tells the printer it is going (from its BeforeDestruction).
+  void PreviewWindowDestroying(TBasedxPreviewWindow* AWindow);
+  void InsertAutoTextEntry(const AnsiString& AEntry);
+
+  // Printing. Print answers whether anything was printed.
+  bool Print(bool AShowDialog, void* APrintDlgData = nullptr, TBasedxReportLink* ALink = nullptr);
+  bool PrintPages(const AnsiString& APages, Byte APageNums, Integer ACopies, bool ACollate,
+                  TBasedxReportLink* ALink = nullptr);
+  // 1-based page numbers; answers whether a job ran to its end.
+  bool PrintPagesEx(const TIntegers& APageIndexes, Byte APageNums, Integer ACopies, bool ACollate,
+                    TBasedxReportLink* ALink = nullptr);
+  TIntegers BuildPrintPageList(TBasedxReportLink* ALink, const TIntegers& APageIndexes);
+  virtual void InitializePrintDlgData(TBasedxReportLink* ALink, TdxPrintDlgData& AData);
+  bool PrintDialog(TBasedxReportLink* ALink, TdxPrintDlgData& AData);
+  virtual void ShowPrintDeviceBusy();
+  virtual void ShowPrintDeviceError();
+  bool IsPrinting() const { return FPrinting; }
+  bool IsBuilding() const { return FBuilding; }
 
   TComponent* GetExplorer() const { return FExplorer; }
+  TdxPreviewOptions* GetPreviewOptions() const { return FPreviewOptions.get(); }
+
+  Integer GetDateFormat() const { return FDateFormat; }
+  void SetDateFormat(Integer Value);
+  Integer GetTimeFormat() const { return FTimeFormat; }
+  void SetTimeFormat(Integer Value);
+  Integer GetLongOperationTime() const { return FLongOperationTime; }
+  void SetLongOperationTime(Integer Value) { FLongOperationTime = std::max<Integer>(Value, 0); }
 
   // Asked by the run-time components provider (6.123).
   virtual bool DoGetSupportedComponents(TStrings* AComponents);
   virtual bool DoFilterComponent(TComponent*& AComponent, AnsiString& ACaption, AnsiString& ADescription);
 
+  // Hooks the links call while painting.
+  void CustomDrawPage(TBasedxReportLink* ALink, TCanvas* ACanvas, Integer APageIndex, const TRect& ARect,
+                      Integer ANom, Integer ADenom);
+  void CustomDrawPageHeaderOrFooter(TBasedxReportLink* ALink, TCustomdxPageObject* APageObject, TCanvas* ACanvas,
+                                    Integer APageIndex, TRect& ARect, Integer ANom, Integer ADenom,
+                                    bool& ADefaultDrawText, bool& ADefaultDrawBackground);
+  void CustomDrawReportTitle(TBasedxReportLink* ALink, TCanvas* ACanvas, const TRect& ARect, Integer ANom,
+                             Integer ADenom, TdxTextAlignX& ATextAlignX, TdxTextAlignY& ATextAlignY,
+                             TColor& AColor, TFont* AFont, bool& ADone);
+  void MeasureReportTitle(TBasedxReportLink* ALink, Integer& AHeight);
+  virtual void DoChangeComponent(TBasedxReportLink* ALink);
+
   TdxReportLinkNotifyEvent OnAddReportLink;
   TdxReportLinkNotifyEvent OnDeleteReportLink;
+  TdxReportLinkNotifyEvent OnChangeComponent;
+  TdxReportLinkNotifyEvent OnStartGenerateReport;
+  TdxReportLinkNotifyEvent OnEndGenerateReport;
+  TdxReportLinkNotifyEvent OnEndPrint;
+  TdxPreviewEvent OnBeforePreview;
+  TdxPreviewEvent OnAfterPreview;
   TNotifyEvent OnChangeCurrentLink;
+  TdxGenerateReportProgressEvent OnGenerateReportProgress;
+  TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, AnsiString& ATitle)> OnGetPrintTitle;
+  TdxNewPageEvent OnNewPage;
+  TdxStartPrintEvent OnStartPrint;
+  TdxPrintDeviceProblemEvent OnPrintDeviceBusy;
+  TdxPrintDeviceProblemEvent OnPrintDeviceError;
+  TdxCustomDrawPageEvent OnCustomDrawPage;
+  TdxCustomDrawPageHFEvent OnCustomDrawPageHeader;
+  TdxCustomDrawPageHFEvent OnCustomDrawPageFooter;
+  TdxCustomDrawReportTitleEvent OnCustomDrawReportTitle;
+  TdxMeasureReportTitleEvent OnMeasureReportTitle;
   TdxOnFilterComponentEvent OnFilterComponent;
   TdxOnGetSupportedComponentsEvent OnGetSupportedComponents;
 
@@ -312,10 +650,7 @@ public:
   bool AbortPrinting = false;
   bool AutoUpdateDateTime = true;
   bool BeepAfterLongOperations = true;
-  Integer DateFormat = 0;
-  Integer TimeFormat = 0;
   TdxPageNumberFormat PageNumberFormat = pnfNumeral;
-  Integer LongOperationTime = 5000;
   TdxCPOptions Options{cpoAutoRebuildBeforePreview, cpoAutoRebuildBeforePrint, cpoGenerateReportProgressEvent,
                        cpoShowHourGlass, cpoDropStorageModeAfterPreview};
   AnsiString PrintTitle;
@@ -326,12 +661,42 @@ protected:
   virtual void DoAddReportLink(TBasedxReportLink* ALink);
   virtual void DoDeleteReportLink(TBasedxReportLink* ALink);
   virtual void DoChangeCurrentLink();
+  virtual void DoStartGenerateReport(TBasedxReportLink* ALink);
+  virtual void DoEndGenerateReport(TBasedxReportLink* ALink);
+  virtual void DoBeforePreview(TBasedxReportLink* ALink);
+  virtual void DoAfterPreview(TBasedxReportLink* ALink);
+  virtual void DoStartPrint(TBasedxReportLink* ALink, Integer APageCount);
+  virtual void DoNewPage(TBasedxReportLink* ALink, Integer APageIndex);
+  virtual void DoEndPrint(TBasedxReportLink* ALink);
+  virtual void DoPrintDeviceBusy();
+  virtual void DoPrintDeviceError();
+  virtual AnsiString DoGetPrintTitle(TBasedxReportLink* ALink);
+  virtual TBasedxPreviewWindow* CreatePreviewWindow();
 
 private:
+  void PrepareLink(TBasedxReportLink* ALink);
+  void UnprepareLink(TBasedxReportLink* ALink) { (void)ALink; FLinkPrepared = false; }
+  void PrintOneSheet(TBasedxReportLink* ALink, Integer APageIndex, Integer& ASheet);
   std::vector<TBasedxReportLink*> FLinks;  // not owned
   TBasedxReportLink* FCurrentLink = nullptr;
-  TBasedxPreviewWindow* FPreviewWindow = nullptr;  // FIXME: owned once preview opens
+  TBasedxPreviewWindow* FPreviewWindow = nullptr;  // owned while open
   TComponent* FExplorer = nullptr;                 // FIXME: TCustomdxPSExplorer, free-notified
+  bool FBuilding = false;
+  bool FPreviewShown = false;
+  bool FModalPreview = false;
+  bool FPrinting = false;
+  bool FLinkPrepared = false;
+  bool FWholeReport = false;
+  bool FPrintToFile = false;
+  bool FPrintDialogShown = false;
+  bool FDestroying = false;
+  Integer FLongOperationDepth = 0;
+  DWORD FLongOperationStart = 0;
+  Integer FRememberedPreviewPage = -1;
+  Integer FDateFormat = 0;
+  Integer FTimeFormat = 0;
+  Integer FLongOperationTime = 5000;
+  std::unique_ptr<TdxPreviewOptions> FPreviewOptions;
 };
 
 class TdxComponentPrinter : public TCustomdxComponentPrinter {
@@ -340,3 +705,32 @@ public:
   explicit TdxComponentPrinter(TComponent* AOwner) : TCustomdxComponentPrinter(AOwner) {}
   bool OverWriteExistingFiles = false;
 };
+
+// --- the standard print style ---
+
+// The style the printing system makes by default: its page footer shows
+// the page number in the centre and the date on the right from the start,
+// and it tells its owner around generating and printing.
+class TdxPSPrintStyle : public TBasedxPrintStyle {
+  SX_CLASS(TdxPSPrintStyle, TBasedxPrintStyle)
+public:
+  explicit TdxPSPrintStyle(TComponent* AOwner);
+  void LoadDefaultStyleGlyph(TBitmap* ABitmap) override;
+  AnsiString GetDefaultPageFooterText(Integer ATitlePart) override;
+  AnsiString GetDefaultStyleCaption() override;
+  virtual void InitializePageFooter();
+  virtual void AfterGenerating();
+  virtual void BeforeGenerating();
+
+  TNotifyEvent OnAfterGenerating;
+  TNotifyEvent OnAfterPrinting;
+  TNotifyEvent OnBeforeGenerating;
+  TNotifyEvent OnBeforePrinting;
+
+protected:
+  void DoAfterPrinting() override;
+  void DoBeforePrinting() override;
+};
+
+void dxPSStdStyleInitialize();
+void dxPSStdStyleFinalize();

@@ -15,6 +15,7 @@
 
 class TCustomdxComponentPrinter;
 class TdxBackground;
+class TBasedxPreviewWindow;
 
 SX_ENUM(TdxPreviewEnableOption, peoCanChangeMargins, peoHelp, peoPageBackground, peoPageSetup, peoPreferences,
         peoPrint, peoReportDesign)
@@ -22,6 +23,57 @@ using TdxPreviewEnableOptions = TSet<TdxPreviewEnableOption>;
 SX_ENUM(TdxPreviewVisibleOption, pvoHelp, pvoPageBackground, pvoPageSetup, pvoPreferences, pvoPrint,
         pvoReportDesign, pvoPrintStyles, pvoReportFileOperations, pvoPageMargins)
 using TdxPreviewVisibleOptions = TSet<TdxPreviewVisibleOption>;
+
+// How the printer's preview window opens: which commands it enables and
+// shows, its caption and bounds (each a default until assigned), its zoom
+// memory, explorer and window state. Changes reach an open preview.
+class TdxPreviewOptions : public TdxBaseObject {
+  SX_CLASS(TdxPreviewOptions, TdxBaseObject)
+public:
+  explicit TdxPreviewOptions(TCustomdxComponentPrinter* APrinter = nullptr) : FPrinter(APrinter) {}
+
+  TdxPreviewEnableOptions GetEnableOptions() const { return FEnableOptions; }
+  void SetEnableOptions(TdxPreviewEnableOptions Value);
+  TdxPreviewVisibleOptions GetVisibleOptions() const { return FVisibleOptions; }
+  void SetVisibleOptions(TdxPreviewVisibleOptions Value);
+  AnsiString GetCaption() const;
+  void SetCaption(const AnsiString& Value);
+  bool IsCaptionAssigned() const { return FIsCaptionAssigned; }
+  // The stored bounds when assigned, else the desktop's work area.
+  TRect GetBoundsRect() const;
+  void SetBoundsRect(const TRect& Value);
+  bool IsBoundsAssigned() const { return FIsBoundsAssigned; }
+  Integer GetLeft() const { return GetBoundsRect().Left; }
+  Integer GetTop() const { return GetBoundsRect().Top; }
+  Integer GetWidth() const { return GetBoundsRect().Width(); }
+  Integer GetHeight() const { return GetBoundsRect().Height(); }
+  void SetLeft(Integer Value);
+  void SetTop(Integer Value);
+  void SetWidth(Integer Value);
+  void SetHeight(Integer Value);
+  bool GetShowExplorer() const { return FShowExplorer; }
+  void SetShowExplorer(bool Value);
+  void RestoreOptionDefaults();
+
+  Integer HelpContext = 0;
+  bool SavePosition = true;
+  bool SaveZoomPosition = true;
+  TWindowState WindowState = wsNormal;
+
+private:
+  TBasedxPreviewWindow* OpenPreview() const;
+  TCustomdxComponentPrinter* FPrinter;
+  TdxPreviewEnableOptions FEnableOptions{peoCanChangeMargins, peoPageBackground, peoPageSetup, peoPreferences,
+                                         peoPrint, peoReportDesign};
+  TdxPreviewVisibleOptions FVisibleOptions{pvoPageBackground, pvoPageSetup, pvoPreferences, pvoPrint,
+                                           pvoReportDesign, pvoPrintStyles, pvoReportFileOperations,
+                                           pvoPageMargins};
+  AnsiString FCaption;
+  bool FIsCaptionAssigned = false;
+  TRect FBounds{};
+  bool FIsBoundsAssigned = false;
+  bool FShowExplorer = false;
+};
 
 class TBasedxPreviewWindow : public TCustomdxPSForm {
   SX_CLASS(TBasedxPreviewWindow, TCustomdxPSForm)
@@ -81,7 +133,14 @@ public:
   virtual void InvalidatePagesFooterContent() {}
   virtual void RebuildReport();
   virtual void UpdateControls();
+  // The printer's current link, nil without a printer.
+  class TBasedxReportLink* GetReportLink();
 
 protected:
+  friend class TCustomdxComponentPrinter;
+  // The printer hears of the window's end (it clears its preview state and
+  // fires its after-preview event).
+  void BeforeDestruction() override;
   AnsiString FDroppedFileName;
+  TCustomdxComponentPrinter* FPrinterToTell = nullptr;
 };

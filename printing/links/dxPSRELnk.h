@@ -1,0 +1,183 @@
+// dxPSRELnk.h — the rich-edit report link: the document of a rich edit
+// control previewed and printed page by page. The control formats its own
+// text with EM_FORMATRANGE, measuring on the screen to find where each page
+// ends and drawing on the target device; the link builds no report cells.
+//
+// Ownership: the link is a component like every link; its render info owns
+// one TdxPSREPageRenderInfo per page (a character range and a text
+// rectangle in twips). The measuring DC lives only inside one pagination.
+#pragma once
+#include "platform/richedit/RichEditMessages.h"
+#include "printing/links/dxPSCore.h"
+#include "printing/report/dxPSRenderInfo.h"
+#include "printing/report/dxPSRenderer.h"
+
+class TdxPSREReportLinkRenderInfo;
+
+class TdxPSREPageRenderInfo : public TdxPSPageRenderInfo {
+  SX_CLASS(TdxPSREPageRenderInfo, TdxPSPageRenderInfo)
+public:
+  using TdxPSPageRenderInfo::TdxPSPageRenderInfo;
+  void CalculateBounds() override;
+  void Calculate() override;
+  bool IsEmpty() override { return false; }
+  bool HasContent() override { return true; }
+  bool HasTitle() override;
+  bool HasHeaderBand() override { return false; }
+  bool HasFooterBand() override { return false; }
+  Integer GetCellRunCount() override { return 0; }
+  void CalculateCellRuns() override {}
+  // Lowers the text rectangle by the title's height on the page that has it.
+  virtual void AdjustForTitle();
+
+  LONG StartChar = 0;
+  LONG EndChar = 0;
+  TRect TextRect{};  // twips
+};
+
+class TdxPSREReportLinkRenderInfo : public TdxPSReportRenderInfo {
+  SX_CLASS(TdxPSREReportLinkRenderInfo, TdxPSReportRenderInfo)
+public:
+  using TdxPSReportRenderInfo::TdxPSReportRenderInfo;
+
+  void CalculatePageInfos() override;
+  void RefreshFromCells() override;
+  Integer GetPageColCount() override { return 1; }
+  Integer GetPageRowCount() override { return PageCount(); }
+  TPoint GetPageSizeInUnits() override { return FPageSize; }
+  Integer GetUnitsPerInch() override;
+  TPoint GetScaleRatio() override { return {100, 100}; }
+  TClass GetPageRenderInfoClass() override { return TdxPSREPageRenderInfo::StaticClass(); }
+  TdxPSPageRenderInfo* AddPageRenderInfo(Integer AIndex) override;
+  void Refresh() override;
+  Integer UnitsToPixels(Integer AValue) override;
+  Integer GetEmptyPageCount() override { return 0; }
+  Integer GetNonEmptyPageCount() override { return PageCount(); }
+  Integer VirtualToRealPageIndex(Integer APageIndex, bool) override { return APageIndex; }
+  Integer RealToVirtualPageIndex(Integer APageIndex) override { return APageIndex; }
+  bool IsPageVisible(Integer APageIndex) override { return APageIndex >= 0 && APageIndex < PageCount(); }
+  Integer CalculateTitleHeight() override;
+  Integer GetReportTitleHeight() override { return FTitleRect.Bottom - FTitleRect.Top; }
+  bool HasTitleOnPage(Integer APageIndex) override;
+
+  TdxPSREPageRenderInfo* REPages(Integer Index) const {
+    return static_cast<TdxPSREPageRenderInfo*>(Pages(Index));
+  }
+  // Twips of the page and of its paint (printable) rectangle.
+  const TRect& PageRectTwips() const { return FPageRectTwips; }
+  const TRect& PaintRectTwips() const { return FPaintRectTwips; }
+  LONG FirstChar() const { return FFirstChar; }
+  LONG LastChar() const { return FLastChar; }
+  const FORMATRANGE& MeasureRecord() const { return FFormatRange; }
+  // Render-info units (screen pixels): the title band above the first
+  // page's text, and the header and footer bands.
+  const TRect& TitleRect() const { return FTitleRect; }
+  const TRect& HeaderRect() const { return FHeaderRect; }
+  const TRect& FooterRect() const { return FFooterRect; }
+  // How many pages were cut because the paint rectangle could not hold a
+  // line (the rest of the text was then left unpaginated).
+  bool StoppedShort() const { return FStoppedShort; }
+
+protected:
+  void PrepareFormatRange(HWND AHandle, HDC AScreenDC);
+  void CalculatePages(HWND AHandle);
+  class TAbstractdxRichEditReportLink* RELink() const;
+
+  FORMATRANGE FFormatRange{};
+  TRect FPageRectTwips{};
+  TRect FPaintRectTwips{};
+  LONG FFirstChar = 0;
+  LONG FLastChar = 0;
+  bool FSelectionOnly = false;
+  bool FStoppedShort = false;
+  TPoint FPageSize{};
+  TRect FTitleRect{};
+  TRect FHeaderRect{};
+  TRect FFooterRect{};
+};
+
+// Draws a page's characters with EM_FORMATRANGE on the target device.
+class TdxPSREReportRenderer : public TdxPSReportRenderer {
+  SX_CLASS(TdxPSREReportRenderer, TdxPSReportRenderer)
+public:
+  using TdxPSReportRenderer::TdxPSReportRenderer;
+  // The whole page: white paper, header and footer titles, the report
+  // title on the first page and the page's characters. APageBounds is the
+  // page's place on ACanvas in device pixels.
+  void RenderPage(TCanvas* ACanvas, const TRect& APageBounds, Integer APageIndex, Integer AContinuousPageIndex,
+                  Integer AZoomFactor) override;
+
+private:
+  void RenderPageText(HDC DC, Integer APageIndex, Integer ADevicePpi);
+  void RenderHeaderFooter(HDC DC, TCanvas* ACanvas, TCustomdxPageObject* AObject, const TRect& ARect,
+                          Integer APageIndex, Integer ADevicePpi);
+  void RenderTitle(HDC DC, TCanvas* ACanvas, const TRect& ARect, Integer ADevicePpi);
+};
+
+class TAbstractdxRichEditReportLink : public TBasedxReportLink {
+  SX_CLASS(TAbstractdxRichEditReportLink, TBasedxReportLink)
+public:
+  explicit TAbstractdxRichEditReportLink(TComponent* AOwner) : TBasedxReportLink(AOwner) {}
+
+  TdxPSReportRenderInfo* CreateRenderInfo() override { return new TdxPSREReportLinkRenderInfo(this); }
+  TClass GetRenderInfoClass() override { return TdxPSREReportLinkRenderInfo::StaticClass(); }
+  TdxPSReportRenderer* CreateRenderer() override { return new TdxPSREReportRenderer(this); }
+  TClass GetRendererClass() override { return TdxPSREReportRenderer::StaticClass(); }
+  Integer GetRealScaleFactor() override { return 100; }
+  bool SupportsScaling() override { return false; }
+  // Its reports cannot be stored, so it offers no storage either.
+  bool SupportsStorage() override { return false; }
+  bool CanBeAggregated() override { return false; }
+  bool CanBeExplorerStubLink() override { return false; }
+  bool CanStoreReportData() override { return false; }
+  void ConstructReport(TdxReportCells* ACells) override;
+  void RebuildReport() override;
+  void RestoreDefaults() override;
+  void DrawPageHeaderFooter(TCustomdxPageObject* APageObject, TCanvas* ACanvas, Integer APageIndex, TRect& ARect,
+                            bool& ADefaultDrawText, bool& ADefaultDrawBackground) override;
+  void DrawReportTitle(TCanvas* ACanvas, TRect& ARect, Integer ANom, TdxTextAlignX& ATextAlignX,
+                       TdxTextAlignY& ATextAlignY, TColor& AColor, TFont* AFont, bool& ADone) override;
+
+  virtual HWND GetRichEditHandle() = 0;
+
+  Integer GetRichEditVersion() const { return FRichEditVersion; }
+  void SetRichEditVersion(Integer Value);
+  bool GetOnlySelected() const { return FOnlySelected; }
+  void SetOnlySelected(bool Value);
+
+  bool HasRichEditText();
+  void GetSelectionRange(LONG& AStart, LONG& ALength);
+  // The whole text: 0 .. its length.
+  void SetWholeTextRange(LONG& AFirst, LONG& ALast);
+  // The device pixels per inch the renderer draws in now (for the hooks).
+  Integer GetRenderUnitsPerInch() const { return FRenderUnitsPerInch; }
+  void SetRenderUnitsPerInch(Integer Value) { FRenderUnitsPerInch = Value; }
+
+private:
+  Integer FRichEditVersion = 1;
+  bool FOnlySelected = false;
+  Integer FRenderUnitsPerInch = 96;
+};
+
+class TCustomdxRichEditReportLink : public TAbstractdxRichEditReportLink {
+  SX_CLASS(TCustomdxRichEditReportLink, TAbstractdxRichEditReportLink)
+public:
+  explicit TCustomdxRichEditReportLink(TComponent* AOwner) : TAbstractdxRichEditReportLink(AOwner) {}
+  HWND GetRichEditHandle() override;
+  virtual TComponent* GetRichEdit() { return GetComponent(); }
+};
+
+class TdxRichEditReportLink : public TCustomdxRichEditReportLink {
+  SX_CLASS(TdxRichEditReportLink, TCustomdxRichEditReportLink)
+public:
+  explicit TdxRichEditReportLink(TComponent* AOwner) : TCustomdxRichEditReportLink(AOwner) {}
+};
+
+// Whether the rich edit library of that version loads ("RICHED32.DLL"
+// below 2, else "RICHED20.DLL").
+bool CheckRichEditVersion(Integer AVersion);
+
+// Start-up: the link registered for TRichEdit; both rich edit libraries
+// answer by name.
+void dxPSRELnkInitialize();
+void dxPSRELnkFinalize();

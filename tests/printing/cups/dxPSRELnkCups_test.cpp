@@ -1,0 +1,82 @@
+// The rich-edit link printed to the private scheduler's fixture queue: the
+// job arrives under the printer's print title with as many pages as the
+// link has.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/forms/Dialogs.h"
+#include "tests/platform/cups/PrivateCups.h"
+#include "tests/printing/links/LinksTestSupport.h"
+
+namespace {
+
+class RichLinkCupsTest : public linktest::LinksTest {
+protected:
+  static void SetUpTestSuite() {
+    sxtest::TPrivateCups& C = sxtest::Cups();
+    if (!C.Ready()) return;
+    const std::string Ppd = std::string(SX_SOURCE_DIR) + "/tests/fixtures/printers/sxtest.ppd";
+    C.Admin("lpadmin -p Office -E -v sxtest:/sink -P " + sxtest::ShellQuote(Ppd));
+    C.Admin("lpadmin -d Office");
+  }
+  static void TearDownTestSuite() { sxtest::CupsHolder().reset(); }
+  void SetUp() override {
+    linktest::LinksTest::SetUp();
+    if (!sxtest::Cups().Ready()) GTEST_SKIP() << "no private CUPS scheduler: " << sxtest::Cups().Why();
+    UsePrinters(spCups | spFilePrinter);
+  }
+};
+
+// The newest job of the queue and its name, as the scheduler reports them.
+std::pair<int, std::string> NewestJob(const char* Queue) {
+  std::pair<int, std::string> R{0, ""};
+  http_t* Http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 2000, nullptr);
+  if (!Http) return R;
+  cups_job_t* Jobs = nullptr;
+  const int N = cupsGetJobs2(Http, &Jobs, Queue, 0, CUPS_WHICHJOBS_ALL);
+  for (int I = 0; I < N; ++I)
+    if (Jobs[I].id > R.first) R = {Jobs[I].id, Jobs[I].title ? Jobs[I].title : ""};
+  cupsFreeJobs(N, Jobs);
+  httpClose(Http);
+  return R;
+}
+
+TEST_F(RichLinkCupsTest, TheDocumentArrivesWithItsTitleAndPageCount) {
+  LoadLines(200);
+  TdxRichEditReportLink* L = AddRichLink();
+  TdxPrintDevice* D = PrintDevice();
+  const Integer Office = D->FindPrinterIndex("Office", "");
+  ASSERT_GE(Office, 0);
+  D->SetPrinterIndex(Office);
+  D->FileName = "";
+  Printer->PrintTitle = "Rich edit report";
+  // The default margins lie outside this queue's printable area: "No"
+  // prints nothing and Print says so; "Yes" raises them and prints.
+  {
+    TDialogScript Script;
+    Script.Then(IDNO);
+    const int Before = NewestJob("Office").first;
+    EXPECT_FALSE(L->Print(false));
+    EXPECT_EQ(NewestJob("Office").first, Before);
+    ASSERT_EQ(Script.Asked().size(), 1u);
+  }
+  TDialogScript Script;
+  Script.Then(IDYES);
+  ASSERT_TRUE(L->Print(false));
+  ASSERT_GT(L->GetPageCount(), 1);
+  const auto [Id, Title] = NewestJob("Office");
+  ASSERT_GT(Id, 0);
+  EXPECT_EQ(Title, "Rich edit report");
+  const std::filesystem::path Pdf = sxtest::Cups().Out() / ("job-" + std::to_string(Id) + ".pdf");
+  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(Pdf) && std::chrono::steady_clock::now() < End)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(std::filesystem::exists(Pdf));
+  int Pages = -1;
+  devtest::PdfPageSizes(Pdf.string(), &Pages);
+  EXPECT_EQ(Pages, L->GetPageCount());
+}
+
+}  // namespace

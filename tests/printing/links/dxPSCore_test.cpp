@@ -1,0 +1,377 @@
+// The component printer and the report link base: creating links by the
+// registry's rules, the current link, building and previewing through a
+// preview window double, title and document, and the link's scale and
+// custom-draw answers.
+#include "tests/printing/links/LinksTestSupport.h"
+
+#include "platform/forms/StdCtrls.h"
+#include "printing/core/dxPSUtl.h"
+#include "printing/report/dxPSReportCells.h"
+
+namespace linktest {
+namespace {
+
+class TDerivedRichEdit : public TRichEdit {
+  SX_CLASS(TDerivedRichEdit, TRichEdit)
+public:
+  using TRichEdit::TRichEdit;
+};
+
+// A link whose build is a step the test chooses.
+class TStepLink : public TBasedxReportLink {
+  SX_CLASS(TStepLink, TBasedxReportLink)
+public:
+  explicit TStepLink(TComponent* AOwner) : TBasedxReportLink(AOwner) {}
+  void RebuildReport() override {
+    ++Builds;
+    if (Fail) throw EdxReportLink("build failed");
+    if (Abort && GetComponentPrinter()) GetComponentPrinter()->AbortBuilding = true;
+  }
+  Integer GetReportWidth() override { return Width; }
+  bool IsSupportedCustomDraw(TAbstractdxReportCellData*) override { return true; }
+  void ForceStorage(bool On) { FDataSource = On ? 1 : 0; }
+  int Builds = 0;
+  bool Fail = false;
+  bool Abort = false;
+  Integer Width = 0;
+};
+
+class CoreTest : public LinksTest {
+protected:
+  TStepLink* AddStepLink() {
+    auto* L = dynamic_cast<TStepLink*>(Printer->CreateLink(TStepLink::StaticClass(), nullptr, Form.get()));
+    L->SetComponent(nullptr);
+    return L;
+  }
+};
+
+TEST_F(CoreTest, AddLinkFollowsTheRegistryRules) {
+  RegisterReportLink(TStepLink::StaticClass(), TWinControl::StaticClass(), nullptr);
+  auto* Derived = new TDerivedRichEdit(Form.get());
+  auto* Button = new TButton(Form.get());
+  auto* Label = new TLabel(Form.get());
+  struct Case {
+    TComponent* Component;
+    TClass Expected;
+  } Cases[] = {
+      {Rich, TdxRichEditReportLink::StaticClass()},     // its own registration
+      {Derived, TdxRichEditReportLink::StaticClass()},  // nearest registered ancestors: the earliest wins
+      {Button, TStepLink::StaticClass()},               // only an ancestor is registered
+      {Label, nullptr},                                 // nothing registered for it or an ancestor
+  };
+  int Added = 0;
+  for (const Case& C : Cases) {
+    TBasedxReportLink* L = Printer->AddLink(C.Component);
+    SCOPED_TRACE(C.Component->ClassName());
+    if (!C.Expected) {
+      EXPECT_EQ(L, nullptr);
+      continue;
+    }
+    ++Added;
+    ASSERT_NE(L, nullptr);
+    EXPECT_EQ(L->ClassType(), C.Expected);
+    EXPECT_EQ(L->GetComponent(), C.Component);
+    EXPECT_EQ(L->GetComponentPrinter(), Printer);
+    EXPECT_EQ(L->Owner(), Form.get());
+  }
+  EXPECT_EQ(Printer->LinkCount(), Added);
+  EXPECT_EQ(Printer->GetCurrentLink(), Printer->Links(0));
+}
+
+TEST_F(CoreTest, BindingAComponentOfAnotherLinkClassIsRefusedByName) {
+  TdxRichEditReportLink* L = AddRichLink();
+  auto* Button = new TButton(Form.get());
+  try {
+    L->SetComponent(Button);
+    FAIL() << "no error";
+  } catch (const EdxReportLink& E) {
+    EXPECT_EQ(AnsiString(E.Message()), "Component \"TButton\" not supported by TdxComponentPrinter");
+  }
+  EXPECT_EQ(L->GetComponent(), Rich);
+}
+
+struct TCurrentLinkCounter : TObject {
+  int Changes = 0;
+  void Changed(TObject*) { ++Changes; }
+};
+
+TEST_F(CoreTest, RemovingTheCurrentLinkMovesCurrentToTheSameIndex) {
+  TStepLink* A = AddStepLink();
+  TStepLink* B = AddStepLink();
+  TStepLink* C = AddStepLink();
+  TCurrentLinkCounter Counter;
+  Printer->OnChangeCurrentLink = TNotifyEvent(&Counter, &TCurrentLinkCounter::Changed);
+  Printer->SetCurrentLink(B);
+  EXPECT_EQ(Counter.Changes, 1);
+  delete B;
+  EXPECT_EQ(Printer->GetCurrentLink(), C);  // the link now at index 1
+  delete C;
+  EXPECT_EQ(Printer->GetCurrentLink(), A);  // the new last link
+  TdxComponentPrinter Other(nullptr);
+  auto* Foreign = new TStepLink(Form.get());
+  Other.InsertLink(Foreign);
+  const int Before = Counter.Changes;
+  Printer->SetCurrentLink(Foreign);  // not this printer's: nothing
+  EXPECT_EQ(Printer->GetCurrentLink(), A);
+  EXPECT_EQ(Counter.Changes, Before);
+  delete A;
+  EXPECT_EQ(Printer->GetCurrentLink(), nullptr);
+  EXPECT_EQ(Counter.Changes, Before + 1);
+  delete Foreign;
+}
+
+TEST_F(CoreTest, FormatIndexesAndLongOperationTimeAreClamped) {
+  Printer->SetDateFormat(-5);
+  Printer->SetTimeFormat(-1);
+  Printer->SetLongOperationTime(-1);
+  EXPECT_EQ(Printer->GetDateFormat(), 0);
+  EXPECT_EQ(Printer->GetTimeFormat(), 0);
+  EXPECT_EQ(Printer->GetLongOperationTime(), 0);
+  TStepLink* L = AddStepLink();
+  L->SetStartPageIndex(-3);
+  EXPECT_EQ(L->GetStartPageIndex(), 1);
+  L->SetDateFormat(0);  // the printer's: not the link's own
+  EXPECT_FALSE(L->GetAssignedFormatValues().Contains(fvDate));
+  L->SetDateFormat(2);
+  EXPECT_TRUE(L->GetAssignedFormatValues().Contains(fvDate));
+  EXPECT_EQ(L->GetDateFormat(), 2);
+}
+
+// --- building and previewing ---
+
+TEST_F(CoreTest, ActiveWithoutComponentReportsTheMissingComponent) {
+  TStepLink* L = AddStepLink();
+  try {
+    L->SetActive(true);
+    FAIL() << "no error";
+  } catch (const EdxReportLink& E) {
+    EXPECT_EQ(AnsiString(E.Message()), "Missing \"Component\" property");
+  }
+  EXPECT_FALSE(Printer->IsBuilding());
+}
+
+TEST_F(CoreTest, PreviewBuildsOpensAndASecondPreviewOnlyBringsTheWindowForward) {
+  UseTestPreview();
+  RegisterReportLink(TStepLink::StaticClass(), TButton::StaticClass(), nullptr);
+  auto* L = dynamic_cast<TStepLink*>(Printer->AddLink(new TButton(Form.get())));
+  ASSERT_NE(L, nullptr);
+  Printer->Preview(false);
+  ASSERT_TRUE(Printer->IsPreviewShown());
+  EXPECT_EQ(L->Builds, 1);
+  EXPECT_TRUE(L->GetActive());
+  EXPECT_FALSE(L->GetModified());
+  Printer->Preview(false);
+  EXPECT_EQ(L->Builds, 1);
+  EXPECT_EQ(TTestPreviewWindow::Created, 1);
+  Printer->DestroyPreviewWindow();
+  EXPECT_FALSE(Printer->IsPreviewShown());
+  EXPECT_EQ(TTestPreviewWindow::Destroyed, 1);
+  // Modal: the window is gone when Preview returns.
+  Printer->Preview(true);
+  EXPECT_EQ(TTestPreviewWindow::Shown, 1);
+  EXPECT_EQ(TTestPreviewWindow::Destroyed, 2);
+  EXPECT_EQ(Printer->GetPreviewWindow(), nullptr);
+}
+
+TEST_F(CoreTest, AFailedOrAbortedBuildOpensNoPreview) {
+  UseTestPreview();
+  RegisterReportLink(TStepLink::StaticClass(), TButton::StaticClass(), nullptr);
+  auto* L = dynamic_cast<TStepLink*>(Printer->AddLink(new TButton(Form.get())));
+  L->Fail = true;
+  EXPECT_THROW(Printer->Preview(true), EdxReportLink);  // reaches the application's error display
+  EXPECT_EQ(TTestPreviewWindow::Created, 0);
+  EXPECT_FALSE(L->GetActive());
+  L->Fail = false;
+  L->Abort = true;  // as Esc during the build
+  Printer->Preview(true);
+  EXPECT_EQ(TTestPreviewWindow::Created, 0);
+  EXPECT_TRUE(L->GetActive());    // aborted: active, empty and modified
+  EXPECT_TRUE(L->GetModified());
+}
+
+TEST_F(CoreTest, WithoutARegisteredWindowPreviewSaysSo) {
+  RegisterReportLink(TStepLink::StaticClass(), TButton::StaticClass(), nullptr);
+  Printer->AddLink(new TButton(Form.get()));
+  try {
+    Printer->Preview(true);
+    FAIL() << "no error";
+  } catch (const EdxComponentPrinter& E) {
+    EXPECT_EQ(AnsiString(E.Message()), "There is no registered preview form");
+  }
+  EXPECT_FALSE(Printer->IsPreviewShown());
+}
+
+TEST_F(CoreTest, PreviewOptionsKeepAssignedValuesAndReachTheWindow) {
+  TdxPreviewOptions* O = Printer->GetPreviewOptions();
+  const TRect Work = GetDesktopWorkArea();
+  EXPECT_FALSE(O->IsBoundsAssigned());
+  O->SetWidth(800);
+  EXPECT_TRUE(O->IsBoundsAssigned());
+  EXPECT_EQ(O->GetBoundsRect().Left, Work.Left);
+  EXPECT_EQ(O->GetBoundsRect().Right, Work.Left + 800);
+  O->SetLeft(Work.Left + 900);  // beyond the right edge: no width
+  EXPECT_EQ(O->GetWidth(), 0);
+  EXPECT_EQ(O->GetCaption(), "Print Preview");
+  O->SetCaption("");
+  EXPECT_TRUE(O->IsCaptionAssigned());
+  EXPECT_EQ(O->GetCaption(), "");
+  O->SetVisibleOptions({pvoPrint});
+  UseTestPreview();
+  RegisterReportLink(TStepLink::StaticClass(), TButton::StaticClass(), nullptr);
+  Printer->AddLink(new TButton(Form.get()));
+  Printer->Preview(false);
+  auto* W = dynamic_cast<TTestPreviewWindow*>(Printer->GetPreviewWindow());
+  ASSERT_NE(W, nullptr);
+  EXPECT_EQ(W->Visible, TdxPreviewVisibleOptions{pvoPrint});
+  O->SetVisibleOptions({pvoPrint, pvoPageSetup});  // an open preview hears it
+  EXPECT_EQ(W->Visible, (TdxPreviewVisibleOptions{pvoPrint, pvoPageSetup}));
+  O->RestoreOptionDefaults();
+  EXPECT_FALSE(O->IsCaptionAssigned());
+  EXPECT_FALSE(O->IsBoundsAssigned());
+}
+
+TEST_F(CoreTest, AutoTextWithoutPreviewGoesToTheLeftTitle) {
+  TStepLink* L = AddStepLink();
+  TdxPageHeader* H = L->GetRealPrinterPage()->GetPageHeader();
+  Printer->InsertAutoTextEntry("Single");
+  EXPECT_EQ(H->GetLeftTitle()->GetCount(), 1);
+  Printer->InsertAutoTextEntry("a,b,c");
+  EXPECT_EQ(H->GetLeftTitle()->GetStrings(1), "a");
+  EXPECT_EQ(H->GetCenterTitle()->GetStrings(0), "b");
+  EXPECT_EQ(H->GetRightTitle()->GetStrings(0), "c");
+}
+
+// --- scale and custom drawing ---
+
+TEST_F(CoreTest, FitToPageWidthScaleStaysUsable) {
+  TStepLink* L = AddStepLink();
+  TdxPrinterPage* P = L->GetRealPrinterPage();
+  const TRect R = P->GetPrintableRectLoMetric();
+  const Integer W = MulDiv(R.Right - R.Left, dxPSGetUnitsPerInch(), 254);
+  struct Case {
+    Integer ReportWidth;
+    Integer Expected;
+  } Cases[] = {
+      {0, 100},                         // nothing to fit: as it is
+      {W, 99},                          // the page's own width
+      {W / 2, MulDiv(W, 100, W / 2) - 1},
+      {W * 100, 10},                    // never below 10 %
+      {1, 500},                         // never above 500 %
+  };
+  for (const Case& C : Cases) {
+    L->Width = C.ReportWidth;
+    EXPECT_EQ(L->GetFitToPageWidthScale(), C.Expected) << C.ReportWidth;
+  }
+}
+
+TEST_F(CoreTest, CustomDrawnItemsAreAskedOnlyOutsideStorage) {
+  TStepLink* L = AddStepLink();
+  EXPECT_TRUE(L->IsCustomDrawnItem(nullptr));
+  L->ForceStorage(true);
+  EXPECT_FALSE(L->IsCustomDrawnItem(nullptr));
+  L->ForceStorage(false);
+  TdxRichEditReportLink* Re = AddRichLink();
+  EXPECT_FALSE(Re->IsCustomDrawnItem(nullptr));
+  EXPECT_FALSE(Re->SupportsStorage());
+}
+
+struct THFHandlers : TObject {
+  std::vector<std::string> Calls;
+  bool PrinterClears = false;
+  void PrinterHeader(TObject*, TBasedxReportLink*, TCanvas*, Integer, TRect&, Integer, Integer, bool& Text,
+                     bool& Back) {
+    Calls.push_back("printer");
+    if (PrinterClears) Text = Back = false;
+  }
+  void LinkHeader(TObject*, TCanvas*, Integer, TRect&, Integer, Integer, bool&, bool&) { Calls.push_back("link"); }
+};
+
+TEST_F(CoreTest, HeaderHandlersRunPrinterFirstAndTheLinkOnlyWhileDefaultsRemain) {
+  TStepLink* L = AddStepLink();
+  THFHandlers H;
+  Printer->OnCustomDrawPageHeader = TdxCustomDrawPageHFEvent(&H, &THFHandlers::PrinterHeader);
+  L->OnCustomDrawPageHeader = TdxCustomDrawReportLinkHFEvent(&H, &THFHandlers::LinkHeader);
+  TdxPageHeader* Header = L->GetRealPrinterPage()->GetPageHeader();
+  TdxPageFooter* Footer = L->GetRealPrinterPage()->GetPageFooter();
+  EXPECT_TRUE(L->IsHeaderFooterCustomDrawn(Header));
+  EXPECT_FALSE(L->IsHeaderFooterCustomDrawn(Footer));
+  struct Case {
+    bool PrinterClears;
+    std::vector<std::string> Expected;
+  } Cases[] = {{false, {"printer", "link"}}, {true, {"printer"}}};
+  for (const Case& C : Cases) {
+    H.Calls.clear();
+    H.PrinterClears = C.PrinterClears;
+    TRect R{0, 0, 100, 20};
+    bool Text = true, Back = true;
+    L->DrawPageHeaderFooter(Header, nullptr, 0, R, Text, Back);
+    EXPECT_EQ(H.Calls, C.Expected);
+  }
+}
+
+// --- title and document ---
+
+TEST_F(CoreTest, TitleChangesThatMoveTheReportRepaginateOnce) {
+  TdxReportTitle T(nullptr);
+  T.SetTextAlignX(taRight);
+  T.SetTextAlignX(taJustifyX);  // not a title alignment: kept
+  EXPECT_EQ(T.GetTextAlignX(), taRight);
+  T.SetTextAlignY(taDistributeY);
+  EXPECT_EQ(T.GetTextAlignY(), taCenterY);
+  TdxReportTitle Other(nullptr);
+  Other.SetText("Report");
+  Other.SetMode(tmOnFirstPage);
+  T.Assign(&Other);
+  EXPECT_EQ(T.GetText(), "Report");
+  EXPECT_EQ(T.GetMode(), tmOnFirstPage);
+  EXPECT_EQ(T.GetTextAlignX(), taCenterX);
+}
+
+TEST_F(CoreTest, DocumentInfoTextAndAssignedTexts) {
+  TdxPSReportDocument D(nullptr);
+  D.SetCreator("x");
+  D.SetCreator("");
+  D.SetCaption("");
+  EXPECT_TRUE(D.IsCaptionAssigned());
+  EXPECT_EQ(D.GetCaption(), "");
+  D.SetCreationDate(EncodeDate(2026, 3, 4));
+  const AnsiString Date = DateToStr(EncodeDate(2026, 3, 4));
+  struct Case {
+    AnsiString Caption, Creator, Description, Expected;
+  } Cases[] = {
+      {"", "", "", "Created: " + Date},
+      {"Cap", "", "", "Caption: Cap\r\nCreated: " + Date},
+      {"Cap", "Me", "Desc", "Caption: Cap\r\nCreator: Me\r\nCreated: " + Date + "\r\nDescription: Desc"},
+  };
+  for (const Case& C : Cases) {
+    D.SetCaption(C.Caption);
+    D.SetCreator(C.Creator);
+    D.SetDescription(C.Description);
+    EXPECT_EQ(D.GetInfoText(), C.Expected);
+  }
+  TdxPSReportDocument Fresh(nullptr);
+  Fresh.SetCaption("NewReport");  // its default: not assigned
+  EXPECT_FALSE(Fresh.IsCaptionAssigned());
+}
+
+TEST_F(CoreTest, DefaultStorageNameTakesTheFirstLineWithoutFileNameSigns) {
+  TStepLink* L = AddStepLink();
+  struct Case {
+    AnsiString Title, Caption, Expected;
+  } Cases[] = {
+      {"a:b/c\"d", "", "a_b_c_d"},
+      {"First\r\nSecond", "", "First"},
+      {"", "Doc<1>|", "Doc_1__"},
+  };
+  for (const Case& C : Cases) {
+    L->GetReportTitle()->SetText(C.Title);
+    L->GetReportDocument()->SetCaption(C.Caption);
+    EXPECT_EQ(L->GetDefaultStorageName(), C.Expected);
+  }
+  L->GetReportTitle()->SetText("");
+  L->GetReportDocument()->ResetAssignedFlags();
+  EXPECT_EQ(L->GetDefaultStorageName(), "NewReport");
+}
+
+}  // namespace
+}  // namespace linktest

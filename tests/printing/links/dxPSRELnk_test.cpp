@@ -1,0 +1,445 @@
+// The rich-edit link: pagination with EM_FORMATRANGE over corpus documents
+// (every character once, in order), selection and title, the guard that
+// ends pagination when nothing fits, and the pages printed through the
+// File Printer to PDF and painted on a screen bitmap.
+#include "tests/printing/links/LinksTestSupport.h"
+
+#include <fstream>
+#include <regex>
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Drawing.h"
+#include "platform/gdi/PngCodec.h"
+#include "platform/rtl/Streams.h"
+#include "platform/win/Modules.h"
+#include "platform/richedit/RichEditMessages.h"
+#include "printing/device/dxPrnDev.h"
+#include "printing/styles/dxPSHFFunctions.h"
+#include "printing/styles/dxPSStyles.h"
+#include "tests/platform/printers/PrintTestSupport.h"
+#include "tests/support/TestFiles.h"
+
+namespace linktest {
+namespace {
+
+using sxtest::RunCommand;
+using sxtest::ShellQuote;
+
+class RichLinkTest : public LinksTest {
+protected:
+  TdxPSREReportLinkRenderInfo* Info(TBasedxReportLink* L) {
+    return static_cast<TdxPSREReportLinkRenderInfo*>(L->GetRenderInfo());
+  }
+  // The pages' ranges join without gap or overlap from First to Last.
+  void ExpectContiguous(TBasedxReportLink* L, LONG First, LONG Last) {
+    TdxPSREReportLinkRenderInfo* R = Info(L);
+    ASSERT_GT(R->PageCount(), 0);
+    EXPECT_EQ(R->REPages(0)->StartChar, First);
+    for (Integer I = 0; I < R->PageCount(); ++I) {
+      TdxPSREPageRenderInfo* P = R->REPages(I);
+      EXPECT_GT(P->EndChar, P->StartChar) << "page " << I;
+      if (I > 0) {
+        EXPECT_EQ(P->StartChar, R->REPages(I - 1)->EndChar) << "page " << I;
+      }
+    }
+    EXPECT_EQ(R->REPages(R->PageCount() - 1)->EndChar, Last);
+  }
+  LONG TextLength() { return LONG(SendMessageA(Rich->Handle(), WM_GETTEXTLENGTH, 0, 0)); }
+  std::string OutPdf(const std::string& Name) {
+    const auto Dir = std::filesystem::temp_directory_path() / "sx_links";
+    std::filesystem::create_directories(Dir);
+    const auto P = Dir / Name;
+    std::filesystem::remove(P);
+    return P.string();
+  }
+};
+
+TEST_F(RichLinkTest, AnEmptyDocumentHasNoPages) {
+  TdxRichEditReportLink* L = AddRichLink();
+  L->SetActive(true);
+  EXPECT_TRUE(L->GetActive());
+  EXPECT_EQ(L->GetPageCount(), 0);
+  EXPECT_TRUE(L->IsReportEmpty());
+}
+
+TEST_F(RichLinkTest, CorpusDocumentsArePaginatedEveryCharacterOnceInOrder) {
+  for (const char* Name : {"aft_aft2rtf_doc.rtf", "cxref_memory_c.rtf", "word_striprtf_bvwgt_large.rtf"}) {
+    SCOPED_TRACE(Name);
+    LoadCorpus(Name);
+    if (IsSkipped()) return;
+    TdxRichEditReportLink* L = AddRichLink();
+    L->SetActive(true);
+    ExpectContiguous(L, 0, TextLength());
+    EXPECT_FALSE(Info(L)->StoppedShort());
+    delete L;
+  }
+}
+
+TEST_F(RichLinkTest, OnlySelectedPrintsTheSelectionAndATitleLowersOnlyTheFirstPage) {
+  LoadLines(400);
+  TdxRichEditReportLink* L = AddRichLink();
+  L->SetActive(true);
+  const Integer Whole = L->GetPageCount();
+  ASSERT_GE(Whole, 3);
+  const LONG FirstPageChars = Info(L)->REPages(0)->EndChar;
+  const LONG SecondPageChars = Info(L)->REPages(1)->EndChar - Info(L)->REPages(1)->StartChar;
+
+  L->GetReportTitle()->SetText("A title above the text");
+  L->RebuildReportWithPreview();
+  ExpectContiguous(L, 0, TextLength());
+  EXPECT_LT(Info(L)->REPages(0)->EndChar, FirstPageChars);
+  EXPECT_GT(Info(L)->REPages(0)->TextRect.Top, Info(L)->REPages(1)->TextRect.Top);
+  EXPECT_EQ(Info(L)->REPages(1)->TextRect.Top, Info(L)->PaintRectTwips().Top);
+  EXPECT_GE(Info(L)->REPages(1)->EndChar - Info(L)->REPages(1)->StartChar, SecondPageChars - 40);
+  L->GetReportTitle()->SetText("");
+
+  CHARRANGE Sel{1000, 5000};
+  SendMessageA(Rich->Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&Sel));
+  L->SetOnlySelected(true);
+  EXPECT_TRUE(L->GetModified());
+  L->RebuildReportWithPreview();
+  ExpectContiguous(L, 1000, 5000);
+  EXPECT_LT(L->GetPageCount(), Whole);
+  // An empty selection prints the whole text.
+  Sel = {20, 20};
+  SendMessageA(Rich->Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&Sel));
+  L->RebuildReportWithPreview();
+  ExpectContiguous(L, 0, TextLength());
+}
+
+// A control that formats nothing once a page's rectangle is too small (as
+// one that cannot hold a line answers): pagination ends instead of asking
+// for the same character for ever, and keeps the pages before.
+class TStuckRichEdit : public TRichEdit {
+  SX_CLASS(TStuckRichEdit, TRichEdit)
+public:
+  using TRichEdit::TRichEdit;
+  LONG StuckFrom = 0;
+  int Asked = 0;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == EM_FORMATRANGE && Message.LParam) {
+      auto* R = reinterpret_cast<FORMATRANGE*>(Message.LParam);
+      if (!R->hdc || R->chrg.cpMin >= StuckFrom) {
+        ++Asked;
+        Message.Result = R->chrg.cpMin;
+        return;
+      }
+    }
+    TRichEdit::WndProc(Message);
+  }
+};
+
+TEST_F(RichLinkTest, PaginationEndsWhenThePageHoldsNoLine) {
+  auto* Stuck = new TStuckRichEdit(Form.get());
+  Stuck->SetParent(Form.get());
+  Stuck->SetVisible(false);
+  AnsiString T;
+  for (int I = 0; I < 300; ++I) T += "Line of text number " + std::to_string(I + 1) + "\r\n";
+  Stuck->GetLines()->SetText(T);
+  RegisterReportLink(TdxRichEditReportLink::StaticClass(), TStuckRichEdit::StaticClass(), nullptr);
+  TBasedxReportLink* L = Printer->AddLink(Stuck);
+  ASSERT_NE(L, nullptr);
+  Stuck->StuckFrom = 2000;
+  L->SetActive(true);
+  ASSERT_GE(L->GetPageCount(), 1);
+  EXPECT_TRUE(Info(L)->StoppedShort());
+  EXPECT_EQ(Stuck->Asked, 1);
+  const TdxPSREPageRenderInfo* Last = Info(L)->REPages(L->GetPageCount() - 1);
+  EXPECT_LE(Last->StartChar, 2000);
+  EXPECT_GE(Last->EndChar, 2000);
+  // Stuck from the start: no page at all, and the build still ends.
+  Stuck->StuckFrom = 0;
+  L->RebuildReportWithPreview();
+  EXPECT_EQ(L->GetPageCount(), 0);
+}
+
+TEST_F(RichLinkTest, VersionsLoadTheirLibraryAndStorageIsNotOffered) {
+  TdxRichEditReportLink* L = AddRichLink();
+  EXPECT_TRUE(CheckRichEditVersion(1));
+  EXPECT_TRUE(CheckRichEditVersion(2));
+  L->SetRichEditVersion(2);
+  EXPECT_EQ(L->GetRichEditVersion(), 2);
+  L->SetRichEditVersion(3);  // no such version: kept
+  EXPECT_EQ(L->GetRichEditVersion(), 2);
+  LoadLines(10);
+  L->SetActive(true);
+  ExpectContiguous(L, 0, TextLength());  // the length through EM_GETTEXTLENGTHEX
+  EXPECT_FALSE(L->SupportsStorage());
+  EXPECT_FALSE(L->CanStoreReportData());
+  EXPECT_FALSE(L->SupportsScaling());
+  EXPECT_EQ(L->GetRealScaleFactor(), 100);
+  // The error mode the check sets is put back.
+  const UINT Before = SetErrorMode(SEM_FAILCRITICALERRORS);
+  CheckRichEditVersion(2);
+  EXPECT_EQ(SetErrorMode(Before), UINT(SEM_FAILCRITICALERRORS));
+}
+
+// --- printing ---
+
+// A corpus document printed without the dialog: as many PDF pages as the
+// link has, holding the document's words.
+TEST_F(RichLinkTest, ACorpusDocumentPrintsAllItsPagesAndText) {
+  LoadCorpus("cxref_memory_c.rtf");
+  if (IsSkipped()) return;
+  IsPrinterAvailable(true);
+  TdxRichEditReportLink* L = AddRichLink();
+  const std::string Pdf = OutPdf("corpus.pdf");
+  PrintDevice()->FileName = Pdf;
+  ASSERT_TRUE(L->Print(false));
+  ASSERT_GT(L->GetPageCount(), 1);
+  int Pages = -1;
+  devtest::PdfPageSizes(Pdf, &Pages);
+  EXPECT_EQ(Pages, L->GetPageCount());
+  const std::string Text = RunCommand("pdftotext " + ShellQuote(Pdf) + " -", nullptr, 60);
+  // Words from the document's start, middle and end.
+  AnsiString Plain;
+  Plain = Rich->GetLines()->GetText();
+  std::vector<std::string> Words;
+  std::regex Word("[A-Za-z]{6,}");
+  for (std::sregex_iterator It(Plain.begin(), Plain.end(), Word), End; It != End; ++It) Words.push_back(It->str());
+  ASSERT_GT(Words.size(), 10u);
+  for (std::size_t I : {std::size_t(0), Words.size() / 2, Words.size() - 1})
+    EXPECT_NE(Text.find(Words[I]), std::string::npos) << Words[I];
+}
+
+struct TJobRecorder : TObject {
+  std::vector<Integer> NewPages;
+  Integer StartCount = -1;
+  int Ends = 0;
+  TCustomdxComponentPrinter* AbortOn = nullptr;
+  Integer AbortAtSheet = -1;
+  bool Busy = false;
+  bool Error = false;
+  void Start(TObject*, TBasedxReportLink*, Integer N) { StartCount = N; }
+  void NewPage(TObject*, TBasedxReportLink*, Integer I) {
+    NewPages.push_back(I);
+    if (AbortOn && I == AbortAtSheet) AbortOn->AbortPrinting = true;
+  }
+  void End(TObject*, TBasedxReportLink*) { ++Ends; }
+  void OnBusy(TObject*, bool& Done) { Busy = Done = true; }
+  void OnError(TObject*, bool& Done) { Error = Done = true; }
+};
+
+int PdfPageCount(const std::string& Pdf) {
+  int Pages = -1;
+  devtest::PdfPageSizes(Pdf, &Pages);
+  return Pages;
+}
+
+class RichPrintTest : public RichLinkTest {
+protected:
+  void SetUp() override {
+    RichLinkTest::SetUp();
+    Link = AddRichLink();
+    // Five pages on the default page, the last one partly filled.
+    for (int Lines = 200; Lines < 400; Lines += 10) {
+      LoadLines(Lines);
+      Link->RebuildReportWithPreview();
+      if (Link->GetPageCount() == 5) {
+        LastLine = Lines;
+        break;
+      }
+    }
+    Rec = std::make_unique<TJobRecorder>();
+    Printer->OnStartPrint = TdxStartPrintEvent(Rec.get(), &TJobRecorder::Start);
+    Printer->OnNewPage = TdxNewPageEvent(Rec.get(), &TJobRecorder::NewPage);
+    Printer->OnEndPrint = TdxReportLinkNotifyEvent(Rec.get(), &TJobRecorder::End);
+    Printer->OnPrintDeviceBusy = TdxPrintDeviceProblemEvent(Rec.get(), &TJobRecorder::OnBusy);
+    Printer->OnPrintDeviceError = TdxPrintDeviceProblemEvent(Rec.get(), &TJobRecorder::OnError);
+    Printer->Options.Exclude(cpoAutoRebuildBeforePrint);
+    IsPrinterAvailable(true);
+  }
+  std::unique_ptr<TJobRecorder> Rec;
+  TdxRichEditReportLink* Link = nullptr;
+  int LastLine = 0;
+};
+
+TEST_F(RichPrintTest, TheDocumentPrintsToThePdfWithItsText) {
+  ASSERT_EQ(Link->GetPageCount(), 5);
+  const std::string Pdf = OutPdf("whole.pdf");
+  PrintDevice()->FileName = Pdf;
+  Printer->PrintTitle = "Links test";
+  EXPECT_TRUE(Link->Print(false));
+  EXPECT_EQ(PdfPageCount(Pdf), 5);
+  EXPECT_EQ(Rec->StartCount, 5);
+  EXPECT_EQ(Rec->Ends, 1);
+  const std::string Text = RunCommand("pdftotext -layout " + ShellQuote(Pdf) + " -", nullptr, 60);
+  for (int N : {1, LastLine / 2, LastLine - 1, LastLine}) EXPECT_NE(Text.find("Line of text number " + std::to_string(N)), std::string::npos) << N;
+}
+
+// With the standard style each footer shows its page number and the date.
+TEST_F(RichPrintTest, TheStandardStylePrintsPageNumberAndDateInEveryFooter) {
+  auto* Styles = new TdxPrintStyleManager(Form.get());
+  TBasedxPrintStyle* Style = Styles->AddStyle(DefaultPrintStyleClass());
+  ASSERT_NE(dynamic_cast<TdxPSPrintStyle*>(Style), nullptr) << DefaultPrintStyleClass()->ClassName() << " " << (Style ? Style->ClassName() : AnsiString("nil"));
+  Styles->SetCurrentStyle(Style);
+  Link->SetStyleManager(Styles);
+  Link->RebuildReportWithPreview();
+  ASSERT_EQ(Link->GetPageCount(), 5);
+  const std::string Pdf = OutPdf("footers.pdf");
+  PrintDevice()->FileName = Pdf;
+  ASSERT_TRUE(Link->Print(false));
+  const std::string Text = RunCommand("pdftotext -layout " + ShellQuote(Pdf) + " -", nullptr, 60);
+  const AnsiString Date = FormatHFDate(Link->GetDateTime(), GetDateFormatList()->GetStrings(0));
+  ASSERT_FALSE(Date.empty());
+  std::vector<std::string> Pages;
+  std::size_t From = 0;
+  for (std::size_t FF; (FF = Text.find('\f', From)) != std::string::npos; From = FF + 1)
+    Pages.push_back(Text.substr(From, FF - From));
+  ASSERT_EQ(Pages.size(), 5u);
+  for (std::size_t I = 0; I < Pages.size(); ++I) {
+    const std::regex Footer("(^|\n)\\s*" + std::to_string(I + 1) + "\\s{3,}" + Date + "\\s*(\n|$)");
+    EXPECT_TRUE(std::regex_search(Pages[I], Footer)) << "page " << I + 1 << ":\n" << Pages[I].substr(Pages[I].size() > 300 ? Pages[I].size() - 300 : 0);
+  }
+}
+
+TEST_F(RichPrintTest, JobCasesCountSheetsAndPdfPages) {
+  struct Case {
+    const char* What;
+    AnsiString Pages;
+    Byte PageNums;
+    Integer Copies;
+    bool Collate;
+    Integer Sheets;      // sheets printed
+    Integer StartCount;  // what OnStartPrint hears
+  } Cases[] = {
+      {"all", "1-5", 0, 1, false, 5, 5},
+      {"a range", "2-4", 0, 1, false, 3, 3},
+      {"two copies collated", "1-5", 0, 2, true, 10, 10},
+      {"two copies not collated", "1-5", 0, 2, false, 10, 10},
+      {"even pages by number", "2-5", 1, 1, false, 2, 2},
+      {"odd pages by number", "2-5", 2, 1, false, 2, 2},
+      {"0 copies is one", "1-3", 0, 0, false, 3, 3},
+      {"a page beyond the report", "4,9", 0, 1, false, 1, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Rec->NewPages.clear();
+    const std::string Pdf = OutPdf("case.pdf");
+    PrintDevice()->FileName = Pdf;
+    EXPECT_TRUE(Printer->PrintPages(C.Pages, C.PageNums, C.Copies, C.Collate));
+    EXPECT_EQ(Integer(Rec->NewPages.size()) + 1, C.Sheets);
+    EXPECT_EQ(Rec->StartCount, C.StartCount);
+    EXPECT_EQ(PdfPageCount(Pdf), C.Sheets);
+  }
+  EXPECT_FALSE(Printer->PrintPages("5-2", 0, 1, false));  // not a range list
+}
+
+TEST_F(RichPrintTest, PageOrderAndFilterFollowPageNumbers) {
+  TIntegers Order;
+  struct TPainter : TObject {
+    TIntegers* Order;
+    void Draw(TObject*, TBasedxReportLink*, TCanvas*, Integer P, const TRect&, Integer, Integer) {
+      Order->push_back(P + 1);
+    }
+  } Painter;
+  Painter.Order = &Order;
+  Printer->OnCustomDrawPage = TdxCustomDrawPageEvent(&Painter, &TPainter::Draw);
+  struct Case {
+    AnsiString Pages;
+    Byte PageNums;
+    Integer Copies;
+    bool Collate;
+    TIntegers Expected;
+  } Cases[] = {
+      {"1-5", 0, 2, false, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5}},
+      {"1-5", 0, 2, true, {1, 2, 3, 4, 5, 1, 2, 3, 4, 5}},
+      {"2-5", 1, 1, false, {2, 4}},
+      {"2-5", 2, 1, false, {3, 5}},
+      {"5,1,3", 0, 1, false, {5, 1, 3}},
+  };
+  for (const Case& C : Cases) {
+    Order.clear();
+    PrintDevice()->FileName = OutPdf("order.pdf");
+    Printer->PrintPages(C.Pages, C.PageNums, C.Copies, C.Collate);
+    EXPECT_EQ(Order, C.Expected) << C.Pages;
+  }
+}
+
+TEST_F(RichPrintTest, AbortDuringPageTwoLeavesNoFileAndStillEnds) {
+  const std::string Pdf = OutPdf("aborted.pdf");
+  PrintDevice()->FileName = Pdf;
+  Rec->AbortOn = Printer;
+  Rec->AbortAtSheet = 2;
+  EXPECT_FALSE(Printer->PrintPages("1-5", 0, 1, false));
+  EXPECT_EQ(Rec->NewPages, (std::vector<Integer>{1, 2}));
+  EXPECT_EQ(Rec->Ends, 1);
+  EXPECT_FALSE(Printer->AbortPrinting);
+  EXPECT_FALSE(std::filesystem::exists(Pdf));
+  EXPECT_FALSE(PrintDevice()->GetPrinting());
+}
+
+TEST_F(RichPrintTest, ABusyDeviceAndAFailedStartAreReported) {
+  PrintDevice()->FileName = OutPdf("first.pdf");
+  PrintDevice()->BeginDoc();
+  EXPECT_FALSE(Printer->PrintPages("1", 0, 1, false));
+  EXPECT_TRUE(Rec->Busy);
+  PrintDevice()->Abort();
+  // An output path under a regular file: the job cannot start.
+  const std::string File = OutPdf("plain-file");
+  std::ofstream(File) << "x";
+  PrintDevice()->FileName = File + "/out.pdf";
+  EXPECT_FALSE(Printer->PrintPages("1-2", 0, 1, false));
+  EXPECT_TRUE(Rec->Error);
+  EXPECT_FALSE(std::filesystem::exists(File + "/out.pdf"));
+}
+
+// Page 1 on the printer and on a screen bitmap agree where the text is.
+TEST_F(RichPrintTest, PageOneOnPaperAndOnScreenAgree) {
+  const std::string Pdf = OutPdf("page1.pdf");
+  PrintDevice()->FileName = Pdf;
+  ASSERT_TRUE(Printer->PrintPages("1", 0, 1, false));
+  sxtest::TScratchDir Dir("links");
+  const sxtest::TPpm Paper = sxtest::RenderPdfPage(Pdf, 1, 96, Dir);
+  ASSERT_GT(Paper.Width, 0);
+  TBitmap Bmp;
+  Bmp.SetSize(Paper.Width, Paper.Height);
+  Printer->PaintPage(Bmp.Canvas(), 0, {0, 0, Paper.Width, Paper.Height}, {0, 0, Paper.Width, Paper.Height});
+  if (const char* Shots = std::getenv("SX_SHOTS_DIR")) {
+    // Both pictures side by side, to look at.
+    std::vector<std::uint32_t> Row(std::size_t(Paper.Width) * 2);
+    const HDC Shot = Bmp.Canvas()->GetHandle();
+    TFileStream Out(AnsiString(Shots) + "/richlink-page1.png", fmCreate);
+    WritePngRgb(&Out, Paper.Width * 2, Paper.Height, [&](int Y) {
+      for (int X = 0; X < Paper.Width; ++X) {
+        const COLORREF S = GetPixel(Shot, X, Y), P = Paper.Pixel(X, Y);
+        Row[std::size_t(X)] = (GetRValue(S) << 16) | (GetGValue(S) << 8) | GetBValue(S);
+        Row[std::size_t(Paper.Width + X)] = (GetRValue(P) << 16) | (GetGValue(P) << 8) | GetBValue(P);
+      }
+      return Row.data();
+    });
+  }
+  // Ink: the same first line and left edge, the same number of text lines.
+  // (Lines are laid out against the device drawn on, so on a 96-dpi screen
+  // their heights round to whole pixels and the page runs a little longer.)
+  struct TInk {
+    int FirstRow = -1, LeftColumn = 1 << 30, Bands = 0;
+  };
+  auto Measure = [&](auto Dark) {
+    TInk I;
+    bool InBand = false;
+    for (int Y = 0; Y < Paper.Height; ++Y) {
+      bool Any = false;
+      for (int X = 0; X < Paper.Width; ++X)
+        if (Dark(X, Y)) {
+          Any = true;
+          I.LeftColumn = std::min(I.LeftColumn, X);
+        }
+      if (Any && I.FirstRow < 0) I.FirstRow = Y;
+      if (Any && !InBand) ++I.Bands;
+      InBand = Any;
+    }
+    return I;
+  };
+  auto DarkColor = [](COLORREF C) { return GetRValue(C) + GetGValue(C) + GetBValue(C) < 3 * 128; };
+  const TInk OnPaper = Measure([&](int X, int Y) { return DarkColor(Paper.Pixel(X, Y)); });
+  const HDC DC = Bmp.Canvas()->GetHandle();
+  const TInk OnScreen = Measure([&](int X, int Y) { return DarkColor(GetPixel(DC, X, Y)); });
+  ASSERT_GT(OnPaper.Bands, 0);
+  EXPECT_NEAR(OnPaper.FirstRow, OnScreen.FirstRow, 2);
+  EXPECT_NEAR(OnPaper.LeftColumn, OnScreen.LeftColumn, 2);
+  EXPECT_EQ(OnPaper.Bands, OnScreen.Bands);
+}
+
+}  // namespace
+}  // namespace linktest
