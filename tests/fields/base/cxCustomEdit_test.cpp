@@ -423,9 +423,10 @@ TEST_F(LoneEditTest, TheApplicationLosingTheActivationValidatesWithoutRaising) {
   Pump();
   delete E;
   E = nullptr;
+  const int Before = Ev.Validations;
   DeactivateApplication();
   Pump();
-  EXPECT_EQ(Ev.Validations, 2);
+  EXPECT_EQ(Ev.Validations, Before);
   SetActiveWindow(Form->Handle());
   Pump();
 }

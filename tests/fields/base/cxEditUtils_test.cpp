@@ -203,7 +203,7 @@ TEST_F(FieldsTest, AGlyphShowsItsTransparentColourAsTheBackgroundOrWhatLiesBelow
     }
     DrawGlyph(Box.Canvas(), 4, 4, &Glyph, C.Enabled, C.Background, C.OntoBitmap ? &Target : nullptr);
     EXPECT_EQ(cxtest::Rgb(Box.Pixel(4, 4)), C.Edge);
-    EXPECT_EQ(cxtest::Rgb(Box.Pixel(7, 7)), C.Edge);
+    EXPECT_EQ(cxtest::Rgb(Box.Pixel(7, 4)), C.Edge);  // clear of a disabled glyph's raised copy
     if (C.Middle != TColor(-1)) EXPECT_EQ(cxtest::Rgb(Box.Pixel(5, 5)), C.Middle);
     else {
       const TColor M = cxtest::Rgb(Box.Pixel(5, 5));
