@@ -23,12 +23,15 @@ std::pair<int, int> InkColumns(TPaintBox& B, int W, int H, TColor Bg = White) {
 }  // namespace
 
 TEST(TcxCanvas, DisabledRightAlignedTextEndsItsHighlightCopyAtTheRightEdge) {
-  TPaintBox Enabled(120, 20, White), Disabled(120, 20, White);
+  // On blue, so that the white highlight copy shows as ink too (on white
+  // only the shadow copy would, and where it ends depends on the face).
+  const TColor Blue = TColor(0xFF0000);
+  TPaintBox Enabled(120, 20, Blue), Disabled(120, 20, Blue);
   const int Flags = cxAlignRight | cxAlignVCenter | cxSingleLine;
   Enabled.Canvas()->DrawTextWithFlags("Wide text", {0, 0, 120, 20}, Flags, true);
   Disabled.Canvas()->DrawTextWithFlags("Wide text", {0, 0, 120, 20}, Flags, false);
-  const auto E = InkColumns(Enabled, 120, 20);
-  const auto D = InkColumns(Disabled, 120, 20);
+  const auto E = InkColumns(Enabled, 120, 20, Blue);
+  const auto D = InkColumns(Disabled, 120, 20, Blue);
   ASSERT_LE(E.second, 119);
   EXPECT_EQ(D.first, E.first - 1) << "the shadow copy starts one pixel further left";
   EXPECT_EQ(D.second, E.second) << "the highlight copy ends where the enabled text ends";

@@ -166,8 +166,15 @@ TEST_F(BarWindowsTest, MouseOpensMenusThatFollowThePointerAndClosesThemOutside) 
   // A click on the form closes an open menu without running anything.
   ClickScreen(CentreOf(Main->GetItem(1)));
   Settle();
-  ASSERT_NE(MenuOf(W.Item("EditMenu")), nullptr);
-  sxtest::ClickAt(W.InputMemo, 40, 40);
+  TdxBarSubMenuControl* Edit = MenuOf(W.Item("EditMenu"));
+  ASSERT_NE(Edit, nullptr);
+  // A point of the memo clear of the open menu (which drops over the
+  // memo's left part).
+  const TPoint Clear{W.InputMemo->GetWidth() - 40, 40};
+  TRect MenuRect;
+  GetWindowRect(Edit->Handle(), &MenuRect);
+  ASSERT_FALSE(MenuRect.Contains(W.InputMemo->ClientToScreen(Clear)));
+  sxtest::ClickAt(W.InputMemo, Clear.X, Clear.Y);
   Settle();
   EXPECT_EQ(MenuOf(W.Item("EditMenu")), nullptr);
   EXPECT_EQ(GetActiveBarControl(), nullptr);

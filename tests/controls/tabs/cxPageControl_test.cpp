@@ -326,7 +326,9 @@ TEST_F(PageControlTest, TheGoDialogListsEnabledTabsSortedByCaption) {
 
 TEST_F(PageControlTest, TheGoDialogButtonOpensTheListAndTheChoiceBecomesCurrent) {
   TcxPageControl* P = F->Pages;
-  for (int I = 0; I < 8; ++I) {
+  // Enough pages that their tabs overflow the control in the dialog face
+  // (the button shows only then).
+  for (int I = 0; I < 14; ++I) {
     auto* S = new TcxTabSheet(F.get());
     S->SetCaption("Page " + std::to_string(I));
     S->SetPageControl(P);
