@@ -281,9 +281,6 @@ TEST_F(BarWindowsTest, ManagerBackgroundsTileBehindBarsDockSitesAndMenus) {
   W.M->SetBackgrounds(&Source);
   EXPECT_FALSE(W.M->GetBackgrounds()->GetBar()->Empty()) << "assigned into the manager's own";
   Settle();
-  ClickScreen(CentreOf(W.MenuBar->ItemLinks()->GetItem(5)));
-  Settle();
-  sxtest::SaveShot(W.Form, "barswin-backgrounds");
   // The picture's phase on screen: the top dock site's origin.
   TdxBarControl* Standard = WindowOf(W.StandardBar);
   TdxDockControl* Site = Standard->DockControl();
@@ -292,8 +289,17 @@ TEST_F(BarWindowsTest, ManagerBackgroundsTileBehindBarsDockSitesAndMenus) {
     const bool Even = ((Screen.X - SiteOrigin.X) + (Screen.Y - SiteOrigin.Y)) % 2 == 0;
     return Even ? ColorToRGB(clRed) : ColorToRGB(clLime);
   };
-  // Right of the last toolbar on the site, and in a toolbar's empty end.
-  const TPoint OnSite = Site->ClientToScreen({Site->GetWidth() - 3, Site->GetHeight() - 3});
+  // On the site's last row where no toolbar lies (how far the toolbars
+  // reach depends on the face's widths), and in a toolbar's empty end.
+  TPoint Free{Site->GetWidth() - 3, Site->GetHeight() - 3};
+  auto Covered = [&](TPoint P) {
+    for (Integer I = 0; I < Site->ControlCount(); ++I)
+      if (Site->Controls(I)->GetVisible() && Site->Controls(I)->BoundsRect().Contains(P)) return true;
+    return false;
+  };
+  while (Free.X > 0 && Covered(Free)) --Free.X;
+  ASSERT_FALSE(Covered(Free)) << "the last row has room beside its toolbars";
+  const TPoint OnSite = Site->ClientToScreen(Free);
   EXPECT_EQ(HeadlessDisplay().ScreenPixel(OnSite.X, OnSite.Y), COLORREF(Expected(OnSite)));
   TdxBarItemLinks* SL = W.StandardBar->ItemLinks();
   const TRect Last = SL->GetShownLink(SL->GetShownCount() - 1)->GetItemRect();
@@ -302,7 +308,11 @@ TEST_F(BarWindowsTest, ManagerBackgroundsTileBehindBarsDockSitesAndMenus) {
     if (InBar.X >= Standard->ClientToScreen({Standard->GetWidth() - 2, 0}).X) break;
     EXPECT_EQ(HeadlessDisplay().ScreenPixel(InBar.X, InBar.Y), COLORREF(Expected(InBar))) << DX;
   }
-  // The open menu's empty room right of a caption.
+  // The open menu's empty room right of a caption (opened only now: it
+  // may lie over the free part of the site).
+  ClickScreen(CentreOf(W.MenuBar->ItemLinks()->GetItem(5)));
+  Settle();
+  sxtest::SaveShot(W.Form, "barswin-backgrounds");
   TdxBarSubMenuControl* Help = MenuOf(W.Item("HelpMenu"));
   ASSERT_NE(Help, nullptr);
   const TRect Row = LinkOf(Help->ItemLinks(), W.Item("AboutBtn"))->GetItemRect();
