@@ -4,6 +4,7 @@
 #include <memory>
 #include "fields/base/cxEditConsts.h"
 #include "fields/container/cxContainer.h"
+#include "platform/forms/AppActivation.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
@@ -728,6 +729,7 @@ void TcxCustomEdit::ReplaceDataBinding(std::unique_ptr<TcxEditDataBinding> ABind
 }
 
 TcxCustomEdit::~TcxCustomEdit() {
+  ListenToActivation(false);
   FClickTimer.reset();
   if (FEditData) FEditData->FEdit = nullptr;  // the host keeps data with no editor
   FEditData = nullptr;
@@ -1088,6 +1090,21 @@ bool TcxCustomEdit::IsBindingDataStored() const { return FDataBinding->GetDefaul
 
 bool TcxCustomEdit::IsPaintedByDataBinding() const {
   return ControlState().Contains(csPaintCopy) && IsBindingDataStored();
+}
+
+void TcxCustomEdit::GetTabOrderList(TWinControlList& List) const {
+  TcxContainer::GetTabOrderList(List);
+  if (FIsInplace && GetVisible() && GetParent()) std::erase(List, GetParent());
+}
+
+void TcxCustomEdit::CreateHandle() {
+  TcxContainer::CreateHandle();
+  if (InnerControl() && !IsBeingDestroyed() && Focused()) FocusInnerControl();
+}
+
+void TcxCustomEdit::RequestAlign() {
+  TcxContainer::RequestAlign();
+  RefreshStateAtCursor(false);
 }
 
 void TcxCustomEdit::WndProc(TMessage& Message) {
@@ -1529,8 +1546,19 @@ void TcxCustomEdit::DoExit() {
   FUserAction = Saved;
 }
 
+void TcxCustomEdit::ListenToActivation(bool AListen) {
+  if (AListen == FListeningToActivation) return;
+  FListeningToActivation = AListen;
+  const TNotifyEvent Handler(this, &TcxCustomEdit::ApplicationActivationChanged);
+  if (AListen)
+    AddApplicationActivationHandler(Handler);
+  else
+    RemoveApplicationActivationHandler(Handler);
+}
+
 void TcxCustomEdit::FocusModified() {
   if (IsBeingDestroyed() || FValidationFocus) return;
+  ListenToActivation(Focused());
   const bool Now = Focused() && (!Application || Application->Active());
   if (Now == FFocusedInActiveApp) return;
   FFocusedInActiveApp = Now;

@@ -613,6 +613,14 @@ protected:
   virtual void DoEditKeyDown(Word& Key, TShiftState Shift);
   bool HandleInnerControlMessage(TMessage& Message) override;
   bool HandlesTabKey() const override { return true; }
+  // A visible in-place editor takes its host's place in the tab order:
+  // the host leaves the list.
+  void GetTabOrderList(TWinControlList& List) const override;
+  // A window made while the editor holds the focus hands it to the inner
+  // edit.
+  void CreateHandle() override;
+  // Placed anew: the look follows the cursor's place.
+  void RequestAlign() override;
 
   virtual void GetCurrentDisplayText(AnsiString& AText) const { AText = AnsiString(); }
   virtual void SetInnerEditDisplayValue(const Variant&) {}
@@ -639,6 +647,11 @@ protected:
 private:
   friend class TcxCustomEditData;
   void ClickTimerTick(TObject*);
+  // While focused the editor hears the application lose or regain the
+  // activation: that changes whether it is focused in an active application.
+  void ListenToActivation(bool AListen);
+  void ApplicationActivationChanged(TObject*) { FocusModified(); }
+  bool FListeningToActivation = false;
   void ReleaseEditDataIfCleared();
   bool FIsInplace = false;
   bool FTransparent = false;

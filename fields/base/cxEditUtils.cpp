@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include "controls/lookandfeel/dxOffice11.h"
+#include "controls/lookandfeel/dxThemeManager.h"
 #include "fields/base/cxEdit.h"
+#include "fields/base/cxEditView.h"
 #include "fields/container/cxEditPaintUtils.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/DrawingTools.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/gdi/Regions.h"
 #include "platform/win/Modules.h"
+#include "platform/win/UxTheme.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Win.h"
 
@@ -222,3 +227,71 @@ int GetNativeContentHeightCorrection(const TcxCustomEditProperties* AProperties,
 }
 
 TColor GetHighlightBorderColor(bool AOffice11) { return AOffice11 ? Office11SelectedBorderColor() : clHighlight; }
+
+void DrawGlyph(TcxCanvas* ACanvas, int X, int Y, TBitmap* AGlyph, bool AEnabled, TColor ABackgroundColor,
+               TBitmap* ATargetBitmap) {
+  if (!IsBitmapUsable(AGlyph)) return;
+  const int W = AGlyph->GetWidth(), H = AGlyph->GetHeight();
+  // One image masked by the glyph's transparent colour draws it either way.
+  TCustomImageList Images(nullptr, W, H);
+  Images.AddMasked(AGlyph, AGlyph->GetTransparentColor());
+  if (ATargetBitmap) {
+    Images.Draw(ATargetBitmap->Canvas(), 0, 0, 0, AEnabled);
+    ACanvas->Draw(X, Y, ATargetBitmap);
+    return;
+  }
+  if (AEnabled || ABackgroundColor == clNone) {
+    if (AEnabled && ABackgroundColor != clNone) ACanvas->FillRect({X, Y, X + W, Y + H}, ABackgroundColor);
+    Images.Draw(ACanvas->Canvas(), X, Y, 0, AEnabled);
+    return;
+  }
+  TBitmap Temp;
+  Temp.SetSize(W, H);
+  Temp.Canvas()->Brush()->SetColor(ABackgroundColor);
+  Temp.Canvas()->FillRect({0, 0, W, H});
+  Images.Draw(Temp.Canvas(), 0, 0, 0, false);
+  ACanvas->Draw(X, Y, &Temp);
+}
+
+void DrawEditGlyph(TcxCanvas* ACanvas, TCustomImageList* AImages, int AIndex, const TRect& ARect,
+                   TColor ABackgroundColor, bool AEnabled, TBitmap* ABitmap) {
+  if (!AImages || AIndex < 0 || AIndex >= AImages->Count()) return;
+  TBitmap Temp;
+  TBitmap* Target = ABitmap;
+  if (!Target) {
+    Temp.SetSize(AImages->GetWidth(), AImages->GetHeight());
+    Temp.Canvas()->Brush()->SetColor(ABackgroundColor);
+    Temp.Canvas()->FillRect({0, 0, Temp.GetWidth(), Temp.GetHeight()});
+    Target = &Temp;
+  }
+  AImages->Draw(Target->Canvas(), 0, 0, AIndex, AEnabled);
+  ACanvas->Draw(ARect.Left, ARect.Top, Target);
+}
+
+const TcxCustomLookAndFeelPainter* GetEditLookAndFeelPainter(bool ANativeStyle, TcxLookAndFeelKind AKind) {
+  if (ANativeStyle && AreThemesAvailable()) return TcxWinXPLookAndFeelPainter::Instance();
+  return PainterOfKind(AKind);
+}
+
+int GetEditButtonsContentOffset(TcxCanvas* ACanvas, const TcxCustomEditViewInfo* AViewInfo) {
+  if (!AViewInfo || AViewInfo->Buttons.empty()) return 2;
+  const TcxEditButtonViewInfo& B = *AViewInfo->Buttons[0];
+  if (B.NativeStyle)
+    if (HTHEME T = GetThemeHandle(totButton)) {
+      const TRect R{0, 0, 100, 100};
+      TRect C = R;
+      GetThemeBackgroundContentRect(T, ACanvas ? ACanvas->GetDC() : nullptr, 1, 1, &R, &C);
+      return (C.Top - R.Top) + (R.Bottom - C.Bottom);
+    }
+  return B.Style == TcxEditButtonStyle::bts3D ? 4 : B.Style == TcxEditButtonStyle::btsDefault ? 0 : 2;
+}
+
+void SetCanvasFontFromLogFont(TcxCanvas* ACanvas, const LOGFONTA& ALogFont) {
+  ACanvas->GetFont()->SetHandle(CreateFontIndirectA(&ALogFont));
+}
+
+LOGFONTA GetCanvasLogFont(TcxCanvas* ACanvas) {
+  LOGFONTA Lf{};
+  GetObjectA(ACanvas->GetFont()->GetHandle(), sizeof Lf, &Lf);
+  return Lf;
+}

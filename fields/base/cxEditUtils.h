@@ -2,6 +2,7 @@
 // colour the editors give hot-tracked text.
 #pragma once
 #include "controls/base/cxGraphics.h"
+#include "controls/painters/cxLookAndFeelPainters.h"
 #include "platform/forms/Controls.h"
 #include "platform/rtl/Colors.h"
 
@@ -52,3 +53,27 @@ class TcxCustomEditProperties;
 // 1 in place when the properties have a button, else 0.
 int GetNativeContentHeightCorrection(const TcxCustomEditProperties* AProperties, bool AIsInplace);
 TColor GetHighlightBorderColor(bool AOffice11);
+
+class TCustomImageList;
+class TcxCustomEditViewInfo;
+
+// A glyph at (X, Y), its transparent colour showing what lies below: on
+// ABackgroundColor, or (clNone, or drawing onto ATargetBitmap) on what is
+// there already. With ATargetBitmap the glyph goes onto that bitmap first
+// and the bitmap then to (X, Y). A disabled glyph is drawn in the grey
+// look of a disabled image, on the bitmap or on one filled with the colour.
+void DrawGlyph(TcxCanvas* ACanvas, int X, int Y, TBitmap* AGlyph, bool AEnabled, TColor ABackgroundColor,
+               TBitmap* ATargetBitmap = nullptr);
+// An image of AImages onto ABitmap (or a bitmap of the image size filled
+// with ABackgroundColor), that bitmap then at ARect's top-left.
+void DrawEditGlyph(TcxCanvas* ACanvas, TCustomImageList* AImages, int AIndex, const TRect& ARect,
+                   TColor ABackgroundColor, bool AEnabled, TBitmap* ABitmap = nullptr);
+// The Windows XP painter when native style is asked and themes are
+// available, else the painter of the kind.
+const TcxCustomLookAndFeelPainter* GetEditLookAndFeelPainter(bool ANativeStyle, TcxLookAndFeelKind AKind);
+// The buttons' vertical content offset by the first button's style (0
+// default, 4 3-D, 2 the others); a native button's the theme's margins.
+int GetEditButtonsContentOffset(TcxCanvas* ACanvas, const TcxCustomEditViewInfo* AViewInfo);
+// The canvas's font made from a LOGFONT, and read back as one.
+void SetCanvasFontFromLogFont(TcxCanvas* ACanvas, const LOGFONTA& ALogFont);
+LOGFONTA GetCanvasLogFont(TcxCanvas* ACanvas);

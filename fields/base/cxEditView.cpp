@@ -682,18 +682,7 @@ void TcxCustomEditViewData::GetEditSize(TcxCanvas* ACanvas, bool AIsInplace, con
   if (H <= 0) return;
   TRect Area;
   GetButtonsArea(Area);
-  int Offset = 2;
-  if (!AViewInfo->Buttons.empty()) {
-    const BTS S = AViewInfo->Buttons[0]->Style;
-    Offset = S == BTS::bts3D ? 4 : S == BTS::btsDefault ? 0 : 2;
-    if (AViewInfo->Buttons[0]->NativeStyle)
-      if (HTHEME T = GetThemeHandle(totButton)) {
-        const TRect R{0, 0, 100, 100};
-        TRect CR = R;
-        GetThemeBackgroundContentRect(T, nullptr, 1, 1, &R, &CR);
-        Offset = (CR.Top - R.Top) + (R.Bottom - CR.Bottom);
-      }
-  }
+  const int Offset = GetEditButtonsContentOffset(ACanvas, AViewInfo);
   AMinContentSize.cy = std::max(0, H + Area.Top + Area.Bottom + Offset - AConstantSize.cy);
 }
 
@@ -1110,7 +1099,9 @@ void DrawEditButtonContent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
         int X = C.Left + (C.Right - C.Left - B.Glyph->GetWidth()) / 2;
         int Y = C.Top + (C.Bottom - C.Top - B.Glyph->GetHeight()) / 2;
         if (Pressed && X + B.Glyph->GetWidth() < C.Right) ++X, ++Y;
-        ACanvas->Draw(X, Y, B.Glyph);
+        // On the background (or the theme's face) already there: the
+        // glyph's transparent colour lets it show.
+        DrawGlyph(ACanvas, X, Y, B.Glyph, !Disabled, clNone);
         RestoreDC(DC, Saved);
       }
       break;

@@ -421,6 +421,9 @@ protected:
   virtual void InnerControlMouseLeave();
   virtual bool HasTransparentBackground() const { return false; }
   virtual void FocusInnerControl();
+  // While the inner control is its form's active control it stands in the
+  // tab order where the container stands (and only there).
+  void GetTabOrderList(TWinControlList& List) const override;
   void UpdateWindowRegion();
   // Set while the window region changes (the change asks for the frame again).
   bool IsUpdatingRegion() const { return FRegionUpdating; }

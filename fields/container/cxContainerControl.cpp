@@ -551,6 +551,19 @@ void TcxContainer::FocusInnerControl() {
   if (FInnerControl && FInnerControl->CanFocus()) FInnerControl->SetFocus();
 }
 
+void TcxContainer::GetTabOrderList(TWinControlList& List) const {
+  TcxControl::GetTabOrderList(List);
+  if (!FInnerControl) return;
+  TCustomForm* Form = GetParentForm(this);
+  if (!Form || Form->GetActiveControl() != FInnerControl || !CanFocus()) return;
+  auto It = std::find(List.begin(), List.end(), this);
+  if (It == List.end()) return;
+  // Once, in the container's place: listed twice, the inner control would
+  // be the next control after itself.
+  *It = FInnerControl;
+  List.erase(std::remove(It + 1, List.end(), FInnerControl), List.end());
+}
+
 void TcxContainer::SetFocus() {
   EnsureInnerHook();
   if (IsInDesignMode() || IsContainerFocused()) return;

@@ -1,4 +1,5 @@
 #include "platform/forms/Application.h"
+#include "platform/forms/AppActivation.h"
 #include "platform/forms/PrinterDialogs.h"
 
 #include <algorithm>
@@ -44,6 +45,29 @@ TControl* GetHintControl(TControl* Control) {
 
 constexpr UINT_PTR HintTimerId = 0x4855;  // the application window's one timer
 }  // namespace
+
+namespace {
+std::vector<TNotifyEvent>& ActivationHandlers() {
+  static std::vector<TNotifyEvent> Handlers;
+  return Handlers;
+}
+
+void TellActivationHandlers(TObject* Sender) {
+  // A handler may remove any of them (a control freed meanwhile).
+  const std::vector<TNotifyEvent> Told = ActivationHandlers();
+  for (const auto& H : Told) {
+    const auto& Now = ActivationHandlers();
+    if (std::find(Now.begin(), Now.end(), H) != Now.end()) H(Sender);
+  }
+}
+}  // namespace
+
+void AddApplicationActivationHandler(const TNotifyEvent& Handler) {
+  auto& Handlers = ActivationHandlers();
+  if (std::find(Handlers.begin(), Handlers.end(), Handler) == Handlers.end()) Handlers.push_back(Handler);
+}
+
+void RemoveApplicationActivationHandler(const TNotifyEvent& Handler) { std::erase(ActivationHandlers(), Handler); }
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   if (!::Application) ::Application = this;
@@ -117,6 +141,7 @@ void TApplication::WndProc(TMessage& Message) {
       FActive = Message.WParam != 0;
       if (FActive && OnActivate.Assigned()) OnActivate(this);
       if (!FActive && OnDeactivate.Assigned()) OnDeactivate(this);
+      TellActivationHandlers(this);
       break;
     case WM_CLOSE:
       if (FMainForm) FMainForm->Close();

@@ -306,11 +306,13 @@ TEST(TgtCustomDocumentEngine, TextOutsideTheBandAreaIsDropped) {
   E.TextOut(0, 0, u"in");
   E.FormattedTextOut(u"a <b>bold</B> //x /<B>", 0, 100);
   E.EndDoc();
+  // Each run starts where the one before ends, in the widths of the face
+  // MS Sans Serif maps to (Liberation Sans here).
   EXPECT_EQ(E.Joined("Text"),
             "Text 10,0 \"in\" MS Sans Serif 8\n"
             "Text 10,100 \"a \" MS Sans Serif 8\n"
-            "Text 20,100 \"bold\" MS Sans Serif 8\n"
-            "Text 48,100 \" /x <B>\" MS Sans Serif 8\n");
+            "Text 19,100 \"bold\" MS Sans Serif 8\n"
+            "Text 43,100 \" /x <B>\" MS Sans Serif 8\n");
   EXPECT_FALSE(E.GetFont()->GetStyle().Contains(fsBold));
 }
 

@@ -14,6 +14,7 @@
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ObjectText.h"
+#include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 
 namespace {
@@ -389,6 +390,49 @@ TEST_F(LoneEditTest, FocusMovingToAForeignWindowOfTheSameFormValidatesWithoutRai
   EXPECT_EQ(Ev.Validations, 2);
   EXPECT_EQ(VarToStr(E->GetEditValue()), "bad");
   DestroyWindow(Foreign);
+}
+
+TEST_F(LoneEditTest, TheApplicationLosingTheActivationValidatesWithoutRaising) {
+  App->Handle();  // the application window hears the activation change
+  E->SetFocus();
+  Pump();
+  sxtest::Type("bad");
+  Pump();
+  Ev.Error = true;
+  Ev.ErrorText = "Bad value";
+  std::vector<AnsiString> Shown;
+  struct TCatch : TObject {
+    std::vector<AnsiString>* S;
+    void Shown(TObject*, const Exception& X) { S->push_back(X.Message()); }
+  } Catch;
+  Catch.S = &Shown;
+  App->OnException = TExceptionEvent(&Catch, &TCatch::Shown);
+  // The user switches to another program: the focus still names the
+  // editor's window when the application hears it.
+  DeactivateApplication();
+  Pump();
+  EXPECT_FALSE(App->Active());
+  EXPECT_EQ(Ev.Validations, 1) << "no exit comes: the lone editor validates as the application goes inactive";
+  EXPECT_TRUE(Shown.empty()) << "this validation does not raise";
+  // Coming back and leaving again validates again; a freed editor is no
+  // longer told.
+  SetActiveWindow(Form->Handle());
+  E->SetFocus();
+  Pump();
+  DeactivateApplication();
+  Pump();
+  EXPECT_EQ(Ev.Validations, 2);
+  SetActiveWindow(Form->Handle());
+  E->SetFocus();
+  Pump();
+  delete E;
+  E = nullptr;
+  const int Before = Ev.Validations;
+  DeactivateApplication();
+  Pump();
+  EXPECT_EQ(Ev.Validations, Before);
+  SetActiveWindow(Form->Handle());
+  Pump();
 }
 
 TEST_F(LoneEditTest, ClosingPopupsTellTheOwnPropertiesThenTheRepositoryItems) {

@@ -3,12 +3,14 @@
 // data a host keeps, the clipboard messages, the character filter of the
 // key-press validation, the navigation keys, the mouse wheel rule and the
 // data binding's part in posting and read-only state.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 #include "fields/FieldsTestSupport.h"
 #include "fields/base/InnerTextEdit.h"
 #include "fields/base/cxEdit.h"
+#include "platform/forms/Panels.h"
 #include "platform/win/MessageQueue.h"
 
 namespace {
@@ -300,6 +302,95 @@ TEST_F(EditInputTest, TheUnitsSharedRoutines) {
   EXPECT_TRUE(IsClearOrClickKey(E, VK_RETURN, TShiftState{ssCtrl}));
   EXPECT_EQ(GetButtonIndexAt(E, {E->GetWidth() - 4, 8}), 0);
   EXPECT_EQ(GetButtonIndexAt(E, {4, 8}), -1);
+}
+
+// A kind whose window takes the focus as it is made, as a host does that
+// makes its active editor's window; and that counts its state refreshes.
+class TFocusOnCreateEdit : public TInputEdit {
+public:
+  using TInputEdit::TInputEdit;
+  bool TakeFocus = false;
+  int Refreshes = 0;
+  bool RefreshState(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) override {
+    ++Refreshes;
+    return TInputEdit::RefreshState(P, AButton, AShift, AIsMouseEvent);
+  }
+
+protected:
+  void CreateWnd() override {
+    TInputEdit::CreateWnd();
+    if (TakeFocus) ::SetFocus(Handle());
+  }
+};
+
+TEST_F(EditInputTest, TheInnerEditStandsInTheTabOrderWhereItsEditorStands) {
+  TInputEdit* E = Make(/*AInplace=*/false);
+  auto Count = [&](TWinControl* W) {
+    TWinControlList L;
+    Form->GetTabOrderList(L);
+    return std::count(L.begin(), L.end(), W);
+  };
+  auto IndexOf = [&](TWinControl* W) {
+    TWinControlList L;
+    Form->GetTabOrderList(L);
+    return std::find(L.begin(), L.end(), W) - L.begin();
+  };
+  const auto EditorPlace = IndexOf(E);
+  EXPECT_EQ(Count(E), 1) << "not focused: the editor, then its inner edit";
+  EXPECT_EQ(IndexOf(E->Edit()), EditorPlace + 1);
+  E->SetFocus();
+  Pump();
+  ASSERT_EQ(Form->GetActiveControl(), E->Edit());
+  EXPECT_EQ(Count(E), 0);
+  EXPECT_EQ(Count(E->Edit()), 1) << "once: listed twice it would follow itself";
+  EXPECT_EQ(IndexOf(E->Edit()), EditorPlace);
+}
+
+TEST_F(EditInputTest, AVisibleInPlaceEditorTakesItsHostOutOfTheTabOrder) {
+  auto* Host = new TPanel(Form.get());
+  Host->SetParent(Form.get());
+  Host->SetBounds(8, 240, 200, 40);
+  Host->SetTabStop(true);
+  auto* E = new TInputEdit(Form.get(), /*AIsInplace=*/true);
+  E->SetParent(Host);
+  E->SetBounds(2, 2, 150, 20);
+  Pump();
+  auto Listed = [&] {
+    TWinControlList L;
+    Form->GetTabOrderList(L);
+    return std::find(L.begin(), L.end(), Host) != L.end();
+  };
+  EXPECT_FALSE(Listed());
+  E->SetVisible(false);
+  EXPECT_TRUE(Listed()) << "a hidden editor leaves its host in";
+}
+
+TEST_F(EditInputTest, AWindowMadeWhileTheEditorHoldsTheFocusHandsItToTheInnerEdit) {
+  auto* E = new TFocusOnCreateEdit(Form.get(), false);
+  E->TakeFocus = true;
+  E->SetParent(Form.get());
+  E->SetBounds(8, 208, 160, 22);
+  E->HandleNeeded();
+  ASSERT_TRUE(E->Edit()->HandleAllocated());
+  EXPECT_EQ(GetFocus(), E->Edit()->Handle());
+  EXPECT_TRUE(E->Focused());
+}
+
+TEST_F(EditInputTest, ShowingTheEditorRecomputesItsStateAtTheCursor) {
+  auto* E = new TFocusOnCreateEdit(Form.get(), false);
+  E->SetParent(Form.get());
+  E->SetBounds(8, 208, 160, 22);
+  Pump();
+  E->SetVisible(false);
+  Pump();
+  const TPoint Over = Form->ClientToScreen({40, 218});
+  D().MouseMove(Over.X, Over.Y);
+  Pump();
+  E->Refreshes = 0;
+  E->SetVisible(true);  // no message in between: the placing itself refreshes
+  EXPECT_GE(E->Refreshes, 1);
+  EXPECT_TRUE(E->ViewInfo()->ContainerState & cxcs::Hot) << "the cursor is over it";
+  MouseAway();
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include "controls/lookandfeel/dxOffice11.h"
 #include "fields/container/cxEditPaintUtils.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/ImageList.h"
+#include "fields/base/cxEditView.h"
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -161,6 +165,116 @@ TEST_F(FieldsTest, FillingAroundAnEmptyOrEqualInnerRectangle) {
   EXPECT_EQ(cxtest::Rgb(Box.Pixel(12, 12)), clRed) << "no inner rectangle: all";
   FillRectCachedBrush(Box.Canvas(), TRect(0, 16, 4, 20), clBlue);
   EXPECT_EQ(cxtest::Rgb(Box.Pixel(1, 17)), clBlue);
+}
+
+// A 4 x 4 glyph: a red square of 2 x 2 in its middle on lime, the lime
+// bottom-left pixel making lime its transparent colour.
+void MakeGlyph(TBitmap& G) {
+  G.SetSize(4, 4);
+  G.Canvas()->Brush()->SetColor(clLime);
+  G.Canvas()->FillRect({0, 0, 4, 4});
+  G.Canvas()->Brush()->SetColor(clRed);
+  G.Canvas()->FillRect({1, 1, 3, 3});
+}
+
+TEST_F(FieldsTest, AGlyphShowsItsTransparentColourAsTheBackgroundOrWhatLiesBelow) {
+  TBitmap Glyph;
+  MakeGlyph(Glyph);
+  struct TCase {
+    const char* Why;
+    bool Enabled;
+    TColor Background;
+    bool OntoBitmap;
+    TColor Edge, Middle;  // at (X, Y) and (X + 1, Y + 1) of the drawn glyph
+  } Cases[] = {
+      {"on the background colour", true, clBlue, false, clBlue, clRed},
+      {"clNone: on what is there", true, clNone, false, clWhite, clRed},
+      {"onto a bitmap: on the bitmap's own pixels", true, clBlue, true, clYellow, clRed},
+      {"disabled: grey on the colour", false, clBlue, false, clBlue, TColor(-1)},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    cxtest::TPaintBox Box(12, 12, clWhite);
+    TBitmap Target;
+    if (C.OntoBitmap) {
+      Target.SetSize(4, 4);
+      Target.Canvas()->Brush()->SetColor(clYellow);
+      Target.Canvas()->FillRect({0, 0, 4, 4});
+    }
+    DrawGlyph(Box.Canvas(), 4, 4, &Glyph, C.Enabled, C.Background, C.OntoBitmap ? &Target : nullptr);
+    EXPECT_EQ(cxtest::Rgb(Box.Pixel(4, 4)), C.Edge);
+    EXPECT_EQ(cxtest::Rgb(Box.Pixel(7, 4)), C.Edge);  // clear of a disabled glyph's raised copy
+    if (C.Middle != TColor(-1)) EXPECT_EQ(cxtest::Rgb(Box.Pixel(5, 5)), C.Middle);
+    else {
+      const TColor M = cxtest::Rgb(Box.Pixel(5, 5));
+      EXPECT_NE(M, clRed) << "a disabled glyph loses its colour";
+      EXPECT_NE(M, clBlue) << "but still shows";
+    }
+    EXPECT_EQ(cxtest::Rgb(Box.Pixel(3, 3)), clWhite) << "nothing outside the glyph";
+    EXPECT_EQ(cxtest::Rgb(Box.Pixel(8, 8)), clWhite);
+  }
+}
+
+TEST_F(FieldsTest, AnEditGlyphComesFromItsImageListOnTheColour) {
+  TBitmap Glyph;
+  MakeGlyph(Glyph);
+  TCustomImageList Images(nullptr, 4, 4);
+  Images.AddMasked(&Glyph, clLime);
+  cxtest::TPaintBox Box(12, 12, clWhite);
+  DrawEditGlyph(Box.Canvas(), &Images, 0, TRect(2, 3, 10, 10), clBlue, true);
+  EXPECT_EQ(cxtest::Rgb(Box.Pixel(2, 3)), clBlue) << "the image's top-left at the rectangle's";
+  EXPECT_EQ(cxtest::Rgb(Box.Pixel(3, 4)), clRed);
+  EXPECT_EQ(cxtest::Rgb(Box.Pixel(6, 3)), clWhite) << "a bitmap of the image's size only";
+  DrawEditGlyph(Box.Canvas(), &Images, 5, TRect(0, 0, 4, 4), clBlue, true);
+  EXPECT_EQ(cxtest::Rgb(Box.Pixel(0, 0)), clWhite) << "an index past the list draws nothing";
+}
+
+TEST_F(FieldsTest, TheEditPainterAndTheButtonsContentOffset) {
+  struct {
+    bool Native, Themes;
+    TcxLookAndFeelKind Kind;
+    TcxLookAndFeelPainterClass Want;
+  } Painters[] = {
+      {false, false, lfFlat, TcxFlatLookAndFeelPainter::Instance()},
+      {false, true, lfStandard, TcxStandardLookAndFeelPainter::Instance()},
+      {true, false, lfUltraFlat, TcxUltraFlatLookAndFeelPainter::Instance()},
+      {true, true, lfOffice11, TcxWinXPLookAndFeelPainter::Instance()},
+      {false, false, lfOffice11, TcxOffice11LookAndFeelPainter::Instance()},
+  };
+  for (const auto& C : Painters) {
+    std::unique_ptr<cxtest::TThemesOn> Themes;
+    if (C.Themes) Themes = std::make_unique<cxtest::TThemesOn>();
+    EXPECT_EQ(GetEditLookAndFeelPainter(C.Native, C.Kind), C.Want) << C.Native << C.Themes << int(C.Kind);
+  }
+  TcxCustomEditViewInfo V;
+  EXPECT_EQ(GetEditButtonsContentOffset(nullptr, &V), 2) << "no buttons";
+  V.Buttons.push_back(std::make_unique<TcxEditButtonViewInfo>());
+  const std::pair<TcxEditButtonStyle, int> Offsets[] = {
+      {TcxEditButtonStyle::btsDefault, 0}, {TcxEditButtonStyle::bts3D, 4}, {TcxEditButtonStyle::btsFlat, 2},
+      {TcxEditButtonStyle::btsHotFlat, 2}, {TcxEditButtonStyle::btsOffice11, 2}};
+  for (const auto& [Style, Want] : Offsets) {
+    V.Buttons[0]->Style = Style;
+    EXPECT_EQ(GetEditButtonsContentOffset(nullptr, &V), Want) << int(Style);
+  }
+  V.Buttons[0]->NativeStyle = true;
+  EXPECT_EQ(GetEditButtonsContentOffset(nullptr, &V), 2) << "native without themes: by the style";
+}
+
+TEST_F(FieldsTest, TheCanvasFontComesFromAndGoesToALogFont) {
+  cxtest::TPaintBox Box(4, 4);
+  LOGFONTA Lf{};
+  Lf.lfHeight = -15;
+  Lf.lfWeight = FW_BOLD;
+  Lf.lfItalic = 1;
+  std::strcpy(Lf.lfFaceName, "Courier New");
+  SetCanvasFontFromLogFont(Box.Canvas(), Lf);
+  EXPECT_EQ(Box.Canvas()->GetFont()->GetName(), "Courier New");
+  EXPECT_TRUE(Box.Canvas()->GetFont()->GetStyle().Contains(fsBold));
+  const LOGFONTA Back = GetCanvasLogFont(Box.Canvas());
+  EXPECT_EQ(Back.lfHeight, -15);
+  EXPECT_EQ(Back.lfWeight, FW_BOLD);
+  EXPECT_EQ(Back.lfItalic, 1);
+  EXPECT_STREQ(Back.lfFaceName, "Courier New");
 }
 
 }  // namespace
