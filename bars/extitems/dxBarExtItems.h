@@ -219,7 +219,7 @@ public:
   ~TdxBarImageCombo() override;
   static void Published(TPublished<TdxBarImageCombo>& P);
 
-  TCustomImageList* GetImages() const { return FImages; }
+  TCustomImageList* GetImages() const override { return FImages; }
   void SetImages(TCustomImageList* Value);
   bool GetShowText() const { return FShowText; }
   void SetShowText(bool Value);
