@@ -4,6 +4,7 @@
 #include <cstdio>
 #include "export/image/PngPieces.h"
 #include "platform/gdi/Font.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
@@ -285,7 +286,13 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   if (St.Contains(fsItalic)) Css += "font-style: italic; ";
   if (St.Contains(fsBold)) Css += "font-weight: bold; ";
   // The face name is a document's own text: quoted, it stays one name.
-  Css += "font-family: " + CssString(Utf8(AnsiToWide(F.GetName(), FontFaceCodePage(Byte(F.GetCharset()))))) + "; font-size: " + std::to_string(F.GetSize()) + "pt";
+  const std::u16string Face = AnsiToWide(F.GetName(), FontFaceCodePage(Byte(F.GetCharset())));
+  Css += "font-family: " + CssString(Utf8(Face));
+  // A viewer without the document's face falls back to the one the text
+  // was measured with, not to its own default, so lines keep their length.
+  const std::u16string StandIn = StandInFamilyOf(Face);
+  if (!StandIn.empty()) Css += ", " + CssString(Utf8(StandIn));
+  Css += "; font-size: " + std::to_string(F.GetSize()) + "pt";
   if (St.Contains(fsUnderline) || St.Contains(fsStrikeOut))
     Css += AnsiString("; text-decoration:") + (St.Contains(fsUnderline) ? " underline" : "") +
            (St.Contains(fsStrikeOut) ? " line-through" : "");

@@ -363,6 +363,12 @@ std::shared_ptr<TFontFile> FamilyFile(const std::string& Family, const LOGFONTW&
 
 }  // namespace
 
+std::u16string StandInFamilyOf(const std::u16string& WindowsFace) {
+  const TAlias* A = FindAlias(Lower(ToUtf8(WindowsFace)));
+  if (!A) return {};
+  return A->Family ? FromUtf8(A->Family) : DialogFaceFamily();
+}
+
 TResolvedFace ResolveFontFace(const LOGFONTW& Lf) {
   TResolvedFace R;
   const std::u16string Requested = FaceNameOf(Lf);

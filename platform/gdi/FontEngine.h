@@ -152,6 +152,12 @@ std::vector<std::u16string> DialogFaceCandidates();
 // and "Tahoma" realize to: the closest candidate, chosen once per process.
 const std::u16string& DialogFaceFamily();
 
+// The family the layer stands in with for a Windows core face ("Arial",
+// "Tahoma", "MS Sans Serif" ...); empty for any other name. Writers whose
+// readers pick fonts themselves name it after the document's face, so text
+// is set in the face it was measured with where the original is missing.
+std::u16string StandInFamilyOf(const std::u16string& WindowsFace);
+
 // The family of an installed scalable face that has a glyph for Ch, the
 // closest fontconfig knows to Lf's weight and slant, preferring faces with
 // TrueType outlines; empty when no installed face has one. For writers that

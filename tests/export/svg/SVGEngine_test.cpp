@@ -8,6 +8,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/gdi/Metafile.h"
 
 using namespace raster;
@@ -142,6 +143,38 @@ print(','.join(sorted(d.split(':')[0].strip() for d in decls)))
     std::string Lint;
     ASSERT_EQ(XmlLint(File, &Lint), 0) << Lint;
     EXPECT_EQ(Py(Script, File), "fill,font-family,font-size") << ReadFile(File);
+  }
+}
+
+// A viewer without a Windows face sets the text in the face it was
+// measured with, named after the document's own; other names stand alone.
+TEST(TgtSVGEngine, WindowsFacesNameTheirStandInAfterThem) {
+  const char* Script = R"(
+import xml.etree.ElementTree as ET
+r = ET.parse(sys.argv[1]).getroot()
+t = next(r.iter('{http://www.w3.org/2000/svg}text'))
+print([d.split(':', 1)[1].strip() for d in t.get('style').split(';') if d.strip().startswith('font-family')][0])
+)";
+  const std::string Dialog = UTF8Encode(StandInFamilyOf(u"Tahoma"));
+  ASSERT_FALSE(Dialog.empty());
+  const struct {
+    const char* Face;
+    std::string Family;
+  } Cases[] = {
+      {"Tahoma", "\"Tahoma\", \"" + Dialog + "\""},
+      {"MS Sans Serif", "\"MS Sans Serif\", \"" + Dialog + "\""},
+      {"Arial", "\"Arial\", \"Liberation Sans\""},
+      {"Gentium", "\"Gentium\""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Face);
+    const std::string Dir = OutDir("svgstandin");
+    auto E = MakeSvg(Dir + "f");
+    E->BeginDoc();
+    E->GetFont()->SetName(C.Face);
+    E->TextOut(10, 10, u"visible");
+    E->EndDoc();
+    EXPECT_EQ(Py(Script, Dir + "f1.svg"), C.Family);
   }
 }
 
