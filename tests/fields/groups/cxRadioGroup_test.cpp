@@ -201,10 +201,20 @@ TEST_F(RadioGroupTest, AStandaloneRadioButtonPaintsItsStates) {
   EXPECT_NE(sxtest::PixelAt(R, B.Left + 6, B.Top + 6), Before) << "the dot";
   R->SetEnabled(false);
   Repaint(R);
-  int Shadow = 0;
+  // The caption is smoothed, so its strokes are looked for near the shadow
+  // colour; none of them may be as dark as enabled (black) text.
+  const COLORREF Sh = ColorToRGB(clBtnShadow);
+  auto Near = [](int A, int B) { return A - B < 24 && B - A < 24; };
+  int Shadow = 0, Darker = 0;
   for (int X = B.Right; X < R->GetWidth(); ++X)
-    for (int Y = 0; Y < R->GetHeight(); ++Y) Shadow += sxtest::PixelAt(R, X, Y) == ColorToRGB(clBtnShadow);
+    for (int Y = 0; Y < R->GetHeight(); ++Y) {
+      const COLORREF P = sxtest::PixelAt(R, X, Y);
+      Shadow += Near(GetRValue(P), GetRValue(Sh)) && Near(GetGValue(P), GetGValue(Sh)) &&
+                Near(GetBValue(P), GetBValue(Sh));
+      Darker += GetRValue(P) + GetGValue(P) + GetBValue(P) < 3 * 64;
+    }
   EXPECT_GT(Shadow, 5) << "a disabled standalone caption in the shadow colour";
+  EXPECT_EQ(Darker, 0) << "no part of the disabled caption in the text colour";
   sxtest::SaveShot(Form.get(), "fields-radiobutton");
 }
 }  // namespace

@@ -155,9 +155,14 @@ TEST_F(InnerListBoxTest, TheEditListBoxDrawsItsItemsAndFollowsTheMouse) {
   L->Repaint();
   Pump();
   EXPECT_EQ(sxtest::PixelAt(L, 1, H * 2 + 1), ColorToRGB(clHighlight));
+  // The text is smoothed: its strokes are looked for as pixels near the
+  // (black) text colour on the white window.
   bool Text = false;
   for (int X = 2; X < 40 && !Text; ++X)
-    for (int Y = 0; Y < H && !Text; ++Y) Text = sxtest::PixelAt(L, X, Y) == ColorToRGB(clWindowText);
+    for (int Y = 0; Y < H && !Text; ++Y) {
+      const COLORREF P = sxtest::PixelAt(L, X, Y);
+      Text = GetRValue(P) + GetGValue(P) + GetBValue(P) < 3 * 64;
+    }
   EXPECT_TRUE(Text) << "the first item's text";
   sxtest::SaveShot(Form.get(), "fields-edit-list");
 }

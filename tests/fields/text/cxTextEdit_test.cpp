@@ -325,10 +325,14 @@ TEST_F(TextEditTest, AnUnfocusedEditorThatIsNotLeftAlignedPaintsItsOwnText) {
   TcxTextEdit* R = Ed("TextRight");
   EXPECT_TRUE(L->InnerTextEdit()->GetVisible());
   EXPECT_FALSE(R->InnerTextEdit()->GetVisible());
-  // The right-aligned text is drawn by the editor at its right side.
+  // The right-aligned text is drawn by the editor at its right side. Its
+  // strokes are smoothed, so they are looked for as near-black pixels.
   bool Dark = false;
   for (int X = R->GetWidth() - 30; X < R->GetWidth() - 3 && !Dark; ++X)
-    for (int Y = 5; Y < R->GetHeight() - 5 && !Dark; ++Y) Dark = sxtest::PixelAt(R, X, Y) == RGB(0, 0, 0);
+    for (int Y = 5; Y < R->GetHeight() - 5 && !Dark; ++Y) {
+      const COLORREF P = sxtest::PixelAt(R, X, Y);
+      Dark = GetRValue(P) + GetGValue(P) + GetBValue(P) < 3 * 64;
+    }
   EXPECT_TRUE(Dark) << "the text is painted near the right border";
   // Focused, the inner edit shows again.
   Focus(R);
@@ -597,10 +601,13 @@ TEST_F(TextEditTest, AViewWrapsLongTextAndHighlightsTheSelection) {
   W.Text = "abc def";
   W.SetSelectionColors(4, 3, clDefault, TColor(0x0000FF), clWindow);
   W.DrawText(&SC);
+  // Counted over the whole row of text: a single pixel row runs mostly
+  // through the glyphs of the narrower dialog face.
   int Red = 0;
-  for (int X = 0; X < 200; ++X)
-    if (ColorToRGB(S.Canvas()->GetPixel(X, 10)) == 0x0000FF) ++Red;
-  EXPECT_GT(Red, 5) << "the selection background";
+  for (int Y = 0; Y < 24; ++Y)
+    for (int X = 0; X < 200; ++X)
+      if (ColorToRGB(S.Canvas()->GetPixel(X, Y)) == 0x0000FF) ++Red;
+  EXPECT_GT(Red, 40) << "the selection background";
   std::string File = SX_SOURCE_DIR;
   File.append("/build/fields-text-view-wrap.png");
   std::vector<std::uint32_t> Px(240 * 60);
