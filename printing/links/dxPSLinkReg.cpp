@@ -11,8 +11,9 @@
 #include "platform/rtl/ClassRegistry.h"
 
 namespace {
-// Newest first.
-std::unique_ptr<std::vector<std::unique_ptr<TdxReportLinkRegItem>>> GLinks;
+// Newest first. Freed only by UnregisterAllReportLinks, never by the exit-time destructors: an item's
+// destructor asks the class registry, and the registry and the class records may already be gone by then.
+std::vector<std::unique_ptr<TdxReportLinkRegItem>>* GLinks = nullptr;
 std::unique_ptr<TdxClassList> GPreviewClasses;
 std::map<TClass, TdxSupportsStorageVersion> GStorageVersionFuncs;
 
@@ -49,7 +50,7 @@ TdxReportLinkRegItem::~TdxReportLinkRegItem() {
 
 void RegisterReportLink(TClass ALinkClass, TClass AComponentClass, TClass ADesignerClass) {
   if (!ALinkClass) return;
-  if (!GLinks) GLinks = std::make_unique<std::vector<std::unique_ptr<TdxReportLinkRegItem>>>();
+  if (!GLinks) GLinks = new std::vector<std::unique_ptr<TdxReportLinkRegItem>>();
   for (const auto& R : *GLinks)
     if (Matches(*R, ALinkClass, AComponentClass, ADesignerClass)) return;
   GLinks->insert(GLinks->begin(), std::make_unique<TdxReportLinkRegItem>(ALinkClass, AComponentClass, ADesignerClass));
@@ -72,7 +73,8 @@ void UnregisterAllReportLinks() {
     std::unique_ptr<TdxReportLinkRegItem> Item = std::move(GLinks->back());
     GLinks->pop_back();
   }
-  GLinks.reset();
+  delete GLinks;
+  GLinks = nullptr;
 }
 
 int ReportLinkRegCount() { return GLinks ? int(GLinks->size()) : 0; }

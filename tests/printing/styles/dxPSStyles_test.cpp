@@ -415,9 +415,22 @@ TEST_F(StyleManagerTest, NotificationsWaitForTheEndOfAnUpdate) {
 }
 
 TEST_F(StyleManagerTest, TheClassRegistryAndItsDefault) {
-  EXPECT_EQ(DefaultPrintStyleClass(), TBasedxPrintStyle::StaticClass());
+  // The start-up makes the standard style the default; whatever it chose must be a registered style class
+  // at least as derived as the base one, and the registry is left as it was found.
+  const TClass StartDefault = DefaultPrintStyleClass();
+  ASSERT_NE(StartDefault, nullptr);
+  EXPECT_EQ(StartDefault->ClassName(), AnsiString("TdxPSPrintStyle"));
+  EXPECT_TRUE(StartDefault->InheritsFrom(TBasedxPrintStyle::StaticClass()));
   ASSERT_NE(RegisteredPrintStyleClasses(), nullptr);
   EXPECT_TRUE(RegisteredPrintStyleClasses()->Exists(TBasedxPrintStyle::StaticClass()));
+  EXPECT_TRUE(RegisteredPrintStyleClasses()->Exists(StartDefault));
+  struct TRestore {
+    TClass C;
+    ~TRestore() {
+      UnregisterPrintStyleClass(TFooterStyle::StaticClass());
+      RegisterPrintStyleClass(C, true);
+    }
+  } Restore{StartDefault};
   RegisterPrintStyleClass(TFooterStyle::StaticClass(), true);
   EXPECT_EQ(DefaultPrintStyleClass(), TFooterStyle::StaticClass());
   const int Count = RegisteredPrintStyleClasses()->Count();
@@ -428,6 +441,7 @@ TEST_F(StyleManagerTest, TheClassRegistryAndItsDefault) {
   EXPECT_EQ(S->ClassType(), TFooterStyle::StaticClass());
   UnregisterPrintStyleClass(TFooterStyle::StaticClass());
   EXPECT_FALSE(RegisteredPrintStyleClasses()->Exists(TFooterStyle::StaticClass()));
+  EXPECT_TRUE(RegisteredPrintStyleClasses()->Exists(StartDefault)) << "the start-up's class stays";
   EXPECT_EQ(Manager->AddStyle(nullptr), nullptr);
   EXPECT_EQ(Manager->AddStyle(TComponent::StaticClass()), nullptr);
   // No dialog is registered here: the entry points answer False.
