@@ -100,7 +100,8 @@ TEST_F(BarDockingTest, AVerticalBarTurnsItsItemsAndWritesItsCaptionsDownwards) {
 // A new caption reaches the floating window's text and caption band at
 // once; a caption another bar already has is refused and changes neither.
 TEST_F(BarDockingTest, NewCaptionShowsOnTheFloatingWindowADuplicateIsRefused) {
-  Add<TdxBarButton>("A", "Alpha");
+  // Wide enough that the caption band has room for its text beside the mark.
+  Add<TdxBarButton>("A", "Alpha Beta Gamma");
   Show();
   Bar->SetFloatLeft(200);
   Bar->SetFloatTop(120);

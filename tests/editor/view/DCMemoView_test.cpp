@@ -61,7 +61,7 @@ TEST_F(MemoOnScreen, InputEditorPaintsGutterNumbersColoursSelectionAndWrap) {
   EXPECT_EQ(Pixel(Gw - 2, Lh * 2), ColorToRGB(Memo->GetGutterBackColor()));
   EXPECT_EQ(Pixel(Gw - 1, Lh * 2), ColorToRGB(clGray));
   // Line numbers in the button-shadow colour, on the gutter, first row.
-  EXPECT_TRUE(AnyPixel({0, 0, Gw - 2, Lh}, clBtnShadow)) << "line number ink";
+  EXPECT_TRUE(AnyPixel({0, 0, Gw - 2, Lh}, clBtnShadow, 24)) << "line number ink";
   // The document's colours: some text of the first rows is neither black
   // nor the background.
   bool Coloured = false;

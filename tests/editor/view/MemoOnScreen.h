@@ -79,11 +79,18 @@ protected:
     return HeadlessDisplay().ScreenPixel(P.X, P.Y);
   }
   // Whether any pixel of the client rectangle R has the colour.
-  bool AnyPixel(const TRect& R, TColor Color) {
+  // Tolerance: smoothed glyphs of a small face may cover no pixel whole, so
+  // their darkest pixels only come near the ink colour.
+  bool AnyPixel(const TRect& R, TColor Color, int Tolerance = 0) {
     const COLORREF Want = ColorToRGB(Color);
+    auto Near = [&](COLORREF C) {
+      return std::abs(int(GetRValue(C)) - int(GetRValue(Want))) <= Tolerance &&
+             std::abs(int(GetGValue(C)) - int(GetGValue(Want))) <= Tolerance &&
+             std::abs(int(GetBValue(C)) - int(GetBValue(Want))) <= Tolerance;
+    };
     for (Integer Y = R.Top; Y < R.Bottom; ++Y)
       for (Integer X = R.Left; X < R.Right; ++X)
-        if (Pixel(X, Y) == Want) return true;
+        if (Near(Pixel(X, Y))) return true;
     return false;
   }
   // Into SX_SHOTS_DIR when it is set (pictures to keep), else the build tree's.
