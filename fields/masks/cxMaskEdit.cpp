@@ -1360,19 +1360,7 @@ TcxMaskEdit::TcxMaskEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomMaskEdi
   NewModeForProperties();
 }
 
-void TcxMaskEdit::Published(TPublished<TcxMaskEdit>& P) {
-  using C = TcxMaskEdit;
-  P.Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(true);
-  P.Property("BeepOnEnter", &C::BeepOnEnter, &C::BeepOnEnter).Default(true);
-  P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
-  P.Property("Properties", &C::GetProperties, &C::SetProperties);
-  P.Property("Style", &C::GetStyle, &C::SetStyle);
-  P.Property("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);
-  P.Property("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
-  P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
-  P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
-  P.Property("Text", &C::GetText, &C::SetText);
-}
+void TcxMaskEdit::Published(TPublished<TcxMaskEdit>& P) { PublishTextEditProperties(P); }
 
 TcxCustomButtonEditProperties::TcxCustomButtonEditProperties(TPersistent* AOwner)
     : TcxCustomMaskEditProperties(AOwner) {
@@ -1395,19 +1383,7 @@ TcxButtonEdit::TcxButtonEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomBut
   NewModeForProperties();
 }
 
-void TcxButtonEdit::Published(TPublished<TcxButtonEdit>& P) {
-  using C = TcxButtonEdit;
-  P.Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(true);
-  P.Property("BeepOnEnter", &C::BeepOnEnter, &C::BeepOnEnter).Default(true);
-  P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
-  P.Property("Properties", &C::GetProperties, &C::SetProperties);
-  P.Property("Style", &C::GetStyle, &C::SetStyle);
-  P.Property("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);
-  P.Property("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
-  P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
-  P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
-  P.Property("Text", &C::GetText, &C::SetText);
-}
+void TcxButtonEdit::Published(TPublished<TcxButtonEdit>& P) { PublishTextEditProperties(P); }
 
 void TcxButtonEdit::ReadState(TReader* Reader) {
   if (!FButtonsLoaded) {

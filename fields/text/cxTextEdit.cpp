@@ -1733,19 +1733,7 @@ TcxTextEdit::TcxTextEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomTextEdi
   SyncInnerEdit();
 }
 
-void TcxTextEdit::Published(TPublished<TcxTextEdit>& P) {
-  using C = TcxTextEdit;
-  P.Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(true);
-  P.Property("BeepOnEnter", &C::BeepOnEnter, &C::BeepOnEnter).Default(true);
-  P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
-  P.Property("Properties", &C::GetProperties, &C::SetProperties);
-  P.Property("Style", &C::GetStyle, &C::SetStyle);
-  P.Property("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);
-  P.Property("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
-  P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
-  P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
-  P.Property("Text", &C::GetText, &C::SetText);
-}
+void TcxTextEdit::Published(TPublished<TcxTextEdit>& P) { PublishTextEditProperties(P); }
 
 void cxTextEditInitialization() {
   if (GTextEditStart++ != 0) return;

@@ -447,5 +447,20 @@ public:
   void SetProperties(TcxTextEditProperties* Value) { TcxCustomEdit::GetProperties()->Assign(Value); }
 };
 
+// The properties every text-kind editor publishes, the same for each kind.
+template <class C>
+void PublishTextEditProperties(TPublished<C>& P) {
+  P.Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(true);
+  P.Property("BeepOnEnter", &C::BeepOnEnter, &C::BeepOnEnter).Default(true);
+  P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
+  P.Property("Properties", &C::GetProperties, &C::SetProperties);
+  P.Property("Style", &C::GetStyle, &C::SetStyle);
+  P.Property("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);
+  P.Property("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
+  P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
+  P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
+  P.Property("Text", &C::GetText, &C::SetText);
+}
+
 void cxTextEditInitialization();
 void cxTextEditFinalization();

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "printing/core/PrintingTestSupport.h"
 #include "printing/core/dxPSSngltn.h"
+#include "platform/forms/Forms.h"
+#include "platform/win/HeadlessDisplay.h"
 #include "printing/styles/dxPSStyles.h"
 
 namespace stylestest {
@@ -37,5 +40,36 @@ protected:
   TErrorCatcher Errors;
   std::filesystem::path Dir;
 };
+
+// The topmost visible modal form (a message box included), or none.
+inline TForm* ShownModalForm() {
+  for (Integer I = Screen->FormCount() - 1; I >= 0; --I) {
+    auto* F = dynamic_cast<TForm*>(Screen->Forms(I));
+    if (F && F->GetVisible() && F->FormState().Contains(fsModal)) return F;
+  }
+  return nullptr;
+}
+
+// Runs Show (which opens a modal form) and, each time the loop is idle, the
+// next step on the topmost modal form. The modal loop must wait on the
+// virtual clock, so the idle steps run.
+inline void Drive(const std::function<void()>& Show, std::vector<std::function<void(TForm*)>> Steps) {
+  size_t Next = 0;
+  int Idle = 0;
+  HeadlessDisplay().SetIdleHandler([&] {
+    TForm* F = ShownModalForm();
+    if (!F || Next >= Steps.size()) {
+      ADD_FAILURE() << "no form to drive, or still open after " << Next << " steps";
+      if (F) F->SetModalResult(mrCancel);
+      return false;
+    }
+    if (++Idle == 1) return true;  // painted once first
+    Steps[Next++](F);
+    return true;
+  });
+  Show();
+  HeadlessDisplay().SetIdleHandler(nullptr);
+  EXPECT_EQ(Next, Steps.size());
+}
 
 }  // namespace stylestest

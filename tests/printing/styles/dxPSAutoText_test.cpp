@@ -17,6 +17,8 @@
 
 namespace {
 
+using stylestest::Drive;
+using stylestest::ShownModalForm;
 using stylestest::StylesTest;
 
 TEST(AutoTextEntries, SplitIntoLeftCentreAndRight) {
@@ -219,35 +221,6 @@ TEST_F(FunctionToolBarTest, ANarrowParentShowsOnlyTheButtonsThatFitBesideTheAuto
 }
 
 // --- the dialog ---
-
-TForm* ShownModalForm() {
-  for (Integer I = Screen->FormCount() - 1; I >= 0; --I) {
-    auto* F = dynamic_cast<TForm*>(Screen->Forms(I));
-    if (F && F->GetVisible() && F->FormState().Contains(fsModal)) return F;
-  }
-  return nullptr;
-}
-
-// Runs Show (which opens a modal form) and, each time the loop is idle, the
-// next step on the shown form.
-void Drive(const std::function<void()>& Show, std::vector<std::function<void(TForm*)>> Steps) {
-  size_t Next = 0;
-  int Idle = 0;
-  HeadlessDisplay().SetIdleHandler([&] {
-    TForm* F = ShownModalForm();
-    if (!F || Next >= Steps.size()) {
-      ADD_FAILURE() << "no form to drive, or still open after " << Next << " steps";
-      if (F) F->SetModalResult(mrCancel);
-      return false;
-    }
-    if (++Idle == 1) return true;  // painted once first
-    Steps[Next++](F);
-    return true;
-  });
-  Show();
-  HeadlessDisplay().SetIdleHandler(nullptr);
-  EXPECT_EQ(Next, Steps.size());
-}
 
 // The modal loop waits on the virtual clock, so the idle steps run.
 class AutoTextDialogTest : public StylesTest {
