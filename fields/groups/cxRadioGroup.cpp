@@ -809,7 +809,9 @@ void TcxCustomRadioGroup::UpdateButtons() {
   const int Index = GetItemIndex();
   TcxCustomButtonGroup::UpdateButtons();
   if (ComponentState().Contains(csReading)) return;
-  TcxRadioGroupItems* Items = RadioProperties()->GetRadioItems();
+  // Captions are common to every button-group item; while the properties
+  // are still being made their items may not be radio items yet.
+  TcxButtonGroupItems* Items = RadioProperties()->GetItems();
   if (Index >= 0 && Index < ButtonCount() && !RadioButton(Index)->GetChecked()) {
     LockClick(true);
     RadioButton(Index)->SetChecked(true);

@@ -245,13 +245,15 @@ TBasedxReportLink::TBasedxReportLink(TComponent* AOwner)
 TBasedxReportLink::~TBasedxReportLink() {
   FDestroying = true;
   SetComponentPrinter(nullptr);
-  if (FComponent) FComponent->RemoveFreeNotification(this);
+  // Those holding this link were told in BeforeDestruction and have let go
+  // of it; a style manager or component under the same destroying owner
+  // may already be gone without a word, so neither is touched here.
   FComponent = nullptr;
   FActive = false;
   FReportCells.reset();
   FRenderer.reset();
   FRenderInfo.reset();
-  if (FStyleManager) FStyleManager->RemoveFreeNotification(this);
+  FStyleManager = nullptr;
   FFont->OnChange = nullptr;
 }
 

@@ -22,7 +22,9 @@
 #include "printing/styles/dxPSHFFunctions.h"
 
 namespace {
-std::unique_ptr<TdxPersistentClassList> GStyleClasses;
+// Freed only by the printing system's finalization: freed at exit it would
+// unregister its classes from a class registry that may be gone already.
+TdxPersistentClassList* GStyleClasses = nullptr;
 TClass GDefaultStyleClass = nullptr;
 TdxExecutePageSetupDialogProc GPageSetupDialogProc = nullptr;
 TdxDefinePrintStylesDialogProc GDefineStylesDialogProc = nullptr;
@@ -61,7 +63,7 @@ bool SameLines(TStrings* A, const AnsiString& AText) {
 
 void RegisterPrintStyleClass(TClass AClass, bool MakeDefault) {
   if (!AClass) return;
-  if (!GStyleClasses) GStyleClasses = std::make_unique<TdxPersistentClassList>();
+  if (!GStyleClasses) GStyleClasses = new TdxPersistentClassList();
   if (!GStyleClasses->Exists(AClass)) GStyleClasses->Register(AClass);
   if (MakeDefault) GDefaultStyleClass = AClass;
 }
@@ -72,7 +74,7 @@ void UnregisterPrintStyleClass(TClass AClass) {
   if (GDefaultStyleClass == AClass) GDefaultStyleClass = nullptr;
 }
 
-TdxClassList* RegisteredPrintStyleClasses() { return GStyleClasses.get(); }
+TdxClassList* RegisteredPrintStyleClasses() { return GStyleClasses; }
 TClass DefaultPrintStyleClass() { return GDefaultStyleClass; }
 void SetDefaultPrintStyleClass(TClass AClass) { GDefaultStyleClass = AClass; }
 
@@ -86,7 +88,8 @@ void dxPSStylesInitialize() {
 void dxPSStylesFinalize() {
   UnregisterPrintStyleClass(TBasedxPrintStyle::StaticClass());
   if (GStyleClasses) GStyleClasses->UnregisterAll();
-  GStyleClasses.reset();
+  delete GStyleClasses;
+  GStyleClasses = nullptr;
   GDefaultStyleClass = nullptr;
   dxPSAutoTextFinalize();
   dxPSHFFunctionsFinalize();

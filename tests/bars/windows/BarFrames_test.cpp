@@ -268,7 +268,8 @@ TEST_F(BarFramesTest, APlacedSitesAlignTurnsItsBars) {
   EXPECT_EQ(Site->DockingStyle(), dsBottom);
   EXPECT_EQ(Site->GetTop() + Site->GetHeight(), Form->ClientHeight());
   EXPECT_EQ(Toolbar()->GetWidth(), WideBar);
-  Site->SetDockAlignProp(TdxBarDockAlign(9));  // out of range: ignored
+  // Past the named values (yet within what the type can hold): ignored.
+  Site->SetDockAlignProp(TdxBarDockAlign(7));
   EXPECT_EQ(Site->GetDockAlignProp(), dalBottom);
   const AnsiString Text = ComponentToText(Site);
   EXPECT_NE(Text.find("Align = dalBottom"), AnsiString::npos) << Text;
