@@ -899,7 +899,10 @@ AnsiString TcxCustomMaskEditProperties::GetEditMask() const {
   return FEditMask;
 }
 
-void TcxCustomMaskEditProperties::SetEditMask(const AnsiString& Value) {
+void TcxCustomMaskEditProperties::SetEditMask(const AnsiString& AValue) {
+  // A mask ends at a NUL character, as the edit's text does: past it the
+  // mask would count positions the text can never hold.
+  const AnsiString Value = AValue.substr(0, AValue.find('\0'));
   if (Value == GetEditMask()) {
     FEditMask = Value;
     return;
