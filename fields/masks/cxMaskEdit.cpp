@@ -307,9 +307,7 @@ AnsiString TcxMaskEditRegExprMode::FormatText(const AnsiString& AText, bool) {
   return R;
 }
 
-bool TcxMaskEditRegExprMode::IsTextValid(const AnsiString& AText) {
-  if (AText.empty()) return true;
-  if (!FRegExpr->IsCompiled()) return false;
+bool TcxMaskEditRegExprMode::WholeTextMatches(const AnsiString& AText) const {
   TcxRegExpr E;
   E.CaseInsensitive = GetProperties() ? GetProperties()->GetCaseInsensitive() : false;
   try {
@@ -322,6 +320,11 @@ bool TcxMaskEditRegExprMode::IsTextValid(const AnsiString& AText) {
     if (!E.Next(X)) return false;
   }
   return (GetProperties() && GetProperties()->GetIgnoreMaskBlank()) || E.IsFinal();
+}
+
+bool TcxMaskEditRegExprMode::IsTextValid(const AnsiString& AText) {
+  if (AText.empty()) return true;
+  return FRegExpr->IsCompiled() && WholeTextMatches(AText);
 }
 
 void TcxMaskEditRegExprMode::StepBack(int ACount) {
@@ -643,18 +646,7 @@ bool TcxMaskEditRegExprExMode::IsTextValid(const AnsiString& AText) {
   if (IsBlankMask(FMask)) return true;
   if (!FRegExpr->IsCompiled()) return false;
   if (AText == FLead) return true;
-  TcxRegExpr E;
-  E.CaseInsensitive = GetProperties() ? GetProperties()->GetCaseInsensitive() : false;
-  try {
-    E.Compile(FMask);
-  } catch (...) {
-    return false;
-  }
-  for (char C : AText) {
-    char X = C;
-    if (!E.Next(X)) return false;
-  }
-  return (GetProperties() && GetProperties()->GetIgnoreMaskBlank()) || E.IsFinal();
+  return WholeTextMatches(AText);
 }
 
 void TcxMaskEditRegExprExMode::SyncWithCaret() {

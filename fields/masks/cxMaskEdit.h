@@ -146,6 +146,9 @@ public:
   bool NeedsResync() const { return FResync || (FHead.empty() && FTail.empty()); }
 
 protected:
+  // Whether the whole text runs through a freshly compiled mask to an end
+  // state (or the blank check is off); the modes add their own shortcuts.
+  bool WholeTextMatches(const AnsiString& AText) const;
   virtual void ExtractSelection();
   virtual void RestoreExtractedSelection();
   void SyncHeadAndTail();
