@@ -11,6 +11,8 @@
 #include "platform/gdi/Drawing.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/HeadlessDisplay.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Win.h"
@@ -78,15 +80,19 @@ void BM_PreviewTenZoomSteps(benchmark::State& State) {
 }
 BENCHMARK(BM_PreviewTenZoomSteps)->Unit(benchmark::kMillisecond);
 
+// The key as the user presses it: each Page Down selects the next page,
+// scrolls it into view and repaints what the scroll uncovered.
 void BM_PreviewPageDownThroughAllPages(benchmark::State& State) {
   TPreviewFixture F;
   F.P->SetZoomFactor(50);
   for (auto _ : State) {
     F.P->SetSelPageIndex(0);
+    UpdateWindow(F.P->Handle());
     for (int I = 0; I < 999; ++I) {
-      F.P->SelectNextPage();
+      SendMessageA(F.P->Handle(), WM_KEYDOWN, VK_NEXT, 0);
       UpdateWindow(F.P->Handle());
     }
+    if (F.P->GetSelPageIndex() != 999) State.SkipWithError("Page Down did not reach the last page");
   }
 }
 BENCHMARK(BM_PreviewPageDownThroughAllPages)->Unit(benchmark::kMillisecond);

@@ -80,8 +80,9 @@ const TUnitStep Steps[] = {
     {"dxBkGnd", dxBkGndInitialize, dxBkGndFinalize},
     // The report text output's greeking brushes (made on first use).
     {"dxPSTextOut", Nothing, dxPSTextOutFinalize},
-    // The preview control's fifteen cursors in the screen's table.
-    {"dxPreVw", TCustomdxPreview::RegisterCursors, Nothing},
+    // The preview control's fifteen cursors in the screen's table, and its class
+    // for form descriptions.
+    {"dxPreVw", dxPreVwInitialize, dxPreVwFinalize},
     // The fill and edge patterns: the solid and gray fills and the solid
     // edge (the hatches' own unit starts with them here).
     {"dxPSFillPat", dxPSFillPatternsInitialize, dxPSFillPatternsFinalize},

@@ -491,6 +491,20 @@ def warning_sign(name):
     save('BITMAP', name, img.convert('RGB'))
 
 warning_sign('IDB_DXPSWARNINGSIGN')
+# The picture viewer's menu glyphs (16x16 on magenta, its image list's
+# mask): two sheets for Copy, a disk for Save.
+def ps_copy(d):
+    d.rectangle([1, 1, 9, 11], fill='white', outline=(64, 64, 64))
+    d.rectangle([6, 4, 14, 14], fill='white', outline=(64, 64, 64))
+    for ly in (7, 9, 11):
+        d.line([8, ly, 12, ly], fill=(0, 0, 160))
+def ps_save(d):
+    d.rectangle([1, 1, 14, 14], fill=(0, 64, 160), outline='black')
+    d.rectangle([4, 2, 11, 6], fill='white')
+    d.rectangle([4, 9, 11, 13], fill=(192, 192, 192))
+    d.rectangle([9, 10, 10, 12], fill=(0, 64, 160))
+glyph('IDB_DXPSCOPY', 16, 16, ps_copy)
+glyph('IDB_DXPSSAVE', 16, 16, ps_save)
 # The BLOB editor's icons (18 x 16 on olive, the list's mask colour): a
 # sheet showing the kind of data; the "_NULL" ones (no value) are greyed.
 OLIVE = (128, 128, 0)

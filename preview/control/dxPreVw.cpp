@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/forms/ControlMessages.h"
+#include "platform/forms/ControlProps_p.h"
 #include "platform/forms/Forms.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
@@ -12,6 +13,8 @@
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
@@ -95,7 +98,7 @@ TCustomdxPreview::TCustomdxPreview(TComponent* AOwner) : TCustomControl(AOwner) 
   // Nothing to show or hide yet; the mouse starts them.
   FHintShowTimer->SetEnabled(false);
   FHintHideTimer->SetEnabled(false);
-  FPageBackground = std::make_unique<TdxBackground>();
+  FPageBackground = std::make_unique<TdxPreviewPageBackground>(this);
   FPageBackground->OnChange = TdxBackgroundChangeEvent(this, &TCustomdxPreview::PageBackgroundChanged);
   RecreatePen();
   FMargins = std::make_unique<TdxPreviewPageMargins>(this);
@@ -116,9 +119,10 @@ TCustomdxPreview::~TCustomdxPreview() {
 }
 
 void TCustomdxPreview::BeforeDestruction() {
+  if (!FDestroying && !ComponentState().Contains(csDesigning) && FOptionsBehavior.Contains(pobStoreInRegistry) &&
+      !FRegistryPath.empty())
+    SaveToRegistry(FRegistryPath);
   FDestroying = true;
-  // FIXME: with pobStoreInRegistry the options go to RegistryPath here, once
-  // something assigns that path; the preview window saves them directly.
   TCustomControl::BeforeDestruction();
 }
 
@@ -138,6 +142,135 @@ void TCustomdxPreview::EndUpdate() {
 void TCustomdxPreview::Loaded() {
   TCustomControl::Loaded();
   DoCalcPageCount();
+  if (!ComponentState().Contains(csDesigning) && FOptionsBehavior.Contains(pobStoreInRegistry) &&
+      !FRegistryPath.empty())
+    LoadFromRegistry(FRegistryPath);
+}
+
+// ---------------------------------------------------------------------------
+// Streaming
+
+void TdxPreview::Published(TPublished<TdxPreview>& P) {
+  using T = TdxPreview;
+  P.Property("Align", &T::GetAlign, &T::SetAlign).Default(alNone);
+  P.Property("Anchors", &T::GetAnchors, &T::SetAnchors).Default(TAnchors{akLeft, akTop});
+  P.Property("BorderStyle", &T::GetBorderStyle, &T::SetBorderStyle).Default(bsSingle);
+  P.Property("Color", &T::GetPreviewColor, &T::SetPreviewColor).Stored(&T::IsColorStored);
+  P.Property("Constraints", &T::GetConstraints, &T::SetConstraints);
+  P.Property("Ctl3D", &T::GetCtl3D, &T::SetCtl3D).Stored(&T::IsCtl3DStored);
+  P.Property("DragMode", &T::GetDragMode, &T::SetDragMode).Default(dmManual);
+  P.Property("Enabled", &T::GetEnabled, &T::SetEnabled).Default(true);
+  P.Property("LookAndFeel", &T::GetLookAndFeel, &T::SetLookAndFeel).Default(plfStandard);
+  P.Property("MarginColor", &T::GetMarginColor, &T::SetMarginColor).Default(clWindowText);
+  P.Property("Margins", &T::GetMargins, &T::SetMargins);
+  P.Property("MaxZoomFactor", &T::GetMaxZoomFactor, &T::SetMaxZoomFactor).Default(500);
+  P.Property("MeasurementUnits", &T::GetMeasurementUnits, &T::SetMeasurementUnits).Default(pmuDefault);
+  P.Property("MinFooterSize", &T::GetMinFooterSize, &T::SetMinFooterSize).Default(127);
+  P.Property("MinHeaderSize", &T::GetMinHeaderSize, &T::SetMinHeaderSize).Default(127);
+  // The streamed default differs from the control's 5 on purpose: a stored
+  // 10 is not written and a reloaded control keeps 5.
+  P.Property("MinZoomFactor", &T::GetMinZoomFactor, &T::SetMinZoomFactor).Default(10);
+  P.Property("NoPagesText", &T::GetNoPagesText, &T::SetNoPagesText).Stored(&T::IsNoPagesTextStored);
+  P.Property("OptionsBehavior", &T::GetOptionsBehavior, &T::SetOptionsBehavior)
+      .Default(TdxPreviewOptionsBehavior{pobAllowDragMargins, pobKeyNavigation, pobThumbTracking, pobAutoSwapMargins});
+  P.Property("OptionsHint", &T::GetOptionsHint, &T::SetOptionsHint)
+      .Default(TdxPreviewOptionsHint{pohShowForMargins, pohShowOnDrag, pohShowOnScroll});
+  P.Property("OptionsStore", &T::GetOptionsStore, &T::SetOptionsStore).Default(TdxPreviewOptionsStore{posZoom});
+  P.Property("OptionsView", &T::GetOptionsView, &T::SetOptionsView)
+      .Default(TdxPreviewOptionsView{povAutoHideScrollBars, povDefaultDrawPageBackground, povMargins,
+                                     povPageSelection});
+  P.Property("OptionsZoom", &T::GetOptionsZoom, &T::SetOptionsZoom).Default(TdxPreviewOptionsZoom{pozZoomOnClick});
+  P.Property("Orientation", &T::GetOrientation, &T::SetOrientation).Default(ppoPortrait);
+  P.Property("OriginalPageSize", &T::GetOriginalPageSize, &T::SetOriginalPageSize);
+  P.Property("PageBackground", &T::GetPageBackground, &T::SetPageBackground);
+  P.Property("PageXCount", &T::GetPageXCount, &T::SetPageXCount).Default(1);
+  P.Property("PageYCount", &T::GetPageYCount, &T::SetPageYCount).Default(1);
+  P.Property("ParentBackground", &T::GetParentBackground, &T::SetParentBackground);
+  P.Property("ParentColor", &T::GetParentColor, &T::SetParentColor).Default(false);
+  P.Property("ParentCtl3D", &T::GetParentCtl3D, &T::SetParentCtl3D).Default(true);
+  P.Property("ParentShowHint", &T::GetParentShowHint, &T::SetParentShowHint).Default(true);
+  SX_PUBLISH_POPUP_HINT(T);
+  P.Property("ScrollBars", &T::GetScrollBars, &T::SetScrollBars).Default(ssBoth);
+  P.Property("TabOrder", &T::GetTabOrder, &T::SetTabOrder).Default(-1);
+  P.Property("TabStop", &T::GetTabStop, &T::SetTabStop).Default(false);
+  P.Property("Visible", &T::GetVisible, &T::SetVisible).Default(true);
+  P.Property("ZoomFactor", &T::GetZoomFactor, &T::SetZoomFactor).Default(100);
+  P.Property("ZoomMode", &T::GetZoomMode, &T::SetZoomMode).Default(pzmNone);
+  P.Property("ZoomStep", &T::GetZoomStep, &T::SetZoomStep).Default(10);
+  P.Property("OnAfterDragMargin", &T::OnAfterDragMargin, &T::OnAfterDragMargin);
+  P.Property("OnBeforeDragMargin", &T::OnBeforeDragMargin, &T::OnBeforeDragMargin);
+  P.Property("OnCalcPageCount", &T::OnCalcPageCount, &T::SetOnCalcPageCount);
+  P.Property("OnCanShowMarginHint", &T::OnCanShowMarginHint, &T::OnCanShowMarginHint);
+  P.Property("OnClick", &T::OnClick, &T::OnClick);
+  P.Property("OnDblClick", &T::OnDblClick, &T::OnDblClick);
+  P.Property("OnDragDrop", &T::OnDragDrop, &T::OnDragDrop);
+  P.Property("OnDragMargin", &T::OnDragMargin, &T::OnDragMargin);
+  P.Property("OnDragOver", &T::OnDragOver, &T::OnDragOver);
+  P.Property("OnDrawPageBackground", &T::OnDrawPageBackground, &T::OnDrawPageBackground);
+  P.Property("OnDrawPageContent", &T::OnDrawPageContent, &T::OnDrawPageContent);
+  P.Property("OnEndDrag", &T::OnEndDrag, &T::OnEndDrag);
+  P.Property("OnGetPageNumberHint", &T::OnGetPageNumberHint, &T::OnGetPageNumberHint);
+  P.Property("OnMarginChanged", &T::OnMarginChanged, &T::OnMarginChanged);
+  P.Property("OnResize", &T::OnResize, &T::OnResize);
+  P.Property("OnSelectedPageChanged", &T::OnSelectedPageChanged, &T::OnSelectedPageChanged);
+  P.Property("OnSelectedPageChanging", &T::OnSelectedPageChanging, &T::OnSelectedPageChanging);
+  P.Property("OnSelectingPage", &T::OnSelectingPage, &T::OnSelectingPage);
+  P.Property("OnStartDrag", &T::OnStartDrag, &T::OnStartDrag);
+  P.Property("OnZoomFactorChanged", &T::OnZoomFactorChanged, &T::OnZoomFactorChanged);
+  P.Property("OnZoomModeChanged", &T::OnZoomModeChanged, &T::OnZoomModeChanged);
+  SX_PUBLISH_KEY_EVENTS(T);
+  SX_PUBLISH_MOUSE_EVENTS(T);
+}
+
+bool TCustomdxPreview::IsColorStored() const { return FIsColorAssigned && FAssignedColor != GetPageBorderColor(); }
+
+bool TCustomdxPreview::IsNoPagesTextStored() const {
+  return FIsNoPagesTextAssigned && FNoPagesText != GetDefaultNoPagesText();
+}
+
+void TCustomdxPreview::DefineProperties(TFiler* Filer) {
+  TCustomControl::DefineProperties(Filer);
+  // An assigned empty text is not written as a string: this says it was.
+  Filer->DefineProperty(
+      "IsNoPagesTextAssigned",
+      [this](TReader* R) {
+        if (R->ReadBoolean()) {
+          FIsNoPagesTextAssigned = true;
+          FNoPagesText = "";
+        }
+      },
+      [](TWriter* W) { W->WriteBoolean(true); }, FIsNoPagesTextAssigned && FNoPagesText.empty());
+}
+
+void TCustomdxPreview::SetMargins(TdxPreviewPageMargins* Value) {
+  if (Value && Value != FMargins.get()) FMargins->Assign(Value);
+}
+
+void TCustomdxPreview::SetOriginalPageSize(TdxPointWrapper* Value) {
+  if (Value && Value != FOriginalPageSize.get()) FOriginalPageSize->SetPoint(Value->GetPoint());
+}
+
+void TCustomdxPreview::SetPageBackground(TdxBackground* Value) {
+  if (Value && Value != FPageBackground.get()) FPageBackground->Assign(Value);
+}
+
+void dxPreVwInitialize() {
+  TCustomdxPreview::RegisterCursors();
+  if (!GetClass("TdxPreview")) RegisterClass(TdxPreview::StaticClass());
+}
+
+void dxPreVwFinalize() {
+  if (GetClass("TdxPreview") == TdxPreview::StaticClass()) UnRegisterClass(TdxPreview::StaticClass());
+}
+
+void TdxPreviewPageBackground::Paint(TCanvas* ACanvas, const TRect& R) {
+  // The picture drawn straight at the page's zoom: a stretched copy of it
+  // at 500 % would cost far more memory than the visible part it shows.
+  const Integer Zoom = FPreview ? FPreview->GetZoomFactor() : 100;
+  if (GetMode() == bmPicture && GetPictureMode() == ppmCenter && Zoom != 100)
+    PaintEx(ACanvas, R, Zoom, 100);
+  else
+    TdxBackground::Paint(ACanvas, R);
 }
 
 void TCustomdxPreview::DoCalcPageCount() {
@@ -309,7 +442,10 @@ void TCustomdxPreview::SetOrientation(TdxPreviewPaperOrientation Value) {
   if (Value == FOrientation) return;
   BeginUpdate();
   try {
-    if (FOptionsBehavior.Contains(pobAutoSwapMargins)) {
+    // Margins read from a stream already stand for the stored orientation:
+    // turning them again would misplace every one of them.
+    const bool Reading = ComponentState().Contains(csLoading) || ComponentState().Contains(csReading);
+    if (FOptionsBehavior.Contains(pobAutoSwapMargins) && !Reading) {
       auto* M = FMargins.get();
       const Integer L = M->Left()->GetValue(), T = M->Top()->GetValue(), R = M->Right()->GetValue(),
                     B = M->Bottom()->GetValue();

@@ -36,6 +36,16 @@ enum TdxPreviewOptionHint { pohShowForMargins, pohShowOnDrag, pohShowOnScroll };
 enum TdxPreviewOptionStore { posZoom };
 enum TdxPreviewOptionView { povAutoHideScrollBars, povDefaultDrawPageBackground, povMargins, povPageSelection };
 enum TdxPreviewOptionZoom { pozZoomOnClick, pozZoomOnMouseRoll };
+SX_ENUM_INFO(TdxPreviewMeasurementUnits, pmuDefault, pmuInches, pmuMillimeters, pmuCentimeters, pmuPoints, pmuPicas)
+SX_ENUM_INFO(TdxPreviewLookAndFeel, plfStandard, plfFlat, plfUltraFlat)
+SX_ENUM_INFO(TdxPreviewPaperOrientation, ppoPortrait, ppoLandscape)
+SX_ENUM_INFO(TdxPreviewZoomMode, pzmNone, pzmPageWidth, pzmPages)
+SX_ENUM_INFO(TdxPreviewOptionBehavior, pobAllowDragMargins, pobHotTrack, pobKeyNavigation, pobStoreInRegistry,
+             pobThumbTracking, pobAutoSwapMargins, pobNonCenterizePages)
+SX_ENUM_INFO(TdxPreviewOptionHint, pohShowForMargins, pohShowOnDrag, pohShowOnScroll)
+SX_ENUM_INFO(TdxPreviewOptionStore, posZoom)
+SX_ENUM_INFO(TdxPreviewOptionView, povAutoHideScrollBars, povDefaultDrawPageBackground, povMargins, povPageSelection)
+SX_ENUM_INFO(TdxPreviewOptionZoom, pozZoomOnClick, pozZoomOnMouseRoll)
 using TdxPreviewOptionsBehavior = TSet<TdxPreviewOptionBehavior>;
 using TdxPreviewOptionsHint = TSet<TdxPreviewOptionHint>;
 using TdxPreviewOptionsStore = TSet<TdxPreviewOptionStore>;
@@ -95,6 +105,19 @@ public:
 private:
   TCustomdxPreview* FPreview;
   TdxRect64 FBounds;
+};
+
+// The page background: a centred picture grows and shrinks with the zoom,
+// as the page does.
+class TdxPreviewPageBackground : public TdxBackground {
+  SX_CLASS(TdxPreviewPageBackground, TdxBackground)
+public:
+  explicit TdxPreviewPageBackground(TCustomdxPreview* APreview = nullptr) : FPreview(APreview) {}
+  TCustomdxPreview* Preview() const { return FPreview; }
+  void Paint(TCanvas* ACanvas, const TRect& R) override;
+
+private:
+  TCustomdxPreview* FPreview;
 };
 
 class TCustomdxPreview : public TCustomControl {
@@ -227,6 +250,11 @@ public:
   // --- registry ---
   virtual void LoadFromRegistry(const AnsiString& APath);
   virtual void SaveToRegistry(const AnsiString& APath);
+  // With pobStoreInRegistry the options come from this key when the
+  // control has been loaded and go back to it when it is destroyed.
+  const AnsiString& GetRegistryPath() const { return FRegistryPath; }
+  void SetRegistryPath(const AnsiString& Value) { FRegistryPath = Value; }
+  bool IsNoPagesTextAssigned() const { return FIsNoPagesTextAssigned; }
 
   // --- input ---
   TdxPreviewHitTests GetHitInfoAt(TPoint P) const;
@@ -285,6 +313,12 @@ protected:
   virtual TColor GetPageBorderColor() const;
   virtual AnsiString GetDefaultNoPagesText() const;
   void Loaded() override;
+  void DefineProperties(TFiler* Filer) override;
+  bool IsColorStored() const;
+  bool IsNoPagesTextStored() const;
+  void SetMargins(TdxPreviewPageMargins* Value);
+  void SetOriginalPageSize(TdxPointWrapper* Value);
+  void SetPageBackground(TdxBackground* Value);
   void CreateParams(TCreateParams& Params) override;
   void CreateWindowHandle(const TCreateParams& Params) override;
   void CreateWnd() override;
@@ -363,7 +397,7 @@ private:
   TdxPreviewOptionsZoom FOptionsZoom{pozZoomOnClick};
   TdxPreviewPaperOrientation FOrientation = ppoPortrait;
   std::unique_ptr<TdxPointWrapper> FOriginalPageSize;
-  std::unique_ptr<TdxBackground> FPageBackground;
+  std::unique_ptr<TdxPreviewPageBackground> FPageBackground;
   Integer FPageXCount = 1, FPageYCount = 1;
   TBorderStyle FBorderStyle = bsSingle;
   TScrollStyle FScrollBars = ssBoth;
@@ -380,13 +414,19 @@ private:
   bool FInLayout = false;
   Integer FZoomStep = 10;
   bool FDestroying = false;
+  AnsiString FRegistryPath;
 };
 
 class TdxPreview : public TCustomdxPreview {
   SX_CLASS(TdxPreview, TCustomdxPreview)
 public:
   using TCustomdxPreview::TCustomdxPreview;
+  static void Published(TPublished<TdxPreview>& P);
 };
+
+// Start-up: the cursors and the class that form descriptions name.
+void dxPreVwInitialize();
+void dxPreVwFinalize();
 
 // The one-line pop-up that shows a margin's value or the visible pages.
 class TdxPreviewHintWindow : public TCustomControl {

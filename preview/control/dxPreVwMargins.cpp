@@ -6,6 +6,7 @@
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/win/Paint.h"
 #include "printing/core/dxPSRes.h"
@@ -26,6 +27,29 @@ TdxPreviewPageMargin::TdxPreviewPageMargin(TdxPreviewPageMargins* AMargins) : FM
 
 TdxPreviewPageMargin::~TdxPreviewPageMargin() {
   if (FScreenBitmap) DeleteObject(FScreenBitmap);
+}
+
+void TdxPreviewPageMargin::Published(TPublished<TdxPreviewPageMargin>& P) {
+  using T = TdxPreviewPageMargin;
+  P.Property("Caption", &T::GetCaption, &T::SetCaption).Stored(&T::IsCaptionStored);
+  P.Property("Enabled", &T::GetEnabled, &T::SetEnabled).Default(true);
+  P.Property("MinValue", &T::GetMinValue, &T::SetMinValue).Default(0);
+  P.Property("Value", &T::GetValue, &T::SetValue).Stored(&T::IsValueStored).NoDefault();
+  P.Property("Visible", &T::GetVisible, &T::SetVisible).Default(true);
+}
+
+void TdxPreviewPageMargin::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  // An assigned empty caption is not written as a string: this says it was.
+  Filer->DefineProperty(
+      "IsCaptionAssigned",
+      [this](TReader* R) {
+        if (R->ReadBoolean()) {
+          FIsCaptionAssigned = true;
+          FCaption = "";
+        }
+      },
+      [](TWriter* W) { W->WriteBoolean(true); }, FIsCaptionAssigned && FCaption.empty());
 }
 
 TCustomdxPreview* TdxPreviewPageMargin::Preview() const { return FMargins ? FMargins->Preview() : nullptr; }
@@ -387,6 +411,16 @@ TdxPreviewPageMargins::TdxPreviewPageMargins(TCustomdxPreview* APreview) : FPrev
 }
 
 TdxPreviewPageMargins::~TdxPreviewPageMargins() = default;
+
+void TdxPreviewPageMargins::Published(TPublished<TdxPreviewPageMargins>& P) {
+  using T = TdxPreviewPageMargins;
+  P.Property("Bottom", &T::Bottom, &T::SetBottom);
+  P.Property("Footer", &T::Footer, &T::SetFooter);
+  P.Property("Header", &T::Header, &T::SetHeader);
+  P.Property("Left", &T::Left, &T::SetLeft);
+  P.Property("Right", &T::Right, &T::SetRight);
+  P.Property("Top", &T::Top, &T::SetTop);
+}
 
 void TdxPreviewPageMargins::CreateMargins() {
   AddMargin<TdxPreviewPageMarginLeft>();

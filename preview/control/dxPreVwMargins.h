@@ -17,6 +17,7 @@ public:
   static constexpr Integer NullDraggingPos = -2147483647;
   explicit TdxPreviewPageMargin(TdxPreviewPageMargins* AMargins);
   ~TdxPreviewPageMargin() override;
+  static void Published(TPublished<TdxPreviewPageMargin>& P);
 
   TdxPreviewPageMargins* Margins() const { return FMargins; }
   TCustomdxPreview* Preview() const;
@@ -75,6 +76,9 @@ public:
   virtual TCursor GetCursor() const;
 
 protected:
+  void DefineProperties(TFiler* Filer) override;
+  bool IsCaptionStored() const { return FIsCaptionAssigned && FCaption != GetDefaultCaption(); }
+  bool IsValueStored() const { return FValue != GetDefaultValue(); }
   // Bounds apply only inside a preview that is not loading.
   bool Attached() const;
   Integer PW() const;
@@ -181,6 +185,7 @@ class TdxPreviewPageMargins : public TPersistent {
 public:
   explicit TdxPreviewPageMargins(TCustomdxPreview* APreview);
   ~TdxPreviewPageMargins() override;
+  static void Published(TPublished<TdxPreviewPageMargins>& P);
   TCustomdxPreview* Preview() const { return FPreview; }
   void Assign(TPersistent* Source) override;
   void RestoreDefaults();
@@ -197,6 +202,14 @@ public:
   TdxPreviewPageMargin* Bottom() const { return MarginByClass(TdxPreviewPageMarginBottom::StaticClass()); }
   TdxPreviewPageMargin* Header() const { return MarginByClass(TdxPreviewPageMarginHeader::StaticClass()); }
   TdxPreviewPageMargin* Footer() const { return MarginByClass(TdxPreviewPageMarginFooter::StaticClass()); }
+  // Each takes the given margin's values into its own margin (when the
+  // collection has one of that kind).
+  void SetLeft(TdxPreviewPageMargin* Value) { AssignInto(Left(), Value); }
+  void SetTop(TdxPreviewPageMargin* Value) { AssignInto(Top(), Value); }
+  void SetRight(TdxPreviewPageMargin* Value) { AssignInto(Right(), Value); }
+  void SetBottom(TdxPreviewPageMargin* Value) { AssignInto(Bottom(), Value); }
+  void SetHeader(TdxPreviewPageMargin* Value) { AssignInto(Header(), Value); }
+  void SetFooter(TdxPreviewPageMargin* Value) { AssignInto(Footer(), Value); }
 
 protected:
   virtual void CreateMargins();
@@ -207,6 +220,9 @@ protected:
   }
 
 private:
+  static void AssignInto(TdxPreviewPageMargin* Own, TdxPreviewPageMargin* Value) {
+    if (Own && Value && Own != Value) Own->Assign(Value);
+  }
   TCustomdxPreview* FPreview;
   std::vector<std::unique_ptr<TdxPreviewPageMargin>> FMargins;
   Integer FUpdateCount = 0;

@@ -5,8 +5,10 @@
 #include <cstdlib>
 
 #include "platform/forms/ControlMessages.h"
+#include "platform/forms/ControlProps_p.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -24,6 +26,7 @@
 #include "platform/rtl/Colors.h"
 #include "platform/win/ComboBoxControl.h"
 #include "printing/core/dxPSEngn.h"
+#include "printing/core/dxPSPopupMan.h"
 #include "printing/core/dxPSRes.h"
 #include "printing/core/dxPSUtl.h"
 #include "platform/forms/Clipbrd.h"
@@ -111,6 +114,10 @@ void TdxUpDown::WndProc(TMessage& Message) {
         return;
       }
       break;
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE:
+      if (GetParent()) GetParent()->Perform(Message.Msg, 0, LPARAM(this));
+      break;
     case WM_CAPTURECHANGED:
       FDragging = false;
       ::SetCursor(LoadCursorA(nullptr, IDC_ARROW));
@@ -134,6 +141,7 @@ void TdxUpDown::WndProc(TMessage& Message) {
 // The spin edit
 
 TdxPSSpinEdit::TdxPSSpinEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
+  FIncrButtonWidth = FPageIncrButtonWidth = DefaultButtonWidth();
   SetText("0");
   SetBounds(GetLeft(), GetTop(), 65, 22);
   SetTabStop(true);
@@ -141,6 +149,67 @@ TdxPSSpinEdit::TdxPSSpinEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
 }
 
 TdxPSSpinEdit::~TdxPSSpinEdit() = default;
+
+void TdxPSSpinEdit::Published(TPublished<TdxPSSpinEdit>& P) {
+  using T = TdxPSSpinEdit;
+  P.Property("Alignment", &T::GetAlignment, &T::SetAlignment).Default(taLeftJustify);
+  P.Property("Anchors", &T::GetAnchors, &T::SetAnchors).Default(TAnchors{akLeft, akTop});
+  P.Property("ArrowKeys", &T::GetArrowKeys, &T::SetArrowKeys).Default(true);
+  P.Property("AutoSelect", &T::GetAutoSelect, &T::SetAutoSelect).Default(true);
+  P.Property("AutoSize", &T::GetAutoSize, &T::SetAutoSize).Default(true);
+  P.Property("CheckBounds", &T::GetCheckBounds, &T::SetCheckBounds).Default(true);
+  P.Property("Color", &T::GetColor, &T::SetColor).Default(clWindow);
+  P.Property("Decimal", &T::GetDecimal, &T::SetDecimal).Default(2);
+  P.Property("DefaultValue", &T::GetDefaultValue, &T::SetDefaultValue);
+  P.Property("EditorEnabled", &T::GetEditorEnabled, &T::SetEditorEnabled).Default(true);
+  P.Property("Enabled", &T::GetEnabled, &T::SetEnabled).Default(true);
+  P.Property("Flat", &T::GetFlat, &T::SetFlat).Default(false);
+  P.Property("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
+  P.Property("IncrButtonWidth", &T::GetIncrButtonWidth, &T::SetIncrButtonWidth)
+      .Stored(&T::IsIncrButtonWidthStored)
+      .NoDefault();
+  P.Property("Increment", &T::GetIncrement, &T::SetIncrement).Stored(&T::IsIncrementStored);
+  P.Property("LegendText", &T::GetLegendText, &T::SetLegendText);
+  P.Property("MaxLength", &T::GetMaxLength, &T::SetMaxLength).Default(0);
+  P.Property("MaxValue", &T::GetMaxValue, &T::SetMaxValue);
+  P.Property("MinValue", &T::GetMinValue, &T::SetMinValue);
+  P.Property("PageIncrement", &T::GetPageIncrement, &T::SetPageIncrement).Stored(&T::IsPageIncrementStored);
+  P.Property("ParentColor", &T::GetParentColor, &T::SetParentColor).Default(false);
+  P.Property("ParentFont", &T::GetParentFont, &T::SetParentFont).Default(true);
+  P.Property("ParentShowHint", &T::GetParentShowHint, &T::SetParentShowHint).Default(true);
+  SX_PUBLISH_POPUP_HINT(T);
+  P.Property("ReadOnly", &T::GetReadOnly, &T::SetReadOnly).Default(false);
+  P.Property("ScrollMouseSens", &T::GetScrollMouseSens, &T::SetScrollMouseSens).Default(msMedium);
+  P.Property("TabOrder", &T::GetTabOrder, &T::SetTabOrder).Default(-1);
+  P.Property("TabStop", &T::GetTabStop, &T::SetTabStop).Default(true);
+  // The page pair first, then its width: the width is kept only while the
+  // pair exists.
+  P.Property("UsePageIncr", &T::GetUsePageIncr, &T::SetUsePageIncr).Default(false);
+  P.Property("PageIncrButtonWidth", &T::GetPageIncrButtonWidth, &T::SetPageIncrButtonWidth)
+      .Stored(&T::IsPageIncrButtonWidthStored)
+      .NoDefault();
+  // The kind and the decimals before the value: an integer edit would
+  // round a stored fraction.
+  P.Property("ValueType", &T::GetValueType, &T::SetValueType).Default(svtInteger);
+  P.Property("Value", &T::GetValue, &T::SetValue);
+  P.Property("Visible", &T::GetVisible, &T::SetVisible).Default(true);
+  P.Property("OnButtonClick", &T::OnButtonClick, &T::OnButtonClick);
+  P.Property("OnChange", &T::OnChange, &T::OnChange);
+  P.Property("OnClick", &T::OnClick, &T::OnClick);
+  P.Property("OnDblClick", &T::OnDblClick, &T::OnDblClick);
+  SX_PUBLISH_KEY_EVENTS(T);
+  SX_PUBLISH_MOUSE_EVENTS(T);
+}
+
+void TdxPSSpinEdit::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  TCustomEdit::GetChildren(
+      [&](TComponent* C) {
+        if (C != FLineButtons && C != FPageButtons) Proc(C);
+      },
+      Root);
+}
+
+Integer TdxPSSpinEdit::DefaultButtonWidth() const { return std::max(GetSystemMetrics(SM_CXVSCROLL), 9); }
 
 AnsiString TdxPSSpinEdit::ShownLegend() const {
   if (FLegendText.empty() || FLegendText[0] == ' ') return FLegendText;
@@ -243,10 +312,9 @@ void TdxPSSpinEdit::RebuildButtons() {
   delete FLineButtons;
   delete FPageButtons;
   FLineButtons = FPageButtons = nullptr;
-  const Integer BW = std::max(GetSystemMetrics(SM_CXVSCROLL), 9);
   auto Make = [&](void (TdxPSSpinEdit::*Click)(TObject*, TUDBtnType)) {
     auto* B = new TdxUpDown(this);
-    B->SetWidth(BW);
+    B->SetWidth(Click == &TdxPSSpinEdit::PageClick ? FPageIncrButtonWidth : FIncrButtonWidth);
     B->SetParent(this);
     B->SetScrollMouseSens(FSens);
     B->SetPopupMenu(GetPopupMenu());
@@ -256,6 +324,66 @@ void TdxPSSpinEdit::RebuildButtons() {
   if (FUsePageIncr) FPageButtons = Make(&TdxPSSpinEdit::PageClick);
   FLineButtons = Make(&TdxPSSpinEdit::LineClick);
   UpdateButtons();
+}
+
+void TdxPSSpinEdit::SetIncrButtonWidth(Integer Value) {
+  Value = std::max(Value, 9);
+  if (Value == FIncrButtonWidth) return;
+  FIncrButtonWidth = Value;
+  if (FLineButtons) FLineButtons->SetWidth(Value);
+  UpdateButtons();
+}
+
+void TdxPSSpinEdit::SetPageIncrButtonWidth(Integer Value) {
+  Value = std::max(Value, 9);
+  if (Value == FPageIncrButtonWidth) return;
+  FPageIncrButtonWidth = Value;
+  if (FPageButtons) FPageButtons->SetWidth(Value);
+  UpdateButtons();
+}
+
+void TdxPSSpinEdit::SetFlat(bool Value) {
+  if (Value == FFlat) return;
+  FFlat = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TdxPSSpinEdit::SetAlignment(TAlignment Value) {
+  if (Value == FAlignment) return;
+  FAlignment = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+bool TdxPSSpinEdit::IsHot() const {
+  if (ComponentState().Contains(csDesigning)) return true;
+  if (HandleAllocated() && GetFocus() == const_cast<TdxPSSpinEdit*>(this)->Handle()) return true;
+  if (!FMouseOver) return false;
+  TCustomForm* F = GetParentForm(this);
+  if (!F || !F->HandleAllocated() || GetActiveWindow() != F->Handle()) return false;
+  // Another spin edit keeps the look of the focused one to itself.
+  TWinControl* Focused = FindControl(GetFocus());
+  return !(Focused && Focused != this && dynamic_cast<TdxPSSpinEdit*>(Focused));
+}
+
+void TdxPSSpinEdit::DrawFlatBorder() {
+  if (!FFlat || !HandleAllocated()) return;
+  HDC DC = GetWindowDC(Handle());
+  TRect R;
+  GetWindowRect(Handle(), &R);
+  R = {0, 0, R.Width(), R.Height()};
+  if (!GetEnabled()) {
+    FrameRect(DC, &R, GetSysColorBrush(COLOR_BTNFACE));
+    R = {R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1};
+    FrameRect(DC, &R, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+  } else {
+    if (IsHot())
+      DrawEdge(DC, &R, BDR_SUNKENOUTER, BF_RECT);
+    else
+      FrameRect(DC, &R, GetSysColorBrush(COLOR_BTNFACE));
+    R = {R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1};
+    FrameRect(DC, &R, GetSysColorBrush(COLOR_BTNFACE));
+  }
+  ReleaseDC(Handle(), DC);
 }
 
 void TdxPSSpinEdit::UpdateButtons() {
@@ -371,6 +499,11 @@ void TdxPSSpinEdit::KeyPress(char& Key) {
 void TdxPSSpinEdit::CreateParams(TCreateParams& Params) {
   TCustomEdit::CreateParams(Params);
   Params.Style |= ES_MULTILINE | WS_CLIPCHILDREN;
+  Params.Style &= ~DWORD(ES_CENTER | ES_RIGHT);
+  if (FAlignment == taRightJustify)
+    Params.Style |= ES_RIGHT;
+  else if (FAlignment == taCenter)
+    Params.Style |= ES_CENTER;
 }
 
 void TdxPSSpinEdit::CreateWnd() {
@@ -401,10 +534,34 @@ void TdxPSSpinEdit::WndProc(TMessage& Message) {
       if (FLineButtons) FLineButtons->SetEnabled(GetEnabled());
       if (FPageButtons) FPageButtons->SetEnabled(GetEnabled());
       break;
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE: {
+      // The buttons pass theirs on: over them the mouse is still over the
+      // edit, and leaving them may leave the edit.
+      TPoint C{};
+      GetCursorPos(&C);
+      TRect W{};
+      if (HandleAllocated()) GetWindowRect(Handle(), &W);
+      FMouseOver = (Message.Msg == CM_MOUSEENTER && Message.LParam == 0) || W.Contains(C);
+      if (Message.LParam != 0) {
+        DrawFlatBorder();
+        return;
+      }
+      break;
+    }
     default: break;
   }
   TCustomEdit::WndProc(Message);
-  if (Message.Msg == WM_SIZE) UpdateButtons();
+  switch (Message.Msg) {
+    case WM_SIZE: UpdateButtons(); break;
+    case WM_NCPAINT:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE:
+    case CM_ENABLEDCHANGED: DrawFlatBorder(); break;
+    default: break;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -440,6 +597,55 @@ TdxPSColorCombo::TdxPSColorCombo(TComponent* AOwner) : TCustomComboBox(AOwner) {
   UpdateItemHeight();
 }
 
+void TdxPSColorCombo::Published(TPublished<TdxPSColorCombo>& P) {
+  using T = TdxPSColorCombo;
+  P.Property("Anchors", &T::GetAnchors, &T::SetAnchors).Default(TAnchors{akLeft, akTop});
+  // What the list holds before which colour is chosen from it.
+  P.Property("AutoColor", &T::GetAutoColor, &T::SetAutoColor).Default(clWindowText);
+  P.Property("AutoColorText", &T::GetAutoColorText, &T::SetAutoColorText).Stored(&T::IsAutoColorTextStored);
+  P.Property("ColorTypes", &T::GetColorTypes, &T::SetColorTypes).Default(TdxColorTypes{ctPure, ctSystem});
+  P.Property("CustomColorText", &T::GetCustomColorText, &T::SetCustomColorText).Stored(&T::IsCustomColorTextStored);
+  P.Property("ShowAutoColor", &T::GetShowAutoColor, &T::SetShowAutoColor).Default(false);
+  P.Property("ShowCustomColor", &T::GetShowCustomColor, &T::SetShowCustomColor).Default(true);
+  P.Property("ColorValue", &T::GetColorValue, &T::SetColorValue).Default(0);
+  P.Property("Color", &T::GetColor, &T::SetColor).Default(clWindow);
+  P.Property("DropDownCount", &T::GetDropDownCount, &T::SetDropDownCountAssigned).Default(8);
+  P.Property("Enabled", &T::GetEnabled, &T::SetEnabled).Default(true);
+  P.Property("EndEllipsis", &T::GetEndEllipsis, &T::SetEndEllipsis).Default(false);
+  P.Property("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
+  P.Property("ParentColor", &T::GetParentColor, &T::SetParentColor).Default(false);
+  P.Property("ParentFont", &T::GetParentFont, &T::SetParentFont).Default(true);
+  P.Property("ParentShowHint", &T::GetParentShowHint, &T::SetParentShowHint).Default(true);
+  SX_PUBLISH_POPUP_HINT(T);
+  P.Property("ShowColorName", &T::GetShowColorName, &T::SetShowColorName).Default(true);
+  P.Property("TabOrder", &T::GetTabOrder, &T::SetTabOrder).Default(-1);
+  P.Property("TabStop", &T::GetTabStop, &T::SetTabStop).Default(true);
+  P.Property("Visible", &T::GetVisible, &T::SetVisible).Default(true);
+  P.Property("OnChange", &T::OnChange, &T::OnChange);
+  P.Property("OnClick", &T::OnClick, &T::OnClick);
+  P.Property("OnDropDown", &T::OnDropDown, &T::OnDropDown);
+  P.Property("OnGetColorName", &T::OnGetColorName, &T::OnGetColorName);
+  P.Property("OnGetSelectColorProc", &T::OnGetSelectColorProc, &T::OnGetSelectColorProc);
+  SX_PUBLISH_KEY_EVENTS(T);
+}
+
+void TdxPSColorCombo::DefineProperties(TFiler* Filer) {
+  TCustomComboBox::DefineProperties(Filer);
+  // Assigned empty texts are not written as strings: these say they were.
+  Filer->DefineProperty(
+      "IsAutoColorTextAssigned",
+      [this](TReader* R) {
+        if (R->ReadBoolean()) SetAutoColorText("");
+      },
+      [](TWriter* W) { W->WriteBoolean(true); }, FAutoTextAssigned && FAutoColorText.empty());
+  Filer->DefineProperty(
+      "IsCustomColorTextAssigned",
+      [this](TReader* R) {
+        if (R->ReadBoolean()) SetCustomColorText("");
+      },
+      [](TWriter* W) { W->WriteBoolean(true); }, FCustomTextAssigned && FCustomColorText.empty());
+}
+
 void TdxPSColorCombo::UpdateItemHeight() {
   SetItemHeight(std::max(std::abs(MulDiv(GetFont()->GetHeight(), 15, 10)), 10));
 }
@@ -473,19 +679,22 @@ void TdxPSColorCombo::CreateWnd() {
   TCustomComboBox::CreateWnd();
   FillList();
   if (FHasSaved) {
-    // The colour survives a new window, found again by its RGB value.
-    const Integer I = IndexOfColor(FSavedColor);
+    FHasSaved = false;
+    // A colour assigned before the list existed is looked for as it was
+    // given; one that survives a new window by its RGB value.
+    const Integer I = FSavedAssigned ? -1 : IndexOfColor(FSavedColor);
+    FSavedAssigned = false;
     if (I >= 0)
       SetItemIndex(I);
     else
       SetColorValue(FSavedColor);
-    FHasSaved = false;
   }
 }
 
 void TdxPSColorCombo::DestroyWnd() {
   FSavedColor = GetColorValue();
   FHasSaved = true;
+  FSavedAssigned = false;
   TCustomComboBox::DestroyWnd();
 }
 
@@ -496,6 +705,8 @@ bool TdxPSColorCombo::IsCustomIndex(Integer Index) {
 }
 
 TColor TdxPSColorCombo::GetColorValue() {
+  // Set before the window filled the list: the colour it will select.
+  if (FHasSaved && !HandleAllocated()) return FSavedColor;
   const Integer I = GetItemIndex();
   // Nothing selected: the default colour rather than item -1.
   if (I < 0 || I >= GetItems()->GetCount()) return TColor(0);
@@ -503,6 +714,13 @@ TColor TdxPSColorCombo::GetColorValue() {
 }
 
 void TdxPSColorCombo::SetColorValue(TColor Value) {
+  if (!HandleAllocated()) {
+    // The list is filled with the window: the colour waits for it.
+    FSavedColor = Value;
+    FHasSaved = true;
+    FSavedAssigned = true;
+    return;
+  }
   TStrings* L = GetItems();
   for (Integer I = 0; I < L->GetCount(); ++I)
     if (ItemColor(I) == Value) {
@@ -716,24 +934,40 @@ TdxPSImageScrollBox::TdxPSImageScrollBox(TComponent* AOwner)
   GetFont()->SetStyle(TFontStyles{fsBold});
   SetParentFont(false);
   SetBounds(GetLeft(), GetTop(), 185, 41);
+  FImages = new TImageList(this);
+  LoadImages();
   CreateMenu();
+  // The printing system's menus may take another form (the bar-based
+  // preview window's): the controller shows this one too.
+  PSPopupMenuController()->RegisterControl(this);
+}
+
+void TdxPSImageScrollBox::LoadImages() {
+  for (const char* Name : {"IDB_DXPSPREVIEW", "IDB_DXPSCOPY", "IDB_DXPSSAVE"}) {
+    TBitmap B;
+    if (LoadPSBitmap(&B, Name) && !B.Empty())
+      FImages->AddMasked(&B, B.Canvas()->GetPixel(0, B.GetHeight() - 1));
+  }
 }
 
 void TdxPSImageScrollBox::CreateMenu() {
   FMenu = new TPopupMenu(this);
-  auto Add = [&](const AnsiString& Caption, TShortCut Key, void (TdxPSImageScrollBox::*Click)(TObject*)) {
+  FMenu->SetImages(FImages);
+  auto Add = [&](const AnsiString& Caption, TShortCut Key, void (TdxPSImageScrollBox::*Click)(TObject*),
+                 Integer Image) {
     auto* I = new TMenuItem(FMenu);
     I->SetCaption(Caption);
     if (Key) I->SetShortCut(Key);
     if (Click) I->OnClick = TNotifyEvent(this, Click);
+    I->SetImageIndex(Image);
     FMenu->Items()->Add(I);
     return I;
   };
-  Add(dxPSLoadStr(64281) + "...", 0, &TdxPSImageScrollBox::PreviewClick);
-  Add("-", 0, nullptr);
-  Add(dxPSLoadStr(64282), ShortCut('C', TShiftState{ssCtrl}), &TdxPSImageScrollBox::CopyClick);
-  Add("-", 0, nullptr);
-  Add(dxPSLoadStr(64283), ShortCut('S', TShiftState{ssCtrl}), &TdxPSImageScrollBox::SaveClick);
+  Add(dxPSLoadStr(64281) + "...", 0, &TdxPSImageScrollBox::PreviewClick, 0);
+  Add("-", 0, nullptr, -1);
+  Add(dxPSLoadStr(64282), ShortCut('C', TShiftState{ssCtrl}), &TdxPSImageScrollBox::CopyClick, 1);
+  Add("-", 0, nullptr, -1);
+  Add(dxPSLoadStr(64283), ShortCut('S', TShiftState{ssCtrl}), &TdxPSImageScrollBox::SaveClick, 2);
   FMenu->OnPopup = TNotifyEvent(this, &TdxPSImageScrollBox::MenuPopup);
   SetPopupMenu(FMenu);
 }
@@ -751,7 +985,10 @@ void TdxPSImageScrollBox::MenuPopup(TObject*) {
   }
 }
 
-TdxPSImageScrollBox::~TdxPSImageScrollBox() = default;
+TdxPSImageScrollBox::~TdxPSImageScrollBox() {
+  if (TdxPSPopupMenuController* C = TdxPSPopupMenuController::AccessInstance(dxPSAccessRead))
+    C->UnregisterControl(this);
+}
 
 bool TdxPSImageScrollBox::HasPicture() const {
   return FPicture->GetGraphic() && !FPicture->GetGraphic()->Empty();
@@ -785,16 +1022,27 @@ void TdxPSImageScrollBox::PictureChanged(TObject*) {
 void TdxPSImageScrollBox::UpdateScrollBars() {
   if (!HandleAllocated()) return;
   const bool Has = HasPicture();
+  const Integer PW = Has ? FPicture->Width() : 0, PH = Has ? FPicture->Height() : 0;
+  // Judged by the client without the bars: a picture that fits it needs
+  // none, and one bar may make the other needed.
+  const DWORD Style = DWORD(GetWindowLongA(Handle(), GWL_STYLE));
+  const Integer BarW = GetSystemMetrics(SM_CXVSCROLL), BarH = GetSystemMetrics(SM_CYHSCROLL);
+  const Integer FullW = ClientWidth() + ((Style & WS_VSCROLL) ? BarW : 0);
+  const Integer FullH = ClientHeight() + ((Style & WS_HSCROLL) ? BarH : 0);
+  bool H = PW > FullW, V = PH > FullH;
+  if (H && !V) V = PH > FullH - BarH;
+  if (V && !H) H = PW > FullW - BarW;
   SCROLLINFO SI{};
   SI.cbSize = sizeof SI;
   SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  SI.nMax = Has ? FPicture->Width() - 1 : 0;
-  SI.nPage = UINT(ClientWidth());
-  SI.nPos = FPos.X;
+  // A page larger than the range hides the bar.
+  SI.nMax = std::max(PW - 1, 0);
+  SI.nPage = UINT(H ? std::max(FullW - (V ? BarW : 0), 1) : SI.nMax + 2);
+  SI.nPos = H ? FPos.X : 0;
   SetScrollInfo(Handle(), SB_HORZ, &SI, TRUE);
-  SI.nMax = Has ? FPicture->Height() - 1 : 0;
-  SI.nPage = UINT(ClientHeight());
-  SI.nPos = FPos.Y;
+  SI.nMax = std::max(PH - 1, 0);
+  SI.nPage = UINT(V ? std::max(FullH - (H ? BarH : 0), 1) : SI.nMax + 2);
+  SI.nPos = V ? FPos.Y : 0;
   SetScrollInfo(Handle(), SB_VERT, &SI, TRUE);
 }
 

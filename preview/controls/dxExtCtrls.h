@@ -11,6 +11,7 @@
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
@@ -20,6 +21,9 @@
 enum TdxScrollMouseSensetivity { msLow, msMedium, msHigh };
 enum TdxSpinValueType { svtInteger, svtFloat };
 enum TdxButtonType { btLine, btPage };
+SX_ENUM_INFO(TdxScrollMouseSensetivity, msLow, msMedium, msHigh)
+SX_ENUM_INFO(TdxSpinValueType, svtInteger, svtFloat)
+SX_ENUM_INFO(TdxButtonType, btLine, btPage)
 using TdxSpinButtonClickEvent = TEvent<void(TObject* Sender, TdxButtonType ButtonType, TUDBtnType Button)>;
 
 class TdxUpDown : public TUpDown {
@@ -50,6 +54,7 @@ class TdxPSSpinEdit : public TCustomEdit {
 public:
   explicit TdxPSSpinEdit(TComponent* AOwner);
   ~TdxPSSpinEdit() override;
+  static void Published(TPublished<TdxPSSpinEdit>& P);
 
   virtual Extended GetValue() const;
   virtual void SetValue(Extended Value);
@@ -84,6 +89,19 @@ public:
   void SetUsePageIncr(bool Value);
   TdxScrollMouseSensetivity GetScrollMouseSens() const { return FSens; }
   void SetScrollMouseSens(TdxScrollMouseSensetivity Value);
+  // Each pair's width: the system's vertical scroll-bar width to start
+  // with, at least 9.
+  Integer GetIncrButtonWidth() const { return FIncrButtonWidth; }
+  void SetIncrButtonWidth(Integer Value);
+  Integer GetPageIncrButtonWidth() const { return FPageIncrButtonWidth; }
+  void SetPageIncrButtonWidth(Integer Value);
+  // The flat border: two one-pixel frames over the window's edge, sunken
+  // while the edit is focused or under the mouse.
+  bool GetFlat() const { return FFlat; }
+  void SetFlat(bool Value);
+  bool IsHot() const;
+  TAlignment GetAlignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
   Integer ButtonsWidth() const;
   TdxUpDown* LineButtons() const { return FLineButtons; }
   TdxUpDown* PageButtons() const { return FPageButtons; }
@@ -100,6 +118,8 @@ protected:
   void KeyPress(char& Key) override;
   void Change() override;
   void WndProc(TMessage& Message) override;
+  // The button pairs are made in code, never stored.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
 private:
   Extended Clamp(Extended V) const;
@@ -107,6 +127,12 @@ private:
   void UpdateButtons();
   void LineClick(TObject* Sender, TUDBtnType Button);
   void PageClick(TObject* Sender, TUDBtnType Button);
+  void DrawFlatBorder();
+  Integer DefaultButtonWidth() const;
+  bool IsIncrementStored() const { return FIncrement != 1; }
+  bool IsPageIncrementStored() const { return FPageIncrement != 10; }
+  bool IsIncrButtonWidthStored() const { return FIncrButtonWidth != DefaultButtonWidth(); }
+  bool IsPageIncrButtonWidthStored() const { return FPageButtons && FPageIncrButtonWidth != DefaultButtonWidth(); }
 
   bool FArrowKeys = true, FCheckBounds = true, FEditorEnabled = true, FUsePageIncr = false;
   Byte FDecimal = 2;
@@ -117,6 +143,10 @@ private:
   TdxUpDown* FLineButtons = nullptr;
   TdxUpDown* FPageButtons = nullptr;
   bool FSpinning = false;
+  Integer FIncrButtonWidth = 0, FPageIncrButtonWidth = 0;
+  bool FFlat = false;
+  bool FMouseOver = false;
+  TAlignment FAlignment = taLeftJustify;
 };
 
 // ---------------------------------------------------------------------------
@@ -124,6 +154,7 @@ private:
 // by an automatic colour and closed by a custom entry that asks for any
 // colour. Each item's object is its colour.
 enum TdxColorType { ctPure, ctSystem };
+SX_ENUM_INFO(TdxColorType, ctPure, ctSystem)
 using TdxColorTypes = TSet<TdxColorType>;
 enum TdxColorKind { ckNormal, ckAuto, ckCustom };
 using TdxOnGetColorNameEvent =
@@ -138,6 +169,7 @@ public:
   // The custom entry's object until a custom colour was chosen.
   static constexpr TColor CustomColorMarker = TColor(0x1FFFFFFF);
   explicit TdxPSColorCombo(TComponent* AOwner);
+  static void Published(TPublished<TdxPSColorCombo>& P);
 
   TColor GetColorValue();
   void SetColorValue(TColor Value);
@@ -177,8 +209,13 @@ protected:
   void Click() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void Dispatch(TMessage& Message) override;
+  void DefineProperties(TFiler* Filer) override;
 
 private:
+  bool IsAutoColorTextStored() const { return FAutoTextAssigned && FAutoColorText != GetDefaultAutoColorText(); }
+  bool IsCustomColorTextStored() const {
+    return FCustomTextAssigned && FCustomColorText != GetDefaultCustomColorText();
+  }
   void FillList();
   // Half as tall again as the font, at least 10.
   void UpdateItemHeight();
@@ -192,6 +229,7 @@ private:
   bool FDropDownCountAssigned = false;
   bool FOpened = false;
   bool FHasSaved = false;
+  bool FSavedAssigned = false;  // set through ColorValue, not kept from a window
   TColor FSavedColor = clBlack;
 };
 
@@ -230,6 +268,8 @@ public:
   // The context menu: Preview..., Copy (Ctrl+C), Save... (Ctrl+S), with
   // separators; items shown by the item set, enabled with a picture.
   TPopupMenu* Menu() const { return FMenu; }
+  // The menu's pictures: preview, copy, save.
+  TImageList* MenuImages() const { return FImages; }
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -240,6 +280,7 @@ protected:
   virtual void DrawNoPicture(HDC DC);
   virtual void PaintControl(HDC DC);
 
+  virtual void LoadImages();
   virtual void CreateMenu();
 
 private:
@@ -250,6 +291,7 @@ private:
   void CopyClick(TObject*) { CopyToClipboard(); }
   void SaveClick(TObject*) { Save(); }
   TPopupMenu* FMenu = nullptr;
+  TImageList* FImages = nullptr;
   std::unique_ptr<TPicture> FPicture;
   bool FCenter = true;
   AnsiString FHintText;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/rtl/Format.h"
+#include "platform/win/Messages.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "printing/core/dxPSRes.h"
 #include "printing/core/dxPSUtl.h"
@@ -22,6 +24,25 @@ TdxfmPicturePreview::TdxfmPicturePreview(TComponent* AOwner) : TForm(AOwner) {
   TdxPSImageScrollBoxMenuItems Items = FScrollBox->GetMenuItems();
   Items.Exclude(psmiPreview);
   FScrollBox->SetMenuItems(Items);
+  FIcon = std::make_unique<TIcon>();
+  LoadPSIcon(FIcon.get(), "IDB_DXPSPREVIEW");
+}
+
+TdxfmPicturePreview::~TdxfmPicturePreview() {
+  // The window outlives this part of the form: it must not keep the
+  // handle of an icon freed before it.
+  if (HandleAllocated()) {
+    SendMessageA(Handle(), WM_SETICON, ICON_BIG, 0);
+    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, 0);
+  }
+}
+
+void TdxfmPicturePreview::CreateWnd() {
+  TForm::CreateWnd();
+  if (FIcon && !FIcon->Empty()) {
+    SendMessageA(Handle(), WM_SETICON, ICON_BIG, LPARAM(FIcon->GetHandle()));
+    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, LPARAM(FIcon->GetHandle()));
+  }
 }
 
 void TdxfmPicturePreview::Prepare(TGraphic* AGraphic) {

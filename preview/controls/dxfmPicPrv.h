@@ -2,7 +2,10 @@
 // size in a scrolling viewer, its width and height in a status bar. The
 // window is built in code; ShowPicturePreview shows it modally and frees it.
 #pragma once
+#include <memory>
+
 #include "platform/forms/Forms.h"
+#include "platform/gdi/IconGraphic.h"
 #include "platform/forms/StatusBar.h"
 #include "preview/controls/dxExtCtrls.h"
 
@@ -10,7 +13,10 @@ class TdxfmPicturePreview : public TForm {
   SX_CLASS(TdxfmPicturePreview, TForm)
 public:
   explicit TdxfmPicturePreview(TComponent* AOwner);
+  ~TdxfmPicturePreview() override;
   TStatusBar* StatusBar() const { return FStatusBar; }
+  // The window's icon: the preview glyph.
+  TIcon* Icon() const { return FIcon.get(); }
   TdxPSImageScrollBox* ScrollBox() const { return FScrollBox; }
   // Takes the graphic and sizes and places the window for it (in the work
   // area, counting the work area's origin).
@@ -18,8 +24,10 @@ public:
 
 protected:
   void KeyPress(char& Key) override;
+  void CreateWnd() override;
 
 private:
+  std::unique_ptr<TIcon> FIcon;
   TStatusBar* FStatusBar = nullptr;
   TdxPSImageScrollBox* FScrollBox = nullptr;
 };

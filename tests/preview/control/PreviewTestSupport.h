@@ -16,6 +16,7 @@
 #include "platform/win/Resources.h"
 #include "preview/control/dxPreVw.h"
 #include "preview/control/dxPreVwMargins.h"
+#include "printing/core/dxPSSngltn.h"
 
 // Paints each page's number in its middle and counts the pages painted.
 class TNumberedPages : public TObject {
@@ -51,6 +52,9 @@ protected:
   void TearDown() override {
     D().SetIdleHandler(nullptr);
     Form.reset();
+    // Services the controls started (the popup-menu controller's hooks,
+    // the shared dialogs) end with the test's window system.
+    TdxPSSingletonFactory::ReleaseInstance();
     SetResourceDir("");
     ControlsWindowTest::TearDown();
   }

@@ -2,7 +2,14 @@
 // drag spinning at each sensitivity.
 #include "preview/control/PreviewTestSupport.h"
 
+#include "platform/forms/ControlMessages.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/rtl/ObjectText.h"
+#include "platform/win/EditControl.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/Window.h"
 #include "printing/core/dxPSEngn.h"
 #include "preview/controls/dxExtCtrls.h"
 
@@ -122,6 +129,130 @@ TEST_F(SpinEditTest, DragSpinningStepsOncePerSensitivityDistance) {
     EXPECT_FALSE(B->IsDragSpinning());
     EXPECT_EQ(E->GetValue(), -C.Steps) << "moving down steps down";
   }
+}
+
+TEST_F(SpinEditTest, TheButtonPairsTakeTheirWidthsAndTheTextStopsBeforeThem) {
+  const Integer SB = std::max(GetSystemMetrics(SM_CXVSCROLL), 9);
+  EXPECT_EQ(E->GetIncrButtonWidth(), SB);
+  EXPECT_EQ(E->GetPageIncrButtonWidth(), SB);
+  EXPECT_EQ(E->ButtonsWidth(), SB);
+  struct TCase {
+    bool Page;
+    Integer Line, PageW;      // asked for
+    Integer GotLine, GotPage;  // given
+  };
+  const TCase Cases[] = {
+      {false, 20, 30, 20, 30}, {true, 20, 30, 20, 30}, {true, 4, 5, 9, 9}, {false, 12, 9, 12, 9}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    E->SetUsePageIncr(C.Page);
+    E->SetIncrButtonWidth(C.Line);
+    E->SetPageIncrButtonWidth(C.PageW);
+    Pump();
+    EXPECT_EQ(E->GetIncrButtonWidth(), C.GotLine);
+    EXPECT_EQ(E->GetPageIncrButtonWidth(), C.GotPage) << "kept without page buttons too";
+    ASSERT_TRUE(E->LineButtons());
+    EXPECT_EQ(E->LineButtons()->GetWidth(), C.GotLine);
+    EXPECT_EQ(E->LineButtons()->GetLeft(), E->ClientWidth() - C.GotLine) << "the line pair at the right";
+    ASSERT_EQ(E->PageButtons() != nullptr, C.Page);
+    if (C.Page) {
+      EXPECT_EQ(E->PageButtons()->GetWidth(), C.GotPage);
+      EXPECT_EQ(E->PageButtons()->GetLeft(), E->ClientWidth() - C.GotLine - C.GotPage);
+    }
+    EXPECT_EQ(E->ButtonsWidth(), C.GotLine + (C.Page ? C.GotPage : 0));
+    TRect R;
+    SendMessageA(E->Handle(), EM_GETRECT, 0, LPARAM(&R));
+    EXPECT_EQ(R.Right, E->ClientWidth() - E->ButtonsWidth() - 2) << "the text ends before the buttons";
+  }
+}
+
+TEST_F(SpinEditTest, TheAlignmentGoesToTheEditStyle) {
+  struct TCase {
+    TAlignment A;
+    DWORD Style;
+  };
+  for (const TCase& C : {TCase{taRightJustify, ES_RIGHT}, TCase{taCenter, ES_CENTER}, TCase{taLeftJustify, 0}}) {
+    E->SetAlignment(C.A);
+    Pump();
+    EXPECT_EQ(DWORD(GetWindowLongA(E->Handle(), GWL_STYLE)) & (ES_RIGHT | ES_CENTER), C.Style);
+  }
+}
+
+namespace {
+// The window's own pixel (window coordinates, border included).
+COLORREF WindowPixel(THeadlessDisplay& D, TWinControl* C, int X, int Y) {
+  TRect W;
+  GetWindowRect(C->Handle(), &W);
+  return D.ScreenPixel(W.Left + (X < 0 ? W.Width() + X : X), W.Top + (Y < 0 ? W.Height() + Y : Y));
+}
+}  // namespace
+
+TEST_F(SpinEditTest, TheFlatBorderShowsFocusHoverAndTheDisabledState) {
+  E->SetLegendText("%");
+  E->SetMaxValue(500);
+  E->SetValue(100);
+  auto Make = [&](Integer Top, bool Enabled) {
+    auto* F = new TdxPSSpinEdit(Form.get());
+    F->SetParent(Form.get());
+    F->SetBounds(10, Top, 90, 22);
+    F->SetFlat(true);
+    F->SetMaxValue(500);
+    F->SetLegendText("mm");
+    F->SetValue(Top);
+    F->SetEnabled(Enabled);
+    return F;
+  };
+  TdxPSSpinEdit* Plain = Make(40, true);
+  TdxPSSpinEdit* Focused = Make(70, true);
+  TdxPSSpinEdit* Disabled = Make(100, false);
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(10, 130, 90, 22);
+  Focused->SetFocus();
+  Pump();
+  const COLORREF Face = ColorToRGB(clBtnFace), Shadow = ColorToRGB(clBtnShadow),
+                 Light = ColorToRGB(clBtnHighlight);
+  struct TCase {
+    TdxPSSpinEdit* Edit;
+    COLORREF Corner, Inner, FarCorner;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {Plain, Face, Face, Face, "flat and cold: button-face frames"},
+      {Focused, Shadow, Face, Light, "focused: a sunken outer edge"},
+      {Disabled, Face, Light, Face, "disabled: a button-face and a highlight frame"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(WindowPixel(D(), C.Edit, 0, 0), C.Corner);
+    EXPECT_EQ(WindowPixel(D(), C.Edit, 1, 1), C.Inner);
+    EXPECT_EQ(WindowPixel(D(), C.Edit, -1, -1), C.FarCorner);
+  }
+  EXPECT_NE(WindowPixel(D(), E, 1, 1), Face) << "the standard edit keeps its 3-D edge";
+  const TPoint O = At(Form.get(), {0, 0});
+  ExpectGoldenAt({O.X, O.Y, O.X + 110, O.Y + 160}, "spin_edit.png", {{10, 10}, {11, 41}, {10, 70}, {11, 101}, {95, 80}});
+
+  // The mouse over a cold one warms it, unless another spin edit has the
+  // focus. (The messages as the application's idle step sends them.)
+  MoveTo(Plain, {20, 10});
+  Plain->Perform(CM_MOUSEENTER);
+  EXPECT_EQ(WindowPixel(D(), Plain, 0, 0), Face) << "another spin edit is focused";
+  Plain->Perform(CM_MOUSELEAVE);
+  Other->SetFocus();
+  Pump();
+  EXPECT_EQ(WindowPixel(D(), Focused, 0, 0), Face) << "no longer focused";
+  MoveTo(Plain, {21, 10});
+  Plain->Perform(CM_MOUSEENTER);
+  EXPECT_EQ(WindowPixel(D(), Plain, 0, 0), Shadow) << "hot under the mouse";
+  // Over its own buttons the mouse is still over the edit.
+  TdxUpDown* B = Plain->LineButtons();
+  MoveTo(B, {3, 3});
+  Plain->Perform(CM_MOUSELEAVE);
+  B->Perform(CM_MOUSEENTER);
+  EXPECT_EQ(WindowPixel(D(), Plain, 0, 0), Shadow);
+  MoveTo(Form.get(), {300, 300});
+  B->Perform(CM_MOUSELEAVE);
+  EXPECT_EQ(WindowPixel(D(), Plain, 0, 0), Face) << "the mouse left";
 }
 
 namespace {
@@ -296,6 +427,10 @@ TEST_F(PreviewTest, ThePaintPanelShrinksItsClientByItsEdgesAndLetsItsOwnerPaint)
   EXPECT_GT(Owner.N, 0);
   EXPECT_EQ(Panel->ClientWidth(), 100 - 4) << "two edges on both sides";
   EXPECT_EQ(ScreenPixel(Panel, 5, 5), COLORREF(RGB(255, 0, 0)));
+  // The raised inner and sunken outer edges around the owner's red.
+  TRect W;
+  GetWindowRect(Panel->Handle(), &W);
+  ExpectGoldenAt(W, "paint_panel.png", {{0, 0}, {1, 1}, {99, 59}, {98, 58}, {50, 30}});
   Panel->SetEdgeInner(esNone);
   Panel->SetEdgeBorders({ebLeft, ebTop});
   Pump();
@@ -382,4 +517,84 @@ TEST_F(SpinEditTest, EnterClampsAndFormatsTheTypedValue) {
   Pump();
   Key(VK_RETURN);
   EXPECT_EQ(E->GetText(), "12.5");
+}
+
+TEST_F(ColorComboTest, AColourSetBeforeTheWindowIsSelectedWhenTheListIsFilled) {
+  TForm Hidden(nullptr);
+  struct TCase {
+    TColor Value;
+    const char* Item;
+  };
+  // A system colour is found as itself, not as the first item of its RGB.
+  for (const TCase& C : {TCase{clRed, "Red"}, TCase{clWindowText, "Window Text"}, TCase{TColor(0x123456), "Custom..."}}) {
+    SCOPED_TRACE(C.Item);
+    auto* K = new TdxPSColorCombo(&Hidden);
+    K->SetParent(&Hidden);
+    ASSERT_FALSE(K->HandleAllocated());
+    K->SetColorValue(C.Value);
+    EXPECT_EQ(K->GetColorValue(), C.Value) << "before the window";
+    K->Handle();
+    ASSERT_GE(K->GetItemIndex(), 0);
+    EXPECT_EQ(K->GetItems()->GetStrings(K->GetItemIndex()), C.Item);
+    EXPECT_EQ(K->GetColorValue(), C.Value);
+  }
+}
+
+TEST_F(ColorComboTest, AStreamedComboKeepsItsListItsTextsAndItsColour) {
+  C->SetShowAutoColor(true);
+  C->SetAutoColor(clNavy);
+  C->SetAutoColorText("");
+  C->SetCustomColorText("More...");
+  C->SetColorTypes({ctPure});
+  C->SetColorValue(clOlive);
+  C->SetEndEllipsis(true);
+  const AnsiString Text = ComponentToText(C);
+  SCOPED_TRACE(Text);
+  EXPECT_NE(Text.find("IsAutoColorTextAssigned = True"), AnsiString::npos);
+  EXPECT_EQ(Text.find("IsCustomColorTextAssigned"), AnsiString::npos) << "a text that is not empty is written as it is";
+  auto* K = new TdxPSColorCombo(Form.get());
+  K->SetParent(Form.get());
+  TextToComponent(Text, K);
+  Pump();
+  EXPECT_EQ(K->GetItems()->GetCount(), 1 + 20 + 1);
+  EXPECT_EQ(K->GetAutoColorText(), "");
+  EXPECT_EQ(K->GetItems()->GetStrings(0), "");
+  EXPECT_EQ(K->GetCustomColorText(), "More...");
+  EXPECT_EQ(K->GetAutoColor(), clNavy);
+  EXPECT_EQ(K->GetColorValue(), clOlive);
+  EXPECT_TRUE(K->GetEndEllipsis());
+  const AnsiString Plain = ComponentToText(new TdxPSColorCombo(Form.get()));
+  for (const char* Name : {"AutoColor", "ColorTypes", "CustomColorText", "ColorValue", "Assigned"})
+    EXPECT_EQ(Plain.find(Name), AnsiString::npos) << Name << " in\n" << Plain;
+}
+
+TEST_F(SpinEditTest, AStreamedSpinEditKeepsAFractionAndItsButtons) {
+  E->SetValueType(svtFloat);
+  E->SetDecimal(1);
+  E->SetMaxValue(50);
+  E->SetMinValue(-5);
+  E->SetIncrement(0.5);
+  E->SetLegendText("cm");
+  E->SetUsePageIncr(true);
+  E->SetPageIncrButtonWidth(25);
+  E->SetFlat(true);
+  E->SetValue(12.5);
+  const AnsiString Text = ComponentToText(E);
+  SCOPED_TRACE(Text);
+  EXPECT_EQ(Text.find("PageIncrement"), AnsiString::npos) << "10 is not written";
+  EXPECT_EQ(Text.find("IncrButtonWidth = "), Text.find("PageIncrButtonWidth = ") + 4) << "only the page width";
+  auto* K = new TdxPSSpinEdit(Form.get());
+  K->SetParent(Form.get());
+  TextToComponent(Text, K);
+  Pump();
+  EXPECT_EQ(K->GetText(), "12.5 cm") << "the fraction survives: the kind is read before the value";
+  EXPECT_EQ(K->GetValue(), 12.5);
+  EXPECT_EQ(K->GetIncrement(), 0.5);
+  EXPECT_EQ(K->GetMinValue(), -5);
+  EXPECT_TRUE(K->GetFlat());
+  ASSERT_TRUE(K->PageButtons());
+  EXPECT_EQ(K->PageButtons()->GetWidth(), 25);
+  const AnsiString Plain = ComponentToText(new TdxPSSpinEdit(Form.get()));
+  for (const char* Name : {"Increment", "ButtonWidth", "Value", "Flat", "Decimal"})
+    EXPECT_EQ(Plain.find(Name), AnsiString::npos) << Name << " in\n" << Plain;
 }

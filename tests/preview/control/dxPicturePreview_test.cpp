@@ -9,6 +9,13 @@
 #include "preview/controls/dxfmPicPrv.h"
 #include "printing/core/dxPSUtl.h"
 #include "platform/gdi/Regions.h"
+#include "platform/win/HeadlessDisplay.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Messages.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/Window.h"
+#include "printing/core/dxPSPopupMan.h"
 
 namespace {
 // A picture from a damaged file: it knows its size but cannot draw.
@@ -257,4 +264,105 @@ TEST_F(PictureTest, TheContextMenuShowsItsItemsByTheSetAndEnablesThemWithAPictur
   CloseClipboard();
   M->Items()->Items(2)->Click();
   EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+}
+
+namespace {
+// Records the menus the printing system's controller is asked to show.
+struct TShownMenu {
+  TPopupMenu* Menu;
+  TControl* Control;
+};
+std::vector<TShownMenu> ShownMenus;
+
+class TRecordingMenuBuilder : public TAbstractdxPSPopupMenuBuilder {
+  SX_CLASS(TRecordingMenuBuilder, TAbstractdxPSPopupMenuBuilder)
+public:
+  TRecordingMenuBuilder() = default;
+  TObject* BuildPopup(TControl*, TPopupMenu* APopupMenu) override { return APopupMenu; }
+  void FreePopup(TObject*&) override {}
+  void InvokePopup(Integer, Integer, TObject* AMenu, TControl* AControl) override {
+    ShownMenus.push_back({static_cast<TPopupMenu*>(AMenu), AControl});
+  }
+};
+}  // namespace
+
+TEST_F(PictureTest, TheScrollBoxShowsItsMenuThroughThePrintingSystemsController) {
+  TdxPSPopupMenuController* C = PSPopupMenuController();
+  ASSERT_TRUE(C->IsControlRegistered(S)) << "registered when it was made";
+  ShownMenus.clear();
+  C->RegisterBuilder(TRecordingMenuBuilder::StaticClass());
+  auto B = Solid(30, 20, clRed);
+  S->GetPicture()->SetGraphic(B.get());
+  const TPoint At = S->ClientToScreen({40, 40});
+  D().Click(At.X, At.Y, TInputButton::Right);
+  Pump();
+  ASSERT_EQ(ShownMenus.size(), 1u) << "the right button reached the controller";
+  EXPECT_EQ(ShownMenus[0].Menu, S->Menu());
+  EXPECT_EQ(ShownMenus[0].Control, S);
+  C->UnregisterBuilder(TRecordingMenuBuilder::StaticClass());
+
+  // Its items carry the three pictures.
+  ASSERT_EQ(S->MenuImages()->Count(), 3);
+  EXPECT_EQ(S->Menu()->GetImages(), S->MenuImages());
+  const Integer Images[5] = {0, -1, 1, -1, 2};
+  for (Integer I = 0; I < 5; ++I) EXPECT_EQ(S->Menu()->Items()->Items(I)->GetImageIndex(), Images[I]) << I;
+
+  const int Before = C->ControlCount();
+  delete S;
+  EXPECT_EQ(C->ControlCount(), Before - 1) << "unregistered when it goes";
+  S = nullptr;
+}
+
+TEST_F(PictureTest, ThePreviewWindowShowsThePreviewGlyphAsItsIcon) {
+  auto B = Solid(220, 200, clAqua);
+  TdxfmPicturePreview F(nullptr);
+  ASSERT_FALSE(F.Icon()->Empty());
+  EXPECT_EQ(F.Icon()->GetWidth(), 16);
+  F.Prepare(B.get());
+  F.Show();
+  Pump();
+  EXPECT_EQ(HICON(SendMessageA(F.Handle(), WM_GETICON, ICON_BIG, 0)), F.Icon()->GetHandle());
+  EXPECT_EQ(HICON(SendMessageA(F.Handle(), WM_GETICON, ICON_SMALL, 0)), F.Icon()->GetHandle());
+  EXPECT_EQ(F.ClientWidth(), 230);
+  EXPECT_EQ(F.ClientHeight(), 210 + F.StatusBar()->GetHeight());
+  // The picture centred in its viewer, the sizes in the status bar.
+  const TPoint O = F.ClientToScreen({0, 0});
+  const TPoint Pic = F.ScrollBox()->PictureOrigin();
+  const TPoint InBox = F.ScrollBox()->ClientToScreen(Pic);
+  EXPECT_EQ(D().ScreenPixel(InBox.X + 110, InBox.Y + 100), COLORREF(RGB(0, 255, 255)));
+  ExpectGoldenAt({O.X, O.Y, O.X + F.ClientWidth(), O.Y + F.ClientHeight()}, "picture_preview.png",
+                 {{InBox.X - O.X + 110, InBox.Y - O.Y + 100}, {2, 2}, {3, F.ClientHeight() - 3}});
+  F.Hide();
+}
+
+TEST_F(PictureTest, ScrollBarsComeOnlyForAPictureLargerThanTheView) {
+  // The box is 200 x 150 with a two-pixel edge: 196 x 146 without bars.
+  const Integer BarW = GetSystemMetrics(SM_CXVSCROLL), BarH = GetSystemMetrics(SM_CYHSCROLL);
+  struct TCase {
+    Integer W, H;
+    bool Horz, Vert;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {196, 146, false, false, "exactly the view"},
+      {150, 100, false, false, "smaller"},
+      {300, 100, true, false, "wider only"},
+      {300, 140, true, true, "wider, and the horizontal bar leaves too little height"},
+      {100, 400, false, true, "taller only"},
+      {196 - BarW + 1, 400, true, true, "taller, and the vertical bar leaves too little width"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    auto B = Solid(C.W, C.H, clRed);
+    S->GetPicture()->SetGraphic(B.get());
+    Pump();
+    const DWORD Style = DWORD(GetWindowLongA(S->Handle(), GWL_STYLE));
+    EXPECT_EQ((Style & WS_HSCROLL) != 0, C.Horz);
+    EXPECT_EQ((Style & WS_VSCROLL) != 0, C.Vert);
+    EXPECT_EQ(S->ClientWidth(), 196 - (C.Vert ? BarW : 0));
+    EXPECT_EQ(S->ClientHeight(), 146 - (C.Horz ? BarH : 0));
+  }
+  S->GetPicture()->SetGraphic(nullptr);
+  Pump();
+  EXPECT_EQ(DWORD(GetWindowLongA(S->Handle(), GWL_STYLE)) & (WS_HSCROLL | WS_VSCROLL), 0u) << "no picture";
 }

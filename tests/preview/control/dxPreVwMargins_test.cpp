@@ -2,6 +2,8 @@
 // the value texts.
 #include "preview/control/PreviewTestSupport.h"
 
+#include "platform/rtl/Locale.h"
+
 #include "platform/win/Window.h"
 
 namespace {
@@ -157,6 +159,32 @@ TEST_F(MarginsTest, ValueTextsInEachUnit) {
   }
   P->SetMeasurementUnits(pmuMillimeters);
   EXPECT_EQ(P->GetPageSizeString(), "210 mm x 297 mm");
+}
+
+TEST_F(MarginsTest, TheDefaultUnitFollowsTheUsersMeasurementSystem) {
+  struct TCase {
+    const char* Measure;
+    const char* Value;
+    const char* PageSize;
+  };
+  const TCase Cases[] = {
+      {"0", "25.4 mm", "210 mm x 297 mm"},
+      {"1", "1 \"", "8.27 \" x 11.69 \""},
+      {"2", "1 \"", "8.27 \" x 11.69 \""},  // anything but "0" is not metric
+  };
+  P->SetMeasurementUnits(pmuDefault);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Measure);
+    TLocaleOverride Locale({{LOCALE_IMEASURE, C.Measure}});
+    EXPECT_EQ(P->ActualMeasurementUnits(), C.Measure[0] == '0' ? pmuMillimeters : pmuInches);
+    EXPECT_EQ(P->MarginValueToString(254), C.Value);
+    EXPECT_EQ(P->GetPageSizeString(), C.PageSize);
+    EXPECT_EQ(M()->Left()->HintText(), AnsiString("Left Margin: ") + C.Value);
+  }
+  // An explicit unit does not ask the locale.
+  TLocaleOverride Metric({{LOCALE_IMEASURE, "0"}});
+  P->SetMeasurementUnits(pmuInches);
+  EXPECT_EQ(P->MarginValueToString(254), "1 \"");
 }
 
 TEST_F(MarginsTest, AnAssignedCaptionWinsAndRestoringKeepsTheDefaultsCoupled) {

@@ -1,6 +1,8 @@
 // The preview control's page model, layout, zoom, scrolling and painting.
 #include "preview/control/PreviewTestSupport.h"
 
+#include "platform/gdi/Bitmap.h"
+#include "platform/rtl/ObjectText.h"
 #include "platform/rtl/Registry.h"
 #include "platform/win/ScrollBars.h"
 #include "support/ScratchDir.h"
@@ -311,4 +313,169 @@ TEST_F(PreviewTest, PageCountIsAskedForWhenThePageAreaChangesAndNotWhileLocked) 
   EXPECT_EQ(C.N, 2) << "locked";
   P->EndUpdate();
   EXPECT_EQ(C.N, 3) << "once at the end of the update";
+}
+
+// ---------------------------------------------------------------------------
+// Streaming
+
+namespace {
+// A preview whose every stored property differs from its default.
+void Configure(TdxPreview* P) {
+  P->SetOrientation(ppoLandscape);
+  // Margins of the landscape page, unlike each other: a reload that turned
+  // them again would show.
+  auto* M = P->GetMargins();
+  M->Left()->SetValue(100);
+  M->Top()->SetValue(400);
+  M->Right()->SetValue(200);
+  M->Bottom()->SetValue(500);
+  M->Header()->SetCaption("");
+  M->Footer()->SetCaption("Foot");
+  M->Footer()->SetEnabled(false);
+  P->SetLookAndFeel(plfUltraFlat);
+  P->SetPreviewColor(clTeal);
+  P->SetMarginColor(clRed);
+  P->SetMeasurementUnits(pmuCentimeters);
+  P->SetOptionsHint({pohShowOnDrag});
+  P->SetOptionsZoom({pozZoomOnClick, pozZoomOnMouseRoll});
+  P->SetNoPagesText("");
+  P->GetOriginalPageSize()->SetPoint({2159, 2794});
+  P->GetPageBackground()->SetBkColor(clYellow);
+  P->SetZoomStep(25);
+  P->SetPageXYCount(3, 2);
+}
+}  // namespace
+
+TEST_F(PreviewTest, AStreamedControlComesBackWithItsPropertiesAndMargins) {
+  P->SetMinZoomFactor(10);
+  Configure(P);
+  const AnsiString Text = ComponentToText(P);
+  SCOPED_TRACE(Text);
+  EXPECT_NE(Text.find("IsNoPagesTextAssigned = True"), AnsiString::npos) << "an assigned empty text";
+  EXPECT_NE(Text.find("Margins.Header.IsCaptionAssigned = True"), AnsiString::npos) << "an assigned empty caption";
+  EXPECT_EQ(Text.find("MinZoomFactor"), AnsiString::npos) << "10 is the streamed default";
+  EXPECT_EQ(Text.find("Margins.Left.Caption"), AnsiString::npos) << "the default caption stays out";
+
+  auto* Q = new TdxPreview(Form.get());
+  Q->SetParent(Form.get());
+  TextToComponent(Text, Q);
+  Pump();
+  EXPECT_EQ(Q->GetOrientation(), ppoLandscape);
+  EXPECT_EQ(Q->PageSize(), (TPoint{2794, 2159}));
+  auto* M = Q->GetMargins();
+  EXPECT_EQ(M->Left()->GetValue(), 100) << "the stored margins stand for the stored orientation";
+  EXPECT_EQ(M->Top()->GetValue(), 400);
+  EXPECT_EQ(M->Right()->GetValue(), 200);
+  EXPECT_EQ(M->Bottom()->GetValue(), 500);
+  EXPECT_TRUE(M->Header()->IsCaptionAssigned());
+  EXPECT_EQ(M->Header()->GetCaption(), "");
+  EXPECT_FALSE(M->Left()->IsCaptionAssigned());
+  EXPECT_EQ(M->Left()->GetCaption(), "Left Margin");
+  EXPECT_EQ(M->Footer()->GetCaption(), "Foot");
+  EXPECT_FALSE(M->Footer()->GetEnabled());
+  EXPECT_EQ(Q->GetLookAndFeel(), plfUltraFlat);
+  EXPECT_EQ(Q->GetPreviewColor(), clTeal);
+  EXPECT_EQ(Q->GetMarginColor(), clRed);
+  EXPECT_EQ(Q->GetMeasurementUnits(), pmuCentimeters);
+  EXPECT_EQ(Q->GetOptionsHint(), TdxPreviewOptionsHint{pohShowOnDrag});
+  EXPECT_EQ(Q->GetOptionsZoom(), (TdxPreviewOptionsZoom{pozZoomOnClick, pozZoomOnMouseRoll}));
+  EXPECT_TRUE(Q->IsNoPagesTextAssigned());
+  EXPECT_EQ(Q->GetNoPagesText(), "");
+  EXPECT_EQ(Q->GetPageBackground()->GetBkColor(), clYellow);
+  EXPECT_EQ(Q->GetZoomStep(), 25);
+  EXPECT_EQ(Q->GetZoomMode(), pzmPages);
+  EXPECT_EQ(Q->GetPageXCount(), 3);
+  EXPECT_EQ(Q->GetPageYCount(), 2);
+  EXPECT_EQ(Q->GetMinZoomFactor(), 5) << "a stored 10 was not written";
+
+  // A plain control writes none of its own values.
+  auto* R = new TdxPreview(Form.get());
+  const AnsiString Plain = ComponentToText(R);
+  EXPECT_NE(Plain.find("MinZoomFactor = 5"), AnsiString::npos) << "5 differs from the streamed default";
+  for (const char* Name : {"Margins", "Color", " ZoomFactor", "ZoomMode", "NoPagesText", "Options", "Orientation"})
+    EXPECT_EQ(Plain.find(Name), AnsiString::npos) << Name << " in\n" << Plain;
+}
+
+TEST_F(PreviewTest, WithStoreInRegistryALoadedControlReadsItsKeyAndADestroyedOneWritesIt) {
+  const AnsiString Key = "Software\\Sourcelux\\Tests\\PreviewRegistryPath";
+  TRegistry R;
+  R.DeleteKey(Key);
+  TdxPreviewOptionsBehavior B = P->GetOptionsBehavior();
+  B.Include(pobStoreInRegistry);
+  P->SetOptionsBehavior(B);
+  P->SetRegistryPath(Key);
+  P->SetZoomStep(35);
+  P->SetMeasurementUnits(pmuPoints);
+  const AnsiString Text = ComponentToText(P);
+  delete P;
+  P = nullptr;
+  ASSERT_TRUE(R.OpenKeyReadOnly(Key)) << "destroying the control saved its options";
+  EXPECT_EQ(R.ReadInteger("ZoomStep"), 35);
+  EXPECT_EQ(R.ReadInteger("MeasurementUnits"), Integer(pmuPoints));
+  R.CloseKey();
+
+  // Loading reads the key after the stored values.
+  auto* Q = new TdxPreview(Form.get());
+  Q->SetParent(Form.get());
+  Q->SetRegistryPath(Key);
+  {
+    TRegistry W;
+    ASSERT_TRUE(W.OpenKey(Key, true));
+    W.WriteInteger("ZoomStep", 45);
+  }
+  TextToComponent(Text, Q);
+  EXPECT_EQ(Q->GetZoomStep(), 45);
+  EXPECT_EQ(Q->GetMeasurementUnits(), pmuPoints);
+
+  // Without the option the key is neither read nor written.
+  auto* S = new TdxPreview(Form.get());
+  S->SetParent(Form.get());
+  S->SetRegistryPath(Key);
+  TextToComponent(ComponentToText(S), S);
+  EXPECT_EQ(S->GetZoomStep(), 10);
+  S->SetZoomStep(70);
+  delete S;
+  {
+    TRegistry W;
+    ASSERT_TRUE(W.OpenKeyReadOnly(Key));
+    EXPECT_EQ(W.ReadInteger("ZoomStep"), 45);
+  }
+  delete Q;  // saves 45 again
+  R.DeleteKey(Key);
+}
+
+TEST_F(PreviewTest, ACentredPictureBackgroundGrowsWithTheZoom) {
+  Bare(700, 600);
+  P->OnDrawPageContent = {};
+  P->SetPageCount(1);
+  TBitmap Pic;
+  Pic.SetSize(20, 20);
+  Pic.Canvas()->Brush()->SetColor(clRed);
+  Pic.Canvas()->FillRect(TRect{0, 0, 20, 20});
+  P->GetPageBackground()->SetPicture(&Pic);
+  P->GetPageBackground()->SetPictureMode(ppmCenter);
+  P->GetPageBackground()->SetMode(bmPicture);
+  const COLORREF Red = RGB(255, 0, 0);
+  struct TCase {
+    Integer Zoom, Half;  // the red square's half width on the screen
+  };
+  for (const TCase& C : {TCase{100, 10}, TCase{50, 5}, TCase{200, 20}}) {
+    SCOPED_TRACE(C.Zoom);
+    P->SetZoomFactor(C.Zoom);
+    P->Repaint();
+    Pump();
+    // The page's middle into the view (at 200 % it lies below it).
+    TRect B = P->Pages(0)->Bounds();
+    P->SetLeftPos(P->GetLeftPos() + B.Left + B.Width() / 2 - 350);
+    P->SetTopPos(P->GetTopPos() + B.Top + B.Height() / 2 - 300);
+    P->Repaint();
+    Pump();
+    B = P->Pages(0)->Bounds();
+    const TPoint Mid{B.Left + B.Width() / 2, B.Top + B.Height() / 2};
+    ASSERT_TRUE(P->GetClientRect().Contains(Mid));
+    EXPECT_EQ(Pixel(Mid.X - C.Half, Mid.Y), Red);
+    EXPECT_EQ(Pixel(Mid.X + C.Half - 1, Mid.Y), Red);
+    EXPECT_NE(Pixel(Mid.X - C.Half - 2, Mid.Y), Red);
+    EXPECT_NE(Pixel(Mid.X + C.Half + 1, Mid.Y), Red);
+  }
 }
