@@ -36,7 +36,22 @@ Integer ScreenLogPixels(int Index) {
   return R > 0 ? R : 96;
 }
 
-Integer Fit(Integer N, Integer A, Integer P) { return MulDiv(A - 4 * (N + 1), 100, N * (P + 9) + 9); }
+// The divisor grows with the page: counted in 64 bits. A divisor past 32
+// bits gives 0, as the client's extent times 100 is far smaller.
+Integer Fit(Integer N, Integer A, Integer P) {
+  const std::int64_t D = std::int64_t(N) * (std::int64_t(P) + 9) + 9;
+  if (D > std::numeric_limits<Integer>::max()) return 0;
+  return MulDiv(A - 4 * (N + 1), 100, Integer(D));
+}
+
+// V * Num / Den rounded half away from zero, in 64 bits.
+std::int64_t Scale(std::int64_t V, std::int64_t Num, std::int64_t Den) {
+  const std::int64_t P = V * Num;
+  std::int64_t Q = P / Den;
+  const std::int64_t R = P % Den;
+  if (2 * (R < 0 ? -R : R) >= Den) Q += P < 0 ? -1 : 1;
+  return Q;
+}
 
 void FillWith(HDC DC, const TRect& R, TColor Color) {
   if (R.IsEmpty()) return;
@@ -432,8 +447,8 @@ void TCustomdxPreview::PageSizeChanged() {
 }
 
 void TCustomdxPreview::OriginalPageSizeChanging(TObject*, TdxPointCoords, Integer (&AValues)[2]) {
-  AValues[0] = std::max(AValues[0], FMinUsefulSize.X);
-  AValues[1] = std::max(AValues[1], FMinUsefulSize.Y);
+  AValues[0] = std::min(std::max(AValues[0], FMinUsefulSize.X), MaxPageLength);
+  AValues[1] = std::min(std::max(AValues[1], FMinUsefulSize.Y), MaxPageLength);
 }
 
 void TCustomdxPreview::OriginalPageSizeChanged(TObject*, TdxPointCoords) { PageSizeChanged(); }
@@ -556,15 +571,23 @@ TdxPreviewPageMargin* TCustomdxPreview::MarginFromPoint(TPoint P) const {
 // ---------------------------------------------------------------------------
 // Zoom and layout
 
-Integer TCustomdxPreview::ZoomedPageWidth() const { return MulDiv(FPageSize100.X, FZoomFactor, 100); }
-Integer TCustomdxPreview::ZoomedPageHeight() const { return MulDiv(FPageSize100.Y, FZoomFactor, 100); }
+std::int64_t TCustomdxPreview::ZoomedPageWidth() const { return Scale(FPageSize100.X, FZoomFactor, 100); }
+std::int64_t TCustomdxPreview::ZoomedPageHeight() const { return Scale(FPageSize100.Y, FZoomFactor, 100); }
+
+void TCustomdxPreview::ZoomIn() {
+  SetZoomFactor(Integer(std::min<std::int64_t>(std::int64_t(FZoomFactor) + FZoomStep, FMaxZoomFactor)));
+}
+
+void TCustomdxPreview::ZoomOut() {
+  SetZoomFactor(Integer(std::max<std::int64_t>(std::int64_t(FZoomFactor) - FZoomStep, FMinZoomFactor)));
+}
 
 Integer TCustomdxPreview::ColumnCount() const {
   Integer N = 1;
   const Integer CW = ClientWidth();
   switch (FZoomMode) {
     case pzmPageWidth: N = 1; break;
-    case pzmNone: N = (CW - FIndent) / (ZoomedPageWidth() + FIndent); break;
+    case pzmNone: N = Integer((CW - FIndent) / (ZoomedPageWidth() + FIndent)); break;
     case pzmPages: N = (MulDiv(CW, 100, FZoomFactor) - 13) / (FPageSize100.X + 13); break;
   }
   N = std::max(std::min(N, PageCount()), 1);
@@ -587,11 +610,11 @@ Integer TCustomdxPreview::VisibleRowCount() const {
 
 std::int64_t TCustomdxPreview::TotalWidth() const {
   if (PageCount() == 0 || FZoomMode == pzmPageWidth) return ClientWidth();
-  return std::int64_t(ZoomedPageWidth() + FIndent) * ColumnCount() + FIndent;
+  return (ZoomedPageWidth() + FIndent) * ColumnCount() + FIndent;
 }
 
 std::int64_t TCustomdxPreview::TotalHeight() const {
-  return std::int64_t(ZoomedPageHeight() + FIndent) * RowCount() + FIndent;
+  return (ZoomedPageHeight() + FIndent) * RowCount() + FIndent;
 }
 
 bool TCustomdxPreview::CanScrollHorz() const {
@@ -644,13 +667,16 @@ void TCustomdxPreview::UpdateLayout() {
       case pzmNone: break;
       case pzmPageWidth: SetZoomFactor(MulDiv(ClientWidth(), 100, FPageSize100.X + 26)); break;
       case pzmPages: {
+        // More than a quarter of the extent in pages leaves no room at all
+        // (each gap takes at least 4 pixels): counts from a stored file or
+        // the registry may be huge, and are not tried one by one.
         Integer ZX = FMinZoomFactor, ZY = FMinZoomFactor;
-        for (Integer N = FPageXCount; N >= 1; --N) {
+        for (Integer N = std::min(FPageXCount, std::max(ClientWidth() / 4, 1)); N >= 1; --N) {
           ZX = Fit(N, ClientWidth(), FPageSize100.X);
           if (ZX >= FMinZoomFactor) break;
         }
         ZX = std::max(ZX, FMinZoomFactor);
-        for (Integer N = FPageYCount; N >= 1; --N) {
+        for (Integer N = std::min(FPageYCount, std::max(ClientHeight() / 4, 1)); N >= 1; --N) {
           ZY = Fit(N, ClientHeight(), FPageSize100.Y);
           if (ZY >= FMinZoomFactor) break;
         }
@@ -702,7 +728,7 @@ void TCustomdxPreview::SetMinZoomFactor(Integer Value) {
 }
 
 void TCustomdxPreview::SetMaxZoomFactor(Integer Value) {
-  Value = std::max(Value, FMinZoomFactor);
+  Value = std::min(std::max(Value, FMinZoomFactor), MaxZoomLimit);
   if (Value == FMaxZoomFactor) return;
   FMaxZoomFactor = Value;
   if (FZoomFactor > Value) SetZoomFactor(Value);

@@ -123,6 +123,12 @@ private:
 class TCustomdxPreview : public TCustomControl {
   SX_CLASS(TCustomdxPreview, TCustomControl)
 public:
+  // Bounds on what stored files and the registry may set: a page of a
+  // kilometre, a zoom of 10 000 %. Beyond them no pixel count means
+  // anything, and 32-bit sizes would overflow.
+  static constexpr Integer MaxPageLength = 10000000;
+  static constexpr Integer MaxZoomLimit = 10000;
+
   explicit TCustomdxPreview(TComponent* AOwner);
   ~TCustomdxPreview() override;
   void BeforeDestruction() override;
@@ -200,8 +206,8 @@ public:
   Integer GetPageYCount() const { return FPageYCount; }
   void SetPageYCount(Integer Value);
   void SetPageXYCount(Integer X, Integer Y);
-  void ZoomIn() { SetZoomFactor(FZoomFactor + FZoomStep); }
-  void ZoomOut() { SetZoomFactor(FZoomFactor - FZoomStep); }
+  void ZoomIn();
+  void ZoomOut();
   bool ZoomedIn() const { return FZoomed; }
   void SetZoomed(bool Value);
   Integer Indent() const { return FIndent; }
@@ -358,8 +364,8 @@ private:
   bool ParentFormActive() const;
   std::int64_t MaxLeftPos() const;
   std::int64_t MaxTopPos() const;
-  Integer ZoomedPageWidth() const;
-  Integer ZoomedPageHeight() const;
+  std::int64_t ZoomedPageWidth() const;
+  std::int64_t ZoomedPageHeight() const;
 
   std::vector<std::unique_ptr<TdxPreviewPage>> FPages;
   std::vector<Integer> FPaintedPages;

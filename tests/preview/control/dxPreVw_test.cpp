@@ -479,3 +479,43 @@ TEST_F(PreviewTest, ACentredPictureBackgroundGrowsWithTheZoom) {
     EXPECT_NE(Pixel(Mid.X + C.Half + 1, Mid.Y), Red);
   }
 }
+
+TEST_F(PreviewTest, HostileStoredValuesGiveSoundBoundsWithoutAHang) {
+  Bare(600, 400);
+  P->SetPageCount(5);
+  // Values no writer makes: a file or a registry key edited by hand.
+  const AnsiString Text =
+      "object TdxPreview\n"
+      "  MaxZoomFactor = 2147483647\n"
+      "  MinZoomFactor = -3\n"
+      "  OriginalPageSize.X = 2147483647\n"
+      "  OriginalPageSize.Y = -20\n"
+      "  PageXCount = 2000000000\n"
+      "  PageYCount = -1\n"
+      "  ZoomStep = 2147483647\n"
+      "  ZoomFactor = 2147483647\n"
+      "  ZoomMode = pzmPages\n"
+      "end\n";
+  TextToComponent(Text, P);
+  Pump();
+  EXPECT_EQ(P->GetMaxZoomFactor(), TCustomdxPreview::MaxZoomLimit);
+  EXPECT_EQ(P->GetMinZoomFactor(), 5);
+  EXPECT_EQ(P->GetOriginalPageSize()->GetX(), TCustomdxPreview::MaxPageLength);
+  EXPECT_EQ(P->GetOriginalPageSize()->GetY(), P->GetMinUsefulSize().Y) << "raised to the useful height";
+  EXPECT_EQ(P->GetPageYCount(), 1);
+  EXPECT_EQ(P->GetZoomMode(), pzmPages);
+  EXPECT_GE(P->GetZoomFactor(), 5);
+  EXPECT_EQ(P->ColumnCount(), 1) << "a page a kilometre wide takes a row of its own";
+  const TdxRect64& B = P->Pages(0)->Bounds64();
+  EXPECT_GT(B.Right, B.Left);
+  EXPECT_GT(B.Bottom, B.Top);
+  P->SetZoomMode(pzmNone);
+  P->ZoomIn();
+  EXPECT_EQ(P->GetZoomFactor(), TCustomdxPreview::MaxZoomLimit) << "a huge step stops at the maximum";
+  EXPECT_EQ(P->TotalWidth(), 377952800 + 2 * P->Indent()) << "a kilometre at 10 000 %: 3 779 528 pixels a hundred times";
+  P->SetLeftPos(P->TotalWidth());
+  P->Repaint();
+  Pump();
+  P->ZoomOut();
+  EXPECT_EQ(P->GetZoomFactor(), 5);
+}
