@@ -387,14 +387,19 @@ void TdxPSSpinEdit::DrawFlatBorder() {
 }
 
 void TdxPSSpinEdit::UpdateButtons() {
-  Integer Right = ClientWidth();
-  if (FLineButtons) {
-    FLineButtons->SetBounds(Right - FLineButtons->GetWidth(), 0, FLineButtons->GetWidth(), ClientHeight());
-    Right -= FLineButtons->GetWidth();
+  // The pairs stand at the trailing edge: the right one, or the left one
+  // under right-to-left reading (which this platform's locales never ask for).
+  const bool Mirrored = IsRightToLeft();
+  Integer Edge = Mirrored ? 0 : ClientWidth();
+  for (TdxUpDown* Pair : {FLineButtons, FPageButtons}) {
+    if (!Pair) continue;
+    const Integer W = Pair->GetWidth();
+    Pair->SetBounds(Mirrored ? Edge : Edge - W, 0, W, ClientHeight());
+    Edge += Mirrored ? W : -W;
   }
-  if (FPageButtons) FPageButtons->SetBounds(Right - FPageButtons->GetWidth(), 0, FPageButtons->GetWidth(), ClientHeight());
   if (HandleAllocated()) {
-    TRect R{0, 0, ClientWidth() - ButtonsWidth() - 2, ClientHeight() + 1};
+    TRect R = Mirrored ? TRect{ButtonsWidth() + 1, 0, ClientWidth() - 1, ClientHeight() + 1}
+                       : TRect{0, 0, ClientWidth() - ButtonsWidth() - 2, ClientHeight() + 1};
     SendMessageA(Handle(), EM_SETRECTNP, 0, LPARAM(&R));
   }
 }
@@ -500,9 +505,13 @@ void TdxPSSpinEdit::CreateParams(TCreateParams& Params) {
   TCustomEdit::CreateParams(Params);
   Params.Style |= ES_MULTILINE | WS_CLIPCHILDREN;
   Params.Style &= ~DWORD(ES_CENTER | ES_RIGHT);
-  if (FAlignment == taRightJustify)
+  // Left and right trade places under right-to-left reading.
+  TAlignment Alignment = FAlignment;
+  if (IsRightToLeft() && Alignment != taCenter)
+    Alignment = Alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+  if (Alignment == taRightJustify)
     Params.Style |= ES_RIGHT;
-  else if (FAlignment == taCenter)
+  else if (Alignment == taCenter)
     Params.Style |= ES_CENTER;
 }
 
