@@ -378,6 +378,14 @@ void TcxContainer::EnsureInnerHook() {
   FInnerHook.Hook(FInnerControl->Handle(), [this](TMessage& M) { InnerWindowProc(M); });
 }
 
+bool TcxContainer::HandleInnerShortCut(TMessage& Message) {
+  if (Message.Msg != CN_KEYDOWN && Message.Msg != CN_SYSKEYDOWN) return false;
+  TMessage Copy = Message;
+  if (!IsPopupMenuShortCut(Copy)) return false;
+  Message.Result = 1;
+  return true;
+}
+
 void TcxContainer::InnerWindowProc(TMessage& Message) {
   TcxObjectLinkGuard Alive(this);
   if (HandleInnerControlMessage(Message)) return;
