@@ -737,6 +737,14 @@ void TcxCustomEdit::InitializeEdit() {
   CS.Include(csSetCaption);
   SetControlStyle(CS);
   SetTabStop(true);
+  // The data binding, before the inner edit, whose set-up may ask it; the
+  // old binding's provider detaches the properties.
+  const TcxEditDataBindingClass BindingClass = GetDataBindingClass();
+  if (!FDataBinding || BindingClass != FDataBindingClass) {
+    if (FProperties && !FIsInplace) FProperties->SetDefaultValuesProvider(nullptr);
+    FDataBinding = BindingClass ? BindingClass(this) : NewEditDataBinding(this);
+    FDataBindingClass = BindingClass;
+  }
   // The inner edit, when the kind has one of another class than now.
   const TClass InnerClass = GetInnerEditClass();
   TWinControl* Inner = FInnerEdit ? FInnerEdit->GetControl() : nullptr;
@@ -751,13 +759,6 @@ void TcxCustomEdit::InitializeEdit() {
     }
   }
   MakeReplicatable(this);
-  // The data binding; the old one's provider detaches the properties.
-  const TcxEditDataBindingClass BindingClass = GetDataBindingClass();
-  if (!FDataBinding || BindingClass != FDataBindingClass) {
-    if (FProperties && !FIsInplace) FProperties->SetDefaultValuesProvider(nullptr);
-    FDataBinding = BindingClass ? BindingClass(this) : NewEditDataBinding(this);
-    FDataBindingClass = BindingClass;
-  }
   if (!FClickTimer) {  // the first run only: the user's values stay
     TcxContainer::SetAutoSize(!FIsInplace);
     FEditValue = Null();

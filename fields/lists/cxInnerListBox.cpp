@@ -40,6 +40,8 @@ TcxCustomInnerListBox::TcxCustomInnerListBox(TComponent* AOwner) : TCustomListBo
 }
 
 TcxCustomInnerListBox::~TcxCustomInnerListBox() {
+  // The weak links its handlers and its lookup data take learn that it is gone.
+  ClearObjectLinks(this);
   for (TcxScrollBar* Bar : {FHScrollBar, FVScrollBar})
     if (Bar) Bar->GetLookAndFeel()->SetMaster(nullptr);
   // A bar without a parent is not among the owner's parented children.

@@ -49,7 +49,9 @@ TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TComponent* AOwner)
   ApplyPasswordChar();
 }
 
-TcxCustomInnerTextEdit::~TcxCustomInnerTextEdit() = default;
+// The weak links its own handlers take learn that it is gone (a handler of
+// the owner may free the editor, and the inner edit with it).
+TcxCustomInnerTextEdit::~TcxCustomInnerTextEdit() { ClearObjectLinks(this); }
 
 TcxContainer* TcxCustomInnerTextEdit::GetControlContainer() { return FOwnerEdit; }
 
@@ -234,7 +236,11 @@ void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
   TCustomEdit::WndProc(Message);
 }
 
-bool TcxCustomInnerTextEdit::CanFocus() const { return FOwnerEdit ? FOwnerEdit->CanReceiveFocus() : TCustomEdit::CanFocus(); }
+// The owner decides; a hidden inner window cannot take the focus whatever
+// the owner says (the editor paints its text while it is hidden).
+bool TcxCustomInnerTextEdit::CanFocus() const {
+  return TCustomEdit::CanFocus() && (!FOwnerEdit || FOwnerEdit->CanReceiveFocus());
+}
 
 void TcxCustomInnerTextEdit::MouseLeaveHook(TControl*) {
   if (FOwnerEdit && !FOwnerEdit->IsBeingDestroyed()) FOwnerEdit->RefreshStateAtCursor(true);
@@ -760,6 +766,7 @@ std::unique_ptr<TcxCustomEditViewData> TcxCustomTextEditProperties::CreateViewDa
                                                                                    bool AIsInplace,
                                                                                    bool AEmptyDisplay) {
   auto D = std::make_unique<TcxCustomTextEditViewData>(this, AStyle, AIsInplace);
+  D->FormatsByProvider = UsesProviderDisplayFormat();
   D->EmptyDisplay = AEmptyDisplay;
   D->ButtonsOnly = ButtonsLayout == TcxEditButtonsLayout::eblButtonsOnly;
   return D;

@@ -254,6 +254,7 @@ void TcxCustomTextEditViewInfo::DrawContents(TcxCanvas* ACanvas) {
   TRect R = ClientRect;
   if (!IsInplace) {
     if (!((NativeStyle && !Highlighted) || Transparent || EditingStyle == 3)) {
+      ACanvas->Canvas()->Brush()->SetStyle(bsSolid);
       ACanvas->Canvas()->Brush()->SetColor(BackgroundColor);
       ACanvas->Canvas()->FrameRect(R);
     }
