@@ -576,7 +576,10 @@ void TcxContainer::SetFocus() {
   EnsureInnerHook();
   if (IsInDesignMode() || IsContainerFocused()) return;
   TcxControl::SetFocus();
-  if (HandleAllocated() && GetFocus() == Handle() && FInnerControl && FInnerControl->HandleAllocated()) {
+  // A hidden inner control (an editor painting its own text) leaves the
+  // focus with the container.
+  if (HandleAllocated() && GetFocus() == Handle() && FInnerControl && FInnerControl->HandleAllocated() &&
+      FInnerControl->CanFocus()) {
     FocusInnerControl();
     if (TCustomForm* F = GetParentForm(this)) F->FocusControl(FInnerControl);
   }

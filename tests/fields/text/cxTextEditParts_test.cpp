@@ -395,3 +395,37 @@ TEST_F(TextEditTest, AHintLooksAtWhereTheLaidOutTextReaches) {
 }
 
 }  // namespace
+
+namespace {
+
+// An editor without text editing (the list-like style 3) hides its inner
+// edit and, focused, draws a focus rectangle inside its frame; unfocused it
+// draws none.
+TEST_F(TextEditTest, AFocusedEditorWithoutItsInnerEditDrawsAFocusRectangle) {
+  auto* E = new TcxTextEdit(Form.get());
+  E->SetParent(Form.get());
+  E->SetBounds(400, 40, 120, 21);
+  E->GetProperties()->SetHideCursor(true);
+  E->SetText("list text");
+  Pump();
+  auto DarkOnTopRow = [&] {
+    // The row just inside the one-pixel frame, left of the text.
+    const TRect C = E->ViewInfo()->ClientRect;
+    int Dark = 0;
+    for (int X = C.Left + 1; X < C.Right - 1; ++X)
+      if (GetRValue(sxtest::PixelAt(E, X, C.Top + 1)) < 80) ++Dark;
+    return Dark;
+  };
+  Focus(Ed("TextLeft"));
+  E->Repaint();
+  Pump();
+  EXPECT_EQ(DarkOnTopRow(), 0) << "unfocused: no focus rectangle";
+  Focus(E);
+  E->Repaint();
+  Pump();
+  EXPECT_FALSE(E->InnerTextEdit()->GetVisible());
+  EXPECT_GT(DarkOnTopRow(), 10) << "a dotted line along the top";
+  sxtest::SaveShot(Form.get(), "fields-text-focus-rectangle");
+}
+
+}  // namespace
