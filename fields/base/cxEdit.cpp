@@ -1619,17 +1619,17 @@ void TcxCustomEdit::PostEditValue(bool AValidate) {
   }
   TcxObjectLinkGuard Alive(this);
   try {
-    FPosting = true;
+    LockPosting();
     if (FIsInplace) {
       if (OnPostValue.Assigned()) OnPostValue(this);
       if (Alive.Alive()) SetEditModified(false);
     } else {
       FDataBinding->StoreValue(FEditValue);
     }
-    if (Alive.Alive()) FPosting = false;
+    if (Alive.Alive()) UnlockPosting();
   } catch (...) {
     if (!Alive.Alive()) throw;
-    FPosting = false;
+    UnlockPosting();
     // Focus and selection, without a second message.
     if (!FIsInplace) RaiseValidationError(AnsiString());
     throw;

@@ -563,7 +563,8 @@ public:
   void DisplayFromEditValue() { RefreshDisplayFromEditValue(); }
   virtual void PropertiesChanged(TObject* Sender);
   void SetEditValue(const Variant& Value);
-  bool IsEditValueStored() const { return !VarIsNull(FEditValue) && !VarIsEmpty(FEditValue); }
+  virtual bool IsEditValueStored() const { return !VarIsNull(FEditValue) && !VarIsEmpty(FEditValue); }
+  bool IsPosting() const { return FPosting; }
   bool GetModified() const { return FModified; }
   bool GetModifiedAfterEnter() const { return FModifiedAfterEnter; }
   void SetModifiedAfterEnter(bool Value);
@@ -593,7 +594,7 @@ public:
   int CaptureButtonIndex() const { return FCaptureButton; }
   bool RefreshState(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) override;
   // Clicks the default button, when there is one.
-  void ClickDefaultButton();
+  virtual void ClickDefaultButton();
 
   // IcxRepositoryItemListener
   void ItemRemoved(TcxEditRepositoryItem* AItem) override;
@@ -632,6 +633,9 @@ protected:
   // again; a second run replaces only what is of another class now.
   virtual void InitializeEdit();
   virtual TcxEditDataBindingClass GetDataBindingClass() const;
+  // Around handing the value to the binding or the host.
+  virtual void LockPosting() { FPosting = true; }
+  virtual void UnlockPosting() { FPosting = false; }
   // Nil: no inner edit (the text kinds answer their inner edit class, made
   // with the editor as its constructor's argument).
   virtual TClass GetInnerEditClass() const { return nullptr; }
