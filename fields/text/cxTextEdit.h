@@ -13,7 +13,6 @@
 
 class TcxCustomTextEdit;
 class TcxCustomEditListBox;
-class TcxObjectLinkGuard;
 
 SX_ENUM(TcxEditEchoMode, eemNormal, eemPassword)
 SX_ENUM(TcxTextEditViewStyle, vsNormal, vsHideCursor, vsButtonsOnly, vsButtonsAutoWidth)
