@@ -72,9 +72,11 @@ public:
   void Tick(TObject*);
 };
 
+// Never destroyed: the stop at exit below may run after the statics made
+// later than it (this list among them) are gone.
 std::vector<std::unique_ptr<TMouseTrackingTimer>>& Watches() {
-  static std::vector<std::unique_ptr<TMouseTrackingTimer>> W;
-  return W;
+  static auto* W = new std::vector<std::unique_ptr<TMouseTrackingTimer>>;
+  return *W;
 }
 
 // Shutdown: a watch still running is a programming error, but an error

@@ -47,9 +47,12 @@ protected:
 };
 
 namespace {
+// Never destroyed, as the window system's state: a timer freed by another
+// unit's static teardown (a watch still running at exit) stops through it,
+// in whatever order the statics go.
 TcxTimerWindow& TimerWindow() {
-  static TcxTimerWindow W;
-  return W;
+  static TcxTimerWindow* W = new TcxTimerWindow;
+  return *W;
 }
 }  // namespace
 

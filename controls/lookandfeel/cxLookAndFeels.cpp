@@ -207,9 +207,12 @@ struct TPaletteListener : TObject {
     Message.Result = DefWindowProcA(Wnd, Message.Msg, Message.WParam, Message.LParam);
   }
 };
+// Never destroyed: a notifier freed by another unit's static teardown (a
+// brush cache whose finalization never ran) leaves the lists at exit, in
+// whatever order the statics go.
 TPaletteListener& PaletteListener() {
-  static TPaletteListener L;
-  return L;
+  static TPaletteListener* L = new TPaletteListener;
+  return *L;
 }
 }  // namespace
 

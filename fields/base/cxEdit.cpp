@@ -518,9 +518,9 @@ std::unique_ptr<TcxContainerViewInfo> TcxCustomEdit::CreateViewInfo() const {
 
 std::unique_ptr<TcxCustomEditViewData> TcxCustomEdit::CreateViewData() {
   auto D = ActiveProperties()->CreateViewData(static_cast<TcxCustomEditStyle*>(ActiveStyle()), IsInplace());
-  D->Edit = this;
-  D->Enabled = GetEnabled();
-  D->IsDesigning = IsInDesignMode();
+  if (!IsInnerEditMissing()) D->Edit = this;
+  if (HandleAllocated()) D->WindowHandle = Handle();
+  FillInnerEditState(D.get());
   return D;
 }
 
@@ -695,37 +695,167 @@ void TcxCustomEdit::Dispatch(TMessage& Message) {
 TcxCustomEdit::TcxCustomEdit(TComponent* AOwner, bool AIsInplace) : TcxContainer(AOwner), FIsInplace(AIsInplace) {
   RecreateStyles();
   RecreateViewInfo();
-  FProperties = std::make_unique<TcxCustomEditProperties>(this);
+  InitializeEdit();
+}
+
+namespace {
+std::unique_ptr<TcxEditDataBinding> NewEditDataBinding(TcxCustomEdit* AEdit) {
+  return std::make_unique<TcxEditDataBinding>(AEdit);
+}
+
+// Adds csReplicatable to a control and to every control inside it.
+void MakeReplicatable(TControl* AControl) {
+  TControlStyle CS = AControl->ControlStyle();
+  CS.Include(csReplicatable);
+  AControl->SetControlStyle(CS);
+  if (auto* W = dynamic_cast<TWinControl*>(AControl))
+    for (Integer I = 0; I < W->ControlCount(); ++I) MakeReplicatable(W->Controls(I));
+}
+}  // namespace
+
+TcxEditDataBindingClass TcxCustomEdit::GetDataBindingClass() const { return &NewEditDataBinding; }
+
+void TcxCustomEdit::InitializeEdit() {
+  // The own properties: the provider and change handler go with them.
+  const TClass PropertiesClass = GetPropertiesClass();
+  if (!FProperties || FProperties->ClassType() != PropertiesClass) {
+    TObject* O = PropertiesClass ? PropertiesClass->Create(this) : nullptr;
+    auto* P = dynamic_cast<TcxCustomEditProperties*>(O);
+    if (!P) {
+      delete O;
+      if (FProperties) throw EInvalidCast("Invalid class typecast");
+      P = new TcxCustomEditProperties(this);
+    }
+    if (FProperties) {
+      FProperties->OnPropertiesChanged = TNotifyEvent();
+      if (!FIsInplace) FProperties->SetDefaultValuesProvider(nullptr);
+    }
+    FProperties.reset(P);
+  }
   TControlStyle CS = ControlStyle();
   CS.Include(csCaptureMouse);
   CS.Include(csSetCaption);
   SetControlStyle(CS);
   SetTabStop(true);
-  FDataBinding = std::make_unique<TcxEditDataBinding>(this);
-  TcxContainer::SetAutoSize(!AIsInplace);
-  FEditValue = Null();
-  FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
-  if (AIsInplace)  // the base has no inner edit class: Tab is the editor's too
-    SetWantedKeys((1u << wkAll) | (1u << wkArrows) | (1u << wkTab));
-  FClickTimer = std::make_unique<TcxTimer>(nullptr);
-  FClickTimer->SetEnabled(false);
-  FClickTimer->SetInterval(GetDoubleClickTime());
-  FClickTimer->SetOnTimer(TNotifyEvent(this, &TcxCustomEdit::ClickTimerTick));
-  if (!AIsInplace) FProperties->SetDefaultValuesProvider(FDataBinding->GetDefaultValuesProvider());
-}
-
-void TcxCustomEdit::ReplaceProperties(std::unique_ptr<TcxCustomEditProperties> AProperties) {
-  if (!AProperties) return;
-  FProperties->OnPropertiesChanged = TNotifyEvent();
-  FProperties = std::move(AProperties);
-  FProperties->OnPropertiesChanged = TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
-  if (!FIsInplace) FProperties->SetDefaultValuesProvider(FDataBinding->GetDefaultValuesProvider());
-}
-
-void TcxCustomEdit::ReplaceDataBinding(std::unique_ptr<TcxEditDataBinding> ABinding) {
-  if (!ABinding) return;
-  FDataBinding = std::move(ABinding);  // the old provider detaches the properties
+  // The data binding, before the inner edit, whose set-up may ask it; the
+  // old binding's provider detaches the properties.
+  const TcxEditDataBindingClass BindingClass = GetDataBindingClass();
+  if (!FDataBinding || BindingClass != FDataBindingClass) {
+    if (FProperties && !FIsInplace) FProperties->SetDefaultValuesProvider(nullptr);
+    FDataBinding = BindingClass ? BindingClass(this) : NewEditDataBinding(this);
+    FDataBindingClass = BindingClass;
+  }
+  // The inner edit, when the kind has one of another class than now.
+  const TClass InnerClass = GetInnerEditClass();
+  TWinControl* Inner = FInnerEdit ? FInnerEdit->GetControl() : nullptr;
+  if (!Inner || Inner->ClassType() != InnerClass) {
+    FreeInnerEdit();
+    IcxCustomInnerEdit* E = nullptr;
+    CreateInnerEdit(E);
+    FInnerEdit = E;
+    if (FInnerEdit) {
+      SetupInnerEdit();
+      SetInnerControl(FInnerEdit->GetControl());
+    }
+  }
+  MakeReplicatable(this);
+  if (!FClickTimer) {  // the first run only: the user's values stay
+    TcxContainer::SetAutoSize(!FIsInplace);
+    FEditValue = Null();
+    FCaptureButton = -1;
+  }
+  FProperties->OnPropertiesChanged =
+      FRepositoryItem ? TNotifyEvent() : TNotifyEvent(this, &TcxCustomEdit::PropertiesChanged);
+  if (FIsInplace) {
+    // Without an inner edit the editor takes Tab too.
+    TcxWantedKeys Keys = (1u << wkAll) | (1u << wkArrows);
+    if (!GetInnerEditClass()) Keys |= 1u << wkTab;
+    SetWantedKeys(Keys);
+  }
+  if (!FClickTimer) {
+    FClickTimer = std::make_unique<TcxTimer>(nullptr);
+    FClickTimer->SetEnabled(false);
+    FClickTimer->SetInterval(GetDoubleClickTime());
+    FClickTimer->SetOnTimer(TNotifyEvent(this, &TcxCustomEdit::ClickTimerTick));
+  }
   if (!FIsInplace && !FRepositoryItem) FProperties->SetDefaultValuesProvider(FDataBinding->GetDefaultValuesProvider());
+  EditViewInfo()->Edit = this;
+  FFirstParentPending = true;
+}
+
+void TcxCustomEdit::CreateInnerEdit(IcxCustomInnerEdit*& AInnerEdit) {
+  AInnerEdit = nullptr;
+  const TClass C = GetInnerEditClass();
+  if (!C) return;
+  TObject* O = C->Create(this);
+  if (!O) return;
+  if (auto* Source = dynamic_cast<IcxInnerEditSource*>(O)) AInnerEdit = Source->GetHelperInterface();
+  if (!AInnerEdit) AInnerEdit = dynamic_cast<IcxCustomInnerEdit*>(O);
+  if (!AInnerEdit) {
+    delete O;
+    throw EInvalidCast("Invalid class typecast");
+  }
+}
+
+void TcxCustomEdit::SetupInnerEdit() {
+  FInnerEdit->SetParent(this);
+  FInnerEdit->SetOnChange(TNotifyEvent(this, &TcxCustomEdit::InnerEditChanged));
+  FInnerEdit->GetControl()->SetParentShowHint(false);
+}
+
+void TcxCustomEdit::FreeInnerEdit() {
+  if (!FInnerEdit) return;
+  TWinControl* C = FInnerEdit->GetControl();
+  FInnerEditHook.Unhook();
+  if (InnerControl() == C) SetInnerControl(nullptr);
+  FInnerEdit->SetOnChange(TNotifyEvent());
+  FInnerEdit = nullptr;
+  delete C;
+}
+
+bool TcxCustomEdit::IsInnerEditMissing() const {
+  return IsBeingDestroyed() || (GetInnerEditClass() && !FInnerEdit);
+}
+
+void TcxCustomEdit::FillInnerEditState(TcxCustomEditViewData* AViewData) {
+  AViewData->Enabled = GetEnabled();
+  AViewData->Focused = Focused();
+  AViewData->InnerEdit = FInnerEdit;
+  AViewData->IsDesigning = IsInDesignMode();
+}
+
+void TcxCustomEdit::HookInnerEditWindow() {
+  TWinControl* C = FInnerEdit ? FInnerEdit->GetControl() : nullptr;
+  if (!C || !C->HandleAllocated()) return;
+  FInnerEditHook.Hook(C->Handle(), [this](TMessage& M) { CallInnerDefaultWndProc(M); });
+}
+
+void TcxCustomEdit::UnhookInnerEditWindow() { FInnerEditHook.Unhook(); }
+
+void TcxCustomEdit::CallInnerDefaultWndProc(TMessage& Message) { FInnerEditHook.CallPrevious(Message); }
+
+bool TcxCustomEdit::IsActiveEditor() const {
+  if (Focused()) return true;
+  TCustomForm* F = GetParentForm(const_cast<TcxCustomEdit*>(this));
+  TWinControl* A = F ? F->GetActiveControl() : nullptr;
+  return A && (A == this || A == InnerControl());
+}
+
+bool TcxCustomEdit::IsInnerWindow(HWND AWnd) const {
+  if (!AWnd || !HandleAllocated()) return false;
+  const HWND Own = const_cast<TcxCustomEdit*>(this)->Handle();
+  return AWnd != Own && IsChild(Own, AWnd) != FALSE;
+}
+
+void TcxCustomEdit::GetValueForComparison(Variant& AValue) {
+  if (Focused() && !FValidated && FModifiedAfterEnter)
+    GetDisplayValueAsEditValue(AValue);
+  else
+    AValue = FEditValue;
+}
+
+bool TcxCustomEdit::CanUseRepositoryItem(TcxEditRepositoryItem* AItem) const {
+  return !AItem || AItem->GetProperties()->InheritsFrom(GetPropertiesClass());
 }
 
 TcxCustomEdit::~TcxCustomEdit() {
@@ -735,6 +865,7 @@ TcxCustomEdit::~TcxCustomEdit() {
   FEditData = nullptr;
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
   FRepositoryItem = nullptr;
+  FreeInnerEdit();
   FProperties->OnPropertiesChanged = TNotifyEvent();
   if (!FIsInplace) FProperties->SetDefaultValuesProvider(nullptr);
   FDataBinding.reset();
@@ -777,7 +908,8 @@ void TcxCustomEdit::ReleaseEditDataIfCleared() {
 }
 
 void TcxCustomEdit::Activate(TcxCustomEditData*& AEditData) {
-  if (!AEditData) AEditData = CreateEditData();
+  if (!AEditData)
+    if (const TcxCustomEditDataClass C = GetEditDataClass()) AEditData = C(this);
   if (AEditData) {
     if (AEditData->FEdit && AEditData->FEdit != this && AEditData->FEdit->FEditData == AEditData)
       AEditData->FEdit->FEditData = nullptr;
@@ -800,6 +932,14 @@ void TcxCustomEdit::Activate(TcxCustomEditData*& AEditData) {
 
 void TcxCustomEdit::ActivateByKey(char AKey, TcxCustomEditData*& AEditData) {
   TcxObjectLinkGuard Alive(this);
+  HookInnerEditWindow();
+  struct TUnhook {
+    TcxCustomEdit* E;
+    TcxObjectLinkGuard& Alive;
+    ~TUnhook() {
+      if (Alive.Alive()) E->UnhookInnerEditWindow();
+    }
+  } Unhook{this, Alive};
   Activate(AEditData);
   if (!Alive.Alive()) return;
   if (CanReplayKey(AKey) && HandleAllocated()) {
@@ -911,6 +1051,15 @@ void TcxCustomEdit::PlaceInnerControl() {
     }
   }
   TcxContainer::PlaceInnerControl();
+  if (FInnerEdit && HandleAllocated() && !IsBeingDestroyed()) PositionInnerEdit();
+}
+
+void TcxCustomEdit::PositionInnerEdit() {
+  if (!FInnerEdit) return;
+  TWinControl* C = FInnerEdit->GetControl();
+  TRect R = ViewInfo()->ClientRect;
+  if (C->BoundsRect() != R) C->SetBoundsRect(R);
+  AlignControls(C, R);
 }
 
 void TcxCustomEdit::SetTransparent(bool Value) {
@@ -1210,8 +1359,10 @@ TcxCustomEditProperties* TcxCustomEdit::ActiveProperties() const {
 
 void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
   if (Value == FRepositoryItem) return;
-  if (Value && !Value->GetProperties()->InheritsFrom(FProperties->ClassType()))
-    throw Exception(cxGetResourceString(cxSEditInvalidRepositoryItem));
+  if (!CanUseRepositoryItem(Value)) throw Exception(cxGetResourceString(cxSEditInvalidRepositoryItem));
+  TcxObjectLinkGuard Alive(this);
+  RepositoryItemChanging();
+  if (!Alive.Alive()) return;
   if (FRepositoryItem) {
     FRepositoryItem->RemoveListener(this);
     FRepositoryItem->RemoveFreeNotification(this);
@@ -1231,6 +1382,7 @@ void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* Value) {
     FProperties->SetDefaultValuesProvider(FIsInplace ? nullptr : FDataBinding->GetDefaultValuesProvider());
     if (FIsInplace && !Quiet) PropertiesChanged(static_cast<TObject*>(FProperties.get()));
   }
+  if (Alive.Alive()) RepositoryItemChanged();
 }
 
 void TcxCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
@@ -1467,17 +1619,17 @@ void TcxCustomEdit::PostEditValue(bool AValidate) {
   }
   TcxObjectLinkGuard Alive(this);
   try {
-    FPosting = true;
+    LockPosting();
     if (FIsInplace) {
       if (OnPostValue.Assigned()) OnPostValue(this);
       if (Alive.Alive()) SetEditModified(false);
     } else {
       FDataBinding->StoreValue(FEditValue);
     }
-    if (Alive.Alive()) FPosting = false;
+    if (Alive.Alive()) UnlockPosting();
   } catch (...) {
     if (!Alive.Alive()) throw;
-    FPosting = false;
+    UnlockPosting();
     // Focus and selection, without a second message.
     if (!FIsInplace) RaiseValidationError(AnsiString());
     throw;

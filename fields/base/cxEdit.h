@@ -363,6 +363,36 @@ private:
   std::vector<TcxEditRepositoryItem*> FItems;
 };
 
+// The inner windowed control of an editor, as the editor sees it.
+class IcxCustomInnerEdit : public IcxContainerInnerControl {
+public:
+  // The message to the inner window's own procedure (no editor handling).
+  virtual LRESULT CallDefWndProc(UINT AMsg, WPARAM W, LPARAM L) = 0;
+  virtual Variant GetEditValue() = 0;
+  virtual TNotifyEvent GetOnChange() = 0;
+  virtual bool GetReadOnly() const = 0;
+  virtual void LockBounds(bool ALock) = 0;
+  // Focuses without selecting.
+  virtual void SafelySetFocus() = 0;
+  virtual void SetEditValue(const Variant& Value) = 0;
+  virtual void SetParent(TWinControl* AParent) = 0;
+  virtual void SetOnChange(const TNotifyEvent& Value) = 0;
+  virtual void SetReadOnly(bool Value) = 0;
+};
+
+// An inner edit class that hands out another object for its editor.
+class IcxInnerEditSource {
+public:
+  virtual ~IcxInnerEditSource() = default;
+  virtual IcxCustomInnerEdit* GetHelperInterface() = 0;
+};
+
+class TcxCustomEditData;
+// What makes a kind's edit data and data binding (the classes' constructors).
+using TcxCustomEditDataClass = TcxCustomEditData* (*)(TcxCustomEdit* AEdit);
+class TcxEditDataBinding;
+using TcxEditDataBindingClass = std::unique_ptr<TcxEditDataBinding> (*)(TcxCustomEdit* AEdit);
+
 // What a host keeps of an in-place editor between activations.
 class TcxCustomEditData : public TObject {
 public:
@@ -439,6 +469,24 @@ public:
   TcxCustomEdit(TComponent* AOwner, bool AIsInplace);
   ~TcxCustomEdit() override;
   bool IsInplace() const override { return FIsInplace; }
+  // The class of the own properties; every kind answers its own, and a
+  // host makes properties for an editor kind through it.
+  virtual TClass GetPropertiesClass() const { return TcxCustomEditProperties::StaticClass(); }
+  // Nil, or an item whose properties are of the class the editor makes.
+  virtual bool CanUseRepositoryItem(TcxEditRepositoryItem* AItem) const;
+  // Focused, or the editor or its inner control is its form's active control.
+  virtual bool IsActiveEditor() const;
+  // A window inside the editor (a child window or one of its controls'),
+  // not the editor's own.
+  virtual bool IsInnerWindow(HWND AWnd) const;
+  // Whether the inner edit's window is shown; without it the editor paints
+  // its content itself. The text kinds decide by editing style and focus.
+  virtual bool NeedsInnerEditWindow() const { return false; }
+  // What a host compares: while the user edits (focused, modified since
+  // entering, not validated yet) the shown text as an edit value, else the
+  // edit value.
+  virtual void GetValueForComparison(Variant& AValue);
+  IcxCustomInnerEdit* InnerEdit() const { return FInnerEdit; }
   void SetName(const AnsiString& NewName) override;
   // The first parent refreshes the binding, the properties and the display.
   void SetParent(TWinControl* AParent) override;
@@ -515,7 +563,8 @@ public:
   void DisplayFromEditValue() { RefreshDisplayFromEditValue(); }
   virtual void PropertiesChanged(TObject* Sender);
   void SetEditValue(const Variant& Value);
-  bool IsEditValueStored() const { return !VarIsNull(FEditValue) && !VarIsEmpty(FEditValue); }
+  virtual bool IsEditValueStored() const { return !VarIsNull(FEditValue) && !VarIsEmpty(FEditValue); }
+  bool IsPosting() const { return FPosting; }
   bool GetModified() const { return FModified; }
   bool GetModifiedAfterEnter() const { return FModifiedAfterEnter; }
   void SetModifiedAfterEnter(bool Value);
@@ -545,7 +594,7 @@ public:
   int CaptureButtonIndex() const { return FCaptureButton; }
   bool RefreshState(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) override;
   // Clicks the default button, when there is one.
-  void ClickDefaultButton();
+  virtual void ClickDefaultButton();
 
   // IcxRepositoryItemListener
   void ItemRemoved(TcxEditRepositoryItem* AItem) override;
@@ -570,9 +619,58 @@ protected:
   virtual void DoOnKeyDown(Word& Key, TShiftState Shift);
   virtual void DoBeforeTabNavigation(TShiftState) {}
   virtual void ReleaseInnerEditData() {}
+  // The inner edit takes the client rectangle, where the controls aligned
+  // inside the editor are laid out too.
+  virtual void PositionInnerEdit();
   // The edit data an activation makes when the host has none: none here
   // (the drop-down kinds keep their popup's state in one).
-  virtual TcxCustomEditData* CreateEditData() { return nullptr; }
+  virtual TcxCustomEditDataClass GetEditDataClass() const { return nullptr; }
+
+  // --- Construction. The constructor runs InitializeEdit, which makes the
+  // properties, the data binding and the inner edit of the classes the
+  // operations below name. A base constructor cannot reach a descendant's
+  // overrides, so a kind whose constructor names other classes runs it
+  // again; a second run replaces only what is of another class now.
+  virtual void InitializeEdit();
+  virtual TcxEditDataBindingClass GetDataBindingClass() const;
+  // Around handing the value to the binding or the host.
+  virtual void LockPosting() { FPosting = true; }
+  virtual void UnlockPosting() { FPosting = false; }
+  // Nil: no inner edit (the text kinds answer their inner edit class, made
+  // with the editor as its constructor's argument).
+  virtual TClass GetInnerEditClass() const { return nullptr; }
+  // An object of GetInnerEditClass, through IcxInnerEditSource when the
+  // class offers it; nil without a class.
+  virtual void CreateInnerEdit(IcxCustomInnerEdit*& AInnerEdit);
+  // The inner edit's parent becomes the editor, its change handler the
+  // editor's, and it keeps its own hint setting.
+  virtual void SetupInnerEdit();
+  // Frees the inner edit (the destructor does, unless a kind did first).
+  void FreeInnerEdit();
+  // Destroying, or a kind with an inner edit class has no inner edit (yet).
+  bool IsInnerEditMissing() const;
+  // The editor's and its inner edit's state for a layout.
+  virtual void FillInnerEditState(TcxCustomEditViewData* AViewData);
+
+  // --- The inner edit's window procedure, replaced for a while (an
+  // activation by a key replays it through the hook): the messages go to
+  // CallInnerDefaultWndProc, which hands them to the previous procedure.
+  virtual void HookInnerEditWindow();
+  virtual void UnhookInnerEditWindow();
+  virtual void CallInnerDefaultWndProc(TMessage& Message);
+  bool IsInnerEditWindowHooked() const { return FInnerEditHook.IsHooked(); }
+
+  // --- Display and value (the kinds fill them in).
+  // The shown text as an edit value: the edit value here.
+  virtual void GetDisplayValueAsEditValue(Variant& AValue) { AValue = FEditValue; }
+  virtual bool IsTextValid(const AnsiString&) { return true; }
+  // The shown text becomes the edit value (with its events): nothing here.
+  virtual void UpdateEditValueFromDisplay() {}
+  // The edit value of a display value: nothing here.
+  virtual void ConvertDisplayValue(const Variant&, Variant&, bool) {}
+  // Around a change of RepositoryItem.
+  virtual void RepositoryItemChanging() {}
+  virtual void RepositoryItemChanged() {}
   virtual bool CanStartEditing() const { return true; }
   virtual bool RefreshDataOnExit() const { return true; }
   virtual void RefreshDisplayValue() {}
@@ -580,8 +678,6 @@ protected:
   void Click() override;
   void LockClick(bool ALock);
   virtual bool IsClickAllowed() const { return false; }
-  // The kind's binding class: a kind's constructor puts its own in place.
-  void ReplaceDataBinding(std::unique_ptr<TcxEditDataBinding> ABinding);
   std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const override;
   // The base stores no button or popup value of its styles.
   TcxContainerStyleValues GetUnstoredStyleValues() const override { return 0x3C00; }
@@ -639,14 +735,12 @@ protected:
   virtual bool CanModifyNow() const;
   virtual void RaiseValidationError(const AnsiString& AText);
 
-  // A kind's constructor puts its own properties class in place.
-  void ReplaceProperties(std::unique_ptr<TcxCustomEditProperties> AProperties);
-
   bool FUserAction = false;
 
 private:
   friend class TcxCustomEditData;
   void ClickTimerTick(TObject*);
+  void InnerEditChanged(TObject*) { ContentChanged(); }
   // While focused the editor hears the application lose or regain the
   // activation: that changes whether it is focused in an active application.
   void ListenToActivation(bool AListen);
@@ -657,6 +751,9 @@ private:
   bool FTransparent = false;
   int FClickLock = 0;
   std::unique_ptr<TcxEditDataBinding> FDataBinding;
+  TcxEditDataBindingClass FDataBindingClass = nullptr;
+  IcxCustomInnerEdit* FInnerEdit = nullptr;
+  TcxWindowProcHook FInnerEditHook;
   std::unique_ptr<class TcxTimer> FClickTimer;
   TcxCustomEditData* FEditData = nullptr;
   bool FCreatingHandle = false;

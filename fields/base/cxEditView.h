@@ -20,6 +20,7 @@
 
 class TcxCustomEdit;
 class TcxCustomEditProperties;
+class IcxCustomInnerEdit;
 struct TcxEditSizeProperties;
 
 // Scoped: several of these names are global in other libraries.
@@ -377,6 +378,9 @@ public:
   int QueryDefaultButtonWidth(int AIndex);
 
   TcxCustomEdit* Edit = nullptr;
+  // The editor's window when it has one, and its inner edit.
+  HWND WindowHandle = nullptr;
+  IcxCustomInnerEdit* InnerEdit = nullptr;
   TcxCustomEditProperties* Properties;
   TcxCustomEditStyle* Style;
   bool IsInplace;

@@ -397,6 +397,11 @@ public:
   // A message of the inner window before the window sees it: True when
   // the container handled it (the window then does not get it).
   virtual bool HandleInnerControlMessage(TMessage&) { return false; }
+  // A key message of an inner control (CN_KEYDOWN, CN_SYSKEYDOWN) that is
+  // a shortcut of the container's popup menu: handled, Result 1.
+  virtual bool HandleInnerShortCut(TMessage& Message);
+  // Whether a popup of the container is open (the drop-down kinds).
+  virtual bool IsPopupOpen() const { return false; }
 
   // IcxContainerStyleOwner
   bool DefaultParentColor() const override { return false; }

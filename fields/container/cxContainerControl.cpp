@@ -378,6 +378,14 @@ void TcxContainer::EnsureInnerHook() {
   FInnerHook.Hook(FInnerControl->Handle(), [this](TMessage& M) { InnerWindowProc(M); });
 }
 
+bool TcxContainer::HandleInnerShortCut(TMessage& Message) {
+  if (Message.Msg != CN_KEYDOWN && Message.Msg != CN_SYSKEYDOWN) return false;
+  TMessage Copy = Message;
+  if (!IsPopupMenuShortCut(Copy)) return false;
+  Message.Result = 1;
+  return true;
+}
+
 void TcxContainer::InnerWindowProc(TMessage& Message) {
   TcxObjectLinkGuard Alive(this);
   if (HandleInnerControlMessage(Message)) return;
@@ -568,7 +576,10 @@ void TcxContainer::SetFocus() {
   EnsureInnerHook();
   if (IsInDesignMode() || IsContainerFocused()) return;
   TcxControl::SetFocus();
-  if (HandleAllocated() && GetFocus() == Handle() && FInnerControl && FInnerControl->HandleAllocated()) {
+  // A hidden inner control (an editor painting its own text) leaves the
+  // focus with the container.
+  if (HandleAllocated() && GetFocus() == Handle() && FInnerControl && FInnerControl->HandleAllocated() &&
+      FInnerControl->CanFocus()) {
     FocusInnerControl();
     if (TCustomForm* F = GetParentForm(this)) F->FocusControl(FInnerControl);
   }

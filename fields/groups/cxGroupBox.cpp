@@ -361,7 +361,7 @@ void TcxGroupBoxViewInfo::DrawCaption(TcxCanvas*) {
 TcxCustomGroupBox::TcxCustomGroupBox(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace) {
   // The view info first: replacing the properties already reports a change.
   RecreateViewInfo();
-  ReplaceProperties(std::make_unique<TcxCustomGroupBoxProperties>(this));
+  InitializeEdit();
   TControlStyle S = ControlStyle();
   S.Include(csAcceptsControls);
   S.Include(csCaptureMouse);

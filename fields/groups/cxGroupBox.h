@@ -92,6 +92,7 @@ class TcxCustomGroupBox : public TcxCustomEdit {
 public:
   explicit TcxCustomGroupBox(TComponent* AOwner) : TcxCustomGroupBox(AOwner, false) {}
   TcxCustomGroupBox(TComponent* AOwner, bool AIsInplace);
+  TClass GetPropertiesClass() const override { return TcxCustomGroupBoxProperties::StaticClass(); }
   ~TcxCustomGroupBox() override;
 
   TcxCaptionAlignment GetAlignment() const { return FAlignment; }

@@ -720,7 +720,7 @@ void TcxCustomRadioGroupButton::Dispatch(TMessage& Message) {
 
 TcxCustomRadioGroup::TcxCustomRadioGroup(TComponent* AOwner, bool AIsInplace) : TcxCustomButtonGroup(AOwner, AIsInplace) {
   RecreateViewInfo();
-  ReplaceProperties(std::make_unique<TcxRadioGroupProperties>(this));
+  InitializeEdit();
   TControlStyle S;
   if (ControlStyle().Contains(csParentBackground)) S.Include(csParentBackground);
   for (auto E : {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csReplicatable}) S.Include(E);

@@ -209,6 +209,7 @@ class TcxCustomRadioGroup : public TcxCustomButtonGroup {
 public:
   explicit TcxCustomRadioGroup(TComponent* AOwner) : TcxCustomRadioGroup(AOwner, false) {}
   TcxCustomRadioGroup(TComponent* AOwner, bool AIsInplace);
+  TClass GetPropertiesClass() const override { return TcxRadioGroupProperties::StaticClass(); }
   TcxCustomRadioGroupProperties* RadioProperties() const {
     return static_cast<TcxCustomRadioGroupProperties*>(ActiveProperties());
   }

@@ -17,6 +17,7 @@ struct TcxContainerAccess : public TcxContainer {
   static constexpr auto ClickFn = &TcxContainerAccess::Click;
   static constexpr auto DblClickFn = &TcxContainerAccess::DblClick;
   static constexpr auto FocusModifiedFn = &TcxContainerAccess::FocusModified;
+  static constexpr auto DoContextPopupFn = &TcxContainerAccess::DoContextPopup;
   // Set while a press of the inner control reaches the container.
   static constexpr auto InnerMouseDown = &TcxContainerAccess::FInnerControlMouseDown;
 };

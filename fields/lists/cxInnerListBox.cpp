@@ -40,6 +40,8 @@ TcxCustomInnerListBox::TcxCustomInnerListBox(TComponent* AOwner) : TCustomListBo
 }
 
 TcxCustomInnerListBox::~TcxCustomInnerListBox() {
+  // The weak links its handlers and its lookup data take learn that it is gone.
+  ClearObjectLinks(this);
   for (TcxScrollBar* Bar : {FHScrollBar, FVScrollBar})
     if (Bar) Bar->GetLookAndFeel()->SetMaster(nullptr);
   // A bar without a parent is not among the owner's parented children.
@@ -155,6 +157,17 @@ void TcxCustomInnerListBox::Dispatch(TMessage& Message) {
     return;
   }
   if (M == WM_LBUTTONDOWN && LeftButtonDownDrags(Message)) return;
+  if (M == CM_MOUSEENTER || M == CM_MOUSELEAVE) {
+    TcxObjectLinkGuard Alive(this);
+    TCustomListBox::Dispatch(Message);
+    if (!Alive.Alive()) return;
+    TControl* C = Message.LParam ? reinterpret_cast<TControl*>(Message.LParam) : this;
+    if (M == CM_MOUSEENTER)
+      MouseEnterHook(C);
+    else
+      MouseLeaveHook(C);
+    return;
+  }
   if (M == WM_MOUSEWHEEL) {
     TPoint P{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
     TShiftState Shift;
@@ -201,6 +214,34 @@ void TcxCustomInnerListBox::Dispatch(TMessage& Message) {
       break;
     default: break;
   }
+}
+
+void TcxCustomInnerListBox::DoContextPopup(TPoint MousePos, bool& Handled) {
+  if (GetPopupMenu() || !ContainerAlive()) {
+    TCustomListBox::DoContextPopup(MousePos, Handled);
+    return;
+  }
+  // A keyboard request (-1, -1) stays one.
+  if (MousePos.X != -1 || MousePos.Y != -1)
+    MousePos = FContainer->ScreenToClient(ClientToScreen(MousePos));
+  (FContainer->*TcxContainerAccess::DoContextPopupFn)(MousePos, Handled);
+}
+
+void TcxCustomInnerListBox::WndProc(TMessage& Message) {
+  if (ContainerAlive() && FContainer->HandleInnerShortCut(Message)) return;
+  TCustomListBox::WndProc(Message);
+}
+
+void TcxCustomInnerListBox::DefaultHandler(TMessage& Message) {
+  // As the container's inner control its window hook asks first already.
+  const bool Keys = Message.Msg >= WM_KEYFIRST && Message.Msg <= WM_KEYLAST;
+  if (!Keys && ContainerAlive() && FContainer->InnerControl() != this && FContainer->HandleInnerControlMessage(Message))
+    return;
+  TCustomListBox::DefaultHandler(Message);
+}
+
+void TcxCustomInnerListBox::MouseLeaveHook(TControl*) {
+  if (ContainerAlive()) FContainer->RefreshStateAtCursor(true);
 }
 
 bool TcxCustomInnerListBox::ContainerAlive() const {

@@ -48,9 +48,20 @@ protected:
   void DragDrop(TObject* Source, Integer X, Integer Y) override;
   void Click() override;
   void DblClick() override;
+  // Without a menu of its own, the list shows its container's.
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
+  // The container's popup-menu shortcuts before anything else.
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
+  // What the container handles of a message does not reach the window
+  // (the keys go to the container through KeyDown, KeyPress and KeyUp).
+  void DefaultHandler(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) override;
+  // The mouse came over the list or left it (AControl: the control the
+  // message names); leaving makes the container look at the cursor again.
+  virtual void MouseEnterHook(TControl*) {}
+  virtual void MouseLeaveHook(TControl* AControl);
 
 private:
   void HScroll(TObject* Sender, TScrollCode Code, Integer& Pos);
@@ -84,6 +95,8 @@ public:
   virtual int GetItemHeight();
   virtual int GetItemsHeight(int ACount) { return ACount * GetItemHeight(); }
   virtual int GetItemWidth(int AIndex);
+  // The items were given anew (a hook for the kinds).
+  virtual void ItemsChanged() {}
   TNotifyEvent OnListSelectionChanged;
 
 protected:

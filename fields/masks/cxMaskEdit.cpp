@@ -1014,7 +1014,7 @@ void TcxMaskEditProperties::Published(TPublished<TcxMaskEditProperties>& P) { Pu
 // TcxCustomMaskEdit
 
 TcxCustomMaskEdit::TcxCustomMaskEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomTextEdit(AOwner, AIsInplace) {
-  ReplaceProperties(std::make_unique<TcxCustomMaskEditProperties>(this));
+  InitializeEdit();
   NewMode(emkStandard);
 }
 
@@ -1351,7 +1351,7 @@ void TcxCustomMaskEdit::DoEditKeyPress(char& Key) {
 // ---------------------------------------------------------------------------
 
 TcxMaskEdit::TcxMaskEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomMaskEdit(AOwner, AIsInplace) {
-  ReplaceProperties(std::make_unique<TcxMaskEditProperties>(this));
+  InitializeEdit();
   NewModeForProperties();
 }
 
@@ -1369,12 +1369,12 @@ void TcxButtonEditProperties::Published(TPublished<TcxButtonEditProperties>& P) 
 }
 
 TcxCustomButtonEdit::TcxCustomButtonEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomMaskEdit(AOwner, AIsInplace) {
-  ReplaceProperties(std::make_unique<TcxCustomButtonEditProperties>(this));
+  InitializeEdit();
   NewModeForProperties();
 }
 
 TcxButtonEdit::TcxButtonEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomButtonEdit(AOwner, AIsInplace) {
-  ReplaceProperties(std::make_unique<TcxButtonEditProperties>(this));
+  InitializeEdit();
   NewModeForProperties();
 }
 

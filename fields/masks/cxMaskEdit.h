@@ -264,6 +264,7 @@ class TcxCustomMaskEdit : public TcxCustomTextEdit {
 public:
   explicit TcxCustomMaskEdit(TComponent* AOwner) : TcxCustomMaskEdit(AOwner, false) {}
   TcxCustomMaskEdit(TComponent* AOwner, bool AIsInplace);
+  TClass GetPropertiesClass() const override { return TcxCustomMaskEditProperties::StaticClass(); }
   ~TcxCustomMaskEdit() override;
   TcxCustomMaskEditProperties* ActiveMaskProperties() const {
     return static_cast<TcxCustomMaskEditProperties*>(ActiveProperties());
@@ -323,6 +324,7 @@ public:
   static void Published(TPublished<TcxMaskEdit>& P);
   explicit TcxMaskEdit(TComponent* AOwner) : TcxMaskEdit(AOwner, false) {}
   TcxMaskEdit(TComponent* AOwner, bool AIsInplace);
+  TClass GetPropertiesClass() const override { return TcxMaskEditProperties::StaticClass(); }
   TcxMaskEditProperties* GetProperties() const {
     return static_cast<TcxMaskEditProperties*>(TcxCustomEdit::GetProperties());
   }
@@ -348,6 +350,7 @@ class TcxCustomButtonEdit : public TcxCustomMaskEdit {
 public:
   explicit TcxCustomButtonEdit(TComponent* AOwner) : TcxCustomButtonEdit(AOwner, false) {}
   TcxCustomButtonEdit(TComponent* AOwner, bool AIsInplace);
+  TClass GetPropertiesClass() const override { return TcxCustomButtonEditProperties::StaticClass(); }
 
 protected:
   // Only the popup border of its styles is left unwritten.
@@ -360,6 +363,7 @@ public:
   static void Published(TPublished<TcxButtonEdit>& P);
   explicit TcxButtonEdit(TComponent* AOwner) : TcxButtonEdit(AOwner, false) {}
   TcxButtonEdit(TComponent* AOwner, bool AIsInplace);
+  TClass GetPropertiesClass() const override { return TcxButtonEditProperties::StaticClass(); }
   TcxButtonEditProperties* GetProperties() const {
     return static_cast<TcxButtonEditProperties*>(TcxCustomEdit::GetProperties());
   }

@@ -397,7 +397,7 @@ void TcxCustomProgressBarViewData::GetContentSize(TcxCanvas* ACanvas, const Vari
 TcxCustomProgressBar::TcxCustomProgressBar(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace) {
   // The view info first: replacing the properties already reports a change.
   RecreateViewInfo();
-  ReplaceProperties(std::make_unique<TcxProgressBarProperties>(this));
+  InitializeEdit();
   TControlStyle S = ControlStyle();
   S.Exclude(csCaptureMouse);
   S.Exclude(csClickEvents);

@@ -219,6 +219,7 @@ class TcxCustomProgressBar : public TcxCustomEdit {
 public:
   explicit TcxCustomProgressBar(TComponent* AOwner) : TcxCustomProgressBar(AOwner, false) {}
   TcxCustomProgressBar(TComponent* AOwner, bool AIsInplace);
+  TClass GetPropertiesClass() const override { return TcxProgressBarProperties::StaticClass(); }
   TcxCustomProgressBarProperties* BarProperties() const {
     return static_cast<TcxCustomProgressBarProperties*>(ActiveProperties());
   }

@@ -5,6 +5,7 @@
 #include "controls/base/cxGraphics.h"
 #include "fields/base/cxEditConsts.h"
 #include "fields/lists/cxContainerAccess.h"
+#include "fields/lists/cxInnerListBox.h"
 #include "fields/text/cxTextEditView.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/Forms.h"
@@ -36,7 +37,8 @@ AnsiString ApplyCharCase(const AnsiString& S, TEditCharCase C) {
 // TcxCustomInnerTextEdit
 
 // The editor's part, not a component of the form: the editor frees it.
-TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TcxCustomTextEdit* AOwner) : TCustomEdit(nullptr), FOwnerEdit(AOwner) {
+TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TComponent* AOwner)
+    : TCustomEdit(nullptr), FOwnerEdit(dynamic_cast<TcxCustomTextEdit*>(AOwner)) {
   TControlStyle CS = ControlStyle();
   CS.Include(csDoubleClicks);
   SetControlStyle(CS);
@@ -47,7 +49,9 @@ TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TcxCustomTextEdit* AOwner) : TCus
   ApplyPasswordChar();
 }
 
-TcxCustomInnerTextEdit::~TcxCustomInnerTextEdit() = default;
+// The weak links its own handlers take learn that it is gone (a handler of
+// the owner may free the editor, and the inner edit with it).
+TcxCustomInnerTextEdit::~TcxCustomInnerTextEdit() { ClearObjectLinks(this); }
 
 TcxContainer* TcxCustomInnerTextEdit::GetControlContainer() { return FOwnerEdit; }
 
@@ -141,6 +145,15 @@ int TcxCustomInnerTextEdit::CaretIndex() {
   return Lo;
 }
 
+LRESULT TcxCustomInnerTextEdit::CallDefWndProc(UINT AMsg, WPARAM W, LPARAM L) {
+  if (!HandleAllocated()) return 0;
+  return CallWindowProcA(FDefWndProc, Handle(), AMsg, W, L);
+}
+
+void TcxCustomInnerTextEdit::SetEditValue(const Variant& Value) {
+  SetText(VarIsNull(Value) || VarIsEmpty(Value) ? AnsiString() : VarToStr(Value));
+}
+
 void TcxCustomInnerTextEdit::SetTextDirect(const AnsiString& AText) {
   if (!HandleAllocated()) {
     SetText(AText);
@@ -217,6 +230,22 @@ void TcxCustomInnerTextEdit::DblClick() {
   if (Alive.Alive() && FOwnerEdit) (FOwnerEdit->*TcxContainerAccess::DblClickFn)();
 }
 
+void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
+  // The owner's popup menu shortcuts come first.
+  if (FOwnerEdit && !FOwnerEdit->IsBeingDestroyed() && FOwnerEdit->HandleInnerShortCut(Message)) return;
+  TCustomEdit::WndProc(Message);
+}
+
+// The owner decides; a hidden inner window cannot take the focus whatever
+// the owner says (the editor paints its text while it is hidden).
+bool TcxCustomInnerTextEdit::CanFocus() const {
+  return TCustomEdit::CanFocus() && (!FOwnerEdit || FOwnerEdit->CanReceiveFocus());
+}
+
+void TcxCustomInnerTextEdit::MouseLeaveHook(TControl*) {
+  if (FOwnerEdit && !FOwnerEdit->IsBeingDestroyed()) FOwnerEdit->RefreshStateAtCursor(true);
+}
+
 void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
   TcxCustomTextEdit* O = FOwnerEdit;
   // A press while the owner drags automatically starts the owner's drag
@@ -232,7 +261,19 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
       TCustomEdit::Dispatch(Message);
       Message.Result |= DLGC_WANTCHARS;
       if (GetKeyState(VK_CONTROL) >= 0) Message.Result |= DLGC_WANTTAB;
-      if (O && O->IsInplace()) Message.Result |= DLGC_WANTALLKEYS;
+      if (O && (O->IsInplace() || O->IsPopupOpen())) Message.Result |= DLGC_WANTALLKEYS;
+      return;
+    }
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE: {
+      TcxObjectLinkGuard Alive(this);
+      TCustomEdit::Dispatch(Message);
+      if (!Alive.Alive()) return;
+      TControl* C = Message.LParam ? reinterpret_cast<TControl*>(Message.LParam) : this;
+      if (Message.Msg == CM_MOUSEENTER)
+        MouseEnterHook(C);
+      else
+        MouseLeaveHook(C);
       return;
     }
     case WM_SIZE:
@@ -725,6 +766,7 @@ std::unique_ptr<TcxCustomEditViewData> TcxCustomTextEditProperties::CreateViewDa
                                                                                    bool AIsInplace,
                                                                                    bool AEmptyDisplay) {
   auto D = std::make_unique<TcxCustomTextEditViewData>(this, AStyle, AIsInplace);
+  D->FormatsByProvider = UsesProviderDisplayFormat();
   D->EmptyDisplay = AEmptyDisplay;
   D->ButtonsOnly = ButtonsLayout == TcxEditButtonsLayout::eblButtonsOnly;
   return D;
@@ -779,7 +821,81 @@ void TcxCustomTextEditLookupData::SetKeyIndex(int AIndex) {
 void TcxCustomTextEditLookupData::Highlight(int AIndex) {
   if (AIndex < -1 || AIndex >= GetItemCount()) return;
   if (AIndex == FHighlightIndex && AIndex != -1) return;
+  if (TcxCustomEditListBox* L = GetListControl(); L && GetItemCount() > 0) {
+    // Through the first item, so that the list shows its top.
+    if (AIndex == -1) L->SetItemIndex(0);
+    L->SetItemIndex(AIndex);
+  }
   FHighlightIndex = AIndex;
+}
+
+TcxCustomTextEditLookupData::~TcxCustomTextEditLookupData() {
+  // The list belongs to its popup: it only stops telling this object.
+  if (TcxCustomEditListBox* L = GetListControl()) L->OnListSelectionChanged = TNotifyEvent();
+}
+
+TcxCustomEditListBox* TcxCustomTextEditLookupData::GetListControl() const {
+  return FListAlive && FListAlive->Alive() ? FList : nullptr;
+}
+
+void TcxCustomTextEditLookupData::PrepareList(TWinControl* AParent) {
+  if (!GetListControl()) {
+    const TClass C = GetListBoxClass();
+    if (!C) return;
+    TObject* O = C->Create(AParent);
+    FList = dynamic_cast<TcxCustomEditListBox*>(O);
+    if (!FList) {
+      delete O;
+      throw EInvalidCast("Invalid class typecast");
+    }
+    FListAlive = std::make_unique<TcxObjectLinkGuard>(FList);
+  }
+  TcxContainerStyle* S = FEdit->ActiveStyle();
+  FList->SetColor(S->GetVisibleColor());
+  FList->GetFont()->Assign(S->GetVisibleFont());
+  FList->Canvas()->Font()->Assign(S->GetVisibleFont());
+  FList->SetParent(AParent);
+  FList->OnListSelectionChanged = TNotifyEvent(this, &TcxCustomTextEditLookupData::ListSelectionChanged);
+  ItemsChanged();
+  FList->SetItemIndex(FHighlightIndex);
+  FList->ItemsChanged();
+  SyncWithEditText();
+}
+
+void TcxCustomTextEditLookupData::ItemsChanged() {
+  TcxCustomEditListBox* L = GetListControl();
+  if (!L) return;
+  // One entry per lookup item, added or removed at the end.
+  TStrings* Items = L->GetItems();
+  const int Count = GetItemCount();
+  if (Items->GetCount() == Count) return;
+  Items->BeginUpdate();
+  while (Items->GetCount() < Count) Items->Add(AnsiString());
+  while (Items->GetCount() > Count) Items->Delete(Items->GetCount() - 1);
+  Items->EndUpdate();
+}
+
+void TcxCustomTextEditLookupData::SetListBounds(const TRect& R) {
+  if (TcxCustomEditListBox* L = GetListControl()) L->SetBounds(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
+}
+
+void TcxCustomTextEditLookupData::ListSelectionChanged(TObject*) {
+  if (TcxCustomEditListBox* L = GetListControl()) FHighlightIndex = L->GetItemIndex();
+}
+
+bool TcxCustomTextEditLookupData::IsMouseOverList(TPoint AScreenPoint) const {
+  TcxCustomEditListBox* L = GetListControl();
+  if (!L || !L->GetParent()) return false;
+  const TPoint P = L->GetParent()->ScreenToClient(AScreenPoint);
+  return L->BoundsRect().Contains(P);
+}
+
+void TcxCustomTextEditLookupData::CommitHighlight() {
+  if (FHighlightIndex < 0) return;
+  if (FKeyIndex == FHighlightIndex && !FEdit->AllowsEditing()) return;
+  const int Old = FKeyIndex;
+  SetCurrentKey(Variant(Integer(FHighlightIndex)));
+  if (FKeyIndex == Old && OnItemSelected.Assigned()) OnItemSelected(this);
 }
 
 void TcxCustomTextEditLookupData::FailureRule(bool AFromCurrent, const AnsiString& AText) {
@@ -885,7 +1001,13 @@ void TcxCustomTextEditLookupData::Go(int ADirection, bool ACycle) {
     default: T = 0; break;
   }
   if (T < 0) return;
-  SetCurrentKey(Variant(Integer(T)));
+  // With the list open only the highlight moves, until an item is chosen
+  // (unless the text follows at once).
+  TcxCustomEditListBox* L = GetListControl();
+  if (!L || !L->GetVisible() || (FEdit->ActiveTextProperties()->GetImmediateUpdateText() && FEdit->AllowsEditing()))
+    SetCurrentKey(Variant(Integer(T)));
+  else
+    Highlight(T);
 }
 
 void TcxCustomTextEditLookupData::SyncWithEditText() {
@@ -900,29 +1022,46 @@ void TcxCustomTextEditLookupData::SyncWithEditText() {
 // TcxCustomTextEdit
 
 TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace) {
-  ReplaceProperties(std::make_unique<TcxCustomTextEditProperties>(this));
+  InitializeEdit();
   RecreateViewInfo();
-  FInnerEdit = new TcxCustomInnerTextEdit(this);
+  SetBounds(GetLeft(), GetTop(), 121, 21);
+}
+
+namespace {
+std::unique_ptr<TcxCustomTextEditLookupData> NewLookupData(TcxCustomTextEdit* AEdit) {
+  return std::make_unique<TcxCustomTextEditLookupData>(AEdit);
+}
+}  // namespace
+
+TcxTextEditLookupDataClass TcxCustomTextEditProperties::GetLookupDataClass() const { return &NewLookupData; }
+
+void TcxCustomTextEdit::InitializeEdit() {
+  TcxCustomEdit::InitializeEdit();
+  // The lookup data of the class the properties name now.
+  const TcxTextEditLookupDataClass C = ActiveTextProperties()->GetLookupDataClass();
+  if (FLookupData && C == FLookupDataClass) return;
+  FLookupData = C ? C(this) : NewLookupData(this);
+  FLookupDataClass = C;
+  FLookupData->OnItemSelected = TNotifyEvent(this, &TcxCustomTextEdit::LookupKeyChanged);
+}
+
+void TcxCustomTextEdit::SetupInnerEdit() {
+  TcxCustomEdit::SetupInnerEdit();
+  FInnerEdit = dynamic_cast<TcxCustomInnerTextEdit*>(InnerEdit()->GetControl());
+  if (!FInnerEdit) return;
   FInnerEdit->SetColor(clWindow);
-  FInnerEdit->SetParent(this);
   FInnerEdit->OnChange = TNotifyEvent(this, &TcxCustomTextEdit::InnerChange);
   FInnerEdit->OnSelectionChanged = TNotifyEvent(this, &TcxCustomTextEdit::DoTextChangedHook);
-  SetInnerControl(FInnerEdit);
-  SetBounds(GetLeft(), GetTop(), 121, 21);
-  FLookupData = std::make_unique<TcxCustomTextEditLookupData>(this);
-  FLookupData->OnItemSelected = TNotifyEvent(this, &TcxCustomTextEdit::LookupKeyChanged);
 }
 
 TcxCustomTextEdit::~TcxCustomTextEdit() {
   FDestroying = true;
-  if (FInnerEdit) FSavedText = FInnerEdit->GetText();
-  SetInnerControl(nullptr);
   if (FInnerEdit) {
-    FInnerEdit->OnChange = TNotifyEvent();
+    FSavedText = FInnerEdit->GetText();
     FInnerEdit->OnSelectionChanged = TNotifyEvent();
   }
-  delete FInnerEdit;
   FInnerEdit = nullptr;
+  FreeInnerEdit();
   FLookupData.reset();
 }
 
@@ -1009,13 +1148,6 @@ void TcxCustomTextEdit::LookupKeyChanged(TObject*) {
   SelectAll();
 }
 
-bool TcxCustomTextEdit::IsActiveEditor() const {
-  TCustomForm* F = GetParentForm(const_cast<TcxCustomTextEdit*>(this));
-  if (!F) return Focused();
-  TWinControl* A = F->GetActiveControl();
-  return A == this || (A && A == FInnerEdit);
-}
-
 bool TcxCustomTextEdit::NeedsInnerEditWindow() const {
   const int Style = ActiveTextProperties()->GetEditingStyle();
   if (Style > 1 || !FInnerEdit || IsInDesignMode()) return false;
@@ -1095,6 +1227,10 @@ void TcxCustomTextEdit::InternalApplyDisplayValue(const Variant& ADisplayValue) 
   ResetLookupHotState();
   UpdateEditValueFromDisplay();
   SetEditModified(false);
+}
+
+void TcxCustomTextEdit::GetDisplayValueAsEditValue(Variant& AValue) {
+  ConvertDisplayValue(Variant(GetText()), AValue, Focused());
 }
 
 void TcxCustomTextEdit::UpdateEditValueFromDisplay() {
@@ -1320,6 +1456,19 @@ void TcxCustomTextEdit::Dispatch(TMessage& Message) {
 bool TcxCustomTextEdit::HandleInnerControlMessage(TMessage& Message) {
   if (FInnerDefault) return false;
   switch (Message.Msg) {
+    case WM_KEYDOWN:
+      // With the popup open, the keys its list takes go to the list before
+      // the editor or the inner edit see them.
+      if (IsPopupOpen() && FLookupData) {
+        TWinControl* List = FLookupData->GetListControl();
+        if (List && List->HandleAllocated() &&
+            ActiveTextProperties()->IsExtraEditKey(Word(Message.WParam), KeyDataToShiftState(Message.LParam))) {
+          SendMessageA(List->Handle(), WM_KEYDOWN, Message.WParam, Message.LParam);
+          Message.Result = 0;
+          return true;
+        }
+      }
+      break;
     case WM_CUT:
     case WM_PASTE:
     case WM_CLEAR: {
@@ -1653,11 +1802,32 @@ void TcxCustomTextEdit::PlaceInnerControl() {
   }
   FPositioning = true;
   TcxCustomEdit::PlaceInnerControl();
-  PositionInnerEditByTextHeight();
   const bool Show = NeedsInnerEditWindow();
   if (FInnerEdit->GetVisible() != Show) FInnerEdit->SetVisible(Show);
   SetDoubleBuffered(!Show);
   FPositioning = false;
+}
+
+void TcxCustomTextEdit::PositionInnerEdit() {
+  if (!FInnerEdit || IsBeingDestroyed() || !HandleAllocated()) return;
+  PositionInnerEditByTextHeight();
+  TRect R = GetInnerAlignRect();
+  AlignControls(FInnerEdit, R);
+}
+
+TRect TcxCustomTextEdit::GetInnerAlignRect() const {
+  TRect R = ViewInfo()->ClientRect;
+  if (IsInplace()) {
+    ++R.Top;
+    --R.Bottom;
+  } else if (ViewInfo()->NativeStyle && ActiveTextProperties()->GetEditingStyle() < 2) {
+    auto* V = dynamic_cast<TcxCustomTextEditViewInfo*>(EditViewInfo());
+    if (V && V->NativeComboLook) {
+      --R.Right;
+      --R.Bottom;
+    }
+  }
+  return R;
 }
 
 int TcxCustomTextEdit::GetInnerTextHeight() const {
@@ -1729,7 +1899,7 @@ void TcxCustomTextEdit::Paint() {
 // ---------------------------------------------------------------------------
 
 TcxTextEdit::TcxTextEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomTextEdit(AOwner, AIsInplace) {
-  ReplaceProperties(std::make_unique<TcxTextEditProperties>(this));
+  InitializeEdit();
   SyncInnerEdit();
 }
 

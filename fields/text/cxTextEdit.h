@@ -12,6 +12,7 @@
 #include "platform/rtl/Strings.h"
 
 class TcxCustomTextEdit;
+class TcxCustomEditListBox;
 
 SX_ENUM(TcxEditEchoMode, eemNormal, eemPassword)
 SX_ENUM(TcxTextEditViewStyle, vsNormal, vsHideCursor, vsButtonsOnly, vsButtonsAutoWidth)
@@ -20,10 +21,12 @@ SX_ENUM(TcxTextEditViewStyle, vsNormal, vsHideCursor, vsButtonsOnly, vsButtonsAu
 // the editor paints around it. Clipboard messages go to the editor; a
 // double-byte IME character keeps the selection the editor set until both
 // of its bytes have arrived.
-class TcxCustomInnerTextEdit : public TCustomEdit, public IcxContainerInnerControl {
+class TcxCustomInnerTextEdit : public TCustomEdit, public IcxCustomInnerEdit {
   SX_CLASS(TcxCustomInnerTextEdit, TCustomEdit)
 public:
-  explicit TcxCustomInnerTextEdit(TcxCustomTextEdit* AOwner);
+  // AOwner is the text editor that frees it (it is not the owner of the
+  // component tree: the editor's window, not the form, holds it).
+  explicit TcxCustomInnerTextEdit(TComponent* AOwner);
   ~TcxCustomInnerTextEdit() override;
   TcxCustomTextEdit* OwnerEdit() const { return FOwnerEdit; }
 
@@ -41,10 +44,10 @@ public:
   Integer SelLength();
   void SetSelStart(Integer Value);
   void SetSelLength(Integer Value);
-  void LockBounds(bool ALock);
+  void LockBounds(bool ALock) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   // Focuses without selecting (AutoSelect off for the call).
-  void SafelySetFocus();
+  void SafelySetFocus() override;
   // The character index at the caret, by bisection over EM_POSFROMCHAR.
   int CaretIndex();
   // After a character: one IME byte fewer to come; the editor hears it.
@@ -56,15 +59,32 @@ public:
   // IcxContainerInnerControl
   TWinControl* GetControl() override { return this; }
   TcxContainer* GetControlContainer() override;
+  // IcxCustomInnerEdit
+  LRESULT CallDefWndProc(UINT AMsg, WPARAM W, LPARAM L) override;
+  Variant GetEditValue() override { return Variant(GetText()); }
+  void SetEditValue(const Variant& Value) override;
+  TNotifyEvent GetOnChange() override { return OnChange; }
+  void SetOnChange(const TNotifyEvent& Value) override { OnChange = Value; }
+  bool GetReadOnly() const override { return TCustomEdit::GetReadOnly(); }
+  void SetReadOnly(bool Value) override { TCustomEdit::SetReadOnly(Value); }
+  void SetParent(TWinControl* AParent) override { TCustomEdit::SetParent(AParent); }
 
   // An action the edit does not handle goes to the owner's data binding.
   bool ExecuteAction(TBasicAction* Action) override;
+  // Whether the owner can take the focus.
+  bool CanFocus() const override;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
+  // The owner's popup-menu shortcuts before anything else.
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   virtual void ResetMargins();
+  // The mouse came over the edit or left it (AControl: the control the
+  // message names); leaving makes the owner look at the cursor again.
+  virtual void MouseEnterHook(TControl*) {}
+  virtual void MouseLeaveHook(TControl* AControl);
   // The owner hears the mouse, drags and clicks as if they were its own.
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
@@ -117,6 +137,8 @@ private:
 };
 
 class TcxCustomTextEditLookupData;
+// What makes a kind's lookup data (the class's constructor).
+using TcxTextEditLookupDataClass = std::unique_ptr<TcxCustomTextEditLookupData> (*)(TcxCustomTextEdit* AEdit);
 
 class TcxCustomTextEditProperties : public TcxCustomEditProperties {
   SX_CLASS(TcxCustomTextEditProperties, TcxCustomEditProperties)
@@ -183,6 +205,8 @@ public:
   virtual void CheckRange(const Variant& ADisplayValue, bool& AError, AnsiString& AErrorText, TcxCustomEdit* AEdit);
   virtual void GetNullDisplayValue(Variant& AValue) const { AValue = Variant(AnsiString()); }
   virtual bool FindLookupItem(const AnsiString& AText) const;
+  // The lookup data an editor of these properties makes.
+  virtual TcxTextEditLookupDataClass GetLookupDataClass() const;
   virtual AnsiString GetDefaultDisplayFormat() const { return AnsiString(); }
   virtual int GetProviderMaxLength() const;
   virtual int GetDropDownRows() const { return 8; }
@@ -268,6 +292,8 @@ public:
 class TcxCustomTextEditLookupData : public TObject {
 public:
   explicit TcxCustomTextEditLookupData(TcxCustomTextEdit* AEdit) : FEdit(AEdit) {}
+  ~TcxCustomTextEditLookupData() override;
+  TcxCustomTextEdit* EditOwner() const { return FEdit; }
   virtual AnsiString GetItemText(int AIndex) const;
   virtual int GetItemCount() const;
   // Prefix search: AText takes the item's spelling of the prefix, ATail
@@ -287,6 +313,30 @@ public:
   void Go(int ADirection, bool ACycle);
   void SyncWithEditText();
   TNotifyEvent OnItemSelected;
+  // Stored for the kinds that show a list; not fired here.
+  TNotifyEvent OnListSelect;
+
+  // --- The list of the kinds that show one (the plain editor names none).
+  virtual TClass GetListBoxClass() const { return nullptr; }
+  virtual bool CanShowList() const { return true; }
+  // The list, made on the first call with AParent as its owner and parent,
+  // takes the editor's colour and font, one entry per lookup item and the
+  // highlight, then follows the editor's text.
+  virtual void PrepareList(TWinControl* AParent);
+  virtual void SetListBounds(const TRect& R);
+  // An existing list gets the new item count.
+  virtual void ItemsChanged();
+  virtual void ListSelectionChanged(TObject* Sender);
+  virtual TSize GetListPreferredSize() const { return TSize{0, 0}; }
+  void Refresh() { ItemsChanged(); }
+  // Nil until PrepareList made it, and once its owner freed it.
+  TcxCustomEditListBox* GetListControl() const;
+  // The screen point lies on the list.
+  bool IsMouseOverList(TPoint AScreenPoint) const;
+  void HighlightCurrentKey() { Highlight(FKeyIndex); }
+  // The highlighted item becomes the key (when the editing may start or
+  // the key differs); re-selecting the key announces it once more.
+  void CommitHighlight();
 
 protected:
   void SetKeyIndex(int AIndex);
@@ -297,6 +347,8 @@ private:
   TcxCustomTextEdit* FEdit;
   int FKeyIndex = -1;
   int FHighlightIndex = -1;
+  TcxCustomEditListBox* FList = nullptr;
+  std::unique_ptr<TcxObjectLinkGuard> FListAlive;
 };
 
 // A snapshot of the inner edit before a key works on it.
@@ -312,6 +364,7 @@ public:
   explicit TcxCustomTextEdit(TComponent* AOwner) : TcxCustomTextEdit(AOwner, false) {}
   TcxCustomTextEdit(TComponent* AOwner, bool AIsInplace);
   ~TcxCustomTextEdit() override;
+  TClass GetPropertiesClass() const override { return TcxCustomTextEditProperties::StaticClass(); }
 
   TcxCustomTextEditProperties* ActiveTextProperties() const {
     return static_cast<TcxCustomTextEditProperties*>(ActiveProperties());
@@ -341,10 +394,9 @@ public:
   void PasteFromClipboard() override;
   void Undo() { RevertEditValue(); }
   // Whether the inner EDIT window is shown (else the editor paints the text).
-  virtual bool NeedsInnerEditWindow() const;
+  bool NeedsInnerEditWindow() const override;
   // For the masked kinds: the character index of the caret.
   int CaretIndex() const { return FInnerEdit ? FInnerEdit->CaretIndex() : 0; }
-  bool IsActiveEditor() const;
   // Whether the editing may start now (OnEditing asked once per entry).
   bool AllowsEditing();
   // The inner window's own procedure for one message (no owner handling).
@@ -388,6 +440,9 @@ protected:
   void DoEnter() override;
   bool DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos) override;
   void PlaceInnerControl() override;
+  // The inner edit one text line high by the vertical alignment; the
+  // editor's aligned controls get the client rectangle.
+  void PositionInnerEdit() override;
   // The height of one text line in the inner edit's font.
   int GetInnerTextHeight() const;
   void Paint() override;
@@ -398,12 +453,18 @@ protected:
   virtual bool CanReplaceSelection(const AnsiString& AText, AnsiString& ANewText, int& ACaret);
   virtual void EnterTextWithLookup(const AnsiString& AText);
   virtual bool IsTextAcceptable(const AnsiString& AText) { return IsTextValid(AText); }
-  virtual bool IsTextValid(const AnsiString& AText);
+  bool IsTextValid(const AnsiString& AText) override;
   virtual void GetTextForWindowMessages(AnsiString& AText) const { GetCurrentDisplayText(AText); }
-  virtual void ConvertDisplayValue(const Variant& ADisplayValue, Variant& AEditValue, bool) {
+  void ConvertDisplayValue(const Variant& ADisplayValue, Variant& AEditValue, bool) override {
     AEditValue = ADisplayValue;
   }
-  virtual void UpdateEditValueFromDisplay();
+  void GetDisplayValueAsEditValue(Variant& AValue) override;
+  void UpdateEditValueFromDisplay() override;
+  TClass GetInnerEditClass() const override { return TcxCustomInnerTextEdit::StaticClass(); }
+  // The base's, then the lookup data of the class the properties name.
+  void InitializeEdit() override;
+  // The inner edit's changes and selection reach the editor's own handlers.
+  void SetupInnerEdit() override;
   virtual void ResetLookupHotState();
   virtual void DoOnNewLookupDisplayText(const AnsiString& AText);
   virtual void CommitTypedText();
@@ -426,11 +487,16 @@ protected:
 
 private:
   std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
+  TcxTextEditLookupDataClass FLookupDataClass = nullptr;
   AnsiString FSavedText;
   bool FSettingTextInternally = false;
   bool FPositioning = false;
   // The inner edit one text line high, placed by the vertical alignment.
   void PositionInnerEditByTextHeight();
+  // The client rectangle AlignControls gets: in place a pixel less at top
+  // and bottom, with a native frame in the free-text styles a pixel less
+  // at right and bottom.
+  TRect GetInnerAlignRect() const;
   bool FDestroying = false;
 };
 
@@ -441,6 +507,7 @@ public:
   static void Published(TPublished<TcxTextEdit>& P);
   explicit TcxTextEdit(TComponent* AOwner) : TcxTextEdit(AOwner, false) {}
   TcxTextEdit(TComponent* AOwner, bool AIsInplace);
+  TClass GetPropertiesClass() const override { return TcxTextEditProperties::StaticClass(); }
   TcxTextEditProperties* GetProperties() const {
     return static_cast<TcxTextEditProperties*>(TcxCustomEdit::GetProperties());
   }

@@ -4,15 +4,38 @@
 // EDIT is not shown (an unfocused editor that is not left-aligned) and
 // tells whether a hint is needed because the text is cut.
 #pragma once
+#include <functional>
 #include "fields/base/cxEditView.h"
+#include "fields/text/cxEditTextUtils.h"
 
 class TcxCustomTextEditViewData : public TcxCustomEditViewData {
 public:
   using TcxCustomEditViewData::TcxCustomEditViewData;
+  // The display text of a value, measured as MeasureEditText does (a
+  // single-line editor in one row, whatever width it has).
   void GetContentSize(TcxCanvas* ACanvas, const Variant& AEditValue, const TcxEditSizeProperties& ASizeProperties,
                       TSize& ASize) override;
   void ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint P, int AButton, TShiftState AShift,
                        TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  // The edit value's display text (for a view info without the editor's
+  // own text, a cell painted by the data binding), then the selection.
+  void DisplayValueToViewInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
+                              TcxCustomEditViewInfo* AViewInfo) override;
+  // The base, and one pixel more width for a native combo-box look.
+  void GetEditConstantPartSize(TcxCustomEditViewInfo* AViewInfo, TRect& ARect) const override;
+  // The editor exists and shows its inner EDIT.
+  virtual bool IsInnerEditShown() const;
+  virtual int GetMaxLineCount() const { return MaxLineCount; }
+  // Drawn as a native combo box (the combo kinds).
+  virtual bool GetTextAlignmentOverride() const { return false; }
+  // The layout flags of the properties' alignment, clamped, single line.
+  virtual DWORD GetDrawTextFlags() const;
+  // The text as the view shows a value: the provider's text when it formats
+  // the value, else the properties' display value; the password and case
+  // transform applies in both cases (also when the conversion raises).
+  virtual void EditValueToDisplayText(const Variant& AEditValue, AnsiString& AText) const;
+  // The binding's provider turns the value into text (from the properties).
+  bool FormatsByProvider = false;
   // What a host (a grid cell, a printed cell) may set before computing: a
   // selection to highlight and its two colours (clDefault: not assigned),
   // the rows to draw at most, and paint options (2: a single-line text may
@@ -25,11 +48,21 @@ public:
 
 class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
 public:
+  // Background and buttons; not in place a frame in the background colour
+  // around the client rectangle; the text (or the custom drawing) while the
+  // inner edit is hidden, with a focus rectangle when focused.
   void DrawContents(TcxCanvas* ACanvas) override;
   // Paints the text part: the display text aligned in TextRect.
   virtual void DrawText(TcxCanvas* ACanvas);
-  // A hint over P when the text does not fit its rectangle.
-  bool NeedsHint(TcxCanvas* ACanvas, TPoint P, TRect& AHintRect, AnsiString& AText);
+  // A hint over P when the text, laid out in TextRect, is cut or a row
+  // runs past the visible part of it (AVisibleArea, when not empty, in the
+  // control's coordinates); AMultiRow: the hint wraps its rows.
+  bool NeedsHint(TcxCanvas* ACanvas, TPoint P, const TRect& AVisibleArea, TRect& AHintRect, bool& AMultiRow,
+                 AnsiString& AText);
+  bool NeedsHint(TcxCanvas* ACanvas, TPoint P, TRect& AHintRect, AnsiString& AText) {
+    bool MultiRow = false;
+    return NeedsHint(ACanvas, P, TRect{}, AHintRect, MultiRow, AText);
+  }
   void MoveBy(int DX, int DY) override;
   // The highlight of the selection from the host's colours (clDefault:
   // not assigned) and the style's colour.
@@ -49,4 +82,22 @@ public:
   TAlignment Alignment = taLeftJustify;
   Byte VertAlignment = 0;  // top, bottom, centre
   bool InnerEditShown = true;
+  int EditingStyle = 0;
+  bool PopupOpen = false;
+  bool NativeComboLook = false;
+  // A kind's own text painting instead of DrawText, while UseCustomDrawText.
+  std::function<void(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo)> CustomDrawText;
+  bool UseCustomDrawText = false;
+  // The rows DrawText laid out, kept until the text, its rectangle, the
+  // flags or the selection change; moved with the view info.
+  TcxTextOutData TextOut;
+  DWORD TextOutFlags = 0;
 };
+
+// The size a text needs in an editor of AViewData: with a width in the
+// size properties (not negative) the text wraps into it (ARowCount rows
+// when above 0), else one row (AFlags single line) or the widest of its
+// rows; AAddMargins adds the view data's horizontal text margin.
+void MeasureEditText(TcxCanvas* ACanvas, TcxCustomTextEditViewData* AViewData, const AnsiString& AText,
+                     TSize& ASize, const TcxEditSizeProperties& ASizeProperties, int ARowCount, DWORD AFlags,
+                     bool AAddMargins);

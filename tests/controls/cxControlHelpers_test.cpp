@@ -1,5 +1,6 @@
 #include "ControlsWindowTest.h"
 
+#include <cstdlib>
 #include <functional>
 #include "platform/forms/ControlMessages.h"
 #include "platform/win/MessageQueue.h"
@@ -77,6 +78,27 @@ TEST_F(MouseLeaveWatchTest, AWatchStillRunningAtShutdownIsStoppedQuietly) {
   EXPECT_FALSE(IsMouseLeaveWatched(&W));
   Wait(30);
   EXPECT_EQ(W.Left, 0);
+}
+
+// The watch list and the timers' window outlive every other static: a watch
+// still running when the program ends (an editor never freed keeps its hot
+// watch) stops at exit without touching freed memory, whichever of the two
+// was made first. A fresh process gives that order; the sanitized run
+// aborts the child on a use after free.
+TEST(MouseLeaveWatchAtExit, AWatchStillRunningWhenTheProgramEndsStopsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static TWatcher W;
+        SetDisplay(nullptr);
+        ResetWindowSystem();
+        UseVirtualClock(100000);
+        // The list first, then the timers' window, as the editors do.
+        const bool Before = IsMouseLeaveWatched(&W);
+        StartMouseLeaveWatch(nullptr, {0, 0, 10, 10}, &W);
+        std::exit(!Before && IsMouseLeaveWatched(&W) ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MouseLeaveWatchTest, SettingsChangeReachesEveryRegisteredControlOnce) {

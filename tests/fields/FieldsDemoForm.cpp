@@ -66,7 +66,7 @@ std::unique_ptr<TcxCustomEditViewData> TcxDemoEditProperties::CreateViewData(Tcx
 }
 
 TcxDemoEdit::TcxDemoEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomEdit(AOwner, AIsInplace) {
-  ReplaceProperties(std::make_unique<TcxDemoEditProperties>(this));
+  InitializeEdit();
   TcxCustomEdit::SetAutoSize(false);
 }
 

@@ -70,6 +70,7 @@ public:
   explicit TcxDemoEdit(TComponent* AOwner) : TcxDemoEdit(AOwner, false) {}
   TcxDemoEdit(TComponent* AOwner, bool AIsInplace);
   ~TcxDemoEdit() override;
+  TClass GetPropertiesClass() const override { return TcxDemoEditProperties::StaticClass(); }
   bool GetHostsEdit() const { return FEdit != nullptr; }
   void SetHostsEdit(bool Value);
   TEdit* Edit() const { return FEdit; }

@@ -46,9 +46,10 @@ public:
   }
   explicit TTestEdit(TComponent* AOwner) : TInnerTextEdit(AOwner) {
     SetAutoSize(false);
-    ReplaceProperties(std::make_unique<TTestEditProperties>(this));
+    InitializeEdit();
     MakeInnerEdit();
   }
+  TClass GetPropertiesClass() const override { return TTestEditProperties::StaticClass(); }
 };
 
 // Counts the events of the editors it is hooked to.
@@ -325,11 +326,15 @@ protected:
 class TStoredEdit : public TTestEdit {
 public:
   explicit TStoredEdit(TComponent* AOwner) : TTestEdit(AOwner) {
-    auto B = std::make_unique<TStoredBinding>(this);
-    Binding = B.get();
-    ReplaceDataBinding(std::move(B));
+    InitializeEdit();
+    Binding = static_cast<TStoredBinding*>(DataBinding());
   }
   TStoredBinding* Binding;
+
+protected:
+  TcxEditDataBindingClass GetDataBindingClass() const override {
+    return [](TcxCustomEdit* E) -> std::unique_ptr<TcxEditDataBinding> { return std::make_unique<TStoredBinding>(E); };
+  }
 };
 
 // The editor alone on a form of its own: no other control takes the focus,

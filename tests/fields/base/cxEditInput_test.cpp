@@ -59,11 +59,11 @@ class TInputEdit : public TInnerTextEdit {
 public:
   explicit TInputEdit(TComponent* AOwner) : TInputEdit(AOwner, false) {}
   TInputEdit(TComponent* AOwner, bool AIsInplace) : TInnerTextEdit(AOwner, AIsInplace) {
-    ReplaceProperties(std::make_unique<TTextProperties>(this));
-    ReplaceDataBinding(std::make_unique<TRecordingBinding>(this));
+    InitializeEdit();
     SetAutoSize(false);
     MakeInnerEdit();
   }
+  TClass GetPropertiesClass() const override { return TTextProperties::StaticClass(); }
   TRecordingBinding* Binding() const { return static_cast<TRecordingBinding*>(DataBinding()); }
   std::vector<std::string> Log;
   bool DigitsChangeValue = false;
@@ -71,6 +71,9 @@ public:
   using TcxCustomEdit::LockClick;
 
 protected:
+  TcxEditDataBindingClass GetDataBindingClass() const override {
+    return [](TcxCustomEdit* E) -> std::unique_ptr<TcxEditDataBinding> { return std::make_unique<TRecordingBinding>(E); };
+  }
   void CopyToClipboard() override { Log.push_back("copy"); }
   void CutToClipboard() override { Log.push_back("cut"); }
   void PasteFromClipboard() override { Log.push_back("paste"); }
