@@ -85,6 +85,8 @@ protected:
     if (APages > 0) LoadPages(APages);
     else if (!Link) Link = AddRichLink();
     Link->SetStyleManager(Styles);
+    // A window of a size the pictures keep small.
+    Printer->GetPreviewOptions()->SetBoundsRect({0, 0, 800, 560});
     Printer->Preview(false, Link);
     Pump();
     Window = dynamic_cast<TdxfmPreviewWdxBar*>(Printer->GetPreviewWindow());
