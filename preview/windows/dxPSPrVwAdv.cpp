@@ -1153,7 +1153,10 @@ void TdxBarPSPageSetupMenuBuilder::BuildPageSetupMenu(TComponent* ARoot, void*, 
 
 TBasedxPrintStyle* TdxBarPSPageSetupMenuBuilder::ExtractPrintStyle(TObject* ASender) {
   auto* List = dynamic_cast<TdxBarListItem*>(ASender);
-  if (!List || List->GetItemIndex() < 0 || List->GetItemIndex() >= List->Items()->GetCount()) return nullptr;
+  // A class-library menu item (the printing system's own menus) is read the
+  // standard way.
+  if (!List) return TdxStandardPSPageSetupMenuBuilder().ExtractPrintStyle(ASender);
+  if (List->GetItemIndex() < 0 || List->GetItemIndex() >= List->Items()->GetCount()) return nullptr;
   return dynamic_cast<TBasedxPrintStyle*>(List->Items()->GetObjects(List->GetItemIndex()));
 }
 
@@ -1174,7 +1177,9 @@ void TdxBarPSAutoHFTextMenuBuilder::BuildAutoHFTextMenu(TComponent* ARootItem, T
 
 Integer TdxBarPSAutoHFTextMenuBuilder::ExtractEntryIndex(TObject* ASender) {
   auto* List = dynamic_cast<TdxBarListItem*>(ASender);
-  return List ? List->GetItemIndex() : -1;
+  // A class-library menu item (the function tool bar's popup) carries its
+  // entry in its tag, as the standard builder reads it.
+  return List ? List->GetItemIndex() : TdxStandardPSAutoHFTextMenuBuilder().ExtractEntryIndex(ASender);
 }
 
 // --- the unit's start and end ---

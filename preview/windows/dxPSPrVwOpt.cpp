@@ -24,6 +24,7 @@ TdxfmOptions::TdxfmOptions(TComponent* AOwner) : TCustomdxPSForm(AOwner) {
   tshGeneral = new TTabSheet(this);
   tshGeneral->SetName("tshGeneral");
   tshGeneral->SetPageControl(PageControl);
+  PageControl->SetActivePage(tshGeneral);
 
   gbxShow = dxdlg::Make<TGroupBox>(this, tshGeneral, "gbxShow", 6, 4, 298, 80);
   chbxShowMargins = dxdlg::Make<TCheckBox>(this, gbxShow, "chbxShowMargins", 10, 18, 280, 17);

@@ -121,4 +121,25 @@ TEST_F(PreviewDialogsTest, ZoomDialogWithOnePageDisablesTheManyPageChoices) {
   EXPECT_EQ(P()->GetZoomFactor(), 200);
 }
 
+TEST_F(PreviewDialogsTest, TheOptionsDialogPicture) {
+  TdxPreviewOptionsDlgData D;
+  Drive([&] { ShowPreviewOptionsDialog(D); }, {[&](TForm* F) {
+          F->Repaint();
+          // The tab, the group captions, a check box, the colour and the
+          // spin edit, the buttons.
+          ExpectGolden(ClientOf(F), "options.png", {{30, 15}, {40, 40}, {33, 61}, {165, 197}, {180, 269}, {200, 320}});
+          F->SetModalResult(mrCancel);
+        }});
+}
+
+TEST_F(PreviewDialogsTest, TheZoomDialogPicture) {
+  ASSERT_NE(Open(), nullptr);
+  Drive([&] { Window->ShowZoomSetup(); }, {[&](TForm* F) {
+          F->Repaint();
+          // The radio buttons, the monitor's screen and a page on it, the
+          // text sample, the buttons.
+          ExpectGolden(ClientOf(F), "zoom.png", {{25, 28}, {270, 40}, {330, 60}, {300, 150}, {340, 200}, {240, 234}});
+          F->SetModalResult(mrCancel);
+        }});
+}
 }  // namespace

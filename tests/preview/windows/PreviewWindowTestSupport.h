@@ -38,7 +38,8 @@ protected:
     // The File Printer writes its jobs here.
     const auto Dir = std::filesystem::temp_directory_path() / "sx_preview_windows";
     std::filesystem::create_directories(Dir);
-    PdfFile = (Dir / "preview.pdf").string();
+    // One file per test: ctest runs the tests side by side.
+    PdfFile = (Dir / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pdf")).string();
     std::filesystem::remove(PdfFile);
     IsPrinterAvailable(true);
     PrintDevice()->FileName = PdfFile;

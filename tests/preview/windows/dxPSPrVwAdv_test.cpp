@@ -320,6 +320,10 @@ TEST_F(MenuBuilderTest, TheListBuildersFillBarListItems) {
   EXPECT_EQ(A.ExtractEntryIndex(List), 1);
   // Not a list: untouched.
   A.BuildAutoHFTextMenu(Edit, nullptr, true, &Entries, TNotifyEvent(), TNotifyEvent());
+  // A class-library menu item is read by its tag.
+  TMenuItem Plain(nullptr);
+  Plain.SetTag(4);
+  EXPECT_EQ(A.ExtractEntryIndex(&Plain), 4);
   TdxBarPSPageSetupMenuBuilder S;
   TStringList None;
   List->SetItemIndex(1);
