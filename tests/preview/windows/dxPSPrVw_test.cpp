@@ -8,6 +8,10 @@
 #include "printing/device/dxPrnPg.h"
 #include "printing/core/dxPSEvents.h"
 #include "support/FormInput.h"
+#include "platform/ole/DataObject.h"
+#include "platform/ole/DragDrop.h"
+#include "platform/ole/DropFormats.h"
+#include <fstream>
 
 namespace {
 
@@ -247,9 +251,35 @@ TEST_F(PreviewWindowTest, AppCommandsMoveThroughThePages) {
   EXPECT_EQ(App(99), 0);
 }
 
-TEST_F(PreviewWindowTest, ADroppedFileIsRefusedByTheRichEditLink) {
+// Anything dropped on the page preview is refused: the program's link keeps
+// no stored reports. The target is registered on the page preview and held
+// by an external lock until the window goes.
+TEST_F(PreviewWindowTest, DroppedFilesAreRefusedAndChangeNothing) {
+  ASSERT_EQ(OleInitialize(nullptr), S_OK);
   ASSERT_NE(Open(), nullptr);
-  EXPECT_FALSE(Window->CanLoadDroppedFile());
+  ASSERT_TRUE(Window->IsDropTargetRegistered());
+  IDropTarget* T = RegisteredDropTarget(P()->Handle());
+  ASSERT_NE(T, nullptr);
+  EXPECT_EQ(ExternalLockCount(T), 1);
+  const std::string Broken = (std::filesystem::path(PdfFile).parent_path() / "broken.rps").string();
+  { std::ofstream(Broken) << "not a report"; }
+  for (const std::vector<std::string>& Names :
+       {std::vector<std::string>{Broken}, {std::filesystem::path(Broken).parent_path().string()}, {Broken, Broken}}) {
+    auto* D = new TDataObject;
+    TIntfPtr<IDataObject> Hold(static_cast<IDataObject*>(D));
+    D->SetBytes(CF_HDROP, MakeDropFiles(Names));
+    DWORD Effect = DROPEFFECT_COPY;
+    EXPECT_EQ(T->DragEnter(Hold.Get(), 0, {10, 10}, &Effect), S_OK);
+    EXPECT_EQ(Effect, DROPEFFECT_NONE);
+    Effect = DROPEFFECT_COPY;
+    EXPECT_EQ(T->Drop(Hold.Get(), 0, {10, 10}, &Effect), S_OK);
+    EXPECT_EQ(Effect, DROPEFFECT_NONE);
+  }
+  EXPECT_EQ(P()->PageCount(), 12) << "the report is as it was";
+  EXPECT_FALSE(Window->HasDroppedFileName());
+  Printer->DestroyPreviewWindow();
+  Window = nullptr;
+  OleUninitialize();
 }
 
 // A click selects a page; a second click on it zooms.
