@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PreviewWindowTestSupport.h"
+#include "bars/customize/dxBarCustForm.h"
 #include "bars/extitems/dxBarExtItems.h"
 #include "bars/model/dxBarCategories.h"
 #include "bars/model/dxBarItemLinks.h"
@@ -211,6 +212,27 @@ TEST_F(PreviewWindowTest, HeaderAndFooterEditingInsertsIntoTheChosenPart) {
   EXPECT_EQ(Window->GetHFEditMode(), 0);
   EXPECT_TRUE(P()->GetOptionsZoom().Contains(pozZoomOnClick));
   EXPECT_FALSE(Btn("bbFormatHeaderAndFooter")->GetDown());
+}
+
+// Customize opens the customizing form; meanwhile the Shortcut Menus bar
+// holds the context menus, and what is edited there goes back to them.
+TEST_F(PreviewWindowTest, CustomizingEditsTheContextMenusThroughTheShortcutBar) {
+  ASSERT_NE(Open(), nullptr);
+  TdxBar* Shortcuts = Window->BarByCaption("Shortcut Menus");
+  ASSERT_NE(Shortcuts, nullptr);
+  EXPECT_TRUE(Shortcuts->GetHidden());
+  Window->Item("bbToolsCustomize")->Click();
+  Pump();
+  EXPECT_NE(dxBarCustomizingForm(), nullptr) << "the customizing form is open";
+  EXPECT_FALSE(Shortcuts->GetHidden());
+  auto* Sub = dynamic_cast<TCustomdxBarSubItem*>(Window->Item("bsiShortcutPreview"));
+  ASSERT_NE(Sub, nullptr);
+  ASSERT_EQ(Sub->ItemLinks()->Count(), Window->pmPreview->ItemLinks()->Count());
+  delete Sub->ItemLinks()->GetItem(0);
+  dxBarShowCustomizingForm(Window->BarManager(), false);
+  Pump();
+  EXPECT_TRUE(Shortcuts->GetHidden());
+  EXPECT_EQ(Window->pmPreview->ItemLinks()->Count(), Sub->ItemLinks()->Count());
 }
 
 class PreviewLayoutTest : public PreviewWindowTest {
