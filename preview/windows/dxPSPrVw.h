@@ -252,6 +252,7 @@ protected:
   void WndProc(TMessage& Message) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
 
+  void ReleaseWindow();
   void BeginProgress();
   void EndProgress();
   bool FDestroyingWindow = false;

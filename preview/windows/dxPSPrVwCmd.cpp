@@ -120,7 +120,14 @@ void TCustomdxPSPreviewWindow::PrintReport(bool AShowDialog) {
   FComponentPrinter->Print(AShowDialog, nullptr, GetReportLink());
   UpdateControls();
   AfterPrintReport(AShowDialog);
-  if (FCloseRequested) Release();
+  if (FCloseRequested) ReleaseWindow();
+}
+
+// A modal window ends its loop (the printer frees it then); another frees
+// itself once the messages now queued are handled.
+void TCustomdxPSPreviewWindow::ReleaseWindow() {
+  if (FormState().Contains(fsModal)) SetModalResult(mrCancel);
+  else Release();
 }
 
 void TCustomdxPSPreviewWindow::PageSetup(Integer) {
@@ -437,7 +444,7 @@ void TCustomdxPSPreviewWindow::BuildEnd(TObject* Sender, TBasedxReportLink* ALin
   // A close asked for while the report was built goes through now that the
   // build has stopped.
   if (FCloseRequested) {
-    Release();
+    ReleaseWindow();
     return;
   }
   TBasedxReportLink* L = ALink ? ALink : GetReportLink();

@@ -160,6 +160,37 @@ TEST_F(PreviewWindowTest, ACloseDuringAPrintAsksAndYesEndsTheWindowWhenThePrintR
   Printer->OnNewPage = TdxNewPageEvent();
 }
 
+// The program's road: a modal preview. A close asked for during a build
+// ends the modal loop once the build stops; the printer frees the window.
+TEST_F(PreviewWindowTest, AModalPreviewClosedDuringABuildEndsWhenTheBuildStops) {
+  LoadPages(12);
+  Link->SetStyleManager(Styles);
+  Printer->GetPreviewOptions()->SetBoundsRect({0, 0, 800, 560});
+  int Step = 0;
+  struct TCloser : TObject {
+    TCustomdxComponentPrinter* P = nullptr;
+    void Progress(TObject*, TBasedxReportLink*, double) {
+      if (auto* W = dynamic_cast<TCustomdxPSPreviewWindow*>(P->GetPreviewWindow())) W->Close();
+    }
+  } Closer;
+  Closer.P = Printer;
+  HeadlessDisplay().SetIdleHandler([&] {
+    if (++Step == 2) {
+      Printer->OnGenerateReportProgress = TdxGenerateReportProgressEvent(&Closer, &TCloser::Progress);
+      Printer->RebuildReport(Link);
+      Printer->OnGenerateReportProgress = TdxGenerateReportProgressEvent();
+    } else if (Step > 50) {
+      if (auto* W = dynamic_cast<TCustomForm*>(Printer->GetPreviewWindow())) W->SetModalResult(mrAbort);
+    }
+    return true;
+  });
+  Printer->Preview(true, Link);
+  HeadlessDisplay().SetIdleHandler(nullptr);
+  EXPECT_LT(Step, 50) << "the loop ended by the remembered close";
+  EXPECT_EQ(Printer->GetPreviewWindow(), nullptr);
+  EXPECT_FALSE(Printer->AbortPrinting);
+}
+
 TEST_F(PreviewWindowTest, EscDuringABuildAbortsIt) {
   ASSERT_NE(Open(), nullptr);
   struct TEsc : TObject {
