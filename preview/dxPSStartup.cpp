@@ -26,6 +26,7 @@
 #include "printing/report/dxPSTextOut.h"
 #include "printing/styles/dxPSStyles.h"
 #include "preview/control/dxPreVw.h"
+#include "preview/windows/dxPSPrVwAdv.h"
 
 namespace {
 bool GStarted = false;
@@ -131,6 +132,9 @@ const TUnitStep Steps[] = {
     {"dxPSStyles, dxPSHFFunctions, dxPSAutoText", dxPSStylesInitialize, dxPSStylesFinalize},
     // The rich-edit link, registered for TRichEdit.
     {"dxPSRELnk", dxPSRELnkInitialize, dxPSRELnkFinalize},
+    // The bar-based preview window last: its builders and its window class
+    // are the ones registered last, so they are the ones used.
+    {"dxPSPrVwAdv", dxPSPrVwAdvInitialize, dxPSPrVwAdvFinalize},
     // FIXME: print styles and header/footer functions, the container link, the rich-edit link, and last the
     // bar-based preview window (with its menu builders and the optional
     // hook).

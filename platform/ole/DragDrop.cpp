@@ -57,6 +57,36 @@ HRESULT RevokeDragDrop(HWND Wnd) {
   return S_OK;
 }
 
+namespace {
+std::map<IUnknown*, int>& ExternalLocks() {
+  static std::map<IUnknown*, int> M;
+  return M;
+}
+}  // namespace
+
+HRESULT CoLockObjectExternal(IUnknown* Unk, BOOL Lock, BOOL LastUnlockReleases) {
+  if (!Unk) return E_INVALIDARG;
+  auto& M = ExternalLocks();
+  if (Lock) {
+    Unk->_AddRef();
+    ++M[Unk];
+    return S_OK;
+  }
+  auto It = M.find(Unk);
+  if (It == M.end()) return S_OK;
+  // Without LastUnlockReleases the last lock stays: the object lives on
+  // until an unlock that lets it go.
+  if (It->second == 1 && !LastUnlockReleases) return S_OK;
+  if (--It->second == 0) M.erase(It);
+  Unk->_Release();
+  return S_OK;
+}
+
+int ExternalLockCount(IUnknown* Unk) {
+  auto It = ExternalLocks().find(Unk);
+  return It == ExternalLocks().end() ? 0 : It->second;
+}
+
 IDropTarget* RegisteredDropTarget(HWND Wnd) {
   auto& T = Targets();
   auto It = T.find(Wnd);

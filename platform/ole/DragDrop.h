@@ -27,6 +27,13 @@ constexpr DWORD MK_ALT = 0x0020;
 // the target until RevokeDragDrop or its destruction.
 HRESULT RegisterDragDrop(HWND Wnd, IDropTarget* Target);
 HRESULT RevokeDragDrop(HWND Wnd);
+// An external strong lock on an object (a registered drop target that
+// should live as long as its window): Lock adds a reference the caller does
+// not hold; unlocking with LastUnlockReleases drops the last of them. A
+// nil object is E_INVALIDARG; unlocking an object never locked is S_OK.
+HRESULT CoLockObjectExternal(IUnknown* Unk, BOOL Lock, BOOL LastUnlockReleases);
+// The external locks an object holds now.
+int ExternalLockCount(IUnknown* Unk);
 // The target registered for exactly this window (nil when none).
 IDropTarget* RegisteredDropTarget(HWND Wnd);
 // The window whose target takes a drop at a screen point: the deepest

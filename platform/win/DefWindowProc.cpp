@@ -518,6 +518,7 @@ LRESULT DefWindowProcA(HWND H, UINT Msg, WPARAM Wp, LPARAM Lp) {
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
     case WM_HELP:
+    case WM_APPCOMMAND:
       if (Child && W->Parent) return WinSend(W->Parent, Msg, Wp, Lp);
       return 0;
     case WM_SYSKEYDOWN:

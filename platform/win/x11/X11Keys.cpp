@@ -7,9 +7,11 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/WinState_p.h"
 #include "platform/win/x11/X11Private_p.h"
 
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -204,8 +206,41 @@ void X11SyncLockKeys(TX11Display::TImpl& D, unsigned State) {
   }
 }
 
+namespace {
+// The keyboard's media and browser keys: the application commands they
+// give (the command in the high word of lParam, the keyboard as device).
+struct TAppCommandKey {
+  KeySym Sym;
+  WORD Command;
+};
+const TAppCommandKey AppCommandKeys[] = {
+    {XF86XK_Back, 1},  {XF86XK_Forward, 2}, {XF86XK_Refresh, 3}, {XF86XK_Stop, 4},  {XF86XK_Search, 5},
+    {XF86XK_Favorites, 6}, {XF86XK_HomePage, 7}, {XF86XK_Open, 30}, {XF86XK_Close, 31}, {XF86XK_Save, 32},
+};
+
+// The focused window hears the command; a child that does not handle it
+// passes it on to its parent.
+bool SendAppCommand(XKeyEvent& E) {
+  const KeySym Sym = XLookupKeysym(&E, 0);
+  for (const TAppCommandKey& K : AppCommandKeys)
+    if (K.Sym == Sym) {
+      if (HWND F = GetFocus()) PostMessageA(F, WM_APPCOMMAND, WPARAM(F), LPARAM(DWORD(K.Command) << 16));
+      return true;
+    }
+  return false;
+}
+}  // namespace
+
 void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E) {
   bool Down = E.type == KeyPress;
+  if (E.keycode != 0 && XLookupKeysym(&E, 0) != NoSymbol) {
+    if (Down && SendAppCommand(E)) return;
+    if (!Down) {
+      const KeySym Sym = XLookupKeysym(&E, 0);
+      for (const TAppCommandKey& K : AppCommandKeys)
+        if (K.Sym == Sym) return;
+    }
+  }
   TXWin* W = D.WinOf(E.window);
   XEvent Copy;
   Copy.xkey = E;

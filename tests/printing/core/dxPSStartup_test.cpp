@@ -2,6 +2,7 @@
 
 #include "PrintingTestSupport.h"
 #include "preview/dxPSStartup.h"
+#include "preview/windows/dxPSPrVwAdv.h"
 #include "printing/core/dxPSEngn.h"
 #include "printing/core/dxPSEvents.h"
 #include "printing/core/dxPSPgsMnuBld.h"
@@ -22,8 +23,10 @@ TEST_F(StartupTest, ShutdownUndoesStartup) {
     TdxPSPopupMenuController* C = TdxPSPopupMenuController::AccessInstance(dxPSAccessRead);
     ASSERT_NE(C, nullptr);
     EXPECT_TRUE(C->HasHooks());
-    EXPECT_EQ(C->CurrentBuilderClass(), TdxStandardPSPopupMenuBuilder::StaticClass());
-    EXPECT_EQ(PSPageSetupMenuBuilderFactory()->BuilderCount(), 1);
+    // The bar-based preview window's builders come last, so they are used.
+    EXPECT_EQ(C->CurrentBuilderClass(), TdxBarPSPopupMenuBuilder::StaticClass());
+    EXPECT_EQ(PSPageSetupMenuBuilderFactory()->BuilderCount(), 2);
+    EXPECT_EQ(CurrentPreviewWindowClass(), TdxfmPreviewWdxBar::StaticClass());
     EXPECT_EQ(dxPSComponentProvidersFactory()->IndexOf(TdxPSRunTimeComponentsProvider::StaticClass()), 0);
     PSEngine();
     dxPSEventSystem();

@@ -190,6 +190,7 @@ TEST_F(CoreTest, AFailedOrAbortedBuildOpensNoPreview) {
 }
 
 TEST_F(CoreTest, WithoutARegisteredWindowPreviewSaysSo) {
+  UnregisterAllPreviewWindowClasses();  // the start-up's bar-based window among them
   RegisterReportLink(TStepLink::StaticClass(), TButton::StaticClass(), nullptr);
   Printer->AddLink(new TButton(Form.get()));
   try {

@@ -10,6 +10,7 @@
 #include "platform/win/Timers.h"
 #include "printing/core/dxPSEvents.h"
 #include "printing/core/dxPSUtl.h"
+#include "preview/windows/dxPSPrVwAdv.h"
 #include "printing/styles/StylesTestSupport.h"
 #include "printing/styles/dxPSAutoTextDlg.h"
 #include "printing/styles/dxPSHFFunctions.h"
@@ -95,6 +96,9 @@ public:
 
 TEST_F(AutoTextTest, TheFactoryUsesTheBuilderRegisteredLast) {
   TdxPSAutoHFTextMenuBuilderFactory* F = PSAutoHFTextMenuBuilderFactory();
+  // The start-up registers the bar-based preview window's builder last.
+  EXPECT_EQ(F->GetActualBuilderClass(), TdxBarPSAutoHFTextMenuBuilder::StaticClass());
+  F->UnregisterBuilder(TdxBarPSAutoHFTextMenuBuilder::StaticClass());
   EXPECT_EQ(F->GetActualBuilderClass(), TdxStandardPSAutoHFTextMenuBuilder::StaticClass());
   F->UnregisterBuilder(TdxStandardPSAutoHFTextMenuBuilder::StaticClass());
   EXPECT_EQ(F->GetActualBuilderClass(), TdxStandardPSAutoHFTextMenuBuilder::StaticClass()) << "none registered";

@@ -1,0 +1,1204 @@
+#include "preview/windows/dxPSPrVwAdv.h"
+
+#include <algorithm>
+
+#include "bars/customize/dxBarCustForm.h"
+#include "bars/extitems/dxBarExtItems.h"
+#include "bars/model/dxBarCategories.h"
+#include "bars/model/dxBarItemLinks.h"
+#include "controls/lookandfeel/cxLookAndFeels.h"
+#include "controls/lookandfeel/dxThemeManager.h"
+#include "platform/forms/Application.h"
+#include "platform/gdi/Rects.h"
+#include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/Registry.h"
+#include "platform/rtl/ShortCuts.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "preview/windows/dxPSPrVwRes.h"
+#include "printing/core/dxPSEngn.h"
+#include "printing/core/dxPSGlbl.h"
+#include "printing/core/dxPSRes.h"
+#include "printing/core/dxPSUtl.h"
+#include "printing/device/dxPrnDev.h"
+#include "printing/links/dxPSCore.h"
+#include "printing/links/dxPSLinkReg.h"
+#include "printing/styles/dxPSStyles.h"
+
+namespace {
+// Category indexes, in the order of the manager's list.
+enum : Integer {
+  catFile,
+  catExplorer,
+  catEdit,
+  catInsert,
+  catView,
+  catFormat,
+  catZoom,
+  catTools,
+  catGo,
+  catHelp,
+  catBuiltInMenus,
+  catShortcutMenus,
+  catNewMenu
+};
+const unsigned CategoryTexts[] = {64348, 64349, 64350, 64351, 64352, 64353, 64354,
+                                  64355, 64356, 64769, 64357, 64746, 64358};
+
+// "Print" running flags: a click that arrives while the previous one of the
+// same kind still runs is ignored.
+bool GPrintRunning = false;
+bool GPageSetupRunning = false;
+
+struct TRunningGuard {
+  bool& Flag;
+  explicit TRunningGuard(bool& F) : Flag(F) { Flag = true; }
+  ~TRunningGuard() { Flag = false; }
+};
+
+TdxBarItemLinks* LinksOf(TdxBarItem* AItem) {
+  auto* S = dynamic_cast<TCustomdxBarSubItem*>(AItem);
+  return S ? S->ItemLinks() : nullptr;
+}
+}  // namespace
+
+// --- construction ---
+
+TdxfmPreviewWdxBar::TdxfmPreviewWdxBar(TComponent* AOwner) : TCustomdxPSPreviewWindow(AOwner) {
+  SetName("dxfmPreviewWdxBar");
+  SetCaption(dxPSLoadStr(sdxPrintPreview));
+  SetClientWidth(893);
+  SetClientHeight(461);
+  GetFont()->SetName("Tahoma");
+  GetFont()->SetSize(8);
+  SetKeyPreview(true);
+  SetShowHint(true);
+  SetPosition(poDefault);
+  CreateToolBarImages();
+  TimerHint = new TTimer(this);
+  TimerHint->SetName("TimerHint");
+  TimerHint->SetEnabled(false);
+  TimerHint->SetOnTimer(TNotifyEvent(this, &TdxfmPreviewWdxBar::TimerHintTimer));
+  CreateBars();
+  SetBarManagerStyle();
+  LoadStrings();
+  AfterConstruction();
+}
+
+TdxfmPreviewWdxBar::~TdxfmPreviewWdxBar() {
+  FDestroyingWindow = true;
+  // The bars go before the panes they were laid out around.
+  delete dxBarManager;
+  dxBarManager = nullptr;
+}
+
+void TdxfmPreviewWdxBar::AfterConstruction() {
+  TCustomdxPSPreviewWindow::AfterConstruction();
+  if (!dxBarManager) return;
+  cbxPredefinedZoom->SetDropDownCount(ZoomList()->GetCount());
+  seActivePage->SetValue(1);
+  if (FHFBar) FHFBar->SetVisible(false);
+  if (FShortcutBar) FShortcutBar->SetHidden(true);
+  TdxBarPopupMenuLinks* Links = dxBarPopupMenuLinks(dxBarManager);
+  TdxBarPopupMenuLink* L0 = Links->Add();
+  L0->SetPopupMenu(pmPreview);
+  L0->SetControl(PreviewControl());
+  TdxBarPopupMenuLink* L1 = Links->Add();
+  L1->SetPopupMenu(pmThumbnails);
+  L1->SetControl(ThumbnailsPreview());
+}
+
+void TdxfmPreviewWdxBar::SetBarManagerStyle() {
+  TdxPSEngine* E = PSEngine();
+  if (E->UseNativeLookAndFeel && AreThemesAvailable()) {
+    dxBarManager->GetLookAndFeel()->SetNativeStyle(true);
+    dxBarManager->SetStyle(bmsUseLookAndFeel);
+    return;
+  }
+  switch (E->DialogsLookAndFeel) {
+    case pslfStandard: dxBarManager->SetStyle(bmsEnhanced); break;
+    case pslfFlat: dxBarManager->SetStyle(bmsFlat); break;
+    case pslfWinXP: dxBarManager->SetStyle(bmsXP); break;
+    case pslfOffice11: dxBarManager->SetStyle(bmsOffice11); break;
+  }
+}
+
+TdxBarButton* TdxfmPreviewWdxBar::Button(const char* AName, Integer ACategory, unsigned ACaption, unsigned AHint,
+                                         const char* AShortCut, TNotifyEvent AClick, Integer ATag,
+                                         Integer AImage) {
+  auto* B = new TdxBarButton(this);
+  B->SetName(AName);
+  B->SetCategory(ACategory);
+  B->SetTag(ATag);
+  if (AShortCut && *AShortCut) B->SetShortCut(TextToShortCut(AShortCut));
+  if (AImage >= 0) B->SetImageIndex(AImage);
+  B->OnClick = AClick;
+  FItems[AName] = B;
+  FTexts[B] = {ACaption, AHint};
+  return B;
+}
+
+TdxBarButton* TdxfmPreviewWdxBar::Check(const char* AName, Integer ACategory, unsigned ACaption, unsigned AHint,
+                                        const char* AShortCut, TNotifyEvent AClick, Integer AImage) {
+  TdxBarButton* B = Button(AName, ACategory, ACaption, AHint, AShortCut, AClick, 0, AImage);
+  B->SetButtonStyle(bsChecked);
+  return B;
+}
+
+TdxBarSubItem* TdxfmPreviewWdxBar::Menu(const char* AName, Integer ACategory, unsigned ACaption) {
+  auto* S = new TdxBarSubItem(this);
+  S->SetName(AName);
+  S->SetCategory(ACategory);
+  FItems[AName] = S;
+  FTexts[S] = {ACaption, 0};
+  return S;
+}
+
+void TdxfmPreviewWdxBar::Fill(TdxBarItemLinks* ALinks, std::initializer_list<const char*> ANames) {
+  for (const char* N : ANames) {
+    const bool Group = *N == '|';
+    TdxBarItem* I = Item(Group ? N + 1 : N);
+    if (!I) continue;
+    TdxBarItemLink* L = ALinks->AddItem(I);
+    L->SetBeginGroup(Group);
+  }
+}
+
+TdxBar* TdxfmPreviewWdxBar::AddBar(const char* AName, unsigned ACaption, TdxBarDockingStyle AStyle, Integer ARow) {
+  TdxBar* B = dxBarManager->Bars()->Add();
+  B->SetName(AName);
+  B->SetCaption(dxPSLoadStr(ACaption));
+  B->SetDockingStyle(AStyle);
+  B->SetRow(ARow);
+  return B;
+}
+
+TdxBarItem* TdxfmPreviewWdxBar::Item(const AnsiString& AName) const {
+  auto It = FItems.find(AName);
+  return It == FItems.end() ? nullptr : It->second;
+}
+
+TdxBar* TdxfmPreviewWdxBar::BarByCaption(const AnsiString& ACaption) const {
+  return dxBarManager ? dxBarManager->FindBarByCaption(ACaption) : nullptr;
+}
+
+void TdxfmPreviewWdxBar::CreateBars() {
+  dxBarManager = new TdxBarManager(this);
+  dxBarManager->SetName("dxBarManager");
+  dxBarManager->SetImages(ilToolBar);
+  dxBarManager->SetAutoHideEmptyBars(true);
+  dxBarManager->SetMenusShowRecentItemsFirst(false);
+  dxBarManager->SetShowShortCutInHint(true);
+  dxBarManager->SetStretchGlyphs(false);
+  dxBarManager->SetUseSystemFont(true);
+  // The manager starts with its default category: the first of ours takes
+  // its place.
+  TdxBarManagerCategories* Cats = dxBarManager->Categories();
+  for (Integer I = 0; I < 13; ++I) {
+    const AnsiString Name = RemoveAccelChars(dxPSLoadStr(CategoryTexts[I]));
+    if (I < Cats->GetCount()) Cats->SetStrings(I, Name);
+    else Cats->Add(Name);
+  }
+  dxBarManager->OnBarVisibleChange =
+      TdxBarVisibleChangeEvent(this, &TdxfmPreviewWdxBar::dxBarManagerBarVisibleChange);
+  dxBarManager->OnShowCustomizingForm = TNotifyEvent(this, &TdxfmPreviewWdxBar::dxBarManagerShowCustomizingForm);
+  dxBarManager->OnHideCustomizingForm = TNotifyEvent(this, &TdxfmPreviewWdxBar::dxBarManagerHideCustomizingForm);
+
+  using W = TdxfmPreviewWdxBar;
+  auto E = [this](void (W::*M)(TObject*)) { return TNotifyEvent(this, M); };
+  // Menus.
+  Menu("bbFile", catBuiltInMenus, 64348);
+  Menu("bbExplorer", catBuiltInMenus, 64349);
+  Menu("bbEdit", catBuiltInMenus, 64350);
+  Menu("bbInsert", catBuiltInMenus, 64351);
+  Menu("bbView", catBuiltInMenus, 64352);
+  Menu("bbFormat", catBuiltInMenus, 64353);
+  Menu("bbGoToPage", catBuiltInMenus, 64356);
+  Menu("bbTools", catBuiltInMenus, 64355);
+  Menu("bbHelp", catBuiltInMenus, 64769);
+  Menu("bbViewZoom", catView, 64354);
+  Menu("bsiInsertHFAutoText", catInsert, 64386);
+  Menu("bsiInsertAutoText", catInsert, 64389);
+  Menu("bsiShortcutPreview", catShortcutMenus, 64479);
+  Menu("bsiShortCutExplorer", catShortcutMenus, 64747);
+  Menu("bsiShortcutThumbnails", catShortcutMenus, 64480);
+  Menu("bsiNewMenuNewMenu", catNewMenu, 64358);
+  // File.
+  Button("bbFileDesign", catFile, 64359, 64360, "Ctrl+D", E(&W::DesignClick), 0, 0);
+  Button("bbFileRebuild", catFile, 64192, 64361, "Ctrl+F5", E(&W::bbFileRebuildClick), 0, 1);
+  Button("bbFileLoad", catFile, 64362, 64301, "Ctrl+O", E(&W::ExplorerLoadDataClick), 0, 2);
+  Button("bbFileClose", catFile, 64363, 64364, "Ctrl+F4", E(&W::bbFileCloseClick), 0, 3);
+  Button("bbFileSave", catFile, 64365, 64366, "Ctrl+S", E(&W::FileSaveClick), 0, 4);
+  Button("bbFilePrint", catFile, 64367, 64131, "", E(&W::PrintClick), 0, 5);
+  Button("bbFilePrintDialog", catFile, 64367, 64368, "Ctrl+P", E(&W::PrintClick), 1, 6);
+  Button("bbFilePageSetup", catFile, 64369, 64370, "", E(&W::PageSetupClick), 0, 7);
+  auto* Styles = new TdxBarListItem(this);
+  Styles->SetName("bliPrintStyles");
+  Styles->SetCategory(catFile);
+  FItems["bliPrintStyles"] = Styles;
+  FTexts[Styles] = {64758, 0};
+  Button("bbDefinePrintStyles", catFile, 64492, 0, "", TNotifyEvent());
+  Button("bbFileExit", catFile, 64371, 64372, "", E(&W::CloseClick), 0, 8);
+  // Explorer.
+  Button("bbExplorerCreateNewFolder", catExplorer, 64373, 64374, "Alt+5", TNotifyEvent(), 0, 9);
+  Button("bbExplorerDelete", catExplorer, 64776, 64375, "Del", TNotifyEvent(), 0, 10);
+  Button("bbExplorerRename", catExplorer, 64376, 64377, "F2", TNotifyEvent());
+  Button("bbExplorerProperties", catExplorer, 64378, 64379, "Alt+Enter", TNotifyEvent(), 0, 11);
+  // Edit: never shown.
+  Button("bbEditFind", catEdit, 64380, 64383, "Ctrl+F", TNotifyEvent());
+  Button("bbEditFindNext", catEdit, 64381, 64384, "F3", TNotifyEvent());
+  Button("bbEditReplace", catEdit, 64382, 64385, "Ctrl+R", TNotifyEvent());
+  // Insert.
+  Button("bbInsertEditAutoText", catInsert, 64387, 64388, "", TNotifyEvent(), 0, 12);
+  auto* Entries = new TdxBarListItem(this);
+  Entries->SetName("bliInsertAutoTextEntries");
+  Entries->SetCategory(catInsert);
+  FItems["bliInsertAutoTextEntries"] = Entries;
+  FTexts[Entries] = {64390, 0};
+  const char* HF[] = {"bbInsertHFPageNumber", "bbInsertHFTotalPages", "bbInsertHFPageOfPages",
+                      "bbInsertHFDateTime",   "bbInsertHFDate",       "bbInsertHFTime",
+                      "bbInsertHFUserName",   "bbInsertHFMachineName"};
+  const char* HFKeys[] = {"Shift+Alt+P", "", "", "", "Shift+Alt+D", "Shift+Alt+T", "", ""};
+  for (Integer I = 0; I < 8; ++I)
+    Button(HF[I], catInsert, 64391 + 2 * I, 64392 + 2 * I, HFKeys[I], E(&W::InsertHFClick), I, 13 + I);
+  // View.
+  Check("bbViewMargins", catView, 64326, 64407, "Ctrl+M", E(&W::bbViewMarginsClick), 21);
+  Check("bbViewMarginBar", catView, 64408, 64409, "", E(&W::bbViewMarginBarClick), 22);
+  Check("bbViewStatusBar", catView, 64410, 64411, "", E(&W::bbViewStatusBarClick), 23);
+  Check("bbViewExplorer", catView, 64349, 64412, "Ctrl+X", E(&W::bbViewExplorerClick), 24);
+  Check("bbViewThumbnails", catView, 64413, 64414, "Ctrl+U", E(&W::bbViewThumbnailsClick), 25);
+  TdxBarButton* Small = Button("bbThumbnailsSmall", catView, 64415, 64417, "", E(&W::bbThumbnailsSizeClick), 0);
+  TdxBarButton* Large = Button("bbThumbnailsLarge", catView, 64416, 64418, "", E(&W::bbThumbnailsSizeClick), 1);
+  for (TdxBarButton* B : {Small, Large}) {
+    B->SetButtonStyle(bsChecked);
+    B->SetGroupIndex(2);
+  }
+  auto* Toolbars = new TdxBarToolbarsListItem(this);
+  Toolbars->SetName("bbViewToolbars");
+  Toolbars->SetCategory(catView);
+  FItems["bbViewToolbars"] = Toolbars;
+  FTexts[Toolbars] = {64419, 0};
+  Button("bbZoomPercent100", catZoom, 64420, 64421, "", E(&W::ZoomClick), 0, 26)
+      ->SetShortCut(ShortCut(0xDC, TShiftState{ssCtrl}));
+  Button("bbZoomPageWidth", catZoom, 64307, 64422, "Ctrl+0", E(&W::ZoomClick), 1, 27);
+  Button("bbZoomWholePage", catZoom, 64308, 64342, "Ctrl+1", E(&W::ZoomClick), 2, 28);
+  Button("bbZoomTwoPages", catZoom, 64309, 64343, "Ctrl+2", E(&W::ZoomClick), 3, 29);
+  Button("bbZoomFourPages", catZoom, 64310, 64344, "Ctrl+4", E(&W::ZoomClick), 4, 30);
+  Button("bbZoomMultiplePages", catZoom, 64423, 64424, "", E(&W::bbZoomMultiplePagesClick), 0, 35);
+  Button("bbZoomWidenToSourceWidth", catZoom, 64425, 64426, "", E(&W::ZoomClick), 5, 31);
+  Button("bbZoomSetup", catZoom, 64427, 64428, "", E(&W::bbZoomSetupClick), 0, 32);
+  cbxPredefinedZoom = new TdxBarImageCombo(this);
+  cbxPredefinedZoom->SetName("cbxPredefinedZoom");
+  cbxPredefinedZoom->SetCategory(catZoom);
+  cbxPredefinedZoom->SetWidth(100);
+  cbxPredefinedZoom->SetShowEditor(true);
+  cbxPredefinedZoom->Items()->Assign(ZoomList());
+  cbxPredefinedZoom->SetText("100%");
+  cbxPredefinedZoom->OnChange = E(&W::cbxPredefinedZoomChange);
+  cbxPredefinedZoom->OnClick = E(&W::bbZoomSetupClick);
+  FItems["cbxPredefinedZoom"] = cbxPredefinedZoom;
+  FTexts[cbxPredefinedZoom] = {64354, 64305};
+  Button("bbViewPages", catView, 64429, 0, "", TNotifyEvent());
+  Check("bbViewPageHeaders", catView, 64430, 64432, "", E(&W::bbViewPageHeadersClick));
+  Check("bbViewPageFooters", catView, 64431, 64433, "", E(&W::bbViewPageFootersClick));
+  const char* Parts[] = {"bbViewSwitchToLeftPart", "bbViewSwitchToCenterPart", "bbViewSwitchToRightPart"};
+  for (Integer I = 0; I < 3; ++I) {
+    TdxBarButton* B = Button(Parts[I], catView, 64434 + I, 64437 + I, "", E(&W::SwitchPartClick), I, 36 + I);
+    B->SetButtonStyle(bsChecked);
+    B->SetGroupIndex(1);
+    if (I == 0) B->SetDown(true);
+  }
+  Check("bbViewHFSwitchHeaderFooter", catView, 64440, 64441, "", E(&W::bbViewHFSwitchHeaderFooterClick), 39)
+      ->SetAllowAllUp(true);
+  Button("bbViewHFClose", catView, 64371, 64799, "", E(&W::bbViewHFCloseClick));
+  // Format.
+  Button("bbFormatTitle", catFormat, 64442, 64443, "", E(&W::bbFormatTitleClick), 0, 40);
+  Check("bbFormatHeaderAndFooter", catFormat, 64444, 64748, "", E(&W::bbFormatHeaderAndFooterClick), 41)
+      ->SetAllowAllUp(true);
+  Button("bbFormatDateTime", catFormat, 64445, 64446, "", E(&W::bbFormatDateTimeClick), 0, 42);
+  Button("bbFormatPageNumbering", catFormat, 64447, 64448, "", E(&W::bbFormatPageNumbersClick), 0, 43);
+  Button("bbFormatPageBackground", catFormat, 64449, 64258, "Ctrl+K", E(&W::PageBackgroundClick), 0, 44);
+  Check("bbFormatShrinkToPageWidth", catFormat, 64450, 64451, "", E(&W::bbFormatShrinkToPageWidthClick), 45);
+  Check("bbFormatShowHideEmptyPages", catFormat, 64452, 64453, "", E(&W::bbFormatShowHideEmptyPagesClick), 46);
+  Button("bbFormatHFBackground", catFormat, 64454, 64455, "", E(&W::bbFormatHFBackgroundClick), 0, 47);
+  Button("bbFormatHFClear", catFormat, 64456, 64457, "", E(&W::bbFormatHFClearClick));
+  // Go.
+  Button("bbGoToFirstPage", catGo, 64458, 64462, "Home", E(&W::GoToPageClick), 0, 33);
+  Button("bbGoToPrevPage", catGo, 64459, 64463, "PgUp", E(&W::GoToPageClick), 1, 34);
+  Button("bbGoToNextPage", catGo, 64460, 64469, "PgDn", E(&W::GoToPageClick), 2, 20);
+  Button("bbGoToLastPage", catGo, 64461, 64470, "End", E(&W::GoToPageClick), 3, 19);
+  seActivePage = new TdxBarSpinEdit(this);
+  seActivePage->SetName("seActivePage");
+  seActivePage->SetCategory(catGo);
+  seActivePage->SetWidth(100);
+  seActivePage->OnChange = E(&W::seActivePageChange);
+  seActivePage->OnButtonClick =
+      TdxBarSpinEditButtonClickEvent(this, &TdxfmPreviewWdxBar::seActivePageButtonClick);
+  FItems["seActivePage"] = seActivePage;
+  FTexts[seActivePage] = {64471, 64472};
+  // Tools and Help.
+  Button("bbToolsCustomize", catTools, 64473, 64474, "", E(&W::bbToolsCustomizeClick));
+  Button("bbToolsOptions", catTools, 64756, 64205, "", E(&W::bbToolsOptionsClick));
+  Button("bbHelpTopics", catHelp, 64475, 64476, "", E(&W::HelpClick));
+  Button("bbHelpAbout", catHelp, 64477, 64478, "", TNotifyEvent());
+
+  // Popup menus.
+  pmPreview = new TdxBarPopupMenu(this);
+  pmPreview->SetName("pmPreview");
+  pmPrintStyles = new TdxBarPopupMenu(this);
+  pmPrintStyles->SetName("pmPrintStyles");
+  pmExplorer = new TdxBarPopupMenu(this);
+  pmExplorer->SetName("pmExplorer");
+  pmThumbnails = new TdxBarPopupMenu(this);
+  pmThumbnails->SetName("pmThumbnails");
+  static_cast<TdxBarButton*>(Item("bbFilePageSetup"))->SetDropDownMenu(pmPrintStyles);
+
+  // Menu contents.
+  Fill(LinksOf(Item("bbFile")), {"bbFileDesign", "bbFileRebuild", "|bbFileLoad", "bbFileClose", "|bbFileSave",
+                                 "|bbFilePrintDialog", "bbFilePageSetup", "|bbFileExit"});
+  Fill(LinksOf(Item("bbExplorer")),
+       {"bbExplorerCreateNewFolder", "|bbExplorerDelete", "bbExplorerRename", "|bbExplorerProperties"});
+  Fill(LinksOf(Item("bbEdit")), {"bbEditFind", "bbEditFindNext", "|bbEditReplace"});
+  Fill(LinksOf(Item("bbView")), {"bbViewMargins", "|bbViewMarginBar", "bbViewStatusBar", "bbViewExplorer",
+                                 "bbViewThumbnails", "|bbViewToolbars", "|bbFormatHeaderAndFooter", "|bbViewZoom",
+                                 "|bbViewPageHeaders", "bbViewPageFooters"});
+  Fill(LinksOf(Item("bbViewZoom")),
+       {"bbZoomPercent100", "|bbZoomPageWidth", "bbZoomWholePage", "bbZoomTwoPages", "bbZoomFourPages",
+        "bbZoomMultiplePages", "|bbZoomWidenToSourceWidth", "|bbZoomSetup"});
+  Fill(LinksOf(Item("bbInsert")),
+       {"bsiInsertHFAutoText", "|bbInsertHFPageNumber", "bbInsertHFTotalPages", "bbInsertHFPageOfPages",
+        "|bbInsertHFDateTime", "bbInsertHFDate", "bbInsertHFTime", "|bbInsertHFUserName", "bbInsertHFMachineName"});
+  Fill(LinksOf(Item("bsiInsertHFAutoText")), {"bbInsertEditAutoText", "|bliInsertAutoTextEntries"});
+  Fill(LinksOf(Item("bsiInsertAutoText")), {"bliInsertAutoTextEntries"});
+  Fill(LinksOf(Item("bbFormat")), {"bbFormatTitle", "|bbFormatPageNumbering", "bbFormatDateTime",
+                                   "|bbFormatShrinkToPageWidth", "bbFormatShowHideEmptyPages",
+                                   "|bbFormatPageBackground"});
+  Fill(LinksOf(Item("bbGoToPage")),
+       {"bbGoToFirstPage", "bbGoToPrevPage", "|seActivePage", "|bbGoToNextPage", "bbGoToLastPage"});
+  Fill(LinksOf(Item("bbTools")), {"bbToolsCustomize", "bbToolsOptions"});
+  Fill(LinksOf(Item("bbHelp")), {"bbHelpTopics", "|bbHelpAbout"});
+  Fill(pmPreview->ItemLinks(), {"bbFileDesign", "|bbFilePageSetup", "|bbFormatShrinkToPageWidth",
+                                "|cbxPredefinedZoom", "bbZoomWholePage", "|bbGoToFirstPage", "bbGoToPrevPage",
+                                "|seActivePage", "|bbGoToNextPage", "bbGoToLastPage"});
+  Fill(pmPrintStyles->ItemLinks(), {"bliPrintStyles", "|bbDefinePrintStyles"});
+  Fill(pmExplorer->ItemLinks(), {"bbFileLoad", "bbFileClose", "|bbExplorerCreateNewFolder", "|bbExplorerDelete",
+                                 "bbExplorerRename", "|bbExplorerProperties"});
+  Fill(pmThumbnails->ItemLinks(), {"bbThumbnailsSmall", "bbThumbnailsLarge"});
+
+  // Bars.
+  TdxBar* MenuBar = AddBar("MenuBar", prvw::sdxMenuBar, dsTop, 0);
+  MenuBar->SetIsMainMenu(true);
+  MenuBar->SetMultiLine(true);
+  MenuBar->SetOneOnRow(true);
+  Fill(MenuBar->ItemLinks(), {"bbFile", "bbExplorer", "bbEdit", "bbView", "bbInsert", "bbFormat", "bbGoToPage",
+                              "bbTools", "bbHelp"});
+  TdxBar* Standard = AddBar("Standard", prvw::sdxStandardBar, dsTop, 1);
+  Fill(Standard->ItemLinks(),
+       {"bbFileDesign", "|bbFileLoad", "bbFileClose", "bbFileSave", "|bbFilePrint", "bbFilePrintDialog",
+        "bbFilePageSetup", "|bbViewExplorer", "bbViewThumbnails", "|bbFormatTitle", "|bbZoomPercent100",
+        "bbZoomPageWidth", "bbZoomWholePage", "bbZoomTwoPages", "bbZoomMultiplePages", "cbxPredefinedZoom",
+        "|bbFormatPageBackground", "bbFormatShrinkToPageWidth", "|bbGoToFirstPage", "bbGoToPrevPage",
+        "seActivePage", "bbGoToNextPage", "bbGoToLastPage", "|bbFileExit"});
+  for (Integer I = 0; I < Standard->ItemLinks()->Count(); ++I)
+    if (TdxBarItemLink* L = Standard->ItemLinks()->GetItem(I); L && L->GetItem() == seActivePage) L->SetUserWidth(63);
+  FHFBar = AddBar("HeaderFooter", prvw::sdxHeaderFooterBar, dsNone, 0);
+  FHFBar->SetAllowClose(false);
+  FHFBar->SetFloatLeft(300);
+  FHFBar->SetFloatTop(200);
+  Fill(FHFBar->ItemLinks(),
+       {"bsiInsertAutoText", "|bbInsertHFPageNumber", "bbInsertHFTotalPages", "bbInsertHFPageOfPages",
+        "bbFormatPageNumbering", "|bbInsertHFDateTime", "bbInsertHFDate", "bbInsertHFTime", "bbFormatDateTime",
+        "|bbInsertHFUserName", "bbInsertHFMachineName", "|bbFormatHFClear", "|bbFormatHFBackground",
+        "|bbFilePageSetup", "bbViewHFSwitchHeaderFooter", "bbViewSwitchToLeftPart", "bbViewSwitchToCenterPart",
+        "bbViewSwitchToRightPart", "|bbViewHFClose"});
+  FShortcutBar = AddBar("ShortcutMenus", prvw::sdxShortcutMenusBar, dsNone, 0);
+  FShortcutBar->SetNotDocking(TdxBarDockingStyles{dsLeft, dsTop, dsRight, dsBottom});
+  Fill(FShortcutBar->ItemLinks(), {"bsiShortcutPreview", "bsiShortCutExplorer", "bsiShortcutThumbnails"});
+  TdxBar* AutoTextBar = AddBar("AutoText", prvw::sdxAutoTextBar, dsNone, 0);
+  Fill(AutoTextBar->ItemLinks(), {"bbInsertEditAutoText", "|bsiInsertAutoText"});
+  TdxBar* ExplorerBar = AddBar("Explorer", prvw::sdxExplorerBar, dsTop, 2);
+  Fill(ExplorerBar->ItemLinks(), {"bbExplorerCreateNewFolder", "bbExplorerDelete", "bbExplorerProperties"});
+  MenuBar->SetVisible(true);
+  Standard->SetVisible(true);
+}
+
+// The 48 tool-bar pictures, drawn in code: each a small symbol on magenta
+// (the transparent colour).
+void TdxfmPreviewWdxBar::CreateToolBarImages() {
+  ilToolBar = new TImageList(this, 16, 16);
+  ilToolBar->SetName("ilToolBar");
+  for (Integer I = 0; I < 48; ++I) {
+    TBitmap B;
+    B.SetSize(16, 16);
+    TCanvas* C = B.Canvas();
+    C->Brush()->SetColor(TColor(0xFF00FF));
+    C->FillRect({0, 0, 16, 16});
+    C->Pen()->SetColor(clBlack);
+    auto Page = [&](Integer L, Integer T, Integer R, Integer Bt) {
+      C->Brush()->SetColor(clWhite);
+      C->FillRect({L, T, R, Bt});
+      C->Brush()->SetColor(TColor(0x404040));
+      C->FrameRect({L, T, R, Bt});
+    };
+    auto Fill = [&](TColor Cl, TRect R) {
+      C->Brush()->SetColor(Cl);
+      C->FillRect(R);
+    };
+    auto Arrow = [&](bool Right, bool Double) {
+      for (Integer K = 0; K < 5; ++K) {
+        const Integer X = Right ? 5 + K : 10 - K;
+        Fill(TColor(0x800000), {X, 8 - (4 - K), X + 1, 8 + (4 - K) + 1});
+        if (Double) Fill(TColor(0x800000), {X + (Right ? 4 : -4), 8 - (4 - K), X + (Right ? 5 : -3), 8 + (4 - K) + 1});
+      }
+    };
+    switch (I) {
+      case 5:
+      case 6:  // printer
+        Fill(TColor(0x808080), {2, 6, 14, 12});
+        Page(4, 2, 12, 7);
+        Page(4, 10, 12, 15);
+        break;
+      case 7:  // page setup
+        Page(3, 1, 13, 15);
+        Fill(TColor(0xC08000), {5, 4, 11, 6});
+        break;
+      case 8:  // close
+        for (Integer K = 3; K < 13; ++K) {
+          Fill(clBlack, {K, K, K + 2, K + 1});
+          Fill(clBlack, {15 - K, K, 17 - K, K + 1});
+        }
+        break;
+      case 26:
+      case 27:
+      case 28:
+      case 29:
+      case 30:
+      case 35:  // pages at a zoom
+        if (I == 29) {
+          Page(1, 3, 8, 13);
+          Page(8, 3, 15, 13);
+        } else if (I == 30 || I == 35) {
+          Page(1, 1, 8, 8);
+          Page(8, 1, 15, 8);
+          Page(1, 8, 8, 15);
+          Page(8, 8, 15, 15);
+        } else {
+          Page(3, 1, 13, 15);
+          if (I == 27) Fill(TColor(0x800000), {1, 7, 15, 9});
+        }
+        break;
+      case 33: Arrow(false, true); break;
+      case 34: Arrow(false, false); break;
+      case 20: Arrow(true, false); break;
+      case 19: Arrow(true, true); break;
+      case 24:  // explorer
+      case 25:  // thumbnails
+        Page(1, 1, 15, 15);
+        Fill(TColor(0xC08000), I == 24 ? TRect{2, 2, 6, 14} : TRect{10, 2, 14, 14});
+        break;
+      case 44:
+      case 47:  // background
+        Page(2, 2, 14, 14);
+        Fill(TColor(0x00C0C0), {3, 3, 13, 13});
+        break;
+      default:
+        Page(3, 1, 13, 15);
+        Fill(TColor(0x808080), {5, 4 + (I % 8), 11, 5 + (I % 8)});
+        break;
+    }
+    ilToolBar->AddMasked(&B, TColor(0xFF00FF));
+  }
+}
+
+// --- strings ---
+
+void TdxfmPreviewWdxBar::LoadStrings() {
+  TCustomdxPSPreviewWindow::LoadStrings();
+  if (!dxBarManager) return;
+  const Integer BarCount = dxBarManager->Bars()->Count();
+  const unsigned BarTexts[] = {prvw::sdxMenuBar,          prvw::sdxStandardBar,  prvw::sdxHeaderFooterBar,
+                               prvw::sdxShortcutMenusBar, prvw::sdxAutoTextBar, prvw::sdxExplorerBar};
+  for (Integer I = 0; I < BarCount && I < 6; ++I) dxBarManager->Bars()->GetItem(I)->SetCaption(dxPSLoadStr(BarTexts[I]));
+  for (Integer I = 0; I < 13; ++I)
+    dxBarManager->Categories()->SetStrings(I, RemoveAccelChars(dxPSLoadStr(CategoryTexts[I])));
+  for (auto& [Item, Texts] : FTexts) {
+    AnsiString Caption = dxPSLoadStr(Texts.first);
+    Item->SetCaption(Caption);
+    if (Texts.second) Item->SetHint(dxPSLoadStr(Texts.second));
+  }
+  Item("bbFilePrint")->SetCaption(DropEndEllipsis(dxPSLoadStr(64367)));
+  cbxPredefinedZoom->SetCaption(dxPSLoadStr(64354) + ":");
+  for (Integer I = 8; I <= 12 && I < cbxPredefinedZoom->Items()->GetCount(); ++I)
+    cbxPredefinedZoom->Items()->SetStrings(I, ZoomList()->GetStrings(I));
+  RefreshPrintHint();
+}
+
+void TdxfmPreviewWdxBar::RefreshPrintHint() {
+  if (TdxBarItem* P = Item("bbFilePrint")) {
+    AnsiString H = dxPSLoadStr(prvw::sdxPrint);
+    const AnsiString Name = GetDefaultPrinterName();
+    if (!Name.empty()) H += " (" + Name + ")";
+    P->SetHint(H);
+  }
+}
+
+// --- state ---
+
+Integer TdxfmPreviewWdxBar::CategoryIndex(unsigned AName) const {
+  return dxBarManager->Categories()->IndexOf(RemoveAccelChars(dxPSLoadStr(AName)));
+}
+
+void TdxfmPreviewWdxBar::SetItemEnabled(const char* AName, bool Value) {
+  if (TdxBarItem* I = Item(AName)) I->SetEnabled(Value);
+}
+
+void TdxfmPreviewWdxBar::SetItemVisible(const char* AName, bool Value) {
+  if (TdxBarItem* I = Item(AName)) I->SetVisible(Value ? ivAlways : ivNever);
+}
+
+void TdxfmPreviewWdxBar::SetItemDown(const char* AName, bool Value) {
+  if (auto* B = dynamic_cast<TdxBarButton*>(Item(AName))) B->SetDown(Value);
+}
+
+void TdxfmPreviewWdxBar::UpdatePageSize() {
+  TCustomdxPSPreviewWindow::UpdatePageSize();
+  if (!dxBarManager) return;
+  if (TBasedxReportLink* L = GetReportLink()) seActivePage->SetMaxValue(L->GetPageCount());
+  SetZoomComboText();
+  if (!GetComponentPrinter() || !GetComponentPrinter()->GetExplorer()) {
+    for (const char* N : {"bbFileSave", "bbFileLoad"}) {
+      TdxBarItem* I = Item(N);
+      const AnsiString C = I->GetCaption();
+      if (C.empty() || C.back() != '.') I->SetCaption(C + "...");
+    }
+  }
+}
+
+void TdxfmPreviewWdxBar::UpdateControls() {
+  if (IsUpdateLocked() || FDestroyingWindow || !dxBarManager || FInBarUpdate) return;
+  FInBarUpdate = true;
+  try {
+    TCustomdxPSPreviewWindow::UpdateControls();
+    BeginUpdate();
+    TBasedxReportLink* L = GetReportLink();
+    const Integer PageCount = PreviewControl() ? PreviewControl()->PageCount() : 0;
+    const bool HasPages = PageCount > 0;
+    const bool HasExplorer = GetComponentPrinter() && GetComponentPrinter()->GetExplorer();
+    auto EnableVisible = [&](bool Value) {
+      for (Integer I = 0; I < dxBarManager->GetItemCount(); ++I)
+        if (TdxBarItem* It = dxBarManager->GetItem(I); It->GetVisible() == ivAlways) It->SetEnabled(Value);
+      SetItemEnabled("bbFileExit", true);
+    };
+    // 8: visibility first, so that the enabling below sees it.
+    SetItemVisible("bbFileDesign", GetVisibleOptions().Contains(pvoReportDesign));
+    for (const char* N : {"bbFileSave", "bbFileLoad", "bbFileClose"}) SetItemVisible(N, IsReportFileCommandVisible());
+    SetItemVisible("bbFilePrint", GetVisibleOptions().Contains(pvoPrint));
+    SetItemVisible("bbFilePrintDialog", GetVisibleOptions().Contains(pvoPrint));
+    SetItemVisible("bbFilePageSetup", GetVisibleOptions().Contains(pvoPageSetup));
+    for (const char* N : {"bbExplorer", "bbExplorerCreateNewFolder", "bbExplorerDelete", "bbExplorerRename",
+                          "bbExplorerProperties", "bsiShortCutExplorer"})
+      SetItemVisible(N, HasExplorer);
+    for (const char* N : {"bsiInsertHFAutoText", "bsiInsertAutoText", "bbInsertEditAutoText",
+                          "bliInsertAutoTextEntries"})
+      SetItemVisible(N, HasStyleManager());
+    SetItemVisible("bbFormatPageBackground", GetVisibleOptions().Contains(pvoPageBackground));
+    SetItemVisible("bbHelp", GetVisibleOptions().Contains(pvoHelp));
+    SetItemVisible("bbHelpTopics", GetVisibleOptions().Contains(pvoHelp));
+    SetItemVisible("bbViewExplorer", HasExplorer);
+    SetItemVisible("bbHelpAbout", false);
+    SetItemVisible("bbViewPages", false);
+    for (const char* N : {"bbEdit", "bbEditFind", "bbEditFindNext", "bbEditReplace"}) SetItemVisible(N, false);
+    // 1.
+    EnableVisible(true);
+    // 2.
+    SetItemEnabled("bbFileDesign", CanDesign());
+    SetItemEnabled("bbFileRebuild", CanRebuild());
+    SetItemEnabled("bbFileSave", CanSaveReport());
+    SetItemEnabled("bbFileLoad", CanLoadReport());
+    SetItemEnabled("bbFileClose", CanUnloadReport());
+    SetItemEnabled("bbFilePrint", CanPrint());
+    SetItemEnabled("bbFilePrintDialog", CanPrintFromPageSetup());
+    SetItemEnabled("bbFilePageSetup", CanPageSetup());
+    static_cast<TdxBarButton*>(Item("bbFilePageSetup"))->SetButtonStyle(CanShowPrintStyles() ? bsDropDown : bsDefault);
+    SetItemEnabled("bbFileExit", !IsPrinting());
+    SetItemEnabled("bbExplorer", HasExplorer);
+    for (const char* N : {"bbExplorerCreateNewFolder", "bbExplorerDelete", "bbExplorerRename",
+                          "bbExplorerProperties"})
+      SetItemEnabled(N, false);
+    // 3.
+    SetItemEnabled("bbFormatTitle", L && L->SupportsTitle());
+    SetItemEnabled("bbFormatPageBackground", GetEnableOptions().Contains(peoPageBackground) && !IsPrinting());
+    SetItemEnabled("bbFormatShrinkToPageWidth", HasPages && !IsPrinting());
+    SetItemVisible("bbFormatShowHideEmptyPages", L && L->CanHideEmptyPages());
+    if (L) SetItemDown("bbFormatShrinkToPageWidth", L->GetShrinkToPageWidth());
+    // 4.
+    for (const char* N : {"bbZoomPageWidth", "bbZoomPercent100", "bbZoomWholePage", "bbZoomMultiplePages"})
+      SetItemEnabled(N, HasPages);
+    SetItemEnabled("bbZoomTwoPages", PageCount > 1);
+    SetItemEnabled("bbZoomFourPages", PageCount > 3);
+    Integer Across = 0, Down = 0;
+    if (L) L->GetPageCounts(Across, Down);
+    SetItemEnabled("bbZoomWidenToSourceWidth", L && Across > 1);
+    SetItemEnabled("cbxPredefinedZoom", HasPages);
+    SetItemEnabled("bbZoomSetup", HasPages);
+    // 5.
+    const Integer Sel = PreviewControl() ? PreviewControl()->GetSelPageIndex() : -1;
+    SetItemEnabled("bbGoToFirstPage", HasPages && Sel > 0);
+    SetItemEnabled("bbGoToPrevPage", HasPages && Sel > 0);
+    SetItemEnabled("bbGoToNextPage", HasPages && Sel < PageCount - 1);
+    SetItemEnabled("bbGoToLastPage", HasPages && Sel < PageCount - 1);
+    seActivePage->SetEnabled(PageCount > 1);
+    // 6.
+    SetItemEnabled("bbHelp", GetEnableOptions().Contains(peoHelp));
+    SetItemEnabled("bbHelpTopics", GetEnableOptions().Contains(peoHelp));
+    // 7.
+    SetItemDown("bbViewMargins", GetVisibleOptions().Contains(pvoPageMargins));
+    SetItemDown("bbViewMarginBar", GetMarginBarVisible());
+    SetItemDown("bbViewStatusBar", GetStatusBarVisible());
+    SetItemDown("bbViewExplorer", GetShowExplorer());
+    SetItemDown("bbViewThumbnails", GetShowThumbnails());
+    SetItemDown("bbThumbnailsSmall", GetThumbnailsSize() == 0);
+    SetItemDown("bbThumbnailsLarge", GetThumbnailsSize() == 1);
+    if (L) {
+      SetItemDown("bbViewPageHeaders", L->GetShowPageHeader());
+      SetItemDown("bbViewPageFooters", L->GetShowPageFooter());
+    }
+    // 9.
+    if (seActivePage->GetEnabled()) {
+      seActivePage->SetMinValue(1);
+      if (L) {
+        seActivePage->SetMaxValue(L->GetPageCount());
+        seActivePage->SetValue(L->RenderPageToPageIndex(std::max<Integer>(Sel, 0)) + 1);
+      }
+    } else {
+      seActivePage->SetMinValue(-1);
+      seActivePage->SetValue(-1);
+    }
+    // 10.
+    if (IsBuilding() || IsPrinting()) EnableVisible(false);
+    // 11.
+    if (FHFBar) EnableHFItems(FHFBar->GetVisible());
+    // 12.
+    if (Integer C = CategoryIndex(64350); C >= 0) dxBarManager->SetCategoryVisible(C, false);
+    if (Integer C = CategoryIndex(64769); C >= 0)
+      dxBarManager->SetCategoryVisible(C, Item("bbHelpTopics")->GetVisible() == ivAlways);
+    if (Integer C = CategoryIndex(64746); C >= 0) dxBarManager->SetCategoryVisible(C, false);
+    if (Integer C = CategoryIndex(64349); C >= 0) dxBarManager->SetCategoryVisible(C, HasExplorer);
+    // 13.
+    if (TdxBar* B = BarByCaption(dxPSLoadStr(prvw::sdxAutoTextBar)); B && !HasStyleManager()) B->SetHidden(true);
+    if (TdxBar* B = BarByCaption(dxPSLoadStr(prvw::sdxExplorerBar)); B && !HasExplorer) B->SetHidden(true);
+    CancelUpdate();
+  } catch (...) {
+    FInBarUpdate = false;
+    CancelUpdate();
+    throw;
+  }
+  FInBarUpdate = false;
+}
+
+void TdxfmPreviewWdxBar::EnableHFItems(bool Value) {
+  for (const char* N : {"bbInsertHFPageNumber", "bbInsertHFTotalPages", "bbInsertHFPageOfPages", "bbInsertHFDate",
+                        "bbInsertHFTime", "bbInsertHFDateTime", "bbViewHFSwitchHeaderFooter", "bbInsertHFUserName",
+                        "bbInsertHFMachineName", "bbViewHFClose", "bbViewSwitchToLeftPart",
+                        "bbViewSwitchToCenterPart", "bbViewSwitchToRightPart", "bbFormatHFClear",
+                        "bliInsertAutoTextEntries", "bbFormatHFBackground"})
+    SetItemEnabled(N, Value);
+}
+
+void TdxfmPreviewWdxBar::SetZoomComboText() {
+  if (!cbxPredefinedZoom || !PreviewControl()) return;
+  AnsiString T = IntToStr(PreviewControl()->GetZoomFactor());
+  if (T.empty() || T.back() != '%') T += "%";
+  FSettingZoomText = true;
+  cbxPredefinedZoom->SetText(T);
+  FSettingZoomText = false;
+}
+
+// --- header and footer editing ---
+
+void TdxfmPreviewWdxBar::ShowHFToolBar(bool Value) {
+  if (FHFBar) FHFBar->SetVisible(Value);
+}
+
+void TdxfmPreviewWdxBar::dxBarManagerBarVisibleChange(TdxBarManager*, TdxBar* ABar) {
+  if (ABar != FHFBar || !PreviewControl()) return;
+  const bool Visible = ABar->GetVisible();
+  EnableHFItems(Visible);
+  TdxPreviewOptionsZoom Z = PreviewControl()->GetOptionsZoom();
+  if (Visible) Z.Exclude(pozZoomOnClick);
+  else Z.Include(pozZoomOnClick);
+  PreviewControl()->SetOptionsZoom(Z);
+  SetItemDown("bbFormatHeaderAndFooter", Visible);
+  auto* Switch = static_cast<TdxBarButton*>(Item("bbViewHFSwitchHeaderFooter"));
+  SetHFEditMode(!Visible ? 0 : Switch->GetDown() ? 2 : 1);
+  InvalidatePagesHeaderContent();
+  InvalidatePagesFooterContent();
+}
+
+void TdxfmPreviewWdxBar::DoPreviewDblClick(TdxPreview*) {
+  if (FHFBar) FHFBar->SetVisible(false);
+}
+
+void TdxfmPreviewWdxBar::InsertHFClick(TObject* Sender) {
+  auto* I = dynamic_cast<TdxBarItem*>(Sender);
+  if (!I) return;
+  const Integer Tag = I->GetTag();
+  if (Tag >= 0 && Tag < HFFunctionList()->GetCount()) InsertHFText(HFFunctionList()->GetStrings(Tag));
+}
+
+void TdxfmPreviewWdxBar::bbViewHFCloseClick(TObject*) { ShowHFToolBar(false); }
+
+void TdxfmPreviewWdxBar::bbFormatHeaderAndFooterClick(TObject* Sender) {
+  if (auto* B = dynamic_cast<TdxBarButton*>(Sender)) ShowHFToolBar(B->GetDown());
+}
+
+void TdxfmPreviewWdxBar::bbFormatHFClearClick(TObject*) { ClearHFText(); }
+
+void TdxfmPreviewWdxBar::bbViewHFSwitchHeaderFooterClick(TObject* Sender) {
+  if (auto* B = dynamic_cast<TdxBarButton*>(Sender)) SetHFEditMode(B->GetDown() ? 2 : 1);
+}
+
+void TdxfmPreviewWdxBar::SwitchPartClick(TObject* Sender) {
+  if (auto* I = dynamic_cast<TdxBarItem*>(Sender)) SetHFTextPartIndex(I->GetTag());
+}
+
+void TdxfmPreviewWdxBar::bbFormatHFBackgroundClick(TObject* Sender) {
+  ShowHFBackground(DropPointOf(Sender, PreviewControl()));
+}
+
+// --- zoom ---
+
+void TdxfmPreviewWdxBar::ZoomClick(TObject* Sender) {
+  auto* I = dynamic_cast<TdxBarItem*>(Sender);
+  if (!I) return;
+  const Integer Tag = I->GetTag();
+  if (Tag == 0) SetZoomModeAndFactor(100, 1, pzmNone, 1);
+  else if (Tag == 1) SetZoomModeAndFactor(100, 1, pzmPageWidth, 1);
+  else if (Tag == 3) SetZoomModeAndFactor(100, 2, pzmPages, 1);
+  else if (Tag == 4) SetZoomModeAndFactor(100, 2, pzmPages, 2);
+  else if (Tag == 5) {
+    // Without a link there is no report width to widen to.
+    TBasedxReportLink* L = GetReportLink();
+    if (!L) return;
+    Integer Across = 0, Down = 0;
+    L->GetPageCounts(Across, Down);
+    SetZoomModeAndFactor(100, std::max<Integer>(Across, 1), pzmPages, std::max<Integer>(Down, 1));
+  } else
+    SetZoomModeAndFactor(100, 1, pzmPages, 1);
+}
+
+void TdxfmPreviewWdxBar::cbxPredefinedZoomChange(TObject*) {
+  if (FSettingZoomText) return;
+  ApplyZoomText(cbxPredefinedZoom->GetText());
+  if (cbxPredefinedZoom->IsDroppedDown() && PreviewControl()->HandleAllocated())
+    ::SetFocus(PreviewControl()->Handle());
+  UpdateControls();
+  SetZoomComboText();
+}
+
+void TdxfmPreviewWdxBar::DoZoomFactorChanged() { SetZoomComboText(); }
+void TdxfmPreviewWdxBar::DoZoomModeChanged() { SetZoomComboText(); }
+
+void TdxfmPreviewWdxBar::bbZoomSetupClick(TObject*) {
+  ShowZoomSetup();
+  UpdateControls();
+}
+
+TPoint TdxfmPreviewWdxBar::DropPointOf(TObject* Sender, TControl* AFallback, Integer* AHeight) {
+  if (auto* I = dynamic_cast<TdxBarItem*>(Sender))
+    if (TdxBarItemLink* L = I->ClickedLink(); L && L->Links() && L->Links()->BarControl()) {
+      const TRect R = L->GetItemRect();
+      if (AHeight) *AHeight = R.Height();
+      return L->Links()->BarControl()->ClientToScreen({R.Left, AHeight ? R.Top : R.Bottom});
+    }
+  if (AHeight) {
+    *AHeight = 3;
+    const TPoint O = AFallback->ClientToScreen({0, 0});
+    return {O.X + 3, O.Y};
+  }
+  return AFallback->ClientToScreen({0, 0});
+}
+
+void TdxfmPreviewWdxBar::bbZoomMultiplePagesClick(TObject* Sender) {
+  Integer H = 0;
+  const TPoint P = DropPointOf(Sender, PreviewControl(), &H);
+  ShowMultiplePages(ilToolBar, 35, P, H);
+  UpdateControls();
+}
+
+// --- go ---
+
+void TdxfmPreviewWdxBar::GoToPageClick(TObject* Sender) {
+  auto* I = dynamic_cast<TdxBarItem*>(Sender);
+  if (!I) return;
+  switch (I->GetTag()) {
+    case 0: GoToFirstPage(); break;
+    case 1: GoToPrevPage(); break;
+    case 2: GoToNextPage(); break;
+    default: GoToLastPage(); break;
+  }
+}
+
+void TdxfmPreviewWdxBar::seActivePageChange(TObject*) {
+  if (IsUpdateLocked()) return;
+  const long double V = std::clamp(seActivePage->GetValue(), seActivePage->GetMinValue(), seActivePage->GetMaxValue());
+  GoToPage(Integer(V) - 1);
+}
+
+void TdxfmPreviewWdxBar::seActivePageButtonClick(TdxBarSpinEdit*, TdxBarSpinEditButton AButton) {
+  if (IsUpdateLocked()) return;
+  // The spin's own step has already gone to its page through the change:
+  // the button does not step a second time.
+  if (PreviewControl() && PreviewControl()->GetSelPageIndex() == Integer(seActivePage->GetCurValue()) - 1) return;
+  if (AButton == sbUp) GoToNextPage();
+  else if (AButton == sbDown) GoToPrevPage();
+}
+
+// --- view ---
+
+void TdxfmPreviewWdxBar::bbViewMarginsClick(TObject* Sender) {
+  if (IsUpdateLocked()) return;
+  auto* B = dynamic_cast<TdxBarButton*>(Sender);
+  if (!B) return;
+  TdxPreviewVisibleOptions V = GetVisibleOptions();
+  if (B->GetDown()) V.Include(pvoPageMargins);
+  else V.Exclude(pvoPageMargins);
+  SetVisibleOptions(V);
+}
+
+void TdxfmPreviewWdxBar::bbViewMarginBarClick(TObject* Sender) {
+  if (IsUpdateLocked()) return;
+  if (auto* B = dynamic_cast<TdxBarButton*>(Sender); B && B->GetDown() != GetMarginBarVisible()) {
+    SetMarginBarVisibleFlag(B->GetDown());
+    UpdateControls();
+  }
+}
+
+void TdxfmPreviewWdxBar::bbViewStatusBarClick(TObject* Sender) {
+  if (IsUpdateLocked()) return;
+  if (auto* B = dynamic_cast<TdxBarButton*>(Sender); B && B->GetDown() != GetStatusBarVisible()) {
+    SetStatusBarVisibleFlag(B->GetDown());
+    UpdateControls();
+  }
+}
+
+void TdxfmPreviewWdxBar::bbViewExplorerClick(TObject* Sender) {
+  if (IsUpdateLocked()) return;
+  if (auto* B = dynamic_cast<TdxBarButton*>(Sender)) SetShowExplorer(B->GetDown());
+}
+
+void TdxfmPreviewWdxBar::bbViewThumbnailsClick(TObject* Sender) {
+  if (IsUpdateLocked()) return;
+  if (auto* B = dynamic_cast<TdxBarButton*>(Sender)) SetShowThumbnails(B->GetDown());
+}
+
+void TdxfmPreviewWdxBar::bbThumbnailsSizeClick(TObject* Sender) {
+  if (auto* I = dynamic_cast<TdxBarItem*>(Sender)) SetThumbnailsSize(I->GetTag());
+}
+
+void TdxfmPreviewWdxBar::bbViewPageHeadersClick(TObject* Sender) {
+  if (IsUpdateLocked()) return;
+  if (auto* B = dynamic_cast<TdxBarButton*>(Sender)) SetShowPageHeaders(B->GetDown());
+}
+
+void TdxfmPreviewWdxBar::bbViewPageFootersClick(TObject* Sender) {
+  if (IsUpdateLocked()) return;
+  if (auto* B = dynamic_cast<TdxBarButton*>(Sender)) SetShowPageFooters(B->GetDown());
+}
+
+// --- file ---
+
+void TdxfmPreviewWdxBar::DesignClick(TObject*) { DesignReport(); }
+
+void TdxfmPreviewWdxBar::bbFileRebuildClick(TObject*) {
+  if (CanRebuild()) RebuildReport();
+}
+
+void TdxfmPreviewWdxBar::PrintClick(TObject* Sender) {
+  if (GPrintRunning) return;
+  TRunningGuard G(GPrintRunning);
+  auto* I = dynamic_cast<TdxBarItem*>(Sender);
+  PrintReport(I && I->GetTag() == 1);
+}
+
+void TdxfmPreviewWdxBar::PageSetupClick(TObject*) {
+  if (GPageSetupRunning) return;
+  TRunningGuard G(GPageSetupRunning);
+  PageSetup(0);
+}
+
+void TdxfmPreviewWdxBar::FileSaveClick(TObject*) { SaveReport(); }
+void TdxfmPreviewWdxBar::ExplorerLoadDataClick(TObject*) { LoadReport(); }
+void TdxfmPreviewWdxBar::bbFileCloseClick(TObject*) { UnloadReport(); }
+void TdxfmPreviewWdxBar::CloseClick(TObject*) { Close(); }
+void TdxfmPreviewWdxBar::HelpClick(TObject*) { ShowHelpContext(); }
+
+void TdxfmPreviewWdxBar::AfterPrintReport(bool AShowDialog) {
+  if (AShowDialog) RefreshPrintHint();
+}
+
+// --- format ---
+
+void TdxfmPreviewWdxBar::PageBackgroundClick(TObject* Sender) {
+  ShowPageBackground(DropPointOf(Sender, PreviewControl()));
+}
+
+void TdxfmPreviewWdxBar::bbFormatShrinkToPageWidthClick(TObject*) {
+  if (TBasedxReportLink* L = GetReportLink()) {
+    L->SetShrinkToPageWidth(!L->GetShrinkToPageWidth());
+    UpdatePageCount();
+  }
+}
+
+void TdxfmPreviewWdxBar::bbFormatShowHideEmptyPagesClick(TObject* Sender) {
+  if (IsUpdateLocked()) return;
+  if (auto* B = dynamic_cast<TdxBarButton*>(Sender)) SetHideEmptyPages(B->GetDown());
+}
+
+void TdxfmPreviewWdxBar::bbFormatDateTimeClick(TObject*) { ShowDateTimeFormats(); }
+void TdxfmPreviewWdxBar::bbFormatTitleClick(TObject*) { ShowReportTitleProperties(); }
+void TdxfmPreviewWdxBar::bbFormatPageNumbersClick(TObject*) { ShowPageNumberFormats(); }
+
+// --- tools ---
+
+void TdxfmPreviewWdxBar::bbToolsCustomizeClick(TObject*) { dxBarShowCustomizingForm(dxBarManager, true); }
+void TdxfmPreviewWdxBar::bbToolsOptionsClick(TObject*) { ShowOptions(); }
+
+void TdxfmPreviewWdxBar::CopyLinks(TdxBarItemLinks* ADest, TdxBarItemLinks* ASource) {
+  if (ADest && ASource) ADest->Assign(ASource);
+}
+
+void TdxfmPreviewWdxBar::dxBarManagerShowCustomizingForm(TObject*) {
+  if (FShortcutBar) FShortcutBar->SetHidden(false);
+  CopyLinks(LinksOf(Item("bsiShortcutPreview")), pmPreview->ItemLinks());
+  CopyLinks(LinksOf(Item("bsiShortCutExplorer")), pmExplorer->ItemLinks());
+  CopyLinks(LinksOf(Item("bsiShortcutThumbnails")), pmThumbnails->ItemLinks());
+}
+
+void TdxfmPreviewWdxBar::dxBarManagerHideCustomizingForm(TObject*) {
+  if (FShortcutBar) FShortcutBar->SetHidden(true);
+  CopyLinks(pmPreview->ItemLinks(), LinksOf(Item("bsiShortcutPreview")));
+  CopyLinks(pmExplorer->ItemLinks(), LinksOf(Item("bsiShortCutExplorer")));
+  CopyLinks(pmThumbnails->ItemLinks(), LinksOf(Item("bsiShortcutThumbnails")));
+}
+
+void TdxfmPreviewWdxBar::TimerHintTimer(TObject*) {
+  RefreshPrintHint();
+  TimerHint->SetEnabled(false);
+}
+
+void TdxfmPreviewWdxBar::pmExplorerPopup(TObject*) { UpdateControls(); }
+
+void TdxfmPreviewWdxBar::WndProc(TMessage& Message) {
+  TCustomdxPSPreviewWindow::WndProc(Message);
+  if (Message.Msg == WM_ACTIVATE && LOWORD(Message.WParam) != WA_INACTIVE && TimerHint)
+    TimerHint->SetEnabled(true);
+}
+
+bool TdxfmPreviewWdxBar::CanShowMarginHint() { return IsBarMenuInactive(); }
+
+void TdxfmPreviewWdxBar::StyleListChanged(TObject* Sender) {
+  TBasedxReportLink* L = GetReportLink();
+  if (!L || !L->GetStyleManager() || reinterpret_cast<TObject*>(L->GetStyleManager()) != Sender) return;
+  // The link's page-setup menu comes with the style manager's own list.
+}
+
+void TdxfmPreviewWdxBar::HFTextEntriesChanged() {
+  TBasedxReportLink* L = GetReportLink();
+  if (!L || !L->GetStyleManager() || !dxBarManager) return;
+  L->GetStyleManager()->BuildAutoHFTextEntriesMenu(Item("bliInsertAutoTextEntries"), Item("bbInsertEditAutoText"),
+                                                   true);
+}
+
+// --- layout persistence ---
+
+void TdxfmPreviewWdxBar::LoadFromRegistry(const AnsiString& AKey) {
+  TCustomdxPSPreviewWindow::LoadFromRegistry(AKey);
+  if (!dxBarManager) return;
+  bool Loaded = false;
+  try {
+    TRegistry Reg;
+    if (Reg.OpenKeyReadOnly(AKey + "\\Version") && Reg.ValueExists("Major") && Reg.ValueExists("Minor") &&
+        Reg.GetDataType("Major") == rdInteger && Reg.GetDataType("Minor") == rdInteger &&
+        Reg.ReadInteger("Major") == GetPSVersionMajor() && Reg.ReadInteger("Minor") == GetPSVersionMinor()) {
+      Reg.CloseKey();
+      dxBarManager->LoadFromRegistry(AKey + "\\ToolBars");
+      Loaded = true;
+    }
+  } catch (const ERegistryException&) {
+    Loaded = false;
+  }
+  if (Loaded) {
+    CopyLinks(pmPreview->ItemLinks(), LinksOf(Item("bsiShortcutPreview")));
+    CopyLinks(pmExplorer->ItemLinks(), LinksOf(Item("bsiShortCutExplorer")));
+    CopyLinks(pmThumbnails->ItemLinks(), LinksOf(Item("bsiShortcutThumbnails")));
+  } else {
+    CopyLinks(LinksOf(Item("bsiShortcutPreview")), pmPreview->ItemLinks());
+    CopyLinks(LinksOf(Item("bsiShortCutExplorer")), pmExplorer->ItemLinks());
+    CopyLinks(LinksOf(Item("bsiShortcutThumbnails")), pmThumbnails->ItemLinks());
+  }
+}
+
+void TdxfmPreviewWdxBar::SaveToRegistry(const AnsiString& AKey) {
+  TCustomdxPSPreviewWindow::SaveToRegistry(AKey);
+  if (!dxBarManager) return;
+  try {
+    TRegistry Reg;
+    if (Reg.OpenKey(AKey + "\\Version", true)) {
+      Reg.WriteInteger("Major", GetPSVersionMajor());
+      Reg.WriteInteger("Minor", GetPSVersionMinor());
+    }
+  } catch (const ERegistryException&) {
+  }
+  dxBarManager->SaveToRegistry(AKey + "\\ToolBars");
+}
+
+// --- the menu builders ---
+
+bool IsBarMenuInactive() { return GetActiveBarControl() == nullptr; }
+
+TdxBarPSPopupMenuBuilder::TdxBarPSPopupMenuBuilder() {
+  FBarHostForm = std::make_unique<TForm>(nullptr);
+  FBarHostForm->SetName("dxBarPSPopupMenuHost");
+  FBarManager = new TdxBarManager(FBarHostForm.get());
+  TdxPSEngine* E = PSEngine();
+  if (E->UseNativeLookAndFeel && AreThemesAvailable()) {
+    FBarManager->GetLookAndFeel()->SetNativeStyle(true);
+    FBarManager->SetStyle(bmsUseLookAndFeel);
+  } else {
+    static const TdxBarManagerStyle Styles[] = {bmsEnhanced, bmsFlat, bmsXP, bmsOffice11};
+    FBarManager->SetStyle(Styles[E->DialogsLookAndFeel]);
+  }
+}
+
+TdxBarPSPopupMenuBuilder::~TdxBarPSPopupMenuBuilder() = default;
+
+bool TdxBarPSPopupMenuBuilder::CanShowPopup(TPopupMenu* APopupMenu) {
+  return TAbstractdxPSPopupMenuBuilder::CanShowPopup(APopupMenu) && IsBarMenuInactive();
+}
+
+void TdxBarPSPopupMenuBuilder::FillLinks(TdxBarItemLinks* ALinks, TMenuItem* AItems) {
+  for (Integer I = 0; I < AItems->Count(); ++I) {
+    TMenuItem* M = AItems->Items(I);
+    TdxBarItem* B = nullptr;
+    TdxBarButton* Btn = nullptr;
+    if (M->Count() > 0) B = new TdxBarSubItem(FBarHostForm.get());
+    else B = Btn = new TdxBarButton(FBarHostForm.get());
+    if (M->GetAction()) B->SetAction(M->GetAction());
+    B->SetImageIndex(M->GetImageIndex());
+    if (M->GetBitmap() && !M->GetBitmap()->Empty()) B->SetGlyph(M->GetBitmap());
+    B->SetCaption(M->GetCaption());
+    B->SetEnabled(M->GetEnabled());
+    B->SetHelpContext(M->HelpContext);
+    B->SetHint(M->GetHint());
+    B->SetShortCut(M->GetShortCut());
+    B->SetTag(M->GetTag());
+    B->SetVisible(M->GetVisible() ? ivAlways : ivNever);
+    if (Btn) {
+      Btn->OnClick = M->OnClick;
+      if (M->GetChecked() || M->GetRadioItem()) {
+        Btn->SetButtonStyle(bsChecked);
+        if (M->GetRadioItem()) Btn->SetGroupIndex(M->GetGroupIndex());
+      }
+      Btn->SetDown(M->GetChecked());
+    }
+    ALinks->AddItem(B);
+    if (TdxBarItemLinks* Sub = LinksOf(B)) FillLinks(Sub, M);
+  }
+  // A class-library separator becomes a group line above the next item.
+  for (Integer I = ALinks->Count() - 1; I >= 0; --I) {
+    TdxBarItemLink* L = ALinks->GetItem(I);
+    if (!L || !L->GetItem() || L->GetItem()->GetCaption() != "-") continue;
+    delete L;
+    if (TdxBarItemLink* Next = ALinks->GetItem(I)) Next->SetBeginGroup(true);
+  }
+}
+
+TObject* TdxBarPSPopupMenuBuilder::BuildPopup(TControl*, TPopupMenu* APopupMenu) {
+  if (!APopupMenu || !APopupMenu->Items() || APopupMenu->Items()->Count() == 0) return nullptr;
+  auto* Menu = new TdxBarPopupMenu(FBarHostForm.get());
+  FBarManager->SetImages(APopupMenu->GetImages());
+  try {
+    FillLinks(Menu->ItemLinks(), APopupMenu->Items());
+  } catch (...) {
+    FBarManager->SetImages(nullptr);
+    delete Menu;
+    throw;
+  }
+  return Menu;
+}
+
+void TdxBarPSPopupMenuBuilder::FreePopup(TObject*& AMenuObject) {
+  while (FBarManager->GetItemCount() > 0) delete FBarManager->GetItem(FBarManager->GetItemCount() - 1);
+  delete AMenuObject;
+  AMenuObject = nullptr;
+}
+
+void TdxBarPSPopupMenuBuilder::InvokePopup(Integer X, Integer Y, TObject* AMenuObject, TControl*) {
+  if (auto* M = dynamic_cast<TdxBarPopupMenu*>(AMenuObject)) M->PopupAt(X, Y);
+}
+
+void TdxBarPSPageSetupMenuBuilder::BuildPageSetupMenu(TComponent* ARoot, void*, TNotifyEvent AOnDefineStylesClick,
+                                                      TNotifyEvent AOnStyleClick, TBasedxPrintStyle* ACurrentStyle,
+                                                      TStrings* AStyles, bool AIncludeDefineItem) {
+  auto* List = dynamic_cast<TdxBarListItem*>(ARoot);
+  if (!List) return;
+  List->Items()->Clear();
+  if (AStyles) List->Items()->Assign(AStyles);
+  if (AStyles && AStyles->GetCount() > 0 && ACurrentStyle) List->SetItemIndex(ACurrentStyle->GetIndex());
+  List->OnClick = AOnStyleClick;
+  (void)AIncludeDefineItem;
+  (void)AOnDefineStylesClick;
+}
+
+TBasedxPrintStyle* TdxBarPSPageSetupMenuBuilder::ExtractPrintStyle(TObject* ASender) {
+  auto* List = dynamic_cast<TdxBarListItem*>(ASender);
+  // A class-library menu item (the printing system's own menus) is read the
+  // standard way.
+  if (!List) return TdxStandardPSPageSetupMenuBuilder().ExtractPrintStyle(ASender);
+  if (List->GetItemIndex() < 0 || List->GetItemIndex() >= List->Items()->GetCount()) return nullptr;
+  return dynamic_cast<TBasedxPrintStyle*>(List->Items()->GetObjects(List->GetItemIndex()));
+}
+
+void TdxBarPSAutoHFTextMenuBuilder::BuildAutoHFTextMenu(TComponent* ARootItem, TObject* AEditItem,
+                                                        bool AIncludeEditItem, TStrings* AEntries,
+                                                        TNotifyEvent AOnEntryClick, TNotifyEvent AOnEditClick) {
+  auto* List = dynamic_cast<TdxBarListItem*>(ARootItem);
+  if (!List) return;
+  List->Items()->Clear();
+  if (AEntries) List->Items()->Assign(AEntries);
+  List->OnClick = AOnEntryClick;
+  if (AIncludeEditItem)
+    if (auto* B = dynamic_cast<TdxBarButton*>(AEditItem)) {
+      B->SetCaption(dxPSLoadStr(prvw::sdxAutoTextEditItem));
+      B->OnClick = AOnEditClick;
+    }
+}
+
+Integer TdxBarPSAutoHFTextMenuBuilder::ExtractEntryIndex(TObject* ASender) {
+  auto* List = dynamic_cast<TdxBarListItem*>(ASender);
+  // A class-library menu item (the function tool bar's popup) carries its
+  // entry in its tag, as the standard builder reads it.
+  return List ? List->GetItemIndex() : TdxStandardPSAutoHFTextMenuBuilder().ExtractEntryIndex(ASender);
+}
+
+// --- the unit's start and end ---
+
+void dxPSPrVwAdvInitialize() {
+  PSPopupMenuController()->RegisterBuilder(TdxBarPSPopupMenuBuilder::StaticClass());
+  PSPageSetupMenuBuilderFactory()->RegisterBuilder(TdxBarPSPageSetupMenuBuilder::StaticClass());
+  PSAutoHFTextMenuBuilderFactory()->RegisterBuilder(TdxBarPSAutoHFTextMenuBuilder::StaticClass());
+  RegisterPreviewWindowClass(TdxfmPreviewWdxBar::StaticClass());
+  CheckOptionalHookProc = &IsBarMenuInactive;
+}
+
+void dxPSPrVwAdvFinalize() {
+  if (CheckOptionalHookProc == &IsBarMenuInactive) CheckOptionalHookProc = nullptr;
+  UnregisterPreviewWindowClass(TdxfmPreviewWdxBar::StaticClass());
+  if (auto* F = TdxPSAutoHFTextMenuBuilderFactory::AccessInstance(dxPSAccessRead))
+    F->UnregisterBuilder(TdxBarPSAutoHFTextMenuBuilder::StaticClass());
+  if (auto* F = TdxPSPageSetupMenuBuilderFactory::AccessInstance(dxPSAccessRead))
+    F->UnregisterBuilder(TdxBarPSPageSetupMenuBuilder::StaticClass());
+  if (auto* C = TdxPSPopupMenuController::AccessInstance(dxPSAccessRead))
+    C->UnregisterBuilder(TdxBarPSPopupMenuBuilder::StaticClass());
+}

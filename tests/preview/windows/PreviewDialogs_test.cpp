@@ -1,0 +1,145 @@
+// The preview options dialog and the zoom dialog, driven as the user does.
+#include <gtest/gtest.h>
+
+#include "PreviewWindowTestSupport.h"
+#include "preview/controls/dxExtCtrls.h"
+#include "preview/windows/dxPSPrVwOpt.h"
+#include "preview/windows/dxfmZoom.h"
+#include "tests/printing/styles/StylesTestSupport.h"
+
+namespace {
+using stylestest::Drive;
+
+class PreviewDialogsTest : public PreviewWindowTest {
+protected:
+  // The dialog's client area as the screen shows it.
+  TRect ClientOf(TForm* F) { return WindowRect(F); }
+};
+
+TEST_F(PreviewDialogsTest, OptionsOkWithoutAChangeAnswersFalseAndKeepsTheRecord) {
+  TdxPreviewOptionsDlgData D;
+  D.ZoomStep = 7;
+  D.MarginColor = clRed;
+  bool Result = true;
+  Drive([&] { Result = ShowPreviewOptionsDialog(D); }, {[](TForm* F) { F->SetModalResult(mrOk); }});
+  EXPECT_FALSE(Result);
+  EXPECT_EQ(D.ZoomStep, 7);
+  EXPECT_EQ(D.MarginColor, clRed);
+}
+
+TEST_F(PreviewDialogsTest, OptionsRoundTripTheRecord) {
+  TdxPreviewOptionsDlgData D;
+  D.ShowMargins = true;
+  D.MeasurementUnits = 1;
+  D.ZoomStep = 25;
+  bool Result = false;
+  Integer Shown = 0;
+  Drive([&] { Result = ShowPreviewOptionsDialog(D); },
+        {[&](TForm* F) {
+           auto* O = dynamic_cast<TdxfmOptions*>(F);
+           ASSERT_NE(O, nullptr);
+           Shown = O->seZoomStep->GetAsInteger();
+           EXPECT_EQ(O->cbxMeasurementUnits->GetItemIndex(), 1);
+           EXPECT_EQ(O->GetCaption(), "Options");
+           O->chbxShowMargins->SetChecked(false);
+           O->cbxMeasurementUnits->SetItemIndex(2);
+           O->cbxMeasurementUnits->OnChange(O->cbxMeasurementUnits);
+           F->SetModalResult(mrOk);
+         }});
+  EXPECT_EQ(Shown, 20) << "the step is at most 20";
+  EXPECT_TRUE(Result);
+  EXPECT_FALSE(D.ShowMargins);
+  EXPECT_EQ(D.MeasurementUnits, 2);
+  EXPECT_EQ(D.ZoomStep, 20);
+}
+
+// A preview in centimetres has no entry in the units list: a change of
+// something else keeps its units.
+TEST_F(PreviewDialogsTest, OptionsKeepUnitsTheListHasNoEntryFor) {
+  ASSERT_NE(Open(), nullptr);
+  for (TdxPreviewMeasurementUnits U : {pmuCentimeters, pmuPoints, pmuPicas}) {
+    P()->SetMeasurementUnits(U);
+    Drive([&] { Window->ShowOptions(); }, {[](TForm* F) {
+            auto* O = dynamic_cast<TdxfmOptions*>(F);
+            EXPECT_EQ(O->cbxMeasurementUnits->GetItemIndex(), -1);
+            O->chbxShowMarginsHints->SetChecked(!O->chbxShowMarginsHints->GetChecked());
+            F->SetModalResult(mrOk);
+          }});
+    EXPECT_EQ(P()->GetMeasurementUnits(), U);
+  }
+}
+
+TEST_F(PreviewDialogsTest, ZoomDialogStateFollowsThePreview) {
+  ASSERT_NE(Open(), nullptr);
+  P()->SetZoomMode(pzmPages);
+  P()->SetPageXYCount(3, 1);
+  bool Result = true;
+  Drive([&] { Result = Window->ShowZoomSetup(); }, {[](TForm* F) {
+          auto* Z = dynamic_cast<TfmZoom*>(F);
+          ASSERT_NE(Z, nullptr);
+          EXPECT_TRUE(Z->rbtnManyPages->GetChecked());
+          EXPECT_TRUE(Z->rbtnTwoPages->GetEnabled());
+          EXPECT_TRUE(Z->rbtnFourPages->GetEnabled());
+          F->SetModalResult(mrCancel);
+        }});
+  EXPECT_FALSE(Result);
+  EXPECT_EQ(P()->GetPageXCount(), 3) << "Cancel leaves the preview";
+}
+
+TEST_F(PreviewDialogsTest, ZoomDialogAppliesATypedPercent) {
+  ASSERT_NE(Open(), nullptr);
+  bool Result = false;
+  Drive([&] { Result = Window->ShowZoomSetup(); }, {[](TForm* F) {
+                                                      auto* Z = dynamic_cast<TfmZoom*>(F);
+                                                      Z->sePercent->SetFocus();
+                                                      Z->sePercent->SetText("37");
+                                                    },
+                                                    [](TForm* F) {
+                                                      HeadlessDisplay().KeyPress(VK_RETURN);
+                                                      (void)F;
+                                                    },
+                                                    [](TForm* F) {
+                                                      auto* Z = dynamic_cast<TfmZoom*>(F);
+                                                      EXPECT_EQ(Z->sePercent->GetAsInteger(), 37);
+                                                      EXPECT_EQ(Z->HiddenPreview->GetZoomFactor(), 37);
+                                                      F->SetModalResult(mrOk);
+                                                    }});
+  EXPECT_TRUE(Result);
+  EXPECT_EQ(P()->GetZoomMode(), pzmNone);
+  EXPECT_EQ(P()->GetZoomFactor(), 37);
+}
+
+TEST_F(PreviewDialogsTest, ZoomDialogWithOnePageDisablesTheManyPageChoices) {
+  ASSERT_NE(Open(1), nullptr);
+  Drive([&] { Window->ShowZoomSetup(); }, {[](TForm* F) {
+          auto* Z = dynamic_cast<TfmZoom*>(F);
+          EXPECT_FALSE(Z->rbtnTwoPages->GetEnabled());
+          EXPECT_FALSE(Z->rbtnFourPages->GetEnabled());
+          Z->rbtnPercents[1]->Click();
+          F->SetModalResult(mrOk);
+        }});
+  EXPECT_EQ(P()->GetZoomFactor(), 200);
+}
+
+TEST_F(PreviewDialogsTest, TheOptionsDialogPicture) {
+  TdxPreviewOptionsDlgData D;
+  Drive([&] { ShowPreviewOptionsDialog(D); }, {[&](TForm* F) {
+          F->Repaint();
+          // The tab, the group captions, a check box, the colour and the
+          // spin edit, the buttons.
+          ExpectGolden(ClientOf(F), "options.png", {{30, 15}, {40, 40}, {33, 61}, {165, 197}, {180, 269}, {200, 320}});
+          F->SetModalResult(mrCancel);
+        }});
+}
+
+TEST_F(PreviewDialogsTest, TheZoomDialogPicture) {
+  ASSERT_NE(Open(), nullptr);
+  Drive([&] { Window->ShowZoomSetup(); }, {[&](TForm* F) {
+          F->Repaint();
+          // The radio buttons, the monitor's screen and a page on it, the
+          // text sample, the buttons.
+          ExpectGolden(ClientOf(F), "zoom.png", {{25, 28}, {270, 40}, {330, 60}, {300, 150}, {340, 200}, {240, 234}});
+          F->SetModalResult(mrCancel);
+        }});
+}
+}  // namespace

@@ -1,0 +1,109 @@
+// What the preview window shows, compared with reviewed pictures at chosen
+// pixels: the bars, margin bar and status bar; with thumbnails; with the
+// header and footer bar; during a build; the zoom combo dropped down.
+#include <gtest/gtest.h>
+
+#include "PreviewWindowTestSupport.h"
+#include "bars/extitems/dxBarExtItems.h"
+#include "bars/model/dxBarItemLinks.h"
+#include "bars/windows/dxBarItemControls.h"
+#include "platform/gdi/Rects.h"
+
+namespace {
+
+class PreviewPicturesTest : public PreviewWindowTest {
+public:
+  // The status bar's picture (from inside a build).
+  void ShootStatusBar(const char* AName) {
+    Window->StatusBar()->Repaint();
+    ExpectGolden(WindowRect(Window->StatusBar()), AName, {});
+  }
+
+protected:
+  TdxfmPreviewWdxBar* OpenShown() {
+    if (!Open()) return nullptr;
+    Window->ApplyZoomText("Whole Page");
+    Window->Repaint();
+    Pump();
+    return Window;
+  }
+  TRect Whole() {
+    TRect R;
+    GetWindowRect(Window->Handle(), &R);
+    return R;
+  }
+};
+
+TEST_F(PreviewPicturesTest, TheWindowWithItsBars) {
+  ASSERT_NE(OpenShown(), nullptr);
+  // The title, menu and tool bars (the thumbnails button's and the page
+  // background button's glyphs), the margin bar's values, the preview's
+  // background, the page and its margin line, the status bar's panels.
+  ExpectGolden(Whole(), "window.png",
+               {{400, 12}, {300, 36}, {207, 62}, {484, 62}, {550, 85}, {100, 300}, {390, 300}, {245, 300},
+                {70, 545}, {600, 545}, {360, 85}});
+}
+
+TEST_F(PreviewPicturesTest, TheWindowWithThumbnails) {
+  ASSERT_NE(OpenShown(), nullptr);
+  Window->SetShowThumbnails(true);
+  Window->Repaint();
+  Pump();
+  ExpectGolden(Whole(), "thumbnails.png", {{207, 62}, {440, 120}, {770, 300}, {389, 300}, {200, 300}});
+}
+
+TEST_F(PreviewPicturesTest, TheWindowWithTheHeaderAndFooterBar) {
+  ASSERT_NE(OpenShown(), nullptr);
+  Window->Item("bbFormatHeaderAndFooter")->Click();
+  Pump();
+  Window->Repaint();
+  Pump();
+  TRect R = Whole();
+  TRect Bar;
+  GetWindowRect(Window->BarByCaption("Header and Footer")->ItemLinks()->BarControl()->Handle(), &Bar);
+  UnionRect(&R, &R, &Bar);
+  ExpectGolden(R, "headerfooter.png", {{500, 210}, {880, 229}, {728, 229}, {814, 229}, {850, 300}});
+}
+
+TEST_F(PreviewPicturesTest, TheStatusBarDuringABuild) {
+  ASSERT_NE(OpenShown(), nullptr);
+  struct TShot : TObject {
+    PreviewPicturesTest* T = nullptr;
+    bool Done = false;
+    void Progress(TObject*, TBasedxReportLink*, double APercent) {
+      if (Done || APercent < 40) return;
+      Done = true;
+      T->ShootStatusBar("building.png");
+    }
+  } Shot;
+  Shot.T = this;
+  Printer->OnGenerateReportProgress = TdxGenerateReportProgressEvent(&Shot, &TShot::Progress);
+  Printer->RebuildReport(Link);
+  Printer->OnGenerateReportProgress = TdxGenerateReportProgressEvent();
+  EXPECT_TRUE(Shot.Done);
+}
+
+TEST_F(PreviewPicturesTest, TheZoomComboDroppedDown) {
+  ASSERT_NE(OpenShown(), nullptr);
+  TdxBarImageCombo* C = Window->cbxPredefinedZoom;
+  TdxBarItemLink* L = nullptr;
+  TdxBar* Standard = Window->BarByCaption("Standard");
+  for (Integer I = 0; I < Standard->ItemLinks()->Count(); ++I)
+    if (Standard->ItemLinks()->GetItem(I)->GetItem() == C) L = Standard->ItemLinks()->GetItem(I);
+  ASSERT_NE(L, nullptr);
+  // A click on the combo's arrow drops its list down.
+  const TRect IR = L->GetItemRect();
+  ClickAt(L->Links()->BarControl(), {IR.Right - 6, (IR.Top + IR.Bottom) / 2});
+  Pump();
+  ASSERT_TRUE(C->IsDroppedDown());
+  TRect R = Whole();
+  if (HWND List = C->GetDropDownWindow()) {
+    TRect LR;
+    GetWindowRect(List, &LR);
+    UnionRect(&R, &R, &LR);
+  }
+  ExpectGolden(R, "zoomcombo.png", {{420, 80}, {380, 61}, {420, 190}, {460, 61}, {375, 225}});
+  C->CloseDropDown();
+}
+
+}  // namespace
