@@ -13,6 +13,9 @@
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/ImageListHandles.h"
 #include "platform/rtl/MulDiv.h"
+#include "platform/win/LayeredWindows.h"
+#include "platform/win/Paint.h"
+#include "platform/win/Window.h"
 
 namespace {
 
@@ -227,6 +230,19 @@ void DrawItemGlyph(HDC DC, HBRUSH Brush, const TRect& R, const TRect& GlyphRect,
     }
   }
   BitBlt(DC, R.Left, R.Top, R.Width(), R.Height(), Buffer.Dc(), 0, 0, SRCCOPY);
+}
+
+void SetBarWindowAlpha(HWND Wnd, int Alpha) {
+  if (!IsWindow(Wnd)) return;
+  Alpha = std::clamp(Alpha, 0, 255);
+  const LONG_PTR Ex = GetWindowLongPtrA(Wnd, GWL_EXSTYLE);
+  if (Alpha < 255) {
+    if (!(Ex & WS_EX_LAYERED)) SetWindowLongPtrA(Wnd, GWL_EXSTYLE, Ex | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(Wnd, 0, BYTE(Alpha), LWA_ALPHA);
+  } else if (Ex & WS_EX_LAYERED) {
+    SetWindowLongPtrA(Wnd, GWL_EXSTYLE, Ex & ~LONG_PTR(WS_EX_LAYERED));
+    RedrawWindow(Wnd, nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+  }
 }
 
 int ArrowSizeInRect(const TRect& R, bool Down) {

@@ -8,12 +8,14 @@
 #include "bars/model/dxBarCategories.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarStrs.h"
+#include "bars/model/dxBarUnitServices.h"
 #include "bars/windows/dxBarWindows.h"
 #include "controls/lookandfeel/cxLookAndFeels.h"
 #include "controls/lookandfeel/dxThemeManager.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DcApi.h"
 #include "platform/gdi/DrawingTools.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Filer.h"
@@ -230,6 +232,7 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(AOwner) {
   FPopupMenuLinks = std::make_unique<TdxBarPopupMenuLinks>(this);
   FFont = std::make_unique<TFont>();
   FFont->OnChange = TNotifyEvent(this, &TdxBarManager::FontChange);
+  CreateBarFont(FFont.get(), FBarFont, FScaled);
   FHelpButtonGlyph = std::make_unique<TBitmap>();
   FBackgrounds = std::make_unique<TdxBarBackgrounds>(this);
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
@@ -259,6 +262,8 @@ TdxBarManager::~TdxBarManager() {
   FCategories.reset();
   FPopupMenuLinks.reset();
   FBackgrounds.reset();
+  if (FBarFont) DeleteObject(FBarFont);
+  FBarFont = nullptr;
   BarManagers().Remove(this);
   dxBarManagerRemoved(this);
 }
@@ -579,6 +584,12 @@ void TdxBarManager::FontChange(TObject*) {
 }
 
 void TdxBarManager::FontChanged() {
+  CreateBarFont(FFont.get(), FBarFont, FScaled);
+  // Bars and popup menus without a font of their own follow; those with one
+  // rebuild their handles.
+  if (FBars && !IsDestroying())
+    for (Integer I = 0; I < FBars->Count(); ++I) FBars->GetItem(I)->ManagerFontChanged();
+  for (TdxBarPopupMenu* P : FPopupMenus) P->ManagerFontChanged();
   RelayoutBarWindows();
   DesignerModified();
 }
@@ -605,6 +616,12 @@ void TdxBarManager::SyncFontWithSystem() {
 void TdxBarManager::SetScaled(bool Value) {
   if (FScaled == Value) return;
   FScaled = Value;
+  CreateBarFont(FFont.get(), FBarFont, FScaled);
+  if (FBars)
+    for (Integer I = 0; I < FBars->Count(); ++I)
+      if (FBars->GetItem(I)->GetUseOwnFont()) FBars->GetItem(I)->ManagerFontChanged();
+  for (TdxBarPopupMenu* P : FPopupMenus)
+    if (P->GetUseOwnFont()) P->ManagerFontChanged();
   // Scaled bars follow the size of the system's menu font.
   if (Value && !FUseSystemFont) {
     NONCLIENTMETRICSA M{};

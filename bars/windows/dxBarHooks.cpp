@@ -10,6 +10,7 @@
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
 #include "bars/model/dxBarStrs.h"
+#include "bars/model/dxBarUnitServices.h"
 #include "bars/windows/dxBarItemControls.h"
 #include "bars/windows/dxBarWindows.h"
 #include "bars/windows/dxBarWindowsInternal.h"
@@ -873,6 +874,7 @@ TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner)
   if (auto* F = dynamic_cast<TCustomForm*>(AOwner)) M = GetBarManagerOfForm(F);
   if (!M) M = BarManagers().Get(0);
   if (TFont* MF = dxBarMenuFont(M)) FFont->Assign(MF);
+  FFont->OnChange = TNotifyEvent(this, &TdxBarPopupMenu::FontChange);
   FItemLinks = std::make_unique<TdxBarItemLinks>(M, this);
   FItemLinks->SetKeepsUsage(false);
   SetBarManager(M);
@@ -883,6 +885,7 @@ TdxBarPopupMenu::~TdxBarPopupMenu() {
   ClearObjectLinks(this);
   FItemLinks.reset();
   if (FBarManager) FBarManager->RemovePopupMenu(this);
+  if (FFontHandle) DeleteObject(FFontHandle);
 }
 
 void TdxBarPopupMenu::Published(TPublished<TdxBarPopupMenu>& P) {
@@ -904,8 +907,44 @@ void TdxBarPopupMenu::SetBackgroundBitmap(TBitmap* Value) {
 }
 
 void TdxBarPopupMenu::SetFont(TFont* Value) {
-  if (Value) FFont->Assign(Value);
+  if (Value && Value != FFont.get()) FFont->Assign(Value);
   FUseOwnFont = true;
+}
+
+void TdxBarPopupMenu::TakeManagerFont() {
+  TFont* MF = dxBarMenuFont(FBarManager);
+  if (!MF) return;
+  FChangingFont = true;
+  try {
+    FFont->Assign(MF);
+  } catch (...) {
+    FChangingFont = false;
+    throw;
+  }
+  FChangingFont = false;
+}
+
+void TdxBarPopupMenu::FontChange(TObject*) {
+  // A font set on the menu is the menu's own.
+  if (!FChangingFont) FUseOwnFont = true;
+  if (FUseOwnFont) CreateBarFont(FFont.get(), FFontHandle, FBarManager && FBarManager->GetScaled());
+}
+
+void TdxBarPopupMenu::SetUseOwnFont(bool Value) {
+  if (FUseOwnFont == Value) return;
+  FUseOwnFont = Value;
+  if (Value) {
+    CreateBarFont(FFont.get(), FFontHandle, FBarManager && FBarManager->GetScaled());
+  } else {
+    TakeManagerFont();
+    if (FFontHandle) DeleteObject(FFontHandle);
+    FFontHandle = nullptr;
+  }
+}
+
+void TdxBarPopupMenu::ManagerFontChanged() {
+  if (FUseOwnFont) CreateBarFont(FFont.get(), FFontHandle, FBarManager && FBarManager->GetScaled());
+  else TakeManagerFont();
 }
 
 bool TdxBarPopupMenu::GetUseRecentItems() const { return FItemLinks->KeepsUsageFlag(); }
