@@ -241,8 +241,10 @@ void TdxBarItemControl::PerformClick(bool) {
     }
   }
   TcxObjectLinkGuard Alive(this);
-  // In a menu that closes on the click there is nothing left to show pressed.
-  const bool Pressed = !(Closes && Bar && Bar->IsPopup());
+  // In a menu that closes on the click there is nothing left to show
+  // pressed; a button without UnclickAfterDoing never shows it.
+  const bool Pressed = !(Closes && Bar && Bar->IsPopup()) &&
+                       (!dynamic_cast<TdxBarButton*>(Item) || Item->GetUnclickAfterDoing());
   if (Pressed) SetClicking(true);
   TcxObjectLinkGuard ItemAlive(Item);
   try {

@@ -80,6 +80,44 @@ TEST_F(BarSoundsTest, MenusAskForTheirSounds) {
   for (const auto& H : Heard) EXPECT_EQ(H.second, SND_ALIAS | SND_ASYNC | SND_NODEFAULT | SND_NOWAIT) << H.first;
 }
 
+// A toolbar button shows its pressed look while its handler runs, unless
+// it has UnclickAfterDoing off.
+TEST_F(BarWindowsTest, UnclickAfterDoingOffShowsNoPressedLookDuringTheClick) {
+  auto* Form = new TForm(App.get());
+  Form->SetBounds(20, 20, 400, 200);
+  auto* M = new TdxBarManager(Form);
+  TdxBar* Bar = M->Bars()->Add();
+  Bar->SetDockingStyle(dsTop);
+  struct TProbe : TObject {
+    TdxBarButton* Button = nullptr;
+    int Pressed = -1;
+    void Click(TObject*) {
+      TdxBarItemControl* C = Button->GetLink(0)->Control();
+      Pressed = C && C->Clicking() ? 1 : 0;
+    }
+  };
+  for (const bool Unclick : {true, false}) {
+    SCOPED_TRACE(Unclick ? "UnclickAfterDoing" : "not UnclickAfterDoing");
+    auto* B = new TdxBarButton(Form);
+    B->SetCaption("Press");
+    B->SetPaintStyle(psCaption);
+    B->SetUnclickAfterDoing(Unclick);
+    TProbe Probe;
+    Probe.Button = B;
+    B->OnClick = TNotifyEvent(&Probe, &TProbe::Click);
+    Bar->ItemLinks()->AddItem(B);
+    Bar->SetVisible(true);
+    Form->Show();
+    Settle();
+    ClickScreen(CentreOf(B->GetLink(0)));
+    Settle();
+    EXPECT_EQ(Probe.Pressed, Unclick ? 1 : 0);
+    EXPECT_FALSE(B->GetLink(0)->Control()->Clicking()) << "nothing stays pressed";
+    delete B;
+    Settle();
+  }
+}
+
 // A bar font handle: scaled, the icon-title font's height (never under 11
 // pixels); unscaled, the font as it is. The old handle goes.
 TEST(BarFontHandle, ScaledTakesTheSystemHeightUnscaledTheFonts) {
