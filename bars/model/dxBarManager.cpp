@@ -578,8 +578,22 @@ void TdxBarManager::SetFont(TFont* Value) {
 }
 
 void TdxBarManager::FontChange(TObject*) {
-  // A font chosen by the program is the program's, not the system's.
-  if (!FSyncingFont) FUseSystemFont = false;
+  // A font chosen by the program is the program's, not the system's; a
+  // scaled one keeps the system menu font's height.
+  if (!FSyncingFont) {
+    FUseSystemFont = false;
+    if (FScaled) {
+      const TNotifyEvent Handler = FFont->OnChange;
+      FFont->OnChange = {};
+      try {
+        SyncFontWithSystem();
+      } catch (...) {
+        FFont->OnChange = Handler;
+        throw;
+      }
+      FFont->OnChange = Handler;
+    }
+  }
   FontChanged();
 }
 
@@ -605,7 +619,11 @@ void TdxBarManager::SyncFontWithSystem() {
   if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, M.cbSize, &M, 0)) return;
   FSyncingFont = true;
   try {
-    if (HFONT H = CreateFontIndirectA(&M.lfMenuFont)) FFont->SetHandle(H);
+    if (FUseSystemFont) {
+      if (HFONT H = CreateFontIndirectA(&M.lfMenuFont)) FFont->SetHandle(H);
+    } else if (FScaled) {
+      FFont->SetHeight(M.lfMenuFont.lfHeight);
+    }
   } catch (...) {
     FSyncingFont = false;
     throw;

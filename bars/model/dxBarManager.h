@@ -74,7 +74,8 @@ public:
   void SetFont(TFont* Value);
   void FontChanged();
   // With UseSystemFont the bar font is the system's menu font, taken again
-  // when the system's settings change.
+  // when the system's settings change; without it, a Scaled font keeps the
+  // menu font's height (also after the program sets another font).
   void SetUseSystemFont(bool Value);
   void SyncFontWithSystem();
   // The handle bar windows measure with (CreateBarFont of Font, Scaled).

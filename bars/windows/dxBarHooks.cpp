@@ -804,9 +804,10 @@ void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LP
       return;
     case WM_SETTINGCHANGE:
       // The system's fonts changed: a manager on the system font takes it
-      // again. Only a work-area change moves floating bars.
+      // again, a scaled one its height. Only a work-area change moves
+      // floating bars.
       if (WParam == SPI_SETNONCLIENTMETRICS) {
-        if (M->GetUseSystemFont()) M->SyncFontWithSystem();
+        M->SyncFontWithSystem();
         return;
       }
       if (WParam != SPI_SETWORKAREA) return;

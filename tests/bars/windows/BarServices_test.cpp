@@ -118,6 +118,37 @@ TEST_F(BarWindowsTest, UnclickAfterDoingOffShowsNoPressedLookDuringTheClick) {
   }
 }
 
+// A font the program gives a scaled manager keeps the system menu font's
+// height (and leaves the system font); unscaled it stays as given; the
+// manager's handle follows.
+TEST_F(BarWindowsTest, AScaledManagerFontKeepsTheSystemMenuHeight) {
+  auto* Form = new TForm(App.get());
+  auto* M = new TdxBarManager(Form);
+  NONCLIENTMETRICSA NC{};
+  NC.cbSize = sizeof NC;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, NC.cbSize, &NC, 0));
+  const LONG Menu = NC.lfMenuFont.lfHeight;
+  ASSERT_TRUE(M->GetScaled());
+  ASSERT_TRUE(M->GetUseSystemFont());
+  auto HandleHeight = [&] {
+    LOGFONTA Lf{};
+    return GetObjectA(M->BarFontHandle(), sizeof Lf, &Lf) ? Lf.lfHeight : 0;
+  };
+  M->Font()->SetName("Arial");
+  M->Font()->SetHeight(Menu - 9);
+  EXPECT_FALSE(M->GetUseSystemFont());
+  EXPECT_EQ(M->Font()->GetHeight(), Menu);
+  EXPECT_EQ(M->Font()->GetName(), "Arial");
+  M->SetScaled(false);
+  M->Font()->SetHeight(Menu - 9);
+  EXPECT_EQ(M->Font()->GetHeight(), Menu - 9);
+  EXPECT_EQ(HandleHeight(), Menu - 9);
+  M->SetUseSystemFont(true);
+  EXPECT_TRUE(M->GetUseSystemFont());
+  EXPECT_EQ(M->Font()->GetHeight(), Menu);
+  EXPECT_EQ(HandleHeight(), Menu);
+}
+
 // A bar font handle: scaled, the icon-title font's height (never under 11
 // pixels); unscaled, the font as it is. The old handle goes.
 TEST(BarFontHandle, ScaledTakesTheSystemHeightUnscaledTheFonts) {
