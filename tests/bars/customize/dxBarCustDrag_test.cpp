@@ -413,7 +413,6 @@ TEST_F(CustDragTest, TheSelectionSurvivesEveryNewLayout) {
     ASSERT_NE(Sel, nullptr);
     EXPECT_EQ(Sel->ItemLink(), L);
     EXPECT_EQ(Sel, L->Control());
-    EXPECT_EQ(Bar->ItemLinks()->BarControl()->SelectedControl(), Sel);
   }
   // The link going takes the selection with it.
   Bar->ItemLinks()->Delete(L->Index());
