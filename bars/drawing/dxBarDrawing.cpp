@@ -215,7 +215,11 @@ void DrawItemGlyph(HDC DC, HBRUSH Brush, const TRect& R, const TRect& GlyphRect,
         OffsetRect(&S, 2, 2);
         StretchGlyphInto(Buffer, G, S, &Shadow);
       }
-      StretchGlyphInto(Buffer, G, GR, nullptr);
+      // On a black button face (high contrast) the glyph shows as a white
+      // silhouette, unless it is grayed or a flat look's hot glyph.
+      const bool BlackFace = GetSysColor(COLOR_BTNFACE) == 0 && !GrayScale && !(FlatLook && Selected);
+      const std::uint32_t White = ToPixel(RGB(255, 255, 255));
+      StretchGlyphInto(Buffer, G, GR, BlackFace ? &White : nullptr);
     } else {
       // Embossed: the shape in button highlight one pixel right and down
       // (not in the flat look), then in button shadow in place.
