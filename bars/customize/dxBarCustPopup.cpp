@@ -303,6 +303,9 @@ TdxBarPopupMenu* dxBarBuildQuickCustomization(TdxBarControl* AToolbar) {
   TdxBarManager* M = AToolbar->BarManager();
   TdxBar* Bar = AToolbar->Bar();
   TdxBarPopupMenu* P = NewMenu(M, GQuickPopup);
+  // The hidden items show in the toolbar's font.
+  if (Bar->GetUseOwnFont()) P->SetFont(Bar->GetFont());
+  else P->SetUseOwnFont(false);
   TdxBarItemLinks* Links = P->ItemLinks();
   // The links the toolbar has no room for.
   TdxBarItemLinks* Own = Bar->ItemLinks();
@@ -366,4 +369,6 @@ void dxBarCustomizingInitialization() {
   H.ManagerDestroying = &dxBarCustomizingManagerDestroying;
   H.ShowToolbarsPopup = &dxBarShowToolbarsPopup;
   H.ShowCustomizingForm = [](TdxBarManager* M) { dxBarShowCustomizingForm(M, true); };
+  H.Selection = &dxBarSelectedItem;
+  H.SetSelection = &dxBarSetSelectedItem;
 }

@@ -13,6 +13,9 @@
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/ImageListHandles.h"
 #include "platform/rtl/MulDiv.h"
+#include "platform/win/LayeredWindows.h"
+#include "platform/win/Paint.h"
+#include "platform/win/Window.h"
 
 namespace {
 
@@ -212,7 +215,11 @@ void DrawItemGlyph(HDC DC, HBRUSH Brush, const TRect& R, const TRect& GlyphRect,
         OffsetRect(&S, 2, 2);
         StretchGlyphInto(Buffer, G, S, &Shadow);
       }
-      StretchGlyphInto(Buffer, G, GR, nullptr);
+      // On a black button face (high contrast) the glyph shows as a white
+      // silhouette, unless it is grayed or a flat look's hot glyph.
+      const bool BlackFace = GetSysColor(COLOR_BTNFACE) == 0 && !GrayScale && !(FlatLook && Selected);
+      const std::uint32_t White = ToPixel(RGB(255, 255, 255));
+      StretchGlyphInto(Buffer, G, GR, BlackFace ? &White : nullptr);
     } else {
       // Embossed: the shape in button highlight one pixel right and down
       // (not in the flat look), then in button shadow in place.
@@ -227,6 +234,19 @@ void DrawItemGlyph(HDC DC, HBRUSH Brush, const TRect& R, const TRect& GlyphRect,
     }
   }
   BitBlt(DC, R.Left, R.Top, R.Width(), R.Height(), Buffer.Dc(), 0, 0, SRCCOPY);
+}
+
+void SetBarWindowAlpha(HWND Wnd, int Alpha) {
+  if (!IsWindow(Wnd)) return;
+  Alpha = std::clamp(Alpha, 0, 255);
+  const LONG_PTR Ex = GetWindowLongPtrA(Wnd, GWL_EXSTYLE);
+  if (Alpha < 255) {
+    if (!(Ex & WS_EX_LAYERED)) SetWindowLongPtrA(Wnd, GWL_EXSTYLE, Ex | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(Wnd, 0, BYTE(Alpha), LWA_ALPHA);
+  } else if (Ex & WS_EX_LAYERED) {
+    SetWindowLongPtrA(Wnd, GWL_EXSTYLE, Ex & ~LONG_PTR(WS_EX_LAYERED));
+    RedrawWindow(Wnd, nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+  }
 }
 
 int ArrowSizeInRect(const TRect& R, bool Down) {

@@ -7,6 +7,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/Types.h"
+#include "platform/win/WinTypes.h"
 
 class TBitmap;
 class TCanvas;
@@ -50,6 +51,9 @@ void FillBarBackground(HDC DC, const TRect& R, const TRect& BackgroundRect, HBRU
                        TBitmap* Bitmap);
 void TileBitmap(HDC DC, const TRect& R, const TRect& BackgroundRect, TBitmap* Bitmap);
 void DrawTransparentSizeGrip(HDC DC, const TRect& R);
+// A top-level window's opacity (0..255): below 255 it becomes layered with
+// that alpha; at 255 a layered window stops being layered and redraws.
+void SetBarWindowAlpha(HWND Wnd, int Alpha);
 
 // Clip regions: Push saves the DC's clip region (Existed: it had one), Pop
 // puts it back and deletes the saved copy.

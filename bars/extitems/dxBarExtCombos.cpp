@@ -2,6 +2,8 @@
 #include <cstdint>
 #include "bars/extitems/dxBarExtItemControls.h"
 #include "bars/extitems/dxBarExtItems.h"
+#include "bars/drawing/dxBarDrawing.h"
+#include "bars/model/dxBarManager.h"
 #include "bars/model/dxBarStrs.h"
 #include "platform/forms/ColorDialog.h"
 #include "platform/forms/Screen.h"
@@ -194,6 +196,39 @@ TdxBarFontNameCombo::TdxBarFontNameCombo(TComponent* AOwner) : TdxBarCustomCombo
   if (Screen) Items()->Assign(Screen->Fonts());
   for (Integer I = 0; I < Items()->GetCount(); ++I) Items()->SetObjects(I, this);
   SetWidth(160);
+}
+
+void TdxBarFontNameCombo::DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) {
+  if (OnDrawItem || Index < 0 || Index >= Items()->GetCount()) {
+    TdxBarCustomCombo::DrawItem(Index, R, State);
+    return;
+  }
+  TCanvas* C = GetItemCanvas();
+  const bool Selected = State.Contains(odSelected);
+  C->Brush()->SetColor(Selected ? clHighlight : clWindow);
+  C->Font()->SetColor(Selected ? clHighlightText : clWindowText);
+  C->FillRect(R);
+  const TBitmap* Mark = dxBarTrueTypeFontBitmap(Items()->GetObjects(Index) != nullptr);
+  Integer TextLeft = R.Left + 2;
+  if (Mark && !Mark->Empty()) {
+    const Integer W = Mark->GetWidth(), H = Mark->GetHeight();
+    const TRect Box{R.Left, (R.Top + R.Bottom - H) / 2, R.Left + W, (R.Top + R.Bottom - H) / 2 + H};
+    const TColor Bk = BarManager() ? BarManager()->GetImageListBkColor() : clNone;
+    DrawItemGlyph(C->GetHandle(), C->Brush()->GetHandle(), Box, Box, const_cast<TBitmap*>(Mark), nullptr, -1, true,
+                  false, false, false, false, false, false, true, clNone, Bk);
+    TextLeft = Box.Right + 2;
+  }
+  const AnsiString S = Items()->GetStrings(Index);
+  C->Brush()->SetStyle(bsClear);
+  C->TextOut(TextLeft, (R.Top + R.Bottom - C->TextHeight(S)) / 2, S);
+  C->Brush()->SetStyle(bsSolid);
+  if (State.Contains(odFocused)) C->DrawFocusRect(R);
+}
+
+void TdxBarFontNameCombo::MeasureItemWidth(Integer Index, Integer& Width) {
+  TdxBarCustomCombo::MeasureItemWidth(Index, Width);
+  const TBitmap* Mark = dxBarTrueTypeFontBitmap(true);
+  Width += (Mark ? Mark->GetWidth() : 0) + 1;
 }
 
 void TdxBarFontNameCombo::SetText(const AnsiString& Value) {

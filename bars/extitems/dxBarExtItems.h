@@ -541,6 +541,9 @@ public:
   static void Published(TPublished<TdxBarFontNameCombo>& P);
   // A typed name becomes the known family it names (ignoring case).
   void SetText(const AnsiString& Value) override;
+  // A row: the TrueType (or other) mark, then the family's name.
+  void DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) override;
+  void MeasureItemWidth(Integer Index, Integer& Width) override;
 };
 
 // ---------------------------------------------------------------------------

@@ -107,5 +107,10 @@ TColorDialog* GetBarColorDialog() { return Shared().ColorDialog.get(); }
 TFontDialog* GetBarFontDialog() { return Shared().FontDialog.get(); }
 Word dxBarFirstDayOfWeek() { return Shared().FirstDayOfWeek; }
 const TBitmap* dxBarTrueTypeFontBitmap(bool ATrueType) {
-  return ATrueType ? Shared().TrueTypeFontBitmap.get() : Shared().NonTrueTypeFontBitmap.get();
+  TSharedObjects& S = Shared();
+  std::unique_ptr<TBitmap>& B = ATrueType ? S.TrueTypeFontBitmap : S.NonTrueTypeFontBitmap;
+  // A window system started anew (as between tests) takes its pictures
+  // along: the mark is read again.
+  if (GInitCount > 0 && (!B || B->Empty())) B = ProgramBitmap(ATrueType ? "DXBARTRUETYPEFONT" : "DXBARNONTRUETYPEFONT");
+  return B.get();
 }

@@ -70,6 +70,10 @@ public:
   const AnsiString& GetHint() const { return FHint; }
   void SetHint(const AnsiString& Value);
   Integer GetImageIndex() const { return FImageIndex; }
+  // False: a click shows no pressed look while the item's handler runs
+  // (buttons publish it).
+  bool GetUnclickAfterDoing() const { return FUnclickAfterDoing; }
+  void SetUnclickAfterDoing(bool Value) { FUnclickAfterDoing = Value; }
   virtual void SetImageIndex(Integer Value);
   // The list ImageIndex points into: the manager's Images.
   virtual TCustomImageList* GetImages() const;

@@ -7,8 +7,11 @@
 #include "bars/items/dxBarItems.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
+#include "bars/model/dxBarUnitServices.h"
 #include "bars/windows/dxBarWindows.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/DrawingTools.h"
 
 // ---------------------------------------------------------------------------
 // TdxBar
@@ -33,6 +36,7 @@ void TdxBar::Published(TPublished<TdxBar>& P) {
   P.Property("FloatTop", &TdxBar::GetFloatTop, &TdxBar::SetFloatTop).Default(0);
   P.Property("FloatClientWidth", &TdxBar::GetFloatClientWidth, &TdxBar::SetFloatClientWidth).Default(0);
   P.Property("FloatClientHeight", &TdxBar::GetFloatClientHeight, &TdxBar::SetFloatClientHeight).Default(0);
+  P.Property("Font", &TdxBar::GetFont, &TdxBar::SetFont).Stored(&TdxBar::GetUseOwnFont);
   P.Property("Hidden", &TdxBar::GetHidden, &TdxBar::SetHidden).Default(false);
   P.Property("IsMainMenu", &TdxBar::GetIsMainMenu, &TdxBar::SetIsMainMenu).Default(false);
   P.Property("ItemLinks", &TdxBar::GetItemLinksProp, &TdxBar::SetItemLinksProp);
@@ -44,7 +48,7 @@ void TdxBar::Published(TPublished<TdxBar>& P) {
   P.Property("Row", &TdxBar::GetRow, &TdxBar::SetRow).Default(0);
   P.Property("ShowMark", &TdxBar::GetShowMark, &TdxBar::SetShowMark).Default(true);
   P.Property("SizeGrip", &TdxBar::GetSizeGrip, &TdxBar::SetSizeGrip).Default(true);
-  P.Property("UseOwnFont", &TdxBar::FUseOwnFont, &TdxBar::FUseOwnFont).Default(false);
+  P.Property("UseOwnFont", &TdxBar::GetUseOwnFont, &TdxBar::SetUseOwnFont).Default(false);
   P.Property("UseRecentItems", &TdxBar::GetUseRecentItems, &TdxBar::SetUseRecentItems).Default(true);
   P.Property("UseRestSpace", &TdxBar::GetUseRestSpace, &TdxBar::SetUseRestSpace).Default(false);
   P.Property("Visible", &TdxBar::GetVisible, &TdxBar::SetVisible).Default(false);
@@ -52,8 +56,10 @@ void TdxBar::Published(TPublished<TdxBar>& P) {
 }
 
 TdxBar::TdxBar(TCollection* ACollection)
-    : TCollectionItem(ACollection), FBackgroundBitmap(std::make_unique<TBitmap>()) {
+    : TCollectionItem(ACollection), FBackgroundBitmap(std::make_unique<TBitmap>()), FFont(std::make_unique<TFont>()) {
   TdxBarManager* M = GetBarManager();
+  TakeManagerFont();
+  FFont->OnChange = TNotifyEvent(this, &TdxBar::FontChange);
   FItemLinks = std::make_unique<TdxBarItemLinks>(M, this);
   if (M && !M->IsLoading()) {
     if (M->OnBarAdd) M->OnBarAdd(M, this);
@@ -74,6 +80,7 @@ TdxBar::~TdxBar() {
   FVisible = false;
   if (M && M->FMainMenuBar == this) M->FMainMenuBar = nullptr;
   FItemLinks.reset();
+  if (FFontHandle) DeleteObject(FFontHandle);
 }
 
 TdxBarManager* TdxBar::GetBarManager() const {
@@ -357,7 +364,9 @@ void TdxBar::Assign(TPersistent* Source) {
   else SetDockingStyle(B->FStoredDockingStyle);
   SetUseRecentItems(B->FUseRecentItems);
   FUseRestSpace = B->FUseRestSpace;
-  FUseOwnFont = B->FUseOwnFont;
+  SetColor(B->FColor);
+  SetFont(B->FFont.get());
+  SetUseOwnFont(B->FUseOwnFont);
   SetVisible(B->FVisible);
 }
 
@@ -404,9 +413,65 @@ void TdxBar::SetAlphaBlendValue(Integer Value) {
   Value = std::clamp<Integer>(Value, 0, 255);
   if (FAlphaBlendValue == Value) return;
   FAlphaBlendValue = Value;
+  if (auto* W = dynamic_cast<TdxBarControl*>(FItemLinks ? FItemLinks->BarControl() : nullptr)) W->ApplyAlphaBlend();
 }
 
 void TdxBar::BackgroundChanged() { Relayout(); }
+
+void TdxBar::SetFont(TFont* Value) {
+  if (Value && Value != FFont.get()) FFont->Assign(Value);
+}
+
+void TdxBar::TakeManagerFont() {
+  TdxBarManager* M = GetBarManager();
+  if (!M || !M->Font()) return;
+  FChangingFont = true;
+  try {
+    FFont->Assign(M->Font());
+  } catch (...) {
+    FChangingFont = false;
+    throw;
+  }
+  FChangingFont = false;
+}
+
+void TdxBar::FontChange(TObject*) {
+  // A font set on the bar is the bar's own.
+  if (!FChangingFont) FUseOwnFont = true;
+  if (FUseOwnFont) {
+    TdxBarManager* M = GetBarManager();
+    CreateBarFont(FFont.get(), FFontHandle, M && M->GetScaled());
+  }
+  WindowFontChanged();
+}
+
+void TdxBar::SetUseOwnFont(bool Value) {
+  if (FUseOwnFont == Value) return;
+  FUseOwnFont = Value;
+  if (Value) {
+    TdxBarManager* M = GetBarManager();
+    CreateBarFont(FFont.get(), FFontHandle, M && M->GetScaled());
+  } else {
+    TakeManagerFont();
+    if (FFontHandle) DeleteObject(FFontHandle);
+    FFontHandle = nullptr;
+  }
+  WindowFontChanged();
+}
+
+void TdxBar::ManagerFontChanged() {
+  if (FUseOwnFont) {
+    TdxBarManager* M = GetBarManager();
+    CreateBarFont(FFont.get(), FFontHandle, M && M->GetScaled());
+  } else {
+    TakeManagerFont();
+  }
+  WindowFontChanged();
+}
+
+void TdxBar::WindowFontChanged() {
+  if (TCustomdxBarControl* W = FItemLinks ? FItemLinks->BarControl() : nullptr) W->BarFontChanged();
+}
 
 void TdxBar::Relayout() {
   if (TCustomdxBarControl* W = FItemLinks ? FItemLinks->BarControl() : nullptr) {

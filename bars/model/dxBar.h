@@ -9,10 +9,12 @@
 #include <memory>
 #include <vector>
 #include "bars/model/dxBarTypes.h"
+#include "platform/gdi/GdiTypes.h"
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Colors.h"
 
 class TBitmap;
+class TFont;
 
 class TdxBar : public TCollectionItem {
   SX_CLASS(TdxBar, TCollectionItem)
@@ -101,6 +103,17 @@ public:
   void SetColor(TColor Value);
   TBitmap* GetBackgroundBitmap() const { return FBackgroundBitmap.get(); }
   void SetBackgroundBitmap(TBitmap* Value);
+  // The bar's own font, used with UseOwnFont; any change of it sets
+  // UseOwnFont. Without it the font follows the manager's.
+  TFont* GetFont() const { return FFont.get(); }
+  void SetFont(TFont* Value);
+  bool GetUseOwnFont() const { return FUseOwnFont; }
+  void SetUseOwnFont(bool Value);
+  // The handle the bar's window measures with while UseOwnFont is set (see
+  // CreateBarFont); nil otherwise.
+  HFONT FontHandle() const { return FFontHandle; }
+  // The manager's font or Scaled changed.
+  void ManagerFontChanged();
   // Opacity of the floating window (255 opaque).
   Integer GetAlphaBlendValue() const { return FAlphaBlendValue; }
   void SetAlphaBlendValue(Integer Value);
@@ -142,6 +155,14 @@ private:
   Integer FAlphaBlendValue = 255;
   TColor FColor = clDefault;
   std::unique_ptr<TBitmap> FBackgroundBitmap;
+  std::unique_ptr<TFont> FFont;
+  HFONT FFontHandle = nullptr;
+  bool FChangingFont = false;
+  void FontChange(TObject*);
+  // Copies the manager's font into Font without making it the bar's own.
+  void TakeManagerFont();
+  // The window takes the font again and lays out.
+  void WindowFontChanged();
   void BackgroundChanged();
   // The window (when there is one) lays out and paints again.
   void Relayout();

@@ -26,6 +26,10 @@ struct TdxBarCustomizingHooks {
   void (*ShowToolbarsPopup)(TdxBarManager* AManager, TPoint AScreenPt) = nullptr;
   // A double click on a dock site: the customizing form.
   void (*ShowCustomizingForm)(TdxBarManager* AManager) = nullptr;
+  // The customizing selection (the item control framed while customizing;
+  // nil when none), and choosing it.
+  TdxBarItemControl* (*Selection)() = nullptr;
+  void (*SetSelection)(TdxBarItemControl* AControl) = nullptr;
 };
 
 TdxBarCustomizingHooks& dxBarCustomizingHooks();

@@ -8,12 +8,14 @@
 #include "bars/model/dxBarCategories.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarStrs.h"
+#include "bars/model/dxBarUnitServices.h"
 #include "bars/windows/dxBarWindows.h"
 #include "controls/lookandfeel/cxLookAndFeels.h"
 #include "controls/lookandfeel/dxThemeManager.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DcApi.h"
 #include "platform/gdi/DrawingTools.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Filer.h"
@@ -230,6 +232,7 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(AOwner) {
   FPopupMenuLinks = std::make_unique<TdxBarPopupMenuLinks>(this);
   FFont = std::make_unique<TFont>();
   FFont->OnChange = TNotifyEvent(this, &TdxBarManager::FontChange);
+  CreateBarFont(FFont.get(), FBarFont, FScaled);
   FHelpButtonGlyph = std::make_unique<TBitmap>();
   FBackgrounds = std::make_unique<TdxBarBackgrounds>(this);
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
@@ -259,6 +262,8 @@ TdxBarManager::~TdxBarManager() {
   FCategories.reset();
   FPopupMenuLinks.reset();
   FBackgrounds.reset();
+  if (FBarFont) DeleteObject(FBarFont);
+  FBarFont = nullptr;
   BarManagers().Remove(this);
   dxBarManagerRemoved(this);
 }
@@ -573,12 +578,32 @@ void TdxBarManager::SetFont(TFont* Value) {
 }
 
 void TdxBarManager::FontChange(TObject*) {
-  // A font chosen by the program is the program's, not the system's.
-  if (!FSyncingFont) FUseSystemFont = false;
+  // A font chosen by the program is the program's, not the system's; a
+  // scaled one keeps the system menu font's height.
+  if (!FSyncingFont) {
+    FUseSystemFont = false;
+    if (FScaled) {
+      const TNotifyEvent Handler = FFont->OnChange;
+      FFont->OnChange = {};
+      try {
+        SyncFontWithSystem();
+      } catch (...) {
+        FFont->OnChange = Handler;
+        throw;
+      }
+      FFont->OnChange = Handler;
+    }
+  }
   FontChanged();
 }
 
 void TdxBarManager::FontChanged() {
+  CreateBarFont(FFont.get(), FBarFont, FScaled);
+  // Bars and popup menus without a font of their own follow; those with one
+  // rebuild their handles.
+  if (FBars && !IsDestroying())
+    for (Integer I = 0; I < FBars->Count(); ++I) FBars->GetItem(I)->ManagerFontChanged();
+  for (TdxBarPopupMenu* P : FPopupMenus) P->ManagerFontChanged();
   RelayoutBarWindows();
   DesignerModified();
 }
@@ -594,7 +619,11 @@ void TdxBarManager::SyncFontWithSystem() {
   if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, M.cbSize, &M, 0)) return;
   FSyncingFont = true;
   try {
-    if (HFONT H = CreateFontIndirectA(&M.lfMenuFont)) FFont->SetHandle(H);
+    if (FUseSystemFont) {
+      if (HFONT H = CreateFontIndirectA(&M.lfMenuFont)) FFont->SetHandle(H);
+    } else if (FScaled) {
+      FFont->SetHeight(M.lfMenuFont.lfHeight);
+    }
   } catch (...) {
     FSyncingFont = false;
     throw;
@@ -605,6 +634,12 @@ void TdxBarManager::SyncFontWithSystem() {
 void TdxBarManager::SetScaled(bool Value) {
   if (FScaled == Value) return;
   FScaled = Value;
+  CreateBarFont(FFont.get(), FBarFont, FScaled);
+  if (FBars)
+    for (Integer I = 0; I < FBars->Count(); ++I)
+      if (FBars->GetItem(I)->GetUseOwnFont()) FBars->GetItem(I)->ManagerFontChanged();
+  for (TdxBarPopupMenu* P : FPopupMenus)
+    if (P->GetUseOwnFont()) P->ManagerFontChanged();
   // Scaled bars follow the size of the system's menu font.
   if (Value && !FUseSystemFont) {
     NONCLIENTMETRICSA M{};

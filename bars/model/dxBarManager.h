@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 #include "bars/model/dxBarTypes.h"
+#include "platform/gdi/GdiTypes.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/Component.h"
 
@@ -73,9 +74,12 @@ public:
   void SetFont(TFont* Value);
   void FontChanged();
   // With UseSystemFont the bar font is the system's menu font, taken again
-  // when the system's settings change.
+  // when the system's settings change; without it, a Scaled font keeps the
+  // menu font's height (also after the program sets another font).
   void SetUseSystemFont(bool Value);
   void SyncFontWithSystem();
+  // The handle bar windows measure with (CreateBarFont of Font, Scaled).
+  HFONT BarFontHandle() const { return FBarFont; }
   bool GetScaled() const { return FScaled; }
   void SetScaled(bool Value);
   // The image lists items draw their ImageIndex from, and the colour that
@@ -326,6 +330,7 @@ private:
   std::unique_ptr<TdxBars> FBars;
   std::unique_ptr<TdxBarManagerCategories> FCategories;
   std::unique_ptr<TFont> FFont;
+  HFONT FBarFont = nullptr;
   std::vector<TdxBarItem*> FItems;             // listed, freed with the manager
   std::vector<TdxBarGroup*> FGroups;           // listed, freed with the manager
   std::vector<TdxDockControl*> FDockControls;  // registered sites, not owned

@@ -10,6 +10,7 @@
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
 #include "bars/model/dxBarStrs.h"
+#include "bars/model/dxBarUnitServices.h"
 #include "bars/windows/dxBarItemControls.h"
 #include "bars/windows/dxBarWindows.h"
 #include "bars/windows/dxBarWindowsInternal.h"
@@ -803,9 +804,10 @@ void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LP
       return;
     case WM_SETTINGCHANGE:
       // The system's fonts changed: a manager on the system font takes it
-      // again. Only a work-area change moves floating bars.
+      // again, a scaled one its height. Only a work-area change moves
+      // floating bars.
       if (WParam == SPI_SETNONCLIENTMETRICS) {
-        if (M->GetUseSystemFont()) M->SyncFontWithSystem();
+        M->SyncFontWithSystem();
         return;
       }
       if (WParam != SPI_SETWORKAREA) return;
@@ -873,6 +875,7 @@ TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner)
   if (auto* F = dynamic_cast<TCustomForm*>(AOwner)) M = GetBarManagerOfForm(F);
   if (!M) M = BarManagers().Get(0);
   if (TFont* MF = dxBarMenuFont(M)) FFont->Assign(MF);
+  FFont->OnChange = TNotifyEvent(this, &TdxBarPopupMenu::FontChange);
   FItemLinks = std::make_unique<TdxBarItemLinks>(M, this);
   FItemLinks->SetKeepsUsage(false);
   SetBarManager(M);
@@ -883,6 +886,7 @@ TdxBarPopupMenu::~TdxBarPopupMenu() {
   ClearObjectLinks(this);
   FItemLinks.reset();
   if (FBarManager) FBarManager->RemovePopupMenu(this);
+  if (FFontHandle) DeleteObject(FFontHandle);
 }
 
 void TdxBarPopupMenu::Published(TPublished<TdxBarPopupMenu>& P) {
@@ -904,8 +908,44 @@ void TdxBarPopupMenu::SetBackgroundBitmap(TBitmap* Value) {
 }
 
 void TdxBarPopupMenu::SetFont(TFont* Value) {
-  if (Value) FFont->Assign(Value);
+  if (Value && Value != FFont.get()) FFont->Assign(Value);
   FUseOwnFont = true;
+}
+
+void TdxBarPopupMenu::TakeManagerFont() {
+  TFont* MF = dxBarMenuFont(FBarManager);
+  if (!MF) return;
+  FChangingFont = true;
+  try {
+    FFont->Assign(MF);
+  } catch (...) {
+    FChangingFont = false;
+    throw;
+  }
+  FChangingFont = false;
+}
+
+void TdxBarPopupMenu::FontChange(TObject*) {
+  // A font set on the menu is the menu's own.
+  if (!FChangingFont) FUseOwnFont = true;
+  if (FUseOwnFont) CreateBarFont(FFont.get(), FFontHandle, FBarManager && FBarManager->GetScaled());
+}
+
+void TdxBarPopupMenu::SetUseOwnFont(bool Value) {
+  if (FUseOwnFont == Value) return;
+  FUseOwnFont = Value;
+  if (Value) {
+    CreateBarFont(FFont.get(), FFontHandle, FBarManager && FBarManager->GetScaled());
+  } else {
+    TakeManagerFont();
+    if (FFontHandle) DeleteObject(FFontHandle);
+    FFontHandle = nullptr;
+  }
+}
+
+void TdxBarPopupMenu::ManagerFontChanged() {
+  if (FUseOwnFont) CreateBarFont(FFont.get(), FFontHandle, FBarManager && FBarManager->GetScaled());
+  else TakeManagerFont();
 }
 
 bool TdxBarPopupMenu::GetUseRecentItems() const { return FItemLinks->KeepsUsageFlag(); }

@@ -8,6 +8,7 @@
 #include <utility>
 #include "bars/items/dxBarItems.h"
 #include "bars/model/dxBar.h"
+#include "bars/model/dxBarUnitServices.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
 #include "controls/lookandfeel/dxOffice11.h"
@@ -232,6 +233,7 @@ void TdxBarItemControl::PerformClick(bool) {
   const bool Clickable = IsClickable();
   const bool Closes = ClosesMenusOnClick();
   TCustomdxBarControl* Bar = FParent;
+  if (Bar && Bar->IsPopup() && dynamic_cast<TdxBarButtonControl*>(this)) PlayMenuSound(msMenuCommand);
   if (Closes) {
     try {
       Link->MarkRecentlyUsed(true);
@@ -239,8 +241,10 @@ void TdxBarItemControl::PerformClick(bool) {
     }
   }
   TcxObjectLinkGuard Alive(this);
-  // In a menu that closes on the click there is nothing left to show pressed.
-  const bool Pressed = !(Closes && Bar && Bar->IsPopup());
+  // In a menu that closes on the click there is nothing left to show
+  // pressed; a button without UnclickAfterDoing never shows it.
+  const bool Pressed = !(Closes && Bar && Bar->IsPopup()) &&
+                       (!dynamic_cast<TdxBarButton*>(Item) || Item->GetUnclickAfterDoing());
   if (Pressed) SetClicking(true);
   TcxObjectLinkGuard ItemAlive(Item);
   try {

@@ -11,12 +11,14 @@
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
 #include "bars/model/dxBarStrs.h"
+#include "bars/model/dxBarUnitServices.h"
 #include "bars/windows/dxBarItemControls.h"
 #include "bars/windows/dxBarWindowsInternal.h"
 #include "bars/windows/dxBarDropDownList.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/forms/Forms.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/DcApi.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Screen.h"
 #include "platform/win/Cursors.h"
@@ -165,11 +167,31 @@ void TCustomdxBarControl::CalcDrawingConsts() {
   TSize S = Canvas()->TextExtent("0");
   FTextSize = S.cy + 6;
   FIndent = std::max<Integer>(4, FTextSize / 5);
-  FEditHeight = S.cy + 7;
+  // Edit fields show their text in the measuring font.
+  Integer Cell = S.cy;
+  if (HFONT F = FontHandle()) {
+    const HDC DC = GetDC(nullptr);
+    const HGDIOBJ Old = SelectObject(DC, F);
+    TSize C{};
+    if (GetTextExtentPoint32A(DC, "0", 1, &C) && C.cy > 0) Cell = C.cy;
+    SelectObject(DC, Old);
+    ReleaseDC(nullptr, DC);
+  }
+  FEditHeight = Cell + 7;
   FComboButtonWidth = 11;
 }
 
 TFont* TCustomdxBarControl::BarFont() const { return dxBarMenuFont(FBarManager); }
+
+HFONT TCustomdxBarControl::FontHandle() const { return FBarManager ? FBarManager->BarFontHandle() : nullptr; }
+
+void TCustomdxBarControl::BarFontChanged() {
+  if (ComponentState().Contains(csDestroying) || !HandleAllocated()) return;
+  Canvas()->SetFont(BarFont());
+  CalcDrawingConsts();
+  RecalculateLater();
+  Invalidate();
+}
 
 void TCustomdxBarControl::CreateWnd() {
   TCustomControl::CreateWnd();
@@ -191,8 +213,30 @@ void TCustomdxBarControl::DestroyWindowHandle() {
   TCustomControl::DestroyWindowHandle();
 }
 
+TCustomizingSelectionKeeper::TCustomizingSelectionKeeper(TCustomdxBarControl* AWindow) : FWindow(AWindow) {
+  const TdxBarCustomizingHooks& H = dxBarCustomizingHooks();
+  if (!AWindow || !AWindow->IsCustomizing() || !H.Selection) return;
+  if (TdxBarItemControl* C = H.Selection(); C && C->Parent() == AWindow) FLink = C->ItemLink();
+}
+
+TCustomizingSelectionKeeper::~TCustomizingSelectionKeeper() {
+  if (!FLink || !IsLiveBarControl(FWindow) || !FWindow->IsCustomizing()) return;
+  // The link may have gone with the layout.
+  TdxBarItemLinks* Links = FWindow->ItemLinks();
+  bool Found = false;
+  for (Integer I = 0; Links && I < Links->Count() && !Found; ++I) Found = Links->GetItem(I) == FLink;
+  if (!Found) return;
+  const TdxBarCustomizingHooks& H = dxBarCustomizingHooks();
+  TdxBarItemControl* C = FLink->Control();
+  if (!C || C->Parent() != FWindow || !H.Selection || !H.SetSelection || H.Selection() == C) return;
+  FWindow->SetSelectedControl(C);
+  H.SetSelection(C);
+  if (IsLiveBarControl(FWindow) && FWindow->HasControl(C)) FWindow->DrawItem(C);
+}
+
 void TCustomdxBarControl::Recalculate() {
   if (ComponentState().Contains(csDestroying)) return;
+  TCustomizingSelectionKeeper Keep(this);
   CreateControls();
   CalcLayout();
   if (HandleAllocated()) Invalidate();
@@ -689,6 +733,16 @@ void TdxBarControl::CreateParams(TCreateParams& Params) {
   if (FDockingStyle != dsNone) Params.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   else Params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   Params.Caption = FBar->GetCaption();
+}
+
+void TdxBarControl::CreateWindowHandle(const TCreateParams& Params) {
+  TCustomdxBarControl::CreateWindowHandle(Params);
+  ApplyAlphaBlend();
+}
+
+void TdxBarControl::ApplyAlphaBlend() {
+  if (!HandleAllocated() || !FBar) return;
+  SetBarWindowAlpha(Handle(), FDockingStyle == dsNone ? FBar->GetAlphaBlendValue() : 255);
 }
 
 TRect TdxBarControl::FrameExtents(TdxBarDockingStyle AStyle) const {
@@ -1217,8 +1271,19 @@ void TdxBarControl::HiddenItemsClosed(TObject*) {
   if (HandleAllocated()) Invalidate();
 }
 
+TFont* TdxBarControl::BarFont() const {
+  if (FBar && FBar->GetUseOwnFont()) return FBar->GetFont();
+  return TCustomdxBarControl::BarFont();
+}
+
+HFONT TdxBarControl::FontHandle() const {
+  if (FBar && FBar->GetUseOwnFont() && FBar->FontHandle()) return FBar->FontHandle();
+  return TCustomdxBarControl::FontHandle();
+}
+
 void TdxBarControl::Recalculate() {
   if (ComponentState().Contains(csDestroying)) return;
+  TCustomizingSelectionKeeper Keep(this);
   CreateControls();
   if (FDockControl) FDockControl->UpdateDock();
   else if (FDockingStyle == dsNone) {
@@ -1358,6 +1423,7 @@ void TdxBarControl::LButtonDblClk(TPoint ClientPt) {
 
 void TdxBarControl::ChangeDocking(TdxBarDockingStyle AStyle, TdxDockControl* ADockControl) {
   if (FDockingStyle == AStyle && FDockControl == ADockControl && (HandleAllocated() || AStyle == dsNone)) return;
+  TCustomizingSelectionKeeper Keep(this);
   const bool WasVisible = GetVisible();
   SetVisible(false);
   DestroyControls();
@@ -1906,6 +1972,7 @@ void TdxBarSubMenuControl::MouseMoveScroll(TPoint P) {
 
 void TdxBarSubMenuControl::Recalculate() {
   if (FClosed || FExpanding || ComponentState().Contains(csDestroying)) return;
+  TCustomizingSelectionKeeper Keep(this);
   FinishAnimation();
   // Containers expand again: their entries may have changed (an unfolded
   // block opened or closed, new strings).
@@ -1994,6 +2061,7 @@ void TdxBarSubMenuControl::Show() {
   SetActive(true);
   PlaceAndShow(true);
   if (!IsLiveBarControl(this) || FClosed) return;
+  PlayMenuSound(msMenuPopup);
   if (!FActivatedOnce) {
     FActivatedOnce = true;
     if (IsMarkVisible() && FBarManager->GetShowFullMenusAfterDelay()) StartExpandTimer(ExpandDelay, true);
@@ -2035,6 +2103,11 @@ void TdxBarSubMenuControl::PlaceAndShow(bool AllowAnimation) {
 TFont* TdxBarSubMenuControl::BarFont() const {
   if (TdxBarPopupMenu* P = PopupMenu(); P && P->GetUseOwnFont()) return P->GetFont();
   return TCustomdxBarControl::BarFont();
+}
+
+HFONT TdxBarSubMenuControl::FontHandle() const {
+  if (TdxBarPopupMenu* P = PopupMenu(); P && P->GetUseOwnFont() && P->FontHandle()) return P->FontHandle();
+  return TCustomdxBarControl::FontHandle();
 }
 
 void TdxBarSubMenuControl::CalcDrawingConsts() {

@@ -110,6 +110,11 @@ public:
   // The font the window measures and draws its items with: the manager's,
   // or a popup menu's or bar's own with UseOwnFont.
   virtual TFont* BarFont() const;
+  // The handle the window measures its edit fields with (the manager's,
+  // or the bar's or popup menu's own with UseOwnFont).
+  virtual HFONT FontHandle() const;
+  // The window's font changed: it measures and lays out again.
+  void BarFontChanged();
 
 protected:
   // The window's own PaintWindow (a device context) stays reachable beside
@@ -217,6 +222,11 @@ public:
   // Lays out the rectangles for the current window size.
   void CalcLayout() override;
   void Recalculate() override;
+  TFont* BarFont() const override;
+  HFONT FontHandle() const override;
+  // A floating window takes its bar's AlphaBlendValue as its opacity; a
+  // docked one is opaque.
+  void ApplyAlphaBlend();
   bool Truncated() const { return FTruncated; }
   void SetTruncated(bool Value) { FTruncated = Value; }
   // The mark (More Buttons) of a docked bar whose items do not all fit, or
@@ -267,6 +277,7 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  void CreateWindowHandle(const TCreateParams& Params) override;
   void WndProc(TMessage& Message) override;
   void PaintFrame() override;
   void KeyDownMsg(WORD Key) override;
@@ -412,6 +423,7 @@ public:
   bool DetachBarHot() const { return FDetachBarHot; }
   static constexpr UINT ExpandDelay = 4000, ExpandHotDelay = 1000;
   TFont* BarFont() const override;
+  HFONT FontHandle() const override;
   // While a not-recent entry draws: its ground is the recent brush (the
   // button face 20 lighter in each part).
   bool OnRecentBrush() const { return FOnRecentBrush; }
@@ -656,11 +668,17 @@ public:
   // Width of the side bar painted by OnPaintBar (never negative).
   Integer GetBarSize() const { return FBarSize; }
   void SetBarSize(Integer Value) { FBarSize = Value < 0 ? 0 : Value; }
-  // The menu's own font, used with UseOwnFont; setting it sets UseOwnFont.
+  // The menu's own font, used with UseOwnFont; any change of it sets
+  // UseOwnFont. Without it the font follows the manager's.
   TFont* GetFont() const { return FFont.get(); }
   void SetFont(TFont* Value);
   bool GetUseOwnFont() const { return FUseOwnFont; }
-  void SetUseOwnFont(bool Value) { FUseOwnFont = Value; }
+  void SetUseOwnFont(bool Value);
+  // The handle its window measures with while UseOwnFont is set; nil
+  // otherwise.
+  HFONT FontHandle() const { return FFontHandle; }
+  // The manager's font or Scaled changed.
+  void ManagerFontChanged();
   // The menu keeps recent-use order.
   bool GetUseRecentItems() const;
   void SetUseRecentItems(bool Value);
@@ -677,6 +695,10 @@ private:
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
   std::unique_ptr<TBitmap> FBackgroundBitmap;
   std::unique_ptr<TFont> FFont;
+  HFONT FFontHandle = nullptr;
+  bool FChangingFont = false;
+  void FontChange(TObject*);
+  void TakeManagerFont();
   Integer FBarSize = 0;
   bool FUseOwnFont = false;
   TdxBarManager* FBarManager = nullptr;

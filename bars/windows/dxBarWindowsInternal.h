@@ -127,3 +127,18 @@ private:
   TdxDockControl* FDock;
   TPoint FOrigin;
 };
+
+// While a bar window lays out again (its controls may be made anew), the
+// customizing selection it holds is kept by its link and put back on the
+// link's control when the scope ends.
+class TCustomizingSelectionKeeper {
+public:
+  explicit TCustomizingSelectionKeeper(TCustomdxBarControl* AWindow);
+  ~TCustomizingSelectionKeeper();
+  TCustomizingSelectionKeeper(const TCustomizingSelectionKeeper&) = delete;
+  TCustomizingSelectionKeeper& operator=(const TCustomizingSelectionKeeper&) = delete;
+
+private:
+  TCustomdxBarControl* FWindow;
+  TdxBarItemLink* FLink = nullptr;
+};

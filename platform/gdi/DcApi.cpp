@@ -8,6 +8,7 @@
 
 #include "platform/gdi/DcObject.h"
 #include "platform/gdi/PrinterDC.h"
+#include "platform/gdi/SysColorBrushes.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -119,6 +120,15 @@ HBRUSH GetSysColorBrush(int Index) {
   std::lock_guard<std::mutex> G(St.Lock);
   if (!St.SysBrushes[Index]) St.SysBrushes[Index] = AddStock(MakeSolid(GetSysColor(Index)));
   return HBRUSH(St.SysBrushes[Index]);
+}
+
+void GdiSysColorsChanged() {
+  // The brushes keep their handles, as programs hold them; only their colour follows the table.
+  TStock& St = Stock();
+  std::lock_guard<std::mutex> G(St.Lock);
+  for (int i = 0; i < 31; ++i)
+    if (St.SysBrushes[i])
+      if (auto* B = dynamic_cast<TBrushObject*>(GdiLookup(St.SysBrushes[i]))) B->Color = GetSysColor(i);
 }
 
 // --- device contexts ---------------------------------------------------------------

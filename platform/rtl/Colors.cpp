@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/SysColorTable.h"
 #include "platform/rtl/IdentMaps.h"
 
 namespace {
 
-// The classic Windows default scheme, index = COLOR_*.
-constexpr DWORD SysColors[COLOR_ENDCOLORS] = {
+// The classic Windows default scheme, index = COLOR_*; SetSysColorEntry
+// changes it while the program runs.
+DWORD SysColors[COLOR_ENDCOLORS] = {
     RGB(212, 208, 200),  // COLOR_SCROLLBAR
     RGB(58, 110, 165),   // COLOR_BACKGROUND
     RGB(10, 36, 106),    // COLOR_ACTIVECAPTION
@@ -103,7 +105,13 @@ constexpr TIdentMapEntry ColorIdents[] = {
 
 DWORD GetSysColor(int Index) {
   if (Index < 0 || Index >= COLOR_ENDCOLORS) return 0;
-  return SysColors[Index];
+  return __atomic_load_n(&SysColors[Index], __ATOMIC_RELAXED);
+}
+
+bool SetSysColorEntry(int Index, DWORD Rgb) {
+  if (Index < 0 || Index >= COLOR_ENDCOLORS || Index == 25) return false;
+  __atomic_store_n(&SysColors[Index], Rgb & 0xFFFFFF, __ATOMIC_RELAXED);
+  return true;
 }
 
 COLORREF ColorToRGB(TColor Color) {

@@ -83,6 +83,11 @@ struct TWindow {
   bool FlatScrollBars = false;  // InitializeFlatSB took the bars over
   TRect NormalRect;            // restored placement while minimized or maximized
   HDC OwnDC = nullptr;         // CS_OWNDC
+  // SetLayeredWindowAttributes (LayeredWindows.h): LWA_* flags, 0 until
+  // set, cleared when the window stops being layered.
+  DWORD LayeredFlags = 0;
+  BYTE LayeredAlpha = 255;
+  COLORREF LayeredKey = 0;
 };
 using TWindowRef = std::shared_ptr<TWindow>;
 

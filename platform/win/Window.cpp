@@ -951,6 +951,11 @@ LONG_PTR SetWindowLongPtrA(HWND Wnd, int Index, LONG_PTR Value) {
       if (!IsWindow(Wnd)) return 0;
       if (Index == GWL_STYLE) W->Style = Ss.styleNew;
       else W->ExStyle = Ss.styleNew;
+      // A window that stops being layered forgets its opacity.
+      if (Index == GWL_EXSTYLE && !(W->ExStyle & WS_EX_LAYERED) && W->LayeredFlags) {
+        W->LayeredFlags = 0;
+        if (!W->Parent) Display().WindowChanged(Wnd);
+      }
       WinSend(Wnd, WM_STYLECHANGED, WPARAM(Index), LPARAM(&Ss));
       return LONG_PTR(std::int32_t(Ss.styleOld));
     }

@@ -20,6 +20,7 @@
 #include "bars/model/dxBarRegistry.h"
 #include "bars/windows/dxBarWindows.h"
 #include "platform/forms/Forms.h"
+#include "platform/gdi/DrawingTools.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Strings.h"
@@ -93,6 +94,9 @@ void BarLayoutFuzzOne(const std::uint8_t* Data, std::size_t Size) {
   Tools->ItemLinks()->AddItem(Undo);
   Tools->ItemLinks()->AddItem(Edit);
   Tools->SetColor(clInfoBk);
+  // Its own look is the form's, never the stored layout's.
+  Tools->SetAlphaBlendValue(200);
+  Tools->GetFont()->SetHeight(-15);
 
   const std::string Text(reinterpret_cast<const char*>(Data) + (Size ? 1 : 0), Size ? Size - 1 : 0);
   try {
@@ -127,6 +131,13 @@ void BarLayoutFuzzOne(const std::uint8_t* Data, std::size_t Size) {
     }
   }
   if (Split->GetDropDownMenu() != Drop || Sizes->GetItemIndex() != 1 || Tools->GetColor() != clInfoBk) std::abort();
+  if (Tools->GetAlphaBlendValue() != 200 || !Tools->GetUseOwnFont() || Tools->GetFont()->GetHeight() != -15 ||
+      !Tools->FontHandle())
+    std::abort();
+  for (Integer I = 0; I < M->Bars()->Count(); ++I) {
+    const Integer A = M->Bars()->GetItem(I)->GetAlphaBlendValue();
+    if (A < 0 || A > 255) std::abort();
+  }
 }
 
 #ifdef SX_BAR_LAYOUT_FUZZER

@@ -35,6 +35,12 @@ const char* const IniSeeds[] = {
     "[MainForm.dxBarManager.Bar1.ItemLink0]\nItemName=Split\nUserDefine=4\nUserPaintStyle=9\n"
     "[MainForm.dxBarManager.Bar1.ItemLink1]\nItemName=Size\nUserDefine=8\nUserWidth=-40\n"
     "[MainForm.dxBarManager.Bar1.ItemLink2]\nItemName=NoSuchItem\nBeginGroup=1\n",
+    // A bar's own look named in a stored layout, with wrong types and values
+    // out of range: the layout does not carry it, the form's stays.
+    "[MainForm.dxBarManager.Main]\nBarCount=2\n"
+    "[MainForm.dxBarManager.Bar1]\nCaption=Tools\nRow=1\nVisible=1\nAlphaBlendValue=-300\nColor=clNone\n"
+    "UseOwnFont=maybe\nFont=Arial,-99999\nFont.Height=big\nBackgroundBitmap=424D00\nItemLinkCount=1\n"
+    "[MainForm.dxBarManager.Bar1.ItemLink0]\nItemName=Undo\nAlphaBlendValue=999\n",
 };
 
 const char* const RegistrySeeds[] = {
@@ -48,6 +54,9 @@ const char* const RegistrySeeds[] = {
     // The split button and the list combo with odd user values.
     ("|BarCount|d|2\nBar1|Caption|s|Tools\nBar1|ItemLinkCount|d|2\nBar1\\ItemLink0|ItemName|s|Split\n"
      "Bar1\\ItemLink0|UserDefine|b|\xff\nBar1\\ItemLink1|ItemName|s|Size\nBar1\\ItemLink1|UserWidth|d|-1\n"),
+    // The bar's own look as registry values of every kind.
+    ("|BarCount|d|2\nBar1|Caption|s|Tools\nBar1|AlphaBlendValue|d|4096\nBar1|Color|s|clRed\n"
+     "Bar1|UseOwnFont|b|\x01\nBar1|Font|b|zz\nBar1|BackgroundBitmap|b|BM\nBar1|ItemLinkCount|d|0\n"),
 };
 }  // namespace
 

@@ -689,3 +689,104 @@ TEST_F(FormDescriptionTest, CategorySettingsAreStreamedWithTheCategories) {
   EXPECT_FALSE(Loaded) << "a string for a flag";
   delete Form;
 }
+
+// A bar's own look from a description: a font named there is the bar's own
+// (written back only then), the opacity is kept within 0..255; wrong types
+// are load errors.
+TEST_F(FormDescriptionTest, BarFontColourAndOpacityLoad) {
+  auto Text = [](const char* BarLines) {
+    return AnsiString(
+               "object MainForm: TForm\r\n"
+               "  object dxBarManager: TdxBarManager\r\n"
+               "    Font.Height = -11\r\n"
+               "    Font.Name = 'Arial'\r\n"
+               "    Bars = <\r\n"
+               "      item\r\n"
+               "        Caption = 'Plain'\r\n"
+               "      end\r\n"
+               "      item\r\n"
+               "        Caption = 'Own'\r\n") +
+           BarLines +
+           "      end>\r\n"
+           "  end\r\n"
+           "end\r\n";
+  };
+  {
+    auto* Form = new TForm(App.get());
+    TextToComponent(Text("        AlphaBlendValue = 128\r\n"
+                         "        Color = clYellow\r\n"
+                         "        Font.Height = -16\r\n"
+                         "        Font.Name = 'Courier New'\r\n"),
+                    Form);
+    TdxBarManager* M = GetBarManagerOfForm(Form);
+    ASSERT_NE(M, nullptr);
+    TdxBar* Plain = M->Bars()->GetItem(0);
+    TdxBar* Own = M->Bars()->GetItem(1);
+    EXPECT_FALSE(Plain->GetUseOwnFont());
+    EXPECT_EQ(Plain->GetFont()->GetName(), "Arial") << "a bar without its own font has the manager's";
+    EXPECT_EQ(Plain->FontHandle(), nullptr);
+    EXPECT_TRUE(Own->GetUseOwnFont()) << "a font in the description is the bar's own";
+    EXPECT_EQ(Own->GetFont()->GetHeight(), -16);
+    EXPECT_EQ(Own->GetFont()->GetName(), "Courier New");
+    EXPECT_NE(Own->FontHandle(), nullptr);
+    EXPECT_EQ(Own->GetAlphaBlendValue(), 128);
+    EXPECT_EQ(Own->GetColor(), clYellow);
+    // The manager's font reaches the plain bar, not the one with its own.
+    M->Font()->SetName("Times New Roman");
+    EXPECT_EQ(Plain->GetFont()->GetName(), "Times New Roman");
+    EXPECT_FALSE(Plain->GetUseOwnFont());
+    EXPECT_EQ(Own->GetFont()->GetName(), "Courier New");
+    const AnsiString Out = ComponentToText(Form);
+    for (const char* Want : {"AlphaBlendValue = 128", "Color = clYellow", "Font.Height = -16", "UseOwnFont = True"})
+      EXPECT_NE(Out.find(Want), AnsiString::npos) << Want;
+    EXPECT_EQ(Out.find("Font.Name = 'Times New Roman'\r\n        "), AnsiString::npos)
+        << "the plain bar's font is not written";
+    // Giving the own font up takes the manager's back.
+    Own->SetUseOwnFont(false);
+    EXPECT_EQ(Own->GetFont()->GetName(), "Times New Roman");
+    EXPECT_EQ(Own->FontHandle(), nullptr);
+    EXPECT_FALSE(Own->GetUseOwnFont());
+    delete Form;
+  }
+  {
+    // Out of range: the nearest opacity.
+    struct TRange {
+      const char* Line;
+      Integer Want;
+    };
+    for (const TRange& R : {TRange{"        AlphaBlendValue = 300\r\n", 255}, TRange{"        AlphaBlendValue = -4\r\n", 0}}) {
+      SCOPED_TRACE(R.Line);
+      auto* Form = new TForm(App.get());
+      TextToComponent(Text(R.Line), Form);
+      TdxBarManager* M = GetBarManagerOfForm(Form);
+      ASSERT_NE(M, nullptr);
+      EXPECT_EQ(M->Bars()->GetItem(1)->GetAlphaBlendValue(), R.Want);
+      delete Form;
+    }
+  }
+  struct TCase {
+    const char* Lines;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {"        AlphaBlendValue = 'half'\r\n", "a string for the opacity"},
+      {"        Font.Height = 'big'\r\n", "a string for a font height"},
+      {"        Font = 3\r\n", "a number for a font"},
+      {"        UseOwnFont = 2\r\n", "a number for a flag"},
+      {"        Color = 'yellow'\r\n", "a string for a colour"},
+      {"        BackgroundBitmap = 7\r\n", "a number for a picture"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    auto* Form = new TForm(App.get());
+    bool Loaded = true;
+    try {
+      TextToComponent(Text(C.Lines), Form);
+    } catch (const Exception& E) {
+      Loaded = false;
+      EXPECT_FALSE(E.Message().empty());
+    }
+    EXPECT_FALSE(Loaded);
+    delete Form;
+  }
+}

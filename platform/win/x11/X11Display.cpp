@@ -18,6 +18,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/Input.h"
+#include "platform/win/LayeredWindows.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
@@ -549,6 +550,20 @@ void TX11Display::TImpl::Sync() {
     // Text, icon, states
     if (!X.TitleSent || X.Title != W->Text) WriteTitle(*this, X, W->Text);
     if (HICON I = IconOfWindow(*W); I != X.Icon && X.Managed) WriteIcon(*this, X, I);
+    // A layered window's opacity goes to the compositor (without one the
+    // window stays opaque, as it would on a display without alpha).
+    const unsigned long Opacity = (W->ExStyle & WS_EX_LAYERED) && (W->LayeredFlags & LWA_ALPHA)
+                                      ? 0x01010101ul * W->LayeredAlpha
+                                      : 0xFFFFFFFFul;
+    if (Opacity != X.Opacity) {
+      X.Opacity = Opacity;
+      if (Opacity == 0xFFFFFFFFul) XDeleteProperty(Dpy, X.Id, A("_NET_WM_WINDOW_OPACITY"));
+      else {
+        unsigned long Value = Opacity;
+        XChangeProperty(Dpy, X.Id, A("_NET_WM_WINDOW_OPACITY"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&Value), 1);
+      }
+    }
     bool OnTop = W->ExStyle & WS_EX_TOPMOST;
     if (X.Managed && OnTop != X.OnTop) {
       X.OnTop = OnTop;

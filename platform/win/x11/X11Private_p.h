@@ -35,6 +35,8 @@ struct TXWin {
   AnsiString Title;
   bool TitleSent = false;
   HICON Icon = nullptr;
+  // _NET_WM_WINDOW_OPACITY as last written (0xFFFFFFFF: none, opaque).
+  unsigned long Opacity = 0xFFFFFFFFul;
   Window TransientFor = 0;
   // A modal window whose owner the server does not show (the application's
   // hidden window owns every form) stays with the window it disabled: the

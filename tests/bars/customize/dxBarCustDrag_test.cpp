@@ -6,6 +6,8 @@
 
 #include "../ModalLoopProbe.h"
 
+#include <functional>
+
 #include "bars/customize/dxBarCustForm.h"
 #include "bars/customize/dxBarCustomizing.h"
 #include "platform/forms/Dialogs.h"
@@ -374,6 +376,48 @@ TEST_F(CustDragTest, ASelectedEditsEdgeDragsItsWidth) {
   Wait(600);
   Drag(Edge(-3), {Edge(-3).X + 60, Edge(-3).Y}, false, true);
   EXPECT_EQ(L->GetWidth(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+// The customizing selection stays on its link whatever lays the bar out
+// again, even where the bar's controls are made anew (a new docking place,
+// a new look); a link that leaves the bar takes it along.
+TEST_F(CustDragTest, TheSelectionSurvivesEveryNewLayout) {
+  TdxBarItemLink* L = B->GetLink(0);
+  Wait(600);
+  HeadlessDisplay().Click(CentreOf(Bar, 1).X, CentreOf(Bar, 1).Y);
+  Settle();
+  ASSERT_EQ(dxBarSelectedItem(), L->Control());
+  struct TCase {
+    const char* Why;
+    std::function<void()> Change;
+  };
+  const TCase Cases[] = {
+      {"a colour", [&] { Bar->SetColor(clYellow); }},
+      {"no mark", [&] { Bar->SetShowMark(false); }},
+      {"a larger font", [&] { M->Font()->SetHeight(-15); }},
+      {"the bar's own font", [&] { Bar->GetFont()->SetHeight(-12); }},
+      {"another look", [&] { M->SetStyle(bmsXP); }},
+      {"docked on the left", [&] { Bar->SetDockingStyle(dsLeft); }},
+      {"floating", [&] { Bar->SetDockingStyle(dsNone); }},
+      {"docked at the bottom", [&] { Bar->SetDockingStyle(dsBottom); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    C.Change();
+    Settle();
+    TdxBarItemControl* Sel = dxBarSelectedItem();
+    ASSERT_NE(Sel, nullptr);
+    EXPECT_EQ(Sel->ItemLink(), L);
+    EXPECT_EQ(Sel, L->Control());
+  }
+  // The link going takes the selection with it.
+  Bar->ItemLinks()->Delete(L->Index());
+  Settle();
+  EXPECT_EQ(dxBarSelectedItem(), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "../extitems/ExtItemsTestSupport.h"
 
 #include "bars/customize/dxBarCustomizing.h"
+#include "platform/gdi/DrawingTools.h"
 
 namespace {
 
@@ -92,6 +93,28 @@ TEST_F(QuickCustTest, WithoutCustomizingThereIsNoCustomizeEntry) {
   TdxBarItemLinks* Rows = dxBarQuickAddRemoveItem()->ItemLinks();
   ASSERT_EQ(Rows->Count(), 3);
   for (Integer I = 0; I < Rows->Count(); ++I) EXPECT_NE(Rows->GetItem(I)->GetItem()->GetCaption(), "&Customize...");
+}
+
+}  // namespace
+
+namespace {
+
+// The quick-customization menu shows in the toolbar's own font when it has
+// one, else in the manager's.
+TEST_F(QuickCustTest, TheMenuTakesTheToolbarsOwnFont) {
+  TdxBarPopupMenu* P = dxBarBuildQuickCustomization(Toolbar());
+  EXPECT_FALSE(P->GetUseOwnFont());
+  Bar->GetFont()->SetHeight(-19);
+  ASSERT_TRUE(Bar->GetUseOwnFont());
+  P = dxBarBuildQuickCustomization(Toolbar());
+  EXPECT_TRUE(P->GetUseOwnFont());
+  EXPECT_EQ(P->GetFont()->GetHeight(), -19);
+  EXPECT_NE(P->FontHandle(), nullptr);
+  Bar->SetUseOwnFont(false);
+  P = dxBarBuildQuickCustomization(Toolbar());
+  EXPECT_FALSE(P->GetUseOwnFont());
+  EXPECT_EQ(P->GetFont()->GetHeight(), M->Font()->GetHeight());
+  EXPECT_EQ(P->FontHandle(), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "../BarsTestSupport.h"
 #include "ExtItemsTestSupport.h"
 
+#include "../BarsGolden.h"
+
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
@@ -102,7 +104,18 @@ TEST_F(DateComboWindowTest, TheCalendarDropsDownAndTakesTheClickedDay) {
   EXPECT_LT(N->GetFirstVisibleDate(), EncodeDate(2026, 3, 1));
   TRect Shot;
   GetWindowRect(N->Handle(), &Shot);
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/barsext-date-dropdown.png", &Shot);
+  {
+    // Chosen points: the frame's corners and edges, the title band, the
+    // month arrow's middle, and beside the chosen day's digits.
+    const TRect P = N->PrevMonthRect();
+    const TPoint Arrow = N->ClientToScreen({(P.Left + P.Right) / 2, (P.Top + P.Bottom) / 2});
+    const TPoint Day = PointOfDay(N, EncodeDate(2026, 3, 10));
+    const Integer W = Shot.Width(), H = Shot.Height();
+    bartest::ExpectGoldenPoints(Shot, "date-dropdown.png", "barsext-date-dropdown.png",
+                                {{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}, {W / 2, H - 1}, {W / 2, 3},
+                                 {Arrow.X - Shot.Left, Arrow.Y - Shot.Top},
+                                 {Day.X - Shot.Left - 8, Day.Y - Shot.Top}, {Day.X - Shot.Left + 8, Day.Y - Shot.Top}});
+  }
   // The arrow in the title shows the month before.
   const TRect Prev = N->PrevMonthRect();
   const TPoint PrevAt = N->ClientToScreen({(Prev.Left + Prev.Right) / 2, (Prev.Top + Prev.Bottom) / 2});

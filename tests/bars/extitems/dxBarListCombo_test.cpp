@@ -8,7 +8,9 @@
 #include "bars/windows/dxBarDropDownList.h"
 #include "bars/windows/dxBarItemControls.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/win/Resources.h"
 #include "platform/win/SysMetrics.h"
 
 namespace {
@@ -206,6 +208,8 @@ TEST_F(ListComboTest, FindItemTakesTheLongestCommonPrefix) {
 // Each list combo kind opens its list with its own rows: plain text, image
 // and text, colour swatch and name, font names.
 TEST_F(ListComboTest, EachComboKindDropsItsListDown) {
+  // The program's pictures: the font rows' marks.
+  SetResourceDir(AnsiString(SX_SOURCE_DIR) + "/resources");
   auto* Plain = AddCombo({"8", "10", "12"});
   auto* Zoom = Add<TdxBarImageCombo>("Zoom", "Zoom");
   Zoom->SetWidth(130);
@@ -214,13 +218,25 @@ TEST_F(ListComboTest, EachComboKindDropsItsListDown) {
   Colour->SetWidth(130);
   auto* Font = Add<TdxBarFontNameCombo>("Font", "Font");
   Font->SetWidth(130);
+  // The font rows' marks.
+  for (const bool TrueType : {true, false}) {
+    const TBitmap* Mark = dxBarTrueTypeFontBitmap(TrueType);
+    ASSERT_NE(Mark, nullptr);
+    EXPECT_FALSE(Mark->Empty());
+  }
+  ASSERT_GT(Font->Items()->GetCount(), 0);
+  EXPECT_NE(Font->Items()->GetObjects(0), nullptr) << "every family here is scalable";
   Show();
   struct TCase {
+    const char* Golden;
     const char* Shot;
     TdxBarCustomCombo* Combo;
+    bool RowStart;  // the row's start holds a swatch or mark, not text
   };
-  for (const TCase& K : {TCase{"barsext-listcombo-plain.png", Plain}, TCase{"barsext-listcombo-image.png", Zoom},
-                         TCase{"barsext-listcombo-colour.png", Colour}, TCase{"barsext-listcombo-font.png", Font}}) {
+  for (const TCase& K : {TCase{"listcombo-plain.png", "barsext-listcombo-plain.png", Plain, false},
+                         TCase{"listcombo-image.png", "barsext-listcombo-image.png", Zoom, false},
+                         TCase{"listcombo-colour.png", "barsext-listcombo-colour.png", Colour, true},
+                         TCase{"listcombo-font.png", "barsext-listcombo-font.png", Font, true}}) {
     SCOPED_TRACE(K.Shot);
     ClickDropButton(K.Combo);
     ASSERT_TRUE(ListShown(K.Combo));
@@ -232,8 +248,20 @@ TEST_F(ListComboTest, EachComboKindDropsItsListDown) {
     const COLORREF Frame = HeadlessDisplay().ScreenPixel(L.Left, L.Top + L.Height() / 2);
     const COLORREF Row = HeadlessDisplay().ScreenPixel(L.Right - GetSystemMetrics(SM_CXVSCROLL) - 4, L.Top + 3);
     EXPECT_NE(Frame, Row);
-    TRect Shot{0, 0, 700, 400};
-    HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/" + K.Shot, &Shot);
+    // Chosen points: the frame on every side, the ends of the first two
+    // rows (off their text), and where a swatch or mark starts a row.
+    std::vector<TPoint> Points{{0, 0}, {0, L.Height() / 2}, {L.Width() - 1, L.Height() / 2}, {L.Width() / 2, 0},
+                               {L.Width() / 2, L.Height() - 1}};
+    for (Integer I = 0; I < 2; ++I) {
+      const TRect Row = K.Combo->ListWindow()->ItemRect(I);
+      const TPoint C = K.Combo->ListWindow()->ClientToScreen({Row.Right - 3, (Row.Top + Row.Bottom) / 2});
+      Points.push_back({C.X - L.Left, C.Y - L.Top});
+      if (K.RowStart) {
+        const TPoint S = K.Combo->ListWindow()->ClientToScreen({Row.Left + 6, (Row.Top + Row.Bottom) / 2});
+        Points.push_back({S.X - L.Left, S.Y - L.Top});
+      }
+    }
+    bartest::ExpectGoldenPoints(L, K.Golden, K.Shot, Points);
     ClickDropButton(K.Combo);
     EXPECT_FALSE(ListShown(K.Combo));
   }

@@ -4,6 +4,8 @@
 // the "Select item" dialog takes a node on OK.
 #include "ExtItemsTestSupport.h"
 
+#include "../BarsGolden.h"
+
 #include "../../support/FormInput.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Screen.h"
@@ -79,8 +81,14 @@ TEST_F(TreeComboTest, TheDropDownChoosesByKeysAndARefusalKeepsItOpen) {
   GetWindowRect(Combo->GetDropDownWindow(), &TR);
   EXPECT_GE(TR.Top, Window()->ClientToScreen({0, R.Bottom}).Y - 1);
   Settle();
-  TRect Shot{0, 0, 700, 400};
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/barsext-treecombo-dropdown.png", &Shot);
+  {
+    // Chosen points: the frame's corners and edges, the size grip's corner
+    // and the empty ground right of the rows.
+    const Integer W = TR.Width(), H = TR.Height();
+    bartest::ExpectGoldenPoints(TR, "treecombo-dropdown.png", "barsext-treecombo-dropdown.png",
+                                {{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}, {W / 2, H - 1}, {0, H / 2},
+                                 {W - 4, H - 4}, {W - 12, 6}, {W - 12, H / 2}});
+  }
   // A refusing handler keeps the drop-down and the old node.
   struct TRefuse : TObject {
     void Can(TdxBarTreeViewCombo*, TTreeNode*, bool& Can) { Can = false; }

@@ -8,6 +8,7 @@
 #include "controls/lookandfeel/dxOffice11.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiGuards.h"
+#include "platform/win/SysColors.h"
 
 using cxtest::Rgb;
 using cxtest::TPaintBox;
@@ -72,6 +73,38 @@ TEST(ItemGlyph, HotFlatGlyphRisesWithAShadowAndLightensOnlyOnDeepScreens) {
   Glyph(Palette, G.get(), true, true, clNone);
   SetdxBarScreenBitsPerPixel(32);
   EXPECT_EQ(Palette.Pixel(4, 4), Rgb(clBlue));
+}
+
+TEST(ItemGlyph, BlackButtonFaceDrawsWhiteSilhouettesExceptGrayedOrFlatHot) {
+  struct TKeep {
+    DWORD Face = GetSysColor(COLOR_BTNFACE);
+    ~TKeep() {
+      const int I[] = {COLOR_BTNFACE};
+      SetSysColors(1, I, &Face);
+    }
+  } Keep;
+  const int I[] = {COLOR_BTNFACE};
+  const COLORREF Black = RGB(0, 0, 0);
+  ASSERT_TRUE(SetSysColors(1, I, &Black));
+  auto G = bptest::MakeGlyph();
+  struct {
+    bool GrayScale, Flat, Selected;
+    COLORREF Frame;  // the blue frame at glyph (2, 2)
+  } const Cases[] = {
+      {false, false, false, RGB(255, 255, 255)},
+      {false, false, true, RGB(255, 255, 255)},
+      {false, true, false, RGB(255, 255, 255)},
+      {true, false, false, RGB(85, 85, 85)},  // grayed: (0 + 0 + 255) / 3
+      {false, true, true, RGB(0, 0, 255)},
+  };
+  for (const auto& C : Cases) {
+    TPaintBox Box(20, 20);
+    TUniqueGdiObject<HBRUSH> B(CreateSolidBrush(ColorToRGB(Back)));
+    DrawItemGlyph(Box.Canvas()->GetDC(), B.Get(), {0, 0, 20, 20}, {2, 2, 18, 18}, G.get(), nullptr, -1, true,
+                  C.GrayScale, C.Flat, C.Selected, false, false, false, false, clNone, clNone);
+    EXPECT_EQ(ColorToRGB(Box.Pixel(4, 4)), C.Frame) << C.GrayScale << C.Flat << C.Selected;
+    EXPECT_EQ(Box.Pixel(3, 3), Rgb(Back));  // transparent stays transparent
+  }
 }
 
 TEST(PixelPasses, GrayScaleTintAndLighten) {

@@ -9,6 +9,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/ImageList.h"
+#include "platform/win/SysColors.h"
 
 namespace {
 
@@ -149,6 +150,42 @@ TEST_F(BarImagesTest, PicturesOnAToolbarAsReviewed) {
   bartest::ExpectGoldenPoints(Area, "toolbar-pictures.png", "barswin-toolbar-pictures.png",
                               {Centre(Pick), Centre(Off), Centre(Sub, W->ButtonSize() / 2),
                                {SR.Right - 4, (SR.Top + SR.Bottom) / 2 + 1}, {2, 2}, {1, W->GetHeight() / 2}});
+}
+
+}  // namespace
+
+namespace {
+
+// A black button face (high contrast) shows pictures as white silhouettes;
+// the system colours are put back whatever happens.
+TEST_F(BarImagesTest, OnABlackButtonFacePicturesShowAsWhiteSilhouettes) {
+  struct TKeep {
+    DWORD Face = GetSysColor(COLOR_BTNFACE), Text = GetSysColor(COLOR_BTNTEXT);
+    ~TKeep() {
+      const int I[] = {COLOR_BTNFACE, COLOR_BTNTEXT};
+      const COLORREF V[] = {Face, Text};
+      SetSysColors(2, I, V);
+    }
+  } Keep;
+  auto* Pick = Add<TdxBarButton>("Pick", "Pick");
+  Pick->SetImageIndex(0);
+  Show();
+  EXPECT_EQ(CentreOf(Pick), ColorToRGB(clRed));
+  const int I[] = {COLOR_BTNFACE, COLOR_BTNTEXT};
+  const COLORREF V[] = {RGB(0, 0, 0), RGB(255, 255, 255)};
+  ASSERT_TRUE(SetSysColors(2, I, V));
+  Window()->Invalidate();
+  Settle();
+  TCustomdxBarControl* W = Window();
+  const TPoint O = W->ClientToScreen({0, 0});
+  const TRect Area{O.X, O.Y, O.X + W->GetWidth(), O.Y + W->GetHeight()};
+  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/barswin-blackface.png", &Area);
+  const TRect R = Pick->GetLink(0)->GetItemRect();
+  const TPoint C{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  EXPECT_EQ(CentreOf(Pick), RGB(255, 255, 255));
+  // The picture's transparent corner and the face around it stay black.
+  EXPECT_EQ(Pixel({C.X - 8, C.Y + 7}), RGB(0, 0, 0));
+  EXPECT_EQ(Pixel({R.Left + 1, C.Y}), RGB(0, 0, 0));
 }
 
 }  // namespace

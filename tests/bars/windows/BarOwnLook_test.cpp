@@ -6,6 +6,7 @@
 #include "../BarsGolden.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/win/LayeredWindows.h"
 
 namespace {
 
@@ -76,7 +77,15 @@ TEST_F(BarOwnLookTest, DockedBarWithItsOwnColourAndPicture) {
   EXPECT_EQ(BarPixel(Blue), RGB(0, 0, 0xFF));
   TRect Area = W->BoundsRect();
   MapWindowPoints(W->GetParent()->Handle(), nullptr, reinterpret_cast<TPoint*>(&Area), 2);
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/bars-own-colour-bitmap.png", &Area);
+  // Chosen points: the frame's corner and the grip, inside the item's face
+  // away from its caption, and the tiled tail in both halves of a tile.
+  const TPoint Origin = W->ClientToScreen({0, 0});
+  const auto InArea = [&](TPoint ClientPt) { return TPoint{Origin.X + ClientPt.X - Area.Left, Origin.Y + ClientPt.Y - Area.Top}; };
+  const TRect Item = Bar->ItemLinks()->GetItem(0)->GetItemRect();
+  bartest::ExpectGoldenPoints(Area, "own-colour-bitmap.png", "bars-own-colour-bitmap.png",
+                              {{0, 0}, {1, Area.Height() / 2}, {3, Area.Height() / 2}, {Area.Width() - 1, 0},
+                               InArea({Item.Left + 2, Item.Top + 2}), InArea(Red), InArea(Blue),
+                               InArea({Red.X + 8, Red.Y}), InArea({Blue.X - 16, 2})});
 
   Bar->SetBackgroundBitmap(nullptr);
   Settle();
@@ -174,6 +183,81 @@ TEST_F(BarOwnLookTest, PopupMenuDrawsWithItsOwnFont) {
   EXPECT_GT(OwnText, PlainText + 10);
   EXPECT_GT(Own.Height(), Plain.Height() + 10);
   EXPECT_GT(Own.Width(), Plain.Width()) << "the caption is measured in the larger font";
+}
+
+// A bar's own font: a change of it makes it the bar's own, the window
+// measures and draws with it (taller items, the edit fields' height from
+// its handle), the manager's font no longer reaches it; giving it up takes
+// the manager's font back.
+TEST_F(BarOwnLookTest, ABarsOwnFontSizesItsWindow) {
+  auto* Edit = new TdxBarEdit(Form);
+  Edit->SetCaption("Find");
+  Edit->SetWidth(80);
+  Bar->ItemLinks()->AddItem(Edit);
+  // Scaled handles take the system's height; unscaled ones the font's.
+  M->SetScaled(false);
+  Bar->SetVisible(true);
+  Form->Show();
+  Settle();
+  TdxBarControl* W = WindowOf(Bar);
+  ASSERT_NE(W, nullptr);
+  EXPECT_FALSE(Bar->GetUseOwnFont());
+  EXPECT_EQ(W->FontHandle(), M->BarFontHandle());
+  EXPECT_EQ(W->BarFont(), M->Font());
+  const Integer PlainHeight = W->GetHeight(), PlainEdit = W->EditHeight();
+  Bar->GetFont()->SetHeight(-26);
+  Settle();
+  EXPECT_TRUE(Bar->GetUseOwnFont());
+  ASSERT_NE(Bar->FontHandle(), nullptr);
+  EXPECT_EQ(W->FontHandle(), Bar->FontHandle());
+  EXPECT_EQ(W->BarFont(), Bar->GetFont());
+  EXPECT_GT(W->GetHeight(), PlainHeight + 10);
+  EXPECT_GT(W->EditHeight(), PlainEdit + 10);
+  const Integer OwnHeight = W->GetHeight();
+  M->Font()->SetHeight(-12);
+  Settle();
+  EXPECT_EQ(Bar->GetFont()->GetHeight(), -26) << "the manager's font does not reach a bar with its own";
+  EXPECT_EQ(W->GetHeight(), OwnHeight);
+  Bar->SetUseOwnFont(false);
+  Settle();
+  EXPECT_EQ(Bar->GetFont()->GetHeight(), -12);
+  EXPECT_EQ(Bar->FontHandle(), nullptr);
+  EXPECT_LT(W->GetHeight(), OwnHeight - 10);
+  EXPECT_EQ(W->FontHandle(), M->BarFontHandle());
+}
+
+// A floating bar's window takes the bar's opacity (a layered window with
+// that alpha); docked it is opaque again, and 255 leaves it unlayered.
+TEST_F(BarOwnLookTest, AFloatingBarTakesItsOpacity) {
+  Bar->SetAlphaBlendValue(160);
+  Bar->SetVisible(true);
+  Form->Show();
+  Settle();
+  auto Alpha = [&]() -> int {
+    TdxBarControl* W = WindowOf(Bar);
+    if (!W || !W->HandleAllocated()) return -1;
+    BYTE A = 0;
+    DWORD Flags = 0;
+    if (!GetLayeredWindowAttributes(W->Handle(), nullptr, &A, &Flags)) return 255;
+    EXPECT_EQ(Flags, LWA_ALPHA);
+    EXPECT_NE(GetWindowLongPtrA(W->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    return A;
+  };
+  EXPECT_EQ(Alpha(), 255) << "a docked bar is opaque";
+  Bar->SetDockingStyle(dsNone);
+  Settle();
+  ASSERT_EQ(WindowOf(Bar)->DockingStyle(), dsNone);
+  EXPECT_EQ(Alpha(), 160);
+  Bar->SetAlphaBlendValue(90);
+  EXPECT_EQ(Alpha(), 90);
+  Bar->SetAlphaBlendValue(255);
+  EXPECT_EQ(Alpha(), 255);
+  EXPECT_EQ(GetWindowLongPtrA(WindowOf(Bar)->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  Bar->SetAlphaBlendValue(40);
+  Bar->SetDockingStyle(dsTop);
+  Settle();
+  EXPECT_EQ(Alpha(), 255);
+  EXPECT_EQ(Bar->GetAlphaBlendValue(), 40);
 }
 
 // A sub-item's menu has the sub-item's side bar, painted through its

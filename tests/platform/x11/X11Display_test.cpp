@@ -24,6 +24,7 @@
 #include "platform/ole/DropFormats.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/win/LayeredWindows.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/GlobalMemory.h"
@@ -948,6 +949,25 @@ TEST_F(X11Test, ManagerCloseButtonBecomesWmClose) {
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(H); }));
   X->Flush();
   EXPECT_EQ(X->XWindowOf(H), 0u);
+}
+
+// A layered window's opacity reaches the compositor as
+// _NET_WM_WINDOW_OPACITY (alpha repeated in every byte); an opaque or no
+// longer layered window carries none.
+TEST_F(X11Test, ALayeredWindowsOpacityGoesToTheCompositor) {
+  XDisplay* D = Session->Dpy();
+  HWND H = MakePlainWindow(WS_EX_LAYERED);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(X->XWindowOf(H)); }));
+  const Window W = X->XWindowOf(H);
+  EXPECT_TRUE(LongsOf(D, W, "_NET_WM_WINDOW_OPACITY").empty()) << "layered but nothing set: opaque";
+  ASSERT_TRUE(SetLayeredWindowAttributes(H, 0, 0x80, LWA_ALPHA));
+  auto Opacity = [&](std::uint32_t Want) {
+    const std::vector<long> L = LongsOf(D, W, "_NET_WM_WINDOW_OPACITY");
+    return L.size() == 1 && std::uint32_t(L[0]) == Want;
+  };
+  EXPECT_TRUE(PumpUntil([&] { return Opacity(0x80808080u); }));
+  SetWindowLongPtrA(H, GWL_EXSTYLE, GetWindowLongPtrA(H, GWL_EXSTYLE) & ~LONG_PTR(WS_EX_LAYERED));
+  EXPECT_TRUE(PumpUntil([&] { return LongsOf(D, W, "_NET_WM_WINDOW_OPACITY").empty(); }));
 }
 
 // --- without a server ---------------------------------------------------------------------------
