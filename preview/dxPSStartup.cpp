@@ -26,6 +26,7 @@
 #include "printing/report/dxPSTextOut.h"
 #include "printing/styles/dxPSStyles.h"
 #include "preview/control/dxPreVw.h"
+#include "preview/dialogs/dxfmFillEffects.h"
 
 namespace {
 bool GStarted = false;
@@ -130,6 +131,8 @@ const TUnitStep Steps[] = {
     {"dxPSStyles, dxPSHFFunctions, dxPSAutoText", dxPSStylesInitialize, dxPSStylesFinalize},
     // The rich-edit link, registered for TRichEdit.
     {"dxPSRELnk", dxPSRELnkInitialize, dxPSRELnkFinalize},
+    // The Fill Effects dialog, which backgrounds open through their unit.
+    {"dxFEFDlg", [] { dxSetShowFillEffectsProc(ShowFillEffectsDialog); }, [] { dxSetShowFillEffectsProc(nullptr); }},
     // FIXME: print styles and header/footer functions, the container link, the rich-edit link, and last the
     // bar-based preview window (with its menu builders and the optional
     // hook).
