@@ -252,7 +252,8 @@ void TdxfmColorPalette::Initialize(TdxBackground* ABackground, const TPoint& APo
 bool TdxfmColorPalette::Execute() {
   FOutcome = 0;
   Show();
-  while (FOutcome == 0) Application->HandleMessage();
+  // A program told to end dismisses the palette rather than waiting on.
+  while (FOutcome == 0 && !Application->Terminated()) Application->HandleMessage();
   return FOutcome == 1;
 }
 

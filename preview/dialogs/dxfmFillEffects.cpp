@@ -322,7 +322,7 @@ TdxFEFDialog::TdxFEFDialog(TComponent* AOwner) : TCustomdxPSForm(AOwner) {
   btnInvert->OnClick = TNotifyEvent(this, &TdxFEFDialog::btnInvertClick);
 
   // The picture page.
-  sbxPicture = dxdlg::Make<TScrollBox>(this, tshPicture, "sbxPicture", 8, 8, 286, 190);
+  sbxPicture = dxdlg::Make<TScrollBox>(this, tshPicture, "sbxPicture", 8, 8, 286, 178);
   pnlPicture = dxdlg::Make<TPanel>(this, sbxPicture, "pnlPicture", 0, 0, 10, 10);
   pnlPicture->SetBevelOuter(bvNone);
   pnlPicture->SetVisible(false);
@@ -332,15 +332,15 @@ TdxFEFDialog::TdxFEFDialog(TComponent* AOwner) : TCustomdxPSForm(AOwner) {
   pnlNoPicture = dxdlg::Make<TPanel>(this, sbxPicture, "pnlNoPicture", 0, 0, 10, 10);
   pnlNoPicture->SetAlign(alClient);
   pnlNoPicture->SetBevelOuter(bvNone);
-  pnlPictureName = dxdlg::Make<TPanel>(this, tshPicture, "pnlPictureName", 8, 201, 286, 21);
+  pnlPictureName = dxdlg::Make<TPanel>(this, tshPicture, "pnlPictureName", 8, 189, 286, 21);
   pnlPictureName->SetBevelOuter(bvLowered);
-  btnSelectPicture = dxdlg::Make<TButton>(this, tshPicture, "btnSelectPicture", 8, 230, 140, 23);
+  btnSelectPicture = dxdlg::Make<TButton>(this, tshPicture, "btnSelectPicture", 8, 216, 140, 23);
   btnSelectPicture->OnClick = TNotifyEvent(this, &TdxFEFDialog::SelectPictureClick);
-  btnPreview = dxdlg::Make<TButton>(this, tshPicture, "btnPreview", 154, 230, 140, 23);
+  btnPreview = dxdlg::Make<TButton>(this, tshPicture, "btnPreview", 154, 216, 140, 23);
   btnPreview->OnClick = TNotifyEvent(this, &TdxFEFDialog::PicturePreviewClick);
-  lblPaintMode = dxdlg::Make<TLabel>(this, tshPicture, "lblPaintMode", 8, 264, 80, 13);
+  lblPaintMode = dxdlg::Make<TLabel>(this, tshPicture, "lblPaintMode", 8, 250, 80, 13);
   lblPaintMode->OnClick = TNotifyEvent(this, &TdxFEFDialog::lblPaintModeClick);
-  cbxPaintMode = dxdlg::Make<TComboBox>(this, tshPicture, "cbxPaintMode", 154, 260, 140, 21);
+  cbxPaintMode = dxdlg::Make<TComboBox>(this, tshPicture, "cbxPaintMode", 154, 246, 140, 21);
   cbxPaintMode->SetStyle(csDropDownList);
   cbxPaintMode->OnChange = TNotifyEvent(this, &TdxFEFDialog::cbxPaintModeChange);
   lblPaintMode->SetFocusControl(cbxPaintMode);
@@ -405,6 +405,13 @@ TdxFEFDialog::TdxFEFDialog(TComponent* AOwner) : TCustomdxPSForm(AOwner) {
   pbxPicture->SetPopupMenu(pmPicture);
   pnlNoPicture->SetPopupMenu(pmPicture);
   PSPopupMenuController()->RegisterControl(sbxPicture);
+
+  // The colour lists fill as their windows are made: the dialog reads and
+  // sets colours from the start.
+  cbxForeColor->HandleNeeded();
+  cbxBackColor->HandleNeeded();
+  cbxForeColor->SetColorValue(clBlack);
+  cbxBackColor->SetColorValue(clWhite);
 
   FWorking = std::make_unique<TdxBackground>();
   LoadStrings();

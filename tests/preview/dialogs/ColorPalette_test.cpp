@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "FillEffectsTestSupport.h"
+#include "platform/forms/Application.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Screen.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -214,6 +215,8 @@ TEST_F(ColorPaletteTest, DismissedPalettesWriteNothing) {
     C.Answers(Script);
     bool Result = true;
     DrivePalette([&] { Result = ShowColorPalette(&B, TPoint{200, 150}, PageData()); }, C.Steps);
+    // Keys still on their way (the Alt release) belong to this case only.
+    Application->ProcessMessages();
     EXPECT_FALSE(Result);
     EXPECT_EQ(B.GetMode(), bmBrush);
     EXPECT_EQ(B.GetBrush()->GetColor(), TColor(0x00FFFF));

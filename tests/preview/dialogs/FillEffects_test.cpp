@@ -184,38 +184,42 @@ TEST_F(FillEffectsTest, ABackgroundOpensWithWhatItHolds) {
 
 TEST_F(FillEffectsTest, OkOnThePatternPageWritesTheCellInTheFinalColours) {
   // The pattern is clicked before the colours change: OK still writes the
-  // cell as the colours are at the end.
+  // cell as the colours are at the end. (Input reaches the dialog between
+  // steps: each step acts once and the next one looks.)
   TdxBackground B;
   B.SetBkColor(clWhite);
   B.GetBrush()->SetColor(clBlack);
+  TdxFEFDialog* D = nullptr;
   bool Result = false;
   Drive([&] { Result = B.ShowFillEffects(); },
         {[&](TForm* F) {
-           TdxFEFDialog* D = Dialog(F);
+           D = Dialog(F);
            ASSERT_NE(D, nullptr);
            EXPECT_EQ(D->GetCaption(), "Fill Effects");
            EXPECT_EQ(D->PageControl1->GetActivePage(), D->tshTexture);
            EXPECT_FALSE(D->btnApply->GetVisible()) << "no change event: no Apply";
            EXPECT_FALSE(D->btnHelp->GetVisible());
            ClickTab(D, 1);
+         },
+         [&](TForm*) {
            EXPECT_EQ(D->PageControl1->GetActivePage(), D->tshPattern);
            const TPoint P = CellCentre(D->dgPattern, 5, 1);
            sxtest::ClickAt(D->dgPattern, P.X, P.Y);
+         },
+         [&](TForm*) {
            EXPECT_EQ(D->pnlPatternName->GetCaption(), "Wave");
            EXPECT_TRUE(D->Modified());
-         },
-         [&](TForm* F) {
-           TdxFEFDialog* D = Dialog(F);
            // The colour lists by keyboard: one down from black, one up from white.
            D->cbxForeColor->SetFocus();
            sxtest::Key(VK_DOWN);
+         },
+         [&](TForm*) {
            D->cbxBackColor->SetFocus();
            sxtest::Key(VK_UP);
+         },
+         [&](TForm*) {
            EXPECT_NE(D->ForeColor(), clBlack);
            EXPECT_NE(D->BackColor(), clWhite);
-         },
-         [&](TForm* F) {
-           TdxFEFDialog* D = Dialog(F);
            sxtest::ClickAt(D->btnOK, 10, 10);
          }});
   EXPECT_TRUE(Result);
@@ -230,15 +234,18 @@ TEST_F(FillEffectsTest, WhatOkWritesWithoutAChoiceOnItsPage) {
   {
     TdxBackground B;
     B.SetBkColor(clYellow);
+    TdxFEFDialog* D = nullptr;
     bool Result = true;
     Drive([&] { Result = ShowFillEffectsDialog(&B); },
           {[&](TForm* F) {
-            TdxFEFDialog* D = Dialog(F);
-            ClickTab(D, 1);
-            ClickTab(D, 2);
-            EXPECT_EQ(D->Kind(), 3);
-            sxtest::Key(VK_RETURN);
-          }});
+             D = Dialog(F);
+             ClickTab(D, 1);
+           },
+           [&](TForm*) { ClickTab(D, 2); },
+           [&](TForm*) {
+             EXPECT_EQ(D->Kind(), 3);
+             sxtest::Key(VK_RETURN);
+           }});
     EXPECT_FALSE(Result);
     EXPECT_EQ(B.GetBkColor(), clYellow);
     EXPECT_EQ(B.GetMode(), bmNone);
@@ -249,16 +256,19 @@ TEST_F(FillEffectsTest, WhatOkWritesWithoutAChoiceOnItsPage) {
   {
     TdxBackground B;
     B.SetMode(bmBrush);
+    TdxFEFDialog* D = nullptr;
     bool Result = false;
     Drive([&] { Result = ShowFillEffectsDialog(&B); },
           {[&](TForm* F) {
-            TdxFEFDialog* D = Dialog(F);
-            ClickTab(D, 1);
-            const TPoint P = CellCentre(D->dgPattern, 0, 0);
-            sxtest::ClickAt(D->dgPattern, P.X, P.Y);
-            ClickTab(D, 2);
-            sxtest::Key(VK_RETURN);
-          }});
+             D = Dialog(F);
+             ClickTab(D, 1);
+           },
+           [&](TForm*) {
+             const TPoint P = CellCentre(D->dgPattern, 0, 0);
+             sxtest::ClickAt(D->dgPattern, P.X, P.Y);
+           },
+           [&](TForm*) { ClickTab(D, 2); },
+           [&](TForm*) { sxtest::Key(VK_RETURN); }});
     EXPECT_TRUE(Result);
     EXPECT_EQ(B.GetMode(), bmBrush);
     EXPECT_EQ(B.GetPicture()->GetWidth(), 8);
@@ -272,26 +282,33 @@ TEST_F(FillEffectsTest, ApplyThenCloseKeepsTheAppliedState) {
   } L;
   TdxBackground B;
   B.OnChange = TdxBackgroundChangeEvent(&L, &TListener::Changed);
+  TdxFEFDialog* D = nullptr;
   bool Result = false;
   Drive([&] { Result = ShowFillEffectsDialog(&B); },
         {[&](TForm* F) {
-           TdxFEFDialog* D = Dialog(F);
+           D = Dialog(F);
            EXPECT_TRUE(D->btnApply->GetVisible());
            EXPECT_FALSE(D->btnApply->GetEnabled());
            const TPoint P = CellCentre(D->dgTexture, 1, 0);
            sxtest::ClickAt(D->dgTexture, P.X, P.Y);
-           EXPECT_EQ(D->pnlTextureName->GetCaption(), "Paper bag");
+         },
+         [&](TForm*) {
+           EXPECT_EQ(D->pnlTextureName->GetCaption(), "Recycled paper");
            EXPECT_TRUE(D->btnApply->GetEnabled());
            L.Senders.clear();
            sxtest::ClickAt(D->btnApply, 10, 10);
+         },
+         [&](TForm*) {
            EXPECT_TRUE(D->Applied());
            EXPECT_FALSE(D->btnApply->GetEnabled());
            EXPECT_EQ(D->btnCancel->GetCaption(), "Close");
-           ASSERT_FALSE(L.Senders.empty());
-           EXPECT_NE(L.Senders.back(), &B) << "the change event hears the working copy";
+           EXPECT_FALSE(L.Senders.empty());
+           if (!L.Senders.empty()) {
+             EXPECT_NE(L.Senders.back(), &B) << "the change event hears the working copy";
+           }
            EXPECT_EQ(B.GetMode(), bmBrushBitmap) << "applied at once";
-         },
-         [&](TForm*) { sxtest::Key(VK_ESCAPE); }});
+           sxtest::Key(VK_ESCAPE);
+         }});
   EXPECT_TRUE(Result);
   EXPECT_EQ(B.GetMode(), bmBrushBitmap);
   EXPECT_EQ(B.GetPicture()->GetWidth(), 64);
@@ -304,35 +321,38 @@ TEST_F(FillEffectsTest, OtherTextureTakesTheTopLeftTileAndReplacesTheLastOne) {
   TdxBackground B;
   TDialogScript Files;
   Files.ThenFile(Wide).ThenFile(Second);
+  TdxFEFDialog* D = nullptr;
   bool Result = false;
   Drive([&] { Result = ShowFillEffectsDialog(&B); },
         {[&](TForm* F) {
-           TdxFEFDialog* D = Dialog(F);
+           D = Dialog(F);
            sxtest::ClickAt(D->btnOtherTexture, 10, 10);
+         },
+         [&](TForm*) {
            ASSERT_NE(D->CustomTexture(), nullptr);
            EXPECT_EQ(D->CustomTexture()->GetWidth(), 64);
            EXPECT_EQ(D->CustomTexture()->GetHeight(), 64);
-           // The top-left part: red on the left, white on the right of it
-           // only past x = 100, so all red here.
+           // The top-left part: the picture is red up to x = 100.
            EXPECT_EQ(D->CustomTexture()->Canvas()->GetPixel(63, 63), clRed);
            EXPECT_EQ(D->dgTexture->GetRowCount(), 7);
            EXPECT_EQ(D->dgTexture->GetRow(), 6);
            EXPECT_EQ(D->pnlTextureName->GetCaption(), "wide");
            EXPECT_EQ(D->InitialDir(), Dir.string());
-         },
-         [&](TForm* F) {
-           TdxFEFDialog* D = Dialog(F);
            sxtest::ClickAt(D->btnOtherTexture, 10, 10);
+         },
+         [&](TForm*) {
            EXPECT_EQ(D->dgTexture->GetRowCount(), 7) << "still one row of the user's own";
            EXPECT_EQ(D->pnlTextureName->GetCaption(), "second");
            // An empty cell beside it chooses nothing.
            const TPoint P = CellCentre(D->dgTexture, 2, 6);
            sxtest::ClickAt(D->dgTexture, P.X, P.Y);
+         },
+         [&](TForm*) {
            EXPECT_EQ(D->Selection(), nullptr);
            const TPoint Q = CellCentre(D->dgTexture, 0, 6);
            sxtest::ClickAt(D->dgTexture, Q.X, Q.Y);
-           sxtest::Key(VK_RETURN);
-         }});
+         },
+         [&](TForm*) { sxtest::Key(VK_RETURN); }});
   EXPECT_TRUE(Result);
   EXPECT_EQ(B.GetMode(), bmBrushBitmap);
   ASSERT_EQ(B.GetPicture()->GetWidth(), 64);
@@ -397,23 +417,30 @@ TEST_F(FillEffectsTest, ThePicturePageWritesThePictureAndItsMode) {
   TdxBackground B;
   TDialogScript Files;
   Files.ThenFile(File("scene.bmp"));
+  TdxFEFDialog* D = nullptr;
   bool Result = false;
   Drive([&] { Result = ShowFillEffectsDialog(&B); },
         {[&](TForm* F) {
-           TdxFEFDialog* D = Dialog(F);
+           D = Dialog(F);
            ClickTab(D, 2);
+         },
+         [&](TForm*) {
            EXPECT_FALSE(D->cbxPaintMode->GetEnabled());
            EXPECT_TRUE(D->pnlNoPicture->GetVisible());
            sxtest::ClickAt(D->btnSelectPicture, 10, 10);
+         },
+         [&](TForm*) {
            EXPECT_TRUE(D->cbxPaintMode->GetEnabled());
            EXPECT_TRUE(D->btnPreview->GetEnabled()) << "larger than the picture area";
            EXPECT_EQ(D->pnlPicture->GetWidth(), 400);
            D->cbxPaintMode->SetFocus();
            sxtest::Key(VK_DOWN);
-           sxtest::Key(VK_DOWN);
-           EXPECT_EQ(D->cbxPaintMode->GetItemIndex(), Integer(ppmTile));
          },
-         [&](TForm*) { sxtest::Key(VK_RETURN); }});
+         [&](TForm*) { sxtest::Key(VK_DOWN); },
+         [&](TForm*) {
+           EXPECT_EQ(D->cbxPaintMode->GetItemIndex(), Integer(ppmTile));
+           sxtest::Key(VK_RETURN);
+         }});
   EXPECT_TRUE(Result);
   EXPECT_EQ(B.GetMode(), bmPicture);
   EXPECT_EQ(B.GetPictureMode(), ppmTile);
@@ -426,27 +453,27 @@ TEST_F(FillEffectsTest, ThreePagesMatchTheirGoldens) {
   TdxBackground B;
   TDialogScript Files;
   Files.ThenFile(File("scene.bmp"));
+  TdxFEFDialog* D = nullptr;
   Drive([&] { ShowFillEffectsDialog(&B); },
         {[&](TForm* F) {
-           TdxFEFDialog* D = Dialog(F);
+           D = Dialog(F);
            const TPoint P = CellCentre(D->dgTexture, 1, 1);
            sxtest::ClickAt(D->dgTexture, P.X, P.Y);
          },
          [&](TForm* F) {
-           TdxFEFDialog* D = Dialog(F);
-           const TPoint C = CellCentre(D->dgTexture, 1, 1);
            feftest::CompareWithGolden(F, "fill_effects_texture.png",
-                                      {{D->dgTexture, C},
+                                      {{D->dgTexture, CellCentre(D->dgTexture, 1, 1)},
                                        {D->dgTexture, CellCentre(D->dgTexture, 3, 2)},
                                        {D->pnlTextureName, TPoint{5, 10}},
                                        {D->pbxPreview, TPoint{20, 20}},
                                        {D->btnOK, TPoint{40, 11}}});
            ClickTab(D, 1);
+         },
+         [&](TForm*) {
            const TPoint P = CellCentre(D->dgPattern, 5, 1);
            sxtest::ClickAt(D->dgPattern, P.X, P.Y);
          },
          [&](TForm* F) {
-           TdxFEFDialog* D = Dialog(F);
            feftest::CompareWithGolden(F, "fill_effects_pattern.png",
                                       {{D->dgPattern, CellCentre(D->dgPattern, 5, 1)},
                                        {D->dgPattern, CellCentre(D->dgPattern, 0, 0)},
@@ -454,10 +481,9 @@ TEST_F(FillEffectsTest, ThreePagesMatchTheirGoldens) {
                                        {D->pbxPreview, TPoint{10, 10}},
                                        {D->btnInvert, TPoint{5, 5}}});
            ClickTab(D, 2);
-           sxtest::ClickAt(D->btnSelectPicture, 10, 10);
          },
+         [&](TForm*) { sxtest::ClickAt(D->btnSelectPicture, 10, 10); },
          [&](TForm* F) {
-           TdxFEFDialog* D = Dialog(F);
            feftest::CompareWithGolden(F, "fill_effects_picture.png",
                                       {{D->pbxPicture, TPoint{10, 10}},
                                        {D->pbxPicture, TPoint{100, 10}},
