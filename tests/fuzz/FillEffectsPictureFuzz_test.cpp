@@ -97,8 +97,23 @@ std::string HugeJpeg() {
   return S;
 }
 
+// A Windows metafile file: the placeable header (a 20 x 20 box at 96 units
+// per inch, its checksum) before the records.
+std::string PlaceableWmf() {
+  std::string H(22, '\0');
+  Le32(H, 0, 0x9AC6CDD7u);
+  H[10] = 20;
+  H[12] = 20;
+  H[14] = 96;
+  std::uint16_t Sum = 0;
+  for (int I = 0; I < 10; ++I) Sum ^= std::uint16_t(Byte(H[2 * I]) | Byte(H[2 * I + 1]) << 8);
+  H[20] = char(Sum & 0xFF);
+  H[21] = char(Sum >> 8);
+  return H + sxtest::StretchedBlitWmf(20);
+}
+
 std::vector<std::pair<std::string, std::string>> MadeSeeds() {
-  const std::string Wmf = sxtest::StretchedBlitWmf(0);
+  const std::string Wmf = sxtest::StretchedBlitWmf(20);
   const auto* P = reinterpret_cast<const Byte*>(Wmf.data());
   const std::vector<Byte> EmfBytes = WmfToEmf(std::span<const Byte>(P, Wmf.size()), nullptr, TMetafileReference());
   const std::string Emf(EmfBytes.begin(), EmfBytes.end());
@@ -110,7 +125,7 @@ std::vector<std::pair<std::string, std::string>> MadeSeeds() {
   Add("bmp", KindBmp, SmallBmp());
   Add("jpeg", KindJpg, SmallJpeg());
   Add("icon", KindIco, SmallIcon());
-  Add("wmf", KindWmf, Wmf);
+  Add("wmf", KindWmf, PlaceableWmf());
   Add("emf", KindEmf, Emf);
   Out.emplace_back("huge_bmp", std::string(1, KindBmp) + HugeBmp());
   Out.emplace_back("huge_jpeg", std::string(1, KindJpg) + HugeJpeg());
@@ -143,5 +158,5 @@ TEST(FillEffectsPictureFuzz, SeedsLoadOrAreRefusedAsTheyShould) {
 }
 
 TEST(FillEffectsPictureFuzz, SeededMutationsEndCleanly) {
-  FeedBinaryMutations(Seeds(), 20261212, 40, 16, [](const std::string& S) { Feed(S); });
+  FeedBinaryMutations(Seeds(), 20261212, 150, 16, [](const std::string& S) { Feed(S); });
 }

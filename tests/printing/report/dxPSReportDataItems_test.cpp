@@ -148,12 +148,12 @@ TEST_F(ReportDataItemsTest, AnImageOfASystemListTravelsAsItsOwnBitmap) {
     I->ImageIndex = Index;
     ASSERT_TRUE(I->HasImage());
     const std::string Bytes = rptest::Write(From.Cells());
-    // The kind (a one-byte integer) stands before the class name's tag and
-    // length.
+    // The kind (a one-byte integer's value) stands before the class name's
+    // tag and its one-byte length.
     const auto P = Bytes.find("TBitmap");
     ASSERT_NE(P, std::string::npos);
-    ASSERT_GE(P, 6u);
-    EXPECT_EQ(Bytes[P - 6], Small ? 2 : 1);
+    ASSERT_GE(P, 3u);
+    EXPECT_EQ(Bytes[P - 3], Small ? 2 : 1);
 
     rptest::Read(To.Cells(), Bytes);
     auto* I2 = dynamic_cast<TdxReportCellImage*>(To.Cells()->GetCells()->DataItems(0));
