@@ -492,3 +492,28 @@ TEST_F(FillEffectsTest, ThreePagesMatchTheirGoldens) {
            sxtest::Key(VK_ESCAPE);
          }});
 }
+
+TEST_F(FillEffectsTest, APagesAcceleratorOpensThatPage) {
+  TdxBackground B;
+  TdxFEFDialog* D = nullptr;
+  auto AltKey = [](char C) {
+    HeadlessDisplay().KeyDown(VK_MENU);
+    HeadlessDisplay().KeyPress(Word(C));
+    HeadlessDisplay().KeyUp(VK_MENU);
+  };
+  Drive([&] { ShowFillEffectsDialog(&B); },
+        {[&](TForm* F) {
+           D = Dialog(F);
+           AltKey('P');
+         },
+         [&](TForm*) {
+           EXPECT_EQ(D->PageControl1->GetActivePage(), D->tshPattern);
+           EXPECT_EQ(D->Kind(), 2);
+           AltKey('I');
+         },
+         [&](TForm*) {
+           EXPECT_EQ(D->PageControl1->GetActivePage(), D->tshPicture);
+           EXPECT_EQ(D->Kind(), 3);
+           sxtest::Key(VK_ESCAPE);
+         }});
+}
