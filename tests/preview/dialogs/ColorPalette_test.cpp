@@ -249,3 +249,21 @@ TEST_F(ColorPaletteTest, AClickOutsideDismissesIt) {
   EXPECT_FALSE(Result);
   EXPECT_EQ(B.GetMode(), bmNone);
 }
+
+TEST_F(ColorPaletteTest, FillEffectsChosenFromThePaletteIsWritten) {
+  TdxBackground B;
+  bool Result = false;
+  TdxFEFDialog* D = nullptr;
+  DrivePalette([&] { Result = ShowColorPalette(&B, TPoint{200, 150}, PageData()); },
+               {[](TForm* F) { sxtest::ClickAt(dynamic_cast<TdxfmColorPalette*>(F)->sBtnFillEffects, 20, 10); },
+                [&](TForm* F) {
+                  D = dynamic_cast<TdxFEFDialog*>(F);
+                  ASSERT_NE(D, nullptr);
+                  const TRect C = D->dgTexture->CellRect(0, 0);
+                  sxtest::ClickAt(D->dgTexture, C.Left + 10, C.Top + 10);
+                },
+                [&](TForm*) { sxtest::Key(VK_RETURN); }});
+  EXPECT_TRUE(Result);
+  EXPECT_EQ(B.GetMode(), bmBrushBitmap);
+  EXPECT_EQ(B.GetPicture()->GetWidth(), 64);
+}
