@@ -7,6 +7,7 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
+#include "platform/gdi/Text.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
@@ -253,11 +254,13 @@ void TdxPSReportDocument::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
+  if (D == this) return;
   BeginUpdate();
   SetCaption(D->GetCaption());
   SetCreationDate(D->FCreationDate);
   SetCreator(D->GetCreator());
   SetDescription(D->GetDescription());
+  FPreview->Assign(D->FPreview.get());
   FIsCaptionAssigned = D->FIsCaptionAssigned;
   FIsCreatorAssigned = D->FIsCreatorAssigned;
   FIsDescriptionAssigned = D->FIsDescriptionAssigned;
@@ -342,6 +345,50 @@ void TBasedxReportLink::Published(TPublished<TBasedxReportLink>& P) {
   P.Property("StorageName", &T::GetStorageName, &T::SetStorageName);
   P.Property("StyleManager", &T::GetStyleManager, &T::SetStyleManager);
   P.Property("TimeFormat", &T::GetTimeFormat, &T::SetTimeFormat).Stored(&T::IsTimeFormatStored);
+}
+
+void TBasedxReportLink::Assign(TPersistent* Source) {
+  if (auto* Style = dynamic_cast<TBasedxPrintStyle*>(Source)) {
+    if (Style->GetPrinterPage()) FPrinterPage->Assign(Style->GetPrinterPage());
+    return;
+  }
+  auto* L = dynamic_cast<TBasedxReportLink*>(Source);
+  if (!L) {
+    TComponent::Assign(Source);
+    return;
+  }
+  if (L == this) return;
+  SetColor(L->FColor);
+  SetFont(L->FFont.get());
+  SetUseFooterBand(L->FUseFooterBand);
+  SetUseHeaderBand(L->FUseHeaderBand);
+  if (L->FAssignedFormatValues.Contains(fvPageNumber)) SetPageNumberFormat(L->FPageNumberFormat);
+  TdxPrinterPage* Page = GetRealPrinterPage();
+  Page->BeginUpdate();
+  try {
+    Page->Assign(L->GetRealPrinterPage());
+  } catch (...) {
+    Page->CancelUpdate();
+    throw;
+  }
+  Page->EndUpdate();
+  FReportDocument->Assign(L->FReportDocument.get());
+  FReportTitle->Assign(L->FReportTitle.get());
+  SetHideEmptyPages(L->FHideEmptyPages);
+  SetShowPageFooter(L->FShowPageFooter);
+  SetShowPageHeader(L->FShowPageHeader);
+  SetShrinkToPageWidth(L->FShrinkToPageWidth);
+  if (L->FAssignedFormatValues.Contains(fvTime)) SetTimeFormat(L->FTimeFormat);
+  if (L->FAssignedFormatValues.Contains(fvDate)) SetDateFormat(L->FDateFormat);
+  SetChangedFlag(L->FChangedFlag);
+}
+
+void TBasedxReportLink::AssignTo(TPersistent* Dest) {
+  if (auto* Style = dynamic_cast<TBasedxPrintStyle*>(Dest)) {
+    if (Style->GetPrinterPage()) Style->GetPrinterPage()->Assign(FPrinterPage);
+    return;
+  }
+  TComponent::AssignTo(Dest);
 }
 
 void TBasedxReportLink::InitializeDefaultFontOf(TFont* AFont) {
@@ -1601,12 +1648,25 @@ void TCustomdxComponentPrinter::PaintPage(TCanvas* ACanvas, Integer APageIndex, 
   Link->PaintPage(ACanvas, AContentBounds, APageIndex, APageIndex, Zoom);
 }
 
-void TCustomdxComponentPrinter::PaintThumbnailPage(TCanvas* ACanvas, Integer APageIndex, const TRect&,
+void TCustomdxComponentPrinter::PaintThumbnailPage(TCanvas* ACanvas, Integer APageIndex, const TRect& APageBounds,
                                                    const TRect& AContentBounds, TBasedxReportLink* ALink) {
   TBasedxReportLink* Link = ALink ? ALink : FCurrentLink;
   if (!Link) return;
-  const Integer Zoom = FPreviewWindow && FPreviewWindow->GetThumbnailsSize() == 0 ? 5 : 10;
-  Link->PaintPage(ACanvas, AContentBounds, APageIndex, APageIndex, Zoom);
+  const bool Small = FPreviewWindow && FPreviewWindow->GetThumbnailsSize() == 0;
+  Link->PaintPage(ACanvas, AContentBounds, APageIndex, APageIndex, Small ? 5 : 10);
+  TdxComponentPrinterThumbnailsOptions* T = FPreviewOptions->GetThumbnailsOptions();
+  if (!T->GetShowPageNumbers()) return;
+  // The page's number, centred, in the thumbnails' font (half its size on
+  // small thumbnails).
+  TFont Font;
+  Font.Assign(T->GetFont());
+  if (Small) Font.SetSize(std::max<Integer>(1, Font.GetSize() / 2));
+  ACanvas->SetFont(&Font);
+  ACanvas->Brush()->SetStyle(bsClear);
+  AnsiString Text = IntToStr(Link->RenderPageToPageIndex(APageIndex) + 1);
+  TRect R = APageBounds;
+  ::DrawTextA(ACanvas->GetHandle(), Text.data(), Integer(Text.size()), &R,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void TCustomdxComponentPrinter::PaintPageOnPrinter(TBasedxReportLink* ALink, Integer APageIndex) {
@@ -2062,6 +2122,45 @@ void TBasedxReportLink::DefinePrintStyles() {
     throw;
   }
   FComponentPrinter->FDefineStylesShown = false;
+  if (PrintClicked)
+    Print(true, nullptr);
+  else if (PreviewClicked)
+    Preview(true);
+}
+
+void TBasedxReportLink::BuildPageSetupMenu(TComponent* ARootItem, void* AData, bool AIncludeDefineItem) {
+  if (!FStyleManager) return;
+  try {
+    std::unique_ptr<TAbstractdxPSPageSetupMenuBuilder> Builder = PSPageSetupMenuBuilderFactory()->CreateBuilder();
+    TStringList Styles;
+    for (Integer I = 0; I < FStyleManager->Count(); ++I) {
+      TBasedxPrintStyle* S = FStyleManager->Styles(I);
+      if (FilterStyle(S)) Styles.AddObject(S->GetStyleCaption(), S);
+    }
+    Builder->BuildPageSetupMenu(ARootItem, AData, TNotifyEvent(this, &TBasedxReportLink::DefinePrintStylesClick),
+                                TNotifyEvent(this, &TBasedxReportLink::PrintStyleClick),
+                                FStyleManager->GetCurrentStyle(), &Styles, AIncludeDefineItem);
+    // Kept: it tells which style a clicked item stands for.
+    FPageSetupMenuBuilder = std::move(Builder);
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+  }
+}
+
+void TBasedxReportLink::PrintStyleClick(TObject* Sender) {
+  TBasedxPrintStyle* Style = FPageSetupMenuBuilder ? FPageSetupMenuBuilder->ExtractPrintStyle(Sender) : nullptr;
+  if (!Style || !FStyleManager) return;
+  TBasedxPrintStyle* Previous = FStyleManager->GetCurrentStyle();
+  FStyleManager->SetCurrentStyle(Style);
+  TCustomdxComponentPrinter* P = FComponentPrinter;
+  if (P && P->IsPreviewShown() && P->GetPreviewWindow()->HandleAllocated() &&
+      GetForegroundWindow() == P->GetPreviewWindow()->Handle())
+    return;
+  bool PreviewClicked = false, PrintClicked = false;
+  if (!PageSetupEx(0, true, true, PreviewClicked, PrintClicked)) {
+    FStyleManager->SetCurrentStyle(Previous);
+    return;
+  }
   if (PrintClicked)
     Print(true, nullptr);
   else if (PreviewClicked)

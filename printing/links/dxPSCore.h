@@ -21,6 +21,7 @@
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Strings.h"
 #include "printing/core/dxPSGlbl.h"
+#include "printing/core/dxPSPgsMnuBld.h"
 #include "printing/links/dxPSLinkReg.h"
 #include "printing/links/dxPSPrVw.h"
 #include "platform/rtl/DateTime.h"
@@ -329,6 +330,9 @@ public:
   explicit TBasedxReportLink(TComponent* AOwner);
   ~TBasedxReportLink() override;
   static void Published(TPublished<TBasedxReportLink>& P);
+  // From another link its look, formats, page, title and document; from a
+  // print style only its page.
+  void Assign(TPersistent* Source) override;
   void SetReportTitle(TdxReportTitle* Value) { FReportTitle->Assign(Value); }
   void SetReportDocument(TdxPSReportDocument* Value) { FReportDocument->Assign(Value); }
   void SetPrinterPage(TdxPrinterPage* Value) { FPrinterPage->Assign(Value); }
@@ -543,6 +547,10 @@ public:
   bool PageSetupEx(Integer AActivePageIndex, bool AShowPreviewButton, bool AShowPrintButton, bool& APreviewClicked,
                    bool& APrintClicked);
   void DefinePrintStyles();
+  // The style manager's styles that pass FilterStyle, as a menu under
+  // ARootItem (the current one checked) with "Define Print Styles..." when
+  // asked; a click makes the style current and runs page setup.
+  void BuildPageSetupMenu(TComponent* ARootItem, void* AData, bool AIncludeDefineItem);
   bool ShowDateTimeFormatsDlg();
   bool ShowPageNumberFormatDlg();
   bool ShowTitlePropertiesDlg();
@@ -635,11 +643,16 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
   void BeforeDestruction() override;
+  // A print style assigned from a link takes the link's page.
+  void AssignTo(TPersistent* Dest) override;
   void DocumentChanged(TObject* Sender);
   bool IsDateFormatStored() const { return FAssignedFormatValues.Contains(fvDate); }
   bool IsTimeFormatStored() const { return FAssignedFormatValues.Contains(fvTime); }
   bool IsPageNumberFormatStored() const { return FAssignedFormatValues.Contains(fvPageNumber); }
   bool IsFontStoredConst() const { return const_cast<TBasedxReportLink*>(this)->IsFontStored(); }
+  void PrintStyleClick(TObject* Sender);
+  void DefinePrintStylesClick(TObject* /*Sender*/) { DefinePrintStyles(); }
+  std::unique_ptr<TAbstractdxPSPageSetupMenuBuilder> FPageSetupMenuBuilder;
   // The renderer while a page is painted on ACanvas, else nil.
   TdxPSReportRenderer* PaintingRenderer(TCanvas* ACanvas);
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ole/DataObject.h"
@@ -257,6 +258,53 @@ TEST_F(PartsTest, PageSetupRunsTheRegisteredDialogOnAStyleAndTakesItsPageOnOk) {
   TPageSetupDouble::Calls = 0;
   EXPECT_FALSE(Printer->PageSetup());
   EXPECT_EQ(TPageSetupDouble::Calls, 0);
+}
+
+struct TDefineStylesDouble {
+  static inline bool ClickPreview = false;
+  static inline bool ShownFlag = false;
+  static inline TCustomdxComponentPrinter* Printer = nullptr;
+  static bool Run(TdxPrintStyleManager*, const AnsiString&, bool& APreview, bool& APrint) {
+    ShownFlag = Printer->IsDefineStylesShown();
+    APreview = ClickPreview;
+    APrint = false;
+    return true;
+  }
+};
+
+// The page-setup menu lists the styles, a click makes one current and
+// runs page setup; a cancelled setup brings the previous style back.
+TEST_F(PartsTest, PageSetupMenuAndDefineStylesGoThroughTheStyleManager) {
+  TdxRichEditReportLink* L = BuiltRichLink(5);
+  auto* M = new TdxPrintStyleManager(Form.get());
+  TBasedxPrintStyle* First = M->AddStyle(TdxPSPrintStyle::StaticClass());
+  TBasedxPrintStyle* Second = M->AddStyle(TdxPSPrintStyle::StaticClass());
+  M->SetCurrentStyle(First);
+  L->SetStyleManager(M);
+  RegisterPageSetupDialogProc(&TPageSetupDouble::Run);
+  TPageSetupDouble::Printer = Printer;
+  TPageSetupDouble::ClickPreview = false;
+  TMenuItem Root(nullptr);
+  L->BuildPageSetupMenu(&Root, nullptr, true);
+  ASSERT_GE(Root.Count(), 3);  // two styles, then the define item
+  TPageSetupDouble::Result = false;
+  Root.Items(1)->Click();
+  EXPECT_EQ(M->GetCurrentStyle(), First);
+  TPageSetupDouble::Result = true;
+  Root.Items(1)->Click();
+  EXPECT_EQ(M->GetCurrentStyle(), Second);
+  RegisterPageSetupDialogProc(nullptr);
+
+  RegisterDefinePrintStylesDialogProc(&TDefineStylesDouble::Run);
+  TDefineStylesDouble::Printer = Printer;
+  TDefineStylesDouble::ClickPreview = true;
+  const int Before = TTestPreviewWindow::Shown;
+  L->DefinePrintStyles();
+  EXPECT_TRUE(TDefineStylesDouble::ShownFlag);
+  EXPECT_FALSE(Printer->IsDefineStylesShown());
+  EXPECT_EQ(TTestPreviewWindow::Shown - Before, 1);
+  RegisterDefinePrintStylesDialogProc(nullptr);
+  L->SetStyleManager(nullptr);
 }
 
 struct TDt {
