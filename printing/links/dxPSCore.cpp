@@ -2359,8 +2359,10 @@ void TCustomdxComponentPrinter::ExportPagesToGraphics(const TIntegers& APageInde
       Bitmap->Canvas()->Draw(0, 0, &Meta);
       Picture = Bitmap.get();
       if (!WantsBitmap) {
-        Other.reset(dynamic_cast<TGraphic*>(AGraphicClass->Create()));
-        if (!Other) return;
+        std::unique_ptr<TObject> Made(AGraphicClass->Create());
+        Other.reset(dynamic_cast<TGraphic*>(Made.get()));
+        if (!Other) return;  // not a picture class: nothing to export into
+        Made.release();
         DoExportPrepareGraphic(Link, Other.get(), APrepareData);
         Other->Assign(Bitmap.get());
         Picture = Other.get();

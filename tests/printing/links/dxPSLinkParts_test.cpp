@@ -100,22 +100,22 @@ TEST_F(PartsTest, DrawingServicesDrawOnlyWhileAPagePaints) {
     S.Call(L, Outside.Canvas(), Box);
     EXPECT_FALSE(AnyInkIn(Outside.Canvas(), {0, 0, 120, 120}));
 
-    // The page is painted large enough that the box lies in the bottom
-    // margin, where the page has no text of its own.
+    // The box lies in the bottom margin of the page, where the page has no
+    // text of its own; the hook gets the paper's rectangle in the page's
+    // logical units.
     struct THook : TObject {
       THook(const TServiceCall* AS) : S(AS) {}
       const TServiceCall* S;
       TRect Box{};
-      void Draw(TObject*, TBasedxReportLink* AL, TCanvas* AC, Integer, const TRect&, Integer, Integer) {
-        S->Call(AL, AC, Box);
+      void Draw(TObject*, TBasedxReportLink* AL, TCanvas* AC, Integer, const TRect& APaper, Integer, Integer) {
+        const Integer W = APaper.Right - APaper.Left, H = APaper.Bottom - APaper.Top;
+        const TRect R{W * 40 / 100, H * 94 / 100, W * 45 / 100, H * 97 / 100};
+        S->Call(AL, AC, R);
+        Box = {850 * 40 / 100, 1100 * 94 / 100, 850 * 45 / 100, 1100 * 97 / 100};
       }
     } Hook(&S);
     TBitmap Page;
     Page.SetSize(850, 1100);
-    // Logical units of the rich-edit page are the device's pixels of the
-    // paper; the bottom margin's middle is far from any text.
-    const Integer Ppi = 96;
-    Hook.Box = {Ppi * 3, Ppi * 21 / 2 + 20, Ppi * 3 + 40, Ppi * 21 / 2 + 60};
     Printer->OnCustomDrawPage = TdxCustomDrawPageEvent(&Hook, &THook::Draw);
     Printer->PaintPage(Page.Canvas(), 0, {0, 0, 850, 1100}, {0, 0, 850, 1100});
     Printer->OnCustomDrawPage = nullptr;
@@ -183,6 +183,7 @@ TEST_F(PartsTest, TitleAndDocumentKeepTheirAssignedFlagsThroughAFormDescription)
   TdxPSReportDocument* D = L->GetReportDocument();
   D->SetCaption("");
   D->SetCreator("Someone");
+  D->SetDescription("x");
   D->SetDescription("");
   L->SetOnlySelected(true);
 
@@ -352,7 +353,7 @@ TEST_F(PartsTest, FormatDialogsWriteBackOnlyOnOk) {
 // --- pages as pictures ---
 
 TEST_F(PartsTest, ExportPagesToGraphicsFollowsThePageListAndTheCallback) {
-  TdxRichEditReportLink* L = BuiltRichLink(160);
+  TdxRichEditReportLink* L = BuiltRichLink(300);
   const Integer Pages = L->GetPageCount();
   ASSERT_GE(Pages, 3);
   struct TRec : TObject {
@@ -534,6 +535,7 @@ protected:
   TCellSource* Source = nullptr;
   static inline std::vector<DWORD> Results;
   static inline std::vector<std::string> Dropped;
+  static inline AnsiString Caption;
 };
 
 TEST_F(StoredTest, ASavedReportLoadsWithoutItsSourceAndPaintsTheSame) {
@@ -658,11 +660,13 @@ TEST_F(StoredTest, SavingToAFileIsWholeOrReportsItsError) {
   EXPECT_FALSE(TBasedxReportLink::IsValidStoredReportFile(Name + ".missing"));
   // The document of a stored report reads alone, and a link without a
   // component writes "nil" and still loads.
-  TFileStream F(Name, fmOpenRead);
-  F.SetPosition(F.GetSize());
-  auto Doc = TBasedxReportLink::ReadReportDocumentFromStream(&F);
-  ASSERT_NE(Doc, nullptr);
-  EXPECT_EQ(F.GetPosition(), F.GetSize());
+  {
+    TFileStream F(Name, fmOpenRead);
+    F.SetPosition(F.GetSize());
+    auto Doc = TBasedxReportLink::ReadReportDocumentFromStream(&F);
+    ASSERT_NE(Doc, nullptr);
+    EXPECT_EQ(F.GetPosition(), F.GetSize());
+  }
   TCellLink* Stored = NewLink(nullptr);
   Stored->LoadDataFromFile(Name);
   Printer->RebuildReport(Stored);
@@ -697,14 +701,19 @@ TEST_F(StoredTest, ThePreviewTakesOnlyStoredReportsDroppedOnIt) {
     DWORD Effect = 0;
     T->Drop(nullptr, 0, {}, &Effect);
     Results.push_back(Effect);
+    // While the preview is open the link shows the stored report.
+    TBasedxReportLink* L = W->GetReportLink();
+    Results.push_back(DWORD(L->GetDataSource()));
+    Caption = W->GetComponentPrinter()->GetPreviewCaption();
   };
   Dropped = {Text, Report};
   Results.clear();
   Printer->Preview(true, L);
-  EXPECT_EQ(Results, (std::vector<DWORD>{DROPEFFECT_NONE, DROPEFFECT_COPY, DROPEFFECT_COPY}));
-  EXPECT_EQ(L->GetDataSource(), 1);
+  EXPECT_EQ(Results, (std::vector<DWORD>{DROPEFFECT_NONE, DROPEFFECT_COPY, DROPEFFECT_COPY, 1}));
   EXPECT_EQ(L->GetStorageName(), Report);
-  EXPECT_NE(Printer->GetPreviewCaption().find("dropped.rps"), AnsiString::npos);
+  EXPECT_NE(Caption.find("dropped.rps"), AnsiString::npos);
+  // The preview closed: the link is back on its component.
+  EXPECT_EQ(L->GetDataSource(), 0);
 }
 
 }  // namespace
