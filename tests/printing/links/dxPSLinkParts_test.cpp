@@ -10,6 +10,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/PngCodec.h"
 #include "platform/ole/DataObject.h"
 #include "platform/ole/DropFormats.h"
 #include "platform/rtl/Filer.h"
@@ -120,6 +121,46 @@ TEST_F(PartsTest, DrawingServicesDrawOnlyWhileAPagePaints) {
     Printer->PaintPage(Page.Canvas(), 0, {0, 0, 850, 1100}, {0, 0, 850, 1100});
     Printer->OnCustomDrawPage = nullptr;
     EXPECT_EQ(AnyInkIn(Page.Canvas(), Hook.Box), S.Draws);
+  }
+}
+
+// A thumbnail shows the page's number in the thumbnails' font (blue by
+// default), centred; switched off, the page alone.
+TEST_F(PartsTest, ThumbnailsShowTheirPageNumbers) {
+  TdxRichEditReportLink* L = BuiltRichLink(120);
+  ASSERT_GE(L->GetPageCount(), 2);
+  auto Blue = [](TCanvas* C, const TRect& R) {
+    int N = 0;
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+      for (Integer X = R.Left; X < R.Right; ++X) {
+        const TColor P = C->GetPixel(X, Y);
+        if (GetBValue(P) > 160 && GetRValue(P) < 100 && GetGValue(P) < 100) ++N;
+      }
+    return N;
+  };
+  const TRect Page{0, 0, 170, 220};
+  const TRect Middle{50, 70, 120, 150};
+  TBitmap On, Off;
+  for (TBitmap* B : {&On, &Off}) {
+    B->SetSize(170, 220);
+    B->Canvas()->Brush()->SetColor(clWhite);
+    B->Canvas()->FillRect(Page);
+  }
+  Printer->PaintThumbnailPage(On.Canvas(), 1, Page, Page);
+  Printer->GetPreviewOptions()->GetThumbnailsOptions()->SetShowPageNumbers(false);
+  Printer->PaintThumbnailPage(Off.Canvas(), 1, Page, Page);
+  EXPECT_GT(Blue(On.Canvas(), Middle), 50);
+  EXPECT_EQ(Blue(Off.Canvas(), Page), 0);
+  if (const char* Shots = std::getenv("SX_SHOTS_DIR")) {
+    TFileStream Out(AnsiString(Shots) + "/thumbnail-page2.png", fmCreate);
+    std::vector<std::uint32_t> Row(170);
+    WritePngRgb(&Out, 170, 220, [&](int Y) {
+      for (int X = 0; X < 170; ++X) {
+        const TColor C = On.Canvas()->GetPixel(X, Y);
+        Row[std::size_t(X)] = (GetRValue(C) << 16) | (GetGValue(C) << 8) | GetBValue(C);
+      }
+      return Row.data();
+    });
   }
 }
 
