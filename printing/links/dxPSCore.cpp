@@ -308,10 +308,15 @@ TBasedxReportLink::TBasedxReportLink(TComponent* AOwner)
   FReportDocument->OnChanged = TNotifyEvent(this, &TBasedxReportLink::DocumentChanged);
   FBackupTitle = std::make_unique<TdxReportTitle>(nullptr);
   FBackupDocument = std::make_unique<TdxPSReportDocument>(nullptr);
+  FPageParamsSubscriber = std::make_unique<TdxPageParamsChangedSubscriber>(
+      std::initializer_list<TClass>{TdxSMPageParamsChangedEvent::StaticClass()});
+  FPageParamsSubscriber->OnPageParamsChanged =
+      TdxPageParamsChangedEvent(this, &TBasedxReportLink::StylePageParamsChanged);
 }
 
 TBasedxReportLink::~TBasedxReportLink() {
   FDestroying = true;
+  FPageParamsSubscriber.reset();
   SetComponentPrinter(nullptr);
   // Those holding this link were told in BeforeDestruction and have let go
   // of it; a style manager or component under the same destroying owner
@@ -1271,10 +1276,20 @@ TCustomdxComponentPrinter::TCustomdxComponentPrinter(TComponent* AOwner)
       FPreviewOptions(std::make_unique<TdxPreviewOptions>(this)),
       FPrintDialogFiles(std::make_unique<TStringList>()) {
   FUtilityWindow = AllocateHWnd(TWndMethod(this, &TCustomdxComponentPrinter::UtilityWndProc));
+  FAutoTextSubscriber = std::make_unique<TdxHFTextEntryChooseSubscriber>(
+      std::initializer_list<TClass>{TdxHFTextEntryChooseEvent::StaticClass()});
+  FAutoTextSubscriber->OnHFTextEntryChoose =
+      TdxHFTextEntryChooseNotify(this, &TCustomdxComponentPrinter::AutoTextEntryChosen);
+}
+
+// Only the current link's own style manager puts AutoText into its page.
+void TCustomdxComponentPrinter::AutoTextEntryChosen(TObject* Sender, const AnsiString& AEntry) {
+  if (FCurrentLink && Sender && Sender == FCurrentLink->GetStyleManager()) InsertAutoTextEntry(AEntry);
 }
 
 TCustomdxComponentPrinter::~TCustomdxComponentPrinter() {
   FDestroying = true;
+  FAutoTextSubscriber.reset();
   if (FUtilityWindow) DeallocateHWnd(std::exchange(FUtilityWindow, nullptr));
   DestroyPreviewWindow();
   // The links outlive the printer (their owner frees them); they only leave it.

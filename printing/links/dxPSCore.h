@@ -20,6 +20,7 @@
 #include "platform/gdi/Metafile.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Strings.h"
+#include "printing/core/dxPSEvents.h"
 #include "printing/core/dxPSGlbl.h"
 #include "printing/core/dxPSPgsMnuBld.h"
 #include "printing/links/dxPSLinkReg.h"
@@ -653,6 +654,11 @@ protected:
   void PrintStyleClick(TObject* Sender);
   void DefinePrintStylesClick(TObject* /*Sender*/) { DefinePrintStyles(); }
   std::unique_ptr<TAbstractdxPSPageSetupMenuBuilder> FPageSetupMenuBuilder;
+  // Hears page changes of the style manager's styles.
+  std::unique_ptr<TdxPageParamsChangedSubscriber> FPageParamsSubscriber;
+  void StylePageParamsChanged(TdxPrinterPage* APage, TBasedxPrintStyle* AStyle, Byte AUpdateCodes) {
+    PageParamsChanged(APage, AStyle, AUpdateCodes);
+  }
   // The renderer while a page is painted on ACanvas, else nil.
   TdxPSReportRenderer* PaintingRenderer(TCanvas* ACanvas);
 
@@ -914,6 +920,9 @@ private:
   std::unique_ptr<TStringList> FPrintDialogFiles;
   HWND FUtilityWindow = nullptr;
   void UtilityWndProc(TMessage& Message);
+  // Hears AutoText entries chosen in a style manager's menus.
+  std::unique_ptr<TdxHFTextEntryChooseSubscriber> FAutoTextSubscriber;
+  void AutoTextEntryChosen(TObject* Sender, const AnsiString& AEntry);
 };
 
 class TdxComponentPrinter : public TCustomdxComponentPrinter {

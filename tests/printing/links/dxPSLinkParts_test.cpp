@@ -21,6 +21,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "printing/core/dxPSEngn.h"
+#include "printing/core/dxPSEvents.h"
 #include "printing/report/dxPSFillPatterns.h"
 #include "printing/styles/dxPSHFFunctions.h"
 #include "printing/report/dxPSReportCells.h"
@@ -346,6 +347,36 @@ TEST_F(PartsTest, PageSetupMenuAndDefineStylesGoThroughTheStyleManager) {
   EXPECT_FALSE(Printer->IsDefineStylesShown());
   EXPECT_EQ(TTestPreviewWindow::Shown - Before, 1);
   RegisterDefinePrintStylesDialogProc(nullptr);
+  L->SetStyleManager(nullptr);
+}
+
+// The style manager's news reach the links and the printer through the
+// event system: a page change of the current style repaginates the current
+// link; an AutoText entry of the link's own manager goes into its header,
+// another manager's does not.
+TEST_F(PartsTest, StyleManagerNewsReachTheLinkAndThePrinter) {
+  TdxRichEditReportLink* L = BuiltRichLink(200);
+  auto* M = new TdxPrintStyleManager(Form.get());
+  TBasedxPrintStyle* Style = M->AddStyle(TdxPSPrintStyle::StaticClass());
+  M->SetCurrentStyle(Style);
+  L->SetStyleManager(M);
+  Printer->RebuildReport(L);
+  const Integer Before = L->GetPageCount();
+  TdxPrinterPage* Page = Style->GetPrinterPage();
+  TRect Margins = Page->GetMargins();
+  Margins.Top += (Margins.Bottom + Margins.Top) * 3;
+  Page->SetMargins(Margins);
+  EXPECT_GT(L->GetPageCount(), Before);
+
+  auto* Other = new TdxPrintStyleManager(Form.get());
+  TdxEvent* E = dxMakeEvent<TdxHFTextEntryChooseEvent>(Other, AnsiString("Elsewhere"));
+  dxPSEventSystem()->Publish(E);
+  E = dxMakeEvent<TdxHFTextEntryChooseEvent>(M, AnsiString("Chosen"));
+  dxPSEventSystem()->Publish(E);
+  TStrings* Left = L->GetRealPrinterPage()->GetPageHeader()->GetLeftTitle();
+  ASSERT_GE(Left->GetCount(), 1);
+  EXPECT_EQ(Left->GetStrings(Left->GetCount() - 1), "Chosen");
+  for (Integer I = 0; I < Left->GetCount(); ++I) EXPECT_NE(Left->GetStrings(I), "Elsewhere");
   L->SetStyleManager(nullptr);
 }
 
