@@ -8,6 +8,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
@@ -386,6 +387,18 @@ void TBasedxReportLink::Assign(TPersistent* Source) {
   if (L->FAssignedFormatValues.Contains(fvTime)) SetTimeFormat(L->FTimeFormat);
   if (L->FAssignedFormatValues.Contains(fvDate)) SetDateFormat(L->FDateFormat);
   SetChangedFlag(L->FChangedFlag);
+}
+
+TComponent* TBasedxReportLink::GetParentComponent() { return FComponentPrinter; }
+
+void TBasedxReportLink::SetParentComponent(TComponent* Value) {
+  if (ComponentState().Contains(csLoading)) return;
+  if (auto* P = dynamic_cast<TCustomdxComponentPrinter*>(Value)) SetComponentPrinter(P);
+}
+
+void TBasedxReportLink::ReadState(TReader* Reader) {
+  TComponent::ReadState(Reader);
+  if (auto* P = dynamic_cast<TCustomdxComponentPrinter*>(Reader->Parent())) SetComponentPrinter(P);
 }
 
 void TBasedxReportLink::AssignTo(TPersistent* Dest) {
@@ -1294,6 +1307,19 @@ TCustomdxComponentPrinter::~TCustomdxComponentPrinter() {
   DestroyPreviewWindow();
   // The links outlive the printer (their owner frees them); they only leave it.
   while (!FLinks.empty()) RemoveLink(FLinks.back());
+}
+
+void TCustomdxComponentPrinter::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (TBasedxReportLink* L : FLinks)
+    if (L->Owner() == Root) Proc(L);
+}
+
+void TCustomdxComponentPrinter::SetChildOrder(TComponent* Child, Integer Order) {
+  auto It = std::find(FLinks.begin(), FLinks.end(), Child);
+  if (It == FLinks.end() || Order < 0 || Order >= LinkCount()) return;
+  TBasedxReportLink* L = *It;
+  FLinks.erase(It);
+  FLinks.insert(FLinks.begin() + Order, L);
 }
 
 void TCustomdxComponentPrinter::InsertLink(TBasedxReportLink* ALink) {
@@ -2466,5 +2492,13 @@ void TdxPSPrintStyle::DoBeforePrinting() {
   if (OnBeforePrinting.Assigned()) OnBeforePrinting(this);
 }
 
-void dxPSStdStyleInitialize() { RegisterPrintStyleClass(TdxPSPrintStyle::StaticClass(), true); }
-void dxPSStdStyleFinalize() { UnregisterPrintStyleClass(TdxPSPrintStyle::StaticClass()); }
+// The component printer is also known by name, for form descriptions.
+void dxPSStdStyleInitialize() {
+  RegisterPrintStyleClass(TdxPSPrintStyle::StaticClass(), true);
+  if (!GetClass("TdxComponentPrinter")) RegisterClass(TdxComponentPrinter::StaticClass());
+}
+void dxPSStdStyleFinalize() {
+  UnregisterPrintStyleClass(TdxPSPrintStyle::StaticClass());
+  if (GetClass("TdxComponentPrinter") == TdxComponentPrinter::StaticClass())
+    UnRegisterClass(TdxComponentPrinter::StaticClass());
+}

@@ -646,6 +646,11 @@ protected:
   void BeforeDestruction() override;
   // A print style assigned from a link takes the link's page.
   void AssignTo(TPersistent* Dest) override;
+  // In a form description a link is its printer's child.
+  bool HasParent() override { return FComponentPrinter != nullptr; }
+  TComponent* GetParentComponent() override;
+  void SetParentComponent(TComponent* Value) override;
+  void ReadState(TReader* Reader) override;
   void DocumentChanged(TObject* Sender);
   bool IsDateFormatStored() const { return FAssignedFormatValues.Contains(fvDate); }
   bool IsTimeFormatStored() const { return FAssignedFormatValues.Contains(fvTime); }
@@ -871,6 +876,9 @@ public:
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The links the form being written owns are written as the printer's.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, Integer Order) override;
   virtual void DoAddReportLink(TBasedxReportLink* ALink);
   virtual void DoDeleteReportLink(TBasedxReportLink* ALink);
   virtual void DoChangeCurrentLink();

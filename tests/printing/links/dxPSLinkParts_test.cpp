@@ -13,6 +13,7 @@
 #include "platform/gdi/PngCodec.h"
 #include "platform/ole/DataObject.h"
 #include "platform/ole/DropFormats.h"
+#include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Registry.h"
 #include "platform/shell/ShellApi.h"
@@ -246,6 +247,35 @@ TEST_F(PartsTest, TitleAndDocumentKeepTheirAssignedFlagsThroughAFormDescription)
   EXPECT_TRUE(CD->IsDescriptionAssigned());
   EXPECT_EQ(CD->GetDescription(), "");
   EXPECT_TRUE(Copy->GetOnlySelected());
+}
+
+// A form with a printer and its link: the link is written as the
+// printer's child and joins the printer again when the form is read.
+TEST_F(PartsTest, ALinkTravelsAsItsPrintersChildInAFormDescription) {
+  Form->SetName("LinkForm");
+  Rich->SetName("Rich");
+  Printer->SetName("Printer");
+  TdxRichEditReportLink* L = AddRichLink();
+  L->SetName("RichLink");
+  L->GetReportTitle()->SetText("Kept title");
+  L->SetShowPageFooter(false);
+  Printer->GetPreviewOptions()->SetCaption("My preview");
+
+  const bool Register = !GetClass("TRichEdit");
+  if (Register) RegisterClass(TRichEdit::StaticClass());
+  auto Copy = std::make_unique<TForm>(nullptr);
+  RoundTrip<TComponent>(Form.get(), Copy.get());
+  if (Register) UnRegisterClass(TRichEdit::StaticClass());
+  auto* P = dynamic_cast<TdxComponentPrinter*>(Copy->FindComponent("Printer"));
+  ASSERT_NE(P, nullptr);
+  ASSERT_EQ(P->LinkCount(), 1);
+  auto* CL = dynamic_cast<TdxRichEditReportLink*>(P->Links(0));
+  ASSERT_NE(CL, nullptr);
+  EXPECT_EQ(P->GetCurrentLink(), CL);
+  EXPECT_EQ(CL->GetComponent(), Copy->FindComponent("Rich"));
+  EXPECT_EQ(CL->GetReportTitle()->GetText(), "Kept title");
+  EXPECT_FALSE(CL->GetShowPageFooter());
+  EXPECT_EQ(P->GetPreviewOptions()->GetCaption(), "My preview");
 }
 
 // --- dialogs through their registrations ---
