@@ -1131,9 +1131,6 @@ void TBasedxReportLink::Preview(bool AModal) {
   FComponentPrinter->Preview(AModal, this);
 }
 
-// FIXME: stored reports (their own format), the designer and the dialogs
-// come with their issues.
-// FIXME: the report link issue builds every body below.
 // The design windows are not part of this program; the printer hears of
 // one only through these two.
 void TBasedxReportLink::NotifyPrinterDesignReport(bool) {}

@@ -9,10 +9,10 @@
 // renderer and printer page. The printer owns its preview options and the
 // open preview window.
 //
-// State: the link list (InsertLink/RemoveLink/LinkCount/Links/IndexOfLink/
-// FindLinkByComponent) and the two events the components provider asks are
-// built; everything else is declared in slot order with FIXME bodies that
-// raise ENotImplemented until its own issue builds it.
+// A link's stored report (its "rps" form) is held in a memory stream the
+// link owns; the title and document of the component wait in backup copies
+// while a stored report shows its own. Virtual operations are declared in
+// slot order; the link's design window is not part of this program.
 #pragma once
 #include <functional>
 #include <vector>
@@ -348,8 +348,7 @@ public:
   static bool SupportsComponent(TClass ALinkClass, TComponent* AComponent);
 
   // Virtual operations in slot order after the virtual constructor. The
-  // class-level ones answer the same for every instance of a class. FIXME:
-  // a body that raises ENotImplemented is not built yet.
+  // class-level ones answer the same for every instance of a class.
   virtual void PaintPage(TCanvas* ACanvas, const TRect& APageBounds, Integer APageIndex,
                          Integer AContinuousPageIndex, Integer AZoomFactor);
   virtual TdxPSReportRenderInfo* CreateRenderInfo();

@@ -6,8 +6,8 @@
 //
 // Ownership: the component printer owns the open window.
 // State: declared in slot order. Operations the interface leaves to each
-// window raise EAbstractError here; the base behaviours that need the
-// printer, the link or the explorer are FIXMEs that raise ENotImplemented.
+// window raise EAbstractError here. A stored report dropped on the window
+// comes through GetDropTarget, which the window class registers.
 #pragma once
 #include <memory>
 #include "platform/gdi/Canvas.h"
