@@ -265,8 +265,10 @@ void TdxPSReportRenderer::RenderPageHeaderOrFooterContent(TCustomdxPageObject* A
   bool DrawBackground = true, DrawText = true;
   TRect R = ARect;
   IdxPSReportRenderLink* L = dxPSRenderLink(FReportLink);
+  // The link gives its printer's handler the first say and then its own
+  // (both in report units per inch).
   if (L && L->HasCustomDrawPageHeaderFooter(AHeader))
-    FReportLink->CustomDrawPageHeaderFooter(AObject, FCanvas, APageIndex, R, S, DrawText, DrawBackground);
+    FReportLink->DrawPageHeaderFooter(AObject, FCanvas, APageIndex, R, DrawText, DrawBackground);
   if (DrawBackground || DrawText) DrawHeaderFooterTitles(AObject, APageIndex, DrawBackground, DrawText ? 7 : 0, R);
   SetTextColor(FDC, OldColor);
   SelectObject(FDC, OldFont);
@@ -355,7 +357,8 @@ void TdxPSReportRenderer::DrawTextRect(HDC DC, const TRect& ARect, const AnsiStr
   if (L && L->HasCustomDrawReportTitle()) {
     FCanvas->SetFont(&Font);
     FCanvas->Brush()->SetColor(T.Color);
-    FReportLink->CustomDrawReportTitle(FCanvas, R, S, T.TextAlignX, T.TextAlignY, T.Color, &Font, Done);
+    FReportLink->DrawReportTitle(FCanvas, R, dxPSGetUnitsPerInch(), T.TextAlignX, T.TextAlignY, T.Color, &Font,
+                                 Done);
   }
   if (Done) return;
   if (!T.Transparent) FillRect(DC, R, T.Color);
