@@ -27,6 +27,7 @@
 #include "printing/styles/dxPSStyles.h"
 #include "preview/control/dxPreVw.h"
 #include "preview/windows/dxPSPrVwAdv.h"
+#include "preview/dialogs/dxfmFillEffects.h"
 
 namespace {
 bool GStarted = false;
@@ -132,6 +133,8 @@ const TUnitStep Steps[] = {
     {"dxPSStyles, dxPSHFFunctions, dxPSAutoText", dxPSStylesInitialize, dxPSStylesFinalize},
     // The rich-edit link, registered for TRichEdit.
     {"dxPSRELnk", dxPSRELnkInitialize, dxPSRELnkFinalize},
+    // The Fill Effects dialog, which backgrounds open through their unit.
+    {"dxFEFDlg", [] { dxSetShowFillEffectsProc(ShowFillEffectsDialog); }, [] { dxSetShowFillEffectsProc(nullptr); }},
     // The bar-based preview window last: its builders and its window class
     // are the ones registered last, so they are the ones used.
     {"dxPSPrVwAdv", dxPSPrVwAdvInitialize, dxPSPrVwAdvFinalize},

@@ -47,12 +47,6 @@ HFONT CreateFontAt(TFont* AFont, Integer APpi) {
   return CreateFontIndirectA(&Lf);
 }
 
-void DrawTextIn(HDC DC, const AnsiString& AText, TRect R, UINT AFormat) {
-  if (AText.empty()) return;
-  AnsiString Copy = AText;
-  DrawTextA(DC, Copy.data(), Integer(Copy.size()), &R, AFormat | DT_NOPREFIX);
-}
-
 }  // namespace
 
 // --- rich edit versions ---
@@ -147,6 +141,10 @@ void TdxPSREReportLinkRenderInfo::RefreshFromCells() {
                                : TRect{};
   FHeaderRect = FReportLink->GetShowPageHeader() ? LoMetricToUnits(Page->GetHeaderRectLoMetric(), Ppi) : TRect{};
   FFooterRect = FReportLink->GetShowPageFooter() ? LoMetricToUnits(Page->GetFooterRectLoMetric(), Ppi) : TRect{};
+  // What the page rendering draws the header, footer and title in.
+  TdxPSReportRenderInfo::TitleRect = FTitleRect;
+  PageHeaderRect = FHeaderRect;
+  PageFooterRect = FFooterRect;
   CalculatePageInfos();
 }
 
@@ -226,54 +224,48 @@ void TdxPSREReportLinkRenderInfo::CalculatePageInfos() {
 
 // --- TdxPSREReportRenderer ---
 
-void TdxPSREReportRenderer::RenderPage(TCanvas* ACanvas, const TRect& APageBounds, Integer APageIndex,
-                                       Integer, Integer) {
-  auto* Link = static_cast<TAbstractdxRichEditReportLink*>(GetReportLink());
-  auto* Info = static_cast<TdxPSREReportLinkRenderInfo*>(Link->GetRenderInfo());
-  if (APageIndex < 0 || APageIndex >= Info->PageCount()) return;
-  const HDC DC = ACanvas->GetHandle();
-  const Integer Ppi = std::max(GetDeviceCaps(DC, LOGPIXELSX), 1);
-  Link->SetRenderUnitsPerInch(Ppi);
-  TdxPrinterPage* Page = Link->GetRealPrinterPage();
-  const TPoint Lo = Page->GetRealPageSizeLoMetric();
-  const TPoint Logical{MulDiv(Lo.X, Ppi, 254), MulDiv(Lo.Y, Ppi, 254)};
-  const int Saved = SaveDC(DC);
-  struct TRestore {
-    HDC D;
-    int S;
-    ~TRestore() { RestoreDC(D, S); }
-  } Restore{DC, Saved};
-  // Logical units: the device's pixels of the whole page; the page fills
-  // APageBounds whatever the zoom.
-  SetMapMode(DC, MM_ANISOTROPIC);
-  SetWindowOrgEx(DC, 0, 0, nullptr);
-  SetWindowExtEx(DC, std::max<Integer>(Logical.X, 1), std::max<Integer>(Logical.Y, 1), nullptr);
-  SetViewportOrgEx(DC, APageBounds.Left, APageBounds.Top, nullptr);
-  SetViewportExtEx(DC, std::max<Integer>(APageBounds.Right - APageBounds.Left, 1),
-                   std::max<Integer>(APageBounds.Bottom - APageBounds.Top, 1), nullptr);
-  const TRect Paper{0, 0, Logical.X, Logical.Y};
-  const HBRUSH White = CreateSolidBrush(0xFFFFFF);
-  ::FillRect(DC, &Paper, White);
-  DeleteObject(White);
-  const Integer ScreenUnits = Info->GetUnitsPerInch();
-  auto ToDevice = [&](const TRect& R) {
-    return TRect{MulDiv(R.Left, Ppi, ScreenUnits), MulDiv(R.Top, Ppi, ScreenUnits), MulDiv(R.Right, Ppi, ScreenUnits),
-                 MulDiv(R.Bottom, Ppi, ScreenUnits)};
-  };
-  if (Link->GetShowPageHeader())
-    RenderHeaderFooter(DC, ACanvas, Page->GetPageHeader(), ToDevice(Info->HeaderRect()), APageIndex, Ppi);
-  if (Link->GetShowPageFooter())
-    RenderHeaderFooter(DC, ACanvas, Page->GetPageFooter(), ToDevice(Info->FooterRect()), APageIndex, Ppi);
-  if (Info->HasTitleOnPage(APageIndex)) RenderTitle(DC, ACanvas, ToDevice(Info->TitleRect()), Ppi);
-  RenderPageText(DC, APageIndex, Ppi);
-  Link->CustomDrawPage(ACanvas, Paper, APageIndex);
+Integer TdxPSREReportRenderer::GetUnitsPerInch() {
+  if (FDC && !FDrawingAlone && GetDeviceCaps(FDC, TECHNOLOGY) == DT_RASPRINTER)
+    return std::max(GetDeviceCaps(FDC, LOGPIXELSX), 1);
+  return TdxPSReportRenderer::GetUnitsPerInch();
 }
 
-void TdxPSREReportRenderer::RenderPageText(HDC DC, Integer APageIndex, Integer ADevicePpi) {
+void TdxPSREReportRenderer::ConvertUnits(bool ATo) {
+  auto* Info = static_cast<TdxPSREReportLinkRenderInfo*>(GetRenderInfo());
+  const Integer Units = std::max(Info->GetUnitsPerInch(), 1);
+  const Integer Nom = ATo ? FConvertedPpi : Units, Denom = ATo ? Units : FConvertedPpi;
+  auto P = [&](TPoint& V) { V = {MulDiv(V.X, Nom, Denom), MulDiv(V.Y, Nom, Denom)}; };
+  auto R = [&](TRect& V) {
+    V = {MulDiv(V.Left, Nom, Denom), MulDiv(V.Top, Nom, Denom), MulDiv(V.Right, Nom, Denom),
+         MulDiv(V.Bottom, Nom, Denom)};
+  };
+  P(Info->PageSizeRef());
+  R(Info->PageHeaderRect);
+  R(Info->PageFooterRect);
+  R(Info->TdxPSReportRenderInfo::TitleRect);
+  if (FRealPageIndex >= 0 && FRealPageIndex < Info->PageCount()) P(Info->Pages(FRealPageIndex)->ContentOrigin);
+}
+
+void TdxPSREReportRenderer::PrepareRenderPage() {
+  FConvertedPpi = std::max(GetDeviceCaps(FDC, LOGPIXELSX), 1);
+  static_cast<TAbstractdxRichEditReportLink*>(GetReportLink())->SetRenderUnitsPerInch(FConvertedPpi);
+  ConvertUnits(true);
+  TdxPSReportRenderer::PrepareRenderPage();
+}
+
+void TdxPSREReportRenderer::EndRender() {
+  TdxPSReportRenderer::EndRender();
+  if (FConvertedPpi) ConvertUnits(false);
+  FConvertedPpi = 0;
+}
+
+void TdxPSREReportRenderer::RenderPageContent() {
   auto* Link = static_cast<TAbstractdxRichEditReportLink*>(GetReportLink());
   auto* Info = static_cast<TdxPSREReportLinkRenderInfo*>(Link->GetRenderInfo());
   const HWND H = Link->GetRichEditHandle();
-  if (!H) return;
+  if (!H || FRealPageIndex < 0 || FRealPageIndex >= Info->PageCount()) return;
+  const HDC DC = FDC;
+  const Integer APageIndex = FRealPageIndex;
   TdxPSREPageRenderInfo* Page = Info->REPages(APageIndex);
   FORMATRANGE Fr{};
   Fr.hdc = DC;
@@ -282,11 +274,11 @@ void TdxPSREReportRenderer::RenderPageText(HDC DC, Integer APageIndex, Integer A
   Fr.rcPage = Info->PageRectTwips();
   Fr.chrg.cpMin = Page->StartChar;
   Fr.chrg.cpMax = Page->EndChar;
-  const TRect Clip = Info->PaintRectTwips();
-  const HRGN SavedClip = SaveAndIntersectClipRect(
-      DC, {MulDiv(Clip.Left, ADevicePpi, 1440), MulDiv(Clip.Top, ADevicePpi, 1440),
-           MulDiv(Clip.Right, ADevicePpi, 1440), MulDiv(Clip.Bottom, ADevicePpi, 1440)});
-  HRGN Restore = SavedClip;
+  // The page's printable area, from screen pixels to the device's.
+  const Integer Units = std::max(Info->GetUnitsPerInch(), 1), Ppi = FConvertedPpi ? FConvertedPpi : Units;
+  const TRect& C = Page->PageRect;
+  HRGN Restore = SaveAndIntersectClipRect(DC, {MulDiv(C.Left, Ppi, Units), MulDiv(C.Top, Ppi, Units),
+                                               MulDiv(C.Right, Ppi, Units), MulDiv(C.Bottom, Ppi, Units)});
   SendMessageA(H, EM_FORMATRANGE, 0, 0);
   LRESULT R = 0;
   try {
@@ -309,57 +301,6 @@ void TdxPSREReportRenderer::RenderPageText(HDC DC, Integer APageIndex, Integer A
         P->GetPreviewWindow()->InvalidatePage(APageIndex + 1);
     }
   }
-}
-
-void TdxPSREReportRenderer::RenderHeaderFooter(HDC DC, TCanvas* ACanvas, TCustomdxPageObject* AObject,
-                                               const TRect& ARect, Integer APageIndex, Integer ADevicePpi) {
-  if (!AObject || ARect.Bottom <= ARect.Top) return;
-  auto* Link = static_cast<TAbstractdxRichEditReportLink*>(GetReportLink());
-  TRect R = ARect;
-  bool DrawText = true, DrawBackground = true;
-  Link->DrawPageHeaderFooter(AObject, ACanvas, APageIndex, R, DrawText, DrawBackground);
-  if (!DrawText) return;
-  const HFONT F = CreateFontAt(AObject->GetFont(), ADevicePpi);
-  const HGDIOBJ Old = SelectObject(DC, F);
-  SetBkMode(DC, TRANSPARENT);
-  SetTextColor(DC, COLORREF(AObject->GetFont()->GetColor()) & 0xFFFFFF);
-  const UINT Formats[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
-  for (Integer I = 0; I < 3; ++I) {
-    TStrings* T = I == 0 ? AObject->GetLeftTitle() : I == 1 ? AObject->GetCenterTitle() : AObject->GetRightTitle();
-    AnsiString Text;
-    for (Integer L = 0; L < T->GetCount(); ++L) Text += (L ? "\r\n" : "") + T->GetStrings(L);
-    DrawTextIn(DC, Link->ProcessHeaderFooterText(Text, APageIndex + 1), R, Formats[I] | DT_WORDBREAK);
-  }
-  SelectObject(DC, Old);
-  DeleteObject(F);
-}
-
-void TdxPSREReportRenderer::RenderTitle(HDC DC, TCanvas* ACanvas, const TRect& ARect, Integer ADevicePpi) {
-  auto* Link = static_cast<TAbstractdxRichEditReportLink*>(GetReportLink());
-  TdxReportTitle* T = Link->GetReportTitle();
-  TRect R = ARect;
-  TdxTextAlignX AlignX = T->GetTextAlignX();
-  TdxTextAlignY AlignY = T->GetTextAlignY();
-  TColor Color = T->GetColor();
-  TFont Font;
-  Font.Assign(T->GetFont());
-  bool Done = false;
-  Link->DrawReportTitle(ACanvas, R, ADevicePpi, AlignX, AlignY, Color, &Font, Done);
-  if (Done) return;
-  if (!T->GetTransparent()) {
-    const HBRUSH B = CreateSolidBrush(COLORREF(Color) & 0xFFFFFF);
-    ::FillRect(DC, &R, B);
-    DeleteObject(B);
-  }
-  const HFONT F = CreateFontAt(&Font, ADevicePpi);
-  const HGDIOBJ Old = SelectObject(DC, F);
-  SetBkMode(DC, TRANSPARENT);
-  SetTextColor(DC, COLORREF(Font.GetColor()) & 0xFFFFFF);
-  const UINT X = AlignX == taLeft ? DT_LEFT : AlignX == taRight ? DT_RIGHT : DT_CENTER;
-  const UINT Y = AlignY == taTop ? DT_TOP : AlignY == taBottom ? DT_BOTTOM : DT_VCENTER;
-  DrawTextIn(DC, T->GetText(), R, X | Y | DT_SINGLELINE);
-  SelectObject(DC, Old);
-  DeleteObject(F);
 }
 
 // --- TAbstractdxRichEditReportLink ---

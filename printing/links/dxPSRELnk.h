@@ -77,6 +77,8 @@ public:
   // How many pages were cut because the paint rectangle could not hold a
   // line (the rest of the text was then left unpaginated).
   bool StoppedShort() const { return FStoppedShort; }
+  // The page size in render-info units, converted while a page is drawn.
+  TPoint& PageSizeRef() { return FPageSize; }
 
 protected:
   void PrepareFormatRange(HWND AHandle, HDC AScreenDC);
@@ -96,22 +98,25 @@ protected:
   TRect FFooterRect{};
 };
 
-// Draws a page's characters with EM_FORMATRANGE on the target device.
+// Draws a page through the base page rendering (header, footer, title and
+// the link's hooks) with the page's characters drawn by EM_FORMATRANGE on
+// the target device. While a page is drawn the render info's rectangles
+// are in the device's pixels (the rich edit lays its text out in them).
 class TdxPSREReportRenderer : public TdxPSReportRenderer {
   SX_CLASS(TdxPSREReportRenderer, TdxPSReportRenderer)
 public:
   using TdxPSReportRenderer::TdxPSReportRenderer;
-  // The whole page: white paper, header and footer titles, the report
-  // title on the first page and the page's characters. APageBounds is the
-  // page's place on ACanvas in device pixels.
-  void RenderPage(TCanvas* ACanvas, const TRect& APageBounds, Integer APageIndex, Integer AContinuousPageIndex,
-                  Integer AZoomFactor) override;
+  // A raster printer's own resolution, else the render info's.
+  Integer GetUnitsPerInch() override;
+  void PrepareRenderPage() override;
+  void RenderPageContent() override;
+  void EndRender() override;
 
 private:
-  void RenderPageText(HDC DC, Integer APageIndex, Integer ADevicePpi);
-  void RenderHeaderFooter(HDC DC, TCanvas* ACanvas, TCustomdxPageObject* AObject, const TRect& ARect,
-                          Integer APageIndex, Integer ADevicePpi);
-  void RenderTitle(HDC DC, TCanvas* ACanvas, const TRect& ARect, Integer ADevicePpi);
+  // The render info's page geometry from its units to the device's
+  // (ATo true) or back.
+  void ConvertUnits(bool ATo);
+  Integer FConvertedPpi = 0;  // the device's pixels per inch while converted
 };
 
 class TAbstractdxRichEditReportLink : public TBasedxReportLink {
@@ -171,6 +176,11 @@ class TdxRichEditReportLink : public TCustomdxRichEditReportLink {
   SX_CLASS(TdxRichEditReportLink, TCustomdxRichEditReportLink)
 public:
   explicit TdxRichEditReportLink(TComponent* AOwner) : TCustomdxRichEditReportLink(AOwner) {}
+  static void Published(TPublished<TdxRichEditReportLink>& P) {
+    using T = TdxRichEditReportLink;
+    P.Property("OnlySelected", &T::GetOnlySelected, &T::SetOnlySelected).Default(false);
+    P.Property("RichEditVersion", &T::GetRichEditVersion, &T::SetRichEditVersion).Default(1);
+  }
 };
 
 // Whether the rich edit library of that version loads ("RICHED32.DLL"

@@ -65,7 +65,7 @@ public:
   // The composition holding the link numbers its pages continuously.
   virtual bool GetCompositionNumbersContinuously() { return false; }
   // Whether the link has these handlers; the renderer then calls
-  // CustomDrawPageHeaderFooter, CustomDrawReportTitle or CustomDrawPage.
+  // DrawPageHeaderFooter, DrawReportTitle or CustomDrawPage.
   virtual bool HasCustomDrawPageHeaderFooter(bool /*AHeader*/) { return false; }
   virtual bool HasCustomDrawReportTitle() { return false; }
   virtual bool CanCustomDrawPage() { return false; }

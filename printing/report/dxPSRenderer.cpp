@@ -167,7 +167,7 @@ void TdxPSReportRenderer::RenderPage(TCanvas* ACanvas, const TRect& APageBounds,
   if (!RI->IsPageVisible(Real)) return;
   IdxPSReportRenderLink* L = dxPSRenderLink(FReportLink);
   Integer N = L && L->GetCompositionNumbersContinuously() ? AContinuousPageIndex : Indexes.Y;
-  TdxPrinterPage* Page = FReportLink->GetPrinterPage();
+  TdxPrinterPage* Page = FReportLink->GetRealPrinterPage();
   if (Page && Page->PageOrder == poDownThenOver) {
     const Integer Cols = std::max<Integer>(1, RI->GetPageColCount());
     const Integer Rows = std::max<Integer>(1, RI->GetPageRowCount());
@@ -221,7 +221,7 @@ void TdxPSReportRenderer::CustomDrawPage(TCanvas* ACanvas, Integer APageIndex) {
 void TdxPSReportRenderer::RenderPageBackground(Integer) {
   // The preview paints its own paper.
   if (!FIsPrinter) return;
-  TdxPrinterPage* Page = FReportLink->GetPrinterPage();
+  TdxPrinterPage* Page = FReportLink->GetRealPrinterPage();
   if (!Page || !Page->GetBackground()) return;
   TSize Ext{};
   GetWindowExtEx(FDC, &Ext);  // the whole paper in sheet units
@@ -235,7 +235,7 @@ void TdxPSReportRenderer::RenderPageBackground(Integer) {
 
 void TdxPSReportRenderer::DrawPageHeader(Integer APageIndex) {
   TdxPSReportRenderInfo* RI = GetRenderInfo();
-  TdxPrinterPage* Page = FReportLink->GetPrinterPage();
+  TdxPrinterPage* Page = FReportLink->GetRealPrinterPage();
   if (!Page || RectIsEmpty(RI->PageHeaderRect)) return;
   if (!FIsPrinter && !RectVisible(FDC, &RI->PageHeaderRect)) return;
   RenderPageHeaderOrFooterContent(Page->GetPageHeader(), APageIndex, RI->PageHeaderRect, true);
@@ -243,7 +243,7 @@ void TdxPSReportRenderer::DrawPageHeader(Integer APageIndex) {
 
 void TdxPSReportRenderer::DrawPageFooter(Integer APageIndex) {
   TdxPSReportRenderInfo* RI = GetRenderInfo();
-  TdxPrinterPage* Page = FReportLink->GetPrinterPage();
+  TdxPrinterPage* Page = FReportLink->GetRealPrinterPage();
   if (!Page || RectIsEmpty(RI->PageFooterRect)) return;
   if (!FIsPrinter && !RectVisible(FDC, &RI->PageFooterRect)) return;
   RenderPageHeaderOrFooterContent(Page->GetPageFooter(), APageIndex, RI->PageFooterRect, false);
@@ -265,8 +265,10 @@ void TdxPSReportRenderer::RenderPageHeaderOrFooterContent(TCustomdxPageObject* A
   bool DrawBackground = true, DrawText = true;
   TRect R = ARect;
   IdxPSReportRenderLink* L = dxPSRenderLink(FReportLink);
+  // The link gives its printer's handler the first say and then its own
+  // (both in report units per inch).
   if (L && L->HasCustomDrawPageHeaderFooter(AHeader))
-    FReportLink->CustomDrawPageHeaderFooter(AObject, FCanvas, APageIndex, R, S, DrawText, DrawBackground);
+    FReportLink->DrawPageHeaderFooter(AObject, FCanvas, APageIndex, R, DrawText, DrawBackground);
   if (DrawBackground || DrawText) DrawHeaderFooterTitles(AObject, APageIndex, DrawBackground, DrawText ? 7 : 0, R);
   SetTextColor(FDC, OldColor);
   SelectObject(FDC, OldFont);
@@ -355,7 +357,8 @@ void TdxPSReportRenderer::DrawTextRect(HDC DC, const TRect& ARect, const AnsiStr
   if (L && L->HasCustomDrawReportTitle()) {
     FCanvas->SetFont(&Font);
     FCanvas->Brush()->SetColor(T.Color);
-    FReportLink->CustomDrawReportTitle(FCanvas, R, S, T.TextAlignX, T.TextAlignY, T.Color, &Font, Done);
+    FReportLink->DrawReportTitle(FCanvas, R, dxPSGetUnitsPerInch(), T.TextAlignX, T.TextAlignY, T.Color, &Font,
+                                 Done);
   }
   if (Done) return;
   if (!T.Transparent) FillRect(DC, R, T.Color);

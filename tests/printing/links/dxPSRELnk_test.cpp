@@ -107,6 +107,80 @@ TEST_F(RichLinkTest, OnlySelectedPrintsTheSelectionAndATitleLowersOnlyTheFirstPa
   ExpectContiguous(L, 0, TextLength());
 }
 
+// The page is drawn by the common page rendering: the link's header, footer
+// and title events fire in that order, with the drawing device's pixels per
+// inch, and the header, footer and title appear around the text.
+struct TRichDrawEvents : TObject {
+  std::vector<std::string> Calls;
+  std::vector<Integer> Noms;
+  void Header(TObject*, TCanvas*, Integer APage, TRect&, Integer ANom, Integer, bool&, bool&) {
+    Calls.push_back("header " + std::to_string(APage));
+    Noms.push_back(ANom);
+  }
+  void Footer(TObject*, TCanvas*, Integer APage, TRect&, Integer ANom, Integer, bool&, bool&) {
+    Calls.push_back("footer " + std::to_string(APage));
+    Noms.push_back(ANom);
+  }
+  void Title(TObject*, TCanvas*, const TRect&, Integer ANom, Integer, TdxTextAlignX&, TdxTextAlignY&, TColor&,
+             TFont*, bool&) {
+    Calls.push_back("title");
+    Noms.push_back(ANom);
+  }
+};
+
+TEST_F(RichLinkTest, PagesDrawHeaderFooterAndTitleThroughTheLinksEvents) {
+  LoadLines(200);
+  TdxRichEditReportLink* L = AddRichLink();
+  TdxPrinterPage* P = L->GetRealPrinterPage();
+  P->GetPageHeader()->GetLeftTitle()->SetText("Header on the left");
+  P->GetPageFooter()->GetRightTitle()->SetText("Footer on the right");
+  L->GetReportTitle()->SetText("The report title");
+  L->SetActive(true);
+  ASSERT_GE(L->GetPageCount(), 2);
+  TRichDrawEvents E;
+  L->OnCustomDrawPageHeader = TdxCustomDrawReportLinkHFEvent(&E, &TRichDrawEvents::Header);
+  L->OnCustomDrawPageFooter = TdxCustomDrawReportLinkHFEvent(&E, &TRichDrawEvents::Footer);
+  L->OnCustomDrawReportLinkTitle = TdxCustomDrawReportLinkTitleEvent(&E, &TRichDrawEvents::Title);
+  const Integer W = 816, H = 1056;  // a letter page at 96 dpi
+  const std::vector<std::string> Expected[] = {{"header 0", "footer 0", "title"}, {"header 1", "footer 1"}};
+  std::unique_ptr<TBitmap> First;
+  for (Integer I = 0; I < 2; ++I) {
+    auto Bmp = std::make_unique<TBitmap>();
+    Bmp->SetSize(W, H);
+    Bmp->Canvas()->Brush()->SetColor(clWhite);
+    Bmp->Canvas()->FillRect({0, 0, W, H});
+    E.Calls.clear();
+    E.Noms.clear();
+    Printer->PaintPage(Bmp->Canvas(), I, {0, 0, W, H}, {0, 0, W, H});
+    EXPECT_EQ(E.Calls, Expected[I]) << "page " << I + 1;
+    for (Integer N : E.Noms) EXPECT_EQ(N, GetDeviceCaps(Bmp->Canvas()->GetHandle(), LOGPIXELSX));
+    if (I == 0) First = std::move(Bmp);
+  }
+  const HDC DC = First->Canvas()->GetHandle();
+  auto Ink = [&](int Y0, int Y1, int X0, int X1) {
+    int N = 0;
+    for (int Y = Y0; Y < Y1; ++Y)
+      for (int X = X0; X < X1; ++X) N += GetRValue(GetPixel(DC, X, Y)) < 128;
+    return N;
+  };
+  const TRect Header = Info(L)->HeaderRect(), Footer = Info(L)->FooterRect(), Title = Info(L)->TitleRect();
+  EXPECT_GT(Ink(Header.Top, Header.Bottom, Header.Left, (Header.Left + Header.Right) / 2), 0) << "left header";
+  EXPECT_EQ(Ink(Header.Top, Header.Bottom, (Header.Left + Header.Right) / 2, Header.Right), 0);
+  EXPECT_GT(Ink(Footer.Top, Footer.Bottom, (Footer.Left + Footer.Right) / 2, Footer.Right), 0) << "right footer";
+  EXPECT_GT(Ink(Title.Top, Title.Bottom, Title.Left, Title.Right), 0) << "title";
+  if (const char* Shots = std::getenv("SX_SHOTS_DIR")) {
+    std::vector<std::uint32_t> Row(static_cast<std::size_t>(W));
+    TFileStream Out(AnsiString(Shots) + "/richlink-hf-title.png", fmCreate);
+    WritePngRgb(&Out, W, H, [&](int Y) {
+      for (int X = 0; X < W; ++X) {
+        const COLORREF C = GetPixel(DC, X, Y);
+        Row[std::size_t(X)] = (GetRValue(C) << 16) | (GetGValue(C) << 8) | GetBValue(C);
+      }
+      return Row.data();
+    });
+  }
+}
+
 // A control that formats nothing once a page's rectangle is too small (as
 // one that cannot hold a line answers): pagination ends instead of asking
 // for the same character for ever, and keeps the pages before.

@@ -10,6 +10,7 @@
 
 #include "PageLinkSupport.h"
 #include "ReportTestSupport.h"
+#include "platform/forms/Screen.h"
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/PrinterDC.h"
 #include "platform/printers/PrintTestSupport.h"
@@ -221,6 +222,69 @@ TEST_F(PageRenderTest, EvenPagesSwapTheLeftAndRightTitles) {
   auto P2b = Render(L, 1, 100);
   const auto [L3, R3] = HeaderInk(*P2b);
   EXPECT_GT(L3, 3 * R3);
+}
+
+// The link's own header, footer and title events, recorded as the renderer
+// reaches them; each may take over the drawing of its part.
+struct TLinkDrawEvents : TObject {
+  std::vector<std::string> Calls;
+  bool HeaderDrawsItself = false, TitleDrawsItself = false;
+  Integer Nom = 0, Denom = 0;
+  void Header(TObject*, TCanvas*, Integer APageIndex, TRect&, Integer ANom, Integer ADenom, bool& AText,
+              bool& ABack) {
+    Calls.push_back("header " + std::to_string(APageIndex));
+    Nom = ANom;
+    Denom = ADenom;
+    if (HeaderDrawsItself) AText = ABack = false;
+  }
+  void Footer(TObject*, TCanvas*, Integer APageIndex, TRect&, Integer, Integer, bool&, bool&) {
+    Calls.push_back("footer " + std::to_string(APageIndex));
+  }
+  void Title(TObject*, TCanvas*, const TRect&, Integer ANom, Integer ADenom, TdxTextAlignX&, TdxTextAlignY&, TColor&,
+             TFont*, bool& ADone) {
+    Calls.push_back("title");
+    EXPECT_EQ(ANom, dxPSGetUnitsPerInch());
+    EXPECT_EQ(ADenom, Screen ? Screen->PixelsPerInch() : 96);
+    if (TitleDrawsItself) ADone = true;
+  }
+};
+
+TEST_F(PageRenderTest, TheLinksHeaderFooterAndTitleEventsFireAsEachPagePartIsDrawn) {
+  TPageLink L;
+  BuildReport(L);
+  TLinkDrawEvents E;
+  L.OnCustomDrawPageHeader = TdxCustomDrawReportLinkHFEvent(&E, &TLinkDrawEvents::Header);
+  L.OnCustomDrawPageFooter = TdxCustomDrawReportLinkHFEvent(&E, &TLinkDrawEvents::Footer);
+  L.OnCustomDrawReportLinkTitle = TdxCustomDrawReportLinkTitleEvent(&E, &TLinkDrawEvents::Title);
+  // Header, then footer, then the title on the page that has it; the page
+  // index is the visible page's.
+  const std::vector<std::string> Expected[] = {
+      {"header 0", "footer 0", "title"}, {"header 1", "footer 1"}, {"header 2", "footer 2"}};
+  for (Integer I = 0; I < 3; ++I) {
+    E.Calls.clear();
+    Render(L, I, 100);
+    EXPECT_EQ(E.Calls, Expected[I]) << "page " << I + 1;
+  }
+  EXPECT_EQ(E.Nom, dxPSGetUnitsPerInch());
+  EXPECT_EQ(E.Denom, Screen ? Screen->PixelsPerInch() : 96);
+
+  // Handlers that draw their part themselves leave the page's header
+  // titles and the report title undrawn.
+  auto Plain = Render(L, 0, 100);
+  E.HeaderDrawsItself = E.TitleDrawsItself = true;
+  auto Own = Render(L, 0, 100);
+  rptest::WritePng(rptest::ShotPath("page-own-header-title.png"), Own->Width(), Own->Height(), Own->Rgb());
+  EXPECT_GT(HeaderInk(*Plain).first, 0);
+  EXPECT_EQ(HeaderInk(*Own).first, 0);
+  EXPECT_EQ(HeaderInk(*Own).second, 0);
+  auto TitleInk = [](rptest::TScreenPage& P) {
+    int N = 0;
+    for (int Y = 20; Y < 43; ++Y)
+      for (int X = 19; X < 365; ++X) N += GetRValue(P.Pixel(X, Y)) < 128;
+    return N;
+  };
+  EXPECT_GT(TitleInk(*Plain), 0);
+  EXPECT_EQ(TitleInk(*Own), 0);
 }
 
 TEST_F(PageRenderTest, ATitleLineWiderThanTheHeaderStartsAtItsLeftEdge) {
