@@ -26,6 +26,7 @@
 #include "printing/report/dxPSTextOut.h"
 #include "printing/styles/dxPSStyles.h"
 #include "preview/control/dxPreVw.h"
+#include "preview/dialogs/dxPSDialogs.h"
 
 namespace {
 bool GStarted = false;
@@ -130,6 +131,9 @@ const TUnitStep Steps[] = {
     {"dxPSStyles, dxPSHFFunctions, dxPSAutoText", dxPSStylesInitialize, dxPSStylesFinalize},
     // The rich-edit link, registered for TRichEdit.
     {"dxPSRELnk", dxPSRELnkInitialize, dxPSRELnkFinalize},
+    // The print, page setup and Define Print Styles dialogs behind the
+    // entry points of the styles and the component printer.
+    {"dxPSDialogs", dxPSDialogsInitialize, dxPSDialogsFinalize},
     // FIXME: print styles and header/footer functions, the container link, the rich-edit link, and last the
     // bar-based preview window (with its menu builders and the optional
     // hook).

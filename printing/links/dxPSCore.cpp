@@ -929,7 +929,33 @@ void TBasedxReportLink::Preview(bool AModal) {
 // FIXME: stored reports (their own format), the designer and the dialogs
 // come with their issues.
 // FIXME: the report link issue builds every body below.
-bool TBasedxReportLink::PageSetup() { SX_NOT_IMPLEMENTED("TBasedxReportLink::PageSetup"); }
+bool TBasedxReportLink::PageSetup() {
+  bool Preview = false, Print = false;
+  const bool Result = PageSetupEx(0, true, true, Preview, Print);
+  if (Preview && FComponentPrinter) {
+    FComponentPrinter->Preview(true, this);
+  } else if (Print && FComponentPrinter) {
+    return FComponentPrinter->Print(true, nullptr, this);
+  }
+  return Result;
+}
+
+bool TBasedxReportLink::PageSetupEx(Integer AActivePageIndex, bool AShowPreviewBtn, bool AShowPrintBtn,
+                                    bool& APreviewBtnClicked, bool& APrintBtnClicked) {
+  APreviewBtnClicked = APrintBtnClicked = false;
+  TBasedxPrintStyle* Style = FStyleManager ? FStyleManager->GetCurrentStyle() : nullptr;
+  std::unique_ptr<TdxPSPrintStyle> Temporary;
+  if (!Style) {
+    Temporary = std::make_unique<TdxPSPrintStyle>(nullptr);
+    Temporary->GetPrinterPage()->Assign(FPrinterPage);
+    Style = Temporary.get();
+  }
+  const bool HasData = DataProviderPresent();
+  const bool Result = ExecutePageSetupDialog(Style, AActivePageIndex, AShowPreviewBtn && HasData,
+                                             AShowPrintBtn && HasData, APreviewBtnClicked, APrintBtnClicked);
+  if (Result && Temporary) FPrinterPage->Assign(Temporary->GetPrinterPage());
+  return Result;
+}
 TClass TBasedxReportLink::GetDataReaderClass() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetDataReaderClass"); }
 TClass TBasedxReportLink::GetDataWriterClass() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetDataWriterClass"); }
 void TBasedxReportLink::ReadStoredReport(TdxPSDataReader*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::ReadStoredReport"); }

@@ -212,6 +212,14 @@ struct TdxPrintDlgData {
   Integer OptionsVisible = 0;
   bool CheckUserInput = false;
   bool PreviewBtnClicked = false;
+  // Earlier print-to-file names, most recent first (the caller's; may be none).
+  TStrings* FileList = nullptr;
+  // Whose styles the dialog lists; none hides the style list.
+  TdxPrintStyleManager* StyleManager = nullptr;
+  // Page setup when there is no style manager: ADone starts True.
+  TEvent<void(TObject* Sender, bool& ADone, bool* APreviewBtnClicked, bool* APrintBtnClicked)> OnPageSetup;
+  TNotifyEvent OnClose;
+  TNotifyEvent OnShow;
 };
 // The print dialog, registered by the printing dialogs.
 using TdxPSShowPrintDialog = bool (*)(TdxPrintDlgData& AData);
@@ -397,6 +405,10 @@ public:
   virtual Integer RenderPageToPageIndex(Integer ARenderPage);
 
   bool PageSetup();
+  // The page setup dialog on the current print style (or on a style made
+  // for the call from the link's page, which takes the result on OK).
+  bool PageSetupEx(Integer AActivePageIndex, bool AShowPreviewBtn, bool AShowPrintBtn, bool& APreviewBtnClicked,
+                   bool& APrintBtnClicked);
   bool Print(bool AShowDialog, void* APrintDlgData = nullptr);
   void Preview(bool AModal = true);
 
