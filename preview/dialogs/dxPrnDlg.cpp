@@ -11,6 +11,7 @@
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Registry.h"
 #include "platform/win/Input.h"
 #include "platform/win/Spooler.h"
 #include "preview/dialogs/dxPSDlgUtl.h"
@@ -309,7 +310,8 @@ void TdxfmPrintDialog::Initialize(const TdxPrintDlgData& AData) {
       C->SetTop(C->GetTop() - H);
     SetClientHeight(ClientHeight() - H);
   }
-  FMaximized = AData.StyleManager && (OV & 0x20);
+  // The panel as the caller asked until Execute, which follows the layout.
+  if (!(AData.StyleManager && (OV & 0x20))) pnlStyles->SetVisible(false);
   btnProperties->SetEnabled(BE & 0x01);
   pnlPrintToFile->SetEnabled(OE & 0x01);
   chbxPrintToFile->SetEnabled(OE & 0x01);
@@ -801,6 +803,26 @@ void TdxfmPrintDialog::DoShow() {
 void TdxfmPrintDialog::DoHide() {
   TCustomdxPSForm::DoHide();
   if (FRecord.OnClose.Assigned()) FRecord.OnClose(this);
+}
+
+void TdxfmPrintDialog::LoadFromRegistry(const AnsiString& AKey) {
+  TCustomdxPSForm::LoadFromRegistry(AKey);
+  try {
+    TRegistry Reg;
+    if (Reg.OpenKeyReadOnly(AKey) && Reg.ValueExists("Maximized") && Reg.GetDataType("Maximized") == rdInteger)
+      FMaximized = Reg.ReadInteger("Maximized") != 0;
+  } catch (...) {
+  }
+}
+
+void TdxfmPrintDialog::SaveToRegistry(const AnsiString& AKey) {
+  TCustomdxPSForm::SaveToRegistry(AKey);
+  if (!FRecord.StyleManager) return;
+  try {
+    TRegistry Reg;
+    if (Reg.OpenKey(AKey, true)) Reg.WriteInteger("Maximized", pnlStyles->GetVisible() ? 1 : 0);
+  } catch (...) {
+  }
 }
 
 bool ShowPrintDialog(TdxPrintDlgData& AData) {

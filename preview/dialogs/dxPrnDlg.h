@@ -89,6 +89,9 @@ protected:
   bool CloseQuery() override;
   void DoShow() override;
   void DoHide() override;
+  // "Maximized": the style panel was open when the dialog last closed.
+  void LoadFromRegistry(const AnsiString& AKey) override;
+  void SaveToRegistry(const AnsiString& AKey) override;
 
 private:
   void LoadControls();
@@ -122,7 +125,7 @@ private:
   TdxPrintDialogData FData, FSaved;
   TdxPrintDlgData FRecord;
   bool FLoading = false, FPreviewRequested = false, FPrintRequested = false, FCheckUserInput = false;
-  bool FMaximized = false;
+  bool FMaximized = false;  // read from the layout
   Integer FStylesHeight = 0;
   std::unique_ptr<TdxStyleListChangedSubscriber> FSubscriber;
 };
