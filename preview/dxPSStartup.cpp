@@ -27,6 +27,7 @@
 #include "printing/styles/dxPSStyles.h"
 #include "preview/control/dxPreVw.h"
 #include "preview/dialogs/dxPSDialogs.h"
+#include "preview/dialogs/dxfmFillEffects.h"
 
 namespace {
 bool GStarted = false;
@@ -134,6 +135,8 @@ const TUnitStep Steps[] = {
     // The print, page setup and Define Print Styles dialogs behind the
     // entry points of the styles and the component printer.
     {"dxPSDialogs", dxPSDialogsInitialize, dxPSDialogsFinalize},
+    // The Fill Effects dialog, which backgrounds open through their unit.
+    {"dxFEFDlg", [] { dxSetShowFillEffectsProc(ShowFillEffectsDialog); }, [] { dxSetShowFillEffectsProc(nullptr); }},
     // FIXME: print styles and header/footer functions, the container link, the rich-edit link, and last the
     // bar-based preview window (with its menu builders and the optional
     // hook).

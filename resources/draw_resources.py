@@ -385,6 +385,181 @@ glyph('IDB_DXPSFUNCTION_TIME', 16, 16, fn_time)
 glyph('IDB_DXPSFUNCTION_USERNAME', 16, 16, fn_user)
 glyph('IDB_DXPSFUNCTION_MACHINENAME', 16, 16, fn_machine)
 
+# The Fill Effects dialog's two sheets. The pattern sheet: 8 columns by 6
+# rows of 8 x 8 cells, cell (C, R) the pattern C * 6 + R, each row a byte
+# (leftmost pixel in the top bit, a set bit black: the foreground).
+FEF_PATTERNS = [
+    '00 00 00 80 00 00 00 08', '00 80 00 08 00 80 00 08', '00 22 00 88 00 22 00 88', '22 88 22 88 22 88 22 88',
+    '44 AA 11 AA 44 AA 11 AA', '15 AA 55 AA 51 AA 55 AA', 'AA 55 AA 55 AA 55 AA 55', 'AA DD AA 77 AA DD AA 77',
+    'BB EE BB EE BB EE BB EE', 'FF EE FF BB FF EE FF BB', 'FF FD FF DF FF FD FF DF', 'FE FF FF FF EF FF FF FF',
+    '11 88 44 22 11 88 44 22', '22 44 88 11 22 44 88 11', '99 CC 66 33 99 CC 66 33', '66 CC 99 33 66 CC 99 33',
+    '38 1C 0E 07 83 C1 E0 70', '07 0E 1C 38 70 E0 C1 83', '44 44 44 44 44 44 44 44', '00 FF 00 00 00 FF 00 00',
+    'AA AA AA AA AA AA AA AA', '00 FF 00 FF 00 FF 00 FF', '66 66 66 66 66 66 66 66', '00 FF FF 00 00 FF FF 00',
+    '11 00 00 00 00 88 44 22', '00 00 00 11 22 44 88 00', '00 00 00 F0 00 00 00 0F', '08 80 80 80 80 08 08 08',
+    '10 02 40 08 80 04 20 01', 'D8 1B 03 30 B1 8D 0C C0', '48 84 03 30 48 84 03 30', '18 00 03 A4 18 00 03 A4',
+    '40 80 01 03 84 48 30 20', '10 FF 01 01 01 FF 10 10', '82 44 2A 11 8A 44 A8 11', '1E 55 AA 55 AA 1E 1E 1E',
+    '20 40 20 00 04 02 04 00', '00 AA 00 20 00 20 00 20', '00 88 00 02 00 88 00 20', '0C 03 80 40 40 C0 21 12',
+    '99 FF 66 FF 99 FF 66 FF', '3E DD 62 E3 E3 DD 26 3E', '44 44 44 FF 44 44 44 FF', '40 FF 40 40 40 40 40 40',
+    '33 33 CC CC 33 33 CC CC', '78 87 87 87 87 78 78 78', '22 41 80 41 22 14 08 14', '00 00 04 0E 1F 3F 1F 0E',
+]
+
+def fef_pattern_sheet():
+    img, d = canvas(64, 48, (255, 255, 255, 255))
+    for index, rows in enumerate(FEF_PATTERNS):
+        c, r = divmod(index, 6)
+        for y, byte in enumerate(int(b, 16) for b in rows.split()):
+            for x in range(8):
+                if byte & (0x80 >> x):
+                    d.point((c * 8 + x, r * 8 + y), fill='black')
+    save('BITMAP', 'IDB_DXPSBKPATTERNS', img.convert('RGB'))
+
+# The texture sheet: 4 columns by 6 rows of 64 x 64 tiles that repeat
+# seamlessly, cell (C, R) the texture C * 6 + R, made of tileable value
+# noise for this project.
+def fef_hash(x, y, seed):
+    h = (x * 374761393 + y * 668265263 + seed * 2147483647) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0
+
+def fef_noise(x, y, cells, seed):
+    # Value noise on a grid of cells x cells that wraps at the tile's edge.
+    fx, fy = x * cells / 64.0, y * cells / 64.0
+    x0, y0 = int(fx), int(fy)
+    tx, ty = fx - x0, fy - y0
+    tx, ty = tx * tx * (3 - 2 * tx), ty * ty * (3 - 2 * ty)
+    def v(i, j):
+        return fef_hash(i % cells, j % cells, seed)
+    a = v(x0, y0) + (v(x0 + 1, y0) - v(x0, y0)) * tx
+    b = v(x0, y0 + 1) + (v(x0 + 1, y0 + 1) - v(x0, y0 + 1)) * tx
+    return a + (b - a) * ty
+
+def fef_fbm(x, y, seed, base=4, octaves=4):
+    total, amp, norm = 0.0, 1.0, 0.0
+    for o in range(octaves):
+        total += amp * fef_noise(x, y, base << o, seed + o)
+        norm += amp
+        amp *= 0.5
+    return total / norm
+
+def fef_mix(a, b, t):
+    t = max(0.0, min(1.0, t))
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
+
+def fef_texture(style, c1, c2, seed):
+    import math
+    def px(x, y):
+        n = fef_fbm(x, y, seed)
+        if style == 'noise':
+            return fef_mix(c1, c2, n * 1.6 - 0.3)
+        if style == 'fine':
+            return fef_mix(c1, c2, 0.5 * n + 0.5 * fef_hash(x, y, seed))
+        if style == 'marble':
+            v = abs(math.sin((x + y) * math.pi / 32 + n * 6))
+            return fef_mix(c2, c1, v ** 0.4)
+        if style == 'wood':
+            v = math.sin((y / 64.0 * 6 + n * 2.5) * math.pi)
+            return fef_mix(c1, c2, 0.5 + 0.5 * v)
+        if style == 'speckle':
+            return c2 if fef_hash(x, y, seed) > 0.9 else fef_mix(c1, c2, n * 0.5)
+        if style == 'weave':
+            on = ((x // 4) + (y // 4)) % 2
+            band = (y % 4 if on else x % 4) / 3.0
+            return fef_mix(c1, c2, 0.35 * on + 0.25 * band + 0.3 * n)
+        if style == 'mesh':
+            line = x % 8 < 2 or y % 8 < 2
+            return fef_mix(c1, c2, (0.8 if line else 0.1) + 0.2 * n)
+        if style == 'drops':
+            cx, cy = (x % 16) - 8, (y % 16) - 8
+            r = math.hypot(cx + (fef_hash(x // 16, y // 16, seed) - 0.5) * 6, cy)
+            return fef_mix(c1, c2, (0.9 if r < 4 else 0.2) + 0.2 * n)
+        if style == 'dots':
+            flower = (x % 16 - 8) ** 2 + (y % 16 - 8) ** 2 < 10
+            return c2 if flower else fef_mix(c1, (255, 255, 255), n * 0.4)
+        if style == 'fossil':
+            r = math.hypot(x - 32, y - 32)
+            return fef_mix(c1, c2, 0.5 * n + 0.4 * (abs(math.sin(r / 3.0)) if r < 26 else 0))
+        return c1
+    return px
+
+FEF_TEXTURES = [  # in the order of the texture names
+    ('fine', (236, 236, 232), (150, 150, 150)),    # Newsprint
+    ('marble', (20, 90, 40), (170, 220, 180)),     # Green marble
+    ('noise', (150, 190, 235), (235, 245, 255)),   # Blue tissue paper
+    ('weave', (230, 215, 170), (190, 165, 110)),   # Papyrus
+    ('drops', (110, 150, 190), (210, 230, 250)),   # Water droplets
+    ('speckle', (200, 150, 90), (110, 70, 30)),    # Cork
+    ('speckle', (235, 228, 210), (140, 130, 110)), # Recycled paper
+    ('marble', (245, 245, 245), (160, 160, 170)),  # White marble
+    ('marble', (240, 190, 200), (170, 90, 110)),   # Pink marble
+    ('weave', (235, 225, 200), (200, 185, 150)),   # Canvas
+    ('noise', (190, 150, 100), (150, 110, 65)),    # Paper bag
+    ('wood', (90, 55, 30), (60, 35, 20)),          # Walnut
+    ('noise', (245, 230, 190), (215, 190, 140)),   # Parchment
+    ('marble', (120, 80, 50), (210, 180, 150)),    # Brown marble
+    ('mesh', (220, 200, 235), (110, 50, 140)),     # Purple mesh
+    ('weave', (60, 90, 150), (30, 50, 100)),       # Denim
+    ('fossil', (200, 190, 170), (120, 110, 95)),   # Fish fossil
+    ('wood', (205, 165, 110), (170, 125, 75)),     # Oak
+    ('fine', (250, 250, 244), (225, 225, 215)),    # Stationary
+    ('speckle', (150, 150, 150), (40, 40, 40)),    # Granite
+    ('dots', (235, 240, 225), (200, 60, 90)),      # Bouquet
+    ('weave', (200, 170, 110), (150, 120, 70)),    # Woven mat
+    ('fine', (230, 205, 150), (190, 160, 100)),    # Sand
+    ('wood', (180, 120, 70), (140, 85, 45)),       # Medium wood
+]
+
+def fef_texture_sheet():
+    img, d = canvas(256, 384, (255, 255, 255, 255))
+    for index, (style, c1, c2) in enumerate(FEF_TEXTURES):
+        c, r = divmod(index, 6)
+        px = fef_texture(style, c1, c2, 17 + index * 31)
+        for y in range(64):
+            for x in range(64):
+                img.px[(r * 64 + y) * 256 + c * 64 + x] = px(x, y) + (255,)
+    save('BITMAP', 'IDB_DXPSBKTEXTURES', img.convert('RGB'))
+
+fef_pattern_sheet()
+fef_texture_sheet()
+
+# The picture menu of the Fill Effects dialog (load, preview, cut, copy,
+# paste, delete) and the colour palette's two lower buttons (16 x 16).
+def fef_page(d, x=3, y=1, w=9, h=12):
+    d.rectangle([x, y, x + w, y + h], fill='white', outline=(0, 0, 0))
+def fef_load(d):
+    d.rectangle([1, 5, 12, 13], fill=(240, 200, 80), outline=(120, 80, 0))
+    d.rectangle([1, 3, 6, 5], fill=(240, 200, 80), outline=(120, 80, 0))
+    d.polygon([(9, 1), (14, 5), (11, 5), (11, 8), (8, 8), (8, 5), (5, 5)], fill=(0, 120, 0))
+def fef_preview(d):
+    fef_page(d)
+    d.ellipse([5, 5, 11, 11], fill=(200, 230, 255), outline=(0, 0, 0))
+    d.line([10, 10, 14, 14], fill=(0, 0, 0), width=2)
+def fef_cut(d):
+    d.line([4, 1, 10, 10], fill=(0, 0, 0)); d.line([11, 1, 5, 10], fill=(0, 0, 0))
+    d.ellipse([1, 10, 6, 15], outline=(0, 0, 160)); d.ellipse([9, 10, 14, 15], outline=(0, 0, 160))
+def fef_copy(d):
+    fef_page(d, 1, 1, 8, 10); fef_page(d, 6, 4, 8, 10)
+def fef_paste(d):
+    d.rectangle([1, 2, 11, 14], fill=(190, 140, 70), outline=(90, 60, 20))
+    d.rectangle([4, 1, 8, 3], fill=(160, 160, 160), outline=(0, 0, 0))
+    fef_page(d, 6, 6, 8, 8)
+def fef_delete(d):
+    d.line([3, 3, 12, 12], fill=(200, 0, 0), width=2); d.line([3, 12, 12, 3], fill=(200, 0, 0), width=2)
+def fef_more_colors(d):
+    for i, c in enumerate([(220, 0, 0), (0, 160, 0), (0, 0, 220), (240, 200, 0)]):
+        x, y = 2 + (i % 2) * 6, 2 + (i // 2) * 6
+        d.rectangle([x, y, x + 5, y + 5], fill=c, outline=(0, 0, 0))
+def fef_fill_effects(d):
+    d.rectangle([2, 2, 13, 13], fill='white', outline=(0, 0, 0))
+    for k in range(3, 13, 3):
+        d.line([3, k, k, 3], fill=(0, 0, 160))
+        d.line([k, 12, 12, k], fill=(0, 0, 160))
+
+for name, draw in (('LOAD', fef_load), ('PREVIEW', fef_preview), ('CUT', fef_cut), ('COPY', fef_copy),
+                   ('PASTE', fef_paste), ('DELETE', fef_delete)):
+    glyph('IDB_DXPSFEF_' + name, 16, 16, draw)
+glyph('IDB_DXPSPALETTE_MORECOLORS', 16, 16, fef_more_colors)
+glyph('IDB_DXPSPALETTE_FILLEFFECTS', 16, 16, fef_fill_effects)
+
 # The program's icon: a page with an arrow to another page.
 def program_icon(size):
     img, d = canvas(size, size)

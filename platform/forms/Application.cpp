@@ -238,7 +238,9 @@ void TApplication::HandleMessage() {
 }
 
 void TApplication::SetMouseControl(TControl* Control) {
-  if (FMouseControl) FMouseControl->RemoveFreeNotification(this);
+  // One free-notification link serves the mouse and the hint control: it
+  // goes only when neither holds the control any more.
+  if (FMouseControl && FMouseControl != FHintControl) FMouseControl->RemoveFreeNotification(this);
   FMouseControl = Control;
   if (FMouseControl) FMouseControl->FreeNotification(this);
 }
@@ -398,7 +400,7 @@ bool TApplication::IsHintMsg(const MSG& Msg) {
 
 void TApplication::SetHintControl(TControl* Control) {
   if (FHintControl == Control) return;
-  if (FHintControl) FHintControl->RemoveFreeNotification(this);
+  if (FHintControl && FHintControl != FMouseControl) FHintControl->RemoveFreeNotification(this);
   FHintControl = Control;
   if (FHintControl) FHintControl->FreeNotification(this);
 }

@@ -3,9 +3,12 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "platform/ole/DropFormats.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/win/GlobalMemory.h"
 #include "platform/shell/Processes.h"
 
 namespace {
@@ -81,4 +84,28 @@ HINSTANCE ShellExecuteA(HWND, const char* Operation, const char* File, const cha
   CloseHandle(Pi.hThread);
   CloseHandle(Pi.hProcess);
   return Result(Code);
+}
+
+// --- dropped files ---
+
+UINT DragQueryFileA(HDROP Drop, UINT File, char* Buffer, UINT Size) {
+  if (!Drop) return 0;
+  const SIZE_T Bytes = GlobalSize(Drop);
+  const void* Block = Bytes ? GlobalLock(Drop) : nullptr;
+  if (!Block) return 0;
+  const std::vector<std::string> Names = ReadDropFiles(Block, Bytes);
+  GlobalUnlock(Drop);
+  if (File == 0xFFFFFFFFu) return UINT(Names.size());
+  if (File >= Names.size()) return 0;
+  const std::string& Name = Names[File];
+  if (!Buffer) return UINT(Name.size());
+  if (Size == 0) return 0;
+  const std::size_t N = std::min<std::size_t>(Name.size(), Size - 1);
+  std::memcpy(Buffer, Name.data(), N);
+  Buffer[N] = 0;
+  return UINT(N);
+}
+
+void DragFinish(HDROP Drop) {
+  if (Drop) GlobalFree(Drop);
 }

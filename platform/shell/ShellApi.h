@@ -43,3 +43,16 @@ inline HINSTANCE ShellExecute(HWND O, const char* Op, const char* F, const char*
 }
 // The result as the number the callers compare.
 inline int ShellExecuteResult(HINSTANCE H) { return int(reinterpret_cast<std::intptr_t>(H)); }
+
+// --- dropped files ---
+
+// A CF_HDROP block: global memory holding a DROPFILES header and the names.
+using HDROP = HGLOBAL;
+// With File 0xFFFFFFFF the number of names; with a nil Buffer the length of
+// name File (characters, without its zero); else copies at most Size - 1
+// characters and a zero into Buffer and answers the characters copied.
+// 0 for a handle that is not a live block, a malformed block, a name index
+// out of range or a Size of 0.
+UINT DragQueryFileA(HDROP Drop, UINT File, char* Buffer, UINT Size);
+// Frees the block.
+void DragFinish(HDROP Drop);

@@ -366,6 +366,14 @@ void TdxRectWrapper::Assign(TPersistent* Source) {
   }
 }
 
+namespace {
+TdxShowFillEffectsProc GShowFillEffects = nullptr;
+}  // namespace
+
+void dxSetShowFillEffectsProc(TdxShowFillEffectsProc AProc) { GShowFillEffects = AProc; }
+
+bool TdxBackground::ShowFillEffects() { return GShowFillEffects && GShowFillEffects(this); }
+
 void dxBkGndInitialize() {
   for (TClass C : {TdxPointWrapper::StaticClass(), TdxRectWrapper::StaticClass(), TBitmap::StaticClass()})
     if (!GetClass(C->ClassName())) RegisterClass(C);

@@ -54,6 +54,8 @@ public:
   virtual void Clear();
   virtual void Paint(TCanvas* ACanvas, const TRect& R) { PaintEx(ACanvas, R, 1, 1); }
   virtual void PaintEx(TCanvas* ACanvas, const TRect& R, Integer ANum, Integer ADenom);
+  // Runs the Fill Effects dialog on this background: true when confirmed.
+  bool ShowFillEffects();
 
   bool IsEmpty() override;
   bool IsEqual(TdxBaseObject* Other) override;
@@ -157,5 +159,10 @@ private:
 
 // The unit's start and end: the wrappers and TBitmap registered for
 // streaming.
+// The Fill Effects dialog lives with the dialogs above this unit, which
+// hand its entry in at start-up; without one ShowFillEffects answers false.
+using TdxShowFillEffectsProc = bool (*)(TdxBackground* ABackground);
+void dxSetShowFillEffectsProc(TdxShowFillEffectsProc AProc);
+
 void dxBkGndInitialize();
 void dxBkGndFinalize();

@@ -2,15 +2,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/forms/Application.h"
 #include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
+#include "platform/gdi/Text.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
+#include "platform/rtl/Registry.h"
+#include "platform/forms/Controls.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Win.h"
+#include "printing/core/dxPSEngn.h"
 #include "printing/core/dxPSEvents.h"
 #include "printing/core/dxPSRes.h"
 #include "printing/core/dxPSUtl.h"
@@ -62,6 +69,26 @@ void TdxReportTitle::InitializeDefaultFont(TFont* AFont) {
   AFont->SetSize(14);
   AFont->SetColor(clBlack);
   AFont->SetStyle(TFontStyles{fsBold});
+}
+
+void TdxReportTitle::Published(TPublished<TdxReportTitle>& P) {
+  using T = TdxReportTitle;
+  P.Property("AdjustOnReportScale", &T::GetAdjustOnReportScale, &T::SetAdjustOnReportScale).Default(false);
+  P.Property("Color", &T::GetColor, &T::SetColor).Default(clWhite);
+  P.Property("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
+  P.Property("Mode", &T::GetMode, &T::SetMode).Default(tmOnEveryTopPage);
+  P.Property("Text", &T::GetText, &T::SetText);
+  P.Property("TextAlignX", &T::GetTextAlignX, &T::SetTextAlignX).Default(taCenterX);
+  P.Property("TextAlignY", &T::GetTextAlignY, &T::SetTextAlignY).Default(taCenterY);
+  P.Property("Transparent", &T::GetTransparent, &T::SetTransparent).Default(true);
+}
+
+bool TdxReportTitle::IsFontStored() const {
+  TFont D;
+  InitializeDefaultFont(&D);
+  return !(FFont->GetName() == D.GetName() && FFont->GetSize() == D.GetSize() &&
+           FFont->GetColor() == D.GetColor() && FFont->GetStyle() == D.GetStyle() &&
+           FFont->GetCharset() == D.GetCharset());
 }
 
 void TdxReportTitle::Changed() {
@@ -133,7 +160,45 @@ void TdxReportTitle::RestoreDefaultsLocked() {
 
 // --- TdxPSReportDocument ---
 
-TdxPSReportDocument::TdxPSReportDocument(TBasedxReportLink* AReportLink) : FReportLink(AReportLink) {}
+TdxPSReportDocument::TdxPSReportDocument(TBasedxReportLink* AReportLink)
+    : FReportLink(AReportLink), FPreview(std::make_unique<TMetafile>()) {}
+
+TdxPSReportDocument::~TdxPSReportDocument() = default;
+
+void TdxPSReportDocument::Published(TPublished<TdxPSReportDocument>& P) {
+  using T = TdxPSReportDocument;
+  P.Property("Caption", &T::GetCaption, &T::SetCaption).Stored(&T::IsCaptionStored);
+  P.Property("CreationDate", &T::GetCreationDate, &T::SetCreationDate);
+  P.Property("Creator", &T::GetCreator, &T::SetCreator).Stored(&T::IsCreatorStored);
+  P.Property("Description", &T::GetDescription, &T::SetDescription).Stored(&T::IsDescriptionStored);
+}
+
+void TdxPSReportDocument::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "IsCaptionAssigned", [this](TReader* R) { FIsCaptionAssigned = R->ReadBoolean(); },
+      [this](TWriter* W) { W->WriteBoolean(FIsCaptionAssigned); }, FIsCaptionAssigned && FCaption.empty());
+  Filer->DefineProperty(
+      "IsCreatorAssigned", [this](TReader* R) { FIsCreatorAssigned = R->ReadBoolean(); },
+      [this](TWriter* W) { W->WriteBoolean(FIsCreatorAssigned); }, FIsCreatorAssigned && FCreator.empty());
+  Filer->DefineProperty(
+      "IsDescriptionAssigned", [this](TReader* R) { FIsDescriptionAssigned = R->ReadBoolean(); },
+      [this](TWriter* W) { W->WriteBoolean(FIsDescriptionAssigned); },
+      FIsDescriptionAssigned && FDescription.empty());
+}
+
+void TdxPSReportDocument::UpdatePreview() {
+  FPreview->Clear();
+  TCustomdxComponentPrinter* P = FReportLink ? FReportLink->GetComponentPrinter() : nullptr;
+  if (!P) return;
+  TMetafile* Target = FPreview.get();
+  P->ExportPagesToGraphics(
+      {0}, TMetafile::StaticClass(), true,
+      [Target](TObject*, TBasedxReportLink*, Integer, Integer, TGraphic* APicture, void*, bool&) {
+        Target->Assign(APicture);
+      },
+      nullptr, nullptr, nullptr, FReportLink);
+}
 
 AnsiString TdxPSReportDocument::GetDefaultCaption() const { return AnsiString(kNewReport); }
 AnsiString TdxPSReportDocument::GetDefaultCreator() const { return GetCurrentUserName(); }
@@ -190,11 +255,13 @@ void TdxPSReportDocument::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
+  if (D == this) return;
   BeginUpdate();
   SetCaption(D->GetCaption());
   SetCreationDate(D->FCreationDate);
   SetCreator(D->GetCreator());
   SetDescription(D->GetDescription());
+  FPreview->Assign(D->FPreview.get());
   FIsCaptionAssigned = D->FIsCaptionAssigned;
   FIsCreatorAssigned = D->FIsCreatorAssigned;
   FIsDescriptionAssigned = D->FIsDescriptionAssigned;
@@ -240,10 +307,17 @@ TBasedxReportLink::TBasedxReportLink(TComponent* AOwner)
   FReportTitle = std::make_unique<TdxReportTitle>(this);
   FReportDocument = std::make_unique<TdxPSReportDocument>(this);
   FReportDocument->OnChanged = TNotifyEvent(this, &TBasedxReportLink::DocumentChanged);
+  FBackupTitle = std::make_unique<TdxReportTitle>(nullptr);
+  FBackupDocument = std::make_unique<TdxPSReportDocument>(nullptr);
+  FPageParamsSubscriber = std::make_unique<TdxPageParamsChangedSubscriber>(
+      std::initializer_list<TClass>{TdxSMPageParamsChangedEvent::StaticClass()});
+  FPageParamsSubscriber->OnPageParamsChanged =
+      TdxPageParamsChangedEvent(this, &TBasedxReportLink::StylePageParamsChanged);
 }
 
 TBasedxReportLink::~TBasedxReportLink() {
   FDestroying = true;
+  FPageParamsSubscriber.reset();
   SetComponentPrinter(nullptr);
   // Those holding this link were told in BeforeDestruction and have let go
   // of it; a style manager or component under the same destroying owner
@@ -255,6 +329,84 @@ TBasedxReportLink::~TBasedxReportLink() {
   FRenderInfo.reset();
   FStyleManager = nullptr;
   FFont->OnChange = nullptr;
+}
+
+void TBasedxReportLink::Published(TPublished<TBasedxReportLink>& P) {
+  using T = TBasedxReportLink;
+  P.Property("Active", &T::GetActive, &T::SetActive).Default(false);
+  P.Property("Color", &T::GetColor, &T::SetColor).Default(clWhite);
+  P.Property("Component", &T::GetComponent, &T::SetComponent);
+  P.Property("DateFormat", &T::GetDateFormat, &T::SetDateFormat).Stored(&T::IsDateFormatStored);
+  P.Property("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStoredConst);
+  P.Property("HideEmptyPages", &T::GetHideEmptyPages, &T::SetHideEmptyPages).Default(false);
+  P.Property("PageNumberFormat", &T::GetPageNumberFormat, &T::SetPageNumberFormat)
+      .Stored(&T::IsPageNumberFormatStored);
+  P.Property("PrinterPage", &T::GetPrinterPage, &T::SetPrinterPage);
+  P.Property("ReportDocument", &T::GetReportDocument, &T::SetReportDocument);
+  P.Property("ReportTitle", &T::GetReportTitle, &T::SetReportTitle);
+  P.Property("ShowPageFooter", &T::GetShowPageFooter, &T::SetShowPageFooter).Default(true);
+  P.Property("ShowPageHeader", &T::GetShowPageHeader, &T::SetShowPageHeader).Default(true);
+  P.Property("ShrinkToPageWidth", &T::GetShrinkToPageWidth, &T::SetShrinkToPageWidth).Default(false);
+  P.Property("StartPageIndex", &T::GetStartPageIndex, &T::SetStartPageIndex).Default(1);
+  P.Property("StorageName", &T::GetStorageName, &T::SetStorageName);
+  P.Property("StyleManager", &T::GetStyleManager, &T::SetStyleManager);
+  P.Property("TimeFormat", &T::GetTimeFormat, &T::SetTimeFormat).Stored(&T::IsTimeFormatStored);
+}
+
+void TBasedxReportLink::Assign(TPersistent* Source) {
+  if (auto* Style = dynamic_cast<TBasedxPrintStyle*>(Source)) {
+    if (Style->GetPrinterPage()) FPrinterPage->Assign(Style->GetPrinterPage());
+    return;
+  }
+  auto* L = dynamic_cast<TBasedxReportLink*>(Source);
+  if (!L) {
+    TComponent::Assign(Source);
+    return;
+  }
+  if (L == this) return;
+  SetColor(L->FColor);
+  SetFont(L->FFont.get());
+  SetUseFooterBand(L->FUseFooterBand);
+  SetUseHeaderBand(L->FUseHeaderBand);
+  if (L->FAssignedFormatValues.Contains(fvPageNumber)) SetPageNumberFormat(L->FPageNumberFormat);
+  TdxPrinterPage* Page = GetRealPrinterPage();
+  Page->BeginUpdate();
+  try {
+    Page->Assign(L->GetRealPrinterPage());
+  } catch (...) {
+    Page->CancelUpdate();
+    throw;
+  }
+  Page->EndUpdate();
+  FReportDocument->Assign(L->FReportDocument.get());
+  FReportTitle->Assign(L->FReportTitle.get());
+  SetHideEmptyPages(L->FHideEmptyPages);
+  SetShowPageFooter(L->FShowPageFooter);
+  SetShowPageHeader(L->FShowPageHeader);
+  SetShrinkToPageWidth(L->FShrinkToPageWidth);
+  if (L->FAssignedFormatValues.Contains(fvTime)) SetTimeFormat(L->FTimeFormat);
+  if (L->FAssignedFormatValues.Contains(fvDate)) SetDateFormat(L->FDateFormat);
+  SetChangedFlag(L->FChangedFlag);
+}
+
+TComponent* TBasedxReportLink::GetParentComponent() { return FComponentPrinter; }
+
+void TBasedxReportLink::SetParentComponent(TComponent* Value) {
+  if (ComponentState().Contains(csLoading)) return;
+  if (auto* P = dynamic_cast<TCustomdxComponentPrinter*>(Value)) SetComponentPrinter(P);
+}
+
+void TBasedxReportLink::ReadState(TReader* Reader) {
+  TComponent::ReadState(Reader);
+  if (auto* P = dynamic_cast<TCustomdxComponentPrinter*>(Reader->Parent())) SetComponentPrinter(P);
+}
+
+void TBasedxReportLink::AssignTo(TPersistent* Dest) {
+  if (auto* Style = dynamic_cast<TBasedxPrintStyle*>(Dest)) {
+    if (Style->GetPrinterPage()) Style->GetPrinterPage()->Assign(FPrinterPage);
+    return;
+  }
+  TComponent::AssignTo(Dest);
 }
 
 void TBasedxReportLink::InitializeDefaultFontOf(TFont* AFont) {
@@ -479,14 +631,47 @@ void TBasedxReportLink::ConvertCoords() {
 void TBasedxReportLink::CustomDrawItem(TAbstractdxReportCellData*, TCanvas*, const TRect&, const TRect&, bool&) {}
 
 void TBasedxReportLink::RebuildReport() {
+  // The switch back from a stored report that failed rebuilds here, not
+  // in a nested build.
+  if (FFallingBack) return;
   if (!FReportCells) FReportCells.reset(CreateReportCells());
-  if (FDataSource == 0)
-    ConstructReport(FReportCells.get());
-  else
-    RaiseNoDataSource();  // stored reports come with the stored-report format
+  bool FromComponent = FDataSource == 0;
+  if (!FromComponent) {
+    try {
+      LoadStoredReport();
+    } catch (const Exception&) {
+      // The report of the component comes back; the file's fault is told.
+      MessageError(Format(dxPSLoadStr(64118), {FStorageName}) + "\r\n" + dxPSLoadStr(64119) + "\r\n\r\n" +
+                   dxPSLoadStr(64120));
+      FFallingBack = true;
+      try {
+        SetDataSource(0);
+      } catch (...) {
+        FFallingBack = false;
+        throw;
+      }
+      FFallingBack = false;
+      if (!FComponent) return;
+      if (!FReportCells) FReportCells.reset(CreateReportCells());
+      FromComponent = true;
+    }
+    if (!FromComponent && FStorageStream) FStorageStream->SetPosition(0);
+  }
+  if (FromComponent) ConstructReport(FReportCells.get());
   if (FComponentPrinter && FComponentPrinter->AbortBuilding) return;
   dxPSSetUnitsPerInch(GetRenderInfo()->GetUnitsPerInch());
-  if (FDataSource == 0) ConvertCoords();
+  if (FromComponent) {
+    const HDC DC = ::GetDC(nullptr);
+    try {
+      FReportCells->PrepareGroupLookAndFeels(DC);
+    } catch (...) {
+      ::ReleaseDC(nullptr, DC);
+      throw;
+    }
+    ::ReleaseDC(nullptr, DC);
+    ConvertCoords();
+    GetRenderInfo()->PrepareBreakCandidates();
+  }
   RecalculatePageLayout();
 }
 
@@ -519,11 +704,19 @@ Integer TBasedxReportLink::GetCellRowHeight(TdxReportCell* ACell) {
   return R.Bottom - R.Top;
 }
 
+// Empty pages count only where the link can hide them (the render info
+// counts none otherwise).
 Integer TBasedxReportLink::GetPageCount() {
   if (!FRenderInfo) return 0;
-  Integer N = FRenderInfo->PageCount();
-  if (!(CanHideEmptyPages() && !FShrinkToPageWidth)) N -= 0;
+  const Integer N = FRenderInfo->GetNonEmptyPageCount();
+  if (GetIsCurrentLink() && HFFunctionFormatObject) HFFunctionFormatObject->TotalPages = N;
   return N;
+}
+
+void TBasedxReportLink::SetHideEmptyPages(bool Value) {
+  if (FHideEmptyPages == Value) return;
+  FHideEmptyPages = Value;
+  HideEmptyPagesChanged();
 }
 
 Integer TBasedxReportLink::GetVisiblePageCount() { return GetPageCount(); }
@@ -727,7 +920,7 @@ void TBasedxReportLink::DoRestoreDefaults() { RestoreDefaults(); }
 void TBasedxReportLink::DoRestoreFromOriginal() { if (FComponent) RestoreFromOriginal(); }
 
 bool TBasedxReportLink::DataProviderPresent() {
-  return IsDataSourceStorage() ? false : FComponent != nullptr;
+  return IsDataSourceStorage() ? IsValidStoredReport(FStorageStream.get()) : FComponent != nullptr;
 }
 
 void TBasedxReportLink::GetPageCounts(Integer& AAcross, Integer& ADown) {
@@ -853,6 +1046,18 @@ void TBasedxReportLink::SetDataSource(Integer Value) {
   if (FDataSource == Value) return;
   FDataSource = Value;
   if (OnDataSourceChanged.Assigned()) OnDataSourceChanged(this);
+  // The component's title and document wait aside while a stored report
+  // shows its own, also when the switch does not rebuild at once (the
+  // stored report's build would overwrite them).
+  if (Value == 1) {
+    FBackupDocument->Assign(FReportDocument.get());
+    FBackupTitle->Assign(FReportTitle.get());
+  } else {
+    FReportDocument->Assign(FBackupDocument.get());
+    FReportTitle->BeginUpdate();
+    FReportTitle->Assign(FBackupTitle.get());
+    FReportTitle->CancelUpdate();
+  }
   if (!CanRebuild(true)) {
     if (Value == 0) Deactivate();
     return;
@@ -926,90 +1131,192 @@ void TBasedxReportLink::Preview(bool AModal) {
   FComponentPrinter->Preview(AModal, this);
 }
 
-// FIXME: stored reports (their own format), the designer and the dialogs
-// come with their issues.
-// FIXME: the report link issue builds every body below.
-bool TBasedxReportLink::PageSetup() {
-  bool Preview = false, Print = false;
-  const bool Result = PageSetupEx(0, true, true, Preview, Print);
-  if (Preview && FComponentPrinter) {
-    FComponentPrinter->Preview(true, this);
-  } else if (Print && FComponentPrinter) {
-    return FComponentPrinter->Print(true, nullptr, this);
-  }
-  return Result;
+// The design windows are not part of this program; the printer hears of
+// one only through these two.
+void TBasedxReportLink::NotifyPrinterDesignReport(bool) {}
+void TBasedxReportLink::NotifyPrinterBeforeDesign() {}
+
+TClass TBasedxReportLink::GetDesignerClass() {
+  TClass C = FComponent ? FindDesignerClassOfComponentClass(FComponent->ClassType()) : nullptr;
+  return C ? C : FindDesignerClass(ClassType());
 }
 
-bool TBasedxReportLink::PageSetupEx(Integer AActivePageIndex, bool AShowPreviewBtn, bool AShowPrintBtn,
-                                    bool& APreviewBtnClicked, bool& APrintBtnClicked) {
-  APreviewBtnClicked = APrintBtnClicked = false;
-  TBasedxPrintStyle* Style = FStyleManager ? FStyleManager->GetCurrentStyle() : nullptr;
-  std::unique_ptr<TdxPSPrintStyle> Temporary;
-  if (!Style) {
-    Temporary = std::make_unique<TdxPSPrintStyle>(nullptr);
-    Temporary->GetPrinterPage()->Assign(FPrinterPage);
-    Style = Temporary.get();
-  }
-  const bool HasData = DataProviderPresent();
-  const bool Result = ExecutePageSetupDialog(Style, AActivePageIndex, AShowPreviewBtn && HasData,
-                                             AShowPrintBtn && HasData, APreviewBtnClicked, APrintBtnClicked);
-  if (Result && Temporary) FPrinterPage->Assign(Temporary->GetPrinterPage());
-  return Result;
+void TBasedxReportLink::DoDesignerApplied(TObject*) { RebuildReportWithPreview(); }
+
+// --- drawing services ---
+// The cells draw while a page is painted; outside of it there is no page
+// mapping on the canvas, so a service called then draws nothing.
+
+TdxPSReportRenderer* TBasedxReportLink::PaintingRenderer(TCanvas* ACanvas) {
+  return FPainting && ACanvas ? GetRenderer() : nullptr;
 }
-TClass TBasedxReportLink::GetDataReaderClass() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetDataReaderClass"); }
-TClass TBasedxReportLink::GetDataWriterClass() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetDataWriterClass"); }
-void TBasedxReportLink::ReadStoredReport(TdxPSDataReader*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::ReadStoredReport"); }
-void TBasedxReportLink::WriteStoredReport(TdxPSDataWriter*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::WriteStoredReport"); }
-TdxPSDataStorageInfo* TBasedxReportLink::CreateStorageInfo() { SX_NOT_IMPLEMENTED("TBasedxReportLink::CreateStorageInfo"); }
-void TBasedxReportLink::ReadReportData(TdxPSDataReader*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::ReadReportData"); }
-TdxPSDataStorageOffsetTable* TBasedxReportLink::ReadOffsetTable(TdxPSDataReader*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::ReadOffsetTable"); }
-void TBasedxReportLink::ReadDocument(TdxPSDataReader*, TdxPSReportDocument*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::ReadDocument"); }
-TdxPSDataStorageInfo* TBasedxReportLink::ReadStorageInfo(TdxPSDataReader*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::ReadStorageInfo"); }
-void TBasedxReportLink::ReadTitle(TdxPSDataReader*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::ReadTitle"); }
-void TBasedxReportLink::WriteReportData(TdxPSDataWriter*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::WriteReportData"); }
-void TBasedxReportLink::WriteOffsetTable(TdxPSDataWriter*, TdxPSDataStorageOffsetTable*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::WriteOffsetTable"); }
-void TBasedxReportLink::WriteDocument(TdxPSDataWriter*, TdxPSReportDocument*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::WriteDocument"); }
-void TBasedxReportLink::WriteStorageInfo(TdxPSDataWriter*, TdxPSDataStorageInfo*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::WriteStorageInfo"); }
-void TBasedxReportLink::WriteTitle(TdxPSDataWriter*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::WriteTitle"); }
-void TBasedxReportLink::NotifyPrinterDesignReport(bool) { SX_NOT_IMPLEMENTED("TBasedxReportLink::NotifyPrinterDesignReport"); }
-void TBasedxReportLink::NotifyPrinterBeforeDesign() { SX_NOT_IMPLEMENTED("TBasedxReportLink::NotifyPrinterBeforeDesign"); }
-TClass TBasedxReportLink::GetDesignerClass() { SX_NOT_IMPLEMENTED("TBasedxReportLink::GetDesignerClass"); }
-void TBasedxReportLink::DoDesignerApplied(TObject*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DoDesignerApplied"); }
-void TBasedxReportLink::LoadDataFromFile(const AnsiString&) { SX_NOT_IMPLEMENTED("TBasedxReportLink::LoadDataFromFile"); }
-void TBasedxReportLink::LoadDataFromStream(TStream*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::LoadDataFromStream"); }
-void TBasedxReportLink::SaveDataToFile(const AnsiString&) { SX_NOT_IMPLEMENTED("TBasedxReportLink::SaveDataToFile"); }
-void TBasedxReportLink::SaveDataToStream(TStream*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::SaveDataToStream"); }
-void TBasedxReportLink::DrawCheckBox(TCanvas*, const TRect&, bool, bool, bool, bool) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DrawCheckBox"); }
-void TBasedxReportLink::DrawCheckBoxEx(TCanvas*, const TRect&, TColor, Integer, Integer, bool, bool) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DrawCheckBoxEx"); }
-void TBasedxReportLink::DrawEdge(TCanvas*, const TRect&, UINT, UINT) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DrawEdge"); }
-void TBasedxReportLink::DrawEllipse(TCanvas*, const TRect&, TColor, TColor) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DrawEllipse"); }
-void TBasedxReportLink::DrawExpandButton(TCanvas*, const TRect&, bool) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DrawExpandButton"); }
-void TBasedxReportLink::DrawGraphic(TCanvas*, const TRect&, TGraphic*) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DrawGraphic"); }
-void TBasedxReportLink::DrawGraphicEx(TCanvas*, const TRect&, TGraphic*, bool) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DrawGraphicEx"); }
-void TBasedxReportLink::DrawRectangle(TCanvas*, const TRect&, TColor, TColor) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DrawRectangle"); }
-void TBasedxReportLink::DrawRoundRect(TCanvas*, const TRect&, Integer, Integer, TColor, TColor) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DrawRoundRect"); }
-void TBasedxReportLink::DrawSortMark(TCanvas*, const TRect&, bool, Integer) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DrawSortMark"); }
-void TBasedxReportLink::DrawText(TCanvas*, const TRect&, const AnsiString&) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DrawText"); }
-void TBasedxReportLink::DrawTextEx(TCanvas*, const TRect&, const AnsiString&, UINT) { SX_NOT_IMPLEMENTED("TBasedxReportLink::DrawTextEx"); }
-void TBasedxReportLink::FillEllipse(TCanvas*, const TRect&, TColor) { SX_NOT_IMPLEMENTED("TBasedxReportLink::FillEllipse"); }
-void TBasedxReportLink::FillEllipseEx(TCanvas*, const TRect&, TColor, TColor) { SX_NOT_IMPLEMENTED("TBasedxReportLink::FillEllipseEx"); }
-void TBasedxReportLink::FillRectEx(TCanvas*, const TRect&, TColor, TColor) { SX_NOT_IMPLEMENTED("TBasedxReportLink::FillRectEx"); }
-void TBasedxReportLink::FillRoundRect(TCanvas*, const TRect&, Integer, Integer, TColor) { SX_NOT_IMPLEMENTED("TBasedxReportLink::FillRoundRect"); }
-void TBasedxReportLink::FillRoundRectEx(TCanvas*, const TRect&, Integer, Integer, TColor, TColor) { SX_NOT_IMPLEMENTED("TBasedxReportLink::FillRoundRectEx"); }
-void TBasedxReportLink::FillRgnEx(TCanvas*, HRGN, TColor, TColor) { SX_NOT_IMPLEMENTED("TBasedxReportLink::FillRgnEx"); }
-void TBasedxReportLink::FrameRoundRect(TCanvas*, const TRect&, Integer, Integer, TColor) { SX_NOT_IMPLEMENTED("TBasedxReportLink::FrameRoundRect"); }
+
+void TBasedxReportLink::DrawCheckBox(TCanvas* ACanvas, const TRect& ARect, bool AFlatBorder, bool ABoldBorder,
+                                     bool AEnabled, bool AChecked) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->DrawCheckBox(ACanvas->GetHandle(), ARect, clWindowText, ABoldBorder ? 4 : AFlatBorder ? 3 : 1, 0, AEnabled,
+                    AChecked);
+}
+
+void TBasedxReportLink::DrawCheckBoxEx(TCanvas* ACanvas, const TRect& ARect, TColor AColor, Integer AEdgeStyle,
+                                       Integer AKind, bool AEnabled, bool AChecked) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->DrawCheckBox(ACanvas->GetHandle(), ARect, AColor, AEdgeStyle, AKind, AEnabled, AChecked);
+}
+
+void TBasedxReportLink::DrawEdge(TCanvas* ACanvas, const TRect& ARect, TdxCellSides ASides, Integer AEdgeMode,
+                                 Integer A3DStyle) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->DrawEdge(ACanvas->GetHandle(), ARect, TColor(-1), ASides, AEdgeMode, A3DStyle);
+}
+
+void TBasedxReportLink::DrawEllipse(TCanvas* ACanvas, const TRect& ARect, Integer AThickness, TColor AFrameColor,
+                                    TClass APattern, TColor ABkColor, TColor AForeColor) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->DrawEllipse(ACanvas->GetHandle(), ARect, AThickness, AFrameColor, APattern, ABkColor, AForeColor);
+}
+
+void TBasedxReportLink::DrawExpandButton(TCanvas* ACanvas, const TRect& ARect, TColor AFillColor,
+                                         TColor AFrameColor, bool AFilled, bool AShadowed, Integer AColorIndex,
+                                         bool A3D, bool AWithFrame, bool AExpanded) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->DrawExpandButton(ACanvas->GetHandle(), ARect, AFillColor, AFrameColor, AFilled, AShadowed, AColorIndex, A3D,
+                        AWithFrame, AExpanded);
+}
+
+void TBasedxReportLink::DrawGraphic(TCanvas* ACanvas, const TRect& ARect, const TRect& AClipRect,
+                                    TGraphic* AGraphic, bool ATransparent) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->DrawGraphic(ACanvas->GetHandle(), ARect, AClipRect, AGraphic, ATransparent);
+}
+
+void TBasedxReportLink::DrawGraphicEx(TCanvas* ACanvas, const TRect& ARect, const TRect& AClipRect, Integer AMode,
+                                      TClass ABkPattern, TColor ABkColor, TColor AForeColor, bool ANoFill,
+                                      bool ATransparent, TGraphic* AGraphic, Integer AImageIndex,
+                                      TCustomImageList* AImageList) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->DrawGraphicEx(ACanvas->GetHandle(), ARect, AClipRect, AMode, ABkPattern, ABkColor, AForeColor, ANoFill,
+                     ATransparent, AGraphic, AImageIndex, AImageList);
+}
+
+void TBasedxReportLink::DrawRectangle(TCanvas* ACanvas, const TRect& ARect, Integer AThickness, TColor AFrameColor,
+                                      TClass APattern, TColor ABkColor, TColor AForeColor) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->DrawRectangle(ACanvas->GetHandle(), ARect, AThickness, AFrameColor, APattern, ABkColor, AForeColor);
+}
+
+void TBasedxReportLink::DrawRoundRect(TCanvas* ACanvas, const TRect& ARect, Integer AThickness, TColor AFrameColor,
+                                      TClass APattern, TColor ABkColor, TColor AForeColor, Integer AEllipseWidth,
+                                      Integer AEllipseHeight) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->DrawRoundRect(ACanvas->GetHandle(), ARect, AThickness, AFrameColor, APattern, ABkColor, AForeColor,
+                     AEllipseWidth, AEllipseHeight);
+}
+
+void TBasedxReportLink::DrawSortMark(TCanvas* ACanvas, const TRect& ARect, bool, Integer ASortOrder) {
+  if (ASortOrder == 0) return;
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas)) {
+    TRect Box = ARect;
+    R->DrawSortMark(ACanvas->GetHandle(), Box, ASortOrder);
+  }
+}
+
+void TBasedxReportLink::DrawText(TCanvas* ACanvas, const TRect& ARect, const AnsiString& AText, TFont* AFont,
+                                 TdxTextAlignX AAlignX, TdxTextAlignY AAlignY, TColor AFillColor) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->DrawReportText(ACanvas->GetHandle(), ARect, AText, AFont ? AFont : ACanvas->Font(), clDefault, AAlignX,
+                      AAlignY, false, false, false, 0, 0, AFillColor);
+}
+
+void TBasedxReportLink::DrawTextEx(TCanvas* ACanvas, const TRect& ARect, const AnsiString& AText, TFont* AFont,
+                                   TColor ATextColor, TdxTextAlignX AAlignX, TdxTextAlignY AAlignY,
+                                   bool AEndEllipsis, bool AProcessAccel, bool AMultiLine, Integer ALeftIndent,
+                                   Integer ARightIndent, TColor AFillColor) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->DrawReportText(ACanvas->GetHandle(), ARect, AText, AFont ? AFont : ACanvas->Font(), ATextColor, AAlignX,
+                      AAlignY, AEndEllipsis, AProcessAccel, AMultiLine, ALeftIndent, ARightIndent, AFillColor);
+}
+
+void TBasedxReportLink::FillEllipse(TCanvas* ACanvas, const TRect& ARect, TColor AColor) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas)) R->FillEllipse(ACanvas->GetHandle(), ARect, AColor);
+}
+
+void TBasedxReportLink::FillEllipseEx(TCanvas* ACanvas, const TRect& ARect, TClass APattern, TColor ABkColor,
+                                      TColor AForeColor) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->FillEllipseEx(ACanvas->GetHandle(), ARect, APattern, ABkColor, AForeColor);
+}
+
+void TBasedxReportLink::FillRectEx(TCanvas* ACanvas, const TRect& ARect, TClass APattern, TColor ABkColor,
+                                   TColor AForeColor) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->FillRectEx(ACanvas->GetHandle(), ARect, APattern, ABkColor, AForeColor);
+}
+
+void TBasedxReportLink::FillRoundRect(TCanvas* ACanvas, const TRect& ARect, Integer AEllipseWidth,
+                                      Integer AEllipseHeight, TColor AColor) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->FillRoundRect(ACanvas->GetHandle(), ARect, AEllipseWidth, AEllipseHeight, AColor);
+}
+
+void TBasedxReportLink::FillRoundRectEx(TCanvas* ACanvas, const TRect& ARect, Integer AEllipseWidth,
+                                        Integer AEllipseHeight, TClass APattern, TColor ABkColor,
+                                        TColor AForeColor) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->FillRoundRectEx(ACanvas->GetHandle(), ARect, AEllipseWidth, AEllipseHeight, APattern, ABkColor, AForeColor);
+}
+
+void TBasedxReportLink::FillRgnEx(TCanvas* ACanvas, HRGN ARegion, TClass APattern, TColor ABkColor,
+                                  TColor AForeColor) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->FillRgnEx(ACanvas->GetHandle(), ARegion, APattern, ABkColor, AForeColor);
+}
+
+void TBasedxReportLink::FrameRoundRect(TCanvas* ACanvas, const TRect& ARect, Integer AThickness, TColor AColor,
+                                       Integer AEllipseWidth, Integer AEllipseHeight) {
+  if (TdxPSReportRenderer* R = PaintingRenderer(ACanvas))
+    R->FrameRoundRect(ACanvas->GetHandle(), ARect, AThickness, AColor, AEllipseHeight, AEllipseWidth);
+}
 
 
 // --- TCustomdxComponentPrinter ---
 
 TCustomdxComponentPrinter::TCustomdxComponentPrinter(TComponent* AOwner)
-    : TComponent(AOwner), FPreviewOptions(std::make_unique<TdxPreviewOptions>(this)) {}
+    : TComponent(AOwner),
+      FPreviewOptions(std::make_unique<TdxPreviewOptions>(this)),
+      FPrintDialogFiles(std::make_unique<TStringList>()) {
+  FUtilityWindow = AllocateHWnd(TWndMethod(this, &TCustomdxComponentPrinter::UtilityWndProc));
+  FAutoTextSubscriber = std::make_unique<TdxHFTextEntryChooseSubscriber>(
+      std::initializer_list<TClass>{TdxHFTextEntryChooseEvent::StaticClass()});
+  FAutoTextSubscriber->OnHFTextEntryChoose =
+      TdxHFTextEntryChooseNotify(this, &TCustomdxComponentPrinter::AutoTextEntryChosen);
+}
+
+// Only the current link's own style manager puts AutoText into its page.
+void TCustomdxComponentPrinter::AutoTextEntryChosen(TObject* Sender, const AnsiString& AEntry) {
+  if (FCurrentLink && Sender && Sender == FCurrentLink->GetStyleManager()) InsertAutoTextEntry(AEntry);
+}
 
 TCustomdxComponentPrinter::~TCustomdxComponentPrinter() {
   FDestroying = true;
+  FAutoTextSubscriber.reset();
+  if (FUtilityWindow) DeallocateHWnd(std::exchange(FUtilityWindow, nullptr));
   DestroyPreviewWindow();
   // The links outlive the printer (their owner frees them); they only leave it.
   while (!FLinks.empty()) RemoveLink(FLinks.back());
+}
+
+void TCustomdxComponentPrinter::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (TBasedxReportLink* L : FLinks)
+    if (L->Owner() == Root) Proc(L);
+}
+
+void TCustomdxComponentPrinter::SetChildOrder(TComponent* Child, Integer Order) {
+  auto It = std::find(FLinks.begin(), FLinks.end(), Child);
+  if (It == FLinks.end() || Order < 0 || Order >= LinkCount()) return;
+  TBasedxReportLink* L = *It;
+  FLinks.erase(It);
+  FLinks.insert(FLinks.begin() + Order, L);
 }
 
 void TCustomdxComponentPrinter::InsertLink(TBasedxReportLink* ALink) {
@@ -1152,8 +1459,19 @@ TBasedxReportLink* TCustomdxComponentPrinter::GetLinkOrCurrent(TBasedxReportLink
 
 // The date and time formats index lists that come with the header and
 // footer functions; until then the indexes are kept non-negative.
-void TCustomdxComponentPrinter::SetDateFormat(Integer Value) { FDateFormat = std::max<Integer>(Value, 0); }
-void TCustomdxComponentPrinter::SetTimeFormat(Integer Value) { FTimeFormat = std::max<Integer>(Value, 0); }
+namespace {
+// An index into a format list: within the list, 0 for an empty one.
+Integer ClampFormatIndex(Integer Value, TStrings* AList) {
+  const Integer Last = AList ? AList->GetCount() - 1 : 0;
+  return std::max<Integer>(0, std::min(Value, Last));
+}
+}  // namespace
+void TCustomdxComponentPrinter::SetDateFormat(Integer Value) {
+  FDateFormat = ClampFormatIndex(Value, GetDateFormatList());
+}
+void TCustomdxComponentPrinter::SetTimeFormat(Integer Value) {
+  FTimeFormat = ClampFormatIndex(Value, GetTimeFormatList());
+}
 
 void TCustomdxComponentPrinter::BeginLongOperation() {
   if (FLongOperationDepth++ == 0) {
@@ -1271,7 +1589,7 @@ TBasedxPreviewWindow* TCustomdxComponentPrinter::CreatePreviewWindow() {
     W->SetEnableOptions(O->GetEnableOptions());
     W->SetHelpContext(O->HelpContext);
     W->SetVisibleOptions(O->GetVisibleOptions());
-    W->SetCaption(O->GetCaption());
+    W->SetCaption(FExplorerMode ? dxPSLoadStr(sdxReportExplorer) : O->GetCaption());
     W->SetSaveZoomPosition(O->SaveZoomPosition);
     W->SetShowExplorer(O->GetShowExplorer());
     if (O->WindowState != wsNormal) W->SetWindowState(O->WindowState);
@@ -1368,12 +1686,25 @@ void TCustomdxComponentPrinter::PaintPage(TCanvas* ACanvas, Integer APageIndex, 
   Link->PaintPage(ACanvas, AContentBounds, APageIndex, APageIndex, Zoom);
 }
 
-void TCustomdxComponentPrinter::PaintThumbnailPage(TCanvas* ACanvas, Integer APageIndex, const TRect&,
+void TCustomdxComponentPrinter::PaintThumbnailPage(TCanvas* ACanvas, Integer APageIndex, const TRect& APageBounds,
                                                    const TRect& AContentBounds, TBasedxReportLink* ALink) {
   TBasedxReportLink* Link = ALink ? ALink : FCurrentLink;
   if (!Link) return;
-  const Integer Zoom = FPreviewWindow && FPreviewWindow->GetThumbnailsSize() == 0 ? 5 : 10;
-  Link->PaintPage(ACanvas, AContentBounds, APageIndex, APageIndex, Zoom);
+  const bool Small = FPreviewWindow && FPreviewWindow->GetThumbnailsSize() == 0;
+  Link->PaintPage(ACanvas, AContentBounds, APageIndex, APageIndex, Small ? 5 : 10);
+  TdxComponentPrinterThumbnailsOptions* T = FPreviewOptions->GetThumbnailsOptions();
+  if (!T->GetShowPageNumbers()) return;
+  // The page's number, centred, in the thumbnails' font (half its size on
+  // small thumbnails).
+  TFont Font;
+  Font.Assign(T->GetFont());
+  if (Small) Font.SetSize(std::max<Integer>(1, Font.GetSize() / 2));
+  ACanvas->SetFont(&Font);
+  ACanvas->Brush()->SetStyle(bsClear);
+  AnsiString Text = IntToStr(Link->RenderPageToPageIndex(APageIndex) + 1);
+  TRect R = APageBounds;
+  ::DrawTextA(ACanvas->GetHandle(), Text.data(), Integer(Text.size()), &R,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void TCustomdxComponentPrinter::PaintPageOnPrinter(TBasedxReportLink* ALink, Integer APageIndex) {
@@ -1750,6 +2081,368 @@ TdxPSShowPrintDialog dxPSSetPrintDialog(TdxPSShowPrintDialog AShow) {
 }
 TdxPSShowPrintDialog dxPSGetPrintDialog() { return GShowPrintDialog; }
 
+namespace {
+TdxPSShowDateTimeFormatsDialog GShowDateTimeFormats = nullptr;
+TdxPSShowPageNumberFormatDialog GShowPageNumberFormat = nullptr;
+TdxPSShowReportTitleDialog GShowReportTitle = nullptr;
+}  // namespace
+TdxPSShowDateTimeFormatsDialog dxPSSetDateTimeFormatsDialog(TdxPSShowDateTimeFormatsDialog AShow) {
+  return std::exchange(GShowDateTimeFormats, AShow);
+}
+TdxPSShowPageNumberFormatDialog dxPSSetPageNumberFormatDialog(TdxPSShowPageNumberFormatDialog AShow) {
+  return std::exchange(GShowPageNumberFormat, AShow);
+}
+TdxPSShowReportTitleDialog dxPSSetReportTitleDialog(TdxPSShowReportTitleDialog AShow) {
+  return std::exchange(GShowReportTitle, AShow);
+}
+
+// --- page setup, print styles and the format dialogs of a link ---
+
+bool TBasedxReportLink::PageSetup() {
+  if (!FComponentPrinter) return false;
+  bool PreviewClicked = false, PrintClicked = false;
+  const bool Result = PageSetupEx(0, true, true, PreviewClicked, PrintClicked);
+  if (PreviewClicked) {
+    Preview(true);
+  } else if (PrintClicked) {
+    return Print(true, nullptr);
+  }
+  return Result;
+}
+
+bool TBasedxReportLink::PageSetupEx(Integer AActivePageIndex, bool AShowPreviewButton, bool AShowPrintButton,
+                                    bool& APreviewClicked, bool& APrintClicked) {
+  APreviewClicked = APrintClicked = false;
+  TCustomdxComponentPrinter* P = FComponentPrinter;
+  if (!P) return false;
+  TBasedxPrintStyle* Style = FStyleManager ? FStyleManager->GetCurrentStyle() : nullptr;
+  std::unique_ptr<TdxPSPrintStyle> Temporary;
+  DEVMODEA* Dm = PrintDeviceExists() || IsPrinterAvailable(false) ? PrintDevice()->GetDeviceMode() : nullptr;
+  if (Dm) {
+    FPrinterPage->SetOrientation(TdxPrinterOrientation(std::clamp<Integer>(Dm->dmOrientation - 1, 0, 1)));
+    FPrinterPage->GrayShading = Dm->dmColor == 1;
+  }
+  if (!Style) {
+    Temporary = std::make_unique<TdxPSPrintStyle>(nullptr);
+    Temporary->GetPrinterPage()->Assign(FPrinterPage);
+    Style = Temporary.get();
+  }
+  const bool HasData = DataProviderPresent();
+  bool Result = false;
+  P->FPageSetupShown = true;
+  try {
+    Result = ExecutePageSetupDialog(Style, AActivePageIndex, AShowPreviewButton && HasData,
+                                    AShowPrintButton && HasData, APreviewClicked, APrintClicked);
+  } catch (...) {
+    P->FPageSetupShown = false;
+    throw;
+  }
+  P->FPageSetupShown = false;
+  if (Result && Temporary) {
+    FPrinterPage->Assign(Temporary->GetPrinterPage());
+    if (Dm) {
+      Dm->dmOrientation = short(FPrinterPage->GetOrientation() + 1);
+      Dm->dmColor = short(FPrinterPage->GrayShading ? 1 : 2);
+    }
+  }
+  P->DoPageSetup(this, Result);
+  return Result;
+}
+
+void TBasedxReportLink::DefinePrintStyles() {
+  if (!FStyleManager || !FComponentPrinter) return;
+  bool PreviewClicked = false, PrintClicked = false;
+  FComponentPrinter->FDefineStylesShown = true;
+  try {
+    FStyleManager->ShowDefinePrintStylesDialog(PreviewClicked, PrintClicked);
+  } catch (...) {
+    FComponentPrinter->FDefineStylesShown = false;
+    throw;
+  }
+  FComponentPrinter->FDefineStylesShown = false;
+  if (PrintClicked)
+    Print(true, nullptr);
+  else if (PreviewClicked)
+    Preview(true);
+}
+
+void TBasedxReportLink::BuildPageSetupMenu(TComponent* ARootItem, void* AData, bool AIncludeDefineItem) {
+  if (!FStyleManager) return;
+  try {
+    std::unique_ptr<TAbstractdxPSPageSetupMenuBuilder> Builder = PSPageSetupMenuBuilderFactory()->CreateBuilder();
+    TStringList Styles;
+    for (Integer I = 0; I < FStyleManager->Count(); ++I) {
+      TBasedxPrintStyle* S = FStyleManager->Styles(I);
+      if (FilterStyle(S)) Styles.AddObject(S->GetStyleCaption(), S);
+    }
+    Builder->BuildPageSetupMenu(ARootItem, AData, TNotifyEvent(this, &TBasedxReportLink::DefinePrintStylesClick),
+                                TNotifyEvent(this, &TBasedxReportLink::PrintStyleClick),
+                                FStyleManager->GetCurrentStyle(), &Styles, AIncludeDefineItem);
+    // Kept: it tells which style a clicked item stands for.
+    FPageSetupMenuBuilder = std::move(Builder);
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+  }
+}
+
+void TBasedxReportLink::PrintStyleClick(TObject* Sender) {
+  TBasedxPrintStyle* Style = FPageSetupMenuBuilder ? FPageSetupMenuBuilder->ExtractPrintStyle(Sender) : nullptr;
+  if (!Style || !FStyleManager) return;
+  TBasedxPrintStyle* Previous = FStyleManager->GetCurrentStyle();
+  FStyleManager->SetCurrentStyle(Style);
+  TCustomdxComponentPrinter* P = FComponentPrinter;
+  if (P && P->IsPreviewShown() && P->GetPreviewWindow()->HandleAllocated() &&
+      GetForegroundWindow() == P->GetPreviewWindow()->Handle())
+    return;
+  bool PreviewClicked = false, PrintClicked = false;
+  if (!PageSetupEx(0, true, true, PreviewClicked, PrintClicked)) {
+    FStyleManager->SetCurrentStyle(Previous);
+    return;
+  }
+  if (PrintClicked)
+    Print(true, nullptr);
+  else if (PreviewClicked)
+    Preview(true);
+}
+
+bool TBasedxReportLink::ShowDateTimeFormatsDlg() {
+  if (!GShowDateTimeFormats) return false;
+  TdxPSDateTimeFormatsRequest D;
+  D.DateFormats = GetDateFormatList();
+  D.TimeFormats = GetTimeFormatList();
+  D.DateFormatIndex = GetDateFormat();
+  D.TimeFormatIndex = GetTimeFormat();
+  D.AutoUpdate = FComponentPrinter ? FComponentPrinter->AutoUpdateDateTime : false;
+  D.DefaultButtonVisible = true;
+  if (!GShowDateTimeFormats(D)) return false;
+  if (FComponentPrinter) {
+    FComponentPrinter->AutoUpdateDateTime = D.AutoUpdate;
+    if (D.SetAsDefault) {
+      FComponentPrinter->SetDateFormat(D.DateFormatIndex);
+      FComponentPrinter->SetTimeFormat(D.TimeFormatIndex);
+    }
+  }
+  SetDateFormat(D.DateFormatIndex);
+  SetTimeFormat(D.TimeFormatIndex);
+  return true;
+}
+
+bool TBasedxReportLink::ShowPageNumberFormatDlg() {
+  if (!GShowPageNumberFormat) return false;
+  TdxPSPageNumberFormatRequest D;
+  D.PageNumberFormats = GetPageNumberFormatList();
+  D.PageNumberFormat = GetPageNumberFormat();
+  D.ContinuousAllowed = SupportsContinuousPageIndexes();
+  D.ContinueFromPrevious = D.ContinuousAllowed && GetContinuousPageIndexes();
+  D.StartIndex = FStartPageIndex;
+  D.DefaultButtonVisible = true;
+  if (!GShowPageNumberFormat(D)) return false;
+  if (FComponentPrinter && D.SetAsDefault) FComponentPrinter->PageNumberFormat = D.PageNumberFormat;
+  SetPageNumberFormat(D.PageNumberFormat);
+  SetStartPageIndex(D.StartIndex);
+  if (SupportsContinuousPageIndexes()) SetContinuousPageIndexes(D.ContinueFromPrevious);
+  return true;
+}
+
+bool TBasedxReportLink::CanChangeTitle() {
+  return SupportsTitle() && !IsAggregated() && !IsDataSourceStorage() &&
+         !(FComponentPrinter && FComponentPrinter->IsExplorerMode());
+}
+
+bool TBasedxReportLink::ShowTitlePropertiesDlg() {
+  if (!CanChangeTitle() || !GShowReportTitle) return false;
+  const bool Result = GShowReportTitle(FReportTitle.get());
+  if (Result && IsPreviewing() && DataProviderPresent()) RebuildReportWithPreview();
+  return Result;
+}
+
+AnsiString TCustomdxComponentPrinter::GetPreviewCaption() {
+  AnsiString Result = FExplorerMode ? dxPSLoadStr(sdxReportExplorer) : FPreviewOptions->GetCaption();
+  if (FCurrentLink && FCurrentLink->IsDataSourceStorage() && !FCurrentLink->GetStorageName().empty())
+    Result += " - " + FCurrentLink->GetStorageName();
+  return Result;
+}
+
+// --- system settings ---
+
+// A change of the locale's settings: the default page is made again from
+// the locale and each link's page follows a change of measurement system.
+void TCustomdxComponentPrinter::UtilityWndProc(TMessage& Message) {
+  if (Message.Msg == WM_WININICHANGE) {
+    ResetDefaultPrinterPage();
+    for (TBasedxReportLink* L : FLinks)
+      if (TdxPrinterPage* P = L->GetPrinterPage()) P->UpdateDefaultMeasurementUnits();
+  }
+  Message.Result = DefWindowProcA(FUtilityWindow, Message.Msg, Message.WParam, Message.LParam);
+}
+
+// --- TdxComponentPrinter: published state and registry settings ---
+
+void TdxComponentPrinter::Published(TPublished<TdxComponentPrinter>& P) {
+  using T = TdxComponentPrinter;
+  P.Property("AutoUpdateDateTime", &T::AutoUpdateDateTime, &T::AutoUpdateDateTime).Default(true);
+  P.Property("BeepAfterLongOperations", &T::BeepAfterLongOperations, &T::BeepAfterLongOperations).Default(true);
+  P.Property("CurrentLink", &T::GetCurrentLink, &T::SetCurrentLink);
+  P.Property("DateFormat", &T::GetDateFormat, &T::SetDateFormat).Default(0);
+  P.Property("LongOperationTime", &T::GetLongOperationTime, &T::SetLongOperationTime).Default(5000);
+  P.Property("Options", &T::Options, &T::Options)
+      .Default(TdxCPOptions{cpoAutoRebuildBeforePreview, cpoAutoRebuildBeforePrint, cpoGenerateReportProgressEvent,
+                            cpoShowHourGlass, cpoDropStorageModeAfterPreview});
+  P.Property("OverWriteExistingFiles", &T::OverWriteExistingFiles, &T::OverWriteExistingFiles).Default(false);
+  P.Property("PageNumberFormat", &T::PageNumberFormat, &T::PageNumberFormat).Default(pnfNumeral);
+  P.Property("PreviewOptions", &T::GetPreviewOptions, &T::SetPreviewOptions);
+  P.Property("PrintTitle", &T::PrintTitle, &T::PrintTitle);
+  P.Property("TimeFormat", &T::GetTimeFormat, &T::SetTimeFormat).Default(0);
+  P.Property("Version", &T::Version, &T::Version).Default(0);
+}
+
+TdxComponentPrinter::~TdxComponentPrinter() {
+  if (ComponentState().Contains(csDesigning)) return;
+  // Settings that cannot be written are not worth a failed shut-down.
+  try {
+    SaveToRegistry(PSEngine()->GetRegistryPath());
+  } catch (...) {
+  }
+}
+
+void TdxComponentPrinter::Loaded() {
+  TCustomdxComponentPrinter::Loaded();
+  if (!GetCurrentLink() && LinkCount() > 0) SetCurrentLink(Links(0));
+  if (ComponentState().Contains(csDesigning)) return;
+  LoadFromRegistry(PSEngine()->GetRegistryPath());
+}
+
+void TdxComponentPrinter::SaveToRegistry(const AnsiString& APath) {
+  if (APath.empty()) return;
+  try {
+    TRegistry R;
+    if (R.OpenKey(APath, true)) {
+      R.WriteBool("AutoUpdateDateTime", AutoUpdateDateTime);
+      R.WriteInteger("DateFormat", GetDateFormat());
+      R.WriteInteger("TimeFormat", GetTimeFormat());
+      R.WriteInteger("PageNumberFormat", Integer(PageNumberFormat));
+      R.CloseKey();
+    }
+  } catch (const ERegistryException&) {
+  }
+  SaveStringsToRegistry(APath + "\\PrintDialogFiles\\" + GetName(), GetPrintDialogFiles());
+}
+
+void TdxComponentPrinter::LoadFromRegistry(const AnsiString& APath) {
+  if (APath.empty()) return;
+  try {
+    TRegistry R;
+    if (R.OpenKey(APath, false)) {
+      if (R.ValueExists("AutoUpdateDateTime")) AutoUpdateDateTime = R.ReadBool("AutoUpdateDateTime");
+      if (R.ValueExists("DateFormat")) SetDateFormat(R.ReadInteger("DateFormat"));
+      if (R.ValueExists("TimeFormat")) SetTimeFormat(R.ReadInteger("TimeFormat"));
+      if (R.ValueExists("PageNumberFormat")) {
+        const Integer F = R.ReadInteger("PageNumberFormat");
+        // A number outside the formats is not one of them.
+        if (F >= Integer(pnfNumeral) && F <= Integer(pnfUpperRoman)) PageNumberFormat = TdxPageNumberFormat(F);
+      }
+      R.CloseKey();
+    }
+  } catch (const ERegistryException&) {
+  }
+  LoadStringsFromRegistry(APath + "\\PrintDialogFiles\\" + GetName(), GetPrintDialogFiles());
+}
+
+// --- pages as pictures ---
+
+void TCustomdxComponentPrinter::ExportPagesToGraphics(const TIntegers& APageIndexes, TClass AGraphicClass,
+                                                      bool ADrawBackground, const TdxExportPageCallback& ACallback,
+                                                      void* AData, void* AProgressData, void* APrepareData,
+                                                      TBasedxReportLink* ALink) {
+  TBasedxReportLink* Link = ALink ? ALink : FCurrentLink;
+  if (!Link || !ACallback) return;
+  if (!AGraphicClass) AGraphicClass = TMetafile::StaticClass();
+  const Integer PageCount = Link->GetPageCount();
+  TIntegers Pages = APageIndexes;
+  if (Pages.size() == 1 && Pages[0] == -1) {
+    Pages.clear();
+    for (Integer I = 0; I < PageCount; ++I) Pages.push_back(I);
+  }
+  TdxPrinterPage* Page = Link->GetRealPrinterPage();
+  const TPoint Lo = Page->GetRealPageSizeLoMetric();
+  const Integer Ppi = ScreenPixelsPerInch();
+  const Integer W = std::max<Integer>(MulDiv(Lo.X, Ppi, 254), 1), H = std::max<Integer>(MulDiv(Lo.Y, Ppi, 254), 1);
+  const bool WantsMetafile = AGraphicClass->InheritsFrom(TMetafile::StaticClass());
+  const bool WantsBitmap = AGraphicClass->InheritsFrom(TBitmap::StaticClass());
+  for (size_t I = 0; I < Pages.size(); ++I) {
+    const Integer PageIndex = Pages[I];
+    TMetafile Meta;
+    Meta.SetWidth(W);
+    Meta.SetHeight(H);
+    {
+      TMetafileCanvas C(&Meta, nullptr);
+      if (WantsMetafile) DoExportPrepareGraphic(Link, &Meta, APrepareData);
+      const TRect R{0, 0, W, H};
+      TdxPageBackground* B = Page->GetBackground();
+      if (ADrawBackground && B && !B->IsEmpty()) {
+        B->Paint(&C, R);
+      } else {
+        C.Brush()->SetColor(clWhite);
+        C.FillRect(R);
+      }
+      if (PageIndex >= 0 && PageIndex < PageCount) PaintPage(&C, PageIndex, R, R, Link);
+    }
+    TGraphic* Picture = &Meta;
+    std::unique_ptr<TBitmap> Bitmap;
+    std::unique_ptr<TGraphic> Other;
+    if (!WantsMetafile) {
+      Bitmap = std::make_unique<TBitmap>();
+      Bitmap->SetSize(Meta.GetWidth(), Meta.GetHeight());
+      if (WantsBitmap) DoExportPrepareGraphic(Link, Bitmap.get(), APrepareData);
+      Bitmap->Canvas()->Draw(0, 0, &Meta);
+      Picture = Bitmap.get();
+      if (!WantsBitmap) {
+        std::unique_ptr<TObject> Made(AGraphicClass->Create());
+        Other.reset(dynamic_cast<TGraphic*>(Made.get()));
+        if (!Other) return;  // not a picture class: nothing to export into
+        Made.release();
+        DoExportPrepareGraphic(Link, Other.get(), APrepareData);
+        Other->Assign(Bitmap.get());
+        Picture = Other.get();
+      }
+    }
+    bool Continue = true;
+    ACallback(this, Link, Integer(I), PageIndex, Picture, AData, Continue);
+    if (!Continue) break;
+    DoExportProgress(Link, Integer(Pages.size()), Integer(I), PageIndex, AProgressData);
+  }
+}
+
+void TdxComponentPrinter::DoExportPrepareGraphic(TBasedxReportLink* ALink, TGraphic* AGraphic, void* AData) {
+  if (OnExportPrepareGraphic.Assigned()) OnExportPrepareGraphic(this, ALink, AGraphic, AData);
+}
+
+void TdxComponentPrinter::DoExportProgress(TBasedxReportLink* ALink, Integer APageCount, Integer AIndex,
+                                           Integer APageIndex, void* AData) {
+  if (OnExportProgress.Assigned()) OnExportProgress(this, ALink, APageCount, AIndex, APageIndex, AData);
+}
+
+AnsiString TdxComponentPrinter::DoExportGetPageFileName(const AnsiString& APattern, Integer AIndex,
+                                                        Integer APageIndex) {
+  AnsiString Name = Format(APattern, {APageIndex});
+  if (OnExportGetPageFileName.Assigned()) OnExportGetPageFileName(this, AIndex, APageIndex, Name);
+  return Name;
+}
+
+void TCustomdxComponentPrinter::DoPageSetup(TBasedxReportLink* ALink, bool ADone) {
+  if (OnPageSetup.Assigned()) OnPageSetup(this, ALink, ADone);
+}
+
+bool TCustomdxComponentPrinter::PageSetupEx(Integer AActivePageIndex, bool AShowPreviewButton,
+                                            bool AShowPrintButton, bool& APreviewClicked, bool& APrintClicked,
+                                            TBasedxReportLink* ALink) {
+  APreviewClicked = APrintClicked = false;
+  TBasedxReportLink* Link = GetLinkOrCurrent(ALink);
+  return Link ? Link->PageSetupEx(AActivePageIndex, AShowPreviewButton, AShowPrintButton, APreviewClicked,
+                                  APrintClicked)
+              : false;
+}
+
 // --- TdxPSPrintStyle ---
 
 namespace {
@@ -1796,5 +2489,13 @@ void TdxPSPrintStyle::DoBeforePrinting() {
   if (OnBeforePrinting.Assigned()) OnBeforePrinting(this);
 }
 
-void dxPSStdStyleInitialize() { RegisterPrintStyleClass(TdxPSPrintStyle::StaticClass(), true); }
-void dxPSStdStyleFinalize() { UnregisterPrintStyleClass(TdxPSPrintStyle::StaticClass()); }
+// The component printer is also known by name, for form descriptions.
+void dxPSStdStyleInitialize() {
+  RegisterPrintStyleClass(TdxPSPrintStyle::StaticClass(), true);
+  if (!GetClass("TdxComponentPrinter")) RegisterClass(TdxComponentPrinter::StaticClass());
+}
+void dxPSStdStyleFinalize() {
+  UnregisterPrintStyleClass(TdxPSPrintStyle::StaticClass());
+  if (GetClass("TdxComponentPrinter") == TdxComponentPrinter::StaticClass())
+    UnRegisterClass(TdxComponentPrinter::StaticClass());
+}

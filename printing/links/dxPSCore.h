@@ -9,21 +9,27 @@
 // renderer and printer page. The printer owns its preview options and the
 // open preview window.
 //
-// State: the link list (InsertLink/RemoveLink/LinkCount/Links/IndexOfLink/
-// FindLinkByComponent) and the two events the components provider asks are
-// built; everything else is declared in slot order with FIXME bodies that
-// raise ENotImplemented until its own issue builds it.
+// A link's stored report (its "rps" form) is held in a memory stream the
+// link owns; the title and document of the component wait in backup copies
+// while a stored report shows its own. Virtual operations are declared in
+// slot order; the link's design window is not part of this program.
 #pragma once
+#include <functional>
 #include <vector>
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Strings.h"
+#include "printing/core/dxPSEvents.h"
 #include "printing/core/dxPSGlbl.h"
+#include "printing/core/dxPSPgsMnuBld.h"
 #include "printing/links/dxPSLinkReg.h"
 #include "printing/links/dxPSPrVw.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Persistent.h"
 #include "printing/device/dxPrnPg.h"
+#include "printing/report/dxPSBorders.h"
+#include "printing/report/dxPSDataRW.h"
 #include "printing/report/dxPSRenderInfo.h"
 #include "printing/report/dxPSReportCells.h"
 #include "printing/styles/dxPSStyles.h"
@@ -85,6 +91,17 @@ using TdxGenerateReportProgressEvent =
 using TdxNewPageEvent = TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, Integer APageIndex)>;
 using TdxStartPrintEvent = TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, Integer APageCount)>;
 using TdxPrintDeviceProblemEvent = TEvent<void(TObject* Sender, bool& ADone)>;
+// Receives each exported page picture (freed after the call: copy what is
+// kept); AContinue False stops the export.
+using TdxExportPageCallback =
+    std::function<void(TObject* Sender, TBasedxReportLink* AReportLink, Integer AIndex, Integer APageIndex,
+                       TGraphic* APicture, void* AData, bool& AContinue)>;
+using TdxExportPrepareGraphicEvent =
+    TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, TGraphic* AGraphic, void* AData)>;
+using TdxExportProgressEvent = TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, Integer APageCount,
+                                           Integer AIndex, Integer APageIndex, void* AData)>;
+using TdxExportGetPageFileNameEvent =
+    TEvent<void(TObject* Sender, Integer AIndex, Integer APageIndex, AnsiString& AFileName)>;
 
 // --- report title and report document ---
 
@@ -96,7 +113,9 @@ class TdxReportTitle : public TPersistent {
 public:
   explicit TdxReportTitle(TBasedxReportLink* AReportLink = nullptr);
   ~TdxReportTitle() override;
+  static void Published(TPublished<TdxReportTitle>& P);
   void Assign(TPersistent* Source) override;
+  bool IsFontStored() const;
 
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
@@ -122,6 +141,9 @@ public:
   void SetTransparent(bool Value) { FTransparent = Value; }
   TBasedxReportLink* GetReportLink() const { return FReportLink; }
   static void InitializeDefaultFont(TFont* AFont);
+  // The title in a stored report; reading does not repaginate.
+  void ReadData(TdxPSDataReader* AReader);
+  void WriteData(TdxPSDataWriter* AWriter);
 
 private:
   void Changed();
@@ -146,7 +168,12 @@ class TdxPSReportDocument : public TPersistent {
   SX_CLASS(TdxPSReportDocument, TPersistent)
 public:
   explicit TdxPSReportDocument(TBasedxReportLink* AReportLink = nullptr);
+  ~TdxPSReportDocument() override;
+  static void Published(TPublished<TdxPSReportDocument>& P);
   void Assign(TPersistent* Source) override;
+  // The picture of the report's first page, refreshed by UpdatePreview.
+  TMetafile* GetPreview() const { return FPreview.get(); }
+  virtual void UpdatePreview();
 
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
@@ -170,14 +197,26 @@ public:
   void SetIsCreatorAssigned(bool Value) { FIsCreatorAssigned = Value; }
   void SetIsDescriptionAssigned(bool Value) { FIsDescriptionAssigned = Value; }
   AnsiString GetInfoText() const;
+  // The document in a stored report (writing refreshes the preview first);
+  // reading changes once at its end.
+  virtual void ReadData(TdxPSDataReader* AReader);
+  virtual void WriteData(TdxPSDataWriter* AWriter);
   virtual AnsiString GetDefaultCaption() const;
   virtual AnsiString GetDefaultCreator() const;
   virtual AnsiString GetDefaultDescription() const { return AnsiString(); }
 
   TNotifyEvent OnChanged;
 
+protected:
+  // The assigned flags of empty texts, so that they stay empty.
+  void DefineProperties(TFiler* Filer) override;
+
 private:
+  bool IsCaptionStored() const { return FIsCaptionAssigned && FCaption != GetDefaultCaption(); }
+  bool IsCreatorStored() const { return FIsCreatorAssigned && FCreator != GetDefaultCreator(); }
+  bool IsDescriptionStored() const { return FIsDescriptionAssigned && FDescription != GetDefaultDescription(); }
   TBasedxReportLink* FReportLink = nullptr;
+  std::unique_ptr<TMetafile> FPreview;
   Integer FUpdateCount = 0;
   AnsiString FCaption, FCreator, FDescription;
   TDateTime FCreationDate = 0;
@@ -226,13 +265,86 @@ using TdxPSShowPrintDialog = bool (*)(TdxPrintDlgData& AData);
 TdxPSShowPrintDialog dxPSSetPrintDialog(TdxPSShowPrintDialog AShow);
 TdxPSShowPrintDialog dxPSGetPrintDialog();
 
+// The format dialogs a link opens, registered by the printing dialogs;
+// each edits its record and answers OK (True) or Cancel. Without a
+// registration the link's Show...Dlg answers False and changes nothing.
+struct TdxPSDateTimeFormatsRequest {
+  TStrings* DateFormats = nullptr;
+  TStrings* TimeFormats = nullptr;
+  Integer DateFormatIndex = 0;
+  Integer TimeFormatIndex = 0;
+  bool AutoUpdate = false;
+  bool DefaultButtonVisible = false;
+  bool SetAsDefault = false;
+};
+struct TdxPSPageNumberFormatRequest {
+  TStrings* PageNumberFormats = nullptr;
+  TdxPageNumberFormat PageNumberFormat = pnfNumeral;
+  bool ContinuousAllowed = false;
+  bool ContinueFromPrevious = false;
+  Integer StartIndex = 1;
+  bool DefaultButtonVisible = false;
+  bool SetAsDefault = false;
+};
+using TdxPSShowDateTimeFormatsDialog = bool (*)(TdxPSDateTimeFormatsRequest& AData);
+using TdxPSShowPageNumberFormatDialog = bool (*)(TdxPSPageNumberFormatRequest& AData);
+using TdxPSShowReportTitleDialog = bool (*)(TdxReportTitle* ATitle);
+TdxPSShowDateTimeFormatsDialog dxPSSetDateTimeFormatsDialog(TdxPSShowDateTimeFormatsDialog AShow);
+TdxPSShowPageNumberFormatDialog dxPSSetPageNumberFormatDialog(TdxPSShowPageNumberFormatDialog AShow);
+TdxPSShowReportTitleDialog dxPSSetReportTitleDialog(TdxPSShowReportTitleDialog AShow);
+
+// --- stored reports ---
+
+// The table at the start of a stored report: its size (32) and the
+// positions of the storage info, the document, the title and the report
+// data, then four unused zeros.
+class TdxPSDataStorageOffsetTable : public TObject {
+  SX_CLASS(TdxPSDataStorageOffsetTable, TObject)
+public:
+  static constexpr Integer OffsetCount = 8;
+  TdxPSDataStorageOffsetTable() = default;
+  explicit TdxPSDataStorageOffsetTable(const TdxPSDataStorageOffsetTable* ASource);
+  void Clear();
+  // A size below 32 is refused; a larger table is skipped past its 8
+  // offsets (within the stream, never into the offsets); an offset outside
+  // the stream is refused.
+  void ReadData(TdxPSDataReader* AReader);
+  void WriteData(TdxPSDataWriter* AWriter);
+  Integer Offsets[OffsetCount] = {};
+};
+
+// Who wrote a stored report: the format's version, the engine's, the
+// link's and its component's class names.
+class TdxPSDataStorageInfo : public TObject {
+  SX_CLASS(TdxPSDataStorageInfo, TObject)
+public:
+  static constexpr Integer CurrentStorageVersion = 1;
+  TdxPSDataStorageInfo() = default;
+  explicit TdxPSDataStorageInfo(TBasedxReportLink* ALink);
+  void ReadData(TdxPSDataReader* AReader);
+  void WriteData(TdxPSDataWriter* AWriter);
+  Integer StorageVersion = 0;
+  TdxPSVersion EngineVersion;
+  AnsiString LinkClassName;
+  AnsiString ComponentClassName;
+  TClass LinkClass = nullptr;
+  TClass ComponentClass = nullptr;
+};
+
 // --- the report link ---
 
-class TBasedxReportLink : public TComponent {
+class TBasedxReportLink : public TComponent, public IdxPSReportRenderLink {
   SX_CLASS(TBasedxReportLink, TComponent)
 public:
   explicit TBasedxReportLink(TComponent* AOwner);
   ~TBasedxReportLink() override;
+  static void Published(TPublished<TBasedxReportLink>& P);
+  // From another link its look, formats, page, title and document; from a
+  // print style only its page.
+  void Assign(TPersistent* Source) override;
+  void SetReportTitle(TdxReportTitle* Value) { FReportTitle->Assign(Value); }
+  void SetReportDocument(TdxPSReportDocument* Value) { FReportDocument->Assign(Value); }
+  void SetPrinterPage(TdxPrinterPage* Value) { FPrinterPage->Assign(Value); }
 
   TComponent* GetComponent() const { return FComponent; }
   TCustomdxComponentPrinter* GetComponentPrinter() const { return FComponentPrinter; }
@@ -244,8 +356,7 @@ public:
   static bool SupportsComponent(TClass ALinkClass, TComponent* AComponent);
 
   // Virtual operations in slot order after the virtual constructor. The
-  // class-level ones answer the same for every instance of a class. FIXME:
-  // a body that raises ENotImplemented is not built yet.
+  // class-level ones answer the same for every instance of a class.
   virtual void PaintPage(TCanvas* ACanvas, const TRect& APageBounds, Integer APageIndex,
                          Integer AContinuousPageIndex, Integer AZoomFactor);
   virtual TdxPSReportRenderInfo* CreateRenderInfo();
@@ -369,46 +480,89 @@ public:
   virtual bool CanSaveReportData();
   virtual bool IsDataSourceStorage() { return FDataSource == 1; }
   virtual AnsiString GetDefaultStorageName();
+  // The stored-report file of storage mode.
+  AnsiString GetStorageName() const { return FStorageName; }
+  // A new name of an existing file loads it while in storage mode.
+  void SetStorageName(const AnsiString& Value);
+  // Class-level queries on a stored report; each keeps the stream's
+  // position. Without ARaise a failure answers nil, -1 or False.
+  static std::unique_ptr<TdxPSDataStorageOffsetTable> ExtractOffsetTable(TStream* AStream, bool ARaise = false);
+  static std::unique_ptr<TdxPSDataStorageInfo> ExtractStorageInfo(TStream* AStream, bool ARaise = false);
+  static Integer ExtractStorageVersion(TStream* AStream, bool ARaise = false);
+  static bool IsValidStoredReport(TStream* AStream, bool ARaise = false);
+  static bool IsValidStoredReportFile(const AnsiString& AFileName, bool ARaise = false);
+  static std::unique_ptr<TdxPSReportDocument> ReadReportDocumentFromStream(TStream* AStream, bool ARaise = false);
+  // The stored report of storage mode (nil until one is loaded).
+  TMemoryStream* GetStorageStream() const { return FStorageStream.get(); }
   virtual void LoadDataFromFile(const AnsiString& AName);
   virtual void LoadDataFromStream(TStream* AStream);
   virtual void SaveDataToFile(const AnsiString& AName);
   virtual void SaveDataToStream(TStream* AStream);
-  // Drawing services (19 operations): each
-  // does nothing unless the link is painting. Their full argument lists
-  // follow the renderer's.
-  virtual void DrawCheckBox(TCanvas* ACanvas, const TRect& ARect, bool AFlat, bool ABold, bool AEnabled,
-                            bool AChecked);
+  // Drawing services (19 operations): each does nothing unless the link is
+  // painting; otherwise it draws through the renderer on ACanvas's handle.
+  // Rectangles are in the page's logical units.
+  // AFlatBorder and ABoldBorder choose the frame: a bold border wins, then
+  // a flat one, else the 3D check box of the system.
+  virtual void DrawCheckBox(TCanvas* ACanvas, const TRect& ARect, bool AFlatBorder, bool ABoldBorder,
+                            bool AEnabled, bool AChecked);
   virtual void DrawCheckBoxEx(TCanvas* ACanvas, const TRect& ARect, TColor AColor, Integer AEdgeStyle,
                               Integer AKind, bool AEnabled, bool AChecked);
-  virtual void DrawEdge(TCanvas* ACanvas, const TRect& ARect, UINT AEdge, UINT AFlags);
-  virtual void DrawEllipse(TCanvas* ACanvas, const TRect& ARect, TColor AForeColor, TColor ABackColor);
-  virtual void DrawExpandButton(TCanvas* ACanvas, const TRect& ARect, bool AExpanded);
-  virtual void DrawGraphic(TCanvas* ACanvas, const TRect& ARect, TGraphic* AGraphic);
-  virtual void DrawGraphicEx(TCanvas* ACanvas, const TRect& ARect, TGraphic* AGraphic, bool ATransparent);
-  virtual void DrawRectangle(TCanvas* ACanvas, const TRect& ARect, TColor AForeColor, TColor ABackColor);
-  virtual void DrawRoundRect(TCanvas* ACanvas, const TRect& ARect, Integer AEllipseWidth, Integer AEllipseHeight,
-                             TColor AForeColor, TColor ABackColor);
+  virtual void DrawEdge(TCanvas* ACanvas, const TRect& ARect, TdxCellSides ASides, Integer AEdgeMode,
+                        Integer A3DStyle);
+  virtual void DrawEllipse(TCanvas* ACanvas, const TRect& ARect, Integer AThickness, TColor AFrameColor,
+                           TClass APattern, TColor ABkColor, TColor AForeColor);
+  virtual void DrawExpandButton(TCanvas* ACanvas, const TRect& ARect, TColor AFillColor, TColor AFrameColor,
+                                bool AFilled, bool AShadowed, Integer AColorIndex, bool A3D, bool AWithFrame,
+                                bool AExpanded);
+  virtual void DrawGraphic(TCanvas* ACanvas, const TRect& ARect, const TRect& AClipRect, TGraphic* AGraphic,
+                           bool ATransparent);
+  virtual void DrawGraphicEx(TCanvas* ACanvas, const TRect& ARect, const TRect& AClipRect, Integer AMode,
+                             TClass ABkPattern, TColor ABkColor, TColor AForeColor, bool ANoFill,
+                             bool ATransparent, TGraphic* AGraphic, Integer AImageIndex = -1,
+                             TCustomImageList* AImageList = nullptr);
+  virtual void DrawRectangle(TCanvas* ACanvas, const TRect& ARect, Integer AThickness, TColor AFrameColor,
+                             TClass APattern, TColor ABkColor, TColor AForeColor);
+  virtual void DrawRoundRect(TCanvas* ACanvas, const TRect& ARect, Integer AThickness, TColor AFrameColor,
+                             TClass APattern, TColor ABkColor, TColor AForeColor, Integer AEllipseWidth,
+                             Integer AEllipseHeight);
+  // ASortOrder 0 none (nothing drawn), 1 ascending, 2 descending.
   virtual void DrawSortMark(TCanvas* ACanvas, const TRect& ARect, bool AAscending, Integer ASortOrder);
-  virtual void DrawText(TCanvas* ACanvas, const TRect& ARect, const AnsiString& AText);
-  virtual void DrawTextEx(TCanvas* ACanvas, const TRect& ARect, const AnsiString& AText, UINT AFormat);
+  // The report's text routine: one line, clipped, in AFont's colour.
+  virtual void DrawText(TCanvas* ACanvas, const TRect& ARect, const AnsiString& AText, TFont* AFont,
+                        TdxTextAlignX AAlignX, TdxTextAlignY AAlignY, TColor AFillColor = clNone);
+  virtual void DrawTextEx(TCanvas* ACanvas, const TRect& ARect, const AnsiString& AText, TFont* AFont,
+                          TColor ATextColor, TdxTextAlignX AAlignX, TdxTextAlignY AAlignY, bool AEndEllipsis,
+                          bool AProcessAccel, bool AMultiLine, Integer ALeftIndent, Integer ARightIndent,
+                          TColor AFillColor = clNone);
   virtual void FillEllipse(TCanvas* ACanvas, const TRect& ARect, TColor AColor);
-  virtual void FillEllipseEx(TCanvas* ACanvas, const TRect& ARect, TColor AColor, TColor ABackColor);
-  virtual void FillRectEx(TCanvas* ACanvas, const TRect& ARect, TColor AColor, TColor ABackColor);
+  virtual void FillEllipseEx(TCanvas* ACanvas, const TRect& ARect, TClass APattern, TColor ABkColor,
+                             TColor AForeColor);
+  virtual void FillRectEx(TCanvas* ACanvas, const TRect& ARect, TClass APattern, TColor ABkColor,
+                          TColor AForeColor);
   virtual void FillRoundRect(TCanvas* ACanvas, const TRect& ARect, Integer AEllipseWidth, Integer AEllipseHeight,
                              TColor AColor);
   virtual void FillRoundRectEx(TCanvas* ACanvas, const TRect& ARect, Integer AEllipseWidth,
-                               Integer AEllipseHeight, TColor AColor, TColor ABackColor);
-  virtual void FillRgnEx(TCanvas* ACanvas, HRGN ARegion, TColor AColor, TColor ABackColor);
-  virtual void FrameRoundRect(TCanvas* ACanvas, const TRect& ARect, Integer AEllipseWidth, Integer AEllipseHeight,
-                              TColor AColor);
+                               Integer AEllipseHeight, TClass APattern, TColor ABkColor, TColor AForeColor);
+  virtual void FillRgnEx(TCanvas* ACanvas, HRGN ARegion, TClass APattern, TColor ABkColor, TColor AForeColor);
+  virtual void FrameRoundRect(TCanvas* ACanvas, const TRect& ARect, Integer AThickness, TColor AColor,
+                              Integer AEllipseWidth, Integer AEllipseHeight);
   virtual Integer PageIndexToRenderPage(Integer APageIndex);
   virtual Integer RenderPageToPageIndex(Integer ARenderPage);
 
+  // Page setup on page 0 with both buttons; then a preview or a print
+  // when one was asked for (the result is then the print's).
   bool PageSetup();
-  // The page setup dialog on the current print style (or on a style made
-  // for the call from the link's page, which takes the result on OK).
-  bool PageSetupEx(Integer AActivePageIndex, bool AShowPreviewBtn, bool AShowPrintBtn, bool& APreviewBtnClicked,
-                   bool& APrintBtnClicked);
+  bool PageSetupEx(Integer AActivePageIndex, bool AShowPreviewButton, bool AShowPrintButton, bool& APreviewClicked,
+                   bool& APrintClicked);
+  void DefinePrintStyles();
+  // The style manager's styles that pass FilterStyle, as a menu under
+  // ARootItem (the current one checked) with "Define Print Styles..." when
+  // asked; a click makes the style current and runs page setup.
+  void BuildPageSetupMenu(TComponent* ARootItem, void* AData, bool AIncludeDefineItem);
+  bool ShowDateTimeFormatsDlg();
+  bool ShowPageNumberFormatDlg();
+  bool ShowTitlePropertiesDlg();
+  bool CanChangeTitle();
   bool Print(bool AShowDialog, void* APrintDlgData = nullptr);
   void Preview(bool AModal = true);
 
@@ -434,11 +588,14 @@ public:
   TdxPSReportFontPool* GetFontPool() const { return FFontPool.get(); }
   TdxPSBackgroundBitmapPool* GetBackgroundBitmapPool() const { return FBackgroundBitmapPool.get(); }
   Integer AddFontToPool(TFont* AFont);
-  bool GetShowPageHeader() const { return FShowPageHeader; }
+  bool GetShowPageHeader() override { return FShowPageHeader; }
   void SetShowPageHeader(bool Value);
-  bool GetShowPageFooter() const { return FShowPageFooter; }
+  bool GetShowPageFooter() override { return FShowPageFooter; }
   void SetShowPageFooter(bool Value);
-  bool GetShrinkToPageWidth() const { return FShrinkToPageWidth; }
+  bool GetShrinkToPageWidth() override { return FShrinkToPageWidth; }
+  // The link's own setting (pagination hides only where the link can).
+  bool GetHideEmptyPages() override { return FHideEmptyPages; }
+  void SetHideEmptyPages(bool Value);
   void SetShrinkToPageWidth(bool Value);
   Integer GetStartPageIndex() const { return FStartPageIndex; }
   void SetStartPageIndex(Integer Value) { FStartPageIndex = std::max<Integer>(Value, 1); }
@@ -467,10 +624,12 @@ public:
 
   // What pagination and the renderer read of the link (the answers of
   // the renderer's IdxPSReportRenderLink, which the link classes take on).
-  TdxPSReportTitleInfo GetReportTitleInfo();
-  bool HasCustomDrawPageHeaderFooter(bool AHeader);
+  TdxPSReportTitleInfo GetReportTitleInfo() override;
+  bool HasCustomDrawPageHeaderFooter(bool AHeader) override;
+  bool HasCustomDrawReportTitle() override { return HasCustomDrawTitleHandler(); }
+  bool CanCustomDrawPage() override { return HasCustomDrawPageHandler(); }
   // The header and footer functions put in with this page's values.
-  AnsiString ProcessHeaderFooterText(const AnsiString& AText, Integer APageNumber);
+  AnsiString ProcessHeaderFooterText(const AnsiString& AText, Integer APageNumber) override;
 
   // The link's own header or footer event after the printer's, with ANom
   // the units the page is drawn in.
@@ -492,7 +651,28 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
   void BeforeDestruction() override;
+  // A print style assigned from a link takes the link's page.
+  void AssignTo(TPersistent* Dest) override;
+  // In a form description a link is its printer's child.
+  bool HasParent() override { return FComponentPrinter != nullptr; }
+  TComponent* GetParentComponent() override;
+  void SetParentComponent(TComponent* Value) override;
+  void ReadState(TReader* Reader) override;
   void DocumentChanged(TObject* Sender);
+  bool IsDateFormatStored() const { return FAssignedFormatValues.Contains(fvDate); }
+  bool IsTimeFormatStored() const { return FAssignedFormatValues.Contains(fvTime); }
+  bool IsPageNumberFormatStored() const { return FAssignedFormatValues.Contains(fvPageNumber); }
+  bool IsFontStoredConst() const { return const_cast<TBasedxReportLink*>(this)->IsFontStored(); }
+  void PrintStyleClick(TObject* Sender);
+  void DefinePrintStylesClick(TObject* /*Sender*/) { DefinePrintStyles(); }
+  std::unique_ptr<TAbstractdxPSPageSetupMenuBuilder> FPageSetupMenuBuilder;
+  // Hears page changes of the style manager's styles.
+  std::unique_ptr<TdxPageParamsChangedSubscriber> FPageParamsSubscriber;
+  void StylePageParamsChanged(TdxPrinterPage* APage, TBasedxPrintStyle* AStyle, Byte AUpdateCodes) {
+    PageParamsChanged(APage, AStyle, AUpdateCodes);
+  }
+  // The renderer while a page is painted on ACanvas, else nil.
+  TdxPSReportRenderer* PaintingRenderer(TCanvas* ACanvas);
 
   TComponent* FComponent = nullptr;                          // free-notified
   TCustomdxComponentPrinter* FComponentPrinter = nullptr;   // borrowed
@@ -518,6 +698,17 @@ protected:
   bool FShowPageHeader = true;
   bool FShowPageFooter = true;
   bool FShrinkToPageWidth = false;
+  bool FHideEmptyPages = false;
+  AnsiString FStorageName;
+  std::unique_ptr<TMemoryStream> FStorageStream;
+  std::unique_ptr<TdxReportTitle> FBackupTitle;
+  std::unique_ptr<TdxPSReportDocument> FBackupDocument;
+  bool FLoadingStored = false;
+  bool FSavingStored = false;
+  bool FFallingBack = false;
+  // Reads the link's stored report; on failure puts back the pools, the
+  // font, the title and the document and raises.
+  void LoadStoredReport();
   bool FChangedFlag = true;
   bool FPendingActive = false;
   Integer FDataSource = 0;  // 0 component, 1 stored report
@@ -581,6 +772,22 @@ public:
   // Preview, page setup, painting.
   void Preview(bool AModal = true, TBasedxReportLink* ALink = nullptr);
   bool PageSetup(TBasedxReportLink* ALink = nullptr);
+  bool PageSetupEx(Integer AActivePageIndex, bool AShowPreviewButton, bool AShowPrintButton, bool& APreviewClicked,
+                   bool& APrintClicked, TBasedxReportLink* ALink = nullptr);
+  // Pictures of pages: APageIndexes {-1} is every page; AGraphicClass nil
+  // is TMetafile. Each page is drawn on a metafile of the paper's size in
+  // screen pixels (its background or white first), converted to the class
+  // asked for and handed to ACallback.
+  void ExportPagesToGraphics(const TIntegers& APageIndexes, TClass AGraphicClass, bool ADrawBackground,
+                             const TdxExportPageCallback& ACallback, void* AData, void* AProgressData,
+                             void* APrepareData, TBasedxReportLink* ALink = nullptr);
+  bool IsPageSetupShown() const { return FPageSetupShown; }
+  bool IsExplorerMode() const { return FExplorerMode; }
+  // "Report Explorer" in explorer mode, else the preview options' caption;
+  // a stored report shown adds " - " and its file name.
+  AnsiString GetPreviewCaption();
+  bool IsDefineStylesShown() const { return FDefineStylesShown; }
+  virtual void DoPageSetup(TBasedxReportLink* ALink, bool ADone);
   void PaintPage(TCanvas* ACanvas, Integer APageIndex, const TRect& APageBounds, const TRect& AContentBounds,
                  TBasedxReportLink* ALink = nullptr);
   void PaintThumbnailPage(TCanvas* ACanvas, Integer APageIndex, const TRect& APageBounds,
@@ -609,8 +816,13 @@ public:
   bool IsPrinting() const { return FPrinting; }
   bool IsBuilding() const { return FBuilding; }
 
+  // The print dialog's file names for printing to a file.
+  TStrings* GetPrintDialogFiles() const { return FPrintDialogFiles.get(); }
+  // The hidden window that hears system setting changes (WM_WININICHANGE).
+  HWND GetUtilityWindow() const { return FUtilityWindow; }
   TComponent* GetExplorer() const { return FExplorer; }
   TdxPreviewOptions* GetPreviewOptions() const { return FPreviewOptions.get(); }
+  void SetPreviewOptions(TdxPreviewOptions* Value) { FPreviewOptions->Assign(Value); }
 
   Integer GetDateFormat() const { return FDateFormat; }
   void SetDateFormat(Integer Value);
@@ -648,6 +860,7 @@ public:
   TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, AnsiString& ATitle)> OnGetPrintTitle;
   TdxNewPageEvent OnNewPage;
   TdxStartPrintEvent OnStartPrint;
+  TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, bool ADone)> OnPageSetup;
   TdxPrintDeviceProblemEvent OnPrintDeviceBusy;
   TdxPrintDeviceProblemEvent OnPrintDeviceError;
   TdxCustomDrawPageEvent OnCustomDrawPage;
@@ -670,6 +883,9 @@ public:
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The links the form being written owns are written as the printer's.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, Integer Order) override;
   virtual void DoAddReportLink(TBasedxReportLink* ALink);
   virtual void DoDeleteReportLink(TBasedxReportLink* ALink);
   virtual void DoChangeCurrentLink();
@@ -680,12 +896,16 @@ protected:
   virtual void DoStartPrint(TBasedxReportLink* ALink, Integer APageCount);
   virtual void DoNewPage(TBasedxReportLink* ALink, Integer APageIndex);
   virtual void DoEndPrint(TBasedxReportLink* ALink);
+  virtual void DoExportPrepareGraphic(TBasedxReportLink* /*ALink*/, TGraphic* /*AGraphic*/, void* /*AData*/) {}
+  virtual void DoExportProgress(TBasedxReportLink* /*ALink*/, Integer /*APageCount*/, Integer /*AIndex*/,
+                                Integer /*APageIndex*/, void* /*AData*/) {}
   virtual void DoPrintDeviceBusy();
   virtual void DoPrintDeviceError();
   virtual AnsiString DoGetPrintTitle(TBasedxReportLink* ALink);
   virtual TBasedxPreviewWindow* CreatePreviewWindow();
 
 private:
+  friend class TBasedxReportLink;
   void PrepareLink(TBasedxReportLink* ALink);
   void UnprepareLink(TBasedxReportLink* ALink) { (void)ALink; FLinkPrepared = false; }
   void PrintOneSheet(TBasedxReportLink* ALink, Integer APageIndex, Integer& ASheet);
@@ -701,6 +921,9 @@ private:
   bool FWholeReport = false;
   bool FPrintToFile = false;
   bool FPrintDialogShown = false;
+  bool FPageSetupShown = false;
+  bool FDefineStylesShown = false;
+  bool FExplorerMode = false;  // set while the report explorer drives the preview
   bool FDestroying = false;
   Integer FLongOperationDepth = 0;
   DWORD FLongOperationStart = 0;
@@ -709,13 +932,37 @@ private:
   Integer FTimeFormat = 0;
   Integer FLongOperationTime = 5000;
   std::unique_ptr<TdxPreviewOptions> FPreviewOptions;
+  std::unique_ptr<TStringList> FPrintDialogFiles;
+  HWND FUtilityWindow = nullptr;
+  void UtilityWndProc(TMessage& Message);
+  // Hears AutoText entries chosen in a style manager's menus.
+  std::unique_ptr<TdxHFTextEntryChooseSubscriber> FAutoTextSubscriber;
+  void AutoTextEntryChosen(TObject* Sender, const AnsiString& AEntry);
 };
 
 class TdxComponentPrinter : public TCustomdxComponentPrinter {
   SX_CLASS(TdxComponentPrinter, TCustomdxComponentPrinter)
 public:
   explicit TdxComponentPrinter(TComponent* AOwner) : TCustomdxComponentPrinter(AOwner) {}
+  ~TdxComponentPrinter() override;
+  static void Published(TPublished<TdxComponentPrinter>& P);
+  // The four format settings and the print dialog's file names under the
+  // printing system's registry root; nothing at all while the root is
+  // empty. Registry errors are ignored in both directions.
+  void LoadFromRegistry(const AnsiString& APath);
+  void SaveToRegistry(const AnsiString& APath);
+  // Format (the pattern with the page index) unless OnExportGetPageFileName names the file.
+  AnsiString DoExportGetPageFileName(const AnsiString& APattern, Integer AIndex, Integer APageIndex);
   bool OverWriteExistingFiles = false;
+  TdxExportGetPageFileNameEvent OnExportGetPageFileName;
+  TdxExportPrepareGraphicEvent OnExportPrepareGraphic;
+  TdxExportProgressEvent OnExportProgress;
+
+protected:
+  void Loaded() override;
+  void DoExportPrepareGraphic(TBasedxReportLink* ALink, TGraphic* AGraphic, void* AData) override;
+  void DoExportProgress(TBasedxReportLink* ALink, Integer APageCount, Integer AIndex, Integer APageIndex,
+                        void* AData) override;
 };
 
 // --- the standard print style ---

@@ -171,6 +171,11 @@ class TdxRichEditReportLink : public TCustomdxRichEditReportLink {
   SX_CLASS(TdxRichEditReportLink, TCustomdxRichEditReportLink)
 public:
   explicit TdxRichEditReportLink(TComponent* AOwner) : TCustomdxRichEditReportLink(AOwner) {}
+  static void Published(TPublished<TdxRichEditReportLink>& P) {
+    using T = TdxRichEditReportLink;
+    P.Property("OnlySelected", &T::GetOnlySelected, &T::SetOnlySelected).Default(false);
+    P.Property("RichEditVersion", &T::GetRichEditVersion, &T::SetRichEditVersion).Default(1);
+  }
 };
 
 // Whether the rich edit library of that version loads ("RICHED32.DLL"

@@ -458,13 +458,21 @@ void TdxReportVisualItem::DrawBackgroundBitmapTile(HDC DC, const TRect& ARect) {
   if (TdxPSReportRenderer* R = GetRenderer()) R->DrawGraphic(DC, ARect, ARect, GetBackgroundBitmap(), false);
 }
 
+TClass TdxReportVisualItem::GetBorderPainterClass() {
+  const auto* Kind = dxBorderKind(GetBorderClass());
+  return Kind ? Kind->GetPainterClass() : nullptr;
+}
+
+void TdxReportVisualItem::InitializeBorderPainter(TdxPSCellBorderPainter* APainter) { APainter->SetItem(this); }
+
 void TdxReportVisualItem::DrawBorders(HDC DC) {
   TdxPSReportRenderer* R = GetRenderer();
-  const auto* Kind = dxBorderKind(GetBorderClass());
-  if (!R || !Kind) return;
-  if (TdxPSCellBorderPainter* P = R->GetBorderPainter(Kind->GetPainterClass())) {
-    P->SetItem(this);
+  TClass PainterClass = GetBorderPainterClass();
+  if (!R || !PainterClass) return;
+  if (TdxPSCellBorderPainter* P = R->GetBorderPainter(PainterClass)) {
+    InitializeBorderPainter(P);
     P->DrawBorder(DC);
+    // The pooled painter outlives the item.
     P->SetItem(nullptr);
   }
 }

@@ -27,6 +27,7 @@ class TdxPSDataWriter;
 class TdxPSReportFontPool;
 class TdxPSBackgroundBitmapPool;
 class TdxPSReportGroupLookAndFeel;
+class TdxPSCellBorderPainter;
 class TCustomImageList;
 class TFont;
 class TBitmap;
@@ -115,6 +116,10 @@ public:
   virtual void DrawBackground(HDC DC);
   virtual void DrawBackgroundBitmapTiles(HDC DC);
   virtual void DrawBackgroundBitmapTile(HDC DC, const TRect& ARect);
+  // The painter class the border class names (nil without a border class).
+  virtual TClass GetBorderPainterClass();
+  // Links a painter taken from the renderer's pool to this item.
+  virtual void InitializeBorderPainter(TdxPSCellBorderPainter* APainter);
   virtual void DrawBorders(HDC DC);
   // The rectangle the border painter frames: the outer bounds less the
   // shadow.

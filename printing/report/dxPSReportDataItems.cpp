@@ -290,9 +290,37 @@ void TCustomdxReportCellImageContainer::DrawImage(HDC DC) {
                    FImage.get(), ImageIndex, ImageList);
 }
 
+namespace {
+// 1 for the shell's shared large image list, 2 for its small one (the same
+// object or a list on the same handle), 0 for any other list.
+Integer SystemImageListKind(TCustomImageList* AList) {
+  if (!AList) return 0;
+  for (const Integer Kind : {1, 2}) {
+    TCustomImageList* System = Kind == 1 ? ShellLargeImages() : ShellSmallImages();
+    if (!System) continue;
+    if (System == AList || System->GetHandle() == AList->GetHandle()) return Kind;
+  }
+  return 0;
+}
+}  // namespace
+
 void TCustomdxReportCellImageContainer::WriteData(TdxPSDataWriter* AWriter) {
   TdxReportCellImageContainer::WriteData(AWriter);
   const bool Own = FImage && !FImage->Empty();
+  // A report read elsewhere has no index into this session's system lists:
+  // their image travels as a bitmap of its own.
+  const Integer System = !Own && ImageList && ImageIndex >= 0 ? SystemImageListKind(ImageList) : 0;
+  if (System) {
+    TBitmap B;
+    const bool Made = ImageList->GetBitmap(ImageIndex, &B);
+    AWriter->WriteBoolean(Made);
+    if (Made) {
+      AWriter->WriteInteger(System);
+      AWriter->WriteClassName(B.ClassType());
+      AWriter->WriteImage(&B);
+    }
+    return;
+  }
   const bool Listed = !Own && ImageList && ImageIndex >= 0;
   AWriter->WriteBoolean(Own || Listed);
   if (Own) {

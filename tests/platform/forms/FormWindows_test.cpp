@@ -10,6 +10,7 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Panels.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/HeadlessDisplay.h"
@@ -582,4 +583,41 @@ TEST_F(FormWindows, ChildNotificationsComeBackToTheChildAsCnMessages) {
   SendMessageA(Form->Handle(), WM_COMMAND, 0, 0);  // a menu command stays with the form
   const std::vector<UINT> Want{CN_COMMAND, CN_VSCROLL};
   EXPECT_EQ(Form->OkButton->Seen, Want);
+}
+
+TEST_F(FormWindows, AControlUnderTheMouseWhoseHintWasCancelledIsForgottenWhenItGoes) {
+  // The mouse's control and the hint's share one free notification: a
+  // control's mouse handler cancelling its hint must not drop the link the
+  // mouse's control still needs, or the application keeps a freed control.
+  auto* F = new TForm(nullptr);
+  F->SetBounds(100, 100, 300, 200);
+  auto* P = new TPanel(F);
+  P->SetParent(F);
+  P->SetBounds(10, 10, 200, 100);
+  P->SetHint("panel");
+  P->SetShowHint(true);
+  auto& D = HeadlessDisplay();
+  int Step = 0;
+  TControl* UnderMouse = nullptr;
+  D.SetIdleHandler([&] {
+    switch (++Step) {
+      case 1: {
+        const TPoint C = CentreOf(P);
+        D.MouseMove(C.X, C.Y);
+        return true;
+      }
+      case 2:
+        UnderMouse = App->MouseControl();
+        App->CancelHint();
+        F->Close();
+        return true;
+      default: return false;
+    }
+  });
+  F->Show();
+  while (F->GetVisible() && Step < 10) App->HandleMessage();
+  D.SetIdleHandler(nullptr);
+  ASSERT_EQ(UnderMouse, P);
+  delete F;
+  EXPECT_EQ(App->MouseControl(), nullptr);
 }

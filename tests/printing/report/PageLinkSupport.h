@@ -29,7 +29,7 @@ public:
   TPoint Printable{};
 };
 
-class TPageLink : public TBasedxReportLink, public IdxPSReportRenderLink {
+class TPageLink : public TBasedxReportLink {
 public:
   TPageLink() : TBasedxReportLink(nullptr) {
     FReportCells = std::make_unique<TdxReportCells>(this);
@@ -91,7 +91,7 @@ public:
   bool GetRenderInTwoPasses() override { return TwoPasses; }
   void CustomDrawPage(TCanvas*, const TRect&, Integer APageIndex) override { CustomDrawnPages.push_back(APageIndex); }
 
-  // IdxPSReportRenderLink
+  // What pagination and the renderer read
   TdxPSReportTitleInfo GetReportTitleInfo() override {
     TdxPSReportTitleInfo T;
     T.Mode = TitleMode;

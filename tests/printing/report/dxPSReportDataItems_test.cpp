@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/ImageList.h"
+#include "platform/shell/ShellIcons.h"
+#include "printing/core/dxPSUtl.h"
 #include "printing/report/ReportCellsSupport.h"
 #include "printing/report/ReportTestSupport.h"
 #include "printing/report/dxPSReportDataItems.h"
@@ -123,6 +125,57 @@ TEST_F(ReportDataItemsTest, ItemsComeBackFromAStream) {
   ASSERT_NE(I3, nullptr);
   EXPECT_TRUE(I3->HasImage());
   EXPECT_EQ(I3->GetImageLayout(), 5);
+}
+
+TEST_F(ReportDataItemsTest, AnImageOfASystemListTravelsAsItsOwnBitmap) {
+  // Kind 1 for the large list, 2 for the small one: the list itself is not
+  // stored (a reader has its own), its image is.
+  for (const bool Small : {false, true}) {
+    SCOPED_TRACE(Small ? "small" : "large");
+    TCustomImageList* List = Small ? ShellSmallImages() : ShellLargeImages();
+    ASSERT_NE(List, nullptr);
+    SHFILEINFOA Info{};
+    SHGetFileInfoA("/", 0, &Info, sizeof(Info), SHGFI_SYSICONINDEX | (Small ? SHGFI_SMALLICON : 0));
+    ASSERT_GT(List->Count(), 0);
+    const Integer Index = List->Count() - 1;
+    TBitmap Want;
+    ASSERT_TRUE(List->GetBitmap(Index, &Want));
+
+    TCellsLink From, To;
+    auto* I = new TdxReportCellImage(From.Cells()->GetCells());
+    I->BoundsRect = TRect{0, 0, 100, 40};
+    I->ImageList = List;
+    I->ImageIndex = Index;
+    ASSERT_TRUE(I->HasImage());
+    const std::string Bytes = rptest::Write(From.Cells());
+    // The kind (a one-byte integer's value) stands before the class name's
+    // tag and its one-byte length.
+    const auto P = Bytes.find("TBitmap");
+    ASSERT_NE(P, std::string::npos);
+    ASSERT_GE(P, 3u);
+    EXPECT_EQ(Bytes[P - 3], Small ? 2 : 1);
+
+    rptest::Read(To.Cells(), Bytes);
+    auto* I2 = dynamic_cast<TdxReportCellImage*>(To.Cells()->GetCells()->DataItems(0));
+    ASSERT_NE(I2, nullptr);
+    EXPECT_EQ(I2->ImageList, nullptr);
+    ASSERT_TRUE(I2->HasImage());
+    auto* Got = dynamic_cast<TBitmap*>(I2->GetImage());
+    ASSERT_NE(Got, nullptr);
+    ASSERT_EQ(Got->GetWidth(), Want.GetWidth());
+    ASSERT_EQ(Got->GetHeight(), Want.GetHeight());
+    for (const TPoint Q : {TPoint{0, 0}, TPoint{Want.GetWidth() / 2, Want.GetHeight() / 2}})
+      EXPECT_EQ(Got->Canvas()->GetPixel(Q.X, Q.Y), Want.Canvas()->GetPixel(Q.X, Q.Y));
+  }
+  // An index past the system list's end stores no image at all.
+  TCellsLink From, To;
+  auto* I = new TdxReportCellImage(From.Cells()->GetCells());
+  I->ImageList = ShellSmallImages();
+  I->ImageIndex = ShellSmallImages()->Count() + 5;
+  rptest::Read(To.Cells(), rptest::Write(From.Cells()));
+  auto* I2 = dynamic_cast<TdxReportCellImage*>(To.Cells()->GetCells()->DataItems(0));
+  ASSERT_NE(I2, nullptr);
+  EXPECT_FALSE(I2->HasImage());
 }
 
 TEST_F(ReportDataItemsTest, TextAndImagesOnAPage) {

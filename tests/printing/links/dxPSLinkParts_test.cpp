@@ -1,0 +1,822 @@
+// The report link's services beyond building: drawing while a page paints,
+// form-description streaming of preview options, title and document, the
+// dialogs reached through registrations, pages as pictures, registry
+// settings, the preview's drop target and stored reports.
+#include "tests/printing/links/LinksTestSupport.h"
+
+#include <fstream>
+
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/Menus.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/PngCodec.h"
+#include "platform/ole/DataObject.h"
+#include "platform/ole/DropFormats.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Registry.h"
+#include "platform/shell/ShellApi.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/GlobalMemory.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
+#include "printing/core/dxPSEngn.h"
+#include "printing/core/dxPSEvents.h"
+#include "printing/report/dxPSFillPatterns.h"
+#include "printing/styles/dxPSHFFunctions.h"
+#include "printing/report/dxPSReportCells.h"
+#include "tests/support/ScratchDir.h"
+
+namespace linktest {
+namespace {
+
+class PartsTest : public LinksTest {
+protected:
+  void SetUp() override {
+    LinksTest::SetUp();
+    UseTestPreview();
+  }
+  TdxRichEditReportLink* BuiltRichLink(int Lines) {
+    LoadLines(Lines);
+    TdxRichEditReportLink* L = AddRichLink();
+    Printer->RebuildReport(L);
+    return L;
+  }
+  static bool AnyInkIn(TCanvas* C, const TRect& R) {
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+      for (Integer X = R.Left; X < R.Right; ++X)
+        if ((C->GetPixel(X, Y) & 0xFFFFFF) != 0xFFFFFF) return true;
+    return false;
+  }
+};
+
+// --- drawing services ---
+
+struct TServiceCall {
+  const char* Name;
+  std::function<void(TBasedxReportLink*, TCanvas*, const TRect&)> Call;
+  bool Draws;  // while painting
+};
+
+std::vector<TServiceCall> ServiceCalls() {
+  return {
+      {"FillEllipse", [](auto L, auto C, auto& R) { L->FillEllipse(C, R, clBlack); }, true},
+      {"FillRoundRect", [](auto L, auto C, auto& R) { L->FillRoundRect(C, R, 4, 4, clBlack); }, true},
+      {"FillRectEx",
+       [](auto L, auto C, auto& R) {
+         L->FillRectEx(C, R, TdxPSSolidFillPattern::StaticClass(), clWhite, clBlack);
+       },
+       true},
+      {"DrawRectangle",
+       [](auto L, auto C, auto& R) {
+         L->DrawRectangle(C, R, 2, clBlack, TdxPSSolidFillPattern::StaticClass(), clWhite, clBlack);
+       },
+       true},
+      {"DrawCheckBox", [](auto L, auto C, auto& R) { L->DrawCheckBox(C, R, true, false, true, true); }, true},
+      {"DrawText",
+       [](auto L, auto C, auto& R) {
+         TFont F;
+         F.SetName("Arial");
+         F.SetSize(14);
+         L->DrawText(C, R, "WWWW", &F, taLeft, taTop);
+       },
+       true},
+      {"DrawSortMark order 0", [](auto L, auto C, auto& R) { L->DrawSortMark(C, R, true, 0); }, false},
+      {"DrawSortMark ascending", [](auto L, auto C, auto& R) { L->DrawSortMark(C, R, true, 1); }, true},
+  };
+}
+
+// Outside of a page's painting a service draws nothing; inside it (from
+// the printer's custom-draw hook) it draws through the renderer, except a
+// sort mark of order 0.
+TEST_F(PartsTest, DrawingServicesDrawOnlyWhileAPagePaints) {
+  TdxRichEditReportLink* L = BuiltRichLink(3);
+  ASSERT_GT(L->GetPageCount(), 0);
+  const TRect Box{40, 40, 80, 80};
+  for (const TServiceCall& S : ServiceCalls()) {
+    SCOPED_TRACE(S.Name);
+    TBitmap Outside;
+    Outside.SetSize(120, 120);
+    Outside.Canvas()->Brush()->SetColor(clWhite);
+    Outside.Canvas()->FillRect({0, 0, 120, 120});
+    S.Call(L, Outside.Canvas(), Box);
+    EXPECT_FALSE(AnyInkIn(Outside.Canvas(), {0, 0, 120, 120}));
+
+    // The box lies in the bottom margin of the page, where the page has no
+    // text of its own; the hook gets the paper's rectangle in the page's
+    // logical units.
+    struct THook : TObject {
+      THook(const TServiceCall* AS) : S(AS) {}
+      const TServiceCall* S;
+      TRect Box{};
+      void Draw(TObject*, TBasedxReportLink* AL, TCanvas* AC, Integer, const TRect& APaper, Integer, Integer) {
+        const Integer W = APaper.Right - APaper.Left, H = APaper.Bottom - APaper.Top;
+        const TRect R{W * 40 / 100, H * 94 / 100, W * 45 / 100, H * 97 / 100};
+        S->Call(AL, AC, R);
+        Box = {850 * 40 / 100, 1100 * 94 / 100, 850 * 45 / 100, 1100 * 97 / 100};
+      }
+    } Hook(&S);
+    TBitmap Page;
+    Page.SetSize(850, 1100);
+    Printer->OnCustomDrawPage = TdxCustomDrawPageEvent(&Hook, &THook::Draw);
+    Printer->PaintPage(Page.Canvas(), 0, {0, 0, 850, 1100}, {0, 0, 850, 1100});
+    Printer->OnCustomDrawPage = nullptr;
+    EXPECT_EQ(AnyInkIn(Page.Canvas(), Hook.Box), S.Draws);
+  }
+}
+
+// A thumbnail shows the page's number in the thumbnails' font (blue by
+// default), centred; switched off, the page alone.
+TEST_F(PartsTest, ThumbnailsShowTheirPageNumbers) {
+  TdxRichEditReportLink* L = BuiltRichLink(120);
+  ASSERT_GE(L->GetPageCount(), 2);
+  auto Blue = [](TCanvas* C, const TRect& R) {
+    int N = 0;
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+      for (Integer X = R.Left; X < R.Right; ++X) {
+        const TColor P = C->GetPixel(X, Y);
+        if (GetBValue(P) > 160 && GetRValue(P) < 100 && GetGValue(P) < 100) ++N;
+      }
+    return N;
+  };
+  const TRect Page{0, 0, 170, 220};
+  const TRect Middle{50, 70, 120, 150};
+  TBitmap On, Off;
+  for (TBitmap* B : {&On, &Off}) {
+    B->SetSize(170, 220);
+    B->Canvas()->Brush()->SetColor(clWhite);
+    B->Canvas()->FillRect(Page);
+  }
+  Printer->PaintThumbnailPage(On.Canvas(), 1, Page, Page);
+  Printer->GetPreviewOptions()->GetThumbnailsOptions()->SetShowPageNumbers(false);
+  Printer->PaintThumbnailPage(Off.Canvas(), 1, Page, Page);
+  EXPECT_GT(Blue(On.Canvas(), Middle), 50);
+  EXPECT_EQ(Blue(Off.Canvas(), Page), 0);
+  if (const char* Shots = std::getenv("SX_SHOTS_DIR")) {
+    TFileStream Out(AnsiString(Shots) + "/thumbnail-page2.png", fmCreate);
+    std::vector<std::uint32_t> Row(170);
+    WritePngRgb(&Out, 170, 220, [&](int Y) {
+      for (int X = 0; X < 170; ++X) {
+        const TColor C = On.Canvas()->GetPixel(X, Y);
+        Row[std::size_t(X)] = (GetRValue(C) << 16) | (GetGValue(C) << 8) | GetBValue(C);
+      }
+      return Row.data();
+    });
+  }
+}
+
+// --- form descriptions ---
+
+template <class T>
+void RoundTrip(T* ASource, T* ATarget) {
+  TMemoryStream M;
+  {
+    TWriter W(&M);
+    W.WriteRootComponent(ASource);
+  }
+  M.SetPosition(0);
+  TReader R(&M);
+  R.ReadRootComponent(ATarget);
+}
+
+TEST_F(PartsTest, PreviewOptionsKeepTheirAssignedFlagsThroughAFormDescription) {
+  TdxPreviewOptions* O = Printer->GetPreviewOptions();
+  O->SetCaption("");
+  O->SetWidth(800);
+  O->SetVisibleOptions({pvoPrint});
+  O->SavePosition = false;
+  O->GetThumbnailsOptions()->SetShowPageNumbers(false);
+  const TRect Bounds = O->GetBoundsRect();
+  Printer->SetDateFormat(1);
+
+  auto Copy = std::make_unique<TdxComponentPrinter>(nullptr);
+  RoundTrip<TComponent>(Printer, Copy.get());
+  TdxPreviewOptions* C = Copy->GetPreviewOptions();
+  EXPECT_TRUE(C->IsCaptionAssigned());
+  EXPECT_EQ(C->GetCaption(), "");
+  EXPECT_TRUE(C->IsBoundsAssigned());
+  EXPECT_EQ(C->GetBoundsRect(), Bounds);
+  EXPECT_EQ(C->GetWidth(), 800);
+  EXPECT_EQ(C->GetVisibleOptions(), TdxPreviewVisibleOptions{pvoPrint});
+  EXPECT_FALSE(C->SavePosition);
+  EXPECT_FALSE(C->GetThumbnailsOptions()->GetShowPageNumbers());
+  EXPECT_FALSE(C->IsIconAssigned());
+  EXPECT_EQ(Copy->GetDateFormat(), 1);
+
+  // Unassigned options stay unassigned: their defaults follow the system.
+  auto Fresh = std::make_unique<TdxComponentPrinter>(nullptr);
+  auto Again = std::make_unique<TdxComponentPrinter>(nullptr);
+  RoundTrip<TComponent>(Fresh.get(), Again.get());
+  EXPECT_FALSE(Again->GetPreviewOptions()->IsCaptionAssigned());
+  EXPECT_FALSE(Again->GetPreviewOptions()->IsBoundsAssigned());
+  EXPECT_EQ(Again->GetPreviewOptions()->GetCaption(), "Print Preview");
+}
+
+TEST_F(PartsTest, TitleAndDocumentKeepTheirAssignedFlagsThroughAFormDescription) {
+  auto* L = dynamic_cast<TdxRichEditReportLink*>(Printer->CreateLink(TdxRichEditReportLink::StaticClass(), nullptr,
+                                                                     nullptr));
+  std::unique_ptr<TdxRichEditReportLink> Own(L);
+  TdxReportTitle* T = L->GetReportTitle();
+  T->SetText("Quarterly");
+  T->SetMode(tmOnFirstPage);
+  T->GetFont()->SetSize(20);
+  T->SetTextAlignX(taRight);
+  T->SetTransparent(false);
+  TdxPSReportDocument* D = L->GetReportDocument();
+  D->SetCaption("");
+  D->SetCreator("Someone");
+  D->SetDescription("x");
+  D->SetDescription("");
+  L->SetOnlySelected(true);
+
+  std::unique_ptr<TdxRichEditReportLink> Copy(new TdxRichEditReportLink(nullptr));
+  RoundTrip<TComponent>(L, Copy.get());
+  TdxReportTitle* CT = Copy->GetReportTitle();
+  EXPECT_EQ(CT->GetText(), "Quarterly");
+  EXPECT_EQ(CT->GetMode(), tmOnFirstPage);
+  EXPECT_EQ(CT->GetFont()->GetSize(), 20);
+  EXPECT_TRUE(CT->GetFont()->GetStyle().Contains(fsBold));
+  EXPECT_EQ(CT->GetTextAlignX(), taRight);
+  EXPECT_FALSE(CT->GetTransparent());
+  TdxPSReportDocument* CD = Copy->GetReportDocument();
+  EXPECT_TRUE(CD->IsCaptionAssigned());
+  EXPECT_EQ(CD->GetCaption(), "");
+  EXPECT_TRUE(CD->IsCreatorAssigned());
+  EXPECT_EQ(CD->GetCreator(), "Someone");
+  EXPECT_TRUE(CD->IsDescriptionAssigned());
+  EXPECT_EQ(CD->GetDescription(), "");
+  EXPECT_TRUE(Copy->GetOnlySelected());
+}
+
+// A form with a printer and its link: the link is written as the
+// printer's child and joins the printer again when the form is read.
+TEST_F(PartsTest, ALinkTravelsAsItsPrintersChildInAFormDescription) {
+  Form->SetName("LinkForm");
+  Rich->SetName("Rich");
+  Printer->SetName("Printer");
+  TdxRichEditReportLink* L = AddRichLink();
+  L->SetName("RichLink");
+  L->GetReportTitle()->SetText("Kept title");
+  L->SetShowPageFooter(false);
+  Printer->GetPreviewOptions()->SetCaption("My preview");
+
+  const bool Register = !GetClass("TRichEdit");
+  if (Register) RegisterClass(TRichEdit::StaticClass());
+  auto Copy = std::make_unique<TForm>(nullptr);
+  RoundTrip<TComponent>(Form.get(), Copy.get());
+  if (Register) UnRegisterClass(TRichEdit::StaticClass());
+  auto* P = dynamic_cast<TdxComponentPrinter*>(Copy->FindComponent("Printer"));
+  ASSERT_NE(P, nullptr);
+  ASSERT_EQ(P->LinkCount(), 1);
+  auto* CL = dynamic_cast<TdxRichEditReportLink*>(P->Links(0));
+  ASSERT_NE(CL, nullptr);
+  EXPECT_EQ(P->GetCurrentLink(), CL);
+  EXPECT_EQ(CL->GetComponent(), Copy->FindComponent("Rich"));
+  EXPECT_EQ(CL->GetReportTitle()->GetText(), "Kept title");
+  EXPECT_FALSE(CL->GetShowPageFooter());
+  EXPECT_EQ(P->GetPreviewOptions()->GetCaption(), "My preview");
+}
+
+// --- dialogs through their registrations ---
+
+struct TPageSetupDouble {
+  static inline bool Result = true;
+  static inline bool ClickPreview = false;
+  static inline int Calls = 0;
+  static inline bool ShownFlag = false;
+  static inline TCustomdxComponentPrinter* Printer = nullptr;
+  static inline bool PreviewButton = false;
+  static bool Run(TBasedxPrintStyle* AStyle, Integer, bool AShowPreview, bool, bool& APreview, bool& APrint) {
+    ++Calls;
+    ShownFlag = Printer && Printer->IsPageSetupShown();
+    PreviewButton = AShowPreview;
+    AStyle->GetPrinterPage()->SetOrientation(poLandscape);
+    APreview = ClickPreview;
+    APrint = false;
+    return Result;
+  }
+};
+
+TEST_F(PartsTest, PageSetupRunsTheRegisteredDialogOnAStyleAndTakesItsPageOnOk) {
+  TdxRichEditReportLink* L = BuiltRichLink(5);
+  RegisterPageSetupDialogProc(&TPageSetupDouble::Run);
+  TPageSetupDouble::Printer = Printer;
+  struct TRec : TObject {
+    std::vector<bool> Done;
+    void On(TObject*, TBasedxReportLink*, bool ADone) { Done.push_back(ADone); }
+  } Rec;
+  Printer->OnPageSetup = TEvent<void(TObject*, TBasedxReportLink*, bool)>(&Rec, &TRec::On);
+
+  struct Case {
+    bool Ok, Preview;
+    TdxPrinterOrientation Expected;
+    int Previews;
+  } Cases[] = {{false, false, poPortrait, 0}, {true, false, poLandscape, 0}, {true, true, poLandscape, 1}};
+  for (const Case& C : Cases) {
+    L->GetPrinterPage()->SetOrientation(poPortrait);
+    TPageSetupDouble::Result = C.Ok;
+    TPageSetupDouble::ClickPreview = C.Preview;
+    const int Before = TTestPreviewWindow::Shown;
+    EXPECT_EQ(Printer->PageSetup(), C.Ok);
+    EXPECT_TRUE(TPageSetupDouble::ShownFlag);
+    EXPECT_TRUE(TPageSetupDouble::PreviewButton);
+    EXPECT_FALSE(Printer->IsPageSetupShown());
+    EXPECT_EQ(L->GetPrinterPage()->GetOrientation(), C.Expected);
+    EXPECT_EQ(TTestPreviewWindow::Shown - Before, C.Previews);
+  }
+  EXPECT_EQ(Rec.Done, (std::vector<bool>{false, true, true}));
+  RegisterPageSetupDialogProc(nullptr);
+  // Without a registered dialog nothing is asked and nothing changes.
+  TPageSetupDouble::Calls = 0;
+  EXPECT_FALSE(Printer->PageSetup());
+  EXPECT_EQ(TPageSetupDouble::Calls, 0);
+}
+
+struct TDefineStylesDouble {
+  static inline bool ClickPreview = false;
+  static inline bool ShownFlag = false;
+  static inline TCustomdxComponentPrinter* Printer = nullptr;
+  static bool Run(TdxPrintStyleManager*, const AnsiString&, bool& APreview, bool& APrint) {
+    ShownFlag = Printer->IsDefineStylesShown();
+    APreview = ClickPreview;
+    APrint = false;
+    return true;
+  }
+};
+
+// The page-setup menu lists the styles, a click makes one current and
+// runs page setup; a cancelled setup brings the previous style back.
+TEST_F(PartsTest, PageSetupMenuAndDefineStylesGoThroughTheStyleManager) {
+  TdxRichEditReportLink* L = BuiltRichLink(5);
+  auto* M = new TdxPrintStyleManager(Form.get());
+  TBasedxPrintStyle* First = M->AddStyle(TdxPSPrintStyle::StaticClass());
+  TBasedxPrintStyle* Second = M->AddStyle(TdxPSPrintStyle::StaticClass());
+  M->SetCurrentStyle(First);
+  L->SetStyleManager(M);
+  RegisterPageSetupDialogProc(&TPageSetupDouble::Run);
+  TPageSetupDouble::Printer = Printer;
+  TPageSetupDouble::ClickPreview = false;
+  TMenuItem Root(nullptr);
+  L->BuildPageSetupMenu(&Root, nullptr, true);
+  ASSERT_GE(Root.Count(), 3);  // two styles, then the define item
+  TPageSetupDouble::Result = false;
+  Root.Items(1)->Click();
+  EXPECT_EQ(M->GetCurrentStyle(), First);
+  TPageSetupDouble::Result = true;
+  Root.Items(1)->Click();
+  EXPECT_EQ(M->GetCurrentStyle(), Second);
+  RegisterPageSetupDialogProc(nullptr);
+
+  RegisterDefinePrintStylesDialogProc(&TDefineStylesDouble::Run);
+  TDefineStylesDouble::Printer = Printer;
+  TDefineStylesDouble::ClickPreview = true;
+  const int Before = TTestPreviewWindow::Shown;
+  L->DefinePrintStyles();
+  EXPECT_TRUE(TDefineStylesDouble::ShownFlag);
+  EXPECT_FALSE(Printer->IsDefineStylesShown());
+  EXPECT_EQ(TTestPreviewWindow::Shown - Before, 1);
+  RegisterDefinePrintStylesDialogProc(nullptr);
+  L->SetStyleManager(nullptr);
+}
+
+// The style manager's news reach the links and the printer through the
+// event system: a page change of the current style repaginates the current
+// link; an AutoText entry of the link's own manager goes into its header,
+// another manager's does not.
+TEST_F(PartsTest, StyleManagerNewsReachTheLinkAndThePrinter) {
+  TdxRichEditReportLink* L = BuiltRichLink(200);
+  auto* M = new TdxPrintStyleManager(Form.get());
+  TBasedxPrintStyle* Style = M->AddStyle(TdxPSPrintStyle::StaticClass());
+  M->SetCurrentStyle(Style);
+  L->SetStyleManager(M);
+  Printer->RebuildReport(L);
+  const Integer Before = L->GetPageCount();
+  TdxPrinterPage* Page = Style->GetPrinterPage();
+  TRect Margins = Page->GetMargins();
+  Margins.Top += (Margins.Bottom + Margins.Top) * 3;
+  Page->SetMargins(Margins);
+  EXPECT_GT(L->GetPageCount(), Before);
+
+  auto* Other = new TdxPrintStyleManager(Form.get());
+  TdxEvent* E = dxMakeEvent<TdxHFTextEntryChooseEvent>(Other, AnsiString("Elsewhere"));
+  dxPSEventSystem()->Publish(E);
+  E = dxMakeEvent<TdxHFTextEntryChooseEvent>(M, AnsiString("Chosen"));
+  dxPSEventSystem()->Publish(E);
+  TStrings* Left = L->GetRealPrinterPage()->GetPageHeader()->GetLeftTitle();
+  ASSERT_GE(Left->GetCount(), 1);
+  EXPECT_EQ(Left->GetStrings(Left->GetCount() - 1), "Chosen");
+  for (Integer I = 0; I < Left->GetCount(); ++I) EXPECT_NE(Left->GetStrings(I), "Elsewhere");
+  L->SetStyleManager(nullptr);
+}
+
+struct TDt {
+  static inline bool Ok = false;
+  static bool Run(TdxPSDateTimeFormatsRequest& D) {
+    EXPECT_NE(D.DateFormats, nullptr);
+    EXPECT_TRUE(D.DefaultButtonVisible);
+    D.DateFormatIndex = 2;
+    D.TimeFormatIndex = 1;
+    D.AutoUpdate = false;
+    D.SetAsDefault = true;
+    return Ok;
+  }
+};
+struct TPn {
+  static bool Run(TdxPSPageNumberFormatRequest& D) {
+    EXPECT_FALSE(D.ContinuousAllowed);
+    D.PageNumberFormat = pnfRoman;
+    D.StartIndex = 5;
+    return true;
+  }
+};
+
+TEST_F(PartsTest, FormatDialogsWriteBackOnlyOnOk) {
+  TdxRichEditReportLink* L = BuiltRichLink(2);
+  EXPECT_FALSE(L->ShowDateTimeFormatsDlg());  // nothing registered
+  auto OldDt = dxPSSetDateTimeFormatsDialog(&TDt::Run);
+  auto OldPn = dxPSSetPageNumberFormatDialog(&TPn::Run);
+  EXPECT_FALSE(L->ShowDateTimeFormatsDlg());  // cancelled
+  EXPECT_EQ(L->GetDateFormat(), 0);
+  EXPECT_TRUE(Printer->AutoUpdateDateTime);
+  TDt::Ok = true;
+  EXPECT_TRUE(L->ShowDateTimeFormatsDlg());
+  EXPECT_EQ(L->GetDateFormat(), 2);
+  EXPECT_EQ(L->GetTimeFormat(), 1);
+  EXPECT_EQ(Printer->GetDateFormat(), 2);
+  EXPECT_FALSE(Printer->AutoUpdateDateTime);
+  EXPECT_TRUE(L->ShowPageNumberFormatDlg());
+  EXPECT_EQ(L->GetPageNumberFormat(), pnfRoman);
+  EXPECT_EQ(L->GetStartPageIndex(), 5);
+  dxPSSetDateTimeFormatsDialog(OldDt);
+  dxPSSetPageNumberFormatDialog(OldPn);
+}
+
+// --- pages as pictures ---
+
+TEST_F(PartsTest, ExportPagesToGraphicsFollowsThePageListAndTheCallback) {
+  TdxRichEditReportLink* L = BuiltRichLink(300);
+  const Integer Pages = L->GetPageCount();
+  ASSERT_GE(Pages, 3);
+  struct TRec : TObject {
+    std::vector<Integer> Seen, Progress;
+    Integer StopAfter = -1;
+    bool InkOnLast = false;
+    TSize Size{};
+    void OnProgress(TObject*, TBasedxReportLink*, Integer, Integer, Integer APageIndex, void*) {
+      Progress.push_back(APageIndex);
+    }
+  } Rec;
+  Printer->OnExportProgress = TdxExportProgressEvent(&Rec, &TRec::OnProgress);
+  auto Callback = [&Rec](TObject*, TBasedxReportLink*, Integer AIndex, Integer APageIndex, TGraphic* P, void*,
+                         bool& AContinue) {
+    Rec.Seen.push_back(APageIndex);
+    Rec.Size = {P->GetWidth(), P->GetHeight()};
+    if (auto* B = dynamic_cast<TBitmap*>(P)) {
+      bool Ink = false;
+      for (Integer Y = 0; Y < B->GetHeight() && !Ink; Y += 2)
+        for (Integer X = 0; X < B->GetWidth() && !Ink; X += 2) Ink = (B->Canvas()->GetPixel(X, Y) & 0xFFFFFF) != 0xFFFFFF;
+      Rec.InkOnLast = Ink;
+    }
+    if (AIndex == Rec.StopAfter) AContinue = false;
+  };
+  Printer->ExportPagesToGraphics({-1}, TBitmap::StaticClass(), false, Callback, nullptr, nullptr, nullptr);
+  EXPECT_EQ(Rec.Seen.size(), size_t(Pages));
+  EXPECT_EQ(Rec.Progress, Rec.Seen);
+  const TPoint Lo = L->GetRealPrinterPage()->GetRealPageSizeLoMetric();
+  EXPECT_NEAR(Rec.Size.cx, Lo.X * 96 / 254, 1);
+  EXPECT_NEAR(Rec.Size.cy, Lo.Y * 96 / 254, 1);
+  EXPECT_TRUE(Rec.InkOnLast);
+
+  // A page outside the report is a picture of the paper alone; a callback
+  // that stops gets no progress for its page.
+  Rec.Seen.clear();
+  Rec.Progress.clear();
+  Rec.StopAfter = 1;
+  Printer->ExportPagesToGraphics({99, 1, 0}, TBitmap::StaticClass(), false, Callback, nullptr, nullptr, nullptr);
+  EXPECT_EQ(Rec.Seen, (std::vector<Integer>{99, 1}));
+  EXPECT_EQ(Rec.Progress, (std::vector<Integer>{99}));
+
+  // The document's preview is the first page as a metafile.
+  L->GetReportDocument()->UpdatePreview();
+  EXPECT_FALSE(L->GetReportDocument()->GetPreview()->Empty());
+}
+
+// --- registry settings ---
+
+TEST_F(PartsTest, RegistrySettingsAreWrittenOnlyUnderARoot) {
+  sxtest::TScratchDir Dir("links-registry");
+  setenv("XDG_CONFIG_HOME", Dir.Path().c_str(), 1);
+  PSEngine()->RegistryPath = "";
+  {
+    auto P = std::make_unique<TdxComponentPrinter>(nullptr);
+    P->SetName("Quiet");
+    P->SetDateFormat(2);
+  }
+  TRegistry R;
+  EXPECT_FALSE(R.KeyExists("Software\\Test\\Printing"));
+
+  PSEngine()->RegistryPath = "Software\\Test\\Printing";
+  {
+    auto P = std::make_unique<TdxComponentPrinter>(nullptr);
+    P->SetName("Main");
+    P->SetDateFormat(2);
+    P->SetTimeFormat(1);
+    P->PageNumberFormat = pnfUpperRoman;
+    P->AutoUpdateDateTime = false;
+    P->GetPrintDialogFiles()->Add("/tmp/a.pdf");
+  }
+  EXPECT_TRUE(R.KeyExists("Software\\Test\\Printing"));
+  // A value the formats cannot take is not taken.
+  ASSERT_TRUE(R.OpenKey("Software\\Test\\Printing", false));
+  R.WriteInteger("TimeFormat", 1000);
+  R.CloseKey();
+  auto Q = std::make_unique<TdxComponentPrinter>(nullptr);
+  Q->SetName("Main");
+  Q->LoadFromRegistry(PSEngine()->GetRegistryPath());
+  EXPECT_EQ(Q->GetDateFormat(), 2);
+  EXPECT_EQ(Q->GetTimeFormat(), GetTimeFormatList()->GetCount() - 1);
+  EXPECT_EQ(Q->PageNumberFormat, pnfUpperRoman);
+  EXPECT_FALSE(Q->AutoUpdateDateTime);
+  EXPECT_EQ(Q->GetPrintDialogFiles()->GetCount(), 1);
+  PSEngine()->RegistryPath = "";
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(PartsTest, TheUtilityWindowHearsSettingChanges) {
+  ASSERT_NE(Printer->GetUtilityWindow(), nullptr);
+  TdxRichEditReportLink* L = BuiltRichLink(2);
+  const TRect Before = L->GetPrinterPage()->GetMargins();
+  SendMessageA(Printer->GetUtilityWindow(), WM_WININICHANGE, 0, 0);
+  EXPECT_EQ(L->GetPrinterPage()->GetMargins(), Before);  // the locale did not change
+}
+
+// --- dropped files ---
+
+TEST(DragQueryFile, ReadsTheNamesOfADropBlock) {
+  const std::string Block = MakeDropFiles({"/tmp/one.rps", "/tmp/second name.rps"});
+  HGLOBAL H = GlobalAlloc(GMEM_MOVEABLE, Block.size());
+  std::memcpy(GlobalLock(H), Block.data(), Block.size());
+  GlobalUnlock(H);
+  char Buf[64];
+  EXPECT_EQ(DragQueryFileA(H, 0xFFFFFFFFu, nullptr, 0), 2u);
+  EXPECT_EQ(DragQueryFileA(H, 1, nullptr, 0), 20u);
+  EXPECT_EQ(DragQueryFileA(H, 1, Buf, sizeof(Buf)), 20u);
+  EXPECT_STREQ(Buf, "/tmp/second name.rps");
+  EXPECT_EQ(DragQueryFileA(H, 0, Buf, 5), 4u);  // cut to the buffer
+  EXPECT_STREQ(Buf, "/tmp");
+  EXPECT_EQ(DragQueryFileA(H, 2, Buf, sizeof(Buf)), 0u);
+  EXPECT_EQ(DragQueryFileA(H, 0, Buf, 0), 0u);
+  DragFinish(H);
+  EXPECT_EQ(DragQueryFileA(nullptr, 0xFFFFFFFFu, nullptr, 0), 0u);
+  // A block too short for its header holds no names.
+  HGLOBAL Short = GlobalAlloc(GMEM_MOVEABLE, 6);
+  EXPECT_EQ(DragQueryFileA(Short, 0xFFFFFFFFu, nullptr, 0), 0u);
+  DragFinish(Short);
+}
+
+// --- stored reports ---
+
+class TCellSource : public TComponent {
+  SX_CLASS(TCellSource, TComponent)
+public:
+  explicit TCellSource(TComponent* AOwner) : TComponent(AOwner) {}
+  Integer Rows = 40;
+};
+
+// A link whose report is a column of coloured cells, one per row of its
+// source.
+class TCellLink : public TBasedxReportLink {
+  SX_CLASS(TCellLink, TBasedxReportLink)
+public:
+  explicit TCellLink(TComponent* AOwner) : TBasedxReportLink(AOwner) {}
+  void ConstructReport(TdxReportCells* ACells) override {
+    TBasedxReportLink::ConstructReport(ACells);
+    auto* Source = dynamic_cast<TCellSource*>(GetComponent());
+    const Integer Rows = Source ? Source->Rows : 0;
+    TdxReportCell* Root = ACells->GetCells();
+    Root->FontIndex = 0;
+    for (Integer I = 0; I < Rows; ++I) {
+      auto* C = new TdxReportCell(Root);
+      C->BoundsRect = {0, I * 60, 500, I * 60 + 60};
+      C->SetColor(I % 2 ? clSilver : clNavy);
+      C->Transparent = false;
+      C->CellSides = 0;
+    }
+    Root->BoundsRect = {0, 0, 500, Rows * 60};
+  }
+};
+
+class StoredTest : public PartsTest {
+protected:
+  void SetUp() override {
+    PartsTest::SetUp();
+    RegisterReportLink(TCellLink::StaticClass(), TCellSource::StaticClass(), nullptr);
+    Source = new TCellSource(Form.get());
+    Source->SetName("Source");
+  }
+  void TearDown() override {
+    UnregisterReportLink(TCellLink::StaticClass(), TCellSource::StaticClass(), nullptr);
+    PartsTest::TearDown();
+  }
+  TCellLink* NewLink(TComponent* AComponent) {
+    auto* L = dynamic_cast<TCellLink*>(Printer->CreateLink(TCellLink::StaticClass(), AComponent, Form.get()));
+    return L;
+  }
+  static std::string Bytes(TMemoryStream& M) {
+    return std::string(static_cast<const char*>(M.Memory()), size_t(M.GetSize()));
+  }
+  static void PutInt(std::string& S, size_t At, Integer V) {
+    for (int I = 0; I < 4; ++I) S[At + I] = char(std::uint32_t(V) >> (8 * I));
+  }
+  static Integer GetInt(const std::string& S, size_t At) {
+    std::uint32_t V = 0;
+    for (int I = 0; I < 4; ++I) V |= std::uint32_t(Byte(S[At + I])) << (8 * I);
+    return Integer(V);
+  }
+  TCellSource* Source = nullptr;
+  static inline std::vector<DWORD> Results;
+  static inline std::vector<std::string> Dropped;
+  static inline AnsiString Caption;
+};
+
+TEST_F(StoredTest, ASavedReportLoadsWithoutItsSourceAndPaintsTheSame) {
+  TCellLink* L = NewLink(Source);
+  Printer->RebuildReport(L);
+  const Integer Pages = L->GetPageCount();
+  ASSERT_GT(Pages, 1);
+  TMemoryStream M;
+  L->SaveDataToStream(&M);
+  const std::string S = Bytes(M);
+  ASSERT_GT(S.size(), 36u);
+  EXPECT_EQ(GetInt(S, 0), 32);
+  EXPECT_EQ(GetInt(S, 4), 36);
+  for (size_t I = 20; I < 36; I += 4) EXPECT_EQ(GetInt(S, I), 0);
+  EXPECT_TRUE(TBasedxReportLink::IsValidStoredReport(&M));
+  EXPECT_EQ(TBasedxReportLink::ExtractStorageInfo(&M)->ComponentClassName, "TCellSource");
+
+  TCellLink* Stored = NewLink(nullptr);
+  Stored->GetReportTitle()->SetText("own title");
+  Stored->LoadDataFromStream(&M);
+  EXPECT_EQ(Stored->GetDataSource(), 1);
+  EXPECT_TRUE(Stored->DataProviderPresent());
+  Printer->RebuildReport(Stored);
+  EXPECT_EQ(Stored->GetPageCount(), Pages);
+  for (Integer P = 0; P < Pages; ++P) {
+    SCOPED_TRACE(P);
+    TBitmap A, B;
+    A.SetSize(200, 260);
+    B.SetSize(200, 260);
+    Printer->PaintPage(A.Canvas(), P, {0, 0, 200, 260}, {0, 0, 200, 260}, L);
+    Printer->PaintPage(B.Canvas(), P, {0, 0, 200, 260}, {0, 0, 200, 260}, Stored);
+    for (Integer Y = 0; Y < 260; Y += 13)
+      for (Integer X = 0; X < 200; X += 11) ASSERT_EQ(A.Canvas()->GetPixel(X, Y), B.Canvas()->GetPixel(X, Y));
+  }
+  // Back to its own (absent) component: its own title comes back.
+  Stored->SetDataSource(0);
+  EXPECT_EQ(Stored->GetReportTitle()->GetText(), "own title");
+}
+
+TEST_F(StoredTest, DamagedReportsAreRefusedAndTheLinkKeepsItsReport) {
+  TCellLink* L = NewLink(Source);
+  Printer->RebuildReport(L);
+  TMemoryStream M;
+  L->SaveDataToStream(&M);
+  const std::string Good = Bytes(M);
+
+  struct Case {
+    const char* Name;
+    std::function<void(std::string&)> Damage;
+    Integer Version;  // ExtractStorageVersion
+  } Cases[] = {
+      {"version 2", [](std::string& S) { S[36 + 1] = 2; }, 2},
+      {"table size below 32", [](std::string& S) { PutInt(S, 0, 16); }, -1},
+      {"table size past the end", [](std::string& S) { PutInt(S, 0, 0x7FFFFFF0); }, -1},
+      {"info offset past the end", [](std::string& S) { PutInt(S, 4, Integer(S.size()) + 10); }, -1},
+      {"info offset inside the table", [](std::string& S) { PutInt(S, 4, 8); }, -1},
+      {"truncated in the info", [](std::string& S) { S.resize(40); }, -1},
+      {"empty", [](std::string& S) { S.clear(); }, -1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::string S = Good;
+    C.Damage(S);
+    TMemoryStream D;
+    if (!S.empty()) D.WriteBuffer(S.data(), Integer(S.size()));
+    D.SetPosition(3);
+    EXPECT_EQ(TBasedxReportLink::ExtractStorageVersion(&D), C.Version);
+    EXPECT_FALSE(TBasedxReportLink::IsValidStoredReport(&D));
+    EXPECT_EQ(D.GetPosition(), 3);
+    TCellLink* Target = NewLink(Source);
+    Printer->RebuildReport(Target);
+    const Integer Pages = Target->GetPageCount();
+    if (C.Version == -1)
+      EXPECT_ANY_THROW(Target->LoadDataFromStream(&D));
+    else
+      Target->LoadDataFromStream(&D);
+    EXPECT_EQ(Target->GetDataSource(), 0);
+    EXPECT_EQ(Target->GetPageCount(), Pages);
+  }
+
+  // A table larger than 32 bytes is skipped past its offsets.
+  std::string Larger = Good.substr(0, 36) + std::string(8, '\0') + Good.substr(36);
+  PutInt(Larger, 0, 40);
+  for (size_t I = 4; I < 20; I += 4) PutInt(Larger, I, GetInt(Larger, I) + 8);
+  TMemoryStream Big;
+  Big.WriteBuffer(Larger.data(), Integer(Larger.size()));
+  EXPECT_TRUE(TBasedxReportLink::IsValidStoredReport(&Big));
+
+  // A report whose cells are damaged: the build says so and the link goes
+  // back to its component.
+  std::string Cut = Good;
+  Cut.resize(size_t(GetInt(Good, 16)) + 6);
+  TMemoryStream Bad;
+  Bad.WriteBuffer(Cut.data(), Integer(Cut.size()));
+  TCellLink* Target = NewLink(Source);
+  Target->GetReportTitle()->SetText("kept");
+  Target->LoadDataFromStream(&Bad);
+  ASSERT_EQ(Target->GetDataSource(), 1);
+  TDialogScript Script;
+  Script.Then(IDOK);
+  Printer->RebuildReport(Target);
+  ASSERT_EQ(Script.Asked().size(), 1u);
+  EXPECT_NE(Script.Asked()[0].Text.find("File is corrupted"), AnsiString::npos);
+  EXPECT_EQ(Target->GetDataSource(), 0);
+  EXPECT_EQ(Target->GetReportTitle()->GetText(), "kept");
+}
+
+TEST_F(StoredTest, SavingToAFileIsWholeOrReportsItsError) {
+  sxtest::TScratchDir Dir("links-stored");
+  TCellLink* L = NewLink(Source);
+  Printer->RebuildReport(L);
+  const std::string Name = (std::filesystem::path(Dir.Path()) / "report.rps").string();
+  L->SaveDataToFile(Name);
+  EXPECT_TRUE(TBasedxReportLink::IsValidStoredReportFile(Name));
+  EXPECT_FALSE(std::filesystem::exists(Name + ".~tmp"));
+  // Under a regular file nothing can be written: the caller hears of it.
+  const std::string Plain = (std::filesystem::path(Dir.Path()) / "plain").string();
+  std::ofstream(Plain) << "x";
+  EXPECT_ANY_THROW(L->SaveDataToFile(Plain + "/report.rps"));
+  EXPECT_FALSE(std::filesystem::exists(Plain + "/report.rps"));
+  EXPECT_FALSE(TBasedxReportLink::IsValidStoredReportFile(Plain));
+  EXPECT_FALSE(TBasedxReportLink::IsValidStoredReportFile(Name + ".missing"));
+  // The document of a stored report reads alone, and a link without a
+  // component writes "nil" and still loads.
+  {
+    TFileStream F(Name, fmOpenRead);
+    F.SetPosition(F.GetSize());
+    auto Doc = TBasedxReportLink::ReadReportDocumentFromStream(&F);
+    ASSERT_NE(Doc, nullptr);
+    EXPECT_EQ(F.GetPosition(), F.GetSize());
+  }
+  TCellLink* Stored = NewLink(nullptr);
+  Stored->LoadDataFromFile(Name);
+  Printer->RebuildReport(Stored);
+  TMemoryStream Again;
+  Stored->SaveDataToStream(&Again);
+  EXPECT_EQ(TBasedxReportLink::ExtractStorageInfo(&Again)->ComponentClassName, "nil");
+  EXPECT_TRUE(TBasedxReportLink::IsValidStoredReport(&Again));
+}
+
+// A file dropped on the preview: only a stored report is offered a copy,
+// and only to a link that keeps stored reports.
+TEST_F(StoredTest, ThePreviewTakesOnlyStoredReportsDroppedOnIt) {
+  sxtest::TScratchDir Dir("links-drop");
+  TCellLink* L = NewLink(Source);
+  Printer->RebuildReport(L);
+  const std::string Report = (std::filesystem::path(Dir.Path()) / "dropped.rps").string();
+  L->SaveDataToFile(Report);
+  const std::string Text = (std::filesystem::path(Dir.Path()) / "note.txt").string();
+  std::ofstream(Text) << "not a report";
+
+  TTestPreviewWindow::OnModal = [](TTestPreviewWindow* W) {
+    IDropTarget* T = W->GetDropTarget();
+    auto Drop = [T](const std::string& Name) {
+      TIntfPtr<TDataObject> Data(new TDataObject);
+      Data->SetBytes(CF_HDROP, MakeDropFiles({Name}));
+      DWORD Effect = DROPEFFECT_COPY;
+      T->DragEnter(Data.Get(), 0, {}, &Effect);
+      return Effect;
+    };
+    Results.push_back(Drop(Dropped[0]));
+    Results.push_back(Drop(Dropped[1]));
+    DWORD Effect = 0;
+    T->Drop(nullptr, 0, {}, &Effect);
+    Results.push_back(Effect);
+    // While the preview is open the link shows the stored report.
+    TBasedxReportLink* L = W->GetReportLink();
+    Results.push_back(DWORD(L->GetDataSource()));
+    Caption = W->GetComponentPrinter()->GetPreviewCaption();
+  };
+  Dropped = {Text, Report};
+  Results.clear();
+  Printer->Preview(true, L);
+  EXPECT_EQ(Results, (std::vector<DWORD>{DROPEFFECT_NONE, DROPEFFECT_COPY, DROPEFFECT_COPY, 1}));
+  EXPECT_EQ(L->GetStorageName(), Report);
+  EXPECT_NE(Caption.find("dropped.rps"), AnsiString::npos);
+  // The preview closed: the link is back on its component.
+  EXPECT_EQ(L->GetDataSource(), 0);
+}
+
+}  // namespace
+}  // namespace linktest
