@@ -10,6 +10,7 @@
 #include "platform/forms/Application.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Heap.h"
+#include "preview/dxPSStartup.h"
 
 int main() {
   KeepLargeBlocksOutOfTheHeap();
@@ -35,7 +36,11 @@ int main() {
     App.Run();
   } catch (const Exception& E) {
     std::fprintf(stderr, "sourcelux: %s\n", E.Message().c_str());
+    dxPSShutdown();
     return 1;
   }
+  // The printing system (started by the first printing command) ends
+  // after the window that used it.
+  dxPSShutdown();
   return 0;
 }

@@ -319,11 +319,7 @@ void TMainForm::OptionsClick(TObject*) {
   Dialog->ShowModal();
 }
 
-// FIXME: printing (Page Setup, Print Preview, Print) comes with the report
-// and printing engine; its items stay disabled until then.
-void TMainForm::PageSetupClick(TObject*) {}
-void TMainForm::PrintPreviewClick(TObject*) {}
-void TMainForm::PrintClick(TObject*) {}
+// Page Setup, Print Preview and Print are in start_Print.cpp.
 
 // --- registration
 

@@ -56,6 +56,9 @@ class TadpInstanceControl;
 class TDropFileTarget;
 class TWinControl;
 class TShellFolder;
+class TdxPrintStyleManager;
+class TdxComponentPrinter;
+class TBasedxReportLink;
 
 // The batch dialog's numbering of the output formats (RTF and PDF swap
 // places against "Default Export Format").
@@ -145,6 +148,12 @@ public:
   void PageSetupClick(TObject* Sender);
   void PrintPreviewClick(TObject* Sender);
   void PrintClick(TObject* Sender);
+  // The printing objects, made on first use and kept while the window lives
+  // (start_Print.cpp); the link is the printer's only one, for RichEdit.
+  void SetupPrintingUI();
+  TdxPrintStyleManager* PrintStyleManager() const;
+  TdxComponentPrinter* PrinterComponent() const;
+  TBasedxReportLink* PrintLink() const;
   // The global hot keys (Index: the id the hot-key manager gave).
   void HotKeyManagerHotKeyPressed(Cardinal HotKey, Word Index);
   // Replaces the global hot key registered under Id by NewHotKey: the id
@@ -272,6 +281,15 @@ private:
   bool FCurrentFileIsRtf = false;  // FCurrentFile held RTF when it was loaded
   bool FCreated = false;  // FormCreate got past the layout
   std::array<std::unique_ptr<TgtCustomDocumentEngine>, 10> FEngines;  // by TBatchKind
+  // The printing objects (start_Print.cpp): style manager, printer and link.
+  struct TPrintingObjects;
+  struct TPrintingObjectsDeleter {
+    void operator()(TPrintingObjects* P) const;
+  };
+  std::unique_ptr<TPrintingObjects, TPrintingObjectsDeleter> FPrinting;
+  TBasedxReportLink* FRichEditLink = nullptr;  // never assigned: the printer's current link serves
+  enum class TPrintCommand { PageSetup, Preview, Print };
+  void RunPrintCommand(TPrintCommand Command);
   // The registered values behind the three hot-key ids (a refused change
   // registers the old value again).
   std::map<Word, Cardinal> FHotKeyValues;

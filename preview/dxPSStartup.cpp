@@ -27,6 +27,7 @@
 #include "printing/styles/dxPSStyles.h"
 #include "preview/control/dxPreVw.h"
 #include "preview/windows/dxPSPrVwAdv.h"
+#include "preview/dialogs/dxPSDialogs.h"
 #include "preview/dialogs/dxfmFillEffects.h"
 
 namespace {
@@ -133,14 +134,15 @@ const TUnitStep Steps[] = {
     {"dxPSStyles, dxPSHFFunctions, dxPSAutoText", dxPSStylesInitialize, dxPSStylesFinalize},
     // The rich-edit link, registered for TRichEdit.
     {"dxPSRELnk", dxPSRELnkInitialize, dxPSRELnkFinalize},
+    // The print, page setup and Define Print Styles dialogs behind the
+    // entry points of the styles and the component printer.
+    {"dxPSDialogs", dxPSDialogsInitialize, dxPSDialogsFinalize},
     // The Fill Effects dialog, which backgrounds open through their unit.
     {"dxFEFDlg", [] { dxSetShowFillEffectsProc(ShowFillEffectsDialog); }, [] { dxSetShowFillEffectsProc(nullptr); }},
     // The bar-based preview window last: its builders and its window class
     // are the ones registered last, so they are the ones used.
     {"dxPSPrVwAdv", dxPSPrVwAdvInitialize, dxPSPrVwAdvFinalize},
-    // FIXME: print styles and header/footer functions, the container link, the rich-edit link, and last the
-    // bar-based preview window (with its menu builders and the optional
-    // hook).
+    // FIXME: the container link (it registers for the form controls it prints).
 };
 }  // namespace
 

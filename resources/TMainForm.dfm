@@ -545,27 +545,23 @@ object MainForm: TMainForm
       Caption = '&Print'
       ButtonStyle = bsDropDown
       Category = 2
-      Enabled = False
       OnClick = PrintPreviewClick
     end
     object PageSetup: TdxBarButton
       Caption = 'Page Se&tup'
       Category = 2
-      Enabled = False
       ShortCut = 24656
       OnClick = PageSetupClick
     end
     object PrintPreview: TdxBarButton
       Caption = 'Print P&review'
       Category = 2
-      Enabled = False
       ShortCut = 49232
       OnClick = PrintPreviewClick
     end
     object Print: TdxBarButton
       Caption = '&Print'
       Category = 2
-      Enabled = False
       ShortCut = 16464
       OnClick = PrintClick
     end

@@ -251,6 +251,14 @@ struct TdxPrintDlgData {
   Integer OptionsVisible = 0;
   bool CheckUserInput = false;
   bool PreviewBtnClicked = false;
+  // Earlier print-to-file names, most recent first (the caller's; may be none).
+  TStrings* FileList = nullptr;
+  // Whose styles the dialog lists; none hides the style list.
+  TdxPrintStyleManager* StyleManager = nullptr;
+  // Page setup when there is no style manager: ADone starts True.
+  TEvent<void(TObject* Sender, bool& ADone, bool* APreviewBtnClicked, bool* APrintBtnClicked)> OnPageSetup;
+  TNotifyEvent OnClose;
+  TNotifyEvent OnShow;
 };
 // The print dialog, registered by the printing dialogs.
 using TdxPSShowPrintDialog = bool (*)(TdxPrintDlgData& AData);

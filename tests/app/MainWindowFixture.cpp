@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "preview/dxPSStartup.h"
 
 #include <unistd.h>
 #include "bars/items/dxBarItem.h"
@@ -46,6 +47,8 @@ void MainWindowTest::SetUp() {
 void MainWindowTest::TearDown() {
   delete Main;
   Main = nullptr;
+  // The printing system a printing command started ends with the window.
+  dxPSShutdown();
   UnregisterFormDescription("TMainForm");
   FieldsLibrary.reset();
   App.reset();

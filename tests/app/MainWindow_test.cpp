@@ -5,6 +5,7 @@
 // the faults the window guards against (a missing scheme, a cancelled save
 // question, a pasted document saved without a name).
 #include "MainWindowFixture.h"
+#include "PreviewDouble.h"
 
 #include <filesystem>
 #include <fstream>
@@ -257,8 +258,9 @@ TEST_F(MainWindowTest, CommandLineConvertsWithTheDefaultFormat) {
             std::string::npos);
 
   // The action: "Indent" only loads the document, "Print" loads it and
-  // previews (nothing more while printing is not there), any other action
+  // previews it (the printing tests follow that road), any other action
   // converts it; fewer than three arguments load nothing.
+  sxtest::TPreviewDouble::Use();
   struct TCase { const char* Token; const char* Action; std::string File; bool Loaded; bool Converted; };
   const TCase Cases[] = {
       {"x", "Indent", Doc, true, false},  {"x", "INDENT", Doc, true, false}, {"x", "print", Doc, true, false},

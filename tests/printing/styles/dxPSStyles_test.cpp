@@ -444,7 +444,11 @@ TEST_F(StyleManagerTest, TheClassRegistryAndItsDefault) {
   EXPECT_TRUE(RegisteredPrintStyleClasses()->Exists(StartDefault)) << "the start-up's class stays";
   EXPECT_EQ(Manager->AddStyle(nullptr), nullptr);
   EXPECT_EQ(Manager->AddStyle(TComponent::StaticClass()), nullptr);
-  // No dialog is registered here: the entry points answer False.
+  // Without a registered dialog the entry points answer False (the
+  // start-up registers the printing dialogs; the shutdown after the test
+  // and the next start-up bring them back).
+  RegisterPageSetupDialogProc(nullptr);
+  RegisterDefinePrintStylesDialogProc(nullptr);
   bool Preview = true, Print = true;
   EXPECT_FALSE(ExecutePageSetupDialog(S, 0, true, true, Preview, Print));
   EXPECT_FALSE(Preview || Print);

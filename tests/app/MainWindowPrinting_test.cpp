@@ -1,0 +1,233 @@
+// The main window's printing commands: Page Setup, Print Preview and Print
+// of the focused editor, through the printing engine and its dialogs.
+#include "MainWindowFixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "PreviewDouble.h"
+#include "bars/items/dxBarItem.h"
+#include "controls/tabs/cxPC.h"
+#include "platform/forms/Screen.h"
+#include "platform/rtl/VirtualKeys.h"
+#include "platform/win/HeadlessDisplay.h"
+#include "platform/win/Timers.h"
+#include "platform/win/Win.h"
+#include "preview/dialogs/dxPgsDlg.h"
+#include "preview/dialogs/dxPrnDlg.h"
+#include "printing/core/dxPSEngn.h"
+#include "printing/styles/dxPSStyles.h"
+#include "support/FormInput.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using sxtest::MainWindowTest;
+using sxtest::RunCommand;
+using sxtest::TPreviewDouble;
+
+// The topmost visible modal form, or none.
+TForm* ShownModal() {
+  for (Integer I = 0; I < Screen->FormCount(); ++I) {
+    auto* F = dynamic_cast<TForm*>(Screen->Forms(I));
+    if (F && F->GetVisible() && F->FormState().Contains(fsModal)) return F;
+  }
+  return nullptr;
+}
+
+// Runs Show and, each time the loop is idle, the next step on the topmost
+// modal form.
+void Drive(const std::function<void()>& Show, std::vector<std::function<void(TForm*)>> Steps) {
+  size_t Next = 0;
+  int Idle = 0;
+  HeadlessDisplay().SetIdleHandler([&] {
+    TForm* F = ShownModal();
+    if (!F || Next >= Steps.size()) {
+      ADD_FAILURE() << "no form to drive, or still open after " << Next << " steps";
+      if (F) F->SetModalResult(mrCancel);
+      return false;
+    }
+    if (++Idle == 1) return true;
+    Steps[Next++](F);
+    return true;
+  });
+  // The modal loop waits on the virtual clock, so the idle steps run.
+  UseVirtualClock();
+  Show();
+  UseRealClock();
+  HeadlessDisplay().SetIdleHandler(nullptr);
+  EXPECT_EQ(Next, Steps.size());
+}
+
+class PrintingTest : public MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    CreateMainWindow();
+    TPreviewDouble::Use();
+  }
+  void TearDown() override {
+    HeadlessDisplay().SetIdleHandler(nullptr);
+    MainWindowTest::TearDown();
+  }
+  // Lines enough for several pages, each with its own number.
+  void TypeDocument(Integer ALines = 240) {
+    AnsiString T;
+    for (Integer I = 1; I <= ALines; ++I) T += "Row " + std::string(4 - std::to_string(I).size(), '0') + std::to_string(I) + "\r\n";
+    Main->SetInputText(T);
+    Input()->SetFocus();
+    ASSERT_TRUE(Input()->Focused());
+  }
+  // The input editor as a control (its own header clashes with the bars').
+  TWinControl* Input() const { return dynamic_cast<TWinControl*>(Main->FindComponent("DCMemo")); }
+  std::string PrintRtf() const { return Dir.Data("Printer/print.rtf"); }
+};
+
+TEST_F(PrintingTest, ThePrintingItemsAreEnabledAndInertOnTheBatchPage) {
+  for (const char* Name : {"Design", "PageSetup", "PrintPreview", "Print"}) {
+    ASSERT_NE(Main->Item(Name), nullptr) << Name;
+    EXPECT_TRUE(Main->Item(Name)->GetEnabled()) << Name;
+  }
+  TypeDocument();
+  Main->cxPageControl->SetActivePageNo(1);
+  for (const char* Name : {"PageSetup", "PrintPreview", "Print"}) Click(Name);
+  EXPECT_EQ(TPreviewDouble::Shown, 0);
+  EXPECT_EQ(Main->PrinterComponent(), nullptr) << "nothing was set up";
+}
+
+TEST_F(PrintingTest, PreviewShowsTheFocusedEditorAndReusesThePrintingObjects) {
+  TypeDocument();
+  Click("PrintPreview");
+  ASSERT_EQ(TPreviewDouble::Shown, 1);
+  TdxComponentPrinter* Printer = Main->PrinterComponent();
+  ASSERT_NE(Printer, nullptr);
+  TBasedxReportLink* Link = Main->PrintLink();
+  ASSERT_NE(Link, nullptr);
+  EXPECT_EQ(TPreviewDouble::LastPrinter, Printer);
+  EXPECT_EQ(TPreviewDouble::LastLink, Link);
+  EXPECT_GT(TPreviewDouble::LastPageCount, 1);
+  EXPECT_EQ(Link->GetStyleManager(), Main->PrintStyleManager());
+  EXPECT_EQ(Printer->GetPreviewOptions()->WindowState, wsMaximized);
+  EXPECT_EQ(PSEngine()->DialogsLookAndFeel, pslfOffice11);
+  EXPECT_FALSE(PSEngine()->UseNativeLookAndFeel);
+  EXPECT_FALSE(fs::exists(PrintRtf())) << "print.rtf goes after the command";
+
+  // The bold Print button and Ctrl+Alt+P preview as well, with the same objects.
+  Click("Design");
+  EXPECT_EQ(TPreviewDouble::Shown, 2);
+  Input()->SetFocus();
+  HeadlessDisplay().KeyDown(VK_CONTROL);
+  HeadlessDisplay().KeyDown(VK_MENU);
+  HeadlessDisplay().KeyPress('P');
+  HeadlessDisplay().KeyUp(VK_MENU);
+  HeadlessDisplay().KeyUp(VK_CONTROL);
+  HeadlessDisplay().ProcessMessages();
+  EXPECT_EQ(TPreviewDouble::Shown, 3);
+  EXPECT_EQ(Main->PrinterComponent(), Printer);
+  EXPECT_EQ(Main->PrintLink(), Link);
+  EXPECT_EQ(Printer->LinkCount(), 1);
+  EXPECT_FALSE(fs::exists(PrintRtf()));
+}
+
+TEST_F(PrintingTest, APlantedPrintRtfIsNotPrintedWithoutAFocusedEditor) {
+  TypeDocument();
+  fs::create_directories(fs::path(PrintRtf()).parent_path());
+  std::ofstream(PrintRtf()) << "{\\rtf1 planted}";
+  // The focus on the window itself: neither editor has it.
+  ::SetFocus(Main->Handle());
+  HeadlessDisplay().ProcessMessages();
+  ASSERT_FALSE(Input()->Focused());
+  Main->cxPageControl->SetActivePageNo(0);
+  Click("PrintPreview");
+  EXPECT_EQ(TPreviewDouble::Shown, 0);
+  EXPECT_FALSE(fs::exists(PrintRtf()));
+}
+
+TEST_F(PrintingTest, TheCommandLinePreviewsTheLoadedDocument) {
+  const std::string Doc = Out / "note.txt";
+  { std::ofstream(Doc) << "A short note\n"; }
+  Input()->SetFocus();
+  Main->HandleCommandLine("x", "Print", Doc);
+  EXPECT_EQ(Main->FCurrentFile, Doc);
+  EXPECT_EQ(TPreviewDouble::Shown, 1);
+}
+
+TEST_F(PrintingTest, PageSetupLandscapeAndAFooterShowInTheNextPreview) {
+  TypeDocument();
+  Drive([&] { Click("PageSetup"); },
+        {[&](TForm* F) {
+           auto* D = dynamic_cast<TdxfmPageSetupDialog*>(F);
+           ASSERT_NE(D, nullptr);
+           sxtest::ClickAt(D->rbtnLandscape, 6, 8);
+         },
+         [&](TForm* F) {
+           auto* D = dynamic_cast<TdxfmPageSetupDialog*>(F);
+           ASSERT_NE(D, nullptr);
+           EXPECT_TRUE(D->rbtnLandscape->GetChecked());
+           D->pctlMain->SetActivePage(D->tshHeaderFooter);
+         },
+         [&](TForm* F) {
+           auto* D = dynamic_cast<TdxfmPageSetupDialog*>(F);
+           ASSERT_NE(D, nullptr);
+           sxtest::ClickAt(D->memHF[4], 10, 10);
+         },
+         [&](TForm* F) {
+           auto* D = dynamic_cast<TdxfmPageSetupDialog*>(F);
+           ASSERT_NE(D, nullptr);
+           EXPECT_EQ(D->GetActiveControl(), D->memHF[4]);
+           D->memHF[4]->SetText("[Page #] of [Total Pages]");
+           D->btnOK->Click();
+         }});
+  EXPECT_FALSE(fs::exists(PrintRtf()));
+  Input()->SetFocus();
+  Click("PrintPreview");
+  ASSERT_EQ(TPreviewDouble::Shown, 1);
+  TBasedxReportLink* Link = TPreviewDouble::LastLink;
+  ASSERT_NE(Link, nullptr);
+  TdxPrinterPage* Page = Link->GetRealPrinterPage();
+  EXPECT_EQ(Page->GetOrientation(), poLandscape);
+  ASSERT_EQ(Page->GetPageFooter()->GetCenterTitle()->GetCount(), 1);
+  EXPECT_EQ(Page->GetPageFooter()->GetCenterTitle()->GetStrings(0), "[Page #] of [Total Pages]");
+  EXPECT_GT(TPreviewDouble::LastPageCount, 1);
+}
+
+TEST_F(PrintingTest, PrintThroughTheDialogWritesTheChosenPagesAndCopies) {
+  TypeDocument();
+  const std::string Pdf = Out / "printed.pdf";
+  Drive([&] { Click("Print"); },
+        {[&](TForm* F) {
+          auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
+          ASSERT_NE(D, nullptr);
+          ASSERT_GE(D->DialogData().MaxRange, 3) << "a document of three pages or more";
+          sxtest::ClickAt(D->chbxPrintToFile, 6, 8);
+        },
+        [&](TForm* F) {
+          auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
+          ASSERT_NE(D, nullptr);
+          EXPECT_TRUE(D->chbxPrintToFile->GetChecked());
+          D->cbxFileName->SetText(Pdf);
+          D->rbtnPageRanges->SetChecked(true);
+          D->edPageRanges->SetText("2-3");
+          D->seCopies->SetValue(2);
+          D->chbxCollate->SetChecked(true);
+          D->btnOK->Click();
+        }});
+  ASSERT_TRUE(fs::exists(Pdf));
+  EXPECT_FALSE(fs::exists(PrintRtf()));
+  const std::string Info = RunCommand("pdfinfo " + sxtest::ShellQuote(Pdf));
+  const auto At = Info.find("Pages:");
+  ASSERT_NE(At, std::string::npos) << Info;
+  EXPECT_EQ(std::stoi(Info.substr(At + 6)), 4) << "pages 2, 3, 2, 3";
+  std::vector<std::string> Text;
+  for (int P = 1; P <= 4; ++P)
+    Text.push_back(RunCommand("pdftotext -f " + std::to_string(P) + " -l " + std::to_string(P) + " " +
+                              sxtest::ShellQuote(Pdf) + " -"));
+  EXPECT_EQ(Text[0], Text[2]) << "collated: 2, 3, 2, 3";
+  EXPECT_EQ(Text[1], Text[3]);
+  EXPECT_NE(Text[0], Text[1]);
+  EXPECT_EQ(Text[0].find("Row 0001"), std::string::npos) << "page 1 is not printed";
+  EXPECT_NE(Text[0].find("Row "), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// The page setup dialog, opened through the print styles' entry point and
+// driven by keyboard and mouse.
+#include <cmath>
+
+#include "preview/control/dxPreVwMargins.h"
+#include "preview/dialogs/DialogsTestSupport.h"
+#include "preview/dialogs/dxPgsDlg.h"
+#include "platform/rtl/VirtualKeys.h"
+#include "printing/device/dxPrnPg.h"
+
+namespace {
+
+using dlgtest::Corners;
+using dlgtest::DialogTest;
+using dlgtest::Drive;
+
+class PageSetupTest : public DialogTest {
+protected:
+  // Opens the dialog on the style and runs the steps; answers the result.
+  bool Run(std::vector<std::function<void(TdxfmPageSetupDialog*)>> Steps, Integer APage = 0) {
+    std::vector<std::function<void(TForm*)>> Wrapped;
+    for (auto& S : Steps)
+      Wrapped.push_back([S](TForm* F) {
+        auto* D = dynamic_cast<TdxfmPageSetupDialog*>(F);
+        ASSERT_NE(D, nullptr) << "topmost: " << (F ? F->ClassName() : "none");
+        S(D);
+      });
+    bool Result = false;
+    Drive([&] { Result = ExecutePageSetupDialog(Style, APage, true, true, Preview, Print); }, Wrapped);
+    return Result;
+  }
+  TdxPrinterPage* Page() const { return Style->GetPrinterPage(); }
+  bool Preview = false, Print = false;
+};
+
+double Units(Integer AThousandths) { return AThousandths / 1000.0; }
+
+TEST_F(PageSetupTest, TheEntryPointOpensTheDialogOnTheStyle) {
+  const bool Result = Run({[&](TdxfmPageSetupDialog* D) {
+    EXPECT_EQ(D->GetCaption(), "Page Setup: Plain");
+    EXPECT_EQ(D->edStyleName->GetText(), "Plain");
+    EXPECT_TRUE(D->btnPreview->GetVisible());
+    EXPECT_TRUE(D->btnPrint->GetVisible());
+    EXPECT_FALSE(D->btnHelp->GetVisible());
+    EXPECT_EQ(D->pctlMain->GetActivePageIndex(), 0);
+    EXPECT_GT(D->lbxPaperTypes->GetItems()->GetCount(), 0);
+    EXPECT_DOUBLE_EQ(D->seTop->GetValue(), Units(Page()->GetMargins().Top));
+    EXPECT_DOUBLE_EQ(D->seHeader->GetValue(), Units(Page()->GetHeader()));
+    EXPECT_FALSE(D->InvalidMargins());
+    D->btnCancel->Click();
+  }});
+  EXPECT_FALSE(Result);
+  EXPECT_FALSE(Preview);
+  EXPECT_FALSE(Print);
+}
+
+TEST_F(PageSetupTest, ScreenshotsOfTheFourPagesMatchTheReviewedGoldens) {
+  Page()->GetPageFooter()->GetCenterTitle()->SetText("[Page #]");
+  const char* Names[] = {"page_setup_page.png", "page_setup_margins.png", "page_setup_header_footer.png",
+                         "page_setup_scaling.png"};
+  std::vector<std::function<void(TdxfmPageSetupDialog*)>> Steps;
+  for (Integer I = 0; I < 4; ++I)
+    Steps.push_back([&, I](TdxfmPageSetupDialog* D) {
+      ASSERT_EQ(D->pctlMain->GetActivePageIndex(), I);
+      auto Points = Corners({D->pctlMain, D->btnOK, D->btnCancel, D->btnPreview, D->btnPrint});
+      TTabSheet* Sheet = D->pctlMain->GetActivePage();
+      for (TControl* C : {static_cast<TControl*>(D->gbxPaper), static_cast<TControl*>(D->pnlMargins),
+                          static_cast<TControl*>(D->prvMargins), static_cast<TControl*>(D->memHF[4]),
+                          static_cast<TControl*>(D->seScaleFactor)})
+        if (C->GetParent() == Sheet || C->GetParent()->GetParent() == Sheet)
+          for (auto& P : Corners({C})) Points.push_back(P);
+      dlgtest::CompareWithGolden(D, Names[I], Points);
+      if (I < 3)
+        D->pctlMain->SelectNextPage(true);
+      else
+        D->btnCancel->Click();
+    });
+  Run(Steps);
+}
+
+TEST_F(PageSetupTest, CancelLeavesTheStyleUntouchedAfterManyEdits) {
+  const TRect Margins = Page()->GetMargins();
+  const auto Orientation = Page()->GetOrientation();
+  Run({[&](TdxfmPageSetupDialog* D) {
+    D->rbtnLandscape->SetChecked(true);
+    D->chbxShading->SetChecked(true);
+    D->pctlMain->SetActivePage(D->tshMargins);
+    D->seTop->SetValue(2);
+    D->MarginExit(D->seTop);
+    D->memHF[0]->SetText("left");
+    D->btnCancel->Click();
+  }});
+  EXPECT_EQ(Page()->GetMargins(), Margins);
+  EXPECT_EQ(Page()->GetOrientation(), Orientation);
+  EXPECT_FALSE(Page()->GrayShading);
+  EXPECT_EQ(Page()->GetPageHeader()->GetLeftTitle()->GetCount(), 0);
+}
+
+TEST_F(PageSetupTest, LandscapeExchangesTheSizeSpinsAndReachesTheStyleOnOK) {
+  double W = 0, H = 0, MaxW = 0, MaxH = 0;
+  const bool Result = Run({[&](TdxfmPageSetupDialog* D) {
+    W = D->sePaperWidth->GetValue(), H = D->sePaperHeight->GetValue();
+    MaxW = D->sePaperWidth->GetMaxValue(), MaxH = D->sePaperHeight->GetMaxValue();
+    ASSERT_LT(W, H);
+    sxtest::ClickAt(D->rbtnLandscape, 6, 8);
+  }, [&](TdxfmPageSetupDialog* D) {
+    EXPECT_DOUBLE_EQ(D->sePaperWidth->GetValue(), H);
+    EXPECT_DOUBLE_EQ(D->sePaperHeight->GetValue(), W);
+    EXPECT_DOUBLE_EQ(D->sePaperWidth->GetMaxValue(), MaxH);
+    EXPECT_DOUBLE_EQ(D->sePaperHeight->GetMaxValue(), MaxW);
+    EXPECT_EQ(D->prvMargins->GetOrientation(), ppoLandscape);
+    D->btnOK->Click();
+  }});
+  EXPECT_TRUE(Result);
+  EXPECT_EQ(Page()->GetOrientation(), poLandscape);
+}
+
+TEST_F(PageSetupTest, OneSectionModeShowsOnlyTheLeftMemos) {
+  TdxPageSetupDialog Dialog(nullptr);
+  Dialog.SetPrintStyle(Style);
+  Dialog.HFMode = hfmOneSection;
+  Dialog.SetActivePageIndex(2);
+  std::vector<std::function<void(TForm*)>> Steps{[&](TForm* F) {
+    auto* D = dynamic_cast<TdxfmPageSetupDialog*>(F);
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->pctlMain->GetActivePage(), D->tshHeaderFooter);
+    const bool Visible[6] = {true, false, false, true, false, false};
+    for (Integer I = 0; I < 6; ++I) EXPECT_EQ(D->memHF[I]->GetVisible(), Visible[I]) << I;
+    D->btnCancel->Click();
+  }};
+  Drive([&] { Dialog.Execute(); }, Steps);
+  EXPECT_EQ(Dialog.GetActivePageIndex(), 2);
+}
+
+TEST_F(PageSetupTest, AThreePartAutoTextEntryFillsTheFooterMemos) {
+  for (TCustomdxPageObject* O : {static_cast<TCustomdxPageObject*>(Page()->GetPageFooter()),
+                                 static_cast<TCustomdxPageObject*>(Page()->GetPageHeader())})
+    for (TStrings* T : {O->GetLeftTitle(), O->GetCenterTitle(), O->GetRightTitle()}) T->Clear();
+  Manager->GetAutoHFTextEntries()->Clear();
+  Manager->GetAutoHFTextEntries()->Add("Left part, [Page #] of [Total Pages], Right part");
+  const bool Result = Run(
+      {[&](TdxfmPageSetupDialog* D) {
+         ASSERT_TRUE(D->tshHeaderFooter->GetTabVisible());
+         D->pctlMain->SetActivePage(D->tshHeaderFooter);
+       },
+       [&](TdxfmPageSetupDialog* D) { sxtest::ClickAt(D->memHF[3], 10, 10); },
+       [&](TdxfmPageSetupDialog* D) {
+         ASSERT_EQ(D->GetActiveControl(), D->memHF[3]);
+         // The AutoText button's popup item for the first entry.
+         TMenuItem* Item = nullptr;
+         for (Integer I = 0; I < D->tbrFunctions->ComponentCount() && !Item; ++I)
+           if (auto* Popup = dynamic_cast<TPopupMenu*>(D->tbrFunctions->Components(I)))
+             Item = Popup->Items()->Count() > 0 ? Popup->Items()->Items(0) : nullptr;
+         ASSERT_NE(Item, nullptr) << "no AutoText entries on the tool bar";
+         Item->Click();
+         EXPECT_EQ(Trim(D->memHF[3]->GetText()), "Left part");
+         EXPECT_EQ(Trim(D->memHF[4]->GetText()), "[Page #] of [Total Pages]");
+         EXPECT_EQ(Trim(D->memHF[5]->GetText()), "Right part");
+         EXPECT_EQ(D->memHF[0]->GetText(), "");
+         D->btnOK->Click();
+       }});
+  EXPECT_TRUE(Result);
+  EXPECT_EQ(Page()->GetPageFooter()->GetCenterTitle()->GetStrings(0), "[Page #] of [Total Pages]");
+}
+
+TEST_F(PageSetupTest, FixAndRestoreOriginalRepairTheMargins) {
+  const TRect M = Page()->GetMargins();
+  Run({[&](TdxfmPageSetupDialog* D) {
+    D->pctlMain->SetActivePage(D->tshMargins);
+    // Header 2 with the top margin below it breaks the rules.
+    D->seHeader->SetValue(2);
+    D->MarginExit(D->seHeader);
+    EXPECT_TRUE(D->InvalidMargins());
+    EXPECT_TRUE(D->btnFix->GetEnabled());
+    EXPECT_TRUE(D->wpMargins->GetState());
+    EXPECT_EQ(D->wpMargins->GetHint(), "One or more margins has invalid values");
+    D->btnFix->Click();
+    EXPECT_FALSE(D->InvalidMargins());
+    EXPECT_DOUBLE_EQ(D->seTop->GetValue(), 2);
+    EXPECT_FALSE(D->btnFix->GetEnabled());
+    EXPECT_TRUE(D->btnRestoreOriginal->GetEnabled());
+    D->btnRestoreOriginal->Click();
+    EXPECT_DOUBLE_EQ(D->seTop->GetValue(), Units(M.Top));
+    EXPECT_DOUBLE_EQ(D->seHeader->GetValue(), Units(Page()->GetHeader()));
+    EXPECT_DOUBLE_EQ(D->seLeft->GetValue(), Units(M.Left));
+    D->btnCancel->Click();
+  }});
+}
+
+TEST_F(PageSetupTest, CloseOnInvalidMarginsKeepsTheDialogOpenAtTheFailingSpin) {
+  const TRect M = Page()->GetMargins();
+  TDialogScript Answers;
+  Answers.Then(mrCancel);  // "Close" in the three-button box
+  bool SecondStepRan = false;
+  const bool Result = Run({[&](TdxfmPageSetupDialog* D) {
+                             D->pctlMain->SetActivePage(D->tshMargins);
+                             D->seHeader->SetValue(2);
+                             D->MarginExit(D->seHeader);
+                             D->pctlMain->SetActivePage(D->tshPage);
+                             D->btnOK->Click();
+                           },
+                           [&](TdxfmPageSetupDialog* D) {
+                             SecondStepRan = true;
+                             ASSERT_EQ(Answers.Asked().size(), 1u);
+                             EXPECT_NE(Answers.Asked()[0].Text.find("invalid values"), AnsiString::npos);
+                             EXPECT_EQ(D->pctlMain->GetActivePage(), D->tshMargins);
+                             EXPECT_EQ(D->GetActiveControl(), D->seTop);
+                             D->btnCancel->Click();
+                           }});
+  EXPECT_TRUE(SecondStepRan);
+  EXPECT_FALSE(Result);
+  EXPECT_EQ(Page()->GetMargins(), M);
+}
+
+TEST_F(PageSetupTest, DraggingTheHeaderPastTheTopMarginMovesTheTopMargin) {
+  const bool Result = Run({[&](TdxfmPageSetupDialog* D) {
+                             D->pctlMain->SetActivePage(D->tshMargins);
+                           },
+                           [&](TdxfmPageSetupDialog* D) {
+                             TdxPreviewPageMargin* Header = D->prvMargins->GetMargins()->Header();
+                             TdxPreviewPageMargin* Top = D->prvMargins->GetMargins()->Top();
+                             const Integer HeaderY = Header->LineBounds().Top, TopY = Top->LineBounds().Top;
+                             ASSERT_LT(HeaderY, TopY);
+                             const Integer X = D->prvMargins->GetWidth() / 2;
+                             sxtest::DragFromTo(D->prvMargins, {X, HeaderY}, {X, TopY + 12}, 6);
+                           },
+                           [&](TdxfmPageSetupDialog* D) {
+                             EXPECT_GT(D->seHeader->GetValue(), Units(Page()->GetMargins().Top));
+                             EXPECT_DOUBLE_EQ(D->seTop->GetValue(), D->seHeader->GetValue());
+                             D->btnOK->Click();
+                           }});
+  EXPECT_TRUE(Result);
+  EXPECT_EQ(Page()->GetHeader(), Page()->GetMargins().Top);
+}
+
+TEST_F(PageSetupTest, DisabledPreviewAndPrintStayDisabledAfterRefreshes) {
+  TdxPageSetupDialog Dialog(nullptr);
+  Dialog.SetPrintStyle(Style);
+  Dialog.ButtonsEnabled.Exclude(psbPreview);
+  Dialog.ButtonsEnabled.Exclude(psbPrint);
+  Drive([&] { Dialog.Execute(); }, {[&](TForm* F) {
+          auto* D = dynamic_cast<TdxfmPageSetupDialog*>(F);
+          ASSERT_NE(D, nullptr);
+          EXPECT_FALSE(D->btnPreview->GetEnabled());
+          // Margin checks and fixes refresh the buttons.
+          D->seHeader->SetValue(2);
+          D->MarginExit(D->seHeader);
+          D->FixClick(D->btnFix);
+          EXPECT_FALSE(D->btnPreview->GetEnabled());
+          EXPECT_FALSE(D->btnPrint->GetEnabled());
+          D->btnCancel->Click();
+        }});
+}
+
+TEST_F(PageSetupTest, PreviewAndPrintCloseWithOkAndMakeTheStyleCurrent) {
+  TBasedxPrintStyle* Other = Manager->AddStyle(TdxPSPrintStyle::StaticClass());
+  Manager->SetCurrentStyle(Other);
+  for (const bool UsePrint : {false, true}) {
+    SCOPED_TRACE(UsePrint ? "Print" : "Preview");
+    Manager->SetCurrentStyle(Other);
+    const bool Result = Run({[&](TdxfmPageSetupDialog* D) { (UsePrint ? D->btnPrint : D->btnPreview)->Click(); }});
+    EXPECT_TRUE(Result);
+    EXPECT_EQ(Print, UsePrint);
+    EXPECT_EQ(Preview, !UsePrint);
+    EXPECT_EQ(Manager->GetCurrentStyle(), Style);
+  }
+}
+
+TEST_F(PageSetupTest, ANameAnotherStyleUsesKeepsTheDialogOpen) {
+  TBasedxPrintStyle* Other = Manager->AddStyle(TdxPSPrintStyle::StaticClass());
+  Other->SetStyleCaption("Taken");
+  TDialogScript Answers;
+  Answers.Then(mrOk);
+  Run({[&](TdxfmPageSetupDialog* D) {
+         D->edStyleName->SetText("TAKEN");
+         D->btnOK->Click();
+       },
+       [&](TdxfmPageSetupDialog* D) {
+         ASSERT_EQ(Answers.Asked().size(), 1u);
+         EXPECT_EQ(Answers.Asked()[0].Text, "The style name \"TAKEN\" already exists. Please supply another name.");
+         EXPECT_EQ(D->GetActiveControl(), D->edStyleName);
+         D->edStyleName->SetText("Fresh");
+         D->btnOK->Click();
+       }});
+  EXPECT_EQ(Style->GetStyleCaption(), "Fresh");
+}
+
+TEST_F(PageSetupTest, APageSetupSurvivesTheStyleFile) {
+  const bool Result = Run({[&](TdxfmPageSetupDialog* D) { sxtest::ClickAt(D->rbtnLandscape, 6, 8); },
+                           [&](TdxfmPageSetupDialog* D) {
+    D->pctlMain->SetActivePage(D->tshHeaderFooter);
+    D->memHF[4]->SetText("[Page #] of [Total Pages]");
+    D->MemoExit(D->memHF[4]);
+    D->pctlMain->SetActivePage(D->tshMargins);
+    D->seLeft->SetValue(1.25);
+    D->MarginExit(D->seLeft);
+    D->btnOK->Click();
+  }});
+  ASSERT_TRUE(Result);
+  const AnsiString Path = File("styles.dat");
+  Manager->SaveToFile(Path);
+  TComponent Other(nullptr);
+  auto* Loaded = new TdxPrintStyleManager(&Other);
+  Loaded->SetName("Manager");
+  Loaded->LoadFromFile(Path);
+  ASSERT_EQ(Loaded->Count(), 1);
+  TdxPrinterPage* P = Loaded->Styles(0)->GetPrinterPage();
+  EXPECT_EQ(P->GetOrientation(), poLandscape);
+  EXPECT_EQ(P->GetMargins(), Page()->GetMargins());
+  EXPECT_EQ(P->GetMargins().Left, 1250);
+  EXPECT_EQ(P->GetPageFooter()->GetCenterTitle()->GetStrings(0), "[Page #] of [Total Pages]");
+  EXPECT_TRUE(P->IsEqual(Page()));
+}
+
+}  // namespace

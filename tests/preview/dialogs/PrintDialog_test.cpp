@@ -1,0 +1,345 @@
+// The print dialog, opened through the component printer's registered entry
+// point and driven by keyboard and mouse.
+#include <filesystem>
+#include <fstream>
+
+#include "platform/rtl/VirtualKeys.h"
+#include "platform/win/Spooler.h"
+#include "preview/dialogs/DialogsTestSupport.h"
+#include "preview/dialogs/dxPrnDlg.h"
+#include "printing/device/dxPrnDev.h"
+
+namespace {
+
+using dlgtest::Corners;
+using dlgtest::DialogTest;
+using dlgtest::Drive;
+
+// The spooler sees only the printers a test gives it while alive.
+struct TFakeSpooler {
+  explicit TFakeSpooler(std::vector<TFakePrinter> APrinters, TSpoolerSources ASources = spFake)
+      : Old(SetSpoolerSources(ASources)) {
+    SetFakePrinters(std::move(APrinters));
+    PrintDevice()->Refresh();
+  }
+  ~TFakeSpooler() {
+    SetFakePrinters({});
+    SetSpoolerSources(Old);
+    PrintDevice()->Refresh();
+  }
+  TSpoolerSources Old;
+};
+
+TFakePrinter Fake(const char* AName, DWORD AStatus, DWORD AJobs) {
+  TFakePrinter F;
+  F.Printer.Name = AName;
+  F.Printer.Driver = "Fake Model 1";
+  F.Printer.Port = "ipp://printers.example/ipp/fake";
+  F.Printer.Comment = "A printer of the test";
+  F.Printer.Status = AStatus;
+  F.Printer.Jobs = AJobs;
+  F.Printer.IsDefault = true;
+  F.Capabilities.Papers = {{0, "A4", {2100, 2970}, {}, "iso_a4_210x297mm"}};
+  return F;
+}
+
+class PrintDialogTest : public DialogTest {
+protected:
+  TdxPrintDlgData Record(Integer APages = 10) {
+    TdxPrintDlgData D;
+    D.DialogData.MinRange = 1;
+    D.DialogData.MaxRange = APages;
+    D.DialogData.PageCount = APages;
+    D.DialogData.Pages = "1-" + IntToStr(APages);
+    D.Title = "Print";
+    D.ButtonsEnabled = D.ButtonsVisible = 0x7F;
+    D.OptionsEnabled = D.OptionsVisible = 0x17;
+    D.CheckUserInput = true;
+    return D;
+  }
+  bool Run(TdxPrintDlgData& AData, std::vector<std::function<void(TdxfmPrintDialog*)>> Steps) {
+    std::vector<std::function<void(TForm*)>> Wrapped;
+    for (auto& S : Steps)
+      Wrapped.push_back([S](TForm* F) {
+        auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
+        ASSERT_NE(D, nullptr) << "topmost: " << (F ? F->ClassName() : "none");
+        S(D);
+      });
+    bool Result = false;
+    TdxPSShowPrintDialog Show = dxPSGetPrintDialog();
+    EXPECT_EQ(Show, &ShowPrintDialog) << "the dialog is registered at start-up";
+    Drive([&] { Result = Show(AData); }, Wrapped);
+    return Result;
+  }
+};
+
+TEST_F(PrintDialogTest, StatusTextsNameOneExactStatus) {
+  const std::pair<DWORD, const char*> Cases[] = {
+      {0, "Ready"},      {0x1, "Paused"},      {0x80, "Offline"},           {0x88, ""},
+      {0x400, "Printing"}, {0x400000, "Door Open"}, {0x800000, ""},         {0x200000, "Out of Memory"}};
+  for (const auto& [Status, Text] : Cases) EXPECT_EQ(GetPrinterStatusText(Status), Text) << std::hex << Status;
+}
+
+TEST_F(PrintDialogTest, ThePrinterLinesComeFromTheSpooler) {
+  struct TCase {
+    DWORD Status, Jobs;
+    const char* Text;
+  };
+  const TCase Cases[] = {{0, 0, "Ready"}, {0x80, 0, "Offline"}, {0x88, 0, ""}, {0, 3, "Printing: 3 document(s) waiting"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    TFakeSpooler Spooler({Fake("Office", C.Status, C.Jobs)});
+    auto R = Record();
+    Run(R, {[&](TdxfmPrintDialog* D) {
+      EXPECT_EQ(D->cbxPrinters->GetText(), "Office");
+      EXPECT_EQ(D->lblStatusInfo->GetCaption(), C.Text);
+      EXPECT_EQ(D->lblTypeInfo->GetCaption(), "Fake Model 1");
+      EXPECT_EQ(D->lblWhereInfo->GetCaption(), "ipp://printers.example/ipp/fake");
+      EXPECT_EQ(D->lblCommentInfo->GetCaption(), "A printer of the test");
+      EXPECT_FALSE(D->btnNetwork->GetVisible());
+      D->btnCancel->Click();
+    }});
+  }
+}
+
+TEST_F(PrintDialogTest, WithoutPrintersOnlyTheWarningShows) {
+  TFakeSpooler Spooler({}, 0);
+  TDialogScript Answers;
+  Answers.Then(mrOk);
+  auto R = Record();
+  HeadlessDisplay().SetIdleHandler([] {
+    ADD_FAILURE() << "a dialog opened";
+    if (TForm* F = dlgtest::ShownModalForm()) F->SetModalResult(mrCancel);
+    return false;
+  });
+  EXPECT_FALSE(ShowPrintDialog(R));
+  HeadlessDisplay().SetIdleHandler(nullptr);
+  ASSERT_EQ(Answers.Asked().size(), 1u);
+  EXPECT_NE(Answers.Asked()[0].Text.find("No printers are installed."), AnsiString::npos);
+}
+
+TEST_F(PrintDialogTest, RangeTextsGiveTheirMessagesAndNeverHang) {
+  AnsiString Many;
+  for (Integer I = 0; I < 10000; ++I) Many += "1-11,";
+  struct TCase {
+    const char* What;
+    AnsiString Text;
+    Integer Max;
+    const char* Message;  // empty: it passes
+  };
+  const TCase Cases[] = {
+      {"within", "2-3", 10, ""},
+      {"past the end", "2-5", 3, "Page numbers out of range (1 - 3)"},
+      {"a huge range", "1-2000000000", 10, "Page numbers out of range (1 - 10)"},
+      {"backwards", "5-3", 10, "Page numbers out of range (1 - 10)"},
+      {"only commas", ",,,", 10, "Page numbers out of range (1 - 10)"},
+      {"ten thousand ranges", Many, 11, "Page numbers out of range (1 - 11)"},
+      {"empty", "", 10, "Enter page numbers"},
+      {"anything without a page count", "x-y", -1, ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    auto R = Record(C.Max);
+    if (C.Max < 0) R.DialogData.MinRange = 0;
+    TDialogScript Answers;
+    if (*C.Message) Answers.Then(mrOk);
+    Run(R, {[&](TdxfmPrintDialog* D) {
+      D->rbtnPageRanges->SetChecked(true);
+      D->edPageRanges->SetText(C.Text);
+      const bool Passed = D->ValidateInput();
+      EXPECT_EQ(Passed, !*C.Message);
+      if (*C.Message) {
+        ASSERT_EQ(Answers.Asked().size(), 1u);
+        EXPECT_EQ(Answers.Asked()[0].Text, C.Message);
+        EXPECT_EQ(D->GetActiveControl(), D->edPageRanges);
+      }
+      D->btnCancel->Click();
+    }});
+  }
+}
+
+TEST_F(PrintDialogTest, TheRangesEditTakesDigitsAndSeparatorsOnlyAfterTheFirst) {
+  auto R = Record();
+  R.DialogData.Pages = "";
+  Run(R, {[&](TdxfmPrintDialog* D) {
+    D->edPageRanges->SetText("");
+    D->edPageRanges->SetFocus();
+    sxtest::Type("x,-");
+  }, [&](TdxfmPrintDialog* D) {
+    EXPECT_EQ(D->edPageRanges->GetText(), "");
+    sxtest::Type("2,4-5a");
+  }, [&](TdxfmPrintDialog* D) {
+    EXPECT_EQ(D->edPageRanges->GetText(), "2,4-5");
+    EXPECT_TRUE(D->rbtnPageRanges->GetChecked()) << "typing chooses Pages";
+    sxtest::Key(VK_RETURN);
+  }});
+  EXPECT_EQ(R.DialogData.Pages, "2,4-5");
+  EXPECT_EQ(R.DialogData.PageRanges, 2);
+}
+
+TEST_F(PrintDialogTest, PrintToFileKeepsTheUsersNameAndExtension) {
+  const std::filesystem::path Existing = Dir / "there.pdf";
+  std::ofstream(Existing) << "x";
+  struct TCase {
+    AnsiString Typed, Stored;
+    bool AskedToOverwrite;
+  };
+  const TCase Cases[] = {
+      {(Dir / "out").string(), (Dir / "out.pdf").string(), false},
+      {(Dir / "out.pdf").string(), (Dir / "out.pdf").string(), false},
+      {(Dir / "out.txt").string(), (Dir / "out.txt").string(), false},
+      {"\"" + (Dir / "my report").string() + "\"", (Dir / "my report").string(), false},
+      {"  " + (Dir / "spaced.pdf").string() + "  ", (Dir / "spaced.pdf").string(), false},
+      {Existing.string(), Existing.string(), true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    auto R = Record();
+    TStringList History;
+    History.Add("/tmp/older.pdf");
+    R.FileList = &History;
+    TDialogScript Answers;
+    if (C.AskedToOverwrite) Answers.Then(mrYes);
+    const bool Result = Run(R, {[&](TdxfmPrintDialog* D) { sxtest::ClickAt(D->chbxPrintToFile, 6, 8); },
+                                [&](TdxfmPrintDialog* D) {
+      EXPECT_TRUE(D->cbxFileName->GetEnabled());
+      EXPECT_EQ(D->cbxFileName->GetText(), "/tmp/older.pdf") << "the last name comes first";
+      D->cbxFileName->SetText(C.Typed);
+      D->btnOK->Click();
+    }});
+    EXPECT_TRUE(Result);
+    EXPECT_TRUE(R.DialogData.PrintToFile);
+    EXPECT_EQ(R.DialogData.FileName, C.Stored);
+    EXPECT_EQ(History.GetStrings(0), C.Stored);
+    EXPECT_EQ(Answers.Asked().size(), C.AskedToOverwrite ? 1u : 0u);
+  }
+}
+
+TEST_F(PrintDialogTest, AnEmptyOrBadFileNameKeepsTheDialogOpen) {
+  auto R = Record();
+  TDialogScript Answers;
+  Answers.Then(mrOk).Then(mrOk);
+  const bool Result = Run(R, {[&](TdxfmPrintDialog* D) { sxtest::ClickAt(D->chbxPrintToFile, 6, 8); },
+                              [&](TdxfmPrintDialog* D) {
+                                D->cbxFileName->SetText("  ");
+                                D->btnOK->Click();
+                              },
+                              [&](TdxfmPrintDialog* D) {
+                                ASSERT_EQ(Answers.Asked().size(), 1u);
+                                EXPECT_EQ(Answers.Asked()[0].Text, "Enter file name.");
+                                D->cbxFileName->SetText("a|b");
+                                D->btnOK->Click();
+                              },
+                              [&](TdxfmPrintDialog* D) {
+                                ASSERT_EQ(Answers.Asked().size(), 2u);
+                                EXPECT_EQ(Answers.Asked()[1].Text, "Invalid File Name \"a|b\"");
+                                D->btnCancel->Click();
+                              }});
+  EXPECT_FALSE(Result);
+  EXPECT_FALSE(R.DialogData.PrintToFile) << "Cancel gives the record back as it was";
+}
+
+TEST_F(PrintDialogTest, CollatePictureFollowsTheCheckBox) {
+  auto R = Record();
+  R.DialogData.Collate = true;
+  Run(R, {[&](TdxfmPrintDialog* D) {
+            // A point on the second stack's front page with collation (two
+            // stacks of three), between stacks without it (three of two).
+            EXPECT_EQ(dlgtest::ScreenRgb(D->pbxCollate, 120, 45), 0xFFFFFFu);
+            sxtest::DoubleClickAt(D->pbxCollate, 5, 5);
+          },
+          [&](TdxfmPrintDialog* D) {
+            EXPECT_FALSE(D->chbxCollate->GetChecked());
+            EXPECT_NE(dlgtest::ScreenRgb(D->pbxCollate, 120, 45), 0xFFFFFFu);
+            D->btnOK->Click();
+          }});
+  EXPECT_FALSE(R.DialogData.Collate);
+}
+
+TEST_F(PrintDialogTest, PreviewClosesWithTheRecordUnchangedAndTheRequest) {
+  auto R = Record();
+  const bool Result = Run(R, {[&](TdxfmPrintDialog* D) {
+    D->seCopies->SetValue(4);
+    D->btnPreview->Click();
+  }});
+  EXPECT_FALSE(Result);
+  EXPECT_TRUE(R.PreviewBtnClicked);
+  EXPECT_EQ(R.DialogData.Copies, 1);
+}
+
+TEST_F(PrintDialogTest, CopiesCollationAndPagesComeBackOnPrint) {
+  auto R = Record();
+  const bool Result = Run(R, {[&](TdxfmPrintDialog* D) {
+    EXPECT_EQ(D->btnOK->GetCaption(), "Print");
+    D->seCopies->SetText("2");
+    sxtest::Key(VK_TAB);
+    sxtest::ClickAt(D->chbxCollate, 6, 8);
+  }, [&](TdxfmPrintDialog* D) {
+    D->rbtnPageRanges->SetChecked(true);
+    D->edPageRanges->SetText("2 - 3");
+    D->btnOK->Click();
+  }});
+  EXPECT_TRUE(Result);
+  EXPECT_EQ(R.DialogData.Copies, 2);
+  EXPECT_TRUE(R.DialogData.Collate);
+  EXPECT_EQ(R.DialogData.PageRanges, 2);
+  EXPECT_EQ(R.DialogData.Pages, "2-3");
+}
+
+TEST_F(PrintDialogTest, TheStylePanelListsTheManagersStylesAndItsPageSetupOpens) {
+  TBasedxPrintStyle* Other = Manager->AddStyle(TdxPSPrintStyle::StaticClass());
+  Other->SetStyleCaption("Wide");
+  Manager->SetCurrentStyle(Style);
+  auto R = Record();
+  R.StyleManager = Manager;
+  bool Opened = false;
+  TdxfmPrintDialog* D = nullptr;
+  Drive([&] { ShowPrintDialog(R); },
+        {[&](TForm* F) {
+            D = dynamic_cast<TdxfmPrintDialog*>(F);
+            ASSERT_NE(D, nullptr);
+            EXPECT_FALSE(D->StylesShown());
+            EXPECT_EQ(D->btnPageSetup->GetCaption(), "Print Styles");
+            sxtest::ClickAt(D->btnPageSetup, 10, 10);
+          },
+          [&](TForm*) {
+            EXPECT_TRUE(D->StylesShown());
+            ASSERT_EQ(D->lbxPrintStyles->GetItems()->GetCount(), 2);
+            EXPECT_EQ(D->lbxPrintStyles->GetItemIndex(), 0);
+            sxtest::ClickAt(D->lbxPrintStyles, 60, 34 + 17);
+          },
+          [&](TForm*) {
+            EXPECT_EQ(Manager->GetCurrentStyle(), Other);
+            EXPECT_EQ(D->btnCancel->GetCaption(), "Close");
+            sxtest::ClickAt(D->btnStylePageSetup, 10, 10);
+          },
+          [&](TForm* F) {
+            Opened = F->ClassType() != TdxfmPrintDialog::StaticClass();
+            EXPECT_NE(F->GetCaption().find("Wide"), AnsiString::npos);
+            F->SetModalResult(mrCancel);
+          },
+          [&](TForm* F) {
+            EXPECT_EQ(F, D);
+            D->btnCancel->Click();
+          }});
+  EXPECT_TRUE(Opened);
+}
+
+TEST_F(PrintDialogTest, ScreenshotsMatchTheReviewedGoldens) {
+  auto R = Record();
+  R.StyleManager = Manager;
+  Run(R, {[&](TdxfmPrintDialog* D) {
+            dlgtest::CompareWithGolden(D, "print_dialog.png",
+                                       Corners({D->gbxPrinter, D->gbxPageRange, D->gbxCopies, D->cbxPrinters,
+                                                D->edPageRanges, D->seCopies, D->btnOK, D->btnCancel}));
+            sxtest::ClickAt(D->btnPageSetup, 10, 10);
+          },
+          [&](TdxfmPrintDialog* D) {
+            auto Points = Corners({D->gbxPrintStyles, D->lbxPrintStyles, D->btnDefineStyles, D->btnOK});
+            Points.push_back({D->lbxPrintStyles, {D->lbxPrintStyles->GetWidth() - 8, 17}});
+            dlgtest::CompareWithGolden(D, "print_dialog_styles.png", Points);
+            D->btnCancel->Click();
+          }});
+}
+
+}  // namespace
