@@ -538,3 +538,28 @@ TEST_F(TypingTest, SettingsChangesAndHidingTheFormReachTheFloatingBars) {
   Settle();
   EXPECT_TRUE(IsWindowVisible(Window->Handle()));
 }
+
+// A scaled bar with a large bold font of its own draws its captions in that
+// font but measures its edit fields in a bold handle of the icon-title
+// height: the edit window shows its text in that handle, not in the window's
+// plain font.
+TEST_F(TypingTest, TheEditWindowTakesTheBarsMeasuringFont) {
+  ShowToolbar();
+  ASSERT_TRUE(M->GetScaled());
+  Bar->GetFont()->SetStyle({fsBold});
+  Bar->GetFont()->SetHeight(-26);
+  Settle();
+  ASSERT_TRUE(Bar->GetUseOwnFont());
+  ClickScreen(CentreOfItem(Edit));
+  Settle();
+  auto* C = dynamic_cast<TdxBarEditControl*>(Bar->ItemLinks()->GetItem(0)->Control());
+  ASSERT_TRUE(C && C->Editing());
+  const HFONT Shown = HFONT(SendMessageA(C->EditWindow()->Handle(), WM_GETFONT, 0, 0));
+  EXPECT_EQ(Shown, Bar->FontHandle());
+  LOGFONTA Measuring{};
+  ASSERT_TRUE(GetObjectA(Shown, sizeof Measuring, &Measuring));
+  EXPECT_EQ(Measuring.lfHeight, -11);
+  EXPECT_EQ(Measuring.lfWeight, FW_BOLD);
+  sxtest::Key(VK_ESCAPE);
+  Settle();
+}
