@@ -480,7 +480,7 @@ void TdxBarManager::StyleChanged() {
   // paint again, dock sites repaint their background.
   if (IsLoading() || IsDestroying() || !FBars) return;
   for (Integer I = 0; I < FBars->Count(); ++I)
-    if (TCustomdxBarControl* W = FBars->GetItem(I)->ItemLinks()->BarControl()) W->RecalculateLater();
+    if (TCustomdxBarControl* W = FBars->GetItem(I)->ItemLinks()->BarControl()) W->StyleChanged();
   for (TdxDockControl* D : FDockControls)
     if (D && D->HandleAllocated()) D->Invalidate();
 }

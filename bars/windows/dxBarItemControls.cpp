@@ -479,6 +479,9 @@ void TdxBarWinControl::StartEditing() {
   if (FEdit || !FParent || !GetEnabled() || !FParent->HandleAllocated()) return;
   FEdit = new TEdit(nullptr);
   FEdit->SetParent(FParent);
+  // The field shows its text in the font the bar window measured it with,
+  // not in the bar's own drawing font.
+  if (HFONT F = FParent->FontHandle()) SendMessageA(FEdit->Handle(), WM_SETFONT, WPARAM(F), 0);
   BoundsChanged();
   FSettingText = true;
   FEdit->SetText(ItemText());

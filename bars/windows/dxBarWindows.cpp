@@ -169,16 +169,26 @@ void TCustomdxBarControl::CalcDrawingConsts() {
   FIndent = std::max<Integer>(4, FTextSize / 5);
   // Edit fields show their text in the measuring font.
   Integer Cell = S.cy;
-  if (HFONT F = FontHandle()) {
-    const HDC DC = GetDC(nullptr);
-    const HGDIOBJ Old = SelectObject(DC, F);
+  Integer ZeroWidth = S.cx;
+  const HDC DC = GetDC(nullptr);
+  const HGDIOBJ Old = FontHandle() ? SelectObject(DC, FontHandle()) : nullptr;
+  if (FontHandle()) {
     TSize C{};
-    if (GetTextExtentPoint32A(DC, "0", 1, &C) && C.cy > 0) Cell = C.cy;
-    SelectObject(DC, Old);
-    ReleaseDC(nullptr, DC);
+    if (GetTextExtentPoint32A(DC, "0", 1, &C) && C.cy > 0) {
+      Cell = C.cy;
+      ZeroWidth = C.cx;
+    }
   }
   FEditHeight = Cell + 7;
-  FComboButtonWidth = 11;
+  // The drop-down button is as wide as the look makes it for this font.
+  FComboButtonWidth = std::max(1, GetPainter()->CalcComboButtonWidth(PaintWindow(), DC, int(ZeroWidth)));
+  if (Old) SelectObject(DC, Old);
+  ReleaseDC(nullptr, DC);
+}
+
+void TCustomdxBarControl::StyleChanged() {
+  if (HandleAllocated() && !ComponentState().Contains(csDestroying)) CalcDrawingConsts();
+  RecalculateLater();
 }
 
 TFont* TCustomdxBarControl::BarFont() const { return dxBarMenuFont(FBarManager); }

@@ -103,6 +103,9 @@ public:
   Integer Indent() const { return FIndent; }
   Integer EditHeight() const { return FEditHeight; }
   Integer ComboButtonWidth() const { return FComboButtonWidth; }
+  // The manager's look changed: the sizes the painter gives are taken again
+  // and the window lays out anew.
+  void StyleChanged();
   Integer ButtonSize() const;  // a glyph button's extent: 16 plus its frame
 
   // The item control whose press is being tracked with the mouse captured.

@@ -4,6 +4,7 @@
 
 #include "bars/windows/dxBarWindowsInternal.h"
 #include "platform/forms/Panels.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/IniFiles.h"
 
@@ -537,4 +538,63 @@ TEST_F(TypingTest, SettingsChangesAndHidingTheFormReachTheFloatingBars) {
   dxBarHandleFormMessage(M, WM_CHILDACTIVATE, 0, 0);
   Settle();
   EXPECT_TRUE(IsWindowVisible(Window->Handle()));
+}
+
+// A scaled bar with a large bold font of its own draws its captions in that
+// font but measures its edit fields in a bold handle of the icon-title
+// height: the edit window shows its text in that handle, not in the window's
+// plain font.
+TEST_F(TypingTest, TheEditWindowTakesTheBarsMeasuringFont) {
+  ShowToolbar();
+  ASSERT_TRUE(M->GetScaled());
+  Bar->GetFont()->SetStyle({fsBold});
+  Bar->GetFont()->SetHeight(-26);
+  Settle();
+  ASSERT_TRUE(Bar->GetUseOwnFont());
+  ClickScreen(CentreOfItem(Edit));
+  Settle();
+  auto* C = dynamic_cast<TdxBarEditControl*>(Bar->ItemLinks()->GetItem(0)->Control());
+  ASSERT_TRUE(C && C->Editing());
+  const HFONT Shown = HFONT(SendMessageA(C->EditWindow()->Handle(), WM_GETFONT, 0, 0));
+  EXPECT_EQ(Shown, Bar->FontHandle());
+  LOGFONTA Measuring{};
+  ASSERT_TRUE(GetObjectA(Shown, sizeof Measuring, &Measuring));
+  EXPECT_EQ(Measuring.lfHeight, -11);
+  EXPECT_EQ(Measuring.lfWeight, FW_BOLD);
+  sxtest::Key(VK_ESCAPE);
+  Settle();
+}
+
+// The combo's drop-down button is as wide as the look makes it: twice the
+// width of "0" in the measuring font less one, or the Office 2003 look's
+// fixed 13 pixels; the edit field ends before it.
+TEST_F(TypingTest, TheComboButtonWidthComesFromTheLook) {
+  ShowToolbar();
+  M->SetScaled(false);
+  M->Font()->SetHeight(-24);
+  Settle();
+  TdxBarControl* W = WindowOf(Bar);
+  ASSERT_NE(W, nullptr);
+  TSize Zero{};
+  {
+    const HDC DC = GetDC(nullptr);
+    const HGDIOBJ Old = SelectObject(DC, W->FontHandle());
+    GetTextExtentPoint32A(DC, "0", 1, &Zero);
+    SelectObject(DC, Old);
+    ReleaseDC(nullptr, DC);
+  }
+  ASSERT_GT(Zero.cx, 6);
+  EXPECT_EQ(W->ComboButtonWidth(), 2 * Zero.cx - 1);
+  auto* C = dynamic_cast<TdxBarComboControl*>(LinkOf(Bar->ItemLinks(), Combo)->Control());
+  ASSERT_NE(C, nullptr);
+  const TRect Link = LinkOf(Bar->ItemLinks(), Combo)->GetItemRect();
+  ClickScreen(W->ClientToScreen({Link.Left + Link.Width() / 3, (Link.Top + Link.Bottom) / 2}));
+  Settle();
+  ASSERT_TRUE(C->Editing());
+  EXPECT_LE(C->EditWindow()->GetLeft() + C->EditWindow()->GetWidth(), Link.Right - W->ComboButtonWidth());
+  sxtest::Key(VK_ESCAPE);
+  M->SetStyle(bmsOffice11);
+  Settle();
+  W = WindowOf(Bar);
+  EXPECT_EQ(W->ComboButtonWidth(), 13);
 }
