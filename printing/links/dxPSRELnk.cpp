@@ -250,7 +250,14 @@ void TdxPSREReportRenderer::PrepareRenderPage() {
   FConvertedPpi = std::max(GetDeviceCaps(FDC, LOGPIXELSX), 1);
   static_cast<TAbstractdxRichEditReportLink*>(GetReportLink())->SetRenderUnitsPerInch(FConvertedPpi);
   ConvertUnits(true);
-  TdxPSReportRenderer::PrepareRenderPage();
+  try {
+    TdxPSReportRenderer::PrepareRenderPage();
+  } catch (...) {
+    // The page is not drawn: the render info keeps its own units.
+    ConvertUnits(false);
+    FConvertedPpi = 0;
+    throw;
+  }
 }
 
 void TdxPSREReportRenderer::EndRender() {
