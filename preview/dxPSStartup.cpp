@@ -135,7 +135,8 @@ const TUnitStep Steps[] = {
     // The rich-edit link, registered for TRichEdit.
     {"dxPSRELnk", dxPSRELnkInitialize, dxPSRELnkFinalize},
     // The print, page setup and Define Print Styles dialogs behind the
-    // entry points of the styles and the component printer.
+    // entry points of the styles and the component printer, and a link's
+    // date/time, page number and title dialogs.
     {"dxPSDialogs", dxPSDialogsInitialize, dxPSDialogsFinalize},
     // The Fill Effects dialog, which backgrounds open through their unit.
     {"dxFEFDlg", [] { dxSetShowFillEffectsProc(ShowFillEffectsDialog); }, [] { dxSetShowFillEffectsProc(nullptr); }},

@@ -433,8 +433,10 @@ struct TPn {
 
 TEST_F(PartsTest, FormatDialogsWriteBackOnlyOnOk) {
   TdxRichEditReportLink* L = BuiltRichLink(2);
-  EXPECT_FALSE(L->ShowDateTimeFormatsDlg());  // nothing registered
-  auto OldDt = dxPSSetDateTimeFormatsDialog(&TDt::Run);
+  // Start-up registers the real dialog; without a registration nothing opens.
+  auto OldDt = dxPSSetDateTimeFormatsDialog(nullptr);
+  EXPECT_FALSE(L->ShowDateTimeFormatsDlg());
+  dxPSSetDateTimeFormatsDialog(&TDt::Run);
   auto OldPn = dxPSSetPageNumberFormatDialog(&TPn::Run);
   EXPECT_FALSE(L->ShowDateTimeFormatsDlg());  // cancelled
   EXPECT_EQ(L->GetDateFormat(), 0);
