@@ -237,13 +237,3 @@ void TdxFEFDrawGrid::WndProc(TMessage& Message) {
   TCustomControl::WndProc(Message);
   if (Message.Msg == WM_SIZE || Message.Msg == WM_CREATE) UpdateScrollBar();
 }
-
-// --- TdxFEFPaintBox ---
-
-TdxFEFPaintBox::TdxFEFPaintBox(TComponent* AOwner) : TGraphicControl(AOwner) {
-  SetBounds(0, 0, 105, 105);
-}
-
-void TdxFEFPaintBox::Paint() {
-  if (OnPaint) OnPaint(this);
-}

@@ -1,7 +1,7 @@
-// dxFEFControls.h — the two small controls the Fill Effects dialog draws
+// dxFEFControls.h — the small control the Fill Effects dialog draws
 // its choices in: a grid of equal cells that the form paints (one current
-// cell, a top row that scrolls, a vertical scroll bar on request) and a
-// paint box, a windowless area painted through its OnPaint.
+// cell, a top row that scrolls, a vertical scroll bar on request); the
+// picture areas are the class library's TPaintBox.
 #pragma once
 #include "platform/forms/Controls.h"
 #include "platform/rtl/Sets.h"
@@ -60,14 +60,4 @@ private:
   Integer FColWidth = 64, FRowHeight = 24;
   Integer FCol = 0, FRow = 0, FTopRow = 0;
   bool FVertScrollBar = false;
-};
-
-class TdxFEFPaintBox : public TGraphicControl {
-  SX_CLASS(TdxFEFPaintBox, TGraphicControl)
-public:
-  explicit TdxFEFPaintBox(TComponent* AOwner);
-  TNotifyEvent OnPaint;
-
-protected:
-  void Paint() override;
 };

@@ -326,7 +326,7 @@ TdxFEFDialog::TdxFEFDialog(TComponent* AOwner) : TCustomdxPSForm(AOwner) {
   pnlPicture = dxdlg::Make<TPanel>(this, sbxPicture, "pnlPicture", 0, 0, 10, 10);
   pnlPicture->SetBevelOuter(bvNone);
   pnlPicture->SetVisible(false);
-  pbxPicture = dxdlg::Make<TdxFEFPaintBox>(this, pnlPicture, "pbxPicture", 0, 0, 10, 10);
+  pbxPicture = dxdlg::Make<TPaintBox>(this, pnlPicture, "pbxPicture", 0, 0, 10, 10);
   pbxPicture->SetAlign(alClient);
   pbxPicture->OnPaint = TNotifyEvent(this, &TdxFEFDialog::pbxPicturePaint);
   pnlNoPicture = dxdlg::Make<TPanel>(this, sbxPicture, "pnlNoPicture", 0, 0, 10, 10);
@@ -358,7 +358,7 @@ TdxFEFDialog::TdxFEFDialog(TComponent* AOwner) : TCustomdxPSForm(AOwner) {
   lblSample = dxdlg::Make<TLabel>(this, this, "lblSample", 330, 190, 80, 13);
   pnlPreview = dxdlg::Make<TPanel>(this, this, "pnlPreview", 330, 206, 82, 104);
   pnlPreview->SetBevelOuter(bvLowered);
-  pbxPreview = dxdlg::Make<TdxFEFPaintBox>(this, pnlPreview, "pbxPreview", 4, 4, 74, 96);
+  pbxPreview = dxdlg::Make<TPaintBox>(this, pnlPreview, "pbxPreview", 4, 4, 74, 96);
   pbxPreview->OnPaint = TNotifyEvent(this, &TdxFEFDialog::pbxPreviewPaint);
 
   // The picture menu.

@@ -13,6 +13,7 @@
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/Menus.h"
+#include "platform/forms/PaintBox.h"
 #include "platform/forms/Panels.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/ImageList.h"
@@ -110,10 +111,10 @@ public:
   TdxPSColorCombo* cbxBackColor = nullptr;
   TScrollBox* sbxPicture = nullptr;
   TPanel* pnlPicture = nullptr;
-  TdxFEFPaintBox* pbxPicture = nullptr;
+  TPaintBox* pbxPicture = nullptr;
   TPanel* pnlNoPicture = nullptr;
   TPanel* pnlPreview = nullptr;
-  TdxFEFPaintBox* pbxPreview = nullptr;
+  TPaintBox* pbxPreview = nullptr;
   TLabel* lblSample = nullptr;
   TButton* btnOK = nullptr;
   TButton* btnCancel = nullptr;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "controls/ControlsTestSupport.h"
+#include "preview/dialogs/DialogGoldens.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Screen.h"
 #include "platform/rtl/DateTime.h"
@@ -35,32 +36,8 @@ protected:
   }
 };
 
-std::uint32_t ScreenRgb(TControl* C, Integer X, Integer Y) {
-  const COLORREF Px = sxtest::PixelAt(C, X, Y);
-  return std::uint32_t(((Px & 0xFF) << 16) | (Px & 0xFF00) | ((Px >> 16) & 0xFF));
-}
-
-// Saves the form's window (SX_SHOTS_DIR, SX_UPDATE_GOLDENS=1) and compares
-// the chosen points with the reviewed golden.
-void CompareWithGolden(TForm* F, const char* Name, const std::vector<std::pair<TControl*, TPoint>>& Points) {
-  TRect Window;
-  GetWindowRect(F->Handle(), &Window);
-  const std::string Golden = std::string(SX_SOURCE_DIR) + "/tests/fixtures/preview/dialogs/" + Name;
-  if (const char* Shots = std::getenv("SX_SHOTS_DIR"))
-    HeadlessDisplay().SaveScreenshot(std::string(Shots) + "/" + Name, &Window);
-  if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1")
-    HeadlessDisplay().SaveScreenshot(Golden, &Window);
-  int GW = 0, GH = 0;
-  std::vector<std::uint32_t> Px;
-  ASSERT_TRUE(cxtest::ReadPng(Golden, GW, GH, Px)) << "golden missing: " << Name;
-  ASSERT_EQ(GW, Window.Width());
-  ASSERT_EQ(GH, Window.Height());
-  for (const auto& [C, Q] : Points) {
-    const TPoint S = C->ClientToScreen(Q);
-    const std::uint32_t Want = Px[std::size_t((S.Y - Window.Top) * GW + (S.X - Window.Left))];
-    EXPECT_EQ(ScreenRgb(C, Q.X, Q.Y), Want) << C->GetName() << " at (" << Q.X << ", " << Q.Y << ")";
-  }
-}
+using dlgtest::CompareWithGolden;
+using dlgtest::ScreenRgb;
 
 // --- date and time ---
 
