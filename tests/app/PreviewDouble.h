@@ -9,6 +9,7 @@
 #include "printing/links/dxPSCore.h"
 #include "printing/links/dxPSLinkReg.h"
 #include "printing/links/dxPSPrVw.h"
+#include "preview/dxPSStartup.h"
 
 namespace sxtest {
 
@@ -52,6 +53,9 @@ public:
     LastLink = nullptr;
     LastPageCount = 0;
     OnModal = nullptr;
+    // The printing system registers the program's own window when it
+    // starts; started first, it leaves the double as the one registered last.
+    dxPSStartup();
     RegisterPreviewWindowClass(StaticClass());
   }
   static inline int Shown = 0;

@@ -358,7 +358,11 @@ TEST_F(PartsTest, PageSetupMenuAndDefineStylesGoThroughTheStyleManager) {
   TPageSetupDouble::Printer = Printer;
   TPageSetupDouble::ClickPreview = false;
   TMenuItem Root(nullptr);
+  // A class-library menu is filled by the standard builder; the preview
+  // window registers its bar builders after it at start-up.
+  PSPageSetupMenuBuilderFactory()->RegisterBuilder(TdxStandardPSPageSetupMenuBuilder::StaticClass());
   L->BuildPageSetupMenu(&Root, nullptr, true);
+  PSPageSetupMenuBuilderFactory()->UnregisterBuilder(TdxStandardPSPageSetupMenuBuilder::StaticClass());
   ASSERT_GE(Root.Count(), 3);  // two styles, then the define item
   TPageSetupDouble::Result = false;
   Root.Items(1)->Click();
