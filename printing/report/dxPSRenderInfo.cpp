@@ -84,7 +84,7 @@ void TdxPSPageRenderInfo::CalculateBounds() {
 
 void TdxPSPageRenderInfo::CalculateContentOrigin() {
   TdxPSReportRenderInfo* R = RenderInfo;
-  TdxPrinterPage* Page = R->GetReportLink()->GetPrinterPage();
+  TdxPrinterPage* Page = R->GetReportLink()->GetRealPrinterPage();
   const TRect Margins = Page ? Page->GetMarginsLoMetric() : TRect{};
   Integer X = R->UnitsToPixels(Margins.Left), Y = R->UnitsToPixels(Margins.Top);
   const bool Title = HasTitle();
@@ -296,7 +296,7 @@ void TdxPSReportRenderInfo::RefreshFromCells() {
 }
 
 TPoint TdxPSReportRenderInfo::GetPageSizeInUnits() {
-  TdxPrinterPage* P = FReportLink ? FReportLink->GetPrinterPage() : nullptr;
+  TdxPrinterPage* P = FReportLink ? FReportLink->GetRealPrinterPage() : nullptr;
   if (!P) return {};
   const TPoint S = P->GetRealPageSizeLoMetric();
   const Integer U = GetUnitsPerInch();
@@ -304,7 +304,7 @@ TPoint TdxPSReportRenderInfo::GetPageSizeInUnits() {
 }
 
 TPoint TdxPSReportRenderInfo::GetPrintableSizeInUnits() {
-  TdxPrinterPage* P = FReportLink ? FReportLink->GetPrinterPage() : nullptr;
+  TdxPrinterPage* P = FReportLink ? FReportLink->GetRealPrinterPage() : nullptr;
   if (!P) return {};
   const TRect R = P->GetPrintableRectLoMetric();
   const Integer U = GetUnitsPerInch();
@@ -322,7 +322,7 @@ Integer TdxPSReportRenderInfo::UnitsToPixels(Integer AValue) {
 Integer TdxPSReportRenderInfo::GetReportTitleHeight() {
   IdxPSReportRenderLink* L = dxPSRenderLink(FReportLink);
   const TdxPSReportTitleInfo T = L ? L->GetReportTitleInfo() : TdxPSReportTitleInfo{};
-  TdxPrinterPage* Page = FReportLink ? FReportLink->GetPrinterPage() : nullptr;
+  TdxPrinterPage* Page = FReportLink ? FReportLink->GetRealPrinterPage() : nullptr;
   Integer H = 0;
   if (!T.Text.empty() && Page) {
     TFont Font;
@@ -483,7 +483,7 @@ TRect TdxPSReportRenderInfo::GetPageRect(Integer AColumn, Integer ARow) {
 }
 
 void TdxPSReportRenderInfo::CalculateHeaderFooterRects() {
-  TdxPrinterPage* P = FReportLink ? FReportLink->GetPrinterPage() : nullptr;
+  TdxPrinterPage* P = FReportLink ? FReportLink->GetRealPrinterPage() : nullptr;
   if (!P) return;
   IdxPSReportRenderLink* L = dxPSRenderLink(FReportLink);
   auto Convert = [&](const TRect& R) {

@@ -6,6 +6,7 @@
 #include "ReportTestSupport.h"
 #include "platform/rtl/Streams.h"
 #include "printing/report/dxPSDataRW.h"
+#include "printing/styles/dxPSStyles.h"
 
 namespace {
 
@@ -327,6 +328,33 @@ TEST_F(RenderInfoTest, ContentOriginFollowsMarginsTitleAndCentring) {
   L.Page->CenterOnPageH = false;
   L.Paginate();
   EXPECT_EQ(L.Info()->Pages(0)->ContentOrigin.X, 9600);
+}
+
+// With a style manager, pagination takes the current style's page (its
+// paper, margins and orientation), as the renderer draws it, not the link's
+// own page.
+TEST_F(RenderInfoTest, PagesAreCutOnTheCurrentStylesPage) {
+  TComponent Owner(nullptr);
+  auto* M = new TdxPrintStyleManager(&Owner);
+  TBasedxPrintStyle* S = M->AddStyle(TdxPSPrintStyle::StaticClass());
+  M->SetCurrentStyle(S);
+  S->GetPrinterPage()->SetOrientation(poLandscape);
+  S->GetPrinterPage()->SetMargins({12700, 25400, 12700, 25400});
+  {
+    TPageLink L;
+    L.Page->SetOrientation(poPortrait);
+    const TPoint Own = L.Info()->GetPageSizeInUnits();
+    EXPECT_LT(Own.X, Own.Y);
+    L.SetStyleManager(M);
+    const TPoint Size = L.Info()->GetPageSizeInUnits();
+    EXPECT_GT(Size.X, Size.Y) << "the style's landscape page";
+    L.AddCell({0, 0, 2400, 2400});
+    L.Paginate();
+    // Its left margin of half an inch and top margin of one inch.
+    EXPECT_EQ(L.Info()->Pages(0)->ContentOrigin, (TPoint{2400, 4800}));
+    L.SetStyleManager(nullptr);
+  }
+  Owner.DestroyComponents();
 }
 
 TEST_F(RenderInfoTest, CandidatesRoundTripAndHostileCountsAreRefused) {
