@@ -5,6 +5,7 @@
 #include "tests/printing/links/LinksTestSupport.h"
 
 #include <fstream>
+#include <vector>
 
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Menus.h"
@@ -359,10 +360,15 @@ TEST_F(PartsTest, PageSetupMenuAndDefineStylesGoThroughTheStyleManager) {
   TPageSetupDouble::ClickPreview = false;
   TMenuItem Root(nullptr);
   // A class-library menu is filled by the standard builder; the preview
-  // window registers its bar builders after it at start-up.
-  PSPageSetupMenuBuilderFactory()->RegisterBuilder(TdxStandardPSPageSetupMenuBuilder::StaticClass());
+  // window's bar builders, registered at start-up, step aside meanwhile.
+  TdxPSPageSetupMenuBuilderFactory* Builders = PSPageSetupMenuBuilderFactory();
+  std::vector<TClass> Aside;
+  while (Builders->GetActualBuilderClass() != TdxStandardPSPageSetupMenuBuilder::StaticClass() && Aside.size() < 8) {
+    Aside.push_back(Builders->GetActualBuilderClass());
+    Builders->UnregisterBuilder(Aside.back());
+  }
   L->BuildPageSetupMenu(&Root, nullptr, true);
-  PSPageSetupMenuBuilderFactory()->UnregisterBuilder(TdxStandardPSPageSetupMenuBuilder::StaticClass());
+  for (auto It = Aside.rbegin(); It != Aside.rend(); ++It) Builders->RegisterBuilder(*It);
   ASSERT_GE(Root.Count(), 3);  // two styles, then the define item
   TPageSetupDouble::Result = false;
   Root.Items(1)->Click();
