@@ -339,7 +339,8 @@ TEST_F(RenderInfoTest, PagesAreCutOnTheCurrentStylesPage) {
   TBasedxPrintStyle* S = M->AddStyle(TdxPSPrintStyle::StaticClass());
   M->SetCurrentStyle(S);
   S->GetPrinterPage()->SetOrientation(poLandscape);
-  S->GetPrinterPage()->SetMargins({12700, 25400, 12700, 25400});
+  S->GetPrinterPage()->SetMeasurementUnits(muMillimeters);
+  S->GetPrinterPage()->SetMargins({12700, 25400, 12700, 25400});  // half an inch, one inch
   {
     TPageLink L;
     L.Page->SetOrientation(poPortrait);
