@@ -19,6 +19,7 @@
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 #include "preview/control/dxPreVwMargins.h"
+#include "preview/PreviewGoldens.h"
 #include "preview/windows/dxPSPrVwAdv.h"
 #include "printing/core/dxPSEngn.h"
 #include "printing/styles/dxPSStyles.h"
@@ -118,22 +119,7 @@ protected:
   // at the given points; SX_UPDATE_GOLDENS=1 rewrites the golden (looked at
   // before committing), SX_SHOTS_DIR=dir writes a copy there.
   void ExpectGolden(const TRect& R, const std::string& Name, const std::vector<TPoint>& Points) {
-    const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/preview/windows/" + Name;
-    if (const char* Dir = std::getenv("SX_SHOTS_DIR")) D().SaveScreenshot(std::string(Dir) + "/" + Name, &R);
-    if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
-      D().SaveScreenshot(Path, &R);
-      return;
-    }
-    int W = 0, H = 0;
-    std::vector<std::uint32_t> Px;
-    ASSERT_TRUE(cxtest::ReadPng(Path, W, H, Px)) << "golden " << Name << " is missing";
-    ASSERT_EQ(W, R.Width());
-    ASSERT_EQ(H, R.Height());
-    for (const TPoint& Q : Points) {
-      const COLORREF Cl = D().ScreenPixel(R.Left + Q.X, R.Top + Q.Y);
-      const std::uint32_t Got = ((Cl & 0xFF) << 16) | (Cl & 0xFF00) | ((Cl >> 16) & 0xFF);
-      EXPECT_EQ(Got, Px[std::size_t(Q.Y * W + Q.X)]) << Name << " at (" << Q.X << ", " << Q.Y << ")";
-    }
+    pvtest::ExpectScreenMatchesGolden("preview/windows", R, Name, Points);
   }
   TRect WindowRect(TWinControl* C) const {
     const TPoint O = C->ClientToScreen({0, 0});
