@@ -1151,6 +1151,10 @@ bool TcxCustomEdit::ExecuteAction(TBasicAction* Action) {
   return TcxContainer::ExecuteAction(Action) || FDataBinding->ExecuteDataAction(Action);
 }
 
+bool TcxCustomEdit::UpdateAction(TBasicAction* Action) {
+  return TcxContainer::UpdateAction(Action) || FDataBinding->UpdateDataAction(Action);
+}
+
 // ---------------------------------------------------------------------------
 // Shared routines
 

@@ -492,6 +492,7 @@ public:
   void SetParent(TWinControl* AParent) override;
   // The component's own handling first, then the binding's.
   bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
   // --- In-place activation (the host keeps the edit data between them).
   virtual void Activate(TcxCustomEditData*& AEditData);

@@ -184,6 +184,11 @@ bool TcxCustomInnerTextEdit::ExecuteAction(TBasicAction* Action) {
   return FOwnerEdit && FOwnerEdit->DataBinding() && FOwnerEdit->DataBinding()->ExecuteDataAction(Action);
 }
 
+bool TcxCustomInnerTextEdit::UpdateAction(TBasicAction* Action) {
+  if (TCustomEdit::UpdateAction(Action)) return true;
+  return FOwnerEdit && FOwnerEdit->DataBinding() && FOwnerEdit->DataBinding()->UpdateDataAction(Action);
+}
+
 void TcxCustomInnerTextEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TcxObjectLinkGuard Alive(this);
   TCustomEdit::MouseDown(Button, Shift, X, Y);

@@ -71,6 +71,7 @@ public:
 
   // An action the edit does not handle goes to the owner's data binding.
   bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
   // Whether the owner can take the focus.
   bool CanFocus() const override;
 

@@ -19,6 +19,8 @@ public:
     return false;
   }
   virtual void ExecuteTarget(TObject* Target) { (void)Target; }
+  // Brings the action's state (enabled, checked) in line with the target.
+  virtual void UpdateTarget(TObject* Target) { (void)Target; }
   TNotifyEvent OnExecute;
 };
 

@@ -585,6 +585,12 @@ bool TControl::ExecuteAction(TBasicAction* Action) {
   return true;
 }
 
+bool TControl::UpdateAction(TBasicAction* Action) {
+  if (!Action || !Action->HandlesTarget(this)) return false;
+  Action->UpdateTarget(this);
+  return true;
+}
+
 void TControl::Click() {
   // A handler of the control's own (not the action's) runs instead of the
   // action; otherwise the action runs.

@@ -287,6 +287,9 @@ public:
   // Offered an action that looks for a target (THintAction): true when this
   // control took it.
   virtual bool ExecuteAction(TBasicAction* Action);
+  // Offered an action that wants its state brought in line with a target:
+  // true when this control is that target.
+  virtual bool UpdateAction(TBasicAction* Action);
   virtual void Click();
   virtual void DblClick();
   // Scales position and size (and the font, when not the parent's) by M/D.

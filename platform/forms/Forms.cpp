@@ -514,7 +514,8 @@ void TCustomForm::SetWindowState(TWindowState Value) {
 void TCustomForm::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_DIALOGKEY: CMDialogKey(Message); break;
-    case CM_ACTIONEXECUTE: CMActionExecute(Message); break;
+    case CM_ACTIONEXECUTE:
+    case CM_ACTIONUPDATE: CMActionDispatch(Message); break;
     case CM_SHOWINGCHANGED: CMShowingChanged(Message); break;
     case CM_ACTIVATE:
       if (OnActivate.Assigned()) OnActivate(this);
@@ -582,10 +583,11 @@ bool TCustomForm::IsShortCut(TMessage& Message) {
   return false;
 }
 
-void TCustomForm::CMActionExecute(TMessage& Message) {
+void TCustomForm::CMActionDispatch(TMessage& Message) {
   if (!FShowing) return;
   auto* Action = reinterpret_cast<TBasicAction*>(Message.LParam);
-  auto Offer = [&](TControl* C) { return C && C->ExecuteAction(Action); };
+  const bool Update = Message.Msg == CM_ACTIONUPDATE;
+  auto Offer = [&](TControl* C) { return C && (Update ? C->UpdateAction(Action) : C->ExecuteAction(Action)); };
   // The active control first, then the form, then every visible control.
   std::function<bool(TWinControl*)> Traverse = [&](TWinControl* Container) {
     if (!Container->GetShowing()) return false;

@@ -168,7 +168,8 @@ protected:
   void CreateWnd() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CMDialogKey(TMessage& Message);
-  void CMActionExecute(TMessage& Message);
+  // CM_ACTIONEXECUTE and CM_ACTIONUPDATE: the action offered to the controls.
+  void CMActionDispatch(TMessage& Message);
   void CMShowingChanged(TMessage& Message);
   void WMActivate(TMessage& Message);
   void WMClose(TMessage& Message);

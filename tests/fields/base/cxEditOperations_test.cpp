@@ -45,9 +45,15 @@ public:
   using TcxCustomEditData::TcxCustomEditData;
 };
 
+// Takes every action for the data it stands for, as a data-aware binding
+// takes its data set's actions.
 class TKindBinding : public TcxEditDataBinding {
 public:
   using TcxEditDataBinding::TcxEditDataBinding;
+  int Executed = 0;
+  int Updated = 0;
+  bool ExecuteDataAction(TObject*) override { return ++Executed, true; }
+  bool UpdateDataAction(TObject*) override { return ++Updated, true; }
 };
 
 class TKindEdit : public TInnerTextEdit {
@@ -139,3 +145,16 @@ TEST_F(EditOperationsTest, OnlyWindowsInsideTheEditorAreInnerWindows) {
 }
 
 }  // namespace
+
+TEST_F(EditOperationsTest, ActionsTheEditorDoesNotTakeFallToItsBinding) {
+  auto* B = static_cast<TKindBinding*>(E->DataBinding());
+  TCustomAction Action(nullptr);
+  EXPECT_TRUE(E->UpdateAction(&Action));
+  EXPECT_TRUE(E->ExecuteAction(&Action));
+  EXPECT_EQ(B->Updated, 1);
+  EXPECT_EQ(B->Executed, 1);
+  E->SetFocus();
+  Pump();
+  EXPECT_TRUE(Action.Update()) << "the form offers the action to its editors";
+  EXPECT_EQ(B->Updated, 2);
+}

@@ -620,3 +620,42 @@ TEST_F(TextEditTest, AViewWrapsLongTextAndHighlightsTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+// A binding that takes every action, as a data-aware binding takes its data
+// set's actions.
+class TActionBinding : public TcxEditDataBinding {
+public:
+  using TcxEditDataBinding::TcxEditDataBinding;
+  int Executed = 0;
+  int Updated = 0;
+  bool ExecuteDataAction(TObject*) override { return ++Executed, true; }
+  bool UpdateDataAction(TObject*) override { return ++Updated, true; }
+};
+
+class TActionTextEdit : public TcxTextEdit {
+  SX_CLASS(TActionTextEdit, TcxTextEdit)
+public:
+  explicit TActionTextEdit(TComponent* AOwner) : TcxTextEdit(AOwner) { InitializeEdit(); }
+
+protected:
+  TcxEditDataBindingClass GetDataBindingClass() const override {
+    return [](TcxCustomEdit* E) -> std::unique_ptr<TcxEditDataBinding> { return std::make_unique<TActionBinding>(E); };
+  }
+};
+}  // namespace
+
+TEST_F(TextEditTest, AnActionOfferedToTheFocusedInnerEditFallsToTheEditorsBinding) {
+  auto* E = new TActionTextEdit(Form.get());
+  E->SetParent(Form.get());
+  E->SetBounds(300, 300, 120, 22);
+  Pump();
+  auto* B = static_cast<TActionBinding*>(E->DataBinding());
+  Focus(E);
+  ASSERT_EQ(Form->GetActiveControl(), E->InnerTextEdit());
+  TCustomAction Action(nullptr);
+  EXPECT_TRUE(Action.Update());
+  EXPECT_TRUE(Action.Execute());
+  EXPECT_EQ(B->Updated, 2) << "Execute updates first";
+  EXPECT_EQ(B->Executed, 1);
+}

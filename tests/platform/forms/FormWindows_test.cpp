@@ -540,6 +540,43 @@ TEST_F(FormWindows, ApplicationHintReachesAStatusBarThroughTheHintAction) {
   EXPECT_EQ(Bar->Text, "Opens a file");
 }
 
+namespace {
+// An action whose state follows whichever control of THintBar's kind it
+// finds, as an edit action follows the focused editor.
+class TFollowAction : public TCustomAction {
+  SX_CLASS(TFollowAction, TCustomAction)
+public:
+  explicit TFollowAction(TComponent* AOwner) : TCustomAction(AOwner) {}
+  TObject* Updated = nullptr;
+  TObject* Executed = nullptr;
+  bool HandlesTarget(TObject* Target) override { return dynamic_cast<THintBar*>(Target) != nullptr; }
+  void UpdateTarget(TObject* Target) override {
+    Updated = Target;
+    SetChecked(!static_cast<THintBar*>(Target)->Text.empty());
+  }
+  void ExecuteTarget(TObject* Target) override { Executed = Target; }
+};
+}  // namespace
+
+TEST_F(FormWindows, ActionUpdateAndExecuteFindTheirTargetAmongTheFormsControls) {
+  ShowTestForm();
+  TFollowAction Action(nullptr);
+  EXPECT_FALSE(Action.Update()) << "no control of the action's kind yet";
+  auto* Bar = new THintBar(Form);
+  Bar->SetParent(Form);
+  Bar->Text = "x";
+  App->ProcessMessages();
+  EXPECT_TRUE(Action.Update());
+  EXPECT_EQ(Action.Updated, Bar);
+  EXPECT_TRUE(Action.GetChecked());
+  EXPECT_TRUE(Action.Execute());
+  EXPECT_EQ(Action.Executed, Bar);
+  Action.Updated = nullptr;
+  Bar->Hide();
+  EXPECT_FALSE(Action.Update()) << "hidden controls are not asked";
+  EXPECT_EQ(Action.Updated, nullptr);
+}
+
 TEST_F(FormWindows, FreeingTheFocusedControlLeavesNoDanglingFocus) {
   ShowTestForm();
   Form->Second->SetFocus();
