@@ -657,7 +657,7 @@ void TdxBarItemControlOffice11Painter::DrawButtonArrowPart(const TdxBarItemPaint
 void TdxBarItemControlOffice11Painter::DrawComboButton(TdxBarItemPaint& C, HDC DC, bool Selected, bool,
                                                        const TRect& R) const {
   const TdxBarPaintWindow& W = *C.Window;
-  TRect B{R.Right - CalcComboButtonWidth(W, DC, 0), R.Top, R.Right, R.Bottom};
+  const TRect B{R.Right - W.ComboButtonWidth(), R.Top, R.Right, R.Bottom};
   C.ComboButtonRect = B;
   int Color;
   HBRUSH Brush;

@@ -1127,8 +1127,8 @@ void TdxBarItemControlStandardPainter::OffsetPressedRect(bool Pressed, TRect& R)
 void TdxBarItemControlStandardPainter::DrawComboButton(TdxBarItemPaint& C, HDC DC, bool, bool Hot,
                                                        const TRect& R) const {
   const TdxBarPaintWindow& W = *C.Window;
-  TRect B{R.Right - W.ClientRect().Width(), R.Top, R.Right, R.Bottom};
-  B.Left = R.Right - std::max(R.Height() - 3, 1);
+  // The width the window cached from this look for its font.
+  const TRect B{R.Right - W.ComboButtonWidth(), R.Top, R.Right, R.Bottom};
   C.ComboButtonRect = B;
   int ColorIndex;
   HBRUSH Face;

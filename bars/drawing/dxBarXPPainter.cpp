@@ -293,7 +293,7 @@ void TdxBarItemControlXPPainter::OffsetPressedRect(bool Pressed, TRect& R) const
 
 void TdxBarItemControlXPPainter::DrawComboButton(TdxBarItemPaint& C, HDC DC, bool Selected, bool,
                                                  const TRect& R) const {
-  const TRect B{R.Right - CalcComboButtonWidth(*C.Window, DC, 7), R.Top, R.Right, R.Bottom};
+  const TRect B{R.Right - C.Window->ComboButtonWidth(), R.Top, R.Right, R.Bottom};
   C.ComboButtonRect = B;
   const int State = !C.Enabled ? 4 : (C.ButtonPressed || C.DroppedDown) ? 3 : Selected ? 2 : 1;
   Part(totComboBox, DC, CP_DROPDOWNBUTTON, State, B);

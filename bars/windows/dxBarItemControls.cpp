@@ -139,6 +139,16 @@ TdxBarItemAlign TdxBarItemControl::GetAlign() const {
                                                                                                    : iaLeft;
 }
 
+Integer TdxBarItemControl::GetLayoutHeight() const {
+  if (GetAlign() != iaClient || !FParent || !FParent->IsVertical()) return GetHeight();
+  return FParent->PaintType() == 2 ? GetMinWidth() : GetMinHeight();
+}
+
+Integer TdxBarItemControl::GetLayoutWidth() const {
+  if (GetAlign() != iaClient || !FParent || FParent->IsVertical()) return GetWidth();
+  return GetMinWidth();
+}
+
 bool TdxBarItemControl::IsPressedUnderCursor() const {
   if (!FParent || !FParent->HandleAllocated() || !GetEnabled()) return false;
   TPoint P;
@@ -595,8 +605,12 @@ Integer TdxBarEditControl::GetWidth() const {
   return std::max<Integer>(W, 20) + CaptionWidth();
 }
 
+bool TdxBarEditControl::IsCaptionShown() const {
+  return FParent && (FParent->PaintType() == 1 || (Edit() && Edit()->GetShowCaption()));
+}
+
 Integer TdxBarEditControl::CaptionWidth() const {
-  if (!FParent || (FParent->PaintType() != 1 && !(Edit() && Edit()->GetShowCaption()))) return 0;
+  if (!IsCaptionShown()) return 0;
   const AnsiString Caption = StripAmpersands(GetCaption());
   if (Caption.empty()) return 0;
   TCanvas* C = FParent->Canvas();
@@ -604,7 +618,12 @@ Integer TdxBarEditControl::CaptionWidth() const {
   return FParent->GetPainter()->CalcEditCaptionWidthIn(FParent->PaintWindow(), C->GetHandle(), Caption);
 }
 
-Integer TdxBarEditControl::GetHeight() const { return FParent ? std::max(FParent->EditHeight(), FParent->ButtonSize() - 1) : 0; }
+// The field is as high as the look makes it for the measuring font; beside
+// a caption it is at least a text row high.
+Integer TdxBarEditControl::GetHeight() const {
+  if (!FParent) return 0;
+  return IsCaptionShown() ? std::max(FParent->EditHeight(), FParent->TextSize()) : FParent->EditHeight();
+}
 
 TRect TdxBarEditControl::EditRect() const {
   TRect R = TdxBarWinControl::EditRect();
@@ -640,14 +659,18 @@ void TdxBarEditControl::Draw(TCanvas* Canvas, const TRect& R, Integer) {
   P->DrawEditBorder(C, DC, Selected, F);
   TRect Value = F;
   if (const Integer BW = ButtonWidth()) {
+    // The value ends the look's indent before the button; the painter takes
+    // the button's own width from the right of the bordered field.
     Value.Right -= BW;
-    P->DrawComboButton(C, DC, Selected, Selected, {Value.Right, F.Top, F.Right, F.Bottom});
+    P->DrawComboButton(C, DC, Selected, Selected, F);
   }
   // While typing the edit window shows the text.
   if (!FEdit) P->DrawEditValue(C, DC, ItemText(), Value);
 }
 
-Integer TCustomdxBarComboControl::ButtonWidth() const { return FParent ? FParent->ComboButtonWidth() + 2 : 13; }
+Integer TCustomdxBarComboControl::ButtonWidth() const {
+  return FParent ? FParent->GetPainter()->GetComboButtonIndent() + FParent->ComboButtonWidth() : 0;
+}
 
 TCustomdxBarComboControl::~TCustomdxBarComboControl() {
   if (FDroppedDown)

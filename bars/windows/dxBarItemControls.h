@@ -60,6 +60,14 @@ public:
   virtual bool IsImageAvailable() const;
   virtual Integer GetHeight() const { return 0; }
   virtual Integer GetWidth() const { return 0; }
+  // The least a client-aligned control is laid out with.
+  virtual Integer GetMinHeight() const { return 1; }
+  virtual Integer GetMinWidth() const { return 1; }
+  // The extent a toolbar lays the control out with: a client-aligned
+  // control counts with its minimum along the line and takes the rest of
+  // the line afterwards.
+  Integer GetLayoutHeight() const;
+  Integer GetLayoutWidth() const;
   virtual TdxBarSubMenuControl* GetSubMenuControl() const { return nullptr; }
   virtual bool ShowsHint() const;
   virtual bool ClosesMenusOnClick() const { return true; }
@@ -182,6 +190,7 @@ public:
   TdxBarEdit* Edit() const;
   Integer GetHeight() const override;
   Integer GetWidth() const override;
+  Integer GetMinWidth() const override { return CaptionWidth() + 20; }
   void Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) override;
 
 protected:
@@ -189,7 +198,10 @@ protected:
   AnsiString ItemText() const override;
   TRect EditRect() const override;
   virtual Integer ButtonWidth() const { return 0; }
-  // In a menu the caption stands left of the edit box; 0 elsewhere.
+  // In a menu, or with the item's ShowCaption, the caption stands left of
+  // the edit box.
+  bool IsCaptionShown() const;
+  // The caption's width when it shows; 0 otherwise.
   Integer CaptionWidth() const;
 
 public:

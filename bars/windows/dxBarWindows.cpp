@@ -179,8 +179,9 @@ void TCustomdxBarControl::CalcDrawingConsts() {
       ZeroWidth = C.cx;
     }
   }
-  FEditHeight = Cell + 7;
-  // The drop-down button is as wide as the look makes it for this font.
+  // The look decides how much an edit field adds round its text, and how
+  // wide the drop-down button is for this font.
+  FEditHeight = std::max(1, GetPainter()->CalcEditHeight(PaintWindow(), DC, int(Cell)));
   FComboButtonWidth = std::max(1, GetPainter()->CalcComboButtonWidth(PaintWindow(), DC, int(ZeroWidth)));
   if (Old) SelectObject(DC, Old);
   ReleaseDC(nullptr, DC);
@@ -804,7 +805,7 @@ TRect TdxBarControl::GetDragGripRect() const {
 namespace {
 // The extent of one control along and across a line of the bar.
 void ControlExtent(TdxBarItemControl* C, bool Vertical, Integer& Along, Integer& Across) {
-  Integer W = C->GetWidth(), H = C->GetHeight();
+  Integer W = C->GetLayoutWidth(), H = C->GetLayoutHeight();
   Along = Vertical ? H : W;
   Across = Vertical ? W : H;
 }
@@ -944,6 +945,19 @@ Integer TdxBarControl::LayoutLinks(Integer AAlong, bool AApply) {
       // A control narrower than its line is centred across it.
       const Integer Off = Start + (Across - P.Across) / 2;
       TRect R = Strip(AlongBase + P.Pos, AlongBase + P.Pos + P.Along, Off, Off + P.Across);
+      // Only the bar's last visible link honours its Align: it moves to the
+      // middle or the end of the rest of its line, or stretches to the end.
+      if (const TdxBarItemAlign A = L->Control() ? L->Control()->GetAlign() : iaLeft; A != iaLeft) {
+        Integer& First = Vertical ? R.Top : R.Left;
+        Integer& Last = Vertical ? R.Bottom : R.Right;
+        const Integer Free = End - Last;
+        if (A == iaClient) Last = std::max(Last, End);
+        else if (Free > 0) {
+          const Integer Shift = A == iaCenter ? Free / 2 : Free;
+          First += Shift;
+          Last += Shift;
+        }
+      }
       // What does not fit on a bar that does not wrap is not shown.
       if ((Vertical ? R.Bottom > End : R.Right > End) && !Wraps) {
         R = {};

@@ -163,6 +163,32 @@ TEST_F(XPLook, MetricsComeFromThePartSizes) {
   EXPECT_EQ(XP()->GetButtonArrowWidth(S), 14);
 }
 
+// Every look draws the combo's drop-down button as wide as its bar window
+// cached it (from CalcComboButtonWidth when the window's font was set), not
+// by measuring anew: here the window's width, 17, is none the looks compute.
+TEST_F(XPLook, EveryLookDrawsTheComboButtonAsWideAsItsWindowCachedIt) {
+  struct TWindow : TTestWindow {
+    int ComboButtonWidth() const override { return 17; }
+  } Bar;
+  const struct {
+    const char* Name;
+    TdxBarItemControlPainterClass Painter;
+  } Cases[] = {{"standard", TdxBarItemControlStandardPainter::Instance()},
+               {"enhanced", TdxBarItemControlEnhancedPainter::Instance()},
+               {"flat", TdxBarItemControlFlatPainter::Instance()},
+               {"office11", TdxBarItemControlOffice11Painter::Instance()},
+               {"xp", XP()}};
+  for (const auto& C : Cases) {
+    Bar.Painter = C.Painter;
+    TdxBarItemPaint Combo;
+    Combo.Window = &Bar;
+    TPaintBox Box(60, 24);
+    C.Painter->DrawComboButton(Combo, Box.Canvas()->GetDC(), false, false, {0, 0, 60, 24});
+    EXPECT_EQ(Combo.ComboButtonRect, (TRect{43, 0, 60, 24})) << C.Name;
+    EXPECT_EQ(Box.Pixel(41, 12), Rgb(TColor(0xFF00FF))) << C.Name << ": nothing drawn two pixels left of it";
+  }
+}
+
 // The manager takes this look for bmsXP only with visual styles; the
 // Office 2003 look borrows its themed size grip then.
 TEST_F(XPLook, ChosenOnlyWithVisualStylesAndLentToOffice11) {

@@ -145,3 +145,51 @@ TEST_F(BarGroupLayoutTest, GroupLongerThanALineIsSplitAndOnlyAGroupStartLeavesAB
 }
 
 }  // namespace
+
+// Only a bar's last visible link honours its Align: on a bar that takes
+// its whole row it moves to the middle or the end of the rest of the line,
+// or stretches to the end; a client-aligned edit still shows on a bar too
+// narrow for its width as long as its minimum fits.
+TEST_F(BarGroupLayoutTest, TheLastLinkTakesItsAlignOnTheRestOfTheLine) {
+  AddButtons({false});
+  auto* Find = Add<TdxBarEdit>("Find", "Find");
+  Find->SetWidth(100);
+  Bar->SetWholeRow(true);
+  Show();
+  auto RectFor = [&](TdxBarItemAlign A) {
+    Find->SetAlign(A);
+    Settle();
+    return RectOf(1);
+  };
+  const TRect Left = RectFor(iaLeft), Right = RectFor(iaRight), Centre = RectFor(iaCenter), Client = RectFor(iaClient);
+  ASSERT_FALSE(Left.IsEmpty());
+  ASSERT_GT(Right.Left, Left.Left) << "the whole row leaves room after the edit";
+  EXPECT_EQ(Right.Width(), Left.Width());
+  EXPECT_EQ(Centre.Left, Left.Left + (Right.Left - Left.Left) / 2);
+  EXPECT_EQ(Centre.Width(), Left.Width());
+  EXPECT_EQ(Client.Left, Left.Left);
+  EXPECT_EQ(Client.Right, Right.Right);
+  for (const TRect& R : {Right, Centre, Client}) EXPECT_EQ(R.Top, Left.Top);
+
+  // A link that is not the last one keeps its place whatever its Align.
+  auto* After = Add<TdxBarButton>("After", "Wxyz");
+  After->SetPaintStyle(psCaption);
+  Find->SetAlign(iaRight);
+  Settle();
+  EXPECT_EQ(RectOf(1), Left);
+  EXPECT_EQ(RectOf(2).Left, Left.Right);
+  delete After;
+  Settle();
+
+  // Squeezed below the edit's width, the client-aligned edit takes the rest.
+  Find->SetAlign(iaClient);
+  const Integer Shrink = (Right.Right - Left.Left) - 60;
+  Form->SetWidth(Form->GetWidth() - Shrink);
+  Settle();
+  const TRect Squeezed = RectOf(1);
+  EXPECT_EQ(Squeezed.Left, Left.Left) << "its minimum fits";
+  EXPECT_EQ(Squeezed.Right, Right.Right - Shrink);
+  Find->SetAlign(iaLeft);
+  Settle();
+  EXPECT_TRUE(RectOf(1).IsEmpty()) << "left-aligned it no longer fits";
+}

@@ -598,3 +598,46 @@ TEST_F(TypingTest, TheComboButtonWidthComesFromTheLook) {
   W = WindowOf(Bar);
   EXPECT_EQ(W->ComboButtonWidth(), 13);
 }
+
+// An edit field on a toolbar is as high as the look makes it round the
+// measuring font's character cell (6 pixels more in the Standard looks, 7
+// in the Flat ones), and a combo's typing area ends the look's indent plus
+// the button's width before the field's border.
+TEST_F(TypingTest, EditFieldsAndComboButtonsTakeTheirSizesFromTheLook) {
+  ShowToolbar();
+  const struct {
+    TdxBarManagerStyle Style;
+    Integer Extra, Indent;
+  } Cases[] = {{bmsStandard, 6, 1}, {bmsEnhanced, 6, 1}, {bmsFlat, 7, 1}, {bmsOffice11, 7, 1}};
+  for (const auto& Case : Cases) {
+    M->SetStyle(Case.Style);
+    Settle();
+    TdxBarControl* W = WindowOf(Bar);
+    ASSERT_NE(W, nullptr);
+    TSize Cell{};
+    {
+      const HDC DC = GetDC(nullptr);
+      const HGDIOBJ Old = SelectObject(DC, W->FontHandle());
+      GetTextExtentPoint32A(DC, "0", 1, &Cell);
+      SelectObject(DC, Old);
+      ReleaseDC(nullptr, DC);
+    }
+    ASSERT_GT(Cell.cy, 0);
+    EXPECT_EQ(W->EditHeight(), Cell.cy + Case.Extra) << int(Case.Style);
+    EXPECT_EQ(LinkOf(Bar->ItemLinks(), Edit)->GetItemRect().Height(), Cell.cy + Case.Extra) << int(Case.Style);
+    const TRect Link = LinkOf(Bar->ItemLinks(), Combo)->GetItemRect();
+    EXPECT_EQ(Link.Height(), Cell.cy + Case.Extra) << int(Case.Style);
+    auto* C = dynamic_cast<TdxBarComboControl*>(LinkOf(Bar->ItemLinks(), Combo)->Control());
+    ASSERT_NE(C, nullptr);
+    ClickScreen(W->ClientToScreen({Link.Left + Link.Width() / 3, (Link.Top + Link.Bottom) / 2}));
+    Settle();
+    ASSERT_TRUE(C->Editing()) << int(Case.Style);
+    EXPECT_EQ(C->EditWindow()->GetLeft() + C->EditWindow()->GetWidth(),
+              Link.Right - 1 - Case.Indent - W->ComboButtonWidth())
+        << int(Case.Style);
+    sxtest::Key(VK_ESCAPE);
+    sxtest::Key(VK_ESCAPE);
+    Settle();
+    Wait(600);  // the next click is no double click
+  }
+}
