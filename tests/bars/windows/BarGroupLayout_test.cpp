@@ -162,6 +162,7 @@ TEST_F(BarGroupLayoutTest, TheLastLinkTakesItsAlignOnTheRestOfTheLine) {
     return RectOf(1);
   };
   const TRect Left = RectFor(iaLeft), Right = RectFor(iaRight), Centre = RectFor(iaCenter), Client = RectFor(iaClient);
+  sxtest::SaveShot(Form, "barswin-align-client");
   ASSERT_FALSE(Left.IsEmpty());
   ASSERT_GT(Right.Left, Left.Left) << "the whole row leaves room after the edit";
   EXPECT_EQ(Right.Width(), Left.Width());

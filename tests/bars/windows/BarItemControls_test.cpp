@@ -632,6 +632,7 @@ TEST_F(TypingTest, EditFieldsAndComboButtonsTakeTheirSizesFromTheLook) {
     ClickScreen(W->ClientToScreen({Link.Left + Link.Width() / 3, (Link.Top + Link.Bottom) / 2}));
     Settle();
     ASSERT_TRUE(C->Editing()) << int(Case.Style);
+    sxtest::SaveShot(Form, "barswin-edit-combo-" + std::to_string(int(Case.Style)));
     EXPECT_EQ(C->EditWindow()->GetLeft() + C->EditWindow()->GetWidth(),
               Link.Right - 1 - Case.Indent - W->ComboButtonWidth())
         << int(Case.Style);
