@@ -102,7 +102,7 @@ TEST_F(PreviewPicturesTest, TheZoomComboDroppedDown) {
     GetWindowRect(List, &LR);
     UnionRect(&R, &R, &LR);
   }
-  ExpectGolden(R, "zoomcombo.png", {{420, 80}, {380, 61}, {420, 190}, {460, 61}, {375, 225}});
+  ExpectGolden(R, "zoomcombo.png", {{420, 80}, {380, 61}, {420, 190}, {460, 61}, {375, 223}});
   C->CloseDropDown();
 }
 
