@@ -2,7 +2,9 @@
 // messages, popup menus shown by a program, and the shadow's outline.
 #include "BarWindowsTestSupport.h"
 
+#include "bars/drawing/dxBarPainters.h"
 #include "bars/windows/dxBarWindowsInternal.h"
+#include "../../controls/ControlsTestSupport.h"
 #include "platform/forms/Panels.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/forms/StdCtrls.h"
@@ -605,13 +607,23 @@ TEST_F(TypingTest, TheComboButtonWidthComesFromTheLook) {
 // the button's width before the field's border.
 TEST_F(TypingTest, EditFieldsAndComboButtonsTakeTheirSizesFromTheLook) {
   ShowToolbar();
+  // The visual-style look (under the test theme) takes its extra from the
+  // edit part's content margins and draws its button without an indent.
   const struct {
     TdxBarManagerStyle Style;
     Integer Extra, Indent;
-  } Cases[] = {{bmsStandard, 6, 1}, {bmsEnhanced, 6, 1}, {bmsFlat, 7, 1}, {bmsOffice11, 7, 1}};
+  } Cases[] = {{bmsStandard, 6, 1},
+               {bmsEnhanced, 6, 1},
+               {bmsFlat, 7, 1},
+               {bmsOffice11, 7, 1},
+               {bmsXP, -1, 0}};
   for (const auto& Case : Cases) {
+    std::unique_ptr<cxtest::TThemesOn> Themes;
+    if (Case.Style == bmsXP) Themes = std::make_unique<cxtest::TThemesOn>();
     M->SetStyle(Case.Style);
     Settle();
+    ASSERT_EQ(WindowOf(Bar)->GetPainter() == TdxBarItemControlXPPainter::Instance(), Case.Style == bmsXP);
+    const Integer Extra = Case.Extra >= 0 ? Case.Extra : TdxBarItemControlXPPainter::Instance()->GetEditHeightExtra();
     TdxBarControl* W = WindowOf(Bar);
     ASSERT_NE(W, nullptr);
     TSize Cell{};
@@ -623,10 +635,10 @@ TEST_F(TypingTest, EditFieldsAndComboButtonsTakeTheirSizesFromTheLook) {
       ReleaseDC(nullptr, DC);
     }
     ASSERT_GT(Cell.cy, 0);
-    EXPECT_EQ(W->EditHeight(), Cell.cy + Case.Extra) << int(Case.Style);
-    EXPECT_EQ(LinkOf(Bar->ItemLinks(), Edit)->GetItemRect().Height(), Cell.cy + Case.Extra) << int(Case.Style);
+    EXPECT_EQ(W->EditHeight(), Cell.cy + Extra) << int(Case.Style);
+    EXPECT_EQ(LinkOf(Bar->ItemLinks(), Edit)->GetItemRect().Height(), Cell.cy + Extra) << int(Case.Style);
     const TRect Link = LinkOf(Bar->ItemLinks(), Combo)->GetItemRect();
-    EXPECT_EQ(Link.Height(), Cell.cy + Case.Extra) << int(Case.Style);
+    EXPECT_EQ(Link.Height(), Cell.cy + Extra) << int(Case.Style);
     auto* C = dynamic_cast<TdxBarComboControl*>(LinkOf(Bar->ItemLinks(), Combo)->Control());
     ASSERT_NE(C, nullptr);
     ClickScreen(W->ClientToScreen({Link.Left + Link.Width() / 3, (Link.Top + Link.Bottom) / 2}));
