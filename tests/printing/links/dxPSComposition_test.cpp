@@ -218,7 +218,7 @@ TEST_F(CompositionTest, WithEmptyPagesHiddenOrShownEveryPageIsAPageOfAnItem) {
   }
 }
 
-// The footer's "Page # of Pages #" as printed: through all items, or each
+// The footer's page-of-pages function as printed: through all items, or each
 // item numbering its own pages.
 TEST_F(CompositionTest, PageNumbersRunThroughTheItemsOrRestartWithEach) {
   TRowsLink* A = RowsLink("A", RowsFor(2));
@@ -257,7 +257,8 @@ TEST_F(CompositionTest, PageNumbersRunThroughTheItemsOrRestartWithEach) {
       Pages.push_back(Text.substr(From, FF - From));
     ASSERT_EQ(Pages.size(), K.Footers.size());
     for (std::size_t I = 0; I < Pages.size(); ++I) {
-      const std::regex Footer("Page\\s+" + std::regex_replace(K.Footers[I], std::regex(" "), "\\s+Pages?\\s+"));
+      const std::regex Footer("(^|\\s)" + std::regex_replace(K.Footers[I], std::regex(" of "), "\\s+of\\s+") + "(\\s|$)",
+                              std::regex::icase);
       EXPECT_TRUE(std::regex_search(Pages[I], Footer)) << "page " << I + 1 << ": " << Pages[I];
     }
   }

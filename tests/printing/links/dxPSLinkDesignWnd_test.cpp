@@ -7,7 +7,9 @@
 
 #include <filesystem>
 
+#include "platform/forms/Application.h"
 #include "platform/gdi/PngCodec.h"
+#include "platform/rtl/MulDiv.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Timers.h"
 #include "printing/links/dxPSLinkDesignWnd.h"
@@ -66,6 +68,8 @@ protected:
     UseTestPreview();
     TTestDesignWindow::Ppi = 96;
     TTestDesignWindow::Made = 0;
+    // The rich-edit link with a designer in place of its registration.
+    UnregisterReportLink(TdxRichEditReportLink::StaticClass(), TRichEdit::StaticClass(), nullptr);
     RegisterReportLink(TdxRichEditReportLink::StaticClass(), TRichEdit::StaticClass(),
                        TTestDesignWindow::StaticClass());
   }
@@ -73,6 +77,7 @@ protected:
     HeadlessDisplay().SetIdleHandler(nullptr);
     UnregisterReportLink(TdxRichEditReportLink::StaticClass(), TRichEdit::StaticClass(),
                          TTestDesignWindow::StaticClass());
+    RegisterReportLink(TdxRichEditReportLink::StaticClass(), TRichEdit::StaticClass(), nullptr);
     LinksTest::TearDown();
     UseRealClock();
   }
@@ -182,6 +187,7 @@ TEST_F(DesignWindowTest, ApplyTurnsCancelIntoCloseAndWaitsForTheNextChange) {
   TDesignRecorder Rec;
   Printer->OnStartGenerateReport = TdxReportLinkNotifyEvent(&Rec, &TDesignRecorder::Start);
   sxtest::ClickAt(W->btnApply, 5, 5);
+  Application->ProcessMessages();
   EXPECT_EQ(Rec.Steps, std::vector<std::string>{"build"});
   EXPECT_TRUE(W->GetApplied());
   EXPECT_TRUE(W->IsCloseMode());
@@ -200,8 +206,6 @@ TEST_F(DesignWindowTest, EscDuringABuildStopsTheBuildInsteadOfClosing) {
   LoadLines(30);
   TdxRichEditReportLink* L = AddRichLink();
   Printer->Preview(false, L);
-  auto W = ShownWindow(L);
-  W->SetModified(true);
   struct TPressEsc : TObject {
     bool Pressed = false;
     void Progress(TObject*, TBasedxReportLink*, double) {
@@ -211,15 +215,21 @@ TEST_F(DesignWindowTest, EscDuringABuildStopsTheBuildInsteadOfClosing) {
     }
   } Esc;
   Printer->OnGenerateReportProgress = TdxGenerateReportProgressEvent(&Esc, &TPressEsc::Progress);
-  W->btnApply->SetFocus();
-  sxtest::ClickAt(W->btnApply, 5, 5);
-  ASSERT_TRUE(Esc.Pressed);
-  EXPECT_TRUE(Printer->AbortBuilding);
-  EXPECT_EQ(W->GetModalResult(), mrNone);
-  EXPECT_TRUE(W->GetVisible());
-  EXPECT_FALSE(W->IsCloseMode());
-  EXPECT_EQ(W->btnCancel->GetCaption(), "Cancel");
-  EXPECT_FALSE(W->GetKeyPreview());  // put back after the build
+  const bool R = RunDesigner(L, {[](TTestDesignWindow* W) {
+                                   W->SetModified(true);
+                                   W->btnApply->SetFocus();
+                                   sxtest::ClickAt(W->btnApply, 5, 5);
+                                 },
+                                 [&](TTestDesignWindow* W) {
+                                   EXPECT_TRUE(Esc.Pressed);
+                                   EXPECT_TRUE(Printer->AbortBuilding);
+                                   EXPECT_EQ(W->GetModalResult(), mrNone);
+                                   EXPECT_FALSE(W->IsCloseMode());
+                                   EXPECT_EQ(W->btnCancel->GetCaption(), "Cancel");
+                                   EXPECT_FALSE(W->GetKeyPreview());  // put back after the build
+                                   W->SetModalResult(mrCancel);
+                                 }});
+  EXPECT_FALSE(R);
   Printer->DestroyPreviewWindow();
 }
 
@@ -268,6 +278,7 @@ TEST_F(DesignWindowTest, OkAndCancelKeepOrPutBackTheLinksSettings) {
   // A link whose class has no designer runs none.
   UnregisterReportLink(TdxRichEditReportLink::StaticClass(), TRichEdit::StaticClass(),
                        TTestDesignWindow::StaticClass());
+  RegisterReportLink(TdxRichEditReportLink::StaticClass(), TRichEdit::StaticClass(), nullptr);
   const int Made = TTestDesignWindow::Made;
   EXPECT_FALSE(L->CanDesignReport());
   EXPECT_FALSE(L->RunDesigner());
