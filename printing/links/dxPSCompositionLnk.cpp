@@ -58,7 +58,7 @@ void TdxCompositionLinkItem::SetReportLink(TBasedxReportLink* Value) {
   if (Value && !Items->CanContain(Value)) return;
   TdxCompositionReportLink* C = Items->GetComposition();
   // A link the preview does not show yet takes the preview's place.
-  if (FReportLink && C && C->IsPreviewing() && Value && !Items->HasLink(Value))
+  if (FReportLink && C && C->IsPreviewing() && !Items->HasLink(Value))
     C->GetComponentPrinter()->DestroyPreviewWindow();
   FReportLink = Value;
   if (Value && C) Value->FreeNotification(C);
@@ -97,8 +97,17 @@ TPersistent* TdxCompositionLinkItems::GetOwner() { return FComposition; }
 
 TdxCompositionLinkItem* TdxCompositionLinkItems::AddLink(TBasedxReportLink* ALink) {
   if (!CanContain(ALink)) return nullptr;
-  TdxCompositionLinkItem* Item = Add();
-  Item->SetReportLink(ALink);
+  // One change for the new item and its link.
+  BeginUpdate();
+  TdxCompositionLinkItem* Item = nullptr;
+  try {
+    Item = Add();
+    Item->SetReportLink(ALink);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
   return Item;
 }
 
@@ -262,6 +271,9 @@ TdxCompositionReportLink::TdxCompositionReportLink(TComponent* AOwner)
 
 TdxCompositionReportLink::~TdxCompositionReportLink() {
   FCompositionDestroying = true;
+  // Out of the printer while whole: the links it held ask the printer's
+  // current link whether it is a composition.
+  SetComponentPrinter(nullptr);
   FItems.reset();
 }
 

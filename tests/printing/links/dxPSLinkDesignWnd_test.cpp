@@ -11,7 +11,9 @@
 #include "platform/gdi/PngCodec.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/win/HeadlessDisplay.h"
+#include "platform/win/Messages.h"
 #include "platform/win/Timers.h"
+#include "platform/win/Win.h"
 #include "printing/links/dxPSLinkDesignWnd.h"
 #include "tests/support/FormInput.h"
 #include "tests/support/TestFiles.h"
@@ -43,6 +45,19 @@ public:
 
 protected:
   Integer GetPixelsPerInchForLayout() override { return Ppi; }
+};
+
+// A link that can be put in a form designer's hands.
+class TDesignedSource : public TComponent {
+  SX_CLASS(TDesignedSource, TComponent)
+public:
+  explicit TDesignedSource(TComponent* AOwner) : TComponent(AOwner) {}
+};
+class TDesignedLink : public TBasedxReportLink {
+  SX_CLASS(TDesignedLink, TBasedxReportLink)
+public:
+  explicit TDesignedLink(TComponent* AOwner) : TBasedxReportLink(AOwner) {}
+  void SetDesigning(bool Value) { SetState(csDesigning, Value); }
 };
 
 struct TDesignRecorder : TObject {
@@ -168,6 +183,8 @@ TEST_F(DesignWindowTest, CaptionsComeFromTheStringsAndTheLink) {
   EXPECT_EQ(W->btnRestoreDefaults->GetCaption(), "&Restore Defaults");
   EXPECT_EQ(W->btnTitleProperties->GetCaption(), "Title Properties...");
   EXPECT_EQ(W->btnHelp->GetName(), "btnHelp");
+  // The window wears the designer's icon.
+  EXPECT_NE(SendMessageA(W->Handle(), WM_GETICON, ICON_BIG, 0), 0);
   L->SetDesignerCaption("Rich Text Designer");
   auto W2 = ShownWindow(L);
   EXPECT_EQ(W2->GetCaption(), "Rich Text Designer");
@@ -330,6 +347,47 @@ TEST_F(DesignWindowTest, TheWindowLooksAsReviewed) {
           << B->GetCaption() << " at " << P.X << "," << P.Y;
     }
   }
+}
+
+// In a form designer the window names the component, offers the two
+// restore buttons first and no Title Properties.
+TEST_F(DesignWindowTest, InAFormDesignerTheRestoreButtonsComeFirst) {
+  RegisterReportLink(TDesignedLink::StaticClass(), TDesignedSource::StaticClass(), nullptr);
+  auto* Source = new TDesignedSource(Form.get());
+  Source->SetName("Orders");
+  auto* L = dynamic_cast<TDesignedLink*>(Printer->CreateLink(TDesignedLink::StaticClass(), Source, Form.get()));
+  ASSERT_NE(L, nullptr);
+  struct TCase {
+    bool Designing;
+    const char* Caption;
+    bool Restore, Title;
+    Integer OK, Cancel, Apply;
+  };
+  const TCase Cases[] = {{false, "Format Report", false, true, 1, 2, 3},
+                         {true, "Format Report : Orders", true, false, 2, 3, 4}};
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Designing ? "designing" : "running");
+    L->SetDesigning(K.Designing);
+    auto W = ShownWindow(L);
+    EXPECT_EQ(W->IsDesigning(), K.Designing);
+    EXPECT_EQ(W->GetCaption(), K.Caption);
+    EXPECT_EQ(W->btnRestoreOriginal->GetVisible(), K.Restore);
+    EXPECT_EQ(W->btnRestoreDefaults->GetVisible(), K.Restore);
+    EXPECT_EQ(W->btnTitleProperties->GetVisible(), K.Title);
+    if (K.Restore) {
+      EXPECT_EQ(W->btnRestoreOriginal->GetTabOrder(), 0);
+      EXPECT_EQ(W->btnRestoreDefaults->GetTabOrder(), 1);
+      EXPECT_EQ(W->btnRestoreDefaults->BoundsRect().Left, W->btnRestoreOriginal->BoundsRect().Right + 4);
+    } else {
+      EXPECT_EQ(W->btnTitleProperties->GetTabOrder(), 0);
+    }
+    EXPECT_EQ(W->btnOK->GetTabOrder(), K.OK);
+    EXPECT_EQ(W->btnCancel->GetTabOrder(), K.Cancel);
+    EXPECT_EQ(W->btnApply->GetTabOrder(), K.Apply);
+  }
+  L->SetDesigning(false);
+  delete L;
+  UnregisterReportLink(TDesignedLink::StaticClass(), TDesignedSource::StaticClass(), nullptr);
 }
 
 }  // namespace
