@@ -477,5 +477,5 @@ void TdxCompositionReportLink::Notification(TComponent* AComponent, TOperation O
     if (FItems->Items(I)->FReportLink == L) FItems->Items(I)->FReportLink = nullptr;
   // The pages of the freed link go with it.
   if (FRenderInfo) FRenderInfo->Refresh();
-  if (!FCompositionDestroying && GetActive()) RecalculatePageLayout();
+  if (!FCompositionDestroying && !ComponentState().Contains(csDestroying) && GetActive()) RecalculatePageLayout();
 }
