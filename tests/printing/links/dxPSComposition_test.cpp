@@ -8,6 +8,9 @@
 #include <regex>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
@@ -499,6 +502,57 @@ TEST_F(CompositionTest, TheCompositionIsRegisteredWithoutAComponentClass) {
   // A composition without any data builds nothing and says nothing.
   EXPECT_NO_THROW(Printer->RebuildReport(C));
   EXPECT_EQ(C->GetPageCount(), 0);
+}
+
+// A form description keeps the items with the links they name, which item
+// was made in a designer, and the composition's numbering.
+TEST_F(CompositionTest, ItemsComeBackFromAFormDescriptionWithTheirLinks) {
+  const bool Registered = !GetClass("TRowsSource");
+  if (Registered) RegisterClass(TRowsSource::StaticClass());
+  struct TUnregister {
+    bool Do;
+    ~TUnregister() {
+      if (Do) UnRegisterClass(TRowsSource::StaticClass());
+    }
+  } Unregister{Registered};
+  auto Host = std::make_unique<TForm>(nullptr);
+  Host->SetName("Host");
+  auto* P = new TdxComponentPrinter(Host.get());
+  P->SetName("Printer");
+  auto* S = new TRowsSource(Host.get());
+  S->SetName("Source");
+  TBasedxReportLink* A = P->CreateLink(TRowsLink::StaticClass(), S, Host.get());
+  A->SetName("A");
+  auto* C = dynamic_cast<TdxCompositionReportLink*>(P->CreateLink(TdxCompositionReportLink::StaticClass(), nullptr, Host.get()));
+  C->SetName("C");
+  C->GetItems()->AddLink(A)->SetBuiltIn(true);
+  C->GetItems()->Add();
+  C->GetItems()->AddLink(A);
+  C->SetContinuousPageIndexes(false);
+  TMemoryStream M;
+  {
+    TWriter W(&M);
+    W.WriteRootComponent(Host.get());
+  }
+  M.SetPosition(0);
+  auto Copy = std::make_unique<TForm>(nullptr);
+  {
+    TReader R(&M);
+    R.ReadRootComponent(Copy.get());
+  }
+  auto* C2 = dynamic_cast<TdxCompositionReportLink*>(Copy->FindComponent("C"));
+  auto* A2 = dynamic_cast<TRowsLink*>(Copy->FindComponent("A"));
+  ASSERT_NE(C2, nullptr);
+  ASSERT_NE(A2, nullptr);
+  EXPECT_FALSE(C2->GetContinuousPageIndexes());
+  ASSERT_EQ(C2->GetItems()->Count(), 3);
+  const TBasedxReportLink* Want[] = {A2, nullptr, A2};
+  const bool BuiltIn[] = {true, false, false};
+  for (Integer I = 0; I < 3; ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(C2->GetItems()->Items(I)->GetReportLink(), Want[I]);
+    EXPECT_EQ(C2->GetItems()->Items(I)->GetBuiltIn(), BuiltIn[I]);
+  }
 }
 
 }  // namespace
