@@ -12,6 +12,7 @@
 #include "printing/device/dxPrnDev.h"
 #include "printing/device/dxPrnPg.h"
 #include "printing/links/dxPSComponentsProvider.h"
+#include "printing/links/dxPSCompositionLnk.h"
 #include "printing/links/dxPSLinkReg.h"
 #include "printing/links/dxPSCore.h"
 #include "printing/links/dxPSRELnk.h"
@@ -125,6 +126,10 @@ const TUnitStep Steps[] = {
      }},
     // The core unit's standard print style, the default style class.
     {"dxPSCore (print style)", dxPSStdStyleInitialize, dxPSStdStyleFinalize},
+    // The composition link: no component class; its designer comes with
+    // the composition editor.
+    {"dxPSCore (composition)", [] { RegisterReportLink(TdxCompositionReportLink::StaticClass(), nullptr, nullptr); },
+     [] { UnregisterReportLink(TdxCompositionReportLink::StaticClass(), nullptr, nullptr); }},
     // The shapes (the fill patterns start above).
     {"dxPSShapes", dxRegisterShapes, dxUnregisterShapes},
     // The print styles with the header/footer functions and AutoText: the

@@ -47,7 +47,7 @@ bool TCustomdxPSPreviewWindow::LinkCanDesignReport() {
   // A link class whose designer is not there yet answers by raising: it
   // has none to offer.
   try {
-    return L->HasDesignerClass();
+    return L->CanDesignReport();
   } catch (const ENotImplemented&) {
     return false;
   }
@@ -141,7 +141,7 @@ void TCustomdxPSPreviewWindow::PageSetup(Integer) {
 }
 
 void TCustomdxPSPreviewWindow::DesignReport() {
-  // No link of this program has a designer; the command stays disabled.
+  if (TBasedxReportLink* L = GetReportLink()) L->RunDesigner();
   UpdateControls();
 }
 

@@ -23,6 +23,8 @@
 #include "printing/core/dxPSUtl.h"
 #include "printing/device/dxPrnDev.h"
 #include "platform/win/Spooler.h"
+#include "printing/links/dxPSCompositionLnk.h"
+#include "printing/links/dxPSLinkDesignWnd.h"
 #include "printing/links/dxPSPrVw.h"
 #include "printing/report/dxPSPools.h"
 #include "printing/report/dxPSRenderInfo.h"
@@ -351,6 +353,16 @@ void TBasedxReportLink::Published(TPublished<TBasedxReportLink>& P) {
   P.Property("StorageName", &T::GetStorageName, &T::SetStorageName);
   P.Property("StyleManager", &T::GetStyleManager, &T::SetStyleManager);
   P.Property("TimeFormat", &T::GetTimeFormat, &T::SetTimeFormat).Stored(&T::IsTimeFormatStored);
+  P.Property("DesignerCaption", &T::GetDesignerCaption, &T::SetDesignerCaption).Stored(&T::IsDesignerCaptionStored);
+  P.Property("DesignerHelpContext", &T::GetDesignerHelpContext, &T::SetDesignerHelpContext).Default(0);
+}
+
+void TBasedxReportLink::DefineProperties(TFiler* Filer) {
+  TComponent::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "IsDesignerCaptionAssigned", [this](TReader* R) { FIsDesignerCaptionAssigned = R->ReadBoolean(); },
+      [this](TWriter* W) { W->WriteBoolean(FIsDesignerCaptionAssigned); },
+      FIsDesignerCaptionAssigned && FDesignerCaption.empty());
 }
 
 void TBasedxReportLink::Assign(TPersistent* Source) {
@@ -387,6 +399,8 @@ void TBasedxReportLink::Assign(TPersistent* Source) {
   if (L->FAssignedFormatValues.Contains(fvTime)) SetTimeFormat(L->FTimeFormat);
   if (L->FAssignedFormatValues.Contains(fvDate)) SetDateFormat(L->FDateFormat);
   SetChangedFlag(L->FChangedFlag);
+  FDesignerCaption = L->FDesignerCaption;
+  FIsDesignerCaptionAssigned = L->FIsDesignerCaptionAssigned;
 }
 
 TComponent* TBasedxReportLink::GetParentComponent() { return FComponentPrinter; }
@@ -530,6 +544,7 @@ TdxReportCells* TBasedxReportLink::CreateReportCells() {
 TClass TBasedxReportLink::GetReportCellsClass() { return TdxReportCells::StaticClass(); }
 
 TdxPrinterPage* TBasedxReportLink::GetRealPrinterPage() {
+  if (TdxCompositionReportLink* C = GetCurrentComposition()) return C->GetRealPrinterPage();
   if (FStyleManager && FStyleManager->GetCurrentStyle() && FStyleManager->GetCurrentStyle()->GetPrinterPage())
     return FStyleManager->GetCurrentStyle()->GetPrinterPage();
   return FPrinterPage;
@@ -592,7 +607,14 @@ void TBasedxReportLink::SetChangedFlag(bool Value) {
 }
 
 void TBasedxReportLink::LinkModified(TObject*) { SetModified(true); }
-void TBasedxReportLink::SetModified(bool AValue) { FModified = AValue; }
+// The compositions holding the link are out of date with it.
+void TBasedxReportLink::SetModified(bool AValue) {
+  FModified = AValue;
+  if (!FComponentPrinter) return;
+  for (Integer I = 0; I < FComponentPrinter->LinkCount(); ++I)
+    if (auto* C = dynamic_cast<TdxCompositionReportLink*>(FComponentPrinter->Links(I)))
+      if (C != this && C->GetItems() && C->GetItems()->HasLink(this)) C->SetModified(AValue);
+}
 
 void TBasedxReportLink::StyleAfterPrinting() {
   if (FStyleManager && FStyleManager->GetCurrentStyle()) FStyleManager->GetCurrentStyle()->AfterPrinting();
@@ -722,7 +744,11 @@ void TBasedxReportLink::SetHideEmptyPages(bool Value) {
 Integer TBasedxReportLink::GetVisiblePageCount() { return GetPageCount(); }
 
 void TBasedxReportLink::Rebuild() {
-  if (!DataProviderPresent()) RaiseNoDataSource();
+  if (!DataProviderPresent()) {
+    // The current composition holding the link reports for it.
+    if (GetCurrentComposition()) return;
+    RaiseNoDataSource();
+  }
   TCustomdxComponentPrinter* P = FComponentPrinter;
   if (P) P->AbortBuilding = false;
   try {
@@ -751,6 +777,7 @@ void TBasedxReportLink::RestoreDefaults() {
   FFont->Assign(GetDefaultFont());
   FUseFooterBand = FUseHeaderBand = false;
   FAssignedFormatValues.Clear();
+  FIsDesignerCaptionAssigned = false;
 }
 
 void TBasedxReportLink::RestoreFromOriginal() {
@@ -774,19 +801,33 @@ void TBasedxReportLink::PageParamsChanged(TdxPrinterPage* APage, TBasedxPrintSty
 }
 
 void TBasedxReportLink::RebuildReportWithPreview() {
-  SetActive(false);
-  SetActive(true);
+  // An open designer hears Esc during the build.
+  TAbstractdxReportLinkDesignWindow* W = FDesignWindow;
+  if (W) W->SaveKeyPreview();
+  try {
+    SetActive(false);
+    SetActive(true);
+  } catch (...) {
+    if (W) W->RestoreKeyPreview();
+    throw;
+  }
+  if (W) W->RestoreKeyPreview();
 }
 
 bool TBasedxReportLink::IsCustomDrawnItem(TAbstractdxReportCellData* AItem) {
   return !IsDataSourceStorage() && IsSupportedCustomDraw(AItem);
 }
 
+// A link inside the current composition follows the composition's switches.
 void TBasedxReportLink::HideEmptyPagesChanged() {
-  if (CanHideEmptyPages()) RecalculatePageLayout();
+  if (CanHideEmptyPages() && !GetCurrentComposition()) RecalculatePageLayout();
 }
-void TBasedxReportLink::ShowPageFooterChanged() { RecalculatePageLayout(); }
-void TBasedxReportLink::ShowPageHeaderChanged() { RecalculatePageLayout(); }
+void TBasedxReportLink::ShowPageFooterChanged() {
+  if (!GetCurrentComposition()) RecalculatePageLayout();
+}
+void TBasedxReportLink::ShowPageHeaderChanged() {
+  if (!GetCurrentComposition()) RecalculatePageLayout();
+}
 
 void TBasedxReportLink::RaiseNoDataSource() { throw EdxReportLink(GetNoDataSourceText()); }
 
@@ -1109,7 +1150,9 @@ AnsiString TBasedxReportLink::ProcessHeaderFooterText(const AnsiString& AText, I
   if (!F) return AText;
   F->CurrentPage = APageNumber;
   F->StartPageIndex = FStartPageIndex;
-  F->TotalPages = GetPageCount();
+  // Page numbers that run through a composition count all its pages.
+  TdxCompositionReportLink* C = GetCompositionNumbersContinuously() ? GetCurrentComposition() : nullptr;
+  F->TotalPages = C ? C->GetPageCount() : GetPageCount();
   F->PageNumberFormat = GetPageNumberFormat();
   F->DateTime = GetDateTime() != 0 ? GetDateTime() : Now();
   TStrings* Dates = GetDateFormatList();
@@ -1131,10 +1174,6 @@ void TBasedxReportLink::Preview(bool AModal) {
   FComponentPrinter->Preview(AModal, this);
 }
 
-// The design windows are not part of this program; the printer hears of
-// one only through these two.
-void TBasedxReportLink::NotifyPrinterDesignReport(bool) {}
-void TBasedxReportLink::NotifyPrinterBeforeDesign() {}
 
 TClass TBasedxReportLink::GetDesignerClass() {
   TClass C = FComponent ? FindDesignerClassOfComponentClass(FComponent->ClassType()) : nullptr;
@@ -1511,6 +1550,8 @@ void TCustomdxComponentPrinter::DoGenerateReportProgress(TBasedxReportLink* ALin
   if (!Options.Contains(cpoGenerateReportProgressEvent) || ComponentState().Contains(csLoading)) return;
   if (OnGenerateReportProgress.Assigned()) OnGenerateReportProgress(this, ALink, APercentDone);
   DrainKeyboardMessages();
+  // A link built as part of the current composition reports through it.
+  if (TdxCompositionReportLink* C = ALink ? ALink->GetCurrentComposition() : nullptr; C && C->IsBuilding()) return;
   {
     TdxEvent* Event = dxMakeEvent<TdxPSBuildEvent>(this, ALink, APercentDone, Byte(1));
     PublishPSEvent(Event);
@@ -1518,6 +1559,14 @@ void TCustomdxComponentPrinter::DoGenerateReportProgress(TBasedxReportLink* ALin
 }
 
 void TCustomdxComponentPrinter::ActivateLink(TBasedxReportLink* ALink) {
+  // The current composition holding the link: while it builds, the link is
+  // one of its steps; otherwise it is built again for this link.
+  TdxCompositionReportLink* Owner = ALink->GetCurrentComposition();
+  if (Owner && Owner->IsBuilding()) {
+    ALink->Rebuild();
+    if (AutoUpdateDateTime && ALink->GetDataSource() == 0) ALink->SetDateTime(Now());
+    return;
+  }
   FBuilding = true;
   DoStartGenerateReport(ALink);
   BeginLongOperation();
@@ -1540,8 +1589,12 @@ void TCustomdxComponentPrinter::ActivateLink(TBasedxReportLink* ALink) {
   };
   {
     TEnd End{this, ALink, Style};
-    ALink->Rebuild();
-    if (AutoUpdateDateTime && ALink->GetDataSource() == 0) ALink->SetDateTime(Now());
+    if (Owner)
+      Owner->RebuildReportForLink(ALink);
+    else
+      ALink->Rebuild();
+    TBasedxReportLink* Dated = Owner && Owner->GetDataSource() == 0 ? Owner : ALink;
+    if (AutoUpdateDateTime && Dated->GetDataSource() == 0) Dated->SetDateTime(Now());
   }
   if (TBasedxPreviewWindow* W = IsPreviewShown() && ALink == FCurrentLink ? FPreviewWindow : nullptr) {
     const Integer N = ALink->GetPageCount();
@@ -2498,4 +2551,131 @@ void dxPSStdStyleFinalize() {
   UnregisterPrintStyleClass(TdxPSPrintStyle::StaticClass());
   if (GetClass("TdxComponentPrinter") == TdxComponentPrinter::StaticClass())
     UnRegisterClass(TdxComponentPrinter::StaticClass());
+}
+
+// --- the link's designer ---
+
+
+bool TBasedxReportLink::CanDesignReport() { return !IsDataSourceStorage() && GetDesignerClass() != nullptr; }
+
+AnsiString TBasedxReportLink::GetDesignerCaption() {
+  return FIsDesignerCaptionAssigned ? FDesignerCaption : GetDefaultDesignerCaption();
+}
+
+void TBasedxReportLink::SetDesignerCaption(const AnsiString& Value) {
+  FDesignerCaption = Value;
+  FIsDesignerCaptionAssigned = true;
+}
+
+
+// The window edits the link itself; a copy of the link made before keeps
+// what a cancelled design puts back.
+bool TBasedxReportLink::RunDesigner() {
+  TClass C = GetDesignerClass();
+  if (!C) return false;
+  auto* W = dynamic_cast<TAbstractdxReportLinkDesignWindow*>(CreateComponent(C, nullptr));
+  if (!W) return false;
+  struct TFree {
+    TBasedxReportLink* L;
+    TAbstractdxReportLinkDesignWindow* W;
+    ~TFree() {
+      L->FDesignWindow = nullptr;
+      dxPSFreeForm(W);
+    }
+  } Free{this, W};
+  W->AfterConstruction();
+  W->SetReportLink(this);
+  FDesignWindow = W;
+  std::unique_ptr<TBasedxReportLink> Backup(dynamic_cast<TBasedxReportLink*>(CreateComponent(ClassType(), nullptr)));
+  if (Backup) Backup->Assign(this);
+  NotifyPrinterBeforeDesign();
+  bool Result = false;
+  try {
+    Result = W->Execute();
+  } catch (...) {
+    NotifyPrinterDesignReport(false);
+    if (Backup && !W->GetApplied()) Assign(Backup.get());
+    throw;
+  }
+  NotifyPrinterDesignReport(Result);
+  if (!Result && !W->GetApplied() && Backup) Assign(Backup.get());
+  return Result;
+}
+
+void TBasedxReportLink::NotifyPrinterDesignReport(bool ADone) {
+  if (FComponentPrinter) FComponentPrinter->DoDesignReport(this, ADone);
+}
+
+void TBasedxReportLink::NotifyPrinterBeforeDesign() {
+  if (FComponentPrinter) FComponentPrinter->DoBeforeDesignReport(this, FDesignWindow);
+}
+
+// --- the link inside a composition ---
+
+TdxCompositionReportLink* TBasedxReportLink::GetCurrentComposition() const {
+  if (!FComponentPrinter) return nullptr;
+  auto* C = dynamic_cast<TdxCompositionReportLink*>(FComponentPrinter->GetCurrentLink());
+  if (!C || C == this || !C->GetItems()) return nullptr;
+  return C->GetItems()->HasLink(const_cast<TBasedxReportLink*>(this)) ? C : nullptr;
+}
+
+bool TBasedxReportLink::GetCompositionNumbersContinuously() {
+  TdxCompositionReportLink* C = GetCurrentComposition();
+  return C && C->GetContinuousPageIndexes();
+}
+
+bool TBasedxReportLink::GetShowPageHeader() {
+  TdxCompositionReportLink* C = GetCurrentComposition();
+  return C ? C->GetShowPageHeader() : FShowPageHeader;
+}
+
+bool TBasedxReportLink::GetShowPageFooter() {
+  TdxCompositionReportLink* C = GetCurrentComposition();
+  return C ? C->GetShowPageFooter() : FShowPageFooter;
+}
+
+bool TBasedxReportLink::GetHideEmptyPages() {
+  TdxCompositionReportLink* C = GetCurrentComposition();
+  return C ? C->GetHideEmptyPages() : FHideEmptyPages;
+}
+
+void TBasedxReportLink::SetName(const AnsiString& NewName) {
+  // A caption nobody gave (or an empty one) follows the name.
+  const bool Follow = !FReportDocument->IsCaptionAssigned() || FReportDocument->GetCaption().empty();
+  TComponent::SetName(NewName);
+  if (Follow && !ComponentState().Contains(csLoading)) FReportDocument->SetCaption(NewName);
+}
+
+// --- the printer's side of designers and compositions ---
+
+void TCustomdxComponentPrinter::DoBeforeDesignReport(TBasedxReportLink* ALink,
+                                                     TAbstractdxReportLinkDesignWindow* AWindow) {
+  if (OnBeforeDesignReport.Assigned()) OnBeforeDesignReport(this, ALink, AWindow);
+}
+
+// A design closed with OK and changes not applied yet is built now, unless
+// the handler took care of it.
+void TCustomdxComponentPrinter::DoDesignReport(TBasedxReportLink* ALink, bool ADone) {
+  bool Done = ADone;
+  if (OnDesignReport.Assigned()) OnDesignReport(this, ALink, Done);
+  TAbstractdxReportLinkDesignWindow* W = ALink ? ALink->GetDesignWindow() : nullptr;
+  if (Done && W && W->GetModified() && !W->GetApplied() && ALink->CanRebuild(false))
+    ALink->RebuildReportWithPreview();
+}
+
+void TCustomdxComponentPrinter::GetPrinterLinkCaptions(TdxCompositionReportLink* AComposition, TStrings* AStrings,
+                                                       bool AExcludeAggregated) {
+  if (!AComposition || !AStrings || AComposition->GetComponentPrinter() != this) return;
+  AStrings->BeginUpdate();
+  try {
+    for (TBasedxReportLink* L : FLinks) {
+      if (dynamic_cast<TdxCompositionReportLink*>(L)) continue;
+      if (AExcludeAggregated && AComposition->GetItems()->HasLink(L)) continue;
+      AStrings->AddObject(L->GetCaption(), L);
+    }
+  } catch (...) {
+    AStrings->EndUpdate();
+    throw;
+  }
+  AStrings->EndUpdate();
 }

@@ -12,7 +12,7 @@
 // A link's stored report (its "rps" form) is held in a memory stream the
 // link owns; the title and document of the component wait in backup copies
 // while a stored report shows its own. Virtual operations are declared in
-// slot order; the link's design window is not part of this program.
+// slot order.
 #pragma once
 #include <functional>
 #include <vector>
@@ -54,6 +54,8 @@ class TdxPSBackgroundBitmapPool;
 class TCustomdxPageObject;
 class TGraphic;
 class TCustomImageList;
+class TAbstractdxReportLinkDesignWindow;
+class TdxCompositionReportLink;
 
 // Hands one image list of the report to the report cells, which gather
 // them for stored reports.
@@ -102,6 +104,9 @@ using TdxExportProgressEvent = TEvent<void(TObject* Sender, TBasedxReportLink* A
                                            Integer AIndex, Integer APageIndex, void* AData)>;
 using TdxExportGetPageFileNameEvent =
     TEvent<void(TObject* Sender, Integer AIndex, Integer APageIndex, AnsiString& AFileName)>;
+using TdxBeforeDesignReportEvent = TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink,
+                                               TAbstractdxReportLinkDesignWindow* ADesignWindow)>;
+using TdxDesignReportEvent = TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, bool& ADone)>;
 
 // --- report title and report document ---
 
@@ -566,6 +571,25 @@ public:
   bool Print(bool AShowDialog, void* APrintDlgData = nullptr);
   void Preview(bool AModal = true);
 
+  // The link's designer (the design window registered for its component's
+  // class, else for its own): run on the link itself, the link put back
+  // from a copy when it is cancelled without applying; whether it closed
+  // with OK. False without a designer.
+  bool RunDesigner();
+  bool CanDesignReport();
+  // The open designer while RunDesigner runs, else nil.
+  TAbstractdxReportLinkDesignWindow* GetDesignWindow() const { return FDesignWindow; }
+  // "Format Report" (the class's default) until one is given.
+  AnsiString GetDesignerCaption();
+  void SetDesignerCaption(const AnsiString& Value);
+  Integer GetDesignerHelpContext() const { return FDesignerHelpContext; }
+  void SetDesignerHelpContext(Integer Value) { FDesignerHelpContext = Value; }
+  // The printer's current link when it is a composition holding this one.
+  TdxCompositionReportLink* GetCurrentComposition() const;
+  bool GetCompositionNumbersContinuously() override;
+  // A caption nobody gave (or an empty one) takes the new name.
+  void SetName(const AnsiString& NewName) override;
+
   TdxReportCells* GetReportCells() const { return FReportCells.get(); }
   // The render info and renderer, made on first use.
   TdxPSReportRenderInfo* GetRenderInfo();
@@ -588,13 +612,15 @@ public:
   TdxPSReportFontPool* GetFontPool() const { return FFontPool.get(); }
   TdxPSBackgroundBitmapPool* GetBackgroundBitmapPool() const { return FBackgroundBitmapPool.get(); }
   Integer AddFontToPool(TFont* AFont);
-  bool GetShowPageHeader() override { return FShowPageHeader; }
+  // The header and footer switches and empty-page hiding are the current
+  // composition's while it holds the link.
+  bool GetShowPageHeader() override;
   void SetShowPageHeader(bool Value);
-  bool GetShowPageFooter() override { return FShowPageFooter; }
+  bool GetShowPageFooter() override;
   void SetShowPageFooter(bool Value);
   bool GetShrinkToPageWidth() override { return FShrinkToPageWidth; }
   // The link's own setting (pagination hides only where the link can).
-  bool GetHideEmptyPages() override { return FHideEmptyPages; }
+  bool GetHideEmptyPages() override;
   void SetHideEmptyPages(bool Value);
   void SetShrinkToPageWidth(bool Value);
   Integer GetStartPageIndex() const { return FStartPageIndex; }
@@ -688,6 +714,13 @@ protected:
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TFont> FDefaultFont;
   TdxPrintStyleManager* FStyleManager = nullptr;  // free-notified
+  TAbstractdxReportLinkDesignWindow* FDesignWindow = nullptr;  // while RunDesigner runs
+  AnsiString FDesignerCaption;
+  bool FIsDesignerCaptionAssigned = false;
+  Integer FDesignerHelpContext = 0;
+  // The designer caption's assigned flag, so that an empty one stays empty.
+  void DefineProperties(TFiler* Filer) override;
+  bool IsDesignerCaptionStored() const { return FIsDesignerCaptionAssigned; }
   TColor FColor = clWhite;
   bool FActive = false;
   bool FModified = false;
@@ -870,6 +903,17 @@ public:
   TdxMeasureReportTitleEvent OnMeasureReportTitle;
   TdxOnFilterComponentEvent OnFilterComponent;
   TdxOnGetSupportedComponentsEvent OnGetSupportedComponents;
+  TdxBeforeDesignReportEvent OnBeforeDesignReport;
+  TdxDesignReportEvent OnDesignReport;
+
+  // The captions of the links AComposition could hold (no composition),
+  // the links as objects; AExcludeAggregated leaves out those it holds.
+  // Nothing for a composition of another printer.
+  void GetPrinterLinkCaptions(TdxCompositionReportLink* AComposition, TStrings* AStrings, bool AExcludeAggregated);
+  virtual void DoBeforeDesignReport(TBasedxReportLink* ALink, TAbstractdxReportLinkDesignWindow* AWindow);
+  // After a designer closed; an OK with changes not applied rebuilds the
+  // link unless the handler says it is not done.
+  virtual void DoDesignReport(TBasedxReportLink* ALink, bool ADone);
 
   bool AbortBuilding = false;
   bool AbortPrinting = false;

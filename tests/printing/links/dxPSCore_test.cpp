@@ -374,5 +374,27 @@ TEST_F(CoreTest, DefaultStorageNameTakesTheFirstLineWithoutFileNameSigns) {
   EXPECT_EQ(L->GetDefaultStorageName(), "NewReport");
 }
 
+// Naming a link gives it a caption only where it has none of its own.
+TEST_F(CoreTest, NamingALinkFillsACaptionNobodyGave) {
+  struct Case {
+    const char* Why;
+    bool Assign;
+    AnsiString Caption, Name, Expected;
+  } Cases[] = {
+      {"no caption given", false, "", "Orders", "Orders"},
+      {"an empty caption", true, "", "Sales", "Sales"},
+      {"a caption of its own", true, "Quarterly", "Totals", "Quarterly"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TStepLink* L = AddStepLink();
+    if (C.Assign) L->SetCaption(C.Caption);
+    L->SetName(C.Name);
+    EXPECT_EQ(L->GetCaption(), C.Expected);
+    EXPECT_EQ(L->GetName(), C.Name);
+    delete L;
+  }
+}
+
 }  // namespace
 }  // namespace linktest
