@@ -17,6 +17,7 @@
 #include "printing/core/dxPSGlbl.h"
 #include "printing/core/dxPSUtl.h"
 #include "printing/links/dxPSContainerProducers.h"
+#include "printing/report/dxPSPools.h"
 #include "printing/report/dxPSReportLookAndFeels.h"
 
 // --- options ---
@@ -908,6 +909,9 @@ void TdxCustomContainerReportLink::AfterConstruct() {
 
 void TdxCustomContainerReportLink::ConstructReport(TdxReportCells* ACells) {
   TBasedxReportLink::ConstructReport(ACells);
+  // The items keep their fonts' sizes in points: the renderer scales them
+  // to the units it draws in.
+  if (GetFontPool()) GetFontPool()->Locked = true;
   TWinControl* C = GetContainer();
   if (!C || !ACells) return;
   FBuildingCells = ACells;
@@ -972,6 +976,29 @@ void TdxCustomContainerReportLink::GetBreakCandidates(TdxReportCells* ACells, TI
 void TdxCustomContainerReportLink::DropOversizedItems() {
   if (!IsWin9x || !FBuildingCells) return;
   std::function<void(TdxReportCell*)> Walk = [&](TdxReportCell* Cell) {
+    // Oversized cells first: their children move up into Cell, keeping
+    // their place on the page, and are looked at again with Cell's own.
+    for (bool Moved = true; Moved;) {
+      Moved = false;
+      for (Integer I = Cell->CellCount() - 1; I >= 0 && !Moved; --I) {
+        TdxReportCell* Child = Cell->Cells(I);
+        if (Child->BoundsRect.Height() <= 32767) continue;
+        const TPoint O{Child->BoundsRect.Left, Child->BoundsRect.Top};
+        while (Child->CellCount() > 0) {
+          TdxReportCell* G = Child->Cells(0);
+          G->SetParent(Cell);
+          OffsetRect(&G->BoundsRect, O.X, O.Y);
+        }
+        while (Child->DataItemCount() > 0) {
+          TdxReportItem* G = Child->DataItems(0);
+          G->SetParent(Cell);
+          if (auto* V = dynamic_cast<TdxReportVisualItem*>(G)) OffsetRect(&V->BoundsRect, O.X, O.Y);
+        }
+        RemoveDefinitionOf(Child);
+        delete Child;
+        Moved = true;
+      }
+    }
     for (Integer I = Cell->DataItemCount() - 1; I >= 0; --I) {
       auto* D = dynamic_cast<TdxReportVisualItem*>(Cell->DataItems(I));
       if (D && D->BoundsRect.Height() > 32767) {
@@ -979,28 +1006,7 @@ void TdxCustomContainerReportLink::DropOversizedItems() {
         delete D;
       }
     }
-    for (Integer I = Cell->CellCount() - 1; I >= 0; --I) {
-      TdxReportCell* Child = Cell->Cells(I);
-      if (Child->BoundsRect.Height() <= 32767) {
-        Walk(Child);
-        continue;
-      }
-      // Its children move up into Cell, keeping their place on the page.
-      const TPoint O{Child->BoundsRect.Left, Child->BoundsRect.Top};
-      while (Child->CellCount() > 0) {
-        TdxReportCell* G = Child->Cells(0);
-        G->SetParent(Cell);
-        OffsetRect(&G->BoundsRect, O.X, O.Y);
-      }
-      while (Child->DataItemCount() > 0) {
-        auto* G = dynamic_cast<TdxReportVisualItem*>(Child->DataItems(0));
-        Child->DataItems(0)->SetParent(Cell);
-        if (G) OffsetRect(&G->BoundsRect, O.X, O.Y);
-      }
-      RemoveDefinitionOf(Child);
-      delete Child;
-      I = Cell->CellCount();  // the moved children are walked too
-    }
+    for (Integer I = 0; I < Cell->CellCount(); ++I) Walk(Cell->Cells(I));
   };
   Walk(FBuildingCells->GetCells());
 }

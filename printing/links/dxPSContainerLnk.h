@@ -485,7 +485,7 @@ public:
   void SetOptionsRefinements(TdxCustomContainerReportLinkOptionsRefinements* V) { FOptionsRefinements->Assign(V); }
   TdxCustomContainerReportLinkOptionsTransparent* GetOptionsTransparent() const { return FOptionsTransparent.get(); }
   void SetOptionsTransparent(TdxCustomContainerReportLinkOptionsTransparent* V) { FOptionsTransparent->Assign(V); }
-  bool GetScaleFonts() const { return FScaleFonts; }
+  bool GetScaleFonts() override { return FScaleFonts; }
   void SetScaleFonts(bool V);
   bool GetSupportedCustomDraw() const { return FSupportedCustomDraw; }
   void SetSupportedCustomDraw(bool V);

@@ -128,6 +128,7 @@ TEST_F(ContainerTest, EachControlKindHasItsProducer) {
 
 TEST_F(ContainerTest, ControlsBecomeTheirItems) {
   auto* Label = Add<TLabel>(Form.get(), 10, 10, 80, 16);
+  Label->SetAutoSize(false);
   Label->SetCaption("&Name:");
   auto* Disabled = Add<TLabel>(Form.get(), 10, 30, 80, 16);
   Disabled->SetCaption("Off");
@@ -731,11 +732,17 @@ TEST_F(ContainerPictureTest, TheFormPrintsAsItLooks) {
   int Differ = 0;
   for (const TPoint& P : Points) Differ += Px[size_t(P.Y) * W + P.X] != G[size_t(P.Y) * W + P.X];
   EXPECT_EQ(Differ, 0) << "pixels on a grid differ from the golden";
-  // Something of every control is drawn: the page is not blank where the
-  // form lies.
-  int Ink = 0;
-  for (uint32_t C : Px) Ink += C != 0xFFFFFF;
-  EXPECT_GT(Ink, 20000);
+  // What the controls show, at the form's place on the page (the report's
+  // origin is the printable area's corner, 49 x 50 pixels in).
+  const TPoint O{49, 50};
+  auto At = [&](Integer X, Integer Y) { return Page.Pixel(O.X + X, O.Y + Y); };
+  EXPECT_EQ(At(254, 192), ColorToRGB(clYellow)) << "the ellipse's inside";
+  EXPECT_EQ(At(320, 185), ColorToRGB(clBtnFace)) << "the button, a picture of its own painting";
+  EXPECT_EQ(At(12, 172), RGB(0, 0, 0)) << "the panel's frame";
+  int TextInk = 0;
+  for (Integer Y = 36; Y < 58; ++Y)
+    for (Integer X = 84; X < 180; ++X) TextInk += GetRValue(At(X, Y)) < 100;
+  EXPECT_GT(TextInk, 50) << "the edit's text";
 }
 
 TEST_F(ContainerPictureTest, TheFormPrintsThroughTheFilePrinter) {
