@@ -452,6 +452,9 @@ TdxCustomContainerReportLink::TdxCustomContainerReportLink(TComponent* AOwner)
       FFontWork(std::make_unique<TFont>()),
       FProducerCache(std::make_unique<TdxCustomCache>()) {
   CreateOptions();
+  // The items keep their fonts' sizes in points, also when the report is
+  // loaded from a stored one: the renderer scales them to its units.
+  if (GetFontPool()) GetFontPool()->Locked = true;
 }
 
 TdxCustomContainerReportLink::~TdxCustomContainerReportLink() {
@@ -852,6 +855,8 @@ TdxPSCustomContainerItemDefinition* TdxCustomContainerReportLink::CreateItemDefi
     D = std::make_unique<TdxPSCustomContainerItemDefinition>();
   }
   D->Create(this, AItem, AComponent);
+  // A control freed after the build leaves its definition without it.
+  if (AComponent) AComponent->FreeNotification(this);
   if (P) P->InitializeOptionsPlace(D->OptionsPlace.get());
   FDefinitions.push_back(std::move(D));
   return FDefinitions.back().get();
@@ -909,9 +914,6 @@ void TdxCustomContainerReportLink::AfterConstruct() {
 
 void TdxCustomContainerReportLink::ConstructReport(TdxReportCells* ACells) {
   TBasedxReportLink::ConstructReport(ACells);
-  // The items keep their fonts' sizes in points: the renderer scales them
-  // to the units it draws in.
-  if (GetFontPool()) GetFontPool()->Locked = true;
   TWinControl* C = GetContainer();
   if (!C || !ACells) return;
   FBuildingCells = ACells;
@@ -1154,6 +1156,9 @@ void dxUnregisterContainerProducers();
 void dxPSContainerLnkInitialize() {
   PSContainerBuilderFactory()->RegisterItem<TdxPSContainerBuilder>();
   dxRegisterContainerProducers();
+  // The plain item of containers and controls without a kind of their own
+  // is stored in reports like every item.
+  dxRegisterReportItem<TAbstractdxReportCellData>();
   dxRegisterReportItem<TdxReportWinControlHost>();
   dxRegisterReportItem<TdxReportNativePrintableControlHost>();
   for (TClass const* K = ContainerClasses(); *K; ++K)
@@ -1165,6 +1170,7 @@ void dxPSContainerLnkFinalize() {
     UnregisterReportLink(TdxContainerReportLink::StaticClass(), *K, nullptr);
   dxUnregisterReportItemClass(TdxReportNativePrintableControlHost::StaticClass());
   dxUnregisterReportItemClass(TdxReportWinControlHost::StaticClass());
+  dxUnregisterReportItemClass(TAbstractdxReportCellData::StaticClass());
   dxUnregisterContainerProducers();
   PSContainerBuilderFactory()->Unregister(TdxPSContainerBuilder::StaticClass());
 }

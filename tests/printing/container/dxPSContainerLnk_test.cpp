@@ -14,6 +14,11 @@
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/Panels.h"
 #include "platform/forms/RadioGroup.h"
+#include "platform/forms/ScrollBar.h"
+#include "platform/forms/Splitter.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/Streams.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/richedit/RichEditMessages.h"
 #include "printing/device/dxPrnDev.h"
@@ -343,6 +348,73 @@ TEST_F(ContainerTest, WhatIsNotProcessedMakesNoItem) {
   Build();
   EXPECT_NE(Link->FindDefinition(Invisible), nullptr);
   Link->OnIsComponentProcessed = nullptr;
+}
+
+TEST_F(ContainerTest, StandardUnprintableControlsAreHiddenTogether) {
+  const bool Registered[] = {GetClass("TScrollBar") != nullptr, GetClass("TSplitter") != nullptr};
+  if (!Registered[0]) RegisterClass(TScrollBar::StaticClass());
+  if (!Registered[1]) RegisterClass(TSplitter::StaticClass());
+  auto* Bar = Add<TScrollBar>(Form.get(), 0, 0, 100, 16, "Bar");
+  auto* Split = Add<TSplitter>(Form.get(), 0, 20, 4, 100, "Split");
+  auto* Edit = Add<TEdit>(Form.get(), 10, 20, 80, 20, "Edit");
+  auto* Panel = Add<TPanel>(Form.get(), 10, 50, 100, 50, "Panel");
+  auto* Nested = Add<TScrollBar>(Panel, 0, 0, 80, 16, "Nested");
+  Link->HideStandardControls();
+  EXPECT_TRUE(Link->IsComponentHidden(Bar));
+  EXPECT_TRUE(Link->IsComponentHidden(Split));
+  EXPECT_FALSE(Link->IsComponentHidden(Edit));
+  EXPECT_FALSE(Link->IsComponentHidden(Nested)) << "only the container's own children";
+  Link->UnhideStandardControls();
+  EXPECT_EQ(Link->GetHiddenComponents()->GetCount(), 0);
+  if (!Registered[0]) UnRegisterClass(TScrollBar::StaticClass());
+  if (!Registered[1]) UnRegisterClass(TSplitter::StaticClass());
+}
+
+TEST_F(ContainerTest, AControlFreedAfterTheBuildIsForgotten) {
+  auto* Edit = Add<TEdit>(Form.get(), 10, 20, 80, 20, "Edit");
+  Link->ExcludeComponent(Add<TCheckBox>(Form.get(), 10, 50, 80, 20, "Check"));
+  Build();
+  ASSERT_NE(Link->FindDefinition(Edit), nullptr);
+  delete Edit;
+  delete Form->FindComponent("Check");
+  EXPECT_EQ(Link->FindDefinition(Edit), nullptr);
+  EXPECT_EQ(Link->GetExcludedComponents()->GetCount(), 0);
+  Link->GetImageLists([](TCustomImageList*, void*) {}, nullptr);
+}
+
+TEST_F(ContainerTest, AStoredReportOfTheFormLoadsWithoutItAndPaintsTheSame) {
+  Form->SetBounds(0, 0, 400, 2400);
+  for (int I = 0; I < 40; ++I) {
+    Add<TLabel>(Form.get(), 10, 10 + I * 58, 100, 16)->SetCaption("Row " + std::to_string(I));
+    Add<TEdit>(Form.get(), 120, 8 + I * 58, 200, 22)->SetText("value " + std::to_string(I));
+    auto* P = Add<TPanel>(Form.get(), 10, 30 + I * 58, 310, 24);
+    P->SetCaption("panel");
+  }
+  Link->SetActive(true);
+  const Integer Pages = Link->GetPageCount();
+  ASSERT_GT(Pages, 1);
+  TMemoryStream M;
+  Link->SaveDataToStream(&M);
+  auto* Stored =
+      dynamic_cast<TdxCustomContainerReportLink*>(Printer->CreateLink(TdxContainerReportLink::StaticClass(), nullptr, Form.get()));
+  ASSERT_NE(Stored, nullptr);
+  M.SetPosition(0);
+  Stored->LoadDataFromStream(&M);
+  ASSERT_EQ(Stored->GetDataSource(), 1);
+  Printer->RebuildReport(Stored);
+  ASSERT_EQ(Stored->GetPageCount(), Pages);
+  for (Integer P = 0; P < Pages; ++P) {
+    SCOPED_TRACE(P);
+    TBitmap A, B;
+    A.SetSize(300, 390);
+    B.SetSize(300, 390);
+    Printer->PaintPage(A.Canvas(), P, {0, 0, 300, 390}, {0, 0, 300, 390}, Link);
+    Printer->PaintPage(B.Canvas(), P, {0, 0, 300, 390}, {0, 0, 300, 390}, Stored);
+    int Differ = 0;
+    for (Integer Y = 0; Y < 390; Y += 7)
+      for (Integer X = 0; X < 300; X += 5) Differ += A.Canvas()->GetPixel(X, Y) != B.Canvas()->GetPixel(X, Y);
+    EXPECT_EQ(Differ, 0);
+  }
 }
 
 TEST_F(ContainerTest, DesignTreesShowHiddenAndExcludedControls) {
