@@ -417,6 +417,29 @@ TEST_F(ContainerTest, AStoredReportOfTheFormLoadsWithoutItAndPaintsTheSame) {
   }
 }
 
+TEST_F(ContainerTest, ItemsAreCustomDrawnOnlyWhenTheLinkSupportsIt) {
+  auto* Edit = Add<TEdit>(Form.get(), 10, 10, 150, 22, "Edit");
+  Edit->SetText("drawn by the handler");
+  struct THandler : TObject {
+    std::vector<TComponent*> Seen;
+    void Draw(TdxCustomContainerReportLink*, TCanvas*, TAbstractdxReportCellData*, TComponent* C, bool& Done) {
+      Seen.push_back(C);
+      Done = true;
+    }
+  } H;
+  Link->OnCustomDrawItem = decltype(Link->OnCustomDrawItem)(&H, &THandler::Draw);
+  for (bool Supported : {false, true}) {
+    H.Seen.clear();
+    Link->SetSupportedCustomDraw(Supported);
+    Link->SetActive(false);
+    Link->SetActive(true);
+    rptest::TScreenPage Page(816, 1056);
+    Printer->PaintPage(Page.Canvas(), 0, {0, 0, 816, 1056}, {0, 0, 816, 1056});
+    EXPECT_EQ(std::count(H.Seen.begin(), H.Seen.end(), Edit), Supported ? 1 : 0) << Supported;
+  }
+  Link->OnCustomDrawItem = nullptr;
+}
+
 TEST_F(ContainerTest, DesignTreesShowHiddenAndExcludedControls) {
   auto* Hidden = Add<TPanel>(Form.get(), 0, 0, 100, 100, "HiddenPanel");
   Add<TEdit>(Hidden, 5, 5, 50, 20, "InHidden");
