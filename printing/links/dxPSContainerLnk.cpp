@@ -546,9 +546,13 @@ TWinControl* TdxCustomContainerReportLink::RootContainer() const {
 
 void TdxCustomContainerReportLink::SetComponent(TComponent* Value) {
   if (Value == GetComponent()) return;
-  ClearList(FAggregatedLinks.get());
-  ClearList(FExcludedComponents.get());
-  ClearList(FHiddenComponents.get());
+  // A form description sets the component after the lists it names (the
+  // reference is fixed up last): those lists belong to it.
+  if (!ComponentState().Contains(csLoading)) {
+    ClearList(FAggregatedLinks.get());
+    ClearList(FExcludedComponents.get());
+    ClearList(FHiddenComponents.get());
+  }
   TBasedxReportLink::SetComponent(Value);
 }
 

@@ -7,6 +7,7 @@
 #include "tests/printing/links/LinksTestSupport.h"
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "platform/forms/ComCtrls.h"
@@ -18,6 +19,7 @@
 #include "platform/forms/Splitter.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/ObjectText.h"
 #include "platform/rtl/Streams.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/richedit/RichEditMessages.h"
@@ -438,6 +440,45 @@ TEST_F(ContainerTest, ItemsAreCustomDrawnOnlyWhenTheLinkSupportsIt) {
     EXPECT_EQ(std::count(H.Seen.begin(), H.Seen.end(), Edit), Supported ? 1 : 0) << Supported;
   }
   Link->OnCustomDrawItem = nullptr;
+}
+
+TEST_F(ContainerTest, TheListsTravelInAFormDescriptionByName) {
+  Link->SetName("ContainerLink");
+  Printer->SetName("Printer");
+  Rich->SetName("Rich");
+  auto* Panel = Add<TPanel>(Form.get(), 0, 0, 100, 50, "Panel1");
+  auto* Check = Add<TCheckBox>(Form.get(), 0, 60, 100, 20, "Check1");
+  Link->HideComponent(Panel);
+  Link->ExcludeComponent(Check);
+  const AnsiString Text = ComponentToText(Form.get());
+  EXPECT_NE(Text.find("HiddenComponents"), AnsiString::npos) << Text;
+  EXPECT_NE(Text.find("ExcludedComponents"), AnsiString::npos);
+  EXPECT_NE(Text.find("AggregatedReportLinks"), AnsiString::npos);
+  // Read into a form that lacks the check box: its name is dropped.
+  // The classes the description names, known to the reader for the test.
+  struct TKnown {
+    std::vector<TClass> Added;
+    explicit TKnown(std::initializer_list<TClass> Classes) {
+      for (TClass K : Classes)
+        if (!GetClass(K->ClassName())) {
+          RegisterClass(K);
+          Added.push_back(K);
+        }
+    }
+    ~TKnown() {
+      for (TClass K : Added) UnRegisterClass(K);
+    }
+  } Known{TRichEdit::StaticClass(), TPanel::StaticClass(), TCheckBox::StaticClass(),
+          TdxComponentPrinter::StaticClass(), TdxContainerReportLink::StaticClass()};
+  auto Copy = std::make_unique<TForm>(nullptr);
+  const AnsiString Without = std::regex_replace(std::string(Text), std::regex("object Check1: TCheckBox[^]*?\n  end\r?\n"), "");
+  ASSERT_EQ(Without.find("Check1: TCheckBox"), AnsiString::npos);
+  TextToComponent(Without, Copy.get());
+  auto* Read = dynamic_cast<TdxCustomContainerReportLink*>(Copy->FindComponent("ContainerLink"));
+  ASSERT_NE(Read, nullptr);
+  ASSERT_EQ(Read->GetHiddenComponents()->GetCount(), 1);
+  EXPECT_EQ(Read->GetHiddenComponents()->GetObjects(0), Copy->FindComponent("Panel1"));
+  EXPECT_EQ(Read->GetExcludedComponents()->GetCount(), 0) << "a missing name is dropped";
 }
 
 TEST_F(ContainerTest, DesignTreesShowHiddenAndExcludedControls) {
