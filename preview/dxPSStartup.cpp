@@ -15,7 +15,9 @@
 #include "printing/links/dxPSCompositionLnk.h"
 #include "printing/links/dxPSLinkReg.h"
 #include "printing/links/dxPSCore.h"
+#include "printing/links/dxPSContainerLnk.h"
 #include "printing/links/dxPSRELnk.h"
+#include "printing/links/dxPSRichEditProducer.h"
 #include "printing/report/dxPSBorders.h"
 #include "printing/report/dxPSDataRW.h"
 #include "printing/report/dxPSFillPatterns.h"
@@ -148,7 +150,10 @@ const TUnitStep Steps[] = {
     // The bar-based preview window last: its builders and its window class
     // are the ones registered last, so they are the ones used.
     {"dxPSPrVwAdv", dxPSPrVwAdvInitialize, dxPSPrVwAdvFinalize},
-    // FIXME: the container link (it registers for the form controls it prints).
+    // The container link, its builder, producers and host cells, registered
+    // for the container classes it prints; then the rich edit's producer.
+    {"dxPSContainerLnk", dxPSContainerLnkInitialize, dxPSContainerLnkFinalize},
+    {"dxPSRELnk (container producer)", dxPSRichEditProducerInitialize, dxPSRichEditProducerFinalize},
 };
 }  // namespace
 
