@@ -718,6 +718,103 @@ for kind, mark in (('BLOB', blob_mark), ('MEMO', memo_mark), ('PICT', pict_mark)
     blob_icon(f'CXBMBLOB_{kind}_NULL', mark, True)
     blob_icon(f'CXBMBLOB_{kind}', mark, False)
 
+# The standard preview window's tool-bar glyphs, 16 x 16 each in one strip
+# on magenta, by index: 0 design, 1 print, 2 print dialog, 3 page setup,
+# 4 background, 5 zoom 100 %, 6 page width, 7 whole page, 8 two pages,
+# 9 four pages, 10 multiple pages, 11 widen to source width, 12 shrink to
+# page, 13-16 first, previous, next, last page, 17 help, 18 close, 19 save,
+# 20 new folder, 21 (unused), 22 delete, 23 load, 24 unload, 25 (unused),
+# 26 title, 27 (unused), 28 date and time, 29 page numbering and
+# properties, 30 explorer, 31 thumbnails. The stub list's glyph 1 is the
+# page chooser's page.
+STD_INK, STD_BLUE, STD_PAPER = (64, 64, 64), (0, 64, 160), (255, 255, 255)
+
+def std_page(d, x0=3, y0=1, x1=12, y1=14):
+    d.rectangle([x0, y0, x1, y1], fill=STD_PAPER, outline=STD_INK)
+
+def std_lines(d, x0, x1, ys, c=STD_BLUE):
+    for y in ys:
+        d.line([x0, y, x1, y], fill=c)
+
+def std_printer(d):
+    d.rectangle([1, 7, 14, 12], fill=(192, 192, 192), outline=STD_INK)
+    d.rectangle([4, 2, 11, 7], fill=STD_PAPER, outline=STD_INK)
+    d.rectangle([4, 11, 11, 14], fill=STD_PAPER, outline=STD_INK)
+    d.point((12, 9), fill=(0, 160, 0))
+
+def std_pages(d, cols, rows):
+    w, h = 14 // cols, 14 // rows
+    for c in range(cols):
+        for r in range(rows):
+            d.rectangle([1 + c * w, 1 + r * h, c * w + w - 1, r * h + h - 1], fill=STD_PAPER, outline=STD_INK)
+
+def std_arrow(d, right, double, bar):
+    for k in range(5):
+        x = 6 + k if right else 10 - k
+        d.line([x, 8 - (4 - k), x, 8 + (4 - k)], fill=STD_BLUE)
+        if double:
+            x2 = x + (4 if right else -4)
+            d.line([x2, 8 - (4 - k), x2, 8 + (4 - k)], fill=STD_BLUE)
+    if bar:
+        x = 12 if right else 3
+        d.line([x, 3, x, 13], fill=STD_BLUE)
+
+def std_folder(d, colour=(224, 192, 64)):
+    d.polygon([(1, 4), (6, 4), (7, 5), (14, 5), (14, 13), (1, 13)], fill=colour, outline=STD_INK)
+
+def std_magnifier(d):
+    d.ellipse([1, 1, 9, 9], fill=(224, 240, 255), outline=STD_INK)
+    d.line([8, 8, 13, 13], fill=STD_INK, width=2)
+
+STD_GLYPHS = {
+    0: lambda d: (std_page(d), d.line([5, 12, 12, 5], fill=(160, 0, 0), width=2), d.point((4, 13), fill=STD_INK)),
+    1: std_printer,
+    2: lambda d: (std_printer(d), d.rectangle([10, 0, 15, 5], fill=(255, 255, 192), outline=STD_INK)),
+    3: lambda d: (std_page(d), d.rectangle([5, 3, 10, 5], fill=STD_BLUE), std_lines(d, 5, 10, (8, 10, 12))),
+    4: lambda d: (std_page(d), d.rectangle([4, 2, 11, 13], fill=(255, 224, 160)), d.ellipse([6, 5, 10, 9], fill=(224, 96, 0))),
+    5: lambda d: (std_magnifier(d), d.line([3, 5, 7, 5], fill=STD_INK), d.line([5, 3, 5, 7], fill=STD_INK)),
+    6: lambda d: (std_page(d, 1, 3, 14, 12), d.line([2, 7, 13, 7], fill=STD_BLUE), d.line([2, 6, 2, 8], fill=STD_BLUE), d.line([13, 6, 13, 8], fill=STD_BLUE)),
+    7: lambda d: std_page(d),
+    8: lambda d: std_pages(d, 2, 1),
+    9: lambda d: std_pages(d, 2, 2),
+    10: lambda d: std_pages(d, 3, 2),
+    11: lambda d: (std_page(d, 4, 1, 11, 14), d.line([0, 7, 15, 7], fill=(160, 0, 0)), d.line([1, 6, 1, 8], fill=(160, 0, 0)), d.line([14, 6, 14, 8], fill=(160, 0, 0))),
+    12: lambda d: (std_page(d), d.polygon([(5, 5), (10, 5), (7, 9)], fill=STD_BLUE), d.line([5, 11, 10, 11], fill=STD_BLUE)),
+    13: lambda d: std_arrow(d, False, False, True),
+    14: lambda d: std_arrow(d, False, False, False),
+    15: lambda d: std_arrow(d, True, False, False),
+    16: lambda d: std_arrow(d, True, False, True),
+    17: lambda d: (d.ellipse([1, 1, 14, 14], fill=(0, 96, 192), outline=STD_INK), d.rectangle([7, 10, 8, 11], fill=STD_PAPER),
+                   d.line([6, 5, 9, 4], fill=STD_PAPER), d.line([9, 4, 9, 6], fill=STD_PAPER), d.line([9, 6, 7, 8], fill=STD_PAPER)),
+    18: lambda d: (d.line([3, 3, 12, 12], fill=(192, 0, 0), width=2), d.line([12, 3, 3, 12], fill=(192, 0, 0), width=2)),
+    19: lambda d: (d.rectangle([1, 1, 14, 14], fill=STD_BLUE, outline=STD_INK), d.rectangle([4, 2, 11, 6], fill=STD_PAPER),
+                   d.rectangle([4, 9, 11, 13], fill=(192, 192, 192))),
+    20: lambda d: (std_folder(d), d.line([10, 1, 14, 1], fill=(224, 160, 0)), d.line([12, 0, 12, 3], fill=(224, 160, 0))),
+    22: lambda d: (d.line([3, 3, 12, 12], fill=STD_INK, width=2), d.line([12, 3, 3, 12], fill=STD_INK, width=2)),
+    23: lambda d: (std_folder(d), d.polygon([(8, 7), (12, 10), (8, 13)], fill=(0, 128, 0))),
+    24: lambda d: (std_folder(d, (200, 200, 200)), d.line([5, 8, 10, 13], fill=(192, 0, 0)), d.line([10, 8, 5, 13], fill=(192, 0, 0))),
+    26: lambda d: (std_page(d), d.rectangle([5, 3, 10, 4], fill=(160, 0, 0)), std_lines(d, 5, 10, (7, 9, 11), STD_INK)),
+    28: lambda d: (d.ellipse([1, 1, 14, 14], fill=STD_PAPER, outline=STD_INK), d.line([7, 7, 7, 3], fill=STD_INK), d.line([7, 7, 11, 7], fill=STD_INK)),
+    29: lambda d: (std_page(d), d.rectangle([6, 10, 9, 13], fill=STD_PAPER, outline=STD_BLUE), d.point((7, 11), fill=STD_BLUE), d.point((8, 12), fill=STD_BLUE)),
+    30: lambda d: (d.rectangle([0, 1, 15, 14], fill=STD_PAPER, outline=STD_INK), d.rectangle([1, 2, 5, 13], fill=(255, 240, 200)),
+                   d.rectangle([2, 4, 4, 5], fill=(224, 160, 0)), d.rectangle([2, 7, 4, 8], fill=(224, 160, 0))),
+    31: lambda d: (d.rectangle([0, 1, 15, 14], fill=STD_PAPER, outline=STD_INK), d.rectangle([10, 2, 14, 6], outline=STD_INK),
+                   d.rectangle([10, 8, 14, 12], outline=STD_INK)),
+}
+
+def std_preview_strip(name, count, glyphs):
+    img, d = canvas(16 * count, 16, MAGENTA + (255,))
+    for index, draw in glyphs.items():
+        sub = Picture(16, 16, MAGENTA + (255,))
+        draw(Pen(sub))
+        for y in range(16):
+            for x in range(16):
+                img.put(index * 16 + x, y, sub.px[y * 16 + x])
+    save('BITMAP', name, img.convert('RGB'))
+
+std_preview_strip('IDB_DXPSSTDPREVIEW_TOOLBAR', 32, STD_GLYPHS)
+std_preview_strip('IDB_DXPSSTDPREVIEW_STUB', 2, {1: lambda d: std_page(d)})
+
 with open(os.path.join(HERE, 'resources.txt'), 'w') as f:
     f.write('# The program\'s resources: KIND NAME FILE [HOTX HOTY] (cursors have a hot spot).\n'
             '# Bitmaps whose colour is magenta (255,0,255) there are transparent in glyph lists.\n'

@@ -76,10 +76,16 @@ void TToolButton::Click() {
   if (FStyle == tbsSeparator || FStyle == tbsDivider) return;
   if (FStyle == tbsCheck) SetDown(!FDown);
   inherited::Click();
-  if (FStyle == tbsDropDown && FDropdownMenu) {
-    const TPoint P = ClientToScreen({0, GetHeight()});
-    FDropdownMenu->Popup(P.X, P.Y);
-  }
+}
+
+bool TToolButton::OverArrow(Integer X) const {
+  return FStyle == tbsDropDown && X >= GetWidth() - TToolBar::DropDownArrowWidth;
+}
+
+void TToolButton::DropDown() {
+  if (!FDropdownMenu) return;
+  const TPoint P = ClientToScreen({0, GetHeight()});
+  FDropdownMenu->Popup(P.X, P.Y);
 }
 
 void TToolButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -95,7 +101,10 @@ void TToolButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Int
   if (Button != mbLeft || !FPressed) return;
   FPressed = false;
   Invalidate();
-  if (TRect{0, 0, GetWidth(), GetHeight()}.Contains({X, Y})) Click();
+  if (!TRect{0, 0, GetWidth(), GetHeight()}.Contains({X, Y})) return;
+  // A drop-down button's arrow part opens its menu; the rest clicks.
+  if (OverArrow(X)) DropDown();
+  else Click();
 }
 
 void TToolButton::Dispatch(TMessage& Message) {
@@ -134,10 +143,26 @@ void TToolButton::Paint() {
   } else if (!Flat || (FMouseInControl && GetEnabled())) {
     DrawEdge(Dc, &R, Flat ? BDR_RAISEDINNER : EDGE_RAISED, BF_RECT);
   }
+  TRect Face = R;
+  if (FStyle == tbsDropDown) {
+    Face.Right -= TToolBar::DropDownArrowWidth;
+    // The arrow part: a small black triangle, split from the face by an
+    // edge while the button shows one.
+    const Integer Ax = Face.Right + TToolBar::DropDownArrowWidth / 2, Ay = R.Height() / 2;
+    HBRUSH Ink = GetSysColorBrush(GetEnabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    for (Integer K = 0; K < 3; ++K) {
+      TRect Row{Ax - 2 + K, Ay - 1 + K, Ax + 3 - K, Ay + K};
+      FillRect(Dc, &Row, Ink);
+    }
+    if (Sunken || !Flat || (FMouseInControl && GetEnabled())) {
+      TRect Split{Face.Right, 1, Face.Right + 2, R.Bottom - 1};
+      DrawEdge(Dc, &Split, EDGE_ETCHED, BF_LEFT);
+    }
+  }
   TCustomImageList* Images = Bar ? Bar->GetImages() : nullptr;
   if (Images && FImageIndex >= 0 && FImageIndex < Images->Count()) {
     const Integer Shift = Sunken ? 1 : 0;
-    const Integer X = (R.Width() - Images->GetWidth()) / 2 + Shift;
+    const Integer X = (Face.Width() - Images->GetWidth()) / 2 + Shift;
     const Integer Y = (R.Height() - Images->GetHeight()) / 2 + Shift;
     Images->Draw(C, X, Y, FImageIndex, GetEnabled());
   }
@@ -150,7 +175,10 @@ TToolBar::TToolBar(TComponent* AOwner) : TCustomControl(AOwner) {
   SetColor(clBtnFace);
 }
 
-TToolBar::~TToolBar() { FButtons.clear(); }
+TToolBar::~TToolBar() {
+  FButtons.clear();
+  FRow.clear();
+}
 
 void TToolBar::Published(TPublished<TToolBar>& P) {
   using T = TToolBar;
@@ -173,6 +201,7 @@ void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation != opRemove) return;
   if (AComponent == FImages) FImages = nullptr;
   std::erase(FButtons, AComponent);
+  if (std::erase(FRow, AComponent)) ArrangeButtons();
 }
 
 void TToolBar::SetFlat(bool Value) {
@@ -196,20 +225,44 @@ void TToolBar::SetButtonHeight(Integer Value) {
 void TToolBar::AddButton(TToolButton* AButton) {
   if (std::find(FButtons.begin(), FButtons.end(), AButton) != FButtons.end()) return;
   FButtons.push_back(AButton);
+  FRow.push_back(AButton);
   ArrangeButtons();
 }
 
 void TToolBar::RemoveButton(TToolButton* AButton) {
   std::erase(FButtons, AButton);
+  std::erase(FRow, static_cast<TControl*>(AButton));
+  ArrangeButtons();
+}
+
+void TToolBar::AddControl(TControl* AControl) {
+  if (!AControl || std::find(FRow.begin(), FRow.end(), AControl) != FRow.end()) return;
+  if (AControl->GetParent() != this) AControl->SetParent(this);
+  AControl->FreeNotification(this);
+  FRow.push_back(AControl);
+  ArrangeButtons();
+}
+
+void TToolBar::SetIndent(Integer Value) {
+  if (Value < 0 || FIndent == Value) return;
+  FIndent = Value;
   ArrangeButtons();
 }
 
 void TToolBar::ArrangeButtons() {
-  Integer X = 0;
-  for (TToolButton* B : FButtons) {
-    const bool Separator = B->GetStyle() == tbsSeparator || B->GetStyle() == tbsDivider;
-    const Integer W = Separator ? SeparatorWidth : FButtonWidth;
-    B->SetBounds(X, 0, W, FButtonHeight);
+  // While the bar and its owner's tree go, nothing is placed (what the row
+  // holds may already be gone).
+  if (ComponentState().Contains(csDestroying)) return;
+  Integer X = FIndent;
+  for (TControl* C : FRow) {
+    if (!C->GetVisible()) continue;
+    Integer W = C->GetWidth();
+    if (auto* B = dynamic_cast<TToolButton*>(C)) {
+      const bool Separator = B->GetStyle() == tbsSeparator || B->GetStyle() == tbsDivider;
+      W = Separator ? SeparatorWidth
+                    : FButtonWidth + (B->GetStyle() == tbsDropDown ? DropDownArrowWidth : 0);
+    }
+    C->SetBounds(X, 0, W, FButtonHeight);
     X += W;
   }
 }

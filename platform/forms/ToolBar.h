@@ -35,8 +35,11 @@ public:
   TToolBar* GetToolBar() const;
   bool MouseInControl() const { return FMouseInControl; }
   bool Pressed() const { return FPressed; }
-  // A check button changes state; a drop-down button opens its menu below.
+  // A check button changes state. A press released on a drop-down button's
+  // arrow part opens its menu below instead.
   void Click() override;
+  void DropDown();
+  bool OverArrow(Integer X) const;
   void SetParent(TWinControl* AParent) override;
 
 protected:
@@ -61,6 +64,9 @@ public:
   static void Published(TPublished<TToolBar>& P);
 
   Integer ButtonCount() const { return Integer(FButtons.size()); }
+  // A control other than a button placed in the row at its own width
+  // (a panel holding an edit), after what is there already.
+  void AddControl(TControl* AControl);
   // In their order on the bar.
   TToolButton* Buttons(Integer Index) const { return FButtons.at(size_t(Index)); }
   TCustomImageList* GetImages() const { return FImages; }
@@ -71,9 +77,15 @@ public:
   void SetButtonWidth(Integer Value);
   Integer GetButtonHeight() const { return FButtonHeight; }
   void SetButtonHeight(Integer Value);
-  // Places the buttons left to right from the left edge: buttons at the
-  // button size, separators 8 pixels wide.
+  // Left of the first button.
+  Integer GetIndent() const { return FIndent; }
+  void SetIndent(Integer Value);
+  // Places the visible buttons and controls left to right from the indent:
+  // buttons at the button size (a drop-down button wider by its arrow),
+  // separators 8 pixels wide, other controls at their own width.
   void ArrangeButtons();
+  // The extra width of a drop-down button's arrow part.
+  static constexpr Integer DropDownArrowWidth = 12;
 
 protected:
   friend class TToolButton;
@@ -84,7 +96,9 @@ protected:
 
 private:
   std::vector<TToolButton*> FButtons;  // children, borrowed
+  std::vector<TControl*> FRow;         // buttons and placed controls in their order
   TCustomImageList* FImages = nullptr;
   bool FFlat = false;
+  Integer FIndent = 0;
   Integer FButtonWidth = 23, FButtonHeight = 22;
 };

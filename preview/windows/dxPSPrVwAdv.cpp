@@ -1138,11 +1138,17 @@ void TdxBarPSPopupMenuBuilder::InvokePopup(Integer X, Integer Y, TObject* AMenuO
   if (auto* M = dynamic_cast<TdxBarPopupMenu*>(AMenuObject)) M->PopupAt(X, Y);
 }
 
-void TdxBarPSPageSetupMenuBuilder::BuildPageSetupMenu(TComponent* ARoot, void*, TNotifyEvent AOnDefineStylesClick,
+void TdxBarPSPageSetupMenuBuilder::BuildPageSetupMenu(TComponent* ARoot, void* AData, TNotifyEvent AOnDefineStylesClick,
                                                       TNotifyEvent AOnStyleClick, TBasedxPrintStyle* ACurrentStyle,
                                                       TStrings* AStyles, bool AIncludeDefineItem) {
   auto* List = dynamic_cast<TdxBarListItem*>(ARoot);
-  if (!List) return;
+  // A class-library menu (the standard preview window's) is filled the
+  // standard way, as its clicks are read.
+  if (!List) {
+    TdxStandardPSPageSetupMenuBuilder().BuildPageSetupMenu(ARoot, AData, AOnDefineStylesClick, AOnStyleClick,
+                                                           ACurrentStyle, AStyles, AIncludeDefineItem);
+    return;
+  }
   List->Items()->Clear();
   if (AStyles) List->Items()->Assign(AStyles);
   if (AStyles && AStyles->GetCount() > 0 && ACurrentStyle) List->SetItemIndex(ACurrentStyle->GetIndex());
