@@ -27,6 +27,7 @@
 #include "printing/styles/dxPSStyles.h"
 #include "preview/control/dxPreVw.h"
 #include "preview/windows/dxPSPrVwAdv.h"
+#include "preview/windows/dxPSPrVwStd.h"
 #include "preview/dialogs/dxPSDialogs.h"
 #include "preview/dialogs/dxfmFillEffects.h"
 
@@ -142,6 +143,9 @@ const TUnitStep Steps[] = {
     {"dxFEFDlg", [] { dxSetShowFillEffectsProc(ShowFillEffectsDialog); }, [] { dxSetShowFillEffectsProc(nullptr); }},
     // The bar-based preview window last: its builders and its window class
     // are the ones registered last, so they are the ones used.
+    // The standard window registers before the bar-based one, which the
+    // printer then opens.
+    {"dxPSPrVwStd", dxPSPrVwStdInitialize, dxPSPrVwStdFinalize},
     {"dxPSPrVwAdv", dxPSPrVwAdvInitialize, dxPSPrVwAdvFinalize},
     // FIXME: the container link (it registers for the form controls it prints).
 };
