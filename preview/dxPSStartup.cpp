@@ -30,6 +30,7 @@
 #include "printing/styles/dxPSStyles.h"
 #include "preview/control/dxPreVw.h"
 #include "preview/windows/dxPSPrVwAdv.h"
+#include "preview/windows/dxPSPrVwStd.h"
 #include "preview/dialogs/dxPSDialogs.h"
 #include "preview/dialogs/dxfmFillEffects.h"
 
@@ -149,6 +150,9 @@ const TUnitStep Steps[] = {
     {"dxFEFDlg", [] { dxSetShowFillEffectsProc(ShowFillEffectsDialog); }, [] { dxSetShowFillEffectsProc(nullptr); }},
     // The bar-based preview window last: its builders and its window class
     // are the ones registered last, so they are the ones used.
+    // The standard window registers before the bar-based one, which the
+    // printer then opens.
+    {"dxPSPrVwStd", dxPSPrVwStdInitialize, dxPSPrVwStdFinalize},
     {"dxPSPrVwAdv", dxPSPrVwAdvInitialize, dxPSPrVwAdvFinalize},
     // The container link, its builder, producers and host cells, registered
     // for the container classes it prints; then the rich edit's producer.

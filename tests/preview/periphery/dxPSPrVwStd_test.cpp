@@ -13,14 +13,16 @@
 namespace {
 class StdPreviewTest : public PreviewWindowTest {
 protected:
+  // The printing system's start-up registers the standard window before
+  // the bar-based one: with that one unregistered, Preview opens this one.
   void SetUp() override {
     PreviewWindowTest::SetUp();
-    dxPSPrVwStdInitialize();
+    UnregisterPreviewWindowClass(TdxfmPreviewWdxBar::StaticClass());
   }
   void TearDown() override {
     if (Printer && Printer->GetPreviewWindow()) Printer->DestroyPreviewWindow();
     Pump();
-    dxPSPrVwStdFinalize();
+    RegisterPreviewWindowClass(TdxfmPreviewWdxBar::StaticClass());
     PreviewWindowTest::TearDown();
   }
   TdxfmStdPreview* OpenStd(Integer APages = 12) {
@@ -56,13 +58,15 @@ TEST_F(StdPreviewTest, PreviewOpensTheStandardWindowWhenItsClassIsRegisteredLast
   EXPECT_EQ(Std->Item("miFileSave")->GetCaption(), "&Save...");
   EXPECT_FALSE(Std->Item("miExplorer")->GetVisible());
   EXPECT_FALSE(B("tbViewExplorer")->GetVisible());
-  // After the last unregistration the bar-based window opens again.
+  // Registered again, the bar-based window is the one that opens.
   Printer->DestroyPreviewWindow();
   Pump();
-  dxPSPrVwStdFinalize();
+  RegisterPreviewWindowClass(TdxfmPreviewWdxBar::StaticClass());
   Window = Open();
   EXPECT_NE(Window, nullptr);
-  dxPSPrVwStdInitialize();
+  Printer->DestroyPreviewWindow();
+  Pump();
+  UnregisterPreviewWindowClass(TdxfmPreviewWdxBar::StaticClass());
 }
 
 TEST_F(StdPreviewTest, TheToolBarTakesTheSizesOfTheButtonSizeItShows) {
