@@ -15,6 +15,7 @@
 #include "printing/links/dxPSLinkReg.h"
 #include "printing/links/dxPSCore.h"
 #include "printing/links/dxPSRELnk.h"
+#include "printing/explorer/dxPSExplorer.h"
 #include "printing/report/dxPSBorders.h"
 #include "printing/report/dxPSDataRW.h"
 #include "printing/report/dxPSFillPatterns.h"
@@ -29,6 +30,8 @@
 #include "preview/windows/dxPSPrVwAdv.h"
 #include "preview/dialogs/dxPSDialogs.h"
 #include "preview/dialogs/dxfmFillEffects.h"
+#include "preview/explorer/dxPSExplorerTreeView.h"
+#include "preview/explorer/dxfmPSReportProperties.h"
 
 namespace {
 bool GStarted = false;
@@ -89,8 +92,11 @@ const TUnitStep Steps[] = {
     // The fill and edge patterns: the solid and gray fills and the solid
     // edge (the hatches' own unit starts with them here).
     {"dxPSFillPat", dxPSFillPatternsInitialize, dxPSFillPatternsFinalize},
-    // FIXME: the explorer tree view's containers and the standard preview
-    // window, with those windows.
+    // The explorer tree view's two containers (the second is the one a
+    // window gets) and the report properties dialog of explorer items.
+    {"dxPSExplorerTreeView", dxPSExplorerTreeViewInitialize, dxPSExplorerTreeViewFinalize},
+    {"dxfmPSReportProperties", dxfmPSReportPropertiesInitialize, dxfmPSReportPropertiesFinalize},
+    // FIXME: the standard preview window, with those windows.
     // The core unit's part of the report: the data reader and writer, the
     // cell border classes.
     {"dxPSCore (report)",
@@ -123,6 +129,8 @@ const TUnitStep Steps[] = {
        UnregisterAllPreviewWindowClasses();
        FreePSExplorerImages();
      }},
+    // The core unit's explorer tree builder.
+    {"dxPSCore (explorer)", dxPSExplorerInitialize, dxPSExplorerFinalize},
     // The core unit's standard print style, the default style class.
     {"dxPSCore (print style)", dxPSStdStyleInitialize, dxPSStdStyleFinalize},
     // The shapes (the fill patterns start above).
