@@ -85,6 +85,19 @@ void TdxPSExplorerTreeView::WndProc(TMessage& Message) {
   TTreeView::WndProc(Message);
 }
 
+void TdxPSExplorerTreeView::DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+  if (State == dsDragLeave)
+    SetDropTarget(nullptr);
+  else if (TTreeNode* N = GetNodeAt(X, Y))
+    SetDropTarget(N);
+  TTreeView::DragOver(Source, X, Y, State, Accept);
+}
+
+void TdxPSExplorerTreeView::DoEndDrag(TObject* Target, Integer X, Integer Y) {
+  TTreeView::DoEndDrag(Target, X, Y);
+  SetDropTarget(nullptr);
+}
+
 // --- the container ---
 
 TCustomdxPSExplorerTreeViewContainer::~TCustomdxPSExplorerTreeViewContainer() {

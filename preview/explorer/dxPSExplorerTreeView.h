@@ -31,6 +31,9 @@ protected:
   bool CanExpand(TTreeNode* Node) override;
   bool CanEdit(TTreeNode* Node) override;
   void WndProc(TMessage& Message) override;
+  // The node under the pointer is the drop target while dragging.
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
 
 private:
   TCustomdxPSExplorerTreeViewContainer* FContainer = nullptr;

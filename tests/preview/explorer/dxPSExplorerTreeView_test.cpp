@@ -309,3 +309,41 @@ TEST_F(TreeViewTest, ThePropertiesDialogRenamesAndRefusesASiblingsName) {
   EXPECT_EQ(NodeOf(One)->GetText(), "three");
   EXPECT_TRUE(fs::exists(*Dir / "three.rps"));
 }
+
+TEST_F(TreeViewTest, AFolderDragsIntoAnotherButNotIntoItsOwnSubfolder) {
+  fs::create_directories(*Dir / "a/inner");
+  fs::create_directories(*Dir / "b");
+  Open();
+  TdxPSExplorerFolder* A = Explorer->GetRoot()->FindFolderByName("a");
+  TdxPSExplorerFolder* B = Explorer->GetRoot()->FindFolderByName("b");
+  NodeOf(A)->Expand(false);
+  Pump();
+  TdxPSExplorerFolder* Inner = A->FindFolderByName("inner");
+  auto Centre = [this](TCustomdxPSExplorerItem* I) {
+    const TRect R = NodeOf(I)->DisplayRect(true);
+    return Tree()->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  };
+  // Press, move in steps with the queue run after each, release.
+  auto Drag = [](TPoint From, TPoint To) {
+    auto& D = HeadlessDisplay();
+    D.MouseMove(From.X, From.Y);
+    D.MouseDown(From.X, From.Y);
+    Pump();
+    for (int I = 1; I <= 6; ++I) {
+      D.MouseMove(From.X + (To.X - From.X) * I / 6, From.Y + (To.Y - From.Y) * I / 6);
+      Pump();
+    }
+    D.MouseUp(To.X, To.Y);
+    Pump();
+  };
+  // Into a sibling folder: moved on disk and in the tree.
+  Select(A);
+  Drag(Centre(A), Centre(B));
+  EXPECT_EQ(A->GetParent(), B);
+  EXPECT_TRUE(fs::is_directory(*Dir / "b/a/inner"));
+  EXPECT_EQ(NodeOf(A)->GetParent(), NodeOf(B));
+  // Into its own subfolder: refused while dragging.
+  EXPECT_FALSE(A->CanMoveChecked(Inner));
+  // The root does not drag.
+  EXPECT_FALSE(Container->CanDragNode(NodeOf(Explorer->GetRoot())));
+}
