@@ -188,9 +188,12 @@ TEST_F(TreeViewTest, RenamingInPlaceKeepsTheSiblingRuleAndTheLoadedItem) {
   Open();
   TdxPSExplorerItem* One = Explorer->GetRoot()->FindItemByName("one");
   TdxPSExplorerItem* Two = Explorer->GetRoot()->FindItemByName("two");
-  // F2 on the loaded item starts nothing; the loaded item is bold.
-  Explorer->LoadItem(Two, Link);
+  // Ctrl+Enter loads the selected item; F2 on the loaded item starts
+  // nothing; the loaded item is bold.
+  Select(Two);
+  sxtest::Key(VK_RETURN, /*Ctrl=*/true);
   Pump();
+  EXPECT_EQ(Explorer->GetLoadedItem(), Two);
   EXPECT_TRUE(IsBold(NodeOf(Two)));
   EXPECT_FALSE(IsBold(NodeOf(One)));
   Select(Two);

@@ -211,6 +211,7 @@ TEST_F(ExplorerTest, AnItemLoadsIntoALinkAndAnUnloadGivesTheLinkBackItsComponent
   EXPECT_FALSE(R->CanRenameChecked());
   EXPECT_FALSE(R->CanMoveChecked(Explorer->CreateNewFolder(Explorer->GetRoot())));
   EXPECT_FALSE(R->CanLoad());
+  EXPECT_EQ(Printer->GetPreviewCaption().substr(Printer->GetPreviewCaption().size() - 4), " - r");
   R->Unload();
   EXPECT_EQ(Explorer->GetLoadedItem(), nullptr);
   EXPECT_EQ(Link->GetDataSource(), 0);
@@ -392,4 +393,18 @@ TEST_F(ExplorerTest, TheCommandSetIsASeparatorAndRefresh) {
   TRecordingNotifier N(Explorer);
   B.Got[1]->Execute();
   EXPECT_EQ(N.Log, (std::vector<std::string>{"update begin", "update end"}));
+}
+
+// A pipe named like a report is never opened: opening it would wait for a
+// writer for good.
+TEST_F(ExplorerTest, APipeNamedLikeAReportIsRefusedWithoutWaiting) {
+  const std::string Pipe = *Dir / "pipe.rps";
+  ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(TBasedxReportLink::IsValidStoredReportFile(Pipe));
+  EXPECT_ANY_THROW(TBasedxReportLink::IsValidStoredReportFile(Pipe, true));
+  EXPECT_ANY_THROW(Link->LoadDataFromFile(Pipe));
+  EXPECT_EQ(Link->GetDataSource(), 0);
+  TdxPSExplorerItem* Item = Explorer->GetRoot()->FindItemByName("pipe");
+  ASSERT_NE(Item, nullptr);
+  EXPECT_TRUE(Item->GetHasInvalidData());
 }
