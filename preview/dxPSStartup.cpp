@@ -18,6 +18,7 @@
 #include "printing/links/dxPSContainerLnk.h"
 #include "printing/links/dxPSRELnk.h"
 #include "printing/links/dxPSRichEditProducer.h"
+#include "printing/explorer/dxPSExplorer.h"
 #include "printing/report/dxPSBorders.h"
 #include "printing/report/dxPSDataRW.h"
 #include "printing/report/dxPSFillPatterns.h"
@@ -33,6 +34,8 @@
 #include "preview/windows/dxPSPrVwStd.h"
 #include "preview/dialogs/dxPSDialogs.h"
 #include "preview/dialogs/dxfmFillEffects.h"
+#include "preview/explorer/dxPSExplorerTreeView.h"
+#include "preview/explorer/dxfmPSReportProperties.h"
 
 namespace {
 bool GStarted = false;
@@ -93,8 +96,11 @@ const TUnitStep Steps[] = {
     // The fill and edge patterns: the solid and gray fills and the solid
     // edge (the hatches' own unit starts with them here).
     {"dxPSFillPat", dxPSFillPatternsInitialize, dxPSFillPatternsFinalize},
-    // FIXME: the explorer tree view's containers and the standard preview
-    // window, with those windows.
+    // The explorer tree view's two containers (the second is the one a
+    // window gets) and the report properties dialog of explorer items.
+    {"dxPSExplorerTreeView", dxPSExplorerTreeViewInitialize, dxPSExplorerTreeViewFinalize},
+    {"dxfmPSReportProperties", dxfmPSReportPropertiesInitialize, dxfmPSReportPropertiesFinalize},
+    // FIXME: the standard preview window, with those windows.
     // The core unit's part of the report: the data reader and writer, the
     // cell border classes.
     {"dxPSCore (report)",
@@ -127,6 +133,8 @@ const TUnitStep Steps[] = {
        UnregisterAllPreviewWindowClasses();
        FreePSExplorerImages();
      }},
+    // The core unit's explorer tree builder.
+    {"dxPSCore (explorer)", dxPSExplorerInitialize, dxPSExplorerFinalize},
     // The core unit's standard print style, the default style class.
     {"dxPSCore (print style)", dxPSStdStyleInitialize, dxPSStdStyleFinalize},
     // The composition link: no component class; its designer comes with

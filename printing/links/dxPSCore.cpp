@@ -22,6 +22,7 @@
 #include "printing/core/dxPSRes.h"
 #include "printing/core/dxPSUtl.h"
 #include "printing/device/dxPrnDev.h"
+#include "printing/explorer/dxPSExplorer.h"
 #include "platform/win/Spooler.h"
 #include "printing/links/dxPSCompositionLnk.h"
 #include "printing/links/dxPSLinkDesignWnd.h"
@@ -663,8 +664,11 @@ void TBasedxReportLink::RebuildReport() {
       LoadStoredReport();
     } catch (const Exception&) {
       // The report of the component comes back; the file's fault is told.
-      MessageError(Format(dxPSLoadStr(64118), {FStorageName}) + "\r\n" + dxPSLoadStr(64119) + "\r\n\r\n" +
-                   dxPSLoadStr(64120));
+      // With an explorer the explorer tells of its report's fault.
+      const bool ExplorerTells = FComponentPrinter && FComponentPrinter->GetExplorer();
+      if (!ExplorerTells)
+        MessageError(Format(dxPSLoadStr(64118), {FStorageName}) + "\r\n" + dxPSLoadStr(64119) + "\r\n\r\n" +
+                     dxPSLoadStr(64120));
       FFallingBack = true;
       try {
         SetDataSource(0);
@@ -673,6 +677,7 @@ void TBasedxReportLink::RebuildReport() {
         throw;
       }
       FFallingBack = false;
+      if (ExplorerTells) throw;
       if (!FComponent) return;
       if (!FReportCells) FReportCells.reset(CreateReportCells());
       FromComponent = true;
@@ -718,7 +723,7 @@ void TBasedxReportLink::NotifyPrinterChanged() {
   }
 }
 
-void TBasedxReportLink::FreeExternalStream() {}
+void TBasedxReportLink::FreeExternalStream() { FStorageStream.reset(); }
 
 Integer TBasedxReportLink::GetCellRowHeight(TdxReportCell* ACell) {
   if (!ACell) return 0;
@@ -1394,6 +1399,7 @@ void TCustomdxComponentPrinter::Notification(TComponent* AComponent, TOperation 
       break;
     }
   if (AComponent == FExplorer) FExplorer = nullptr;
+  if (AComponent == FExplorerStubLink) FExplorerStubLink = nullptr;
 }
 
 Integer TCustomdxComponentPrinter::IndexOfLink(TBasedxReportLink* ALink) const {
@@ -1671,7 +1677,10 @@ void TCustomdxComponentPrinter::Preview(bool AModal, TBasedxReportLink* ALink) {
   if (Link->DataProviderPresent() && IsRebuildNeeded(false)) {
     // A build that fails opens no preview: the error goes to the caller
     // (the application's error display) instead of an empty window.
-    RebuildReport(Link);
+    if (!FExplorer)
+      RebuildReport(Link);
+    else if (!RebuildForExplorer(Link))
+      return;
     if (AbortBuilding) return;
   } else if (AutoUpdateDateTime) {
     Link->SetDateTime(Now());
@@ -1679,6 +1688,7 @@ void TCustomdxComponentPrinter::Preview(bool AModal, TBasedxReportLink* ALink) {
   if (PrintDeviceExists() || IsPrinterAvailable(false))
     if (DEVMODEA* Dm = PrintDevice()->GetDeviceMode())
       Dm->dmOrientation = short(Link->GetRealPrinterPage()->GetOrientation() + 1);
+  if (FExplorer) FExplorer->Refresh();
   FPreviewWindow = CreatePreviewWindow();
   FPreviewShown = true;
   DoBeforePreview(Link);
@@ -2311,9 +2321,64 @@ bool TBasedxReportLink::ShowTitlePropertiesDlg() {
 
 AnsiString TCustomdxComponentPrinter::GetPreviewCaption() {
   AnsiString Result = FExplorerMode ? dxPSLoadStr(sdxReportExplorer) : FPreviewOptions->GetCaption();
-  if (FCurrentLink && FCurrentLink->IsDataSourceStorage() && !FCurrentLink->GetStorageName().empty())
+  if (FExplorer && FExplorer->GetLoadedItem())
+    Result += " - " + FExplorer->GetLoadedItem()->GetName();
+  else if (FCurrentLink && FCurrentLink->IsDataSourceStorage() && !FCurrentLink->GetStorageName().empty())
     Result += " - " + FCurrentLink->GetStorageName();
   return Result;
+}
+
+// --- the report explorer ---
+
+namespace {
+// Hears the printer's explorer: an unloaded item gives the current link
+// back its component.
+class TdxPSComponentPrinterExplorerChangeNotifier : public TdxPSExplorerChangeNotifierAdapter {
+public:
+  explicit TdxPSComponentPrinterExplorerChangeNotifier(TCustomdxComponentPrinter* APrinter)
+      : TdxPSExplorerChangeNotifierAdapter(nullptr), FPrinter(APrinter) {}
+  void ItemDataUnloaded(TdxPSExplorerItem*) override { FPrinter->ExplorerItemDataUnloaded(GetExplorer()); }
+
+private:
+  TCustomdxComponentPrinter* FPrinter;
+};
+}  // namespace
+
+void TCustomdxComponentPrinter::SetExplorer(TCustomdxPSExplorer* Value) {
+  if (FExplorer == Value) return;
+  if (FExplorer) FExplorer->RemoveFreeNotification(this);
+  FExplorer = Value;
+  if (FExplorer) FExplorer->FreeNotification(this);
+  if (!FExplorerNotifier) FExplorerNotifier = std::make_unique<TdxPSComponentPrinterExplorerChangeNotifier>(this);
+  static_cast<TdxPSExplorerChangeNotifier*>(FExplorerNotifier.get())->SetExplorer(Value);
+}
+
+void TCustomdxComponentPrinter::SetExplorerStubLink(TBasedxReportLink* Value) {
+  if (Value && !Value->CanBeExplorerStubLink()) return;
+  if (FExplorerStubLink == Value) return;
+  if (FExplorerStubLink) FExplorerStubLink->RemoveFreeNotification(this);
+  FExplorerStubLink = Value;
+  if (FExplorerStubLink) FExplorerStubLink->FreeNotification(this);
+}
+
+void TCustomdxComponentPrinter::ExplorerItemDataUnloaded(TCustomdxPSExplorer* ASender) {
+  if (ASender != FExplorer || !FCurrentLink || FDestroying) return;
+  FCurrentLink->SetDataSource(0);
+  FCurrentLink->FreeExternalStream();
+}
+
+bool TCustomdxComponentPrinter::RebuildForExplorer(TBasedxReportLink* ALink) {
+  try {
+    RebuildReport(ALink);
+    return true;
+  } catch (const Exception&) {
+    if (TdxPSExplorerItem* Item = FExplorer->GetLoadedItem()) {
+      Item->SetHasInvalidData(true);
+      FExplorer->ForgetLoadedItem();
+      FExplorer->ReportItemDataLoadError(Item);
+    }
+    return FExplorerMode;
+  }
 }
 
 // --- system settings ---
@@ -2337,6 +2402,8 @@ void TdxComponentPrinter::Published(TPublished<TdxComponentPrinter>& P) {
   P.Property("BeepAfterLongOperations", &T::BeepAfterLongOperations, &T::BeepAfterLongOperations).Default(true);
   P.Property("CurrentLink", &T::GetCurrentLink, &T::SetCurrentLink);
   P.Property("DateFormat", &T::GetDateFormat, &T::SetDateFormat).Default(0);
+  P.Property("Explorer", &T::GetExplorer, &T::SetExplorer);
+  P.Property("ExplorerStubLink", &T::GetExplorerStubLink, &T::SetExplorerStubLink);
   P.Property("LongOperationTime", &T::GetLongOperationTime, &T::SetLongOperationTime).Default(5000);
   P.Property("Options", &T::Options, &T::Options)
       .Default(TdxCPOptions{cpoAutoRebuildBeforePreview, cpoAutoRebuildBeforePrint, cpoGenerateReportProgressEvent,

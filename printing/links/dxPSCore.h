@@ -853,7 +853,15 @@ public:
   TStrings* GetPrintDialogFiles() const { return FPrintDialogFiles.get(); }
   // The hidden window that hears system setting changes (WM_WININICHANGE).
   HWND GetUtilityWindow() const { return FUtilityWindow; }
-  TComponent* GetExplorer() const { return FExplorer; }
+  // The report explorer (free-notified): when it unloads its item the
+  // current link goes back to its component.
+  TCustomdxPSExplorer* GetExplorer() const { return FExplorer; }
+  void SetExplorer(TCustomdxPSExplorer* Value);
+  // Taken only from a link class that can stand in for stored reports.
+  TBasedxReportLink* GetExplorerStubLink() const { return FExplorerStubLink; }
+  void SetExplorerStubLink(TBasedxReportLink* Value);
+  // The explorer's notifier: ASender unloaded its item.
+  void ExplorerItemDataUnloaded(TCustomdxPSExplorer* ASender);
   TdxPreviewOptions* GetPreviewOptions() const { return FPreviewOptions.get(); }
   void SetPreviewOptions(TdxPreviewOptions* Value) { FPreviewOptions->Assign(Value); }
 
@@ -956,7 +964,13 @@ private:
   std::vector<TBasedxReportLink*> FLinks;  // not owned
   TBasedxReportLink* FCurrentLink = nullptr;
   TBasedxPreviewWindow* FPreviewWindow = nullptr;  // owned while open
-  TComponent* FExplorer = nullptr;                 // FIXME: TCustomdxPSExplorer, free-notified
+  TCustomdxPSExplorer* FExplorer = nullptr;        // free-notified
+  TBasedxReportLink* FExplorerStubLink = nullptr;  // free-notified
+  std::unique_ptr<TObject> FExplorerNotifier;      // made with the first explorer
+  // A preview's build with an explorer: a failure from the explorer's
+  // loaded report is told through the explorer; answers whether the
+  // preview goes on.
+  bool RebuildForExplorer(TBasedxReportLink* ALink);
   bool FBuilding = false;
   bool FPreviewShown = false;
   bool FModalPreview = false;

@@ -2,6 +2,8 @@
 // built report in ("rps" files), and how a link in storage mode reads it
 // back. The bytes read are outside data: every position and count is
 // checked against the stream before it is used.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -351,6 +353,13 @@ bool TBasedxReportLink::IsValidStoredReport(TStream* AStream, bool ARaise) {
 
 bool TBasedxReportLink::IsValidStoredReportFile(const AnsiString& AFileName, bool ARaise) {
   if (!FileExists(AFileName)) return false;
+  // A pipe or a device named like a report is none, and opening a pipe
+  // would wait for a writer for good.
+  struct stat St;
+  if (::stat(AFileName.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) {
+    if (ARaise) throw EFOpenError("Cannot open file \"" + AFileName + "\". Not a regular file.");
+    return false;
+  }
   try {
     TFileStream F(AFileName, fmOpenRead | fmShareDenyWrite);
     return IsValidStoredReport(&F, ARaise);
@@ -386,6 +395,9 @@ void TBasedxReportLink::SetStorageName(const AnsiString& Value) {
 }
 
 void TBasedxReportLink::LoadDataFromFile(const AnsiString& AName) {
+  struct stat St;
+  if (::stat(AName.c_str(), &St) == 0 && !S_ISREG(St.st_mode))
+    throw EFOpenError("Cannot open file \"" + AName + "\". Not a regular file.");
   TFileStream F(AName, fmOpenRead | fmShareDenyWrite);
   FStorageName = AName;
   LoadDataFromStream(&F);
