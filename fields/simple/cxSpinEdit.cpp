@@ -312,8 +312,8 @@ void TcxSpinEditProperties::Published(TPublished<TcxSpinEditProperties>& P) {
 
 void TcxSpinEditViewData::ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint P, int AButton,
                                           TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
-  auto* V = static_cast<TcxSpinEditViewInfo*>(AViewInfo);
-  V->ButtonsPosition = Spin()->GetSpinButtons()->GetPosition();
+  if (auto* V = dynamic_cast<TcxSpinEditViewInfo*>(AViewInfo))
+    V->ButtonsPosition = Spin()->GetSpinButtons()->GetPosition();
   TcxCustomTextEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
 }
 
@@ -322,7 +322,7 @@ void TcxSpinEditViewData::ComputeButtonBounds(TcxCustomEditViewInfo* AViewInfo, 
   // first); the calls for the others find them placed.
   const int N = AViewInfo->ButtonCount();
   if (AIndex != N - 1) return;
-  auto* V = static_cast<TcxSpinEditViewInfo*>(AViewInfo);
+  auto* V = dynamic_cast<TcxSpinEditViewInfo*>(AViewInfo);
   for (int I = 0; I < N; ++I) AViewInfo->Button(I).Bounds = AViewInfo->Button(I).VisibleBounds = TRect{};
   if (ARect.Right <= ARect.Left || ARect.Bottom <= ARect.Top || N < 2) return;
   const int W = std::max(AViewInfo->Button(N - 1).Width, 1);
@@ -331,8 +331,9 @@ void TcxSpinEditViewData::ComputeButtonBounds(TcxCustomEditViewInfo* AViewInfo, 
   int A = (Side - 1) / 2;
   if (A % 2 == 0) --A;
   A = std::max(A, 1);
-  V->ArrowSize = A / 2 + 1;
-  const int H = std::max(4 * V->ArrowSize - 3, 1);
+  const int Arrow = A / 2 + 1;
+  if (V) V->ArrowSize = Arrow;
+  const int H = std::max(4 * Arrow - 3, 1);
   const int F = (3 * H + 1) / 2;
   auto Place = [&](int AButton, int ALeft, int ATop, int ARight, int ABottom) {
     TcxEditButtonViewInfo& B = AViewInfo->Button(AButton);
@@ -407,6 +408,7 @@ void TcxSpinEditViewInfo::DrawButton(TcxCanvas* ACanvas, int AIndex) {
 // The control
 
 TcxCustomSpinEdit::TcxCustomSpinEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomMaskEdit(AOwner, AIsInplace) {
+  RecreateViewInfo();
   InitializeEdit();
   NewModeForProperties();
   FInternalValue = SpinProperties()->ClampedZero();

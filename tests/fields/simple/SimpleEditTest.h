@@ -14,7 +14,15 @@
 #include "fields/simple/cxSpinEdit.h"
 #include "fields/simple/cxTimeEdit.h"
 #include "platform/forms/Clipbrd.h"
+#include "platform/rtl/ObjectText.h"
 #include "platform/rtl/VirtualKeys.h"
+
+// Counts the events it hears.
+struct TEventCount : public TObject {
+  int N = 0;
+  void Heard(TObject*) { ++N; }
+  TNotifyEvent Handler() { return TNotifyEvent(this, &TEventCount::Heard); }
+};
 
 class SimpleEditTest : public FieldsDemoTest {
 protected:

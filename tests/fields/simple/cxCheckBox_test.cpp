@@ -25,8 +25,8 @@ protected:
 
 TEST_F(CheckBoxTest, ClicksSpaceAndTheAcceleratorStepThroughTheStates) {
   TcxCheckBox* C = Box();
-  int Clicks = 0;
-  C->OnClick = TNotifyEvent([&](TObject*) { ++Clicks; });
+  TEventCount Clicks;
+  C->OnClick = Clicks.Handler();
   struct TCase {
     bool AllowGrayed;
     TcxCheckBoxState Want[3];
@@ -39,7 +39,7 @@ TEST_F(CheckBoxTest, ClicksSpaceAndTheAcceleratorStepThroughTheStates) {
     SCOPED_TRACE(T.AllowGrayed);
     C->SetState(cbsUnchecked);
     C->GetCheckBoxProperties()->SetAllowGrayed(T.AllowGrayed);
-    Clicks = 0;
+    Clicks.N = 0;
     ClickAt(C, CheckCentre(C));
     EXPECT_EQ(C->GetState(), T.Want[0]) << "a click";
     Focus(C);
@@ -47,7 +47,7 @@ TEST_F(CheckBoxTest, ClicksSpaceAndTheAcceleratorStepThroughTheStates) {
     EXPECT_EQ(C->GetState(), T.Want[1]) << "space";
     Chord(VK_MENU, 'K');
     EXPECT_EQ(C->GetState(), T.Want[2]) << "Alt and the caption's accelerator";
-    EXPECT_EQ(Clicks, 3) << "OnClick once per change, never twice for one click";
+    EXPECT_EQ(Clicks.N, 3) << "OnClick once per change, never twice for one click";
   }
 }
 
@@ -231,13 +231,18 @@ TEST_F(CheckBoxTest, StateAndValuesSurviveAFormRoundTrip) {
   C->GetCheckBoxProperties()->SetValueGrayed(Variant(AnsiString("?")));
   C->GetCheckBoxProperties()->SetDisplayGrayed("unknown");
   C->SetState(cbsGrayed);
-  TMemoryStream S;
-  S.WriteComponent(C);
-  S.SetPosition(0);
-  TcxCheckBox Copy(nullptr);
-  S.ReadComponent(&Copy);
-  EXPECT_EQ(Copy.GetState(), cbsGrayed);
-  EXPECT_EQ(VarToStr(Copy.GetCheckBoxProperties()->GetValueGrayed()), "?");
-  EXPECT_EQ(Copy.GetCheckBoxProperties()->GetDisplayGrayed(), "unknown");
-  EXPECT_EQ(Copy.GetText(), C->GetText());
+  const AnsiString Text = ComponentToText(C);
+  auto* Copy = new TcxCheckBox(Form.get());
+  TextToComponent(Text, Copy);
+  EXPECT_EQ(Copy->GetState(), cbsGrayed) << Text;
+  EXPECT_EQ(VarToStr(Copy->GetCheckBoxProperties()->GetValueGrayed()), "?");
+  EXPECT_EQ(Copy->GetCheckBoxProperties()->GetDisplayGrayed(), "unknown");
+  EXPECT_EQ(Copy->GetText(), C->GetText());
+  delete Copy;
+  // Older descriptions store the caption with the properties.
+  auto* Old = new TcxCheckBox(Form.get());
+  TextToComponent("object Old: TcxCheckBox\n  Properties.Caption = 'Old'\nend\n", Old);
+  EXPECT_EQ(Old->GetText(), "Old");
+  EXPECT_EQ(ComponentToText(Old).find("Properties.Caption"), AnsiString::npos) << "never written";
+  delete Old;
 }

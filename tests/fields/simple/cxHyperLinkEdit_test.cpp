@@ -95,10 +95,10 @@ TEST_F(HyperLinkEditTest, StartKeyDoubleClickAndOnStartClick) {
   sxtest::DoubleClickAt(E, 20, 8);
   Pump();
   EXPECT_EQ(TakeLog(), "<http://www.example.org>\n") << "a double click";
-  int Started = 0;
-  E->GetProperties()->OnStartClick = TNotifyEvent([&](TObject*) { ++Started; });
+  TEventCount Started;
+  E->GetProperties()->OnStartClick = Started.Handler();
   Keys({VK_RETURN}, /*Ctrl=*/true);
-  EXPECT_EQ(Started, 1);
+  EXPECT_EQ(Started.N, 1);
   EXPECT_EQ(TakeLog(), "") << "the handler replaces the opening";
 }
 
@@ -118,15 +118,16 @@ TEST_F(HyperLinkEditTest, ASingleClickOpensButADragThatSelectsDoesNot) {
 TEST_F(HyperLinkEditTest, AnEmptyPrefixSurvivesAFormRoundTrip) {
   TcxHyperLinkEdit* E = Link();
   E->GetProperties()->SetPrefix("");
-  TMemoryStream S;
-  S.WriteComponent(E);
-  S.SetPosition(0);
-  TcxHyperLinkEdit Copy(nullptr);
-  S.ReadComponent(&Copy);
-  EXPECT_EQ(Copy.GetProperties()->GetPrefix(), "");
-  EXPECT_EQ(Copy.GetProperties()->MakeLink("www.example.org"), "www.example.org");
-  TcxHyperLinkEdit Default(nullptr);
-  EXPECT_EQ(Default.GetProperties()->GetPrefix(), "http://");
+  const AnsiString Text = ComponentToText(E);
+  auto* Copy = new TcxHyperLinkEdit(Form.get());
+  TextToComponent(Text, Copy);
+  EXPECT_EQ(Copy->GetProperties()->GetPrefix(), "") << Text;
+  EXPECT_EQ(Copy->GetProperties()->MakeLink("www.example.org"), "www.example.org");
+  delete Copy;
+  auto* Default = new TcxHyperLinkEdit(Form.get());
+  EXPECT_EQ(Default->GetProperties()->GetPrefix(), "http://");
+  EXPECT_EQ(ComponentToText(Default).find("Prefix"), AnsiString::npos) << "the default is not written";
+  delete Default;
 }
 
 TEST_F(HyperLinkEditTest, TheLinkIsDrawnUnderlinedInItsColour) {

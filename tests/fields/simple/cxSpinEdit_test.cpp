@@ -4,7 +4,9 @@
 // that are no number, and the buttons drawn.
 #include "fields/simple/SimpleEditTest.h"
 
+#include <cmath>
 #include <limits>
+#include "platform/rtl/AnsiStrings.h"
 
 namespace {
 constexpr Int64 I64Min = std::numeric_limits<Int64>::min();
@@ -58,7 +60,9 @@ TEST(SpinStep, IntegerStepsAtTheBoundsAndTheExtremes) {
     SCOPED_TRACE(T.Why);
     Int64 R = T.Value;
     EXPECT_EQ(SpinStepInt(T.Value, T.Min, T.Max, T.Increment, T.Mode, R), T.Ok);
-    if (T.Ok) EXPECT_EQ(R, T.Want);
+    if (T.Ok) {
+      EXPECT_EQ(R, T.Want);
+    }
   }
 }
 
@@ -197,7 +201,9 @@ TEST_F(SpinEditTest, TextsThatAreNoNumberDoNotRead) {
     Variant V;
     EXPECT_EQ(Int.TextToValue(T.Text, V), T.IntReads);
     EXPECT_EQ(Float.TextToValue(T.Text, V), T.FloatReads);
-    if (T.FloatReads) EXPECT_LE(std::fabs(V.AsDouble()), cxSpinMaxFloat);
+    if (T.FloatReads) {
+      EXPECT_LE(std::fabs(V.AsDouble()), cxSpinMaxFloat);
+    }
   }
 }
 
