@@ -446,6 +446,9 @@ void TcxCustomCheckBoxViewData::ComputeViewInfo(TcxCanvas* ACanvas, TRect ABound
   TcxCustomEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
   auto* V = static_cast<TcxCustomCheckBoxViewInfo*>(AViewInfo);
   TcxCustomCheckBoxProperties* Props = Check();
+  // The style's border is the check's, not the editor's.
+  V->BorderStyle = TcxContainerBorderStyle::cbsNone;
+  V->BorderWidth = 0;
   if (!V->Font) V->Font = Style->GetVisibleFont();
   V->Text = Caption;
   const bool TextShown = !IsInplace || Props->IsInplaceTextShown();
@@ -751,7 +754,7 @@ bool TcxCustomCheckBox::RefreshState(TPoint P, int AButton, TShiftState AShift, 
     InvalidateRect(Handle(), &R, FALSE);
   }
   // The left button was released over the check.
-  if (Before == cbbsPressed && After == cbbsHot && !FCheckPressedByKey) Toggle();
+  if (Before == cbbsPressed && After == cbbsHot && !FCheckPressedByKey && !FKeyRelease) Toggle();
   return Result;
 }
 
@@ -781,8 +784,10 @@ void TcxCustomCheckBox::KeyUp(Word& Key, TShiftState Shift) {
   if (Key == VK_SPACE && FCheckPressedByKey) {
     FCheckPressedByKey = false;
     TcxObjectLinkGuard Alive(this);
+    FKeyRelease = true;
     RefreshStateAtCursor(false);
     if (!Alive.Alive()) return;
+    FKeyRelease = false;
     Invalidate();
     Toggle();
   }
@@ -791,7 +796,9 @@ void TcxCustomCheckBox::KeyUp(Word& Key, TShiftState Shift) {
 void TcxCustomCheckBox::DoExit() {
   if (FCheckPressedByKey) {
     FCheckPressedByKey = false;
+    FKeyRelease = true;
     RefreshStateAtCursor(false);
+    FKeyRelease = false;
     Invalidate();
   }
   TcxCustomEdit::DoExit();

@@ -233,6 +233,8 @@ protected:
 private:
   void ShowState();
   bool FCheckPressedByKey = false;
+  // The release of the space key toggles; its refresh must not again.
+  bool FKeyRelease = false;
   bool FLoadingStateAssigned = false;
   TcxCheckBoxState FLoadingState = cbsUnchecked;
   TcxCheckBoxState FShownState = cbsUnchecked;

@@ -47,8 +47,8 @@ bool IsOpenableLink(const AnsiString& ALink) {
   if (Scheme == "mailto") return ALink.size() > 7;
   if (Scheme != "http" && Scheme != "https") return false;
   const size_t Rest = Scheme.size() + 1;
-  // "http://" and a host at least.
-  return ALink.size() > Rest + 2 && ALink.compare(Rest, 2, "//") == 0;
+  // "http://" and a host at least: "http:///path" names none.
+  return ALink.size() > Rest + 2 && ALink.compare(Rest, 2, "//") == 0 && ALink[Rest + 2] != '/';
 }
 
 // ---------------------------------------------------------------------------

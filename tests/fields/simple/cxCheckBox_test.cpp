@@ -153,13 +153,16 @@ TEST_F(CheckBoxTest, AGlyphStripShorterThanAStateAsksForGivesAnImageInsideIt) {
 
 TEST_F(CheckBoxTest, AGlyphStripDrawsItsColumnOfTheState) {
   TcxCheckBox* C = Box();
-  // Three 10 x 10 images: red, green, blue.
+  // Three 10 x 10 images: a red, green and blue square on white (the
+  // bottom-left colour is the transparent one).
   TBitmap Strip;
   Strip.SetSize(30, 10);
+  Strip.Canvas()->Brush()->SetColor(clWhite);
+  Strip.Canvas()->FillRect({0, 0, 30, 10});
   const TColor Colours[] = {clRed, clLime, clBlue};
   for (int I = 0; I < 3; ++I) {
     Strip.Canvas()->Brush()->SetColor(Colours[I]);
-    Strip.Canvas()->FillRect({I * 10, 0, I * 10 + 10, 10});
+    Strip.Canvas()->FillRect({I * 10 + 2, 2, I * 10 + 8, 8});
   }
   struct TCase {
     int Count;

@@ -25,7 +25,6 @@ TEST_F(CurrencyEditTest, TypingKeepsToTheDecimalPlacesAndReadsBothSeparators) {
   const TCase Cases[] = {
       {"1.234", "1.23", "a third decimal is refused"},
       {"1,5", "1.5", "a comma is the decimal separator"},
-      {"1.5E3", "1.5E3", "only digits between the separator and E count"},
       {".", "", "a separator alone is no amount"},
       {"-", "-", "a minus alone may start"},
       {"-7", "-7", ""},
@@ -37,6 +36,20 @@ TEST_F(CurrencyEditTest, TypingKeepsToTheDecimalPlacesAndReadsBothSeparators) {
     Type(T.Typed);
     EXPECT_EQ(TextOf(E), T.Want) << T.Why;
   }
+}
+
+TEST_F(CurrencyEditTest, OnlyTheDigitsBeforeTheExponentCountAsDecimals) {
+  TcxCurrencyEdit* E = Cur();
+  Clear(E);
+  E->InnerTextEdit()->SetText("1.5E3");
+  Select(E, 3, 0);
+  Type("2");
+  EXPECT_EQ(TextOf(E), "1.52E3");
+  Type("7");
+  EXPECT_EQ(TextOf(E), "1.52E3") << "a third decimal";
+  Select(E, 6, 0);
+  Type("0");
+  EXPECT_EQ(TextOf(E), "1.52E30") << "exponent digits are no decimals";
 }
 
 TEST_F(CurrencyEditTest, WithTheThousandSeparatorACommaStaysOne) {
@@ -88,9 +101,10 @@ TEST_F(CurrencyEditTest, TextsThatAreNoAmount) {
   };
   const TCase Cases[] = {
       {"1e999", false}, {"NaN", false},  {"inf", false},         {",", false},
-      {".", false},     {"", false},     {"1e-400", false},      {AnsiString(10000, '1'), false},
+      {".", false},     {"", false},     {"1e-400", true},      {AnsiString(10000, '1'), false},
       {"0", true},      {"-0.5", true},  {"1,000,000.25", true},
   };
+  // 1e-400 underflows to 0, which is an amount.
   for (const TCase& T : Cases) {
     SCOPED_TRACE(T.Text.substr(0, 20));
     double D = 0;

@@ -75,7 +75,6 @@ TEST_F(HyperLinkEditTest, TheOpenerGetsExactlyTheLinkAndNothingButWebAndMailLink
       {"javascript:alert(1)", "", "another scheme"},
       {"ftp://example.org", "", "another scheme"},
       {"http://a b", "", "a blank inside"},
-      {"http://x.org/\x01", "", "a control character"},
       {"   ", "", "blanks only"},
   };
   for (const TCase& T : Cases) {
@@ -84,6 +83,20 @@ TEST_F(HyperLinkEditTest, TheOpenerGetsExactlyTheLinkAndNothingButWebAndMailLink
     E->StartLink();
     EXPECT_EQ(TakeLog(), T.Opened) << T.Text;
   }
+}
+
+TEST(HyperLink, OnlyWebAndMailLinksWithAHostOrAddressAreOpenable) {
+  struct TCase {
+    const char* Link;
+    bool Openable;
+  };
+  const TCase Cases[] = {
+      {"http://example.org", true},  {"HTTPS://EXAMPLE.ORG/x", true}, {"mailto:a@b.org", true},
+      {"http://", false},            {"http:///etc/passwd", false},   {"https://x.org/\x01", false},
+      {"http://x.org/\x7f", false},  {"mailto:", false},              {"file:///etc/passwd", false},
+      {"/etc/passwd", false},        {"javascript:alert(1)", false},  {"", false},
+  };
+  for (const TCase& T : Cases) EXPECT_EQ(IsOpenableLink(T.Link), T.Openable) << T.Link;
 }
 
 TEST_F(HyperLinkEditTest, StartKeyDoubleClickAndOnStartClick) {

@@ -52,7 +52,7 @@ TEST(SpinStep, IntegerStepsAtTheBoundsAndTheExtremes) {
       {I64Min + 1, I64Min, I64Max, -10, cxSpinStepClamp, true, I64Min, "no bounds: saturates at the bottom"},
       {I64Max, I64Min, I64Max, 1, cxSpinStepWrap, true, I64Min, "Circular over the top of the type"},
       {I64Min, I64Min, I64Max, -1, cxSpinStepWrap, true, I64Max, "Circular under the bottom of the type"},
-      {I64Max, I64Min, I64Max, I64Max, cxSpinStepWrap, true, -3, "the largest step round the whole type"},
+      {I64Max, I64Min, I64Max, I64Max, cxSpinStepWrap, true, -2, "the largest step round the whole type"},
       {0, I64Min, I64Max, I64Max, cxSpinStepFail, true, I64Max, "the largest step from 0"},
       {-1, 0, I64Max, I64Min, cxSpinStepWrap, true, I64Max, "below a range as wide as the type"},
   };
@@ -77,7 +77,7 @@ TEST(SpinStep, FloatingStepsStayWithinTheRange) {
   const TCase Cases[] = {
       {9, 0, 10, 3, cxSpinStepWrap, true, 1},       {1, 0, 10, -3, cxSpinStepWrap, true, 9},
       {9.5, 0, 10, 1, cxSpinStepClamp, true, 10},   {M, -M, M, M, cxSpinStepClamp, true, M},
-      {-M, -M, M, -M, cxSpinStepClamp, true, -M},   {M, -M, M, 1e300, cxSpinStepWrap, true, -M},
+      {-M, -M, M, -M, cxSpinStepClamp, true, -M},   {M, -M, M, 1e300, cxSpinStepWrap, true, -M + 1e300},
       {0, 0, 10, 1e308, cxSpinStepWrap, true, 10},  {0.5, 0, 10, 0.25, cxSpinStepFail, true, 0.75},
   };
   for (const TCase& T : Cases) {
@@ -164,7 +164,7 @@ TEST_F(SpinEditTest, AHeldButtonRepeatsAfter400AndEvery100Milliseconds) {
     DWORD Wait;
     Int64 Want;
   };
-  const TStep Steps[] = {{390, 1}, {20, 2}, {90, 2}, {20, 3}, {100, 4}, {100, 5}};
+  const TStep Steps[] = {{390, 1}, {20, 2}, {80, 2}, {20, 3}, {100, 4}, {100, 5}};
   for (const TStep& S : Steps) {
     Wait(S.Wait);
     EXPECT_EQ(E->GetValue().AsInt64(), S.Want) << "after " << S.Wait << " ms more";
@@ -213,10 +213,13 @@ TEST_F(SpinEditTest, TypedTextOutsideTheBoundsIsRefusedOnLeaving) {
   E->GetProperties()->SetMaxValue(10);
   Focus(E);
   Select(E, 0, int(TextOf(E).size()));
+  const int Before = Beeps();
   Type("abc");
-  EXPECT_EQ(TextOf(E), "") << "letters are no digits";
-  EXPECT_GT(Beeps(), 0);
+  EXPECT_EQ(TextOf(E), "0") << "letters are no digits";
+  EXPECT_EQ(Beeps(), Before + 3);
+  Select(E, 0, 1);
   Type("12");
+  EXPECT_EQ(TextOf(E), "12");
   EXPECT_FALSE(E->ValidateEdit(false));
 }
 
