@@ -804,18 +804,13 @@ void TcxCustomCheckBox::DoExit() {
   TcxCustomEdit::DoExit();
 }
 
-void TcxCustomCheckBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  // The toggle is the click here; the control fires no click of its own.
-  if (Button == mbLeft) {
+void TcxCustomCheckBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_LBUTTONUP) {
+    // The toggle is the click here; the control fires no click of its own.
     TControlState S = ControlState();
     S.Exclude(csClicked);
     SetControlState(S);
-  }
-  TcxCustomEdit::MouseUp(Button, Shift, X, Y);
-}
-
-void TcxCustomCheckBox::Dispatch(TMessage& Message) {
-  if (Message.Msg == CM_DIALOGCHAR) {
+  } else if (Message.Msg == CM_DIALOGCHAR) {
     if (IsAccel(Word(Message.WParam), GetText()) && CanFocus()) {
       SetFocus();
       if (Focused()) Toggle();

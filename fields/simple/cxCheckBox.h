@@ -225,7 +225,6 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DoExit() override;
   void Loaded() override;
   void Dispatch(TMessage& Message) override;

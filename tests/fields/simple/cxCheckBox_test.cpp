@@ -42,12 +42,14 @@ TEST_F(CheckBoxTest, ClicksSpaceAndTheAcceleratorStepThroughTheStates) {
     Clicks.N = 0;
     ClickAt(C, CheckCentre(C));
     EXPECT_EQ(C->GetState(), T.Want[0]) << "a click";
+    EXPECT_EQ(Clicks.N, 1) << "OnClick once per change, never twice for one click";
     Focus(C);
     Key(VK_SPACE);
     EXPECT_EQ(C->GetState(), T.Want[1]) << "space";
+    EXPECT_EQ(Clicks.N, 2);
     Chord(VK_MENU, 'K');
     EXPECT_EQ(C->GetState(), T.Want[2]) << "Alt and the caption's accelerator";
-    EXPECT_EQ(Clicks.N, 3) << "OnClick once per change, never twice for one click";
+    EXPECT_EQ(Clicks.N, 3);
   }
 }
 
@@ -193,7 +195,7 @@ TEST_F(CheckBoxTest, EachKindDrawsItsCheckAndNullStyle) {
   Box("CheckInactive")->SetState(cbsGrayed);
   Pump();
   sxtest::SaveShot(Form.get(), "fields_check_boxes");
-  // The check boxes' row: checks at the left of each box, captions after.
+  // The checks at the left of each box (mark, frame, face), a caption.
   ExpectAreaMatchesGolden({8, 512, 520, 564}, "check_boxes.png",
                           {{7, 10}, {9, 12}, {5, 5}, {135, 10}, {137, 12}, {263, 10}, {265, 12}, {391, 10},
                            {393, 12}, {7, 38}, {9, 40}, {135, 38}, {137, 40}, {30, 10}, {160, 38}});

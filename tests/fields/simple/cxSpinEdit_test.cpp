@@ -228,5 +228,6 @@ TEST_F(SpinEditTest, ButtonsDrawTheirArrowsInEachPosition) {
   Focus(Spin());
   Pump();
   sxtest::SaveShot(Form.get(), "fields_spin_edits");
-  ExpectAreaMatchesGolden({8, 572, 264, 596}, "spin_edits.png", {{110, 6}, {110, 18}, {118, 12}, {140, 12}});
+  ExpectAreaMatchesGolden({8, 572, 264, 596}, "spin_edits.png", {{110, 6}, {109, 13}, {110, 14}, {105, 9}, {105, 12}, {118, 12}, {133, 9}, {135, 9}, {140, 12},
+                           {240, 9}, {242, 9}, {247, 12}, {248, 12}});
 }
