@@ -125,12 +125,16 @@ TEST_F(TimeEditTest, AValueThatIsNoTimeShowsNoneAndUnreadableTextIsRefused) {
   }
   // Text that reads as no time is refused with the message, not taken as
   // midnight.
-  Variant Bad(AnsiString("25:99:99"));
-  AnsiString Error;
-  bool Failed = false;
-  P->ValidateDisplayValue(Bad, Error, Failed, E);
-  EXPECT_TRUE(Failed);
-  EXPECT_EQ(Error, "Could not convert to time");
+  for (const AnsiString& Text : {AnsiString("25:99:99"), AnsiString("1e999"), AnsiString("NaN"), AnsiString("::"),
+                                 AnsiString(10000, '9'), AnsiString("-9223372036854775809")}) {
+    SCOPED_TRACE(Text.substr(0, 20));
+    Variant Bad(Text);
+    AnsiString Error;
+    bool Failed = false;
+    P->ValidateDisplayValue(Bad, Error, Failed, E);
+    EXPECT_TRUE(Failed);
+    EXPECT_EQ(Error, "Could not convert to time");
+  }
   E->SetEditValue(Variant(TDateTime(Hms(6, 30, 0))));
   Focus(E);
   E->InnerTextEdit()->SetText("25:99:99");
