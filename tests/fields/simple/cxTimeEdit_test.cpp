@@ -90,6 +90,24 @@ TEST_F(TimeEditTest, TheHalfOfTheDayTogglesEitherWay) {
   }
 }
 
+TEST_F(TimeEditTest, TypingTheHalfOfTheDayTakesTheWholeRegionalText) {
+  TcxTimeEdit* E = Time("Time12");
+  struct TCase {
+    double Time;
+    const char* Typed;
+    const char* Want;
+  };
+  const TCase Cases[] = {{Hms(11, 30, 0), "p", "11:30:00 PM"},
+                         {Hms(23, 30, 0), "A", "11:30:00 AM"},
+                         {Hms(11, 30, 0), "x", "11:30:00 AM"}};
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(T.Typed);
+    Show(E, T.Time, 9);
+    Type(T.Typed);
+    EXPECT_EQ(TextOf(E), T.Want);
+  }
+}
+
 TEST_F(TimeEditTest, ChangingTheTimeKeepsTheDate) {
   TcxTimeEdit* E = Time();
   const double Date = EncodeDate(2010, 5, 1);
