@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include "controls/base/cxTimer.h"
+#include "controls/lookandfeel/dxOffice11.h"
 #include "fields/base/cxEditConsts.h"
 #include "fields/base/cxEditUtils.h"
 #include "fields/text/cxTextEditView.h"
@@ -378,11 +379,65 @@ void TcxSpinEditViewData::ComputeButtonBounds(TcxCustomEditViewInfo* AViewInfo, 
   if (ARect.Right < ARect.Left) ARect.Right = ARect.Left;
 }
 
+namespace {
+// The sides a hot or pressed flat button draws so that neighbours share
+// one line: 1 left, 2 top, 4 right, 8 bottom (DrawButtonLines' bits).
+int FlatFrameSides(int AKind, bool AAtLeftEdge) {
+  switch (AKind) {
+    case 0: return 4;
+    case 1: return AAtLeftEdge ? 4 : 1 | 4;
+    case 2: return 1;
+    case 3: return 1 | 4 | 8;
+    case 4: return 1 | 2 | 4;
+    case 5: return 8 | (AAtLeftEdge ? 0 : 1);
+    case 6: return 2 | (AAtLeftEdge ? 0 : 1);
+    default: return 0;
+  }
+}
+
+// The frame kind of a button by the buttons' position and count.
+int FlatFrameKind(TcxSpinEditButtonsPosition APosition, int AIndex, int ACount) {
+  static const int Two[3][2] = {{0, 2}, {1, 2}, {6, 5}};
+  static const int Four[3][4] = {{1, 1, 0, 2}, {1, 1, 1, 2}, {4, 3, 1, 2}};
+  const int P = std::clamp(int(APosition), 0, 2);
+  if (ACount >= 4) return AIndex >= 0 && AIndex < 4 ? Four[P][AIndex] : 0;
+  return AIndex >= 0 && AIndex < 2 ? Two[P][AIndex] : 0;
+}
+}  // namespace
+
 void TcxSpinEditViewInfo::DrawButton(TcxCanvas* ACanvas, int AIndex) {
-  TcxCustomTextEditViewInfo::DrawButton(ACanvas, AIndex);
   TcxEditButtonViewInfo& B = Button(AIndex);
   if (B.Bounds.Right <= B.Bounds.Left || B.Bounds.Bottom <= B.Bounds.Top) return;
   const int Index = B.ButtonIndex < 0 ? AIndex : B.ButtonIndex;
+  const bool Flat = (B.Style == TcxEditButtonStyle::btsUltraFlat || B.Style == TcxEditButtonStyle::btsOffice11) &&
+                    B.NativeState == 0;
+  TRect Inner = B.Bounds;
+  InflateRect(&Inner, -1, -1);
+  if (Flat) {
+    const bool Office = B.Style == TcxEditButtonStyle::btsOffice11;
+    const TColor L = GetHighlightBorderColor(Office);
+    TColor F;
+    if (B.State == ebvsDisabled)
+      F = clBtnFace;
+    else if (B.State == ebvsNormal)
+      F = Office ? Office11ButtonNormalFaceColor() : clBtnFace;
+    else
+      F = GetEditLookAndFeelPainter(false, Office ? lfOffice11 : lfUltraFlat)
+              ->ButtonFaceColor(B.State == ebvsPressed ? cxbsPressed : cxbsHot);
+    const bool Quiet = B.State == ebvsDisabled || B.State == ebvsNormal;
+    TRect Content = B.Bounds;
+    if (Quiet || (B.IsInplace && !(PaintOptions & 4))) {
+      if (!Quiet || !Transparent) ACanvas->FrameSides(B.Bounds, Quiet ? BackgroundColor : L, 1);
+      Content = Inner;
+    } else {
+      const int Count = ButtonCount() >= 4 ? 4 : 2;
+      const bool AtLeftEdge = B.Bounds.Left <= BorderRect.Left;
+      DrawButtonLines(ACanvas, Content, FlatFrameSides(FlatFrameKind(ButtonsPosition, Index, Count), AtLeftEdge), L);
+    }
+    if (!CustomDrawButtonBackground(ACanvas, Content, AIndex)) ACanvas->FillRect(Content, F);
+  } else {
+    TcxCustomTextEditViewInfo::DrawButton(ACanvas, AIndex);
+  }
   int Dir;
   if (Index >= 2)
     Dir = Index == 2 ? cxadLeft : cxadRight;
@@ -390,17 +445,15 @@ void TcxSpinEditViewInfo::DrawButton(TcxCanvas* ACanvas, int AIndex) {
     Dir = Index == 0 ? cxadDown : cxadUp;
   else
     Dir = Index == 0 ? cxadLeft : cxadRight;
-  TRect R = B.Bounds;
-  InflateRect(&R, -1, -1);
   const bool Pressed = B.State == ebvsPressed;
   const int Count = Index >= 2 ? 1 : 0;
   if (B.State == ebvsDisabled) {
-    TRect S = R;
+    TRect S = Inner;
     OffsetRect(&S, 1, 1);
     DrawArrows(ACanvas, ArrowSize, S, Dir, Count, false, clBtnHighlight);
-    DrawArrows(ACanvas, ArrowSize, R, Dir, Count, false, clBtnShadow);
+    DrawArrows(ACanvas, ArrowSize, Inner, Dir, Count, false, clBtnShadow);
   } else {
-    DrawArrows(ACanvas, ArrowSize, R, Dir, Count, Pressed, clBtnText);
+    DrawArrows(ACanvas, ArrowSize, Inner, Dir, Count, Pressed, clBtnText);
   }
 }
 

@@ -223,6 +223,30 @@ TEST_F(SpinEditTest, TypedTextOutsideTheBoundsIsRefusedOnLeaving) {
   EXPECT_FALSE(E->ValidateEdit(false));
 }
 
+TEST_F(SpinEditTest, AHotUltraFlatButtonDrawsOnlyTheLinesItDoesNotShare) {
+  TcxSpinEdit* E = Spin();
+  E->GetStyle()->GetLookAndFeel()->SetKind(lfUltraFlat);
+  E->GetStyle()->SetEditBorderStyle(TcxEditBorderStyle::ebsUltraFlat);
+  MouseAway();
+  Pump();
+  const TPoint Up = ButtonCentre(E, 1);
+  MoveTo(E, Up);
+  Repaint(E);
+  TcxEditButtonViewInfo* B = nullptr;
+  for (int I = 0; I < E->EditViewInfo()->ButtonCount(); ++I)
+    if (E->EditViewInfo()->Button(I).ButtonIndex == 1) B = &E->EditViewInfo()->Button(I);
+  ASSERT_NE(B, nullptr);
+  ASSERT_EQ(B->State, ebvsHot);
+  sxtest::SaveShot(Form.get(), "fields_spin_hot");
+  const TRect R = B->Bounds;
+  const COLORREF L = ColorToRGB(clHighlight);
+  // Increment above decrement: its bottom and left sides, not its top and right.
+  EXPECT_EQ(ScreenPixel(E, (R.Left + R.Right) / 2, R.Bottom - 1), L) << "bottom";
+  EXPECT_EQ(ScreenPixel(E, R.Left, (R.Top + R.Bottom) / 2), L) << "left";
+  EXPECT_NE(ScreenPixel(E, (R.Left + R.Right) / 2, R.Top), L) << "top";
+  EXPECT_NE(ScreenPixel(E, R.Right - 1, (R.Top + R.Bottom) / 2), L) << "right";
+}
+
 TEST_F(SpinEditTest, ButtonsDrawTheirArrowsInEachPosition) {
   MouseAway();
   Focus(Spin());
