@@ -8,6 +8,7 @@
 #include "fields/groups/cxRadioGroup.h"
 #include "fields/masks/cxFormats.h"
 #include "fields/masks/cxMaskEdit.h"
+#include "fields/memo/cxMemo.h"
 #include "fields/progress/cxProgressBar.h"
 #include "fields/simple/cxCheckBox.h"
 #include "fields/simple/cxCurrencyEdit.h"
@@ -34,6 +35,7 @@ const TUnitStep Units[] = {
     {&cxTextEditInitialization, &cxTextEditFinalization},
     {&cxCheckBoxInitialization, &cxCheckBoxFinalization},
     {&cxMaskEditInitialization, &cxMaskEditFinalization},
+    {&cxMemoInitialization, &cxMemoFinalization},
     // The spin, time, currency and hyperlink editors.
     {&cxSpinEditInitialization, &cxSpinEditFinalization},
     {&cxTimeEditInitialization, &cxTimeEditFinalization},

@@ -136,7 +136,7 @@ namespace {
 // The check box, spin, time, currency and hyperlink editors of the form.
 void RegisterSimpleEditorClasses() {
   RegisterClasses({TcxCheckBox::StaticClass(), TcxSpinEdit::StaticClass(), TcxTimeEdit::StaticClass(),
-                   TcxCurrencyEdit::StaticClass(), TcxHyperLinkEdit::StaticClass()});
+                   TcxCurrencyEdit::StaticClass(), TcxHyperLinkEdit::StaticClass(), TcxMemo::StaticClass()});
 }
 }  // namespace
 

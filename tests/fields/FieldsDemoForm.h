@@ -9,6 +9,7 @@
 #include "fields/base/cxEdit.h"
 #include "fields/container/cxContainer.h"
 #include "fields/masks/cxMaskEdit.h"
+#include "fields/memo/cxMemo.h"
 #include "fields/simple/cxCheckBox.h"
 #include "fields/simple/cxCurrencyEdit.h"
 #include "fields/simple/cxHyperLinkEdit.h"
