@@ -8,7 +8,13 @@
 #include "fields/groups/cxRadioGroup.h"
 #include "fields/masks/cxFormats.h"
 #include "fields/masks/cxMaskEdit.h"
+#include "fields/memo/cxMemo.h"
 #include "fields/progress/cxProgressBar.h"
+#include "fields/simple/cxCheckBox.h"
+#include "fields/simple/cxCurrencyEdit.h"
+#include "fields/simple/cxHyperLinkEdit.h"
+#include "fields/simple/cxSpinEdit.h"
+#include "fields/simple/cxTimeEdit.h"
 #include "fields/text/cxTextEdit.h"
 #include "fields/values/cxValueTypes.h"
 
@@ -27,7 +33,14 @@ const TUnitStep Units[] = {
     {&cxFormatsInitialization, &cxFormatsFinalization},
     // The text and masked editors.
     {&cxTextEditInitialization, &cxTextEditFinalization},
+    {&cxCheckBoxInitialization, &cxCheckBoxFinalization},
     {&cxMaskEditInitialization, &cxMaskEditFinalization},
+    {&cxMemoInitialization, &cxMemoFinalization},
+    // The spin, time, currency and hyperlink editors.
+    {&cxSpinEditInitialization, &cxSpinEditFinalization},
+    {&cxTimeEditInitialization, &cxTimeEditFinalization},
+    {&cxCurrencyEditInitialization, &cxCurrencyEditFinalization},
+    {&cxHyperLinkEditInitialization, &cxHyperLinkEditFinalization},
     // The radio group measures the radio glyph; the progress bar comes last.
     {&cxRadioGroupInitialization, &cxRadioGroupFinalization},
     {&cxProgressBarInitialization, &cxProgressBarFinalization},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include "fields/lists/cxContainerAccess.h"
+#include "fields/text/cxTextEdit.h"
+#include "platform/win/OwnerDraw.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/Text.h"
@@ -157,6 +159,16 @@ void TcxCustomInnerListBox::Dispatch(TMessage& Message) {
     return;
   }
   if (M == WM_LBUTTONDOWN && LeftButtonDownDrags(Message)) return;
+  if (M == CN_DRAWITEM && Message.LParam && !DrawsItemsItself()) {
+    // The item is drawn as the list draws it, without the focus rectangle.
+    DRAWITEMSTRUCT Item = *reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
+    Item.itemState |= ODS_NOFOCUSRECT;
+    TMessage Copy = Message;
+    Copy.LParam = LPARAM(&Item);
+    TCustomListBox::Dispatch(Copy);
+    Message.Result = Copy.Result;
+    return;
+  }
   if (M == CM_MOUSEENTER || M == CM_MOUSELEAVE) {
     TcxObjectLinkGuard Alive(this);
     TCustomListBox::Dispatch(Message);
@@ -399,6 +411,22 @@ void TcxCustomInnerListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState 
 TcxCustomEditListBox::TcxCustomEditListBox(TComponent* AOwner) : TcxCustomInnerListBox(AOwner) {
   SetStyle(lbOwnerDrawVariable);
   SetBorderStyle(bsNone);
+}
+
+TcxCustomEditListBox::~TcxCustomEditListBox() = default;
+
+TcxCustomEdit* TcxCustomEditListBox::GetEdit() const { return FEditAlive && FEditAlive->Alive() ? FEdit : nullptr; }
+
+void TcxCustomEditListBox::SetEdit(TcxCustomEdit* AEdit) {
+  FEdit = AEdit;
+  FEditAlive = AEdit ? std::make_unique<TcxObjectLinkGuard>(AEdit) : nullptr;
+}
+
+bool TcxCustomEditListBox::DrawsItemsItself() const {
+  auto* E = dynamic_cast<TcxCustomTextEdit*>(GetEdit());
+  if (!E) return false;
+  const int Style = E->ActiveTextProperties()->GetEditingStyle();
+  return Style == 2 || Style == 3;
 }
 
 int TcxCustomEditListBox::GetItemHeight() {

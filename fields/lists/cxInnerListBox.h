@@ -6,6 +6,8 @@
 #include <memory>
 #include "controls/base/cxScrollBar.h"
 #include "fields/container/cxContainer.h"
+
+class TcxCustomEdit;
 #include "platform/forms/ListCtrls.h"
 
 class TcxCustomInnerListBox : public TCustomListBox, public IcxContainerInnerControl {
@@ -35,6 +37,7 @@ public:
 
 protected:
   virtual void DoAutoComplete(char& Key);
+  // Whether a focused item gets a focus rectangle.
   virtual bool DrawsItemsItself() const { return !OnDrawItem.Assigned(); }
   void KeyPress(char& Key) override;
   // Keys, mouse, drags and clicks reach the container the list belongs to
@@ -89,6 +92,10 @@ class TcxCustomEditListBox : public TcxCustomInnerListBox {
   SX_CLASS(TcxCustomEditListBox, TcxCustomInnerListBox)
 public:
   explicit TcxCustomEditListBox(TComponent* AOwner);
+  ~TcxCustomEditListBox() override;
+  // The editor whose list this is (nil once it is gone).
+  TcxCustomEdit* GetEdit() const;
+  void SetEdit(TcxCustomEdit* AEdit);
   bool HotTrack = true;
   // Sets the selection and announces it.
   void SelectItem(int AIndex);
@@ -107,6 +114,9 @@ protected:
   void MeasureItem(Integer Index, Integer& Height) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void Click() override;
+  // Only while the editor's text comes from the list alone (editing
+  // styles 2 and 3) does the focused item get a focus rectangle.
+  bool DrawsItemsItself() const override;
 
 public:
   // Not taken by the container: the list scrolls a line per wheel line.
@@ -114,4 +124,6 @@ public:
 
 private:
   void SelectionChanged();
+  TcxCustomEdit* FEdit = nullptr;
+  std::unique_ptr<class TcxObjectLinkGuard> FEditAlive;
 };

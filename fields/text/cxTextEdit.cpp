@@ -855,6 +855,7 @@ void TcxCustomTextEditLookupData::PrepareList(TWinControl* AParent) {
     }
     FListAlive = std::make_unique<TcxObjectLinkGuard>(FList);
   }
+  FList->SetEdit(FEdit);
   TcxContainerStyle* S = FEdit->ActiveStyle();
   FList->SetColor(S->GetVisibleColor());
   FList->GetFont()->Assign(S->GetVisibleFont());

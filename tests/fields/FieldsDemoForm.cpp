@@ -132,8 +132,17 @@ void RegisterTextEditorClasses() {
 }
 }  // namespace
 
+namespace {
+// The check box, spin, time, currency and hyperlink editors of the form.
+void RegisterSimpleEditorClasses() {
+  RegisterClasses({TcxCheckBox::StaticClass(), TcxSpinEdit::StaticClass(), TcxTimeEdit::StaticClass(),
+                   TcxCurrencyEdit::StaticClass(), TcxHyperLinkEdit::StaticClass(), TcxMemo::StaticClass()});
+}
+}  // namespace
+
 bool RegisterFieldsDemoForm(const std::string& SourceDir) {
   RegisterTextEditorClasses();
+  RegisterSimpleEditorClasses();
   RegisterFieldsDemoClasses();
   std::ifstream In(SourceDir + "/tests/fixtures/fields/TFieldsDemoForm.dfm");
   if (!In) return false;

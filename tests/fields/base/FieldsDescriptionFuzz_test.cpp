@@ -56,7 +56,19 @@ const char* const HostileValueSeeds[] = {
     "object F: TForm\n  object I: TcxEditRepositoryItem\n  end\n  object E: TcxDemoEdit\n"
     "    RepositoryItem = I\n  end\nend\n",
     "object F: TForm\n  object R: TcxEditRepository\n  end\n  object E: TcxDemoEdit\n"
-    "    RepositoryItem = R\n  end\nend\n",
+    "    RepositoryItem = R\n  end\nend\n",    // The check box, spin, time, currency and hyperlink editors with values
+    // at and past their ends.
+    "object F: TForm\n  object C: TcxCheckBox\n    State = cbsGrayed\n    Properties.GlyphCount = 2147483647\n"
+    "    Properties.ValueChecked = False\n    Properties.ValueGrayed = True\n  end\n"
+    "  object D: TcxCheckBox\n    Properties.GlyphCount = -5\n    Properties.NullStyle = 9\n  end\nend\n",
+    "object F: TForm\n  object S: TcxSpinEdit\n    Value = 9223372036854775807\n    Properties.Increment = -1E308\n"
+    "    Properties.LargeIncrement = 1E308\n    Properties.MinValue = 5\n    Properties.MaxValue = -5\n"
+    "    Properties.SpinButtons.ShowFastButtons = True\n    Width = 3\n  end\nend\n",
+    "object F: TForm\n  object T: TcxTimeEdit\n    Time = 1E300\n    Properties.TimeFormat = tfHour\n"
+    "    Properties.Use24HourFormat = False\n  end\n  object M: TcxCurrencyEdit\n    Value = 1.7E308\n"
+    "    Properties.DecimalPlaces = -3\n    Properties.NullString = 'x'\n  end\n"
+    "  object H: TcxHyperLinkEdit\n    Text = 'file:///etc/passwd'\n    Properties.Prefix = ''\n"
+    "    Properties.StartKey = -1\n  end\nend\n",
 };
 
 // An editor with thousands of buttons.

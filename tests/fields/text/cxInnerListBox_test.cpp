@@ -167,6 +167,45 @@ TEST_F(InnerListBoxTest, TheEditListBoxDrawsItsItemsAndFollowsTheMouse) {
   sxtest::SaveShot(Form.get(), "fields-edit-list");
 }
 
+// The list knows the editor it serves: the focused item gets a focus
+// rectangle only while the editor's text comes from the list alone
+// (editing styles 2 and 3), and a list whose editor is gone draws none.
+TEST_F(InnerListBoxTest, TheFocusRectangleFollowsTheEditorsEditingStyle) {
+  struct TProbe : TcxCustomEditListBox {
+    using TcxCustomEditListBox::TcxCustomEditListBox;
+    using TcxCustomEditListBox::DrawsItemsItself;
+  };
+  auto* L = new TProbe(Form.get());
+  L->SetParent(Form.get());
+  L->SetBounds(140, 250, 120, 100);
+  for (const char* S : {"one", "two", "three"}) L->GetItems()->Add(S);
+  auto* E = new TcxTextEdit(Form.get());
+  E->SetParent(Form.get());
+  struct TCase {
+    bool HideCursor;
+    bool Edit;
+    bool Draws;
+  };
+  const TCase Cases[] = {{false, false, false}, {false, true, false}, {true, true, true}};
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(std::to_string(T.HideCursor) + std::to_string(T.Edit));
+    E->GetProperties()->SetHideCursor(T.HideCursor);
+    L->SetEdit(T.Edit ? E : nullptr);
+    EXPECT_EQ(L->DrawsItemsItself(), T.Draws);
+    L->SetItemIndex(1);
+    L->SetFocus();
+    L->Repaint();
+    Pump();
+    const int H = L->GetItemHeight();
+    // The rectangle's dotted edge runs over the highlighted item's corner.
+    EXPECT_EQ(sxtest::PixelAt(L, 0, H) != ColorToRGB(clHighlight), T.Draws);
+  }
+  L->SetEdit(E);
+  delete E;
+  EXPECT_EQ(L->GetEdit(), nullptr);
+  EXPECT_FALSE(L->DrawsItemsItself());
+}
+
 // A container that notes what its list hands on to it.
 class TSpyContainer : public TcxContainer {
 public:

@@ -1,0 +1,119 @@
+// cxMemo.h — the memo: the multi-line text editor of the family, a text
+// editor whose inner EDIT window is multi-line. It adds word wrap, the
+// Enter and Tab keys as text, and a visible line count.
+//
+// Pasted text is entered as the EDIT control takes it, with every line
+// feed that a carriage return follows (a reversed line break) made into
+// two line breaks, and cut to MaxLength.
+#pragma once
+#include "fields/text/cxTextEdit.h"
+#include "platform/forms/StdCtrls.h"
+
+class TcxCustomMemoProperties : public TcxCustomTextEditProperties {
+  SX_CLASS(TcxCustomMemoProperties, TcxCustomTextEditProperties)
+public:
+  explicit TcxCustomMemoProperties(TPersistent* AOwner);
+  void Assign(TPersistent* Source) override;
+  TScrollStyle GetScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle V) { Set(FScrollBars, V); }
+  int GetVisibleLineCount() const { return FVisibleLineCount; }
+  // Negative counts become 0.
+  void SetVisibleLineCount(int V) { Set(FVisibleLineCount, V < 0 ? 0 : V); }
+  bool GetWantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool V) { Set(FWantReturns, V); }
+  bool GetWantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool V) { Set(FWantTabs, V); }
+  bool GetWordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool V) { Set(FWordWrap, V); }
+  bool WantsTab() const override { return FWantTabs; }
+  bool IsMultiLine() const override { return true; }
+  // The first line of a value, at most 250 characters, unless the whole
+  // text is asked for.
+  AnsiString GetDisplayText(const Variant& AEditValue, bool AFullText = false) const;
+
+private:
+  template <class T>
+  void Set(T& AField, T AValue) {
+    if (AField == AValue) return;
+    AField = AValue;
+    Changed();
+  }
+  TScrollStyle FScrollBars = ssNone;
+  int FVisibleLineCount = 0;
+  bool FWantReturns = true;
+  bool FWantTabs = false;
+  bool FWordWrap = true;
+};
+
+class TcxMemoProperties : public TcxCustomMemoProperties {
+  SX_CLASS(TcxMemoProperties, TcxCustomMemoProperties)
+public:
+  static void Published(TPublished<TcxMemoProperties>& P);
+  using TcxCustomMemoProperties::TcxCustomMemoProperties;
+};
+
+// Every line feed directly followed by a carriage return becomes two
+// carriage-return-line-feed pairs; CR LF pairs stay as they are.
+AnsiString NormalizeReplacedLineBreaks(const AnsiString& AText);
+
+class TcxCustomMemo;
+
+// The multi-line EDIT window of a memo.
+class TcxCustomInnerMemo : public TcxCustomInnerTextEdit {
+  SX_CLASS(TcxCustomInnerMemo, TcxCustomInnerTextEdit)
+public:
+  explicit TcxCustomInnerMemo(TComponent* AOwner);
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Dispatch(TMessage& Message) override;
+
+private:
+  TcxCustomMemoProperties* MemoProperties() const;
+};
+
+class TcxCustomMemo : public TcxCustomTextEdit {
+  SX_CLASS(TcxCustomMemo, TcxCustomTextEdit)
+public:
+  explicit TcxCustomMemo(TComponent* AOwner) : TcxCustomMemo(AOwner, false) {}
+  TcxCustomMemo(TComponent* AOwner, bool AIsInplace);
+  TClass GetPropertiesClass() const override { return TcxMemoProperties::StaticClass(); }
+  TcxCustomMemoProperties* MemoProperties() const {
+    return static_cast<TcxCustomMemoProperties*>(ActiveProperties());
+  }
+  bool NeedsInnerEditWindow() const override { return true; }
+  void PropertiesChanged(TObject* Sender) override;
+  using TcxCustomTextEdit::PropertiesChanged;
+  // Enter (with WantReturns, or Ctrl) and Tab (with WantTabs) are text.
+  virtual bool IsMemoEditKey(Word Key, TShiftState Shift) const;
+
+protected:
+  TClass GetInnerEditClass() const override { return TcxCustomInnerMemo::StaticClass(); }
+  void PositionInnerEdit() override;
+  void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+  bool IsValueChangingKey(Word Key, TShiftState Shift) const override;
+  bool CanReplayKey(char AKey) const override { return AKey != '\r'; }
+  void EnterTextWithLookup(const AnsiString& AText) override;
+  bool HandleInnerControlMessage(TMessage& Message) override;
+
+private:
+  bool FPositioning = false;
+  TScrollStyle FWindowScrollBars = ssNone;
+  bool FWindowWordWrap = true;
+  bool FWindowWantReturns = true;
+};
+
+class TcxMemo : public TcxCustomMemo {
+  SX_CLASS(TcxMemo, TcxCustomMemo)
+public:
+  static void Published(TPublished<TcxMemo>& P);
+  explicit TcxMemo(TComponent* AOwner) : TcxMemo(AOwner, false) {}
+  TcxMemo(TComponent* AOwner, bool AIsInplace);
+  TcxMemoProperties* GetProperties() const {
+    return static_cast<TcxMemoProperties*>(TcxCustomEdit::GetProperties());
+  }
+  void SetProperties(TcxMemoProperties* Value) { TcxCustomEdit::GetProperties()->Assign(Value); }
+};
+
+void cxMemoInitialization();
+void cxMemoFinalization();

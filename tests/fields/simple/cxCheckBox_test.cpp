@@ -1,0 +1,253 @@
+// The check box editor on the demonstration form: clicks, the space key
+// held and released, the accelerator, the AllowGrayed cycle, values that
+// read as grayed, refused state values, glyph strips shorter than a state
+// asks for, and the check drawn in each look-and-feel kind.
+#include "fields/simple/SimpleEditTest.h"
+
+namespace {
+class CheckBoxTest : public SimpleEditTest {
+protected:
+  TcxCheckBox* Box(const char* Name = "CheckBox") { return Ed<TcxCheckBox>(Name); }
+  // The centre of the check.
+  TPoint CheckCentre(TcxCheckBox* C) {
+    const TRect R = C->CheckViewInfo()->CheckBoxRect;
+    return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  }
+  void Chord(WORD AModifier, WORD AKey) {
+    D().KeyDown(AModifier);
+    D().KeyDown(AKey);
+    D().KeyUp(AKey);
+    D().KeyUp(AModifier);
+    Pump();
+  }
+};
+}  // namespace
+
+TEST_F(CheckBoxTest, ClicksSpaceAndTheAcceleratorStepThroughTheStates) {
+  TcxCheckBox* C = Box();
+  TEventCount Clicks;
+  C->OnClick = Clicks.Handler();
+  struct TCase {
+    bool AllowGrayed;
+    TcxCheckBoxState Want[3];
+  };
+  const TCase Cases[] = {
+      {false, {cbsChecked, cbsUnchecked, cbsChecked}},
+      {true, {cbsGrayed, cbsChecked, cbsUnchecked}},
+  };
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(T.AllowGrayed);
+    C->SetState(cbsUnchecked);
+    C->GetCheckBoxProperties()->SetAllowGrayed(T.AllowGrayed);
+    Clicks.N = 0;
+    ClickAt(C, CheckCentre(C));
+    EXPECT_EQ(C->GetState(), T.Want[0]) << "a click";
+    EXPECT_EQ(Clicks.N, 1) << "OnClick once per change, never twice for one click";
+    Focus(C);
+    Key(VK_SPACE);
+    EXPECT_EQ(C->GetState(), T.Want[1]) << "space";
+    EXPECT_EQ(Clicks.N, 2);
+    Chord(VK_MENU, 'K');
+    EXPECT_EQ(C->GetState(), T.Want[2]) << "Alt and the caption's accelerator";
+    EXPECT_EQ(Clicks.N, 3);
+  }
+}
+
+TEST_F(CheckBoxTest, SpaceHeldShowsThePressedCheckAndLeavingDropsItWithoutAToggle) {
+  TcxCheckBox* C = Box();
+  Focus(C);
+  MouseAway();
+  D().KeyDown(VK_SPACE);
+  Pump();
+  EXPECT_EQ(C->CheckViewInfo()->CheckBoxButtonState, cbbsPressed);
+  EXPECT_EQ(C->GetState(), cbsUnchecked) << "nothing changes until the key is released";
+  D().KeyUp(VK_SPACE);
+  Pump();
+  EXPECT_EQ(C->CheckViewInfo()->CheckBoxButtonState, cbbsNormal);
+  EXPECT_EQ(C->GetState(), cbsChecked);
+
+  D().KeyDown(VK_SPACE);
+  Pump();
+  ASSERT_TRUE(C->IsCheckPressedByKey());
+  Focus(Ed<TcxCheckBox>("CheckFlat"));
+  EXPECT_FALSE(C->IsCheckPressedByKey());
+  EXPECT_NE(C->CheckViewInfo()->CheckBoxButtonState, cbbsPressed);
+  D().KeyUp(VK_SPACE);
+  Pump();
+  EXPECT_EQ(C->GetState(), cbsChecked) << "the release elsewhere toggles nothing here";
+}
+
+TEST_F(CheckBoxTest, NullAndForeignValuesReadAsGrayedAndStatesGiveTheirValues) {
+  TcxCheckBox* C = Box();
+  TcxCheckBoxProperties* P = C->GetCheckBoxProperties();
+  P->SetValueChecked(Variant(AnsiString("Y")));
+  P->SetValueUnchecked(Variant(AnsiString("N")));
+  struct TCase {
+    Variant Value;
+    TcxCheckBoxState Want;
+    const char* Text;
+  };
+  const TCase Cases[] = {
+      {Variant(AnsiString("Y")), cbsChecked, "True"},  {Variant(AnsiString("N")), cbsUnchecked, "False"},
+      {Null(), cbsGrayed, ""},                         {Variant(AnsiString("maybe")), cbsGrayed, ""},
+      {Variant(Integer(1)), cbsGrayed, ""},            {Variant(true), cbsGrayed, ""},
+  };
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(VarToStr(T.Value));
+    C->SetEditValue(T.Value);
+    EXPECT_EQ(C->GetState(), T.Want);
+    EXPECT_EQ(P->GetDisplayText(T.Value), T.Text);
+  }
+  C->SetState(cbsChecked);
+  EXPECT_EQ(VarToStr(C->GetEditValue()), "Y");
+  C->SetState(cbsGrayed);
+  EXPECT_TRUE(VarIsNull(C->GetEditValue()));
+}
+
+TEST_F(CheckBoxTest, AStateValueEqualToAnotherOrNullIsRefused) {
+  TcxCheckBoxProperties P(nullptr);
+  struct TCase {
+    const char* Which;
+    Variant Value;
+    bool Taken;
+  };
+  const TCase Cases[] = {
+      {"checked", Variant(false), false},   {"checked", Null(), false},          {"unchecked", Variant(true), false},
+      {"unchecked", Null(), false},         {"grayed", Variant(true), false},    {"grayed", Variant(Integer(2)), true},
+      {"grayed", Null(), true},             {"checked", Variant(Integer(1)), true},
+  };
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(std::string(T.Which) + " " + VarToStr(T.Value).c_str());
+    TcxCheckBoxProperties Q(nullptr);
+    const std::string W = T.Which;
+    if (W == "checked") Q.SetValueChecked(T.Value);
+    if (W == "unchecked") Q.SetValueUnchecked(T.Value);
+    if (W == "grayed") Q.SetValueGrayed(T.Value);
+    const Variant& Got = W == "checked" ? Q.GetValueChecked() : W == "unchecked" ? Q.GetValueUnchecked() : Q.GetValueGrayed();
+    EXPECT_EQ(VariantsEqualExact(Got, T.Value), T.Taken);
+  }
+  EXPECT_EQ(P.GetDisplayGrayed(), "");
+}
+
+TEST_F(CheckBoxTest, AGlyphStripShorterThanAStateAsksForGivesAnImageInsideIt) {
+  struct TCase {
+    int Count;
+    TcxCheckBoxState State;
+    bool Pressed;
+    int Want;
+  };
+  const TCase Cases[] = {
+      {6, cbsChecked, true, 4},   {6, cbsGrayed, false, 2},  {3, cbsChecked, true, 1},
+      {3, cbsGrayed, true, 2},    {1, cbsGrayed, false, 0},  {1, cbsChecked, true, 0},
+      {2, cbsGrayed, false, 1},   {2, cbsChecked, true, 1},  {4, cbsGrayed, true, 2},
+      {0, cbsChecked, false, -1},
+  };
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(std::to_string(T.Count) + " " + std::to_string(int(T.State)) + (T.Pressed ? " pressed" : ""));
+    const int I = CheckGlyphIndex(T.State, T.Pressed, T.Count);
+    EXPECT_EQ(I, T.Want);
+    if (T.Count > 0) {
+      EXPECT_GE(I, 0);
+      EXPECT_LT(I, T.Count);
+    }
+  }
+}
+
+TEST_F(CheckBoxTest, AGlyphStripDrawsItsColumnOfTheState) {
+  TcxCheckBox* C = Box();
+  // Three 10 x 10 images: a red, green and blue square on white (the
+  // bottom-left colour is the transparent one).
+  TBitmap Strip;
+  Strip.SetSize(30, 10);
+  Strip.Canvas()->Brush()->SetColor(clWhite);
+  Strip.Canvas()->FillRect({0, 0, 30, 10});
+  const TColor Colours[] = {clRed, clLime, clBlue};
+  for (int I = 0; I < 3; ++I) {
+    Strip.Canvas()->Brush()->SetColor(Colours[I]);
+    Strip.Canvas()->FillRect({I * 10 + 2, 2, I * 10 + 8, 8});
+  }
+  struct TCase {
+    int Count;
+    TcxCheckBoxState State;
+    TColor Want;
+  };
+  const TCase Cases[] = {{3, cbsUnchecked, clRed}, {3, cbsChecked, clLime}, {3, cbsGrayed, clBlue},
+                         {1, cbsGrayed, clRed}};
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(std::to_string(T.Count) + " " + std::to_string(int(T.State)));
+    TBitmap S;
+    S.SetSize(T.Count * 10, 10);
+    S.Canvas()->CopyRect({0, 0, T.Count * 10, 10}, Strip.Canvas(), {0, 0, T.Count * 10, 10});
+    C->GetCheckBoxProperties()->SetGlyph(&S);
+    C->GetCheckBoxProperties()->SetGlyphCount(T.Count);
+    C->SetState(T.State);
+    MouseAway();
+    Repaint(C);
+    const TPoint P = CheckCentre(C);
+    EXPECT_EQ(ScreenPixel(C, P.X, P.Y), COLORREF(ColorToRGB(T.Want)));
+  }
+}
+
+TEST_F(CheckBoxTest, EachKindDrawsItsCheckAndNullStyle) {
+  MouseAway();
+  for (const char* N : {"CheckBox", "CheckFlat", "CheckUltraFlat", "CheckOffice11"}) Box(N)->SetState(cbsChecked);
+  Box("CheckGrayed")->SetState(cbsGrayed);
+  Box("CheckInactive")->SetState(cbsGrayed);
+  Pump();
+  sxtest::SaveShot(Form.get(), "fields_check_boxes");
+  // The checks at the left of each box (mark, frame, face), a caption.
+  ExpectAreaMatchesGolden({8, 512, 520, 564}, "check_boxes.png",
+                          {{7, 10}, {9, 12}, {5, 5}, {135, 10}, {137, 12}, {263, 10}, {265, 12}, {391, 10},
+                           {393, 12}, {7, 38}, {9, 40}, {135, 38}, {137, 40}, {30, 10}, {160, 38}});
+}
+
+TEST_F(CheckBoxTest, UltraFlatMarksFollowTheNullStyle) {
+  TcxCheckBox* C = Box("CheckUltraFlat");
+  MouseAway();
+  struct TCase {
+    TcxCheckBoxState State;
+    TcxCheckBoxNullValueShowingStyle Null;
+    bool Mark;
+    TColor Face;
+  };
+  const TCase Cases[] = {
+      {cbsChecked, nssGrayedChecked, true, clWindow},  {cbsUnchecked, nssGrayedChecked, false, clWindow},
+      {cbsGrayed, nssGrayedChecked, true, clWindow},   {cbsGrayed, nssUnchecked, false, clWindow},
+      {cbsGrayed, nssInactive, false, clBtnFace},
+  };
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(std::to_string(int(T.State)) + " " + std::to_string(int(T.Null)));
+    C->GetCheckBoxProperties()->SetNullStyle(T.Null);
+    C->SetState(T.State);
+    Repaint(C);
+    const TRect R = C->CheckViewInfo()->CheckBoxRect;
+    // A corner of the face, and the check's middle where the mark runs.
+    EXPECT_EQ(ScreenPixel(C, R.Left + 3, R.Top + 3), COLORREF(ColorToRGB(T.Face)));
+    int Marked = 0;
+    for (int Y = R.Top + 3; Y < R.Bottom - 3; ++Y)
+      for (int X = R.Left + 3; X < R.Right - 3; ++X)
+        if (ScreenPixel(C, X, Y) != COLORREF(ColorToRGB(T.Face))) ++Marked;
+    EXPECT_EQ(Marked > 0, T.Mark);
+  }
+}
+
+TEST_F(CheckBoxTest, StateAndValuesSurviveAFormRoundTrip) {
+  TcxCheckBox* C = Box();
+  C->GetCheckBoxProperties()->SetValueGrayed(Variant(AnsiString("?")));
+  C->GetCheckBoxProperties()->SetDisplayGrayed("unknown");
+  C->SetState(cbsGrayed);
+  const AnsiString Text = ComponentToText(C);
+  auto* Copy = new TcxCheckBox(Form.get());
+  TextToComponent(Text, Copy);
+  EXPECT_EQ(Copy->GetState(), cbsGrayed) << Text;
+  EXPECT_EQ(VarToStr(Copy->GetCheckBoxProperties()->GetValueGrayed()), "?");
+  EXPECT_EQ(Copy->GetCheckBoxProperties()->GetDisplayGrayed(), "unknown");
+  EXPECT_EQ(Copy->GetText(), C->GetText());
+  delete Copy;
+  // Older descriptions store the caption with the properties.
+  auto* Old = new TcxCheckBox(Form.get());
+  TextToComponent("object Old: TcxCheckBox\n  Properties.Caption = 'Old'\nend\n", Old);
+  EXPECT_EQ(Old->GetText(), "Old");
+  EXPECT_EQ(ComponentToText(Old).find("Properties.Caption"), AnsiString::npos) << "never written";
+  delete Old;
+}
