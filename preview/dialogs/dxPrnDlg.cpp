@@ -264,6 +264,14 @@ TdxfmPrintDialog::TdxfmPrintDialog(TComponent* AOwner) : TCustomdxPSForm(AOwner)
   miDefineStyles = new TMenuItem(pmPrintStyles);
   miDefineStyles->OnClick = TNotifyEvent(this, &TdxfmPrintDialog::DefineStylesClick);
   pmPrintStyles->Items()->Add(miDefineStyles);
+  FMenuImages = std::make_unique<TImageList>(nullptr);
+  for (const char* Name : {"IDB_DXPSDLG_PAGESETUP", "IDB_DXPSDLG_DEFINESTYLES"})
+    if (TBitmap B; LoadPSBitmap(&B, Name)) FMenuImages->AddMasked(&B, clFuchsia);
+  if (FMenuImages->Count() == 2) {
+    pmPrintStyles->SetImages(FMenuImages.get());
+    miPageSetup->SetImageIndex(0);
+    miDefineStyles->SetImageIndex(1);
+  }
   lbxPrintStyles->SetPopupMenu(pmPrintStyles);
   PSPopupMenuController()->RegisterControl(lbxPrintStyles);
   pnlStyles->SetVisible(false);
@@ -275,6 +283,8 @@ TdxfmPrintDialog::TdxfmPrintDialog(TComponent* AOwner) : TCustomdxPSForm(AOwner)
 
 TdxfmPrintDialog::~TdxfmPrintDialog() {
   FSubscriber.reset();
+  // The menu goes with the form, after the pictures it shows.
+  pmPrintStyles->SetImages(nullptr);
   if (auto* C = TdxPSPopupMenuController::AccessInstance(dxPSAccessRead)) C->UnregisterControl(lbxPrintStyles);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/forms/ListCtrls.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/PaintBox.h"
 #include "platform/forms/Panels.h"
@@ -128,6 +129,8 @@ private:
   bool FMaximized = false;  // read from the layout
   Integer FStylesHeight = 0;
   std::unique_ptr<TdxStyleListChangedSubscriber> FSubscriber;
+  // The style menu's pictures: page setup, define styles.
+  std::unique_ptr<TImageList> FMenuImages;
 };
 
 bool ShowPrintDialog(TdxPrintDlgData& AData);
