@@ -26,7 +26,7 @@ void TDrawGrid::Published(TPublished<TDrawGrid>& P) {
   P.Property("DefaultColWidth", &TDrawGrid::GetDefaultColWidth, &TDrawGrid::SetDefaultColWidth).Default(64);
   P.Property("DefaultRowHeight", &TDrawGrid::GetDefaultRowHeight, &TDrawGrid::SetDefaultRowHeight).Default(24);
   P.Property("ScrollBars", &TDrawGrid::GetScrollBars, &TDrawGrid::SetScrollBars).Default(ssNone);
-  P.Property("TabOrder", &TDrawGrid::GetTabOrder, &TDrawGrid::SetTabOrder);
+  P.Property("TabOrder", &TDrawGrid::GetTabOrder, &TDrawGrid::SetTabOrder).Default(-1);
   P.Property("Visible", &TDrawGrid::GetVisible, &TDrawGrid::SetVisible).Default(true);
   P.Property("OnClick", &TDrawGrid::OnClick, &TDrawGrid::OnClick);
   P.Property("OnDrawCell", &TDrawGrid::OnDrawCell, &TDrawGrid::OnDrawCell);

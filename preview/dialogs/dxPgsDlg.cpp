@@ -5,6 +5,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/gdi/DcApi.h"
+#include "platform/gdi/Rects.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/VirtualKeys.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/forms/Application.h"
+#include "platform/forms/ControlMessages.h"
 #include "platform/forms/FileDialogs.h"
 #include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
@@ -801,13 +802,28 @@ bool TdxfmPrintDialog::CloseQuery() {
   return true;
 }
 
-void TdxfmPrintDialog::DoShow() {
-  TCustomdxPSForm::DoShow();
+void TdxfmPrintDialog::FocusFirst() {
   for (TWinControl* C : std::initializer_list<TWinControl*>{seCopies, cbxNumberOfPages, btnOK})
     if (C->CanFocus()) {
       SetActiveControl(C);
       break;
     }
+}
+
+void TdxfmPrintDialog::DoShow() {
+  TCustomdxPSForm::DoShow();
+  FocusFirst();
+}
+
+void TdxfmPrintDialog::Dispatch(TMessage& Message) {
+  TCustomdxPSForm::Dispatch(Message);
+  // Activating the window gives the focus to the window itself first, and
+  // the form then to its first control; the rule is applied again once the
+  // modal dialog is active.
+  if (Message.Msg == CM_ACTIVATE && FFirstActivation) {
+    FFirstActivation = false;
+    FocusFirst();
+  }
 }
 
 void TdxfmPrintDialog::DoHide() {

@@ -90,11 +90,14 @@ protected:
   bool CloseQuery() override;
   void DoShow() override;
   void DoHide() override;
+  void Dispatch(TMessage& Message) override;
   // "Maximized": the style panel was open when the dialog last closed.
   void LoadFromRegistry(const AnsiString& AKey) override;
   void SaveToRegistry(const AnsiString& AKey) override;
 
 private:
+  // The copies, else the number-of-pages combo, else OK.
+  void FocusFirst();
   void LoadControls();
   void UpdateControls();
   void FillPrinters();
@@ -131,6 +134,7 @@ private:
   std::unique_ptr<TdxStyleListChangedSubscriber> FSubscriber;
   // The style menu's pictures: page setup, define styles.
   std::unique_ptr<TImageList> FMenuImages;
+  bool FFirstActivation = true;
 };
 
 bool ShowPrintDialog(TdxPrintDlgData& AData);

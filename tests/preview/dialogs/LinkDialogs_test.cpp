@@ -85,7 +85,9 @@ TEST_F(LinkDialogsTest, EachFormatDialogOpensFromTheLinkAndOnlyOkChangesIt) {
          D->cbxPageNumberingFormat->SetItemIndex(Integer(pnfRoman));
          D->cbxPageNumberingFormatChange(D->cbxPageNumberingFormat);
          D->rbtnStartAt->SetChecked(true);
-         D->sePageIndex->SetValue(4);
+         D->sePageIndex->SetFocus();
+         D->sePageIndex->SetText("iv");
+         D->btnDefault->SetFocus();  // leaving the number takes it
          D->btnDefault->Click();
          D->btnOK->Click();
        },

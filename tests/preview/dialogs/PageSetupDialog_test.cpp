@@ -7,6 +7,8 @@
 #include "preview/dialogs/dxPgsDlg.h"
 #include "preview/dialogs/dxfmClrPalette.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Messages.h"
 #include "printing/device/dxPrnPg.h"
 
 namespace {
@@ -357,6 +359,8 @@ TEST_F(PageSetupTest, TheBackgroundButtonsChooseFromThePaletteAndShowTheChoice) 
            EXPECT_EQ(P->GetLeft(), Under.X);
            EXPECT_EQ(P->GetTop(), Under.Y);
            P->ButtonOfTag(C.Tag)->Click();
+           // The palette waits for a message before it looks at its outcome.
+           PostMessageA(P->Handle(), WM_NULL, 0, 0);
          },
          [&](TdxfmPageSetupDialog* D) {
            EXPECT_EQ(Target->GetMode(), bmBrush) << "the source style waits for OK";
@@ -364,10 +368,11 @@ TEST_F(PageSetupTest, TheBackgroundButtonsChooseFromThePaletteAndShowTheChoice) 
                                           : D->StyleCopy()->GetPrinterPage()->GetPageHeader()->GetBackground();
            EXPECT_EQ(Copy->GetMode(), C.Mode);
            const TColor Glyph = Button->GetGlyph()->Canvas()->GetPixel(40, 10);
-           if (C.Mode == bmBrush)
+           if (C.Mode == bmBrush) {
              EXPECT_EQ(ColorToRGB(Glyph), ColorToRGB(C.Colour));
-           else
+           } else {
              EXPECT_NE(ColorToRGB(Glyph), ColorToRGB(TColor(0x00FFFF)));
+           }
            if (C.Footer) {
              auto Points = dlgtest::Corners({D->pctlMain, D->btnHeaderBackground, D->btnFooterBackground});
              for (TControl* B : {static_cast<TControl*>(D->btnHeaderBackground), static_cast<TControl*>(D->btnFooterBackground)})
@@ -378,7 +383,9 @@ TEST_F(PageSetupTest, TheBackgroundButtonsChooseFromThePaletteAndShowTheChoice) 
          }});
     EXPECT_TRUE(Result);
     EXPECT_EQ(Target->GetMode(), C.Mode);
-    if (C.Mode == bmBrush) EXPECT_EQ(Target->GetBrush()->GetColor(), C.Colour);
+    if (C.Mode == bmBrush) {
+      EXPECT_EQ(Target->GetBrush()->GetColor(), C.Colour);
+    }
   }
 }
 
