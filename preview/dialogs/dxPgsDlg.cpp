@@ -265,9 +265,10 @@ TdxfmPageSetupDialog::TdxfmPageSetupDialog(TComponent* AOwner) : TCustomdxPSForm
     AFont = Make<TButton>(this, tshHeaderFooter, ("btn" + P + "Font").c_str(), 8, ATop + 18, 80, 23);
     AFont->SetTag(AFirstMemo / 3);
     AFont->OnClick = TNotifyEvent(this, &TdxfmPageSetupDialog::FontClick);
-    AInfo = Make<TEdit>(this, tshHeaderFooter, ("ed" + P + "FontInfo").c_str(), 94, ATop + 19, 216, 21);
+    AInfo = Make<TEdit>(this, tshHeaderFooter, ("ed" + P + "FontInfo").c_str(), 94, ATop + 19, 184, 21);
     SetReadOnlyLook(AInfo, true);
-    ABackground = Make<TBitBtn>(this, tshHeaderFooter, ("btn" + P + "Background").c_str(), 316, ATop + 14, 154, 32);
+    // Wide enough for the caption beside the 95-pixel glyph.
+    ABackground = Make<TBitBtn>(this, tshHeaderFooter, ("btn" + P + "Background").c_str(), 286, ATop + 14, 184, 32);
     ABackground->SetLayout(blGlyphRight);
     ABackground->SetTag(AFirstMemo / 3);
     ABackground->OnClick = TNotifyEvent(this, &TdxfmPageSetupDialog::BackgroundClick);
