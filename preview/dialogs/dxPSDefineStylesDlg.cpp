@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "platform/forms/Application.h"
-#include "platform/win/Messages.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
-#include "platform/win/Window.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ShortCuts.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
 #include "preview/dialogs/dxPSDlgUtl.h"
 #include "preview/dialogs/dxPrnDlg.h"
 #include "printing/core/dxPSPopupMan.h"
