@@ -17,6 +17,7 @@
 #include "preview/dialogs/dxPgsDlg.h"
 #include "preview/dialogs/dxPrnDlg.h"
 #include "printing/core/dxPSEngn.h"
+#include "printing/styles/StylesTestSupport.h"
 #include "printing/styles/dxPSStyles.h"
 #include "support/FormInput.h"
 
@@ -28,37 +29,13 @@ using sxtest::MainWindowTest;
 using sxtest::RunCommand;
 using sxtest::TPreviewDouble;
 
-// The topmost visible modal form, or none.
-TForm* ShownModal() {
-  for (Integer I = 0; I < Screen->FormCount(); ++I) {
-    auto* F = dynamic_cast<TForm*>(Screen->Forms(I));
-    if (F && F->GetVisible() && F->FormState().Contains(fsModal)) return F;
-  }
-  return nullptr;
-}
-
-// Runs Show and, each time the loop is idle, the next step on the topmost
-// modal form.
+// Runs Show and, each time the loop is idle, the next step on the modal
+// form made first (the printing dialogs' rule). The modal loop waits on the
+// virtual clock, so the idle steps run.
 void Drive(const std::function<void()>& Show, std::vector<std::function<void(TForm*)>> Steps) {
-  size_t Next = 0;
-  int Idle = 0;
-  HeadlessDisplay().SetIdleHandler([&] {
-    TForm* F = ShownModal();
-    if (!F || Next >= Steps.size()) {
-      ADD_FAILURE() << "no form to drive, or still open after " << Next << " steps";
-      if (F) F->SetModalResult(mrCancel);
-      return false;
-    }
-    if (++Idle == 1) return true;
-    Steps[Next++](F);
-    return true;
-  });
-  // The modal loop waits on the virtual clock, so the idle steps run.
   UseVirtualClock();
-  Show();
+  stylestest::Drive(Show, std::move(Steps), stylestest::TModalPick::Oldest);
   UseRealClock();
-  HeadlessDisplay().SetIdleHandler(nullptr);
-  EXPECT_EQ(Next, Steps.size());
 }
 
 class PrintingTest : public MainWindowTest {
