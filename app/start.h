@@ -154,6 +154,12 @@ public:
   TdxPrintStyleManager* PrintStyleManager() const;
   TdxComponentPrinter* PrinterComponent() const;
   TBasedxReportLink* PrintLink() const;
+  // A component's published state from or into a file in the component
+  // stream format. A file whose stream does not parse whole leaves the
+  // component untouched and raises; a save that fails leaves any earlier
+  // file as it was.
+  void LoadReportLink(TComponent* AComponent, const AnsiString& AFileName);
+  void SaveReportLink(TComponent* AComponent, const AnsiString& AFileName);
   // The global hot keys (Index: the id the hot-key manager gave).
   void HotKeyManagerHotKeyPressed(Cardinal HotKey, Word Index);
   // Replaces the global hot key registered under Id by NewHotKey: the id

@@ -3,11 +3,16 @@
 // engine as RTF: exported into "print.rtf", loaded into the hidden rich
 // edit and printed by the rich-edit report link. The printing objects are
 // made on the first command and kept while the window lives.
+#include <filesystem>
+#include <system_error>
+
 #include "app/ExportSteps.h"
 #include "app/start.h"
 #include "editor/controls/DCMemo.h"
 #include "platform/richedit/RichEdit.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/ObjectText.h"
+#include "platform/rtl/Streams.h"
 #include "preview/dxPSStartup.h"
 #include "printing/core/dxPSEngn.h"
 #include "printing/links/dxPSCore.h"
@@ -26,6 +31,40 @@ void TMainForm::TPrintingObjectsDeleter::operator()(TPrintingObjects* P) const {
 TdxPrintStyleManager* TMainForm::PrintStyleManager() const { return FPrinting ? FPrinting->Manager.get() : nullptr; }
 TdxComponentPrinter* TMainForm::PrinterComponent() const { return FPrinting ? FPrinting->Printer.get() : nullptr; }
 TBasedxReportLink* TMainForm::PrintLink() const { return FPrinting ? FPrinting->Link.get() : nullptr; }
+
+void TMainForm::LoadReportLink(TComponent* AComponent, const AnsiString& AFileName) {
+  if (!AComponent) return;
+  TMemoryStream Data;
+  Data.LoadFromFile(AFileName);
+  // The whole stream is parsed first, so a broken file changes nothing.
+  {
+    TMemoryStream Text;
+    Data.SetPosition(0);
+    ObjectBinaryToText(&Data, &Text);
+  }
+  Data.SetPosition(0);
+  ReadComponentFromStream(&Data, AComponent);
+}
+
+void TMainForm::SaveReportLink(TComponent* AComponent, const AnsiString& AFileName) {
+  if (!AComponent) return;
+  TMemoryStream Data;
+  WriteComponentToStream(&Data, AComponent);
+  // Written beside the file and put in its place only when complete.
+  const AnsiString Temp = AFileName + ".part";
+  try {
+    Data.SaveToFile(Temp);
+  } catch (...) {
+    DeleteFile(Temp);
+    throw;
+  }
+  std::error_code Error;
+  std::filesystem::rename(Temp, AFileName, Error);
+  if (Error) {
+    DeleteFile(Temp);
+    throw EWriteError("Cannot save \"" + AFileName + "\": " + Error.message());
+  }
+}
 
 void TMainForm::SetupPrintingUI() {
   dxPSStartup();

@@ -560,6 +560,51 @@ for name, draw in (('LOAD', fef_load), ('PREVIEW', fef_preview), ('CUT', fef_cut
 glyph('IDB_DXPSPALETTE_MORECOLORS', 16, 16, fef_more_colors)
 glyph('IDB_DXPSPALETTE_FILLEFFECTS', 16, 16, fef_fill_effects)
 
+# The page setup, print and title dialogs' small pictures: paper and
+# envelope for the paper list, a tray and an automatic tray for the paper
+# sources, page setup and print styles for the print dialog's style menu,
+# and the letters of the title dialog's font line.
+def dlg_paper(d):
+    d.polygon([(3, 1), (10, 1), (13, 4), (13, 14), (3, 14)], fill='white', outline=(64, 64, 64))
+    d.line([10, 1, 10, 4], fill=(64, 64, 64)); d.line([10, 4, 13, 4], fill=(64, 64, 64))
+    for ly in (6, 8, 10, 12):
+        d.line([5, ly, 11, ly], fill=(128, 128, 128))
+def dlg_envelope(d):
+    d.rectangle([1, 3, 14, 12], fill=(255, 250, 220), outline=(96, 64, 0))
+    d.line([1, 3, 7, 8], fill=(96, 64, 0)); d.line([14, 3, 8, 8], fill=(96, 64, 0))
+    d.rectangle([11, 5, 12, 6], fill=(200, 0, 0))
+def dlg_tray(d):
+    d.polygon([(1, 9), (4, 6), (14, 6), (14, 13), (1, 13)], fill=(192, 192, 192), outline=(64, 64, 64))
+    d.rectangle([4, 2, 12, 6], fill='white', outline=(96, 96, 96))
+    d.line([2, 11, 13, 11], fill=(128, 128, 128))
+def dlg_tray_auto(d):
+    dlg_tray(d)
+    d.polygon([(8, 0), (12, 4), (10, 4), (10, 7), (6, 7), (6, 4), (4, 4)], fill=(0, 140, 0), outline=(0, 80, 0))
+def dlg_page_setup(d):
+    ps_page(d, 1, 1, 10, 13)
+    d.rectangle([9, 9, 15, 15], fill=(255, 240, 200), outline=(160, 64, 0))
+    d.line([10, 12, 14, 12], fill=(160, 64, 0)); d.line([12, 10, 12, 14], fill=(160, 64, 0))
+def dlg_define_styles(d):
+    d.rectangle([1, 1, 9, 11], fill='white', outline=(64, 64, 64))
+    d.rectangle([5, 4, 13, 14], fill='white', outline=(64, 64, 64))
+    d.rectangle([7, 6, 11, 7], fill=(0, 0, 160))
+    d.line([7, 9, 11, 9], fill=(96, 96, 96)); d.line([7, 11, 11, 11], fill=(96, 96, 96))
+def dlg_font(d):
+    # A large serif "A" in dark blue and a small red "a".
+    blue, red = (0, 0, 128), (192, 0, 0)
+    d.line([1, 13, 5, 1], fill=blue); d.line([2, 13, 6, 1], fill=blue)
+    d.line([6, 1, 10, 13], fill=blue); d.line([7, 1, 11, 13], fill=blue)
+    d.line([3, 9, 9, 9], fill=blue)
+    d.line([0, 13, 3, 13], fill=blue); d.line([9, 13, 12, 13], fill=blue)
+    d.ellipse([10, 9, 13, 13], outline=red); d.line([14, 9, 14, 13], fill=red)
+glyph('IDB_DXPSDLG_PAPER', 16, 16, dlg_paper)
+glyph('IDB_DXPSDLG_ENVELOPE', 16, 16, dlg_envelope)
+glyph('IDB_DXPSDLG_BIN', 16, 16, dlg_tray)
+glyph('IDB_DXPSDLG_AUTOBIN', 16, 16, dlg_tray_auto)
+glyph('IDB_DXPSDLG_PAGESETUP', 16, 16, dlg_page_setup)
+glyph('IDB_DXPSDLG_DEFINESTYLES', 16, 16, dlg_define_styles)
+glyph('IDB_DXPSDLG_FONT', 16, 16, dlg_font)
+
 # The program's icon: a page with an arrow to another page.
 def program_icon(size):
     img, d = canvas(size, size)

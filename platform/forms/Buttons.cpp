@@ -135,7 +135,9 @@ TBitmap* KindGlyph(TBitBtnKind Kind) {
 }  // namespace
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TCustomControl(AOwner), FGlyph(std::make_unique<TBitmap>()) {
-  FControlStyle = {csSetCaption, csDoubleClicks, csClickEvents};
+  // MouseUp makes the click (pressed and released over the button); the
+  // control's own click on release would make it twice.
+  FControlStyle = {csSetCaption, csDoubleClicks};
   FTabStop = true;
   FColor = clBtnFace;
   FParentColor = false;

@@ -1,10 +1,16 @@
 #include "preview/dialogs/dxPSDefineStylesDlg.h"
 
+#include <algorithm>
+
 #include "platform/forms/Application.h"
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/Drawing.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ShortCuts.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
 #include "preview/dialogs/dxPSDlgUtl.h"
 #include "preview/dialogs/dxPrnDlg.h"
 #include "printing/core/dxPSPopupMan.h"
@@ -83,6 +89,8 @@ TdxfmDefinePrintStyles::TdxfmDefinePrintStyles(TComponent* AOwner) : TCustomdxPS
   miClear = Item(&TdxfmDefinePrintStyles::ClearClick);
   lbxPrintStyles->SetPopupMenu(pmPrintStyles);
   PSPopupMenuController()->RegisterControl(lbxPrintStyles);
+  FListProc = lbxPrintStyles->WindowProc;
+  lbxPrintStyles->WindowProc = TWndMethod(this, &TdxfmDefinePrintStyles::ListWndProc);
 
   FDeleteCaption = dxPSLoadStr(sdxBtnDeleteEllipsis);
   FResetCaption = dxPSLoadStr(sdxBtnReset);
@@ -105,6 +113,9 @@ TdxfmDefinePrintStyles::TdxfmDefinePrintStyles(TComponent* AOwner) : TCustomdxPS
 
 TdxfmDefinePrintStyles::~TdxfmDefinePrintStyles() {
   FSubscriber.reset();
+  lbxPrintStyles->WindowProc = FListProc;
+  if (FListClassStyleSet && lbxPrintStyles->HandleAllocated())
+    SetClassLongPtrA(lbxPrintStyles->Handle(), GCL_STYLE, LONG_PTR(FListClassStyle));
   if (auto* C = TdxPSPopupMenuController::AccessInstance(dxPSAccessRead)) C->UnregisterControl(lbxPrintStyles);
 }
 
@@ -174,6 +185,12 @@ bool TdxfmDefinePrintStyles::Execute() {
   if (GetHelpContext() == 0) btnClose->SetTop(btnHelp->GetTop());
   SetActiveControl(lbxPrintStyles);
   RefreshButtons();
+  // A list made wider repaints whole: the area below the items moves.
+  if (!FListClassStyleSet) {
+    FListClassStyle = GetClassLongPtrA(lbxPrintStyles->Handle(), GCL_STYLE);
+    SetClassLongPtrA(lbxPrintStyles->Handle(), GCL_STYLE, LONG_PTR(FListClassStyle | CS_HREDRAW));
+    FListClassStyleSet = true;
+  }
   const TModalResult R = ShowModal();
   if (FManager && SelectedStyle()) FManager->SetCurrentStyleIndex(lbxPrintStyles->GetItemIndex());
   return R == mrOk;
@@ -255,6 +272,27 @@ void TdxfmDefinePrintStyles::StyleDrawItem(TWinControl*, Integer Index, TRect Re
   if (Index < 0 || Index >= lbxPrintStyles->GetItems()->GetCount()) return;
   auto* S = dynamic_cast<TBasedxPrintStyle*>(lbxPrintStyles->GetItems()->GetObjects(Index));
   DrawPrintStyleItem(lbxPrintStyles->Canvas(), Rect, S, State.Contains(odSelected), false, true);
+  if (Index == lbxPrintStyles->GetItems()->GetCount() - 1) FillBelowItems(lbxPrintStyles->Canvas()->GetHandle());
+}
+
+void TdxfmDefinePrintStyles::FillBelowItems(HDC DC) {
+  if (!DC || !lbxPrintStyles->HandleAllocated()) return;
+  TRect R = lbxPrintStyles->GetClientRect();
+  if (const Integer N = lbxPrintStyles->GetItems()->GetCount(); N > 0)
+    R.Top = std::max(R.Top, lbxPrintStyles->ItemRect(N - 1).Bottom);
+  if (R.Top >= R.Bottom) return;
+  HBRUSH B = CreateSolidBrush(ColorToRGB(clWindow));
+  FillRect(DC, &R, B);
+  DeleteObject(B);
+}
+
+void TdxfmDefinePrintStyles::ListWndProc(TMessage& Message) {
+  if (Message.Msg == WM_ERASEBKGND) {
+    FillBelowItems(HDC(Message.WParam));
+    Message.Result = 1;
+    return;
+  }
+  if (FListProc.Assigned()) FListProc(Message);
 }
 
 void TdxfmDefinePrintStyles::Resize() {

@@ -56,11 +56,18 @@ private:
   void StyleDrawItem(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State);
   void StyleListChanged(TObject* Sender);
   bool Ask(const AnsiString& AText);
+  // The list erases only below its last item: the items paint the rest
+  // themselves, so erasing them first would only make them flicker.
+  void ListWndProc(TMessage& Message);
+  void FillBelowItems(HDC DC);
 
   TdxPrintStyleManager* FManager = nullptr;
   bool FPreviewBtnClicked = false, FPrintBtnClicked = false;
   AnsiString FDeleteCaption, FResetCaption, FNewCaption, FCopyCaption;
   std::unique_ptr<TdxStyleListChangedSubscriber> FSubscriber;
+  TWndMethod FListProc;
+  ULONG_PTR FListClassStyle = 0;
+  bool FListClassStyleSet = false;
 };
 
 bool ShowDefinePrintStylesDialog(TdxDefinePrintStylesDlgData& AData);

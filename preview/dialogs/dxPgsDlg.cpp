@@ -1,15 +1,19 @@
 #include "preview/dialogs/dxPgsDlg.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/forms/Application.h"
 #include "platform/gdi/DcApi.h"
+#include "platform/gdi/Rects.h"
+#include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
 #include "preview/control/dxPreVwMargins.h"
 #include "preview/dialogs/dxPSDlgUtl.h"
 #include "preview/dialogs/dxPSFixDlg.h"
+#include "preview/dialogs/dxfmClrPalette.h"
 #include "printing/core/dxPSEngn.h"
 #include "printing/core/dxPSRes.h"
 #include "printing/core/dxPSUtl.h"
@@ -80,12 +84,17 @@ enum : unsigned {
 
 const TdxMarginSpin MarginSpins[] = {msLeft, msTop, msRight, msBottom, msHeader, msFooter};
 
-TdxChooseBackgroundProc GChooseBackground = nullptr;
-
 TLabel* MakeLabel(TComponent* AOwner, TWinControl* AParent, const char* AName, Integer L, Integer T) {
   auto* Lbl = Make<TLabel>(AOwner, AParent, AName, L, T, 60, 13);
   Lbl->SetAutoSize(true);
   return Lbl;
+}
+
+// A caption with a line after it (the captions place their lines).
+TBevel* MakeLine(TComponent* AOwner, TWinControl* AParent, const char* AName, Integer L, Integer T, Integer W) {
+  auto* B = Make<TBevel>(AOwner, AParent, AName, L, T, W, 2);
+  B->SetShape(bsTopLine);
+  return B;
 }
 
 void SetReadOnlyLook(TCustomEdit* AEdit, bool AReadOnly) {
@@ -104,12 +113,6 @@ TdxPageSetupDlgOptions dxAllPageSetupDlgOptions() {
   TdxPageSetupDlgOptions R;
   for (Integer I = psoCenterOnPage; I <= psoHFVertAlignment; ++I) R.Include(TdxPageSetupDlgOption(I));
   return R;
-}
-
-TdxChooseBackgroundProc SetPageSetupBackgroundChooser(TdxChooseBackgroundProc AProc) {
-  TdxChooseBackgroundProc Old = GChooseBackground;
-  GChooseBackground = AProc;
-  return Old;
 }
 
 // --- the form: construction ------------------------------------------------------------
@@ -160,14 +163,15 @@ TdxfmPageSetupDialog::TdxfmPageSetupDialog(TComponent* AOwner) : TCustomdxPSForm
   // --- Page ---
   gbxPaper = Make<TGroupBox>(this, tshPage, "gbxPaper", 6, 4, 264, 314);
   lblPaperType = MakeLabel(this, gbxPaper, "lblPaperType", 8, 18);
-  bvlPaperType = Make<TBevel>(this, gbxPaper, "bvlPaperType", 40, 25, 216, 2);
-  bvlPaperType->SetShape(bsTopLine);
+  bvlPaperType = MakeLine(this, gbxPaper, "bvlPaperType", 40, 25, 216);
   lbxPaperTypes = Make<TListBox>(this, gbxPaper, "lbxPaperTypes", 8, 36, 248, 110);
+  lbxPaperTypes->SetStyle(lbOwnerDrawFixed);
+  lbxPaperTypes->SetItemHeight(18);
+  lbxPaperTypes->OnDrawItem = TDrawItemEvent(this, &TdxfmPageSetupDialog::PaperTypeDrawItem);
   lbxPaperTypes->OnClick = TNotifyEvent(this, &TdxfmPageSetupDialog::PaperTypeClick);
   lblPaperType->SetFocusControl(lbxPaperTypes);
   lblPaperDimension = MakeLabel(this, gbxPaper, "lblPaperDimension", 8, 154);
-  bvlPaperDimension = Make<TBevel>(this, gbxPaper, "bvlPaperDimension", 60, 161, 196, 2);
-  bvlPaperDimension->SetShape(bsTopLine);
+  bvlPaperDimension = MakeLine(this, gbxPaper, "bvlPaperDimension", 60, 161, 196);
   lblPaperWidth = MakeLabel(this, gbxPaper, "lblPaperWidth", 16, 176);
   sePaperWidth = MakeSpin(gbxPaper, "sePaperWidth", 80, 172, 90);
   lblPaperWidth->SetFocusControl(sePaperWidth);
@@ -180,10 +184,11 @@ TdxfmPageSetupDialog::TdxfmPageSetupDialog(TComponent* AOwner) : TCustomdxPSForm
     S->OnButtonClick = TdxSpinButtonClickEvent(this, &TdxfmPageSetupDialog::PaperSizeButtonClick);
   }
   lblPaperSource = MakeLabel(this, gbxPaper, "lblPaperSource", 8, 236);
-  bvlPaperSource = Make<TBevel>(this, gbxPaper, "bvlPaperSource", 80, 243, 176, 2);
-  bvlPaperSource->SetShape(bsTopLine);
+  bvlPaperSource = MakeLine(this, gbxPaper, "bvlPaperSource", 80, 243, 176);
   cbxPaperSource = Make<TComboBox>(this, gbxPaper, "cbxPaperSource", 8, 256, 248, 21);
-  cbxPaperSource->SetStyle(csDropDownList);
+  cbxPaperSource->SetStyle(csOwnerDrawFixed);
+  cbxPaperSource->SetItemHeight(16);
+  cbxPaperSource->OnDrawItem = TDrawItemEvent(this, &TdxfmPageSetupDialog::PaperSourceDrawItem);
   cbxPaperSource->OnChange = TNotifyEvent(this, &TdxfmPageSetupDialog::PaperSourceChange);
   lblPaperSource->SetFocusControl(cbxPaperSource);
 
@@ -239,8 +244,7 @@ TdxfmPageSetupDialog::TdxfmPageSetupDialog(TComponent* AOwner) : TCustomdxPSForm
   pnlCenterOnPage = Make<TPanel>(this, tshMargins, "pnlCenterOnPage", 6, 246, 220, 70);
   pnlCenterOnPage->SetBevelOuter(bvNone);
   lblCenterOnPage = MakeLabel(this, pnlCenterOnPage, "lblCenterOnPage", 4, 2);
-  bvlCenterOnPage = Make<TBevel>(this, pnlCenterOnPage, "bvlCenterOnPage", 90, 9, 126, 2);
-  bvlCenterOnPage->SetShape(bsTopLine);
+  bvlCenterOnPage = MakeLine(this, pnlCenterOnPage, "bvlCenterOnPage", 90, 9, 126);
   chbxCenterHorz = Make<TCheckBox>(this, pnlCenterOnPage, "chbxCenterHorz", 12, 22, 200, 17);
   chbxCenterVert = Make<TCheckBox>(this, pnlCenterOnPage, "chbxCenterVert", 12, 44, 200, 17);
   chbxCenterVert->SetTag(1);
@@ -254,17 +258,18 @@ TdxfmPageSetupDialog::TdxfmPageSetupDialog(TComponent* AOwner) : TCustomdxPSForm
 
   // --- Header\Footer ---
   auto HFSection = [&](Integer ATop, TLabel*& ALabel, TBevel*& ABevel, TButton*& AFont, TEdit*& AInfo,
-                       TButton*& ABackground, TPanel*& AMemos, Integer AFirstMemo, const char* APrefix) {
+                       TBitBtn*& ABackground, TPanel*& AMemos, Integer AFirstMemo, const char* APrefix) {
     const AnsiString P = APrefix;
     ALabel = MakeLabel(this, tshHeaderFooter, ("lblHF" + P).c_str(), 8, ATop);
-    ABevel = Make<TBevel>(this, tshHeaderFooter, ("bvlHF" + P).c_str(), 60, ATop + 7, 410, 2);
-    ABevel->SetShape(bsTopLine);
+    ABevel = MakeLine(this, tshHeaderFooter, ("bvlHF" + P).c_str(), 60, ATop + 7, 410);
     AFont = Make<TButton>(this, tshHeaderFooter, ("btn" + P + "Font").c_str(), 8, ATop + 18, 80, 23);
     AFont->SetTag(AFirstMemo / 3);
     AFont->OnClick = TNotifyEvent(this, &TdxfmPageSetupDialog::FontClick);
-    AInfo = Make<TEdit>(this, tshHeaderFooter, ("ed" + P + "FontInfo").c_str(), 94, ATop + 19, 216, 21);
+    AInfo = Make<TEdit>(this, tshHeaderFooter, ("ed" + P + "FontInfo").c_str(), 94, ATop + 19, 184, 21);
     SetReadOnlyLook(AInfo, true);
-    ABackground = Make<TButton>(this, tshHeaderFooter, ("btn" + P + "Background").c_str(), 316, ATop + 14, 154, 32);
+    // Wide enough for the caption beside the 95-pixel glyph.
+    ABackground = Make<TBitBtn>(this, tshHeaderFooter, ("btn" + P + "Background").c_str(), 286, ATop + 14, 184, 32);
+    ABackground->SetLayout(blGlyphRight);
     ABackground->SetTag(AFirstMemo / 3);
     ABackground->OnClick = TNotifyEvent(this, &TdxfmPageSetupDialog::BackgroundClick);
     AMemos = Make<TPanel>(this, tshHeaderFooter, ("pnl" + P + "Memos").c_str(), 8, ATop + 48, 462, 60);
@@ -384,6 +389,19 @@ TdxfmPageSetupDialog::TdxfmPageSetupDialog(TComponent* AOwner) : TCustomdxPSForm
   FTemplates = std::make_unique<TStringList>();
   GetHFFunctionTemplates(FTemplates.get());
   FFunctionImages = std::make_unique<TImageList>(nullptr);
+  FPaperImages = std::make_unique<TImageList>(nullptr);
+  for (const char* Name : {"IDB_DXPSDLG_PAPER", "IDB_DXPSDLG_ENVELOPE", "IDB_DXPSDLG_BIN", "IDB_DXPSDLG_AUTOBIN"}) {
+    TBitmap B;
+    if (!LoadPSBitmap(&B, Name)) {
+      B.SetWidth(16);
+      B.SetHeight(16);
+      B.Canvas()->Brush()->SetColor(clFuchsia);
+      B.Canvas()->FillRect({0, 0, 16, 16});
+    }
+    FPaperImages->AddMasked(&B, clFuchsia);
+  }
+  FArrowGlyph.reset(CreateGlyphBitmapByIndex(1, 16, 16, 12));
+  for (auto& G : FBackgroundGlyphs) G = std::make_unique<TBitmap>();
   ApplyCaptions();
 }
 
@@ -487,29 +505,35 @@ void TdxfmPageSetupDialog::Initialize(TdxPageSetupDlgData& AData) {
       C->SetTop(C->GetTop() - Shift);
     SetClientHeight(ClientHeight() - Shift);
   }
-  gbxPrintOrder->SetVisible(V.Contains(psoPageOrder));
-  gbxShading->SetVisible(V.Contains(psoShading));
-  pnlMargins->SetVisible(V.Contains(psoMargins));
+  // The controls each option shows, and those of them it enables.
+  struct TByOption {
+    TdxPageSetupDlgOption Option;
+    std::vector<TControl*> Shown, Enabled;
+  };
+  const TByOption ByOption[] = {
+      {psoPageOrder, {gbxPrintOrder}, {gbxPrintOrder}},
+      {psoShading, {gbxShading}, {gbxShading}},
+      {psoMargins, {pnlMargins, btnFix, btnRestoreOriginal}, {}},
+      {psoCenterOnPage, {pnlCenterOnPage}, {pnlCenterOnPage}},
+      {psoHFFont, {btnHeaderFont, btnFooterFont, edHeaderFontInfo, edFooterFontInfo}, {btnHeaderFont, btnFooterFont}},
+      {psoHFBackground, {btnHeaderBackground, btnFooterBackground}, {btnHeaderBackground, btnFooterBackground}},
+      {psoHFText, {pnlHeaderMemos, pnlFooterMemos}, {}},
+      {psoHFFunctions, {gbxFunctions}, {gbxFunctions}},
+      {psoHFVertAlignment, {gbxVertAlignment}, {gbxVertAlignment}},
+      {psoHFReverse, {chbxReverse}, {chbxReverse}},
+  };
+  for (const TByOption& B : ByOption) {
+    for (TControl* C : B.Shown) C->SetVisible(V.Contains(B.Option));
+    for (TControl* C : B.Enabled) C->SetEnabled(E.Contains(B.Option));
+  }
   pnlHFMargins->SetVisible(V.Contains(psoMargins) && V.Contains(psoHFMargins));
-  btnFix->SetVisible(V.Contains(psoMargins));
-  btnRestoreOriginal->SetVisible(V.Contains(psoMargins));
-  pnlCenterOnPage->SetVisible(V.Contains(psoCenterOnPage));
   tshMargins->SetTabVisible(V.Contains(psoMargins) || V.Contains(psoCenterOnPage));
-  for (TControl* C : std::initializer_list<TControl*>{btnHeaderFont, btnFooterFont, edHeaderFontInfo, edFooterFontInfo})
-    C->SetVisible(V.Contains(psoHFFont));
-  btnHeaderBackground->SetVisible(V.Contains(psoHFBackground));
-  btnFooterBackground->SetVisible(V.Contains(psoHFBackground));
   if (!V.Contains(psoHFFont)) {
     btnHeaderBackground->SetLeft(btnHeaderFont->GetLeft());
     btnFooterBackground->SetLeft(btnFooterFont->GetLeft());
   }
-  pnlHeaderMemos->SetVisible(V.Contains(psoHFText));
-  pnlFooterMemos->SetVisible(V.Contains(psoHFText));
   if (AData.HFMode == hfmOneSection)
     for (Integer I : {1, 2, 4, 5}) memHF[I]->SetVisible(false);
-  gbxFunctions->SetVisible(V.Contains(psoHFFunctions));
-  gbxVertAlignment->SetVisible(V.Contains(psoHFVertAlignment));
-  chbxReverse->SetVisible(V.Contains(psoHFReverse));
   tshHeaderFooter->SetTabVisible(V.Contains(psoHFFont) || V.Contains(psoHFBackground) || V.Contains(psoHFText) ||
                                  V.Contains(psoHFFunctions));
   tshScaling->SetTabVisible(FStyleCopy->GetAllowChangeScale());
@@ -521,18 +545,8 @@ void TdxfmPageSetupDialog::Initialize(TdxPageSetupDlgData& AData) {
   if (!lbxPaperTypes->GetEnabled()) lbxPaperTypes->SetColor(clBtnFace);
   rbtnPortrait->SetEnabled(FStyleCopy->GetAllowChangeOrientation());
   rbtnLandscape->SetEnabled(FStyleCopy->GetAllowChangeOrientation());
-  gbxPrintOrder->SetEnabled(E.Contains(psoPageOrder));
-  gbxShading->SetEnabled(E.Contains(psoShading));
-  pnlCenterOnPage->SetEnabled(E.Contains(psoCenterOnPage));
-  for (TControl* C : std::initializer_list<TControl*>{btnHeaderFont, btnFooterFont})
-    C->SetEnabled(E.Contains(psoHFFont));
-  btnHeaderBackground->SetEnabled(E.Contains(psoHFBackground));
-  btnFooterBackground->SetEnabled(E.Contains(psoHFBackground));
   const bool TextEnabled = FStyleCopy->GetAllowChangeHFText() && E.Contains(psoHFText);
   for (TMemo* M : memHF) SetReadOnlyLook(M, !TextEnabled);
-  gbxFunctions->SetEnabled(E.Contains(psoHFFunctions));
-  gbxVertAlignment->SetEnabled(E.Contains(psoHFVertAlignment));
-  chbxReverse->SetEnabled(E.Contains(psoHFReverse));
   UpdateMarginsEnabled();
 
   // The function tool bar.
@@ -1097,6 +1111,47 @@ void TdxfmPageSetupDialog::PaperSourceChange(TObject*) {
   Changed();
 }
 
+void TdxfmPageSetupDialog::DrawIconItem(TCanvas* ACanvas, TWinControl* AControl, const TRect& ARect, Integer AImage,
+                                        const AnsiString& AText, TOwnerDrawState AState) {
+  ACanvas->FillRect(ARect);
+  FPaperImages->Draw(ACanvas, ARect.Left + 2, ARect.Top + (ARect.Height() - FPaperImages->GetHeight()) / 2, AImage);
+  if (!AControl->GetEnabled()) ACanvas->Font()->SetColor(clGrayText);
+  ACanvas->Brush()->SetStyle(bsClear);
+  const Integer X = ARect.Left + 2 + FPaperImages->GetWidth() + 4;
+  ACanvas->TextOut(X, ARect.Top + (ARect.Height() - ACanvas->TextHeight(AText)) / 2, AText);
+  ACanvas->Brush()->SetStyle(bsSolid);
+  (void)AState;
+}
+
+void TdxfmPageSetupDialog::PaperTypeDrawItem(TWinControl*, Integer Index, TRect Rect, TOwnerDrawState State) {
+  TStrings* Items = lbxPaperTypes->GetItems();
+  if (Index < 0 || Index >= Items->GetCount()) return;
+  bool Envelope = false;
+  if (auto* Paper = static_cast<TdxPaperInfo*>(Items->GetObjects(Index))) {
+    // The device knows which of its papers are envelopes; a paper it does
+    // not list is judged by the same word in its name.
+    try {
+      const Integer I = IsPrinterAvailable(false) ? PrintDevice()->FindPaperIndex(Paper->DMPaper) : -1;
+      Envelope = I >= 0 ? PrintDevice()->IsEnvelopePaper(I) : UpperCase(Items->GetStrings(Index)).find("ENVELOPE") != AnsiString::npos;
+    } catch (const Exception&) {
+    }
+  }
+  DrawIconItem(lbxPaperTypes->Canvas(), lbxPaperTypes, Rect, Envelope ? 1 : 0, Items->GetStrings(Index), State);
+}
+
+void TdxfmPageSetupDialog::PaperSourceDrawItem(TWinControl*, Integer Index, TRect Rect, TOwnerDrawState State) {
+  TStrings* Items = cbxPaperSource->GetItems();
+  if (Index < 0 || Index >= Items->GetCount()) return;
+  bool Auto = false;
+  try {
+    const Integer Bin = Integer(reinterpret_cast<std::intptr_t>(Items->GetObjects(Index)));
+    const Integer I = IsPrinterAvailable(false) ? PrintDevice()->FindBinIndex(Bin) : -1;
+    Auto = I >= 0 && PrintDevice()->IsAutoSelectBin(I);
+  } catch (const Exception&) {
+  }
+  DrawIconItem(cbxPaperSource->Canvas(), cbxPaperSource, Rect, Auto ? 3 : 2, Items->GetStrings(Index), State);
+}
+
 void TdxfmPageSetupDialog::OrientationClick(TObject* Sender) {
   if (FLoading) return;
   auto* R = dynamic_cast<TRadioButton*>(Sender);
@@ -1270,20 +1325,69 @@ void TdxfmPageSetupDialog::FontClick(TObject* Sender) {
 }
 
 void TdxfmPageSetupDialog::BackgroundClick(TObject* Sender) {
-  auto* B = dynamic_cast<TButton*>(Sender);
-  if (!B || !GChooseBackground) return;
+  auto* B = dynamic_cast<TBitBtn*>(Sender);
+  if (!B) return;
   TCustomdxPageObject* O = B->GetTag() == 0 ? static_cast<TCustomdxPageObject*>(Page()->GetPageHeader())
                                             : static_cast<TCustomdxPageObject*>(Page()->GetPageFooter());
-  if (!GChooseBackground(O->GetBackground(), B)) return;
+  TdxBackgroundDlgData D;
+  D.FormBorder = bsNone;
+  D.NoFillCaption = dxPSLoadStr(sdxNoFill);
+  D.FillEffectsVisible = D.MoreColorsVisible = true;
+  if (!ShowColorPalette(O->GetBackground(), B->ClientToScreen(TPoint{0, B->GetHeight()}), D)) return;
   DrawBackgroundGlyph(B, O->GetBackground());
   Changed();
 }
 
-void TdxfmPageSetupDialog::DrawBackgroundGlyph(TButton* AButton, TdxBackground* ABackground) {
-  // The button shows its background's mode in its caption: the glyph
-  // pictures of the buttons are drawn by the palette's unit when present.
-  (void)AButton;
-  (void)ABackground;
+void TdxfmPageSetupDialog::DrawBackgroundGlyph(TBitBtn* AButton, TdxBackground* ABackground) {
+  TBitmap* G = FBackgroundGlyphs[AButton->GetTag() == 0 ? 0 : 1].get();
+  const Integer W = 95, H = std::max<Integer>(AButton->GetHeight() - 10, 8);
+  const Integer ArrowW = FArrowGlyph ? FArrowGlyph->GetWidth() : 0;
+  G->SetWidth(W);
+  G->SetHeight(H);
+  TCanvas* C = G->Canvas();
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(clBtnFace);
+  C->FillRect({0, 0, W, H});
+  // The swatch: what is left of the separator and the arrow, inside a
+  // frame of button face.
+  TRect R{0, 0, W - ArrowW - 4, H};
+  InflateRect(&R, -1, -1);
+  auto Text = [&](unsigned AId) {
+    AnsiString T;
+    for (char Ch : dxPSLoadStr(AId))
+      if (Ch != '&') T += Ch;
+    T = "[" + T + "]";
+    C->Font()->Assign(GetFont());
+    C->Font()->SetColor(clHighlight);
+    C->Brush()->SetStyle(bsClear);
+    const TSize S = C->TextExtent(T);
+    C->TextOut(R.Left + (R.Width() - S.cx) / 2, R.Top + (R.Height() - S.cy) / 2, T);
+    C->Brush()->SetStyle(bsSolid);
+  };
+  auto Swatch = [&] {
+    C->Brush()->SetColor(clBtnShadow);
+    C->FrameRect(R);
+    TRect In = R;
+    InflateRect(&In, -1, -1);
+    ABackground->Paint(C, In);
+  };
+  switch (ABackground ? ABackground->GetMode() : bmNone) {
+    case bmNone: Text(sdxNoFill); break;
+    case bmBrush:
+    case bmBrushBitmap: Swatch(); break;
+    case bmPicture: Text(sdxPicture); break;
+  }
+  // The separator: button face twice, shadow, highlight; then the arrow.
+  const TColor Columns[4] = {clBtnFace, clBtnFace, clBtnShadow, clBtnHighlight};
+  for (Integer I = 0; I < 4; ++I) {
+    C->Brush()->SetColor(Columns[I]);
+    C->FillRect({W - ArrowW - 4 + I, 0, W - ArrowW - 3 + I, H});
+  }
+  if (FArrowGlyph) {
+    TRect A{W - ArrowW, (H - FArrowGlyph->GetHeight()) / 2, W, (H - FArrowGlyph->GetHeight()) / 2 + FArrowGlyph->GetHeight()};
+    C->CopyRect(A, FArrowGlyph->Canvas(), {0, 0, ArrowW, FArrowGlyph->GetHeight()});
+  }
+  AButton->SetGlyph(G);
 }
 
 void TdxfmPageSetupDialog::ReverseClick(TObject*) {

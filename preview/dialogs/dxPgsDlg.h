@@ -9,6 +9,7 @@
 #pragma once
 #include <memory>
 
+#include "platform/forms/Buttons.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/forms/ListCtrls.h"
@@ -55,11 +56,6 @@ struct TdxPageSetupDlgData {
   bool PreviewBtnClicked = false;
   bool PrintBtnClicked = false;
 };
-
-// The header and footer background buttons ask this for a new background
-// (the colour palette of the printing dialogs); without it they do nothing.
-using TdxChooseBackgroundProc = bool (*)(TdxBackground* ABackground, TControl* AButton);
-TdxChooseBackgroundProc SetPageSetupBackgroundChooser(TdxChooseBackgroundProc AProc);
 
 class TdxfmPageSetupDialog : public TCustomdxPSForm {
   SX_CLASS(TdxfmPageSetupDialog, TCustomdxPSForm)
@@ -118,8 +114,10 @@ public:
   // Header\Footer.
   TLabel *lblHFHeader = nullptr, *lblHFFooter = nullptr;
   TBevel *bvlHFHeader = nullptr, *bvlHFFooter = nullptr;
-  TButton *btnHeaderFont = nullptr, *btnFooterFont = nullptr, *btnHeaderBackground = nullptr,
-          *btnFooterBackground = nullptr;
+  TButton *btnHeaderFont = nullptr, *btnFooterFont = nullptr;
+  // Each shows its part's background in its glyph and drops the colour
+  // palette down under itself.
+  TBitBtn *btnHeaderBackground = nullptr, *btnFooterBackground = nullptr;
   TEdit *edHeaderFontInfo = nullptr, *edFooterFontInfo = nullptr;
   TPanel *pnlHeaderMemos = nullptr, *pnlFooterMemos = nullptr;
   TMemo* memHF[6] = {};  // header left, centre, right; footer left, centre, right
@@ -145,6 +143,7 @@ public:
   void FunctionClick(TObject* Sender);
   void MarginAfterDrag(TObject* Sender, TdxPreviewPageMargin* AMargin);
   void MemoExit(TObject* Sender);
+  void BackgroundClick(TObject* Sender);
 
 protected:
   void DoShow() override;
@@ -194,6 +193,10 @@ private:
   void PaperSizeButtonClick(TObject* Sender, TdxButtonType AType, TUDBtnType AButton);
   void PaperSizeChange(TObject* Sender);
   void PaperSourceChange(TObject* Sender);
+  void PaperTypeDrawItem(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State);
+  void PaperSourceDrawItem(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State);
+  void DrawIconItem(TCanvas* ACanvas, TWinControl* AControl, const TRect& ARect, Integer AImage,
+                    const AnsiString& AText, TOwnerDrawState AState);
   void OrientationClick(TObject* Sender);
   void OrientationDblClick(TObject* Sender);
   void PrintOrderClick(TObject* Sender);
@@ -207,10 +210,9 @@ private:
   void MemoChange(TObject* Sender);
   void AlignClick(TObject* Sender);
   void FontClick(TObject* Sender);
-  void BackgroundClick(TObject* Sender);
   void ReverseClick(TObject* Sender);
   void EnableHFToolBars(bool Value);
-  void DrawBackgroundGlyph(TButton* AButton, TdxBackground* ABackground);
+  void DrawBackgroundGlyph(TBitBtn* AButton, TdxBackground* ABackground);
   // Scaling.
   void ScaleModeClick(TObject* Sender);
   void ScaleSpinChange(TObject* Sender);
@@ -236,6 +238,9 @@ private:
   std::unique_ptr<TImageList> FFunctionImages;
   std::unique_ptr<TImageList> FAlignImages;
   std::unique_ptr<TBitmap> FBackgroundGlyphs[2];
+  std::unique_ptr<TBitmap> FArrowGlyph;
+  // Paper, envelope, paper source and automatic paper source, in that order.
+  std::unique_ptr<TImageList> FPaperImages;
 };
 
 // Runs the form on the record: false without a style. On OK the style is

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/forms/Application.h"
+#include "platform/forms/ControlMessages.h"
 #include "platform/forms/FileDialogs.h"
 #include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
@@ -264,6 +265,14 @@ TdxfmPrintDialog::TdxfmPrintDialog(TComponent* AOwner) : TCustomdxPSForm(AOwner)
   miDefineStyles = new TMenuItem(pmPrintStyles);
   miDefineStyles->OnClick = TNotifyEvent(this, &TdxfmPrintDialog::DefineStylesClick);
   pmPrintStyles->Items()->Add(miDefineStyles);
+  FMenuImages = std::make_unique<TImageList>(nullptr);
+  for (const char* Name : {"IDB_DXPSDLG_PAGESETUP", "IDB_DXPSDLG_DEFINESTYLES"})
+    if (TBitmap B; LoadPSBitmap(&B, Name)) FMenuImages->AddMasked(&B, clFuchsia);
+  if (FMenuImages->Count() == 2) {
+    pmPrintStyles->SetImages(FMenuImages.get());
+    miPageSetup->SetImageIndex(0);
+    miDefineStyles->SetImageIndex(1);
+  }
   lbxPrintStyles->SetPopupMenu(pmPrintStyles);
   PSPopupMenuController()->RegisterControl(lbxPrintStyles);
   pnlStyles->SetVisible(false);
@@ -275,6 +284,8 @@ TdxfmPrintDialog::TdxfmPrintDialog(TComponent* AOwner) : TCustomdxPSForm(AOwner)
 
 TdxfmPrintDialog::~TdxfmPrintDialog() {
   FSubscriber.reset();
+  // The menu goes with the form, after the pictures it shows.
+  pmPrintStyles->SetImages(nullptr);
   if (auto* C = TdxPSPopupMenuController::AccessInstance(dxPSAccessRead)) C->UnregisterControl(lbxPrintStyles);
 }
 
@@ -791,13 +802,28 @@ bool TdxfmPrintDialog::CloseQuery() {
   return true;
 }
 
-void TdxfmPrintDialog::DoShow() {
-  TCustomdxPSForm::DoShow();
+void TdxfmPrintDialog::FocusFirst() {
   for (TWinControl* C : std::initializer_list<TWinControl*>{seCopies, cbxNumberOfPages, btnOK})
     if (C->CanFocus()) {
       SetActiveControl(C);
       break;
     }
+}
+
+void TdxfmPrintDialog::DoShow() {
+  TCustomdxPSForm::DoShow();
+  FocusFirst();
+}
+
+void TdxfmPrintDialog::Dispatch(TMessage& Message) {
+  TCustomdxPSForm::Dispatch(Message);
+  // Activating the window gives the focus to the window itself first, and
+  // the form then to its first control; the rule is applied again once the
+  // modal dialog is active.
+  if (Message.Msg == CM_ACTIVATE && FFirstActivation) {
+    FFirstActivation = false;
+    FocusFirst();
+  }
 }
 
 void TdxfmPrintDialog::DoHide() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/forms/ListCtrls.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/PaintBox.h"
 #include "platform/forms/Panels.h"
@@ -89,11 +90,14 @@ protected:
   bool CloseQuery() override;
   void DoShow() override;
   void DoHide() override;
+  void Dispatch(TMessage& Message) override;
   // "Maximized": the style panel was open when the dialog last closed.
   void LoadFromRegistry(const AnsiString& AKey) override;
   void SaveToRegistry(const AnsiString& AKey) override;
 
 private:
+  // The copies, else the number-of-pages combo, else OK.
+  void FocusFirst();
   void LoadControls();
   void UpdateControls();
   void FillPrinters();
@@ -128,6 +132,9 @@ private:
   bool FMaximized = false;  // read from the layout
   Integer FStylesHeight = 0;
   std::unique_ptr<TdxStyleListChangedSubscriber> FSubscriber;
+  // The style menu's pictures: page setup, define styles.
+  std::unique_ptr<TImageList> FMenuImages;
+  bool FFirstActivation = true;
 };
 
 bool ShowPrintDialog(TdxPrintDlgData& AData);

@@ -6,18 +6,13 @@
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/StdCtrls.h"
 #include "printing/core/dxPSForm.h"
+#include "printing/links/dxPSCore.h"
 
 // The help context every date and time dialog starts with (0: no Help button).
 extern Integer DateTimeFormatsDialogHelpContext;
 
-struct TdxDateTimeFormatsDlgData {
-  bool AutoUpdate = false;
-  Integer DateFormatIndex = 0;
-  TStrings* DateFormats = nullptr;
-  bool DefaultButtonVisible = false;
-  bool SetAsDefault = false;
-  Integer TimeFormatIndex = 0;
-  TStrings* TimeFormats = nullptr;
+// The link's request with the help context; a caller zero-fills it.
+struct TdxDateTimeFormatsDlgData : TdxPSDateTimeFormatsRequest {
   Integer HelpContext = 0;
 };
 

@@ -266,14 +266,14 @@ TdxFEFDialog::TdxFEFDialog(TComponent* AOwner) : TCustomdxPSForm(AOwner) {
   PageControl1->OnChange = TNotifyEvent(this, &TdxFEFDialog::PageControl1Change);
 
   // The texture page.
-  dgTexture = dxdlg::Make<TdxFEFDrawGrid>(this, tshTexture, "dgTexture", 8, 8, 286, 202);
-  dgTexture->SetVertScrollBar(true);
+  dgTexture = dxdlg::Make<TDrawGrid>(this, tshTexture, "dgTexture", 8, 8, 286, 202);
+  dgTexture->SetScrollBars(ssVertical);
   dgTexture->SetColCount(dxFEFTextureColCount);
   dgTexture->SetRowCount(dxFEFTextureRowCount);
   dgTexture->SetDefaultColWidth(65);
   dgTexture->SetDefaultRowHeight(65);
   dgTexture->SetShowHint(true);
-  dgTexture->OnDrawCell = TdxFEFDrawCellEvent(this, &TdxFEFDialog::dgTextureDrawCell);
+  dgTexture->OnDrawCell = TDrawCellEvent(this, &TdxFEFDialog::dgTextureDrawCell);
   dgTexture->OnClick = TNotifyEvent(this, &TdxFEFDialog::dgTextureClick);
   dgTexture->OnDblClick = TNotifyEvent(this, &TdxFEFDialog::dgTextureDblClick);
   dgTexture->OnMouseMove = TMouseMoveEvent(this, &TdxFEFDialog::dgTextureMouseMove);
@@ -283,13 +283,13 @@ TdxFEFDialog::TdxFEFDialog(TComponent* AOwner) : TCustomdxPSForm(AOwner) {
   btnOtherTexture->OnClick = TNotifyEvent(this, &TdxFEFDialog::btnOtherTextureClick);
 
   // The pattern page.
-  dgPattern = dxdlg::Make<TdxFEFDrawGrid>(this, tshPattern, "dgPattern", 8, 8, 284, 160);
+  dgPattern = dxdlg::Make<TDrawGrid>(this, tshPattern, "dgPattern", 8, 8, 284, 160);
   dgPattern->SetColCount(dxFEFPatternColCount);
   dgPattern->SetRowCount(dxFEFPatternRowCount);
   dgPattern->SetDefaultColWidth(34);
   dgPattern->SetDefaultRowHeight(25);
   dgPattern->SetShowHint(true);
-  dgPattern->OnDrawCell = TdxFEFDrawCellEvent(this, &TdxFEFDialog::dgPatternDrawCell);
+  dgPattern->OnDrawCell = TDrawCellEvent(this, &TdxFEFDialog::dgPatternDrawCell);
   dgPattern->OnClick = TNotifyEvent(this, &TdxFEFDialog::dgPatternClick);
   dgPattern->OnDblClick = TNotifyEvent(this, &TdxFEFDialog::dgPatternDblClick);
   dgPattern->OnMouseMove = TMouseMoveEvent(this, &TdxFEFDialog::dgPatternMouseMove);
@@ -566,7 +566,7 @@ void TdxFEFDialog::FillControls(TdxBackground* ABackground) {
           auto Cell = CutSheetCell(FRecoloured.get(), C, R, dxFEFPatternCellWidth, dxFEFPatternCellHeight);
           if (!AreGraphicsEqual(Cell.get(), Picture)) continue;
           FPatternChosen = true;
-          dgPattern->SetCell(C, R);
+          dgPattern->FocusCell(C, R);
           auto Copy = std::make_unique<TBitmap>();
           Copy->Assign(Picture);
           SetSelection(std::move(Copy));
@@ -578,7 +578,7 @@ void TdxFEFDialog::FillControls(TdxBackground* ABackground) {
           auto Cell = CutSheetCell(FTextureSheet.get(), C, R, dxFEFTextureCellWidth, dxFEFTextureCellHeight);
           if (!AreBitmapsEqual(Cell.get(), Picture)) continue;
           FTextureChosen = true;
-          dgTexture->SetCell(C, R);
+          dgTexture->FocusCell(C, R);
           if (R > 2) dgTexture->SetTopRow(R - 2);
           auto Copy = std::make_unique<TBitmap>();
           Copy->Assign(Picture);
@@ -876,7 +876,7 @@ void TdxFEFDialog::LoadTexture(const AnsiString& AFileName) {
   if (!FCustomTexture) dgTexture->SetRowCount(dxFEFTextureRowCount + 1);
   FCustomTexture = std::move(Tile);
   FCustomTextureName = ChangeFileExt(ExtractFileName(AFileName), "");
-  dgTexture->SetCell(0, dgTexture->GetRowCount() - 1);
+  dgTexture->FocusCell(0, dgTexture->GetRowCount() - 1);
   FTextureChosen = true;
   auto Copy = std::make_unique<TBitmap>();
   Copy->Assign(FCustomTexture.get());
@@ -989,7 +989,7 @@ void TdxFEFDialog::pbxPreviewPaint(TObject*) {
 }
 
 void TdxFEFDialog::dgTextureDrawCell(TObject*, Integer ACol, Integer ARow, const TRect& ARect,
-                                     TdxFEFGridDrawStates AState) {
+                                     TGridDrawState AState) {
   TCanvas* C = dgTexture->Canvas();
   HDC DC = C->GetHandle();
   TRect R = ARect;
@@ -1029,7 +1029,7 @@ void TdxFEFDialog::dgTextureDrawCell(TObject*, Integer ACol, Integer ARow, const
 }
 
 void TdxFEFDialog::dgPatternDrawCell(TObject*, Integer ACol, Integer ARow, const TRect& ARect,
-                                     TdxFEFGridDrawStates AState) {
+                                     TGridDrawState AState) {
   TCanvas* C = dgPattern->Canvas();
   HDC DC = C->GetHandle();
   TRect R = ARect;

@@ -11,6 +11,7 @@
 #pragma once
 #include <memory>
 #include "platform/forms/ComCtrls.h"
+#include "platform/forms/Grids.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/PaintBox.h"
@@ -18,7 +19,6 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/ImageList.h"
 #include "preview/controls/dxExtCtrls.h"
-#include "preview/dialogs/dxFEFControls.h"
 #include "printing/core/dxBkGnd.h"
 #include "printing/core/dxPSForm.h"
 
@@ -92,8 +92,8 @@ public:
   TTabSheet* tshTexture = nullptr;
   TTabSheet* tshPattern = nullptr;
   TTabSheet* tshPicture = nullptr;
-  TdxFEFDrawGrid* dgTexture = nullptr;
-  TdxFEFDrawGrid* dgPattern = nullptr;
+  TDrawGrid* dgTexture = nullptr;
+  TDrawGrid* dgPattern = nullptr;
   TPanel* pnlTextureName = nullptr;
   TPanel* pnlPatternName = nullptr;
   TPanel* pnlPictureName = nullptr;
@@ -129,8 +129,8 @@ public:
   TMenuItem* miPaste = nullptr;
   TImageList* ilMenu = nullptr;
 
-  void dgTextureDrawCell(TObject* Sender, Integer ACol, Integer ARow, const TRect& ARect, TdxFEFGridDrawStates AState);
-  void dgPatternDrawCell(TObject* Sender, Integer ACol, Integer ARow, const TRect& ARect, TdxFEFGridDrawStates AState);
+  void dgTextureDrawCell(TObject* Sender, Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState);
+  void dgPatternDrawCell(TObject* Sender, Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState);
   void dgTextureClick(TObject* Sender);
   void dgPatternClick(TObject* Sender);
   void dgTextureDblClick(TObject* Sender);

@@ -9,6 +9,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "preview/controls/dxExtCtrls.h"
 #include "printing/core/dxPSForm.h"
+#include "printing/links/dxPSCore.h"
 #include "printing/styles/dxPSHFFunctions.h"
 
 enum TdxIntValueType { ivtDecimal, ivtLiteral, ivtCapitalLiteral, ivtRoman, ivtCapitalRoman };
@@ -33,14 +34,8 @@ private:
 // The help context every page number dialog starts with (0: no Help button).
 extern Integer PageNumberFormatDialogHelpContext;
 
-struct TdxPageNumberFormatDlgData {
-  TStrings* PageNumberFormats = nullptr;
-  TdxPageNumberFormat PageNumberFormat = pnfNumeral;
-  bool ContinueFromPrevious = false;
-  Integer StartIndex = 0;
-  bool ContinuousAllowed = false;
-  bool DefaultButtonVisible = false;
-  bool SetAsDefault = false;
+// The link's request with the help context.
+struct TdxPageNumberFormatDlgData : TdxPSPageNumberFormatRequest {
   Integer HelpContext = 0;
 };
 

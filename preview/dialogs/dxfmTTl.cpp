@@ -107,6 +107,10 @@ TdxfmReportTitleProperties::TdxfmReportTitleProperties(TComponent* AOwner) : TCu
   ccbxColor->SetTabOrder(chbxTransparent->GetTabOrder() + 1);
 
   imgFont = Make<TImage>(this, tshProperties, "imgFont", 8, 74, 16, 16);
+  if (TBitmap B; LoadPSBitmap(&B, "IDB_DXPSDLG_FONT")) {
+    imgFont->GetPicture()->Assign(&B);
+    imgFont->SetTransparent(true);
+  }
   bvlFont = Make<TBevel>(this, tshProperties, "bvlFont", 30, 81, 338, 2);
   bvlFont->SetShape(bsTopLine);
   bvlFont->SetAnchors(TAnchors{akLeft, akTop, akRight});

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "PreviewDouble.h"
 #include "bars/items/dxBarItem.h"
@@ -16,6 +17,7 @@
 #include "preview/dialogs/dxPgsDlg.h"
 #include "preview/dialogs/dxPrnDlg.h"
 #include "printing/core/dxPSEngn.h"
+#include "printing/styles/StylesTestSupport.h"
 #include "printing/styles/dxPSStyles.h"
 #include "support/FormInput.h"
 
@@ -27,37 +29,13 @@ using sxtest::MainWindowTest;
 using sxtest::RunCommand;
 using sxtest::TPreviewDouble;
 
-// The topmost visible modal form, or none.
-TForm* ShownModal() {
-  for (Integer I = 0; I < Screen->FormCount(); ++I) {
-    auto* F = dynamic_cast<TForm*>(Screen->Forms(I));
-    if (F && F->GetVisible() && F->FormState().Contains(fsModal)) return F;
-  }
-  return nullptr;
-}
-
-// Runs Show and, each time the loop is idle, the next step on the topmost
-// modal form.
+// Runs Show and, each time the loop is idle, the next step on the modal
+// form made first (the printing dialogs' rule). The modal loop waits on the
+// virtual clock, so the idle steps run.
 void Drive(const std::function<void()>& Show, std::vector<std::function<void(TForm*)>> Steps) {
-  size_t Next = 0;
-  int Idle = 0;
-  HeadlessDisplay().SetIdleHandler([&] {
-    TForm* F = ShownModal();
-    if (!F || Next >= Steps.size()) {
-      ADD_FAILURE() << "no form to drive, or still open after " << Next << " steps";
-      if (F) F->SetModalResult(mrCancel);
-      return false;
-    }
-    if (++Idle == 1) return true;
-    Steps[Next++](F);
-    return true;
-  });
-  // The modal loop waits on the virtual clock, so the idle steps run.
   UseVirtualClock();
-  Show();
+  stylestest::Drive(Show, std::move(Steps), stylestest::TModalPick::Oldest);
   UseRealClock();
-  HeadlessDisplay().SetIdleHandler(nullptr);
-  EXPECT_EQ(Next, Steps.size());
 }
 
 class PrintingTest : public MainWindowTest {
@@ -228,6 +206,62 @@ TEST_F(PrintingTest, PrintThroughTheDialogWritesTheChosenPagesAndCopies) {
   EXPECT_NE(Text[0], Text[1]);
   EXPECT_EQ(Text[0].find("Row 0001"), std::string::npos) << "page 1 is not printed";
   EXPECT_NE(Text[0].find("Row "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintingTest, AReportLinkSavedToAFileLoadsBackAndABrokenFileChangesNothing) {
+  Main->SetupPrintingUI();
+  TBasedxReportLink* L = Main->PrintLink();
+  ASSERT_NE(L, nullptr);
+  L->SetShrinkToPageWidth(true);
+  L->SetStartPageIndex(7);
+  L->GetReportTitle()->SetText("Saved title");
+  const std::string File = Out / "link.sxl";
+  Main->SaveReportLink(L, File);
+  ASSERT_TRUE(fs::exists(File));
+  EXPECT_FALSE(fs::exists(File + ".part"));
+
+  L->SetShrinkToPageWidth(false);
+  L->SetStartPageIndex(2);
+  L->GetReportTitle()->SetText("Changed");
+  Main->LoadReportLink(L, File);
+  EXPECT_TRUE(L->GetShrinkToPageWidth());
+  EXPECT_EQ(L->GetStartPageIndex(), 7);
+  EXPECT_EQ(L->GetReportTitle()->GetText(), "Saved title");
+
+  // Cut short, emptied, or not a component stream at all: the load raises
+  // and the link keeps what it had.
+  std::string Whole;
+  {
+    std::ifstream In(File, std::ios::binary);
+    Whole.assign(std::istreambuf_iterator<char>(In), {});
+  }
+  ASSERT_GT(Whole.size(), 16u);
+  const std::pair<const char*, std::string> Broken[] = {
+      {"half", Whole.substr(0, Whole.size() / 2)},
+      {"empty", ""},
+      {"text", "this is not a component\n"},
+      {"last byte gone", Whole.substr(0, Whole.size() - 1)},
+  };
+  L->SetStartPageIndex(3);
+  for (const auto& [What, Bytes] : Broken) {
+    SCOPED_TRACE(What);
+    const std::string Bad = Out / "broken.sxl";
+    std::ofstream(Bad, std::ios::binary | std::ios::trunc) << Bytes;
+    EXPECT_THROW(Main->LoadReportLink(L, Bad), Exception);
+    EXPECT_EQ(L->GetStartPageIndex(), 3);
+    EXPECT_EQ(L->GetReportTitle()->GetText(), "Saved title");
+  }
+
+  // A save that cannot be written leaves the earlier file whole.
+  const std::string Missing = (fs::path(Out / "no-such-folder") / "link.sxl").string();
+  EXPECT_THROW(Main->SaveReportLink(L, Missing), Exception);
+  EXPECT_FALSE(fs::exists(Missing + ".part"));
+  Main->LoadReportLink(L, File);
+  EXPECT_EQ(L->GetStartPageIndex(), 7);
 }
 
 }  // namespace

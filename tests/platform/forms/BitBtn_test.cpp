@@ -52,6 +52,32 @@ protected:
   std::unique_ptr<TApplication> App;
   TForm* Form = nullptr;
 };
+
+struct TClickCount : TObject {
+  int Count = 0;
+  void Click(TObject*) { ++Count; }
+};
+
+// A press and a release over the button click it once; a release away from
+// it does not click.
+TEST_F(BitBtnTest, AMouseClickClicksOnce) {
+  TBitBtn* B = Add(bkCustom, 8);
+  TClickCount Clicks;
+  B->OnClick = TNotifyEvent(&Clicks, &TClickCount::Click);
+  Form->Show();
+  App->ProcessMessages();
+  const TPoint At = B->ClientToScreen({20, 10});
+  HeadlessDisplay().Click(At.X, At.Y);
+  App->ProcessMessages();
+  EXPECT_EQ(Clicks.Count, 1);
+  const TPoint Away = B->ClientToScreen({200, 10});
+  HeadlessDisplay().MouseDown(At.X, At.Y);
+  HeadlessDisplay().MouseMove(Away.X, Away.Y);
+  HeadlessDisplay().MouseUp(Away.X, Away.Y);
+  App->ProcessMessages();
+  EXPECT_EQ(Clicks.Count, 1) << "released away from the button";
+}
+
 }  // namespace
 
 TEST_F(BitBtnTest, KindsSetCaptionResultDefaultsAndTheirGlyph) {

@@ -1,6 +1,8 @@
 // The Define Print Styles dialog (through the manager's entry point) and the
 // Report Title dialog, driven by keyboard and mouse.
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
 #include "preview/dialogs/DialogsTestSupport.h"
 #include "preview/dialogs/dxPSDefineStylesDlg.h"
 #include "preview/dialogs/dxPgsDlg.h"
@@ -43,6 +45,35 @@ TEST_F(DefineStylesTest, TheListShowsTheStylesAndClosingMakesTheSelectionCurrent
     D->btnClose->Click();
   }});
   EXPECT_EQ(Manager->GetCurrentStyle(), Second);
+}
+
+// The list erases only the area below its items (the items paint their own
+// rows), so a row is never wiped before it is drawn.
+TEST_F(DefineStylesTest, TheListErasesOnlyBelowItsItems) {
+  Manager->AddStyle(TdxPSPrintStyle::StaticClass())->SetStyleCaption("Second");
+  Run({[&](TForm* F) {
+    auto* D = Dialog(F);
+    ASSERT_NE(D, nullptr);
+    TListBox* L = D->lbxPrintStyles;
+    ASSERT_EQ(L->GetItems()->GetCount(), 2);
+    const TRect Last = L->ItemRect(1);
+    ASSERT_LT(Last.Bottom + 4, L->ClientHeight());
+    const TColor Marker = TColor(0x00FF00);
+    TBitmap B;
+    B.SetWidth(L->ClientWidth());
+    B.SetHeight(L->ClientHeight());
+    B.Canvas()->Brush()->SetColor(Marker);
+    B.Canvas()->FillRect({0, 0, B.GetWidth(), B.GetHeight()});
+    EXPECT_NE(L->Perform(WM_ERASEBKGND, WPARAM(B.Canvas()->GetHandle()), 0), 0);
+    for (Integer Y : {Integer(2), Last.Top + 2, Last.Bottom - 1})
+      EXPECT_EQ(ColorToRGB(B.Canvas()->GetPixel(5, Y)), ColorToRGB(Marker)) << "a row erased at " << Y;
+    for (Integer Y : {Last.Bottom, Last.Bottom + 3, L->ClientHeight() - 1})
+      EXPECT_EQ(ColorToRGB(B.Canvas()->GetPixel(5, Y)), ColorToRGB(clWindow)) << "below the rows at " << Y;
+    // On screen too the rows are drawn and the rest is the window colour.
+    EXPECT_EQ(dlgtest::ScreenRgb(L, 5, L->ClientHeight() - 2), dlgtest::ScreenRgb(L, L->ClientWidth() - 3, Last.Bottom + 2));
+    EXPECT_TRUE(GetClassLongPtrA(L->Handle(), GCL_STYLE) & CS_HREDRAW) << "a wider list repaints whole";
+    D->btnClose->Click();
+  }});
 }
 
 TEST_F(DefineStylesTest, ABuiltInStyleOffersResetWithoutAShortcut) {
@@ -252,9 +283,12 @@ TEST_F(ReportTitleTest, ScreenshotMatchesTheReviewedGolden) {
   Title.SetText("Annual report");
   Run(&Title, {[&](TdxfmReportTitleProperties* D) { D->pctlMain->SetActivePage(D->tshProperties); },
                [&](TdxfmReportTitleProperties* D) {
-                 dlgtest::CompareWithGolden(D, "report_title.png",
-                                            Corners({D->cbxMode, D->pctlMain, D->edFont, D->btnFont,
-                                                     D->cbxTextAlignX, D->cbxTextAlignY, D->btnOK, D->btnCancel}));
+                 ASSERT_EQ(D->imgFont->GetPicture()->Width(), 16) << "the font line's picture";
+                 auto Points = Corners({D->cbxMode, D->pctlMain, D->edFont, D->btnFont, D->cbxTextAlignX,
+                                        D->cbxTextAlignY, D->btnOK, D->btnCancel});
+                 for (Integer Y = 1; Y < 15; Y += 2)
+                   for (Integer X = 1; X < 15; X += 3) Points.push_back({D->imgFont, TPoint{X, Y}});
+                 dlgtest::CompareWithGolden(D, "report_title.png", Points);
                  D->btnCancel->Click();
                }});
 }

@@ -21,34 +21,12 @@
 
 namespace dlgtest {
 
-// The modal form shown last (a dialog opened from a dialog included).
-inline TForm* ShownModalForm() {
-  for (Integer I = 0; I < Screen->FormCount(); ++I) {
-    auto* F = dynamic_cast<TForm*>(Screen->Forms(I));
-    if (F && F->GetVisible() && F->FormState().Contains(fsModal)) return F;
-  }
-  return nullptr;
-}
+// The dialogs' tests act on the modal form made first (their nested-dialog
+// steps expect the outer dialog while an inner one is being made).
+inline TForm* ShownModalForm() { return stylestest::ShownModalForm(stylestest::TModalPick::Oldest); }
 
-// Runs Show (which opens a modal form) and, each time the loop is idle, the
-// next step on the modal form shown last.
 inline void Drive(const std::function<void()>& Show, std::vector<std::function<void(TForm*)>> Steps) {
-  size_t Next = 0;
-  int Idle = 0;
-  HeadlessDisplay().SetIdleHandler([&] {
-    TForm* F = ShownModalForm();
-    if (!F || Next >= Steps.size()) {
-      ADD_FAILURE() << "no form to drive, or still open after " << Next << " steps";
-      if (F) F->SetModalResult(mrCancel);
-      return false;
-    }
-    if (++Idle == 1) return true;  // painted once first
-    Steps[Next++](F);
-    return true;
-  });
-  Show();
-  HeadlessDisplay().SetIdleHandler(nullptr);
-  EXPECT_EQ(Next, Steps.size());
+  stylestest::Drive(Show, std::move(Steps), stylestest::TModalPick::Oldest);
 }
 
 class DialogTest : public stylestest::StylesTest {

@@ -61,7 +61,7 @@ void ExpectPatternCell(TBitmap* Cell, const TPatternRows& P, TColor Fore, TColor
     }
 }
 
-TPoint CellCentre(TdxFEFDrawGrid* G, Integer C, Integer R) {
+TPoint CellCentre(TDrawGrid* G, Integer C, Integer R) {
   const TRect Cell = G->CellRect(C, R);
   return TPoint{(Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2};
 }

@@ -5,7 +5,10 @@
 #include "preview/control/dxPreVwMargins.h"
 #include "preview/dialogs/DialogsTestSupport.h"
 #include "preview/dialogs/dxPgsDlg.h"
+#include "preview/dialogs/dxfmClrPalette.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Messages.h"
 #include "printing/device/dxPrnPg.h"
 
 namespace {
@@ -310,6 +313,80 @@ TEST_F(PageSetupTest, APageSetupSurvivesTheStyleFile) {
   EXPECT_EQ(P->GetMargins().Left, 1250);
   EXPECT_EQ(P->GetPageFooter()->GetCenterTitle()->GetStrings(0), "[Page #] of [Total Pages]");
   EXPECT_TRUE(P->IsEqual(Page()));
+}
+
+}  // namespace
+
+namespace {
+
+// The background buttons drop the colour palette down under themselves; the
+// choice reaches the part's background and the button's glyph, and the
+// style on OK.
+TEST_F(PageSetupTest, TheBackgroundButtonsChooseFromThePaletteAndShowTheChoice) {
+  struct TCase {
+    const char* What;
+    bool Footer;
+    Integer Tag;  // the palette button: -1 no fill
+    TdxBackgroundMode Mode;
+    TColor Colour;
+  };
+  const TCase Cases[] = {
+      {"rose in the footer", true, 0 + 4 * 8, bmBrush, TColor(0xCE9EFF)},
+      {"sky blue in the header", false, 5 + 3 * 8, bmBrush, TColor(0xFFCF00)},
+      {"no fill in the header", false, -1, bmNone, clWhite},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TdxBackground* Target = C.Footer ? Page()->GetPageFooter()->GetBackground() : Page()->GetPageHeader()->GetBackground();
+    Target->GetBrush()->SetColor(TColor(0x00FFFF));
+    Target->SetMode(bmBrush);
+    TBitBtn* Button = nullptr;
+    const bool Result = Run(
+        {[&](TdxfmPageSetupDialog* D) { D->pctlMain->SetActivePage(D->tshHeaderFooter); },
+         [&](TdxfmPageSetupDialog* D) {
+           Button = C.Footer ? D->btnFooterBackground : D->btnHeaderBackground;
+           ASSERT_NE(Button->GetGlyph(), nullptr);
+           // Yellow, as the part's background is now.
+           EXPECT_EQ(ColorToRGB(Button->GetGlyph()->Canvas()->GetPixel(40, 10)), ColorToRGB(TColor(0x00FFFF)));
+           sxtest::ClickAt(Button, 20, 10);
+         },
+         [&](TdxfmPageSetupDialog*) {
+           TdxfmColorPalette* P = nullptr;
+           for (Integer I = Screen->FormCount() - 1; I >= 0 && !P; --I)
+             if (auto* F = dynamic_cast<TdxfmColorPalette*>(Screen->Forms(I)); F && F->GetVisible()) P = F;
+           ASSERT_NE(P, nullptr) << "the palette is not shown";
+           const TPoint Under = Button->ClientToScreen(TPoint{0, Button->GetHeight()});
+           EXPECT_EQ(P->GetLeft(), Under.X);
+           EXPECT_EQ(P->GetTop(), Under.Y);
+           P->ButtonOfTag(C.Tag)->Click();
+           // The palette waits for a message before it looks at its outcome.
+           PostMessageA(P->Handle(), WM_NULL, 0, 0);
+         },
+         [&](TdxfmPageSetupDialog* D) {
+           EXPECT_EQ(Target->GetMode(), bmBrush) << "the source style waits for OK";
+           TdxBackground* Copy = C.Footer ? D->StyleCopy()->GetPrinterPage()->GetPageFooter()->GetBackground()
+                                          : D->StyleCopy()->GetPrinterPage()->GetPageHeader()->GetBackground();
+           EXPECT_EQ(Copy->GetMode(), C.Mode);
+           const TColor Glyph = Button->GetGlyph()->Canvas()->GetPixel(40, 10);
+           if (C.Mode == bmBrush) {
+             EXPECT_EQ(ColorToRGB(Glyph), ColorToRGB(C.Colour));
+           } else {
+             EXPECT_NE(ColorToRGB(Glyph), ColorToRGB(TColor(0x00FFFF)));
+           }
+           if (C.Footer) {
+             auto Points = dlgtest::Corners({D->pctlMain, D->btnHeaderBackground, D->btnFooterBackground});
+             for (TControl* B : {static_cast<TControl*>(D->btnHeaderBackground), static_cast<TControl*>(D->btnFooterBackground)})
+               for (Integer X = 90; X < 150; X += 6) Points.push_back({B, TPoint{X, 16}});
+             dlgtest::CompareWithGolden(D, "page_setup_backgrounds.png", Points);
+           }
+           D->btnOK->Click();
+         }});
+    EXPECT_TRUE(Result);
+    EXPECT_EQ(Target->GetMode(), C.Mode);
+    if (C.Mode == bmBrush) {
+      EXPECT_EQ(Target->GetBrush()->GetColor(), C.Colour);
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/win/Input.h"
 #include "platform/win/Spooler.h"
 #include "preview/dialogs/DialogsTestSupport.h"
 #include "preview/dialogs/dxPrnDlg.h"
@@ -340,6 +341,29 @@ TEST_F(PrintDialogTest, ScreenshotsMatchTheReviewedGoldens) {
             dlgtest::CompareWithGolden(D, "print_dialog_styles.png", Points);
             D->btnCancel->Click();
           }});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintDialogTest, TheCopiesTakeTheFirstFocusAndTheStyleMenuShowsItsPictures) {
+  TFakeSpooler Spooler({Fake("Office", 0, 0)});
+  auto R = Record();
+  R.StyleManager = Manager;
+  Run(R, {[&](TdxfmPrintDialog* D) {
+    TWinControl* Focused = FindControl(GetFocus());
+    ASSERT_NE(Focused, nullptr);
+    EXPECT_TRUE(D->seCopies == Focused || D->seCopies->ContainsControl(Focused))
+        << "focused: " << Focused->GetName();
+    EXPECT_FALSE(D->cbxPrinters->Focused());
+    TCustomImageList* Images = D->pmPrintStyles->GetImages();
+    ASSERT_NE(Images, nullptr);
+    EXPECT_EQ(Images->Count(), 2);
+    EXPECT_EQ(D->miPageSetup->GetImageIndex(), 0);
+    EXPECT_EQ(D->miDefineStyles->GetImageIndex(), 1);
+    D->btnCancel->Click();
+  }});
 }
 
 }  // namespace

@@ -79,4 +79,41 @@ TEST_F(RichLinkCupsTest, TheDocumentArrivesWithItsTitleAndPageCount) {
   EXPECT_EQ(Pages, L->GetPageCount());
 }
 
+
+// Pages 2 and 3 in two collated copies: the printer sends the pages itself,
+// so the queue's document holds 2, 3, 2, 3 (and asks for one copy of it).
+TEST_F(RichLinkCupsTest, PagesTwoToThreeInTwoCollatedCopiesArriveAsOneJob) {
+  LoadLines(200);
+  TdxRichEditReportLink* L = AddRichLink();
+  TdxPrintDevice* D = PrintDevice();
+  D->SetPrinterIndex(D->FindPrinterIndex("Office", ""));
+  D->FileName = "";
+  Printer->PrintTitle = "Pages two and three";
+  TDialogScript Script;
+  Script.Then(IDYES);  // raise the margins into the queue's printable area
+  const int Before = NewestJob("Office").first;
+  ASSERT_TRUE(Printer->PrintPages("2-3", 0, 2, true, L));
+  ASSERT_GE(L->GetPageCount(), 3);
+  const auto [Id, Title] = NewestJob("Office");
+  ASSERT_GT(Id, Before) << "no job arrived";
+  EXPECT_EQ(Title, "Pages two and three");
+  const std::filesystem::path Pdf = sxtest::Cups().Out() / ("job-" + std::to_string(Id) + ".pdf");
+  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(Pdf) && std::chrono::steady_clock::now() < End)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(std::filesystem::exists(Pdf));
+  int Pages = -1;
+  devtest::PdfPageSizes(Pdf.string(), &Pages);
+  ASSERT_EQ(Pages, 4) << "pages 2, 3, 2, 3";
+  std::vector<std::string> Text;
+  for (int P = 1; P <= 4; ++P)
+    Text.push_back(sxtest::RunCommand("pdftotext -f " + std::to_string(P) + " -l " + std::to_string(P) +
+                                      " " + sxtest::ShellQuote(Pdf.string()) + " -"));
+  EXPECT_EQ(Text[0], Text[2]) << "collated";
+  EXPECT_EQ(Text[1], Text[3]);
+  EXPECT_NE(Text[0], Text[1]);
+  EXPECT_EQ(Text[0].find("number 1\n"), std::string::npos) << "page 1 is not printed";
+  EXPECT_NE(Text[0].find("Line of text number"), std::string::npos);
+}
+
 }  // namespace

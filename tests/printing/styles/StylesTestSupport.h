@@ -12,6 +12,7 @@
 #include "printing/core/PrintingTestSupport.h"
 #include "printing/core/dxPSSngltn.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Screen.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "printing/styles/dxPSStyles.h"
 
@@ -41,9 +42,16 @@ protected:
   std::filesystem::path Dir;
 };
 
-// The topmost visible modal form (a message box included), or none.
-inline TForm* ShownModalForm() {
-  for (Integer I = Screen->FormCount() - 1; I >= 0; --I) {
+// Which shown modal form a driver step acts on: the one made last (a
+// message box over the dialog that asked), or the one made first (a
+// dialog whose nested form was made before it was shown).
+enum class TModalPick { Newest, Oldest };
+
+// The visible modal form APick names (a message box included), or none.
+inline TForm* ShownModalForm(TModalPick APick = TModalPick::Newest) {
+  const Integer N = Screen->FormCount();
+  for (Integer K = 0; K < N; ++K) {
+    const Integer I = APick == TModalPick::Newest ? N - 1 - K : K;
     auto* F = dynamic_cast<TForm*>(Screen->Forms(I));
     if (F && F->GetVisible() && F->FormState().Contains(fsModal)) return F;
   }
@@ -51,13 +59,14 @@ inline TForm* ShownModalForm() {
 }
 
 // Runs Show (which opens a modal form) and, each time the loop is idle, the
-// next step on the topmost modal form. The modal loop must wait on the
+// next step on the modal form APick names. The modal loop must wait on the
 // virtual clock, so the idle steps run.
-inline void Drive(const std::function<void()>& Show, std::vector<std::function<void(TForm*)>> Steps) {
+inline void Drive(const std::function<void()>& Show, std::vector<std::function<void(TForm*)>> Steps,
+                  TModalPick APick = TModalPick::Newest) {
   size_t Next = 0;
   int Idle = 0;
   HeadlessDisplay().SetIdleHandler([&] {
-    TForm* F = ShownModalForm();
+    TForm* F = ShownModalForm(APick);
     if (!F || Next >= Steps.size()) {
       ADD_FAILURE() << "no form to drive, or still open after " << Next << " steps";
       if (F) F->SetModalResult(mrCancel);

@@ -1,4 +1,4 @@
-#include "preview/dialogs/dxFEFControls.h"
+#include "platform/forms/Grids.h"
 
 #include <algorithm>
 
@@ -13,20 +13,32 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
 
-// --- TdxFEFDrawGrid ---
-
-TdxFEFDrawGrid::TdxFEFDrawGrid(TComponent* AOwner) : TCustomControl(AOwner) {
+TDrawGrid::TDrawGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   SetTabStop(true);
   SetColor(clBtnFace);
 }
 
-void TdxFEFDrawGrid::CreateParams(TCreateParams& Params) {
+void TDrawGrid::Published(TPublished<TDrawGrid>& P) {
+  P.Property("Align", &TDrawGrid::GetAlign, &TDrawGrid::SetAlign).Default(alNone);
+  P.Property("Anchors", &TDrawGrid::GetAnchors, &TDrawGrid::SetAnchors).Default(TAnchors{akLeft, akTop});
+  P.Property("ColCount", &TDrawGrid::GetColCount, &TDrawGrid::SetColCount).Default(5);
+  P.Property("RowCount", &TDrawGrid::GetRowCount, &TDrawGrid::SetRowCount).Default(5);
+  P.Property("DefaultColWidth", &TDrawGrid::GetDefaultColWidth, &TDrawGrid::SetDefaultColWidth).Default(64);
+  P.Property("DefaultRowHeight", &TDrawGrid::GetDefaultRowHeight, &TDrawGrid::SetDefaultRowHeight).Default(24);
+  P.Property("ScrollBars", &TDrawGrid::GetScrollBars, &TDrawGrid::SetScrollBars).Default(ssNone);
+  P.Property("TabOrder", &TDrawGrid::GetTabOrder, &TDrawGrid::SetTabOrder).Default(-1);
+  P.Property("Visible", &TDrawGrid::GetVisible, &TDrawGrid::SetVisible).Default(true);
+  P.Property("OnClick", &TDrawGrid::OnClick, &TDrawGrid::OnClick);
+  P.Property("OnDrawCell", &TDrawGrid::OnDrawCell, &TDrawGrid::OnDrawCell);
+}
+
+void TDrawGrid::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
-  if (FVertScrollBar) Params.Style |= WS_VSCROLL;
+  if (HasVertBar()) Params.Style |= WS_VSCROLL;
   Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
-void TdxFEFDrawGrid::SetColCount(Integer Value) {
+void TDrawGrid::SetColCount(Integer Value) {
   Value = std::max(Value, 1);
   if (Value == FColCount) return;
   FColCount = Value;
@@ -34,7 +46,7 @@ void TdxFEFDrawGrid::SetColCount(Integer Value) {
   Invalidate();
 }
 
-void TdxFEFDrawGrid::SetRowCount(Integer Value) {
+void TDrawGrid::SetRowCount(Integer Value) {
   Value = std::max(Value, 1);
   if (Value == FRowCount) return;
   FRowCount = Value;
@@ -44,31 +56,31 @@ void TdxFEFDrawGrid::SetRowCount(Integer Value) {
   Invalidate();
 }
 
-void TdxFEFDrawGrid::SetDefaultColWidth(Integer Value) {
+void TDrawGrid::SetDefaultColWidth(Integer Value) {
   if (Value == FColWidth || Value <= 0) return;
   FColWidth = Value;
   Invalidate();
 }
 
-void TdxFEFDrawGrid::SetDefaultRowHeight(Integer Value) {
+void TDrawGrid::SetDefaultRowHeight(Integer Value) {
   if (Value == FRowHeight || Value <= 0) return;
   FRowHeight = Value;
   UpdateScrollBar();
   Invalidate();
 }
 
-void TdxFEFDrawGrid::SetVertScrollBar(bool Value) {
-  if (Value == FVertScrollBar) return;
-  FVertScrollBar = Value;
+void TDrawGrid::SetScrollBars(TScrollStyle Value) {
+  if (Value == FScrollBars) return;
+  FScrollBars = Value;
   if (HandleAllocated()) RecreateWnd();
 }
 
-Integer TdxFEFDrawGrid::VisibleRowCount() const {
+Integer TDrawGrid::VisibleRowCount() const {
   // Each row is followed by a one-pixel grid line.
   return std::max(ClientHeight() / (FRowHeight + 1), 1);
 }
 
-void TdxFEFDrawGrid::SetTopRow(Integer Value) {
+void TDrawGrid::SetTopRow(Integer Value) {
   Value = std::clamp(Value, 0, std::max(FRowCount - VisibleRowCount(), 0));
   if (Value == FTopRow) return;
   FTopRow = Value;
@@ -76,7 +88,7 @@ void TdxFEFDrawGrid::SetTopRow(Integer Value) {
   Invalidate();
 }
 
-void TdxFEFDrawGrid::SetCell(Integer ACol, Integer ARow) {
+void TDrawGrid::FocusCell(Integer ACol, Integer ARow) {
   ACol = std::clamp(ACol, 0, FColCount - 1);
   ARow = std::clamp(ARow, 0, FRowCount - 1);
   if (ACol != FCol || ARow != FRow) {
@@ -91,13 +103,13 @@ void TdxFEFDrawGrid::SetCell(Integer ACol, Integer ARow) {
     SetTopRow(FRow - VisibleRowCount() + 1);
 }
 
-TRect TdxFEFDrawGrid::CellRect(Integer ACol, Integer ARow) const {
+TRect TDrawGrid::CellRect(Integer ACol, Integer ARow) const {
   if (ACol < 0 || ACol >= FColCount || ARow < FTopRow || ARow >= FRowCount) return TRect{};
   const Integer X = ACol * (FColWidth + 1), Y = (ARow - FTopRow) * (FRowHeight + 1);
   return TRect{X, Y, X + FColWidth, Y + FRowHeight};
 }
 
-bool TdxFEFDrawGrid::MouseToCell(Integer X, Integer Y, Integer& ACol, Integer& ARow) const {
+bool TDrawGrid::MouseToCell(Integer X, Integer Y, Integer& ACol, Integer& ARow) const {
   ACol = ARow = -1;
   if (X < 0 || Y < 0) return false;
   const Integer C = X / (FColWidth + 1), R = FTopRow + Y / (FRowHeight + 1);
@@ -107,7 +119,7 @@ bool TdxFEFDrawGrid::MouseToCell(Integer X, Integer Y, Integer& ACol, Integer& A
   return true;
 }
 
-void TdxFEFDrawGrid::InvalidateCell(Integer ACol, Integer ARow) {
+void TDrawGrid::InvalidateCell(Integer ACol, Integer ARow) {
   if (!HandleAllocated()) return;
   TRect R = CellRect(ACol, ARow);
   if (R.IsEmpty()) return;
@@ -115,8 +127,8 @@ void TdxFEFDrawGrid::InvalidateCell(Integer ACol, Integer ARow) {
   InvalidateRect(Handle(), &R, FALSE);
 }
 
-void TdxFEFDrawGrid::UpdateScrollBar() {
-  if (!HandleAllocated() || !FVertScrollBar) return;
+void TDrawGrid::UpdateScrollBar() {
+  if (!HandleAllocated() || !HasVertBar()) return;
   SCROLLINFO SI{};
   SI.cbSize = sizeof SI;
   SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
@@ -127,7 +139,7 @@ void TdxFEFDrawGrid::UpdateScrollBar() {
   SetScrollInfo(Handle(), SB_VERT, &SI, TRUE);
 }
 
-void TdxFEFDrawGrid::Paint() {
+void TDrawGrid::Paint() {
   TCanvas* C = Canvas();
   const TRect Client = GetClientRect();
   C->Brush()->SetColor(GetColor());
@@ -139,7 +151,7 @@ void TdxFEFDrawGrid::Paint() {
     for (Integer Col = 0; Col < FColCount; ++Col) {
       const TRect Cell = CellRect(Col, R);
       if (Cell.Left >= Client.Right) break;
-      TdxFEFGridDrawStates State;
+      TGridDrawState State;
       if (Col == FCol && R == FRow) {
         State.Include(gdSelected);
         if (HasFocus) State.Include(gdFocused);
@@ -149,12 +161,12 @@ void TdxFEFDrawGrid::Paint() {
   }
 }
 
-void TdxFEFDrawGrid::MoveTo(Integer ACol, Integer ARow) {
-  SetCell(ACol, ARow);
+void TDrawGrid::MoveTo(Integer ACol, Integer ARow) {
+  FocusCell(ACol, ARow);
   Click();
 }
 
-void TdxFEFDrawGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+void TDrawGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   if (CanFocus() && !Focused()) SetFocus();
   Integer C, R;
   if (Button == mbLeft && MouseToCell(X, Y, C, R)) {
@@ -164,7 +176,7 @@ void TdxFEFDrawGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
-void TdxFEFDrawGrid::KeyDown(Word& Key, TShiftState Shift) {
+void TDrawGrid::KeyDown(Word& Key, TShiftState Shift) {
   Integer C = FCol, R = FRow;
   switch (Key) {
     case VK_LEFT: --C; break;
@@ -183,17 +195,17 @@ void TdxFEFDrawGrid::KeyDown(Word& Key, TShiftState Shift) {
   Key = 0;
 }
 
-void TdxFEFDrawGrid::DoEnter() {
+void TDrawGrid::DoEnter() {
   InvalidateCell(FCol, FRow);
   TCustomControl::DoEnter();
 }
 
-void TdxFEFDrawGrid::DoExit() {
+void TDrawGrid::DoExit() {
   InvalidateCell(FCol, FRow);
   TCustomControl::DoExit();
 }
 
-void TdxFEFDrawGrid::WndProc(TMessage& Message) {
+void TDrawGrid::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_GETDLGCODE:
       Message.Result = DLGC_WANTARROWS;
@@ -226,7 +238,7 @@ void TdxFEFDrawGrid::WndProc(TMessage& Message) {
       return;
     }
     case WM_MOUSEWHEEL:
-      if (FVertScrollBar) {
+      if (HasVertBar()) {
         SetTopRow(FTopRow + (GET_WHEEL_DELTA_WPARAM(Message.WParam) > 0 ? -1 : 1));
         Message.Result = 1;
         return;

@@ -1,20 +1,22 @@
-// dxFEFControls.h — the small control the Fill Effects dialog draws
-// its choices in: a grid of equal cells that the form paints (one current
-// cell, a top row that scrolls, a vertical scroll bar on request); the
-// picture areas are the class library's TPaintBox.
+// Grids.h — TDrawGrid: a grid of equal cells its owner paints through
+// OnDrawCell. Small: no fixed rows or columns, no editing, no sizing by
+// the user; one current cell that the keys and the mouse move (each move
+// is reported as a click), a top row that scrolls, and a vertical scroll
+// bar on request. Every cell is followed by a one-pixel grid line.
 #pragma once
 #include "platform/forms/Controls.h"
 #include "platform/rtl/Sets.h"
 
-SX_ENUM(TdxFEFGridDrawState, gdSelected, gdFocused)
-using TdxFEFGridDrawStates = TSet<TdxFEFGridDrawState>;
-using TdxFEFDrawCellEvent =
-    TEvent<void(TObject* Sender, Integer ACol, Integer ARow, const TRect& ARect, TdxFEFGridDrawStates AState)>;
+SX_ENUM(TGridDrawStateItem, gdSelected, gdFocused, gdFixed)
+using TGridDrawState = TSet<TGridDrawStateItem>;
+using TDrawCellEvent =
+    TEvent<void(TObject* Sender, Integer ACol, Integer ARow, const TRect& ARect, TGridDrawState AState)>;
 
-class TdxFEFDrawGrid : public TCustomControl {
-  SX_CLASS(TdxFEFDrawGrid, TCustomControl)
+class TDrawGrid : public TCustomControl {
+  SX_CLASS(TDrawGrid, TCustomControl)
 public:
-  explicit TdxFEFDrawGrid(TComponent* AOwner);
+  explicit TDrawGrid(TComponent* AOwner);
+  static void Published(TPublished<TDrawGrid>& P);
 
   Integer GetColCount() const { return FColCount; }
   void SetColCount(Integer Value);
@@ -24,24 +26,27 @@ public:
   void SetDefaultColWidth(Integer Value);
   Integer GetDefaultRowHeight() const { return FRowHeight; }
   void SetDefaultRowHeight(Integer Value);
-  bool GetVertScrollBar() const { return FVertScrollBar; }
-  void SetVertScrollBar(bool Value);
+  // ssNone or ssVertical (a horizontal bar is not offered).
+  TScrollStyle GetScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
 
-  // The current cell; setting it scrolls it into view.
+  // The current cell; moving it scrolls it into view.
   Integer GetCol() const { return FCol; }
+  void SetCol(Integer Value) { FocusCell(Value, FRow); }
   Integer GetRow() const { return FRow; }
-  void SetCell(Integer ACol, Integer ARow);
+  void SetRow(Integer Value) { FocusCell(FCol, Value); }
+  void FocusCell(Integer ACol, Integer ARow);
   Integer GetTopRow() const { return FTopRow; }
   void SetTopRow(Integer Value);
   // Whole rows that fit the client area (at least 1).
   Integer VisibleRowCount() const;
   // The cell's rectangle in client coordinates (empty above the top row).
   TRect CellRect(Integer ACol, Integer ARow) const;
-  // False when the point lies on no cell.
+  // False (and -1, -1) when the point lies on no cell.
   bool MouseToCell(Integer X, Integer Y, Integer& ACol, Integer& ARow) const;
   void InvalidateCell(Integer ACol, Integer ARow);
 
-  TdxFEFDrawCellEvent OnDrawCell;
+  TDrawCellEvent OnDrawCell;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -53,11 +58,12 @@ protected:
   void DoExit() override;
 
 private:
+  bool HasVertBar() const { return FScrollBars == ssVertical || FScrollBars == ssBoth; }
   void UpdateScrollBar();
   // Moves the current cell as the user does: the grid's click follows.
   void MoveTo(Integer ACol, Integer ARow);
   Integer FColCount = 5, FRowCount = 5;
   Integer FColWidth = 64, FRowHeight = 24;
   Integer FCol = 0, FRow = 0, FTopRow = 0;
-  bool FVertScrollBar = false;
+  TScrollStyle FScrollBars = ssNone;
 };
