@@ -474,6 +474,24 @@ void TcxCustomPopupWindow::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ACTIVATEAPP:
       return;  // the hooks decide for every open popup
+    case CM_SHOWINGCHANGED:
+      // A passive popup appears without taking the activation from the
+      // owner's form (the form's own showing would activate it).
+      if (!FCaptureFocus && HandleAllocated()) {
+        if (Showing())
+          SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        else
+          ShowWindow(Handle(), SW_HIDE);
+        return;
+      }
+      break;
+    case WM_MOUSEACTIVATE:
+      // A passive popup never takes the activation, not even by a click.
+      if (!FCaptureFocus) {
+        Message.Result = MA_NOACTIVATE;
+        return;
+      }
+      break;
     case CM_DEACTIVATE:
       TCustomForm::Dispatch(Message);
       Deactivate();

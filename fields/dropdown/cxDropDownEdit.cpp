@@ -749,6 +749,24 @@ bool TcxCustomDropDownEdit::CanReplayKey(char AKey) const {
   return !(P->GetImmediateDropDown() && P->PopupTakesFocus() && AKey != '\r');
 }
 
+bool TcxCustomDropDownEdit::HandleInnerControlMessage(TMessage& Message) {
+  // Alt+Up and Alt+Down come as system keys: they open and close the popup
+  // as F4 does.
+  // They are taken before the form would treat them as dialog arrows.
+  if ((Message.Msg == CN_SYSKEYDOWN || Message.Msg == WM_SYSKEYDOWN) &&
+      (Message.WParam == VK_UP || Message.WParam == VK_DOWN)) {
+    Word Key = Word(Message.WParam);
+    const std::shared_ptr<bool> Alive = FAlive;
+    DoEditKeyDown(Key, TShiftState{ssAlt});
+    if (!*Alive) return true;
+    if (Key == 0) {
+      Message.Result = Message.Msg == CN_SYSKEYDOWN ? 1 : 0;
+      return true;
+    }
+  }
+  return TcxCustomMaskEdit::HandleInnerControlMessage(Message);
+}
+
 void TcxCustomDropDownEdit::CreateHandle() {
   TcxCustomMaskEdit::CreateHandle();
   PrepareLookupList();

@@ -369,6 +369,7 @@ protected:
   TcxContainerStyleValues GetUnstoredStyleValues() const override { return 0; }
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   bool CanReplayKey(char AKey) const override;
+  bool HandleInnerControlMessage(TMessage& Message) override;
   void CreateHandle() override;
   void Dispatch(TMessage& Message) override;
   void SetCloseUpReason(Byte AReason) { FCloseUpReason = AReason; }

@@ -427,3 +427,10 @@ TEST_F(DropDownTest, APopupControlFreedElsewhereIsForgotten) {
   delete Box;
   EXPECT_EQ(Popup->GetProperties()->GetPopupControl(), nullptr);
 }
+TEST_F(DropDownTest, ZZDebug) {
+  Focus(Combo);
+  printf("focused=%d inner=%p focus=%p innerh=%p formactive=%p formh=%p\n", Combo->Focused(), (void*)Combo->InnerControl(), (void*)GetFocus(),
+         Combo->InnerControl() ? (void*)Combo->InnerControl()->Handle() : nullptr, (void*)GetActiveWindow(), (void*)Form->Handle());
+  Key(VK_F4);
+  printf("dropped=%d\n", Combo->GetDroppedDown());
+}
