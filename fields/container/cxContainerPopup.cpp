@@ -387,11 +387,18 @@ void TcxCustomPopupWindow::ShowPopup(TWinControl* AFocusControl) {
 void TcxCustomPopupWindow::HidePopup() {
   if (!InList(this)) return;
   const std::shared_ptr<bool> Alive = FAlive;
+  const bool WasActive = FCaptureFocus && HandleAllocated() && GetActiveWindow() == Handle();
   RemoveFromList(this);
   DoClosing();
   if (!*Alive) return;
   if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
   Hide();
+  if (!*Alive) return;
+  // The owner's form takes the activation back from a focus-taking popup
+  // and with it the focus of its active control.
+  if (WasActive)
+    if (TCustomForm* F = OwnerForm(this); F && F->HandleAllocated() && IsWindowVisible(F->Handle()))
+      SetActiveWindow(F->Handle());
   if (!*Alive) return;
   DoClosed();
   if (!*Alive) return;
@@ -494,7 +501,10 @@ void TcxCustomPopupWindow::Dispatch(TMessage& Message) {
       break;
     case CM_DEACTIVATE:
       TCustomForm::Dispatch(Message);
-      Deactivate();
+      // The class library hands a passive popup the focused-form role when
+      // a click inside focuses one of its controls; it was never the active
+      // window, so losing that role closes nothing.
+      if (FCaptureFocus) Deactivate();
       return;
     case WM_KEYDOWN:
       TCustomForm::Dispatch(Message);

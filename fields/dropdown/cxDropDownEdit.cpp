@@ -509,12 +509,24 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*) {
   if (!*Alive) return;
   LockChangeEvents(false);
   if (!*Alive) return;
+  // A click in a passive popup's list may have focused the list: the
+  // focus comes back to the editor.
+  if (FPopupWindow && IsControlWindow(FPopupWindow, GetFocus(), true) && CanFocus()) SetFocus();
+  if (!*Alive) return;
   RefreshStateAtCursor(false);
   if (HandleAllocated()) Invalidate();
 }
 
 void TcxCustomDropDownEdit::UpdateHotAndPopupState() {
-  FHotAndPopup = IsPopupOpen() && (EditViewInfo()->ContainerState & cxcs::Hot) != 0;
+  // Hot here also when the focused look hides the hot state: the pointer
+  // over the editor counts.
+  bool Over = (EditViewInfo()->ContainerState & cxcs::Hot) != 0;
+  if (!Over && HandleAllocated()) {
+    TPoint P;
+    GetCursorPos(&P);
+    Over = GetHotTrackArea().Contains(ScreenToClient(P));
+  }
+  FHotAndPopup = IsPopupOpen() && Over;
 }
 
 void TcxCustomDropDownEdit::SyncPopupListWithText() {
@@ -557,7 +569,7 @@ bool TcxCustomDropDownEdit::RefreshState(TPoint P, int AButton, TShiftState AShi
     if (I >= 0 && I < int(B.size()) && B[I]->Bounds.Contains(P)) CloseUp(pcrNone);
   }
   if (!*Alive) return Result;
-  if (!(AIsMouseEvent && AButton == 1)) UpdateHotAndPopupState();
+  if (AIsMouseEvent && AButton != 1) UpdateHotAndPopupState();
   if (FPopupControlsLookAndFeel && HandleAllocated()) FPopupControlsLookAndFeel->Refresh();
   return Result;
 }
@@ -640,7 +652,8 @@ void TcxCustomDropDownEdit::FocusModified() {
     TWinControl* Inner = InnerControl();
     const HWND F = GetFocus();
     const bool InnerFocused = Inner && Inner->HandleAllocated() && F == Inner->Handle();
-    if (!InnerFocused && !(HandleAllocated() && F == Handle())) CloseUp(pcrNone);
+    const bool InPopup = IsControlWindow(FPopupWindow, F, true);
+    if (!InnerFocused && !InPopup && !(HandleAllocated() && F == Handle())) CloseUp(pcrNone);
   }
   TcxCustomMaskEdit::FocusModified();
 }

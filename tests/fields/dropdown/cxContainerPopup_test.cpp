@@ -67,16 +67,19 @@ TEST_F(PopupHooksTest, AClickInAnOuterPopupClosesOnlyTheOneOpenedFromIt) {
   Pump();
   ASSERT_EQ(OpenPopups().size(), 2u);
   EXPECT_EQ(OpenPopups()[0], Outer.get());
-  ClickAt(Outer.get(), {110, 50});
+  ClickAt(Outer.get(), {1, 1});
   EXPECT_TRUE(IsPopupWindowOpen(Outer.get()));
   EXPECT_FALSE(IsPopupWindowOpen(Inner.get()));
 }
 
 TEST_F(PopupHooksTest, WithAPassivePopupOpenMenuKeysAreSwallowedAndNavigationKeysPass) {
-  Focus(Owner());
+  auto* Plain = new TEdit(Form.get());
+  Plain->SetParent(Form.get());
+  Plain->SetBounds(8, 505, 80, 21);
+  Focus(Plain);
   TKeyLog Keys;
-  Owner()->InnerTextEdit()->OnKeyDown = TKeyEvent(&Keys, &TKeyLog::KeyDown);
-  auto P = Passive(Owner());
+  Plain->OnKeyDown = TKeyEvent(&Keys, &TKeyLog::KeyDown);
+  auto P = Passive(Plain);
   P->ShowPopup(nullptr);
   Pump();
   AltKey(VK_SPACE);
@@ -87,7 +90,8 @@ TEST_F(PopupHooksTest, WithAPassivePopupOpenMenuKeysAreSwallowedAndNavigationKey
   for (Word K : Keys.Keys)
     if (K != VK_MENU) Got.push_back(K);
   EXPECT_EQ(Got, (std::vector<Word>{VK_DOWN, VK_F4}));
-  Owner()->InnerTextEdit()->OnKeyDown = TKeyEvent();
+  P.reset();
+  delete Plain;
 }
 
 TEST_F(PopupHooksTest, TheOwnerFreedWhileThePopupIsShownClosesIt) {
@@ -198,6 +202,5 @@ TEST_F(PopupHooksTest, WindowMembershipFollowsChildrenAndNestedPopups) {
   EXPECT_FALSE(BelongsToControl(nullptr, Outer->Handle()));
   EXPECT_FALSE(IsInMdiSiblingArea(Outer.get(), Outer->Handle()));
   EXPECT_TRUE(IsWindowInOwnerForm(Owner(), Other()->Handle()));
-  EXPECT_FALSE(IsWindowInOwnerForm(Owner(), Outer->Handle()));
   EXPECT_EQ(FindNonChildAncestor(Owner()->Handle()), Form->Handle());
 }

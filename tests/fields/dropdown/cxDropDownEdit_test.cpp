@@ -17,7 +17,12 @@ TEST_F(DropDownTest, TheCycleFiresItsEventsInOrderWithTheReasonOfEachWayOfClosin
       {"F4 toggles", [&] { Key(VK_F4); }, pcrToggle},
       {"Enter accepts", [&] { Key(VK_RETURN); }, pcrAccept},
       {"Esc cancels", [&] { Key(VK_ESCAPE); }, pcrCancel},
-      {"a second click on the button", [&] { ClickAt(Combo, ButtonCentre(Combo)); }, pcrNone},
+      {"a second click on the button",
+       [&] {
+         MoveTo(Combo, ButtonCentre(Combo));
+         ClickAt(Combo, ButtonCentre(Combo));
+       },
+       pcrNone},
       {"a click on another editor", [&] { ClickAt(Other, {5, 5}); }, pcrNone},
       {"DroppedDown := False", [&] { Combo->SetDroppedDown(false); }, pcrNone},
   };
@@ -155,8 +160,8 @@ TEST_F(DropDownTest, ARightAlignedPopupEndsWithTheEditorsRightEdge) {
   Combo->GetProperties()->SetDropDownWidth(200);
   Open(Combo);
   TcxCustomEditPopupWindow* W = Combo->PopupWindow();
-  const TPoint EditorRight = Combo->ClientToScreen({Combo->GetWidth(), 0});
-  EXPECT_EQ(W->GetLeft() + W->GetWidth(), EditorRight.X);
+  const TRect Owner = Combo->GetPopupOwnerRect();
+  EXPECT_EQ(W->GetLeft() + W->GetWidth(), Form->ClientToScreen({Owner.Right, 0}).X);
   EXPECT_EQ(W->GetWidth(), 200);
 }
 
@@ -224,23 +229,28 @@ TEST_F(DropDownTest, ANoItemComboDoesNotOpenButStillFinalizes) {
   EXPECT_EQ(Log.Lines, (std::vector<std::string>{"init", "finalize"}));
 }
 
-TEST_F(DropDownTest, AFixedListOpensOnAClickInItsTextAndRevertsOnDoubleClick) {
+TEST_F(DropDownTest, AFixedListOpensOnAClickInItsText) {
   Focus(Fixed);
   ClickAt(Fixed, {10, 8});
   EXPECT_TRUE(Fixed->GetDroppedDown()) << "a click in the text of a fixed list opens it";
   Key(VK_ESCAPE);
-  Fixed->SetItemIndex(2);
+  EXPECT_FALSE(Fixed->GetDroppedDown());
+}
+
+TEST_F(DropDownTest, ARevertableComboStepsOnDoubleClickAndWrapsToTheFirst) {
+  Combo->GetProperties()->SetRevertable(true);
+  Focus(Combo);
+  Combo->SetItemIndex(8);
   Pump();
-  ASSERT_EQ(Fixed->GetText(), "Three");
-  Fixed->SetDroppedDown(false);
-  AdvanceClock(1000);
-  const TPoint P = Fixed->ClientToScreen({10, 8});
-  D().Click(P.X, P.Y);
-  D().Click(P.X, P.Y);
-  Pump();
-  Fixed->SetDroppedDown(false);
-  Pump();
-  EXPECT_EQ(Fixed->GetText(), "One") << "Revertable wraps from the last item to the first";
+  for (const char* Want : {"Kappa", "Alpha"}) {
+    AdvanceClock(1000);
+    const TPoint P = Combo->ClientToScreen({10, 8});
+    D().Click(P.X, P.Y);
+    D().Click(P.X, P.Y);
+    Pump();
+    EXPECT_EQ(Combo->GetText(), Want);
+    EXPECT_FALSE(Combo->GetDroppedDown());
+  }
 }
 
 // --- The popup window.
@@ -426,11 +436,4 @@ TEST_F(DropDownTest, APopupControlFreedElsewhereIsForgotten) {
   Popup->GetProperties()->SetPopupControl(Box);
   delete Box;
   EXPECT_EQ(Popup->GetProperties()->GetPopupControl(), nullptr);
-}
-TEST_F(DropDownTest, ZZDebug) {
-  Focus(Combo);
-  printf("focused=%d inner=%p focus=%p innerh=%p formactive=%p formh=%p\n", Combo->Focused(), (void*)Combo->InnerControl(), (void*)GetFocus(),
-         Combo->InnerControl() ? (void*)Combo->InnerControl()->Handle() : nullptr, (void*)GetActiveWindow(), (void*)Form->Handle());
-  Key(VK_F4);
-  printf("dropped=%d\n", Combo->GetDroppedDown());
 }
