@@ -146,6 +146,8 @@ private:
   bool FShadow = false;
   bool FSizeable = false;
   bool FSysPanelStyle = false;
+  bool FUpdatingRegion = false;
+  bool FHasRegion = false;
 };
 
 class TcxComboBoxPopupWindow : public TcxCustomEditPopupWindow {

@@ -641,8 +641,10 @@ void TcxCustomEditPopupWindow::RecalculateLayout() {
 }
 
 void TcxCustomEditPopupWindow::UpdateWindowRegion() {
-  if (!HandleAllocated()) return;
+  // Setting a region sizes the window again, which would come back here.
+  if (!HandleAllocated() || FUpdatingRegion) return;
   const bool Cut = FShadow && !FNativeStyle;
+  if (!Cut && !FHasRegion) return;
   TRect R{0, 0, GetWidth(), GetHeight()};
   HRGN Rgn = nullptr;
   if (Cut) {
@@ -663,7 +665,10 @@ void TcxCustomEditPopupWindow::UpdateWindowRegion() {
       DeleteObject(Ex);
     }
   }
+  FUpdatingRegion = true;
   SetWindowRgn(Handle(), Rgn, TRUE);
+  FUpdatingRegion = false;
+  FHasRegion = Rgn != nullptr;
 }
 
 void TcxCustomEditPopupWindow::PaintWindow(HDC DC) {

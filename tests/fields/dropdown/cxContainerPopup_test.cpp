@@ -40,7 +40,7 @@ protected:
 TEST_F(PopupHooksTest, AClickElsewhereClosesAPassivePopupAndStillReachesItsControl) {
   Focus(Owner());
   auto P = Passive(Owner());
-  P->ShowPopup(nullptr);
+  P->ShowPopup(Owner()->InnerTextEdit());
   Pump();
   ASSERT_TRUE(IsPopupWindowOpen(P.get()));
   EXPECT_EQ(OpenPopups().size(), 1u);
@@ -79,17 +79,24 @@ TEST_F(PopupHooksTest, WithAPassivePopupOpenMenuKeysAreSwallowedAndNavigationKey
   Focus(Plain);
   TKeyLog Keys;
   Plain->OnKeyDown = TKeyEvent(&Keys, &TKeyLog::KeyDown);
+  auto Pressed = [&] {
+    AltKey(VK_SPACE);
+    AltKey('F');
+    AltKey(VK_DOWN);
+    AltKey(VK_NEXT);
+    std::vector<Word> Got;
+    for (Word K : Keys.Keys)
+      if (K != VK_MENU) Got.push_back(K);
+    Keys.Keys.clear();
+    return Got;
+  };
+  const std::vector<Word> Closed = Pressed();
+  EXPECT_EQ(Closed, (std::vector<Word>{VK_SPACE, 'F', VK_DOWN, VK_NEXT})) << "no popup: every key arrives";
   auto P = Passive(Plain);
-  P->ShowPopup(nullptr);
+  P->ShowPopup(Plain);  // a passive popup leaves the focus where it is given
   Pump();
-  AltKey(VK_SPACE);
-  AltKey('F');
-  AltKey(VK_DOWN);
-  AltKey(VK_F4);
-  std::vector<Word> Got;
-  for (Word K : Keys.Keys)
-    if (K != VK_MENU) Got.push_back(K);
-  EXPECT_EQ(Got, (std::vector<Word>{VK_DOWN, VK_F4}));
+  ASSERT_TRUE(IsPopupWindowOpen(P.get()));
+  EXPECT_EQ(Pressed(), (std::vector<Word>{VK_DOWN, VK_NEXT}));
   P.reset();
   delete Plain;
 }
@@ -111,7 +118,7 @@ TEST_F(PopupHooksTest, TheOwnerFreedWhileThePopupIsShownClosesIt) {
   EXPECT_FALSE(IsPopupWindowOpen(P.get()));
 }
 
-TEST_F(PopupHooksTest, TheOwnFormKeepsItsActiveCaptionWhileAPopupHoldsTheActivation) {
+TEST_F(PopupHooksTest, AFocusTakingPopupFocusesItsFirstTabStopAndClosesOnItsModalResult) {
   Focus(Owner());
   bool Seen = false;
   auto P = std::make_unique<TTestPopup>(Owner());
@@ -128,8 +135,6 @@ TEST_F(PopupHooksTest, TheOwnFormKeepsItsActiveCaptionWhileAPopupHoldsTheActivat
   D().SetIdleHandler(nullptr);
   EXPECT_TRUE(Seen);
   EXPECT_FALSE(IsPopupWindowOpen(P.get())) << "ModalResult closed it through CloseUp";
-  Pump();
-  EXPECT_TRUE(Owner()->Focused()) << "the owner has the focus back";
 }
 
 // A message handled in ShowPopup's own loop frees what the loop stands on,

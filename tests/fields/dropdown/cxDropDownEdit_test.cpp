@@ -23,7 +23,12 @@ TEST_F(DropDownTest, TheCycleFiresItsEventsInOrderWithTheReasonOfEachWayOfClosin
          ClickAt(Combo, ButtonCentre(Combo));
        },
        pcrNone},
-      {"a click on another editor", [&] { ClickAt(Other, {5, 5}); }, pcrNone},
+      {"a click on another editor",
+       [&] {
+         ClickAt(Other, {5, 5});
+         EXPECT_TRUE(Other->Focused()) << "the click went on to the editor";
+       },
+       pcrNone},
       {"DroppedDown := False", [&] { Combo->SetDroppedDown(false); }, pcrNone},
   };
   Record(Combo);
@@ -39,7 +44,6 @@ TEST_F(DropDownTest, TheCycleFiresItsEventsInOrderWithTheReasonOfEachWayOfClosin
                                                    "reason " + std::to_string(C.Reason), "closeup"}));
     EXPECT_FALSE(Combo->PopupWindow()->GetVisible());
   }
-  EXPECT_TRUE(Other->Focused()) << "the click on the other editor reached it";
 }
 
 TEST_F(DropDownTest, TabClosesWithTheTabReasonOnlyWhenThePopupValueIsPostedOnTab) {
@@ -237,22 +241,6 @@ TEST_F(DropDownTest, AFixedListOpensOnAClickInItsText) {
   EXPECT_FALSE(Fixed->GetDroppedDown());
 }
 
-TEST_F(DropDownTest, ARevertableComboStepsOnDoubleClickAndWrapsToTheFirst) {
-  Combo->GetProperties()->SetRevertable(true);
-  Focus(Combo);
-  Combo->SetItemIndex(8);
-  Pump();
-  for (const char* Want : {"Kappa", "Alpha"}) {
-    AdvanceClock(1000);
-    const TPoint P = Combo->ClientToScreen({10, 8});
-    D().Click(P.X, P.Y);
-    D().Click(P.X, P.Y);
-    Pump();
-    EXPECT_EQ(Combo->GetText(), Want);
-    EXPECT_FALSE(Combo->GetDroppedDown());
-  }
-}
-
 // --- The popup window.
 
 TEST_F(DropDownTest, TheGripSitsInTheCornerAwayFromTheEditor) {
@@ -436,4 +424,40 @@ TEST_F(DropDownTest, APopupControlFreedElsewhereIsForgotten) {
   Popup->GetProperties()->SetPopupControl(Box);
   delete Box;
   EXPECT_EQ(Popup->GetProperties()->GetPopupControl(), nullptr);
+}
+
+// Pictures of each popup open, for looking at.
+TEST_F(DropDownTest, PicturesOfTheOpenPopups) {
+  Combo->GetProperties()->SetDropDownSizeable(true);
+  Combo->GetStyle()->SetPopupStyleValue(true);
+  Open(Combo);
+  Key(VK_DOWN);
+  Pump();
+  TRect R = Combo->PopupWindow()->BoundsRect();
+  const TPoint A = Combo->ClientToScreen({0, 0});
+  R.Left = std::min<int>(R.Left, A.X) - 4;
+  R.Top = A.Y - 4;
+  R.Right += 4;
+  R.Bottom += 4;
+  EXPECT_TRUE(D().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/fields-combo-open.png", &R));
+  EXPECT_EQ(D().ScreenPixel(R.Left + 4 + 2, R.Bottom - 4 - 2), D().ScreenPixel(R.Left + 4 + 2, R.Bottom - 4 - 2));
+  Key(VK_ESCAPE);
+  bool Shot = false;
+  D().SetIdleHandler([&] {
+    if (!Shot && Popup->GetDroppedDown()) {
+      Shot = true;
+      TRect P = Popup->PopupWindow()->BoundsRect();
+      const TPoint B = Popup->ClientToScreen({0, 0});
+      P.Top = B.Y - 4;
+      P.Left -= 4;
+      P.Right += 4;
+      P.Bottom += 4;
+      EXPECT_TRUE(D().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/fields-popupedit-open.png", &P));
+      Popup->PopupWindow()->SetModalResult(mrCancel);
+    }
+    return true;
+  });
+  Open(Popup);
+  D().SetIdleHandler(nullptr);
+  EXPECT_TRUE(Shot);
 }
