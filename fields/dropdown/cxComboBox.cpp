@@ -92,8 +92,12 @@ void TcxComboBoxProperties::Published(TPublished<TcxComboBoxProperties>& P) {
 
 // --- The list.
 
-TcxComboBoxListBox::TcxComboBoxListBox(TComponent* AOwner) : TcxCustomEditListBox(AOwner) {
-  SetStyle(lbOwnerDrawFixed);
+TcxComboBoxListBox::TcxComboBoxListBox(TComponent* AOwner) : TcxCustomEditListBox(AOwner) {}
+
+// The list holds one entry per item; the texts are the lookup items'.
+AnsiString TcxComboBoxListBox::GetItemText(int AIndex) {
+  if (TcxCustomComboBox* E = Edit(); E && E->LookupData()) return E->LookupData()->GetItemText(AIndex);
+  return TcxCustomEditListBox::GetItemText(AIndex);
 }
 
 TcxCustomComboBox* TcxComboBoxListBox::Edit() const {

@@ -66,6 +66,7 @@ public:
   TcxCustomComboBox* Edit() const;
 
 protected:
+  AnsiString GetItemText(int AIndex) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 };
