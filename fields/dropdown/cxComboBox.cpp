@@ -365,7 +365,10 @@ void TcxCustomPopupEdit::GetPopupClientSize(TSize& ASize) {
 }
 
 void TcxCustomPopupEdit::PositionPopupContent(const TRect& AClientRect) {
-  if (TControl* C = FShownControl) C->SetBounds(AClientRect.Left, AClientRect.Top, AClientRect.Width(), AClientRect.Height());
+  // A control freed while shown has left the properties: it is not touched.
+  TControl* C = FShownControl;
+  if (C && C == ActivePopupProperties()->GetPopupControl())
+    C->SetBounds(AClientRect.Left, AClientRect.Top, AClientRect.Width(), AClientRect.Height());
 }
 
 void TcxCustomPopupEdit::SavePopupControlState() {
@@ -392,7 +395,7 @@ void TcxCustomPopupEdit::InitializePopupWindow() {
     C->SetVisible(true);
   }
   TcxCustomDropDownEdit::InitializePopupWindow();
-  if (FShownControl) FShownControl->SetAlign(alClient);
+  if (FShownControl && FShownControl == ActivePopupProperties()->GetPopupControl()) FShownControl->SetAlign(alClient);
 }
 
 void TcxCustomPopupEdit::RestorePopupControl() {

@@ -420,6 +420,29 @@ TEST_F(DropDownTest, APopupControlThatHoldsTheEditorIsRefused) {
   EXPECT_FALSE(Popup->GetDroppedDown()) << "nothing to show";
 }
 
+TEST_F(DropDownTest, APopupControlFreedWhileShownLeavesThePopupToCloseSafely) {
+  auto* Box = new TPanel(Form.get());
+  Box->SetParent(Form.get());
+  Box->SetBounds(8, 505, 120, 40);
+  Popup->GetProperties()->SetPopupControl(Box);
+  bool Freed = false;
+  D().SetIdleHandler([&] {
+    if (!Freed && Popup->GetDroppedDown()) {
+      Freed = true;
+      delete Box;
+      Popup->PopupWindow()->RecalculateLayout();
+      Popup->PopupWindow()->SetModalResult(mrCancel);
+    }
+    return true;
+  });
+  Open(Popup);
+  D().SetIdleHandler(nullptr);
+  EXPECT_TRUE(Freed);
+  EXPECT_FALSE(Popup->GetDroppedDown());
+  EXPECT_EQ(Popup->GetProperties()->GetPopupControl(), nullptr);
+  EXPECT_TRUE(OpenPopups().empty());
+}
+
 TEST_F(DropDownTest, APopupControlFreedElsewhereIsForgotten) {
   auto* Box = new TPanel(Form.get());
   Popup->GetProperties()->SetPopupControl(Box);
