@@ -244,8 +244,9 @@ void TcxCustomComboBox::DblClick() {
   LockChangeEvents(true);
   try {
     const int Before = L->KeyIndex();
-    if (Before >= L->GetItemCount() - 1) L->Go(0, false);
-    else L->Go(2, true);
+    // The list is closed: the key itself steps (stepping through the list
+    // would only move its highlight).
+    L->SetCurrentKey(Variant(Integer(Before >= L->GetItemCount() - 1 ? 0 : Before + 1)));
     if (L->KeyIndex() != Before && IsInEditMode() && ActiveProperties()->ImmediatePost && ValidateEdit(true))
       PostEditValue(false);
   } catch (...) {

@@ -498,3 +498,18 @@ TEST_F(DropDownTest, PicturesOfTheOpenPopups) {
   D().SetIdleHandler(nullptr);
   EXPECT_TRUE(Shot);
 }
+TEST_F(DropDownTest, ARevertableComboStepsOnDoubleClickAndWrapsToTheFirst) {
+  Combo->GetProperties()->SetRevertable(true);
+  Focus(Combo);
+  Combo->SetItemIndex(8);
+  Pump();
+  for (const char* Want : {"Kappa", "Alpha"}) {
+    AdvanceClock(1000);
+    const TPoint P = Combo->ClientToScreen({10, 8});
+    D().Click(P.X, P.Y);
+    D().Click(P.X, P.Y);
+    Pump();
+    EXPECT_EQ(Combo->GetText(), Want);
+    EXPECT_FALSE(Combo->GetDroppedDown());
+  }
+}
