@@ -349,6 +349,24 @@ TEST_F(DropDownTest, TheWindowsModalResultMapsToAReason) {
   }
 }
 
+TEST_F(DropDownTest, APopupOnASecondMonitorStaysOnItsWorkArea) {
+  // The form moves onto a second monitor right of the first; the combo
+  // sits near that monitor's bottom, so its list opens above it.
+  D().SetMonitors({{{0, 0, 1024, 768}, {0, 0, 1024, 738}}, {{1024, 0, 2048, 600}, {1024, 0, 2048, 570}}});
+  Form->SetBounds(1300, 400, 680, 560);
+  Pump();
+  Open(Combo);
+  TcxCustomEditPopupWindow* W = Combo->PopupWindow();
+  const TPoint Top = Form->ClientToScreen({0, Combo->GetPopupOwnerRect().Top});
+  EXPECT_GE(W->GetLeft(), 1024);
+  EXPECT_LE(W->GetLeft() + W->GetWidth(), 2048);
+  EXPECT_LE(W->GetTop() + W->GetHeight(), Top.Y) << "above the editor";
+  EXPECT_GE(W->GetTop(), 0);
+  EXPECT_EQ(W->PopupViewInfo()->SizeGripCorner, 1);
+  Key(VK_ESCAPE);
+  D().SetMonitors({});
+}
+
 TEST_F(DropDownTest, APopupOnASmallWorkAreaStaysInside) {
   const TPoint TopLeft = Combo->ClientToScreen({0, 0});
   D().SetWorkArea({0, 0, TopLeft.X + 90, TopLeft.Y + Combo->GetHeight() + 60});
