@@ -4,8 +4,10 @@
 #include "fields/base/cxEdit.h"
 #include "fields/base/cxEditUtils.h"
 #include "fields/container/cxContainer.h"
+#include "fields/container/cxContainerPopup.h"
 #include "fields/container/cxEditPaintUtils.h"
 #include "fields/groups/cxRadioGroup.h"
+#include "fields/dropdown/cxComboBox.h"
 #include "fields/masks/cxFormats.h"
 #include "fields/masks/cxMaskEdit.h"
 #include "fields/memo/cxMemo.h"
@@ -26,6 +28,8 @@ struct TUnitStep {
 // The family's units in initialization order; the editor kinds join at the end.
 const TUnitStep Units[] = {
     {&cxContainerInitialization, &cxContainerFinalization},
+    // The open-popup list and the hooks that close popups.
+    {&cxContainerPopupInitialization, &cxContainerPopupFinalization},
     {&cxEditPaintUtilsInitialization, &cxEditPaintUtilsFinalization},
     {&cxEditUtilsInitialization, &cxEditUtilsFinalization},
     {&cxEditInitialization, &cxEditFinalization},
@@ -41,6 +45,8 @@ const TUnitStep Units[] = {
     {&cxTimeEditInitialization, &cxTimeEditFinalization},
     {&cxCurrencyEditInitialization, &cxCurrencyEditFinalization},
     {&cxHyperLinkEditInitialization, &cxHyperLinkEditFinalization},
+    // The combo box and the popup edit.
+    {&cxComboBoxInitialization, &cxComboBoxFinalization},
     // The radio group measures the radio glyph; the progress bar comes last.
     {&cxRadioGroupInitialization, &cxRadioGroupFinalization},
     {&cxProgressBarInitialization, &cxProgressBarFinalization},

@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 #include "platform/win/Display.h"
 #include "platform/win/Input.h"
 
@@ -24,6 +25,12 @@ public:
   TRect ScreenRect() const override { return FScreen; }
   TRect WorkArea() const override { return FWork; }
   void SetWorkArea(const TRect& R) override { FWork = R; }
+  // The screen and its work area, or the monitors a test set (the first is
+  // the primary); an empty list goes back to the one screen.
+  std::vector<TMonitorArea> Monitors() const override {
+    return FMonitors.empty() ? TDisplay::Monitors() : FMonitors;
+  }
+  void SetMonitors(std::vector<TMonitorArea> M) { FMonitors = std::move(M); }
   void WaitForEvents(int TimeoutMs) override;
   void Wake() override;
   void Beep(UINT) override { ++FBeeps; }
@@ -60,6 +67,7 @@ public:
 
 private:
   TRect FScreen, FWork;
+  std::vector<TMonitorArea> FMonitors;
   int FBeeps = 0;
   TIdleHandler FIdle;
   bool FAutoAdvance = false;

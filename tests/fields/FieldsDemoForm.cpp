@@ -4,7 +4,9 @@
 #include <sstream>
 #include "platform/forms/FormLoader.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "fields/dropdown/cxComboBox.h"
 #include "fields/groups/cxRadioGroup.h"
+#include "platform/forms/Panels.h"
 #include "fields/progress/cxProgressBar.h"
 #include "fields/masks/cxFormats.h"
 
@@ -112,6 +114,9 @@ void RegisterFieldsDemoClasses() {
                    TcxEditStyleController::StaticClass(), TcxEditButton::StaticClass(),
                    TcxEditRepository::StaticClass(), TcxEditRepositoryItem::StaticClass(),
                    TcxDemoEditProperties::StaticClass(), TcxEditRepositoryDemoItem::StaticClass()});
+  // The drop-down editors and the panel they show.
+  RegisterClasses({TcxComboBox::StaticClass(), TcxComboBoxProperties::StaticClass(), TcxPopupEdit::StaticClass(),
+                   TcxPopupEditProperties::StaticClass(), TPanel::StaticClass()});
   // The group, radio and progress editors.
   RegisterClasses({TcxRadioGroup::StaticClass(), TcxRadioButton::StaticClass(), TcxProgressBar::StaticClass()});
 }

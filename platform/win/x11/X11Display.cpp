@@ -792,7 +792,9 @@ void TX11Display::TImpl::Dispatch(XEvent& E) {
       if (TXWin* X = WinOf(E.xclient.window); X && E.xclient.message_type == A("WM_PROTOCOLS")) {
         Atom P = Atom(E.xclient.data.l[0]);
         if (P == A("WM_DELETE_WINDOW")) {
-          if (IsWindowEnabled(X->Wnd)) PostMessageA(X->Wnd, WM_CLOSE, 0, 0);
+          // As the close box does: the system command sends WM_CLOSE, which
+          // the program's message hooks see (a posted one they would not).
+          if (IsWindowEnabled(X->Wnd)) PostMessageA(X->Wnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         } else if (P == A("WM_TAKE_FOCUS")) {
           Time T = Time(E.xclient.data.l[1]);
           HWND Target = X->Wnd;

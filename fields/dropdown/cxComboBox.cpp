@@ -1,0 +1,448 @@
+#include "fields/dropdown/cxComboBox.h"
+
+#include <algorithm>
+#include "controls/base/cxControlHelpers.h"
+#include "fields/base/cxEditConsts.h"
+#include "platform/win/Input.h"
+#include "platform/win/ListBoxControl.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/Window.h"
+
+// --- Combo box properties.
+
+void TcxCustomComboBoxProperties::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxCustomComboBoxProperties*>(Source);
+  if (!S) {
+    TcxCustomDropDownEditProperties::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  try {
+    TcxCustomDropDownEditProperties::Assign(Source);
+    FDropDownListStyle = S->FDropDownListStyle;
+    FDropDownRows = S->FDropDownRows;
+    FItemHeight = S->FItemHeight;
+    FRevertable = S->FRevertable;
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TcxCustomComboBoxProperties::SetDropDownListStyle(TcxEditDropDownListStyle Value) {
+  if (FDropDownListStyle == Value) return;
+  FDropDownListStyle = Value;
+  Changed();
+}
+
+void TcxCustomComboBoxProperties::SetDropDownRows(Integer Value) {
+  if (Value <= 0 || Value == FDropDownRows) return;
+  FDropDownRows = Value;
+  Changed();
+}
+
+void TcxCustomComboBoxProperties::SetItemHeight(Integer Value) {
+  if (FItemHeight == Value) return;
+  FItemHeight = Value;
+  Changed();
+}
+
+int TcxCustomComboBoxProperties::GetEditingStyle() const {
+  switch (FDropDownListStyle) {
+    case lsEditFixedList: return 1;
+    case lsFixedList: return 2;
+    default: return 0;
+  }
+}
+
+namespace {
+std::unique_ptr<TcxCustomTextEditLookupData> NewComboLookupData(TcxCustomTextEdit* AEdit) {
+  return std::make_unique<TcxComboBoxLookupData>(AEdit);
+}
+}  // namespace
+
+TcxTextEditLookupDataClass TcxCustomComboBoxProperties::GetLookupDataClass() const { return &NewComboLookupData; }
+
+TcxCustomEditPopupWindow* TcxCustomComboBoxProperties::CreatePopupWindow(TControl* AOwner) const {
+  return new TcxComboBoxPopupWindow(AOwner);
+}
+
+void TcxComboBoxProperties::Published(TPublished<TcxComboBoxProperties>& P) {
+  using C = TcxComboBoxProperties;
+  P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
+  P.Property("DropDownAutoWidth", &C::GetDropDownAutoWidth, &C::SetDropDownAutoWidth).Default(true);
+  P.Property("DropDownListStyle", &C::GetDropDownListStyle, &C::SetDropDownListStyle).Default(lsEditList);
+  P.Property("DropDownRows", &C::GetDropDownRowsValue, &C::SetDropDownRows).Default(8);
+  P.Property("DropDownSizeable", &C::GetDropDownSizeable, &C::SetDropDownSizeable).Default(false);
+  P.Property("DropDownWidth", &C::GetDropDownWidth, &C::SetDropDownWidth).Default(0);
+  P.Property("ImmediateDropDown", &C::GetImmediateDropDown, &C::SetImmediateDropDown).Default(true);
+  P.Property("IncrementalSearch", &C::GetIncrementalSearch, &C::SetIncrementalSearch).Default(true);
+  P.Property("ItemHeight", &C::GetItemHeight, &C::SetItemHeight).Default(0);
+  P.Property("Items", &C::GetItems, &C::SetItems);
+  P.Property("PopupAlignment", &C::GetPopupAlignment, &C::SetPopupAlignment).Default(taLeftJustify);
+  P.Property("PostPopupValueOnTab", &C::GetPostPopupValueOnTab, &C::SetPostPopupValueOnTab).Default(false);
+  P.Property("Revertable", &C::GetRevertable, &C::SetRevertable).Default(false);
+  P.Property("Sorted", &C::GetSorted, &C::SetSorted).Default(false);
+  P.Property("OnCloseUp", &C::OnCloseUp, &C::OnCloseUp);
+  P.Property("OnInitPopup", &C::OnInitPopup, &C::OnInitPopup);
+  P.Property("OnPopup", &C::OnPopup, &C::OnPopup);
+}
+
+// --- The list.
+
+TcxComboBoxListBox::TcxComboBoxListBox(TComponent* AOwner) : TcxCustomEditListBox(AOwner) {}
+
+// The list holds one entry per item; the texts are the lookup items'.
+AnsiString TcxComboBoxListBox::GetItemText(int AIndex) {
+  if (TcxCustomComboBox* E = Edit(); E && E->LookupData()) return E->LookupData()->GetItemText(AIndex);
+  return TcxCustomEditListBox::GetItemText(AIndex);
+}
+
+TcxCustomComboBox* TcxComboBoxListBox::Edit() const {
+  for (TControl* C = GetParent(); C; C = C->GetParent())
+    if (auto* W = dynamic_cast<TcxCustomEditPopupWindow*>(C))
+      return dynamic_cast<TcxCustomComboBox*>(W->OwnerControl());
+  return nullptr;
+}
+
+int TcxComboBoxListBox::GetItemHeight() {
+  if (TcxCustomComboBox* E = Edit(); E && E->ActiveComboProperties()->GetItemHeight() > 0)
+    return E->ActiveComboProperties()->GetItemHeight();
+  return TcxCustomEditListBox::GetItemHeight();
+}
+
+int TcxComboBoxListBox::GetItemsHeight(int ACount) { return ACount * GetItemHeight(); }
+
+void TcxComboBoxListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  if (TcxCustomComboBox* E = Edit(); E && E->ListMouseMoveLock) {
+    E->ListMouseMoveLock = false;
+    return;
+  }
+  TcxCustomEditListBox::MouseMove(Shift, X, Y);
+}
+
+void TcxComboBoxListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomEditListBox::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  const Integer I = ItemAtPos({X, Y}, true);
+  if (I < 0) return;
+  SetMouseCapture(false);
+  SelectItem(I);
+  if (TcxCustomComboBox* E = Edit()) E->CloseUp(pcrAccept);
+}
+
+// --- The lookup data.
+
+void TcxComboBoxLookupData::GetListPreferredSize(int, int AAvailableWidth, TSize& ASize) {
+  auto* Edit = static_cast<TcxCustomComboBox*>(EditOwner());
+  TcxCustomEditListBox* L = GetListControl();
+  const int Count = GetItemCount();
+  const int Rows = std::min(Edit->ActiveComboProperties()->GetDropDownRows(), Count);
+  ASize.cy = L ? L->GetItemsHeight(Rows) : 0;
+  int W = 0;
+  if (L)
+    for (int I = 0; I < Count; ++I) W = std::max(W, L->GetItemWidth(I));
+  W += 4;
+  if (L && L->HandleAllocated()) {
+    SendMessageA(L->Handle(), LB_SETHORIZONTALEXTENT, 0, 0);
+    SendMessageA(L->Handle(), LB_SETHORIZONTALEXTENT, WPARAM(W), 0);
+  }
+  if (Count > Edit->ActiveComboProperties()->GetDropDownRows()) W += GetSystemMetrics(SM_CXVSCROLL);
+  if (AAvailableWidth > 0 && AAvailableWidth < W) ASize.cy += GetSystemMetrics(SM_CYHSCROLL);
+  ASize.cx = W;
+}
+
+void TcxComboBoxLookupData::SnapListSize(TSize& ASize, int AAvailableHeight) {
+  TcxCustomEditListBox* L = GetListControl();
+  if (!L) return;
+  if (ASize.cx == L->GetWidth() && ASize.cy == L->GetHeight()) return;
+  const int Count = GetItemCount();
+  const int Row = std::max(1, L->GetItemHeight());
+  int ItemWidth = 0;
+  for (int I = 0; I < Count; ++I) ItemWidth = std::max(ItemWidth, L->GetItemWidth(I) + 4);
+  const int VBar = GetSystemMetrics(SM_CXVSCROLL), HBar = GetSystemMetrics(SM_CYHSCROLL);
+  const bool Growing = ASize.cy >= L->GetHeight();
+  int Total = 0, Sum = 0;
+  bool Done = false;
+  for (int N = 1; N <= Count && !Done; ++N) {
+    Sum += Row;
+    const bool VShown = N < Count;
+    const int T = Sum + (ItemWidth > ASize.cx - (VShown ? VBar : 0) ? HBar : 0);
+    const bool OverAvailable = AAvailableHeight > 0 && T > AAvailableHeight;
+    if (T == ASize.cy && !OverAvailable) {
+      Total = T;
+      Done = true;
+    } else if (T > ASize.cy || OverAvailable) {
+      if (OverAvailable || Growing) Total = N > 1 ? T - Row : T;
+      else Total = T;
+      Done = true;
+    } else
+      Total = T;
+  }
+  ASize.cy = Total;
+  const bool VShown = Total < Count * Row;
+  ASize.cx = std::max<int>(ASize.cx, VShown ? VBar : 0);
+}
+
+// --- The combo box.
+
+TcxCustomComboBox::TcxCustomComboBox(TComponent* AOwner, bool AIsInplace) : TcxCustomDropDownEdit(AOwner, AIsInplace) {
+  InitializeEdit();
+  NewModeForProperties();
+  SetControlStyle(ControlStyle() - TControlStyle{csClickEvents});
+}
+
+bool TcxCustomComboBox::CanDropDown() const { return !LookupData() || !LookupData()->IsEmpty(); }
+
+void TcxCustomComboBox::Activate(TcxCustomEditData*& AEditData) {
+  TcxCustomDropDownEdit::Activate(AEditData);
+  if (LookupData()) LookupData()->SyncWithEditText();
+}
+
+void TcxCustomComboBox::GetPopupClientSize(TSize& ASize) {
+  ASize = {0, 0};
+  auto* L = dynamic_cast<TcxComboBoxLookupData*>(LookupData());
+  if (!L || !PopupWindow()) return;
+  TRect E;
+  PopupWindow()->PopupViewInfo()->GetClientExtents(E);
+  TRect R = GetPopupOwnerRect();
+  if (TWinControl* P = GetParent()) {
+    const TPoint A = P->ClientToScreen(R.TopLeft()), B = P->ClientToScreen(R.BottomRight());
+    R = {A, B};
+  }
+  TRect WorkTop, WorkBottom;
+  GetMonitorWorkArea({R.Left, R.Top}, WorkTop);
+  GetMonitorWorkArea({R.Left, R.Bottom}, WorkBottom);
+  int Above = R.Top - WorkTop.Top - E.Top - E.Bottom;
+  if (PopupWindow()->GetShadow()) Above += 3;
+  const int Below = WorkBottom.Bottom - R.Bottom - E.Top - E.Bottom;
+  const int Height = std::max(Above, Below);
+  TcxCustomComboBoxProperties* P = ActiveComboProperties();
+  int Width;
+  if (P->GetPopupSizeable() || P->GetPopupAutoSize()) Width = WorkTop.Width() - E.Left - E.Right;
+  else if (P->GetPopupWidth() > 0) Width = P->GetPopupWidth() - E.Left - E.Right;
+  else Width = R.Width() - E.Left - E.Right;
+  L->GetListPreferredSize(Height, Width, ASize);
+}
+
+bool TcxCustomComboBox::CanResizePopupContent(TSize& ASize, int AAvailableHeight) {
+  if (auto* L = dynamic_cast<TcxComboBoxLookupData*>(LookupData())) L->SnapListSize(ASize, AAvailableHeight);
+  return true;
+}
+
+void TcxCustomComboBox::SetupPopupWindow() {
+  TcxCustomDropDownEdit::SetupPopupWindow();
+  PopupWindow()->SetSysPanelStyle(ActiveComboProperties()->GetPopupSizeable());
+}
+
+void TcxCustomComboBox::DblClick() {
+  TcxCustomDropDownEdit::DblClick();
+  TcxCustomTextEditLookupData* L = LookupData();
+  if (IsPopupOpen() || !ActiveComboProperties()->GetRevertable() || !L || L->IsEmpty()) return;
+  LockChangeEvents(true);
+  try {
+    const int Before = L->KeyIndex();
+    // The list is closed: the key itself steps (stepping through the list
+    // would only move its highlight).
+    L->SetCurrentKey(Variant(Integer(Before >= L->GetItemCount() - 1 ? 0 : Before + 1)));
+    if (L->KeyIndex() != Before && IsInEditMode() && ActiveProperties()->ImmediatePost && ValidateEdit(true))
+      PostEditValue(false);
+  } catch (...) {
+    LockChangeEvents(false);
+    throw;
+  }
+  LockChangeEvents(false);
+}
+
+TcxComboBox::TcxComboBox(TComponent* AOwner, bool AIsInplace) : TcxCustomComboBox(AOwner, AIsInplace) {
+  InitializeEdit();
+  NewModeForProperties();
+}
+
+void TcxComboBox::Published(TPublished<TcxComboBox>& P) {
+  PublishTextEditProperties(P);
+  P.Property("ItemIndex", &TcxComboBox::GetItemIndex, &TcxComboBox::SetItemIndex).Default(-1).Stored(false);
+}
+
+// --- Popup edit.
+
+TcxCustomPopupEditProperties::TcxCustomPopupEditProperties(TPersistent* AOwner)
+    : TcxCustomDropDownEditProperties(AOwner), FNotificator(std::make_unique<TcxFreeNotificator>(nullptr)) {
+  FNotificator->OnComponentFreed = TEvent<void(TComponent*)>(this, &TcxCustomPopupEditProperties::ComponentFreed);
+  SetPopupAutoSize(true);
+  SetPopupMinHeight(100);
+  SetPopupMinWidth(100);
+  SetPopupHeight(200);
+  SetPopupWidth(250);
+  SetPopupSizeable(true);
+}
+
+TcxCustomPopupEditProperties::~TcxCustomPopupEditProperties() {
+  FNotificator->UnwatchComponent(FPopupControl);
+  FNotificator.reset();
+}
+
+void TcxCustomPopupEditProperties::ComponentFreed(TComponent* AComponent) {
+  if (AComponent == FPopupControl) FPopupControl = nullptr;
+}
+
+void TcxCustomPopupEditProperties::SetPopupControl(TControl* Value) {
+  if (FPopupControl == Value) return;
+  FNotificator->UnwatchComponent(FPopupControl);
+  FPopupControl = Value;
+  FNotificator->WatchComponent(FPopupControl);
+}
+
+void TcxCustomPopupEditProperties::Assign(TPersistent* Source) {
+  BeginUpdate();
+  try {
+    TcxCustomDropDownEditProperties::Assign(Source);
+    if (auto* S = dynamic_cast<TcxCustomPopupEditProperties*>(Source)) SetPopupControl(S->FPopupControl);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+TcxCustomEditPopupWindow* TcxCustomPopupEditProperties::CreatePopupWindow(TControl* AOwner) const {
+  return new TcxPopupEditPopupWindow(AOwner);
+}
+
+TcxPopupEditProperties::TcxPopupEditProperties(TPersistent* AOwner) : TcxCustomPopupEditProperties(AOwner) {
+  SetImmediateDropDown(true);
+  SetImmediatePopup(true);
+}
+
+void TcxPopupEditProperties::Published(TPublished<TcxPopupEditProperties>& P) {
+  using C = TcxPopupEditProperties;
+  P.Property("ImmediateDropDown", &C::GetImmediateDropDown, &C::SetImmediateDropDown).Default(true);
+  P.Property("ImmediatePopup", &C::GetImmediatePopup, &C::SetImmediatePopup).Default(true);
+  P.Property("PopupAlignment", &C::GetPopupAlignment, &C::SetPopupAlignment).Default(taLeftJustify);
+  P.Property("PopupAutoSize", &C::GetPopupAutoSize, &C::SetPopupAutoSize).Default(true);
+  P.Property("PopupClientEdge", &C::GetPopupClientEdge, &C::SetPopupClientEdge).Default(false);
+  P.Property("PopupControl", &C::GetPopupControl, &C::SetPopupControl);
+  P.Property("PopupMinHeight", &C::GetPopupMinHeight, &C::SetPopupMinHeight).Default(100);
+  P.Property("PopupMinWidth", &C::GetPopupMinWidth, &C::SetPopupMinWidth).Default(100);
+  P.Property("PopupHeight", &C::GetPopupHeight, &C::SetPopupHeight).Default(200);
+  P.Property("PopupWidth", &C::GetPopupWidth, &C::SetPopupWidth).Default(250);
+  P.Property("PopupSizeable", &C::GetPopupSizeable, &C::SetPopupSizeable).Default(true);
+  P.Property("PopupSysPanelStyle", &C::GetPopupSysPanelStyle, &C::SetPopupSysPanelStyle).Default(false);
+  P.Property("OnCloseQuery", &C::OnCloseQuery, &C::OnCloseQuery);
+  P.Property("OnCloseUp", &C::OnCloseUp, &C::OnCloseUp);
+  P.Property("OnInitPopup", &C::OnInitPopup, &C::OnInitPopup);
+  P.Property("OnPopup", &C::OnPopup, &C::OnPopup);
+}
+
+TcxCustomPopupEdit::TcxCustomPopupEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomDropDownEdit(AOwner, AIsInplace) {
+  InitializeEdit();
+  NewModeForProperties();
+}
+
+TcxCustomPopupEdit::~TcxCustomPopupEdit() {
+  if (FShownControl) RestorePopupControl();
+}
+
+bool TcxCustomPopupEdit::CanDropDown() const { return ActivePopupProperties()->GetPopupControl() != nullptr; }
+
+void TcxCustomPopupEdit::DoInitPopup() {
+  TControl* C = ActivePopupProperties()->GetPopupControl();
+  bool Circular = C && (C == PopupWindow() || C == this);
+  for (TControl* P = GetParent(); C && P && !Circular; P = P->GetParent())
+    if (P == C) Circular = true;
+  if (Circular) throw Exception(cxGetResourceString(cxSEditCircularReference));
+  TcxCustomDropDownEdit::DoInitPopup();
+}
+
+TWinControl* TcxCustomPopupEdit::GetPopupFocusedControl() {
+  return dynamic_cast<TWinControl*>(ActivePopupProperties()->GetPopupControl());
+}
+
+void TcxCustomPopupEdit::GetPopupClientSize(TSize& ASize) {
+  TControl* C = ActivePopupProperties()->GetPopupControl();
+  ASize = C ? TSize{C->GetWidth(), C->GetHeight()} : TSize{0, 0};
+}
+
+void TcxCustomPopupEdit::PositionPopupContent(const TRect& AClientRect) {
+  // A control freed while shown has left the properties: it is not touched.
+  TControl* C = FShownControl;
+  if (C && C == ActivePopupProperties()->GetPopupControl())
+    C->SetBounds(AClientRect.Left, AClientRect.Top, AClientRect.Width(), AClientRect.Height());
+}
+
+void TcxCustomPopupEdit::SavePopupControlState() {
+  TControl* C = ActivePopupProperties()->GetPopupControl();
+  if (!C) return;
+  FSavedAlign = C->GetAlign();
+  FSavedBounds = C->BoundsRect();
+  FSavedParent = C->GetParent();
+  FSavedVisible = C->GetVisible();
+  if (auto* F = dynamic_cast<TCustomForm*>(C)) {
+    FSavedBorderStyle = F->GetBorderStyle();
+    F->SetBorderStyle(bsNone);
+  }
+}
+
+void TcxCustomPopupEdit::InitializePopupWindow() {
+  TControl* C = ActivePopupProperties()->GetPopupControl();
+  if (C && FShownControl != C) {
+    if (FShownControl) RestorePopupControl();
+    SavePopupControlState();
+    FShownControl = C;
+    C->SetAlign(alNone);
+    C->SetParent(PopupWindow());
+    C->SetVisible(true);
+  }
+  TcxCustomDropDownEdit::InitializePopupWindow();
+  if (FShownControl && FShownControl == ActivePopupProperties()->GetPopupControl()) FShownControl->SetAlign(alClient);
+}
+
+void TcxCustomPopupEdit::RestorePopupControl() {
+  TControl* C = FShownControl;
+  FShownControl = nullptr;
+  if (!C || C != ActivePopupProperties()->GetPopupControl()) return;
+  C->SetVisible(false);
+  C->SetAlign(alNone);
+  C->SetParent(FSavedParent);
+  C->SetAlign(FSavedAlign);
+  C->SetBounds(FSavedBounds.Left, FSavedBounds.Top, FSavedBounds.Width(), FSavedBounds.Height());
+  if (auto* F = dynamic_cast<TCustomForm*>(C)) F->SetBorderStyle(FSavedBorderStyle);
+  C->SetVisible(FSavedVisible);
+}
+
+void TcxCustomPopupEdit::PopupWindowClosed(TObject* Sender) {
+  RestorePopupControl();
+  TcxCustomDropDownEdit::PopupWindowClosed(Sender);
+}
+
+void TcxCustomPopupEdit::ClosePopupDeferred(Byte AReason) {
+  SetCloseUpReason(AReason);
+  if (PopupWindow()) PopupWindow()->PostCloseMessage();
+}
+
+TcxPopupEdit::TcxPopupEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomPopupEdit(AOwner, AIsInplace) {
+  InitializeEdit();
+  NewModeForProperties();
+}
+
+void TcxPopupEdit::Published(TPublished<TcxPopupEdit>& P) { PublishTextEditProperties(P); }
+
+// --- Start-up.
+
+namespace {
+int GComboStart = 0;
+}
+
+void cxComboBoxInitialization() {
+  if (GComboStart++ != 0) return;
+  EditPropertiesRegistry().AddClass(TcxComboBoxProperties::StaticClass(),
+                                    cxGetResourceString(scxSEditRepositoryComboBoxItem));
+  EditPropertiesRegistry().AddClass(TcxPopupEditProperties::StaticClass(),
+                                    cxGetResourceString(scxSEditRepositoryPopupItem));
+}
+
+void cxComboBoxFinalization() {
+  if (GComboStart > 0) --GComboStart;
+}

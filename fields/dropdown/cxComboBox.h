@@ -1,0 +1,191 @@
+// cxComboBox.h — the combo box (a list of the lookup items in its popup,
+// sized to whole rows) and the popup edit (any control of a form lifted
+// into the popup while it is open and put back afterwards).
+#pragma once
+#include "controls/base/cxClasses.h"
+#include "fields/dropdown/cxDropDownEdit.h"
+#include "fields/lists/cxInnerListBox.h"
+
+SX_ENUM(TcxEditDropDownListStyle, lsEditFixedList, lsEditList, lsFixedList)
+
+class TcxCustomComboBox;
+
+class TcxCustomComboBoxProperties : public TcxCustomDropDownEditProperties {
+  SX_CLASS(TcxCustomComboBoxProperties, TcxCustomDropDownEditProperties)
+public:
+  explicit TcxCustomComboBoxProperties(TPersistent* AOwner) : TcxCustomDropDownEditProperties(AOwner) {}
+  void Assign(TPersistent* Source) override;
+  TcxEditDropDownListStyle GetDropDownListStyle() const { return FDropDownListStyle; }
+  void SetDropDownListStyle(TcxEditDropDownListStyle Value);
+  Integer GetDropDownRowsValue() const { return FDropDownRows; }
+  void SetDropDownRows(Integer Value);
+  Integer GetItemHeight() const { return FItemHeight; }
+  void SetItemHeight(Integer Value);
+  bool GetRevertable() const { return FRevertable; }
+  void SetRevertable(bool Value) { FRevertable = Value; }
+  // The published views of the popup settings.
+  bool GetDropDownAutoWidth() const { return GetPopupAutoSize(); }
+  void SetDropDownAutoWidth(bool Value) { SetPopupAutoSize(Value); }
+  bool GetDropDownSizeable() const { return GetPopupSizeable(); }
+  void SetDropDownSizeable(bool Value) { SetPopupSizeable(Value); }
+  Integer GetDropDownWidth() const { return GetPopupWidth(); }
+  void SetDropDownWidth(Integer Value) { SetPopupWidth(Value); }
+
+  int GetDropDownRows() const override { return FDropDownRows; }
+  int GetEditingStyle() const override;
+  TcxTextEditLookupDataClass GetLookupDataClass() const override;
+  bool UsesLookupItems() const override { return true; }
+  bool DropsDownOnClick() const override { return FDropDownListStyle == lsFixedList; }
+  TcxCustomEditPopupWindow* CreatePopupWindow(TControl* AOwner) const override;
+
+private:
+  TcxEditDropDownListStyle FDropDownListStyle = lsEditList;
+  Integer FDropDownRows = 8;
+  Integer FItemHeight = 0;
+  bool FRevertable = false;
+};
+
+class TcxComboBoxProperties : public TcxCustomComboBoxProperties {
+  SX_CLASS(TcxComboBoxProperties, TcxCustomComboBoxProperties)
+public:
+  static void Published(TPublished<TcxComboBoxProperties>& P);
+  explicit TcxComboBoxProperties(TPersistent* AOwner) : TcxCustomComboBoxProperties(AOwner) {}
+  TStrings* GetItems() const { return GetLookupItems(); }
+  void SetItems(TStrings* Value) { SetLookupItems(Value); }
+  bool GetSorted() const { return GetLookupItemsSorted(); }
+  void SetSorted(bool Value) { SetLookupItemsSorted(Value); }
+};
+
+// The list in the combo's popup.
+class TcxComboBoxListBox : public TcxCustomEditListBox {
+  SX_CLASS(TcxComboBoxListBox, TcxCustomEditListBox)
+public:
+  explicit TcxComboBoxListBox(TComponent* AOwner);
+  int GetItemHeight() override;
+  int GetItemsHeight(int ACount) override;
+  TcxCustomComboBox* Edit() const;
+
+protected:
+  AnsiString GetItemText(int AIndex) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+};
+
+class TcxComboBoxLookupData : public TcxCustomTextEditLookupData {
+public:
+  using TcxCustomTextEditLookupData::TcxCustomTextEditLookupData;
+  TClass GetListBoxClass() const override { return TcxComboBoxListBox::StaticClass(); }
+  // The list's size for the rows to show within the room there is.
+  void GetListPreferredSize(int AAvailableHeight, int AAvailableWidth, TSize& ASize);
+  // A popup dragged to ASize: the height snaps to whole rows (down while
+  // growing, up while shrinking) and never beyond the last item.
+  void SnapListSize(TSize& ASize, int AAvailableHeight);
+};
+
+class TcxCustomComboBox : public TcxCustomDropDownEdit {
+  SX_CLASS(TcxCustomComboBox, TcxCustomDropDownEdit)
+public:
+  explicit TcxCustomComboBox(TComponent* AOwner) : TcxCustomComboBox(AOwner, false) {}
+  TcxCustomComboBox(TComponent* AOwner, bool AIsInplace);
+  TClass GetPropertiesClass() const override { return TcxCustomComboBoxProperties::StaticClass(); }
+  TcxCustomComboBoxProperties* ActiveComboProperties() const {
+    return static_cast<TcxCustomComboBoxProperties*>(ActiveProperties());
+  }
+  void GetPopupClientSize(TSize& ASize) override;
+  bool CanResizePopupContent(TSize& ASize, int AAvailableHeight) override;
+  void Activate(TcxCustomEditData*& AEditData) override;
+
+protected:
+  bool CanDropDown() const override;
+  void SetupPopupWindow() override;
+  void DblClick() override;
+};
+
+class TcxComboBox : public TcxCustomComboBox {
+  SX_CLASS(TcxComboBox, TcxCustomComboBox)
+public:
+  static void Published(TPublished<TcxComboBox>& P);
+  explicit TcxComboBox(TComponent* AOwner) : TcxComboBox(AOwner, false) {}
+  TcxComboBox(TComponent* AOwner, bool AIsInplace);
+  TClass GetPropertiesClass() const override { return TcxComboBoxProperties::StaticClass(); }
+  TcxComboBoxProperties* GetProperties() const {
+    return static_cast<TcxComboBoxProperties*>(TcxCustomEdit::GetProperties());
+  }
+  void SetProperties(TcxComboBoxProperties* Value) { TcxCustomEdit::GetProperties()->Assign(Value); }
+};
+
+// --- Popup edit.
+
+class TcxCustomPopupEditProperties : public TcxCustomDropDownEditProperties {
+  SX_CLASS(TcxCustomPopupEditProperties, TcxCustomDropDownEditProperties)
+public:
+  explicit TcxCustomPopupEditProperties(TPersistent* AOwner);
+  ~TcxCustomPopupEditProperties() override;
+  void Assign(TPersistent* Source) override;
+  TControl* GetPopupControl() const { return FPopupControl; }
+  void SetPopupControl(TControl* Value);
+  TcxCustomEditPopupWindow* CreatePopupWindow(TControl* AOwner) const override;
+  bool HasPopupWindow() const override { return false; }
+  bool PopupTakesFocus() const override { return true; }
+
+private:
+  void ComponentFreed(TComponent* AComponent);
+  TControl* FPopupControl = nullptr;
+  std::unique_ptr<TcxFreeNotificator> FNotificator;
+};
+
+class TcxPopupEditProperties : public TcxCustomPopupEditProperties {
+  SX_CLASS(TcxPopupEditProperties, TcxCustomPopupEditProperties)
+public:
+  static void Published(TPublished<TcxPopupEditProperties>& P);
+  explicit TcxPopupEditProperties(TPersistent* AOwner);
+};
+
+class TcxCustomPopupEdit : public TcxCustomDropDownEdit {
+  SX_CLASS(TcxCustomPopupEdit, TcxCustomDropDownEdit)
+public:
+  explicit TcxCustomPopupEdit(TComponent* AOwner) : TcxCustomPopupEdit(AOwner, false) {}
+  TcxCustomPopupEdit(TComponent* AOwner, bool AIsInplace);
+  ~TcxCustomPopupEdit() override;
+  TClass GetPropertiesClass() const override { return TcxCustomPopupEditProperties::StaticClass(); }
+  TcxCustomPopupEditProperties* ActivePopupProperties() const {
+    return static_cast<TcxCustomPopupEditProperties*>(ActiveProperties());
+  }
+  void GetPopupClientSize(TSize& ASize) override;
+  void PositionPopupContent(const TRect& AClientRect) override;
+  // Closes through the popup's own queue: the focus comes back afterwards.
+  virtual void ClosePopupDeferred(Byte AReason);
+
+protected:
+  bool CanDropDown() const override;
+  void DoInitPopup() override;
+  TWinControl* GetPopupFocusedControl() override;
+  void PopupWindowClosed(TObject* Sender) override;
+  void InitializePopupWindow() override;
+  virtual void RestorePopupControl();
+  virtual void SavePopupControlState();
+
+private:
+  TAlign FSavedAlign = alNone;
+  TRect FSavedBounds;
+  TWinControl* FSavedParent = nullptr;
+  bool FSavedVisible = false;
+  TFormBorderStyle FSavedBorderStyle = bsSizeable;
+  TControl* FShownControl = nullptr;  // the control lifted into the popup now
+};
+
+class TcxPopupEdit : public TcxCustomPopupEdit {
+  SX_CLASS(TcxPopupEdit, TcxCustomPopupEdit)
+public:
+  static void Published(TPublished<TcxPopupEdit>& P);
+  explicit TcxPopupEdit(TComponent* AOwner) : TcxPopupEdit(AOwner, false) {}
+  TcxPopupEdit(TComponent* AOwner, bool AIsInplace);
+  TClass GetPropertiesClass() const override { return TcxPopupEditProperties::StaticClass(); }
+  TcxPopupEditProperties* GetProperties() const {
+    return static_cast<TcxPopupEditProperties*>(TcxCustomEdit::GetProperties());
+  }
+  void SetProperties(TcxPopupEditProperties* Value) { TcxCustomEdit::GetProperties()->Assign(Value); }
+};
+
+void cxComboBoxInitialization();
+void cxComboBoxFinalization();

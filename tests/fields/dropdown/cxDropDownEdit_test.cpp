@@ -1,0 +1,533 @@
+#include "DropDownTest.h"
+
+#include "controls/ControlsTestSupport.h"
+#include "platform/win/Input.h"
+
+using sxtest::Named;
+
+TEST_F(DropDownTest, TheCycleFiresItsEventsInOrderWithTheReasonOfEachWayOfClosing) {
+  struct TCase {
+    const char* Why;
+    std::function<void()> Close;
+    int Reason;
+  };
+  auto* Other = Named<TcxTextEdit>(Form.get(), "TextLeft");
+  const TCase Cases[] = {
+      {"Alt+Down toggles", [&] { AltKey(VK_DOWN); }, pcrToggle},
+      {"Alt+Up toggles", [&] { AltKey(VK_UP); }, pcrToggle},
+      {"F4 toggles", [&] { Key(VK_F4); }, pcrToggle},
+      {"Enter accepts", [&] { Key(VK_RETURN); }, pcrAccept},
+      {"Esc cancels", [&] { Key(VK_ESCAPE); }, pcrCancel},
+      {"a second click on the button",
+       [&] {
+         MoveTo(Combo, ButtonCentre(Combo));
+         ClickAt(Combo, ButtonCentre(Combo));
+       },
+       pcrNone},
+      {"a click on another editor",
+       [&] {
+         ClickAt(Other, {5, 5});
+         EXPECT_TRUE(Other->Focused()) << "the click went on to the editor";
+       },
+       pcrNone},
+      {"DroppedDown := False", [&] { Combo->SetDroppedDown(false); }, pcrNone},
+  };
+  Record(Combo);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    Log.Lines.clear();
+    Open(Combo);
+    ASSERT_TRUE(Combo->GetDroppedDown());
+    EXPECT_EQ(Log.Lines, (std::vector<std::string>{"init", "popup"}));
+    C.Close();
+    EXPECT_FALSE(Combo->GetDroppedDown());
+    EXPECT_EQ(Log.Lines, (std::vector<std::string>{"init", "popup", "finalize",
+                                                   "reason " + std::to_string(C.Reason), "closeup"}));
+    EXPECT_FALSE(Combo->PopupWindow()->GetVisible());
+  }
+}
+
+TEST_F(DropDownTest, TabClosesWithTheTabReasonOnlyWhenThePopupValueIsPostedOnTab) {
+  Record(Combo);
+  Combo->GetProperties()->SetPostPopupValueOnTab(true);
+  Open(Combo);
+  Key(VK_DOWN);  // the list highlights its first item
+  Key(VK_TAB);
+  EXPECT_FALSE(Combo->GetDroppedDown());
+  EXPECT_EQ(Log.LastReason(), pcrTab);
+  EXPECT_EQ(Combo->GetText(), "Alpha") << "Tab accepted the highlighted item";
+}
+
+TEST_F(DropDownTest, EscKeepsTheOldTextAndEnterTakesTheHighlightedItem) {
+  Combo->SetText("Gamma");
+  Pump();
+  Open(Combo);
+  Key(VK_DOWN);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Combo->GetText(), "Gamma");
+  Open(Combo);
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(Combo->GetText(), "Delta");
+}
+
+TEST_F(DropDownTest, ASecondOpenRequestBeforeThePopupShowsOpensNothingMore) {
+  Record(Combo);
+  Focus(Combo);
+  Combo->SetDroppedDown(true);
+  Combo->SetDroppedDown(true);  // the show message is still queued
+  Pump();
+  EXPECT_TRUE(Combo->GetDroppedDown());
+  EXPECT_EQ(Log.Lines, (std::vector<std::string>{"init", "popup"}));
+}
+
+TEST_F(DropDownTest, ClicksInsideTheListAndRightClicksElsewhereLeaveItOpen) {
+  Open(Combo);
+  TcxCustomEditListBox* List = Combo->LookupData()->GetListControl();
+  ASSERT_NE(List, nullptr);
+  AdvanceClock(1000);
+  const TPoint Right = Form->ClientToScreen({300, 512});
+  D().Click(Right.X, Right.Y, TInputButton::Right);
+  Pump();
+  EXPECT_TRUE(Combo->GetDroppedDown()) << "a right click never closes";
+  ClickAt(List, {5, 20});  // the second item
+  EXPECT_FALSE(Combo->GetDroppedDown()) << "an item click closes and accepts";
+  EXPECT_EQ(Combo->GetText(), "Beta");
+}
+
+TEST_F(DropDownTest, HidingTheOwnerOrItsFormOrLosingTheActivationCloses) {
+  struct TCase {
+    const char* Why;
+    std::function<void()> Act, Undo;
+  };
+  const TCase Cases[] = {
+      {"the editor hidden", [&] { Combo->SetVisible(false); }, [&] { Combo->SetVisible(true); }},
+      {"the form hidden", [&] { Form->Hide(); }, [&] { Form->Show(); }},
+      {"another program activated", [&] { DeactivateApplication(); }, [&] { SetActiveWindow(Form->Handle()); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    Open(Combo);
+    ASSERT_TRUE(Combo->GetDroppedDown());
+    C.Act();
+    Pump();
+    EXPECT_FALSE(Combo->GetDroppedDown());
+    EXPECT_FALSE(IsWindowVisible(Combo->PopupWindow()->Handle()));
+    C.Undo();
+    Pump();
+  }
+}
+
+TEST_F(DropDownTest, TheEditorFreedWithItsPopupOpenLeavesNoWindowBehind) {
+  Open(Combo);
+  const HWND H = Combo->PopupWindow()->Handle();
+  ASSERT_TRUE(IsWindowVisible(H));
+  delete Combo;
+  Pump();
+  EXPECT_FALSE(IsWindow(H) && IsWindowVisible(H));
+  EXPECT_TRUE(OpenPopups().empty());
+}
+
+TEST_F(DropDownTest, AShowMessageArrivingAfterTheEditorWasHiddenShowsNothing) {
+  Record(Combo);
+  Focus(Combo);
+  Combo->SetDroppedDown(true);  // queued
+  Combo->SetVisible(false);
+  Pump();
+  EXPECT_FALSE(Combo->PopupWindow()->GetVisible());
+  EXPECT_TRUE(OpenPopups().empty());
+  EXPECT_EQ(Log.Lines, (std::vector<std::string>{"init", "finalize"})) << "the pending open is finalized";
+}
+
+TEST_F(DropDownTest, PopupSizeSettingsKeepTheirBounds) {
+  auto* P = Combo->GetProperties();
+  struct TCase {
+    int MinWidth, Width, WantWidth;
+  };
+  const TCase Cases[] = {{100, 50, 100}, {100, 0, 0}, {0, -3, 0}, {20, 150, 150}};
+  for (const TCase& C : Cases) {
+    P->SetPopupMinWidth(C.MinWidth);
+    P->SetPopupWidth(C.Width);
+    EXPECT_EQ(P->GetPopupWidth(), C.WantWidth) << C.MinWidth << " " << C.Width;
+  }
+  P->SetPopupMinHeight(-5);
+  EXPECT_EQ(P->GetPopupMinHeight(), 0);
+  P->SetPopupHeight(30);
+  P->SetPopupMinHeight(60);
+  EXPECT_EQ(P->GetPopupHeight(), 60) << "a new bound rewrites the height";
+  P->SetPopupAlignment(taRightJustify);
+  EXPECT_EQ(P->GetPopupAlignment(), taRightJustify);
+}
+
+TEST_F(DropDownTest, ARightAlignedPopupEndsWithTheEditorsRightEdge) {
+  Combo->GetProperties()->SetPopupAlignment(taRightJustify);
+  Combo->GetProperties()->SetDropDownAutoWidth(false);
+  Combo->GetProperties()->SetDropDownWidth(200);
+  Open(Combo);
+  TcxCustomEditPopupWindow* W = Combo->PopupWindow();
+  const TRect Owner = Combo->GetPopupOwnerRect();
+  EXPECT_EQ(W->GetLeft() + W->GetWidth(), Form->ClientToScreen({Owner.Right, 0}).X);
+  EXPECT_EQ(W->GetWidth(), 200);
+}
+
+TEST_F(DropDownTest, AnEmptyButtonGlyphKeepsTheDropDownKind) {
+  auto* P = Combo->GetProperties();
+  TBitmap Empty;
+  P->SetButtonGlyph(&Empty);
+  EXPECT_EQ(P->GetButtons()->Button(0)->GetKind(), TcxEditButtonKind::bkDown);
+  TBitmap Glyph;
+  Glyph.SetWidth(8);
+  Glyph.SetHeight(8);
+  P->SetButtonGlyph(&Glyph);
+  EXPECT_EQ(P->GetButtons()->Button(0)->GetKind(), TcxEditButtonKind::bkGlyph);
+  P->SetButtonGlyph(&Empty);
+  EXPECT_EQ(P->GetButtons()->Button(0)->GetKind(), TcxEditButtonKind::bkDown);
+}
+
+// --- The combo's list.
+
+TEST_F(DropDownTest, TheListShowsDropDownRowsOfItsItemsAndABarOnlyWhenMoreWait) {
+  Open(Combo);  // ten items of 16 pixels, eight rows
+  TcxCustomEditListBox* List = Combo->LookupData()->GetListControl();
+  ASSERT_NE(List, nullptr);
+  EXPECT_EQ(List->GetHeight(), 128);
+  TSize S;
+  ComboList(Combo)->GetListPreferredSize(1000, 1000, S);
+  const int Bar = GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_EQ(S.cy, 128);
+  int Widest = 0;
+  for (int I = 0; I < 10; ++I) Widest = std::max(Widest, List->GetItemWidth(I));
+  EXPECT_EQ(S.cx, Widest + 4 + Bar);
+  Key(VK_ESCAPE);
+  Combo->GetProperties()->GetItems()->Clear();
+  for (const char* T : {"a", "b", "c"}) Combo->GetProperties()->GetItems()->Add(T);
+  Open(Combo);
+  ComboList(Combo)->GetListPreferredSize(1000, 1000, S);
+  EXPECT_EQ(S.cy, 48);
+  EXPECT_EQ(S.cx, std::max(List->GetItemWidth(0), std::max(List->GetItemWidth(1), List->GetItemWidth(2))) + 4);
+}
+
+TEST_F(DropDownTest, DraggingTheListSnapsToWholeRows) {
+  Combo->GetProperties()->SetDropDownSizeable(true);
+  Open(Combo);
+  TcxCustomEditListBox* List = Combo->LookupData()->GetListControl();
+  ASSERT_EQ(List->GetHeight(), 128);
+  struct TCase {
+    int Asked, Want;
+    const char* Why;
+  };
+  const TCase Cases[] = {{140, 128, "growing rounds down"},
+                         {120, 128, "shrinking rounds up"},
+                         {200, 160, "never beyond the last item"}};
+  for (const TCase& C : Cases) {
+    TSize S{List->GetWidth(), C.Asked};
+    ComboList(Combo)->SnapListSize(S, 0);
+    EXPECT_EQ(S.cy, C.Want) << C.Why;
+  }
+}
+
+TEST_F(DropDownTest, ANoItemComboDoesNotOpenButStillFinalizes) {
+  Record(Combo);
+  Combo->GetProperties()->GetItems()->Clear();
+  Open(Combo);
+  EXPECT_FALSE(Combo->GetDroppedDown());
+  EXPECT_EQ(Log.Lines, (std::vector<std::string>{"init", "finalize"}));
+}
+
+TEST_F(DropDownTest, AFixedListOpensOnAClickInItsText) {
+  Focus(Fixed);
+  ClickAt(Fixed, {10, 8});
+  EXPECT_TRUE(Fixed->GetDroppedDown()) << "a click in the text of a fixed list opens it";
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Fixed->GetDroppedDown());
+}
+
+// --- The popup window.
+
+TEST_F(DropDownTest, TheGripSitsInTheCornerAwayFromTheEditor) {
+  Combo->GetProperties()->SetDropDownSizeable(true);
+  Open(Combo);
+  auto* V = Combo->PopupWindow()->PopupViewInfo();
+  EXPECT_EQ(V->SizeGripCorner, 3) << "below, extending right: bottom-right";
+  EXPECT_FALSE(V->SizeGripRect.IsEmpty());
+  EXPECT_GT(V->SizeGripRect.Top, V->ClientRect.Top) << "the panel lies along the bottom";
+  Key(VK_ESCAPE);
+  // A work area ending just under the editor: the popup opens above it.
+  const TPoint Bottom = Combo->ClientToScreen({0, Combo->GetHeight()});
+  D().SetWorkArea({0, 0, 1024, Bottom.Y + 10});
+  Open(Combo);
+  EXPECT_EQ(V->SizeGripCorner, 1) << "above, extending right: top-right";
+  EXPECT_LT(Combo->PopupWindow()->GetTop(), Combo->ClientToScreen({0, 0}).Y);
+  EXPECT_LT(V->SizeGripRect.Bottom, V->ClientRect.Bottom) << "the panel lies along the top";
+}
+
+TEST_F(DropDownTest, DraggingTheGripMovesOnlyTheEdgesAtItsCorner) {
+  Combo->GetProperties()->SetDropDownSizeable(true);
+  Open(Combo);
+  TcxCustomEditPopupWindow* W = Combo->PopupWindow();
+  const TRect Before = W->BoundsRect();
+  const TRect G = W->PopupViewInfo()->SizeGripSizingRect;
+  const TPoint From{(G.Left + G.Right) / 2, (G.Top + G.Bottom) / 2};
+  sxtest::DragFromTo(W, From, {From.X + 40, From.Y + 40});
+  Pump();
+  const TRect After = W->BoundsRect();
+  EXPECT_EQ(After.Left, Before.Left);
+  EXPECT_EQ(After.Top, Before.Top);
+  EXPECT_GT(After.Right, Before.Right);
+  EXPECT_EQ((After.Height() - (Before.Height() - 128)) % 16, 0) << "whole rows";
+  EXPECT_FALSE(TcxCustomEditPopupWindow::IsSizing());
+  EXPECT_TRUE(TcxCustomEditPopupWindow::SizingFrameRect().IsEmpty()) << "the frame is gone";
+  // Dragging far up and left stops at the minimum size.
+  sxtest::DragFromTo(W, {W->GetWidth() - 4, W->GetHeight() - 4}, {-300, -300});
+  Pump();
+  TSize M;
+  W->GetMinSize(M);
+  EXPECT_EQ(W->GetLeft(), Before.Left);
+  EXPECT_GE(W->GetWidth(), M.cx);
+  EXPECT_GE(W->GetHeight(), M.cy);
+  EXPECT_TRUE(Combo->PopupSizeChanged);
+}
+
+TEST_F(DropDownTest, TheMinimumSizeHoldsTheFrameTheCloseButtonAndTheGrip) {
+  Combo->GetProperties()->SetDropDownSizeable(true);
+  Combo->GetStyle()->SetPopupStyleValue(true);
+  Open(Combo);
+  TcxCustomEditPopupWindow* W = Combo->PopupWindow();
+  TRect E;
+  W->PopupViewInfo()->GetClientExtents(E);
+  const int Panel = W->PopupViewInfo()->GetSysPanelHeight();
+  TSize M;
+  W->GetMinSize(M);
+  EXPECT_EQ(M.cx, E.Left + E.Right + (Panel - 4) + (Panel - 2) + 10);
+  EXPECT_EQ(M.cy, E.Top + E.Bottom);
+}
+
+TEST_F(DropDownTest, TheCloseButtonFollowsThePointerAndClosesOnlyWhenReleasedOnIt) {
+  Record(Combo);
+  Combo->GetProperties()->SetDropDownSizeable(true);
+  Combo->GetStyle()->SetPopupStyleValue(true);
+  Open(Combo);
+  TcxCustomEditPopupWindow* W = Combo->PopupWindow();
+  auto* V = W->PopupViewInfo();
+  ASSERT_FALSE(V->CloseButtonRect.IsEmpty());
+  const TPoint C{(V->CloseButtonRect.Left + V->CloseButtonRect.Right) / 2,
+                 (V->CloseButtonRect.Top + V->CloseButtonRect.Bottom) / 2};
+  MoveTo(W, C);
+  EXPECT_EQ(V->CloseButtonState, 2) << "hot";
+  Press(W, C);
+  EXPECT_EQ(V->CloseButtonState, 3) << "pressed";
+  MoveTo(W, {C.X, C.Y - 30});
+  Release(W, {C.X, C.Y - 30});
+  EXPECT_TRUE(Combo->GetDroppedDown()) << "released elsewhere";
+  EXPECT_EQ(V->CloseButtonState, 1);
+  Log.AllowClose = false;
+  MoveTo(W, C);
+  Press(W, C);
+  Release(W, C);
+  EXPECT_TRUE(Combo->GetDroppedDown()) << "OnCloseQuery refused";
+  EXPECT_EQ(V->CloseButtonState, 2);
+  Log.AllowClose = true;
+  Press(W, C);
+  Release(W, C);
+  EXPECT_FALSE(Combo->GetDroppedDown());
+  EXPECT_EQ(Log.LastReason(), pcrNone);
+}
+
+TEST_F(DropDownTest, TheWindowsModalResultMapsToAReason) {
+  Record(Combo);
+  struct TCase {
+    TModalResult Result;
+    int Reason;
+  };
+  for (const TCase& C : {TCase{mrOk, pcrAccept}, TCase{mrCancel, pcrCancel}, TCase{mrAbort, pcrNone}}) {
+    Open(Combo);
+    Combo->PopupWindow()->SetModalResult(C.Result);
+    Combo->PopupWindow()->CloseUp();
+    Pump();
+    EXPECT_FALSE(Combo->GetDroppedDown());
+    EXPECT_EQ(Log.LastReason(), C.Reason) << C.Result;
+  }
+}
+
+TEST_F(DropDownTest, APopupOnASecondMonitorStaysOnItsWorkArea) {
+  // The form moves onto a second monitor right of the first; the combo
+  // sits near that monitor's bottom, so its list opens above it.
+  D().SetMonitors({{{0, 0, 1024, 768}, {0, 0, 1024, 738}}, {{1024, 0, 2048, 600}, {1024, 0, 2048, 570}}});
+  Form->SetBounds(1300, 400, 680, 560);
+  Pump();
+  Open(Combo);
+  TcxCustomEditPopupWindow* W = Combo->PopupWindow();
+  const TPoint Top = Form->ClientToScreen({0, Combo->GetPopupOwnerRect().Top});
+  EXPECT_GE(W->GetLeft(), 1024);
+  EXPECT_LE(W->GetLeft() + W->GetWidth(), 2048);
+  EXPECT_LE(W->GetTop() + W->GetHeight(), Top.Y) << "above the editor";
+  EXPECT_GE(W->GetTop(), 0);
+  EXPECT_EQ(W->PopupViewInfo()->SizeGripCorner, 1);
+  Key(VK_ESCAPE);
+  D().SetMonitors({});
+}
+
+TEST_F(DropDownTest, APopupOnASmallWorkAreaStaysInside) {
+  const TPoint TopLeft = Combo->ClientToScreen({0, 0});
+  D().SetWorkArea({0, 0, TopLeft.X + 90, TopLeft.Y + Combo->GetHeight() + 60});
+  Open(Combo);
+  TcxCustomEditPopupWindow* W = Combo->PopupWindow();
+  EXPECT_LE(W->GetLeft() + W->GetWidth(), TopLeft.X + 90);
+  EXPECT_LE(W->GetTop() + W->GetHeight(), TopLeft.Y + Combo->GetHeight() + 60);
+  EXPECT_GE(W->GetLeft(), 0);
+  EXPECT_GE(W->GetTop(), 0);
+}
+
+// --- The popup edit.
+
+TEST_F(DropDownTest, APanelShownInThePopupReturnsWithItsAlignBoundsAndVisibility) {
+  const TRect Bounds = Panel->BoundsRect();
+  bool Checked = false;
+  D().SetIdleHandler([&] {
+    if (!Checked && Popup->GetDroppedDown()) {
+      Checked = true;
+      EXPECT_EQ(Panel->GetParent(), Popup->PopupWindow());
+      EXPECT_TRUE(Panel->GetVisible());
+      EXPECT_EQ(Panel->GetAlign(), alClient);
+      Popup->PopupWindow()->SetModalResult(mrCancel);
+    }
+    return true;
+  });
+  Open(Popup);
+  D().SetIdleHandler(nullptr);
+  EXPECT_TRUE(Checked);
+  EXPECT_FALSE(Popup->GetDroppedDown());
+  EXPECT_EQ(Panel->GetParent(), Form.get());
+  EXPECT_EQ(Panel->GetAlign(), alBottom);
+  EXPECT_EQ(Panel->BoundsRect(), Bounds);
+  EXPECT_FALSE(Panel->GetVisible());
+}
+
+TEST_F(DropDownTest, AFormShownInThePopupLosesItsFrameAndGetsItBack) {
+  TForm Other(nullptr);
+  Other.SetBounds(600, 300, 180, 120);
+  Popup->GetProperties()->SetPopupControl(&Other);
+  bool Checked = false;
+  D().SetIdleHandler([&] {
+    if (!Checked && Popup->GetDroppedDown()) {
+      Checked = true;
+      EXPECT_EQ(Other.GetBorderStyle(), bsNone);
+      EXPECT_EQ(Other.GetParent(), Popup->PopupWindow());
+      Popup->PopupWindow()->SetModalResult(mrOk);
+    }
+    return true;
+  });
+  Open(Popup);
+  D().SetIdleHandler(nullptr);
+  EXPECT_TRUE(Checked);
+  EXPECT_EQ(Other.GetBorderStyle(), bsSizeable);
+  EXPECT_EQ(Other.GetParent(), nullptr);
+  Popup->GetProperties()->SetPopupControl(nullptr);
+}
+
+TEST_F(DropDownTest, APopupControlThatHoldsTheEditorIsRefused) {
+  Record(Popup);
+  Popup->GetProperties()->SetPopupControl(Form.get());
+  Focus(Popup);
+  EXPECT_THROW(Popup->SetDroppedDown(true), Exception);
+  EXPECT_FALSE(Popup->GetDroppedDown());
+  EXPECT_TRUE(Log.Lines.empty()) << "OnInitPopup did not fire";
+  Popup->GetProperties()->SetPopupControl(nullptr);
+  Popup->SetDroppedDown(true);
+  Pump();
+  EXPECT_FALSE(Popup->GetDroppedDown()) << "nothing to show";
+}
+
+TEST_F(DropDownTest, APopupControlFreedWhileShownLeavesThePopupToCloseSafely) {
+  auto* Box = new TPanel(Form.get());
+  Box->SetParent(Form.get());
+  Box->SetBounds(8, 505, 120, 40);
+  Popup->GetProperties()->SetPopupControl(Box);
+  bool Freed = false;
+  D().SetIdleHandler([&] {
+    if (!Freed && Popup->GetDroppedDown()) {
+      Freed = true;
+      delete Box;
+      Popup->PopupWindow()->RecalculateLayout();
+      Popup->PopupWindow()->SetModalResult(mrCancel);
+    }
+    return true;
+  });
+  Open(Popup);
+  D().SetIdleHandler(nullptr);
+  EXPECT_TRUE(Freed);
+  EXPECT_FALSE(Popup->GetDroppedDown());
+  EXPECT_EQ(Popup->GetProperties()->GetPopupControl(), nullptr);
+  EXPECT_TRUE(OpenPopups().empty());
+}
+
+TEST_F(DropDownTest, APopupControlFreedElsewhereIsForgotten) {
+  auto* Box = new TPanel(Form.get());
+  Popup->GetProperties()->SetPopupControl(Box);
+  delete Box;
+  EXPECT_EQ(Popup->GetProperties()->GetPopupControl(), nullptr);
+}
+
+// Pictures of each popup open, for looking at.
+TEST_F(DropDownTest, PicturesOfTheOpenPopups) {
+  Combo->GetProperties()->SetDropDownSizeable(true);
+  Combo->GetStyle()->SetPopupStyleValue(true);
+  Open(Combo);
+  Key(VK_DOWN);
+  Pump();
+  TRect R = Combo->PopupWindow()->BoundsRect();
+  const TPoint A = Combo->ClientToScreen({0, 0});
+  R.Left = std::min<int>(R.Left, A.X) - 4;
+  R.Top = A.Y - 4;
+  R.Right += 4;
+  R.Bottom += 4;
+  EXPECT_TRUE(D().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/fields-combo-open.png", &R));
+  // The reviewed picture, at the highlighted row, plain rows, the close
+  // button, the grip and the editor's frame.
+  int W = 0, H = 0;
+  std::vector<std::uint32_t> Golden;
+  ASSERT_TRUE(cxtest::ReadPng(std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/dropdown/combo-open.png", W, H,
+                              Golden));
+  ASSERT_EQ(W, R.Width());
+  ASSERT_EQ(H, R.Height());
+  for (const TPoint P : {TPoint{20, 28}, TPoint{90, 45}, TPoint{90, 140}, TPoint{14, 158}, TPoint{116, 162},
+                         TPoint{60, 4}, TPoint{112, 100}}) {
+    const COLORREF C = D().ScreenPixel(R.Left + P.X, R.Top + P.Y);
+    const std::uint32_t Rgb = (std::uint32_t(GetRValue(C)) << 16) | (GetGValue(C) << 8) | GetBValue(C);
+    EXPECT_EQ(Rgb, Golden[size_t(P.Y) * W + P.X] & 0xFFFFFF) << P.X << "," << P.Y;
+  }
+  Key(VK_ESCAPE);
+  bool Shot = false;
+  D().SetIdleHandler([&] {
+    if (!Shot && Popup->GetDroppedDown()) {
+      Shot = true;
+      TRect P = Popup->PopupWindow()->BoundsRect();
+      const TPoint B = Popup->ClientToScreen({0, 0});
+      P.Top = B.Y - 4;
+      P.Left -= 4;
+      P.Right += 4;
+      P.Bottom += 4;
+      EXPECT_TRUE(D().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/fields-popupedit-open.png", &P));
+      Popup->PopupWindow()->SetModalResult(mrCancel);
+    }
+    return true;
+  });
+  Open(Popup);
+  D().SetIdleHandler(nullptr);
+  EXPECT_TRUE(Shot);
+}
+TEST_F(DropDownTest, ARevertableComboStepsOnDoubleClickAndWrapsToTheFirst) {
+  Combo->GetProperties()->SetRevertable(true);
+  Focus(Combo);
+  Combo->SetItemIndex(8);
+  Pump();
+  for (const char* Want : {"Kappa", "Alpha"}) {
+    AdvanceClock(1000);
+    const TPoint P = Combo->ClientToScreen({10, 8});
+    D().Click(P.X, P.Y);
+    D().Click(P.X, P.Y);
+    Pump();
+    EXPECT_EQ(Combo->GetText(), Want);
+    EXPECT_FALSE(Combo->GetDroppedDown());
+  }
+}
