@@ -263,8 +263,8 @@ void TdxfmPreviewWdxBar::CreateBars() {
     Button(HF[I], catInsert, 64391 + 2 * I, 64392 + 2 * I, HFKeys[I], E(&W::InsertHFClick), I, 13 + I);
   // View.
   Check("bbViewMargins", catView, 64326, 64407, "Ctrl+M", E(&W::bbViewMarginsClick), 21);
-  Check("bbViewMarginBar", catView, 64408, 64409, "", E(&W::bbViewMarginBarClick), 22);
-  Check("bbViewStatusBar", catView, 64410, 64411, "", E(&W::bbViewStatusBarClick), 23);
+  Check("bbViewMarginBar", catView, 64408, 64409, "", E(&W::bbViewMarginBarClick));
+  Check("bbViewStatusBar", catView, 64410, 64411, "", E(&W::bbViewStatusBarClick));
   Check("bbViewExplorer", catView, 64349, 64412, "Ctrl+X", E(&W::bbViewExplorerClick), 24);
   Check("bbViewThumbnails", catView, 64413, 64414, "Ctrl+U", E(&W::bbViewThumbnailsClick), 25);
   TdxBarButton* Small = Button("bbThumbnailsSmall", catView, 64415, 64417, "", E(&W::bbThumbnailsSizeClick), 0);
@@ -325,8 +325,8 @@ void TdxfmPreviewWdxBar::CreateBars() {
   // Go.
   Button("bbGoToFirstPage", catGo, 64458, 64462, "Home", E(&W::GoToPageClick), 0, 33);
   Button("bbGoToPrevPage", catGo, 64459, 64463, "PgUp", E(&W::GoToPageClick), 1, 34);
-  Button("bbGoToNextPage", catGo, 64460, 64469, "PgDn", E(&W::GoToPageClick), 2, 20);
-  Button("bbGoToLastPage", catGo, 64461, 64470, "End", E(&W::GoToPageClick), 3, 19);
+  Button("bbGoToNextPage", catGo, 64460, 64469, "PgDn", E(&W::GoToPageClick), 2, 22);
+  Button("bbGoToLastPage", catGo, 64461, 64470, "End", E(&W::GoToPageClick), 3, 23);
   seActivePage = new TdxBarSpinEdit(this);
   seActivePage->SetName("seActivePage");
   seActivePage->SetCategory(catGo);
@@ -422,91 +422,22 @@ void TdxfmPreviewWdxBar::CreateBars() {
   Standard->SetVisible(true);
 }
 
-// The 48 tool-bar pictures, drawn in code: each a small symbol on magenta
-// (the transparent colour).
+// The 48 tool-bar pictures: one sheet of 16 x 16 glyphs drawn by the
+// resource script (magenta is clear). Without the sheet the list still
+// holds 48 clear pictures, so that every item's index stays valid.
 void TdxfmPreviewWdxBar::CreateToolBarImages() {
   ilToolBar = new TImageList(this, 16, 16);
   ilToolBar->SetName("ilToolBar");
-  for (Integer I = 0; I < 48; ++I) {
-    TBitmap B;
-    B.SetSize(16, 16);
-    TCanvas* C = B.Canvas();
-    C->Brush()->SetColor(TColor(0xFF00FF));
-    C->FillRect({0, 0, 16, 16});
-    C->Pen()->SetColor(clBlack);
-    auto Page = [&](Integer L, Integer T, Integer R, Integer Bt) {
-      C->Brush()->SetColor(clWhite);
-      C->FillRect({L, T, R, Bt});
-      C->Brush()->SetColor(TColor(0x404040));
-      C->FrameRect({L, T, R, Bt});
-    };
-    auto Fill = [&](TColor Cl, TRect R) {
-      C->Brush()->SetColor(Cl);
-      C->FillRect(R);
-    };
-    auto Arrow = [&](bool Right, bool Double) {
-      for (Integer K = 0; K < 5; ++K) {
-        const Integer X = Right ? 5 + K : 10 - K;
-        Fill(TColor(0x800000), {X, 8 - (4 - K), X + 1, 8 + (4 - K) + 1});
-        if (Double) Fill(TColor(0x800000), {X + (Right ? 4 : -4), 8 - (4 - K), X + (Right ? 5 : -3), 8 + (4 - K) + 1});
-      }
-    };
-    switch (I) {
-      case 5:
-      case 6:  // printer
-        Fill(TColor(0x808080), {2, 6, 14, 12});
-        Page(4, 2, 12, 7);
-        Page(4, 10, 12, 15);
-        break;
-      case 7:  // page setup
-        Page(3, 1, 13, 15);
-        Fill(TColor(0xC08000), {5, 4, 11, 6});
-        break;
-      case 8:  // close
-        for (Integer K = 3; K < 13; ++K) {
-          Fill(clBlack, {K, K, K + 2, K + 1});
-          Fill(clBlack, {15 - K, K, 17 - K, K + 1});
-        }
-        break;
-      case 26:
-      case 27:
-      case 28:
-      case 29:
-      case 30:
-      case 35:  // pages at a zoom
-        if (I == 29) {
-          Page(1, 3, 8, 13);
-          Page(8, 3, 15, 13);
-        } else if (I == 30 || I == 35) {
-          Page(1, 1, 8, 8);
-          Page(8, 1, 15, 8);
-          Page(1, 8, 8, 15);
-          Page(8, 8, 15, 15);
-        } else {
-          Page(3, 1, 13, 15);
-          if (I == 27) Fill(TColor(0x800000), {1, 7, 15, 9});
-        }
-        break;
-      case 33: Arrow(false, true); break;
-      case 34: Arrow(false, false); break;
-      case 20: Arrow(true, false); break;
-      case 19: Arrow(true, true); break;
-      case 24:  // explorer
-      case 25:  // thumbnails
-        Page(1, 1, 15, 15);
-        Fill(TColor(0xC08000), I == 24 ? TRect{2, 2, 6, 14} : TRect{10, 2, 14, 14});
-        break;
-      case 44:
-      case 47:  // background
-        Page(2, 2, 14, 14);
-        Fill(TColor(0x00C0C0), {3, 3, 13, 13});
-        break;
-      default:
-        Page(3, 1, 13, 15);
-        Fill(TColor(0x808080), {5, 4 + (I % 8), 11, 5 + (I % 8)});
-        break;
-    }
-    ilToolBar->AddMasked(&B, TColor(0xFF00FF));
+  TBitmap Sheet;
+  if (LoadPSBitmap(&Sheet, "IDB_DXPSPREVIEW_TOOLBAR") && !Sheet.Empty() && Sheet.GetHeight() == 16)
+    ilToolBar->AddMasked(&Sheet, TColor(0xFF00FF));
+  while (ilToolBar->Count() > ToolBarImageCount) ilToolBar->Delete(ilToolBar->Count() - 1);
+  if (ilToolBar->Count() < ToolBarImageCount) {
+    TBitmap Clear;
+    Clear.SetSize(16, 16);
+    Clear.Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+    Clear.Canvas()->FillRect({0, 0, 16, 16});
+    while (ilToolBar->Count() < ToolBarImageCount) ilToolBar->AddMasked(&Clear, TColor(0xFF00FF));
   }
 }
 
@@ -999,8 +930,9 @@ bool TdxfmPreviewWdxBar::CanShowMarginHint() { return IsBarMenuInactive(); }
 
 void TdxfmPreviewWdxBar::StyleListChanged(TObject* Sender) {
   TBasedxReportLink* L = GetReportLink();
-  if (!L || !L->GetStyleManager() || reinterpret_cast<TObject*>(L->GetStyleManager()) != Sender) return;
-  // The link's page-setup menu comes with the style manager's own list.
+  if (!L || !L->GetStyleManager() || reinterpret_cast<TObject*>(L->GetStyleManager()) != Sender || !dxBarManager)
+    return;
+  L->BuildPageSetupMenu(Item("bliPrintStyles"), static_cast<TObject*>(Item("bbDefinePrintStyles")), true);
 }
 
 void TdxfmPreviewWdxBar::HFTextEntriesChanged() {
@@ -1138,17 +1070,23 @@ void TdxBarPSPopupMenuBuilder::InvokePopup(Integer X, Integer Y, TObject* AMenuO
   if (auto* M = dynamic_cast<TdxBarPopupMenu*>(AMenuObject)) M->PopupAt(X, Y);
 }
 
-void TdxBarPSPageSetupMenuBuilder::BuildPageSetupMenu(TComponent* ARoot, void*, TNotifyEvent AOnDefineStylesClick,
+void TdxBarPSPageSetupMenuBuilder::BuildPageSetupMenu(TComponent* ARoot, void* ADefineItem, TNotifyEvent AOnDefineStylesClick,
                                                       TNotifyEvent AOnStyleClick, TBasedxPrintStyle* ACurrentStyle,
                                                       TStrings* AStyles, bool AIncludeDefineItem) {
   auto* List = dynamic_cast<TdxBarListItem*>(ARoot);
   if (!List) return;
   List->Items()->Clear();
   if (AStyles) List->Items()->Assign(AStyles);
-  if (AStyles && AStyles->GetCount() > 0 && ACurrentStyle) List->SetItemIndex(ACurrentStyle->GetIndex());
+  // The list may hold fewer styles than the manager (a link filters them):
+  // the current one is found by its object.
+  if (AStyles && AStyles->GetCount() > 0 && ACurrentStyle)
+    if (const Integer I = AStyles->IndexOfObject(ACurrentStyle); I >= 0) List->SetItemIndex(I);
   List->OnClick = AOnStyleClick;
-  (void)AIncludeDefineItem;
-  (void)AOnDefineStylesClick;
+  if (AIncludeDefineItem)
+    if (auto* Define = dynamic_cast<TdxBarButton*>(static_cast<TObject*>(ADefineItem))) {
+      Define->SetCaption(dxPSLoadStr(prvw::sdxDefinePrintStylesMenuItem));
+      Define->OnClick = AOnDefineStylesClick;
+    }
 }
 
 TBasedxPrintStyle* TdxBarPSPageSetupMenuBuilder::ExtractPrintStyle(TObject* ASender) {

@@ -40,6 +40,8 @@ public:
   void LoadFromRegistry(const AnsiString& AKey) override;
   void SaveToRegistry(const AnsiString& AKey) override;
 
+  // The tool bar's pictures (the page chooser shows number 35).
+  static constexpr Integer ToolBarImageCount = 48;
   TdxBarManager* BarManager() const { return dxBarManager; }
   TImageList* ToolBarImages() const { return ilToolBar; }
   // An item by its name ("bbFilePrint"); nil when there is none.

@@ -1518,6 +1518,8 @@ void TCustomdxComponentPrinter::DoGenerateReportProgress(TBasedxReportLink* ALin
 }
 
 void TCustomdxComponentPrinter::ActivateLink(TBasedxReportLink* ALink) {
+  // A stop asked for during an earlier build is no stop of this one.
+  AbortBuilding = false;
   FBuilding = true;
   DoStartGenerateReport(ALink);
   BeginLongOperation();
@@ -1793,7 +1795,10 @@ void TCustomdxComponentPrinter::PrepareLink(TBasedxReportLink* ALink) {
     FLinkPrepared = false;
     return;
   }
-  if (!IsPreviewShown() && IsRebuildNeeded(true))
+  // An open preview shows the report as it stands, and printing draws that
+  // one; a build that was stopped left none to draw, so it is made again
+  // (which also clears the stop).
+  if ((!IsPreviewShown() || AbortBuilding) && IsRebuildNeeded(true))
     RebuildReport(ALink);
   else if (AutoUpdateDateTime)
     ALink->SetDateTime(Now());
