@@ -10,7 +10,9 @@
 #include "bars/windows/dxBarItemControls.h"
 #include "platform/forms/Screen.h"
 #include "preview/controls/dxfmMnPg.h"
+#include "printing/device/dxPrnDev.h"
 #include "printing/device/dxPrnPg.h"
+#include "tests/printing/device/DeviceTestSupport.h"
 #include "support/FormInput.h"
 #include "tests/printing/styles/StylesTestSupport.h"
 
@@ -138,29 +140,39 @@ TEST_F(PreviewKeyboardTest, AZoomTypedIntoTheComboAppliesOnEnter) {
 }
 
 // A margin dragged out of the printable area beeps once and shows the
-// warning; dragged back it shows "Ready" without a beep.
+// warning; dragged back it shows "Ready" without a beep. The printer keeps
+// 6.4 mm of each edge unprinted.
 TEST_F(PreviewKeyboardTest, LeavingThePrintableAreaBeepsOnce) {
+  TFakePrinter F = devtest::FakePrinter("Edged", {devtest::Paper(DMPAPER_A4, "A4", 2100, 2970)});
+  F.Capabilities.Papers[0].Margins = {64, 64, 64, 64};
+  F.Printer.IsDefault = true;
+  F.OutputFile = PdfFile;
+  UsePrinters(spFake, {F});
+  FreePrintDevice();
+  ASSERT_TRUE(IsPrinterAvailable(true));
   ASSERT_NE(Open(), nullptr);
   Window->ApplyZoomText("Whole Page");
   P()->SetSelPageIndex(0);
+  Link->GetRealPrinterPage()->FixMarginsToPrinter();
   Pump();
-  TdxPrinterPage* Pg = Link->GetRealPrinterPage();
-  TdxPreviewPageMargin* M = P()->GetMargins()->Left();
-  const Integer MinLeft = Pg->GetMinMargins().Left;
-  ASSERT_GT(MinLeft, 0) << "the printer keeps an unprintable edge";
-  auto LineX = [&] { return (M->LineBounds().Left + M->LineBounds().Right) / 2; };
-  const Integer Y = (M->LineBounds().Top + M->LineBounds().Bottom) / 2;
+  TdxPreviewPageMargin* M = P()->GetMargins()->Header();
+  auto LineY = [&] { return (M->LineBounds().Top + M->LineBounds().Bottom) / 2; };
+  const Integer X = (P()->Pages(0)->Bounds().Left + P()->Pages(0)->Bounds().Right) / 2;
+  // A drag inside the printable area first: no beep, "Ready".
+  sxtest::DragFromTo(P(), {X, LineY()}, {X, LineY() + 6});
+  Pump();
+  ASSERT_TRUE(Window->GetMarginsValid());
   const int Beeps = D().Beeps();
-  const Integer Home = LineX();
-  // To the paper's edge: outside the printable area.
-  const Integer Edge = P()->Pages(0)->Bounds().Left + 1;
-  sxtest::DragFromTo(P(), {Home, Y}, {Edge, Y});
+  const Integer Home = LineY();
+  // Up to the paper's edge: outside the printable area.
+  const Integer Edge = P()->Pages(0)->Bounds().Top + 1;
+  sxtest::DragFromTo(P(), {X, Home}, {X, Edge});
   Pump();
   EXPECT_EQ(D().Beeps(), Beeps + 1);
   EXPECT_FALSE(Window->GetMarginsValid());
   EXPECT_EQ(StatusText(9), "One or more margins are set outside the printable area of the page");
   // Back inside.
-  sxtest::DragFromTo(P(), {LineX(), Y}, {Home, Y});
+  sxtest::DragFromTo(P(), {X, LineY()}, {X, Home});
   Pump();
   EXPECT_EQ(D().Beeps(), Beeps + 1) << "no second beep";
   EXPECT_TRUE(Window->GetMarginsValid());
