@@ -33,6 +33,8 @@ class TdxfmPreviewWdxBar : public TCustomdxPSPreviewWindow {
 public:
   explicit TdxfmPreviewWdxBar(TComponent* AOwner);
   ~TdxfmPreviewWdxBar() override;
+  // The components and handlers its form description names.
+  static void Published(TPublished<TdxfmPreviewWdxBar>& P);
   void AfterConstruction() override;
 
   void UpdatePageSize() override;
@@ -119,15 +121,8 @@ protected:
   void WndProc(TMessage& Message) override;
 
 private:
-  void CreateBars();
   void CreateToolBarImages();
-  TdxBarButton* Button(const char* AName, Integer ACategory, unsigned ACaption, unsigned AHint,
-                       const char* AShortCut, TNotifyEvent AClick, Integer ATag = 0, Integer AImage = -1);
-  TdxBarButton* Check(const char* AName, Integer ACategory, unsigned ACaption, unsigned AHint,
-                      const char* AShortCut, TNotifyEvent AClick, Integer AImage = -1);
-  TdxBarSubItem* Menu(const char* AName, Integer ACategory, unsigned ACaption);
-  void Fill(TdxBarItemLinks* ALinks, std::initializer_list<const char*> ANames);
-  TdxBar* AddBar(const char* AName, unsigned ACaption, TdxBarDockingStyle AStyle, Integer ARow);
+  void BindItems();
   void SetBarManagerStyle();
   void SetZoomComboText();
   void RefreshPrintHint();
