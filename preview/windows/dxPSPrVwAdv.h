@@ -2,7 +2,10 @@
 // shows: the common preview window with a menu bar, tool bars, context
 // menus, a zoom combo and a page spin built on the bar manager (Office 2003
 // look by the printing engine's dialogs look), header and footer editing,
-// and a stored tool-bar layout. The unit also holds the three builders that
+// and a stored tool-bar layout. The bars, items, menus, picture list and
+// hint timer are read from the form description
+// (resources/TdxfmPreviewWdxBar.dfm); texts come from the string table and
+// the 48 glyphs from the program's pictures (IDB_DXPSPREVIEW_TOOLBAR). The unit also holds the three builders that
 // show the printing system's menus as bar menus (popup menus of registered
 // controls, the print-style list, the AutoText list).
 //
