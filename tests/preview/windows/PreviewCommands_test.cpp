@@ -192,3 +192,26 @@ TEST_F(PreviewCommandsTest, PrintingAfterAStoppedBuildPrintsEveryPage) {
 }
 
 }  // namespace
+
+namespace {
+// Whole Page fits one page into the preview: with one page there is nothing
+// to scroll; with more, the vertical bar moves from page to page.
+TEST_F(PreviewCommandsTest, WholePageScrollsOnlyWhenThereAreMorePages) {
+  struct TCase {
+    Integer Pages;
+    bool Scrolls;
+  };
+  for (const TCase& C : {TCase{1, false}, TCase{12, true}}) {
+    ASSERT_NE(Open(C.Pages), nullptr);
+    Window->Item("bbZoomWholePage")->Click();
+    Pump();
+    EXPECT_EQ(P()->GetZoomMode(), pzmPages) << C.Pages;
+    const TRect Page = P()->Pages(P()->GetSelPageIndex() < 0 ? 0 : P()->GetSelPageIndex())->Bounds();
+    EXPECT_GE(Page.Top, 0) << C.Pages;
+    EXPECT_LE(Page.Bottom, P()->ClientHeight()) << "the whole page is in view: " << C.Pages;
+    EXPECT_EQ(P()->CanScrollVert(), C.Scrolls) << C.Pages;
+    Printer->DestroyPreviewWindow();
+    Window = nullptr;
+  }
+}
+}  // namespace
