@@ -9,6 +9,8 @@
 #include "bars/extitems/dxBarExtItems.h"
 #include "bars/model/dxBarRegistry.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/FormLoader.h"
+#include "platform/win/Resources.h"
 #include "platform/forms/Forms.h"
 #include "platform/richedit/RichEdit.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -32,6 +34,10 @@ struct TWindowFixture {
     App = std::make_unique<TApplication>(nullptr);
     RegisterBarItems();
     dxPSStartup();
+    // The window's bars come from its form description, its glyphs from
+    // the program's pictures.
+    SetFormDescriptionDir(SX_SOURCE_DIR "/resources");
+    SetResourceDir(AnsiString(SX_SOURCE_DIR) + "/resources");
     PSEngine()->DialogsLookAndFeel = pslfOffice11;
     PSEngine()->UseNativeLookAndFeel = false;
     Form = std::make_unique<TForm>(nullptr);

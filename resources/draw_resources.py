@@ -859,6 +859,139 @@ def std_preview_strip(name, count, glyphs):
 
 std_preview_strip('IDB_DXPSSTDPREVIEW_TOOLBAR', 32, STD_GLYPHS)
 std_preview_strip('IDB_DXPSSTDPREVIEW_STUB', 2, {1: lambda d: std_page(d)})
+# The bar-based preview window's 48 tool-bar glyphs: one 768 x 16 sheet,
+# image I at x = 16 I (magenta is clear). The header and footer functions'
+# drawings above serve the Insert items.
+def pv_page(d, x=3, y=1, w=9, h=13, lines=True):
+    d.rectangle([x, y, x + w, y + h], fill='white', outline=(64, 64, 64))
+    if lines:
+        for ly in range(y + 3, y + h - 1, 2):
+            d.line([x + 2, ly, x + w - 2, ly], fill=(0, 0, 160))
+def pv_small_page(d, x, y, w=5, h=6):
+    d.rectangle([x, y, x + w, y + h], fill='white', outline=(64, 64, 64))
+def pv_folder(d, c=(240, 200, 80)):
+    d.rectangle([1, 5, 13, 14], fill=c, outline=(120, 80, 0))
+    d.rectangle([1, 3, 6, 5], fill=c, outline=(120, 80, 0))
+def pv_printer(d):
+    d.rectangle([4, 1, 11, 6], fill='white', outline=(64, 64, 64))
+    d.rectangle([1, 6, 14, 11], fill=(160, 160, 160), outline=(32, 32, 32))
+    d.rectangle([4, 10, 11, 14], fill='white', outline=(64, 64, 64))
+    d.point((12, 8), fill=(0, 160, 0))
+def pv_cross(d, c=(200, 0, 0)):
+    d.line([3, 3, 12, 12], fill=c, width=2); d.line([3, 12, 12, 3], fill=c, width=2)
+def pv_magnifier(d, x=2, y=2, r=4):
+    d.ellipse([x, y, x + 2 * r, y + 2 * r], fill=(200, 230, 255), outline='black')
+    d.line([x + 2 * r - 1, y + 2 * r - 1, x + 2 * r + 4, y + 2 * r + 4], fill='black', width=2)
+def pv_pencil(d):
+    d.line([7, 14, 14, 7], fill=(200, 130, 0), width=2); d.point((6, 15), fill='black')
+def pv_arrow(d, right, bar=False, double=False):
+    def tri(x):
+        d.polygon([(x, 3), (x + 6, 8), (x, 13)] if right else [(x + 6, 3), (x, 8), (x + 6, 13)], fill=(0, 0, 128))
+    if double:
+        tri(2); tri(8)
+    else:
+        tri(5)
+    if bar:
+        bx = 12 if right else 2
+        d.rectangle([bx, 3, bx + 1, 12], fill=(0, 0, 128))
+def pv_grid(d, cols, rows):
+    w, h = 14 // cols, 14 // rows
+    for c in range(cols):
+        for r in range(rows):
+            pv_small_page(d, 1 + c * w, 1 + r * h, w - 1, h - 1)
+def pv_window(d):
+    d.rectangle([0, 1, 15, 14], fill='white', outline=(0, 0, 96))
+    d.rectangle([1, 2, 14, 3], fill=(0, 64, 160))
+def pv_lines(d, align):
+    for i, (y, n) in enumerate(((3, 10), (6, 6), (9, 10), (12, 6))):
+        x = {'left': 2, 'center': 8 - n // 2, 'right': 14 - n}[align]
+        d.line([x, y, x + n, y], fill='black')
+def pv_hf_bands(d, header=(0, 120, 200), footer=(0, 120, 200)):
+    pv_page(d, 2, 1, 11, 14, lines=False)
+    if header: d.rectangle([3, 2, 12, 4], fill=header)
+    if footer: d.rectangle([3, 12, 12, 14], fill=footer)
+    for ly in (6, 8, 10):
+        d.line([4, ly, 11, ly], fill=(128, 128, 128))
+def pv_hash(d, x, y, c=(0, 0, 160)):
+    d.line([x + 1, y, x + 1, y + 5], fill=c); d.line([x + 4, y, x + 4, y + 5], fill=c)
+    d.line([x, y + 1, x + 5, y + 1], fill=c); d.line([x, y + 4, x + 5, y + 4], fill=c)
+
+PV_GLYPHS = [
+    lambda d: (pv_page(d), pv_pencil(d)),                                     # 0 design
+    lambda d: (pv_page(d), ps_refresh(d)),                                    # 1 rebuild
+    lambda d: (pv_folder(d), d.polygon([(9, 1), (14, 5), (11, 5), (11, 8), (8, 8), (8, 5), (5, 5)], fill=(0, 120, 0))),  # 2 load
+    lambda d: (pv_folder(d), d.rectangle([5, 8, 10, 10], fill=(200, 0, 0))),  # 3 unload
+    ps_save,                                                                  # 4 save
+    pv_printer,                                                               # 5 print
+    lambda d: (pv_printer(d), [d.point((x, 15), fill='black') for x in (9, 11, 13)]),  # 6 print dialog
+    lambda d: (pv_page(d, 2, 1, 11, 14, lines=False),                         # 7 page setup
+               [d.point((x, 4), fill=(0, 0, 160)) for x in range(3, 13, 2)],
+               [d.point((x, 12), fill=(0, 0, 160)) for x in range(3, 13, 2)],
+               [d.point((5, y), fill=(0, 0, 160)) for y in range(2, 15, 2)]),
+    lambda d: (d.rectangle([3, 1, 12, 14], fill=(160, 100, 40), outline=(80, 40, 0)),  # 8 close (a door)
+               d.point((10, 8), fill=(255, 220, 0))),
+    lambda d: (pv_folder(d), d.line([9, 7, 9, 12], fill=(0, 120, 0), width=2),  # 9 create folder
+               d.line([7, 9, 12, 9], fill=(0, 120, 0), width=2)),
+    pv_cross,                                                                 # 10 delete
+    lambda d: (pv_window(d), [d.line([6, y, 12, y], fill='black') for y in (6, 9, 12)],  # 11 properties
+               [d.rectangle([2, y - 1, 3, y], fill=(0, 128, 0)) for y in (6, 9, 12)]),
+    lambda d: (pv_page(d, 1, 1, 9, 12), d.rectangle([3, 3, 7, 5], fill=(160, 0, 0)), pv_pencil(d)),  # 12 AutoText
+    fn_page_number, fn_total_pages, fn_page_of_pages,                         # 13..15
+    fn_date_time, fn_date, fn_time, fn_user, fn_machine,                      # 16..20
+    lambda d: (pv_page(d, 2, 1, 11, 14, lines=False),                         # 21 margins
+               d.line([5, 1, 5, 15], fill=(128, 128, 128)), d.line([10, 1, 10, 15], fill=(128, 128, 128)),
+               d.line([2, 4, 13, 4], fill=(128, 128, 128)), d.line([2, 12, 13, 12], fill=(128, 128, 128))),
+    lambda d: pv_arrow(d, True),                                              # 22 next page
+    lambda d: pv_arrow(d, True, bar=True),                                    # 23 last page
+    lambda d: (pv_window(d), d.rectangle([1, 4, 5, 13], fill=(255, 240, 200)),  # 24 explorer
+               [d.point((2, y), fill=(0, 0, 128)) for y in (6, 8, 10)],
+               [d.line([3, y, 4, y], fill=(0, 0, 128)) for y in (8, 10)]),
+    lambda d: (pv_window(d), d.line([10, 4, 10, 13], fill=(0, 0, 96)),         # 25 thumbnails
+               pv_small_page(d, 11, 5, 3, 3), pv_small_page(d, 11, 9, 3, 3)),
+    lambda d: (pv_page(d, 5, 1, 9, 13, lines=False), pv_magnifier(d, 1, 3, 4)),  # 26 100 %
+    lambda d: (pv_page(d, 2, 1, 11, 14, lines=False),                         # 27 page width
+               d.line([3, 8, 12, 8], fill=(0, 0, 160)), d.polygon([(3, 8), (6, 5), (6, 11)], fill=(0, 0, 160)),
+               d.polygon([(13, 8), (10, 5), (10, 11)], fill=(0, 0, 160))),
+    lambda d: pv_page(d, 4, 1, 8, 14),                                        # 28 whole page
+    lambda d: (pv_page(d, 1, 2, 6, 11), pv_page(d, 8, 2, 6, 11)),             # 29 two pages
+    lambda d: pv_grid(d, 2, 2),                                               # 30 four pages
+    lambda d: (pv_grid(d, 3, 1), d.line([1, 15, 14, 15], fill=(0, 0, 160))),  # 31 widen to source width
+    lambda d: (pv_magnifier(d, 1, 1, 5), d.line([4, 6, 8, 6], fill='black'), d.line([6, 4, 6, 8], fill='black')),  # 32 setup
+    lambda d: pv_arrow(d, False, bar=True),                                   # 33 first page
+    lambda d: pv_arrow(d, False),                                             # 34 previous page
+    lambda d: pv_grid(d, 3, 2),                                               # 35 multiple pages
+    lambda d: pv_lines(d, 'left'),                                            # 36 left part
+    lambda d: pv_lines(d, 'center'),                                          # 37 center part
+    lambda d: pv_lines(d, 'right'),                                           # 38 right part
+    lambda d: (pv_hf_bands(d, (0, 120, 200), (200, 120, 0)),                  # 39 switch header/footer
+               d.line([14, 3, 14, 13], fill='black'), d.point((13, 4), fill='black'), d.point((13, 12), fill='black')),
+    lambda d: (pv_page(d, 2, 1, 11, 14, lines=False), d.rectangle([4, 3, 11, 4], fill=(0, 0, 160)),  # 40 title
+               d.line([7, 4, 7, 8], fill=(0, 0, 160)), d.line([8, 4, 8, 8], fill=(0, 0, 160)),
+               [d.line([4, y, 11, y], fill=(128, 128, 128)) for y in (10, 12)]),
+    lambda d: pv_hf_bands(d),                                                 # 41 header and footer
+    lambda d: (fn_calendar(d, 1, 1), pv_pencil(d)),                           # 42 date and time format
+    lambda d: (pv_hash(d, 1, 1), pv_hash(d, 6, 5, (0, 96, 0)), pv_pencil(d)),  # 43 page numbering
+    lambda d: (pv_page(d, 2, 1, 11, 14, lines=False), d.rectangle([3, 2, 12, 14], fill=(120, 200, 255)),  # 44 background
+               d.polygon([(6, 5), (10, 9), (7, 12), (3, 8)], fill=(250, 210, 0), outline='black')),
+    lambda d: (pv_page(d, 3, 1, 9, 13),                                       # 45 shrink to page
+               d.polygon([(0, 8), (3, 5), (3, 11)], fill=(0, 120, 0)), d.polygon([(15, 8), (12, 5), (12, 11)], fill=(0, 120, 0))),
+    lambda d: ([d.point((x, 1), fill=(64, 64, 64)) for x in range(3, 13, 2)],  # 46 show empty pages
+               [d.point((x, 14), fill=(64, 64, 64)) for x in range(3, 13, 2)],
+               [d.point((3, y), fill=(64, 64, 64)) for y in range(1, 15, 2)],
+               [d.point((12, y), fill=(64, 64, 64)) for y in range(1, 15, 2)]),
+    lambda d: pv_hf_bands(d, (250, 200, 0), (250, 200, 0)),                   # 47 header/footer background
+]
+
+def pv_toolbar_sheet():
+    sheet = Picture(16 * len(PV_GLYPHS), 16, MAGENTA + (255,))
+    for i, draw in enumerate(PV_GLYPHS):
+        img, d = canvas(16, 16, MAGENTA + (255,))
+        draw(d)
+        for y in range(16):
+            sheet.px[y * sheet.w + 16 * i:y * sheet.w + 16 * i + 16] = img.px[y * 16:y * 16 + 16]
+    save('BITMAP', 'IDB_DXPSPREVIEW_TOOLBAR', sheet)
+
+pv_toolbar_sheet()
 
 with open(os.path.join(HERE, 'resources.txt'), 'w') as f:
     f.write('# The program\'s resources: KIND NAME FILE [HOTX HOTY] (cursors have a hot spot).\n'

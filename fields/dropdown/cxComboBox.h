@@ -75,6 +75,7 @@ class TcxComboBoxLookupData : public TcxCustomTextEditLookupData {
 public:
   using TcxCustomTextEditLookupData::TcxCustomTextEditLookupData;
   TClass GetListBoxClass() const override { return TcxComboBoxListBox::StaticClass(); }
+  using TcxCustomTextEditLookupData::GetListPreferredSize;
   // The list's size for the rows to show within the room there is.
   void GetListPreferredSize(int AAvailableHeight, int AAvailableWidth, TSize& ASize);
   // A popup dragged to ASize: the height snaps to whole rows (down while

@@ -26,6 +26,7 @@ class TcxCustomDropDownEdit;
 class TcxCustomEditPopupWindowViewInfo : public TcxContainerViewInfo {
 public:
   virtual void Calculate();
+  using TcxContainerViewInfo::DrawBorder;
   virtual void DrawBorder(TcxCanvas* ACanvas, TRect& R);
   virtual void CalculateClientExtents(TRect& E);
   void GetClientExtents(TRect& E) { CalculateClientExtents(E); }
@@ -92,7 +93,7 @@ public:
   static TRect SizingFrameRect();
 
   bool GetAutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value) { FAutoSize = Value; }
+  void SetAutoSize(bool Value) override { FAutoSize = Value; }
   TcxEditPopupBorderStyle GetBorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TcxEditPopupBorderStyle Value);
   bool GetClientEdge() const { return FClientEdge; }

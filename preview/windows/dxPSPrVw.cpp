@@ -20,6 +20,7 @@
 #include "preview/windows/dxPSPrVwRes.h"
 #include "printing/core/dxPSEngn.h"
 #include "printing/core/dxPSEvents.h"
+#include "printing/core/dxPSPopupMan.h"
 #include "printing/core/dxPSRes.h"
 #include "printing/core/dxPSUtl.h"
 #include "printing/device/dxPrnPg.h"
@@ -211,6 +212,9 @@ TCustomdxPSPreviewWindow::TCustomdxPSPreviewWindow(TComponent* AOwner) : TBasedx
 
 TCustomdxPSPreviewWindow::~TCustomdxPSPreviewWindow() {
   FDestroyingWindow = true;
+  if (FThumbnailsPreview)
+    if (TdxPSPopupMenuController* C = TdxPSPopupMenuController::AccessInstance(dxPSAccessRead))
+      C->UnregisterControl(FThumbnailsPreview);
   FSubscribers.clear();
 }
 
@@ -439,6 +443,9 @@ void TCustomdxPSPreviewWindow::CreateThumbnailsPreview() {
       TdxSelectedPageEvent(this, &TCustomdxPSPreviewWindow::ThumbnailsSelectedPageChanged);
   FThumbnailsPreview->OnSelectingPage =
       TdxSelectingPageEvent(this, &TCustomdxPSPreviewWindow::PreviewSelectingPage);
+  // The printing system's menu form (the bar-based window's builder) serves
+  // the thumbnails' context menu too.
+  PSPopupMenuController()->RegisterControl(FThumbnailsPreview);
 }
 
 // --- the interface ---

@@ -11,6 +11,7 @@
 #include "platform/forms/Application.h"
 #include "platform/gdi/Rects.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/ShortCuts.h"
 #include "platform/win/Input.h"
@@ -60,29 +61,141 @@ TdxBarItemLinks* LinksOf(TdxBarItem* AItem) {
   auto* S = dynamic_cast<TCustomdxBarSubItem*>(AItem);
   return S ? S->ItemLinks() : nullptr;
 }
+
+// The string-table texts of each item of the form description: its caption
+// and its hint (0: none).
+struct TItemText {
+  const char* Name;
+  unsigned Caption, Hint;
+};
+const TItemText ItemTexts[] = {
+    {"bbFile", 64348, 0},
+    {"bbExplorer", 64349, 0},
+    {"bbEdit", 64350, 0},
+    {"bbInsert", 64351, 0},
+    {"bbView", 64352, 0},
+    {"bbFormat", 64353, 0},
+    {"bbGoToPage", 64356, 0},
+    {"bbTools", 64355, 0},
+    {"bbHelp", 64769, 0},
+    {"bbViewZoom", 64354, 0},
+    {"bsiInsertHFAutoText", 64386, 0},
+    {"bsiInsertAutoText", 64389, 0},
+    {"bsiShortcutPreview", 64479, 0},
+    {"bsiShortCutExplorer", 64747, 0},
+    {"bsiShortcutThumbnails", 64480, 0},
+    {"bsiNewMenuNewMenu", 64358, 0},
+    {"bbFileDesign", 64359, 64360},
+    {"bbFileRebuild", 64192, 64361},
+    {"bbFileLoad", 64362, 64301},
+    {"bbFileClose", 64363, 64364},
+    {"bbFileSave", 64365, 64366},
+    {"bbFilePrint", 64367, 64131},
+    {"bbFilePrintDialog", 64367, 64368},
+    {"bbFilePageSetup", 64369, 64370},
+    {"bliPrintStyles", 64758, 0},
+    {"bbDefinePrintStyles", 64492, 0},
+    {"bbFileExit", 64371, 64372},
+    {"bbExplorerCreateNewFolder", 64373, 64374},
+    {"bbExplorerDelete", 64776, 64375},
+    {"bbExplorerRename", 64376, 64377},
+    {"bbExplorerProperties", 64378, 64379},
+    {"bbEditFind", 64380, 64383},
+    {"bbEditFindNext", 64381, 64384},
+    {"bbEditReplace", 64382, 64385},
+    {"bbInsertEditAutoText", 64387, 64388},
+    {"bliInsertAutoTextEntries", 64390, 0},
+    {"bbInsertHFPageNumber", 64391, 64392},
+    {"bbInsertHFTotalPages", 64393, 64394},
+    {"bbInsertHFPageOfPages", 64395, 64396},
+    {"bbInsertHFDateTime", 64397, 64398},
+    {"bbInsertHFDate", 64399, 64400},
+    {"bbInsertHFTime", 64401, 64402},
+    {"bbInsertHFUserName", 64403, 64404},
+    {"bbInsertHFMachineName", 64405, 64406},
+    {"bbViewMargins", 64326, 64407},
+    {"bbViewMarginBar", 64408, 64409},
+    {"bbViewStatusBar", 64410, 64411},
+    {"bbViewExplorer", 64349, 64412},
+    {"bbViewThumbnails", 64413, 64414},
+    {"bbThumbnailsSmall", 64415, 64417},
+    {"bbThumbnailsLarge", 64416, 64418},
+    {"bbViewToolbars", 64419, 0},
+    {"bbZoomPercent100", 64420, 64421},
+    {"bbZoomPageWidth", 64307, 64422},
+    {"bbZoomWholePage", 64308, 64342},
+    {"bbZoomTwoPages", 64309, 64343},
+    {"bbZoomFourPages", 64310, 64344},
+    {"bbZoomMultiplePages", 64423, 64424},
+    {"bbZoomWidenToSourceWidth", 64425, 64426},
+    {"bbZoomSetup", 64427, 64428},
+    {"cbxPredefinedZoom", 64354, 64305},
+    {"bbViewPages", 64429, 0},
+    {"bbViewPageHeaders", 64430, 64432},
+    {"bbViewPageFooters", 64431, 64433},
+    {"bbViewSwitchToLeftPart", 64434, 64437},
+    {"bbViewSwitchToCenterPart", 64435, 64438},
+    {"bbViewSwitchToRightPart", 64436, 64439},
+    {"bbViewHFSwitchHeaderFooter", 64440, 64441},
+    {"bbViewHFClose", 64371, 64799},
+    {"bbFormatTitle", 64442, 64443},
+    {"bbFormatHeaderAndFooter", 64444, 64748},
+    {"bbFormatDateTime", 64445, 64446},
+    {"bbFormatPageNumbering", 64447, 64448},
+    {"bbFormatPageBackground", 64449, 64258},
+    {"bbFormatShrinkToPageWidth", 64450, 64451},
+    {"bbFormatShowHideEmptyPages", 64452, 64453},
+    {"bbFormatHFBackground", 64454, 64455},
+    {"bbFormatHFClear", 64456, 64457},
+    {"bbGoToFirstPage", 64458, 64462},
+    {"bbGoToPrevPage", 64459, 64463},
+    {"bbGoToNextPage", 64460, 64469},
+    {"bbGoToLastPage", 64461, 64470},
+    {"seActivePage", 64471, 64472},
+    {"bbToolsCustomize", 64473, 64474},
+    {"bbToolsOptions", 64756, 64205},
+    {"bbHelpTopics", 64475, 64476},
+    {"bbHelpAbout", 64477, 64478},
+};
 }  // namespace
 
 // --- construction ---
 
 TdxfmPreviewWdxBar::TdxfmPreviewWdxBar(TComponent* AOwner) : TCustomdxPSPreviewWindow(AOwner) {
-  SetName("dxfmPreviewWdxBar");
-  SetCaption(dxPSLoadStr(sdxPrintPreview));
-  SetClientWidth(893);
-  SetClientHeight(461);
-  GetFont()->SetName("Tahoma");
-  GetFont()->SetSize(8);
-  SetKeyPreview(true);
-  SetShowHint(true);
-  SetPosition(poDefault);
+  // The bars, items, menus, the picture list and the hint timer come from
+  // the form description (resources/TdxfmPreviewWdxBar.dfm); their texts
+  // from the string table (LoadStrings).
+  InitializeForm();
   CreateToolBarImages();
-  TimerHint = new TTimer(this);
-  TimerHint->SetName("TimerHint");
-  TimerHint->SetEnabled(false);
-  TimerHint->SetOnTimer(TNotifyEvent(this, &TdxfmPreviewWdxBar::TimerHintTimer));
-  CreateBars();
+  BindItems();
   SetBarManagerStyle();
   LoadStrings();
   AfterConstruction();
+}
+
+void TdxfmPreviewWdxBar::Published(TPublished<TdxfmPreviewWdxBar>& P) {
+  using F = TdxfmPreviewWdxBar;
+#define SX_FIELD(Name) P.Property(#Name, &F::Name, &F::Name).Stored(false)
+  SX_FIELD(dxBarManager); SX_FIELD(ilToolBar); SX_FIELD(TimerHint); SX_FIELD(pmPreview); SX_FIELD(pmPrintStyles);
+  SX_FIELD(pmExplorer); SX_FIELD(pmThumbnails); SX_FIELD(cbxPredefinedZoom); SX_FIELD(seActivePage);
+#undef SX_FIELD
+#define SX_HANDLER(Name) P.Method(#Name, &F::Name)
+  SX_HANDLER(bbViewMarginsClick); SX_HANDLER(bbViewMarginBarClick); SX_HANDLER(bbViewStatusBarClick);
+  SX_HANDLER(bbViewExplorerClick); SX_HANDLER(pmExplorerPopup); SX_HANDLER(bbThumbnailsSizeClick);
+  SX_HANDLER(bbViewThumbnailsClick); SX_HANDLER(DesignClick); SX_HANDLER(bbFileRebuildClick); SX_HANDLER(PrintClick);
+  SX_HANDLER(PageSetupClick); SX_HANDLER(FileSaveClick); SX_HANDLER(ExplorerLoadDataClick);
+  SX_HANDLER(bbFileCloseClick); SX_HANDLER(PageBackgroundClick); SX_HANDLER(bbFormatShrinkToPageWidthClick);
+  SX_HANDLER(bbFormatShowHideEmptyPagesClick); SX_HANDLER(bbZoomSetupClick); SX_HANDLER(bbZoomMultiplePagesClick);
+  SX_HANDLER(GoToPageClick); SX_HANDLER(CloseClick); SX_HANDLER(HelpClick); SX_HANDLER(ZoomClick);
+  SX_HANDLER(seActivePageChange); SX_HANDLER(seActivePageButtonClick); SX_HANDLER(cbxPredefinedZoomChange);
+  SX_HANDLER(dxBarManagerBarVisibleChange); SX_HANDLER(bbViewHFCloseClick); SX_HANDLER(bbFormatHeaderAndFooterClick);
+  SX_HANDLER(InsertHFClick); SX_HANDLER(bbFormatHFClearClick); SX_HANDLER(bbViewHFSwitchHeaderFooterClick);
+  SX_HANDLER(bbFormatDateTimeClick); SX_HANDLER(bbFormatTitleClick); SX_HANDLER(bbFormatPageNumbersClick);
+  SX_HANDLER(SwitchPartClick); SX_HANDLER(bbFormatHFBackgroundClick); SX_HANDLER(bbViewPageHeadersClick);
+  SX_HANDLER(bbViewPageFootersClick); SX_HANDLER(bbToolsCustomizeClick); SX_HANDLER(bbToolsOptionsClick);
+  SX_HANDLER(dxBarManagerShowCustomizingForm); SX_HANDLER(dxBarManagerHideCustomizingForm);
+  SX_HANDLER(TimerHintTimer);
+#undef SX_HANDLER
 }
 
 TdxfmPreviewWdxBar::~TdxfmPreviewWdxBar() {
@@ -123,56 +236,6 @@ void TdxfmPreviewWdxBar::SetBarManagerStyle() {
   }
 }
 
-TdxBarButton* TdxfmPreviewWdxBar::Button(const char* AName, Integer ACategory, unsigned ACaption, unsigned AHint,
-                                         const char* AShortCut, TNotifyEvent AClick, Integer ATag,
-                                         Integer AImage) {
-  auto* B = new TdxBarButton(this);
-  B->SetName(AName);
-  B->SetCategory(ACategory);
-  B->SetTag(ATag);
-  if (AShortCut && *AShortCut) B->SetShortCut(TextToShortCut(AShortCut));
-  if (AImage >= 0) B->SetImageIndex(AImage);
-  B->OnClick = AClick;
-  FItems[AName] = B;
-  FTexts[B] = {ACaption, AHint};
-  return B;
-}
-
-TdxBarButton* TdxfmPreviewWdxBar::Check(const char* AName, Integer ACategory, unsigned ACaption, unsigned AHint,
-                                        const char* AShortCut, TNotifyEvent AClick, Integer AImage) {
-  TdxBarButton* B = Button(AName, ACategory, ACaption, AHint, AShortCut, AClick, 0, AImage);
-  B->SetButtonStyle(bsChecked);
-  return B;
-}
-
-TdxBarSubItem* TdxfmPreviewWdxBar::Menu(const char* AName, Integer ACategory, unsigned ACaption) {
-  auto* S = new TdxBarSubItem(this);
-  S->SetName(AName);
-  S->SetCategory(ACategory);
-  FItems[AName] = S;
-  FTexts[S] = {ACaption, 0};
-  return S;
-}
-
-void TdxfmPreviewWdxBar::Fill(TdxBarItemLinks* ALinks, std::initializer_list<const char*> ANames) {
-  for (const char* N : ANames) {
-    const bool Group = *N == '|';
-    TdxBarItem* I = Item(Group ? N + 1 : N);
-    if (!I) continue;
-    TdxBarItemLink* L = ALinks->AddItem(I);
-    L->SetBeginGroup(Group);
-  }
-}
-
-TdxBar* TdxfmPreviewWdxBar::AddBar(const char* AName, unsigned ACaption, TdxBarDockingStyle AStyle, Integer ARow) {
-  TdxBar* B = dxBarManager->Bars()->Add();
-  B->SetName(AName);
-  B->SetCaption(dxPSLoadStr(ACaption));
-  B->SetDockingStyle(AStyle);
-  B->SetRow(ARow);
-  return B;
-}
-
 TdxBarItem* TdxfmPreviewWdxBar::Item(const AnsiString& AName) const {
   auto It = FItems.find(AName);
   return It == FItems.end() ? nullptr : It->second;
@@ -182,331 +245,41 @@ TdxBar* TdxfmPreviewWdxBar::BarByCaption(const AnsiString& ACaption) const {
   return dxBarManager ? dxBarManager->FindBarByCaption(ACaption) : nullptr;
 }
 
-void TdxfmPreviewWdxBar::CreateBars() {
-  dxBarManager = new TdxBarManager(this);
-  dxBarManager->SetName("dxBarManager");
-  dxBarManager->SetImages(ilToolBar);
-  dxBarManager->SetAutoHideEmptyBars(true);
-  dxBarManager->SetMenusShowRecentItemsFirst(false);
-  dxBarManager->SetShowShortCutInHint(true);
-  dxBarManager->SetStretchGlyphs(false);
-  dxBarManager->SetUseSystemFont(true);
-  // The manager starts with its default category: the first of ours takes
-  // its place.
-  TdxBarManagerCategories* Cats = dxBarManager->Categories();
-  for (Integer I = 0; I < 13; ++I) {
-    const AnsiString Name = RemoveAccelChars(dxPSLoadStr(CategoryTexts[I]));
-    if (I < Cats->GetCount()) Cats->SetStrings(I, Name);
-    else Cats->Add(Name);
+void TdxfmPreviewWdxBar::BindItems() {
+  // Every item and bar by name, and the string-table texts of each item.
+  for (Integer I = 0; I < dxBarManager->GetItemCount(); ++I) {
+    TdxBarItem* It = dxBarManager->GetItem(I);
+    FItems[It->GetName()] = It;
   }
-  dxBarManager->OnBarVisibleChange =
-      TdxBarVisibleChangeEvent(this, &TdxfmPreviewWdxBar::dxBarManagerBarVisibleChange);
-  dxBarManager->OnShowCustomizingForm = TNotifyEvent(this, &TdxfmPreviewWdxBar::dxBarManagerShowCustomizingForm);
-  dxBarManager->OnHideCustomizingForm = TNotifyEvent(this, &TdxfmPreviewWdxBar::dxBarManagerHideCustomizingForm);
-
-  using W = TdxfmPreviewWdxBar;
-  auto E = [this](void (W::*M)(TObject*)) { return TNotifyEvent(this, M); };
-  // Menus.
-  Menu("bbFile", catBuiltInMenus, 64348);
-  Menu("bbExplorer", catBuiltInMenus, 64349);
-  Menu("bbEdit", catBuiltInMenus, 64350);
-  Menu("bbInsert", catBuiltInMenus, 64351);
-  Menu("bbView", catBuiltInMenus, 64352);
-  Menu("bbFormat", catBuiltInMenus, 64353);
-  Menu("bbGoToPage", catBuiltInMenus, 64356);
-  Menu("bbTools", catBuiltInMenus, 64355);
-  Menu("bbHelp", catBuiltInMenus, 64769);
-  Menu("bbViewZoom", catView, 64354);
-  Menu("bsiInsertHFAutoText", catInsert, 64386);
-  Menu("bsiInsertAutoText", catInsert, 64389);
-  Menu("bsiShortcutPreview", catShortcutMenus, 64479);
-  Menu("bsiShortCutExplorer", catShortcutMenus, 64747);
-  Menu("bsiShortcutThumbnails", catShortcutMenus, 64480);
-  Menu("bsiNewMenuNewMenu", catNewMenu, 64358);
-  // File.
-  Button("bbFileDesign", catFile, 64359, 64360, "Ctrl+D", E(&W::DesignClick), 0, 0);
-  Button("bbFileRebuild", catFile, 64192, 64361, "Ctrl+F5", E(&W::bbFileRebuildClick), 0, 1);
-  Button("bbFileLoad", catFile, 64362, 64301, "Ctrl+O", E(&W::ExplorerLoadDataClick), 0, 2);
-  Button("bbFileClose", catFile, 64363, 64364, "Ctrl+F4", E(&W::bbFileCloseClick), 0, 3);
-  Button("bbFileSave", catFile, 64365, 64366, "Ctrl+S", E(&W::FileSaveClick), 0, 4);
-  Button("bbFilePrint", catFile, 64367, 64131, "", E(&W::PrintClick), 0, 5);
-  Button("bbFilePrintDialog", catFile, 64367, 64368, "Ctrl+P", E(&W::PrintClick), 1, 6);
-  Button("bbFilePageSetup", catFile, 64369, 64370, "", E(&W::PageSetupClick), 0, 7);
-  auto* Styles = new TdxBarListItem(this);
-  Styles->SetName("bliPrintStyles");
-  Styles->SetCategory(catFile);
-  FItems["bliPrintStyles"] = Styles;
-  FTexts[Styles] = {64758, 0};
-  Button("bbDefinePrintStyles", catFile, 64492, 0, "", TNotifyEvent());
-  Button("bbFileExit", catFile, 64371, 64372, "", E(&W::CloseClick), 0, 8);
-  // Explorer.
-  Button("bbExplorerCreateNewFolder", catExplorer, 64373, 64374, "Alt+5", TNotifyEvent(), 0, 9);
-  Button("bbExplorerDelete", catExplorer, 64776, 64375, "Del", TNotifyEvent(), 0, 10);
-  Button("bbExplorerRename", catExplorer, 64376, 64377, "F2", TNotifyEvent());
-  Button("bbExplorerProperties", catExplorer, 64378, 64379, "Alt+Enter", TNotifyEvent(), 0, 11);
-  // Edit: never shown.
-  Button("bbEditFind", catEdit, 64380, 64383, "Ctrl+F", TNotifyEvent());
-  Button("bbEditFindNext", catEdit, 64381, 64384, "F3", TNotifyEvent());
-  Button("bbEditReplace", catEdit, 64382, 64385, "Ctrl+R", TNotifyEvent());
-  // Insert.
-  Button("bbInsertEditAutoText", catInsert, 64387, 64388, "", TNotifyEvent(), 0, 12);
-  auto* Entries = new TdxBarListItem(this);
-  Entries->SetName("bliInsertAutoTextEntries");
-  Entries->SetCategory(catInsert);
-  FItems["bliInsertAutoTextEntries"] = Entries;
-  FTexts[Entries] = {64390, 0};
-  const char* HF[] = {"bbInsertHFPageNumber", "bbInsertHFTotalPages", "bbInsertHFPageOfPages",
-                      "bbInsertHFDateTime",   "bbInsertHFDate",       "bbInsertHFTime",
-                      "bbInsertHFUserName",   "bbInsertHFMachineName"};
-  const char* HFKeys[] = {"Shift+Alt+P", "", "", "", "Shift+Alt+D", "Shift+Alt+T", "", ""};
-  for (Integer I = 0; I < 8; ++I)
-    Button(HF[I], catInsert, 64391 + 2 * I, 64392 + 2 * I, HFKeys[I], E(&W::InsertHFClick), I, 13 + I);
-  // View.
-  Check("bbViewMargins", catView, 64326, 64407, "Ctrl+M", E(&W::bbViewMarginsClick), 21);
-  Check("bbViewMarginBar", catView, 64408, 64409, "", E(&W::bbViewMarginBarClick), 22);
-  Check("bbViewStatusBar", catView, 64410, 64411, "", E(&W::bbViewStatusBarClick), 23);
-  Check("bbViewExplorer", catView, 64349, 64412, "Ctrl+X", E(&W::bbViewExplorerClick), 24);
-  Check("bbViewThumbnails", catView, 64413, 64414, "Ctrl+U", E(&W::bbViewThumbnailsClick), 25);
-  TdxBarButton* Small = Button("bbThumbnailsSmall", catView, 64415, 64417, "", E(&W::bbThumbnailsSizeClick), 0);
-  TdxBarButton* Large = Button("bbThumbnailsLarge", catView, 64416, 64418, "", E(&W::bbThumbnailsSizeClick), 1);
-  for (TdxBarButton* B : {Small, Large}) {
-    B->SetButtonStyle(bsChecked);
-    B->SetGroupIndex(2);
+  for (const TItemText& T : ItemTexts)
+    if (TdxBarItem* It = Item(T.Name)) FTexts[It] = {T.Caption, T.Hint};
+  for (Integer I = 0; I < dxBarManager->Bars()->Count(); ++I) {
+    TdxBar* B = dxBarManager->Bars()->GetItem(I);
+    if (B->GetName() == "HeaderFooter") FHFBar = B;
+    else if (B->GetName() == "ShortcutMenus") FShortcutBar = B;
   }
-  auto* Toolbars = new TdxBarToolbarsListItem(this);
-  Toolbars->SetName("bbViewToolbars");
-  Toolbars->SetCategory(catView);
-  FItems["bbViewToolbars"] = Toolbars;
-  FTexts[Toolbars] = {64419, 0};
-  Button("bbZoomPercent100", catZoom, 64420, 64421, "", E(&W::ZoomClick), 0, 26)
-      ->SetShortCut(ShortCut(0xDC, TShiftState{ssCtrl}));
-  Button("bbZoomPageWidth", catZoom, 64307, 64422, "Ctrl+0", E(&W::ZoomClick), 1, 27);
-  Button("bbZoomWholePage", catZoom, 64308, 64342, "Ctrl+1", E(&W::ZoomClick), 2, 28);
-  Button("bbZoomTwoPages", catZoom, 64309, 64343, "Ctrl+2", E(&W::ZoomClick), 3, 29);
-  Button("bbZoomFourPages", catZoom, 64310, 64344, "Ctrl+4", E(&W::ZoomClick), 4, 30);
-  Button("bbZoomMultiplePages", catZoom, 64423, 64424, "", E(&W::bbZoomMultiplePagesClick), 0, 35);
-  Button("bbZoomWidenToSourceWidth", catZoom, 64425, 64426, "", E(&W::ZoomClick), 5, 31);
-  Button("bbZoomSetup", catZoom, 64427, 64428, "", E(&W::bbZoomSetupClick), 0, 32);
-  cbxPredefinedZoom = new TdxBarImageCombo(this);
-  cbxPredefinedZoom->SetName("cbxPredefinedZoom");
-  cbxPredefinedZoom->SetCategory(catZoom);
-  cbxPredefinedZoom->SetWidth(100);
-  cbxPredefinedZoom->SetShowEditor(true);
   cbxPredefinedZoom->Items()->Assign(ZoomList());
-  cbxPredefinedZoom->SetText("100%");
-  cbxPredefinedZoom->OnChange = E(&W::cbxPredefinedZoomChange);
-  cbxPredefinedZoom->OnClick = E(&W::bbZoomSetupClick);
-  FItems["cbxPredefinedZoom"] = cbxPredefinedZoom;
-  FTexts[cbxPredefinedZoom] = {64354, 64305};
-  Button("bbViewPages", catView, 64429, 0, "", TNotifyEvent());
-  Check("bbViewPageHeaders", catView, 64430, 64432, "", E(&W::bbViewPageHeadersClick));
-  Check("bbViewPageFooters", catView, 64431, 64433, "", E(&W::bbViewPageFootersClick));
-  const char* Parts[] = {"bbViewSwitchToLeftPart", "bbViewSwitchToCenterPart", "bbViewSwitchToRightPart"};
-  for (Integer I = 0; I < 3; ++I) {
-    TdxBarButton* B = Button(Parts[I], catView, 64434 + I, 64437 + I, "", E(&W::SwitchPartClick), I, 36 + I);
-    B->SetButtonStyle(bsChecked);
-    B->SetGroupIndex(1);
-    if (I == 0) B->SetDown(true);
-  }
-  Check("bbViewHFSwitchHeaderFooter", catView, 64440, 64441, "", E(&W::bbViewHFSwitchHeaderFooterClick), 39)
-      ->SetAllowAllUp(true);
-  Button("bbViewHFClose", catView, 64371, 64799, "", E(&W::bbViewHFCloseClick));
-  // Format.
-  Button("bbFormatTitle", catFormat, 64442, 64443, "", E(&W::bbFormatTitleClick), 0, 40);
-  Check("bbFormatHeaderAndFooter", catFormat, 64444, 64748, "", E(&W::bbFormatHeaderAndFooterClick), 41)
-      ->SetAllowAllUp(true);
-  Button("bbFormatDateTime", catFormat, 64445, 64446, "", E(&W::bbFormatDateTimeClick), 0, 42);
-  Button("bbFormatPageNumbering", catFormat, 64447, 64448, "", E(&W::bbFormatPageNumbersClick), 0, 43);
-  Button("bbFormatPageBackground", catFormat, 64449, 64258, "Ctrl+K", E(&W::PageBackgroundClick), 0, 44);
-  Check("bbFormatShrinkToPageWidth", catFormat, 64450, 64451, "", E(&W::bbFormatShrinkToPageWidthClick), 45);
-  Check("bbFormatShowHideEmptyPages", catFormat, 64452, 64453, "", E(&W::bbFormatShowHideEmptyPagesClick), 46);
-  Button("bbFormatHFBackground", catFormat, 64454, 64455, "", E(&W::bbFormatHFBackgroundClick), 0, 47);
-  Button("bbFormatHFClear", catFormat, 64456, 64457, "", E(&W::bbFormatHFClearClick));
-  // Go.
-  Button("bbGoToFirstPage", catGo, 64458, 64462, "Home", E(&W::GoToPageClick), 0, 33);
-  Button("bbGoToPrevPage", catGo, 64459, 64463, "PgUp", E(&W::GoToPageClick), 1, 34);
-  Button("bbGoToNextPage", catGo, 64460, 64469, "PgDn", E(&W::GoToPageClick), 2, 20);
-  Button("bbGoToLastPage", catGo, 64461, 64470, "End", E(&W::GoToPageClick), 3, 19);
-  seActivePage = new TdxBarSpinEdit(this);
-  seActivePage->SetName("seActivePage");
-  seActivePage->SetCategory(catGo);
-  seActivePage->SetWidth(100);
-  seActivePage->OnChange = E(&W::seActivePageChange);
-  seActivePage->OnButtonClick =
-      TdxBarSpinEditButtonClickEvent(this, &TdxfmPreviewWdxBar::seActivePageButtonClick);
-  FItems["seActivePage"] = seActivePage;
-  FTexts[seActivePage] = {64471, 64472};
-  // Tools and Help.
-  Button("bbToolsCustomize", catTools, 64473, 64474, "", E(&W::bbToolsCustomizeClick));
-  Button("bbToolsOptions", catTools, 64756, 64205, "", E(&W::bbToolsOptionsClick));
-  Button("bbHelpTopics", catHelp, 64475, 64476, "", E(&W::HelpClick));
-  Button("bbHelpAbout", catHelp, 64477, 64478, "", TNotifyEvent());
-
-  // Popup menus.
-  pmPreview = new TdxBarPopupMenu(this);
-  pmPreview->SetName("pmPreview");
-  pmPrintStyles = new TdxBarPopupMenu(this);
-  pmPrintStyles->SetName("pmPrintStyles");
-  pmExplorer = new TdxBarPopupMenu(this);
-  pmExplorer->SetName("pmExplorer");
-  pmThumbnails = new TdxBarPopupMenu(this);
-  pmThumbnails->SetName("pmThumbnails");
-  static_cast<TdxBarButton*>(Item("bbFilePageSetup"))->SetDropDownMenu(pmPrintStyles);
-
-  // Menu contents.
-  Fill(LinksOf(Item("bbFile")), {"bbFileDesign", "bbFileRebuild", "|bbFileLoad", "bbFileClose", "|bbFileSave",
-                                 "|bbFilePrintDialog", "bbFilePageSetup", "|bbFileExit"});
-  Fill(LinksOf(Item("bbExplorer")),
-       {"bbExplorerCreateNewFolder", "|bbExplorerDelete", "bbExplorerRename", "|bbExplorerProperties"});
-  Fill(LinksOf(Item("bbEdit")), {"bbEditFind", "bbEditFindNext", "|bbEditReplace"});
-  Fill(LinksOf(Item("bbView")), {"bbViewMargins", "|bbViewMarginBar", "bbViewStatusBar", "bbViewExplorer",
-                                 "bbViewThumbnails", "|bbViewToolbars", "|bbFormatHeaderAndFooter", "|bbViewZoom",
-                                 "|bbViewPageHeaders", "bbViewPageFooters"});
-  Fill(LinksOf(Item("bbViewZoom")),
-       {"bbZoomPercent100", "|bbZoomPageWidth", "bbZoomWholePage", "bbZoomTwoPages", "bbZoomFourPages",
-        "bbZoomMultiplePages", "|bbZoomWidenToSourceWidth", "|bbZoomSetup"});
-  Fill(LinksOf(Item("bbInsert")),
-       {"bsiInsertHFAutoText", "|bbInsertHFPageNumber", "bbInsertHFTotalPages", "bbInsertHFPageOfPages",
-        "|bbInsertHFDateTime", "bbInsertHFDate", "bbInsertHFTime", "|bbInsertHFUserName", "bbInsertHFMachineName"});
-  Fill(LinksOf(Item("bsiInsertHFAutoText")), {"bbInsertEditAutoText", "|bliInsertAutoTextEntries"});
-  Fill(LinksOf(Item("bsiInsertAutoText")), {"bliInsertAutoTextEntries"});
-  Fill(LinksOf(Item("bbFormat")), {"bbFormatTitle", "|bbFormatPageNumbering", "bbFormatDateTime",
-                                   "|bbFormatShrinkToPageWidth", "bbFormatShowHideEmptyPages",
-                                   "|bbFormatPageBackground"});
-  Fill(LinksOf(Item("bbGoToPage")),
-       {"bbGoToFirstPage", "bbGoToPrevPage", "|seActivePage", "|bbGoToNextPage", "bbGoToLastPage"});
-  Fill(LinksOf(Item("bbTools")), {"bbToolsCustomize", "bbToolsOptions"});
-  Fill(LinksOf(Item("bbHelp")), {"bbHelpTopics", "|bbHelpAbout"});
-  Fill(pmPreview->ItemLinks(), {"bbFileDesign", "|bbFilePageSetup", "|bbFormatShrinkToPageWidth",
-                                "|cbxPredefinedZoom", "bbZoomWholePage", "|bbGoToFirstPage", "bbGoToPrevPage",
-                                "|seActivePage", "|bbGoToNextPage", "bbGoToLastPage"});
-  Fill(pmPrintStyles->ItemLinks(), {"bliPrintStyles", "|bbDefinePrintStyles"});
-  Fill(pmExplorer->ItemLinks(), {"bbFileLoad", "bbFileClose", "|bbExplorerCreateNewFolder", "|bbExplorerDelete",
-                                 "bbExplorerRename", "|bbExplorerProperties"});
-  Fill(pmThumbnails->ItemLinks(), {"bbThumbnailsSmall", "bbThumbnailsLarge"});
-
-  // Bars.
-  TdxBar* MenuBar = AddBar("MenuBar", prvw::sdxMenuBar, dsTop, 0);
-  MenuBar->SetIsMainMenu(true);
-  MenuBar->SetMultiLine(true);
-  MenuBar->SetOneOnRow(true);
-  Fill(MenuBar->ItemLinks(), {"bbFile", "bbExplorer", "bbEdit", "bbView", "bbInsert", "bbFormat", "bbGoToPage",
-                              "bbTools", "bbHelp"});
-  TdxBar* Standard = AddBar("Standard", prvw::sdxStandardBar, dsTop, 1);
-  Fill(Standard->ItemLinks(),
-       {"bbFileDesign", "|bbFileLoad", "bbFileClose", "bbFileSave", "|bbFilePrint", "bbFilePrintDialog",
-        "bbFilePageSetup", "|bbViewExplorer", "bbViewThumbnails", "|bbFormatTitle", "|bbZoomPercent100",
-        "bbZoomPageWidth", "bbZoomWholePage", "bbZoomTwoPages", "bbZoomMultiplePages", "cbxPredefinedZoom",
-        "|bbFormatPageBackground", "bbFormatShrinkToPageWidth", "|bbGoToFirstPage", "bbGoToPrevPage",
-        "seActivePage", "bbGoToNextPage", "bbGoToLastPage", "|bbFileExit"});
-  for (Integer I = 0; I < Standard->ItemLinks()->Count(); ++I)
-    if (TdxBarItemLink* L = Standard->ItemLinks()->GetItem(I); L && L->GetItem() == seActivePage) L->SetUserWidth(63);
-  FHFBar = AddBar("HeaderFooter", prvw::sdxHeaderFooterBar, dsNone, 0);
-  FHFBar->SetAllowClose(false);
-  FHFBar->SetFloatLeft(300);
-  FHFBar->SetFloatTop(200);
-  Fill(FHFBar->ItemLinks(),
-       {"bsiInsertAutoText", "|bbInsertHFPageNumber", "bbInsertHFTotalPages", "bbInsertHFPageOfPages",
-        "bbFormatPageNumbering", "|bbInsertHFDateTime", "bbInsertHFDate", "bbInsertHFTime", "bbFormatDateTime",
-        "|bbInsertHFUserName", "bbInsertHFMachineName", "|bbFormatHFClear", "|bbFormatHFBackground",
-        "|bbFilePageSetup", "bbViewHFSwitchHeaderFooter", "bbViewSwitchToLeftPart", "bbViewSwitchToCenterPart",
-        "bbViewSwitchToRightPart", "|bbViewHFClose"});
-  FShortcutBar = AddBar("ShortcutMenus", prvw::sdxShortcutMenusBar, dsNone, 0);
-  FShortcutBar->SetNotDocking(TdxBarDockingStyles{dsLeft, dsTop, dsRight, dsBottom});
-  Fill(FShortcutBar->ItemLinks(), {"bsiShortcutPreview", "bsiShortCutExplorer", "bsiShortcutThumbnails"});
-  TdxBar* AutoTextBar = AddBar("AutoText", prvw::sdxAutoTextBar, dsNone, 0);
-  Fill(AutoTextBar->ItemLinks(), {"bbInsertEditAutoText", "|bsiInsertAutoText"});
-  TdxBar* ExplorerBar = AddBar("Explorer", prvw::sdxExplorerBar, dsTop, 2);
-  Fill(ExplorerBar->ItemLinks(), {"bbExplorerCreateNewFolder", "bbExplorerDelete", "bbExplorerProperties"});
-  MenuBar->SetVisible(true);
-  Standard->SetVisible(true);
+  // The combo publishes no click: its label's click is bound here.
+  cbxPredefinedZoom->OnClick = TNotifyEvent(this, &TdxfmPreviewWdxBar::bbZoomSetupClick);
 }
 
-// The 48 tool-bar pictures, drawn in code: each a small symbol on magenta
-// (the transparent colour).
+// The 48 tool-bar pictures: one sheet of 16 x 16 glyphs drawn by the
+// resource script (magenta is clear). Without the sheet the list still
+// holds 48 clear pictures, so that every item's index stays valid.
 void TdxfmPreviewWdxBar::CreateToolBarImages() {
-  ilToolBar = new TImageList(this, 16, 16);
-  ilToolBar->SetName("ilToolBar");
-  for (Integer I = 0; I < 48; ++I) {
-    TBitmap B;
-    B.SetSize(16, 16);
-    TCanvas* C = B.Canvas();
-    C->Brush()->SetColor(TColor(0xFF00FF));
-    C->FillRect({0, 0, 16, 16});
-    C->Pen()->SetColor(clBlack);
-    auto Page = [&](Integer L, Integer T, Integer R, Integer Bt) {
-      C->Brush()->SetColor(clWhite);
-      C->FillRect({L, T, R, Bt});
-      C->Brush()->SetColor(TColor(0x404040));
-      C->FrameRect({L, T, R, Bt});
-    };
-    auto Fill = [&](TColor Cl, TRect R) {
-      C->Brush()->SetColor(Cl);
-      C->FillRect(R);
-    };
-    auto Arrow = [&](bool Right, bool Double) {
-      for (Integer K = 0; K < 5; ++K) {
-        const Integer X = Right ? 5 + K : 10 - K;
-        Fill(TColor(0x800000), {X, 8 - (4 - K), X + 1, 8 + (4 - K) + 1});
-        if (Double) Fill(TColor(0x800000), {X + (Right ? 4 : -4), 8 - (4 - K), X + (Right ? 5 : -3), 8 + (4 - K) + 1});
-      }
-    };
-    switch (I) {
-      case 5:
-      case 6:  // printer
-        Fill(TColor(0x808080), {2, 6, 14, 12});
-        Page(4, 2, 12, 7);
-        Page(4, 10, 12, 15);
-        break;
-      case 7:  // page setup
-        Page(3, 1, 13, 15);
-        Fill(TColor(0xC08000), {5, 4, 11, 6});
-        break;
-      case 8:  // close
-        for (Integer K = 3; K < 13; ++K) {
-          Fill(clBlack, {K, K, K + 2, K + 1});
-          Fill(clBlack, {15 - K, K, 17 - K, K + 1});
-        }
-        break;
-      case 26:
-      case 27:
-      case 28:
-      case 29:
-      case 30:
-      case 35:  // pages at a zoom
-        if (I == 29) {
-          Page(1, 3, 8, 13);
-          Page(8, 3, 15, 13);
-        } else if (I == 30 || I == 35) {
-          Page(1, 1, 8, 8);
-          Page(8, 1, 15, 8);
-          Page(1, 8, 8, 15);
-          Page(8, 8, 15, 15);
-        } else {
-          Page(3, 1, 13, 15);
-          if (I == 27) Fill(TColor(0x800000), {1, 7, 15, 9});
-        }
-        break;
-      case 33: Arrow(false, true); break;
-      case 34: Arrow(false, false); break;
-      case 20: Arrow(true, false); break;
-      case 19: Arrow(true, true); break;
-      case 24:  // explorer
-      case 25:  // thumbnails
-        Page(1, 1, 15, 15);
-        Fill(TColor(0xC08000), I == 24 ? TRect{2, 2, 6, 14} : TRect{10, 2, 14, 14});
-        break;
-      case 44:
-      case 47:  // background
-        Page(2, 2, 14, 14);
-        Fill(TColor(0x00C0C0), {3, 3, 13, 13});
-        break;
-      default:
-        Page(3, 1, 13, 15);
-        Fill(TColor(0x808080), {5, 4 + (I % 8), 11, 5 + (I % 8)});
-        break;
-    }
-    ilToolBar->AddMasked(&B, TColor(0xFF00FF));
+  ilToolBar->Clear();
+  ilToolBar->SetWidth(16);
+  ilToolBar->SetHeight(16);
+  TBitmap Sheet;
+  if (LoadPSBitmap(&Sheet, "IDB_DXPSPREVIEW_TOOLBAR") && !Sheet.Empty() && Sheet.GetHeight() == 16)
+    ilToolBar->AddMasked(&Sheet, TColor(0xFF00FF));
+  while (ilToolBar->Count() > ToolBarImageCount) ilToolBar->Delete(ilToolBar->Count() - 1);
+  if (ilToolBar->Count() < ToolBarImageCount) {
+    TBitmap Clear;
+    Clear.SetSize(16, 16);
+    Clear.Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+    Clear.Canvas()->FillRect({0, 0, 16, 16});
+    while (ilToolBar->Count() < ToolBarImageCount) ilToolBar->AddMasked(&Clear, TColor(0xFF00FF));
   }
 }
 
@@ -999,8 +772,9 @@ bool TdxfmPreviewWdxBar::CanShowMarginHint() { return IsBarMenuInactive(); }
 
 void TdxfmPreviewWdxBar::StyleListChanged(TObject* Sender) {
   TBasedxReportLink* L = GetReportLink();
-  if (!L || !L->GetStyleManager() || reinterpret_cast<TObject*>(L->GetStyleManager()) != Sender) return;
-  // The link's page-setup menu comes with the style manager's own list.
+  if (!L || !L->GetStyleManager() || reinterpret_cast<TObject*>(L->GetStyleManager()) != Sender || !dxBarManager)
+    return;
+  L->BuildPageSetupMenu(Item("bliPrintStyles"), static_cast<TObject*>(Item("bbDefinePrintStyles")), true);
 }
 
 void TdxfmPreviewWdxBar::HFTextEntriesChanged() {
@@ -1138,23 +912,29 @@ void TdxBarPSPopupMenuBuilder::InvokePopup(Integer X, Integer Y, TObject* AMenuO
   if (auto* M = dynamic_cast<TdxBarPopupMenu*>(AMenuObject)) M->PopupAt(X, Y);
 }
 
-void TdxBarPSPageSetupMenuBuilder::BuildPageSetupMenu(TComponent* ARoot, void* AData, TNotifyEvent AOnDefineStylesClick,
+void TdxBarPSPageSetupMenuBuilder::BuildPageSetupMenu(TComponent* ARoot, void* ADefineItem, TNotifyEvent AOnDefineStylesClick,
                                                       TNotifyEvent AOnStyleClick, TBasedxPrintStyle* ACurrentStyle,
                                                       TStrings* AStyles, bool AIncludeDefineItem) {
   auto* List = dynamic_cast<TdxBarListItem*>(ARoot);
   // A class-library menu (the standard preview window's) is filled the
   // standard way, as its clicks are read.
   if (!List) {
-    TdxStandardPSPageSetupMenuBuilder().BuildPageSetupMenu(ARoot, AData, AOnDefineStylesClick, AOnStyleClick,
+    TdxStandardPSPageSetupMenuBuilder().BuildPageSetupMenu(ARoot, ADefineItem, AOnDefineStylesClick, AOnStyleClick,
                                                            ACurrentStyle, AStyles, AIncludeDefineItem);
     return;
   }
   List->Items()->Clear();
   if (AStyles) List->Items()->Assign(AStyles);
-  if (AStyles && AStyles->GetCount() > 0 && ACurrentStyle) List->SetItemIndex(ACurrentStyle->GetIndex());
+  // The list may hold fewer styles than the manager (a link filters them):
+  // the current one is found by its object.
+  if (AStyles && AStyles->GetCount() > 0 && ACurrentStyle)
+    if (const Integer I = AStyles->IndexOfObject(ACurrentStyle); I >= 0) List->SetItemIndex(I);
   List->OnClick = AOnStyleClick;
-  (void)AIncludeDefineItem;
-  (void)AOnDefineStylesClick;
+  if (AIncludeDefineItem)
+    if (auto* Define = dynamic_cast<TdxBarButton*>(static_cast<TObject*>(ADefineItem))) {
+      Define->SetCaption(dxPSLoadStr(prvw::sdxDefinePrintStylesMenuItem));
+      Define->OnClick = AOnDefineStylesClick;
+    }
 }
 
 TBasedxPrintStyle* TdxBarPSPageSetupMenuBuilder::ExtractPrintStyle(TObject* ASender) {
@@ -1191,6 +971,8 @@ Integer TdxBarPSAutoHFTextMenuBuilder::ExtractEntryIndex(TObject* ASender) {
 // --- the unit's start and end ---
 
 void dxPSPrVwAdvInitialize() {
+  // The classes the window's form description names beside the bar items.
+  RegisterClasses({TImageList::StaticClass(), TdxBarPopupMenu::StaticClass(), TTimer::StaticClass()});
   PSPopupMenuController()->RegisterBuilder(TdxBarPSPopupMenuBuilder::StaticClass());
   PSPageSetupMenuBuilderFactory()->RegisterBuilder(TdxBarPSPageSetupMenuBuilder::StaticClass());
   PSAutoHFTextMenuBuilderFactory()->RegisterBuilder(TdxBarPSAutoHFTextMenuBuilder::StaticClass());

@@ -2,7 +2,10 @@
 // shows: the common preview window with a menu bar, tool bars, context
 // menus, a zoom combo and a page spin built on the bar manager (Office 2003
 // look by the printing engine's dialogs look), header and footer editing,
-// and a stored tool-bar layout. The unit also holds the three builders that
+// and a stored tool-bar layout. The bars, items, menus, picture list and
+// hint timer are read from the form description
+// (resources/TdxfmPreviewWdxBar.dfm); texts come from the string table and
+// the 48 glyphs from the program's pictures (IDB_DXPSPREVIEW_TOOLBAR). The unit also holds the three builders that
 // show the printing system's menus as bar menus (popup menus of registered
 // controls, the print-style list, the AutoText list).
 //
@@ -33,6 +36,8 @@ class TdxfmPreviewWdxBar : public TCustomdxPSPreviewWindow {
 public:
   explicit TdxfmPreviewWdxBar(TComponent* AOwner);
   ~TdxfmPreviewWdxBar() override;
+  // The components and handlers its form description names.
+  static void Published(TPublished<TdxfmPreviewWdxBar>& P);
   void AfterConstruction() override;
 
   void UpdatePageSize() override;
@@ -40,6 +45,8 @@ public:
   void LoadFromRegistry(const AnsiString& AKey) override;
   void SaveToRegistry(const AnsiString& AKey) override;
 
+  // The tool bar's pictures (the page chooser shows number 35).
+  static constexpr Integer ToolBarImageCount = 48;
   TdxBarManager* BarManager() const { return dxBarManager; }
   TImageList* ToolBarImages() const { return ilToolBar; }
   // An item by its name ("bbFilePrint"); nil when there is none.
@@ -117,15 +124,8 @@ protected:
   void WndProc(TMessage& Message) override;
 
 private:
-  void CreateBars();
   void CreateToolBarImages();
-  TdxBarButton* Button(const char* AName, Integer ACategory, unsigned ACaption, unsigned AHint,
-                       const char* AShortCut, TNotifyEvent AClick, Integer ATag = 0, Integer AImage = -1);
-  TdxBarButton* Check(const char* AName, Integer ACategory, unsigned ACaption, unsigned AHint,
-                      const char* AShortCut, TNotifyEvent AClick, Integer AImage = -1);
-  TdxBarSubItem* Menu(const char* AName, Integer ACategory, unsigned ACaption);
-  void Fill(TdxBarItemLinks* ALinks, std::initializer_list<const char*> ANames);
-  TdxBar* AddBar(const char* AName, unsigned ACaption, TdxBarDockingStyle AStyle, Integer ARow);
+  void BindItems();
   void SetBarManagerStyle();
   void SetZoomComboText();
   void RefreshPrintHint();

@@ -16,6 +16,7 @@
 #include "platform/rtl/VirtualKeys.h"
 #include "preview/control/dxPreVwMargins.h"
 #include "preview/controls/dxfmMnPg.h"
+#include "preview/dialogs/dxfmClrPalette.h"
 #include "preview/windows/dxPSPrVw.h"
 #include "preview/windows/dxPSPrVwOpt.h"
 #include "preview/windows/dxPSPrVwRes.h"
@@ -164,9 +165,27 @@ void TCustomdxPSPreviewWindow::DropStorageMode() {
   if (TBasedxReportLink* L = GetReportLink()) L->SetDataSource(0);
 }
 
-void TCustomdxPSPreviewWindow::ShowPageBackground(TPoint) {}
+void TCustomdxPSPreviewWindow::ShowPageBackground(TPoint APoint) {
+  if (!FPreviewControl) return;
+  TdxBackgroundDlgData Data;
+  InitPageBackgroundDlgData(Data);
+  if (!ShowColorPalette(FPreviewControl->GetPageBackground(), APoint, Data)) return;
+  if (TdxPrinterPage* Pg = PrinterPage()) Pg->GetBackground()->Assign(FPreviewControl->GetPageBackground());
+}
 
-void TCustomdxPSPreviewWindow::ShowHFBackground(TPoint) {}
+void TCustomdxPSPreviewWindow::ShowHFBackground(TPoint APoint) {
+  if (FHFEditMode == 0) return;
+  TdxPrinterPage* Pg = PrinterPage();
+  if (!Pg) return;
+  TCustomdxPageObject* O = FHFEditMode == 1 ? static_cast<TCustomdxPageObject*>(Pg->GetPageHeader())
+                                            : static_cast<TCustomdxPageObject*>(Pg->GetPageFooter());
+  if (!O || !O->GetBackground()) return;
+  // The page setup dialog's record: no title, both lower buttons.
+  TdxBackgroundDlgData Data;
+  InitPageBackgroundDlgData(Data);
+  Data.FormTitle = "";
+  if (ShowColorPalette(O->GetBackground(), APoint, Data)) InvalidateHFContent();
+}
 
 void TCustomdxPSPreviewWindow::InvalidateHFContent() {
   if (!FPreviewControl) return;
@@ -232,7 +251,10 @@ void TCustomdxPSPreviewWindow::ShowMultiplePages(TCustomImageList* AImages, Inte
   Cols = std::max<Integer>(Cols, 1);
   Rows = std::max<Integer>(Rows, 1);
   Integer R = std::min<Integer>(Rows, 2), C = std::min<Integer>(Cols, 3);
-  if (ShowPageChooser(AImages, AImageIndex, APoint, R, C, Rows, Cols, AHeight)) {
+  // The chooser hangs from the bottom of what opened it (above it when
+  // there is no room below).
+  const TPoint Anchor{APoint.X, APoint.Y + AHeight};
+  if (ShowPageChooser(AImages, AImageIndex, Anchor, R, C, Rows, Cols, AHeight)) {
     FPreviewControl->SetZoomMode(pzmPages);
     FPreviewControl->SetPageXYCount(C, R);
   }

@@ -1573,6 +1573,8 @@ void TCustomdxComponentPrinter::ActivateLink(TBasedxReportLink* ALink) {
     if (AutoUpdateDateTime && ALink->GetDataSource() == 0) ALink->SetDateTime(Now());
     return;
   }
+  // A stop asked for during an earlier build is no stop of this one.
+  AbortBuilding = false;
   FBuilding = true;
   DoStartGenerateReport(ALink);
   BeginLongOperation();
@@ -1856,7 +1858,10 @@ void TCustomdxComponentPrinter::PrepareLink(TBasedxReportLink* ALink) {
     FLinkPrepared = false;
     return;
   }
-  if (!IsPreviewShown() && IsRebuildNeeded(true))
+  // An open preview shows the report as it stands, and printing draws that
+  // one; a build that was stopped left none to draw, so it is made again
+  // (which also clears the stop).
+  if ((!IsPreviewShown() || AbortBuilding) && IsRebuildNeeded(true))
     RebuildReport(ALink);
   else if (AutoUpdateDateTime)
     ALink->SetDateTime(Now());

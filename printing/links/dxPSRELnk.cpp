@@ -7,6 +7,8 @@
 #include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
+#include "platform/gdi/EmfPlayer.h"
+#include "platform/gdi/EmfRecorder.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
@@ -266,6 +268,44 @@ void TdxPSREReportRenderer::EndRender() {
   FConvertedPpi = 0;
 }
 
+// The rich edit draws its twips at the device's own resolution whatever the
+// context's mapping: on a preview page drawn at another zoom the text would
+// keep its full size. There the page is recorded at full size and played
+// into the page's mapping, which scales it with the paper.
+bool TdxPSREReportRenderer::IsZoomed(HDC DC) {
+  if (IsPrinterDC(DC)) return false;
+  TPoint P[2] = {{0, 0}, {1000, 1000}};
+  if (!LPtoDP(DC, P, 2)) return false;
+  return std::abs(P[1].X - P[0].X - 1000) > 1 || std::abs(P[1].Y - P[0].Y - 1000) > 1;
+}
+
+LRESULT TdxPSREReportRenderer::FormatZoomed(HWND AHandle, FORMATRANGE& ARange) {
+  const HDC DC = ARange.hdc;
+  // The whole sheet in the page's logical units (screen pixels at full size).
+  TSize Ext{};
+  GetWindowExtEx(DC, &Ext);
+  const Integer Ppi = std::max(FConvertedPpi, 1);
+  const TRect Frame{0, 0, MulDiv(Ext.cx, 2540, Ppi), MulDiv(Ext.cy, 2540, Ppi)};
+  const HDC Rec = CreateEnhMetaFileA(nullptr, nullptr, &Frame, nullptr);
+  if (!Rec) return SendMessageA(AHandle, EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&ARange));
+  FORMATRANGE Fr = ARange;
+  Fr.hdc = Fr.hdcTarget = Rec;
+  LRESULT R = 0;
+  try {
+    R = SendMessageA(AHandle, EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&Fr));
+  } catch (...) {
+    DeleteEnhMetaFile(CloseEnhMetaFile(Rec));
+    throw;
+  }
+  const HENHMETAFILE Mf = CloseEnhMetaFile(Rec);
+  const TRect Sheet{0, 0, Ext.cx, Ext.cy};
+  if (Mf) {
+    PlayEnhMetaFile(DC, Mf, &Sheet);
+    DeleteEnhMetaFile(Mf);
+  }
+  return R;
+}
+
 void TdxPSREReportRenderer::RenderPageContent() {
   auto* Link = static_cast<TAbstractdxRichEditReportLink*>(GetReportLink());
   auto* Info = static_cast<TdxPSREReportLinkRenderInfo*>(Link->GetRenderInfo());
@@ -289,7 +329,7 @@ void TdxPSREReportRenderer::RenderPageContent() {
   SendMessageA(H, EM_FORMATRANGE, 0, 0);
   LRESULT R = 0;
   try {
-    R = SendMessageA(H, EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&Fr));
+    R = IsZoomed(DC) ? FormatZoomed(H, Fr) : SendMessageA(H, EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&Fr));
   } catch (...) {
     SendMessageA(H, EM_FORMATRANGE, 0, 0);
     RestoreClipRgn(DC, Restore);

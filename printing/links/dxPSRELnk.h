@@ -116,6 +116,8 @@ private:
   // The render info's page geometry from its units to the device's
   // (ATo true) or back.
   void ConvertUnits(bool ATo);
+  static bool IsZoomed(HDC DC);
+  LRESULT FormatZoomed(HWND AHandle, FORMATRANGE& ARange);
   Integer FConvertedPpi = 0;  // the device's pixels per inch while converted
 };
 

@@ -49,7 +49,10 @@ TEST_F(PreviewPicturesTest, TheWindowWithThumbnails) {
   Window->SetShowThumbnails(true);
   Window->Repaint();
   Pump();
-  ExpectGolden(Whole(), "thumbnails.png", {{207, 62}, {440, 120}, {770, 300}, {389, 300}, {200, 300}});
+  // Both previews draw the text at their own zoom: where the full-size text
+  // of a page once stood, in the page preview and in a thumbnail, is paper.
+  ExpectGolden(Whole(), "thumbnails.png",
+               {{207, 62}, {440, 120}, {770, 300}, {389, 300}, {200, 300}, {90, 178}, {465, 180}});
 }
 
 TEST_F(PreviewPicturesTest, TheWindowWithTheHeaderAndFooterBar) {

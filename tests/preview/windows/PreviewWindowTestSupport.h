@@ -13,6 +13,7 @@
 #include "bars/model/dxBarRegistry.h"
 #include "controls/ControlsTestSupport.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/FormLoader.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Input.h"
@@ -33,6 +34,8 @@ protected:
     UseVirtualClock(100000);
     HeadlessDisplay().SetScreenSize({1024, 768});
     RegisterBarItems();
+    // The window's bars and menus come from its form description.
+    SetFormDescriptionDir(SX_SOURCE_DIR "/resources");
     PSEngine()->DialogsLookAndFeel = pslfOffice11;
     PSEngine()->UseNativeLookAndFeel = false;
     Styles = new TdxPrintStyleManager(Form.get());

@@ -181,6 +181,45 @@ TEST_F(RichLinkTest, PagesDrawHeaderFooterAndTitleThroughTheLinksEvents) {
   }
 }
 
+// A page drawn smaller (a preview at a zoom, a thumbnail) draws its text
+// smaller with it: the ink of the body text scales with the page.
+TEST_F(RichLinkTest, APageDrawnSmallerDrawsItsTextSmaller) {
+  LoadLines(200);
+  TdxRichEditReportLink* L = AddRichLink();
+  L->SetActive(true);
+  ASSERT_GE(L->GetPageCount(), 1);
+  auto InkBox = [&](Integer W, Integer H) {
+    TBitmap Bmp;
+    Bmp.SetSize(W, H);
+    Bmp.Canvas()->Brush()->SetColor(clWhite);
+    Bmp.Canvas()->FillRect({0, 0, W, H});
+    Printer->PaintPage(Bmp.Canvas(), 0, {0, 0, W, H}, {0, 0, W, H});
+    const HDC DC = Bmp.Canvas()->GetHandle();
+    TRect Box{W, H, 0, 0};
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = 0; X < W; ++X)
+        if (GetRValue(GetPixel(DC, X, Y)) < 128) {
+          Box.Left = std::min(Box.Left, X);
+          Box.Top = std::min(Box.Top, Y);
+          Box.Right = std::max(Box.Right, X + 1);
+          Box.Bottom = std::max(Box.Bottom, Y + 1);
+        }
+    return Box;
+  };
+  struct TCase {
+    Integer Percent;
+  };
+  const TRect Full = InkBox(816, 1056);  // a letter page at 96 dpi
+  ASSERT_LT(Full.Left, Full.Right) << "the page has text";
+  for (const TCase& C : {TCase{50}, TCase{25}}) {
+    const TRect Small = InkBox(816 * C.Percent / 100, 1056 * C.Percent / 100);
+    ASSERT_LT(Small.Left, Small.Right) << C.Percent;
+    EXPECT_NEAR(Small.Left, Full.Left * C.Percent / 100, 3) << C.Percent;
+    EXPECT_NEAR(Small.Right, Full.Right * C.Percent / 100, 4) << C.Percent;
+    EXPECT_NEAR(Small.Bottom, Full.Bottom * C.Percent / 100, 4) << C.Percent;
+  }
+}
+
 // A control that formats nothing once a page's rectangle is too small (as
 // one that cannot hold a line answers): pagination ends instead of asking
 // for the same character for ever, and keeps the pages before.
