@@ -26,8 +26,16 @@ class TcxCustomDropDownEdit;
 class TcxCustomEditPopupWindowViewInfo : public TcxContainerViewInfo {
 public:
   virtual void Calculate();
-  using TcxContainerViewInfo::DrawBorder;
+  // Draws the popup's border and leaves R as the area inside it; the
+  // container's own border drawing stays hidden here.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   virtual void DrawBorder(TcxCanvas* ACanvas, TRect& R);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   virtual void CalculateClientExtents(TRect& E);
   void GetClientExtents(TRect& E) { CalculateClientExtents(E); }
   virtual int GetSysPanelHeight() const;

@@ -540,7 +540,7 @@ TWinControl* TdxCustomContainerReportLink::GetContainer() const { return dynamic
 
 TWinControl* TdxCustomContainerReportLink::RootContainer() const {
   const TdxCustomContainerReportLink* L = this;
-  while (L->FAggregatingLink) L = L->FAggregatingLink;
+  while (auto* Outer = dynamic_cast<const TdxCustomContainerReportLink*>(L->GetAggregatingLink())) L = Outer;
   return L->GetContainer();
 }
 
@@ -582,7 +582,8 @@ void TdxCustomContainerReportLink::RemoveFromList(TStringList* AList, TComponent
 void TdxCustomContainerReportLink::ClearList(TStringList* AList) {
   if (AList == FAggregatedLinks.get())
     for (Integer I = 0; I < AList->GetCount(); ++I)
-      if (auto* L = dynamic_cast<TdxCustomContainerReportLink*>(AList->GetObjects(I))) L->SetAggregatingLink(nullptr);
+      if (auto* L = dynamic_cast<TBasedxReportLink*>(AList->GetObjects(I)); L && L->GetAggregatingLink() == this)
+        L->SetAggregatingLink(nullptr);
   AList->Clear();
 }
 
@@ -643,7 +644,7 @@ void TdxCustomContainerReportLink::AggregateLink(TBasedxReportLink* ALink) {
 }
 
 void TdxCustomContainerReportLink::DisaggregateLink(TBasedxReportLink* ALink) {
-  if (auto* L = dynamic_cast<TdxCustomContainerReportLink*>(ALink)) L->SetAggregatingLink(nullptr);
+  if (ALink && ALink->GetAggregatingLink() == this) ALink->SetAggregatingLink(nullptr);
   RemoveFromList(FAggregatedLinks.get(), ALink);
 }
 

@@ -447,9 +447,6 @@ public:
 
   virtual bool IsComponentProcessed(TComponent* AComponent);
   TBasedxReportLink* GetComponentReportLink(TComponent* AComponent);
-  // The link this one is aggregated into (nil when none).
-  TdxCustomContainerReportLink* GetAggregatingLink() const { return FAggregatingLink; }
-  void SetAggregatingLink(TdxCustomContainerReportLink* A) { FAggregatingLink = A; }
   TWinControl* GetContainer() const;
   TWinControl* RootContainer() const;
 
@@ -536,7 +533,6 @@ protected:
   TdxPSContainerBuilder* FCurrentBuilder = nullptr;
   HDC FScreenDC = nullptr;
   TdxReportCells* FBuildingCells = nullptr;
-  TdxCustomContainerReportLink* FAggregatingLink = nullptr;
   std::unique_ptr<TdxCustomContainerReportLinkOptionsBehavior> FOptionsBehavior;
   std::unique_ptr<TdxCustomContainerReportLinkOptionsDesignerTabs> FOptionsDesignerTabs;
   std::unique_ptr<TdxCustomContainerReportLinkOptionsPagination> FOptionsPagination;

@@ -497,6 +497,7 @@ void TBasedxReportLink::SetComponentPrinter(TCustomdxComponentPrinter* Value) {
 void TBasedxReportLink::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  if (AComponent == FAggregatingLink) FAggregatingLink = nullptr;
   if (AComponent == FComponent) {
     // The component is going: the report it built goes with it.
     FComponent = nullptr;
@@ -686,6 +687,12 @@ void TBasedxReportLink::RebuildReport() {
   }
   if (FromComponent) ConstructReport(FReportCells.get());
   if (FComponentPrinter && FComponentPrinter->AbortBuilding) return;
+  // Taken into another link's report: only where its pages may break is
+  // wanted; the aggregating link lays out the pages.
+  if (IsAggregated()) {
+    if (FromComponent) GetRenderInfo()->PrepareBreakCandidates();
+    return;
+  }
   dxPSSetUnitsPerInch(GetRenderInfo()->GetUnitsPerInch());
   if (FromComponent) {
     const HDC DC = ::GetDC(nullptr);
@@ -700,6 +707,15 @@ void TBasedxReportLink::RebuildReport() {
     GetRenderInfo()->PrepareBreakCandidates();
   }
   RecalculatePageLayout();
+}
+
+void TBasedxReportLink::SetAggregatingLink(TBasedxReportLink* Value) {
+  if (Value == FAggregatingLink) return;
+  for (TBasedxReportLink* L = Value; L; L = L->FAggregatingLink)
+    if (L == this) return;
+  if (FAggregatingLink) FAggregatingLink->RemoveFreeNotification(this);
+  FAggregatingLink = Value;
+  if (FAggregatingLink) FAggregatingLink->FreeNotification(this);
 }
 
 void TBasedxReportLink::ClearReport() {

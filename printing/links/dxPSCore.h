@@ -609,7 +609,9 @@ public:
   void SetCaption(const AnsiString& Value);
   TDateTime GetDateTime() const;
   void SetDateTime(TDateTime Value);
-  TdxPSReportFontPool* GetFontPool() const { return FFontPool.get(); }
+  TdxPSReportFontPool* GetFontPool() const {
+    return FAggregatingLink ? FAggregatingLink->GetFontPool() : FFontPool.get();
+  }
   TdxPSBackgroundBitmapPool* GetBackgroundBitmapPool() const { return FBackgroundBitmapPool.get(); }
   Integer AddFontToPool(TFont* AFont);
   // The header and footer switches and empty-page hiding are the current
@@ -640,7 +642,14 @@ public:
   void SetIsCurrentLink(bool Value);
   bool IsPreviewing() const;
   bool CanRebuild(bool AWithPreview);
-  bool IsAggregated() const { return false; }
+  // The container link that has taken this link's report into its own;
+  // nil while the link prints on its own. A link aggregated into another
+  // measures and breaks its report for it and shares its font pool.
+  TBasedxReportLink* GetAggregatingLink() const { return FAggregatingLink; }
+  // Refuses the link itself and a link aggregated (directly or not) into
+  // this one, which would make a loop.
+  void SetAggregatingLink(TBasedxReportLink* Value);
+  bool IsAggregated() const { return FAggregatingLink != nullptr; }
   bool IsPainting() const { return FPainting; }
   void RecalculatePageLayout();
   void SetDataSource(Integer Value);
@@ -710,6 +719,7 @@ protected:
   std::unique_ptr<TdxReportTitle> FReportTitle;
   std::unique_ptr<TdxPSReportDocument> FReportDocument;
   std::unique_ptr<TdxPSReportFontPool> FFontPool;
+  TBasedxReportLink* FAggregatingLink = nullptr;  // free-notified
   std::unique_ptr<TdxPSBackgroundBitmapPool> FBackgroundBitmapPool;
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TFont> FDefaultFont;

@@ -903,3 +903,41 @@ TEST_F(ContainerPictureTest, TheFormPrintsThroughTheFilePrinter) {
 }
 
 }  // namespace
+
+namespace {
+// A link of no kind of its own: it can be taken into a container's report.
+class TPlainLink : public TBasedxReportLink {
+  SX_CLASS(TPlainLink, TBasedxReportLink)
+public:
+  explicit TPlainLink(TComponent* AOwner) : TBasedxReportLink(AOwner) {}
+};
+}  // namespace
+
+TEST_F(ContainerTest, ALinkTakenIntoTheContainersReportFollowsItUntilLetGo) {
+  auto* Plain = new TPlainLink(Form.get());
+  Plain->SetUseHeaderBand(true);
+  Link->AggregateLink(Plain);
+  Plain->SetAggregatingLink(Link);
+  EXPECT_TRUE(Plain->IsAggregated());
+  EXPECT_EQ(Plain->GetFontPool(), Link->GetFontPool()) << "one font pool for the whole report";
+  Plain->SetUseHeaderBand(false);
+  EXPECT_TRUE(Plain->GetUseHeaderBand()) << "band options are the aggregating link's business";
+  EXPECT_FALSE(Plain->CanChangeTitle());
+  EXPECT_FALSE(Plain->CanRebuild(false));
+  Link->SetAggregatingLink(Plain);
+  EXPECT_FALSE(Link->IsAggregated()) << "a loop is refused";
+  Link->DisaggregateLink(Plain);
+  EXPECT_FALSE(Plain->IsAggregated());
+  EXPECT_NE(Plain->GetFontPool(), Link->GetFontPool());
+
+  // A container link aggregated into another finds the outer container as
+  // its root, and forgets an aggregating link that is freed.
+  auto* Panel = Add<TPanel>(Form.get(), 0, 0, 50, 50);
+  auto* Inner = dynamic_cast<TdxCustomContainerReportLink*>(Printer->AddLink(Panel));
+  ASSERT_NE(Inner, nullptr);
+  Inner->SetAggregatingLink(Link);
+  EXPECT_EQ(Inner->RootContainer(), Form.get());
+  Plain->SetAggregatingLink(Inner);
+  delete Inner;
+  EXPECT_FALSE(Plain->IsAggregated());
+}
