@@ -30,7 +30,7 @@ const std::vector<TPoint> DialogPoints = {{0, 0}, {10, 40}};
 
 // The window the tree lives in: a form with a panel, and the host's state
 // calls counted.
-class TTreeHost : public IdxPSExplorerTreeContainerHost {
+class TTreeHost final : public IdxPSExplorerTreeContainerHost {
 public:
   TTreeHost(TForm* AForm, TBasedxReportLink* ALink) : FLink(ALink) {
     Panel = new TPanel(AForm);
