@@ -16,35 +16,6 @@
 
 namespace exptest {
 
-class TRowSource : public TComponent {
-  SX_CLASS(TRowSource, TComponent)
-public:
-  explicit TRowSource(TComponent* AOwner) : TComponent(AOwner) {}
-  Integer Rows = 30;
-};
-
-// One coloured cell per row of its source, 60 units high.
-class TRowLink : public TBasedxReportLink {
-  SX_CLASS(TRowLink, TBasedxReportLink)
-public:
-  explicit TRowLink(TComponent* AOwner) : TBasedxReportLink(AOwner) {}
-  void ConstructReport(TdxReportCells* ACells) override {
-    TBasedxReportLink::ConstructReport(ACells);
-    auto* Source = dynamic_cast<TRowSource*>(GetComponent());
-    const Integer Rows = Source ? Source->Rows : 0;
-    TdxReportCell* Root = ACells->GetCells();
-    Root->FontIndex = 0;
-    for (Integer I = 0; I < Rows; ++I) {
-      auto* C = new TdxReportCell(Root);
-      C->BoundsRect = {0, I * 60, 500, I * 60 + 60};
-      C->SetColor(I % 2 ? clSilver : clTeal);
-      C->Transparent = false;
-      C->CellSides = 0;
-    }
-    Root->BoundsRect = {0, 0, 500, Rows * 60};
-  }
-};
-
 // Every notification as a line: "added New Folder", "update 0", ...
 class TRecordingNotifier : public TdxPSExplorerChangeNotifierAdapter {
 public:
@@ -65,10 +36,12 @@ class ExplorerTest : public linktest::LinksTest {
 protected:
   void SetUp() override {
     linktest::LinksTest::SetUp();
-    RegisterReportLink(TRowLink::StaticClass(), TRowSource::StaticClass(), nullptr);
-    Source = new TRowSource(Form.get());
+    RegisterReportLink(linktest::TRowsLink::StaticClass(), linktest::TRowsSource::StaticClass(), nullptr);
+    Source = new linktest::TRowsSource(Form.get());
+    Source->Rows = 30;
+    Source->OddColor = clTeal;
     Source->SetName("Rows");
-    Link = dynamic_cast<TRowLink*>(Printer->CreateLink(TRowLink::StaticClass(), Source, Form.get()));
+    Link = dynamic_cast<linktest::TRowsLink*>(Printer->CreateLink(linktest::TRowsLink::StaticClass(), Source, Form.get()));
     Printer->SetCurrentLink(Link);
     Printer->RebuildReport(Link);
     Dir = std::make_unique<sxtest::TScratchDir>("explorer");
@@ -78,7 +51,7 @@ protected:
   void TearDown() override {
     Form.reset();
     Dir.reset();
-    UnregisterReportLink(TRowLink::StaticClass(), TRowSource::StaticClass(), nullptr);
+    UnregisterReportLink(linktest::TRowsLink::StaticClass(), linktest::TRowsSource::StaticClass(), nullptr);
     linktest::LinksTest::TearDown();
   }
   // A stored report of the link as a file below the root.
@@ -108,8 +81,8 @@ protected:
     if (Application) Application->ProcessMessages();
   }
 
-  TRowSource* Source = nullptr;     // owned by Form
-  TRowLink* Link = nullptr;         // owned by Form
+  linktest::TRowsSource* Source = nullptr;     // owned by Form
+  linktest::TRowsLink* Link = nullptr;         // owned by Form
   TdxPSFolderExplorer* Explorer = nullptr;  // owned by Form
   std::unique_ptr<sxtest::TScratchDir> Dir;
 };

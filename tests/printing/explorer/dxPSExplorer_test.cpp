@@ -185,10 +185,10 @@ TEST_F(ExplorerTest, NotificationsOfCreatingAndPopulating) {
 }
 
 TEST_F(ExplorerTest, FilterLinkTakesOnlyRegisteredLinkClasses) {
-  Explorer->SetFilterLink("TRowLink");
-  EXPECT_EQ(Explorer->GetFilterLink(), "TRowLink");
+  Explorer->SetFilterLink("TRowsLink");
+  EXPECT_EQ(Explorer->GetFilterLink(), "TRowsLink");
   Explorer->SetFilterLink("TNoSuchLink");
-  EXPECT_EQ(Explorer->GetFilterLink(), "TRowLink");
+  EXPECT_EQ(Explorer->GetFilterLink(), "TRowsLink");
   Explorer->SetFilterLink("");
   EXPECT_EQ(Explorer->GetFilterLink(), "");
 }

@@ -87,6 +87,51 @@ private:
   Integer FSel = -1;
 };
 
+// A source of rows for TRowsLink. Wide adds a cell far to the right, so
+// the report is wider than a page.
+class TRowsSource : public TComponent {
+  SX_CLASS(TRowsSource, TComponent)
+public:
+  explicit TRowsSource(TComponent* AOwner) : TComponent(AOwner) {}
+  Integer Rows = 10;
+  bool Wide = false;
+  TColor OddColor = clNavy;
+};
+
+// A link whose report is a column of cells 60 units high, one per row of
+// its source, in alternating colours; it counts its builds.
+class TRowsLink : public TBasedxReportLink {
+  SX_CLASS(TRowsLink, TBasedxReportLink)
+public:
+  explicit TRowsLink(TComponent* AOwner) : TBasedxReportLink(AOwner) {}
+  void ConstructReport(TdxReportCells* ACells) override {
+    TBasedxReportLink::ConstructReport(ACells);
+    ++Builds;
+    auto* Source = dynamic_cast<TRowsSource*>(GetComponent());
+    const Integer Rows = Source ? Source->Rows : 0;
+    TdxReportCell* Root = ACells->GetCells();
+    Root->FontIndex = 0;
+    auto Add = [Root](const TRect& R, TColor C) {
+      auto* Cell = new TdxReportCell(Root);
+      Cell->BoundsRect = R;
+      Cell->SetColor(C);
+      Cell->Transparent = false;
+      Cell->CellSides = 0;
+    };
+    for (Integer I = 0; I < Rows; ++I) Add({0, I * 60, 500, I * 60 + 60}, I % 2 ? clSilver : Source->OddColor);
+    Integer Width = 500;
+    if (Source && Source->Wide) {
+      Add({1500, 0, 1900, 60}, clMaroon);
+      Width = 1900;
+    }
+    Root->BoundsRect = {0, 0, Width, Rows * 60};
+  }
+  bool CanHideEmptyPages() override { return CanHide; }
+  void SetDesigning(bool Value) { SetState(csDesigning, Value); }
+  bool CanHide = false;
+  int Builds = 0;
+};
+
 class LinksTest : public devtest::DeviceTest {
 protected:
   void SetUp() override {

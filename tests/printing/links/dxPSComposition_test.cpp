@@ -29,45 +29,8 @@ using sxtest::ShellQuote;
 // What a rows link prints: a column of rows, and with Wide a cell far to
 // the right on the first row only, so that the pages right of the column
 // are empty below the first.
-class TRowsSource : public TComponent {
-  SX_CLASS(TRowsSource, TComponent)
-public:
-  explicit TRowsSource(TComponent* AOwner) : TComponent(AOwner) {}
-  Integer Rows = 10;
-  bool Wide = false;
-};
-
-class TRowsLink : public TBasedxReportLink {
-  SX_CLASS(TRowsLink, TBasedxReportLink)
-public:
-  explicit TRowsLink(TComponent* AOwner) : TBasedxReportLink(AOwner) {}
-  void ConstructReport(TdxReportCells* ACells) override {
-    TBasedxReportLink::ConstructReport(ACells);
-    ++Builds;
-    auto* Source = dynamic_cast<TRowsSource*>(GetComponent());
-    const Integer Rows = Source ? Source->Rows : 0;
-    TdxReportCell* Root = ACells->GetCells();
-    Root->FontIndex = 0;
-    auto Add = [Root](const TRect& R, TColor C) {
-      auto* Cell = new TdxReportCell(Root);
-      Cell->BoundsRect = R;
-      Cell->SetColor(C);
-      Cell->Transparent = false;
-      Cell->CellSides = 0;
-    };
-    for (Integer I = 0; I < Rows; ++I) Add({0, I * 60, 500, I * 60 + 60}, I % 2 ? clSilver : clNavy);
-    Integer Width = 500;
-    if (Source && Source->Wide) {
-      Add({1500, 0, 1900, 60}, clMaroon);
-      Width = 1900;
-    }
-    Root->BoundsRect = {0, 0, Width, Rows * 60};
-  }
-  bool CanHideEmptyPages() override { return CanHide; }
-  void SetDesigning(bool Value) { SetState(csDesigning, Value); }
-  bool CanHide = false;
-  int Builds = 0;
-};
+using linktest::TRowsLink;
+using linktest::TRowsSource;
 
 struct TBuildRecorder : TObject {
   std::vector<double> Progress;

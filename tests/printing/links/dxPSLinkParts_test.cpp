@@ -589,50 +589,24 @@ TEST(DragQueryFile, ReadsTheNamesOfADropBlock) {
 
 // --- stored reports ---
 
-class TCellSource : public TComponent {
-  SX_CLASS(TCellSource, TComponent)
-public:
-  explicit TCellSource(TComponent* AOwner) : TComponent(AOwner) {}
-  Integer Rows = 40;
-};
-
-// A link whose report is a column of coloured cells, one per row of its
-// source.
-class TCellLink : public TBasedxReportLink {
-  SX_CLASS(TCellLink, TBasedxReportLink)
-public:
-  explicit TCellLink(TComponent* AOwner) : TBasedxReportLink(AOwner) {}
-  void ConstructReport(TdxReportCells* ACells) override {
-    TBasedxReportLink::ConstructReport(ACells);
-    auto* Source = dynamic_cast<TCellSource*>(GetComponent());
-    const Integer Rows = Source ? Source->Rows : 0;
-    TdxReportCell* Root = ACells->GetCells();
-    Root->FontIndex = 0;
-    for (Integer I = 0; I < Rows; ++I) {
-      auto* C = new TdxReportCell(Root);
-      C->BoundsRect = {0, I * 60, 500, I * 60 + 60};
-      C->SetColor(I % 2 ? clSilver : clNavy);
-      C->Transparent = false;
-      C->CellSides = 0;
-    }
-    Root->BoundsRect = {0, 0, 500, Rows * 60};
-  }
-};
+using linktest::TRowsLink;
+using linktest::TRowsSource;
 
 class StoredTest : public PartsTest {
 protected:
   void SetUp() override {
     PartsTest::SetUp();
-    RegisterReportLink(TCellLink::StaticClass(), TCellSource::StaticClass(), nullptr);
-    Source = new TCellSource(Form.get());
+    RegisterReportLink(TRowsLink::StaticClass(), TRowsSource::StaticClass(), nullptr);
+    Source = new TRowsSource(Form.get());
+    Source->Rows = 40;
     Source->SetName("Source");
   }
   void TearDown() override {
-    UnregisterReportLink(TCellLink::StaticClass(), TCellSource::StaticClass(), nullptr);
+    UnregisterReportLink(TRowsLink::StaticClass(), TRowsSource::StaticClass(), nullptr);
     PartsTest::TearDown();
   }
-  TCellLink* NewLink(TComponent* AComponent) {
-    auto* L = dynamic_cast<TCellLink*>(Printer->CreateLink(TCellLink::StaticClass(), AComponent, Form.get()));
+  TRowsLink* NewLink(TComponent* AComponent) {
+    auto* L = dynamic_cast<TRowsLink*>(Printer->CreateLink(TRowsLink::StaticClass(), AComponent, Form.get()));
     return L;
   }
   static std::string Bytes(TMemoryStream& M) {
@@ -646,14 +620,14 @@ protected:
     for (int I = 0; I < 4; ++I) V |= std::uint32_t(Byte(S[At + I])) << (8 * I);
     return Integer(V);
   }
-  TCellSource* Source = nullptr;
+  TRowsSource* Source = nullptr;
   static inline std::vector<DWORD> Results;
   static inline std::vector<std::string> Dropped;
   static inline AnsiString Caption;
 };
 
 TEST_F(StoredTest, ASavedReportLoadsWithoutItsSourceAndPaintsTheSame) {
-  TCellLink* L = NewLink(Source);
+  TRowsLink* L = NewLink(Source);
   Printer->RebuildReport(L);
   const Integer Pages = L->GetPageCount();
   ASSERT_GT(Pages, 1);
@@ -665,9 +639,9 @@ TEST_F(StoredTest, ASavedReportLoadsWithoutItsSourceAndPaintsTheSame) {
   EXPECT_EQ(GetInt(S, 4), 36);
   for (size_t I = 20; I < 36; I += 4) EXPECT_EQ(GetInt(S, I), 0);
   EXPECT_TRUE(TBasedxReportLink::IsValidStoredReport(&M));
-  EXPECT_EQ(TBasedxReportLink::ExtractStorageInfo(&M)->ComponentClassName, "TCellSource");
+  EXPECT_EQ(TBasedxReportLink::ExtractStorageInfo(&M)->ComponentClassName, "TRowsSource");
 
-  TCellLink* Stored = NewLink(nullptr);
+  TRowsLink* Stored = NewLink(nullptr);
   Stored->GetReportTitle()->SetText("own title");
   Stored->LoadDataFromStream(&M);
   EXPECT_EQ(Stored->GetDataSource(), 1);
@@ -690,7 +664,7 @@ TEST_F(StoredTest, ASavedReportLoadsWithoutItsSourceAndPaintsTheSame) {
 }
 
 TEST_F(StoredTest, DamagedReportsAreRefusedAndTheLinkKeepsItsReport) {
-  TCellLink* L = NewLink(Source);
+  TRowsLink* L = NewLink(Source);
   Printer->RebuildReport(L);
   TMemoryStream M;
   L->SaveDataToStream(&M);
@@ -719,7 +693,7 @@ TEST_F(StoredTest, DamagedReportsAreRefusedAndTheLinkKeepsItsReport) {
     EXPECT_EQ(TBasedxReportLink::ExtractStorageVersion(&D), C.Version);
     EXPECT_FALSE(TBasedxReportLink::IsValidStoredReport(&D));
     EXPECT_EQ(D.GetPosition(), 3);
-    TCellLink* Target = NewLink(Source);
+    TRowsLink* Target = NewLink(Source);
     Printer->RebuildReport(Target);
     const Integer Pages = Target->GetPageCount();
     if (C.Version == -1)
@@ -744,7 +718,7 @@ TEST_F(StoredTest, DamagedReportsAreRefusedAndTheLinkKeepsItsReport) {
   Cut.resize(size_t(GetInt(Good, 16)) + 6);
   TMemoryStream Bad;
   Bad.WriteBuffer(Cut.data(), Integer(Cut.size()));
-  TCellLink* Target = NewLink(Source);
+  TRowsLink* Target = NewLink(Source);
   Target->GetReportTitle()->SetText("kept");
   Target->LoadDataFromStream(&Bad);
   ASSERT_EQ(Target->GetDataSource(), 1);
@@ -759,7 +733,7 @@ TEST_F(StoredTest, DamagedReportsAreRefusedAndTheLinkKeepsItsReport) {
 
 TEST_F(StoredTest, SavingToAFileIsWholeOrReportsItsError) {
   sxtest::TScratchDir Dir("links-stored");
-  TCellLink* L = NewLink(Source);
+  TRowsLink* L = NewLink(Source);
   Printer->RebuildReport(L);
   const std::string Name = (std::filesystem::path(Dir.Path()) / "report.rps").string();
   L->SaveDataToFile(Name);
@@ -781,7 +755,7 @@ TEST_F(StoredTest, SavingToAFileIsWholeOrReportsItsError) {
     ASSERT_NE(Doc, nullptr);
     EXPECT_EQ(F.GetPosition(), F.GetSize());
   }
-  TCellLink* Stored = NewLink(nullptr);
+  TRowsLink* Stored = NewLink(nullptr);
   Stored->LoadDataFromFile(Name);
   Printer->RebuildReport(Stored);
   TMemoryStream Again;
@@ -794,7 +768,7 @@ TEST_F(StoredTest, SavingToAFileIsWholeOrReportsItsError) {
 // and only to a link that keeps stored reports.
 TEST_F(StoredTest, ThePreviewTakesOnlyStoredReportsDroppedOnIt) {
   sxtest::TScratchDir Dir("links-drop");
-  TCellLink* L = NewLink(Source);
+  TRowsLink* L = NewLink(Source);
   Printer->RebuildReport(L);
   const std::string Report = (std::filesystem::path(Dir.Path()) / "dropped.rps").string();
   L->SaveDataToFile(Report);
