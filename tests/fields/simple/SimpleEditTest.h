@@ -8,6 +8,7 @@
 #include <vector>
 #include "controls/ControlsTestSupport.h"
 #include "fields/FieldsTestSupport.h"
+#include "fields/text/TextEditTest.h"
 #include "fields/simple/cxCheckBox.h"
 #include "fields/simple/cxCurrencyEdit.h"
 #include "fields/simple/cxHyperLinkEdit.h"
@@ -24,31 +25,14 @@ struct TEventCount : public TObject {
   TNotifyEvent Handler() { return TNotifyEvent(this, &TEventCount::Heard); }
 };
 
-class SimpleEditTest : public FieldsDemoTest {
+class SimpleEditTest : public TextEditTest {
 protected:
-  template <class T>
-  T* Ed(const char* Name) {
-    return sxtest::Named<T>(Form.get(), Name);
-  }
+  // Any editor of the form, the check box among them.
   void Focus(TWinControl* E) {
     E->SetFocus();
     Pump();
   }
-  void Type(const AnsiString& S) {
-    sxtest::Type(S);
-    Pump();
-  }
-  void Keys(std::initializer_list<WORD> Vk, bool Ctrl = false, bool Shift = false) {
-    for (WORD K : Vk) sxtest::Key(K, Ctrl, Shift);
-    Pump();
-  }
-  void Select(TcxCustomTextEdit* E, int AStart, int ALength) {
-    E->InnerTextEdit()->TCustomEdit::SetSelStart(AStart);
-    E->InnerTextEdit()->TCustomEdit::SetSelLength(ALength);
-    Pump();
-  }
   AnsiString TextOf(TcxCustomTextEdit* E) { return E->InnerTextEdit()->GetText(); }
-  int Beeps() { return D().Beeps(); }
   void Repaint(TControl* C) {
     C->Repaint();
     Pump();
