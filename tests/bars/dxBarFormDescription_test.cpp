@@ -113,6 +113,20 @@ protected:
     App.reset();
     ResetWindowSystem();
   }
+  // A hostile description fails to load, with a message, onto a form of
+  // its own.
+  void ExpectRefused(const AnsiString& ADescription) {
+    auto* Form = new TForm(App.get());
+    bool Loaded = true;
+    try {
+      TextToComponent(ADescription, Form);
+    } catch (const Exception& E) {
+      Loaded = false;
+      EXPECT_FALSE(E.Message().empty());
+    }
+    EXPECT_FALSE(Loaded);
+    delete Form;
+  }
   std::unique_ptr<TApplication> App;
 };
 
@@ -467,16 +481,7 @@ TEST_F(FormDescriptionTest, ButtonAndComboPropertiesLoad) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);
-    auto* Form = new TForm(App.get());
-    bool Loaded = true;
-    try {
-      TextToComponent(Text(C.Lines), Form);
-    } catch (const Exception& E) {
-      Loaded = false;
-      EXPECT_FALSE(E.Message().empty());
-    }
-    EXPECT_FALSE(Loaded);
-    delete Form;
+    ExpectRefused(Text(C.Lines));
   }
 }
 
@@ -629,16 +634,7 @@ TEST_F(FormDescriptionTest, ManagerSubItemAndDockSitePropertiesLoad) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);
-    auto* Form = new TForm(App.get());
-    bool Loaded = true;
-    try {
-      TextToComponent(Text(C.Manager, C.Sub, C.Dock), Form);
-    } catch (const Exception& E) {
-      Loaded = false;
-      EXPECT_FALSE(E.Message().empty());
-    }
-    EXPECT_FALSE(Loaded);
-    delete Form;
+    ExpectRefused(Text(C.Manager, C.Sub, C.Dock));
   }
 }
 
@@ -678,16 +674,8 @@ TEST_F(FormDescriptionTest, CategorySettingsAreStreamedWithTheCategories) {
   EXPECT_NE(Out.find("Categories.Visibles = (\r\n      False\r\n      True\r\n      True)"), AnsiString::npos) << Out;
   delete Form;
 
-  Form = new TForm(App.get());
-  bool Loaded = true;
-  try {
-    TextToComponent(Text("    Categories.Visibles = (\r\n      'yes')\r\n"), Form);
-  } catch (const Exception& E) {
-    Loaded = false;
-    EXPECT_FALSE(E.Message().empty());
-  }
-  EXPECT_FALSE(Loaded) << "a string for a flag";
-  delete Form;
+  SCOPED_TRACE("a string for a flag");
+  ExpectRefused(Text("    Categories.Visibles = (\r\n      'yes')\r\n"));
 }
 
 // A bar's own look from a description: a font named there is the bar's own
@@ -778,15 +766,6 @@ TEST_F(FormDescriptionTest, BarFontColourAndOpacityLoad) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);
-    auto* Form = new TForm(App.get());
-    bool Loaded = true;
-    try {
-      TextToComponent(Text(C.Lines), Form);
-    } catch (const Exception& E) {
-      Loaded = false;
-      EXPECT_FALSE(E.Message().empty());
-    }
-    EXPECT_FALSE(Loaded);
-    delete Form;
+    ExpectRefused(Text(C.Lines));
   }
 }
