@@ -26,6 +26,14 @@ inline std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& P) 
   return {std::istreambuf_iterator<char>(In), {}};
 }
 
+// Where a test's screenshot goes: beside the test program, in whichever
+// build tree runs it (a temporary folder when that can't be found).
+inline std::string ShotPath(const std::string& Name) {
+  std::error_code Ec;
+  const auto Exe = std::filesystem::read_symlink("/proc/self/exe", Ec);
+  return (Ec ? std::filesystem::temp_directory_path() : Exe.parent_path()).string() + "/" + Name;
+}
+
 // S as one word of the shell, whatever bytes it holds.
 inline std::string ShellQuote(const std::string& S) {
   std::string Q = "'";

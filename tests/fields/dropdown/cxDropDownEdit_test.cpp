@@ -2,6 +2,7 @@
 
 #include "controls/ControlsTestSupport.h"
 #include "platform/win/Input.h"
+#include "support/TestFiles.h"
 
 using sxtest::Named;
 
@@ -481,7 +482,7 @@ TEST_F(DropDownTest, PicturesOfTheOpenPopups) {
   R.Top = A.Y - 4;
   R.Right += 4;
   R.Bottom += 4;
-  EXPECT_TRUE(D().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/fields-combo-open.png", &R));
+  EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-combo-open.png"), &R));
   // The reviewed picture, at the highlighted row, plain rows, the close
   // button, the grip and the editor's frame.
   int W = 0, H = 0;
@@ -507,7 +508,7 @@ TEST_F(DropDownTest, PicturesOfTheOpenPopups) {
       P.Left -= 4;
       P.Right += 4;
       P.Bottom += 4;
-      EXPECT_TRUE(D().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/fields-popupedit-open.png", &P));
+      EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-popupedit-open.png"), &P));
       Popup->PopupWindow()->SetModalResult(mrCancel);
     }
     return true;

@@ -23,6 +23,7 @@
 #include "platform/win/Paint.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+#include "support/TestFiles.h"
 
 using namespace shelltest;
 
@@ -230,9 +231,7 @@ TEST_F(ShellViews, SideBySideScreenshot) {
   // Some ink in both views: an icon beside the first entries.
   TRect Area;
   GetWindowRect(Form->Handle(), &Area);
-  std::error_code Ec;
-  const auto Dir = std::filesystem::read_symlink("/proc/self/exe", Ec).parent_path();
-  EXPECT_TRUE(Display().SaveScreenshot((Dir / "shell-views.png").string(), &Area));
+  EXPECT_TRUE(Display().SaveScreenshot(sxtest::ShotPath("shell-views.png"), &Area));
   EXPECT_EQ(Captions(L).front(), "letters");  // folders first when both are shown
   // The same on a machine without an icon theme.
   const TIconThemeSettings None{{Tree.Folder("no-themes")}, ""};
@@ -241,7 +240,7 @@ TEST_F(ShellViews, SideBySideScreenshot) {
   T->SetPath((Tree.Home() + "/docs").c_str());
   UpdateWindow(Form->Handle());
   Pump();
-  EXPECT_TRUE(Display().SaveScreenshot((Dir / "shell-views-builtin-icons.png").string(), &Area));
+  EXPECT_TRUE(Display().SaveScreenshot(sxtest::ShotPath("shell-views-builtin-icons.png"), &Area));
   SetIconThemeForTest(nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/forms/ExtCtrls.h"
+#include "support/TestFiles.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Win.h"
@@ -35,12 +36,7 @@ inline std::map<UINT, std::function<LRESULT(NMHDR*)>>& Answers() {
   return A;
 }
 
-// Where screenshots go: beside the test program, in the build tree.
-inline std::string ShotPath(const std::string& Name) {
-  std::error_code Ec;
-  const auto Exe = std::filesystem::read_symlink("/proc/self/exe", Ec);
-  return (Ec ? std::filesystem::temp_directory_path() : Exe.parent_path()).string() + "/" + Name;
-}
+using sxtest::ShotPath;
 
 inline LRESULT ParentProc(HWND H, UINT M, WPARAM W, LPARAM L) {
   if (M == WM_NOTIFY) {
