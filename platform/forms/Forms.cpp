@@ -467,8 +467,12 @@ void TCustomForm::CMShowingChanged(TMessage&) {
 }
 
 void TCustomForm::WMActivate(TMessage& Message) {
-  DefaultHandler(Message);
-  SetActive(LOWORD(Message.WParam) != WA_INACTIVE);
+  const bool Activating = LOWORD(Message.WParam) != WA_INACTIVE;
+  // The window's default activation focuses the form's own window, which
+  // would forget the control chosen while the form showed; SetActive
+  // focuses that control, or the form when there is none.
+  if (!Activating) DefaultHandler(Message);
+  SetActive(Activating);
 }
 
 void TCustomForm::WMClose(TMessage&) { Close(); }

@@ -111,15 +111,18 @@ TEST_F(SearchDialogs, FindDialogWritesTheOptionsBackOnOkOnly) {
   EXPECT_EQ(G->Direction, sdForward);
   EXPECT_EQ(G->Scope, ssSelectedText);
   EXPECT_EQ(G->Origin, soFromCursor);
-  EXPECT_EQ(StoredHistory("EditHistory\\SrchDialogSearText"), "hay\r\n");
+  // The dialog opens in the text field: the clicks on the options left it,
+  // which kept the text it showed, then Enter kept the new one on top.
+  EXPECT_EQ(StoredHistory("EditHistory\\SrchDialogSearText"), "hay\r\nneedle\r\n");
   // Opened again, it shows what was chosen, with the history in its list.
   auto Again = Make<TSrchDialog>(FindDialogClass);
   Again->Show();
   Pump();
   EXPECT_EQ(Again->SearText->GetText(), "hay");
   EXPECT_TRUE(Again->WholeWord->GetChecked());
-  ASSERT_EQ(Again->SearText->GetItems()->GetCount(), 1);
+  ASSERT_EQ(Again->SearText->GetItems()->GetCount(), 2);
   EXPECT_EQ(Again->SearText->GetItems()->GetStrings(0), "hay");
+  EXPECT_EQ(Again->SearText->GetItems()->GetStrings(1), "needle");
 }
 
 TEST_F(SearchDialogs, ReplaceDialogReplaceAllClosesWithAllAndSetsEveryOption) {

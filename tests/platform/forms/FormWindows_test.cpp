@@ -85,6 +85,24 @@ TEST_F(FormWindows, TabAndShiftTabMoveTheFocusThroughTheTabOrder) {
   EXPECT_EQ(GetFocus(), Form->OkButton->Handle()) << "Shift+Tab goes back";
 }
 
+// The form's own window takes the focus on activation only when no control
+// is to have it: a control chosen while the form shows keeps it.
+TEST_F(FormWindows, AControlMadeActiveWhileTheFormShowsKeepsTheFocus) {
+  class TPick : public TObject {
+  public:
+    TTestForm* F = nullptr;
+    void Show(TObject*) { F->SetActiveControl(F->Third); }
+  } Pick;
+  App->CreateForm(Form);
+  Pick.F = Form;
+  Form->OnShow = TNotifyEvent(&Pick, &TPick::Show);
+  Form->Show();
+  HeadlessDisplay().ProcessMessages();
+  EXPECT_EQ(Form->GetActiveControl(), Form->Third);
+  EXPECT_EQ(GetFocus(), Form->Third->Handle());
+  Form->OnShow = nullptr;
+}
+
 TEST_F(FormWindows, FocusChangesRunExitAndEnter) {
   class TLog : public TObject {
   public:
