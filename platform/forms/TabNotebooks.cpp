@@ -439,7 +439,6 @@ void TTabbedNotebook::Published(TPublished<TTabbedNotebook>& P) {
   P.Property("ActivePage", &TTabbedNotebook::GetActivePage, &TTabbedNotebook::SetActivePage).Stored(false);
   P.Property("TabStop", &TTabbedNotebook::GetTabStop, &TTabbedNotebook::SetTabStop).Default(true);
   P.Property("OnChange", &TTabbedNotebook::OnChange, &TTabbedNotebook::OnChange);
-  P.Property("OnClick", &TTabbedNotebook::OnClick, &TTabbedNotebook::OnClick);
 }
 
 TRect TTabbedNotebook::DisplayRect() const { return TabbedDisplayRect(FFont.get(), FWidth, FHeight, !FPages.empty()); }
@@ -469,7 +468,6 @@ bool TTabbedNotebook::UserSelect(Integer Index) {
   if (OnChange.Assigned()) OnChange(this, Allow);
   if (!Allow) return false;
   ShowPage(Index);
-  if (OnClick.Assigned()) OnClick(this);
   return true;
 }
 
@@ -566,6 +564,11 @@ bool TCustomStaticText::CanAutoSize(Integer& NewWidth, Integer& NewHeight) {
   NewWidth = Calc.Width() + 2 * BorderWidth();
   NewHeight = Calc.Height() + 2 * BorderWidth();
   return true;
+}
+
+void TCustomStaticText::Loaded() {
+  inherited::Loaded();
+  AdjustSize();
 }
 
 void TCustomStaticText::Paint() {

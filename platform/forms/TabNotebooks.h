@@ -164,7 +164,6 @@ public:
 
   // Asked before a click or key changes the page; AllowChange false keeps it.
   TTabChangingEvent OnChange;
-  TNotifyEvent OnClick;
 
 protected:
   TNotebookPageBase* CreatePage() override { return new TTabPage(Owner()); }
@@ -219,6 +218,7 @@ protected:
   void Dispatch(TMessage& Message) override;
   // The text's size plus the border, when AutoSize is on.
   bool CanAutoSize(Integer& NewWidth, Integer& NewHeight) override;
+  void Loaded() override;
 
 private:
   TAlignment FAlignment = taLeftJustify;

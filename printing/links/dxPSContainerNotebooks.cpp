@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/forms/TabNotebooks.h"
+#include "platform/gdi/Rects.h"
 #include "printing/links/dxPSLinkReg.h"
 #include "printing/report/dxPSBorders.h"
 #include "printing/report/dxPSPools.h"

@@ -273,8 +273,10 @@ TEST_F(NotebooksTest, AScrolledFramePrintsItsWholeRange) {
   auto* Frame = Add<TFrame>(Form.get(), 10, 10, 120, 60);
   auto* Far = Add<TEdit>(Frame, 10, 150, 80, 21);
   Frame->HandleNeeded();
-  Frame->ScrollInView(Far);
-  ASSERT_GT(Frame->ScrollPos().Y, 0);
+  Frame->UpdateScrollBars();
+  Frame->ScrollTo({0, 100});
+  ASSERT_EQ(Frame->ScrollPos().Y, 100);
+  ASSERT_EQ(Far->GetTop(), 50) << "scrolled";
   Build();
   TdxReportVisualItem* Item = ItemOf(Far);
   ASSERT_NE(Item, nullptr);
