@@ -11,6 +11,7 @@
 #include "platform/forms/Panels.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/TabNotebooks.h"
+#include "platform/rtl/AnsiStrings.h"
 #include "printing/device/dxPrnDev.h"
 #include "printing/links/dxPSContainerLnk.h"
 #include "printing/links/dxPSContainerNotebooks.h"
@@ -80,6 +81,10 @@ public:
       S->CellSides = 15;
       S->Transparent = true;
     }
+    const HDC DC = GetDC(nullptr);
+    Group->LookAndFeel->Prepare(DC);
+    Group->CaptionTextWidth = Group->CalculateCaptionTextWidth(DC);
+    ReleaseDC(nullptr, DC);
     Root->BoundsRect = {0, 0, 300, 40 + Rows * 20};
   }
   bool CanHideEmptyPages() override { return false; }
@@ -340,6 +345,7 @@ TEST_F(NotebooksTest, AControlWithoutAnAggregatedLinkIsPrintedByALinkMadeForTheB
   ASSERT_NE(Group->LookAndFeel, nullptr);
   EXPECT_GE(Cells->IndexOfGroupLookAndFeel(Group->LookAndFeel), 0);
   EXPECT_EQ(Group->LookAndFeel->FontIndex, Row->FontIndex);
+  EXPECT_GT(Group->CaptionTextWidth, 20) << "the caption keeps its measured width";
 
   auto* D = dynamic_cast<TdxPSNativePrintableControlDefinition*>(Link->FindDefinition(Table));
   ASSERT_NE(D, nullptr);
@@ -433,6 +439,8 @@ protected:
     auto* Edit = Add<TEdit>(Frame, 8, 8, 150, 21);
     Edit->SetText("In a frame");
     auto* Note = Add<TStaticText>(Form.get(), 220, 180, 100, 20, "Note");
+    Note->SetAutoSize(false);
+    Note->SetBounds(220, 180, 100, 20);
     Note->SetCaption("Static text");
     Note->SetBorderStyle(sbsSingle);
     auto* Table = Add<TTableView>(Form.get(), 10, 240, 310, 80, "Table");
