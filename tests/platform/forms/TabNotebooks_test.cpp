@@ -181,6 +181,12 @@ public:
   void TabbedChange(TObject*, bool& Allow) { Allow = AllowPage; }
 };
 
+class TOddForm : public TForm {
+  SX_CLASS(TOddForm, TForm)
+public:
+  explicit TOddForm(TComponent* AOwner) : TForm(AOwner) { InitializeForm(); }
+};
+
 class TabNotebooksTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -360,4 +366,63 @@ TEST_F(TabNotebooksTest, TheContainersPaintInTheClassicLook) {
       Differ += D().ScreenPixel(Area.Left + X, Area.Top + Y) != RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
     }
   EXPECT_EQ(Differ, 0) << "pixels on a grid differ from " << Name;
+}
+
+TEST_F(TabNotebooksTest, OddValuesInADescriptionGiveSoundDefaults) {
+  // Choices past the pages and tabs, a page that names no caption, a page
+  // outside any notebook.
+  const char* const Text = R"(object OddForm: TOddForm
+  BorderStyle = bsNone
+  ClientHeight = 120
+  ClientWidth = 200
+  object Tabs: TTabControl
+    Width = 100
+    Height = 60
+    Tabs.Strings = (
+      'Only')
+    TabIndex = 1000
+  end
+  object Book: TNotebook
+    Width = 100
+    Height = 60
+    PageIndex = 99
+    object P1: TPage
+    end
+    object P2: TPage
+      Caption = 'Two'
+    end
+  end
+  object Tabbed: TTabbedNotebook
+    Width = 100
+    Height = 60
+    PageIndex = -7
+  end
+  object Loose: TPanel
+    object Stray: TTabPage
+      Caption = 'Stray'
+    end
+  end
+end
+)";
+  RegisterClasses({TOddForm::StaticClass()});
+  RegisterFormDescription("TOddForm", Text);
+  std::unique_ptr<TOddForm> Odd;
+  ASSERT_NO_THROW(Odd = std::make_unique<TOddForm>(nullptr));
+  UnregisterFormDescription("TOddForm");
+  auto* Tabs = dynamic_cast<TTabControl*>(Odd->FindComponent("Tabs"));
+  auto* Book = dynamic_cast<TNotebook*>(Odd->FindComponent("Book"));
+  auto* Tabbed = dynamic_cast<TTabbedNotebook*>(Odd->FindComponent("Tabbed"));
+  auto* Stray = dynamic_cast<TTabPage*>(Odd->FindComponent("Stray"));
+  ASSERT_TRUE(Tabs && Book && Tabbed && Stray);
+  EXPECT_EQ(Tabs->GetTabIndex(), 0);
+  EXPECT_EQ(Book->GetPageIndex(), 0);
+  EXPECT_EQ(Book->GetActivePage(), "");
+  EXPECT_TRUE(Book->PageObject(0)->GetVisible());
+  EXPECT_EQ(Tabbed->GetPageIndex(), -1) << "no pages, no choice";
+  EXPECT_EQ(Stray->GetNotebook(), nullptr);
+  EXPECT_EQ(Stray->GetPageIndex(), -1);
+  Odd->Show();
+  Pump();
+  delete Stray;
+  Odd.reset();
 }
