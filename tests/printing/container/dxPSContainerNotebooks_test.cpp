@@ -42,7 +42,15 @@ protected:
   }
 };
 
-// Its link: one string cell per row in bold "Liberation Mono", inside a
+// The same without a window of its own.
+class TTableBadge : public TGraphicControl {
+  SX_CLASS(TTableBadge, TGraphicControl)
+public:
+  explicit TTableBadge(TComponent* AOwner) : TGraphicControl(AOwner) {}
+  Integer Rows = 1;
+};
+
+// Their link: one string cell per row in bold "Liberation Mono", inside a
 // captioned group with a look-and-feel of its own report.
 class TTableViewLink : public TBasedxReportLink {
   SX_CLASS(TTableViewLink, TBasedxReportLink)
@@ -52,8 +60,9 @@ public:
   void ConstructReport(TdxReportCells* ACells) override {
     TBasedxReportLink::ConstructReport(ACells);
     ++Builds;
-    auto* View = dynamic_cast<TTableView*>(GetComponent());
-    const Integer Rows = View ? View->Rows : 0;
+    Integer Rows = 0;
+    if (auto* View = dynamic_cast<TTableView*>(GetComponent())) Rows = View->Rows;
+    if (auto* Badge = dynamic_cast<TTableBadge*>(GetComponent())) Rows = Badge->Rows;
     TdxReportCell* Root = ACells->GetCells();
     TFont Font;
     Font.SetName("Liberation Mono");
@@ -97,6 +106,7 @@ protected:
   void SetUp() override {
     LinksTest::SetUp();
     RegisterReportLink(TTableViewLink::StaticClass(), TTableView::StaticClass(), nullptr);
+    RegisterReportLink(TTableViewLink::StaticClass(), TTableBadge::StaticClass(), nullptr);
     TTableViewLink::Builds = 0;
     Form->SetName("Form1");
     Form->SetColor(clBtnFace);
@@ -109,6 +119,7 @@ protected:
     Cells.reset();
     LinksTest::TearDown();
     UnregisterReportLink(TTableViewLink::StaticClass(), TTableView::StaticClass(), nullptr);
+    UnregisterReportLink(TTableViewLink::StaticClass(), TTableBadge::StaticClass(), nullptr);
     EXPECT_EQ(TTableViewLink::Alive, 0) << "every link made for a build is freed";
   }
   template <class T>
@@ -396,6 +407,25 @@ TEST_F(NotebooksTest, AnAggregatedLinkPrintsItsControlAndIsGivenBack) {
   ASSERT_NE(Item, nullptr);
   EXPECT_EQ(Item->GetParent()->BoundsRect.Height(), 280);
   Link->OnInitializeItemOptionsPlace = nullptr;
+}
+
+TEST_F(NotebooksTest, AGraphicControlsReportLiesAtItsUnscrolledPlaceInItsParent) {
+  auto* Box = Add<TScrollBox>(Form.get(), 0, 0, 150, 100);
+  auto* Badge = Add<TTableBadge>(Box, 10, 150, 120, 40);
+  Badge->Rows = 2;
+  Box->HandleNeeded();
+  Box->UpdateScrollBars();
+  Box->ScrollTo({0, 100});
+  ASSERT_GT(Box->ScrollPos().Y, 0);
+  ASSERT_EQ(Badge->GetTop(), 150 - Box->ScrollPos().Y) << "scrolled";
+  EXPECT_EQ(ProducerName(Badge), "TdxPSNativePrintableControlProducer");
+  Build();
+  TdxReportVisualItem* Item = ItemOf(Badge);
+  ASSERT_NE(Item, nullptr);
+  EXPECT_EQ(Item->GetParent(), ItemOf(Box)->GetParent()) << "in the box's own host";
+  EXPECT_EQ(Item->BoundsRect, TRect(10, 150, 310, 230)) << "the whole other report from the control's corner";
+  ASSERT_EQ(Item->AsCell()->CellCount(), 1);
+  EXPECT_EQ(Item->AsCell()->Cells(0)->DataItemCount(), 2);
 }
 
 TEST_F(NotebooksTest, AControlWhoseLinkCannotBeAggregatedIsAPicture) {
