@@ -214,6 +214,15 @@ void TTabControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
 
 void TTabControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case CM_DIALOGKEY:
+      if (Message.WParam == VK_TAB && GetKeyState(VK_CONTROL) < 0 && FHandle && FTabs->GetCount() > 0 &&
+          (Focused() || IsChild(FHandle, GetFocus()))) {
+        const Integer N = FTabs->GetCount();
+        UserSelect((FTabIndex + (GetKeyState(VK_SHIFT) < 0 ? N - 1 : 1)) % N);
+        Message.Result = 1;
+        return;
+      }
+      break;
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
     case WM_KEYDOWN:
       if (Message.WParam == VK_LEFT || Message.WParam == VK_RIGHT) {
@@ -484,6 +493,15 @@ void TTabbedNotebook::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 
 void TTabbedNotebook::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case CM_DIALOGKEY:
+      if (Message.WParam == VK_TAB && GetKeyState(VK_CONTROL) < 0 && FHandle && PageCount() > 0 &&
+          (Focused() || IsChild(FHandle, GetFocus()))) {
+        const Integer N = PageCount();
+        UserSelect((FPageIndex + (GetKeyState(VK_SHIFT) < 0 ? N - 1 : 1)) % N);
+        Message.Result = 1;
+        return;
+      }
+      break;
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
     case WM_KEYDOWN:
       if (Message.WParam == VK_LEFT || Message.WParam == VK_RIGHT) {

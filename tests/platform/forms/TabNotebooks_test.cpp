@@ -292,6 +292,16 @@ TEST_F(TabNotebooksTest, ClicksAndArrowsSwitchTabsAsTheEventsAllow) {
   D().KeyPress(VK_LEFT);
   Pump();
   EXPECT_EQ(B->GetPageIndex(), 0);
+  // Ctrl+Tab from a control on the page moves on, round to the first.
+  F->Ok->SetFocus();
+  Pump();
+  for (Integer Expected : {1, 0}) {
+    D().KeyDown(VK_CONTROL);
+    D().KeyPress(VK_TAB);
+    D().KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(B->GetPageIndex(), Expected) << "Ctrl+Tab";
+  }
 }
 
 TEST_F(TabNotebooksTest, ANotebookAlwaysShowsOneOfItsPages) {
