@@ -11,7 +11,9 @@
 #include "platform/forms/Panels.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/TabNotebooks.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/Streams.h"
 #include "printing/device/dxPrnDev.h"
 #include "printing/links/dxPSContainerLnk.h"
 #include "printing/links/dxPSContainerNotebooks.h"
@@ -520,4 +522,32 @@ TEST_F(NotebooksPictureTest, TheFormOfNotebooksPrintsThroughTheFilePrinter) {
   for (const char* S : {"Tab control", "Notebook page", "Tabbed page", "In a frame", "Static text", "Row 2", "Table"})
     EXPECT_NE(Text.find(S), std::string::npos) << S;
   EXPECT_EQ(Text.find("Not printed"), std::string::npos);
+}
+
+TEST_F(NotebooksPictureTest, AStoredReportKeepsWhatAnotherLinkPrinted) {
+  Link->SetActive(true);
+  ASSERT_EQ(Link->GetPageCount(), 1);
+  TMemoryStream M;
+  Link->SaveDataToStream(&M);
+  auto* Stored = dynamic_cast<TdxCustomContainerReportLink*>(
+      Printer->CreateLink(TdxContainerReportLink::StaticClass(), nullptr, Form.get()));
+  ASSERT_NE(Stored, nullptr);
+  M.SetPosition(0);
+  Stored->LoadDataFromStream(&M);
+  ASSERT_EQ(Stored->GetDataSource(), 1);
+  Printer->RebuildReport(Stored);
+  ASSERT_EQ(Stored->GetPageCount(), 1);
+  TBitmap A, B;
+  A.SetSize(500, 420);
+  B.SetSize(500, 420);
+  Printer->PaintPage(A.Canvas(), 0, {0, 0, 500, 420}, {0, 0, 500, 420}, Link);
+  Printer->PaintPage(B.Canvas(), 0, {0, 0, 500, 420}, {0, 0, 500, 420}, Stored);
+  int Differ = 0, Ink = 0;
+  for (Integer Y = 0; Y < 420; Y += 3)
+    for (Integer X = 0; X < 500; X += 3) {
+      Differ += A.Canvas()->GetPixel(X, Y) != B.Canvas()->GetPixel(X, Y);
+      Ink += GetRValue(B.Canvas()->GetPixel(X, Y)) < 100;
+    }
+  EXPECT_EQ(Differ, 0) << "the table's group, caption and rows come back alike";
+  EXPECT_GT(Ink, 100);
 }
