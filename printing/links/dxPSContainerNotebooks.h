@@ -54,8 +54,12 @@ public:
   TClass IteratorClass() override { return TdxPSTabbedNotebookIterator::StaticClass(); }
 };
 
+// A frame's children belong to the frame (they come from its own
+// description): unlike other containers, it prints the ones it owns.
 class TdxPSCustomFrameProducer : public TdxPSScrollingWinControlProducer {
   SX_CLASS(TdxPSCustomFrameProducer, TdxPSScrollingWinControlProducer)
+public:
+  bool CanProcessChild(TControl*) override { return true; }
 };
 
 class TdxPSCustomStaticTextProducer : public TdxPSContainerWinControlProducer {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/FormLoader.h"
 #include "platform/forms/Panels.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/TabNotebooks.h"
@@ -102,6 +104,34 @@ public:
   static inline int Builds = 0;
   static inline int Alive = 0;
 };
+
+// A frame whose controls come from its own description, as a frame's do.
+class TNameFrame : public TFrame {
+  SX_CLASS(TNameFrame, TFrame)
+public:
+  explicit TNameFrame(TComponent* AOwner) : TFrame(AOwner) { InitializeFrame(); }
+};
+
+const char* const NameFrameText = R"(object NameFrame: TNameFrame
+  Width = 200
+  Height = 40
+  object Caption1: TLabel
+    Left = 4
+    Top = 4
+    Width = 60
+    Height = 16
+    Caption = 'Name'
+  end
+  object NameEdit: TEdit
+    Left = 70
+    Top = 2
+    Width = 120
+    Height = 21
+    TabOrder = 0
+    Text = 'Grace'
+  end
+end
+)";
 
 class NotebooksTest : public linktest::LinksTest {
 protected:
@@ -285,6 +315,24 @@ TEST_F(NotebooksTest, StaticTextTakesItsBorderAndAlignment) {
     EXPECT_EQ(S->GetText(), "&Static");
     EXPECT_TRUE(S->Format & dxFormatHidePrefix) << "the & marks the accelerator";
   }
+}
+
+TEST_F(NotebooksTest, AFramePrintsTheControlsOfItsOwnDescription) {
+  RegisterFormsClasses();
+  RegisterFormDescription("TNameFrame", NameFrameText);
+  auto* Frame = new TNameFrame(Form.get());
+  UnregisterFormDescription("TNameFrame");
+  Frame->SetParent(Form.get());
+  Frame->SetBounds(20, 20, 200, 40);
+  TComponent* Edit = Frame->FindComponent("NameEdit");
+  TComponent* Label = Frame->FindComponent("Caption1");
+  ASSERT_TRUE(Edit && Label);
+  ASSERT_EQ(Edit->Owner(), Frame);
+  Build();
+  auto* S = dynamic_cast<TdxReportCellString*>(ItemOf(Edit));
+  ASSERT_NE(S, nullptr) << "a control the frame owns is printed";
+  EXPECT_EQ(S->GetText(), "Grace");
+  EXPECT_NE(ItemOf(Label), nullptr);
 }
 
 TEST_F(NotebooksTest, AScrolledFramePrintsItsWholeRange) {
