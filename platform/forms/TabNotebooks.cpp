@@ -474,7 +474,7 @@ void TTabbedNotebook::Paint() {
 bool TTabbedNotebook::UserSelect(Integer Index) {
   if (Index < 0 || Index >= PageCount() || Index == FPageIndex) return false;
   bool Allow = true;
-  if (OnChange.Assigned()) OnChange(this, Allow);
+  if (OnChange.Assigned()) OnChange(this, Index, Allow);
   if (!Allow) return false;
   ShowPage(Index);
   return true;

@@ -162,8 +162,9 @@ public:
   TRect TabRect(Integer Index) const;
   Integer IndexOfTabAt(Integer X, Integer Y) const;
 
-  // Asked before a click or key changes the page; AllowChange false keeps it.
-  TTabChangingEvent OnChange;
+  // Asked before a click or key changes the page to NewTab; AllowChange
+  // false keeps the current one.
+  TEvent<void(TObject* Sender, Integer NewTab, bool& AllowChange)> OnChange;
 
 protected:
   TNotebookPageBase* CreatePage() override { return new TTabPage(Owner()); }

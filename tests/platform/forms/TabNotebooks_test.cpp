@@ -178,7 +178,11 @@ public:
   bool AllowTab = true, AllowPage = true;
   void TabsChange(TObject*) { ++TabChanges; }
   void TabsChanging(TObject*, bool& Allow) { Allow = AllowTab; }
-  void TabbedChange(TObject*, bool& Allow) { Allow = AllowPage; }
+  Integer AskedTab = -1;
+  void TabbedChange(TObject*, Integer NewTab, bool& Allow) {
+    AskedTab = NewTab;
+    Allow = AllowPage;
+  }
 };
 
 class TOddForm : public TForm {
@@ -288,6 +292,7 @@ TEST_F(TabNotebooksTest, ClicksAndArrowsSwitchTabsAsTheEventsAllow) {
   F->AllowPage = false;
   ClickAt(B, Mid(B->TabRect(0)));
   EXPECT_EQ(B->GetPageIndex(), 1) << "OnChange refused";
+  EXPECT_EQ(F->AskedTab, 0) << "asked with the tab to come";
   F->AllowPage = true;
   D().KeyPress(VK_LEFT);
   Pump();
