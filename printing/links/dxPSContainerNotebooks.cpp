@@ -188,6 +188,10 @@ void TdxPSNativePrintableControlProducer::DeinitializeReportLink(TBasedxReportLi
 void TdxPSNativePrintableControlProducer::InitializeItem(TdxReportVisualItem* AItem) {
   TdxPSCustomContainerItemProducer::InitializeItem(AItem);
   TBasedxReportLink* L = FReportLink->GetComponentReportLink(Control());
+  // A link that cannot be taken in (the container link itself, another
+  // container, one that holds this link) would be rebuilt for the wrong
+  // component or in the wrong units: one is made for the build instead.
+  if (L && (L == FReportLink || !L->CanBeAggregated())) L = nullptr;
   std::unique_ptr<TBasedxReportLink> Made;
   if (!L) {
     if (TClass K = FindReportLinkClass(Control()->ClassType())) {
@@ -208,7 +212,7 @@ void TdxPSNativePrintableControlProducer::InitializeItem(TdxReportVisualItem* AI
       TBasedxReportLink* L;
       ~TDeinit() { P->DeinitializeReportLink(L); }
     } Deinit{this, L};
-    if (L->DataProviderPresent()) {
+    if (L->GetAggregatingLink() == FReportLink && L->DataProviderPresent()) {
       if (Made) L->RestoreFromOriginal();
       L->RebuildReport();
       TdxReportCell* Root = L->GetReportCells() ? L->GetReportCells()->GetCells() : nullptr;

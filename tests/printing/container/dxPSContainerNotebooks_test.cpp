@@ -478,6 +478,30 @@ TEST_F(NotebooksTest, AGraphicControlsReportLiesAtItsUnscrolledPlaceInItsParent)
   EXPECT_EQ(Item->AsCell()->Cells(0)->DataItemCount(), 2);
 }
 
+TEST_F(NotebooksTest, ALinkTheHandlerNamesThatCannotBeTakenInIsPassedOver) {
+  auto* Table = Add<TTableView>(Form.get(), 40, 50, 300, 100);
+  auto* Panel = Add<TPanel>(Form.get(), 0, 200, 50, 50);
+  auto* Other = Printer->AddLink(Panel);
+  struct THandler : TObject {
+    TBasedxReportLink* Answer = nullptr;
+    void Get(TdxCustomContainerReportLink*, TComponent*, TBasedxReportLink*& L) { L = Answer; }
+  } H;
+  Link->OnGetComponentReportLink = decltype(Link->OnGetComponentReportLink)(&H, &THandler::Get);
+  for (TBasedxReportLink* Answer : {static_cast<TBasedxReportLink*>(Link), Other}) {
+    SCOPED_TRACE(Answer->ClassName());
+    H.Answer = Answer;
+    TTableViewLink::Builds = 0;
+    Build();
+    EXPECT_EQ(Link->GetComponent(), Form.get()) << "the container keeps its component";
+    EXPECT_EQ(Other->GetComponent(), Panel);
+    EXPECT_FALSE(Answer->IsAggregated());
+    EXPECT_EQ(TTableViewLink::Builds, 1) << "a link made for the build printed the table";
+    ASSERT_NE(ItemOf(Table), nullptr);
+    EXPECT_EQ(ItemOf(Table)->AsCell()->CellCount(), 1);
+  }
+  Link->OnGetComponentReportLink = nullptr;
+}
+
 TEST_F(NotebooksTest, AControlWhoseLinkCannotBeAggregatedIsAPicture) {
   auto* Table = Add<TTableView>(Form.get(), 40, 50, 100, 50);
   UnregisterReportLink(TTableViewLink::StaticClass(), TTableView::StaticClass(), nullptr);
