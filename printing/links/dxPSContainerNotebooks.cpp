@@ -212,7 +212,9 @@ void TdxPSNativePrintableControlProducer::InitializeItem(TdxReportVisualItem* AI
       TBasedxReportLink* L;
       ~TDeinit() { P->DeinitializeReportLink(L); }
     } Deinit{this, L};
-    if (L->GetAggregatingLink() == FReportLink && L->DataProviderPresent()) {
+    // A stored report is kept in report units, not the screen pixels the
+    // container builds in: only a report built from the control is taken.
+    if (L->GetAggregatingLink() == FReportLink && L->GetDataSource() == 0 && L->DataProviderPresent()) {
       if (Made) L->RestoreFromOriginal();
       L->RebuildReport();
       TdxReportCell* Root = L->GetReportCells() ? L->GetReportCells()->GetCells() : nullptr;
