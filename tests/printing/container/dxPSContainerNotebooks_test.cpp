@@ -502,6 +502,26 @@ TEST_F(NotebooksTest, ALinkTheHandlerNamesThatCannotBeTakenInIsPassedOver) {
   Link->OnGetComponentReportLink = nullptr;
 }
 
+TEST_F(NotebooksTest, AnAggregatedLinkShowingAStoredReportGivesNoCells) {
+  // A stored report is in report units: taken into the pixels of the
+  // container's build it would print several times too large.
+  auto* Table = Add<TTableView>(Form.get(), 40, 50, 300, 100);
+  auto* Own = dynamic_cast<TTableViewLink*>(Printer->AddLink(Table));
+  ASSERT_NE(Own, nullptr);
+  Own->SetActive(true);
+  TMemoryStream M;
+  Own->SaveDataToStream(&M);
+  M.SetPosition(0);
+  Own->LoadDataFromStream(&M);
+  ASSERT_EQ(Own->GetDataSource(), 1);
+  Link->AggregateLink(Own);
+  Build();
+  TdxReportVisualItem* Item = ItemOf(Table);
+  ASSERT_NE(Item, nullptr);
+  EXPECT_EQ(Item->AsCell()->CellCount(), 0);
+  EXPECT_FALSE(Own->IsAggregated());
+}
+
 TEST_F(NotebooksTest, AControlWhoseLinkCannotBeAggregatedIsAPicture) {
   auto* Table = Add<TTableView>(Form.get(), 40, 50, 100, 50);
   UnregisterReportLink(TTableViewLink::StaticClass(), TTableView::StaticClass(), nullptr);
