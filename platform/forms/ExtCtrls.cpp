@@ -5,6 +5,7 @@
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/HotKey.h"
+#include "platform/forms/TabNotebooks.h"
 #include "platform/forms/Mask.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/RadioGroup.h"
@@ -77,6 +78,7 @@ void RegisterFormsClasses() {
   RegisterListControlClasses();
   RegisterComCtrlsClasses();
   RegisterHotKeyClasses();
+  RegisterTabNotebookClasses();
   RegisterMaskClasses();
   RegisterRadioGroupClasses();
   RegisterFileDialogClasses();

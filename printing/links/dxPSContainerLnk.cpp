@@ -9,6 +9,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Panels.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/TabNotebooks.h"
 #include "platform/gdi/Rects.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Filer.h"
@@ -16,6 +17,7 @@
 #include "platform/rtl/MulDiv.h"
 #include "printing/core/dxPSGlbl.h"
 #include "printing/core/dxPSUtl.h"
+#include "printing/links/dxPSContainerNotebooks.h"
 #include "printing/links/dxPSContainerProducers.h"
 #include "printing/report/dxPSPools.h"
 #include "printing/report/dxPSReportLookAndFeels.h"
@@ -1150,7 +1152,11 @@ namespace {
 TClass const* ContainerClasses() {
   static TClass Classes[] = {TPanel::StaticClass(),       TScrollBox::StaticClass(),
                              TTabSheet::StaticClass(),    TPageControl::StaticClass(),
-                             TCustomForm::StaticClass(),  nullptr};
+                             TCustomForm::StaticClass(),
+                             TTabControl::StaticClass(),  TTabPage::StaticClass(),
+                             TTabbedNotebook::StaticClass(), TPage::StaticClass(),
+                             TNotebook::StaticClass(),    TCustomFrame::StaticClass(),
+                             nullptr};
   return Classes;
 }
 }  // namespace
@@ -1161,6 +1167,7 @@ void dxUnregisterContainerProducers();
 void dxPSContainerLnkInitialize() {
   PSContainerBuilderFactory()->RegisterItem<TdxPSContainerBuilder>();
   dxRegisterContainerProducers();
+  dxRegisterContainerNotebookProducers();
   // The plain item of containers and controls without a kind of their own
   // is stored in reports like every item.
   dxRegisterReportItem<TAbstractdxReportCellData>();
@@ -1176,6 +1183,7 @@ void dxPSContainerLnkFinalize() {
   dxUnregisterReportItemClass(TdxReportNativePrintableControlHost::StaticClass());
   dxUnregisterReportItemClass(TdxReportWinControlHost::StaticClass());
   dxUnregisterReportItemClass(TAbstractdxReportCellData::StaticClass());
+  dxUnregisterContainerNotebookProducers();
   dxUnregisterContainerProducers();
   PSContainerBuilderFactory()->Unregister(TdxPSContainerBuilder::StaticClass());
 }

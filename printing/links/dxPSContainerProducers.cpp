@@ -3,6 +3,7 @@
 #include "printing/links/dxPSContainerProducers.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Forms.h"
@@ -69,10 +70,15 @@ AnsiString dxFirstLineCaption(const AnsiString& ALine) {
 bool dxHasAggregatableLinkClass(TClass AClass) {
   TClass K = FindReportLinkClass(AClass);
   if (!K) return false;
-  // Asked of an instance: the answer is the class's.
+  // Asked of an instance: the answer is the class's, so one probe per link
+  // class (every control of a container class would make a link otherwise).
+  static std::map<TClass, bool> Answers;
+  if (auto It = Answers.find(K); It != Answers.end()) return It->second;
   std::unique_ptr<TComponent> Probe(CreateComponent(K, nullptr));
   auto* L = dynamic_cast<TBasedxReportLink*>(Probe.get());
-  return L && L->CanBeAggregated();
+  const bool Result = L && L->CanBeAggregated();
+  Answers[K] = Result;
+  return Result;
 }
 
 // --- the base ---

@@ -781,6 +781,7 @@ void TdxReportGroup::Assign(TPersistent* Source) {
   TdxReportCell::Assign(Source);
   if (auto* S = dynamic_cast<TdxReportGroup*>(Source); S && S != this) {
     Caption = S->Caption;
+    CaptionTextWidth = S->CaptionTextWidth;
     // A look-and-feel belongs to a container: across containers the one at
     // the same place in the list stands for it.
     LookAndFeel = S->LookAndFeel;

@@ -34,6 +34,7 @@ void BuildReport(TdxReportCells* A) {
   C->BorderClass = TdxPSCellEtchedBorder::StaticClass();
   auto* G1 = AddGroup(C, "Standard", TRect{5, 5, 150, 60}, TdxPSReportGroupStandardLookAndFeel::StaticClass());
   G1->SetCaptionAlignment(1);
+  G1->CaptionTextWidth = 57;
   auto* G2 = AddGroup(G1, "Web inside", TRect{5, 20, 100, 50}, TdxPSReportGroupWebLookAndFeel::StaticClass());
   G2->SetShowCaption(false);
   AddGroup(G2, "Office deepest", TRect{2, 2, 40, 20}, TdxPSReportGroupOfficeLookAndFeel::StaticClass());
@@ -98,6 +99,7 @@ TEST_F(ReportCellsTest, AssignKeepsEveryChildsClassCaptionAndLookAndFeel) {
   auto* G = dynamic_cast<TdxReportGroup*>(To.Cells()->GetCells()->Cells(0)->Cells(0));
   ASSERT_NE(G, nullptr) << "a group stays a group";
   EXPECT_EQ(G->Caption, "Standard");
+  EXPECT_EQ(G->CaptionTextWidth, 57) << "the caption's measured width comes along";
   EXPECT_EQ(G->LookAndFeel->GetReportCells(), To.Cells()) << "the target's own look-and-feel";
   EXPECT_EQ(To.Cells()->OverlayCount(), 1) << "the source's overlays replace the target's";
 
