@@ -1,6 +1,7 @@
 #include "printing/links/dxPSContainerDesignWnd.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/forms/Application.h"
 #include "platform/forms/ControlDrag.h"
@@ -53,7 +54,7 @@ enum : unsigned {
 
 // The window at 96 pixels per inch; the controls keep their places as it
 // grows through their anchors.
-constexpr Integer kClientWidth = 470;
+constexpr Integer kClientWidth = 500;
 constexpr Integer kClientHeight = 400;
 constexpr Integer kSideButtonWidth = 100;
 constexpr Integer kButtonHeight = 23;
@@ -283,6 +284,7 @@ TdxfmCustomContainerDesignWindow::TdxfmCustomContainerDesignWindow(TComponent* A
   CreatePopupMenu();
   PageControl1->SetActivePage(tshOptions);
   FLastPage = tshOptions;
+  PageControl1->OnChanging = TTabChangingEvent(this, &TdxfmCustomContainerDesignWindow::PageChanging);
   PageControl1->OnChange = TNotifyEvent(this, &TdxfmCustomContainerDesignWindow::PageChange);
 }
 
@@ -341,7 +343,8 @@ void TdxfmCustomContainerDesignWindow::CreateLinksPage() {
     L->SetMultiSelect(true);
     L->SetStyle(lbOwnerDrawFixed);
     L->SetItemHeight(16);
-    L->SetDragMode(dmAutomatic);
+    L->OnMouseDown = TMouseEvent(this, &TdxfmCustomContainerDesignWindow::ListMouseDown);
+    L->OnMouseMove = TMouseMoveEvent(this, &TdxfmCustomContainerDesignWindow::ListMouseMove);
     L->OnDrawItem = TDrawItemEvent(this, &TdxfmCustomContainerDesignWindow::DrawLinkItem);
     L->OnClick = TNotifyEvent(this, &TdxfmCustomContainerDesignWindow::ListClick);
     L->OnKeyDown = TKeyEvent(this, &TdxfmCustomContainerDesignWindow::ListKeyDown);
@@ -440,18 +443,24 @@ void TdxfmCustomContainerDesignWindow::LoadStrings() {
   if (!tshOptions) return;
   tshOptions->SetCaption(dxPSLoadStr(sdxOptions));
   lblTransparents->SetCaption(dxPSLoadStr(sdxTransparents));
+  lblPagination->SetCaption(dxPSLoadStr(sdxPagination));
+  lblSize->SetCaption(dxPSLoadStr(sdxSize));
+  // Each group's line starts after its caption.
+  for (auto [L, B] : {std::pair{lblTransparents, bvlTransparents}, std::pair{lblPagination, bvlPagination},
+                      std::pair{lblSize, bvlSize}}) {
+    const Integer Left = L->GetLeft() + L->GetWidth() + 6;
+    B->SetBounds(Left, B->GetTop(), std::max<Integer>(0, tshOptions->ClientWidth() - kMargin - Left), 2);
+  }
   chbxTransparentContainers->SetCaption(dxPSLoadStr(sdxTransparentContainers));
   chbxTransparentControls->SetCaption(dxPSLoadStr(sdxTransparentControls));
   chbxTransparentRoot->SetCaption(dxPSLoadStr(sdxTransparentRoot));
   chbxTransparentGraphics->SetCaption(dxPSLoadStr(sdxTransparentGraphics));
   chbxTransparentGroups->SetCaption(dxPSLoadStr(sdxTransparentGroups));
   chbxTransparentItems->SetCaption(dxPSLoadStr(sdxTransparentItems));
-  lblPagination->SetCaption(dxPSLoadStr(sdxPagination));
   chbxPaginateByControlDetails->SetCaption(dxPSLoadStr(sdxControlDetails));
   chbxPaginateByControls->SetCaption(dxPSLoadStr(sdxControls));
   chbxPaginateByGroups->SetCaption(dxPSLoadStr(sdxGroups));
   chbxPaginateByItems->SetCaption(dxPSLoadStr(sdxItems));
-  lblSize->SetCaption(dxPSLoadStr(sdxSize));
   chbxAutoWidth->SetCaption(dxPSLoadStr(sdxAutoWidth));
 
   tshReportLinks->SetCaption(dxPSLoadStr(sdxAggregatedDesigners));
@@ -672,6 +681,8 @@ void TdxfmCustomContainerDesignWindow::UncheckAllChildrenClick(TObject*) { Check
 void TdxfmCustomContainerDesignWindow::CheckStandardClick(TObject*) { CheckStandardControls(true); }
 void TdxfmCustomContainerDesignWindow::UncheckStandardClick(TObject*) { CheckStandardControls(false); }
 
+void TdxfmCustomContainerDesignWindow::PageChanging(TObject*, bool&) { FLastPage = PageControl1->GetActivePage(); }
+
 // Leaving the hidden controls after a change there shows the controls tree
 // as the link now sees it.
 void TdxfmCustomContainerDesignWindow::PageChange(TObject*) {
@@ -779,6 +790,26 @@ void TdxfmCustomContainerDesignWindow::ListKeyDown(TObject* Sender, Word& Key, T
   for (Integer I = 0; I < List->GetItems()->GetCount(); ++I) List->SetSelected(I, true);
   Key = 0;
   UpdateControlsState();
+}
+
+// The lists select with the mouse as usual; a press that then moves away
+// drags the selection (automatic dragging would take the press from the
+// list).
+void TdxfmCustomContainerDesignWindow::ListMouseDown(TObject* Sender, TMouseButton Button, TShiftState, Integer X,
+                                                     Integer Y) {
+  FPressedList = Button == mbLeft ? dynamic_cast<TListBox*>(Sender) : nullptr;
+  FPressPoint = {X, Y};
+}
+
+void TdxfmCustomContainerDesignWindow::ListMouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y) {
+  if (!FPressedList || FPressedList != Sender || !Shift.Contains(ssLeft)) {
+    FPressedList = nullptr;
+    return;
+  }
+  if (std::abs(X - FPressPoint.X) <= 4 && std::abs(Y - FPressPoint.Y) <= 4) return;
+  TListBox* List = FPressedList;
+  FPressedList = nullptr;
+  if (List->SelCount() > 0) List->BeginDrag(true);
 }
 
 void TdxfmCustomContainerDesignWindow::ListDragOver(TObject* Sender, TObject* Source, Integer, Integer, TDragState,

@@ -171,6 +171,7 @@ private:
   void TreeRightButtonUp(TdxContainerDesignTreeView* ATree, Integer X, Integer Y);
 
   void OptionClick(TObject* Sender);
+  void PageChanging(TObject* Sender, bool& AllowChange);
   void PageChange(TObject* Sender);
   void CheckAllClick(TObject* Sender);
   void ExpandAllClick(TObject* Sender);
@@ -187,6 +188,8 @@ private:
   void AvailableDblClick(TObject* Sender);
   void AggregatedDblClick(TObject* Sender);
   void ListKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void ListMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  void ListMouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
   void ListDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
   void ListDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
   void DrawLinkItem(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State);
@@ -194,7 +197,9 @@ private:
 
   TTabSheet* FLastPage = nullptr;
   bool FTreeChanged = false;
-  bool FLoading = false;  // the controls are being filled from the link
+  bool FLoading = false;
+  TListBox* FPressedList = nullptr;  // a press that may become a drag
+  TPoint FPressPoint;  // the controls are being filled from the link
 };
 
 // The container link's designer class, for the link registry.

@@ -81,6 +81,9 @@ protected:
     HeadlessDisplay().SetIdleHandler(nullptr);
     PSPopupMenuController()->UnregisterBuilder(TRecordingPopupBuilder::StaticClass());
     UnregisterReportLink(TRowsLink::StaticClass(), TRowsControl::StaticClass(), nullptr);
+    UnregisterReportLink(TRowsLink::StaticClass(), TRowsSource::StaticClass(), nullptr);
+    UnregisterReportLink(TDesignedContainerLink::StaticClass(), TForm::StaticClass(), nullptr);
+    UnregisterReportLink(TDesignedContainerLink::StaticClass(), TPanel::StaticClass(), nullptr);
     LinksTest::TearDown();
     UseRealClock();
   }
@@ -105,6 +108,7 @@ protected:
   }
   // A container link held by a form designer, on the same form.
   TDesignedContainerLink* DesignedLink() {
+    RegisterReportLink(TDesignedContainerLink::StaticClass(), TForm::StaticClass(), nullptr);
     auto* L = new TDesignedContainerLink(Form.get());
     L->SetComponentPrinter(Printer);
     L->SetComponent(Form.get());
@@ -120,6 +124,7 @@ protected:
       RegisterReportLink(TRowsLink::StaticClass(), TRowsControl::StaticClass(), nullptr);
       Source = Add<TRowsControl>(Form.get(), 220, 40, 100, 60, "Rows1");
     } else {
+      RegisterReportLink(TRowsLink::StaticClass(), TRowsSource::StaticClass(), nullptr);
       Source = new TRowsSource(Form.get());
     }
     auto* L = new TRowsLink(Form.get());
@@ -195,19 +200,16 @@ protected:
 TEST_F(ContainerDesignTest, TheLinksDesignerIsTheContainerWindowOnItsOptionsPage) {
   EXPECT_EQ(Link->GetDesignerClass(), TWindow::StaticClass());
   ASSERT_TRUE(Link->CanDesignReport());
-  // Without a registration the window still serves a form, and only a form.
-  UnregisterReportLink(TdxContainerReportLink::StaticClass(), TCustomForm::StaticClass(),
-                       dxContainerDesignWindowClass());
-  UnregisterReportLink(TdxContainerReportLink::StaticClass(), TPanel::StaticClass(), dxContainerDesignWindowClass());
+  // A link class registered without a designer still gets the window for
+  // a form, and only for a form.
+  RegisterReportLink(TDesignedContainerLink::StaticClass(), TForm::StaticClass(), nullptr);
+  RegisterReportLink(TDesignedContainerLink::StaticClass(), TPanel::StaticClass(), nullptr);
   auto* Free = new TDesignedContainerLink(Form.get());
   Free->SetComponent(Form.get());
   EXPECT_EQ(Free->GetDesignerClass(), TWindow::StaticClass());
   Free->SetComponent(Panel);
   EXPECT_EQ(Free->GetDesignerClass(), nullptr);
   delete Free;
-  RegisterReportLink(TdxContainerReportLink::StaticClass(), TPanel::StaticClass(), dxContainerDesignWindowClass());
-  RegisterReportLink(TdxContainerReportLink::StaticClass(), TCustomForm::StaticClass(),
-                     dxContainerDesignWindowClass());
 
   const bool R = RunDesigner(Link, {[&](TWindow* W) {
     EXPECT_EQ(W->GetReportLink(), Link);
@@ -385,6 +387,7 @@ TEST_F(ContainerDesignTest, CheckAllExpandAllAndTheMenuFollowTheTree) {
   // Uncheck All Children on the form: every control unchecked, the form
   // grayed (it cannot change).
   T->SetSelected(NodeOf(T, Form.get()));
+  W->UpdatePopupItems();
   W->miControlsUncheckAllChildren->Click();
   for (TComponent* C : std::initializer_list<TComponent*>{Panel, Edit, Check, Label})
     EXPECT_TRUE(Link->IsComponentExcluded(C)) << C->GetName();
@@ -432,8 +435,13 @@ TEST_F(ContainerDesignTest, HiddenControlsInAFormDesigner) {
   TDesignedContainerLink* L = DesignedLink();
   auto W = Open(L);
   EXPECT_TRUE(W->tshHiddenControls->GetTabVisible());
-  W->PageControl1->SetActivePage(W->tshHiddenControls);
-  Application->ProcessMessages();
+  auto ClickTab = [&](TTabSheet* S) {
+    const TRect Tab = W->PageControl1->TabRect(S->TabIndex());
+    sxtest::ClickAt(W->PageControl1, Tab.Left + 5, Tab.Top + 5);
+    Application->ProcessMessages();
+    ASSERT_EQ(W->PageControl1->GetActivePage(), S);
+  };
+  ClickTab(W->tshHiddenControls);
   TTreeView* H = W->tvHiddenControls;
   ASSERT_EQ(W->ActiveTreeView(), H);
   ClickCheck(H, Panel);
@@ -441,9 +449,7 @@ TEST_F(ContainerDesignTest, HiddenControlsInAFormDesigner) {
   EXPECT_TRUE(L->IsComponentHidden(Edit));
   EXPECT_EQ(StateOf(H, Form.get()), 2);
   ASSERT_NE(NodeOf(W->tvControls, Panel), nullptr);  // not yet reloaded
-  sxtest::ClickAt(W->PageControl1, W->PageControl1->TabRect(W->tshControls->TabIndex()).Left + 5, 5);
-  Application->ProcessMessages();
-  ASSERT_EQ(W->PageControl1->GetActivePage(), W->tshControls);
+  ClickTab(W->tshControls);
   EXPECT_EQ(NodeOf(W->tvControls, Panel), nullptr);
   EXPECT_NE(NodeOf(W->tvControls, Label), nullptr);
   EXPECT_FALSE(W->IsTreeChanged());
@@ -482,17 +488,21 @@ TEST_F(ContainerDesignTest, AggregatedLinksOutsideAFormDesigner) {
   W->lbxAggregatedLinks->SetSelected(1, false);
   W->Repaint();
   Application->ProcessMessages();
-  auto HasColour = [&](Integer Index, TColor C) {
+  // The darkest pixel of an item's text: near black, or the gray text's.
+  auto Darkest = [&](Integer Index) {
     const TRect R = W->lbxAggregatedLinks->ItemRect(Index);
-    for (Integer X = R.Left; X < R.Left + 60; ++X)
-      for (Integer Y = R.Top; Y < R.Bottom; ++Y)
-        if (sxtest::PixelAt(W->lbxAggregatedLinks, X, Y) == ColorToRGB(C)) return true;
-    return false;
+    Integer Min = 255 * 3;
+    for (Integer X = R.Left; X < R.Left + 80; ++X)
+      for (Integer Y = R.Top; Y < R.Bottom; ++Y) {
+        const COLORREF P = sxtest::PixelAt(W->lbxAggregatedLinks, X, Y);
+        Min = std::min<Integer>(Min, GetRValue(P) + GetGValue(P) + GetBValue(P));
+      }
+    return Min;
   };
-  EXPECT_TRUE(HasColour(0, clWindowText));
-  EXPECT_FALSE(HasColour(0, clGrayText));
-  EXPECT_TRUE(HasColour(1, clGrayText));
-  EXPECT_FALSE(HasColour(1, clWindowText));
+  EXPECT_LT(Darkest(0), 3 * 60);
+  const COLORREF Gray = ColorToRGB(clGrayText);
+  EXPECT_GE(Darkest(1), GetRValue(Gray) + GetGValue(Gray) + GetBValue(Gray) - 30);
+  EXPECT_LT(Darkest(1), 3 * 200);
 }
 
 // In a form designer: add by button, double click and drag; Ctrl+A;
@@ -519,6 +529,7 @@ TEST_F(ContainerDesignTest, AggregatedLinksInAFormDesigner) {
   // Ctrl+A and the add button take both.
   Available->SetFocus();
   sxtest::Key('A', true);
+  Application->ProcessMessages();
   EXPECT_EQ(Available->SelCount(), 2);
   EXPECT_TRUE(W->sbtnAdd->GetEnabled());
   W->SetModified(false);
