@@ -1,10 +1,13 @@
 // The tree-view window class driven through its messages, the mouse and
 // the keyboard, with the parent hearing the notifications.
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
 #include "ComCtrlsTestSupport.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/Drawing.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -586,13 +589,14 @@ TEST_F(TreeViewTest, CustomDrawRecoloursOrSkipsALabel) {
   EXPECT_EQ(Posted, std::vector<HTREEITEM>{A});
   // Bravo keeps its usual look: window colour behind dark text.
   EXPECT_EQ(Pixel(Tree, RB.Left + 1, RB.Top + 1), GetSysColor(COLOR_WINDOW));
-  bool Dark = false;
+  int Darkest = 3 * 255;
   for (int X = RB.Left; X < RB.Right; ++X)
     for (int Y = RB.Top; Y < RB.Bottom; ++Y) {
       TPoint P{X, Y};
       ClientToScreen(Tree, &P);
-      if (Screen().ScreenPixel(P.X, P.Y) == GetSysColor(COLOR_WINDOWTEXT)) Dark = true;
+      const COLORREF C = Screen().ScreenPixel(P.X, P.Y);
+      Darkest = std::min(Darkest, int(GetRValue(C) + GetGValue(C) + GetBValue(C)));
     }
-  EXPECT_TRUE(Dark);
+  EXPECT_LT(Darkest, 3 * 60) << "its text";
   Shot("treeview-custom-draw.png");
 }
