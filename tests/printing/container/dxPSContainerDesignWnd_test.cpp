@@ -133,6 +133,12 @@ protected:
     L->SetCaption(ACaption);
     return L;
   }
+  // The window's picture beside the test program, for a person to see.
+  static void Shot(TForm* F, const std::string& Name) {
+    TRect R;
+    GetWindowRect(F->Handle(), &R);
+    HeadlessDisplay().SaveScreenshot(sxtest::ShotPath(Name + ".png"), &R);
+  }
   static TTreeNode* NodeOf(TTreeView* T, TComponent* C) {
     for (Integer I = 0; I < T->GetItems()->Count(); ++I) {
       TTreeNode* N = T->GetItems()->Item(I);
@@ -353,6 +359,7 @@ TEST_F(ContainerDesignTest, ClicksAndSpaceChangeTheControlsTree) {
     EXPECT_EQ(Excluded, S.Excluded);
   }
   EXPECT_EQ(Typed, "") << "Space is no character for the tree";
+  Shot(W.get(), "printing-container-design-controls-running");
   EXPECT_TRUE(W->IsTreeChanged());
 }
 
@@ -503,6 +510,7 @@ TEST_F(ContainerDesignTest, AggregatedLinksOutsideAFormDesigner) {
   const COLORREF Gray = ColorToRGB(clGrayText);
   EXPECT_GE(Darkest(1), GetRValue(Gray) + GetGValue(Gray) + GetBValue(Gray) - 30);
   EXPECT_LT(Darkest(1), 3 * 200);
+  Shot(W.get(), "printing-container-design-links-running");
 }
 
 // In a form designer: add by button, double click and drag; Ctrl+A;
@@ -654,7 +662,7 @@ TEST_F(ContainerDesignTest, ThePagesLookAsReviewed) {
     Application->ProcessMessages();
     TRect Area;
     GetWindowRect(W->Handle(), &Area);
-    sxtest::SaveShot(W.get(), std::string("printing-container-") + P.Name);
+    Shot(W.get(), std::string("printing-container-") + P.Name);
     const std::string Golden =
         std::string(SX_SOURCE_DIR) + "/tests/fixtures/printing/container/" + P.Name + ".png";
     if (std::getenv("SX_UPDATE_GOLDENS")) HeadlessDisplay().SaveScreenshot(Golden, &Area);
