@@ -45,6 +45,13 @@ public:
   explicit TRowsControl(TComponent* AOwner) : TCustomControl(AOwner) {}
 };
 
+// The rows link's own designer: no controls, closed by the test.
+class TRowsDesigner : public TStandarddxReportLinkDesignWindow {
+  SX_CLASS(TRowsDesigner, TStandarddxReportLinkDesignWindow)
+public:
+  explicit TRowsDesigner(TComponent* AOwner) : TStandarddxReportLinkDesignWindow(AOwner) {}
+};
+
 // Records the menu the popup controller was asked to show.
 class TRecordingPopupBuilder : public TAbstractdxPSPopupMenuBuilder {
   SX_CLASS(TRecordingPopupBuilder, TAbstractdxPSPopupMenuBuilder)
@@ -81,6 +88,7 @@ protected:
     HeadlessDisplay().SetIdleHandler(nullptr);
     PSPopupMenuController()->UnregisterBuilder(TRecordingPopupBuilder::StaticClass());
     UnregisterReportLink(TRowsLink::StaticClass(), TRowsControl::StaticClass(), nullptr);
+    UnregisterReportLink(TRowsLink::StaticClass(), TRowsControl::StaticClass(), TRowsDesigner::StaticClass());
     UnregisterReportLink(TRowsLink::StaticClass(), TRowsSource::StaticClass(), nullptr);
     UnregisterReportLink(TDesignedContainerLink::StaticClass(), TForm::StaticClass(), nullptr);
     UnregisterReportLink(TDesignedContainerLink::StaticClass(), TPanel::StaticClass(), nullptr);
@@ -490,6 +498,41 @@ TEST_F(ContainerDesignTest, AggregatedLinksOutsideAFormDesigner) {
   EXPECT_EQ(W->lbxAggregatedLinks->GetItems()->GetStrings(0), "Rows on a control");
   // The rows link has no designer of its own.
   EXPECT_FALSE(W->btnLinksDesign->GetEnabled());
+  // With one, Design runs it for the focused link; its OK marks the window
+  // modified, and a double click runs it too.
+  UnregisterReportLink(TRowsLink::StaticClass(), TRowsControl::StaticClass(), nullptr);
+  RegisterReportLink(TRowsLink::StaticClass(), TRowsControl::StaticClass(), TRowsDesigner::StaticClass());
+  W->lbxAggregatedLinks->SetItemIndex(0);
+  W->UpdateControlsState();
+  ASSERT_TRUE(W->btnLinksDesign->GetEnabled());
+  struct TCase {
+    TModalResult Result;
+    bool DoubleClick;
+    bool Modified;
+  };
+  for (const TCase& K : {TCase{mrCancel, false, false}, TCase{mrOk, false, true}, TCase{mrOk, true, true}}) {
+    SCOPED_TRACE(std::to_string(int(K.Result)) + (K.DoubleClick ? " by double click" : " by the button"));
+    W->SetModified(false);
+    bool Seen = false;  // the rows designer was open
+    HeadlessDisplay().SetIdleHandler([&] {
+      if (TAbstractdxReportLinkDesignWindow* D = Good->GetDesignWindow()) {
+        Seen = dynamic_cast<TRowsDesigner*>(D) != nullptr;
+        D->SetModalResult(K.Result);
+      }
+      return true;
+    });
+    if (K.DoubleClick) {
+      const TRect R0 = W->lbxAggregatedLinks->ItemRect(0);
+      sxtest::DoubleClickAt(W->lbxAggregatedLinks, R0.Left + 5, R0.Top + 3);
+    } else {
+      sxtest::ClickAt(W->btnLinksDesign, 5, 5);
+    }
+    Application->ProcessMessages();
+    HeadlessDisplay().SetIdleHandler(nullptr);
+    EXPECT_TRUE(Seen);
+    EXPECT_EQ(W->GetModified(), K.Modified);
+    EXPECT_EQ(Good->GetDesignWindow(), nullptr);
+  }
   // The inconsistent one's text is gray, the other's dark.
   W->lbxAggregatedLinks->SetSelected(0, false);
   W->lbxAggregatedLinks->SetSelected(1, false);
