@@ -13,8 +13,10 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Panels.h"
+#include "platform/forms/ScrollBar.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/PngCodec.h"
+#include "platform/rtl/ClassRegistry.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Timers.h"
@@ -468,11 +470,25 @@ TEST_F(ContainerDesignTest, HiddenControlsInAFormDesigner) {
   EXPECT_EQ(NodeOf(W->tvControls, Panel), nullptr);
   EXPECT_NE(NodeOf(W->tvControls, Label), nullptr);
   EXPECT_FALSE(W->IsTreeChanged());
-  // The menu's standard controls: nothing of theirs on this form, but the
-  // trees are loaded again and the window marked modified.
+  // The menu's standard unprintable controls: a scroll bar of the form is
+  // hidden and unhidden, both trees follow.
+  // (The link knows the kinds by their registered classes.)
+  const bool Registered = GetClass("TScrollBar") != nullptr;
+  if (!Registered) RegisterClass(TScrollBar::StaticClass());
+  auto* Bar = Add<TScrollBar>(Form.get(), 300, 200, 80, 17, "ScrollBar1");
+  W->LoadData();
+  ASSERT_NE(NodeOf(W->tvControls, Bar), nullptr);
   W->SetModified(false);
-  W->miControlsCheckStandardControls->Click();
+  W->miControlsUncheckStandardControls->Click();
   EXPECT_TRUE(W->GetModified());
+  EXPECT_TRUE(L->IsComponentHidden(Bar));
+  EXPECT_EQ(NodeOf(W->tvControls, Bar), nullptr);
+  EXPECT_EQ(StateOf(W->tvHiddenControls, Bar), 0);
+  W->miControlsCheckStandardControls->Click();
+  EXPECT_FALSE(L->IsComponentHidden(Bar));
+  EXPECT_EQ(StateOf(W->tvControls, Bar), 1);
+  EXPECT_EQ(StateOf(W->tvHiddenControls, Bar), 1);
+  if (!Registered) UnRegisterClass(TScrollBar::StaticClass());
 }
 
 // Outside a form designer only the aggregated list shows, filling the
