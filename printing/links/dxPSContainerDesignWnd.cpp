@@ -288,7 +288,16 @@ TdxfmCustomContainerDesignWindow::TdxfmCustomContainerDesignWindow(TComponent* A
   PageControl1->OnChange = TNotifyEvent(this, &TdxfmCustomContainerDesignWindow::PageChange);
 }
 
-TdxfmCustomContainerDesignWindow::~TdxfmCustomContainerDesignWindow() {
+TdxfmCustomContainerDesignWindow::~TdxfmCustomContainerDesignWindow() { FreeNodeObjects(); }
+
+// The trees' windows go with the form's teardown, taking the way to their
+// nodes with them: the node objects are freed while the form is whole.
+void TdxfmCustomContainerDesignWindow::BeforeDestruction() {
+  FreeNodeObjects();
+  TStandarddxReportLinkDesignWindow::BeforeDestruction();
+}
+
+void TdxfmCustomContainerDesignWindow::FreeNodeObjects() {
   for (TTreeView* T : {static_cast<TTreeView*>(tvControls), static_cast<TTreeView*>(tvHiddenControls)})
     if (T) dxFreeNodeObjects(T->GetItems());
 }

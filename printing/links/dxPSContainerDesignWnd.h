@@ -59,6 +59,7 @@ class TdxfmCustomContainerDesignWindow : public TStandarddxReportLinkDesignWindo
 public:
   explicit TdxfmCustomContainerDesignWindow(TComponent* AOwner);
   ~TdxfmCustomContainerDesignWindow() override;
+  void BeforeDestruction() override;
 
   void LoadStrings() override;
   void LoadData() override;
@@ -161,6 +162,7 @@ protected:
 
 private:
   friend class TdxContainerDesignTreeView;
+  void FreeNodeObjects();
   void CreateOptionsPage();
   void CreateLinksPage();
   void CreateControlsPages();
