@@ -32,6 +32,36 @@ constexpr UINT NM_RETURN = NM_FIRST - 4;
 constexpr UINT NM_RCLICK = NM_FIRST - 5;
 constexpr UINT NM_SETFOCUS = NM_FIRST - 7;
 constexpr UINT NM_KILLFOCUS = NM_FIRST - 8;
+constexpr UINT NM_CUSTOMDRAW = NM_FIRST - 12;
+
+// Custom drawing: NM_CUSTOMDRAW asks the parent before the control paints
+// (CDDS_PREPAINT) and, when that answered CDRF_NOTIFYITEMDRAW, before and
+// after each item.
+constexpr DWORD CDDS_PREPAINT = 0x00000001;
+constexpr DWORD CDDS_POSTPAINT = 0x00000002;
+constexpr DWORD CDDS_ITEM = 0x00010000;
+constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+constexpr DWORD CDDS_ITEMPOSTPAINT = CDDS_ITEM | CDDS_POSTPAINT;
+constexpr LRESULT CDRF_DODEFAULT = 0x00;
+// The font the parent selected into the device context is used.
+constexpr LRESULT CDRF_NEWFONT = 0x02;
+// The tree view leaves the item's label (its text and text background) to
+// the parent; lines, buttons and images are still drawn.
+constexpr LRESULT CDRF_SKIPDEFAULT = 0x04;
+constexpr LRESULT CDRF_NOTIFYPOSTPAINT = 0x10;
+constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x20;
+constexpr UINT CDIS_SELECTED = 0x0001;
+constexpr UINT CDIS_FOCUS = 0x0010;
+
+struct NMCUSTOMDRAW {
+  NMHDR hdr;
+  DWORD dwDrawStage = 0;
+  HDC hdc = nullptr;
+  TRect rc;
+  DWORD_PTR dwItemSpec = 0;
+  UINT uItemState = 0;
+  LPARAM lItemlParam = 0;
+};
 
 // ---------------------------------------------------------------------------
 // Tree view
@@ -68,6 +98,9 @@ constexpr UINT TVIS_DROPHILITED = 0x0008;
 constexpr UINT TVIS_BOLD = 0x0010;
 constexpr UINT TVIS_EXPANDED = 0x0020;
 constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
+// Bits 12-15: the item's image in the state image list (0: none).
+constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT Index) { return Index << 12; }
 
 // A text, image or child count the parent supplies through TVN_GETDISPINFO.
 inline char* const LPSTR_TEXTCALLBACKA = reinterpret_cast<char*>(-1);
@@ -178,7 +211,8 @@ constexpr UINT TVHT_ONITEMLABEL = 0x0004;
 constexpr UINT TVHT_ONITEMINDENT = 0x0008;
 constexpr UINT TVHT_ONITEMBUTTON = 0x0010;
 constexpr UINT TVHT_ONITEMRIGHT = 0x0020;
-constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | 0x0040;
+constexpr UINT TVHT_ONITEMSTATEICON = 0x0040;
+constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON;
 constexpr UINT TVHT_ABOVE = 0x0100;
 constexpr UINT TVHT_BELOW = 0x0200;
 constexpr UINT TVHT_TORIGHT = 0x0400;
@@ -213,6 +247,16 @@ constexpr UINT TVN_BEGINRDRAG = TVN_BEGINRDRAGA;
 constexpr UINT TVN_DELETEITEM = TVN_DELETEITEMA;
 constexpr UINT TVN_BEGINLABELEDIT = TVN_BEGINLABELEDITA;
 constexpr UINT TVN_ENDLABELEDIT = TVN_ENDLABELEDITA;
+
+// The tree view's item stages: dwItemSpec is the item, lItemlParam its
+// lParam, rc its row; clrText and clrTextBk the label's colours, which the
+// parent may change.
+struct NMTVCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  COLORREF clrText = 0;
+  COLORREF clrTextBk = 0;
+  int iLevel = 0;
+};
 
 struct NMTVKEYDOWN {
   NMHDR hdr;

@@ -67,6 +67,7 @@ private:
     int H = FontHeight(ControlFont(FFont)) + 3;
     int Cx = 0, Cy = 0;
     if (FImages && ImageList_GetIconSize(FImages, &Cx, &Cy)) H = std::max(H, Cy + 1);
+    if (FStateImages && ImageList_GetIconSize(FStateImages, &Cx, &Cy)) H = std::max(H, Cy + 1);
     return std::max(H, 16);
   }
   int Indent() const { return FIndent > 0 ? FIndent : 19; }
@@ -107,6 +108,10 @@ private:
   TRect RowRect(int Row) const;
   TRect LabelRect(TNode* N, int Row, HDC Dc);
   void Paint(HDC Dc, const TRect& Update);
+  // Tells the parent of a drawing stage (NM_CUSTOMDRAW); its answer.
+  LRESULT CustomDraw(HDC Dc, DWORD Stage, const TRect& Rc, TNode* N, UINT ItemState,
+                     NMTVCUSTOMDRAW* Item = nullptr);
+  void DrawColoredLabel(HDC Dc, const std::string& Text, TRect Box, COLORREF Fore, COLORREF Back, bool FocusRect);
   void SendNotify(UINT Code, TNode* Old, TNode* New, UINT Action, TPoint Pt = {});
   void Unlink(TNode* N);
   void KeyDown(WORD Key);
@@ -463,6 +468,7 @@ TRect TTreeView::LabelRect(TNode* N, int Row, HDC Dc) {
   const bool RootLines = Style() & TVS_LINESATROOT;
   int X = Indent() * (N->Level + (RootLines ? 1 : 0)) + 3;
   int Cx = 0, Cy = 0;
+  if (FStateImages && ImageList_GetIconSize(FStateImages, &Cx, &Cy)) X += Cx + 3;
   if (FImages && ImageList_GetIconSize(FImages, &Cx, &Cy)) X += Cx + 3;
   R.Left = X;
   R.Right = X + TextWidth(Dc, TextOf(N)) + 4;
@@ -493,11 +499,15 @@ void TTreeView::HitTest(TVHITTESTINFO& Info) {
   ReleaseDC(FWnd, Dc);
   const bool RootLines = Style() & TVS_LINESATROOT;
   const int ButtonRight = Indent() * (N->Level + (RootLines ? 1 : 0));
-  int Cx = 0, Cy = 0;
+  int Cx = 0, Cy = 0, Sx = 0, Sy = 0;
   if (FImages) ImageList_GetIconSize(FImages, &Cx, &Cy);
+  if (FStateImages) ImageList_GetIconSize(FStateImages, &Sx, &Sy);
+  const int ImageLeft = L.Left - (FImages ? Cx + 3 : 0);
   if (Info.pt.X >= L.Right) Info.flags = TVHT_ONITEMRIGHT;
   else if (Info.pt.X >= L.Left) Info.flags = TVHT_ONITEMLABEL;
-  else if (FImages && Info.pt.X >= L.Left - Cx - 3) Info.flags = TVHT_ONITEMICON;
+  else if (FImages && Info.pt.X >= ImageLeft) Info.flags = TVHT_ONITEMICON;
+  else if (FStateImages && Info.pt.X >= ImageLeft - Sx - 3 && (N->State & TVIS_STATEIMAGEMASK))
+    Info.flags = TVHT_ONITEMSTATEICON;
   else if (Info.pt.X >= ButtonRight - Indent() && (N->Level > 0 || RootLines) && (Style() & TVS_HASBUTTONS) &&
            HasChildren(N))
     Info.flags = TVHT_ONITEMBUTTON;
@@ -624,8 +634,11 @@ void TTreeView::Paint(HDC Dc, const TRect& Update) {
   const DWORD S = Style();
   const bool RootLines = S & TVS_LINESATROOT;
   HPEN LinePen = CreatePen(PS_DOT, 1, GetSysColor(COLOR_GRAYTEXT));
-  int Cx = 0, Cy = 0;
+  int Cx = 0, Cy = 0, Sx = 0, Sy = 0;
   if (FImages) ImageList_GetIconSize(FImages, &Cx, &Cy);
+  if (FStateImages) ImageList_GetIconSize(FStateImages, &Sx, &Sy);
+  // The parent may ask to see each item before it is drawn.
+  const bool ItemDraw = CustomDraw(Dc, CDDS_PREPAINT, C, nullptr, 0) & CDRF_NOTIFYITEMDRAW;
   for (int Row = First; Row <= Last; ++Row) {
     TNode* N = R[size_t(Row)];
     const TRect RR = RowRect(Row);
@@ -670,6 +683,11 @@ void TTreeView::Paint(HDC Dc, const TRect& Update) {
       const int I = ImageOf(N, Sel);
       if (I >= 0) ImageList_Draw(FImages, I, Dc, L.Left - Cx - 2, RR.Top + (RR.Height() - Cy) / 2, ILD_TRANSPARENT);
     }
+    if (FStateImages && (N->State & TVIS_STATEIMAGEMASK)) {
+      const int X = L.Left - (FImages ? Cx + 3 : 0) - Sx - 2;
+      ImageList_Draw(FStateImages, int((N->State & TVIS_STATEIMAGEMASK) >> 12), Dc, X,
+                     RR.Top + (RR.Height() - Sy) / 2, ILD_TRANSPARENT);
+    }
     TItemLook Look = TItemLook::Normal;
     if (N == FDropHilite || (Sel && FFocused && !FDropHilite)) Look = TItemLook::Selected;
     else if (Sel && (S & TVS_SHOWSELALWAYS) && !FDropHilite) Look = TItemLook::SelectedInactive;
@@ -684,7 +702,33 @@ void TTreeView::Paint(HDC Dc, const TRect& Update) {
       Bold = SelectObject(Dc, BoldFont);
     }
     L.Right = C.Right;
-    DrawLabel(Dc, Text, L, Look, Sel && FFocused);
+    if (!ItemDraw) {
+      DrawLabel(Dc, Text, L, Look, Sel && FFocused);
+    } else {
+      // The label's usual colours, which the parent may change.
+      const COLORREF Fore = GetSysColor(Look == TItemLook::Selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+      const COLORREF Back = GetSysColor(Look == TItemLook::Selected           ? COLOR_HIGHLIGHT
+                                        : Look == TItemLook::SelectedInactive ? COLOR_BTNFACE
+                                                                              : COLOR_WINDOW);
+      NMTVCUSTOMDRAW Cd;
+      Cd.clrText = Fore;
+      Cd.clrTextBk = Back;
+      Cd.iLevel = N->Level;
+      HGDIOBJ Before = GetCurrentObject(Dc, OBJ_FONT);
+      const LRESULT R = CustomDraw(Dc, CDDS_ITEMPREPAINT, RR, N, (Sel ? CDIS_SELECTED : 0) | (Sel && FFocused ? CDIS_FOCUS : 0), &Cd);
+      if (!(R & CDRF_NEWFONT)) SelectObject(Dc, Before);
+      if (R & CDRF_SKIPDEFAULT) {
+      } else if (Cd.clrText == Fore && Cd.clrTextBk == Back) {
+        DrawLabel(Dc, Text, L, Look, Sel && FFocused);
+      } else {
+        DrawColoredLabel(Dc, Text, L, Cd.clrText, Cd.clrTextBk, Sel && FFocused);
+      }
+      if (R & CDRF_NOTIFYPOSTPAINT) {
+        NMTVCUSTOMDRAW Post = Cd;
+        CustomDraw(Dc, CDDS_ITEMPOSTPAINT, RR, N, (Sel ? CDIS_SELECTED : 0) | (Sel && FFocused ? CDIS_FOCUS : 0), &Post);
+      }
+      SelectObject(Dc, Before);
+    }
     if (BoldFont) {
       SelectObject(Dc, Bold);
       DeleteObject(BoldFont);
@@ -692,6 +736,40 @@ void TTreeView::Paint(HDC Dc, const TRect& Update) {
   }
   DeleteObject(LinePen);
   SelectObject(Dc, OldFont);
+}
+
+LRESULT TTreeView::CustomDraw(HDC Dc, DWORD Stage, const TRect& Rc, TNode* N, UINT ItemState,
+                              NMTVCUSTOMDRAW* Item) {
+  NMTVCUSTOMDRAW Local;
+  NMTVCUSTOMDRAW& Cd = Item ? *Item : Local;
+  Cd.nmcd.dwDrawStage = Stage;
+  Cd.nmcd.hdc = Dc;
+  Cd.nmcd.rc = Rc;
+  Cd.nmcd.dwItemSpec = DWORD_PTR(N);
+  Cd.nmcd.uItemState = ItemState;
+  Cd.nmcd.lItemlParam = N ? N->Param : 0;
+  return Notify(FWnd, NM_CUSTOMDRAW, &Cd.nmcd.hdr);
+}
+
+// A label in the colours the parent chose: its box filled with Back (none
+// for CLR_NONE), the text in Fore.
+void TTreeView::DrawColoredLabel(HDC Dc, const std::string& Text, TRect Box, COLORREF Fore, COLORREF Back,
+                                 bool FocusRect) {
+  TRect R = Box;
+  R.Right = std::min(Box.Right, Box.Left + TextWidth(Dc, Text) + 4);
+  if (Back != CLR_NONE) {
+    HBRUSH B = CreateSolidBrush(Back);
+    FillRect(Dc, &R, B);
+    DeleteObject(B);
+  }
+  SetBkMode(Dc, TRANSPARENT);
+  SetTextColor(Dc, Fore);
+  TRect T = R;
+  T.Left += 2;
+  T.Right -= 1;
+  std::string Copy = Text;
+  DrawTextA(Dc, Copy.data(), int(Copy.size()), &T, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  if (FocusRect) DrawFocusRect(Dc, &R);
 }
 
 void TTreeView::KeyDown(WORD Key) {

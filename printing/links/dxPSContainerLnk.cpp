@@ -17,6 +17,7 @@
 #include "platform/rtl/MulDiv.h"
 #include "printing/core/dxPSGlbl.h"
 #include "printing/core/dxPSUtl.h"
+#include "printing/links/dxPSContainerDesignWnd.h"
 #include "printing/links/dxPSContainerNotebooks.h"
 #include "printing/links/dxPSContainerProducers.h"
 #include "printing/report/dxPSPools.h"
@@ -1174,12 +1175,12 @@ void dxPSContainerLnkInitialize() {
   dxRegisterReportItem<TdxReportWinControlHost>();
   dxRegisterReportItem<TdxReportNativePrintableControlHost>();
   for (TClass const* K = ContainerClasses(); *K; ++K)
-    RegisterReportLink(TdxContainerReportLink::StaticClass(), *K, nullptr);
+    RegisterReportLink(TdxContainerReportLink::StaticClass(), *K, dxContainerDesignWindowClass());
 }
 
 void dxPSContainerLnkFinalize() {
   for (TClass const* K = ContainerClasses(); *K; ++K)
-    UnregisterReportLink(TdxContainerReportLink::StaticClass(), *K, nullptr);
+    UnregisterReportLink(TdxContainerReportLink::StaticClass(), *K, dxContainerDesignWindowClass());
   dxUnregisterReportItemClass(TdxReportNativePrintableControlHost::StaticClass());
   dxUnregisterReportItemClass(TdxReportWinControlHost::StaticClass());
   dxUnregisterReportItemClass(TAbstractdxReportCellData::StaticClass());

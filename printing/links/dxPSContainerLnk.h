@@ -403,6 +403,14 @@ public:
   void CustomDrawItem(TAbstractdxReportCellData* AItem, TCanvas* ACanvas, const TRect& ABoundsRect,
                       const TRect& AClientRect, bool& ADone) override;
   void GetImageLists(TdxPSGetImageListProc AProc, void* AData) override;
+  // The designer (its own unit): the registered one, else the container
+  // design window for a form; the aggregated links know this link while
+  // it runs and again after its changes are applied.
+  TClass GetDesignerClass() override;
+  void NotifyPrinterBeforeDesign() override;
+  void NotifyPrinterDesignReport(bool ADone) override;
+  void DoDesignerApplied(TObject* Sender) override;
+  void SetAggregatedLinksReferences(bool ASet);
 
   // Virtual operations introduced, in slot order.
   virtual void BeforeConstruct();
@@ -415,6 +423,8 @@ public:
   virtual void LoadHiddenControlsTree(TTreeNodes* ANodes);
   virtual void GetDelimiters();
   virtual void InitializeGroupLookAndFeel();
+  // The designer's tabs by OptionsDesignerTabs (not in a form designer).
+  virtual void UpdateDesignerTabs(TAbstractdxReportLinkDesignWindow* AWindow);
   virtual void DropOversizedItems();
   virtual void AdjustItemsPlace();
   // Class-level: the classes of the option objects.

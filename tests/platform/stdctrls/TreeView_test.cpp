@@ -1,9 +1,14 @@
 // The tree-view window class driven through its messages, the mouse and
 // the keyboard, with the parent hearing the notifications.
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
 #include "ComCtrlsTestSupport.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/Drawing.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/EditControl.h"
@@ -482,4 +487,116 @@ TEST_F(TreeViewTest, ASlowSecondClickOnTheSelectedLabelStartsAnEdit) {
   Screen().Click(P.X, P.Y);
   Pump();
   EXPECT_FALSE(Editing());
+}
+
+namespace {
+// A 16 by 16 list of plain squares: none, red, green.
+std::unique_ptr<TImageList> StateSquares() {
+  auto L = std::make_unique<TImageList>(nullptr);
+  L->SetWidth(16);
+  L->SetHeight(16);
+  for (TColor C : {clWhite, clRed, clLime}) {
+    TBitmap B;
+    B.SetWidth(16);
+    B.SetHeight(16);
+    B.Canvas()->Brush()->SetColor(C);
+    B.Canvas()->FillRect({0, 0, 16, 16});
+    L->Add(&B, nullptr);
+  }
+  return L;
+}
+}  // namespace
+
+// The state images stand left of the label, one per item's state bits; a
+// click there is told apart from one on the label or the indent.
+TEST_F(TreeViewTest, StateImagesAreDrawnAndHitBeforeTheLabel) {
+  auto Squares = StateSquares();
+  HTREEITEM A = Add(TVI_ROOT, "Alpha");
+  HTREEITEM B = Add(TVI_ROOT, "Bravo");
+  HTREEITEM C = Add(TVI_ROOT, "Charlie");
+  const TRect Plain = ItemRect(A, true);
+  SendMessageA(Tree, TVM_SETIMAGELIST, TVSIL_STATE, LPARAM(Squares->GetHandle()));
+  for (auto [Item, Index] : {std::pair{A, 1u}, std::pair{B, 2u}}) {
+    TVITEMA I;
+    I.mask = TVIF_HANDLE | TVIF_STATE;
+    I.hItem = Item;
+    I.stateMask = TVIS_STATEIMAGEMASK;
+    I.state = INDEXTOSTATEIMAGEMASK(Index);
+    ASSERT_TRUE(SendMessageA(Tree, TVM_SETITEMA, 0, LPARAM(&I)));
+  }
+  const TRect RA = ItemRect(A, true);
+  EXPECT_EQ(RA.Left, Plain.Left + 16 + 3) << "room for the state image";
+  struct TCase {
+    HTREEITEM Item;
+    int X;
+    UINT Flags;
+    COLORREF Pixel;
+  };
+  const int StateX = RA.Left - 16 - 2 + 8;
+  const TCase Cases[] = {{A, StateX, TVHT_ONITEMSTATEICON, RGB(255, 0, 0)},
+                         {B, StateX, TVHT_ONITEMSTATEICON, RGB(0, 255, 0)},
+                         {C, StateX, TVHT_ONITEMINDENT, GetSysColor(COLOR_WINDOW)},
+                         {A, RA.Left + 3, TVHT_ONITEMLABEL, GetSysColor(COLOR_WINDOW)}};
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(Text(K.Item) + " at " + std::to_string(K.X));
+    const TRect R = ItemRect(K.Item, false);
+    TVHITTESTINFO Hit;
+    Hit.pt = {K.X, R.Top + R.Height() / 2};
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageA(Tree, TVM_HITTEST, 0, LPARAM(&Hit))), K.Item);
+    EXPECT_EQ(Hit.flags, K.Flags);
+    EXPECT_EQ(Pixel(Tree, K.X, R.Top + 1), K.Pixel);
+  }
+  Shot("treeview-state-images.png");
+}
+
+// A parent that asks to see each item may recolour its label, leave the
+// label to itself, or draw after it.
+TEST_F(TreeViewTest, CustomDrawRecoloursOrSkipsALabel) {
+  HTREEITEM A = Add(TVI_ROOT, "Alpha");
+  HTREEITEM B = Add(TVI_ROOT, "Bravo");
+  HTREEITEM C = Add(TVI_ROOT, "Charlie");
+  std::vector<HTREEITEM> Posted;
+  int Prepaints = 0;
+  Answers()[NM_CUSTOMDRAW] = [&](NMHDR* H) -> LRESULT {
+    auto* Cd = reinterpret_cast<NMTVCUSTOMDRAW*>(H);
+    const auto Item = reinterpret_cast<HTREEITEM>(Cd->nmcd.dwItemSpec);
+    switch (Cd->nmcd.dwDrawStage) {
+      case CDDS_PREPAINT: ++Prepaints; return CDRF_NOTIFYITEMDRAW;
+      case CDDS_ITEMPREPAINT:
+        if (Item == A) {
+          Cd->clrTextBk = RGB(0, 0, 255);
+          return CDRF_NOTIFYPOSTPAINT;
+        }
+        if (Item == C) {
+          // The parent paints the label itself.
+          HBRUSH Br = CreateSolidBrush(RGB(255, 255, 0));
+          TRect R = Cd->nmcd.rc;
+          R.Left = R.Right - 10;
+          FillRect(Cd->nmcd.hdc, &R, Br);
+          DeleteObject(Br);
+          return CDRF_SKIPDEFAULT;
+        }
+        return CDRF_DODEFAULT;
+      case CDDS_ITEMPOSTPAINT: Posted.push_back(Item); return CDRF_DODEFAULT;
+    }
+    return CDRF_DODEFAULT;
+  };
+  InvalidateRect(Tree, nullptr, TRUE);
+  const TRect RA = ItemRect(A, true), RB = ItemRect(B, true), RC = ItemRect(C, false);
+  EXPECT_EQ(Pixel(Tree, RA.Left + 1, RA.Top + 1), RGB(0, 0, 255)) << "recoloured";
+  EXPECT_EQ(Pixel(Tree, RC.Right - 2, RC.Top + 1), RGB(255, 255, 0)) << "drawn by the parent";
+  EXPECT_GT(Prepaints, 0);
+  EXPECT_EQ(Posted, std::vector<HTREEITEM>{A});
+  // Bravo keeps its usual look: window colour behind dark text.
+  EXPECT_EQ(Pixel(Tree, RB.Left + 1, RB.Top + 1), GetSysColor(COLOR_WINDOW));
+  int Darkest = 3 * 255;
+  for (int X = RB.Left; X < RB.Right; ++X)
+    for (int Y = RB.Top; Y < RB.Bottom; ++Y) {
+      TPoint P{X, Y};
+      ClientToScreen(Tree, &P);
+      const COLORREF C = Screen().ScreenPixel(P.X, P.Y);
+      Darkest = std::min(Darkest, int(GetRValue(C) + GetGValue(C) + GetBValue(C)));
+    }
+  EXPECT_LT(Darkest, 3 * 60) << "its text";
+  Shot("treeview-custom-draw.png");
 }
