@@ -44,7 +44,8 @@ int TextWidth(HDC Dc, const std::string& Text) {
   return S.cx;
 }
 
-TRect DrawLabel(HDC Dc, const std::string& Text, TRect Box, TItemLook Look, bool FocusRect, UINT Align) {
+TRect DrawLabel(HDC Dc, const std::string& Text, TRect Box, TItemLook Look, bool FocusRect, UINT Align,
+                COLORREF TextColor) {
   const int W = TextWidth(Dc, Text) + 4;
   TRect R = Box;
   if (Align == DT_CENTER) {
@@ -59,6 +60,7 @@ TRect DrawLabel(HDC Dc, const std::string& Text, TRect Box, TItemLook Look, bool
     FillRect(Dc, &R, GetSysColorBrush(Back));
     if (Look == TItemLook::Selected) Text_ = GetSysColor(COLOR_HIGHLIGHTTEXT);
   }
+  if (TextColor != NoTextColor && Look != TItemLook::Selected) Text_ = TextColor;
   SetBkMode(Dc, TRANSPARENT);
   SetTextColor(Dc, Text_);
   TRect T = R;

@@ -26,7 +26,11 @@ int TextWidth(HDC Dc, const std::string& Text);
 enum class TItemLook { Normal, Selected, SelectedInactive };
 // Draws the label box (text plus 2 pixels each side) and answers its
 // rectangle.
-TRect DrawLabel(HDC Dc, const std::string& Text, TRect Box, TItemLook Look, bool FocusRect, UINT Align = 0);
+// A TextColor other than NoTextColor replaces the text colour of an
+// unhighlighted label (custom drawing).
+constexpr COLORREF NoTextColor = 0xFFFFFFFF;
+TRect DrawLabel(HDC Dc, const std::string& Text, TRect Box, TItemLook Look, bool FocusRect, UINT Align = 0,
+                COLORREF TextColor = NoTextColor);
 
 // True when the mouse moved from Down to P far enough to start a drag.
 bool BeyondDragThreshold(TPoint Down, TPoint P);

@@ -21,6 +21,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/EditControl.h"
+#include "platform/win/CustomDraw.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Timers.h"
 #include "platform/win/ScrollBars.h"
@@ -626,9 +627,34 @@ void TTreeView::Paint(HDC Dc, const TRect& Update) {
   HPEN LinePen = CreatePen(PS_DOT, 1, GetSysColor(COLOR_GRAYTEXT));
   int Cx = 0, Cy = 0;
   if (FImages) ImageList_GetIconSize(FImages, &Cx, &Cy);
+  // The parent may ask to hear of each item before it is drawn.
+  NMTVCUSTOMDRAW Cd;
+  Cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+  Cd.nmcd.hdc = Dc;
+  Cd.nmcd.rc = C;
+  const bool ItemDraw = (Notify(FWnd, NM_CUSTOMDRAW, &Cd.nmcd.hdr) & CDRF_NOTIFYITEMDRAW) != 0;
   for (int Row = First; Row <= Last; ++Row) {
     TNode* N = R[size_t(Row)];
     const TRect RR = RowRect(Row);
+    COLORREF ItemText = NoTextColor;
+    HGDIOBJ ItemFont = nullptr;
+    if (ItemDraw) {
+      NMTVCUSTOMDRAW It;
+      It.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+      It.nmcd.hdc = Dc;
+      It.nmcd.rc = RR;
+      It.nmcd.dwItemSpec = DWORD_PTR(N);
+      It.nmcd.uItemState = (N == FSelected ? CDIS_SELECTED : 0) | (N == FSelected && FFocused ? CDIS_FOCUS : 0);
+      It.nmcd.lItemlParam = N->Param;
+      It.clrText = It.clrTextBk = NoTextColor;
+      It.iLevel = N->Level;
+      const HGDIOBJ Before = GetCurrentObject(Dc, OBJ_FONT);
+      const LRESULT Answer = Notify(FWnd, NM_CUSTOMDRAW, &It.nmcd.hdr);
+      if (Answer & CDRF_SKIPDEFAULT) continue;
+      ItemText = It.clrText;
+      if (Answer & CDRF_NEWFONT) ItemFont = GetCurrentObject(Dc, OBJ_FONT);
+      if (ItemFont == Before) ItemFont = nullptr;
+    }
     const int Mid = (RR.Top + RR.Bottom) / 2;
     const int Depth = N->Level + (RootLines ? 1 : 0);
     if (S & TVS_HASLINES) {
@@ -684,11 +710,13 @@ void TTreeView::Paint(HDC Dc, const TRect& Update) {
       Bold = SelectObject(Dc, BoldFont);
     }
     L.Right = C.Right;
-    DrawLabel(Dc, Text, L, Look, Sel && FFocused);
+    DrawLabel(Dc, Text, L, Look, Sel && FFocused, 0, ItemText);
     if (BoldFont) {
       SelectObject(Dc, Bold);
       DeleteObject(BoldFont);
     }
+    // The parent's font was for this item only.
+    if (ItemFont) SelectObject(Dc, ControlFont(FFont));
   }
   DeleteObject(LinePen);
   SelectObject(Dc, OldFont);

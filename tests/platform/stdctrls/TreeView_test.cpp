@@ -6,6 +6,7 @@
 #include "ComCtrlsTestSupport.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/win/CustomDraw.h"
 #include "platform/win/EditControl.h"
 
 using namespace cctest;
@@ -327,6 +328,51 @@ TEST_F(TreeViewTest, PaintsSelectionLinesAndButtonsInTheClassicColours) {
   // Unfocused, a selection shown always turns the button face.
   SetFocus(Parent);
   EXPECT_EQ(Pixel(Tree, RB.Left + 1, RB.Top + 1), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST_F(TreeViewTest, CustomDrawLetsTheParentColourOrSkipEachItem) {
+  HTREEITEM A = Add(TVI_ROOT, "Alpha", 1);
+  HTREEITEM B = Add(TVI_ROOT, "Bravo", 2);
+  HTREEITEM C = Add(TVI_ROOT, "Charlie", 3);
+  std::vector<std::pair<DWORD, LPARAM>> Stages;
+  // Each case: what the parent answers before painting, and what the
+  // items then look like (Bravo red, Charlie not drawn).
+  struct TCase {
+    const char* Name;
+    LRESULT PrePaint;
+    bool ItemsAsked;
+  };
+  const TCase Cases[] = {{"default", CDRF_DODEFAULT, false}, {"per item", CDRF_NOTIFYITEMDRAW, true}};
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Stages.clear();
+    Answers()[NM_CUSTOMDRAW] = [&](NMHDR* H) -> LRESULT {
+      auto* Cd = reinterpret_cast<NMTVCUSTOMDRAW*>(H);
+      Stages.push_back({Cd->nmcd.dwDrawStage, Cd->nmcd.lItemlParam});
+      if (Cd->nmcd.dwDrawStage == CDDS_PREPAINT) return K.PrePaint;
+      if (Cd->nmcd.lItemlParam == 2) Cd->clrText = RGB(255, 0, 0);
+      return Cd->nmcd.lItemlParam == 3 ? CDRF_SKIPDEFAULT : CDRF_DODEFAULT;
+    };
+    InvalidateRect(Tree, nullptr, TRUE);
+    UpdateWindow(Tree);
+    ASSERT_FALSE(Stages.empty());
+    EXPECT_EQ(Stages.front().first, CDDS_PREPAINT);
+    std::vector<LPARAM> Items;
+    for (const auto& [Stage, Param] : Stages)
+      if (Stage == CDDS_ITEMPREPAINT) Items.push_back(Param);
+    EXPECT_EQ(Items, K.ItemsAsked ? (std::vector<LPARAM>{1, 2, 3}) : std::vector<LPARAM>{});
+    auto Has = [&](HTREEITEM I, COLORREF Colour) {
+      const TRect R = ItemRect(I, true);
+      for (int Y = R.Top; Y < R.Bottom; ++Y)
+        for (int X = R.Left; X < R.Right; ++X)
+          if (Pixel(Tree, X, Y) == Colour) return true;
+      return false;
+    };
+    EXPECT_TRUE(Has(A, GetSysColor(COLOR_WINDOWTEXT)));
+    EXPECT_EQ(Has(B, RGB(255, 0, 0)), K.ItemsAsked);
+    EXPECT_EQ(Has(B, GetSysColor(COLOR_WINDOWTEXT)), !K.ItemsAsked);
+    EXPECT_EQ(Has(C, GetSysColor(COLOR_WINDOWTEXT)), !K.ItemsAsked) << "a skipped item is not drawn";
+  }
 }
 
 namespace {

@@ -4,11 +4,19 @@
 // their rules, renaming in place with the sibling rule, the loaded item in
 // bold; and the stored report properties dialog.
 #include <functional>
+#include <set>
 
+#include "platform/forms/Application.h"
+#include "platform/forms/ControlMessages.h"
+#include "platform/forms/HintWindow.h"
 #include "platform/forms/Panels.h"
 #include "platform/forms/Screen.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/HeadlessDisplay.h"
+#include "platform/win/ImageListDrag.h"
+#include "platform/win/Paint.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 #include "preview/explorer/dxPSExplorerTreeView.h"
@@ -349,4 +357,179 @@ TEST_F(TreeViewTest, AFolderDragsIntoAnotherButNotIntoItsOwnSubfolder) {
   EXPECT_FALSE(A->CanMoveChecked(Inner));
   // The root does not drag.
   EXPECT_FALSE(Container->CanDragNode(NodeOf(Explorer->GetRoot())));
+}
+
+namespace {
+// Press on From and move to To in steps, the queue run after each; the
+// button stays down.
+void PressAndMoveTo(TPoint From, TPoint To) {
+  auto& D = HeadlessDisplay();
+  D.MouseMove(From.X, From.Y);
+  D.MouseDown(From.X, From.Y);
+  Application->ProcessMessages();
+  for (int I = 1; I <= 6; ++I) {
+    D.MouseMove(From.X + (To.X - From.X) * I / 6, From.Y + (To.Y - From.Y) * I / 6);
+    Application->ProcessMessages();
+  }
+}
+
+void Release(TPoint At) {
+  HeadlessDisplay().MouseUp(At.X, At.Y);
+  Application->ProcessMessages();
+}
+
+// The clock moves on and the timers due run.
+void Wait(DWORD Ms) {
+  AdvanceClock(Ms);
+  Application->ProcessMessages();
+}
+}  // namespace
+
+TEST_F(TreeViewTest, WhileDraggingAPausedFolderOpensAndTheBottomEdgeScrolls) {
+  UseVirtualClock();
+  struct TRealClock {
+    ~TRealClock() { UseRealClock(); }
+  } RealClockAfter;
+  fs::create_directories(*Dir / "a");
+  fs::create_directories(*Dir / "b/inner");
+  for (int I = 0; I < 20; ++I) SaveReport("r" + std::to_string(100 + I) + ".rps");
+  Open();
+  auto* TV = dynamic_cast<TdxPSExplorerTreeView*>(Tree());
+  ASSERT_NE(TV, nullptr);
+  TdxPSExplorerFolder* A = Explorer->GetRoot()->FindFolderByName("a");
+  TdxPSExplorerFolder* B = Explorer->GetRoot()->FindFolderByName("b");
+  auto Centre = [this](TCustomdxPSExplorerItem* I) {
+    const TRect R = NodeOf(I)->DisplayRect(true);
+    return Tree()->ClientToScreen(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  };
+  Select(A);
+  PressAndMoveTo(Centre(A), Centre(B));
+  // The dragged node's picture follows the pointer.
+  ASSERT_NE(TV->GetDragImages(), nullptr);
+  EXPECT_TRUE(ImageListDragShowing());
+  const TTreeNode* BNode = NodeOf(B);
+  EXPECT_FALSE(BNode->GetExpanded());
+  Wait(499);
+  EXPECT_FALSE(BNode->GetExpanded());
+  Wait(2);
+  EXPECT_TRUE(BNode->GetExpanded()) << "half a second over a collapsed folder opens it";
+  // Resting at the bottom edge scrolls a line every 80 ms.
+  const TPoint Bottom = Tree()->ClientToScreen(TPoint{60, Tree()->ClientHeight() - 5});
+  HeadlessDisplay().MouseMove(Bottom.X, Bottom.Y);
+  Application->ProcessMessages();
+  const Integer Top0 = GetScrollPos(Tree()->Handle(), SB_VERT);
+  Wait(80);
+  const Integer Top1 = GetScrollPos(Tree()->Handle(), SB_VERT);
+  Wait(80);
+  const Integer Top2 = GetScrollPos(Tree()->Handle(), SB_VERT);
+  EXPECT_EQ(Top1, Top0 + 1);
+  EXPECT_EQ(Top2, Top0 + 2);
+  Release(Bottom);
+  EXPECT_EQ(TV->GetDragImages(), nullptr);
+  EXPECT_FALSE(ImageListDragShowing());
+  EXPECT_FALSE(TV->GetExpandTimer()->GetEnabled());
+  EXPECT_FALSE(TV->GetScrollTimer()->GetEnabled());
+}
+
+TEST_F(TreeViewTest, TheScrollZonesLieAlongEachEdge) {
+  Open();
+  auto* TV = dynamic_cast<TdxPSExplorerTreeView*>(Tree());
+  ASSERT_NE(TV, nullptr);
+  const Integer W = TV->ClientWidth(), H = TV->ClientHeight();
+  struct TCase {
+    TPoint P;
+    unsigned Zones;
+  };
+  const TCase Cases[] = {
+      {{W / 2, H / 2}, 0},
+      {{29, H / 2}, tvszLeft},
+      {{30, H / 2}, 0},
+      {{W / 2, 0}, tvszTop},
+      {{W - 30, H / 2}, tvszRight},
+      {{W - 31, H / 2}, 0},
+      {{W / 2, H - 1}, tvszBottom},
+      {{0, H - 1}, tvszLeft | tvszBottom},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_EQ(TV->ScrollZonesAt(C.P), C.Zones) << C.P.X << ", " << C.P.Y;
+}
+
+TEST_F(TreeViewTest, ABrokenItemIsGreyAndTheDragImageHoldsTheNodesPictureAndText) {
+  SaveReport("fine.rps");
+  SaveReport("broken.rps");
+  Open();
+  auto* TV = dynamic_cast<TdxPSExplorerTreeView*>(Tree());
+  ASSERT_NE(TV, nullptr);
+  TdxPSExplorerItem* Broken = Explorer->GetRoot()->FindItemByName("broken");
+  Broken->SetHasInvalidData(true);
+  Select(Explorer->GetRoot());
+  TV->Repaint();
+  // Which text colours each label shows.
+  auto Colours = [&](TCustomdxPSExplorerItem* I) {
+    const TRect R = NodeOf(I)->DisplayRect(true);
+    std::set<COLORREF> Seen;
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+      for (Integer X = R.Left; X < R.Right; ++X) Seen.insert(sxtest::PixelAt(TV, X, Y));
+    return Seen;
+  };
+  const auto BrokenColours = Colours(Broken);
+  const auto FineColours = Colours(Explorer->GetRoot()->FindItemByName("fine"));
+  EXPECT_TRUE(BrokenColours.count(GetSysColor(COLOR_GRAYTEXT)));
+  EXPECT_FALSE(BrokenColours.count(GetSysColor(COLOR_WINDOWTEXT)));
+  EXPECT_TRUE(FineColours.count(GetSysColor(COLOR_WINDOWTEXT)));
+  // The drag picture: the node's image at (0, 1) and its text, on white.
+  std::unique_ptr<TBitmap> Image(TV->CreateDragImage(NodeOf(Broken)));
+  ASSERT_NE(Image, nullptr);
+  EXPECT_EQ(Image->GetHeight(), Integer(SendMessageA(TV->Handle(), TVM_GETITEMHEIGHT, 0, 0)));
+  const Integer ImageWidth = TV->GetImages()->GetWidth();
+  Image->Canvas()->SetFont(TV->GetFont());
+  EXPECT_EQ(Image->GetWidth(), Image->Canvas()->TextWidth("broken") + ImageWidth + 3);
+  EXPECT_EQ(Image->Canvas()->GetPixel(Image->GetWidth() - 1, 0), clWhite);
+  bool Text = false;
+  for (Integer X = ImageWidth + 2; X < Image->GetWidth(); ++X)
+    for (Integer Y = 0; Y < Image->GetHeight(); ++Y) Text = Text || Image->Canvas()->GetPixel(X, Y) != clWhite;
+  EXPECT_TRUE(Text);
+}
+
+TEST_F(TreeViewTest, AFlatTreeDrawsAShadowFrameInItsBorder) {
+  Open();
+  auto* TV = dynamic_cast<TdxPSExplorerTreeView*>(Tree());
+  ASSERT_NE(TV, nullptr);
+  ASSERT_TRUE(TV->GetFlat());
+  RedrawWindow(TV->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  TRect W;
+  GetWindowRect(TV->Handle(), &W);
+  auto& D = HeadlessDisplay();
+  EXPECT_EQ(D.ScreenPixel(W.Left, W.Top + 10), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(D.ScreenPixel(W.Right - 1, W.Bottom - 10), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(D.ScreenPixel(W.Left + 1, W.Top + 10), GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(TreeViewTest, AnItemsHintIsItsSummaryPlacedBelowAndRightOfItsText) {
+  SaveReport("tipped.rps");
+  Open();
+  auto* TV = dynamic_cast<TdxPSExplorerTreeView*>(Tree());
+  ASSERT_NE(TV, nullptr);
+  TdxPSExplorerItem* Item = Explorer->GetRoot()->FindItemByName("tipped");
+  const AnsiString Tip = Item->GetInfoTip();
+  ASSERT_FALSE(Tip.empty());
+  const TRect Text = NodeOf(Item)->DisplayRect(true);
+  THintInfo Info;
+  Info.HintControl = TV;
+  Info.CursorPos = TPoint{Text.Left + 2, Text.Top + 2};
+  TV->Perform(CM_HINTSHOW, 0, LPARAM(&Info));
+  EXPECT_EQ(Info.HintStr, Tip + " ");
+  EXPECT_EQ(Info.CursorRect, Text);
+  const TPoint Corner = TV->ClientToScreen(Text.TopLeft());
+  EXPECT_EQ(Info.HintPos.X, Corner.X + GetSystemMetrics(SM_CXCURSOR));
+  EXPECT_EQ(Info.HintPos.Y, Corner.Y + GetSystemMetrics(SM_CYCURSOR));
+  EXPECT_EQ(Info.HintMaxWidth, TV->ClientWidth());
+  // Over a folder (no summary) the default hint stays.
+  THintInfo Folder;
+  Folder.HintControl = TV;
+  Folder.HintStr = "default";
+  const TRect Root = Tree()->GetItems()->GetFirstNode()->DisplayRect(true);
+  Folder.CursorPos = TPoint{Root.Left + 2, Root.Top + 2};
+  TV->Perform(CM_HINTSHOW, 0, LPARAM(&Folder));
+  EXPECT_EQ(Folder.HintStr, "default");
 }

@@ -1,0 +1,280 @@
+// The composition designer and its Add Items dialog, driven on the
+// headless display: reordering with the buttons and the keys, the
+// buttons' rules at the ends of the list, deleting with built-in items,
+// the links offered for adding, and renaming in place.
+#include <functional>
+
+#include "platform/forms/Screen.h"
+#include "platform/rtl/VirtualKeys.h"
+#include "platform/win/HeadlessDisplay.h"
+#include "platform/win/Timers.h"
+#include "platform/win/Window.h"
+#include "preview/dialogs/dxfmCompositionDsg.h"
+#include "tests/preview/PreviewGoldens.h"
+#include "tests/printing/explorer/ExplorerTestSupport.h"
+#include "tests/printing/styles/StylesTestSupport.h"
+#include "tests/support/FormInput.h"
+
+using namespace exptest;
+
+namespace {
+
+class CompositionDesignerTest : public ExplorerTest {
+protected:
+  void SetUp() override {
+    ExplorerTest::SetUp();
+    UseTestPreview();
+    UseVirtualClock();
+    Composition = dynamic_cast<TdxCompositionReportLink*>(
+        Printer->CreateLink(TdxCompositionReportLink::StaticClass(), nullptr, Form.get()));
+    ASSERT_NE(Composition, nullptr);
+    Composition->SetCaption("Together");
+    Link->SetCaption("L0");
+    for (int I = 1; I <= 5; ++I) {
+      auto* L = dynamic_cast<linktest::TRowsLink*>(
+          Printer->CreateLink(linktest::TRowsLink::StaticClass(), Source, Form.get()));
+      L->SetCaption("L" + std::to_string(I));
+      Links.push_back(L);
+    }
+  }
+  void TearDown() override {
+    HeadlessDisplay().SetIdleHandler(nullptr);
+    UseRealClock();
+    ExplorerTest::TearDown();
+  }
+  void Compose(std::initializer_list<int> Indexes) {
+    for (int I : Indexes) ASSERT_NE(Composition->GetItems()->AddLink(Links[size_t(I - 1)]), nullptr);
+  }
+  // The captions of the composition's links in item order.
+  std::vector<std::string> Order() const {
+    std::vector<std::string> R;
+    for (Integer I = 0; I < Composition->GetItems()->Count(); ++I)
+      R.push_back(Composition->GetItems()->Items(I)->GetReportLink()->GetCaption());
+    return R;
+  }
+  static std::vector<std::string> Rows(TListView* V) {
+    std::vector<std::string> R;
+    for (Integer I = 0; I < V->GetItems()->Count(); ++I) R.push_back(V->GetItems()->Item(I)->GetCaption());
+    return R;
+  }
+  static void SelectRows(TListView* V, std::initializer_list<int> Rows1) {
+    V->ClearSelection();
+    for (int R : Rows1) V->GetItems()->Item(R - 1)->SetSelected(true);
+    Pump();
+  }
+  // Runs the designer and each step on the modal form shown last.
+  bool Design(std::vector<std::function<void(TForm*)>> Steps) {
+    bool Result = false;
+    stylestest::Drive([&] { Result = Composition->RunDesigner(); }, std::move(Steps));
+    return Result;
+  }
+  static TdxfmCompositionDesignWindow* Designer(TForm* F) {
+    auto* D = dynamic_cast<TdxfmCompositionDesignWindow*>(F);
+    EXPECT_NE(D, nullptr);
+    return D;
+  }
+
+  TdxCompositionReportLink* Composition = nullptr;  // owned by Form
+  std::vector<linktest::TRowsLink*> Links;         // owned by Form
+};
+
+}  // namespace
+
+TEST_F(CompositionDesignerTest, MovingRowsTwoAndFourOfFiveUpOrDown) {
+  struct TCase {
+    const char* Name;
+    bool Up;
+    std::vector<std::string> Order;
+  };
+  const TCase Cases[] = {
+      {"up", true, {"L2", "L1", "L4", "L3", "L5"}},
+      {"down", false, {"L1", "L3", "L2", "L5", "L4"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Composition->GetItems()->Clear();
+    Compose({1, 2, 3, 4, 5});
+    Design({[&](TForm* F) {
+      TdxfmCompositionDesignWindow* D = Designer(F);
+      ASSERT_NE(D, nullptr);
+      EXPECT_EQ(Rows(D->lvItems), (std::vector<std::string>{"L1", "L2", "L3", "L4", "L5"}));
+      SelectRows(D->lvItems, {2, 4});
+      EXPECT_TRUE(D->btnMoveUp->GetEnabled());
+      EXPECT_TRUE(D->btnMoveDown->GetEnabled());
+      (C.Up ? D->btnMoveUp : D->btnMoveDown)->Click();
+      EXPECT_EQ(Rows(D->lvItems), C.Order);
+      // The moved rows stay selected.
+      EXPECT_EQ(D->lvItems->SelCount(), 2);
+      D->btnClose->Click();
+    }});
+    EXPECT_EQ(Order(), C.Order);
+  }
+}
+
+TEST_F(CompositionDesignerTest, MoveButtonsAreDisabledWhenTheSelectionIsAlreadyAtThatEnd) {
+  Compose({1, 2, 3, 4, 5});
+  struct TCase {
+    std::initializer_list<int> Rows;
+    bool Up, Down;
+  };
+  const TCase Cases[] = {
+      {{1}, false, true}, {{1, 2}, false, true}, {{4, 5}, true, false},
+      {{5}, true, false}, {{1, 5}, true, true},  {{1, 2, 3, 4, 5}, false, false},
+  };
+  Design({[&](TForm* F) {
+    TdxfmCompositionDesignWindow* D = Designer(F);
+    ASSERT_NE(D, nullptr);
+    for (const TCase& C : Cases) {
+      SelectRows(D->lvItems, C.Rows);
+      SCOPED_TRACE(testing::PrintToString(std::vector<int>(C.Rows)));
+      EXPECT_EQ(D->btnMoveUp->GetEnabled(), C.Up);
+      EXPECT_EQ(D->btnMoveDown->GetEnabled(), C.Down);
+    }
+    D->btnClose->Click();
+  }});
+}
+
+TEST_F(CompositionDesignerTest, TheKeysMoveSelectAllAndCloseTheDesigner) {
+  Compose({1, 2, 3});
+  Design({[&](TForm* F) {
+            TdxfmCompositionDesignWindow* D = Designer(F);
+            ASSERT_NE(D, nullptr);
+            TRect Area;
+            GetWindowRect(D->Handle(), &Area);
+            pvtest::ExpectScreenMatchesGolden("preview/explorer", Area, "composition_designer.png",
+                                              {{10, 40}, {30, 60}, {Area.Width() - 60, 50}, {20, Area.Height() - 20}});
+            EXPECT_EQ(D->GetCaption(), "Composition Editor");
+            D->lvItems->SetFocus();
+            SelectRows(D->lvItems, {3});
+            sxtest::Key(VK_UP, /*Ctrl=*/true);
+            Pump();
+            EXPECT_EQ(Rows(D->lvItems), (std::vector<std::string>{"L1", "L3", "L2"}));
+            sxtest::Key('A', /*Ctrl=*/true);
+            Pump();
+            EXPECT_EQ(D->lvItems->SelCount(), 3);
+          },
+          [&](TForm*) { sxtest::Key(VK_ESCAPE); }});
+  EXPECT_EQ(Order(), (std::vector<std::string>{"L1", "L3", "L2"}));
+}
+
+TEST_F(CompositionDesignerTest, DeletingABuiltInRowWithAnotherAsksAboutTheOtherOnly) {
+  Compose({1, 2, 3});
+  Composition->GetItems()->Items(1)->SetBuiltIn(true);
+  TDialogScript Script;
+  Script.Then(IDYES);
+  Design({[&](TForm* F) {
+    TdxfmCompositionDesignWindow* D = Designer(F);
+    ASSERT_NE(D, nullptr);
+    // A built-in row alone cannot be deleted or renamed.
+    SelectRows(D->lvItems, {2});
+    EXPECT_FALSE(D->btnDelete->GetEnabled());
+    EXPECT_FALSE(D->CanRename());
+    SelectRows(D->lvItems, {2, 3});
+    EXPECT_TRUE(D->btnDelete->GetEnabled());
+    D->btnDelete->Click();
+    EXPECT_EQ(Rows(D->lvItems), (std::vector<std::string>{"L1", "L2"}));
+    D->btnClose->Click();
+  }});
+  ASSERT_EQ(Script.Asked().size(), 1u);
+  EXPECT_EQ(Script.Asked()[0].Text, "Do you want to delete next items: \"L3\" ?");
+  EXPECT_EQ(Order(), (std::vector<std::string>{"L1", "L2"}));
+}
+
+TEST_F(CompositionDesignerTest, AddItemsOffersThePrintersOtherLinksAndAddsTheChosenOnes) {
+  Compose({1, 2});
+  struct TCase {
+    const char* Name;
+    bool Hide;
+    std::vector<std::string> Offered;
+  };
+  const TCase Cases[] = {
+      {"all", false, {"L0", "L1", "L2", "L3", "L4", "L5"}},
+      {"hide included", true, {"L0", "L3", "L4", "L5"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<TBasedxReportLink*> Chosen;
+    TdxCompositionAddItemsDlgData Data;
+    Data.Composition = Composition;
+    Data.Links = &Chosen;
+    Data.Options = caoShowDescription;
+    bool Result = false;
+    stylestest::Drive([&] { Result = ShowCompositionAddItemsDialog(Data); },
+                      {[&](TForm* F) {
+                        auto* A = dynamic_cast<TdxfmCompositionAddItems*>(F);
+                        ASSERT_NE(A, nullptr);
+                        EXPECT_EQ(A->GetCaption(), "Add Items to Composition");
+                        EXPECT_EQ(A->lvItems->GetColumns()->Count(), 2);
+                        A->chbxHideIncludedItems->SetChecked(C.Hide);
+                        Pump();
+                        EXPECT_EQ(Rows(A->lvItems), C.Offered);
+                        if (C.Hide) {
+                          TRect Area;
+                          GetWindowRect(A->Handle(), &Area);
+                          pvtest::ExpectScreenMatchesGolden("preview/explorer", Area, "composition_add_items.png",
+                                                            {{10, 40}, {30, 62}, {20, Area.Height() - 20}});
+                        }
+                        A->lvItems->ClearSelection();
+                        A->lvItems->GetItems()->Item(1)->SetSelected(true);
+                        A->lvItems->GetItems()->Item(2)->SetSelected(true);
+                        A->btnOK->Click();
+                      }});
+    EXPECT_TRUE(Result);
+    ASSERT_EQ(Chosen.size(), 2u);
+    EXPECT_EQ(Chosen[0]->GetCaption(), C.Offered[1]);
+    EXPECT_EQ(Chosen[1]->GetCaption(), C.Offered[2]);
+  }
+  // Without a composition or a list nothing is shown.
+  TdxCompositionAddItemsDlgData Empty;
+  EXPECT_FALSE(ShowCompositionAddItemsDialog(Empty));
+}
+
+TEST_F(CompositionDesignerTest, AddThroughTheDesignerAppendsTheChosenLinksAndCancelAddsNothing) {
+  Compose({1});
+  auto Pick = [&](bool Ok) {
+    return [this, Ok](TForm* F) {
+      auto* A = dynamic_cast<TdxfmCompositionAddItems*>(F);
+      ASSERT_NE(A, nullptr);
+      A->chbxHideIncludedItems->SetChecked(true);
+      Pump();
+      A->lvItems->ClearSelection();
+      A->lvItems->GetItems()->Item(2)->SetSelected(true);  // L3 after L0, L2
+      (Ok ? A->btnOK : A->btnCancel)->Click();
+    };
+  };
+  Design({[&](TForm* F) {
+            // Insert opens Add Items from the list.
+            Designer(F)->lvItems->SetFocus();
+            sxtest::Key(VK_INSERT);
+          },
+          Pick(false), [&](TForm* F) { Designer(F)->btnAdd->Click(); }, Pick(true),
+          [&](TForm* F) {
+            EXPECT_EQ(Rows(Designer(F)->lvItems), (std::vector<std::string>{"L1", "L3"}));
+            EXPECT_TRUE(Designer(F)->GetModified());
+            Designer(F)->btnClose->Click();
+          }});
+  EXPECT_EQ(Order(), (std::vector<std::string>{"L1", "L3"}));
+}
+
+TEST_F(CompositionDesignerTest, RenamingInPlaceSetsTheLinksCaption) {
+  Compose({1, 2});
+  Design({[&](TForm* F) {
+            TdxfmCompositionDesignWindow* D = Designer(F);
+            ASSERT_NE(D, nullptr);
+            D->lvItems->SetFocus();
+            SelectRows(D->lvItems, {2});
+            sxtest::Key(VK_F2);
+            Pump();
+            ASSERT_TRUE(D->lvItems->IsEditing());
+            // The list's menu is away while the edit runs.
+            EXPECT_EQ(D->lvItems->GetPopupMenu(), nullptr);
+            EXPECT_FALSE(D->CloseQuery());
+            sxtest::Type("Second");
+            sxtest::Key(VK_RETURN);
+            Pump();
+            EXPECT_FALSE(D->lvItems->IsEditing());
+            EXPECT_EQ(D->lvItems->GetPopupMenu(), D->pmItems);
+          },
+          [&](TForm* F) { Designer(F)->btnClose->Click(); }});
+  EXPECT_EQ(Links[1]->GetCaption(), "Second");
+}
