@@ -192,7 +192,7 @@ void TdxPSOpenReportDialog::DoShow() {
 
 void TdxPSOpenReportDialog::DoClose() {
   TOpenDialog::DoClose();
-  if (Application) Application->HideHint();
+  if (Application) Application->CancelHint();
 }
 
 void TdxPSOpenReportDialog::PreviewClick(TObject*) {

@@ -80,7 +80,7 @@ void FillRows(TListView* AView, const std::vector<std::pair<AnsiString, TBasedxR
       TListItem* It = Items->Add();
       It->SetCaption(Caption);
       It->SetData(Link);
-      It->SubItems()->Add(Link ? Link->GetDescription() : AnsiString());
+      It->SubItems()->Add(Link ? Link->GetReportDocument()->GetDescription() : AnsiString());
     }
   } catch (...) {
     Items->EndUpdate();
@@ -125,6 +125,7 @@ TdxfmCompositionAddItems::TdxfmCompositionAddItems(TComponent* AOwner) : TCustom
   tshItems = new TTabSheet(this);
   tshItems->SetName("tshItems");
   tshItems->SetPageControl(pcItems);
+  pcItems->SetActivePage(tshItems);
   lvItems = Make<TListView>(this, tshItems, "lvItems", 4, 4, pcItems->GetWidth() - 16, pcItems->GetHeight() - 36);
   lvItems->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
   lvItems->SetMultiSelect(true);
@@ -277,6 +278,7 @@ TdxfmCompositionDesignWindow::TdxfmCompositionDesignWindow(TComponent* AOwner)
   tbsItems = new TTabSheet(this);
   tbsItems->SetName("tbsItems");
   tbsItems->SetPageControl(pcItems);
+  pcItems->SetActivePage(tbsItems);
   tbsItems->OnResize = TNotifyEvent(this, &TdxfmCompositionDesignWindow::tbsItemsResize);
   lvItems = Make<TListView>(this, tbsItems, "lvItems", 4, 4, 100, 100);
   lvItems->SetMultiSelect(true);
@@ -340,8 +342,8 @@ TdxfmCompositionDesignWindow::TdxfmCompositionDesignWindow(TComponent* AOwner)
   FListProc = lvItems->WindowProc;
   lvItems->WindowProc = TWndMethod(this, &TdxfmCompositionDesignWindow::ListWndProc);
 
-  BuildColumns();
   LayoutControls();
+  BuildColumns();
 }
 
 TdxfmCompositionDesignWindow::~TdxfmCompositionDesignWindow() {
@@ -469,7 +471,7 @@ void TdxfmCompositionDesignWindow::RefreshList() {
       TListItem* It = Items->Add();
       It->SetCaption(Item->GetReportLink() ? Item->GetReportLink()->GetCaption() : AnsiString());
       It->SetData(Item);
-      It->SubItems()->Add(Item->GetReportLink() ? Item->GetReportLink()->GetDescription() : AnsiString());
+      It->SubItems()->Add(Item->GetReportLink() ? Item->GetReportLink()->GetReportDocument()->GetDescription() : AnsiString());
     }
   } catch (...) {
     Items->EndUpdate();

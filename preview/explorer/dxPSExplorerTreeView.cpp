@@ -6,6 +6,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
+#include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/CommCtrl.h"
@@ -83,7 +84,7 @@ void TdxPSExplorerTreeView::DrawFlatBorder() {
   GetWindowRect(Handle(), &R);
   R = TRect{0, 0, R.Width(), R.Height()};
   FrameRect(DC, &R, GetSysColorBrush(COLOR_BTNSHADOW));
-  R.Inflate(-1, -1);
+  InflateRect(&R, -1, -1);
   FrameRect(DC, &R, GetSysColorBrush(COLOR_WINDOW));
   ReleaseDC(Handle(), DC);
 }
@@ -110,7 +111,7 @@ TBitmap* TdxPSExplorerTreeView::CreateDragImage(TTreeNode* ANode) {
   return B.release();
 }
 
-unsigned TdxPSExplorerTreeView::ScrollZonesAt(TPoint P) const {
+unsigned TdxPSExplorerTreeView::ScrollZonesAt(TPoint P) {
   constexpr Integer Depth = 30;
   if (!HandleAllocated()) return 0;
   const TRect C = GetClientRect();

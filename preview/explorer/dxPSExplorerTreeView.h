@@ -41,7 +41,7 @@ public:
   // The drag image list while a node is dragged (nil otherwise).
   TImageList* GetDragImages() const { return FDragImages && FDragImages->Count() > 0 ? FDragImages.get() : nullptr; }
   // The scroll zones (TdxPSTreeViewScrollZone bits) a client point lies in.
-  unsigned ScrollZonesAt(TPoint P) const;
+  unsigned ScrollZonesAt(TPoint P);
   TTimer* GetExpandTimer() const { return FExpandTimer; }
   TTimer* GetScrollTimer() const { return FScrollTimer; }
 

@@ -8,6 +8,7 @@
 #include "platform/rtl/Locale.h"
 #include "preview/controls/dxfmPicPrv.h"
 #include "preview/dialogs/dxPSDlgUtl.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "printing/core/dxPSEngn.h"

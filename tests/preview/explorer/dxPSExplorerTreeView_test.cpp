@@ -33,7 +33,9 @@ namespace {
 // Points of the tree's picture: the root's, an empty folder's and the
 // opened folder's icons, the selection's highlight, its expander, two
 // item icons, the background.
-const std::vector<TPoint> TreePoints = {{5, 5}, {30, 25}, {45, 42}, {9, 42}, {33, 76}, {48, 60}, {150, 150}};
+// The flat frame: the shadow line and the window-coloured one inside it.
+const std::vector<TPoint> TreePoints = {{5, 5},  {30, 25},   {45, 42}, {9, 42}, {33, 76},
+                                        {48, 60}, {150, 150}, {0, 150}, {1, 150}};
 const std::vector<TPoint> DialogPoints = {{0, 0}, {10, 40}};
 
 // The window the tree lives in: a form with a panel, and the host's state
@@ -464,19 +466,22 @@ TEST_F(TreeViewTest, ABrokenItemIsGreyAndTheDragImageHoldsTheNodesPictureAndText
   Broken->SetHasInvalidData(true);
   Select(Explorer->GetRoot());
   TV->Repaint();
-  // Which text colours each label shows.
-  auto Colours = [&](TCustomdxPSExplorerItem* I) {
+  // The darkest pixel of each label (the text is smoothed, so its darkest
+  // pixels are the text colour or near it), as R + G + B.
+  auto Darkest = [&](TCustomdxPSExplorerItem* I) {
     const TRect R = NodeOf(I)->DisplayRect(true);
-    std::set<COLORREF> Seen;
+    int Min = 3 * 255;
     for (Integer Y = R.Top; Y < R.Bottom; ++Y)
-      for (Integer X = R.Left; X < R.Right; ++X) Seen.insert(sxtest::PixelAt(TV, X, Y));
-    return Seen;
+      for (Integer X = R.Left; X < R.Right; ++X) {
+        const COLORREF C = sxtest::PixelAt(TV, X, Y);
+        Min = std::min(Min, int(GetRValue(C)) + int(GetGValue(C)) + int(GetBValue(C)));
+      }
+    return Min;
   };
-  const auto BrokenColours = Colours(Broken);
-  const auto FineColours = Colours(Explorer->GetRoot()->FindItemByName("fine"));
-  EXPECT_TRUE(BrokenColours.count(GetSysColor(COLOR_GRAYTEXT)));
-  EXPECT_FALSE(BrokenColours.count(GetSysColor(COLOR_WINDOWTEXT)));
-  EXPECT_TRUE(FineColours.count(GetSysColor(COLOR_WINDOWTEXT)));
+  const COLORREF Grey = GetSysColor(COLOR_GRAYTEXT);
+  const int GreySum = int(GetRValue(Grey)) + int(GetGValue(Grey)) + int(GetBValue(Grey));
+  EXPECT_GE(Darkest(Broken), GreySum - 30);
+  EXPECT_LE(Darkest(Explorer->GetRoot()->FindItemByName("fine")), 100);
   // The drag picture: the node's image at (0, 1) and its text, on white.
   std::unique_ptr<TBitmap> Image(TV->CreateDragImage(NodeOf(Broken)));
   ASSERT_NE(Image, nullptr);

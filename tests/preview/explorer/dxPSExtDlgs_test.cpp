@@ -96,7 +96,10 @@ TEST_F(ReportDialogTest, ThePanelShowsAReportsPictureOrSaysWhatWasSelected) {
                        TRect Area;
                        GetWindowRect(D->Handle(), &Area);
                        pvtest::ExpectScreenMatchesGolden("preview/explorer", Area, "open_report_dialog.png",
-                                                         {{10, 40}, {Area.Width() - 130, 120}, {Area.Width() - 20, 60}});
+                                                         {{10, 40},
+                                                          {Area.Width() - 130, 170},
+                                                          {Area.Width() - 130, 230},
+                                                          {Area.Width() - 22, 200}});
                        // A name typed that does not exist.
                        D->FileList->SelectOnly(-1);
                        D->NameEdit->SetText("missing.rps");

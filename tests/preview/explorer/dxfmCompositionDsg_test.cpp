@@ -62,10 +62,11 @@ protected:
     for (int R : Rows1) V->GetItems()->Item(R - 1)->SetSelected(true);
     Pump();
   }
-  // Runs the designer and each step on the modal form shown last.
+  // Runs the designer and each step on the modal form shown last (the
+  // screen lists the newest form first).
   bool Design(std::vector<std::function<void(TForm*)>> Steps) {
     bool Result = false;
-    stylestest::Drive([&] { Result = Composition->RunDesigner(); }, std::move(Steps));
+    stylestest::Drive([&] { Result = Composition->RunDesigner(); }, std::move(Steps), stylestest::TModalPick::Oldest);
     return Result;
   }
   static TdxfmCompositionDesignWindow* Designer(TForm* F) {
