@@ -354,24 +354,27 @@ TEST_F(TreeViewTest, CustomDrawLetsTheParentColourOrSkipEachItem) {
       return Cd->nmcd.lItemlParam == 3 ? CDRF_SKIPDEFAULT : CDRF_DODEFAULT;
     };
     InvalidateRect(Tree, nullptr, TRUE);
-    UpdateWindow(Tree);
+    Shot(std::string("customdraw_") + (K.ItemsAsked ? "items" : "default") + ".png");
     ASSERT_FALSE(Stages.empty());
     EXPECT_EQ(Stages.front().first, CDDS_PREPAINT);
     std::vector<LPARAM> Items;
     for (const auto& [Stage, Param] : Stages)
       if (Stage == CDDS_ITEMPREPAINT) Items.push_back(Param);
     EXPECT_EQ(Items, K.ItemsAsked ? (std::vector<LPARAM>{1, 2, 3}) : std::vector<LPARAM>{});
-    auto Has = [&](HTREEITEM I, COLORREF Colour) {
+    // The text is smoothed: look for pixels near the text colour.
+    auto Has = [&](HTREEITEM I, bool (*Near)(COLORREF)) {
       const TRect R = ItemRect(I, true);
       for (int Y = R.Top; Y < R.Bottom; ++Y)
         for (int X = R.Left; X < R.Right; ++X)
-          if (Pixel(Tree, X, Y) == Colour) return true;
+          if (Near(Pixel(Tree, X, Y))) return true;
       return false;
     };
-    EXPECT_TRUE(Has(A, GetSysColor(COLOR_WINDOWTEXT)));
-    EXPECT_EQ(Has(B, RGB(255, 0, 0)), K.ItemsAsked);
-    EXPECT_EQ(Has(B, GetSysColor(COLOR_WINDOWTEXT)), !K.ItemsAsked);
-    EXPECT_EQ(Has(C, GetSysColor(COLOR_WINDOWTEXT)), !K.ItemsAsked) << "a skipped item is not drawn";
+    auto Dark = [](COLORREF C) { return GetRValue(C) < 80 && GetGValue(C) < 80 && GetBValue(C) < 80; };
+    auto Red = [](COLORREF C) { return GetRValue(C) > 150 && GetGValue(C) < 90 && GetBValue(C) < 90; };
+    EXPECT_TRUE(Has(A, Dark));
+    EXPECT_EQ(Has(B, Red), K.ItemsAsked);
+    EXPECT_EQ(Has(B, Dark), !K.ItemsAsked);
+    EXPECT_EQ(Has(C, Dark), !K.ItemsAsked) << "a skipped item is not drawn";
   }
 }
 
