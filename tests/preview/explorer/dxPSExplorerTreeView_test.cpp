@@ -13,6 +13,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/HeadlessDisplay.h"
+#include "platform/win/UxTheme.h"
 #include "platform/win/ImageListDrag.h"
 #include "platform/win/Paint.h"
 #include "platform/win/ScrollBars.h"
@@ -21,6 +22,7 @@
 #include "platform/win/Window.h"
 #include "preview/explorer/dxPSExplorerTreeView.h"
 #include "preview/explorer/dxfmPSReportProperties.h"
+#include "controls/ControlsTestSupport.h"
 #include "tests/printing/explorer/ExplorerTestSupport.h"
 #include "tests/support/FormInput.h"
 #include "tests/preview/PreviewGoldens.h"
@@ -537,4 +539,54 @@ TEST_F(TreeViewTest, AnItemsHintIsItsSummaryPlacedBelowAndRightOfItsText) {
   Folder.CursorPos = TPoint{Root.Left + 2, Root.Top + 2};
   TV->Perform(CM_HINTSHOW, 0, LPARAM(&Folder));
   EXPECT_EQ(Folder.HintStr, "default");
+}
+
+TEST_F(TreeViewTest, ThePropertiesDialogWearsTheReportsIconAndFollowsTheTheme) {
+  SaveReport("loaded.rps");
+  Open();
+  TdxPSExplorerItem* Item = Explorer->GetRoot()->FindItemByName("loaded");
+  Explorer->LoadItem(Item, Link);
+  Select(Item);
+  UseVirtualClock();
+  struct TRestore {
+    ~TRestore() {
+      SetThemeBinding(nullptr);
+      UseRealClock();
+    }
+  } Restore;
+  // The loaded report's name cannot change: without themes its box shows
+  // the button face; with them the page's face shows through the
+  // read-only fields and the name keeps its own colour.
+  struct TCase {
+    const char* Name;
+    bool Themed;
+    TColor NameColour;
+  };
+  const TCase Cases[] = {{"classic", false, clBtnFace}, {"themed", true, clWindow}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.Themed) SetThemeBinding(std::make_unique<cxtest::TTestThemeBinding>());
+    bool Checked = false;
+    HeadlessDisplay().SetIdleHandler([&] {
+      TForm* F = nullptr;
+      for (Integer I = 0; I < Screen->FormCount(); ++I) {
+        auto* Each = dynamic_cast<TForm*>(Screen->Forms(I));
+        if (Each && Each->GetVisible() && Each->FormState().Contains(fsModal)) F = Each;
+      }
+      auto* D = dynamic_cast<TdxfmPSReportProperties*>(F);
+      if (D && !Checked) {
+        Checked = true;
+        EXPECT_NE(SendMessageA(D->Handle(), WM_GETICON, ICON_BIG, 0), 0);
+        EXPECT_TRUE(D->edName->GetReadOnly());
+        EXPECT_EQ(D->edName->GetColor(), C.NameColour);
+        EXPECT_TRUE(D->edCreator->GetParentColor());
+        EXPECT_EQ(D->edCreationDate->GetParentBackground(), C.Themed);
+      }
+      if (F) F->SetModalResult(mrCancel);
+      return F != nullptr;
+    });
+    ShowSelectedItemProperties(Container.get());
+    HeadlessDisplay().SetIdleHandler(nullptr);
+    EXPECT_TRUE(Checked);
+  }
 }

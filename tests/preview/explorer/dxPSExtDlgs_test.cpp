@@ -56,6 +56,8 @@ TEST_F(ReportDialogTest, ThePanelShowsAReportsPictureOrSaysWhatWasSelected) {
   WriteFile(*Dir / "short.rps", ReadFile(*Dir / "report.rps").substr(0, 40));
   fs::create_directories(*Dir / "y.rps");
   ASSERT_EQ(::mkfifo((*Dir / "pipe.rps").c_str(), 0600), 0);
+  // A link to a device that never ends.
+  fs::create_symlink("/dev/zero", *Dir / "zero.rps");
   TdxPSOpenReportDialog Dialog(nullptr);
   EXPECT_EQ(Dialog.GetTitle(), "Load Report");
   EXPECT_EQ(Dialog.GetFilter(), "Report Files (*.rps)|*.rps");
@@ -73,6 +75,7 @@ TEST_F(ReportDialogTest, ThePanelShowsAReportsPictureOrSaysWhatWasSelected) {
       {"short.rps", "(File is not a ReportDocument or Corrupted)"},
       {"y.rps", "(File is not a ReportDocument or Corrupted)"},
       {"pipe.rps", "(File is not a ReportDocument or Corrupted)"},
+      {"zero.rps", "(File is not a ReportDocument or Corrupted)"},
   };
   bool Result = true;
   stylestest::Drive([&] { Result = Dialog.Execute(); },

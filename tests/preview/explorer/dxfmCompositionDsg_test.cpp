@@ -6,6 +6,7 @@
 
 #include "platform/forms/Screen.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/win/CommCtrl.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
@@ -278,4 +279,50 @@ TEST_F(CompositionDesignerTest, RenamingInPlaceSetsTheLinksCaption) {
           },
           [&](TForm* F) { Designer(F)->btnClose->Click(); }});
   EXPECT_EQ(Links[1]->GetCaption(), "Second");
+}
+
+TEST_F(CompositionDesignerTest, ADoubleClickOnOneRowOrEnterChoosesAndNothingChosenAddsNothing) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TdxfmCompositionAddItems*)> Act;
+    bool Result;
+    size_t Chosen;
+  };
+  const TCase Cases[] = {
+      {"double click", [](TdxfmCompositionAddItems* A) {
+         const TRect R = A->lvItems->GetItems()->Item(3)->DisplayRect(LVIR_LABEL);
+         sxtest::DoubleClickAt(A->lvItems, R.Left + 4, (R.Top + R.Bottom) / 2);
+       }, true, 1},
+      {"enter", [](TdxfmCompositionAddItems* A) {
+         A->lvItems->SetFocus();
+         A->lvItems->ClearSelection();
+         A->lvItems->GetItems()->Item(0)->SetSelected(true);
+         A->lvItems->GetItems()->Item(1)->SetSelected(true);
+         Pump();
+         sxtest::Key(VK_RETURN);
+       }, true, 2},
+      {"nothing selected", [](TdxfmCompositionAddItems* A) {
+         A->lvItems->ClearSelection();
+         A->btnOK->Click();
+       }, false, 0},
+      {"escape", [](TdxfmCompositionAddItems*) { sxtest::Key(VK_ESCAPE); }, false, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<TBasedxReportLink*> Chosen;
+    TdxCompositionAddItemsDlgData Data;
+    Data.Composition = Composition;
+    Data.Links = &Chosen;
+    bool Result = !C.Result;
+    stylestest::Drive([&] { Result = ShowCompositionAddItemsDialog(Data); },
+                      {[&](TForm* F) {
+                        auto* A = dynamic_cast<TdxfmCompositionAddItems*>(F);
+                        ASSERT_NE(A, nullptr);
+                        // Without the Description option the list has one column.
+                        EXPECT_EQ(A->lvItems->GetColumns()->Count(), 1);
+                        C.Act(A);
+                      }});
+    EXPECT_EQ(Result, C.Result);
+    EXPECT_EQ(Chosen.size(), C.Chosen);
+  }
 }
