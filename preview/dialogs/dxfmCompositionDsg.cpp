@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/Application.h"
+#include "platform/forms/ControlMessages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/ShortCuts.h"
@@ -93,6 +94,15 @@ void FillRows(TListView* AView, const std::vector<std::pair<AnsiString, TBasedxR
     Items->Item(0)->SetSelected(true);
     Items->Item(0)->SetFocused(true);
   }
+}
+
+// The page's accelerator (Alt+I for "&Items") takes the focus to its list.
+bool FocusListByPageAccel(TMessage& Message, TTabSheet* APage, TListView* AList) {
+  if (Message.Msg != CM_DIALOGCHAR || !IsAccel(Word(Message.WParam), APage->GetCaption()) || !AList->CanFocus())
+    return false;
+  AList->SetFocus();
+  Message.Result = 1;
+  return true;
 }
 
 TPanel* MakeNoItemsPanel(TComponent* AOwner, TWinControl* AParent) {
@@ -226,6 +236,10 @@ void TdxfmCompositionAddItems::FormResize(TObject*) {
   pnlNoItems->SetBounds(3, pnlNoItems->GetHeight() > 0 ? pnlNoItems->GetHeight() : 20,
                         std::max<Integer>(0, lvItems->ClientWidth() - 6), 20);
   pnlNoItems->SetVisible(Empty);
+}
+
+void TdxfmCompositionAddItems::WndProc(TMessage& Message) {
+  if (!FocusListByPageAccel(Message, tshItems, lvItems)) TCustomdxPSForm::WndProc(Message);
 }
 
 void TdxfmCompositionAddItems::Resize() {
@@ -388,6 +402,10 @@ void TdxfmCompositionDesignWindow::tbsItemsResize(TObject*) {
     Top += 27;
   }
   pnlNoItems->SetBounds(3, 20, std::max<Integer>(0, lvItems->ClientWidth() - 6), 20);
+}
+
+void TdxfmCompositionDesignWindow::WndProc(TMessage& Message) {
+  if (!FocusListByPageAccel(Message, tbsItems, lvItems)) TAbstractdxReportLinkDesignWindow::WndProc(Message);
 }
 
 void TdxfmCompositionDesignWindow::Resize() {

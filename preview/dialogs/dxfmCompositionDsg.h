@@ -56,6 +56,7 @@ protected:
   void LoadFromRegistry(const AnsiString& AKey) override;
   void SaveToRegistry(const AnsiString& AKey) override;
   void Resize() override;
+  void WndProc(TMessage& Message) override;
 
 private:
   void BuildColumns();
@@ -125,6 +126,7 @@ public:
 
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void WndProc(TMessage& Message) override;
   void Resize() override;
   void LoadFromRegistry(const AnsiString& AKey) override;
   void SaveToRegistry(const AnsiString& AKey) override;

@@ -21,6 +21,7 @@
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 #include "preview/explorer/dxPSExplorerTreeView.h"
+#include "printing/core/dxPSEngn.h"
 #include "preview/explorer/dxfmPSReportProperties.h"
 #include "controls/ControlsTestSupport.h"
 #include "tests/printing/explorer/ExplorerTestSupport.h"
@@ -531,6 +532,19 @@ TEST_F(TreeViewTest, AnItemsHintIsItsSummaryPlacedBelowAndRightOfItsText) {
   EXPECT_EQ(Info.HintPos.X, Corner.X + GetSystemMetrics(SM_CXCURSOR));
   EXPECT_EQ(Info.HintPos.Y, Corner.Y + GetSystemMetrics(SM_CYCURSOR));
   EXPECT_EQ(Info.HintMaxWidth, TV->ClientWidth());
+  // While the window's hook says no (a bar in its menu mode), the default
+  // hint stays.
+  {
+    const TdxCheckOptionalHook Saved = CheckOptionalHookProc;
+    CheckOptionalHookProc = [] { return false; };
+    THintInfo Refused;
+    Refused.HintControl = TV;
+    Refused.HintStr = "default";
+    Refused.CursorPos = Info.CursorPos;
+    TV->Perform(CM_HINTSHOW, 0, LPARAM(&Refused));
+    CheckOptionalHookProc = Saved;
+    EXPECT_EQ(Refused.HintStr, "default");
+  }
   // Over a folder (no summary) the default hint stays.
   THintInfo Folder;
   Folder.HintControl = TV;

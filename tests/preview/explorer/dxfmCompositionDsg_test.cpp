@@ -326,3 +326,51 @@ TEST_F(CompositionDesignerTest, ADoubleClickOnOneRowOrEnterChoosesAndNothingChos
     EXPECT_EQ(Chosen.size(), C.Chosen);
   }
 }
+
+TEST_F(CompositionDesignerTest, DraggingRowsMovesThemToTheRowDroppedOn) {
+  Compose({1, 2, 3, 4, 5});
+  Design({[&](TForm* F) {
+    TdxfmCompositionDesignWindow* D = Designer(F);
+    ASSERT_NE(D, nullptr);
+    SelectRows(D->lvItems, {4, 5});
+    auto Centre = [&](int Row) {
+      const TRect R = D->lvItems->GetItems()->Item(Row - 1)->DisplayRect(LVIR_LABEL);
+      return D->lvItems->ClientToScreen(TPoint{R.Left + 4, (R.Top + R.Bottom) / 2});
+    };
+    const TPoint From = Centre(4), To = Centre(2);
+    auto& S = HeadlessDisplay();
+    S.MouseMove(From.X, From.Y);
+    S.MouseDown(From.X, From.Y);
+    Pump();
+    for (int I = 1; I <= 6; ++I) {
+      S.MouseMove(From.X + (To.X - From.X) * I / 6, From.Y + (To.Y - From.Y) * I / 6);
+      Pump();
+    }
+    S.MouseUp(To.X, To.Y);
+    Pump();
+    // The first selected row lands on the row dropped on; the rest follow.
+    EXPECT_EQ(Rows(D->lvItems), (std::vector<std::string>{"L1", "L4", "L5", "L2", "L3"}));
+    EXPECT_TRUE(D->GetModified());
+    D->btnClose->Click();
+  }});
+  EXPECT_EQ(Order(), (std::vector<std::string>{"L1", "L4", "L5", "L2", "L3"}));
+}
+
+TEST_F(CompositionDesignerTest, AnEmptyCompositionSaysSoAndAltIFocusesTheList) {
+  Design({[&](TForm* F) {
+    TdxfmCompositionDesignWindow* D = Designer(F);
+    ASSERT_NE(D, nullptr);
+    EXPECT_TRUE(D->pnlNoItems->GetVisible());
+    EXPECT_EQ(D->pnlNoItems->GetCaption(), "There are no items in this view");
+    EXPECT_EQ(D->lvItems->GetViewStyle(), vsList);
+    EXPECT_TRUE(D->btnAdd->GetEnabled());
+    for (TButton* B : {D->btnDelete, D->btnDesign, D->btnMoveUp, D->btnMoveDown}) EXPECT_FALSE(B->GetEnabled());
+    D->btnClose->SetFocus();
+    HeadlessDisplay().KeyDown(VK_MENU);
+    HeadlessDisplay().KeyPress('I');
+    HeadlessDisplay().KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(D->GetActiveControl(), D->lvItems);
+    D->btnClose->Click();
+  }});
+}
