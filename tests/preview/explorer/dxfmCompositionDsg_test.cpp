@@ -374,3 +374,27 @@ TEST_F(CompositionDesignerTest, AnEmptyCompositionSaysSoAndAltIFocusesTheList) {
     D->btnClose->Click();
   }});
 }
+
+TEST_F(CompositionDesignerTest, HelpShowsOnlyWithAHelpContextAndCloseTakesItsPlaceOtherwise) {
+  struct TRestore {
+    ~TRestore() { CompositionDesignerHelpContext = 0; }
+  } Restore;
+  for (const Integer Help : {0, 42}) {
+    SCOPED_TRACE(Help);
+    CompositionDesignerHelpContext = Help;
+    Design({[&](TForm* F) {
+      TdxfmCompositionDesignWindow* D = Designer(F);
+      ASSERT_NE(D, nullptr);
+      EXPECT_EQ(D->btnHelp->GetVisible(), Help != 0);
+      EXPECT_EQ(D->GetBorderIcons().Contains(biHelp), Help != 0);
+      const Integer Right = D->ClientWidth() - 10;
+      if (Help) {
+        EXPECT_EQ(D->btnHelp->GetLeft() + D->btnHelp->GetWidth(), Right);
+        EXPECT_LT(D->btnClose->GetLeft() + D->btnClose->GetWidth(), D->btnHelp->GetLeft());
+      } else {
+        EXPECT_EQ(D->btnClose->GetLeft() + D->btnClose->GetWidth(), Right);
+      }
+      D->btnClose->Click();
+    }});
+  }
+}
