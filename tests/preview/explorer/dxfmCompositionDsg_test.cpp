@@ -234,7 +234,7 @@ TEST_F(CompositionDesignerTest, AddItemsOffersThePrintersOtherLinksAndAddsTheCho
 TEST_F(CompositionDesignerTest, AddThroughTheDesignerAppendsTheChosenLinksAndCancelAddsNothing) {
   Compose({1});
   auto Pick = [&](bool Ok) {
-    return [this, Ok](TForm* F) {
+    return [Ok](TForm* F) {
       auto* A = dynamic_cast<TdxfmCompositionAddItems*>(F);
       ASSERT_NE(A, nullptr);
       A->chbxHideIncludedItems->SetChecked(true);
