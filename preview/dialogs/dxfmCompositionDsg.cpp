@@ -4,6 +4,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/ControlMessages.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/ShortCuts.h"
@@ -351,6 +352,13 @@ TdxfmCompositionDesignWindow::TdxfmCompositionDesignWindow(TComponent* AOwner)
   Line();
   miMoveUp = Item("miMoveUp", &TdxfmCompositionDesignWindow::MoveUpClick, ShortCut(VK_UP, TShiftState{ssCtrl}));
   miMoveDown = Item("miMoveDown", &TdxfmCompositionDesignWindow::MoveDownClick, ShortCut(VK_DOWN, TShiftState{ssCtrl}));
+  ilItems = new TImageList(this, 16, 16);
+  ilItems->SetName("ilItems");
+  TBitmap Strip;
+  if (LoadPSBitmap(&Strip, "IDB_DXPSCOMPOSITION_ITEMS") && !Strip.Empty()) ilItems->AddMasked(&Strip, TColor(0xFF00FF));
+  pmItems->SetImages(ilItems);
+  Integer Image = 0;
+  for (TMenuItem* I : {miDesign, miAdd, miDelete, miRename, miMoveUp, miMoveDown}) I->SetImageIndex(Image++);
   lvItems->SetPopupMenu(pmItems);
   PSPopupMenuController()->RegisterControl(lvItems);
   FListProc = lvItems->WindowProc;

@@ -15,6 +15,7 @@
 #include "platform/forms/Menus.h"
 #include "platform/forms/Panels.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/gdi/ImageList.h"
 #include "printing/core/dxPSForm.h"
 #include "printing/links/dxPSCompositionLnk.h"
 #include "printing/links/dxPSLinkDesignWnd.h"
@@ -103,6 +104,8 @@ public:
   TButton *btnAdd = nullptr, *btnDelete = nullptr, *btnDesign = nullptr, *btnMoveUp = nullptr,
           *btnMoveDown = nullptr, *btnClose = nullptr, *btnHelp = nullptr;
   TPopupMenu* pmItems = nullptr;
+  // The menu's pictures: design, add, delete, rename, move up, move down.
+  TImageList* ilItems = nullptr;
   TMenuItem *miAdd = nullptr, *miDelete = nullptr, *miRename = nullptr, *miSelectAll = nullptr, *miDesign = nullptr,
             *miMoveUp = nullptr, *miMoveDown = nullptr;
 

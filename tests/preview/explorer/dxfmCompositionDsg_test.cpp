@@ -398,3 +398,33 @@ TEST_F(CompositionDesignerTest, HelpShowsOnlyWithAHelpContextAndCloseTakesItsPla
     }});
   }
 }
+
+TEST_F(CompositionDesignerTest, TheItemsMenuShowsItsPicturesAndFollowsTheRules) {
+  Compose({1, 2, 3});
+  TPoint At{};
+  Design({[&](TForm* F) {
+            TdxfmCompositionDesignWindow* D = Designer(F);
+            ASSERT_NE(D, nullptr);
+            EXPECT_EQ(D->ilItems->Count(), 6);
+            SelectRows(D->lvItems, {1});
+            At = D->lvItems->ClientToScreen(TPoint{40, 40});
+            D->pmItems->Popup(At.X, At.Y);
+          },
+          [&](TForm* F) {
+            TdxfmCompositionDesignWindow* D = Designer(F);
+            ASSERT_NE(D, nullptr);
+            // The first row: nothing above it, nothing to design.
+            EXPECT_TRUE(D->miAdd->GetEnabled());
+            EXPECT_TRUE(D->miDelete->GetEnabled());
+            EXPECT_TRUE(D->miRename->GetEnabled());
+            EXPECT_TRUE(D->miSelectAll->GetEnabled());
+            EXPECT_FALSE(D->miDesign->GetEnabled());
+            EXPECT_FALSE(D->miMoveUp->GetEnabled());
+            EXPECT_TRUE(D->miMoveDown->GetEnabled());
+            const TRect Area{At.X, At.Y, At.X + 210, At.Y + 180};
+            pvtest::ExpectScreenMatchesGolden("preview/explorer", Area, "composition_menu.png",
+                                              {{16, 46}, {12, 61}, {14, 155}, {40, 12}, {10, 78}});
+            sxtest::Key(VK_ESCAPE);
+          },
+          [&](TForm* F) { Designer(F)->btnClose->Click(); }});
+}
