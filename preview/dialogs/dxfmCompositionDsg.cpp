@@ -69,20 +69,30 @@ void RebuildColumns(TListView* AView, Integer ANameWidth, bool ADescription, Int
   Cols->EndUpdate();
 }
 
-// The rows of a list of links: caption, the link as data, its description.
-// With no rows the view shows no headers; the first row is selected when
-// nothing was.
-void FillRows(TListView* AView, const std::vector<std::pair<AnsiString, TBasedxReportLink*>>& ARows,
-              const std::vector<void*>& ASelection) {
+// A row: the caption, the object it stands for, the link's description.
+struct TRow {
+  AnsiString Caption;
+  void* Data;
+  AnsiString Description;
+};
+
+TRow LinkRow(TBasedxReportLink* ALink, void* AData) {
+  if (!ALink) return {AnsiString(), AData, AnsiString()};
+  return {ALink->GetCaption(), AData, ALink->GetReportDocument()->GetDescription()};
+}
+
+// Rebuilds the rows with the selection kept (by data). With no rows the
+// view shows no headers; the first row is selected when nothing was.
+void FillRows(TListView* AView, const std::vector<TRow>& ARows, const std::vector<void*>& ASelection) {
   TListItems* Items = AView->GetItems();
   Items->BeginUpdate();
   try {
     Items->Clear();
-    for (const auto& [Caption, Link] : ARows) {
+    for (const TRow& R : ARows) {
       TListItem* It = Items->Add();
-      It->SetCaption(Caption);
-      It->SetData(Link);
-      It->SubItems()->Add(Link ? Link->GetReportDocument()->GetDescription() : AnsiString());
+      It->SetCaption(R.Caption);
+      It->SetData(R.Data);
+      It->SubItems()->Add(R.Description);
     }
   } catch (...) {
     Items->EndUpdate();
@@ -209,13 +219,15 @@ void TdxfmCompositionAddItems::SaveToRegistry(const AnsiString& AKey) {
 
 void TdxfmCompositionAddItems::RefreshList() {
   const std::vector<void*> Selection = SelectedData(lvItems);
-  std::vector<std::pair<AnsiString, TBasedxReportLink*>> Rows;
+  std::vector<TRow> Rows;
   TdxCompositionReportLink* C = FData ? FData->Composition : nullptr;
   if (C && C->GetComponentPrinter()) {
     auto Captions = std::make_unique<TStringList>();
     C->GetComponentPrinter()->GetPrinterLinkCaptions(C, Captions.get(), chbxHideIncludedItems->GetChecked());
-    for (Integer I = 0; I < Captions->GetCount(); ++I)
-      Rows.push_back({Captions->GetStrings(I), dynamic_cast<TBasedxReportLink*>(Captions->GetObjects(I))});
+    for (Integer I = 0; I < Captions->GetCount(); ++I) {
+      auto* L = dynamic_cast<TBasedxReportLink*>(Captions->GetObjects(I));
+      Rows.push_back(LinkRow(L, L));
+    }
   }
   FillRows(lvItems, Rows, Selection);
   lvItems->SetEnabled(lvItems->GetItems()->Count() > 0);
@@ -482,35 +494,20 @@ std::vector<Integer> TdxfmCompositionDesignWindow::SelectedIndexes() const {
 
 void TdxfmCompositionDesignWindow::RefreshList() {
   TdxCompositionReportLink* C = GetComposition();
-  const std::vector<void*> Selection = SelectedData(lvItems);
-  FUpdating = true;
-  struct TEnd {
-    bool& F;
-    ~TEnd() { F = false; }
-  } End{FUpdating};
-  TListItems* Items = lvItems->GetItems();
-  Items->BeginUpdate();
-  try {
-    Items->Clear();
-    for (Integer I = 0; C && I < C->GetItems()->Count(); ++I) {
-      TdxCompositionLinkItem* Item = C->GetItems()->Items(I);
-      TListItem* It = Items->Add();
-      It->SetCaption(Item->GetReportLink() ? Item->GetReportLink()->GetCaption() : AnsiString());
-      It->SetData(Item);
-      It->SubItems()->Add(Item->GetReportLink() ? Item->GetReportLink()->GetReportDocument()->GetDescription() : AnsiString());
-    }
-  } catch (...) {
-    Items->EndUpdate();
-    throw;
+  std::vector<TRow> Rows;
+  for (Integer I = 0; C && I < C->GetItems()->Count(); ++I) {
+    TdxCompositionLinkItem* Item = C->GetItems()->Items(I);
+    Rows.push_back(LinkRow(Item->GetReportLink(), Item));
   }
-  Items->EndUpdate();
-  lvItems->SetViewStyle(Items->Count() == 0 ? vsList : vsReport);
-  SelectListViewItemsByData(lvItems, Selection);
-  if (lvItems->SelCount() == 0 && Items->Count() > 0) {
-    Items->Item(0)->SetSelected(true);
-    Items->Item(0)->SetFocused(true);
+  {
+    // Row changes while filling are not the user's.
+    FUpdating = true;
+    struct TEnd {
+      bool& F;
+      ~TEnd() { F = false; }
+    } End{FUpdating};
+    FillRows(lvItems, Rows, SelectedData(lvItems));
   }
-  FUpdating = false;
   UpdateControlsState();
 }
 
