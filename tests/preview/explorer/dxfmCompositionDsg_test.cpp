@@ -20,6 +20,16 @@ using namespace exptest;
 
 namespace {
 
+// A link's own designer with nothing in it but the standard buttons.
+class TRowsDesigner : public TStandarddxReportLinkDesignWindow {
+  SX_CLASS(TRowsDesigner, TStandarddxReportLinkDesignWindow)
+public:
+  explicit TRowsDesigner(TComponent* AOwner) : TStandarddxReportLinkDesignWindow(AOwner) {
+    SetBorderStyle(bsDialog);
+    SetClientSize({400, 200});
+  }
+};
+
 class CompositionDesignerTest : public ExplorerTest {
 protected:
   void SetUp() override {
@@ -427,4 +437,40 @@ TEST_F(CompositionDesignerTest, TheItemsMenuShowsItsPicturesAndFollowsTheRules) 
             sxtest::Key(VK_ESCAPE);
           },
           [&](TForm* F) { Designer(F)->btnClose->Click(); }});
+}
+
+TEST_F(CompositionDesignerTest, CtrlEnterRunsTheSelectedLinksOwnDesigner) {
+  // The rows links get a designer for this test.
+  UnregisterReportLink(linktest::TRowsLink::StaticClass(), linktest::TRowsSource::StaticClass(), nullptr);
+  RegisterReportLink(linktest::TRowsLink::StaticClass(), linktest::TRowsSource::StaticClass(),
+                     TRowsDesigner::StaticClass());
+  struct TRestore {
+    ~TRestore() {
+      UnregisterReportLink(linktest::TRowsLink::StaticClass(), linktest::TRowsSource::StaticClass(),
+                           TRowsDesigner::StaticClass());
+      RegisterReportLink(linktest::TRowsLink::StaticClass(), linktest::TRowsSource::StaticClass(), nullptr);
+    }
+  } Restore;
+  Compose({1, 2});
+  Design({[&](TForm* F) {
+            TdxfmCompositionDesignWindow* D = Designer(F);
+            ASSERT_NE(D, nullptr);
+            SelectRows(D->lvItems, {2});
+            EXPECT_TRUE(D->btnDesign->GetEnabled());
+            EXPECT_FALSE(D->GetModified());
+            D->lvItems->SetFocus();
+            sxtest::Key(VK_RETURN, /*Ctrl=*/true);
+          },
+          [&](TForm* F) {
+            auto* Own = dynamic_cast<TRowsDesigner*>(F);
+            ASSERT_NE(Own, nullptr) << "the link's designer is open";
+            EXPECT_EQ(Own->GetReportLink(), Links[1]);
+            Own->btnOK->Click();
+          },
+          [&](TForm* F) {
+            TdxfmCompositionDesignWindow* D = Designer(F);
+            ASSERT_NE(D, nullptr);
+            EXPECT_TRUE(D->GetModified()) << "a designed link marks the composition changed";
+            D->btnClose->Click();
+          }});
 }
