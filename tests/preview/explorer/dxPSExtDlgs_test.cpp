@@ -13,6 +13,7 @@
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
+#include "preview/controls/dxfmPicPrv.h"
 #include "preview/dialogs/dxPSExtDlgs.h"
 #include "tests/preview/PreviewGoldens.h"
 #include "tests/printing/explorer/ExplorerTestSupport.h"
@@ -168,4 +169,30 @@ TEST_F(ReportDialogTest, AnOldStyleDialogHasNoPanel) {
                       EXPECT_NE(Dialog.pnlPicture->GetParent(), D);
                       D->CancelButton->Click();
                     }});
+}
+
+TEST_F(ReportDialogTest, ThePreviewButtonShowsTheReportsPictureLarger) {
+  SaveReport("report.rps");
+  TdxPSOpenReportDialog Dialog(nullptr);
+  Dialog.SetInitialDir(Dir->Path().string());
+  TDialogScript Script;
+  Script.ThenShowForm();
+  stylestest::Drive([&] { Dialog.Execute(); },
+                    {[&](TForm* F) {
+                       TFileDialogForm* D = FormOf(F);
+                       ASSERT_NE(D, nullptr);
+                       Pick(D, "report.rps");
+                       ASSERT_TRUE(Dialog.btnPreview->GetEnabled());
+                       Dialog.btnPreview->Click();
+                     },
+                     [&](TForm* F) {
+                       EXPECT_NE(dynamic_cast<TdxfmPicturePreview*>(F), nullptr);
+                       F->SetModalResult(mrCancel);
+                     },
+                     [&](TForm* F) {
+                       TFileDialogForm* D = FormOf(F);
+                       ASSERT_NE(D, nullptr);
+                       D->CancelButton->Click();
+                     }},
+                    stylestest::TModalPick::Oldest);
 }
