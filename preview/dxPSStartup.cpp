@@ -34,6 +34,7 @@
 #include "preview/windows/dxPSPrVwStd.h"
 #include "preview/dialogs/dxPSDialogs.h"
 #include "preview/dialogs/dxfmFillEffects.h"
+#include "preview/dialogs/dxfmCompositionDsg.h"
 #include "preview/explorer/dxPSExplorerTreeView.h"
 #include "preview/explorer/dxfmPSReportProperties.h"
 
@@ -139,8 +140,7 @@ const TUnitStep Steps[] = {
     {"dxPSCore (print style)", dxPSStdStyleInitialize, dxPSStdStyleFinalize},
     // The composition link: no component class; its designer comes with
     // the composition editor.
-    {"dxPSCore (composition)", [] { RegisterReportLink(TdxCompositionReportLink::StaticClass(), nullptr, nullptr); },
-     [] { UnregisterReportLink(TdxCompositionReportLink::StaticClass(), nullptr, nullptr); }},
+    {"dxPSCore (composition)", dxfmCompositionDsgInitialize, dxfmCompositionDsgFinalize},
     // The shapes (the fill patterns start above).
     {"dxPSShapes", dxRegisterShapes, dxUnregisterShapes},
     // The print styles with the header/footer functions and AutoText: the

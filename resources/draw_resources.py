@@ -993,6 +993,36 @@ def pv_toolbar_sheet():
 
 pv_toolbar_sheet()
 
+# The composition designer's item menu (16x16 each, in one strip, magenta
+# clear): design, add, delete, rename, move up, move down.
+def cd_arrow(d, up):
+    tip, base = (2, 8) if up else (13, 7)
+    d.polygon([(8, tip), (3, base), (13, base)] if up else [(8, tip), (3, base), (13, base)], fill=(0, 96, 0))
+    d.rectangle([6, base, 10, 13] if up else [6, 2, 10, base], fill=(0, 96, 0))
+CD_GLYPHS = [
+    ps_designer,                                                                   # 0 design
+    lambda d: (ps_page(d, 1, 1, 9, 12),
+               d.rectangle([10, 7, 12, 15], fill=(0, 128, 0)),
+               d.rectangle([7, 10, 15, 12], fill=(0, 128, 0))),                     # 1 add
+    lambda d: (d.line([3, 3, 12, 12], fill=(200, 0, 0), width=3),
+               d.line([3, 12, 12, 3], fill=(200, 0, 0), width=3)),                  # 2 delete
+    lambda d: (d.rectangle([1, 5, 14, 11], fill='white', outline=(64, 64, 64)),
+               d.line([3, 8, 8, 8], fill='black'), d.line([10, 3, 10, 13], fill='black')),  # 3 rename
+    lambda d: cd_arrow(d, True),                                                   # 4 move up
+    lambda d: cd_arrow(d, False),                                                  # 5 move down
+]
+
+def composition_sheet():
+    sheet = Picture(16 * len(CD_GLYPHS), 16, MAGENTA + (255,))
+    for i, draw in enumerate(CD_GLYPHS):
+        img, d = canvas(16, 16, MAGENTA + (255,))
+        draw(d)
+        for y in range(16):
+            sheet.px[y * sheet.w + 16 * i:y * sheet.w + 16 * i + 16] = img.px[y * 16:y * 16 + 16]
+    save('BITMAP', 'IDB_DXPSCOMPOSITION_ITEMS', sheet)
+
+composition_sheet()
+
 with open(os.path.join(HERE, 'resources.txt'), 'w') as f:
     f.write('# The program\'s resources: KIND NAME FILE [HOTX HOTY] (cursors have a hot spot).\n'
             '# Bitmaps whose colour is magenta (255,0,255) there are transparent in glyph lists.\n'

@@ -144,7 +144,24 @@ TFileDialogForm::TFileDialogForm(TOpenDialog* Dialog, bool Save, bool WithPrevie
   SetActiveControl(NameEdit);
 }
 
-TFileDialogForm::~TFileDialogForm() = default;
+TFileDialogForm::~TFileDialogForm() {
+  // The extension belongs to the dialog, which outlives this form.
+  if (FExtension && FExtension->GetParent() == this) FExtension->SetParent(nullptr);
+}
+
+void TFileDialogForm::SetExtension(TControl* AExtension, Integer AWidth) {
+  if (FExtension && FExtension != AExtension && FExtension->GetParent() == this) FExtension->SetParent(nullptr);
+  FExtension = AExtension;
+  FExtensionWidth = std::max<Integer>(0, AWidth);
+  if (FExtension) {
+    FExtension->SetParent(this);
+    if (Preview) {
+      Preview->SetVisible(false);
+      PreviewLabel->SetVisible(false);
+    }
+  }
+  Layout();
+}
 
 void TFileDialogForm::Resize() {
   inherited::Resize();
@@ -156,14 +173,15 @@ void TFileDialogForm::Layout() {
   const TRect C = GetClientRect();
   const Integer W = C.Width(), H = C.Height();
   const Integer Top = 38, PlacesW = 112, ListLeft = 8 + PlacesW + 8;
-  const Integer PreviewW = Preview ? 160 : 0;
-  const Integer ListRight = Preview ? W - 8 - PreviewW - 8 : W - 8;
+  const Integer PreviewW = FExtension ? FExtensionWidth : Preview ? 160 : 0;
+  const Integer ListRight = Preview || FExtension ? W - 8 - PreviewW - 8 : W - 8;
   const Integer Bottom = H - 70;
   FLookInLabel->SetBounds(8, 12, 52, 13);
   PathEdit->SetBounds(64, 8, std::max<Integer>(40, W - 64 - 8 - 68), 21);
   UpButton->SetBounds(W - 8 - 60, 7, 60, 23);
   PlacesList->SetBounds(8, Top, PlacesW, std::max<Integer>(20, Bottom - Top));
   FileList->SetBounds(ListLeft, Top, std::max<Integer>(60, ListRight - ListLeft), std::max<Integer>(40, Bottom - Top));
+  if (FExtension) FExtension->SetBounds(W - 8 - PreviewW, Top, PreviewW, std::max<Integer>(40, Bottom - Top));
   if (Preview) {
     Preview->SetBounds(W - 8 - PreviewW, Top, PreviewW, std::max<Integer>(40, Bottom - Top - 24));
     PreviewLabel->SetBounds(W - 8 - PreviewW, Bottom - 18, PreviewW, 13);

@@ -67,6 +67,11 @@ public:
   TButton* CancelButton = nullptr;
   TPicturePreview* Preview = nullptr;
   TLabel* PreviewLabel = nullptr;
+  // A control a dialog class puts right of the file list, from the list's
+  // top to its bottom, AWidth wide (it takes the picture preview's place;
+  // nil removes it). The form does not own it.
+  void SetExtension(TControl* AExtension, Integer AWidth);
+  TControl* Extension() const { return FExtension; }
 
 protected:
   void Resize() override;
@@ -91,4 +96,6 @@ private:
   std::vector<TFilePlace> FPlaces;
   AnsiString FSelectionText;  // what the selection put in the name box
   TLabel* FLookInLabel = nullptr;
+  TControl* FExtension = nullptr;
+  Integer FExtensionWidth = 0;
 };

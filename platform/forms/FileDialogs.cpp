@@ -119,7 +119,10 @@ TCommonDialog::TAnswerTaken TOpenDialog::TakeAnswer(const TDialogAnswer& Answer)
   return AcceptNames(Names, StartFolder()) ? TAnswerTaken::Accepted : TAnswerTaken::Rejected;
 }
 
-TForm* TOpenDialog::CreateForm() { return new TFileDialogForm(this, IsSaveDialog(), HasPreview()); }
+// An old-style dialog shows the plain form: no picture preview.
+TForm* TOpenDialog::CreateForm() {
+  return new TFileDialogForm(this, IsSaveDialog(), HasPreview() && !FOptions.Contains(ofOldStyleDialog));
+}
 
 void TOpenDialog::TakeForm(TForm*) {
   // AcceptNames took the names when the form closed with OK.

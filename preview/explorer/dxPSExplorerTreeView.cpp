@@ -1,12 +1,23 @@
 #include "preview/explorer/dxPSExplorerTreeView.h"
 
+#include "platform/forms/ControlDrag.h"
+#include "platform/forms/ControlMessages.h"
+#include "platform/forms/HintWindow.h"
 #include "platform/forms/Menus.h"
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/Drawing.h"
+#include "platform/gdi/Rects.h"
+#include "platform/gdi/Text.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/CommCtrl.h"
+#include "platform/win/CommCtrl.h"
+#include "platform/win/ImageListDrag.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Window.h"
+#include "printing/core/dxPSEngn.h"
 #include "printing/core/dxPSUtl.h"
 #include "printing/links/dxPSLinkReg.h"
 
@@ -42,12 +53,174 @@ TdxPSExplorerTreeView::TdxPSExplorerTreeView(TComponent* AOwner) : TTreeView(AOw
   SetShowLines(false);
   SetShowHint(true);
   SetImages(PSExplorerImages());
+  FExpandTimer = new TTimer(this);
+  FExpandTimer->SetEnabled(false);
+  FExpandTimer->SetInterval(500);
+  FExpandTimer->SetOnTimer(TNotifyEvent(this, &TdxPSExplorerTreeView::ExpandTimerFired));
+  FScrollTimer = new TTimer(this);
+  FScrollTimer->SetEnabled(false);
+  FScrollTimer->SetInterval(80);
+  FScrollTimer->SetOnTimer(TNotifyEvent(this, &TdxPSExplorerTreeView::ScrollTimerFired));
+}
+
+TdxPSExplorerTreeView::~TdxPSExplorerTreeView() {
+  if (FDragImageShown) {
+    if (HandleAllocated()) ImageList_DragLeave(Handle());
+    ImageList_EndDrag();
+  }
 }
 
 void TdxPSExplorerTreeView::SetFlat(bool Value) {
   if (FFlat == Value) return;
   FFlat = Value;
-  SetBorderStyle(Value ? bsNone : bsSingle);
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TdxPSExplorerTreeView::DrawFlatBorder() {
+  if (!HandleAllocated()) return;
+  HDC DC = GetWindowDC(Handle());
+  if (!DC) return;
+  TRect R;
+  GetWindowRect(Handle(), &R);
+  R = TRect{0, 0, R.Width(), R.Height()};
+  FrameRect(DC, &R, GetSysColorBrush(COLOR_BTNSHADOW));
+  InflateRect(&R, -1, -1);
+  FrameRect(DC, &R, GetSysColorBrush(COLOR_WINDOW));
+  ReleaseDC(Handle(), DC);
+}
+
+TBitmap* TdxPSExplorerTreeView::CreateDragImage(TTreeNode* ANode) {
+  if (!ANode || !HandleAllocated()) return nullptr;
+  auto B = std::make_unique<TBitmap>();
+  TCustomImageList* Images = GetImages();
+  const Integer ImageWidth = Images ? Images->GetWidth() : 0;
+  B->Canvas()->SetFont(GetFont());
+  const AnsiString Text = ANode->GetText();
+  const Integer W = B->Canvas()->TextWidth(Text) + ImageWidth + 3;
+  const Integer H = Integer(SendMessageA(Handle(), TVM_GETITEMHEIGHT, 0, 0));
+  B->SetWidth(std::max<Integer>(1, W));
+  B->SetHeight(std::max<Integer>(1, H));
+  B->Canvas()->Brush()->SetColor(clWhite);
+  B->Canvas()->FillRect(TRect{0, 0, B->GetWidth(), B->GetHeight()});
+  if (Images) Images->Draw(B->Canvas(), 0, 1, ANode->GetImageIndex());
+  B->Canvas()->Brush()->SetStyle(bsClear);
+  TRect R{ImageWidth + 2, 0, B->GetWidth(), B->GetHeight()};
+  std::string Copy = Text;
+  DrawTextA(B->Canvas()->GetHandle(), Copy.data(), Integer(Copy.size()), &R,
+            DT_SINGLELINE | DT_END_ELLIPSIS | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+  return B.release();
+}
+
+unsigned TdxPSExplorerTreeView::ScrollZonesAt(TPoint P) {
+  constexpr Integer Depth = 30;
+  if (!HandleAllocated()) return 0;
+  const TRect C = GetClientRect();
+  const LONG_PTR Style = GetWindowLongPtrA(Handle(), GWL_STYLE);
+  const Integer RightDepth = Depth + ((Style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  const Integer BottomDepth = Depth + ((Style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+  unsigned Z = 0;
+  if (P.X < Depth) Z |= tvszLeft;
+  if (P.Y < Depth) Z |= tvszTop;
+  if (P.X >= C.Right - RightDepth) Z |= tvszRight;
+  if (P.Y >= C.Bottom - BottomDepth) Z |= tvszBottom;
+  return Z;
+}
+
+// The drag image is drawn into the window: it goes away around our own
+// painting and comes back after.
+void TdxPSExplorerTreeView::ShowDragImage(bool AVisible) {
+  if (FDragImageShown) ImageList_DragShowNolock(AVisible ? TRUE : FALSE);
+}
+
+void TdxPSExplorerTreeView::MoveDragImage(Integer X, Integer Y) {
+  if (!FDragImageShown || !HandleAllocated()) return;
+  TRect W;
+  GetWindowRect(Handle(), &W);
+  const TPoint S = ClientToScreen(TPoint{X, Y});
+  ImageList_DragMove(S.X - W.Left, S.Y - W.Top);
+}
+
+void TdxPSExplorerTreeView::DoStartDrag(TDragObject*& DragObject) {
+  TTreeView::DoStartDrag(DragObject);
+  TPoint P{};
+  GetCursorPos(&P);
+  P = ScreenToClient(P);
+  std::unique_ptr<TBitmap> B(CreateDragImage(GetNodeAt(P.X, P.Y)));
+  if (!B) return;
+  if (!FDragImages) FDragImages = std::make_unique<TImageList>(nullptr);
+  FDragImages->Clear();
+  FDragImages->SetSize(B->GetWidth(), B->GetHeight());
+  FDragImages->AddMasked(B.get(), B->Canvas()->GetPixel(0, B->GetHeight() - 1));
+  if (!ImageList_BeginDrag(FDragImages->GetHandle(), 0, 2, 2)) return;
+  TRect W;
+  GetWindowRect(Handle(), &W);
+  const TPoint S = ClientToScreen(P);
+  FDragImageShown = ImageList_DragEnter(Handle(), S.X - W.Left, S.Y - W.Top) != FALSE;
+}
+
+void TdxPSExplorerTreeView::ExpandTimerFired(TObject*) {
+  FExpandTimer->SetEnabled(false);
+  if (!FDropTargetNode || FDropTargetNode != GetDropTarget()) return;
+  ShowDragImage(false);
+  FDropTargetNode->Expand(false);
+  Repaint();
+  ShowDragImage(true);
+}
+
+void TdxPSExplorerTreeView::ScrollTimerFired(TObject*) {
+  TPoint P{};
+  GetCursorPos(&P);
+  const unsigned Current = ScrollZonesAt(ScreenToClient(P));
+  const unsigned Both = Current & FScrollZones;
+  struct TScroll {
+    unsigned Zone;
+    UINT Msg;
+    WPARAM Code;
+  };
+  static constexpr TScroll Scrolls[] = {{tvszLeft, WM_HSCROLL, SB_LINELEFT},
+                                        {tvszTop, WM_VSCROLL, SB_LINEUP},
+                                        {tvszRight, WM_HSCROLL, SB_LINERIGHT},
+                                        {tvszBottom, WM_VSCROLL, SB_LINEDOWN}};
+  for (const TScroll& S : Scrolls)
+    if (Both & S.Zone) {
+      ShowDragImage(false);
+      Perform(S.Msg, S.Code, 0);
+      Repaint();
+      ShowDragImage(true);
+    }
+  FScrollZones = Current;
+}
+
+void TdxPSExplorerTreeView::CustomDraw(TMessage& Message) {
+  auto* Cd = reinterpret_cast<NMTVCUSTOMDRAW*>(Message.LParam);
+  if (Cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+    Message.Result = CDRF_NOTIFYITEMDRAW;
+    return;
+  }
+  Message.Result = CDRF_DODEFAULT;
+  if (Cd->nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return;
+  // A report that failed to load is shown grey (the loaded one is bold
+  // through its item state).
+  auto* Node = reinterpret_cast<TTreeNode*>(Cd->nmcd.lItemlParam);
+  auto* Item = dynamic_cast<TdxPSExplorerItem*>(TCustomdxPSExplorerTreeViewContainer::ItemOf(Node));
+  if (Item && Item->GetHasInvalidData()) Cd->clrText = GetSysColor(COLOR_GRAYTEXT);
+}
+
+void TdxPSExplorerTreeView::HintShow(TMessage& Message) {
+  auto* Info = reinterpret_cast<THintInfo*>(Message.LParam);
+  TTreeNode* N = Info && CheckOptionalHook() ? GetNodeAt(Info->CursorPos.X, Info->CursorPos.Y) : nullptr;
+  TCustomdxPSExplorerItem* Item = TCustomdxPSExplorerTreeViewContainer::ItemOf(N);
+  const AnsiString Tip = Item ? Item->GetInfoTip() : AnsiString();
+  if (Tip.empty()) {
+    TTreeView::WndProc(Message);
+    return;
+  }
+  Info->HintStr = Tip + " ";
+  Info->CursorRect = N->DisplayRect(true);
+  const TPoint Corner = ClientToScreen(Info->CursorRect.TopLeft());
+  Info->HintPos = TPoint{Corner.X + GetSystemMetrics(SM_CXCURSOR), Corner.Y + GetSystemMetrics(SM_CYCURSOR)};
+  Info->HintMaxWidth = ClientWidth();
+  Message.Result = 0;
 }
 
 void TdxPSExplorerTreeView::CreateParams(TCreateParams& Params) {
@@ -80,6 +253,19 @@ void TdxPSExplorerTreeView::WndProc(TMessage& Message) {
     const Integer X = GET_X_LPARAM(Message.LParam), Y = GET_Y_LPARAM(Message.LParam);
     SetDragMode(CanDrag(GetNodeAt(X, Y)) ? dmAutomatic : dmManual);
   }
+  if (Message.Msg == CN_NOTIFY && reinterpret_cast<NMHDR*>(Message.LParam)->code == NM_CUSTOMDRAW) {
+    CustomDraw(Message);
+    return;
+  }
+  if (Message.Msg == CM_HINTSHOW) {
+    HintShow(Message);
+    return;
+  }
+  if (Message.Msg == WM_NCPAINT) {
+    TTreeView::WndProc(Message);
+    if (FFlat) DrawFlatBorder();
+    return;
+  }
   // A failed rename or move raised inside a handler reaches the
   // application's error display rather than looking done.
   TTreeView::WndProc(Message);
@@ -91,9 +277,37 @@ void TdxPSExplorerTreeView::DragOver(TObject* Source, Integer X, Integer Y, TDra
   else if (TTreeNode* N = GetNodeAt(X, Y))
     SetDropTarget(N);
   TTreeView::DragOver(Source, X, Y, State, Accept);
+  if (State == dsDragLeave) {
+    FExpandTimer->SetEnabled(false);
+    FScrollTimer->SetEnabled(false);
+    return;
+  }
+  MoveDragImage(X, Y);
+  // A collapsed folder under a pause opens; an edge under a pause scrolls.
+  TTreeNode* Target = GetDropTarget();
+  if (Accept && Target && !Target->GetExpanded()) {
+    FDropTargetNode = Target;
+    FExpandTimer->SetEnabled(false);
+    FExpandTimer->SetEnabled(true);
+  }
+  if (const unsigned Zones = ScrollZonesAt(TPoint{X, Y})) {
+    FScrollZones = Zones;
+    FScrollTimer->SetEnabled(false);
+    FScrollTimer->SetEnabled(true);
+  }
 }
 
 void TdxPSExplorerTreeView::DoEndDrag(TObject* Target, Integer X, Integer Y) {
+  if (FDragImageShown) {
+    ImageList_DragLeave(Handle());
+    FDragImageShown = false;
+  }
+  ImageList_EndDrag();
+  if (FDragImages) FDragImages->Clear();
+  FScrollZones = 0;
+  FDropTargetNode = nullptr;
+  FExpandTimer->SetEnabled(false);
+  FScrollTimer->SetEnabled(false);
   TTreeView::DoEndDrag(Target, X, Y);
   SetDropTarget(nullptr);
 }

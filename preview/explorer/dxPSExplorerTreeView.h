@@ -11,9 +11,16 @@
 #include <memory>
 
 #include "platform/forms/ComCtrls.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/ImageList.h"
 #include "printing/explorer/dxPSExplorer.h"
 
 class TCustomdxPSExplorerTreeViewContainer;
+
+// The edges of the tree that scroll it while something is dragged over
+// them (30 pixels deep).
+enum TdxPSTreeViewScrollZone : unsigned { tvszLeft = 1, tvszTop = 2, tvszRight = 4, tvszBottom = 8 };
 
 class TdxPSExplorerTreeView : public TTreeView {
   SX_CLASS(TdxPSExplorerTreeView, TTreeView)
@@ -21,12 +28,26 @@ public:
   explicit TdxPSExplorerTreeView(TComponent* AOwner);
   TCustomdxPSExplorerTreeViewContainer* GetContainer() const { return FContainer; }
   void SetContainer(TCustomdxPSExplorerTreeViewContainer* Value) { FContainer = Value; }
+  ~TdxPSExplorerTreeView() override;
   bool GetFlat() const { return FFlat; }
+  // A flat tree draws a one-pixel shadow frame in its border.
   void SetFlat(bool Value);
   virtual bool CanDrag(TTreeNode* ANode);
+  virtual void DrawFlatBorder();
+  // The node's picture while it is dragged: its image and text on white,
+  // as wide as both and as high as a row. The caller owns it.
+  virtual TBitmap* CreateDragImage(TTreeNode* ANode);
+
+  // The drag image list while a node is dragged (nil otherwise).
+  TImageList* GetDragImages() const { return FDragImages && FDragImages->Count() > 0 ? FDragImages.get() : nullptr; }
+  // The scroll zones (TdxPSTreeViewScrollZone bits) a client point lies in.
+  unsigned ScrollZonesAt(TPoint P);
+  TTimer* GetExpandTimer() const { return FExpandTimer; }
+  TTimer* GetScrollTimer() const { return FScrollTimer; }
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  void DoStartDrag(TDragObject*& DragObject) override;
   bool CanCollapse(TTreeNode* Node) override;
   bool CanExpand(TTreeNode* Node) override;
   bool CanEdit(TTreeNode* Node) override;
@@ -36,8 +57,21 @@ protected:
   void DoEndDrag(TObject* Target, Integer X, Integer Y) override;
 
 private:
+  void ExpandTimerFired(TObject* Sender);
+  void ScrollTimerFired(TObject* Sender);
+  void ShowDragImage(bool AVisible);
+  void MoveDragImage(Integer X, Integer Y);
+  void CustomDraw(TMessage& Message);
+  void HintShow(TMessage& Message);
+
   TCustomdxPSExplorerTreeViewContainer* FContainer = nullptr;
   bool FFlat = false;
+  std::unique_ptr<TImageList> FDragImages;
+  bool FDragImageShown = false;
+  TTreeNode* FDropTargetNode = nullptr;  // the collapsed folder that opens after a pause
+  unsigned FScrollZones = 0;
+  TTimer* FExpandTimer = nullptr;  // owned by the control
+  TTimer* FScrollTimer = nullptr;  // owned by the control
 };
 
 class TCustomdxPSExplorerTreeViewContainer : public TCustomdxPSExplorerTreeContainer {

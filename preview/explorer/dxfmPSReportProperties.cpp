@@ -8,6 +8,10 @@
 #include "platform/rtl/Locale.h"
 #include "preview/controls/dxfmPicPrv.h"
 #include "preview/dialogs/dxPSDlgUtl.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
+#include "printing/core/dxPSEngn.h"
 #include "printing/core/dxPSRes.h"
 #include "printing/core/dxPSUtl.h"
 #include "printing/links/dxPSCore.h"
@@ -143,9 +147,17 @@ void TdxfmPSReportProperties::LoadData() {
   SetCaption(D->GetCaption().empty() ? Word : "\"" + D->GetCaption() + "\"  " + Word);
   const bool ReadOnly = Item->IsCurrentlyLoaded();
   edName->SetReadOnly(ReadOnly);
-  edName->SetColor(ReadOnly ? clBtnFace : clWindow);
-  edCreator->SetParentColor(true);
-  edCreationDate->SetParentColor(true);
+  if (PSEngine()->IsThemesEnabled()) {
+    // The themed page paints its own face: the read-only fields show it.
+    for (TEdit* E : {edCreator, edCreationDate}) {
+      E->SetParentColor(true);
+      E->SetParentBackground(true);
+    }
+  } else {
+    edName->SetColor(ReadOnly ? clBtnFace : clWindow);
+    edCreator->SetParentColor(true);
+    edCreationDate->SetParentColor(true);
+  }
   const bool HasPicture = FPreviewBox->HasPicture();
   btnPreview->SetEnabled(HasPicture);
   FPreviewBox->SetEnabled(HasPicture);
@@ -173,6 +185,15 @@ void TdxfmPSReportProperties::SaveData() {
   D->SetCaption(edName->GetText());
   D->SetDescription(memDescription->GetLines()->GetText());
   D->EndUpdate();
+}
+
+void TdxfmPSReportProperties::CreateWnd() {
+  TCustomdxPSExplorerItemPropertySheets::CreateWnd();
+  if (!FIcon) {
+    FIcon = std::make_unique<TIcon>();
+    LoadPSIcon(FIcon.get(), "IDB_DXPSEXPLORERITEM_SMALL");
+  }
+  if (!FIcon->Empty()) SendMessageA(Handle(), WM_SETICON, ICON_BIG, LPARAM(FIcon->GetHandle()));
 }
 
 void TdxfmPSReportProperties::PreviewClick(TObject*) {

@@ -7,6 +7,7 @@
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/forms/Panels.h"
+#include "platform/gdi/IconGraphic.h"
 #include "preview/controls/dxExtCtrls.h"
 #include "printing/explorer/dxPSExplorer.h"
 
@@ -39,6 +40,14 @@ public:
   TButton *btnPreview = nullptr, *btnOK = nullptr, *btnCancel = nullptr, *btnHelp = nullptr;
 
   void PreviewClick(TObject* Sender);
+  // The window's large icon (the stored report's picture).
+  TIcon* GetIcon() const { return FIcon.get(); }
+
+protected:
+  void CreateWnd() override;
+
+private:
+  std::unique_ptr<TIcon> FIcon;
 };
 
 // Start-up: the properties dialog of explorer items.

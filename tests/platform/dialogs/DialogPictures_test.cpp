@@ -11,7 +11,9 @@
 
 #include "DialogTestSupport.h"
 #include "platform/forms/ColorDialog.h"
+#include "platform/forms/FileDialogForm.h"
 #include "platform/forms/FileDialogs.h"
+#include "platform/forms/Panels.h"
 #include "platform/forms/FileListView.h"
 #include "platform/forms/FontDialog.h"
 #include "platform/forms/PrinterDialogs.h"
@@ -173,4 +175,42 @@ TEST_F(DialogPictures, ColorFontAndPrinterSetupDialogs) {
               },
           });
   }
+}
+
+TEST_F(DialogPictures, AnOldStylePictureDialogHasNoPreviewAndAnExtensionTakesThePreviewsPlace) {
+  Touch("pics/b.txt");
+  TOpenPictureDialog D(nullptr);
+  D.SetInitialDir(Folder() + "pics");
+  TOpenOptions Old = D.GetOptions();
+  Old.Include(ofOldStyleDialog);
+  D.SetOptions(Old);
+  TDialogScript S;
+  S.ThenShowForm().ThenShowForm();
+  Drive(D, [&] { return D.Execute(); },
+        {[&](TForm* F) {
+          auto* Form = dynamic_cast<TFileDialogForm*>(F);
+          ASSERT_NE(Form, nullptr);
+          EXPECT_EQ(Form->Preview, nullptr);
+          Key(VK_ESCAPE);
+        }});
+  // A panel a dialog class gives stands right of the list, list-high.
+  TPanel Panel(nullptr);
+  Old.Exclude(ofOldStyleDialog);
+  D.SetOptions(Old);
+  Drive(D, [&] { return D.Execute(); },
+        {[&](TForm* F) {
+          auto* Form = dynamic_cast<TFileDialogForm*>(F);
+          ASSERT_NE(Form, nullptr);
+          const TRect List = Form->FileList->BoundsRect();
+          Form->SetExtension(&Panel, 200);
+          EXPECT_EQ(Panel.GetParent(), Form);
+          EXPECT_FALSE(Form->Preview->GetVisible());
+          EXPECT_EQ(Panel.GetWidth(), 200);
+          EXPECT_EQ(Panel.GetLeft() + 200, Form->ClientWidth() - 8);
+          EXPECT_EQ(Panel.GetTop(), List.Top);
+          EXPECT_EQ(Panel.GetHeight(), List.Height());
+          EXPECT_EQ(Form->FileList->GetLeft() + Form->FileList->GetWidth(), Panel.GetLeft() - 8);
+          Key(VK_ESCAPE);
+        }});
+  EXPECT_EQ(Panel.GetParent(), nullptr) << "the form lets the panel go";
 }

@@ -11,6 +11,7 @@
 #include "platform/gdi/ImageList.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/win/CommCtrl.h"
 #include "platform/win/EditControl.h"
 
 using namespace cctest;
@@ -332,6 +333,54 @@ TEST_F(TreeViewTest, PaintsSelectionLinesAndButtonsInTheClassicColours) {
   // Unfocused, a selection shown always turns the button face.
   SetFocus(Parent);
   EXPECT_EQ(Pixel(Tree, RB.Left + 1, RB.Top + 1), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST_F(TreeViewTest, CustomDrawLetsTheParentColourOrSkipEachItem) {
+  HTREEITEM A = Add(TVI_ROOT, "Alpha", 1);
+  HTREEITEM B = Add(TVI_ROOT, "Bravo", 2);
+  HTREEITEM C = Add(TVI_ROOT, "Charlie", 3);
+  std::vector<std::pair<DWORD, LPARAM>> Stages;
+  // Each case: what the parent answers before painting, and what the
+  // items then look like (Bravo red, Charlie not drawn).
+  struct TCase {
+    const char* Name;
+    LRESULT PrePaint;
+    bool ItemsAsked;
+  };
+  const TCase Cases[] = {{"default", CDRF_DODEFAULT, false}, {"per item", CDRF_NOTIFYITEMDRAW, true}};
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Stages.clear();
+    Answers()[NM_CUSTOMDRAW] = [&](NMHDR* H) -> LRESULT {
+      auto* Cd = reinterpret_cast<NMTVCUSTOMDRAW*>(H);
+      Stages.push_back({Cd->nmcd.dwDrawStage, Cd->nmcd.lItemlParam});
+      if (Cd->nmcd.dwDrawStage == CDDS_PREPAINT) return K.PrePaint;
+      if (Cd->nmcd.lItemlParam == 2) Cd->clrText = RGB(255, 0, 0);
+      return Cd->nmcd.lItemlParam == 3 ? CDRF_SKIPDEFAULT : CDRF_DODEFAULT;
+    };
+    InvalidateRect(Tree, nullptr, TRUE);
+    Shot(std::string("customdraw_") + (K.ItemsAsked ? "items" : "default") + ".png");
+    ASSERT_FALSE(Stages.empty());
+    EXPECT_EQ(Stages.front().first, CDDS_PREPAINT);
+    std::vector<LPARAM> Items;
+    for (const auto& [Stage, Param] : Stages)
+      if (Stage == CDDS_ITEMPREPAINT) Items.push_back(Param);
+    EXPECT_EQ(Items, K.ItemsAsked ? (std::vector<LPARAM>{1, 2, 3}) : std::vector<LPARAM>{});
+    // The text is smoothed: look for pixels near the text colour.
+    auto Has = [&](HTREEITEM I, bool (*Near)(COLORREF)) {
+      const TRect R = ItemRect(I, true);
+      for (int Y = R.Top; Y < R.Bottom; ++Y)
+        for (int X = R.Left; X < R.Right; ++X)
+          if (Near(Pixel(Tree, X, Y))) return true;
+      return false;
+    };
+    auto Dark = [](COLORREF C) { return GetRValue(C) < 80 && GetGValue(C) < 80 && GetBValue(C) < 80; };
+    auto Red = [](COLORREF C) { return GetRValue(C) > 150 && GetGValue(C) < 90 && GetBValue(C) < 90; };
+    EXPECT_TRUE(Has(A, Dark));
+    EXPECT_EQ(Has(B, Red), K.ItemsAsked);
+    EXPECT_EQ(Has(B, Dark), !K.ItemsAsked);
+    EXPECT_EQ(Has(C, Dark), !K.ItemsAsked) << "a skipped item is not drawn";
+  }
 }
 
 namespace {
