@@ -299,6 +299,8 @@ TcxCustomCalcEdit::~TcxCustomCalcEdit() {
 }
 
 void TcxCustomCalcEdit::InitializeEdit() {
+  // A popup window made anew frees the children left in the old one.
+  if (FCalculator) FCalculator->SetParent(nullptr);
   TcxCustomPopupEdit::InitializeEdit();
   if (!FCalculator) {
     SetEditValue(Variant(0.0));

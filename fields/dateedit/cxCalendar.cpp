@@ -7,9 +7,14 @@
 #include "fields/base/cxEditUtils.h"
 #include "fields/masks/cxDateUtils.h"
 #include "fields/masks/cxFormats.h"
+#include "platform/forms/Screen.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/win/Input.h"
+#include "platform/win/Paint.h"
 #include "platform/win/UxTheme.h"
+#include "platform/win/Window.h"
 
 namespace {
 constexpr TDateTime NoCalendarDate = -699999;
@@ -17,8 +22,6 @@ constexpr TDateTime NoCalendarDate = -699999;
 TDateTime DateOnly(TDateTime D) { return std::trunc(D); }
 
 int MulDivInt(int A, int B, int C) { return C == 0 ? 0 : int((long long)A * B / C); }
-
-bool IsLeftButtonDown() { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
 }  // namespace
 
 TDateTime DateFromParts(int Year, int Month, int Day) {
@@ -848,9 +851,10 @@ void TcxCustomCalendar::SetHotHeaderPart(Byte Value) {
   const Byte Old = FHotPart;
   FHotPart = Value;
   // The pointer shows a hand over a part that reacts.
-  if (Old == 0) FSavedCursor = Screen()->GetCursor();
-  if (Value != 0) Screen()->SetCursor(crHandPoint);
-  else Screen()->SetCursor(FSavedCursor);
+  if (Screen) {
+    if (Old == 0) FSavedCursor = Screen->GetCursor();
+    Screen->SetCursor(Value != 0 ? crHandPoint : FSavedCursor);
+  }
   if (HandleAllocated()) InvalidateRect(Handle(), &FHeaderRect, FALSE);
 }
 

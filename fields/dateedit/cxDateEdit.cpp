@@ -111,6 +111,8 @@ void TcxDateEditPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == 0 || !IsCalendarKey(Key, Shift)) return;
   auto* E = dynamic_cast<TcxCustomDateEdit*>(Edit());
   if (E && E->Calendar()) E->Calendar()->KeyDown(Key, Shift);
+  // The calendar took it: the focused control must not act on it again.
+  Key = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -539,6 +541,8 @@ TcxCustomDateEdit::~TcxCustomDateEdit() {
 }
 
 void TcxCustomDateEdit::InitializeEdit() {
+  // A popup window made anew frees the children left in the old one.
+  if (FCalendar) FCalendar->SetParent(nullptr);
   TcxCustomPopupEdit::InitializeEdit();
   TControlStyle CS = ControlStyle();
   CS.Exclude(csSetCaption);
@@ -549,7 +553,7 @@ void TcxCustomDateEdit::InitializeEdit() {
     FCalendar->OnHidePopup = TEvent<void(TObject*, Byte)>(this, &TcxCustomDateEdit::CalendarHidePopup);
     for (TCalendarButton B : {cbClear, cbOk, cbNow, cbToday})
       FCalendar->Button(B)->LookAndFeel()->SetMaster(PopupControlsLookAndFeel());
-    FCalendar->TimeEdit()->GetStyle()->LookAndFeel()->SetMaster(PopupControlsLookAndFeel());
+    FCalendar->TimeEdit()->GetStyle()->GetLookAndFeel()->SetMaster(PopupControlsLookAndFeel());
     FPopupDate = NullDate;
   }
   FCalendar->SetParent(PopupWindow());

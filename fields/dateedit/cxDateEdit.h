@@ -9,6 +9,7 @@
 #pragma once
 #include "fields/dateedit/cxCalendar.h"
 #include "fields/dropdown/cxComboBox.h"
+#include "fields/masks/cxDateUtils.h"
 
 SX_ENUM(TDateOnError, deNoChange, deToday, deNull)
 SX_ENUM(TcxInputKind, ikStandard, ikMask, ikRegExpr)

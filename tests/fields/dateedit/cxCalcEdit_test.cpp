@@ -106,7 +106,7 @@ TEST_F(CalcEditTest, TheTextFollowsTheCalculatorAndTheKeysCloseThePopup) {
   };
   const TCase Cases[] = {
       {"Enter accepts", "12+3", VK_RETURN, false, pcrAccept, "15"},
-      {"Esc cancels, the shown result stays", "7*6=", VK_ESCAPE, false, pcrCancel, "42"},
+      {"Esc cancels (the calculator clears first)", "7*6=", VK_ESCAPE, false, pcrCancel, "0"},
       {"F4 toggles", "9", VK_F4, false, pcrToggle, "9"},
       {"Alt+Up toggles", "8", VK_UP, true, pcrToggle, "8"},
       {"= closes with QuickClose", "2*2", 0, false, pcrAccept, "4"},

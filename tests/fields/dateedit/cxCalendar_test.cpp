@@ -165,7 +165,7 @@ TEST_F(CalendarTest, TheCalendarInEachLookAndFeel) {
                          {lfOffice11, "calendar-office11.png"}};
   for (const TCase& K : Cases) {
     SCOPED_TRACE(K.Name);
-    DateE->GetStyle()->LookAndFeel()->SetKind(K.Kind);
+    DateE->GetStyle()->GetLookAndFeel()->SetKind(K.Kind);
     DateE->SetDate(At(2024, 5, 10));
     Open(DateE);
     ASSERT_TRUE(DateE->GetDroppedDown());
