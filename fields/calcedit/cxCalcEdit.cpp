@@ -1,6 +1,7 @@
 #include "fields/calcedit/cxCalcEdit.h"
 
 #include <cmath>
+#include <cstdio>
 #include "fields/base/cxEditConsts.h"
 #include "fields/buttons/cxButtons.h"
 #include "platform/rtl/AnsiStrings.h"
@@ -75,6 +76,7 @@ void TcxPopupCalculator::ResetKeyButton() {
 void TcxPopupCalculator::Relayout() {
   FontModified();
   Resize();
+  ResetEngine();
 }
 
 void TcxPopupCalculator::KeyDown(Word& Key, TShiftState Shift) {
@@ -306,7 +308,6 @@ void TcxCustomCalcEdit::InitializeEdit() {
     SetEditValue(Variant(0.0));
     FCalculator = new TcxPopupCalculator(nullptr);
     FCalculator->Edit = this;
-    FCalculator->SetAutoFontSize(false);
     FCalculator->OnHidePopup = TcxHidePopupEvent(this, &TcxCustomCalcEdit::CalculatorHidePopup);
   }
   FCalculator->SetParent(PopupWindow());
@@ -333,6 +334,8 @@ void TcxCustomCalcEdit::SetupPopupWindow() {
   FValueAtPopup = GetEditValue();
   TcxCustomPopupEdit::SetupPopupWindow();
   FCalculator->HandleNeeded();
+  // The size follows the editor's font (measured once the window exists).
+  FCalculator->SetAutoFontSize(false);
   if (ActiveStyle()) FCalculator->GetFont()->Assign(ActiveStyle()->GetFont());
   FCalculator->Relayout();
 }
@@ -342,11 +345,19 @@ void TcxCustomCalcEdit::PopupWindowShowed(TObject* Sender) {
   if (FCalculator) FCalculator->ResetKeyButton();
 }
 
+void TcxCustomCalcEdit::RestoreValueAfterError() {
+  // A failed calculation leaves the value the popup found, not a made-up 0.
+  if (GetText() == cxGetResourceString(cxSEditError)) SetEditValueFromUser(FValueAtPopup);
+}
+
+void TcxCustomCalcEdit::CloseUp(Byte AReason) {
+  // Before an accepting close reads the text as the new value.
+  RestoreValueAfterError();
+  TcxCustomPopupEdit::CloseUp(AReason);
+}
+
 void TcxCustomCalcEdit::PopupWindowClosed(TObject* Sender) {
-  if (GetText() == cxGetResourceString(cxSEditError)) {
-    // A failed calculation leaves the value the popup found, not a made-up 0.
-    SetEditValueFromUser(FValueAtPopup);
-  }
+  RestoreValueAfterError();
   if (ActiveProperties()->AutoSelect)
     SelectAll();
   else

@@ -125,6 +125,7 @@ public:
   void PasteFromClipboard() override;
   void PropertiesChanged(TObject* Sender) override;
   using TcxCustomPopupEdit::PropertiesChanged;
+  void CloseUp(Byte AReason) override;
 
   // What the popup calculator asks of its editor.
   bool AllowsEditingNow() { return DoEditing(); }
@@ -147,6 +148,7 @@ protected:
 
 private:
   void CalculatorHidePopup(TObject* Sender, Byte AReason);
+  void RestoreValueAfterError();
   TcxPopupCalculator* FCalculator = nullptr;  // owned
   Variant FValueAtPopup;
 };

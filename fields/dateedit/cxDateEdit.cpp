@@ -1,5 +1,6 @@
 #include "fields/dateedit/cxDateEdit.h"
 
+#include <algorithm>
 #include <cmath>
 #include "fields/base/cxEditConsts.h"
 #include "fields/masks/cxDateUtils.h"
@@ -333,7 +334,17 @@ AnsiString TcxCustomDateEditProperties::GetEmptyText(bool AFocused) {
   try {
     std::unique_ptr<TcxMaskEditCustomMode> M = CreateMode(GetMaskKind(), nullptr);
     M->CompileMask(GetEditMask());
-    return M->GetEmptyText();
+    AnsiString Empty = M->GetEmptyText();
+    if (FKind == ckDateTime && GetInputKind() == ikMask) {
+      // The time part shows midnight, so an empty date-time field reads as
+      // a date still to be typed at 00:00.
+      AnsiString Midnight;
+      DateTimeToEditText(true, true, false, Midnight, EncodeDate(2000, 1, 1));
+      TcxTimeEditTimePartInfo Part;
+      for (int I = 1; I <= int(std::min(Empty.size(), Midnight.size())); ++I)
+        if (GetTimePartAt(I, Part)) Empty[size_t(I - 1)] = Midnight[size_t(I - 1)];
+    }
+    return Empty;
   } catch (const Exception&) {
     return AnsiString();
   }

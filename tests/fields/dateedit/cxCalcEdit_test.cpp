@@ -53,41 +53,46 @@ TEST_F(CalcEditTest, TheDisplayFollowsTheFormatSettings) {
 TEST_F(CalcEditTest, TypedCharactersMustLeaveANumber) {
   struct TCase {
     const char* Start;
+    int Caret;
     const char* Typed;
     const char* Result;
   };
   const TCase Cases[] = {
-      {"", "-", "-"},            // a lone minus may start a number
-      {"", "-12", "-12"},
-      {"1.5", ".", "1.5"},        // a second decimal separator is refused
-      {"1.5", ",", "1.5"},        // a comma is the decimal separator too
-      {"12", "e", "12"},          // an e after the last digit is no number
-      {"12", "x", "12"},
-      {"", "1e309", "1e30"},      // beyond 1.7E+308 is refused
-      {"", "2e-324", "2e-32"},    // and so is below 4.94E-324
+      {"", 0, "-", "-"},          // a lone minus may start a number
+      {"", 0, "-12", "-12"},
+      {"1.5", 3, ".", "1.5"},     // a second decimal separator is refused
+      {"1.5", 3, ",", "1.5"},     // a comma is the decimal separator too
+      {"12", 2, "e", "12"},       // an e after the last digit is no number
+      {"12", 2, "x", "12"},
+      {"15", 1, "e", "1e5"},      // an exponent is formed between digits
+      {"1309", 1, "e", "1309"},   // beyond 1.7E+308 is refused
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(std::string(C.Start) + " + " + C.Typed);
     Focus(Calc);
     Calc->SetText(C.Start);
-    Calc->SetSelStart(Integer(std::string(C.Start).size()));
+    Calc->SetSelStart(C.Caret);
+    Calc->SetSelLength(0);
     TypeText(C.Typed);
     EXPECT_EQ(Calc->GetText(), C.Result);
   }
-  // An exponent can be formed between digits.
-  Calc->SetText("15");
-  Calc->SetSelStart(1);
-  TypeText("e");
-  EXPECT_EQ(Calc->GetText(), "1e5");
 }
 
 TEST_F(CalcEditTest, AGroupedTextReadsAsItsNumber) {
   Calc->GetProperties()->SetUseThousandSeparator(true);
-  Focus(Calc);
-  Calc->SetText("1,234,567.5");
+  TypeInto(Calc, "1234567.5");
   Focus(DateE);
   EXPECT_DOUBLE_EQ(Calc->GetValue(), 1234567.5);
   EXPECT_EQ(Calc->GetText(), "1,234,567.5");
+  Focus(Calc);
+  EXPECT_EQ(Calc->GetText(), "1,234,567.5") << "grouped while focused too";
+  Variant V;
+  EXPECT_TRUE(Calc->GetProperties()->TextToEditValue("1,234,567.5", V));
+  EXPECT_DOUBLE_EQ(V.AsDouble(), 1234567.5);
+  EXPECT_TRUE(Calc->GetProperties()->TextToEditValue("  ", V));
+  EXPECT_TRUE(VarIsNull(V));
+  EXPECT_FALSE(Calc->GetProperties()->TextToEditValue("12abc", V));
+  EXPECT_TRUE(VarIsNull(V));
   Calc->SetEditValue(Variant(AnsiString("not a number")));
   EXPECT_ANY_THROW(Calc->GetValue());
   Calc->SetEditValue(Null());

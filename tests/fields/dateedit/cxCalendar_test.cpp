@@ -1,13 +1,13 @@
 #include "DateEditTest.h"
 
 #include "controls/ControlsTestSupport.h"
-#include "engines/RegionalSettings.h"
+#include "fields/engines/RegionalSettings.h"
 #include "fields/masks/cxDateUtils.h"
 #include "fields/masks/cxFormats.h"
 #include "support/TestFiles.h"
 
 namespace {
-TDateTime At(int Y, int M, int D) { return EncodeDate(Word(Y), Word(M), Word(D)); }
+TDateTime Day(int Y, int M, int D) { return EncodeDate(Word(Y), Word(M), Word(D)); }
 TPoint Centre(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
 }  // namespace
 
@@ -21,72 +21,72 @@ TEST_F(CalendarTest, TheFirstRowStartsOnTheFirstDayOfTheWeek) {
   };
   const TCase Cases[] = {
       // September 2024 begins on a Sunday: the last week of August comes first.
-      {At(2024, 9, 1), At(2024, 8, 25)},
-      {At(2024, 5, 1), At(2024, 4, 28)},
+      {Day(2024, 9, 1), Day(2024, 8, 25)},
+      {Day(2024, 5, 1), Day(2024, 4, 28)},
       // January of year 100 has no month before it.
-      {At(100, 1, 1), At(99 + 1, 1, 1) - 5},
+      {Day(100, 1, 1), Day(99 + 1, 1, 1) - 5},
   };
   for (const TCase& K : Cases) {
     C->SetFirstDate(K.First);
     EXPECT_DOUBLE_EQ(C->DateAt(0, 0), K.FirstCell);
     EXPECT_DOUBLE_EQ(C->GetLastVisibleDate(), K.FirstCell + 41);
   }
-  C->SetFirstDate(At(100, 1, 1));
+  C->SetFirstDate(Day(100, 1, 1));
   // 1 January 100 was a Friday: five cells before it are no dates.
   EXPECT_FALSE(IsValidCalendarDate(C->DateAt(0, 0)));
-  EXPECT_DOUBLE_EQ(C->DateAt(5, 0), At(100, 1, 1));
+  EXPECT_DOUBLE_EQ(C->DateAt(5, 0), Day(100, 1, 1));
 }
 
 TEST_F(CalendarTest, WithMondayFirstTheWeekKeysFollowTheRegion) {
   TUserRegionalSettings Region(EuropeanSettings(), EuropeanItems());
   FormatControllerInstance()->Refresh();
   ASSERT_EQ(FormatControllerInstance()->StartOfWeek(), 1);
-  DateText->SetDate(At(2024, 5, 15));
+  DateText->SetDate(Day(2024, 5, 15));
   Open(DateText);
   TcxPopupCalendar* C = DateText->Calendar();
-  C->SetFirstDate(At(2024, 7, 1));  // a Monday
-  EXPECT_DOUBLE_EQ(C->DateAt(0, 0), At(2024, 6, 24));
+  C->SetFirstDate(Day(2024, 7, 1));  // a Monday
+  EXPECT_DOUBLE_EQ(C->DateAt(0, 0), Day(2024, 6, 24));
   Key(VK_HOME);
-  EXPECT_DOUBLE_EQ(C->GetSelectDate(), At(2024, 5, 13));
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(2024, 5, 13));
   Key(VK_END);
-  EXPECT_DOUBLE_EQ(C->GetSelectDate(), At(2024, 5, 19));
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(2024, 5, 19));
   Key(VK_ESCAPE);
 }
 
 TEST_F(CalendarTest, StepsPastTheYearRangeDoNothing) {
-  DateE->SetDate(At(100, 1, 20));
+  DateE->SetDate(Day(100, 1, 20));
   Open(DateE);
   TcxPopupCalendar* C = DateE->Calendar();
   Key(VK_PRIOR);
-  EXPECT_DOUBLE_EQ(C->GetSelectDate(), At(100, 1, 20));
-  EXPECT_DOUBLE_EQ(C->GetFirstDate(), At(100, 1, 1));
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(100, 1, 20));
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(100, 1, 1));
   for (int Arrow : {0, 2}) {
     C->StepShownMonth(Arrow);
-    EXPECT_DOUBLE_EQ(C->GetFirstDate(), At(100, 1, 1));
+    EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(100, 1, 1));
   }
-  C->SetSelectDate(At(9999, 12, 20));
+  C->SetSelectDate(Day(9999, 12, 20));
   Key(VK_NEXT);
-  EXPECT_DOUBLE_EQ(C->GetSelectDate(), At(9999, 12, 20));
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(9999, 12, 20));
   C->StepShownMonth(3);
-  EXPECT_DOUBLE_EQ(C->GetFirstDate(), At(9999, 12, 1));
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(9999, 12, 1));
   // Dates outside are never taken.
-  C->SetSelectDate(At(99, 12, 31));
-  C->SetFirstDate(At(99, 12, 31));
-  EXPECT_DOUBLE_EQ(C->GetSelectDate(), At(9999, 12, 20));
+  C->SetSelectDate(Day(99, 12, 31));
+  C->SetFirstDate(Day(99, 12, 31));
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(9999, 12, 20));
   EXPECT_EQ(DateFromParts(2024, 2, 30), -699999);
   EXPECT_EQ(DateFromParts(10000, 1, 1), -699999);
   Key(VK_ESCAPE);
 }
 
 TEST_F(CalendarTest, TheArrowsAndTheWheelStepMonthsAndYears) {
-  DateE->SetDate(At(2024, 5, 10));
+  DateE->SetDate(Day(2024, 5, 10));
   Open(DateE);
   TcxPopupCalendar* C = DateE->Calendar();
   struct TCase {
     int Arrow;
     TDateTime First;
   };
-  const TCase Cases[] = {{1, At(2024, 6, 1)}, {0, At(2024, 5, 1)}, {3, At(2025, 5, 1)}, {2, At(2024, 5, 1)}};
+  const TCase Cases[] = {{1, Day(2024, 6, 1)}, {0, Day(2024, 5, 1)}, {3, Day(2025, 5, 1)}, {2, Day(2024, 5, 1)}};
   for (const TCase& K : Cases) {
     ClickAt(C, Centre(C->ArrowRect(K.Arrow)));
     EXPECT_DOUBLE_EQ(C->GetFirstDate(), K.First) << K.Arrow;
@@ -95,19 +95,19 @@ TEST_F(CalendarTest, TheArrowsAndTheWheelStepMonthsAndYears) {
   Press(C, Centre(C->ArrowRect(1)));
   Wait(410);
   Release(C, Centre(C->ArrowRect(1)));
-  EXPECT_DOUBLE_EQ(C->GetFirstDate(), At(2024, 8, 1));
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(2024, 8, 1));
   sxtest::WheelAt(C, Centre(C->YearTextRect()).X, Centre(C->YearTextRect()).Y, 120);
   Pump();
-  EXPECT_DOUBLE_EQ(C->GetFirstDate(), At(2023, 8, 1));
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(2023, 8, 1));
   sxtest::WheelAt(C, Centre(C->MonthTextRect()).X, Centre(C->MonthTextRect()).Y, -120);
   Pump();
-  EXPECT_DOUBLE_EQ(C->GetFirstDate(), At(2023, 9, 1));
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(2023, 9, 1));
   EXPECT_TRUE(DateE->GetDroppedDown()) << "navigation keeps the popup";
   Key(VK_ESCAPE);
 }
 
 TEST_F(CalendarTest, TheMonthListWithYearsScrollsWhileDraggedBelowIt) {
-  DateE->SetDate(At(9999, 3, 10));
+  DateE->SetDate(Day(9999, 3, 10));
   Open(DateE);
   TcxPopupCalendar* C = DateE->Calendar();
   TMonthListBox* L = C->MonthList();
@@ -134,14 +134,14 @@ TEST_F(CalendarTest, TheMonthListWithYearsScrollsWhileDraggedBelowIt) {
   D().MouseUp(Item.X, Item.Y);
   Pump();
   EXPECT_FALSE(L->GetVisible());
-  EXPECT_DOUBLE_EQ(C->GetFirstDate(), At(Y, M, 1));
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(Y, M, 1));
   EXPECT_TRUE(DateE->GetDroppedDown());
   Key(VK_ESCAPE);
 }
 
 TEST_F(CalendarTest, EscClosesOnlyTheTwelveMonthListButTheWholePopupWithYears) {
   DateE->GetProperties()->SetYearsInMonthList(false);
-  DateE->SetDate(At(2024, 5, 10));
+  DateE->SetDate(Day(2024, 5, 10));
   Open(DateE);
   TcxPopupCalendar* C = DateE->Calendar();
   ClickAt(C, Centre(C->MonthTextRect()));
@@ -166,7 +166,7 @@ TEST_F(CalendarTest, TheCalendarInEachLookAndFeel) {
   for (const TCase& K : Cases) {
     SCOPED_TRACE(K.Name);
     DateE->GetStyle()->GetLookAndFeel()->SetKind(K.Kind);
-    DateE->SetDate(At(2024, 5, 10));
+    DateE->SetDate(Day(2024, 5, 10));
     Open(DateE);
     ASSERT_TRUE(DateE->GetDroppedDown());
     TcxPopupCalendar* C = DateE->Calendar();
@@ -201,7 +201,7 @@ TEST_F(CalendarTest, TheCalendarInEachLookAndFeel) {
     Key(VK_ESCAPE);
   }
   // The date-and-time kind with its clock.
-  DateTime->SetDate(At(2024, 5, 10) + EncodeTime(4, 50, 15, 0));
+  DateTime->SetDate(Day(2024, 5, 10) + EncodeTime(4, 50, 15, 0));
   Open(DateTime);
   ASSERT_TRUE(DateTime->GetDroppedDown());
   const TRect R = DateTime->PopupWindow()->BoundsRect();

@@ -1,13 +1,13 @@
 #include "DateEditTest.h"
 
 #include <cmath>
-#include "engines/RegionalSettings.h"
+#include "fields/engines/RegionalSettings.h"
 #include "fields/base/cxEditConsts.h"
 #include "fields/masks/cxDateUtils.h"
 #include "fields/masks/cxFormats.h"
 
 namespace {
-TDateTime At(int Y, int M, int D, int H = 0, int N = 0) {
+TDateTime When(int Y, int M, int D, int H = 0, int N = 0) {
   return EncodeDate(Word(Y), Word(M), Word(D)) + EncodeTime(Word(H), Word(N), 0, 0);
 }
 // The value a text validates to, or "error".
@@ -30,18 +30,18 @@ TEST_F(DateEditTest, TypedDatesAreReadInTheRegionalFormatAndBadOnesRefused) {
     double Date;  // 0: invalid
   };
   const TCase Cases[] = {
-      {"5/6/2024", At(2024, 5, 6)},
-      {"12/31/9999", At(9999, 12, 31)},
-      {"1/1/0100", At(100, 1, 1)},
-      {"2/29/2024", At(2024, 2, 29)},
+      {"5/6/2024", When(2024, 5, 6)},
+      {"12/31/9999", When(9999, 12, 31)},
+      {"1/1/0100", When(100, 1, 1)},
+      {"2/29/2024", When(2024, 2, 29)},
       {"2/31/2024", 0},     // 31 February
       {"2/29/2023", 0},     // no leap year
       {"13/1/2024", 0},
       {"1/1/10000", 0},     // past the last year
       {"1/1/0099", 0},      // before the first
-      {"today", At(2024, 5, 15)},
-      {"today+1", At(2024, 5, 16)},
-      {"eom", At(2024, 5, 31)},
+      {"today", When(2024, 5, 15)},
+      {"today+1", When(2024, 5, 16)},
+      {"eom", When(2024, 5, 31)},
       {"gibberish", 0},
       {"99999999999999999999999", 0},
   };
@@ -67,10 +67,10 @@ TEST_F(DateEditTest, DatesAreTypedInEachInputKindAndLeftWithTheValue) {
     double Date;
   };
   const TCase Cases[] = {
-      {DateText, "5/6/2024", At(2024, 5, 6)},
-      {DateText, "tomorrow", At(2024, 5, 16)},
-      {DateE, "5/6/2024", At(2024, 5, 6)},
-      {DateMask, "05062024", At(2024, 5, 6)},
+      {DateText, "5/6/2024", When(2024, 5, 6)},
+      {DateText, "tomorrow", When(2024, 5, 16)},
+      {DateE, "5/6/2024", When(2024, 5, 6)},
+      {DateMask, "05062024", When(2024, 5, 6)},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(std::string(C.Edit->GetName()) + ": " + C.Typed);
@@ -88,26 +88,26 @@ TEST_F(DateEditTest, UnderADayFirstRegionDatesAreReadDayFirst) {
   P.SetInputKind(ikStandard);
   const TValidated R = Validate(&P, nullptr, "5-6-2024");
   ASSERT_FALSE(R.Error);
-  EXPECT_DOUBLE_EQ(R.Value.AsDouble(), At(2024, 6, 5));
+  EXPECT_DOUBLE_EQ(R.Value.AsDouble(), When(2024, 6, 5));
   EXPECT_TRUE(Validate(&P, nullptr, "31-2-2024").Error);
 }
 
 TEST_F(DateEditTest, TheDateKindKeepsTheTimeOfDayOnlyWithSaveTime) {
-  DateText->SetDate(At(2024, 5, 5, 14, 30));
+  DateText->SetDate(When(2024, 5, 5, 14, 30));
   TypeInto(DateText, "5/6/2024");
   Focus(Calc);
-  EXPECT_DOUBLE_EQ(DateText->GetDate(), At(2024, 5, 6, 14, 30));
+  EXPECT_DOUBLE_EQ(DateText->GetDate(), When(2024, 5, 6, 14, 30));
   DateText->GetProperties()->SetSaveTime(false);
-  DateText->SetDate(At(2024, 5, 5, 14, 30));
+  DateText->SetDate(When(2024, 5, 5, 14, 30));
   TypeInto(DateText, "5/7/2024");
   Focus(Calc);
-  EXPECT_DOUBLE_EQ(DateText->GetDate(), At(2024, 5, 7));
+  EXPECT_DOUBLE_EQ(DateText->GetDate(), When(2024, 5, 7));
 }
 
 TEST_F(DateEditTest, AnEmptiedDateIsNoDateEvenWithAKeptTime) {
   for (TcxDateEdit* E : {DateE, DateText, DateMask}) {
     SCOPED_TRACE(E->GetName());
-    E->SetDate(At(2024, 5, 5, 14, 30));
+    E->SetDate(When(2024, 5, 5, 14, 30));
     Focus(E);
     E->SelectAll();
     Key(VK_DELETE);
@@ -125,22 +125,22 @@ TEST_F(DateEditTest, AnUnreadableTextFollowsDateOnError) {
     double Date;  // NullDate for none
   };
   const TCase Cases[] = {
-      {deNoChange, true, At(2024, 1, 2)},
+      {deNoChange, true, When(2024, 1, 2)},
       {deNull, false, NullDate},
-      {deToday, false, At(2024, 5, 15)},
+      {deToday, false, When(2024, 5, 15)},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(int(C.Rule));
     DateText->GetProperties()->SetSaveTime(false);
     DateText->GetProperties()->SetDateOnError(C.Rule);
-    DateText->SetDate(At(2024, 1, 2));
+    DateText->SetDate(When(2024, 1, 2));
     Focus(DateText);
     DateText->SelectAll();
     TypeText("nonsense");
     const bool Valid = DateText->ValidateEdit(false);
     EXPECT_EQ(!Valid, C.Error);
     if (C.Error) {
-      EXPECT_DOUBLE_EQ(DateText->GetDate(), At(2024, 1, 2));
+      EXPECT_DOUBLE_EQ(DateText->GetDate(), When(2024, 1, 2));
     } else {
       EXPECT_DOUBLE_EQ(DateText->GetDate(), C.Date);
     }
@@ -151,23 +151,23 @@ TEST_F(DateEditTest, AnUnreadableTextFollowsDateOnError) {
 
 TEST_F(DateEditTest, TheBoundsRefuseTypedDatesAndClampDatesSetInCode) {
   TcxDateEditProperties* P = DateText->GetProperties();
-  P->SetMinDate(At(2020, 1, 1));
-  P->SetMaxDate(At(2020, 12, 31));
+  P->SetMinDate(When(2020, 1, 1));
+  P->SetMaxDate(When(2020, 12, 31));
   const TValidated Out = Validate(P, DateText, "3/3/2021");
   EXPECT_TRUE(Out.Error);
   EXPECT_EQ(Out.Message, cxGetResourceString(cxSEditValueOutOfBounds));
   EXPECT_FALSE(Validate(P, DateText, "3/3/2020").Error);
-  DateText->SetDate(At(2019, 6, 1));
-  EXPECT_DOUBLE_EQ(DateText->GetDate(), At(2020, 1, 1));
-  DateText->SetDate(At(2030, 6, 1));
-  EXPECT_DOUBLE_EQ(DateText->GetDate(), At(2020, 12, 31));
+  DateText->SetDate(When(2019, 6, 1));
+  EXPECT_DOUBLE_EQ(DateText->GetDate(), When(2020, 1, 1));
+  DateText->SetDate(When(2030, 6, 1));
+  EXPECT_DOUBLE_EQ(DateText->GetDate(), When(2020, 12, 31));
   // Inverted bounds bind nothing.
-  P->SetMinDate(At(2021, 1, 1));
-  P->SetMaxDate(At(2020, 1, 1));
+  P->SetMinDate(When(2021, 1, 1));
+  P->SetMaxDate(When(2020, 1, 1));
   EXPECT_FALSE(P->HasValueBounds());
   EXPECT_FALSE(Validate(P, DateText, "3/3/2025").Error);
-  DateText->SetDate(At(2030, 6, 1));
-  EXPECT_DOUBLE_EQ(DateText->GetDate(), At(2030, 6, 1));
+  DateText->SetDate(When(2030, 6, 1));
+  EXPECT_DOUBLE_EQ(DateText->GetDate(), When(2030, 6, 1));
 }
 
 TEST_F(DateEditTest, TheDefaultsFollowTheKind) {
@@ -191,7 +191,7 @@ TEST_F(DateEditTest, WhatTheTextShowsOfAValue) {
     Q->PrepareDisplayValue(V, D, Focused);
     return VarToStr(D);
   };
-  const Variant WithTime = Variant::FromDate(At(2024, 5, 5, 14, 30));
+  const Variant WithTime = Variant::FromDate(When(2024, 5, 5, 14, 30));
   EXPECT_EQ(Text(P, WithTime, false), "5/5/2024 2:30:00 PM");
   P->SetShowTime(false);
   EXPECT_EQ(Text(P, WithTime, false), "5/5/2024");
@@ -207,27 +207,27 @@ TEST_F(DateEditTest, WhatTheTextShowsOfAValue) {
 
 TEST_F(DateEditTest, ThePopupOpensOnTheDateAndTheKeysMoveAndCommitIt) {
   Log.Bind(DateE->GetProperties());
-  DateE->SetDate(At(2024, 1, 31));
+  DateE->SetDate(When(2024, 1, 31));
   Open(DateE);
   ASSERT_TRUE(DateE->GetDroppedDown());
   TcxPopupCalendar* C = DateE->Calendar();
-  EXPECT_DOUBLE_EQ(C->GetSelectDate(), At(2024, 1, 31));
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), When(2024, 1, 31));
   struct TStep {
     WORD Key;
     bool Ctrl;
     double Date;
   };
   const TStep Steps[] = {
-      {VK_NEXT, false, At(2024, 2, 29)},   // the day clamped to February's length
-      {VK_PRIOR, false, At(2024, 1, 29)},
-      {VK_RIGHT, false, At(2024, 1, 30)},
-      {VK_DOWN, false, At(2024, 2, 6)},
-      {VK_UP, false, At(2024, 1, 30)},
-      {VK_LEFT, false, At(2024, 1, 29)},
-      {VK_END, true, At(2024, 1, 31)},
-      {VK_HOME, true, At(2024, 1, 1)},
-      {VK_END, false, At(2024, 1, 6)},     // Saturday ends a week that starts on Sunday
-      {VK_HOME, false, At(2023, 12, 31)},
+      {VK_NEXT, false, When(2024, 2, 29)},   // the day clamped to February's length
+      {VK_PRIOR, false, When(2024, 1, 29)},
+      {VK_RIGHT, false, When(2024, 1, 30)},
+      {VK_DOWN, false, When(2024, 2, 6)},
+      {VK_UP, false, When(2024, 1, 30)},
+      {VK_LEFT, false, When(2024, 1, 29)},
+      {VK_END, true, When(2024, 1, 31)},
+      {VK_HOME, true, When(2024, 1, 1)},
+      {VK_END, false, When(2024, 1, 6)},     // Saturday ends a week that starts on Sunday
+      {VK_HOME, false, When(2023, 12, 31)},
   };
   for (const TStep& S : Steps) {
     sxtest::Key(S.Key, S.Ctrl);
@@ -238,7 +238,7 @@ TEST_F(DateEditTest, ThePopupOpensOnTheDateAndTheKeysMoveAndCommitIt) {
   Pump();
   EXPECT_FALSE(DateE->GetDroppedDown());
   EXPECT_EQ(Log.Last(), pcrAccept);
-  EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), At(2023, 12, 31));
+  EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), When(2023, 12, 31));
   // Esc leaves the value alone.
   Open(DateE);
   Key(VK_RIGHT);
@@ -246,12 +246,12 @@ TEST_F(DateEditTest, ThePopupOpensOnTheDateAndTheKeysMoveAndCommitIt) {
   Pump();
   EXPECT_FALSE(DateE->GetDroppedDown());
   EXPECT_EQ(Log.Last(), pcrCancel);
-  EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), At(2023, 12, 31));
+  EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), When(2023, 12, 31));
 }
 
 TEST_F(DateEditTest, TheButtonsPickTodayNowOrNoDateAndAccept) {
   Log.Bind(DateE->GetProperties());
-  DateE->SetDate(At(2020, 3, 3));
+  DateE->SetDate(When(2020, 3, 3));
   Open(DateE);
   TcxPopupCalendar* C = DateE->Calendar();
   ASSERT_TRUE(C->Button(cbToday)->GetVisible());
@@ -261,7 +261,7 @@ TEST_F(DateEditTest, TheButtonsPickTodayNowOrNoDateAndAccept) {
   Pump();
   EXPECT_FALSE(DateE->GetDroppedDown());
   EXPECT_EQ(Log.Last(), pcrAccept);
-  EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), At(2024, 5, 15));
+  EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), When(2024, 5, 15));
   Open(DateE);
   ClickAt(C->Button(cbClear), {5, 5});
   Pump();
@@ -282,14 +282,14 @@ TEST_F(DateEditTest, TheButtonsPickTodayNowOrNoDateAndAccept) {
 }
 
 TEST_F(DateEditTest, AClickOnADayPicksItAndClosesThePopup) {
-  DateE->SetDate(At(2024, 5, 10));
+  DateE->SetDate(When(2024, 5, 10));
   Open(DateE);
   TcxPopupCalendar* C = DateE->Calendar();
   // 20 May 2024 is a Monday: row 3, column 1 of the grid.
   const TRect Cell = C->CellRect(1, 3);
-  EXPECT_DOUBLE_EQ(C->DateAt(1, 3), At(2024, 5, 20));
+  EXPECT_DOUBLE_EQ(C->DateAt(1, 3), When(2024, 5, 20));
   ClickAt(C, {(Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2});
   Pump();
   EXPECT_FALSE(DateE->GetDroppedDown());
-  EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), At(2024, 5, 20));
+  EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), When(2024, 5, 20));
 }
