@@ -606,7 +606,10 @@ void TcxCustomDateEdit::SetupPopupWindow() {
   C->OnDateTimeChanged = TNotifyEvent();
   FPopupDate = GetDateForPopup();
   const TDateTime Shown = FPopupDate == NullDate ? Date() : FPopupDate;
-  if (P->GetKind() == ckDateTime) C->TimeEdit()->SetTime(TimeOf(Shown));
+  if (P->GetKind() == ckDateTime) {
+    C->TimeEdit()->SetTime(TimeOf(Shown));
+    C->Clock()->SetTime(TimeOf(Shown));
+  }
   C->SetFirstDate(std::trunc(Shown));
   C->SetSelectDate(std::trunc(Shown));
   if (ActiveStyle()) {
