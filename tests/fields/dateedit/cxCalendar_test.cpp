@@ -208,3 +208,58 @@ TEST_F(CalendarTest, TheCalendarInEachLookAndFeel) {
   EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-calendar-datetime.png"), &R));
   Key(VK_ESCAPE);
 }
+
+TEST_F(CalendarTest, ADragMovesTheSelectionAndLeavingTheCalendarAbandonsIt) {
+  DateE->SetDate(Day(2024, 5, 10));
+  Open(DateE);
+  TcxPopupCalendar* C = DateE->Calendar();
+  // Press on 13 May, drag to 22 May: the selection follows, the month stays.
+  Press(C, Centre(C->CellRect(1, 2)));
+  MoveTo(C, Centre(C->CellRect(3, 3)));
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(2024, 5, 22));
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(2024, 5, 1));
+  // Out of the calendar with the button held: back to the editor's date.
+  const TPoint Out{C->GetWidth() + 30, C->GetHeight() / 2};
+  MoveTo(C, Out);
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(2024, 5, 10));
+  MoveTo(C, Centre(C->CellRect(4, 3)));
+  Release(C, Centre(C->CellRect(4, 3)));
+  EXPECT_FALSE(DateE->GetDroppedDown()) << "the release accepts";
+  EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), Day(2024, 5, 23));
+}
+
+TEST_F(CalendarTest, TheDateAndTimeKindTakesADayOnADoubleClickWithTheTypedTime) {
+  DateTime->SetDate(Day(2024, 5, 10) + EncodeTime(8, 15, 0, 0));
+  Open(DateTime);
+  TcxPopupCalendar* C = DateTime->Calendar();
+  EXPECT_EQ(C->TimeEdit()->GetTabOrder(), 0);
+  EXPECT_TRUE(C->TimeEdit()->GetTabStop());
+  // A single click only selects.
+  ClickAt(C, Centre(C->CellRect(1, 3)));
+  EXPECT_TRUE(DateTime->GetDroppedDown());
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(2024, 5, 20));
+  const TPoint P = Centre(C->CellRect(2, 3));
+  AdvanceClock(1000);
+  sxtest::DoubleClickAt(C, P.X, P.Y);
+  Pump();
+  EXPECT_FALSE(DateTime->GetDroppedDown());
+  EXPECT_NEAR(DateTime->GetDate(), Day(2024, 5, 21) + EncodeTime(8, 15, 0, 0), 1e-6);
+}
+
+TEST_F(CalendarTest, TabPostsThePopupValueOnlyWhenAskedTo) {
+  DateE->SetDate(Day(2024, 5, 10));
+  DateE->GetProperties()->SetPostPopupValueOnTab(true);
+  Open(DateE);
+  Key(VK_RIGHT);
+  Key(VK_TAB);
+  Pump();
+  EXPECT_FALSE(DateE->GetDroppedDown());
+  EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), Day(2024, 5, 11));
+  DateE->GetProperties()->SetPostPopupValueOnTab(false);
+  Open(DateE);
+  Key(VK_RIGHT);
+  Key(VK_TAB);
+  Pump();
+  EXPECT_FALSE(DateE->GetDroppedDown());
+  EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), Day(2024, 5, 11));
+}

@@ -5,6 +5,7 @@
 #include "fields/base/cxEditConsts.h"
 #include "fields/masks/cxDateUtils.h"
 #include "fields/masks/cxFormats.h"
+#include "fuzz/Mutations.h"
 
 namespace {
 TDateTime When(int Y, int M, int D, int H = 0, int N = 0) {
@@ -292,4 +293,57 @@ TEST_F(DateEditTest, AClickOnADayPicksItAndClosesThePopup) {
   Pump();
   EXPECT_FALSE(DateE->GetDroppedDown());
   EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), When(2024, 5, 20));
+}
+
+// Typed texts, their near misses and nonsense, through the conversion and
+// the validation of each input kind, the date and date-and-time kinds and
+// both regions: no exception escapes, and what is taken is a date of the
+// calendar's years within the bounds.
+TEST_F(DateEditTest, TypedTextsNeverGiveADateOutsideTheRangeOrAnEscapingError) {
+  const char* const Seeds[] = {
+      "5/6/2024", "12/31/9999", "1/1/0100", "1/1/99", "1/1/100", "1/1/10000", "2/31/2024", "31-2-2024",
+      "today+99999999", "eom-3", "05/06/2024 14:30:00", "12:00:00 AM", "0/0/0", "-1/-1/-1", "99999999999999999999",
+      "1e308", "", "  /  /    ", "\x01\xff", "today-2958466",
+  };
+  int Taken = 0;
+  for (bool European : {false, true}) {
+    std::unique_ptr<TUserRegionalSettings> Region;
+    if (European) Region = std::make_unique<TUserRegionalSettings>(EuropeanSettings(), EuropeanItems());
+    FormatControllerInstance()->Refresh();
+    for (TcxCalendarKind Kind : {ckDate, ckDateTime})
+      for (TcxInputKind Input : {ikStandard, ikMask, ikRegExpr})
+        for (bool Bounds : {false, true}) {
+          TcxDateEditProperties P(nullptr);
+          P.SetKind(Kind);
+          P.SetInputKind(Input);
+          P.SetDateOnError(deNoChange);
+          if (Bounds) {
+            P.SetMinDate(When(1900, 1, 1));
+            P.SetMaxDate(When(2100, 12, 31));
+          }
+          FeedMutations(Seeds, 70, 6, "0123456789/-:. APMtodayeom+", [&](const std::string& S) {
+            SCOPED_TRACE(S);
+            Variant V;
+            EXPECT_NO_THROW(V = P.TextToDateValue(S));
+            if (!VarIsNull(V)) {
+              const double D = V.AsDouble();
+              EXPECT_TRUE(IsValidCalendarDate(D) && D != NullDate) << D;
+            }
+            TValidated R;
+            EXPECT_NO_THROW(R = Validate(&P, nullptr, S));
+            if (!R.Error && VarType(R.Value) == varDate) {
+              ++Taken;
+              const double D = R.Value.AsDouble();
+              EXPECT_TRUE(IsValidCalendarDate(D));
+              if (Bounds) {
+                EXPECT_GE(D, When(1900, 1, 1));
+                EXPECT_LE(D, When(2100, 12, 31));
+              }
+            }
+            Variant Shown;
+            EXPECT_NO_THROW(P.PrepareDisplayValue(Variant(AnsiString(S)), Shown, true));
+          });
+        }
+  }
+  EXPECT_GT(Taken, 0);
 }
