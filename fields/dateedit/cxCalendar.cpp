@@ -571,6 +571,11 @@ void TcxCustomCalendar::CalculateLayout() {
   const bool DT = FKind == ckDateTime;
   FTimeEdit->SetTabStop(DT);
   for (TcxButton* B : FButtons) B->SetTabStop(DT);
+  FTimeEdit->SetTabOrder(0);
+  FButtons[cbToday]->SetTabOrder(1);
+  FButtons[cbNow]->SetTabOrder(2);
+  FButtons[cbClear]->SetTabOrder(3);
+  FButtons[cbOk]->SetTabOrder(4);
   TcxWantedKeys Keys = (1u << wkAll) | (1u << wkArrows) | (1u << wkChars);
   if (!DT) Keys |= 1u << wkTab;
   SetWantedKeys(Keys);

@@ -1,5 +1,7 @@
 #include "DateEditTest.h"
 
+#include <cmath>
+
 #include "controls/ControlsTestSupport.h"
 #include "fields/engines/RegionalSettings.h"
 #include "fields/masks/cxDateUtils.h"
