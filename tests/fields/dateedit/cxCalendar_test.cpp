@@ -265,3 +265,21 @@ TEST_F(CalendarTest, TabPostsThePopupValueOnlyWhenAskedTo) {
   EXPECT_FALSE(DateE->GetDroppedDown());
   EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), Day(2024, 5, 11));
 }
+
+TEST_F(CalendarTest, TheDropDownButtonOpensAndClosesThePopup) {
+  auto* Combo = sxtest::Named<TcxComboBox>(Form.get(), "ComboBox");
+  for (TcxCustomDropDownEdit* E : std::initializer_list<TcxCustomDropDownEdit*>{Combo, Calc, DateE, DateTime}) {
+    SCOPED_TRACE(E->GetName());
+    const TRect B = E->EditViewInfo()->Buttons.at(0)->Bounds;
+    const TPoint P{(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2};
+    Focus(E);
+    MoveTo(E, P);
+    Press(E, P);
+    EXPECT_TRUE(E->GetDroppedDown()) << "pressed";
+    Release(E, P);
+    ASSERT_TRUE(E->GetDroppedDown());
+    MoveTo(E, P);
+    ClickAt(E, P);
+    EXPECT_FALSE(E->GetDroppedDown());
+  }
+}

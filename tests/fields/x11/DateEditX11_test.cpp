@@ -45,9 +45,11 @@ protected:
 TEST_F(DateEditX11Test, ADayClickedInTheCalendarBecomesTheDate) {
   const TRect B = E->EditViewInfo()->Buttons.at(0)->Bounds;
   const TPoint Button = E->ClientToScreen({(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2});
+  Session->MoveTo(Button.X, Button.Y);
+  Settle(100);
   Session->Click(Button.X, Button.Y);
-  ASSERT_TRUE(PumpUntil([&] { return E->GetDroppedDown() && E->PopupWindow()->HandleAllocated() &&
-                                     Viewable(X->XWindowOf(E->PopupWindow()->Handle())); }));
+  ASSERT_TRUE(PumpUntil([&] { return E->GetDroppedDown(); })) << "the button opens the calendar";
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(X->XWindowOf(E->PopupWindow()->Handle())); }));
   Settle(200);
   TcxPopupCalendar* C = E->Calendar();
   // Monday 20 May 2024: row 3, column 1 with Sunday first; found by date
