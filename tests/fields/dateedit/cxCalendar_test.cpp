@@ -283,3 +283,35 @@ TEST_F(CalendarTest, TheDropDownButtonOpensAndClosesThePopup) {
     EXPECT_FALSE(E->GetDroppedDown());
   }
 }
+
+TEST_F(CalendarTest, AnEditorFreedWithItsPopupOpenLeavesNoWindow) {
+  struct TCase {
+    const char* Name;
+    bool MonthList;
+  };
+  const TCase Cases[] = {{"CalcEdit", false}, {"DateEdit", false}, {"DateEditMask", true}, {"DateTimeEdit", false}};
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    auto* E = sxtest::Named<TcxCustomDropDownEdit>(Form.get(), K.Name);
+    Open(E);
+    ASSERT_TRUE(E->GetDroppedDown());
+    HWND Popup = E->PopupWindow()->Handle();
+    HWND List = nullptr;
+    if (K.MonthList) {
+      TcxPopupCalendar* C = static_cast<TcxCustomDateEdit*>(E)->Calendar();
+      Press(C, Centre(C->MonthTextRect()));
+      ASSERT_TRUE(C->MonthList()->GetVisible());
+      List = C->MonthList()->Handle();
+    }
+    delete E;
+    Pump();
+    Wait(100);
+    EXPECT_FALSE(IsWindow(Popup));
+    if (List) {
+      EXPECT_FALSE(IsWindow(List));
+    }
+    D().MouseUp(5, 5);
+    Pump();
+  }
+  Key(VK_ESCAPE);
+}
