@@ -165,5 +165,15 @@ TEST_F(CalcEditTest, ThePopupCalculatorAsShown) {
   R.Right += 4;
   R.Bottom += 4;
   EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-calcedit-open.png"), &R));
+  // The editor's text, a digit button, an operator, "=" and the frame.
+  TcxPopupCalculator* C = Calc->Calculator();
+  auto In = [&](TcxCalcButtonKind K, int DX, int DY) {
+    const TRect B = C->Button(K).BoundsRect;
+    const TPoint S = C->ClientToScreen({B.Left + DX, B.Top + DY});
+    return TPoint{S.X - R.Left, S.Y - R.Top};
+  };
+  ExpectScreenMatchesGolden(R, "calcedit-open.png",
+                            {{10, 8}, In(cbkNum7, 4, 4), In(cbkNum7, 1, 1), In(cbkDiv, 5, 5), In(cbkEqual, 3, 3),
+                             {2, R.Height() - 6}});
   Key(VK_ESCAPE);
 }

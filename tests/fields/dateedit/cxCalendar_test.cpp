@@ -315,3 +315,56 @@ TEST_F(CalendarTest, AnEditorFreedWithItsPopupOpenLeavesNoWindow) {
   }
   Key(VK_ESCAPE);
 }
+
+TEST_F(CalendarTest, AClickInTheTwelveMonthListShowsThatMonth) {
+  DateE->GetProperties()->SetYearsInMonthList(false);
+  DateE->SetDate(Day(2024, 5, 10));
+  Open(DateE);
+  TcxPopupCalendar* C = DateE->Calendar();
+  ClickAt(C, Centre(C->MonthTextRect()));
+  TMonthListBox* L = C->MonthList();
+  ASSERT_TRUE(L->GetVisible());
+  EXPECT_EQ(L->TopIndex(), -4) << "January to December of the shown year";
+  // The eighth item is August.
+  const TPoint Item{L->ClientWidth() / 2, 1 + 7 * L->ItemHeight() + L->ItemHeight() / 2};
+  MoveTo(L, Item);
+  ClickAt(L, Item);
+  EXPECT_FALSE(L->GetVisible());
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(2024, 8, 1));
+  EXPECT_DOUBLE_EQ(std::trunc(C->GetSelectDate()), Day(2024, 5, 10)) << "the selection stays";
+  EXPECT_TRUE(DateE->GetDroppedDown());
+  Key(VK_ESCAPE);
+}
+
+TEST_F(CalendarTest, EscInAChangedTimeEditRevertsItBeforeClosing) {
+  DateTime->SetDate(Day(2024, 5, 10) + EncodeTime(8, 15, 0, 0));
+  Open(DateTime);
+  TcxPopupCalendar* C = DateTime->Calendar();
+  auto* W = static_cast<TcxDateEditPopupWindow*>(DateTime->PopupWindow());
+  C->TimeEdit()->SetFocus();
+  Pump();
+  EXPECT_TRUE(W->IsCalendarKey(VK_ESCAPE, {})) << "an unchanged time edit lets Esc close";
+  C->TimeEdit()->SetModifiedAfterEnter(true);
+  EXPECT_FALSE(W->IsCalendarKey(VK_ESCAPE, {})) << "a changed one takes Esc itself first";
+  EXPECT_TRUE(W->IsCalendarKey(VK_F4, {}));
+  EXPECT_FALSE(W->IsCalendarKey(VK_F4, TShiftState{ssAlt}));
+  EXPECT_TRUE(W->IsCalendarKey(VK_DOWN, TShiftState{ssAlt}));
+  EXPECT_FALSE(W->IsCalendarKey(VK_DOWN, {}));
+  Key(VK_F4);
+  EXPECT_FALSE(DateTime->GetDroppedDown());
+  EXPECT_NEAR(DateTime->GetDate(), Day(2024, 5, 10) + EncodeTime(8, 15, 0, 0), 1e-6) << "F4 takes nothing";
+}
+
+TEST_F(CalendarTest, TheEditorsOnTheDemonstrationForm) {
+  Calc->SetValue(1234.5);
+  DateE->SetDate(Day(2024, 5, 10));
+  DateMask->SetDate(Day(2024, 5, 11));
+  DateText->SetDate(Day(2024, 5, 12));
+  DateTime->SetDate(Day(2024, 5, 13) + EncodeTime(14, 30, 0, 0));
+  Pump();
+  const TPoint TL = Form->ClientToScreen({488, 224});
+  const TRect R{TL.X, TL.Y, TL.X + 176, TL.Y + 168};
+  EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-calc-date-editors.png"), &R));
+  EXPECT_EQ(DateE->GetText(), "5/10/2024");
+  EXPECT_EQ(DateTime->GetText(), "5/13/2024 2:30:00 PM");
+}
