@@ -347,3 +347,24 @@ TEST_F(DateEditTest, TypedTextsNeverGiveADateOutsideTheRangeOrAnEscapingError) {
   }
   EXPECT_GT(Taken, 0);
 }
+
+namespace {
+struct TValidateSpy : TObject {
+  std::vector<std::string> Seen;
+  void Validate(TObject*, Variant& ADisplayValue, AnsiString&, bool&) { Seen.push_back(VarToStr(ADisplayValue)); }
+};
+}  // namespace
+
+TEST_F(DateEditTest, AnOnValidateHandlerSeesTheDateInItsDisplayFormAndDateOnErrorStandsAside) {
+  TValidateSpy Spy;
+  TcxDateEditProperties* P = DateText->GetProperties();
+  P->OnValidate = TcxEditValidateEvent(&Spy, &TValidateSpy::Validate);
+  P->SetDateOnError(deNull);
+  const TValidated Good = Validate(P, DateText, "tomorrow");
+  EXPECT_FALSE(Good.Error);
+  ASSERT_EQ(Spy.Seen.size(), 1u);
+  EXPECT_EQ(Spy.Seen[0], "5/16/2024") << "normalised before the handler";
+  const TValidated Bad = Validate(P, DateText, "nonsense");
+  EXPECT_TRUE(Bad.Error) << "with a handler an unreadable text stays an error";
+  EXPECT_EQ(Bad.Message, cxGetResourceString(cxSDateInvalid));
+}
