@@ -936,7 +936,6 @@ void TcxCustomCalendar::MouseDown(TMouseButton Button, TShiftState Shift, Intege
   const int A = ArrowAt({X, Y});
   if (A >= 0) {
     StepShownMonth(A);
-    FTimerArrow = A;
     FArrowTimer->SetEnabled(true);
     return;
   }

@@ -204,7 +204,6 @@ private:
   int FMargin = 0;
   TcxTimeEdit* FTimeEdit = nullptr;
   std::unique_ptr<TcxTimer> FArrowTimer;
-  int FTimerArrow = -1;
   std::array<TRect, 4> FArrowRects{};
   TRect FGridRect, FDateTimeStripRect, FHeaderRect, FMonthTextRect, FYearTextRect;
   Byte FLastArrowIndex = 3;

@@ -25,7 +25,6 @@ public:
   TEvent<void(TObject* Sender, Byte Reason)> OnHidePopup;
   void UpdateHotHeader() override;
   void HidePopup(TObject* Sender, Byte Reason) override;
-  using TcxCustomCalendar::KeyDown;
 
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
