@@ -8,6 +8,8 @@
 #include "fields/container/cxEditPaintUtils.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "fields/dropdown/cxComboBox.h"
+#include "fields/calcedit/cxCalcEdit.h"
+#include "fields/dateedit/cxDateEdit.h"
 #include "fields/masks/cxFormats.h"
 #include "fields/masks/cxMaskEdit.h"
 #include "fields/memo/cxMemo.h"
@@ -47,6 +49,8 @@ const TUnitStep Units[] = {
     {&cxHyperLinkEditInitialization, &cxHyperLinkEditFinalization},
     // The combo box and the popup edit.
     {&cxComboBoxInitialization, &cxComboBoxFinalization},
+    {&cxCalcEditInitialization, &cxCalcEditFinalization},
+    {&cxDateEditInitialization, &cxDateEditFinalization},
     // The radio group measures the radio glyph; the progress bar comes last.
     {&cxRadioGroupInitialization, &cxRadioGroupFinalization},
     {&cxProgressBarInitialization, &cxProgressBarFinalization},

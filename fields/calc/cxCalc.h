@@ -90,11 +90,12 @@ protected:
   void NotifyMouseLeave(TControl* AControl) override;
 
   bool FIsPopup = false;
+  // A new number starts, no operation pending, the memory empty.
+  void ResetEngine();
 
 private:
   void CalcSize(Integer AWidth, Integer AHeight);
   void LayoutButtons();
-  void ResetEngine();
   void InvalidateButton(TcxCalcButtonKind Kind);
   void UpdateMemoryButtons();
   void StartEntry();

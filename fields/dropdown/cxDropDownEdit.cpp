@@ -480,6 +480,16 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*) {
 
 void TcxCustomDropDownEdit::PopupWindowClosed(TObject*) {
   const std::shared_ptr<bool> Alive = FAlive;
+  // Closed by a press on the drop-down button: that press must not open it again.
+  FClosedByButtonPress = false;
+  if ((GetKeyState(VK_LBUTTON) & 0x8000) && HandleAllocated() && EditViewInfo()) {
+    TPoint P;
+    GetCursorPos(&P);
+    P = ScreenToClient(P);
+    const int I = ActiveDropDownProperties()->GetDropDownButtonIndex();
+    auto& B = EditViewInfo()->Buttons;
+    FClosedByButtonPress = I >= 0 && I < int(B.size()) && B[I]->Bounds.Contains(P);
+  }
   TcxCustomDropDownEditProperties* P = ActiveDropDownProperties();
   if (P->GetPopupSizeable() && PopupSizeChangedByMouse && FPopupWindow) {
     if (IsInplace()) {
@@ -563,7 +573,12 @@ bool TcxCustomDropDownEdit::RefreshState(TPoint P, int AButton, TShiftState AShi
   if (!*Alive) return Result;
   // A press on the drop-down button while the popup is open presses no
   // button (the button is refused while hot): the second click closes.
-  if (WasOpen && IsPopupOpen() && AIsMouseEvent && AButton == 1 && EditViewInfo()->PressedButton < 0) {
+  // The release of the press that opened it is no second click.
+  const bool Released = AIsMouseEvent && AButton == 1 && !(GetKeyState(VK_LBUTTON) & 0x8000);
+  const bool OpeningRelease = Released && FOpenedByPress;
+  if (Released) FOpenedByPress = FClosedByButtonPress = false;
+  if (WasOpen && IsPopupOpen() && AIsMouseEvent && AButton == 1 && !OpeningRelease &&
+      EditViewInfo()->PressedButton < 0) {
     const int I = ActiveDropDownProperties()->GetDropDownButtonIndex();
     auto& B = EditViewInfo()->Buttons;
     if (I >= 0 && I < int(B.size()) && B[I]->Bounds.Contains(P)) CloseUp(pcrNone);
@@ -576,7 +591,14 @@ bool TcxCustomDropDownEdit::RefreshState(TPoint P, int AButton, TShiftState AShi
 
 void TcxCustomDropDownEdit::DoButtonDown(int AIndex) {
   TcxCustomMaskEdit::DoButtonDown(AIndex);
-  if (AIndex == ActiveDropDownProperties()->GetDropDownButtonIndex()) SetDroppedDown(true);
+  if (AIndex == ActiveDropDownProperties()->GetDropDownButtonIndex() && !IsPopupOpen()) {
+    if (FClosedByButtonPress) {
+      FClosedByButtonPress = false;
+      return;
+    }
+    FOpenedByPress = true;
+    SetDroppedDown(true);
+  }
 }
 
 void TcxCustomDropDownEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {

@@ -393,6 +393,8 @@ private:
   bool HasShowMessageQueued() const;
   std::unique_ptr<TcxEditPopupControlLookAndFeel> FPopupControlsLookAndFeel;
   Byte FCloseUpReason = pcrNone;
+  bool FOpenedByPress = false;  // until the release of the press that opened the popup
+  bool FClosedByButtonPress = false;  // until that press reaches the button
   TcxCustomEditPopupWindow* FPopupWindow = nullptr;  // owned
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

@@ -5,6 +5,8 @@
 #include "platform/forms/FormLoader.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "fields/dropdown/cxComboBox.h"
+#include "fields/calcedit/cxCalcEdit.h"
+#include "fields/dateedit/cxDateEdit.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "platform/forms/Panels.h"
 #include "fields/progress/cxProgressBar.h"
@@ -117,6 +119,9 @@ void RegisterFieldsDemoClasses() {
   // The drop-down editors and the panel they show.
   RegisterClasses({TcxComboBox::StaticClass(), TcxComboBoxProperties::StaticClass(), TcxPopupEdit::StaticClass(),
                    TcxPopupEditProperties::StaticClass(), TPanel::StaticClass()});
+  // The calc and date editors.
+  RegisterClasses({TcxCalcEdit::StaticClass(), TcxCalcEditProperties::StaticClass(), TcxDateEdit::StaticClass(),
+                   TcxDateEditProperties::StaticClass()});
   // The group, radio and progress editors.
   RegisterClasses({TcxRadioGroup::StaticClass(), TcxRadioButton::StaticClass(), TcxProgressBar::StaticClass()});
 }

@@ -1,0 +1,89 @@
+// DateEditTest.h — the demonstration form with its calc and date editors,
+// a fixed "today", and the steps the tests repeat: focus an editor, open
+// its popup with Alt+Down, type, and log the popup's close reasons.
+#pragma once
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include "controls/ControlsTestSupport.h"
+#include "fields/FieldsTestSupport.h"
+#include "fields/calcedit/cxCalcEdit.h"
+#include "fields/dateedit/cxDateEdit.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/VirtualKeys.h"
+
+struct TCloseLog : TObject {
+  std::vector<int> Reasons;
+  void Reason(TObject*, Byte R) { Reasons.push_back(R); }
+  void Bind(TcxCustomEditProperties* P) { P->OnCloseReason = TEvent<void(TObject*, Byte)>(this, &TCloseLog::Reason); }
+  int Last() const { return Reasons.empty() ? -1 : Reasons.back(); }
+};
+
+class DateEditTest : public FieldsDemoTest {
+protected:
+  void SetUp() override {
+    // Wednesday 15 May 2024, 10:20:30.
+    SetNowForTesting(EncodeDate(2024, 5, 15) + EncodeTime(10, 20, 30, 0));
+    FieldsDemoTest::SetUp();
+    Calc = sxtest::Named<TcxCalcEdit>(Form.get(), "CalcEdit");
+    DateE = sxtest::Named<TcxDateEdit>(Form.get(), "DateEdit");
+    DateMask = sxtest::Named<TcxDateEdit>(Form.get(), "DateEditMask");
+    DateText = sxtest::Named<TcxDateEdit>(Form.get(), "DateEditText");
+    DateTime = sxtest::Named<TcxDateEdit>(Form.get(), "DateTimeEdit");
+  }
+  void TearDown() override {
+    FieldsDemoTest::TearDown();
+    SetNowForTesting(-1);
+  }
+  void Focus(TWinControl* C) {
+    C->SetFocus();
+    Pump();
+  }
+  void AltKey(WORD Vk) {
+    D().KeyDown(VK_MENU);
+    D().KeyDown(Vk);
+    D().KeyUp(Vk);
+    D().KeyUp(VK_MENU);
+    Pump();
+  }
+  void Open(TcxCustomDropDownEdit* E) {
+    Focus(E);
+    AltKey(VK_DOWN);
+  }
+  void TypeText(const AnsiString& S) {
+    sxtest::Type(S);
+    Pump();
+  }
+  // Focuses the editor, replaces its text by typing, and leaves it for
+  // another editor (which validates).
+  void TypeInto(TcxCustomTextEdit* E, const AnsiString& S) {
+    Focus(E);
+    E->SelectAll();
+    TypeText(S);
+  }
+  // Compares the screen rectangle R with its reviewed picture at the given
+  // points (relative to R); SX_UPDATE_GOLDENS=1 writes the picture instead.
+  void ExpectScreenMatchesGolden(const TRect& R, const std::string& Name, const std::vector<TPoint>& Points) {
+    const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/dateedit/" + Name;
+    if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
+      ASSERT_TRUE(D().SaveScreenshot(Path, &R));
+      return;
+    }
+    int W = 0, H = 0;
+    std::vector<std::uint32_t> Golden;
+    ASSERT_TRUE(cxtest::ReadPng(Path, W, H, Golden)) << Path;
+    ASSERT_EQ(W, R.Width());
+    ASSERT_EQ(H, R.Height());
+    for (const TPoint& P : Points) {
+      const COLORREF C = D().ScreenPixel(R.Left + P.X, R.Top + P.Y);
+      const std::uint32_t Rgb = (std::uint32_t(GetRValue(C)) << 16) | (GetGValue(C) << 8) | GetBValue(C);
+      EXPECT_EQ(Rgb, Golden[size_t(P.Y) * size_t(W) + size_t(P.X)] & 0xFFFFFF) << Name << " at " << P.X << "," << P.Y;
+    }
+  }
+  TcxCalcEdit* Calc = nullptr;
+  TcxDateEdit* DateE = nullptr;
+  TcxDateEdit* DateMask = nullptr;
+  TcxDateEdit* DateText = nullptr;
+  TcxDateEdit* DateTime = nullptr;
+  TCloseLog Log;
+};

@@ -1,0 +1,370 @@
+#include "DateEditTest.h"
+
+#include <cmath>
+
+#include "controls/ControlsTestSupport.h"
+#include "fields/engines/RegionalSettings.h"
+#include "fields/masks/cxDateUtils.h"
+#include "fields/masks/cxFormats.h"
+#include "support/TestFiles.h"
+
+namespace {
+TDateTime Day(int Y, int M, int D) { return EncodeDate(Word(Y), Word(M), Word(D)); }
+TPoint Centre(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+}  // namespace
+
+using CalendarTest = DateEditTest;
+
+TEST_F(CalendarTest, TheFirstRowStartsOnTheFirstDayOfTheWeek) {
+  TcxPopupCalendar* C = DateE->Calendar();
+  struct TCase {
+    TDateTime First;
+    TDateTime FirstCell;
+  };
+  const TCase Cases[] = {
+      // September 2024 begins on a Sunday: the last week of August comes first.
+      {Day(2024, 9, 1), Day(2024, 8, 25)},
+      {Day(2024, 5, 1), Day(2024, 4, 28)},
+      // January of year 100 has no month before it.
+      {Day(100, 1, 1), Day(99 + 1, 1, 1) - 5},
+  };
+  for (const TCase& K : Cases) {
+    C->SetFirstDate(K.First);
+    EXPECT_DOUBLE_EQ(C->DateAt(0, 0), K.FirstCell);
+    EXPECT_DOUBLE_EQ(C->GetLastVisibleDate(), K.FirstCell + 41);
+  }
+  C->SetFirstDate(Day(100, 1, 1));
+  // 1 January 100 was a Friday: five cells before it are no dates.
+  EXPECT_FALSE(IsValidCalendarDate(C->DateAt(0, 0)));
+  EXPECT_DOUBLE_EQ(C->DateAt(5, 0), Day(100, 1, 1));
+}
+
+TEST_F(CalendarTest, WithMondayFirstTheWeekKeysFollowTheRegion) {
+  TUserRegionalSettings Region(EuropeanSettings(), EuropeanItems());
+  FormatControllerInstance()->Refresh();
+  ASSERT_EQ(FormatControllerInstance()->StartOfWeek(), 1);
+  DateText->SetDate(Day(2024, 5, 15));
+  Open(DateText);
+  TcxPopupCalendar* C = DateText->Calendar();
+  C->SetFirstDate(Day(2024, 7, 1));  // a Monday
+  EXPECT_DOUBLE_EQ(C->DateAt(0, 0), Day(2024, 6, 24));
+  Key(VK_HOME);
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(2024, 5, 13));
+  Key(VK_END);
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(2024, 5, 19));
+  Key(VK_ESCAPE);
+}
+
+TEST_F(CalendarTest, StepsPastTheYearRangeDoNothing) {
+  DateE->SetDate(Day(100, 1, 20));
+  Open(DateE);
+  TcxPopupCalendar* C = DateE->Calendar();
+  Key(VK_PRIOR);
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(100, 1, 20));
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(100, 1, 1));
+  for (int Arrow : {0, 2}) {
+    C->StepShownMonth(Arrow);
+    EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(100, 1, 1));
+  }
+  C->SetSelectDate(Day(9999, 12, 20));
+  Key(VK_NEXT);
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(9999, 12, 20));
+  C->StepShownMonth(3);
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(9999, 12, 1));
+  // Dates outside are never taken.
+  C->SetSelectDate(Day(99, 12, 31));
+  C->SetFirstDate(Day(99, 12, 31));
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(9999, 12, 20));
+  EXPECT_EQ(DateFromParts(2024, 2, 30), -699999);
+  EXPECT_EQ(DateFromParts(10000, 1, 1), -699999);
+  Key(VK_ESCAPE);
+}
+
+TEST_F(CalendarTest, TheArrowsAndTheWheelStepMonthsAndYears) {
+  DateE->SetDate(Day(2024, 5, 10));
+  Open(DateE);
+  TcxPopupCalendar* C = DateE->Calendar();
+  struct TCase {
+    int Arrow;
+    TDateTime First;
+  };
+  const TCase Cases[] = {{1, Day(2024, 6, 1)}, {0, Day(2024, 5, 1)}, {3, Day(2025, 5, 1)}, {2, Day(2024, 5, 1)}};
+  for (const TCase& K : Cases) {
+    ClickAt(C, Centre(C->ArrowRect(K.Arrow)));
+    EXPECT_DOUBLE_EQ(C->GetFirstDate(), K.First) << K.Arrow;
+  }
+  // A held arrow repeats every 200 ms.
+  Press(C, Centre(C->ArrowRect(1)));
+  Wait(410);
+  Release(C, Centre(C->ArrowRect(1)));
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(2024, 8, 1));
+  sxtest::WheelAt(C, Centre(C->YearTextRect()).X, Centre(C->YearTextRect()).Y, 120);
+  Pump();
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(2023, 8, 1));
+  sxtest::WheelAt(C, Centre(C->MonthTextRect()).X, Centre(C->MonthTextRect()).Y, -120);
+  Pump();
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(2023, 9, 1));
+  EXPECT_TRUE(DateE->GetDroppedDown()) << "navigation keeps the popup";
+  Key(VK_ESCAPE);
+}
+
+TEST_F(CalendarTest, TheMonthListWithYearsScrollsWhileDraggedBelowIt) {
+  DateE->SetDate(Day(9999, 3, 10));
+  Open(DateE);
+  TcxPopupCalendar* C = DateE->Calendar();
+  TMonthListBox* L = C->MonthList();
+  Press(C, Centre(C->MonthTextRect()));
+  ASSERT_TRUE(L->GetVisible());
+  EXPECT_TRUE(L->ShowsYears());
+  EXPECT_EQ(L->ItemCount(), 7);
+  EXPECT_EQ(L->TopIndex(), -3);
+  // Three item heights below its bottom: every 50 ms.
+  const TPoint Below = L->ClientToScreen({5, L->ClientHeight() + 3 * L->ItemHeight() + 1});
+  D().MouseMove(Below.X, Below.Y);
+  Pump();
+  EXPECT_EQ(L->ScrollTimer()->GetInterval(), 50u);
+  Wait(1000);
+  int Y, M;
+  L->ItemDate(L->ItemCount() - 1, Y, M);
+  EXPECT_EQ(Y, 9999);
+  EXPECT_EQ(M, 12) << "the scrolling stops at December 9999";
+  // Back over an item and release: the calendar shows that month.
+  const TPoint Item = L->ClientToScreen({5, 1 + L->ItemHeight() / 2});
+  D().MouseMove(Item.X, Item.Y);
+  Pump();
+  L->ItemDate(0, Y, M);
+  D().MouseUp(Item.X, Item.Y);
+  Pump();
+  EXPECT_FALSE(L->GetVisible());
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(Y, M, 1));
+  EXPECT_TRUE(DateE->GetDroppedDown());
+  Key(VK_ESCAPE);
+}
+
+TEST_F(CalendarTest, EscClosesOnlyTheTwelveMonthListButTheWholePopupWithYears) {
+  DateE->GetProperties()->SetYearsInMonthList(false);
+  DateE->SetDate(Day(2024, 5, 10));
+  Open(DateE);
+  TcxPopupCalendar* C = DateE->Calendar();
+  ClickAt(C, Centre(C->MonthTextRect()));
+  ASSERT_TRUE(C->MonthList()->GetVisible());
+  EXPECT_EQ(C->MonthList()->ItemCount(), 12);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(C->MonthList()->GetVisible());
+  EXPECT_TRUE(DateE->GetDroppedDown());
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(DateE->GetDroppedDown());
+}
+
+TEST_F(CalendarTest, TheCalendarInEachLookAndFeel) {
+  struct TCase {
+    TcxLookAndFeelKind Kind;
+    const char* Name;
+  };
+  const TCase Cases[] = {{lfStandard, "calendar-standard.png"},
+                         {lfFlat, "calendar-flat.png"},
+                         {lfUltraFlat, "calendar-ultraflat.png"},
+                         {lfOffice11, "calendar-office11.png"}};
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    DateE->GetStyle()->GetLookAndFeel()->SetKind(K.Kind);
+    DateE->SetDate(Day(2024, 5, 10));
+    Open(DateE);
+    ASSERT_TRUE(DateE->GetDroppedDown());
+    TcxPopupCalendar* C = DateE->Calendar();
+    MouseAway();
+    const TRect R = DateE->PopupWindow()->BoundsRect();
+    EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath(std::string("fields-") + K.Name), &R));
+    // Chosen pixels: the selected day, today's frame, a plain day, the
+    // header and an arrow.
+    const TRect Sel = C->CellRect(5, 1);  // Friday 10 May
+    const TRect Today = C->CellRect(3, 2);  // Wednesday 15 May
+    const TPoint Points[] = {
+        C->ClientToScreen({Sel.Left + 2, Sel.Top + 2}), C->ClientToScreen({Today.Left, Today.Top + 3}),
+        C->ClientToScreen({C->CellRect(1, 4).Left + 1, C->CellRect(1, 4).Top + 1}),
+        C->ClientToScreen({C->HeaderRect().Left + 2, C->HeaderRect().Top + 3}),
+        C->ClientToScreen(Centre(C->ArrowRect(0)))};
+    const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/dateedit/" + K.Name;
+    if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
+      ASSERT_TRUE(D().SaveScreenshot(Path, &R));
+    } else {
+      int W = 0, H = 0;
+      std::vector<std::uint32_t> Golden;
+      ASSERT_TRUE(cxtest::ReadPng(Path, W, H, Golden)) << Path;
+      ASSERT_EQ(W, R.Width());
+      ASSERT_EQ(H, R.Height());
+      for (const TPoint& P : Points) {
+        const COLORREF Px = D().ScreenPixel(P.X, P.Y);
+        const std::uint32_t Rgb = (std::uint32_t(GetRValue(Px)) << 16) | (GetGValue(Px) << 8) | GetBValue(Px);
+        EXPECT_EQ(Rgb, Golden[size_t(P.Y - R.Top) * W + size_t(P.X - R.Left)] & 0xFFFFFF)
+            << P.X - R.Left << "," << P.Y - R.Top;
+      }
+    }
+    Key(VK_ESCAPE);
+  }
+  // The date-and-time kind with its clock.
+  DateTime->SetDate(Day(2024, 5, 10) + EncodeTime(4, 50, 15, 0));
+  Open(DateTime);
+  ASSERT_TRUE(DateTime->GetDroppedDown());
+  const TRect R = DateTime->PopupWindow()->BoundsRect();
+  EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-calendar-datetime.png"), &R));
+  Key(VK_ESCAPE);
+}
+
+TEST_F(CalendarTest, ADragMovesTheSelectionAndLeavingTheCalendarAbandonsIt) {
+  DateE->SetDate(Day(2024, 5, 10));
+  Open(DateE);
+  TcxPopupCalendar* C = DateE->Calendar();
+  // Press on 13 May, drag to 22 May: the selection follows, the month stays.
+  Press(C, Centre(C->CellRect(1, 2)));
+  MoveTo(C, Centre(C->CellRect(3, 3)));
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(2024, 5, 22));
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(2024, 5, 1));
+  // Out of the calendar with the button held: back to the editor's date.
+  const TPoint Out{C->GetWidth() + 30, C->GetHeight() / 2};
+  MoveTo(C, Out);
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(2024, 5, 10));
+  MoveTo(C, Centre(C->CellRect(4, 3)));
+  Release(C, Centre(C->CellRect(4, 3)));
+  EXPECT_FALSE(DateE->GetDroppedDown()) << "the release accepts";
+  EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), Day(2024, 5, 23));
+}
+
+TEST_F(CalendarTest, TheDateAndTimeKindTakesADayOnADoubleClickWithTheTypedTime) {
+  DateTime->SetDate(Day(2024, 5, 10) + EncodeTime(8, 15, 0, 0));
+  Open(DateTime);
+  TcxPopupCalendar* C = DateTime->Calendar();
+  EXPECT_EQ(C->TimeEdit()->GetTabOrder(), 0);
+  EXPECT_TRUE(C->TimeEdit()->GetTabStop());
+  // A single click only selects.
+  ClickAt(C, Centre(C->CellRect(1, 3)));
+  EXPECT_TRUE(DateTime->GetDroppedDown());
+  EXPECT_DOUBLE_EQ(C->GetSelectDate(), Day(2024, 5, 20));
+  const TPoint P = Centre(C->CellRect(2, 3));
+  AdvanceClock(1000);
+  sxtest::DoubleClickAt(C, P.X, P.Y);
+  Pump();
+  EXPECT_FALSE(DateTime->GetDroppedDown());
+  EXPECT_NEAR(DateTime->GetDate(), Day(2024, 5, 21) + EncodeTime(8, 15, 0, 0), 1e-6);
+}
+
+TEST_F(CalendarTest, TabPostsThePopupValueOnlyWhenAskedTo) {
+  DateE->SetDate(Day(2024, 5, 10));
+  DateE->GetProperties()->SetPostPopupValueOnTab(true);
+  Open(DateE);
+  Key(VK_RIGHT);
+  Key(VK_TAB);
+  Pump();
+  EXPECT_FALSE(DateE->GetDroppedDown());
+  EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), Day(2024, 5, 11));
+  DateE->GetProperties()->SetPostPopupValueOnTab(false);
+  Open(DateE);
+  Key(VK_RIGHT);
+  Key(VK_TAB);
+  Pump();
+  EXPECT_FALSE(DateE->GetDroppedDown());
+  EXPECT_DOUBLE_EQ(std::trunc(DateE->GetDate()), Day(2024, 5, 11));
+}
+
+TEST_F(CalendarTest, TheDropDownButtonOpensAndClosesThePopup) {
+  auto* Combo = sxtest::Named<TcxComboBox>(Form.get(), "ComboBox");
+  for (TcxCustomDropDownEdit* E : std::initializer_list<TcxCustomDropDownEdit*>{Combo, Calc, DateE, DateTime}) {
+    SCOPED_TRACE(E->GetName());
+    const TRect B = E->EditViewInfo()->Buttons.at(0)->Bounds;
+    const TPoint P{(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2};
+    Focus(E);
+    MoveTo(E, P);
+    Press(E, P);
+    EXPECT_TRUE(E->GetDroppedDown()) << "pressed";
+    Release(E, P);
+    ASSERT_TRUE(E->GetDroppedDown());
+    MoveTo(E, P);
+    ClickAt(E, P);
+    EXPECT_FALSE(E->GetDroppedDown());
+  }
+}
+
+TEST_F(CalendarTest, AnEditorFreedWithItsPopupOpenLeavesNoWindow) {
+  struct TCase {
+    const char* Name;
+    bool MonthList;
+  };
+  const TCase Cases[] = {{"CalcEdit", false}, {"DateEdit", false}, {"DateEditMask", true}, {"DateTimeEdit", false}};
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    auto* E = sxtest::Named<TcxCustomDropDownEdit>(Form.get(), K.Name);
+    Open(E);
+    ASSERT_TRUE(E->GetDroppedDown());
+    HWND Popup = E->PopupWindow()->Handle();
+    HWND List = nullptr;
+    if (K.MonthList) {
+      TcxPopupCalendar* C = static_cast<TcxCustomDateEdit*>(E)->Calendar();
+      Press(C, Centre(C->MonthTextRect()));
+      ASSERT_TRUE(C->MonthList()->GetVisible());
+      List = C->MonthList()->Handle();
+    }
+    delete E;
+    Pump();
+    Wait(100);
+    EXPECT_FALSE(IsWindow(Popup));
+    if (List) {
+      EXPECT_FALSE(IsWindow(List));
+    }
+    D().MouseUp(5, 5);
+    Pump();
+  }
+  Key(VK_ESCAPE);
+}
+
+TEST_F(CalendarTest, AClickInTheTwelveMonthListShowsThatMonth) {
+  DateE->GetProperties()->SetYearsInMonthList(false);
+  DateE->SetDate(Day(2024, 5, 10));
+  Open(DateE);
+  TcxPopupCalendar* C = DateE->Calendar();
+  ClickAt(C, Centre(C->MonthTextRect()));
+  TMonthListBox* L = C->MonthList();
+  ASSERT_TRUE(L->GetVisible());
+  EXPECT_EQ(L->TopIndex(), -4) << "January to December of the shown year";
+  // The eighth item is August.
+  const TPoint Item{L->ClientWidth() / 2, 1 + 7 * L->ItemHeight() + L->ItemHeight() / 2};
+  MoveTo(L, Item);
+  ClickAt(L, Item);
+  EXPECT_FALSE(L->GetVisible());
+  EXPECT_DOUBLE_EQ(C->GetFirstDate(), Day(2024, 8, 1));
+  EXPECT_DOUBLE_EQ(std::trunc(C->GetSelectDate()), Day(2024, 5, 10)) << "the selection stays";
+  EXPECT_TRUE(DateE->GetDroppedDown());
+  Key(VK_ESCAPE);
+}
+
+TEST_F(CalendarTest, EscInAChangedTimeEditRevertsItBeforeClosing) {
+  DateTime->SetDate(Day(2024, 5, 10) + EncodeTime(8, 15, 0, 0));
+  Open(DateTime);
+  TcxPopupCalendar* C = DateTime->Calendar();
+  auto* W = static_cast<TcxDateEditPopupWindow*>(DateTime->PopupWindow());
+  C->TimeEdit()->SetFocus();
+  Pump();
+  EXPECT_TRUE(W->IsCalendarKey(VK_ESCAPE, {})) << "an unchanged time edit lets Esc close";
+  C->TimeEdit()->SetModifiedAfterEnter(true);
+  EXPECT_FALSE(W->IsCalendarKey(VK_ESCAPE, {})) << "a changed one takes Esc itself first";
+  EXPECT_TRUE(W->IsCalendarKey(VK_F4, {}));
+  EXPECT_FALSE(W->IsCalendarKey(VK_F4, TShiftState{ssAlt}));
+  EXPECT_TRUE(W->IsCalendarKey(VK_DOWN, TShiftState{ssAlt}));
+  EXPECT_FALSE(W->IsCalendarKey(VK_DOWN, {}));
+  Key(VK_F4);
+  EXPECT_FALSE(DateTime->GetDroppedDown());
+  EXPECT_NEAR(DateTime->GetDate(), Day(2024, 5, 10) + EncodeTime(8, 15, 0, 0), 1e-6) << "F4 takes nothing";
+}
+
+TEST_F(CalendarTest, TheEditorsOnTheDemonstrationForm) {
+  Calc->SetValue(1234.5);
+  DateE->SetDate(Day(2024, 5, 10));
+  DateMask->SetDate(Day(2024, 5, 11));
+  DateText->SetDate(Day(2024, 5, 12));
+  DateTime->SetDate(Day(2024, 5, 13) + EncodeTime(14, 30, 0, 0));
+  Pump();
+  const TPoint TL = Form->ClientToScreen({488, 224});
+  const TRect R{TL.X, TL.Y, TL.X + 176, TL.Y + 168};
+  EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-calc-date-editors.png"), &R));
+  EXPECT_EQ(DateE->GetText(), "5/10/2024");
+  EXPECT_EQ(DateTime->GetText(), "5/13/2024 2:30:00 PM");
+}
