@@ -8,6 +8,8 @@
 #include "fields/container/cxEditPaintUtils.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "fields/dropdown/cxComboBox.h"
+#include "fields/dropdown/cxImageComboBox.h"
+#include "fields/dropdown/cxMRUEdit.h"
 #include "fields/masks/cxFormats.h"
 #include "fields/masks/cxMaskEdit.h"
 #include "fields/memo/cxMemo.h"
@@ -47,6 +49,8 @@ const TUnitStep Units[] = {
     {&cxHyperLinkEditInitialization, &cxHyperLinkEditFinalization},
     // The combo box and the popup edit.
     {&cxComboBoxInitialization, &cxComboBoxFinalization},
+    {&cxImageComboBoxInitialization, &cxImageComboBoxFinalization},
+    {&cxMRUEditInitialization, &cxMRUEditFinalization},
     // The radio group measures the radio glyph; the progress bar comes last.
     {&cxRadioGroupInitialization, &cxRadioGroupFinalization},
     {&cxProgressBarInitialization, &cxProgressBarFinalization},

@@ -5,6 +5,8 @@
 #include "platform/forms/FormLoader.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "fields/dropdown/cxComboBox.h"
+#include "fields/dropdown/cxImageComboBox.h"
+#include "fields/dropdown/cxMRUEdit.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "platform/forms/Panels.h"
 #include "fields/progress/cxProgressBar.h"
@@ -117,8 +119,29 @@ void RegisterFieldsDemoClasses() {
   // The drop-down editors and the panel they show.
   RegisterClasses({TcxComboBox::StaticClass(), TcxComboBoxProperties::StaticClass(), TcxPopupEdit::StaticClass(),
                    TcxPopupEditProperties::StaticClass(), TPanel::StaticClass()});
+  RegisterClasses({TcxImageComboBox::StaticClass(), TcxImageComboBoxProperties::StaticClass(),
+                   TcxImageComboBoxItem::StaticClass(), TcxMRUEdit::StaticClass(),
+                   TcxMRUEditProperties::StaticClass(), TcxDemoImageList::StaticClass()});
   // The group, radio and progress editors.
   RegisterClasses({TcxRadioGroup::StaticClass(), TcxRadioButton::StaticClass(), TcxProgressBar::StaticClass()});
+}
+
+void TcxDemoImageList::Loaded() {
+  TImageList::Loaded();
+  if (Count() > 0) return;
+  const TColor Colors[] = {TColor(0x0000FF), TColor(0x00A000), TColor(0xFF0000), TColor(0x00FFFF)};
+  for (int I = 0; I < 4; ++I) {
+    TBitmap B;
+    B.SetSize(16, 16);
+    TCanvas* C = B.Canvas();
+    C->Brush()->SetColor(clFuchsia);
+    C->FillRect(TRect{0, 0, 16, 16});
+    C->Brush()->SetColor(Colors[I]);
+    C->Pen()->SetColor(clBlack);
+    if (I == 3) C->Ellipse(1, 1, 15, 15);
+    else C->Rectangle(2, 2, 14, 14);
+    AddMasked(&B, clFuchsia);
+  }
 }
 
 // The text and masked editors of the form.
