@@ -284,7 +284,10 @@ void TcxCustomComboBoxViewData::DisplayValueToViewInfo(TcxCanvas* ACanvas, const
 }
 
 TcxCustomComboBoxViewInfo::TcxCustomComboBoxViewInfo() {
-  CustomDrawText = [this](TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) { DrawItem(ACanvas, AViewInfo); };
+  // Through the view info it is called for: a copied handler stays right.
+  CustomDrawText = [](TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
+    if (auto* V = dynamic_cast<TcxCustomComboBoxViewInfo*>(AViewInfo)) V->DrawItem(ACanvas, AViewInfo);
+  };
 }
 
 void TcxCustomComboBoxViewInfo::DrawItem(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo*) {

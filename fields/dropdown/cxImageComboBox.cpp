@@ -10,11 +10,15 @@
 
 // --- Items.
 
-TcxImageComboBoxItem::TcxImageComboBoxItem(TCollection* ACollection) : TCollectionItem(ACollection) {
+// The item joins its collection only once it is whole: joining tells the
+// editor, which reads the item.
+TcxImageComboBoxItem::TcxImageComboBoxItem(TCollection* ACollection) : TCollectionItem(nullptr) {
   auto* Own = dynamic_cast<TcxImageComboBoxItems*>(ACollection);
-  if (!Own || !Own->Properties()) return;
-  TCustomImageList* Images = Own->Properties()->GetImages();
-  if (Images && Images->Count() >= Own->Count()) FImageIndex = Own->Count() - 1;
+  if (Own && Own->Properties()) {
+    TCustomImageList* Images = Own->Properties()->GetImages();
+    if (Images && Images->Count() >= Own->Count() + 1) FImageIndex = Own->Count();
+  }
+  SetCollection(ACollection);
 }
 
 void TcxImageComboBoxItem::Published(TPublished<TcxImageComboBoxItem>& P) {
@@ -52,7 +56,7 @@ void TcxImageComboBoxItem::SetImageIndex(Integer Value) {
 
 void TcxImageComboBoxItem::SetValue(const Variant& Value) {
   // Exactly: 1 and "1" are different values here.
-  if (FValue.VarType() == Value.VarType() && VariantsEqual(FValue, Value)) return;
+  if (VarType(FValue) == VarType(Value) && VariantsEqual(FValue, Value)) return;
   FValue = Value;
   Changed(false);
 }
@@ -210,7 +214,7 @@ void TcxCustomImageComboBoxProperties::GetDescriptionAndImage(const Variant& AVa
 bool TcxCustomImageComboBoxProperties::FindLookupItem(const AnsiString& AText) const {
   if (!FShowDescriptions) return false;
   for (Integer I = 0; I < FItems->Count(); ++I)
-    if (EqualText(FItems->Item(I)->GetDescription(), AText)) return true;
+    if (SameText(FItems->Item(I)->GetDescription(), AText)) return true;
   return false;
 }
 
@@ -288,7 +292,9 @@ TcxCustomImageComboBoxProperties* TcxImageComboBoxListBox::Props() const {
 
 void TcxImageComboBoxListBox::ItemsChanged() {
   if (GetStyle() != lbOwnerDrawVariable) SetStyle(lbOwnerDrawVariable);
-  // Rows are measured when the window takes them.
+  // Rows are measured when the window takes them: the wrapping width first.
+  if (TcxCustomImageComboBoxProperties* P = Props())
+    GetItemsHeight(std::min(P->GetDropDownRows(), int(P->GetItems()->Count())));
   if (HandleAllocated()) RecreateWnd();
 }
 
@@ -497,6 +503,9 @@ void TcxImageComboBoxViewInfo::MoveBy(int DX, int DY) {
 }
 
 void TcxImageComboBoxViewInfo::DrawContents(TcxCanvas* ACanvas) {
+  // The editor hands over its text as it paints: without descriptions
+  // only the image shows.
+  if (!ShowDescriptions) Text.clear();
   TcxCustomTextEditViewInfo::DrawContents(ACanvas);
   if (!Images || ImageIndex < 0 || ImageIndex >= Images->Count() || ImageRect.Width() <= 0) return;
   TRect Clip = ImageRect;

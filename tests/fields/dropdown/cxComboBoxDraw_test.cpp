@@ -73,13 +73,14 @@ TEST_F(ComboDrawTest, MeasuredRowsMakeTheListVariableAndSizeThePopup) {
   // Eight rows of ten: seven of 12 and the tall one.
   EXPECT_EQ(List->GetItemsHeight(8), 7 * 12 + 30);
   EXPECT_EQ(List->GetHeight(), 7 * 12 + 30);
-  RECT R{};
+  TRect R{};
   SendMessageA(List->Handle(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&R));
-  EXPECT_EQ(R.bottom - R.top, 30) << "the window measured the tall row";
+  EXPECT_EQ(R.Bottom - R.Top, 30) << "the window measured the tall row";
   Key(VK_ESCAPE);
   // Without the handler the rows are fixed again.
   P->OnMeasureItem = nullptr;
   Open(Combo);
+  ASSERT_TRUE(Combo->GetDroppedDown());
   EXPECT_EQ(List->GetStyle(), lbOwnerDrawFixed);
   EXPECT_EQ(List->GetHeight(), 128);
 }
@@ -100,7 +101,7 @@ TEST_F(ComboDrawTest, SnappingWalksTheRowsOfDifferentHeights) {
   };
   const TCase Cases[] = {{Current + 5, Current, "growing past a part of a row keeps the whole rows"},
                          {40, 54, "shrinking into the tall row keeps it"},
-                         {30, 24, "shrinking onto two rows rounds up to them"},
+                         {20, 24, "shrinking into the second row keeps it"},
                          {1000, 9 * 12 + 30, "never beyond the last item"}};
   for (const TCase& C : Cases) {
     TSize S{List->GetWidth(), C.Asked};
@@ -168,7 +169,7 @@ TEST_F(ComboDrawTest, TypingMovesTheCurrentItemOfAListStyleAndMarksTheEditorModi
     Combo->SetItemIndex(-1);
     Focus(Combo);
     Combo->SetModifiedAfterEnter(false);
-    Type(C.Typed);
+    D().TypeText(C.Typed);
     Pump();
     EXPECT_EQ(Combo->LookupData()->KeyIndex(), C.Want) << C.Typed;
     EXPECT_TRUE(Combo->GetModifiedAfterEnter()) << C.Typed;
@@ -182,10 +183,11 @@ TEST_F(ComboDrawTest, DraggingFromTheEditorIntoTheOpenListSelectsThere) {
   D().MouseDown(Text.X, Text.Y);  // a fixed list opens on the press
   Pump();
   ASSERT_TRUE(Fixed->GetDroppedDown());
+  EXPECT_TRUE(Fixed->GetMouseCapture()) << "the editor keeps the pointer";
   TcxCustomEditListBox* List = Fixed->LookupData()->GetListControl();
-  RECT R{};
+  TRect R{};
   SendMessageA(List->Handle(), LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&R));
-  const TPoint Over = List->ClientToScreen({int(R.left) + 10, int(R.top + R.bottom) / 2});
+  const TPoint Over = List->ClientToScreen({R.Left + 10, (R.Top + R.Bottom) / 2});
   D().MouseMove(Over.X, Over.Y);
   Pump();
   EXPECT_EQ(List->GetItemIndex(), 2) << "the drag reached the list";

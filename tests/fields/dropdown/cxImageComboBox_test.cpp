@@ -8,6 +8,7 @@
 #include "platform/win/ListBoxControl.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
+#include "support/TestFiles.h"
 
 namespace {
 // An image list of N plain 16 × 16 squares.
@@ -73,9 +74,9 @@ TEST_F(ImageComboTest, ChoosingAnItemInTheListSetsItsValue) {
   Open(Image);
   ASSERT_TRUE(Image->GetDroppedDown());
   TcxCustomEditListBox* List = Image->LookupData()->GetListControl();
-  RECT R{};
+  TRect R{};
   SendMessageA(List->Handle(), LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&R));
-  ClickAt(List, int(R.left) + 30, int(R.top + R.bottom) / 2);
+  ClickAt(List, {R.Left + 30, (R.Top + R.Bottom) / 2});
   Pump();
   EXPECT_FALSE(Image->GetDroppedDown());
   EXPECT_EQ(Image->GetEditValue().AsInteger(), 3) << "Blue's value, not its text";
@@ -164,10 +165,10 @@ TEST_F(ImageComboTest, WrappedDescriptionsMakeRowsOfTheirOwnHeightInAPopupAsWide
   Open(Image);
   ASSERT_TRUE(Image->GetDroppedDown());
   TcxCustomEditListBox* List = Image->LookupData()->GetListControl();
-  RECT R0{}, R1{};
+  TRect R0{}, R1{};
   SendMessageA(List->Handle(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&R0));
   SendMessageA(List->Handle(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&R1));
-  EXPECT_GT(R1.bottom - R1.top, R0.bottom - R0.top) << "the long description wraps";
+  EXPECT_GT(R1.Bottom - R1.Top, R0.Bottom - R0.Top) << "the long description wraps";
   EXPECT_EQ(Image->PopupWindow()->GetWidth(), Image->GetWidth());
 }
 

@@ -22,11 +22,17 @@ protected:
     for (Integer I = 0; I < L->GetCount(); ++I) R.push_back((*L)[I]);
     return R;
   }
-  void NewText(TObject*, const AnsiString& AText) { NewTexts.push_back(AText); }
-  void Ellipsis(TObject* Sender) { Clicks.push_back(Sender); }
+  // What the editor's events reported.
+  struct TRecorder : TObject {
+    std::vector<std::string> NewTexts;
+    std::vector<TObject*> Clicks;
+    void NewText(TObject*, const AnsiString& AText) { NewTexts.push_back(AText); }
+    void Ellipsis(TObject* Sender) { Clicks.push_back(Sender); }
+  };
   TcxMRUEdit* MRU = nullptr;
-  std::vector<std::string> NewTexts;
-  std::vector<TObject*> Clicks;
+  TRecorder Rec;
+  std::vector<std::string>& NewTexts = Rec.NewTexts;
+  std::vector<TObject*>& Clicks = Rec.Clicks;
 };
 
 TEST_F(MRUEditTest, EnterPutsTheTypedTextAtTheTopWithinTheLimit) {
@@ -43,14 +49,14 @@ TEST_F(MRUEditTest, EnterPutsTheTypedTextAtTheTopWithinTheLimit) {
       {"d", 0, {"d", "a", "b", "c"}, 1},  // no limit
   };
   auto* P = MRU->GetProperties();
-  P->OnNewLookupDisplayText = TEvent<void(TObject*, const AnsiString&)>(this, &MRUEditTest::NewText);
+  P->OnNewLookupDisplayText = TEvent<void(TObject*, const AnsiString&)>(&Rec, &TRecorder::NewText);
   for (const TCase& C : Cases) {
     P->SetMaxItemCount(C.Max);
     SetItems({"a", "b", "c"});
     NewTexts.clear();
     MRU->SetText("");
     Focus(MRU);
-    Type(C.Typed);
+    D().TypeText(C.Typed);
     Key(VK_ESCAPE);  // an incremental search may have opened the list
     if (MRU->GetText() != C.Typed) MRU->SetText(C.Typed);
     Key(VK_RETURN);
@@ -136,7 +142,7 @@ TEST_F(MRUEditTest, TheEllipsisButtonIsTheDefaultOneAndTheGlyphFollowsIt) {
 }
 
 TEST_F(MRUEditTest, OnlyTheEllipsisButtonFiresTheButtonClickEvent) {
-  MRU->GetProperties()->OnButtonClick = TNotifyEvent(this, &MRUEditTest::Ellipsis);
+  MRU->GetProperties()->OnButtonClick = TNotifyEvent(&Rec, &TRecorder::Ellipsis);
   Focus(MRU);
   TcxCustomEditViewInfo* V = MRU->EditViewInfo();
   ASSERT_EQ(V->ButtonCount(), 2);
@@ -144,7 +150,7 @@ TEST_F(MRUEditTest, OnlyTheEllipsisButtonFiresTheButtonClickEvent) {
     const TRect B = V->Buttons.at(size_t(I))->Bounds;
     const int Index = V->Button(I).ButtonIndex;
     Clicks.clear();
-    ClickAt(MRU, (B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2);
+    ClickAt(MRU, {(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2});
     Pump();
     if (MRU->GetDroppedDown()) Key(VK_ESCAPE);
     if (Index == 1) {
@@ -156,7 +162,10 @@ TEST_F(MRUEditTest, OnlyTheEllipsisButtonFiresTheButtonClickEvent) {
   }
   // Ctrl+Enter clicks the default button: the ellipsis.
   Clicks.clear();
-  Key(VK_RETURN, /*Ctrl=*/true);
+  D().KeyDown(VK_CONTROL);
+  Key(VK_RETURN);
+  D().KeyUp(VK_CONTROL);
+  Pump();
   EXPECT_EQ(Clicks.size(), 1u);
 }
 

@@ -82,9 +82,9 @@ TEST_F(ComboX11Test, TheButtonOpensTheListAndAClickOnAnItemChoosesIt) {
   ClickButton();
   ASSERT_TRUE(PumpUntil([&] { return ListShown(); }));
   TcxCustomEditListBox* List = Combo->LookupData()->GetListControl();
-  RECT R{};
+  TRect R{};
   SendMessageA(List->Handle(), LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&R));
-  const TPoint S = List->ClientToScreen({int(R.left) + 20, int(R.top + R.bottom) / 2});
+  const TPoint S = List->ClientToScreen({R.Left + 20, (R.Top + R.Bottom) / 2});
   Session->MoveTo(S.X, S.Y);
   Settle(100);
   Session->Click(S.X, S.Y);
