@@ -131,8 +131,15 @@ TcxCustomComboBox* TcxComboBoxListBox::Edit() const {
 
 int TcxComboBoxListBox::GetItemHeight(int AIndex) {
   TcxCustomComboBox* E = Edit();
-  int H = E && E->ActiveComboProperties()->GetItemHeight() > 0 ? E->ActiveComboProperties()->GetItemHeight()
-                                                               : TcxCustomEditListBox::GetItemHeight();
+  int H = 0;
+  if (E && E->ActiveComboProperties()->GetItemHeight() > 0) {
+    H = E->ActiveComboProperties()->GetItemHeight();
+  } else {
+    // On the screen: the list's canvas has no device while its window is made anew.
+    TcxScreenCanvas Screen;
+    Screen.AssignFont(GetFont());
+    H = Screen.TextHeight("Wg");
+  }
   if (E && AIndex >= 0 && E->HasMeasureHandler()) {
     TcxCanvas C(Canvas());
     E->DoMeasureItem(AIndex, &C, H);
@@ -448,6 +455,8 @@ void TcxCustomComboBox::DblClick() {
   TcxCustomTextEditLookupData* L = LookupData();
   if (IsPopupOpen() || !ActiveComboProperties()->GetRevertable() || !L || L->IsEmpty()) return;
   LockChangeEvents(true);
+  const bool SavedScrolling = FLookupItemsScrolling;
+  FLookupItemsScrolling = true;
   try {
     const int Before = L->KeyIndex();
     // The list is closed: the key itself steps (stepping through the list
@@ -456,9 +465,11 @@ void TcxCustomComboBox::DblClick() {
     if (L->KeyIndex() != Before && IsInEditMode() && ActiveProperties()->ImmediatePost && ValidateEdit(true))
       PostEditValue(false);
   } catch (...) {
+    FLookupItemsScrolling = SavedScrolling;
     LockChangeEvents(false);
     throw;
   }
+  FLookupItemsScrolling = SavedScrolling;
   LockChangeEvents(false);
 }
 

@@ -159,6 +159,9 @@ protected:
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void PopupWindowShowed(TObject* Sender) override;
   std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const override;
+  // Set while the closed list is stepped through (a double click of a
+  // revertable combo): the texts passed on the way confirm nothing.
+  bool FLookupItemsScrolling = false;
 };
 
 class TcxComboBox : public TcxCustomComboBox {

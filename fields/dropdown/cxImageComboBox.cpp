@@ -301,18 +301,19 @@ void TcxImageComboBoxListBox::ItemsChanged() {
 int TcxImageComboBoxListBox::MeasureRow(int AIndex) {
   TcxCustomImageComboBoxProperties* P = Props();
   TCustomImageList* Images = P ? P->ListImages() : nullptr;
-  Canvas()->Font()->Assign(GetFont());
+  // Measured on the screen: the list's own canvas has a device only while it paints.
+  TcxScreenCanvas Screen;
+  Screen.AssignFont(GetFont());
   int TextWidth = FClientWidth - 2;
   if (Images) TextWidth -= Images->GetWidth() + 4;
   const int Min = Images ? Images->GetHeight() + 2 : 0;
   if (P && P->GetMultiLineText() && TextWidth > 0 && AIndex >= 0 && AIndex < P->GetItems()->Count()) {
     AnsiString T = P->GetItems()->Item(AIndex)->GetDescription();
     TRect R{0, 0, TextWidth, 0};
-    ::DrawTextA(Canvas()->GetHandle(), T.data(), int(T.size()), &R,
-                DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    ::DrawTextA(Screen.GetDC(), T.data(), int(T.size()), &R, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     return std::max(Min, int(R.Bottom - R.Top) + 2);
   }
-  return std::max(Canvas()->TextHeight("Wg") + 2, Min);
+  return std::max(Screen.TextHeight("Wg") + 2, Min);
 }
 
 int TcxImageComboBoxListBox::GetItemHeight(int AIndex) { return MeasureRow(AIndex); }

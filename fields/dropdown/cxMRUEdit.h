@@ -61,8 +61,6 @@ protected:
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void ApplyDisplayValue(const Variant& ADisplayValue) override;
 
-private:
-  bool FLookupItemsScrolling = false;
 };
 
 class TcxMRUEdit : public TcxCustomMRUEdit {

@@ -82,7 +82,7 @@ TEST_F(ComboDrawTest, MeasuredRowsMakeTheListVariableAndSizeThePopup) {
   Open(Combo);
   ASSERT_TRUE(Combo->GetDroppedDown());
   EXPECT_EQ(List->GetStyle(), lbOwnerDrawFixed);
-  EXPECT_EQ(List->GetHeight(), 128);
+  EXPECT_EQ(List->GetHeight(), 8 * List->GetItemHeight());
 }
 
 TEST_F(ComboDrawTest, SnappingWalksTheRowsOfDifferentHeights) {

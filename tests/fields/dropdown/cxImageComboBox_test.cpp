@@ -169,7 +169,7 @@ TEST_F(ImageComboTest, WrappedDescriptionsMakeRowsOfTheirOwnHeightInAPopupAsWide
   SendMessageA(List->Handle(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&R0));
   SendMessageA(List->Handle(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&R1));
   EXPECT_GT(R1.Bottom - R1.Top, R0.Bottom - R0.Top) << "the long description wraps";
-  EXPECT_EQ(Image->PopupWindow()->GetWidth(), Image->GetWidth());
+  EXPECT_EQ(Image->PopupWindow()->GetWidth(), Image->GetPopupOwnerRect().Width());
 }
 
 TEST_F(ImageComboTest, TheContentMakesRoomForTheImages) {

@@ -99,12 +99,22 @@ TEST_F(MRUEditTest, EnterInTheOpenListTakesTheHighlightedItemAndAddsNothingElse)
 
 TEST_F(MRUEditTest, SteppingThroughTheClosedListDoesNotReorderIt) {
   SetItems({"a", "b", "c"});
-  MRU->SetText("a");
+  MRU->GetProperties()->SetRevertable(true);
   Focus(MRU);
-  Key(VK_DOWN);
-  Key(VK_DOWN);
-  EXPECT_EQ(MRU->GetText(), "c");
+  MRU->SetItemIndex(0);
+  Pump();
+  for (const char* Want : {"b", "c"}) {
+    AdvanceClock(1000);
+    const TPoint P = MRU->ClientToScreen({10, 8});
+    D().Click(P.X, P.Y);
+    D().Click(P.X, P.Y);
+    Pump();
+    EXPECT_EQ(MRU->GetText(), Want);
+  }
   EXPECT_EQ(Items(), (std::vector<std::string>{"a", "b", "c"}));
+  // Confirming the text it stopped at does move it up.
+  Key(VK_RETURN);
+  EXPECT_EQ(Items(), (std::vector<std::string>{"c", "a", "b"}));
 }
 
 TEST_F(MRUEditTest, TheEllipsisButtonIsTheDefaultOneAndTheGlyphFollowsIt) {
