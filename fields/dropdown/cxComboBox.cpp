@@ -172,11 +172,6 @@ bool TcxComboBoxListBox::DoDrawItem(int AIndex, const TRect& ARect, TOwnerDrawSt
   return true;
 }
 
-void TcxComboBoxListBox::SetItemIndexLocked(int AIndex) {
-  if (TcxCustomComboBox* E = Edit()) E->ListMouseMoveLock = true;
-  SetItemIndex(AIndex);
-}
-
 void TcxComboBoxListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (TcxCustomComboBox* E = Edit(); E && E->ListMouseMoveLock) {
     E->ListMouseMoveLock = false;

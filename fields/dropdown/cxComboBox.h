@@ -83,9 +83,6 @@ public:
   // Fixed or variable owner drawing as the editor measures its items.
   void ItemsChanged() override;
   TcxCustomComboBox* Edit() const;
-  // Selecting from code: the pointer move the scrolled window makes next
-  // must not move the selection again.
-  void SetItemIndexLocked(int AIndex);
 
 protected:
   AnsiString GetItemText(int AIndex) override;

@@ -6,6 +6,7 @@
 #include "platform/win/ListBoxControl.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
+#include "support/TestFiles.h"
 
 namespace {
 // Records what the drawing and measuring handlers were asked.
@@ -58,6 +59,13 @@ TEST_F(ComboDrawTest, TheDrawingHandlerPaintsTheListRowsInsteadOfTheList) {
   // The green mark of the handler is on the screen in the first row.
   const TPoint P = List->ClientToScreen({5, 8});
   EXPECT_EQ(D().ScreenPixel(P.X, P.Y) & 0xFFFFFF, COLORREF(0x00A000));
+  // For looking at: every row carries the mark, the highlight included.
+  TRect Shot = Combo->PopupWindow()->BoundsRect();
+  Shot.Top -= 4;
+  Shot.Left -= 4;
+  Shot.Right += 4;
+  Shot.Bottom += 4;
+  EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-combo-drawn.png"), &Shot));
 }
 
 TEST_F(ComboDrawTest, MeasuredRowsMakeTheListVariableAndSizeThePopup) {
