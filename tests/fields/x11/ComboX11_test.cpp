@@ -14,10 +14,12 @@
 
 #define Display XDisplay
 #define Screen XScreen
+#define Time XTime
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #undef Display
 #undef Screen
+#undef Time
 #undef KeyPress
 
 namespace {
