@@ -563,7 +563,10 @@ bool TcxCustomDropDownEdit::RefreshState(TPoint P, int AButton, TShiftState AShi
   if (!*Alive) return Result;
   // A press on the drop-down button while the popup is open presses no
   // button (the button is refused while hot): the second click closes.
-  if (WasOpen && IsPopupOpen() && AIsMouseEvent && AButton == 1 && EditViewInfo()->PressedButton < 0) {
+  // Only a press: the release of the click that opened it (which an X
+  // server sends to the editor it grabbed the pointer for) is no click.
+  if (WasOpen && IsPopupOpen() && AIsMouseEvent && AButton == 1 && AShift.Contains(ssLeft) &&
+      EditViewInfo()->PressedButton < 0) {
     const int I = ActiveDropDownProperties()->GetDropDownButtonIndex();
     auto& B = EditViewInfo()->Buttons;
     if (I >= 0 && I < int(B.size()) && B[I]->Bounds.Contains(P)) CloseUp(pcrNone);

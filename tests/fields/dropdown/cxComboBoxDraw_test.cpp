@@ -204,3 +204,17 @@ TEST_F(ComboDrawTest, DraggingFromTheEditorIntoTheOpenListSelectsThere) {
   EXPECT_FALSE(Fixed->GetDroppedDown());
   EXPECT_EQ(Fixed->GetText(), "Three");
 }
+
+// An X server sends the release of the click that opened the list to the
+// editor it grabbed the pointer for; that release is no second click.
+TEST_F(ComboDrawTest, TheReleaseOfTheOpeningClickReachingTheEditorLeavesTheListOpen) {
+  Focus(Combo);
+  const TPoint B = ButtonCentre(Combo);
+  MoveTo(Combo, B);
+  Press(Combo, B);
+  ASSERT_TRUE(Combo->GetDroppedDown());
+  SendMessageA(Combo->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(B.X, B.Y));
+  Pump();
+  EXPECT_TRUE(Combo->GetDroppedDown());
+  // (A second click on the button still closes: the cycle's test.)
+}

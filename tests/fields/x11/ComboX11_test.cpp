@@ -58,7 +58,14 @@ protected:
   void ClickButton() {
     const TRect B = Combo->EditViewInfo()->Buttons.at(0)->Bounds;
     const TPoint S = Screen({(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2});
-    Session->Click(S.X, S.Y);
+    // Pressed and released apart: the server sends the release to the
+    // editor that holds the pointer, while the list is already open.
+    Session->MoveTo(S.X, S.Y);
+    Settle(100);
+    Session->Button(1, true);
+    Settle(100);
+    Session->Button(1, false);
+    Settle(100);
   }
   // A plain window of another X client, mapped beside the form.
   unsigned long OtherClientWindow() {
