@@ -1,6 +1,7 @@
-// The combo box with 10 000 items (and 100 000 for the search): opening
-// its list, paging through it while open, a wheel turn over the list, and
-// the owner-measured list's opening, where every visible row is asked.
+// The combo box with 10 000 items (100 000 for a second opening and for
+// the search): opening and closing its list, paging through it while open,
+// wheel turns over the list, the search for the item of a text, and the
+// opening of an owner-measured list, where every visible row is asked.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -74,8 +75,10 @@ BENCHMARK(BM_OpenAndClose)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 void BM_PageDownThroughTheOpenList(benchmark::State& State) {
   TComboBench B(10000);
   B.Open();
+  TcxCustomEditListBox* List = B.Combo->LookupData()->GetListControl();
   for (auto _ : State) {
     for (int I = 0; I < 100; ++I) B.Press(VK_NEXT);
+    if (List->GetItemIndex() < 100) State.SkipWithError("the keys did not reach the list");
     B.Press(VK_HOME);
   }
   B.Close();
@@ -99,7 +102,8 @@ void BM_SearchTypedText(benchmark::State& State) {
   TComboBench B(100000);
   for (auto _ : State) {
     B.Combo->SetText("Item number 99999");
-    benchmark::DoNotOptimize(B.Combo->LookupData()->KeyIndex());
+    B.Combo->LookupData()->SyncWithEditText();
+    if (B.Combo->LookupData()->KeyIndex() != 99999) State.SkipWithError("the text found no item");
     B.Combo->SetText("");
   }
 }
