@@ -199,8 +199,13 @@ void TcxComboBoxLookupData::GetListPreferredSize(int, int AAvailableWidth, TSize
   const int Rows = std::min(Edit->ActiveComboProperties()->GetDropDownRows(), Count);
   ASize.cy = L ? L->GetItemsHeight(Rows) : 0;
   int W = 0;
-  if (L)
-    for (int I = 0; I < Count; ++I) W = std::max(W, L->GetItemWidth(I));
+  if (L) {
+    // One canvas and one font for every item: a long list is measured in
+    // one pass without setting the font anew for each row.
+    TcxScreenCanvas Screen;
+    Screen.AssignFont(L->GetFont());
+    for (int I = 0; I < Count; ++I) W = std::max(W, Screen.TextWidth(GetItemText(I)));
+  }
   W += 4;
   if (L && L->HandleAllocated()) {
     SendMessageA(L->Handle(), LB_SETHORIZONTALEXTENT, 0, 0);
