@@ -60,6 +60,21 @@ TEST_F(ImageComboTest, TheValueChoosesTheItemShownOrTheDefaults) {
   }
 }
 
+TEST_F(ImageComboTest, AnImageIndexBeyondTheImagesDrawsNoImage) {
+  Image->GetProperties()->GetItems()->Item(3)->SetImageIndex(99);
+  Image->SetEditValue(Variant(Integer(4)));
+  Image->Invalidate();
+  Pump();
+  EXPECT_EQ(View()->ImageIndex, 99);
+  EXPECT_EQ(View()->Text, "Sun");
+  // The image's place keeps the editor's background.
+  const TRect R = View()->ImageRect;
+  EXPECT_EQ(ScreenPixel(Image, (R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2) & 0xFFFFFF,
+            COLORREF(ColorToRGB(View()->BackgroundColor)) & 0xFFFFFF);
+  Open(Image);
+  EXPECT_TRUE(Image->GetDroppedDown()) << "the list draws the row without its image";
+}
+
 TEST_F(ImageComboTest, TwoItemsOfOneValueShowAndSelectTheFirst) {
   auto* Items = Image->GetProperties()->GetItems();
   Items->Item(3)->SetValue(Variant(Integer(2)));
