@@ -10,6 +10,8 @@
 #include "fields/dropdown/cxComboBox.h"
 #include "fields/calcedit/cxCalcEdit.h"
 #include "fields/dateedit/cxDateEdit.h"
+#include "fields/dropdown/cxImageComboBox.h"
+#include "fields/dropdown/cxMRUEdit.h"
 #include "fields/masks/cxFormats.h"
 #include "fields/masks/cxMaskEdit.h"
 #include "fields/memo/cxMemo.h"
@@ -51,6 +53,8 @@ const TUnitStep Units[] = {
     {&cxComboBoxInitialization, &cxComboBoxFinalization},
     {&cxCalcEditInitialization, &cxCalcEditFinalization},
     {&cxDateEditInitialization, &cxDateEditFinalization},
+    {&cxImageComboBoxInitialization, &cxImageComboBoxFinalization},
+    {&cxMRUEditInitialization, &cxMRUEditFinalization},
     // The radio group measures the radio glyph; the progress bar comes last.
     {&cxRadioGroupInitialization, &cxRadioGroupFinalization},
     {&cxProgressBarInitialization, &cxProgressBarFinalization},

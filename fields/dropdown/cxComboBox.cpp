@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "controls/base/cxControlHelpers.h"
 #include "fields/base/cxEditConsts.h"
+#include "platform/forms/Mouse.h"
 #include "platform/win/Input.h"
 #include "platform/win/ListBoxControl.h"
 #include "platform/win/MessageQueue.h"
@@ -24,6 +25,8 @@ void TcxCustomComboBoxProperties::Assign(TPersistent* Source) {
     FDropDownRows = S->FDropDownRows;
     FItemHeight = S->FItemHeight;
     FRevertable = S->FRevertable;
+    OnDrawItem = S->OnDrawItem;
+    OnMeasureItem = S->OnMeasureItem;
   } catch (...) {
     EndUpdate();
     throw;
@@ -69,6 +72,23 @@ TcxCustomEditPopupWindow* TcxCustomComboBoxProperties::CreatePopupWindow(TContro
   return new TcxComboBoxPopupWindow(AOwner);
 }
 
+std::unique_ptr<TcxCustomEditViewData> TcxCustomComboBoxProperties::CreateViewData(TcxCustomEditStyle* AStyle,
+                                                                                   bool AIsInplace,
+                                                                                   bool AEmptyDisplay) {
+  std::unique_ptr<TcxCustomEditViewData> Base =
+      TcxCustomDropDownEditProperties::CreateViewData(AStyle, AIsInplace, AEmptyDisplay);
+  auto D = std::make_unique<TcxCustomComboBoxViewData>(this, AStyle, AIsInplace);
+  auto* T = static_cast<TcxCustomTextEditViewData*>(Base.get());
+  D->FormatsByProvider = T->FormatsByProvider;
+  D->EmptyDisplay = T->EmptyDisplay;
+  D->ButtonsOnly = T->ButtonsOnly;
+  return D;
+}
+
+std::unique_ptr<TcxCustomEditViewInfo> TcxCustomComboBoxProperties::CreateViewInfo() const {
+  return std::make_unique<TcxCustomComboBoxViewInfo>();
+}
+
 void TcxComboBoxProperties::Published(TPublished<TcxComboBoxProperties>& P) {
   using C = TcxComboBoxProperties;
   P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
@@ -86,7 +106,9 @@ void TcxComboBoxProperties::Published(TPublished<TcxComboBoxProperties>& P) {
   P.Property("Revertable", &C::GetRevertable, &C::SetRevertable).Default(false);
   P.Property("Sorted", &C::GetSorted, &C::SetSorted).Default(false);
   P.Property("OnCloseUp", &C::OnCloseUp, &C::OnCloseUp);
+  P.Property("OnDrawItem", &C::OnDrawItem, &C::OnDrawItem);
   P.Property("OnInitPopup", &C::OnInitPopup, &C::OnInitPopup);
+  P.Property("OnMeasureItem", &C::OnMeasureItem, &C::OnMeasureItem);
   P.Property("OnPopup", &C::OnPopup, &C::OnPopup);
 }
 
@@ -107,13 +129,48 @@ TcxCustomComboBox* TcxComboBoxListBox::Edit() const {
   return nullptr;
 }
 
-int TcxComboBoxListBox::GetItemHeight() {
-  if (TcxCustomComboBox* E = Edit(); E && E->ActiveComboProperties()->GetItemHeight() > 0)
-    return E->ActiveComboProperties()->GetItemHeight();
-  return TcxCustomEditListBox::GetItemHeight();
+int TcxComboBoxListBox::GetItemHeight(int AIndex) {
+  TcxCustomComboBox* E = Edit();
+  int H = 0;
+  if (E && E->ActiveComboProperties()->GetItemHeight() > 0) {
+    H = E->ActiveComboProperties()->GetItemHeight();
+  } else {
+    // On the screen: the list's canvas has no device while its window is made anew.
+    TcxScreenCanvas Screen;
+    Screen.AssignFont(GetFont());
+    H = Screen.TextHeight("Wg");
+  }
+  if (E && AIndex >= 0 && E->HasMeasureHandler()) {
+    TcxCanvas C(Canvas());
+    E->DoMeasureItem(AIndex, &C, H);
+  }
+  return H;
 }
 
-int TcxComboBoxListBox::GetItemsHeight(int ACount) { return ACount * GetItemHeight(); }
+int TcxComboBoxListBox::GetItemsHeight(int ACount) {
+  TcxCustomComboBox* E = Edit();
+  if (!E || !E->HasMeasureHandler()) return ACount * GetItemHeight(-1);
+  int Sum = 0;
+  for (int I = 0; I < ACount; ++I) Sum += GetItemHeight(I);
+  return Sum;
+}
+
+void TcxComboBoxListBox::ItemsChanged() {
+  TcxCustomComboBox* E = Edit();
+  const TListBoxStyle S = E && E->HasMeasureHandler() ? lbOwnerDrawVariable : lbOwnerDrawFixed;
+  if (GetStyle() != S) SetStyle(S);
+  SetItemHeight(std::max(1, GetItemHeight(-1)));
+}
+
+void TcxComboBoxListBox::MeasureItem(Integer Index, Integer& Height) { Height = GetItemHeight(Index); }
+
+bool TcxComboBoxListBox::DoDrawItem(int AIndex, const TRect& ARect, TOwnerDrawState AState) {
+  TcxCustomComboBox* E = Edit();
+  if (!E || !E->HasItemDrawHandler()) return false;
+  TcxCanvas C(Canvas());
+  E->DoDrawItem(&C, AIndex, ARect, AState);
+  return true;
+}
 
 void TcxComboBoxListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (TcxCustomComboBox* E = Edit(); E && E->ListMouseMoveLock) {
@@ -142,8 +199,13 @@ void TcxComboBoxLookupData::GetListPreferredSize(int, int AAvailableWidth, TSize
   const int Rows = std::min(Edit->ActiveComboProperties()->GetDropDownRows(), Count);
   ASize.cy = L ? L->GetItemsHeight(Rows) : 0;
   int W = 0;
-  if (L)
-    for (int I = 0; I < Count; ++I) W = std::max(W, L->GetItemWidth(I));
+  if (L) {
+    // One canvas and one font for every item: a long list is measured in
+    // one pass without setting the font anew for each row.
+    TcxScreenCanvas Screen;
+    Screen.AssignFont(L->GetFont());
+    for (int I = 0; I < Count; ++I) W = std::max(W, Screen.TextWidth(GetItemText(I)));
+  }
   W += 4;
   if (L && L->HandleAllocated()) {
     SendMessageA(L->Handle(), LB_SETHORIZONTALEXTENT, 0, 0);
@@ -158,32 +220,101 @@ void TcxComboBoxLookupData::SnapListSize(TSize& ASize, int AAvailableHeight) {
   TcxCustomEditListBox* L = GetListControl();
   if (!L) return;
   if (ASize.cx == L->GetWidth() && ASize.cy == L->GetHeight()) return;
+  auto* CL = dynamic_cast<TcxComboBoxListBox*>(L);
+  const auto RowHeight = [&](int I) { return std::max(1, CL ? CL->GetItemHeight(I) : L->GetItemHeight()); };
   const int Count = GetItemCount();
-  const int Row = std::max(1, L->GetItemHeight());
   int ItemWidth = 0;
   for (int I = 0; I < Count; ++I) ItemWidth = std::max(ItemWidth, L->GetItemWidth(I) + 4);
   const int VBar = GetSystemMetrics(SM_CXVSCROLL), HBar = GetSystemMetrics(SM_CYHSCROLL);
   const bool Growing = ASize.cy >= L->GetHeight();
-  int Total = 0, Sum = 0;
+  int Total = 0, Sum = 0, Shown = 0;
   bool Done = false;
   for (int N = 1; N <= Count && !Done; ++N) {
+    const int Row = RowHeight(N - 1);
     Sum += Row;
     const bool VShown = N < Count;
     const int T = Sum + (ItemWidth > ASize.cx - (VShown ? VBar : 0) ? HBar : 0);
     const bool OverAvailable = AAvailableHeight > 0 && T > AAvailableHeight;
     if (T == ASize.cy && !OverAvailable) {
       Total = T;
+      Shown = N;
       Done = true;
     } else if (T > ASize.cy || OverAvailable) {
-      if (OverAvailable || Growing) Total = N > 1 ? T - Row : T;
-      else Total = T;
+      const bool StepBack = (OverAvailable || Growing) && N > 1;
+      Total = StepBack ? T - Row : T;
+      Shown = StepBack ? N - 1 : N;
       Done = true;
-    } else
+    } else {
       Total = T;
+      Shown = N;
+    }
   }
   ASize.cy = Total;
-  const bool VShown = Total < Count * Row;
+  const bool VShown = Shown < Count;
   ASize.cx = std::max<int>(ASize.cx, VShown ? VBar : 0);
+}
+
+// --- The combo's view.
+
+namespace {
+TcxCustomComboBox* ComboOf(TcxCustomEdit* AEdit) { return dynamic_cast<TcxCustomComboBox*>(AEdit); }
+}  // namespace
+
+void TcxCustomComboBoxViewData::SetItemIndex(TcxCustomEditViewInfo* AViewInfo, int AIndex) const {
+  auto* V = dynamic_cast<TcxCustomComboBoxViewInfo*>(AViewInfo);
+  if (!V) return;
+  V->ItemIndex = AIndex;
+  V->ComboProperties = dynamic_cast<TcxCustomComboBoxProperties*>(Properties);
+  V->UseCustomDrawText = AIndex != -1;
+}
+
+void TcxCustomComboBoxViewData::ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint P, int AButton,
+                                                TShiftState AShift, TcxCustomEditViewInfo* AViewInfo,
+                                                bool AIsMouseEvent) {
+  TcxCustomDropDownEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  auto* CP = dynamic_cast<TcxCustomComboBoxProperties*>(Properties);
+  TcxCustomComboBox* E = ComboOf(Edit);
+  const bool Drawn = CP && CP->GetEditingStyle() == 2 && E && E->HasItemDrawHandler();
+  SetItemIndex(AViewInfo, Drawn ? E->GetItemIndex() : -1);
+}
+
+void TcxCustomComboBoxViewData::DisplayValueToViewInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                                       TcxCustomEditViewInfo* AViewInfo) {
+  TcxCustomDropDownEditViewData::DisplayValueToViewInfo(ACanvas, AEditValue, AViewInfo);
+  auto* CP = dynamic_cast<TcxCustomComboBoxProperties*>(Properties);
+  int Index = -1;
+  if (CP && CP->GetEditingStyle() == 2 && CP->OnDrawItem.Assigned()) {
+    const AnsiString Text = VarIsNull(AEditValue) || VarIsEmpty(AEditValue) ? AnsiString() : VarToStr(AEditValue);
+    Index = CP->GetLookupItems()->IndexOf(Text);
+  }
+  SetItemIndex(AViewInfo, Index);
+}
+
+TcxCustomComboBoxViewInfo::TcxCustomComboBoxViewInfo() {
+  // Through the view info it is called for: a copied handler stays right.
+  CustomDrawText = [](TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
+    if (auto* V = dynamic_cast<TcxCustomComboBoxViewInfo*>(AViewInfo)) V->DrawItem(ACanvas, AViewInfo);
+  };
+}
+
+void TcxCustomComboBoxViewInfo::DrawItem(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo*) {
+  TRect R = ClientRect;
+  if (!IsInplace) R = {R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1};
+  if (R.Right <= R.Left || R.Bottom <= R.Top) return;
+  TOwnerDrawState State{odComboBoxEdit};
+  if (Focused) State = State + TOwnerDrawState{odSelected, odFocused};
+  // A focused fixed list shows its item in the selection colours.
+  const bool Selected = Highlighted || (Focused && !IsInplace && !PopupOpen);
+  TCanvas* C = ACanvas->Canvas();
+  if (Font) C->Font()->Assign(Font);
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(Selected ? clHighlight : BackgroundColor);
+  C->Font()->SetColor(Selected ? clHighlightText : TextColor);
+  if (TcxCustomComboBox* E = ComboOf(Edit)) {
+    E->DoDrawItem(ACanvas, ItemIndex, R, State);
+  } else if (ComboProperties && ComboProperties->OnDrawItem.Assigned()) {
+    ComboProperties->OnDrawItem(nullptr, ACanvas, ItemIndex, R, State);
+  }
 }
 
 // --- The combo box.
@@ -191,7 +322,89 @@ void TcxComboBoxLookupData::SnapListSize(TSize& ASize, int AAvailableHeight) {
 TcxCustomComboBox::TcxCustomComboBox(TComponent* AOwner, bool AIsInplace) : TcxCustomDropDownEdit(AOwner, AIsInplace) {
   InitializeEdit();
   NewModeForProperties();
+  RecreateViewInfo();
   SetControlStyle(ControlStyle() - TControlStyle{csClickEvents});
+}
+
+std::unique_ptr<TcxContainerViewInfo> TcxCustomComboBox::CreateViewInfo() const {
+  return std::make_unique<TcxCustomComboBoxViewInfo>();
+}
+
+void TcxCustomComboBox::DoDrawItem(TcxCanvas* ACanvas, int AIndex, const TRect& ARect, TOwnerDrawState AState) {
+  auto* Own = static_cast<TcxCustomComboBoxProperties*>(TcxCustomEdit::GetProperties());
+  if (Own->OnDrawItem.Assigned()) Own->OnDrawItem(this, ACanvas, AIndex, ARect, AState);
+  if (GetRepositoryItem())
+    if (auto* R = dynamic_cast<TcxCustomComboBoxProperties*>(GetRepositoryItem()->GetProperties());
+        R && R->OnDrawItem.Assigned())
+      R->OnDrawItem(this, ACanvas, AIndex, ARect, AState);
+}
+
+void TcxCustomComboBox::DoMeasureItem(int AIndex, TcxCanvas* ACanvas, int& AHeight) {
+  auto* Own = static_cast<TcxCustomComboBoxProperties*>(TcxCustomEdit::GetProperties());
+  if (Own->OnMeasureItem.Assigned()) Own->OnMeasureItem(this, AIndex, ACanvas, AHeight);
+  if (GetRepositoryItem())
+    if (auto* R = dynamic_cast<TcxCustomComboBoxProperties*>(GetRepositoryItem()->GetProperties());
+        R && R->OnMeasureItem.Assigned())
+      R->OnMeasureItem(this, AIndex, ACanvas, AHeight);
+}
+
+bool TcxCustomComboBox::HasItemDrawHandler() const {
+  auto* Own = static_cast<TcxCustomComboBoxProperties*>(TcxCustomEdit::GetProperties());
+  return Own->OnDrawItem.Assigned() || ActiveComboProperties()->OnDrawItem.Assigned();
+}
+
+bool TcxCustomComboBox::HasMeasureHandler() const {
+  auto* Own = static_cast<TcxCustomComboBoxProperties*>(TcxCustomEdit::GetProperties());
+  return Own->OnMeasureItem.Assigned() || ActiveComboProperties()->OnMeasureItem.Assigned();
+}
+
+void TcxCustomComboBox::TextContentChanged() {
+  TcxCustomTextEditLookupData* L = LookupData();
+  const int Before = L ? L->KeyIndex() : -1;
+  LockClick(true);
+  const auto Finish = [&] {
+    LockClick(false);
+    if (L && L->KeyIndex() != Before) {
+      SetModifiedAfterEnter(true);
+      Click();
+    }
+  };
+  try {
+    TcxCustomDropDownEdit::TextContentChanged();
+    if (L && UsesLookup() && !IsLookupTextLocked()) {
+      const int Style = ActiveTextProperties()->GetEditingStyle();
+      bool Follow = IsPopupOpen() || Style == 1 || Style == 2;
+      if (!Follow && !ActiveTextProperties()->GetIncrementalSearch() && PopupWindow() &&
+          PopupWindow()->HandleAllocated()) {
+        MSG M;
+        Follow = PeekMessageA(&M, PopupWindow()->Handle(), CM_SHOWPOPUPWINDOW, CM_SHOWPOPUPWINDOW, PM_NOREMOVE) != 0;
+      }
+      if (Follow) L->SyncWithEditText();
+    }
+  } catch (...) {
+    Finish();
+    throw;
+  }
+  Finish();
+}
+
+void TcxCustomComboBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TcxCustomDropDownEdit::MouseMove(Shift, X, Y);
+  // Dragging from the editor into the open list selects there.
+  if (!GetMouseCapture() || !IsPopupOpen() || !HandleAllocated()) return;
+  TcxCustomEditListBox* List = LookupData() ? LookupData()->GetListControl() : nullptr;
+  if (!List || !List->HandleAllocated()) return;
+  const TPoint Screen = ClientToScreen({X, Y});
+  const TPoint InPopup = PopupWindow()->ScreenToClient(Screen);
+  if (!PopupWindow()->PopupViewInfo()->ClientRect.Contains(InPopup)) return;
+  if (!LookupData()->IsMouseOverList(Screen)) return;
+  const TPoint P = List->ScreenToClient(Screen);
+  SendMessageA(List->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(P.X, P.Y));
+}
+
+void TcxCustomComboBox::PopupWindowShowed(TObject* Sender) {
+  TcxCustomDropDownEdit::PopupWindowShowed(Sender);
+  if (LookupData() && LookupData()->IsMouseOverList(Mouse->GetCursorPos())) ListMouseMoveLock = true;
 }
 
 bool TcxCustomComboBox::CanDropDown() const { return !LookupData() || !LookupData()->IsEmpty(); }
@@ -242,6 +455,8 @@ void TcxCustomComboBox::DblClick() {
   TcxCustomTextEditLookupData* L = LookupData();
   if (IsPopupOpen() || !ActiveComboProperties()->GetRevertable() || !L || L->IsEmpty()) return;
   LockChangeEvents(true);
+  const bool SavedScrolling = FLookupItemsScrolling;
+  FLookupItemsScrolling = true;
   try {
     const int Before = L->KeyIndex();
     // The list is closed: the key itself steps (stepping through the list
@@ -250,9 +465,11 @@ void TcxCustomComboBox::DblClick() {
     if (L->KeyIndex() != Before && IsInEditMode() && ActiveProperties()->ImmediatePost && ValidateEdit(true))
       PostEditValue(false);
   } catch (...) {
+    FLookupItemsScrolling = SavedScrolling;
     LockChangeEvents(false);
     throw;
   }
+  FLookupItemsScrolling = SavedScrolling;
   LockChangeEvents(false);
 }
 

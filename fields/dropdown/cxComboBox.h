@@ -10,6 +10,14 @@ SX_ENUM(TcxEditDropDownListStyle, lsEditFixedList, lsEditList, lsFixedList)
 
 class TcxCustomComboBox;
 
+// Owner drawing of one item, in the list and, for a fixed list, in the
+// editor itself (AControl is nil when a host paints without a live editor).
+using TcxEditDrawItemEvent = TEvent<void(TcxCustomComboBox* AControl, TcxCanvas* ACanvas, Integer AIndex,
+                                         const TRect& ARect, TOwnerDrawState AState)>;
+// Variable item heights; AHeight starts at the fixed height.
+using TcxEditMeasureItemEvent =
+    TEvent<void(TcxCustomComboBox* AControl, Integer AIndex, TcxCanvas* ACanvas, Integer& AHeight)>;
+
 class TcxCustomComboBoxProperties : public TcxCustomDropDownEditProperties {
   SX_CLASS(TcxCustomComboBoxProperties, TcxCustomDropDownEditProperties)
 public:
@@ -37,6 +45,12 @@ public:
   bool UsesLookupItems() const override { return true; }
   bool DropsDownOnClick() const override { return FDropDownListStyle == lsFixedList; }
   TcxCustomEditPopupWindow* CreatePopupWindow(TControl* AOwner) const override;
+  std::unique_ptr<TcxCustomEditViewData> CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                                        bool AEmptyDisplay = false) override;
+  std::unique_ptr<TcxCustomEditViewInfo> CreateViewInfo() const override;
+
+  TcxEditDrawItemEvent OnDrawItem;
+  TcxEditMeasureItemEvent OnMeasureItem;
 
 private:
   TcxEditDropDownListStyle FDropDownListStyle = lsEditList;
@@ -61,12 +75,19 @@ class TcxComboBoxListBox : public TcxCustomEditListBox {
   SX_CLASS(TcxComboBoxListBox, TcxCustomEditListBox)
 public:
   explicit TcxComboBoxListBox(TComponent* AOwner);
-  int GetItemHeight() override;
+  int GetItemHeight() override { return GetItemHeight(-1); }
+  // The height of the item at AIndex: the properties' fixed height, else
+  // the font's; the measure handler may change it for a real item.
+  virtual int GetItemHeight(int AIndex);
   int GetItemsHeight(int ACount) override;
+  // Fixed or variable owner drawing as the editor measures its items.
+  void ItemsChanged() override;
   TcxCustomComboBox* Edit() const;
 
 protected:
   AnsiString GetItemText(int AIndex) override;
+  bool DoDrawItem(int AIndex, const TRect& ARect, TOwnerDrawState AState) override;
+  void MeasureItem(Integer Index, Integer& Height) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 };
@@ -83,6 +104,32 @@ public:
   void SnapListSize(TSize& ASize, int AAvailableHeight);
 };
 
+// The combo's view: a fixed list with an item-drawing handler shows its
+// chosen item through that handler.
+class TcxCustomComboBoxViewData : public TcxCustomDropDownEditViewData {
+public:
+  using TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
+  void ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint P, int AButton, TShiftState AShift,
+                       TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  void DisplayValueToViewInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
+                              TcxCustomEditViewInfo* AViewInfo) override;
+
+private:
+  void SetItemIndex(TcxCustomEditViewInfo* AViewInfo, int AIndex) const;
+};
+
+class TcxCustomComboBoxViewInfo : public TcxCustomTextEditViewInfo {
+public:
+  TcxCustomComboBoxViewInfo();
+  // The item the editor shows through the drawing handler, -1 for none.
+  int ItemIndex = -1;
+  // Whose drawing event runs when there is no editor.
+  TcxCustomComboBoxProperties* ComboProperties = nullptr;
+
+private:
+  void DrawItem(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
+};
+
 class TcxCustomComboBox : public TcxCustomDropDownEdit {
   SX_CLASS(TcxCustomComboBox, TcxCustomDropDownEdit)
 public:
@@ -95,11 +142,23 @@ public:
   void GetPopupClientSize(TSize& ASize) override;
   bool CanResizePopupContent(TSize& ASize, int AAvailableHeight) override;
   void Activate(TcxCustomEditData*& AEditData) override;
+  // Fire the own properties' event, then the repository item's.
+  void DoDrawItem(TcxCanvas* ACanvas, int AIndex, const TRect& ARect, TOwnerDrawState AState);
+  void DoMeasureItem(int AIndex, TcxCanvas* ACanvas, int& AHeight);
+  bool HasItemDrawHandler() const;
+  bool HasMeasureHandler() const;
 
 protected:
   bool CanDropDown() const override;
   void SetupPopupWindow() override;
   void DblClick() override;
+  void TextContentChanged() override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void PopupWindowShowed(TObject* Sender) override;
+  std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const override;
+  // Set while the closed list is stepped through (a double click of a
+  // revertable combo): the texts passed on the way confirm nothing.
+  bool FLookupItemsScrolling = false;
 };
 
 class TcxComboBox : public TcxCustomComboBox {

@@ -312,7 +312,7 @@ public:
   void SetCurrentKey(const Variant& AKey);
   // 0 first, 1 last, 2 next, 3 previous, 4 page up, 5 page down.
   void Go(int ADirection, bool ACycle);
-  void SyncWithEditText();
+  virtual void SyncWithEditText();
   TNotifyEvent OnItemSelected;
   // Stored for the kinds that show a list; not fired here.
   TNotifyEvent OnListSelect;

@@ -7,6 +7,8 @@
 #include "fields/dropdown/cxComboBox.h"
 #include "fields/calcedit/cxCalcEdit.h"
 #include "fields/dateedit/cxDateEdit.h"
+#include "fields/dropdown/cxImageComboBox.h"
+#include "fields/dropdown/cxMRUEdit.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "platform/forms/Panels.h"
 #include "fields/progress/cxProgressBar.h"
@@ -122,8 +124,29 @@ void RegisterFieldsDemoClasses() {
   // The calc and date editors.
   RegisterClasses({TcxCalcEdit::StaticClass(), TcxCalcEditProperties::StaticClass(), TcxDateEdit::StaticClass(),
                    TcxDateEditProperties::StaticClass()});
+  RegisterClasses({TcxImageComboBox::StaticClass(), TcxImageComboBoxProperties::StaticClass(),
+                   TcxImageComboBoxItem::StaticClass(), TcxMRUEdit::StaticClass(),
+                   TcxMRUEditProperties::StaticClass(), TcxDemoImageList::StaticClass()});
   // The group, radio and progress editors.
   RegisterClasses({TcxRadioGroup::StaticClass(), TcxRadioButton::StaticClass(), TcxProgressBar::StaticClass()});
+}
+
+void TcxDemoImageList::Loaded() {
+  TImageList::Loaded();
+  if (Count() > 0) return;
+  const TColor Colors[] = {TColor(0x0000FF), TColor(0x00A000), TColor(0xFF0000), TColor(0x00FFFF)};
+  for (int I = 0; I < 4; ++I) {
+    TBitmap B;
+    B.SetSize(16, 16);
+    TCanvas* C = B.Canvas();
+    C->Brush()->SetColor(clFuchsia);
+    C->FillRect(TRect{0, 0, 16, 16});
+    C->Brush()->SetColor(Colors[I]);
+    C->Pen()->SetColor(clBlack);
+    if (I == 3) C->Ellipse(1, 1, 15, 15);
+    else C->Rectangle(2, 2, 14, 14);
+    AddMasked(&B, clFuchsia);
+  }
 }
 
 // The text and masked editors of the form.

@@ -18,6 +18,7 @@
 #include "fields/text/cxTextEdit.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/gdi/ImageList.h"
 
 class TcxDemoContainer : public TcxContainer {
   SX_CLASS(TcxDemoContainer, TcxContainer)
@@ -122,6 +123,18 @@ class TcxDemoDateMaskEdit : public TcxMaskEdit {
   SX_CLASS(TcxDemoDateMaskEdit, TcxMaskEdit)
 public:
   explicit TcxDemoDateMaskEdit(TComponent* AOwner) : TcxMaskEdit(AOwner) {}
+
+protected:
+  void Loaded() override;
+};
+
+// Four 16 × 16 pictures (red, green, blue squares and a yellow disc on
+// grey) the image editors of the form show; a description cannot carry
+// them, so they are drawn once loaded.
+class TcxDemoImageList : public TImageList {
+  SX_CLASS(TcxDemoImageList, TImageList)
+public:
+  explicit TcxDemoImageList(TComponent* AOwner) : TImageList(AOwner, 16, 16) {}
 
 protected:
   void Loaded() override;

@@ -1,0 +1,232 @@
+// The image combo box: the value is the chosen item's Value, the editor
+// shows the item's image and description (or the defaults), the list shows
+// images and descriptions on one line or wrapped.
+#include "fields/dropdown/DropDownTest.h"
+
+#include "controls/ControlsTestSupport.h"
+#include "fields/dropdown/cxImageComboBox.h"
+#include "platform/win/ListBoxControl.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/Window.h"
+#include "support/TestFiles.h"
+
+namespace {
+// An image list of N plain 16 × 16 squares.
+std::unique_ptr<TImageList> Squares(int N) {
+  auto L = std::make_unique<TImageList>(nullptr, 16, 16);
+  for (int I = 0; I < N; ++I) {
+    TBitmap B;
+    B.SetSize(16, 16);
+    B.Canvas()->Brush()->SetColor(TColor(0x202020 * (I + 1)));
+    B.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    L->Add(&B, nullptr);
+  }
+  return L;
+}
+}  // namespace
+
+class ImageComboTest : public DropDownTest {
+protected:
+  void SetUp() override {
+    DropDownTest::SetUp();
+    Image = sxtest::Named<TcxImageComboBox>(Form.get(), "ImageCombo");
+  }
+  TcxImageComboBoxViewInfo* View() { return dynamic_cast<TcxImageComboBoxViewInfo*>(Image->EditViewInfo()); }
+  TcxImageComboBox* Image = nullptr;
+};
+
+TEST_F(ImageComboTest, TheValueChoosesTheItemShownOrTheDefaults) {
+  struct TCase {
+    Variant Value;
+    const char* Text;
+    int Image, Key;
+  };
+  Image->GetProperties()->SetDefaultImageIndex(3);
+  const TCase Cases[] = {
+      {Variant(Integer(2)), "Green", 1, 1},
+      {Variant(Integer(4)), "Sun", 3, 3},
+      {Variant(Integer(99)), "None", 3, -1},  // no item: the defaults
+      {Null(), "None", 3, -1},
+  };
+  for (const TCase& C : Cases) {
+    Image->SetEditValue(C.Value);
+    Image->Invalidate();
+    Pump();
+    TcxImageComboBoxViewInfo* V = View();
+    ASSERT_NE(V, nullptr);
+    EXPECT_EQ(V->Text, C.Text) << C.Text;
+    EXPECT_EQ(V->ImageIndex, C.Image) << C.Text;
+    EXPECT_EQ(Image->LookupData()->KeyIndex(), C.Key) << C.Text;
+  }
+}
+
+TEST_F(ImageComboTest, AnImageIndexBeyondTheImagesDrawsNoImage) {
+  Image->GetProperties()->GetItems()->Item(3)->SetImageIndex(99);
+  Image->SetEditValue(Variant(Integer(4)));
+  Image->Invalidate();
+  Pump();
+  EXPECT_EQ(View()->ImageIndex, 99);
+  EXPECT_EQ(View()->Text, "Sun");
+  // The image's place keeps the editor's background.
+  const TRect R = View()->ImageRect;
+  EXPECT_EQ(ScreenPixel(Image, (R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2) & 0xFFFFFF,
+            COLORREF(ColorToRGB(View()->BackgroundColor)) & 0xFFFFFF);
+  Open(Image);
+  EXPECT_TRUE(Image->GetDroppedDown()) << "the list draws the row without its image";
+}
+
+TEST_F(ImageComboTest, TwoItemsOfOneValueShowAndSelectTheFirst) {
+  auto* Items = Image->GetProperties()->GetItems();
+  Items->Item(3)->SetValue(Variant(Integer(2)));
+  Image->SetEditValue(Variant(Integer(2)));
+  Pump();
+  EXPECT_EQ(Image->LookupData()->KeyIndex(), 1);
+  EXPECT_EQ(View()->Text, "Green");
+}
+
+TEST_F(ImageComboTest, ChoosingAnItemInTheListSetsItsValue) {
+  Image->SetEditValue(Variant(Integer(1)));
+  Open(Image);
+  ASSERT_TRUE(Image->GetDroppedDown());
+  TcxCustomEditListBox* List = Image->LookupData()->GetListControl();
+  TRect R{};
+  SendMessageA(List->Handle(), LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&R));
+  ClickAt(List, {R.Left + 30, (R.Top + R.Bottom) / 2});
+  Pump();
+  EXPECT_FALSE(Image->GetDroppedDown());
+  EXPECT_EQ(Image->GetEditValue().AsInteger(), 3) << "Blue's value, not its text";
+  EXPECT_EQ(View()->Text, "Blue");
+  EXPECT_EQ(View()->ImageIndex, 2);
+  // Esc after moving keeps the value.
+  Open(Image);
+  Key(VK_DOWN);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Image->GetEditValue().AsInteger(), 3);
+}
+
+TEST_F(ImageComboTest, WithoutDescriptionsOnlyTheCentredImageShows) {
+  auto* P = Image->GetProperties();
+  P->SetShowDescriptions(false);
+  Image->SetEditValue(Variant(Integer(1)));
+  Image->Invalidate();
+  Pump();
+  TcxImageComboBoxViewInfo* V = View();
+  EXPECT_TRUE(V->Text.empty());
+  const int TextLeft = V->ClientRect.Left + 2, TextRight = V->ClientRect.Right - 2;
+  EXPECT_NEAR((V->ImageRect.Left + V->ImageRect.Right) / 2, (TextLeft + TextRight) / 2, 1);
+  EXPECT_FALSE(P->FindLookupItem("Red"));
+  P->SetShowDescriptions(true);
+  EXPECT_TRUE(P->FindLookupItem("red")) << "descriptions are found ignoring case";
+}
+
+TEST_F(ImageComboTest, TheImageSitsOnTheSideImageAlignNames) {
+  auto* P = Image->GetProperties();
+  Image->SetEditValue(Variant(Integer(1)));
+  for (TcxImageAlign A : {iaLeft, iaRight}) {
+    P->SetImageAlign(A);
+    Image->Invalidate();
+    Pump();
+    TcxImageComboBoxViewInfo* V = View();
+    if (A == iaLeft) {
+      EXPECT_EQ(V->ImageRect.Left, V->ClientRect.Left + 2);
+      EXPECT_GE(V->TextRect.Left, V->ImageRect.Right + 2);
+    } else {
+      EXPECT_LE(V->TextRect.Right, V->ImageRect.Left - 2);
+      EXPECT_GT(V->ImageRect.Left, V->ClientRect.Left + 40);
+    }
+  }
+  Open(Image);
+  auto* List = static_cast<TcxImageComboBoxListBox*>(Image->LookupData()->GetListControl());
+  const TRect Row{0, 0, 100, 20};
+  EXPECT_EQ(List->GetImageRect(Row).Right, 100) << "right-aligned in the list too";
+  EXPECT_EQ(List->GetImageRect(Row).Width(), 16 + 4);
+}
+
+TEST_F(ImageComboTest, ANewItemTakesItsPositionAsImageWhileTheImagesReachThatFar) {
+  auto* P = Image->GetProperties();
+  struct TCase {
+    int Images;
+    int Want;
+  };
+  for (const TCase C : {TCase{5, 2}, TCase{2, -1}}) {
+    std::unique_ptr<TImageList> L = Squares(C.Images);
+    P->SetImages(L.get());
+    P->GetItems()->Clear();
+    P->GetItems()->AddItem();
+    P->GetItems()->AddItem();
+    EXPECT_EQ(P->GetItems()->AddItem()->GetImageIndex(), C.Want) << C.Images << " images";
+    P->SetImages(nullptr);
+  }
+}
+
+TEST_F(ImageComboTest, AFreedImageListIsForgotten) {
+  auto* P = Image->GetProperties();
+  std::unique_ptr<TImageList> L = Squares(3);
+  P->SetImages(L.get());
+  P->SetLargeImages(L.get());
+  L.reset();
+  EXPECT_EQ(P->GetImages(), nullptr);
+  EXPECT_EQ(P->GetLargeImages(), nullptr);
+  Image->Invalidate();
+  Pump();  // painting without images is fine
+  Open(Image);
+  EXPECT_TRUE(Image->GetDroppedDown());
+}
+
+TEST_F(ImageComboTest, WrappedDescriptionsMakeRowsOfTheirOwnHeightInAPopupAsWideAsTheEditor) {
+  auto* P = Image->GetProperties();
+  P->GetItems()->Item(1)->SetDescription("A green square that takes more than one row to say");
+  P->SetMultiLineText(true);
+  Open(Image);
+  ASSERT_TRUE(Image->GetDroppedDown());
+  TcxCustomEditListBox* List = Image->LookupData()->GetListControl();
+  TRect R0{}, R1{};
+  SendMessageA(List->Handle(), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&R0));
+  SendMessageA(List->Handle(), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&R1));
+  EXPECT_GT(R1.Bottom - R1.Top, R0.Bottom - R0.Top) << "the long description wraps";
+  EXPECT_EQ(Image->PopupWindow()->GetWidth(), Image->GetPopupOwnerRect().Width());
+}
+
+TEST_F(ImageComboTest, TheContentMakesRoomForTheImages) {
+  auto* P = Image->GetProperties();
+  TcxScreenCanvas C;
+  TcxEditSizeProperties SP;
+  TSize Plain{}, WithImages{};
+  P->SetImages(nullptr);
+  P->CreateViewData(Image->GetStyle(), false)->GetContentSize(&C, Variant(Integer(2)), SP, Plain);
+  auto Big = std::make_unique<TImageList>(nullptr, 32, 32);
+  P->SetImages(Big.get());
+  P->CreateViewData(Image->GetStyle(), false)->GetContentSize(&C, Variant(Integer(2)), SP, WithImages);
+  EXPECT_EQ(WithImages.cx, Plain.cx - 1 + 32 + 5);
+  EXPECT_GE(WithImages.cy, 32);
+  P->SetImages(nullptr);
+}
+
+// A picture of the open list, for looking at, checked at chosen pixels.
+TEST_F(ImageComboTest, PictureOfTheOpenList) {
+  Image->SetEditValue(Variant(Integer(2)));
+  Open(Image);
+  ASSERT_TRUE(Image->GetDroppedDown());
+  Pump();
+  TRect R = Image->PopupWindow()->BoundsRect();
+  const TPoint A = Image->ClientToScreen({0, 0});
+  R.Left = std::min<int>(R.Left, A.X) - 4;
+  R.Top = A.Y - 4;
+  R.Right = std::max<int>(R.Right, A.X + Image->GetWidth()) + 4;
+  R.Bottom += 4;
+  EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-imagecombo-open.png"), &R));
+  int W = 0, H = 0;
+  std::vector<std::uint32_t> Golden;
+  ASSERT_TRUE(cxtest::ReadPng(std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/dropdown/imagecombo-open.png", W,
+                              H, Golden));
+  ASSERT_EQ(W, R.Width());
+  ASSERT_EQ(H, R.Height());
+  // The editor's image, the list's images of each row, the highlighted
+  // row's text background and the frame.
+  for (const TPoint P : {TPoint{12, 12}, TPoint{12, 34}, TPoint{12, 52}, TPoint{12, 70}, TPoint{12, 88},
+                         TPoint{60, 52}, TPoint{2, 2}}) {
+    const COLORREF C = D().ScreenPixel(R.Left + P.X, R.Top + P.Y);
+    const std::uint32_t Rgb = (std::uint32_t(GetRValue(C)) << 16) | (GetGValue(C) << 8) | GetBValue(C);
+    EXPECT_EQ(Rgb, Golden[size_t(P.Y) * W + P.X] & 0xFFFFFF) << P.X << "," << P.Y;
+  }
+}

@@ -1,0 +1,147 @@
+// The combo box on a real X server: its list opened with the pointer and
+// the keys through XTest and an item chosen, and an open list closed by a
+// click in another X client's window and by the window manager closing
+// the form.
+#include "X11Fixture.h"
+
+#include <X11/keysym.h>
+
+#include "fields/cxFieldsLibrary.h"
+#include "fields/dropdown/cxComboBox.h"
+#include "platform/forms/Forms.h"
+#include "platform/win/ListBoxControl.h"
+#include "platform/win/Window.h"
+
+#define Display XDisplay
+#define Screen XScreen
+#define Time XTime
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef Display
+#undef Screen
+#undef Time
+#undef KeyPress
+
+namespace {
+class ComboX11Test : public TX11Fixture {
+protected:
+  void SetUp() override {
+    if (!OpenDisplay()) GTEST_SKIP() << "no X server";
+    App = std::make_unique<TApplication>(nullptr);
+    Library = std::make_unique<TFieldsLibrary>();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(100, 100, 320, 240);
+    Form->SetCaption("Combo under X11");
+    Combo = new TcxComboBox(Form.get());
+    Combo->SetParent(Form.get());
+    Combo->SetBounds(16, 16, 160, 21);
+    for (const char* T : {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"}) Combo->GetProperties()->GetItems()->Add(T);
+    Form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(X->XWindowOf(Form->Handle())); }));
+    Combo->SetFocus();
+    Settle();
+  }
+  void TearDown() override {
+    Form.reset();
+    Library.reset();
+    if (Other) {
+      XCloseDisplay(Other);
+      Other = nullptr;
+    }
+    CloseDisplay();
+  }
+  // The combo's point in screen coordinates.
+  TPoint Screen(TPoint C) { return Combo->ClientToScreen(C); }
+  bool ListShown() {
+    return Combo->GetDroppedDown() && Viewable(X->XWindowOf(Combo->PopupWindow()->Handle()));
+  }
+  void ClickButton() {
+    const TRect B = Combo->EditViewInfo()->Buttons.at(0)->Bounds;
+    const TPoint S = Screen({(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2});
+    // Pressed and released apart: the server sends the release to the
+    // editor that holds the pointer, while the list is already open.
+    Session->MoveTo(S.X, S.Y);
+    Settle(100);
+    Session->Button(1, true);
+    Settle(100);
+    Session->Button(1, false);
+    Settle(100);
+  }
+  // A plain window of another X client, mapped beside the form.
+  unsigned long OtherClientWindow() {
+    Other = XOpenDisplay(Session->Name().c_str());
+    if (!Other) return 0;
+    const int S = DefaultScreen(Other);
+    const Window W = XCreateSimpleWindow(Other, RootWindow(Other, S), 600, 120, 200, 150, 0, BlackPixel(Other, S),
+                                         WhitePixel(Other, S));
+    XStoreName(Other, W, "Another client");
+    XSelectInput(Other, W, ButtonPressMask);
+    XMapRaised(Other, W);
+    XFlush(Other);
+    return W;
+  }
+  std::unique_ptr<TFieldsLibrary> Library;
+  std::unique_ptr<TForm> Form;
+  TcxComboBox* Combo = nullptr;
+  XDisplay* Other = nullptr;
+};
+}  // namespace
+
+TEST_F(ComboX11Test, TheButtonOpensTheListAndAClickOnAnItemChoosesIt) {
+  ClickButton();
+  ASSERT_TRUE(PumpUntil([&] { return ListShown(); }));
+  TcxCustomEditListBox* List = Combo->LookupData()->GetListControl();
+  TRect R{};
+  SendMessageA(List->Handle(), LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&R));
+  const TPoint S = List->ClientToScreen({R.Left + 20, (R.Top + R.Bottom) / 2});
+  Session->MoveTo(S.X, S.Y);
+  Settle(100);
+  Session->Click(S.X, S.Y);
+  EXPECT_TRUE(PumpUntil([&] { return !Combo->GetDroppedDown(); }));
+  EXPECT_EQ(Combo->GetText(), "Gamma");
+  EXPECT_FALSE(Viewable(X->XWindowOf(Combo->PopupWindow()->Handle())));
+}
+
+TEST_F(ComboX11Test, AltDownOpensTheListAndEnterTakesTheHighlightedItem) {
+  Session->Chord(XK_Alt_L, XK_Down);
+  ASSERT_TRUE(PumpUntil([&] { return ListShown(); }));
+  Session->Tap(XK_Down);
+  Session->Tap(XK_Down);
+  Settle(100);
+  Session->Tap(XK_Return);
+  EXPECT_TRUE(PumpUntil([&] { return !Combo->GetDroppedDown(); }));
+  EXPECT_EQ(Combo->GetText(), "Beta");
+}
+
+TEST_F(ComboX11Test, AClickInAnotherClientsWindowClosesTheList) {
+  const unsigned long W = OtherClientWindow();
+  ASSERT_NE(W, 0u);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(W); }));
+  Combo->SetFocus();
+  ClickButton();
+  ASSERT_TRUE(PumpUntil([&] { return ListShown(); }));
+  Session->Click(700, 190);
+  EXPECT_TRUE(PumpUntil([&] { return !Combo->GetDroppedDown(); }));
+  EXPECT_FALSE(Viewable(X->XWindowOf(Combo->PopupWindow()->Handle())));
+  EXPECT_EQ(Combo->GetText(), "") << "nothing was chosen";
+}
+
+TEST_F(ComboX11Test, TheWindowManagerClosingTheFormClosesTheList) {
+  ClickButton();
+  ASSERT_TRUE(PumpUntil([&] { return ListShown(); }));
+  const unsigned long PopupWindow = X->XWindowOf(Combo->PopupWindow()->Handle());
+  // What a window manager sends when its close button is pressed.
+  Other = XOpenDisplay(Session->Name().c_str());
+  ASSERT_NE(Other, nullptr);
+  XEvent E{};
+  E.xclient.type = ClientMessage;
+  E.xclient.window = X->XWindowOf(Form->Handle());
+  E.xclient.message_type = XInternAtom(Other, "WM_PROTOCOLS", False);
+  E.xclient.format = 32;
+  E.xclient.data.l[0] = long(XInternAtom(Other, "WM_DELETE_WINDOW", False));
+  E.xclient.data.l[1] = CurrentTime;
+  XSendEvent(Other, E.xclient.window, False, NoEventMask, &E);
+  XFlush(Other);
+  EXPECT_TRUE(PumpUntil([&] { return !Combo->GetDroppedDown(); }));
+  EXPECT_FALSE(Viewable(PopupWindow));
+}
