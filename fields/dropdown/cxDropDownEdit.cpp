@@ -573,8 +573,9 @@ bool TcxCustomDropDownEdit::RefreshState(TPoint P, int AButton, TShiftState AShi
   if (!*Alive) return Result;
   // A press on the drop-down button while the popup is open presses no
   // button (the button is refused while hot): the second click closes.
-  // The release of the press that opened it is no second click.
-  const bool Released = AIsMouseEvent && AButton == 1 && !(GetKeyState(VK_LBUTTON) & 0x8000);
+  // The release of the press that opened it is no second click, wherever
+  // it arrives (an X server sends it to the editor that grabbed the pointer).
+  const bool Released = AIsMouseEvent && AButton == 1 && !AShift.Contains(ssLeft);
   const bool OpeningRelease = Released && FOpenedByPress;
   if (Released) FOpenedByPress = FClosedByButtonPress = false;
   if (WasOpen && IsPopupOpen() && AIsMouseEvent && AButton == 1 && !OpeningRelease &&
