@@ -83,21 +83,38 @@ bool TCustomdxPSPreviewWindow::CanRebuild() {
 // The program's printers have no explorer; the explorer's answers are
 // those of a missing tree.
 bool TCustomdxPSPreviewWindow::CanLoadReport() {
-  if (FComponentPrinter && FComponentPrinter->GetExplorer()) return false;
+  if (Explorer()) return FExplorerTree && FExplorerTree->CanLoadSelectedItemData() && !IsBuilding();
   TBasedxReportLink* L = GetReportLink();
   return FVisibleOptions.Contains(pvoReportFileOperations) && L && L->SupportsStorage() && !IsBuilding();
 }
 
 bool TCustomdxPSPreviewWindow::CanSaveReport() {
-  if (FComponentPrinter && FComponentPrinter->GetExplorer()) return false;
+  if (FComponentPrinter && FComponentPrinter->IsExplorerMode()) return false;
   TBasedxReportLink* L = GetReportLink();
+  if (Explorer()) return L && L->SupportsStorage() && FExplorerTree && FExplorerTree->CanCreateItem() && !IsBuilding();
   return L && FVisibleOptions.Contains(pvoReportFileOperations) && L->SupportsStorage() && L->CanSaveReportData();
 }
 
 bool TCustomdxPSPreviewWindow::CanUnloadReport() {
-  if (FComponentPrinter && FComponentPrinter->GetExplorer()) return false;
+  if (Explorer()) return FExplorerTree && FExplorerTree->CanUnloadItemData() && !IsBuilding();
   TBasedxReportLink* L = GetReportLink();
   return FVisibleOptions.Contains(pvoReportFileOperations) && L && L->IsDataSourceStorage();
+}
+
+bool TCustomdxPSPreviewWindow::CanExplorerCreateNewFolder() {
+  return FExplorerTree && FExplorerTree->CanCreateFolder();
+}
+
+bool TCustomdxPSPreviewWindow::CanExplorerDeleteSelection() {
+  return FExplorerTree && FExplorerTree->CanDeleteSelection();
+}
+
+bool TCustomdxPSPreviewWindow::CanExplorerRenameSelection() {
+  return FExplorerTree && FExplorerTree->CanRenameSelection();
+}
+
+bool TCustomdxPSPreviewWindow::CanShowExplorerItemProperties() {
+  return FExplorerTree && FExplorerTree->CanShowPropertySheets();
 }
 
 bool TCustomdxPSPreviewWindow::CanPageSetup() {
@@ -147,18 +164,46 @@ void TCustomdxPSPreviewWindow::DesignReport() {
 }
 
 void TCustomdxPSPreviewWindow::LoadReport() {
-  // Stored reports come with their own format; no link of this program
-  // keeps them, so the command has nothing to load.
   if (!CanLoadReport()) return;
+  // Without an explorer a stored report would come through the report
+  // open dialog, which this program does not have yet.
+  if (FExplorerTree) FExplorerTree->LoadSelectedItemData();
+  UpdateControls();
 }
 
 void TCustomdxPSPreviewWindow::SaveReport() {
   if (!CanSaveReport()) return;
+  if (!FExplorerTree) return;
+  FExplorerTree->CreateItem();
+  SetShowExplorer(true);
+  UpdateControls();
 }
 
 void TCustomdxPSPreviewWindow::UnloadReport() {
   if (!CanUnloadReport()) return;
-  DropStorageMode();
+  if (FExplorerTree) FExplorerTree->UnloadItemData();
+  else DropStorageMode();
+  UpdateControls();
+}
+
+void TCustomdxPSPreviewWindow::ExplorerCreateNewFolder() {
+  if (CanExplorerCreateNewFolder()) FExplorerTree->CreateFolder();
+  UpdateControls();
+}
+
+void TCustomdxPSPreviewWindow::ExplorerDeleteSelection() {
+  if (CanExplorerDeleteSelection()) FExplorerTree->DeleteSelection(true);
+  UpdateControls();
+}
+
+void TCustomdxPSPreviewWindow::ExplorerRenameSelection() {
+  if (CanExplorerRenameSelection()) FExplorerTree->RenameSelection();
+}
+
+bool TCustomdxPSPreviewWindow::ShowExplorerItemProperties() {
+  const bool Result = FExplorerTree && ShowSelectedItemProperties(FExplorerTree.get());
+  UpdateControls();
+  return Result;
 }
 
 void TCustomdxPSPreviewWindow::DropStorageMode() {
