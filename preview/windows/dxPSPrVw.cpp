@@ -184,6 +184,19 @@ private:
   bool FAccept = false;
 };
 
+// Hands the explorer's context commands to the window's menus.
+class TdxPSPreviewCommandBuilder final : public IdxPSExplorerContextCommandBuilder {
+public:
+  explicit TdxPSPreviewCommandBuilder(TBasedxPreviewWindow* AWindow) : FWindow(AWindow) {}
+  ~TdxPSPreviewCommandBuilder() = default;
+  void AddExplorerContextCommand(TCustomdxPSExplorerContextCommand* ACommand) override {
+    if (ACommand) FWindow->AddExplorerContextCommand(ACommand);
+  }
+
+private:
+  TBasedxPreviewWindow* FWindow;
+};
+
 // --- construction ---
 
 TCustomdxPSPreviewWindow::TCustomdxPSPreviewWindow(TComponent* AOwner) : TBasedxPreviewWindow(AOwner) {
@@ -699,19 +712,6 @@ public:
 
 private:
   TCustomdxPSPreviewWindow* FWindow;
-};
-
-// Hands the explorer's context commands to the window's menus.
-class TdxPSPreviewCommandBuilder final : public IdxPSExplorerContextCommandBuilder {
-public:
-  explicit TdxPSPreviewCommandBuilder(TBasedxPreviewWindow* AWindow) : FWindow(AWindow) {}
-  ~TdxPSPreviewCommandBuilder() = default;
-  void AddExplorerContextCommand(TCustomdxPSExplorerContextCommand* ACommand) override {
-    if (ACommand) FWindow->AddExplorerContextCommand(ACommand);
-  }
-
-private:
-  TBasedxPreviewWindow* FWindow;
 };
 
 }  // namespace

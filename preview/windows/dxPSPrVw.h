@@ -379,7 +379,7 @@ private:
   // builder that hands the explorer's context commands to the window.
   std::unique_ptr<TCustomdxPSExplorerTreeContainer> FExplorerTree;
   std::unique_ptr<TdxPSExplorerChangeNotifier> FExplorerNotifier;
-  std::unique_ptr<IdxPSExplorerContextCommandBuilder> FCommandBuilder;
+  std::unique_ptr<class TdxPSPreviewCommandBuilder> FCommandBuilder;
   TMouseEvent FTreeMouseUp;  // the container's own handler, run first
 };
 

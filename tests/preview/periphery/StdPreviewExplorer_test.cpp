@@ -7,6 +7,7 @@
 #include "preview/windows/PreviewExplorerTestSupport.h"
 #include "preview/windows/PreviewWindowTestSupport.h"
 #include "preview/windows/dxPSPrVwStd.h"
+#include "preview/windows/dxPSZoomCombo.h"
 #include "tests/support/FormInput.h"
 
 namespace fs = std::filesystem;
@@ -116,6 +117,8 @@ TEST_F(StdPreviewExplorerTest, TheMenuItemsFollowTheTreeAndRunOnIt) {
   EXPECT_EQ(Scene->Explorer->GetLoadedItem(), Alpha);
   EXPECT_GT(Std->PreviewControl()->PageCount(), Own);
   EXPECT_TRUE(Enabled("miFileClose"));
+  Std->pmExplorerPopup(Std->pmExplorer);
+  EXPECT_FALSE(Enabled("pmiExplorerLoadData")) << "the loaded report is not loaded again";
   Std->Item("pmiExplorerUnloadData")->Click();
   Pump();
   EXPECT_EQ(Scene->Explorer->GetLoadedItem(), nullptr);
@@ -146,7 +149,10 @@ TEST_F(StdPreviewExplorerTest, TheStandardWindowWithTheExplorerShown) {
   TRect R;
   GetWindowRect(Std->Handle(), &R);
   // The explorer's caption strip, a folder, the selected item, the tree's
-  // background, the splitter and the page preview beside them.
+  // background, the splitter and the page preview beside them; the zoom
+  // box's and the page spin's edits on the tool bar, which the bar's own
+  // painting once covered when the pane opened.
   pvtest::ExpectScreenMatchesGolden("preview/periphery", R, "std-preview-explorer.png",
-                                    {{30, 100}, {40, 135}, {60, 152}, {120, 400}, {226, 300}, {500, 300}});
+                                    {{30, 100}, {40, 135}, {60, 152}, {120, 400}, {226, 300}, {500, 300}, {560, 53},
+                                     {730, 50}});
 }

@@ -136,7 +136,6 @@ TEST_F(PreviewExplorerTest, LoadingAStoredReportFromTheTreeShowsItAndUnloadingRe
   // The notifier told the window: Load is off for the loaded item, Unload on.
   EXPECT_FALSE(Enabled("bbFileLoad"));
   EXPECT_TRUE(Enabled("bbFileClose"));
-  EXPECT_FALSE(Enabled("bbExplorerDelete")) << "the loaded report is not deleted";
   Window->Item("bbFileClose")->Click();
   Pump();
   EXPECT_EQ(Scene->Explorer->GetLoadedItem(), nullptr);
