@@ -120,9 +120,11 @@ TEST_F(PreviewWindowX11Test, TheWindowsPictureMatchesTheHeadlessOne) {
   Printer->Preview(false, Link);
   auto* W = dynamic_cast<TdxfmPreviewWdxBar*>(Printer->GetPreviewWindow());
   ASSERT_NE(W, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(X->XWindowOf(W->Handle())); }));
   const unsigned long XW = X->XWindowOf(W->Handle());
-  ASSERT_TRUE(PumpUntil([&] { return Viewable(XW); }));
   Settle(500);
+  // The headless picture shows the whole page.
+  W->ApplyZoomText("Whole Page");
   W->Repaint();
   Settle(300);
   TRect R;
@@ -144,7 +146,9 @@ TEST_F(PreviewWindowX11Test, TheWindowsPictureMatchesTheHeadlessOne) {
   // Beside the test program, to be looked at beside the golden.
   WritePng("preview-x11-window.png", CW, CH, Shot.data());
   // Window coordinates, as in the headless test's list.
-  const TPoint Points[] = {{300, 36}, {207, 62}, {484, 62}, {550, 85}, {360, 85}, {100, 300},
+  // (The tool bar only as far as Page Setup: the headless pictures' link
+  // has a style manager, which makes that button a wider drop-down one.)
+  const TPoint Points[] = {{300, 36}, {128, 62}, {152, 62}, {550, 85}, {360, 85}, {100, 300},
                            {390, 300}, {245, 300}, {70, 545}, {600, 545}};
   for (const TPoint& Q : Points) {
     const int CX = Q.X - Offset.X, CY = Q.Y - Offset.Y;
