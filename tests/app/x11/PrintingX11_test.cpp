@@ -119,6 +119,21 @@ protected:
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return W;
   }
+  // The window that takes the input focus, other than Not, once its title
+  // starts with Prefix (0 when none does within Ms).
+  unsigned long Focused(const std::string& Prefix, unsigned long Not, int Ms) {
+    unsigned long Got = 0;
+    WaitUntil([&] {
+      Window F = 0;
+      int Revert = 0;
+      XGetInputFocus(Session->Dpy(), &F, &Revert);
+      if (F == Not || F <= 1 || Session->Title(F).rfind(Prefix, 0) != 0) return false;
+      Got = F;
+      return true;
+    }, Ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return Got;
+  }
   // The PDF files the File Printer has finished in the output folder.
   std::vector<fs::path> Pdfs() {
     std::vector<fs::path> R;
@@ -136,8 +151,10 @@ protected:
 
 TEST_F(PrintingX11Test, ThePreviewShowsTheSampleAndPrintsItToTheFilePrinter) {
   Start();
-  const unsigned long W = Shown("Print Preview", 90000);
-  ASSERT_NE(W, 0u) << "no preview came up; the program said:\n" << Log();
+  const unsigned long W = Shown("Print Preview", 40000);
+  const unsigned long Main = Session->FindWindow("Sourcelux");
+  ASSERT_NE(W, 0u) << "no preview came up (main window: " << (Main ? Session->Title(Main) : std::string("none"))
+                   << "); the program said:\n" << Log();
   int Width = 0, Height = 0;
   Size(W, Width, Height);
   ASSERT_GT(Width, 400);
@@ -151,14 +168,13 @@ TEST_F(PrintingX11Test, ThePreviewShowsTheSampleAndPrintsItToTheFilePrinter) {
 
   // Ctrl+P: the print dialog; Enter prints; the File Printer asks where.
   Session->Chord(XK_Control_L, XK_p);
-  const unsigned long Dialog = Shown("Print", 30000);
-  ASSERT_NE(Dialog, 0u) << Log();
-  ASSERT_NE(Dialog, W) << "the print dialog is a window of its own";
+  const unsigned long Dialog = Focused("Print", W, 30000);
+  ASSERT_NE(Dialog, 0u) << "no print dialog took the focus\n" << Log();
   Size(Dialog, Width, Height);
   Px = Session->Grab(Dialog, 0, 0, Width, Height);
   if (!Px.empty()) WritePng("app-x11-print-dialog.png", Width, Height, Px.data());
   Session->Tap(XK_Return);
-  const unsigned long Question = Shown("Print to File", 30000);
+  const unsigned long Question = Focused("Print to File", Dialog, 30000);
   ASSERT_NE(Question, 0u) << Log();
   Session->Tap(XK_Return);
   ASSERT_TRUE(WaitUntil([&] { return Pdfs().size() == 1; }, 60000)) << "no PDF was written\n" << Log();
