@@ -247,3 +247,25 @@ TEST_F(PreviewExplorerTest, TheWindowWithTheExplorerShown) {
   // page preview beside them and the Explorer bar's Create Folder glyph.
   ExpectGolden(R, "explorer.png", {{30, 100}, {213, 100}, {40, 135}, {60, 170}, {120, 400}, {226, 300}, {500, 300}});
 }
+
+TEST_F(PreviewExplorerTest, TheTreesKeysRunTheirCommandOnce) {
+  Scene->SaveReport("alpha.rps");
+  ASSERT_NE(OpenWithExplorer(), nullptr);
+  TdxPSExplorerItem* Alpha = Scene->Explorer->GetRoot()->FindItemByName("alpha");
+  Select(Alpha);
+  ASSERT_TRUE(Tree()->GetTreeControl()->Focused());
+  // Del is both the tree's key and the Delete item's shortcut: one question.
+  {
+    TDialogScript Script;
+    Script.Then(IDNO);
+    sxtest::Key(VK_DELETE);
+    Pump();
+    EXPECT_EQ(Script.Asked().size(), 1u);
+  }
+  EXPECT_TRUE(fs::exists(*Scene->Dir / "alpha.rps"));
+  // Ctrl+Enter loads the selected report into the preview.
+  sxtest::Key(VK_RETURN, /*Ctrl=*/true);
+  Pump();
+  EXPECT_EQ(Scene->Explorer->GetLoadedItem(), Alpha);
+  EXPECT_TRUE(Enabled("bbFileClose"));
+}
