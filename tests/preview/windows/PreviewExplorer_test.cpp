@@ -7,6 +7,7 @@
 
 #include "PreviewExplorerTestSupport.h"
 #include "bars/model/dxBarItemLinks.h"
+#include "bars/windows/dxBarWindows.h"
 #include "platform/forms/Dialogs.h"
 #include "tests/support/FormInput.h"
 
@@ -268,4 +269,35 @@ TEST_F(PreviewExplorerTest, TheTreesKeysRunTheirCommandOnce) {
   Pump();
   EXPECT_EQ(Scene->Explorer->GetLoadedItem(), Alpha);
   EXPECT_TRUE(Enabled("bbFileClose"));
+}
+
+TEST_F(PreviewExplorerTest, ARightClickInTheTreeOpensTheExplorersMenuThere) {
+  Scene->SaveReport("alpha.rps");
+  ASSERT_NE(OpenWithExplorer(), nullptr);
+  ASSERT_TRUE(IsBarMenuInactive());
+  auto* TV = dynamic_cast<TCustomTreeView*>(Tree()->GetTreeControl());
+  TTreeNode* N = TV->GetItems()->GetFirstNode()->GetNext();
+  ASSERT_NE(N, nullptr);
+  const TRect R = N->DisplayRect(true);
+  const TPoint S = TV->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  // The menu runs its own loop: the idle handler looks at it and closes it.
+  TdxBarItemLinks* Shown = nullptr;
+  TRect M{};
+  int Idle = 0;
+  D().SetIdleHandler([&] {
+    if (TCustomdxBarControl* Open = GetActiveBarControl()) {
+      Shown = Open->ItemLinks();
+      GetWindowRect(Open->Handle(), &M);
+      Open->HideAll();
+      return true;
+    }
+    return ++Idle < 20;
+  });
+  D().Click(S.X, S.Y, TInputButton::Right);
+  Pump();
+  D().SetIdleHandler(nullptr);
+  EXPECT_EQ(Shown, Window->pmExplorer->ItemLinks()) << "the explorer's menu opened";
+  EXPECT_LE(std::abs(M.Left - S.X), 2) << "at the pointer";
+  EXPECT_LE(std::abs(M.Top - S.Y), 2);
+  EXPECT_TRUE(IsBarMenuInactive());
 }
