@@ -171,6 +171,10 @@ public:
   void LoadReport();
   void SaveReport();
   void UnloadReport();
+  // Without an explorer: a stored report file chosen in the report open
+  // (save) dialog is loaded into (saved from) the current link.
+  void LoadReportFromFile();
+  void SaveReportToFile();
   void DropStorageMode();
   void ExplorerCreateNewFolder();
   void ExplorerDeleteSelection();

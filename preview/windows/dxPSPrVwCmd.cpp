@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "platform/forms/Application.h"
+#include "platform/forms/FileDialogs.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/forms/Screen.h"
 #include "platform/gdi/Rects.h"
 #include "platform/win/Input.h"
@@ -165,18 +167,52 @@ void TCustomdxPSPreviewWindow::DesignReport() {
 
 void TCustomdxPSPreviewWindow::LoadReport() {
   if (!CanLoadReport()) return;
-  // Without an explorer a stored report would come through the report
-  // open dialog, which this program does not have yet.
   if (FExplorerTree) FExplorerTree->LoadSelectedItemData();
+  else LoadReportFromFile();
   UpdateControls();
 }
 
 void TCustomdxPSPreviewWindow::SaveReport() {
   if (!CanSaveReport()) return;
-  if (!FExplorerTree) return;
-  FExplorerTree->CreateItem();
-  SetShowExplorer(true);
+  if (FExplorerTree) {
+    FExplorerTree->CreateItem();
+    SetShowExplorer(true);
+  } else {
+    SaveReportToFile();
+  }
   UpdateControls();
+}
+
+// The report file dialogs: "Report Files (*.rps)", the stored report's
+// extension added to a name typed without one.
+static void SetUpReportDialog(TOpenDialog& D, unsigned ATitle) {
+  D.SetDefaultExt("rps");
+  D.SetFilter(dxPSLoadStr(64300) + " (*.rps)|*.rps");
+  D.SetTitle(dxPSLoadStr(ATitle));
+}
+
+void TCustomdxPSPreviewWindow::LoadReportFromFile() {
+  TBasedxReportLink* L = GetReportLink();
+  if (!L) return;
+  TOpenDialog D(nullptr);
+  SetUpReportDialog(D, 64301);
+  TOpenOptions O = D.GetOptions();
+  O.Include(ofPathMustExist);
+  O.Include(ofFileMustExist);
+  D.SetOptions(O);
+  if (D.Execute()) L->LoadDataFromFile(D.GetFileName());
+}
+
+void TCustomdxPSPreviewWindow::SaveReportToFile() {
+  TBasedxReportLink* L = GetReportLink();
+  if (!L) return;
+  TSaveDialog D(nullptr);
+  SetUpReportDialog(D, 64302);
+  TOpenOptions O = D.GetOptions();
+  O.Include(ofOverwritePrompt);
+  D.SetOptions(O);
+  D.SetFileName(L->GetDefaultStorageName());
+  if (D.Execute()) L->SaveDataToFile(ChangeFileExt(D.GetFileName(), ".rps"));
 }
 
 void TCustomdxPSPreviewWindow::UnloadReport() {

@@ -301,3 +301,45 @@ TEST_F(PreviewExplorerTest, ARightClickInTheTreeOpensTheExplorersMenuThere) {
   EXPECT_LE(std::abs(M.Top - S.Y), 2);
   EXPECT_TRUE(IsBarMenuInactive());
 }
+
+// Without an explorer the file commands go through the report file
+// dialogs: Save writes the stored report under the name given (the
+// extension made ".rps"), Load shows a stored report, Unload returns to
+// the link's component.
+TEST_F(PreviewExplorerTest, WithoutAnExplorerTheReportFileDialogsSaveAndLoad) {
+  Printer->SetExplorer(nullptr);
+  Printer->GetPreviewOptions()->SetBoundsRect({0, 0, 800, 560});
+  Printer->Preview(false, Scene->Link);
+  Pump();
+  Window = dynamic_cast<TdxfmPreviewWdxBar*>(Printer->GetPreviewWindow());
+  ASSERT_NE(Window, nullptr);
+  EXPECT_EQ(Window->Item("bbFileSave")->GetCaption(), "&Save...");
+  const Integer Own = P()->PageCount();
+  const std::string Named = *Scene->Dir / "kept.txt";
+  {
+    TDialogScript Script;
+    Script.ThenFile(Named);
+    Window->Item("bbFileSave")->Click();
+    Pump();
+    ASSERT_EQ(Script.Asked().size(), 1u);
+    EXPECT_EQ(Script.Asked()[0].Caption, "Save Report As");
+  }
+  EXPECT_FALSE(fs::exists(Named));
+  EXPECT_TRUE(TBasedxReportLink::IsValidStoredReportFile(*Scene->Dir / "kept.rps"));
+  const std::string Bigger = Scene->SaveReport("bigger.rps", 200);
+  {
+    TDialogScript Script;
+    Script.ThenFile(Bigger);
+    Window->Item("bbFileLoad")->Click();
+    Pump();
+    ASSERT_EQ(Script.Asked().size(), 1u);
+    EXPECT_EQ(Script.Asked()[0].Caption, "Load Report");
+  }
+  EXPECT_TRUE(Scene->Link->IsDataSourceStorage());
+  EXPECT_GT(P()->PageCount(), Own);
+  ASSERT_TRUE(Enabled("bbFileClose"));
+  Window->Item("bbFileClose")->Click();
+  Pump();
+  EXPECT_FALSE(Scene->Link->IsDataSourceStorage());
+  EXPECT_EQ(P()->PageCount(), Own);
+}
