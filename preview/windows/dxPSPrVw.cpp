@@ -229,6 +229,7 @@ TCustomdxPSPreviewWindow::~TCustomdxPSPreviewWindow() {
     if (TdxPSPopupMenuController* C = TdxPSPopupMenuController::AccessInstance(dxPSAccessRead))
       C->UnregisterControl(FThumbnailsPreview);
   // The tree's control lives in the explorer pane: it goes before the pane.
+  if (FTreeExplorer) FTreeExplorer->RemoveFreeNotification(this);
   FExplorerNotifier.reset();
   FExplorerTree.reset();
   FCommandBuilder.reset();
@@ -725,6 +726,8 @@ void TCustomdxPSPreviewWindow::CreateExplorerTree() {
   if (!E || FExplorerTree) return;
   FExplorerTree.reset(TCustomdxPSExplorer::CreateExplorerTreeContainer(E, this));
   if (!FExplorerTree) return;
+  FTreeExplorer = E;
+  E->FreeNotification(this);
   E->BuildTree(FExplorerTree.get());
   FExplorerNotifier = std::make_unique<TdxPSPreviewExplorerChangeNotifier>(E, this);
   if (TWinControl* C = FExplorerTree->GetTreeControl()) {
@@ -742,8 +745,30 @@ void TCustomdxPSPreviewWindow::ExplorerTreeMouseUp(TObject* Sender, TMouseButton
   PopupExplorerMenu(FExplorerTree->GetTreeControl()->ClientToScreen({X, Y}));
 }
 
+void TCustomdxPSPreviewWindow::Notification(TComponent* AComponent, TOperation Operation) {
+  TBasedxPreviewWindow::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent && AComponent == FTreeExplorer) ReleaseExplorerTree();
+}
+
+void TCustomdxPSPreviewWindow::ReleaseExplorerTree() {
+  FReleasingExplorer = true;
+  ForgetExplorerContextCommands();
+  FExplorerNotifier.reset();
+  FExplorerTree.reset();
+  FCommandBuilder.reset();
+  FTreeExplorer = nullptr;
+  FReleasingExplorer = false;
+  FShowExplorer = false;
+  if (FExplorerPane) {
+    FExplorerPane->SetWidth(0);
+    FExplorerPane->SetVisible(false);
+    FExplorerSplitter->SetVisible(false);
+  }
+  if (!FDestroyingWindow) UpdateControls();
+}
+
 void TCustomdxPSPreviewWindow::UpdateState() {
-  if (FDestroyingWindow) return;
+  if (FDestroyingWindow || FReleasingExplorer) return;
   if (TCustomdxPSExplorer* E = Explorer())
     E->ActiveFolder = FExplorerTree ? dynamic_cast<TdxPSExplorerFolder*>(FExplorerTree->GetSelectedItem()) : nullptr;
   UpdateControls();

@@ -274,6 +274,10 @@ protected:
   // A context command run between the explorer's BeginCommand and
   // EndCommand (also when it raises); a disabled one does not run.
   void RunExplorerContextCommand(TCustomdxPSExplorerContextCommand* ACommand);
+  // The explorer is going while the window shows it: the items made for
+  // its context commands go (the commands go with the explorer).
+  virtual void ForgetExplorerContextCommands() {}
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
   bool CloseQuery() override;
   void DoClose(TCloseAction& Action) override;
@@ -385,6 +389,9 @@ private:
   std::unique_ptr<TdxPSExplorerChangeNotifier> FExplorerNotifier;
   std::unique_ptr<class TdxPSPreviewCommandBuilder> FCommandBuilder;
   TMouseEvent FTreeMouseUp;  // the container's own handler, run first
+  TCustomdxPSExplorer* FTreeExplorer = nullptr;  // the explorer of FExplorerTree, free-notified
+  bool FReleasingExplorer = false;
+  void ReleaseExplorerTree();
 };
 
 // Which drags of the status bar's paper-size panel are inside it, shared by

@@ -811,6 +811,13 @@ void TdxfmPreviewWdxBar::AddExplorerContextCommand(TObject* ACommand) {
   }
 }
 
+void TdxfmPreviewWdxBar::ForgetExplorerContextCommands() {
+  std::vector<TdxBarButton*> Buttons;
+  Buttons.swap(FContextCommandButtons);
+  FContextCommands.clear();
+  for (TdxBarButton* B : Buttons) delete B;
+}
+
 void TdxfmPreviewWdxBar::UpdateExplorerContextCommands() {
   if (FDestroyingWindow) return;
   for (size_t I = 0; I < FContextCommands.size(); ++I) FContextCommandButtons[I]->SetEnabled(FContextCommands[I]->Enabled());

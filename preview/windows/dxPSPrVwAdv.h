@@ -135,6 +135,7 @@ protected:
   void StyleListChanged(TObject* Sender) override;
   void WndProc(TMessage& Message) override;
   void PopupExplorerMenu(TPoint AScreenPoint) override;
+  void ForgetExplorerContextCommands() override;
 
 private:
   void CreateToolBarImages();

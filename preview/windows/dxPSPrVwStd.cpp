@@ -854,6 +854,14 @@ void TdxfmStdPreview::AddExplorerContextCommand(TObject* ACommand) {
   }
 }
 
+void TdxfmStdPreview::ForgetExplorerContextCommands() {
+  std::vector<std::pair<TMenuItem*, TCustomdxPSExplorerContextCommand*>> Items;
+  Items.swap(FCommandItems);
+  FExplorerMenuItems.clear();
+  FExplorerPopupItems.clear();
+  for (auto& [I, C] : Items) delete I;
+}
+
 void TdxfmStdPreview::UpdateExplorerContextCommands() {
   if (FDestroyingWindow) return;
   for (const auto& [I, C] : FCommandItems)

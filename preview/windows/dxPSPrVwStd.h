@@ -126,6 +126,7 @@ protected:
   void DoShow() override;
   void WndProc(TMessage& Message) override;
   void PopupExplorerMenu(TPoint AScreenPoint) override;
+  void ForgetExplorerContextCommands() override;
 
 private:
   void CreateImages();

@@ -156,3 +156,16 @@ TEST_F(StdPreviewExplorerTest, TheStandardWindowWithTheExplorerShown) {
                                     {{30, 100}, {40, 135}, {60, 152}, {120, 400}, {226, 300}, {500, 300}, {560, 53},
                                      {730, 50}});
 }
+
+TEST_F(StdPreviewExplorerTest, AnExplorerFreedWhileShownTakesItsTreeAndItemsAlong) {
+  ASSERT_NE(OpenStd(), nullptr);
+  const Integer Items = Std->pmExplorer->Items()->Count();
+  delete Scene->Explorer;
+  Scene->Explorer = nullptr;
+  Pump();
+  EXPECT_EQ(Std->ExplorerTree(), nullptr);
+  EXPECT_TRUE(Std->ExplorerPopupItems().empty());
+  EXPECT_EQ(Std->pmExplorer->Items()->Count(), Items - 2) << "the command's item and the separator's line";
+  Std->UpdateControls();
+  EXPECT_FALSE(Std->Item("miExplorer")->GetVisible());
+}

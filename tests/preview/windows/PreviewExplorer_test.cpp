@@ -343,3 +343,26 @@ TEST_F(PreviewExplorerTest, WithoutAnExplorerTheReportFileDialogsSaveAndLoad) {
   EXPECT_FALSE(Scene->Link->IsDataSourceStorage());
   EXPECT_EQ(P()->PageCount(), Own);
 }
+
+// The explorer freed while the window shows it: the tree, the pane and the
+// buttons of its commands go with it, and the window works on.
+TEST_F(PreviewExplorerTest, AnExplorerFreedWhileShownTakesItsTreeAndCommandsAlong) {
+  Scene->SaveReport("alpha.rps");
+  ASSERT_NE(OpenWithExplorer(), nullptr);
+  ASSERT_EQ(Window->ContextCommandButtons().size(), 1u);
+  const Integer Links = Window->pmExplorer->ItemLinks()->Count();
+  delete Scene->Explorer;
+  Scene->Explorer = nullptr;
+  Pump();
+  EXPECT_EQ(Window->ExplorerTree(), nullptr);
+  EXPECT_EQ(Window->GetExplorerTree(), nullptr);
+  EXPECT_FALSE(Window->GetShowExplorer());
+  EXPECT_FALSE(Window->ExplorerPane()->GetVisible());
+  EXPECT_TRUE(Window->ContextCommandButtons().empty());
+  EXPECT_EQ(Window->pmExplorer->ItemLinks()->Count(), Links - 1);
+  Window->UpdateControls();
+  EXPECT_EQ(Window->Item("bbExplorer")->GetVisible(), ivNever);
+  Window->Item("bbGoToLastPage")->Click();
+  Pump();
+  EXPECT_EQ(P()->GetSelPageIndex(), P()->PageCount() - 1);
+}
