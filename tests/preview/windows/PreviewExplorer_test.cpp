@@ -104,6 +104,7 @@ TEST_F(PreviewExplorerTest, TheExplorerPaneHoldsTheTreeAndTheExplorersCommandsCo
                                         ? static_cast<TCustomdxPSExplorerItem*>(Scene->Explorer->GetRoot()->FindFolderByName("Reports"))
                                         : Scene->Explorer->GetRoot()->FindItemByName("alpha");
     Select(Item);
+    EXPECT_EQ(Scene->Explorer->ActiveFolder, K.Folder ? Item : nullptr) << "the window tells the explorer";
     EXPECT_EQ(Enabled("bbExplorerCreateNewFolder"), K.Folder);
     EXPECT_EQ(Enabled("bbExplorerDelete"), K.Delete);
     EXPECT_EQ(Enabled("bbExplorerRename"), K.Rename);
