@@ -688,7 +688,6 @@ void TCustomdxPSPreviewWindow::SetComponentPrinter(TCustomdxComponentPrinter* Va
   const bool HasExplorer = Value->GetExplorer() != nullptr;
   FExplorerPane->SetVisible(HasExplorer);
   FExplorerSplitter->SetVisible(HasExplorer);
-  if (HasExplorer && FExplorerPaneWidth != -1 && FShowExplorer) FExplorerPane->SetWidth(FExplorerPaneWidth);
   if (HasExplorer) CreateExplorerTree();
   SetShowExplorer(HasExplorer && FExplorerVisibility == 2);
   if (HasExplorer) LayoutExplorerPane();

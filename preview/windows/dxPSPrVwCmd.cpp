@@ -8,13 +8,13 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/FileDialogs.h"
-#include "platform/rtl/FileUtils.h"
 #include "platform/forms/Screen.h"
 #include "platform/gdi/Rects.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "preview/control/dxPreVwMargins.h"
 #include "preview/controls/dxfmMnPg.h"
@@ -82,8 +82,8 @@ bool TCustomdxPSPreviewWindow::CanRebuild() {
   return L && L->DataProviderPresent() && !IsBusy();
 }
 
-// The program's printers have no explorer; the explorer's answers are
-// those of a missing tree.
+// With an explorer the file commands work on its tree (the program's
+// printer has none: its link stores no reports).
 bool TCustomdxPSPreviewWindow::CanLoadReport() {
   if (Explorer()) return FExplorerTree && FExplorerTree->CanLoadSelectedItemData() && !IsBuilding();
   TBasedxReportLink* L = GetReportLink();

@@ -859,7 +859,7 @@ void TdxfmStdPreview::ForgetExplorerContextCommands() {
   Items.swap(FCommandItems);
   FExplorerMenuItems.clear();
   FExplorerPopupItems.clear();
-  for (auto& [I, C] : Items) delete I;
+  for (auto& P : Items) delete P.first;
 }
 
 void TdxfmStdPreview::UpdateExplorerContextCommands() {
