@@ -218,8 +218,13 @@ void TMainForm::HandleCommandLine(const AnsiString& TokenArg, const AnsiString& 
   if (FileName.empty() || !FileExists(FileName)) return;
   LoadDocument(FileName);
   if (InputEmpty()) return;
-  if (SameText(Action, "Print")) PrintPreviewClick(this);
-  else if (SameText(Action, "Indent")) return;
+  if (SameText(Action, "Print")) {
+    // The preview shows the focused editor; the file just loaded is the
+    // input editor's, whichever control had the focus when the window came
+    // up (on a desktop the window may not be active yet).
+    if (auto* In = dynamic_cast<TWinControl*>(FindComponent("DCMemo")); In && In->CanFocus()) In->SetFocus();
+    PrintPreviewClick(this);
+  } else if (SameText(Action, "Indent")) return;
   else ExportSingleFileClick(this);
 }
 

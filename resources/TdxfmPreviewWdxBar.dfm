@@ -637,23 +637,27 @@ object dxfmPreviewWdxBar: TdxfmPreviewWdxBar
       Category = 1
       ImageIndex = 9
       ShortCut = 32821
+      OnClick = ExplorerCreateNewFolderClick
     end
     object bbExplorerDelete: TdxBarButton
       Caption = '&Delete...'
       Category = 1
       ImageIndex = 10
       ShortCut = 46
+      OnClick = ExplorerDeleteItemClick
     end
     object bbExplorerRename: TdxBarButton
       Caption = 'Rena&me'
       Category = 1
       ShortCut = 113
+      OnClick = ExplorerRenameItemClick
     end
     object bbExplorerProperties: TdxBarButton
       Caption = '&Properties...'
       Category = 1
       ImageIndex = 11
       ShortCut = 32781
+      OnClick = bbExplorerPropertiesClick
     end
     object bbEditFind: TdxBarButton
       Caption = '&Find...'

@@ -171,6 +171,9 @@ void TToolButton::Paint() {
 // --- the bar ---
 
 TToolBar::TToolBar(TComponent* AOwner) : TCustomControl(AOwner) {
+  // The bar holds windowed controls (a zoom box, a page spin): its own
+  // painting must leave them be.
+  FControlStyle.Include(csAcceptsControls);
   SetBounds(0, 0, 150, 29);
   SetColor(clBtnFace);
 }

@@ -184,6 +184,19 @@ private:
   bool FAccept = false;
 };
 
+// Hands the explorer's context commands to the window's menus.
+class TdxPSPreviewCommandBuilder final : public IdxPSExplorerContextCommandBuilder {
+public:
+  explicit TdxPSPreviewCommandBuilder(TBasedxPreviewWindow* AWindow) : FWindow(AWindow) {}
+  ~TdxPSPreviewCommandBuilder() = default;
+  void AddExplorerContextCommand(TCustomdxPSExplorerContextCommand* ACommand) override {
+    if (ACommand) FWindow->AddExplorerContextCommand(ACommand);
+  }
+
+private:
+  TBasedxPreviewWindow* FWindow;
+};
+
 // --- construction ---
 
 TCustomdxPSPreviewWindow::TCustomdxPSPreviewWindow(TComponent* AOwner) : TBasedxPreviewWindow(AOwner) {
@@ -215,6 +228,11 @@ TCustomdxPSPreviewWindow::~TCustomdxPSPreviewWindow() {
   if (FThumbnailsPreview)
     if (TdxPSPopupMenuController* C = TdxPSPopupMenuController::AccessInstance(dxPSAccessRead))
       C->UnregisterControl(FThumbnailsPreview);
+  // The tree's control lives in the explorer pane: it goes before the pane.
+  if (FTreeExplorer) FTreeExplorer->RemoveFreeNotification(this);
+  FExplorerNotifier.reset();
+  FExplorerTree.reset();
+  FCommandBuilder.reset();
   FSubscribers.clear();
 }
 
@@ -225,6 +243,15 @@ void TCustomdxPSPreviewWindow::AfterConstruction() {
 }
 
 void TCustomdxPSPreviewWindow::BeforeDestruction() {
+  // A stored report loaded here is unloaded while the window is still
+  // whole: the link goes back to its component.
+  if (!FDestroyingWindow && FExplorerTree && !IsBuilding() && !IsPrinting()) {
+    try {
+      if (CanUnloadReport()) UnloadReport();
+    } catch (const Exception&) {
+      // The window closes anyway; the link keeps the stored report.
+    }
+  }
   FDestroyingWindow = true;
   if (FDropTargetRegistered) {
     FDropTargetRegistered = false;
@@ -661,12 +688,102 @@ void TCustomdxPSPreviewWindow::SetComponentPrinter(TCustomdxComponentPrinter* Va
   const bool HasExplorer = Value->GetExplorer() != nullptr;
   FExplorerPane->SetVisible(HasExplorer);
   FExplorerSplitter->SetVisible(HasExplorer);
+  if (HasExplorer) CreateExplorerTree();
   SetShowExplorer(HasExplorer && FExplorerVisibility == 2);
   if (HasExplorer) LayoutExplorerPane();
   UpdatePageSize();
   UpdateControls();
   FMarginsValid = AreMarginsValid();
   if (TBasedxReportLink* L = GetReportLink()) StyleListChanged(reinterpret_cast<TObject*>(L->GetStyleManager()));
+}
+
+// --- the explorer ---
+
+namespace {
+
+// Both the loaded and the unloaded report change which commands may run.
+class TdxPSPreviewExplorerChangeNotifier : public TdxPSExplorerChangeNotifierAdapter {
+  SX_CLASS(TdxPSPreviewExplorerChangeNotifier, TdxPSExplorerChangeNotifierAdapter)
+public:
+  TdxPSPreviewExplorerChangeNotifier(TCustomdxPSExplorer* AExplorer, TCustomdxPSPreviewWindow* AWindow)
+      : TdxPSExplorerChangeNotifierAdapter(AExplorer), FWindow(AWindow) {}
+  void ItemDataLoaded(TdxPSExplorerItem*) override { FWindow->UpdateControls(); }
+  void ItemDataUnloaded(TdxPSExplorerItem*) override { FWindow->UpdateControls(); }
+
+private:
+  TCustomdxPSPreviewWindow* FWindow;
+};
+
+}  // namespace
+
+TCustomdxPSExplorer* TCustomdxPSPreviewWindow::Explorer() const {
+  return FComponentPrinter ? FComponentPrinter->GetExplorer() : nullptr;
+}
+
+void TCustomdxPSPreviewWindow::CreateExplorerTree() {
+  TCustomdxPSExplorer* E = Explorer();
+  if (!E || FExplorerTree) return;
+  FExplorerTree.reset(TCustomdxPSExplorer::CreateExplorerTreeContainer(E, this));
+  if (!FExplorerTree) return;
+  FTreeExplorer = E;
+  E->FreeNotification(this);
+  E->BuildTree(FExplorerTree.get());
+  FExplorerNotifier = std::make_unique<TdxPSPreviewExplorerChangeNotifier>(E, this);
+  if (TWinControl* C = FExplorerTree->GetTreeControl()) {
+    FTreeMouseUp = C->OnMouseUp;
+    C->OnMouseUp = TMouseEvent(this, &TCustomdxPSPreviewWindow::ExplorerTreeMouseUp);
+  }
+  FCommandBuilder = std::make_unique<TdxPSPreviewCommandBuilder>(this);
+  E->BuildCommandSet(FCommandBuilder.get());
+}
+
+void TCustomdxPSPreviewWindow::ExplorerTreeMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
+                                                   Integer Y) {
+  if (FTreeMouseUp.Assigned()) FTreeMouseUp(Sender, Button, Shift, X, Y);
+  if (Button != mbRight || !FExplorerTree || !FExplorerTree->GetTreeControl()) return;
+  PopupExplorerMenu(FExplorerTree->GetTreeControl()->ClientToScreen({X, Y}));
+}
+
+void TCustomdxPSPreviewWindow::Notification(TComponent* AComponent, TOperation Operation) {
+  TBasedxPreviewWindow::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent && AComponent == FTreeExplorer) ReleaseExplorerTree();
+}
+
+void TCustomdxPSPreviewWindow::ReleaseExplorerTree() {
+  FReleasingExplorer = true;
+  ForgetExplorerContextCommands();
+  FExplorerNotifier.reset();
+  FExplorerTree.reset();
+  FCommandBuilder.reset();
+  FTreeExplorer = nullptr;
+  FReleasingExplorer = false;
+  FShowExplorer = false;
+  if (FExplorerPane) {
+    FExplorerPane->SetWidth(0);
+    FExplorerPane->SetVisible(false);
+    FExplorerSplitter->SetVisible(false);
+  }
+  if (!FDestroyingWindow) UpdateControls();
+}
+
+void TCustomdxPSPreviewWindow::UpdateState() {
+  if (FDestroyingWindow || FReleasingExplorer) return;
+  if (TCustomdxPSExplorer* E = Explorer())
+    E->ActiveFolder = FExplorerTree ? dynamic_cast<TdxPSExplorerFolder*>(FExplorerTree->GetSelectedItem()) : nullptr;
+  UpdateControls();
+}
+
+void TCustomdxPSPreviewWindow::RunExplorerContextCommand(TCustomdxPSExplorerContextCommand* ACommand) {
+  TCustomdxPSExplorer* E = ACommand ? ACommand->GetExplorer() : nullptr;
+  if (!E) return;
+  E->BeginCommand(ACommand);
+  try {
+    if (ACommand->Enabled()) ACommand->Execute();
+  } catch (...) {
+    E->EndCommand(ACommand);
+    throw;
+  }
+  E->EndCommand(ACommand);
 }
 
 // --- panes ---
@@ -680,8 +797,10 @@ void TCustomdxPSPreviewWindow::LayoutExplorerPane() {
     FExplorerPane->SetWidth(0);
     FExplorerPane->SetLeft(0);
   }
-  if (GetVisible() && GetEnabled() && !FShowExplorer && FPreviewControl->CanFocus())
-    FPreviewControl->SetFocus();
+  if (GetVisible() && GetEnabled()) {
+    if (!FShowExplorer && FPreviewControl->CanFocus()) FPreviewControl->SetFocus();
+    else if (FShowExplorer && FExplorerTree) FExplorerTree->SetFocus();
+  }
   UpdateControls();
 }
 

@@ -20,6 +20,7 @@
 #include "platform/forms/StatusBar.h"
 #include "platform/rtl/Strings.h"
 #include "preview/control/dxPreVw.h"
+#include "printing/explorer/dxPSExplorer.h"
 #include "printing/links/dxPSPrVw.h"
 
 class TdxPrinterPage;
@@ -72,7 +73,7 @@ protected:
 // or white.
 TColor dxPSBlendFaceColor(Integer AFace, Integer AHighlight, Integer AWindow);
 
-class TCustomdxPSPreviewWindow : public TBasedxPreviewWindow {
+class TCustomdxPSPreviewWindow : public TBasedxPreviewWindow, public IdxPSExplorerTreeContainerHost {
   SX_CLASS(TCustomdxPSPreviewWindow, TBasedxPreviewWindow)
 public:
   explicit TCustomdxPSPreviewWindow(TComponent* AOwner);
@@ -86,6 +87,7 @@ public:
   Integer GetSelPageIndex() override;
   TdxBackground* GetPageBackground() override;
   TCustomdxComponentPrinter* GetComponentPrinter() override { return FComponentPrinter; }
+  TObject* GetExplorerTree() override { return FExplorerTree.get(); }
   Integer GetHFTextPartIndex() override { return FHFTextPartIndex; }
   Integer GetPageCount() override;
   TdxPreviewEnableOptions GetEnableOptions() override { return FEnableOptions; }
@@ -129,6 +131,20 @@ public:
   void InvalidatePagesFooterContent() override;
   void UpdateControls() override;
 
+  // --- the explorer tree's host ---
+  bool GetFlat() override { return IsFlat(); }
+  TBasedxReportLink* GetReportLink() override { return TBasedxPreviewWindow::GetReportLink(); }
+  TWinControl* GetTreeContainerParent() override { return FExplorerTreeHost; }
+  void UpdateState() override;
+
+  // The printer's explorer and the tree made for it (nil without one).
+  TCustomdxPSExplorer* Explorer() const;
+  TCustomdxPSExplorerTreeContainer* ExplorerTree() const { return FExplorerTree.get(); }
+  bool CanExplorerCreateNewFolder();
+  bool CanExplorerDeleteSelection();
+  bool CanExplorerRenameSelection();
+  bool CanShowExplorerItemProperties();
+
   // --- command availability ---
   bool CanDesign();
   // The link has a report designer (none of this program's links has one).
@@ -155,7 +171,15 @@ public:
   void LoadReport();
   void SaveReport();
   void UnloadReport();
+  // Without an explorer: a stored report file chosen in the report open
+  // (save) dialog is loaded into (saved from) the current link.
+  void LoadReportFromFile();
+  void SaveReportToFile();
   void DropStorageMode();
+  void ExplorerCreateNewFolder();
+  void ExplorerDeleteSelection();
+  void ExplorerRenameSelection();
+  bool ShowExplorerItemProperties();
   void ShowPageBackground(TPoint APoint);
   void ShowHFBackground(TPoint APoint);
   void InvalidateHFContent();
@@ -244,6 +268,16 @@ protected:
   virtual void HFTextEntriesChanged() {}
   virtual void LoadStrings();
   virtual void StyleListChanged(TObject* /*Sender*/) {}
+  // A right-button release in the explorer tree, at a screen point: the
+  // concrete windows pop their explorer menu up there.
+  virtual void PopupExplorerMenu(TPoint /*AScreenPoint*/) {}
+  // A context command run between the explorer's BeginCommand and
+  // EndCommand (also when it raises); a disabled one does not run.
+  void RunExplorerContextCommand(TCustomdxPSExplorerContextCommand* ACommand);
+  // The explorer is going while the window shows it: the items made for
+  // its context commands go (the commands go with the explorer).
+  virtual void ForgetExplorerContextCommands() {}
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
   bool CloseQuery() override;
   void DoClose(TCloseAction& Action) override;
@@ -303,6 +337,8 @@ private:
   Integer MarginValuePanel(TdxPreviewPageMargin* AMargin) const;
   void PaintPageHandler(TObject* Sender, TCanvas* ACanvas, TRect ARect, Integer APageIndex);
   void PaintThumbnailHandler(TObject* Sender, TCanvas* ACanvas, TRect ARect, Integer APageIndex);
+  void CreateExplorerTree();
+  void ExplorerTreeMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
 
   TCustomdxComponentPrinter* FComponentPrinter = nullptr;
   TdxPreviewEnableOptions FEnableOptions{peoCanChangeMargins, peoPageBackground, peoPageSetup, peoPreferences,
@@ -346,6 +382,16 @@ private:
   bool FStatusBarNormal = true;
   bool FDropTargetRegistered = false;
   TdxPreviewDropTarget* FDropTarget = nullptr;  // held by its registration and lock
+  // The explorer's tree in the explorer pane, the notifier that updates
+  // the commands when a stored report is loaded or unloaded, and the
+  // builder that hands the explorer's context commands to the window.
+  std::unique_ptr<TCustomdxPSExplorerTreeContainer> FExplorerTree;
+  std::unique_ptr<TdxPSExplorerChangeNotifier> FExplorerNotifier;
+  std::unique_ptr<class TdxPSPreviewCommandBuilder> FCommandBuilder;
+  TMouseEvent FTreeMouseUp;  // the container's own handler, run first
+  TCustomdxPSExplorer* FTreeExplorer = nullptr;  // the explorer of FExplorerTree, free-notified
+  bool FReleasingExplorer = false;
+  void ReleaseExplorerTree();
 };
 
 // Which drags of the status bar's paper-size panel are inside it, shared by

@@ -184,7 +184,8 @@ void TdxfmPreviewWdxBar::Published(TPublished<TdxfmPreviewWdxBar>& P) {
   SX_HANDLER(bbViewExplorerClick); SX_HANDLER(pmExplorerPopup); SX_HANDLER(bbThumbnailsSizeClick);
   SX_HANDLER(bbViewThumbnailsClick); SX_HANDLER(DesignClick); SX_HANDLER(bbFileRebuildClick); SX_HANDLER(PrintClick);
   SX_HANDLER(PageSetupClick); SX_HANDLER(FileSaveClick); SX_HANDLER(ExplorerLoadDataClick);
-  SX_HANDLER(bbFileCloseClick); SX_HANDLER(PageBackgroundClick); SX_HANDLER(bbFormatShrinkToPageWidthClick);
+  SX_HANDLER(bbFileCloseClick); SX_HANDLER(ExplorerCreateNewFolderClick); SX_HANDLER(ExplorerDeleteItemClick);
+  SX_HANDLER(ExplorerRenameItemClick); SX_HANDLER(bbExplorerPropertiesClick); SX_HANDLER(ExplorerContextCommandClick); SX_HANDLER(PageBackgroundClick); SX_HANDLER(bbFormatShrinkToPageWidthClick);
   SX_HANDLER(bbFormatShowHideEmptyPagesClick); SX_HANDLER(bbZoomSetupClick); SX_HANDLER(bbZoomMultiplePagesClick);
   SX_HANDLER(GoToPageClick); SX_HANDLER(CloseClick); SX_HANDLER(HelpClick); SX_HANDLER(ZoomClick);
   SX_HANDLER(seActivePageChange); SX_HANDLER(seActivePageButtonClick); SX_HANDLER(cbxPredefinedZoomChange);
@@ -395,9 +396,10 @@ void TdxfmPreviewWdxBar::UpdateControls() {
     static_cast<TdxBarButton*>(Item("bbFilePageSetup"))->SetButtonStyle(CanShowPrintStyles() ? bsDropDown : bsDefault);
     SetItemEnabled("bbFileExit", !IsPrinting());
     SetItemEnabled("bbExplorer", HasExplorer);
-    for (const char* N : {"bbExplorerCreateNewFolder", "bbExplorerDelete", "bbExplorerRename",
-                          "bbExplorerProperties"})
-      SetItemEnabled(N, false);
+    SetItemEnabled("bbExplorerCreateNewFolder", HasExplorer && CanExplorerCreateNewFolder());
+    SetItemEnabled("bbExplorerDelete", HasExplorer && CanExplorerDeleteSelection());
+    SetItemEnabled("bbExplorerRename", HasExplorer && CanExplorerRenameSelection());
+    SetItemEnabled("bbExplorerProperties", HasExplorer && CanShowExplorerItemProperties());
     // 3.
     SetItemEnabled("bbFormatTitle", L && L->SupportsTitle());
     SetItemEnabled("bbFormatPageBackground", GetEnableOptions().Contains(peoPageBackground) && !IsPrinting());
@@ -460,6 +462,8 @@ void TdxfmPreviewWdxBar::UpdateControls() {
     // 13.
     if (TdxBar* B = BarByCaption(dxPSLoadStr(prvw::sdxAutoTextBar)); B && !HasStyleManager()) B->SetHidden(true);
     if (TdxBar* B = BarByCaption(dxPSLoadStr(prvw::sdxExplorerBar)); B && !HasExplorer) B->SetHidden(true);
+    // 14.
+    UpdateExplorerContextCommands();
     CancelUpdate();
   } catch (...) {
     FInBarUpdate = false;
@@ -762,7 +766,83 @@ void TdxfmPreviewWdxBar::TimerHintTimer(TObject*) {
 
 void TdxfmPreviewWdxBar::pmExplorerPopup(TObject*) { UpdateControls(); }
 
+// --- explorer ---
+
+void TdxfmPreviewWdxBar::ExplorerCreateNewFolderClick(TObject*) {
+  // The folder is made once the bar menu has closed: its name is edited
+  // in place at once, and an open menu would take the keyboard.
+  if (TCustomdxPSExplorerTreeContainer* T = ExplorerTree()) T->SetFocusedItem(T->GetSelectedItem());
+  PostMessageA(Handle(), WMPS_CREATEFOLDER, 0, 0);
+}
+
+void TdxfmPreviewWdxBar::ExplorerDeleteItemClick(TObject*) { ExplorerDeleteSelection(); }
+void TdxfmPreviewWdxBar::ExplorerRenameItemClick(TObject*) { ExplorerRenameSelection(); }
+void TdxfmPreviewWdxBar::bbExplorerPropertiesClick(TObject*) { ShowExplorerItemProperties(); }
+
+void TdxfmPreviewWdxBar::AddExplorerContextCommand(TObject* ACommand) {
+  auto* C = dynamic_cast<TCustomdxPSExplorerContextCommand*>(ACommand);
+  if (!C || !dxBarManager) return;
+  TdxBar* Bar = BarByCaption(dxPSLoadStr(prvw::sdxExplorerBar));
+  TdxBarItemLinks* Lists[] = {LinksOf(Item("bbExplorer")), Bar ? Bar->ItemLinks() : nullptr, pmExplorer->ItemLinks()};
+  if (dynamic_cast<TdxPSExplorerContextCommandSeparator*>(C)) {
+    for (TdxBarItemLinks* L : Lists)
+      if (L && L->Count() > 0) L->GetItem(0)->SetBeginGroup(true);
+    return;
+  }
+  auto* B = new TdxBarButton(this);
+  if (C->GetBitmap() && !C->GetBitmap()->Empty()) B->SetGlyph(C->GetBitmap());
+  B->SetCaption(C->Caption);
+  B->SetHint(C->Hint);
+  B->SetShortCut(C->ShortCut);
+  B->SetEnabled(C->Enabled());
+  B->SetTag(Integer(FContextCommandButtons.size()));
+  if (Integer Cat = CategoryIndex(64349); Cat >= 0) B->SetCategory(Cat);
+  B->OnClick = TNotifyEvent(this, &TdxfmPreviewWdxBar::ExplorerContextCommandClick);
+  for (TdxBarItemLinks* L : Lists) {
+    if (!L) continue;
+    TdxBarItemLink* Link = L->AddItem(B);
+    Link->SetIndex(0);
+    Link->SetMostRecentlyUsed(true);
+  }
+  C->Data = B;
+  if (std::find(FContextCommands.begin(), FContextCommands.end(), C) == FContextCommands.end()) {
+    FContextCommands.push_back(C);
+    FContextCommandButtons.push_back(B);
+  }
+}
+
+void TdxfmPreviewWdxBar::ForgetExplorerContextCommands() {
+  std::vector<TdxBarButton*> Buttons;
+  Buttons.swap(FContextCommandButtons);
+  FContextCommands.clear();
+  for (TdxBarButton* B : Buttons) delete B;
+}
+
+void TdxfmPreviewWdxBar::UpdateExplorerContextCommands() {
+  if (FDestroyingWindow) return;
+  for (size_t I = 0; I < FContextCommands.size(); ++I) FContextCommandButtons[I]->SetEnabled(FContextCommands[I]->Enabled());
+}
+
+void TdxfmPreviewWdxBar::ExplorerContextCommandClick(TObject* Sender) {
+  // The button's tag is its command's place in the list.
+  if (auto* B = dynamic_cast<TdxBarItem*>(Sender)) {
+    const auto It = std::find(FContextCommandButtons.begin(), FContextCommandButtons.end(), B);
+    if (It != FContextCommandButtons.end())
+      RunExplorerContextCommand(FContextCommands[size_t(It - FContextCommandButtons.begin())]);
+  }
+  UpdateControls();
+}
+
+void TdxfmPreviewWdxBar::PopupExplorerMenu(TPoint AScreenPoint) {
+  if (pmExplorer && IsBarMenuInactive()) pmExplorer->PopupAt(AScreenPoint.X, AScreenPoint.Y);
+}
+
 void TdxfmPreviewWdxBar::WndProc(TMessage& Message) {
+  if (Message.Msg == WMPS_CREATEFOLDER) {
+    if (TCustomdxPSExplorerTreeContainer* T = ExplorerTree()) T->SetSelectedItem(T->GetFocusedItem());
+    ExplorerCreateNewFolder();
+    return;
+  }
   TCustomdxPSPreviewWindow::WndProc(Message);
   if (Message.Msg == WM_ACTIVATE && LOWORD(Message.WParam) != WA_INACTIVE && TimerHint)
     TimerHint->SetEnabled(true);

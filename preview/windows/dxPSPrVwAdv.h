@@ -14,6 +14,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "bars/items/dxBarItems.h"
 #include "bars/model/dxBar.h"
@@ -44,6 +45,12 @@ public:
   void UpdateControls() override;
   void LoadFromRegistry(const AnsiString& AKey) override;
   void SaveToRegistry(const AnsiString& AKey) override;
+  // A button per explorer command, first in the Explorer menu, the
+  // Explorer bar and the explorer's context menu.
+  void AddExplorerContextCommand(TObject* ACommand) override;
+  void UpdateExplorerContextCommands() override;
+  // The buttons made for the explorer's commands, in the order added.
+  const std::vector<TdxBarButton*>& ContextCommandButtons() const { return FContextCommandButtons; }
 
   // The tool bar's pictures (the page chooser shows number 35).
   static constexpr Integer ToolBarImageCount = 48;
@@ -69,6 +76,11 @@ public:
   void PageSetupClick(TObject* Sender);
   void FileSaveClick(TObject* Sender);
   void ExplorerLoadDataClick(TObject* Sender);
+  void ExplorerCreateNewFolderClick(TObject* Sender);
+  void ExplorerDeleteItemClick(TObject* Sender);
+  void ExplorerRenameItemClick(TObject* Sender);
+  void bbExplorerPropertiesClick(TObject* Sender);
+  void ExplorerContextCommandClick(TObject* Sender);
   void bbFileCloseClick(TObject* Sender);
   void PageBackgroundClick(TObject* Sender);
   void bbFormatShrinkToPageWidthClick(TObject* Sender);
@@ -122,6 +134,8 @@ protected:
   void LoadStrings() override;
   void StyleListChanged(TObject* Sender) override;
   void WndProc(TMessage& Message) override;
+  void PopupExplorerMenu(TPoint AScreenPoint) override;
+  void ForgetExplorerContextCommands() override;
 
 private:
   void CreateToolBarImages();
@@ -138,6 +152,8 @@ private:
 
   std::map<AnsiString, TdxBarItem*> FItems;
   std::map<TdxBarItem*, std::pair<unsigned, unsigned>> FTexts;  // caption and hint ids
+  std::vector<TCustomdxPSExplorerContextCommand*> FContextCommands;  // the explorer's
+  std::vector<TdxBarButton*> FContextCommandButtons;                  // the window's
   TdxBar* FHFBar = nullptr;
   TdxBar* FShortcutBar = nullptr;
   bool FSettingZoomText = false;

@@ -7,12 +7,14 @@
 #include <limits>
 
 #include "platform/forms/Application.h"
+#include "platform/forms/FileDialogs.h"
 #include "platform/forms/Screen.h"
 #include "platform/gdi/Rects.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "preview/control/dxPreVwMargins.h"
 #include "preview/controls/dxfmMnPg.h"
@@ -80,24 +82,41 @@ bool TCustomdxPSPreviewWindow::CanRebuild() {
   return L && L->DataProviderPresent() && !IsBusy();
 }
 
-// The program's printers have no explorer; the explorer's answers are
-// those of a missing tree.
+// With an explorer the file commands work on its tree (the program's
+// printer has none: its link stores no reports).
 bool TCustomdxPSPreviewWindow::CanLoadReport() {
-  if (FComponentPrinter && FComponentPrinter->GetExplorer()) return false;
+  if (Explorer()) return FExplorerTree && FExplorerTree->CanLoadSelectedItemData() && !IsBuilding();
   TBasedxReportLink* L = GetReportLink();
   return FVisibleOptions.Contains(pvoReportFileOperations) && L && L->SupportsStorage() && !IsBuilding();
 }
 
 bool TCustomdxPSPreviewWindow::CanSaveReport() {
-  if (FComponentPrinter && FComponentPrinter->GetExplorer()) return false;
+  if (FComponentPrinter && FComponentPrinter->IsExplorerMode()) return false;
   TBasedxReportLink* L = GetReportLink();
+  if (Explorer()) return L && L->SupportsStorage() && FExplorerTree && FExplorerTree->CanCreateItem() && !IsBuilding();
   return L && FVisibleOptions.Contains(pvoReportFileOperations) && L->SupportsStorage() && L->CanSaveReportData();
 }
 
 bool TCustomdxPSPreviewWindow::CanUnloadReport() {
-  if (FComponentPrinter && FComponentPrinter->GetExplorer()) return false;
+  if (Explorer()) return FExplorerTree && FExplorerTree->CanUnloadItemData() && !IsBuilding();
   TBasedxReportLink* L = GetReportLink();
   return FVisibleOptions.Contains(pvoReportFileOperations) && L && L->IsDataSourceStorage();
+}
+
+bool TCustomdxPSPreviewWindow::CanExplorerCreateNewFolder() {
+  return FExplorerTree && FExplorerTree->CanCreateFolder();
+}
+
+bool TCustomdxPSPreviewWindow::CanExplorerDeleteSelection() {
+  return FExplorerTree && FExplorerTree->CanDeleteSelection();
+}
+
+bool TCustomdxPSPreviewWindow::CanExplorerRenameSelection() {
+  return FExplorerTree && FExplorerTree->CanRenameSelection();
+}
+
+bool TCustomdxPSPreviewWindow::CanShowExplorerItemProperties() {
+  return FExplorerTree && FExplorerTree->CanShowPropertySheets();
 }
 
 bool TCustomdxPSPreviewWindow::CanPageSetup() {
@@ -147,18 +166,80 @@ void TCustomdxPSPreviewWindow::DesignReport() {
 }
 
 void TCustomdxPSPreviewWindow::LoadReport() {
-  // Stored reports come with their own format; no link of this program
-  // keeps them, so the command has nothing to load.
   if (!CanLoadReport()) return;
+  if (FExplorerTree) FExplorerTree->LoadSelectedItemData();
+  else LoadReportFromFile();
+  UpdateControls();
 }
 
 void TCustomdxPSPreviewWindow::SaveReport() {
   if (!CanSaveReport()) return;
+  if (FExplorerTree) {
+    FExplorerTree->CreateItem();
+    SetShowExplorer(true);
+  } else {
+    SaveReportToFile();
+  }
+  UpdateControls();
+}
+
+// The report file dialogs: "Report Files (*.rps)", the stored report's
+// extension added to a name typed without one.
+static void SetUpReportDialog(TOpenDialog& D, unsigned ATitle) {
+  D.SetDefaultExt("rps");
+  D.SetFilter(dxPSLoadStr(64300) + " (*.rps)|*.rps");
+  D.SetTitle(dxPSLoadStr(ATitle));
+}
+
+void TCustomdxPSPreviewWindow::LoadReportFromFile() {
+  TBasedxReportLink* L = GetReportLink();
+  if (!L) return;
+  TOpenDialog D(nullptr);
+  SetUpReportDialog(D, 64301);
+  TOpenOptions O = D.GetOptions();
+  O.Include(ofPathMustExist);
+  O.Include(ofFileMustExist);
+  D.SetOptions(O);
+  if (D.Execute()) L->LoadDataFromFile(D.GetFileName());
+}
+
+void TCustomdxPSPreviewWindow::SaveReportToFile() {
+  TBasedxReportLink* L = GetReportLink();
+  if (!L) return;
+  TSaveDialog D(nullptr);
+  SetUpReportDialog(D, 64302);
+  TOpenOptions O = D.GetOptions();
+  O.Include(ofOverwritePrompt);
+  D.SetOptions(O);
+  D.SetFileName(L->GetDefaultStorageName());
+  if (D.Execute()) L->SaveDataToFile(ChangeFileExt(D.GetFileName(), ".rps"));
 }
 
 void TCustomdxPSPreviewWindow::UnloadReport() {
   if (!CanUnloadReport()) return;
-  DropStorageMode();
+  if (FExplorerTree) FExplorerTree->UnloadItemData();
+  else DropStorageMode();
+  UpdateControls();
+}
+
+void TCustomdxPSPreviewWindow::ExplorerCreateNewFolder() {
+  if (CanExplorerCreateNewFolder()) FExplorerTree->CreateFolder();
+  UpdateControls();
+}
+
+void TCustomdxPSPreviewWindow::ExplorerDeleteSelection() {
+  if (CanExplorerDeleteSelection()) FExplorerTree->DeleteSelection(true);
+  UpdateControls();
+}
+
+void TCustomdxPSPreviewWindow::ExplorerRenameSelection() {
+  if (CanExplorerRenameSelection()) FExplorerTree->RenameSelection();
+}
+
+bool TCustomdxPSPreviewWindow::ShowExplorerItemProperties() {
+  const bool Result = FExplorerTree && ShowSelectedItemProperties(FExplorerTree.get());
+  UpdateControls();
+  return Result;
 }
 
 void TCustomdxPSPreviewWindow::DropStorageMode() {

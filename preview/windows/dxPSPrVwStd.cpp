@@ -84,6 +84,7 @@ TdxfmStdPreview::~TdxfmStdPreview() {
   FDestroyingWindow = true;
   FExplorerMenuItems.clear();
   FExplorerPopupItems.clear();
+  FCommandItems.clear();
 }
 
 void TdxfmStdPreview::AfterConstruction() {
@@ -629,9 +630,10 @@ void TdxfmStdPreview::UpdateControls() {
     if (Item("miFileDesign")->GetEnabled() && L)
       En("miFileDesign", GetEnableOptions().Contains(peoReportDesign) && HasPages && LinkCanDesignReport());
     En("miExplorer", HasExplorer);
-    // The explorer's tree commands need an explorer; without one none runs.
-    for (const char* N : {"miExplorerCreateNewFolder", "miExplorerDelete", "miExplorerRename", "miExplorerProperties"})
-      En(N, HasExplorer);
+    En("miExplorerCreateNewFolder", HasExplorer && CanExplorerCreateNewFolder());
+    En("miExplorerDelete", HasExplorer && CanExplorerDeleteSelection());
+    En("miExplorerRename", HasExplorer && CanExplorerRenameSelection());
+    En("miExplorerProperties", HasExplorer && CanShowExplorerItemProperties());
     Item("miExplorerDelete")->SetShortCut(Item("miExplorerDelete")->GetEnabled() ? TextToShortCut("Del") : 0);
     En("miFormatAutoText", HasStyleManager());
     En("miFormatTitle", L && L->CanChangeTitle());
@@ -826,12 +828,57 @@ void TdxfmStdPreview::CloseClick(TObject*) { Close(); }
 void TdxfmStdPreview::HelpClick(TObject*) { ShowHelpContext(); }
 void TdxfmStdPreview::miZoomSetupClick(TObject*) { ShowZoomSetup(); }
 
-// The explorer's tree commands: with no explorer they are disabled and do
-// nothing.
-void TdxfmStdPreview::ExplorerCreateNewFolderClick(TObject*) {}
-void TdxfmStdPreview::ExplorerDeleteClick(TObject*) {}
-void TdxfmStdPreview::ExplorerRenameClick(TObject*) {}
-void TdxfmStdPreview::ExplorerPropertiesClick(TObject*) {}
+void TdxfmStdPreview::ExplorerCreateNewFolderClick(TObject*) { ExplorerCreateNewFolder(); }
+void TdxfmStdPreview::ExplorerDeleteClick(TObject*) { ExplorerDeleteSelection(); }
+void TdxfmStdPreview::ExplorerRenameClick(TObject*) { ExplorerRenameSelection(); }
+void TdxfmStdPreview::ExplorerPropertiesClick(TObject*) { ShowExplorerItemProperties(); }
+
+void TdxfmStdPreview::AddExplorerContextCommand(TObject* ACommand) {
+  auto* C = dynamic_cast<TCustomdxPSExplorerContextCommand*>(ACommand);
+  if (!C || !pmExplorer) return;
+  const bool Separator = dynamic_cast<TdxPSExplorerContextCommandSeparator*>(C) != nullptr;
+  const std::pair<TMenuItem*, std::vector<TMenuItem*>*> Targets[] = {{pmExplorer->Items(), &FExplorerPopupItems},
+                                                                     {Item("miExplorer"), &FExplorerMenuItems}};
+  for (const auto& [Parent, List] : Targets) {
+    if (!Parent) continue;
+    auto* I = new TMenuItem(this);
+    if (C->GetBitmap() && !C->GetBitmap()->Empty()) I->SetBitmap(C->GetBitmap());
+    I->SetCaption(Separator ? AnsiString("-") : C->Caption);
+    I->SetHint(C->Hint);
+    I->SetShortCut(C->ShortCut);
+    I->SetEnabled(C->Enabled());
+    I->OnClick = TNotifyEvent(this, &TdxfmStdPreview::ExplorerContextCommandClick);
+    Parent->Insert(0, I);
+    FCommandItems.emplace_back(I, C);
+    if (!Separator && std::find(List->begin(), List->end(), I) == List->end()) List->push_back(I);
+  }
+}
+
+void TdxfmStdPreview::ForgetExplorerContextCommands() {
+  std::vector<std::pair<TMenuItem*, TCustomdxPSExplorerContextCommand*>> Items;
+  Items.swap(FCommandItems);
+  FExplorerMenuItems.clear();
+  FExplorerPopupItems.clear();
+  for (auto& P : Items) delete P.first;
+}
+
+void TdxfmStdPreview::UpdateExplorerContextCommands() {
+  if (FDestroyingWindow) return;
+  for (const auto& [I, C] : FCommandItems)
+    if (I->GetCaption() != "-") I->SetEnabled(C->Enabled());
+}
+
+void TdxfmStdPreview::ExplorerContextCommandClick(TObject* Sender) {
+  for (const auto& [I, C] : FCommandItems)
+    if (I == Sender) {
+      RunExplorerContextCommand(C);
+      return;
+    }
+}
+
+void TdxfmStdPreview::PopupExplorerMenu(TPoint AScreenPoint) {
+  if (pmExplorer) pmExplorer->Popup(AScreenPoint.X, AScreenPoint.Y);
+}
 
 void TdxfmStdPreview::miViewMarginsClick(TObject*) {
   if (IsUpdateLocked()) return;

@@ -30,6 +30,12 @@ public:
   void UpdateControls() override;
   void LoadFromRegistry(const AnsiString& AKey) override;
   void SaveToRegistry(const AnsiString& AKey) override;
+  // An item per explorer command on top of the Explorer menu and of the
+  // explorer's context menu.
+  void AddExplorerContextCommand(TObject* ACommand) override;
+  void UpdateExplorerContextCommands() override;
+  const std::vector<TMenuItem*>& ExplorerMenuItems() const { return FExplorerMenuItems; }
+  const std::vector<TMenuItem*>& ExplorerPopupItems() const { return FExplorerPopupItems; }
 
   bool GetFlatCtrls() const { return FFlatCtrls; }
   void SetFlatCtrls(bool Value);
@@ -56,6 +62,7 @@ public:
   void ExplorerDeleteClick(TObject* Sender);
   void ExplorerRenameClick(TObject* Sender);
   void ExplorerPropertiesClick(TObject* Sender);
+  void ExplorerContextCommandClick(TObject* Sender);
   void miViewMarginsClick(TObject* Sender);
   void pmiFlatBtnsClick(TObject* Sender);
   void pmiLargeBtnsClick(TObject* Sender);
@@ -118,6 +125,8 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void DoShow() override;
   void WndProc(TMessage& Message) override;
+  void PopupExplorerMenu(TPoint AScreenPoint) override;
+  void ForgetExplorerContextCommands() override;
 
 private:
   void CreateImages();
@@ -145,6 +154,7 @@ private:
   TdxZoomFactorComboEdit* FZoomCombo = nullptr;
   std::vector<TMenuItem*> FExplorerMenuItems;
   std::vector<TMenuItem*> FExplorerPopupItems;
+  std::vector<std::pair<TMenuItem*, TCustomdxPSExplorerContextCommand*>> FCommandItems;  // every command item
   std::vector<std::pair<TMenuItem*, unsigned>> FCaptions;  // items and their caption ids
 };
 

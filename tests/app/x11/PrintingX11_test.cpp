@@ -1,0 +1,192 @@
+// The program's printing on a real X desktop: started with "x Print FILE"
+// on the sample document it opens Print Preview with the sample's pages;
+// Ctrl+P in the preview opens the print dialog, Enter prints to the File
+// Printer, whose "Print to File" question is answered with Enter, and the
+// PDF holds the sample's text. Every program here runs under a timeout.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/win/HeadlessDisplay.h"
+#include "platform/x11/X11Session.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
+
+#define Display XDisplay
+#define Screen XScreen
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#undef Display
+#undef Screen
+
+namespace {
+namespace fs = std::filesystem;
+
+// Seconds the program may run at most.
+constexpr int RunSeconds = 180;
+
+class PrintingX11Test : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Session = TX11Session::Get();
+    if (!Session) GTEST_SKIP() << "no Xvfb on this machine";
+    if (!Session->HasWindowManager()) GTEST_SKIP() << "no window manager";
+    // The program as the build lays it out, in a folder of its own.
+    ProgramDir = Scratch.Path() / "Sourcelux Print";
+    fs::create_directories(ProgramDir);
+    Program = ProgramDir / "sourcelux";
+    std::error_code Ec;
+    fs::create_hard_link(SX_SOURCELUX, Program, Ec);
+    if (Ec) fs::copy_file(SX_SOURCELUX, Program);
+    fs::copy(SX_SOURCE_DIR "/data", ProgramDir / "data", fs::copy_options::recursive);
+    fs::copy(SX_SOURCE_DIR "/resources", ProgramDir / "resources", fs::copy_options::recursive);
+    for (const char* D : {"config", "runtime", "out"}) fs::create_directories(Scratch.Path() / D);
+    fs::permissions(Scratch.Path() / "runtime", fs::perms::owner_all);
+    Document = fs::canonical(ProgramDir / "data" / "sample.rtf");
+  }
+  void TearDown() override {
+    if (Pid <= 0) return;
+    kill(-Pid, SIGTERM);
+    if (!Reap(5000)) {
+      kill(-Pid, SIGKILL);
+      Reap(5000);
+    }
+  }
+  // The program with "x Print FILE", its current folder the output folder
+  // (where the File Printer's question suggests the file).
+  void Start() {
+    const std::string Log = Scratch / "run.log";
+    Pid = fork();
+    ASSERT_GE(Pid, 0);
+    if (Pid == 0) {
+      setpgid(0, 0);
+      int Null = open("/dev/null", O_RDONLY);
+      int Out = open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(Null, 0);
+      dup2(Out, 1);
+      dup2(Out, 2);
+      if (chdir((Scratch.Path() / "out").c_str()) != 0) _exit(126);
+      setenv("DISPLAY", Session->Name().c_str(), 1);
+      setenv("SX_DISPLAY", "x11", 1);
+      setenv("SX_PRINTERS", "file", 1);
+      setenv("HOME", (Scratch.Path() / "out").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (Scratch / "config").c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", (Scratch / "runtime").c_str(), 1);
+      const std::string Limit = std::to_string(RunSeconds);
+      execl("/usr/bin/timeout", "timeout", "-k", "5", Limit.c_str(), Program.c_str(), "x", "Print",
+            Document.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    setpgid(Pid, Pid);
+  }
+  bool Reap(int Ms) {
+    int S = 0;
+    const bool Ended = WaitUntil([&] { return waitpid(Pid, &S, WNOHANG) == Pid; }, Ms);
+    if (Ended) Pid = -1;
+    return Ended;
+  }
+  std::string Log() { return sxtest::ReadFile(Scratch / "run.log"); }
+  void Size(unsigned long W, int& Width, int& Height) {
+    XWindowAttributes A;
+    XGetWindowAttributes(Session->Dpy(), W, &A);
+    Width = A.width;
+    Height = A.height;
+  }
+  // Pixels darker than mid-grey in a rectangle of the window: text.
+  int DarkPixels(unsigned long W, int X, int Y, int Width, int Height) {
+    int N = 0;
+    for (std::uint32_t P : Session->Grab(W, X, Y, Width, Height)) {
+      const int Lum = int((P >> 16) & 0xFF) + int((P >> 8) & 0xFF) + int(P & 0xFF);
+      if (Lum < 3 * 128) ++N;
+    }
+    return N;
+  }
+  // A window of the program that the server shows, by its title's start.
+  unsigned long Shown(const std::string& Prefix, int Ms) {
+    unsigned long W = 0;
+    WaitUntil([&] { return (W = Session->FindWindow(Prefix)) != 0 && Session->Viewable(W); }, Ms);
+    // Keys go to the window that has the focus when the server reads them.
+    if (W) WaitUntil([&] { return Session->HasFocus(W); }, 5000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return W;
+  }
+  // The window that takes the input focus, other than Not, once its title
+  // starts with Prefix (0 when none does within Ms).
+  unsigned long Focused(const std::string& Prefix, unsigned long Not, int Ms) {
+    unsigned long Got = 0;
+    WaitUntil([&] {
+      Window F = 0;
+      int Revert = 0;
+      XGetInputFocus(Session->Dpy(), &F, &Revert);
+      if (F == Not || F <= 1 || Session->Title(F).rfind(Prefix, 0) != 0) return false;
+      Got = F;
+      return true;
+    }, Ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return Got;
+  }
+  // The PDF files the File Printer has finished in the output folder.
+  std::vector<fs::path> Pdfs() {
+    std::vector<fs::path> R;
+    for (const auto& E : fs::directory_iterator(Scratch.Path() / "out"))
+      if (E.path().extension() == ".pdf") R.push_back(E.path());
+    return R;
+  }
+
+  TX11Session* Session = nullptr;
+  sxtest::TScratchDir Scratch{"x11-print"};
+  fs::path ProgramDir, Program, Document;
+  pid_t Pid = -1;
+};
+}  // namespace
+
+TEST_F(PrintingX11Test, ThePreviewShowsTheSampleAndPrintsItToTheFilePrinter) {
+  Start();
+  const unsigned long W = Shown("Print Preview", 40000);
+  const unsigned long Main = Session->FindWindow("Sourcelux");
+  ASSERT_NE(W, 0u) << "no preview came up (main window: " << (Main ? Session->Title(Main) : std::string("none"))
+                   << "); the program said:\n" << Log();
+  int Width = 0, Height = 0;
+  Size(W, Width, Height);
+  ASSERT_GT(Width, 400);
+  ASSERT_GT(Height, 300);
+  // The sample's first page: its text in the middle of the preview.
+  EXPECT_TRUE(WaitUntil([&] { return DarkPixels(W, Width / 4, Height / 6, Width / 2, Height / 2) > 50; }, 30000))
+      << "the sample's text shows on the page";
+  std::vector<std::uint32_t> Px = Session->Grab(W, 0, 0, Width, Height);
+  ASSERT_FALSE(Px.empty());
+  WritePng("app-x11-print-preview.png", Width, Height, Px.data());
+
+  // Ctrl+P: the print dialog; Enter prints; the File Printer asks where.
+  Session->Chord(XK_Control_L, XK_p);
+  const unsigned long Dialog = Focused("Print", W, 30000);
+  ASSERT_NE(Dialog, 0u) << "no print dialog took the focus\n" << Log();
+  Size(Dialog, Width, Height);
+  Px = Session->Grab(Dialog, 0, 0, Width, Height);
+  if (!Px.empty()) WritePng("app-x11-print-dialog.png", Width, Height, Px.data());
+  Session->Tap(XK_Return);
+  const unsigned long Question = Focused("Print to File", Dialog, 30000);
+  ASSERT_NE(Question, 0u) << Log();
+  Session->Tap(XK_Return);
+  ASSERT_TRUE(WaitUntil([&] { return Pdfs().size() == 1; }, 60000)) << "no PDF was written\n" << Log();
+  const std::string Pdf = Pdfs()[0].string();
+  std::string Info;
+  ASSERT_TRUE(WaitUntil([&] {
+    Info = sxtest::RunCommand("pdfinfo " + sxtest::ShellQuote(Pdf), nullptr, 30);
+    return Info.find("Pages:") != std::string::npos;
+  }, 30000)) << Info;
+  EXPECT_GE(std::atoi(Info.c_str() + Info.find("Pages:") + 6), 1);
+  const std::string Text = sxtest::RunCommand("pdftotext " + sxtest::ShellQuote(Pdf) + " -", nullptr, 30);
+  EXPECT_NE(Text.find("Sourcelux sample document"), std::string::npos) << Text;
+  // The preview is still there; Esc closes it and the program goes on.
+  EXPECT_TRUE(Session->Viewable(W));
+}
