@@ -5,7 +5,14 @@
 // Pasted text is entered as the EDIT control takes it, with every line
 // feed that a carriage return follows (a reversed line break) made into
 // two line breaks, and cut to MaxLength.
+//
+// Scroll bars: the EDIT window keeps its scroll state (its own bars are
+// never painted); the memo shows the look-and-feel bars of the control
+// base over them and keeps them in step. A VisibleLineCount above 0 makes
+// a stand-alone memo exactly that many rows high.
 #pragma once
+#include <memory>
+#include <vector>
 #include "fields/text/cxTextEdit.h"
 #include "platform/forms/StdCtrls.h"
 
@@ -58,6 +65,27 @@ AnsiString NormalizeReplacedLineBreaks(const AnsiString& AText);
 
 class TcxCustomMemo;
 
+// The hard lines of a memo's text (CR LF, CR or LF end one); a change sets
+// the text as a value from code.
+class TcxMemoLines : public TStrings {
+  SX_CLASS(TcxMemoLines, TStrings)
+public:
+  explicit TcxMemoLines(TcxCustomMemo* AMemo = nullptr) : FMemo(AMemo) {}
+  Integer GetCount() const override { return Integer(Split().size()); }
+  AnsiString Get(Integer Index) const override;
+  void Put(Integer Index, const AnsiString& S) override;
+  void Insert(Integer Index, const AnsiString& S) override;
+  void Delete(Integer Index) override;
+  void Clear() override;
+  AnsiString GetTextStr() const override;
+  void SetTextStr(const AnsiString& Value) override;
+
+private:
+  std::vector<AnsiString> Split() const;
+  void Join(const std::vector<AnsiString>& ALines);
+  TcxCustomMemo* FMemo;
+};
+
 // The multi-line EDIT window of a memo.
 class TcxCustomInnerMemo : public TcxCustomInnerTextEdit {
   SX_CLASS(TcxCustomInnerMemo, TcxCustomInnerTextEdit)
@@ -86,6 +114,14 @@ public:
   using TcxCustomTextEdit::PropertiesChanged;
   // Enter (with WantReturns, or Ctrl) and Tab (with WantTabs) are text.
   virtual bool IsMemoEditKey(Word Key, TShiftState Shift) const;
+  TStrings* GetLines() const { return FLines.get(); }
+  void SetLines(TStrings* Value) { FLines->Assign(Value); }
+  // The look-and-feel bars take the EDIT window's scroll state again.
+  void SyncScrollBars();
+  // The height of VisibleLineCount rows (0 without a count).
+  int GetVisibleLinesHeight();
+  // A bar moved: lines go by EM_LINESCROLL, the rest to the EDIT window.
+  void ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
 
 protected:
   TClass GetInnerEditClass() const override { return TcxCustomInnerMemo::StaticClass(); }
@@ -95,8 +131,13 @@ protected:
   bool CanReplayKey(char AKey) const override { return AKey != '\r'; }
   void EnterTextWithLookup(const AnsiString& AText) override;
   bool HandleInnerControlMessage(TMessage& Message) override;
+  bool UsesScrollBars() const override { return true; }
+  void ComputeScrollBarParams() override;
+  bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+  void Resize() override;
 
 private:
+  std::unique_ptr<TcxMemoLines> FLines;
   bool FPositioning = false;
   TScrollStyle FWindowScrollBars = ssNone;
   bool FWindowWordWrap = true;
@@ -113,6 +154,7 @@ public:
     return static_cast<TcxMemoProperties*>(TcxCustomEdit::GetProperties());
   }
   void SetProperties(TcxMemoProperties* Value) { TcxCustomEdit::GetProperties()->Assign(Value); }
+  bool IsLinesStored() const { return false; }
 };
 
 void cxMemoInitialization();
