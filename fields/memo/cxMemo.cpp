@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include "fields/base/cxEditConsts.h"
+#include "controls/base/cxGraphics.h"
 #include "platform/forms/ScrollBar.h"
+#include "platform/gdi/DcApi.h"
 #include "platform/gdi/Rects.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/win/MessageQueue.h"
@@ -128,6 +130,73 @@ AnsiString TcxCustomMemoProperties::GetDisplayText(const Variant& AEditValue, bo
   if (AFullText) return T;
   const size_t End = std::min(T.find_first_of("\r\n"), size_t(250));
   return T.substr(0, std::min(End, T.size()));
+}
+
+std::unique_ptr<TcxCustomEditViewData> TcxCustomMemoProperties::CreateViewData(TcxCustomEditStyle* AStyle,
+                                                                               bool AIsInplace, bool AEmptyDisplay) {
+  auto D = std::make_unique<TcxCustomMemoViewData>(this, AStyle, AIsInplace);
+  D->FormatsByProvider = UsesProviderDisplayFormat();
+  D->EmptyDisplay = AEmptyDisplay;
+  return D;
+}
+
+std::unique_ptr<TcxCustomEditViewInfo> TcxCustomMemoProperties::CreateViewInfo() const {
+  return std::make_unique<TcxCustomMemoViewInfo>();
+}
+
+// ---------------------------------------------------------------------------
+// View data and view info
+
+DWORD TcxCustomMemoViewData::GetDrawTextFlags() const {
+  TcxCustomMemoProperties* P = Memo();
+  const bool HorzBar = P->GetScrollBars() == ssHorizontal || P->GetScrollBars() == ssBoth;
+  DWORD F = P->GetWordWrap() && !HorzBar ? DWORD(tlfWordWrap | tlfWholeRows | tlfBreakLongWords) : DWORD(tlfWholeRows);
+  const TAlignment H = P->GetAlignment()->GetHorz();
+  F |= H == taRightJustify ? DWORD(tlfRight) : H == taCenter ? DWORD(tlfHCenter) : DWORD(0);
+  return F | tlfExpandTabs | tlfClampLeft;
+}
+
+int TcxCustomMemoViewData::GetMaxLineCount() const {
+  const int N = Memo()->GetVisibleLineCount();
+  return N > 0 ? N : TcxCustomTextEditViewData::GetMaxLineCount();
+}
+
+void TcxCustomMemoViewData::ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint P, int AButton,
+                                            TShiftState AShift, TcxCustomEditViewInfo* AViewInfo,
+                                            bool AIsMouseEvent) {
+  TcxCustomTextEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  auto* V = dynamic_cast<TcxCustomMemoViewInfo*>(AViewInfo);
+  if (!V) return;
+  V->MemoTextFlags = GetDrawTextFlags();
+  // Text margins: one pixel, three below outside a host.
+  V->TextRect = V->ClientRect;
+  InflateRect(&V->TextRect, -1, -1);
+  if (!IsInplace) V->TextRect.Bottom -= 2;
+}
+
+void TcxCustomMemoViewData::GetContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                           const TcxEditSizeProperties& ASizeProperties, TSize& ASize) {
+  AnsiString Text;
+  try {
+    EditValueToDisplayText(AEditValue, Text);
+  } catch (EConvertError&) {
+  }
+  MeasureEditText(ACanvas, this, Text, ASize, ASizeProperties, Memo()->GetVisibleLineCount(), GetDrawTextFlags(),
+                  true);
+}
+
+void TcxCustomMemoViewInfo::DrawText(TcxCanvas* ACanvas) {
+  if (Text.empty()) return;
+  if (Font) ACanvas->AssignFont(Font);
+  ACanvas->GetFont()->SetColor(TextColor);
+  ACanvas->GetBrush()->SetStyle(bsClear);
+  TRect R = TextRect;
+  HDC DC = ACanvas->GetDC();
+  const int Saved = SaveDC(DC);
+  ACanvas->IntersectClipRect(TextRect);
+  DrawCanvasLayoutText(ACanvas->Canvas(), Text, R, MemoTextFlags);
+  RestoreDC(DC, Saved);
+  ACanvas->GetBrush()->SetStyle(bsSolid);
 }
 
 void TcxMemoProperties::Published(TPublished<TcxMemoProperties>& P) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 #include "fields/text/cxTextEdit.h"
+#include "fields/text/cxTextEditView.h"
 #include "platform/forms/StdCtrls.h"
 
 class TcxCustomMemoProperties : public TcxCustomTextEditProperties {
@@ -37,6 +38,10 @@ public:
   // The first line of a value, at most 250 characters, unless the whole
   // text is asked for.
   AnsiString GetDisplayText(const Variant& AEditValue, bool AFullText = false) const;
+  // Measured and painted as rows (a host's cell, the editor unfocused).
+  std::unique_ptr<TcxCustomEditViewData> CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                                        bool AEmptyDisplay = false) override;
+  std::unique_ptr<TcxCustomEditViewInfo> CreateViewInfo() const override;
 
 private:
   template <class T>
@@ -50,6 +55,31 @@ private:
   bool FWantReturns = true;
   bool FWantTabs = false;
   bool FWordWrap = true;
+};
+
+// A memo's text drawn as rows: wrapped at the text rectangle's width with
+// WordWrap and no horizontal bar, else only at its line breaks; always in
+// the view info's text colour.
+class TcxCustomMemoViewInfo : public TcxCustomTextEditViewInfo {
+public:
+  void DrawText(TcxCanvas* ACanvas) override;
+  DWORD MemoTextFlags = 0;
+};
+
+class TcxCustomMemoViewData : public TcxCustomTextEditViewData {
+public:
+  using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+  DWORD GetDrawTextFlags() const override;
+  // VisibleLineCount when above 0.
+  int GetMaxLineCount() const override;
+  void ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint P, int AButton, TShiftState AShift,
+                       TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  // The text as rows: exactly VisibleLineCount rows high when it is set.
+  void GetContentSize(TcxCanvas* ACanvas, const Variant& AEditValue, const TcxEditSizeProperties& ASizeProperties,
+                      TSize& ASize) override;
+
+private:
+  TcxCustomMemoProperties* Memo() const { return static_cast<TcxCustomMemoProperties*>(Properties); }
 };
 
 class TcxMemoProperties : public TcxCustomMemoProperties {
@@ -131,6 +161,9 @@ protected:
   bool CanReplayKey(char AKey) const override { return AKey != '\r'; }
   void EnterTextWithLookup(const AnsiString& AText) override;
   bool HandleInnerControlMessage(TMessage& Message) override;
+  std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const override {
+    return std::make_unique<TcxCustomMemoViewInfo>();
+  }
   bool UsesScrollBars() const override { return true; }
   void ComputeScrollBarParams() override;
   bool CanResize(Integer& NewWidth, Integer& NewHeight) override;

@@ -4,6 +4,7 @@
 #include "fields/simple/SimpleEditTest.h"
 
 #include <string>
+#include "controls/base/cxGraphics.h"
 #include "platform/win/EditControl.h"
 
 namespace {
@@ -164,4 +165,47 @@ TEST_F(MemoTest, OnlyTheLookAndFeelBarsAreDrawnAndTheyScrollTheText) {
   const COLORREF Corner = D().ScreenPixel(Form->ClientToScreen({E->GetLeft() + VB.Left + 4, E->GetTop() + CH - 4}).X,
                                           Form->ClientToScreen({E->GetLeft() + VB.Left + 4, E->GetTop() + CH - 4}).Y);
   EXPECT_EQ(Corner, ColorToRGB(clBtnFace));
+}
+
+TEST_F(MemoTest, WithoutItsWindowTheTextIsPaintedAsRows) {
+  TcxMemoProperties* P = Memo()->GetProperties();
+  struct TCase {
+    bool WordWrap;
+    const char* Text;
+    int RowsWithInk;  // of the first four rows
+  };
+  const TCase Cases[] = {
+      {true, "one\r\ntwo\r\nthree", 3},
+      {false, "one\r\ntwo\r\nthree", 3},
+      {true, "a long first line that wraps onto the next rows of the cell", 3},
+      {false, "a long first line that wraps onto the next rows of the cell", 1},
+      {true, "", 0},
+  };
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(T.Text);
+    P->SetWordWrap(T.WordWrap);
+    TBitmap B;
+    B.SetSize(120, 80);
+    B.Canvas()->Brush()->SetColor(clWhite);
+    B.Canvas()->FillRect(TRect{0, 0, 120, 80});
+    TcxCanvas C(B.Canvas());
+    std::unique_ptr<TcxCustomEditViewData> D = P->CreateViewData(Memo()->GetStyle(), /*AIsInplace=*/true);
+    std::unique_ptr<TcxCustomEditViewInfo> V = P->CreateViewInfo();
+    V->Font = Memo()->GetStyle()->GetVisibleFont();
+    V->TextColor = clBlack;
+    V->BackgroundColor = clWhite;
+    D->ComputeViewInfo(&C, TRect{0, 0, 120, 80}, TPoint{-1, -1}, 0, TShiftState(), V.get(), false);
+    D->DisplayValueToViewInfo(&C, Variant(AnsiString(T.Text)), V.get());
+    V->DrawOn(&C);
+    C.AssignFont(Memo()->GetStyle()->GetVisibleFont());
+    const int Row = C.TextHeight("Wg");
+    int Inked = 0;
+    for (int R = 0; R < 4; ++R) {
+      bool Ink = false;
+      for (int Y = 1 + R * Row; Y < 1 + (R + 1) * Row && !Ink; ++Y)
+        for (int X = 0; X < 118 && !Ink; ++X) Ink = GetRValue(ColorToRGB(B.Canvas()->GetPixel(X, Y))) < 100;
+      Inked += Ink ? 1 : 0;
+    }
+    EXPECT_EQ(Inked, T.RowsWithInk);
+  }
 }
