@@ -16,6 +16,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/gdi/PngCodec.h"
 #include "platform/rtl/Streams.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Resources.h"
 #include "support/TestFiles.h"
 
@@ -78,7 +79,14 @@ TEST_F(FieldsX11Test, APngFromAnotherProgramIsPastedIntoTheImageEditor) {
   }
   ASSERT_EQ(sxtest::RunStatus(Session->Command("xclip -i -selection clipboard -t image/png fields-x11-picture.png"), 20),
             0);
-  ASSERT_TRUE(Session->WaitForSelection("CLIPBOARD", 5000));
+  // xclip claims the clipboard once it has gone to the background; each
+  // opening reads the other program's content anew.
+  ASSERT_TRUE(PumpUntil([] {
+    if (!OpenClipboard(nullptr)) return false;
+    const bool Has = IsClipboardFormatAvailable(CF_BITMAP);
+    CloseClipboard();
+    return Has;
+  }, 10000));
   ClickIn(Image);
   Session->Chord(XK_Control_L, XK_v);
   ASSERT_TRUE(PumpUntil([&] { return !Image->IsPictureEmpty(); }, 10000));
