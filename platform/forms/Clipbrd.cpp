@@ -1,5 +1,6 @@
 #include "platform/forms/Clipbrd.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -148,8 +149,16 @@ HGLOBAL GlobalCopy(const void* Data, size_t Size) {
   return Mem;
 }
 
+// Hands Data to the clipboard; data the clipboard refuses is freed here.
 void PutData(UINT Format, HANDLE Data) {
-  if (!SetClipboardData(Format, Data)) throw EClipboardException("Cannot set clipboard data");
+  if (SetClipboardData(Format, Data)) return;
+  if (Format == CF_BITMAP)
+    DeleteObject(Data);
+  else if (Format == CF_ENHMETAFILE)
+    DeleteEnhMetaFile(HENHMETAFILE(Data));
+  else
+    GlobalFree(Data);
+  throw EClipboardException("Cannot set clipboard data");
 }
 
 void Put32(AnsiString& S, std::uint32_t V) {
@@ -223,7 +232,13 @@ void TClipboard::Assign(TPersistent* Source) {
     Emf = CopyEnhMetaFileA(Mf->GetHandle(), nullptr);
     Pict = MetafilePictBlock(Mf);
   }
-  Open();
+  try {
+    Open();
+  } catch (...) {
+    if (Bitmap) DeleteObject(Bitmap);
+    if (Emf) DeleteEnhMetaFile(Emf);
+    throw;
+  }
   try {
     Adding();
     PutData(CF_PICTURE(), GlobalCopy(Block.data(), Block.size()));
