@@ -589,6 +589,7 @@ void TcxCustomImage::PictureChanged(TObject*) {
     PostEditValue(false);
   }
   if (!Alive.Alive()) return;
+  if (IsAutoSizeActive() && !IsPictureEmpty()) SetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
   RefreshScrollBars();
   Invalidate();
 }
@@ -874,6 +875,28 @@ void TcxCustomImage::TakeOverOffsets() {
   V->TopOffset = T;
   RefreshStateAtCursor(false);
   Invalidate();
+}
+
+bool TcxCustomImage::CanResize(Integer& NewWidth, Integer& NewHeight) {
+  const bool Result = TcxContainer::CanResize(NewWidth, NewHeight);
+  if (!Result || !IsAutoSizeActive() || ComponentState().Contains(csLoading)) return Result;
+  if (IsPictureEmpty()) {
+    // The family's measuring of an empty value would shrink it to its border.
+    NewWidth = GetWidth();
+    NewHeight = GetHeight();
+    return Result;
+  }
+  TRect Border;
+  GetBorderExtent(Border);
+  NewWidth = FPicture->Width() + Border.Left + Border.Right;
+  NewHeight = FPicture->Height() + Border.Top + Border.Bottom;
+  return Result;
+}
+
+void TcxCustomImage::SetAutoSize(bool Value) {
+  const TRect Before = BoundsRect();
+  TcxCustomEdit::SetAutoSize(Value);
+  if (Value && GetAutoSize() && !IsBeingDestroyed()) SetBoundsRect(Before);
 }
 
 void TcxCustomImage::PropertiesChanged(TObject* Sender) {

@@ -270,6 +270,14 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char& Key) override;
   void Resize() override;
+  // AutoSize follows a picture only (its size and the border around it):
+  // an empty editor keeps its size.
+  bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+
+public:
+  void SetAutoSize(bool Value) override;
+
+protected:
 
 private:
   void PictureChanged(TObject*);

@@ -397,6 +397,23 @@ TEST_F(ImageTest, StretchAndCentrePlaceThePicture) {
   }
 }
 
+TEST_F(ImageTest, AutoSizeFollowsAPictureAndAnEmptyEditorKeepsItsSize) {
+  TcxImage* E = Image();
+  E->SetAutoSize(true);
+  Pump();
+  EXPECT_EQ(E->GetWidth(), 120) << "nothing to size to";
+  EXPECT_EQ(E->GetHeight(), 100);
+  Show(E, 50, 40);
+  const int BorderW = E->GetWidth() - 50, BorderH = E->GetHeight() - 40;
+  EXPECT_GE(BorderW, 0);
+  EXPECT_LE(BorderW, 8);
+  EXPECT_GE(BorderH, 0);
+  EXPECT_LE(BorderH, 8);
+  Show(E, 70, 20);
+  EXPECT_EQ(E->GetWidth(), 70 + BorderW);
+  EXPECT_EQ(E->GetHeight(), 20 + BorderH);
+}
+
 TEST_F(ImageTest, LooksAsReviewed) {
   TcxImage* E = Image();
   const TRect Area{E->GetLeft(), E->GetTop(), E->GetLeft() + E->GetWidth(), E->GetTop() + E->GetHeight()};
