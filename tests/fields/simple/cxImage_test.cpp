@@ -304,6 +304,15 @@ TEST_F(ImageTest, TheMenuEnablesWhatCanBeDone) {
   EXPECT_EQ(GetImageMenuImages()->GetWidth(), 16);
 }
 
+TEST_F(ImageTest, WithoutMenuItemsTheContextMenuIsTheEditorsOwn) {
+  TcxImage* E = Image();
+  Show(E, 4, 4);
+  Props()->GetPopupMenuLayout()->SetMenuItems({});
+  const LRESULT R = SendMessageA(E->Handle(), WM_CONTEXTMENU, WPARAM(E->Handle()), LPARAM(0xFFFFFFFF));
+  EXPECT_EQ(E->BuiltInMenu(), nullptr) << "no built-in menu is made";
+  EXPECT_EQ(R, 0) << "no menu of its own either: the request goes on";
+}
+
 TEST_F(ImageTest, PicturesLoadAndSaveThroughTheDialogs) {
   sxtest::TScratchDir Dir("image");
   const std::string Bmp = Dir / "in.bmp";
