@@ -411,7 +411,9 @@ void TcxImageViewData::ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint
 
 void TcxImageViewData::DisplayValueToViewInfo(TcxCanvas*, const Variant& AValue, TcxCustomEditViewInfo* AViewInfo) {
   auto* V = static_cast<TcxImageViewInfo*>(AViewInfo);
-  if (!V->Picture) V->Picture = V->OwnPicture();
+  // A value is shown in a picture of the view info's own, never in the
+  // editor's (a host paints its cells with the editor's view info class).
+  V->Picture = V->OwnPicture();
   if (VarType(AValue) == varString && !AValue.AsString().empty()) {
     LoadPicture(V->Picture, Image()->GetGraphicClassFor(nullptr, -1, false), AValue);
     if (Image()->GetGraphicTransparency() != gtDefault && !IsEmptyPicture(V->Picture))

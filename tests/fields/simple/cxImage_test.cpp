@@ -423,6 +423,28 @@ TEST_F(ImageTest, AutoSizeFollowsAPictureAndAnEmptyEditorKeepsItsSize) {
   EXPECT_EQ(E->GetHeight(), 20 + BorderH);
 }
 
+TEST_F(ImageTest, AHostPaintsAStoredValueWithoutTheEditor) {
+  TcxImageProperties* P = Props();
+  P->SetStretch(true);
+  TBitmap B;
+  B.SetSize(60, 30);
+  B.Canvas()->Brush()->SetColor(clWhite);
+  B.Canvas()->FillRect(TRect{0, 0, 60, 30});
+  TcxCanvas C(B.Canvas());
+  std::unique_ptr<TcxCustomEditViewData> D = P->CreateViewData(Image()->GetStyle(), /*AIsInplace=*/true);
+  std::unique_ptr<TcxCustomEditViewInfo> V = P->CreateViewInfo();
+  V->BackgroundColor = clWhite;
+  D->DisplayValueToViewInfo(&C, Variant(BitmapValue(20, 20)), V.get());
+  D->ComputeViewInfo(&C, TRect{0, 0, 60, 30}, TPoint{-1, -1}, 0, TShiftState(), V.get(), false);
+  V->DrawOn(&C);
+  // Stretched into the cell's height, centred: red on the left half of
+  // the picture, blue on the right, white beside it.
+  EXPECT_EQ(B.Canvas()->GetPixel(24, 20), clRed);
+  EXPECT_EQ(B.Canvas()->GetPixel(36, 20), clBlue);
+  EXPECT_EQ(B.Canvas()->GetPixel(5, 15), clWhite);
+  EXPECT_TRUE(Image()->IsPictureEmpty()) << "the editor's own picture is left alone";
+}
+
 TEST_F(ImageTest, LooksAsReviewed) {
   TcxImage* E = Image();
   const TRect Area{E->GetLeft(), E->GetTop(), E->GetLeft() + E->GetWidth(), E->GetTop() + E->GetHeight()};
