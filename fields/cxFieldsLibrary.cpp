@@ -7,6 +7,7 @@
 #include "fields/container/cxContainerPopup.h"
 #include "fields/container/cxEditPaintUtils.h"
 #include "fields/groups/cxRadioGroup.h"
+#include "fields/image/cxImage.h"
 #include "fields/dropdown/cxComboBox.h"
 #include "fields/calcedit/cxCalcEdit.h"
 #include "fields/dateedit/cxDateEdit.h"
@@ -49,6 +50,8 @@ const TUnitStep Units[] = {
     {&cxTimeEditInitialization, &cxTimeEditFinalization},
     {&cxCurrencyEditInitialization, &cxCurrencyEditFinalization},
     {&cxHyperLinkEditInitialization, &cxHyperLinkEditFinalization},
+    // The image editor: its graphic classes and menu pictures.
+    {&cxImageInitialization, &cxImageFinalization},
     // The combo box and the popup edit.
     {&cxComboBoxInitialization, &cxComboBoxFinalization},
     {&cxCalcEditInitialization, &cxCalcEditFinalization},
