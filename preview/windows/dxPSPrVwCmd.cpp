@@ -18,6 +18,7 @@
 #include "platform/rtl/VirtualKeys.h"
 #include "preview/control/dxPreVwMargins.h"
 #include "preview/controls/dxfmMnPg.h"
+#include "preview/dialogs/dxPSExtDlgs.h"
 #include "preview/dialogs/dxfmClrPalette.h"
 #include "preview/windows/dxPSPrVw.h"
 #include "preview/windows/dxPSPrVwOpt.h"
@@ -183,34 +184,17 @@ void TCustomdxPSPreviewWindow::SaveReport() {
   UpdateControls();
 }
 
-// The report file dialogs: "Report Files (*.rps)", the stored report's
-// extension added to a name typed without one.
-static void SetUpReportDialog(TOpenDialog& D, unsigned ATitle) {
-  D.SetDefaultExt("rps");
-  D.SetFilter(dxPSLoadStr(64300) + " (*.rps)|*.rps");
-  D.SetTitle(dxPSLoadStr(ATitle));
-}
-
 void TCustomdxPSPreviewWindow::LoadReportFromFile() {
   TBasedxReportLink* L = GetReportLink();
   if (!L) return;
-  TOpenDialog D(nullptr);
-  SetUpReportDialog(D, 64301);
-  TOpenOptions O = D.GetOptions();
-  O.Include(ofPathMustExist);
-  O.Include(ofFileMustExist);
-  D.SetOptions(O);
+  TdxPSOpenReportDialog D(nullptr);
   if (D.Execute()) L->LoadDataFromFile(D.GetFileName());
 }
 
 void TCustomdxPSPreviewWindow::SaveReportToFile() {
   TBasedxReportLink* L = GetReportLink();
   if (!L) return;
-  TSaveDialog D(nullptr);
-  SetUpReportDialog(D, 64302);
-  TOpenOptions O = D.GetOptions();
-  O.Include(ofOverwritePrompt);
-  D.SetOptions(O);
+  TdxPSSaveReportDialog D(nullptr);
   D.SetFileName(L->GetDefaultStorageName());
   if (D.Execute()) L->SaveDataToFile(ChangeFileExt(D.GetFileName(), ".rps"));
 }
