@@ -61,9 +61,9 @@ protected:
       Reap(5000);
     }
   }
-  // The program with "x Print FILE", its current folder the output folder
-  // (where the File Printer's question suggests the file).
-  void Start() {
+  // The program, with "x Print FILE" when WithFile, its current folder the
+  // output folder (where the File Printer's question suggests the file).
+  void Start(bool WithFile = true) {
     const std::string Log = Scratch / "run.log";
     Pid = fork();
     ASSERT_GE(Pid, 0);
@@ -82,8 +82,11 @@ protected:
       setenv("XDG_CONFIG_HOME", (Scratch / "config").c_str(), 1);
       setenv("XDG_RUNTIME_DIR", (Scratch / "runtime").c_str(), 1);
       const std::string Limit = std::to_string(RunSeconds);
-      execl("/usr/bin/timeout", "timeout", "-k", "5", Limit.c_str(), Program.c_str(), "x", "Print",
-            Document.c_str(), (char*)nullptr);
+      if (WithFile)
+        execl("/usr/bin/timeout", "timeout", "-k", "5", Limit.c_str(), Program.c_str(), "x", "Print",
+              Document.c_str(), (char*)nullptr);
+      else
+        execl("/usr/bin/timeout", "timeout", "-k", "5", Limit.c_str(), Program.c_str(), (char*)nullptr);
       _exit(127);
     }
     setpgid(Pid, Pid);
@@ -142,6 +145,36 @@ protected:
     return R;
   }
 
+  // Ctrl+P in the preview W: the print dialog; Enter prints; the File
+  // Printer asks where and Enter takes its suggestion. The PDF's text.
+  std::string PrintFromThePreview(unsigned long W) {
+    int Width = 0, Height = 0;
+    Session->Chord(XK_Control_L, XK_p);
+    const unsigned long Dialog = Focused("Print", W, 30000);
+    EXPECT_NE(Dialog, 0u) << "no print dialog took the focus\n" << Log();
+    if (!Dialog) return {};
+    Size(Dialog, Width, Height);
+    std::vector<std::uint32_t> Px = Session->Grab(Dialog, 0, 0, Width, Height);
+    if (!Px.empty()) WritePng("app-x11-print-dialog.png", Width, Height, Px.data());
+    Session->Tap(XK_Return);
+    const unsigned long Question = Focused("Print to File", Dialog, 30000);
+    EXPECT_NE(Question, 0u) << Log();
+    if (!Question) return {};
+    Session->Tap(XK_Return);
+    if (!WaitUntil([&] { return Pdfs().size() == 1; }, 60000)) {
+      ADD_FAILURE() << "no PDF was written\n" << Log();
+      return {};
+    }
+    const std::string Pdf = Pdfs()[0].string();
+    std::string Info;
+    EXPECT_TRUE(WaitUntil([&] {
+      Info = sxtest::RunCommand("pdfinfo " + sxtest::ShellQuote(Pdf), nullptr, 30);
+      return Info.find("Pages:") != std::string::npos;
+    }, 30000)) << Info;
+    EXPECT_GE(std::atoi(Info.c_str() + Info.find("Pages:") + 6), 1);
+    return sxtest::RunCommand("pdftotext " + sxtest::ShellQuote(Pdf) + " -", nullptr, 30);
+  }
+
   TX11Session* Session = nullptr;
   sxtest::TScratchDir Scratch{"x11-print"};
   fs::path ProgramDir, Program, Document;
@@ -166,27 +199,44 @@ TEST_F(PrintingX11Test, ThePreviewShowsTheSampleAndPrintsItToTheFilePrinter) {
   ASSERT_FALSE(Px.empty());
   WritePng("app-x11-print-preview.png", Width, Height, Px.data());
 
-  // Ctrl+P: the print dialog; Enter prints; the File Printer asks where.
-  Session->Chord(XK_Control_L, XK_p);
-  const unsigned long Dialog = Focused("Print", W, 30000);
-  ASSERT_NE(Dialog, 0u) << "no print dialog took the focus\n" << Log();
-  Size(Dialog, Width, Height);
-  Px = Session->Grab(Dialog, 0, 0, Width, Height);
-  if (!Px.empty()) WritePng("app-x11-print-dialog.png", Width, Height, Px.data());
-  Session->Tap(XK_Return);
-  const unsigned long Question = Focused("Print to File", Dialog, 30000);
-  ASSERT_NE(Question, 0u) << Log();
-  Session->Tap(XK_Return);
-  ASSERT_TRUE(WaitUntil([&] { return Pdfs().size() == 1; }, 60000)) << "no PDF was written\n" << Log();
-  const std::string Pdf = Pdfs()[0].string();
-  std::string Info;
-  ASSERT_TRUE(WaitUntil([&] {
-    Info = sxtest::RunCommand("pdfinfo " + sxtest::ShellQuote(Pdf), nullptr, 30);
-    return Info.find("Pages:") != std::string::npos;
-  }, 30000)) << Info;
-  EXPECT_GE(std::atoi(Info.c_str() + Info.find("Pages:") + 6), 1);
-  const std::string Text = sxtest::RunCommand("pdftotext " + sxtest::ShellQuote(Pdf) + " -", nullptr, 30);
+  const std::string Text = PrintFromThePreview(W);
   EXPECT_NE(Text.find("Sourcelux sample document"), std::string::npos) << Text;
   // The preview is still there; Esc closes it and the program goes on.
   EXPECT_TRUE(Session->Viewable(W));
+}
+
+// A document typed into the program's editor, then Ctrl+Alt+P: the preview
+// shows the typed text, and it prints to the File Printer.
+TEST_F(PrintingX11Test, ATypedDocumentIsPreviewedAndPrinted) {
+  Start(/*WithFile=*/false);
+  const unsigned long Main = Shown("Sourcelux", 40000);
+  ASSERT_NE(Main, 0u) << Log();
+  // A click into the input editor, as a user starts to type.
+  {
+    Window Child;
+    int Rx = 0, Ry = 0;
+    XTranslateCoordinates(Session->Dpy(), Main, DefaultRootWindow(Session->Dpy()), 150, 200, &Rx, &Ry, &Child);
+    Session->Click(Rx, Ry);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  Session->Type("Typed by hand 4711");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int MainWidth = 0, MainHeight = 0;
+  Size(Main, MainWidth, MainHeight);
+  std::vector<std::uint32_t> Typed = Session->Grab(Main, 0, 0, MainWidth, MainHeight);
+  if (!Typed.empty()) WritePng("app-x11-typed-document.png", MainWidth, MainHeight, Typed.data());
+  Session->Key(XK_Control_L, true);
+  Session->Chord(XK_Alt_L, XK_p);
+  Session->Key(XK_Control_L, false);
+  const unsigned long W = Shown("Print Preview", 40000);
+  ASSERT_NE(W, 0u) << "no preview came up; the program said:\n" << Log();
+  int Width = 0, Height = 0;
+  Size(W, Width, Height);
+  EXPECT_TRUE(WaitUntil([&] { return DarkPixels(W, Width / 4, Height / 8, Width / 2, Height / 3) > 20; }, 30000))
+      << "the typed text shows on the page";
+  std::vector<std::uint32_t> Px = Session->Grab(W, 0, 0, Width, Height);
+  ASSERT_FALSE(Px.empty());
+  WritePng("app-x11-typed-preview.png", Width, Height, Px.data());
+  const std::string Text = PrintFromThePreview(W);
+  EXPECT_NE(Text.find("Typed by hand 4711"), std::string::npos) << Text;
 }
