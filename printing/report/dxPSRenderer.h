@@ -113,6 +113,9 @@ public:
   TdxPSReportBrushPool* GetBrushPool() const { return FBrushPool.get(); }
   Integer GetLineThickness() const { return FLineThickness; }
   Integer GetPixelSize() const { return FPixelSize; }
+  // Logical units of one pixel of a glyph drawn at its screen size: on a
+  // printer, a 96-dpi pixel's worth of dots rather than one dot.
+  Integer GetGlyphPixelSize() const { return FGlyphPixelSize; }
   bool IsPrinting() const { return FIsPrinter; }
   HDC GetDC() const { return FDC; }
   TCanvas* GetCanvas() const { return FCanvas; }
@@ -152,6 +155,7 @@ protected:
   Integer FPixelsPerInch = 96;  // LOGPIXELSX of FDC
   Integer FLineThickness = 1;
   Integer FPixelSize = 1;
+  Integer FGlyphPixelSize = 1;
   Integer FZoomFactor = 100;
   bool FIsPrinter = false;
   TColor FBackgroundColor = clWhite;

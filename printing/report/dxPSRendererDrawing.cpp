@@ -74,7 +74,11 @@ void TdxPSReportRenderer::PrepareLineThickness() {
   TPoint P[2] = {{0, 0}, {1, 1}};
   DPtoLP(FDC, P, 2);
   FPixelSize = std::max<Integer>(1, std::abs(P[1].X - P[0].X));
+  FGlyphPixelSize = FPixelSize;
   if (IsPrinterDC(FDC)) {
+    TPoint Inch[2] = {{0, 0}, {GetDeviceCaps(FDC, LOGPIXELSX), 0}};
+    DPtoLP(FDC, Inch, 2);
+    FGlyphPixelSize = std::max<Integer>(1, std::abs(Inch[1].X - Inch[0].X) / 96);
     // Half a printer point.
     FLineThickness = MulDiv(MulDiv(FPixelSize, FPixelsPerInch, 72), 1, 2);
   } else {

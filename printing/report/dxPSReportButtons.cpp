@@ -54,7 +54,7 @@ TdxCustomReportCellCheck::TdxCustomReportCellCheck(TdxReportCell* AParent) : Tdx
 
 Integer TdxCustomReportCellCheck::Pixel() {
   TdxPSReportRenderer* R = GetRenderer();
-  return R ? R->GetPixelSize() : 1;
+  return R ? R->GetGlyphPixelSize() : 1;
 }
 
 void TdxCustomReportCellCheck::SetCheckPos(Integer V) {

@@ -896,6 +896,21 @@ TEST_F(ContainerPictureTest, TheFormPrintsThroughTheFilePrinter) {
   if (const char* D = std::getenv("SX_SHOTS_DIR"); D && *D)
     std::filesystem::copy_file(Dir / "page1.ppm", std::string(D) + "/container-form-pdf.ppm",
                                std::filesystem::copy_options::overwrite_existing);
+  // Check boxes and radio buttons print at their size on the screen, not
+  // as a dot of 13 printer dots.
+  auto Ink = [&](int X0, int Y0, int X1, int Y1) {
+    int N = 0;
+    for (int Y = Y0; Y < Y1; ++Y)
+      for (int X = X0; X < X1; ++X) {
+        const COLORREF C = P.Pixel(X, Y);
+        N += C != CLR_INVALID && GetRValue(C) + GetGValue(C) + GetBValue(C) < 3 * 128;
+      }
+    return N;
+  };
+  // The left edges of the boxes, where a dot-sized box leaves white.
+  EXPECT_GT(Ink(70, 141, 74, 156), 8) << "the checked box of \"Send mail\"";
+  EXPECT_GT(Ink(70, 166, 74, 181), 8) << "the grayed box of \"Grayed\"";
+  EXPECT_GT(Ink(265, 181, 270, 195), 4) << "the chosen radio button of \"Large\"";
   const std::string Text = sxtest::RunCommand("pdftotext -layout " + sxtest::ShellQuote(Pdf) + " -", nullptr, 60);
   for (const char* S : {"Customer card", "Ada Lovelace", "Options", "Send mail", "Large", "A raised panel",
                         "the second line"})
