@@ -2,12 +2,15 @@
 
 #include <iterator>
 #include "fields/base/cxEdit.h"
+#include "fields/blob/cxBlobEdit.h"
 #include "fields/base/cxEditUtils.h"
 #include "fields/container/cxContainer.h"
 #include "fields/container/cxContainerPopup.h"
 #include "fields/container/cxEditPaintUtils.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "fields/dropdown/cxComboBox.h"
+#include "fields/dropdown/cxDropDownEdit.h"
+#include "fields/filters/cxFilterEditHelpers.h"
 #include "fields/masks/cxFormats.h"
 #include "fields/masks/cxMaskEdit.h"
 #include "fields/memo/cxMemo.h"
@@ -25,30 +28,38 @@ struct TUnitStep {
   void (*Init)();
   void (*Done)();
 };
-// The family's units in initialization order; the editor kinds join at the end.
+// The family's units in the order of the program's start-up; the end runs
+// them backwards. Each editor kind registers its properties class in its
+// own line; kinds still to come take their places in this order: image
+// after the combo box, calc edit after the BLOB edit, date edit after the
+// time edit, image combo box and MRU edit after the hyperlink edit.
 const TUnitStep Units[] = {
+    // The container: the scroll-bar lookup, the screen canvas, the
+    // open-popup list and the hooks that close popups.
     {&cxContainerInitialization, &cxContainerFinalization},
-    // The open-popup list and the hooks that close popups.
     {&cxContainerPopupInitialization, &cxContainerPopupFinalization},
+    {&cxValueTypesInitialization, &cxValueTypesFinalization},
     {&cxEditPaintUtilsInitialization, &cxEditPaintUtilsFinalization},
     {&cxEditUtilsInitialization, &cxEditUtilsFinalization},
+    // The editor base: the wheel cursor and the default style controller.
     {&cxEditInitialization, &cxEditFinalization},
-    {&cxValueTypesInitialization, &cxValueTypesFinalization},
     {&cxFormatsInitialization, &cxFormatsFinalization},
-    // The text and masked editors.
+    // The editor kinds.
     {&cxTextEditInitialization, &cxTextEditFinalization},
     {&cxCheckBoxInitialization, &cxCheckBoxFinalization},
     {&cxMaskEditInitialization, &cxMaskEditFinalization},
+    {&cxDropDownEditInitialization, &cxDropDownEditFinalization},
+    {&cxComboBoxInitialization, &cxComboBoxFinalization},
     {&cxMemoInitialization, &cxMemoFinalization},
-    // The spin, time, currency and hyperlink editors.
+    {&cxBlobEditInitialization, &cxBlobEditFinalization},
     {&cxSpinEditInitialization, &cxSpinEditFinalization},
     {&cxTimeEditInitialization, &cxTimeEditFinalization},
     {&cxCurrencyEditInitialization, &cxCurrencyEditFinalization},
     {&cxHyperLinkEditInitialization, &cxHyperLinkEditFinalization},
-    // The combo box and the popup edit.
-    {&cxComboBoxInitialization, &cxComboBoxFinalization},
-    // The radio group measures the radio glyph; the progress bar comes last.
+    // The radio group measures the radio glyph.
     {&cxRadioGroupInitialization, &cxRadioGroupFinalization},
+    {&cxFilterEditHelpersInitialization, &cxFilterEditHelpersFinalization},
+    // Last, the progress bar with its filter helper.
     {&cxProgressBarInitialization, &cxProgressBarFinalization},
 };
 int GStartCount = 0;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include "platform/forms/FormLoader.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "fields/blob/cxBlobEdit.h"
 #include "fields/dropdown/cxComboBox.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "platform/forms/Panels.h"
@@ -119,6 +120,8 @@ void RegisterFieldsDemoClasses() {
                    TcxPopupEditProperties::StaticClass(), TPanel::StaticClass()});
   // The group, radio and progress editors.
   RegisterClasses({TcxRadioGroup::StaticClass(), TcxRadioButton::StaticClass(), TcxProgressBar::StaticClass()});
+  // The BLOB edit.
+  RegisterClasses({TcxBlobEdit::StaticClass(), TcxBlobEditProperties::StaticClass()});
 }
 
 // The text and masked editors of the form.

@@ -1,5 +1,7 @@
 // The group, radio and progress editors on the demonstration form: read
 // from its description, painted, and driven by clicks and keys.
+#include <functional>
+#include "fields/blob/cxBlobEdit.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "fields/progress/cxProgressBar.h"
 #include "fields/FieldsTestSupport.h"
@@ -99,5 +101,83 @@ TEST_F(GroupsDemoTest, EachLookAndFeelKindGivesItsFrameAndButtons) {
     EXPECT_NE(sxtest::PixelAt(Checked, Cx, Cy), sxtest::PixelAt(Other, Cx, Cy));
     sxtest::SaveShot(Form.get(), "fields-demo-groups-kind" + std::to_string(int(C.Kind)));
   }
+}
+}  // namespace
+
+namespace {
+// Every editor of the form takes what a user gives it: typing, a key or a
+// click changes its value. The progress bars take no input and are left
+// out.
+TEST_F(GroupsDemoTest, EveryEditorOnTheFormTakesTypingOrAClick) {
+  Form->SetClientHeight(700);
+  Pump();
+  auto TypeIn = [this](const char* Text) {
+    return [this, Text](TcxCustomEdit* E) {
+      E->SetFocus();
+      Pump();
+      sxtest::Type(Text);
+    };
+  };
+  auto KeyIn = [this](WORD Vk) {
+    return [this, Vk](TcxCustomEdit* E) {
+      E->SetFocus();
+      Pump();
+      sxtest::Key(Vk);
+    };
+  };
+  auto ClickIn = [](int X, int Y) { return [X, Y](TcxCustomEdit* E) { sxtest::ClickAt(E, X, Y); }; };
+  // The BLOB memo: its popup opens on F4, takes a line and keeps it.
+  auto BlobIn = [this](TcxCustomEdit* E) {
+    auto* B = static_cast<TcxCustomBlobEdit*>(E);
+    int Step = 0;
+    D().SetIdleHandler([&] {
+      if (!B->GetDroppedDown()) return true;
+      if (Step == 0) sxtest::Type("blob");
+      if (Step == 1) sxtest::Key(VK_RETURN, true);
+      if (Step++ > 20) B->PopupWindow()->SetModalResult(mrCancel);
+      return true;
+    });
+    B->SetFocus();
+    Pump();
+    sxtest::Key(VK_F4);
+    Pump();
+    D().SetIdleHandler(nullptr);
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(TcxCustomEdit*)> Act;
+  };
+  const TCase Cases[] = {
+      {"TextLeft", TypeIn("ab")},
+      {"TextRight", TypeIn("ab")},
+      {"TextPassword", TypeIn("secret")},
+      {"MaskRegExpr", TypeIn("12")},
+      {"ButtonEdit", TypeIn("xy")},
+      {"SpinEdit", KeyIn(VK_UP)},
+      {"TimeEdit", KeyIn(VK_UP)},
+      {"CurrencyEdit", TypeIn("12")},
+      {"HyperLink", TypeIn("example.org")},
+      {"Memo", TypeIn("line")},
+      {"ComboBox", TypeIn("zz")},
+      {"ComboFixed", KeyIn(VK_DOWN)},
+      {"CheckBox", ClickIn(8, 10)},
+      {"CheckFlat", ClickIn(8, 10)},
+      {"RadioGroup", [](TcxCustomEdit* E) { sxtest::ClickAt(static_cast<TcxRadioGroup*>(E)->RadioButton(3), 20, 8); }},
+      {"BlobMemo", BlobIn},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* E = Get<TcxCustomEdit>(C.Name);
+    if (!E) continue;
+    AdvanceClock(1000);
+    const AnsiString Before = VarToStr(E->GetEditValue());
+    C.Act(E);
+    Pump();
+    // Leaving the editor posts what was typed.
+    Get<TcxCustomEdit>("TextCenter")->SetFocus();
+    Pump();
+    EXPECT_NE(VarToStr(E->GetEditValue()), Before);
+  }
+  sxtest::SaveShot(Form.get(), "fields-demo-all");
 }
 }  // namespace
