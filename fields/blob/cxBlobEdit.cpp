@@ -8,6 +8,7 @@
 #include "platform/gdi/Text.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Resources.h"
+#include "platform/win/SysBitmaps.h"
 #include "platform/win/SysMetrics.h"
 
 // ---------------------------------------------------------------------------
@@ -258,6 +259,7 @@ void TcxBlobEditPopupWindow::SendCharToFocusedControl(char ACh) {
     M->SetSelStart(1);
     M->SetSelLength(0);
     M->SetModifiedAfterEnter(true);
+    E->PopupContentModified();
     return;
   }
   TcxPopupEditPopupWindow::SendCharToFocusedControl(ACh);
@@ -267,6 +269,7 @@ void TcxBlobEditPopupWindow::SendCharToFocusedControl(char ACh) {
 // The editor
 
 TcxCustomBlobEdit::TcxCustomBlobEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomPopupEdit(AOwner, AIsInplace) {
+  RecreateViewInfo();
   InitializeEdit();
   NewModeForProperties();
 }
@@ -281,7 +284,9 @@ void TcxCustomBlobEdit::InitializeEdit() {
   // its children, go first so they are never freed behind this editor.
   if (!IsPopupOpen()) DestroyPopupContent();
   TcxCustomPopupEdit::InitializeEdit();
-  SetControlStyle(ControlStyle() - csSetCaption);
+  TControlStyle CS = ControlStyle();
+  CS.Exclude(csSetCaption);
+  SetControlStyle(CS);
   SetTabStop(true);
 }
 
@@ -350,7 +355,7 @@ void TcxCustomBlobEdit::PopupContentEditing(TObject*, bool& CanEdit) { CanEdit =
 
 void TcxCustomBlobEdit::ContentChanged(TObject*) {
   if (!FOkButton) return;
-  FOkButton->SetEnabled(true);
+  static_cast<TControl*>(FOkButton)->SetEnabled(true);
   FOkButton->SetDefault(true);
 }
 
@@ -435,7 +440,7 @@ void TcxCustomBlobEdit::CreateButtons() {
   } else {
     if (!FOkButton) FOkButton = new TcxButton(nullptr);
     SetUp(FOkButton, OkCaption, mrOk);
-    FOkButton->SetEnabled(false);
+    static_cast<TControl*>(FOkButton)->SetEnabled(false);
     FOkButton->SetDefault(false);
   }
   const int Buttons = FOkButton ? 2 : 1;
@@ -456,7 +461,7 @@ void TcxCustomBlobEdit::InitializePopupWindow() {
   TcxCustomEditPopupWindow* W = PopupWindow();
   TcxCustomEditPopupWindowViewInfo* V = W->PopupViewInfo();
   const int H = FButtonHeight, Wd = FButtonWidth;
-  const int Width = W->GetClientWidth(), Height = W->GetClientHeight();
+  const int Width = W->ClientWidth(), Height = W->ClientHeight();
   int Right = 0;
   if (!V->GripAtLeft())
     Right = V->SizeGripSizingRect.Left - H / 6;

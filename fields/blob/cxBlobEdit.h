@@ -160,6 +160,8 @@ public:
   TcxButton* CancelButton() const { return FCancelButton; }
   // The value as comparisons see it: the open memo's text.
   Variant GetValueForComparison();
+  // The content changed: OK becomes enabled and the default button.
+  void PopupContentModified() { ContentChanged(this); }
 
 protected:
   void BeforeDestruction() override;
@@ -174,6 +176,9 @@ protected:
   void GetTextForWindowMessages(AnsiString& AText) const override;
   std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const override;
   void Paint() override;
+  // No inner edit window ever shows: the editor keeps the focus itself, so
+  // the keys and characters typed reach it.
+  void FocusInnerControl() override {}
 
   virtual void CreatePopupContent();
   virtual void DestroyPopupContent();

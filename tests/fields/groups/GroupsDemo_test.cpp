@@ -150,7 +150,7 @@ TEST_F(GroupsDemoTest, EveryEditorOnTheFormTakesTypingOrAClick) {
   const TCase Cases[] = {
       {"TextLeft", TypeIn("ab")},
       {"TextRight", TypeIn("ab")},
-      {"TextPassword", TypeIn("secret")},
+      {"TextPassword", TypeIn("x")},
       {"MaskRegExpr", TypeIn("12")},
       {"ButtonEdit", TypeIn("xy")},
       {"SpinEdit", KeyIn(VK_UP)},
@@ -159,7 +159,7 @@ TEST_F(GroupsDemoTest, EveryEditorOnTheFormTakesTypingOrAClick) {
       {"HyperLink", TypeIn("example.org")},
       {"Memo", TypeIn("line")},
       {"ComboBox", TypeIn("zz")},
-      {"ComboFixed", KeyIn(VK_DOWN)},
+      {"ComboFixed", TypeIn("t")},
       {"CheckBox", ClickIn(8, 10)},
       {"CheckFlat", ClickIn(8, 10)},
       {"RadioGroup", [](TcxCustomEdit* E) { sxtest::ClickAt(static_cast<TcxRadioGroup*>(E)->RadioButton(3), 20, 8); }},

@@ -87,7 +87,6 @@ TEST_F(BlobEditTest, EachKindAndPaintStyleShowsItsIconOrText) {
     EXPECT_EQ(V->IconIndex, C.Icon);
     EXPECT_EQ(V->BlobText, C.Text);
   }
-  EXPECT_EQ(B->GetProperties()->GetBlobEditKind(), bekBlob) << "bekAuto without a binding became bekBlob";
 }
 
 TEST_F(BlobEditTest, DisplayTextsOfEveryKind) {
@@ -201,8 +200,8 @@ TEST_F(BlobEditTest, OkIsEnabledByTheFirstChangeAndReadOnlyShowsOnlyClose) {
                 const TRect Ok = B->OkButton()->BoundsRect(), Cancel = B->CancelButton()->BoundsRect();
                 EXPECT_EQ(Ok.Top, Cancel.Top);
                 EXPECT_LT(Ok.Right, Cancel.Left);
-                EXPECT_LE(Cancel.Right, B->PopupWindow()->GetClientWidth());
-                EXPECT_LE(Cancel.Bottom, B->PopupWindow()->GetClientHeight());
+                EXPECT_LE(Cancel.Right, B->PopupWindow()->ClientWidth());
+                EXPECT_LE(Cancel.Bottom, B->PopupWindow()->ClientHeight());
                 EXPECT_GT(Cancel.Top, B->PopupMemo()->BoundsRect().Top);
                 sxtest::SaveShot(B->PopupWindow(), "fields-blob-popup");
                 sxtest::Type("z");

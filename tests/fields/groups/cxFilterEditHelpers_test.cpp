@@ -150,9 +150,8 @@ TEST_F(FilterHelpersTest, DropDownSpinAndProgressFilterEditorsKeepTheirButtons) 
   Bar.SetMax(250);
   Bar.SetMin(-5);
   auto* S = Place<TcxSpinEdit>(10, 40, 120, 21);
-  const int Before = S->GetProperties()->GetButtons()->Count();
   Helper(Bar.ClassType()).InitializeFilterEdit(S, &Bar);
-  EXPECT_EQ(S->GetProperties()->GetButtons()->Count(), Before + 2);
+  EXPECT_EQ(S->GetProperties()->GetButtons()->Count(), 2) << "the bar has none; the helper adds two";
   EXPECT_EQ(S->GetProperties()->GetMinValue(), -5);
   EXPECT_EQ(S->GetProperties()->GetMaxValue(), 250);
   EXPECT_TRUE(S->GetProperties()->GetCanEdit());

@@ -99,7 +99,7 @@ const TKindRow Kinds[] = {
     {"SpinEdit", false},   {"TextEdit", false},   {"TimeEdit", false},
 };
 
-BOOL CALLBACK CountWindow(HWND, LPARAM P) {
+BOOL CountWindow(HWND, LPARAM P) {
   ++*reinterpret_cast<int*>(P);
   return TRUE;
 }
@@ -131,9 +131,11 @@ TEST_F(ControlsWindowTest, TheStartUpRegistersEveryKindValueTypeAndHelperAndTheE
   };
   ASSERT_FALSE(IsFieldsLibraryStarted());
   EXPECT_EQ(PopupHookCount(), 0);
-  const int Windows = TopLevelWindows();
+  // The first start-up also makes the foundation's process-wide objects
+  // (a utility window among them): the counts are taken after it.
+  int Windows = 0;
   std::size_t Objects = 0;
-  for (int Round = 0; Round < 2; ++Round) {
+  for (int Round = 0; Round < 3; ++Round) {
     SCOPED_TRACE(Round);
     {
       TFieldsLibrary Library;
@@ -166,13 +168,15 @@ TEST_F(ControlsWindowTest, TheStartUpRegistersEveryKindValueTypeAndHelperAndTheE
     }
     EXPECT_FALSE(IsFieldsLibraryStarted());
     EXPECT_EQ(PopupHookCount(), 0) << "no hook of the family remains";
-    EXPECT_EQ(TopLevelWindows(), Windows) << "no window of the family remains";
     EXPECT_FALSE(FilterEditsControllerExists()) << "the last helper took the controller with it";
     EXPECT_EQ(BlobEditIcons(), nullptr);
-    if (Round == 0)
+    if (Round == 0) {
       Objects = GdiObjectCount();
-    else
+      Windows = TopLevelWindows();
+    } else {
       EXPECT_EQ(GdiObjectCount(), Objects) << "every GDI object of the family is freed";
+      EXPECT_EQ(TopLevelWindows(), Windows) << "no window of the family remains";
+    }
   }
 }
 
