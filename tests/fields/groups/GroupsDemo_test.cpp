@@ -1,6 +1,8 @@
 // The group, radio and progress editors on the demonstration form: read
 // from its description, painted, and driven by clicks and keys.
 #include <functional>
+#include <string>
+#include <vector>
 #include "fields/blob/cxBlobEdit.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "fields/progress/cxProgressBar.h"
@@ -179,5 +181,39 @@ TEST_F(GroupsDemoTest, EveryEditorOnTheFormTakesTypingOrAClick) {
     EXPECT_NE(VarToStr(E->GetEditValue()), Before);
   }
   sxtest::SaveShot(Form.get(), "fields-demo-all");
+}
+}  // namespace
+
+namespace {
+// The whole form in each look-and-feel kind: every editor follows the kind
+// its style is given, and the drop-down buttons of the combo and BLOB
+// editors and the spin buttons look different in each.
+TEST_F(GroupsDemoTest, TheWholeFormTakesEachLookAndFeelKind) {
+  Form->SetClientHeight(700);
+  Pump();
+  const char* Probes[] = {"ComboBox", "BlobMemo", "SpinEdit", "CheckBox"};
+  std::vector<std::vector<COLORREF>> Seen;
+  for (TcxLookAndFeelKind Kind : {lfFlat, lfStandard, lfUltraFlat, lfOffice11}) {
+    SCOPED_TRACE(int(Kind));
+    for (int I = 0; I < Form->ComponentCount(); ++I)
+      if (auto* E = dynamic_cast<TcxCustomEdit*>(Form->Components(I))) E->GetStyle()->GetLookAndFeel()->SetKind(Kind);
+    Pump();
+    Form->Repaint();
+    Pump();
+    std::vector<COLORREF> Pixels;
+    for (const char* Name : Probes) {
+      auto* E = Get<TcxCustomEdit>(Name);
+      ASSERT_NE(E, nullptr);
+      EXPECT_EQ(E->GetStyle()->GetLookAndFeel()->GetKind(), Kind);
+      const TRect B = E->EditViewInfo()->Buttons.empty() ? E->ClientRect() : E->EditViewInfo()->Buttons.at(0)->Bounds;
+      // The button's outer corner and a point just inside it.
+      Pixels.push_back(sxtest::PixelAt(E, B.Left, B.Top));
+      Pixels.push_back(sxtest::PixelAt(E, B.Left + 1, B.Top + 1));
+      Pixels.push_back(sxtest::PixelAt(E, B.Right - 1, B.Bottom - 1));
+    }
+    for (const auto& Other : Seen) EXPECT_NE(Pixels, Other) << "each kind draws its own buttons";
+    Seen.push_back(Pixels);
+    sxtest::SaveShot(Form.get(), "fields-demo-kind" + std::to_string(int(Kind)));
+  }
 }
 }  // namespace
