@@ -319,6 +319,16 @@ void TcxCustomBlobEdit::GetTextForWindowMessages(AnsiString& AText) const {
   if (IsStringValue(GetEditValue())) AText = VarToStr(GetEditValue());
 }
 
+bool TcxCustomBlobEdit::IsTextAcceptable(const AnsiString& AText) {
+  if (ActiveBlobProperties()->GetBlobEditKind() != bekMemo) return false;
+  if (IsPopupOpen()) {
+    if (TcxPopupMemo* M = PopupMemo(); M && !M->ActiveProperties()->GetReadOnly()) M->SetText(AText);
+  } else {
+    SetEditValue(Variant(AText));
+  }
+  return true;
+}
+
 void TcxCustomBlobEdit::RefreshDisplayFromEditValue() {
   if (!HandleAllocated()) return;
   RefreshStateAtCursor(false);

@@ -174,6 +174,8 @@ protected:
   void RefreshDisplayFromEditValue() override;
   void UpdateEditValueFromDisplay() override {}
   void GetTextForWindowMessages(AnsiString& AText) const override;
+  // A window text is a memo's value; the other kinds take none.
+  bool IsTextAcceptable(const AnsiString& AText) override;
   std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const override;
   void Paint() override;
   // No inner edit window ever shows: the editor keeps the focus itself, so

@@ -248,6 +248,20 @@ TEST_F(BlobEditTest, ATypedCharacterWithMemoAutoReplaceOpensTheMemoHoldingJustIt
   EXPECT_EQ(VarToStr(B->GetEditValue()), "k");
 }
 
+TEST_F(BlobEditTest, AWindowTextIsAMemosValueAndNoOtherKinds) {
+  auto* B = Memo(Variant(AnsiString("old")));
+  char Text[] = "new text";
+  EXPECT_EQ(SendMessageA(B->Handle(), WM_SETTEXT, 0, LPARAM(Text)), 1);
+  EXPECT_EQ(VarToStr(B->GetEditValue()), "new text");
+  char Buffer[32] = {};
+  SendMessageA(B->Handle(), WM_GETTEXT, sizeof Buffer, LPARAM(Buffer));
+  EXPECT_STREQ(Buffer, "new text");
+  B->GetProperties()->SetBlobEditKind(bekOle);
+  EXPECT_EQ(SendMessageA(B->Handle(), WM_SETTEXT, 0, LPARAM(Text)), 0);
+  SendMessageA(B->Handle(), WM_GETTEXT, sizeof Buffer, LPARAM(Buffer));
+  EXPECT_STREQ(Buffer, "") << "an OLE value has no text";
+}
+
 TEST_F(BlobEditTest, KindsWithoutAnEditorOpenNothing) {
   auto* B = Place<TcxBlobEdit>(20, 20, 160, 21);
   B->SetEditValue(Variant(AnsiString("raw")));
