@@ -86,7 +86,7 @@ TEST_F(FieldsTest, TheEightBlobIconsLoadAt18By16OnOlive) {
 namespace {
 // The editor kinds in the registry's order. The kinds marked "later" are
 // built elsewhere and register when they join the library: drop a mark as
-// its kind lands, and the test then holds the kind to its place.
+// its kind lands, and the test then also insists that the kind is there.
 struct TKindRow {
   const char* Name;
   bool Later;
@@ -141,10 +141,12 @@ TEST_F(ControlsWindowTest, TheStartUpRegistersEveryKindValueTypeAndHelperAndTheE
       TFieldsLibrary Library;
       EXPECT_EQ(PopupHookCount(), 3);
       std::vector<std::string> Want, Got;
-      for (const TKindRow& K : Kinds)
-        if (!K.Later) Want.push_back(K.Name);
       TcxRegisteredClasses& R = EditPropertiesRegistry();
       for (int I = 0; I < R.ItemCount(); ++I) Got.push_back(R.GetDisplayName(I));
+      // A kind still marked "later" is held to its place once it is there.
+      const std::set<std::string> Present(Got.begin(), Got.end());
+      for (const TKindRow& K : Kinds)
+        if (!K.Later || Present.count(K.Name)) Want.push_back(K.Name);
       EXPECT_EQ(Got, Want) << "alphabetical, whatever the order of registration";
       ASSERT_EQ(GetValueTypeClassList().Count(), 14);
       for (int I = 0; I < 14; ++I) EXPECT_STREQ(GetValueTypeClassList().Items(I)->ClassName(), ValueTypes[I]);
