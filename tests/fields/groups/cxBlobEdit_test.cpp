@@ -262,6 +262,25 @@ TEST_F(BlobEditTest, AWindowTextIsAMemosValueAndNoOtherKinds) {
   EXPECT_STREQ(Buffer, "") << "an OLE value has no text";
 }
 
+TEST_F(BlobEditTest, AnEditorFreedWithItsMemoOpenTakesThePopupAlong) {
+  auto* B = Memo(Variant(AnsiString("v")));
+  B->SetFocus();
+  Pump();
+  bool Freed = false;
+  D().SetIdleHandler([&] {
+    if (!Freed && B->GetDroppedDown()) {
+      Freed = true;
+      delete B;
+    }
+    return true;
+  });
+  Key(VK_F4);
+  Pump();
+  D().SetIdleHandler(nullptr);
+  EXPECT_TRUE(Freed);
+  EXPECT_TRUE(OpenPopups().empty());
+}
+
 TEST_F(BlobEditTest, KindsWithoutAnEditorOpenNothing) {
   auto* B = Place<TcxBlobEdit>(20, 20, 160, 21);
   B->SetEditValue(Variant(AnsiString("raw")));
