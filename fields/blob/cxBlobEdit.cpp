@@ -363,6 +363,20 @@ void TcxCustomBlobEdit::Paint() {
 
 void TcxCustomBlobEdit::PopupContentEditing(TObject*, bool& CanEdit) { CanEdit = CanModifyNow(); }
 
+void TcxCustomBlobEdit::FontModified() {
+  TcxCustomPopupEdit::FontModified();
+  if (IsBeingDestroyed() || !IsPopupOpen() || !ActiveStyle()) return;
+  if (TcxPopupMemo* M = PopupMemo()) M->GetStyle()->SetFont(ActiveStyle()->GetFont());
+  for (TcxButton* B : {FOkButton, FCancelButton})
+    if (B) B->SetFont(ActiveStyle()->GetFont());
+}
+
+void TcxCustomBlobEdit::ColorModified() {
+  TcxCustomPopupEdit::ColorModified();
+  if (IsBeingDestroyed() || !IsPopupOpen() || !ActiveStyle()) return;
+  if (TcxPopupMemo* M = PopupMemo()) M->GetStyle()->SetColor(ActiveStyle()->GetColor());
+}
+
 void TcxCustomBlobEdit::ContentChanged(TObject*) {
   if (!FOkButton) return;
   static_cast<TControl*>(FOkButton)->SetEnabled(true);

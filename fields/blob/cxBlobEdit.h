@@ -181,6 +181,10 @@ protected:
   // No inner edit window ever shows: the editor keeps the focus itself, so
   // the keys and characters typed reach it.
   void FocusInnerControl() override {}
+  // While the popup is open its memo and buttons follow the editor's font,
+  // and the memo its colour.
+  void FontModified() override;
+  void ColorModified() override;
 
   virtual void CreatePopupContent();
   virtual void DestroyPopupContent();
