@@ -4,8 +4,11 @@
 // memo's text.
 #include "fields/blob/cxBlobEdit.h"
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
+#include "controls/ControlsTestSupport.h"
 #include "fields/groups/GroupsTestSupport.h"
 #include "platform/rtl/VirtualKeys.h"
 
@@ -21,6 +24,27 @@ protected:
   TcxBlobEditViewInfo* View(TcxBlobEdit* B) {
     Repaint(B);
     return dynamic_cast<TcxBlobEditViewInfo*>(B->EditViewInfo());
+  }
+  // Compares the window's picture with the golden tests/fixtures/fields/
+  // <Name> at the points. SX_UPDATE_GOLDENS=1 writes the golden instead.
+  void ExpectWindowMatchesGolden(TWinControl* W, const std::string& Name, const std::vector<TPoint>& Points) {
+    TRect R;
+    GetWindowRect(W->Handle(), &R);
+    const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/" + Name;
+    if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
+      ASSERT_TRUE(D().SaveScreenshot(Path, &R));
+      return;
+    }
+    int Width = 0, Height = 0;
+    std::vector<std::uint32_t> Pixels;
+    ASSERT_TRUE(cxtest::ReadPng(Path, Width, Height, Pixels)) << Path;
+    ASSERT_EQ(Width, R.Width());
+    ASSERT_EQ(Height, R.Height());
+    for (const TPoint& P : Points) {
+      const COLORREF C = D().ScreenPixel(R.Left + P.X, R.Top + P.Y);
+      const std::uint32_t Got = (GetRValue(C) << 16) | (GetGValue(C) << 8) | GetBValue(C);
+      EXPECT_EQ(Got, Pixels[size_t(P.Y) * size_t(Width) + size_t(P.X)] & 0xFFFFFF) << Name << " at " << P.X << "," << P.Y;
+    }
   }
   // Opens the popup and runs each step on its own turn of the popup's
   // loop, the input of one step handled before the next. A popup still
@@ -204,6 +228,15 @@ TEST_F(BlobEditTest, OkIsEnabledByTheFirstChangeAndReadOnlyShowsOnlyClose) {
                 EXPECT_LE(Cancel.Bottom, B->PopupWindow()->ClientHeight());
                 EXPECT_GT(Cancel.Top, B->PopupMemo()->BoundsRect().Top);
                 sxtest::SaveShot(B->PopupWindow(), "fields-blob-popup");
+                // The memo, the panel, the disabled OK's caption, Cancel's
+                // caption and frame, the close button and the grip.
+                const TPoint OkAt{(Ok.Left + Ok.Right) / 2, (Ok.Top + Ok.Bottom) / 2},
+                    CancelAt{(Cancel.Left + Cancel.Right) / 2, (Cancel.Top + Cancel.Bottom) / 2};
+                const int H = B->PopupWindow()->GetHeight(), W = B->PopupWindow()->GetWidth();
+                ExpectWindowMatchesGolden(B->PopupWindow(), "blob_popup.png",
+                                          {{20, 20}, {W / 2, H - 12}, OkAt, {OkAt.X - 6, OkAt.Y}, CancelAt,
+                                           {CancelAt.X - 10, CancelAt.Y + 1}, {Cancel.Left, Cancel.Top + 3},
+                                           {8, H - 12}, {W - 4, H - 4}, {W - 6, H - 3}});
                 sxtest::Type("z");
               },
               [&] {
