@@ -8,6 +8,7 @@
 #include "fields/container/cxContainerPopup.h"
 #include "fields/container/cxEditPaintUtils.h"
 #include "fields/groups/cxRadioGroup.h"
+#include "fields/image/cxImage.h"
 #include "fields/dropdown/cxComboBox.h"
 #include "fields/dropdown/cxDropDownEdit.h"
 #include "fields/filters/cxFilterEditHelpers.h"
@@ -30,9 +31,9 @@ struct TUnitStep {
 };
 // The family's units in the order of the program's start-up; the end runs
 // them backwards. Each editor kind registers its properties class in its
-// own line; kinds still to come take their places in this order: image
-// after the combo box, calc edit after the BLOB edit, date edit after the
-// time edit, image combo box and MRU edit after the hyperlink edit.
+// own line; kinds still to come take their places in this order: calc edit
+// after the BLOB edit, date edit after the time edit, image combo box and
+// MRU edit after the hyperlink edit.
 const TUnitStep Units[] = {
     // The container: the scroll-bar lookup, the screen canvas, the
     // open-popup list and the hooks that close popups.
@@ -50,6 +51,8 @@ const TUnitStep Units[] = {
     {&cxMaskEditInitialization, &cxMaskEditFinalization},
     {&cxDropDownEditInitialization, &cxDropDownEditFinalization},
     {&cxComboBoxInitialization, &cxComboBoxFinalization},
+    // The image editor: its graphic classes and menu pictures.
+    {&cxImageInitialization, &cxImageFinalization},
     {&cxMemoInitialization, &cxMemoFinalization},
     {&cxBlobEditInitialization, &cxBlobEditFinalization},
     {&cxSpinEditInitialization, &cxSpinEditFinalization},

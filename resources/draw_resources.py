@@ -993,6 +993,36 @@ def pv_toolbar_sheet():
 
 pv_toolbar_sheet()
 
+
+# The image editor's menu pictures (16 x 16, magenta clear).
+def mi_scissors(d):
+    c = (0, 0, 128)
+    d.ellipse([2, 10, 6, 14], outline=c, width=1); d.ellipse([9, 10, 13, 14], outline=c, width=1)
+    d.line([5, 10, 10, 1], fill=(64, 64, 64)); d.line([10, 10, 5, 1], fill=(64, 64, 64))
+def mi_sheet(d, x, y, fill='white'):
+    d.rectangle([x, y, x + 7, y + 9], fill=fill, outline=(64, 64, 64))
+    for ly in range(y + 2, y + 8, 2):
+        d.line([x + 2, ly, x + 5, ly], fill=(0, 0, 160))
+def mi_copy(d):
+    mi_sheet(d, 1, 1); mi_sheet(d, 7, 5)
+def mi_paste(d):
+    d.rectangle([1, 2, 10, 14], fill=(176, 128, 64), outline=(96, 64, 0))
+    d.rectangle([4, 1, 7, 3], fill=(192, 192, 192), outline=(64, 64, 64))
+    mi_sheet(d, 7, 5)
+def mi_delete(d):
+    c = (200, 0, 0)
+    d.line([3, 3, 12, 12], fill=c, width=2); d.line([3, 12, 12, 3], fill=c, width=2)
+def mi_folder(d):
+    d.polygon([(1, 4), (5, 4), (6, 5), (13, 5), (13, 13), (1, 13)], fill=(240, 200, 64), outline=(128, 96, 0))
+    d.polygon([(3, 7), (15, 7), (13, 13), (1, 13)], fill=(255, 224, 120), outline=(128, 96, 0))
+def mi_disk(d):
+    d.rectangle([1, 1, 14, 14], fill=(32, 64, 160), outline=(0, 0, 64))
+    d.rectangle([4, 2, 11, 6], fill='white'); d.rectangle([4, 9, 11, 14], fill=(192, 192, 192))
+    d.rectangle([9, 3, 10, 5], fill=(32, 64, 160))
+for mi_name, mi_draw in [('CUT', mi_scissors), ('COPY', mi_copy), ('PASTE', mi_paste), ('DELETE', mi_delete),
+                         ('LOAD', mi_folder), ('SAVE', mi_disk)]:
+    glyph('CXMENUIMAGE_' + mi_name, 16, 16, mi_draw)
+
 with open(os.path.join(HERE, 'resources.txt'), 'w') as f:
     f.write('# The program\'s resources: KIND NAME FILE [HOTX HOTY] (cursors have a hot spot).\n'
             '# Bitmaps whose colour is magenta (255,0,255) there are transparent in glyph lists.\n'

@@ -6,6 +6,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Resources.h"
 #include "platform/win/SysBitmaps.h"
@@ -65,6 +66,7 @@ TModalResult BlobPopupKeyResult(Word AKey, TShiftState AShift, bool AAlwaysSaveD
 // Properties
 
 TcxCustomBlobEditProperties::TcxCustomBlobEditProperties(TPersistent* AOwner) : TcxCustomPopupEditProperties(AOwner) {
+  FPictureGraphicClass = GetDefaultGraphicClass();
   SetImmediatePopup(true);
   SetPopupMinWidth(160);
   SetPopupMinHeight(140);
@@ -90,6 +92,10 @@ void TcxCustomBlobEditProperties::Assign(TPersistent* Source) {
       FPictureFilter = S->FPictureFilter;
       FShowExPopupItems = S->FShowExPopupItems;
       FShowPicturePopup = S->FShowPicturePopup;
+      FPictureTransparency = S->FPictureTransparency;
+      FPictureGraphicClass = S->FPictureGraphicClass;
+      OnAssignPicture = S->OnAssignPicture;
+      OnGetGraphicClass = S->OnGetGraphicClass;
     }
   } catch (...) {
     EndUpdate();
@@ -106,6 +112,41 @@ void TcxCustomBlobEditProperties::SetBlobEditKind(TcxBlobEditKind Value) {
     GetButtons()->Button(0)->SetKind(Value == bekMemo || Value == bekPict ? TcxEditButtonKind::bkDown
                                                                           : TcxEditButtonKind::bkEllipsis);
   Changed();
+}
+
+TGraphicClass TcxCustomBlobEditProperties::GetDefaultGraphicClass() const {
+  const std::vector<TGraphicClass>& L = GetImageGraphicClasses();
+  return L.empty() ? nullptr : L.front();
+}
+
+void TcxCustomBlobEditProperties::SetPictureGraphicClass(TGraphicClass Value) {
+  if (FPictureGraphicClass == Value) return;
+  FPictureGraphicClass = Value;
+  Changed();
+}
+
+AnsiString TcxCustomBlobEditProperties::GetPictureGraphicClassName() const {
+  return FPictureGraphicClass ? FPictureGraphicClass->ClassName() : AnsiString();
+}
+
+void TcxCustomBlobEditProperties::SetPictureGraphicClassName(const AnsiString& Value) {
+  if (Value.empty()) {
+    SetPictureGraphicClass(nullptr);
+    return;
+  }
+  if (TGraphicClass C = FindImageGraphicClass(Value)) SetPictureGraphicClass(C);
+}
+
+// An empty class name is never written; this entry records it instead.
+void TcxCustomBlobEditProperties::DefineProperties(TFiler* Filer) {
+  TcxCustomPopupEditProperties::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "IsPictureGraphicClassNameEmpty",
+      [this](TReader* R) {
+        R->ReadBoolean();
+        SetPictureGraphicClass(nullptr);
+      },
+      [](TWriter* W) { W->WriteBoolean(true); }, GetPictureGraphicClassName().empty());
 }
 
 void TcxCustomBlobEditProperties::SetBlobPaintStyle(TcxBlobPaintStyle Value) {
@@ -184,6 +225,9 @@ void TcxBlobEditProperties::Published(TPublished<TcxBlobEditProperties>& P) {
   P.Property("MemoWordWrap", &C::GetMemoWordWrap, &C::SetMemoWordWrap).Default(true);
   P.Property("PictureAutoSize", &C::GetPictureAutoSize, &C::SetPictureAutoSize).Default(true);
   P.Property("PictureFilter", &C::GetPictureFilter, &C::SetPictureFilter);
+  P.Property("PictureGraphicClassName", &C::GetPictureGraphicClassName, &C::SetPictureGraphicClassName)
+      .Stored(&C::IsPictureGraphicClassNameStored);
+  P.Property("PictureTransparency", &C::GetPictureTransparency, &C::SetPictureTransparency).Default(gtDefault);
   P.Property("PopupHeight", &C::GetPopupHeight, &C::SetPopupHeight).Default(200);
   P.Property("PopupWidth", &C::GetPopupWidth, &C::SetPopupWidth).Default(250);
   P.Property("ShowExPopupItems", &C::GetShowExPopupItems, &C::SetShowExPopupItems).Default(true);
@@ -192,6 +236,8 @@ void TcxBlobEditProperties::Published(TPublished<TcxBlobEditProperties>& P) {
   P.Property("OnCloseUp", &C::OnCloseUp, &C::OnCloseUp);
   P.Property("OnInitPopup", &C::OnInitPopup, &C::OnInitPopup);
   P.Property("OnPopup", &C::OnPopup, &C::OnPopup);
+  P.Property("OnAssignPicture", &C::OnAssignPicture, &C::OnAssignPicture);
+  P.Property("OnGetGraphicClass", &C::OnGetGraphicClass, &C::OnGetGraphicClass);
 }
 
 // ---------------------------------------------------------------------------
@@ -251,6 +297,17 @@ void TcxPopupMemo::DoEditKeyDown(Word& Key, TShiftState Shift) {
   TcxMemo::DoEditKeyDown(Key, Shift);
 }
 
+void TcxPopupImage::KeyDown(Word& Key, TShiftState Shift) {
+  if (BlobEdit && Key != 0) {
+    const TModalResult R = BlobPopupKeyResult(Key, Shift, BlobEdit->ActiveBlobProperties()->GetAlwaysSaveData(), true);
+    if (R != mrNone) {
+      if (TcxCustomEditPopupWindow* W = BlobEdit->PopupWindow()) W->SetModalResult(R);
+      Key = 0;
+    }
+  }
+  TcxImage::KeyDown(Key, Shift);
+}
+
 void TcxBlobEditPopupWindow::SendCharToFocusedControl(char ACh) {
   auto* E = dynamic_cast<TcxCustomBlobEdit*>(Edit());
   TcxPopupMemo* M = E ? E->PopupMemo() : nullptr;
@@ -300,7 +357,25 @@ TWinControl* TcxCustomBlobEdit::GetPopupFocusedControl() {
 }
 
 void TcxCustomBlobEdit::GetPopupClientSize(TSize& ASize) {
+  TcxPopupImage* I = PopupImage();
+  if (I && ActiveBlobProperties()->GetPictureAutoSize()) {
+    TGraphic* G = I->GetPicture()->GetGraphic();
+    ASize = G ? TSize{G->GetWidth() + 4, G->GetHeight() + 4} : TSize{4, 4};
+    return;
+  }
   ASize = FContent ? TSize{FContent->GetWidth(), FContent->GetHeight()} : TSize{0, 0};
+}
+
+TGraphicClass TcxCustomBlobEdit::GetGraphicClass(bool APastingFromClipboard) {
+  TcxCustomBlobEditProperties* P = ActiveBlobProperties();
+  TGraphicClass C = P->GetPictureGraphicClass();
+  if (!C && APastingFromClipboard) C = TBitmap::StaticClass();
+  if (OnGetGraphicClass.Assigned()) OnGetGraphicClass(this, APastingFromClipboard, C);
+  return C;
+}
+
+void TcxCustomBlobEdit::ImageGraphicClass(TObject*, bool APastingFromClipboard, TGraphicClass& AGraphicClass) {
+  AGraphicClass = GetGraphicClass(APastingFromClipboard);
 }
 
 Variant TcxCustomBlobEdit::GetValueForComparison() {
@@ -396,9 +471,12 @@ void TcxCustomBlobEdit::DestroyPopupContent() {
 void TcxCustomBlobEdit::CreatePopupContent() {
   TcxCustomBlobEditProperties* P = ActiveBlobProperties();
   P->ResolveAutoKind();
+  if (P->GetBlobEditKind() == bekPict) {
+    CreatePictureContent();
+    return;
+  }
   if (P->GetBlobEditKind() != bekMemo) {
-    // The picture content needs the image editor, which this library does
-    // not have yet; the other kinds edit nothing.
+    // The OLE and raw kinds edit nothing.
     DestroyPopupContent();
     return;
   }
@@ -432,6 +510,42 @@ void TcxCustomBlobEdit::CreatePopupContent() {
   M->GetStyle()->GetLookAndFeel()->SetMaster(PopupControlsLookAndFeel());
   M->GetStyle()->SetFont(ActiveStyle()->GetFont());
   M->GetStyle()->SetColor(ActiveStyle()->GetColor());
+  CreateButtons();
+}
+
+void TcxCustomBlobEdit::CreatePictureContent() {
+  TcxCustomBlobEditProperties* P = ActiveBlobProperties();
+  if (FContent && !dynamic_cast<TcxPopupImage*>(FContent)) DestroyPopupContent();
+  auto* I = static_cast<TcxPopupImage*>(FContent);
+  if (!I) {
+    I = new TcxPopupImage(nullptr);
+    I->BlobEdit = this;
+    I->OnEditing = TEvent<void(TObject*, bool&)>(this, &TcxCustomBlobEdit::PopupContentEditing);
+    I->GetStyle()->SetBorderStyle(TcxContainerBorderStyle::cbsNone);
+    I->GetImageProperties()->OnChange = TNotifyEvent(this, &TcxCustomBlobEdit::ContentChanged);
+    I->OnGetGraphicClass = TcxImageEditGraphicClassEvent(this, &TcxCustomBlobEdit::ImageGraphicClass);
+    FContent = I;
+  }
+  TcxImageProperties* IP = I->GetImageProperties();
+  IP->SetReadOnly(!CanModifyNow());
+  P->SetPopupControl(I);
+  P->SetPopupSysPanelStyle(true);
+  I->SetParent(PopupWindow());
+  IP->SetShowFocusRect(false);
+  IP->SetStretch(true);
+  IP->SetCustomFilter(P->GetPictureFilter());
+  IP->SetGraphicTransparency(P->GetPictureTransparency());
+  TcxPopupMenuItems Items;
+  if (P->GetShowPicturePopup()) {
+    Items = {pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave};
+    if (!P->GetShowExPopupItems()) Items = {pmiCut, pmiCopy, pmiPaste, pmiDelete};
+  }
+  IP->GetPopupMenuLayout()->SetMenuItems(Items);
+  IP->SetGraphicClass(P->GetPictureGraphicClass());
+  I->SetEditValue(GetEditValue());
+  I->SetEditModified(false);
+  I->GetStyle()->GetLookAndFeel()->SetMaster(PopupControlsLookAndFeel());
+  P->SetPopupAutoSize(P->GetPictureAutoSize());
   CreateButtons();
 }
 
@@ -509,11 +623,33 @@ void TcxCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
   try {
     const TModalResult R = PopupWindow() ? PopupWindow()->GetModalResult() : mrNone;
     TcxPopupMemo* M = PopupMemo();
+    TcxPopupImage* I = PopupImage();
     const bool Save = R == mrOk || (R != mrCancel && ActiveBlobProperties()->GetAlwaysSaveData());
-    if (M && M->GetModified() && Save && DoEditing()) {
-      SetEditValue(Variant(M->GetText()));
+    if (FContent && FContent->GetModified() && Save && DoEditing()) {
+      if (M) {
+        SetEditValue(Variant(M->GetText()));
+      } else if (I) {
+        // The picture as the user left it (the image applies it to its own
+        // value only when posting).
+        SetEditValue(I->IsPictureEmpty() ? Null() : Variant(PictureToString(I->GetPicture())));
+      }
       if (!Alive.Alive()) return;
       SetModifiedAfterEnter(true);
+      if (I) {
+        // The handlers see the picture as it was saved; what they do to it
+        // changes neither the value nor the modified flags.
+        const bool Modified = GetModified(), After = GetModifiedAfterEnter();
+        TcxCustomBlobEditProperties* Own = static_cast<TcxCustomBlobEditProperties*>(GetProperties());
+        if (Own->OnAssignPicture.Assigned()) Own->OnAssignPicture(this, I->GetPicture());
+        if (!Alive.Alive()) return;
+        if (TcxEditRepositoryItem* Item = GetRepositoryItem())
+          if (auto* RP = dynamic_cast<TcxCustomBlobEditProperties*>(Item->GetProperties());
+              RP && RP->OnAssignPicture.Assigned())
+            RP->OnAssignPicture(this, I->GetPicture());
+        if (!Alive.Alive()) return;
+        SetEditModified(Modified);
+        if (After) SetModifiedAfterEnter(true);
+      }
       if (ActiveProperties()->ImmediatePost && IsInEditMode() && ValidateEdit(true)) PostEditValue(false);
     }
     if (Alive.Alive()) TcxCustomPopupEdit::PopupWindowClosed(Sender);

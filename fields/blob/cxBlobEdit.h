@@ -1,7 +1,8 @@
 // cxBlobEdit.h — the BLOB edit: a large value (a memo text, a picture, an
 // OLE object or other raw data) shown compactly as an icon or a short
 // text, and edited in a popup: a memo with OK and Cancel (or Close)
-// buttons in the popup's system panel. The editor has no inner edit
+// buttons in the popup's system panel, or a picture in an image editor
+// with the same buttons. The editor has no inner edit
 // window; it paints what it shows itself.
 //
 // Ownership: the editor owns the popup content and the two buttons (made
@@ -11,6 +12,7 @@
 #include <memory>
 #include "fields/buttons/cxButtons.h"
 #include "fields/dropdown/cxComboBox.h"
+#include "fields/image/cxImage.h"
 #include "fields/memo/cxMemo.h"
 #include "fields/text/cxTextEditView.h"
 #include "platform/gdi/ImageList.h"
@@ -64,6 +66,20 @@ public:
   void SetShowExPopupItems(bool V) { FShowExPopupItems = V; }
   bool GetShowPicturePopup() const { return FShowPicturePopup; }
   void SetShowPicturePopup(bool V) { FShowPicturePopup = V; }
+  TcxImageTransparency GetPictureTransparency() const { return FPictureTransparency; }
+  void SetPictureTransparency(TcxImageTransparency V) { FPictureTransparency = V; }
+  // The class a picture value is read as; nil reads none.
+  TGraphicClass GetPictureGraphicClass() const { return FPictureGraphicClass; }
+  void SetPictureGraphicClass(TGraphicClass Value);
+  // By name among the image editor's classes; an unknown name changes
+  // nothing, an empty one clears the class.
+  AnsiString GetPictureGraphicClassName() const;
+  void SetPictureGraphicClassName(const AnsiString& Value);
+  bool IsPictureGraphicClassNameStored() const { return FPictureGraphicClass != GetDefaultGraphicClass(); }
+  // The image editor's first class, nil when it has none.
+  virtual TGraphicClass GetDefaultGraphicClass() const;
+  TcxImageAssignPictureEvent OnAssignPicture;
+  TcxImageGraphicClassEvent OnGetGraphicClass;
 
   // bekAuto becomes the kind the data binding reports (bekBlob without
   // one); a binding that cannot tell a BLOB kind leaves it.
@@ -97,6 +113,11 @@ private:
   AnsiString FPictureFilter;
   bool FShowExPopupItems = true;
   bool FShowPicturePopup = true;
+  TcxImageTransparency FPictureTransparency = gtDefault;
+  TGraphicClass FPictureGraphicClass = nullptr;
+
+protected:
+  void DefineProperties(TFiler* Filer) override;
 };
 
 class TcxBlobEditProperties : public TcxCustomBlobEditProperties {
@@ -132,6 +153,17 @@ protected:
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
 };
 
+// The image editor in the popup: every closing key closes, Enter too.
+class TcxPopupImage : public TcxImage {
+  SX_CLASS(TcxPopupImage, TcxImage)
+public:
+  explicit TcxPopupImage(TComponent* AOwner) : TcxImage(AOwner) {}
+  TcxCustomBlobEdit* BlobEdit = nullptr;
+
+protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+};
+
 class TcxBlobEditPopupWindow : public TcxPopupEditPopupWindow {
   SX_CLASS(TcxBlobEditPopupWindow, TcxPopupEditPopupWindow)
 public:
@@ -156,6 +188,12 @@ public:
   // The popup's parts while it is set up; nil otherwise.
   TcxCustomEdit* PopupContent() const { return FContent; }
   TcxPopupMemo* PopupMemo() const { return dynamic_cast<TcxPopupMemo*>(FContent); }
+  TcxPopupImage* PopupImage() const { return dynamic_cast<TcxPopupImage*>(FContent); }
+  // The class a picture is read or pasted as: the properties' class, a
+  // bitmap for a paste without one, then what the handler says.
+  TGraphicClass GetGraphicClass(bool APastingFromClipboard = false);
+  // The editor's own say on the class (after the properties').
+  TcxImageEditGraphicClassEvent OnGetGraphicClass;
   TcxButton* OkButton() const { return FOkButton; }
   TcxButton* CancelButton() const { return FCancelButton; }
   // The value as comparisons see it: the open memo's text.
@@ -192,6 +230,8 @@ protected:
 
 private:
   void ContentChanged(TObject* Sender);
+  void ImageGraphicClass(TObject* Sender, bool APastingFromClipboard, TGraphicClass& AGraphicClass);
+  void CreatePictureContent();
   void CreateButtons();
   TcxCustomEdit* FContent = nullptr;  // owned
   TcxButton* FOkButton = nullptr;     // owned

@@ -438,6 +438,10 @@ protected:
   bool MayFocusOnClick() const override;
   bool WantsTabStop() const override;
   TRect GetContentBounds() const override { return FViewInfo->ClientRect; }
+  // A kind that scrolls shows its bars inside the client rectangle, along
+  // its bottom and right edges, within the border.
+  TRect GetHScrollBarRect() const override;
+  TRect GetVScrollBarRect() const override;
   void ColorModified() override;
   void CursorModified() override;
   void FocusModified() override;

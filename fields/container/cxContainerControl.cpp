@@ -328,6 +328,20 @@ void TcxContainer::ComputeViewState(TPoint P, bool AHotTrackAllowed) {
   }
 }
 
+TRect TcxContainer::GetHScrollBarRect() const {
+  const TRect C = FViewInfo->ClientRect;
+  const int H = HScrollBar() ? HScrollBar()->GetHeight() : 0;
+  const int W = VScrollBarShown() ? VScrollBar()->GetWidth() : 0;
+  return TRect{C.Left, C.Bottom - H, C.Right - W, C.Bottom};
+}
+
+TRect TcxContainer::GetVScrollBarRect() const {
+  const TRect C = FViewInfo->ClientRect;
+  const int W = VScrollBar() ? VScrollBar()->GetWidth() : 0;
+  const int H = HScrollBarShown() ? HScrollBar()->GetHeight() : 0;
+  return TRect{C.Right - W, C.Top, C.Right, C.Bottom - H};
+}
+
 TRect TcxContainer::GetRegionBounds() const {
   TRect M;
   GetBorderExtent(M);

@@ -2,7 +2,15 @@
 
 #include <algorithm>
 #include "fields/base/cxEditConsts.h"
+#include "controls/base/cxGraphics.h"
+#include "platform/forms/ScrollBar.h"
+#include "platform/gdi/DcApi.h"
 #include "platform/gdi/Rects.h"
+#include "platform/rtl/AnsiStrings.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/ScrollBars.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/Window.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/EditControl.h"
 #include "platform/win/Input.h"
@@ -24,6 +32,72 @@ AnsiString NormalizeReplacedLineBreaks(const AnsiString& AText) {
     R += AText[I];
   }
   return R;
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+std::vector<AnsiString> TcxMemoLines::Split() const {
+  std::vector<AnsiString> L;
+  const AnsiString T = FMemo->GetText();
+  size_t Pos = 0;
+  while (Pos < T.size()) {
+    const size_t End = T.find_first_of("\r\n", Pos);
+    if (End == AnsiString::npos) {
+      L.push_back(T.substr(Pos));
+      break;
+    }
+    L.push_back(T.substr(Pos, End - Pos));
+    Pos = End + ((T[End] == '\r' && End + 1 < T.size() && T[End + 1] == '\n') ? 2 : 1);
+  }
+  return L;
+}
+
+void TcxMemoLines::Join(const std::vector<AnsiString>& ALines) {
+  AnsiString T;
+  for (size_t I = 0; I < ALines.size(); ++I) {
+    if (I) T += "\r\n";
+    T += ALines[I];
+  }
+  FMemo->SetText(T);
+}
+
+AnsiString TcxMemoLines::Get(Integer Index) const {
+  const auto L = Split();
+  if (Index < 0 || Index >= Integer(L.size())) IndexError(Index);
+  return L[size_t(Index)];
+}
+
+void TcxMemoLines::Put(Integer Index, const AnsiString& S) {
+  auto L = Split();
+  if (Index < 0 || Index >= Integer(L.size())) IndexError(Index);
+  L[size_t(Index)] = S;
+  Join(L);
+}
+
+void TcxMemoLines::Insert(Integer Index, const AnsiString& S) {
+  auto L = Split();
+  if (Index < 0 || Index > Integer(L.size())) IndexError(Index);
+  L.insert(L.begin() + Index, S);
+  Join(L);
+}
+
+void TcxMemoLines::Delete(Integer Index) {
+  auto L = Split();
+  if (Index < 0 || Index >= Integer(L.size())) IndexError(Index);
+  L.erase(L.begin() + Index);
+  Join(L);
+}
+
+void TcxMemoLines::Clear() { FMemo->SetText(""); }
+
+AnsiString TcxMemoLines::GetTextStr() const { return FMemo->GetText(); }
+
+void TcxMemoLines::SetTextStr(const AnsiString& Value) {
+  AnsiString T = AdjustLineBreaks(Value);
+  // The list's text ends every line; the memo's last line has no break.
+  if (T.size() >= 2 && T.compare(T.size() - 2, 2, "\r\n") == 0) T.resize(T.size() - 2);
+  FMemo->SetText(T);
 }
 
 // ---------------------------------------------------------------------------
@@ -58,6 +132,73 @@ AnsiString TcxCustomMemoProperties::GetDisplayText(const Variant& AEditValue, bo
   return T.substr(0, std::min(End, T.size()));
 }
 
+std::unique_ptr<TcxCustomEditViewData> TcxCustomMemoProperties::CreateViewData(TcxCustomEditStyle* AStyle,
+                                                                               bool AIsInplace, bool AEmptyDisplay) {
+  auto D = std::make_unique<TcxCustomMemoViewData>(this, AStyle, AIsInplace);
+  D->FormatsByProvider = UsesProviderDisplayFormat();
+  D->EmptyDisplay = AEmptyDisplay;
+  return D;
+}
+
+std::unique_ptr<TcxCustomEditViewInfo> TcxCustomMemoProperties::CreateViewInfo() const {
+  return std::make_unique<TcxCustomMemoViewInfo>();
+}
+
+// ---------------------------------------------------------------------------
+// View data and view info
+
+DWORD TcxCustomMemoViewData::GetDrawTextFlags() const {
+  TcxCustomMemoProperties* P = Memo();
+  const bool HorzBar = P->GetScrollBars() == ssHorizontal || P->GetScrollBars() == ssBoth;
+  DWORD F = P->GetWordWrap() && !HorzBar ? DWORD(tlfWordWrap | tlfWholeRows | tlfBreakLongWords) : DWORD(tlfWholeRows);
+  const TAlignment H = P->GetAlignment()->GetHorz();
+  F |= H == taRightJustify ? DWORD(tlfRight) : H == taCenter ? DWORD(tlfHCenter) : DWORD(0);
+  return F | tlfExpandTabs | tlfClampLeft;
+}
+
+int TcxCustomMemoViewData::GetMaxLineCount() const {
+  const int N = Memo()->GetVisibleLineCount();
+  return N > 0 ? N : TcxCustomTextEditViewData::GetMaxLineCount();
+}
+
+void TcxCustomMemoViewData::ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint P, int AButton,
+                                            TShiftState AShift, TcxCustomEditViewInfo* AViewInfo,
+                                            bool AIsMouseEvent) {
+  TcxCustomTextEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  auto* V = dynamic_cast<TcxCustomMemoViewInfo*>(AViewInfo);
+  if (!V) return;
+  V->MemoTextFlags = GetDrawTextFlags();
+  // Text margins: one pixel, three below outside a host.
+  V->TextRect = V->ClientRect;
+  InflateRect(&V->TextRect, -1, -1);
+  if (!IsInplace) V->TextRect.Bottom -= 2;
+}
+
+void TcxCustomMemoViewData::GetContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                           const TcxEditSizeProperties& ASizeProperties, TSize& ASize) {
+  AnsiString Text;
+  try {
+    EditValueToDisplayText(AEditValue, Text);
+  } catch (EConvertError&) {
+  }
+  MeasureEditText(ACanvas, this, Text, ASize, ASizeProperties, Memo()->GetVisibleLineCount(), GetDrawTextFlags(),
+                  true);
+}
+
+void TcxCustomMemoViewInfo::DrawText(TcxCanvas* ACanvas) {
+  if (Text.empty()) return;
+  if (Font) ACanvas->AssignFont(Font);
+  ACanvas->GetFont()->SetColor(TextColor);
+  ACanvas->GetBrush()->SetStyle(bsClear);
+  TRect R = TextRect;
+  HDC DC = ACanvas->GetDC();
+  const int Saved = SaveDC(DC);
+  ACanvas->IntersectClipRect(TextRect);
+  DrawCanvasLayoutText(ACanvas->Canvas(), Text, R, MemoTextFlags);
+  RestoreDC(DC, Saved);
+  ACanvas->GetBrush()->SetStyle(bsSolid);
+}
+
 void TcxMemoProperties::Published(TPublished<TcxMemoProperties>& P) {
   using C = TcxMemoProperties;
   P.Property("AutoSelect", &C::AutoSelect, &C::AutoSelect).Default(false);
@@ -87,13 +228,40 @@ void TcxCustomInnerMemo::CreateParams(TCreateParams& Params) {
   TcxCustomInnerTextEdit::CreateParams(Params);
   Params.Style |= ES_MULTILINE | ES_AUTOVSCROLL;
   TcxCustomMemoProperties* P = MemoProperties();
+  // The window keeps the scroll state; the memo draws the bars.
+  const TScrollStyle Bars = P ? P->GetScrollBars() : ssNone;
+  if (Bars == ssVertical || Bars == ssBoth) Params.Style |= WS_VSCROLL;
+  if (Bars == ssHorizontal || Bars == ssBoth) Params.Style |= WS_HSCROLL;
   const bool Wrap = !P || (P->GetWordWrap() && P->GetScrollBars() != ssHorizontal && P->GetScrollBars() != ssBoth);
   if (Wrap) Params.Style &= ~DWORD(ES_AUTOHSCROLL);
   if (!P || P->GetWantReturns()) Params.Style |= ES_WANTRETURN;
 }
 
 void TcxCustomInnerMemo::Dispatch(TMessage& Message) {
+  auto* Owner = dynamic_cast<TcxCustomMemo*>(OwnerEdit());
   switch (Message.Msg) {
+    case WM_NCPAINT: {
+      // The window's own bars stay unpainted: the memo's lie over them.
+      const LONG Style = GetWindowLongA(Handle(), GWL_STYLE);
+      if (Style & (WS_HSCROLL | WS_VSCROLL)) {
+        SetWindowLongA(Handle(), GWL_STYLE, Style & ~LONG(WS_HSCROLL | WS_VSCROLL));
+        TcxCustomInnerTextEdit::Dispatch(Message);
+        SetWindowLongA(Handle(), GWL_STYLE, Style);
+        return;
+      }
+      break;
+    }
+    case CN_COMMAND: {
+      const WORD Code = HIWORD(Message.WParam);
+      TcxCustomInnerTextEdit::Dispatch(Message);
+      if (Owner && (Code == EN_VSCROLL || Code == EN_HSCROLL || Code == EN_CHANGE)) Owner->SyncScrollBars();
+      return;
+    }
+    case WM_SIZE:
+    case WM_SETFONT:
+      TcxCustomInnerTextEdit::Dispatch(Message);
+      if (Owner) Owner->SyncScrollBars();
+      return;
     case EM_REPLACESEL:
       if (Message.LParam) {
         const AnsiString Text = NormalizeReplacedLineBreaks(reinterpret_cast<const char*>(Message.LParam));
@@ -112,7 +280,8 @@ void TcxCustomInnerMemo::Dispatch(TMessage& Message) {
 // ---------------------------------------------------------------------------
 // The memo
 
-TcxCustomMemo::TcxCustomMemo(TComponent* AOwner, bool AIsInplace) : TcxCustomTextEdit(AOwner, AIsInplace) {
+TcxCustomMemo::TcxCustomMemo(TComponent* AOwner, bool AIsInplace)
+    : TcxCustomTextEdit(AOwner, AIsInplace), FLines(std::make_unique<TcxMemoLines>(this)) {
   InitializeEdit();
   // The memo keeps the height it is given (no sizing to a line count yet).
   SetAutoSize(false);
@@ -166,6 +335,7 @@ void TcxCustomMemo::EnterTextWithLookup(const AnsiString& AText) {
 
 void TcxCustomMemo::PropertiesChanged(TObject* Sender) {
   TcxCustomMemoProperties* P = MemoProperties();
+  SetScrollBars(P->GetScrollBars());
   // The window's style holds the wrap and Enter settings: a change makes it anew.
   if (InnerTextEdit() && InnerTextEdit()->HandleAllocated() &&
       (P->GetScrollBars() != FWindowScrollBars || P->GetWordWrap() != FWindowWordWrap ||
@@ -175,6 +345,86 @@ void TcxCustomMemo::PropertiesChanged(TObject* Sender) {
   FWindowWordWrap = P->GetWordWrap();
   FWindowWantReturns = P->GetWantReturns();
   TcxCustomTextEdit::PropertiesChanged(Sender);
+  if (IsBeingDestroyed()) return;
+  // A visible line count sizes the memo.
+  if (P->GetVisibleLineCount() > 0 && !IsInplace()) SetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
+  SyncScrollBars();
+}
+
+int TcxCustomMemo::GetVisibleLinesHeight() {
+  TcxCustomMemoProperties* P = MemoProperties();
+  if (!P || P->GetVisibleLineCount() <= 0) return 0;
+  TcxCanvas* C = GetContainerScreenCanvas();
+  if (!C) return 0;
+  C->AssignFont(ActiveStyle()->GetVisibleFont());
+  const int Row = C->TextHeight("Wg");
+  TRect Border;
+  GetBorderExtent(Border);
+  int H = P->GetVisibleLineCount() * Row + Border.Top + Border.Bottom + 4;
+  if (P->GetScrollBars() == ssHorizontal || P->GetScrollBars() == ssBoth) H += GetSystemMetrics(SM_CYHSCROLL);
+  return H;
+}
+
+bool TcxCustomMemo::CanResize(Integer& NewWidth, Integer& NewHeight) {
+  const bool Result = TcxCustomTextEdit::CanResize(NewWidth, NewHeight);
+  if (Result && !IsInplace() && !ComponentState().Contains(csLoading))
+    if (const int H = GetVisibleLinesHeight()) NewHeight = H;
+  return Result;
+}
+
+void TcxCustomMemo::Resize() {
+  TcxCustomTextEdit::Resize();
+  SyncScrollBars();
+}
+
+void TcxCustomMemo::SyncScrollBars() {
+  if (IsBeingDestroyed() || !HandleAllocated()) return;
+  RefreshScrollBars();
+}
+
+void TcxCustomMemo::ComputeScrollBarParams() {
+  HWND W = InnerTextEdit() && InnerTextEdit()->HandleAllocated() ? InnerTextEdit()->Handle() : nullptr;
+  const TScrollStyle Bars = MemoProperties()->GetScrollBars();
+  for (TScrollBarKind Kind : {sbHorizontal, sbVertical}) {
+    const bool Wanted = Bars == ssBoth || (Kind == sbHorizontal ? Bars == ssHorizontal : Bars == ssVertical);
+    SCROLLINFO Si{};
+    Si.cbSize = sizeof(Si);
+    Si.fMask = SIF_ALL;
+    if (!Wanted || !W || !GetScrollInfo(W, Kind == sbHorizontal ? SB_HORZ : SB_VERT, &Si)) {
+      SetScrollBarParams(Kind, 0, -1, 1, 0, 0, Wanted, true);
+      continue;
+    }
+    // Shown always, disabled while there is nothing to scroll, as the
+    // window's own bars would be.
+    SetScrollBarParams(Kind, Si.nMin, Si.nMax, 1, Integer(Si.nPage), Si.nPos, true, false);
+  }
+}
+
+void TcxCustomMemo::ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) {
+  if (!InnerTextEdit() || !InnerTextEdit()->HandleAllocated()) return;
+  HWND W = InnerTextEdit()->Handle();
+  const int Bar = AKind == sbHorizontal ? SB_HORZ : SB_VERT;
+  const bool Thumb = ACode == scTrack || ACode == scPosition;
+  if (AKind == sbVertical && (ACode == scLineUp || ACode == scLineDown)) {
+    SendMessageA(W, EM_LINESCROLL, 0, ACode == scLineUp ? -1 : 1);
+  } else if (AKind == sbVertical && Thumb) {
+    SendMessageA(W, EM_LINESCROLL, 0, APosition - GetScrollPos(W, SB_VERT));
+  } else if (Thumb) {
+    // The window reads a thumb position from its own bar: step there.
+    const int Target = APosition;
+    for (int Guard = 0; Guard < 100000; ++Guard) {
+      const int Now = GetScrollPos(W, SB_HORZ);
+      if (Now == Target) break;
+      InnerEdit()->CallDefWndProc(WM_HSCROLL, Now < Target ? SB_LINERIGHT : SB_LINELEFT, 0);
+      if (GetScrollPos(W, SB_HORZ) == Now) break;
+      if ((Now < Target) != (GetScrollPos(W, SB_HORZ) < Target)) break;
+    }
+  } else {
+    InnerEdit()->CallDefWndProc(AKind == sbHorizontal ? WM_HSCROLL : WM_VSCROLL,
+                                MAKEWPARAM(WORD(ACode), WORD(APosition)), 0);
+  }
+  APosition = GetScrollPos(W, Bar);
+  SyncScrollBars();
 }
 
 TcxMemo::TcxMemo(TComponent* AOwner, bool AIsInplace) : TcxCustomMemo(AOwner, AIsInplace) { InitializeEdit(); }
@@ -182,6 +432,8 @@ TcxMemo::TcxMemo(TComponent* AOwner, bool AIsInplace) : TcxCustomMemo(AOwner, AI
 void TcxMemo::Published(TPublished<TcxMemo>& P) {
   using C = TcxMemo;
   P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
+  // The text is stored once, as Text; Lines are read too.
+  P.Property("Lines", &C::GetLines, &C::SetLines).Stored(&C::IsLinesStored);
   P.Property("Properties", &C::GetProperties, &C::SetProperties);
   P.Property("Style", &C::GetStyle, &C::SetStyle);
   P.Property("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);

@@ -5,8 +5,16 @@
 // Pasted text is entered as the EDIT control takes it, with every line
 // feed that a carriage return follows (a reversed line break) made into
 // two line breaks, and cut to MaxLength.
+//
+// Scroll bars: the EDIT window keeps its scroll state (its own bars are
+// never painted); the memo shows the look-and-feel bars of the control
+// base over them and keeps them in step. A VisibleLineCount above 0 makes
+// a stand-alone memo exactly that many rows high.
 #pragma once
+#include <memory>
+#include <vector>
 #include "fields/text/cxTextEdit.h"
+#include "fields/text/cxTextEditView.h"
 #include "platform/forms/StdCtrls.h"
 
 class TcxCustomMemoProperties : public TcxCustomTextEditProperties {
@@ -30,6 +38,10 @@ public:
   // The first line of a value, at most 250 characters, unless the whole
   // text is asked for.
   AnsiString GetDisplayText(const Variant& AEditValue, bool AFullText = false) const;
+  // Measured and painted as rows (a host's cell, the editor unfocused).
+  std::unique_ptr<TcxCustomEditViewData> CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                                        bool AEmptyDisplay = false) override;
+  std::unique_ptr<TcxCustomEditViewInfo> CreateViewInfo() const override;
 
 private:
   template <class T>
@@ -45,6 +57,31 @@ private:
   bool FWordWrap = true;
 };
 
+// A memo's text drawn as rows: wrapped at the text rectangle's width with
+// WordWrap and no horizontal bar, else only at its line breaks; always in
+// the view info's text colour.
+class TcxCustomMemoViewInfo : public TcxCustomTextEditViewInfo {
+public:
+  void DrawText(TcxCanvas* ACanvas) override;
+  DWORD MemoTextFlags = 0;
+};
+
+class TcxCustomMemoViewData : public TcxCustomTextEditViewData {
+public:
+  using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+  DWORD GetDrawTextFlags() const override;
+  // VisibleLineCount when above 0.
+  int GetMaxLineCount() const override;
+  void ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint P, int AButton, TShiftState AShift,
+                       TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  // The text as rows: exactly VisibleLineCount rows high when it is set.
+  void GetContentSize(TcxCanvas* ACanvas, const Variant& AEditValue, const TcxEditSizeProperties& ASizeProperties,
+                      TSize& ASize) override;
+
+private:
+  TcxCustomMemoProperties* Memo() const { return static_cast<TcxCustomMemoProperties*>(Properties); }
+};
+
 class TcxMemoProperties : public TcxCustomMemoProperties {
   SX_CLASS(TcxMemoProperties, TcxCustomMemoProperties)
 public:
@@ -57,6 +94,27 @@ public:
 AnsiString NormalizeReplacedLineBreaks(const AnsiString& AText);
 
 class TcxCustomMemo;
+
+// The hard lines of a memo's text (CR LF, CR or LF end one); a change sets
+// the text as a value from code.
+class TcxMemoLines : public TStrings {
+  SX_CLASS(TcxMemoLines, TStrings)
+public:
+  explicit TcxMemoLines(TcxCustomMemo* AMemo = nullptr) : FMemo(AMemo) {}
+  Integer GetCount() const override { return Integer(Split().size()); }
+  AnsiString Get(Integer Index) const override;
+  void Put(Integer Index, const AnsiString& S) override;
+  void Insert(Integer Index, const AnsiString& S) override;
+  void Delete(Integer Index) override;
+  void Clear() override;
+  AnsiString GetTextStr() const override;
+  void SetTextStr(const AnsiString& Value) override;
+
+private:
+  std::vector<AnsiString> Split() const;
+  void Join(const std::vector<AnsiString>& ALines);
+  TcxCustomMemo* FMemo;
+};
 
 // The multi-line EDIT window of a memo.
 class TcxCustomInnerMemo : public TcxCustomInnerTextEdit {
@@ -86,6 +144,14 @@ public:
   using TcxCustomTextEdit::PropertiesChanged;
   // Enter (with WantReturns, or Ctrl) and Tab (with WantTabs) are text.
   virtual bool IsMemoEditKey(Word Key, TShiftState Shift) const;
+  TStrings* GetLines() const { return FLines.get(); }
+  void SetLines(TStrings* Value) { FLines->Assign(Value); }
+  // The look-and-feel bars take the EDIT window's scroll state again.
+  void SyncScrollBars();
+  // The height of VisibleLineCount rows (0 without a count).
+  int GetVisibleLinesHeight();
+  // A bar moved: lines go by EM_LINESCROLL, the rest to the EDIT window.
+  void ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integer& APosition) override;
 
 protected:
   TClass GetInnerEditClass() const override { return TcxCustomInnerMemo::StaticClass(); }
@@ -95,8 +161,16 @@ protected:
   bool CanReplayKey(char AKey) const override { return AKey != '\r'; }
   void EnterTextWithLookup(const AnsiString& AText) override;
   bool HandleInnerControlMessage(TMessage& Message) override;
+  std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const override {
+    return std::make_unique<TcxCustomMemoViewInfo>();
+  }
+  bool UsesScrollBars() const override { return true; }
+  void ComputeScrollBarParams() override;
+  bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+  void Resize() override;
 
 private:
+  std::unique_ptr<TcxMemoLines> FLines;
   bool FPositioning = false;
   TScrollStyle FWindowScrollBars = ssNone;
   bool FWindowWordWrap = true;
@@ -113,6 +187,7 @@ public:
     return static_cast<TcxMemoProperties*>(TcxCustomEdit::GetProperties());
   }
   void SetProperties(TcxMemoProperties* Value) { TcxCustomEdit::GetProperties()->Assign(Value); }
+  bool IsLinesStored() const { return false; }
 };
 
 void cxMemoInitialization();

@@ -850,6 +850,55 @@ void TcxCustomCheckBox::Loaded() {
   LockClick(false);
 }
 
+bool TcxCustomCheckBox::IsStateStored() const {
+  const TcxCheckBoxState S = GetState();
+  if (auto* A = dynamic_cast<TCustomAction*>(GetAction()))
+    if ((A->GetChecked() && S == cbsChecked) || (!A->GetChecked() && S == cbsUnchecked)) return false;
+  return S != cbsUnchecked;
+}
+
+void TcxCustomCheckBox::SetCheckedFromAction(bool Value) {
+  TcxObjectLinkGuard Alive(this);
+  LockClick(true);
+  LockChangeEvents(true);
+  try {
+    SetChecked(Value);
+  } catch (...) {
+    if (Alive.Alive()) {
+      LockChangeEvents(false);
+      LockClick(false);
+    }
+    throw;
+  }
+  if (!Alive.Alive()) return;
+  LockChangeEvents(false);
+  if (Alive.Alive()) LockClick(false);
+}
+
+void TcxCustomCheckBox::ActionChange(TObject* Sender, bool CheckDefaults) {
+  TcxObjectLinkGuard Alive(this);
+  TcxCustomEdit::ActionChange(Sender, CheckDefaults);
+  if (!Alive.Alive()) return;
+  auto* A = dynamic_cast<TCustomAction*>(Sender);
+  if (!A) return;
+  if (ComponentState().Contains(csLoading) && FLoadingStateAssigned) return;
+  if (!CheckDefaults || !GetChecked()) SetCheckedFromAction(A->GetChecked());
+}
+
+bool TcxCheckBoxActionLink::IsCheckedLinked() {
+  return TControlActionLink::IsCheckedLinked() && CheckBox()->GetState() != cbsGrayed;
+}
+
+void TcxCheckBoxActionLink::SetChecked(bool Value) {
+  if (!IsAttaching() && IsCheckedLinked()) CheckBox()->SetCheckedFromAction(Value);
+}
+
+namespace {
+std::unique_ptr<TControlActionLink> NewCheckBoxActionLink(TControl* AClient) {
+  return std::make_unique<TcxCheckBoxActionLink>(static_cast<TcxCustomCheckBox*>(AClient));
+}
+}  // namespace
+
 void TcxCheckBox::Published(TPublished<TcxCheckBox>& P) {
   using C = TcxCheckBox;
   P.Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(true);
@@ -873,10 +922,12 @@ void cxCheckBoxInitialization() {
   EditPropertiesRegistry().AddClass(TcxCheckBoxProperties::StaticClass(),
                                     cxGetResourceString(scxSEditRepositoryCheckBoxItem));
   BuildCheckMarkMask();
+  RegisterControlActionLinkClass(TcxCustomCheckBox::StaticClass(), &NewCheckBoxActionLink);
 }
 
 void cxCheckBoxFinalization() {
   if (GCheckBoxStart == 0 || --GCheckBoxStart != 0) return;
   GCheckMarkMask.reset();
+  UnregisterControlActionLinkClass(TcxCustomCheckBox::StaticClass());
   EditPropertiesRegistry().RemoveClass(TcxCheckBoxProperties::StaticClass());
 }

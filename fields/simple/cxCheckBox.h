@@ -9,6 +9,7 @@
 #pragma once
 #include <memory>
 #include "fields/base/cxEdit.h"
+#include "platform/forms/ControlActionLink.h"
 #include "platform/gdi/Bitmap.h"
 
 SX_ENUM(TcxCheckBoxState, cbsUnchecked, cbsChecked, cbsGrayed)
@@ -203,7 +204,10 @@ public:
   TcxCustomCheckBoxViewInfo* CheckViewInfo() const { return static_cast<TcxCustomCheckBoxViewInfo*>(ViewInfo()); }
   TcxCheckBoxState GetState() const;
   void SetState(TcxCheckBoxState Value);
-  bool IsStateStored() const { return GetState() != cbsUnchecked; }
+  // Not stored when an action supplies the same state.
+  bool IsStateStored() const;
+  // The action's Checked, applied without a click or change events.
+  void SetCheckedFromAction(bool Value);
   bool GetChecked() const { return GetState() == cbsChecked; }
   void SetChecked(bool Value) { SetState(Value ? cbsChecked : cbsUnchecked); }
   // The user's change of state: unchecked, (grayed,) checked, unchecked.
@@ -229,6 +233,9 @@ protected:
   void DoExit() override;
   void Loaded() override;
   void Dispatch(TMessage& Message) override;
+  // An action joined or changed: its Checked, unless CheckDefaults and the
+  // box is checked already, or a loaded state waits.
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
 
 private:
   void ShowState();
@@ -238,6 +245,16 @@ private:
   bool FLoadingStateAssigned = false;
   TcxCheckBoxState FLoadingState = cbsUnchecked;
   TcxCheckBoxState FShownState = cbsUnchecked;
+};
+
+// A check box's link to its action: the action's Checked reaches the box
+// while it does not show grayed.
+class TcxCheckBoxActionLink : public TControlActionLink {
+public:
+  explicit TcxCheckBoxActionLink(TcxCustomCheckBox* AClient) : TControlActionLink(AClient) {}
+  TcxCustomCheckBox* CheckBox() const { return static_cast<TcxCustomCheckBox*>(FControl); }
+  bool IsCheckedLinked() override;
+  void SetChecked(bool Value) override;
 };
 
 class TcxCheckBox : public TcxCustomCheckBox {

@@ -1,5 +1,5 @@
 // Clipbrd.h — TClipboard, the class library's view of the clipboard: text,
-// any registered format as bytes or as a handle, and bitmaps. Each call
+// any registered format as bytes or as a handle, and pictures. Each call
 // opens and closes the clipboard unless the caller holds it open (Open and
 // Close nest); a clipboard that cannot be opened raises EClipboardException.
 //
@@ -39,8 +39,15 @@ public:
   HANDLE GetAsHandle(UINT Format);
   void SetAsHandle(UINT Format, HANDLE Value);
 
-  // Bitmaps: a copy goes on the clipboard as CF_BITMAP; Assign from the
-  // clipboard takes one back.
+  // Pictures. A bitmap goes on the clipboard as CF_BITMAP. A picture (or
+  // any graphic) goes as CF_PICTURE, its class name and saved bytes, and
+  // also as CF_BITMAP when it is a bitmap, as CF_ENHMETAFILE and
+  // CF_METAFILEPICT when it is a metafile. CF_METAFILEPICT's block is the
+  // picture's mapping mode and extents (three 32-bit values, .01 mm) and
+  // then the metafile's bits in place of a handle.
+  // Assigning the clipboard to a bitmap, a metafile or a picture takes one
+  // back (a picture from CF_PICTURE first, then a bitmap, then a metafile);
+  // raises EClipboardException when the clipboard holds none.
   void Assign(TPersistent* Source) override;
   void AssignTo(TPersistent* Dest) override;
 
@@ -52,6 +59,10 @@ private:
   Integer FOpenRefCount = 0;
   bool FEmptied = false;
 };
+
+// The class library's own picture format ("Sourcelux Picture"),
+// registered on first use.
+UINT CF_PICTURE();
 
 // The process's clipboard object.
 TClipboard* Clipboard();

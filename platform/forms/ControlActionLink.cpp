@@ -1,5 +1,33 @@
 #include "platform/forms/ControlActionLink.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+std::vector<std::pair<TClass, TControlActionLinkMaker>>& LinkMakers() {
+  static std::vector<std::pair<TClass, TControlActionLinkMaker>> Makers;
+  return Makers;
+}
+
+std::unique_ptr<TControlActionLink> MakeActionLink(TControl* AClient) {
+  for (TClass C = AClient->ClassType(); C; C = C->ClassParent())
+    for (const auto& [Class, Maker] : LinkMakers())
+      if (Class == C) return Maker(AClient);
+  return std::make_unique<TControlActionLink>(AClient);
+}
+}  // namespace
+
+void RegisterControlActionLinkClass(TClass AControlClass, TControlActionLinkMaker AMaker) {
+  UnregisterControlActionLinkClass(AControlClass);
+  if (AControlClass && AMaker) LinkMakers().emplace_back(AControlClass, AMaker);
+}
+
+void UnregisterControlActionLinkClass(TClass AControlClass) {
+  auto& M = LinkMakers();
+  M.erase(std::remove_if(M.begin(), M.end(), [&](const auto& E) { return E.first == AControlClass; }), M.end());
+}
+
 void TControlActionLink::SetCaption(const AnsiString& Value) {
   if (!FAttaching && IsCaptionLinked()) FControl->SetCaption(Value);
 }
@@ -29,7 +57,7 @@ void TControl::SetAction(TBasicAction* Value) {
   }
   if (Value == GetAction()) return;
   FControlStyle.Include(csActionClient);
-  if (!FActionLink) FActionLink = std::make_unique<TControlActionLink>(this);
+  if (!FActionLink) FActionLink = MakeActionLink(this);
   if (TBasicAction* Old = FActionLink->GetAction()) Old->RemoveFreeNotification(this);
   FActionLink->FAttaching = true;
   FActionLink->SetAction(Value);

@@ -145,6 +145,7 @@ namespace {
 void RegisterSimpleEditorClasses() {
   RegisterClasses({TcxCheckBox::StaticClass(), TcxSpinEdit::StaticClass(), TcxTimeEdit::StaticClass(),
                    TcxCurrencyEdit::StaticClass(), TcxHyperLinkEdit::StaticClass(), TcxMemo::StaticClass()});
+  RegisterClasses({TcxImage::StaticClass(), TcxImageProperties::StaticClass()});
 }
 }  // namespace
 

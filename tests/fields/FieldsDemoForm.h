@@ -8,6 +8,7 @@
 #include <vector>
 #include "fields/base/cxEdit.h"
 #include "fields/container/cxContainer.h"
+#include "fields/image/cxImage.h"
 #include "fields/masks/cxMaskEdit.h"
 #include "fields/memo/cxMemo.h"
 #include "fields/simple/cxCheckBox.h"

@@ -4,13 +4,22 @@
 //
 // Formats: text as UTF-8 and in the ANSI code page; the registered "Rich
 // Text Format" as text/rtf; "HTML Format" (with its offset header) as
-// text/html; CF_HDROP as text/uri-list. Data larger than one request goes
-// out and comes in by increments (INCR).
+// text/html; CF_HDROP as text/uri-list; CF_BITMAP as image/png and
+// image/bmp (a picture that comes in lands as CF_BITMAP). Data larger than
+// one request goes out and comes in by increments (INCR).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/BmpCodec.h"
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/DibBitmaps.h"
+#include "platform/gdi/PngCodec.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/WinState_p.h"
@@ -117,6 +126,71 @@ bool IsValidUtf8(const std::string& S) {
   return true;
 }
 
+// The clipboard's bitmap as top-down 0x00RRGGBB pixels; false without one.
+bool BitmapPixels(HBITMAP H, int& W, int& Ht, std::vector<std::uint32_t>& Px) {
+  BITMAPINFO Info{};
+  Info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  HDC Dc = CreateCompatibleDC(nullptr);
+  bool Ok = GetDIBits(Dc, H, 0, 0, nullptr, &Info, DIB_RGB_COLORS) != 0;
+  W = Info.bmiHeader.biWidth;
+  Ht = std::abs(Info.bmiHeader.biHeight);
+  if (Ok && W > 0 && Ht > 0) {
+    Info.bmiHeader.biHeight = -Ht;
+    Info.bmiHeader.biBitCount = 32;
+    Info.bmiHeader.biCompression = BI_RGB;
+    Px.assign(std::size_t(W) * std::size_t(Ht), 0);
+    Ok = GetDIBits(Dc, H, 0, UINT(Ht), Px.data(), &Info, DIB_RGB_COLORS) != 0;
+    for (auto& P : Px) P &= 0xFFFFFFu;
+  } else {
+    Ok = false;
+  }
+  DeleteDC(Dc);
+  return Ok;
+}
+
+// The clipboard's bitmap as a PNG or BMP file.
+bool ExportPicture(bool APng, std::string& Out) {
+  if (!IsClipboardFormatAvailable(CF_BITMAP)) return false;
+  int W = 0, H = 0;
+  std::vector<std::uint32_t> Px;
+  if (!BitmapPixels(HBITMAP(GetClipboardData(CF_BITMAP)), W, H, Px)) return false;
+  try {
+    if (APng) {
+      TMemoryStream M;
+      WritePngRgb(&M, W, H, [&](int Y) { return Px.data() + std::size_t(Y) * std::size_t(W); }, {},
+                  TPngDeflate::Full);
+      Out.assign(static_cast<const char*>(M.Memory()), std::size_t(M.GetSize()));
+    } else {
+      const std::vector<Byte> B = WriteBmp(DibFromBgra32(Px.data(), W, H, 24));
+      Out.assign(B.begin(), B.end());
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+// Another program's PNG or BMP file as a bitmap handle; null when it is
+// none this program reads.
+HBITMAP ImportPicture(const std::string& S) {
+  const auto* P = reinterpret_cast<const Byte*>(S.data());
+  try {
+    TDib Dib;
+    if (IsPngData(P, S.size()))
+      Dib = ReadPng(P, S.size(), TPngAlpha::OverWhite);
+    else if (IsBmpData(P, S.size()))
+      Dib = ReadBmp(P, S.size());
+    else
+      return nullptr;
+    if (Dib.Empty()) return nullptr;
+    TBitmap B;
+    B.LoadFromDib(Dib);
+    return B.ReleaseHandle();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 bool IsTextTarget(TImpl& D, Atom T) {
   return T == D.A("UTF8_STRING") || T == D.A("text/plain;charset=utf-8") || T == XA_STRING || T == D.A("TEXT") ||
          T == D.A("text/plain") || T == D.A(CodePageTarget().c_str());
@@ -152,6 +226,7 @@ bool ExportTarget(TImpl& D, Atom Target, std::string& Out, Atom& Type) {
     Out = HtmlBody(UpToNul(R.Bytes(HtmlFormat())));
     return true;
   }
+  if (Target == D.A("image/png") || Target == D.A("image/bmp")) return ExportPicture(Target == D.A("image/png"), Out);
   if (Target == D.A("text/uri-list")) {
     if (!IsClipboardFormatAvailable(CF_HDROP)) return false;
     Out = X11UriListFromPaths(X11ReadDropFiles(GetClipboardData(CF_HDROP)));
@@ -172,6 +247,10 @@ std::vector<Atom> OfferedTargets(TImpl& D) {
   }
   if (IsClipboardFormatAvailable(HtmlFormat())) T.push_back(D.A("text/html"));
   if (IsClipboardFormatAvailable(CF_HDROP)) T.push_back(D.A("text/uri-list"));
+  if (IsClipboardFormatAvailable(CF_BITMAP)) {
+    T.push_back(D.A("image/png"));
+    T.push_back(D.A("image/bmp"));
+  }
   return T;
 }
 
@@ -389,6 +468,13 @@ void TX11Display::ClipboardOpened() {
   if (Has("text/uri-list") && X11ReadSelection(*F, Clip, F->A("text/uri-list"), CurrentTime, S)) {
     auto Paths = X11PathsFromUriList(S);
     if (!Paths.empty()) In.push_back({CF_HDROP, X11MakeDropFiles(Paths, {0, 0})});
+  }
+  for (const char* Picture : {"image/png", "image/bmp"}) {
+    if (!Has(Picture) || !X11ReadSelection(*F, Clip, F->A(Picture), CurrentTime, S)) continue;
+    if (HBITMAP B = ImportPicture(S)) {
+      In.push_back({CF_BITMAP, B});
+      break;
+    }
   }
   auto& C = WinState().Clipboard;
   EmptyClipboard();

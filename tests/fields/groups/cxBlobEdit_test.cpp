@@ -345,3 +345,61 @@ TEST_F(BlobEditTest, HugeAndNulFilledMemosShowTheirFirstLineAndOpen) {
   }
 }
 }  // namespace
+
+namespace {
+struct TPictureLog : TObject {
+  int Assigned = 0;
+  void Assign(TObject*, TPicture*) { ++Assigned; }
+};
+
+TEST_F(BlobEditTest, APictureIsEditedInTheImageEditorAndSavedOnEnter) {
+  TBitmap Bitmap;
+  Bitmap.SetWidth(12);
+  Bitmap.SetHeight(10);
+  Bitmap.Canvas()->Brush()->SetColor(clRed);
+  Bitmap.Canvas()->FillRect({0, 0, 12, 10});
+  TPicture Picture;
+  Picture.Assign(&Bitmap);
+  auto* B = Place<TcxBlobEdit>(20, 20, 160, 21);
+  B->GetProperties()->SetBlobEditKind(bekPict);
+  B->SetEditValue(Variant(PictureToString(&Picture)));
+  TPictureLog Log;
+  B->GetProperties()->OnAssignPicture = TcxImageAssignPictureEvent(&Log, &TPictureLog::Assign);
+  EXPECT_EQ(View(B)->IconIndex, 5);
+  InPopup(B, {[&] {
+                TcxPopupImage* I = B->PopupImage();
+                ASSERT_NE(I, nullptr);
+                EXPECT_TRUE(I->Focused());
+                EXPECT_FALSE(I->IsPictureEmpty()) << "the value is loaded";
+                EXPECT_TRUE(I->GetImageProperties()->GetStretch());
+                ASSERT_NE(B->OkButton(), nullptr);
+                EXPECT_FALSE(B->OkButton()->GetEnabled());
+                sxtest::SaveShot(B->PopupWindow(), "fields-blob-picture-popup");
+                D().KeyPress(VK_ESCAPE);
+              }});
+  EXPECT_EQ(Log.Assigned, 0) << "Esc saves nothing";
+  InPopup(B, {[&] { B->PopupImage()->ExecuteMenuItem(3); },  // Delete, as the user
+              [&] {
+                EXPECT_TRUE(B->PopupImage()->IsPictureEmpty());
+                EXPECT_TRUE(B->OkButton()->GetEnabled());
+                D().KeyPress(VK_RETURN);
+              }});
+  EXPECT_EQ(Log.Assigned, 1);
+  EXPECT_TRUE(VarIsNull(B->GetEditValue()) || VarToStr(B->GetEditValue()).empty());
+  EXPECT_EQ(View(B)->IconIndex, 4);
+}
+
+TEST_F(BlobEditTest, AnUnknownPictureClassNameKeepsTheClass) {
+  TcxBlobEditProperties P(nullptr);
+  EXPECT_EQ(P.GetPictureGraphicClassName(), "TBitmap") << "the image editor's first class";
+  struct TCase {
+    const char* Name;
+    const char* After;
+  };
+  const TCase Cases[] = {{"TIcon", "TIcon"}, {"TNoSuchGraphic", "TIcon"}, {"tmetafile", "TMetafile"}, {"", ""}};
+  for (const TCase& C : Cases) {
+    P.SetPictureGraphicClassName(C.Name);
+    EXPECT_EQ(P.GetPictureGraphicClassName(), C.After) << C.Name;
+  }
+}
+}  // namespace

@@ -94,7 +94,7 @@ struct TKindRow {
 const TKindRow Kinds[] = {
     {"BlobEdit", false},   {"ButtonEdit", false}, {"CalcEdit", true},      {"CheckBox", false},
     {"ComboBox", false},   {"CurrencyEdit", false}, {"DateEdit", true},    {"HyperLink", false},
-    {"Image", true},       {"ImageComboBox", true}, {"MaskEdit", false},   {"Memo", false},
+    {"Image", false},      {"ImageComboBox", true}, {"MaskEdit", false},   {"Memo", false},
     {"MRUEdit", true},     {"PopupEdit", false},  {"ProgressBar", false}, {"RadioGroup", false},
     {"SpinEdit", false},   {"TextEdit", false},   {"TimeEdit", false},
 };

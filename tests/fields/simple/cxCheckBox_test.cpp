@@ -251,3 +251,27 @@ TEST_F(CheckBoxTest, StateAndValuesSurviveAFormRoundTrip) {
   EXPECT_EQ(ComponentToText(Old).find("Properties.Caption"), AnsiString::npos) << "never written";
   delete Old;
 }
+
+TEST_F(CheckBoxTest, AnActionsCheckedReachesTheBoxWithoutAClick) {
+  TcxCheckBox* E = Box();
+  // A click of the box would run the action: none may come.
+  TEventCount Clicks;
+  E->GetCheckBoxProperties()->SetAllowGrayed(true);
+  TAction* A = new TAction(Form.get());
+  A->OnExecute = Clicks.Handler();
+  A->SetChecked(true);
+  E->SetAction(A);
+  EXPECT_TRUE(E->GetChecked()) << "joining takes the action's state";
+  EXPECT_FALSE(E->IsStateStored()) << "the action supplies it";
+  A->SetChecked(false);
+  EXPECT_EQ(E->GetState(), cbsUnchecked);
+  A->SetChecked(true);
+  EXPECT_EQ(E->GetState(), cbsChecked);
+  EXPECT_EQ(Clicks.N, 0);
+  E->SetState(cbsGrayed);
+  A->SetChecked(false);
+  EXPECT_EQ(E->GetState(), cbsGrayed) << "a grayed box is not in step with the action";
+  EXPECT_TRUE(E->IsStateStored());
+  E->SetAction(nullptr);
+  delete A;
+}

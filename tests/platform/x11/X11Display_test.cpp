@@ -17,7 +17,11 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/gdi/DcApi.h"
+#include "platform/gdi/BmpCodec.h"
+#include "platform/gdi/DibBitmaps.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/PngCodec.h"
+#include "platform/rtl/Streams.h"
 #include "platform/gdi/IconApi.h"
 #include "platform/ole/DataObject.h"
 #include "platform/ole/DragDrop.h"
@@ -491,6 +495,71 @@ TEST_F(X11Test, ClipboardTextMeetsXclipBothWays) {
   ASSERT_TRUE(Got);
   EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(Got))), Utf8ToAnsi("from xclip \xC3\xA9t\xC3\xA9"));
   GlobalUnlock(Got);
+  CloseClipboard();
+}
+
+// Pictures: the program's bitmap is read by xclip as image/png and
+// image/bmp; a PNG that xclip holds is pasted by the program as a bitmap.
+TEST_F(X11Test, ClipboardPicturesMeetXclipAsPngAndBmp) {
+  if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "no xclip";
+  HWND H = MakePlainWindow();
+  // Three columns: red, green, blue; two rows.
+  const std::uint32_t Px[6] = {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFF0000u, 0x00FF00u, 0x0000FFu};
+  BITMAPINFO Bi{};
+  Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  Bi.bmiHeader.biWidth = 3;
+  Bi.bmiHeader.biHeight = -2;
+  Bi.bmiHeader.biPlanes = 1;
+  Bi.bmiHeader.biBitCount = 32;
+  HDC Screen = GetDC(nullptr);
+  HBITMAP B = CreateCompatibleBitmap(Screen, 3, 2);
+  SetDIBits(Screen, B, 0, 2, Px, &Bi, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, Screen);
+  ASSERT_TRUE(OpenClipboard(H));
+  EmptyClipboard();
+  SetClipboardData(CF_BITMAP, B);
+  CloseClipboard();
+  X->Flush();
+  for (const char* Target : {"image/png", "image/bmp"}) {
+    SCOPED_TRACE(Target);
+    std::string Out;
+    std::atomic<bool> Done{false};
+    std::thread T([&] {
+      Out = sxtest::RunCommand(Session->Command(std::string("xclip -o -selection clipboard -t ") + Target), nullptr, 20);
+      Done = true;
+    });
+    PumpUntil([&] { return Done.load(); }, 20000);
+    T.join();
+    const auto* P = reinterpret_cast<const Byte*>(Out.data());
+    const bool Png = std::string(Target) == "image/png";
+    ASSERT_TRUE(Png ? IsPngData(P, Out.size()) : IsBmpData(P, Out.size()));
+    const TDib Dib = Png ? ReadPng(P, Out.size()) : ReadBmp(P, Out.size());
+    ASSERT_EQ(Dib.Width(), 3);
+    ASSERT_EQ(Dib.Height(), 2);
+    const std::vector<std::uint32_t> Got = DibToBgra32(Dib);
+    for (int I = 0; I < 6; ++I) EXPECT_EQ(Got[size_t(I)] & 0xFFFFFFu, Px[I]) << I;
+  }
+
+  // A PNG from another program comes in as a bitmap.
+  {
+    const std::uint32_t Row[4] = {0x123456u, 0x123456u, 0xABCDEFu, 0xABCDEFu};
+    TFileStream F("x11-clip-picture.png", fmCreate);
+    WritePngRgb(&F, 4, 3, [&](int) { return Row; });
+  }
+  XclipIn("-t image/png x11-clip-picture.png");
+  ASSERT_TRUE(OpenClipboard(H));
+  HBITMAP Got = HBITMAP(GetClipboardData(CF_BITMAP));
+  ASSERT_TRUE(Got);
+  BITMAP Info{};
+  ASSERT_TRUE(GetObjectA(Got, sizeof(Info), &Info));
+  EXPECT_EQ(Info.bmWidth, 4);
+  EXPECT_EQ(Info.bmHeight, 3);
+  HDC M = CreateCompatibleDC(nullptr);
+  HGDIOBJ Old = SelectObject(M, Got);
+  EXPECT_EQ(GetPixel(M, 0, 2), RGB(0x12, 0x34, 0x56));
+  EXPECT_EQ(GetPixel(M, 3, 0), RGB(0xAB, 0xCD, 0xEF));
+  SelectObject(M, Old);
+  DeleteDC(M);
   CloseClipboard();
 }
 
