@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include "fields/base/cxEdit.h"
+#include "fields/blob/cxBlobEdit.h"
 #include "fields/base/cxEditUtils.h"
 #include "fields/container/cxContainer.h"
 #include "fields/container/cxContainerPopup.h"
@@ -11,8 +12,10 @@
 #include "fields/dropdown/cxComboBox.h"
 #include "fields/calcedit/cxCalcEdit.h"
 #include "fields/dateedit/cxDateEdit.h"
+#include "fields/dropdown/cxDropDownEdit.h"
 #include "fields/dropdown/cxImageComboBox.h"
 #include "fields/dropdown/cxMRUEdit.h"
+#include "fields/filters/cxFilterEditHelpers.h"
 #include "fields/masks/cxFormats.h"
 #include "fields/masks/cxMaskEdit.h"
 #include "fields/memo/cxMemo.h"
@@ -30,36 +33,42 @@ struct TUnitStep {
   void (*Init)();
   void (*Done)();
 };
-// The family's units in initialization order; the editor kinds join at the end.
+// The family's units in the order of the program's start-up; the end runs
+// them backwards. Each editor kind registers its properties class in its
+// own line.
 const TUnitStep Units[] = {
+    // The container: the scroll-bar lookup, the screen canvas, the
+    // open-popup list and the hooks that close popups.
     {&cxContainerInitialization, &cxContainerFinalization},
-    // The open-popup list and the hooks that close popups.
     {&cxContainerPopupInitialization, &cxContainerPopupFinalization},
+    {&cxValueTypesInitialization, &cxValueTypesFinalization},
     {&cxEditPaintUtilsInitialization, &cxEditPaintUtilsFinalization},
     {&cxEditUtilsInitialization, &cxEditUtilsFinalization},
+    // The editor base: the wheel cursor and the default style controller.
     {&cxEditInitialization, &cxEditFinalization},
-    {&cxValueTypesInitialization, &cxValueTypesFinalization},
     {&cxFormatsInitialization, &cxFormatsFinalization},
-    // The text and masked editors.
+    // The editor kinds.
     {&cxTextEditInitialization, &cxTextEditFinalization},
     {&cxCheckBoxInitialization, &cxCheckBoxFinalization},
     {&cxMaskEditInitialization, &cxMaskEditFinalization},
-    {&cxMemoInitialization, &cxMemoFinalization},
-    // The spin, time, currency and hyperlink editors.
-    {&cxSpinEditInitialization, &cxSpinEditFinalization},
-    {&cxTimeEditInitialization, &cxTimeEditFinalization},
-    {&cxCurrencyEditInitialization, &cxCurrencyEditFinalization},
-    {&cxHyperLinkEditInitialization, &cxHyperLinkEditFinalization},
+    {&cxDropDownEditInitialization, &cxDropDownEditFinalization},
+    {&cxComboBoxInitialization, &cxComboBoxFinalization},
     // The image editor: its graphic classes and menu pictures.
     {&cxImageInitialization, &cxImageFinalization},
-    // The combo box and the popup edit.
-    {&cxComboBoxInitialization, &cxComboBoxFinalization},
+    {&cxMemoInitialization, &cxMemoFinalization},
+    {&cxBlobEditInitialization, &cxBlobEditFinalization},
     {&cxCalcEditInitialization, &cxCalcEditFinalization},
+    {&cxSpinEditInitialization, &cxSpinEditFinalization},
+    {&cxTimeEditInitialization, &cxTimeEditFinalization},
     {&cxDateEditInitialization, &cxDateEditFinalization},
+    {&cxCurrencyEditInitialization, &cxCurrencyEditFinalization},
+    {&cxHyperLinkEditInitialization, &cxHyperLinkEditFinalization},
     {&cxImageComboBoxInitialization, &cxImageComboBoxFinalization},
     {&cxMRUEditInitialization, &cxMRUEditFinalization},
-    // The radio group measures the radio glyph; the progress bar comes last.
+    // The radio group measures the radio glyph.
     {&cxRadioGroupInitialization, &cxRadioGroupFinalization},
+    {&cxFilterEditHelpersInitialization, &cxFilterEditHelpersFinalization},
+    // Last, the progress bar with its filter helper.
     {&cxProgressBarInitialization, &cxProgressBarFinalization},
 };
 int GStartCount = 0;

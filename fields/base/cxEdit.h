@@ -219,6 +219,8 @@ public:
   virtual void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool) {
     ADisplayValue = AEditValue;
   }
+  // The text an edit value shows as; the base shows none.
+  virtual AnsiString GetDisplayTextW(const Variant& /*AEditValue*/, bool /*AEditFocused*/ = false) { return {}; }
 
   // The buttons beside the content; their changes are the properties'.
   TcxEditButtons* GetButtons() const { return FButtons.get(); }

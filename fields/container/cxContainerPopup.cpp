@@ -698,3 +698,5 @@ void cxContainerPopupFinalization() {
   GOpenPopups = nullptr;
   SavedProcs().clear();
 }
+
+int PopupHookCount() { return (GCallWndProcHook ? 1 : 0) + (GGetMessageHook ? 1 : 0) + (GMouseHook ? 1 : 0); }

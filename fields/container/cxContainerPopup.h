@@ -120,3 +120,5 @@ bool PopupMouseHookAllowsClick(HWND AWnd, UINT AMsg, TPoint APoint);
 // the calling thread; the finalization removes them.
 void cxContainerPopupInitialization();
 void cxContainerPopupFinalization();
+// How many of the three hooks are installed now (0 outside the start-up).
+int PopupHookCount();

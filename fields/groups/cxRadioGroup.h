@@ -133,6 +133,7 @@ public:
     return TcxCustomButtonGroupProperties::GetSupportedOperations() | 0x210;
   }
   void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool) override;
+  AnsiString GetDisplayTextW(const Variant& AValue, bool = false) override { return GetDisplayText(AValue); }
   std::unique_ptr<TcxCustomEditViewData> CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
                                                         bool AEmptyDisplay = false) override;
   std::unique_ptr<TcxCustomEditViewInfo> CreateViewInfo() const override;

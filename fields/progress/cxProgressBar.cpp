@@ -9,6 +9,7 @@
 #include <cmath>
 #include "controls/lookandfeel/dxThemeManager.h"
 #include "fields/base/cxEditConsts.h"
+#include "fields/simple/cxSpinEdit.h"
 #include "platform/rtl/Format.h"
 
 // ---------------------------------------------------------------------------
@@ -485,9 +486,29 @@ void TcxProgressBar::Published(TPublished<TcxProgressBar>& P) {
   P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
 }
 
+void TcxFilterProgressBarHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                      TcxCustomEditProperties* ASource, bool AKeepButtons) const {
+  TcxFilterSpinEditHelper::InitializeProperties(AProperties, ASource, AKeepButtons);
+  auto* Spin = dynamic_cast<TcxCustomSpinEditProperties*>(AProperties);
+  if (!Spin) return;
+  Spin->GetButtons()->AddButton();
+  Spin->GetButtons()->AddButton();
+  if (auto* Bar = dynamic_cast<TcxCustomProgressBarProperties*>(ASource)) {
+    Spin->SetMinValue(Bar->GetMin());
+    Spin->SetMaxValue(Bar->GetMax());
+  }
+}
+
 void cxProgressBarInitialization() {
   EditPropertiesRegistry().AddClass(TcxProgressBarProperties::StaticClass(),
                                     cxGetResourceString(scxSEditRepositoryProgressBarItem));
+  GetFilterEditsController().AddPair(TcxProgressBarProperties::StaticClass(),
+                                     TcxFilterProgressBarHelper::StaticClass());
 }
 
-void cxProgressBarFinalization() { EditPropertiesRegistry().RemoveClass(TcxProgressBarProperties::StaticClass()); }
+void cxProgressBarFinalization() {
+  if (FilterEditsControllerExists())
+    GetFilterEditsController().RemovePair(TcxProgressBarProperties::StaticClass(),
+                                          TcxFilterProgressBarHelper::StaticClass());
+  EditPropertiesRegistry().RemoveClass(TcxProgressBarProperties::StaticClass());
+}

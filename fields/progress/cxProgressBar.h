@@ -12,6 +12,7 @@
 #pragma once
 #include <memory>
 #include "fields/base/cxEdit.h"
+#include "fields/filters/cxFilterEditHelpers.h"
 #include "platform/gdi/Bitmap.h"
 
 SX_ENUM(TcxProgressBarOrientation, cxorHorizontal, cxorVertical)
@@ -95,6 +96,7 @@ public:
   void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool) override;
   // The position, or the percentage the bar shows, followed by " %".
   AnsiString GetDisplayText(const Variant& AEditValue) const;
+  AnsiString GetDisplayTextW(const Variant& AEditValue, bool = false) override { return GetDisplayText(AEditValue); }
   bool CanCompareEditValues() const override { return true; }
   bool FiresChangeWhileTyping() const override { return true; }
   int GetSupportedOperations() const override { return 0x109; }
@@ -252,6 +254,15 @@ public:
     return static_cast<TcxProgressBarProperties*>(GetProperties());
   }
   void SetBarProperties(TcxProgressBarProperties* V) { GetProperties()->Assign(V); }
+};
+
+// A progress bar's value is filtered with a spin edit held to the bar's
+// range.
+class TcxFilterProgressBarHelper : public TcxFilterSpinEditHelper {
+  SX_CLASS(TcxFilterProgressBarHelper, TcxFilterSpinEditHelper)
+public:
+  void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASource,
+                            bool AKeepButtons) const override;
 };
 
 void cxProgressBarInitialization();

@@ -81,6 +81,7 @@ public:
   virtual bool IsInplaceTextShown() const { return false; }
 
   void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool) override;
+  AnsiString GetDisplayTextW(const Variant& AEditValue, bool = false) override { return GetDisplayText(AEditValue); }
   bool FiresChangeWhileTyping() const override { return true; }
   bool CanCompareEditValues() const override { return true; }
   bool IsCheckKind() const override { return true; }

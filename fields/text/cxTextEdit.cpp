@@ -640,6 +640,24 @@ void TcxCustomTextEditProperties::ValidateDisplayValue(Variant& ADisplayValue, A
   TcxCustomEditProperties::ValidateDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
 }
 
+AnsiString TcxCustomTextEditProperties::GetDisplayTextW(const Variant& AEditValue, bool AEditFocused) {
+  AnsiString Text;
+  try {
+    Variant D;
+    PrepareDisplayValue(AEditValue, D, AEditFocused);
+    Text = VarIsNull(D) || VarIsEmpty(D) ? AnsiString() : VarToStr(D);
+  } catch (const Exception&) {
+    // A value the kind cannot convert shows as its plain text.
+    try {
+      Text = VarIsNull(AEditValue) || VarIsEmpty(AEditValue) ? AnsiString() : VarToStr(AEditValue);
+    } catch (const Exception&) {
+      Text.clear();
+    }
+  }
+  DisplayTextTransform(Text);
+  return Text;
+}
+
 void TcxCustomTextEditProperties::DisplayTextTransform(AnsiString& AText) const {
   if (FEchoMode == eemPassword) {
     AText = AnsiString(AText.size(), FPasswordChar ? FPasswordChar : '*');

@@ -248,6 +248,7 @@ public:
   void ValidateDisplayValue(Variant& ADisplayValue, AnsiString& AErrorText, bool& AError,
                             TcxCustomEdit* AEdit) override;
   void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused) override;
+  AnsiString GetDisplayTextW(const Variant& AEditValue, bool AEditFocused = false) override;
   std::unique_ptr<TcxCustomEditViewData> CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
                                                         bool AEmptyDisplay = false) override;
   std::unique_ptr<TcxCustomEditViewInfo> CreateViewInfo() const override;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include "platform/forms/FormLoader.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "fields/blob/cxBlobEdit.h"
 #include "fields/dropdown/cxComboBox.h"
 #include "fields/calcedit/cxCalcEdit.h"
 #include "fields/dateedit/cxDateEdit.h"
@@ -129,6 +130,8 @@ void RegisterFieldsDemoClasses() {
                    TcxMRUEditProperties::StaticClass(), TcxDemoImageList::StaticClass()});
   // The group, radio and progress editors.
   RegisterClasses({TcxRadioGroup::StaticClass(), TcxRadioButton::StaticClass(), TcxProgressBar::StaticClass()});
+  // The BLOB edit.
+  RegisterClasses({TcxBlobEdit::StaticClass(), TcxBlobEditProperties::StaticClass()});
 }
 
 void TcxDemoImageList::Loaded() {

@@ -194,7 +194,10 @@ TEST_F(FieldsTest, ThePropertiesRegistryIsSortedByDisplayName) {
   R.AddClass(TcxEditRepositoryItem::StaticClass(), "MaskEdit|Represents a generic masked edit control.");
   R.AddClass(TTestEditProperties::StaticClass(), "Again|ignored");
   ASSERT_EQ(R.ItemCount(), Before + 3);
-  EXPECT_EQ(R.GetDisplayName(0), "blobEdit");
+  // Case does not count: the lower-case name sits at the front, beside the
+  // start-up's own "BlobEdit".
+  EXPECT_LE(R.FindClassIndex(TcxCustomEditProperties::StaticClass()), 1);
+  EXPECT_EQ(CompareText(R.GetDisplayName(0), "blobEdit"), 0);
   EXPECT_EQ(R.GetDisplayName(R.FindClassIndex(TTestEditProperties::StaticClass())), "TextEdit");
   for (int I = 1; I < R.ItemCount(); ++I)
     EXPECT_LE(CompareText(R.GetDisplayName(I - 1), R.GetDisplayName(I)), 0) << I;

@@ -1,5 +1,9 @@
 // The group, radio and progress editors on the demonstration form: read
 // from its description, painted, and driven by clicks and keys.
+#include <functional>
+#include <string>
+#include <vector>
+#include "fields/blob/cxBlobEdit.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "fields/progress/cxProgressBar.h"
 #include "fields/FieldsTestSupport.h"
@@ -99,5 +103,123 @@ TEST_F(GroupsDemoTest, EachLookAndFeelKindGivesItsFrameAndButtons) {
     EXPECT_NE(sxtest::PixelAt(Checked, Cx, Cy), sxtest::PixelAt(Other, Cx, Cy));
     sxtest::SaveShot(Form.get(), "fields-demo-groups-kind" + std::to_string(int(C.Kind)));
   }
+}
+}  // namespace
+
+namespace {
+// Every editor of the form takes what a user gives it: typing, a key or a
+// click changes its value. The progress bars take no input and are left
+// out.
+TEST_F(GroupsDemoTest, EveryEditorOnTheFormTakesTypingOrAClick) {
+  Form->SetClientHeight(700);
+  Pump();
+  auto TypeIn = [this](const char* Text) {
+    return [this, Text](TcxCustomEdit* E) {
+      E->SetFocus();
+      Pump();
+      sxtest::Type(Text);
+    };
+  };
+  auto KeyIn = [this](WORD Vk) {
+    return [this, Vk](TcxCustomEdit* E) {
+      E->SetFocus();
+      Pump();
+      sxtest::Key(Vk);
+    };
+  };
+  auto ClickIn = [](int X, int Y) { return [X, Y](TcxCustomEdit* E) { sxtest::ClickAt(E, X, Y); }; };
+  // The BLOB memo: its popup opens on F4, takes a line and keeps it.
+  auto BlobIn = [this](TcxCustomEdit* E) {
+    auto* B = static_cast<TcxCustomBlobEdit*>(E);
+    int Step = 0;
+    D().SetIdleHandler([&] {
+      if (!B->GetDroppedDown()) return true;
+      if (Step == 0) sxtest::Type("blob");
+      if (Step == 1) sxtest::Key(VK_RETURN, true);
+      if (Step++ > 20) B->PopupWindow()->SetModalResult(mrCancel);
+      return true;
+    });
+    B->SetFocus();
+    Pump();
+    sxtest::Key(VK_F4);
+    Pump();
+    D().SetIdleHandler(nullptr);
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(TcxCustomEdit*)> Act;
+  };
+  const TCase Cases[] = {
+      {"TextLeft", TypeIn("ab")},
+      {"TextRight", TypeIn("ab")},
+      {"TextPassword", TypeIn("x")},
+      {"MaskRegExpr", TypeIn("12")},
+      {"ButtonEdit", TypeIn("xy")},
+      {"SpinEdit", KeyIn(VK_UP)},
+      {"TimeEdit", KeyIn(VK_UP)},
+      {"CurrencyEdit", TypeIn("12")},
+      {"HyperLink", TypeIn("example.org")},
+      {"Memo", TypeIn("line")},
+      {"ComboBox", TypeIn("zz")},
+      {"ComboFixed", TypeIn("t")},
+      {"CheckBox", ClickIn(8, 10)},
+      {"CheckFlat", ClickIn(8, 10)},
+      {"RadioGroup", [](TcxCustomEdit* E) { sxtest::ClickAt(static_cast<TcxRadioGroup*>(E)->RadioButton(3), 20, 8); }},
+      {"BlobMemo", BlobIn},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* E = Get<TcxCustomEdit>(C.Name);
+    if (!E) continue;
+    AdvanceClock(1000);
+    const AnsiString Before = VarToStr(E->GetEditValue());
+    C.Act(E);
+    Pump();
+    // Leaving the editor posts what was typed.
+    Get<TcxCustomEdit>("TextCenter")->SetFocus();
+    Pump();
+    EXPECT_NE(VarToStr(E->GetEditValue()), Before);
+  }
+  sxtest::SaveShot(Form.get(), "fields-demo-all");
+}
+}  // namespace
+
+namespace {
+// The whole form in each look-and-feel kind: every editor follows the kind
+// its style is given, and the buttons of the combo, BLOB and spin editors
+// show the kind.
+TEST_F(GroupsDemoTest, TheWholeFormTakesEachLookAndFeelKind) {
+  Form->SetClientHeight(700);
+  Pump();
+  const char* Probes[] = {"ComboBox", "BlobMemo", "SpinEdit", "CheckBox"};
+  std::vector<std::vector<COLORREF>> Seen;
+  for (TcxLookAndFeelKind Kind : {lfFlat, lfStandard, lfUltraFlat, lfOffice11}) {
+    SCOPED_TRACE(int(Kind));
+    for (int I = 0; I < Form->ComponentCount(); ++I)
+      if (auto* E = dynamic_cast<TcxCustomEdit*>(Form->Components(I))) E->GetStyle()->GetLookAndFeel()->SetKind(Kind);
+    Pump();
+    Form->Repaint();
+    Pump();
+    std::vector<COLORREF> Pixels;
+    for (const char* Name : Probes) {
+      auto* E = Get<TcxCustomEdit>(Name);
+      ASSERT_NE(E, nullptr);
+      EXPECT_EQ(E->GetStyle()->GetLookAndFeel()->GetKind(), Kind);
+      const TRect B = E->EditViewInfo()->Buttons.empty() ? E->GetClientRect() : E->EditViewInfo()->Buttons.at(0)->Bounds;
+      // The button's outer corner and a point just inside it.
+      Pixels.push_back(sxtest::PixelAt(E, B.Left, B.Top));
+      Pixels.push_back(sxtest::PixelAt(E, B.Left + 1, B.Top + 1));
+      Pixels.push_back(sxtest::PixelAt(E, B.Right - 1, B.Bottom - 1));
+    }
+    Seen.push_back(Pixels);
+    sxtest::SaveShot(Form.get(), "fields-demo-kind" + std::to_string(int(Kind)));
+  }
+  // The raised buttons of the standard kind against the flat ones of the
+  // others (ultra-flat and Office 2003 may share their plain look).
+  ASSERT_EQ(Seen.size(), 4u);
+  EXPECT_NE(Seen[1], Seen[0]) << "standard against flat";
+  EXPECT_NE(Seen[1], Seen[2]) << "standard against ultra-flat";
+  EXPECT_NE(Seen[1], Seen[3]) << "standard against Office 2003";
+  EXPECT_NE(Seen[0], Seen[2]) << "flat against ultra-flat";
 }
 }  // namespace

@@ -1,0 +1,354 @@
+#include "fields/filters/cxFilterEditHelpers.h"
+
+#include <iterator>
+#include "fields/dropdown/cxComboBox.h"
+#include "fields/dropdown/cxDropDownEdit.h"
+#include "fields/groups/cxRadioGroup.h"
+#include "fields/masks/cxMaskEdit.h"
+#include "fields/memo/cxMemo.h"
+#include "fields/simple/cxCheckBox.h"
+#include "fields/simple/cxCurrencyEdit.h"
+#include "fields/simple/cxHyperLinkEdit.h"
+#include "fields/simple/cxSpinEdit.h"
+#include "fields/simple/cxTimeEdit.h"
+#include "fields/text/cxTextEdit.h"
+
+// ---------------------------------------------------------------------------
+// The base helper
+
+void TcxCustomFilterEditHelper::ClearPropertiesEvents(TcxCustomEditProperties* AProperties) const {
+  if (!AProperties) return;
+  AProperties->OnButtonClick = nullptr;
+  AProperties->OnChange = nullptr;
+  AProperties->OnEditValueChanged = nullptr;
+  AProperties->OnValidate = nullptr;
+}
+
+void TcxCustomFilterEditHelper::InitializeFilterEdit(TcxCustomEdit* AEdit,
+                                                     TcxCustomEditProperties* AProperties) const {
+  if (!AEdit) return;
+  TcxCustomEditProperties* Own = AEdit->ActiveProperties();
+  InitializeProperties(Own, AProperties, KeepsButtons(Own));
+}
+
+bool TcxCustomFilterEditHelper::KeepsButtons(TcxCustomEditProperties* AProperties) const {
+  return dynamic_cast<TcxCustomDropDownEditProperties*>(AProperties) ||
+         dynamic_cast<TcxCustomSpinEditProperties*>(AProperties);
+}
+
+void TcxCustomFilterEditHelper::GetFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
+                                               AnsiString& ADisplayText, Variant& AValue) const {
+  AValue = AEdit ? AEdit->GetEditValue() : Null();
+  ADisplayText = AProperties ? AProperties->GetDisplayTextW(AValue) : AnsiString();
+}
+
+unsigned TcxCustomFilterEditHelper::GetSupportedFilterOperators(TcxCustomEditProperties*,
+                                                                TcxValueTypeClass AValueTypeClass,
+                                                                bool AExtended) const {
+  unsigned Result = AExtended ? 0x7FFE : 0x07FE;
+  // The "like" pair only makes sense over text.
+  if (!AValueTypeClass || !AValueTypeClass->IsStringType()) Result &= ~0x0180u;
+  return Result;
+}
+
+void TcxCustomFilterEditHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                     TcxCustomEditProperties* ASource, bool AKeepButtons) const {
+  if (!AProperties) return;
+  if (ASource) AProperties->Assign(ASource);
+  AProperties->GetAlignment()->SetHorz(taLeftJustify);
+  AProperties->GetAlignment()->SetVert(taTopJustify);
+  AProperties->BeepOnError = false;
+  if (!AKeepButtons) AProperties->GetButtons()->Clear();
+  AProperties->SetReadOnly(false);
+  AProperties->ValidateOnEnter = true;
+  if (!KeepsDefaultValuesProvider()) AProperties->SetDefaultValuesProvider(nullptr);
+  ClearPropertiesEvents(AProperties);
+}
+
+bool TcxCustomFilterEditHelper::AcceptsValue(TcxValueTypeClass AValueTypeClass, Variant& AValue) const {
+  return AValueTypeClass && AValueTypeClass->IsValueCompatible(AValue);
+}
+
+void TcxCustomFilterEditHelper::AssignFilterValue(TcxCustomEdit*, TcxCustomEditProperties*, const Variant&) const {}
+
+// ---------------------------------------------------------------------------
+// Text kinds
+
+TClass TcxFilterTextEditHelper::GetFilterEditClass() const { return TcxTextEdit::StaticClass(); }
+
+void TcxFilterTextEditHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                   TcxCustomEditProperties* ASource, bool AKeepButtons) const {
+  TcxCustomFilterEditHelper::InitializeProperties(AProperties, ASource, AKeepButtons);
+  auto* P = dynamic_cast<TcxCustomTextEditProperties*>(AProperties);
+  if (!P) return;
+  P->AutoSelect = true;
+  P->SetHideSelection(true);
+  P->SetViewStyle(vsNormal);
+}
+
+void TcxFilterTextEditHelper::AssignFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties*,
+                                                const Variant& AValue) const {
+  if (AEdit) AEdit->SetEditValue(AValue);
+}
+
+unsigned TcxFilterMemoHelper::GetSupportedFilterOperators(TcxCustomEditProperties*, TcxValueTypeClass, bool) const {
+  return 0x0780;
+}
+
+TClass TcxFilterMaskEditHelper::GetFilterEditClass() const { return TcxMaskEdit::StaticClass(); }
+
+unsigned TcxFilterMaskEditHelper::GetSupportedFilterOperators(TcxCustomEditProperties* AProperties,
+                                                              TcxValueTypeClass AValueTypeClass,
+                                                              bool AExtended) const {
+  auto* P = dynamic_cast<TcxCustomMaskEditProperties*>(AProperties);
+  const bool Masked = P && P->IsMasked();
+  unsigned Result = !Masked && AValueTypeClass && AValueTypeClass->IsStringType() ? 0x07FE : 0x067E;
+  if (AExtended) Result |= 0x7800;
+  return Result;
+}
+
+void TcxFilterMaskEditHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                   TcxCustomEditProperties* ASource, bool AKeepButtons) const {
+  TcxFilterTextEditHelper::InitializeProperties(AProperties, ASource, AKeepButtons);
+  auto* P = dynamic_cast<TcxCustomMaskEditProperties*>(AProperties);
+  if (!P) return;
+  // A filter may hold part of a value: the extended expression mode
+  // accepts an incomplete match.
+  if (auto* S = dynamic_cast<TcxCustomMaskEditProperties*>(ASource); S && S->GetMaskKind() == emkRegExpr)
+    P->SetMaskKind(emkRegExprEx);
+  P->AutoSelect = !P->IsMasked();
+}
+
+TClass TcxFilterComboBoxHelper::GetFilterEditClass() const { return TcxComboBox::StaticClass(); }
+
+void TcxFilterComboBoxHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                   TcxCustomEditProperties* ASource, bool AKeepButtons) const {
+  TcxFilterMaskEditHelper::InitializeProperties(AProperties, ASource, AKeepButtons);
+  if (auto* D = dynamic_cast<TcxCustomDropDownEditProperties*>(AProperties)) {
+    D->SetButtonGlyph(nullptr);
+    D->SetImmediateDropDown(false);
+    D->SetPopupAlignment(taLeftJustify);
+  }
+  if (auto* C = dynamic_cast<TcxCustomComboBoxProperties*>(AProperties)) {
+    C->SetDropDownRows(8);
+    C->SetDropDownListStyle(lsEditList);
+    C->SetRevertable(false);
+  }
+}
+
+TClass TcxFilterCurrencyEditHelper::GetFilterEditClass() const { return TcxCurrencyEdit::StaticClass(); }
+
+void TcxFilterCurrencyEditHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                       TcxCustomEditProperties* ASource, bool AKeepButtons) const {
+  TcxFilterTextEditHelper::InitializeProperties(AProperties, ASource, AKeepButtons);
+  auto* P = dynamic_cast<TcxCustomCurrencyEditProperties*>(AProperties);
+  if (!P) return;
+  P->SetMinValue(0);
+  P->SetMaxValue(0);
+  P->SetNullable(true);
+  P->SetNullString("");
+}
+
+TClass TcxFilterSpinEditHelper::GetFilterEditClass() const { return TcxSpinEdit::StaticClass(); }
+
+void TcxFilterSpinEditHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                   TcxCustomEditProperties* ASource, bool AKeepButtons) const {
+  TcxFilterMaskEditHelper::InitializeProperties(AProperties, ASource, AKeepButtons);
+  if (auto* P = dynamic_cast<TcxCustomSpinEditProperties*>(AProperties)) P->SetCanEdit(true);
+}
+
+TClass TcxFilterTimeEditHelper::GetFilterEditClass() const { return TcxTimeEdit::StaticClass(); }
+
+void TcxFilterTimeEditHelper::InitializeFilterEdit(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties) const {
+  TcxFilterSpinEditHelper::InitializeFilterEdit(AEdit, AProperties);
+  if (auto* T = dynamic_cast<TcxCustomTimeEdit*>(AEdit)) T->SetTime(0);
+}
+
+TClass TcxFilterHyperLinkEditHelper::GetFilterEditClass() const { return TcxHyperLinkEdit::StaticClass(); }
+
+// ---------------------------------------------------------------------------
+// Kinds chosen from a fixed list
+
+namespace {
+// The set-up the list helpers share after filling the items: the combo
+// only picks, knows no binding and fires no handler of the source.
+void FinishListSetUp(const TcxCustomFilterEditHelper& AHelper, TcxCustomComboBoxProperties* ACombo) {
+  ACombo->SetDropDownListStyle(lsFixedList);
+  ACombo->SetDefaultValuesProvider(nullptr);
+  AHelper.ClearPropertiesEvents(ACombo);
+}
+
+int ComboItemIndex(TcxCustomEdit* AEdit) {
+  auto* T = dynamic_cast<TcxCustomTextEdit*>(AEdit);
+  return T ? T->GetItemIndex() : -1;
+}
+}  // namespace
+
+TClass TcxFilterCheckBoxHelper::GetFilterEditClass() const { return TcxComboBox::StaticClass(); }
+
+void TcxFilterCheckBoxHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                   TcxCustomEditProperties* ASource, bool) const {
+  auto* C = dynamic_cast<TcxCustomComboBoxProperties*>(AProperties);
+  if (!C) return;
+  C->GetLookupItems()->Clear();
+  if (auto* S = dynamic_cast<TcxCustomCheckBoxProperties*>(ASource)) {
+    C->GetLookupItems()->Add(S->GetDisplayText(S->GetValueChecked()));
+    C->GetLookupItems()->Add(S->GetDisplayText(S->GetValueUnchecked()));
+  }
+  FinishListSetUp(*this, C);
+}
+
+void TcxFilterCheckBoxHelper::GetFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
+                                             AnsiString& ADisplayText, Variant& AValue) const {
+  auto* S = dynamic_cast<TcxCustomCheckBoxProperties*>(AProperties);
+  const int Index = ComboItemIndex(AEdit);
+  if (!S || (Index != 0 && Index != 1)) {
+    AValue = Null();
+    ADisplayText = "";
+    return;
+  }
+  AValue = Index == 0 ? S->GetValueChecked() : S->GetValueUnchecked();
+  ADisplayText = S->GetDisplayText(AValue);
+}
+
+void TcxFilterCheckBoxHelper::AssignFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
+                                                const Variant& AValue) const {
+  auto* T = dynamic_cast<TcxCustomTextEdit*>(AEdit);
+  auto* S = dynamic_cast<TcxCustomCheckBoxProperties*>(AProperties);
+  if (!T || !S) return;
+  switch (S->GetState(AValue)) {
+    case cbsUnchecked: T->SetItemIndex(1); break;
+    case cbsChecked: T->SetItemIndex(0); break;
+    default: T->SetItemIndex(-1); break;
+  }
+}
+
+TClass TcxFilterRadioGroupHelper::GetFilterEditClass() const { return TcxComboBox::StaticClass(); }
+
+void TcxFilterRadioGroupHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                     TcxCustomEditProperties* ASource, bool) const {
+  auto* C = dynamic_cast<TcxCustomComboBoxProperties*>(AProperties);
+  if (!C) return;
+  C->GetLookupItems()->Clear();
+  if (auto* S = dynamic_cast<TcxCustomRadioGroupProperties*>(ASource))
+    for (int I = 0; I < S->GetRadioItems()->Count(); ++I) C->GetLookupItems()->Add(S->GetRadioItems()->Item(I)->GetCaption());
+  FinishListSetUp(*this, C);
+}
+
+void TcxFilterRadioGroupHelper::GetFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
+                                               AnsiString& ADisplayText, Variant& AValue) const {
+  auto* S = dynamic_cast<TcxCustomRadioGroupProperties*>(AProperties);
+  if (!S) {
+    AValue = Null();
+    ADisplayText = "";
+    return;
+  }
+  const int Index = ComboItemIndex(AEdit);
+  // An index the group no longer has counts as no choice.
+  if (Index < 0 || Index >= S->GetRadioItems()->Count()) {
+    AValue = S->GetDefaultValue();
+    ADisplayText = S->GetDefaultCaption();
+    return;
+  }
+  AValue = S->GetRadioItems()->Item(Index)->GetValue();
+  ADisplayText = S->GetRadioItems()->Item(Index)->GetCaption();
+}
+
+void TcxFilterRadioGroupHelper::AssignFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
+                                                  const Variant& AValue) const {
+  auto* T = dynamic_cast<TcxCustomTextEdit*>(AEdit);
+  auto* S = dynamic_cast<TcxCustomRadioGroupProperties*>(AProperties);
+  if (!T || !S) return;
+  Variant Index;
+  S->PrepareDisplayValue(AValue, Index, AEdit->Focused());
+  T->SetItemIndex(VarIsNull(Index) || VarIsEmpty(Index) ? -1 : int(Index.AsInteger()));
+}
+
+// ---------------------------------------------------------------------------
+// The controller
+
+namespace {
+std::unique_ptr<TcxFilterEditsController>& ControllerSlot() {
+  static std::unique_ptr<TcxFilterEditsController> Slot;
+  return Slot;
+}
+}  // namespace
+
+TcxFilterEditsController& GetFilterEditsController() {
+  auto& Slot = ControllerSlot();
+  if (!Slot) Slot = std::make_unique<TcxFilterEditsController>();
+  return *Slot;
+}
+
+bool FilterEditsControllerExists() { return ControllerSlot() != nullptr; }
+
+void TcxFilterEditsController::AddPair(TClass AItemClass, TClass ARegisteredClass) {
+  if (!AItemClass || !ARegisteredClass) return;
+  const TClass Key = AItemClass->ClassParent() ? AItemClass->ClassParent() : AItemClass;
+  TcxRegisteredClassList::AddPair(Key, ARegisteredClass);
+  auto& H = FHelpers[ARegisteredClass];
+  if (!H) H.reset(dynamic_cast<TcxCustomFilterEditHelper*>(ARegisteredClass->Create()));
+}
+
+void TcxFilterEditsController::RemovePair(TClass AItemClass, TClass ARegisteredClass) {
+  if (!AItemClass) return;
+  const TClass Key = AItemClass->ClassParent() ? AItemClass->ClassParent() : AItemClass;
+  TcxRegisteredClassList::RemovePair(Key, ARegisteredClass);
+  if (GetCount() != 0) return;
+  // The last pair gone: the controller goes with it (this object ends
+  // here; nothing of it is touched afterwards).
+  ControllerSlot().reset();
+}
+
+TClass TcxFilterEditsController::FindHelperClass(TClass APropertiesClass) const {
+  int Index = -1;
+  if (!APropertiesClass || !FindEntry(APropertiesClass, Index)) return nullptr;
+  return EntryAt(Index).RegisteredClass;
+}
+
+const TcxCustomFilterEditHelper* TcxFilterEditsController::FindHelper(TClass APropertiesClass) const {
+  const TClass C = FindHelperClass(APropertiesClass);
+  if (!C) return nullptr;
+  auto It = FHelpers.find(C);
+  return It == FHelpers.end() ? nullptr : It->second.get();
+}
+
+// ---------------------------------------------------------------------------
+// The unit
+
+namespace {
+struct THelperPair {
+  TClass (*Properties)();
+  TClass (*Helper)();
+};
+// In the fixed order of registration. The calc edit, date edit, image
+// combo box and MRU edit take their places here (calc edit first, date
+// edit after the currency edit, image combo box after the hyperlink edit,
+// MRU edit after the memo) as those editors join the library.
+const THelperPair HelperPairs[] = {
+    {&TcxCheckBoxProperties::StaticClass, &TcxFilterCheckBoxHelper::StaticClass},
+    {&TcxComboBoxProperties::StaticClass, &TcxFilterComboBoxHelper::StaticClass},
+    {&TcxCurrencyEditProperties::StaticClass, &TcxFilterCurrencyEditHelper::StaticClass},
+    {&TcxHyperLinkEditProperties::StaticClass, &TcxFilterHyperLinkEditHelper::StaticClass},
+    {&TcxMaskEditProperties::StaticClass, &TcxFilterMaskEditHelper::StaticClass},
+    {&TcxMemoProperties::StaticClass, &TcxFilterMemoHelper::StaticClass},
+    {&TcxRadioGroupProperties::StaticClass, &TcxFilterRadioGroupHelper::StaticClass},
+    {&TcxSpinEditProperties::StaticClass, &TcxFilterSpinEditHelper::StaticClass},
+    {&TcxTextEditProperties::StaticClass, &TcxFilterTextEditHelper::StaticClass},
+    {&TcxTimeEditProperties::StaticClass, &TcxFilterTimeEditHelper::StaticClass},
+};
+int GHelpersInitCount = 0;
+}  // namespace
+
+void cxFilterEditHelpersInitialization() {
+  if (GHelpersInitCount++ != 0) return;
+  for (const THelperPair& P : HelperPairs) GetFilterEditsController().AddPair(P.Properties(), P.Helper());
+}
+
+void cxFilterEditHelpersFinalization() {
+  if (GHelpersInitCount == 0 || --GHelpersInitCount != 0) return;
+  for (const THelperPair& P : HelperPairs) {
+    if (!FilterEditsControllerExists()) return;
+    GetFilterEditsController().RemovePair(P.Properties(), P.Helper());
+  }
+}
