@@ -145,6 +145,9 @@ protected:
     const TPoint S = C->ClientToScreen({X, Y});
     return D().ScreenPixel(S.X, S.Y);
   }
+  // The texts below are in the default regional formats, whatever the
+  // machine's locale.
+  TFormatSettingsOverride Locale{TFormatSettings{}};
   std::unique_ptr<TApplication> App;
   std::unique_ptr<TCustomImageList> Images;
   std::unique_ptr<TPickersForm> Form;

@@ -13,6 +13,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
 #include "printing/device/dxPrnDev.h"
 #include "printing/links/dxPSContainerLnk.h"
 #include "printing/links/dxPSContainerPickers.h"
@@ -93,6 +94,8 @@ protected:
     return P ? P->ClassName() : AnsiString("(none)");
   }
 
+  // Dates in the default regional format, whatever the machine's locale.
+  TFormatSettingsOverride Locale{TFormatSettings{}};
   TdxCustomContainerReportLink* Link = nullptr;  // owned by Form
   TCustomImageList* Images = nullptr;            // owned by Form
   std::unique_ptr<TdxReportCells> Cells;
