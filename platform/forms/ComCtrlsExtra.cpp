@@ -256,6 +256,22 @@ void TDateTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 void TDateTimePicker::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
+    // The window's text is the shown value, for whoever asks the window.
+    case WM_GETTEXTLENGTH: Message.Result = LRESULT(GetTextInternal().size()); return;
+    case WM_GETTEXT: {
+      const AnsiString S = GetTextInternal();
+      auto* Buffer = reinterpret_cast<char*>(Message.LParam);
+      const std::size_t Room = std::size_t(Message.WParam);
+      if (!Buffer || Room == 0) {
+        Message.Result = 0;
+        return;
+      }
+      const std::size_t N = std::min(S.size(), Room - 1);
+      std::copy_n(S.data(), N, Buffer);
+      Buffer[N] = '\0';
+      Message.Result = LRESULT(N);
+      return;
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       inherited::Dispatch(Message);

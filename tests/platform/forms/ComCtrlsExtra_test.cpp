@@ -161,6 +161,12 @@ TEST_F(ComCtrlsExtraTest, ThePickerShowsItsValueInTheRegionalFormat) {
   EXPECT_DOUBLE_EQ(P->GetDate(), 46000.0);
   EXPECT_DOUBLE_EQ(P->GetTime(), 0.5);
   EXPECT_EQ(Form->At->GetText(), "6:00:00 PM");
+  // The window answers the same text, cut to the room given.
+  char Buffer[64] = {};
+  EXPECT_EQ(GetWindowTextA(P->Handle(), Buffer, int(sizeof Buffer)), 9);
+  EXPECT_STREQ(Buffer, "12/9/2025");
+  EXPECT_EQ(GetWindowTextA(P->Handle(), Buffer, 5), 4);
+  EXPECT_STREQ(Buffer, "12/9");
   P->SetDateFormat(dfLong);
   EXPECT_EQ(P->GetText(), "Tuesday, December 09, 2025");
   // Setting one half keeps the other.
