@@ -380,7 +380,7 @@ void TCustomComboBoxEx::UpdateItemHeight() {
 }
 
 void TCustomComboBoxEx::SetStyleEx(TComboBoxExStyle Value) {
-  if (FStyleEx == Value) return;
+  if (FStyleEx == Value || Value < csExDropDown || Value > csExDropDownList) return;
   FStyleEx = Value;
   static const TComboBoxStyle Kinds[] = {csDropDown, csSimple, csDropDownList};
   SetStyle(Kinds[Value]);

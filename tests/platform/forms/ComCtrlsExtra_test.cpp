@@ -90,6 +90,12 @@ public:
   TComboBoxEx* Colours = nullptr;
 };
 
+class TOddPickersForm : public TForm {
+  SX_CLASS(TOddPickersForm, TForm)
+public:
+  explicit TOddPickersForm(TComponent* AOwner) : TForm(AOwner) { InitializeForm(); }
+};
+
 class TChangeCounter : public TObject {
 public:
   int N = 0;
@@ -298,4 +304,62 @@ TEST_F(ComCtrlsExtraTest, ThePickerAndTheComboPaintTheirParts) {
       Differ += D().ScreenPixel(Area.Left + X, Area.Top + Y) != RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
     }
   EXPECT_EQ(Differ, 0) << "pixels on a grid differ from " << Name;
+}
+
+TEST_F(ComCtrlsExtraTest, OddValuesInADescriptionGiveSoundDefaults) {
+  // A date past the calendar, images the list lacks, a choice past the items.
+  const char* const Text = R"(object OddPickersForm: TOddPickersForm
+  BorderStyle = bsNone
+  ClientHeight = 60
+  ClientWidth = 200
+  object Far: TDateTimePicker
+    Width = 180
+    Height = 21
+    DateTime = 1e300
+  end
+  object Odd: TComboBoxEx
+    Top = 30
+    Width = 180
+    Height = 22
+    ItemsEx = <
+      item
+        Caption = 'Lost'
+        ImageIndex = 99999
+      end
+      item
+        Caption = 'Negative'
+        ImageIndex = -50
+      end>
+    Style = csExDropDownList
+    ItemIndex = 50
+  end
+end
+)";
+  RegisterClasses({TOddPickersForm::StaticClass()});
+  RegisterFormDescription("TOddPickersForm", Text);
+  {
+    auto F = std::make_unique<TOddPickersForm>(nullptr);
+    auto* Far = static_cast<TDateTimePicker*>(F->FindComponent("Far"));
+    auto* Odd = static_cast<TComboBoxEx*>(F->FindComponent("Odd"));
+    ASSERT_NE(Far, nullptr);
+    ASSERT_NE(Odd, nullptr);
+    EXPECT_DOUBLE_EQ(Far->GetDateTime(), MaxDateTime);
+    EXPECT_EQ(Far->GetText(), "12/31/9999");
+    Odd->SetImages(Images.get());
+    F->Show();
+    Pump();
+    EXPECT_LT(Odd->GetItemIndex(), 2);
+    Odd->SetItemIndex(0);
+    Odd->Repaint();
+    Pump();
+    EXPECT_EQ(Odd->GetText(), "Lost");
+    // Stepping the year of the last day there is stays on it.
+    Far->SetFocus();
+    Pump();
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    Key(VK_UP);
+    EXPECT_EQ(Far->GetText(), "12/31/9999");
+  }
+  UnregisterFormDescription("TOddPickersForm");
 }
