@@ -6,6 +6,7 @@
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/HotKey.h"
 #include "platform/forms/TabNotebooks.h"
+#include "platform/forms/ComCtrlsExtra.h"
 #include "platform/forms/Mask.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/RadioGroup.h"
@@ -79,6 +80,7 @@ void RegisterFormsClasses() {
   RegisterComCtrlsClasses();
   RegisterHotKeyClasses();
   RegisterTabNotebookClasses();
+  RegisterComCtrlsExtraClasses();
   RegisterMaskClasses();
   RegisterRadioGroupClasses();
   RegisterFileDialogClasses();

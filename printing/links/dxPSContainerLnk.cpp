@@ -19,6 +19,7 @@
 #include "printing/core/dxPSUtl.h"
 #include "printing/links/dxPSContainerDesignWnd.h"
 #include "printing/links/dxPSContainerNotebooks.h"
+#include "printing/links/dxPSContainerPickers.h"
 #include "printing/links/dxPSContainerProducers.h"
 #include "printing/report/dxPSPools.h"
 #include "printing/report/dxPSReportLookAndFeels.h"
@@ -1169,6 +1170,7 @@ void dxPSContainerLnkInitialize() {
   PSContainerBuilderFactory()->RegisterItem<TdxPSContainerBuilder>();
   dxRegisterContainerProducers();
   dxRegisterContainerNotebookProducers();
+  dxRegisterContainerPickerProducers();
   // The plain item of containers and controls without a kind of their own
   // is stored in reports like every item.
   dxRegisterReportItem<TAbstractdxReportCellData>();
@@ -1184,6 +1186,7 @@ void dxPSContainerLnkFinalize() {
   dxUnregisterReportItemClass(TdxReportNativePrintableControlHost::StaticClass());
   dxUnregisterReportItemClass(TdxReportWinControlHost::StaticClass());
   dxUnregisterReportItemClass(TAbstractdxReportCellData::StaticClass());
+  dxUnregisterContainerPickerProducers();
   dxUnregisterContainerNotebookProducers();
   dxUnregisterContainerProducers();
   PSContainerBuilderFactory()->Unregister(TdxPSContainerBuilder::StaticClass());

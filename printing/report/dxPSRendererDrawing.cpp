@@ -439,6 +439,9 @@ void TdxPSReportRenderer::DrawGraphicEx(HDC DC, const TRect& R, const TRect& ACl
       Mask->SetSize(Work->GetWidth(), Work->GetHeight());
       AImageList->Draw(Mask->Canvas(), 0, 0, AImageIndex, dsNormal, itMask);
       Mask->SetMonochrome(true);
+      // Transparent first: turning it on afterwards would drop the list's
+      // mask for one made from the corner colour (a solid image vanishes).
+      Work->SetTransparent(true);
       Work->SetMaskHandle(Mask->ReleaseHandle());
       Image = Work;
       FromList = true;

@@ -478,9 +478,26 @@ bool TdxReportCellImage::IsTextBackgroundDrawn() {
   return TCustomdxReportCellImageContainer::IsTextBackgroundDrawn();
 }
 
+namespace {
+// The image's own size in pixels. Content is measured where the cell's
+// coordinates are still the screen's (before the report is scaled to its
+// units), as a check's glyph is; the renderer's units would make an item
+// measured during a build many times too large.
+void ImagePixels(TCustomdxReportCellImageContainer* C, Integer& W, Integer& H) {
+  W = H = 0;
+  if (C->ImageList) {
+    W = C->ImageList->GetWidth();
+    H = C->ImageList->GetHeight();
+  } else if (TGraphic* G = C->GetImage()) {
+    W = G->GetWidth();
+    H = G->GetHeight();
+  }
+}
+}  // namespace
+
 Integer TdxReportCellImage::GetContentHeight(HDC DC) {
   Integer W = 0, H = 0;
-  if (HasImage()) GetImageSizes(W, H);
+  if (HasImage()) ImagePixels(this, W, H);
   const Integer Img = HasImage() ? H + 2 : 0;
   const Integer L = GetImageLayout();
   const Integer Text = TCustomdxReportCellImageContainer::GetContentHeight(DC);
@@ -491,7 +508,7 @@ Integer TdxReportCellImage::GetContentHeight(HDC DC) {
 
 Integer TdxReportCellImage::GetContentWidth(HDC DC) {
   Integer W = 0, H = 0;
-  if (HasImage()) GetImageSizes(W, H);
+  if (HasImage()) ImagePixels(this, W, H);
   const Integer Img = HasImage() ? W + 2 : 0;
   const Integer L = GetImageLayout();
   const Integer Text = TCustomdxReportCellImageContainer::GetContentWidth(DC);

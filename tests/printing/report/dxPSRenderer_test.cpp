@@ -6,6 +6,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DrawingTools.h"
 #include "platform/gdi/GdiGuards.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/gdi/PrinterDC.h"
 #include "platform/printers/PrintTestSupport.h"
 #include "printing/links/dxPSCore.h"
@@ -222,6 +223,34 @@ TEST_F(RendererTest, GraphicsAreDrawnWithTheirMaskAndFill) {
   R.DrawGraphic(Page.Dc(), TRect{80, 10, 90, 20}, TRect{80, 10, 90, 20}, nullptr, false);
   EXPECT_EQ(Page.Pixel(85, 15), RGB(0, 0, 0));
   rptest::WritePng(rptest::ShotPath("graphics.png"), Page.Width(), Page.Height(), Page.Rgb());
+}
+
+// A list's image is drawn with the list's own mask: a solid image (whose
+// corner colour is its only colour) shows whole, a masked-out corner shows
+// the fill.
+TEST_F(RendererTest, ListImagesAreDrawnWithTheListsMask) {
+  TCustomImageList List(nullptr, 8, 8);
+  TBitmap Solid, Framed;
+  for (TBitmap* B : {&Solid, &Framed}) {
+    B->SetSize(8, 8);
+    B->Canvas()->Brush()->SetColor(clBlue);
+    B->Canvas()->FillRect(TRect{0, 0, 8, 8});
+  }
+  Framed.Canvas()->Brush()->SetColor(clFuchsia);
+  Framed.Canvas()->FillRect(TRect{0, 0, 2, 8});
+  List.Add(&Solid, nullptr);
+  List.AddMasked(&Framed, clFuchsia);
+  rptest::TScreenPage Page(60, 20);
+  TdxPSReportRenderer R(nullptr);
+  R.BeginDrawing(Page.Dc());
+  for (const Integer Index : {0, 1})
+    R.DrawGraphicEx(Page.Dc(), TRect{10 + 20 * Index, 4, 18 + 20 * Index, 12},
+                    TRect{10 + 20 * Index, 4, 18 + 20 * Index, 12}, 2, TdxPSSolidFillPattern::StaticClass(), clWhite,
+                    clLime, false, true, nullptr, Index, &List);
+  EXPECT_EQ(Page.Pixel(14, 8), Rgb(clBlue)) << "the solid image";
+  EXPECT_EQ(Page.Pixel(10, 4), Rgb(clBlue));
+  EXPECT_EQ(Page.Pixel(35, 8), Rgb(clBlue)) << "the masked image's opaque part";
+  EXPECT_EQ(Page.Pixel(30, 8), Rgb(clLime)) << "its masked-out strip shows the fill";
 }
 
 // A link whose custom-draw handler paints more than the item's bounds.
