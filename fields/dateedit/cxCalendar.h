@@ -155,6 +155,8 @@ public:
   int FontSize() const;
   TcxLookAndFeelPainterClass CalendarPainter() const;
   bool IsOffice11() const;
+  // The header and date-time strip face: the Office 2003 look has its own.
+  TColor HeaderColor() const;
   bool HasButtonBar() const;
 
   TNotifyEvent OnDateTimeChanged;

@@ -184,6 +184,19 @@ TEST_F(CalendarTest, TheCalendarInEachLookAndFeel) {
         C->ClientToScreen({C->CellRect(1, 4).Left + 1, C->CellRect(1, 4).Top + 1}),
         C->ClientToScreen({C->HeaderRect().Left + 2, C->HeaderRect().Top + 3}),
         C->ClientToScreen(Centre(C->ArrowRect(0)))};
+    // The header face and the selected day take the painter's own colours
+    // (the Office 2003 look has its own; the others the system's).
+    auto Pixel = [&](const TPoint& P) {
+      return COLORREF(D().ScreenPixel(P.X, P.Y) & 0xFFFFFF);
+    };
+    TcxLookAndFeelPainterClass Painter = C->CalendarPainter();
+    EXPECT_EQ(Pixel(C->ClientToScreen({C->MonthTextRect().Left + 1, C->MonthTextRect().Top + 1})),
+              ColorToRGB(K.Kind == lfOffice11 ? Painter->DefaultColor26() : clBtnFace))
+        << "header";
+    EXPECT_EQ(Pixel(Points[0]), ColorToRGB(Painter->DefaultColor27())) << "selected day";
+    if (K.Kind == lfOffice11) {
+      EXPECT_NE(ColorToRGB(Painter->DefaultColor27()), ColorToRGB(clHighlight));
+    }
     const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/dateedit/" + K.Name;
     if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
       ASSERT_TRUE(D().SaveScreenshot(Path, &R));

@@ -368,3 +368,80 @@ TEST_F(DateEditTest, AnOnValidateHandlerSeesTheDateInItsDisplayFormAndDateOnErro
   EXPECT_TRUE(Bad.Error) << "with a handler an unreadable text stays an error";
   EXPECT_EQ(Bad.Message, cxGetResourceString(cxSDateInvalid));
 }
+
+// Digits typed into the time of the date-time mask are corrected as the
+// time edit corrects them: a digit that cannot start the part starts it
+// padded with a zero; letters are refused.
+TEST_F(DateEditTest, TypedTimePartsOfTheDateTimeMaskAreCorrectedAsInTheTimeEdit) {
+  TcxDateEditProperties* P = DateTime->GetProperties();
+  ASSERT_EQ(P->GetInputKind(), ikMask);
+  struct TCase {
+    int Part;  // 0 hour, 1 minute, 3 the half of the day
+    const char* Keys;
+    const char* Shows;  // the part afterwards
+  };
+  const TCase Cases[] = {
+      {0, "7", "07"},  // too big to start a 12-hour hour: "07"
+      {0, "11", "11"},
+      {1, "4", "40"},  // a fitting first digit is kept
+      {1, "7", "07"},  // 7 cannot start a minute
+      {1, "x", "00"},  // letters never enter a time part
+      {3, "p", "PM"},
+      {3, "a", "AM"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Keys);
+    DateTime->SetDate(When(2024, 5, 15));
+    Focus(DateTime);
+    const AnsiString Before = DateTime->GetText();
+    int Start = 0, Length = 0;
+    for (int I = 1; I <= int(Before.size()) && !Start; ++I) {
+      TcxTimeEditTimePartInfo Part;
+      if (P->GetTimePartAt(I, Part) && Part.Part == C.Part) {
+        Start = Part.Start;
+        Length = C.Part == 3 ? 2 : Part.Length;
+      }
+    }
+    ASSERT_GT(Start, 0) << Before;
+    DateTime->SetSelStart(Start - 1);
+    DateTime->SetSelLength(0);
+    TypeText(C.Keys);
+    EXPECT_EQ(DateTime->GetText().substr(size_t(Start - 1), size_t(Length)), C.Shows) << DateTime->GetText();
+    Focus(DateE);
+  }
+}
+
+// Outside programs read and write the date through the window's text: they
+// read the value's text and write a date, not a masked string.
+TEST_F(DateEditTest, WindowTextMessagesReadTheShownDateAndWriteADate) {
+  struct TCase {
+    const char* Name;
+    const char* Sent;
+    bool Taken;
+  };
+  const TCase Cases[] = {
+      {"DateEditMask", "3/4/2024", true},
+      {"DateEdit", "3/4/2024", true},
+      {"DateEditText", "3/4/2024", true},
+      {"DateEditText", "no date", false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Name) + " " + C.Sent);
+    auto* E = sxtest::Named<TcxDateEdit>(Form.get(), C.Name);
+    E->SetDate(When(2024, 5, 15));
+    const LRESULT R = SendMessageA(E->Handle(), WM_SETTEXT, 0, LPARAM(C.Sent));
+    EXPECT_EQ(R != 0, C.Taken);
+    if (C.Taken) {
+      EXPECT_DOUBLE_EQ(E->GetDate(), When(2024, 3, 4));
+      EXPECT_EQ(VarType(E->GetEditValue()), varDate) << "a date, not the masked text";
+    } else {
+      EXPECT_DOUBLE_EQ(E->GetDate(), When(2024, 5, 15));
+    }
+    char Buf[64] = {};
+    const LRESULT N = SendMessageA(E->Handle(), WM_GETTEXT, sizeof Buf, LPARAM(Buf));
+    AnsiString Current;
+    E->CurrentDisplayText(Current);
+    EXPECT_EQ(AnsiString(Buf), Current);
+    EXPECT_EQ(N, LRESULT(Current.size()));
+  }
+}
