@@ -6,6 +6,7 @@
 #include "fields/masks/cxDateUtils.h"
 #include "fields/masks/cxFormats.h"
 #include "fuzz/Mutations.h"
+#include "platform/rtl/ObjectText.h"
 
 namespace {
 TDateTime When(int Y, int M, int D, int H = 0, int N = 0) {
@@ -443,5 +444,20 @@ TEST_F(DateEditTest, WindowTextMessagesReadTheShownDateAndWriteADate) {
     E->CurrentDisplayText(Current);
     EXPECT_EQ(AnsiString(Buf), Current);
     EXPECT_EQ(N, LRESULT(Current.size()));
+  }
+}
+
+// A date edit read from a form description keeps the stored date: the
+// masked text it holds while loading never replaces it.
+TEST_F(DateEditTest, ADateEditReadFromADescriptionKeepsItsDate) {
+  for (TcxDateEdit* E : {DateMask, DateE, DateTime}) {
+    SCOPED_TRACE(E->GetName());
+    E->SetDate(When(2024, 5, 10, 14, 30));
+    const TDateTime Stored = E->GetDate();
+    const AnsiString Text = ComponentToText(E);
+    auto* Copy = new TcxDateEdit(Form.get());
+    TextToComponent(Text, Copy);
+    EXPECT_DOUBLE_EQ(Copy->GetDate(), Stored) << Text;
+    delete Copy;
   }
 }
