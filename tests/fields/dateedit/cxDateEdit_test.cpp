@@ -461,3 +461,37 @@ TEST_F(DateEditTest, ADateEditReadFromADescriptionKeepsItsDate) {
     delete Copy;
   }
 }
+
+namespace {
+class TDesignedDateEdit : public TcxDateEdit {
+public:
+  using TcxDateEdit::TcxDateEdit;
+  void Design() { SetState(csDesigning, true); }
+};
+}  // namespace
+
+// Bounds given at design time pull a stored date into them; at run time a
+// stored value is left for validation to judge.
+TEST_F(DateEditTest, BoundsSetAtDesignTimePullTheDateIntoThem) {
+  struct TCase {
+    bool Designing;
+    TDateTime Min, Max, Value, Want;
+  };
+  const TCase Cases[] = {
+      {true, When(2020, 1, 1), 0, When(2019, 6, 1), When(2020, 1, 1)},
+      {true, 0, When(2020, 12, 31), When(2021, 6, 1), When(2020, 12, 31)},
+      {true, When(2020, 1, 1), When(2020, 12, 31), When(2020, 6, 1), When(2020, 6, 1)},
+      {false, When(2020, 1, 1), 0, When(2019, 6, 1), When(2019, 6, 1)},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Designing ? "designing" : "running");
+    auto* E = new TDesignedDateEdit(Form.get());
+    E->SetParent(Form.get());
+    if (C.Designing) E->Design();
+    E->SetEditValue(Variant::FromDate(C.Value));
+    E->GetProperties()->SetMinDate(C.Min);
+    E->GetProperties()->SetMaxDate(C.Max);
+    EXPECT_DOUBLE_EQ(E->GetDate(), C.Want);
+    delete E;
+  }
+}
