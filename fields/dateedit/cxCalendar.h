@@ -142,6 +142,7 @@ public:
   const TRect& HeaderRect() const { return FHeaderRect; }
   const TRect& MonthTextRect() const { return FMonthTextRect; }
   const TRect& YearTextRect() const { return FYearTextRect; }
+  const TRect& DateTimeStripRect() const { return FDateTimeStripRect; }
   // The month text narrowed as it is drawn and hit.
   TRect NarrowedTextRect(const TRect& R) const;
   TRect CellRect(int AColumn, int ARow) const;
