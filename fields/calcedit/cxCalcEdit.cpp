@@ -294,6 +294,10 @@ TcxCustomCalcEdit::TcxCustomCalcEdit(TComponent* AOwner, bool AIsInplace) : TcxC
 
 TcxCustomCalcEdit::~TcxCustomCalcEdit() {
   // The calculator goes first: nothing it hears may reach a half-gone editor.
+  if (FListening) {
+    if (TcxFormatController* F = FormatControllerIfCreated()) F->RemoveListener(this);
+    FListening = false;
+  }
   if (FCalculator) FCalculator->Edit = nullptr;
   if (GetProperties()) static_cast<TcxCustomPopupEditProperties*>(GetProperties())->SetPopupControl(nullptr);
   delete FCalculator;
@@ -309,6 +313,10 @@ void TcxCustomCalcEdit::InitializeEdit() {
     FCalculator = new TcxPopupCalculator(nullptr);
     FCalculator->Edit = this;
     FCalculator->OnHidePopup = TcxHidePopupEvent(this, &TcxCustomCalcEdit::CalculatorHidePopup);
+  }
+  if (!FListening) {
+    FormatControllerInstance()->AddListener(this);
+    FListening = true;
   }
   FCalculator->SetParent(PopupWindow());
   if (auto* P = dynamic_cast<TcxCustomPopupEditProperties*>(GetProperties())) P->SetPopupControl(FCalculator);
@@ -377,6 +385,10 @@ void TcxCustomCalcEdit::PropertiesChanged(TObject* Sender) {
 void TcxCustomCalcEdit::DoEnter() {
   RefreshDisplayFromEditValue();
   TcxCustomPopupEdit::DoEnter();
+}
+
+void TcxCustomCalcEdit::FormatChanged() {
+  if (DataBinding()) DataBinding()->UpdateDisplayValue();
 }
 
 void TcxCustomCalcEdit::DoExit() {

@@ -9,6 +9,7 @@
 #pragma once
 #include "fields/calc/cxCalc.h"
 #include "fields/dropdown/cxComboBox.h"
+#include "fields/masks/cxFormats.h"
 
 class TcxCustomCalcEdit;
 
@@ -107,9 +108,12 @@ public:
   explicit TcxCalcEditProperties(TPersistent* AOwner) : TcxCustomCalcEditProperties(AOwner) {}
 };
 
-class TcxCustomCalcEdit : public TcxCustomPopupEdit {
+// The calc edit hears the regional settings change, so a shown number
+// takes the new separators at once.
+class TcxCustomCalcEdit : public TcxCustomPopupEdit, public IcxFormatControllerListener {
   SX_CLASS(TcxCustomCalcEdit, TcxCustomPopupEdit)
 public:
+  void FormatChanged() override;
   explicit TcxCustomCalcEdit(TComponent* AOwner) : TcxCustomCalcEdit(AOwner, false) {}
   TcxCustomCalcEdit(TComponent* AOwner, bool AIsInplace);
   ~TcxCustomCalcEdit() override;
@@ -147,6 +151,7 @@ protected:
   void GetDisplayValueAsEditValue(Variant& AValue) override;
 
 private:
+  bool FListening = false;
   void CalculatorHidePopup(TObject* Sender, Byte AReason);
   void RestoreValueAfterError();
   TcxPopupCalculator* FCalculator = nullptr;  // owned

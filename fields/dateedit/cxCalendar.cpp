@@ -341,6 +341,10 @@ TcxLookAndFeelPainterClass TcxCustomCalendar::CalendarPainter() const {
   return FButtons[cbOk]->LookAndFeel()->GetActivePainter();
 }
 
+TColor TcxCustomCalendar::HeaderColor() const {
+  return IsOffice11() ? CalendarPainter()->DefaultColor26() : clBtnFace;
+}
+
 bool TcxCustomCalendar::IsOffice11() const { return CalendarPainter() == TcxOffice11LookAndFeelPainter::Instance(); }
 
 bool TcxCustomCalendar::HasButtonBar() const {
@@ -724,7 +728,7 @@ void TcxCustomCalendar::Paint() {
     if (Themed) {
       DrawThemeBackground(GetThemeHandle(totHeader), C->GetDC(), 2, 1, &S, nullptr);
     } else {
-      C->FillRect(S, clBtnFace);
+      C->FillRect(S, HeaderColor());
       if (FFlat)
         C->FillRect({S.Left, S.Bottom - 1, S.Right, S.Bottom}, clBtnText);
       else {
@@ -753,7 +757,7 @@ void TcxCustomCalendar::Paint() {
 void TcxCustomCalendar::PaintHeader(TcxCanvas* C, bool Themed) {
   const bool DT = FKind == ckDateTime;
   const bool Office = !DT && IsOffice11();
-  const TColor HeaderColor = clBtnFace;
+  const TColor HeaderColor = this->HeaderColor();
   if (Themed) {
     DrawThemeBackground(GetThemeHandle(totHeader), C->GetDC(), 2, 1, &FHeaderRect, nullptr);
   } else {
@@ -822,12 +826,16 @@ void TcxCustomCalendar::PaintGrid(TcxCanvas* C) {
   }
   const TDateTime Today = Date();
   const TDateTime Last = GetLastDate();
+  // The painter's own selection colours (the system highlight unless the
+  // look and feel has its own).
+  const TColor SelectionColor = CalendarPainter()->DefaultColor27();
+  const TColor SelectionTextColor = CalendarPainter()->DefaultColor28();
   for (int Row = 0; Row < 6; ++Row)
     for (int Col = 0; Col < 7; ++Col) {
       const TDateTime D = DateAt(Col, Row);
       const TRect R = CellRect(Col, Row);
       const bool Selected = D == DateOnly(FSelectDate) || (FSelectDate == NullDate && D == Today);
-      C->FillRect(R, Selected ? clHighlight : Back);
+      C->FillRect(R, Selected ? SelectionColor : Back);
       TRect TextRect = R;
       if (D == Today) {
         C->FrameSides(R, clMaroon);
@@ -835,7 +843,7 @@ void TcxCustomCalendar::PaintGrid(TcxCanvas* C) {
       }
       TColor TextColor = clWindowText;
       if (Selected)
-        TextColor = clHighlightText;
+        TextColor = SelectionTextColor;
       else if (D < FFirstDate || D > Last)
         TextColor = clGrayText;
       if (!IsValidCalendarDate(D)) continue;

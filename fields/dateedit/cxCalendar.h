@@ -142,6 +142,7 @@ public:
   const TRect& HeaderRect() const { return FHeaderRect; }
   const TRect& MonthTextRect() const { return FMonthTextRect; }
   const TRect& YearTextRect() const { return FYearTextRect; }
+  const TRect& DateTimeStripRect() const { return FDateTimeStripRect; }
   // The month text narrowed as it is drawn and hit.
   TRect NarrowedTextRect(const TRect& R) const;
   TRect CellRect(int AColumn, int ARow) const;
@@ -155,6 +156,8 @@ public:
   int FontSize() const;
   TcxLookAndFeelPainterClass CalendarPainter() const;
   bool IsOffice11() const;
+  // The header and date-time strip face: the Office 2003 look has its own.
+  TColor HeaderColor() const;
   bool HasButtonBar() const;
 
   TNotifyEvent OnDateTimeChanged;

@@ -171,8 +171,8 @@ public:
   TcxPopupCalendar* Calendar() const { return FCalendar; }
   // The null date for no value.
   TDateTime GetDate() const;
-  // Clamped into MinDate..MaxDate when they apply; in the date kind a date
-  // without a time keeps the saved time with SaveTime.
+  // In the date kind a date without a time keeps the saved time with
+  // SaveTime; the bounds hook then keeps it inside MinDate..MaxDate.
   void SetDate(TDateTime Value);
   bool IsDateStored() const { return GetDate() != NullDate; }
   TDateTime TextToDate(const AnsiString& AText);
@@ -198,8 +198,17 @@ protected:
   void GetDisplayValueAsEditValue(Variant& AValue) override;
   void ApplyDisplayValue(const Variant& ADisplayValue) override;
   void RefreshDisplayFromEditValue() override;
+  // The value's own text: the date edit keeps no separate masked copy.
+  void GetTextForWindowMessages(AnsiString& AText) const override;
+  bool IsTextAcceptable(const AnsiString& AText) override;
+  // A loaded date edit takes its value from the stored date, never from
+  // the mask's blank text.
+  void ApplyTextAsDisplayValue() override {}
+  // Keeps a set date inside MinDate..MaxDate.
+  void DoLookupDataHook() override;
 
 private:
+  void ReplaceTimePart(int AStart, const AnsiString& AText, int ACaret);
   void CalendarDateTimeChanged(TObject*);
   void CalendarHidePopup(TObject*, Byte AReason);
   TDateTime GetDateForPopup();

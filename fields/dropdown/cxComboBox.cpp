@@ -5,6 +5,8 @@
 #include "fields/base/cxEditConsts.h"
 #include "platform/forms/Mouse.h"
 #include "platform/win/Input.h"
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/Regions.h"
 #include "platform/win/ListBoxControl.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/SysMetrics.h"
@@ -180,6 +182,25 @@ void TcxComboBoxListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TcxCustomEditListBox::MouseMove(Shift, X, Y);
 }
 
+void TcxComboBoxListBox::SetItemIndex(Integer Value) {
+  if (TcxCustomComboBox* E = Edit()) E->ListMouseMoveLock = true;
+  TcxCustomEditListBox::SetItemIndex(Value);
+}
+
+void TcxComboBoxListBox::Resize() {
+  TcxCustomEditListBox::Resize();
+  TcxCustomComboBox* E = Edit();
+  if (!E || !E->IsPopupOpen() || !HandleAllocated()) return;
+  if (!HScrollBar() || !VScrollBar() || !HScrollBar()->GetVisible() || !VScrollBar()->GetVisible()) return;
+  TRect R = GetScrollBarCornerRect();
+  if (R.Right <= R.Left || R.Bottom <= R.Top) return;
+  TRect W;
+  GetWindowRect(Handle(), &W);
+  HRGN Rgn = CreateRectRgn(W.Left + R.Left, W.Top + R.Top, W.Left + R.Right, W.Top + R.Bottom);
+  SendMessageA(Handle(), WM_NCPAINT, WPARAM(Rgn), 0);
+  DeleteObject(Rgn);
+}
+
 void TcxComboBoxListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TcxCustomEditListBox::MouseUp(Button, Shift, X, Y);
   if (Button != mbLeft) return;
@@ -191,6 +212,23 @@ void TcxComboBoxListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer
 }
 
 // --- The lookup data.
+
+void TcxComboBoxLookupData::PrepareList(TWinControl* AParent) {
+  TcxCustomTextEditLookupData::PrepareList(AParent);
+  auto* E = dynamic_cast<TcxCustomDropDownEdit*>(EditOwner());
+  if (TcxCustomEditListBox* L = GetListControl(); L && E) L->LookAndFeel()->SetMaster(E->PopupControlsLookAndFeel());
+}
+
+// --- The combo's text box.
+
+void TcxCustomComboBoxInnerEdit::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_LBUTTONUP) {
+    TControlState S = ControlState();
+    S.Exclude(csClicked);
+    SetControlState(S);
+  }
+  TcxCustomInnerTextEdit::Dispatch(Message);
+}
 
 void TcxComboBoxLookupData::GetListPreferredSize(int, int AAvailableWidth, TSize& ASize) {
   auto* Edit = static_cast<TcxCustomComboBox*>(EditOwner());
@@ -324,6 +362,15 @@ TcxCustomComboBox::TcxCustomComboBox(TComponent* AOwner, bool AIsInplace) : TcxC
   NewModeForProperties();
   RecreateViewInfo();
   SetControlStyle(ControlStyle() - TControlStyle{csClickEvents});
+}
+
+void TcxCustomComboBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_LBUTTONUP) {
+    TControlState S = ControlState();
+    S.Exclude(csClicked);
+    SetControlState(S);
+  }
+  TcxCustomDropDownEdit::Dispatch(Message);
 }
 
 std::unique_ptr<TcxContainerViewInfo> TcxCustomComboBox::CreateViewInfo() const {

@@ -83,8 +83,13 @@ public:
   // Fixed or variable owner drawing as the editor measures its items.
   void ItemsChanged() override;
   TcxCustomComboBox* Edit() const;
+  // The mouse move the list window makes after scrolling to the new item
+  // must not move the selection again.
+  void SetItemIndex(Integer Value) override;
 
 protected:
+  // With both bars shown, the corner between them is painted again.
+  void Resize() override;
   AnsiString GetItemText(int AIndex) override;
   bool DoDrawItem(int AIndex, const TRect& ARect, TOwnerDrawState AState) override;
   void MeasureItem(Integer Index, Integer& Height) override;
@@ -102,6 +107,19 @@ public:
   // A popup dragged to ASize: the height snaps to whole rows (down while
   // growing, up while shrinking) and never beyond the last item.
   void SnapListSize(TSize& ASize, int AAvailableHeight);
+  // The list looks like the rest of the popup.
+  void PrepareList(TWinControl* AParent) override;
+};
+
+// The combo's text box: releasing the button never fires a click of its
+// own (the combo clicks when its item changes).
+class TcxCustomComboBoxInnerEdit : public TcxCustomInnerTextEdit {
+  SX_CLASS(TcxCustomComboBoxInnerEdit, TcxCustomInnerTextEdit)
+public:
+  explicit TcxCustomComboBoxInnerEdit(TComponent* AOwner) : TcxCustomInnerTextEdit(AOwner) {}
+
+protected:
+  void Dispatch(TMessage& Message) override;
 };
 
 // The combo's view: a fixed list with an item-drawing handler shows its
@@ -156,6 +174,8 @@ protected:
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void PopupWindowShowed(TObject* Sender) override;
   std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const override;
+  TClass GetInnerEditClass() const override { return TcxCustomComboBoxInnerEdit::StaticClass(); }
+  void Dispatch(TMessage& Message) override;
   // Set while the closed list is stepped through (a double click of a
   // revertable combo): the texts passed on the way confirm nothing.
   bool FLookupItemsScrolling = false;

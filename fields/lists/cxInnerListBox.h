@@ -99,6 +99,8 @@ public:
   bool HotTrack = true;
   // Sets the selection and announces it.
   void SelectItem(int AIndex);
+  // The selection as the editor's lookup sets it (kinds may watch it).
+  virtual void SetItemIndex(Integer Value) { TcxCustomInnerListBox::SetItemIndex(Value); }
   virtual int GetItemHeight();
   virtual int GetItemsHeight(int ACount) { return ACount * GetItemHeight(); }
   virtual int GetItemWidth(int AIndex);

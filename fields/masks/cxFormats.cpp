@@ -468,4 +468,6 @@ TcxFormatController* FormatControllerInstance() {
   return Instance().get();
 }
 
+TcxFormatController* FormatControllerIfCreated() { return Instance().get(); }
+
 void FreeFormatController() { Instance().reset(); }

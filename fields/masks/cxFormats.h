@@ -130,6 +130,9 @@ private:
 
 // The process's controller, made on first use.
 TcxFormatController* FormatControllerInstance();
+// The controller when one exists (a listener leaving after finalization
+// must not bring it back).
+TcxFormatController* FormatControllerIfCreated();
 // Frees it (the unit's finalization; tests start over with it).
 void FreeFormatController();
 inline void cxFormatsInitialization() {}

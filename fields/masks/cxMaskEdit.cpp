@@ -1140,6 +1140,21 @@ void TcxCustomMaskEdit::TextContentChanged() {
   TcxCustomTextEdit::TextContentChanged();
 }
 
+void TcxCustomMaskEdit::Loaded() {
+  TcxCustomTextEdit::Loaded();
+  if (!IsMasked()) return;
+  LockChangeEvents(true);
+  try {
+    ApplyTextAsDisplayValue();
+  } catch (...) {
+    LockChangeEvents(false);
+    throw;
+  }
+  LockChangeEvents(false);
+}
+
+void TcxCustomMaskEdit::ApplyTextAsDisplayValue() { InternalApplyDisplayValue(Variant(GetText())); }
+
 void TcxCustomMaskEdit::GetTextForWindowMessages(AnsiString& AText) const {
   if (FMode && IsMasked())
     AText = FTextForWindowMessages;

@@ -309,6 +309,9 @@ protected:
   void TextContentChanged() override;
   void DoEnter() override;
   void DblClick() override;
+  void Loaded() override;
+  // The inner edit's text, once loaded, becomes the display value.
+  virtual void ApplyTextAsDisplayValue();
 
 private:
   void NewMode(TcxEditMaskKind AKind);

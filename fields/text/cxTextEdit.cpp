@@ -1196,10 +1196,18 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
   if (IsBeingDestroyed() || FDestroying) return;
   if (FLookupData && UsesLookup() && !FLookupTextLocked) FLookupData->SyncWithEditText();
   SyncInnerEdit();
+  CheckLookupOnDataChange();
   CommitTypedText();
   RefreshDisplayValue();
   TcxCustomEdit::PropertiesChanged(Sender);
   PlaceInnerControl();
+}
+
+void TcxCustomTextEdit::CheckLookupOnDataChange() {
+  TcxCustomTextEditProperties* P = ActiveTextProperties();
+  if (DataBinding() && DataBinding()->IsEditorInDesignState() && P && P->IsNumericValue() && FInnerEdit &&
+      P->HasValueBounds())
+    DoLookupDataHook();
 }
 
 void TcxCustomTextEdit::CommitTypedText() {

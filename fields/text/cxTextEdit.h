@@ -413,6 +413,9 @@ public:
   virtual void LookupKeyChanged(TObject* Sender);
   virtual bool CanNavigateLookupItems(bool) const { return false; }
   virtual void DoTextChangedHook(TObject*) {}
+  // At design time a numeric editor with bounds pulls its value into them.
+  virtual void CheckLookupOnDataChange();
+  virtual void DoLookupDataHook() {}
   void InnerWmChar(const TcxCustomInnerTextEditPrevState& AState, int AImeCountBefore, bool AConsumed,
                    Integer AHeldStart, Integer AHeldLength);
   void InnerEditKeyDownUnchanged(Word& Key);

@@ -1,6 +1,7 @@
 #include "DateEditTest.h"
 
 #include "fields/base/cxEditConsts.h"
+#include "fields/engines/RegionalSettings.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -48,6 +49,27 @@ TEST_F(CalcEditTest, TheDisplayFollowsTheFormatSettings) {
   Variant Empty;
   P.PrepareDisplayValue(Null(), Empty, false);
   EXPECT_EQ(VarToStr(Empty), "");
+}
+
+TEST_F(CalcEditTest, AShownNumberTakesTheNewSeparatorsWhenTheRegionChanges) {
+  Calc->GetProperties()->SetUseThousandSeparator(true);
+  Calc->SetValue(1234.5);
+  EXPECT_EQ(Calc->GetText(), "1,234.5");
+  {
+    TUserRegionalSettings European(EuropeanSettings(), EuropeanItems());
+    Pump();
+    EXPECT_EQ(Calc->GetText(), "1.234,5");
+    EXPECT_DOUBLE_EQ(Calc->GetValue(), 1234.5) << "the value stays, only its text changes";
+  }
+  Pump();
+  EXPECT_EQ(Calc->GetText(), "1,234.5");
+  // An editor freed before the controller leaves no listener behind.
+  const Integer Before = FormatControllerInstance()->ListenerCount();
+  {
+    TcxCalcEdit Passing(nullptr);
+    EXPECT_EQ(FormatControllerInstance()->ListenerCount(), Before + 1);
+  }
+  EXPECT_EQ(FormatControllerInstance()->ListenerCount(), Before);
 }
 
 TEST_F(CalcEditTest, TypedCharactersMustLeaveANumber) {

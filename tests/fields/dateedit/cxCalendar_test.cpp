@@ -184,6 +184,19 @@ TEST_F(CalendarTest, TheCalendarInEachLookAndFeel) {
         C->ClientToScreen({C->CellRect(1, 4).Left + 1, C->CellRect(1, 4).Top + 1}),
         C->ClientToScreen({C->HeaderRect().Left + 2, C->HeaderRect().Top + 3}),
         C->ClientToScreen(Centre(C->ArrowRect(0)))};
+    // The header face and the selected day take the painter's own colours
+    // (the Office 2003 look has its own; the others the system's).
+    auto Pixel = [&](const TPoint& P) {
+      return COLORREF(D().ScreenPixel(P.X, P.Y) & 0xFFFFFF);
+    };
+    TcxLookAndFeelPainterClass Painter = C->CalendarPainter();
+    EXPECT_EQ(Pixel(C->ClientToScreen({C->MonthTextRect().Left + 1, C->MonthTextRect().Top + 1})),
+              ColorToRGB(K.Kind == lfOffice11 ? Painter->DefaultColor26() : clBtnFace))
+        << "header";
+    EXPECT_EQ(Pixel(Points[0]), ColorToRGB(Painter->DefaultColor27())) << "selected day";
+    if (K.Kind == lfOffice11) {
+      EXPECT_NE(ColorToRGB(Painter->DefaultColor27()), ColorToRGB(clHighlight));
+    }
     const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/dateedit/" + K.Name;
     if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
       ASSERT_TRUE(D().SaveScreenshot(Path, &R));
@@ -367,4 +380,41 @@ TEST_F(CalendarTest, TheEditorsOnTheDemonstrationForm) {
   EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-calc-date-editors.png"), &R));
   EXPECT_EQ(DateE->GetText(), "5/10/2024");
   EXPECT_EQ(DateTime->GetText(), "5/13/2024 2:30:00 PM");
+}
+
+// Only the native look draws the header (and the date-time strip) as the
+// theme's header part; with themes on, the other looks keep their face.
+TEST_F(CalendarTest, TheThemedHeaderIsTheNativeLooksAlone) {
+  cxtest::TThemesOn Themes;
+  const COLORREF Part = ColorToRGB(cxtest::TTestThemeBinding::PartColor(totHeader, 2, 1));
+  struct TCase {
+    TcxDateEdit* Edit;
+    bool Native;
+    TcxLookAndFeelKind Kind;
+  };
+  const TCase Cases[] = {{DateE, true, lfFlat},      {DateE, false, lfFlat},      {DateE, false, lfUltraFlat},
+                         {DateTime, true, lfFlat},   {DateTime, false, lfFlat}};
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(std::string(K.Edit->GetName()) + (K.Native ? " native" : " not native"));
+    K.Edit->GetStyle()->GetLookAndFeel()->SetKind(K.Kind);
+    K.Edit->GetStyle()->GetLookAndFeel()->SetNativeStyle(K.Native);
+    K.Edit->SetDate(Day(2024, 5, 10));
+    Open(K.Edit);
+    ASSERT_TRUE(K.Edit->GetDroppedDown());
+    MouseAway();
+    TcxPopupCalendar* C = K.Edit->Calendar();
+    const TRect M = C->MonthTextRect();
+    const TPoint P = C->ClientToScreen({M.Left + 1, M.Top + 2});
+    const COLORREF Header = D().ScreenPixel(P.X, P.Y) & 0xFFFFFF;
+    if (K.Native)
+      EXPECT_EQ(Header, Part);
+    else
+      EXPECT_EQ(Header, ColorToRGB(C->HeaderColor()));
+    if (K.Edit == DateTime) {
+      const TPoint S = C->ClientToScreen({C->DateTimeStripRect().Left + 2, C->DateTimeStripRect().Top + 2});
+      const COLORREF Strip = D().ScreenPixel(S.X, S.Y) & 0xFFFFFF;
+      EXPECT_EQ(Strip == Part, K.Native) << "the date-time strip";
+    }
+    Key(VK_ESCAPE);
+  }
 }

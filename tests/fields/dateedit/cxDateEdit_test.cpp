@@ -6,6 +6,7 @@
 #include "fields/masks/cxDateUtils.h"
 #include "fields/masks/cxFormats.h"
 #include "fuzz/Mutations.h"
+#include "platform/rtl/ObjectText.h"
 
 namespace {
 TDateTime When(int Y, int M, int D, int H = 0, int N = 0) {
@@ -367,4 +368,130 @@ TEST_F(DateEditTest, AnOnValidateHandlerSeesTheDateInItsDisplayFormAndDateOnErro
   const TValidated Bad = Validate(P, DateText, "nonsense");
   EXPECT_TRUE(Bad.Error) << "with a handler an unreadable text stays an error";
   EXPECT_EQ(Bad.Message, cxGetResourceString(cxSDateInvalid));
+}
+
+// Digits typed into the time of the date-time mask are corrected as the
+// time edit corrects them: a digit that cannot start the part starts it
+// padded with a zero; letters are refused.
+TEST_F(DateEditTest, TypedTimePartsOfTheDateTimeMaskAreCorrectedAsInTheTimeEdit) {
+  TcxDateEditProperties* P = DateTime->GetProperties();
+  ASSERT_EQ(P->GetInputKind(), ikMask);
+  struct TCase {
+    int Part;  // 0 hour, 1 minute, 3 the half of the day
+    const char* Keys;
+    const char* Shows;  // the part afterwards
+  };
+  const TCase Cases[] = {
+      {0, "7", "07"},  // too big to start a 12-hour hour: "07"
+      {0, "11", "11"},
+      {1, "4", "40"},  // a fitting first digit is kept
+      {1, "7", "07"},  // 7 cannot start a minute
+      {1, "x", "00"},  // letters never enter a time part
+      {3, "p", "PM"},
+      {3, "a", "AM"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Keys);
+    DateTime->SetDate(When(2024, 5, 15));
+    Focus(DateTime);
+    const AnsiString Before = DateTime->GetText();
+    int Start = 0, Length = 0;
+    for (int I = 1; I <= int(Before.size()) && !Start; ++I) {
+      TcxTimeEditTimePartInfo Part;
+      if (P->GetTimePartAt(I, Part) && Part.Part == C.Part) {
+        Start = Part.Start;
+        Length = C.Part == 3 ? 2 : Part.Length;
+      }
+    }
+    ASSERT_GT(Start, 0) << Before;
+    DateTime->SetSelStart(Start - 1);
+    DateTime->SetSelLength(0);
+    TypeText(C.Keys);
+    EXPECT_EQ(DateTime->GetText().substr(size_t(Start - 1), size_t(Length)), C.Shows) << DateTime->GetText();
+    Focus(DateE);
+  }
+}
+
+// Outside programs read and write the date through the window's text: they
+// read the value's text and write a date, not a masked string.
+TEST_F(DateEditTest, WindowTextMessagesReadTheShownDateAndWriteADate) {
+  struct TCase {
+    const char* Name;
+    const char* Sent;
+    bool Taken;
+  };
+  const TCase Cases[] = {
+      {"DateEditMask", "3/4/2024", true},
+      {"DateEdit", "3/4/2024", true},
+      {"DateEditText", "3/4/2024", true},
+      {"DateEditText", "no date", false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Name) + " " + C.Sent);
+    auto* E = sxtest::Named<TcxDateEdit>(Form.get(), C.Name);
+    E->SetDate(When(2024, 5, 15));
+    const LRESULT R = SendMessageA(E->Handle(), WM_SETTEXT, 0, LPARAM(C.Sent));
+    EXPECT_EQ(R != 0, C.Taken);
+    if (C.Taken) {
+      EXPECT_DOUBLE_EQ(E->GetDate(), When(2024, 3, 4));
+      EXPECT_EQ(VarType(E->GetEditValue()), varDate) << "a date, not the masked text";
+    } else {
+      EXPECT_DOUBLE_EQ(E->GetDate(), When(2024, 5, 15));
+    }
+    char Buf[64] = {};
+    const LRESULT N = SendMessageA(E->Handle(), WM_GETTEXT, sizeof Buf, LPARAM(Buf));
+    AnsiString Current;
+    E->CurrentDisplayText(Current);
+    EXPECT_EQ(AnsiString(Buf), Current);
+    EXPECT_EQ(N, LRESULT(Current.size()));
+  }
+}
+
+// A date edit read from a form description keeps the stored date: the
+// masked text it holds while loading never replaces it.
+TEST_F(DateEditTest, ADateEditReadFromADescriptionKeepsItsDate) {
+  for (TcxDateEdit* E : {DateMask, DateE, DateTime}) {
+    SCOPED_TRACE(E->GetName());
+    E->SetDate(When(2024, 5, 10, 14, 30));
+    const TDateTime Stored = E->GetDate();
+    const AnsiString Text = ComponentToText(E);
+    auto* Copy = new TcxDateEdit(Form.get());
+    TextToComponent(Text, Copy);
+    EXPECT_DOUBLE_EQ(Copy->GetDate(), Stored) << Text;
+    delete Copy;
+  }
+}
+
+namespace {
+class TDesignedDateEdit : public TcxDateEdit {
+public:
+  using TcxDateEdit::TcxDateEdit;
+  void Design() { SetState(csDesigning, true); }
+};
+}  // namespace
+
+// Bounds given at design time pull a stored date into them; at run time a
+// stored value is left for validation to judge.
+TEST_F(DateEditTest, BoundsSetAtDesignTimePullTheDateIntoThem) {
+  struct TCase {
+    bool Designing;
+    TDateTime Min, Max, Value, Want;
+  };
+  const TCase Cases[] = {
+      {true, When(2020, 1, 1), 0, When(2019, 6, 1), When(2020, 1, 1)},
+      {true, 0, When(2020, 12, 31), When(2021, 6, 1), When(2020, 12, 31)},
+      {true, When(2020, 1, 1), When(2020, 12, 31), When(2020, 6, 1), When(2020, 6, 1)},
+      {false, When(2020, 1, 1), 0, When(2019, 6, 1), When(2019, 6, 1)},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Designing ? "designing" : "running");
+    auto* E = new TDesignedDateEdit(Form.get());
+    E->SetParent(Form.get());
+    if (C.Designing) E->Design();
+    E->SetEditValue(Variant::FromDate(C.Value));
+    E->GetProperties()->SetMinDate(C.Min);
+    E->GetProperties()->SetMaxDate(C.Max);
+    EXPECT_DOUBLE_EQ(E->GetDate(), C.Want);
+    delete E;
+  }
 }

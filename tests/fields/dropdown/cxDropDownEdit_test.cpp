@@ -532,3 +532,57 @@ TEST_F(DropDownTest, ARevertableComboStepsOnDoubleClickAndWrapsToTheFirst) {
     EXPECT_FALSE(Combo->GetDroppedDown());
   }
 }
+
+namespace {
+struct TClickCount : TObject {
+  int Clicks = 0;
+  void Click(TObject*) { ++Clicks; }
+};
+}  // namespace
+
+// A press and release in the combo's text is no click of the combo: only a
+// changed item is.
+TEST_F(DropDownTest, ReleasingTheButtonInTheTextFiresNoClick) {
+  TClickCount Count;
+  Combo->OnClick = TNotifyEvent(&Count, &TClickCount::Click);
+  Focus(Combo);
+  AdvanceClock(1000);
+  ClickAt(Combo, {10, 8});
+  AdvanceClock(1000);
+  Pump();
+  EXPECT_EQ(Count.Clicks, 0);
+  EXPECT_FALSE(Combo->GetDroppedDown());
+}
+
+TEST_F(DropDownTest, TheListTakesThePopupsLookAndFeel) {
+  Open(Combo);
+  TcxCustomEditListBox* List = Combo->LookupData()->GetListControl();
+  ASSERT_NE(List, nullptr);
+  EXPECT_EQ(List->LookAndFeel()->GetMaster(), Combo->PopupControlsLookAndFeel());
+  Key(VK_ESCAPE);
+  Combo->GetStyle()->GetLookAndFeel()->SetKind(lfOffice11);
+  Open(Combo);
+  EXPECT_EQ(List->LookAndFeel()->GetKind(), Combo->PopupControlsLookAndFeel()->GetKind());
+  EXPECT_EQ(List->VScrollBar()->GetLookAndFeel()->GetKind(), lfOffice11) << "its bars follow too";
+}
+
+// After the keys move the selection, the mouse move the list makes as it
+// scrolls does not move it again; the next real move does.
+TEST_F(DropDownTest, TheFirstMouseMoveAfterTheSelectionMovedIsIgnored) {
+  Open(Combo);
+  TcxCustomEditListBox* List = Combo->LookupData()->GetListControl();
+  ASSERT_NE(List, nullptr);
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  const int Chosen = List->GetItemIndex();
+  ASSERT_GE(Chosen, 0);
+  const TRect Item = List->ItemRect(5);
+  const TPoint P1 = List->ClientToScreen({Item.Left + 5, Item.Top + 3});
+  D().MouseMove(P1.X, P1.Y);
+  Pump();
+  EXPECT_EQ(List->GetItemIndex(), Chosen) << "the first move is the list's own";
+  const TPoint P2 = List->ClientToScreen({Item.Left + 8, Item.Top + 5});
+  D().MouseMove(P2.X, P2.Y);
+  Pump();
+  EXPECT_EQ(List->GetItemIndex(), 5);
+}
