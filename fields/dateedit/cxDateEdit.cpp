@@ -751,83 +751,12 @@ void TcxCustomDateEdit::RefreshDisplayFromEditValue() {
   TcxCustomPopupEdit::RefreshDisplayFromEditValue();
 }
 
-void TcxCustomDateEdit::ReplaceTimePart(int AStart, const AnsiString& AText, int ACaret) {
-  AnsiString T = GetText();
-  const size_t At = size_t(AStart - 1);
-  if (At + AText.size() > T.size()) return;
-  T.replace(At, AText.size(), AText);
-  SetTextFromMode(T);
-  InternalSetSelStart(ACaret);
-  InternalSetSelLength(0);
-}
-
-// The time parts of the date-time mask correct a typed hour or minute the
-// way the time edit does: a digit that would leave the part out of range
-// starts the part afresh instead of being refused.
+// The time parts of the date-time mask take typed characters as the time
+// edit does.
 bool TcxCustomDateEdit::AcceptTypedChar(char& ACh, int APosition1) {
   TcxTimeEditTimePartInfo I;
   if (!ActiveDateProperties()->GetTimePartAt(APosition1, I)) return true;
-  const AnsiString Text = GetText();
-  const int Offset = APosition1 - I.Start;
-  if (Offset < 0) return false;
-  if (I.Part == 3) {
-    const TFormatSettings& F = FormatSettings();
-    const AnsiString Am = F.TimeAMString, Pm = F.TimePMString;
-    auto Up = [](char C) { return char(std::toupper(static_cast<unsigned char>(C))); };
-    size_t Same = 0;
-    while (Same < std::min(Am.size(), Pm.size()) && Up(Am[Same]) == Up(Pm[Same])) ++Same;
-    const char Typed = Up(ACh);
-    if (size_t(Offset) < Same) {
-      if (size_t(Offset) >= Am.size() || Typed != Up(Am[size_t(Offset)])) return false;
-      ACh = Am[size_t(Offset)];
-      return true;
-    }
-    if (size_t(Offset) > Same) {
-      const size_t At = size_t(APosition1 - 1);
-      if (At >= Text.size() || Typed != Up(Text[At])) return false;
-      ACh = Text[At];
-      return true;
-    }
-    for (const AnsiString* Word : {&Am, &Pm}) {
-      if (Same >= Word->size() || Typed != Up((*Word)[Same])) continue;
-      AnsiString Part = *Word;
-      const size_t Width = size_t(std::max(I.Length, 0));
-      if (Part.size() < Width) Part.append(Width - Part.size(), ' ');
-      if (Part.size() > Width) return false;
-      ReplaceTimePart(I.Start, Part, I.Start + int(Width) - 1);
-      return false;
-    }
-    return false;
-  }
-  if (!std::isdigit(static_cast<unsigned char>(ACh))) return false;
-  const size_t S = size_t(I.Start - 1);
-  if (I.Length != 2 || S + 2 > Text.size() || Offset > 1) return true;
-  const int Max = I.Part == 0 ? (I.Use24HourFormat ? 23 : 12) : 59;
-  const int Min = I.Part == 0 && !I.Use24HourFormat ? 1 : 0;
-  const AnsiString Part = Text.substr(S, 2);
-  AnsiString Try = Part;
-  Try[size_t(Offset)] = ACh;
-  for (char& C : Try)
-    if (C == ' ') C = '0';
-  const int N = std::isdigit(static_cast<unsigned char>(Try[0])) && std::isdigit(static_cast<unsigned char>(Try[1]))
-                    ? (Try[0] - '0') * 10 + (Try[1] - '0')
-                    : -1;
-  if (N >= Min && N <= Max) return true;
-  const char Second = std::isdigit(static_cast<unsigned char>(Part[0])) ? Part[0] : '0';
-  if (Offset == 0) {
-    if (ACh == '0')
-      ReplaceTimePart(I.Start, AnsiString("0") + Second, I.Start);
-    else if (ACh > char('0' + Max / 10))
-      ReplaceTimePart(I.Start, AnsiString("0") + ACh, I.Start + 1);
-    else
-      ReplaceTimePart(I.Start, AnsiString(1, ACh) + "0", I.Start);
-    // Written here: the mode writes nothing more.
-    return false;
-  }
-  if (ACh == '0') return false;
-  ReplaceTimePart(I.Start, AnsiString("0") + Part[1], I.Start);
-  InternalSetSelStart(APosition1 - 1);
-  return true;
+  return AcceptTypedTimePartChar(I, I.Length, I.Start + I.Length - 1, ACh, APosition1);
 }
 
 void TcxCustomDateEdit::GetTextForWindowMessages(AnsiString& AText) const { GetCurrentDisplayText(AText); }

@@ -208,7 +208,6 @@ protected:
   void DoLookupDataHook() override;
 
 private:
-  void ReplaceTimePart(int AStart, const AnsiString& AText, int ACaret);
   void CalendarDateTimeChanged(TObject*);
   void CalendarHidePopup(TObject*, Byte AReason);
   TDateTime GetDateForPopup();

@@ -21,6 +21,15 @@ public:
 class TcxCustomMaskEdit;
 class TcxCustomMaskEditProperties;
 
+// Where a time part of a masked time text lies: Part 0 hours, 1 minutes,
+// 2 seconds, 3 the AM/PM marker; Start is 1-based.
+struct TcxTimeEditTimePartInfo {
+  int Part = 0;
+  int Start = 1;  // 1-based
+  int Length = 2;
+  bool Use24HourFormat = true;
+};
+
 // The editing strategy of one mask kind. Each key operation answers True
 // when the inner edit should still perform the key's standard effect.
 class TcxMaskEditCustomMode {
@@ -285,6 +294,16 @@ public:
   }
   void InternalSetSelStart(int V);
   void InternalSetSelLength(int V);
+  // Writes AText over the text from AStart (1-based) as the user's change,
+  // the caret left at ACaret.
+  void ReplaceTextPart(int AStart, const AnsiString& AText, int ACaret);
+  // A character typed into the time part I: an hour or minute digit that
+  // would leave its part out of range starts the part afresh instead of
+  // being refused, and the first letter that tells AM from PM writes the
+  // whole marker (AMarkerWidth wide, the caret then at AMarkerCaret).
+  // Whether the mode is to take ACh as typed.
+  bool AcceptTypedTimePartChar(const TcxTimeEditTimePartInfo& I, int AMarkerWidth, int AMarkerCaret, char& ACh,
+                               int APosition1);
   void SendOwnKey(Word AKey);
   void SendOwnChar(char ACh);
   // The mode's text: shown as the user's change.

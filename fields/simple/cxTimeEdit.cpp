@@ -371,83 +371,11 @@ bool TcxCustomTimeEdit::DoStep(int AKind) {
   return Result;
 }
 
-void TcxCustomTimeEdit::ReplacePart(int AStart, const AnsiString& AText, int ACaret) {
-  AnsiString T = GetText();
-  const size_t At = size_t(AStart - 1);
-  if (At + AText.size() > T.size()) return;
-  T.replace(At, AText.size(), AText);
-  SetTextFromMode(T);
-  InternalSetSelStart(ACaret);
-  InternalSetSelLength(0);
-}
-
 bool TcxCustomTimeEdit::AcceptTypedChar(char& ACh, int APosition1) {
-  TcxCustomTimeEditProperties* P = TimeProperties();
-  const TcxTimeEditTimePartInfo I = P->GetTimePartInfo(APosition1);
-  const AnsiString Text = GetText();
-  if (I.Part == 3) {
-    const TFormatSettings& F = FormatSettings();
-    const AnsiString Am = F.TimeAMString, Pm = F.TimePMString;
-    size_t D = 0;
-    const size_t Shorter = std::min(Am.size(), Pm.size());
-    while (D < Shorter && std::toupper(static_cast<unsigned char>(Am[D])) ==
-                              std::toupper(static_cast<unsigned char>(Pm[D])))
-      ++D;
-    const int Offset = APosition1 - I.Start;
-    if (Offset < 0) return false;
-    const char Up = char(std::toupper(static_cast<unsigned char>(ACh)));
-    if (size_t(Offset) < D) {
-      if (size_t(Offset) >= Am.size() || Up != std::toupper(static_cast<unsigned char>(Am[size_t(Offset)])))
-        return false;
-      ACh = Am[size_t(Offset)];
-      return true;
-    }
-    if (size_t(Offset) > D) {
-      const size_t At = size_t(APosition1 - 1);
-      if (At >= Text.size() || Up != std::toupper(static_cast<unsigned char>(Text[At]))) return false;
-      ACh = Text[At];
-      return true;
-    }
-    for (const AnsiString* Word : {&Am, &Pm}) {
-      if (D < Word->size() && Up == std::toupper(static_cast<unsigned char>((*Word)[D]))) {
-        AnsiString Part = *Word;
-        const size_t Width = Text.size() >= size_t(I.Start - 1) ? Text.size() - size_t(I.Start - 1) : 0;
-        if (Part.size() < Width) Part.append(Width - Part.size(), ' ');
-        if (Part.size() > Width) return false;
-        ReplacePart(I.Start, Part, int(Text.size()));
-        ACh = 0;
-        return false;
-      }
-    }
-    return false;
-  }
-  if (!std::isdigit(static_cast<unsigned char>(ACh))) return false;
-  const int Max = I.Part == 0 ? (P->GetUse24HourFormat() ? 23 : 12) : 59;
-  const int Min = I.Part == 0 && !P->GetUse24HourFormat() ? 1 : 0;
-  const size_t S = size_t(I.Start - 1);
-  if (S + 2 > Text.size()) return false;
-  const int Offset = APosition1 - I.Start;
-  AnsiString Part = Text.substr(S, 2);
-  AnsiString Try = Part;
-  Try[size_t(Offset)] = ACh;
-  const int N = DigitsAt(Try, 0);
-  if (N >= Min && N <= Max) return true;
-  if (Offset == 0) {
-    const char MaxFirst = char('0' + Max / 10);
-    if (ACh == '0') {
-      ReplacePart(I.Start, AnsiString("0") + Part[0], I.Start);
-    } else if (ACh > MaxFirst) {
-      ReplacePart(I.Start, AnsiString("0") + ACh, I.Start + 1);
-    } else {
-      ReplacePart(I.Start, AnsiString(1, ACh) + "0", I.Start);
-    }
-    // Written here: the mode writes nothing more.
-    return false;
-  }
-  if (ACh == '0') return false;
-  ReplacePart(I.Start, AnsiString("0") + Part[1], I.Start);
-  InternalSetSelStart(APosition1 - 1);
-  return true;
+  const TcxTimeEditTimePartInfo I = TimeProperties()->GetTimePartInfo(APosition1);
+  // The marker runs to the end of the text.
+  const int Size = int(GetText().size());
+  return AcceptTypedTimePartChar(I, std::max(0, Size - (I.Start - 1)), Size, ACh, APosition1);
 }
 
 TcxTimeEdit::TcxTimeEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomTimeEdit(AOwner, AIsInplace) {

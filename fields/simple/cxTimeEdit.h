@@ -13,13 +13,6 @@
 SX_ENUM(TcxTimeEditTimeFormat, tfHourMinSec, tfHourMin, tfHour)
 
 // The time parts: 0 hour, 1 minute, 2 second, 3 the half of the day.
-struct TcxTimeEditTimePartInfo {
-  int Part = 0;
-  int Start = 1;  // 1-based
-  int Length = 2;
-  bool Use24HourFormat = true;
-};
-
 // The display format and edit mask of a form.
 AnsiString TimeEditDisplayFormat(TcxTimeEditTimeFormat AFormat, bool A24Hour);
 AnsiString TimeEditMask(TcxTimeEditTimeFormat AFormat, bool A24Hour);
@@ -110,7 +103,6 @@ protected:
   void ConvertDisplayValue(const Variant& ADisplayValue, Variant& AEditValue, bool) override;
   bool IsValidChar(char) const override { return true; }
   void RefreshDisplayFromEditValue() override;
-  void ReplacePart(int AStart, const AnsiString& AText, int ACaret);
 
 private:
   double FDatePart = 0;
