@@ -468,4 +468,6 @@ TcxFormatController* FormatControllerInstance() {
   return Instance().get();
 }
 
+bool FormatControllerExists() { return Instance() != nullptr; }
+
 void FreeFormatController() { Instance().reset(); }

@@ -130,6 +130,8 @@ private:
 
 // The process's controller, made on first use.
 TcxFormatController* FormatControllerInstance();
+// Whether the controller is there, for listeners leaving after it went.
+bool FormatControllerExists();
 // Frees it (the unit's finalization; tests start over with it).
 void FreeFormatController();
 inline void cxFormatsInitialization() {}
