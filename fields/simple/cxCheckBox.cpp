@@ -612,7 +612,9 @@ void TcxCustomCheckBoxViewData::GetEditSize(TcxCanvas* ACanvas, bool AIsInplace,
   const int Around = (T.Left - B.Left) + (B.Right - T.Right);
   const bool Multi = Check()->GetMultiLine();
   TRect Measured{0, 0, 0, 0};
-  const bool ByCaption = V->Alignment != taCenter && !Stripped.empty();
+  // An in-place check that hides its caption is measured without it.
+  const bool ByCaption =
+      V->Alignment != taCenter && !Stripped.empty() && (!AIsInplace || Check()->IsInplaceTextShown());
   if (ByCaption) {
     Measured.Right = Multi && ASizeProperties.Width > 0 ? std::max(1, ASizeProperties.Width - Around) : 100000;
     ACanvas->MeasureTextRect(Stripped, Measured, V->TextFlags | (Multi ? cxWordBreak : 0));
