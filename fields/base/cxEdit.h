@@ -729,6 +729,8 @@ protected:
   virtual void ApplyDisplayValue(const Variant& ADisplayValue);
   void SaveModified();
   void RestoreModified();
+  // While locked, SetEditValue changes nothing (nested locks count).
+  void LockEditValueSetting(bool ALock) { ALock ? ++FEditValueSettingLock : --FEditValueSettingLock; }
   void InternalSetEditValue(const Variant& AValue, bool AValidate);
   // The user changed the content: modified since entering, OnChange.
   void ContentChanged();

@@ -621,6 +621,7 @@ void TcxCustomEditViewData::ComputeViewInfo(TcxCanvas*, TRect ABounds, TPoint P,
   V->IsInplace = IsInplace;
   V->Enabled = Enabled;
   V->Focused = Focused;
+  V->PaintOptions = PaintOptions;
   V->EditBorderStyle = GetBorderStyle();
   GetClientExtent(V->BorderExtents);
   ComputeButtons(ABounds, P, AButton, AShift, V, AIsMouseEvent);

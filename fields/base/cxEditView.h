@@ -392,6 +392,11 @@ public:
   int CaptureButton = -1;
   bool ButtonsOnly = false;
   bool EmptyDisplay = false;
+  // What a host (a grid cell, a printed cell) asks of the painting; handed
+  // to the view info (1: an empty text takes no height, 2: a single-line
+  // text may wrap, 4: in-place buttons show their hot frames, 16: an
+  // in-place centred check shows its focus).
+  Byte PaintOptions = 0;
   TRect InplaceExtents;
   TEvent<void(TObject* Sender, int AIndex, int& AWidth)> OnGetDefaultButtonWidth;
   int LeftSideLeftmost = -1, LeftSideRightmost = -1, RightSideLeftmost = -1, RightSideRightmost = -1;

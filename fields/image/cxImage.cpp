@@ -265,7 +265,7 @@ AnsiString TcxCustomImageProperties::GetDisplayText(const Variant& AEditValue) c
 void TcxCustomImageProperties::ValidateDisplayValue(Variant&, AnsiString&, bool&, TcxCustomEdit* AEdit) {
   auto* E = dynamic_cast<TcxCustomImage*>(AEdit);
   if (!E) return;
-  E->DoAssignPicture();
+  E->ValidatePicture();
 }
 
 std::unique_ptr<TcxCustomEditViewData> TcxCustomImageProperties::CreateViewData(TcxCustomEditStyle* AStyle,
@@ -709,6 +709,28 @@ void TcxCustomImage::DoAssignPicture() {
       P->OnAssignPicture(this, FPicture.get());
 }
 
+void TcxCustomImage::ValidatePicture() {
+  TcxObjectLinkGuard Alive(this);
+  LockEditValueSetting(true);
+  try {
+    DoAssignPicture();
+  } catch (...) {
+    if (Alive.Alive()) LockEditValueSetting(false);
+    throw;
+  }
+  if (!Alive.Alive()) return;
+  LockEditValueSetting(false);
+  SaveModified();
+  try {
+    SetEditModified(false);
+    DoEditing();
+  } catch (...) {
+    if (Alive.Alive()) RestoreModified();
+    throw;
+  }
+  if (Alive.Alive()) RestoreModified();
+}
+
 void TcxCustomImage::ExecuteMenuItem(int ATag) {
   switch (ATag) {
     case 0: CutToClipboard(); break;
@@ -931,10 +953,29 @@ void TcxImage::Published(TPublished<TcxImage>& P) {
   P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
   P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
   P.Property("TabStop", &C::GetTabStop, &C::SetTabStop);
+  P.Property("Align", &C::GetAlign, &C::SetAlign).Default(alNone);
+  P.Property("Constraints", &C::GetConstraints, &C::SetConstraints);
+  P.Property("DragCursor", &C::GetDragCursor, &C::SetDragCursor).Default(crDrag);
+  P.Property("DragKind", &C::GetDragKind, &C::SetDragKind).Default(dkDrag);
+  P.Property("DragMode", &C::GetDragMode, &C::SetDragMode).Default(dmManual);
+  P.Property("PopupMenu", &C::GetPopupMenu, &C::SetPopupMenu);
   P.Property("OnClick", &C::OnClick, &C::OnClick);
+  P.Property("OnContextPopup", &C::OnContextPopup, &C::OnContextPopup);
   P.Property("OnDblClick", &C::OnDblClick, &C::OnDblClick);
+  P.Property("OnDragDrop", &C::OnDragDrop, &C::OnDragDrop);
+  P.Property("OnDragOver", &C::OnDragOver, &C::OnDragOver);
+  P.Property("OnEndDock", &C::OnEndDock, &C::OnEndDock);
+  P.Property("OnEndDrag", &C::OnEndDrag, &C::OnEndDrag);
   P.Property("OnEnter", &C::OnEnter, &C::OnEnter);
   P.Property("OnExit", &C::OnExit, &C::OnExit);
+  P.Property("OnKeyDown", &C::OnKeyDown, &C::OnKeyDown);
+  P.Property("OnKeyPress", &C::OnKeyPress, &C::OnKeyPress);
+  P.Property("OnKeyUp", &C::OnKeyUp, &C::OnKeyUp);
+  P.Property("OnMouseDown", &C::OnMouseDown, &C::OnMouseDown);
+  P.Property("OnMouseMove", &C::OnMouseMove, &C::OnMouseMove);
+  P.Property("OnMouseUp", &C::OnMouseUp, &C::OnMouseUp);
+  P.Property("OnStartDock", &C::OnStartDock, &C::OnStartDock);
+  P.Property("OnStartDrag", &C::OnStartDrag, &C::OnStartDrag);
 }
 
 void cxImageInitialization() {

@@ -238,6 +238,11 @@ public:
   void SaveToFile();
   void DoCustomClick();
   void DoAssignPicture();
+  // Validation: OnAssignPicture with the edit value left alone whatever the
+  // handler sets, then the editing permission asked as if nothing had been
+  // changed yet (so that the data source is put into editing), the
+  // modified flags kept.
+  void ValidatePicture();
   // Runs a built-in menu command by its tag (0 cut … 6 custom).
   void ExecuteMenuItem(int ATag);
   // The built-in menu, made and brought up to date.

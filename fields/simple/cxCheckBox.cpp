@@ -601,24 +601,34 @@ void TcxCustomCheckBoxViewData::GetEditSize(TcxCanvas* ACanvas, bool AIsInplace,
   auto* V = static_cast<TcxCustomCheckBoxViewInfo*>(AViewInfo);
   const int CheckW = V->CheckBoxRect.Right - V->CheckBoxRect.Left;
   const int CheckH = V->CheckBoxRect.Bottom - V->CheckBoxRect.Top;
-  int W = CheckW;
   const AnsiString Stripped = StripHotkey(Caption);
   ACanvas->AssignFont(Style->GetVisibleFont());
-  if (V->Alignment != taCenter && !Stripped.empty()) {
-    TRect R{0, 0, ASizeProperties.Width > 0 ? ASizeProperties.Width : 10000, 0};
-    ACanvas->MeasureTextRect(Stripped, R, V->TextFlags | (Check()->GetMultiLine() ? cxWordBreak : 0));
-    W += (R.Right - R.Left) + 3 + 4;
+  // With a caption the width is the caption's and the text rectangle's
+  // distances to the edges as the layout makes them, so that the laid-out
+  // text rectangle holds the caption exactly (a disabled flat check's text
+  // rectangle reaches one pixel further, which makes it one pixel narrower).
+  const TRect& B = V->Bounds;
+  const TRect& T = V->TextRect;
+  const int Around = (T.Left - B.Left) + (B.Right - T.Right);
+  const bool Multi = Check()->GetMultiLine();
+  TRect Measured{0, 0, 0, 0};
+  // An in-place check that hides its caption is measured without it.
+  const bool ByCaption =
+      V->Alignment != taCenter && !Stripped.empty() && (!AIsInplace || Check()->IsInplaceTextShown());
+  if (ByCaption) {
+    Measured.Right = Multi && ASizeProperties.Width > 0 ? std::max(1, ASizeProperties.Width - Around) : 100000;
+    ACanvas->MeasureTextRect(Stripped, Measured, V->TextFlags | (Multi ? cxWordBreak : 0));
+    AConstantSize.cx = (Measured.Right - Measured.Left) + Around;
   } else {
-    W += 4;
+    AConstantSize.cx += CheckW + 4;
   }
-  int TextH = ACanvas->TextHeight(V->Alignment == taCenter || AIsInplace || Stripped.empty() ? AnsiString("Gg")
-                                                                                           : Stripped);
+  const int TextH = V->Alignment == taCenter || AIsInplace || !ByCaption ? ACanvas->TextHeight(AnsiString("Gg"))
+                                                                         : Measured.Bottom - Measured.Top;
   int H = std::max(CheckH, TextH);
   if (AIsInplace)
     H += 2 * (1 - V->CheckBorderOffset);
   else if (!V->NativeStyle)
     H += 4;
-  AConstantSize.cx += W;
   AConstantSize.cy += H;
 }
 

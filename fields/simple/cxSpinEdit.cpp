@@ -5,6 +5,7 @@
 #include <limits>
 #include "controls/base/cxTimer.h"
 #include "controls/lookandfeel/dxOffice11.h"
+#include "controls/lookandfeel/dxThemeManager.h"
 #include "fields/base/cxEditConsts.h"
 #include "fields/base/cxEditUtils.h"
 #include "fields/text/cxTextEditView.h"
@@ -14,6 +15,7 @@
 #include "platform/gdi/Rects.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
+#include "platform/win/UxTheme.h"
 
 namespace {
 int GSpinEditStart = 0;
@@ -313,10 +315,34 @@ void TcxSpinEditProperties::Published(TPublished<TcxSpinEditProperties>& P) {
 
 void TcxSpinEditViewData::ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint P, int AButton,
                                           TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
-  if (auto* V = dynamic_cast<TcxSpinEditViewInfo*>(AViewInfo))
+  auto* V = dynamic_cast<TcxSpinEditViewInfo*>(AViewInfo);
+  if (V) {
     V->ButtonsPosition = Spin()->GetSpinButtons()->GetPosition();
+    V->HasSeparator = false;
+  }
+  FCanvas = ACanvas;
   TcxCustomTextEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  FCanvas = nullptr;
+  // The spin parts of the visual style, or none at all without it (the
+  // button class's theme is not the spin's).
+  const bool Themed = SpinThemed();
+  const HTHEME Theme = Themed ? GetThemeHandle(totSpin) : nullptr;
+  const bool Vert = Spin()->GetSpinButtons()->GetPosition() == sbpVert;
+  for (int I = 0; I < AViewInfo->ButtonCount(); ++I) {
+    TcxEditButtonViewInfo& B = AViewInfo->Button(I);
+    const int Index = B.ButtonIndex < 0 ? I : B.ButtonIndex;
+    if (!Theme) {
+      B.NativePart = B.NativeState = 0;
+      continue;
+    }
+    static const int States[] = {4, 1, 3, 2};
+    B.NativePart = Index == 1 || Index == 3 ? (Vert && Index == 1 ? 1 : 3) : (Vert && Index == 0 ? 2 : 4);
+    B.NativeState = States[B.State];
+    B.PartiallyTransparent = IsThemeBackgroundPartiallyTransparent(Theme, B.NativePart, B.NativeState) != 0;
+  }
 }
+
+bool TcxSpinEditViewData::SpinThemed() const { return IsNativeStyle() && IsNativeThemeAvailable(true, totSpin); }
 
 void TcxSpinEditViewData::ComputeButtonBounds(TcxCustomEditViewInfo* AViewInfo, int AIndex, TRect& ARect) {
   // Every button is placed when the last one is asked for (they come last
@@ -334,8 +360,21 @@ void TcxSpinEditViewData::ComputeButtonBounds(TcxCustomEditViewInfo* AViewInfo, 
   A = std::max(A, 1);
   const int Arrow = A / 2 + 1;
   if (V) V->ArrowSize = Arrow;
-  const int H = std::max(4 * Arrow - 3, 1);
+  const bool Themed = SpinThemed();
+  int H = std::max(4 * Arrow - 3, 1);
+  if (Themed && FCanvas) {
+    // Half the height of a line of text in the editor, rounded up.
+    TRect Client, Extent;
+    GetClientExtent(Client);
+    GetButtonsExtent(Extent);
+    FCanvas->AssignFont(Style->GetVisibleFont());
+    const int Line = Extent.Top + FCanvas->TextHeight("Zg") + Client.Top + Client.Bottom - Extent.Top -
+                     Extent.Bottom - 1;
+    H = std::max((Line + 1) / 2, 1);
+  }
   const int F = (3 * H + 1) / 2;
+  // Themed buttons leave a pixel between the two for the separator.
+  const int Gap = Themed ? 1 : 0;
   auto Place = [&](int AButton, int ALeft, int ATop, int ARight, int ABottom) {
     TcxEditButtonViewInfo& B = AViewInfo->Button(AButton);
     B.Bounds = {ALeft, ATop, ARight, ABottom};
@@ -349,13 +388,13 @@ void TcxSpinEditViewData::ComputeButtonBounds(TcxCustomEditViewInfo* AViewInfo, 
     ARect.Right -= F;
   }
   if (Pos == sbpVert) {
-    const int Mid = Area.Top + Height / 2;
+    const int Mid = Area.Top + (Height - Gap) / 2;
     Place(1, ARect.Right - W, Area.Top, ARect.Right, Mid);
-    Place(0, ARect.Right - W, Mid, ARect.Right, Area.Bottom);
+    Place(0, ARect.Right - W, Mid + Gap, ARect.Right, Area.Bottom);
     ARect.Right -= W;
   } else {
     Place(1, ARect.Right - H, Area.Top, ARect.Right, Area.Bottom);
-    ARect.Right -= H;
+    ARect.Right -= H + Gap;
   }
   if (Pos == sbpHorzLeftRight) {
     if (Fast) {
@@ -377,9 +416,52 @@ void TcxSpinEditViewData::ComputeButtonBounds(TcxCustomEditViewInfo* AViewInfo, 
     }
   }
   if (ARect.Right < ARect.Left) ARect.Right = ARect.Left;
+  if (V && Themed && Pos != sbpHorzLeftRight) {
+    const TRect& B0 = AViewInfo->Button(0).Bounds;
+    const TRect& B1 = AViewInfo->Button(1).Bounds;
+    if (Pos == sbpHorzRight) {
+      V->SeparatorFrom = {B0.Right, B0.Top};
+      V->SeparatorTo = {B0.Right, B0.Bottom - 1};
+    } else {
+      V->SeparatorFrom = {B1.Left, B1.Bottom};
+      V->SeparatorTo = {B1.Right - 1, B1.Bottom};
+    }
+    V->HasSeparator = true;
+  }
+}
+
+void TcxSpinEditViewInfo::DrawContents(TcxCanvas* ACanvas) {
+  TcxCustomTextEditViewInfo::DrawContents(ACanvas);
+  if (!HasSeparator || ButtonCount() < 2 || Button(0).NativePart == 0) return;
+  TRect Line{std::min(SeparatorFrom.X, SeparatorTo.X), std::min(SeparatorFrom.Y, SeparatorTo.Y),
+             std::max(SeparatorFrom.X, SeparatorTo.X) + 1, std::max(SeparatorFrom.Y, SeparatorTo.Y) + 1};
+  if (IntersectRect(&Line, &Line, &BorderRect)) ACanvas->FillRect(Line, BackgroundColor);
 }
 
 namespace {
+// The sides of a hot-flat button drawn in the shadow colour (the others
+// take the face colour), so that neighbouring buttons share one line:
+// 1 left, 2 top, 4 right, 8 bottom.
+int HotFlatShadowSides(int AKind) {
+  switch (AKind) {
+    case 0: return 1 | 2 | 8;
+    case 2:
+    case 4: return 2 | 4 | 8;
+    case 5: return 4 | 8;
+    case 7: return 1 | 4 | 8;
+    default: return 1 | 2 | 4 | 8;
+  }
+}
+
+// The hot-flat frame kind of a button by the buttons' position and count.
+int HotFlatFrameKind(TcxSpinEditButtonsPosition APosition, int AIndex, int ACount) {
+  static const int Two[3][2] = {{1, 3}, {3, 2}, {7, 6}};
+  static const int Four[3][4] = {{1, 3, 0, 2}, {2, 2, 3, 2}, {5, 4, 3, 2}};
+  const int P = std::clamp(int(APosition), 0, 2);
+  if (ACount >= 4) return AIndex >= 0 && AIndex < 4 ? Four[P][AIndex] : 0;
+  return AIndex >= 0 && AIndex < 2 ? Two[P][AIndex] : 0;
+}
+
 // The sides a hot or pressed flat button draws so that neighbours share
 // one line: 1 left, 2 top, 4 right, 8 bottom (DrawButtonLines' bits).
 int FlatFrameSides(int AKind, bool AAtLeftEdge) {
@@ -413,7 +495,33 @@ void TcxSpinEditViewInfo::DrawButton(TcxCanvas* ACanvas, int AIndex) {
                     B.NativeState == 0;
   TRect Inner = B.Bounds;
   InflateRect(&Inner, -1, -1);
-  if (Flat) {
+  if (B.NativePart != 0) {
+    // The part draws its own arrow.
+    if (HTHEME T = GetThemeHandle(totSpin)) {
+      DrawThemeBackground(T, ACanvas->GetDC(), B.NativePart, B.NativeState, &B.Bounds, nullptr);
+      return;
+    }
+  }
+  TColor ArrowColor = clBtnText;
+  if (B.Style == TcxEditButtonStyle::btsHotFlat && B.NativeState == 0) {
+    static const TColor FaceByState[] = {clBtnFace, clBtnFace, clBtnText, clBtnShadow};
+    const TColor Face = FaceByState[B.State];
+    if (B.State == ebvsPressed || B.State == ebvsHot) ArrowColor = clBtnHighlight;
+    const int Count = ButtonCount() >= 4 ? 4 : 2;
+    const int Shadow = HotFlatShadowSides(HotFlatFrameKind(ButtonsPosition, Index, Count));
+    // Face sides first: a shadow side owns the corners it shares.
+    for (const bool InShadow : {false, true})
+      for (const int Bit : {1, 2, 4, 8}) {
+        if (bool(Shadow & Bit) != InShadow) continue;
+        TRect Line = B.Bounds;
+        if (Bit == 1) Line.Right = Line.Left + 1;
+        if (Bit == 2) Line.Bottom = Line.Top + 1;
+        if (Bit == 4) Line.Left = Line.Right - 1;
+        if (Bit == 8) Line.Top = Line.Bottom - 1;
+        ACanvas->FillRect(Line, InShadow ? clBtnShadow : Face);
+      }
+    if (!CustomDrawButtonBackground(ACanvas, Inner, AIndex)) ACanvas->FillRect(Inner, Face);
+  } else if (Flat) {
     const bool Office = B.Style == TcxEditButtonStyle::btsOffice11;
     const TColor L = GetHighlightBorderColor(Office);
     TColor F;
@@ -453,7 +561,7 @@ void TcxSpinEditViewInfo::DrawButton(TcxCanvas* ACanvas, int AIndex) {
     DrawArrows(ACanvas, ArrowSize, S, Dir, Count, false, clBtnHighlight);
     DrawArrows(ACanvas, ArrowSize, Inner, Dir, Count, false, clBtnShadow);
   } else {
-    DrawArrows(ACanvas, ArrowSize, Inner, Dir, Count, Pressed, clBtnText);
+    DrawArrows(ACanvas, ArrowSize, Inner, Dir, Count, Pressed, ArrowColor);
   }
 }
 

@@ -151,11 +151,18 @@ public:
   using TcxCustomSpinEditProperties::TcxCustomSpinEditProperties;
 };
 
+// Themed buttons draw the spin parts of the visual style (1 up, 2 down,
+// 3 and 4 their horizontal forms), with a one-pixel separator between the
+// two buttons in the background colour.
 class TcxSpinEditViewInfo : public TcxCustomTextEditViewInfo {
 public:
   void DrawButton(TcxCanvas* ACanvas, int AIndex) override;
+  void DrawContents(TcxCanvas* ACanvas) override;
   int ArrowSize = 3;
   TcxSpinEditButtonsPosition ButtonsPosition = sbpVert;
+  // The separator's ends (both drawn); none when they are equal and empty.
+  TPoint SeparatorFrom{0, 0}, SeparatorTo{0, 0};
+  bool HasSeparator = false;
 };
 
 class TcxSpinEditViewData : public TcxCustomTextEditViewData {
@@ -171,6 +178,8 @@ public:
   int PressedState = 0;
 
 private:
+  bool SpinThemed() const;
+  TcxCanvas* FCanvas = nullptr;  // while computing, for the themed button width
   TcxCustomSpinEditProperties* Spin() const { return static_cast<TcxCustomSpinEditProperties*>(Properties); }
 };
 

@@ -10,6 +10,10 @@
 
 namespace {
 int GTimeEditStart = 0;
+// The 12-hour masks by time format, built at start-up and again whenever
+// the regional AM/PM texts change.
+AnsiString G12HourMasks[3];
+bool G12HourMasksBuilt = false;
 constexpr int SecondsPerPart[] = {3600, 60, 1, 43200};
 
 // The half-of-day part of the 12-hour masks: as wide as the regional texts.
@@ -20,6 +24,19 @@ AnsiString AmPmMaskPart() {
   while (!Part.empty() && Part.back() == ' ') Part.pop_back();
   return Part;
 }
+
+void Build12HourMasks() {
+  static const char* const Masks[] = {"00:00:00", "00:00", "00"};
+  const AnsiString AmPm = AmPmMaskPart();
+  for (int I = 0; I < 3; ++I) G12HourMasks[I] = AnsiString(Masks[I]) + AmPm + ";1;0";
+  G12HourMasksBuilt = true;
+}
+
+class TcxTimeEditFormatListener : public IcxFormatControllerListener {
+public:
+  void FormatChanged() override { Build12HourMasks(); }
+};
+std::unique_ptr<TcxTimeEditFormatListener> GFormatListener;
 
 int DigitsAt(const AnsiString& S, size_t I) {
   if (I + 2 > S.size()) return -1;
@@ -37,10 +54,10 @@ AnsiString TimeEditDisplayFormat(TcxTimeEditTimeFormat AFormat, bool A24Hour) {
 }
 
 AnsiString TimeEditMask(TcxTimeEditTimeFormat AFormat, bool A24Hour) {
-  static const char* const Masks[] = {"00:00:00", "00:00", "00"};
-  AnsiString M = Masks[int(AFormat)];
-  if (!A24Hour) M += AmPmMaskPart();
-  return M + ";1;0";
+  static const char* const Masks[] = {"00:00:00;1;0", "00:00;1;0", "00;1;0"};
+  if (A24Hour) return Masks[int(AFormat)];
+  if (!G12HourMasksBuilt) Build12HourMasks();
+  return G12HourMasks[int(AFormat)];
 }
 
 // ---------------------------------------------------------------------------
@@ -56,6 +73,26 @@ TcxCustomTimeEditProperties::TcxCustomTimeEditProperties(TPersistent* AOwner) : 
   SetMaxValue(86399);
   SetAlwaysShowBlanksAndLiterals(true);
   EndUpdate(false);
+  FormatControllerInstance()->AddListener(this);
+}
+
+TcxCustomTimeEditProperties::~TcxCustomTimeEditProperties() {
+  if (TcxFormatController* F = FormatControllerIfCreated()) F->RemoveListener(this);
+}
+
+// The unit's listener may hear the change after this one: the masks are
+// built again here so that the mask taken below has the new texts.
+void TcxCustomTimeEditProperties::FormatChanged() {
+  Build12HourMasks();
+  BeginUpdate();
+  try {
+    MaskFromTable();
+    TcxCustomSpinEditProperties::FormatChanged();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 void TcxCustomTimeEditProperties::MaskFromTable() { SetEditMask(TimeEditMask(FTimeFormat, FUse24HourFormat)); }
@@ -392,9 +429,17 @@ void cxTimeEditInitialization() {
   if (GTimeEditStart++ != 0) return;
   EditPropertiesRegistry().AddClass(TcxTimeEditProperties::StaticClass(),
                                     cxGetResourceString(scxSEditRepositoryTimeItem));
+  Build12HourMasks();
+  GFormatListener = std::make_unique<TcxTimeEditFormatListener>();
+  FormatControllerInstance()->AddListener(GFormatListener.get());
 }
 
 void cxTimeEditFinalization() {
   if (GTimeEditStart == 0 || --GTimeEditStart != 0) return;
   EditPropertiesRegistry().RemoveClass(TcxTimeEditProperties::StaticClass());
+  if (TcxFormatController* F = FormatControllerIfCreated(); F && GFormatListener)
+    F->RemoveListener(GFormatListener.get());
+  GFormatListener.reset();
+  for (AnsiString& M : G12HourMasks) M.clear();
+  G12HourMasksBuilt = false;
 }

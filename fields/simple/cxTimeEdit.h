@@ -8,6 +8,7 @@
 // clock's), and text that does not read as a time is refused with "Could
 // not convert to time" rather than taken as midnight.
 #pragma once
+#include "fields/masks/cxFormats.h"
 #include "fields/simple/cxSpinEdit.h"
 
 SX_ENUM(TcxTimeEditTimeFormat, tfHourMinSec, tfHourMin, tfHour)
@@ -17,10 +18,14 @@ SX_ENUM(TcxTimeEditTimeFormat, tfHourMinSec, tfHourMin, tfHour)
 AnsiString TimeEditDisplayFormat(TcxTimeEditTimeFormat AFormat, bool A24Hour);
 AnsiString TimeEditMask(TcxTimeEditTimeFormat AFormat, bool A24Hour);
 
-class TcxCustomTimeEditProperties : public TcxCustomSpinEditProperties {
+// The properties follow the regional AM/PM texts: when the user changes
+// them, the edit mask is rebuilt and the editors show the new texts.
+class TcxCustomTimeEditProperties : public TcxCustomSpinEditProperties, public IcxFormatControllerListener {
   SX_CLASS(TcxCustomTimeEditProperties, TcxCustomSpinEditProperties)
 public:
   explicit TcxCustomTimeEditProperties(TPersistent* AOwner);
+  ~TcxCustomTimeEditProperties() override;
+  void FormatChanged() override;
   void Assign(TPersistent* Source) override;
   bool GetAutoCorrectHours() const { return FAutoCorrectHours; }
   void SetAutoCorrectHours(bool V) { FAutoCorrectHours = V; }

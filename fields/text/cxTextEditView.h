@@ -37,13 +37,11 @@ public:
   // The binding's provider turns the value into text (from the properties).
   bool FormatsByProvider = false;
   // What a host (a grid cell, a printed cell) may set before computing: a
-  // selection to highlight and its two colours (clDefault: not assigned),
-  // the rows to draw at most, and paint options (2: a single-line text may
-  // wrap onto rows when it does not fit).
+  // selection to highlight and its two colours (clDefault: not assigned)
+  // and the rows to draw at most; the paint options are the base's.
   int SelStart = 0, SelLength = 0;
   TColor SelTextColor = clDefault, SelBkColor = clDefault;
   int MaxLineCount = 0;
-  Byte PaintOptions = 0;
 };
 
 class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {

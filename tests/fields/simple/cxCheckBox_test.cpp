@@ -275,3 +275,88 @@ TEST_F(CheckBoxTest, AnActionsCheckedReachesTheBoxWithoutAClick) {
   E->SetAction(nullptr);
   delete A;
 }
+
+// The measured size lays the caption out in a text rectangle exactly its
+// size: accelerators stripped, several rows for a multi-line caption, and
+// a disabled flat check (whose text rectangle reaches one pixel further).
+TEST_F(CheckBoxTest, TheMeasuredSizeGivesTheCaptionExactlyItsRoom) {
+  TcxCheckBox* C = Box();
+  struct TCase {
+    const char* Caption;
+    const char* Shown;  // without the accelerator
+    bool MultiLine;
+    TAlignment Alignment;
+    bool Enabled;
+  };
+  const TCase Cases[] = {{"&Checked", "Checked", false, taLeftJustify, true},
+                         {"A somewhat wider caption", "A somewhat wider caption", false, taRightJustify, true},
+                         {"Two\nrows", "Two\nrows", true, taLeftJustify, true},
+                         {"Off", "Off", false, taLeftJustify, false}};
+  TBitmap B;
+  B.SetSize(10, 10);
+  TcxCanvas Canvas(B.Canvas());
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(T.Caption);
+    C->GetCheckBoxProperties()->SetMultiLine(T.MultiLine);
+    C->GetCheckBoxProperties()->SetCheckAlignment(T.Alignment);
+    auto D = C->GetProperties()->CreateViewData(static_cast<TcxCustomEditStyle*>(C->ActiveStyle()), false);
+    static_cast<TcxCustomCheckBoxViewData*>(D.get())->Caption = T.Caption;
+    D->Enabled = T.Enabled;
+    TSize Size{0, 0};
+    D->CalculateEditSize(&Canvas, C->GetEditValue(), TcxEditSizeProperties{-1, 0, -1}, nullptr, Size);
+    auto Info = C->GetProperties()->CreateViewInfo();
+    D->ComputeViewInfo(&Canvas, {0, 0, int(Size.cx), int(Size.cy)}, {-1, -1}, 0, TShiftState(), Info.get(), false);
+    auto* V = static_cast<TcxCustomCheckBoxViewInfo*>(Info.get());
+    Canvas.AssignFont(V->Font);
+    TRect Text{0, 0, 100000, 0};
+    Canvas.MeasureTextRect(T.Shown, Text, V->TextFlags | (T.MultiLine ? cxWordBreak : 0));
+    EXPECT_EQ(V->TextRect.Right - V->TextRect.Left, Text.Right - Text.Left);
+    // The taller of the check and the caption's rows.
+    const int Rows = std::max(Text.Bottom - Text.Top, V->CheckBoxRect.Bottom - V->CheckBoxRect.Top);
+    EXPECT_EQ(V->TextRect.Bottom - V->TextRect.Top, Rows + (T.Enabled ? 0 : 1));
+  }
+}
+
+// A centred check in a host's cell shows its focus only when the host asks
+// for it (paint option 16); a stand-alone one never lays a focus over its
+// check.
+TEST_F(CheckBoxTest, AnInPlaceCentredCheckShowsItsFocusOnlyWhenTheHostAsks) {
+  TcxCheckBox* C = Box();
+  TBitmap B;
+  B.SetSize(60, 20);
+  TcxCanvas Canvas(B.Canvas());
+  auto RowOne = [&](Byte AOptions, bool AFocused, TRect& AFocus) {
+    auto D = C->GetProperties()->CreateViewData(static_cast<TcxCustomEditStyle*>(C->ActiveStyle()), true);
+    D->PaintOptions = AOptions;
+    D->Focused = AFocused;
+    auto V = C->GetProperties()->CreateViewInfo();
+    D->ComputeViewInfo(&Canvas, {0, 0, 60, 20}, {-1, -1}, 0, TShiftState(), V.get(), false);
+    AFocus = static_cast<TcxCustomCheckBoxViewInfo*>(V.get())->FocusRect;
+    B.Canvas()->Brush()->SetColor(clWhite);
+    B.Canvas()->FillRect({0, 0, 60, 20});
+    V->DrawOn(&Canvas);
+    std::vector<TColor> Row;
+    for (int X = 1; X < 59; ++X) Row.push_back(B.Canvas()->GetPixel(X, 1));
+    return Row;
+  };
+  TRect Plain;
+  const std::vector<TColor> Unfocused = RowOne(0, false, Plain);
+  struct TCase {
+    Byte Options;
+    bool Focused;
+    bool Shown;
+  };
+  const TCase Cases[] = {{16, true, true}, {0, true, false}, {4, true, false}, {16, false, false}};
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(testing::Message() << "options " << int(T.Options) << " focused " << T.Focused);
+    TRect Focus;
+    const std::vector<TColor> Row = RowOne(T.Options, T.Focused, Focus);
+    if (T.Shown) {
+      EXPECT_EQ(Focus, (TRect{1, 1, 59, 19}));
+      EXPECT_NE(Row, Unfocused) << "the focus frame is drawn";
+    } else {
+      EXPECT_TRUE(Focus.Right <= Focus.Left || Focus.Bottom <= Focus.Top);
+      EXPECT_EQ(Row, Unfocused);
+    }
+  }
+}

@@ -476,3 +476,52 @@ TEST_F(ImageTest, LooksAsReviewed) {
   Repaint(E);
   ExpectAreaMatchesGolden(Area, "image_office11_scrolled.png", {{1, 1}, {2, 2}, {5, 40}, {60, 3}, {110, 50}, {60, 90}, {112, 92}});
 }
+
+// Validating lets OnAssignPicture see the picture while any value it sets
+// is ignored, and asks for editing (OnEditing) even when the editor was
+// already modified, keeping the modified flags as they were.
+TEST_F(ImageTest, ValidationAsksForEditingAndIgnoresValuesSetMeanwhile) {
+  TcxImage* E = Image();
+  Focus(E);
+  Show(E, 6, 4);
+  E->SetModifiedAfterEnter(true);
+  struct THandlers : public TObject {
+    TcxImage* Edit = nullptr;
+    int Assigned = 0, Editing = 0, Width = -1;
+    void Assign(TObject*, TPicture* P) {
+      ++Assigned;
+      Width = P->Width();
+      Edit->SetEditValue(Variant());
+    }
+    void Asked(TObject*, bool&) { ++Editing; }
+  } H;
+  H.Edit = E;
+  Props()->OnAssignPicture = TcxImageAssignPictureEvent(&H, &THandlers::Assign);
+  E->OnEditing = decltype(E->OnEditing)(&H, &THandlers::Asked);
+  ASSERT_TRUE(E->ValidateEdit(false));
+  EXPECT_EQ(H.Assigned, 1);
+  EXPECT_EQ(H.Width, 6);
+  EXPECT_EQ(H.Editing, 1) << "asked although already modified";
+  EXPECT_TRUE(E->GetModifiedAfterEnter());
+  EXPECT_TRUE(E->GetModified());
+  TPicture Stored;
+  ASSERT_TRUE(LoadPicture(&Stored, nullptr, E->GetEditValue())) << "the handler's Null was ignored";
+  EXPECT_EQ(Stored.Width(), 6);
+  Props()->OnAssignPicture = {};
+  E->OnEditing = {};
+  // A value set after validation is taken again.
+  E->SetEditValue(Variant(BitmapValue(3, 3)));
+  ASSERT_TRUE(LoadPicture(&Stored, nullptr, E->GetEditValue()));
+  EXPECT_EQ(Stored.Width(), 3);
+}
+
+TEST_F(ImageTest, TheEditorPublishesTheControlEvents) {
+  for (const char* Name : {"OnClick", "OnContextPopup", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEditing",
+                           "OnEndDock", "OnEndDrag", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp",
+                           "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnStartDock", "OnStartDrag", "PopupMenu",
+                           "Align", "Constraints", "DragCursor", "DragKind", "DragMode"})
+    EXPECT_TRUE(IsPublishedProp(TcxImage::StaticClass(), Name)) << Name;
+  // Unassigned events are not written.
+  const AnsiString Text = ComponentToText(Image());
+  EXPECT_EQ(Text.find("OnKeyDown"), AnsiString::npos) << "nothing written while unassigned";
+}

@@ -4,6 +4,8 @@
 // that are no number, and the buttons drawn.
 #include "fields/simple/SimpleEditTest.h"
 
+#include "controls/lookandfeel/dxThemeManager.h"
+
 #include <cmath>
 #include <limits>
 #include "platform/rtl/AnsiStrings.h"
@@ -254,4 +256,107 @@ TEST_F(SpinEditTest, ButtonsDrawTheirArrowsInEachPosition) {
   sxtest::SaveShot(Form.get(), "fields_spin_edits");
   ExpectAreaMatchesGolden({8, 572, 264, 596}, "spin_edits.png", {{110, 6}, {109, 13}, {110, 14}, {105, 9}, {105, 12}, {118, 12}, {133, 9}, {135, 9}, {140, 12},
                            {240, 9}, {242, 9}, {247, 12}, {248, 12}});
+}
+
+namespace {
+TcxEditButtonViewInfo& ButtonOf(TcxSpinEdit* E, int AIndex) {
+  TcxCustomEditViewInfo* V = E->EditViewInfo();
+  for (int I = 0; I < V->ButtonCount(); ++I)
+    if (V->Button(I).ButtonIndex == AIndex) return V->Button(I);
+  return V->Button(0);
+}
+}  // namespace
+
+// With the visual style each button is drawn as its spin part (the test
+// theme paints each part and state in its own colour); between the two
+// buttons lies a one-pixel separator in the background colour, except when
+// they sit at either end.
+TEST_F(SpinEditTest, ThemedButtonsDrawTheirSpinPartsAndTheSeparator) {
+  cxtest::TThemesOn Themes;
+  TcxSpinEdit* E = Spin();
+  E->GetStyle()->GetLookAndFeel()->SetNativeStyle(true);
+  const int SpinClass = int(reinterpret_cast<std::intptr_t>(GetThemeHandle(totSpin))) - 1;
+  ASSERT_GE(SpinClass, 0);
+  struct TCase {
+    TcxSpinEditButtonsPosition Position;
+    int DownPart, UpPart;
+    bool Separator;
+  };
+  const TCase Cases[] = {{sbpVert, 2, 1, true}, {sbpHorzRight, 4, 3, true}, {sbpHorzLeftRight, 4, 3, false}};
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(int(T.Position));
+    E->GetProperties()->GetSpinButtons()->SetPosition(T.Position);
+    MouseAway();
+    Repaint(E);
+    if (T.Position == sbpVert) sxtest::SaveShot(Form.get(), "fields_spin_themed");
+    const TRect Down = ButtonOf(E, 0).Bounds, Up = ButtonOf(E, 1).Bounds;
+    const auto Centre = [](const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; };
+    EXPECT_EQ(ScreenPixel(E, Centre(Down).X, Centre(Down).Y),
+              COLORREF(cxtest::TTestThemeBinding::PartColor(SpinClass, T.DownPart, 1)));
+    EXPECT_EQ(ScreenPixel(E, Centre(Up).X, Centre(Up).Y),
+              COLORREF(cxtest::TTestThemeBinding::PartColor(SpinClass, T.UpPart, 1)));
+    const COLORREF Background = ColorToRGB(E->EditViewInfo()->BackgroundColor);
+    if (T.Position == sbpVert) {
+      EXPECT_EQ(Down.Top, Up.Bottom + 1);
+      EXPECT_EQ(ScreenPixel(E, Centre(Up).X, Up.Bottom), Background) << "separator row";
+    } else if (T.Position == sbpHorzRight) {
+      EXPECT_EQ(Up.Left, Down.Right + 1);
+      EXPECT_EQ(ScreenPixel(E, Down.Right, Centre(Down).Y), Background) << "separator column";
+    }
+    EXPECT_EQ(static_cast<TcxSpinEditViewInfo*>(E->EditViewInfo())->HasSeparator, T.Separator);
+  }
+  // A hot button draws its part's hot state.
+  E->GetProperties()->GetSpinButtons()->SetPosition(sbpVert);
+  Repaint(E);
+  MoveTo(E, ButtonCentre(E, 1));
+  Repaint(E);
+  const TRect Up = ButtonOf(E, 1).Bounds;
+  EXPECT_EQ(ScreenPixel(E, (Up.Left + Up.Right) / 2, (Up.Top + Up.Bottom) / 2),
+            COLORREF(cxtest::TTestThemeBinding::PartColor(SpinClass, 1, 2)));
+  MouseAway();
+  E->GetStyle()->GetLookAndFeel()->SetNativeStyle(false);
+}
+
+// A hot-flat button draws a one-pixel frame whose sides next to its
+// neighbour are left in the face colour, so that the two share one line.
+TEST_F(SpinEditTest, HotFlatButtonsShareTheLineBetweenThem) {
+  TcxSpinEdit* E = Spin();
+  E->GetStyle()->SetEditBorderStyle(TcxEditBorderStyle::ebsSingle);
+  const COLORREF S = ColorToRGB(clBtnShadow), F = ColorToRGB(clBtnFace);
+  struct TCase {
+    TcxSpinEditButtonsPosition Position;
+    int Index;
+    COLORREF Left, Top, Right, Bottom;
+  };
+  const TCase Cases[] = {{sbpVert, 1, S, S, S, S},         {sbpVert, 0, S, F, S, S},
+                         {sbpHorzRight, 0, S, S, S, S},    {sbpHorzRight, 1, F, S, S, S},
+                         {sbpHorzLeftRight, 0, S, S, S, S}, {sbpHorzLeftRight, 1, S, S, S, S}};
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(testing::Message() << "position " << int(T.Position) << " button " << T.Index);
+    E->GetProperties()->GetSpinButtons()->SetPosition(T.Position);
+    MouseAway();
+    Repaint(E);
+    if (T.Position == sbpVert && T.Index == 1) sxtest::SaveShot(Form.get(), "fields_spin_hotflat");
+    const TcxEditButtonViewInfo& B = ButtonOf(E, T.Index);
+    ASSERT_EQ(B.Style, TcxEditButtonStyle::btsHotFlat);
+    const TRect R = B.Bounds;
+    const int MX = (R.Left + R.Right) / 2, MY = (R.Top + R.Bottom) / 2;
+    EXPECT_EQ(ScreenPixel(E, R.Left, MY), T.Left) << "left";
+    EXPECT_EQ(ScreenPixel(E, MX, R.Top), T.Top) << "top";
+    EXPECT_EQ(ScreenPixel(E, R.Right - 1, MY), T.Right) << "right";
+    EXPECT_EQ(ScreenPixel(E, MX, R.Bottom - 1), T.Bottom) << "bottom";
+  }
+  // Hot (the editor keeping its single border when hot): the face turns to
+  // the shadow colour and the arrow to the highlight.
+  E->GetStyleHot()->SetEditBorderStyle(TcxEditBorderStyle::ebsSingle);
+  E->GetProperties()->GetSpinButtons()->SetPosition(sbpVert);
+  Repaint(E);
+  MoveTo(E, ButtonCentre(E, 1));
+  Repaint(E);
+  const TRect R = ButtonOf(E, 1).Bounds;
+  sxtest::SaveShot(Form.get(), "fields_spin_hotflat_hot");
+  EXPECT_EQ(int(ButtonOf(E, 1).Style), int(TcxEditButtonStyle::btsHotFlat));
+  EXPECT_EQ(int(ButtonOf(E, 1).State), int(ebvsHot));
+  EXPECT_EQ(ScreenPixel(E, R.Left + 1, R.Top + 1), S);
+  MouseAway();
 }

@@ -5,6 +5,8 @@
 // that reads as none.
 #include "fields/simple/SimpleEditTest.h"
 
+#include "fields/engines/RegionalSettings.h"
+
 #include "platform/rtl/DateTime.h"
 
 namespace {
@@ -159,4 +161,33 @@ TEST_F(TimeEditTest, AValueThatIsNoTimeShowsNoneAndUnreadableTextIsRefused) {
   Pump();
   EXPECT_FALSE(E->ValidateEdit(false));
   EXPECT_NEAR(E->GetEditValue().AsDouble(), Hms(6, 30, 0), 1e-9) << "the value stays";
+}
+
+// The user switching to other AM/PM texts: the 12-hour mask is made as wide
+// as the new texts, the unfocused editor shows them, typing takes them, and
+// switching back restores the old mask.
+TEST_F(TimeEditTest, ARegionalChangeOfTheDayHalfTextsRebuildsTheMaskAndTheText) {
+  TcxTimeEdit* E = Time("Time12");
+  E->SetEditValue(Variant(TDateTime(Hms(23, 30, 0))));
+  Pump();
+  const AnsiString UsMask = E->GetProperties()->GetEditMask();
+  EXPECT_EQ(UsMask, "00:00:00 cc;1;0");
+  {
+    TUserRegionalSettings European(EuropeanSettings());
+    Pump();
+    EXPECT_EQ(E->GetProperties()->GetEditMask(), "00:00:00 cccccc;1;0");
+    EXPECT_EQ(TimeEditMask(tfHourMin, false), "00:00 cccccc;1;0");
+    EXPECT_EQ(TimeEditMask(tfHourMin, true), "00:00;1;0");
+    EXPECT_EQ(TextOf(E), "11.30.00 nachm.");
+    Show(E, Hms(23, 30, 0), 9);
+    Type("v");
+    // The mask is as wide as the longer text; the shorter one ends blank.
+    EXPECT_EQ(TextOf(E), "11.30.00 vorm. ");
+    ASSERT_TRUE(E->ValidateEdit(true));
+    EXPECT_NEAR(E->GetEditValue().AsDouble(), Hms(11, 30, 0), 1e-9);
+    Focus(Time());
+  }
+  Pump();
+  EXPECT_EQ(E->GetProperties()->GetEditMask(), UsMask);
+  EXPECT_EQ(TextOf(E), "11:30:00 AM");
 }
