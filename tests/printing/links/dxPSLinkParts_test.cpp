@@ -1,7 +1,9 @@
 // The report link's services beyond building: drawing while a page paints,
 // form-description streaming of preview options, title and document, the
 // dialogs reached through registrations, pages as pictures, registry
-// settings, the preview's drop target and stored reports.
+// settings and the names a file drop carries (stored reports, and the
+// preview taking one dropped on it, have their own test program in
+// tests/printing/stored).
 #include "tests/printing/links/LinksTestSupport.h"
 
 #include <fstream>
