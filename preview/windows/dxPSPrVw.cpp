@@ -11,6 +11,9 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
 #include "platform/win/SysMetrics.h"
+#include "platform/win/UxTheme.h"
+#include "platform/gdi/Text.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/ole/DataObject.h"
 #include "platform/ole/DragDrop.h"
 #include "platform/ole/DropFormats.h"
@@ -96,8 +99,15 @@ void TdxPSExplorerToolBar::SetFlat(bool Value) {
 void TdxPSExplorerToolBar::Paint() {
   TCanvas* C = Canvas();
   TRect R = GetClientRect();
-  C->Brush()->SetColor(clBtnFace);
-  C->FillRect(R);
+  // With themes the strip is the header's item, and its caption is the
+  // theme's text.
+  const HTHEME Theme = IsThemeActive() && HandleAllocated() ? OpenThemeData(Handle(), u"HEADER") : nullptr;
+  constexpr int HP_HEADERITEM = 1, HIS_NORMAL = 1;
+  const TRect Inner{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1};
+  if (!Theme || DrawThemeBackground(Theme, C->GetHandle(), HP_HEADERITEM, HIS_NORMAL, &Inner, nullptr) != S_OK) {
+    C->Brush()->SetColor(clBtnFace);
+    C->FillRect(R);
+  }
   if (FFlat) {
     C->Brush()->SetColor(clBtnShadow);
     C->FrameRect(R);
@@ -106,6 +116,15 @@ void TdxPSExplorerToolBar::Paint() {
   }
   C->Font()->Assign(GetFont());
   C->Brush()->SetStyle(bsClear);
+  if (Theme) {
+    const WideString W = AnsiToWide(GetCaption());
+    C->RequiredState({csHandleValid, csFontValid});
+    TRect T{R.Left + 2, R.Top, R.Right - 1, R.Bottom};
+    const bool Drawn = DrawThemeText(Theme, C->GetHandle(), HP_HEADERITEM, HIS_NORMAL, W.c_str(), int(W.size()),
+                                     DT_SINGLELINE | DT_VCENTER | DT_LEFT, 0, &T) == S_OK;
+    CloseThemeData(Theme);
+    if (Drawn) return;
+  }
   const Integer H = C->TextHeight("Wg");
   C->TextOut(R.Left + 2, R.Top + (R.Height() - H) / 2, GetCaption());
 }

@@ -43,7 +43,8 @@ protected:
 };
 
 // The explorer pane's caption strip: flat draws a shadow frame, else a
-// raised inner edge.
+// raised inner edge; with themes on, inside it the theme's header item and
+// its caption as the theme's text.
 class TdxPSExplorerToolBar : public TPanel {
   SX_CLASS(TdxPSExplorerToolBar, TPanel)
 public:

@@ -3,11 +3,18 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Panels.h"
 #include "platform/forms/Screen.h"
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/Drawing.h"
+#include "platform/gdi/Rects.h"
+#include "platform/rtl/Colors.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/win/Help.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Paint.h"
+#include "platform/win/UxTheme.h"
 #include "platform/win/Win.h"
+#include "platform/win/Window.h"
 #include "printing/core/dxPSRes.h"
 #include "printing/core/dxPSUtl.h"
 #include "printing/links/dxPSCore.h"
@@ -153,7 +160,80 @@ TStandarddxReportLinkDesignWindow::TStandarddxReportLinkDesignWindow(TComponent*
   btnTitleProperties->OnClick = TNotifyEvent(this, &TStandarddxReportLinkDesignWindow::TitlePropertiesClick);
 }
 
-TStandarddxReportLinkDesignWindow::~TStandarddxReportLinkDesignWindow() = default;
+TStandarddxReportLinkDesignWindow::~TStandarddxReportLinkDesignWindow() { UnhookPreviewHost(); }
+
+void TStandarddxReportLinkDesignWindow::Notification(TComponent* AComponent, TOperation Operation) {
+  TAbstractdxReportLinkDesignWindow::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FPreviewHost) FPreviewHost = nullptr;
+}
+
+// --- the themed preview host ---
+
+namespace {
+// The edit's theme parts.
+constexpr int EP_EDITTEXT = 1, ETS_NORMAL = 1;
+}  // namespace
+
+void TStandarddxReportLinkDesignWindow::HookPreviewHost() {
+  if (FPreviewHost || !IsThemeActive()) return;
+  TPanel* Host = GetPreviewHost();
+  if (!Host) return;
+  FPreviewHost = Host;
+  FPreviewHost->FreeNotification(this);
+  FPreviewHost->SetBevelInner(bvNone);
+  FPreviewHost->SetBevelOuter(bvNone);
+  FPrevPreviewHostWndProc = FPreviewHost->WindowProc;
+  FPreviewHost->WindowProc = TWndMethod(this, &TStandarddxReportLinkDesignWindow::PreviewHostWndProc);
+  FPreviewHost->Invalidate();
+}
+
+void TStandarddxReportLinkDesignWindow::UnhookPreviewHost() {
+  if (!FPreviewHost) return;
+  FPreviewHost->WindowProc = FPrevPreviewHostWndProc;
+  FPreviewHost->RemoveFreeNotification(this);
+  FPreviewHost = nullptr;
+}
+
+// Themes may be switched off while the window is open: the panel then
+// paints as it always did.
+void TStandarddxReportLinkDesignWindow::PreviewHostWndProc(TMessage& Message) {
+  if (Message.Msg == WM_PAINT && FPreviewHost && FPreviewHost->HandleAllocated() && IsThemeActive()) {
+    const HWND Wnd = FPreviewHost->Handle();
+    if (Message.WParam) {
+      PaintThemedPreviewHost(HDC(Message.WParam));
+    } else {
+      PAINTSTRUCT PS;
+      const HDC DC = BeginPaint(Wnd, &PS);
+      PaintThemedPreviewHost(DC);
+      EndPaint(Wnd, &PS);
+    }
+    Message.Result = 0;
+    return;
+  }
+  if (FPrevPreviewHostWndProc.Assigned()) FPrevPreviewHostWndProc(Message);
+}
+
+// The edit's themed background, framed flat: an outer sunken edge, and one
+// pixel inside it an inner raised one.
+void TStandarddxReportLinkDesignWindow::PaintThemedPreviewHost(HDC DC) {
+  const HWND Wnd = FPreviewHost->Handle();
+  TRect R;
+  ::GetClientRect(Wnd, &R);
+  const HTHEME Theme = OpenThemeData(Wnd, u"EDIT");
+  if (!Theme || DrawThemeBackground(Theme, DC, EP_EDITTEXT, ETS_NORMAL, &R, nullptr) != S_OK) {
+    HBRUSH B = CreateSolidBrush(ColorToRGB(clWindow));
+    FillRect(DC, &R, B);
+    DeleteObject(B);
+  }
+  auto Edge = [&](UINT Kind) {
+    if (!Theme || DrawThemeEdge(Theme, DC, EP_EDITTEXT, ETS_NORMAL, &R, Kind, BF_RECT, nullptr) != S_OK)
+      DrawEdge(DC, &R, Kind, BF_RECT);
+  };
+  Edge(BDR_SUNKENOUTER);
+  InflateRect(&R, -1, -1);
+  Edge(BDR_RAISEDINNER);
+  if (Theme) CloseThemeData(Theme);
+}
 
 bool TStandarddxReportLinkDesignWindow::CanApply() {
   TBasedxReportLink* L = FReportLink;
@@ -243,6 +323,7 @@ void TStandarddxReportLinkDesignWindow::Initialize() {
   try {
     TAbstractdxReportLinkDesignWindow::Initialize();
     ArrangeButtons();
+    HookPreviewHost();
   } catch (...) {
     try {
       LoadData();
@@ -263,7 +344,10 @@ void TStandarddxReportLinkDesignWindow::EndUpdate() {
 }
 
 void TStandarddxReportLinkDesignWindow::PaintPreviewBackground(TCanvas* ACanvas, const TRect& R) {
-  // The theme library is absent: the preview stands on the window colour.
+  TPanel* Host = GetPreviewHost();
+  if (Host && Host->HandleAllocated() && IsThemeActive() &&
+      DrawThemeParentBackground(Host->Handle(), ACanvas->GetHandle(), &R) == S_OK)
+    return;
   ACanvas->Brush()->SetColor(clWindow);
   ACanvas->FillRect(R);
 }

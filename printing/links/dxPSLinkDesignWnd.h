@@ -84,8 +84,13 @@ public:
   virtual void TitlePropertiesClick(TObject* Sender);
   // Fills the controls from the link (nothing here).
   virtual void LoadData() {}
-  // The panel the concrete window shows its preview in (none here).
+  // The panel the concrete window shows its preview in (none here). With
+  // visual themes on, Initialize takes the panel's painting over: it loses
+  // its bevels and paints a themed background and a flat frame.
   virtual TPanel* GetPreviewHost() { return nullptr; }
+  virtual void PreviewHostWndProc(TMessage& Message);
+  // The host's parent's themed background with themes on and a host; the
+  // window colour otherwise.
   virtual void PaintPreviewBackground(TCanvas* ACanvas, const TRect& R);
   virtual void UpdatePreview() {}
   virtual void BeginUpdate() { ++FUpdateCount; }
@@ -107,7 +112,10 @@ public:
   TButton* btnTitleProperties = nullptr;
 
 protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void Resize() override;
+  // Hooks the preview host's window procedure when themes are on.
+  void HookPreviewHost();
   // The screen's resolution the buttons are sized for.
   virtual Integer GetPixelsPerInchForLayout();
   // Arranges the buttons for the link once, in Initialize.
@@ -116,6 +124,10 @@ protected:
 
 private:
   bool BuildAborted() const;
+  void UnhookPreviewHost();
+  void PaintThemedPreviewHost(HDC DC);
+  TPanel* FPreviewHost = nullptr;  // hooked; one of the window's components
+  TWndMethod FPrevPreviewHostWndProc;
   Integer FUpdateCount = 0;
   bool FCloseMode = false;
 };

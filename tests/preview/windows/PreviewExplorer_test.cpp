@@ -9,6 +9,9 @@
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/windows/dxBarWindows.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/rtl/Colors.h"
+#include "preview/windows/dxPSPrVw.h"
+#include "tests/controls/ControlsTestSupport.h"
 #include "tests/support/FormInput.h"
 
 namespace fs = std::filesystem;
@@ -248,6 +251,57 @@ TEST_F(PreviewExplorerTest, TheWindowWithTheExplorerShown) {
   // selected item's highlight, the tree's background, the splitter, the
   // page preview beside them and the Explorer bar's Create Folder glyph.
   ExpectGolden(R, "explorer.png", {{30, 100}, {213, 100}, {40, 135}, {60, 170}, {120, 400}, {226, 300}, {500, 300}});
+}
+
+// The explorer's caption strip: with themes on, the theme's header item
+// inside its frame and the caption as the theme's text, single line and
+// vertically centred; with themes off a plain panel. The frame is the
+// strip's own either way (flat: shadow; else a raised inner edge).
+TEST_F(PreviewExplorerTest, TheCaptionStripIsTheThemesHeaderItemWhenThemesAreOn) {
+  constexpr int kHeader = 5;  // the theme double's class index of "Header"
+  const COLORREF Item = ColorToRGB(cxtest::TTestThemeBinding::PartColor(kHeader, 1, 1));
+  struct Case {
+    const char* Name;
+    bool Themes, Flat;
+  } Cases[] = {{"themes, 3-D", true, false}, {"themes, flat", true, true}, {"plain, 3-D", false, false},
+               {"plain, flat", false, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::unique_ptr<cxtest::TThemesOn> Themes;
+    if (C.Themes) Themes = std::make_unique<cxtest::TThemesOn>();
+    auto F = std::make_unique<TForm>(nullptr);
+    F->SetBounds(0, 0, 220, 80);
+    auto* Strip = new TdxPSExplorerToolBar(F.get());
+    Strip->SetParent(F.get());
+    Strip->SetAlign(alTop);
+    Strip->SetHeight(22);
+    Strip->SetFlat(C.Flat);
+    Strip->SetCaption(" Explorer");
+    F->Show();
+    F->Repaint();
+    Pump();
+    if (C.Themes && !C.Flat) sxtest::SaveShot(F.get(), "preview-windows-explorer-strip-themed");
+    const int W = Strip->GetWidth(), H = Strip->GetHeight();
+    EXPECT_EQ(sxtest::PixelAt(Strip, 0, 0), ColorToRGB(C.Flat ? clBtnShadow : clBtnHighlight));
+    EXPECT_EQ(sxtest::PixelAt(Strip, W - 1, H - 1), ColorToRGB(clBtnShadow));
+    for (TPoint P : {TPoint{1, 1}, TPoint{W - 4, H / 2}, TPoint{W - 2, H - 2}})
+      EXPECT_EQ(sxtest::PixelAt(Strip, P.X, P.Y), C.Themes ? Item : ColorToRGB(clBtnFace)) << P.X << "," << P.Y;
+    // The caption's ink, inside its first letters, in both looks.
+    bool Ink = false;
+    for (int X = 2; X < 40 && !Ink; ++X)
+      for (int Y = 2; Y < H - 2 && !Ink; ++Y) {
+        const COLORREF Px = sxtest::PixelAt(Strip, X, Y);
+        Ink = Px != Item && Px != ColorToRGB(clBtnFace);
+      }
+    EXPECT_TRUE(Ink);
+    if (C.Themes) {
+      ASSERT_FALSE(Themes->Binding->Texts.empty());
+      const auto& T = Themes->Binding->Texts.back();
+      EXPECT_EQ(T.ThemeClass, kHeader);
+      EXPECT_EQ(T.Part, 1);
+      EXPECT_EQ(T.Text, u" Explorer");
+    }
+  }
 }
 
 TEST_F(PreviewExplorerTest, TheTreesKeysRunTheirCommandOnce) {

@@ -14,7 +14,11 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Win.h"
+#include "platform/forms/Panels.h"
+#include "platform/rtl/Colors.h"
+#include "platform/win/UxTheme.h"
 #include "printing/links/dxPSLinkDesignWnd.h"
+#include "tests/controls/ControlsTestSupport.h"
 #include "tests/support/FormInput.h"
 #include "tests/support/TestFiles.h"
 
@@ -45,6 +49,21 @@ public:
 
 protected:
   Integer GetPixelsPerInchForLayout() override { return Ppi; }
+};
+
+// A designer that shows its preview in a panel, as the concrete ones do.
+class THostDesignWindow : public TTestDesignWindow {
+  SX_CLASS(THostDesignWindow, TTestDesignWindow)
+public:
+  explicit THostDesignWindow(TComponent* AOwner) : TTestDesignWindow(AOwner) {
+    Host = new TPanel(this);
+    Host->SetParent(this);
+    Host->SetBounds(12, 12, 200, 150);
+    Host->SetBevelInner(bvLowered);
+  }
+  TPanel* GetPreviewHost() override { return Host; }
+  using TStandarddxReportLinkDesignWindow::PaintPreviewBackground;
+  TPanel* Host = nullptr;  // the window's component
 };
 
 // A link that can be put in a form designer's hands.
@@ -346,6 +365,66 @@ TEST_F(DesignWindowTest, TheWindowLooksAsReviewed) {
       EXPECT_EQ(HeadlessDisplay().ScreenPixel(S.X, S.Y), RGB(Px[2], Px[1], Px[0]))
           << B->GetCaption() << " at " << P.X << "," << P.Y;
     }
+  }
+}
+
+// With themes on the preview host loses its bevels and paints the edit's
+// themed background in a flat frame (sunken outside, raised one pixel in);
+// themes switched off while the window is open, or off from the start,
+// leave the panel's own painting. The preview's background follows: the
+// host's parent's themed background, else the window colour.
+TEST_F(DesignWindowTest, ThePreviewHostIsPaintedThroughTheThemeWhenThemesAreOn) {
+  LoadLines(5);
+  TdxRichEditReportLink* L = AddRichLink();
+  constexpr int kEdit = 3;  // the theme double's class index of "Edit"
+  const COLORREF Edit = ColorToRGB(cxtest::TTestThemeBinding::PartColor(kEdit, 1, 1));
+  const COLORREF Face = ColorToRGB(clBtnFace), Shadow = ColorToRGB(clBtnShadow),
+                 Light = ColorToRGB(clBtnHighlight), Window = ColorToRGB(clWindow);
+  struct Case {
+    const char* Name;
+    bool ThemesOn;
+    bool OffWhileOpen;
+    bool Themed;  // the host paints through the theme
+  } Cases[] = {
+      {"themes on", true, false, true},
+      {"themes off", false, false, false},
+      {"themes switched off while open", true, true, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::unique_ptr<cxtest::TThemesOn> Themes;
+    if (C.ThemesOn) {
+      Themes = std::make_unique<cxtest::TThemesOn>();
+      Themes->Binding->AnswerParentBackground = true;
+    }
+    std::unique_ptr<THostDesignWindow, void (*)(THostDesignWindow*)> W(
+        dxPSCreateForm<THostDesignWindow>(nullptr), [](THostDesignWindow* F) { dxPSFreeForm(F); });
+    W->SetReportLink(L);
+    W->Initialize();
+    W->Show();
+    EXPECT_EQ(W->Host->GetBevelOuter(), C.ThemesOn ? bvNone : bvRaised);
+    EXPECT_EQ(W->Host->GetBevelInner(), C.ThemesOn ? bvNone : bvLowered);
+    if (C.OffWhileOpen) Themes.reset();
+    W->Repaint();
+    if (C.ThemesOn && !C.OffWhileOpen) sxtest::SaveShot(W.get(), "printing-links-design-window-themed-host");
+    TPanel* H = W->Host;
+    const int Wd = H->GetWidth(), Ht = H->GetHeight();
+    if (C.Themed) {
+      EXPECT_EQ(sxtest::PixelAt(H, 0, 0), Shadow) << "the outer sunken edge";
+      EXPECT_EQ(sxtest::PixelAt(H, Wd - 1, Ht - 1), Light);
+      EXPECT_EQ(sxtest::PixelAt(H, 1, 1), Light) << "the inner raised edge";
+      EXPECT_EQ(sxtest::PixelAt(H, Wd - 2, Ht - 2), Shadow);
+      for (TPoint P : {TPoint{2, 2}, TPoint{Wd / 2, Ht / 2}, TPoint{Wd - 3, Ht - 3}})
+        EXPECT_EQ(sxtest::PixelAt(H, P.X, P.Y), Edit) << P.X << "," << P.Y;
+    } else {
+      EXPECT_EQ(sxtest::PixelAt(H, Wd / 2, Ht / 2), Face);
+      EXPECT_NE(sxtest::PixelAt(H, 2, 2), Edit);
+    }
+    TBitmap B;
+    B.SetSize(20, 20);
+    W->PaintPreviewBackground(B.Canvas(), {0, 0, 20, 20});
+    EXPECT_EQ(ColorToRGB(TColor(B.Canvas()->GetPixel(10, 10))),
+              C.Themed ? ColorToRGB(cxtest::TTestThemeBinding::ParentBackgroundColor()) : Window);
   }
 }
 

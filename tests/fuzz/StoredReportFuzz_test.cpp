@@ -1,0 +1,117 @@
+// Replays the stored-report seeds (reports a link of rows saved: a short
+// one, a wide one with a title, one saved again from storage with no
+// component) and seeded mutations of them through the fuzz entry, with the
+// printing system started as the program starts it. SX_WRITE_SEEDS=dir
+// writes the seeds anew.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Mutations.h"
+#include "support/TestFiles.h"
+#include "tests/printing/links/LinksTestSupport.h"
+
+int StoredReportFuzzOne(const std::uint8_t* Data, std::size_t Size);
+
+namespace {
+
+using linktest::TRowsLink;
+using linktest::TRowsSource;
+
+int Feed(const std::string& S) { return StoredReportFuzzOne(reinterpret_cast<const std::uint8_t*>(S.data()), S.size()); }
+
+std::string Bytes(TMemoryStream& M) { return std::string(static_cast<const char*>(M.Memory()), std::size_t(M.GetSize())); }
+
+class StoredReportFuzz : public linktest::LinksTest {
+protected:
+  void SetUp() override {
+    LinksTest::SetUp();
+    UseTestPreview();
+    RegisterReportLink(TRowsLink::StaticClass(), TRowsSource::StaticClass(), nullptr);
+  }
+  void TearDown() override {
+    UnregisterReportLink(TRowsLink::StaticClass(), TRowsSource::StaticClass(), nullptr);
+    LinksTest::TearDown();
+  }
+  std::string Saved(TRowsSource* Source) {
+    auto* L = dynamic_cast<TRowsLink*>(Printer->CreateLink(TRowsLink::StaticClass(), Source, Form.get()));
+    Printer->RebuildReport(L);
+    TMemoryStream M;
+    L->SaveDataToStream(&M);
+    return Bytes(M);
+  }
+  // The seeds as the links save them: name and bytes.
+  std::vector<std::pair<std::string, std::string>> MadeSeeds() {
+    std::vector<std::pair<std::string, std::string>> Out;
+    auto* Short = new TRowsSource(Form.get());
+    Short->SetName("Short");
+    Short->Rows = 12;
+    Out.emplace_back("rows.rps", Saved(Short));
+    auto* Wide = new TRowsSource(Form.get());
+    Wide->SetName("Wide");
+    Wide->Rows = 6;
+    Wide->Wide = true;
+    Wide->OddColor = clTeal;
+    {
+      auto* L = dynamic_cast<TRowsLink*>(Printer->CreateLink(TRowsLink::StaticClass(), Wide, Form.get()));
+      L->GetReportTitle()->SetText("Rows, wide");
+      L->GetReportDocument()->SetCaption("A wide report");
+      Printer->RebuildReport(L);
+      TMemoryStream M;
+      L->SaveDataToStream(&M);
+      Out.emplace_back("wide-titled.rps", Bytes(M));
+    }
+    {
+      TMemoryStream M;
+      M.WriteBuffer(Out.front().second.data(), Integer(Out.front().second.size()));
+      auto* Stored = dynamic_cast<TRowsLink*>(Printer->CreateLink(TRowsLink::StaticClass(), nullptr, Form.get()));
+      Stored->LoadDataFromStream(&M);
+      Printer->RebuildReport(Stored);
+      TMemoryStream Again;
+      Stored->SaveDataToStream(&Again);
+      Out.emplace_back("nil-component.rps", Bytes(Again));
+    }
+    return Out;
+  }
+};
+
+std::vector<std::string> Seeds() {
+  std::vector<std::string> Out;
+  const auto Dir = std::filesystem::path(SX_SOURCE_DIR) / "tests/fuzz/seeds/sx_stored_report_fuzzer";
+  for (const auto& E : std::filesystem::directory_iterator(Dir)) Out.push_back(sxtest::ReadFile(E.path()));
+  return Out;
+}
+
+TEST_F(StoredReportFuzz, SavedReportsBuildAndDamagedOnesAreRefused) {
+  const auto Made = MadeSeeds();
+  if (const char* D = std::getenv("SX_WRITE_SEEDS"); D && *D)
+    for (const auto& [Name, S] : Made) std::ofstream(std::filesystem::path(D) / Name, std::ios::binary) << S;
+  for (const auto& [Name, S] : Made) {
+    EXPECT_LT(S.size(), 8192u) << Name << ": a seed stays small";
+    EXPECT_EQ(Feed(S), 1) << Name;
+  }
+  const auto Files = Seeds();
+  ASSERT_GE(Files.size(), 3u);
+  for (const std::string& S : Files) EXPECT_EQ(Feed(S), 1) << "a checked-in seed builds";
+  // Refused before the build, and failing in it.
+  const std::string Good = Made.front().second;
+  std::string Version2 = Good;
+  Version2[36 + 1] = 2;
+  for (const std::string& S : {std::string(), Good.substr(0, 40), Version2, Good.substr(0, Good.size() / 2)})
+    EXPECT_EQ(Feed(S), 0) << S.size() << " bytes";
+}
+
+TEST_F(StoredReportFuzz, SeededMutationsEndCleanly) {
+  int Built = 0, Refused = 0;
+  FeedBinaryMutations(Seeds(), 20261212, 200, 16, [&](const std::string& S) { (Feed(S) ? Built : Refused)++; });
+  // The mutations reach both ends: reports that still build, and refusals.
+  EXPECT_GT(Built, 0);
+  EXPECT_GT(Refused, 0);
+}
+
+}  // namespace
