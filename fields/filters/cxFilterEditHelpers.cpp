@@ -1,7 +1,11 @@
 #include "fields/filters/cxFilterEditHelpers.h"
 
 #include <iterator>
+#include "fields/calcedit/cxCalcEdit.h"
+#include "fields/dateedit/cxDateEdit.h"
 #include "fields/dropdown/cxComboBox.h"
+#include "fields/dropdown/cxImageComboBox.h"
+#include "fields/dropdown/cxMRUEdit.h"
 #include "fields/dropdown/cxDropDownEdit.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "fields/masks/cxMaskEdit.h"
@@ -166,6 +170,39 @@ void TcxFilterTimeEditHelper::InitializeFilterEdit(TcxCustomEdit* AEdit, TcxCust
 
 TClass TcxFilterHyperLinkEditHelper::GetFilterEditClass() const { return TcxHyperLinkEdit::StaticClass(); }
 
+TClass TcxFilterCalcEditHelper::GetFilterEditClass() const { return TcxCalcEdit::StaticClass(); }
+
+void TcxFilterCalcEditHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                   TcxCustomEditProperties* ASource, bool AKeepButtons) const {
+  TcxFilterMaskEditHelper::InitializeProperties(AProperties, ASource, AKeepButtons);
+  if (auto* P = dynamic_cast<TcxCustomCalcEditProperties*>(AProperties)) P->SetQuickClose(true);
+}
+
+TClass TcxFilterDateEditHelper::GetFilterEditClass() const { return TcxDateEdit::StaticClass(); }
+
+void TcxFilterDateEditHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                   TcxCustomEditProperties* ASource, bool AKeepButtons) const {
+  TcxFilterMaskEditHelper::InitializeProperties(AProperties, ASource, AKeepButtons);
+  auto* P = dynamic_cast<TcxCustomDateEditProperties*>(AProperties);
+  if (!P) return;
+  P->SetDateButtons(TDateButtons{btnClear, btnToday});
+  P->SetDateOnError(deNull);
+  P->SetInputKind(ikRegExpr);
+  P->SetSaveTime(true);
+}
+
+TClass TcxFilterImageComboBoxHelper::GetFilterEditClass() const { return TcxImageComboBox::StaticClass(); }
+
+void TcxFilterImageComboBoxHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                        TcxCustomEditProperties* ASource, bool AKeepButtons) const {
+  TcxFilterComboBoxHelper::InitializeProperties(AProperties, ASource, AKeepButtons);
+  auto* P = dynamic_cast<TcxCustomImageComboBoxProperties*>(AProperties);
+  if (!P) return;
+  P->SetDropDownListStyle(lsFixedList);
+  P->SetImmediateDropDown(true);
+  P->SetShowDescriptions(true);
+}
+
 // ---------------------------------------------------------------------------
 // Kinds chosen from a fixed list
 
@@ -321,17 +358,18 @@ struct THelperPair {
   TClass (*Properties)();
   TClass (*Helper)();
 };
-// In the fixed order of registration. The calc edit, date edit, image
-// combo box and MRU edit take their places here (calc edit first, date
-// edit after the currency edit, image combo box after the hyperlink edit,
-// MRU edit after the memo) as those editors join the library.
+// In the fixed order of registration.
 const THelperPair HelperPairs[] = {
+    {&TcxCalcEditProperties::StaticClass, &TcxFilterCalcEditHelper::StaticClass},
     {&TcxCheckBoxProperties::StaticClass, &TcxFilterCheckBoxHelper::StaticClass},
     {&TcxComboBoxProperties::StaticClass, &TcxFilterComboBoxHelper::StaticClass},
     {&TcxCurrencyEditProperties::StaticClass, &TcxFilterCurrencyEditHelper::StaticClass},
+    {&TcxDateEditProperties::StaticClass, &TcxFilterDateEditHelper::StaticClass},
     {&TcxHyperLinkEditProperties::StaticClass, &TcxFilterHyperLinkEditHelper::StaticClass},
+    {&TcxImageComboBoxProperties::StaticClass, &TcxFilterImageComboBoxHelper::StaticClass},
     {&TcxMaskEditProperties::StaticClass, &TcxFilterMaskEditHelper::StaticClass},
     {&TcxMemoProperties::StaticClass, &TcxFilterMemoHelper::StaticClass},
+    {&TcxMRUEditProperties::StaticClass, &TcxFilterMRUEditHelper::StaticClass},
     {&TcxRadioGroupProperties::StaticClass, &TcxFilterRadioGroupHelper::StaticClass},
     {&TcxSpinEditProperties::StaticClass, &TcxFilterSpinEditHelper::StaticClass},
     {&TcxTextEditProperties::StaticClass, &TcxFilterTextEditHelper::StaticClass},

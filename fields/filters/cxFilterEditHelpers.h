@@ -129,6 +129,46 @@ public:
   TClass GetFilterEditClass() const override;
 };
 
+class TcxFilterCalcEditHelper : public TcxFilterMaskEditHelper {
+  SX_CLASS(TcxFilterCalcEditHelper, TcxFilterMaskEditHelper)
+public:
+  TClass GetFilterEditClass() const override;
+  unsigned GetSupportedFilterOperators(TcxCustomEditProperties*, TcxValueTypeClass, bool AExtended) const override {
+    return AExtended ? 0x7E7E : 0x067E;
+  }
+  void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASource,
+                            bool AKeepButtons) const override;
+};
+
+class TcxFilterDateEditHelper : public TcxFilterMaskEditHelper {
+  SX_CLASS(TcxFilterDateEditHelper, TcxFilterMaskEditHelper)
+public:
+  TClass GetFilterEditClass() const override;
+  unsigned GetSupportedFilterOperators(TcxCustomEditProperties*, TcxValueTypeClass, bool AExtended) const override {
+    return AExtended ? 0x07FFFE7E : 0x067E;
+  }
+  void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASource,
+                            bool AKeepButtons) const override;
+};
+
+class TcxFilterImageComboBoxHelper : public TcxFilterComboBoxHelper {
+  SX_CLASS(TcxFilterImageComboBoxHelper, TcxFilterComboBoxHelper)
+public:
+  TClass GetFilterEditClass() const override;
+  unsigned GetSupportedFilterOperators(TcxCustomEditProperties*, TcxValueTypeClass, bool AExtended) const override {
+    return AExtended ? 0x6606 : 0x0606;
+  }
+  void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASource,
+                            bool AKeepButtons) const override;
+};
+
+// An MRU edit is filtered in a plain text edit, without its buttons.
+class TcxFilterMRUEditHelper : public TcxFilterTextEditHelper {
+  SX_CLASS(TcxFilterMRUEditHelper, TcxFilterTextEditHelper)
+public:
+  bool KeepsButtons(TcxCustomEditProperties*) const override { return false; }
+};
+
 // A radio group value is chosen from a fixed list of its item captions.
 class TcxFilterRadioGroupHelper : public TcxCustomFilterEditHelper {
   SX_CLASS(TcxFilterRadioGroupHelper, TcxCustomFilterEditHelper)

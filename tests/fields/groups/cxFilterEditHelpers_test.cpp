@@ -2,7 +2,11 @@
 // the operators each kind offers, and how the helpers set a filter editor
 // up and move values between it and a condition.
 #include "fields/filters/cxFilterEditHelpers.h"
+#include "fields/calcedit/cxCalcEdit.h"
+#include "fields/dateedit/cxDateEdit.h"
 #include "fields/dropdown/cxComboBox.h"
+#include "fields/dropdown/cxImageComboBox.h"
+#include "fields/dropdown/cxMRUEdit.h"
 #include "fields/groups/GroupsTestSupport.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "fields/masks/cxMaskEdit.h"
@@ -155,6 +159,53 @@ TEST_F(FilterHelpersTest, DropDownSpinAndProgressFilterEditorsKeepTheirButtons) 
   EXPECT_EQ(S->GetProperties()->GetMinValue(), -5);
   EXPECT_EQ(S->GetProperties()->GetMaxValue(), 250);
   EXPECT_TRUE(S->GetProperties()->GetCanEdit());
+}
+
+// The calc, date, image combo and MRU kinds: their editor, operators and
+// the set-up each adds to its base's.
+TEST_F(FilterHelpersTest, TheCalcDateImageComboAndMruKindsSetTheirEditorsUp) {
+  TcxCalcEditProperties Calc(nullptr);
+  Calc.SetQuickClose(false);
+  auto* C = Place<TcxCalcEdit>(10, 10, 120, 21);
+  const TcxCustomFilterEditHelper& CalcHelper = Helper(Calc.ClassType());
+  EXPECT_EQ(CalcHelper.GetFilterEditClass(), TcxCalcEdit::StaticClass());
+  EXPECT_EQ(CalcHelper.GetSupportedFilterOperators(&Calc, TcxFloatValueType::Instance(), true), 0x7E7Eu);
+  CalcHelper.InitializeFilterEdit(C, &Calc);
+  EXPECT_TRUE(C->GetProperties()->GetQuickClose());
+
+  TcxDateEditProperties Date(nullptr);
+  Date.SetDateOnError(deToday);
+  Date.SetInputKind(ikStandard);
+  Date.SetSaveTime(false);
+  auto* D = Place<TcxDateEdit>(10, 40, 120, 21);
+  const TcxCustomFilterEditHelper& DateHelper = Helper(Date.ClassType());
+  EXPECT_EQ(DateHelper.GetFilterEditClass(), TcxDateEdit::StaticClass());
+  EXPECT_EQ(DateHelper.GetSupportedFilterOperators(&Date, TcxDateTimeValueType::Instance(), false), 0x067Eu);
+  EXPECT_EQ(DateHelper.GetSupportedFilterOperators(&Date, TcxDateTimeValueType::Instance(), true), 0x07FFFE7Eu);
+  DateHelper.InitializeFilterEdit(D, &Date);
+  EXPECT_EQ(D->GetProperties()->GetDateOnError(), deNull);
+  EXPECT_EQ(D->GetProperties()->GetInputKind(), ikRegExpr);
+  EXPECT_TRUE(D->GetProperties()->GetSaveTime());
+  EXPECT_EQ(D->GetProperties()->GetButtons()->Count(), 1) << "a drop-down keeps its button";
+
+  TcxImageComboBoxProperties Images(nullptr);
+  Images.SetShowDescriptions(false);
+  auto* I = Place<TcxImageComboBox>(10, 70, 120, 21);
+  const TcxCustomFilterEditHelper& ImageHelper = Helper(Images.ClassType());
+  EXPECT_EQ(ImageHelper.GetFilterEditClass(), TcxImageComboBox::StaticClass());
+  EXPECT_EQ(ImageHelper.GetSupportedFilterOperators(&Images, TcxIntegerValueType::Instance(), true), 0x6606u);
+  ImageHelper.InitializeFilterEdit(I, &Images);
+  EXPECT_EQ(I->GetProperties()->GetDropDownListStyle(), lsFixedList) << "over the combo box's edit list";
+  EXPECT_TRUE(I->GetProperties()->GetImmediateDropDown());
+  EXPECT_TRUE(I->GetProperties()->GetShowDescriptions());
+
+  TcxMRUEditProperties Mru(nullptr);
+  auto* M = Place<TcxTextEdit>(10, 100, 120, 21);
+  const TcxCustomFilterEditHelper& MruHelper = Helper(Mru.ClassType());
+  EXPECT_EQ(MruHelper.GetFilterEditClass(), TcxTextEdit::StaticClass());
+  EXPECT_FALSE(MruHelper.KeepsButtons(&Mru)) << "though it is a drop-down";
+  MruHelper.InitializeFilterEdit(M, &Mru);
+  EXPECT_EQ(M->GetProperties()->GetButtons()->Count(), 0) << "nor its ellipsis button";
 }
 
 TEST_F(FilterHelpersTest, ACheckBoxIsFilteredByItsTwoStateTexts) {

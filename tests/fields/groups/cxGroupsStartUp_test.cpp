@@ -8,7 +8,11 @@
 #include "fields/base/cxEditConsts.h"
 #include "fields/blob/cxBlobEdit.h"
 #include "fields/container/cxContainerPopup.h"
+#include "fields/calcedit/cxCalcEdit.h"
+#include "fields/dateedit/cxDateEdit.h"
 #include "fields/dropdown/cxComboBox.h"
+#include "fields/dropdown/cxImageComboBox.h"
+#include "fields/dropdown/cxMRUEdit.h"
 #include "fields/filters/cxFilterEditHelpers.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "fields/masks/cxMaskEdit.h"
@@ -117,7 +121,11 @@ TEST_F(ControlsWindowTest, TheStartUpRegistersEveryKindValueTypeAndHelperAndTheE
                               "TcxVariantValueType", "TcxObjectValueType"};
   // Each properties class with the helper the controller answers for it.
   const std::pair<TClass, TClass> Helpers[] = {
+      {TcxCalcEditProperties::StaticClass(), TcxFilterCalcEditHelper::StaticClass()},
       {TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::StaticClass()},
+      {TcxDateEditProperties::StaticClass(), TcxFilterDateEditHelper::StaticClass()},
+      {TcxImageComboBoxProperties::StaticClass(), TcxFilterImageComboBoxHelper::StaticClass()},
+      {TcxMRUEditProperties::StaticClass(), TcxFilterMRUEditHelper::StaticClass()},
       {TcxComboBoxProperties::StaticClass(), TcxFilterComboBoxHelper::StaticClass()},
       {TcxCurrencyEditProperties::StaticClass(), TcxFilterCurrencyEditHelper::StaticClass()},
       {TcxHyperLinkEditProperties::StaticClass(), TcxFilterHyperLinkEditHelper::StaticClass()},
