@@ -378,10 +378,13 @@ void TcxCustomBlobEdit::ImageGraphicClass(TObject*, bool APastingFromClipboard, 
   AGraphicClass = GetGraphicClass(APastingFromClipboard);
 }
 
-Variant TcxCustomBlobEdit::GetValueForComparison() {
+void TcxCustomBlobEdit::GetValueForComparison(Variant& AValue) {
   if (IsPopupOpen())
-    if (TcxPopupMemo* M = PopupMemo()) return Variant(M->GetText());
-  return GetEditValue();
+    if (TcxPopupMemo* M = PopupMemo()) {
+      AValue = Variant(M->GetText());
+      return;
+    }
+  TcxCustomPopupEdit::GetValueForComparison(AValue);
 }
 
 void TcxCustomBlobEdit::GetTextForWindowMessages(AnsiString& AText) const {

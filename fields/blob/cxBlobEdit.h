@@ -197,7 +197,7 @@ public:
   TcxButton* OkButton() const { return FOkButton; }
   TcxButton* CancelButton() const { return FCancelButton; }
   // The value as comparisons see it: the open memo's text.
-  Variant GetValueForComparison();
+  void GetValueForComparison(Variant& AValue) override;
   // The content changed: OK becomes enabled and the default button.
   void PopupContentModified() { ContentChanged(this); }
 

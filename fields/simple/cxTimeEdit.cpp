@@ -32,7 +32,7 @@ void Build12HourMasks() {
   G12HourMasksBuilt = true;
 }
 
-class TcxTimeEditFormatListener : public IcxFormatControllerListener {
+class TcxTimeEditFormatListener final : public IcxFormatControllerListener {
 public:
   void FormatChanged() override { Build12HourMasks(); }
 };
