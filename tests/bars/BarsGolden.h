@@ -10,6 +10,7 @@
 #include <vector>
 #include "../controls/ControlsTestSupport.h"
 #include "platform/win/HeadlessDisplay.h"
+#include "support/TestFiles.h"
 
 namespace bartest {
 
@@ -19,8 +20,7 @@ namespace bartest {
 inline void ExpectGoldenPoints(const TRect& Area, const std::string& Name, const std::string& Shot,
                                const std::vector<TPoint>& Points) {
   const std::string Golden = std::string(SX_SOURCE_DIR) + "/tests/fixtures/bars/" + Name;
-  // Best effort: the build folder may have another name.
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/" + Shot, &Area);
+  HeadlessDisplay().SaveScreenshot(sxtest::ShotPath(Shot), &Area);
   if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
     ASSERT_TRUE(HeadlessDisplay().SaveScreenshot(Golden, &Area));
   }

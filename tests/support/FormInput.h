@@ -10,6 +10,7 @@
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Win.h"
+#include "support/TestFiles.h"
 
 namespace sxtest {
 
@@ -73,15 +74,11 @@ inline COLORREF PixelAt(TControl* C, int X, int Y) {
   return HeadlessDisplay().ScreenPixel(P.X, P.Y);
 }
 
-// Saves the form's picture as build/<Name>.png.
+// Saves the form's picture as <Name>.png beside the test program.
 inline void SaveShot(TForm* Form, const std::string& Name) {
   TRect R;
   GetWindowRect(Form->Handle(), &R);
-  // Appended, not an operator+ chain: gcc 12 at -O2 warns about the chain's
-  // copies (array-bounds).
-  std::string File = SX_SOURCE_DIR;
-  File.append("/build/").append(Name).append(".png");
-  HeadlessDisplay().SaveScreenshot(File, &R);
+  HeadlessDisplay().SaveScreenshot(ShotPath(Name + ".png"), &R);
 }
 
 }  // namespace sxtest

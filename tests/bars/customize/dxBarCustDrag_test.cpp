@@ -12,6 +12,7 @@
 #include "bars/customize/dxBarCustomizing.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(CustDragTest, CustomizingPopupChangesTheLinkItWasOpenedOn) {
   sxtest::SaveShot(Form, "barscust-customizing-popup");
   TRect Shot;
   GetWindowRect(Popup->GetBarControl()->Handle(), &Shot);
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/barscust-customizing-popup-screen.png", &Shot);
+  HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("barscust-customizing-popup-screen.png"), &Shot);
 
   dxBarCustomizingPopupNameChange("Renamed");
   EXPECT_EQ(L->GetCaption(), "Renamed");

@@ -21,6 +21,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "bars/windows/dxBarWindows.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -377,7 +378,7 @@ TEST_F(CustFormTest, TheSubMenuEditorOpensAPopupMenuToDropCommandsInto) {
   EXPECT_EQ(MR.Left, ER.Left);
   EXPECT_EQ(MR.Top, ER.Bottom) << "the menu hangs under the caption bar";
   TRect Shot{0, 0, 600, 400};
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/barscust-submenu-editor.png", &Shot);
+  HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("barscust-submenu-editor.png"), &Shot);
   // "Open" dragged from the commands list onto the menu's only entry.
   F->CategoriesList()->SetItemIndex(1);
   F->LCategoriesClick(nullptr);

@@ -6,6 +6,7 @@
 
 #include "bars/customize/dxBarCustomizing.h"
 #include "platform/gdi/DrawingTools.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(QuickCustTest, AddOrRemoveButtonsTogglesTheToolbarsLinks) {
   Settle();
   ASSERT_NE(dxBarQuickAddRemoveItem(), nullptr);
   TRect Shot{0, 0, 500, 300};
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/barscust-quick-menu.png", &Shot);
+  HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("barscust-quick-menu.png"), &Shot);
 }
 
 TEST_F(QuickCustTest, PressingTheMarkOpensTheQuickCustomizationMenu) {

@@ -7,6 +7,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/gdi/Rects.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(ColorComboWindowTest, TheCustomColourButtonAndCtrlEnterOpenTheColourDialo
     const TRect Area{Window()->ClientToScreen({Link.Left, Link.Top}).X, Window()->ClientToScreen({Link.Left, Link.Top}).Y,
                      Window()->ClientToScreen({Link.Right, Link.Bottom}).X,
                      Window()->ClientToScreen({Link.Right, Link.Bottom}).Y};
-    HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/barsext-colorcombo-custom.png", &Area);
+    HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("barsext-colorcombo-custom.png"), &Area);
   }
   // The three dots in the button's lower half.
   bool Dots = false;

@@ -10,6 +10,7 @@
 #include "platform/forms/ActnList.h"
 #include "platform/gdi/Rects.h"
 #include "platform/rtl/ShortCuts.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(BarHintsTest, ShortHintBelowTheCursorAfterASecond) {
   EXPECT_EQ(dxBarHintWindow()->Perform(WM_NCHITTEST, 0, 0), LRESULT(HTTRANSPARENT));
   {
     const TRect Area = dxBarHintWindow()->BoundsRect();
-    HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/barswin-hint.png", &Area);
+    HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("barswin-hint.png"), &Area);
     // A raised outer edge: light top-left, dark bottom-right; the info colour inside.
     EXPECT_EQ(HeadlessDisplay().ScreenPixel(Area.Left, Area.Top + 3), ColorToRGB(cl3DLight));
     EXPECT_EQ(HeadlessDisplay().ScreenPixel(Area.Right - 1, Area.Top + 3), ColorToRGB(cl3DDkShadow));

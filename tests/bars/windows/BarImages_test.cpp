@@ -10,6 +10,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/win/SysColors.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST_F(BarImagesTest, OnABlackButtonFacePicturesShowAsWhiteSilhouettes) {
   TCustomdxBarControl* W = Window();
   const TPoint O = W->ClientToScreen({0, 0});
   const TRect Area{O.X, O.Y, O.X + W->GetWidth(), O.Y + W->GetHeight()};
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/barswin-blackface.png", &Area);
+  HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("barswin-blackface.png"), &Area);
   const TRect R = Pick->GetLink(0)->GetItemRect();
   const TPoint C{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
   EXPECT_EQ(CentreOf(Pick), RGB(255, 255, 255));

@@ -7,6 +7,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/win/LayeredWindows.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST_F(BarOwnLookTest, PopupMenuSideBarAndPicture) {
       const TPoint S = Window->ClientToScreen({TdxBarSubMenuControl::FrameSize + 10, Window->ClientHeight() / 2});
       EXPECT_EQ(HeadlessDisplay().ScreenPixel(S.X, S.Y), RGB(0, 0xFF, 0));
       TRect Area = Window->BoundsRect();
-      HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/bars-popup-sidebar.png", &Area);
+      HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("bars-popup-sidebar.png"), &Area);
       HeadlessDisplay().KeyPress(VK_ESCAPE);
     }
     return true;
@@ -163,7 +164,7 @@ TEST_F(BarOwnLookTest, PopupMenuDrawsWithItsOwnFont) {
         TextSize = W->TextSize();
         if (Own) {
           TRect Area = W->BoundsRect();
-          HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/bars-popup-ownfont.png", &Area);
+          HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("bars-popup-ownfont.png"), &Area);
         }
         HeadlessDisplay().KeyPress(VK_ESCAPE);
       }
@@ -324,7 +325,7 @@ TEST_F(BarOwnLookTest, LoweredButtonDrawsItsBorder) {
   TRect Area{WindowOf(Bar)->ClientToScreen({After.Left, After.Top}).X, WindowOf(Bar)->ClientToScreen({After.Left, After.Top}).Y, 0, 0};
   Area.Right = Area.Left + After.Width();
   Area.Bottom = Area.Top + After.Height();
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/bars-lowered.png", &Area);
+  HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("bars-lowered.png"), &Area);
   for (const TPoint P : {TPoint{After.Left, (After.Top + After.Bottom) / 2}, TPoint{After.Right - 1, After.Top + 3},
                          TPoint{(After.Left + After.Right) / 2, After.Top},
                          TPoint{(After.Left + After.Right) / 2, After.Bottom - 1}})
@@ -364,7 +365,7 @@ TEST_F(BarOwnLookTest, PlacedDockSiteWithItsOwnPictureAndSunkenFrame) {
   TRect Area = Site->BoundsRect();
   const TPoint O = Form->ClientToScreen({Area.Left, Area.Top});
   Area = {O.X, O.Y, O.X + Site->GetWidth(), O.Y + Site->GetHeight()};
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/bars-dock-sunken.png", &Area);
+  HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("bars-dock-sunken.png"), &Area);
   const auto At = [&](int X, int Y) { return HeadlessDisplay().ScreenPixel(Area.Left + X, Area.Top + Y); };
   EXPECT_EQ(At(0, Area.Height() / 2), ColorToRGB(clBtnShadow)) << "sunken: dark top-left";
   EXPECT_EQ(At(Area.Width() - 1, Area.Height() / 2), ColorToRGB(clBtnHighlight)) << "light bottom-right";

@@ -8,6 +8,7 @@
 #include "platform/rtl/ObjectText.h"
 
 #include "bars/windows/dxBarWindowsInternal.h"
+#include "support/TestFiles.h"
 
 TEST_F(BarWindowsTest, MainWindowBarsDockInTheirSitesAndRows) {
   ShowMainWindow();
@@ -298,7 +299,7 @@ TEST_F(BarWindowsTest, ToolbarDraggedOffItsSiteFloatsAndDocksBackIntoANewRow) {
   EXPECT_EQ(W.EditBar->GetFloatLeft(), Edit->GetLeft());
   sxtest::SaveShot(W.Form, "barswin-floating");
   TRect Shot{0, 0, 1024, 768};
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/barswin-floating-screen.png", &Shot);
+  HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("barswin-floating-screen.png"), &Shot);
   // Its caption dragged below the last row: it docks in a new row there.
   TPoint Caption = Edit->ClientToScreen({20, 8});
   TRect Site;

@@ -26,6 +26,7 @@
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Win.h"
+#include "support/TestFiles.h"
 
 namespace {
 using raster::OutDir;
@@ -94,7 +95,7 @@ protected:
   static void SaveShot(TForm* Form, const std::string& Name) {
     TRect R;
     GetWindowRect(Form->Handle(), &R);
-    HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/" + Name + ".png", &R);
+    HeadlessDisplay().SaveScreenshot(sxtest::ShotPath(Name) + ".png", &R);
   }
   // The dialog's window against its golden (tests/fixtures/export) at
   // chosen points; SX_UPDATE_GOLDENS=1 writes the golden instead.

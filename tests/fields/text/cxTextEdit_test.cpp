@@ -16,6 +16,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "fields/text/cxEditTextUtils.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -608,8 +609,7 @@ TEST_F(TextEditTest, AViewWrapsLongTextAndHighlightsTheSelection) {
     for (int X = 0; X < 200; ++X)
       if (ColorToRGB(S.Canvas()->GetPixel(X, Y)) == 0x0000FF) ++Red;
   EXPECT_GT(Red, 40) << "the selection background";
-  std::string File = SX_SOURCE_DIR;
-  File.append("/build/fields-text-view-wrap.png");
+  const std::string File = sxtest::ShotPath("fields-text-view-wrap.png");
   std::vector<std::uint32_t> Px(240 * 60);
   for (int Y = 0; Y < 60; ++Y)
     for (int X = 0; X < 240; ++X) {

@@ -16,6 +16,7 @@
 #include "platform/win/EditControl.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Win.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(MaskEditTest, TypingFillsOpenPositionsAndStepsOverFixedOnes) {
   EXPECT_EQ(Edit->GetText(), "1234");
   EXPECT_TRUE(Edit->GetModified());
   // For a person to look at, beside the test binary.
-  const std::string Shots = SX_SOURCE_DIR "/build/mask_shots";
+  const std::string Shots = sxtest::ShotPath("mask_shots");
   std::filesystem::create_directories(Shots);
   const TPoint O = Form->ClientToScreen({0, 0});
   const TRect Area = Bounds(O.X, O.Y, 200, 50);

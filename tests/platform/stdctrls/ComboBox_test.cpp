@@ -3,6 +3,7 @@
 #include "ListCtrlsTestSupport.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "support/TestFiles.h"
 
 namespace {
 class ComboBoxTest : public TListCtrlTest {
@@ -218,11 +219,11 @@ TEST_F(ComboBoxTest, DropDownListLooksClassic) {
   EXPECT_EQ(Screen().ScreenPixel(Button.X, Button.Y), GetSysColor(COLOR_3DFACE));
   EXPECT_EQ(Screen().ScreenPixel(Edge.X, Edge.Y), GetSysColor(COLOR_3DSHADOW));
   TRect Closed{0, 0, 220, 60};
-  Screen().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/combobox-closed.png", &Closed);
+  Screen().SaveScreenshot(sxtest::ShotPath("combobox-closed.png"), &Closed);
   SendMessageA(Cb, CB_SHOWDROPDOWN, TRUE, 0);
   Pump();
   TRect Area{0, 0, 220, 160};
-  Screen().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/combobox.png", &Area);
+  Screen().SaveScreenshot(sxtest::ShotPath("combobox.png"), &Area);
   SendMessageA(Cb, CB_SHOWDROPDOWN, FALSE, 0);
 }
 }  // namespace
@@ -270,7 +271,7 @@ TEST_F(TListFormTest, DropDownListChosenWithTheMouse) {
   EXPECT_EQ(F->Changes, (std::vector<AnsiString>{"Huge"}));
   EXPECT_EQ(Seen.Events, (std::vector<const char*>{"drop", "close"}));
   TRect Area{0, 0, 320, 240};
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/listsform-combo.png", &Area);
+  HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("listsform-combo.png"), &Area);
 }
 
 TEST_F(TListFormTest, ComboTextAndItemsKeepAcrossANewWindow) {

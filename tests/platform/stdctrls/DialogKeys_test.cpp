@@ -9,6 +9,7 @@
 #include "platform/win/ButtonControl.h"
 #include "platform/win/EditControl.h"
 #include "platform/win/Win.h"
+#include "support/TestFiles.h"
 
 namespace {
 using DialogKeys = TStdCtrlsFormTest;
@@ -195,7 +196,7 @@ TEST_F(DialogKeys, EditsBuiltInCodeTabInTabOrderAndStackLikeTheirControls) {
   Pump();
   TRect Shot;
   GetWindowRect(F->Handle(), &Shot);
-  Display().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/stdedit_stacked.png", &Shot);
+  Display().SaveScreenshot(sxtest::ShotPath("stdedit_stacked.png"), &Shot);
   ClickAt(E[0], 100, 15);
   EXPECT_EQ(Focused(), E[0]);
   // A control that gets a new window goes back to its place in the stack.

@@ -5,6 +5,7 @@
 #include "ListCtrlsTestSupport.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "support/TestFiles.h"
 
 namespace {
 using ListBoxTest = TListCtrlTest;
@@ -276,7 +277,7 @@ TEST_F(ListBoxTest, PaintsSelectionInTheHighlightColourAndLooksRight) {
     }
   EXPECT_TRUE(Ink);
   TRect Area{0, 0, 200, 140};
-  Screen().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/listbox.png", &Area);
+  Screen().SaveScreenshot(sxtest::ShotPath("listbox.png"), &Area);
 }
 
 TEST_F(ListBoxTest, WantKeyboardInputLetsTheOwnerRedirectKeys) {
@@ -363,7 +364,7 @@ TEST_F(TListFormTest, OwnerDrawnRowsAreDrawnByTheHandlerAtTheirPlace) {
     EXPECT_EQ(PixelAt(F->Names, C.At), C.Want);
   }
   TRect Area{0, 0, 320, 240};
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/listsform.png", &Area);
+  HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("listsform.png"), &Area);
 }
 
 TEST_F(TListFormTest, DrawHandlerThatRaisesReachesTheErrorDisplayAndTheListGoesOn) {

@@ -14,6 +14,7 @@
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Win.h"
+#include "support/TestFiles.h"
 
 namespace {
 // A search dialog's two choices, a two-column group and a button to leave by.
@@ -285,7 +286,7 @@ TEST_F(RadioGroupTest, LooksRightAtChosenPixels) {
   UpdateWindow(Search->Handle());
   TRect R;
   GetWindowRect(Search->Handle(), &R);
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/radiogroup_form.png", &R);
+  HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("radiogroup_form.png"), &R);
   TRadioGroup* Scope = Search->ScopeGroup;
   // The chosen button's dot is dark, the other's centre the window colour.
   const auto Centre = [&](TRadioButton* B) { return PixelOf(B, 6, B->GetHeight() / 2); };

@@ -4,6 +4,7 @@
 #include "platform/forms/FormLoader.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/win/Win.h"
+#include "support/TestFiles.h"
 
 const char* const StdEditTestFormText = R"(object StdEditTestForm: TStdEditTestForm
   Left = 100
@@ -196,5 +197,5 @@ COLORREF TStdCtrlsFormTest::PixelOf(TControl* C, int X, int Y) const {
 void TStdCtrlsFormTest::SaveShot(const std::string& Name) {
   TRect R;
   GetWindowRect(Form->Handle(), &R);
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/" + Name + ".png", &R);
+  HeadlessDisplay().SaveScreenshot(sxtest::ShotPath(Name) + ".png", &R);
 }

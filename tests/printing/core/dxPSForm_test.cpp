@@ -15,6 +15,7 @@
 #include "printing/core/dxPSEngn.h"
 #include "printing/core/dxPSForm.h"
 #include "support/FormInput.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ TEST_F(BaseFormTest, GripIsDrawnInTheCorner) {
   TRect W;
   GetWindowRect(F->Handle(), &W);
   const TRect Corner{W.Right - 40, W.Bottom - 40, W.Right, W.Bottom};
-  HeadlessDisplay().SaveScreenshot(std::string(SX_SOURCE_DIR) + "/build/printing_base_form_grip.png", &Corner);
+  HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("printing_base_form_grip.png"), &Corner);
   std::ifstream In(std::string(SX_SOURCE_DIR) + "/tests/fixtures/printing/base_form_grip.png", std::ios::binary);
   const std::vector<Byte> Png((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
   const TDib Golden = ReadPng(Png);
