@@ -236,6 +236,7 @@ void TcxBlobEditProperties::Published(TPublished<TcxBlobEditProperties>& P) {
   P.Property("AlwaysSaveData", &C::GetAlwaysSaveData, &C::SetAlwaysSaveData).Default(true);
   P.Property("BlobEditKind", &C::GetBlobEditKind, &C::SetBlobEditKind).Default(bekAuto);
   P.Property("BlobPaintStyle", &C::GetBlobPaintStyle, &C::SetBlobPaintStyle).Default(bpsIcon);
+  P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("ImmediatePopup", &C::GetImmediatePopup, &C::SetImmediatePopup).Default(true);
   P.Property("MemoAutoReplace", &C::GetMemoAutoReplace, &C::SetMemoAutoReplace).Default(false);
   P.Property("MemoCharCase", &C::GetMemoCharCase, &C::SetMemoCharCase).Default(ecNormal);
@@ -484,8 +485,13 @@ void TcxCustomBlobEdit::SetTextIfEditable(const AnsiString& AText) {
     TcxCustomPopupEdit::SetTextIfEditable(AText);
     return;
   }
-  // The open memo takes the text as a window text would reach it.
-  if (TcxPopupMemo* M = PopupMemo(); M && !M->ActiveProperties()->GetReadOnly()) M->SetText(AText);
+  // The open memo takes the text as the user's edit, so closing the popup
+  // with OK or a saving key keeps it.
+  TcxPopupMemo* M = PopupMemo();
+  if (!M || M->ActiveProperties()->GetReadOnly()) return;
+  M->SetText(AText);
+  M->SetModifiedAfterEnter(true);
+  ContentChanged(this);
 }
 
 void TcxCustomBlobEdit::GetTextForWindowMessages(AnsiString& AText) const {

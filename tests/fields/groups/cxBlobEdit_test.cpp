@@ -549,6 +549,7 @@ TEST_F(BlobEditTest, TheOpenPopupsContentIsTheValueComparedAndTheEditorPublishes
   EXPECT_EQ(VarToStr(V), "old");
   EXPECT_TRUE(IsPublishedProp(B, "Text"));
   EXPECT_TRUE(IsPublishedProp(B, "TabStop"));
+  EXPECT_TRUE(IsPublishedProp(B->GetProperties(), "ImeName"));
 }
 
 TEST_F(BlobEditTest, AHostsTextReachesAMemoOnlyWhenItMayBeEdited) {
@@ -577,6 +578,7 @@ TEST_F(BlobEditTest, AHostsTextReachesAMemoOnlyWhenItMayBeEdited) {
                 B->SetTextIfEditable("typed by the host");
                 EXPECT_EQ(B->PopupMemo()->GetText(), "typed by the host");
                 EXPECT_EQ(VarToStr(B->GetEditValue()), "new") << "the memo holds it until it closes";
+                EXPECT_TRUE(B->OkButton()->GetEnabled()) << "counted as an edit";
                 sxtest::Key(VK_RETURN, true);
               }});
   EXPECT_EQ(VarToStr(B->GetEditValue()), "typed by the host");
