@@ -205,7 +205,8 @@ public:
     return std::make_unique<TcxCustomEditViewInfo>();
   }
   virtual Byte GetKindFeatureFlags() const { return 0; }
-  bool CompareDisplayValues(const Variant& A, const Variant& B);
+  // Whether two edit values show alike; a host compares cells by it.
+  virtual bool CompareDisplayValues(const Variant& A, const Variant& B);
   TcxCustomEditPropertiesValues* GetAssignedValues() const { return FAssignedValues.get(); }
   void SetAssignedValues(TcxCustomEditPropertiesValues* Value) { FAssignedValues->Assign(Value); }
 

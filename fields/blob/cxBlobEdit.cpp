@@ -155,16 +155,19 @@ void TcxCustomBlobEditProperties::SetBlobPaintStyle(TcxBlobPaintStyle Value) {
   Changed();
 }
 
-void TcxCustomBlobEditProperties::ResolveAutoKind() {
-  if (FBlobEditKind != bekAuto) return;
+TcxBlobEditKind TcxCustomBlobEditProperties::GetResolvedKind() const {
+  if (FBlobEditKind != bekAuto) return FBlobEditKind;
   IcxEditDefaultValuesProvider* P = GetDefaultValuesProvider();
-  if (P && !P->IsBlob()) return;
+  if (!P) return bekBlob;
+  if (!P->IsBlob()) return bekAuto;
   static const TcxBlobEditKind ByProvider[] = {bekBlob, bekBlob, bekPict, bekMemo, bekOle};
-  TcxBlobEditKind K = bekBlob;
-  if (P) {
-    const int I = P->DefaultBlobKind();
-    if (I >= 0 && I < int(std::size(ByProvider))) K = ByProvider[I];
-  }
+  const int I = P->DefaultBlobKind();
+  return I >= 0 && I < int(std::size(ByProvider)) ? ByProvider[I] : bekBlob;
+}
+
+void TcxCustomBlobEditProperties::ResolveAutoKind() {
+  const TcxBlobEditKind K = GetResolvedKind();
+  if (K == FBlobEditKind) return;
   const bool Locked = IsChangeLocked();
   SetChangedLocked(true);
   SetBlobEditKind(K);
@@ -197,12 +200,31 @@ AnsiString TcxCustomBlobEditProperties::GetDisplayTextW(const Variant& AEditValu
   }
 }
 
+bool TcxCustomBlobEditProperties::CompareDisplayValues(const Variant& A, const Variant& B) {
+  ResolveAutoKind();
+  return FBlobPaintStyle == bpsText && FBlobEditKind == bekMemo && IsStringValue(A) && IsStringValue(B) &&
+         VarToStr(A) == VarToStr(B);
+}
+
+bool TcxCustomBlobEditProperties::UsesProviderFormat(bool) const {
+  if (GetResolvedKind() != bekMemo) return false;
+  IcxEditDefaultValuesProvider* P = GetDefaultValuesProvider();
+  return !(P && P->IsEditFormatHandled());
+}
+
 Byte TcxCustomBlobEditProperties::GetKindFeatureFlags() const {
   return Byte(TcxCustomPopupEditProperties::GetKindFeatureFlags() | Byte(bekPict));
 }
 
 TcxCustomEditPopupWindow* TcxCustomBlobEditProperties::CreatePopupWindow(TControl* AOwner) const {
   return new TcxBlobEditPopupWindow(AOwner);
+}
+
+std::unique_ptr<TcxCustomEditViewData> TcxCustomBlobEditProperties::CreateViewData(TcxCustomEditStyle* AStyle,
+                                                                                   bool AIsInplace,
+                                                                                   bool AEmptyDisplay) {
+  return CreateTextViewDataLike<TcxBlobEditViewData>(
+      *TcxCustomPopupEditProperties::CreateViewData(AStyle, AIsInplace, AEmptyDisplay), this, AStyle, AIsInplace);
 }
 
 std::unique_ptr<TcxCustomEditViewInfo> TcxCustomBlobEditProperties::CreateViewInfo() const {
@@ -214,6 +236,7 @@ void TcxBlobEditProperties::Published(TPublished<TcxBlobEditProperties>& P) {
   P.Property("AlwaysSaveData", &C::GetAlwaysSaveData, &C::SetAlwaysSaveData).Default(true);
   P.Property("BlobEditKind", &C::GetBlobEditKind, &C::SetBlobEditKind).Default(bekAuto);
   P.Property("BlobPaintStyle", &C::GetBlobPaintStyle, &C::SetBlobPaintStyle).Default(bpsIcon);
+  P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("ImmediatePopup", &C::GetImmediatePopup, &C::SetImmediatePopup).Default(true);
   P.Property("MemoAutoReplace", &C::GetMemoAutoReplace, &C::SetMemoAutoReplace).Default(false);
   P.Property("MemoCharCase", &C::GetMemoCharCase, &C::SetMemoCharCase).Default(ecNormal);
@@ -246,6 +269,26 @@ void TcxBlobEditProperties::Published(TPublished<TcxBlobEditProperties>& P) {
 void TcxBlobEditViewInfo::MoveBy(int DX, int DY) {
   TcxCustomTextEditViewInfo::MoveBy(DX, DY);
   IconRect = {IconRect.Left + DX, IconRect.Top + DY, IconRect.Right + DX, IconRect.Bottom + DY};
+}
+
+void TcxBlobEditViewInfo::ShowValue(TcxCustomBlobEditProperties* AProperties, const Variant& AValue, bool AFocused) {
+  AProperties->ResolveAutoKind();
+  if (AProperties->GetBlobPaintStyle() != bpsIcon) {
+    IconIndex = -1;
+    BlobText = AProperties->GetBlobDisplayText(AValue, AFocused);
+    return;
+  }
+  IconIndex = BlobIconIndex(AProperties->GetBlobEditKind(), AValue);
+  BlobText.clear();
+  PlaceIcon();
+}
+
+void TcxBlobEditViewInfo::PlaceIcon() {
+  const TRect C = ClientRect;
+  const int W = BlobEditIcons() ? BlobEditIcons()->GetWidth() : 18;
+  const int H = BlobEditIcons() ? BlobEditIcons()->GetHeight() : 16;
+  const int L = C.Left + (C.Right - C.Left - W) / 2, T = C.Top + (C.Bottom - C.Top - H) / 2;
+  IconRect = {L, T, L + W, T + H};
 }
 
 void TcxBlobEditViewInfo::DrawContents(TcxCanvas* ACanvas) {
@@ -281,31 +324,59 @@ void TcxBlobEditViewInfo::DrawContents(TcxCanvas* ACanvas) {
   }
 }
 
+void TcxBlobEditViewData::ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint P, int AButton,
+                                          TShiftState AShift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
+  TcxCustomDropDownEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  auto* V = dynamic_cast<TcxBlobEditViewInfo*>(AViewInfo);
+  auto* BP = dynamic_cast<TcxCustomBlobEditProperties*>(Properties);
+  if (!V || !BP) return;
+  // A data binding painting the editor has handed over its stored value.
+  if (Edit && !Edit->IsPaintedByDataBinding()) DisplayValueToViewInfo(ACanvas, Edit->GetEditValue(), V);
+  // A value handed over before the layout gets its icon placed now.
+  V->PlaceIcon();
+  V->NoPrefix = !(PaintOptions & 0x08);
+}
+
+void TcxBlobEditViewData::DisplayValueToViewInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                                 TcxCustomEditViewInfo* AViewInfo) {
+  auto* V = dynamic_cast<TcxBlobEditViewInfo*>(AViewInfo);
+  auto* BP = dynamic_cast<TcxCustomBlobEditProperties*>(Properties);
+  if (!V || !BP) return;
+  BP->ResolveAutoKind();
+  if (BP->GetBlobPaintStyle() == bpsIcon) {
+    V->Text.clear();
+    V->ShowValue(BP, AEditValue, false);
+    return;
+  }
+  TcxCustomDropDownEditViewData::DisplayValueToViewInfo(ACanvas, AEditValue, V);
+  V->IconIndex = -1;
+  V->BlobText = V->Text;
+}
+
+void TcxBlobEditViewData::EditValueToDisplayText(const Variant& AEditValue, AnsiString& AText) const {
+  auto* BP = dynamic_cast<TcxCustomBlobEditProperties*>(Properties);
+  AText = BP ? BP->GetBlobDisplayText(AEditValue, false) : AnsiString();
+}
+
+void TcxBlobEditViewData::GetContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                         const TcxEditSizeProperties& ASizeProperties, TSize& ASize) {
+  TcxCustomDropDownEditViewData::GetContentSize(ACanvas, AEditValue, ASizeProperties, ASize);
+  auto* BP = dynamic_cast<TcxCustomBlobEditProperties*>(Properties);
+  if (BP && BP->GetBlobPaintStyle() == bpsIcon) ASize.cx += BlobEditIcons() ? BlobEditIcons()->GetWidth() : 18;
+}
+
 // ---------------------------------------------------------------------------
 // The popup content and window
 
-void TcxPopupMemo::DoEditKeyDown(Word& Key, TShiftState Shift) {
-  if (BlobEdit && Key != 0) {
-    TcxCustomBlobEditProperties* P = BlobEdit->ActiveBlobProperties();
-    const TModalResult R =
-        BlobPopupKeyResult(Key, Shift, P->GetAlwaysSaveData(), !MemoProperties()->GetWantReturns());
-    if (R != mrNone) {
-      if (TcxCustomEditPopupWindow* W = BlobEdit->PopupWindow()) W->SetModalResult(R);
-      Key = 0;
-    }
-  }
-  TcxMemo::DoEditKeyDown(Key, Shift);
-}
-
-void TcxPopupImage::KeyDown(Word& Key, TShiftState Shift) {
-  if (BlobEdit && Key != 0) {
-    const TModalResult R = BlobPopupKeyResult(Key, Shift, BlobEdit->ActiveBlobProperties()->GetAlwaysSaveData(), true);
-    if (R != mrNone) {
-      if (TcxCustomEditPopupWindow* W = BlobEdit->PopupWindow()) W->SetModalResult(R);
-      Key = 0;
-    }
-  }
-  TcxImage::KeyDown(Key, Shift);
+void BlobPopupContentKeyDown(TcxCustomBlobEdit* AEdit, TcxCustomEdit* AContent, Word& Key, TShiftState Shift) {
+  if (!AEdit || Key == 0) return;
+  auto* Memo = dynamic_cast<TcxPopupMemo*>(AContent);
+  const bool EnterCloses = !Memo || !Memo->GetProperties()->GetWantReturns();
+  const TModalResult R =
+      BlobPopupKeyResult(Key, Shift, AEdit->ActiveBlobProperties()->GetAlwaysSaveData(), EnterCloses);
+  if (R == mrNone) return;
+  if (TcxCustomEditPopupWindow* W = AEdit->PopupWindow()) W->SetModalResult(R);
+  Key = 0;
 }
 
 void TcxBlobEditPopupWindow::SendCharToFocusedControl(char ACh) {
@@ -370,8 +441,28 @@ TGraphicClass TcxCustomBlobEdit::GetGraphicClass(bool APastingFromClipboard) {
   TcxCustomBlobEditProperties* P = ActiveBlobProperties();
   TGraphicClass C = P->GetPictureGraphicClass();
   if (!C && APastingFromClipboard) C = TBitmap::StaticClass();
-  if (OnGetGraphicClass.Assigned()) OnGetGraphicClass(this, APastingFromClipboard, C);
+  // In place the host's properties decide (no host item here); alone the
+  // editor's own handler does.
+  if (IsInplace()) {
+    if (P->OnGetGraphicClass.Assigned()) P->OnGetGraphicClass(nullptr, -1, APastingFromClipboard, C);
+  } else if (OnGetGraphicClass.Assigned()) {
+    OnGetGraphicClass(this, APastingFromClipboard, C);
+  }
   return C;
+}
+
+Variant TcxCustomBlobEdit::PictureContentValue() const {
+  TcxPopupImage* I = PopupImage();
+  // The picture as the user left it: the image applies it to its own
+  // value only when posting.
+  return !I || I->IsPictureEmpty() ? Null() : Variant(PictureToString(I->GetPicture()));
+}
+
+void TcxCustomBlobEdit::ImageClosePopup(TObject*, Byte AReason) {
+  if (IsPopupOpen()) return;
+  TcxObjectLinkGuard Alive(this);
+  if (AReason == 4) SetEditValue(PictureContentValue());
+  if (Alive.Alive()) DoClosePopup(AReason);
 }
 
 void TcxCustomBlobEdit::ImageGraphicClass(TObject*, bool APastingFromClipboard, TGraphicClass& AGraphicClass) {
@@ -379,12 +470,28 @@ void TcxCustomBlobEdit::ImageGraphicClass(TObject*, bool APastingFromClipboard, 
 }
 
 void TcxCustomBlobEdit::GetValueForComparison(Variant& AValue) {
-  if (IsPopupOpen())
-    if (TcxPopupMemo* M = PopupMemo()) {
-      AValue = Variant(M->GetText());
-      return;
-    }
-  TcxCustomPopupEdit::GetValueForComparison(AValue);
+  if (IsPopupOpen() && PopupMemo()) {
+    AValue = Variant(PopupMemo()->GetText());
+  } else if (IsPopupOpen() && PopupImage()) {
+    AValue = PictureContentValue();
+  } else {
+    TcxCustomPopupEdit::GetValueForComparison(AValue);
+  }
+}
+
+void TcxCustomBlobEdit::SetTextIfEditable(const AnsiString& AText) {
+  if (ActiveBlobProperties()->GetBlobEditKind() != bekMemo) return;
+  if (!IsPopupOpen()) {
+    TcxCustomPopupEdit::SetTextIfEditable(AText);
+    return;
+  }
+  // The open memo takes the text as the user's edit, so closing the popup
+  // with OK or a saving key keeps it.
+  TcxPopupMemo* M = PopupMemo();
+  if (!M || M->ActiveProperties()->GetReadOnly()) return;
+  M->SetText(AText);
+  M->SetModifiedAfterEnter(true);
+  ContentChanged(this);
 }
 
 void TcxCustomBlobEdit::GetTextForWindowMessages(AnsiString& AText) const {
@@ -419,22 +526,8 @@ std::unique_ptr<TcxContainerViewInfo> TcxCustomBlobEdit::CreateViewInfo() const 
 
 void TcxCustomBlobEdit::Paint() {
   if (auto* V = dynamic_cast<TcxBlobEditViewInfo*>(EditViewInfo())) {
-    TcxCustomBlobEditProperties* P = ActiveBlobProperties();
-    P->ResolveAutoKind();
-    const Variant& Value = GetEditValue();
     V->NoPrefix = !IsInplace();
-    if (P->GetBlobPaintStyle() == bpsIcon) {
-      V->IconIndex = BlobIconIndex(P->GetBlobEditKind(), Value);
-      V->BlobText.clear();
-      const TRect C = V->ClientRect;
-      const int W = BlobEditIcons() ? BlobEditIcons()->GetWidth() : 18;
-      const int H = BlobEditIcons() ? BlobEditIcons()->GetHeight() : 16;
-      const int L = C.Left + (C.Right - C.Left - W) / 2, T = C.Top + (C.Bottom - C.Top - H) / 2;
-      V->IconRect = {L, T, L + W, T + H};
-    } else {
-      V->IconIndex = -1;
-      V->BlobText = P->GetBlobDisplayText(Value, Focused() && !IsPopupOpen());
-    }
+    V->ShowValue(ActiveBlobProperties(), GetEditValue(), Focused() && !IsPopupOpen());
   }
   TcxCustomPopupEdit::Paint();
 }
@@ -527,6 +620,7 @@ void TcxCustomBlobEdit::CreatePictureContent() {
     I->GetStyle()->SetBorderStyle(TcxContainerBorderStyle::cbsNone);
     I->GetImageProperties()->OnChange = TNotifyEvent(this, &TcxCustomBlobEdit::ContentChanged);
     I->OnGetGraphicClass = TcxImageEditGraphicClassEvent(this, &TcxCustomBlobEdit::ImageGraphicClass);
+    I->GetImageProperties()->OnCloseReason = TEvent<void(TObject*, Byte)>(this, &TcxCustomBlobEdit::ImageClosePopup);
     FContent = I;
   }
   TcxImageProperties* IP = I->GetImageProperties();
@@ -629,13 +723,7 @@ void TcxCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
     TcxPopupImage* I = PopupImage();
     const bool Save = R == mrOk || (R != mrCancel && ActiveBlobProperties()->GetAlwaysSaveData());
     if (FContent && FContent->GetModified() && Save && DoEditing()) {
-      if (M) {
-        SetEditValue(Variant(M->GetText()));
-      } else if (I) {
-        // The picture as the user left it (the image applies it to its own
-        // value only when posting).
-        SetEditValue(I->IsPictureEmpty() ? Null() : Variant(PictureToString(I->GetPicture())));
-      }
+      SetEditValue(M ? Variant(M->GetText()) : PictureContentValue());
       if (!Alive.Alive()) return;
       SetModifiedAfterEnter(true);
       if (I) {
@@ -671,15 +759,7 @@ TcxBlobEdit::TcxBlobEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomBlobEdi
 
 void TcxBlobEdit::Published(TPublished<TcxBlobEdit>& P) {
   using C = TcxBlobEdit;
-  P.Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(true);
-  P.Property("BeepOnEnter", &C::BeepOnEnter, &C::BeepOnEnter).Default(true);
-  P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
-  P.Property("Properties", &C::GetProperties, &C::SetProperties);
-  P.Property("Style", &C::GetStyle, &C::SetStyle);
-  P.Property("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);
-  P.Property("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
-  P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
-  P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
+  PublishTextEditProperties(P);
   P.Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
   P.Property("OnEditing", &C::OnEditing, &C::OnEditing);
 }

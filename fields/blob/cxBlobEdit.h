@@ -84,10 +84,17 @@ public:
   // bekAuto becomes the kind the data binding reports (bekBlob without
   // one); a binding that cannot tell a BLOB kind leaves it.
   void ResolveAutoKind();
+  // The kind ResolveAutoKind would settle on, without settling it.
+  TcxBlobEditKind GetResolvedKind() const;
   // The text shown for a value; AFocused: the editor has the focus.
   AnsiString GetBlobDisplayText(const Variant& AValue, bool AFocused);
 
   AnsiString GetDisplayTextW(const Variant& AEditValue, bool AEditFocused = false) override;
+  // Only memo texts shown as text compare, by their whole text.
+  bool CompareDisplayValues(const Variant& A, const Variant& B) override;
+  // A memo's text is the binding's to format, unless it formats its edit
+  // text itself.
+  bool UsesProviderFormat(bool AFocused) const override;
   int GetEditValueFormatFlags() const override { return 0; }
   bool FiresChangeWhileTyping() const override { return false; }
   bool DropsDownOnClick() const override { return true; }
@@ -95,6 +102,8 @@ public:
   Byte GetKindFeatureFlags() const override;
   int GetSupportedOperations() const override { return GetButtons()->Count() > 0 ? 36 : 4; }
   TcxCustomEditPopupWindow* CreatePopupWindow(TControl* AOwner) const override;
+  std::unique_ptr<TcxCustomEditViewData> CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
+                                                        bool AEmptyDisplay = false) override;
   std::unique_ptr<TcxCustomEditViewInfo> CreateViewInfo() const override;
 
 private:
@@ -133,35 +142,66 @@ class TcxBlobEditViewInfo : public TcxCustomTextEditViewInfo {
 public:
   void DrawContents(TcxCanvas* ACanvas) override;
   void MoveBy(int DX, int DY) override;
+  // The value as the properties show it: its icon, centred in the client
+  // rectangle, or its text.
+  void ShowValue(TcxCustomBlobEditProperties* AProperties, const Variant& AValue, bool AFocused);
+  // Centres the icon in the client rectangle.
+  void PlaceIcon();
   TRect IconRect;
   int IconIndex = -1;  // -1: text
   AnsiString BlobText;
   bool NoPrefix = true;
 };
 
-class TcxCustomBlobEdit;
-
-// The memo in the popup: the keys that close the popup set the popup
-// window's result and go no further.
-class TcxPopupMemo : public TcxMemo {
-  SX_CLASS(TcxPopupMemo, TcxMemo)
+// Lays a BLOB editor out for a host that paints or measures one without
+// the editor's window.
+class TcxBlobEditViewData : public TcxCustomDropDownEditViewData {
 public:
-  explicit TcxPopupMemo(TComponent* AOwner) : TcxMemo(AOwner) {}
-  TcxCustomBlobEdit* BlobEdit = nullptr;
-
-protected:
-  void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+  using TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
+  // The layout, then the editor's own value unless a host supplied one.
+  void ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint P, int AButton, TShiftState AShift,
+                       TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  void DisplayValueToViewInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
+                              TcxCustomEditViewInfo* AViewInfo) override;
+  void EditValueToDisplayText(const Variant& AEditValue, AnsiString& AText) const override;
+  // The text's size with room for the icon beside it.
+  void GetContentSize(TcxCanvas* ACanvas, const Variant& AEditValue, const TcxEditSizeProperties& ASizeProperties,
+                      TSize& ASize) override;
 };
 
-// The image editor in the popup: every closing key closes, Enter too.
-class TcxPopupImage : public TcxImage {
-  SX_CLASS(TcxPopupImage, TcxImage)
+class TcxCustomBlobEdit;
+
+// Sets the popup window's result for a key that closes the popup and
+// clears the key; AContent is the popup's memo or image editor.
+void BlobPopupContentKeyDown(TcxCustomBlobEdit* AEdit, TcxCustomEdit* AContent, Word& Key, TShiftState Shift);
+
+// What the popup's memo and image editor share: the editor they belong to,
+// and the keys that close the popup go no further.
+template <class TContent>
+class TcxBlobPopupContent : public TContent {
 public:
-  explicit TcxPopupImage(TComponent* AOwner) : TcxImage(AOwner) {}
+  explicit TcxBlobPopupContent(TComponent* AOwner) : TContent(AOwner) {}
   TcxCustomBlobEdit* BlobEdit = nullptr;
 
 protected:
-  void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoEditKeyDown(Word& Key, TShiftState Shift) override {
+    BlobPopupContentKeyDown(BlobEdit, this, Key, Shift);
+    TContent::DoEditKeyDown(Key, Shift);
+  }
+};
+
+// Enter closes the memo only without MemoWantReturns.
+class TcxPopupMemo : public TcxBlobPopupContent<TcxMemo> {
+  SX_CLASS(TcxPopupMemo, TcxMemo)
+public:
+  using TcxBlobPopupContent::TcxBlobPopupContent;
+};
+
+// Every closing key closes the image editor, Enter too.
+class TcxPopupImage : public TcxBlobPopupContent<TcxImage> {
+  SX_CLASS(TcxPopupImage, TcxImage)
+public:
+  using TcxBlobPopupContent::TcxBlobPopupContent;
 };
 
 class TcxBlobEditPopupWindow : public TcxPopupEditPopupWindow {
@@ -196,8 +236,11 @@ public:
   TcxImageEditGraphicClassEvent OnGetGraphicClass;
   TcxButton* OkButton() const { return FOkButton; }
   TcxButton* CancelButton() const { return FCancelButton; }
-  // The value as comparisons see it: the open memo's text.
+  // The value as comparisons see it: the open memo's text or picture.
   void GetValueForComparison(Variant& AValue) override;
+  // A memo takes a host's text: the open memo when it is editable, else
+  // the value as the text editor takes it; the other kinds take none.
+  void SetTextIfEditable(const AnsiString& AText) override;
   // The content changed: OK becomes enabled and the default button.
   void PopupContentModified() { ContentChanged(this); }
 
@@ -231,6 +274,11 @@ protected:
 private:
   void ContentChanged(TObject* Sender);
   void ImageGraphicClass(TObject* Sender, bool APastingFromClipboard, TGraphicClass& AGraphicClass);
+  // The image editor closed a popup of its own (a picture dialog) while
+  // this editor's popup is shut: an accepted picture becomes the value.
+  void ImageClosePopup(TObject* Sender, Byte AReason);
+  // The open image editor's picture as a value.
+  Variant PictureContentValue() const;
   void CreatePictureContent();
   void CreateButtons();
   TcxCustomEdit* FContent = nullptr;  // owned

@@ -610,16 +610,7 @@ TcxImageComboBox::TcxImageComboBox(TComponent* AOwner, bool AIsInplace) : TcxCus
 
 void TcxImageComboBox::Published(TPublished<TcxImageComboBox>& P) {
   // The value, not the text, is what an image combo box keeps.
-  using C = TcxImageComboBox;
-  P.Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(true);
-  P.Property("BeepOnEnter", &C::BeepOnEnter, &C::BeepOnEnter).Default(true);
-  P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
-  P.Property("Properties", &C::GetProperties, &C::SetProperties);
-  P.Property("Style", &C::GetStyle, &C::SetStyle);
-  P.Property("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);
-  P.Property("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
-  P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
-  P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
+  PublishEditorProperties(P);
   P.Property("EditValue", &TcxImageComboBox::GetEditValue, &TcxImageComboBox::SetEditValue)
       .Stored(&TcxImageComboBox::IsEditValueStored);
 }

@@ -95,10 +95,6 @@ void TcxFilterTextEditHelper::AssignFilterValue(TcxCustomEdit* AEdit, TcxCustomE
   if (AEdit) AEdit->SetEditValue(AValue);
 }
 
-unsigned TcxFilterMemoHelper::GetSupportedFilterOperators(TcxCustomEditProperties*, TcxValueTypeClass, bool) const {
-  return 0x0780;
-}
-
 TClass TcxFilterMaskEditHelper::GetFilterEditClass() const { return TcxMaskEdit::StaticClass(); }
 
 unsigned TcxFilterMaskEditHelper::GetSupportedFilterOperators(TcxCustomEditProperties* AProperties,

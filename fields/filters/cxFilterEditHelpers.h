@@ -42,6 +42,16 @@ public:
   virtual bool UsesDisplayText() const { return false; }
 };
 
+// A kind that offers the same operators whatever the value's type: ANormal,
+// or AExtendedSet when the host asks for its extended operators.
+template <class TBase, unsigned ANormal, unsigned AExtendedSet>
+class TcxFixedOperatorsHelper : public TBase {
+public:
+  unsigned GetSupportedFilterOperators(TcxCustomEditProperties*, TcxValueTypeClass, bool AExtended) const override {
+    return AExtended ? AExtendedSet : ANormal;
+  }
+};
+
 class TcxFilterTextEditHelper : public TcxCustomFilterEditHelper {
   SX_CLASS(TcxFilterTextEditHelper, TcxCustomFilterEditHelper)
 public:
@@ -52,11 +62,8 @@ public:
                          const Variant& AValue) const override;
 };
 
-class TcxFilterMemoHelper : public TcxFilterTextEditHelper {
+class TcxFilterMemoHelper : public TcxFixedOperatorsHelper<TcxFilterTextEditHelper, 0x0780, 0x0780> {
   SX_CLASS(TcxFilterMemoHelper, TcxFilterTextEditHelper)
-public:
-  unsigned GetSupportedFilterOperators(TcxCustomEditProperties* AProperties, TcxValueTypeClass AValueTypeClass,
-                                       bool AExtended) const override;
 };
 
 class TcxFilterMaskEditHelper : public TcxFilterTextEditHelper {
@@ -78,15 +85,12 @@ public:
 };
 
 // A check box value is chosen from a fixed list of its two state texts.
-class TcxFilterCheckBoxHelper : public TcxCustomFilterEditHelper {
+class TcxFilterCheckBoxHelper : public TcxFixedOperatorsHelper<TcxCustomFilterEditHelper, 0x0606, 0x0606> {
   SX_CLASS(TcxFilterCheckBoxHelper, TcxCustomFilterEditHelper)
 public:
   TClass GetFilterEditClass() const override;
   void GetFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties, AnsiString& ADisplayText,
                       Variant& AValue) const override;
-  unsigned GetSupportedFilterOperators(TcxCustomEditProperties*, TcxValueTypeClass, bool) const override {
-    return 0x0606;
-  }
   void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASource,
                             bool AKeepButtons) const override;
   void AssignFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
@@ -94,24 +98,18 @@ public:
   bool UsesDisplayText() const override { return true; }
 };
 
-class TcxFilterCurrencyEditHelper : public TcxFilterTextEditHelper {
+class TcxFilterCurrencyEditHelper : public TcxFixedOperatorsHelper<TcxFilterTextEditHelper, 0x067E, 0x7E7E> {
   SX_CLASS(TcxFilterCurrencyEditHelper, TcxFilterTextEditHelper)
 public:
   TClass GetFilterEditClass() const override;
-  unsigned GetSupportedFilterOperators(TcxCustomEditProperties*, TcxValueTypeClass, bool AExtended) const override {
-    return AExtended ? 0x7E7E : 0x067E;
-  }
   void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASource,
                             bool AKeepButtons) const override;
 };
 
-class TcxFilterSpinEditHelper : public TcxFilterMaskEditHelper {
+class TcxFilterSpinEditHelper : public TcxFixedOperatorsHelper<TcxFilterMaskEditHelper, 0x067E, 0x7E7E> {
   SX_CLASS(TcxFilterSpinEditHelper, TcxFilterMaskEditHelper)
 public:
   TClass GetFilterEditClass() const override;
-  unsigned GetSupportedFilterOperators(TcxCustomEditProperties*, TcxValueTypeClass, bool AExtended) const override {
-    return AExtended ? 0x7E7E : 0x067E;
-  }
   void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASource,
                             bool AKeepButtons) const override;
 };
@@ -129,35 +127,26 @@ public:
   TClass GetFilterEditClass() const override;
 };
 
-class TcxFilterCalcEditHelper : public TcxFilterMaskEditHelper {
+class TcxFilterCalcEditHelper : public TcxFixedOperatorsHelper<TcxFilterMaskEditHelper, 0x067E, 0x7E7E> {
   SX_CLASS(TcxFilterCalcEditHelper, TcxFilterMaskEditHelper)
 public:
   TClass GetFilterEditClass() const override;
-  unsigned GetSupportedFilterOperators(TcxCustomEditProperties*, TcxValueTypeClass, bool AExtended) const override {
-    return AExtended ? 0x7E7E : 0x067E;
-  }
   void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASource,
                             bool AKeepButtons) const override;
 };
 
-class TcxFilterDateEditHelper : public TcxFilterMaskEditHelper {
+class TcxFilterDateEditHelper : public TcxFixedOperatorsHelper<TcxFilterMaskEditHelper, 0x067E, 0x07FFFE7E> {
   SX_CLASS(TcxFilterDateEditHelper, TcxFilterMaskEditHelper)
 public:
   TClass GetFilterEditClass() const override;
-  unsigned GetSupportedFilterOperators(TcxCustomEditProperties*, TcxValueTypeClass, bool AExtended) const override {
-    return AExtended ? 0x07FFFE7E : 0x067E;
-  }
   void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASource,
                             bool AKeepButtons) const override;
 };
 
-class TcxFilterImageComboBoxHelper : public TcxFilterComboBoxHelper {
+class TcxFilterImageComboBoxHelper : public TcxFixedOperatorsHelper<TcxFilterComboBoxHelper, 0x0606, 0x6606> {
   SX_CLASS(TcxFilterImageComboBoxHelper, TcxFilterComboBoxHelper)
 public:
   TClass GetFilterEditClass() const override;
-  unsigned GetSupportedFilterOperators(TcxCustomEditProperties*, TcxValueTypeClass, bool AExtended) const override {
-    return AExtended ? 0x6606 : 0x0606;
-  }
   void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASource,
                             bool AKeepButtons) const override;
 };
@@ -170,15 +159,12 @@ public:
 };
 
 // A radio group value is chosen from a fixed list of its item captions.
-class TcxFilterRadioGroupHelper : public TcxCustomFilterEditHelper {
+class TcxFilterRadioGroupHelper : public TcxFixedOperatorsHelper<TcxCustomFilterEditHelper, 0x0606, 0x6606> {
   SX_CLASS(TcxFilterRadioGroupHelper, TcxCustomFilterEditHelper)
 public:
   TClass GetFilterEditClass() const override;
   void GetFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties, AnsiString& ADisplayText,
                       Variant& AValue) const override;
-  unsigned GetSupportedFilterOperators(TcxCustomEditProperties*, TcxValueTypeClass, bool AExtended) const override {
-    return AExtended ? 0x6606 : 0x0606;
-  }
   void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASource,
                             bool AKeepButtons) const override;
   void AssignFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,

@@ -1102,6 +1102,13 @@ void TcxCustomTextEdit::SetText(const AnsiString& Value) {
   SetEditValue(Variant(Value));
 }
 
+void TcxCustomTextEdit::SetTextIfEditable(const AnsiString& AText) {
+  TcxObjectLinkGuard Alive(this);
+  if (!DoEditing() || !Alive.Alive()) return;
+  SetText(AText);
+  if (Alive.Alive()) SetModifiedAfterEnter(true);
+}
+
 void TcxCustomTextEdit::SetInnerText(const AnsiString& AText) {
   if (!FInnerEdit) return;
   const bool Saved = FSettingText;

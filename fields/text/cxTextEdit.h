@@ -382,6 +382,8 @@ public:
   // The inner edit's text; setting it applies it as a value from code.
   AnsiString GetText() const;
   void SetText(const AnsiString& Value);
+  // A host's text, taken when editing is allowed now, as the user's change.
+  virtual void SetTextIfEditable(const AnsiString& AText);
   Integer GetSelStart() const;
   void SetSelStart(Integer Value);
   Integer GetSelLength() const;
@@ -519,9 +521,9 @@ public:
   void SetProperties(TcxTextEditProperties* Value) { TcxCustomEdit::GetProperties()->Assign(Value); }
 };
 
-// The properties every text-kind editor publishes, the same for each kind.
+// What every editor with a text part publishes besides its value.
 template <class C>
-void PublishTextEditProperties(TPublished<C>& P) {
+void PublishEditorProperties(TPublished<C>& P) {
   P.Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(true);
   P.Property("BeepOnEnter", &C::BeepOnEnter, &C::BeepOnEnter).Default(true);
   P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
@@ -531,6 +533,12 @@ void PublishTextEditProperties(TPublished<C>& P) {
   P.Property("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
   P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
   P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
+}
+
+// The properties every text-kind editor publishes, the same for each kind.
+template <class C>
+void PublishTextEditProperties(TPublished<C>& P) {
+  PublishEditorProperties(P);
   P.Property("Text", &C::GetText, &C::SetText);
 }
 

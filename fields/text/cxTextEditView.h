@@ -5,6 +5,7 @@
 // tells whether a hint is needed because the text is cut.
 #pragma once
 #include <functional>
+#include <memory>
 #include "fields/base/cxEditView.h"
 #include "fields/text/cxEditTextUtils.h"
 
@@ -43,6 +44,20 @@ public:
   TColor SelTextColor = clDefault, SelBkColor = clDefault;
   int MaxLineCount = 0;
 };
+
+// A kind's own view data, with what its base kind's view data was made
+// with: the provider formatting, the empty display and buttons only.
+template <class TViewData>
+std::unique_ptr<TcxCustomEditViewData> CreateTextViewDataLike(const TcxCustomEditViewData& ABase,
+                                                              TcxCustomEditProperties* AProperties,
+                                                              TcxCustomEditStyle* AStyle, bool AIsInplace) {
+  auto D = std::make_unique<TViewData>(AProperties, AStyle, AIsInplace);
+  const auto& T = static_cast<const TcxCustomTextEditViewData&>(ABase);
+  D->FormatsByProvider = T.FormatsByProvider;
+  D->EmptyDisplay = T.EmptyDisplay;
+  D->ButtonsOnly = T.ButtonsOnly;
+  return D;
+}
 
 class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
 public:

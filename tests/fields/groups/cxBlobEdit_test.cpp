@@ -10,7 +10,9 @@
 #include <vector>
 #include "controls/ControlsTestSupport.h"
 #include "fields/groups/GroupsTestSupport.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "support/ScratchDir.h"
 
 namespace {
 class BlobEditTest : public GroupsTest {
@@ -401,5 +403,244 @@ TEST_F(BlobEditTest, AnUnknownPictureClassNameKeepsTheClass) {
     P.SetPictureGraphicClassName(C.Name);
     EXPECT_EQ(P.GetPictureGraphicClassName(), C.After) << C.Name;
   }
+}
+}  // namespace
+
+namespace {
+// A binding that tells a BLOB kind and whether it formats edit texts.
+struct TBlobBinding : public TcxCustomEditDefaultValuesProvider {
+  bool Blob = true, FormatsItself = false;
+  int Kind = 3;
+  bool IsBlob() override { return Blob; }
+  int DefaultBlobKind() override { return Kind; }
+  bool IsEditFormatHandled() override { return FormatsItself; }
+};
+
+TEST(BlobEditProperties, OnlyMemoTextsShownAsTextCompareByTheirWholeText) {
+  struct TCase {
+    const char* What;
+    TcxBlobEditKind Kind;
+    TcxBlobPaintStyle Style;
+    Variant A, B;
+    bool Same;
+  };
+  const Variant Abc(AnsiString("abc\r\nx")), Abc2(AnsiString("abc\r\ny")), Upper(AnsiString("ABC\r\nx"));
+  const TCase Cases[] = {
+      {"equal memo texts", bekMemo, bpsText, Abc, Abc, true},
+      {"same first line, other rest", bekMemo, bpsText, Abc, Abc2, false},
+      {"case counts", bekMemo, bpsText, Abc, Upper, false},
+      {"a Null is no text", bekMemo, bpsText, Abc, Null(), false},
+      {"two Nulls are no texts either", bekMemo, bpsText, Null(), Null(), false},
+      {"icons never compare", bekMemo, bpsIcon, Abc, Abc, false},
+      {"the default words never compare", bekMemo, bpsDefault, Abc, Abc, false},
+      {"pictures never compare", bekPict, bpsText, Abc, Abc, false},
+      {"bekAuto without a binding is raw data", bekAuto, bpsText, Abc, Abc, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TcxBlobEditProperties P(nullptr);
+    P.SetBlobEditKind(C.Kind);
+    P.SetBlobPaintStyle(C.Style);
+    // Asked as a host asks any kind.
+    TcxCustomEditProperties& Any = P;
+    EXPECT_EQ(Any.CompareDisplayValues(C.A, C.B), C.Same);
+  }
+  TcxBlobEditProperties P(nullptr);
+  TBlobBinding Binding;
+  P.SetDefaultValuesProvider(&Binding);
+  P.SetBlobPaintStyle(bpsText);
+  TcxCustomEditProperties& Any = P;
+  EXPECT_TRUE(Any.CompareDisplayValues(Abc, Abc)) << "the binding's kind 3 is a memo";
+  EXPECT_EQ(P.GetBlobEditKind(), bekMemo);
+  P.SetDefaultValuesProvider(nullptr);
+}
+
+TEST(BlobEditProperties, AMemoLeavesItsFormatToTheBindingUnlessItFormatsItself) {
+  struct TCase {
+    const char* What;
+    TcxBlobEditKind Kind;
+    bool Bound, Blob, FormatsItself;
+    int BindingKind;
+    bool Uses;
+  };
+  const TCase Cases[] = {
+      {"a memo without a binding", bekMemo, false, true, false, 3, true},
+      {"a memo with a plain binding", bekMemo, true, true, false, 3, true},
+      {"a memo whose binding formats", bekMemo, true, true, true, 3, false},
+      {"a picture", bekPict, true, true, false, 3, false},
+      {"bekAuto, the binding says memo", bekAuto, true, true, false, 3, true},
+      {"bekAuto, the binding says picture", bekAuto, true, true, false, 2, false},
+      {"bekAuto, the binding knows no BLOB", bekAuto, true, false, false, 3, false},
+      {"bekAuto without a binding is raw data", bekAuto, false, true, false, 3, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TcxBlobEditProperties P(nullptr);
+    TBlobBinding Binding;
+    Binding.Blob = C.Blob;
+    Binding.FormatsItself = C.FormatsItself;
+    Binding.Kind = C.BindingKind;
+    P.SetBlobEditKind(C.Kind);
+    if (C.Bound) P.SetDefaultValuesProvider(&Binding);
+    const TcxCustomEditProperties& Any = P;
+    EXPECT_EQ(Any.UsesProviderFormat(false), C.Uses);
+    EXPECT_EQ(P.GetBlobEditKind(), C.Kind) << "asking settles nothing";
+    P.SetDefaultValuesProvider(nullptr);
+  }
+}
+
+TEST_F(BlobEditTest, AHostLaysOutAndMeasuresAValueWithoutTheEditor) {
+  // The editor only lends its settings and style.
+  auto* B = Memo();
+  TcxBlobEditProperties& P = *B->GetProperties();
+  TcxCustomEditStyle& Style = *B->GetStyle();
+  TcxScreenCanvas Canvas;
+  const Variant Text(AnsiString("first\r\nsecond"));
+  auto Lay = [&](const Variant& AValue, const TRect& ABounds) {
+    std::unique_ptr<TcxCustomEditViewData> D = P.CreateViewData(&Style, true);
+    EXPECT_NE(dynamic_cast<TcxBlobEditViewData*>(D.get()), nullptr);
+    auto V = std::unique_ptr<TcxBlobEditViewInfo>(static_cast<TcxBlobEditViewInfo*>(P.CreateViewInfo().release()));
+    D->DisplayValueToViewInfo(&Canvas, AValue, V.get());
+    D->ComputeViewInfo(&Canvas, ABounds, TPoint{-1, -1}, 0, TShiftState(), V.get(), false);
+    return V;
+  };
+  auto V = Lay(Text, {10, 20, 110, 40});
+  EXPECT_EQ(V->IconIndex, 3);
+  EXPECT_TRUE(V->BlobText.empty());
+  const TRect C = V->ClientRect, I = V->IconRect;
+  EXPECT_EQ(I.Width(), 18);
+  EXPECT_EQ(I.Height(), 16);
+  EXPECT_LE(std::abs((I.Left - C.Left) - (C.Right - I.Right)), 1) << "centred across";
+  EXPECT_LE(std::abs((I.Top - C.Top) - (C.Bottom - I.Bottom)), 1) << "and down";
+  EXPECT_EQ(Lay(Null(), {0, 0, 100, 20})->IconIndex, 2);
+
+  P.SetBlobPaintStyle(bpsText);
+  V = Lay(Text, {0, 0, 100, 20});
+  EXPECT_EQ(V->IconIndex, -1);
+  EXPECT_EQ(V->BlobText, "first") << "a cell shows the first line";
+
+  // The icon takes room beside whatever text the style shows.
+  std::unique_ptr<TcxCustomEditViewData> D = P.CreateViewData(&Style, true);
+  TcxEditSizeProperties SP;
+  TSize AsText{0, 0}, AsIcon{0, 0};
+  P.SetBlobPaintStyle(bpsDefault);
+  D->GetContentSize(&Canvas, Text, SP, AsText);
+  P.SetBlobPaintStyle(bpsIcon);
+  D->GetContentSize(&Canvas, Null(), SP, AsIcon);
+  EXPECT_GT(AsText.cx, 18) << "\"(MEMO)\" is measured";
+  EXPECT_GE(AsIcon.cx, 18);
+}
+
+TEST_F(BlobEditTest, TheOpenPopupsContentIsTheValueComparedAndTheEditorPublishesItsText) {
+  auto* B = Memo(Variant(AnsiString("old")));
+  InPopup(B, {[&] {
+                D().KeyPress(VK_END);
+                sxtest::Type("er");
+              },
+              [&] {
+                Variant V;
+                B->GetValueForComparison(V);
+                EXPECT_EQ(VarToStr(V), "older");
+                EXPECT_EQ(VarToStr(B->GetEditValue()), "old") << "not saved yet";
+                D().KeyPress(VK_ESCAPE);
+              }});
+  Variant V;
+  B->GetValueForComparison(V);
+  EXPECT_EQ(VarToStr(V), "old");
+  EXPECT_TRUE(IsPublishedProp(B, "Text"));
+  EXPECT_TRUE(IsPublishedProp(B, "TabStop"));
+  EXPECT_TRUE(IsPublishedProp(B->GetProperties(), "ImeName"));
+}
+
+TEST_F(BlobEditTest, AHostsTextReachesAMemoOnlyWhenItMayBeEdited) {
+  struct TEditingGate : TObject {
+    bool Allow = true;
+    void Ask(TObject*, bool& CanEdit) { CanEdit = Allow; }
+  } Gate;
+  auto* B = Memo(Variant(AnsiString("old")));
+  B->OnEditing = TEvent<void(TObject*, bool&)>(&Gate, &TEditingGate::Ask);
+  Gate.Allow = false;
+  B->SetTextIfEditable("refused");
+  EXPECT_EQ(VarToStr(B->GetEditValue()), "old");
+  EXPECT_FALSE(B->GetModifiedAfterEnter());
+
+  Gate.Allow = true;
+  B->SetTextIfEditable("new");
+  EXPECT_EQ(VarToStr(B->GetEditValue()), "new");
+  EXPECT_TRUE(B->GetModifiedAfterEnter()) << "taken as the user's change";
+
+  B->GetProperties()->SetBlobEditKind(bekOle);
+  B->SetTextIfEditable("ole");
+  EXPECT_EQ(VarToStr(B->GetEditValue()), "new") << "only a memo takes text";
+  B->GetProperties()->SetBlobEditKind(bekMemo);
+
+  InPopup(B, {[&] {
+                B->SetTextIfEditable("typed by the host");
+                EXPECT_EQ(B->PopupMemo()->GetText(), "typed by the host");
+                EXPECT_EQ(VarToStr(B->GetEditValue()), "new") << "the memo holds it until it closes";
+                EXPECT_TRUE(B->OkButton()->GetEnabled()) << "counted as an edit";
+                sxtest::Key(VK_RETURN, true);
+              }});
+  EXPECT_EQ(VarToStr(B->GetEditValue()), "typed by the host");
+
+  B->GetProperties()->SetReadOnly(true);
+  InPopup(B, {[&] {
+                B->SetTextIfEditable("read-only");
+                EXPECT_EQ(B->PopupMemo()->GetText(), "typed by the host");
+                D().KeyPress(VK_ESCAPE);
+              }});
+}
+
+struct TReasons : TObject {
+  std::vector<int> Heard;
+  void Closed(TObject*, Byte AReason) { Heard.push_back(AReason); }
+};
+
+TEST_F(BlobEditTest, APictureLoadedWhileThePopupIsShutBecomesTheValue) {
+  sxtest::TScratchDir Dir("blob");
+  const std::string File = Dir / "in.bmp";
+  {
+    TBitmap Bmp;
+    Bmp.SetWidth(9);
+    Bmp.SetHeight(5);
+    Bmp.SaveToFile(AnsiString(File));
+  }
+  auto* B = Place<TcxBlobEdit>(20, 20, 160, 21);
+  B->GetProperties()->SetBlobEditKind(bekPict);
+  TReasons Log;
+  B->GetProperties()->OnCloseReason = TEvent<void(TObject*, Byte)>(&Log, &TReasons::Closed);
+  InPopup(B, {[&] {
+                ASSERT_NE(B->PopupImage(), nullptr);
+                TDialogScript Script;
+                Script.ThenFile(AnsiString(File));
+                B->PopupImage()->LoadFromFile();
+              },
+              [&] {
+                EXPECT_TRUE(Log.Heard.empty()) << "the open popup's own closing decides";
+                EXPECT_TRUE(VarIsNull(B->GetEditValue()));
+                Variant V;
+                B->GetValueForComparison(V);
+                EXPECT_FALSE(VarIsNull(V)) << "compared as the open image holds it";
+                D().KeyPress(VK_ESCAPE);
+              }});
+  EXPECT_TRUE(VarIsNull(B->GetEditValue())) << "Esc dropped the loaded picture";
+  Log.Heard.clear();
+  ASSERT_NE(B->PopupImage(), nullptr) << "the content outlives its popup";
+  {
+    TDialogScript Script;
+    Script.Then(mrCancel);
+    B->PopupImage()->LoadFromFile();
+  }
+  EXPECT_EQ(Log.Heard, std::vector<int>{3});
+  EXPECT_TRUE(VarIsNull(B->GetEditValue()));
+  {
+    TDialogScript Script;
+    Script.ThenFile(AnsiString(File));
+    B->PopupImage()->LoadFromFile();
+  }
+  EXPECT_EQ(Log.Heard, (std::vector<int>{3, 4}));
+  TPicture Back;
+  ASSERT_FALSE(VarIsNull(B->GetEditValue()));
+  EXPECT_EQ(View(B)->IconIndex, 5);
 }
 }  // namespace

@@ -54,6 +54,16 @@ TEST_F(RadioGroupTest, EqualCaptionsFindTheFirst) {
   EXPECT_EQ(G->RadioProperties()->GetItemIndexByValue(Null()), -1);
 }
 
+TEST_F(RadioGroupTest, ValuesCompareAlikeWhenTheyFindTheSameItem) {
+  TcxRadioGroup* G = Group({"One", "Two"});
+  G->RadioProperties()->GetRadioItems()->Item(1)->SetValue(Variant(2));
+  TcxCustomEditProperties& Any = *G->RadioProperties();
+  EXPECT_TRUE(Any.CompareDisplayValues(Variant(2), Variant(2.0))) << "the same item by value";
+  EXPECT_TRUE(Any.CompareDisplayValues(Variant("One"), Variant("One")));
+  EXPECT_FALSE(Any.CompareDisplayValues(Variant("One"), Variant(2)));
+  EXPECT_TRUE(Any.CompareDisplayValues(Variant("x"), Variant("y"))) << "both find no item";
+}
+
 TEST_F(RadioGroupTest, ACaptionPastAnItemWithANumberIsFoundWithoutAConversionError) {
   TcxRadioGroup* G = Group({"One", "Two", "Three"});
   G->RadioProperties()->GetRadioItems()->Item(0)->SetValue(Variant(1));
