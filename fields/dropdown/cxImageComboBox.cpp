@@ -95,8 +95,11 @@ TcxCustomImageComboBoxProperties::~TcxCustomImageComboBoxProperties() {
 }
 
 void TcxCustomImageComboBoxProperties::ComponentFreed(TComponent* AComponent) {
+  if (AComponent != FImages && AComponent != FLargeImages) return;
   if (AComponent == FImages) FImages = nullptr;
   if (AComponent == FLargeImages) FLargeImages = nullptr;
+  // Editors laid out with the list still hold it in their view info.
+  Changed();
 }
 
 void TcxCustomImageComboBoxProperties::SetImageList(TCustomImageList*& AField, TChangeLink* ALink,
