@@ -2014,9 +2014,13 @@ void TCustomdxComponentPrinter::InitializePrintDlgData(TBasedxReportLink* ALink,
   auto Files = std::make_unique<TStringList>();
   Files->Assign(FPrintDialogFiles.get());
   AData.FileList = Files.release();
-  // The report explorer lists styles only when its preview offers them.
+  // The report explorer lists styles only when its preview offers them. A
+  // manager without styles has nothing to list, and would take the place
+  // of the dialog's Page Setup button with an empty list.
   const bool StylesHidden = FExplorerMode && !FPreviewOptions->GetVisibleOptions().Contains(pvoPrintStyles);
-  if (ALink && !ComponentState().Contains(csDesigning) && !StylesHidden) AData.StyleManager = ALink->GetStyleManager();
+  TdxPrintStyleManager* Styles = ALink ? ALink->GetStyleManager() : nullptr;
+  if (Styles && Styles->Count() > 0 && !ComponentState().Contains(csDesigning) && !StylesHidden)
+    AData.StyleManager = Styles;
   AData.Title = dxPSLoadStr(sdxPrintDialogTitle);
   AData.ButtonsEnabled = 0x7F;
   AData.ButtonsVisible = FExplorerMode ? 0x7F & ~0x04 : 0x7F;

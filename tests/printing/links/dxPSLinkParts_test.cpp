@@ -648,6 +648,13 @@ TEST_F(PrintDlgDataTest, TheDialogGetsThePrintersDefaults) {
   EXPECT_EQ(Rec.Finalized, 1);
   EXPECT_TRUE(Rec.FileListGoneAtFinalize);
 
+  // A manager without styles has none to offer: the dialog keeps its Page
+  // Setup button.
+  L->SetStyleManager(new TdxPrintStyleManager(Form.get()));
+  EXPECT_TRUE(Printer->Print(true));
+  EXPECT_EQ(TPrintDialogDouble::Seen.StyleManager, nullptr);
+  L->SetStyleManager(M);
+
   // A printer being designed offers no styles.
   class TDesignedPrinter : public TdxComponentPrinter {
   public:
