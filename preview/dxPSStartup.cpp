@@ -101,7 +101,6 @@ const TUnitStep Steps[] = {
     // window gets) and the report properties dialog of explorer items.
     {"dxPSExplorerTreeView", dxPSExplorerTreeViewInitialize, dxPSExplorerTreeViewFinalize},
     {"dxfmPSReportProperties", dxfmPSReportPropertiesInitialize, dxfmPSReportPropertiesFinalize},
-    // FIXME: the standard preview window, with those windows.
     // The core unit's part of the report: the data reader and writer, the
     // cell border classes.
     {"dxPSCore (report)",

@@ -336,17 +336,34 @@ TBasedxReportLink::~TBasedxReportLink() {
 
 void TBasedxReportLink::Published(TPublished<TBasedxReportLink>& P) {
   using T = TBasedxReportLink;
+  // The texts, date and title settings that live in the report document
+  // and the report title are read from a description that names them, but
+  // written only with those objects, which keep their assigned flags; the
+  // position and current state travel as the printer's child order and its
+  // CurrentLink.
   P.Property("Active", &T::GetActive, &T::SetActive).Default(false);
+  P.Property("AssignedFormatValues", &T::GetAssignedFormatValues, &T::SetAssignedFormatValues)
+      .Default(TdxAssignedFormatValues{});
+  P.Property("Caption", &T::GetCaption, &T::SetCaption).Stored(false);
   P.Property("Color", &T::GetColor, &T::SetColor).Default(clWhite);
   P.Property("Component", &T::GetComponent, &T::SetComponent);
   P.Property("DateFormat", &T::GetDateFormat, &T::SetDateFormat).Stored(&T::IsDateFormatStored);
+  P.Property("DateTime", &T::GetDateTime, &T::SetDateTime).Stored(false);
+  P.Property("Description", &T::GetDescription, &T::SetDescription).Stored(false);
+  P.Property("DesignerCaption", &T::GetDesignerCaption, &T::SetDesignerCaption).Stored(&T::IsDesignerCaptionStored);
+  P.Property("DesignerHelpContext", &T::GetDesignerHelpContext, &T::SetDesignerHelpContext).Default(0);
   P.Property("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStoredConst);
   P.Property("HideEmptyPages", &T::GetHideEmptyPages, &T::SetHideEmptyPages).Default(false);
+  P.Property("Index", &T::GetIndex, &T::SetIndex).Stored(false);
+  P.Property("IsCurrentLink", &T::GetIsCurrentLink, &T::SetIsCurrentLink).Stored(false);
   P.Property("PageNumberFormat", &T::GetPageNumberFormat, &T::SetPageNumberFormat)
       .Stored(&T::IsPageNumberFormatStored);
   P.Property("PrinterPage", &T::GetPrinterPage, &T::SetPrinterPage);
   P.Property("ReportDocument", &T::GetReportDocument, &T::SetReportDocument);
   P.Property("ReportTitle", &T::GetReportTitle, &T::SetReportTitle);
+  P.Property("ReportTitleMode", &T::GetReportTitleMode, &T::SetReportTitleMode).Stored(false);
+  P.Property("ReportTitleText", &T::GetReportTitleText, &T::SetReportTitleText).Stored(false);
+  P.Property("ShowDesigner", &T::GetShowDesigner, &T::SetShowDesigner).Default(false);
   P.Property("ShowPageFooter", &T::GetShowPageFooter, &T::SetShowPageFooter).Default(true);
   P.Property("ShowPageHeader", &T::GetShowPageHeader, &T::SetShowPageHeader).Default(true);
   P.Property("ShrinkToPageWidth", &T::GetShrinkToPageWidth, &T::SetShrinkToPageWidth).Default(false);
@@ -354,8 +371,6 @@ void TBasedxReportLink::Published(TPublished<TBasedxReportLink>& P) {
   P.Property("StorageName", &T::GetStorageName, &T::SetStorageName);
   P.Property("StyleManager", &T::GetStyleManager, &T::SetStyleManager);
   P.Property("TimeFormat", &T::GetTimeFormat, &T::SetTimeFormat).Stored(&T::IsTimeFormatStored);
-  P.Property("DesignerCaption", &T::GetDesignerCaption, &T::SetDesignerCaption).Stored(&T::IsDesignerCaptionStored);
-  P.Property("DesignerHelpContext", &T::GetDesignerHelpContext, &T::SetDesignerHelpContext).Default(0);
 }
 
 void TBasedxReportLink::DefineProperties(TFiler* Filer) {
@@ -441,6 +456,7 @@ void TBasedxReportLink::BeforeDestruction() {
 void TBasedxReportLink::Loaded() {
   TComponent::Loaded();
   FPrinterPage->Loaded();
+  ApplyPendingPlace();
   if (FPendingActive) {
     FPendingActive = false;
     if (FComponent) SetActive(true);
@@ -948,8 +964,30 @@ TdxPageNumberFormat TBasedxReportLink::GetPageNumberFormat() {
                                                                             : FComponentPrinter->PageNumberFormat;
 }
 
+// While a description is read the link has no printer to compare with: a
+// format written there was the link's own, and AssignedFormatValues (read
+// before it) is kept as written.
+void TBasedxReportLink::SetAssignedFormatValues(TdxAssignedFormatValues Value) {
+  if (!ComponentState().Contains(csLoading)) {
+    const Integer DateDefault = FComponentPrinter ? FComponentPrinter->GetDateFormat() : 0;
+    const Integer TimeDefault = FComponentPrinter ? FComponentPrinter->GetTimeFormat() : 0;
+    const TdxPageNumberFormat NumberDefault = FComponentPrinter ? FComponentPrinter->PageNumberFormat : pnfNumeral;
+    if (FDateFormat == DateDefault) Value.Exclude(fvDate);
+    if (FTimeFormat == TimeDefault) Value.Exclude(fvTime);
+    if (FPageNumberFormat == NumberDefault) Value.Exclude(fvPageNumber);
+  }
+  if (Value == FAssignedFormatValues) return;
+  FAssignedFormatValues = Value;
+  NotifyPrinterChanged();
+}
+
 void TBasedxReportLink::SetDateFormat(Integer Value) {
   Value = std::max<Integer>(Value, 0);
+  if (ComponentState().Contains(csLoading)) {
+    FDateFormat = Value;
+    FAssignedFormatValues.Include(fvDate);
+    return;
+  }
   const bool Differs = Value != (FComponentPrinter ? FComponentPrinter->GetDateFormat() : 0);
   FDateFormat = Value;
   if (Differs) FAssignedFormatValues.Include(fvDate); else FAssignedFormatValues.Exclude(fvDate);
@@ -957,12 +995,22 @@ void TBasedxReportLink::SetDateFormat(Integer Value) {
 
 void TBasedxReportLink::SetTimeFormat(Integer Value) {
   Value = std::max<Integer>(Value, 0);
+  if (ComponentState().Contains(csLoading)) {
+    FTimeFormat = Value;
+    FAssignedFormatValues.Include(fvTime);
+    return;
+  }
   const bool Differs = Value != (FComponentPrinter ? FComponentPrinter->GetTimeFormat() : 0);
   FTimeFormat = Value;
   if (Differs) FAssignedFormatValues.Include(fvTime); else FAssignedFormatValues.Exclude(fvTime);
 }
 
 void TBasedxReportLink::SetPageNumberFormat(TdxPageNumberFormat Value) {
+  if (ComponentState().Contains(csLoading)) {
+    FPageNumberFormat = Value;
+    FAssignedFormatValues.Include(fvPageNumber);
+    return;
+  }
   const bool Differs = Value != (FComponentPrinter ? FComponentPrinter->PageNumberFormat : pnfNumeral);
   FPageNumberFormat = Value;
   if (Differs) FAssignedFormatValues.Include(fvPageNumber); else FAssignedFormatValues.Exclude(fvPageNumber);
@@ -1035,6 +1083,31 @@ AnsiString TBasedxReportLink::GetCaption() const { return FReportDocument->GetCa
 void TBasedxReportLink::SetCaption(const AnsiString& Value) { FReportDocument->SetCaption(Value); }
 TDateTime TBasedxReportLink::GetDateTime() const { return FReportDocument->GetCreationDate(); }
 void TBasedxReportLink::SetDateTime(TDateTime Value) { FReportDocument->SetCreationDate(Value); }
+AnsiString TBasedxReportLink::GetDescription() const { return FReportDocument->GetDescription(); }
+void TBasedxReportLink::SetDescription(const AnsiString& Value) { FReportDocument->SetDescription(Value); }
+TdxReportTitleMode TBasedxReportLink::GetReportTitleMode() const { return FReportTitle->GetMode(); }
+void TBasedxReportLink::SetReportTitleMode(TdxReportTitleMode Value) { FReportTitle->SetMode(Value); }
+AnsiString TBasedxReportLink::GetReportTitleText() const { return FReportTitle->GetText(); }
+void TBasedxReportLink::SetReportTitleText(const AnsiString& Value) { FReportTitle->SetText(Value); }
+
+Integer TBasedxReportLink::GetIndex() const {
+  if (FComponentPrinter) return FComponentPrinter->IndexOfLink(const_cast<TBasedxReportLink*>(this));
+  return FPendingIndex;
+}
+
+void TBasedxReportLink::SetIndex(Integer Value) {
+  if (!FComponentPrinter) {
+    if (ComponentState().Contains(csLoading)) FPendingIndex = std::max<Integer>(Value, 0);
+    return;
+  }
+  FComponentPrinter->MoveLink(this, Value);
+}
+
+void TBasedxReportLink::ApplyPendingPlace() {
+  if (!FComponentPrinter) return;
+  if (FPendingIndex >= 0) FComponentPrinter->MoveLink(this, std::exchange(FPendingIndex, -1));
+  if (std::exchange(FPendingCurrent, false)) FComponentPrinter->SetCurrentLink(this);
+}
 
 void TBasedxReportLink::SetShowPageHeader(bool Value) {
   if (FShowPageHeader == Value) return;
@@ -1081,6 +1154,7 @@ bool TBasedxReportLink::GetIsCurrentLink() const {
 }
 
 void TBasedxReportLink::SetIsCurrentLink(bool Value) {
+  if (!FComponentPrinter && ComponentState().Contains(csLoading)) FPendingCurrent = Value;
   if (Value && FComponentPrinter) FComponentPrinter->SetCurrentLink(this);
 }
 
@@ -1374,9 +1448,15 @@ void TCustomdxComponentPrinter::GetChildren(const TGetChildProc& Proc, TComponen
 void TCustomdxComponentPrinter::SetChildOrder(TComponent* Child, Integer Order) {
   auto It = std::find(FLinks.begin(), FLinks.end(), Child);
   if (It == FLinks.end() || Order < 0 || Order >= LinkCount()) return;
-  TBasedxReportLink* L = *It;
+  MoveLink(*It, Order);
+}
+
+void TCustomdxComponentPrinter::MoveLink(TBasedxReportLink* ALink, Integer ANewIndex) {
+  auto It = std::find(FLinks.begin(), FLinks.end(), ALink);
+  if (It == FLinks.end()) return;
+  ANewIndex = std::clamp<Integer>(ANewIndex, 0, LinkCount() - 1);
   FLinks.erase(It);
-  FLinks.insert(FLinks.begin() + Order, L);
+  FLinks.insert(FLinks.begin() + ANewIndex, ALink);
 }
 
 void TCustomdxComponentPrinter::InsertLink(TBasedxReportLink* ALink) {
@@ -1888,25 +1968,32 @@ bool TCustomdxComponentPrinter::Print(bool AShowDialog, void* APrintDlgData, TBa
   TBasedxReportLink* Link = GetLinkOrCurrent(ALink);
   if (!Link) return false;
   auto* Data = static_cast<TdxPrintDlgData*>(APrintDlgData);
+  const bool Built = !Data;
   TdxPrintDlgData Work = Data ? *Data : TdxPrintDlgData{};
-  if (!Data) InitializePrintDlgData(Link, Work);
   bool Result = false;
-  if (AShowDialog) {
-    Result = PrintDialog(Link, Work);
-  } else {
-    PrepareLink(Link);
-    struct TUnprepare {
-      TCustomdxComponentPrinter* P;
-      TBasedxReportLink* L;
-      ~TUnprepare() { P->UnprepareLink(L); }
-    } Unprepare{this, Link};
-    // Defaults made before a first build name no pages; made again now
-    // that the report has them.
-    if (!Data) InitializePrintDlgData(Link, Work);
-    if (!AbortBuilding && Link->GetPageCount() > 0)
-      Result = PrintPages(Work.DialogData.Pages, Work.DialogData.PageNums, Work.DialogData.Copies,
-                          Work.DialogData.Collate, Link);
+  try {
+    if (AShowDialog) {
+      if (Built) InitializePrintDlgData(Link, Work);
+      Result = PrintDialog(Link, Work);
+    } else {
+      PrepareLink(Link);
+      struct TUnprepare {
+        TCustomdxComponentPrinter* P;
+        TBasedxReportLink* L;
+        ~TUnprepare() { P->UnprepareLink(L); }
+      } Unprepare{this, Link};
+      // Defaults made before the first build would name no pages: they
+      // are made once the link is prepared.
+      if (Built) InitializePrintDlgData(Link, Work);
+      if (!AbortBuilding && Link->GetPageCount() > 0)
+        Result = PrintPages(Work.DialogData.Pages, Work.DialogData.PageNums, Work.DialogData.Copies,
+                            Work.DialogData.Collate, Link);
+    }
+  } catch (...) {
+    if (Built) FinalizePrintDlgData(Link, Work);
+    throw;
   }
+  if (Built) FinalizePrintDlgData(Link, Work);
   return Result;
 }
 
@@ -1924,13 +2011,58 @@ void TCustomdxComponentPrinter::InitializePrintDlgData(TBasedxReportLink* ALink,
   D.Pages = N > 0 ? "1-" + std::to_string(N) : AnsiString();
   D.PrintToFile = FPrintToFile;
   D.FileName = PrintDevice()->FileName;
+  auto Files = std::make_unique<TStringList>();
+  Files->Assign(FPrintDialogFiles.get());
+  AData.FileList = Files.release();
+  // The report explorer lists styles only when its preview offers them. A
+  // manager without styles has nothing to list, and would take the place
+  // of the dialog's Page Setup button with an empty list.
+  const bool StylesHidden = FExplorerMode && !FPreviewOptions->GetVisibleOptions().Contains(pvoPrintStyles);
+  TdxPrintStyleManager* Styles = ALink ? ALink->GetStyleManager() : nullptr;
+  if (Styles && Styles->Count() > 0 && !ComponentState().Contains(csDesigning) && !StylesHidden)
+    AData.StyleManager = Styles;
   AData.Title = dxPSLoadStr(sdxPrintDialogTitle);
   AData.ButtonsEnabled = 0x7F;
-  AData.ButtonsVisible = 0x7F;
+  AData.ButtonsVisible = FExplorerMode ? 0x7F & ~0x04 : 0x7F;
   AData.OptionsEnabled = 0x17;
   AData.OptionsVisible = 0x17;
+  AData.OnPageSetup = decltype(AData.OnPageSetup)(this, &TCustomdxComponentPrinter::PrintDialogPageSetup);
   AData.CheckUserInput = true;
+  DoInitializePrintDlgData(ALink, AData);
 }
+
+void TCustomdxComponentPrinter::FinalizePrintDlgData(TBasedxReportLink* ALink, TdxPrintDlgData& AData) {
+  delete AData.FileList;
+  AData.FileList = nullptr;
+  DoFinalizePrintDlgData(ALink, AData);
+}
+
+void TCustomdxComponentPrinter::DoInitializePrintDlgData(TBasedxReportLink* ALink, TdxPrintDlgData& AData) {
+  if (OnInitializePrintDlgData.Assigned()) OnInitializePrintDlgData(this, ALink, AData);
+}
+
+void TCustomdxComponentPrinter::DoFinalizePrintDlgData(TBasedxReportLink* ALink, TdxPrintDlgData& AData) {
+  if (OnFinalizePrintDlgData.Assigned()) OnFinalizePrintDlgData(this, ALink, AData);
+}
+
+namespace {
+// The link's own page and the print device agree on orientation and gray
+// shading: ToDevice puts the page's into the device, else the page takes
+// the device's (which the print dialog's Properties may have changed).
+void SyncPageWithDevice(TBasedxReportLink* ALink, bool AToDevice) {
+  if (!PrintDeviceExists() && !IsPrinterAvailable(false)) return;
+  DEVMODEA* Dm = PrintDevice()->GetDeviceMode();
+  if (!Dm) return;
+  TdxPrinterPage* Page = ALink->GetPrinterPage();
+  if (AToDevice) {
+    Dm->dmOrientation = short(Page->GetOrientation() + 1);
+    Dm->dmColor = short(Page->GrayShading ? 1 : 2);
+  } else {
+    Page->SetOrientation(TdxPrinterOrientation(std::clamp<Integer>(Dm->dmOrientation - 1, 0, 1)));
+    Page->GrayShading = Dm->dmColor == 1;
+  }
+}
+}  // namespace
 
 // The dialog itself is the printing dialogs' (registered through
 // dxPSSetPrintDialog); without it there is nothing to ask and nothing prints.
@@ -1945,30 +2077,67 @@ bool TCustomdxComponentPrinter::PrintDialog(TBasedxReportLink* ALink, TdxPrintDl
       P->FWholeReport = false;
     }
   } Clear{this};
+  // The page takes the device's orientation when the dialog closes; the
+  // device starts from the page's, so that a page nobody changed in the
+  // dialog keeps what it had.
+  SyncPageWithDevice(ALink, true);
   bool Result = Show(AData);
   if (Result) {
     TdxPrintDialogData& D = AData.DialogData;
     FPrintToFile = D.PrintToFile;
+    if (AData.FileList && AData.FileList != FPrintDialogFiles.get()) FPrintDialogFiles->Assign(AData.FileList);
+    SyncPageWithDevice(ALink, false);
     if (!AData.PreviewBtnClicked) {
       PrintDevice()->FileName = D.PrintToFile ? D.FileName : AnsiString();
       FWholeReport = D.PageRanges == 0;
       switch (D.PageRanges) {
-        case 1: Result = PrintPages(std::to_string(ALink->GetCurrentPage()), D.PageNums, D.Copies, D.Collate, ALink); break;
+        case 1:
+          D.Pages = std::to_string(ALink->GetCurrentPage());
+          Result = PrintPages(D.Pages, D.PageNums, D.Copies, D.Collate, ALink);
+          break;
         case 2: Result = PrintPages(D.Pages, D.PageNums, D.Copies, D.Collate, ALink); break;
-        default: {
-          PrepareLink(ALink);
-          const Integer N = ALink->GetPageCount();
-          if (!AbortBuilding && N > 0)
-            Result = PrintPages("1-" + std::to_string(N), D.PageNums, D.Copies, D.Collate, ALink);
-          else
-            Result = false;
-          UnprepareLink(ALink);
-        }
+        default: Result = PrintAll(D.PageNums, D.Copies, D.Collate, ALink);
       }
     }
   }
   if (AData.PreviewBtnClicked) Preview(true, ALink);
   return Result;
+}
+
+bool TCustomdxComponentPrinter::PrintAll(Byte APageNums, Integer ACopies, bool ACollate, TBasedxReportLink* ALink) {
+  TBasedxReportLink* Link = GetLinkOrCurrent(ALink);
+  if (!Link) return false;
+  PrepareLink(Link);
+  const bool WasWhole = FWholeReport;
+  struct TUnprepare {
+    TCustomdxComponentPrinter* P;
+    TBasedxReportLink* L;
+    bool Whole;
+    ~TUnprepare() {
+      P->FWholeReport = Whole;
+      P->UnprepareLink(L);
+    }
+  } Unprepare{this, Link, WasWhole};
+  const Integer N = Link->GetPageCount();
+  if (AbortBuilding || N <= 0) return false;
+  FWholeReport = true;
+  return PrintPages("1-" + std::to_string(N), APageNums, ACopies, ACollate, Link);
+}
+
+void TCustomdxComponentPrinter::PrintDialogPageSetup(TObject* /*Sender*/, bool& ADone, bool* APreviewRequested,
+                                                     bool* APrintRequested) {
+  bool PreviewClicked = false, PrintClicked = false;
+  TBasedxReportLink* Link = FCurrentLink;
+  ADone = Link && Link->PageSetupEx(0, APreviewRequested != nullptr, APrintRequested != nullptr, PreviewClicked,
+                                    PrintClicked);
+  if (Link && (ADone || PreviewClicked) && IsPreviewShown()) {
+    Link->RecalculatePageLayout();
+    FPreviewWindow->UpdatePageSize();
+    FPreviewWindow->InvalidatePages();
+    FPreviewWindow->UpdateControls();
+  }
+  if (APreviewRequested) *APreviewRequested = PreviewClicked;
+  if (APrintRequested) *APrintRequested = PrintClicked;
 }
 
 bool TCustomdxComponentPrinter::PrintPages(const AnsiString& APages, Byte APageNums, Integer ACopies, bool ACollate,
@@ -2422,6 +2591,8 @@ void TdxComponentPrinter::Published(TPublished<TdxComponentPrinter>& P) {
   P.Property("AutoUpdateDateTime", &T::AutoUpdateDateTime, &T::AutoUpdateDateTime).Default(true);
   P.Property("BeepAfterLongOperations", &T::BeepAfterLongOperations, &T::BeepAfterLongOperations).Default(true);
   P.Property("CurrentLink", &T::GetCurrentLink, &T::SetCurrentLink);
+  P.Property("CustomizeDlgOptions", &T::CustomizeDlgOptions, &T::CustomizeDlgOptions)
+      .Default(TdxCPCustomizeDlgOptions{cdoShowDescription});
   P.Property("DateFormat", &T::GetDateFormat, &T::SetDateFormat).Default(0);
   P.Property("Explorer", &T::GetExplorer, &T::SetExplorer);
   P.Property("ExplorerStubLink", &T::GetExplorerStubLink, &T::SetExplorerStubLink);

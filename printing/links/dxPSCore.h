@@ -68,6 +68,9 @@ using TdxCPOptions = TSet<TdxCPOption>;
 SX_ENUM(TdxAssignedFormatValue, fvDate, fvTime, fvPageNumber)
 using TdxAssignedFormatValues = TSet<TdxAssignedFormatValue>;
 
+SX_ENUM(TdxCPCustomizeDlgOption, cdoShowDescription)
+using TdxCPCustomizeDlgOptions = TSet<TdxCPCustomizeDlgOption>;
+
 using TdxReportLinkNotifyEvent = TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink)>;
 using TdxPreviewEvent = TdxReportLinkNotifyEvent;
 using TdxCustomDrawReportLinkHFEvent =
@@ -265,6 +268,9 @@ struct TdxPrintDlgData {
   TNotifyEvent OnClose;
   TNotifyEvent OnShow;
 };
+// Sees the print-dialog data the printer has just filled or is about to
+// free (the printer owns the FileList of a record it filled).
+using TdxPrintDlgDataEvent = TEvent<void(TObject* Sender, TBasedxReportLink* AReportLink, TdxPrintDlgData& AData)>;
 // The print dialog, registered by the printing dialogs.
 using TdxPSShowPrintDialog = bool (*)(TdxPrintDlgData& AData);
 TdxPSShowPrintDialog dxPSSetPrintDialog(TdxPSShowPrintDialog AShow);
@@ -632,6 +638,23 @@ public:
   TdxPrintStyleManager* GetStyleManager() const { return FStyleManager; }
   void SetStyleManager(TdxPrintStyleManager* Value);
   TdxAssignedFormatValues GetAssignedFormatValues() const { return FAssignedFormatValues; }
+  // A format equal to the printer's default is not kept as the link's own.
+  void SetAssignedFormatValues(TdxAssignedFormatValues Value);
+  AnsiString GetDescription() const;
+  void SetDescription(const AnsiString& Value);
+  TdxReportTitleMode GetReportTitleMode() const;
+  void SetReportTitleMode(TdxReportTitleMode Value);
+  AnsiString GetReportTitleText() const;
+  void SetReportTitleText(const AnsiString& Value);
+  // The position in the printer's link list (-1 without a printer);
+  // writes are clamped to the list. While a form description is read the
+  // link has no printer yet: the position and IsCurrentLink wait until it
+  // joins one.
+  Integer GetIndex() const;
+  void SetIndex(Integer Value);
+  // Kept for whoever designs the form; the link itself does not read it.
+  bool GetShowDesigner() const { return FShowDesigner; }
+  void SetShowDesigner(bool Value) { FShowDesigner = Value; }
   Integer GetDateFormat();
   void SetDateFormat(Integer Value);
   Integer GetTimeFormat();
@@ -754,6 +777,12 @@ protected:
   void LoadStoredReport();
   bool FChangedFlag = true;
   bool FPendingActive = false;
+  bool FShowDesigner = false;
+  Integer FPendingIndex = -1;
+  bool FPendingCurrent = false;
+  // Applies the position and current state read before the link joined
+  // its printer.
+  void ApplyPendingPlace();
   Integer FDataSource = 0;  // 0 component, 1 stored report
   Integer FCurrentPage = 1;
   Integer FStartPageIndex = 1;
@@ -803,6 +832,8 @@ public:
   // The link-facing side.
   void InsertLink(TBasedxReportLink* ALink);
   void RemoveLink(TBasedxReportLink* ALink);
+  // Puts ALink at ANewIndex (clamped to the list).
+  void MoveLink(TBasedxReportLink* ALink, Integer ANewIndex);
 
   // Building (reached through a link's Active).
   void ActivateLink(TBasedxReportLink* ALink);
@@ -852,8 +883,19 @@ public:
   bool PrintPagesEx(const TIntegers& APageIndexes, Byte APageNums, Integer ACopies, bool ACollate,
                     TBasedxReportLink* ALink = nullptr);
   TIntegers BuildPrintPageList(TBasedxReportLink* ALink, const TIntegers& APageIndexes);
+  // The dialog's defaults; the record's FileList is then the printer's to
+  // free through FinalizePrintDlgData.
   virtual void InitializePrintDlgData(TBasedxReportLink* ALink, TdxPrintDlgData& AData);
+  virtual void FinalizePrintDlgData(TBasedxReportLink* ALink, TdxPrintDlgData& AData);
   bool PrintDialog(TBasedxReportLink* ALink, TdxPrintDlgData& AData);
+  // Every page of the report; answers whether anything was printed.
+  bool PrintAll(Byte APageNums, Integer ACopies, bool ACollate, TBasedxReportLink* ALink = nullptr);
+  // The print dialog's Page Setup button: page setup of the current link
+  // with the preview button when APreviewRequested is given and the print
+  // button when APrintRequested is; the requests are written back through
+  // them. An open preview follows the new page.
+  void PrintDialogPageSetup(TObject* Sender, bool& ADone, bool* APreviewRequested, bool* APrintRequested);
+  bool IsPrintDialogShown() const { return FPrintDialogShown; }
   virtual void ShowPrintDeviceBusy();
   virtual void ShowPrintDeviceError();
   bool IsPrinting() const { return FPrinting; }
@@ -923,6 +965,8 @@ public:
   TdxOnGetSupportedComponentsEvent OnGetSupportedComponents;
   TdxBeforeDesignReportEvent OnBeforeDesignReport;
   TdxDesignReportEvent OnDesignReport;
+  TdxPrintDlgDataEvent OnInitializePrintDlgData;
+  TdxPrintDlgDataEvent OnFinalizePrintDlgData;
 
   // The captions of the links AComposition could hold (no composition),
   // the links as objects; AExcludeAggregated leaves out those it holds.
@@ -963,6 +1007,8 @@ protected:
                                 Integer /*APageIndex*/, void* /*AData*/) {}
   virtual void DoPrintDeviceBusy();
   virtual void DoPrintDeviceError();
+  virtual void DoInitializePrintDlgData(TBasedxReportLink* ALink, TdxPrintDlgData& AData);
+  virtual void DoFinalizePrintDlgData(TBasedxReportLink* ALink, TdxPrintDlgData& AData);
   virtual AnsiString DoGetPrintTitle(TBasedxReportLink* ALink);
   virtual TBasedxPreviewWindow* CreatePreviewWindow();
 
@@ -1022,6 +1068,8 @@ public:
   // Format (the pattern with the page index) unless OnExportGetPageFileName names the file.
   AnsiString DoExportGetPageFileName(const AnsiString& APattern, Integer AIndex, Integer APageIndex);
   bool OverWriteExistingFiles = false;
+  // Whether the customize dialog shows the components' descriptions.
+  TdxCPCustomizeDlgOptions CustomizeDlgOptions{cdoShowDescription};
   TdxExportGetPageFileNameEvent OnExportGetPageFileName;
   TdxExportPrepareGraphicEvent OnExportPrepareGraphic;
   TdxExportProgressEvent OnExportProgress;

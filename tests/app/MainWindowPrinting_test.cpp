@@ -170,6 +170,42 @@ TEST_F(PrintingTest, PageSetupLandscapeAndAFooterShowInTheNextPreview) {
   EXPECT_GT(TPreviewDouble::LastPageCount, 1);
 }
 
+// File > Print's dialog has a Page Setup button (the program's style
+// manager has no styles to list instead): it opens the page setup of the
+// printed link, and what is set there is what the link prints with.
+TEST_F(PrintingTest, ThePrintDialogsPageSetupButtonSetsUpThePrintedLink) {
+  TypeDocument();
+  TdxfmPrintDialog* D = nullptr;
+  bool SetupOpened = false;
+  Drive([&] { Click("Print"); },
+        {[&](TForm* F) {
+           D = dynamic_cast<TdxfmPrintDialog*>(F);
+           ASSERT_NE(D, nullptr);
+           EXPECT_TRUE(D->btnPageSetup->GetVisible());
+           sxtest::ClickAt(D->btnPageSetup, 10, 10);
+         },
+         [&](TForm* F) {
+           auto* P = dynamic_cast<TdxfmPageSetupDialog*>(F);
+           ASSERT_NE(P, nullptr) << F->ClassName();
+           SetupOpened = true;
+           EXPECT_FALSE(D->StylesShown());
+           sxtest::ClickAt(P->rbtnLandscape, 6, 8);
+         },
+         [&](TForm* F) {
+           auto* P = dynamic_cast<TdxfmPageSetupDialog*>(F);
+           ASSERT_NE(P, nullptr);
+           P->btnOK->Click();
+         },
+         [&](TForm* F) {
+           EXPECT_EQ(F, D) << "back in the print dialog";
+           D->btnCancel->Click();
+         }});
+  EXPECT_TRUE(SetupOpened);
+  ASSERT_NE(Main->PrintLink(), nullptr);
+  EXPECT_EQ(Main->PrintLink()->GetRealPrinterPage()->GetOrientation(), poLandscape);
+  EXPECT_FALSE(fs::exists(PrintRtf()));
+}
+
 TEST_F(PrintingTest, PrintThroughTheDialogWritesTheChosenPagesAndCopies) {
   TypeDocument();
   const std::string Pdf = Out / "printed.pdf";

@@ -5,8 +5,11 @@
 
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
+#include "platform/forms/Forms.h"
 #include "platform/win/Spooler.h"
 #include "preview/dialogs/DialogsTestSupport.h"
+#include "platform/richedit/RichEdit.h"
+#include "preview/dialogs/dxPgsDlg.h"
 #include "preview/dialogs/dxPrnDlg.h"
 #include "printing/device/dxPrnDev.h"
 
@@ -364,6 +367,114 @@ TEST_F(PrintDialogTest, TheCopiesTakeTheFirstFocusAndTheStyleMenuShowsItsPicture
     EXPECT_EQ(D->miDefineStyles->GetImageIndex(), 1);
     D->btnCancel->Click();
   }});
+}
+
+}  // namespace
+
+namespace {
+
+// The component printer's Print with the dialog, end to end: a link whose
+// printer fills the dialog's data, the dialog's Page Setup button, the page
+// setup dialog on the link's page, and the print-to-file names the printer
+// offers again on the next print and keeps in the registry.
+class PrinterPrintDialogTest : public PrintDialogTest {
+protected:
+  void SetUp() override {
+    PrintDialogTest::SetUp();
+    Host = new TForm(&Owner);
+    auto* Rich = new TRichEdit(Host);
+    Rich->SetParent(Host);
+    Rich->SetVisible(false);
+    AnsiString Text;
+    for (Integer I = 1; I <= 120; ++I) Text += "Line " + IntToStr(I) + "\r\n";
+    Rich->GetLines()->SetText(Text);
+    Printer = new TdxComponentPrinter(&Owner);
+    Printer->SetName("Printer");
+    Link = Printer->AddLink(Rich);
+    ASSERT_NE(Link, nullptr);
+    Printer->RebuildReport(Link);
+  }
+  TForm* Host = nullptr;
+  TdxComponentPrinter* Printer = nullptr;
+  TBasedxReportLink* Link = nullptr;
+};
+
+TEST_F(PrinterPrintDialogTest, ThePageSetupButtonOpensTheLinksPageSetupAndComesBack) {
+  ASSERT_EQ(Link->GetPrinterPage()->GetOrientation(), poPortrait);
+  TdxfmPrintDialog* D = nullptr;
+  bool SetupOpened = false;
+  const bool Printed = [&] {
+    bool R = true;
+    Drive([&] { R = Printer->Print(true); },
+          {[&](TForm* F) {
+             D = dynamic_cast<TdxfmPrintDialog*>(F);
+             ASSERT_NE(D, nullptr);
+             EXPECT_TRUE(Printer->IsPrintDialogShown());
+             EXPECT_EQ(D->btnPageSetup->GetCaption(), "Pa&ge Setup...");
+             EXPECT_TRUE(D->btnPageSetup->GetVisible());
+             sxtest::ClickAt(D->btnPageSetup, 10, 10);
+           },
+           [&](TForm* F) {
+             auto* P = dynamic_cast<TdxfmPageSetupDialog*>(F);
+             ASSERT_NE(P, nullptr) << F->ClassName();
+             SetupOpened = true;
+             EXPECT_TRUE(Printer->IsPageSetupShown());
+             EXPECT_TRUE(P->btnPreview->GetVisible()) << "the print dialog can show a preview";
+             EXPECT_FALSE(P->btnPrint->GetVisible()) << "it is the print button itself";
+             sxtest::ClickAt(P->rbtnLandscape, 6, 8);
+           },
+           [&](TForm* F) {
+             auto* P = dynamic_cast<TdxfmPageSetupDialog*>(F);
+             ASSERT_NE(P, nullptr);
+             P->btnOK->Click();
+           },
+           [&](TForm* F) {
+             EXPECT_EQ(F, D) << "back in the print dialog";
+             EXPECT_FALSE(Printer->IsPageSetupShown());
+             EXPECT_EQ(D->btnCancel->GetCaption(), "Close");
+             D->btnCancel->Click();
+           }});
+    return R;
+  }();
+  EXPECT_TRUE(SetupOpened);
+  EXPECT_FALSE(Printed);
+  EXPECT_FALSE(Printer->IsPrintDialogShown());
+  EXPECT_EQ(Link->GetPrinterPage()->GetOrientation(), poLandscape) << "the page setup's OK is kept";
+}
+
+TEST_F(PrinterPrintDialogTest, TheFileNamesOfOnePrintAreOfferedByTheNextAndKeptInTheRegistry) {
+  const std::string Pdf = (Dir / "first print.pdf").string();
+  Drive([&] { EXPECT_TRUE(Printer->Print(true)); },
+        {[&](TForm* F) { sxtest::ClickAt(dynamic_cast<TdxfmPrintDialog*>(F)->chbxPrintToFile, 6, 8); },
+         [&](TForm* F) {
+           auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
+           ASSERT_NE(D, nullptr);
+           EXPECT_EQ(D->cbxFileName->GetItems()->GetCount(), 0);
+           D->cbxFileName->SetText(Pdf);
+           D->btnOK->Click();
+         }});
+  EXPECT_TRUE(std::filesystem::exists(Pdf));
+  ASSERT_EQ(Printer->GetPrintDialogFiles()->GetCount(), 1);
+  EXPECT_EQ(Printer->GetPrintDialogFiles()->GetStrings(0), Pdf);
+
+  Drive([&] { Printer->Print(true); },
+        {[&](TForm* F) {
+          auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
+          ASSERT_NE(D, nullptr);
+          ASSERT_EQ(D->cbxFileName->GetItems()->GetCount(), 1);
+          EXPECT_EQ(D->cbxFileName->GetItems()->GetStrings(0), Pdf);
+          EXPECT_TRUE(D->chbxPrintToFile->GetChecked()) << "the last choice is offered again";
+          D->btnCancel->Click();
+        }});
+
+  // Through the registry under a root, for a printer of the same name.
+  const AnsiString Root = "Software\\Test\\PrintDialogFiles";
+  Printer->SaveToRegistry(Root);
+  auto Again = std::make_unique<TdxComponentPrinter>(nullptr);
+  Again->SetName("Printer");
+  Again->LoadFromRegistry(Root);
+  ASSERT_EQ(Again->GetPrintDialogFiles()->GetCount(), 1);
+  EXPECT_EQ(Again->GetPrintDialogFiles()->GetStrings(0), Pdf);
 }
 
 }  // namespace

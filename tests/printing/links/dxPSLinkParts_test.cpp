@@ -18,6 +18,8 @@
 #include "platform/ole/DropFormats.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Filer.h"
+#include "platform/rtl/ObjectText.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/Registry.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/win/Clipboard.h"
@@ -281,6 +283,90 @@ TEST_F(PartsTest, ALinkTravelsAsItsPrintersChildInAFormDescription) {
   EXPECT_EQ(P->GetPreviewOptions()->GetCaption(), "My preview");
 }
 
+// A description that names the link's published settings, those kept in
+// its document and title among them, loads and comes back the same.
+TEST_F(PartsTest, ALinksPublishedSettingsLoadFromADescriptionAndRoundTrip) {
+  const std::string Text = R"(object LinkForm: TForm
+  object Printer: TdxComponentPrinter
+    CustomizeDlgOptions = []
+    DateFormat = 1
+    object First: TdxRichEditReportLink
+    end
+    object Second: TdxRichEditReportLink
+      AssignedFormatValues = [fvDate, fvTime]
+      Caption = 'Quarter'
+      DateFormat = 0
+      DateTime = 45000.5
+      Description = 'Figures of the quarter'
+      Index = 0
+      IsCurrentLink = True
+      ReportTitleMode = tmOnFirstPage
+      ReportTitleText = 'Title of the report'
+      ShowDesigner = True
+      TimeFormat = 1
+    end
+  end
+end
+)";
+  TStringStream In(Text);
+  TMemoryStream Binary;
+  ObjectTextToBinary(&In, &Binary);
+  Binary.SetPosition(0);
+  auto Loaded = std::make_unique<TForm>(nullptr);
+  TReader(&Binary).ReadRootComponent(Loaded.get());
+
+  auto Check = [](TForm* F, const char* What) {
+    SCOPED_TRACE(What);
+    auto* P = dynamic_cast<TdxComponentPrinter*>(F->FindComponent("Printer"));
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(P->CustomizeDlgOptions, TdxCPCustomizeDlgOptions{});
+    ASSERT_EQ(P->LinkCount(), 2);
+    TBasedxReportLink* L = P->Links(0);
+    EXPECT_EQ(L->GetName(), "Second") << "Index 0 puts it first";
+    EXPECT_EQ(L->GetIndex(), 0);
+    EXPECT_EQ(P->Links(1)->GetIndex(), 1);
+    EXPECT_TRUE(L->GetIsCurrentLink());
+    EXPECT_EQ(P->GetCurrentLink(), L);
+    EXPECT_EQ(L->GetCaption(), "Quarter");
+    EXPECT_TRUE(L->GetReportDocument()->IsCaptionAssigned());
+    EXPECT_DOUBLE_EQ(L->GetDateTime(), 45000.5);
+    EXPECT_EQ(L->GetDescription(), "Figures of the quarter");
+    EXPECT_EQ(L->GetReportTitleMode(), tmOnFirstPage);
+    EXPECT_EQ(L->GetReportTitle()->GetText(), "Title of the report");
+    EXPECT_TRUE(L->GetShowDesigner());
+    // The link's own date format 0 is kept although the printer's is 1.
+    EXPECT_EQ(L->GetAssignedFormatValues(), (TdxAssignedFormatValues{fvDate, fvTime}));
+    EXPECT_EQ(L->GetDateFormat(), 0);
+    EXPECT_EQ(L->GetTimeFormat(), 1);
+    TBasedxReportLink* Other = P->Links(1);
+    EXPECT_EQ(Other->GetAssignedFormatValues(), TdxAssignedFormatValues{});
+    EXPECT_EQ(Other->GetDateFormat(), 1) << "the printer's";
+    EXPECT_FALSE(Other->GetShowDesigner());
+    EXPECT_EQ(Other->GetReportTitleMode(), tmOnEveryTopPage);
+    EXPECT_FALSE(Other->GetReportDocument()->IsCaptionAssigned());
+  };
+  Check(Loaded.get(), "loaded");
+  auto Copy = std::make_unique<TForm>(nullptr);
+  RoundTrip<TComponent>(Loaded.get(), Copy.get());
+  Check(Copy.get(), "written and read again");
+
+  // At run time a format equal to the printer's is not kept as the
+  // link's own: its page number format is the printer's, its date format
+  // (0) is not (1).
+  auto* P = dynamic_cast<TdxComponentPrinter*>(Copy->FindComponent("Printer"));
+  TBasedxReportLink* Other = P->Links(1);
+  Other->SetAssignedFormatValues({fvDate, fvPageNumber});
+  EXPECT_EQ(Other->GetAssignedFormatValues(), TdxAssignedFormatValues{fvDate});
+  EXPECT_EQ(Other->GetDateFormat(), 0);
+  Other->SetDateFormat(1);
+  EXPECT_EQ(Other->GetAssignedFormatValues(), TdxAssignedFormatValues{});
+  // Index writes are clamped to the list.
+  Other->SetIndex(-4);
+  EXPECT_EQ(P->Links(0), Other);
+  Other->SetIndex(9);
+  EXPECT_EQ(P->Links(1), Other);
+}
+
 // --- dialogs through their registrations ---
 
 struct TPageSetupDouble {
@@ -464,6 +550,238 @@ TEST_F(PartsTest, FormatDialogsWriteBackOnlyOnOk) {
   EXPECT_EQ(L->GetStartPageIndex(), 5);
   dxPSSetDateTimeFormatsDialog(OldDt);
   dxPSSetPageNumberFormatDialog(OldPn);
+}
+
+// A print dialog that records the record it is given, puts a file name at
+// the top of its list, changes the device as its Properties would, and
+// answers as told (with a preview asked for, so that nothing prints).
+struct TPrintDialogDouble {
+  static inline bool Ok = true;
+  static inline bool Throw = false;
+  static inline AnsiString NewFile;
+  static inline short DeviceOrientation = 0;  // 0: left alone
+  static inline short DeviceColor = 0;
+  static inline TdxPrintDlgData Seen;
+  static inline std::vector<AnsiString> SeenFiles;
+  static inline bool PageSetupDone = false;
+  static inline bool RunPageSetup = false;
+  static bool Run(TdxPrintDlgData& AData) {
+    Seen = AData;
+    SeenFiles.clear();
+    if (AData.FileList)
+      for (Integer I = 0; I < AData.FileList->GetCount(); ++I) SeenFiles.push_back(AData.FileList->GetStrings(I));
+    if (RunPageSetup && AData.OnPageSetup.Assigned()) {
+      bool Done = true;
+      AData.OnPageSetup(nullptr, Done, &AData.PreviewBtnClicked, nullptr);
+      PageSetupDone = Done;
+    }
+    if (!NewFile.empty() && AData.FileList) AData.FileList->Insert(0, NewFile);
+    if (DEVMODEA* Dm = PrintDevice()->GetDeviceMode()) {
+      if (DeviceOrientation) Dm->dmOrientation = DeviceOrientation;
+      if (DeviceColor) Dm->dmColor = DeviceColor;
+    }
+    if (Throw) throw Exception("the dialog failed");
+    AData.PreviewBtnClicked = true;
+    return Ok;
+  }
+};
+
+struct TDlgDataRecorder : TObject {
+  int Initialized = 0, Finalized = 0;
+  bool FileListGoneAtFinalize = false;
+  void Init(TObject*, TBasedxReportLink*, TdxPrintDlgData& AData) {
+    ++Initialized;
+    AData.Title = "Print the report";
+  }
+  void Fin(TObject*, TBasedxReportLink*, TdxPrintDlgData& AData) {
+    ++Finalized;
+    FileListGoneAtFinalize = AData.FileList == nullptr;
+  }
+};
+
+class PrintDlgDataTest : public PartsTest {
+protected:
+  void SetUp() override {
+    PartsTest::SetUp();
+    Old = dxPSSetPrintDialog(&TPrintDialogDouble::Run);
+    TPrintDialogDouble::Ok = true;
+    TPrintDialogDouble::Throw = TPrintDialogDouble::RunPageSetup = false;
+    TPrintDialogDouble::NewFile.clear();
+    TPrintDialogDouble::DeviceOrientation = TPrintDialogDouble::DeviceColor = 0;
+    Printer->OnInitializePrintDlgData = TdxPrintDlgDataEvent(&Rec, &TDlgDataRecorder::Init);
+    Printer->OnFinalizePrintDlgData = TdxPrintDlgDataEvent(&Rec, &TDlgDataRecorder::Fin);
+  }
+  void TearDown() override {
+    dxPSSetPrintDialog(Old);
+    PartsTest::TearDown();
+  }
+  std::vector<AnsiString> PrinterFiles() { return Names(Printer->GetPrintDialogFiles()); }
+  static std::vector<AnsiString> Names(TStrings* S) {
+    std::vector<AnsiString> R;
+    for (Integer I = 0; I < S->GetCount(); ++I) R.push_back(S->GetStrings(I));
+    return R;
+  }
+  TdxPSShowPrintDialog Old = nullptr;
+  TDlgDataRecorder Rec;
+};
+
+// The defaults the printer gives the dialog: its file names as a list of
+// the record's own, the link's style manager, the page setup handler.
+TEST_F(PrintDlgDataTest, TheDialogGetsThePrintersDefaults) {
+  TdxRichEditReportLink* L = BuiltRichLink(5);
+  auto* M = new TdxPrintStyleManager(Form.get());
+  M->SetCurrentStyle(M->AddStyle(TdxPSPrintStyle::StaticClass()));
+  L->SetStyleManager(M);
+  Printer->GetPrintDialogFiles()->Add("/tmp/first.pdf");
+  EXPECT_TRUE(Printer->Print(true));
+  const TdxPrintDlgData& D = TPrintDialogDouble::Seen;
+  EXPECT_EQ(TPrintDialogDouble::SeenFiles, std::vector<AnsiString>{"/tmp/first.pdf"});
+  EXPECT_NE(D.FileList, Printer->GetPrintDialogFiles()) << "a copy, not the printer's own list";
+  EXPECT_EQ(D.StyleManager, M);
+  EXPECT_TRUE(D.OnPageSetup.Assigned());
+  EXPECT_EQ(D.ButtonsVisible, 0x7F);
+  EXPECT_EQ(D.OptionsVisible, 0x17);
+  EXPECT_EQ(D.DialogData.MaxRange, L->GetPageCount());
+  EXPECT_EQ(D.DialogData.Pages, "1-" + std::to_string(L->GetPageCount()));
+  EXPECT_EQ(D.Title, "Print the report") << "the handler's change reaches the dialog";
+  EXPECT_EQ(Rec.Initialized, 1);
+  EXPECT_EQ(Rec.Finalized, 1);
+  EXPECT_TRUE(Rec.FileListGoneAtFinalize);
+
+  // A manager without styles has none to offer: the dialog keeps its Page
+  // Setup button.
+  L->SetStyleManager(new TdxPrintStyleManager(Form.get()));
+  EXPECT_TRUE(Printer->Print(true));
+  EXPECT_EQ(TPrintDialogDouble::Seen.StyleManager, nullptr);
+  L->SetStyleManager(M);
+
+  // A printer being designed offers no styles.
+  class TDesignedPrinter : public TdxComponentPrinter {
+  public:
+    using TdxComponentPrinter::TdxComponentPrinter;
+    void SetDesigning(bool Value) { SetState(csDesigning, Value); }
+  };
+  auto* Designed = new TDesignedPrinter(Form.get());
+  TBasedxReportLink* DL = Designed->AddLink(Rich);
+  DL->SetStyleManager(M);
+  Designed->SetDesigning(true);
+  EXPECT_TRUE(Designed->Print(true));
+  EXPECT_EQ(TPrintDialogDouble::Seen.StyleManager, nullptr);
+}
+
+// The list the dialog edits becomes the printer's on OK only; the record
+// the printer filled is freed on every way out, a caller's record never.
+TEST_F(PrintDlgDataTest, FileNamesComeBackOnOkAndTheRecordIsAlwaysReleased) {
+  BuiltRichLink(5);
+  Printer->GetPrintDialogFiles()->Add("/tmp/first.pdf");
+  struct TCase {
+    const char* What;
+    bool Ok, Throw;
+    std::vector<AnsiString> Files;
+  } Cases[] = {
+      {"cancelled", false, false, {"/tmp/first.pdf"}},
+      {"failed", true, true, {"/tmp/first.pdf"}},
+      {"OK", true, false, {"/tmp/second.pdf", "/tmp/first.pdf"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Rec.Initialized = Rec.Finalized = 0;
+    TPrintDialogDouble::Ok = C.Ok;
+    TPrintDialogDouble::Throw = C.Throw;
+    TPrintDialogDouble::NewFile = "/tmp/second.pdf";
+    if (C.Throw)
+      EXPECT_THROW(Printer->Print(true), Exception);
+    else
+      EXPECT_EQ(Printer->Print(true), C.Ok);
+    EXPECT_EQ(PrinterFiles(), C.Files);
+    EXPECT_EQ(Rec.Initialized, 1);
+    EXPECT_EQ(Rec.Finalized, 1);
+    EXPECT_FALSE(Printer->IsPrintDialogShown());
+  }
+  // The second print offers what the first remembered.
+  TPrintDialogDouble::NewFile.clear();
+  TPrintDialogDouble::Throw = false;
+  Printer->Print(true);
+  EXPECT_EQ(TPrintDialogDouble::SeenFiles, (std::vector<AnsiString>{"/tmp/second.pdf", "/tmp/first.pdf"}));
+
+  // A caller's record keeps its own list and is not released.
+  TStringList Mine;
+  Mine.Add("/tmp/mine.pdf");
+  TdxPrintDlgData Own;
+  Own.FileList = &Mine;
+  Rec.Initialized = Rec.Finalized = 0;
+  TPrintDialogDouble::NewFile = "/tmp/third.pdf";
+  Printer->Print(true, &Own);
+  EXPECT_EQ(Rec.Initialized + Rec.Finalized, 0);
+  EXPECT_EQ(Names(&Mine), (std::vector<AnsiString>{"/tmp/third.pdf", "/tmp/mine.pdf"}));
+  EXPECT_EQ(PrinterFiles(), Names(&Mine)) << "what the dialog chose is remembered";
+}
+
+// After OK the link's page takes what the device holds; the device starts
+// from the page, so a page nobody changed keeps its orientation.
+TEST_F(PrintDlgDataTest, OnOkThePageTakesTheDevicesOrientationAndShading) {
+  TdxRichEditReportLink* L = BuiltRichLink(5);
+  IsPrinterAvailable(true);
+  struct TCase {
+    const char* What;
+    TdxPrinterOrientation Before;
+    bool Ok;
+    short DeviceOrientation, DeviceColor;
+    TdxPrinterOrientation After;
+    bool Gray;
+  } Cases[] = {
+      {"landscape left alone", poLandscape, true, 0, 0, poLandscape, false},
+      {"turned to landscape", poPortrait, true, DMORIENT_LANDSCAPE, 0, poLandscape, false},
+      {"monochrome", poPortrait, true, 0, DMCOLOR_MONOCHROME, poPortrait, true},
+      {"cancelled", poPortrait, false, DMORIENT_LANDSCAPE, DMCOLOR_MONOCHROME, poPortrait, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    L->GetPrinterPage()->SetOrientation(C.Before);
+    L->GetPrinterPage()->GrayShading = false;
+    TPrintDialogDouble::Ok = C.Ok;
+    TPrintDialogDouble::DeviceOrientation = C.DeviceOrientation;
+    TPrintDialogDouble::DeviceColor = C.DeviceColor;
+    Printer->Print(true);
+    EXPECT_EQ(L->GetPrinterPage()->GetOrientation(), C.After);
+    EXPECT_EQ(L->GetPrinterPage()->GrayShading, C.Gray);
+  }
+}
+
+// The dialog's Page Setup button runs the page setup of the current link
+// with a preview button and no print button; a preview asked for there
+// is written back and previews once the print dialog closes.
+TEST_F(PrintDlgDataTest, ThePageSetupButtonRunsTheLinksPageSetup) {
+  TdxRichEditReportLink* L = BuiltRichLink(5);
+  RegisterPageSetupDialogProc(&TPageSetupDouble::Run);
+  TPageSetupDouble::Printer = Printer;
+  TPrintDialogDouble::RunPageSetup = true;
+  struct TCase {
+    bool Ok, Preview;
+    TdxPrinterOrientation Orientation;
+  } Cases[] = {{false, false, poPortrait}, {true, false, poLandscape}, {true, true, poLandscape}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Ok + 2 * C.Preview);
+    L->GetPrinterPage()->SetOrientation(poPortrait);
+    TPageSetupDouble::Calls = 0;
+    TPageSetupDouble::Result = C.Ok;
+    TPageSetupDouble::ClickPreview = C.Preview;
+    TPrintDialogDouble::Ok = false;
+    Printer->Print(true);
+    EXPECT_EQ(TPageSetupDouble::Calls, 1);
+    EXPECT_TRUE(TPageSetupDouble::ShownFlag);
+    EXPECT_TRUE(TPageSetupDouble::PreviewButton);
+    EXPECT_EQ(TPrintDialogDouble::PageSetupDone, C.Ok);
+    EXPECT_EQ(L->GetPrinterPage()->GetOrientation(), C.Orientation);
+  }
+  // Without a current link there is nothing to set up.
+  bool Done = true, Preview = true;
+  auto Alone = std::make_unique<TdxComponentPrinter>(nullptr);
+  Alone->PrintDialogPageSetup(nullptr, Done, &Preview, nullptr);
+  EXPECT_FALSE(Done);
+  EXPECT_FALSE(Preview);
+  RegisterPageSetupDialogProc(nullptr);
+  TPrintDialogDouble::RunPageSetup = false;
 }
 
 // --- pages as pictures ---

@@ -438,6 +438,49 @@ TEST_F(RichPrintTest, JobCasesCountSheetsAndPdfPages) {
   EXPECT_FALSE(Printer->PrintPages("5-2", 0, 1, false));  // not a range list
 }
 
+// The print dialog's page-range choices, answered by a dialog double:
+// all pages and the selection print every page, the current page one,
+// ranges their pages; the file name chosen is where the job goes.
+struct TRangeDialog {
+  static inline Byte PageRanges = 0;
+  static inline AnsiString Pages;
+  static inline AnsiString File;
+  static bool Run(TdxPrintDlgData& AData) {
+    AData.DialogData.PageRanges = PageRanges;
+    AData.DialogData.Pages = Pages;
+    AData.DialogData.PrintToFile = true;
+    AData.DialogData.FileName = File;
+    return true;
+  }
+};
+
+TEST_F(RichPrintTest, ThePrintDialogsPageRangesPrintTheirPages) {
+  TdxPSShowPrintDialog Old = dxPSSetPrintDialog(&TRangeDialog::Run);
+  Link->SetCurrentPage(3);
+  struct Case {
+    const char* What;
+    Byte PageRanges;
+    AnsiString Pages;
+    Integer Sheets;
+  } Cases[] = {
+      {"all pages", 0, "", 5},
+      {"the current page", 1, "", 1},
+      {"ranges", 2, "2-3", 2},
+      {"the selection", 3, "", 5},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Rec->StartCount = -1;
+    TRangeDialog::PageRanges = C.PageRanges;
+    TRangeDialog::Pages = C.Pages;
+    TRangeDialog::File = OutPdf("dialog.pdf");
+    EXPECT_TRUE(Printer->Print(true));
+    EXPECT_EQ(Rec->StartCount, C.Sheets);
+    EXPECT_EQ(PdfPageCount(TRangeDialog::File), C.Sheets);
+  }
+  dxPSSetPrintDialog(Old);
+}
+
 TEST_F(RichPrintTest, PageOrderAndFilterFollowPageNumbers) {
   TIntegers Order;
   struct TPainter : TObject {
