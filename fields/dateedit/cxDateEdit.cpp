@@ -434,17 +434,9 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& ADisplayValue, A
       }
     }
     if (!AError && D != NullDate && !Empty) {
-      if (HasValueBounds()) {
-        CheckRange(Variant::FromDate(D), AError, AErrorText, AEdit);
-        if (!AError && FKind == ckDate && E) {
-          if (TimeOf(D) != 0)
-            E->SetSavedTime(TimeOf(D));
-          else if (FSaveTime)
-            D = D + DateSign(D) * E->SavedTime();
-          else
-            E->SetSavedTime(0);
-        }
-      } else if (FKind == ckDate && E) {
+      if (HasValueBounds()) CheckRange(Variant::FromDate(D), AError, AErrorText, AEdit);
+      // A date-only editor keeps the time the value had, or puts it back.
+      if (!AError && FKind == ckDate && E) {
         if (TimeOf(D) != 0)
           E->SetSavedTime(TimeOf(D));
         else if (FSaveTime)

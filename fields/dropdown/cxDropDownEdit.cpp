@@ -427,30 +427,39 @@ void TcxCustomDropDownEdit::DoCloseUp() {
     ActiveDropDownProperties()->OnCloseUp(this);
 }
 
-void TcxCustomDropDownEdit::CloseUp(Byte AReason) {
-  if (!IsPopupOpen()) return;
+template <typename F>
+bool TcxCustomDropDownEdit::WithChangeEventsLocked(F AStep) {
   const std::shared_ptr<bool> Alive = FAlive;
   LockChangeEvents(true);
   try {
-    if (AReason == pcrTab || AReason == pcrToggle || AReason == pcrAccept) {
-      TcxCustomTextEditLookupData* L = LookupData();
-      if (L && ActiveDropDownProperties()->UsesLookupItems()) {
-        const int Before = L->KeyIndex();
-        LockClick(true);
-        L->CommitHighlight();
-        LockClick(false);
-        if (GetModifiedAfterEnter() && L->KeyIndex() != Before) SetModifiedAfterEnter(true);
-      }
-      if (!ActiveDropDownProperties()->PostsValueAfterClose() && ActiveProperties()->ImmediatePost && IsInEditMode())
-        PostEditValue(true);
-    }
+    AStep();
   } catch (...) {
     if (*Alive) LockChangeEvents(false);
     throw;
   }
-  if (!*Alive) return;
+  if (!*Alive) return false;
+  // Unlocking fires the deferred change events, whose handlers may free us.
   LockChangeEvents(false);
-  if (!*Alive || !FPopupWindow) return;
+  return *Alive;
+}
+
+void TcxCustomDropDownEdit::CloseUp(Byte AReason) {
+  if (!IsPopupOpen()) return;
+  const std::shared_ptr<bool> Alive = FAlive;
+  const bool Lived = WithChangeEventsLocked([&] {
+    if (AReason != pcrTab && AReason != pcrToggle && AReason != pcrAccept) return;
+    TcxCustomTextEditLookupData* L = LookupData();
+    if (L && ActiveDropDownProperties()->UsesLookupItems()) {
+      const int Before = L->KeyIndex();
+      LockClick(true);
+      L->CommitHighlight();
+      LockClick(false);
+      if (GetModifiedAfterEnter() && L->KeyIndex() != Before) SetModifiedAfterEnter(true);
+    }
+    if (!ActiveDropDownProperties()->PostsValueAfterClose() && ActiveProperties()->ImmediatePost && IsInEditMode())
+      PostEditValue(true);
+  });
+  if (!Lived || !*Alive || !FPopupWindow) return;
   FCloseUpReason = AReason;
   FPopupWindow->HidePopup();
 }
@@ -509,17 +518,11 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*) {
   if (P->GetEditingStyle() == 2) RefreshStateAtCursor(false);
   DoCloseUp();
   if (!*Alive) return;
-  LockChangeEvents(true);
-  try {
+  const bool Lived = WithChangeEventsLocked([&] {
     if (P->PostsValueAfterClose() && ActiveProperties()->ImmediatePost && IsInEditMode() && ValidateEdit(true))
       PostEditValue(false);
-  } catch (...) {
-    if (*Alive) LockChangeEvents(false);
-    throw;
-  }
-  if (!*Alive) return;
-  LockChangeEvents(false);
-  if (!*Alive) return;
+  });
+  if (!Lived || !*Alive) return;
   // A click in a passive popup's list may have focused the list: the
   // focus comes back to the editor.
   if (FPopupWindow && IsControlWindow(FPopupWindow, GetFocus(), true) && CanFocus()) SetFocus();

@@ -99,6 +99,19 @@ public:
   virtual void GetMinSize(TSize& ASize);
   void RecalculateLayout();
   void UpdateWindowRegion();
+  // What the size rules measure with: the client extents, the minimum size
+  // and the content's preferred size.
+  struct TSizeInputs {
+    TRect Extents;
+    TSize Min;
+    TSize Content{0, 0};
+  };
+  // The start of every size rule: the grip back at the bottom-right and the
+  // owner's rectangle taken anew.
+  void PrepareSize(TSizeInputs& AInputs);
+  // The end of every size rule: a sizeable popup at least its minimal
+  // width and height, and none below the minimum size.
+  void ApplySize(int AWidth, int AHeight, const TSizeInputs& AInputs);
   // The frame shown while the user drags an edge (tests read it).
   static bool IsSizing();
   static TRect SizingFrameRect();
@@ -452,6 +465,10 @@ protected:
   bool HandleInnerControlMessage(TMessage& Message) override;
   void CreateHandle() override;
   void Dispatch(TMessage& Message) override;
+  // Runs AStep with the change events locked, then unlocks them (firing
+  // what was deferred); false when the editor was freed on the way.
+  template <typename F>
+  bool WithChangeEventsLocked(F AStep);
   // Docking away closes the popup first.
   void DoStartDock(TDragDockObject*& DragObject) override;
   void SetCloseUpReason(Byte AReason) { FCloseUpReason = AReason; }

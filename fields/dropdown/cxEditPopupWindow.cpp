@@ -446,46 +446,46 @@ void TcxCustomEditPopupWindow::CalcPosition(TPoint& P) {
   if (FShadow && P.Y + GetHeight() <= Owner.Top) P.Y += 3;
 }
 
-void TcxCustomEditPopupWindow::CalcPopupSize() {
+void TcxCustomEditPopupWindow::PrepareSize(TSizeInputs& AInputs) {
   PopupViewInfo()->SizeGripCorner = 3;
   TcxCustomDropDownEdit* E = Edit();
   if (E) OwnerRect = E->GetPopupOwnerRect();
-  TRect X;
-  PopupViewInfo()->GetClientExtents(X);
-  TSize M, C{0, 0};
-  GetMinSize(M);
-  if (E) E->GetPopupClientSize(C);
-  int W, H;
-  if (FAutoSize) W = X.Left + X.Right + C.cx;
-  else W = FPopupWidth != 0 ? FPopupWidth : OwnerRect.Width();
-  if (FSizeable && FMinWidth > 0) W = std::max(W, FMinWidth);
-  if (FAutoSize) H = X.Top + X.Bottom + C.cy;
-  else H = FPopupHeight > 0 ? FPopupHeight : std::max(FMinHeight, M.cy);
-  if (FSizeable && FMinHeight > 0) H = std::max(H, FMinHeight);
-  SetWidth(std::max<int>(W, M.cx));
-  SetHeight(std::max<int>(H, M.cy));
+  PopupViewInfo()->GetClientExtents(AInputs.Extents);
+  GetMinSize(AInputs.Min);
+  if (E) E->GetPopupClientSize(AInputs.Content);
+}
+
+void TcxCustomEditPopupWindow::ApplySize(int AWidth, int AHeight, const TSizeInputs& AInputs) {
+  if (FSizeable && FMinWidth > 0) AWidth = std::max(AWidth, FMinWidth);
+  if (FSizeable && FMinHeight > 0) AHeight = std::max(AHeight, FMinHeight);
+  SetWidth(std::max<int>(AWidth, AInputs.Min.cx));
+  SetHeight(std::max<int>(AHeight, AInputs.Min.cy));
+}
+
+void TcxCustomEditPopupWindow::CalcPopupSize() {
+  TSizeInputs In;
+  PrepareSize(In);
+  const TRect& X = In.Extents;
+  const int W = FAutoSize ? X.Left + X.Right + In.Content.cx : FPopupWidth != 0 ? FPopupWidth : OwnerRect.Width();
+  const int H = FAutoSize            ? X.Top + X.Bottom + In.Content.cy
+                : FPopupHeight > 0 ? FPopupHeight
+                                   : std::max(FMinHeight, In.Min.cy);
+  ApplySize(W, H, In);
 }
 
 void TcxComboBoxPopupWindow::CalcPopupSize() {
-  PopupViewInfo()->SizeGripCorner = 3;
+  TSizeInputs In;
+  PrepareSize(In);
+  const TRect& X = In.Extents;
   TcxCustomDropDownEdit* E = Edit();
-  if (E) OwnerRect = E->GetPopupOwnerRect();
-  TRect X;
-  PopupViewInfo()->GetClientExtents(X);
-  TSize M, C{0, 0};
-  GetMinSize(M);
-  if (E) E->GetPopupClientSize(C);
   const bool R = E && E->PopupSizeChanged && GetSizeable();
   int W, H;
   if (R || (!GetAutoSize() && GetPopupWidth() > 0)) W = GetPopupWidth();
-  else if (GetAutoSize()) W = std::max<int>(X.Left + X.Right + C.cx, OwnerRect.Width());
+  else if (GetAutoSize()) W = std::max<int>(X.Left + X.Right + In.Content.cx, OwnerRect.Width());
   else W = OwnerRect.Width();
-  if (GetSizeable() && GetMinWidth() > 0) W = std::max(W, GetMinWidth());
-  if ((!R && GetPopupHeight() == 0) || (!GetSizeable() && GetAutoSize())) H = X.Top + X.Bottom + C.cy;
+  if ((!R && GetPopupHeight() == 0) || (!GetSizeable() && GetAutoSize())) H = X.Top + X.Bottom + In.Content.cy;
   else H = GetPopupHeight();
-  if (GetSizeable() && GetMinHeight() > 0) H = std::max(H, GetMinHeight());
-  SetWidth(std::max<int>(W, M.cx));
-  SetHeight(std::max<int>(H, M.cy));
+  ApplySize(W, H, In);
 }
 
 bool TcxCustomEditPopupWindow::CanResize(Integer& NewWidth, Integer& NewHeight) {
