@@ -147,23 +147,14 @@ TcxCustomCalcEditProperties::TcxCustomCalcEditProperties(TPersistent* AOwner)
 }
 
 void TcxCustomCalcEditProperties::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TcxCustomCalcEditProperties*>(Source);
-  BeginUpdate();
-  try {
-    TcxCustomPopupEditProperties::Assign(Source);
-    if (S) {
-      BeepOnError = S->BeepOnError;
-      CalcValues()->SetPrecision(false);
-      if (S->CalcValues()->GetPrecision()) SetPrecision(S->FPrecision);
-      FQuickClose = S->FQuickClose;
-      FScientificFormat = S->FScientificFormat;
-      FUseThousandSeparator = S->FUseThousandSeparator;
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  AssignKind<TcxCustomPopupEditProperties>(this, Source, [this](TcxCustomCalcEditProperties& S) {
+    BeepOnError = S.BeepOnError;
+    CalcValues()->SetPrecision(false);
+    if (S.CalcValues()->GetPrecision()) SetPrecision(S.FPrecision);
+    FQuickClose = S.FQuickClose;
+    FScientificFormat = S.FScientificFormat;
+    FUseThousandSeparator = S.FUseThousandSeparator;
+  });
 }
 
 void TcxCustomCalcEditProperties::SetBeepOnError(bool Value) {
@@ -188,23 +179,11 @@ void TcxCustomCalcEditProperties::SetPrecision(Byte Value) {
   CalcValues()->SetPrecision(true);  // calls Changed
 }
 
-void TcxCustomCalcEditProperties::SetQuickClose(bool Value) {
-  if (Value == FQuickClose) return;
-  FQuickClose = Value;
-  Changed();
-}
+void TcxCustomCalcEditProperties::SetQuickClose(bool Value) { SetAndChange(FQuickClose, Value); }
 
-void TcxCustomCalcEditProperties::SetScientificFormat(bool Value) {
-  if (Value == FScientificFormat) return;
-  FScientificFormat = Value;
-  Changed();
-}
+void TcxCustomCalcEditProperties::SetScientificFormat(bool Value) { SetAndChange(FScientificFormat, Value); }
 
-void TcxCustomCalcEditProperties::SetUseThousandSeparator(bool Value) {
-  if (Value == FUseThousandSeparator) return;
-  FUseThousandSeparator = Value;
-  Changed();
-}
+void TcxCustomCalcEditProperties::SetUseThousandSeparator(bool Value) { SetAndChange(FUseThousandSeparator, Value); }
 
 bool TcxCustomCalcEditProperties::TextToEditValue(const AnsiString& AText, Variant& AValue) const {
   const AnsiString S = FUseThousandSeparator && !FScientificFormat ? WithoutThousandSeparators(AText) : AText;

@@ -291,7 +291,11 @@ void TcxCustomPopupWindow::CreateParams(TCreateParams& Params) {
 
 void TcxCustomPopupWindow::CreateWnd() {
   inherited::CreateWnd();
-  if (!FCaptureFocus) ::SetParent(Handle(), nullptr);
+  if (!FCaptureFocus) {
+    ::SetParent(Handle(), nullptr);
+    // Only now a top-level window, which alone can be layered.
+    UpdateLayeredAttributes();
+  }
 }
 
 void TcxCustomPopupWindow::CreateHandle() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include "controls/lookandfeel/dxThemeManager.h"
 #include "fields/base/cxEditConsts.h"
 #include "fields/base/cxEditUtils.h"
@@ -10,6 +11,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
 #include "platform/win/Paint.h"
@@ -327,12 +329,40 @@ TcxCustomCalendar::TcxCustomCalendar(TComponent* AOwner) : TcxControl(AOwner) {
 }
 
 TcxCustomCalendar::~TcxCustomCalendar() {
+  StopMouseLeaveWatch(this);
   FArrowTimer->SetEnabled(false);
   if (FMonthList) {
     FMonthList->StopTimer();
     delete FMonthList;
     FMonthList = nullptr;
   }
+}
+
+namespace {
+// The start of each character of S: two bytes for a lead byte of the
+// active code page.
+std::vector<size_t> CharacterStarts(const AnsiString& S) {
+  std::vector<size_t> Starts;
+  for (size_t I = 0; I < S.size(); I += IsDBCSLeadByte(BYTE(S[I])) && I + 1 < S.size() ? 2 : 1) Starts.push_back(I);
+  return Starts;
+}
+}  // namespace
+
+AnsiString CalendarDayLetter(const AnsiString& AShortName, BYTE ACharset, const AnsiString& ASundayName) {
+  const std::vector<size_t> Starts = CharacterStarts(AShortName);
+  if (Starts.empty()) return {};
+  // Chinese and Arabic short names carry the day in their last character
+  // ("week" comes first), unless the names are plain one-letter ones.
+  const BYTE C = ACharset == DEFAULT_CHARSET ? CharsetFromCodePage(GetACP()) : ACharset;
+  const bool PlainSunday = ASundayName.size() == 1 && BYTE(ASundayName[0]) < 0x80;
+  const bool Last = (C == GB2312_CHARSET || C == CHINESEBIG5_CHARSET || C == ARABIC_CHARSET) && !PlainSunday;
+  const size_t From = Last ? Starts.back() : 0;
+  const size_t To = Last || Starts.size() == 1 ? AShortName.size() : Starts[1];
+  return AShortName.substr(From, To - From);
+}
+
+bool TcxCustomCalendar::NeedsBackgroundErase() const {
+  return FButtons[cbToday]->LookAndFeel()->GetNativeStyle() && AreThemesAvailable();
 }
 
 int TcxCustomCalendar::FontSize() const { return std::max(1, GetFont()->GetSize()); }
@@ -816,8 +846,8 @@ void TcxCustomCalendar::PaintGrid(TcxCanvas* C) {
   }
   const Byte Start = FormatControllerInstance()->StartOfWeek();
   for (int J = 0; J < 7; ++J) {
-    const AnsiString& Name = FormatSettings().ShortDayNames[(Start + J) % 7];
-    const AnsiString Letter = Name.empty() ? AnsiString() : Name.substr(0, 1);
+    const auto& Names = FormatSettings().ShortDayNames;
+    const AnsiString Letter = CalendarDayLetter(Names[(Start + J) % 7], GetFont()->GetCharset(), Names[0]);
     const TRect R{G.Left + FMargin + J * FColWidth, G.Top, G.Left + FMargin + (J + 1) * FColWidth - 3,
                   NamesBottom - 2};
     C->GetFont()->SetColor(clBtnText);
@@ -964,6 +994,7 @@ void TcxCustomCalendar::ArrowTimerTick(TObject*) {
 void TcxCustomCalendar::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TcxControl::MouseMove(Shift, X, Y);
   UpdateHotHeader();
+  WatchMouseLeave();
   if (FArrowTimer->GetEnabled()) return;
   if (Shift.Contains(ssLeft)) {
     const TDateTime D = DateAtPoint({X, Y});
@@ -1018,11 +1049,22 @@ bool TcxCustomCalendar::DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint 
 void TcxCustomCalendar::NotifyMouseEnter(TControl* AControl) {
   TcxControl::NotifyMouseEnter(AControl);
   UpdateHotHeader();
+  WatchMouseLeave();
 }
 
 void TcxCustomCalendar::NotifyMouseLeave(TControl* AControl) {
   TcxControl::NotifyMouseLeave(AControl);
   UpdateHotHeader();
+  StopMouseLeaveWatch(this);
+}
+
+void TcxCustomCalendar::NotifyMouseLeft() {
+  UpdateHotHeader();
+  StopMouseLeaveWatch(this);
+}
+
+void TcxCustomCalendar::WatchMouseLeave() {
+  if (HandleAllocated()) StartMouseLeaveWatch(this, {0, 0, GetWidth(), GetHeight()}, this);
 }
 
 void TcxCustomCalendar::TimeChanged(TObject*) {

@@ -9,6 +9,7 @@
 // them is never selected or shown.
 #pragma once
 #include <array>
+#include "controls/base/cxControlHelpers.h"
 #include "controls/base/cxControls.h"
 #include "controls/base/cxTimer.h"
 #include "fields/buttons/cxButtons.h"
@@ -28,6 +29,11 @@ bool IsValidCalendarDate(TDateTime X);
 inline double DateSign(TDateTime X) { return X >= 0 ? 1 : -1; }
 
 class TcxCustomCalendar;
+
+// The one character of a short day name the day-name row shows: the first,
+// or the last for the Chinese and Arabic character sets (DEFAULT_CHARSET:
+// the system's) when the Sunday name is not one plain letter.
+AnsiString CalendarDayLetter(const AnsiString& AShortName, BYTE ACharset, const AnsiString& ASundayName);
 
 class TcxClock : public TcxControl {
   SX_CLASS(TcxClock, TcxControl)
@@ -87,7 +93,7 @@ private:
   bool FHiding = false;
 };
 
-class TcxCustomCalendar : public TcxControl {
+class TcxCustomCalendar : public TcxControl, public IcxMouseTrackingCaller {
   SX_CLASS(TcxCustomCalendar, TcxControl)
 public:
   explicit TcxCustomCalendar(TComponent* AOwner);
@@ -164,6 +170,8 @@ public:
 
 protected:
   bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+  // The themed buttons want the background erased under them.
+  bool NeedsBackgroundErase() const override;
   void Paint() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -174,6 +182,10 @@ protected:
   void FontModified() override;
   void NotifyMouseEnter(TControl* AControl) override;
   void NotifyMouseLeave(TControl* AControl) override;
+  // The pointer left the calendar without a message saying so (it moved
+  // straight onto another window): the hot header part goes cold.
+  void NotifyMouseLeft() override;
+  void WatchMouseLeave();
   void CreateWnd() override;
   void SetHotHeaderPart(Byte Value);
   void InvalidateWeeks();

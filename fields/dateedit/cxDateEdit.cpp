@@ -174,27 +174,18 @@ TcxCustomDateEditProperties::TcxCustomDateEditProperties(TPersistent* AOwner) : 
 }
 
 void TcxCustomDateEditProperties::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TcxCustomDateEditProperties*>(Source);
-  BeginUpdate();
-  try {
-    TcxCustomPopupEditProperties::Assign(Source);
-    if (S) {
-      FArrowsForYear = S->FArrowsForYear;
-      DateValues()->SetDateButtons(false);
-      if (S->DateValues()->GetDateButtons()) SetDateButtons(S->FDateButtons);
-      FDateOnError = S->FDateOnError;
-      DateValues()->SetInputKind(false);
-      if (S->DateValues()->GetInputKind()) SetInputKind(S->FInputKind);
-      FKind = S->FKind;
-      FSaveTime = S->FSaveTime;
-      FShowTime = S->FShowTime;
-      FYearsInMonthList = S->FYearsInMonthList;
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  AssignKind<TcxCustomPopupEditProperties>(this, Source, [this](TcxCustomDateEditProperties& S) {
+    FArrowsForYear = S.FArrowsForYear;
+    DateValues()->SetDateButtons(false);
+    if (S.DateValues()->GetDateButtons()) SetDateButtons(S.FDateButtons);
+    FDateOnError = S.FDateOnError;
+    DateValues()->SetInputKind(false);
+    if (S.DateValues()->GetInputKind()) SetInputKind(S.FInputKind);
+    FKind = S.FKind;
+    FSaveTime = S.FSaveTime;
+    FShowTime = S.FShowTime;
+    FYearsInMonthList = S.FYearsInMonthList;
+  });
 }
 
 void TcxCustomDateEditProperties::Changed() {
@@ -234,29 +225,27 @@ void TcxCustomDateEditProperties::UpdateEditMask() {
   FUpdatingMask = Was;
 }
 
-void TcxCustomDateEditProperties::SetArrowsForYear(bool Value) {
-  if (Value == FArrowsForYear) return;
-  FArrowsForYear = Value;
-  Changed();
-}
+void TcxCustomDateEditProperties::SetArrowsForYear(bool Value) { SetAndChange(FArrowsForYear, Value); }
 
 TDateButtons TcxCustomDateEditProperties::GetDateButtons() const {
   if (DateValues()->GetDateButtons()) return FDateButtons;
   return FKind == ckDateTime ? TDateButtons{btnClear, btnNow} : TDateButtons{btnClear, btnToday};
 }
 
-void TcxCustomDateEditProperties::SetDateButtons(TDateButtons Value) {
-  if (DateValues()->GetDateButtons() && Value == FDateButtons) return;
-  FDateButtons = Value;
-  DateValues()->SetDateButtons(true);
+template <typename T>
+void TcxCustomDateEditProperties::SetAssignedValue(T& AField, T AValue, bool AAssigned,
+                                                   void (TcxDateEditPropertiesValues::*AMarkAssigned)(bool)) {
+  if (AAssigned && AValue == AField) return;
+  AField = AValue;
+  (DateValues()->*AMarkAssigned)(true);
   Changed();
 }
 
-void TcxCustomDateEditProperties::SetDateOnError(TDateOnError Value) {
-  if (Value == FDateOnError) return;
-  FDateOnError = Value;
-  Changed();
+void TcxCustomDateEditProperties::SetDateButtons(TDateButtons Value) {
+  SetAssignedValue(FDateButtons, Value, DateValues()->GetDateButtons(), &TcxDateEditPropertiesValues::SetDateButtons);
 }
+
+void TcxCustomDateEditProperties::SetDateOnError(TDateOnError Value) { SetAndChange(FDateOnError, Value); }
 
 TcxInputKind TcxCustomDateEditProperties::GetInputKind() const {
   if (DateValues() && DateValues()->GetInputKind()) return FInputKind;
@@ -264,35 +253,16 @@ TcxInputKind TcxCustomDateEditProperties::GetInputKind() const {
 }
 
 void TcxCustomDateEditProperties::SetInputKind(TcxInputKind Value) {
-  if (DateValues()->GetInputKind() && Value == FInputKind) return;
-  FInputKind = Value;
-  DateValues()->SetInputKind(true);
-  Changed();
+  SetAssignedValue(FInputKind, Value, DateValues()->GetInputKind(), &TcxDateEditPropertiesValues::SetInputKind);
 }
 
-void TcxCustomDateEditProperties::SetKind(TcxCalendarKind Value) {
-  if (Value == FKind) return;
-  FKind = Value;
-  Changed();
-}
+void TcxCustomDateEditProperties::SetKind(TcxCalendarKind Value) { SetAndChange(FKind, Value); }
 
-void TcxCustomDateEditProperties::SetSaveTime(bool Value) {
-  if (Value == FSaveTime) return;
-  FSaveTime = Value;
-  Changed();
-}
+void TcxCustomDateEditProperties::SetSaveTime(bool Value) { SetAndChange(FSaveTime, Value); }
 
-void TcxCustomDateEditProperties::SetShowTime(bool Value) {
-  if (Value == FShowTime) return;
-  FShowTime = Value;
-  Changed();
-}
+void TcxCustomDateEditProperties::SetShowTime(bool Value) { SetAndChange(FShowTime, Value); }
 
-void TcxCustomDateEditProperties::SetYearsInMonthList(bool Value) {
-  if (Value == FYearsInMonthList) return;
-  FYearsInMonthList = Value;
-  Changed();
-}
+void TcxCustomDateEditProperties::SetYearsInMonthList(bool Value) { SetAndChange(FYearsInMonthList, Value); }
 
 bool TcxCustomDateEditProperties::IsValueBoundDefined(int ABound) const {
   if (GetMinValue() != 0 && GetMaxValue() != 0) return GetMaxValue() > GetMinValue();
@@ -464,17 +434,9 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& ADisplayValue, A
       }
     }
     if (!AError && D != NullDate && !Empty) {
-      if (HasValueBounds()) {
-        CheckRange(Variant::FromDate(D), AError, AErrorText, AEdit);
-        if (!AError && FKind == ckDate && E) {
-          if (TimeOf(D) != 0)
-            E->SetSavedTime(TimeOf(D));
-          else if (FSaveTime)
-            D = D + DateSign(D) * E->SavedTime();
-          else
-            E->SetSavedTime(0);
-        }
-      } else if (FKind == ckDate && E) {
+      if (HasValueBounds()) CheckRange(Variant::FromDate(D), AError, AErrorText, AEdit);
+      // A date-only editor keeps the time the value had, or puts it back.
+      if (!AError && FKind == ckDate && E) {
         if (TimeOf(D) != 0)
           E->SetSavedTime(TimeOf(D));
         else if (FSaveTime)

@@ -140,6 +140,10 @@ protected:
 
 private:
   void UpdateEditMask();
+  // A value with an assigned flag: stored and marked assigned, announced
+  // unless it was assigned already with the same value.
+  template <typename T>
+  void SetAssignedValue(T& AField, T AValue, bool AAssigned, void (TcxDateEditPropertiesValues::*AMarkAssigned)(bool));
   bool FArrowsForYear = true;
   TDateButtons FDateButtons{btnClear, btnToday};
   TDateOnError FDateOnError = deNoChange;

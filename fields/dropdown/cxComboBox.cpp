@@ -15,31 +15,18 @@
 // --- Combo box properties.
 
 void TcxCustomComboBoxProperties::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TcxCustomComboBoxProperties*>(Source);
-  if (!S) {
-    TcxCustomDropDownEditProperties::Assign(Source);
-    return;
-  }
-  BeginUpdate();
-  try {
-    TcxCustomDropDownEditProperties::Assign(Source);
-    FDropDownListStyle = S->FDropDownListStyle;
-    FDropDownRows = S->FDropDownRows;
-    FItemHeight = S->FItemHeight;
-    FRevertable = S->FRevertable;
-    OnDrawItem = S->OnDrawItem;
-    OnMeasureItem = S->OnMeasureItem;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  AssignKind<TcxCustomDropDownEditProperties>(this, Source, [this](TcxCustomComboBoxProperties& S) {
+    FDropDownListStyle = S.FDropDownListStyle;
+    FDropDownRows = S.FDropDownRows;
+    FItemHeight = S.FItemHeight;
+    FRevertable = S.FRevertable;
+    OnDrawItem = S.OnDrawItem;
+    OnMeasureItem = S.OnMeasureItem;
+  });
 }
 
 void TcxCustomComboBoxProperties::SetDropDownListStyle(TcxEditDropDownListStyle Value) {
-  if (FDropDownListStyle == Value) return;
-  FDropDownListStyle = Value;
-  Changed();
+  SetAndChange(FDropDownListStyle, Value);
 }
 
 void TcxCustomComboBoxProperties::SetDropDownRows(Integer Value) {
@@ -48,11 +35,7 @@ void TcxCustomComboBoxProperties::SetDropDownRows(Integer Value) {
   Changed();
 }
 
-void TcxCustomComboBoxProperties::SetItemHeight(Integer Value) {
-  if (FItemHeight == Value) return;
-  FItemHeight = Value;
-  Changed();
-}
+void TcxCustomComboBoxProperties::SetItemHeight(Integer Value) { SetAndChange(FItemHeight, Value); }
 
 int TcxCustomComboBoxProperties::GetEditingStyle() const {
   switch (FDropDownListStyle) {
@@ -227,7 +210,7 @@ void TcxCustomComboBoxInnerEdit::Dispatch(TMessage& Message) {
     S.Exclude(csClicked);
     SetControlState(S);
   }
-  TcxCustomInnerTextEdit::Dispatch(Message);
+  TcxCustomDropDownInnerEdit::Dispatch(Message);
 }
 
 void TcxComboBoxLookupData::GetListPreferredSize(int, int AAvailableWidth, TSize& ASize) {
@@ -342,7 +325,7 @@ void TcxCustomComboBoxViewInfo::DrawItem(TcxCanvas* ACanvas, TcxCustomTextEditVi
   TOwnerDrawState State{odComboBoxEdit};
   if (Focused) State = State + TOwnerDrawState{odSelected, odFocused};
   // A focused fixed list shows its item in the selection colours.
-  const bool Selected = Highlighted || (Focused && !IsInplace && !PopupOpen);
+  const bool Selected = Highlighted;
   TCanvas* C = ACanvas->Canvas();
   if (Font) C->Font()->Assign(Font);
   C->Brush()->SetStyle(bsSolid);
@@ -560,15 +543,9 @@ void TcxCustomPopupEditProperties::SetPopupControl(TControl* Value) {
 }
 
 void TcxCustomPopupEditProperties::Assign(TPersistent* Source) {
-  BeginUpdate();
-  try {
-    TcxCustomDropDownEditProperties::Assign(Source);
-    if (auto* S = dynamic_cast<TcxCustomPopupEditProperties*>(Source)) SetPopupControl(S->FPopupControl);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  AssignKind<TcxCustomDropDownEditProperties>(this, Source, [this](TcxCustomPopupEditProperties& S) {
+    SetPopupControl(S.FPopupControl);
+  });
 }
 
 TcxCustomEditPopupWindow* TcxCustomPopupEditProperties::CreatePopupWindow(TControl* AOwner) const {
@@ -696,17 +673,15 @@ void TcxPopupEdit::Published(TPublished<TcxPopupEdit>& P) { PublishTextEditPrope
 // --- Start-up.
 
 namespace {
-int GComboStart = 0;
+TcxUnitStartCount GComboStart;
 }
 
 void cxComboBoxInitialization() {
-  if (GComboStart++ != 0) return;
+  if (!GComboStart.First()) return;
   EditPropertiesRegistry().AddClass(TcxComboBoxProperties::StaticClass(),
                                     cxGetResourceString(scxSEditRepositoryComboBoxItem));
   EditPropertiesRegistry().AddClass(TcxPopupEditProperties::StaticClass(),
                                     cxGetResourceString(scxSEditRepositoryPopupItem));
 }
 
-void cxComboBoxFinalization() {
-  if (GComboStart > 0) --GComboStart;
-}
+void cxComboBoxFinalization() { GComboStart.Finish(); }

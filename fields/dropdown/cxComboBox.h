@@ -113,10 +113,10 @@ public:
 
 // The combo's text box: releasing the button never fires a click of its
 // own (the combo clicks when its item changes).
-class TcxCustomComboBoxInnerEdit : public TcxCustomInnerTextEdit {
-  SX_CLASS(TcxCustomComboBoxInnerEdit, TcxCustomInnerTextEdit)
+class TcxCustomComboBoxInnerEdit : public TcxCustomDropDownInnerEdit {
+  SX_CLASS(TcxCustomComboBoxInnerEdit, TcxCustomDropDownInnerEdit)
 public:
-  explicit TcxCustomComboBoxInnerEdit(TComponent* AOwner) : TcxCustomInnerTextEdit(AOwner) {}
+  explicit TcxCustomComboBoxInnerEdit(TComponent* AOwner) : TcxCustomDropDownInnerEdit(AOwner) {}
 
 protected:
   void Dispatch(TMessage& Message) override;

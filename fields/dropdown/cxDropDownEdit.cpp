@@ -50,29 +50,13 @@ void TcxCustomDropDownEditProperties::SetGlyphButtonIndex(int Value) {
   FGlyphButtonIndex = Value;
 }
 
-void TcxCustomDropDownEditProperties::SetKeepButtonPressed(bool Value) {
-  if (FKeepButtonPressed == Value) return;
-  FKeepButtonPressed = Value;
-  Changed();
-}
+void TcxCustomDropDownEditProperties::SetKeepButtonPressed(bool Value) { SetAndChange(FKeepButtonPressed, Value); }
 
-void TcxCustomDropDownEditProperties::SetPopupClientEdge(bool Value) {
-  if (FPopupClientEdge == Value) return;
-  FPopupClientEdge = Value;
-  Changed();
-}
+void TcxCustomDropDownEditProperties::SetPopupClientEdge(bool Value) { SetAndChange(FPopupClientEdge, Value); }
 
-void TcxCustomDropDownEditProperties::SetPopupSizeable(bool Value) {
-  if (FPopupSizeable == Value) return;
-  FPopupSizeable = Value;
-  Changed();
-}
+void TcxCustomDropDownEditProperties::SetPopupSizeable(bool Value) { SetAndChange(FPopupSizeable, Value); }
 
-void TcxCustomDropDownEditProperties::SetPopupSysPanelStyle(bool Value) {
-  if (FPopupSysPanelStyle == Value) return;
-  FPopupSysPanelStyle = Value;
-  Changed();
-}
+void TcxCustomDropDownEditProperties::SetPopupSysPanelStyle(bool Value) { SetAndChange(FPopupSysPanelStyle, Value); }
 
 TAlignment TcxCustomDropDownEditProperties::GetPopupAlignment() const {
   switch (FPopupHorzAlignment) {
@@ -124,41 +108,30 @@ void TcxCustomDropDownEditProperties::Changed() {
 }
 
 void TcxCustomDropDownEditProperties::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TcxCustomDropDownEditProperties*>(Source);
-  if (!S) {
-    TcxCustomMaskEditProperties::Assign(Source);
-    return;
-  }
-  BeginUpdate();
-  try {
-    TcxCustomMaskEditProperties::Assign(Source);
-    if (TBitmap* G = S->GetButtonGlyph()) SetButtonGlyph(G);
-    FImmediateDropDown = S->FImmediateDropDown;
-    FImmediatePopup = S->FImmediatePopup;
-    FKeepButtonPressed = S->FKeepButtonPressed;
-    FPopupAutoSize = S->FPopupAutoSize;
-    FPopupClientEdge = S->FPopupClientEdge;
-    FPopupDirection = S->FPopupDirection;
-    FPopupMinHeight = S->FPopupMinHeight;
-    FPopupMinWidth = S->FPopupMinWidth;
-    SetPopupHeight(S->FPopupHeight);
-    FPopupHorzAlignment = S->FPopupHorzAlignment;
-    FPopupSizeable = S->FPopupSizeable;
-    FPopupSysPanelStyle = S->FPopupSysPanelStyle;
-    FPopupVertAlignment = S->FPopupVertAlignment;
-    SetPopupWidth(S->FPopupWidth);
-    FPostPopupValueOnTab = S->FPostPopupValueOnTab;
-    OnCloseReason = S->OnCloseReason;
-    OnCloseQuery = S->OnCloseQuery;
-    OnCloseUp = S->OnCloseUp;
-    OnFinalizePopup = S->OnFinalizePopup;
-    OnInitPopup = S->OnInitPopup;
-    OnPopup = S->OnPopup;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  AssignKind<TcxCustomMaskEditProperties>(this, Source, [this](TcxCustomDropDownEditProperties& S) {
+    if (TBitmap* G = S.GetButtonGlyph()) SetButtonGlyph(G);
+    FImmediateDropDown = S.FImmediateDropDown;
+    FImmediatePopup = S.FImmediatePopup;
+    FKeepButtonPressed = S.FKeepButtonPressed;
+    FPopupAutoSize = S.FPopupAutoSize;
+    FPopupClientEdge = S.FPopupClientEdge;
+    FPopupDirection = S.FPopupDirection;
+    FPopupMinHeight = S.FPopupMinHeight;
+    FPopupMinWidth = S.FPopupMinWidth;
+    SetPopupHeight(S.FPopupHeight);
+    FPopupHorzAlignment = S.FPopupHorzAlignment;
+    FPopupSizeable = S.FPopupSizeable;
+    FPopupSysPanelStyle = S.FPopupSysPanelStyle;
+    FPopupVertAlignment = S.FPopupVertAlignment;
+    SetPopupWidth(S.FPopupWidth);
+    FPostPopupValueOnTab = S.FPostPopupValueOnTab;
+    OnCloseReason = S.OnCloseReason;
+    OnCloseQuery = S.OnCloseQuery;
+    OnCloseUp = S.OnCloseUp;
+    OnFinalizePopup = S.OnFinalizePopup;
+    OnInitPopup = S.OnInitPopup;
+    OnPopup = S.OnPopup;
+  });
 }
 
 TcxCustomEditPopupWindow* TcxCustomDropDownEditProperties::CreatePopupWindow(TControl* AOwner) const {
@@ -189,6 +162,18 @@ bool TcxCustomDropDownEditViewData::IsButtonPressedByEditor(TcxCustomEditViewInf
   if (TcxCustomTextEditViewData::IsButtonPressedByEditor(AViewInfo, AIndex)) return true;
   auto* P = static_cast<TcxCustomDropDownEditProperties*>(Properties);
   return Edit && (IsPopupOpen || HotAndPopup) && P->GetKeepButtonPressed() && AIndex == P->GetDropDownButtonIndex();
+}
+
+void TcxCustomDropDownEditViewData::ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint P, int AButton,
+                                                    TShiftState AShift, TcxCustomEditViewInfo* AViewInfo,
+                                                    bool AIsMouseEvent) {
+  TcxCustomTextEditViewData::ComputeViewInfo(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AIsMouseEvent);
+  auto* V = dynamic_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
+  auto* DP = dynamic_cast<TcxCustomDropDownEditProperties*>(Properties);
+  if (!V || !DP || IsInplace || DP->GetEditingStyle() != 2) return;
+  auto* TE = dynamic_cast<TcxCustomTextEdit*>(Edit);
+  if (DP->GetFixedListSelection() && TE && TE->IsCompletionSelected()) return;
+  V->Highlighted = V->Focused && !V->PopupOpen && !V->InnerEditShown;
 }
 
 // --- The popup controls' look and feel.
@@ -276,6 +261,7 @@ void TcxCustomDropDownEdit::CreatePopupWindow() {
   FPopupWindow = ActiveDropDownProperties()->CreatePopupWindow(this);
   FPopupWindow->SetCaptureFocus(ActiveDropDownProperties()->PopupTakesFocus());
   FPopupWindow->SetTopMost(!IsInplace());
+  FPopupWindow->SetBiDiMode(GetBiDiMode());
   FPopupWindow->OnCloseQuery = TCloseQueryEvent(this, &TcxCustomDropDownEdit::PopupWindowCloseQuery);
   FPopupWindow->OnClosed = TNotifyEvent(this, &TcxCustomDropDownEdit::PopupWindowClosed);
   FPopupWindow->OnClosing = TNotifyEvent(this, &TcxCustomDropDownEdit::PopupWindowClosing);
@@ -334,6 +320,13 @@ void TcxCustomDropDownEdit::InitializePopupWindow() {
   FPopupWindow->CalculateViewInfo();
   PositionPopupContent(FPopupWindow->PopupViewInfo()->ClientRect);
   FPopupWindow->UpdateWindowRegion();
+  // The popup looks like part of the form it drops from.
+  if (TCustomForm* F = GetParentForm(this)) {
+    FPopupWindow->SetAlphaBlend(F->GetAlphaBlend());
+    FPopupWindow->SetAlphaBlendValue(F->GetAlphaBlendValue());
+    FPopupWindow->SetTransparentColor(F->GetTransparentColor());
+    FPopupWindow->SetTransparentColorValue(F->GetTransparentColorValue());
+  }
 }
 
 void TcxCustomDropDownEdit::SetupPopupWindow() {
@@ -407,6 +400,8 @@ void TcxCustomDropDownEdit::DoInitPopup() {
     FPopupInitialized = false;
     throw;
   }
+  if (TcxCustomTextEditLookupData* L = LookupData(); L && ActiveDropDownProperties()->UsesLookupItems())
+    L->ListHookA();
 }
 
 void TcxCustomDropDownEdit::DoFinalizePopup() {
@@ -432,30 +427,39 @@ void TcxCustomDropDownEdit::DoCloseUp() {
     ActiveDropDownProperties()->OnCloseUp(this);
 }
 
-void TcxCustomDropDownEdit::CloseUp(Byte AReason) {
-  if (!IsPopupOpen()) return;
+template <typename F>
+bool TcxCustomDropDownEdit::WithChangeEventsLocked(F AStep) {
   const std::shared_ptr<bool> Alive = FAlive;
   LockChangeEvents(true);
   try {
-    if (AReason == pcrTab || AReason == pcrToggle || AReason == pcrAccept) {
-      TcxCustomTextEditLookupData* L = LookupData();
-      if (L && ActiveDropDownProperties()->UsesLookupItems()) {
-        const int Before = L->KeyIndex();
-        LockClick(true);
-        L->CommitHighlight();
-        LockClick(false);
-        if (GetModifiedAfterEnter() && L->KeyIndex() != Before) SetModifiedAfterEnter(true);
-      }
-      if (!ActiveDropDownProperties()->PostsValueAfterClose() && ActiveProperties()->ImmediatePost && IsInEditMode())
-        PostEditValue(true);
-    }
+    AStep();
   } catch (...) {
     if (*Alive) LockChangeEvents(false);
     throw;
   }
-  if (!*Alive) return;
+  if (!*Alive) return false;
+  // Unlocking fires the deferred change events, whose handlers may free us.
   LockChangeEvents(false);
-  if (!*Alive || !FPopupWindow) return;
+  return *Alive;
+}
+
+void TcxCustomDropDownEdit::CloseUp(Byte AReason) {
+  if (!IsPopupOpen()) return;
+  const std::shared_ptr<bool> Alive = FAlive;
+  const bool Lived = WithChangeEventsLocked([&] {
+    if (AReason != pcrTab && AReason != pcrToggle && AReason != pcrAccept) return;
+    TcxCustomTextEditLookupData* L = LookupData();
+    if (L && ActiveDropDownProperties()->UsesLookupItems()) {
+      const int Before = L->KeyIndex();
+      LockClick(true);
+      L->CommitHighlight();
+      LockClick(false);
+      if (GetModifiedAfterEnter() && L->KeyIndex() != Before) SetModifiedAfterEnter(true);
+    }
+    if (!ActiveDropDownProperties()->PostsValueAfterClose() && ActiveProperties()->ImmediatePost && IsInEditMode())
+      PostEditValue(true);
+  });
+  if (!Lived || !*Alive || !FPopupWindow) return;
   FCloseUpReason = AReason;
   FPopupWindow->HidePopup();
 }
@@ -474,6 +478,12 @@ void TcxCustomDropDownEdit::PopupWindowShowed(TObject*) {
   DoPopup();
   if (!*Alive) return;
   RefreshDisplayValue();
+  TcxCustomDropDownEditProperties* P = ActiveDropDownProperties();
+  if (TcxCustomTextEditLookupData* L = LookupData(); L && P->UsesLookupItems() && IsCompletionSelected() &&
+                                                     P->GetImmediateDropDown() && P->PopupTakesFocus()) {
+    const AnsiString T = GetText();
+    L->ListHookB(T.substr(0, size_t(std::clamp<Integer>(GetSelStart(), 0, Integer(T.size())))));
+  }
   PopupSizeChangedByMouse = false;
   if (HandleAllocated()) Invalidate();
 }
@@ -508,17 +518,11 @@ void TcxCustomDropDownEdit::PopupWindowClosed(TObject*) {
   if (P->GetEditingStyle() == 2) RefreshStateAtCursor(false);
   DoCloseUp();
   if (!*Alive) return;
-  LockChangeEvents(true);
-  try {
+  const bool Lived = WithChangeEventsLocked([&] {
     if (P->PostsValueAfterClose() && ActiveProperties()->ImmediatePost && IsInEditMode() && ValidateEdit(true))
       PostEditValue(false);
-  } catch (...) {
-    if (*Alive) LockChangeEvents(false);
-    throw;
-  }
-  if (!*Alive) return;
-  LockChangeEvents(false);
-  if (!*Alive) return;
+  });
+  if (!Lived || !*Alive) return;
   // A click in a passive popup's list may have focused the list: the
   // focus comes back to the editor.
   if (FPopupWindow && IsControlWindow(FPopupWindow, GetFocus(), true) && CanFocus()) SetFocus();
@@ -817,9 +821,27 @@ void TcxCustomDropDownEdit::Dispatch(TMessage& Message) {
         return;
       }
       break;
+    case CM_BIDIMODECHANGED:
+      TcxCustomMaskEdit::Dispatch(Message);
+      if (FPopupWindow) FPopupWindow->SetBiDiMode(GetBiDiMode());
+      return;
     default: break;
   }
   TcxCustomMaskEdit::Dispatch(Message);
+}
+
+void TcxCustomDropDownInnerEdit::Dispatch(TMessage& Message) {
+  if (Message.Msg == CM_HINTSHOW)
+    if (auto* E = dynamic_cast<TcxCustomDropDownEdit*>(OwnerEdit()); E && E->IsPopupOpen()) {
+      Message.Result = 1;
+      return;
+    }
+  TcxCustomInnerTextEdit::Dispatch(Message);
+}
+
+void TcxCustomDropDownEdit::DoStartDock(TDragDockObject*& DragObject) {
+  CloseUp(pcrNone);
+  TcxCustomMaskEdit::DoStartDock(DragObject);
 }
 
 // --- Start-up.

@@ -65,6 +65,9 @@ public:
   bool SysPanelStyle = false;
 
 protected:
+  // The themes the system panel draws with in native style; nil without.
+  HTHEME WindowTheme() const;
+  HTHEME ScrollBarTheme() const;
   void DrawGrip(TcxCanvas* ACanvas);
   void DrawCloseButton(TcxCanvas* ACanvas);
 };
@@ -96,6 +99,19 @@ public:
   virtual void GetMinSize(TSize& ASize);
   void RecalculateLayout();
   void UpdateWindowRegion();
+  // What the size rules measure with: the client extents, the minimum size
+  // and the content's preferred size.
+  struct TSizeInputs {
+    TRect Extents;
+    TSize Min;
+    TSize Content{0, 0};
+  };
+  // The start of every size rule: the grip back at the bottom-right and the
+  // owner's rectangle taken anew.
+  void PrepareSize(TSizeInputs& AInputs);
+  // The end of every size rule: a sizeable popup at least its minimal
+  // width and height, and none below the minimum size.
+  void ApplySize(int AWidth, int AHeight, const TSizeInputs& AInputs);
   // The frame shown while the user drags an edge (tests read it).
   static bool IsSizing();
   static TRect SizingFrameRect();
@@ -179,6 +195,43 @@ protected:
 
 // --- The settings.
 
+// A kind's unit may be started and finished more than once (each library
+// that uses it starts it): only the first start registers.
+class TcxUnitStartCount {
+public:
+  bool First() { return FCount++ == 0; }
+  void Finish() {
+    if (FCount > 0) --FCount;
+  }
+
+private:
+  int FCount = 0;
+};
+
+// Runs AStep inside one update of AProperties; the update ends also when
+// the step raises.
+template <typename TProperties, typename F>
+void UnderUpdate(TProperties* AProperties, F AStep) {
+  AProperties->BeginUpdate();
+  try {
+    AStep();
+  } catch (...) {
+    AProperties->EndUpdate();
+    throw;
+  }
+  AProperties->EndUpdate();
+}
+
+// Assign of a settings kind, in one update: what TBase takes, then, from
+// a source of the same kind, the kind's own settings (ACopyOwn).
+template <typename TBase, typename TKind, typename F>
+void AssignKind(TKind* ASelf, TPersistent* ASource, F ACopyOwn) {
+  UnderUpdate(ASelf, [&] {
+    ASelf->TBase::Assign(ASource);
+    if (auto* S = dynamic_cast<TKind*>(ASource)) ACopyOwn(*S);
+  });
+}
+
 using TcxEditPopupWindowFactory = TcxCustomEditPopupWindow* (*)(TControl* AOwner);
 
 class TcxCustomDropDownEditProperties : public TcxCustomMaskEditProperties {
@@ -209,6 +262,10 @@ public:
   void SetImmediatePopup(bool Value) { FImmediatePopup = Value; }
   bool GetKeepButtonPressed() const { return FKeepButtonPressed; }
   void SetKeepButtonPressed(bool Value);
+  // False: a fixed list keeps the selection colours while the typed part
+  // of an incremental search is selected.
+  bool GetFixedListSelection() const { return FFixedListSelection; }
+  void SetFixedListSelection(bool Value) { FFixedListSelection = Value; }
   bool GetPopupAutoSize() const { return FPopupAutoSize; }
   void SetPopupAutoSize(bool Value) { FPopupAutoSize = Value; }
   bool GetPopupClientEdge() const { return FPopupClientEdge; }
@@ -241,6 +298,15 @@ public:
   TNotifyEvent OnInitPopup;
   TNotifyEvent OnPopup;
 
+protected:
+  // Stores a different value and announces the change.
+  template <typename T, typename V>
+  void SetAndChange(T& AField, const V& AValue) {
+    if (AField == AValue) return;
+    AField = AValue;
+    this->Changed();
+  }
+
 private:
   void ApplyGlyphRule();
   int FGlyphButtonIndex = 0;
@@ -248,6 +314,7 @@ private:
   bool FImmediatePopup = false;
   bool FInternalChanging = false;
   bool FKeepButtonPressed = false;
+  bool FFixedListSelection = true;
   bool FPopupAutoSize = true;
   bool FPopupClientEdge = false;
   Byte FPopupDirection = 1;
@@ -275,6 +342,10 @@ public:
   using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
   bool CanPressButton(TcxCustomEditViewInfo* AViewInfo, int AIndex) const override;
   bool IsButtonPressedByEditor(TcxCustomEditViewInfo* AViewInfo, int AIndex) const override;
+  // A focused fixed list shows its text in the selection colours, unless
+  // the typed part of an incremental search is what shows selected.
+  void ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPoint P, int AButton, TShiftState AShift,
+                       TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
   bool IsPopupOpen = false;
   bool HotAndPopup = false;
 };
@@ -293,6 +364,16 @@ private:
 };
 
 // --- The editor.
+
+// The drop-down's text box: no hint over it while the popup is open.
+class TcxCustomDropDownInnerEdit : public TcxCustomInnerTextEdit {
+  SX_CLASS(TcxCustomDropDownInnerEdit, TcxCustomInnerTextEdit)
+public:
+  explicit TcxCustomDropDownInnerEdit(TComponent* AOwner) : TcxCustomInnerTextEdit(AOwner) {}
+
+protected:
+  void Dispatch(TMessage& Message) override;
+};
 
 class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
   SX_CLASS(TcxCustomDropDownEdit, TcxCustomMaskEdit)
@@ -375,6 +456,7 @@ protected:
   bool DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos) override;
   void FocusModified() override;
   TcxCustomEditDataClass GetEditDataClass() const override;
+  TClass GetInnerEditClass() const override { return TcxCustomDropDownInnerEdit::StaticClass(); }
   void InitializeEdit() override;
   void ReleaseInnerEditData() override;
   TcxContainerStyleValues GetUnstoredStyleValues() const override { return 0; }
@@ -383,6 +465,12 @@ protected:
   bool HandleInnerControlMessage(TMessage& Message) override;
   void CreateHandle() override;
   void Dispatch(TMessage& Message) override;
+  // Runs AStep with the change events locked, then unlocks them (firing
+  // what was deferred); false when the editor was freed on the way.
+  template <typename F>
+  bool WithChangeEventsLocked(F AStep);
+  // Docking away closes the popup first.
+  void DoStartDock(TDragDockObject*& DragObject) override;
   void SetCloseUpReason(Byte AReason) { FCloseUpReason = AReason; }
   bool FActivatingByMouse = false;
   bool FHotAndPopup = false;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include "controls/base/cxControlHelpers.h"
+#include "controls/lookandfeel/dxThemeManager.h"
 #include "controls/painters/cxLookAndFeelPainters.h"
 #include "fields/dropdown/cxDropDownEdit.h"
 #include "platform/forms/ControlMessages.h"
@@ -63,6 +64,22 @@ void MoveFrame(const TRect& R, int Thickness, bool Shadow) {
   GSizing.Frame = R;
 }
 
+// The window theme's close button and the scroll bar's size box.
+constexpr int WP_CLOSEBUTTON = 18;
+constexpr int SBP_SIZEBOX = 10;
+constexpr int SZB_RIGHTALIGN = 1;
+
+HTHEME NativeTheme(bool ANativeStyle, TdxThemedObjectType AClass) {
+  return IsNativeThemeAvailable(ANativeStyle, AClass) ? GetThemeHandle(AClass) : nullptr;
+}
+
+// The theme's own size of a part; 0 by 0 when it has none.
+TSize ThemePartSize(HTHEME T, int APart, int AState) {
+  TSize S{0, 0};
+  if (T && GetThemePartSize(T, nullptr, APart, AState, nullptr, TS_TRUE, &S) != S_OK) S = {0, 0};
+  return S;
+}
+
 TCursor SizingCursor(int H, int V) {
   if (H != 0 && V != 0) return H == V ? crSizeNWSE : crSizeNESW;
   if (H != 0) return crSizeWE;
@@ -93,8 +110,18 @@ int TcxCustomEditPopupWindowViewInfo::ClientEdgeWidth() const {
   }
 }
 
+HTHEME TcxCustomEditPopupWindowViewInfo::WindowTheme() const {
+  return SysPanelStyle ? NativeTheme(NativeStyle, totWindow) : nullptr;
+}
+
+HTHEME TcxCustomEditPopupWindowViewInfo::ScrollBarTheme() const { return NativeTheme(NativeStyle, totScrollBar); }
+
 int TcxCustomEditPopupWindowViewInfo::GetSysPanelHeight() const {
-  const int Base = std::max(GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CYSIZE));
+  int Base = std::max(GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CYSIZE));
+  if (HTHEME W = WindowTheme()) {
+    Base = std::max(Base, ThemePartSize(W, WP_CLOSEBUTTON, 1).cy);
+    Base = std::max(Base, ThemePartSize(ScrollBarTheme(), SBP_SIZEBOX, SZB_RIGHTALIGN).cy);
+  }
   return MinSysPanelHeight > 0 && MinSysPanelHeight > Base ? MinSysPanelHeight : Base;
 }
 
@@ -127,13 +154,16 @@ void TcxCustomEditPopupWindowViewInfo::Calculate() {
     SizingRegionBounds.Right -= 3;
     SizingRegionBounds.Bottom -= 3;
   }
-  CloseButtonThemeState = 0;
+  HTHEME Window = WindowTheme();
+  CloseButtonThemeState = Window ? CloseButtonState : 0;
   SizeGripRect = SizeGripSizingRect = CloseButtonRect = TRect();
   if (!SysPanelStyle) return;
   const int Panel = GetSysPanelHeight();
   const TRect& S = SizingRegionBounds;
   if (Sizeable) {
-    const int Side = Panel - 2;
+    int Side = Panel - 2;
+    if (HTHEME Bar = NativeStyle ? ScrollBarTheme() : nullptr)
+      Side = std::max(Side, ThemePartSize(Bar, SBP_SIZEBOX, SZB_RIGHTALIGN).cx + 2);
     const int L = GripAtLeft() ? S.Left : S.Right - Side;
     const int T = GripAtTop() ? S.Top : S.Bottom - Side;
     SizeGripSizingRect = {L, T, L + Side, T + Side};
@@ -144,15 +174,17 @@ void TcxCustomEditPopupWindowViewInfo::Calculate() {
     else SizeGripRect.Bottom -= 2;
   }
   if (CloseButton) {
-    const int Size = Panel - 4;
+    TSize Size{Panel - 4, Panel - 4};
+    if (Window) Size = ThemePartSize(Window, WP_CLOSEBUTTON, 1);
     TRect Region = S;
-    if (GripAtLeft()) Region.Right -= 2;
-    else Region.Left += 2;
-    int L;
-    if (!GripAtLeft()) L = Region.Left + 1;
-    else L = Region.Right - 1 - Size;
-    const int T = GripAtTop() ? S.Top + 2 : S.Bottom - 2 - Size;
-    CloseButtonRect = {L, T, L + Size, T + Size};
+    if (!Window) {
+      if (GripAtLeft()) Region.Right -= 2;
+      else Region.Left += 2;
+    }
+    const int L = !GripAtLeft() ? Region.Left + 1 : Region.Right - 1 - Size.cx;
+    const int Gap = Window ? (Panel - Size.cy) / 2 : 2;
+    const int T = GripAtTop() ? S.Top + Gap : S.Bottom - Gap - Size.cy;
+    CloseButtonRect = {L, T, L + Size.cx, T + Size.cy};
   }
 }
 
@@ -223,6 +255,7 @@ void TcxCustomEditPopupWindowViewInfo::DrawGrip(TcxCanvas* ACanvas) {
   ACanvas->FillRect(SizeGripSizingRect, clBtnFace);
   TRect Cell = SizeGripRect;
   if (Cell.IsEmpty()) return;
+  HTHEME Bar = NativeStyle ? ScrollBarTheme() : nullptr;
   // The grip's lines point into its corner: the cell is drawn for the
   // bottom-right corner and mirrored for the others.
   const int W = Cell.Width(), H = Cell.Height();
@@ -234,7 +267,8 @@ void TcxCustomEditPopupWindowViewInfo::DrawGrip(TcxCanvas* ACanvas) {
   HBRUSH Face = CreateSolidBrush(ColorToRGB(clBtnFace));
   FillRect(Mem, &Local, Face);
   DeleteObject(Face);
-  DrawFrameControl(Mem, &Local, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  if (Bar) DrawThemeBackground(Bar, Mem, SBP_SIZEBOX, SZB_RIGHTALIGN, &Local, nullptr);
+  else DrawFrameControl(Mem, &Local, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
   const int SX = GripAtLeft() ? W - 1 : 0, DX = GripAtLeft() ? -W : W;
   const int SY = GripAtTop() ? H - 1 : 0, DY = GripAtTop() ? -H : H;
   StretchBlt(Screen, Cell.Left, Cell.Top, W, H, Mem, SX, SY, DX, DY, SRCCOPY);
@@ -244,6 +278,13 @@ void TcxCustomEditPopupWindowViewInfo::DrawGrip(TcxCanvas* ACanvas) {
 }
 
 void TcxCustomEditPopupWindowViewInfo::DrawCloseButton(TcxCanvas* ACanvas) {
+  if (HTHEME Window = CloseButtonThemeState != 0 ? WindowTheme() : nullptr) {
+    if (IsThemeBackgroundPartiallyTransparent(Window, WP_CLOSEBUTTON, CloseButtonThemeState))
+      ACanvas->FillRect(CloseButtonRect, clBtnFace);
+    DrawThemeBackground(Window, ACanvas->Canvas()->GetHandle(), WP_CLOSEBUTTON, CloseButtonThemeState,
+                        &CloseButtonRect, nullptr);
+    return;
+  }
   static const TcxButtonState States[] = {cxbsNormal, cxbsNormal, cxbsHot, cxbsPressed};
   PainterOfKind(CloseButtonLookAndFeelKind)
       ->DrawFilterCloseBox(ACanvas, CloseButtonRect, States[std::min<int>(CloseButtonState, 3)]);
@@ -259,7 +300,7 @@ void TcxCustomEditPopupWindowViewInfo::DrawContents(TcxCanvas* ACanvas) {
   DrawBorder(ACanvas, R);
   const bool Line = NativeStyle || PopupBorderStyle == BS::epbsSingle;
   const int PanelBand = SysPanelStyle ? SysPanelHeight + (Line ? 1 : 0) : 0;
-  if (SysPanelStyle && Line) {
+  if (SysPanelStyle && (PopupBorderStyle == BS::epbsSingle || CloseButtonThemeState != 0)) {
     TRect C = ClientRect;
     if (ClientEdge) C = Inflated(C, ClientEdgeWidth(), ClientEdgeWidth());
     const int Y = GripAtTop() ? C.Top - 1 : C.Bottom;
@@ -322,33 +363,24 @@ TcxCustomDropDownEdit* TcxCustomEditPopupWindow::Edit() const {
 bool TcxCustomEditPopupWindow::IsSizing() { return GSizing.InProgress; }
 TRect TcxCustomEditPopupWindow::SizingFrameRect() { return GSizing.Frame; }
 
+namespace {
+// The window's settings live in the view info as well, which lays out and paints.
+template <typename T>
+void Mirror(T& AOwn, T& AViewInfoCopy, T AValue) {
+  AOwn = AViewInfoCopy = AValue;
+}
+}  // namespace
+
 void TcxCustomEditPopupWindow::SetBorderStyle(TcxEditPopupBorderStyle Value) {
-  FBorderStyle = Value;
-  PopupViewInfo()->PopupBorderStyle = Value;
+  Mirror(FBorderStyle, PopupViewInfo()->PopupBorderStyle, Value);
 }
-void TcxCustomEditPopupWindow::SetClientEdge(bool Value) {
-  FClientEdge = Value;
-  PopupViewInfo()->ClientEdge = Value;
-}
-void TcxCustomEditPopupWindow::SetCloseButton(bool Value) {
-  FCloseButton = Value;
-  PopupViewInfo()->CloseButton = Value;
-}
-void TcxCustomEditPopupWindow::SetNativeStyle(bool Value) {
-  FNativeStyle = Value;
-  PopupViewInfo()->NativeStyle = Value;
-}
-void TcxCustomEditPopupWindow::SetShadow(bool Value) {
-  FShadow = Value;
-  PopupViewInfo()->Shadow = Value;
-}
-void TcxCustomEditPopupWindow::SetSizeable(bool Value) {
-  FSizeable = Value;
-  PopupViewInfo()->Sizeable = Value;
-}
+void TcxCustomEditPopupWindow::SetClientEdge(bool Value) { Mirror(FClientEdge, PopupViewInfo()->ClientEdge, Value); }
+void TcxCustomEditPopupWindow::SetCloseButton(bool Value) { Mirror(FCloseButton, PopupViewInfo()->CloseButton, Value); }
+void TcxCustomEditPopupWindow::SetNativeStyle(bool Value) { Mirror(FNativeStyle, PopupViewInfo()->NativeStyle, Value); }
+void TcxCustomEditPopupWindow::SetShadow(bool Value) { Mirror(FShadow, PopupViewInfo()->Shadow, Value); }
+void TcxCustomEditPopupWindow::SetSizeable(bool Value) { Mirror(FSizeable, PopupViewInfo()->Sizeable, Value); }
 void TcxCustomEditPopupWindow::SetSysPanelStyle(bool Value) {
-  FSysPanelStyle = Value;
-  PopupViewInfo()->SysPanelStyle = Value;
+  Mirror(FSysPanelStyle, PopupViewInfo()->SysPanelStyle, Value);
 }
 
 bool TcxCustomEditPopupWindow::CanCorrectBounds() const {
@@ -414,46 +446,46 @@ void TcxCustomEditPopupWindow::CalcPosition(TPoint& P) {
   if (FShadow && P.Y + GetHeight() <= Owner.Top) P.Y += 3;
 }
 
-void TcxCustomEditPopupWindow::CalcPopupSize() {
+void TcxCustomEditPopupWindow::PrepareSize(TSizeInputs& AInputs) {
   PopupViewInfo()->SizeGripCorner = 3;
   TcxCustomDropDownEdit* E = Edit();
   if (E) OwnerRect = E->GetPopupOwnerRect();
-  TRect X;
-  PopupViewInfo()->GetClientExtents(X);
-  TSize M, C{0, 0};
-  GetMinSize(M);
-  if (E) E->GetPopupClientSize(C);
-  int W, H;
-  if (FAutoSize) W = X.Left + X.Right + C.cx;
-  else W = FPopupWidth != 0 ? FPopupWidth : OwnerRect.Width();
-  if (FSizeable && FMinWidth > 0) W = std::max(W, FMinWidth);
-  if (FAutoSize) H = X.Top + X.Bottom + C.cy;
-  else H = FPopupHeight > 0 ? FPopupHeight : std::max(FMinHeight, M.cy);
-  if (FSizeable && FMinHeight > 0) H = std::max(H, FMinHeight);
-  SetWidth(std::max<int>(W, M.cx));
-  SetHeight(std::max<int>(H, M.cy));
+  PopupViewInfo()->GetClientExtents(AInputs.Extents);
+  GetMinSize(AInputs.Min);
+  if (E) E->GetPopupClientSize(AInputs.Content);
+}
+
+void TcxCustomEditPopupWindow::ApplySize(int AWidth, int AHeight, const TSizeInputs& AInputs) {
+  if (FSizeable && FMinWidth > 0) AWidth = std::max(AWidth, FMinWidth);
+  if (FSizeable && FMinHeight > 0) AHeight = std::max(AHeight, FMinHeight);
+  SetWidth(std::max<int>(AWidth, AInputs.Min.cx));
+  SetHeight(std::max<int>(AHeight, AInputs.Min.cy));
+}
+
+void TcxCustomEditPopupWindow::CalcPopupSize() {
+  TSizeInputs In;
+  PrepareSize(In);
+  const TRect& X = In.Extents;
+  const int W = FAutoSize ? X.Left + X.Right + In.Content.cx : FPopupWidth != 0 ? FPopupWidth : OwnerRect.Width();
+  const int H = FAutoSize            ? X.Top + X.Bottom + In.Content.cy
+                : FPopupHeight > 0 ? FPopupHeight
+                                   : std::max(FMinHeight, In.Min.cy);
+  ApplySize(W, H, In);
 }
 
 void TcxComboBoxPopupWindow::CalcPopupSize() {
-  PopupViewInfo()->SizeGripCorner = 3;
+  TSizeInputs In;
+  PrepareSize(In);
+  const TRect& X = In.Extents;
   TcxCustomDropDownEdit* E = Edit();
-  if (E) OwnerRect = E->GetPopupOwnerRect();
-  TRect X;
-  PopupViewInfo()->GetClientExtents(X);
-  TSize M, C{0, 0};
-  GetMinSize(M);
-  if (E) E->GetPopupClientSize(C);
   const bool R = E && E->PopupSizeChanged && GetSizeable();
   int W, H;
   if (R || (!GetAutoSize() && GetPopupWidth() > 0)) W = GetPopupWidth();
-  else if (GetAutoSize()) W = std::max<int>(X.Left + X.Right + C.cx, OwnerRect.Width());
+  else if (GetAutoSize()) W = std::max<int>(X.Left + X.Right + In.Content.cx, OwnerRect.Width());
   else W = OwnerRect.Width();
-  if (GetSizeable() && GetMinWidth() > 0) W = std::max(W, GetMinWidth());
-  if ((!R && GetPopupHeight() == 0) || (!GetSizeable() && GetAutoSize())) H = X.Top + X.Bottom + C.cy;
+  if ((!R && GetPopupHeight() == 0) || (!GetSizeable() && GetAutoSize())) H = X.Top + X.Bottom + In.Content.cy;
   else H = GetPopupHeight();
-  if (GetSizeable() && GetMinHeight() > 0) H = std::max(H, GetMinHeight());
-  SetWidth(std::max<int>(W, M.cx));
-  SetHeight(std::max<int>(H, M.cy));
+  ApplySize(W, H, In);
 }
 
 bool TcxCustomEditPopupWindow::CanResize(Integer& NewWidth, Integer& NewHeight) {

@@ -132,57 +132,28 @@ void TcxCustomImageComboBoxProperties::SetItems(TcxImageComboBoxItems* Value) {
 }
 
 void TcxCustomImageComboBoxProperties::SetDefaultDescription(const AnsiString& Value) {
-  if (Value == FDefaultDescription) return;
-  FDefaultDescription = Value;
-  Changed();
+  SetAndChange(FDefaultDescription, Value);
 }
 
-void TcxCustomImageComboBoxProperties::SetDefaultImageIndex(Integer Value) {
-  if (Value == FDefaultImageIndex) return;
-  FDefaultImageIndex = Value;
-  Changed();
-}
+void TcxCustomImageComboBoxProperties::SetDefaultImageIndex(Integer Value) { SetAndChange(FDefaultImageIndex, Value); }
 
-void TcxCustomImageComboBoxProperties::SetImageAlign(TcxImageAlign Value) {
-  if (Value == FImageAlign) return;
-  FImageAlign = Value;
-  Changed();
-}
+void TcxCustomImageComboBoxProperties::SetImageAlign(TcxImageAlign Value) { SetAndChange(FImageAlign, Value); }
 
-void TcxCustomImageComboBoxProperties::SetMultiLineText(bool Value) {
-  if (Value == FMultiLineText) return;
-  FMultiLineText = Value;
-  Changed();
-}
+void TcxCustomImageComboBoxProperties::SetMultiLineText(bool Value) { SetAndChange(FMultiLineText, Value); }
 
-void TcxCustomImageComboBoxProperties::SetShowDescriptions(bool Value) {
-  if (Value == FShowDescriptions) return;
-  FShowDescriptions = Value;
-  Changed();
-}
+void TcxCustomImageComboBoxProperties::SetShowDescriptions(bool Value) { SetAndChange(FShowDescriptions, Value); }
 
 void TcxCustomImageComboBoxProperties::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TcxCustomImageComboBoxProperties*>(Source);
-  if (!S) {
-    TcxCustomComboBoxProperties::Assign(Source);
-    return;
-  }
-  BeginUpdate();
-  try {
-    TcxCustomComboBoxProperties::Assign(Source);
-    SetDefaultDescription(S->FDefaultDescription);
-    SetDefaultImageIndex(S->FDefaultImageIndex);
-    SetImageAlign(S->FImageAlign);
-    SetImages(S->FImages);
-    SetItems(S->FItems.get());
-    SetLargeImages(S->FLargeImages);
-    SetMultiLineText(S->FMultiLineText);
-    SetShowDescriptions(S->FShowDescriptions);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  AssignKind<TcxCustomComboBoxProperties>(this, Source, [this](TcxCustomImageComboBoxProperties& S) {
+    SetDefaultDescription(S.FDefaultDescription);
+    SetDefaultImageIndex(S.FDefaultImageIndex);
+    SetImageAlign(S.FImageAlign);
+    SetImages(S.FImages);
+    SetItems(S.FItems.get());
+    SetLargeImages(S.FLargeImages);
+    SetMultiLineText(S.FMultiLineText);
+    SetShowDescriptions(S.FShowDescriptions);
+  });
 }
 
 Integer TcxCustomImageComboBoxProperties::IndexOfValue(const Variant& AValue) const {
@@ -621,15 +592,13 @@ void TcxImageComboBox::Published(TPublished<TcxImageComboBox>& P) {
 // --- Start-up.
 
 namespace {
-int GImageComboStart = 0;
+TcxUnitStartCount GImageComboStart;
 }
 
 void cxImageComboBoxInitialization() {
-  if (GImageComboStart++ != 0) return;
+  if (!GImageComboStart.First()) return;
   EditPropertiesRegistry().AddClass(TcxImageComboBoxProperties::StaticClass(),
                                     cxGetResourceString(scxSEditRepositoryImageComboBoxItem));
 }
 
-void cxImageComboBoxFinalization() {
-  if (GImageComboStart > 0) --GImageComboStart;
-}
+void cxImageComboBoxFinalization() { GImageComboStart.Finish(); }

@@ -7,8 +7,7 @@
 // --- Settings.
 
 TcxCustomMRUEditProperties::TcxCustomMRUEditProperties(TPersistent* AOwner) : TcxCustomComboBoxProperties(AOwner) {
-  BeginUpdate();
-  try {
+  UnderUpdate(this, [this] {
     TcxEditButton* B = GetButtons()->AddButton();
     // The glyph goes with the ellipsis button while it is shown.
     SetGlyphButtonIndex(1);
@@ -16,30 +15,15 @@ TcxCustomMRUEditProperties::TcxCustomMRUEditProperties(TPersistent* AOwner) : Tc
     B->SetDefault(true);
     SetDropDownListStyle(lsEditList);
     SetLookupEditMode(true);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TcxCustomMRUEditProperties::Assign(TPersistent* Source) {
-  auto* S = dynamic_cast<TcxCustomMRUEditProperties*>(Source);
-  if (!S) {
-    TcxCustomComboBoxProperties::Assign(Source);
-    return;
-  }
-  BeginUpdate();
-  try {
-    TcxCustomComboBoxProperties::Assign(Source);
-    SetMaxItemCount(S->FMaxItemCount);
-    SetShowEllipsis(S->FShowEllipsis);
-    OnButtonClick = S->OnButtonClick;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  AssignKind<TcxCustomComboBoxProperties>(this, Source, [this](TcxCustomMRUEditProperties& S) {
+    SetMaxItemCount(S.FMaxItemCount);
+    SetShowEllipsis(S.FShowEllipsis);
+    OnButtonClick = S.OnButtonClick;
+  });
 }
 
 void TcxCustomMRUEditProperties::TrimItems() {
@@ -60,16 +44,11 @@ void TcxCustomMRUEditProperties::SetMaxItemCount(Integer Value) {
 
 void TcxCustomMRUEditProperties::SetShowEllipsis(bool Value) {
   if (Value == FShowEllipsis) return;
-  BeginUpdate();
-  try {
+  UnderUpdate(this, [this, Value] {
     FShowEllipsis = Value;
     if (GetButtons()->Count() > 1) GetButtons()->Button(1)->SetVisible(Value);
     SetGlyphButtonIndex(Value ? 1 : 0);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TcxCustomMRUEditProperties::ClearLookupHook(TPersistent* AOther) {
@@ -206,15 +185,13 @@ void TcxMRUEdit::Published(TPublished<TcxMRUEdit>& P) { PublishTextEditPropertie
 // --- Start-up.
 
 namespace {
-int GMRUStart = 0;
+TcxUnitStartCount GMRUStart;
 }
 
 void cxMRUEditInitialization() {
-  if (GMRUStart++ != 0) return;
+  if (!GMRUStart.First()) return;
   EditPropertiesRegistry().AddClass(TcxMRUEditProperties::StaticClass(),
                                     cxGetResourceString(scxSEditRepositoryMRUItem));
 }
 
-void cxMRUEditFinalization() {
-  if (GMRUStart > 0) --GMRUStart;
-}
+void cxMRUEditFinalization() { GMRUStart.Finish(); }

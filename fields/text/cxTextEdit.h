@@ -325,6 +325,10 @@ public:
   // takes the editor's colour and font, one entry per lookup item and the
   // highlight, then follows the editor's text.
   virtual void PrepareList(TWinControl* AParent);
+  // Points where a kind may follow its list: when a drop-down is about to
+  // open, and once it shows after typing (with the typed prefix).
+  virtual void ListHookA() {}
+  virtual void ListHookB(const AnsiString& /*ATypedPrefix*/) {}
   virtual void SetListBounds(const TRect& R);
   // An existing list gets the new item count.
   virtual void ItemsChanged();

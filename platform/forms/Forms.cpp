@@ -9,7 +9,9 @@
 #include "platform/forms/Menus.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
+#include "platform/win/LayeredWindows.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/Paint.h"
 #include "platform/win/Window.h"
 
 void TForm::Published(TPublished<TForm>& P) {
@@ -17,6 +19,8 @@ void TForm::Published(TPublished<TForm>& P) {
   P.Property("ClientHeight", &TForm::ClientHeight, &TForm::SetFormClientHeight).Stored(false);
   P.Property("ActiveControl", &TForm::GetActiveControl, &TForm::SetActiveControl);
   P.Property("Align", &TForm::GetAlign, &TForm::SetAlign).Default(alNone);
+  P.Property("AlphaBlend", &TForm::GetAlphaBlend, &TForm::SetAlphaBlend).Default(false);
+  P.Property("AlphaBlendValue", &TForm::GetAlphaBlendValue, &TForm::SetAlphaBlendValue).Default(Byte(255));
   SX_PUBLISH_BIDI(TForm);
   P.Property("BorderIcons", &TForm::GetBorderIcons, &TForm::SetBorderIcons)
       .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
@@ -35,6 +39,9 @@ void TForm::Published(TPublished<TForm>& P) {
   P.Property("Position", &TForm::GetPosition, &TForm::SetPosition).Default(poDesigned);
   P.Property("Scaled", &TForm::GetScaled, &TForm::SetScaled).Default(true);
   P.Property("ShowHint", &TForm::GetShowHint, &TForm::SetShowHint).Stored(&TForm::IsShowHintStored);
+  P.Property("TransparentColor", &TForm::GetTransparentColor, &TForm::SetTransparentColor).Default(false);
+  P.Property("TransparentColorValue", &TForm::GetTransparentColorValue, &TForm::SetTransparentColorValue)
+      .Default(clBlack);
   P.Property("Visible", &TForm::GetVisible, &TForm::SetVisible).Default(false);
   P.Property("WindowState", &TForm::GetWindowState, &TForm::SetWindowState).Default(wsNormal);
   P.Property("OnActivate", &TForm::OnActivate, &TForm::OnActivate);
@@ -418,6 +425,7 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
   Params.Style |= Style;
   Params.ExStyle |= ExStyle;
   Params.ExStyle &= ~DWORD(WS_EX_CONTROLPARENT);
+  if (IsLayered() && !FParent && !FParentWindow) Params.ExStyle |= WS_EX_LAYERED;
   Params.WindowClass.style = CS_DBLCLKS;
 }
 
@@ -564,6 +572,45 @@ void TCustomForm::SetMenu(TMainMenu* Value) {
 void TCustomForm::CreateWnd() {
   inherited::CreateWnd();
   if (FMenu) ::SetMenu(Handle(), FMenu->Handle());
+  UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetAlphaBlend(bool Value) {
+  if (FAlphaBlend == Value) return;
+  FAlphaBlend = Value;
+  UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetAlphaBlendValue(Byte Value) {
+  if (FAlphaBlendValue == Value) return;
+  FAlphaBlendValue = Value;
+  UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetTransparentColor(bool Value) {
+  if (FTransparentColor == Value) return;
+  FTransparentColor = Value;
+  UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetTransparentColorValue(TColor Value) {
+  if (FTransparentColorValue == Value) return;
+  FTransparentColorValue = Value;
+  UpdateLayeredAttributes();
+}
+
+void TCustomForm::UpdateLayeredAttributes() {
+  // Only a top-level window can be layered.
+  if (!HandleAllocated() || FParent || FParentWindow) return;
+  const LONG_PTR Ex = GetWindowLongPtrA(Handle(), GWL_EXSTYLE);
+  if (IsLayered()) {
+    if (!(Ex & WS_EX_LAYERED)) SetWindowLongPtrA(Handle(), GWL_EXSTYLE, Ex | WS_EX_LAYERED);
+    const DWORD Flags = (FAlphaBlend ? LWA_ALPHA : 0) | (FTransparentColor ? LWA_COLORKEY : 0);
+    SetLayeredWindowAttributes(Handle(), ColorToRGB(FTransparentColorValue), FAlphaBlendValue, Flags);
+  } else if (Ex & WS_EX_LAYERED) {
+    SetWindowLongPtrA(Handle(), GWL_EXSTYLE, Ex & ~LONG_PTR(WS_EX_LAYERED));
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+  }
 }
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {

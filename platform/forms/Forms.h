@@ -122,6 +122,17 @@ public:
   void SetPixelsPerInch(Integer Value) { FPixelsPerInch = Value; }
   bool GetScaled() const { return FScaled; }
   void SetScaled(bool Value) { FScaled = Value; }
+  // Translucency and a see-through colour of a top-level form: the window
+  // becomes layered while either is on (a form inside another window
+  // keeps the values and shows neither).
+  bool GetAlphaBlend() const { return FAlphaBlend; }
+  void SetAlphaBlend(bool Value);
+  Byte GetAlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(Byte Value);
+  bool GetTransparentColor() const { return FTransparentColor; }
+  void SetTransparentColor(bool Value);
+  TColor GetTransparentColorValue() const { return FTransparentColorValue; }
+  void SetTransparentColorValue(TColor Value);
 
   TRect GetClientRect() const override;
   // While a description is read the client size waits for the border
@@ -179,6 +190,8 @@ protected:
   void CloseModal();
   // The window style bits the border style, icons and form style give.
   void FormStyleBits(DWORD& Style, DWORD& ExStyle) const;
+  bool IsLayered() const { return FAlphaBlend || FTransparentColor; }
+  void UpdateLayeredAttributes();
 
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
@@ -191,6 +204,10 @@ protected:
   TWindowState FWindowState = wsNormal;
   Integer FPixelsPerInch = 96;
   bool FScaled = true;
+  bool FAlphaBlend = false;
+  Byte FAlphaBlendValue = 255;
+  bool FTransparentColor = false;
+  TColor FTransparentColorValue = clBlack;
   bool FKeyPreview = false;
   bool FActive = false;
   bool FOldCreateOrder = false;

@@ -1365,6 +1365,7 @@ int SetWindowRgn(HWND Wnd, HRGN Rgn, BOOL Redraw) {
   }
   if (W->WindowRgn && W->WindowRgn != Rgn) DeleteObject(W->WindowRgn);
   W->WindowRgn = Rgn;
+  if (!W->Parent) Display().WindowChanged(Wnd);
   if (Redraw && (W->Style & WS_VISIBLE))
     SetWindowPos(Wnd, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

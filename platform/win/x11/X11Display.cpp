@@ -547,6 +547,30 @@ void TX11Display::TImpl::Sync() {
       else XDeleteProperty(Dpy, X.Id, XA_WM_TRANSIENT_FOR);
       X.TransientFor = Owner;
     }
+    // A window region cuts the X window to the same shape, where the server
+    // can (without the extension the window stays rectangular).
+    std::vector<TRect> Shape;
+    const bool Shaped = W->WindowRgn != nullptr;
+    if (Shaped)
+      if (auto* Rg = GdiLookupAs<TRegionObject>(W->WindowRgn))
+        for (const TRect& R : Rg->Data.Rects())
+          Shape.push_back({R.Left - X.Area.Left, R.Top - X.Area.Top, R.Right - X.Area.Left, R.Bottom - X.Area.Top});
+    if (ShapeAvailable < 0) {
+      int Event = 0, Error = 0;
+      ShapeAvailable = XShapeQueryExtension(Dpy, &Event, &Error) ? 1 : 0;
+    }
+    if (ShapeAvailable && (Shaped != X.Shaped || Shape != X.Shape)) {
+      X.Shaped = Shaped;
+      X.Shape = Shape;
+      if (!Shaped) XShapeCombineMask(Dpy, X.Id, ShapeBounding, 0, 0, None, ShapeSet);
+      else {
+        std::vector<XRectangle> Rs;
+        for (const TRect& R : Shape)
+          Rs.push_back({short(R.Left), short(R.Top), static_cast<unsigned short>(R.Width()),
+                        static_cast<unsigned short>(R.Height())});
+        XShapeCombineRectangles(Dpy, X.Id, ShapeBounding, 0, 0, Rs.data(), int(Rs.size()), ShapeSet, Unsorted);
+      }
+    }
     // Text, icon, states
     if (!X.TitleSent || X.Title != W->Text) WriteTitle(*this, X, W->Text);
     if (HICON I = IconOfWindow(*W); I != X.Icon && X.Managed) WriteIcon(*this, X, I);

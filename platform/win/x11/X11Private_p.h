@@ -18,6 +18,7 @@
 #include <X11/XKBlib.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/shape.h>
 #include <X11/Xcursor/Xcursor.h>
 #undef Display
 
@@ -37,6 +38,10 @@ struct TXWin {
   HICON Icon = nullptr;
   // _NET_WM_WINDOW_OPACITY as last written (0xFFFFFFFF: none, opaque).
   unsigned long Opacity = 0xFFFFFFFFul;
+  // The window region as last given to the shape extension (window
+  // coordinates); Shaped false: the plain rectangle.
+  bool Shaped = false;
+  std::vector<TRect> Shape;
   Window TransientFor = 0;
   // A modal window whose owner the server does not show (the application's
   // hidden window owns every form) stays with the window it disabled: the
@@ -66,6 +71,7 @@ struct TX11Display::TImpl {
   GC Gc = nullptr;
   int WakePipe[2] = {-1, -1};
   bool ShmAvailable = false, UseShm = false;
+  int ShapeAvailable = -1;   // the shape extension: -1 not asked yet
   std::map<HWND, TXWin> Wins;
   std::map<Window, HWND> ByX;
   bool Dirty = true;

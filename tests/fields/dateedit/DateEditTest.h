@@ -7,6 +7,7 @@
 #include <vector>
 #include "controls/ControlsTestSupport.h"
 #include "fields/FieldsTestSupport.h"
+#include "fields/dropdown/DropDownTest.h"
 #include "fields/calcedit/cxCalcEdit.h"
 #include "fields/dateedit/cxDateEdit.h"
 #include "platform/rtl/DateTime.h"
@@ -19,12 +20,12 @@ struct TCloseLog : TObject {
   int Last() const { return Reasons.empty() ? -1 : Reasons.back(); }
 };
 
-class DateEditTest : public FieldsDemoTest {
+class DateEditTest : public DropDownFormTest {
 protected:
   void SetUp() override {
     // Wednesday 15 May 2024, 10:20:30.
     SetNowForTesting(EncodeDate(2024, 5, 15) + EncodeTime(10, 20, 30, 0));
-    FieldsDemoTest::SetUp();
+    DropDownFormTest::SetUp();
     Calc = sxtest::Named<TcxCalcEdit>(Form.get(), "CalcEdit");
     DateE = sxtest::Named<TcxDateEdit>(Form.get(), "DateEdit");
     DateMask = sxtest::Named<TcxDateEdit>(Form.get(), "DateEditMask");
@@ -32,23 +33,8 @@ protected:
     DateTime = sxtest::Named<TcxDateEdit>(Form.get(), "DateTimeEdit");
   }
   void TearDown() override {
-    FieldsDemoTest::TearDown();
+    DropDownFormTest::TearDown();
     SetNowForTesting(-1);
-  }
-  void Focus(TWinControl* C) {
-    C->SetFocus();
-    Pump();
-  }
-  void AltKey(WORD Vk) {
-    D().KeyDown(VK_MENU);
-    D().KeyDown(Vk);
-    D().KeyUp(Vk);
-    D().KeyUp(VK_MENU);
-    Pump();
-  }
-  void Open(TcxCustomDropDownEdit* E) {
-    Focus(E);
-    AltKey(VK_DOWN);
   }
   void TypeText(const AnsiString& S) {
     sxtest::Type(S);

@@ -6,6 +6,7 @@
 #include "fields/engines/RegionalSettings.h"
 #include "fields/masks/cxDateUtils.h"
 #include "fields/masks/cxFormats.h"
+#include "platform/rtl/CodePages.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -417,4 +418,46 @@ TEST_F(CalendarTest, TheThemedHeaderIsTheNativeLooksAlone) {
     }
     Key(VK_ESCAPE);
   }
+}
+
+// The pointer can leave the calendar's popup for another window without a
+// move the calendar sees: a watch notices, and the hot header part cools.
+TEST_F(CalendarTest, TheHotHeaderCoolsWhenThePointerLeavesTheCalendar) {
+  DateE->SetDate(Day(2024, 5, 10));
+  Open(DateE);
+  TcxPopupCalendar* C = DateE->Calendar();
+  MoveTo(C, Centre(C->MonthTextRect()));
+  EXPECT_EQ(C->HotHeaderPart(), 1);
+  EXPECT_TRUE(IsMouseLeaveWatched(C)) << "watched while the pointer is over it";
+  MoveTo(C, Centre(C->YearTextRect()));
+  EXPECT_EQ(C->HotHeaderPart(), 2);
+  SetCursorPos(1, 1);
+  Wait(40);
+  EXPECT_EQ(C->HotHeaderPart(), 0);
+  EXPECT_FALSE(IsMouseLeaveWatched(C));
+  Key(VK_ESCAPE);
+}
+
+// The day-name row shows one character of each short name: the first, or
+// for the Chinese and Arabic character sets the last (the name starts with
+// "week"), unless Sunday's name is one plain letter.
+TEST(CalendarDayLetterTest, TheCharacterSetChoosesTheFirstOrTheLastCharacter) {
+  const AnsiString Ahad = "\xC7\xE1\xC3\xCD\xCF";  // Sunday in code page 1256
+  struct TCase {
+    AnsiString Name;
+    BYTE Charset;
+    AnsiString Sunday;
+    AnsiString Letter;
+  };
+  const TCase Cases[] = {
+      {"Sun", ANSI_CHARSET, "Sun", "S"},
+      {Ahad, ARABIC_CHARSET, Ahad, "\xCF"},
+      {"Mon", ARABIC_CHARSET, "S", "M"},  // plain one-letter names: the first
+      {"Mon", GB2312_CHARSET, "Sun", "n"},
+      {"Mon", CHINESEBIG5_CHARSET, "Sun", "n"},
+      {"Mon", RUSSIAN_CHARSET, "Sun", "M"},
+      {"", ARABIC_CHARSET, Ahad, ""},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_EQ(CalendarDayLetter(C.Name, C.Charset, C.Sunday), C.Letter) << C.Name << " " << int(C.Charset);
 }

@@ -39,19 +39,10 @@ struct TPopupEventLog : TObject {
   }
 };
 
-class DropDownTest : public FieldsDemoTest {
+// The demonstration form with the steps every drop-down kind's tests
+// take: focus an editor and open its popup with Alt+Down.
+class DropDownFormTest : public FieldsDemoTest {
 protected:
-  void SetUp() override {
-    FieldsDemoTest::SetUp();
-    Combo = sxtest::Named<TcxComboBox>(Form.get(), "ComboBox");
-    Fixed = sxtest::Named<TcxComboBox>(Form.get(), "ComboFixed");
-    Popup = sxtest::Named<TcxPopupEdit>(Form.get(), "PopupEdit");
-    Panel = sxtest::Named<TPanel>(Form.get(), "PopupPanel");
-  }
-  void TearDown() override {
-    D().SetIdleHandler(nullptr);
-    FieldsDemoTest::TearDown();
-  }
   void Focus(TWinControl* C) {
     C->SetFocus();
     Pump();
@@ -67,6 +58,21 @@ protected:
   void Open(TcxCustomDropDownEdit* E) {
     Focus(E);
     AltKey(VK_DOWN);
+  }
+};
+
+class DropDownTest : public DropDownFormTest {
+protected:
+  void SetUp() override {
+    DropDownFormTest::SetUp();
+    Combo = sxtest::Named<TcxComboBox>(Form.get(), "ComboBox");
+    Fixed = sxtest::Named<TcxComboBox>(Form.get(), "ComboFixed");
+    Popup = sxtest::Named<TcxPopupEdit>(Form.get(), "PopupEdit");
+    Panel = sxtest::Named<TPanel>(Form.get(), "PopupPanel");
+  }
+  void TearDown() override {
+    D().SetIdleHandler(nullptr);
+    DropDownFormTest::TearDown();
   }
   void Record(TcxCustomDropDownEdit* E) { Log.Bind(E->OwnDropDownProperties()); }
   // The drop-down button's centre, in the editor's client coordinates.

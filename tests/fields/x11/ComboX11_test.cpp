@@ -17,6 +17,7 @@
 #define Time XTime
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #undef Display
 #undef Screen
 #undef Time
@@ -144,4 +145,32 @@ TEST_F(ComboX11Test, TheWindowManagerClosingTheFormClosesTheList) {
   XFlush(Other);
   EXPECT_TRUE(PumpUntil([&] { return !Combo->GetDroppedDown(); }));
   EXPECT_FALSE(Viewable(PopupWindow));
+}
+
+// A shadowed list is cut to its outline and shadow on the server too: the
+// corner the shadow leaves shows what lies below.
+TEST_F(ComboX11Test, AShadowedListIsShapedOnTheServer) {
+  Combo->GetStyle()->SetShadow(true);
+  Combo->SetDroppedDown(true);
+  ASSERT_TRUE(PumpUntil([&] { return ListShown(); }));
+  Settle(200);
+  TcxCustomEditPopupWindow* W = Combo->PopupWindow();
+  ASSERT_TRUE(W->GetShadow());
+  Other = XOpenDisplay(Session->Name().c_str());
+  ASSERT_NE(Other, nullptr);
+  int Count = 0, Ordering = 0;
+  XRectangle* Rs = XShapeGetRectangles(Other, X->XWindowOf(W->Handle()), ShapeBounding, &Count, &Ordering);
+  ASSERT_NE(Rs, nullptr);
+  auto Inside = [&](int PX, int PY) {
+    for (int I = 0; I < Count; ++I)
+      if (PX >= Rs[I].x && PY >= Rs[I].y && PX < Rs[I].x + Rs[I].width && PY < Rs[I].y + Rs[I].height) return true;
+    return false;
+  };
+  const int Wd = W->GetWidth(), H = W->GetHeight();
+  EXPECT_TRUE(Inside(1, 1));
+  EXPECT_TRUE(Inside(Wd - 1, H - 1));
+  EXPECT_FALSE(Inside(Wd - 2, 1)) << "the top-right corner beside the shadow";
+  EXPECT_FALSE(Inside(1, H - 2)) << "the bottom-left corner under the shadow";
+  XFree(Rs);
+  Combo->SetDroppedDown(false);
 }

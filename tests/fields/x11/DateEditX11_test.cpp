@@ -1,43 +1,22 @@
 // The date edit on a real X server: the drop-down button opens the
 // calendar through an XTest click, and a click on a day picks that date
 // and closes the popup.
-#include "X11Fixture.h"
+#include "FieldsX11Fixture.h"
 
 #include <cmath>
 
-#include "fields/cxFieldsLibrary.h"
 #include "fields/dateedit/cxDateEdit.h"
-#include "platform/forms/Forms.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/win/Resources.h"
 
 namespace {
-class DateEditX11Test : public TX11Fixture {
+class DateEditX11Test : public TFieldsX11Fixture {
 protected:
-  void SetUp() override {
-    if (!OpenDisplay()) GTEST_SKIP() << "no X server";
-    SetResourceDir(AnsiString(SX_SOURCE_DIR) + "/resources");
-    App = std::make_unique<TApplication>(nullptr);
-    Library = std::make_unique<TFieldsLibrary>();
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(100, 100, 400, 300);
+  void Populate() override {
     E = new TcxDateEdit(Form.get());
     E->SetParent(Form.get());
     E->SetBounds(20, 20, 160, 21);
     E->SetDate(EncodeDate(2024, 5, 10));
-    Form->Show();
-    ASSERT_TRUE(PumpUntil([&] { return Viewable(X->XWindowOf(Form->Handle())); }));
-    Settle();
   }
-  void TearDown() override {
-    if (!X) return;
-    Form.reset();
-    Library.reset();
-    SetResourceDir("");
-    CloseDisplay();
-  }
-  std::unique_ptr<TFieldsLibrary> Library;
-  std::unique_ptr<TForm> Form;
   TcxDateEdit* E = nullptr;
 };
 }  // namespace

@@ -1,7 +1,7 @@
 // The memo and the image editor on a real X server: text typed through
 // XTest lands in the memo, line breaks and all, and a PNG that another
 // program (xclip) holds is pasted into the image editor with Ctrl+V.
-#include "X11Fixture.h"
+#include "FieldsX11Fixture.h"
 
 #include <X11/keysym.h>
 #include <unistd.h>
@@ -10,42 +10,24 @@
 #include <memory>
 #include <string>
 
-#include "fields/cxFieldsLibrary.h"
 #include "fields/image/cxImage.h"
 #include "fields/memo/cxMemo.h"
-#include "platform/forms/Forms.h"
 #include "platform/gdi/PngCodec.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/Clipboard.h"
-#include "platform/win/Resources.h"
 #include "support/TestFiles.h"
 
 namespace {
-class FieldsX11Test : public TX11Fixture {
+class FieldsX11Test : public TFieldsX11Fixture {
 protected:
-  void SetUp() override {
-    if (!OpenDisplay()) GTEST_SKIP() << "no X server";
-    SetResourceDir(AnsiString(SX_SOURCE_DIR) + "/resources");
-    App = std::make_unique<TApplication>(nullptr);
-    Library = std::make_unique<TFieldsLibrary>();
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(100, 100, 420, 260);
+  TRect FormBounds() const override { return Bounds(100, 100, 420, 260); }
+  void Populate() override {
     Memo = new TcxMemo(Form.get());
     Memo->SetParent(Form.get());
     Memo->SetBounds(8, 8, 200, 120);
     Image = new TcxImage(Form.get());
     Image->SetParent(Form.get());
     Image->SetBounds(220, 8, 160, 120);
-    Form->Show();
-    ASSERT_TRUE(PumpUntil([&] { return Viewable(X->XWindowOf(Form->Handle())); }));
-    Settle();
-  }
-  void TearDown() override {
-    if (!X) return;
-    Form.reset();
-    Library.reset();
-    SetResourceDir("");
-    CloseDisplay();
   }
   // A click inside a control, through the server.
   void ClickIn(TControl* C) {
@@ -53,8 +35,6 @@ protected:
     Session->Click(P.X, P.Y);
     Settle();
   }
-  std::unique_ptr<TFieldsLibrary> Library;
-  std::unique_ptr<TForm> Form;
   TcxMemo* Memo = nullptr;
   TcxImage* Image = nullptr;
 };

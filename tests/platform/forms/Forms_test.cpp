@@ -18,6 +18,7 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/win/LayeredWindows.h"
 #include "platform/win/Window.h"
 
 // The memo's line-and-column class has the form position's name; a file
@@ -189,6 +190,55 @@ TEST_F(FormsTest, PositionStreamsByItsValueNames) {
   EXPECT_EQ(F.GetPosition(), poScreenCenter);
   EXPECT_NE(ComponentToText(&F).find("Position = poScreenCenter"), AnsiString::npos);
   EXPECT_THROW(SetPropText(&F, "Position", "poNowhere"), EPropertyError);
+}
+
+// Translucency and the see-through colour make a top-level form's window
+// layered with those attributes; they are written only when set, read
+// back, and a form without either is not layered.
+TEST_F(FormsTest, AlphaBlendAndTransparentColorLayerTheWindowAndStream) {
+  struct TCase {
+    bool Alpha;
+    bool Key;
+    DWORD Flags;
+  };
+  for (const TCase& C : {TCase{true, false, LWA_ALPHA}, TCase{false, true, LWA_COLORKEY},
+                         TCase{true, true, LWA_ALPHA | LWA_COLORKEY}}) {
+    SCOPED_TRACE(testing::Message() << "alpha " << C.Alpha << ", colour key " << C.Key);
+    TForm F(nullptr);
+    F.SetAlphaBlendValue(128);
+    F.SetTransparentColorValue(clRed);
+    F.SetAlphaBlend(C.Alpha);  // before the window: the window is made layered
+    F.HandleNeeded();
+    F.SetTransparentColor(C.Key);  // after it: the window turns layered
+    EXPECT_TRUE(GetWindowLongPtrA(F.Handle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+    COLORREF Key = 0;
+    BYTE Alpha = 0;
+    DWORD Flags = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(F.Handle(), &Key, &Alpha, &Flags));
+    EXPECT_EQ(Flags, C.Flags);
+    EXPECT_EQ(Alpha, 128);
+    EXPECT_EQ(Key, RGB(255, 0, 0));
+
+    const AnsiString Text = ComponentToText(&F);
+    EXPECT_EQ(Text.find("AlphaBlend = True") != AnsiString::npos, C.Alpha) << Text;
+    EXPECT_EQ(Text.find("TransparentColor = True") != AnsiString::npos, C.Key) << Text;
+    EXPECT_NE(Text.find("AlphaBlendValue = 128"), AnsiString::npos) << Text;
+    EXPECT_NE(Text.find("TransparentColorValue = clRed"), AnsiString::npos) << Text;
+    TForm Back(nullptr);
+    TextToComponent(Text, &Back);
+    EXPECT_EQ(Back.GetAlphaBlend(), C.Alpha);
+    EXPECT_EQ(Back.GetTransparentColor(), C.Key);
+    EXPECT_EQ(Back.GetAlphaBlendValue(), 128);
+    EXPECT_EQ(Back.GetTransparentColorValue(), clRed);
+
+    F.SetAlphaBlend(false);
+    F.SetTransparentColor(false);
+    EXPECT_FALSE(GetWindowLongPtrA(F.Handle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+  }
+  TForm Plain(nullptr);
+  const AnsiString Text = ComponentToText(&Plain);
+  EXPECT_EQ(Text.find("AlphaBlend"), AnsiString::npos) << Text;
+  EXPECT_EQ(Text.find("TransparentColor"), AnsiString::npos) << Text;
 }
 
 // Components the form owns but no control holds (a popup menu) are written
