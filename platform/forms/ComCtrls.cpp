@@ -1530,7 +1530,7 @@ void TTabSheet::Dispatch(TMessage& Message) {
 // ===========================================================================
 // TPageControl
 
-TPageControl::TPageControl(TComponent* AOwner) : TCustomControl(AOwner) {
+TPageControl::TPageControl(TComponent* AOwner) : inherited(AOwner) {
   FControlStyle.Include(csAcceptsControls);
   FControlStyle.Exclude(csCaptureMouse);
   FTabStop = true;
@@ -1619,13 +1619,13 @@ Integer TPageControl::TabCount() const {
 
 Integer TPageControl::GetTabIndex() const { return FActivePage ? FActivePage->TabIndex() : -1; }
 
-void TPageControl::SetTabIndex(Integer Value) {
+void TPageControl::SetTabIndex(Integer Value) { SelectTab(Value); }
+
+bool TPageControl::SelectTab(Integer Index) {
   Integer N = 0;
   for (TTabSheet* S : FPages)
-    if (S->FTabVisible && N++ == Value) {
-      UserSelect(S);
-      return;
-    }
+    if (S->FTabVisible && N++ == Index) return UserSelect(S);
+  return false;
 }
 
 TTabSheet* TPageControl::FindNextPage(TTabSheet* CurPage, bool GoForward, bool CheckTabVisible) const {
@@ -1691,162 +1691,23 @@ void TPageControl::ShowControl(TControl* AControl) {
   if (auto* S = dynamic_cast<TTabSheet*>(AControl); S && S->FPageControl == this) SetActivePage(S);
 }
 
-int TPageControl::TabHeight() const {
-  HDC Dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ Old = SelectObject(Dc, FFont->GetHandle());
-  TEXTMETRICA Tm{};
-  GetTextMetricsA(Dc, &Tm);
-  SelectObject(Dc, Old);
-  DeleteDC(Dc);
-  int H = int(Tm.tmHeight) + 6;
-  int Cx = 0, Cy = 0;
-  if (FImages) H = std::max(H, FImages->GetHeight() + 4);
-  (void)Cx;
-  (void)Cy;
-  return H + 2;
-}
-
-TRect TPageControl::DisplayRect() const {
-  TRect R{0, 0, FWidth, FHeight};
-  if (TabCount() > 0) R.Top = TabHeight();
-  R.Left += 4;
-  R.Top += 4;
-  R.Right -= 4;
-  R.Bottom -= 4;
-  if (R.Right < R.Left) R.Right = R.Left;
-  if (R.Bottom < R.Top) R.Bottom = R.Top;
-  return R;
-}
-
 void TPageControl::AdjustClientRect(TRect& Rect) const { Rect = DisplayRect(); }
 
-TRect TPageControl::TabRect(Integer Index) {
-  HDC Dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ Old = SelectObject(Dc, FFont->GetHandle());
-  int X = 2;
-  const int H = TabHeight();
-  TRect Result;
-  Integer N = 0;
-  for (TTabSheet* S : FPages) {
-    if (!S->FTabVisible) continue;
-    AnsiString Text = S->GetCaption();
-    TRect Calc{0, 0, 0, 0};
-    DrawTextA(Dc, Text.data(), int(Text.size()), &Calc, DT_CALCRECT | DT_SINGLELINE);
-    int W = Calc.Width() + 12;
-    if (FImages && S->FImageIndex >= 0) W += FImages->GetWidth() + 3;
-    if (N == Index) {
-      Result = {X, 2, X + W, H};
-      break;
-    }
-    X += W;
-    ++N;
-  }
-  SelectObject(Dc, Old);
-  DeleteDC(Dc);
-  return Result;
+std::vector<TTabStripItem> TPageControl::StripTabs() const {
+  std::vector<TTabStripItem> Tabs;
+  for (TTabSheet* S : FPages)
+    if (S->FTabVisible) Tabs.push_back({S->GetCaption(), S->FImageIndex, S->GetEnabled()});
+  return Tabs;
 }
 
-Integer TPageControl::IndexOfTabAt(Integer X, Integer Y) {
-  const Integer Count = TabCount();
-  for (Integer I = 0; I < Count; ++I) {
-    TRect R = TabRect(I);
-    if (R.Contains({X, Y})) return I;
-  }
-  return -1;
+bool TPageControl::CycleTab(Integer Delta) {
+  SelectNextPage(Delta > 0);
+  // Taken even when no sheet shows a tab to go to.
+  return true;
 }
 
-void TPageControl::Paint() {
-  TCanvas* C = Canvas();
-  HDC Dc = C->GetHandle();
-  TRect All{0, 0, FWidth, FHeight};
-  FillRect(Dc, &All, GetSysColorBrush(COLOR_BTNFACE));
-  const int H = TabCount() > 0 ? TabHeight() : 0;
-  TRect Frame{0, H, FWidth, FHeight};
-  DrawEdge(Dc, &Frame, EDGE_RAISED, BF_RECT);
-  HGDIOBJ OldFont = SelectObject(Dc, FFont->GetHandle());
-  SetBkMode(Dc, TRANSPARENT);
-  const Integer Active = GetTabIndex();
-  const Integer Count = TabCount();
-  Integer N = 0;
-  for (TTabSheet* S : FPages) {
-    if (!S->FTabVisible) continue;
-    TRect R = TabRect(N);
-    const bool On = N == Active;
-    if (On) {
-      R.Left -= 2;
-      R.Top -= 2;
-      R.Right += 2;
-      R.Bottom += 1;  // over the frame's top line: the tab opens into its page
-    }
-    TRect Fill = R;
-    FillRect(Dc, &Fill, GetSysColorBrush(COLOR_BTNFACE));
-    TRect E = R;
-    DrawEdge(Dc, &E, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT | BF_SOFT);
-    AnsiString Text = S->GetCaption();
-    TRect T = R;
-    T.Left += 6;
-    if (FImages && S->FImageIndex >= 0) {
-      FImages->Draw(C, T.Left, T.Top + (T.Height() - FImages->GetHeight()) / 2, S->FImageIndex, true);
-      T.Left += FImages->GetWidth() + 3;
-    }
-    SetTextColor(Dc, GetSysColor(S->GetEnabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    DrawTextA(Dc, Text.data(), int(Text.size()), &T, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-    if (On && Focused()) {
-      TRect F = R;
-      F.Left += 3;
-      F.Top += 3;
-      F.Right -= 3;
-      F.Bottom -= 2;
-      DrawFocusRect(Dc, &F);
-    }
-    ++N;
-  }
-  (void)Count;
-  SelectObject(Dc, OldFont);
-}
-
-void TPageControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (Button == mbLeft) {
-    const Integer I = IndexOfTabAt(X, Y);
-    if (I >= 0) {
-      if (CanFocus()) SetFocus();
-      SetTabIndex(I);
-    }
-  }
-  inherited::MouseDown(Button, Shift, X, Y);
-}
-
-void TPageControl::Dispatch(TMessage& Message) {
-  switch (Message.Msg) {
-    case CM_DIALOGKEY:
-      if (Message.WParam == VK_TAB && GetKeyState(VK_CONTROL) < 0 && FHandle &&
-          (Focused() || IsChild(FHandle, GetFocus()))) {
-        SelectNextPage(GetKeyState(VK_SHIFT) >= 0);
-        Message.Result = 1;
-        return;
-      }
-      break;
-    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
-    case WM_KEYDOWN:
-      if (Message.WParam == VK_LEFT || Message.WParam == VK_RIGHT) {
-        if (!DoKeyDown(Message)) SelectNextPage(Message.WParam == VK_RIGHT);
-        return;
-      }
-      break;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: Invalidate(); break;
-    case WM_SIZE:
-      inherited::Dispatch(Message);
-      if (FActivePage) FActivePage->SetBoundsRect(DisplayRect());
-      Invalidate();
-      return;
-    case CM_FONTCHANGED:
-      inherited::Dispatch(Message);
-      Realign();
-      return;
-    default: break;
-  }
-  inherited::Dispatch(Message);
+void TPageControl::StripResized() {
+  if (FActivePage) FActivePage->SetBoundsRect(DisplayRect());
 }
 
 // ===========================================================================

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/forms/Controls.h"
+#include "platform/forms/TabStrip.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Strings.h"
@@ -532,8 +533,8 @@ using TTabChangingEvent = TEvent<void(TObject* Sender, bool& AllowChange)>;
 SX_ENUM(TTabPosition, tpTop, tpBottom, tpLeft, tpRight)
 SX_ENUM(TTabStyle, tsTabs, tsButtons, tsFlatButtons)
 
-class TPageControl : public TCustomControl {
-  SX_CLASS(TPageControl, TCustomControl)
+class TPageControl : public TTabStripControl<TCustomControl> {
+  SX_CLASS(TPageControl, TTabStripControl<TCustomControl>)
 public:
   explicit TPageControl(TComponent* AOwner);
   ~TPageControl() override;
@@ -554,10 +555,10 @@ public:
   // may refuse, OnChange follows.
   void SelectNextPage(bool GoForward, bool CheckTabVisible = true);
   // The rectangle of a shown tab, in client coordinates.
-  TRect TabRect(Integer Index);
+  TRect TabRect(Integer Index) { return Strip().TabRect(StripTabs(), Index); }
   // The area the pages fill.
-  TRect DisplayRect() const;
-  Integer IndexOfTabAt(Integer X, Integer Y);
+  TRect DisplayRect() const { return StripDisplayRect(); }
+  Integer IndexOfTabAt(Integer X, Integer Y) { return Strip().IndexOfTabAt(StripTabs(), X, Y); }
   TCustomImageList* GetImages() const { return FImages; }
   void SetImages(TCustomImageList* Value);
   bool GetMultiLine() const { return FMultiLine; }
@@ -573,13 +574,19 @@ public:
 protected:
   virtual bool CanChange();
   virtual void Change();
-  void Paint() override;
   void AdjustClientRect(TRect& Rect) const override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void Dispatch(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
   void ShowControl(TControl* AControl);
+  // The shown tabs: the sheets whose TabVisible is on.
+  std::vector<TTabStripItem> StripTabs() const override;
+  Integer StripTabIndex() const override { return GetTabIndex(); }
+  TCustomImageList* StripImages() const override { return FImages; }
+  bool SelectTab(Integer Index) override;
+  // Both Left/Right and Ctrl+Tab go round past the ends.
+  void StepTab(Integer Delta) override { SelectNextPage(Delta > 0); }
+  bool CycleTab(Integer Delta) override;
+  void StripResized() override;
 
 private:
   friend class TTabSheet;
@@ -589,7 +596,6 @@ private:
   void UpdateTabs() { Invalidate(); }
   // Changes to Page as the user would: true when it took place.
   bool UserSelect(TTabSheet* Page);
-  int TabHeight() const;
 
   std::vector<TTabSheet*> FPages;
   TTabSheet* FActivePage = nullptr;

@@ -9,110 +9,13 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/ClassRegistry.h"
-#include "platform/rtl/VirtualKeys.h"
-#include "platform/win/Input.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Window.h"
-
-namespace {
-
-// The tab row both tabbed controls draw: the same look as the page
-// control's, tabs left to right from x = 2.
-int TabRowHeight(TFont* AFont) {
-  HDC Dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ Old = SelectObject(Dc, AFont->GetHandle());
-  TEXTMETRICA Tm{};
-  GetTextMetricsA(Dc, &Tm);
-  SelectObject(Dc, Old);
-  DeleteDC(Dc);
-  return int(Tm.tmHeight) + 8;
-}
-
-std::vector<TRect> TabRects(TFont* AFont, const std::vector<AnsiString>& ACaptions) {
-  std::vector<TRect> Result;
-  HDC Dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ Old = SelectObject(Dc, AFont->GetHandle());
-  const int H = TabRowHeight(AFont);
-  int X = 2;
-  for (const AnsiString& Caption : ACaptions) {
-    AnsiString Text = Caption;
-    TRect Calc{0, 0, 0, 0};
-    DrawTextA(Dc, Text.data(), int(Text.size()), &Calc, DT_CALCRECT | DT_SINGLELINE);
-    const int W = Calc.Width() + 12;
-    Result.push_back({X, 2, X + W, H});
-    X += W;
-  }
-  SelectObject(Dc, Old);
-  DeleteDC(Dc);
-  return Result;
-}
-
-// The body of the tab (under the tab row) and the tab row over it.
-TRect TabbedDisplayRect(TFont* AFont, Integer W, Integer H, bool AHasTabs) {
-  TRect R{0, 0, W, H};
-  if (AHasTabs) R.Top = TabRowHeight(AFont);
-  R.Left += 4;
-  R.Top += 4;
-  R.Right -= 4;
-  R.Bottom -= 4;
-  if (R.Right < R.Left) R.Right = R.Left;
-  if (R.Bottom < R.Top) R.Bottom = R.Top;
-  return R;
-}
-
-void PaintTabbed(TCanvas* C, TFont* AFont, Integer W, Integer H, const std::vector<AnsiString>& ACaptions,
-                 Integer AActive, bool AFocused, bool AEnabled) {
-  HDC Dc = C->GetHandle();
-  TRect All{0, 0, W, H};
-  FillRect(Dc, &All, GetSysColorBrush(COLOR_BTNFACE));
-  const int Row = ACaptions.empty() ? 0 : TabRowHeight(AFont);
-  TRect Frame{0, Row, W, H};
-  DrawEdge(Dc, &Frame, EDGE_RAISED, BF_RECT);
-  HGDIOBJ OldFont = SelectObject(Dc, AFont->GetHandle());
-  SetBkMode(Dc, TRANSPARENT);
-  const std::vector<TRect> Rects = TabRects(AFont, ACaptions);
-  for (size_t I = 0; I < Rects.size(); ++I) {
-    TRect R = Rects[I];
-    const bool On = Integer(I) == AActive;
-    if (On) {
-      R.Left -= 2;
-      R.Top -= 2;
-      R.Right += 2;
-      R.Bottom += 1;  // over the frame's top line: the tab opens into its body
-    }
-    TRect Fill = R;
-    FillRect(Dc, &Fill, GetSysColorBrush(COLOR_BTNFACE));
-    TRect E = R;
-    DrawEdge(Dc, &E, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT | BF_SOFT);
-    AnsiString Text = ACaptions[I];
-    TRect T = R;
-    T.Left += 6;
-    SetTextColor(Dc, GetSysColor(AEnabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    DrawTextA(Dc, Text.data(), int(Text.size()), &T, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-    if (On && AFocused) {
-      TRect F = R;
-      F.Left += 3;
-      F.Top += 3;
-      F.Right -= 3;
-      F.Bottom -= 2;
-      DrawFocusRect(Dc, &F);
-    }
-  }
-  SelectObject(Dc, OldFont);
-}
-
-Integer HitTab(const std::vector<TRect>& ARects, Integer X, Integer Y) {
-  for (size_t I = 0; I < ARects.size(); ++I)
-    if (ARects[I].Contains({X, Y})) return Integer(I);
-  return -1;
-}
-
-}  // namespace
 
 // ===========================================================================
 // TTabControl
 
-TTabControl::TTabControl(TComponent* AOwner) : TCustomControl(AOwner), FTabs(std::make_unique<TStringList>()) {
+TTabControl::TTabControl(TComponent* AOwner) : inherited(AOwner), FTabs(std::make_unique<TStringList>()) {
   FControlStyle.Include(csAcceptsControls);
   FControlStyle.Exclude(csCaptureMouse);
   FTabStop = true;
@@ -165,32 +68,15 @@ void TTabControl::Loaded() {
   Realign();
 }
 
-TRect TTabControl::DisplayRect() const {
-  return TabbedDisplayRect(FFont.get(), FWidth, FHeight, FTabs->GetCount() > 0);
-}
-
 void TTabControl::AdjustClientRect(TRect& Rect) const { Rect = DisplayRect(); }
 
-TRect TTabControl::TabRect(Integer Index) const {
-  std::vector<AnsiString> Captions;
-  for (Integer I = 0; I < FTabs->GetCount(); ++I) Captions.push_back(FTabs->GetStrings(I));
-  const auto Rects = TabRects(FFont.get(), Captions);
-  return Index >= 0 && Index < Integer(Rects.size()) ? Rects[size_t(Index)] : TRect{};
+std::vector<TTabStripItem> TTabControl::StripTabs() const {
+  std::vector<TTabStripItem> Tabs;
+  for (Integer I = 0; I < FTabs->GetCount(); ++I) Tabs.push_back({FTabs->GetStrings(I), -1, GetEnabled()});
+  return Tabs;
 }
 
-Integer TTabControl::IndexOfTabAt(Integer X, Integer Y) const {
-  std::vector<AnsiString> Captions;
-  for (Integer I = 0; I < FTabs->GetCount(); ++I) Captions.push_back(FTabs->GetStrings(I));
-  return HitTab(TabRects(FFont.get(), Captions), X, Y);
-}
-
-void TTabControl::Paint() {
-  std::vector<AnsiString> Captions;
-  for (Integer I = 0; I < FTabs->GetCount(); ++I) Captions.push_back(FTabs->GetStrings(I));
-  PaintTabbed(Canvas(), FFont.get(), FWidth, FHeight, Captions, FTabIndex, Focused(), GetEnabled());
-}
-
-bool TTabControl::UserSelect(Integer Index) {
+bool TTabControl::SelectTab(Integer Index) {
   if (Index < 0 || Index >= FTabs->GetCount() || Index == FTabIndex) return false;
   bool Allow = true;
   if (OnChanging.Assigned()) OnChanging(this, Allow);
@@ -199,50 +85,6 @@ bool TTabControl::UserSelect(Integer Index) {
   Invalidate();
   if (OnChange.Assigned()) OnChange(this);
   return true;
-}
-
-void TTabControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (Button == mbLeft) {
-    const Integer I = IndexOfTabAt(X, Y);
-    if (I >= 0) {
-      if (CanFocus()) SetFocus();
-      UserSelect(I);
-    }
-  }
-  inherited::MouseDown(Button, Shift, X, Y);
-}
-
-void TTabControl::Dispatch(TMessage& Message) {
-  switch (Message.Msg) {
-    case CM_DIALOGKEY:
-      if (Message.WParam == VK_TAB && GetKeyState(VK_CONTROL) < 0 && FHandle && FTabs->GetCount() > 0 &&
-          (Focused() || IsChild(FHandle, GetFocus()))) {
-        const Integer N = FTabs->GetCount();
-        UserSelect((FTabIndex + (GetKeyState(VK_SHIFT) < 0 ? N - 1 : 1)) % N);
-        Message.Result = 1;
-        return;
-      }
-      break;
-    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
-    case WM_KEYDOWN:
-      if (Message.WParam == VK_LEFT || Message.WParam == VK_RIGHT) {
-        if (!DoKeyDown(Message)) UserSelect(FTabIndex + (Message.WParam == VK_RIGHT ? 1 : -1));
-        return;
-      }
-      break;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: Invalidate(); break;
-    case WM_SIZE:
-      inherited::Dispatch(Message);
-      Invalidate();
-      return;
-    case CM_FONTCHANGED:
-      inherited::Dispatch(Message);
-      Realign();
-      return;
-    default: break;
-  }
-  inherited::Dispatch(Message);
 }
 
 // ===========================================================================
@@ -436,7 +278,7 @@ void TNotebook::Paint() {
 // ===========================================================================
 // TTabbedNotebook
 
-TTabbedNotebook::TTabbedNotebook(TComponent* AOwner) : TCustomPagedNotebook(AOwner) {
+TTabbedNotebook::TTabbedNotebook(TComponent* AOwner) : inherited(AOwner) {
   FControlStyle.Exclude(csCaptureMouse);
   FTabStop = true;
   SetBounds(FLeft, FTop, 300, 250);
@@ -450,28 +292,13 @@ void TTabbedNotebook::Published(TPublished<TTabbedNotebook>& P) {
   P.Property("OnChange", &TTabbedNotebook::OnChange, &TTabbedNotebook::OnChange);
 }
 
-TRect TTabbedNotebook::DisplayRect() const { return TabbedDisplayRect(FFont.get(), FWidth, FHeight, !FPages.empty()); }
-
-TRect TTabbedNotebook::TabRect(Integer Index) const {
-  std::vector<AnsiString> Captions;
-  for (TNotebookPageBase* P : FPages) Captions.push_back(P->GetCaption());
-  const auto Rects = TabRects(FFont.get(), Captions);
-  return Index >= 0 && Index < Integer(Rects.size()) ? Rects[size_t(Index)] : TRect{};
+std::vector<TTabStripItem> TTabbedNotebook::StripTabs() const {
+  std::vector<TTabStripItem> Tabs;
+  for (TNotebookPageBase* P : FPages) Tabs.push_back({P->GetCaption(), -1, GetEnabled()});
+  return Tabs;
 }
 
-Integer TTabbedNotebook::IndexOfTabAt(Integer X, Integer Y) const {
-  std::vector<AnsiString> Captions;
-  for (TNotebookPageBase* P : FPages) Captions.push_back(P->GetCaption());
-  return HitTab(TabRects(FFont.get(), Captions), X, Y);
-}
-
-void TTabbedNotebook::Paint() {
-  std::vector<AnsiString> Captions;
-  for (TNotebookPageBase* P : FPages) Captions.push_back(P->GetCaption());
-  PaintTabbed(Canvas(), FFont.get(), FWidth, FHeight, Captions, FPageIndex, Focused(), GetEnabled());
-}
-
-bool TTabbedNotebook::UserSelect(Integer Index) {
+bool TTabbedNotebook::SelectTab(Integer Index) {
   if (Index < 0 || Index >= PageCount() || Index == FPageIndex) return false;
   bool Allow = true;
   if (OnChange.Assigned()) OnChange(this, Index, Allow);
@@ -480,49 +307,8 @@ bool TTabbedNotebook::UserSelect(Integer Index) {
   return true;
 }
 
-void TTabbedNotebook::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (Button == mbLeft) {
-    const Integer I = IndexOfTabAt(X, Y);
-    if (I >= 0) {
-      if (CanFocus()) SetFocus();
-      UserSelect(I);
-    }
-  }
-  inherited::MouseDown(Button, Shift, X, Y);
-}
-
-void TTabbedNotebook::Dispatch(TMessage& Message) {
-  switch (Message.Msg) {
-    case CM_DIALOGKEY:
-      if (Message.WParam == VK_TAB && GetKeyState(VK_CONTROL) < 0 && FHandle && PageCount() > 0 &&
-          (Focused() || IsChild(FHandle, GetFocus()))) {
-        const Integer N = PageCount();
-        UserSelect((FPageIndex + (GetKeyState(VK_SHIFT) < 0 ? N - 1 : 1)) % N);
-        Message.Result = 1;
-        return;
-      }
-      break;
-    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS; return;
-    case WM_KEYDOWN:
-      if (Message.WParam == VK_LEFT || Message.WParam == VK_RIGHT) {
-        if (!DoKeyDown(Message)) UserSelect(FPageIndex + (Message.WParam == VK_RIGHT ? 1 : -1));
-        return;
-      }
-      break;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: Invalidate(); break;
-    case WM_SIZE:
-      inherited::Dispatch(Message);
-      if (TNotebookPageBase* P = PageObject(FPageIndex)) P->SetBoundsRect(DisplayRect());
-      Invalidate();
-      return;
-    case CM_FONTCHANGED:
-      inherited::Dispatch(Message);
-      Realign();
-      return;
-    default: break;
-  }
-  inherited::Dispatch(Message);
+void TTabbedNotebook::StripResized() {
+  if (TNotebookPageBase* P = PageObject(FPageIndex)) P->SetBoundsRect(DisplayRect());
 }
 
 // ===========================================================================

@@ -16,12 +16,13 @@
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Panels.h"
+#include "platform/forms/TabStrip.h"
 #include "platform/rtl/Strings.h"
 
 // --- tabs over one client area ---
 
-class TTabControl : public TCustomControl {
-  SX_CLASS(TTabControl, TCustomControl)
+class TTabControl : public TTabStripControl<TCustomControl> {
+  SX_CLASS(TTabControl, TTabStripControl<TCustomControl>)
 public:
   explicit TTabControl(TComponent* AOwner);
   ~TTabControl() override;
@@ -34,21 +35,20 @@ public:
   Integer GetTabIndex() const { return FTabIndex; }
   void SetTabIndex(Integer Value);
   // The area the tabs enclose (client coordinates).
-  TRect DisplayRect() const;
-  TRect TabRect(Integer Index) const;
-  Integer IndexOfTabAt(Integer X, Integer Y) const;
+  TRect DisplayRect() const { return StripDisplayRect(); }
+  TRect TabRect(Integer Index) const { return Strip().TabRect(StripTabs(), Index); }
+  Integer IndexOfTabAt(Integer X, Integer Y) const { return Strip().IndexOfTabAt(StripTabs(), X, Y); }
 
   TNotifyEvent OnChange;
   TTabChangingEvent OnChanging;
 
 protected:
-  void Paint() override;
   void AdjustClientRect(TRect& Rect) const override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void Dispatch(TMessage& Message) override;
   void Loaded() override;
-  // Changes to Index as the user would: true when it took place.
-  bool UserSelect(Integer Index);
+  std::vector<TTabStripItem> StripTabs() const override;
+  Integer StripTabIndex() const override { return FTabIndex; }
+  // Asks OnChanging, then OnChange follows.
+  bool SelectTab(Integer Index) override;
 
 private:
   void TabsChanged(TObject*);
@@ -153,14 +153,14 @@ public:
   static void Published(TPublished<TTabPage>& P);
 };
 
-class TTabbedNotebook : public TCustomPagedNotebook {
-  SX_CLASS(TTabbedNotebook, TCustomPagedNotebook)
+class TTabbedNotebook : public TTabStripControl<TCustomPagedNotebook> {
+  SX_CLASS(TTabbedNotebook, TTabStripControl<TCustomPagedNotebook>)
 public:
   explicit TTabbedNotebook(TComponent* AOwner);
   static void Published(TPublished<TTabbedNotebook>& P);
-  TRect DisplayRect() const override;
-  TRect TabRect(Integer Index) const;
-  Integer IndexOfTabAt(Integer X, Integer Y) const;
+  TRect DisplayRect() const override { return StripDisplayRect(); }
+  TRect TabRect(Integer Index) const { return Strip().TabRect(StripTabs(), Index); }
+  Integer IndexOfTabAt(Integer X, Integer Y) const { return Strip().IndexOfTabAt(StripTabs(), X, Y); }
 
   // Asked before a click or key changes the page to NewTab; AllowChange
   // false keeps the current one.
@@ -168,11 +168,11 @@ public:
 
 protected:
   TNotebookPageBase* CreatePage() override { return new TTabPage(Owner()); }
-  void Paint() override;
   void PageChanged() override { Invalidate(); }
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void Dispatch(TMessage& Message) override;
-  bool UserSelect(Integer Index);
+  std::vector<TTabStripItem> StripTabs() const override;
+  Integer StripTabIndex() const override { return FPageIndex; }
+  bool SelectTab(Integer Index) override;
+  void StripResized() override;
 };
 
 // --- frames ---

@@ -4,19 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
+#include "GoldenScreen.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/ComCtrlsExtra.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/FormLoader.h"
 #include "platform/forms/Forms.h"
 #include "platform/gdi/Bitmap.h"
-#include "platform/gdi/Dib.h"
 #include "platform/gdi/ImageList.h"
-#include "platform/gdi/PngCodec.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -285,25 +282,7 @@ TEST_F(ComCtrlsExtraTest, ThePickerAndTheComboPaintTheirParts) {
     for (int X = 24; X < 100; ++X) Ink += GetRValue(Px(F->Due, X, Y)) < 80;
   EXPECT_GT(Ink, 20) << "the date's text";
 
-  const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/forms/" + Name;
-  if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
-    ASSERT_TRUE(D().SaveScreenshot(Path, &Area));
-    return;
-  }
-  std::ifstream In(Path, std::ios::binary);
-  ASSERT_TRUE(In) << "missing golden " << Path;
-  std::vector<Byte> Data((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-  TDib Golden = ReadPng(Data);
-  ASSERT_EQ(Golden.Width(), Area.Width());
-  ASSERT_EQ(Golden.Height(), Area.Height());
-  const std::vector<std::uint32_t> G = DibToBgra32(Golden);
-  int Differ = 0;
-  for (int Y = 0; Y < Area.Height(); Y += 5)
-    for (int X = 0; X < Area.Width(); X += 7) {
-      const std::uint32_t P = G[std::size_t(Y) * std::size_t(Area.Width()) + std::size_t(X)];
-      Differ += D().ScreenPixel(Area.Left + X, Area.Top + Y) != RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
-    }
-  EXPECT_EQ(Differ, 0) << "pixels on a grid differ from " << Name;
+  sxtest::ExpectScreenMatchesGolden(Name, Area, sxtest::GoldenGrid(Area, 7, 5));
 }
 
 TEST_F(ComCtrlsExtraTest, OddValuesInADescriptionGiveSoundDefaults) {

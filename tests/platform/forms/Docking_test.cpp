@@ -6,17 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
+#include "GoldenScreen.h"
 #include "TestControls.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Docking.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Mouse.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/PngCodec.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Win.h"
@@ -129,27 +126,10 @@ protected:
     AdvanceClock(1000);  // the next press is no double click
   }
   // The screen in Area against the golden of that name at the chosen
-  // points (Area's coordinates). SX_UPDATE_GOLDENS=1 rewrites the golden
-  // (look at it before committing); SX_SHOTS_DIR keeps the whole screen.
+  // points (Area's coordinates); SX_SHOTS_DIR keeps the whole screen.
   void CompareGolden(const char* Name, const TRect& Area, const std::vector<TPoint>& Points) {
     if (const char* Dir = std::getenv("SX_SHOTS_DIR")) Display().SaveScreenshot(std::string(Dir) + "/" + Name);
-    const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/forms/" + Name;
-    if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
-      ASSERT_TRUE(Display().SaveScreenshot(Path, &Area));
-      return;
-    }
-    std::ifstream In(Path, std::ios::binary);
-    ASSERT_TRUE(In) << "missing golden " << Path;
-    std::vector<Byte> Data((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    TDib Golden = ReadPng(Data);
-    ASSERT_EQ(Golden.Width(), Area.Width());
-    ASSERT_EQ(Golden.Height(), Area.Height());
-    const std::vector<std::uint32_t> Px = DibToBgra32(Golden);
-    for (const TPoint& P : Points) {
-      const std::uint32_t G = Px[std::size_t(P.Y) * std::size_t(Area.Width()) + std::size_t(P.X)];
-      EXPECT_EQ(Display().ScreenPixel(Area.Left + P.X, Area.Top + P.Y), RGB((G >> 16) & 0xFF, (G >> 8) & 0xFF, G & 0xFF))
-          << Name << " at " << P.X << "," << P.Y;
-    }
+    sxtest::ExpectScreenMatchesGolden(Name, Area, Points);
   }
   TPoint SiteCentre(TWinControl* S) { return S->ClientToScreen({S->ClientWidth() / 2, S->ClientHeight() / 2}); }
 
