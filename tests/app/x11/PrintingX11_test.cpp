@@ -20,14 +20,7 @@
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
-#define Display XDisplay
-#define Screen XScreen
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-#undef Display
-#undef Screen
-
+// Last: it brings the X headers and their macros.
 #include "app/x11/ProgramX11Support.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // ProgramX11Support.h — what the tests that run the built program on the
-// X session share: the program laid out in a folder of its own, a child
-// started in a process group of its own with its output in a log, its end
-// awaited or forced, and a window's size and the text-dark pixels in it.
+// X session share: the X headers, the program laid out in a folder of its
+// own, a child started in a process group of its own with its output in a
+// log, its end awaited or forced, and a window's size and the text-dark
+// pixels in it.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -17,9 +18,14 @@
 
 #include "platform/x11/X11Session.h"
 
+// The X headers, with the two names the window system's headers also use
+// renamed; included after every other header, for their macros.
 #define Display XDisplay
 #define Screen XScreen
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 #undef Display
 #undef Screen
 
