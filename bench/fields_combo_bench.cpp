@@ -7,44 +7,20 @@
 #include <memory>
 #include <string>
 
-#include "fields/cxFieldsLibrary.h"
+#include "FieldsBenchSupport.h"
 #include "fields/dropdown/cxComboBox.h"
-#include "platform/forms/Application.h"
-#include "platform/forms/Forms.h"
 #include "platform/rtl/VirtualKeys.h"
-#include "platform/win/HeadlessDisplay.h"
-#include "platform/win/MessageQueue.h"
 #include "platform/win/Messages.h"
-#include "platform/win/Timers.h"
-#include "platform/win/Window.h"
 
 namespace {
-struct TComboBench {
-  explicit TComboBench(int ACount) {
-    ResetWindowSystem();
-    UseVirtualClock(100000);
-    App = std::make_unique<TApplication>(nullptr);
-    Library = std::make_unique<TFieldsLibrary>();
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(0, 0, 400, 200);
-    Combo = new TcxComboBox(Form.get());
-    Combo->SetParent(Form.get());
-    Combo->SetBounds(8, 8, 200, 21);
-    TStrings* Items = Combo->GetProperties()->GetItems();
-    Items->BeginUpdate();
-    for (int I = 0; I < ACount; ++I) Items->Add("Item number " + std::to_string(I));
-    Items->EndUpdate();
-    Form->Show();
-    Combo->SetFocus();
-    App->ProcessMessages();
-  }
-  ~TComboBench() {
-    Form.reset();
-    Library.reset();
-    App.reset();
-    ResetWindowSystem();
-    UseRealClock();
-  }
+struct TComboBench : bench::TFieldsBench<TcxComboBox> {
+  explicit TComboBench(int ACount)
+      : TFieldsBench({400, 200}, {8, 8, 208, 29}, [ACount](TcxComboBox* C) {
+          TStrings* Items = C->GetProperties()->GetItems();
+          Items->BeginUpdate();
+          for (int I = 0; I < ACount; ++I) Items->Add("Item number " + std::to_string(I));
+          Items->EndUpdate();
+        }) {}
   void Open() {
     Combo->SetDroppedDown(true);
     App->ProcessMessages();
@@ -57,10 +33,7 @@ struct TComboBench {
     SendMessageA(Combo->InnerTextEdit()->Handle(), WM_KEYDOWN, Vk, 0);
     App->ProcessMessages();
   }
-  std::unique_ptr<TApplication> App;
-  std::unique_ptr<TFieldsLibrary> Library;
-  std::unique_ptr<TForm> Form;
-  TcxComboBox* Combo = nullptr;
+  TcxComboBox* Combo = Edit;
 };
 
 void BM_OpenAndClose(benchmark::State& State) {

@@ -6,47 +6,18 @@
 #include <memory>
 #include <string>
 
-#include "fields/cxFieldsLibrary.h"
+#include "FieldsBenchSupport.h"
 #include "fields/memo/cxMemo.h"
-#include "platform/forms/Application.h"
 #include "platform/forms/Clipbrd.h"
-#include "platform/forms/Forms.h"
 #include "platform/win/EditControl.h"
-#include "platform/win/HeadlessDisplay.h"
-#include "platform/win/MessageQueue.h"
 #include "platform/win/Messages.h"
-#include "platform/win/Timers.h"
-#include "platform/win/Window.h"
 
 namespace {
-struct TMemoBench {
-  TMemoBench() {
-    ResetWindowSystem();
-    UseVirtualClock(100000);
-    App = std::make_unique<TApplication>(nullptr);
-    Library = std::make_unique<TFieldsLibrary>();
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(0, 0, 640, 480);
-    Memo = new TcxMemo(Form.get());
-    Memo->SetParent(Form.get());
-    Memo->SetBounds(8, 8, 600, 400);
-    Memo->GetProperties()->SetScrollBars(ssBoth);
-    Form->Show();
-    Memo->SetFocus();
-    App->ProcessMessages();
-  }
-  ~TMemoBench() {
-    Form.reset();
-    Library.reset();
-    App.reset();
-    ResetWindowSystem();
-    UseRealClock();
-  }
+struct TMemoBench : bench::TFieldsBench<TcxMemo> {
+  TMemoBench()
+      : TFieldsBench({640, 480}, {8, 8, 608, 408}, [](TcxMemo* M) { M->GetProperties()->SetScrollBars(ssBoth); }) {}
   HWND Inner() const { return Memo->InnerTextEdit()->Handle(); }
-  std::unique_ptr<TApplication> App;
-  std::unique_ptr<TFieldsLibrary> Library;
-  std::unique_ptr<TForm> Form;
-  TcxMemo* Memo = nullptr;
+  TcxMemo* Memo = Edit;
 };
 
 // About 1 MB in lines of 64 characters.

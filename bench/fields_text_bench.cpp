@@ -7,51 +7,21 @@
 #include <memory>
 #include <string>
 
-#include "fields/cxFieldsLibrary.h"
+#include "FieldsBenchSupport.h"
 #include "fields/masks/cxMaskEdit.h"
 #include "fields/text/cxTextEdit.h"
-#include "platform/forms/Application.h"
 #include "platform/forms/Clipbrd.h"
-#include "platform/forms/Forms.h"
-#include "platform/win/HeadlessDisplay.h"
-#include "platform/win/MessageQueue.h"
 #include "platform/win/Messages.h"
-#include "platform/win/Timers.h"
-#include "platform/win/Window.h"
 
 namespace {
 // A shown form with one editor of class T, focused.
 template <class T>
-struct TBench {
-  TBench() {
-    ResetWindowSystem();
-    UseVirtualClock(100000);
-    App = std::make_unique<TApplication>(nullptr);
-    Library = std::make_unique<TFieldsLibrary>();
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(0, 0, 400, 200);
-    Edit = new T(Form.get());
-    Edit->SetParent(Form.get());
-    Edit->SetBounds(8, 8, 300, 21);
-    Form->Show();
-    Edit->SetFocus();
-    App->ProcessMessages();
-  }
-  ~TBench() {
-    Form.reset();
-    Library.reset();
-    App.reset();
-    ResetWindowSystem();
-    UseRealClock();
-  }
+struct TBench : bench::TFieldsBench<T> {
+  TBench() : bench::TFieldsBench<T>({400, 200}, {8, 8, 308, 29}) {}
   void Paste(const AnsiString& S) {
     Clipboard()->SetAsText(S);
-    SendMessageA(Edit->InnerTextEdit()->Handle(), WM_PASTE, 0, 0);
+    SendMessageA(this->Edit->InnerTextEdit()->Handle(), WM_PASTE, 0, 0);
   }
-  std::unique_ptr<TApplication> App;
-  std::unique_ptr<TFieldsLibrary> Library;
-  std::unique_ptr<TForm> Form;
-  T* Edit = nullptr;
 };
 
 void BM_PasteIntoExtendedDigits(benchmark::State& State) {

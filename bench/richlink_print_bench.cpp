@@ -7,14 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/forms/Application.h"
+#include "PrintingBenchSupport.h"
 #include "platform/forms/Forms.h"
 #include "platform/richedit/RichEdit.h"
-#include "platform/win/Display.h"
-#include "platform/win/Resources.h"
-#include "platform/win/Spooler.h"
 #include "platform/win/Win.h"
-#include "preview/dxPSStartup.h"
 #include "printing/device/dxPrnDev.h"
 #include "printing/links/dxPSCore.h"
 #include "printing/links/dxPSRELnk.h"
@@ -23,11 +19,6 @@ namespace {
 
 struct TBench {
   TBench() {
-    SetResourceDir(AnsiString(SX_SOURCE_DIR) + "/resources/");
-    SetDisplay(nullptr);
-    SetSpoolerSources(spFilePrinter);
-    App = std::make_unique<TApplication>(nullptr);
-    dxPSStartup();
     Form = std::make_unique<TForm>(nullptr);
     Rich = new TRichEdit(Form.get());
     Rich->SetParent(Form.get());
@@ -39,12 +30,8 @@ struct TBench {
     Link = Printer->AddLink(Rich);
     Printer->Options.Exclude(cpoAutoRebuildBeforePrint);
   }
-  ~TBench() {
-    Form.reset();
-    dxPSShutdown();
-    App.reset();
-  }
-  std::unique_ptr<TApplication> App;
+  ~TBench() { Form.reset(); }
+  bench::TPrintingSystem System;  // first made, last gone
   std::unique_ptr<TForm> Form;
   TRichEdit* Rich = nullptr;
   TdxComponentPrinter* Printer = nullptr;

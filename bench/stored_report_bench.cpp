@@ -8,13 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/forms/Application.h"
+#include "PrintingBenchSupport.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/Streams.h"
-#include "platform/win/Display.h"
-#include "platform/win/Resources.h"
-#include "platform/win/Spooler.h"
-#include "preview/dxPSStartup.h"
 #include "printing/links/dxPSCore.h"
 #include "printing/links/dxPSLinkReg.h"
 #include "printing/report/dxPSReportCells.h"
@@ -59,11 +55,6 @@ constexpr Integer kPages = 1000;
 
 struct TBench {
   TBench() {
-    SetResourceDir(AnsiString(SX_SOURCE_DIR) + "/resources/");
-    SetDisplay(nullptr);
-    SetSpoolerSources(spFilePrinter);
-    App = std::make_unique<TApplication>(nullptr);
-    dxPSStartup();
     RegisterReportLink(TBenchRowsLink::StaticClass(), TBenchRows::StaticClass(), nullptr);
     Owner = std::make_unique<TComponent>(nullptr);
     Source = new TBenchRows(Owner.get());
@@ -86,10 +77,8 @@ struct TBench {
   ~TBench() {
     Owner.reset();
     UnregisterReportLink(TBenchRowsLink::StaticClass(), TBenchRows::StaticClass(), nullptr);
-    dxPSShutdown();
-    App.reset();
   }
-  std::unique_ptr<TApplication> App;
+  bench::TPrintingSystem System;  // first made, last gone
   std::unique_ptr<TComponent> Owner;
   TBenchRows* Source = nullptr;          // owned by Owner
   TdxComponentPrinter* Printer = nullptr;  // owned by Owner

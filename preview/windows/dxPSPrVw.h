@@ -198,9 +198,18 @@ public:
   void ShowOptions();
   void ApplyOptions(const TdxPreviewOptionsDlgData& AData);
   void GoToPage(Integer APageIndex);
+  // The go commands by their items' tags: 0 first, 1 previous, 2 next,
+  // any other the last page.
+  void GoToPageByTag(Integer ATag);
   void ApplyZoomText(const AnsiString& AText);
   void SetZoomModeAndFactor(Integer AZoomFactor, Integer APageXCount, TdxPreviewZoomMode AZoomMode,
                             Integer APageYCount);
+  // The zoom commands by their items' tags: 0 100%, 1 page width, 3 two
+  // pages, 4 four pages, 5 the report's pages across and down (one page
+  // without a link), any other the whole page.
+  void ZoomByTag(Integer ATag);
+  // What the zoom boxes show for the preview's zoom factor ("75%").
+  AnsiString ZoomFactorText() const;
   void ShowHelpContext();
   void UpdateStatusText();
   void UpdateStatusPanels(Byte AFlags);
@@ -393,6 +402,17 @@ private:
   TCustomdxPSExplorer* FTreeExplorer = nullptr;  // the explorer of FExplorerTree, free-notified
   bool FReleasingExplorer = false;
   void ReleaseExplorerTree();
+};
+
+// Marks a command as running for as long as it lives: a second click that
+// arrives while the first still runs (its dialog runs a message loop) finds
+// the flag set and is ignored.
+struct TdxPSRunningGuard {
+  explicit TdxPSRunningGuard(bool& AFlag) : Flag(AFlag) { Flag = true; }
+  ~TdxPSRunningGuard() { Flag = false; }
+  TdxPSRunningGuard(const TdxPSRunningGuard&) = delete;
+  TdxPSRunningGuard& operator=(const TdxPSRunningGuard&) = delete;
+  bool& Flag;
 };
 
 // Which drags of the status bar's paper-size panel are inside it, shared by

@@ -51,12 +51,6 @@ const unsigned CategoryTexts[] = {64348, 64349, 64350, 64351, 64352, 64353, 6435
 bool GPrintRunning = false;
 bool GPageSetupRunning = false;
 
-struct TRunningGuard {
-  bool& Flag;
-  explicit TRunningGuard(bool& F) : Flag(F) { Flag = true; }
-  ~TRunningGuard() { Flag = false; }
-};
-
 TdxBarItemLinks* LinksOf(TdxBarItem* AItem) {
   auto* S = dynamic_cast<TCustomdxBarSubItem*>(AItem);
   return S ? S->ItemLinks() : nullptr;
@@ -484,10 +478,8 @@ void TdxfmPreviewWdxBar::EnableHFItems(bool Value) {
 
 void TdxfmPreviewWdxBar::SetZoomComboText() {
   if (!cbxPredefinedZoom || !PreviewControl()) return;
-  AnsiString T = IntToStr(PreviewControl()->GetZoomFactor());
-  if (T.empty() || T.back() != '%') T += "%";
   FSettingZoomText = true;
-  cbxPredefinedZoom->SetText(T);
+  cbxPredefinedZoom->SetText(ZoomFactorText());
   FSettingZoomText = false;
 }
 
@@ -548,20 +540,10 @@ void TdxfmPreviewWdxBar::bbFormatHFBackgroundClick(TObject* Sender) {
 void TdxfmPreviewWdxBar::ZoomClick(TObject* Sender) {
   auto* I = dynamic_cast<TdxBarItem*>(Sender);
   if (!I) return;
-  const Integer Tag = I->GetTag();
-  if (Tag == 0) SetZoomModeAndFactor(100, 1, pzmNone, 1);
-  else if (Tag == 1) SetZoomModeAndFactor(100, 1, pzmPageWidth, 1);
-  else if (Tag == 3) SetZoomModeAndFactor(100, 2, pzmPages, 1);
-  else if (Tag == 4) SetZoomModeAndFactor(100, 2, pzmPages, 2);
-  else if (Tag == 5) {
-    // Without a link there is no report width to widen to.
-    TBasedxReportLink* L = GetReportLink();
-    if (!L) return;
-    Integer Across = 0, Down = 0;
-    L->GetPageCounts(Across, Down);
-    SetZoomModeAndFactor(100, std::max<Integer>(Across, 1), pzmPages, std::max<Integer>(Down, 1));
-  } else
-    SetZoomModeAndFactor(100, 1, pzmPages, 1);
+  // Without a link there is no report width to widen to: the item does
+  // nothing rather than show one page.
+  if (I->GetTag() == 5 && !GetReportLink()) return;
+  ZoomByTag(I->GetTag());
 }
 
 void TdxfmPreviewWdxBar::cbxPredefinedZoomChange(TObject*) {
@@ -607,13 +589,7 @@ void TdxfmPreviewWdxBar::bbZoomMultiplePagesClick(TObject* Sender) {
 
 void TdxfmPreviewWdxBar::GoToPageClick(TObject* Sender) {
   auto* I = dynamic_cast<TdxBarItem*>(Sender);
-  if (!I) return;
-  switch (I->GetTag()) {
-    case 0: GoToFirstPage(); break;
-    case 1: GoToPrevPage(); break;
-    case 2: GoToNextPage(); break;
-    default: GoToLastPage(); break;
-  }
+  if (I) GoToPageByTag(I->GetTag());
 }
 
 void TdxfmPreviewWdxBar::seActivePageChange(TObject*) {
@@ -693,14 +669,14 @@ void TdxfmPreviewWdxBar::bbFileRebuildClick(TObject*) {
 
 void TdxfmPreviewWdxBar::PrintClick(TObject* Sender) {
   if (GPrintRunning) return;
-  TRunningGuard G(GPrintRunning);
+  TdxPSRunningGuard G(GPrintRunning);
   auto* I = dynamic_cast<TdxBarItem*>(Sender);
   PrintReport(I && I->GetTag() == 1);
 }
 
 void TdxfmPreviewWdxBar::PageSetupClick(TObject*) {
   if (GPageSetupRunning) return;
-  TRunningGuard G(GPageSetupRunning);
+  TdxPSRunningGuard G(GPageSetupRunning);
   PageSetup(0);
 }
 

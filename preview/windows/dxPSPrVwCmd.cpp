@@ -1,6 +1,7 @@
 // The preview window's commands, their availability, the zoom texts, the
 // progress display while a report is built or printed, the close question
 // and the reactions to the page preview's events.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -457,6 +458,35 @@ void TCustomdxPSPreviewWindow::SetZoomModeAndFactor(Integer AZoomFactor, Integer
   if (AZoomMode == pzmNone) FPreviewControl->SetZoomFactor(AZoomFactor);
   else if (AZoomMode == pzmPages) FPreviewControl->SetPageXYCount(APageXCount, APageYCount);
   UpdateControls();
+}
+
+void TCustomdxPSPreviewWindow::ZoomByTag(Integer ATag) {
+  switch (ATag) {
+    case 0: SetZoomModeAndFactor(100, 1, pzmNone, 1); break;
+    case 1: SetZoomModeAndFactor(100, 1, pzmPageWidth, 1); break;
+    case 3: SetZoomModeAndFactor(100, 2, pzmPages, 1); break;
+    case 4: SetZoomModeAndFactor(100, 2, pzmPages, 2); break;
+    case 5: {
+      Integer Across = 1, Down = 1;
+      if (TBasedxReportLink* L = GetReportLink()) L->GetPageCounts(Across, Down);
+      SetZoomModeAndFactor(100, std::max<Integer>(Across, 1), pzmPages, std::max<Integer>(Down, 1));
+      break;
+    }
+    default: SetZoomModeAndFactor(100, 1, pzmPages, 1); break;
+  }
+}
+
+AnsiString TCustomdxPSPreviewWindow::ZoomFactorText() const {
+  return IntToStr(FPreviewControl ? FPreviewControl->GetZoomFactor() : 100) + "%";
+}
+
+void TCustomdxPSPreviewWindow::GoToPageByTag(Integer ATag) {
+  switch (ATag) {
+    case 0: GoToFirstPage(); break;
+    case 1: GoToPrevPage(); break;
+    case 2: GoToNextPage(); break;
+    default: GoToLastPage(); break;
+  }
 }
 
 void TCustomdxPSPreviewWindow::ShowHelpContext() {

@@ -26,12 +26,6 @@ namespace {
 // (the dialogs they open run a message loop), shared by every window.
 bool GPrintRunning = false, GPageSetupRunning = false, GSaveRunning = false, GLoadRunning = false;
 
-struct TRunningGuard {
-  explicit TRunningGuard(bool& AFlag) : Flag(AFlag) { Flag = true; }
-  ~TRunningGuard() { Flag = false; }
-  bool& Flag;
-};
-
 // Holds a tool button down while a command runs.
 struct THoldDown {
   explicit THoldDown(TToolButton* AButton) : Button(AButton) {
@@ -709,9 +703,7 @@ void TdxfmStdPreview::UpdateControls() {
 
 void TdxfmStdPreview::SetZoomComboText() {
   if (!FZoomCombo || !PreviewControl()) return;
-  AnsiString T = IntToStr(PreviewControl()->GetZoomFactor());
-  if (!EndsWith(T, "%")) T += "%";
-  FZoomCombo->SetText(T);
+  FZoomCombo->SetText(ZoomFactorText());
 }
 
 void TdxfmStdPreview::DoZoomFactorChanged() { SetZoomComboText(); }
@@ -793,7 +785,7 @@ void TdxfmStdPreview::miFileRebuildClick(TObject*) { RebuildReport(); }
 
 void TdxfmStdPreview::FileLoadClick(TObject*) {
   if (GLoadRunning) return;
-  TRunningGuard G(GLoadRunning);
+  TdxPSRunningGuard G(GLoadRunning);
   const bool HasExplorer = GetComponentPrinter() && GetComponentPrinter()->GetExplorer();
   THoldDown Hold(HasExplorer ? nullptr : Button("tbFileLoad"));
   LoadReport();
@@ -801,7 +793,7 @@ void TdxfmStdPreview::FileLoadClick(TObject*) {
 
 void TdxfmStdPreview::FileSaveClick(TObject*) {
   if (GSaveRunning) return;
-  TRunningGuard G(GSaveRunning);
+  TdxPSRunningGuard G(GSaveRunning);
   const bool HasExplorer = GetComponentPrinter() && GetComponentPrinter()->GetExplorer();
   THoldDown Hold(HasExplorer ? nullptr : Button("tbFileSave"));
   SaveReport();
@@ -811,14 +803,14 @@ void TdxfmStdPreview::FileCloseClick(TObject*) { UnloadReport(); }
 
 void TdxfmStdPreview::PrintClick(TObject* Sender) {
   if (GPrintRunning) return;
-  TRunningGuard G(GPrintRunning);
+  TdxPSRunningGuard G(GPrintRunning);
   THoldDown Hold(Button("tbPrintDialog"));
   PrintReport(TagOf(Sender) == 1);
 }
 
 void TdxfmStdPreview::PageSetupClick(TObject*) {
   if (GPageSetupRunning) return;
-  TRunningGuard G(GPageSetupRunning);
+  TdxPSRunningGuard G(GPageSetupRunning);
   THoldDown Hold(Button("tbPageSetup"));
   PageSetup(0);
 }
@@ -969,21 +961,7 @@ void TdxfmStdPreview::PageBackgroundClick(TObject* Sender) {
   ShowPageBackground(GetDropPoint(Sender));
 }
 
-void TdxfmStdPreview::ZoomClick(TObject* Sender) {
-  switch (TagOf(Sender)) {
-    case 0: SetZoomModeAndFactor(100, 1, pzmNone, 1); break;
-    case 1: SetZoomModeAndFactor(100, 1, pzmPageWidth, 1); break;
-    case 3: SetZoomModeAndFactor(100, 2, pzmPages, 1); break;
-    case 4: SetZoomModeAndFactor(100, 2, pzmPages, 2); break;
-    case 5: {
-      Integer Across = 1, Down = 1;
-      if (TBasedxReportLink* L = GetReportLink()) L->GetPageCounts(Across, Down);
-      SetZoomModeAndFactor(100, std::max<Integer>(Across, 1), pzmPages, std::max<Integer>(Down, 1));
-      break;
-    }
-    default: SetZoomModeAndFactor(100, 1, pzmPages, 1); break;
-  }
-}
+void TdxfmStdPreview::ZoomClick(TObject* Sender) { ZoomByTag(TagOf(Sender)); }
 
 void TdxfmStdPreview::tbMultiplePagesClick(TObject*) {
   TToolButton* B = Button("tbMultiplePages");
@@ -991,14 +969,7 @@ void TdxfmStdPreview::tbMultiplePagesClick(TObject*) {
   ShowMultiplePages(ilStub, 1, B->ClientToScreen({0, 0}), B->GetHeight());
 }
 
-void TdxfmStdPreview::GoToPageClick(TObject* Sender) {
-  switch (TagOf(Sender)) {
-    case 0: GoToFirstPage(); break;
-    case 1: GoToPrevPage(); break;
-    case 2: GoToNextPage(); break;
-    default: GoToLastPage(); break;
-  }
-}
+void TdxfmStdPreview::GoToPageClick(TObject* Sender) { GoToPageByTag(TagOf(Sender)); }
 
 void TdxfmStdPreview::pmiThumbnailsSizeClick(TObject* Sender) { SetThumbnailsSize(TagOf(Sender)); }
 

@@ -257,47 +257,42 @@ void TStandarddxReportLinkDesignWindow::DoApply() {
     SetModalResult(mrCancel);
     throw;
   }
-  if (!BuildAborted()) {
-    SetCloseMode();
-    FApplied = true;
-  }
-  UpdateControlsState();
+  FinishApply(true);
 }
 
 void TStandarddxReportLinkDesignWindow::ApplyClick(TObject*) { DoApply(); }
 
-void TStandarddxReportLinkDesignWindow::RestoreDefaultsClick(TObject*) {
-  BeginUpdate();
-  try {
-    if (FReportLink) FReportLink->DoRestoreDefaults();
-    LoadData();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
-  SetModified(true);
-}
-
-void TStandarddxReportLinkDesignWindow::RestoreOriginalClick(TObject*) {
-  BeginUpdate();
-  try {
-    if (FReportLink) FReportLink->DoRestoreFromOriginal();
-    LoadData();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
-  SetModified(true);
-}
-
-void TStandarddxReportLinkDesignWindow::TitlePropertiesClick(TObject*) {
-  if (FReportLink && FReportLink->ShowTitlePropertiesDlg() && !BuildAborted()) {
+void TStandarddxReportLinkDesignWindow::FinishApply(bool AApplied) {
+  if (AApplied && !BuildAborted()) {
     SetCloseMode();
     FApplied = true;
   }
   UpdateControlsState();
+}
+
+void TStandarddxReportLinkDesignWindow::RestoreAndReload(void (TBasedxReportLink::*ARestore)()) {
+  BeginUpdate();
+  try {
+    if (FReportLink) (FReportLink->*ARestore)();
+    LoadData();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  SetModified(true);
+}
+
+void TStandarddxReportLinkDesignWindow::RestoreDefaultsClick(TObject*) {
+  RestoreAndReload(&TBasedxReportLink::DoRestoreDefaults);
+}
+
+void TStandarddxReportLinkDesignWindow::RestoreOriginalClick(TObject*) {
+  RestoreAndReload(&TBasedxReportLink::DoRestoreFromOriginal);
+}
+
+void TStandarddxReportLinkDesignWindow::TitlePropertiesClick(TObject*) {
+  FinishApply(FReportLink && FReportLink->ShowTitlePropertiesDlg());
 }
 
 void TStandarddxReportLinkDesignWindow::UpdateControlsState() {

@@ -124,6 +124,12 @@ protected:
 
 private:
   bool BuildAborted() const;
+  // What an apply or a changed title leaves: Cancel reads "Close" and the
+  // window counts as applied, unless the rebuild was aborted.
+  void FinishApply(bool AApplied);
+  // The link restored one way or the other and the controls filled again;
+  // the window counts as changed.
+  void RestoreAndReload(void (TBasedxReportLink::*ARestore)());
   void UnhookPreviewHost();
   void PaintThemedPreviewHost(HDC DC);
   TPanel* FPreviewHost = nullptr;  // hooked; one of the window's components

@@ -49,6 +49,21 @@ void SeekSection(TdxPSDataReader* AReader, Integer AOffset) {
   AReader->SetPosition(AOffset);
 }
 
+// What ARead reads from the stream's start, the stream's position kept;
+// nil when the stream holds no stored report (or the error, with ARaise).
+template <class T, class F>
+std::unique_ptr<T> ReadFromStart(TStream* AStream, bool ARaise, F ARead) {
+  TKeepPosition Keep(AStream);
+  try {
+    AStream->SetPosition(0);
+    TdxPSDataReader Reader(AStream);
+    return ARead(Reader);
+  } catch (...) {
+    if (ARaise) throw;
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 // --- the offset table ---
@@ -312,34 +327,22 @@ void TBasedxReportLink::LoadStoredReport() {
 
 std::unique_ptr<TdxPSDataStorageOffsetTable> TBasedxReportLink::ExtractOffsetTable(TStream* AStream, bool ARaise) {
   if (!AStream) return nullptr;
-  TKeepPosition Keep(AStream);
-  try {
-    AStream->SetPosition(0);
-    TdxPSDataReader Reader(AStream);
+  return ReadFromStart<TdxPSDataStorageOffsetTable>(AStream, ARaise, [](TdxPSDataReader& Reader) {
     auto Table = std::make_unique<TdxPSDataStorageOffsetTable>();
     Table->ReadData(&Reader);
     return Table;
-  } catch (...) {
-    if (ARaise) throw;
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<TdxPSDataStorageInfo> TBasedxReportLink::ExtractStorageInfo(TStream* AStream, bool ARaise) {
   std::unique_ptr<TdxPSDataStorageOffsetTable> Table = ExtractOffsetTable(AStream, ARaise);
   if (!Table) return nullptr;
-  TKeepPosition Keep(AStream);
-  try {
-    AStream->SetPosition(0);
-    TdxPSDataReader Reader(AStream);
+  return ReadFromStart<TdxPSDataStorageInfo>(AStream, ARaise, [&](TdxPSDataReader& Reader) {
     SeekSection(&Reader, Table->Offsets[0]);
     auto Info = std::make_unique<TdxPSDataStorageInfo>();
     Info->ReadData(&Reader);
     return Info;
-  } catch (...) {
-    if (ARaise) throw;
-    return nullptr;
-  }
+  });
 }
 
 Integer TBasedxReportLink::ExtractStorageVersion(TStream* AStream, bool ARaise) {
@@ -372,18 +375,12 @@ bool TBasedxReportLink::IsValidStoredReportFile(const AnsiString& AFileName, boo
 std::unique_ptr<TdxPSReportDocument> TBasedxReportLink::ReadReportDocumentFromStream(TStream* AStream, bool ARaise) {
   std::unique_ptr<TdxPSDataStorageOffsetTable> Table = ExtractOffsetTable(AStream, ARaise);
   if (!Table) return nullptr;
-  TKeepPosition Keep(AStream);
-  try {
-    AStream->SetPosition(0);
-    TdxPSDataReader Reader(AStream);
+  return ReadFromStart<TdxPSReportDocument>(AStream, ARaise, [&](TdxPSDataReader& Reader) {
     SeekSection(&Reader, Table->Offsets[1]);
     auto Document = std::make_unique<TdxPSReportDocument>(nullptr);
     Document->ReadData(&Reader);
     return Document;
-  } catch (...) {
-    if (ARaise) throw;
-    return nullptr;
-  }
+  });
 }
 
 // --- loading and saving ---

@@ -14,12 +14,7 @@
 
 #include "Mutations.h"
 #include "platform/gdi/Bitmap.h"
-#include "platform/gdi/BmpCodec.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/JpegCodec.h"
-#include "platform/gdi/Wmf.h"
-#include "support/HostileMetafiles.h"
-#include "support/TestFiles.h"
+#include "support/PictureFiles.h"
 
 int FillEffectsPictureFuzzOne(const std::uint8_t* Data, std::size_t Size);
 
@@ -33,61 +28,8 @@ int Feed(const std::string& S) {
 // bit 3 a texture.
 enum : char { KindBmp = 0, KindJpg = 1, KindIco = 2, KindWmf = 3, KindEmf = 4, KindPng = 5, AsTexture = 8 };
 
-std::string Bytes(const std::vector<Byte>& V) { return std::string(V.begin(), V.end()); }
-
-void Le32(std::string& S, std::size_t At, std::uint32_t V) {
-  for (int I = 0; I < 4; ++I) S[At + std::size_t(I)] = char(V >> (8 * I));
-}
-
-std::string SmallBmp() {
-  std::uint32_t Px[24];
-  for (int I = 0; I < 24; ++I) Px[I] = I % 2 ? 0xFF0000u : 0x00FF00u;
-  return Bytes(WriteBmp(DibFromBgra32(Px, 6, 4, 24)));
-}
-
-std::string SmallJpeg() {
-  std::vector<std::uint32_t> Px(16 * 8, 0x3366CCu);
-  return Bytes(JpegCompress(Px.data(), 16, 8));
-}
-
-// An icon of one 4 x 4 32-bit image (colour rows and mask rows).
-std::string SmallIcon() {
-  std::string S(6 + 16, '\0');
-  S[2] = 1;
-  S[4] = 1;
-  S[6] = 4;
-  S[7] = 4;
-  S[10] = 1;
-  S[12] = 32;
-  std::string Dib(40, '\0');
-  Le32(Dib, 0, 40);
-  Le32(Dib, 4, 4);
-  Le32(Dib, 8, 8);
-  Dib[12] = 1;
-  Dib[14] = 32;
-  Dib += std::string(4 * 4 * 4, '\x7F');
-  Dib += std::string(4 * 4, '\0');  // the mask, rows padded to four bytes
-  Le32(S, 6 + 8, std::uint32_t(Dib.size()));
-  Le32(S, 6 + 12, 22);
-  return S + Dib;
-}
-
-std::string HugeBmp() {
-  std::string S(54 + 16, '\0');
-  S[0] = 'B';
-  S[1] = 'M';
-  Le32(S, 2, std::uint32_t(S.size()));
-  Le32(S, 10, 54);
-  Le32(S, 14, 40);
-  Le32(S, 18, 50000);
-  Le32(S, 22, 50000);
-  S[26] = 1;
-  S[28] = 24;
-  return S;
-}
-
 std::string HugeJpeg() {
-  std::string S = SmallJpeg();
+  std::string S = sxtest::SmallJpegFile();
   // The frame header's height and width.
   for (std::size_t I = 2; I + 9 < S.size(); ++I)
     if (Byte(S[I]) == 0xFF && Byte(S[I + 1]) == 0xC0) {
@@ -101,7 +43,7 @@ std::string HugeJpeg() {
 // per inch, its checksum) before the records.
 std::string PlaceableWmf() {
   std::string H(22, '\0');
-  Le32(H, 0, 0x9AC6CDD7u);
+  sxtest::SetLe32(H, 0, 0x9AC6CDD7u);
   H[10] = 20;
   H[12] = 20;
   H[14] = 96;
@@ -113,31 +55,22 @@ std::string PlaceableWmf() {
 }
 
 std::vector<std::pair<std::string, std::string>> MadeSeeds() {
-  const std::string Wmf = sxtest::StretchedBlitWmf(20);
-  const auto* P = reinterpret_cast<const Byte*>(Wmf.data());
-  const std::vector<Byte> EmfBytes = WmfToEmf(std::span<const Byte>(P, Wmf.size()), nullptr, TMetafileReference());
-  const std::string Emf(EmfBytes.begin(), EmfBytes.end());
   std::vector<std::pair<std::string, std::string>> Out;
   auto Add = [&](const std::string& Name, char Kind, const std::string& File) {
     Out.emplace_back(Name, std::string(1, Kind) + File);
     Out.emplace_back(Name + "_texture", std::string(1, char(Kind | AsTexture)) + File);
   };
-  Add("bmp", KindBmp, SmallBmp());
-  Add("jpeg", KindJpg, SmallJpeg());
-  Add("icon", KindIco, SmallIcon());
+  Add("bmp", KindBmp, sxtest::SmallBmpFile());
+  Add("jpeg", KindJpg, sxtest::SmallJpegFile());
+  Add("icon", KindIco, sxtest::SmallIconFile());
   Add("wmf", KindWmf, PlaceableWmf());
-  Add("emf", KindEmf, Emf);
-  Out.emplace_back("huge_bmp", std::string(1, KindBmp) + HugeBmp());
+  Add("emf", KindEmf, sxtest::SmallEmfFile());
+  Out.emplace_back("huge_bmp", std::string(1, KindBmp) + sxtest::BmpDeclaring(50000, 50000));
   Out.emplace_back("huge_jpeg", std::string(1, KindJpg) + HugeJpeg());
   return Out;
 }
 
-std::vector<std::string> Seeds() {
-  std::vector<std::string> Out;
-  const auto Dir = std::filesystem::path(SX_SOURCE_DIR) / "tests/fuzz/seeds/sx_fill_effects_picture_fuzzer";
-  for (const auto& E : std::filesystem::directory_iterator(Dir)) Out.push_back(sxtest::ReadFile(E.path()));
-  return Out;
-}
+std::vector<std::string> Seeds() { return sxtest::ReadSeeds("sx_fill_effects_picture_fuzzer"); }
 
 }  // namespace
 

@@ -27,14 +27,8 @@
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
-#define Display XDisplay
-#define Screen XScreen
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-#undef Display
-#undef Screen
+// Last: it brings the X headers and their macros.
+#include "app/x11/ProgramX11Support.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -83,14 +77,7 @@ protected:
 
   // bin/sourcelux with Args, as the user, its output into Log.
   pid_t Start(const std::vector<std::string>& Args, const std::string& Log) {
-    const pid_t Pid = fork();
-    if (Pid == 0) {
-      setpgid(0, 0);
-      int Null = open("/dev/null", O_RDONLY);
-      int Out = open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(Null, 0);
-      dup2(Out, 1);
-      dup2(Out, 2);
+    return x11test::SpawnLogged(Log, 0644, [&] {
       if (AsNobody && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(126);
       setenv("DISPLAY", Session->Name().c_str(), 1);
       unsetenv("SX_DISPLAY");
@@ -104,26 +91,11 @@ protected:
       for (auto& A : Full) Argv.push_back(A.data());
       Argv.push_back(nullptr);
       execv(Argv[0], Argv.data());
-      _exit(127);
-    }
-    setpgid(Pid, Pid);
-    return Pid;
+    });
   }
   // The exit status once the copy ends within Ms; -1 when it does not.
-  int Reap(pid_t& Pid, int Ms) {
-    int S = 0;
-    if (!WaitUntil([&] { return waitpid(Pid, &S, WNOHANG) == Pid; }, Ms)) return -1;
-    Pid = -1;
-    return WIFEXITED(S) ? WEXITSTATUS(S) : 128 + WTERMSIG(S);
-  }
-  void Stop(pid_t& Pid) {
-    if (Pid <= 0) return;
-    kill(-Pid, SIGTERM);
-    if (Reap(Pid, 5000) < 0) {
-      kill(-Pid, SIGKILL);
-      Reap(Pid, 5000);
-    }
-  }
+  int Reap(pid_t& Pid, int Ms) { return x11test::ReapChild(Pid, Ms); }
+  void Stop(pid_t& Pid) { x11test::StopGroup(Pid); }
   fs::path Own(const std::string& Name) const { return Home / ".config" / "sourcelux" / Name; }
   // The window's pixels in a band of its client area, 0x00RRGGBB.
   std::vector<std::uint32_t> Band(unsigned long W, int Y, int H) {

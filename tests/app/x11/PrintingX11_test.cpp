@@ -20,13 +20,8 @@
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
-#define Display XDisplay
-#define Screen XScreen
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-#undef Display
-#undef Screen
+// Last: it brings the X headers and their macros.
+#include "app/x11/ProgramX11Support.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -42,38 +37,16 @@ protected:
     if (!Session->HasWindowManager()) GTEST_SKIP() << "no window manager";
     // The program as the build lays it out, in a folder of its own.
     ProgramDir = Scratch.Path() / "Sourcelux Print";
-    fs::create_directories(ProgramDir);
-    Program = ProgramDir / "sourcelux";
-    std::error_code Ec;
-    fs::create_hard_link(SX_SOURCELUX, Program, Ec);
-    if (Ec) fs::copy_file(SX_SOURCELUX, Program);
-    fs::copy(SX_SOURCE_DIR "/data", ProgramDir / "data", fs::copy_options::recursive);
-    fs::copy(SX_SOURCE_DIR "/resources", ProgramDir / "resources", fs::copy_options::recursive);
+    Program = x11test::LayOutProgram(ProgramDir);
     for (const char* D : {"config", "runtime", "out"}) fs::create_directories(Scratch.Path() / D);
     fs::permissions(Scratch.Path() / "runtime", fs::perms::owner_all);
     Document = fs::canonical(ProgramDir / "data" / "sample.rtf");
   }
-  void TearDown() override {
-    if (Pid <= 0) return;
-    kill(-Pid, SIGTERM);
-    if (!Reap(5000)) {
-      kill(-Pid, SIGKILL);
-      Reap(5000);
-    }
-  }
+  void TearDown() override { x11test::StopGroup(Pid); }
   // The program, with "x Print FILE" when WithFile, its current folder the
   // output folder (where the File Printer's question suggests the file).
   void Start(bool WithFile = true) {
-    const std::string Log = Scratch / "run.log";
-    Pid = fork();
-    ASSERT_GE(Pid, 0);
-    if (Pid == 0) {
-      setpgid(0, 0);
-      int Null = open("/dev/null", O_RDONLY);
-      int Out = open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(Null, 0);
-      dup2(Out, 1);
-      dup2(Out, 2);
+    Pid = x11test::SpawnLogged(Scratch / "run.log", 0600, [&] {
       if (chdir((Scratch.Path() / "out").c_str()) != 0) _exit(126);
       setenv("DISPLAY", Session->Name().c_str(), 1);
       setenv("SX_DISPLAY", "x11", 1);
@@ -87,31 +60,13 @@ protected:
               Document.c_str(), (char*)nullptr);
       else
         execl("/usr/bin/timeout", "timeout", "-k", "5", Limit.c_str(), Program.c_str(), (char*)nullptr);
-      _exit(127);
-    }
-    setpgid(Pid, Pid);
-  }
-  bool Reap(int Ms) {
-    int S = 0;
-    const bool Ended = WaitUntil([&] { return waitpid(Pid, &S, WNOHANG) == Pid; }, Ms);
-    if (Ended) Pid = -1;
-    return Ended;
+    });
+    ASSERT_GE(Pid, 0);
   }
   std::string Log() { return sxtest::ReadFile(Scratch / "run.log"); }
-  void Size(unsigned long W, int& Width, int& Height) {
-    XWindowAttributes A;
-    XGetWindowAttributes(Session->Dpy(), W, &A);
-    Width = A.width;
-    Height = A.height;
-  }
-  // Pixels darker than mid-grey in a rectangle of the window: text.
+  void Size(unsigned long W, int& Width, int& Height) { x11test::WindowSize(Session, W, Width, Height); }
   int DarkPixels(unsigned long W, int X, int Y, int Width, int Height) {
-    int N = 0;
-    for (std::uint32_t P : Session->Grab(W, X, Y, Width, Height)) {
-      const int Lum = int((P >> 16) & 0xFF) + int((P >> 8) & 0xFF) + int(P & 0xFF);
-      if (Lum < 3 * 128) ++N;
-    }
-    return N;
+    return x11test::DarkPixels(Session, W, X, Y, Width, Height);
   }
   // A window of the program that the server shows, by its title's start.
   unsigned long Shown(const std::string& Prefix, int Ms) {

@@ -21,13 +21,8 @@
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
-#define Display XDisplay
-#define Screen XScreen
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-#undef Display
-#undef Screen
+// Last: it brings the X headers and their macros.
+#include "app/x11/ProgramX11Support.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -44,43 +39,20 @@ protected:
     // The program as the build lays it out, in a folder of its own (its
     // settings, layout and single-instance guard stay there).
     ProgramDir = Scratch.Path() / "Sourcelux Run";
-    fs::create_directories(ProgramDir);
-    Program = ProgramDir / "sourcelux";
-    std::error_code Ec;
-    fs::create_hard_link(SX_SOURCELUX, Program, Ec);
-    if (Ec) fs::copy_file(SX_SOURCELUX, Program);
-    fs::copy(SX_SOURCE_DIR "/data", ProgramDir / "data", fs::copy_options::recursive);
-    fs::copy(SX_SOURCE_DIR "/resources", ProgramDir / "resources", fs::copy_options::recursive);
+    Program = x11test::LayOutProgram(ProgramDir);
     fs::copy_file(SX_SOURCE_DIR "/app/tidy-launcher.sh", ProgramDir / "data" / "tidy");
     fs::permissions(ProgramDir / "data" / "tidy", fs::perms::owner_all);
     fs::create_directories(Scratch.Path() / "config");
     fs::create_directories(Scratch.Path() / "runtime");
     fs::permissions(Scratch.Path() / "runtime", fs::perms::owner_all);
   }
-  void TearDown() override {
-    if (Pid > 0) {
-      // The script's own process group: timeout, and the program it runs.
-      kill(-Pid, SIGTERM);
-      if (!Reap(5000)) {
-        kill(-Pid, SIGKILL);
-        Reap(5000);
-      }
-    }
-  }
+  // The script's own process group: timeout, and the program it runs.
+  void TearDown() override { x11test::StopGroup(Pid); }
 
   // scripts/run with no FILE: the sample document of the program's data
   // folder, loaded through the program's command line.
   void StartScript() {
-    const std::string Log = Scratch / "run.log";
-    Pid = fork();
-    ASSERT_GE(Pid, 0);
-    if (Pid == 0) {
-      setpgid(0, 0);
-      int Null = open("/dev/null", O_RDONLY);
-      int Out = open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(Null, 0);
-      dup2(Out, 1);
-      dup2(Out, 2);
+    Pid = x11test::SpawnLogged(Scratch / "run.log", 0600, [&] {
       setenv("DISPLAY", Session->Name().c_str(), 1);
       setenv("SX_DISPLAY", "x11", 1);
       setenv("SX_PROGRAM", Program.c_str(), 1);
@@ -89,31 +61,14 @@ protected:
       const std::string Script = SX_SOURCE_DIR "/scripts/run";
       const std::string Limit = std::to_string(RunSeconds);
       execl("/usr/bin/timeout", "timeout", "-k", "5", Limit.c_str(), "/bin/sh", Script.c_str(), (char*)nullptr);
-      _exit(127);
-    }
-    setpgid(Pid, Pid);
-  }
-  // Waits for the script's end; its exit status, or -1 when it has not
-  // ended within Ms.
-  bool Reap(int Ms, int* Code = nullptr) {
-    int S = 0;
-    const bool Ended = WaitUntil([&] { return waitpid(Pid, &S, WNOHANG) == Pid; }, Ms);
-    if (Ended) {
-      Pid = -1;
-      if (Code) *Code = WIFEXITED(S) ? WEXITSTATUS(S) : 128 + WTERMSIG(S);
-    }
-    return Ended;
+    });
+    ASSERT_GE(Pid, 0);
   }
   std::string Log() { return sxtest::ReadFile(Scratch / "run.log"); }
 
   unsigned long FindWindow(const std::string& Prefix) { return Session->FindWindow(Prefix); }
   std::string Title(unsigned long W) { return Session->Title(W); }
-  void Size(unsigned long W, int& Width, int& Height) {
-    XWindowAttributes A;
-    XGetWindowAttributes(Session->Dpy(), W, &A);
-    Width = A.width;
-    Height = A.height;
-  }
+  void Size(unsigned long W, int& Width, int& Height) { x11test::WindowSize(Session, W, Width, Height); }
   // A photograph of the window, kept beside the test for a look.
   std::vector<std::uint32_t> Photograph(unsigned long W, const std::string& Name) {
     int Width = 0, Height = 0;
@@ -122,14 +77,8 @@ protected:
     if (!Px.empty()) WritePng(Name, Width, Height, Px.data());
     return Px;
   }
-  // Pixels darker than mid-grey in a rectangle of the window: text.
   int DarkPixels(unsigned long W, int X, int Y, int Width, int Height) {
-    int N = 0;
-    for (std::uint32_t P : Session->Grab(W, X, Y, Width, Height)) {
-      const int Lum = int((P >> 16) & 0xFF) + int((P >> 8) & 0xFF) + int(P & 0xFF);
-      if (Lum < 3 * 128) ++N;
-    }
-    return N;
+    return x11test::DarkPixels(Session, W, X, Y, Width, Height);
   }
   void ClickAt(unsigned long W, int X, int Y) {
     Window Child;
@@ -198,8 +147,8 @@ TEST_F(RunScriptX11Test, StartsTheProgramWhichConvertsATypedDocumentToHtml) {
 
   // Exit (Alt+X) ends the program normally, which keeps the bar layout.
   Chord(XK_Alt_L, XK_x);
-  int Code = -1;
-  ASSERT_TRUE(Reap(30000, &Code)) << "the program did not end";
+  const int Code = x11test::ReapChild(Pid, 30000);
+  ASSERT_GE(Code, 0) << "the program did not end";
   EXPECT_EQ(Code, 0) << Log();
   EXPECT_TRUE(fs::exists(ProgramDir / "data" / "Layout.ini"));
 }

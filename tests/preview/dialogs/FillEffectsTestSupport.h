@@ -16,6 +16,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "support/FormInput.h"
+#include "support/PictureFiles.h"
 
 namespace feftest {
 
@@ -41,25 +42,8 @@ inline void WriteBmp(const std::string& Path, Integer W, Integer H, TColor AColo
   B.SaveToFile(Path);
 }
 
-inline void PutLe32(std::string& S, std::size_t At, std::uint32_t V) {
-  for (int I = 0; I < 4; ++I) S[At + std::size_t(I)] = char((V >> (8 * I)) & 0xFF);
-}
-
-// A bitmap file header and information header declaring W x H at 24 bits,
-// followed by a few bytes of pixels only.
-inline std::string BmpDeclaring(std::uint32_t W, std::uint32_t H) {
-  std::string S(54 + 16, '\0');
-  S[0] = 'B';
-  S[1] = 'M';
-  PutLe32(S, 2, std::uint32_t(S.size()));
-  PutLe32(S, 10, 54);
-  PutLe32(S, 14, 40);
-  PutLe32(S, 18, W);
-  PutLe32(S, 22, H);
-  S[26] = 1;
-  S[28] = 24;
-  return S;
-}
+using sxtest::BmpDeclaring;
+using sxtest::SetLe32;
 
 // An icon directory with one entry whose bitmap declares W x (2 H).
 inline std::string IconDeclaring(std::uint32_t W, std::uint32_t H) {
@@ -67,11 +51,11 @@ inline std::string IconDeclaring(std::uint32_t W, std::uint32_t H) {
   S[2] = 1;
   S[4] = 1;
   S[6 + 12 - 4] = 0;  // bytes in resource, set below
-  PutLe32(S, 6 + 8, 40 + 16);
-  PutLe32(S, 6 + 12, 22);
-  PutLe32(S, 22, 40);
-  PutLe32(S, 26, W);
-  PutLe32(S, 30, 2 * H);
+  SetLe32(S, 6 + 8, 40 + 16);
+  SetLe32(S, 6 + 12, 22);
+  SetLe32(S, 22, 40);
+  SetLe32(S, 26, W);
+  SetLe32(S, 30, 2 * H);
   S[34] = 1;
   S[36] = 32;
   return S;

@@ -26,13 +26,7 @@ protected:
     PreviewWindowTest::TearDown();
   }
   TdxfmStdPreview* OpenStd(Integer APages = 12) {
-    if (APages > 0) LoadPages(APages);
-    else if (!Link) Link = AddRichLink();
-    Link->SetStyleManager(Styles);
-    Printer->GetPreviewOptions()->SetBoundsRect({0, 0, 800, 560});
-    Printer->Preview(false, Link);
-    Pump();
-    Std = dynamic_cast<TdxfmStdPreview*>(Printer->GetPreviewWindow());
+    Std = dynamic_cast<TdxfmStdPreview*>(OpenPreview(APages));
     return Std;
   }
   TToolButton* B(const char* N) const { return Std->Button(N); }

@@ -85,8 +85,9 @@ protected:
       N += L->GetPageCount() < APages ? Per / 3 + 1 : -(Per / 3 + 1);
     }
   }
-  // The window Print Preview opens, shown without a modal loop.
-  TdxfmPreviewWdxBar* Open(Integer APages = 12) {
+  // Print Preview of APages pages (none: the link as it is), shown without
+  // a modal loop; the window of the class registered last.
+  auto* OpenPreview(Integer APages) {
     if (APages > 0) LoadPages(APages);
     else if (!Link) Link = AddRichLink();
     Link->SetStyleManager(Styles);
@@ -94,7 +95,11 @@ protected:
     Printer->GetPreviewOptions()->SetBoundsRect({0, 0, 800, 560});
     Printer->Preview(false, Link);
     Pump();
-    Window = dynamic_cast<TdxfmPreviewWdxBar*>(Printer->GetPreviewWindow());
+    return Printer->GetPreviewWindow();
+  }
+  // The window Print Preview opens, shown without a modal loop.
+  TdxfmPreviewWdxBar* Open(Integer APages = 12) {
+    Window = dynamic_cast<TdxfmPreviewWdxBar*>(OpenPreview(APages));
     return Window;
   }
   TdxPreview* P() const { return Window->PreviewControl(); }

@@ -6,6 +6,8 @@
 // link's lists, and each page against a reviewed picture.
 #include "tests/printing/links/LinksTestSupport.h"
 
+#include "tests/printing/links/DesignerTestSupport.h"
+
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -187,23 +189,7 @@ protected:
   }
   // Runs the link's designer; each idle of its modal loop runs the next step.
   bool RunDesigner(TBasedxReportLink* L, std::vector<std::function<void(TWindow*)>> Steps) {
-    size_t Next = 0;
-    int Idle = 0;
-    HeadlessDisplay().SetIdleHandler([&] {
-      auto* W = dynamic_cast<TWindow*>(L->GetDesignWindow());
-      if (!W || Next >= Steps.size()) {
-        ADD_FAILURE() << "still open after " << Next << " steps";
-        if (L->GetDesignWindow()) L->GetDesignWindow()->SetModalResult(mrCancel);
-        return false;
-      }
-      if (++Idle == 1) return true;
-      Steps[Next++](W);
-      return true;
-    });
-    const bool R = L->RunDesigner();
-    HeadlessDisplay().SetIdleHandler(nullptr);
-    EXPECT_EQ(Next, Steps.size());
-    return R;
+    return RunDesignerSteps<TWindow>(L, [L] { return dynamic_cast<TWindow*>(L->GetDesignWindow()); }, Steps);
   }
 
   TPanel* Panel = nullptr;  // the controls are owned by Form

@@ -4,7 +4,7 @@
 // the design trees, the place options, the rich edit's picture, progress
 // and abort, and a demonstration form drawn on screen and through the File
 // Printer against a reviewed golden.
-#include "tests/printing/links/LinksTestSupport.h"
+#include "tests/printing/container/ContainerTestSupport.h"
 
 #include <filesystem>
 #include <regex>
@@ -38,52 +38,13 @@
 
 namespace {
 
-using linktest::LinksTest;
 
-class ContainerTest : public LinksTest {
+class ContainerTest : public containertest::ContainerLinkTest {
 protected:
   void SetUp() override {
-    LinksTest::SetUp();
-    Form->SetName("Form1");
-    Form->SetColor(clBtnFace);
-    Link = dynamic_cast<TdxCustomContainerReportLink*>(Printer->AddLink(Form.get()));
-    ASSERT_NE(Link, nullptr);
+    ContainerLinkTest::SetUp();
+    AddFormLink();
   }
-  void TearDown() override {
-    Cells.reset();
-    LinksTest::TearDown();
-  }
-  template <class T>
-  T* Add(TWinControl* AParent, Integer L, Integer T0, Integer W, Integer H, const char* Name = nullptr) {
-    auto* C = new T(Form.get());
-    if (Name) C->SetName(Name);
-    C->SetParent(AParent);
-    C->SetBounds(L, T0, W, H);
-    return C;
-  }
-  // Builds the report in screen pixels (before the link's conversion to
-  // report units).
-  TdxReportCell* Build() {
-    Cells = std::make_unique<TdxReportCells>(Link);
-    Cells->SetFontPool(Link->GetFontPool());
-    Link->ConstructReport(Cells.get());
-    return Cells->GetCells();
-  }
-  TdxReportVisualItem* ItemOf(TComponent* C) {
-    TdxPSCustomContainerItemDefinition* D = Link->FindDefinition(C);
-    return D ? D->ReportItem : nullptr;
-  }
-  template <class T>
-  T* ItemAs(TComponent* C) {
-    return dynamic_cast<T*>(ItemOf(C));
-  }
-  AnsiString ProducerName(TComponent* C) {
-    TdxPSCustomProducer* P = Link->GetProducer(C, C == Form.get());
-    return P ? P->ClassName() : AnsiString("(none)");
-  }
-
-  TdxCustomContainerReportLink* Link = nullptr;  // owned by Form
-  std::unique_ptr<TdxReportCells> Cells;
 };
 
 TEST_F(ContainerTest, TheLinkServesTheContainerClassesAndRefusesToAggregateItsKind) {
@@ -807,8 +768,7 @@ protected:
   void SetUp() override {
     ContainerTest::SetUp();
     Form->SetBounds(0, 0, 420, 300);
-    Form->GetFont()->SetName("Liberation Sans");
-    Form->GetFont()->SetSize(9);
+    UseSansFont();
     auto* Title = Add<TLabel>(Form.get(), 12, 10, 200, 18, "Title");
     Title->SetCaption("Customer card");
     Title->GetFont()->SetStyle(TFontStyles{fsBold});
@@ -841,33 +801,13 @@ protected:
   }
 };
 
-std::string GoldenPath(const std::string& Name) {
-  return std::string(SX_SOURCE_DIR) + "/tests/fixtures/printing/container/" + Name;
-}
-
 TEST_F(ContainerPictureTest, TheFormPrintsAsItLooks) {
-  Link->SetActive(true);
-  ASSERT_EQ(Link->GetPageCount(), 1);
-  const int W = 816, H = 1056;  // a letter page at 96 dpi
-  rptest::TScreenPage Page(W, H);
-  Printer->PaintPage(Page.Canvas(), 0, {0, 0, W, H}, {0, 0, W, H});
-  const auto Px = Page.Rgb();
-  rptest::WritePng(rptest::ShotPath("container-form.png"), W, H, Px);
-  if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1")
-    rptest::WritePng(GoldenPath("form.png"), W, H, Px);
-  int GW = 0, GH = 0;
-  const auto G = rptest::ReadPngRgb(GoldenPath("form.png"), GW, GH);
-  ASSERT_FALSE(G.empty()) << "golden form.png is missing";
-  ASSERT_EQ(GW, W);
-  ASSERT_EQ(GH, H);
-  // Chosen pixels: found on the reviewed golden (the report's origin is the
-  // page's printable corner).
-  std::vector<TPoint> Points;
-  for (int Y = 0; Y < H; Y += 37)
-    for (int X = 0; X < W; X += 41) Points.push_back({X, Y});
-  int Differ = 0;
-  for (const TPoint& P : Points) Differ += Px[size_t(P.Y) * W + P.X] != G[size_t(P.Y) * W + P.X];
-  EXPECT_EQ(Differ, 0) << "pixels on a grid differ from the golden";
+  rptest::TScreenPage Page(containertest::PageWidth, containertest::PageHeight);
+  ASSERT_NO_FATAL_FAILURE(PaintOnePage(Page));
+  // Chosen pixels: a grid over the reviewed golden (the report's origin is
+  // the page's printable corner).
+  ASSERT_NO_FATAL_FAILURE(
+      containertest::ExpectGridMatchesGolden(Page.Rgb(), "container-form.png", "form.png", Page.Height(), 37, 41));
   // What the controls show, at the form's place on the page (the report's
   // origin is the printable area's corner, 49 x 50 pixels in).
   const TPoint O{49, 50};

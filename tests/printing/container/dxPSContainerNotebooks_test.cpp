@@ -3,7 +3,7 @@
 // that notebooks print only their current page, what static text becomes,
 // how another link's cells are taken in (fonts, look-and-feels, page-break
 // candidates, the link given back), and a form of them all on a page.
-#include "tests/printing/links/LinksTestSupport.h"
+#include "tests/printing/container/ContainerTestSupport.h"
 
 #include <filesystem>
 #include <string>
@@ -133,57 +133,27 @@ const char* const NameFrameText = R"(object NameFrame: TNameFrame
 end
 )";
 
-class NotebooksTest : public linktest::LinksTest {
+class NotebooksTest : public containertest::ContainerLinkTest {
 protected:
   void SetUp() override {
-    LinksTest::SetUp();
+    ContainerLinkTest::SetUp();
     RegisterReportLink(TTableViewLink::StaticClass(), TTableView::StaticClass(), nullptr);
     RegisterReportLink(TTableViewLink::StaticClass(), TTableBadge::StaticClass(), nullptr);
     TTableViewLink::Builds = 0;
-    Form->SetName("Form1");
-    Form->SetColor(clBtnFace);
-    Form->GetFont()->SetName("Liberation Sans");
-    Form->GetFont()->SetSize(9);
-    Link = dynamic_cast<TdxCustomContainerReportLink*>(Printer->AddLink(Form.get()));
-    ASSERT_NE(Link, nullptr);
+    UseSansFont();
+    AddFormLink();
   }
   void TearDown() override {
-    Cells.reset();
-    LinksTest::TearDown();
+    ContainerLinkTest::TearDown();
     UnregisterReportLink(TTableViewLink::StaticClass(), TTableView::StaticClass(), nullptr);
     UnregisterReportLink(TTableViewLink::StaticClass(), TTableBadge::StaticClass(), nullptr);
     EXPECT_EQ(TTableViewLink::Alive, 0) << "every link made for a build is freed";
-  }
-  template <class T>
-  T* Add(TWinControl* AParent, Integer L, Integer T0, Integer W, Integer H, const char* Name = nullptr) {
-    auto* C = new T(Form.get());
-    if (Name) C->SetName(Name);
-    C->SetParent(AParent);
-    C->SetBounds(L, T0, W, H);
-    return C;
-  }
-  TdxReportCell* Build() {
-    Cells = std::make_unique<TdxReportCells>(Link);
-    Cells->SetFontPool(Link->GetFontPool());
-    Link->ConstructReport(Cells.get());
-    return Cells->GetCells();
-  }
-  TdxReportVisualItem* ItemOf(TComponent* C) {
-    TdxPSCustomContainerItemDefinition* D = Link->FindDefinition(C);
-    return D ? D->ReportItem : nullptr;
-  }
-  AnsiString ProducerName(TComponent* C) {
-    TdxPSCustomProducer* P = Link->GetProducer(C, C == Form.get());
-    return P ? P->ClassName() : AnsiString("(none)");
   }
   TLabel* LabelOn(TWinControl* P, const char* Caption) {
     auto* L = Add<TLabel>(P, 4, 4, 60, 16);
     L->SetCaption(Caption);
     return L;
   }
-
-  TdxCustomContainerReportLink* Link = nullptr;  // owned by Form
-  std::unique_ptr<TdxReportCells> Cells;
 };
 
 }  // namespace
@@ -572,30 +542,13 @@ protected:
   }
 };
 
-std::string GoldenPath(const std::string& Name) {
-  return std::string(SX_SOURCE_DIR) + "/tests/fixtures/printing/container/" + Name;
-}
 }  // namespace
 
 TEST_F(NotebooksPictureTest, TheFormOfNotebooksPrintsAsItLooks) {
-  Link->SetActive(true);
-  ASSERT_EQ(Link->GetPageCount(), 1);
-  const int W = 816, H = 1056;
-  rptest::TScreenPage Page(W, H);
-  Printer->PaintPage(Page.Canvas(), 0, {0, 0, W, H}, {0, 0, W, H});
-  const auto Px = Page.Rgb();
-  rptest::WritePng(rptest::ShotPath("container-notebooks.png"), W, H, Px);
-  if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1")
-    rptest::WritePng(GoldenPath("notebooks.png"), W, H, Px);
-  int GW = 0, GH = 0;
-  const auto G = rptest::ReadPngRgb(GoldenPath("notebooks.png"), GW, GH);
-  ASSERT_FALSE(G.empty()) << "golden notebooks.png is missing";
-  ASSERT_EQ(GW, W);
-  ASSERT_EQ(GH, H);
-  int Differ = 0;
-  for (int Y = 0; Y < H; Y += 37)
-    for (int X = 0; X < W; X += 41) Differ += Px[size_t(Y) * W + X] != G[size_t(Y) * W + X];
-  EXPECT_EQ(Differ, 0) << "pixels on a grid differ from the golden";
+  rptest::TScreenPage Page(containertest::PageWidth, containertest::PageHeight);
+  ASSERT_NO_FATAL_FAILURE(PaintOnePage(Page));
+  ASSERT_NO_FATAL_FAILURE(containertest::ExpectGridMatchesGolden(Page.Rgb(), "container-notebooks.png",
+                                                                 "notebooks.png", Page.Height(), 37, 41));
 }
 
 TEST_F(NotebooksPictureTest, TheFormOfNotebooksPrintsThroughTheFilePrinter) {

@@ -2,7 +2,7 @@
 // which producer serves each, what item each becomes (text, check, image
 // and caption by style and selection), the image lists the link is told
 // of, and a form of them printed on a page and through the File Printer.
-#include "tests/printing/links/LinksTestSupport.h"
+#include "tests/printing/container/ContainerTestSupport.h"
 
 #include <filesystem>
 #include <string>
@@ -27,14 +27,11 @@
 
 namespace {
 
-class PickersTest : public linktest::LinksTest {
+class PickersTest : public containertest::ContainerLinkTest {
 protected:
   void SetUp() override {
-    LinksTest::SetUp();
-    Form->SetName("Form1");
-    Form->SetColor(clBtnFace);
-    Form->GetFont()->SetName("Liberation Sans");
-    Form->GetFont()->SetSize(9);
+    ContainerLinkTest::SetUp();
+    UseSansFont();
     Images = new TCustomImageList(Form.get(), 16, 16);
     for (TColor C : {clRed, clBlue}) {
       TBitmap B;
@@ -44,30 +41,17 @@ protected:
       B.Canvas()->FillRect(TRect{0, 0, 16, 16});
       Images->Add(&B, nullptr);
     }
-    Link = dynamic_cast<TdxCustomContainerReportLink*>(Printer->AddLink(Form.get()));
-    ASSERT_NE(Link, nullptr);
-  }
-  void TearDown() override {
-    Cells.reset();
-    LinksTest::TearDown();
-  }
-  template <class T>
-  T* Add(Integer L, Integer T0, Integer W, Integer H, const char* Name) {
-    auto* C = new T(Form.get());
-    C->SetName(Name);
-    C->SetParent(Form.get());
-    C->SetBounds(L, T0, W, H);
-    return C;
+    AddFormLink();
   }
   TDateTimePicker* AddPicker(Integer Top, const char* Name, bool ShowCheckbox, bool Checked) {
-    auto* P = Add<TDateTimePicker>(10, Top, 180, 21, Name);
+    auto* P = Add<TDateTimePicker>(Form.get(), 10, Top, 180, 21, Name);
     P->SetDateTime(EncodeDate(2025, 12, 9));
     P->SetShowCheckbox(ShowCheckbox);
     P->SetChecked(Checked);
     return P;
   }
   TComboBoxEx* AddCombo(Integer Top, const char* Name, TComboBoxExStyle Style, Integer Index) {
-    auto* C = Add<TComboBoxEx>(200, Top, 180, 22, Name);
+    auto* C = Add<TComboBoxEx>(Form.get(), 200, Top, 180, 22, Name);
     C->SetImages(Images);
     C->GetItemsEx()->AddItem("Red", 0);
     C->GetItemsEx()->AddItem("Blue", 1);
@@ -79,26 +63,10 @@ protected:
     C->SetItemIndex(Index);
     return C;
   }
-  TdxReportCell* Build() {
-    Cells = std::make_unique<TdxReportCells>(Link);
-    Cells->SetFontPool(Link->GetFontPool());
-    Link->ConstructReport(Cells.get());
-    return Cells->GetCells();
-  }
-  TdxReportVisualItem* ItemOf(TComponent* C) {
-    TdxPSCustomContainerItemDefinition* D = Link->FindDefinition(C);
-    return D ? D->ReportItem : nullptr;
-  }
-  AnsiString ProducerName(TComponent* C) {
-    TdxPSCustomProducer* P = Link->GetProducer(C, false);
-    return P ? P->ClassName() : AnsiString("(none)");
-  }
 
   // Dates in the default regional format, whatever the machine's locale.
   TFormatSettingsOverride Locale{TFormatSettings{}};
-  TdxCustomContainerReportLink* Link = nullptr;  // owned by Form
-  TCustomImageList* Images = nullptr;            // owned by Form
-  std::unique_ptr<TdxReportCells> Cells;
+  TCustomImageList* Images = nullptr;  // owned by Form
 };
 
 }  // namespace
@@ -206,30 +174,15 @@ protected:
   }
 };
 
-std::string GoldenPath(const std::string& Name) {
-  return std::string(SX_SOURCE_DIR) + "/tests/fixtures/printing/container/" + Name;
-}
 }  // namespace
 
 TEST_F(PickersPictureTest, TheFormOfPickersPrintsAsItLooks) {
-  Link->SetActive(true);
-  ASSERT_EQ(Link->GetPageCount(), 1);
-  const int W = 816, H = 1056;
-  rptest::TScreenPage Page(W, H);
-  Printer->PaintPage(Page.Canvas(), 0, {0, 0, W, H}, {0, 0, W, H});
+  rptest::TScreenPage Page(containertest::PageWidth, containertest::PageHeight);
+  ASSERT_NO_FATAL_FAILURE(PaintOnePage(Page));
   const auto Px = Page.Rgb();
-  rptest::WritePng(rptest::ShotPath("container-pickers.png"), W, H, Px);
-  if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1")
-    rptest::WritePng(GoldenPath("pickers.png"), W, H, Px);
-  int GW = 0, GH = 0;
-  const auto G = rptest::ReadPngRgb(GoldenPath("pickers.png"), GW, GH);
-  ASSERT_FALSE(G.empty()) << "golden pickers.png is missing";
-  ASSERT_EQ(GW, W);
-  ASSERT_EQ(GH, H);
-  int Differ = 0;
-  for (int Y = 0; Y < 300; Y += 3)
-    for (int X = 0; X < W; X += 7) Differ += Px[size_t(Y) * W + X] != G[size_t(Y) * W + X];
-  EXPECT_EQ(Differ, 0) << "pixels on a grid differ from the golden";
+  const int W = Page.Width();
+  ASSERT_NO_FATAL_FAILURE(
+      containertest::ExpectGridMatchesGolden(Px, "container-pickers.png", "pickers.png", 300, 3, 7));
   // Somewhere on the page the combo's blue image is printed, and no red
   // (the red item is chosen nowhere).
   int Blue = 0, Red = 0;

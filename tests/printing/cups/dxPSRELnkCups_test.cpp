@@ -43,6 +43,16 @@ std::pair<int, std::string> NewestJob(const char* Queue) {
   return R;
 }
 
+// The PDF the queue's sink writes for job Id, once it is there (at most 30
+// seconds are waited for it).
+std::filesystem::path JobPdf(int Id) {
+  const std::filesystem::path Pdf = sxtest::Cups().Out() / ("job-" + std::to_string(Id) + ".pdf");
+  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(Pdf) && std::chrono::steady_clock::now() < End)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return Pdf;
+}
+
 TEST_F(RichLinkCupsTest, TheDocumentArrivesWithItsTitleAndPageCount) {
   LoadLines(200);
   TdxRichEditReportLink* L = AddRichLink();
@@ -69,10 +79,7 @@ TEST_F(RichLinkCupsTest, TheDocumentArrivesWithItsTitleAndPageCount) {
   const auto [Id, Title] = NewestJob("Office");
   ASSERT_GT(Id, 0);
   EXPECT_EQ(Title, "Rich edit report");
-  const std::filesystem::path Pdf = sxtest::Cups().Out() / ("job-" + std::to_string(Id) + ".pdf");
-  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!std::filesystem::exists(Pdf) && std::chrono::steady_clock::now() < End)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::filesystem::path Pdf = JobPdf(Id);
   ASSERT_TRUE(std::filesystem::exists(Pdf));
   int Pages = -1;
   devtest::PdfPageSizes(Pdf.string(), &Pages);
@@ -97,10 +104,7 @@ TEST_F(RichLinkCupsTest, PagesTwoToThreeInTwoCollatedCopiesArriveAsOneJob) {
   const auto [Id, Title] = NewestJob("Office");
   ASSERT_GT(Id, Before) << "no job arrived";
   EXPECT_EQ(Title, "Pages two and three");
-  const std::filesystem::path Pdf = sxtest::Cups().Out() / ("job-" + std::to_string(Id) + ".pdf");
-  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!std::filesystem::exists(Pdf) && std::chrono::steady_clock::now() < End)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::filesystem::path Pdf = JobPdf(Id);
   ASSERT_TRUE(std::filesystem::exists(Pdf));
   int Pages = -1;
   devtest::PdfPageSizes(Pdf.string(), &Pages);

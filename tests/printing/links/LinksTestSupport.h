@@ -167,6 +167,15 @@ protected:
     return L;
   }
   static void UseTestPreview() { RegisterPreviewWindowClass(TTestPreviewWindow::StaticClass()); }
+  // Where a test has the File Printer write Name: the links' temporary
+  // folder, no file there yet.
+  static std::string OutPdf(const std::string& Name) {
+    const auto Dir = std::filesystem::temp_directory_path() / "sx_links";
+    std::filesystem::create_directories(Dir);
+    const auto P = Dir / Name;
+    std::filesystem::remove(P);
+    return P.string();
+  }
 
   std::unique_ptr<TForm> Form;
   TRichEdit* Rich = nullptr;                // owned by Form

@@ -107,13 +107,6 @@ protected:
     static_cast<TdxPSCompositionReportRenderInfo*>(C->GetRenderInfo())->MapPageIndex(Index, L, Local);
     return {L, Local};
   }
-  std::string OutPdf(const std::string& Name) {
-    const auto Dir = std::filesystem::temp_directory_path() / "sx_links";
-    std::filesystem::create_directories(Dir);
-    const auto P = Dir / Name;
-    std::filesystem::remove(P);
-    return P.string();
-  }
 };
 
 TEST_F(CompositionTest, ItemPagesFollowOneAnotherAndEveryPageBelongsToOneItem) {

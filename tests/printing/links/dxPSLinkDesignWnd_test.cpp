@@ -5,6 +5,8 @@
 // back, a modified design rebuilding).
 #include "tests/printing/links/LinksTestSupport.h"
 
+#include "tests/printing/links/DesignerTestSupport.h"
+
 #include <filesystem>
 
 #include "platform/forms/Application.h"
@@ -126,23 +128,7 @@ protected:
   }
   // Runs L's designer; each time its modal loop idles, the next step.
   bool RunDesigner(TBasedxReportLink* L, std::vector<std::function<void(TTestDesignWindow*)>> Steps) {
-    size_t Next = 0;
-    int Idle = 0;
-    HeadlessDisplay().SetIdleHandler([&] {
-      TTestDesignWindow* W = TTestDesignWindow::Last;
-      if (!W || Next >= Steps.size()) {
-        ADD_FAILURE() << "still open after " << Next << " steps";
-        if (W) W->SetModalResult(mrCancel);
-        return false;
-      }
-      if (++Idle == 1) return true;
-      Steps[Next++](W);
-      return true;
-    });
-    const bool R = L->RunDesigner();
-    HeadlessDisplay().SetIdleHandler(nullptr);
-    EXPECT_EQ(Next, Steps.size());
-    return R;
+    return RunDesignerSteps<TTestDesignWindow>(L, [] { return TTestDesignWindow::Last; }, Steps);
   }
 };
 

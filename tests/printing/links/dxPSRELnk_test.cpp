@@ -45,13 +45,6 @@ protected:
     EXPECT_EQ(R->REPages(R->PageCount() - 1)->EndChar, Last);
   }
   LONG TextLength() { return LONG(SendMessageA(Rich->Handle(), WM_GETTEXTLENGTH, 0, 0)); }
-  std::string OutPdf(const std::string& Name) {
-    const auto Dir = std::filesystem::temp_directory_path() / "sx_links";
-    std::filesystem::create_directories(Dir);
-    const auto P = Dir / Name;
-    std::filesystem::remove(P);
-    return P.string();
-  }
 };
 
 TEST_F(RichLinkTest, AnEmptyDocumentHasNoPages) {

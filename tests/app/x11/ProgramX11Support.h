@@ -1,0 +1,106 @@
+// ProgramX11Support.h — what the tests that run the built program on the
+// X session share: the X headers, the program laid out in a folder of its
+// own, a child started in a process group of its own with its output in a
+// log, its end awaited or forced, and a window's size and the text-dark
+// pixels in it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <signal.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/x11/X11Session.h"
+
+// The X headers, with the two names the window system's headers also use
+// renamed; included after every other header, for their macros.
+#define Display XDisplay
+#define Screen XScreen
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#undef Display
+#undef Screen
+
+namespace x11test {
+
+// The program as the build lays it out, in ADir: the program itself (a
+// hard link where the file system allows one) and its data and resources
+// folders. The program's path.
+inline std::filesystem::path LayOutProgram(const std::filesystem::path& ADir) {
+  namespace fs = std::filesystem;
+  fs::create_directories(ADir);
+  const fs::path Program = ADir / "sourcelux";
+  std::error_code Ec;
+  fs::create_hard_link(SX_SOURCELUX, Program, Ec);
+  if (Ec) fs::copy_file(SX_SOURCELUX, Program);
+  fs::copy(SX_SOURCE_DIR "/data", ADir / "data", fs::copy_options::recursive);
+  fs::copy(SX_SOURCE_DIR "/resources", ADir / "resources", fs::copy_options::recursive);
+  return Program;
+}
+
+// Forks a child that leads a process group of its own, reads nothing and
+// writes its output into ALog (made with AMode); AExec then sets the
+// child's environment up and execs (it ends the child itself when it
+// cannot). The child's id, -1 when there is no child.
+inline pid_t SpawnLogged(const std::string& ALog, mode_t AMode, const std::function<void()>& AExec) {
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    setpgid(0, 0);
+    int Null = open("/dev/null", O_RDONLY);
+    int Out = open(ALog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, AMode);
+    dup2(Null, 0);
+    dup2(Out, 1);
+    dup2(Out, 2);
+    AExec();
+    _exit(127);
+  }
+  if (Pid > 0) setpgid(Pid, Pid);
+  return Pid;
+}
+
+// The child's exit status (128 + the signal when a signal ended it) once
+// it ends within Ms, and APid is then -1; -1 when it does not end.
+inline int ReapChild(pid_t& APid, int Ms) {
+  int S = 0;
+  if (!WaitUntil([&] { return waitpid(APid, &S, WNOHANG) == APid; }, Ms)) return -1;
+  APid = -1;
+  return WIFEXITED(S) ? WEXITSTATUS(S) : 128 + WTERMSIG(S);
+}
+
+// Ends the child's process group: asked first, forced when it does not
+// end within five seconds.
+inline void StopGroup(pid_t& APid) {
+  if (APid <= 0) return;
+  kill(-APid, SIGTERM);
+  if (ReapChild(APid, 5000) < 0) {
+    kill(-APid, SIGKILL);
+    ReapChild(APid, 5000);
+  }
+}
+
+inline void WindowSize(TX11Session* ASession, unsigned long W, int& Width, int& Height) {
+  XWindowAttributes A;
+  XGetWindowAttributes(ASession->Dpy(), W, &A);
+  Width = A.width;
+  Height = A.height;
+}
+
+// Pixels darker than mid-grey in a rectangle of the window: text.
+inline int DarkPixels(TX11Session* ASession, unsigned long W, int X, int Y, int Width, int Height) {
+  int N = 0;
+  for (std::uint32_t P : ASession->Grab(W, X, Y, Width, Height)) {
+    const int Lum = int((P >> 16) & 0xFF) + int((P >> 8) & 0xFF) + int(P & 0xFF);
+    if (Lum < 3 * 128) ++N;
+  }
+  return N;
+}
+
+}  // namespace x11test
