@@ -3,6 +3,7 @@
 // read as grayed, refused state values, glyph strips shorter than a state
 // asks for, and the check drawn in each look-and-feel kind.
 #include "fields/simple/SimpleEditTest.h"
+#include "fields/base/cxEditUtils.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -400,15 +401,23 @@ TEST_F(CheckBoxTest, EachBorderStyleFramesTheCheckInEachKind) {
     EBS Style;
     TRing Outer[2], Inner[2];  // left and right side of the ring
     bool Flat;                 // face and mark of its own, not the system's check
+    EBS Hot;                   // the style the check takes under the mouse
   };
+  // Under the mouse the editor's hot style already reads Flat for None,
+  // and the check maps that once more.
   const TBorder Borders[] = {
-      {EBS::ebsNone, {Back, Back}, {Back, Back}, false},
-      {EBS::ebsSingle, {Back, Back}, {Border, Border}, false},
-      {EBS::ebsThick, {Border, Border}, {Border, Border}, false},
-      {EBS::ebsFlat, {Shadow, Highlight}, {Face, Face}, false},
-      {EBS::ebs3D, {Shadow, Highlight}, {DkShadow, Light}, false},
-      {EBS::ebsUltraFlat, {Back, Back}, {BtnShadow, BtnShadow}, true},
-      {EBS::ebsOffice11, {Back, Back}, {BtnText, BtnText}, true},
+      {EBS::ebsNone, {Back, Back}, {Back, Back}, false, EBS::ebs3D},
+      {EBS::ebsSingle, {Back, Back}, {Border, Border}, false, EBS::ebsThick},
+      {EBS::ebsThick, {Border, Border}, {Border, Border}, false, EBS::ebsThick},
+      {EBS::ebsFlat, {Shadow, Highlight}, {Face, Face}, false, EBS::ebs3D},
+      {EBS::ebs3D, {Shadow, Highlight}, {DkShadow, Light}, false, EBS::ebs3D},
+      {EBS::ebsUltraFlat, {Back, Back}, {BtnShadow, BtnShadow}, true, EBS::ebsUltraFlat},
+      {EBS::ebsOffice11, {Back, Back}, {BtnText, BtnText}, true, EBS::ebsOffice11},
+  };
+  auto BorderOf = [&](EBS S) -> const TBorder& {
+    for (const TBorder& B : Borders)
+      if (B.Style == S) return B;
+    return Borders[0];
   };
   struct TLook {
     TcxCheckBoxState State;
@@ -473,6 +482,40 @@ TEST_F(CheckBoxTest, EachBorderStyleFramesTheCheckInEachKind) {
           EXPECT_EQ(Ink, Rgb(L.State == cbsChecked ? clBtnText : clBtnShadow)) << "the mark's colour";
         }
       }
+      // Under the mouse the check takes the hot border style; the flat
+      // families light their frame and face.
+      SCOPED_TRACE(testing::Message() << N << " border " << int(B.Style) << " hot");
+      const TRect R = C->CheckViewInfo()->CheckBoxRect;
+      const TPoint Centre = C->ClientToScreen(CheckCentre(C));
+      D().MouseMove(Centre.X, Centre.Y);
+      Wait(30);
+      Repaint(C);
+      const TcxCustomCheckBoxViewInfo* V = C->CheckViewInfo();
+      ASSERT_EQ(V->CheckBoxButtonState, cbbsHot);
+      EXPECT_EQ(V->CheckBorderStyle, B.Hot);
+      const TBorder& H = BorderOf(B.Hot);
+      auto Want = [&](TRing Ring) {
+        switch (Ring) {
+          case Back: return Rgb(V->BackgroundColor);
+          case Border: return Rgb(V->CheckBorderColor);
+          case Shadow: return Rgb(clBtnShadow);
+          case Highlight: return Rgb(clBtnHighlight);
+          case Face: return Rgb(clBtnFace);
+          case DkShadow: return Rgb(cl3DDkShadow);
+          case Light: return Rgb(cl3DLight);
+          default: return Rgb(GetHighlightBorderColor(B.Hot == EBS::ebsOffice11));
+        }
+      };
+      const int Y = R.Top + 1 + (R.Bottom - R.Top) / 3;
+      EXPECT_EQ(ScreenPixel(C, R.Left, Y), Want(H.Outer[0])) << "outer ring, left";
+      EXPECT_EQ(ScreenPixel(C, R.Right - 1, Y), Want(H.Outer[1])) << "outer ring, right";
+      EXPECT_EQ(ScreenPixel(C, R.Left + 1, Y), Want(H.Inner[0])) << "inner ring, left";
+      EXPECT_EQ(ScreenPixel(C, R.Right - 2, Y), Want(H.Inner[1])) << "inner ring, right";
+      const TcxLookAndFeelKind Painter = B.Hot == EBS::ebsOffice11 ? lfOffice11 : lfUltraFlat;
+      const COLORREF Face =
+          Rgb(H.Flat ? GetEditLookAndFeelPainter(false, Painter)->ButtonFaceColor(cxbsHot) : clWindow);
+      EXPECT_EQ(ScreenPixel(C, R.Left + 2, R.Top + 2), Face) << "the hot face";
+      MouseAway();
     }
     // The four kinds, checked, in this border style.
     TRect Shot;
