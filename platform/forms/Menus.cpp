@@ -118,7 +118,8 @@ bool MnemonicMatches(Word Key, const AnsiString& Caption) {
       ++I;
       continue;
     }
-    return std::toupper(static_cast<unsigned char>(Caption[I + 1])) == std::toupper(static_cast<unsigned char>(Key & 0xFF));
+    const auto Shown = static_cast<unsigned char>(Caption[I + 1]);
+    return std::toupper(Shown) == std::toupper(static_cast<unsigned char>(Key & 0xFF));
   }
   return false;
 }

@@ -250,4 +250,14 @@ TEST_F(StdPreviewTest, TheMainMenuRunsItsCommandsFromTheKeyboard) {
   EXPECT_EQ(View->GetZoomMode(), pzmNone);
   KeyChord('Z', false, false, true);
   EXPECT_EQ(GetFocus(), Std->ZoomCombo()->Handle()) << "Alt+Z reaches the window once the menu is left";
+
+  // The preview's context menu: "&Fit to Page" and "&First Page" share F,
+  // so F selects the one after the selection and only Enter runs it.
+  Std->GoToLastPage();
+  View->SetFocus();
+  Pump();
+  const bool Shrunk = Std->Item("miFormatShrinkToPageWidth")->GetChecked();
+  EXPECT_TRUE(Type({VK_APPS, 'F', 'F', VK_RETURN}));
+  EXPECT_EQ(View->GetSelPageIndex(), 0) << "First Page ran";
+  EXPECT_EQ(Std->Item("miFormatShrinkToPageWidth")->GetChecked(), Shrunk) << "Fit to Page did not";
 }
