@@ -320,6 +320,11 @@ void PaintEditCheck(TcxCanvas* ACanvas, TRect R, TcxCheckBoxState AState, TcxChe
       return;
     }
   }
+  // The offset and the frame take the outer two rings whatever the border
+  // style, so the face starts two pixels in from the check's own rectangle;
+  // measured from the frame instead, a ring between them stays unpainted.
+  TRect Area = R;
+  InflateRect(&Area, -2, -2);
   const int Offset = 2 - BorderWidthOf(ABorderStyle);
   if (AOpaque && Offset > 0) ACanvas->FrameSides(R, ABackgroundColor, Offset);
   InflateRect(&R, -Offset, -Offset);
@@ -352,8 +357,6 @@ void PaintEditCheck(TcxCanvas* ACanvas, TRect R, TcxCheckBoxState AState, TcxChe
     }
     default: break;
   }
-  TRect Area = R;
-  InflateRect(&Area, -2, -2);
   if (ABorderStyle == EBS::ebsUltraFlat || ABorderStyle == EBS::ebsOffice11) {
     TColor Face = clWindow;
     if (Disabled)

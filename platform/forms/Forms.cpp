@@ -543,6 +543,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_COMMAND:
     case WM_INITMENUPOPUP:
     case WM_MENUSELECT:
+    case WM_MENUCHAR:
     case WM_MEASUREITEM:
     case WM_DRAWITEM:
       // The main menu's messages are its own; the rest go to the controls.

@@ -109,6 +109,22 @@ AnsiString StripHotkey(const AnsiString& Text) {
 
 HWND PopupListWindow() { return PopupList().Window(); }
 
+namespace {
+// Whether Key is the character after the caption's lone "&".
+bool MnemonicMatches(Word Key, const AnsiString& Caption) {
+  for (std::size_t I = 0; I + 1 < Caption.size(); ++I) {
+    if (Caption[I] != '&') continue;
+    if (Caption[I + 1] == '&') {
+      ++I;
+      continue;
+    }
+    const auto Shown = static_cast<unsigned char>(Caption[I + 1]);
+    return std::toupper(Shown) == std::toupper(static_cast<unsigned char>(Key & 0xFF));
+  }
+  return false;
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // TMenuItem
 
@@ -646,6 +662,31 @@ bool TMenu::HandleMenuMessage(TMessage& Message) {
       FSelected = Item;
       if (Application) Application->SetHint(Item->GetHint());
       Message.Result = 0;
+      return true;
+    }
+    case WM_MENUCHAR: {
+      // Items this menu draws itself have no text the system could match,
+      // so their mnemonics are looked up in the captions here.
+      HMENU Menu = HMENU(Message.LParam);
+      TMenuItem* Parent = FItems->FHandle == Menu ? FItems : FindItem(reinterpret_cast<UINT_PTR>(Menu), fkHandle);
+      if (!Parent) return false;
+      const Word Key = Word(static_cast<unsigned char>(LOWORD(Message.WParam)));
+      std::vector<int> Hits;
+      int Pos = 0, Current = -1;
+      for (TMenuItem* I : Parent->FItems) {
+        if (!I->FVisible) continue;
+        if (I == FSelected) Current = Pos;
+        if (!I->IsLine() && MnemonicMatches(Key, I->FCaption)) Hits.push_back(Pos);
+        ++Pos;
+      }
+      if (Hits.empty()) return false;
+      if (Hits.size() == 1) {
+        Message.Result = MAKELRESULT(Hits[0], MNC_EXECUTE);
+      } else {
+        // Several items share it: the next one after the selection is selected.
+        auto Next = std::upper_bound(Hits.begin(), Hits.end(), Current);
+        Message.Result = MAKELRESULT(Next == Hits.end() ? Hits[0] : *Next, MNC_SELECT);
+      }
       return true;
     }
     case WM_MEASUREITEM: {

@@ -3,6 +3,8 @@
 // read as grayed, refused state values, glyph strips shorter than a state
 // asks for, and the check drawn in each look-and-feel kind.
 #include "fields/simple/SimpleEditTest.h"
+#include "fields/base/cxEditUtils.h"
+#include "support/TestFiles.h"
 
 namespace {
 class CheckBoxTest : public SimpleEditTest {
@@ -155,26 +157,32 @@ TEST_F(CheckBoxTest, AGlyphStripShorterThanAStateAsksForGivesAnImageInsideIt) {
 
 TEST_F(CheckBoxTest, AGlyphStripDrawsItsColumnOfTheState) {
   TcxCheckBox* C = Box();
-  // Three 10 x 10 images: a red, green and blue square on white (the
-  // bottom-left colour is the transparent one).
+  // Six 10 x 10 images: a coloured square each on white (the bottom-left
+  // colour is the transparent one).
   TBitmap Strip;
-  Strip.SetSize(30, 10);
+  Strip.SetSize(60, 10);
   Strip.Canvas()->Brush()->SetColor(clWhite);
-  Strip.Canvas()->FillRect({0, 0, 30, 10});
-  const TColor Colours[] = {clRed, clLime, clBlue};
-  for (int I = 0; I < 3; ++I) {
+  Strip.Canvas()->FillRect({0, 0, 60, 10});
+  const TColor Colours[] = {clRed, clLime, clBlue, clYellow, clFuchsia, clAqua};
+  for (int I = 0; I < 6; ++I) {
     Strip.Canvas()->Brush()->SetColor(Colours[I]);
     Strip.Canvas()->FillRect({I * 10 + 2, 2, I * 10 + 8, 8});
   }
   struct TCase {
     int Count;
     TcxCheckBoxState State;
+    bool Pressed;  // space held down
     TColor Want;
   };
-  const TCase Cases[] = {{3, cbsUnchecked, clRed}, {3, cbsChecked, clLime}, {3, cbsGrayed, clBlue},
-                         {1, cbsGrayed, clRed}};
+  const TCase Cases[] = {
+      {6, cbsUnchecked, false, clRed},    {6, cbsChecked, false, clLime},   {6, cbsGrayed, false, clBlue},
+      {6, cbsUnchecked, true, clYellow},  {6, cbsChecked, true, clFuchsia}, {6, cbsGrayed, true, clAqua},
+      {3, cbsUnchecked, false, clRed},    {3, cbsChecked, false, clLime},   {3, cbsGrayed, false, clBlue},
+      {3, cbsChecked, true, clLime},      {3, cbsGrayed, true, clBlue},     {1, cbsGrayed, false, clRed},
+      {1, cbsChecked, true, clRed},
+  };
   for (const TCase& T : Cases) {
-    SCOPED_TRACE(std::to_string(T.Count) + " " + std::to_string(int(T.State)));
+    SCOPED_TRACE(std::to_string(T.Count) + " " + std::to_string(int(T.State)) + (T.Pressed ? " pressed" : ""));
     TBitmap S;
     S.SetSize(T.Count * 10, 10);
     S.Canvas()->CopyRect({0, 0, T.Count * 10, 10}, Strip.Canvas(), {0, 0, T.Count * 10, 10});
@@ -182,9 +190,28 @@ TEST_F(CheckBoxTest, AGlyphStripDrawsItsColumnOfTheState) {
     C->GetCheckBoxProperties()->SetGlyphCount(T.Count);
     C->SetState(T.State);
     MouseAway();
+    if (T.Pressed) {
+      Focus(C);
+      D().KeyDown(VK_SPACE);
+      Pump();
+      ASSERT_EQ(C->CheckViewInfo()->CheckBoxButtonState, cbbsPressed);
+    }
     Repaint(C);
+    const TRect R = C->CheckViewInfo()->CheckBoxRect;
+    EXPECT_EQ(R.Right - R.Left, 10) << "one image wide";
     const TPoint P = CheckCentre(C);
     EXPECT_EQ(ScreenPixel(C, P.X, P.Y), COLORREF(ColorToRGB(T.Want)));
+    // The image's white rim is the transparent colour: the box shows through.
+    EXPECT_EQ(ScreenPixel(C, R.Left, R.Top), COLORREF(ColorToRGB(C->CheckViewInfo()->BackgroundColor)));
+    if (T.Count == 6 && T.State == cbsChecked && T.Pressed) {
+      TRect Shot;
+      GetWindowRect(Form->Handle(), &Shot);
+      D().SaveScreenshot(sxtest::ShotPath("fields_check_glyph6_pressed.png"), &Shot);
+    }
+    if (T.Pressed) {
+      D().KeyUp(VK_SPACE);
+      Pump();
+    }
   }
 }
 
@@ -358,5 +385,141 @@ TEST_F(CheckBoxTest, AnInPlaceCentredCheckShowsItsFocusOnlyWhenTheHostAsks) {
       EXPECT_TRUE(Focus.Right <= Focus.Left || Focus.Bottom <= Focus.Top);
       EXPECT_EQ(Row, Unfocused);
     }
+  }
+}
+
+
+// Every border style in every look-and-feel kind, with the three null
+// styles: the two outer rings are the offset and the frame, the face
+// starts two pixels in, and the mark shows where the state asks for it.
+TEST_F(CheckBoxTest, EachBorderStyleFramesTheCheckInEachKind) {
+  Focus(Ed<TcxCustomEdit>("SpinEdit"));
+  MouseAway();
+  using EBS = TcxEditBorderStyle;
+  enum TRing { Back, Border, Shadow, Highlight, Face, DkShadow, Light, BtnShadow, BtnText };
+  struct TBorder {
+    EBS Style;
+    TRing Outer[2], Inner[2];  // left and right side of the ring
+    bool Flat;                 // face and mark of its own, not the system's check
+    EBS Hot;                   // the style the check takes under the mouse
+  };
+  // Under the mouse the editor's hot style already reads Flat for None,
+  // and the check maps that once more.
+  const TBorder Borders[] = {
+      {EBS::ebsNone, {Back, Back}, {Back, Back}, false, EBS::ebs3D},
+      {EBS::ebsSingle, {Back, Back}, {Border, Border}, false, EBS::ebsThick},
+      {EBS::ebsThick, {Border, Border}, {Border, Border}, false, EBS::ebsThick},
+      {EBS::ebsFlat, {Shadow, Highlight}, {Face, Face}, false, EBS::ebs3D},
+      {EBS::ebs3D, {Shadow, Highlight}, {DkShadow, Light}, false, EBS::ebs3D},
+      {EBS::ebsUltraFlat, {Back, Back}, {BtnShadow, BtnShadow}, true, EBS::ebsUltraFlat},
+      {EBS::ebsOffice11, {Back, Back}, {BtnText, BtnText}, true, EBS::ebsOffice11},
+  };
+  auto BorderOf = [&](EBS S) -> const TBorder& {
+    for (const TBorder& B : Borders)
+      if (B.Style == S) return B;
+    return Borders[0];
+  };
+  struct TLook {
+    TcxCheckBoxState State;
+    TcxCheckBoxNullValueShowingStyle Null;
+    bool Mark;
+    TColor FlatFace, SystemFace;  // the face's colour in the two families
+  };
+  const TLook Looks[] = {
+      {cbsUnchecked, nssGrayedChecked, false, clWindow, clWindow},
+      {cbsGrayed, nssGrayedChecked, true, clWindow, clBtnFace},
+      {cbsGrayed, nssUnchecked, false, clWindow, clWindow},
+      {cbsGrayed, nssInactive, false, clBtnFace, clBtnFace},
+      {cbsChecked, nssGrayedChecked, true, clWindow, clWindow},
+  };
+  auto Rgb = [](TColor C) { return COLORREF(ColorToRGB(C)); };
+  for (const TBorder& B : Borders) {
+    for (const char* N : {"CheckBox", "CheckFlat", "CheckUltraFlat", "CheckOffice11"}) {
+      TcxCheckBox* C = Box(N);
+      C->GetCheckBoxStyle()->SetEditBorderStyle(B.Style);
+      for (const TLook& L : Looks) {
+        SCOPED_TRACE(testing::Message() << N << " border " << int(B.Style) << " state " << int(L.State) << " null "
+                                        << int(L.Null));
+        C->GetCheckBoxProperties()->SetNullStyle(L.Null);
+        C->SetState(L.State);
+        Repaint(C);
+        const TcxCustomCheckBoxViewInfo* V = C->CheckViewInfo();
+        ASSERT_FALSE(V->NativeStyle);
+        ASSERT_EQ(V->CheckBorderStyle, B.Style);
+        auto Want = [&](TRing R) {
+          switch (R) {
+            case Back: return Rgb(V->BackgroundColor);
+            case Border: return Rgb(V->CheckBorderColor);
+            case Shadow: return Rgb(clBtnShadow);
+            case Highlight: return Rgb(clBtnHighlight);
+            case Face: return Rgb(clBtnFace);
+            case DkShadow: return Rgb(cl3DDkShadow);
+            case Light: return Rgb(cl3DLight);
+            case BtnShadow: return Rgb(clBtnShadow);
+            default: return Rgb(clBtnText);
+          }
+        };
+        const TRect R = V->CheckBoxRect;
+        const int Y = R.Top + 1 + (R.Bottom - R.Top) / 3;
+        EXPECT_EQ(ScreenPixel(C, R.Left, Y), Want(B.Outer[0])) << "outer ring, left";
+        EXPECT_EQ(ScreenPixel(C, R.Right - 1, Y), Want(B.Outer[1])) << "outer ring, right";
+        EXPECT_EQ(ScreenPixel(C, R.Left + 1, Y), Want(B.Inner[0])) << "inner ring, left";
+        EXPECT_EQ(ScreenPixel(C, R.Right - 2, Y), Want(B.Inner[1])) << "inner ring, right";
+        const COLORREF Face = Rgb(B.Flat ? L.FlatFace : L.SystemFace);
+        // The face's corners, the first pixels inside the frame.
+        for (const TPoint P : {TPoint{R.Left + 2, R.Top + 2}, TPoint{R.Right - 3, R.Bottom - 3}})
+          EXPECT_EQ(ScreenPixel(C, P.X, P.Y), Face) << "face at " << P.X << "," << P.Y;
+        int Marked = 0;
+        COLORREF Ink = Face;
+        for (int Y2 = R.Top + 2; Y2 < R.Bottom - 2; ++Y2)
+          for (int X = R.Left + 2; X < R.Right - 2; ++X)
+            if (const COLORREF P = ScreenPixel(C, X, Y2); P != Face) {
+              ++Marked;
+              Ink = P;
+            }
+        EXPECT_EQ(Marked > 0, L.Mark);
+        if (B.Flat && L.Mark) {
+          EXPECT_EQ(Ink, Rgb(L.State == cbsChecked ? clBtnText : clBtnShadow)) << "the mark's colour";
+        }
+      }
+      // Under the mouse the check takes the hot border style; the flat
+      // families light their frame and face.
+      SCOPED_TRACE(testing::Message() << N << " border " << int(B.Style) << " hot");
+      const TRect R = C->CheckViewInfo()->CheckBoxRect;
+      const TPoint Centre = C->ClientToScreen(CheckCentre(C));
+      D().MouseMove(Centre.X, Centre.Y);
+      Wait(30);
+      Repaint(C);
+      const TcxCustomCheckBoxViewInfo* V = C->CheckViewInfo();
+      ASSERT_EQ(V->CheckBoxButtonState, cbbsHot);
+      EXPECT_EQ(V->CheckBorderStyle, B.Hot);
+      const TBorder& H = BorderOf(B.Hot);
+      auto Want = [&](TRing Ring) {
+        switch (Ring) {
+          case Back: return Rgb(V->BackgroundColor);
+          case Border: return Rgb(V->CheckBorderColor);
+          case Shadow: return Rgb(clBtnShadow);
+          case Highlight: return Rgb(clBtnHighlight);
+          case Face: return Rgb(clBtnFace);
+          case DkShadow: return Rgb(cl3DDkShadow);
+          case Light: return Rgb(cl3DLight);
+          default: return Rgb(GetHighlightBorderColor(B.Hot == EBS::ebsOffice11));
+        }
+      };
+      const int Y = R.Top + 1 + (R.Bottom - R.Top) / 3;
+      EXPECT_EQ(ScreenPixel(C, R.Left, Y), Want(H.Outer[0])) << "outer ring, left";
+      EXPECT_EQ(ScreenPixel(C, R.Right - 1, Y), Want(H.Outer[1])) << "outer ring, right";
+      EXPECT_EQ(ScreenPixel(C, R.Left + 1, Y), Want(H.Inner[0])) << "inner ring, left";
+      EXPECT_EQ(ScreenPixel(C, R.Right - 2, Y), Want(H.Inner[1])) << "inner ring, right";
+      const TcxLookAndFeelKind Painter = B.Hot == EBS::ebsOffice11 ? lfOffice11 : lfUltraFlat;
+      const COLORREF Face =
+          Rgb(H.Flat ? GetEditLookAndFeelPainter(false, Painter)->ButtonFaceColor(cxbsHot) : clWindow);
+      EXPECT_EQ(ScreenPixel(C, R.Left + 2, R.Top + 2), Face) << "the hot face";
+      MouseAway();
+    }
+    // The four kinds, checked, in this border style.
+    TRect Shot;
+    GetWindowRect(Form->Handle(), &Shot);
+    D().SaveScreenshot(sxtest::ShotPath("fields_check_border_" + std::to_string(int(B.Style)) + ".png"), &Shot);
   }
 }

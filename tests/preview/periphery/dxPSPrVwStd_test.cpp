@@ -6,6 +6,7 @@
 
 #include "preview/windows/PreviewWindowTestSupport.h"
 #include "platform/rtl/ShortCuts.h"
+#include "platform/win/Menus.h"
 #include "preview/windows/dxPSPrVwStd.h"
 #include "preview/windows/dxPSZoomCombo.h"
 #include "printing/device/dxPrnDev.h"
@@ -30,6 +31,24 @@ protected:
     return Std;
   }
   TToolButton* B(const char* N) const { return Std->Button(N); }
+  // Keys queued before the pump: the menu loop they start reads the rest.
+  // A menu still open when they run out is closed and reported.
+  bool Type(const std::vector<WORD>& AKeys) {
+    for (WORD K : AKeys) {
+      D().KeyDown(K);
+      D().KeyUp(K);
+    }
+    bool LeftOpen = false;
+    D().SetIdleHandler([&] {
+      if (!TrackedMenu()) return false;
+      LeftOpen = true;
+      EndMenu();
+      return true;
+    });
+    Pump();
+    D().SetIdleHandler(nullptr);
+    return !LeftOpen;
+  }
   TdxfmStdPreview* Std = nullptr;
 };
 }  // namespace
@@ -169,4 +188,70 @@ TEST_F(StdPreviewTest, TheWindowLooksAsDrawn) {
   Pump();
   pvtest::ExpectScreenMatchesGolden("preview/periphery", R, "std-preview-large.png",
                                     {{8, 8}, {30, 12}, {400, 300}});
+}
+
+// The main menu from the keyboard: Alt alone selects the bar, a title's
+// mnemonic or the arrows open a menu, arrows move inside it and into a
+// sub-menu, and an item's mnemonic or Enter runs it. The menus' items are
+// drawn by the window (they carry glyphs), so their mnemonics must come
+// from the items' captions, not from the system.
+TEST_F(StdPreviewTest, TheMainMenuRunsItsCommandsFromTheKeyboard) {
+  ASSERT_NE(OpenStd(), nullptr);
+  TdxPreview* View = Std->PreviewControl();
+  struct TCase {
+    const char* Keys;  // what is typed
+    std::vector<WORD> Typed;
+    TdxPreviewZoomMode Mode;
+    Integer Factor, Across, Down, Page;
+  };
+  const Integer Last = View->PageCount() - 1;
+  const TCase Cases[] = {
+      {"Alt V Z W: View, Zoom, Page Width", {VK_MENU, 'V', 'Z', 'W'}, pzmPageWidth, -1, -1, -1, 0},
+      {"Alt V Z 1: View, Zoom, Percent 100", {VK_MENU, 'V', 'Z', '1'}, pzmNone, 100, -1, -1, 0},
+      {"Alt V Z Down Down Enter: Whole Page", {VK_MENU, 'V', 'Z', VK_DOWN, VK_DOWN, VK_RETURN}, pzmPages, -1, 1, 1, 0},
+      {"Alt V Z T: Two Pages", {VK_MENU, 'V', 'Z', 'T'}, pzmPages, -1, 2, 1, 0},
+      {"Alt Right Right Right Down End Enter: Go, Last Page",
+       {VK_MENU, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_END, VK_RETURN}, pzmPages, -1, 2, 1, Last},
+      {"Alt G F: Go, First Page", {VK_MENU, 'G', 'F'}, pzmPages, -1, 2, 1, 0},
+      {"Alt V End Up Up Right Enter: Zoom opened by Right, Percent 100",
+       {VK_MENU, 'V', VK_END, VK_UP, VK_UP, VK_RIGHT, VK_RETURN}, pzmNone, 100, -1, -1, 0},
+  };
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(T.Keys);
+    Std->SetFocus();
+    Pump();
+    EXPECT_TRUE(Type(T.Typed)) << "the keys leave no menu open";
+    EXPECT_EQ(View->GetZoomMode(), T.Mode);
+    if (T.Factor >= 0) {
+      EXPECT_EQ(View->GetZoomFactor(), T.Factor);
+    }
+    if (T.Mode == pzmPages) {
+      EXPECT_EQ(View->GetPageXCount(), T.Across);
+      EXPECT_EQ(View->GetPageYCount(), T.Down);
+    }
+    EXPECT_EQ(View->GetSelPageIndex(), T.Page);
+    EXPECT_EQ(GetCapture(), nullptr) << "the menu loop has ended";
+  }
+
+  // Esc closes the open menu, a second Esc leaves the bar: nothing runs,
+  // and the window's own keys work again.
+  Std->SetFocus();
+  Pump();
+  const Integer Factor = View->GetZoomFactor();
+  EXPECT_TRUE(Type({VK_MENU, 'V', 'Z', VK_ESCAPE, VK_ESCAPE, VK_ESCAPE}));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(View->GetZoomFactor(), Factor);
+  EXPECT_EQ(View->GetZoomMode(), pzmNone);
+  KeyChord('Z', false, false, true);
+  EXPECT_EQ(GetFocus(), Std->ZoomCombo()->Handle()) << "Alt+Z reaches the window once the menu is left";
+
+  // The preview's context menu: "&Fit to Page" and "&First Page" share F,
+  // so F selects the one after the selection and only Enter runs it.
+  Std->GoToLastPage();
+  View->SetFocus();
+  Pump();
+  const bool Shrunk = Std->Item("miFormatShrinkToPageWidth")->GetChecked();
+  EXPECT_TRUE(Type({VK_APPS, 'F', 'F', VK_RETURN}));
+  EXPECT_EQ(View->GetSelPageIndex(), 0) << "First Page ran";
+  EXPECT_EQ(Std->Item("miFormatShrinkToPageWidth")->GetChecked(), Shrunk) << "Fit to Page did not";
 }
