@@ -1,7 +1,7 @@
-// The combo box with 10 000 items (100 000 for a second opening and for
-// the search): opening and closing its list, paging through it while open,
-// wheel turns over the list, the search for the item of a text, and the
-// opening of an owner-measured list, where every visible row is asked.
+// The combo box with 10 000 and 100 000 items: opening and closing its
+// list, paging through it while open, wheel turns over the list, the search
+// for the item of a text (100 000), and the opening of an owner-measured
+// list (10 000), where every visible row is asked.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -46,7 +46,7 @@ void BM_OpenAndClose(benchmark::State& State) {
 BENCHMARK(BM_OpenAndClose)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_PageDownThroughTheOpenList(benchmark::State& State) {
-  TComboBench B(10000);
+  TComboBench B(int(State.range(0)));
   B.Open();
   TcxCustomEditListBox* List = B.Combo->LookupData()->GetListControl();
   for (auto _ : State) {
@@ -56,10 +56,10 @@ void BM_PageDownThroughTheOpenList(benchmark::State& State) {
   }
   B.Close();
 }
-BENCHMARK(BM_PageDownThroughTheOpenList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageDownThroughTheOpenList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_WheelOverTheOpenList(benchmark::State& State) {
-  TComboBench B(10000);
+  TComboBench B(int(State.range(0)));
   B.Open();
   TcxCustomEditListBox* List = B.Combo->LookupData()->GetListControl();
   const TPoint P = List->ClientToScreen({10, 10});
@@ -69,7 +69,7 @@ void BM_WheelOverTheOpenList(benchmark::State& State) {
   }
   B.Close();
 }
-BENCHMARK(BM_WheelOverTheOpenList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WheelOverTheOpenList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_SearchTypedText(benchmark::State& State) {
   TComboBench B(100000);
