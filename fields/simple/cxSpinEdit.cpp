@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include "controls/base/cxTimer.h"
 #include "controls/lookandfeel/dxOffice11.h"
 #include "controls/lookandfeel/dxThemeManager.h"
@@ -42,8 +43,12 @@ double ClampFloat(long double X) {
 // ---------------------------------------------------------------------------
 // Stepping
 
-bool SpinStepInt(Int64 AValue, Int64 AMin, Int64 AMax, Int64 AIncrement, int AMode, Int64& AResult) {
-  if (AMin > AMax) std::swap(AMin, AMax);
+namespace {
+// A value outside the bounds steps onto the bound it moves toward, or
+// wraps to the far one; nullopt while it stays inside, where the caller
+// steps it. The bounds come ordered.
+template <typename T>
+std::optional<bool> StepFromOutside(T AValue, T AMin, T AMax, T AIncrement, int AMode, T& AResult) {
   if (AValue < AMin) {
     if (AIncrement > 0) return AResult = AMin, true;
     if (AMode == cxSpinStepWrap) return AResult = AMax, true;
@@ -54,6 +59,13 @@ bool SpinStepInt(Int64 AValue, Int64 AMin, Int64 AMax, Int64 AIncrement, int AMo
     if (AMode == cxSpinStepWrap) return AResult = AMin, true;
     return false;
   }
+  return std::nullopt;
+}
+}  // namespace
+
+bool SpinStepInt(Int64 AValue, Int64 AMin, Int64 AMax, Int64 AIncrement, int AMode, Int64& AResult) {
+  if (AMin > AMax) std::swap(AMin, AMax);
+  if (auto Outside = StepFromOutside(AValue, AMin, AMax, AIncrement, AMode, AResult)) return *Outside;
   // In 128 bits the distances to the bounds and the sum are exact.
   const Wide Low = Wide(AMin) - AValue, High = Wide(AMax) - AValue, I = AIncrement;
   if (Low <= I && I <= High) return AResult = Int64(Wide(AValue) + I), true;
@@ -71,16 +83,7 @@ bool SpinStepInt(Int64 AValue, Int64 AMin, Int64 AMax, Int64 AIncrement, int AMo
 bool SpinStepFloat(double AValue, double AMin, double AMax, double AIncrement, int AMode, double& AResult) {
   if (std::isnan(AValue) || std::isnan(AIncrement)) return false;
   if (AMin > AMax) std::swap(AMin, AMax);
-  if (AValue < AMin) {
-    if (AIncrement > 0) return AResult = AMin, true;
-    if (AMode == cxSpinStepWrap) return AResult = AMax, true;
-    return false;
-  }
-  if (AValue > AMax) {
-    if (AIncrement < 0) return AResult = AMax, true;
-    if (AMode == cxSpinStepWrap) return AResult = AMin, true;
-    return false;
-  }
+  if (auto Outside = StepFromOutside(AValue, AMin, AMax, AIncrement, AMode, AResult)) return *Outside;
   // Long double holds the differences of any two values within +-1.7e308.
   const long double V = AValue, Low = AMin - V, High = AMax - V, I = AIncrement;
   if (Low <= I && I <= High) return AResult = ClampFloat(V + I), true;
