@@ -1314,10 +1314,15 @@ void TcxCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
       }
       break;
     case VK_DELETE:
-      if (!Shift.Contains(ssShift))
+      if (!Shift.Contains(ssShift)) {
         Eaten = !FMode->PressDelete();
-      else
-        Eaten = GetSelLength() == 0 && !FMode->PressBackspace();
+      } else if (GetSelLength() == 0) {
+        // Shift+Delete without a selection is a Backspace. Done here: the
+        // edit would take it as a cut, and the mode would step a second
+        // time over a text the edit has not changed yet.
+        if (FMode->PressBackspace()) SendOwnChar(8);
+        Eaten = true;
+      }
       break;
     case VK_HOME: Eaten = !FMode->PressHome(); break;
     case VK_END: Eaten = !FMode->PressEnd(); break;
