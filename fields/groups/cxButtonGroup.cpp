@@ -384,10 +384,18 @@ void TcxCustomButtonGroup::PropertiesChanged(TObject* Sender) {
 
 void TcxCustomButtonGroup::ArrangeButtons() {
   TcxCustomEditViewInfo* V = EditViewInfo();
-  for (int I = 0; I < ButtonCount() && I < V->ButtonCount(); ++I) {
-    const TRect& B = V->Button(I).Bounds;
-    FButtons[size_t(I)]->SetBounds(B.Left, B.Top, B.Right - B.Left, B.Bottom - B.Top);
+  // One alignment for all the buttons moved, not one per button.
+  DisableAlign();
+  try {
+    for (int I = 0; I < ButtonCount() && I < V->ButtonCount(); ++I) {
+      const TRect& B = V->Button(I).Bounds;
+      FButtons[size_t(I)]->SetBounds(B.Left, B.Top, B.Right - B.Left, B.Bottom - B.Top);
+    }
+  } catch (...) {
+    EnableAlign();
+    throw;
   }
+  EnableAlign();
 }
 
 void TcxCustomButtonGroup::InitializeButton(TWinControl* AButton) {
@@ -413,6 +421,9 @@ void TcxCustomButtonGroup::SyncButtonCount(int ACount) {
     InitializeButton(B);
   };
   FCreatingButtons = true;
+  // Each button placed or taken away would realign every other one: with
+  // thousands of items that is the whole cost, so the group aligns once.
+  DisableAlign();
   try {
     auto* P = dynamic_cast<TcxCustomButtonGroupProperties*>(ActiveProperties());
     TcxButtonGroupItems* Items = P && (ACount > 0 || !IsBeingDestroyed()) ? P->GetItems() : nullptr;
@@ -426,9 +437,11 @@ void TcxCustomButtonGroup::SyncButtonCount(int ACount) {
     while (ButtonCount() < ACount) Make();
   } catch (...) {
     FCreatingButtons = false;
+    EnableAlign();
     throw;
   }
   FCreatingButtons = false;
+  EnableAlign();
 }
 
 void TcxCustomButtonGroup::UpdateButtonsStyle() {

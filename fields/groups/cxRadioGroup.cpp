@@ -668,6 +668,33 @@ void TcxCustomRadioGroupButton::KeyPress(char& Key) {
   if ((Key == ' ' || Key == '\b') && !FGroup->CanModify()) Key = 0;
 }
 
+bool TcxCustomRadioGroupButton::GroupAlive() const {
+  return FGroup && !FGroup->IsBeingDestroyed() && !ComponentState().Contains(csDestroying);
+}
+
+void TcxCustomRadioGroupButton::WndProc(TMessage& Message) {
+  if (GroupAlive()) {
+    // The group's popup menu shortcuts work from any of its buttons.
+    if (FGroup->HandleInnerShortCut(Message)) return;
+    // A press on a button of a group that drags automatically drags the
+    // group, not the button, and does not reach the button.
+    if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) &&
+        FGroup->GetDragMode() == dmAutomatic && !FGroup->ComponentState().Contains(csDesigning)) {
+      FGroup->BeginDrag(false, -1);
+      return;
+    }
+  }
+  TcxRadioButton::WndProc(Message);
+}
+
+void TcxCustomRadioGroupButton::DefaultHandler(TMessage& Message) {
+  // Keys already reach the group through the key events it gives every
+  // button; asking it again here would run each key and OnKeyPress twice.
+  const bool Keys = Message.Msg >= WM_KEYFIRST && Message.Msg <= WM_KEYLAST;
+  if (!Keys && GroupAlive() && FGroup->HandleInnerControlMessage(Message)) return;
+  TcxRadioButton::DefaultHandler(Message);
+}
+
 void TcxCustomRadioGroupButton::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_CHAR:

@@ -193,7 +193,9 @@ protected:
   void DoEnter() override;
   void DoExit() override;
   void KeyPress(char& Key) override;
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
   bool IsInplace() const override;
   bool IsNativeBackground() const override;
   bool IsNativeStyle() const override;
@@ -201,6 +203,7 @@ protected:
   bool IsGroupButton() const override { return true; }
 
 private:
+  bool GroupAlive() const;
   TcxCustomRadioGroup* FGroup;
   bool FInCommand = false;
 };

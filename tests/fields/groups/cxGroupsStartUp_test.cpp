@@ -119,24 +119,32 @@ TEST_F(ControlsWindowTest, TheStartUpRegistersEveryKindValueTypeAndHelperAndTheE
                               "TcxFloatValueType",   "TcxCurrencyValueType",   "TcxDateTimeValueType",
                               "TcxLargeIntValueType", "TcxFMTBcdValueType",    "TcxSQLTimeStampValueType",
                               "TcxVariantValueType", "TcxObjectValueType"};
-  // Each properties class with the helper the controller answers for it.
+  // Each properties class with the helper the controller answers for it,
+  // in the order of registration: the helper unit's fourteen, then the
+  // progress bar's.
   const std::pair<TClass, TClass> Helpers[] = {
       {TcxCalcEditProperties::StaticClass(), TcxFilterCalcEditHelper::StaticClass()},
       {TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::StaticClass()},
-      {TcxDateEditProperties::StaticClass(), TcxFilterDateEditHelper::StaticClass()},
-      {TcxImageComboBoxProperties::StaticClass(), TcxFilterImageComboBoxHelper::StaticClass()},
-      {TcxMRUEditProperties::StaticClass(), TcxFilterMRUEditHelper::StaticClass()},
       {TcxComboBoxProperties::StaticClass(), TcxFilterComboBoxHelper::StaticClass()},
       {TcxCurrencyEditProperties::StaticClass(), TcxFilterCurrencyEditHelper::StaticClass()},
+      {TcxDateEditProperties::StaticClass(), TcxFilterDateEditHelper::StaticClass()},
       {TcxHyperLinkEditProperties::StaticClass(), TcxFilterHyperLinkEditHelper::StaticClass()},
+      {TcxImageComboBoxProperties::StaticClass(), TcxFilterImageComboBoxHelper::StaticClass()},
       {TcxMaskEditProperties::StaticClass(), TcxFilterMaskEditHelper::StaticClass()},
       {TcxMemoProperties::StaticClass(), TcxFilterMemoHelper::StaticClass()},
+      {TcxMRUEditProperties::StaticClass(), TcxFilterMRUEditHelper::StaticClass()},
       {TcxRadioGroupProperties::StaticClass(), TcxFilterRadioGroupHelper::StaticClass()},
       {TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::StaticClass()},
       {TcxTextEditProperties::StaticClass(), TcxFilterTextEditHelper::StaticClass()},
       {TcxTimeEditProperties::StaticClass(), TcxFilterTimeEditHelper::StaticClass()},
       {TcxProgressBarProperties::StaticClass(), TcxFilterProgressBarHelper::StaticClass()},
   };
+  // The controller keeps an ancestor's entry before its descendants', so
+  // the order it holds is the one these registrations make in that order
+  // (each stored under the parent of its properties class); another order
+  // of registration gives another list.
+  TcxRegisteredClassList Registered;
+  for (const auto& [Properties, Helper] : Helpers) Registered.AddPair(Properties->ClassParent(), Helper);
   ASSERT_FALSE(IsFieldsLibraryStarted());
   EXPECT_EQ(PopupHookCount(), 0);
   // The first start-up also makes the foundation's process-wide objects
@@ -159,7 +167,12 @@ TEST_F(ControlsWindowTest, TheStartUpRegistersEveryKindValueTypeAndHelperAndTheE
       ASSERT_EQ(GetValueTypeClassList().Count(), 14);
       for (int I = 0; I < 14; ++I) EXPECT_STREQ(GetValueTypeClassList().Items(I)->ClassName(), ValueTypes[I]);
       ASSERT_TRUE(FilterEditsControllerExists());
-      EXPECT_EQ(GetFilterEditsController().GetCount(), int(std::size(Helpers)));
+      ASSERT_EQ(GetFilterEditsController().GetCount(), int(std::size(Helpers)));
+      for (int I = 0; I < Registered.GetCount(); ++I) {
+        SCOPED_TRACE(I);
+        EXPECT_EQ(GetFilterEditsController().EntryAt(I).ItemClass, Registered.EntryAt(I).ItemClass);
+        EXPECT_EQ(GetFilterEditsController().EntryAt(I).RegisteredClass, Registered.EntryAt(I).RegisteredClass);
+      }
       for (const auto& [Properties, Helper] : Helpers) {
         SCOPED_TRACE(Properties->ClassName());
         EXPECT_EQ(GetFilterEditsController().FindHelperClass(Properties), Helper);

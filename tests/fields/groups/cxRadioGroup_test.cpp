@@ -6,6 +6,43 @@
 #include "platform/rtl/AnsiStrings.h"
 
 namespace {
+// A menu of another library that answers Ctrl+K as its shortcut.
+class TShortCutMenu : public TComponent, public IcxPopupMenuProvider {
+public:
+  using TComponent::TComponent;
+  bool IsShortCut(TMessage& Message) override {
+    if (Message.WParam != 'K' || GetKeyState(VK_CONTROL) >= 0) return false;
+    ++ShortCuts;
+    return true;
+  }
+  void Popup(Integer, Integer) override {}
+  int ShortCuts = 0;
+};
+
+constexpr UINT WM_GROUPTAKES = WM_APP + 60;
+
+// A group that takes one message of its buttons and counts the key
+// messages it is asked about.
+class TTakingRadioGroup : public TcxRadioGroup {
+public:
+  using TcxRadioGroup::TcxRadioGroup;
+  bool HandleInnerControlMessage(TMessage& Message) override {
+    if (Message.Msg >= WM_KEYFIRST && Message.Msg <= WM_KEYLAST) ++KeysAsked;
+    if (Message.Msg != WM_GROUPTAKES) return TcxRadioGroup::HandleInnerControlMessage(Message);
+    ++Taken;
+    Message.Result = 77;
+    return true;
+  }
+  int Taken = 0, KeysAsked = 0;
+};
+
+struct TKeyCount : TObject {
+  void Down(TObject*, Word& Key, TShiftState) { Downs += Key == 'K'; }
+  void Press(TObject*, char&) { ++Presses; }
+  void StartDrag(TObject* Sender, TDragObject*&) { DragSender = Sender; }
+  int Downs = 0, Presses = 0;
+  TObject* DragSender = nullptr;
+};
 class RadioGroupTest : public GroupsTest {
 protected:
   TcxRadioGroup* Group(std::initializer_list<const char*> Captions, int Columns = 1) {
@@ -189,11 +226,69 @@ TEST_F(RadioGroupTest, ManyItemsAndColumnsStayUsable) {
   EXPECT_EQ(G->ButtonCount(), 300);
   G->SetItemIndex(299);
   EXPECT_EQ(G->GetItemIndex(), 299);
+  EXPECT_EQ(VarToStr(G->GetEditValue()), "299");
   P->GetRadioItems()->Clear();
   Pump();
   EXPECT_EQ(G->ButtonCount(), 0);
   G->SetItemIndex(3);
   EXPECT_EQ(G->GetItemIndex(), -1);
+}
+
+TEST_F(RadioGroupTest, TheGroupsMenuShortCutWorksFromAButton) {
+  TcxRadioGroup* G = Group({"A", "B"});
+  auto* Menu = new TShortCutMenu(Form.get());
+  G->SetPopupMenu(Menu);
+  TKeyCount Count;
+  G->OnKeyDown = TKeyEvent(&Count, &TKeyCount::Down);
+  G->RadioButton(1)->SetFocus();
+  Pump();
+  sxtest::Key('K', true);
+  Pump();
+  EXPECT_EQ(Menu->ShortCuts, 1);
+  EXPECT_EQ(Count.Downs, 0) << "a key the menu took goes no further";
+  sxtest::Key('J', true);
+  Pump();
+  EXPECT_EQ(Menu->ShortCuts, 1) << "not a shortcut";
+}
+
+TEST_F(RadioGroupTest, APressOnAButtonDragsAGroupThatDragsAutomatically) {
+  TcxRadioGroup* G = Group({"A", "B"});
+  TKeyCount Count;
+  G->OnStartDrag = TStartDragEvent(&Count, &TKeyCount::StartDrag);
+  G->SetDragMode(dmAutomatic);
+  TcxRadioButton* B = G->RadioButton(1);
+  Press(B, {20, 8});
+  EXPECT_TRUE(G->Dragging()) << "the group drags";
+  EXPECT_FALSE(B->Dragging());
+  EXPECT_EQ(Count.DragSender, G);
+  MoveTo(B, {80, 40});
+  Release(B, {80, 40});
+  Pump();
+  EXPECT_FALSE(G->Dragging());
+  EXPECT_EQ(G->GetItemIndex(), -1) << "the press started the drag instead of checking the button";
+  G->SetDragMode(dmManual);
+  ClickAt(B, {20, 8});
+  EXPECT_FALSE(G->Dragging());
+  EXPECT_EQ(G->GetItemIndex(), 1);
+}
+
+TEST_F(RadioGroupTest, TheGroupIsAskedAboutItsButtonsMessagesButKeysReachItOnce) {
+  auto* G = Place<TTakingRadioGroup>(10, 10, 240, 120);
+  G->RadioProperties()->GetRadioItems()->AddItem("A");
+  G->RadioProperties()->GetRadioItems()->AddItem("Bee");
+  Pump();
+  HWND B = G->RadioButton(1)->Handle();
+  EXPECT_EQ(SendMessageA(B, WM_GROUPTAKES, 0, 0), 77);
+  EXPECT_EQ(G->Taken, 1);
+  EXPECT_EQ(SendMessageA(B, WM_GETTEXTLENGTH, 0, 0), 3) << "what the group leaves reaches the button";
+  TKeyCount Count;
+  G->OnKeyPress = TKeyPressEvent(&Count, &TKeyCount::Press);
+  G->RadioButton(1)->SetFocus();
+  Pump();
+  Key('X');
+  Pump();
+  EXPECT_EQ(Count.Presses, 1) << "OnKeyPress once per typed key";
+  EXPECT_EQ(G->KeysAsked, 0);
 }
 
 TEST_F(RadioGroupTest, AStandaloneRadioButtonPaintsItsStates) {
