@@ -95,9 +95,12 @@ struct TCaseTables {
 // Upper and lower case of every single-byte character of the code page,
 // found through UTF-16: a letter changes only when its partner exists in the
 // same code page (so 'ÿ' becomes 'Ÿ' in 1252, while 'µ' stays).
+//
+// Never destroyed: objects freed at exit after them (a window class name
+// compared on its way out) still change case.
 const TCaseTables& CaseTables() {
-  static std::mutex Lock;
-  static std::map<UINT, std::unique_ptr<TCaseTables>> Tables;
+  static std::mutex& Lock = *new std::mutex;
+  static auto& Tables = *new std::map<UINT, std::unique_ptr<TCaseTables>>;
   const UINT Cp = GetACP();
   std::lock_guard<std::mutex> G(Lock);
   auto& Slot = Tables[Cp];
