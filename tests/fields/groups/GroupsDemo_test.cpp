@@ -139,10 +139,10 @@ TEST_F(GroupsDemoTest, EveryEditorOnTheFormTakesTypingOrAClick) {
       sxtest::Type(Text);
     };
   };
-  auto KeyIn = [=](WORD Vk, bool Ctrl = false) -> TAct {
+  auto KeyIn = [=](WORD Vk) -> TAct {
     return [=](TComponent* C) {
       Focus(C);
-      sxtest::Key(Vk, Ctrl);
+      sxtest::Key(Vk);
     };
   };
   auto ClickIn = [](int X, int Y) -> TAct {
@@ -189,6 +189,7 @@ TEST_F(GroupsDemoTest, EveryEditorOnTheFormTakesTypingOrAClick) {
       Pump();
       D().SetIdleHandler(nullptr);
       EXPECT_GT(Step, 0u) << "the popup opened";
+      EXPECT_LE(Step, Steps.size() + 1) << "its own steps closed it";
     };
   };
   auto Value = [](TComponent* C) { return std::string(VarToStr(static_cast<TcxCustomEdit*>(C)->GetEditValue())); };
@@ -346,33 +347,47 @@ TEST_F(GroupsDemoTest, EveryEditorOnTheFormTakesTypingOrAClick) {
 }  // namespace
 
 namespace {
-// The whole form in each look-and-feel kind: every editor follows the kind
-// its style is given, and the buttons of the combo, BLOB and spin editors
-// show the kind.
+// The whole form in each look-and-feel kind: every editor and push button
+// follows the kind it is given, and the buttons of the combo, BLOB and
+// spin editors and the push button show the kind. The standalone
+// calculator draws with the standard painter whatever the kind.
 TEST_F(GroupsDemoTest, TheWholeFormTakesEachLookAndFeelKind) {
   Form->SetClientHeight(700);
   Pump();
-  const char* Probes[] = {"ComboBox", "BlobMemo", "SpinEdit", "CheckBox"};
-  std::vector<std::vector<COLORREF>> Seen;
+  const char* Probes[] = {"ComboBox", "BlobMemo", "SpinEdit", "CheckBox", "ButtonStandard"};
+  TcxCustomCalculator* Calc = Get<TcxCustomCalculator>("Calculator");
+  ASSERT_NE(Calc, nullptr);
+  std::vector<std::vector<COLORREF>> Seen, CalcSeen;
   for (TcxLookAndFeelKind Kind : {lfFlat, lfStandard, lfUltraFlat, lfOffice11}) {
     SCOPED_TRACE(int(Kind));
-    for (int I = 0; I < Form->ComponentCount(); ++I)
+    for (int I = 0; I < Form->ComponentCount(); ++I) {
       if (auto* E = dynamic_cast<TcxCustomEdit*>(Form->Components(I))) E->GetStyle()->GetLookAndFeel()->SetKind(Kind);
+      if (auto* B = dynamic_cast<TcxCustomButton*>(Form->Components(I))) B->LookAndFeel()->SetKind(Kind);
+    }
+    Calc->GetLookAndFeel()->SetKind(Kind);
     Pump();
     Form->Repaint();
     Pump();
     std::vector<COLORREF> Pixels;
     for (const char* Name : Probes) {
-      auto* E = Get<TcxCustomEdit>(Name);
-      ASSERT_NE(E, nullptr);
-      EXPECT_EQ(E->GetStyle()->GetLookAndFeel()->GetKind(), Kind);
-      const TRect B = E->EditViewInfo()->Buttons.empty() ? E->GetClientRect() : E->EditViewInfo()->Buttons.at(0)->Bounds;
+      TControl* C = Get<TControl>(Name);
+      ASSERT_NE(C, nullptr);
+      TRect B = C->GetClientRect();
+      if (auto* E = dynamic_cast<TcxCustomEdit*>(C)) {
+        EXPECT_EQ(E->GetStyle()->GetLookAndFeel()->GetKind(), Kind);
+        if (!E->EditViewInfo()->Buttons.empty()) B = E->EditViewInfo()->Buttons.at(0)->Bounds;
+      } else {
+        EXPECT_EQ(static_cast<TcxCustomButton*>(C)->LookAndFeel()->GetKind(), Kind);
+      }
       // The button's outer corner and a point just inside it.
-      Pixels.push_back(sxtest::PixelAt(E, B.Left, B.Top));
-      Pixels.push_back(sxtest::PixelAt(E, B.Left + 1, B.Top + 1));
-      Pixels.push_back(sxtest::PixelAt(E, B.Right - 1, B.Bottom - 1));
+      Pixels.push_back(sxtest::PixelAt(C, B.Left, B.Top));
+      Pixels.push_back(sxtest::PixelAt(C, B.Left + 1, B.Top + 1));
+      Pixels.push_back(sxtest::PixelAt(C, B.Right - 1, B.Bottom - 1));
     }
     Seen.push_back(Pixels);
+    const TRect& Seven = Calc->Button(cbkNum7).BoundsRect;
+    CalcSeen.push_back({sxtest::PixelAt(Calc, Seven.Left, Seven.Top), sxtest::PixelAt(Calc, Seven.Left + 1, Seven.Top + 1),
+                        sxtest::PixelAt(Calc, Seven.Right - 1, Seven.Bottom - 1)});
     sxtest::SaveShot(Form.get(), "fields-demo-kind" + std::to_string(int(Kind)));
   }
   // The raised buttons of the standard kind against the flat ones of the
@@ -382,5 +397,14 @@ TEST_F(GroupsDemoTest, TheWholeFormTakesEachLookAndFeelKind) {
   EXPECT_NE(Seen[1], Seen[2]) << "standard against ultra-flat";
   EXPECT_NE(Seen[1], Seen[3]) << "standard against Office 2003";
   EXPECT_NE(Seen[0], Seen[2]) << "flat against ultra-flat";
+  for (size_t I = 1; I < CalcSeen.size(); ++I) EXPECT_EQ(CalcSeen[I], CalcSeen[0]) << "the calculator keeps its look";
+  // The push button alone: the standard kind's dark outer shadow, the flat
+  // kind's grey one, the ultra-flat kind's one-colour frame; Office 2003
+  // falls back to the standard look without a visual style.
+  auto Button = [&Seen](int Kind) { return std::vector<COLORREF>(Seen[Kind].end() - 3, Seen[Kind].end()); };
+  EXPECT_NE(Button(1), Button(0)) << "push button: standard against flat";
+  EXPECT_NE(Button(1), Button(2)) << "push button: standard against ultra-flat";
+  EXPECT_NE(Button(0), Button(2)) << "push button: flat against ultra-flat";
+  EXPECT_EQ(Button(3), Button(1)) << "push button: Office 2003 looks standard without themes";
 }
 }  // namespace
