@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include "platform/forms/FormLoader.h"
+#include "platform/forms/Menus.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "fields/blob/cxBlobEdit.h"
 #include "fields/dropdown/cxComboBox.h"
@@ -132,6 +133,10 @@ void RegisterFieldsDemoClasses() {
   RegisterClasses({TcxRadioGroup::StaticClass(), TcxRadioButton::StaticClass(), TcxProgressBar::StaticClass()});
   // The BLOB edit.
   RegisterClasses({TcxBlobEdit::StaticClass(), TcxBlobEditProperties::StaticClass()});
+  // The standalone calculator, the push buttons and the drop-down menu of
+  // one of them, and the form a popup edit shows.
+  RegisterClasses({TcxDemoCalculator::StaticClass(), TcxButton::StaticClass(), TPopupMenu::StaticClass(),
+                   TMenuItem::StaticClass(), TFieldsDemoPopupForm::StaticClass()});
 }
 
 void TcxDemoImageList::Loaded() {
@@ -177,14 +182,81 @@ void RegisterSimpleEditorClasses() {
 }
 }  // namespace
 
+namespace {
+// Registers the description of the form class Name from its fixture.
+bool RegisterDescription(const std::string& SourceDir, const char* Name) {
+  std::ifstream In(SourceDir + "/tests/fixtures/fields/" + Name + ".dfm");
+  if (!In) return false;
+  std::stringstream Text;
+  Text << In.rdbuf();
+  RegisterFormDescription(Name, Text.str());
+  return true;
+}
+}  // namespace
+
 bool RegisterFieldsDemoForm(const std::string& SourceDir) {
   RegisterTextEditorClasses();
   RegisterSimpleEditorClasses();
   RegisterFieldsDemoClasses();
-  std::ifstream In(SourceDir + "/tests/fixtures/fields/TFieldsDemoForm.dfm");
-  if (!In) return false;
-  std::stringstream Text;
-  Text << In.rdbuf();
-  RegisterFormDescription("TFieldsDemoForm", Text.str());
-  return true;
+  return RegisterDescription(SourceDir, "TFieldsDemoForm") && RegisterDescription(SourceDir, "TFieldsDemoPopupForm");
+}
+
+// ---- The calculator, the popup form and the form's own code ----
+
+void TcxDemoCalculator::Published(TPublished<TcxDemoCalculator>& P) {
+  P.Property("Display", &TcxDemoCalculator::GetDisplay, &TcxDemoCalculator::SetDisplay);
+  P.Property("TabOrder", &TcxDemoCalculator::GetTabOrder, &TcxDemoCalculator::SetTabOrder);
+}
+
+TcxDemoCalculator::~TcxDemoCalculator() { SetDisplay(nullptr); }
+
+void TcxDemoCalculator::SetDisplay(TcxCustomTextEdit* Value) {
+  if (FDisplay == Value) return;
+  if (FDisplay) FDisplay->RemoveFreeNotification(this);
+  FDisplay = Value;
+  if (FDisplay) FDisplay->FreeNotification(this);
+}
+
+void TcxDemoCalculator::GetEditorText(AnsiString& Text) { Text = FDisplay ? FDisplay->GetText() : FText; }
+
+void TcxDemoCalculator::SetEditorText(const AnsiString& Text) {
+  FText = Text;
+  if (FDisplay) FDisplay->SetText(Text);
+}
+
+void TcxDemoCalculator::Notification(TComponent* AComponent, TOperation Operation) {
+  TcxCustomCalculator::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDisplay) FDisplay = nullptr;
+}
+
+void TFieldsDemoPopupForm::Published(TPublished<TFieldsDemoPopupForm>& P) {
+  using F = TFieldsDemoPopupForm;
+  P.Property("Note", &F::Note, &F::Note).Stored(false);
+  P.Property("OkButton", &F::OkButton, &F::OkButton).Stored(false);
+}
+
+// The popup form is made here, not named by the description: a form is
+// no component of another form's description. The push buttons report
+// their clicks in code, as a description loaded into another root (the
+// fuzz replays) could not find a handler by name.
+TFieldsDemoForm::TFieldsDemoForm(TComponent* AOwner) : TForm(AOwner) {
+  InitializeForm();
+  for (int I = 0; I < ComponentCount(); ++I)
+    if (auto* B = dynamic_cast<TcxButton*>(Components(I))) B->OnClick = TNotifyEvent(this, &TFieldsDemoForm::PushButtonClick);
+  auto* Edit = dynamic_cast<TcxPopupEdit*>(FindComponent("PopupFormEdit"));
+  if (!Edit) return;
+  FPopupForm = new TFieldsDemoPopupForm(this);
+  Edit->GetProperties()->SetPopupControl(FPopupForm);
+  if (FPopupForm->OkButton) FPopupForm->OkButton->OnClick = TNotifyEvent(this, &TFieldsDemoForm::PopupFormOkClick);
+}
+
+void TFieldsDemoForm::PushButtonClick(TObject* Sender) {
+  if (auto* C = dynamic_cast<TComponent*>(Sender)) Clicks.push_back(C->GetName());
+}
+
+// OK's modal result closes the popup; the note becomes the editor's text
+// as if typed there.
+void TFieldsDemoForm::PopupFormOkClick(TObject*) {
+  auto* Edit = dynamic_cast<TcxPopupEdit*>(FindComponent("PopupFormEdit"));
+  if (Edit && FPopupForm->Note) Edit->SetTextIfEditable(FPopupForm->Note->GetText());
 }

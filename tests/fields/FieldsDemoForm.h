@@ -2,11 +2,15 @@
 // program places an editor, so this form (its description is
 // tests/fixtures/fields/TFieldsDemoForm.dfm) is their consumer in the tests
 // and in sx-fields-demo. TcxDemoContainer is a container that publishes its
-// four styles, as the editors do, and can host a standard EDIT.
+// four styles, as the editors do, and can host a standard EDIT. A second,
+// small form (TFieldsDemoPopupForm.dfm beside it) is what one popup edit of
+// the form shows in its popup.
 #pragma once
 #include <string>
 #include <vector>
 #include "fields/base/cxEdit.h"
+#include "fields/buttons/cxButtons.h"
+#include "fields/calc/cxCalc.h"
 #include "fields/container/cxContainer.h"
 #include "fields/image/cxImage.h"
 #include "fields/masks/cxMaskEdit.h"
@@ -141,14 +145,63 @@ protected:
   void Loaded() override;
 };
 
+// The standalone calculator of the form. The engine has no display of its
+// own; this one shows its number in a text editor of the form (Display),
+// as the calc edit's popup uses its editor's text, and keeps the text
+// itself while it has none.
+class TcxDemoCalculator : public TcxCustomCalculator {
+  SX_CLASS(TcxDemoCalculator, TcxCustomCalculator)
+public:
+  static void Published(TPublished<TcxDemoCalculator>& P);
+  explicit TcxDemoCalculator(TComponent* AOwner) : TcxCustomCalculator(AOwner) {}
+  ~TcxDemoCalculator() override;
+  TcxCustomTextEdit* GetDisplay() const { return FDisplay; }
+  void SetDisplay(TcxCustomTextEdit* Value);
+  AnsiString DisplayText() {
+    AnsiString Text;
+    GetEditorText(Text);
+    return Text;
+  }
+
+protected:
+  void GetEditorText(AnsiString& Text) override;
+  void SetEditorText(const AnsiString& Text) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  TcxCustomTextEdit* FDisplay = nullptr;
+  AnsiString FText;
+};
+
+// The small form a popup edit of the demonstration form shows in its
+// popup: a note and an OK button that closes the popup.
+class TFieldsDemoPopupForm : public TForm {
+  SX_CLASS(TFieldsDemoPopupForm, TForm)
+public:
+  static void Published(TPublished<TFieldsDemoPopupForm>& P);
+  explicit TFieldsDemoPopupForm(TComponent* AOwner) : TForm(AOwner) { InitializeForm(); }
+  TcxTextEdit* Note = nullptr;
+  TcxButton* OkButton = nullptr;
+};
+
 class TFieldsDemoForm : public TForm {
   SX_CLASS(TFieldsDemoForm, TForm)
 public:
-  explicit TFieldsDemoForm(TComponent* AOwner) : TForm(AOwner) { InitializeForm(); }
+  explicit TFieldsDemoForm(TComponent* AOwner);
+  // The form that PopupFormEdit shows; owned by this form.
+  TFieldsDemoPopupForm* PopupForm() const { return FPopupForm; }
+  // The names of the push buttons clicked, in order.
+  std::vector<std::string> Clicks;
+
+private:
+  void PushButtonClick(TObject* Sender);
+  void PopupFormOkClick(TObject* Sender);
+  TFieldsDemoPopupForm* FPopupForm = nullptr;
 };
 
 // Registers the classes the form's description names.
 void RegisterFieldsDemoClasses();
-// Registers the classes and the form's description (read from the fixture
-// at SourceDir/tests/fixtures/fields); false when the file is missing.
+// Registers the classes and the descriptions of the form and of its popup
+// form (read from the fixtures at SourceDir/tests/fixtures/fields); false
+// when a file is missing.
 bool RegisterFieldsDemoForm(const std::string& SourceDir);

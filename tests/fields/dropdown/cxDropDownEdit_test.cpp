@@ -426,6 +426,82 @@ TEST_F(DropDownTest, AFormShownInThePopupLosesItsFrameAndGetsItBack) {
   Popup->GetProperties()->SetPopupControl(nullptr);
 }
 
+// The demonstration form's second form, shown by PopupFormEdit, driven as
+// a user does: a click on the drop-down button, a note typed into the form
+// inside the popup, a click on its OK button.
+TEST_F(DropDownTest, TheDemoFormsPopupFormShowsWithoutItsFrameAndGetsItBack) {
+  auto* Edit = Named<TcxPopupEdit>(Form.get(), "PopupFormEdit");
+  TFieldsDemoPopupForm* Other = Form->PopupForm();
+  ASSERT_TRUE(Edit && Other && Other->Note && Other->OkButton);
+  EXPECT_EQ(Edit->GetProperties()->GetPopupControl(), Other);
+  EXPECT_EQ(Other->GetBorderStyle(), bsSizeable);
+  EXPECT_FALSE(Other->GetVisible());
+  auto Style = [Other] { return GetWindowLongA(Other->Handle(), GWL_STYLE); };
+  EXPECT_TRUE(Style() & WS_CAPTION);
+  int Step = 0;
+  bool Inside = false;
+  D().SetIdleHandler([&] {
+    if (!Edit->GetDroppedDown()) return true;
+    if (Step == 0) {
+      Inside = true;
+      TcxCustomEditPopupWindow* W = Edit->PopupWindow();
+      EXPECT_EQ(Other->GetBorderStyle(), bsNone);
+      EXPECT_EQ(Other->GetParent(), W);
+      EXPECT_TRUE(Other->GetVisible());
+      EXPECT_EQ(Other->GetAlign(), alClient);
+      EXPECT_FALSE(Style() & WS_CAPTION) << "no caption inside the popup";
+      EXPECT_FALSE(Style() & WS_THICKFRAME) << "no sizing frame inside the popup";
+      EXPECT_TRUE(Style() & WS_CHILD);
+      // The form's client fills the popup's: its first control sits where
+      // the description puts it, right under the popup's top edge.
+      const TPoint NoteAt = Other->Note->ClientToScreen({0, 0});
+      const TPoint FormAt = Other->ClientToScreen({0, 0});
+      EXPECT_EQ(NoteAt.X - FormAt.X, 8);
+      EXPECT_EQ(NoteAt.Y - FormAt.Y, 8);
+      EXPECT_LT(FormAt.Y - W->GetTop(), 8) << "no caption bar above the form's client";
+      EXPECT_TRUE(Other->Note->Focused()) << "the popup's focus goes to the form's first control";
+      TRect R = W->BoundsRect();
+      R.Top = Edit->ClientToScreen({0, 0}).Y - 4;
+      R.Left -= 4;
+      R.Right += 4;
+      R.Bottom += 4;
+      EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-popup-form-open.png"), &R));
+      sxtest::Type("note");
+    } else if (Step == 1) {
+      sxtest::ClickAt(Other->OkButton, 20, 12);
+    } else if (Step > 20) {
+      Edit->PopupWindow()->SetModalResult(mrCancel);
+    }
+    ++Step;
+    return true;
+  });
+  const TPoint B = ButtonCentre(Edit);
+  AdvanceClock(1000);
+  sxtest::ClickAt(Edit, B.X, B.Y);
+  Pump();
+  D().SetIdleHandler(nullptr);
+  ASSERT_TRUE(Inside);
+  EXPECT_LE(Step, 20) << "OK closed the popup";
+  EXPECT_FALSE(Edit->GetDroppedDown());
+  EXPECT_EQ(Other->GetBorderStyle(), bsSizeable);
+  EXPECT_EQ(Other->GetParent(), nullptr);
+  EXPECT_EQ(Other->GetAlign(), alNone);
+  EXPECT_FALSE(Other->GetVisible());
+  EXPECT_EQ(Edit->GetText(), "note") << "OK hands the note to the editor";
+  EXPECT_TRUE(Edit->Focused());
+  // Shown on its own again, the form has its caption and frame.
+  Other->Show();
+  Pump();
+  EXPECT_TRUE(Style() & WS_CAPTION);
+  EXPECT_TRUE(Style() & WS_THICKFRAME);
+  EXPECT_FALSE(Style() & WS_CHILD);
+  const TPoint ClientAt = Other->ClientToScreen({0, 0});
+  EXPECT_GE(ClientAt.Y - Other->GetTop(), GetSystemMetrics(SM_CYCAPTION)) << "a caption bar above the client";
+  sxtest::SaveShot(Other, "fields-popup-form-alone");
+  Other->Hide();
+  Pump();
+}
+
 TEST_F(DropDownTest, APopupControlThatHoldsTheEditorIsRefused) {
   Record(Popup);
   Popup->GetProperties()->SetPopupControl(Form.get());
