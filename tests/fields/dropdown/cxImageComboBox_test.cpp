@@ -9,6 +9,7 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
 #include "support/TestFiles.h"
+#include "support/GoldenPictures.h"
 
 namespace {
 // An image list of N plain 16 × 16 squares.
@@ -215,18 +216,9 @@ TEST_F(ImageComboTest, PictureOfTheOpenList) {
   R.Right = std::max<int>(R.Right, A.X + Image->GetWidth()) + 4;
   R.Bottom += 4;
   EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-imagecombo-open.png"), &R));
-  int W = 0, H = 0;
-  std::vector<std::uint32_t> Golden;
-  ASSERT_TRUE(cxtest::ReadPng(std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/dropdown/imagecombo-open.png", W,
-                              H, Golden));
-  ASSERT_EQ(W, R.Width());
-  ASSERT_EQ(H, R.Height());
   // The editor's image, the list's images of each row, the highlighted
   // row's text background and the frame.
-  for (const TPoint P : {TPoint{12, 12}, TPoint{12, 34}, TPoint{12, 52}, TPoint{12, 70}, TPoint{12, 88},
-                         TPoint{60, 52}, TPoint{2, 2}}) {
-    const COLORREF C = D().ScreenPixel(R.Left + P.X, R.Top + P.Y);
-    const std::uint32_t Rgb = (std::uint32_t(GetRValue(C)) << 16) | (GetGValue(C) << 8) | GetBValue(C);
-    EXPECT_EQ(Rgb, Golden[size_t(P.Y) * W + P.X] & 0xFFFFFF) << P.X << "," << P.Y;
-  }
+  sxtest::ExpectScreenMatchesGolden(
+      sxtest::FixtureFile("fields/dropdown/imagecombo-open.png"), R,
+      sxtest::GoldenPoints({{12, 12}, {12, 34}, {12, 52}, {12, 70}, {12, 88}, {60, 52}, {2, 2}}));
 }
