@@ -489,7 +489,8 @@ TEST_F(CheckBoxTest, EachBorderStyleFramesTheCheckInEachKind) {
               Ink = P;
             }
         EXPECT_EQ(Marked > 0, L.Mark);
-        if (B.Flat && L.Mark) {
+        // A grayed mark is the shadow gray in every family, never black.
+        if (L.Mark) {
           EXPECT_EQ(Ink, Rgb(L.State == cbsChecked ? clBtnText : clBtnShadow)) << "the mark's colour";
         }
       }
