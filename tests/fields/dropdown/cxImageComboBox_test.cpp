@@ -222,3 +222,49 @@ TEST_F(ImageComboTest, PictureOfTheOpenList) {
       sxtest::FixtureFile("fields/dropdown/imagecombo-open.png"), R,
       sxtest::GoldenPoints({{12, 12}, {12, 34}, {12, 52}, {12, 70}, {12, 88}, {60, 52}, {2, 2}}));
 }
+
+// A host compares two values by what the editor shows for each: the
+// description (case counts) and, with images, the image; a value without
+// an item shows the defaults.
+TEST(ImageComboBoxProperties, TwoValuesAreTheSameToAHostWhenTheyShowTheSameDescriptionAndImage) {
+  const auto Images = Squares(4);
+  struct TCase {
+    const char* What;
+    bool WithImages, ShowDescriptions;
+    Integer A, B;
+    bool Same;
+  };
+  // Items: 1 "One" image 0, 2 "One" image 1, 3 "one" image 0, 4 "None"
+  // image 2 (the defaults' description and image).
+  const TCase Cases[] = {
+      {"one item", true, true, 1, 1, true},
+      {"one description, other images", true, true, 1, 2, false},
+      {"one description, images not shown", false, true, 1, 2, true},
+      {"case counts", false, true, 1, 3, false},
+      {"an item that shows the defaults", true, true, 4, 99, true},
+      {"no descriptions: only the images", true, false, 1, 3, true},
+      {"no descriptions, other images", true, false, 1, 2, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TcxImageComboBoxProperties P(nullptr);
+    const struct {
+      Integer Value;
+      const char* Description;
+      Integer Image;
+    } Items[] = {{1, "One", 0}, {2, "One", 1}, {3, "one", 0}, {4, "None", 2}};
+    for (const auto& I : Items) {
+      TcxImageComboBoxItem* Item = P.GetItems()->AddItem();
+      Item->SetValue(Variant(I.Value));
+      Item->SetDescription(I.Description);
+      Item->SetImageIndex(I.Image);
+    }
+    P.SetDefaultDescription("None");
+    P.SetDefaultImageIndex(2);
+    P.SetShowDescriptions(C.ShowDescriptions);
+    if (C.WithImages) P.SetImages(Images.get());
+    TcxCustomEditProperties& Any = P;
+    EXPECT_EQ(Any.CompareDisplayValues(Variant(C.A), Variant(C.B)), C.Same);
+    EXPECT_EQ(Any.CompareDisplayValues(Variant(C.B), Variant(C.A)), C.Same);
+  }
+}

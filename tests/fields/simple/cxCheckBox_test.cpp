@@ -519,3 +519,30 @@ TEST_F(CheckBoxTest, EachBorderStyleFramesTheCheckInEachKind) {
     D().SaveScreenshot(sxtest::ShotPath("fields_check_border_" + std::to_string(int(B.Style)) + ".png"), &Shot);
   }
 }
+
+// A host compares two check box values by the state each gives: any two
+// values that are neither state's are the same grayed state.
+TEST(CheckBoxProperties, TwoValuesAreTheSameToAHostWhenTheyGiveTheSameState) {
+  TcxCheckBoxProperties P(nullptr);
+  const Variant Yes(AnsiString("Y")), No(AnsiString("N"));
+  P.SetValueChecked(Yes);
+  P.SetValueUnchecked(No);
+  struct TCase {
+    const char* What;
+    Variant A, B;
+    bool Same;
+  };
+  const TCase Cases[] = {
+      {"checked twice", Yes, Yes, true},
+      {"checked and unchecked", Yes, No, false},
+      {"unchecked and grayed", No, Null(), false},
+      {"Null and a foreign value are both grayed", Null(), Variant(AnsiString("maybe")), true},
+      {"a number that is no state's value", Variant(Integer(1)), Variant(true), true},
+  };
+  TcxCustomEditProperties& Any = P;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    EXPECT_EQ(Any.CompareDisplayValues(C.A, C.B), C.Same);
+    EXPECT_EQ(Any.CompareDisplayValues(C.B, C.A), C.Same);
+  }
+}
