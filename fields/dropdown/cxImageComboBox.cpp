@@ -204,6 +204,14 @@ void TcxCustomImageComboBoxProperties::PrepareDisplayValue(const Variant& AEditV
   ADisplayValue = Variant(Item ? Item->GetDescription() : FDefaultDescription);
 }
 
+bool TcxCustomImageComboBoxProperties::CompareDisplayValues(const Variant& A, const Variant& B) {
+  AnsiString DescriptionA, DescriptionB;
+  Integer ImageA = -1, ImageB = -1;
+  GetDescriptionAndImage(A, DescriptionA, ImageA);
+  GetDescriptionAndImage(B, DescriptionB, ImageB);
+  return DescriptionA == DescriptionB && (!FImages || ImageA == ImageB);
+}
+
 namespace {
 std::unique_ptr<TcxCustomTextEditLookupData> NewImageLookupData(TcxCustomTextEdit* AEdit) {
   return std::make_unique<TcxImageComboBoxLookupData>(AEdit);

@@ -91,6 +91,8 @@ public:
   bool CanCompareEditValues() const override { return true; }
   int GetSupportedOperations() const override;
   void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused) override;
+  // Equal descriptions (case counts) and, with Images, equal image indexes.
+  bool CompareDisplayValues(const Variant& A, const Variant& B) override;
   TcxTextEditLookupDataClass GetLookupDataClass() const override;
   std::unique_ptr<TcxCustomEditViewData> CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
                                                         bool AEmptyDisplay = false) override;

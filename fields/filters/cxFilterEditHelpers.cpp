@@ -202,99 +202,91 @@ void TcxFilterImageComboBoxHelper::InitializeProperties(TcxCustomEditProperties*
 // ---------------------------------------------------------------------------
 // Kinds chosen from a fixed list
 
-namespace {
-// The set-up the list helpers share after filling the items: the combo
-// only picks, knows no binding and fires no handler of the source.
-void FinishListSetUp(const TcxCustomFilterEditHelper& AHelper, TcxCustomComboBoxProperties* ACombo) {
-  ACombo->SetDropDownListStyle(lsFixedList);
-  ACombo->SetDefaultValuesProvider(nullptr);
-  AHelper.ClearPropertiesEvents(ACombo);
-}
+TClass TcxFilterFixedListHelper::GetFilterEditClass() const { return TcxComboBox::StaticClass(); }
 
-int ComboItemIndex(TcxCustomEdit* AEdit) {
-  auto* T = dynamic_cast<TcxCustomTextEdit*>(AEdit);
-  return T ? T->GetItemIndex() : -1;
-}
-}  // namespace
-
-TClass TcxFilterCheckBoxHelper::GetFilterEditClass() const { return TcxComboBox::StaticClass(); }
-
-void TcxFilterCheckBoxHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
-                                                   TcxCustomEditProperties* ASource, bool) const {
+void TcxFilterFixedListHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
+                                                    TcxCustomEditProperties* ASource, bool) const {
   auto* C = dynamic_cast<TcxCustomComboBoxProperties*>(AProperties);
   if (!C) return;
   C->GetLookupItems()->Clear();
+  AddListTexts(C->GetLookupItems(), ASource);
+  // The combo only picks, knows no binding and fires no handler of the
+  // source.
+  C->SetDropDownListStyle(lsFixedList);
+  C->SetDefaultValuesProvider(nullptr);
+  ClearPropertiesEvents(C);
+}
+
+void TcxFilterFixedListHelper::GetFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
+                                              AnsiString& ADisplayText, Variant& AValue) const {
+  auto* T = dynamic_cast<TcxCustomTextEdit*>(AEdit);
+  if (ReadListItem(AProperties, T ? T->GetItemIndex() : -1, AValue, ADisplayText)) return;
+  AValue = Null();
+  ADisplayText = "";
+}
+
+void TcxFilterFixedListHelper::AssignFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
+                                                 const Variant& AValue) const {
+  auto* T = dynamic_cast<TcxCustomTextEdit*>(AEdit);
+  int Index = -1;
+  if (T && FindListItem(AEdit, AProperties, AValue, Index)) T->SetItemIndex(Index);
+}
+
+void TcxFilterCheckBoxHelper::AddListTexts(TStrings* AItems, TcxCustomEditProperties* ASource) const {
   if (auto* S = dynamic_cast<TcxCustomCheckBoxProperties*>(ASource)) {
-    C->GetLookupItems()->Add(S->GetDisplayText(S->GetValueChecked()));
-    C->GetLookupItems()->Add(S->GetDisplayText(S->GetValueUnchecked()));
+    AItems->Add(S->GetDisplayText(S->GetValueChecked()));
+    AItems->Add(S->GetDisplayText(S->GetValueUnchecked()));
   }
-  FinishListSetUp(*this, C);
 }
 
-void TcxFilterCheckBoxHelper::GetFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
-                                             AnsiString& ADisplayText, Variant& AValue) const {
+bool TcxFilterCheckBoxHelper::ReadListItem(TcxCustomEditProperties* AProperties, int AIndex, Variant& AValue,
+                                           AnsiString& AText) const {
   auto* S = dynamic_cast<TcxCustomCheckBoxProperties*>(AProperties);
-  const int Index = ComboItemIndex(AEdit);
-  if (!S || (Index != 0 && Index != 1)) {
-    AValue = Null();
-    ADisplayText = "";
-    return;
-  }
-  AValue = Index == 0 ? S->GetValueChecked() : S->GetValueUnchecked();
-  ADisplayText = S->GetDisplayText(AValue);
+  if (!S || (AIndex != 0 && AIndex != 1)) return false;
+  AValue = AIndex == 0 ? S->GetValueChecked() : S->GetValueUnchecked();
+  AText = S->GetDisplayText(AValue);
+  return true;
 }
 
-void TcxFilterCheckBoxHelper::AssignFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
-                                                const Variant& AValue) const {
-  auto* T = dynamic_cast<TcxCustomTextEdit*>(AEdit);
+bool TcxFilterCheckBoxHelper::FindListItem(TcxCustomEdit*, TcxCustomEditProperties* AProperties,
+                                           const Variant& AValue, int& AIndex) const {
   auto* S = dynamic_cast<TcxCustomCheckBoxProperties*>(AProperties);
-  if (!T || !S) return;
+  if (!S) return false;
   switch (S->GetState(AValue)) {
-    case cbsUnchecked: T->SetItemIndex(1); break;
-    case cbsChecked: T->SetItemIndex(0); break;
-    default: T->SetItemIndex(-1); break;
+    case cbsChecked: AIndex = 0; break;
+    case cbsUnchecked: AIndex = 1; break;
+    default: AIndex = -1; break;
   }
+  return true;
 }
 
-TClass TcxFilterRadioGroupHelper::GetFilterEditClass() const { return TcxComboBox::StaticClass(); }
-
-void TcxFilterRadioGroupHelper::InitializeProperties(TcxCustomEditProperties* AProperties,
-                                                     TcxCustomEditProperties* ASource, bool) const {
-  auto* C = dynamic_cast<TcxCustomComboBoxProperties*>(AProperties);
-  if (!C) return;
-  C->GetLookupItems()->Clear();
+void TcxFilterRadioGroupHelper::AddListTexts(TStrings* AItems, TcxCustomEditProperties* ASource) const {
   if (auto* S = dynamic_cast<TcxCustomRadioGroupProperties*>(ASource))
-    for (int I = 0; I < S->GetRadioItems()->Count(); ++I) C->GetLookupItems()->Add(S->GetRadioItems()->Item(I)->GetCaption());
-  FinishListSetUp(*this, C);
+    for (int I = 0; I < S->GetRadioItems()->Count(); ++I) AItems->Add(S->GetRadioItems()->Item(I)->GetCaption());
 }
 
-void TcxFilterRadioGroupHelper::GetFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
-                                               AnsiString& ADisplayText, Variant& AValue) const {
+bool TcxFilterRadioGroupHelper::ReadListItem(TcxCustomEditProperties* AProperties, int AIndex, Variant& AValue,
+                                             AnsiString& AText) const {
   auto* S = dynamic_cast<TcxCustomRadioGroupProperties*>(AProperties);
-  if (!S) {
-    AValue = Null();
-    ADisplayText = "";
-    return;
-  }
-  const int Index = ComboItemIndex(AEdit);
-  // An index the group no longer has counts as no choice.
-  if (Index < 0 || Index >= S->GetRadioItems()->Count()) {
+  if (!S) return false;
+  if (AIndex < 0 || AIndex >= S->GetRadioItems()->Count()) {
     AValue = S->GetDefaultValue();
-    ADisplayText = S->GetDefaultCaption();
-    return;
+    AText = S->GetDefaultCaption();
+  } else {
+    AValue = S->GetRadioItems()->Item(AIndex)->GetValue();
+    AText = S->GetRadioItems()->Item(AIndex)->GetCaption();
   }
-  AValue = S->GetRadioItems()->Item(Index)->GetValue();
-  ADisplayText = S->GetRadioItems()->Item(Index)->GetCaption();
+  return true;
 }
 
-void TcxFilterRadioGroupHelper::AssignFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
-                                                  const Variant& AValue) const {
-  auto* T = dynamic_cast<TcxCustomTextEdit*>(AEdit);
+bool TcxFilterRadioGroupHelper::FindListItem(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
+                                             const Variant& AValue, int& AIndex) const {
   auto* S = dynamic_cast<TcxCustomRadioGroupProperties*>(AProperties);
-  if (!T || !S) return;
+  if (!S) return false;
   Variant Index;
   S->PrepareDisplayValue(AValue, Index, AEdit->Focused());
-  T->SetItemIndex(VarIsNull(Index) || VarIsEmpty(Index) ? -1 : int(Index.AsInteger()));
+  AIndex = VarIsNull(Index) || VarIsEmpty(Index) ? -1 : int(Index.AsInteger());
+  return true;
 }
 
 // ---------------------------------------------------------------------------

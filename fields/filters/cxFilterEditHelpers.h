@@ -15,6 +15,8 @@
 #include "fields/base/cxEdit.h"
 #include "fields/values/cxValueTypes.h"
 
+class TStrings;
+
 class TcxCustomFilterEditHelper : public TObject {
   SX_CLASS(TcxCustomFilterEditHelper, TObject)
 public:
@@ -84,9 +86,10 @@ public:
                             bool AKeepButtons) const override;
 };
 
-// A check box value is chosen from a fixed list of its two state texts.
-class TcxFilterCheckBoxHelper : public TcxFixedOperatorsHelper<TcxCustomFilterEditHelper, 0x0606, 0x0606> {
-  SX_CLASS(TcxFilterCheckBoxHelper, TcxCustomFilterEditHelper)
+// A kind whose value is chosen from a fixed list of texts the source's
+// properties give: the filter row is a combo box that only picks them, and
+// a value goes to and from the list through the kind's hooks.
+class TcxFilterFixedListHelper : public TcxCustomFilterEditHelper {
 public:
   TClass GetFilterEditClass() const override;
   void GetFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties, AnsiString& ADisplayText,
@@ -96,6 +99,29 @@ public:
   void AssignFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
                          const Variant& AValue) const override;
   bool UsesDisplayText() const override { return true; }
+
+protected:
+  // The list's texts in item order; a source of another kind adds none.
+  virtual void AddListTexts(TStrings* AItems, TcxCustomEditProperties* ASource) const = 0;
+  // The value and text of list item AIndex (-1 when none is chosen);
+  // false for properties of another kind.
+  virtual bool ReadListItem(TcxCustomEditProperties* AProperties, int AIndex, Variant& AValue,
+                            AnsiString& AText) const = 0;
+  // The list item that shows AValue in AEdit (-1 for none); false, with
+  // the choice left alone, for properties of another kind.
+  virtual bool FindListItem(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties, const Variant& AValue,
+                            int& AIndex) const = 0;
+};
+
+// The two state texts, checked first.
+class TcxFilterCheckBoxHelper : public TcxFixedOperatorsHelper<TcxFilterFixedListHelper, 0x0606, 0x0606> {
+  SX_CLASS(TcxFilterCheckBoxHelper, TcxCustomFilterEditHelper)
+protected:
+  void AddListTexts(TStrings* AItems, TcxCustomEditProperties* ASource) const override;
+  bool ReadListItem(TcxCustomEditProperties* AProperties, int AIndex, Variant& AValue,
+                    AnsiString& AText) const override;
+  bool FindListItem(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties, const Variant& AValue,
+                    int& AIndex) const override;
 };
 
 class TcxFilterCurrencyEditHelper : public TcxFixedOperatorsHelper<TcxFilterTextEditHelper, 0x067E, 0x7E7E> {
@@ -158,18 +184,16 @@ public:
   bool KeepsButtons(TcxCustomEditProperties*) const override { return false; }
 };
 
-// A radio group value is chosen from a fixed list of its item captions.
-class TcxFilterRadioGroupHelper : public TcxFixedOperatorsHelper<TcxCustomFilterEditHelper, 0x0606, 0x6606> {
+// The group's item captions; an index the group no longer has stands
+// for its default.
+class TcxFilterRadioGroupHelper : public TcxFixedOperatorsHelper<TcxFilterFixedListHelper, 0x0606, 0x6606> {
   SX_CLASS(TcxFilterRadioGroupHelper, TcxCustomFilterEditHelper)
-public:
-  TClass GetFilterEditClass() const override;
-  void GetFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties, AnsiString& ADisplayText,
-                      Variant& AValue) const override;
-  void InitializeProperties(TcxCustomEditProperties* AProperties, TcxCustomEditProperties* ASource,
-                            bool AKeepButtons) const override;
-  void AssignFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
-                         const Variant& AValue) const override;
-  bool UsesDisplayText() const override { return true; }
+protected:
+  void AddListTexts(TStrings* AItems, TcxCustomEditProperties* ASource) const override;
+  bool ReadListItem(TcxCustomEditProperties* AProperties, int AIndex, Variant& AValue,
+                    AnsiString& AText) const override;
+  bool FindListItem(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties, const Variant& AValue,
+                    int& AIndex) const override;
 };
 
 // (properties class, helper class) pairs, found by inheritance. A pair is

@@ -82,6 +82,8 @@ public:
 
   void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool) override;
   AnsiString GetDisplayTextW(const Variant& AEditValue, bool = false) override { return GetDisplayText(AEditValue); }
+  // Equal when both values give the same state.
+  bool CompareDisplayValues(const Variant& A, const Variant& B) override { return GetState(A) == GetState(B); }
   bool FiresChangeWhileTyping() const override { return true; }
   bool CanCompareEditValues() const override { return true; }
   bool IsCheckKind() const override { return true; }

@@ -658,6 +658,12 @@ AnsiString TcxCustomTextEditProperties::GetDisplayTextW(const Variant& AEditValu
   return Text;
 }
 
+bool TcxCustomTextEditProperties::CompareDisplayValues(const Variant& A, const Variant& B) {
+  // The texts as shown, so a value the kind cannot convert compares by its
+  // plain text instead of raising, and a password compares as its mask.
+  return GetDisplayTextW(A, false) == GetDisplayTextW(B, false);
+}
+
 void TcxCustomTextEditProperties::DisplayTextTransform(AnsiString& AText) const {
   if (FEchoMode == eemPassword) {
     AText = AnsiString(AText.size(), FPasswordChar ? FPasswordChar : '*');

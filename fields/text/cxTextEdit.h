@@ -249,6 +249,8 @@ public:
                             TcxCustomEdit* AEdit) override;
   void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused) override;
   AnsiString GetDisplayTextW(const Variant& AEditValue, bool AEditFocused = false) override;
+  // Equal when the two values show the same text (case counts).
+  bool CompareDisplayValues(const Variant& A, const Variant& B) override;
   std::unique_ptr<TcxCustomEditViewData> CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
                                                         bool AEmptyDisplay = false) override;
   std::unique_ptr<TcxCustomEditViewInfo> CreateViewInfo() const override;

@@ -142,7 +142,12 @@ void Check(TDC& D, TRect R, UINT State) {
   }
   if (!(State & DFCS_CHECKED)) return;
   // The tick: a 7x7 mark of three-pixel-thick strokes, centred in the box.
-  HBRUSH Ink = Sys(State & DFCS_INACTIVE ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+  // A disabled mark is gray text; a checked 3-state box is indeterminate,
+  // its mark the shadow gray, never the black of a plain check.
+  const int InkIndex = State & DFCS_INACTIVE         ? COLOR_GRAYTEXT
+                       : State & DFCS_BUTTON3STATE ? COLOR_BTNSHADOW
+                                                   : COLOR_WINDOWTEXT;
+  HBRUSH Ink = Sys(InkIndex);
   int X = Box.Left + (Size - 7) / 2, Y = Box.Top + (Size - 7) / 2;
   for (int I = 0; I < 7; ++I) {
     int Top = I < 3 ? Y + 2 + I : Y + 4 - (I - 2);

@@ -20,6 +20,7 @@
 #include "printing/styles/StylesTestSupport.h"
 #include "printing/styles/dxPSStyles.h"
 #include "support/FormInput.h"
+#include "support/PrintDialogSteps.h"
 
 namespace fs = std::filesystem;
 
@@ -175,31 +176,16 @@ TEST_F(PrintingTest, PageSetupLandscapeAndAFooterShowInTheNextPreview) {
 // printed link, and what is set there is what the link prints with.
 TEST_F(PrintingTest, ThePrintDialogsPageSetupButtonSetsUpThePrintedLink) {
   TypeDocument();
-  TdxfmPrintDialog* D = nullptr;
   bool SetupOpened = false;
-  Drive([&] { Click("Print"); },
-        {[&](TForm* F) {
-           D = dynamic_cast<TdxfmPrintDialog*>(F);
-           ASSERT_NE(D, nullptr);
-           EXPECT_TRUE(D->btnPageSetup->GetVisible());
-           sxtest::ClickAt(D->btnPageSetup, 10, 10);
-         },
-         [&](TForm* F) {
-           auto* P = dynamic_cast<TdxfmPageSetupDialog*>(F);
-           ASSERT_NE(P, nullptr) << F->ClassName();
-           SetupOpened = true;
-           EXPECT_FALSE(D->StylesShown());
-           sxtest::ClickAt(P->rbtnLandscape, 6, 8);
-         },
-         [&](TForm* F) {
-           auto* P = dynamic_cast<TdxfmPageSetupDialog*>(F);
-           ASSERT_NE(P, nullptr);
-           P->btnOK->Click();
-         },
-         [&](TForm* F) {
-           EXPECT_EQ(F, D) << "back in the print dialog";
-           D->btnCancel->Click();
-         }});
+  Drive([&] { Click("Print"); }, sxtest::PageSetupToLandscapeFromPrintDialog({
+                                     .PrintDialog = nullptr,
+                                     .PageSetup =
+                                         [&](TdxfmPrintDialog& D, TdxfmPageSetupDialog&) {
+                                           SetupOpened = true;
+                                           EXPECT_FALSE(D.StylesShown());
+                                         },
+                                     .Back = nullptr,
+                                 }));
   EXPECT_TRUE(SetupOpened);
   ASSERT_NE(Main->PrintLink(), nullptr);
   EXPECT_EQ(Main->PrintLink()->GetRealPrinterPage()->GetOrientation(), poLandscape);

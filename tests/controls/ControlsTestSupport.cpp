@@ -10,6 +10,7 @@
 #include "platform/gdi/PngCodec.h"
 #include "platform/rtl/Streams.h"
 #include "support/TestFiles.h"
+#include "support/GoldenPictures.h"
 
 namespace cxtest {
 
@@ -140,41 +141,25 @@ void TPaintBox::SavePng(const std::string& Path, int Scale) {
 std::string FixturePath(const std::string& Name) { return std::string(SX_SOURCE_DIR) + "/tests/fixtures/controls/" + Name; }
 
 bool ReadPng(const std::string& Path, int& W, int& H, std::vector<std::uint32_t>& Pixels) {
-  if (!std::filesystem::exists(Path)) return false;
-  const auto Bytes = sxtest::ReadFileBytes(Path);
-  const TDib D = ::ReadPng(Bytes.data(), Bytes.size(), TPngAlpha::OverWhite);
-  W = D.Width();
-  H = D.Height();
-  Pixels.assign(std::size_t(W) * std::size_t(H), 0);
-  const int Bpp = D.BitCount() / 8;
-  for (int Y = 0; Y < H; ++Y) {
-    const Byte* L = D.ScanLine(Y);
-    for (int X = 0; X < W; ++X) {
-      const Byte* P = L + X * Bpp;  // blue, green, red
-      Pixels[std::size_t(Y * W + X)] = (std::uint32_t(P[2]) << 16) | (std::uint32_t(P[1]) << 8) | P[0];
-    }
-  }
+  sxtest::TGoldenPicture G;
+  if (!sxtest::ReadGolden(Path, G)) return false;
+  W = G.Width;
+  H = G.Height;
+  Pixels.clear();
+  for (const COLORREF C : G.Pixels)
+    Pixels.push_back((std::uint32_t(GetRValue(C)) << 16) | (std::uint32_t(GetGValue(C)) << 8) | GetBValue(C));
   return true;
 }
 
 void ExpectMatchesGolden(TPaintBox& Box, const std::string& Name, const std::vector<TPoint>& Points) {
-  const std::string Path = FixturePath(Name);
   if (const char* Shots = std::getenv("SX_SHOTS_DIR")) Box.SavePng(std::string(Shots) + "/" + Name, 4);
-  const char* Update = std::getenv("SX_UPDATE_GOLDENS");
-  if (Update && std::string(Update) == "1") {
-    Box.SavePng(Path);
-    return;
-  }
-  int W = 0, H = 0;
-  std::vector<std::uint32_t> Px;
-  ASSERT_TRUE(ReadPng(Path, W, H, Px)) << "golden " << Name << " is missing";
-  ASSERT_EQ(W, Box.Bitmap()->GetWidth());
-  ASSERT_EQ(H, Box.Bitmap()->GetHeight());
-  for (const TPoint& P : Points) {
-    const COLORREF C = COLORREF(Box.Pixel(P.X, P.Y));
-    const std::uint32_t Got = ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF);
-    EXPECT_EQ(Got, Px[std::size_t(P.Y * W + P.X)]) << Name << " at (" << P.X << ", " << P.Y << ")";
-  }
+  sxtest::ExpectMatchesGolden(
+      FixturePath(Name), Box.Bitmap()->GetWidth(), Box.Bitmap()->GetHeight(), sxtest::GoldenPoints(Points),
+      [&](int X, int Y) { return COLORREF(Box.Pixel(X, Y)); },
+      [&](const std::string& Path) {
+        Box.SavePng(Path);
+        return true;
+      });
 }
 
 TColor Rgb(TColor C) { return TColor(ColorToRGB(C)); }

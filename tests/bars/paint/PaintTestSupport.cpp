@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/Gdi.h"
+#include "support/GoldenPictures.h"
 
 namespace bptest {
 
@@ -66,31 +67,20 @@ std::unique_ptr<TBitmap> MakeGlyph() {
 }
 
 void ExpectMatchesGolden(cxtest::TPaintBox& Box, const std::string& Name, const std::vector<TRect>& Skip) {
-  const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/bars/" + Name;
   if (const char* Shots = std::getenv("SX_SHOTS_DIR")) Box.SavePng(std::string(Shots) + "/" + Name, 4);
-  const char* Update = std::getenv("SX_UPDATE_GOLDENS");
-  if (Update && std::string(Update) == "1") {
-    Box.SavePng(Path);
-    return;
+  const int W = Box.Bitmap()->GetWidth(), H = Box.Bitmap()->GetHeight();
+  std::vector<sxtest::TGoldenPoint> Points;
+  for (const sxtest::TGoldenPoint& P : sxtest::GoldenGrid(W, H, 1, 1)) {
+    bool Skipped = false;
+    for (const TRect& S : Skip) Skipped = Skipped || S.Contains({P.X, P.Y});
+    if (!Skipped) Points.push_back(P);
   }
-  int W = 0, H = 0;
-  std::vector<std::uint32_t> Px;
-  ASSERT_TRUE(cxtest::ReadPng(Path, W, H, Px)) << "golden " << Name << " is missing";
-  ASSERT_EQ(W, Box.Bitmap()->GetWidth());
-  ASSERT_EQ(H, Box.Bitmap()->GetHeight());
-  int Differences = 0;
-  for (int Y = 0; Y < H; ++Y)
-    for (int X = 0; X < W; ++X) {
-      bool Skipped = false;
-      for (const TRect& S : Skip) Skipped = Skipped || S.Contains({X, Y});
-      if (Skipped) continue;
-      const COLORREF C = COLORREF(Box.Pixel(X, Y));
-      const std::uint32_t Got = ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF);
-      if (Got != Px[std::size_t(Y) * W + X] && ++Differences <= 5)
-        ADD_FAILURE() << Name << " differs at (" << X << ", " << Y << "): " << std::hex << Got << " instead of "
-                      << Px[std::size_t(Y) * W + X];
-    }
-  EXPECT_EQ(Differences, 0) << Name;
+  sxtest::ExpectMatchesGolden(
+      sxtest::FixtureFile("bars/" + Name), W, H, Points, [&](int X, int Y) { return COLORREF(Box.Pixel(X, Y)); },
+      [&](const std::string& Path) {
+        Box.SavePng(Path);
+        return true;
+      });
 }
 
 }  // namespace bptest

@@ -24,6 +24,7 @@
 #include "platform/rtl/Colors.h"
 #include "platform/win/Win.h"
 #include "support/TestFiles.h"
+#include "support/GoldenPictures.h"
 
 namespace {
 
@@ -54,23 +55,9 @@ void CheckPicture(TForm* Form, const std::string& Name, const std::vector<TShown
     TControl* C = Parts[i].Control;
     const TPoint O = C->ClientToScreen({0, 0});
     const TRect Area{O.X, O.Y, O.X + C->GetWidth(), O.Y + C->GetHeight()};
-    const std::string Golden = std::string(SX_SOURCE_DIR) + "/tests/fixtures/editor/dialogs/" + Name + "-" +
-                               std::to_string(i + 1) + ".png";
-    if (std::getenv("SX_UPDATE_GOLDENS")) {
-      std::filesystem::create_directories(std::filesystem::path(Golden).parent_path());
-      HeadlessDisplay().SaveScreenshot(Golden, &Area);
-      continue;
-    }
-    ASSERT_TRUE(std::filesystem::exists(Golden)) << Golden;
-    const TDib G = ReadPng(sxtest::ReadFileBytes(Golden), TPngAlpha::OverWhite);
-    ASSERT_EQ(G.BitCount(), 24);
-    ASSERT_EQ(G.Width(), Area.Width());
-    ASSERT_EQ(G.Height(), Area.Height());
-    for (const TPoint& P : Parts[i].Pixels) {
-      const COLORREF Got = HeadlessDisplay().ScreenPixel(O.X + P.X, O.Y + P.Y);
-      const Byte* Px = G.ScanLine(P.Y) + P.X * 3;  // blue, green, red
-      EXPECT_EQ(Got, RGB(Px[2], Px[1], Px[0])) << Name << " part " << i + 1 << " at " << P.X << "," << P.Y;
-    }
+    sxtest::ExpectScreenMatchesGolden(
+        sxtest::FixtureFile("editor/dialogs/" + Name + "-" + std::to_string(i + 1) + ".png"), Area,
+        sxtest::GoldenPoints(Parts[i].Pixels));
   }
 }
 

@@ -249,15 +249,15 @@ TEST_F(GlyphCells, CorpusDocumentsMatchTheirGoldens) {
     ASSERT_GT(Src()->GetLineCount(), 3);
     SaveShot(S.Name);
     const std::string Golden = std::string(SX_SOURCE_DIR "/tests/fixtures/editor/cells/") + S.Name;
-    if (UpdatingGoldens()) {
+    if (sxtest::UpdatingGoldens()) {
       fs::create_directories(fs::path(Golden).parent_path());
       ASSERT_TRUE(SaveClientArea(Golden));
       continue;
     }
-    ASSERT_TRUE(fs::exists(Golden)) << "golden missing";
-    const TDib D = ReadGolden(Golden);
-    ASSERT_EQ(D.Width(), Memo->ClientWidth());
-    ASSERT_EQ(D.Height(), Memo->ClientHeight());
+    sxtest::TGoldenPicture D;
+    ASSERT_TRUE(sxtest::ReadGolden(Golden, D)) << "golden missing";
+    ASSERT_EQ(D.Width, Memo->ClientWidth());
+    ASSERT_EQ(D.Height, Memo->ClientHeight());
     const Integer Lh = Memo->LineHeight(), Cw = Memo->CharWidth(), Left = Memo->TextLeftEdge();
     auto Inked = [&](auto&& At, Integer X0, Integer Y0) {
       for (Integer Y = Y0; Y < Y0 + Lh; ++Y)
@@ -266,7 +266,7 @@ TEST_F(GlyphCells, CorpusDocumentsMatchTheirGoldens) {
       return false;
     };
     auto Screen = [&](Integer X, Integer Y) { return Pixel(X, Y); };
-    auto Reviewed = [&](Integer X, Integer Y) { return GoldenPixel(D, X, Y); };
+    auto Reviewed = [&](Integer X, Integer Y) { return D.At(X, Y); };
     Integer Differ = 0, InkedCells = 0;
     for (Integer Y0 = 0; Y0 + Lh <= Memo->ClientHeight(); Y0 += Lh)
       for (Integer X0 = Left; X0 + Cw <= Memo->ClientWidth(); X0 += Cw) {
@@ -279,7 +279,7 @@ TEST_F(GlyphCells, CorpusDocumentsMatchTheirGoldens) {
     EXPECT_GE(InkedCells, 6) << "the golden shows the document";
     // Off the text: the gutter and the bottom-right background.
     for (const TPoint P : {TPoint{1, 1}, TPoint{Memo->ClientWidth() - 2, Memo->ClientHeight() - 2}})
-      EXPECT_EQ(Pixel(P.X, P.Y), GoldenPixel(D, P.X, P.Y)) << "at (" << P.X << ", " << P.Y << ")";
+      EXPECT_EQ(Pixel(P.X, P.Y), D.At(P.X, P.Y)) << "at (" << P.X << ", " << P.Y << ")";
     if (S.Find) {
       const TRect Found = Src()->GetFoundRect();
       ASSERT_EQ(Found.Right - Found.Left, Integer(strlen(S.Find)));
@@ -288,7 +288,7 @@ TEST_F(GlyphCells, CorpusDocumentsMatchTheirGoldens) {
         const TPoint P = Memo->TextToPoint(Column, Found.Top);
         if (P.X + Cw > Memo->ClientWidth() || P.Y < 0 || P.Y + Lh > Memo->ClientHeight()) continue;
         for (const TPoint Q : {P, TPoint{P.X + Cw - 1, P.Y + Lh - 1}}) {
-          EXPECT_EQ(GoldenPixel(D, Q.X, Q.Y), Match) << "column " << Column << " in the golden";
+          EXPECT_EQ(D.At(Q.X, Q.Y), Match) << "column " << Column << " in the golden";
           EXPECT_EQ(Pixel(Q.X, Q.Y), Match) << "column " << Column;
         }
       }

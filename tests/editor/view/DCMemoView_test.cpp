@@ -113,18 +113,18 @@ TEST_F(MemoOnScreen, InputEditorMatchesItsGolden) {
       {{Memo->ClientWidth() - 3, Memo->ClientHeight() - 3}, "bottom right background"},
   };
   const std::string Golden = SX_SOURCE_DIR "/tests/fixtures/editor/InputEditor.png";
-  if (UpdatingGoldens()) {
+  if (sxtest::UpdatingGoldens()) {
     ASSERT_TRUE(SaveClientArea(Golden));
     return;
   }
-  ASSERT_TRUE(fs::exists(Golden)) << "golden missing";
-  const TDib D = ReadGolden(Golden);
-  ASSERT_EQ(D.Width(), Memo->ClientWidth());
-  ASSERT_EQ(D.Height(), Memo->ClientHeight());
-  auto GoldenAt = [&](Integer X, Integer Y) { return GoldenPixel(D, X, Y); };
+  sxtest::TGoldenPicture D;
+  ASSERT_TRUE(sxtest::ReadGolden(Golden, D)) << "golden missing";
+  ASSERT_EQ(D.Width, Memo->ClientWidth());
+  ASSERT_EQ(D.Height, Memo->ClientHeight());
+  auto GoldenAt = [&](Integer X, Integer Y) { return D.At(X, Y); };
   for (const auto& [P, Why] : Points) {
     SCOPED_TRACE(Why);
-    ASSERT_TRUE(P.X >= 0 && P.Y >= 0 && P.X < D.Width() && P.Y < D.Height()) << P.X << ", " << P.Y;
+    ASSERT_TRUE(P.X >= 0 && P.Y >= 0 && P.X < D.Width && P.Y < D.Height) << P.X << ", " << P.Y;
     EXPECT_EQ(Pixel(P.X, P.Y), GoldenAt(P.X, P.Y)) << "at (" << P.X << ", " << P.Y << ")";
   }
   // The ink: the colour drawn most in a row's band of the golden (other

@@ -20,6 +20,7 @@
 #include "platform/win/Timers.h"
 #include "platform/win/Win.h"
 #include "support/TestFiles.h"
+#include "support/GoldenPictures.h"
 
 // Screenshots for a person to look at, beside the test binary in the build tree.
 #define SX_BUILD_SHOTS "memo_shots"
@@ -103,25 +104,12 @@ protected:
     HeadlessDisplay().SaveScreenshot(Folder + "/" + Name, &Area);
   }
   TCustomMemoSource* Src() { return Memo->GetSource(); }
-  // Reviewed pictures of the editor's client area: SX_UPDATE_GOLDENS=1
-  // writes them anew (on purpose only; look at them before committing),
-  // else they are read back for comparison at chosen pixels.
-  static bool UpdatingGoldens() {
-    const char* U = std::getenv("SX_UPDATE_GOLDENS");
-    return U && std::string(U) == "1";
-  }
+  // Reviewed pictures of the editor's client area, written anew when
+  // goldens are being updated (sxtest::UpdatingGoldens).
   bool SaveClientArea(const std::string& File) {
     const TPoint O = Screen(0, 0);
     const TRect Area = Bounds(O.X, O.Y, Memo->ClientWidth(), Memo->ClientHeight());
     return HeadlessDisplay().SaveScreenshot(File, &Area);
-  }
-  static TDib ReadGolden(const std::string& File) {
-    const auto Bytes = sxtest::ReadFileBytes(File);
-    return ReadPng(Bytes.data(), Bytes.size(), TPngAlpha::OverWhite);
-  }
-  static COLORREF GoldenPixel(const TDib& D, Integer X, Integer Y) {
-    const Byte* G = D.ScanLine(Y) + X * (D.BitCount() / 8);  // blue, green, red
-    return COLORREF(RGB(G[2], G[1], G[0]));
   }
 
   std::unique_ptr<TApplication> App;

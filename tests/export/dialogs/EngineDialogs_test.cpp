@@ -27,6 +27,7 @@
 #include "platform/win/Timers.h"
 #include "platform/win/Win.h"
 #include "support/TestFiles.h"
+#include "support/GoldenPictures.h"
 
 namespace {
 using raster::OutDir;
@@ -100,25 +101,9 @@ protected:
   // The dialog's window against its golden (tests/fixtures/export) at
   // chosen points; SX_UPDATE_GOLDENS=1 writes the golden instead.
   static void ExpectMatchesGolden(TForm* Form, const std::string& Name, const std::vector<TPoint>& Points) {
-    const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/export/" + Name + ".png";
     TRect R;
     GetWindowRect(Form->Handle(), &R);
-    if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
-      HeadlessDisplay().SaveScreenshot(Path, &R);
-      return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(Path)) << "golden " << Name << " is missing";
-    const auto Bytes = sxtest::ReadFileBytes(Path);
-    const TDib D = ReadPng(Bytes.data(), Bytes.size(), TPngAlpha::OverWhite);
-    ASSERT_EQ(D.Width(), R.Right - R.Left) << Name;
-    ASSERT_EQ(D.Height(), R.Bottom - R.Top) << Name;
-    const int Bpp = D.BitCount() / 8;
-    for (const TPoint& P : Points) {
-      const Byte* G = D.ScanLine(P.Y) + P.X * Bpp;  // blue, green, red
-      const COLORREF Want = RGB(G[2], G[1], G[0]);
-      EXPECT_EQ(HeadlessDisplay().ScreenPixel(R.Left + P.X, R.Top + P.Y), Want)
-          << Name << " at (" << P.X << ", " << P.Y << ")";
-    }
+    sxtest::ExpectScreenMatchesGolden(sxtest::FixtureFile("export/" + Name + ".png"), R, sxtest::GoldenPoints(Points));
   }
   static AnsiString Selected(TComboBox* C) {
     const Integer I = C->GetItemIndex();

@@ -12,6 +12,7 @@
 #include "fields/dateedit/cxDateEdit.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "support/GoldenPictures.h"
 
 struct TCloseLog : TObject {
   std::vector<int> Reasons;
@@ -50,21 +51,7 @@ protected:
   // Compares the screen rectangle R with its reviewed picture at the given
   // points (relative to R); SX_UPDATE_GOLDENS=1 writes the picture instead.
   void ExpectScreenMatchesGolden(const TRect& R, const std::string& Name, const std::vector<TPoint>& Points) {
-    const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/dateedit/" + Name;
-    if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
-      ASSERT_TRUE(D().SaveScreenshot(Path, &R));
-      return;
-    }
-    int W = 0, H = 0;
-    std::vector<std::uint32_t> Golden;
-    ASSERT_TRUE(cxtest::ReadPng(Path, W, H, Golden)) << Path;
-    ASSERT_EQ(W, R.Width());
-    ASSERT_EQ(H, R.Height());
-    for (const TPoint& P : Points) {
-      const COLORREF C = D().ScreenPixel(R.Left + P.X, R.Top + P.Y);
-      const std::uint32_t Rgb = (std::uint32_t(GetRValue(C)) << 16) | (GetGValue(C) << 8) | GetBValue(C);
-      EXPECT_EQ(Rgb, Golden[size_t(P.Y) * size_t(W) + size_t(P.X)] & 0xFFFFFF) << Name << " at " << P.X << "," << P.Y;
-    }
+    sxtest::ExpectScreenMatchesGolden(sxtest::FixtureFile("fields/dateedit/" + Name), R, sxtest::GoldenPoints(Points));
   }
   TcxCalcEdit* Calc = nullptr;
   TcxDateEdit* DateE = nullptr;

@@ -198,22 +198,9 @@ TEST_F(CalendarTest, TheCalendarInEachLookAndFeel) {
     if (K.Kind == lfOffice11) {
       EXPECT_NE(ColorToRGB(Painter->DefaultColor27()), ColorToRGB(clHighlight));
     }
-    const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/dateedit/" + K.Name;
-    if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
-      ASSERT_TRUE(D().SaveScreenshot(Path, &R));
-    } else {
-      int W = 0, H = 0;
-      std::vector<std::uint32_t> Golden;
-      ASSERT_TRUE(cxtest::ReadPng(Path, W, H, Golden)) << Path;
-      ASSERT_EQ(W, R.Width());
-      ASSERT_EQ(H, R.Height());
-      for (const TPoint& P : Points) {
-        const COLORREF Px = D().ScreenPixel(P.X, P.Y);
-        const std::uint32_t Rgb = (std::uint32_t(GetRValue(Px)) << 16) | (GetGValue(Px) << 8) | GetBValue(Px);
-        EXPECT_EQ(Rgb, Golden[size_t(P.Y - R.Top) * W + size_t(P.X - R.Left)] & 0xFFFFFF)
-            << P.X - R.Left << "," << P.Y - R.Top;
-      }
-    }
+    std::vector<sxtest::TGoldenPoint> InR;
+    for (const TPoint& P : Points) InR.emplace_back(P.X - R.Left, P.Y - R.Top);
+    sxtest::ExpectScreenMatchesGolden(sxtest::FixtureFile(std::string("fields/dateedit/") + K.Name), R, InR);
     Key(VK_ESCAPE);
   }
   // The date-and-time kind with its clock.

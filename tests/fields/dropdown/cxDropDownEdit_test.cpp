@@ -3,6 +3,7 @@
 #include "controls/ControlsTestSupport.h"
 #include "platform/win/Input.h"
 #include "support/TestFiles.h"
+#include "support/GoldenPictures.h"
 
 using sxtest::Named;
 
@@ -561,18 +562,9 @@ TEST_F(DropDownTest, PicturesOfTheOpenPopups) {
   EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-combo-open.png"), &R));
   // The reviewed picture, at the highlighted row, plain rows, the close
   // button, the grip and the editor's frame.
-  int W = 0, H = 0;
-  std::vector<std::uint32_t> Golden;
-  ASSERT_TRUE(cxtest::ReadPng(std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/dropdown/combo-open.png", W, H,
-                              Golden));
-  ASSERT_EQ(W, R.Width());
-  ASSERT_EQ(H, R.Height());
-  for (const TPoint P : {TPoint{20, 28}, TPoint{90, 45}, TPoint{90, 140}, TPoint{14, 158}, TPoint{116, 162},
-                         TPoint{60, 4}, TPoint{112, 100}}) {
-    const COLORREF C = D().ScreenPixel(R.Left + P.X, R.Top + P.Y);
-    const std::uint32_t Rgb = (std::uint32_t(GetRValue(C)) << 16) | (GetGValue(C) << 8) | GetBValue(C);
-    EXPECT_EQ(Rgb, Golden[size_t(P.Y) * W + P.X] & 0xFFFFFF) << P.X << "," << P.Y;
-  }
+  sxtest::ExpectScreenMatchesGolden(
+      sxtest::FixtureFile("fields/dropdown/combo-open.png"), R,
+      sxtest::GoldenPoints({{20, 28}, {90, 45}, {90, 140}, {14, 158}, {116, 162}, {60, 4}, {112, 100}}));
   Key(VK_ESCAPE);
   bool Shot = false;
   D().SetIdleHandler([&] {

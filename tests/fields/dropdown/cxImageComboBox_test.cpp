@@ -9,6 +9,7 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
 #include "support/TestFiles.h"
+#include "support/GoldenPictures.h"
 
 namespace {
 // An image list of N plain 16 × 16 squares.
@@ -215,18 +216,55 @@ TEST_F(ImageComboTest, PictureOfTheOpenList) {
   R.Right = std::max<int>(R.Right, A.X + Image->GetWidth()) + 4;
   R.Bottom += 4;
   EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-imagecombo-open.png"), &R));
-  int W = 0, H = 0;
-  std::vector<std::uint32_t> Golden;
-  ASSERT_TRUE(cxtest::ReadPng(std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/dropdown/imagecombo-open.png", W,
-                              H, Golden));
-  ASSERT_EQ(W, R.Width());
-  ASSERT_EQ(H, R.Height());
   // The editor's image, the list's images of each row, the highlighted
   // row's text background and the frame.
-  for (const TPoint P : {TPoint{12, 12}, TPoint{12, 34}, TPoint{12, 52}, TPoint{12, 70}, TPoint{12, 88},
-                         TPoint{60, 52}, TPoint{2, 2}}) {
-    const COLORREF C = D().ScreenPixel(R.Left + P.X, R.Top + P.Y);
-    const std::uint32_t Rgb = (std::uint32_t(GetRValue(C)) << 16) | (GetGValue(C) << 8) | GetBValue(C);
-    EXPECT_EQ(Rgb, Golden[size_t(P.Y) * W + P.X] & 0xFFFFFF) << P.X << "," << P.Y;
+  sxtest::ExpectScreenMatchesGolden(
+      sxtest::FixtureFile("fields/dropdown/imagecombo-open.png"), R,
+      sxtest::GoldenPoints({{12, 12}, {12, 34}, {12, 52}, {12, 70}, {12, 88}, {60, 52}, {2, 2}}));
+}
+
+// A host compares two values by what the editor shows for each: the
+// description (case counts) and, with images, the image; a value without
+// an item shows the defaults.
+TEST(ImageComboBoxProperties, TwoValuesAreTheSameToAHostWhenTheyShowTheSameDescriptionAndImage) {
+  const auto Images = Squares(4);
+  struct TCase {
+    const char* What;
+    bool WithImages, ShowDescriptions;
+    Integer A, B;
+    bool Same;
+  };
+  // Items: 1 "One" image 0, 2 "One" image 1, 3 "one" image 0, 4 "None"
+  // image 2 (the defaults' description and image).
+  const TCase Cases[] = {
+      {"one item", true, true, 1, 1, true},
+      {"one description, other images", true, true, 1, 2, false},
+      {"one description, images not shown", false, true, 1, 2, true},
+      {"case counts", false, true, 1, 3, false},
+      {"an item that shows the defaults", true, true, 4, 99, true},
+      {"no descriptions: only the images", true, false, 1, 3, true},
+      {"no descriptions, other images", true, false, 1, 2, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TcxImageComboBoxProperties P(nullptr);
+    const struct {
+      Integer Value;
+      const char* Description;
+      Integer Image;
+    } Items[] = {{1, "One", 0}, {2, "One", 1}, {3, "one", 0}, {4, "None", 2}};
+    for (const auto& I : Items) {
+      TcxImageComboBoxItem* Item = P.GetItems()->AddItem();
+      Item->SetValue(Variant(I.Value));
+      Item->SetDescription(I.Description);
+      Item->SetImageIndex(I.Image);
+    }
+    P.SetDefaultDescription("None");
+    P.SetDefaultImageIndex(2);
+    P.SetShowDescriptions(C.ShowDescriptions);
+    if (C.WithImages) P.SetImages(Images.get());
+    TcxCustomEditProperties& Any = P;
+    EXPECT_EQ(Any.CompareDisplayValues(Variant(C.A), Variant(C.B)), C.Same);
+    EXPECT_EQ(Any.CompareDisplayValues(Variant(C.B), Variant(C.A)), C.Same);
   }
 }

@@ -7,6 +7,7 @@
 
 #include "controls/ControlsTestSupport.h"
 #include "support/TestFiles.h"
+#include "support/GoldenPictures.h"
 
 class MRUEditTest : public DropDownTest {
 protected:
@@ -207,18 +208,9 @@ TEST_F(MRUEditTest, PictureOfTheOpenList) {
   R.Right = std::max<int>(R.Right, A.X + MRU->GetWidth()) + 4;
   R.Bottom += 4;
   EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-mru-open.png"), &R));
-  int W = 0, H = 0;
-  std::vector<std::uint32_t> Golden;
-  ASSERT_TRUE(cxtest::ReadPng(std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/dropdown/mru-open.png", W, H,
-                              Golden));
-  ASSERT_EQ(W, R.Width());
-  ASSERT_EQ(H, R.Height());
   // The ellipsis dots and the arrow of the two buttons, the highlighted
   // row and a plain one, the frame.
   const TPoint Points[] = {TPoint{97, 13}, TPoint{109, 13}, TPoint{50, 36}, TPoint{52, 28}, TPoint{60, 53}, TPoint{2, 2}};
-  for (const TPoint P : Points) {
-    const COLORREF C = D().ScreenPixel(R.Left + P.X, R.Top + P.Y);
-    const std::uint32_t Rgb = (std::uint32_t(GetRValue(C)) << 16) | (GetGValue(C) << 8) | GetBValue(C);
-    EXPECT_EQ(Rgb, Golden[size_t(P.Y) * W + P.X] & 0xFFFFFF) << P.X << "," << P.Y;
-  }
+  sxtest::ExpectScreenMatchesGolden(sxtest::FixtureFile("fields/dropdown/mru-open.png"), R,
+                                    {std::begin(Points), std::end(Points)});
 }

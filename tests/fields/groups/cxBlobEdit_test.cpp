@@ -13,6 +13,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "support/ScratchDir.h"
+#include "support/GoldenPictures.h"
 
 namespace {
 class BlobEditTest : public GroupsTest {
@@ -32,21 +33,7 @@ protected:
   void ExpectWindowMatchesGolden(TWinControl* W, const std::string& Name, const std::vector<TPoint>& Points) {
     TRect R;
     GetWindowRect(W->Handle(), &R);
-    const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/" + Name;
-    if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
-      ASSERT_TRUE(D().SaveScreenshot(Path, &R));
-      return;
-    }
-    int Width = 0, Height = 0;
-    std::vector<std::uint32_t> Pixels;
-    ASSERT_TRUE(cxtest::ReadPng(Path, Width, Height, Pixels)) << Path;
-    ASSERT_EQ(Width, R.Width());
-    ASSERT_EQ(Height, R.Height());
-    for (const TPoint& P : Points) {
-      const COLORREF C = D().ScreenPixel(R.Left + P.X, R.Top + P.Y);
-      const std::uint32_t Got = (GetRValue(C) << 16) | (GetGValue(C) << 8) | GetBValue(C);
-      EXPECT_EQ(Got, Pixels[size_t(P.Y) * size_t(Width) + size_t(P.X)] & 0xFFFFFF) << Name << " at " << P.X << "," << P.Y;
-    }
+    sxtest::ExpectScreenMatchesGolden(sxtest::FixtureFile("fields/" + Name), R, sxtest::GoldenPoints(Points));
   }
   // Opens the popup and runs each step on its own turn of the popup's
   // loop, the input of one step handled before the next. A popup still

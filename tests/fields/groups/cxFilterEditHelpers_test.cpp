@@ -19,6 +19,9 @@
 #include "fields/simple/cxTimeEdit.h"
 #include "fields/text/cxTextEdit.h"
 
+#include <initializer_list>
+#include <vector>
+
 namespace {
 // A kind a program derives from the currency edit's properties.
 class TOwnCurrencyProperties : public TcxCurrencyEditProperties {
@@ -37,6 +40,38 @@ protected:
     const TcxCustomFilterEditHelper* H = GetFilterEditsController().FindHelper(APropertiesClass);
     if (!H) throw Exception("no helper for " + APropertiesClass->ClassName());
     return *H;
+  }
+
+  struct TListCase {
+    Variant Value;  // put into the filter editor
+    int Index;      // the list item it picks
+    const char* Text;
+    Variant Read;  // what the filter editor gives back for a condition
+  };
+  // A fixed-list kind's filter editor only picks the texts of the source,
+  // in order; a value put in picks its item and reading that item back
+  // gives its text and a value.
+  void ExpectFixedList(TcxCustomEditProperties& ASource, const std::vector<AnsiString>& ATexts,
+                       std::initializer_list<TListCase> ACases) {
+    auto* C = Place<TcxComboBox>(10, 10, 120, 21);
+    const TcxCustomFilterEditHelper& H = Helper(ASource.ClassType());
+    EXPECT_TRUE(H.UsesDisplayText());
+    H.InitializeFilterEdit(C, &ASource);
+    TStrings* Items = C->GetProperties()->GetItems();
+    ASSERT_EQ(Items->GetCount(), int(ATexts.size()));
+    for (int I = 0; I < int(ATexts.size()); ++I) EXPECT_EQ(Items->GetStrings(I), ATexts[I]);
+    EXPECT_EQ(C->GetProperties()->GetDropDownListStyle(), lsFixedList);
+    for (const TListCase& Case : ACases) {
+      SCOPED_TRACE(Case.Text);
+      H.AssignFilterValue(C, &ASource, Case.Value);
+      EXPECT_EQ(C->GetItemIndex(), Case.Index);
+      AnsiString Text;
+      Variant Value;
+      H.GetFilterValue(C, &ASource, Text, Value);
+      EXPECT_EQ(Text, Case.Text);
+      EXPECT_EQ(VarToStr(Value), VarToStr(Case.Read));
+      EXPECT_EQ(VarIsNull(Value), VarIsNull(Case.Read));
+    }
   }
 };
 
@@ -209,41 +244,18 @@ TEST_F(FilterHelpersTest, TheCalcDateImageComboAndMruKindsSetTheirEditorsUp) {
 }
 
 TEST_F(FilterHelpersTest, ACheckBoxIsFilteredByItsTwoStateTexts) {
+  const Variant Yes(AnsiString("Y")), No(AnsiString("N"));
   TcxCheckBoxProperties Check(nullptr);
-  Check.SetValueChecked(Variant(AnsiString("Y")));
-  Check.SetValueUnchecked(Variant(AnsiString("N")));
+  Check.SetValueChecked(Yes);
+  Check.SetValueUnchecked(No);
   Check.SetDisplayChecked("Yes");
   Check.SetDisplayUnchecked("No");
-  auto* C = Place<TcxComboBox>(10, 10, 120, 21);
-  const TcxCustomFilterEditHelper& H = Helper(Check.ClassType());
-  EXPECT_TRUE(H.UsesDisplayText());
-  H.InitializeFilterEdit(C, &Check);
-  TStrings* Items = C->GetProperties()->GetItems();
-  ASSERT_EQ(Items->GetCount(), 2);
-  EXPECT_EQ(Items->GetStrings(0), "Yes");
-  EXPECT_EQ(Items->GetStrings(1), "No");
-  EXPECT_EQ(C->GetProperties()->GetDropDownListStyle(), lsFixedList);
-  struct TCase {
-    Variant Value;
-    int Index;
-    const char* Text;
-  };
-  const TCase Cases[] = {
-      {Variant(AnsiString("Y")), 0, "Yes"},
-      {Variant(AnsiString("N")), 1, "No"},
-      {Null(), -1, ""},  // the grayed state: nothing chosen
-  };
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Index);
-    H.AssignFilterValue(C, &Check, Case.Value);
-    EXPECT_EQ(C->GetItemIndex(), Case.Index);
-    AnsiString Text;
-    Variant Value;
-    H.GetFilterValue(C, &Check, Text, Value);
-    EXPECT_EQ(Text, Case.Text);
-    EXPECT_EQ(VarToStr(Value), VarToStr(Case.Value));
-    EXPECT_EQ(VarIsNull(Value), VarIsNull(Case.Value));
-  }
+  ExpectFixedList(Check, {"Yes", "No"},
+                  {
+                      {Yes, 0, "Yes", Yes},
+                      {No, 1, "No", No},
+                      {Null(), -1, "", Null()},  // the grayed state: nothing chosen
+                  });
 }
 
 TEST_F(FilterHelpersTest, ARadioGroupIsFilteredByItsItemCaptions) {
@@ -253,33 +265,12 @@ TEST_F(FilterHelpersTest, ARadioGroupIsFilteredByItsItemCaptions) {
   Radio.GetRadioItems()->AddItem("Three", Variant(3));
   Radio.SetDefaultValue(Variant(0));
   Radio.SetDefaultCaption("None");
-  auto* C = Place<TcxComboBox>(10, 10, 120, 21);
-  const TcxCustomFilterEditHelper& H = Helper(Radio.ClassType());
-  H.InitializeFilterEdit(C, &Radio);
-  TStrings* Items = C->GetProperties()->GetItems();
-  ASSERT_EQ(Items->GetCount(), 3);
-  EXPECT_EQ(Items->GetStrings(2), "Three");
-  struct TCase {
-    Variant Value;
-    int Index;
-    const char* Text;
-    int Found;
-  };
-  const TCase Cases[] = {
-      {Variant(2), 1, "Two", 2},
-      {Variant(3), 2, "Three", 3},
-      {Variant(9), -1, "None", 0},  // no item has it: the group's default
-  };
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.Text);
-    H.AssignFilterValue(C, &Radio, Case.Value);
-    EXPECT_EQ(C->GetItemIndex(), Case.Index);
-    AnsiString Text;
-    Variant Value;
-    H.GetFilterValue(C, &Radio, Text, Value);
-    EXPECT_EQ(Text, Case.Text);
-    EXPECT_EQ(Value.AsInteger(), Case.Found);
-  }
+  ExpectFixedList(Radio, {"One", "Two", "Three"},
+                  {
+                      {Variant(2), 1, "Two", Variant(2)},
+                      {Variant(3), 2, "Three", Variant(3)},
+                      {Variant(9), -1, "None", Variant(0)},  // no item has it: the group's default
+                  });
 }
 
 TEST_F(FilterHelpersTest, ATimeFilterEditorStartsAtMidnight) {

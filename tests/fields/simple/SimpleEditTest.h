@@ -17,6 +17,7 @@
 #include "platform/forms/Clipbrd.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "support/GoldenPictures.h"
 
 // Counts the events it hears.
 struct TEventCount : public TObject {
@@ -44,21 +45,6 @@ protected:
   void ExpectAreaMatchesGolden(const TRect& AArea, const std::string& Name, const std::vector<TPoint>& Points) {
     const TPoint TL = Form->ClientToScreen({AArea.Left, AArea.Top});
     const TRect Screen{TL.X, TL.Y, TL.X + AArea.Width(), TL.Y + AArea.Height()};
-    const std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/fields/" + Name;
-    if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1") {
-      ASSERT_TRUE(D().SaveScreenshot(Path, &Screen));
-      return;
-    }
-    int W = 0, H = 0;
-    std::vector<std::uint32_t> Pixels;
-    ASSERT_TRUE(cxtest::ReadPng(Path, W, H, Pixels)) << Path;
-    ASSERT_EQ(W, AArea.Width());
-    ASSERT_EQ(H, AArea.Height());
-    for (const TPoint& P : Points) {
-      const COLORREF C = D().ScreenPixel(Screen.Left + P.X, Screen.Top + P.Y);
-      const std::uint32_t Got = (GetRValue(C) << 16) | (GetGValue(C) << 8) | GetBValue(C);
-      EXPECT_EQ(Got, Pixels[size_t(P.Y) * size_t(W) + size_t(P.X)] & 0xFFFFFF)
-          << Name << " at " << P.X << "," << P.Y;
-    }
+    sxtest::ExpectScreenMatchesGolden(sxtest::FixtureFile("fields/" + Name), Screen, sxtest::GoldenPoints(Points));
   }
 };

@@ -6,6 +6,8 @@
 #include "fields/base/cxEditUtils.h"
 #include "support/TestFiles.h"
 
+#include <optional>
+
 namespace {
 class CheckBoxTest : public SimpleEditTest {
 protected:
@@ -433,6 +435,32 @@ TEST_F(CheckBoxTest, EachBorderStyleFramesTheCheckInEachKind) {
       {cbsChecked, nssGrayedChecked, true, clWindow, clWindow},
   };
   auto Rgb = [](TColor C) { return COLORREF(ColorToRGB(C)); };
+  // Both rings at a third of the check's height. The flat families frame
+  // the check in BtnShadow or BtnText at rest; under the mouse that frame
+  // takes the one lit colour instead.
+  auto ExpectRings = [&](TcxCheckBox* C, const TBorder& B, std::optional<COLORREF> LitFrame) {
+    const TcxCustomCheckBoxViewInfo* V = C->CheckViewInfo();
+    auto Want = [&](TRing Ring) {
+      switch (Ring) {
+        case Back: return Rgb(V->BackgroundColor);
+        case Border: return Rgb(V->CheckBorderColor);
+        case Shadow: return Rgb(clBtnShadow);
+        case Highlight: return Rgb(clBtnHighlight);
+        case Face: return Rgb(clBtnFace);
+        case DkShadow: return Rgb(cl3DDkShadow);
+        case Light: return Rgb(cl3DLight);
+        case BtnShadow: return LitFrame.value_or(Rgb(clBtnShadow));
+        case BtnText: break;
+      }
+      return LitFrame.value_or(Rgb(clBtnText));
+    };
+    const TRect R = V->CheckBoxRect;
+    const int Y = R.Top + 1 + (R.Bottom - R.Top) / 3;
+    EXPECT_EQ(ScreenPixel(C, R.Left, Y), Want(B.Outer[0])) << "outer ring, left";
+    EXPECT_EQ(ScreenPixel(C, R.Right - 1, Y), Want(B.Outer[1])) << "outer ring, right";
+    EXPECT_EQ(ScreenPixel(C, R.Left + 1, Y), Want(B.Inner[0])) << "inner ring, left";
+    EXPECT_EQ(ScreenPixel(C, R.Right - 2, Y), Want(B.Inner[1])) << "inner ring, right";
+  };
   for (const TBorder& B : Borders) {
     for (const char* N : {"CheckBox", "CheckFlat", "CheckUltraFlat", "CheckOffice11"}) {
       TcxCheckBox* C = Box(N);
@@ -446,25 +474,8 @@ TEST_F(CheckBoxTest, EachBorderStyleFramesTheCheckInEachKind) {
         const TcxCustomCheckBoxViewInfo* V = C->CheckViewInfo();
         ASSERT_FALSE(V->NativeStyle);
         ASSERT_EQ(V->CheckBorderStyle, B.Style);
-        auto Want = [&](TRing R) {
-          switch (R) {
-            case Back: return Rgb(V->BackgroundColor);
-            case Border: return Rgb(V->CheckBorderColor);
-            case Shadow: return Rgb(clBtnShadow);
-            case Highlight: return Rgb(clBtnHighlight);
-            case Face: return Rgb(clBtnFace);
-            case DkShadow: return Rgb(cl3DDkShadow);
-            case Light: return Rgb(cl3DLight);
-            case BtnShadow: return Rgb(clBtnShadow);
-            default: return Rgb(clBtnText);
-          }
-        };
+        ExpectRings(C, B, std::nullopt);
         const TRect R = V->CheckBoxRect;
-        const int Y = R.Top + 1 + (R.Bottom - R.Top) / 3;
-        EXPECT_EQ(ScreenPixel(C, R.Left, Y), Want(B.Outer[0])) << "outer ring, left";
-        EXPECT_EQ(ScreenPixel(C, R.Right - 1, Y), Want(B.Outer[1])) << "outer ring, right";
-        EXPECT_EQ(ScreenPixel(C, R.Left + 1, Y), Want(B.Inner[0])) << "inner ring, left";
-        EXPECT_EQ(ScreenPixel(C, R.Right - 2, Y), Want(B.Inner[1])) << "inner ring, right";
         const COLORREF Face = Rgb(B.Flat ? L.FlatFace : L.SystemFace);
         // The face's corners, the first pixels inside the frame.
         for (const TPoint P : {TPoint{R.Left + 2, R.Top + 2}, TPoint{R.Right - 3, R.Bottom - 3}})
@@ -478,7 +489,8 @@ TEST_F(CheckBoxTest, EachBorderStyleFramesTheCheckInEachKind) {
               Ink = P;
             }
         EXPECT_EQ(Marked > 0, L.Mark);
-        if (B.Flat && L.Mark) {
+        // A grayed mark is the shadow gray in every family, never black.
+        if (L.Mark) {
           EXPECT_EQ(Ink, Rgb(L.State == cbsChecked ? clBtnText : clBtnShadow)) << "the mark's colour";
         }
       }
@@ -494,23 +506,7 @@ TEST_F(CheckBoxTest, EachBorderStyleFramesTheCheckInEachKind) {
       ASSERT_EQ(V->CheckBoxButtonState, cbbsHot);
       EXPECT_EQ(V->CheckBorderStyle, B.Hot);
       const TBorder& H = BorderOf(B.Hot);
-      auto Want = [&](TRing Ring) {
-        switch (Ring) {
-          case Back: return Rgb(V->BackgroundColor);
-          case Border: return Rgb(V->CheckBorderColor);
-          case Shadow: return Rgb(clBtnShadow);
-          case Highlight: return Rgb(clBtnHighlight);
-          case Face: return Rgb(clBtnFace);
-          case DkShadow: return Rgb(cl3DDkShadow);
-          case Light: return Rgb(cl3DLight);
-          default: return Rgb(GetHighlightBorderColor(B.Hot == EBS::ebsOffice11));
-        }
-      };
-      const int Y = R.Top + 1 + (R.Bottom - R.Top) / 3;
-      EXPECT_EQ(ScreenPixel(C, R.Left, Y), Want(H.Outer[0])) << "outer ring, left";
-      EXPECT_EQ(ScreenPixel(C, R.Right - 1, Y), Want(H.Outer[1])) << "outer ring, right";
-      EXPECT_EQ(ScreenPixel(C, R.Left + 1, Y), Want(H.Inner[0])) << "inner ring, left";
-      EXPECT_EQ(ScreenPixel(C, R.Right - 2, Y), Want(H.Inner[1])) << "inner ring, right";
+      ExpectRings(C, H, Rgb(GetHighlightBorderColor(B.Hot == EBS::ebsOffice11)));
       const TcxLookAndFeelKind Painter = B.Hot == EBS::ebsOffice11 ? lfOffice11 : lfUltraFlat;
       const COLORREF Face =
           Rgb(H.Flat ? GetEditLookAndFeelPainter(false, Painter)->ButtonFaceColor(cxbsHot) : clWindow);
@@ -521,5 +517,32 @@ TEST_F(CheckBoxTest, EachBorderStyleFramesTheCheckInEachKind) {
     TRect Shot;
     GetWindowRect(Form->Handle(), &Shot);
     D().SaveScreenshot(sxtest::ShotPath("fields_check_border_" + std::to_string(int(B.Style)) + ".png"), &Shot);
+  }
+}
+
+// A host compares two check box values by the state each gives: any two
+// values that are neither state's are the same grayed state.
+TEST(CheckBoxProperties, TwoValuesAreTheSameToAHostWhenTheyGiveTheSameState) {
+  TcxCheckBoxProperties P(nullptr);
+  const Variant Yes(AnsiString("Y")), No(AnsiString("N"));
+  P.SetValueChecked(Yes);
+  P.SetValueUnchecked(No);
+  struct TCase {
+    const char* What;
+    Variant A, B;
+    bool Same;
+  };
+  const TCase Cases[] = {
+      {"checked twice", Yes, Yes, true},
+      {"checked and unchecked", Yes, No, false},
+      {"unchecked and grayed", No, Null(), false},
+      {"Null and a foreign value are both grayed", Null(), Variant(AnsiString("maybe")), true},
+      {"a number that is no state's value", Variant(Integer(1)), Variant(true), true},
+  };
+  TcxCustomEditProperties& Any = P;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    EXPECT_EQ(Any.CompareDisplayValues(C.A, C.B), C.Same);
+    EXPECT_EQ(Any.CompareDisplayValues(C.B, C.A), C.Same);
   }
 }

@@ -16,6 +16,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "fields/text/cxEditTextUtils.h"
+#include "fields/simple/cxSpinEdit.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -658,4 +659,43 @@ TEST_F(TextEditTest, AnActionOfferedToTheFocusedInnerEditFallsToTheEditorsBindin
   EXPECT_TRUE(Action.Execute());
   EXPECT_EQ(B->Updated, 2) << "Execute updates first";
   EXPECT_EQ(B->Executed, 1);
+}
+
+// A host compares two values by the texts they show: case counts, the
+// variant type does not, a kind's character case and password mask are
+// part of the text, and a value a numeric kind cannot convert compares by
+// its plain text instead of raising.
+TEST(TextEditProperties, TwoValuesAreTheSameToAHostWhenTheyShowTheSameText) {
+  struct TCase {
+    const char* What;
+    TEditCharCase Case;
+    TcxEditEchoMode Echo;
+    Variant A, B;
+    bool Same;
+  };
+  const Variant Abc(AnsiString("abc")), Upper(AnsiString("ABC"));
+  const TCase Cases[] = {
+      {"equal texts", ecNormal, eemNormal, Abc, Abc, true},
+      {"case counts", ecNormal, eemNormal, Abc, Upper, false},
+      {"a number shows its digits", ecNormal, eemNormal, Variant(Integer(12)), Variant(AnsiString("12")), true},
+      {"Null shows nothing", ecNormal, eemNormal, Null(), Variant(AnsiString()), true},
+      {"upper case shows both alike", ecUpperCase, eemNormal, Abc, Upper, true},
+      {"a password shows its length only", ecNormal, eemPassword, Abc, Variant(AnsiString("xyz")), true},
+      {"a longer password shows", ecNormal, eemPassword, Abc, Variant(AnsiString("abcd")), false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TcxTextEditProperties P(nullptr);
+    P.SetCharCase(C.Case);
+    P.SetEchoMode(C.Echo);
+    TcxCustomEditProperties& Any = P;
+    EXPECT_EQ(Any.CompareDisplayValues(C.A, C.B), C.Same);
+    EXPECT_EQ(Any.CompareDisplayValues(C.B, C.A), C.Same) << "either way round";
+  }
+  TcxSpinEditProperties Spin(nullptr);
+  TcxCustomEditProperties& Any = Spin;
+  const Variant Many(AnsiString("many"));
+  EXPECT_TRUE(Any.CompareDisplayValues(Many, Many));
+  EXPECT_FALSE(Any.CompareDisplayValues(Many, Variant(AnsiString("few"))));
+  EXPECT_TRUE(Any.CompareDisplayValues(Variant(2.5), Variant(AnsiString("2.5"))));
 }

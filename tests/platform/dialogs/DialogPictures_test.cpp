@@ -22,6 +22,7 @@
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Win.h"
 #include "support/TestFiles.h"
+#include "support/GoldenPictures.h"
 
 namespace {
 using DialogPictures = TDialogsTest;
@@ -38,7 +39,7 @@ struct TGoldenPart {
 };
 
 std::string GoldenPath(const std::string& Name) {
-  return std::string(SX_SOURCE_DIR) + "/tests/fixtures/dialogs/" + Name + ".png";
+  return sxtest::FixtureFile("dialogs/" + Name + ".png");
 }
 
 // Saves the form's picture under build/, and compares the chosen pixels
@@ -51,24 +52,9 @@ void CheckPicture(TForm* Form, const std::string& Name, const std::vector<TGolde
     const TGoldenPart& Part = Parts[i];
     const TRect Screen{W.Left + Part.Area.Left, W.Top + Part.Area.Top, W.Left + Part.Area.Right,
                        W.Top + Part.Area.Bottom};
-    const std::string Golden = GoldenPath(Name + "-" + std::to_string(i + 1));
-    if (std::getenv("SX_UPDATE_GOLDENS")) {
-      std::filesystem::create_directories(std::filesystem::path(Golden).parent_path());
-      HeadlessDisplay().SaveScreenshot(Golden, &Screen);
-      continue;
-    }
-    ASSERT_TRUE(std::filesystem::exists(Golden)) << Golden;
-    const TDib G = ReadPng(sxtest::ReadFileBytes(Golden), TPngAlpha::OverWhite);
-    ASSERT_EQ(G.BitCount(), 24);
-    ASSERT_EQ(G.Width(), Part.Area.Width());
-    ASSERT_EQ(G.Height(), Part.Area.Height());
-    for (const TChosenPixel& P : Part.Pixels) {
-      SCOPED_TRACE(P.What);
-      ASSERT_TRUE(P.X >= Part.Area.Left && P.X < Part.Area.Right && P.Y >= Part.Area.Top && P.Y < Part.Area.Bottom);
-      const COLORREF Got = HeadlessDisplay().ScreenPixel(W.Left + P.X, W.Top + P.Y);
-      const Byte* Px = G.ScanLine(P.Y - Part.Area.Top) + (P.X - Part.Area.Left) * 3;  // blue, green, red
-      EXPECT_EQ(Got, RGB(Px[2], Px[1], Px[0])) << "at " << P.X << "," << P.Y;
-    }
+    std::vector<sxtest::TGoldenPoint> InPart;
+    for (const TChosenPixel& P : Part.Pixels) InPart.emplace_back(P.X - Part.Area.Left, P.Y - Part.Area.Top, P.What);
+    sxtest::ExpectScreenMatchesGolden(GoldenPath(Name + "-" + std::to_string(i + 1)), Screen, InPart);
   }
 }
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "GoldenScreen.h"
+#include "support/GoldenPictures.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/ComCtrlsExtra.h"
 #include "platform/forms/ExtCtrls.h"
@@ -282,7 +282,8 @@ TEST_F(ComCtrlsExtraTest, ThePickerAndTheComboPaintTheirParts) {
     for (int X = 24; X < 100; ++X) Ink += GetRValue(Px(F->Due, X, Y)) < 80;
   EXPECT_GT(Ink, 20) << "the date's text";
 
-  sxtest::ExpectScreenMatchesGolden(Name, Area, sxtest::GoldenGrid(Area, 7, 5));
+  sxtest::ExpectScreenMatchesGolden(sxtest::FixtureFile(std::string("forms/") + Name), Area,
+                                    sxtest::GoldenGrid(Area, 7, 5));
 }
 
 TEST_F(ComCtrlsExtraTest, OddValuesInADescriptionGiveSoundDefaults) {

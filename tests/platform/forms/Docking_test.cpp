@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "GoldenScreen.h"
+#include "support/GoldenPictures.h"
 #include "TestControls.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Docking.h"
@@ -129,7 +129,8 @@ protected:
   // points (Area's coordinates); SX_SHOTS_DIR keeps the whole screen.
   void CompareGolden(const char* Name, const TRect& Area, const std::vector<TPoint>& Points) {
     if (const char* Dir = std::getenv("SX_SHOTS_DIR")) Display().SaveScreenshot(std::string(Dir) + "/" + Name);
-    sxtest::ExpectScreenMatchesGolden(Name, Area, Points);
+    sxtest::ExpectScreenMatchesGolden(sxtest::FixtureFile(std::string("forms/") + Name), Area,
+                                      sxtest::GoldenPoints(Points));
   }
   TPoint SiteCentre(TWinControl* S) { return S->ClientToScreen({S->ClientWidth() / 2, S->ClientHeight() / 2}); }
 

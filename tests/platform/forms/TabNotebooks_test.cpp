@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "GoldenScreen.h"
+#include "support/GoldenPictures.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/FormLoader.h"
@@ -359,7 +359,8 @@ TEST_F(TabNotebooksTest, TheContainersPaintInTheClassicLook) {
     for (int X = 0; X < F->Note->GetWidth(); ++X) Ink += GetRValue(Px(F->Note, X, Y)) < 80;
   EXPECT_GT(Ink, 20) << "the static text's text";
 
-  sxtest::ExpectScreenMatchesGolden(Name, Area, sxtest::GoldenGrid(Area, 11, 7));
+  sxtest::ExpectScreenMatchesGolden(sxtest::FixtureFile(std::string("forms/") + Name), Area,
+                                    sxtest::GoldenGrid(Area, 11, 7));
 }
 
 TEST_F(TabNotebooksTest, OddValuesInADescriptionGiveSoundDefaults) {

@@ -1,7 +1,15 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObjectTable.h"
+#include "platform/gdi/PngCodec.h"
+#include "platform/rtl/Streams.h"
+#include "platform/win/SysColors.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iterator>
+#include <vector>
 
 namespace {
 class TCanvasDC {
@@ -118,6 +126,63 @@ TEST(DrawFrameControl, CheckBoxShowsItsMarkOnlyWhenChecked) {
   EXPECT_EQ(On.Px(6, 6), Sys(COLOR_WINDOWTEXT));  // the tick crosses the middle
   EXPECT_EQ(Grey.Count(Sys(COLOR_WINDOWTEXT)), 0);
   EXPECT_GT(Grey.Count(Sys(COLOR_GRAYTEXT)), 10);
+}
+
+// Only a live, determined check is black: a disabled one is gray text and
+// an indeterminate one (a checked 3-state box) the shadow gray, pressed,
+// flat or not.
+TEST(DrawFrameControl, ACheckMarkIsBlackOnlyWhenLiveAndDetermined) {
+  // The two grays made distinct for the test, so a case shows which one
+  // its mark takes.
+  const int Grays[] = {COLOR_GRAYTEXT, COLOR_BTNSHADOW};
+  struct TKeep {
+    COLORREF Was[2] = {GetSysColor(COLOR_GRAYTEXT), GetSysColor(COLOR_BTNSHADOW)};
+    ~TKeep() {
+      const int I[] = {COLOR_GRAYTEXT, COLOR_BTNSHADOW};
+      SetSysColors(2, I, Was);
+    }
+  } Keep;
+  const COLORREF Distinct[] = {RGB(160, 160, 160), RGB(96, 96, 96)};
+  ASSERT_TRUE(SetSysColors(2, Grays, Distinct));
+  struct TCase {
+    UINT State;
+    int Ink, Well;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {DFCS_BUTTONCHECK | DFCS_CHECKED, COLOR_WINDOWTEXT, COLOR_WINDOW, "checked"},
+      {DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_PUSHED, COLOR_WINDOWTEXT, COLOR_BTNFACE, "checked, pressed"},
+      {DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE, COLOR_GRAYTEXT, COLOR_BTNFACE, "checked, disabled"},
+      {DFCS_BUTTON3STATE | DFCS_CHECKED, COLOR_BTNSHADOW, COLOR_BTNFACE, "indeterminate"},
+      {DFCS_BUTTON3STATE | DFCS_CHECKED | DFCS_PUSHED, COLOR_BTNSHADOW, COLOR_BTNFACE, "indeterminate, pressed"},
+      {DFCS_BUTTON3STATE | DFCS_CHECKED | DFCS_FLAT, COLOR_BTNSHADOW, COLOR_BTNFACE, "indeterminate, flat"},
+      {DFCS_BUTTON3STATE | DFCS_CHECKED | DFCS_INACTIVE, COLOR_GRAYTEXT, COLOR_BTNFACE, "indeterminate, disabled"},
+  };
+  // The boxes side by side, four times as large, for a person to look at.
+  const int N = int(std::size(Cases)), Scale = 4;
+  std::vector<std::uint32_t> Strip(std::size_t(N) * 15 * Scale * 15 * Scale, 0xFFFFFF);
+  for (int I = 0; I < N; ++I) {
+    const TCase& C = Cases[I];
+    SCOPED_TRACE(C.Why);
+    TCanvasDC D(13, 13, RGB(1, 2, 3));
+    TRect R(0, 0, 13, 13);
+    ASSERT_TRUE(DrawFrameControl(D.Dc, &R, DFC_BUTTON, C.State));
+    EXPECT_EQ(D.Px(6, 6), Sys(C.Ink)) << "the tick crosses the middle";
+    EXPECT_EQ(D.Px(3, 3), Sys(C.Well)) << "the well above the tick";
+    if (C.Ink != COLOR_WINDOWTEXT) {
+      EXPECT_EQ(D.Count(Sys(COLOR_WINDOWTEXT)), 0) << "no black mark";
+    }
+    for (int Y = 0; Y < 13 * Scale; ++Y)
+      for (int X = 0; X < 13 * Scale; ++X) {
+        const COLORREF P = D.Px(X / Scale, Y / Scale);
+        Strip[std::size_t(Y + Scale) * std::size_t(N * 15 * Scale) + std::size_t(I * 15 * Scale + Scale + X)] =
+            (std::uint32_t(GetRValue(P)) << 16) | (std::uint32_t(GetGValue(P)) << 8) | GetBValue(P);
+      }
+  }
+  TMemoryStream Png;
+  WritePngRgb(&Png, N * 15 * Scale, 15 * Scale,
+              [&](int Y) { return Strip.data() + std::size_t(Y) * std::size_t(N * 15 * Scale); });
+  Png.SaveToFile(sxtest::ShotPath("gdi_check_marks.png"));
 }
 
 TEST(DrawFrameControl, RadioMaskIsARoundBlackDiscOnWhite) {

@@ -4,20 +4,17 @@
 // The glyph columns (check mark, radio bullet, sub-menu arrow) hold no
 // text, so they are compared pixel for pixel with small PNGs under
 // tests/fixtures/menus; text is checked by its place and ink only, since
-// fonts differ between machines. SX_UPDATE_MENU_GOLDENS=1 rewrites the
-// PNGs (look at them before committing); SX_SCREENSHOT_DIR saves the
+// fonts differ between machines. SX_UPDATE_GOLDENS=1 rewrites the PNGs
+// (look at them before committing); SX_SCREENSHOT_DIR saves the
 // whole screens for a look.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "../win/WinTestSupport.h"
-#include "platform/gdi/Dib.h"
-#include "platform/gdi/PngCodec.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Menus.h"
+#include "support/GoldenPictures.h"
 
 namespace {
 class MenuPictures : public TWinTest {
@@ -36,29 +33,11 @@ protected:
     if (const char* Dir = std::getenv("SX_SCREENSHOT_DIR"))
       Screen().SaveScreenshot(std::string(Dir) + "/" + Name, &Area);
   }
-  // The screen's pixels in Area against the golden PNG of that name.
+  // The screen's pixels in Area against the golden PNG of that name,
+  // every one of them.
   void CompareGolden(const char* Name, const TRect& Area) {
-    std::string Path = std::string(SX_SOURCE_DIR) + "/tests/fixtures/menus/" + Name;
-    if (std::getenv("SX_UPDATE_MENU_GOLDENS")) {
-      ASSERT_TRUE(Screen().SaveScreenshot(Path, &Area));
-      return;
-    }
-    std::ifstream In(Path, std::ios::binary);
-    ASSERT_TRUE(In) << "missing golden " << Path;
-    std::vector<Byte> Data((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    TDib Golden = ReadPng(Data);
-    ASSERT_EQ(Golden.Width(), Area.Width());
-    ASSERT_EQ(Golden.Height(), Area.Height());
-    std::vector<std::uint32_t> Pixels = DibToBgra32(Golden);
-    int Wrong = 0;
-    for (int Y = 0; Y < Area.Height(); ++Y)
-      for (int X = 0; X < Area.Width(); ++X) {
-        std::uint32_t P = Pixels[std::size_t(Y) * std::size_t(Area.Width()) + std::size_t(X)];
-        COLORREF Want = RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
-        COLORREF Got = Screen().ScreenPixel(Area.Left + X, Area.Top + Y);
-        if (Want != Got && ++Wrong <= 5) ADD_FAILURE() << Name << " differs at " << X << "," << Y;
-      }
-    EXPECT_EQ(Wrong, 0) << Name;
+    sxtest::ExpectScreenMatchesGolden(sxtest::FixtureFile(std::string("menus/") + Name), Area,
+                                      sxtest::GoldenGrid(Area, 1, 1));
   }
   // Ink: any pixel of the colour in R.
   bool HasInk(const TRect& R, COLORREF C) {

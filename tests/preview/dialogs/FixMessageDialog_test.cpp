@@ -12,6 +12,7 @@
 #include "preview/dialogs/dxPSFixDlg.h"
 #include "printing/styles/StylesTestSupport.h"
 #include "support/FormInput.h"
+#include "support/GoldenPictures.h"
 
 namespace {
 
@@ -55,23 +56,14 @@ TEST_F(FixMessageDialogTest, ThreeButtonsAreRenamedAndWidenedByHalf) {
   App->ProcessMessages();
   TRect Window;
   GetWindowRect(F->Handle(), &Window);
-  const std::string Golden = std::string(SX_SOURCE_DIR) + "/tests/fixtures/preview/dialogs/fix_message.png";
   if (const char* Shots = std::getenv("SX_SHOTS_DIR"))
     HeadlessDisplay().SaveScreenshot(std::string(Shots) + "/fix_message.png", &Window);
-  if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1")
-    HeadlessDisplay().SaveScreenshot(Golden, &Window);
-  int GW = 0, GH = 0;
-  std::vector<std::uint32_t> Px;
-  ASSERT_TRUE(cxtest::ReadPng(Golden, GW, GH, Px));
-  ASSERT_EQ(GW, Window.Width());
-  ASSERT_EQ(GH, Window.Height());
+  std::vector<std::pair<TButton*, TPoint>> Points;
   for (TButton* B : {Yes, No, Cancel})
-    for (TPoint Q : {TPoint{0, 5}, TPoint{B->GetWidth() - 1, 5}, TPoint{5, B->GetHeight() - 1}}) {
-      const TPoint S = B->ClientToScreen(Q);
-      const COLORREF Got = sxtest::PixelAt(B, Q.X, Q.Y);
-      const std::uint32_t Rgb = std::uint32_t(((Got & 0xFF) << 16) | (Got & 0xFF00) | ((Got >> 16) & 0xFF));
-      EXPECT_EQ(Rgb, Px[std::size_t((S.Y - Window.Top) * GW + (S.X - Window.Left))]) << B->GetName();
-    }
+    for (TPoint Q : {TPoint{0, 5}, TPoint{B->GetWidth() - 1, 5}, TPoint{5, B->GetHeight() - 1}})
+      Points.push_back({B, Q});
+  sxtest::ExpectScreenMatchesGolden(sxtest::FixtureFile("preview/dialogs/fix_message.png"), Window,
+                                    sxtest::ControlPointsIn(Window, Points));
 }
 
 TEST_F(FixMessageDialogTest, TwoButtonsRenameOnlyYes) {

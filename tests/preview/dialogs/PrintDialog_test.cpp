@@ -12,6 +12,7 @@
 #include "preview/dialogs/dxPgsDlg.h"
 #include "preview/dialogs/dxPrnDlg.h"
 #include "printing/device/dxPrnDev.h"
+#include "support/PrintDialogSteps.h"
 
 namespace {
 
@@ -401,39 +402,29 @@ protected:
 
 TEST_F(PrinterPrintDialogTest, ThePageSetupButtonOpensTheLinksPageSetupAndComesBack) {
   ASSERT_EQ(Link->GetPrinterPage()->GetOrientation(), poPortrait);
-  TdxfmPrintDialog* D = nullptr;
   bool SetupOpened = false;
   const bool Printed = [&] {
     bool R = true;
     Drive([&] { R = Printer->Print(true); },
-          {[&](TForm* F) {
-             D = dynamic_cast<TdxfmPrintDialog*>(F);
-             ASSERT_NE(D, nullptr);
-             EXPECT_TRUE(Printer->IsPrintDialogShown());
-             EXPECT_EQ(D->btnPageSetup->GetCaption(), "Pa&ge Setup...");
-             EXPECT_TRUE(D->btnPageSetup->GetVisible());
-             sxtest::ClickAt(D->btnPageSetup, 10, 10);
-           },
-           [&](TForm* F) {
-             auto* P = dynamic_cast<TdxfmPageSetupDialog*>(F);
-             ASSERT_NE(P, nullptr) << F->ClassName();
-             SetupOpened = true;
-             EXPECT_TRUE(Printer->IsPageSetupShown());
-             EXPECT_TRUE(P->btnPreview->GetVisible()) << "the print dialog can show a preview";
-             EXPECT_FALSE(P->btnPrint->GetVisible()) << "it is the print button itself";
-             sxtest::ClickAt(P->rbtnLandscape, 6, 8);
-           },
-           [&](TForm* F) {
-             auto* P = dynamic_cast<TdxfmPageSetupDialog*>(F);
-             ASSERT_NE(P, nullptr);
-             P->btnOK->Click();
-           },
-           [&](TForm* F) {
-             EXPECT_EQ(F, D) << "back in the print dialog";
-             EXPECT_FALSE(Printer->IsPageSetupShown());
-             EXPECT_EQ(D->btnCancel->GetCaption(), "Close");
-             D->btnCancel->Click();
-           }});
+          sxtest::PageSetupToLandscapeFromPrintDialog({
+              .PrintDialog =
+                  [&](TdxfmPrintDialog& D) {
+                    EXPECT_TRUE(Printer->IsPrintDialogShown());
+                    EXPECT_EQ(D.btnPageSetup->GetCaption(), "Pa&ge Setup...");
+                  },
+              .PageSetup =
+                  [&](TdxfmPrintDialog&, TdxfmPageSetupDialog& P) {
+                    SetupOpened = true;
+                    EXPECT_TRUE(Printer->IsPageSetupShown());
+                    EXPECT_TRUE(P.btnPreview->GetVisible()) << "the print dialog can show a preview";
+                    EXPECT_FALSE(P.btnPrint->GetVisible()) << "it is the print button itself";
+                  },
+              .Back =
+                  [&](TdxfmPrintDialog& D) {
+                    EXPECT_FALSE(Printer->IsPageSetupShown());
+                    EXPECT_EQ(D.btnCancel->GetCaption(), "Close");
+                  },
+          }));
     return R;
   }();
   EXPECT_TRUE(SetupOpened);

@@ -18,6 +18,7 @@
 #include "printing/links/dxPSContainerProducers.h"
 #include "tests/printing/links/LinksTestSupport.h"
 #include "tests/printing/report/ReportTestSupport.h"
+#include "support/GoldenPictures.h"
 
 namespace containertest {
 
@@ -98,17 +99,13 @@ inline void ExpectGridMatchesGolden(const std::vector<std::uint32_t>& Px, const 
                                     const std::string& AGolden, int ABottom, int AStepY, int AStepX) {
   const int W = PageWidth, H = PageHeight;
   rptest::WritePng(rptest::ShotPath(AShot), W, H, Px);
-  if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1")
-    rptest::WritePng(GoldenPath(AGolden), W, H, Px);
-  int GW = 0, GH = 0;
-  const auto G = rptest::ReadPngRgb(GoldenPath(AGolden), GW, GH);
-  ASSERT_FALSE(G.empty()) << "golden " << AGolden << " is missing";
-  ASSERT_EQ(GW, W);
-  ASSERT_EQ(GH, H);
-  int Differ = 0;
-  for (int Y = 0; Y < ABottom; Y += AStepY)
-    for (int X = 0; X < W; X += AStepX) Differ += Px[std::size_t(Y) * W + X] != G[std::size_t(Y) * W + X];
-  EXPECT_EQ(Differ, 0) << "pixels on a grid differ from the golden";
+  sxtest::ExpectMatchesGolden(
+      GoldenPath(AGolden), W, H, sxtest::GoldenGrid(W, ABottom, AStepX, AStepY),
+      [&](int X, int Y) { return sxtest::ColorOfRgb(Px[std::size_t(Y) * W + X]); },
+      [&](const std::string& Path) {
+        rptest::WritePng(Path, W, H, Px);
+        return true;
+      });
 }
 
 }  // namespace containertest

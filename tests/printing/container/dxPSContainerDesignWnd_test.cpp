@@ -28,6 +28,7 @@
 #include "printing/links/dxPSContainerLnk.h"
 #include "tests/support/FormInput.h"
 #include "tests/support/TestFiles.h"
+#include "support/GoldenPictures.h"
 
 namespace linktest {
 namespace {
@@ -708,21 +709,12 @@ TEST_F(ContainerDesignTest, ThePagesLookAsReviewed) {
     TRect Area;
     GetWindowRect(W->Handle(), &Area);
     Shot(W.get(), std::string("printing-container-") + P.Name);
-    const std::string Golden =
-        std::string(SX_SOURCE_DIR) + "/tests/fixtures/printing/container/" + P.Name + ".png";
-    if (std::getenv("SX_UPDATE_GOLDENS")) HeadlessDisplay().SaveScreenshot(Golden, &Area);
-    ASSERT_TRUE(std::filesystem::exists(Golden)) << Golden;
-    const TDib G = ReadPng(sxtest::ReadFileBytes(Golden), TPngAlpha::OverWhite);
-    ASSERT_EQ(G.Width(), Area.Width());
-    ASSERT_EQ(G.Height(), Area.Height());
-    auto Check = [&](TPoint S, const std::string& What) {
-      const Byte* Px = G.ScanLine(S.Y - Area.Top) + (S.X - Area.Left) * 3;
-      EXPECT_EQ(HeadlessDisplay().ScreenPixel(S.X, S.Y), RGB(Px[2], Px[1], Px[0])) << What;
-    };
-    for (auto [C, Pt] : P.Points) Check(C->ClientToScreen(Pt), C->GetName());
+    std::vector<std::pair<TControl*, TPoint>> Points = P.Points;
     const TRect Tab = W->PageControl1->TabRect(P.Sheet->TabIndex());
-    Check(W->PageControl1->ClientToScreen({Tab.Left + 3, Tab.Top + 3}), "tab");
-    Check(W->btnOK->ClientToScreen({3, 3}), "OK");
+    Points.push_back({W->PageControl1, {Tab.Left + 3, Tab.Top + 3}});
+    Points.push_back({W->btnOK, {3, 3}});
+    sxtest::ExpectScreenMatchesGolden(sxtest::FixtureFile("printing/container/" + std::string(P.Name) + ".png"), Area,
+                                      sxtest::ControlPointsIn(Area, Points));
   }
 }
 

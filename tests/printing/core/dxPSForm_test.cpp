@@ -16,6 +16,7 @@
 #include "printing/core/dxPSForm.h"
 #include "support/FormInput.h"
 #include "support/TestFiles.h"
+#include "support/GoldenPictures.h"
 
 namespace {
 
@@ -197,18 +198,11 @@ TEST_F(BaseFormTest, GripIsDrawnInTheCorner) {
   GetWindowRect(F->Handle(), &W);
   const TRect Corner{W.Right - 40, W.Bottom - 40, W.Right, W.Bottom};
   HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("printing_base_form_grip.png"), &Corner);
-  std::ifstream In(std::string(SX_SOURCE_DIR) + "/tests/fixtures/printing/base_form_grip.png", std::ios::binary);
-  const std::vector<Byte> Png((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-  const TDib Golden = ReadPng(Png);
-  ASSERT_EQ(Golden.Width(), 40);
-  std::vector<std::uint32_t> Px(40 * 40);
-  DibToBgra32(Golden, Px.data());
+  std::vector<sxtest::TGoldenPoint> Points;
   for (int I = 0; I < 40; I += 3)
-    for (const TPoint P : {TPoint{39 - I, 39 - I / 3}, TPoint{I, 39 - I}, TPoint{39 - I / 4, 30 + I / 4}}) {
-      const std::uint32_t G = Px[size_t(P.Y) * 40 + size_t(P.X)];
-      const COLORREF Want = RGB((G >> 16) & 0xFF, (G >> 8) & 0xFF, G & 0xFF);
-      EXPECT_EQ(HeadlessDisplay().ScreenPixel(Corner.Left + P.X, Corner.Top + P.Y), Want) << P.X << "," << P.Y;
-    }
+    for (const TPoint P : {TPoint{39 - I, 39 - I / 3}, TPoint{I, 39 - I}, TPoint{39 - I / 4, 30 + I / 4}})
+      Points.emplace_back(P);
+  sxtest::ExpectScreenMatchesGolden(sxtest::FixtureFile("printing/base_form_grip.png"), Corner, Points);
   dxPSFreeForm(F);
 }
 

@@ -23,6 +23,7 @@
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/support/FormInput.h"
 #include "tests/support/TestFiles.h"
+#include "support/GoldenPictures.h"
 
 namespace linktest {
 namespace {
@@ -333,25 +334,13 @@ TEST_F(DesignWindowTest, TheWindowLooksAsReviewed) {
   TRect Area;
   GetWindowRect(W->Handle(), &Area);
   sxtest::SaveShot(W.get(), "printing-links-design-window");
-  const std::string Golden = std::string(SX_SOURCE_DIR) + "/tests/fixtures/printing/links/design_window.png";
-  if (std::getenv("SX_UPDATE_GOLDENS")) {
-    std::filesystem::create_directories(std::filesystem::path(Golden).parent_path());
-    HeadlessDisplay().SaveScreenshot(Golden, &Area);
-  }
-  ASSERT_TRUE(std::filesystem::exists(Golden)) << Golden;
-  const TDib G = ReadPng(sxtest::ReadFileBytes(Golden), TPngAlpha::OverWhite);
-  ASSERT_EQ(G.Width(), Area.Width());
-  ASSERT_EQ(G.Height(), Area.Height());
-  for (TButton* B : {W->btnOK, W->btnCancel, W->btnApply, W->btnHelp, W->btnTitleProperties}) {
-    const TPoint O = B->ClientToScreen({0, 0});
+  std::vector<std::pair<TButton*, TPoint>> Points;
+  for (TButton* B : {W->btnOK, W->btnCancel, W->btnApply, W->btnHelp, W->btnTitleProperties})
     for (TPoint P : {TPoint{0, 0}, TPoint{B->GetWidth() - 1, B->GetHeight() - 1}, TPoint{B->GetWidth() / 2, 2},
-                     TPoint{3, B->GetHeight() / 2}}) {
-      const TPoint S{O.X + P.X, O.Y + P.Y};
-      const Byte* Px = G.ScanLine(S.Y - Area.Top) + (S.X - Area.Left) * 3;
-      EXPECT_EQ(HeadlessDisplay().ScreenPixel(S.X, S.Y), RGB(Px[2], Px[1], Px[0]))
-          << B->GetCaption() << " at " << P.X << "," << P.Y;
-    }
-  }
+                     TPoint{3, B->GetHeight() / 2}})
+      Points.push_back({B, P});
+  sxtest::ExpectScreenMatchesGolden(sxtest::FixtureFile("printing/links/design_window.png"), Area,
+                                    sxtest::ControlPointsIn(Area, Points));
 }
 
 // With themes on the preview host loses its bevels and paints the edit's

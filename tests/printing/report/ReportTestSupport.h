@@ -20,6 +20,7 @@
 #include "preview/dxPSStartup.h"
 #include "printing/core/dxPSSngltn.h"
 #include "printing/core/PrintingTestSupport.h"
+#include "support/GoldenPictures.h"
 
 namespace rptest {
 
@@ -68,29 +69,6 @@ inline void WritePng(const std::string& Path, int W, int H, const std::vector<st
   S.SaveToFile(Path);
 }
 
-// Pixels of a PNG as 0x00RRGGBB; empty when it cannot be read.
-inline std::vector<std::uint32_t> ReadPngRgb(const std::string& Path, int& W, int& H) {
-  TMemoryStream S;
-  try {
-    S.LoadFromFile(Path);
-  } catch (...) {
-    return {};
-  }
-  const auto* B = static_cast<const Byte*>(S.Memory());
-  const TDib D = ReadPng(std::vector<Byte>(B, B + S.GetSize()), TPngAlpha::OverWhite);
-  W = D.Width();
-  H = D.Height();
-  std::vector<std::uint32_t> Px(std::size_t(W) * H);
-  const int Bpp = D.BitCount() / 8;
-  for (int Y = 0; Y < H; ++Y) {
-    const Byte* Row = D.ScanLine(Y);
-    for (int X = 0; X < W; ++X)
-      Px[std::size_t(Y) * W + X] = std::uint32_t(Row[X * Bpp + 2]) << 16 | std::uint32_t(Row[X * Bpp + 1]) << 8 |
-                                   Row[X * Bpp];
-  }
-  return Px;
-}
-
 // Where pictures for a person to look at go: $SX_SHOTS_DIR, else the
 // test's temporary folder.
 inline std::string ShotPath(const std::string& Name) {
@@ -116,18 +94,13 @@ inline void ExpectGoldenPoints(TScreenPage& Page, const std::string& Name, const
       for (int X = 0; X < W; ++X) Big[std::size_t(Y) * W + X] = Px[std::size_t(Y / K) * Page.Width() + X / K];
     WritePng(ShotPath("x4-" + Name), W, H, Big);
   }
-  if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1")
-    WritePng(GoldenPath(Name), Page.Width(), Page.Height(), Px);
-  int W = 0, H = 0;
-  const auto G = ReadPngRgb(GoldenPath(Name), W, H);
-  ASSERT_FALSE(G.empty()) << "golden " << Name << " is missing";
-  ASSERT_EQ(W, Page.Width());
-  ASSERT_EQ(H, Page.Height());
-  for (const TPoint& P : Points) {
-    ASSERT_TRUE(P.X >= 0 && P.Y >= 0 && P.X < W && P.Y < H);
-    const std::size_t I = std::size_t(P.Y) * W + P.X;
-    EXPECT_EQ(Px[I], G[I]) << Name << " at " << P.X << "," << P.Y;
-  }
+  sxtest::ExpectMatchesGolden(
+      GoldenPath(Name), Page.Width(), Page.Height(), sxtest::GoldenPoints(Points),
+      [&](int X, int Y) { return sxtest::ColorOfRgb(Px[std::size_t(Y) * Page.Width() + X]); },
+      [&](const std::string& Path) {
+        WritePng(Path, Page.Width(), Page.Height(), Px);
+        return true;
+      });
 }
 
 // Every pixel of R (in page pixels) has colour C.

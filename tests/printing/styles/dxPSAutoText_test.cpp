@@ -15,6 +15,7 @@
 #include "printing/styles/dxPSAutoTextDlg.h"
 #include "printing/styles/dxPSHFFunctions.h"
 #include "support/FormInput.h"
+#include "support/GoldenPictures.h"
 
 namespace {
 
@@ -346,11 +347,8 @@ TEST_F(AutoTextDialogTest, ScreenshotMatchesTheReviewedGolden) {
   // The screen's pixels: child windows (the combo's edit and list) as shown.
   TRect Window;
   GetWindowRect(D->Handle(), &Window);
-  const std::string Golden = std::string(SX_SOURCE_DIR) + "/tests/fixtures/printing/styles/autotext_dialog.png";
   if (const char* Shots = std::getenv("SX_SHOTS_DIR"))
     HeadlessDisplay().SaveScreenshot(std::string(Shots) + "/autotext_dialog.png", &Window);
-  if (const char* U = std::getenv("SX_UPDATE_GOLDENS"); U && std::string(U) == "1")
-    HeadlessDisplay().SaveScreenshot(Golden, &Window);
   auto Screen = [&](TControl* C, Integer X, Integer Y) {
     const COLORREF Px = sxtest::PixelAt(C, X, Y);
     return std::uint32_t(((Px & 0xFF) << 16) | (Px & 0xFF00) | ((Px >> 16) & 0xFF));
@@ -373,11 +371,6 @@ TEST_F(AutoTextDialogTest, ScreenshotMatchesTheReviewedGolden) {
   EXPECT_GT(InkIn(Third + 3, 2 * Third), 0) << "centre";
   EXPECT_GT(InkIn(2 * Third + 3, P->GetWidth() - 3), 0) << "right";
 
-  int GW = 0, GH = 0;
-  std::vector<std::uint32_t> Px;
-  ASSERT_TRUE(cxtest::ReadPng(Golden, GW, GH, Px)) << "golden missing";
-  ASSERT_EQ(GW, Window.Width());
-  ASSERT_EQ(GH, Window.Height());
   // Chosen pixels away from text: the tool bar's glyphs, the preview's
   // frame, the buttons' edges, the list's selection bar.
   std::vector<std::pair<TControl*, TPoint>> Points;
@@ -391,11 +384,8 @@ TEST_F(AutoTextDialogTest, ScreenshotMatchesTheReviewedGolden) {
     Points.push_back({Btn, {Btn->GetWidth() - 1, 5}});
   }
   Points.push_back({D->cbxAutoEntries, {D->cbxAutoEntries->GetWidth() - 8, 27}});
-  for (const auto& [C, Q] : Points) {
-    const TPoint S = C->ClientToScreen(Q);
-    const std::uint32_t Want = Px[std::size_t((S.Y - Window.Top) * GW + (S.X - Window.Left))];
-    EXPECT_EQ(Screen(C, Q.X, Q.Y), Want) << C->GetName() << " at (" << Q.X << ", " << Q.Y << ")";
-  }
+  sxtest::ExpectScreenMatchesGolden(sxtest::FixtureFile("printing/styles/autotext_dialog.png"), Window,
+                                    sxtest::ControlPointsIn(Window, Points));
   dxPSFreeForm(D);
 }
 
