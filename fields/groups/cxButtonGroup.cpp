@@ -2,10 +2,12 @@
 // grid layout of one button per item, and the editor that keeps a child
 // button control per item.
 #include <algorithm>
+#include <utility>
 #include "fields/groups/cxGroupBox.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
+#include "platform/win/Window.h"
 
 // ---------------------------------------------------------------------------
 // Items
@@ -331,7 +333,10 @@ TcxCustomButtonGroup::TcxCustomButtonGroup(TComponent* AOwner, bool AIsInplace)
   SetTabStop(true);
 }
 
-TcxCustomButtonGroup::~TcxCustomButtonGroup() { SyncButtonCount(0); }
+TcxCustomButtonGroup::~TcxCustomButtonGroup() {
+  FAlignHeld = false;
+  SyncButtonCount(0);
+}
 
 void TcxCustomButtonGroup::ReadState(TReader* Reader) {
   TcxCustomGroupBox::ReadState(Reader);
@@ -378,20 +383,62 @@ bool TcxCustomButtonGroup::PaintsOwnButtons(HDC DC) const {
 }
 
 void TcxCustomButtonGroup::PropertiesChanged(TObject* Sender) {
-  if (!ComponentState().Contains(csReading)) UpdateButtons();
-  TcxCustomGroupBox::PropertiesChanged(Sender);
+  const bool Reading = ComponentState().Contains(csReading);
+  auto* P = dynamic_cast<TcxCustomButtonGroupProperties*>(ActiveProperties());
+  TcxButtonGroupItems* Items = P ? P->GetItems() : nullptr;
+  // An item's addition or deletion holds the items' lock itself; one more
+  // means a bracket around many (Clear, Assign, a caller's BeginUpdate),
+  // whose end reports the whole collection changed. Until then only the
+  // item's own button follows it: relaying out, restyling and repainting
+  // every button for each of thousands of items is what made clearing a
+  // large group take minutes.
+  if (Items && Items->IsItemChanging && !Reading &&
+      Items->UpdateCount() > (Items->ChangeKind == bgcChanged ? 0 : 1)) {
+    if (!FAlignHeld) {
+      DisableAlign();
+      FAlignHeld = true;
+    }
+    SyncButtonCount(Items->Count());
+    return;
+  }
+  const bool Held = FAlignHeld;
+  FAlignHeld = false;
+  try {
+    if (!Reading) UpdateButtons();
+    TcxCustomGroupBox::PropertiesChanged(Sender);
+  } catch (...) {
+    if (Held) EnableAlign();
+    throw;
+  }
+  if (Held) EnableAlign();
 }
 
 void TcxCustomButtonGroup::ArrangeButtons() {
   TcxCustomEditViewInfo* V = EditViewInfo();
+  const int N = std::min(ButtonCount(), V->ButtonCount());
+  // The buttons that have windows move in one batch, so their parent is
+  // repainted once rather than once per button; the controls learn their
+  // places from the windows' position messages.
+  HDWP Batch = HandleAllocated() ? BeginDeferWindowPos(N) : nullptr;
   // One alignment for all the buttons moved, not one per button.
   DisableAlign();
   try {
-    for (int I = 0; I < ButtonCount() && I < V->ButtonCount(); ++I) {
+    for (int I = 0; I < N; ++I) {
       const TRect& B = V->Button(I).Bounds;
-      FButtons[size_t(I)]->SetBounds(B.Left, B.Top, B.Right - B.Left, B.Bottom - B.Top);
+      TWinControl* C = FButtons[size_t(I)];
+      if (C->GetLeft() == B.Left && C->GetTop() == B.Top && C->GetWidth() == B.Right - B.Left &&
+          C->GetHeight() == B.Bottom - B.Top)
+        continue;
+      if (Batch && C->HandleAllocated() && ::GetParent(C->Handle()) == Handle()) {
+        Batch = DeferWindowPos(Batch, C->Handle(), nullptr, B.Left, B.Top, B.Right - B.Left, B.Bottom - B.Top,
+                               SWP_NOZORDER | SWP_NOACTIVATE);
+        if (Batch) continue;
+      }
+      C->SetBounds(B.Left, B.Top, B.Right - B.Left, B.Bottom - B.Top);
     }
+    if (Batch) EndDeferWindowPos(std::exchange(Batch, nullptr));
   } catch (...) {
+    if (Batch) EndDeferWindowPos(Batch);
     EnableAlign();
     throw;
   }
@@ -407,6 +454,8 @@ void TcxCustomButtonGroup::InitializeButton(TWinControl* AButton) {
   AButton->OnKeyDown = TKeyEvent(this, &TcxCustomButtonGroup::ButtonKeyDown);
   AButton->OnKeyPress = TKeyPressEvent(this, &TcxCustomButtonGroup::ButtonKeyPress);
   AButton->OnKeyUp = TKeyEvent(this, &TcxCustomButtonGroup::ButtonKeyUp);
+  AButton->OnDragOver = TDragOverEvent(this, &TcxCustomButtonGroup::ButtonDragOver);
+  AButton->OnDragDrop = TDragDropEvent(this, &TcxCustomButtonGroup::ButtonDragDrop);
 }
 
 void TcxCustomButtonGroup::SyncButtonCount(int ACount) {
@@ -444,13 +493,24 @@ void TcxCustomButtonGroup::SyncButtonCount(int ACount) {
   EnableAlign();
 }
 
+namespace {
+bool SameFont(const TFont& A, const TFont& B) {
+  return A.GetName() == B.GetName() && A.GetHeight() == B.GetHeight() && A.GetStyle() == B.GetStyle() &&
+         A.GetCharset() == B.GetCharset() && A.GetPitch() == B.GetPitch() && A.GetColor() == B.GetColor() &&
+         A.PixelsPerInch == B.PixelsPerInch;
+}
+}  // namespace
+
 void TcxCustomButtonGroup::UpdateButtonsStyle() {
   TcxContainerStyle* S = ActiveStyle();
+  TFont F;
+  F.Assign(GetStyle()->GetVisibleFont());
+  F.SetColor(S->GetTextColor());
   for (TWinControl* B : FButtons) {
     B->SetColor(S->GetColor());
-    TFont F;
-    F.Assign(GetStyle()->GetVisibleFont());
-    F.SetColor(S->GetTextColor());
+    // Every state refresh (a mouse move) comes here: a button whose own
+    // font is already this one is left alone instead of being repainted.
+    if (!B->GetParentFont() && SameFont(*B->GetFont(), F)) continue;
     B->GetFont()->Assign(&F);
   }
 }
@@ -516,6 +576,17 @@ void TcxCustomButtonGroup::ButtonMouseUp(TObject* Sender, TMouseButton Button, T
                                          Integer Y) {
   auto* C = static_cast<TControl*>(Sender);
   MouseUp(Button, Shift, X + C->GetLeft(), Y + C->GetTop());
+}
+
+void TcxCustomButtonGroup::ButtonDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State,
+                                          bool& Accept) {
+  auto* C = static_cast<TControl*>(Sender);
+  DragOver(Source, X + C->GetLeft(), Y + C->GetTop(), State, Accept);
+}
+
+void TcxCustomButtonGroup::ButtonDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y) {
+  auto* C = static_cast<TControl*>(Sender);
+  DragDrop(Source, X + C->GetLeft(), Y + C->GetTop());
 }
 
 void TcxCustomButtonGroup::ButtonKeyDown(TObject*, Word& Key, TShiftState Shift) { KeyDown(Key, Shift); }

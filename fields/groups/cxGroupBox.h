@@ -286,6 +286,11 @@ protected:
   void ButtonKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void ButtonKeyPress(TObject* Sender, char& Key);
   void ButtonKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
+  void ButtonDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+  void ButtonDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
   std::vector<TWinControl*> FButtons;
   bool FCreatingButtons = false;
+  // Alignment stays off while the items change inside a bracket of theirs;
+  // the change the bracket's end brings aligns once.
+  bool FAlignHeld = false;
 };

@@ -763,7 +763,22 @@ HDC TcxCustomRadioGroup::GetButtonDC(int AIndex) const { return RadioButton(AInd
 
 TWinControl* TcxCustomRadioGroup::CreateButton() { return new TcxCustomRadioGroupButton(this); }
 
-void TcxCustomRadioGroup::InitializeButton(TWinControl* AButton) { TcxCustomButtonGroup::InitializeButton(AButton); }
+void TcxCustomRadioGroup::InitializeButton(TWinControl* AButton) {
+  TcxCustomButtonGroup::InitializeButton(AButton);
+  // A button made for an item added later drags as the ones before it.
+  AButton->SetDragMode(GetDragMode());
+  AButton->SetDragKind(GetDragKind());
+}
+
+void TcxCustomRadioGroup::SetDragMode(TDragMode Value) {
+  TcxCustomButtonGroup::SetDragMode(Value);
+  for (TWinControl* B : FButtons) B->SetDragMode(Value);
+}
+
+void TcxCustomRadioGroup::SetDragKind(TDragKind Value) {
+  TcxCustomButtonGroup::SetDragKind(Value);
+  for (TWinControl* B : FButtons) B->SetDragKind(Value);
+}
 
 int TcxCustomRadioGroup::GetItemIndex() const {
   for (int I = 0; I < ButtonCount(); ++I)
@@ -921,6 +936,8 @@ void TcxRadioGroup::Published(TPublished<TcxRadioGroup>& P) {
   using C = TcxRadioGroup;
   P.Property("Alignment", &C::GetAlignment, &C::SetAlignment).Default(alTopLeft);
   P.Property("Caption", &C::GetCaption, &C::SetCaption);
+  P.Property("DragKind", &C::GetDragKind, &C::SetDragKind).Default(dkDrag);
+  P.Property("DragMode", &C::GetDragMode, &C::SetDragMode).Default(dmManual);
   P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
   P.Property("ItemIndex", &C::GetItemIndex, &C::SetItemIndex).Default(-1);
   P.Property("Properties", &C::GetRadioGroupProperties, &C::SetRadioGroupProperties);

@@ -227,6 +227,9 @@ public:
   bool Editing() { return DoEditing(); }
   // The user-change flag around a change a child button makes.
   void SetUserChange(bool Value) { FUserAction = Value; }
+  // Both go to every button as well.
+  void SetDragMode(TDragMode Value) override;
+  void SetDragKind(TDragKind Value) override;
   void ButtonEntered(TcxCustomRadioGroupButton* AButton);
 
 protected:

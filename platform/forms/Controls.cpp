@@ -910,7 +910,10 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
     for (Integer i = 0; i < ControlCount(); ++i) {
       TControl* C = Controls(i);
       if (C->FAlign != A || !C->FVisible || C == AControl) continue;
-      size_t J = 0;
+      // Only the four edge alignments have an order; the others keep the
+      // list's, without a walk along thousands of unaligned controls each.
+      const bool Ordered = A == alTop || A == alBottom || A == alLeft || A == alRight;
+      size_t J = Ordered ? 0 : List.size();
       while (J < List.size() && !InsertBefore(C, List[J], A)) ++J;
       List.insert(List.begin() + J, C);
     }

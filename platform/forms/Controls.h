@@ -253,7 +253,7 @@ public:
   TDragMode GetDragMode() const { return FDragMode; }
   virtual void SetDragMode(TDragMode Value) { FDragMode = Value; }
   TDragKind GetDragKind() const { return FDragKind; }
-  void SetDragKind(TDragKind Value) { FDragKind = Value; }
+  virtual void SetDragKind(TDragKind Value) { FDragKind = Value; }
   TCursor GetDragCursor() const { return FDragCursor; }
   void SetDragCursor(TCursor Value) { FDragCursor = Value; }
   TSizeConstraints* GetConstraints() const { return FConstraints.get(); }

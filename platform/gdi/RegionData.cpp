@@ -195,3 +195,33 @@ TRegionData TRegionData::Combine(const TRegionData& A, const TRegionData& B, int
   Out.Normalize();
   return Out;
 }
+
+TRegionData TRegionData::Union(std::vector<TRect> Rects) {
+  Rects.erase(std::remove_if(Rects.begin(), Rects.end(), [](const TRect& R) { return R.IsEmpty(); }), Rects.end());
+  TRegionData Out;
+  if (Rects.empty()) return Out;
+  if (Rects.size() == 1) return TRegionData(Rects.front());
+  std::sort(Rects.begin(), Rects.end(), [](const TRect& A, const TRect& B) { return A.Top < B.Top; });
+  std::vector<Integer> Ys;
+  Ys.reserve(Rects.size() * 2);
+  for (auto& R : Rects) { Ys.push_back(R.Top); Ys.push_back(R.Bottom); }
+  std::sort(Ys.begin(), Ys.end());
+  Ys.erase(std::unique(Ys.begin(), Ys.end()), Ys.end());
+  // Sweep the bands between breakpoints, keeping the rectangles that span
+  // the current band.
+  std::vector<const TRect*> Active;
+  std::size_t Next = 0;
+  TSpans Spans;
+  for (std::size_t K = 0; K + 1 < Ys.size(); ++K) {
+    const Integer Y0 = Ys[K], Y1 = Ys[K + 1];
+    Active.erase(std::remove_if(Active.begin(), Active.end(), [Y0](const TRect* R) { return R->Bottom <= Y0; }),
+                 Active.end());
+    while (Next < Rects.size() && Rects[Next].Top <= Y0) Active.push_back(&Rects[Next++]);
+    Spans.clear();
+    for (const TRect* R : Active) Spans.push_back({R->Left, R->Right});
+    MergeSpans(Spans);
+    for (auto& S : Spans) Out.FRects.push_back({S.first, Y0, S.second, Y1});
+  }
+  Out.Normalize();
+  return Out;
+}

@@ -37,6 +37,9 @@ public:
   void Offset(Integer DX, Integer DY);
   // RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF; RGN_COPY returns A.
   static TRegionData Combine(const TRegionData& A, const TRegionData& B, int Mode);
+  // The union of many rectangles in one sweep; OR-ing them in one at a
+  // time costs the size of the growing region for every rectangle.
+  static TRegionData Union(std::vector<TRect> Rects);
   TRegionData Intersect(const TRect& R) const;
   // Index of the first rectangle of the band that holds row Y, or of the
   // first band below it.

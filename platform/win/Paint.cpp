@@ -31,10 +31,24 @@ TRegionData VisibleRegion(HWND H, bool WindowArea, DWORD Flags) {
   TRegionData R(WindowArea ? WinScreenRect(*W) : WinScreenClient(*W));
   bool ClipSiblings = (W->Style & WS_CLIPSIBLINGS) || (Flags & DCX_CLIPSIBLINGS);
   bool ClipChildren = (W->Style & WS_CLIPCHILDREN) || (Flags & DCX_CLIPCHILDREN);
-  if (ClipChildren)
-    for (HWND C : W->Children)
-      if (TWindow* CW = WinPtr(C); CW && (CW->Style & WS_VISIBLE))
-        R = TRegionData::Combine(R, TRegionData(WinScreenRect(*CW)), RGN_DIFF);
+  // What covers the region is gathered first and taken away once, and only
+  // windows that reach into it count: a window among thousands of siblings
+  // costs a rectangle test per sibling, not a region operation.
+  std::vector<TRect> Cover;
+  auto Gather = [&](const std::vector<HWND>& List, HWND Stop, TPoint Org) {
+    const TRect B = R.Bounds();
+    for (HWND S : List) {
+      if (S == Stop) break;
+      TWindow* SW = WinPtr(S);
+      if (!SW || !(SW->Style & WS_VISIBLE)) continue;
+      const TRect Sr = Offset(SW->Rect, Org.X, Org.Y);
+      if (Sr.Left < B.Right && Sr.Right > B.Left && Sr.Top < B.Bottom && Sr.Bottom > B.Top) Cover.push_back(Sr);
+    }
+    if (Cover.empty()) return;
+    R = TRegionData::Combine(R, TRegionData::Union(std::move(Cover)), RGN_DIFF);
+    Cover.clear();
+  };
+  if (ClipChildren && !R.IsEmpty()) Gather(W->Children, nullptr, WinClientOrigin(*W));
   // Up the chain: each ancestor's client area bounds it; siblings above a
   // window with WS_CLIPSIBLINGS cover it.
   HWND Cur = H;
@@ -43,12 +57,7 @@ TRegionData VisibleRegion(HWND H, bool WindowArea, DWORD Flags) {
     if (!CW->Parent) break;
     TWindow* P = WinPtr(CW->Parent);
     if (!P) break;
-    if (Clip)
-      for (HWND S : P->Children) {
-        if (S == Cur) break;
-        if (TWindow* SW = WinPtr(S); SW && (SW->Style & WS_VISIBLE))
-          R = TRegionData::Combine(R, TRegionData(WinScreenRect(*SW)), RGN_DIFF);
-      }
+    if (Clip && !R.IsEmpty()) Gather(P->Children, Cur, WinClientOrigin(*P));
     R = R.Intersect(WinScreenClient(*P));
     Cur = CW->Parent;
     Clip = P->Style & WS_CLIPSIBLINGS;
@@ -116,12 +125,26 @@ bool NeedsPaint(const TWindow& W) {
   return !W.Update.IsEmpty() || W.InternalPaint || W.FrameNeeded;
 }
 
+// Whether Update already holds every pixel of Area inside Client; only the
+// cheap single-rectangle case is recognised.
+bool Covers(const TRegionData& Update, const TRegionData& Area, const TRect& Client) {
+  if (Update.Rects().size() != 1 || Area.IsEmpty()) return false;
+  const TRect& U = Update.Rects().front();
+  TRect A = Area.Bounds();
+  A = {std::max(A.Left, Client.Left), std::max(A.Top, Client.Top), std::min(A.Right, Client.Right),
+       std::min(A.Bottom, Client.Bottom)};
+  if (A.IsEmpty()) return true;
+  return A.Left >= U.Left && A.Top >= U.Top && A.Right <= U.Right && A.Bottom <= U.Bottom;
+}
+
 void Apply(HWND H, const TRegionData& Area, bool Whole, UINT Flags) {
   TWindowRef W = WinLookup(H);
   if (!W) return;
   TRect Client = ClientBox(*W);
   if (Flags & RDW_INVALIDATE) {
-    W->Update = TRegionData::Combine(W->Update, Area.Intersect(Client), RGN_OR);
+    // Invalidating what is already invalid is common (every child moved in
+    // a parent adds its old place): a region that covers the area stays.
+    if (!Covers(W->Update, Area, Client)) W->Update = TRegionData::Combine(W->Update, Area.Intersect(Client), RGN_OR);
     if (Flags & RDW_ERASE) W->EraseNeeded = true;
     if ((Flags & RDW_FRAME) && HasFrame(*W)) W->FrameNeeded = true;
   }
@@ -134,10 +157,15 @@ void Apply(HWND H, const TRegionData& Area, bool Whole, UINT Flags) {
   if (Flags & RDW_NOINTERNALPAINT) W->InternalPaint = false;
   bool Kids = (Flags & RDW_ALLCHILDREN) || (!(Flags & RDW_NOCHILDREN) && !(W->Style & WS_CLIPCHILDREN));
   if (!Kids || H == WinState().Desktop) return;
-  for (HWND C : std::vector<HWND>(W->Children)) {
+  // Nothing here sends a message, so the child list cannot change under
+  // the walk; a child away from the area costs one rectangle test.
+  const TRect AreaBox = Area.IsEmpty() ? TRect() : Area.Bounds();
+  for (HWND C : W->Children) {
     TWindow* CW = WinPtr(C);
     if (!CW || !(CW->Style & WS_VISIBLE)) continue;
-    if (!Whole && !Area.Intersects(CW->Rect)) continue;
+    if (!Whole && !(CW->Rect.Left < AreaBox.Right && CW->Rect.Right > AreaBox.Left && CW->Rect.Top < AreaBox.Bottom &&
+                    CW->Rect.Bottom > AreaBox.Top && Area.Intersects(CW->Rect)))
+      continue;
     TRegionData Sub = Area;
     Sub.Offset(-(CW->Rect.Left + CW->Client.Left), -(CW->Rect.Top + CW->Client.Top));
     UINT F = Flags;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 #include "platform/gdi/RegionData.h"
 #include "platform/win/Messages.h"
@@ -206,6 +207,20 @@ struct TResourceTable {
   std::map<UINT, AnsiString> Strings;
 };
 
+// One window's place in a batch of BeginDeferWindowPos (Window.cpp).
+struct TDeferredPosition {
+  HWND Wnd = nullptr;
+  HWND InsertAfter = nullptr;
+  int X = 0, Y = 0, Cx = 0, Cy = 0;
+  UINT Flags = 0;
+};
+
+struct TDeferredPositions {
+  HWND Parent = nullptr;                     // shared by every window of the batch
+  std::vector<TDeferredPosition> Entries;    // in the order asked
+  std::unordered_map<HWND, std::size_t> Index;  // window -> its entry
+};
+
 // Everything the window layer remembers, in one object. ResetWindowSystem
 // destroys the windows and then replaces the whole object with a fresh one,
 // so a piece of state added here is reset without further work; only the
@@ -272,6 +287,9 @@ struct TWinState {
   std::vector<TGlobalAtom> GlobalAtoms;
   // The notification area's icons (Tray.cpp), in the order added.
   std::vector<TTrayIcon> TrayIcons;
+  // Open batches of DeferWindowPos; numbers are never reused.
+  std::map<std::uintptr_t, TDeferredPositions> DeferredPositions;
+  std::uintptr_t NextDeferredPositions = 1;
   std::map<HDC, TLiveDc> LiveDCs;   // GetDC/GetDCEx handed out, not yet released
   // RegisterWindowMessage's table; callers keep the numbers, so it lasts.
   std::map<AnsiString, UINT> RegisteredMessages;

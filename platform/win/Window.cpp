@@ -210,6 +210,7 @@ void WinStateRenew() {
   // Timer and hook numbers keep counting, so a stale id never names a new one.
   New->NextThreadTimerId = Old.NextThreadTimerId;
   New->NextHook = Old.NextHook;
+  New->NextDeferredPositions = Old.NextDeferredPositions;
   New->LiveDCs = std::move(Old.LiveDCs);
   New->RegisteredMessages = std::move(Old.RegisteredMessages);
   New->RegisteredNames = std::move(Old.RegisteredNames);
@@ -1108,7 +1109,12 @@ BOOL MoveWindow(HWND Wnd, int X, int Y, int Width, int Height, BOOL Repaint) {
                       SWP_NOZORDER | SWP_NOACTIVATE | (Repaint ? 0u : UINT(SWP_NOREDRAW)));
 }
 
-BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT Flags) {
+namespace {
+// SetWindowPos's work. With ParentDamage the part of the parent that a
+// child's move uncovers is added there instead of being invalidated at
+// once, so a batch of moves repaints its parent once.
+BOOL PositionWindow(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT Flags,
+                    std::vector<TRect>* ParentDamage) {
   TWindowRef W = WinLookup(Wnd);
   if (!W || Wnd == WinState().Desktop) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -1146,11 +1152,21 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
   bool ZChanged = false;
   if (!(Flags & SWP_NOZORDER)) {
     auto* L = SiblingList(*W);
-    std::vector<HWND> Before = L ? *L : std::vector<HWND>{};
     DWORD OldEx = W->ExStyle;
-    InsertZ(*W, Wp.hwndInsertAfter);
-    if (TopLevel && !(Flags & SWP_NOOWNERZORDER)) LiftOwned(Wnd);
-    ZChanged = (L && Before != *L) || OldEx != W->ExStyle;
+    if (TopLevel) {
+      // Lifting owned windows may move others as well.
+      std::vector<HWND> Before = L ? *L : std::vector<HWND>{};
+      InsertZ(*W, Wp.hwndInsertAfter);
+      if (!(Flags & SWP_NOOWNERZORDER)) LiftOwned(Wnd);
+      ZChanged = (L && Before != *L) || OldEx != W->ExStyle;
+    } else {
+      // Only this window moves in the list: the order changed exactly when
+      // its place did. No copy of a list of thousands of siblings.
+      auto Place = [&] { return L ? std::find(L->begin(), L->end(), Wnd) - L->begin() : 0; };
+      const auto Before = Place();
+      InsertZ(*W, Wp.hwndInsertAfter);
+      ZChanged = Place() != Before || OldEx != W->ExStyle;
+    }
   }
 
   if (Sized || (Flags & SWP_FRAMECHANGED)) {
@@ -1181,8 +1197,12 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
     if (!TopLevel && (Hiding || Moved || Sized) && W->Parent) {
       // Uncovered parts of the parent repaint; in parent client coordinates.
       TRect Old = OldRect;
-      if (WinIsVisibleDeep(W->Parent) && (Hiding || (W->Style & WS_VISIBLE)))
-        RedrawWindow(W->Parent, &Old, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      if (WinIsVisibleDeep(W->Parent) && (Hiding || (W->Style & WS_VISIBLE))) {
+        if (ParentDamage)
+          ParentDamage->push_back(Old);
+        else
+          RedrawWindow(W->Parent, &Old, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      }
     }
   }
   (void)OldScreen;
@@ -1201,6 +1221,107 @@ BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT
   if (TopLevel && !(Flags & SWP_NOACTIVATE) && (W->Style & WS_VISIBLE) && !W->MessageOnly &&
       !(W->ExStyle & WS_EX_NOACTIVATE))
     WinActivate(Wnd, WA_ACTIVE);
+  return TRUE;
+}
+}  // namespace
+
+BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT Flags) {
+  return PositionWindow(Wnd, InsertAfter, X, Y, Cx, Cy, Flags, nullptr);
+}
+
+// --- batched placement ------------------------------------------------------------------------------
+
+namespace {
+// A batch lives in the window state, so a reset frees what a caller left open.
+TDeferredPositions* FindBatch(HDWP Dwp) {
+  auto& Batches = WinState().DeferredPositions;
+  auto It = Batches.find(reinterpret_cast<std::uintptr_t>(Dwp));
+  return It == Batches.end() ? nullptr : &It->second;
+}
+
+void FreeBatch(HDWP Dwp) { WinState().DeferredPositions.erase(reinterpret_cast<std::uintptr_t>(Dwp)); }
+}  // namespace
+
+HDWP BeginDeferWindowPos(int NumWindows) {
+  if (NumWindows < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto& St = WinState();
+  const std::uintptr_t Key = St.NextDeferredPositions++;
+  St.DeferredPositions[Key].Entries.reserve(std::size_t(std::min(NumWindows, 1 << 16)));
+  return reinterpret_cast<HDWP>(Key);
+}
+
+HDWP DeferWindowPos(HDWP Dwp, HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT Flags) {
+  TDeferredPositions* B = FindBatch(Dwp);
+  if (!B) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  TWindow* W = WinPtr(Wnd);
+  // Every window of a batch has the same parent; a failure ends the batch,
+  // and the caller must not end it again.
+  if (!W || W->Destroyed || Wnd == WinState().Desktop) {
+    FreeBatch(Dwp);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  if (!B->Entries.empty() && B->Parent != W->Parent) {
+    FreeBatch(Dwp);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  B->Parent = W->Parent;
+  // A second request for the same window updates the first: what it does
+  // not leave alone replaces what the first asked for.
+  auto Found = B->Index.find(Wnd);
+  if (Found == B->Index.end()) {
+    B->Index.emplace(Wnd, B->Entries.size());
+    B->Entries.push_back({Wnd, InsertAfter, X, Y, Cx, Cy, Flags});
+    return Dwp;
+  }
+  TDeferredPosition& E = B->Entries[Found->second];
+  if (!(Flags & SWP_NOZORDER)) {
+    E.InsertAfter = InsertAfter;
+    E.Flags &= ~UINT(SWP_NOZORDER);
+  }
+  if (!(Flags & SWP_NOMOVE)) {
+    E.X = X;
+    E.Y = Y;
+    E.Flags &= ~UINT(SWP_NOMOVE);
+  }
+  if (!(Flags & SWP_NOSIZE)) {
+    E.Cx = Cx;
+    E.Cy = Cy;
+    E.Flags &= ~UINT(SWP_NOSIZE);
+  }
+  constexpr UINT Carried = SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED | SWP_NOREDRAW;
+  E.Flags = (E.Flags & ~Carried) | (Flags & Carried);
+  if (!(Flags & SWP_NOACTIVATE)) E.Flags &= ~UINT(SWP_NOACTIVATE);
+  return Dwp;
+}
+
+BOOL EndDeferWindowPos(HDWP Dwp) {
+  TDeferredPositions* B = FindBatch(Dwp);
+  if (!B) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  // The batch leaves the table first: a window procedure that starts or
+  // ends batches of its own while these moves run cannot touch this one.
+  TDeferredPositions Batch = std::move(*B);
+  FreeBatch(Dwp);
+  std::vector<TRect> Damage;
+  for (const TDeferredPosition& E : Batch.Entries)
+    if (IsWindow(E.Wnd)) PositionWindow(E.Wnd, E.InsertAfter, E.X, E.Y, E.Cx, E.Cy, E.Flags, &Damage);
+  // What the moved windows uncovered in their parent, repainted once.
+  if (!Damage.empty() && Batch.Parent && WinIsVisibleDeep(Batch.Parent)) {
+    HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
+    if (auto* O = GdiLookupAs<TRegionObject>(Rgn)) O->Data = TRegionData::Union(std::move(Damage));
+    RedrawWindow(Batch.Parent, nullptr, Rgn, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    DeleteObject(Rgn);
+  }
   return TRUE;
 }
 

@@ -120,6 +120,16 @@ BOOL MoveWindow(HWND Wnd, int X, int Y, int Width, int Height, BOOL Repaint);
 // (DefWindowProc turns it into WM_MOVE and WM_SIZE). Owned windows stay
 // above their owner.
 BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT Flags);
+// Batched SetWindowPos: the moves wait in the batch and EndDeferWindowPos
+// applies them in the order asked, each with SetWindowPos's messages, and
+// repaints what they uncovered in their parent once. Every window of a
+// batch must have the same parent. DeferWindowPos answers the batch, or
+// null after freeing it when it fails (a dead window, another parent): the
+// caller then drops the batch without ending it. A second request for a
+// window updates its first.
+HDWP BeginDeferWindowPos(int NumWindows);
+HDWP DeferWindowPos(HDWP Dwp, HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT Flags);
+BOOL EndDeferWindowPos(HDWP Dwp);
 BOOL BringWindowToTop(HWND Wnd);
 BOOL ShowWindow(HWND Wnd, int Cmd);
 BOOL IsWindowVisible(HWND Wnd);

@@ -215,23 +215,73 @@ TEST_F(RadioGroupTest, ClickingAButtonChecksIt) {
   sxtest::SaveShot(Form.get(), "fields-radiogroup");
 }
 
-TEST_F(RadioGroupTest, ManyItemsAndColumnsStayUsable) {
+// Ten thousand items in a thousand columns once took minutes to make and
+// to clear; their speed is measured in bench/, this holds them to working.
+TEST_F(RadioGroupTest, TenThousandItemsInAThousandColumnsStayUsable) {
+  constexpr int N = 10000;
   TcxRadioGroup* G = Group({});
   TcxCustomRadioGroupProperties* P = G->RadioProperties();
   P->SetColumns(1000);
   P->BeginUpdate();
-  for (int I = 0; I < 300; ++I) P->GetRadioItems()->AddItem(IntToStr(I));
+  for (int I = 0; I < N; ++I) P->GetRadioItems()->AddItem(IntToStr(I));
   P->EndUpdate();
   Pump();
-  EXPECT_EQ(G->ButtonCount(), 300);
-  G->SetItemIndex(299);
-  EXPECT_EQ(G->GetItemIndex(), 299);
-  EXPECT_EQ(VarToStr(G->GetEditValue()), "299");
+  ASSERT_EQ(G->ButtonCount(), N);
+  auto T = [&](int I) { return G->Buttons(I)->GetTop(); };
+  EXPECT_GT(T(9), T(0)) << "ten rows";
+  EXPECT_EQ(T(10), T(0)) << "the next column starts again at the top";
+  EXPECT_EQ(T(N - 1), T(9)) << "the last item closes the last column";
+  EXPECT_EQ(G->RadioButton(N - 1)->GetCaption(), IntToStr(N - 1));
+  const struct {
+    int Set, Want;
+  } Cases[] = {{N + 5, N - 1}, {-7, -1}, {4321, 4321}};
+  for (const auto& C : Cases) {
+    G->SetItemIndex(C.Set);
+    EXPECT_EQ(G->GetItemIndex(), C.Want) << C.Set;
+  }
+  EXPECT_EQ(VarToStr(G->GetEditValue()), "4321");
+  // One item deleted inside a bracket frees its own button: the checked
+  // item keeps its check.
+  TWinControl* Next = G->Buttons(4322);
+  P->GetRadioItems()->BeginUpdate();
+  delete P->GetRadioItems()->Item(4000);
+  P->GetRadioItems()->EndUpdate();
+  EXPECT_EQ(G->ButtonCount(), N - 1);
+  EXPECT_EQ(G->Buttons(4321), Next);
+  EXPECT_EQ(G->GetItemIndex(), 4320);
+  EXPECT_EQ(VarToStr(G->GetEditValue()), "4321");
   P->GetRadioItems()->Clear();
   Pump();
   EXPECT_EQ(G->ButtonCount(), 0);
+  EXPECT_EQ(P->GetColumnCount(), 1);
   G->SetItemIndex(3);
-  EXPECT_EQ(G->GetItemIndex(), -1);
+  EXPECT_EQ(G->GetItemIndex(), -1) << "no items: nothing to check";
+  EXPECT_TRUE(VarIsNull(G->GetEditValue()));
+  P->GetRadioItems()->AddItem("back");
+  Pump();
+  ASSERT_EQ(G->ButtonCount(), 1);
+  EXPECT_GT(G->Buttons(0)->GetWidth(), 0) << "a group emptied in a bracket lays out again";
+}
+
+TEST_F(RadioGroupTest, TheGroupHandsItsDragModeAndKindToEveryButton) {
+  TcxRadioGroup* G = Group({"A", "B"});
+  G->SetDragMode(dmAutomatic);
+  G->SetDragKind(dkDock);
+  G->RadioProperties()->GetRadioItems()->AddItem("C");
+  Pump();
+  ASSERT_EQ(G->ButtonCount(), 3);
+  for (int I = 0; I < 3; ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(G->Buttons(I)->GetDragMode(), dmAutomatic) << "a button made later too";
+    EXPECT_EQ(G->Buttons(I)->GetDragKind(), dkDock);
+  }
+  TControl& AsControl = *G;
+  AsControl.SetDragMode(dmManual);
+  AsControl.SetDragKind(dkDrag);
+  for (int I = 0; I < 3; ++I) {
+    EXPECT_EQ(G->Buttons(I)->GetDragMode(), dmManual);
+    EXPECT_EQ(G->Buttons(I)->GetDragKind(), dkDrag);
+  }
 }
 
 TEST_F(RadioGroupTest, TheGroupsMenuShortCutWorksFromAButton) {

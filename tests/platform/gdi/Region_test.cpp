@@ -221,3 +221,36 @@ TEST(Regions, FrameRgnPaintsOnlyTheBorderOfTheGivenWidth) {
   DeleteObject(Bmp);
   DeleteObject(Red);
 }
+
+// The one-sweep union must give the canonical region that OR-ing the
+// rectangles in one at a time gives, rectangle for rectangle.
+TEST(Regions, UnionOfManyRectanglesEqualsOrringThemOneByOne) {
+  struct TCase {
+    const char* Why;
+    std::vector<TRect> Rects;
+  };
+  std::vector<TRect> Grid;
+  for (int C = 0; C < 7; ++C)
+    for (int R = 0; R < 5; ++R) Grid.push_back(Bounds(C * 20, R * 10, 20, 10));  // touching: one rectangle
+  std::vector<TRect> Gappy;
+  for (int C = 0; C < 6; ++C)
+    for (int R = 0; R < 4; ++R) Gappy.push_back(Bounds(C * 25 + R, R * 12, 20, 10));
+  const TCase Cases[] = {
+      {"none", {}},
+      {"empty ones are nothing", {TRect(5, 5, 5, 9), TRect(1, 1, 0, 0)}},
+      {"one", {TRect(1, 2, 3, 4)}},
+      {"overlapping and nested", {TRect(0, 0, 50, 40), TRect(30, 20, 80, 60), TRect(10, 10, 20, 20)}},
+      {"side by side merge", {TRect(0, 0, 10, 10), TRect(10, 0, 20, 10)}},
+      {"a touching grid", Grid},
+      {"a grid with gaps", Gappy},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Why);
+    TRegionData Want;
+    for (const TRect& R : K.Rects) Want = TRegionData::Combine(Want, TRegionData(R), RGN_OR);
+    const TRegionData Got = TRegionData::Union(K.Rects);
+    EXPECT_EQ(Got.Rects(), Want.Rects());
+    EXPECT_EQ(Got.Bounds(), Want.Bounds());
+  }
+  EXPECT_EQ(TRegionData::Union(Grid).Rects().size(), 1u);
+}

@@ -1,5 +1,6 @@
 #include "platform/win/Window.h"
 
+#include "platform/gdi/Gdi.h"
 #include "WinTestSupport.h"
 
 namespace {
@@ -267,4 +268,114 @@ TEST_F(TWindow_, ClassesRegisterOnceAndRefuseUnregisterWhileInUse) {
   EXPECT_TRUE(UnregisterClassA("SxTest", nullptr));
   EXPECT_EQ(CreateWindowExA(0, "SxTest", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_CANNOT_FIND_WND_CLASS));
+}
+
+namespace {
+// A parent that paints red and three children that paint blue.
+struct TBatchScene {
+  HWND Parent, A, B, C;
+};
+}  // namespace
+
+TEST_F(TWindow_, DeferredMovesWaitForTheEndAndRepaintTheParentOnce) {
+  TBatchScene S;
+  S.Parent = Make(Popup | WS_CLIPCHILDREN, Bounds(0, 0, 200, 100));
+  S.A = Make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, Bounds(0, 0, 20, 20), S.Parent);
+  S.B = Make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, Bounds(20, 0, 20, 20), S.Parent);
+  S.C = Make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, Bounds(40, 0, 20, 20), S.Parent);
+  auto Fill = [](COLORREF Color) {
+    return [Color](HWND H, UINT M, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (M != WM_PAINT) return std::nullopt;
+      PAINTSTRUCT Ps;
+      HDC Dc = BeginPaint(H, &Ps);
+      HBRUSH Br = CreateSolidBrush(Color);
+      TRect R;
+      GetClientRect(H, &R);
+      FillRect(Dc, &R, Br);
+      DeleteObject(Br);
+      EndPaint(H, &Ps);
+      return 0;
+    };
+  };
+  On(S.Parent, Fill(RGB(255, 0, 0)));
+  for (HWND H : {S.A, S.B, S.C}) On(H, Fill(RGB(0, 0, 255)));
+  Pump();
+  ClearLog();
+
+  HDWP D = BeginDeferWindowPos(2);
+  ASSERT_NE(D, nullptr);
+  D = DeferWindowPos(D, S.A, nullptr, 100, 50, 30, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_NE(D, nullptr);
+  D = DeferWindowPos(D, S.B, nullptr, 150, 50, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_NE(D, nullptr);
+  // A second request for B: its size joins the move asked before.
+  D = DeferWindowPos(D, S.B, nullptr, 0, 0, 25, 25, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  ASSERT_NE(D, nullptr);
+  TRect R, U;
+  GetWindowRect(S.A, &R);
+  EXPECT_EQ(R, Bounds(0, 0, 20, 20)) << "nothing moves before the end";
+  EXPECT_TRUE(Msgs(nullptr, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}).empty());
+  EXPECT_FALSE(GetUpdateRect(S.Parent, &U, FALSE));
+
+  ASSERT_TRUE(EndDeferWindowPos(D));
+  GetWindowRect(S.A, &R);
+  EXPECT_EQ(R, Bounds(100, 50, 30, 30));
+  GetWindowRect(S.B, &R);
+  EXPECT_EQ(R, Bounds(150, 50, 25, 25));
+  for (HWND H : {S.A, S.B}) {
+    SCOPED_TRACE(H == S.A ? "A" : "B");
+    EXPECT_EQ(Msgs(H, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}),
+              (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
+  }
+  EXPECT_TRUE(Msgs(S.C, {WM_WINDOWPOSCHANGING}).empty()) << "C was not in the batch";
+  ASSERT_TRUE(GetUpdateRect(S.Parent, &U, FALSE));
+  EXPECT_EQ(U, TRect(0, 0, 40, 20)) << "the places A and B left, in one update region";
+  ClearLog();
+  Pump();
+  EXPECT_EQ(Logged(S.Parent, WM_PAINT).size(), 1u);
+  EXPECT_TRUE(Logged(S.C, WM_PAINT).empty()) << "C was neither moved nor uncovered";
+  auto& Scr = Screen();
+  EXPECT_EQ(Scr.ScreenPixel(5, 5), RGB(255, 0, 0)) << "where A was";
+  EXPECT_EQ(Scr.ScreenPixel(25, 5), RGB(255, 0, 0)) << "where B was";
+  EXPECT_EQ(Scr.ScreenPixel(45, 5), RGB(0, 0, 255));
+  EXPECT_EQ(Scr.ScreenPixel(128, 78), RGB(0, 0, 255)) << "A's new place";
+  EXPECT_EQ(Scr.ScreenPixel(174, 74), RGB(0, 0, 255)) << "B's new size";
+}
+
+TEST_F(TWindow_, AFailedDeferredMoveEndsTheBatch) {
+  HWND P = Make(Popup, Bounds(0, 0, 200, 100));
+  HWND Q = Make(Popup, Bounds(0, 0, 200, 100));
+  HWND A = Make(WS_CHILD | WS_VISIBLE, Bounds(0, 0, 20, 20), P);
+  HWND Other = Make(WS_CHILD | WS_VISIBLE, Bounds(0, 0, 20, 20), Q);
+  HWND Dead = Make(WS_CHILD | WS_VISIBLE, Bounds(0, 0, 20, 20), P);
+  DestroyWindow(Dead);
+  EXPECT_EQ(BeginDeferWindowPos(-1), nullptr);
+  EXPECT_FALSE(EndDeferWindowPos(nullptr));
+  struct TCase {
+    const char* Why;
+    HWND Second;
+  };
+  for (const TCase& K : {TCase{"a dead window", Dead}, TCase{"a window of another parent", Other}}) {
+    SCOPED_TRACE(K.Why);
+    HDWP D = BeginDeferWindowPos(2);
+    D = DeferWindowPos(D, A, nullptr, 50, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ASSERT_NE(D, nullptr);
+    HDWP Old = D;
+    EXPECT_EQ(DeferWindowPos(D, K.Second, nullptr, 60, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER), nullptr);
+    EXPECT_FALSE(EndDeferWindowPos(Old)) << "the batch is gone";
+    TRect R;
+    GetWindowRect(A, &R);
+    EXPECT_EQ(R.TopLeft(), TPoint(0, 0)) << "and none of it was applied";
+  }
+  // A window that dies between its request and the end is left out.
+  HWND B = Make(WS_CHILD | WS_VISIBLE, Bounds(0, 0, 20, 20), P);
+  HDWP D = BeginDeferWindowPos(0);
+  D = DeferWindowPos(D, B, nullptr, 30, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  D = DeferWindowPos(D, A, nullptr, 70, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ASSERT_NE(D, nullptr);
+  DestroyWindow(B);
+  EXPECT_TRUE(EndDeferWindowPos(D));
+  TRect R;
+  GetWindowRect(A, &R);
+  EXPECT_EQ(R.TopLeft(), TPoint(70, 70));
 }
