@@ -20,6 +20,11 @@ SX_ENUM(TcxCaptionAlignment, alTopLeft, alTopCenter, alTopRight, alBottomLeft, a
         alLeftTop, alLeftCenter, alLeftBottom, alRightTop, alRightCenter, alRightBottom, alCenterCenter)
 
 inline bool IsVerticalCaptionAlignment(TcxCaptionAlignment A) { return A >= alLeftTop && A <= alRightBottom; }
+// A caption at the bottom or on the right sits where the shadow would fall:
+// such a group box has no shadow.
+inline bool CaptionTakesShadowSide(TcxCaptionAlignment A) {
+  return (A >= alBottomLeft && A <= alBottomRight) || (A >= alRightTop && A <= alRightBottom);
+}
 
 // Turns AFont to AAngle tenths of a degree (escapement and orientation);
 // a face that is not TrueType becomes "Arial" first, so that it can turn.
@@ -78,8 +83,10 @@ public:
   TcxEditBorderStyle GetBorderStyle() const override;
   void GetClientExtent(TRect& ARect) const override;
   void GetEditConstantPartSize(TcxCustomEditViewInfo* AViewInfo, TRect& ARect) const override;
-  bool GroupHasShadow() const;
-  bool GroupIsNativeStyle() const;
+  // No shadow beside a bottom or right caption; every extent follows this.
+  bool HasShadow() const override;
+  // Office 2003 draws natively too, when the "Edit" theme is there.
+  bool IsNativeStyle() const override;
   TcxCustomGroupBox* Group() const;
 
 protected:
@@ -106,6 +113,8 @@ public:
   void UpdateCaptionFont();
   void UpdateVisibleCaption();
   bool IsNativeBackground() const override;
+  bool IsNativeStyle() const override;
+  bool HasShadow() const override;
   bool DefaultParentColor() const override { return true; }
   TRect GetRegionBounds() const override;
   void ApplyStyleToControl(TObject* Sender) override;
