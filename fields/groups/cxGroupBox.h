@@ -131,6 +131,9 @@ protected:
   void FontModified() override;
   void TextModified() override;
   void Dispatch(TMessage& Message) override;
+  // Whether the children are listed in the tab order as in any windowed
+  // control (the group box's are).
+  virtual bool UsesStandardChildLayout() const { return true; }
   // True only while an accelerator hands the focus in.
   bool FAccelHandOver = false;
 
@@ -275,6 +278,8 @@ public:
   virtual void UpdateButtons();
   // The index of the focused child button, -1.
   int FocusedButtonIndex() const;
+  // In place: the click that activates reaches the button under it.
+  void ActivateByMouse(TShiftState AShift, int X, int Y, TcxCustomEditData*& AEditData) override;
 
 protected:
   friend class TcxButtonGroupForwarder;
@@ -282,6 +287,11 @@ protected:
   void CreateWnd() override;
   void ApplyStyleToControl(TObject* Sender) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+  void Dispatch(TMessage& Message) override;
+  // The buttons join the tab order only while an accelerator hands the
+  // focus in; otherwise a kind lists them itself.
+  bool UsesStandardChildLayout() const override { return FAccelHandOver; }
+  void GetTabOrderList(TWinControlList& List) const override;
   virtual HDC GetButtonDC(int AIndex) const = 0;
   virtual TWinControl* CreateButton() = 0;
   virtual void InitializeButton(TWinControl* AButton);
@@ -295,6 +305,8 @@ protected:
   void ButtonKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void ButtonKeyPress(TObject* Sender, char& Key);
   void ButtonKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
+  void ButtonDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+  void ButtonDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
   std::vector<TWinControl*> FButtons;
   bool FCreatingButtons = false;
 };
