@@ -3,6 +3,9 @@
 // read-only groups, the pressed and hot looks under the mouse, a disabled
 // group's buttons, drops on a button, Tab and the caption's accelerator,
 // in-place activation, and what is written of a group.
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include "fields/groups/GroupsTestSupport.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "platform/rtl/AnsiStrings.h"
