@@ -372,8 +372,8 @@ public:
   virtual void GetEditConstantPartSize(TcxCustomEditViewInfo* AViewInfo, TRect& ARect) const;
   virtual TcxEditBorderStyle GetBorderStyle() const;
   virtual TColor GetBorderColor() const;
-  bool HasShadow() const;
-  bool IsNativeStyle() const;
+  virtual bool HasShadow() const;
+  virtual bool IsNativeStyle() const;
   TcxEditButtonStyle EffectiveButtonStyle() const;
   int QueryDefaultButtonWidth(int AIndex);
 

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <utility>
 #include "fields/groups/cxGroupBox.h"
+#include "platform/forms/ControlMessages.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Paint.h"
 #include "platform/win/Window.h"
 
 // ---------------------------------------------------------------------------
@@ -527,6 +530,48 @@ void TcxCustomButtonGroup::UpdateButtons() {
   for (TWinControl* B : FButtons) B->SetCursor(GetCursor());
 }
 
+void TcxCustomButtonGroup::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_ENABLEDCHANGED:
+      // A disabled group's buttons are disabled too, and look it.
+      TcxCustomGroupBox::Dispatch(Message);
+      if (!IsBeingDestroyed()) UpdateButtons();
+      return;
+    case WM_WINDOWPOSCHANGED:
+      TcxCustomGroupBox::Dispatch(Message);
+      // See-through, the group and its buttons show what lies behind their
+      // new place.
+      if (!IsBeingDestroyed() && HandleAllocated() && HasTransparentBackground())
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+      return;
+    default: break;
+  }
+  TcxCustomGroupBox::Dispatch(Message);
+}
+
+void TcxCustomButtonGroup::GetTabOrderList(TWinControlList& List) const {
+  if (UsesStandardChildLayout()) {
+    TcxCustomGroupBox::GetTabOrderList(List);
+    return;
+  }
+  // A visible in-place group takes its host's place in the tab order.
+  if (IsInplace() && GetVisible() && GetParent()) std::erase(List, GetParent());
+}
+
+void TcxCustomButtonGroup::ActivateByMouse(TShiftState AShift, int X, int Y, TcxCustomEditData*& AEditData) {
+  TcxObjectLinkGuard Alive(this);
+  Activate(AEditData);
+  if (!Alive.Alive() || !HandleAllocated()) return;
+  TPoint P{X, Y};
+  if (GetParent()) P = ScreenToClient(GetParent()->ClientToScreen(P));
+  const int I = GetButtonIndexAt(this, P);
+  if (I < 0 || I >= ButtonCount()) return;
+  TWinControl* B = FButtons[size_t(I)];
+  const LPARAM Middle = MAKELPARAM(WORD(B->GetWidth() / 2), WORD(B->GetHeight() / 2));
+  SendMessageA(B->Handle(), AShift.Contains(ssLeft) ? WM_LBUTTONDOWN : WM_LBUTTONUP, ShiftStateToMouseKeys(AShift),
+               Middle);
+}
+
 void TcxCustomButtonGroup::CursorModified() {
   TcxCustomGroupBox::CursorModified();
   UpdateButtons();
@@ -581,6 +626,9 @@ void TcxCustomButtonGroup::ButtonMouseUp(TObject* Sender, TMouseButton Button, T
 void TcxCustomButtonGroup::ButtonDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State,
                                           bool& Accept) {
   auto* C = static_cast<TControl*>(Sender);
+  // The group answers for its buttons: without a handler of its own it
+  // refuses the drop, as it would over itself.
+  Accept = OnDragOver.Assigned();
   DragOver(Source, X + C->GetLeft(), Y + C->GetTop(), State, Accept);
 }
 

@@ -19,6 +19,10 @@ using EBS = TcxEditBorderStyle;
 
 int QqHeight(TCanvas* C) { return int(C->TextExtent("Qq").cy); }
 
+bool IsGroupNativeStyle(const TcxLookAndFeel* L) {
+  return IsNativeThemeAvailable(L->GetNativeStyle() || L->GetKind() == lfOffice11, totEdit);
+}
+
 // The screen canvas with a font, for measuring.
 int MeasureQq(TFont* AFont) {
   TcxCanvas* C = GetContainerScreenCanvas();
@@ -93,16 +97,12 @@ int TcxGroupBoxViewData::CaptionFontHeight() const {
   return G ? MeasureQq(G->CaptionFont()) : 0;
 }
 
-bool TcxGroupBoxViewData::GroupIsNativeStyle() const {
-  const TcxLookAndFeel* L = Style->GetLookAndFeel();
-  return IsNativeThemeAvailable(L->GetNativeStyle() || L->GetKind() == lfOffice11, totEdit);
-}
+bool TcxGroupBoxViewData::IsNativeStyle() const { return IsGroupNativeStyle(Style->GetLookAndFeel()); }
 
-bool TcxGroupBoxViewData::GroupHasShadow() const {
+bool TcxGroupBoxViewData::HasShadow() const {
   TcxCustomGroupBox* G = Group();
-  const TcxCaptionAlignment A = G ? G->GetAlignment() : alTopLeft;
-  if ((A >= alBottomLeft && A <= alBottomRight) || (A >= alRightTop && A <= alRightBottom)) return false;
-  return HasShadow();
+  if (G && CaptionTakesShadowSide(G->GetAlignment())) return false;
+  return TcxCustomEditViewData::HasShadow();
 }
 
 TcxEditBorderStyle TcxGroupBoxViewData::GetBorderStyle() const {
@@ -157,12 +157,12 @@ void TcxGroupBoxViewData::ComputeViewInfo(TcxCanvas* ACanvas, TRect ABounds, TPo
   TcxCustomGroupBox* G = Group();
   V->GroupBox = G;
   V->EditBorderStyle = GetBorderStyle();
-  V->Shadow = GroupHasShadow();
+  V->Shadow = HasShadow();
   V->CaptionRect = TRect{};
   // The frame runs through the caption band: the border rectangle is the
-  // bounds less the extents (the shadow lies outside it).
-  TRect E = V->BorderExtents;
-  if (HasShadow()) E.Right -= 3, E.Bottom -= 3;
+  // bounds less the extents, which hold the shadow's strips too, so that
+  // the shadow falls inside the control, beside the frame.
+  const TRect& E = V->BorderExtents;
   V->BorderRect = {ABounds.Left + E.Left, ABounds.Top + E.Top, ABounds.Right - E.Right, ABounds.Bottom - E.Bottom};
   if (IsInplace || !G) return;
   G->UpdateCaptionFont();
@@ -417,6 +417,13 @@ void TcxCustomGroupBox::AssignCaptionFont(TCanvas* ACanvas) const {
     COLORREF C = 0;
     if (GetThemeColor(T, 4, GetEnabled() ? 1 : 2, 3803, &C) == S_OK) ACanvas->Font()->SetColor(TColor(C));
   }
+}
+
+bool TcxCustomGroupBox::IsNativeStyle() const { return IsGroupNativeStyle(GetStyle()->GetLookAndFeel()); }
+
+// The window region and the hot area follow the same rule as the frame.
+bool TcxCustomGroupBox::HasShadow() const {
+  return !CaptionTakesShadowSide(FAlignment) && TcxCustomEdit::HasShadow();
 }
 
 bool TcxCustomGroupBox::IsNativeBackground() const {

@@ -20,6 +20,11 @@ SX_ENUM(TcxCaptionAlignment, alTopLeft, alTopCenter, alTopRight, alBottomLeft, a
         alLeftTop, alLeftCenter, alLeftBottom, alRightTop, alRightCenter, alRightBottom, alCenterCenter)
 
 inline bool IsVerticalCaptionAlignment(TcxCaptionAlignment A) { return A >= alLeftTop && A <= alRightBottom; }
+// A caption at the bottom or on the right sits where the shadow would fall:
+// such a group box has no shadow.
+inline bool CaptionTakesShadowSide(TcxCaptionAlignment A) {
+  return (A >= alBottomLeft && A <= alBottomRight) || (A >= alRightTop && A <= alRightBottom);
+}
 
 // Turns AFont to AAngle tenths of a degree (escapement and orientation);
 // a face that is not TrueType becomes "Arial" first, so that it can turn.
@@ -78,8 +83,10 @@ public:
   TcxEditBorderStyle GetBorderStyle() const override;
   void GetClientExtent(TRect& ARect) const override;
   void GetEditConstantPartSize(TcxCustomEditViewInfo* AViewInfo, TRect& ARect) const override;
-  bool GroupHasShadow() const;
-  bool GroupIsNativeStyle() const;
+  // No shadow beside a bottom or right caption; every extent follows this.
+  bool HasShadow() const override;
+  // Office 2003 draws natively too, when the "Edit" theme is there.
+  bool IsNativeStyle() const override;
   TcxCustomGroupBox* Group() const;
 
 protected:
@@ -106,6 +113,8 @@ public:
   void UpdateCaptionFont();
   void UpdateVisibleCaption();
   bool IsNativeBackground() const override;
+  bool IsNativeStyle() const override;
+  bool HasShadow() const override;
   bool DefaultParentColor() const override { return true; }
   TRect GetRegionBounds() const override;
   void ApplyStyleToControl(TObject* Sender) override;
@@ -122,6 +131,9 @@ protected:
   void FontModified() override;
   void TextModified() override;
   void Dispatch(TMessage& Message) override;
+  // Whether the children are listed in the tab order as in any windowed
+  // control (the group box's are).
+  virtual bool UsesStandardChildLayout() const { return true; }
   // True only while an accelerator hands the focus in.
   bool FAccelHandOver = false;
 
@@ -266,6 +278,8 @@ public:
   virtual void UpdateButtons();
   // The index of the focused child button, -1.
   int FocusedButtonIndex() const;
+  // In place: the click that activates reaches the button under it.
+  void ActivateByMouse(TShiftState AShift, int X, int Y, TcxCustomEditData*& AEditData) override;
 
 protected:
   friend class TcxButtonGroupForwarder;
@@ -273,6 +287,11 @@ protected:
   void CreateWnd() override;
   void ApplyStyleToControl(TObject* Sender) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+  void Dispatch(TMessage& Message) override;
+  // The buttons join the tab order only while an accelerator hands the
+  // focus in; otherwise a kind lists them itself.
+  bool UsesStandardChildLayout() const override { return FAccelHandOver; }
+  void GetTabOrderList(TWinControlList& List) const override;
   virtual HDC GetButtonDC(int AIndex) const = 0;
   virtual TWinControl* CreateButton() = 0;
   virtual void InitializeButton(TWinControl* AButton);

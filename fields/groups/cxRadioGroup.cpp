@@ -902,7 +902,7 @@ void TcxCustomRadioGroup::Loaded() {
 
 void TcxCustomRadioGroup::ButtonEntered(TcxCustomRadioGroupButton* AButton) {
   RefreshStateAtCursor(false);
-  if (AButton->GetChecked()) return;
+  if (AButton->GetChecked() || FActivating) return;
   LockChangeEvents(true);
   try {
     const bool Focused = AButton->Focused();
@@ -930,6 +930,51 @@ void TcxCustomRadioGroup::Dispatch(TMessage& Message) {
     return;
   }
   TcxCustomButtonGroup::Dispatch(Message);
+  if (Message.Msg == CM_CTL3DCHANGED) RefreshStateAtCursor(false);
+}
+
+void TcxCustomRadioGroup::Activate(TcxCustomEditData*& AEditData) {
+  TcxObjectLinkGuard Alive(this);
+  TcxCustomButtonGroup::Activate(AEditData);
+  if (!Alive.Alive() || ButtonCount() == 0) return;
+  const int Checked = GetItemIndex();
+  TcxCustomRadioGroupButton* B = RadioButton(Checked >= 0 ? Checked : 0);
+  if (!B->CanFocus()) return;
+  FActivating = true;
+  try {
+    B->SetFocus();
+  } catch (...) {
+    if (Alive.Alive()) FActivating = false;
+    throw;
+  }
+  if (Alive.Alive()) FActivating = false;
+}
+
+bool TcxCustomRadioGroup::IsContainerFocused() const {
+  return FocusedButtonIndex() < 0 && TcxCustomButtonGroup::Focused();
+}
+
+bool TcxCustomRadioGroup::IsOwnScrollPart(TControl* AControl) const {
+  if (TcxCustomButtonGroup::IsOwnScrollPart(AControl)) return true;
+  return AControl && std::find(FButtons.begin(), FButtons.end(), AControl) != FButtons.end();
+}
+
+void TcxCustomRadioGroup::GetTabOrderList(TWinControlList& List) const {
+  TcxCustomButtonGroup::GetTabOrderList(List);
+  if (!GetTabStop()) std::erase_if(List, [this](TWinControl* W) { return W == this; });
+  if (GetItemIndex() < 0) return;
+  for (TWinControl* B : FButtons)
+    if (B->GetEnabled() && std::find(List.begin(), List.end(), B) == List.end()) List.push_back(B);
+}
+
+void TcxCustomRadioGroup::ParentBackgroundModified() {
+  for (TWinControl* B : FButtons) B->SetParentBackground(GetParentBackground());
+}
+
+void TcxCustomRadioGroup::Resize() {
+  TcxCustomButtonGroup::Resize();
+  // A themed background is painted for the whole new size while designing.
+  if (IsInDesignMode() && IsNativeBackground() && HandleAllocated()) InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 void TcxRadioGroup::Published(TPublished<TcxRadioGroup>& P) {

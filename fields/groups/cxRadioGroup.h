@@ -231,6 +231,15 @@ public:
   void SetDragMode(TDragMode Value) override;
   void SetDragKind(TDragKind Value) override;
   void ButtonEntered(TcxCustomRadioGroupButton* AButton);
+  // In place: the checked button takes the focus, or the first one (which
+  // stays unchecked: an activation chooses nothing).
+  void Activate(TcxCustomEditData*& AEditData) override;
+  // False while one of the buttons has the focus, so that the group itself
+  // can take it from them.
+  bool IsContainerFocused() const override;
+  // Tab leaves a standalone group by the form's rules; in place it is the host's.
+  bool HandlesTabKey() const override { return IsInplace(); }
+  bool IsOwnScrollPart(TControl* AControl) const override;
 
 protected:
   friend class TcxCustomRadioGroupButton;
@@ -244,8 +253,16 @@ protected:
   void RefreshDisplayFromEditValue() override;
   void GetCurrentDisplayText(AnsiString& AText) const override;
   void Dispatch(TMessage& Message) override;
+  // The group stands in the tab order only with TabStop; while an item is
+  // checked its enabled buttons follow it (the checked one is their stop).
+  void GetTabOrderList(TWinControlList& List) const override;
+  void ParentBackgroundModified() override;
+  void Resize() override;
+  // The buttons are made from the items: never written with the group.
+  void GetChildren(const TGetChildProc&, TComponent*) override {}
   int FLoadedItemIndex = -1;
   bool FSettingIndex = false;
+  bool FActivating = false;
 };
 
 class TcxRadioGroup : public TcxCustomRadioGroup {

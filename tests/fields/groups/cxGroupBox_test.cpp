@@ -1,6 +1,7 @@
 // The group box: its caption rectangle for every placement, the extents
 // that keep children clear of the caption band, the turned font of side
 // captions, and the frames it paints, plain and through the theme double.
+#include <optional>
 #include "controls/ControlsTestSupport.h"
 #include "fields/groups/GroupsTestSupport.h"
 #include "fields/groups/cxGroupBox.h"
@@ -24,27 +25,28 @@ public:
   }
 };
 
+// A 40 x 13 text in a 200 x 100 box; s is the shadow's allowance.
+const struct TPlacement {
+  TcxCaptionAlignment A;
+  TRect NoShadow, Shadow;
+} Placements[] = {
+    {alTopLeft, {8, 0, 48, 13}, {8, 0, 48, 13}},
+    {alTopCenter, {80, 0, 120, 13}, {78, 0, 118, 13}},
+    {alTopRight, {152, 0, 192, 13}, {149, 0, 189, 13}},
+    {alBottomLeft, {8, 85, 48, 98}, {8, 85, 48, 98}},
+    {alBottomCenter, {80, 85, 120, 98}, {78, 85, 118, 98}},
+    {alBottomRight, {152, 85, 192, 98}, {149, 85, 189, 98}},
+    {alLeftTop, {-1, 8, 12, 48}, {-1, 8, 12, 48}},
+    {alLeftCenter, {-1, 30, 12, 70}, {-1, 29, 12, 69}},
+    {alLeftBottom, {-1, 52, 12, 92}, {-1, 49, 12, 89}},
+    {alRightTop, {188, 8, 201, 48}, {188, 8, 201, 48}},
+    {alRightCenter, {188, 30, 201, 70}, {188, 30, 201, 70}},
+    {alRightBottom, {188, 52, 201, 92}, {188, 52, 201, 92}},
+    {alCenterCenter, {80, 43, 120, 56}, {78, 42, 118, 55}},
+};
+
 TEST(GroupBoxCaption, RectanglesOfAllThirteenPlacements) {
-  // A 40 x 13 text in a 200 x 100 box; s is the shadow's allowance.
-  const struct {
-    TcxCaptionAlignment A;
-    TRect NoShadow, Shadow;
-  } Cases[] = {
-      {alTopLeft, {8, 0, 48, 13}, {8, 0, 48, 13}},
-      {alTopCenter, {80, 0, 120, 13}, {78, 0, 118, 13}},
-      {alTopRight, {152, 0, 192, 13}, {149, 0, 189, 13}},
-      {alBottomLeft, {8, 85, 48, 98}, {8, 85, 48, 98}},
-      {alBottomCenter, {80, 85, 120, 98}, {78, 85, 118, 98}},
-      {alBottomRight, {152, 85, 192, 98}, {149, 85, 189, 98}},
-      {alLeftTop, {-1, 8, 12, 48}, {-1, 8, 12, 48}},
-      {alLeftCenter, {-1, 30, 12, 70}, {-1, 29, 12, 69}},
-      {alLeftBottom, {-1, 52, 12, 92}, {-1, 49, 12, 89}},
-      {alRightTop, {188, 8, 201, 48}, {188, 8, 201, 48}},
-      {alRightCenter, {188, 30, 201, 70}, {188, 30, 201, 70}},
-      {alRightBottom, {188, 52, 201, 92}, {188, 52, 201, 92}},
-      {alCenterCenter, {80, 43, 120, 56}, {78, 42, 118, 55}},
-  };
-  for (const auto& C : Cases) {
+  for (const auto& C : Placements) {
     SCOPED_TRACE(int(C.A));
     EXPECT_EQ(CalculateCaptionRect(C.A, 200, 100, 40, 13, 0), C.NoShadow);
     EXPECT_EQ(CalculateCaptionRect(C.A, 200, 100, 40, 13, 3), C.Shadow);
@@ -176,6 +178,52 @@ TEST_F(GroupBoxTest, SideAndBottomCaptionsArePaintedWhereTheyAre) {
   }
 }
 
+// The thirteen placements painted with a shadow and a single line: the
+// line on the caption's side runs through the caption's middle; a caption
+// at the bottom or on the right takes the shadow's place, so there the
+// frame reaches the control's edges and no shadow is drawn.
+TEST_F(GroupBoxTest, WithAShadowTheFrameRunsThroughEveryCaptionsMiddle) {
+  constexpr int W = 200, H = 100;
+  for (const auto& C : Placements) {
+    SCOPED_TRACE(int(C.A));
+    TTestGroupBox* G = Group(C.A, "Caption");
+    G->GetStyle()->SetBorderStyle(TcxContainerBorderStyle::cbsSingle);
+    G->GetStyle()->SetShadow(true);
+    G->GetStyle()->SetColor(clInfoBk);
+    Repaint(G);
+    const TRect Cr = G->GroupViewInfo()->CaptionRect;
+    auto IsFrame = [&](int X, int Y) { return sxtest::PixelAt(G, X, Y) == Rgb(clWindowFrame); };
+    // The first frame pixel from a point inward, as a distance along the way.
+    auto LineAt = [&](TPoint P, TPoint Step) {
+      for (int I = 0; I < 30; ++I, P.X += Step.X, P.Y += Step.Y)
+        if (IsFrame(P.X, P.Y)) return Step.X ? P.X : P.Y;
+      return -100;
+    };
+    const bool Bottom = C.A >= alBottomLeft && C.A <= alBottomRight, Right = C.A >= alRightTop && C.A <= alRightBottom;
+    const int MidY = (Cr.Top + Cr.Bottom) / 2, MidX = (Cr.Left + Cr.Right) / 2;
+    if (C.A != alCenterCenter) {
+      const int Line = C.A <= alTopRight ? LineAt({4, 0}, {0, 1})
+                       : Bottom          ? LineAt({4, H - 1}, {0, -1})
+                       : Right           ? LineAt({W - 1, 4}, {-1, 0})
+                                         : LineAt({0, 4}, {1, 0});
+      EXPECT_NEAR(Line, IsVerticalCaptionAlignment(C.A) ? MidX : MidY, 1) << "the caption side's line";
+    }
+    const int S = Bottom || Right ? 0 : 3;
+    EXPECT_EQ(G->GroupViewInfo()->Shadow, S == 3);
+    EXPECT_EQ(G->GetRegionBounds(), TRect(0, 0, W - S, H - S)) << "the window region keeps the frame";
+    if (!Right) {
+      EXPECT_TRUE(IsFrame(W - 1 - S, H / 2)) << "the right line";
+      EXPECT_EQ(sxtest::PixelAt(G, W - 1, H / 2), Rgb(S ? clBtnShadow : clWindowFrame));
+    }
+    if (!Bottom) {
+      EXPECT_TRUE(IsFrame(W / 2, H - 1 - S)) << "the bottom line";
+      EXPECT_EQ(sxtest::PixelAt(G, W / 2, H - 1), Rgb(S ? clBtnShadow : clWindowFrame));
+    }
+    sxtest::SaveShot(Form.get(), "fields-groupbox-shadow-" + std::to_string(int(C.A)));
+    delete G;
+  }
+}
+
 TEST_F(GroupBoxTest, TheNativeFrameComesFromTheButtonTheme) {
   cxtest::TThemesOn Themes;
   TTestGroupBox* G = Group(alTopLeft, "Native");
@@ -189,6 +237,43 @@ TEST_F(GroupBoxTest, TheNativeFrameComesFromTheButtonTheme) {
   G->SetEnabled(false);
   Repaint(G);
   EXPECT_EQ(sxtest::PixelAt(G, 100, Half + 5), Rgb(cxtest::TTestThemeBinding::PartColor(totButton, 4, 2)));
+}
+
+// The Office 2003 look draws the themed frame as the native style does,
+// when the "Edit" theme is there; otherwise its frame is the plain one.
+TEST_F(GroupBoxTest, Office2003TakesTheThemedFrameWhenTheEditThemeIsThere) {
+  const struct {
+    bool Themes, EditClosed;
+    TcxLookAndFeelKind Kind;
+    bool NativeStyle, WantThemed;
+  } Cases[] = {
+      {true, false, lfOffice11, false, true},
+      {true, false, lfFlat, true, true},
+      {true, false, lfFlat, false, false},
+      {true, true, lfOffice11, false, false},
+      {false, false, lfOffice11, false, false},
+  };
+  const TColor Themed = cxtest::TTestThemeBinding::PartColor(totButton, 4, 1);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "themes " << C.Themes << ", Edit closed " << C.EditClosed << ", kind "
+                                    << int(C.Kind) << ", native " << C.NativeStyle);
+    std::optional<cxtest::TThemesOn> Themes;
+    if (C.Themes) Themes.emplace();
+    if (C.EditClosed) {
+      Themes->Binding->Closed.insert(u"Edit");
+      NotifyThemeChanged();
+    }
+    TTestGroupBox* G = Group(alTopLeft, "Office");
+    G->GetStyle()->GetLookAndFeel()->SetKind(C.Kind);
+    G->GetStyle()->GetLookAndFeel()->SetNativeStyle(C.NativeStyle);
+    G->GetStyle()->SetBorderStyle(TcxContainerBorderStyle::cbsSingle);
+    Repaint(G);
+    EXPECT_EQ(G->GroupViewInfo()->NativeStyle, C.WantThemed);
+    const int Half = G->EditViewInfo()->BorderExtents.Top - 1;
+    EXPECT_EQ(sxtest::PixelAt(G, 100, Half + 5) == Rgb(Themed), C.WantThemed) << "BP_GROUPBOX";
+    if (C.Kind == lfOffice11 && C.WantThemed) sxtest::SaveShot(Form.get(), "fields-groupbox-office11-themed");
+    delete G;
+  }
 }
 
 TEST_F(GroupBoxTest, AHugeCaptionIsMeasuredAndDrawn) {

@@ -1,9 +1,15 @@
 // The radio group and its owner-drawn radio buttons: the checked item and
 // the edit value, the column layout, arrow keys, the focus checking once,
-// read-only groups, and the pressed and hot looks under the mouse.
+// read-only groups, the pressed and hot looks under the mouse, a disabled
+// group's buttons, drops on a button, Tab and the caption's accelerator,
+// in-place activation, and what is written of a group.
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include "fields/groups/GroupsTestSupport.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/ObjectText.h"
 
 namespace {
 // A menu of another library that answers Ctrl+K as its shortcut.
@@ -371,5 +377,197 @@ TEST_F(RadioGroupTest, AStandaloneRadioButtonPaintsItsStates) {
   EXPECT_GT(Shadow, 5) << "a disabled standalone caption in the shadow colour";
   EXPECT_EQ(Darker, 0) << "no part of the disabled caption in the text colour";
   sxtest::SaveShot(Form.get(), "fields-radiobutton");
+}
+}  // namespace
+
+namespace {
+// A radio group as a host (a grid's cell) makes it.
+class TInplaceRadioGroup : public TcxCustomRadioGroup {
+public:
+  explicit TInplaceRadioGroup(TComponent* AOwner) : TcxCustomRadioGroup(AOwner, true) {}
+};
+
+// Where a drag ends and what the group heard of it.
+struct TDropLog : TObject {
+  void Over(TObject* Sender, TObject*, Integer X, Integer Y, TDragState, bool& Accept) {
+    OverSender = Sender;
+    OverAt = {X, Y};
+    Accept = true;
+  }
+  void Drop(TObject* Sender, TObject* Src, Integer X, Integer Y) {
+    DropSender = Sender;
+    Source = Src;
+    DropAt = {X, Y};
+    ++Drops;
+  }
+  void End(TObject*, TObject* Target, Integer, Integer) {
+    EndTarget = Target;
+    ++Ends;
+  }
+  TObject *OverSender = nullptr, *DropSender = nullptr, *Source = nullptr, *EndTarget = nullptr;
+  TPoint OverAt{-1, -1}, DropAt{-1, -1};
+  int Drops = 0, Ends = 0;
+};
+
+TEST_F(RadioGroupTest, DisablingTheGroupDisablesAndGreysItsButtons) {
+  TcxRadioGroup* G = Group({"A", "B", "C"});
+  G->SetItemIndex(1);
+  G->RadioProperties()->GetRadioItems()->Item(2)->SetEnabled(false);
+  Repaint(G);
+  TcxRadioButton* Checked = G->RadioButton(1);
+  const TRect R = Checked->ButtonRect();
+  const int Mid = (R.Top + R.Bottom) / 2;
+  for (bool Enabled : {false, true}) {
+    SCOPED_TRACE(Enabled ? "enabled again" : "disabled");
+    G->SetEnabled(Enabled);
+    Repaint(G);
+    for (int I = 0; I < 2; ++I) EXPECT_EQ(G->RadioButton(I)->GetEnabled(), Enabled) << I;
+    EXPECT_FALSE(G->RadioButton(2)->GetEnabled()) << "a disabled item stays disabled";
+    EXPECT_EQ(Checked->State() == rbsDisabled, !Enabled);
+    // The glyph's face and its dot.
+    EXPECT_EQ(sxtest::PixelAt(Checked, R.Left + 2, Mid), ColorToRGB(Enabled ? clWindow : clBtnFace));
+    EXPECT_EQ(sxtest::PixelAt(Checked, (R.Left + R.Right) / 2, Mid),
+              Enabled ? ColorToRGB(clWindowText) : ColorToRGB(clBtnShadow));
+    if (!Enabled) sxtest::SaveShot(Form.get(), "fields-radiogroup-disabled");
+  }
+}
+
+TEST_F(RadioGroupTest, ADropOnAButtonIsTheGroups) {
+  for (bool Handled : {true, false}) {
+    SCOPED_TRACE(Handled ? "the group takes drops" : "the group has no drop handler");
+    TcxRadioGroup* G = Group({"A", "B"});
+    auto* Source = Place<TEdit>(300, 10, 60, 20);
+    Source->SetDragMode(dmAutomatic);
+    TDropLog Log;
+    Source->OnEndDrag = TEndDragEvent(&Log, &TDropLog::End);
+    if (Handled) G->OnDragOver = TDragOverEvent(&Log, &TDropLog::Over);
+    G->OnDragDrop = TDragDropEvent(&Log, &TDropLog::Drop);
+    TWinControl* B = G->Buttons(1);
+    MoveTo(Source, {5, 5});
+    Press(Source, {5, 5});
+    MoveTo(B, {20, 6});
+    MoveTo(B, {22, 9});
+    Release(B, {22, 9});
+    EXPECT_EQ(Log.Ends, 1);
+    if (Handled) {
+      EXPECT_EQ(Log.OverSender, G);
+      EXPECT_EQ(Log.OverAt, TPoint(B->GetLeft() + 22, B->GetTop() + 9)) << "in the group's coordinates";
+      EXPECT_EQ(Log.Drops, 1);
+      EXPECT_EQ(Log.DropSender, G);
+      EXPECT_EQ(Log.Source, Source);
+      EXPECT_EQ(Log.DropAt, TPoint(B->GetLeft() + 22, B->GetTop() + 9));
+      EXPECT_NE(Log.EndTarget, nullptr);
+    } else {
+      EXPECT_EQ(Log.Drops, 0) << "refused, as over the group itself";
+      EXPECT_EQ(Log.EndTarget, nullptr);
+    }
+    delete Source;
+    delete G;
+  }
+}
+
+// Tab and Shift+Tab through an edit, the group and another edit: the group
+// is a stop with TabStop, and the checked button is one of its own.
+TEST_F(RadioGroupTest, TabGoesThroughTheGroupAndItsCheckedButton) {
+  const struct {
+    bool TabStop, Checked;
+    const char* Want;
+  } Cases[] = {
+      {false, false, "E1>E2>E1<E2<E1"},
+      {true, false, "E1>G>E2>E1<E2<G<E1"},
+      {false, true, "E1>b1>E2>E1<E2<b1<E1"},
+      {true, true, "E1>G>b1>E2>E1<E2<b1<G<E1"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Want);
+    auto* E1 = Place<TEdit>(10, 140, 60, 20);
+    TcxRadioGroup* G = Group({"A", "B", "C"});
+    auto* E2 = Place<TEdit>(100, 140, 60, 20);
+    G->SetTabStop(C.TabStop);
+    if (C.Checked) G->SetItemIndex(1);
+    E1->SetFocus();
+    Pump();
+    auto Name = [&]() -> std::string {
+      const HWND F = GetFocus();
+      if (F == E1->Handle()) return "E1";
+      if (F == E2->Handle()) return "E2";
+      if (F == G->Handle()) return "G";
+      const int I = G->FocusedButtonIndex();
+      return I >= 0 ? "b" + std::to_string(I) : "?";
+    };
+    const int Stops = int(std::count(C.Want, C.Want + strlen(C.Want), '>'));
+    std::string Seen = Name();
+    for (int I = 0; I < Stops; ++I) {
+      sxtest::Key(VK_TAB);
+      Pump();
+      Seen += ">" + Name();
+    }
+    for (int I = 0; I < Stops; ++I) {
+      sxtest::Key(VK_TAB, false, true);
+      Pump();
+      Seen += "<" + Name();
+    }
+    EXPECT_EQ(Seen, C.Want);
+    EXPECT_EQ(G->GetItemIndex(), C.Checked ? 1 : -1) << "passing through checks nothing";
+    delete E1;
+    delete E2;
+    delete G;
+  }
+}
+
+// Alt and the caption's accelerator hand the focus to the checked button,
+// or to the first one while none is checked.
+TEST_F(RadioGroupTest, TheCaptionsAcceleratorFocusesAButton) {
+  for (int Checked : {2, -1}) {
+    SCOPED_TRACE(Checked);
+    TcxRadioGroup* G = Group({"A", "B", "C"});
+    G->SetCaption("&Choice");
+    G->SetTabStop(false);
+    G->SetItemIndex(Checked);
+    auto* E = Place<TEdit>(10, 140, 60, 20);
+    E->SetFocus();
+    Pump();
+    D().KeyDown(VK_MENU);
+    D().KeyPress('C');
+    D().KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(G->FocusedButtonIndex(), std::max(Checked, 0));
+    delete E;
+    delete G;
+  }
+}
+
+TEST_F(RadioGroupTest, AnInplaceActivationFocusesAButtonAndPassesTheClickOn) {
+  auto* G = Place<TInplaceRadioGroup>(10, 10, 240, 120);
+  for (const char* C : {"A", "B", "C"}) G->RadioProperties()->GetRadioItems()->AddItem(C);
+  Pump();
+  TcxCustomEditData* Data = nullptr;
+  G->Activate(Data);
+  Pump();
+  EXPECT_EQ(G->FocusedButtonIndex(), 0) << "none checked: the first button";
+  EXPECT_EQ(G->GetItemIndex(), -1) << "an activation chooses nothing";
+  G->SetItemIndex(2);
+  G->Activate(Data);
+  Pump();
+  EXPECT_EQ(G->FocusedButtonIndex(), 2) << "the checked button";
+  EXPECT_TRUE(G->HandlesTabKey()) << "in place, Tab is the host's";
+  // A press at the second button, in the form's coordinates, then the
+  // release the host lets through.
+  TWinControl* B = G->Buttons(1);
+  const TPoint P{G->GetLeft() + B->GetLeft() + 20, G->GetTop() + B->GetTop() + 5};
+  G->ActivateByMouse(TShiftState{ssLeft}, P.X, P.Y, Data);
+  Release(B, {B->GetWidth() / 2, B->GetHeight() / 2});
+  EXPECT_EQ(G->GetItemIndex(), 1);
+  G->ActivateByMouse(TShiftState{ssLeft}, G->GetLeft() + G->GetWidth() + 5, G->GetTop() + 2, Data);
+  Pump();
+  EXPECT_EQ(G->GetItemIndex(), 1) << "no button under the point";
+}
+
+TEST_F(RadioGroupTest, TheButtonsAreNotWrittenWithTheGroup) {
+  TcxRadioGroup* G = Group({"A", "B", "C"});
+  G->SetName("Choice");
+  const AnsiString Text = ComponentToText(G);
+  EXPECT_NE(Text.find("Caption = 'B'"), AnsiString::npos) << "the items are";
+  EXPECT_EQ(Text.find("object", 1), AnsiString::npos) << Text;
 }
 }  // namespace
