@@ -6,6 +6,7 @@
 #include "platform/forms/ControlMessages.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Colors.h"
+#include "platform/win/DragFrame.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
@@ -22,10 +23,15 @@ struct TSizingState {
   int Horz = 0, Vert = 0;
   TPoint Grab;
   TRect Last;
-  TRect Frame;  // drawn on the screen now; empty when none
-  int FrameThickness = 2;
-  bool FrameShadow = false;
+  TRect Frame;  // the bounds the frame on the screen stands for; empty when none
 } GSizing;
+
+// The outline the user sees while sizing. Made at the first drag, after
+// the display's own state, so that at exit it goes first.
+TDragFrame& SizingFrame() {
+  static TDragFrame Frame;
+  return Frame;
+}
 
 TRect Inflated(TRect R, int DX, int DY) {
   R.Left -= DX;
@@ -35,32 +41,17 @@ TRect Inflated(TRect R, int DX, int DY) {
   return R;
 }
 
-// Inverting rectangles on the screen: drawing the same frame again takes
-// it away.
-void XorFrame(const TRect& R, int Thickness, bool Shadow) {
-  if (R.IsEmpty()) return;
-  HDC DC = GetDC(nullptr);
+void EraseFrame() {
+  SizingFrame().Hide();
+  GSizing.Frame = TRect();
+}
+void MoveFrame(const TRect& R, int Thickness, bool Shadow) {
   TRect F = R;
   if (Shadow) {
     F.Right -= 3;
     F.Bottom -= 3;
   }
-  for (int I = 0; I < Thickness; ++I) {
-    DrawFocusRect(DC, &F);
-    F = Inflated(F, -1, -1);
-  }
-  ReleaseDC(nullptr, DC);
-}
-void EraseFrame() {
-  if (GSizing.Frame.IsEmpty()) return;
-  XorFrame(GSizing.Frame, GSizing.FrameThickness, GSizing.FrameShadow);
-  GSizing.Frame = TRect();
-}
-void MoveFrame(const TRect& R, int Thickness, bool Shadow) {
-  EraseFrame();
-  GSizing.FrameThickness = Thickness;
-  GSizing.FrameShadow = Shadow;
-  XorFrame(R, Thickness, Shadow);
+  SizingFrame().Show(F, Thickness);
   GSizing.Frame = R;
 }
 

@@ -70,6 +70,13 @@ public:
   // for a character the code page cannot write; callers then fall back to
   // the layer's own names.
   virtual AnsiString KeyName(UINT /*VirtKey*/) { return {}; }
+  // A drag's outline over the desktop (DragFrame.h), told apart by the
+  // caller's Id: shown along the inside of R (screen coordinates),
+  // Thickness pixels wide, above every window, or moved there. False when
+  // the display has no way to show one (headless): the caller then draws it
+  // on the screen's device context. Hiding an Id not shown does nothing.
+  virtual bool ShowDragFrame(unsigned /*Id*/, const TRect& /*R*/, int /*Thickness*/) { return false; }
+  virtual void HideDragFrame(unsigned /*Id*/) {}
 };
 
 // The current display; a headless one is made on first use.

@@ -555,11 +555,7 @@ void TX11Display::TImpl::Sync() {
       if (auto* Rg = GdiLookupAs<TRegionObject>(W->WindowRgn))
         for (const TRect& R : Rg->Data.Rects())
           Shape.push_back({R.Left - X.Area.Left, R.Top - X.Area.Top, R.Right - X.Area.Left, R.Bottom - X.Area.Top});
-    if (ShapeAvailable < 0) {
-      int Event = 0, Error = 0;
-      ShapeAvailable = XShapeQueryExtension(Dpy, &Event, &Error) ? 1 : 0;
-    }
-    if (ShapeAvailable && (Shaped != X.Shaped || Shape != X.Shape)) {
+    if (X11ShapeAvailable(*this) && (Shaped != X.Shaped || Shape != X.Shape)) {
       X.Shaped = Shaped;
       X.Shape = Shape;
       if (!Shaped) XShapeCombineMask(Dpy, X.Id, ShapeBounding, 0, 0, None, ShapeSet);
@@ -619,6 +615,7 @@ void TX11Display::TImpl::Sync() {
       break;
     }
   }
+  X11RaiseDragFrames(*this);
   // Activation asked for by the program.
   HWND Active = IsWindow(St.Active) ? St.Active : nullptr;
   if (Active != LastActive) {
@@ -898,6 +895,7 @@ TX11Display::~TX11Display() {
     if (T.Icon.Icon) DestroyIcon(T.Icon.Icon);
   }
   for (auto& [H, X] : F->Wins) DestroyXWin(*F, X);
+  X11DestroyDragFrames(*F);
   for (auto& [H, C] : F->Cursors) XFreeCursor(F->Dpy, C);
   if (F->Im) XCloseIM(F->Im);
   if (F->ClipWin) XDestroyWindow(F->Dpy, F->ClipWin);
@@ -1047,6 +1045,7 @@ void TX11Display::CursorChanged(HCURSOR C) {
       if (It->second) XDefineCursor(F->Dpy, X.Id, It->second);
       else XUndefineCursor(F->Dpy, X.Id);
     }
+  X11DragFramesCursor(*F, It->second);
   XFlush(F->Dpy);
 }
 

@@ -45,6 +45,8 @@ public:
   bool TrayIcon(TTrayAction Action, const TTrayIcon& Icon) override;
   bool TrayPresent() const override;
   AnsiString KeyName(UINT VirtKey) override;
+  bool ShowDragFrame(unsigned Id, const TRect& R, int Thickness) override;
+  void HideDragFrame(unsigned Id) override;
 
   // Ships what is pending (window state, damaged pixels) and waits until
   // the server has handled it.
@@ -58,6 +60,10 @@ public:
   // SX_X11_NOSHM=1 in the environment turns shared memory off too.
   void SetSharedMemory(bool On);
   std::string DisplayName() const;
+  // Off: window regions and drag frames do without the shape extension, as
+  // on a server that lacks it (windows stay rectangular, a drag frame is
+  // four strips). On: used when the server has it. For what comes after.
+  void SetShapeExtension(bool On);
 
   struct TImpl;
 

@@ -119,6 +119,17 @@ struct TX11Display::TImpl {
   // The drag is over a target of the external-drop sink (ExternalDrop.h).
   bool DndOle = false;
 
+  // Drag frames (X11DragFrame.cpp) by the caller's id: one window shaped to
+  // the frame, or four strips without the shape extension.
+  struct TDragFrameX {
+    std::vector<Window> Pieces;
+    TRect Rect;
+    int Thickness = 0;
+    bool Shaped = false;
+  };
+  std::map<unsigned, TDragFrameX> DragFrames;
+  Pixmap FramePattern[2] = {0, 0};  // the dotted tile in both phases
+
   Atom A(const char* Name);
   TXWin* WinOf(Window Id);
   // Sends what changed in the layer's windows to the server.
@@ -171,3 +182,11 @@ void X11TrayDockAll(TX11Display::TImpl& D);
 void X11DndAware(TX11Display::TImpl& D, Window W);
 // ARGB pixels of an icon (Width*Height, row 0 at the top).
 std::vector<std::uint32_t> X11IconPixels(HICON Icon, int& Width, int& Height);
+
+// Drag frames (X11DragFrame.cpp)
+// Whether the server has the shape extension (asked once).
+bool X11ShapeAvailable(TX11Display::TImpl& D);
+// Kept above our popups, which Sync raises.
+void X11RaiseDragFrames(TX11Display::TImpl& D);
+void X11DragFramesCursor(TX11Display::TImpl& D, unsigned long Cursor);
+void X11DestroyDragFrames(TX11Display::TImpl& D);

@@ -1,6 +1,8 @@
 #include "DropDownTest.h"
 
 #include "controls/ControlsTestSupport.h"
+#include "platform/gdi/Drawing.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/win/Input.h"
 #include "support/TestFiles.h"
 #include "support/GoldenPictures.h"
@@ -288,6 +290,60 @@ TEST_F(DropDownTest, DraggingTheGripMovesOnlyTheEdgesAtItsCorner) {
   EXPECT_GE(W->GetWidth(), M.cx);
   EXPECT_GE(W->GetHeight(), M.cy);
   EXPECT_TRUE(Combo->PopupSizeChanged);
+}
+
+// Without a desktop the sizing frame is inverted on the screen's device
+// context: it stands at the popup's bounds when the grip is pressed,
+// follows the pointer, and leaves the screen as it was on release.
+TEST_F(DropDownTest, TheSizingFrameIsInvertedOnTheScreenWhileTheGripIsDragged) {
+  Combo->GetProperties()->SetDropDownSizeable(true);
+  Open(Combo);
+  TcxCustomEditPopupWindow* W = Combo->PopupWindow();
+  const TRect Before = W->BoundsRect();
+  const TRect Area{Before.Left - 10, Before.Top - 10, Before.Right + 80, Before.Bottom + 80};
+  HDC Screen = GetDC(nullptr);
+  HBRUSH White = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(Screen, &Area, White);
+  DeleteObject(White);
+  auto Shot = [&] {
+    std::vector<COLORREF> Px;
+    for (int Y = Area.Top; Y < Area.Bottom; ++Y)
+      for (int X = Area.Left; X < Area.Right; ++X) Px.push_back(GetPixel(Screen, X, Y));
+    return Px;
+  };
+  const std::vector<COLORREF> Clean = Shot();
+  // The frame leaves out the shadow band at the right and bottom.
+  const int Shadow = W->GetShadow() ? 3 : 0;
+  auto Inverted = [&](int X, int Y) { return GetPixel(Screen, X, Y) == RGB(0, 0, 0); };
+
+  const TRect G = W->PopupViewInfo()->SizeGripSizingRect;
+  const TPoint From = W->ClientToScreen({(G.Left + G.Right) / 2, (G.Top + G.Bottom) / 2});
+  D().MouseMove(From.X, From.Y);
+  D().MouseDown(From.X, From.Y);
+  Pump();
+  ASSERT_TRUE(TcxCustomEditPopupWindow::IsSizing());
+  EXPECT_EQ(TcxCustomEditPopupWindow::SizingFrameRect(), Before);
+  EXPECT_TRUE(Inverted(Before.Left, Before.Top));
+  EXPECT_TRUE(Inverted(Before.Right - Shadow - 1, Before.Bottom - Shadow - 1));
+  // Dots on every other pixel: one of two neighbours on the right edge.
+  const int EdgeX = Before.Right - Shadow - 1, MidY = (Before.Top + Before.Bottom) / 2;
+  EXPECT_TRUE(Inverted(EdgeX, MidY) != Inverted(EdgeX, MidY + 1));
+
+  D().MouseMove(From.X + 40, From.Y + 40);
+  Pump();
+  const TRect Moved = TcxCustomEditPopupWindow::SizingFrameRect();
+  EXPECT_EQ(Moved.TopLeft(), Before.TopLeft());
+  EXPECT_GT(Moved.Right, Before.Right);
+  EXPECT_EQ(W->BoundsRect(), Before) << "the popup keeps its size until the release";
+  EXPECT_TRUE(Inverted(Moved.Right - Shadow - 1, Moved.Bottom - Shadow - 1));
+  EXPECT_FALSE(Inverted(EdgeX, MidY) || Inverted(EdgeX, MidY + 1)) << "the old frame is gone";
+
+  D().MouseUp(From.X + 40, From.Y + 40);
+  Pump();
+  EXPECT_FALSE(TcxCustomEditPopupWindow::IsSizing());
+  EXPECT_EQ(W->BoundsRect(), Moved);
+  EXPECT_TRUE(Shot() == Clean) << "nothing of the frame is left on the screen";
+  ReleaseDC(nullptr, Screen);
 }
 
 TEST_F(DropDownTest, TheMinimumSizeHoldsTheFrameTheCloseButtonAndTheGrip) {
