@@ -476,6 +476,7 @@ TcxCustomEditPopupWindow* TcxCustomDateEditProperties::CreatePopupWindow(TContro
 void TcxDateEditProperties::Published(TPublished<TcxDateEditProperties>& P) {
   using C = TcxDateEditProperties;
   P.Property("ArrowsForYear", &C::GetArrowsForYear, &C::SetArrowsForYear).Default(true);
+  P.Property("ButtonGlyph", &C::GetButtonGlyph, &C::SetButtonGlyph).Stored(&C::IsButtonGlyphStored);
   P.Property("DateButtons", &C::GetDateButtons, &C::SetDateButtons).Stored(&C::IsDateButtonsStored);
   P.Property("DateOnError", &C::GetDateOnError, &C::SetDateOnError).Default(deNoChange);
   P.Property("InputKind", &C::GetInputKind, &C::SetInputKind).Stored(&C::IsInputKindStored);
