@@ -371,6 +371,8 @@ void TcxCustomDateEditProperties::PrepareDisplayValue(const Variant& AEditValue,
   try {
     S = DateToText(AEditValue, AEditFocused);
   } catch (const EConvertError&) {
+    // Hosts paint and compare through here: a value that is no date shows
+    // as none instead of failing every paint of its cell.
     S = GetEmptyText(AEditFocused);
   }
   if (AEditFocused && IsMasked() && !S.empty())
