@@ -2,6 +2,7 @@
 // target and seeded mutations of them through the fuzz entry.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>

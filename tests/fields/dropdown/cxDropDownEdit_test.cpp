@@ -260,7 +260,7 @@ TEST_F(DropDownTest, TheButtonShowsItsGlyphInsteadOfTheArrow) {
   Copy->SetParent(Form.get());
   Copy->SetTop(Combo->GetTop() + Combo->GetHeight() + 40);
   Pump();
-  for (TcxComboBox* E : {Combo, static_cast<TcxComboBox*>(Copy.get())}) {
+  for (TcxComboBox* E : {Combo, Copy.get()}) {
     SCOPED_TRACE(E->GetName());
     const TRect B = E->EditViewInfo()->Buttons.at(0)->Bounds;
     const TPoint O = E->ClientToScreen({0, 0});
