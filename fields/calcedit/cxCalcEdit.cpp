@@ -251,6 +251,7 @@ void TcxCustomCalcEditProperties::ValidateDisplayValue(Variant& ADisplayValue, A
 void TcxCalcEditProperties::Published(TPublished<TcxCalcEditProperties>& P) {
   using C = TcxCalcEditProperties;
   P.Property("BeepOnError", &C::GetBeepOnError, &C::SetBeepOnError).Default(true);
+  P.Property("ButtonGlyph", &C::GetButtonGlyph, &C::SetButtonGlyph).Stored(&C::IsButtonGlyphStored);
   P.Property("DisplayFormat", &C::GetDisplayFormat, &C::SetDisplayFormat).Stored(&C::IsDisplayFormatStored);
   P.Property("Precision", &C::GetPrecision, &C::SetPrecision).Stored(&C::IsPrecisionStored);
   P.Property("QuickClose", &C::GetQuickClose, &C::SetQuickClose).Default(false);

@@ -546,12 +546,16 @@ void TcxCustomCalendar::HidePopup(TObject*, Byte) {
 
 // --- Layout
 
+// As wide as an editor of the time edit's kind needs for midnight, plus a
+// digit of room.
 int TcxCustomCalendar::TimeEditWidth() {
   TcxCanvas* C = GetCxCanvas();
   C->AssignFont(GetFont());
-  const AnsiString Sample = FTimeEdit->GetProperties()->TimeText(0);
-  // The editor's frame and spin buttons around the text.
-  return C->TextWidth(Sample) + C->TextWidth("0") + FTimeEdit->GetHeight() + 8;
+  const int Zero = C->TextWidth("0");
+  TSize Size{0, 0};
+  GetEditValueSize(FTimeEdit->GetProperties(), C, FTimeEdit->GetStyle(), /*AIsInplace=*/false,
+                   Variant::FromDate(0), TcxEditSizeProperties(), Size);
+  return Size.cx + Zero;
 }
 
 TSize TcxCustomCalendar::GetSize() {
@@ -566,8 +570,9 @@ TSize TcxCustomCalendar::GetSize() {
   int W = FGridWidth;
   if (FKind == ckDateTime) {
     const int S = (FButtonBarHeight - FButtonHeight - 1) / 2;
-    FClockSize = H - (FHeaderHeight + Outer.Y + FButtonBarHeight + FTimeEdit->GetHeight() + 3 * S);
-    FClockSize = std::max(FClockSize, 10);
+    // The clock fills what the calendar's present height leaves; a layout
+    // that changes the height settles on the next one.
+    FClockSize = GetHeight() - (FHeaderHeight + Outer.Y + FButtonBarHeight + FTimeEdit->GetHeight() + 3 * S);
     const int TimeArea = 2 * S + std::max(FClockSize, TimeEditWidth());
     W = 2 * Outer.X + FGridWidth + FColWidth + TimeArea;
   }
@@ -683,7 +688,8 @@ void TcxCustomCalendar::PlaceControls() {
   const int S = (FButtonBarHeight - FButtonHeight - 1) / 2;
   const int ClockRight = GetWidth() - S - Outer.X;
   const int ClockTop = Outer.Y + FHeaderHeight + S;
-  FClock->SetBounds(ClockRight - FClockSize, ClockTop, FClockSize, FClockSize);
+  const int Clock = std::max(FClockSize, 0);
+  FClock->SetBounds(ClockRight - Clock, ClockTop, Clock, Clock);
   const int TW = TimeEditWidth();
   const int AreaWidth = FClockSize + 2 * S;
   const int AreaRight = GetWidth() - Outer.X;

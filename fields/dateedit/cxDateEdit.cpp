@@ -371,6 +371,8 @@ void TcxCustomDateEditProperties::PrepareDisplayValue(const Variant& AEditValue,
   try {
     S = DateToText(AEditValue, AEditFocused);
   } catch (const EConvertError&) {
+    // Hosts paint and compare through here: a value that is no date shows
+    // as none instead of failing every paint of its cell.
     S = GetEmptyText(AEditFocused);
   }
   if (AEditFocused && IsMasked() && !S.empty())
@@ -476,6 +478,7 @@ TcxCustomEditPopupWindow* TcxCustomDateEditProperties::CreatePopupWindow(TContro
 void TcxDateEditProperties::Published(TPublished<TcxDateEditProperties>& P) {
   using C = TcxDateEditProperties;
   P.Property("ArrowsForYear", &C::GetArrowsForYear, &C::SetArrowsForYear).Default(true);
+  P.Property("ButtonGlyph", &C::GetButtonGlyph, &C::SetButtonGlyph).Stored(&C::IsButtonGlyphStored);
   P.Property("DateButtons", &C::GetDateButtons, &C::SetDateButtons).Stored(&C::IsDateButtonsStored);
   P.Property("DateOnError", &C::GetDateOnError, &C::SetDateOnError).Default(deNoChange);
   P.Property("InputKind", &C::GetInputKind, &C::SetInputKind).Stored(&C::IsInputKindStored);

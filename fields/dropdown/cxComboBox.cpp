@@ -76,6 +76,7 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomComboBoxProperties::CreateViewIn
 
 void TcxComboBoxProperties::Published(TPublished<TcxComboBoxProperties>& P) {
   using C = TcxComboBoxProperties;
+  P.Property("ButtonGlyph", &C::GetButtonGlyph, &C::SetButtonGlyph).Stored(&C::IsButtonGlyphStored);
   P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
   P.Property("DropDownAutoWidth", &C::GetDropDownAutoWidth, &C::SetDropDownAutoWidth).Default(true);
   P.Property("DropDownListStyle", &C::GetDropDownListStyle, &C::SetDropDownListStyle).Default(lsEditList);
@@ -559,6 +560,7 @@ TcxPopupEditProperties::TcxPopupEditProperties(TPersistent* AOwner) : TcxCustomP
 
 void TcxPopupEditProperties::Published(TPublished<TcxPopupEditProperties>& P) {
   using C = TcxPopupEditProperties;
+  P.Property("ButtonGlyph", &C::GetButtonGlyph, &C::SetButtonGlyph).Stored(&C::IsButtonGlyphStored);
   P.Property("ImmediateDropDown", &C::GetImmediateDropDown, &C::SetImmediateDropDown).Default(true);
   P.Property("ImmediatePopup", &C::GetImmediatePopup, &C::SetImmediatePopup).Default(true);
   P.Property("PopupAlignment", &C::GetPopupAlignment, &C::SetPopupAlignment).Default(taLeftJustify);

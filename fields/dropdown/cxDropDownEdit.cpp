@@ -21,6 +21,8 @@ TBitmap* TcxCustomDropDownEditProperties::GetButtonGlyph() const {
   return GetButtons()->Button(FGlyphButtonIndex)->GetGlyph();
 }
 
+bool TcxCustomDropDownEditProperties::IsButtonGlyphStored() const { return IsBitmapUsable(GetButtonGlyph()); }
+
 void TcxCustomDropDownEditProperties::ApplyGlyphRule() {
   if (FGlyphButtonIndex < 0 || FGlyphButtonIndex >= GetButtons()->Count()) return;
   TcxEditButton* B = GetButtons()->Button(FGlyphButtonIndex);
@@ -454,7 +456,10 @@ void TcxCustomDropDownEdit::CloseUp(Byte AReason) {
       LockClick(true);
       L->CommitHighlight();
       LockClick(false);
-      if (GetModifiedAfterEnter() && L->KeyIndex() != Before) SetModifiedAfterEnter(true);
+      // The key moved inside CommitHighlight with the clicks locked, so
+      // nothing on the way has clicked for it.
+      if (GetModifiedAfterEnter() && L->KeyIndex() != Before) ModifiedAfterEnterAndClick();
+      if (!*Alive) return;
     }
     if (!ActiveDropDownProperties()->PostsValueAfterClose() && ActiveProperties()->ImmediatePost && IsInEditMode())
       PostEditValue(true);
@@ -462,6 +467,11 @@ void TcxCustomDropDownEdit::CloseUp(Byte AReason) {
   if (!Lived || !*Alive || !FPopupWindow) return;
   FCloseUpReason = AReason;
   FPopupWindow->HidePopup();
+}
+
+void TcxCustomDropDownEdit::ModifiedAfterEnterAndClick() {
+  SetModifiedAfterEnter(true);
+  Click();
 }
 
 void TcxCustomDropDownEdit::PopupWindowCloseQuery(TObject*, bool& CanClose) {
@@ -547,11 +557,13 @@ void TcxCustomDropDownEdit::SyncPopupListWithText() {
   if (!IsPopupOpen()) return;
   TcxCustomTextEditLookupData* L = LookupData();
   if (!L) return;
+  const std::shared_ptr<bool> Alive = FAlive;
   const int Before = L->KeyIndex();
   LockClick(true);
   L->SyncWithEditText();
   LockClick(false);
-  if (L->KeyIndex() != Before && GetModifiedAfterEnter()) SetModifiedAfterEnter(true);
+  if (L->KeyIndex() != Before) ModifiedAfterEnterAndClick();
+  if (!*Alive) return;
   const int Style = ActiveTextProperties()->GetEditingStyle();
   if (Style == 0) {
     AnsiString T;

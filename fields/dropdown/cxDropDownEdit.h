@@ -254,6 +254,8 @@ public:
 
   TBitmap* GetButtonGlyph() const;
   void SetButtonGlyph(TBitmap* Value);
+  // Only a glyph that replaces the button's arrow is written.
+  bool IsButtonGlyphStored() const;
   int GetGlyphButtonIndex() const { return FGlyphButtonIndex; }
   void SetGlyphButtonIndex(int Value);
   bool GetImmediateDropDown() const { return FImmediateDropDown; }
@@ -472,6 +474,9 @@ protected:
   // Docking away closes the popup first.
   void DoStartDock(TDragDockObject*& DragObject) override;
   void SetCloseUpReason(Byte AReason) { FCloseUpReason = AReason; }
+  // An item taken from the list is the user's change: the editor counts
+  // as modified since entering and hears a click.
+  void ModifiedAfterEnterAndClick();
   bool FActivatingByMouse = false;
   bool FHotAndPopup = false;
   bool FPopupInitialized = false;

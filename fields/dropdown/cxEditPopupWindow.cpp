@@ -432,7 +432,7 @@ void TcxCustomEditPopupWindow::CalcPosition(TPoint& P) {
   GetMonitorWorkArea(P, Work);
   const int R = P.X + GetWidth(), B = P.Y + GetHeight();
   const bool Right = R <= Work.Right && R > Owner.Left && !(R == Owner.Right && AlignHorz == pahRight);
-  const bool Down = B <= Work.Bottom && B > Owner.Top && !(B == Owner.Bottom && AlignVert == pavTop);
+  const bool Down = B <= Work.Bottom && B > Owner.Top && !(B == Owner.Bottom && AlignVert == pavBottom);
   PopupViewInfo()->SizeGripCorner = Byte((Right ? 1 : 0) + (Down ? 2 : 0));
   if (FShadow && P.Y + GetHeight() <= Owner.Top) P.Y += 3;
 }

@@ -241,6 +241,7 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomImageComboBoxProperties::CreateV
 
 void TcxImageComboBoxProperties::Published(TPublished<TcxImageComboBoxProperties>& P) {
   using C = TcxImageComboBoxProperties;
+  P.Property("ButtonGlyph", &C::GetButtonGlyph, &C::SetButtonGlyph).Stored(&C::IsButtonGlyphStored);
   P.Property("DefaultDescription", &C::GetDefaultDescription, &C::SetDefaultDescription);
   P.Property("DefaultImageIndex", &C::GetDefaultImageIndex, &C::SetDefaultImageIndex).Default(-1);
   P.Property("DropDownRows", &C::GetDropDownRowsValue, &C::SetDropDownRows).Default(8);

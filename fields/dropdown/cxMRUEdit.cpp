@@ -81,6 +81,7 @@ void TcxCustomMRUEditProperties::Changed() {
 
 void TcxMRUEditProperties::Published(TPublished<TcxMRUEditProperties>& P) {
   using C = TcxMRUEditProperties;
+  P.Property("ButtonGlyph", &C::GetButtonGlyph, &C::SetButtonGlyph).Stored(&C::IsButtonGlyphStored);
   P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
   P.Property("DropDownAutoWidth", &C::GetDropDownAutoWidth, &C::SetDropDownAutoWidth).Default(true);
   P.Property("DropDownListStyle", &C::GetDropDownListStyle, &C::SetDropDownListStyle).Default(lsEditList);

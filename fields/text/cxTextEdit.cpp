@@ -1178,10 +1178,14 @@ void TcxCustomTextEdit::SetItemIndex(int Value) {
 
 void TcxCustomTextEdit::LookupKeyChanged(TObject*) {
   const Variant V(FLookupData->GetDisplayText(FLookupData->KeyIndex()));
-  if (VarToStr(V) != VarToStr(GetEditValue()) && !DoEditing()) return;
+  const AnsiString Before = VarToStr(GetEditValue());
+  if (VarToStr(V) != Before && !DoEditing()) return;
   SaveModified();
   SetEditValueFromUser(V);
   RestoreModified();
+  // The flags come back as they were: only an item that changed the value
+  // makes the editor modified.
+  if (VarToStr(GetEditValue()) != Before) SetModifiedAfterEnter(true);
   SelectAll();
 }
 

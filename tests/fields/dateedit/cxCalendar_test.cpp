@@ -212,6 +212,45 @@ TEST_F(CalendarTest, TheCalendarInEachLookAndFeel) {
   Key(VK_ESCAPE);
 }
 
+// The time area: the time edit as wide as an editor of its kind needs for
+// midnight plus a digit, the clock a square above it, as far below the
+// header as above the time edit, and as far from the right edge less the
+// outer margin. It holds on the first opening after the kind changed (the
+// calendar grew) and stays on the next.
+TEST_F(CalendarTest, TheTimeAreaFitsTheClockAboveATimeEditSizedForMidnight) {
+  for (TcxDateEdit* E : {DateTime, DateE}) {
+    SCOPED_TRACE(E->GetName());
+    E->GetProperties()->SetKind(ckDateTime);
+    for (int Opening = 0; Opening < 2; ++Opening) {
+      SCOPED_TRACE(Opening);
+      Open(E);
+      ASSERT_TRUE(E->GetDroppedDown());
+      TcxPopupCalendar* C = E->Calendar();
+      TcxTimeEdit* T = C->TimeEdit();
+      TcxClock* K = C->Clock();
+      TBitmap B;
+      TcxCanvas Canvas(B.Canvas());
+      Canvas.AssignFont(C->GetFont());
+      TSize Need{0, 0};
+      GetEditValueSize(T->GetProperties(), &Canvas, T->GetStyle(), false, Variant::FromDate(0),
+                       TcxEditSizeProperties(), Need);
+      EXPECT_EQ(T->GetWidth(), Need.cx + Canvas.TextWidth("0"));
+      EXPECT_EQ(K->GetWidth(), K->GetHeight());
+      const int Gap = T->GetTop() - K->GetTop() - K->GetHeight();
+      EXPECT_GT(Gap, 0);
+      EXPECT_EQ(K->GetTop() - C->HeaderRect().Top, Gap) << "below the header";
+      EXPECT_EQ(C->GetWidth() - C->GetOuterMargins().X - K->GetLeft() - K->GetWidth(), Gap) << "from the right";
+      EXPECT_LE(T->GetLeft() + T->GetWidth(), C->GetWidth()) << "inside the calendar";
+      EXPECT_LE(C->GetWidth(), E->PopupWindow()->GetWidth()) << "inside the popup";
+      if (Opening == 1) {
+        const TRect R = E->PopupWindow()->BoundsRect();
+        EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-calendar-time-area-" + std::string(E->GetName()) + ".png"), &R));
+      }
+      Key(VK_ESCAPE);
+    }
+  }
+}
+
 TEST_F(CalendarTest, ADragMovesTheSelectionAndLeavingTheCalendarAbandonsIt) {
   DateE->SetDate(Day(2024, 5, 10));
   Open(DateE);

@@ -207,6 +207,34 @@ TEST_F(DateEditTest, WhatTheTextShowsOfAValue) {
   EXPECT_EQ(DateTime->GetText(), Empty);
 }
 
+// A value that is no date of the calendar (a text that reads as none, a
+// number before its first or after its last day) shows as no text rather
+// than failing: a host painting it as a cell and the editor holding it go
+// on, and the editor still takes the next typed date.
+TEST_F(DateEditTest, AValueThatIsNoDateShowsNothingAndFailsNoPaint) {
+  TcxDateEditProperties* P = DateText->GetProperties();
+  const Variant Values[] = {Variant(AnsiString("no date")), Variant(1e7), Variant(-1e7)};
+  for (const Variant& V : Values) {
+    SCOPED_TRACE(VarToStr(V));
+    std::unique_ptr<TcxCustomEditViewData> Data = P->CreateViewData(DateText->GetStyle(), /*AIsInplace=*/true);
+    std::unique_ptr<TcxCustomEditViewInfo> Info = P->CreateViewInfo();
+    TBitmap B;
+    B.SetSize(120, 22);
+    TcxCanvas C(B.Canvas());
+    Data->ComputeViewInfo(&C, TRect{0, 0, 120, 22}, TPoint{-1, -1}, 0, TShiftState(), Info.get(), false);
+    EXPECT_NO_THROW(Data->DisplayValueToViewInfo(&C, V, Info.get()));
+    EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo*>(Info.get())->Text, "");
+    EXPECT_NO_THROW(Info->DrawOn(&C));
+    EXPECT_NO_THROW(P->CompareDisplayValues(V, Null()));
+    EXPECT_NO_THROW(DateText->SetEditValue(V));
+    Pump();
+    EXPECT_EQ(DateText->GetText(), "");
+  }
+  TypeInto(DateText, "5/6/2024");
+  Focus(Calc);
+  EXPECT_DOUBLE_EQ(DateText->GetDate(), When(2024, 5, 6));
+}
+
 TEST_F(DateEditTest, ThePopupOpensOnTheDateAndTheKeysMoveAndCommitIt) {
   Log.Bind(DateE->GetProperties());
   DateE->SetDate(When(2024, 1, 31));

@@ -1,8 +1,14 @@
 #include "DropDownTest.h"
 
 #include "controls/ControlsTestSupport.h"
+#include "fields/calcedit/cxCalcEdit.h"
+#include "fields/dateedit/cxDateEdit.h"
+#include "fields/dropdown/cxImageComboBox.h"
+#include "fields/dropdown/cxMRUEdit.h"
+#include "platform/forms/Clipbrd.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/ObjectText.h"
 #include "platform/win/Input.h"
 #include "support/TestFiles.h"
 #include "support/GoldenPictures.h"
@@ -188,6 +194,89 @@ TEST_F(DropDownTest, AnEmptyButtonGlyphKeepsTheDropDownKind) {
   EXPECT_EQ(P->GetButtons()->Button(0)->GetKind(), TcxEditButtonKind::bkDown);
 }
 
+namespace {
+// A 9 x 7 glyph, nothing like an arrow: a red top row over a green block,
+// with a fuchsia frame (its bottom-left pixel: the transparent colour).
+void PaintGlyph(TBitmap& G) {
+  G.SetWidth(9);
+  G.SetHeight(7);
+  TCanvas* C = G.Canvas();
+  C->Brush()->SetColor(clFuchsia);
+  C->FillRect(TRect{0, 0, 9, 7});
+  C->Brush()->SetColor(clRed);
+  C->FillRect(TRect{0, 0, 9, 1});
+  C->Brush()->SetColor(clGreen);
+  C->FillRect(TRect{1, 1, 8, 6});
+}
+}  // namespace
+
+// The description's lines that give the drop-down button's glyph.
+AnsiString GlyphLines(const AnsiString& Text) {
+  const size_t From = Text.find("  Properties.ButtonGlyph.Data = {");
+  if (From == AnsiString::npos) return AnsiString();
+  return Text.substr(From, Text.find('}', From) + 2 - From);
+}
+
+// Each drop-down kind publishes the glyph of its drop-down button: a
+// description that gives only that reads into the button (a glyph button
+// then), and what the editor writes reads back the same.
+TEST_F(DropDownTest, EachDropDownKindReadsAndWritesItsButtonGlyph) {
+  TBitmap G;
+  PaintGlyph(G);
+  Combo->GetProperties()->SetButtonGlyph(&G);
+  const AnsiString Lines = GlyphLines(ComponentToText(Combo));
+  ASSERT_FALSE(Lines.empty()) << ComponentToText(Combo);
+  for (TClass Kind : {TcxComboBox::StaticClass(), TcxPopupEdit::StaticClass(), TcxImageComboBox::StaticClass(),
+                      TcxMRUEdit::StaticClass(), TcxCalcEdit::StaticClass(), TcxDateEdit::StaticClass()}) {
+    SCOPED_TRACE(Kind->ClassName());
+    std::unique_ptr<TcxCustomDropDownEdit> E(dynamic_cast<TcxCustomDropDownEdit*>(Kind->Create(nullptr)));
+    TextToComponent("object Glyphed: " + Kind->ClassName() + "\n" + Lines + "end\n", E.get());
+    E->SetParent(Form.get());
+    Pump();
+    TcxCustomDropDownEditProperties* P = E->OwnDropDownProperties();
+    TcxEditButton* B = P->GetButtons()->Button(P->GetGlyphButtonIndex());
+    EXPECT_EQ(B->GetKind(), TcxEditButtonKind::bkGlyph);
+    ASSERT_NE(P->GetButtonGlyph(), nullptr);
+    EXPECT_EQ(P->GetButtonGlyph()->GetWidth(), 9);
+    EXPECT_EQ(P->GetButtonGlyph()->GetHeight(), 7);
+    EXPECT_EQ(ColorToRGB(P->GetButtonGlyph()->Canvas()->GetPixel(4, 0)), ColorToRGB(clRed));
+    const AnsiString Text = ComponentToText(E.get());
+    EXPECT_EQ(GlyphLines(Text), Lines) << Text;
+    std::unique_ptr<TcxCustomDropDownEdit> Again(dynamic_cast<TcxCustomDropDownEdit*>(Kind->Create(nullptr)));
+    TextToComponent(Text, Again.get());
+    E.reset();  // the copy takes its place in the form's tab order
+    Again->SetParent(Form.get());
+    EXPECT_EQ(ComponentToText(Again.get()), Text);
+  }
+}
+
+// The glyph is drawn on the button instead of the arrow, by the editor
+// that was given it and by one read from its description.
+TEST_F(DropDownTest, TheButtonShowsItsGlyphInsteadOfTheArrow) {
+  TBitmap G;
+  PaintGlyph(G);
+  Combo->GetProperties()->SetButtonGlyph(&G);
+  std::unique_ptr<TcxComboBox> Copy(new TcxComboBox(nullptr));
+  AnsiString Text = ComponentToText(Combo);
+  Text.replace(Text.find("ComboBox:"), 8, "Copy");
+  TextToComponent(Text, Copy.get());
+  Copy->SetParent(Form.get());
+  Copy->SetTop(Combo->GetTop() + Combo->GetHeight() + 40);
+  Pump();
+  for (TcxComboBox* E : {Combo, Copy.get()}) {
+    SCOPED_TRACE(E->GetName());
+    const TRect B = E->EditViewInfo()->Buttons.at(0)->Bounds;
+    const TPoint O = E->ClientToScreen({0, 0});
+    const TRect Shot{O.X - 4, O.Y - 4, O.X + E->GetWidth() + 4, O.Y + E->GetHeight() + 4};
+    EXPECT_TRUE(D().SaveScreenshot(sxtest::ShotPath("fields-combo-button-glyph.png"), &Shot));
+    // The glyph sits in the button's middle.
+    const int X = B.Left + (B.Width() - 9) / 2, Y = B.Top + (B.Height() - 7) / 2;
+    EXPECT_EQ(sxtest::PixelAt(E, X + 4, Y) & 0xFFFFFF, COLORREF(ColorToRGB(clRed))) << "the red top row";
+    EXPECT_EQ(sxtest::PixelAt(E, X + 4, Y + 3) & 0xFFFFFF, COLORREF(ColorToRGB(clGreen))) << "the block";
+    EXPECT_NE(sxtest::PixelAt(E, X, Y + 3) & 0xFFFFFF, COLORREF(ColorToRGB(clFuchsia))) << "the frame is see-through";
+  }
+}
+
 // --- The combo's list.
 
 TEST_F(DropDownTest, TheListShowsDropDownRowsOfItsItemsAndABarOnlyWhenMoreWait) {
@@ -263,6 +352,41 @@ TEST_F(DropDownTest, TheGripSitsInTheCornerAwayFromTheEditor) {
   EXPECT_EQ(V->SizeGripCorner, 1) << "above, extending right: top-right";
   EXPECT_LT(Combo->PopupWindow()->GetTop(), Combo->ClientToScreen({0, 0}).Y);
   EXPECT_LT(V->SizeGripRect.Bottom, V->ClientRect.Bottom) << "the panel lies along the top";
+}
+
+// Beside the editor (the horizontal direction) the vertical alignment says
+// which way the popup grows: bottom-aligned it ends at the editor's bottom
+// and grows upward, top-aligned it starts at the editor's top.
+TEST_F(DropDownTest, ThePopupBesideTheEditorHasItsGripWhereItGrows) {
+  struct TCase {
+    Byte VertAlignment;
+    Byte Corner;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {2, 1, "bottom-aligned: ends at the editor's bottom, grip top-right"},
+      {0, 3, "top-aligned: starts at the editor's top, grip bottom-right"},
+  };
+  TcxComboBoxProperties* P = Combo->GetProperties();
+  P->SetDropDownSizeable(true);
+  P->SetPopupDirection(0);
+  P->SetPopupAlignment(taRightJustify);  // right of the editor, where the form has room
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    P->SetPopupVertAlignment(C.VertAlignment);
+    Open(Combo);
+    ASSERT_TRUE(Combo->GetDroppedDown());
+    TcxCustomEditPopupWindow* W = Combo->PopupWindow();
+    const TRect O = Combo->GetPopupOwnerRect();
+    const TRect Owner{Combo->GetParent()->ClientToScreen(O.TopLeft()), Combo->GetParent()->ClientToScreen({O.Right, O.Bottom})};
+    EXPECT_GE(W->GetLeft(), Owner.Right - 1) << "beside the editor";
+    if (C.VertAlignment == 2)
+      EXPECT_EQ(W->GetTop() + W->GetHeight(), Owner.Bottom);
+    else
+      EXPECT_EQ(W->GetTop(), Owner.Top);
+    EXPECT_EQ(W->PopupViewInfo()->SizeGripCorner, C.Corner);
+    Key(VK_ESCAPE);
+  }
 }
 
 TEST_F(DropDownTest, DraggingTheGripMovesOnlyTheEdgesAtItsCorner) {
@@ -676,6 +800,66 @@ TEST_F(DropDownTest, ReleasingTheButtonInTheTextFiresNoClick) {
   Pump();
   EXPECT_EQ(Count.Clicks, 0);
   EXPECT_FALSE(Combo->GetDroppedDown());
+}
+
+// An item taken from the list clicks the combo once, whichever way it was
+// taken; closing without a new item clicks nothing.
+TEST_F(DropDownTest, TakingAnItemFromTheListClicksOnceAndKeepingItClicksNot) {
+  struct TCase {
+    const char* Why;
+    std::function<void()> Take;
+    const char* Text;
+    int Clicks;
+  };
+  const TCase Cases[] = {
+      {"Enter", [&] { Key(VK_DOWN); Key(VK_RETURN); }, "Beta", 1},
+      {"Alt+Down", [&] { Key(VK_DOWN); AltKey(VK_DOWN); }, "Beta", 1},
+      {"Tab", [&] { Key(VK_DOWN); Key(VK_TAB); }, "Beta", 1},
+      {"a click on an item",
+       [&] {
+         AdvanceClock(1000);
+         ClickAt(Combo->LookupData()->GetListControl(), {5, 20});
+       },
+       "Beta", 1},
+      {"Enter on the current item", [&] { Key(VK_RETURN); }, "Alpha", 0},
+      {"Esc after moving", [&] { Key(VK_DOWN); Key(VK_ESCAPE); }, "Alpha", 0},
+      {"a second click on the button after moving",
+       [&] {
+         Key(VK_DOWN);
+         MoveTo(Combo, ButtonCentre(Combo));
+         ClickAt(Combo, ButtonCentre(Combo));
+       },
+       "Alpha", 0},
+  };
+  TClickCount Count;
+  Combo->OnClick = TNotifyEvent(&Count, &TClickCount::Click);
+  Combo->GetProperties()->SetPostPopupValueOnTab(true);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    Combo->SetItemIndex(0);
+    Open(Combo);
+    ASSERT_TRUE(Combo->GetDroppedDown());
+    Count.Clicks = 0;
+    C.Take();
+    Pump();
+    EXPECT_FALSE(Combo->GetDroppedDown());
+    EXPECT_EQ(Combo->GetText(), C.Text);
+    EXPECT_EQ(Count.Clicks, C.Clicks);
+  }
+  // An item's text pasted with the list open moves the list there: one
+  // click too.
+  Combo->SetItemIndex(0);
+  Open(Combo);
+  Combo->SelectAll();
+  Count.Clicks = 0;
+  Clipboard()->SetAsText("Gamma");
+  sxtest::Key('V', /*Ctrl=*/true);
+  Pump();
+  EXPECT_TRUE(Combo->GetDroppedDown());
+  EXPECT_EQ(Combo->GetText(), "Gamma");
+  EXPECT_EQ(Combo->LookupData()->KeyIndex(), 2);
+  EXPECT_EQ(Count.Clicks, 1);
+  Key(VK_ESCAPE);
 }
 
 TEST_F(DropDownTest, TheListTakesThePopupsLookAndFeel) {
