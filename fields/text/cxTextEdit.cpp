@@ -86,8 +86,18 @@ void TcxCustomInnerTextEdit::ApplyPasswordChar() {
   SetPasswordChar(FEchoMode == eemPassword ? (FEchoChar ? FEchoChar : '*') : '\0');
 }
 
-Integer TcxCustomInnerTextEdit::SelStart() { return FImeCharCount > 0 ? FSavedSelStart : GetSelStart(); }
-Integer TcxCustomInnerTextEdit::SelLength() { return FImeCharCount > 0 ? FSavedSelLength : GetSelLength(); }
+// Reading the selection of a hidden inner edit must not make its window: the
+// editor would hand its keys to a window it does not watch yet, and a fixed
+// list would ignore every key after the first character it was sent.
+Integer TcxCustomInnerTextEdit::SelStart() {
+  if (FImeCharCount > 0) return FSavedSelStart;
+  return HandleAllocated() ? GetSelStart() : 0;
+}
+
+Integer TcxCustomInnerTextEdit::SelLength() {
+  if (FImeCharCount > 0) return FSavedSelLength;
+  return HandleAllocated() ? GetSelLength() : 0;
+}
 
 void TcxCustomInnerTextEdit::SetSelStart(Integer Value) {
   if (!HandleAllocated()) return;
@@ -251,6 +261,18 @@ void TcxCustomInnerTextEdit::MouseLeaveHook(TControl*) {
   if (FOwnerEdit && !FOwnerEdit->IsBeingDestroyed()) FOwnerEdit->RefreshStateAtCursor(true);
 }
 
+// The keys a text editor takes from the dialog on top of an EDIT control's:
+// characters, Tab unless Ctrl is down, and every key in place or while its
+// popup is open (Enter and Esc close the popup, arrows move in its list).
+namespace {
+LRESULT EditKeysDialogCode(const TcxCustomTextEdit* AEdit) {
+  LRESULT R = DLGC_WANTCHARS;
+  if (GetKeyState(VK_CONTROL) >= 0) R |= DLGC_WANTTAB;
+  if (AEdit && (AEdit->IsInplace() || AEdit->IsPopupOpen())) R |= DLGC_WANTALLKEYS;
+  return R;
+}
+}  // namespace
+
 void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
   TcxCustomTextEdit* O = FOwnerEdit;
   // A press while the owner drags automatically starts the owner's drag
@@ -262,13 +284,10 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
   }
   switch (Message.Msg) {
     case WM_ERASEBKGND: Message.Result = 1; return;
-    case WM_GETDLGCODE: {
+    case WM_GETDLGCODE:
       TCustomEdit::Dispatch(Message);
-      Message.Result |= DLGC_WANTCHARS;
-      if (GetKeyState(VK_CONTROL) >= 0) Message.Result |= DLGC_WANTTAB;
-      if (O && (O->IsInplace() || O->IsPopupOpen())) Message.Result |= DLGC_WANTALLKEYS;
+      Message.Result |= EditKeysDialogCode(O);
       return;
-    }
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
       TcxObjectLinkGuard Alive(this);
@@ -1032,9 +1051,11 @@ void TcxCustomTextEditLookupData::Go(int ADirection, bool ACycle) {
   }
   if (T < 0) return;
   // With the list open only the highlight moves, until an item is chosen
-  // (unless the text follows at once).
+  // (unless the text follows at once). The list keeps its own Visible while
+  // its popup is hidden, so what counts is whether it is on the screen.
   TcxCustomEditListBox* L = GetListControl();
-  if (!L || !L->GetVisible() || (FEdit->ActiveTextProperties()->GetImmediateUpdateText() && FEdit->AllowsEditing()))
+  const bool ListShown = L && L->HandleAllocated() && IsWindowVisible(L->Handle());
+  if (!ListShown || (FEdit->ActiveTextProperties()->GetImmediateUpdateText() && FEdit->AllowsEditing()))
     SetCurrentKey(Variant(Integer(T)));
   else
     Highlight(T);
@@ -1444,6 +1465,14 @@ void TcxCustomTextEdit::PasteFromClipboard() {
 // Messages of the editor's own window.
 void TcxCustomTextEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      // While the inner edit is hidden (fixed list, no cursor) the focus
+      // rests on this window, which then takes the keys the inner edit
+      // would: without arrows the form would move the focus on Up and Down
+      // instead of letting the editor step through its items.
+      TcxCustomEdit::Dispatch(Message);
+      if (FInnerEdit && !FInnerEdit->GetVisible()) Message.Result |= DLGC_WANTARROWS | EditKeysDialogCode(this);
+      return;
     case WM_GETTEXT: {
       AnsiString T;
       if (FDestroying || !FInnerEdit)
