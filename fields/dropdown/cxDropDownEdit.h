@@ -480,6 +480,8 @@ protected:
   bool FActivatingByMouse = false;
   bool FHotAndPopup = false;
   bool FPopupInitialized = false;
+  // Shared with callers that run handlers which may free the editor.
+  std::shared_ptr<bool> AliveToken() const { return FAlive; }
 
 private:
   void PopupLookAndFeelChanged(TcxLookAndFeel*, TcxLookAndFeelValues) { PopupControlsLookAndFeelChanged(this); }

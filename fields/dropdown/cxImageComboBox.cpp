@@ -579,7 +579,13 @@ void TcxCustomImageComboBox::RefreshDisplayFromEditValue() {
       throw;
     }
     LockClick(false);
-    if (L->KeyIndex() != Before && GetModifiedAfterEnter()) Click();
+    // Any change of the chosen item clicks, whoever set the value; the
+    // modified flags it sets on the way are given back below.
+    if (L->KeyIndex() != Before) {
+      const std::shared_ptr<bool> Alive = AliveToken();
+      ModifiedAfterEnterAndClick();
+      if (!*Alive) return;
+    }
   }
   RestoreModified();
   TcxCustomComboBox::RefreshDisplayFromEditValue();

@@ -61,6 +61,37 @@ TEST_F(ImageComboTest, TheValueChoosesTheItemShownOrTheDefaults) {
   }
 }
 
+namespace {
+struct TImageClicks : TObject {
+  int Clicks = 0;
+  void Click(TObject*) { ++Clicks; }
+};
+}  // namespace
+
+// The user choosing another item clicks the editor once per item; the
+// program setting the value never clicks.
+TEST_F(ImageComboTest, ChoosingAnotherItemClicksOnceAndTheProgramsValueNever) {
+  Image->SetEditValue(Variant(Integer(1)));
+  Pump();
+  TImageClicks Count;
+  Image->OnClick = TNotifyEvent(&Count, &TImageClicks::Click);
+  for (int V : {3, 1, 99}) {
+    Image->SetEditValue(Variant(Integer(V)));
+    Pump();
+  }
+  EXPECT_EQ(Count.Clicks, 0);
+  Image->SetEditValue(Variant(Integer(1)));
+  Image->SetFocus();
+  Pump();
+  Key(VK_DOWN);
+  EXPECT_EQ(Image->GetEditValue().AsInteger(), 2);
+  EXPECT_EQ(Count.Clicks, 1) << "the first step of the user clicks too";
+  Key(VK_DOWN);
+  EXPECT_EQ(Image->GetEditValue().AsInteger(), 3);
+  EXPECT_EQ(Count.Clicks, 2);
+  Image->OnClick = TNotifyEvent();
+}
+
 TEST_F(ImageComboTest, AnImageIndexBeyondTheImagesDrawsNoImage) {
   Image->GetProperties()->GetItems()->Item(3)->SetImageIndex(99);
   Image->SetEditValue(Variant(Integer(4)));
