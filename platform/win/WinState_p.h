@@ -207,17 +207,9 @@ struct TResourceTable {
   std::map<UINT, AnsiString> Strings;
 };
 
-// One window's place in a batch of BeginDeferWindowPos (Window.cpp).
-struct TDeferredPosition {
-  HWND Wnd = nullptr;
-  HWND InsertAfter = nullptr;
-  int X = 0, Y = 0, Cx = 0, Cy = 0;
-  UINT Flags = 0;
-};
-
 struct TDeferredPositions {
   HWND Parent = nullptr;                     // shared by every window of the batch
-  std::vector<TDeferredPosition> Entries;    // in the order asked
+  std::vector<WINDOWPOS> Entries;            // in the order asked
   std::unordered_map<HWND, std::size_t> Index;  // window -> its entry
 };
 

@@ -1281,24 +1281,24 @@ HDWP DeferWindowPos(HDWP Dwp, HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, 
     B->Entries.push_back({Wnd, InsertAfter, X, Y, Cx, Cy, Flags});
     return Dwp;
   }
-  TDeferredPosition& E = B->Entries[Found->second];
+  WINDOWPOS& E = B->Entries[Found->second];
   if (!(Flags & SWP_NOZORDER)) {
-    E.InsertAfter = InsertAfter;
-    E.Flags &= ~UINT(SWP_NOZORDER);
+    E.hwndInsertAfter = InsertAfter;
+    E.flags &= ~UINT(SWP_NOZORDER);
   }
   if (!(Flags & SWP_NOMOVE)) {
-    E.X = X;
-    E.Y = Y;
-    E.Flags &= ~UINT(SWP_NOMOVE);
+    E.x = X;
+    E.y = Y;
+    E.flags &= ~UINT(SWP_NOMOVE);
   }
   if (!(Flags & SWP_NOSIZE)) {
-    E.Cx = Cx;
-    E.Cy = Cy;
-    E.Flags &= ~UINT(SWP_NOSIZE);
+    E.cx = Cx;
+    E.cy = Cy;
+    E.flags &= ~UINT(SWP_NOSIZE);
   }
   constexpr UINT Carried = SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED | SWP_NOREDRAW;
-  E.Flags = (E.Flags & ~Carried) | (Flags & Carried);
-  if (!(Flags & SWP_NOACTIVATE)) E.Flags &= ~UINT(SWP_NOACTIVATE);
+  E.flags = (E.flags & ~Carried) | (Flags & Carried);
+  if (!(Flags & SWP_NOACTIVATE)) E.flags &= ~UINT(SWP_NOACTIVATE);
   return Dwp;
 }
 
@@ -1313,8 +1313,8 @@ BOOL EndDeferWindowPos(HDWP Dwp) {
   TDeferredPositions Batch = std::move(*B);
   FreeBatch(Dwp);
   std::vector<TRect> Damage;
-  for (const TDeferredPosition& E : Batch.Entries)
-    if (IsWindow(E.Wnd)) PositionWindow(E.Wnd, E.InsertAfter, E.X, E.Y, E.Cx, E.Cy, E.Flags, &Damage);
+  for (const WINDOWPOS& E : Batch.Entries)
+    if (IsWindow(E.hwnd)) PositionWindow(E.hwnd, E.hwndInsertAfter, E.x, E.y, E.cx, E.cy, E.flags, &Damage);
   // What the moved windows uncovered in their parent, repainted once.
   if (!Damage.empty() && Batch.Parent && WinIsVisibleDeep(Batch.Parent)) {
     HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
