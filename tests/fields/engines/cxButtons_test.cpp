@@ -13,6 +13,7 @@
 #include "support/NotifyCounter.h"
 #include "controls/ControlsTestSupport.h"
 #include "controls/base/cxControlHelpers.h"
+#include "fields/ProviderMenu.h"
 #include "controls/lookandfeel/dxThemeManager.h"
 #include "platform/forms/ActnList.h"
 #include "platform/gdi/ImageList.h"
@@ -292,22 +293,7 @@ TEST_F(ButtonTest, ADescriptionSetsThePublishedProperties) {
 
 namespace {
 
-// A menu of another library: shows itself and answers its own shortcuts.
-class TProviderMenu : public TComponent, public IcxPopupMenuProvider {
-public:
-  using TComponent::TComponent;
-  bool IsShortCut(TMessage& Message) override {
-    if (Message.WParam != 'K' || GetKeyState(VK_CONTROL) >= 0) return false;
-    ++ShortCuts;
-    return true;
-  }
-  void Popup(Integer X, Integer Y) override {
-    ++Shown;
-    At = {X, Y};
-  }
-  int ShortCuts = 0, Shown = 0;
-  TPoint At;
-};
+using sxtest::TProviderMenu;
 
 class TCountingButton : public TcxButton {
 public:
@@ -345,13 +331,13 @@ TEST_F(ButtonTest, AMenuProviderServesContextAndShortcuts) {
   Pump();
   const TPoint Inside = B->ClientToScreen(TPoint{20, 12});
   EXPECT_EQ(B->Perform(WM_CONTEXTMENU, WPARAM(B->Handle()), MAKELPARAM(Inside.X, Inside.Y)), 1);
-  EXPECT_EQ(Provider->Shown, 1);
-  EXPECT_EQ(Provider->At, Inside);
+  ASSERT_EQ(Provider->Shown.size(), 1u);
+  EXPECT_EQ(Provider->Shown.back(), Inside);
   B->Perform(WM_CONTEXTMENU, WPARAM(B->Handle()), MAKELPARAM(0xFFFF, 0xFFFF));
-  EXPECT_EQ(Provider->At, B->ClientToScreen(TPoint{0, 0}));
+  EXPECT_EQ(Provider->Shown.back(), B->ClientToScreen(TPoint{0, 0}));
   const TPoint Outside = B->ClientToScreen(TPoint{150, 12});
   B->Perform(WM_CONTEXTMENU, WPARAM(B->Handle()), MAKELPARAM(Outside.X, Outside.Y));
-  EXPECT_EQ(Provider->Shown, 2) << "a point outside the button is not its menu's";
+  EXPECT_EQ(Provider->Shown.size(), 2u) << "a point outside the button is not its menu's";
 
   sxtest::Key('K', true);
   Pump();

@@ -6,24 +6,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include "fields/ProviderMenu.h"
 #include "fields/groups/GroupsTestSupport.h"
 #include "fields/groups/cxRadioGroup.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/ObjectText.h"
 
 namespace {
-// A menu of another library that answers Ctrl+K as its shortcut.
-class TShortCutMenu : public TComponent, public IcxPopupMenuProvider {
-public:
-  using TComponent::TComponent;
-  bool IsShortCut(TMessage& Message) override {
-    if (Message.WParam != 'K' || GetKeyState(VK_CONTROL) >= 0) return false;
-    ++ShortCuts;
-    return true;
-  }
-  void Popup(Integer, Integer) override {}
-  int ShortCuts = 0;
-};
 
 constexpr UINT WM_GROUPTAKES = WM_APP + 60;
 
@@ -292,7 +281,7 @@ TEST_F(RadioGroupTest, TheGroupHandsItsDragModeAndKindToEveryButton) {
 
 TEST_F(RadioGroupTest, TheGroupsMenuShortCutWorksFromAButton) {
   TcxRadioGroup* G = Group({"A", "B"});
-  auto* Menu = new TShortCutMenu(Form.get());
+  auto* Menu = new sxtest::TProviderMenu(Form.get());
   G->SetPopupMenu(Menu);
   TKeyCount Count;
   G->OnKeyDown = TKeyEvent(&Count, &TKeyCount::Down);

@@ -9,6 +9,7 @@
 #include <vector>
 #include "controls/base/cxControlHelpers.h"
 #include "controls/base/cxGraphics.h"
+#include "fields/ProviderMenu.h"
 #include "fields/lists/cxInnerListBox.h"
 #include "fields/text/TextEditTest.h"
 #include "fields/text/cxEditTextUtils.h"
@@ -222,18 +223,7 @@ TEST_F(LookupListTest, WithThePopupOpenTheListsKeysGoToTheList) {
 
 // --- the inner list box and its container ---
 
-class TProviderMenu : public TComponent, public IcxPopupMenuProvider {
-public:
-  explicit TProviderMenu(TComponent* AOwner) : TComponent(AOwner) {}
-  std::vector<TPoint> Shown;
-  int ShortCuts = 0;
-  bool IsShortCut(TMessage& Message) override {
-    if (Message.WParam != 'K' || GetKeyState(VK_CONTROL) >= 0) return false;
-    ++ShortCuts;
-    return true;
-  }
-  void Popup(Integer X, Integer Y) override { Shown.push_back({X, Y}); }
-};
+using sxtest::TProviderMenu;
 
 class TWatchedContainer : public TcxContainer {
 public:
