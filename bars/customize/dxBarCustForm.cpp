@@ -202,6 +202,9 @@ void dxBarCustomizingFormBarRemoved(TdxBar* ABar) {
 void dxBarCustomizingFormOptionsChanged() {
   if (GForm) GForm->UpdateOptions();
 }
+void dxBarCustomizingFormHelpButtonChanged(TdxBarManager* AManager) {
+  if (GForm && GForm->BarManager() == AManager) GForm->UpdateHelpButton();
+}
 
 // ---------------------------------------------------------------------------
 // The toolbars list
@@ -380,7 +383,6 @@ TdxBarCustomizingForm::TdxBarCustomizingForm(TdxBarManager* AManager) : TForm(nu
   Panel1->SetHeight(36);
   Panel1->SetBevelOuter(bvNone);
   BHelp = Make<TBitBtn>(Panel1, 6, 8, 24, 23);
-  BHelp->SetVisible(false);  // the manager offers no help button
   BHelp->OnClick = TNotifyEvent(this, &TdxBarCustomizingForm::BHelpClick);
   BClose = Make<TButton>(Panel1, 285, 8, 75, 23);
   BClose->SetCaption(dxBarStr(64948));
@@ -411,6 +413,7 @@ TdxBarCustomizingForm::TdxBarCustomizingForm(TdxBarManager* AManager) : TForm(nu
   RefreshLists();
   UpdateLookAndFeel();
   UpdateOptions();
+  UpdateHelpButton();
 }
 
 void TdxBarCustomizingForm::BuildToolbarsPage() {
@@ -730,8 +733,15 @@ void TdxBarCustomizingForm::PageControlChange(TObject*) {
   if (PageControl->GetActivePage() == TabSheet1) UpdateBarButtons();
 }
 
+void TdxBarCustomizingForm::UpdateHelpButton() {
+  BHelp->SetGlyph(FBarManager->GetHelpButtonGlyph());
+  BHelp->SetVisible(FBarManager->GetShowHelpButton());
+}
+
 void TdxBarCustomizingForm::BHelpClick(TObject*) {
+  if (FBarManager->IsDesigning()) return;
   if (FBarManager->OnHelpButtonClick) FBarManager->OnHelpButtonClick(FBarManager);
+  if (FBarManager->GetHelpContext() != 0 && Application) Application->HelpContext(FBarManager->GetHelpContext());
 }
 
 void TdxBarCustomizingForm::CloseClick(TObject*) { Close(); }

@@ -138,6 +138,9 @@ public:
   void RefreshCommands();
   // The manager's options shown again on the Options page.
   void UpdateOptions();
+  // The help button shows the manager's HelpButtonGlyph while its
+  // ShowHelpButton is on.
+  void UpdateHelpButton();
   void UpdateBarButtons(TObject* Sender = nullptr);
   void UpdateLookAndFeel();
   // A bar's row follows its caption and visibility; a deleted bar's row goes.
@@ -209,6 +212,7 @@ void dxBarSetCustomizingFormMaker(TdxBarCustomizingFormMaker AMaker);
 void dxBarCustomizingFormBarChanged(TdxBar* ABar);
 void dxBarCustomizingFormBarRemoved(TdxBar* ABar);
 void dxBarCustomizingFormOptionsChanged();
+void dxBarCustomizingFormHelpButtonChanged(TdxBarManager* AManager);
 
 // The name dialog: asks for a toolbar (AKind 0) or category (1) name; the
 // operation picks the caption (toolbar: 0 add, 1 rename; category: 0 add,

@@ -364,6 +364,7 @@ void dxBarCustomizingInitialization() {
   H.BarChanged = &dxBarCustomizingFormBarChanged;
   H.BarRemoved = &dxBarCustomizingFormBarRemoved;
   H.OptionsChanged = &dxBarCustomizingFormOptionsChanged;
+  H.HelpButtonChanged = &dxBarCustomizingFormHelpButtonChanged;
   H.ShowQuickCustomization = &dxBarShowQuickCustomization;
   H.OwnerFormShown = &dxBarSubMenuEditorFollowOwner;
   H.ManagerDestroying = &dxBarCustomizingManagerDestroying;

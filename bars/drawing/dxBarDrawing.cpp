@@ -442,7 +442,19 @@ void TdxBarStyleBrushes::Free() {
   }
 }
 
-const TdxBarStyleBrushes& dxBarDefaultStyleBrushes() {
-  static const TdxBarStyleBrushes Set;
+namespace {
+TdxBarStyleBrushes& DefaultStyleBrushes() {
+  static TdxBarStyleBrushes Set;
   return Set;
+}
+}  // namespace
+
+const TdxBarStyleBrushes& dxBarDefaultStyleBrushes() { return DefaultStyleBrushes(); }
+void dxBarRebuildDefaultStyleBrushes() { DefaultStyleBrushes().Rebuild(); }
+
+void dxBarUpdateScreenBitsPerPixel() {
+  if (HDC DC = GetDC(nullptr)) {
+    GScreenBits = GetDeviceCaps(DC, BITSPIXEL) * GetDeviceCaps(DC, PLANES);
+    ReleaseDC(nullptr, DC);
+  }
 }

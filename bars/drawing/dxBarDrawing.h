@@ -96,5 +96,9 @@ private:
   TColor FColors[5] = {};
 };
 
-// The set painters use when the manager gives none.
+// The set painters use when the manager gives none; rebuilt with the
+// managers' own sets when the system colours change.
 const TdxBarStyleBrushes& dxBarDefaultStyleBrushes();
+void dxBarRebuildDefaultStyleBrushes();
+// Reads the screen's colour depth again (after a display or colour change).
+void dxBarUpdateScreenBitsPerPixel();

@@ -61,32 +61,59 @@ void TdxBarButton::SetLowered(bool Value) {
 void TdxBarButton::SetButtonStyle(TdxBarButtonStyle Value) {
   if (Value < bsDefault || Value > bsDropDown || FButtonStyle == Value) return;
   FButtonStyle = Value;
-  if (Value != bsChecked) FDown = false;
+  SetDown(false);
   RelayoutBars();
 }
 
+std::vector<TdxBarButton*> TdxBarButton::GroupMembers() const {
+  std::vector<TdxBarButton*> L;
+  if (TdxBarManager* M = BarManager())
+    for (Integer I = 0; I < M->GetItemCount(); ++I)
+      if (auto* B = dynamic_cast<TdxBarButton*>(M->GetItem(I));
+          B && B != this && B->FButtonStyle == bsChecked && B->FGroupIndex == FGroupIndex)
+        L.push_back(B);
+  return L;
+}
+
 void TdxBarButton::SetDown(bool Value) {
-  if (FButtonStyle != bsChecked && !ItemLoading()) Value = false;
-  if (FDown == Value) return;
-  // The last pressed button of a group that may not be all up stays down.
-  if (!Value && FGroupIndex > 0 && !FAllowAllUp && !ItemLoading()) return;
-  FDown = Value;
-  if (Value && FGroupIndex > 0 && BarManager())
-    for (Integer I = 0; I < BarManager()->GetItemCount(); ++I)
-      if (auto* B = dynamic_cast<TdxBarButton*>(BarManager()->GetItem(I));
-          B && B != this && B->FGroupIndex == FGroupIndex && B->FDown) {
-        B->FDown = false;
-        B->RepaintControls();
+  if (FDown == Value || (Value && FButtonStyle != bsChecked)) return;
+  TdxBarButton* Released = nullptr;
+  if (!ItemLoading() && FButtonStyle == bsChecked && FGroupIndex != 0) {
+    bool OtherDown = false;
+    for (TdxBarButton* B : GroupMembers())
+      if (B->FDown) {
+        OtherDown = true;
+        if (!Released) Released = B;
       }
+    // The last pressed button of a group that may not be all up stays down.
+    if (!Value && !FAllowAllUp && !OtherDown) return;
+    if (!Value) Released = nullptr;
+  }
+  FDown = Value;
+  // A form description may bring several members of a group down.
+  if (ItemLoading()) return;
   RepaintControls();
+  if (Released) Released->SetDown(false);
 }
 
 void TdxBarButton::SetGroupIndex(Integer Value) {
+  // Only a checked button belongs to a group.
+  if (FButtonStyle != bsChecked) Value = 0;
   if (FGroupIndex == Value) return;
   FGroupIndex = Value;
+  if (!ItemLoading()) SetDown(false);
 }
 
-void TdxBarButton::SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
+void TdxBarButton::SetAllowAllUp(bool Value) {
+  if (FAllowAllUp == Value) return;
+  FAllowAllUp = Value;
+  // A group shares one value.
+  if (FGroupIndex != 0)
+    if (TdxBarManager* M = BarManager())
+      for (Integer I = 0; I < M->GetItemCount(); ++I)
+        if (auto* B = dynamic_cast<TdxBarButton*>(M->GetItem(I)); B && B->FGroupIndex == FGroupIndex)
+          B->FAllowAllUp = Value;
+}
 
 void TdxBarButton::SetDropDownMenu(TdxBarPopupMenu* Value) {
   if (FDropDownMenu == Value) return;
@@ -107,7 +134,7 @@ void TdxBarButton::SetPaintStyle(TdxBarPaintStyle Value) {
 }
 
 void TdxBarButton::DoClick() {
-  if (FButtonStyle == bsChecked && GetEnabled()) SetDown(!FDown || (FGroupIndex > 0 && !FAllowAllUp));
+  if (FButtonStyle == bsChecked && GetEnabled()) SetDown(!FDown);
   TdxBarItem::DoClick();
 }
 
@@ -125,9 +152,12 @@ void TCustomdxBarSubItem::Published(TPublished<TCustomdxBarSubItem>& P) {
   P.Property("Detachable", &TCustomdxBarSubItem::GetDetachable, &TCustomdxBarSubItem::SetDetachable).Default(false);
   P.Property("DetachingBar", &TCustomdxBarSubItem::GetDetachingBar, &TCustomdxBarSubItem::SetDetachingBar)
       .Default(-1);
+  P.Property("Glyph", &TCustomdxBarSubItem::GetGlyph, &TCustomdxBarSubItem::SetGlyph);
+  P.Property("ImageIndex", &TCustomdxBarSubItem::GetImageIndex, &TCustomdxBarSubItem::SetImageIndex).Default(-1);
   P.Property("ShowCaption", &TCustomdxBarSubItem::GetShowCaption, &TCustomdxBarSubItem::SetShowCaption)
       .Default(true);
   P.Property("ItemLinks", &TCustomdxBarSubItem::GetItemLinksProp, &TCustomdxBarSubItem::SetItemLinksProp);
+  P.Property("OnClick", &TCustomdxBarSubItem::OnClick, &TCustomdxBarSubItem::OnClick);
   P.Property("OnDetaching", &TCustomdxBarSubItem::OnDetaching, &TCustomdxBarSubItem::OnDetaching);
   P.Property("OnPaintBar", &TCustomdxBarSubItem::OnPaintBar, &TCustomdxBarSubItem::OnPaintBar);
 }

@@ -25,11 +25,14 @@ public:
   TdxBarButtonStyle GetButtonStyle() const { return FButtonStyle; }
   void SetButtonStyle(TdxBarButtonStyle Value);
   bool GetDown() const { return FDown; }
-  // Pressing one button of a group (GroupIndex > 0) releases the others;
-  // the last one pressed of a group with AllowAllUp false stays down.
+  // Only a checked button goes down. Pressing one checked button of a group
+  // (any non-zero GroupIndex) releases the others; the last one pressed of
+  // a group with AllowAllUp false stays down.
   void SetDown(bool Value);
+  // Kept only for a checked button (0 otherwise).
   Integer GetGroupIndex() const { return FGroupIndex; }
   void SetGroupIndex(Integer Value);
+  // Shared by every button of the group.
   bool GetAllowAllUp() const { return FAllowAllUp; }
   void SetAllowAllUp(bool Value);
   TdxBarPaintStyle GetPaintStyle() const { return FPaintStyle; }
@@ -54,6 +57,8 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  // The other checked buttons of the manager with this GroupIndex.
+  std::vector<TdxBarButton*> GroupMembers() const;
   bool FCloseSubMenuOnClick = true;
   bool FDropDownEnabled = true;
   bool FLowered = false;

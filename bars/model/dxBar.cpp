@@ -7,6 +7,7 @@
 #include "bars/items/dxBarItems.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
+#include "bars/model/dxBarOwnFont.h"
 #include "bars/model/dxBarUnitServices.h"
 #include "bars/windows/dxBarWindows.h"
 #include "platform/gdi/Bitmap.h"
@@ -28,10 +29,12 @@ void TdxBar::Published(TPublished<TdxBar>& P) {
   P.Property("Caption", &TdxBar::GetCaption, &TdxBar::SetCaption);
   P.Property("Color", &TdxBar::GetColor, &TdxBar::SetColor).Default(clDefault);
   P.Property("DockControl", &TdxBar::GetDockControl, &TdxBar::SetDockControl);
-  P.Property("DockedDockingStyle", &TdxBar::GetDockedDockingStyle, &TdxBar::SetDockedDockingStyle);
+  P.Property("DockedDockControl", &TdxBar::GetDockedDockControl, &TdxBar::SetDockedDockControl);
+  P.Property("DockedDockingStyle", &TdxBar::GetDockedDockingStyle, &TdxBar::SetDockedDockingStyle)
+      .Stored(&TdxBar::IsDockedDockingStyleStored);
   P.Property("DockedLeft", &TdxBar::GetDockedLeft, &TdxBar::SetDockedLeft).Default(0);
   P.Property("DockedTop", &TdxBar::GetDockedTop, &TdxBar::SetDockedTop).Default(0);
-  P.Property("DockingStyle", &TdxBar::GetDockingStyle, &TdxBar::SetDockingStyle);
+  P.Property("DockingStyle", &TdxBar::GetDockingStyle, &TdxBar::SetDockingStyle).Stored(&TdxBar::IsDockingStyleStored);
   P.Property("FloatLeft", &TdxBar::GetFloatLeft, &TdxBar::SetFloatLeft).Default(0);
   P.Property("FloatTop", &TdxBar::GetFloatTop, &TdxBar::SetFloatTop).Default(0);
   P.Property("FloatClientWidth", &TdxBar::GetFloatClientWidth, &TdxBar::SetFloatClientWidth).Default(0);
@@ -56,10 +59,18 @@ void TdxBar::Published(TPublished<TdxBar>& P) {
 }
 
 TdxBar::TdxBar(TCollection* ACollection)
-    : TCollectionItem(ACollection), FBackgroundBitmap(std::make_unique<TBitmap>()), FFont(std::make_unique<TFont>()) {
+    : TCollectionItem(ACollection), FBackgroundBitmap(std::make_unique<TBitmap>()) {
   TdxBarManager* M = GetBarManager();
-  TakeManagerFont();
-  FFont->OnChange = TNotifyEvent(this, &TdxBar::FontChange);
+  FOwnFont = std::make_unique<TdxBarOwnFont>(
+      [this]() -> TFont* {
+        TdxBarManager* BM = GetBarManager();
+        return BM ? BM->Font() : nullptr;
+      },
+      [this] {
+        TdxBarManager* BM = GetBarManager();
+        return BM && BM->GetScaled();
+      },
+      [this] { WindowFontChanged(); });
   FItemLinks = std::make_unique<TdxBarItemLinks>(M, this);
   if (M && !M->IsLoading()) {
     if (M->OnBarAdd) M->OnBarAdd(M, this);
@@ -80,7 +91,6 @@ TdxBar::~TdxBar() {
   FVisible = false;
   if (M && M->FMainMenuBar == this) M->FMainMenuBar = nullptr;
   FItemLinks.reset();
-  if (FFontHandle) DeleteObject(FFontHandle);
 }
 
 TdxBarManager* TdxBar::GetBarManager() const {
@@ -245,7 +255,16 @@ TdxBarDockingStyle TdxBar::GetDockingStyle() const {
   return FStoredDockingStyle;
 }
 
-TdxBarDockingStyle TdxBar::GetDockedDockingStyle() const { return FStoredDockedDockingStyle; }
+TdxBarDockingStyle TdxBar::GetDockedDockingStyle() const {
+  if (FDockedDockControl) return FDockedDockControl->DockingStyle();
+  return FStoredDockedDockingStyle;
+}
+
+bool TdxBar::IsOwnSite(TdxBarDockControl* Value) const {
+  // A site bound to another manager outlives none of this bar's guarantees:
+  // when its form goes, that manager clears only its own bars.
+  return !Value || Value->BarManager() == GetBarManager();
+}
 
 void TdxBar::SetDockingStyle(TdxBarDockingStyle Value) {
   if (Value < dsNone || Value > dsBottom) return;
@@ -272,6 +291,7 @@ void TdxBar::SetDockedDockingStyle(TdxBarDockingStyle Value) {
 
 void TdxBar::SetDockControl(TdxBarDockControl* Value) {
   TdxBarManager* M = GetBarManager();
+  if (!(M && M->IsLoading()) && !IsOwnSite(Value)) return;
   if (M && M->IsLoading()) {
     FPendingDockControl = Value;
     FHasPendingDockControl = true;
@@ -285,12 +305,16 @@ void TdxBar::SetDockControl(TdxBarDockControl* Value) {
 }
 
 void TdxBar::SetDockedDockControl(TdxBarDockControl* Value) {
-  if (FDockedDockControl == Value) return;
+  if (FDockedDockControl == Value || !IsOwnSite(Value)) return;
   FDockedDockControl = Value;
   if (TdxBarManager* M = GetBarManager()) M->DesignerModified();
 }
 
-void TdxBar::SetNotDocking(TdxBarDockingStyles Value) { FNotDocking = Value; }
+void TdxBar::SetNotDocking(TdxBarDockingStyles Value) {
+  if (FNotDocking == Value) return;
+  FNotDocking = Value;
+  Relayout();
+}
 
 void TdxBar::SetUseRecentItems(bool Value) {
   if (FUseRecentItems == Value) return;
@@ -298,7 +322,12 @@ void TdxBar::SetUseRecentItems(bool Value) {
   FItemLinks->SetKeepsUsage(Value);
 }
 
-bool TdxBar::CanClose() const { return FAllowClose && !FIsMainMenu; }
+bool TdxBar::CanClose() const {
+  if (!FAllowClose || FIsMainMenu) return false;
+  // Only a window with a caption has a place for the close button.
+  auto* W = dynamic_cast<TdxBarControl*>(GetBarControl());
+  return !W || W->HasFloatingCaption();
+}
 
 bool TdxBar::IsMovable() const {
   TdxBarDockingStyles All{dsNone, dsLeft, dsTop, dsRight, dsBottom};
@@ -365,8 +394,8 @@ void TdxBar::Assign(TPersistent* Source) {
   SetUseRecentItems(B->FUseRecentItems);
   FUseRestSpace = B->FUseRestSpace;
   SetColor(B->FColor);
-  SetFont(B->FFont.get());
-  SetUseOwnFont(B->FUseOwnFont);
+  SetFont(B->GetFont());
+  SetUseOwnFont(B->GetUseOwnFont());
   SetVisible(B->FVisible);
 }
 
@@ -418,56 +447,12 @@ void TdxBar::SetAlphaBlendValue(Integer Value) {
 
 void TdxBar::BackgroundChanged() { Relayout(); }
 
-void TdxBar::SetFont(TFont* Value) {
-  if (Value && Value != FFont.get()) FFont->Assign(Value);
-}
-
-void TdxBar::TakeManagerFont() {
-  TdxBarManager* M = GetBarManager();
-  if (!M || !M->Font()) return;
-  FChangingFont = true;
-  try {
-    FFont->Assign(M->Font());
-  } catch (...) {
-    FChangingFont = false;
-    throw;
-  }
-  FChangingFont = false;
-}
-
-void TdxBar::FontChange(TObject*) {
-  // A font set on the bar is the bar's own.
-  if (!FChangingFont) FUseOwnFont = true;
-  if (FUseOwnFont) {
-    TdxBarManager* M = GetBarManager();
-    CreateBarFont(FFont.get(), FFontHandle, M && M->GetScaled());
-  }
-  WindowFontChanged();
-}
-
-void TdxBar::SetUseOwnFont(bool Value) {
-  if (FUseOwnFont == Value) return;
-  FUseOwnFont = Value;
-  if (Value) {
-    TdxBarManager* M = GetBarManager();
-    CreateBarFont(FFont.get(), FFontHandle, M && M->GetScaled());
-  } else {
-    TakeManagerFont();
-    if (FFontHandle) DeleteObject(FFontHandle);
-    FFontHandle = nullptr;
-  }
-  WindowFontChanged();
-}
-
-void TdxBar::ManagerFontChanged() {
-  if (FUseOwnFont) {
-    TdxBarManager* M = GetBarManager();
-    CreateBarFont(FFont.get(), FFontHandle, M && M->GetScaled());
-  } else {
-    TakeManagerFont();
-  }
-  WindowFontChanged();
-}
+void TdxBar::SetFont(TFont* Value) { FOwnFont->Assign(Value); }
+TFont* TdxBar::GetFont() const { return FOwnFont->Font(); }
+bool TdxBar::GetUseOwnFont() const { return FOwnFont->UseOwnFont(); }
+void TdxBar::SetUseOwnFont(bool Value) { FOwnFont->SetUseOwnFont(Value); }
+HFONT TdxBar::FontHandle() const { return FOwnFont->Handle(); }
+void TdxBar::ManagerFontChanged() { FOwnFont->SourceChanged(); }
 
 void TdxBar::WindowFontChanged() {
   if (TCustomdxBarControl* W = FItemLinks ? FItemLinks->BarControl() : nullptr) W->BarFontChanged();

@@ -15,6 +15,7 @@
 
 class TBitmap;
 class TFont;
+class TdxBarOwnFont;
 
 class TdxBar : public TCollectionItem {
   SX_CLASS(TdxBar, TCollectionItem)
@@ -86,8 +87,12 @@ public:
   void SetFollowingWindow(bool Value) { FFollowingWindow = Value; }
   bool FollowingWindow() const { return FFollowingWindow; }
   void SetDockControl(TdxBarDockControl* Value);
+  // Both sites accept only a site of this bar's own manager.
   TdxBarDockControl* GetDockedDockControl() const { return FDockedDockControl; }
   void SetDockedDockControl(TdxBarDockControl* Value);
+  // The styles are written only where no site gives them.
+  bool IsDockingStyleStored() const { return !FDockControl; }
+  bool IsDockedDockingStyleStored() const { return !FDockedDockControl; }
   TdxBarDockingStyles GetNotDocking() const { return FNotDocking; }
   void SetNotDocking(TdxBarDockingStyles Value);
   bool GetAllowClose() const { return FAllowClose; }
@@ -105,13 +110,13 @@ public:
   void SetBackgroundBitmap(TBitmap* Value);
   // The bar's own font, used with UseOwnFont; any change of it sets
   // UseOwnFont. Without it the font follows the manager's.
-  TFont* GetFont() const { return FFont.get(); }
+  TFont* GetFont() const;
   void SetFont(TFont* Value);
-  bool GetUseOwnFont() const { return FUseOwnFont; }
+  bool GetUseOwnFont() const;
   void SetUseOwnFont(bool Value);
   // The handle the bar's window measures with while UseOwnFont is set (see
   // CreateBarFont); nil otherwise.
-  HFONT FontHandle() const { return FFontHandle; }
+  HFONT FontHandle() const;
   // The manager's font or Scaled changed.
   void ManagerFontChanged();
   // Opacity of the floating window (255 opaque).
@@ -120,6 +125,8 @@ public:
   bool GetUseRecentItems() const { return FUseRecentItems; }
   void SetUseRecentItems(bool Value);
 
+  // AllowClose, not the main menu, and a window (when there is one) with a
+  // caption to put the close button on.
   bool CanClose() const;
   bool CanReset() const { return FLoadedFromForm && FAllowReset; }
   // Back to the bar as the form's description has it (the bar at the same
@@ -144,6 +151,7 @@ private:
   // Applies the values read while the manager was loading.
   void ApplyPending();
   bool ManagerLoading() const;
+  bool IsOwnSite(TdxBarDockControl* Value) const;
 
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
   AnsiString FCaption;
@@ -155,12 +163,7 @@ private:
   Integer FAlphaBlendValue = 255;
   TColor FColor = clDefault;
   std::unique_ptr<TBitmap> FBackgroundBitmap;
-  std::unique_ptr<TFont> FFont;
-  HFONT FFontHandle = nullptr;
-  bool FChangingFont = false;
-  void FontChange(TObject*);
-  // Copies the manager's font into Font without making it the bar's own.
-  void TakeManagerFont();
+  std::unique_ptr<TdxBarOwnFont> FOwnFont;
   // The window takes the font again and lays out.
   void WindowFontChanged();
   void BackgroundChanged();
@@ -182,7 +185,6 @@ private:
   Integer FRow = 0;
   bool FShowMark = true;
   bool FSizeGrip = true;
-  bool FUseOwnFont = false;
   bool FUseRecentItems = true;
   bool FUseRestSpace = false;
   bool FVisible = false;

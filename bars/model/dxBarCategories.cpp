@@ -4,6 +4,7 @@
 #include "bars/items/dxBarItem.h"
 #include "bars/model/dxBarManager.h"
 #include "bars/model/dxBarStrs.h"
+#include "bars/windows/dxBarWindows.h"
 #include "platform/rtl/Filer.h"
 
 // ---------------------------------------------------------------------------
@@ -161,9 +162,16 @@ Integer TdxBarGroup::GetIndex() const {
   return -1;
 }
 
+void TdxBarGroup::SetIndex(Integer Value) {
+  if (FBarManager) FBarManager->MoveGroup(this, Value);
+}
+
 void TdxBarGroup::SetEnabled(bool Value) {
   FEnabled = Value;
-  bool Lock = FBarManager && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying);
+  // An open quick-customization menu would go with the bars' rebuild at the
+  // end of the lock.
+  bool Lock = FBarManager && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying) &&
+              !dxBarMarkMenuOwner();
   std::unique_ptr<TdxBarLockUpdateGuard> Guard;
   if (Lock) Guard = std::make_unique<TdxBarLockUpdateGuard>(FBarManager);
   for (TComponent* C : FEntries) {

@@ -76,6 +76,8 @@ public:
   void ForgetEntry(TComponent* AComponent);
   bool Contains(const TdxBarGroup* AGroup) const;
   Integer GetIndex() const;
+  // Moves the group among the manager's groups (kept inside the list).
+  void SetIndex(Integer Value);
 
   bool GetEnabled() const { return FEnabled; }
   void SetEnabled(bool Value);

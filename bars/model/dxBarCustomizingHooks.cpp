@@ -17,6 +17,10 @@ void dxBarNotifyOptionsChanged() {
   if (auto F = dxBarCustomizingHooks().OptionsChanged) F();
 }
 
+void dxBarNotifyHelpButtonChanged(TdxBarManager* AManager) {
+  if (auto F = dxBarCustomizingHooks().HelpButtonChanged) F(AManager);
+}
+
 void dxBarNotifyManagerDestroying(TdxBarManager* AManager) {
   if (auto F = dxBarCustomizingHooks().ManagerDestroying) F(AManager);
 }

@@ -15,6 +15,8 @@ struct TdxBarCustomizingHooks {
   void (*BarRemoved)(TdxBar* ABar) = nullptr;
   // One of the options the customizing form shows changed.
   void (*OptionsChanged)() = nullptr;
+  // A manager's ShowHelpButton or HelpButtonGlyph changed.
+  void (*HelpButtonChanged)(TdxBarManager* AManager) = nullptr;
   // The More Buttons mark of a toolbar was pressed: the menu it opens (its
   // OnCloseUp is the toolbar's to set), nil when none opened.
   TdxBarPopupMenu* (*ShowQuickCustomization)(TdxBarControl* AToolbar, const TRect& AMarkScreenRect) = nullptr;
@@ -38,4 +40,5 @@ TdxBarCustomizingHooks& dxBarCustomizingHooks();
 void dxBarNotifyBarChanged(TdxBar* ABar);
 void dxBarNotifyBarRemoved(TdxBar* ABar);
 void dxBarNotifyOptionsChanged();
+void dxBarNotifyHelpButtonChanged(TdxBarManager* AManager);
 void dxBarNotifyManagerDestroying(TdxBarManager* AManager);

@@ -9,6 +9,7 @@
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarStrs.h"
 #include "bars/model/dxBarUnitServices.h"
+#include "bars/drawing/dxBarDrawing.h"
 #include "bars/windows/dxBarWindows.h"
 #include "controls/lookandfeel/cxLookAndFeels.h"
 #include "controls/lookandfeel/dxThemeManager.h"
@@ -234,11 +235,13 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(AOwner) {
   FFont->OnChange = TNotifyEvent(this, &TdxBarManager::FontChange);
   CreateBarFont(FFont.get(), FBarFont, FScaled);
   FHelpButtonGlyph = std::make_unique<TBitmap>();
+  FHelpButtonGlyph->OnChange = TNotifyEvent(this, &TdxBarManager::HelpButtonGlyphChange);
   FBackgrounds = std::make_unique<TdxBarBackgrounds>(this);
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   FLookAndFeel->OnChanged = TcxLookAndFeelChangedEvent(this, &TdxBarManager::LookAndFeelChanged);
   FThemeNotificator = std::make_unique<TdxThemeChangedNotificator>();
   FThemeNotificator->OnThemeChanged = TEvent<void()>(this, &TdxBarManager::StyleChanged);
+  FStyleBrushes = std::make_unique<TdxBarStyleBrushes>();
   UpdatePainter();
   UpdateInitialUseCount();
   FCreated = true;
@@ -330,6 +333,17 @@ void TdxBarManager::AddGroup(TdxBarGroup* AGroup) {
 }
 
 void TdxBarManager::RemoveGroup(TdxBarGroup* AGroup) { std::erase(FGroups, AGroup); }
+
+void TdxBarManager::MoveGroup(TdxBarGroup* AGroup, Integer NewIndex) {
+  auto It = std::find(FGroups.begin(), FGroups.end(), AGroup);
+  if (It == FGroups.end()) return;
+  NewIndex = std::clamp<Integer>(NewIndex, 0, GetGroupCount() - 1);
+  const Integer Old = Integer(It - FGroups.begin());
+  if (Old == NewIndex) return;
+  FGroups.erase(It);
+  FGroups.insert(FGroups.begin() + NewIndex, AGroup);
+  DesignerModified();
+}
 
 void TdxBarManager::RemoveFromGroups(TComponent* AComponent) {
   for (TdxBarGroup* G : FGroups) G->ForgetEntry(AComponent);
@@ -483,6 +497,11 @@ void TdxBarManager::StyleChanged() {
     if (TCustomdxBarControl* W = FBars->GetItem(I)->ItemLinks()->BarControl()) W->StyleChanged();
   for (TdxDockControl* D : FDockControls)
     if (D && D->HandleAllocated()) D->Invalidate();
+}
+
+void TdxBarManager::RebuildStyleBrushes() {
+  FStyleBrushes->Rebuild();
+  dxBarRebuildDefaultStyleBrushes();
 }
 
 void TdxBarManager::LookAndFeelChanged(TcxLookAndFeel*, unsigned) {
@@ -648,12 +667,59 @@ void TdxBarManager::SetScaled(bool Value) {
   }
 }
 
+TChangeLink* TdxBarManager::ImageLinkOf(const TCustomImageList* const& Field) {
+  const TCustomImageList* const* Fields[] = {&FImages, &FHotImages, &FDisabledImages, &FLargeImages,
+                                             &FDisabledLargeImages};
+  for (int I = 0; I < 5; ++I)
+    if (Fields[I] == &Field) {
+      if (!FImageLinks[I]) {
+        FImageLinks[I] = std::make_unique<TChangeLink>();
+        FImageLinks[I]->OnChange = TNotifyEvent(this, &TdxBarManager::ImageListChange);
+      }
+      return FImageLinks[I].get();
+    }
+  return nullptr;
+}
+
 void TdxBarManager::SetImageList(TCustomImageList*& Field, TCustomImageList* Value) {
   if (Field == Value) return;
-  if (Field) Field->RemoveFreeNotification(this);
+  TChangeLink* Link = ImageLinkOf(Field);
+  if (Field) {
+    Field->RemoveFreeNotification(this);
+    // A list being freed has let its links go already.
+    if (Link && Link->Sender == Field) Field->UnRegisterChanges(Link);
+  }
   Field = Value;
-  if (Field) Field->FreeNotification(this);
+  if (Field) {
+    Field->FreeNotification(this);
+    if (Link) Field->RegisterChanges(Link);
+  }
   RelayoutBarWindows();
+}
+
+void TdxBarManager::ImageListChange(TObject*) {
+  if (IsLoading() || IsDestroying() || !FBars) return;
+  // New pictures: every bar window (and open menu) of this manager draws again.
+  RelayoutBarWindows();
+  for (Integer I = 0; I < FBars->Count(); ++I)
+    if (TCustomdxBarControl* W = FBars->GetItem(I)->ItemLinks()->BarControl(); W && W->HandleAllocated())
+      W->Invalidate();
+  for (TdxBarPopupMenu* P : FPopupMenus)
+    if (TCustomdxBarControl* W = P->GetBarControl(); W && W->HandleAllocated()) W->Invalidate();
+}
+
+void TdxBarManager::SetShowHelpButton(bool Value) {
+  if (FShowHelpButton == Value) return;
+  FShowHelpButton = Value;
+  dxBarNotifyHelpButtonChanged(this);
+}
+
+void TdxBarManager::HelpButtonGlyphChange(TObject*) { dxBarNotifyHelpButtonChanged(this); }
+
+void TdxBarManager::SetNotDocking(TdxBarDockingStyles Value) {
+  if (FNotDocking == Value) return;
+  FNotDocking = Value;
+  StyleChanged();
 }
 
 void TdxBarManager::SetImageListBkColor(TColor Value) {
@@ -785,11 +851,8 @@ void TdxBarManager::Notification(TComponent* AComponent, TOperation Operation) {
   inherited::Notification(AComponent, Operation);
   if (Operation == opRemove && FPopupMenuLinks) FPopupMenuLinks->ComponentRemoved(AComponent);
   if (Operation == opRemove)
-    for (TCustomImageList** L : {&FImages, &FHotImages, &FDisabledImages, &FLargeImages, &FDisabledLargeImages})
-      if (*L == AComponent) {
-        *L = nullptr;
-        RelayoutBarWindows();
-      }
+    for (TCustomImageList** L : {&FDisabledLargeImages, &FDisabledImages, &FHotImages, &FImages, &FLargeImages})
+      if (*L == AComponent) SetImageList(*L, nullptr);
 }
 
 void TdxBarManager::DefineProperties(TFiler* Filer) {

@@ -23,6 +23,8 @@ class TCustomIniFile;
 class TRegistry;
 class TcxLookAndFeel;
 class TdxThemeChangedNotificator;
+class TdxBarStyleBrushes;
+class TChangeLink;
 
 class TBitmap;
 class TCustomImageList;
@@ -110,7 +112,8 @@ public:
   bool GetShowCloseButton() const { return FShowCloseButton; }
   void SetShowCloseButton(bool Value);
   bool GetShowHelpButton() const { return FShowHelpButton; }
-  void SetShowHelpButton(bool Value) { FShowHelpButton = Value; }
+  // Both reach an open customizing form's help button.
+  void SetShowHelpButton(bool Value);
   TBitmap* GetHelpButtonGlyph() const { return FHelpButtonGlyph.get(); }
   void SetHelpButtonGlyph(TBitmap* Value);
   Integer GetHelpContext() const { return FHelpContext; }
@@ -153,6 +156,9 @@ public:
   void SetCategoryVisible(Integer AIndex, bool Value);
 
   Integer GetGroupCount() const { return Integer(FGroups.size()); }
+  // Moves a group of the list to NewIndex (kept inside the list); the form
+  // description writes the groups in this order.
+  void MoveGroup(TdxBarGroup* AGroup, Integer NewIndex);
   TdxBarGroup* GetGroup(Integer Index) const;
   void AddGroup(TdxBarGroup* AGroup);
   void RemoveGroup(TdxBarGroup* AGroup);
@@ -180,6 +186,15 @@ public:
   void SetShowHintForDisabledItems(bool Value) { FShowHintForDisabledItems = Value; }
   bool GetFormActive() const { return FFormActive; }
   void SetFormActiveFlag(bool Value) { FFormActive = Value; }
+  // Set while the floating bars are shown or hidden for the form's
+  // activation, so that the activation this causes is not acted on again.
+  bool ShowingFloatingBars() const { return FShowingFloatingBars; }
+  void SetShowingFloatingBars(bool Value) { FShowingFloatingBars = Value; }
+  // The five style brushes the flat looks frame and fill with, made from the
+  // system colours; rebuilt (with the shared set painters fall back on)
+  // when those change.
+  const TdxBarStyleBrushes& StyleBrushes() const { return *FStyleBrushes; }
+  void RebuildStyleBrushes();
   void RemoveDockControl(TdxDockControl* ADockControl);
 
   // The update lock is a flag, not a counter: callers keep the old state
@@ -237,7 +252,8 @@ public:
   bool GetAutoHideEmptyBars() const { return FAutoHideEmptyBars; }
   void SetAutoHideEmptyBars(bool Value);
   TdxBarDockingStyles GetNotDocking() const { return FNotDocking; }
-  void SetNotDocking(TdxBarDockingStyles Value) { FNotDocking = Value; }
+  // The bars restyle: a style they may no longer take shows on their grips.
+  void SetNotDocking(TdxBarDockingStyles Value);
   Integer GetButtonArrowWidth() const { return FButtonArrowWidth; }
   void SetButtonArrowWidth(Integer Value);
   Integer GetWaitForDockingTime() const { return FWaitForDockingTime; }
@@ -366,12 +382,20 @@ private:
   bool FHideFloatingBarsWhenInactive = true;
   bool FShowHintForDisabledItems = true;
   bool FFormActive = false;
+  bool FShowingFloatingBars = false;
+  std::unique_ptr<TdxBarStyleBrushes> FStyleBrushes;
   bool FUseSystemFont = true;
   bool FAlwaysSaveText = false;
   bool FScaled = true;
   TCustomImageList *FImages = nullptr, *FHotImages = nullptr, *FDisabledImages = nullptr, *FLargeImages = nullptr,
                    *FDisabledLargeImages = nullptr;
+  // Each list property keeps a change link registered with its list, so a
+  // change of the list's pictures repaints the bars.
   void SetImageList(TCustomImageList*& Field, TCustomImageList* Value);
+  std::unique_ptr<TChangeLink> FImageLinks[5];
+  TChangeLink* ImageLinkOf(const TCustomImageList* const& Field);
+  void ImageListChange(TObject* Sender);
+  void HelpButtonGlyphChange(TObject* Sender);
   TColor FImageListBkColor = TColor(0xFF00FF);
   bool FAutoDockColor = true;
   TColor FDockColor = clBtnFace;

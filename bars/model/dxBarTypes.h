@@ -69,6 +69,7 @@ class TdxBarDockControl;
 class TdxDockRow;
 class TdxDockCol;
 class TdxBarPopupMenu;
+class TdxBarOwnFont;
 class TdxBarPopupMenuLink;
 class TdxBarPopupMenuLinks;
 class TdxBarHintWindow;

@@ -9,11 +9,14 @@
 #include "bars/model/dxBarCustomizingHooks.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
+#include "bars/model/dxBarOwnFont.h"
 #include "bars/model/dxBarStrs.h"
 #include "bars/model/dxBarUnitServices.h"
 #include "bars/windows/dxBarItemControls.h"
 #include "bars/windows/dxBarWindows.h"
 #include "bars/windows/dxBarWindowsInternal.h"
+#include "bars/drawing/dxBarDrawing.h"
+#include "controls/lookandfeel/dxOffice11.h"
 #include "controls/base/cxClasses.h"
 #include "controls/base/cxControlHelpers.h"
 #include "platform/win/SysMetrics.h"
@@ -719,16 +722,70 @@ void ShowBarHelp(TdxBarManager* M, TCustomForm* F, const HELPINFO& Info) {
 }
 }  // namespace
 
+namespace {
+std::vector<TdxBarControl*> FloatingBarWindows(TdxBarManager* M) {
+  std::vector<TdxBarControl*> L;
+  for (Integer I = 0; I < M->Bars()->Count(); ++I)
+    if (auto* W = dynamic_cast<TdxBarControl*>(M->Bars()->GetItem(I)->ItemLinks()->BarControl()))
+      if (W->DockingStyle() == dsNone && M->Bars()->GetItem(I)->GetVisible() && W->HandleAllocated()) L.push_back(W);
+  return L;
+}
+
+// Floating bars follow their form's activation. Wnd is the window that
+// takes or loses it (nil when none is named).
+void ShowFloatingBars(TdxBarManager* M, bool Show, bool Hiding, HWND Wnd) {
+  if (M->ShowingFloatingBars()) return;
+  TCustomForm* F = M->OwnerForm();
+  M->SetShowingFloatingBars(true);
+  struct TReset {
+    TdxBarManager* M;
+    ~TReset() { M->SetShowingFloatingBars(false); }
+  } Reset{M};
+  const bool HideWhenInactive = M->GetHideFloatingBarsWhenInactive();
+  // Kept on screen, they draw their captions for the new activation.
+  if (!HideWhenInactive && !Hiding)
+    for (TdxBarControl* W : FloatingBarWindows(M))
+      SetWindowPos(W->Handle(), nullptr, 0, 0, 0, 0,
+                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  if (Show) {
+    if (F->HandleAllocated() && IsIconic(F->Handle())) return;
+    for (TdxBarControl* W : FloatingBarWindows(M)) ShowWindow(W->Handle(), SW_SHOWNOACTIVATE);
+    return;
+  }
+  if (Wnd && F->HandleAllocated() && GetParent(Wnd) == F->Handle()) return;
+  if (TCustomdxBarControl* A = GetActiveBarControl()) {
+    const bool Own = A->BarManager() == M;
+    bool ForCustomizing = false;
+    if (M->IsCustomizing() && !Own)
+      if (TdxBarManager* C = BarManagers().FirstCustomizingManager(); C && A->BarManager() == C)
+        ForCustomizing = !A->HandleAllocated() || A->Handle() != Wnd;
+    if (Own || ForCustomizing) A->HideAll();
+  }
+  if (!HideWhenInactive && !Hiding) return;
+  if (Wnd && IsWindow(Wnd) && !(Application && Wnd == Application->Handle())) {
+    // A message box or a dialog of the program that is no form keeps them,
+    // and so does the customizing form while customizing.
+    auto* Other = dynamic_cast<TCustomForm*>(FindControl(Wnd));
+    // (The customizing form's unit sits above this one: known by its class name.)
+    const bool CustomizingForm = Other && M->IsCustomizing() && Other->ClassName() == "TdxBarCustomizingForm";
+    if (!Other || CustomizingForm) return;
+  }
+  for (TdxBarControl* W : FloatingBarWindows(M))
+    SetWindowPos(W->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+  if (F->HandleAllocated()) SendMessageA(F->Handle(), WM_NCACTIVATE, 0, 0);
+}
+
+void SetFormActive(TdxBarManager* M, bool Active, bool Hiding, HWND Wnd) {
+  M->SetFormActiveFlag(Active);
+  ShowFloatingBars(M, Active, Hiding, Wnd);
+}
+}  // namespace
+
 void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LParam) {
   TCustomForm* F = M->OwnerForm();
   if (!F) return;
-  auto FloatingWindows = [M] {
-    std::vector<TdxBarControl*> L;
-    for (Integer I = 0; I < M->Bars()->Count(); ++I)
-      if (auto* W = dynamic_cast<TdxBarControl*>(M->Bars()->GetItem(I)->ItemLinks()->BarControl()))
-        if (W->DockingStyle() == dsNone && M->Bars()->GetItem(I)->GetVisible()) L.push_back(W);
-    return L;
-  };
+  auto FloatingWindows = [M] { return FloatingBarWindows(M); };
   if (F->ComponentState().Contains(csDestroying)) {
     if (Msg != WM_DESTROY || M->IsDesigning()) return;
     // Saving on the way out must never throw out of the form's destructor:
@@ -750,26 +807,17 @@ void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LP
       // deactivation.
       if (!Active && LParam)
         if (auto* B = dynamic_cast<TCustomdxBarControl*>(FindControl(HWND(LParam))); B && B->BarManager() == M) return;
-      M->SetFormActiveFlag(Active);
-      if (!Active && M->GetHideFloatingBarsWhenInactive()) {
-        HWND Other = HWND(LParam);
-        // A message box or dialog of the program keeps them.
-        if (Other && dynamic_cast<TCustomForm*>(FindControl(Other)) == nullptr && IsWindow(Other)) return;
-        if (Other) return;
-        for (TdxBarControl* W : FloatingWindows())
-          if (W->HandleAllocated())
-            SetWindowPos(W->Handle(), nullptr, 0, 0, 0, 0,
-                         SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-      } else if (Active && !IsIconic(F->Handle())) {
-        for (TdxBarControl* W : FloatingWindows())
-          if (W->HandleAllocated()) ShowWindow(W->Handle(), SW_SHOWNOACTIVATE);
-      }
+      SetFormActive(M, Active, false, HWND(LParam));
       return;
     }
     case WM_ACTIVATEAPP:
       if (WParam == 0) {
-        M->SetFormActiveFlag(false);
-        if (TCustomdxBarControl* A = GetActiveBarControl(); A && A->BarManager() == M) A->HideAll();
+        SetFormActive(M, false, false, nullptr);
+        // Another program has the mouse now: no entry stays hot.
+        for (Integer I = 0; I < M->Bars()->Count(); ++I)
+          if (TCustomdxBarControl* W = M->Bars()->GetItem(I)->ItemLinks()->BarControl();
+              W && W->SelectedControl() && W->HandleAllocated())
+            SendMessageA(W->Handle(), WM_MOUSELEAVE, 0, 0);
       }
       return;
     case WM_WINDOWPOSCHANGED:
@@ -839,26 +887,22 @@ void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LP
       dxBarShowPendingBars(M, nullptr);
       return;
     case WM_SYSCOLORCHANGE:
-      // New system colours: every bar window draws again in them.
+      // New system colours: everything made from them is made again, then
+      // every bar window and its shadow draws again in them.
+      dxBarUpdateScreenBitsPerPixel();
+      CreateCheckeredBrush();
+      M->RebuildStyleBrushes();
+      ReloadOffice11Scheme();
       M->StyleChanged();
+      dxBarRefreshShadows(M);
       return;
     case WM_CHILDACTIVATE:
-      M->SetFormActiveFlag(true);
-      if (!IsIconic(F->Handle()))
-        for (TdxBarControl* W : FloatingWindows())
-          if (W->HandleAllocated()) ShowWindow(W->Handle(), SW_SHOWNOACTIVATE);
+      SetFormActive(M, true, false, nullptr);
       return;
     case WM_WINDOWPOSCHANGING:
       // The form is being hidden: its floating bars go with it.
-      if (LParam && (reinterpret_cast<const WINDOWPOS*>(LParam)->flags & SWP_HIDEWINDOW)) {
-        M->SetFormActiveFlag(false);
-        if (TCustomdxBarControl* A = GetActiveBarControl(); A && A->BarManager() == M) A->HideAll();
-        if (M->GetHideFloatingBarsWhenInactive())
-          for (TdxBarControl* W : FloatingWindows())
-            if (W->HandleAllocated())
-              SetWindowPos(W->Handle(), nullptr, 0, 0, 0, 0,
-                           SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-      }
+      if (LParam && (reinterpret_cast<const WINDOWPOS*>(LParam)->flags & SWP_HIDEWINDOW))
+        SetFormActive(M, false, true, nullptr);
       return;
     default:
       return;
@@ -869,13 +913,13 @@ void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LP
 // Popup menus
 
 TdxBarPopupMenu::TdxBarPopupMenu(TComponent* AOwner)
-    : TComponent(AOwner), FBackgroundBitmap(std::make_unique<TBitmap>()), FFont(std::make_unique<TFont>()) {
+    : TComponent(AOwner), FBackgroundBitmap(std::make_unique<TBitmap>()) {
   if (BarManagers().Count() == 0) throw Exception(dxBarStr(dxSBAR_NOBARMANAGERS));
   TdxBarManager* M = nullptr;
   if (auto* F = dynamic_cast<TCustomForm*>(AOwner)) M = GetBarManagerOfForm(F);
   if (!M) M = BarManagers().Get(0);
-  if (TFont* MF = dxBarMenuFont(M)) FFont->Assign(MF);
-  FFont->OnChange = TNotifyEvent(this, &TdxBarPopupMenu::FontChange);
+  FOwnFont = std::make_unique<TdxBarOwnFont>([this] { return dxBarMenuFont(FBarManager); },
+                                              [this] { return FBarManager && FBarManager->GetScaled(); }, nullptr);
   FItemLinks = std::make_unique<TdxBarItemLinks>(M, this);
   FItemLinks->SetKeepsUsage(false);
   SetBarManager(M);
@@ -886,11 +930,11 @@ TdxBarPopupMenu::~TdxBarPopupMenu() {
   ClearObjectLinks(this);
   FItemLinks.reset();
   if (FBarManager) FBarManager->RemovePopupMenu(this);
-  if (FFontHandle) DeleteObject(FFontHandle);
 }
 
 void TdxBarPopupMenu::Published(TPublished<TdxBarPopupMenu>& P) {
   P.Property("BackgroundBitmap", &TdxBarPopupMenu::GetBackgroundBitmap, &TdxBarPopupMenu::SetBackgroundBitmap);
+  P.Property("BarManager", &TdxBarPopupMenu::BarManager, &TdxBarPopupMenu::SetBarManager);
   P.Property("BarSize", &TdxBarPopupMenu::GetBarSize, &TdxBarPopupMenu::SetBarSize).Default(0);
   P.Property("Font", &TdxBarPopupMenu::GetFont, &TdxBarPopupMenu::SetFont);
   P.Property("ItemLinks", &TdxBarPopupMenu::GetItemLinksProp, &TdxBarPopupMenu::SetItemLinksProp);
@@ -907,46 +951,12 @@ void TdxBarPopupMenu::SetBackgroundBitmap(TBitmap* Value) {
   else FBackgroundBitmap->Assign(nullptr);
 }
 
-void TdxBarPopupMenu::SetFont(TFont* Value) {
-  if (Value && Value != FFont.get()) FFont->Assign(Value);
-  FUseOwnFont = true;
-}
-
-void TdxBarPopupMenu::TakeManagerFont() {
-  TFont* MF = dxBarMenuFont(FBarManager);
-  if (!MF) return;
-  FChangingFont = true;
-  try {
-    FFont->Assign(MF);
-  } catch (...) {
-    FChangingFont = false;
-    throw;
-  }
-  FChangingFont = false;
-}
-
-void TdxBarPopupMenu::FontChange(TObject*) {
-  // A font set on the menu is the menu's own.
-  if (!FChangingFont) FUseOwnFont = true;
-  if (FUseOwnFont) CreateBarFont(FFont.get(), FFontHandle, FBarManager && FBarManager->GetScaled());
-}
-
-void TdxBarPopupMenu::SetUseOwnFont(bool Value) {
-  if (FUseOwnFont == Value) return;
-  FUseOwnFont = Value;
-  if (Value) {
-    CreateBarFont(FFont.get(), FFontHandle, FBarManager && FBarManager->GetScaled());
-  } else {
-    TakeManagerFont();
-    if (FFontHandle) DeleteObject(FFontHandle);
-    FFontHandle = nullptr;
-  }
-}
-
-void TdxBarPopupMenu::ManagerFontChanged() {
-  if (FUseOwnFont) CreateBarFont(FFont.get(), FFontHandle, FBarManager && FBarManager->GetScaled());
-  else TakeManagerFont();
-}
+void TdxBarPopupMenu::SetFont(TFont* Value) { FOwnFont->Assign(Value); }
+TFont* TdxBarPopupMenu::GetFont() const { return FOwnFont->Font(); }
+bool TdxBarPopupMenu::GetUseOwnFont() const { return FOwnFont->UseOwnFont(); }
+void TdxBarPopupMenu::SetUseOwnFont(bool Value) { FOwnFont->SetUseOwnFont(Value); }
+HFONT TdxBarPopupMenu::FontHandle() const { return FOwnFont->Handle(); }
+void TdxBarPopupMenu::ManagerFontChanged() { FOwnFont->SourceChanged(); }
 
 bool TdxBarPopupMenu::GetUseRecentItems() const { return FItemLinks->KeepsUsageFlag(); }
 void TdxBarPopupMenu::SetUseRecentItems(bool Value) { FItemLinks->SetKeepsUsage(Value); }
@@ -960,6 +970,8 @@ void TdxBarPopupMenu::SetBarManager(TdxBarManager* Value) {
   FBarManager = Value;
   if (FBarManager) FBarManager->AddPopupMenu(this);
   if (FItemLinks) FItemLinks->SetBarManager(Value);
+  // Without a font of its own the menu follows its new manager's.
+  if (FOwnFont && FBarManager && !FOwnFont->UseOwnFont()) FOwnFont->TakeSourceFont();
 }
 
 void TdxBarPopupMenu::Loaded() {
@@ -1059,6 +1071,7 @@ void TdxBarPopupMenuLink::Published(TPublished<TdxBarPopupMenuLink>& P) {
   P.Property("PopupMenu", &TdxBarPopupMenuLink::GetPopupMenu, &TdxBarPopupMenuLink::SetPopupMenu);
   P.Property("ProcessChildren", &TdxBarPopupMenuLink::FProcessChildren, &TdxBarPopupMenuLink::FProcessChildren)
       .Default(true);
+  P.Property("OnAction", &TdxBarPopupMenuLink::OnAction, &TdxBarPopupMenuLink::OnAction);
 }
 
 TdxBarManager* TdxBarPopupMenuLink::Manager() const {

@@ -105,6 +105,7 @@ const TdxBarPaintSettings& TdxBarWindowPaint::Settings() const {
   if (TdxBarManager* M = FWindow->BarManager()) {
     FSettings.ButtonArrowWidth = int(M->GetButtonArrowWidth());
     FSettings.LargeIcons = M->GetLargeIcons();
+    FSettings.StyleBrushes = &M->StyleBrushes();
   }
   FSettings.ButtonWidth = int(FWindow->ButtonSize());
   FSettings.ButtonHeight = int(FWindow->ButtonSize()) - 1;

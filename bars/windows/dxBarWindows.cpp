@@ -2485,6 +2485,16 @@ void TdxBarSubMenuControl::FinishAnimation() {
   UpdateShadow();
 }
 
+void TdxBarSubMenuControl::RefreshShadow() {
+  if (FShadow) FShadow->Refresh();
+}
+
+void dxBarRefreshShadows(TdxBarManager* AManager) {
+  const std::vector<TCustomdxBarControl*> Bars = LiveBars();
+  for (TCustomdxBarControl* B : Bars)
+    if (auto* S = dynamic_cast<TdxBarSubMenuControl*>(B); S && S->BarManager() == AManager) S->RefreshShadow();
+}
+
 void TdxBarSubMenuControl::UpdateShadow() {
   if (FClosed || !GetPainter()->BarWindowHasShadow(PaintWindow()) || !HandleAllocated()) {
     FShadow.reset();

@@ -183,6 +183,10 @@ public:
   TdxBarControl(TdxBarManager* AManager, TdxBar* ABar);
   ~TdxBarControl() override;
   TdxBar* Bar() const { return FBar; }
+  // Bar windows float with a caption; a window that clears it offers no
+  // close button (its bar cannot close).
+  bool HasFloatingCaption() const { return FHasFloatingCaption; }
+  void SetHasFloatingCaption(bool Value) { FHasFloatingCaption = Value; }
   TdxDockControl* DockControl() const { return FDockControl; }
   TdxBarDockingStyle DockingStyle() const { return FDockingStyle; }
   bool IsVertical() const override { return FDockingStyle == dsLeft || FDockingStyle == dsRight; }
@@ -297,6 +301,7 @@ private:
   // The room a group separator takes: the look's separator size.
   Integer GetBeginGroupSize() const;
   TdxBar* FBar = nullptr;
+  bool FHasFloatingCaption = true;
   TdxDockControl* FDockControl = nullptr;
   TdxBarDockingStyle FDockingStyle = dsNone;
   HWND FSavedFocus = nullptr;
@@ -345,6 +350,9 @@ public:
   bool IsPopup() const override { return true; }
   bool IsVertical() const override { return true; }
   Integer PaintType() const override { return 1; }
+  // The shadow's strips are made again (they draw in the system colours).
+  void RefreshShadow();
+  const TdxBarShadow* Shadow() const { return FShadow.get(); }
 
   // Sizes the window, places it at Left/Top (flipped to stay on the work
   // area), shows it without activation and makes it the active window.
@@ -673,13 +681,13 @@ public:
   void SetBarSize(Integer Value) { FBarSize = Value < 0 ? 0 : Value; }
   // The menu's own font, used with UseOwnFont; any change of it sets
   // UseOwnFont. Without it the font follows the manager's.
-  TFont* GetFont() const { return FFont.get(); }
+  TFont* GetFont() const;
   void SetFont(TFont* Value);
-  bool GetUseOwnFont() const { return FUseOwnFont; }
+  bool GetUseOwnFont() const;
   void SetUseOwnFont(bool Value);
   // The handle its window measures with while UseOwnFont is set; nil
   // otherwise.
-  HFONT FontHandle() const { return FFontHandle; }
+  HFONT FontHandle() const;
   // The manager's font or Scaled changed.
   void ManagerFontChanged();
   // The menu keeps recent-use order.
@@ -697,13 +705,8 @@ private:
   void DoPopup(TObject*);
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
   std::unique_ptr<TBitmap> FBackgroundBitmap;
-  std::unique_ptr<TFont> FFont;
-  HFONT FFontHandle = nullptr;
-  bool FChangingFont = false;
-  void FontChange(TObject*);
-  void TakeManagerFont();
+  std::unique_ptr<TdxBarOwnFont> FOwnFont;
   Integer FBarSize = 0;
-  bool FUseOwnFont = false;
   TdxBarManager* FBarManager = nullptr;
   bool FDropDown = false;
   bool FPoppedUp = false;
@@ -848,6 +851,8 @@ void dxBarShowPendingBars(TdxBarManager* AManager, TdxDockControl* ADock);
 bool dxBarIsPendingBar(TdxBar* ABar);
 // The same for every manager once the messages now queued are handled.
 void dxBarShowPendingBarsLater();
+// Every open menu of a manager makes its shadow again.
+void dxBarRefreshShadows(TdxBarManager* AManager);
 // The built-in dock site of a style, made on first use.
 TdxDockControl* dxBarBuiltInDockControl(TdxBarManager* AManager, TdxBarDockingStyle AStyle);
 // Shows or hides a bar's window (TdxBar::SetVisible and the docking changes).

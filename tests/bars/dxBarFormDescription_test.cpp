@@ -8,6 +8,7 @@
 #include "bars/extitems/dxBarExtItems.h"
 #include "bars/windows/dxBarWindows.h"
 #include "platform/forms/FormLoader.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ObjectText.h"
 
@@ -768,4 +769,98 @@ TEST_F(FormDescriptionTest, BarFontColourAndOpacityLoad) {
     SCOPED_TRACE(C.Why);
     ExpectRefused(Text(C.Lines));
   }
+}
+
+namespace {
+// A form with the handlers its description names.
+class TNewPropsForm : public TForm {
+  SX_CLASS(TNewPropsForm, TForm)
+public:
+  using TForm::TForm;
+  static void Published(TPublished<TNewPropsForm>& P) {
+    P.Method("RecentClick", &TNewPropsForm::RecentClick);
+    P.Method("LinkAction", &TNewPropsForm::LinkAction);
+  }
+  int Clicks = 0;
+  void RecentClick(TObject*) { ++Clicks; }
+  void LinkAction(TdxBarPopupMenuLink*, Integer&, Integer&, bool, bool& AllowPopup) { AllowPopup = false; }
+};
+}  // namespace
+
+// The properties published last: a bar's last placed site, a sub-item's
+// picture, image and click handler, a popup menu's manager and a popup-menu
+// link's action handler load, are written back, and read again equal.
+TEST_F(FormDescriptionTest, NewlyPublishedPropertiesLoadAndWriteBackEqual) {
+  RegisterClasses({TNewPropsForm::StaticClass(), TdxBarDockControl::StaticClass(), TdxBarPopupMenu::StaticClass()});
+  const AnsiString Text =
+      "object NewForm: TNewPropsForm\r\n"
+      "  object dxBarManager: TdxBarManager\r\n"
+      "    Categories.Strings = (\r\n"
+      "      'Default')\r\n"
+      "    Bars = <\r\n"
+      "      item\r\n"
+      "        Caption = 'Tools'\r\n"
+      "        DockedDockControl = Site\r\n"
+      "        Name = 'Tools'\r\n"
+      "      end>\r\n"
+      "    PopupMenuLinks = <\r\n"
+      "      item\r\n"
+      "        PopupMenu = Menu\r\n"
+      "        OnAction = LinkAction\r\n"
+      "      end>\r\n"
+      "    object Recent: TdxBarSubItem\r\n"
+      "      Caption = '&Recent'\r\n"
+      "      Category = 0\r\n"
+      "      ImageIndex = 3\r\n"
+      "      OnClick = RecentClick\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "  object Site: TdxBarDockControl\r\n"
+      "    Align = dalBottom\r\n"
+      "    BarManager = dxBarManager\r\n"
+      "  end\r\n"
+      "  object Menu: TdxBarPopupMenu\r\n"
+      "    BarManager = dxBarManager\r\n"
+      "  end\r\n"
+      "end\r\n";
+  auto* Form = new TNewPropsForm(App.get());
+  TextToComponent(Text, Form);
+  TdxBarManager* M = GetBarManagerOfForm(Form);
+  ASSERT_NE(M, nullptr);
+  auto* Site = dynamic_cast<TdxBarDockControl*>(Form->FindComponent("Site"));
+  auto* Menu = dynamic_cast<TdxBarPopupMenu*>(Form->FindComponent("Menu"));
+  auto* Recent = dynamic_cast<TdxBarSubItem*>(M->FindItemByName("Recent"));
+  ASSERT_TRUE(Site && Menu && Recent);
+  TdxBar* Tools = M->Bars()->GetItem(0);
+  EXPECT_EQ(Tools->GetDockedDockControl(), Site);
+  EXPECT_EQ(Tools->GetDockedDockingStyle(), dsBottom) << "the last site's style";
+  EXPECT_EQ(Menu->BarManager(), M);
+  EXPECT_EQ(Recent->GetImageIndex(), 3);
+  ASSERT_TRUE(Recent->OnClick.Assigned());
+  Recent->OnClick(Recent);
+  EXPECT_EQ(Form->Clicks, 1);
+  TdxBarPopupMenuLink* Link = M->GetPopupMenuLinks()->GetItem(0);
+  EXPECT_EQ(Link->GetPopupMenu(), Menu);
+  ASSERT_TRUE(Link->OnAction.Assigned());
+  TBitmap Glyph;
+  Glyph.SetWidth(16);
+  Glyph.SetHeight(15);
+  Recent->SetGlyph(&Glyph);
+
+  const AnsiString Out = ComponentToText(Form);
+  for (const char* Want : {"DockedDockControl = Site", "ImageIndex = 3", "OnClick = RecentClick", "Glyph.Data",
+                           "BarManager = dxBarManager", "OnAction = LinkAction"})
+    EXPECT_NE(Out.find(Want), AnsiString::npos) << Want;
+  EXPECT_EQ(Out.find("DockedDockingStyle"), AnsiString::npos) << "the site gives the docked style";
+  auto* Again = new TNewPropsForm(App.get());
+  TextToComponent(Out, Again);
+  EXPECT_EQ(ComponentToText(Again), Out);
+  TdxBarManager* M2 = GetBarManagerOfForm(Again);
+  ASSERT_NE(M2, nullptr);
+  auto* Recent2 = dynamic_cast<TdxBarSubItem*>(M2->FindItemByName("Recent"));
+  ASSERT_NE(Recent2, nullptr);
+  EXPECT_EQ(Recent2->GetGlyph()->GetHeight(), 15);
+  EXPECT_EQ(M2->Bars()->GetItem(0)->GetDockedDockControl(), Again->FindComponent("Site"));
+  delete Again;
+  delete Form;
 }

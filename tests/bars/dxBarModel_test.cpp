@@ -258,6 +258,51 @@ TEST_F(BarsTest, CheckedButtonsOfAGroupReleaseEachOther) {
   EXPECT_TRUE(R->GetDown());
 }
 
+// Only checked buttons go down and belong to groups; any non-zero index
+// (negative ones too) makes a group; the group shares AllowAllUp.
+TEST_F(BarsTest, GroupRulesHoldForCheckedButtonsOnly) {
+  auto* Plain = NewItem<TdxBarButton>("Plain", "Plain");
+  Plain->SetDown(true);
+  EXPECT_FALSE(Plain->GetDown()) << "a default button never goes down";
+  Plain->SetGroupIndex(4);
+  EXPECT_EQ(Plain->GetGroupIndex(), 0) << "nor joins a group";
+
+  for (const Integer Group : {1, -1000}) {
+    SCOPED_TRACE(Group);
+    std::vector<TdxBarButton*> B;
+    for (const char* Name : {"One", "Two", "Three"}) {
+      auto* Btn = NewItem<TdxBarButton>((AnsiString(Name) + std::to_string(-Group)).c_str(), Name);
+      Btn->SetButtonStyle(bsChecked);
+      Btn->SetGroupIndex(Group);
+      ASSERT_EQ(Btn->GetGroupIndex(), Group);
+      B.push_back(Btn);
+    }
+    B[0]->SetDown(true);
+    B[1]->SetDown(true);
+    EXPECT_FALSE(B[0]->GetDown()) << "the group's other member comes up";
+    B[1]->SetDown(false);
+    EXPECT_TRUE(B[1]->GetDown()) << "the last one down stays without AllowAllUp";
+    B[2]->SetAllowAllUp(true);
+    for (TdxBarButton* Btn : B) EXPECT_TRUE(Btn->GetAllowAllUp()) << "shared by the group";
+    B[1]->SetDown(false);
+    EXPECT_FALSE(B[1]->GetDown()) << "with AllowAllUp the group may be empty";
+    B[2]->SetDown(true);
+    B[2]->SetButtonStyle(bsDefault);
+    EXPECT_FALSE(B[2]->GetDown()) << "no longer checked: released";
+    for (TdxBarButton* Btn : B) delete Btn;
+  }
+  // Another group's members are left alone.
+  auto* A = NewItem<TdxBarButton>("GroupA", "A");
+  auto* Z = NewItem<TdxBarButton>("GroupZ", "Z");
+  for (auto [Btn, Group] : {std::pair{A, 1}, std::pair{Z, 2}}) {
+    Btn->SetButtonStyle(bsChecked);
+    Btn->SetGroupIndex(Group);
+    Btn->SetDown(true);
+  }
+  EXPECT_TRUE(A->GetDown());
+  EXPECT_TRUE(Z->GetDown());
+}
+
 namespace {
 class TClickSink : public TObject {
 public:

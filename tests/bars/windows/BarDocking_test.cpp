@@ -157,6 +157,92 @@ TEST_F(BarDockingTest, FormFreesAPlacedSiteBeforeTheManagerThatDocksABarInIt) {
   Bar = nullptr;
 }
 
+// A site placed on another form belongs to that form's manager: this bar
+// takes neither it nor it as its last site, so freeing that form leaves the
+// bar nothing freed to read when it is hidden and shown again (run under
+// the sanitizers). A site of the bar's own manager is taken.
+TEST_F(BarDockingTest, ASiteOfAnotherManagerIsRefusedAndItsFormCanGo) {
+  Add<TdxBarButton>("A", "Alpha");
+  Show();
+  auto* OtherForm = new TForm(App.get());
+  OtherForm->SetName("OtherForm");
+  OtherForm->SetBounds(100, 400, 400, 200);
+  auto* OtherManager = new TdxBarManager(OtherForm);
+  auto* Foreign = new TdxBarDockControl(OtherForm);
+  Foreign->SetParent(OtherForm);
+  ASSERT_EQ(Foreign->BarManager(), OtherManager);
+  OtherForm->Show();
+  Settle();
+
+  Bar->SetDockControl(Foreign);
+  Bar->SetDockedDockControl(Foreign);
+  Settle();
+  EXPECT_EQ(Bar->GetDockControl(), nullptr);
+  EXPECT_EQ(Bar->GetDockedDockControl(), nullptr);
+  EXPECT_EQ(Bar->GetDockingStyle(), dsTop);
+  ASSERT_NE(Toolbar(), nullptr);
+  EXPECT_EQ(Toolbar()->DockControl(), dxBarBuiltInDockControl(M, dsTop));
+
+  delete OtherForm;
+  Settle();
+  Bar->SetVisible(false);
+  Settle();
+  Bar->SetVisible(true);
+  Settle();
+  ASSERT_NE(Toolbar(), nullptr);
+  EXPECT_EQ(Toolbar()->DockingStyle(), dsTop);
+  EXPECT_TRUE(IsWindowVisible(Toolbar()->Handle()));
+
+  auto* Own = new TdxBarDockControl(Form);
+  Own->SetParent(Form);
+  Own->SetDockAlign(alBottom);
+  Bar->SetDockControl(Own);
+  Bar->SetDockedDockControl(Own);
+  Settle();
+  EXPECT_EQ(Bar->GetDockControl(), Own);
+  EXPECT_EQ(Bar->GetDockedDockControl(), Own);
+  EXPECT_EQ(Bar->GetDockedDockingStyle(), dsBottom) << "the last site gives the docked style";
+  EXPECT_EQ(Toolbar()->DockControl(), Own);
+}
+
+// A placed site takes the form edge its alignment names and the docking
+// style of that edge; the bar docked in it turns with it.
+TEST_F(BarDockingTest, APlacedSiteSitsOnTheEdgeItsAlignmentNames) {
+  Add<TdxBarButton>("A", "Alpha");
+  Add<TdxBarButton>("B", "Beta");
+  auto* Site = new TdxBarDockControl(Form);
+  Site->SetParent(Form);
+  Bar->SetDockControl(Site);
+  Show();
+  const struct {
+    TAlign Align;
+    TdxBarDockingStyle Style;
+    const char* Why;
+  } Cases[] = {{alRight, dsRight, "right: against the right edge"},
+               {alLeft, dsLeft, "left: against the left edge"},
+               {alBottom, dsBottom, "bottom: along the bottom edge"},
+               {alTop, dsTop, "top: along the top edge"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    Site->SetDockAlign(C.Align);
+    Settle();
+    EXPECT_EQ(Site->DockingStyle(), C.Style);
+    EXPECT_EQ(Bar->GetDockingStyle(), C.Style);
+    ASSERT_NE(Toolbar(), nullptr);
+    EXPECT_EQ(Toolbar()->DockControl(), Site);
+    EXPECT_EQ(Toolbar()->IsVertical(), C.Style == dsLeft || C.Style == dsRight);
+    const TRect R = Site->BoundsRect();
+    ASSERT_GT(R.Width(), 0);
+    ASSERT_GT(R.Height(), 0);
+    switch (C.Style) {
+      case dsRight: EXPECT_EQ(R.Right, Form->ClientWidth()); EXPECT_GT(R.Left, Form->ClientWidth() / 2); break;
+      case dsLeft: EXPECT_EQ(R.Left, 0); EXPECT_LT(R.Right, Form->ClientWidth() / 2); break;
+      case dsBottom: EXPECT_EQ(R.Bottom, Form->ClientHeight()); EXPECT_GT(R.Top, Form->ClientHeight() / 2); break;
+      default: EXPECT_EQ(R.Top, 0); EXPECT_LT(R.Bottom, Form->ClientHeight() / 2); break;
+    }
+  }
+}
+
 // Where a dragged bar goes across a top site: the first 9 pixels of a row
 // join it, the 5-pixel band after them asks for a new row before the next
 // one, the rest of the row joins the next row; past the last row a new row.

@@ -1,0 +1,107 @@
+// Floating toolbars follow their form's activation: they go when another
+// form of the program or another program takes it and come back, without
+// taking it, when the form is active again; a window of the program that is
+// no form (a message box, a system dialog) keeps them.
+#include "../extitems/ExtItemsTestSupport.h"
+
+#include "platform/win/Messages.h"
+
+namespace {
+
+class BarFormActivationTest : public ExtItemsWindowTest {
+protected:
+  void ShowFloating() {
+    Add<TdxBarButton>("A", "Alpha")->SetPaintStyle(psCaption);
+    Add<TdxBarButton>("B", "Beta")->SetPaintStyle(psCaption);
+    Bar->SetDockingStyle(dsNone);
+    Bar->SetFloatLeft(700);
+    Bar->SetFloatTop(420);
+    Show();
+    SetActiveWindow(Form->Handle());
+    Settle();
+  }
+  TdxBarControl* Floating() const { return dynamic_cast<TdxBarControl*>(Window()); }
+  bool FloatingShown() const { return Floating() && IsWindowVisible(Floating()->Handle()); }
+};
+
+TEST_F(BarFormActivationTest, AnotherFormOfTheProgramHidesFloatingBarsUntilTheFormIsBack) {
+  ShowFloating();
+  ASSERT_TRUE(FloatingShown());
+  ASSERT_TRUE(M->GetFormActive());
+
+  auto* Other = new TForm(App.get());
+  Other->SetBounds(100, 500, 200, 120);
+  Other->Show();
+  SetActiveWindow(Other->Handle());
+  Settle();
+  EXPECT_FALSE(M->GetFormActive());
+  EXPECT_FALSE(FloatingShown()) << "another form of the program took the activation";
+  EXPECT_TRUE(Bar->GetVisible()) << "hidden for the while, not closed";
+
+  SetActiveWindow(Form->Handle());
+  Settle();
+  EXPECT_TRUE(M->GetFormActive());
+  EXPECT_TRUE(FloatingShown());
+  EXPECT_EQ(GetActiveWindow(), Form->Handle()) << "shown without taking the activation";
+
+  // A window of the program that is no form (a message box) keeps them.
+  const HWND Box = CreateWindowExA(0, "STATIC", "Box", WS_POPUP | WS_VISIBLE, 300, 300, 80, 40, nullptr, nullptr,
+                                   nullptr, nullptr);
+  SetActiveWindow(Box);
+  Settle();
+  EXPECT_FALSE(M->GetFormActive());
+  EXPECT_TRUE(FloatingShown());
+  DestroyWindow(Box);
+  SetActiveWindow(Form->Handle());
+  Settle();
+
+  // Without HideFloatingBarsWhenInactive the other form leaves them too.
+  M->SetHideFloatingBarsWhenInactive(false);
+  SetActiveWindow(Other->Handle());
+  Settle();
+  EXPECT_TRUE(FloatingShown());
+}
+
+TEST_F(BarFormActivationTest, LeavingTheProgramHidesFloatingBarsAndClearsTheHotEntry) {
+  ShowFloating();
+  ASSERT_TRUE(FloatingShown());
+  TdxBarItem* Alpha = Bar->ItemLinks()->GetItem(0)->GetItem();
+  const TPoint P = At(Alpha, 4, 4);
+  HeadlessDisplay().MouseMove(P.X, P.Y);
+  Settle();
+  ASSERT_NE(Floating()->SelectedControl(), nullptr) << "the entry under the mouse is hot";
+
+  SendMessageA(Form->Handle(), WM_ACTIVATEAPP, 0, 0);
+  Settle();
+  EXPECT_FALSE(M->GetFormActive());
+  EXPECT_FALSE(FloatingShown());
+  EXPECT_EQ(Floating()->SelectedControl(), nullptr);
+
+  SendMessageA(Form->Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+  Settle();
+  EXPECT_TRUE(FloatingShown());
+}
+
+}  // namespace
+
+namespace {
+
+// A floating bar larger than the work area comes back with its top and left
+// edges on it: the bottom and right moves come first, the top and left last.
+TEST_F(BarFormActivationTest, AnOversizedFloatingBarComesBackTopAndLeftFirst) {
+  ShowFloating();
+  TdxBarControl* W = Floating();
+  ASSERT_NE(W, nullptr);
+  const TRect Work{200, 300, 200 + W->GetWidth() / 2, 300 + W->GetHeight() / 2};
+  HeadlessDisplay().SetWorkArea(Work);
+  for (const UINT Msg : {UINT(WM_DISPLAYCHANGE), UINT(WM_SETTINGCHANGE)}) {
+    SCOPED_TRACE(Msg);
+    W->SetBounds(900, 700, W->GetWidth(), W->GetHeight());
+    SendMessageA(Form->Handle(), Msg, Msg == WM_SETTINGCHANGE ? SPI_SETWORKAREA : 32, 0);
+    Settle();
+    EXPECT_EQ(W->GetLeft(), Work.Left);
+    EXPECT_EQ(W->GetTop(), Work.Top);
+  }
+}
+
+}  // namespace

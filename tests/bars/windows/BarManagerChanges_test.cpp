@@ -1,0 +1,140 @@
+// Changes of the manager's and a bar's settings reach the bar windows that
+// already show: the arrow width of drop-down parts, the pictures of the
+// image lists, the styles a bar may take, and whether a bar can close.
+#include "../extitems/ExtItemsTestSupport.h"
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/ImageList.h"
+
+namespace {
+
+class BarManagerChangesTest : public ExtItemsWindowTest {
+protected:
+  TdxBarControl* Toolbar() const { return dynamic_cast<TdxBarControl*>(Window()); }
+  static std::unique_ptr<TBitmap> Solid(TColor C) {
+    auto B = std::make_unique<TBitmap>();
+    B->SetWidth(16);
+    B->SetHeight(16);
+    B->Canvas()->Brush()->SetColor(C);
+    B->Canvas()->FillRect({0, 0, 16, 16});
+    return B;
+  }
+  COLORREF ScreenAt(TPoint ScreenPt) const { return HeadlessDisplay().ScreenPixel(ScreenPt.X, ScreenPt.Y); }
+  // The left strip of the window (its grip on a top site), screen pixels.
+  std::vector<COLORREF> GripStrip() const {
+    TRect R;
+    GetWindowRect(Toolbar()->Handle(), &R);
+    std::vector<COLORREF> L;
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+      for (Integer X = R.Left; X < R.Left + 8; ++X) L.push_back(ScreenAt({X, Y}));
+    return L;
+  }
+};
+
+// Values below 2 (and the current value) are refused; others take effect
+// at once on a shown drop-down button, whose arrow part follows.
+TEST_F(BarManagerChangesTest, ButtonArrowWidthBelowTwoIsRefusedAndOthersRelayOut) {
+  auto* Split = Add<TdxBarButton>("Split", "Split");
+  Split->SetButtonStyle(bsDropDown);
+  Show();
+  ASSERT_EQ(M->GetButtonArrowWidth(), 11);
+  const Integer Width11 = Split->GetLink(0)->GetItemRect().Width();
+  const struct {
+    Integer Value, Want;
+  } Cases[] = {{1, 11}, {0, 11}, {-4, 11}, {15, 15}, {1, 15}, {2, 2}, {11, 11}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Value);
+    M->SetButtonArrowWidth(C.Value);
+    Settle();
+    EXPECT_EQ(M->GetButtonArrowWidth(), C.Want);
+    const Integer Width = Split->GetLink(0)->GetItemRect().Width();
+    if (C.Want == 11) EXPECT_EQ(Width, Width11);
+    if (C.Want == 15) EXPECT_GT(Width, Width11) << "the arrow part grew";
+    if (C.Want == 2) EXPECT_LT(Width, Width11) << "the arrow part shrank";
+  }
+}
+
+// The manager hears of its lists' changes: a picture replaced in Images
+// shows at once on the button that uses it; a list freed is let go.
+TEST_F(BarManagerChangesTest, AChangeOfAnImageListsPicturesRepaintsTheButton) {
+  auto* Images = new TImageList(Form);
+  Images->SetWidth(16);
+  Images->SetHeight(16);
+  Images->Add(Solid(clRed).get(), nullptr);
+  M->SetImages(Images);
+  auto* Pick = Add<TdxBarButton>("Pick", "Pick");
+  Pick->SetImageIndex(0);
+  Show();
+  const TRect R = Pick->GetLink(0)->GetItemRect();
+  const TPoint C{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+  ASSERT_EQ(Pixel(C), ColorToRGB(clRed));
+  Images->Replace(0, Solid(clBlue).get(), nullptr);
+  Settle();
+  EXPECT_EQ(Pixel(C), ColorToRGB(clBlue));
+
+  // Another list takes over: the old one's changes are not heard any more.
+  auto* Other = new TImageList(Form);
+  Other->SetWidth(16);
+  Other->SetHeight(16);
+  Other->Add(Solid(clLime).get(), nullptr);
+  M->SetImages(Other);
+  Settle();
+  EXPECT_EQ(Pixel(C), ColorToRGB(clLime));
+  Images->Replace(0, Solid(clYellow).get(), nullptr);
+  Settle();
+  EXPECT_EQ(Pixel(C), ColorToRGB(clLime));
+  delete Other;
+  Settle();
+  EXPECT_EQ(M->GetImages(), nullptr);
+  delete Images;
+  Settle();
+}
+
+// A bar that may take no style has no grip; the manager's NotDocking says
+// so for every bar, a bar's own for itself; both draw at once.
+TEST_F(BarManagerChangesTest, NotDockingTakesTheGripAwayAtOnce) {
+  Add<TdxBarButton>("A", "Alpha")->SetPaintStyle(psCaption);
+  Show();
+  const std::vector<COLORREF> WithGrip = GripStrip();
+  const TdxBarDockingStyles All{dsNone, dsLeft, dsTop, dsRight, dsBottom};
+  M->SetNotDocking(All);
+  Settle();
+  EXPECT_FALSE(Bar->IsMovable());
+  EXPECT_NE(GripStrip(), WithGrip) << "the manager's NotDocking";
+  M->SetNotDocking({});
+  Settle();
+  EXPECT_EQ(GripStrip(), WithGrip);
+  Bar->SetNotDocking(All);
+  Settle();
+  EXPECT_NE(GripStrip(), WithGrip) << "the bar's own NotDocking";
+  Bar->SetNotDocking({});
+  Settle();
+  EXPECT_EQ(GripStrip(), WithGrip);
+}
+
+// A bar closes only with AllowClose, when it is not the main menu, and
+// when its window has a caption to put the close button on.
+TEST_F(BarManagerChangesTest, ABarClosesOnlyFromAWindowWithACaption) {
+  Add<TdxBarButton>("A", "Alpha");
+  Bar->SetDockingStyle(dsNone);
+  Bar->SetFloatLeft(300);
+  Bar->SetFloatTop(300);
+  EXPECT_TRUE(Bar->CanClose()) << "no window yet";
+  Show();
+  ASSERT_NE(Toolbar(), nullptr);
+  const struct {
+    bool AllowClose, MainMenu, Caption, Want;
+  } Cases[] = {{true, false, true, true},
+               {false, false, true, false},
+               {true, true, true, false},
+               {true, false, false, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.AllowClose << C.MainMenu << C.Caption);
+    Bar->SetAllowClose(C.AllowClose);
+    Bar->SetIsMainMenu(C.MainMenu);
+    Toolbar()->SetHasFloatingCaption(C.Caption);
+    EXPECT_EQ(Bar->CanClose(), C.Want);
+  }
+}
+
+}  // namespace
