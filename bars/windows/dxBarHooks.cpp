@@ -936,7 +936,9 @@ void TdxBarPopupMenu::Published(TPublished<TdxBarPopupMenu>& P) {
   P.Property("BackgroundBitmap", &TdxBarPopupMenu::GetBackgroundBitmap, &TdxBarPopupMenu::SetBackgroundBitmap);
   P.Property("BarManager", &TdxBarPopupMenu::BarManager, &TdxBarPopupMenu::SetBarManager);
   P.Property("BarSize", &TdxBarPopupMenu::GetBarSize, &TdxBarPopupMenu::SetBarSize).Default(0);
-  P.Property("Font", &TdxBarPopupMenu::GetFont, &TdxBarPopupMenu::SetFont);
+  // Written only when it is the menu's own: read back, a written font
+  // would make it so.
+  P.Property("Font", &TdxBarPopupMenu::GetFont, &TdxBarPopupMenu::SetFont).Stored(&TdxBarPopupMenu::GetUseOwnFont);
   P.Property("ItemLinks", &TdxBarPopupMenu::GetItemLinksProp, &TdxBarPopupMenu::SetItemLinksProp);
   P.Property("UseOwnFont", &TdxBarPopupMenu::GetUseOwnFont, &TdxBarPopupMenu::SetUseOwnFont).Default(false);
   P.Property("UseRecentItems", &TdxBarPopupMenu::GetUseRecentItems, &TdxBarPopupMenu::SetUseRecentItems)

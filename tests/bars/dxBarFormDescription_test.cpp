@@ -797,6 +797,7 @@ TEST_F(FormDescriptionTest, NewlyPublishedPropertiesLoadAndWriteBackEqual) {
       "  object dxBarManager: TdxBarManager\r\n"
       "    Categories.Strings = (\r\n"
       "      'Default')\r\n"
+      "    UseSystemFont = False\r\n"
       "    Bars = <\r\n"
       "      item\r\n"
       "        Caption = 'Tools'\r\n"
@@ -852,6 +853,8 @@ TEST_F(FormDescriptionTest, NewlyPublishedPropertiesLoadAndWriteBackEqual) {
                            "BarManager = dxBarManager", "OnAction = LinkAction"})
     EXPECT_NE(Out.find(Want), AnsiString::npos) << Want;
   EXPECT_EQ(Out.find("DockedDockingStyle"), AnsiString::npos) << "the site gives the docked style";
+  EXPECT_EQ(Out.find("UseOwnFont"), AnsiString::npos) << "the menu's font is the manager's: not written";
+  delete Form;
   auto* Again = new TNewPropsForm(App.get());
   TextToComponent(Out, Again);
   EXPECT_EQ(ComponentToText(Again), Out);
@@ -861,6 +864,8 @@ TEST_F(FormDescriptionTest, NewlyPublishedPropertiesLoadAndWriteBackEqual) {
   ASSERT_NE(Recent2, nullptr);
   EXPECT_EQ(Recent2->GetGlyph()->GetHeight(), 15);
   EXPECT_EQ(M2->Bars()->GetItem(0)->GetDockedDockControl(), Again->FindComponent("Site"));
+  auto* Menu2 = dynamic_cast<TdxBarPopupMenu*>(Again->FindComponent("Menu"));
+  ASSERT_NE(Menu2, nullptr);
+  EXPECT_FALSE(Menu2->GetUseOwnFont()) << "read back, it still follows the manager";
   delete Again;
-  delete Form;
 }

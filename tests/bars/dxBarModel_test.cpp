@@ -271,7 +271,7 @@ TEST_F(BarsTest, GroupRulesHoldForCheckedButtonsOnly) {
     SCOPED_TRACE(Group);
     std::vector<TdxBarButton*> B;
     for (const char* Name : {"One", "Two", "Three"}) {
-      auto* Btn = NewItem<TdxBarButton>((AnsiString(Name) + std::to_string(-Group)).c_str(), Name);
+      auto* Btn = NewItem<TdxBarButton>((AnsiString(Name) + (Group > 0 ? "Up" : "Down")).c_str(), Name);
       Btn->SetButtonStyle(bsChecked);
       Btn->SetGroupIndex(Group);
       ASSERT_EQ(Btn->GetGroupIndex(), Group);

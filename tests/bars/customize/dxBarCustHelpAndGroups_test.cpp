@@ -96,15 +96,20 @@ TEST_F(CustHelpAndGroupsTest, AGroupSwitchedWhileQuickCustomizationIsOpenLeavesT
   G->SetEnabled(false);
   ASSERT_EQ(Probe->Locked, std::vector<bool>{true}) << "switched under the lock";
 
-  const TRect R = Toolbar()->MarkRect();
-  const TPoint At = Toolbar()->ClientToScreen({R.Left, R.Top});
-  ASSERT_NE(dxBarShowQuickCustomization(Toolbar(), {At.X, At.Y, At.X + R.Width(), At.Y + R.Height()}), nullptr);
+  // The user presses the mark.
+  ASSERT_TRUE(Toolbar()->IsMarkVisible());
+  const TRect Mark = Toolbar()->MarkRect();
+  const TPoint P = AtClient({(Mark.Left + Mark.Right) / 2, (Mark.Top + Mark.Bottom) / 2});
+  HeadlessDisplay().Click(P.X, P.Y);
   Settle();
+  ASSERT_NE(Toolbar()->QuickPopup(), nullptr);
   ASSERT_NE(dxBarMarkMenuOwner(), nullptr);
   G->SetEnabled(true);
   EXPECT_EQ(Probe->Locked, (std::vector<bool>{true, false})) << "not locked while the menu is open";
   EXPECT_TRUE(Probe->GetEnabled());
   EXPECT_NE(dxBarMarkMenuOwner(), nullptr) << "the menu is still open";
+  ASSERT_NE(Toolbar()->QuickPopup(), nullptr);
+  EXPECT_NE(Toolbar()->QuickPopup()->GetBarControl(), nullptr);
   EXPECT_FALSE(M->IsLocked());
 }
 

@@ -4,6 +4,7 @@
 #include "../extitems/ExtItemsTestSupport.h"
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/ImageList.h"
 
 namespace {
@@ -17,6 +18,7 @@ protected:
     B->SetHeight(16);
     B->Canvas()->Brush()->SetColor(C);
     B->Canvas()->FillRect({0, 0, 16, 16});
+    B->Canvas()->SetPixel(0, 15, TColor(0x030201));  // the transparent corner
     return B;
   }
   COLORREF ScreenAt(TPoint ScreenPt) const { return HeadlessDisplay().ScreenPixel(ScreenPt.X, ScreenPt.Y); }
@@ -36,6 +38,7 @@ protected:
 TEST_F(BarManagerChangesTest, ButtonArrowWidthBelowTwoIsRefusedAndOthersRelayOut) {
   auto* Split = Add<TdxBarButton>("Split", "Split");
   Split->SetButtonStyle(bsDropDown);
+  Split->SetDropDownMenu(new TdxBarPopupMenu(Form));
   Show();
   ASSERT_EQ(M->GetButtonArrowWidth(), 11);
   const Integer Width11 = Split->GetLink(0)->GetItemRect().Width();
@@ -48,15 +51,22 @@ TEST_F(BarManagerChangesTest, ButtonArrowWidthBelowTwoIsRefusedAndOthersRelayOut
     Settle();
     EXPECT_EQ(M->GetButtonArrowWidth(), C.Want);
     const Integer Width = Split->GetLink(0)->GetItemRect().Width();
-    if (C.Want == 11) EXPECT_EQ(Width, Width11);
-    if (C.Want == 15) EXPECT_GT(Width, Width11) << "the arrow part grew";
-    if (C.Want == 2) EXPECT_LT(Width, Width11) << "the arrow part shrank";
+    if (C.Want == 11) {
+      EXPECT_EQ(Width, Width11);
+    }
+    if (C.Want == 15) {
+      EXPECT_GT(Width, Width11) << "the arrow part grew";
+    }
+    if (C.Want == 2) {
+      EXPECT_LT(Width, Width11) << "the arrow part shrank";
+    }
   }
 }
 
 // The manager hears of its lists' changes: a picture replaced in Images
 // shows at once on the button that uses it; a list freed is let go.
 TEST_F(BarManagerChangesTest, AChangeOfAnImageListsPicturesRepaintsTheButton) {
+  M->SetStyle(bmsStandard);  // pictures drawn as they are
   auto* Images = new TImageList(Form);
   Images->SetWidth(16);
   Images->SetHeight(16);

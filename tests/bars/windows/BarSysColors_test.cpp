@@ -5,7 +5,10 @@
 #include "../extitems/ExtItemsTestSupport.h"
 
 #include "bars/drawing/dxBarDrawing.h"
+#include "platform/gdi/Drawing.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/win/Messages.h"
+#include "platform/win/SysColors.h"
 
 namespace {
 
@@ -85,8 +88,12 @@ TEST_F(BarSysColorsTest, EveryStyleDrawsInTheNewColoursAfterTheChange) {
     ChangeColours();
     const COLORREF After = Pixel(Tail());
     EXPECT_NE(After, Before) << "the bar drew again";
-    if (C.TailIsFace) EXPECT_EQ(After, RGB(196, 222, 190));
-    if (C.TailIsBrush2) EXPECT_EQ(After, ColorToRGB(TdxBarStyleBrushes::ComputeColor(2)));
+    if (C.TailIsFace) {
+      EXPECT_EQ(After, RGB(196, 222, 190));
+    }
+    if (C.TailIsBrush2) {
+      EXPECT_EQ(After, ColorToRGB(TdxBarStyleBrushes::ComputeColor(2)));
+    }
     for (int N = 1; N <= 5; ++N) {
       SCOPED_TRACE(N);
       EXPECT_EQ(M->StyleBrushes().Color(N), TdxBarStyleBrushes::ComputeColor(N));
@@ -114,7 +121,7 @@ TEST_F(BarSysColorsTest, TheStyleBrushesAndTheCheckeredBrushFollowTheSystemColou
   HBITMAP Bmp = CreateCompatibleBitmap(Screen, 8, 8);
   ReleaseDC(nullptr, Screen);
   HGDIOBJ OldBmp = SelectObject(DC, Bmp);
-  const RECT R{0, 0, 8, 8};
+  const TRect R{0, 0, 8, 8};
   FillRect(DC, &R, CheckeredBrush());
   EXPECT_EQ(GetPixel(DC, 0, 0), RGB(196, 222, 190)) << "face where row and column share parity";
   EXPECT_EQ(GetPixel(DC, 1, 0), RGB(236, 250, 230)) << "highlight elsewhere";
