@@ -10,6 +10,7 @@
 #include "bars/model/dxBarOwnFont.h"
 #include "bars/model/dxBarUnitServices.h"
 #include "bars/windows/dxBarWindows.h"
+#include "platform/forms/Forms.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/DrawingTools.h"
@@ -362,6 +363,19 @@ void TdxBar::ApplyPending() {
   }
 }
 
+namespace {
+// The site of this bar's manager that stands for Site: Site itself when it
+// is one, else the site of the same name on the manager's form (a reset's
+// model bar docks in the designed copy's sites); nil when there is none.
+TdxBarDockControl* OwnSiteFor(TdxBarManager* M, TdxBarDockControl* Site) {
+  if (!Site || !M || Site->BarManager() == M) return Site;
+  TCustomForm* F = M->OwnerForm();
+  auto* Own = F && !Site->GetName().empty() ? dynamic_cast<TdxBarDockControl*>(F->FindComponent(Site->GetName()))
+                                            : nullptr;
+  return Own && Own->BarManager() == M ? Own : nullptr;
+}
+}  // namespace
+
 void TdxBar::Assign(TPersistent* Source) {
   auto* B = dynamic_cast<TdxBar*>(Source);
   if (!B) {
@@ -373,7 +387,8 @@ void TdxBar::Assign(TPersistent* Source) {
   FAllowQuickCustomizing = B->FAllowQuickCustomizing;
   FAllowReset = B->FAllowReset;
   SetCaption(B->FCaption);
-  SetDockedDockControl(B->FDockedDockControl);
+  TdxBarManager* M = GetBarManager();
+  SetDockedDockControl(OwnSiteFor(M, B->FDockedDockControl));
   FStoredDockedDockingStyle = B->FStoredDockedDockingStyle;
   SetDockedLeft(B->FDockedLeft);
   SetDockedTop(B->FDockedTop);
@@ -389,8 +404,8 @@ void TdxBar::Assign(TPersistent* Source) {
   FRotateWhenVertical = B->FRotateWhenVertical;
   SetRow(B->FRow);
   SetWholeRow(B->FWholeRow);
-  if (B->FDockControl) SetDockControl(B->FDockControl);
-  else SetDockingStyle(B->FStoredDockingStyle);
+  if (TdxBarDockControl* Site = OwnSiteFor(M, B->FDockControl)) SetDockControl(Site);
+  else if (!B->FDockControl) SetDockingStyle(B->FStoredDockingStyle);
   SetUseRecentItems(B->FUseRecentItems);
   FUseRestSpace = B->FUseRestSpace;
   SetColor(B->FColor);

@@ -98,6 +98,20 @@ std::unique_ptr<TForm> TdxBarManager::CreateDesignedCopy() const {
   if (Last == Lines.size()) return nullptr;
   for (std::size_t I = First; I <= Last; ++I)
     if (!IsEventBinding(Lines[I])) Copy += Lines[I] + "\r\n";
+  // The placed dock sites the bars name, so that the copy reads; a reset
+  // takes the form's own site of the same name.
+  for (std::size_t I = 1; I < Lines.size(); ++I) {
+    const AnsiString T = Trimmed(Lines[I]);
+    if (Indent(Lines[I]) != Indent(Lines[First]) || !StartsWith(T, "object ") ||
+        T.size() < 19 || T.compare(T.size() - 19, 19, ": TdxBarDockControl") != 0)
+      continue;
+    const AnsiString SiteEnd = Lines[I].substr(0, Indent(Lines[I])) + "end";
+    std::size_t J = I;
+    for (; J < Lines.size() && Lines[J] != SiteEnd; ++J)
+      if (!IsEventBinding(Lines[J])) Copy += Lines[J] + "\r\n";
+    if (J < Lines.size()) Copy += Lines[J] + "\r\n";
+    I = J;
+  }
   Copy += "end\r\n";
 
   auto Form = std::make_unique<TForm>(nullptr);

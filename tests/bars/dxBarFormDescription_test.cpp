@@ -869,3 +869,46 @@ TEST_F(FormDescriptionTest, NewlyPublishedPropertiesLoadAndWriteBackEqual) {
   EXPECT_FALSE(Menu2->GetUseOwnFont()) << "read back, it still follows the manager";
   delete Again;
 }
+
+// The designed copy holds the placed sites its bars name, so a bar docked
+// in one can be reset; a full reset assigns the whole model bar, whose site
+// belongs to the copy's manager: the bar takes its own form's site of that
+// name, never one freed with the copy.
+TEST_F(FormDescriptionTest, AFullResetKeepsTheBarInItsOwnFormsSite) {
+  RegisterClasses({TdxBarDockControl::StaticClass()});
+  const AnsiString Description =
+      "object MainForm: TForm\r\n"
+      "  object Site: TdxBarDockControl\r\n"
+      "    BarManager = dxBarManager\r\n"
+      "  end\r\n"
+      "  object dxBarManager: TdxBarManager\r\n"
+      "    Categories.Strings = (\r\n"
+      "      'Default')\r\n"
+      "    UseFullReset = True\r\n"
+      "    Bars = <\r\n"
+      "      item\r\n"
+      "        Caption = 'Edit'\r\n"
+      "        DockControl = Site\r\n"
+      "        DockedDockControl = Site\r\n"
+      "      end>\r\n"
+      "  end\r\n"
+      "end\r\n";
+  RegisterFormDescription("TForm", Description);
+  auto* Form = new TForm(App.get());
+  TextToComponent(Description, Form);
+  TdxBarManager* M = GetBarManagerOfForm(Form);
+  ASSERT_NE(M, nullptr);
+  auto* Site = dynamic_cast<TdxBarDockControl*>(Form->FindComponent("Site"));
+  TdxBar* Edit = M->Bars()->GetItem(0);
+  ASSERT_EQ(Edit->GetDockControl(), Site);
+  ASSERT_EQ(Edit->GetDockedDockControl(), Site);
+  // Moved away by the user, then reset: back in the form's own site.
+  Edit->SetDockingStyle(dsLeft);
+  ASSERT_EQ(Edit->GetDockControl(), nullptr);
+  Edit->Reset();
+  EXPECT_EQ(Edit->GetDockControl(), Site);
+  EXPECT_EQ(Edit->GetDockedDockControl(), Site);
+  EXPECT_EQ(Edit->GetDockingStyle(), dsTop);
+  UnregisterFormDescription("TForm");
+  delete Form;
+}
