@@ -242,3 +242,33 @@ TEST_F(QuickCustTest, ThreeButtonsSwitchInOneOpeningOfTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Customize..." at the end of the list opens the customizing form.
+TEST_F(QuickCustTest, TheCustomizeRowOpensTheCustomizingForm) {
+  auto ClickAt = [this](TPoint P) {
+    Wait(600);
+    HeadlessDisplay().Click(P.X, P.Y);
+    Settle();
+  };
+  auto CentreIn = [](TdxBarItemLink* L) {
+    const TRect R = L->GetItemRect();
+    return L->Links()->BarControl()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  };
+  const TRect Mark = Toolbar()->MarkRect();
+  ClickAt(AtClient({(Mark.Left + Mark.Right) / 2, (Mark.Top + Mark.Bottom) / 2}));
+  ASSERT_NE(Toolbar()->QuickPopup(), nullptr);
+  ClickAt(CentreIn(Toolbar()->QuickPopup()->ItemLinks()->GetItem(0)));
+  TdxBarItemLinks* Rows = dxBarQuickAddRemoveItem()->ItemLinks();
+  ASSERT_NE(Rows->BarControl(), nullptr);
+  TdxBarItemLink* Customize = Rows->GetItem(Rows->Count() - 1);
+  ASSERT_EQ(Customize->GetItem()->GetCaption(), "&Customize...");
+  ASSERT_EQ(dxBarCustomizingManager(), nullptr);
+  ClickAt(CentreIn(Customize));
+  EXPECT_EQ(dxBarCustomizingManager(), M);
+  EXPECT_EQ(GetActiveBarControl(), nullptr) << "the menus closed";
+  if (dxBarCustomizingManager()) dxBarSetCustomizing(dxBarCustomizingManager(), false);
+}
+
+}  // namespace
