@@ -272,3 +272,34 @@ TEST_F(QuickCustTest, TheCustomizeRowOpensTheCustomizingForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row stands for its toolbar link only while the toolbar holds it: once
+// the link or the whole toolbar goes, the row names nothing and its click
+// changes nothing.
+TEST_F(QuickCustTest, ARowWhoseToolbarLinkWentDoesNothing) {
+  dxBarBuildQuickCustomization(Toolbar());
+  TdxBarItemLinks* Rows = dxBarQuickAddRemoveItem()->ItemLinks();
+  TdxBarItemLink* BetaRow = Rows->GetItem(1);
+  auto* Item = dynamic_cast<TdxBarQuickCustItem*>(BetaRow->GetItem());
+  ASSERT_NE(Item, nullptr);
+  auto Click = [&](TdxBarItemLink* Row) {
+    Row->GetItem()->SetClickedLink(Row);
+    Row->GetItem()->Click();
+  };
+  delete Bar->ItemLinks()->GetItem(1);
+  EXPECT_EQ(Item->OriginalLink(BetaRow), nullptr);
+  Click(BetaRow);
+  ASSERT_EQ(Bar->ItemLinks()->Count(), 2);
+  EXPECT_TRUE(Bar->ItemLinks()->GetItem(0)->GetVisible());
+  EXPECT_TRUE(Bar->ItemLinks()->GetItem(1)->GetVisible());
+  // The whole toolbar goes.
+  TdxBarItemLink* AlphaRow = Rows->GetItem(0);
+  delete Bar;
+  Bar = nullptr;
+  EXPECT_EQ(Item->OriginalLink(AlphaRow), nullptr);
+  Click(AlphaRow);
+}
+
+}  // namespace
