@@ -7,6 +7,7 @@
 #include <vector>
 #include "bars/customize/dxBarCustForm.h"
 #include "bars/customize/dxBarCustomizing.h"
+#include "bars/customize/dxBarQuickCust.h"
 #include "bars/items/dxBarItem.h"
 #include "bars/items/dxBarItems.h"
 #include "bars/model/dxBar.h"
@@ -278,11 +279,6 @@ bool IsLiveBar(TdxBarManager* M, TdxBar* B) {
     if (M->Bars()->GetItem(I) == B) return true;
   return false;
 }
-
-void Relayout(TdxBar* B) {
-  B->ItemLinks()->RebuildLists();
-  if (TCustomdxBarControl* W = B->ItemLinks()->BarControl(); W && IsLiveBarControl(W)) W->Recalculate();
-}
 }  // namespace
 
 // The entry of the last opening, while its form (and manager) still hold it.
@@ -321,30 +317,36 @@ TdxBarPopupMenu* dxBarBuildQuickCustomization(TdxBarControl* AToolbar) {
   GAddRemove->SetCaption(dxBarStr(64954));
   GAddRemove->SetEnabled(Bar->GetAllowQuickCustomizing());
   TdxBarItemLinks* Rows = GAddRemove->ItemLinks();
+  // One item for every row; each row's link stands for a toolbar link.
+  auto* Check = new TdxBarQuickCustItem;
+  dxBarAddTempItem(Check);
+  Check->SetToolbar(M, Bar);
   for (Integer I = 0; I < Own->GetAvailableCount(); ++I) {
     TdxBarItemLink* L = Own->GetAvailableLink(I);
-    TdxBarButton* B = dxBarNewTempButton(L->GetCaption(), [M, Bar](TdxBarButton* Sender) {
-      // The toolbar and its link are found again: either may be gone.
-      if (!IsLiveBar(M, Bar)) return;
-      TdxBarItemLink* Target = Bar->ItemLinks()->GetItem(Sender->GetTag());
-      if (!Target) return;
-      Target->SetVisible(!Target->GetVisible());
-      Sender->SetDown(Target->GetVisible());
-      Relayout(Bar);
-    });
-    B->SetTag(L->Index());
-    B->SetButtonStyle(bsChecked);
-    B->SetDown(L->GetVisible());
-    Rows->AddItem(B);
+    if (L->Control() && L->GetItem() && L->GetItem()->BarManager() != M) continue;  // another manager's
+    Rows->AddItem(Check)->SetRepresentedLink(L);
   }
   const bool Reset = M->CanReset() && Bar->CanReset();
   if (Reset) {
-    TdxBarButton* B = dxBarNewTempButton(dxBarStr(64956), [M, Bar](TdxBarButton*) {
+    auto* B = new TdxBarQuickCustExtButton;
+    dxBarAddTempItem(B);
+    B->SetCaption(dxBarStr(64956));
+    B->OnRun = [M, Bar] {
       if (IsLiveBar(M, Bar)) dxBarResetBarWithConfirmation(Bar);
-    });
+    };
     Rows->AddItem(B)->SetBeginGroup(true);
   }
-  dxBarAddCustomizeItem(M, Rows, !Reset);
+  if (M->GetCanCustomize()) {
+    auto* C = new TdxBarQuickCustExtButton;
+    dxBarAddTempItem(C);
+    C->SetCaption(dxBarStr(dxSBAR_CUSTOMIZE));
+    C->SetTag(1000);
+    C->SetEnabled(dxBarCustomizingManager() == nullptr);
+    C->OnRun = [M] {
+      if (BarManagers().Contains(M)) dxBarSetCustomizing(M, true);
+    };
+    Rows->AddItem(C)->SetBeginGroup(!Reset);
+  }
   Links->AddItem(GAddRemove)->SetBeginGroup(true);
   return P;
 }

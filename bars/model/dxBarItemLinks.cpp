@@ -13,6 +13,7 @@
 #include "bars/windows/dxBarWindows.h"
 #include "controls/base/cxClasses.h"
 #include "platform/win/Input.h"
+#include "platform/win/Window.h"
 
 // The narrowest width a user may give an edit placement.
 constexpr Integer dxBarMinUserWidth = 20;
@@ -270,6 +271,7 @@ void TdxBarItemLink::Assign(TPersistent* Source) {
     inherited::Assign(Source);
     return;
   }
+  FRepresentedLink = S->FRepresentedLink;
   FUserCaption = S->FUserCaption;
   FUserGlyph->Assign(S->FUserGlyph.get());
   FUserPaintStyle = S->FUserPaintStyle;
@@ -560,13 +562,32 @@ bool TakesAccelerator(const TdxBarItemLink* L, char Key) {
 }
 }  // namespace
 
-TdxBarItemLink* TdxBarItemLinks::FindAccelerator(char Key, bool Shift) const {
-  for (Integer I = 0; I < GetShownCount(); ++I) {
-    TdxBarItemLink* L = GetShownLink(I);
-    if (dxBarMatchesAccelerator(L->GetCaption(), Key, Shift) && L->GetItem() && L->GetItem()->CanSelectByKey(L))
-      return L;
+TdxBarItemLink* TdxBarItemLinks::FindAccelerator(char Key, bool Shift, const TdxBarItemLink* Start) const {
+  auto Matches = [&](TdxBarItemLink* L) {
+    return dxBarMatchesAccelerator(L->GetCaption(), Key, Shift) && L->GetItem() && L->GetItem()->CanSelectByKey(L);
+  };
+  auto* Toolbar = dynamic_cast<TdxBarControl*>(FBarControl);
+  if (Toolbar && IsLiveBarControl(Toolbar) && Toolbar->HandleAllocated() && IsWindowVisible(Toolbar->Handle())) {
+    const Integer N = GetShownCount();
+    const Integer From = Start ? Start->GetShownIndex() : -1;
+    for (Integer K = 1; K <= N; ++K) {
+      // A link whose control the next layout makes is taken as selectable.
+      TdxBarItemLink* L = GetShownLink(((From + K) % N + N) % N);
+      if ((!L->Control() || L->Control()->CanSelect()) && Matches(L)) return L;
+    }
+    return nullptr;
+  }
+  const Integer N = GetVisibleCount();
+  const Integer From = Start ? Start->GetVisibleIndex() : -1;
+  for (Integer K = 1; K <= N; ++K) {
+    TdxBarItemLink* L = GetVisibleLink(((From + K) % N + N) % N);
+    if (Matches(L)) return L;
   }
   return nullptr;
+}
+
+bool TdxBarItemLinks::IsHiddenByRecentRule(const TdxBarItemLink* L) {
+  return L && L->GetVisibleIndex() >= 0 && L->GetShownIndex() < 0;
 }
 
 TdxBarItemLink* TdxBarItemLink::NextWithSameAccelerator() const {

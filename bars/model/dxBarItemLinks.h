@@ -114,6 +114,10 @@ public:
   }
   // Made as such an entry (also after its container's link went).
   bool Generated() const { return FGenerated; }
+  // A row of a toolbar's "Add or Remove Buttons" list: the toolbar's link
+  // it stands for (not owned; the row's item checks it is still there).
+  TdxBarItemLink* RepresentedLink() const { return FRepresentedLink; }
+  void SetRepresentedLink(TdxBarItemLink* Value) { FRepresentedLink = Value; }
   // A container's own link while a menu shows its entries in its place:
   // it keeps its place and usage but is not shown.
   bool Replaced() const { return FReplaced; }
@@ -142,6 +146,7 @@ private:
   bool FReplaced = false;
   bool FGenerated = false;
   TdxBarItemLink* FOwnerLink = nullptr;
+  TdxBarItemLink* FRepresentedLink = nullptr;
 };
 
 class TdxBarItemLinks : public TCollection {
@@ -169,8 +174,14 @@ public:
   // The link whose item has this shortcut (searched in sub-menus too) and
   // runs it; false when none.
   bool FindShortCut(TShortCut AShortCut);
-  // The first shown link whose caption has Key as accelerator; nil when none.
-  TdxBarItemLink* FindAccelerator(char Key, bool Shift = false) const;
+  // The next link after Start (nil: from the first) whose caption has Key
+  // as accelerator and whose item the key may choose; nil when none. The
+  // walk goes round once and ends with Start itself. A shown toolbar walks
+  // the selectable controls it shows; otherwise the visible list is walked,
+  // so the links a collapsed menu hides are found too.
+  TdxBarItemLink* FindAccelerator(char Key, bool Shift = false, const TdxBarItemLink* Start = nullptr) const;
+  // A visible link that the collapsed-menu rule leaves out of the shown list.
+  static bool IsHiddenByRecentRule(const TdxBarItemLink* L);
 
   Integer GetAvailableCount() const { return Integer(FAvailable.size()); }
   TdxBarItemLink* GetAvailableLink(Integer Index) const;

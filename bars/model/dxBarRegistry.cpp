@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 #include <vector>
+#include "bars/customize/dxBarQuickCust.h"
 #include "bars/extitems/dxBarExtItems.h"
 #include "bars/items/dxBarItems.h"
 #include "bars/model/dxBarCategories.h"
@@ -82,6 +83,8 @@ const TdxBarItemClassEntry& dxBarItemClassAt(int Index) { return Entries().at(st
 
 void RegisterBarItems() {
   RegisterBarClasses();
+  // Ahead of the kinds offered in customizing, which follow in their order.
+  dxBarRegisterQuickCustItems();
   RegisterBarItemControls();
   dxBarExtItemsInitialization();
 }

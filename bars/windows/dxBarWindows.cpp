@@ -533,17 +533,38 @@ void TCustomdxBarControl::KeyDownMsg(WORD Key) {
   char Ch = 0;
   if ((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9')) Ch = char(Key);
   if (!Ch || !FItemLinks) return;
-  TdxBarItemLink* First = FItemLinks->FindAccelerator(Ch, GetKeyState(VK_SHIFT) < 0);
-  if (!First) return;
+  const bool Shift = GetKeyState(VK_SHIFT) < 0;
   // Repeated presses of a shared accelerator walk through its entries.
-  TdxBarItemLink* L = First;
   TdxBarItemLink* From = FSelectedControl ? FSelectedControl->ItemLink() : nullptr;
-  if (From && FSelectedControl->Accelerator() == Ch) L = From->NextWithSameAccelerator();
-  if (!L || !L->Control() || !L->Control()->CanSelect()) return;
-  TdxBarItemControl* C = L->Control();
-  const bool Unique = First->NextWithSameAccelerator() == First;
+  TdxBarItemLink* Found = FItemLinks->FindAccelerator(Ch, Shift, From);
+  if (!Found || !Found->GetItem() || !Found->GetItem()->GetEnabled()) return;
+  // Whether another entry shares the letter, and whether the walk met an
+  // entry that the collapsed menu hides.
+  bool Duplicate = false, Hidden = false;
+  TdxBarItemLink* L = Found;
+  for (Integer Steps = FItemLinks->Count(); Steps >= 0; --Steps) {
+    TdxBarItemLink* Next = FItemLinks->FindAccelerator(Ch, Shift, L);
+    if (!Next) break;
+    Hidden = TdxBarItemLinks::IsHiddenByRecentRule(Next);
+    if (Next == Found) break;
+    Duplicate = true;
+    if (Hidden) break;
+    L = Next;
+  }
+  // A hidden entry has no control to select or run until the menu shows
+  // it, so a hidden entry found here always expands the menu.
+  auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(this);
+  if (Menu && Hidden && FBarManager && FBarManager->GetEffectiveStyle() != bmsStandard) {
+    const bool Closes = Found->Control() && Found->Control()->ClosesMenusOnClick();
+    if (Duplicate || !Closes || TdxBarItemLinks::IsHiddenByRecentRule(Found)) {
+      Menu->SetMarkState(2);
+      if (!IsLiveBarControl(this) || Menu->Closed()) return;
+    }
+  }
+  TdxBarItemControl* C = Found->Control();
+  if (!C || !C->CanSelect()) return;
   SelectControl(C);
-  if (Unique && IsLiveBarControl(this) && HasControl(C)) C->Click(false);
+  if (!Duplicate && IsLiveBarControl(this) && HasControl(C)) Perform(WM_KEYDOWN, VK_RETURN, 0);
 }
 
 void TCustomdxBarControl::SelectNextBar(bool Forward) {
@@ -1626,7 +1647,8 @@ void TdxBarControl::KeyDownMsg(WORD Key) {
       break;
   }
   if (((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9')) && FItemLinks)
-    if (TdxBarItemLink* L = FItemLinks->FindAccelerator(char(Key), GetKeyState(VK_SHIFT) < 0))
+    if (TdxBarItemLink* L = FItemLinks->FindAccelerator(char(Key), GetKeyState(VK_SHIFT) < 0,
+                                                         FSelectedControl ? FSelectedControl->ItemLink() : nullptr))
       if (dynamic_cast<TdxBarSubItemControl*>(L->Control())) FMenusOpenOnSelect = true;
   TCustomdxBarControl::KeyDownMsg(Key);
 }

@@ -384,7 +384,9 @@ public:
   void DestroyControls() override;
   bool Closed() const { return FClosed; }
   // The opening animation (unfold or slide), run on a timer of the GUI
-  // thread; input to the menu and closing it finish it at once.
+  // thread; input to the menu and closing it finish it at once. Not a
+  // worker thread: the window, its size and its picture belong to the GUI
+  // thread, and a second thread moving them would race with its messages.
   bool Animating() const { return FAnimKind != maNone; }
   void FinishAnimation();
 

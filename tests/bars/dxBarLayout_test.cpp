@@ -156,6 +156,45 @@ TEST_F(LayoutTest, UserGlyphSurvivesBothStores) {
   }
 }
 
+// A layout file that holds no glyph for a link with udGlyph (as one that
+// keeps no glyphs writes it), or a damaged one, still loads the link: the
+// flag stays, the link shows no picture of its own.
+TEST_F(LayoutTest, AnIniGlyphMissingOrDamagedLeavesTheLinkWithoutItsPicture) {
+  TBitmap Glyph;
+  Glyph.SetSize(16, 15);
+  Glyph.Canvas()->SetPixel(3, 4, clRed);
+  Tools->ItemLinks()->GetItem(0)->SetUserGlyph(&Glyph);
+  TdxBarItem* Item = Tools->ItemLinks()->GetItem(0)->GetItem();
+  struct TCase {
+    const char* Why;
+    const char* Value;  // nil: no value at all
+  };
+  const TCase Cases[] = {{"no glyph stored", nullptr}, {"not hex", "zz"}, {"not a bitmap", "00112233"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    Tools->ItemLinks()->GetItem(0)->SetUserGlyph(&Glyph);
+    M->SaveToIniFile(Ini);
+    AnsiString Section;
+    {
+      TMemIniFile F(Ini);
+      TStringList Sections;
+      F.ReadSections(&Sections);
+      for (Integer I = 0; I < Sections.GetCount(); ++I)
+        if (F.ValueExists(Sections[I], "UserGlyph")) Section = Sections[I];
+      ASSERT_FALSE(Section.empty()) << "the glyph is stored";
+      if (C.Value) F.WriteString(Section, "UserGlyph", C.Value);
+      else F.DeleteKey(Section, "UserGlyph");
+      F.UpdateFile();
+    }
+    M->LoadFromIniFile(Ini);
+    TdxBarItemLink* L = Tools->ItemLinks()->GetItem(0);
+    ASSERT_NE(L, nullptr);
+    EXPECT_EQ(L->GetItem(), Item);
+    EXPECT_TRUE(L->GetUserDefine().Contains(udGlyph));
+    EXPECT_TRUE(L->GetUserGlyph()->Empty());
+  }
+}
+
 TEST_F(LayoutTest, RegistrySaveKeepsKeysItDoesNotOwn) {
   const AnsiString K = "Software\\Sourcelux\\Test\\Preview";
   {

@@ -11,6 +11,7 @@
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
 #include "bars/model/dxBarRegistry.h"
+#include "bars/windows/dxBarWindows.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormLoader.h"
@@ -123,6 +124,34 @@ TEST_F(CustResetTest, ToolbarResetTakesTheDesignedLinksAgain) {
   ASSERT_EQ(Bar->ItemLinks()->Count(), 2);
   EXPECT_EQ(Bar->ItemLinks()->GetItem(0)->GetItem(), M->FindItemByName("Open"));
   EXPECT_FALSE(Bar->ItemLinks()->GetItem(1)->GetStoredBeginGroup());
+}
+
+// The toolbar mark's list offers "Reset Toolbar" for a toolbar of the form's
+// description; the row asks first and then resets the toolbar.
+TEST_F(CustResetTest, TheResetRowOfTheMarksListResetsTheToolbar) {
+  Bar->SetVisible(true);
+  Form->Show();
+  HeadlessDisplay().ProcessMessages();
+  auto* W = dynamic_cast<TdxBarControl*>(Bar->ItemLinks()->BarControl());
+  ASSERT_NE(W, nullptr);
+  delete Bar->ItemLinks()->GetItem(0);
+  dxBarBuildQuickCustomization(W);
+  ASSERT_NE(dxBarQuickAddRemoveItem(), nullptr);
+  TdxBarItemLinks* Rows = dxBarQuickAddRemoveItem()->ItemLinks();
+  TdxBarItemLink* Reset = nullptr;
+  for (Integer I = 0; I < Rows->Count(); ++I)
+    if (Rows->GetItem(I)->GetItem()->GetCaption() == "&Reset Toolbar") Reset = Rows->GetItem(I);
+  ASSERT_NE(Reset, nullptr);
+  EXPECT_TRUE(Reset->GetStoredBeginGroup());
+  TDialogScript Script;
+  Script.Then(IDCANCEL).Then(IDOK);
+  for (int Click = 0; Click < 2; ++Click) {
+    Reset->GetItem()->SetClickedLink(Reset);
+    Reset->GetItem()->Click();
+    EXPECT_EQ(Bar->ItemLinks()->Count(), Click == 0 ? 1 : 2) << (Click == 0 ? "Cancel keeps" : "OK resets");
+  }
+  EXPECT_EQ(Script.Asked().size(), 2u);
+  dxBarFreeAllTempItems();
 }
 
 TEST_F(CustResetTest, AFormWithoutADescriptionResetsNothing) {

@@ -124,6 +124,62 @@ TEST_F(BarRecentMenusTest, DownFromTheLastRecentEntryExpandsAndMovesOn) {
   Key(VK_ESCAPE);
 }
 
+// A letter reaches the entries a collapsed menu hides: an entry found there
+// expands the menu so that it can be selected; a letter of one entry alone
+// runs it (a sub-item opens its menu), a shared one only selects.
+TEST_F(BarRecentMenusTest, ALetterOfAHiddenEntryExpandsTheMenu) {
+  auto* Send = NewButton("&Send", File->ItemLinks());  // shares S with Save, which the menu shows
+  TdxBarSubItem* More = NewSub("&More", File->ItemLinks());
+  auto* Inner = NewButton("&Inner", More->ItemLinks());
+  // New entries of a menu count as recent until the next use of others.
+  for (TdxBarButton* B : {Entries[1], Entries[3]}) LinkOf(File->ItemLinks(), B)->MarkRecentlyUsed(true);
+  struct TClicks : TObject {
+    std::vector<TObject*> Seen;
+    void Click(TObject* Sender) { Seen.push_back(Sender); }
+  } Clicks;
+  for (TdxBarButton* B : {Entries[0], Entries[1], Entries[3], Entries[4], Send, Inner})
+    B->OnClick = TNotifyEvent(&Clicks, &TClicks::Click);
+  struct TCase {
+    const char* Why;
+    WORD Letter;
+    int Presses;
+    bool Expands;
+    TdxBarItem* Selected;  // in the File menu, while it stays open
+    TdxBarItem* Runs;      // nil: nothing runs
+    TdxBarSubItem* Opens;  // a sub-menu opened by the key
+  };
+  // Ordered so that no run makes a hidden entry of a later case recent.
+  const TCase Cases[] = {
+      {"S: Save shows, Send is hidden", 'S', 1, true, Entries[1], nullptr, nullptr},
+      {"S again: on to the hidden Send", 'S', 2, true, Send, nullptr, nullptr},
+      {"M: a hidden sub-item alone", 'M', 1, true, More, nullptr, More},
+      {"P: Print shows and has P alone", 'P', 1, false, nullptr, Entries[3], nullptr},
+      {"X: the hidden Exit has X alone", 'X', 1, true, nullptr, Entries[4], nullptr},
+  };
+  ShowBars();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    Clicks.Seen.clear();
+    TdxBarSubMenuControl* Menu = OpenMenu(File);
+    ASSERT_NE(Menu, nullptr);
+    ASSERT_TRUE(Menu->IsMarkVisible()) << "the menu opens collapsed";
+    ASSERT_FALSE(Menu->IsExpanded());
+    for (int I = 0; I < C.Presses; ++I) Key(C.Letter);
+    if (C.Runs) {
+      EXPECT_EQ(Clicks.Seen, std::vector<TObject*>{C.Runs});
+      EXPECT_EQ(GetActiveBarControl(), nullptr) << "running it ends menu mode";
+      continue;
+    }
+    EXPECT_TRUE(Clicks.Seen.empty());
+    ASSERT_EQ(MenuOf(File), Menu);
+    EXPECT_EQ(Menu->IsExpanded(), C.Expands);
+    ASSERT_NE(Menu->SelectedControl(), nullptr);
+    EXPECT_EQ(Menu->SelectedControl()->GetItem(), C.Selected);
+    EXPECT_EQ(MenuOf(C.Opens ? static_cast<TdxBarItem*>(C.Opens) : Inner) != nullptr, C.Opens != nullptr);
+    for (int K = 0; K < 4 && GetActiveBarControl(); ++K) Key(VK_ESCAPE);
+  }
+}
+
 // Left alone, a collapsed menu expands after four seconds; resting on the
 // button expands it a second later. Without ShowFullMenusAfterDelay it
 // waits, the button's hint says how to expand, and a click expands.
