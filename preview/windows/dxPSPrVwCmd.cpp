@@ -722,7 +722,8 @@ void TCustomdxPSPreviewWindow::ThumbnailsSelectedPageChanged(TObject*, Integer A
 
 void TCustomdxPSPreviewWindow::PreviewSelectingPage(TObject*, Integer APageIndex, bool& ACanSelect) {
   TBasedxReportLink* L = GetReportLink();
-  if (L && L->CanHideEmptyPages() && L->IsEmptyPage(APageIndex)) ACanSelect = false;
+  // Only while the link hides its empty pages: shown, they can be chosen.
+  if (L && L->CanHideEmptyPages() && L->GetHideEmptyPages() && L->IsEmptyPage(APageIndex)) ACanSelect = false;
 }
 
 void TCustomdxPSPreviewWindow::PreviewCanShowMarginHint(TObject*, bool& ACanShowHint) {
