@@ -42,6 +42,8 @@ class THidingRichLink : public TdxRichEditReportLink {
 public:
   explicit THidingRichLink(TComponent* AOwner) : TdxRichEditReportLink(AOwner) {}
   bool CanHideEmptyPages() override { return true; }
+  // The second page counts as empty.
+  bool IsEmptyPage(Integer APageIndex) override { return APageIndex == 1; }
 };
 
 class PreviewFormatTest : public PreviewWindowTest {
@@ -312,6 +314,20 @@ TEST_F(PreviewDesignTest, ShowEmptyPagesAndTitleFollowTheLink) {
   Window->UpdateControls();
   EXPECT_FALSE(Link->CanChangeTitle());
   EXPECT_FALSE(Window->Item("bbFormatTitle")->GetEnabled()) << "a stored report keeps its title";
+}
+
+// An empty page is refused as the selection only while the link hides its
+// empty pages.
+TEST_F(PreviewDesignTest, AnEmptyPageIsChosenOnlyWhileEmptyPagesShow) {
+  ASSERT_NE(Open(3), nullptr);
+  for (bool Hide : {false, true}) {
+    SCOPED_TRACE(Hide ? "hiding" : "showing");
+    Link->SetHideEmptyPages(Hide);
+    Window->UpdateControls();
+    P()->SetSelPageIndex(0);
+    P()->SetSelPageIndex(1);
+    EXPECT_EQ(P()->GetSelPageIndex(), Hide ? 0 : 1);
+  }
 }
 
 }  // namespace
