@@ -273,6 +273,11 @@ public:
   static void CalcAnchorDirection(Integer Dx, Integer Dy, Integer D, bool H, bool V, TSize Screen,
                                   Integer& ADirection, Integer& ASpeed, bool& AMoved);
   TdxPreviewHintWindow* MarginHintWindow() const { return FHintWindow.get(); }
+  // A margin drag's hint: made as the drag starts when the hint shows on
+  // drags (else the resting hint goes), following the line to the drag's end.
+  void BeginMarginDragHint();
+  void UpdateMarginHint(TdxPreviewPageMargin* M);
+  void DestroyMarginHint() { FHintWindow.reset(); }
   TdxPreviewHintWindow* PageNumberHintWindow() const { return FHintWindowPageNumber.get(); }
   AnsiString DoGetPageNumberHint() const;
 
@@ -360,7 +365,6 @@ private:
   void HintHideTimer(TObject* Sender);
   void ShowPageNumberHint(std::int64_t AThumbPos);
   void DestroyPageNumberHint();
-  void UpdateMarginHint(TdxPreviewPageMargin* M);
   bool ParentFormActive() const;
   std::int64_t MaxLeftPos() const;
   std::int64_t MaxTopPos() const;

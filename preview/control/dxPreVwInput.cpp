@@ -524,6 +524,14 @@ void TCustomdxPreview::HintHideTimer(TObject*) {
   }
 }
 
+void TCustomdxPreview::BeginMarginDragHint() {
+  if (!FOptionsHint.Contains(pohShowOnDrag)) {
+    FHintWindow.reset();
+    return;
+  }
+  if (!FHintWindow) FHintWindow = std::make_unique<TdxPreviewHintWindow>(nullptr);
+}
+
 void TCustomdxPreview::UpdateMarginHint(TdxPreviewPageMargin* M) {
   if (!FHintWindow || !M) return;
   TPoint P;

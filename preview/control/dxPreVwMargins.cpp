@@ -306,6 +306,7 @@ void TdxPreviewPageMargin::BeginDrag() {
   FScreenBitmap = IsVertical() ? CreateCompatibleBitmap(DC, 1, std::max(Page.Height(), 1))
                                : CreateCompatibleBitmap(DC, std::max(Page.Width(), 1), 1);
   ReleaseDC(P->Handle(), DC);
+  P->BeginMarginDragHint();
 }
 
 void TdxPreviewPageMargin::SetDraggingPos(Integer Value) {
@@ -325,6 +326,7 @@ void TdxPreviewPageMargin::SetDraggingPos(Integer Value) {
       BitBlt(DC, Page.Left, FDraggingPos, W, H, Mem, 0, 0, SRCCOPY);
   }
   FDraggingPos = Value;
+  if (Value != NullDraggingPos) P->UpdateMarginHint(this);
   if (Value != NullDraggingPos && FScreenBitmap) {
     if (IsVertical())
       BitBlt(Mem, 0, 0, W, H, DC, Value, Page.Top, SRCCOPY);
@@ -340,6 +342,7 @@ void TdxPreviewPageMargin::SetDraggingPos(Integer Value) {
 
 void TdxPreviewPageMargin::EndDrag() {
   TCustomdxPreview* P = Preview();
+  P->DestroyMarginHint();
   if (FScreenBitmap) {
     DeleteObject(FScreenBitmap);
     FScreenBitmap = nullptr;
@@ -456,7 +459,8 @@ void TdxPreviewPageMargins::Assign(TPersistent* Source) {
 void TdxPreviewPageMargins::RestoreDefaults() {
   BeginUpdate();
   try {
-    for (auto& M : FMargins) M->FValue = M->GetDefaultValue();
+    // Through each margin's setters, so bounds, events and repaints follow.
+    for (auto& M : FMargins) M->RestoreDefaults();
   } catch (...) {
     EndUpdate();
     throw;

@@ -7,6 +7,7 @@
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Rects.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
@@ -14,6 +15,7 @@
 #include "preview/dialogs/dxPSDlgUtl.h"
 #include "preview/dialogs/dxPSFixDlg.h"
 #include "preview/dialogs/dxfmClrPalette.h"
+#include "preview/windows/dxPSPrVwRes.h"
 #include "printing/core/dxPSEngn.h"
 #include "printing/core/dxPSRes.h"
 #include "printing/core/dxPSUtl.h"
@@ -24,11 +26,15 @@
 Integer PageSetupDialogHelpContext = 0;
 
 namespace {
+using prvw::sdxBtnPrintEllipsis;
+using prvw::sdxHorizontally;
+using prvw::sdxLeftLabel;
+using prvw::sdxNoFill;
+using prvw::sdxVertically;
 using dxdlg::Make;
 
 enum : unsigned {
   sdxPageSetupTitle = 64370,
-  sdxBtnPrintEllipsis = 64755,
   sdxBtnPrintPreviewEllipsis = 64753,
   sdxBtnOptions = 64756,
   sdxStyleNameLabel = 64565,
@@ -51,14 +57,11 @@ enum : unsigned {
   sdxShading = 64579,
   sdxPrintUsingGrayShading = 64557,
   sdxTopLabel = 64328,
-  sdxLeftLabel = 64327,
   sdxRightLabel = 64329,
   sdxBottomLabel = 64330,
   sdxHeaderLabel = 64331,
   sdxFooterLabel = 64332,
   sdxCenterOnPage = 64580,
-  sdxHorizontally = 64581,
-  sdxVertically = 64582,
   sdxHeader = 64583,
   sdxBtnHeaderFont = 64584,
   sdxBtnHeaderBackground = 64585,
@@ -73,7 +76,6 @@ enum : unsigned {
   sdxFitTo = 64562,
   sdxPagesWideBy = 64563,
   sdxTall = 64564,
-  sdxNoFill = 64764,
   sdxPicture = 64559,
   sdxInvalidMarginsHint = 64603,
   sdxOutsideMarginsHint = 64346,
@@ -1555,9 +1557,36 @@ bool ShowPageSetupDialog(TdxPageSetupDlgData& AData) {
 TdxPageSetupDialog::TdxPageSetupDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
 void TdxPageSetupDialog::Published(TPublished<TdxPageSetupDialog>& P) {
-  P.Property("ActivePageIndex", &TdxPageSetupDialog::GetActivePageIndex, &TdxPageSetupDialog::SetActivePageIndex)
-      .Default(0);
+  using T = TdxPageSetupDialog;
+  P.Property("ActivePageIndex", &T::GetActivePageIndex, &T::SetActivePageIndex).Default(0);
+  P.Property("ButtonsEnabled", &T::ButtonsEnabled, &T::ButtonsEnabled).Default(dxDefaultPageSetupDlgButtons());
+  P.Property("ButtonsVisible", &T::ButtonsVisible, &T::ButtonsVisible).Default(dxDefaultPageSetupDlgButtons());
+  P.Property("HelpContext", &T::HelpContext, &T::HelpContext).Default(0);
+  P.Property("HFMode", &T::HFMode, &T::HFMode).Default(hfmThreeSections);
+  P.Property("OptionsEnabled", &T::OptionsEnabled, &T::OptionsEnabled).Default(dxAllPageSetupDlgOptions());
+  P.Property("OptionsVisible", &T::OptionsVisible, &T::OptionsVisible).Default(dxAllPageSetupDlgOptions());
+  P.Property("PrintStyle", &T::GetPrintStyle, &T::SetPrintStyle);
+  P.Property("Title", &T::GetTitle, &T::SetTitle).Stored(&T::IsTitleStored);
+  P.Property("OnClose", &T::OnClose, &T::OnClose);
+  P.Property("OnCustomDrawPreview", &T::OnCustomDrawPreview, &T::OnCustomDrawPreview);
+  P.Property("OnShow", &T::OnShow, &T::OnShow);
 }
+
+void TdxPageSetupDialog::DefineProperties(TFiler* Filer) {
+  TComponent::DefineProperties(Filer);
+  // An assigned empty title is not written as a string: this says it was.
+  Filer->DefineProperty(
+      "IsTitleAssigned",
+      [this](TReader* R) {
+        if (R->ReadBoolean()) {
+          FIsTitleAssigned = true;
+          FTitle.clear();
+        }
+      },
+      [](TWriter* W) { W->WriteBoolean(true); }, FIsTitleAssigned && FTitle.empty());
+}
+
+bool TdxPageSetupDialog::IsTitleStored() const { return FIsTitleAssigned && FTitle != GetDefaultTitle(); }
 
 AnsiString TdxPageSetupDialog::GetDefaultTitle() const { return dxPSLoadStr(sdxPageSetupTitle); }
 

@@ -282,8 +282,10 @@ public:
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void DefineProperties(TFiler* Filer) override;
 
 private:
+  bool IsTitleStored() const;
   Integer FActivePageIndex = 0;
   TBasedxPrintStyle* FPrintStyle = nullptr;
   AnsiString FTitle;

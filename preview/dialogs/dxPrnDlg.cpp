@@ -16,6 +16,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Spooler.h"
 #include "preview/dialogs/dxPSDlgUtl.h"
+#include "preview/windows/dxPSPrVwRes.h"
 #include "printing/core/dxPSPopupMan.h"
 #include "printing/core/dxPSRes.h"
 #include "printing/core/dxPSUtl.h"
@@ -24,6 +25,8 @@
 Integer PrintDialogHelpContext = 0;
 
 namespace {
+using prvw::sdxBtnPrintEllipsis;
+using prvw::sdxPrintStyles;
 using dxdlg::Make;
 
 enum : unsigned {
@@ -63,9 +66,7 @@ enum : unsigned {
   sdxBtnBrowse = 64783,
   sdxBtnPageSetup = 64752,
   sdxBtnPreview = 64754,
-  sdxBtnPrintEllipsis = 64755,
   sdxBtnDefineStyles = 64757,
-  sdxPrintStyles = 64758,
 };
 
 // Spooler status values and their texts.
@@ -231,7 +232,9 @@ TdxfmPrintDialog::TdxfmPrintDialog(TComponent* AOwner) : TCustomdxPSForm(AOwner)
   chbxCollate = Make<TCheckBox>(this, gbxCopies, "chbxCollate", 12, 146, 170, 17);
   chbxCollate->OnClick = TNotifyEvent(this, &TdxfmPrintDialog::CollateClick);
 
-  btnPageSetup = Make<TButton>(this, this, "btnPageSetup", 8, 344, 90, 23);
+  btnPageSetup = Make<TBitBtn>(this, this, "btnPageSetup", 8, 344, 90, 23);
+  for (Integer Kind = 0; Kind < 2; ++Kind)
+    FToggleGlyphs[Kind].reset(CreateDoubleGlyphBitmap(Kind, /*AWidth=*/8, /*AHeight=*/16, /*APointSize=*/8));
   btnPageSetup->OnClick = TNotifyEvent(this, &TdxfmPrintDialog::PageSetupClick);
   btnPreview = Make<TButton>(this, this, "btnPreview", 102, 344, 80, 23);
   btnPreview->OnClick = TNotifyEvent(this, &TdxfmPrintDialog::PreviewClick);
@@ -422,8 +425,10 @@ void TdxfmPrintDialog::LoadControls() {
   chbxCollate->SetChecked(FData.Collate);
   if (FRecord.StyleManager) {
     btnPageSetup->SetCaption(dxPSLoadStr(sdxPrintStyles));
+    UpdateToggleGlyph();
   } else if (FRecord.OnPageSetup.Assigned()) {
     btnPageSetup->SetCaption(dxPSLoadStr(sdxBtnPageSetup));
+    btnPageSetup->SetGlyph(nullptr);
   }
   const bool HasPrinters = cbxPrinters->GetItems()->GetCount() > 0;
   cbxPrinters->SetEnabled(HasPrinters);
@@ -499,6 +504,11 @@ void TdxfmPrintDialog::ShowStyles(bool AShow) {
   if (pnlStyles->GetVisible() == AShow) return;
   pnlStyles->SetVisible(AShow);
   SetClientHeight(ClientHeight() + (AShow ? FStylesHeight : -FStylesHeight));
+  if (FRecord.StyleManager) UpdateToggleGlyph();
+}
+
+void TdxfmPrintDialog::UpdateToggleGlyph() {
+  btnPageSetup->SetGlyph(FToggleGlyphs[pnlStyles->GetVisible() ? 0 : 1].get());
 }
 
 void TdxfmPrintDialog::CancelBecomesClose() { btnCancel->SetCaption(dxPSLoadStr(sdxBtnClose)); }

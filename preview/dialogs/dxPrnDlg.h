@@ -5,6 +5,7 @@
 // ShowPrintDialog runs it on the component printer's record; the component
 // printer reaches it through dxPSSetPrintDialog (registered at start-up).
 #pragma once
+#include "platform/forms/Buttons.h"
 #include <memory>
 
 #include "platform/forms/ListCtrls.h"
@@ -75,7 +76,10 @@ public:
   TdxPSSpinEdit* seCopies = nullptr;
   TPaintBox* pbxCollate = nullptr;
   TCheckBox* chbxCollate = nullptr;
-  TButton *btnPageSetup = nullptr, *btnPreview = nullptr, *btnOK = nullptr, *btnCancel = nullptr, *btnHelp = nullptr;
+  // With a style manager the style panel's toggle, showing the expand or
+  // the collapse glyph.
+  TBitBtn* btnPageSetup = nullptr;
+  TButton *btnPreview = nullptr, *btnOK = nullptr, *btnCancel = nullptr, *btnHelp = nullptr;
   TPanel* pnlStyles = nullptr;
   TGroupBox* gbxPrintStyles = nullptr;
   TListBox* lbxPrintStyles = nullptr;
@@ -134,6 +138,9 @@ private:
   std::unique_ptr<TdxStyleListChangedSubscriber> FSubscriber;
   // The style menu's pictures: page setup, define styles.
   std::unique_ptr<TImageList> FMenuImages;
+  // The toggle's glyphs: [0] collapse (the panel shows), [1] expand.
+  std::unique_ptr<TBitmap> FToggleGlyphs[2];
+  void UpdateToggleGlyph();
   bool FFirstActivation = true;
 };
 

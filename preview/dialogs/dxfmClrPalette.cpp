@@ -16,13 +16,15 @@
 #include "platform/win/Window.h"
 #include "preview/dialogs/dxPSDlgUtl.h"
 #include "preview/dialogs/dxfmFillEffects.h"
+#include "preview/windows/dxPSPrVwRes.h"
 #include "printing/core/dxPSEngn.h"
 #include "printing/core/dxPSRes.h"
 #include "printing/core/dxPSUtl.h"
 
 namespace {
 
-constexpr unsigned sdxPageBackground = 64163, sdxNoFill = 64764, sdxMoreColors = 64762, sdxFillEffectsButton = 64763;
+constexpr unsigned sdxPageBackground = 64163, sdxMoreColors = 64762, sdxFillEffectsButton = 64763;
+using prvw::sdxNoFill;
 
 struct TPaletteEntry {
   unsigned Name;

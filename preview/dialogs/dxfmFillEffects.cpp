@@ -31,6 +31,7 @@
 #include "platform/win/Window.h"
 #include "preview/controls/dxfmPicPrv.h"
 #include "preview/dialogs/dxPSDlgUtl.h"
+#include "preview/windows/dxPSPrVwRes.h"
 #include "printing/core/dxPSPopupMan.h"
 #include "printing/core/dxPSRes.h"
 #include "printing/core/dxPSUtl.h"
@@ -38,12 +39,13 @@
 Integer FillEffectsDialogHelpContext = 0;
 
 namespace {
+using prvw::sdxLoadEllipsis;
 
 // The texts, by their place in the program's string table.
 constexpr unsigned sdxFillEffects = 64616, sdxTexture = 64686, sdxPattern = 64687, sdxPictureTab = 64559,
                    sdxOtherTexture = 64765, sdxForeground = 64688, sdxBackground = 64585,
                    sdxInvertColors = 64766, sdxNoPicture = 64194, sdxPreviewEllipsis = 64754,
-                   sdxSelectPicture = 64767, sdxPaintMode = 64689, sdxSample = 64690, sdxLoadEllipsis = 64481,
+                   sdxSelectPicture = 64767, sdxPaintMode = 64689, sdxSample = 64690,
                    sdxCut = 64691, sdxCopy = 64282, sdxPaste = 64692, sdxDelete = 64693, sdxIcons = 64694,
                    sdxCenter = 64154, sdxStretch = 64167, sdxTile = 64168, sdxProportional = 64169;
 

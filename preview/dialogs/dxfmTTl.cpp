@@ -4,6 +4,7 @@
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "preview/dialogs/dxPSDlgUtl.h"
+#include "preview/windows/dxPSPrVwRes.h"
 #include "printing/core/dxPSEngn.h"
 #include "printing/core/dxPSRes.h"
 #include "printing/core/dxPSUtl.h"
@@ -11,6 +12,8 @@
 Integer ReportTitleDialogHelpContext = 0;
 
 namespace {
+using prvw::sdxHorizontally;
+using prvw::sdxVertically;
 using dxdlg::Make;
 
 enum : unsigned {
@@ -23,8 +26,6 @@ enum : unsigned {
   sdxAlignTop = 64156,
   sdxAlignBottom = 64158,
   sdxFontButton = 64584,
-  sdxHorizontally = 64581,
-  sdxVertically = 64582,
   sdxTitleCaption = 64736,
   sdxModeLabel = 64737,
   sdxTextPage = 64738,

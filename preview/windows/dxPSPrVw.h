@@ -74,6 +74,15 @@ protected:
 // or white.
 TColor dxPSBlendFaceColor(Integer AFace, Integer AHighlight, Integer AWindow);
 
+// What the windows' Active Page spins show: the page numbers 1 to the
+// link's page count, standing at the selected page. The spin is enabled
+// with more than one page; a disabled one still names the page the status
+// bar names (a one-page report shows 1, not a value out of its range).
+struct TdxActivePageSpinState {
+  bool Enabled = false;
+  Integer MinValue = 1, MaxValue = 1, Value = 1;
+};
+
 class TCustomdxPSPreviewWindow : public TBasedxPreviewWindow, public IdxPSExplorerTreeContainerHost {
   SX_CLASS(TCustomdxPSPreviewWindow, TBasedxPreviewWindow)
 public:
@@ -191,6 +200,7 @@ public:
   void ShowDateTimeFormats();
   void ShowPageNumberFormats();
   void ShowReportTitleProperties();
+  void InvalidateHeadersAndFooters();
   bool ShowZoomSetup();
   void ShowMultiplePages(TCustomImageList* AImages, Integer AImageIndex, TPoint APoint, Integer AHeight);
   void SetHideEmptyPages(bool Value);
@@ -211,6 +221,7 @@ public:
   // What the zoom boxes show for the preview's zoom factor ("75%").
   AnsiString ZoomFactorText() const;
   void ShowHelpContext();
+  TdxActivePageSpinState ActivePageSpinState();
   void UpdateStatusText();
   void UpdateStatusPanels(Byte AFlags);
   void UpdateMarginBar(TdxPreviewPageMargin* AMargin);

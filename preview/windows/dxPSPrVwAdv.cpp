@@ -87,7 +87,7 @@ const TItemText ItemTexts[] = {
     {"bbFilePrint", 64367, 64131},
     {"bbFilePrintDialog", 64367, 64368},
     {"bbFilePageSetup", 64369, 64370},
-    {"bliPrintStyles", 64758, 0},
+    {"bliPrintStyles", prvw::sdxPrintStyles, 0},
     {"bbDefinePrintStyles", 64492, 0},
     {"bbFileExit", 64371, 64372},
     {"bbExplorerCreateNewFolder", 64373, 64374},
@@ -395,11 +395,14 @@ void TdxfmPreviewWdxBar::UpdateControls() {
     SetItemEnabled("bbExplorerRename", HasExplorer && CanExplorerRenameSelection());
     SetItemEnabled("bbExplorerProperties", HasExplorer && CanShowExplorerItemProperties());
     // 3.
-    SetItemEnabled("bbFormatTitle", L && L->SupportsTitle());
+    SetItemEnabled("bbFormatTitle", L && L->CanChangeTitle());
     SetItemEnabled("bbFormatPageBackground", GetEnableOptions().Contains(peoPageBackground) && !IsPrinting());
     SetItemEnabled("bbFormatShrinkToPageWidth", HasPages && !IsPrinting());
     SetItemVisible("bbFormatShowHideEmptyPages", L && L->CanHideEmptyPages());
-    if (L) SetItemDown("bbFormatShrinkToPageWidth", L->GetShrinkToPageWidth());
+    if (L) {
+      SetItemDown("bbFormatShrinkToPageWidth", L->GetShrinkToPageWidth());
+      SetItemDown("bbFormatShowHideEmptyPages", L->GetHideEmptyPages());
+    }
     // 4.
     for (const char* N : {"bbZoomPageWidth", "bbZoomPercent100", "bbZoomWholePage", "bbZoomMultiplePages"})
       SetItemEnabled(N, HasPages);
@@ -416,7 +419,8 @@ void TdxfmPreviewWdxBar::UpdateControls() {
     SetItemEnabled("bbGoToPrevPage", HasPages && Sel > 0);
     SetItemEnabled("bbGoToNextPage", HasPages && Sel < PageCount - 1);
     SetItemEnabled("bbGoToLastPage", HasPages && Sel < PageCount - 1);
-    seActivePage->SetEnabled(PageCount > 1);
+    const TdxActivePageSpinState Spin = ActivePageSpinState();
+    seActivePage->SetEnabled(Spin.Enabled);
     // 6.
     SetItemEnabled("bbHelp", GetEnableOptions().Contains(peoHelp));
     SetItemEnabled("bbHelpTopics", GetEnableOptions().Contains(peoHelp));
@@ -433,16 +437,9 @@ void TdxfmPreviewWdxBar::UpdateControls() {
       SetItemDown("bbViewPageFooters", L->GetShowPageFooter());
     }
     // 9.
-    if (seActivePage->GetEnabled()) {
-      seActivePage->SetMinValue(1);
-      if (L) {
-        seActivePage->SetMaxValue(L->GetPageCount());
-        seActivePage->SetValue(L->RenderPageToPageIndex(std::max<Integer>(Sel, 0)) + 1);
-      }
-    } else {
-      seActivePage->SetMinValue(-1);
-      seActivePage->SetValue(-1);
-    }
+    seActivePage->SetMinValue(Spin.MinValue);
+    seActivePage->SetMaxValue(Spin.MaxValue);
+    seActivePage->SetValue(Spin.Value);
     // 10.
     if (IsBuilding() || IsPrinting()) EnableVisible(false);
     // 11.

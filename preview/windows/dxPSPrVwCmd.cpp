@@ -152,14 +152,20 @@ void TCustomdxPSPreviewWindow::ReleaseWindow() {
   else Release();
 }
 
-void TCustomdxPSPreviewWindow::PageSetup(Integer) {
+// Inside the preview the dialog offers no Print Preview button: the pages
+// are shown already. Print is offered only when printing could start now.
+void TCustomdxPSPreviewWindow::PageSetup(Integer APageIndex) {
   if (!FComponentPrinter) return;
-  const bool Changed = FComponentPrinter->PageSetup(GetReportLink());
+  bool PreviewClicked = false, PrintClicked = false;
+  const bool Changed = FComponentPrinter->PageSetupEx(APageIndex, /*AShowPreviewButton=*/false,
+                                                      CanPrintFromPageSetup(), PreviewClicked, PrintClicked,
+                                                      GetReportLink());
   if (Changed) {
     UpdatePageSize();
     UpdateControls();
   }
   InvalidatePagesContent();
+  if (PrintClicked) PrintReport(true);
 }
 
 void TCustomdxPSPreviewWindow::DesignReport() {
@@ -295,9 +301,28 @@ void TCustomdxPSPreviewWindow::SetShowPageFooters(bool Value) {
   if (FPreviewControl) FPreviewControl->InvalidatePagesFooter();
 }
 
-void TCustomdxPSPreviewWindow::ShowDateTimeFormats() {}
-void TCustomdxPSPreviewWindow::ShowPageNumberFormats() {}
-void TCustomdxPSPreviewWindow::ShowReportTitleProperties() {}
+// The date, time and page number texts stand in the header and footer
+// bands only: those bands repaint.
+void TCustomdxPSPreviewWindow::InvalidateHeadersAndFooters() {
+  if (!FPreviewControl) return;
+  FPreviewControl->InvalidatePagesHeader();
+  FPreviewControl->InvalidatePagesFooter();
+}
+
+void TCustomdxPSPreviewWindow::ShowDateTimeFormats() {
+  TBasedxReportLink* L = GetReportLink();
+  if (L && L->ShowDateTimeFormatsDlg()) InvalidateHeadersAndFooters();
+}
+
+void TCustomdxPSPreviewWindow::ShowPageNumberFormats() {
+  TBasedxReportLink* L = GetReportLink();
+  if (L && L->ShowPageNumberFormatDlg()) InvalidateHeadersAndFooters();
+}
+
+// The link rebuilds the report with its new title while it is previewed.
+void TCustomdxPSPreviewWindow::ShowReportTitleProperties() {
+  if (TBasedxReportLink* L = GetReportLink()) L->ShowTitlePropertiesDlg();
+}
 
 bool TCustomdxPSPreviewWindow::ShowZoomSetup() {
   return FPreviewControl && ShowZoomDialog(FPreviewControl);
@@ -326,8 +351,11 @@ void TCustomdxPSPreviewWindow::ShowMultiplePages(TCustomImageList* AImages, Inte
   }
 }
 
-void TCustomdxPSPreviewWindow::SetHideEmptyPages(bool) {
-  // No link of this program hides empty pages.
+void TCustomdxPSPreviewWindow::SetHideEmptyPages(bool Value) {
+  if (TBasedxReportLink* L = GetReportLink()) {
+    L->SetHideEmptyPages(Value);
+    UpdatePageCount();
+  }
   UpdateControls();
 }
 
@@ -487,6 +515,18 @@ void TCustomdxPSPreviewWindow::GoToPageByTag(Integer ATag) {
     case 2: GoToNextPage(); break;
     default: GoToLastPage(); break;
   }
+}
+
+TdxActivePageSpinState TCustomdxPSPreviewWindow::ActivePageSpinState() {
+  TdxActivePageSpinState S;
+  const Integer Count = FPreviewControl ? FPreviewControl->PageCount() : 0;
+  S.Enabled = Count > 1;
+  if (Count == 0) return S;
+  TBasedxReportLink* L = GetReportLink();
+  const Integer Sel = std::max<Integer>(FPreviewControl->GetSelPageIndex(), 0);
+  S.MaxValue = std::max<Integer>(L ? L->GetPageCount() : Count, 1);
+  S.Value = std::clamp<Integer>((L ? L->RenderPageToPageIndex(Sel) : Sel) + 1, S.MinValue, S.MaxValue);
+  return S;
 }
 
 void TCustomdxPSPreviewWindow::ShowHelpContext() {
@@ -652,7 +692,8 @@ void TCustomdxPSPreviewWindow::PreviewDblClick(TObject*) {
   GetCursorPos(&P);
   P = FPreviewControl->ScreenToClient(P);
   const TdxPreviewHitTests H = FPreviewControl->GetHitInfoAt(P);
-  if (H == 0 && CanDesign()) DesignReport();
+  // Off every page the hit test answers the set holding only "nowhere".
+  if (H == TdxPreviewHitTests(1 << phtNoWhere) && CanDesign()) DesignReport();
   else if ((H & phtMargins) && CanChangeMargins() && CanPageSetup()) PageSetup(1);
 }
 
@@ -681,7 +722,8 @@ void TCustomdxPSPreviewWindow::ThumbnailsSelectedPageChanged(TObject*, Integer A
 
 void TCustomdxPSPreviewWindow::PreviewSelectingPage(TObject*, Integer APageIndex, bool& ACanSelect) {
   TBasedxReportLink* L = GetReportLink();
-  if (L && L->CanHideEmptyPages() && L->IsEmptyPage(APageIndex)) ACanSelect = false;
+  // Only while the link hides its empty pages: shown, they can be chosen.
+  if (L && L->CanHideEmptyPages() && L->GetHideEmptyPages() && L->IsEmptyPage(APageIndex)) ACanSelect = false;
 }
 
 void TCustomdxPSPreviewWindow::PreviewCanShowMarginHint(TObject*, bool& ACanShowHint) {

@@ -72,5 +72,10 @@ enum : unsigned {
   sdxBtnOK = 64796,
   sdxBtnCancel = 64798,
   sdxBtnHelp = 64769,
+  // Texts that several dialogs and windows show: named here once.
+  sdxBtnPrintEllipsis = 64755,
+  sdxNoFill = 64764,
+  sdxHorizontally = 64581,
+  sdxVertically = 64582,
 };
 }  // namespace prvw

@@ -12,6 +12,7 @@
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
+#include "preview/windows/dxPSPrVwRes.h"
 #include "preview/windows/dxPSZoomCombo.h"
 #include "printing/core/dxPSEngn.h"
 #include "printing/core/dxPSRes.h"
@@ -247,7 +248,7 @@ void TdxfmStdPreview::CreateMenus() {
   AddLine(File, "miLine2");
   AddItem(File, "miFilePrint", 64367, "Ctrl+P", 2, 1, &F::PrintClick);
   AddItem(File, "miFilePageSetup", 64369, nullptr, 3, 0, &F::PageSetupClick);
-  AddItem(File, "miFilePrintStyles", 64758, nullptr, -1, 0, nullptr);
+  AddItem(File, "miFilePrintStyles", prvw::sdxPrintStyles, nullptr, -1, 0, nullptr);
   AddLine(File, "miLine3");
   AddItem(File, "miFilePreferences", 64756, nullptr, -1, 0, &F::OptionsClick);
   AddLine(File, "miLine1");
@@ -328,7 +329,7 @@ void TdxfmStdPreview::CreateMenus() {
   AddItem(P, "pmiReportDesign", 64359, "Ctrl+D", 0, 0, &F::DesignClick)->SetDefault(true);
   AddLine(P, "miLine11");
   AddItem(P, "pmiPageSetup", 64369, nullptr, 3, 0, &F::PageSetupClick);
-  AddItem(P, "pmiFilePrintStyles", 64758, nullptr, -1, 0, nullptr);
+  AddItem(P, "pmiFilePrintStyles", prvw::sdxPrintStyles, nullptr, -1, 0, nullptr);
   AddItem(P, "pmiReportShrinkToPageWidth", 64450, nullptr, 12, 0, &F::ShrinkToPageWidthClick);
   AddLine(P);
   ZoomItems(AddItem(P, "pmiZoom", 64354, nullptr, -1, 0, nullptr), "pmiZoom");
@@ -591,7 +592,8 @@ void TdxfmStdPreview::UpdateControls() {
     En("tbGotoPrevPage", HasPages && Sel != 0);
     En("tbGotoNextPage", HasPages && Sel + 1 != PageCount);
     En("tbGotoLastPage", HasPages && Sel + 1 != PageCount);
-    seActivePage->SetEnabled(PageCount > 1);
+    const TdxActivePageSpinState Spin = ActivePageSpinState();
+    seActivePage->SetEnabled(Spin.Enabled);
     En("tbHelp", GetEnableOptions().Contains(peoHelp));
     // 7.
     En("miFileDesign", BtnEnabled("tbReportDesigner"));
@@ -681,15 +683,9 @@ void TdxfmStdPreview::UpdateControls() {
     Vis("miHelp", V.Contains(pvoHelp));
     Vis("miExplorer", HasExplorer);
     // 11.
-    if (seActivePage->GetEnabled()) {
-      seActivePage->SetMinValue(1);
-      if (L) {
-        seActivePage->SetMaxValue(L->GetPageCount());
-        seActivePage->SetValue(L->RenderPageToPageIndex(std::max<Integer>(Sel, 0)) + 1);
-      }
-    } else {
-      seActivePage->SetValue(-1);
-    }
+    seActivePage->SetMinValue(Spin.MinValue);
+    seActivePage->SetMaxValue(Spin.MaxValue);
+    seActivePage->SetValue(Spin.Value);
     // 12.
     UpdateExplorerContextCommands();
     CancelUpdate();

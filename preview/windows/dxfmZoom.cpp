@@ -107,7 +107,9 @@ TfmZoom::TfmZoom(TComponent* AOwner) : TCustomdxPSForm(AOwner) {
   pnlScreenSample->SetEdgeInner(esNone);
   pnlScreenSample->SetEdgeOuter(esNone);
   pnlScreenSample->OnPaint = TNotifyEvent(this, &TfmZoom::PaintScreenSample);
-  pnlFontSample = dxdlg::Make<TdxPSPaintPanel>(this, gbxPreview, "pnlFontSample", 8, 124, 176, 72);
+  // The text sample's caption stands above it, inside the preview group.
+  stxtFontPreview = dxdlg::Make<TStaticText>(this, gbxPreview, "stxtFontPreview", 8, 119, 176, 15);
+  pnlFontSample = dxdlg::Make<TdxPSPaintPanel>(this, gbxPreview, "pnlFontSample", 8, 136, 176, 62);
   pnlFontSample->SetEdgeInner(esNone);
   pnlFontSample->SetEdgeOuter(esNone);
   pnlFontSample->OnPaint = TNotifyEvent(this, &TfmZoom::PaintFontSample);
@@ -129,6 +131,7 @@ void TfmZoom::LoadStrings() {
   rbtnManyPages->SetCaption(dxPSLoadStr(prvw::sdxZoomManyPages));
   lblPercent->SetCaption(dxPSLoadStr(prvw::sdxZoomPercent));
   gbxPreview->SetCaption(dxPSLoadStr(prvw::sdxZoomPreview));
+  stxtFontPreview->SetCaption(dxPSLoadStr(prvw::sdxZoomFontPreview));
 }
 
 bool TfmZoom::Execute(TCustomdxPreview* P) {

@@ -5,6 +5,7 @@
 // applies the result to the caller's preview when confirmed.
 #pragma once
 #include "platform/forms/StdCtrls.h"
+#include "platform/forms/TabNotebooks.h"
 #include "platform/gdi/ImageList.h"
 #include "preview/control/dxPreVw.h"
 #include "preview/controls/dxExtCtrls.h"
@@ -41,6 +42,7 @@ public:
   TButton* btnManyPages = nullptr;
   TLabel* lblPercent = nullptr;
   TGroupBox* gbxPreview = nullptr;
+  TStaticText* stxtFontPreview = nullptr;
   TdxPSSpinEdit* sePercent = nullptr;
   TdxPSPaintPanel* pnlScreenSample = nullptr;
   TdxPSPaintPanel* pnlFontSample = nullptr;

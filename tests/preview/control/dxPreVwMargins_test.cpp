@@ -2,6 +2,9 @@
 // the value texts.
 #include "preview/control/PreviewTestSupport.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/rtl/Locale.h"
 
 #include "platform/win/Window.h"
@@ -207,6 +210,136 @@ TEST_F(MarginsTest, WithoutShowOnDragADragShowsNoHint) {
   EXPECT_FALSE(P->MarginHintWindow() && P->MarginHintWindow()->IsShown());
   Release(P, {X + 40, Y});
   EXPECT_NE(M()->Left()->GetValue(), 254);
+}
+
+// With the hint on drags, pressing a line shows its hint at once, and each
+// step of the drag rewrites it with the value the line stands at; the
+// release takes it away.
+TEST_F(MarginsTest, ADragShowsAHintWhoseTextFollowsTheLine) {
+  // The whole page on the form, so that every line can be reached.
+  Bare(740, 590);
+  P->SetZoomFactor(50);
+  Pump();
+  P->SetOptionsHint({pohShowForMargins, pohShowOnDrag});
+  P->SetMeasurementUnits(pmuMillimeters);
+  struct TCase {
+    TdxPreviewPageMargin* Margin;
+    TPoint Step;
+    const char* Caption;
+  };
+  const TCase Cases[] = {
+      {M()->Left(), {20, 0}, "Left Margin: "},
+      {M()->Bottom(), {0, -15}, "Bottom Margin: "},
+      {M()->Header(), {0, 12}, "Header: "},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Caption);
+    const TRect L = C.Margin->LineBounds();
+    TPoint At = C.Margin->IsVertical() ? TPoint{L.Left, Page().Top + Page().Height() / 3}
+                                       : TPoint{Page().Left + Page().Width() / 3, L.Top};
+    Press(P, At);
+    ASSERT_TRUE(P->IsMarginDragging());
+    ASSERT_TRUE(P->MarginHintWindow() && P->MarginHintWindow()->IsShown()) << "shown as the drag starts";
+    EXPECT_EQ(P->MarginHintWindow()->GetText(), C.Caption + P->MarginValueToString(C.Margin->GetValue()));
+    for (int I = 0; I < 2; ++I) {
+      At = {At.X + C.Step.X, At.Y + C.Step.Y};
+      MoveTo(P, At);
+      ASSERT_TRUE(P->MarginHintWindow());
+      EXPECT_EQ(P->MarginHintWindow()->GetText(),
+                C.Caption + P->MarginValueToString(C.Margin->DraggingValue()));
+      EXPECT_NE(C.Margin->DraggingValue(), C.Margin->GetValue()) << "the line has moved";
+    }
+    Release(P, At);
+    EXPECT_FALSE(P->MarginHintWindow() && P->MarginHintWindow()->IsShown()) << "gone with the drag";
+    EXPECT_EQ(C.Margin->GetValue(), C.Margin->PixelsToValue(C.Margin->IsVertical() ? At.X : At.Y));
+  }
+}
+
+// Each margin dragged past either end of its range and released there
+// lands on that bound exactly, at a zoom where pixels and tenths of a
+// millimetre do not divide evenly.
+TEST_F(MarginsTest, EveryMarginReleasedBeyondItsRangeLandsOnTheBound) {
+  Bare(740, 590);
+  P->SetZoomFactor(47);
+  Pump();
+  for (Integer I = 0; I < M()->Count(); ++I) {
+    TdxPreviewPageMargin* G = M()->Items(I);
+    for (bool ToMax : {true, false}) {
+      SCOPED_TRACE(std::string(G->GetCaption()) + (ToMax ? " to its largest value" : " to its smallest value"));
+      const Integer Want = ToMax ? G->ActualMaxValue() : G->ActualMinValue();
+      const TRect L = G->LineBounds();
+      const TPoint From = G->IsVertical() ? TPoint{L.Left, Page().Top + Page().Height() / 3}
+                                          : TPoint{Page().Left + Page().Width() / 3, L.Top};
+      // Forward margins grow with the coordinate; the control's edge lies
+      // beyond every bound.
+      const bool Up = ToMax == G->IsForward();
+      const TPoint To = G->IsVertical() ? TPoint{Up ? P->ClientWidth() - 1 : 0, From.Y}
+                                        : TPoint{From.X, Up ? P->ClientHeight() - 1 : 0};
+      Press(P, From);
+      ASSERT_TRUE(P->IsMarginDragging());
+      MoveTo(P, To);
+      Release(P, To);
+      EXPECT_EQ(G->GetValue(), Want);
+      M()->RestoreDefaults();
+      // The next press is a click of its own, not the second of a double.
+      AdvanceClock(1000);
+      Pump();
+    }
+  }
+}
+
+// Restoring the collection's defaults goes through each margin's setters:
+// the couplings hold (the top margin still leaves room for a raised
+// minimum header size), each change is reported, and the limits, states
+// and captions return.
+TEST_F(MarginsTest, RestoringTheDefaultsKeepsTheCouplingsAndReportsEachChange) {
+  std::vector<TdxPreviewPageMargin*> Changed;
+  struct THear : TObject {
+    std::vector<TdxPreviewPageMargin*>* List;
+    void Margin(TObject*, TdxPreviewPageMargin* AMargin) { List->push_back(AMargin); }
+  } H;
+  H.List = &Changed;
+  for (Integer I = 0; I < M()->Count(); ++I) {
+    TdxPreviewPageMargin* G = M()->Items(I);
+    // The page margins move; the header and footer keep their distance.
+    if (I < 4) G->SetValue(G->GetValue() + 40);
+    G->SetMaxValue(G->GetValue());
+    G->SetEnabled(false);
+    G->SetVisible(false);
+    G->SetCaption("");
+  }
+  M()->Left()->SetMinValue(300);
+  P->SetMinHeaderSize(200);
+  P->OnMarginChanged = TdxPreviewMarginEvent(&H, &THear::Margin);
+  M()->RestoreDefaults();
+  struct TCase {
+    TdxPreviewPageMargin* Margin;
+    Integer Value;
+    bool Moved;
+    const char* Caption;
+  };
+  const TCase Cases[] = {
+      {M()->Left(), 254, true, "Left Margin"},
+      // Its limit had held it below the header + the raised minimum; free
+      // of the limit it is pushed there.
+      {M()->Top(), 127 + 200, true, "Top Margin"},
+      {M()->Right(), 254, true, "Right Margin"},
+      {M()->Bottom(), 254, true, "Bottom Margin"},
+      {M()->Header(), 127, false, "Header"},
+      {M()->Footer(), 127, false, "Footer"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Caption);
+    EXPECT_EQ(C.Margin->GetValue(), C.Value);
+    EXPECT_EQ(C.Margin->GetMinValue(), 0);
+    EXPECT_EQ(C.Margin->GetMaxValue(), -1);
+    EXPECT_TRUE(C.Margin->GetEnabled());
+    EXPECT_TRUE(C.Margin->GetVisible());
+    EXPECT_FALSE(C.Margin->IsCaptionAssigned());
+    EXPECT_EQ(C.Margin->GetCaption(), C.Caption);
+    EXPECT_EQ(std::count(Changed.begin(), Changed.end(), C.Margin), C.Moved ? 1 : 0) << "each change reported";
+  }
+  P->OnMarginChanged = TdxPreviewMarginEvent();
 }
 
 TEST_F(PreviewTest, ThePageNumberHintNamesTheVisiblePages) {

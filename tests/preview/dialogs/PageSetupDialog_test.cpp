@@ -6,6 +6,8 @@
 #include "preview/dialogs/DialogsTestSupport.h"
 #include "preview/dialogs/dxPgsDlg.h"
 #include "preview/dialogs/dxfmClrPalette.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/ObjectText.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Messages.h"
@@ -387,6 +389,169 @@ TEST_F(PageSetupTest, TheBackgroundButtonsChooseFromThePaletteAndShowTheChoice) 
       EXPECT_EQ(Target->GetBrush()->GetColor(), C.Colour);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A form holding a style manager, its style and a page setup dialog
+// component whose events the form handles.
+class TPageSetupHostForm : public TForm {
+  SX_CLASS(TPageSetupHostForm, TForm)
+public:
+  explicit TPageSetupHostForm(TComponent* AOwner) : TForm(AOwner) {}
+  static void Published(TPublished<TPageSetupHostForm>& P) {
+    P.Method("PageSetupClose", &TPageSetupHostForm::PageSetupClose);
+    P.Method("PageSetupShow", &TPageSetupHostForm::PageSetupShow);
+    P.Method("PageSetupCustomDrawPreview", &TPageSetupHostForm::PageSetupCustomDrawPreview);
+  }
+  void PageSetupClose(TObject*) {}
+  void PageSetupShow(TObject*) {}
+  void PageSetupCustomDrawPreview(TBasedxPrintStyle*, TCanvas*, TRect, TRect, TRect, TRect) {}
+};
+
+// What the component publishes, below what every component does.
+TEST(TdxPageSetupDialog, PublishesTheDialogsSettingsAndEvents) {
+  std::vector<AnsiString> Own;
+  const auto& Base = TComponent::StaticClass()->Properties();
+  for (const TPropInfo* P : TdxPageSetupDialog::StaticClass()->Properties())
+    if (std::find(Base.begin(), Base.end(), P) == Base.end()) Own.push_back(P->Name);
+  const std::vector<AnsiString> Want = {"ActivePageIndex", "ButtonsEnabled",      "ButtonsVisible", "HelpContext",
+                                        "HFMode",          "OptionsEnabled",      "OptionsVisible", "PrintStyle",
+                                        "Title",           "OnClose",             "OnCustomDrawPreview", "OnShow"};
+  EXPECT_EQ(Own, Want);
+}
+
+class PageSetupComponentTest : public DialogTest {
+protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    for (TClass C : {TPageSetupHostForm::StaticClass(), TdxPrintStyleManager::StaticClass(),
+                     TdxPSPrintStyle::StaticClass(), TdxPageSetupDialog::StaticClass()})
+      if (!GetClass(C->ClassName())) {
+        RegisterClass(C);
+        Registered.push_back(C);
+      }
+  }
+  void TearDown() override {
+    for (TClass C : Registered) UnRegisterClass(C);
+    DialogTest::TearDown();
+  }
+  // A host with a manager, a style named Wide and the dialog component
+  // "PageSetup" that the manager names as its page setup dialog.
+  TPageSetupHostForm* MakeHost() {
+    auto* F = new TPageSetupHostForm(&Owner);
+    F->SetName("PageSetupHost");
+    auto* M = new TdxPrintStyleManager(F);
+    M->SetName("Styles");
+    TBasedxPrintStyle* S = M->AddStyle(TdxPSPrintStyle::StaticClass());
+    S->SetName("Wide");
+    S->SetStyleCaption("Wide");
+    auto* D = new TdxPageSetupDialog(F);
+    D->SetName("PageSetup");
+    M->SetPageSetupDialog(D);
+    return F;
+  }
+  static TdxPageSetupDialog* DialogOf(TComponent* F) {
+    return dynamic_cast<TdxPageSetupDialog*>(F->FindComponent("PageSetup"));
+  }
+  std::vector<TClass> Registered;
+};
+
+// Every published property set away from its default is written into the
+// form description and read back equal; the description then writes out
+// the same again. A component left at its defaults writes none of them.
+TEST_F(PageSetupComponentTest, AFormDescriptionCarriesEveryPublishedProperty) {
+  TPageSetupHostForm* F = MakeHost();
+  const AnsiString Plain = ComponentToText(F);
+  for (const char* Name : {"ActivePageIndex", "Buttons", "HelpContext", "HFMode", "Options", "PrintStyle = ",
+                           "Title", "OnClose", "OnShow", "OnCustomDrawPreview"})
+    EXPECT_EQ(Plain.find(Name), AnsiString::npos) << Name << " in\n" << Plain;
+
+  TdxPageSetupDialog* D = DialogOf(F);
+  D->SetActivePageIndex(2);
+  D->ButtonsEnabled = {psbPreview};
+  D->ButtonsVisible = {psbHelp, psbPrint};
+  D->HelpContext = 4711;
+  D->HFMode = hfmOneSection;
+  D->OptionsEnabled = {psoMargins, psoHFText};
+  D->OptionsVisible = {psoCenterOnPage, psoHFVertAlignment};
+  D->SetPrintStyle(dynamic_cast<TBasedxPrintStyle*>(F->FindComponent("Wide")));
+  D->SetTitle("Layout");
+  D->OnClose = TNotifyEvent(F, &TPageSetupHostForm::PageSetupClose);
+  D->OnShow = TNotifyEvent(F, &TPageSetupHostForm::PageSetupShow);
+  D->OnCustomDrawPreview = TdxCustomDrawPreviewEvent(F, &TPageSetupHostForm::PageSetupCustomDrawPreview);
+  const AnsiString Text = ComponentToText(F);
+  SCOPED_TRACE(Text);
+  for (const char* Line : {"ActivePageIndex = 2", "ButtonsEnabled = [psbPreview]", "ButtonsVisible = [psbHelp, psbPrint]",
+                           "HelpContext = 4711", "HFMode = hfmOneSection", "OptionsEnabled = [psoMargins, psoHFText]",
+                           "OptionsVisible = [psoCenterOnPage, psoHFVertAlignment]", "PrintStyle = Wide",
+                           "Title = 'Layout'", "OnClose = PageSetupClose", "OnCustomDrawPreview = PageSetupCustomDrawPreview",
+                           "OnShow = PageSetupShow", "PageSetupDialog = PageSetup"})
+    EXPECT_NE(Text.find(Line), AnsiString::npos) << Line;
+
+  // Read into a form of its own (beside the first, it would be renamed).
+  std::unique_ptr<TPageSetupHostForm> Read(new TPageSetupHostForm(nullptr));
+  TPageSetupHostForm* G = Read.get();
+  TextToComponent(Text, G);
+  TdxPageSetupDialog* E = DialogOf(G);
+  ASSERT_NE(E, nullptr);
+  EXPECT_EQ(E->GetActivePageIndex(), 2);
+  EXPECT_EQ(E->ButtonsEnabled, TdxPageSetupDlgButtons{psbPreview});
+  EXPECT_EQ(E->ButtonsVisible, (TdxPageSetupDlgButtons{psbHelp, psbPrint}));
+  EXPECT_EQ(E->HelpContext, 4711);
+  EXPECT_EQ(E->HFMode, hfmOneSection);
+  EXPECT_EQ(E->OptionsEnabled, (TdxPageSetupDlgOptions{psoMargins, psoHFText}));
+  EXPECT_EQ(E->OptionsVisible, (TdxPageSetupDlgOptions{psoCenterOnPage, psoHFVertAlignment}));
+  ASSERT_NE(E->GetPrintStyle(), nullptr);
+  EXPECT_EQ(E->GetPrintStyle(), G->FindComponent("Wide"));
+  EXPECT_EQ(E->GetTitle(), "Layout");
+  EXPECT_TRUE(E->OnClose.Assigned());
+  EXPECT_TRUE(E->OnShow.Assigned());
+  EXPECT_TRUE(E->OnCustomDrawPreview.Assigned());
+  EXPECT_EQ(dynamic_cast<TdxPrintStyleManager*>(G->FindComponent("Styles"))->GetPageSetupDialog(), E);
+  EXPECT_EQ(ComponentToText(G), Text) << "read and written back equal";
+}
+
+// The title: the default is not written, an assigned one is, and an
+// assigned empty one survives through its "IsTitleAssigned" mark. The
+// style a dialog names may go: the reference is cleared.
+TEST_F(PageSetupComponentTest, TheTitleKeepsItsAssignedStateAndAGoneStyleIsForgotten) {
+  struct TCase {
+    const char* Title;  // nullptr: never assigned
+    const char* Written;
+    bool Assigned;
+  };
+  const TCase Cases[] = {
+      {nullptr, nullptr, false},
+      {"Page Setup", nullptr, true},  // the default text, assigned
+      {"", "IsTitleAssigned = True", true},
+      {"Pages", "Title = 'Pages'", true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Title ? C.Title : "(unassigned)");
+    TPageSetupHostForm* F = MakeHost();
+    if (C.Title) DialogOf(F)->SetTitle(C.Title);
+    const AnsiString Text = ComponentToText(F);
+    if (C.Written) EXPECT_NE(Text.find(C.Written), AnsiString::npos) << Text;
+    else EXPECT_EQ(Text.find("Title"), AnsiString::npos) << Text;
+    delete F;
+    std::unique_ptr<TPageSetupHostForm> G(new TPageSetupHostForm(nullptr));
+    TextToComponent(Text, G.get());
+    TdxPageSetupDialog* E = DialogOf(G.get());
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(E->GetTitle(), C.Title ? C.Title : "Page Setup");
+    // The default text, assigned, is not written and reads back unassigned.
+    EXPECT_EQ(E->IsTitleAssigned(), C.Assigned && C.Written != nullptr);
+  }
+  TPageSetupHostForm* F = MakeHost();
+  TdxPageSetupDialog* D = DialogOf(F);
+  D->SetPrintStyle(dynamic_cast<TBasedxPrintStyle*>(F->FindComponent("Wide")));
+  delete F->FindComponent("Wide");
+  EXPECT_EQ(D->GetPrintStyle(), nullptr);
+  EXPECT_FALSE(D->Execute()) << "without a style nothing opens";
+  delete F;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/richedit/RichEdit.h"
 #include "preview/dialogs/dxPgsDlg.h"
 #include "preview/dialogs/dxPrnDlg.h"
+#include "printing/core/dxPSUtl.h"
 #include "printing/device/dxPrnDev.h"
 #include "support/PrintDialogSteps.h"
 
@@ -135,6 +136,10 @@ TEST_F(PrintDialogTest, RangeTextsGiveTheirMessagesAndNeverHang) {
   const TCase Cases[] = {
       {"within", "2-3", 10, ""},
       {"past the end", "2-5", 3, "Page numbers out of range (1 - 3)"},
+      {"the last page", "3", 3, ""},
+      {"one past the last page", "4", 3, "Page numbers out of range (1 - 3)"},
+      {"a range ending one past the last page", "1,2-4", 3, "Page numbers out of range (1 - 3)"},
+      {"page 0 below the first", "0-2", 3, "Page numbers out of range (1 - 3)"},
       {"a huge range", "1-2000000000", 10, "Page numbers out of range (1 - 10)"},
       {"backwards", "5-3", 10, "Page numbers out of range (1 - 10)"},
       {"only commas", ",,,", 10, "Page numbers out of range (1 - 10)"},
@@ -291,6 +296,57 @@ TEST_F(PrintDialogTest, CopiesCollationAndPagesComeBackOnPrint) {
   EXPECT_EQ(R.DialogData.Pages, "2-3");
 }
 
+// Whether the glyph is, pixel for pixel, the double glyph of that kind.
+bool IsDoubleGlyph(TBitmap* AGlyph, Integer AKind) {
+  std::unique_ptr<TBitmap> Want(CreateDoubleGlyphBitmap(AKind, 8, 16, 8));
+  if (!AGlyph || AGlyph->GetWidth() != Want->GetWidth() || AGlyph->GetHeight() != Want->GetHeight()) return false;
+  for (Integer Y = 0; Y < Want->GetHeight(); ++Y)
+    for (Integer X = 0; X < Want->GetWidth(); ++X)
+      if (AGlyph->Canvas()->GetPixel(X, Y) != Want->Canvas()->GetPixel(X, Y)) return false;
+  return true;
+}
+
+// The style panel's toggle shows the expand glyph while the panel is
+// closed and the collapse glyph while it is open, each click swapping them
+// with the panel; without a style manager the button has no glyph.
+TEST_F(PrintDialogTest, TheStylePanelToggleSwapsItsTwoGlyphs) {
+  ASSERT_FALSE(IsDoubleGlyph(nullptr, 0));
+  {
+    std::unique_ptr<TBitmap> Up(CreateDoubleGlyphBitmap(0, 8, 16, 8));
+    ASSERT_FALSE(IsDoubleGlyph(Up.get(), 1)) << "the two kinds differ";
+  }
+  auto R = Record();
+  R.StyleManager = Manager;
+  Run(R, {[&](TdxfmPrintDialog* D) {
+            EXPECT_FALSE(D->StylesShown());
+            EXPECT_TRUE(IsDoubleGlyph(D->btnPageSetup->GetGlyph(), 1)) << "closed: expand";
+            sxtest::ClickAt(D->btnPageSetup, 10, 10);
+          },
+          [&](TdxfmPrintDialog* D) {
+            EXPECT_TRUE(D->StylesShown());
+            EXPECT_TRUE(IsDoubleGlyph(D->btnPageSetup->GetGlyph(), 0)) << "open: collapse";
+            sxtest::ClickAt(D->btnPageSetup, 10, 10);
+          },
+          [&](TdxfmPrintDialog* D) {
+            EXPECT_FALSE(D->StylesShown());
+            EXPECT_TRUE(IsDoubleGlyph(D->btnPageSetup->GetGlyph(), 1)) << "closed again: expand";
+            D->btnCancel->Click();
+          }});
+  auto Plain = Record();
+  bool Asked = false;
+  struct TAsk : TObject {
+    bool* Asked;
+    void PageSetup(TObject*, bool&, bool*, bool*) { *Asked = true; }
+  } Ask;
+  Ask.Asked = &Asked;
+  Plain.OnPageSetup = decltype(Plain.OnPageSetup)(&Ask, &TAsk::PageSetup);
+  Run(Plain, {[&](TdxfmPrintDialog* D) {
+    EXPECT_EQ(D->btnPageSetup->GetCaption(), "Pa&ge Setup...");
+    EXPECT_TRUE(D->btnPageSetup->GetGlyph()->Empty());
+    D->btnCancel->Click();
+  }});
+}
+
 TEST_F(PrintDialogTest, TheStylePanelListsTheManagersStylesAndItsPageSetupOpens) {
   TBasedxPrintStyle* Other = Manager->AddStyle(TdxPSPrintStyle::StaticClass());
   Other->SetStyleCaption("Wide");
@@ -333,15 +389,23 @@ TEST_F(PrintDialogTest, TheStylePanelListsTheManagersStylesAndItsPageSetupOpens)
 TEST_F(PrintDialogTest, ScreenshotsMatchTheReviewedGoldens) {
   auto R = Record();
   R.StyleManager = Manager;
+  // The toggle's glyph: the expand arrows with the panel closed, the
+  // collapse arrows with it open.
+  auto Glyph = [](TdxfmPrintDialog* D) {
+    return std::vector<std::pair<TControl*, TPoint>>{{D->btnPageSetup, {15, 8}}, {D->btnPageSetup, {15, 10}},
+                                                     {D->btnPageSetup, {15, 14}}};
+  };
   Run(R, {[&](TdxfmPrintDialog* D) {
-            dlgtest::CompareWithGolden(D, "print_dialog.png",
-                                       Corners({D->gbxPrinter, D->gbxPageRange, D->gbxCopies, D->cbxPrinters,
-                                                D->edPageRanges, D->seCopies, D->btnOK, D->btnCancel}));
+            auto Points = Corners({D->gbxPrinter, D->gbxPageRange, D->gbxCopies, D->cbxPrinters, D->edPageRanges,
+                                   D->seCopies, D->btnOK, D->btnCancel});
+            for (auto& G : Glyph(D)) Points.push_back(G);
+            dlgtest::CompareWithGolden(D, "print_dialog.png", Points);
             sxtest::ClickAt(D->btnPageSetup, 10, 10);
           },
           [&](TdxfmPrintDialog* D) {
             auto Points = Corners({D->gbxPrintStyles, D->lbxPrintStyles, D->btnDefineStyles, D->btnOK});
             Points.push_back({D->lbxPrintStyles, {D->lbxPrintStyles->GetWidth() - 8, 17}});
+            for (auto& G : Glyph(D)) Points.push_back(G);
             dlgtest::CompareWithGolden(D, "print_dialog_styles.png", Points);
             D->btnCancel->Click();
           }});

@@ -78,6 +78,7 @@ TEST_F(PreviewDialogsTest, ZoomDialogStateFollowsThePreview) {
           auto* Z = dynamic_cast<TfmZoom*>(F);
           ASSERT_NE(Z, nullptr);
           EXPECT_TRUE(Z->rbtnManyPages->GetChecked());
+          EXPECT_EQ(Z->stxtFontPreview->GetCaption(), " 12pt Times New Roman ") << "the text sample's caption";
           EXPECT_TRUE(Z->rbtnTwoPages->GetEnabled());
           EXPECT_TRUE(Z->rbtnFourPages->GetEnabled());
           F->SetModalResult(mrCancel);

@@ -1,6 +1,7 @@
 // What the preview window shows, compared with reviewed pictures at chosen
 // pixels: the bars, margin bar and status bar; with thumbnails; with the
-// header and footer bar; during a build; the zoom combo dropped down.
+// header and footer bar; during a build; the zoom combo dropped down; with
+// each of the Format menu's dialogs open over it.
 #include <gtest/gtest.h>
 
 #include "PreviewWindowTestSupport.h"
@@ -8,6 +9,7 @@
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/windows/dxBarItemControls.h"
 #include "platform/gdi/Rects.h"
+#include "tests/printing/styles/StylesTestSupport.h"
 
 namespace {
 
@@ -42,6 +44,43 @@ TEST_F(PreviewPicturesTest, TheWindowWithItsBars) {
   ExpectGolden(Whole(), "window.png",
                {{400, 12}, {300, 36}, {207, 62}, {484, 62}, {550, 85}, {100, 300}, {390, 300}, {245, 300},
                 {70, 545}, {600, 545}, {360, 85}});
+}
+
+// Each Format dialog stands over the window that opened it. The points:
+// the dialog's caption, its list, field or check box, a button, and the
+// window's page beside it.
+TEST_F(PreviewPicturesTest, TheFormatDialogsOverTheWindow) {
+  ASSERT_NE(OpenShown(), nullptr);
+  struct TCase {
+    const char* Item;
+    const char* Golden;
+    std::vector<TPoint> Points;
+  };
+  const TCase Cases[] = {
+      // The date and time lists show today's texts: only their empty white
+      // is compared.
+      {"bbFormatDateTime", "format_datetime.png", {{450, 257}, {500, 440}, {324, 466}, {560, 490}, {450, 200}}},
+      {"bbFormatPageNumbering", "format_pagenumbers.png",
+       {{450, 295}, {520, 322}, {500, 354}, {383, 400}, {510, 460}, {300, 200}}},
+      {"bbFormatTitle", "format_title.png", {{450, 161}, {500, 189}, {500, 400}, {570, 590}, {450, 130}}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Golden);
+    bool Shot = false;
+    stylestest::Drive([&] { Window->Item(C.Item)->Click(); },
+                      {[&](TForm* F) {
+                        F->Repaint();
+                        Pump();
+                        TRect R = Whole();
+                        TRect DR;
+                        GetWindowRect(F->Handle(), &DR);
+                        UnionRect(&R, &R, &DR);
+                        ExpectGolden(R, C.Golden, C.Points);
+                        Shot = true;
+                        F->SetModalResult(mrCancel);
+                      }});
+    EXPECT_TRUE(Shot);
+  }
 }
 
 TEST_F(PreviewPicturesTest, TheWindowWithThumbnails) {

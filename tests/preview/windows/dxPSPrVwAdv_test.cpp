@@ -67,18 +67,25 @@ TEST_F(PreviewWindowTest, CommandStatesFollowTheLinkAndThePages) {
   EXPECT_EQ(Window->seActivePage->GetValue(), 12);
 }
 
+// Two Pages wants more than one page, Four Pages more than three; the page
+// box is enabled with more than one page and, enabled or not, names the
+// page the status bar names.
 TEST_F(PreviewWindowTest, WithFewPagesTheManyPageZoomsAndTheSpinAreDisabled) {
   struct TCase {
     Integer Pages;
     bool Two, Four, Spin;
   };
-  for (const TCase& C : {TCase{1, false, false, false}, TCase{2, true, false, true}, TCase{4, true, true, true}}) {
+  for (const TCase& C : {TCase{1, false, false, false}, TCase{2, true, false, true}, TCase{3, true, false, true},
+                         TCase{4, true, true, true}}) {
     Open(C.Pages);
     ASSERT_NE(Window, nullptr);
     ASSERT_EQ(P()->PageCount(), C.Pages);
     EXPECT_EQ(Window->Item("bbZoomTwoPages")->GetEnabled(), C.Two) << C.Pages;
     EXPECT_EQ(Window->Item("bbZoomFourPages")->GetEnabled(), C.Four) << C.Pages;
     EXPECT_EQ(Window->seActivePage->GetEnabled(), C.Spin) << C.Pages;
+    EXPECT_EQ(Window->seActivePage->GetText(), "1") << C.Pages;
+    EXPECT_EQ(StatusText(1), "1") << C.Pages;
+    EXPECT_EQ(Window->seActivePage->GetMaxValue(), C.Pages) << C.Pages;
     Printer->DestroyPreviewWindow();
     Window = nullptr;
   }
