@@ -5,6 +5,8 @@
 // limit, so an unreachable scheduler costs a second and leaves the File
 // Printer alone.
 #include <cups/cups.h>
+#include <cups/ppd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +35,56 @@ AnsiString PortOfUri(const AnsiString& Uri) {
   const std::size_t At = Uri.rfind('@', Slash == std::string::npos ? Uri.size() : Slash);
   if (At == std::string::npos || At < Start) return Uri;
   return Uri.substr(0, Start) + Uri.substr(At + 1);
+}
+
+// The queue's own names of its media, as its driver (the PPD's PageSize
+// choices) gives them to every dialog: "US Letter" for Letter. A medium is
+// found by its PWG name, else by its size (whole points, as PPDs give
+// them). None for a queue without a PPD (driverless), whose names then come
+// from the client library. The PPD calls are the only way to the driver's
+// texts, and the library marks them deprecated.
+struct TDriverMedium {
+  std::string Pwg;
+  int Width = 0, Length = 0;  // points
+  AnsiString Text;
+};
+
+std::vector<TDriverMedium> DriverMedia(http_t* Http, const char* Queue) {
+  std::vector<TDriverMedium> Media;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  const char* File = cupsGetPPD2(Http, Queue);
+  if (!File) return Media;
+  const std::string Path = File;
+  if (ppd_file_t* Ppd = ppdOpenFile(Path.c_str())) {
+    if (ppd_option_t* O = ppdFindOption(Ppd, "PageSize"))
+      for (int I = 0; I < O->num_choices; ++I) {
+        const ppd_choice_t& C = O->choices[I];
+        if (!C.text[0]) continue;
+        TDriverMedium M;
+        if (pwg_media_t* P = pwgMediaForPPD(C.choice); P && P->pwg) M.Pwg = P->pwg;
+        if (ppd_size_t* Z = ppdPageSize(Ppd, C.choice)) {
+          M.Width = int(std::lround(Z->width));
+          M.Length = int(std::lround(Z->length));
+        }
+        M.Text = C.text;
+        Media.push_back(std::move(M));
+      }
+    ppdClose(Ppd);
+  }
+#pragma GCC diagnostic pop
+  unlink(Path.c_str());
+  return Media;
+}
+
+const TDriverMedium* FindDriverMedium(const std::vector<TDriverMedium>& Media, const cups_size_t& Size) {
+  for (const TDriverMedium& M : Media)
+    if (!M.Pwg.empty() && M.Pwg == Size.media) return &M;
+  // Hundredths of a millimetre to points.
+  const int W = int(std::lround(Size.width * 72.0 / 2540.0)), L = int(std::lround(Size.length * 72.0 / 2540.0));
+  for (const TDriverMedium& M : Media)
+    if (std::abs(M.Width - W) <= 1 && std::abs(M.Length - L) <= 1) return &M;
+  return nullptr;
 }
 
 DWORD StatusOf(int State, const std::vector<AnsiString>& Reasons) {
@@ -241,13 +293,18 @@ private:
     cups_size_t Default{};
     if (DefaultKeyword.empty() && cupsGetDestMediaDefault(Http, Dest, Info, CUPS_MEDIA_FLAGS_DEFAULT, &Default))
       DefaultKeyword = Default.media;
+    const std::vector<TDriverMedium> Driver = Media > 0 ? DriverMedia(Http, Dest->name) : std::vector<TDriverMedium>{};
     for (int I = 0; I < Media; ++I) {
       cups_size_t Size{};
       if (!cupsGetDestMediaByIndex(Http, Dest, Info, I, CUPS_MEDIA_FLAGS_DEFAULT, &Size)) continue;
       TSpoolPaper P;
       P.Keyword = Size.media;
-      const char* Shown = cupsLocalizeDestMedia(Http, Dest, Info, CUPS_MEDIA_FLAGS_DEFAULT, &Size);
-      P.Name = Shown && *Shown ? Shown : Size.media;
+      if (const TDriverMedium* M = FindDriverMedium(Driver, Size)) {
+        P.Name = M->Text;
+      } else {
+        const char* Shown = cupsLocalizeDestMedia(Http, Dest, Info, CUPS_MEDIA_FLAGS_DEFAULT, &Size);
+        P.Name = Shown && *Shown ? Shown : Size.media;
+      }
       // Hundredths of a millimetre to tenths.
       P.Size = {int(std::lround(Size.width / 10.0)), int(std::lround(Size.length / 10.0))};
       P.Margins = {Size.left / 10, Size.top / 10, Size.right / 10, Size.bottom / 10};

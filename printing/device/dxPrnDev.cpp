@@ -28,18 +28,6 @@
 
 namespace {
 
-enum : unsigned {
-  sdxPrinterOnPort = 64136,
-  sdxPrintingInProgress = 64137,
-  sdxPrinterIndexOutOfRange = 64138,
-  sdxNoDefaultPrinter = 64139,
-  sdxInvalidPrinter = 64140,
-  sdxNotPrinting = 64141,
-  sdxCustomSize = 64142,
-  sdxDefaultTray = 64143,
-  sdxCustom = 64144,
-  sdxPrinterError = 64135,
-};
 // The words by which a paper is an envelope and a bin chooses for itself.
 const char* const EnvelopeWord = "Env";
 const char* const AutoBinWord = "Auto";
@@ -878,7 +866,7 @@ void TdxPrintDevice::EndDoc() {
     PostMessageA(FWindow, WM_DX_REFRESH, 0, 0);
   }
   // A document that never reached its printer or file is no success.
-  if (!Delivered) RaiseDevice(sdxPrinterError);
+  if (!Delivered) RaiseDevice(sdxPrintError);
 }
 
 void TdxPrintDevice::Abort() {

@@ -330,7 +330,9 @@ public:
   static Integer ToInches(Integer Value);
   static Integer ToMillimeters(Integer Value);
   Integer ToLoMetric(Integer Value) const;
-  // Bounds everything against everything, in the Part's order.
+  // Bounds every length against the others, in a fixed order: header and
+  // footer within the minimum margins, then the left and right margins,
+  // then the top and bottom margins outside the header and footer.
   void ValidateAll();
 
   TNotifyEvent OnChange;

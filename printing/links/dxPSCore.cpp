@@ -21,12 +21,15 @@
 #include "printing/core/dxPSEvents.h"
 #include "printing/core/dxPSRes.h"
 #include "printing/core/dxPSUtl.h"
+#include "platform/gdi/IconGraphic.h"
+#include "platform/win/Messages.h"
 #include "printing/device/dxPrnDev.h"
 #include "printing/explorer/dxPSExplorer.h"
 #include "platform/win/Spooler.h"
 #include "printing/links/dxPSCompositionLnk.h"
 #include "printing/links/dxPSLinkDesignWnd.h"
 #include "printing/links/dxPSPrVw.h"
+#include "printing/report/dxPSFillPatterns.h"
 #include "printing/report/dxPSPools.h"
 #include "printing/report/dxPSRenderInfo.h"
 #include "printing/report/dxPSRenderer.h"
@@ -304,6 +307,8 @@ TBasedxReportLink::TBasedxReportLink(TComponent* AOwner)
       FBackgroundBitmapPool(std::make_unique<TdxPSBackgroundBitmapPool>()),
       FFont(std::make_unique<TFont>()) {
   InitializeDefaultFontOf(FFont.get());
+  FBuiltInReportLink = ComponentState().Contains(csDesigning) ||
+                       (AOwner && AOwner->ComponentState().Contains(csDesigning));
   FFont->OnChange = TNotifyEvent(this, &TBasedxReportLink::LinkModified);
   FOwnPrinterPage = std::make_unique<TdxReportLinkPrinterPage>(this);
   FPrinterPage = FOwnPrinterPage.get();
@@ -375,6 +380,9 @@ void TBasedxReportLink::Published(TPublished<TBasedxReportLink>& P) {
 
 void TBasedxReportLink::DefineProperties(TFiler* Filer) {
   TComponent::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "BuiltInReportLink", [this](TReader* R) { FBuiltInReportLink = R->ReadBoolean(); },
+      [this](TWriter* W) { W->WriteBoolean(FBuiltInReportLink); }, true);
   Filer->DefineProperty(
       "IsDesignerCaptionAssigned", [this](TReader* R) { FIsDesignerCaptionAssigned = R->ReadBoolean(); },
       [this](TWriter* W) { W->WriteBoolean(FIsDesignerCaptionAssigned); },
@@ -684,8 +692,8 @@ void TBasedxReportLink::RebuildReport() {
       // With an explorer the explorer tells of its report's fault.
       const bool ExplorerTells = FComponentPrinter && FComponentPrinter->GetExplorer();
       if (!ExplorerTells)
-        MessageError(Format(dxPSLoadStr(64118), {FStorageName}) + "\r\n" + dxPSLoadStr(64119) + "\r\n\r\n" +
-                     dxPSLoadStr(64120));
+        MessageError(Format(dxPSLoadStr(sdxCannotLoadReportFile), {FStorageName}) + "\r\n" +
+                     dxPSLoadStr(sdxReportFileCorrupted) + "\r\n\r\n" + dxPSLoadStr(sdxOriginalReportRestored));
       FFallingBack = true;
       try {
         SetDataSource(0);
@@ -736,15 +744,9 @@ void TBasedxReportLink::SetAggregatingLink(TBasedxReportLink* Value) {
 
 void TBasedxReportLink::ClearReport() {
   FActive = false;
-  if (FComponentPrinter) FComponentPrinter->BeginLongOperation();
-  try {
-    FReportCells.reset();
-    if (FRenderInfo) FRenderInfo->Refresh();
-  } catch (...) {
-    if (FComponentPrinter) FComponentPrinter->EndLongOperation();
-    throw;
-  }
-  if (FComponentPrinter) FComponentPrinter->EndLongOperation();
+  TdxPSLongOperation Long(FComponentPrinter);
+  FReportCells.reset();
+  if (FRenderInfo) FRenderInfo->Refresh();
 }
 
 void TBasedxReportLink::NotifyPrinterChanged() {
@@ -981,39 +983,57 @@ void TBasedxReportLink::SetAssignedFormatValues(TdxAssignedFormatValues Value) {
   NotifyPrinterChanged();
 }
 
+namespace {
+// An index into a format list: within the list, 0 for an empty one.
+Integer ClampFormatIndex(Integer Value, TStrings* AList) {
+  const Integer Last = AList ? AList->GetCount() - 1 : 0;
+  return std::max<Integer>(0, std::min(Value, Last));
+}
+
+// The one shape of the link's three format setters: a value read from a
+// description counts as the link's own; otherwise it is the link's own
+// exactly when it differs from the printer's.
+template <class T>
+void StoreFormat(T& AField, T AValue, T APrinterValue, bool ALoading, TdxAssignedFormatValue AKind,
+                 TdxAssignedFormatValues& AAssigned) {
+  AField = AValue;
+  if (ALoading || AValue != APrinterValue)
+    AAssigned.Include(AKind);
+  else
+    AAssigned.Exclude(AKind);
+}
+}  // namespace
+
 void TBasedxReportLink::SetDateFormat(Integer Value) {
-  Value = std::max<Integer>(Value, 0);
-  if (ComponentState().Contains(csLoading)) {
-    FDateFormat = Value;
-    FAssignedFormatValues.Include(fvDate);
-    return;
-  }
-  const bool Differs = Value != (FComponentPrinter ? FComponentPrinter->GetDateFormat() : 0);
-  FDateFormat = Value;
-  if (Differs) FAssignedFormatValues.Include(fvDate); else FAssignedFormatValues.Exclude(fvDate);
+  Value = ClampFormatIndex(Value, GetDateFormatList());
+  StoreFormat(FDateFormat, Value, FComponentPrinter ? FComponentPrinter->GetDateFormat() : 0,
+              ComponentState().Contains(csLoading), fvDate, FAssignedFormatValues);
+  FormatsChanged();
 }
 
 void TBasedxReportLink::SetTimeFormat(Integer Value) {
-  Value = std::max<Integer>(Value, 0);
-  if (ComponentState().Contains(csLoading)) {
-    FTimeFormat = Value;
-    FAssignedFormatValues.Include(fvTime);
-    return;
-  }
-  const bool Differs = Value != (FComponentPrinter ? FComponentPrinter->GetTimeFormat() : 0);
-  FTimeFormat = Value;
-  if (Differs) FAssignedFormatValues.Include(fvTime); else FAssignedFormatValues.Exclude(fvTime);
+  Value = ClampFormatIndex(Value, GetTimeFormatList());
+  StoreFormat(FTimeFormat, Value, FComponentPrinter ? FComponentPrinter->GetTimeFormat() : 0,
+              ComponentState().Contains(csLoading), fvTime, FAssignedFormatValues);
+  FormatsChanged();
 }
 
 void TBasedxReportLink::SetPageNumberFormat(TdxPageNumberFormat Value) {
-  if (ComponentState().Contains(csLoading)) {
-    FPageNumberFormat = Value;
-    FAssignedFormatValues.Include(fvPageNumber);
-    return;
-  }
-  const bool Differs = Value != (FComponentPrinter ? FComponentPrinter->PageNumberFormat : pnfNumeral);
-  FPageNumberFormat = Value;
-  if (Differs) FAssignedFormatValues.Include(fvPageNumber); else FAssignedFormatValues.Exclude(fvPageNumber);
+  StoreFormat(FPageNumberFormat, Value, FComponentPrinter ? FComponentPrinter->PageNumberFormat : pnfNumeral,
+              ComponentState().Contains(csLoading), fvPageNumber, FAssignedFormatValues);
+  FormatsChanged();
+}
+
+// The current link's formats are the ones the header and footer functions
+// print.
+void TBasedxReportLink::FormatsChanged() {
+  TdxHFFunctionFormatObject* F = HFFunctionFormatObject;
+  if (!F || !GetIsCurrentLink() || ComponentState().Contains(csLoading)) return;
+  F->PageNumberFormat = GetPageNumberFormat();
+  TStrings* Dates = GetDateFormatList();
+  if (GetDateFormat() < Dates->GetCount()) F->DateFormat = Dates->GetStrings(GetDateFormat());
+  TStrings* Times = GetTimeFormatList();
+  if (GetTimeFormat() < Times->GetCount()) F->TimeFormat = Times->GetStrings(GetTimeFormat());
 }
 
 AnsiString TBasedxReportLink::GetDefaultDesignerCaption() { return dxPSLoadStr(sdxFormatReport); }
@@ -1125,7 +1145,7 @@ void TBasedxReportLink::SetShrinkToPageWidth(bool Value) {
   if (FShrinkToPageWidth == Value) return;
   FShrinkToPageWidth = Value;
   TdxPrinterPage* P = GetRealPrinterPage();
-  if (FComponentPrinter) FComponentPrinter->BeginLongOperation();
+  TdxPSLongOperation Long(FComponentPrinter);
   P->BeginUpdate();
   if (Value) {
     P->SetFitToPagesByTall(1);
@@ -1133,7 +1153,6 @@ void TBasedxReportLink::SetShrinkToPageWidth(bool Value) {
   }
   P->ScaleMode = Value ? smFit : smAdjust;
   P->EndUpdate();
-  if (FComponentPrinter) FComponentPrinter->EndLongOperation();
 }
 
 void TBasedxReportLink::SetCurrentPage(Integer Value) {
@@ -1167,14 +1186,8 @@ bool TBasedxReportLink::CanRebuild(bool AWithPreview) {
 void TBasedxReportLink::RecalculatePageLayout() {
   // Only a built (or building) report has a layout to recalculate.
   if (!DataProviderPresent() || !FReportCells) return;
-  if (FComponentPrinter) FComponentPrinter->BeginLongOperation();
-  try {
-    GetRenderInfo()->Calculate();
-  } catch (...) {
-    if (FComponentPrinter) FComponentPrinter->EndLongOperation();
-    throw;
-  }
-  if (FComponentPrinter) FComponentPrinter->EndLongOperation();
+  TdxPSLongOperation Long(FComponentPrinter);
+  GetRenderInfo()->Calculate();
 }
 
 void TBasedxReportLink::SetDataSource(Integer Value) {
@@ -1436,8 +1449,9 @@ TCustomdxComponentPrinter::~TCustomdxComponentPrinter() {
   FAutoTextSubscriber.reset();
   if (FUtilityWindow) DeallocateHWnd(std::exchange(FUtilityWindow, nullptr));
   DestroyPreviewWindow();
-  // The links outlive the printer (their owner frees them); they only leave it.
-  while (!FLinks.empty()) RemoveLink(FLinks.back());
+  // A link lives only with its printer; freeing it also takes it off its
+  // owner's component list.
+  DeleteAllLinks();
 }
 
 void TCustomdxComponentPrinter::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
@@ -1598,15 +1612,6 @@ TBasedxReportLink* TCustomdxComponentPrinter::GetLinkOrCurrent(TBasedxReportLink
   return FCurrentLink;
 }
 
-// The date and time formats index lists that come with the header and
-// footer functions; until then the indexes are kept non-negative.
-namespace {
-// An index into a format list: within the list, 0 for an empty one.
-Integer ClampFormatIndex(Integer Value, TStrings* AList) {
-  const Integer Last = AList ? AList->GetCount() - 1 : 0;
-  return std::max<Integer>(0, std::min(Value, Last));
-}
-}  // namespace
 void TCustomdxComponentPrinter::SetDateFormat(Integer Value) {
   FDateFormat = ClampFormatIndex(Value, GetDateFormatList());
 }
@@ -1615,6 +1620,7 @@ void TCustomdxComponentPrinter::SetTimeFormat(Integer Value) {
 }
 
 void TCustomdxComponentPrinter::BeginLongOperation() {
+  if (FDestroying) return;
   if (FLongOperationDepth++ == 0) {
     FLongOperationStart = GetTickCount();
     if (Options.Contains(cpoShowHourGlass)) ShowHourglass();
@@ -1673,7 +1679,8 @@ void TCustomdxComponentPrinter::ActivateLink(TBasedxReportLink* ALink) {
   AbortBuilding = false;
   FBuilding = true;
   DoStartGenerateReport(ALink);
-  BeginLongOperation();
+  const bool Long = !FDestroying;
+  if (Long) BeginLongOperation();
   TdxPrintStyleManager* M = ALink->GetStyleManager();
   auto* Style = M ? dynamic_cast<TdxPSPrintStyle*>(M->GetCurrentStyle()) : nullptr;
   if (Style) Style->BeforeGenerating();
@@ -1681,9 +1688,10 @@ void TCustomdxComponentPrinter::ActivateLink(TBasedxReportLink* ALink) {
     TCustomdxComponentPrinter* P;
     TBasedxReportLink* L;
     TdxPSPrintStyle* S;
+    bool Long;
     ~TEnd() {
       if (S) S->AfterGenerating();
-      P->EndLongOperation();
+      if (Long) P->EndLongOperation();
       P->FBuilding = false;
       try {
         P->DoEndGenerateReport(L);
@@ -1692,7 +1700,7 @@ void TCustomdxComponentPrinter::ActivateLink(TBasedxReportLink* ALink) {
     }
   };
   {
-    TEnd End{this, ALink, Style};
+    TEnd End{this, ALink, Style, Long};
     if (Owner)
       Owner->RebuildReportForLink(ALink);
     else
@@ -1740,16 +1748,22 @@ TBasedxPreviewWindow* TCustomdxComponentPrinter::CreatePreviewWindow() {
     W->FPrinterToTell = this;
     W->SetComponentPrinter(this);
     // The window takes the printer's preview options.
+    // A window that restored its own saved layout keeps its place.
     TdxPreviewOptions* O = FPreviewOptions.get();
-    const TRect B = O->GetBoundsRect();
-    W->SetBounds(B.Left, B.Top, B.Width(), B.Height());
+    if (!W->LayoutLoaded) {
+      const TRect B = O->GetBoundsRect();
+      W->SetBounds(B.Left, B.Top, B.Width(), B.Height());
+    }
     W->SetEnableOptions(O->GetEnableOptions());
     W->SetHelpContext(O->HelpContext);
     W->SetVisibleOptions(O->GetVisibleOptions());
     W->SetCaption(FExplorerMode ? dxPSLoadStr(sdxReportExplorer) : O->GetCaption());
+    // The options keep the icon for as long as the window lives.
+    if (TIcon* Icon = O->GetIcon(); Icon && !Icon->Empty())
+      SendMessageA(W->Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon->GetHandle()));
     W->SetSaveZoomPosition(O->SaveZoomPosition);
     W->SetShowExplorer(O->GetShowExplorer());
-    if (O->WindowState != wsNormal) W->SetWindowState(O->WindowState);
+    if (!W->LayoutLoaded && O->WindowState != wsNormal) W->SetWindowState(O->WindowState);
     W->InitContent();
     W->EndUpdate();
   } catch (...) {
@@ -1961,6 +1975,7 @@ void TCustomdxComponentPrinter::PrepareLink(TBasedxReportLink* ALink) {
     RebuildReport(ALink);
   else if (AutoUpdateDateTime)
     ALink->SetDateTime(Now());
+  ALink->AdjustToPrintDevice();
   FLinkPrepared = true;
 }
 
@@ -1976,12 +1991,7 @@ bool TCustomdxComponentPrinter::Print(bool AShowDialog, void* APrintDlgData, TBa
       if (Built) InitializePrintDlgData(Link, Work);
       Result = PrintDialog(Link, Work);
     } else {
-      PrepareLink(Link);
-      struct TUnprepare {
-        TCustomdxComponentPrinter* P;
-        TBasedxReportLink* L;
-        ~TUnprepare() { P->UnprepareLink(L); }
-      } Unprepare{this, Link};
+      TLinkPreparation Prepared(this, Link);
       // Defaults made before the first build would name no pages: they
       // are made once the link is prepared.
       if (Built) InitializePrintDlgData(Link, Work);
@@ -2107,17 +2117,12 @@ bool TCustomdxComponentPrinter::PrintDialog(TBasedxReportLink* ALink, TdxPrintDl
 bool TCustomdxComponentPrinter::PrintAll(Byte APageNums, Integer ACopies, bool ACollate, TBasedxReportLink* ALink) {
   TBasedxReportLink* Link = GetLinkOrCurrent(ALink);
   if (!Link) return false;
-  PrepareLink(Link);
-  const bool WasWhole = FWholeReport;
-  struct TUnprepare {
-    TCustomdxComponentPrinter* P;
-    TBasedxReportLink* L;
-    bool Whole;
-    ~TUnprepare() {
-      P->FWholeReport = Whole;
-      P->UnprepareLink(L);
-    }
-  } Unprepare{this, Link, WasWhole};
+  TLinkPreparation Prepared(this, Link);
+  struct TRestoreWhole {
+    bool& Flag;
+    bool Was;
+    ~TRestoreWhole() { Flag = Was; }
+  } RestoreWhole{FWholeReport, FWholeReport};
   const Integer N = Link->GetPageCount();
   if (AbortBuilding || N <= 0) return false;
   FWholeReport = true;
@@ -2180,12 +2185,7 @@ bool TCustomdxComponentPrinter::PrintPagesEx(const TIntegers& APageIndexes, Byte
                                              bool ACollate, TBasedxReportLink* ALink) {
   TBasedxReportLink* Link = GetLinkOrCurrent(ALink);
   if (!Link || !Link->DataProviderPresent()) return false;
-  PrepareLink(Link);
-  struct TUnprepare {
-    TCustomdxComponentPrinter* P;
-    TBasedxReportLink* L;
-    ~TUnprepare() { P->UnprepareLink(L); }
-  } Unprepare{this, Link};
+  TLinkPreparation Prepared(this, Link);
   const Integer PageCount = Link->GetPageCount();
   if (AbortBuilding || PageCount == 0) return false;
   IsPrinterAvailable(true);
@@ -2227,6 +2227,9 @@ bool TCustomdxComponentPrinter::PrintPagesEx(const TIntegers& APageIndexes, Byte
       Device->SetCollate(false);
     }
     Page->ApplyToPrintDevice();
+    // Pattern brushes scaled for the last job's printer follow this one.
+    dxPSFillPatternFactory()->ResetPrintItems();
+    dxPSEdgePatternFactory()->ResetPrintItems();
     Device->Title = DoGetPrintTitle(Link);
     const Integer Job = Device->BeginDoc();
     if (Job <= 0) {

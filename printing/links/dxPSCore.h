@@ -426,6 +426,9 @@ public:
   virtual TClass GetDesignerClass();
   virtual void DoDesignerApplied(TObject* Sender);
   virtual void RebuildReport();
+  // Before a print job: a link whose pages depend on the device that prints
+  // measures them again when that device is not the one they were made for.
+  virtual void AdjustToPrintDevice() {}
   virtual void ClearReport();
   virtual void NotifyPrinterChanged();
   virtual void FreeExternalStream();
@@ -662,6 +665,8 @@ public:
   TdxPageNumberFormat GetPageNumberFormat();
   void SetPageNumberFormat(TdxPageNumberFormat Value);
   bool GetIsCurrentLink() const;
+  // Whether the link was created at design time ("BuiltInReportLink").
+  bool GetBuiltInReportLink() const { return FBuiltInReportLink; }
   void SetIsCurrentLink(bool Value);
   bool IsPreviewing() const;
   bool CanRebuild(bool AWithPreview);
@@ -750,6 +755,8 @@ protected:
   TAbstractdxReportLinkDesignWindow* FDesignWindow = nullptr;  // while RunDesigner runs
   AnsiString FDesignerCaption;
   bool FIsDesignerCaptionAssigned = false;
+  bool FBuiltInReportLink = false;  // created at design time
+  void FormatsChanged();
   Integer FDesignerHelpContext = 0;
   // The designer caption's assigned flag, so that an empty one stays empty.
   void DefineProperties(TFiler* Filer) override;
@@ -838,8 +845,11 @@ public:
   // Building (reached through a link's Active).
   void ActivateLink(TBasedxReportLink* ALink);
   void DeactivateLink(TBasedxReportLink* ALink);
+  // Nested; nothing begins while the printer is being destroyed (see
+  // TdxPSLongOperation for a balanced pair).
   void BeginLongOperation();
   void EndLongOperation();
+  bool IsDestroying() const { return FDestroying; }
   bool IsRebuildNeeded(bool ABeforePrint);
   virtual void DoGenerateReportProgress(TBasedxReportLink* ALink, double APercentDone);
 
@@ -1016,6 +1026,22 @@ private:
   friend class TBasedxReportLink;
   void PrepareLink(TBasedxReportLink* ALink);
   void UnprepareLink(TBasedxReportLink* ALink) { (void)ALink; FLinkPrepared = false; }
+  // The link prepared (PrepareLink) for the guard's life, unprepared when
+  // it ends, also on an exception.
+  class TLinkPreparation {
+  public:
+    TLinkPreparation(TCustomdxComponentPrinter* APrinter, TBasedxReportLink* ALink)
+        : FPrinter(APrinter), FLink(ALink) {
+      FPrinter->PrepareLink(FLink);
+    }
+    ~TLinkPreparation() { FPrinter->UnprepareLink(FLink); }
+    TLinkPreparation(const TLinkPreparation&) = delete;
+    TLinkPreparation& operator=(const TLinkPreparation&) = delete;
+
+  private:
+    TCustomdxComponentPrinter* FPrinter;
+    TBasedxReportLink* FLink;
+  };
   void PrintOneSheet(TBasedxReportLink* ALink, Integer APageIndex, Integer& ASheet);
   std::vector<TBasedxReportLink*> FLinks;  // not owned
   TBasedxReportLink* FCurrentLink = nullptr;
@@ -1052,6 +1078,25 @@ private:
   // Hears AutoText entries chosen in a style manager's menus.
   std::unique_ptr<TdxHFTextEntryChooseSubscriber> FAutoTextSubscriber;
   void AutoTextEntryChosen(TObject* Sender, const AnsiString& AEntry);
+};
+
+// A long operation of a printer (none without one, or while it is being
+// destroyed) from construction to destruction, also when the work in
+// between throws.
+class TdxPSLongOperation {
+public:
+  explicit TdxPSLongOperation(TCustomdxComponentPrinter* APrinter)
+      : FPrinter(APrinter && !APrinter->IsDestroying() ? APrinter : nullptr) {
+    if (FPrinter) FPrinter->BeginLongOperation();
+  }
+  ~TdxPSLongOperation() {
+    if (FPrinter) FPrinter->EndLongOperation();
+  }
+  TdxPSLongOperation(const TdxPSLongOperation&) = delete;
+  TdxPSLongOperation& operator=(const TdxPSLongOperation&) = delete;
+
+private:
+  TCustomdxComponentPrinter* FPrinter;
 };
 
 class TdxComponentPrinter : public TCustomdxComponentPrinter {

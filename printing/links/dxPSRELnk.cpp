@@ -20,6 +20,7 @@
 #include "platform/win/Modules.h"
 #include "platform/win/Paint.h"
 #include "printing/core/dxPSUtl.h"
+#include "printing/device/dxPrnDev.h"
 #include "printing/links/dxPSLinkReg.h"
 #include "printing/links/dxPSPrVw.h"
 #include "printing/styles/dxPSHFFunctions.h"
@@ -48,6 +49,31 @@ HFONT CreateFontAt(TFont* AFont, Integer APpi) {
   std::strncpy(Lf.lfFaceName, AFont->GetName().c_str(), sizeof(Lf.lfFaceName) - 1);
   return CreateFontIndirectA(&Lf);
 }
+
+// The device the rich edit lays its lines out for: the printer that prints,
+// so that every page holds on paper exactly what pagination gave it and the
+// preview shows the printer's lines. Without a printer, the screen.
+class TLayoutTarget {
+public:
+  TLayoutTarget() {
+    if (IsPrinterAvailable(false)) FDC = PrintDevice()->GetHandle();
+    if (!FDC) {
+      FDC = GetDC(nullptr);
+      FOwned = true;
+    }
+  }
+  ~TLayoutTarget() {
+    if (FOwned) ReleaseDC(nullptr, FDC);
+  }
+  TLayoutTarget(const TLayoutTarget&) = delete;
+  TLayoutTarget& operator=(const TLayoutTarget&) = delete;
+  HDC DC() const { return FDC; }
+  TPoint Dpi() const { return {GetDeviceCaps(FDC, LOGPIXELSX), GetDeviceCaps(FDC, LOGPIXELSY)}; }
+
+private:
+  HDC FDC = nullptr;
+  bool FOwned = false;
+};
 
 }  // namespace
 
@@ -106,6 +132,20 @@ void TdxPSREReportLinkRenderInfo::Refresh() {
   FFirstChar = FLastChar = 0;
   FPageRectTwips = FPaintRectTwips = TRect{};
   FStoppedShort = false;
+  FMeasuredDpi = {};
+}
+
+bool TdxPSREReportLinkRenderInfo::MeasuredForLayoutTarget() {
+  return FMeasuredDpi == TPoint{} || FMeasuredDpi == TLayoutTarget().Dpi();
+}
+
+void TdxPSREReportLinkRenderInfo::AppendPage(LONG AStartChar) {
+  auto* Page = static_cast<TdxPSREPageRenderInfo*>(AddPageRenderInfo(PageCount()));
+  Page->StartChar = AStartChar;
+  Page->EndChar = FLastChar;
+  Page->TextRect = FPaintRectTwips;
+  Page->Calculate();
+  FPageCount = Integer(FPages.size());
 }
 
 bool TdxPSREReportLinkRenderInfo::HasTitleOnPage(Integer APageIndex) {
@@ -129,7 +169,10 @@ Integer TdxPSREReportLinkRenderInfo::CalculateTitleHeight() {
     H += H / 2;  // room above and below the text
   }
   FReportLink->MeasureReportTitle(H);
-  return std::max<Integer>(H, 0);
+  // However tall the title, half of the printable height stays for the
+  // text: a taller title would leave the first page no room for a line.
+  const TRect P = LoMetricToUnits(FReportLink->GetRealPrinterPage()->GetPrintableRectLoMetric(), GetUnitsPerInch());
+  return std::clamp<Integer>(H, 0, std::max<Integer>(0, (P.Bottom - P.Top) / 2));
 }
 
 void TdxPSREReportLinkRenderInfo::RefreshFromCells() {
@@ -150,7 +193,7 @@ void TdxPSREReportLinkRenderInfo::RefreshFromCells() {
   CalculatePageInfos();
 }
 
-void TdxPSREReportLinkRenderInfo::PrepareFormatRange(HWND AHandle, HDC AScreenDC) {
+void TdxPSREReportLinkRenderInfo::PrepareFormatRange(HWND AHandle, HDC AScreenDC, HDC ATargetDC) {
   TdxPrinterPage* Page = FReportLink->GetRealPrinterPage();
   const TPoint Size = Page->GetRealPageSizeLoMetric();
   FPageRectTwips = {0, 0, MulDiv(Size.X, 1440, 254), MulDiv(Size.Y, 1440, 254)};
@@ -166,7 +209,8 @@ void TdxPSREReportLinkRenderInfo::PrepareFormatRange(HWND AHandle, HDC AScreenDC
   }
   FFormatRange = FORMATRANGE{};
   FFormatRange.hdc = AScreenDC;
-  FFormatRange.hdcTarget = AScreenDC;
+  FFormatRange.hdcTarget = ATargetDC;
+  FMeasuredDpi = {GetDeviceCaps(ATargetDC, LOGPIXELSX), GetDeviceCaps(ATargetDC, LOGPIXELSY)};
   FFormatRange.rc = FPaintRectTwips;
   FFormatRange.rcPage = FPageRectTwips;
   FFormatRange.chrg.cpMax = FSelectionOnly ? FLastChar : -1;
@@ -208,9 +252,10 @@ void TdxPSREReportLinkRenderInfo::CalculatePageInfos() {
   FPageCount = 0;
   const HWND H = RELink()->GetRichEditHandle();
   if (!H) return;
+  const TLayoutTarget Target;
   const HDC DC = GetDC(nullptr);
   try {
-    PrepareFormatRange(H, DC);
+    PrepareFormatRange(H, DC, Target.DC());
     if (FLastChar > 0 && FLastChar > FFirstChar) CalculatePages(H);
   } catch (...) {
     SendMessageA(H, EM_FORMATRANGE, 0, 0);
@@ -289,7 +334,7 @@ LRESULT TdxPSREReportRenderer::FormatZoomed(HWND AHandle, FORMATRANGE& ARange) {
   const HDC Rec = CreateEnhMetaFileA(nullptr, nullptr, &Frame, nullptr);
   if (!Rec) return SendMessageA(AHandle, EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&ARange));
   FORMATRANGE Fr = ARange;
-  Fr.hdc = Fr.hdcTarget = Rec;
+  Fr.hdc = Rec;
   LRESULT R = 0;
   try {
     R = SendMessageA(AHandle, EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&Fr));
@@ -314,9 +359,10 @@ void TdxPSREReportRenderer::RenderPageContent() {
   const HDC DC = FDC;
   const Integer APageIndex = FRealPageIndex;
   TdxPSREPageRenderInfo* Page = Info->REPages(APageIndex);
+  const TLayoutTarget Target;
   FORMATRANGE Fr{};
   Fr.hdc = DC;
-  Fr.hdcTarget = DC;
+  Fr.hdcTarget = Target.DC();
   Fr.rc = Page->TextRect;
   Fr.rcPage = Info->PageRectTwips();
   Fr.chrg.cpMin = Page->StartChar;
@@ -337,15 +383,22 @@ void TdxPSREReportRenderer::RenderPageContent() {
   }
   SendMessageA(H, EM_FORMATRANGE, 0, 0);
   RestoreClipRgn(DC, Restore);
-  // The device broke the lines elsewhere than the screen: the next page
-  // starts where the device stopped, and an open preview shows it again.
-  if (R > Page->StartChar && R != Page->EndChar) {
+  // The page was measured for another device than the one laying it out
+  // now (the printer changed since): the next page starts where this one
+  // stopped, and what the last page could not hold gets a page of its own,
+  // so that no character is left out. An open preview shows the change.
+  if (R > Page->StartChar && R < Page->EndChar) {
     Page->EndChar = LONG(R);
-    if (APageIndex + 1 < Info->PageCount()) {
+    const bool Last = APageIndex + 1 >= Info->PageCount();
+    if (Last)
+      Info->AppendPage(LONG(R));
+    else
       Info->REPages(APageIndex + 1)->StartChar = LONG(R);
-      TCustomdxComponentPrinter* P = Link->GetComponentPrinter();
-      if (GetDeviceCaps(DC, TECHNOLOGY) == DT_RASPRINTER && P && P->IsPreviewShown())
-        P->GetPreviewWindow()->InvalidatePage(APageIndex + 1);
+    TCustomdxComponentPrinter* P = Link->GetComponentPrinter();
+    if (P && P->IsPreviewShown()) {
+      TBasedxPreviewWindow* W = P->GetPreviewWindow();
+      if (Last) W->SetPageCount(Info->PageCount());
+      if (GetDeviceCaps(DC, TECHNOLOGY) == DT_RASPRINTER) W->InvalidatePage(APageIndex + 1);
     }
   }
 }
@@ -366,6 +419,21 @@ void TAbstractdxRichEditReportLink::RebuildReport() {
   dxPSSetUnitsPerInch(GetRenderInfo()->GetUnitsPerInch());
   RecalculatePageLayout();
   if (P) P->DoGenerateReportProgress(this, 100);
+}
+
+// Pages are laid out for the printer; another printer chosen since (its
+// own resolution) breaks the lines elsewhere, so they are measured again
+// before it prints, and an open preview shows the new pages.
+void TAbstractdxRichEditReportLink::AdjustToPrintDevice() {
+  if (!GetActive() || !FReportCells) return;
+  auto* Info = static_cast<TdxPSREReportLinkRenderInfo*>(GetRenderInfo());
+  if (Info->MeasuredForLayoutTarget()) return;
+  RecalculatePageLayout();
+  if (IsPreviewing()) {
+    TBasedxPreviewWindow* W = GetComponentPrinter()->GetPreviewWindow();
+    W->SetPageCount(GetPageCount());
+    W->InvalidatePages();
+  }
 }
 
 void TAbstractdxRichEditReportLink::RestoreDefaults() {

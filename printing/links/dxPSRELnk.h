@@ -1,7 +1,9 @@
 // dxPSRELnk.h — the rich-edit report link: the document of a rich edit
 // control previewed and printed page by page. The control formats its own
-// text with EM_FORMATRANGE, measuring on the screen to find where each page
-// ends and drawing on the target device; the link builds no report cells.
+// text with EM_FORMATRANGE, laying its lines out for the printer that
+// prints, both to find where each page ends and to draw each page on any
+// device (paper or preview), so pages hold on paper what they hold on
+// screen; the link builds no report cells.
 //
 // Ownership: the link is a component like every link; its render info owns
 // one TdxPSREPageRenderInfo per page (a character range and a text
@@ -74,14 +76,19 @@ public:
   const TRect& TitleRect() const { return FTitleRect; }
   const TRect& HeaderRect() const { return FHeaderRect; }
   const TRect& FooterRect() const { return FFooterRect; }
-  // How many pages were cut because the paint rectangle could not hold a
-  // line (the rest of the text was then left unpaginated).
+  // Whether pagination ended before the last character because a page
+  // could not hold a line (the rest of the text is then on no page).
   bool StoppedShort() const { return FStoppedShort; }
+  // Whether the pages were measured for the device the text is laid out
+  // for now (the printer), or not measured at all.
+  bool MeasuredForLayoutTarget();
+  // A page after the last, from AStartChar to the end of the text.
+  void AppendPage(LONG AStartChar);
   // The page size in render-info units, converted while a page is drawn.
   TPoint& PageSizeRef() { return FPageSize; }
 
 protected:
-  void PrepareFormatRange(HWND AHandle, HDC AScreenDC);
+  void PrepareFormatRange(HWND AHandle, HDC AScreenDC, HDC ATargetDC);
   void CalculatePages(HWND AHandle);
   class TAbstractdxRichEditReportLink* RELink() const;
 
@@ -92,6 +99,7 @@ protected:
   LONG FLastChar = 0;
   bool FSelectionOnly = false;
   bool FStoppedShort = false;
+  TPoint FMeasuredDpi{};  // of the device the lines were laid out for
   TPoint FPageSize{};
   TRect FTitleRect{};
   TRect FHeaderRect{};
@@ -139,6 +147,7 @@ public:
   bool CanStoreReportData() override { return false; }
   void ConstructReport(TdxReportCells* ACells) override;
   void RebuildReport() override;
+  void AdjustToPrintDevice() override;
   void RestoreDefaults() override;
   void DrawPageHeaderFooter(TCustomdxPageObject* APageObject, TCanvas* ACanvas, Integer APageIndex, TRect& ARect,
                             bool& ADefaultDrawText, bool& ADefaultDrawBackground) override;

@@ -437,14 +437,11 @@ void TBasedxReportLink::SaveDataToFile(const AnsiString& AName) {
 void TBasedxReportLink::SaveDataToStream(TStream* AStream) {
   if (DataProviderPresent() && !FReportCells) RebuildReportWithPreview();
   if (!FReportCells) return;
-  if (FComponentPrinter) FComponentPrinter->BeginLongOperation();
+  TdxPSLongOperation Long(FComponentPrinter);
   FSavingStored = true;
   struct TEnd {
     TBasedxReportLink* L;
-    ~TEnd() {
-      L->FSavingStored = false;
-      if (L->FComponentPrinter) L->FComponentPrinter->EndLongOperation();
-    }
+    ~TEnd() { L->FSavingStored = false; }
   } End{this};
   TdxPSDataWriter Writer(AStream);
   WriteStoredReport(&Writer);

@@ -11,15 +11,21 @@
 #include "platform/rtl/Format.h"
 #include "platform/win/Spooler.h"
 #include "printing/core/dxPSRes.h"
+#include "printing/device/dxPrnDev.h"
 #include "printing/report/dxPSClassOps.h"
 
 namespace {
 constexpr Integer ScreenPixelsPerInch = 96;
 Integer GPrinterResolution = 0;
 
-// LOGPIXELSY of the default printer, 600 when there is none.
+// LOGPIXELSY of the printer being printed on: the print device's current
+// printer, else the default printer, 600 when there is none.
 Integer DefaultPrinterResolution() {
   if (GPrinterResolution > 0) return GPrinterResolution;
+  if (PrintDeviceExists() && IsPrinterAvailable(false)) {
+    const int Ppi = GetDeviceCaps(PrintDevice()->GetHandle(), LOGPIXELSY);
+    if (Ppi > 0) return Ppi;
+  }
   char Name[256] = {};
   DWORD Size = sizeof Name;
   if (GetDefaultPrinterA(Name, &Size)) {

@@ -215,5 +215,6 @@ TdxPSEdgePatternFactory* dxPSEdgePatternFactory();
 void dxPSFillPatternsInitialize();
 void dxPSFillPatternsFinalize();
 // The printer resolution printer items are scaled to (LOGPIXELSY of the
-// current printer); 0 asks the default printer. Tests set it.
+// printer being printed on); 0 asks the print device, else the default
+// printer. Tests set it.
 void dxSetPatternPrinterResolution(Integer APixelsPerInch);

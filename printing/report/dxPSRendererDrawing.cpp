@@ -486,6 +486,9 @@ bool TdxPSReportRenderer::CustomDrawCellData(TAbstractdxReportCellData* AItem) {
     Own.SetHandle(FDC);
     C = &Own;
   }
+  // The handler starts from the item's own font and colour.
+  if (TFont* F = AItem->GetFont()) C->Font()->Assign(F);
+  C->Brush()->SetColor(AItem->GetContentBkColor());
   bool Done = false;
   try {
     FReportLink->CustomDrawItem(AItem, C, R, R, Done);

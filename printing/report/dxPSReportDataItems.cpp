@@ -6,7 +6,10 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Font.h"
+#include "platform/gdi/IconGraphic.h"
 #include "platform/gdi/ImageList.h"
+#include "platform/gdi/JpegImage.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/MulDiv.h"
@@ -25,8 +28,10 @@ void dxRegisterReportDataItemClasses() {
   dxRegisterReportItem<TdxReportCellString>();
   dxRegisterReportItem<TdxReportCellImage>();
   dxRegisterReportItem<TdxReportCellGraphic>();
-  // The graphics a stored image may name.
-  for (TClass C : {TBitmap::StaticClass()})
+  // The graphics a stored image may name: a graphic item is written with
+  // its graphic's class name and read back through the class registry.
+  for (TClass C : {TBitmap::StaticClass(), TMetafile::StaticClass(), TIcon::StaticClass(),
+                   TJPEGImage::StaticClass()})
     if (!GetClass(C->ClassName())) RegisterClass(C);
 }
 

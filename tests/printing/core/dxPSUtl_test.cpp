@@ -43,6 +43,7 @@ TEST_F(UtilitiesTest, PageRanges) {
       {"   ", {}},
       {"", {}},
       {"3-1", {}},
+      {"1,5-3", {}},  // a good piece does not save a reversed range
       {"a", {}},
       {"1-", {}},
       {"-5", {}},

@@ -50,7 +50,10 @@ TEST_F(DeviceCupsTest, TheQueuesPapersAndTraysComeThroughTheDevice) {
   EXPECT_NEAR(A4.Y, 2970, 1);
   EXPECT_NEAR(Letter.X, 2159, 1);
   EXPECT_NEAR(Letter.Y, 2794, 1);
-  EXPECT_NE(Papers->GetStrings(D->FindPaperIndex(257)).find("4 x 6"), AnsiString::npos);
+  // Named as the queue's driver names them, as every dialog shows them.
+  EXPECT_EQ(Papers->GetStrings(D->FindPaperIndex(9)), "A4");
+  EXPECT_EQ(Papers->GetStrings(D->FindPaperIndex(1)), "US Letter");
+  EXPECT_EQ(Papers->GetStrings(D->FindPaperIndex(257)), "4x6 Card");
   EXPECT_EQ(Papers->GetStrings(3), "Custom Size");
   EXPECT_EQ(D->GetPaperInfo(3)->DMPaper, 256);
   EXPECT_EQ(D->GetPaperInfo(3)->Size, D->GetPaperInfo(0)->Size) << "the size of the driver's first paper";

@@ -33,7 +33,14 @@ inline std::filesystem::path CorpusDir() {
 class TTestPreviewWindow : public TBasedxPreviewWindow {
   SX_CLASS(TTestPreviewWindow, TBasedxPreviewWindow)
 public:
-  explicit TTestPreviewWindow(TComponent* AOwner) : TBasedxPreviewWindow(AOwner) { ++Created; }
+  explicit TTestPreviewWindow(TComponent* AOwner) : TBasedxPreviewWindow(AOwner) {
+    ++Created;
+    // As a window that found its saved layout: its own place.
+    if (RestoresLayout) {
+      SetBounds(7, 9, 321, 234);
+      LayoutLoaded = true;
+    }
+  }
   ~TTestPreviewWindow() override { ++Destroyed; }
   Integer GetSelPageIndex() override { return FSel; }
   TdxBackground* GetPageBackground() override { return nullptr; }
@@ -75,6 +82,7 @@ public:
   static inline int Created = 0;
   static inline int Destroyed = 0;
   static inline int Shown = 0;
+  static inline bool RestoresLayout = false;
   static inline void (*OnModal)(TTestPreviewWindow*) = nullptr;
   TdxPreviewVisibleOptions Visible;
   Integer HFEditMode = 0;
@@ -140,6 +148,7 @@ protected:
     dxPSStartup();
     TTestPreviewWindow::Created = TTestPreviewWindow::Destroyed = TTestPreviewWindow::Shown = 0;
     TTestPreviewWindow::OnModal = nullptr;
+    TTestPreviewWindow::RestoresLayout = false;
     Form = std::make_unique<TForm>(nullptr);
     Form->SetBounds(0, 0, 400, 300);
     Rich = new TRichEdit(Form.get());

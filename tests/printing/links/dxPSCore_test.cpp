@@ -5,8 +5,11 @@
 #include "tests/printing/links/LinksTestSupport.h"
 
 #include "platform/forms/StdCtrls.h"
+#include "platform/gdi/IconGraphic.h"
+#include "platform/win/Messages.h"
 #include "printing/core/dxPSUtl.h"
 #include "printing/report/dxPSReportCells.h"
+#include "printing/styles/dxPSHFFunctions.h"
 
 namespace linktest {
 namespace {
@@ -135,6 +138,32 @@ TEST_F(CoreTest, FormatIndexesAndLongOperationTimeAreClamped) {
   L->SetDateFormat(2);
   EXPECT_TRUE(L->GetAssignedFormatValues().Contains(fvDate));
   EXPECT_EQ(L->GetDateFormat(), 2);
+  // The link's formats stay inside their lists, and the current link's
+  // reach the header and footer functions at once.
+  Printer->SetCurrentLink(L);
+  struct TCase {
+    void (TBasedxReportLink::*Set)(Integer);
+    Integer (TBasedxReportLink::*Get)();
+    TStrings* List;
+    AnsiString TdxHFFunctionFormatObject::*Text;
+  };
+  const TCase Cases[] = {
+      {&TBasedxReportLink::SetDateFormat, &TBasedxReportLink::GetDateFormat, GetDateFormatList(),
+       &TdxHFFunctionFormatObject::DateFormat},
+      {&TBasedxReportLink::SetTimeFormat, &TBasedxReportLink::GetTimeFormat, GetTimeFormatList(),
+       &TdxHFFunctionFormatObject::TimeFormat},
+  };
+  for (const TCase& C : Cases) {
+    const Integer Last = C.List->GetCount() - 1;
+    ASSERT_GT(Last, 1);
+    (L->*C.Set)(Last + 5);
+    EXPECT_EQ((L->*C.Get)(), Last);
+    EXPECT_EQ(HFFunctionFormatObject->*C.Text, C.List->GetStrings(Last));
+    (L->*C.Set)(-4);
+    EXPECT_EQ((L->*C.Get)(), 0);
+    (L->*C.Set)(1);
+    EXPECT_EQ(HFFunctionFormatObject->*C.Text, C.List->GetStrings(1));
+  }
 }
 
 // --- building and previewing ---
@@ -226,6 +255,20 @@ TEST_F(CoreTest, PreviewOptionsKeepAssignedValuesAndReachTheWindow) {
   EXPECT_EQ(W->Visible, TdxPreviewVisibleOptions{pvoPrint});
   O->SetVisibleOptions({pvoPrint, pvoPageSetup});  // an open preview hears it
   EXPECT_EQ(W->Visible, (TdxPreviewVisibleOptions{pvoPrint, pvoPageSetup}));
+  ASSERT_FALSE(O->GetIcon()->Empty());
+  EXPECT_EQ(HICON(SendMessageA(W->Handle(), WM_GETICON, ICON_BIG, 0)), O->GetIcon()->GetHandle());
+  // The options' bounds go to a window that restored no layout of its own.
+  O->SetBoundsRect(TRect{Work.Left + 10, Work.Top + 10, Work.Left + 510, Work.Top + 410});
+  for (bool Restores : {false, true}) {
+    SCOPED_TRACE(Restores ? "restores its layout" : "no layout");
+    Printer->DestroyPreviewWindow();
+    TTestPreviewWindow::RestoresLayout = Restores;
+    Printer->Preview(false);
+    TBasedxPreviewWindow* V = Printer->GetPreviewWindow();
+    ASSERT_NE(V, nullptr);
+    EXPECT_EQ(V->GetWidth(), Restores ? 321 : 500);
+    EXPECT_EQ(V->GetLeft(), Restores ? 7 : Work.Left + 10);
+  }
   O->RestoreOptionDefaults();
   EXPECT_FALSE(O->IsCaptionAssigned());
   EXPECT_FALSE(O->IsBoundsAssigned());
@@ -361,6 +404,7 @@ TEST_F(CoreTest, DefaultStorageNameTakesTheFirstLineWithoutFileNameSigns) {
     AnsiString Title, Caption, Expected;
   } Cases[] = {
       {"a:b/c\"d", "", "a_b_c_d"},
+      {"Reports\\May", "", "Reports_May"},
       {"First\r\nSecond", "", "First"},
       {"", "Doc<1>|", "Doc_1__"},
   };
@@ -393,6 +437,64 @@ TEST_F(CoreTest, NamingALinkFillsACaptionNobodyGave) {
     EXPECT_EQ(L->GetCaption(), C.Expected);
     EXPECT_EQ(L->GetName(), C.Name);
     delete L;
+  }
+}
+
+// --- print order ---
+
+// A printer that notes which pages it is asked to print, in order.
+class TOrderPrinter : public TdxComponentPrinter {
+  SX_CLASS(TOrderPrinter, TdxComponentPrinter)
+public:
+  explicit TOrderPrinter(TComponent* AOwner) : TdxComponentPrinter(AOwner) {}
+  void PaintPageOnPrinter(TBasedxReportLink* ALink, Integer APageIndex) override {
+    Painted.push_back(APageIndex);
+    TdxComponentPrinter::PaintPageOnPrinter(ALink, APageIndex);
+  }
+  std::vector<Integer> Painted;
+};
+
+// Down then over prints a whole report of 2 x 2 pages column by column;
+// a part of the report, or across then down, keeps the order asked for.
+TEST_F(CoreTest, PageOrderDownThenOverPrintsTheWholeReportColumnByColumn) {
+  IsPrinterAvailable(true);
+  RegisterReportLink(TRowsLink::StaticClass(), TRowsSource::StaticClass(), nullptr);
+  struct TUnregister {
+    ~TUnregister() { UnregisterReportLink(TRowsLink::StaticClass(), TRowsSource::StaticClass(), nullptr); }
+  } Unregister;
+  auto* P = new TOrderPrinter(Form.get());
+  auto* Source = new TRowsSource(Form.get());
+  Source->Wide = true;
+  auto* L = dynamic_cast<TRowsLink*>(P->CreateLink(TRowsLink::StaticClass(), Source, Form.get()));
+  ASSERT_NE(L, nullptr);
+  P->Options.Exclude(cpoAutoRebuildBeforePrint);
+  Integer Across = 0, Down = 0;
+  for (Integer Rows = 10; Rows < 2000 && Down != 2; Rows += 10) {
+    Source->Rows = Rows;
+    L->RebuildReportWithPreview();
+    L->GetPageCounts(Across, Down);
+  }
+  ASSERT_EQ(Across, 3) << "the report is three pages wide";
+  ASSERT_EQ(Down, 2);
+  ASSERT_EQ(L->GetPageCount(), 6);
+  struct TCase {
+    TdxPageOrder Order;
+    const char* Pages;
+    std::vector<Integer> Painted;
+  };
+  // Pages are numbered across first: 0 1 2 on top, 3 4 5 below.
+  const TCase Cases[] = {
+      {poDownThenOver, "1-6", {0, 3, 1, 4, 2, 5}},
+      {poDownThenOver, "1,2", {0, 1}},
+      {poOverThenDown, "1-6", {0, 1, 2, 3, 4, 5}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Pages);
+    L->GetRealPrinterPage()->PageOrder = C.Order;
+    P->Painted.clear();
+    PrintDevice()->FileName = OutPdf("order.pdf");
+    ASSERT_TRUE(P->PrintPages(C.Pages, 0, 1, false, L));
+    EXPECT_EQ(P->Painted, C.Painted);
   }
 }
 

@@ -294,6 +294,7 @@ TEST_F(PartsTest, ALinksPublishedSettingsLoadFromADescriptionAndRoundTrip) {
     end
     object Second: TdxRichEditReportLink
       AssignedFormatValues = [fvDate, fvTime]
+      BuiltInReportLink = True
       Caption = 'Quarter'
       DateFormat = 0
       DateTime = 45000.5
@@ -334,6 +335,8 @@ end
     EXPECT_EQ(L->GetReportTitleMode(), tmOnFirstPage);
     EXPECT_EQ(L->GetReportTitle()->GetText(), "Title of the report");
     EXPECT_TRUE(L->GetShowDesigner());
+    EXPECT_TRUE(L->GetBuiltInReportLink());
+    EXPECT_FALSE(P->Links(1)->GetBuiltInReportLink()) << "made at run time";
     // The link's own date format 0 is kept although the printer's is 1.
     EXPECT_EQ(L->GetAssignedFormatValues(), (TdxAssignedFormatValues{fvDate, fvTime}));
     EXPECT_EQ(L->GetDateFormat(), 0);

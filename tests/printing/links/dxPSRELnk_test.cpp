@@ -14,6 +14,7 @@
 #include "platform/win/Modules.h"
 #include "platform/richedit/RichEditMessages.h"
 #include "printing/device/dxPrnDev.h"
+#include "printing/report/dxPSFillPatterns.h"
 #include "printing/styles/dxPSHFFunctions.h"
 #include "printing/styles/dxPSStyles.h"
 #include "tests/platform/printers/PrintTestSupport.h"
@@ -98,6 +99,28 @@ TEST_F(RichLinkTest, OnlySelectedPrintsTheSelectionAndATitleLowersOnlyTheFirstPa
   SendMessageA(Rich->Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&Sel));
   L->RebuildReportWithPreview();
   ExpectContiguous(L, 0, TextLength());
+}
+
+// A title taller than the page keeps at most half the printable height, so
+// the first page still holds text, and that text is on the paper.
+TEST_F(RichLinkTest, ATitleOfOneHundredTwentyLinesLeavesTheFirstPagesTextOnPaper) {
+  LoadLines(300);
+  TdxRichEditReportLink* L = AddRichLink();
+  AnsiString Title;
+  for (int I = 0; I < 120; ++I) Title += "Title line " + std::to_string(I + 1) + "\r\n";
+  L->GetReportTitle()->SetText(Title);
+  L->SetActive(true);
+  ExpectContiguous(L, 0, TextLength());
+  TdxPSREPageRenderInfo* First = Info(L)->REPages(0);
+  const TRect Paint = Info(L)->PaintRectTwips();
+  EXPECT_LE(First->TextRect.Top - Paint.Top, (Paint.Bottom - Paint.Top) / 2 + 15);
+  EXPECT_GT(First->EndChar, First->StartChar);
+  IsPrinterAvailable(true);
+  const std::string Pdf = OutPdf("tall-title.pdf");
+  PrintDevice()->FileName = Pdf;
+  ASSERT_TRUE(Printer->PrintPages("1", 0, 1, false, L));
+  const std::string Text = RunCommand("pdftotext -f 1 -l 1 -raw " + ShellQuote(Pdf) + " -", nullptr, 60);
+  EXPECT_NE(Text.find("Line of text number 1\n"), std::string::npos) << Text.substr(0, 400);
 }
 
 // The page is drawn by the common page rendering: the link's header, footer
@@ -330,6 +353,47 @@ int PdfPageCount(const std::string& Pdf) {
   int Pages = -1;
   devtest::PdfPageSizes(Pdf, &Pages);
   return Pages;
+}
+
+// Two printers of different resolutions: the lines are laid out for the one
+// that prints (measured again when another was chosen after the build),
+// and the pattern brushes of a job are scaled for that printer, not for the
+// default one.
+TEST_F(RichLinkTest, ThePrinterThatPrintsLaysOutTheLinesAndScalesThePatterns) {
+  sxtest::TScratchDir Dir("links");
+  auto Fine = devtest::FakePrinter("Fine", {devtest::Paper(9, "A4", 2100, 2970)});
+  Fine.Printer.IsDefault = true;
+  Fine.Capabilities.Dpi = 600;
+  Fine.OutputFile = (Dir.Path() / "fine.pdf").string();
+  auto Coarse = devtest::FakePrinter("Coarse", {devtest::Paper(9, "A4", 2100, 2970)});
+  Coarse.Capabilities.Dpi = 150;
+  Coarse.OutputFile = (Dir.Path() / "coarse.pdf").string();
+  UsePrinters(spFake, {Fine, Coarse});
+  dxSetPatternPrinterResolution(0);
+  LoadCorpus("word_striprtf_bvwgt_large.rtf");
+  if (IsSkipped()) return;
+  TdxRichEditReportLink* L = AddRichLink();
+  Printer->Options.Exclude(cpoAutoRebuildBeforePrint);
+  L->SetActive(true);
+  EXPECT_EQ(GetDeviceCaps(PrintDevice()->GetHandle(), LOGPIXELSY), 600);
+  ExpectContiguous(L, 0, TextLength());
+  const TClass Gray = TdxPSGray50FillPattern::StaticClass();
+  EXPECT_EQ(dxPSFillPatternFactory()->Items(Gray, true)->GetBitmap()->GetHeight(), 8 * 600 / 96);
+
+  PrintDevice()->SetPrinterIndex(PrintDevice()->FindPrinterIndex("Coarse", ""));
+  EXPECT_FALSE(Info(L)->MeasuredForLayoutTarget());
+  ASSERT_TRUE(L->Print(false));
+  EXPECT_TRUE(Info(L)->MeasuredForLayoutTarget());
+  ExpectContiguous(L, 0, TextLength());
+  EXPECT_EQ(PdfPageCount(Coarse.OutputFile), L->GetPageCount());
+  EXPECT_EQ(dxPSFillPatternFactory()->Items(Gray, true)->GetBitmap()->GetHeight(), 8 * 150 / 96)
+      << "the job's printer, not the default one";
+  const std::string Text = RunCommand("pdftotext -raw " + ShellQuote(Coarse.OutputFile) + " -", nullptr, 60);
+  AnsiString Plain = Rich->GetLines()->GetText();
+  const std::size_t LastWord = Plain.find_last_of("abcdefghijklmnopqrstuvwxyz");
+  ASSERT_NE(LastWord, std::string::npos);
+  const std::size_t From = Plain.find_last_of(" \r\n", LastWord) + 1;
+  EXPECT_NE(Text.find(Plain.substr(From, LastWord + 1 - From)), std::string::npos) << "the document's last word";
 }
 
 class RichPrintTest : public RichLinkTest {

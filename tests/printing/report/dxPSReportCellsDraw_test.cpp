@@ -3,9 +3,12 @@
 // look-and-feels, on a 96-dpi screen page (one report unit a pixel).
 #include <gtest/gtest.h>
 
+#include "platform/gdi/Text.h"
+
 #include "printing/report/ReportCellsSupport.h"
 #include "printing/report/ReportTestSupport.h"
 #include "printing/report/dxPSBorders.h"
+#include "printing/report/dxPSReportDataItems.h"
 
 namespace {
 
@@ -73,7 +76,11 @@ TEST_F(ReportCellsDrawTest, ACustomDrawHandlerCannotChangeTheItemForGood) {
   auto* A = Box(Root, TRect{5, 5, 25, 25}, clBlue);
   auto* B = Box(Root, TRect{35, 5, 55, 25}, clBlue);
   Link.CustomDrawn = true;
+  std::vector<std::string> Seen;
   Link.OnCustomDraw = [&](TAbstractdxReportCellData* I, TCanvas* Canvas, const TRect&) {
+    // The canvas comes with the item's font and colour.
+    Seen.push_back(std::string(Canvas->Font()->GetName()) + " " + std::to_string(Canvas->Font()->GetSize()) + " " +
+                   std::to_string(ColorToRGB(Canvas->Brush()->GetColor())));
     I->SetColor(clRed);
     I->FontIndex = -1;
     if (I != A) return false;  // the item draws itself, in the changed colour
@@ -84,12 +91,81 @@ TEST_F(ReportCellsDrawTest, ACustomDrawHandlerCannotChangeTheItemForGood) {
   rptest::TScreenPage Page(60, 30);
   Draw(Link, Page);
   EXPECT_EQ(Link.CustomDrawCalls, 2);
+  const std::string Blue = "Arial 10 " + std::to_string(ColorToRGB(clBlue));
+  EXPECT_EQ(Seen, (std::vector<std::string>{Blue, Blue}));
   EXPECT_EQ(Page.Pixel(15, 15), RGB(0, 255, 0)) << "drawn by the handler";
   EXPECT_EQ(Page.Pixel(45, 15), RGB(255, 0, 0)) << "drawn by the item as the handler left it";
   EXPECT_EQ(Page.Pixel(30, 15), RGB(255, 255, 255)) << "the handler is clipped to the item";
   for (auto* I : {A, B}) {
     EXPECT_EQ(I->Color, TColor(ColorToRGB(clBlue))) << "put back afterwards";
     EXPECT_EQ(I->FontIndex, 0);
+  }
+}
+
+// A single-line text with ShrinkFont is drawn smaller until it fits, but no
+// smaller than two thirds of its size; one that fits keeps its size.
+TEST_F(ReportCellsDrawTest, ShrinkFontDrawsATooWideTextSmaller) {
+  const AnsiString Text = "WWWWWWWWWW";
+  TFont Big;
+  Big.SetName("Arial");
+  Big.SetSize(24);
+  Integer Full = 0;
+  {
+    rptest::TScreenPage Probe(10, 10);
+    SelectObject(Probe.Dc(), Big.GetHandle());
+    TSize Sz{};
+    GetTextExtentPoint32A(Probe.Dc(), Text.c_str(), Integer(Text.size()), &Sz);
+    Full = Sz.cx;
+  }
+  ASSERT_GT(Full, 100);
+  struct TInk {
+    int Right = -1, Top = 1 << 30, Bottom = -1;
+    int Height() const { return Bottom - Top + 1; }
+  };
+  auto Draw1 = [&](Integer AWidth, bool AShrink) {
+    TCellsLink Link;
+    const Integer FontIndex = Link.Fonts.Add(&Big);
+    TdxReportCell* Root = Link.Cells()->GetCells();
+    Root->BoundsRect = TRect{0, 0, Full + 40, 60};
+    Root->CellSides = 0;
+    auto* S = new TdxReportCellString(Root);
+    S->BoundsRect = TRect{0, 0, AWidth, 60};
+    S->CellSides = 0;
+    S->FontIndex = FontIndex;
+    S->ShrinkFont = AShrink;
+    S->SetText(Text);
+    rptest::TScreenPage Page(Full + 40, 60);
+    Draw(Link, Page);
+    TInk I;
+    for (int Y = 0; Y < Page.Height(); ++Y)
+      for (int X = 0; X < Page.Width(); ++X)
+        if (GetRValue(Page.Pixel(X, Y)) < 128) {
+          I.Right = std::max(I.Right, X);
+          I.Top = std::min(I.Top, Y);
+          I.Bottom = std::max(I.Bottom, Y);
+        }
+    return I;
+  };
+  const TInk Own = Draw1(Full + 20, false);
+  ASSERT_GT(Own.Height(), 10);
+  struct TCase {
+    Integer Width;
+    bool Shrink;
+    int MinHeight, MaxHeight;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {Full + 20, true, Own.Height(), Own.Height(), "fits: its own size"},
+      {Full * 85 / 100, false, Own.Height(), Own.Height(), "no shrinking: cut at the edge"},
+      {Full * 85 / 100, true, Own.Height() * 2 / 3 - 1, Own.Height() - 2, "shrunk until it fits"},
+      {Full / 3, true, Own.Height() * 2 / 3 - 2, Own.Height() * 2 / 3 + 2, "never fits: two thirds"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TInk I = Draw1(C.Width, C.Shrink);
+    EXPECT_GE(I.Height(), C.MinHeight);
+    EXPECT_LE(I.Height(), C.MaxHeight);
+    EXPECT_LT(I.Right, C.Width) << "clipped to the item";
   }
 }
 

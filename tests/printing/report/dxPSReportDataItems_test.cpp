@@ -2,7 +2,13 @@
 // unknown graphic class is skipped) and drawing.
 #include <gtest/gtest.h>
 
+#include "platform/gdi/IconApi.h"
+#include "platform/gdi/IconGraphic.h"
 #include "platform/gdi/ImageList.h"
+#include "platform/gdi/JpegImage.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/win/Resources.h"
 #include "platform/shell/ShellIcons.h"
 #include "printing/core/dxPSUtl.h"
 #include "printing/report/ReportCellsSupport.h"
@@ -125,6 +131,47 @@ TEST_F(ReportDataItemsTest, ItemsComeBackFromAStream) {
   ASSERT_NE(I3, nullptr);
   EXPECT_TRUE(I3->HasImage());
   EXPECT_EQ(I3->GetImageLayout(), 5);
+}
+
+// Every kind of picture a graphic item may hold is read back as that kind,
+// and writing what was read gives the same bytes again.
+TEST_F(ReportDataItemsTest, EveryGraphicKindReadsBackByteForByte) {
+  auto Bmp = Picture(12, 8, clGreen);
+  auto Mf = std::make_unique<TMetafile>();
+  Mf->SetWidth(40);
+  Mf->SetHeight(30);
+  {
+    TMetafileCanvas C(Mf.get(), nullptr);
+    C.Brush()->SetColor(clRed);
+    C.FillRect(TRect{2, 2, 30, 20});
+    C.TextOut(4, 4, "metafile");
+  }
+  auto Icon = std::make_unique<TIcon>();
+  Icon->SetHandle(CopyIcon(LoadIconA(nullptr, IDI_APPLICATION)));
+  auto Jpeg = std::make_unique<TJPEGImage>();
+  Jpeg->Assign(Bmp.get());
+  struct TCase {
+    TGraphic* Graphic;
+    const char* ClassName;
+  };
+  const TCase Cases[] = {{Bmp.get(), "TBitmap"}, {Mf.get(), "TMetafile"}, {Icon.get(), "TIcon"},
+                         {Jpeg.get(), "TJPEGImage"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.ClassName);
+    ASSERT_FALSE(C.Graphic->Empty());
+    EXPECT_NE(GetClass(C.ClassName), nullptr) << "registered at start-up";
+    TCellsLink From, To, Again;
+    auto* G = new TdxReportCellGraphic(From.Cells()->GetCells());
+    G->SetImage(C.Graphic);
+    const std::string Bytes = rptest::Write(From.Cells());
+    rptest::Read(To.Cells(), Bytes);
+    auto* G2 = dynamic_cast<TdxReportCellGraphic*>(To.Cells()->GetCells()->DataItems(0));
+    ASSERT_NE(G2, nullptr);
+    ASSERT_TRUE(G2->HasImage());
+    EXPECT_EQ(G2->GetImage()->ClassName(), std::string(C.ClassName));
+    EXPECT_EQ(G2->GetImage()->GetWidth(), C.Graphic->GetWidth());
+    EXPECT_TRUE(rptest::Write(To.Cells()) == Bytes) << "written again differs";
+  }
 }
 
 TEST_F(ReportDataItemsTest, AnImageOfASystemListTravelsAsItsOwnBitmap) {
