@@ -18,9 +18,10 @@
 # BASELINE=PATH names another build's convert-harness (the one before a
 # change): its roads run in the same loop as base-html, base-pdf ..., so a
 # before and after come from one run. UNRTF, TIDY, ABIWORD and SOFFICE name
-# the peers' programs when they are not on the PATH. Peers are installed for measuring only (Debian's unrtf,
-# tidy, abiword, libreoffice-writer-nogui); neither the build nor the tests
-# use them.
+# the peers' programs when they are not on the PATH; set empty, a peer is
+# left out (LibreOffice takes seconds a document). Peers are installed for
+# measuring only (Debian's unrtf, tidy, abiword, libreoffice-writer-nogui);
+# neither the build nor the tests use them.
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-build-release}
@@ -38,10 +39,10 @@ DOCS=("$@")
 HARNESS=$BUILD/tests/tools/convert-harness
 [ -x "$HARNESS" ] || { echo "no $HARNESS: build first" >&2; exit 1; }
 CONFIG=$ROOT/data/tdy_config.txt
-UNRTF=${UNRTF:-$(command -v unrtf || true)}
-TIDY=${TIDY:-$(command -v tidy || true)}
-ABIWORD=${ABIWORD:-$(command -v abiword || true)}
-SOFFICE=${SOFFICE:-$(command -v soffice || true)}
+UNRTF=${UNRTF-$(command -v unrtf || true)}
+TIDY=${TIDY-$(command -v tidy || true)}
+ABIWORD=${ABIWORD-$(command -v abiword || true)}
+SOFFICE=${SOFFICE-$(command -v soffice || true)}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 # LibreOffice's profile, made once before measuring.
