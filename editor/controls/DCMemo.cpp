@@ -642,13 +642,15 @@ void TCustomDCMemo::ExportRtfToStream(TStream* Stream, bool SelectionOnly) {
 
 void TCustomDCMemo::ExportToFile(const AnsiString& FileName, TDCExporterClass AClass, bool SelectionOnly) {
   // Written whole or not at all: the old file stays until the new one is
-  // complete.
+  // complete. An export is made again from the editor's text, so it is not
+  // flushed to disk (the conversions write "tdy.html" and "print.rtf" this
+  // way for a moment's use).
   TAtomicFileStream Stream(FileName);
   // The writers make a write per tag.
   TWriteBufferStream Buffered(&Stream);
   ExportToStream(&Buffered, AClass, SelectionOnly);
   Buffered.Flush();
-  Stream.Commit();
+  Stream.Commit(TSaveMode::Deferred);
 }
 
 void TCustomDCMemo::ExportToStream(TStream* Stream, TDCExporterClass AClass, bool SelectionOnly) {

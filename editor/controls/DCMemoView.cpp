@@ -811,6 +811,13 @@ void TCustomDCMemo::ScrollHorz(Integer Delta) {
 void TCustomDCMemo::MakeCaretVisible() {
   TCustomMemoSource* S = GetSource();
   const TPoint R = TextToRow(S->GetCaretChar(), S->GetCaretLine());
+  // A caret at the start of the text in an unscrolled view is in sight
+  // whatever the fonts measure: a document just loaded into an editor that
+  // is not on screen (a conversion's) needs no font at all.
+  if (R.Y == FTopLine && R.X == 0 && FFirstColumn == 0) {
+    UpdateCaret();
+    return;
+  }
   if (!FUseMonoFont) {
     // Measured rows: the caret's row must show whole.
     if (R.Y < FTopLine)

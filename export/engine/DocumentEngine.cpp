@@ -311,12 +311,15 @@ void TgtCustomDocumentEngine::CloseDocumentOutput() {
 }
 
 void TgtCustomDocumentEngine::CommitOutputFiles() {
-  // Every file is whole on disk before the first takes its name.
+  // Every file is whole before the first takes its name. Not flushed to
+  // disk one by one: a conversion's files are made again from their source,
+  // and a flush per page file would cost a long document more than its
+  // drawing.
   for (auto& F : FOutputFiles) F.Close();
   for (auto& F : FOutputFiles) {
     if (F.TempName.empty() || !F.File) continue;
     try {
-      F.File->Commit();
+      F.File->Commit(TSaveMode::Deferred);
     } catch (const Exception& E) {
       throw EFileCreateError(FileCreateErrorText(E.Message()));
     }

@@ -1,8 +1,5 @@
 #include "platform/gdi/PrintPdf.h"
 
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +11,7 @@
 #include <map>
 
 #include "platform/gdi/Blit.h"
+#include "platform/gdi/Cairo_p.h"
 #include "platform/gdi/BlitRop.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Dib.h"
@@ -839,7 +837,19 @@ struct TPdfPrintWriter::TImpl {
   }
 };
 
+TDynamicLibrary& CairoLibrary() {
+  static TDynamicLibrary Library("libcairo.so.2");
+  return Library;
+}
+
 TPdfPrintWriter::TPdfPrintWriter(const std::string& Path) : F(std::make_unique<TImpl>()) {
+  // Without cairo no page can be drawn: the job fails at once, as with a
+  // file that cannot be written.
+  if (!CairoLibrary().Available()) {
+    F->Failed = true;
+    F->Errno = ELIBACC;
+    return;
+  }
   errno = 0;
   F->File = std::fopen(Path.c_str(), "wb");
   if (!F->File) {

@@ -168,10 +168,15 @@ AnsiString FormatValue(const TRegValue& V) {
     return Line + "\"" + Escape(V.Data.substr(0, V.Data.size() - 1)) + "\"";
   }
   Line += V.Type == REG_BINARY ? AnsiString("hex:") : "hex(" + std::to_string(V.Type) + "):";
+  // Byte by byte from a table: the editor's options hold long binary values,
+  // and the whole store is written at each flush.
+  static constexpr char Digits[] = "0123456789abcdef";
+  Line.reserve(Line.size() + V.Data.size() * 3);
   for (size_t I = 0; I < V.Data.size(); ++I) {
-    char Buf[4];
-    std::snprintf(Buf, sizeof Buf, I ? ",%02x" : "%02x", static_cast<unsigned char>(V.Data[I]));
-    Line += Buf;
+    const auto B = static_cast<unsigned char>(V.Data[I]);
+    if (I) Line += ',';
+    Line += Digits[B >> 4];
+    Line += Digits[B & 15];
   }
   return Line;
 }

@@ -4,8 +4,6 @@
 // EndDoc. Every request goes over one connection opened with a one-second
 // limit, so an unreachable scheduler costs a second and leaves the File
 // Printer alone.
-#include <cups/cups.h>
-#include <cups/ppd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win/Cups_p.h"
 #include "platform/win/Spooler_p.h"
 
 namespace {
@@ -383,7 +382,14 @@ void TCupsJob::Cancel() {
 }
 }  // namespace
 
+TDynamicLibrary& CupsLibrary() {
+  static TDynamicLibrary Library("libcups.so.2");
+  return Library;
+}
+
 std::unique_ptr<TSpoolBackend> MakeCupsBackend() {
+  // A machine without the CUPS client has no CUPS printers.
+  if (!CupsLibrary().Available()) return nullptr;
   // The scheduler as CUPS_SERVER and the client configuration name it now.
   cupsSetServer(nullptr);
   return std::make_unique<TCupsBackend>();

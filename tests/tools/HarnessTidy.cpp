@@ -1,10 +1,13 @@
 #include "HarnessTidy.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <chrono>
@@ -54,6 +57,23 @@ public:
     if (R == FPid || (R < 0 && errno != EINTR)) FPid = -1;
     return FPid <= 0;
   }
+  // Waits up to Milliseconds for the child's end; true once it has ended.
+  // Wakes the moment it ends, so the road's time is the tidier's own.
+  bool WaitEnd(int Milliseconds) {
+    if (Ended()) return true;
+    // Through syscall: this C library's header declares it without C linkage.
+    const int Fd = int(syscall(SYS_pidfd_open, FPid, 0));
+    if (Fd >= 0) {
+      pollfd P{Fd, POLLIN, 0};
+      while (poll(&P, 1, Milliseconds) < 0 && errno == EINTR) {
+      }
+      close(Fd);
+    } else {
+      // A kernel without process descriptors: a short nap instead.
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(Milliseconds, 10)));
+    }
+    return Ended();
+  }
 
 private:
   pid_t FPid = -1;
@@ -81,23 +101,19 @@ void RunTidier(const std::string& DataDir, double LimitSeconds) {
   DeleteFile(ErrFile);
   const std::string CommandLine = TidyCommandLine(DataDir, {DataDir + "tdy.html"});
   TChild Child(SplitCommandLine(CommandLine));
-  // The road waits for the error file alone. It also stops here once the
-  // tidier has ended without one, so a broken tidier cannot hang a test.
+  // The road waits for the error file. The tidier opens it before it
+  // rewrites tdy.html, so the file alone does not mean the page is
+  // complete: the harness waits for the tidier's end, then for the file,
+  // and a tidier that ends without one fails instead of hanging a test.
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(LimitSeconds);
   for (;;) {
-    const bool Ended = Child.Ended();
-    if (FileExists(ErrFile)) break;
-    if (Ended) throw Exception("the tidier ended without writing " + ErrFile + ": " + CommandLine);
-    if (std::chrono::steady_clock::now() > Deadline)
+    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+    if (Child.WaitEnd(int(std::clamp<long long>(Left.count(), 0, 1000)))) break;
+    if (std::chrono::steady_clock::now() > Deadline) {
+      if (FileExists(ErrFile)) throw Exception("the tidier did not end within its time limit: " + CommandLine);
       throw Exception("the tidier wrote no " + ErrFile + " within its time limit: " + CommandLine);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
-  // The tidier opens its error file before it rewrites tdy.html, so the
-  // file alone does not mean the page is complete: let the tidier end.
-  while (!Child.Ended()) {
-    if (std::chrono::steady_clock::now() > Deadline)
-      throw Exception("the tidier did not end within its time limit: " + CommandLine);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  if (!FileExists(ErrFile)) throw Exception("the tidier ended without writing " + ErrFile + ": " + CommandLine);
   DeleteFile(ErrFile);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -106,6 +107,32 @@ TEST_F(RegistryFixture, EveryTypeSurvivesAWriteToDiskAndAFreshRead) {
   R.GetValueNames(&Names);
   EXPECT_EQ(Lines(Names), (std::vector<std::string>{"Text", "", "Empty", "Path", "Int", "Flag", "Float",
                                                      "Blob", "NoBytes", "weird \"name\"\\"}));
+}
+
+TEST_F(RegistryFixture, BinaryValuesAreWrittenAsLowerCaseHexBytesAndReadBack) {
+  std::string All;
+  for (int B = 0; B < 256; ++B) All += char(B);
+  std::string Want = "\"All\"=hex:";
+  for (int B = 0; B < 256; ++B) {
+    char Hex[4];
+    std::snprintf(Hex, sizeof Hex, B ? ",%02x" : "%02x", B);
+    Want += Hex;
+  }
+  {
+    TRegistry R;
+    ASSERT_TRUE(R.OpenKey("\\Software\\Sourcelux\\Test", true));
+    R.WriteBinaryData("All", All.data(), Integer(All.size()));
+    R.WriteBinaryData("One", "\x7f", 1);
+  }
+  const std::string Text = StoreText();
+  EXPECT_NE(Text.find(Want + "\r\n"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("\"One\"=hex:7f\r\n"), std::string::npos) << Text;
+  RegResetStore();
+  TRegistry R;
+  ASSERT_TRUE(R.OpenKeyReadOnly("Software\\Sourcelux\\Test"));
+  std::string Back(256, '\0');
+  EXPECT_EQ(R.ReadBinaryData("All", Back.data(), Integer(Back.size())), 256);
+  EXPECT_EQ(Back, All);
 }
 
 TEST_F(RegistryFixture, ReadsOfTheWrongKindRaiseTheLibraryErrors) {
