@@ -87,7 +87,7 @@ TCustomForm* CreateFormOfClass(TClass FormClass) {
 }
 
 TCustomForm* FindScreenForm(TClass FormClass) {
-  if (!FormClass) return nullptr;
+  if (!FormClass || !Screen) return nullptr;
   for (Integer I = 0; I < Screen->FormCount(); ++I)
     if (TCustomForm* Form = Screen->Forms(I); Form && Form->InheritsFrom(FormClass)) return Form;
   return nullptr;

@@ -34,6 +34,7 @@ TEST(LinkHelpers, UrlAndEmailRecognition) {
 // The library's small helpers: font measures, scroll-bar helpers, the
 // border a window gets, and the form helpers.
 #include "editor/view/DCControlHelpers.h"
+#include "platform/forms/Screen.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/DrawingTools.h"
 #include "platform/win/ScrollBars.h"
@@ -129,6 +130,12 @@ public:
 // FindScreenForm takes the first of the screen's forms of a class or a
 // descendant of it, and answers nil for a class no form on the screen has.
 TEST(ControlHelpers, FindScreenFormFindsAFormOfTheClassOrADescendant) {
+  // Forms join the screen only while there is one; none: no form is found.
+  std::unique_ptr<TScreen> OwnScreen;
+  if (!Screen) {
+    EXPECT_EQ(FindScreenForm(TForm::StaticClass()), nullptr);
+    OwnScreen = std::make_unique<TScreen>(nullptr);
+  }
   EXPECT_EQ(FindScreenForm(THelperTestForm::StaticClass()), nullptr);
   {
     THelperTestSubForm Sub(nullptr);
