@@ -121,9 +121,6 @@ void TMainForm::ReplaceInputWithClipboard() {
 }
 
 void TMainForm::LoadOutputScheme() {
-  // The editors do not publish OnEnter: both are bound here.
-  DCMemo->OnEnter = TNotifyEvent(this, &TMainForm::DCMemo1Enter);
-  DCMemo1->OnEnter = TNotifyEvent(this, &TMainForm::DCMemo1Enter);
   // Imported text keeps its own look instead of a syntax colouring.
   DCMemo->SetSyntaxParser(nullptr);
   TUpdateGuard Update(*SyntaxParser1);

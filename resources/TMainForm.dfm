@@ -106,6 +106,7 @@ object MainForm: TMainForm
             SyntaxParser = SyntaxParser
             TabOrder = 0
             UseGlobalOptions = True
+            OnEnter = DCMemo1Enter
           end
         end
         object cxSplitter: TcxSplitter
@@ -180,6 +181,7 @@ object MainForm: TMainForm
                 SyntaxParser = SyntaxParser1
                 TabOrder = 0
                 UseGlobalOptions = True
+                OnEnter = DCMemo1Enter
               end
             end
             object cxTabOutputPreview: TcxTabSheet

@@ -14,25 +14,56 @@
 
 // --- the simple-format machinery -----------------------------------------------------------------
 
-bool TCustomSimpleClipboardFormat::DoGetData(IDataObject*, const STGMEDIUM& Medium) {
-  std::string Bytes;
+bool TCustomSimpleClipboardFormat::DoGetData(IDataObject* DataObject, const STGMEDIUM& Medium) {
+  std::size_t Size = 0;
   if (Medium.tymed == TYMED_HGLOBAL) {
     if (!Medium.hGlobal) return false;
-    if (GlobalSize(Medium.hGlobal) == 0) return true;
-    Bytes = BytesFromGlobal(Medium.hGlobal);
-    if (Bytes.empty()) return false;  // the lock failed
+    Size = GlobalSize(Medium.hGlobal);
   } else if (Medium.tymed == TYMED_ISTREAM) {
     if (!Medium.pstm) return false;
     STATSTG Stat;
     if (!Succeeded(Medium.pstm->Stat(&Stat, STATFLAG_NONAME))) return false;
-    if (Stat.cbSize == 0) return true;
-    // The reader stops at what the stream really holds and at its own
-    // limit, whatever size the stream claims.
-    if (!ReadWholeStream(Medium.pstm, Bytes)) return false;
+    Size = std::size_t(Stat.cbSize);
   } else
     return false;
-  if (Bytes.empty()) return false;
+  if (Size == 0) return true;
+  return ReadDataFromMedium(DataObject, Medium, Size);
+}
+
+bool TCustomSimpleClipboardFormat::ReadDataFromMedium(IDataObject*, const STGMEDIUM& Medium, std::size_t Size) {
+  std::string Bytes;
+  if (!CopyMediumTo(Medium, Size, Bytes)) return false;
   return ReadData(Bytes.data(), Bytes.size());
+}
+
+bool TCustomSimpleClipboardFormat::CopyMediumTo(const STGMEDIUM& Medium, std::size_t Size, std::string& Buffer) {
+  Buffer.clear();
+  if (Size < 1) return false;
+  if (Medium.tymed == TYMED_HGLOBAL) {
+    if (!Medium.hGlobal) return false;
+    const void* P = GlobalLock(Medium.hGlobal);
+    if (!P) return false;
+    Buffer.assign(static_cast<const char*>(P), std::min<std::size_t>(Size, GlobalSize(Medium.hGlobal)));
+    GlobalUnlock(Medium.hGlobal);
+  } else if (Medium.tymed == TYMED_ISTREAM) {
+    if (!Medium.pstm || !Succeeded(Medium.pstm->Seek(0, STREAM_SEEK_SET, nullptr))) return false;
+    // The buffer grows with what arrives, so a stream that claims a huge
+    // size and holds little costs only what it holds.
+    constexpr std::size_t Chunk = std::size_t(1) << 20;
+    while (Buffer.size() < Size) {
+      const std::size_t At = Buffer.size(), Want = std::min(Size - At, Chunk);
+      Buffer.resize(At + Want);
+      ULONG Got = 0;
+      if (!Succeeded(Medium.pstm->Read(Buffer.data() + At, ULONG(Want), &Got))) {
+        Buffer.clear();
+        return false;
+      }
+      Buffer.resize(At + std::min<std::size_t>(Got, Want));
+      if (Got == 0) break;
+    }
+  } else
+    return false;
+  return !Buffer.empty();
 }
 
 bool TCustomSimpleClipboardFormat::DoSetData(const FORMATETC& Format, STGMEDIUM& Medium) {
@@ -535,6 +566,20 @@ bool TFeedbackDataFormat::HasData() {
 
 bool TFeedbackDataFormat::NeedsData() {
   return !(PreferredEffect && PerformedEffect && PasteSucceededEffect && GotInShellDragLoop);
+}
+
+void UnregisterDragDropFormatsUnit() {
+  for (TClass C : {TTextDataFormat::StaticClass(), TDataStreamDataFormat::StaticClass(),
+                   TVirtualFileStreamDataFormat::StaticClass(), TFeedbackDataFormat::StaticClass()})
+    RemoveDataFormatClass(C);
+  for (TClass C :
+       {TTextClipboardFormat::StaticClass(), TFileContentsClipboardFormat::StaticClass(),
+        TFileGroupDescritorClipboardFormat::StaticClass(), TFileGroupDescritorWClipboardFormat::StaticClass(),
+        TPreferredDropEffectClipboardFormat::StaticClass(), TPerformedDropEffectClipboardFormat::StaticClass(),
+        TPasteSuccededClipboardFormat::StaticClass(), TInShellDragLoopClipboardFormat::StaticClass(),
+        TTargetCLSIDClipboardFormat::StaticClass(), TLogicalPerformedDropEffectClipboardFormat::StaticClass(),
+        TFileContentsStreamClipboardFormat::StaticClass()})
+    UnmapClipboardFormat(C);
 }
 
 void RegisterDragDropFormatsUnit() {

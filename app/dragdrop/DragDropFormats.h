@@ -25,10 +25,20 @@ public:
   TCustomSimpleClipboardFormat() : TClipboardFormat(TYMED_HGLOBAL | TYMED_ISTREAM) {}
 
 protected:
+  // The medium's size (global memory's, a stream's Stat); an empty medium
+  // of a known kind is a success that reads nothing.
   bool DoGetData(IDataObject* DataObject, const STGMEDIUM& Medium) override;
   // A stream when the description allows one, else global memory.
   bool DoSetData(const FORMATETC& Format, STGMEDIUM& Medium) override;
+  // CopyMediumTo, then ReadData with the bytes copied.
+  virtual bool ReadDataFromMedium(IDataObject* DataObject, const STGMEDIUM& Medium, std::size_t Size);
   virtual bool ReadData(const void* Data, std::size_t Size) = 0;
+  // Copies at most Size bytes of the medium into Buffer: global memory
+  // under its lock, a stream from its start until Size or its end. Buffer
+  // holds only what the medium really gave (a stream may claim more than
+  // it has). False for a size below 1, a medium of another kind, a failed
+  // lock or read, or nothing read.
+  virtual bool CopyMediumTo(const STGMEDIUM& Medium, std::size_t Size, std::string& Buffer);
   // Fills exactly Size bytes (GetSize's answer) of Buffer.
   virtual bool WriteData(void* Buffer, std::size_t Size) = 0;
   virtual std::size_t GetSize() = 0;
@@ -381,3 +391,6 @@ public:
 
 // The map entries of this unit (called once, when the map is first used).
 void RegisterDragDropFormatsUnit();
+// The unit's end: its four data format classes leave the registry and its
+// eleven clipboard formats the map.
+void UnregisterDragDropFormatsUnit();

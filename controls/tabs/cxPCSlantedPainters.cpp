@@ -231,14 +231,11 @@ public:
 
   // --- drawing -----------------------------------------------------------
   void DrawTabs(TcxCanvas* ACanvas) override {
+    TcxPCStandardPainter::DrawTabs(ACanvas);
     TcxCustomTabControl* C = FControl;
     const int N = C->VisibleTabs()->Count();
     const int From = C->GetMultiLine() ? 0 : std::max(0, C->FirstShown());
     const int To = C->GetMultiLine() ? N - 1 : C->LastShown();
-    const int Cur = C->CurrentVisibleIndex();
-    if (Cur >= From && Cur <= To) DrawTab(ACanvas, Cur);
-    for (int V = From; V <= To && V < N; ++V)
-      if (V != Cur) DrawTab(ACanvas, V);
     // Each row's line on its page side, broken only by the current tab.
     const int W = C->GetWidth(), H = C->GetHeight();
     for (int V = From; V <= To && V < N; ++V) {

@@ -709,6 +709,8 @@ void TDCMemo::Published(TPublished<TDCMemo>& P) {
   P.Property("BlockOption", &TDCMemo::GetBlockOption, &TDCMemo::SetBlockOption).Default(bkBoth);
   P.Property("BorderStyle", &TDCMemo::GetBorderStyle, &TDCMemo::SetBorderStyle).Default(bsSingle);
   P.Property("ClipboardType", &TDCMemo::GetClipboardType, &TDCMemo::SetClipboardType).Default(cbNormal);
+  P.Property("CodeTemplates", &TDCMemo::GetCodeTemplates, &TDCMemo::SetCodeTemplates)
+      .Stored(&TDCMemo::IsCodeTemplatesStored);
   P.Property("Delimeters", &TDCMemo::GetDelimeters, &TDCMemo::SetDelimeters);
   P.Property("DisabledColor", &TDCMemo::GetDisabledColor, &TDCMemo::SetDisabledColor).Default(clGrayText);
   P.Property("Font", &TDCMemo::GetFont, &TDCMemo::SetFont);
@@ -759,6 +761,8 @@ void TDCMemo::Published(TPublished<TDCMemo>& P) {
   P.Property("SyntaxParser", &TDCMemo::GetSyntaxParser, &TDCMemo::SetSyntaxParser);
   P.Property("TabStops", &TDCMemo::GetTabStopsValue, &TDCMemo::SetTabStops);
   P.Property("TemplateFont", &TDCMemo::GetTemplateFont, &TDCMemo::SetTemplateFont);
+  P.Property("TemplatesType", &TDCMemo::GetTemplatesType, &TDCMemo::SetTemplatesType)
+      .Stored(&TDCMemo::IsTemplatesTypeStored);
   P.Property("TextStyles", &TDCMemo::GetTextStyles, &TDCMemo::SetTextStyles);
   P.Property("UndoLimit", &TDCMemo::GetUndoLimit, &TDCMemo::SetUndoLimit).Default(0);
   P.Property("UseDefaultMenu", &TDCMemo::GetUseDefaultMenu, &TDCMemo::SetUseDefaultMenu);

@@ -158,6 +158,11 @@ public:
   void SetBlockIndent(Integer Value) { GetSource()->SetBlockIndent(Value); }
   AnsiString GetDelimeters() const { return GetSource()->GetDelimeters(); }
   void SetDelimeters(const AnsiString& Value) { GetSource()->SetDelimeters(Value); }
+  // The source's code templates and the set that fills them.
+  TMemoCodeTemplates* GetCodeTemplates() const { return GetSource()->GetCodeTemplates(); }
+  void SetCodeTemplates(TMemoCodeTemplates* Value) { GetSource()->SetCodeTemplates(Value); }
+  const AnsiString& GetTemplatesType() const { return GetSource()->GetTemplatesType(); }
+  void SetTemplatesType(const AnsiString& Value) { GetSource()->SetTemplatesType(Value); }
   Integer GetUndoLimit() const { return GetSource()->GetUndoLimit(); }
   void SetUndoLimit(Integer Value) { GetSource()->SetUndoLimit(Value); }
   Integer GetSpacesInTab() const { return GetSource()->GetSpacesInTab(); }
@@ -757,6 +762,10 @@ private:
   AnsiString GetTabStopsValue() const { return GetTabStops(); }
   // The options belong to the form only when the editor has its own source.
   bool IsStringsOptionsStored() const { return GetMemoSource() == nullptr; }
+  // Written only when they say something, so that descriptions of editors
+  // without templates stay as they were.
+  bool IsCodeTemplatesStored() const { return GetCodeTemplates()->Count() > 0; }
+  bool IsTemplatesTypeStored() const { return GetTemplatesType() != "None"; }
   // ShowHint is the editor's own only when it does not follow its parent.
   bool IsShowHintStored() const { return !GetParentShowHint(); }
 };

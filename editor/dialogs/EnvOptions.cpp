@@ -99,16 +99,24 @@ std::vector<TOptionFormItem>& OptionForms() {
   return Items;
 }
 
+// The pages' classes in registration order: the caption list's order.
+std::vector<TClass>& CaptionOrder() {
+  static std::vector<TClass> Classes;
+  return Classes;
+}
+
 }  // namespace
 
 // --- the option pages ----------------------------------------------------------
 
-void RegisterOptionForm(TClass FormClass, Integer Order, const AnsiString& Caption, TOptionFormCreator Create) {
+Integer RegisterOptionForm(TClass FormClass, Integer Order, const AnsiString& Caption, TOptionFormCreator Create) {
   UnRegisterOptionForm(FormClass);
   auto& Items = OptionForms();
   auto At = std::upper_bound(Items.begin(), Items.end(), Order,
                              [](Integer O, const TOptionFormItem& I) { return O < I.Order; });
   Items.insert(At, TOptionFormItem{FormClass, Order, Caption, std::move(Create)});
+  CaptionOrder().push_back(FormClass);
+  return Integer(CaptionOrder().size()) - 1;
 }
 
 void UnRegisterOptionForm(TClass FormClass) {
@@ -116,12 +124,18 @@ void UnRegisterOptionForm(TClass FormClass) {
   Items.erase(std::remove_if(Items.begin(), Items.end(),
                              [FormClass](const TOptionFormItem& I) { return I.FormClass == FormClass; }),
               Items.end());
+  std::erase(CaptionOrder(), FormClass);
 }
 
 std::vector<TClass> GetOptionFormClassList() {
   std::vector<TClass> L;
   for (const TOptionFormItem& I : OptionForms()) L.push_back(I.FormClass);
   return L;
+}
+
+TClass GetOptionFormClass(Integer Index) {
+  const auto& Items = OptionForms();
+  return Index >= 0 && std::size_t(Index) < Items.size() ? Items[std::size_t(Index)].FormClass : nullptr;
 }
 
 const TOptionFormItem* GetOptionFormItem(TClass FormClass) {

@@ -29,11 +29,14 @@ struct TOptionFormItem {
   TOptionFormCreator Create;
 };
 // Pages are kept by ascending Order (equal orders in registration order);
-// registering a class again replaces its entry.
-void RegisterOptionForm(TClass FormClass, Integer Order, const AnsiString& Caption, TOptionFormCreator Create);
+// registering a class again replaces its entry. Beside them the captions
+// stay in registration order; the answer is the new caption's index there.
+Integer RegisterOptionForm(TClass FormClass, Integer Order, const AnsiString& Caption, TOptionFormCreator Create);
 void UnRegisterOptionForm(TClass FormClass);
 // The registered pages in order.
 std::vector<TClass> GetOptionFormClassList();
+// The form class of the Index-th page in order; nil out of range.
+TClass GetOptionFormClass(Integer Index);
 const TOptionFormItem* GetOptionFormItem(TClass FormClass);
 AnsiString GetOptionFormCaption(TClass FormClass);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/DrawingTools.h"
 #include "platform/gdi/Text.h"
@@ -38,12 +39,16 @@ Integer TextHeight(TFont* Font, const char* Text) {
 Integer GetFontHeight(TFont* Font) { return TextHeight(Font, "Wg"); }
 Integer GetFontXHeight(TFont* Font) { return TextHeight(Font, "x"); }
 
-Integer GetFontAveCharWidth(TFont* Font) {
+Integer GetFontAveCharWidth(TFont* Font) { return GetFontMetrics(Font).tmAveCharWidth; }
+
+TEXTMETRICA GetFontMetrics(TFont* Font) {
   TScreenFontDC Dc(Font);
   TEXTMETRICA Tm{};
   GetTextMetricsA(Dc.Dc(), &Tm);
-  return Tm.tmAveCharWidth;
+  return Tm;
 }
+
+bool IsFixedPitchFont(TFont* Font) { return !(GetFontMetrics(Font).tmPitchAndFamily & TMPF_FIXED_PITCH); }
 
 Integer GetScrollTrackPos(HWND Wnd, int Bar) {
   SCROLLINFO Info{};
@@ -79,6 +84,13 @@ void UpdateBorderStyle(TWinControl::TCreateParams& Params, TBorderStyle BorderSt
 TCustomForm* CreateFormOfClass(TClass FormClass) {
   if (!FormClass || !FormClass->InheritsFrom(TCustomForm::StaticClass())) FormClass = TForm::StaticClass();
   return static_cast<TCustomForm*>(CreateComponent(FormClass, nullptr));
+}
+
+TCustomForm* FindScreenForm(TClass FormClass) {
+  if (!FormClass || !Screen) return nullptr;
+  for (Integer I = 0; I < Screen->FormCount(); ++I)
+    if (TCustomForm* Form = Screen->Forms(I); Form && Form->InheritsFrom(FormClass)) return Form;
+  return nullptr;
 }
 
 TCustomForm* GetOwnerForm(TComponent* Component) {

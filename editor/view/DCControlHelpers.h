@@ -4,6 +4,7 @@
 // state; every DC taken is given back.
 #pragma once
 #include "platform/forms/Forms.h"
+#include "platform/gdi/FontTypes.h"
 
 class TFont;
 
@@ -11,6 +12,9 @@ class TFont;
 Integer GetFontHeight(TFont* Font);        // height of "Wg"
 Integer GetFontXHeight(TFont* Font);       // height of "x"
 Integer GetFontAveCharWidth(TFont* Font);  // the metrics' average character width
+TEXTMETRICA GetFontMetrics(TFont* Font);
+// The metrics' pitch bit says fixed pitch (the bit is set for a variable one).
+bool IsFixedPitchFont(TFont* Font);
 
 // Scroll bars of a window (Bar: SB_HORZ, SB_VERT or SB_CTL).
 // The thumb's position while it is dragged.
@@ -28,6 +32,9 @@ void UpdateBorderStyle(TWinControl::TCreateParams& Params, TBorderStyle BorderSt
 // A form of FormClass (a class that is no form class gives a plain form),
 // with no owner; a class with a form description reads it. The caller owns it.
 TCustomForm* CreateFormOfClass(TClass FormClass);
+// The first of the screen's forms that is of FormClass or descends from
+// it, front first; nil when none.
+TCustomForm* FindScreenForm(TClass FormClass);
 // A control's parent form when it has one; else the first form up the
 // chain of owners; nil when none.
 TCustomForm* GetOwnerForm(TComponent* Component);

@@ -11,6 +11,7 @@
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Display.h"
 #include "platform/win/Hooks.h"
+#include "platform/win/HeldKeys.h"
 #include "platform/win/HotKeys.h"
 #include "platform/win/KeyboardLayouts.h"
 #include "platform/win/MessageQueue.h"
@@ -475,6 +476,21 @@ void QueueKeyEvent(WORD Vk, bool IsDown, UINT Scan, const WideString* Text) {
   }
   St.Input.push_back(E);
   Display().Wake();
+}
+
+void ReleaseModifiersNotHeld(const std::bitset<256>& Held) {
+  auto& St = WinState();
+  // A key and its left and right twins go up together, and only when none
+  // of them is held.
+  const std::initializer_list<int> Groups[] = {
+      {VK_SHIFT, 0xA0, 0xA1}, {VK_CONTROL, 0xA2, 0xA3}, {VK_MENU, 0xA4, 0xA5}, {VK_LWIN}, {VK_RWIN}};
+  for (const auto& Group : Groups) {
+    if (std::any_of(Group.begin(), Group.end(), [&](int Vk) { return Held.test(std::size_t(Vk)); })) continue;
+    for (int Vk : Group) {
+      St.KeyState[Vk] &= ~0x80;
+      St.AsyncState[Vk] &= ~0x80;
+    }
+  }
 }
 
 void QueueMouseLeave() {

@@ -275,7 +275,7 @@ void CreateXWin(TX11Display::TImpl& D, TXWin& X, TWindow& W) {
   Attr.background_pixmap = None;  // our pixels arrive with the first damage; no flash of white
   Attr.bit_gravity = NorthWestGravity;
   Attr.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                    PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask |
+                    PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | KeymapStateMask |
                     StructureNotifyMask | PropertyChangeMask;
   Attr.colormap = DefaultColormap(D.Dpy, D.Screen);
   X.Id = XCreateWindow(D.Dpy, D.Root, Xr.Left, Xr.Top, unsigned(Xr.Width()), unsigned(Xr.Height()), 0, D.Depth,
@@ -732,6 +732,10 @@ void TX11Display::TImpl::Dispatch(XEvent& E) {
       if (E.xcrossing.mode == NotifyNormal) QueueMouseMove({E.xcrossing.x_root, E.xcrossing.y_root});
       return;
     case FocusIn:
+      // The keyboard comes back, from another window or from a grab (the
+      // window manager's Alt+Tab or Alt+F4 takes the chord and its Alt
+      // release): the modifiers follow what is really held.
+      if (E.xfocus.mode != NotifyGrab && WinOf(E.xfocus.window)) X11ReleaseModifiersNotHeld(*this);
       if (E.xfocus.mode == NotifyGrab || E.xfocus.mode == NotifyUngrab || E.xfocus.detail == NotifyPointer ||
           E.xfocus.detail == NotifyInferior)
         return;
@@ -743,6 +747,8 @@ void TX11Display::TImpl::Dispatch(XEvent& E) {
       }
       return;
     case FocusOut:
+      // Another program's grab takes the keyboard in the middle of a chord.
+      if (E.xfocus.mode == NotifyGrab && !KeysGrabbed && WinOf(E.xfocus.window)) X11KeyboardTaken(*this);
       if (E.xfocus.mode == NotifyGrab || E.xfocus.mode == NotifyUngrab || E.xfocus.detail == NotifyInferior ||
           E.xfocus.detail == NotifyPointer)
         return;
@@ -751,6 +757,10 @@ void TX11Display::TImpl::Dispatch(XEvent& E) {
         if (XFocus == X->Wnd) XFocus = nullptr;
         FocusCheck = true;  // settled once this batch of events is through
       }
+      return;
+    case KeymapNotify:
+      // Follows every FocusIn and EnterNotify with the keys held then.
+      X11ReleaseModifiersNotHeld(*this, E.xkeymap.key_vector);
       return;
     case Expose:
       if (TXWin* X = WinOf(E.xexpose.window)) {

@@ -1,12 +1,14 @@
 // The keyboard: X key codes into virtual keys and scan codes, the typed
 // text through the input method (dead keys and compose sequences), the
 // lock keys' state.
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
+#include "platform/win/HeldKeys.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/WinState_p.h"
 #include "platform/win/x11/X11Private_p.h"
@@ -206,6 +208,30 @@ void X11SyncLockKeys(TX11Display::TImpl& D, unsigned State) {
   }
 }
 
+void X11ReleaseModifiersNotHeld(TX11Display::TImpl& D, const char* Keys) {
+  char Asked[32] = {};
+  const bool AtEvent = Keys != nullptr;
+  if (!AtEvent) {
+    XQueryKeymap(D.Dpy, Asked);
+    Keys = Asked;
+  }
+  std::bitset<256> Held;
+  for (unsigned Code = 8; Code < 256; ++Code)
+    if (static_cast<unsigned char>(Keys[Code / 8]) & (1u << (Code % 8)))
+      if (WORD Vk = X11VirtualKey(D.Dpy, Code)) Held.set(Vk & 0xFF);
+  ReleaseModifiersNotHeld(Held);
+  // The server's present keyboard may be ahead of the events still to
+  // read (the taken chord's release among them); only an event's own key
+  // map says which taken keys were already up.
+  if (AtEvent) D.TakenKeys &= Held;
+}
+
+void X11KeyboardTaken(TX11Display::TImpl& D) {
+  const auto& St = WinState();
+  for (int Vk : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LWIN, VK_RWIN})
+    if (St.AsyncState[Vk] & 0x80) D.TakenKeys.set(std::size_t(Vk));
+}
+
 namespace {
 // The keyboard's media and browser keys: the application commands they
 // give (the command in the high word of lParam, the keyboard as device).
@@ -284,5 +310,20 @@ void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E) {
   }
   WORD Vk = X11VirtualKey(D.Dpy, E.keycode);
   if (!Vk) return;
+  if (D.TakenKeys.test(Vk & 0xFF)) {
+    D.TakenKeys.reset(Vk & 0xFF);
+    // The release of a modifier whose chord another program took: on
+    // Windows the program would have seen the chord's key, so the release
+    // must not read as a lone Alt (which opens the menu bar).
+    if (!Down) {
+      std::bitset<256> Held;
+      Held.set();
+      const int Twins = Vk == VK_SHIFT ? 0xA0 : Vk == VK_CONTROL ? 0xA2 : Vk == VK_MENU ? 0xA4 : 0;
+      for (int K : {int(Vk), Twins, Twins + 1})
+        if (K) Held.reset(std::size_t(K));
+      ReleaseModifiersNotHeld(Held);
+      return;
+    }
+  }
   QueueKeyEvent(Vk, Down, ScanOfEvdev(E.keycode - 8), HasText ? &Text : nullptr);
 }

@@ -4,6 +4,7 @@
 // them, and Xlib's "Display" type is renamed XDisplay here because the
 // layer's Display() function owns that name.
 #pragma once
+#include <bitset>
 #include <map>
 #include <string>
 #include <vector>
@@ -89,6 +90,10 @@ struct TX11Display::TImpl {
   std::map<HCURSOR, unsigned long> Cursors;
   XIM Im = nullptr;
   unsigned NumLockMask = 0;
+  // Modifiers that were down when another program grabbed the keyboard
+  // (the window manager's Alt+F4): their release ends that program's chord
+  // and reaches the key states only (virtual keys).
+  std::bitset<256> TakenKeys;
   std::map<std::string, Atom> AtomCache;
 
   // Clipboard
@@ -156,6 +161,13 @@ void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E);
 // the program did not see the keys (opening, gaining the focus): while it
 // has the focus, the key messages it reads toggle them, as in the layer.
 void X11SyncLockKeys(TX11Display::TImpl& D, unsigned State);
+// The modifier keys the key states think down but the keyboard no longer
+// holds go up. Keys: the server's key map (XQueryKeymap, KeymapNotify),
+// bit k for key code k; null: asks the server.
+void X11ReleaseModifiersNotHeld(TX11Display::TImpl& D, const char* Keys = nullptr);
+// Another program grabbed the keyboard while the program had it: the
+// modifiers held now become TakenKeys.
+void X11KeyboardTaken(TX11Display::TImpl& D);
 // The virtual key of a key code, and the key code of a virtual key (0: none).
 WORD X11VirtualKey(XDisplay* Dpy, unsigned KeyCode);
 unsigned X11KeyCodeOf(XDisplay* Dpy, UINT VirtKey);

@@ -4,6 +4,7 @@
 // malformed blocks included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/dragdrop/DragDrop.h"
@@ -591,4 +592,142 @@ TEST_F(DataFormats, FixedStreamAdapterCopiesTheWholeStream) {
   S->SetPosition(0);
   EXPECT_EQ(From->CopyTo(Short.Get(), 10, &Read, &Written), E_FAIL);
   EXPECT_EQ(Written, 5u);
+}
+
+namespace {
+// A simple format that records what reaches ReadData, and lets the test
+// call the medium helpers directly.
+class TRecordingFormat : public TCustomSimpleClipboardFormat {
+public:
+  using TCustomSimpleClipboardFormat::CopyMediumTo;
+  using TCustomSimpleClipboardFormat::DoGetData;
+  CLIPFORMAT GetClipboardFormat() override { return CLIPFORMAT(CF_TEXT); }
+  void Clear() override { Reads.clear(); }
+  std::vector<std::string> Reads;
+
+protected:
+  bool ReadData(const void* Data, std::size_t Size) override {
+    Reads.emplace_back(static_cast<const char*>(Data), Size);
+    return true;
+  }
+  bool WriteData(void*, std::size_t) override { return false; }
+  std::size_t GetSize() override { return 0; }
+};
+
+// A stream that claims far more than it holds.
+class TClaimingStream : public TFixedStreamAdapter {
+public:
+  using TFixedStreamAdapter::TFixedStreamAdapter;
+  HRESULT Stat(STATSTG* S, DWORD Flags) override {
+    const HRESULT R = TFixedStreamAdapter::Stat(S, Flags);
+    S->cbSize = UInt64(1) << 40;
+    return R;
+  }
+};
+
+STGMEDIUM GlobalMedium(const std::string& Bytes) {
+  STGMEDIUM M{};
+  M.tymed = TYMED_HGLOBAL;
+  M.hGlobal = Bytes.empty() ? GlobalAlloc(GMEM_MOVEABLE, 0) : GlobalFromBytes(Bytes.data(), Bytes.size());
+  return M;
+}
+
+// A stream medium holding Bytes, its position left at the end.
+STGMEDIUM StreamMedium(const std::string& Bytes, bool Claiming = false) {
+  auto* S = new TMemoryStream;
+  if (!Bytes.empty()) S->WriteBuffer(Bytes.data(), Integer(Bytes.size()));
+  STGMEDIUM M{};
+  M.tymed = TYMED_ISTREAM;
+  M.pstm = Claiming ? new TClaimingStream(S) : new TFixedStreamAdapter(S);
+  M.pstm->_AddRef();
+  return M;
+}
+}  // namespace
+
+// Whatever kind of medium, the bytes it really holds reach ReadData once,
+// read from its start; an empty medium is a success that reads nothing.
+TEST_F(DataFormats, SimpleFormatsReadTheBytesTheMediumHolds) {
+  using namespace std::string_literals;
+  struct TCase {
+    STGMEDIUM Medium;
+    bool Want;
+    std::vector<std::string> Reads;
+    const char* Why;
+  };
+  STGMEDIUM File{};
+  File.tymed = TYMED_FILE;
+  TCase Cases[] = {
+      {GlobalMedium("abc\0xyz"s), true, {"abc\0xyz"s}, "global memory, zeros and all"},
+      {GlobalMedium(""), true, {}, "empty global memory"},
+      {StreamMedium("hello"), true, {"hello"}, "a stream left at its end is read from its start"},
+      {StreamMedium("hi", /*Claiming=*/true), true, {"hi"}, "a stream that claims more gives what it holds"},
+      {StreamMedium(""), true, {}, "an empty stream"},
+      {File, false, {}, "a medium of another kind"},
+  };
+  for (TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TRecordingFormat F;
+    EXPECT_EQ(F.DoGetData(nullptr, C.Medium), C.Want);
+    EXPECT_EQ(F.Reads, C.Reads);
+    ReleaseStgMedium(&C.Medium);
+  }
+}
+
+TEST_F(DataFormats, CopyMediumToCopiesAtMostTheAskedSize) {
+  struct TCase {
+    STGMEDIUM Medium;
+    std::size_t Size;
+    bool Want;
+    std::string Bytes;
+    const char* Why;
+  };
+  TCase Cases[] = {
+      {GlobalMedium("abcdef"), 3, true, "abc", "the first bytes of global memory"},
+      {GlobalMedium("abc"), 10, true, "abc", "never past the memory's end"},
+      {StreamMedium("hello"), 2, true, "he", "the first bytes of a stream"},
+      {StreamMedium("hi", /*Claiming=*/true), 100, true, "hi", "what the stream holds"},
+      {GlobalMedium("abc"), 0, false, "", "a size below 1"},
+      {StreamMedium(""), 4, false, "", "nothing to read"},
+  };
+  for (TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TRecordingFormat F;
+    std::string Buffer = "old";
+    EXPECT_EQ(F.CopyMediumTo(C.Medium, C.Size, Buffer), C.Want);
+    EXPECT_EQ(Buffer, C.Bytes);
+    EXPECT_TRUE(F.Reads.empty()) << "copying reads nothing into the format";
+    ReleaseStgMedium(&C.Medium);
+  }
+}
+
+// The unit's end takes its data formats out of the registry and its
+// clipboard formats out of the map, and leaves the other units' entries;
+// starting it again restores what it had.
+TEST(DragDropFormatsUnit, ItsEndRemovesItsDataFormatsAndUnmapsItsClipboardFormats) {
+  const std::vector<TClass> Own = {TTextDataFormat::StaticClass(), TDataStreamDataFormat::StaticClass(),
+                                   TVirtualFileStreamDataFormat::StaticClass(),
+                                   TFeedbackDataFormat::StaticClass()};
+  auto Mine = [&](TClass C) { return std::find(Own.begin(), Own.end(), C) != Own.end(); };
+  auto Entries = [] {
+    std::vector<std::pair<TClass, TClass>> Out;
+    for (const auto& E : TheDataFormatMap().Entries()) Out.emplace_back(E.DataFormat, E.ClipboardFormat);
+    return Out;
+  };
+  const auto Before = Entries();
+  const std::vector<TClass> ClassesBefore = TheDataFormatClasses().Items();
+  ASSERT_EQ(std::count_if(Before.begin(), Before.end(), [&](const auto& E) { return Mine(E.first); }), 11);
+
+  UnregisterDragDropFormatsUnit();
+  const auto After = Entries();
+  for (const auto& [Data, Clip] : After) EXPECT_FALSE(Mine(Data)) << Data->ClassName() << " " << Clip->ClassName();
+  for (TClass C : TheDataFormatClasses().Items()) EXPECT_FALSE(Mine(C)) << C->ClassName();
+  std::vector<std::pair<TClass, TClass>> Others;
+  for (const auto& E : Before)
+    if (!Mine(E.first)) Others.push_back(E);
+  EXPECT_EQ(After, Others) << "the file and item-list units keep theirs";
+
+  RegisterDragDropFormatsUnit();
+  const auto Again = Entries();
+  EXPECT_EQ(std::count_if(Again.begin(), Again.end(), [&](const auto& E) { return Mine(E.first); }), 11);
+  EXPECT_EQ(TheDataFormatClasses().Items().size(), ClassesBefore.size());
 }

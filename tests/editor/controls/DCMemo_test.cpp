@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "platform/forms/Panels.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/ObjectText.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "support/TestFiles.h"
 
@@ -232,6 +234,105 @@ TEST(TCustomDCMemo, FormDescriptionRoundTripsThePublishedProperties) {
   EXPECT_EQ(Back.GetFont()->GetName(), "Tahoma");
   EXPECT_EQ(Back.GetBlockOption(), bkStreamSel) << "word wrap reduced it again";
   EXPECT_EQ(ComponentToText(&Back), Text);
+}
+
+namespace {
+std::vector<std::string> PublishedNames(TClass C) {
+  std::vector<std::string> Out;
+  for (const TPropInfo* P : GetPropList(C)) Out.push_back(P->Name);
+  std::sort(Out.begin(), Out.end());
+  Out.erase(std::unique(Out.begin(), Out.end()), Out.end());
+  return Out;
+}
+}  // namespace
+
+// The editor publishes its own properties and events, the control
+// properties it lists, and what every control publishes.
+TEST(TCustomDCMemo, PublishesItsListedPropertiesAndEvents) {
+  const char* const Listed[] = {
+      "AllowUndo", "Background", "BkgndOption", "BlockIndent", "BlockOption", "BorderStyle", "ClipboardType",
+      "CodeTemplates", "Delimeters", "DisabledColor", "Font", "GutterBackColor", "GutterBackground", "GutterBrush",
+      "GutterImgs", "GutterImgsAlign", "GutterLineColor", "GutterLineIndent", "GutterWidth", "HideCaret",
+      "HideScrollBars", "HideSelection", "HighlightUrls", "HorzMaxPos", "KeyMapping", "LeftIndent",
+      "LineBookmarkColor", "LineHighlight", "LineNumAlign", "LineNumBackColor", "LineNumColor", "LineSeparator",
+      "Lines", "MarginPen", "MarginPos", "MatchBackColor", "MatchColor", "MemoBackground", "MemoSource",
+      "OemConvert", "Options", "OutFormat", "PlainText", "PrintIndent", "PrintOptions", "PrinterFont", "ReadOnly",
+      "ReadOnlyColor", "ScrollBars", "SelBackColor", "SelColor", "SpacesInTab", "SpecialSymbols", "StringsOptions",
+      "SyntaxParser", "TabStops", "TemplateFont", "TemplatesType", "TextStyles", "UndoLimit", "UseDefaultMenu",
+      "UseGlobalOptions", "UseMonoFont", "UsePrinterFont", "Version", "WantReturns", "WantTabs",
+      "WordSelectionType", "WordWrap",
+      // inherited control properties
+      "Align", "Anchors", "BiDiMode", "Color", "Constraints", "Ctl3D", "DockSite", "DragCursor", "DragKind",
+      "DragMode", "Enabled", "ParentBiDiMode", "ParentColor", "ParentCtl3D", "ParentShowHint", "PopupMenu",
+      "ShowHint", "TabOrder", "TabStop", "UseDockManager", "Visible",
+      // events
+      "OnChange", "OnStateChange", "OnSelectionChange", "OnJumpToUrl", "OnClickGutter", "OnHintPopup",
+      "OnTemplateInsert", "OnHintInsert", "OnCreateDialog", "OnMemoScroll", "OnVerticalScroll", "OnCustomString",
+      "OnCustomDraw", "OnDrawGutter", "OnGetColorStyle", "OnCollapseStateChanging", "OnCollapseStateChanged",
+      "OnExportString", "OnFindStringInPopup", "OnGetLineNumber", "OnBeforePrint", "OnClick", "OnDblClick",
+      "OnContextPopup", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnStartDrag", "OnEnter", "OnExit", "OnKeyDown",
+      "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnCanResize", "OnConstrainedResize",
+      "OnDockDrop", "OnDockOver", "OnEndDock", "OnGetSiteInfo", "OnStartDock", "OnUnDock"};
+  std::vector<std::string> Want = PublishedNames(TCustomControl::StaticClass());
+  Want.insert(Want.end(), std::begin(Listed), std::end(Listed));
+  std::sort(Want.begin(), Want.end());
+  Want.erase(std::unique(Want.begin(), Want.end()), Want.end());
+  EXPECT_EQ(PublishedNames(TDCMemo::StaticClass()), Want);
+}
+
+// Code templates and their set are the memo source's, written and read
+// through the editor's description: a custom list, a built-in set, and an
+// editor on an outside source, whose templates are that source's.
+TEST(TCustomDCMemo, CodeTemplatesAndTheirSetRoundTripThroughTheDescription) {
+  const AnsiString Custom =
+      "object DCMemo: TDCMemo\r\n"
+      "  CodeTemplates = <\r\n"
+      "    item\r\n"
+      "      Name = 'greet'\r\n"
+      "      Description = 'a greeting'\r\n"
+      "      Code.Strings = (\r\n"
+      "        'Hello |'\r\n"
+      "        '  world')\r\n"
+      "    end>\r\n"
+      "  TemplatesType = 'Custom'\r\n"
+      "end\r\n";
+  TDCMemo M(nullptr);
+  TextToComponent(Custom, &M);
+  EXPECT_EQ(M.GetTemplatesType(), "Custom");
+  ASSERT_EQ(M.GetSource()->GetCodeTemplates()->Count(), 1);
+  TMemoCodeTemplate* T = M.GetSource()->GetCodeTemplates()->GetItem(0);
+  EXPECT_EQ(T->GetName(), "greet");
+  EXPECT_EQ(T->GetDescription(), "a greeting");
+  EXPECT_EQ(T->GetCode()->GetText(), "Hello |\r\n  world\r\n");
+  const AnsiString Written = ComponentToText(&M);
+  EXPECT_NE(Written.find("TemplatesType = 'Custom'"), AnsiString::npos) << Written;
+  TDCMemo Back(nullptr);
+  TextToComponent(Written, &Back);
+  EXPECT_EQ(ComponentToText(&Back), Written);
+
+  TDCMemo Delphi(nullptr);
+  Delphi.SetName("DCMemo");
+  Delphi.SetTemplatesType("Delphi");
+  const AnsiString Set = ComponentToText(&Delphi);
+  TDCMemo FromSet(nullptr);
+  TextToComponent(Set, &FromSet);
+  EXPECT_EQ(FromSet.GetTemplatesType(), "Delphi");
+  EXPECT_EQ(FromSet.GetCodeTemplates()->Count(), Delphi.GetCodeTemplates()->Count());
+  EXPECT_EQ(ComponentToText(&FromSet), Set);
+
+  TDCMemo Plain(nullptr);
+  Plain.SetName("DCMemo");
+  const AnsiString None = ComponentToText(&Plain);
+  EXPECT_EQ(None.find("CodeTemplates"), AnsiString::npos) << "an editor without templates writes none";
+  EXPECT_EQ(None.find("TemplatesType"), AnsiString::npos);
+
+  TMemoSource Outside(nullptr);
+  TDCMemo OnSource(nullptr);
+  OnSource.SetMemoSource(&Outside);
+  OnSource.SetTemplatesType("Clipper");
+  EXPECT_EQ(Outside.GetTemplatesType(), "Clipper");
+  EXPECT_EQ(OnSource.GetCodeTemplates(), Outside.GetCodeTemplates());
+  OnSource.SetMemoSource(nullptr);
 }
 
 // A plain-text file is text, whatever bytes it starts with or carries.

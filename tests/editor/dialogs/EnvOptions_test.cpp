@@ -14,6 +14,7 @@
 #include "editor/options/MemoEnvOptions.h"
 #include "editor/text/MemoSourceOptions.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/Panels.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/VirtualKeys.h"
 
@@ -80,6 +81,31 @@ protected:
   TForm* Window = nullptr;
   TDCMemo* Memo = nullptr;
 };
+
+// The page registry: pages in Order, captions in registration order with
+// each registration answering its caption's index; a class registered
+// again moves to the end of the captions.
+TEST_F(EnvOptionsDialog, RegisteredPagesAreFoundByOrderAndCaptionsByRegistration) {
+  const std::vector<TClass> Before = GetOptionFormClassList();
+  ASSERT_EQ(Before.size(), 3u);
+  const TClass First = TForm::StaticClass(), Last = TPanel::StaticClass();
+  auto Make = [] { return new TForm(nullptr); };
+  EXPECT_EQ(RegisterOptionForm(First, /*Order=*/0, "First", Make), 3);
+  EXPECT_EQ(RegisterOptionForm(Last, /*Order=*/99, "Last", Make), 4);
+  EXPECT_EQ(GetOptionFormClass(0), First);
+  for (std::size_t I = 0; I < Before.size(); ++I) EXPECT_EQ(GetOptionFormClass(Integer(I) + 1), Before[I]);
+  EXPECT_EQ(GetOptionFormClass(4), Last);
+  EXPECT_EQ(GetOptionFormClass(5), nullptr);
+  EXPECT_EQ(GetOptionFormClass(-1), nullptr);
+  EXPECT_EQ(GetOptionFormCaption(Last), "Last");
+  EXPECT_EQ(RegisterOptionForm(First, /*Order=*/100, "First again", Make), 4) << "its old caption is gone";
+  EXPECT_EQ(GetOptionFormClass(4), First);
+  EXPECT_EQ(GetOptionFormCaption(First), "First again");
+  UnRegisterOptionForm(First);
+  UnRegisterOptionForm(Last);
+  EXPECT_EQ(GetOptionFormClassList(), Before);
+  EXPECT_EQ(GetOptionFormCaption(Last), "");
+}
 
 TEST_F(EnvOptionsDialog, OpensWithThePagesInOrderAndItsButtonRow) {
   for (bool Last : {false, true}) {

@@ -34,6 +34,7 @@ TEST(LinkHelpers, UrlAndEmailRecognition) {
 // The library's small helpers: font measures, scroll-bar helpers, the
 // border a window gets, and the form helpers.
 #include "editor/view/DCControlHelpers.h"
+#include "platform/forms/Screen.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/DrawingTools.h"
 #include "platform/win/ScrollBars.h"
@@ -51,6 +52,30 @@ TEST(ControlHelpers, FontMeasuresGrowWithTheFont) {
   }
   EXPECT_GT(GetFontHeight(&Large), GetFontHeight(&Small));
   EXPECT_GT(GetFontAveCharWidth(&Large), GetFontAveCharWidth(&Small));
+}
+
+// The pitch comes from the font's own metrics: the metrics' bit is set
+// for a variable pitch, so reading it the wrong way round flips every case.
+TEST(ControlHelpers, FontMetricsTellFixedFromVariablePitch) {
+  struct TCase { const char* Name; bool Fixed; };
+  const TCase Cases[] = {{"Courier New", true}, {"Arial", false}, {"Tahoma", false}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TFont F;
+    F.SetName(C.Name);
+    F.SetSize(10);
+    const TEXTMETRICA Tm = GetFontMetrics(&F);
+    EXPECT_GT(Tm.tmHeight, 0);
+    EXPECT_EQ(Tm.tmAveCharWidth, GetFontAveCharWidth(&F));
+    EXPECT_EQ(IsFixedPitchFont(&F), C.Fixed);
+  }
+  TFont Big;
+  Big.SetName("Courier New");
+  Big.SetSize(30);
+  TFont Small;
+  Small.SetName("Courier New");
+  Small.SetSize(10);
+  EXPECT_GT(GetFontMetrics(&Big).tmHeight, GetFontMetrics(&Small).tmHeight) << "the font's own size";
 }
 
 TEST(ControlHelpers, ScrollHelpersSetRangePageAndPosition) {
@@ -87,6 +112,43 @@ TEST(ControlHelpers, UpdateBorderStyleGivesTheBorderOfTheLook) {
     EXPECT_EQ(P.Style, C.WantStyle);
     EXPECT_EQ(P.ExStyle, C.WantEx);
   }
+}
+
+namespace {
+class THelperTestForm : public TForm {
+  SX_CLASS(THelperTestForm, TForm)
+public:
+  using TForm::TForm;
+};
+class THelperTestSubForm : public THelperTestForm {
+  SX_CLASS(THelperTestSubForm, THelperTestForm)
+public:
+  using THelperTestForm::THelperTestForm;
+};
+}  // namespace
+
+// FindScreenForm takes the first of the screen's forms of a class or a
+// descendant of it, and answers nil for a class no form on the screen has.
+TEST(ControlHelpers, FindScreenFormFindsAFormOfTheClassOrADescendant) {
+  // Forms join the screen only while there is one; none: no form is found.
+  std::unique_ptr<TScreen> OwnScreen;
+  if (!Screen) {
+    EXPECT_EQ(FindScreenForm(TForm::StaticClass()), nullptr);
+    OwnScreen = std::make_unique<TScreen>(nullptr);
+  }
+  EXPECT_EQ(FindScreenForm(THelperTestForm::StaticClass()), nullptr);
+  {
+    THelperTestSubForm Sub(nullptr);
+    EXPECT_EQ(FindScreenForm(THelperTestForm::StaticClass()), &Sub) << "a descendant counts";
+    EXPECT_EQ(FindScreenForm(THelperTestSubForm::StaticClass()), &Sub);
+    THelperTestForm Plain(nullptr);
+    TCustomForm* Found = FindScreenForm(THelperTestForm::StaticClass());
+    EXPECT_TRUE(Found == &Plain || Found == &Sub);
+    EXPECT_EQ(FindScreenForm(THelperTestSubForm::StaticClass()), &Sub) << "the base class is no descendant";
+    EXPECT_EQ(FindScreenForm(TButton::StaticClass()), nullptr);
+    EXPECT_EQ(FindScreenForm(nullptr), nullptr);
+  }
+  EXPECT_EQ(FindScreenForm(THelperTestForm::StaticClass()), nullptr) << "freed forms leave the screen";
 }
 
 TEST(ControlHelpers, FormHelpersFindAndMakeForms) {

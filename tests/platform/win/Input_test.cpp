@@ -1,5 +1,7 @@
 #include "platform/win/Input.h"
 
+#include "platform/win/HeldKeys.h"
+
 #include "platform/rtl/VirtualKeys.h"
 #include "WinTestSupport.h"
 
@@ -226,6 +228,54 @@ TEST_F(TInput, KeyMessagesCarryStateAndKeyStateFollowsTheQueue) {
   EXPECT_TRUE(Up.L & (1u << 30));
   EXPECT_EQ((Up.L >> 16) & 0xFF, 0x2A);  // the shift key's scan code
   EXPECT_TRUE(Logged(H, WM_SYSKEYDOWN)[1].L & (1u << 29));  // Alt held
+}
+
+// The desktop takes a chord and the modifier's release (the window
+// manager's Alt+Tab): when the keyboard comes back the display tells what
+// is really held, and the modifiers that are not go up in both states.
+TEST_F(TInput, ModifiersNoLongerHeldGoUpWhenTheKeyboardComesBack) {
+  HWND H = Make(Popup, Bounds(0, 0, 50, 50));
+  SetFocus(H);
+  struct TCase {
+    std::vector<WORD> Down, Held, WantUp, WantDown;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {{VK_MENU}, {}, {VK_MENU, VK_LMENU}, {}, "Alt released during another program's grab"},
+      {{VK_CONTROL, VK_SHIFT}, {VK_SHIFT}, {VK_CONTROL, VK_LCONTROL}, {VK_SHIFT, VK_LSHIFT}, "a held Shift stays"},
+      {{VK_LWIN, VK_RWIN}, {VK_RWIN}, {VK_LWIN}, {VK_RWIN}, "each Windows key on its own"},
+      {{VK_MENU}, {VK_RMENU}, {}, {VK_MENU, VK_LMENU}, "the other Alt key held keeps Alt down"},
+      {{'Q', VK_SHIFT}, {}, {VK_SHIFT}, {'Q'}, "keys other than the modifiers are left as they are"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    for (WORD Vk : C.Down) Screen().KeyDown(Vk);
+    Pump();
+    std::bitset<256> Held;
+    for (WORD Vk : C.Held) Held.set(Vk);
+    ReleaseModifiersNotHeld(Held);
+    for (WORD Vk : C.WantUp) {
+      EXPECT_GE(GetKeyState(Vk), 0) << Vk;
+      EXPECT_FALSE(GetAsyncKeyState(Vk) & 0x8000) << Vk;
+    }
+    for (WORD Vk : C.WantDown) {
+      EXPECT_LT(GetKeyState(Vk), 0) << Vk;
+      EXPECT_TRUE(GetAsyncKeyState(Vk) & 0x8000) << Vk;
+    }
+    for (WORD Vk : C.Down) Screen().KeyUp(Vk);
+    Pump();
+  }
+  // What the user saw: after Alt went up elsewhere, a letter is a plain
+  // key that types, not an Alt chord.
+  Screen().KeyDown(VK_MENU);
+  Pump();
+  ReleaseModifiersNotHeld({});
+  ClearLog();
+  Screen().KeyPress('A');
+  Pump();
+  EXPECT_EQ(Msgs(H, {WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR, WM_SYSCHAR}), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
+  ASSERT_EQ(Logged(H, WM_CHAR).size(), 1u);
+  EXPECT_EQ(Logged(H, WM_CHAR)[0].W, WPARAM('a'));
 }
 
 TEST_F(TInput, TrackMouseEventPostsMouseLeave) {

@@ -1,0 +1,172 @@
+// Keys after a chord the window manager takes: openbox keeps Alt+Tab and
+// Alt+F4 (with the Alt release) for itself while it grabs the keyboard. The
+// program, given the focus back, must not go on thinking Alt is held: the
+// letters typed next reach the input editor, F5 converts and Shift+Ctrl+P
+// opens the page setup. Every program here runs under a timeout.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+#include <unistd.h>
+
+#include "platform/win/HeadlessDisplay.h"
+#include "platform/x11/X11Session.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
+
+// Last: it brings the X headers and their macros.
+#include "app/x11/ProgramX11Support.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// Seconds the program may run at most.
+constexpr int RunSeconds = 240;
+
+class DesktopChordsX11Test : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Session = TX11Session::Get();
+    if (!Session) GTEST_SKIP() << "no Xvfb on this machine";
+    if (!Session->HasWindowManager()) GTEST_SKIP() << "no window manager";
+    // The program's windows come and go while the test asks about them (a
+    // dialog closing as its title is read): such a question answers
+    // nothing instead of ending the test program.
+    OldHandler = XSetErrorHandler([](XDisplay*, XErrorEvent*) { return 0; });
+    if (access("/usr/bin/tidy", X_OK) != 0) GTEST_SKIP() << "no tidy: F5 cannot convert";
+    ProgramDir = Scratch.Path() / "Sourcelux Keys";
+    Program = x11test::LayOutProgram(ProgramDir);
+    // The tidier's launcher, which the build puts into its data folder.
+    fs::copy_file(fs::path(SX_SOURCELUX).parent_path() / "data" / "tidy", ProgramDir / "data" / "tidy",
+                  fs::copy_options::overwrite_existing);
+    for (const char* D : {"config", "runtime", "out"}) fs::create_directories(Scratch.Path() / D);
+    fs::permissions(Scratch.Path() / "runtime", fs::perms::owner_all);
+    Pid = x11test::SpawnLogged(Scratch / "run.log", 0600, [&] {
+      if (chdir((Scratch.Path() / "out").c_str()) != 0) _exit(126);
+      setenv("DISPLAY", Session->Name().c_str(), 1);
+      setenv("SX_DISPLAY", "x11", 1);
+      setenv("SX_PRINTERS", "file", 1);
+      setenv("HOME", (Scratch.Path() / "out").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (Scratch / "config").c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", (Scratch / "runtime").c_str(), 1);
+      const std::string Limit = std::to_string(RunSeconds);
+      execl("/usr/bin/timeout", "timeout", "-k", "5", Limit.c_str(), Program.c_str(), (char*)nullptr);
+    });
+    ASSERT_GE(Pid, 0);
+  }
+  void TearDown() override {
+    x11test::StopGroup(Pid);
+    if (OldHandler) XSetErrorHandler(OldHandler);
+  }
+
+  std::string Log() { return sxtest::ReadFile(Scratch / "run.log"); }
+  // The window with the input focus (0 when none of a program's).
+  unsigned long FocusWindow() {
+    Window F = 0;
+    int Revert = 0;
+    XGetInputFocus(Session->Dpy(), &F, &Revert);
+    return F > 1 ? F : 0;
+  }
+  // Waits until a window whose title starts with Prefix has the focus; it.
+  unsigned long FocusedTitled(const std::string& Prefix, int Ms) {
+    unsigned long Got = 0;
+    WaitUntil([&] {
+      const unsigned long F = FocusWindow();
+      if (!F || Session->Title(F).rfind(Prefix, 0) != 0) return false;
+      Got = F;
+      return true;
+    }, Ms);
+    // Keys go to the window that has the focus when the server reads them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return Got;
+  }
+  // Where the program writes its tidied page: its data folder, or the
+  // user's own folder when the data folder is not writable.
+  std::string Converted() {
+    for (const fs::path& P : {ProgramDir / "data" / "tdy.html", Scratch.Path() / "config" / "sourcelux" / "tdy.html"})
+      if (fs::exists(P)) return sxtest::ReadFile(P);
+    return {};
+  }
+  // Text-dark pixels of the input editor's first lines.
+  int InputInk(unsigned long Main) { return x11test::DarkPixels(Session, Main, 60, 90, 200, 60); }
+
+  // What the issue saw going wrong after the desktop took a chord: the
+  // letters type into the input editor (no "Open" dialog), F5 converts
+  // them, and Shift+Ctrl+P opens the page setup, which Esc closes.
+  void KeysReachTheProgram(unsigned long Main, const std::string& Typed, const char* After) {
+    SCOPED_TRACE(After);
+    const int InkBefore = InputInk(Main);
+    Session->Type("abc");
+    EXPECT_TRUE(WaitUntil([&] { return InputInk(Main) > InkBefore; }, 10000)) << "the letters show in the editor";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(FocusWindow(), Main) << "no dialog took the letters: " << Session->Title(FocusWindow());
+    Session->Tap(XK_F5);
+    EXPECT_TRUE(WaitUntil([&] { return Converted().find(Typed) != std::string::npos; }, 60000))
+        << "F5 converts what was typed; the page:\n" << Converted() << "\nthe program said:\n" << Log();
+    ASSERT_NE(FocusedTitled("Sourcelux", 10000), 0u);
+    Session->Key(XK_Shift_L, true);
+    Session->Chord(XK_Control_L, XK_p);
+    Session->Key(XK_Shift_L, false);
+    const unsigned long Setup = FocusedTitled("Page Setup", 30000);
+    EXPECT_NE(Setup, 0u) << "Shift+Ctrl+P opens the page setup; the focus is on \""
+                         << Session->Title(FocusWindow()) << "\"\n" << Log() << Desktop("app-x11-chords-setup.png");
+    if (Setup) Session->Tap(XK_Escape);
+    EXPECT_EQ(FocusedTitled("Sourcelux", 30000), Main) << "the page setup closes";
+  }
+
+  // The desktop as a picture, for a failure: a message box or a dialog
+  // that took the keys shows there.
+  std::string Desktop(const char* Png) {
+    std::vector<std::uint32_t> Px = Session->Grab(DefaultRootWindow(Session->Dpy()), 0, 0, Session->Width(),
+                                                  Session->Height());
+    if (Px.empty() || !WritePng(Png, Session->Width(), Session->Height(), Px.data())) return {};
+    return std::string("\nthe desktop: ") + Png;
+  }
+
+  TX11Session* Session = nullptr;
+  sxtest::TScratchDir Scratch{"x11-chords"};
+  fs::path ProgramDir, Program;
+  pid_t Pid = -1;
+  int (*OldHandler)(XDisplay*, XErrorEvent*) = nullptr;
+};
+}  // namespace
+
+TEST_F(DesktopChordsX11Test, KeysAfterAltTabAndAltF4OnThePreviewAreNoAltChords) {
+  unsigned long Main = 0;
+  WaitUntil([&] { return (Main = Session->FindWindow("Sourcelux")) != 0 && Session->Viewable(Main); }, 40000);
+  ASSERT_NE(Main, 0u) << "the main window did not come up; the program said:\n" << Log();
+  ASSERT_TRUE(WaitUntil([&] { return Session->HasFocus(Main); }, 10000));
+  // A click into the input editor, as a user starts to type.
+  {
+    Window Child;
+    int Rx = 0, Ry = 0;
+    XTranslateCoordinates(Session->Dpy(), Main, DefaultRootWindow(Session->Dpy()), 150, 200, &Rx, &Ry, &Child);
+    Session->Click(Rx, Ry);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+
+  // Alt+Tab: the window manager grabs the keyboard while Alt is down and
+  // sees its release; the focus comes back to the program.
+  Session->Key(XK_Alt_L, true);
+  Session->Tap(XK_Tab);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Session->Key(XK_Alt_L, false);
+  ASSERT_EQ(FocusedTitled("Sourcelux", 10000), Main) << Log();
+  KeysReachTheProgram(Main, "abc", "after Alt+Tab");
+
+  // The print preview comes up maximized; Alt+F4 is the desktop's close.
+  Session->Key(XK_Control_L, true);
+  Session->Chord(XK_Alt_L, XK_p);
+  Session->Key(XK_Control_L, false);
+  const unsigned long Preview = FocusedTitled("Print Preview", 40000);
+  ASSERT_NE(Preview, 0u) << "no preview came up; the program said:\n" << Log() << Desktop("app-x11-chords-preview.png");
+  Session->Chord(XK_Alt_L, XK_F4);
+  EXPECT_TRUE(WaitUntil([&] { return Session->FindWindow("Print Preview") == 0; }, 20000))
+      << "Alt+F4 closes the preview";
+  ASSERT_EQ(FocusedTitled("Sourcelux", 20000), Main) << Log();
+  KeysReachTheProgram(Main, "abcabc", "after Alt+F4 on the preview");
+}
