@@ -109,7 +109,8 @@ public:
   // Checks Enabled, tells the manager, then runs OnClick or the action; a
   // handler's exception ends at Application->HandleException.
   virtual void DoClick();
-  void Click();
+  // The shortcut's road to DoClick; a control's click goes to DoClick itself.
+  virtual void Click();
   TdxBarItemLink* ClickedLink() const { return FClickedLink; }
   void SetClickedLink(TdxBarItemLink* Value) { FClickedLink = Value; }
 

@@ -133,9 +133,9 @@ void TdxBarButton::SetPaintStyle(TdxBarPaintStyle Value) {
   RelayoutBars();
 }
 
-void TdxBarButton::DoClick() {
+void TdxBarButton::Click() {
   if (FButtonStyle == bsChecked && GetEnabled()) SetDown(!FDown);
-  TdxBarItem::DoClick();
+  TdxBarItem::Click();
 }
 
 // ---------------------------------------------------------------------------

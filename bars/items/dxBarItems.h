@@ -40,7 +40,9 @@ public:
   TdxBarPopupMenu* GetDropDownMenu() const { return FDropDownMenu; }
   // Not owned: the button forgets the menu when the menu is freed.
   void SetDropDownMenu(TdxBarPopupMenu* Value);
-  void DoClick() override;
+  // A shortcut toggles a checked button here; a click through its control
+  // toggles in the control, so each click toggles once.
+  void Click() override;
   // On a toolbar only a link that shows its caption has an accelerator.
   bool CanSelectByKey(const TdxBarItemLink* ALink) const override;
   // In a menu: whether a click closes the menus (a toolbar always does).

@@ -654,3 +654,44 @@ TEST_F(TypingTest, EditFieldsAndComboButtonsTakeTheirSizesFromTheLook) {
     Wait(600);  // the next click is no double click
   }
 }
+
+// A checked button turns over once for each click, whichever road the click
+// takes: a press on the toolbar, a choice from a menu, its shortcut.
+TEST_F(TypingTest, EachClickTurnsACheckedButtonOverOnce) {
+  ShowToolbar();
+  auto* Wrap = new TdxBarButton(Form);
+  Wrap->SetName("Wrap");
+  Wrap->SetCaption("&Wrap");
+  Wrap->SetButtonStyle(bsChecked);
+  Wrap->SetShortCut(ShortCut('W', ssCtrl));
+  Bar->ItemLinks()->AddItem(Wrap);
+  auto* Menu = new TdxBarPopupMenu(Form);
+  Menu->ItemLinks()->AddItem(Wrap);
+  Settle();
+  TClickCount Clicks;
+  Wrap->OnClick = TNotifyEvent(&Clicks, &TClickCount::Click);
+  enum TRoad { Toolbar, MenuChoice, Shortcut };
+  for (TRoad Road : {Toolbar, MenuChoice, Shortcut}) {
+    SCOPED_TRACE(Road);
+    for (bool Expected : {true, false}) {
+      const int Before = Clicks.N;
+      if (Road == Toolbar) {
+        ClickScreen(CentreOfItem(Wrap));
+      } else if (Road == MenuChoice) {
+        HeadlessDisplay().SetIdleHandler([&] {
+          if (!Menu->GetBarControl()) return false;
+          ClickScreen(CentreOf(Menu->ItemLinks()->GetItem(0)));
+          return true;
+        });
+        Menu->PopupAt(300, 200);
+        HeadlessDisplay().SetIdleHandler(nullptr);
+      } else {
+        Form->SetFocus();
+        sxtest::Key('W', true);
+      }
+      Settle();
+      EXPECT_EQ(Wrap->GetDown(), Expected);
+      EXPECT_EQ(Clicks.N, Before + 1);
+    }
+  }
+}
