@@ -10,6 +10,7 @@
 #include "fields/dateedit/cxDateEdit.h"
 #include "fields/dropdown/cxImageComboBox.h"
 #include "fields/dropdown/cxMRUEdit.h"
+#include "platform/rtl/VirtualKeys.h"
 #include "support/GoldenPictures.h"
 
 namespace {
@@ -109,5 +110,52 @@ TEST_F(DropDownFramesTest, TheDefaultPopupBorderFollowsTheEditorsBorderOrInPlace
   Style->SetPopupBorderStyle(PBS::epbsFrame3D);
   EXPECT_EQ(P->CreateViewData(Style, false)->GetPopupBorderStyle(EBS::ebsNone), PBS::epbsFrame3D)
       << "a chosen style stands";
+}
+}  // namespace
+
+namespace {
+// While an in-place editor's popup is open, keys held with Alt or Ctrl and
+// keys outside the characters belong to the popup: they skip the
+// container's key handling (the click-key hook answers True for them).
+TEST_F(DropDownFramesTest, AnInPlaceEditorWithItsPopupOpenKeepsModifiedAndNonCharacterKeys) {
+  auto* InPlace = new TcxComboBox(Form.get(), /*AIsInplace=*/true);
+  InPlace->SetParent(Form.get());
+  InPlace->SetBounds(300, 560, 120, 20);
+  InPlace->GetProperties()->GetItems()->Add("one");
+  InPlace->GetProperties()->GetItems()->Add("two");
+  auto* OnItsOwn = sxtest::Named<TcxComboBox>(Form.get(), "ComboBox");
+  struct TCase {
+    Word Key;
+    TShiftState Shift;
+    bool InPlaceOpen;  // the answer of the in-place editor with its popup open
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {'A', TShiftState{ssCtrl}, true, "Ctrl+A"},     {'X', TShiftState{ssAlt}, true, "Alt+X"},
+      {VK_TAB, TShiftState{}, true, "Tab, below 32"}, {VK_RETURN, TShiftState{}, true, "Enter"},
+      {'A', TShiftState{}, false, "a character"},     {VK_F2, TShiftState{}, false, "F2, a code within 32-255"},
+  };
+  Focus(InPlace);
+  InPlace->SetDroppedDown(true);
+  Pump();
+  ASSERT_TRUE(InPlace->GetDroppedDown());
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(InPlace->IsClickKey(C.Key, C.Shift), C.InPlaceOpen);
+  }
+  InPlace->SetDroppedDown(false);
+  Pump();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_FALSE(InPlace->IsClickKey(C.Key, C.Shift)) << "closed";
+  }
+  Open(OnItsOwn);
+  ASSERT_TRUE(OnItsOwn->GetDroppedDown());
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_FALSE(OnItsOwn->IsClickKey(C.Key, C.Shift)) << "an editor on its own keeps the container's handling";
+  }
+  Key(VK_ESCAPE);
+  Pump();
 }
 }  // namespace
