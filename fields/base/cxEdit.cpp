@@ -4,6 +4,7 @@
 #include <memory>
 #include "fields/base/cxEditConsts.h"
 #include "fields/container/cxContainer.h"
+#include "fields/values/cxVariants.h"
 #include "platform/forms/AppActivation.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
@@ -1461,7 +1462,7 @@ void TcxCustomEdit::InternalSetEditValue(const Variant& AValue, bool) {
   if (FUserAction && !DoEditing()) return;
   TcxCustomEditProperties* P = ActiveProperties();
   const bool Changed = P->CanCompareEditValues()
-                           ? (VarType(AValue) != VarType(FEditValue) || !(AValue == FEditValue))
+                           ? (VarType(AValue) != VarType(FEditValue) || !VariantsEqual(AValue, FEditValue))
                            : true;
   FEditValue = AValue;
   TcxObjectLinkGuard Alive(this);
@@ -1503,7 +1504,7 @@ void TcxCustomEdit::DoChange() {
       FChangePending = true;
     } else {
       TcxObjectLinkGuard Alive(this);
-      DoOnChange();
+      FireAsModified(&TcxCustomEdit::DoOnChange);
       if (!Alive.Alive()) return;
     }
   }
@@ -1518,7 +1519,26 @@ void TcxCustomEdit::DoEditValueChanged() {
     FEditValueChangedPending = true;
     return;
   }
-  DoOnEditValueChanged();
+  FireAsModified(&TcxCustomEdit::DoOnEditValueChanged);
+}
+
+void TcxCustomEdit::FireAsModified(void (TcxCustomEdit::*AFire)()) {
+  if (!FIsInplace) {
+    (this->*AFire)();
+    return;
+  }
+  // A host reads the flags in the handler: an in-place change counts as
+  // modified while it is being told, whatever the flags say around it.
+  TcxObjectLinkGuard Alive(this);
+  SaveModified();
+  FModified = FModifiedAfterEnter = true;
+  try {
+    (this->*AFire)();
+  } catch (...) {
+    if (Alive.Alive()) RestoreModified();
+    throw;
+  }
+  if (Alive.Alive()) RestoreModified();
 }
 
 void TcxCustomEdit::LockChangeEvents(bool ALock, bool AInvokeEvents) {
@@ -1680,26 +1700,52 @@ void TcxCustomEdit::DoEnter() {
 
 void TcxCustomEdit::DoExit() {
   TcxObjectLinkGuard Alive(this);
-  TcxContainer::DoExit();
-  if (!Alive.Alive() || FValidationFocus || IsBeingDestroyed()) return;
-  // Leaving validates (raising: the focus change stops here) and posts.
   const bool Saved = FUserAction;
   FUserAction = false;
-  if (FModifiedAfterEnter && !FValidated) {
-    const bool Valid = ValidateEdit(true);
+  try {
+    HandleExit(true);
+  } catch (...) {
+    if (Alive.Alive()) FUserAction = Saved;
+    throw;
+  }
+  if (Alive.Alive()) FUserAction = Saved;
+}
+
+void TcxCustomEdit::HandleExit(bool ACallDoExit) {
+  if (IsBeingDestroyed() || FValidationFocus) return;
+  TcxObjectLinkGuard Alive(this);
+  SaveModified();
+  if (FModifiedAfterEnter) {
+    // Validation first: an exit it refuses is no exit, so OnExit waits for
+    // the one that succeeds.
+    LockChangeEvents(true);
+    bool Valid = false;
+    try {
+      Valid = ValidateEdit(true);
+      if (Alive.Alive() && Valid && !FIsInplace && IsInEditMode()) PostEditValue(false);
+    } catch (...) {
+      if (Alive.Alive()) {
+        LockChangeEvents(false);
+        if (Alive.Alive()) RestoreModified();
+      }
+      throw;
+    }
+    if (!Alive.Alive()) return;
+    LockChangeEvents(false);
     if (!Alive.Alive()) return;
     if (!Valid) {
-      FUserAction = Saved;
+      RestoreModified();
       return;
     }
-    if (!FIsInplace && IsInEditMode()) PostEditValue(false);
-    if (!Alive.Alive()) return;
   }
   if (RefreshDataOnExit()) FDataBinding->UpdateDisplayValue();
   if (!Alive.Alive()) return;
   RefreshDisplayValue();
-  FModifiedAfterEnter = false;
-  FUserAction = Saved;
+  if (!Alive.Alive()) return;
+  RefreshStateAtCursor(false);
+  RestoreModified();
+  if (ACallDoExit) TcxContainer::DoExit();
+  if (Alive.Alive()) FModifiedAfterEnter = false;
 }
 
 void TcxCustomEdit::ListenToActivation(bool AListen) {
@@ -1777,11 +1823,20 @@ void TcxCustomEdit::KeyPress(char& Key) {
   if (Alive.Alive() && Key != 0) DoEditKeyPress(Key);
 }
 
+bool TcxCustomEdit::IsClickKey(Word AKey, TShiftState AShift) const {
+  TcxCustomEditProperties* P = ActiveProperties();
+  if (P->ClickKey == 0 || ShortCut(AKey, AShift) != P->ClickKey) return false;
+  for (auto& B : EditViewInfo()->Buttons)
+    if (B->Default) return true;
+  return false;
+}
+
 void TcxCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
   FEscHandled = false;
   TcxObjectLinkGuard Alive(this);
+  const bool ClickKey = IsClickKey(Key, Shift);
   DoEditKeyDown(Key, Shift);
-  if (!Alive.Alive() || Key == 0) return;
+  if (!Alive.Alive() || Key == 0 || ClickKey) return;
   TcxContainer::KeyDown(Key, Shift);
 }
 
@@ -1799,10 +1854,8 @@ void TcxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  if (P->ClickKey != 0 && S == P->ClickKey) {
-    bool HasDefault = false;
-    for (auto& B : EditViewInfo()->Buttons) HasDefault = HasDefault || B->Default;
-    if (HasDefault) {
+  {
+    if (TcxCustomEdit::IsClickKey(Key, Shift)) {
       // The character the key makes does not reach the inner edit.
       MSG M;
       for (HWND W : {HandleAllocated() ? Handle() : HWND(nullptr),
@@ -1826,7 +1879,12 @@ void TcxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
       throw;
     }
     if (!Alive.Alive()) return;
-    if (Valid) PostEditValue(false);
+    try {
+      if (Valid && IsInEditMode()) PostEditValue(false);
+    } catch (...) {
+      if (Alive.Alive()) LockChangeEvents(false);
+      throw;
+    }
     if (Alive.Alive()) LockChangeEvents(false);
     return;
   }

@@ -682,6 +682,9 @@ protected:
   void Click() override;
   void LockClick(bool ALock);
   virtual bool IsClickAllowed() const { return false; }
+  // A key that skips the container's key handling: here the ClickKey of an
+  // editor with a default button.
+  virtual bool IsClickKey(Word AKey, TShiftState AShift) const;
   std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const override;
   // The base stores no button or popup value of its styles.
   TcxContainerStyleValues GetUnstoredStyleValues() const override { return 0x3C00; }
@@ -730,6 +733,12 @@ protected:
   virtual void ApplyDisplayValue(const Variant& ADisplayValue);
   void SaveModified();
   void RestoreModified();
+  // Leaving: validates (raising) and posts under the change-event lock,
+  // refreshes, and only then, with ACallDoExit, runs the exit (OnExit).
+  void HandleExit(bool ACallDoExit);
+  // Fires an OnChange or OnEditValueChanged step; in place with both
+  // modified flags set for the call.
+  void FireAsModified(void (TcxCustomEdit::*AFire)());
   // While locked, SetEditValue changes nothing (nested locks count).
   void LockEditValueSetting(bool ALock) { ALock ? ++FEditValueSettingLock : --FEditValueSettingLock; }
   void InternalSetEditValue(const Variant& AValue, bool AValidate);

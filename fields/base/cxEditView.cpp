@@ -631,6 +631,25 @@ void TcxCustomEditViewData::ComputeViewInfo(TcxCanvas*, TRect ABounds, TPoint P,
   // Buttons wider than the editor leave the content no room, never less.
   V->ClientRect.Right = std::max(V->ClientRect.Right, V->ClientRect.Left);
   V->ClientRect.Bottom = std::max(V->ClientRect.Bottom, V->ClientRect.Top);
+  V->PopupBorderStyle = GetPopupBorderStyle(V->EditBorderStyle);
+}
+
+TcxEditPopupBorderStyle TcxCustomEditViewData::GetPopupBorderStyle(TcxEditBorderStyle AEditBorderStyle) const {
+  using PBS = TcxEditPopupBorderStyle;
+  const PBS S = Style->GetPopupBorderStyle();
+  if (S != PBS::epbsDefault) return S;
+  // A default popup frame matches its editor: in place the look and feel
+  // of the host, otherwise the editor's own border.
+  if (IsInplace) {
+    switch (Style->GetLookAndFeel()->GetKind()) {
+      case lfFlat: return PBS::epbsFlat;
+      case lfStandard: return PBS::epbsFrame3D;
+      default: return PBS::epbsSingle;  // ultra-flat and Office 2003
+    }
+  }
+  static const PBS ByBorder[] = {PBS::epbsFlat,   PBS::epbsSingle, PBS::epbsSingle, PBS::epbsFlat,
+                                 PBS::epbsSingle, PBS::epbsSingle, PBS::epbsSingle};
+  return ByBorder[std::min<size_t>(size_t(AEditBorderStyle), std::size(ByBorder) - 1)];
 }
 
 void TcxCustomEditViewData::GetTextMargins(TPoint& APoint) const {

@@ -371,6 +371,9 @@ public:
   // Where the content sits: the client extent pushed out by the buttons.
   virtual void GetEditConstantPartSize(TcxCustomEditViewInfo* AViewInfo, TRect& ARect) const;
   virtual TcxEditBorderStyle GetBorderStyle() const;
+  // The style's popup border, epbsDefault resolved for an editor whose
+  // border is AEditBorderStyle.
+  TcxEditPopupBorderStyle GetPopupBorderStyle(TcxEditBorderStyle AEditBorderStyle) const;
   virtual TColor GetBorderColor() const;
   virtual bool HasShadow() const;
   virtual bool IsNativeStyle() const;

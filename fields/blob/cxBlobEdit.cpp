@@ -797,5 +797,6 @@ void cxBlobEditInitialization() {
 void cxBlobEditFinalization() {
   TBlobUnit& U = Unit();
   if (U.InitCount == 0 || --U.InitCount != 0) return;
+  EditPropertiesRegistry().RemoveClass(TcxBlobEditProperties::StaticClass());
   U.Icons.reset();
 }

@@ -20,6 +20,7 @@
 #include "controls/base/cxControls.h"
 #include "controls/base/cxGraphics.h"
 #include "controls/lookandfeel/cxLookAndFeels.h"
+#include "fields/container/cxUnitStartCount.h"
 #include "fields/container/cxWindowProcHook.h"
 #include "platform/gdi/DrawingTools.h"
 #include "platform/rtl/Component.h"
@@ -279,6 +280,10 @@ private:
 TcxStyleController* GetDefaultContainerStyleController();
 void SetDefaultContainerStyleController(TcxStyleController* AController);
 
+// Makes a container mirror its inner control's scroll bars (WParam and
+// LParam 0).
+constexpr UINT CM_SYNCSCROLLBARS = WM_APP + 104;
+
 // Routines of the container unit.
 int GetContainerBorderWidth(TcxContainerBorderStyle ABorderStyle);
 TRect GetControlSizeRect(TControl* AControl);
@@ -402,6 +407,22 @@ public:
   virtual bool HandleInnerShortCut(TMessage& Message);
   // Whether a popup of the container is open (the drop-down kinds).
   virtual bool IsPopupOpen() const { return false; }
+  // The clip rectangle last given to a child window (child coordinates);
+  // false when the child was not clipped.
+  bool GetInnerControlRegion(TRect& ARect) const {
+    ARect = FInnerControlRegion;
+    return !FInnerControlRegionEmpty;
+  }
+  // Asks the container to mirror its inner window's scroll bars again
+  // (an inner control whose scroll range changed calls it): posted, so
+  // the bars follow once the inner window has settled.
+  void PostRecalcScrollBars();
+  // The inner control follows the container's drag settings.
+  void SetDragMode(TDragMode Value) override;
+  void SetDragKind(TDragKind Value) override;
+  // Scales the style's own font with the control; a font a controller
+  // gives is scaled by the controller while loading.
+  void ChangeScale(Integer M, Integer D) override;
 
   // IcxContainerStyleOwner
   bool DefaultParentColor() const override { return false; }
@@ -425,6 +446,30 @@ protected:
   virtual void ComputeViewState(TPoint P, bool AHotTrackAllowed);
   virtual void InnerControlMouseLeave();
   virtual bool HasTransparentBackground() const { return false; }
+  // True: children are aligned and clipped as in any windowed control.
+  // False (the editors): a child is only clipped to the rectangle it is
+  // aligned in.
+  virtual bool UsesStandardChildLayout() const { return false; }
+  // The part of AChild inside ARect, in the child's coordinates; nil when
+  // the child lies wholly inside (no clipping needed).
+  virtual HRGN GetChildControlRegion(const TRect& ARect, TWinControl* AChild) const;
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  // Scroll-bar mirroring, for a kind whose UsesScrollBars answers True:
+  // the inner window's system bars are shown as the control's own bars, at
+  // the same place, with the same range, page and position.
+  virtual void SyncScrollBars(bool ARangesOnly);
+  virtual void UpdateScrollBar(TcxControlScrollBar* ABar);
+  virtual bool GetInnerScrollBarInfo(TScrollBarKind AKind, SCROLLBARINFO& AInfo) const;
+  virtual bool IsScrollBarInfoVisible(const SCROLLBARINFO& AInfo) const;
+  virtual bool IsScrollBarEnabled(TcxControlScrollBar* ABar, const SCROLLBARINFO& AInfo) const;
+  // A system bar's screen rectangle in client coordinates; empty when it
+  // does not lie wholly inside the control.
+  virtual TRect ScrollBarRectToClient(const TRect& AScreenRect) const;
+  virtual void SetScrollBarVisible(TcxControlScrollBar* ABar, bool AVisible);
+  // The control's enabled state changed: its bars follow.
+  virtual void EnabledStateChanged();
+  void DragCanceled() override;
+  void CreateWindowHandle(const TCreateParams& Params) override;
   virtual void FocusInnerControl();
   // While the inner control is its form's active control it stands in the
   // tab order where the container stands (and only there).
@@ -482,6 +527,10 @@ private:
   int FAlignLockCount = 0;
   bool FRefreshingAtCursor = false;
   bool FCreating = false;
+  bool FInnerControlRegionEmpty = true;
+  TRect FInnerControlRegion;
+  void ParentColorChanged(TMessage& Message);
+  void ParentFontChanged(TMessage& Message);
 };
 
 // The keys and buttons held now (GetKeyboardState).

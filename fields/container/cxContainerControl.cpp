@@ -10,6 +10,7 @@
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/forms/ControlMessages.h"
 #include "platform/forms/Forms.h"
 #include "platform/gdi/Regions.h"
@@ -471,9 +472,14 @@ void TcxContainer::ApplyStyleToControl(TObject*) {
     SetColor(N->GetVisibleColor());
     FInternalSetting = false;
   }
+  // Showing the style's font is no font of the control's own: a control
+  // that follows its parent's font goes on following it unless the style
+  // has a font assigned.
+  const bool ParentFont = GetParentFont();
   FInternalSetting = true;
   SetFont(N->GetFont());
   FInternalSetting = false;
+  FParentFont = ParentFont;
   if (N->IsValueAssigned(cxsv::Font)) SetParentFont(false);
   if (!HandleAllocated()) ComputeViewState({-1, -1}, false);
   Invalidate();
@@ -520,6 +526,160 @@ void TcxContainer::InnerControlMouseLeave() {
   if (Alive.Alive()) StopMouseLeaveWatch(this);
 }
 
+HRGN TcxContainer::GetChildControlRegion(const TRect& ARect, TWinControl* AChild) const {
+  const TRect B = AChild->BoundsRect();
+  if (B.Left >= ARect.Left && B.Top >= ARect.Top && B.Right <= ARect.Right && B.Bottom <= ARect.Bottom) return nullptr;
+  TRect In{std::max(B.Left, ARect.Left), std::max(B.Top, ARect.Top), std::min(B.Right, ARect.Right),
+           std::min(B.Bottom, ARect.Bottom)};
+  if (In.Right < In.Left) In.Right = In.Left;
+  if (In.Bottom < In.Top) In.Bottom = In.Top;
+  return CreateRectRgn(In.Left - B.Left, In.Top - B.Top, In.Right - B.Left, In.Bottom - B.Top);
+}
+
+void TcxContainer::AlignControls(TControl* AControl, TRect& Rect) {
+  if (UsesStandardChildLayout()) {
+    TcxControl::AlignControls(AControl, Rect);
+    return;
+  }
+  if (FAlignLockCount > 0 || (AControl && IsOwnScrollPart(AControl))) return;
+  if (!AControl) {
+    TcxControl::AlignControls(AControl, Rect);
+    return;
+  }
+  auto* Child = dynamic_cast<TWinControl*>(AControl);
+  if (!Child || !Child->HandleAllocated() || FCreating) return;
+  // Applied every time: the child may have been moved since.
+  HRGN Region = GetChildControlRegion(Rect, Child);
+  SetWindowRgn(Child->Handle(), Region, TRUE);  // the window owns it now
+  FInnerControlRegionEmpty = !Region;
+  if (Region) GetRgnBox(Region, &FInnerControlRegion);
+}
+
+// --- scroll-bar mirroring ---
+
+void TcxContainer::PostRecalcScrollBars() {
+  if (IsBeingDestroyed() || !HandleAllocated() || !FInnerControl) return;
+  PostMessageA(Handle(), CM_SYNCSCROLLBARS, 0, 0);
+}
+
+void TcxContainer::SyncScrollBars(bool ARangesOnly) {
+  if (!UsesScrollBars() || !FInnerControl || IsBeingDestroyed()) return;
+  for (TcxControlScrollBar* Bar : {HScrollBar(), VScrollBar()}) {
+    if (!Bar) continue;
+    if (!ARangesOnly) UpdateScrollBar(Bar);
+    if (!Bar->GetVisible() || !FInnerControl->HandleAllocated()) continue;
+    SCROLLINFO Si{};
+    Si.cbSize = sizeof(Si);
+    Si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+    if (!GetScrollInfo(FInnerControl->Handle(), Bar->GetKind() == sbHorizontal ? SB_HORZ : SB_VERT, &Si)) continue;
+    TcxScrollBarData& D = Bar->Data;
+    D.Min = Si.nMin;
+    D.Max = Si.nMax;
+    D.PageSize = std::min<Integer>(Integer(Si.nPage), Si.nMax);
+    D.Position = Si.nPos;
+    Bar->ApplyData();
+    Bar->Invalidate();
+  }
+}
+
+bool TcxContainer::GetInnerScrollBarInfo(TScrollBarKind AKind, SCROLLBARINFO& AInfo) const {
+  if (IsBeingDestroyed() || !GetParent() || !HandleAllocated() || !FInnerControl || !FInnerControl->HandleAllocated())
+    return false;
+  return CallGetScrollBarInfo(FInnerControl->Handle(), AKind == sbHorizontal ? OBJID_HSCROLL : OBJID_VSCROLL, AInfo) !=
+         FALSE;
+}
+
+bool TcxContainer::IsScrollBarInfoVisible(const SCROLLBARINFO& AInfo) const {
+  return !(AInfo.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN));
+}
+
+bool TcxContainer::IsScrollBarEnabled(TcxControlScrollBar* ABar, const SCROLLBARINFO& AInfo) const {
+  return ABar->GetParent() && ABar->GetParent()->GetEnabled() && !(AInfo.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
+}
+
+TRect TcxContainer::ScrollBarRectToClient(const TRect& AScreenRect) const {
+  const TPoint TL = ScreenToClient({AScreenRect.Left, AScreenRect.Top});
+  const TRect R{TL.X, TL.Y, TL.X + AScreenRect.Width(), TL.Y + AScreenRect.Height()};
+  const TRect S = SizeRect();
+  if (R.Left < S.Left || R.Top < S.Top || R.Right > S.Right || R.Bottom > S.Bottom) return {};
+  return R;
+}
+
+void TcxContainer::SetScrollBarVisible(TcxControlScrollBar* ABar, bool AVisible) {
+  ABar->Data.Visible = AVisible;
+  if (AVisible) {
+    ABar->SetVisible(true);
+    ABar->BringToFront();
+  } else {
+    ABar->SetVisible(false);
+  }
+}
+
+void TcxContainer::UpdateScrollBar(TcxControlScrollBar* ABar) {
+  SCROLLBARINFO Info;
+  if (!GetInnerScrollBarInfo(ABar->GetKind(), Info) || !IsScrollBarInfoVisible(Info)) {
+    SetScrollBarVisible(ABar, false);
+    return;
+  }
+  ABar->Data.Enabled = IsScrollBarEnabled(ABar, Info);
+  ABar->SetEnabled(ABar->Data.Enabled);
+  const TRect R = ScrollBarRectToClient(Info.rcScrollBar);
+  ABar->SetBoundsRect(R);
+  SetScrollBarVisible(ABar, !R.IsEmpty());
+}
+
+void TcxContainer::EnabledStateChanged() {
+  if (UsesScrollBars())
+    for (TcxControlScrollBar* Bar : {HScrollBar(), VScrollBar()})
+      if (Bar) Bar->SetEnabled(GetEnabled());
+  RefreshStateAtCursor(false);
+}
+
+void TcxContainer::SetDragMode(TDragMode Value) {
+  TcxControl::SetDragMode(Value);
+  if (FInnerControl) FInnerControl->SetDragMode(Value);
+}
+
+void TcxContainer::SetDragKind(TDragKind Value) {
+  TcxControl::SetDragKind(Value);
+  if (FInnerControl) FInnerControl->SetDragKind(Value);
+}
+
+namespace {
+// DragCanceled is the class library's protected hook; a derived view of
+// the control reaches it on the inner control.
+struct TControlDragAccess : TControl {
+  static constexpr auto DragCanceledFn = &TControlDragAccess::DragCanceled;
+};
+}  // namespace
+
+void TcxContainer::DragCanceled() {
+  TcxControl::DragCanceled();
+  if (FInnerControl) (FInnerControl->*TControlDragAccess::DragCanceledFn)();
+}
+
+void TcxContainer::ChangeScale(Integer M, Integer D) {
+  TcxContainerStyle* N = FStyles->Normal();
+  const bool Loading = ComponentState().Contains(csLoading);
+  const bool ScaleStyleFont = M != D && N->IsValueAssigned(cxsv::Font) && (!Loading || FScalingFlags.Contains(sfFont));
+  // The control's own font scales without becoming the style's.
+  FInternalSetting = !GetParentFont();
+  try {
+    TcxControl::ChangeScale(M, D);
+  } catch (...) {
+    FInternalSetting = false;
+    throw;
+  }
+  FInternalSetting = false;
+  if (!ScaleStyleFont) return;
+  if (N->IsOwnValueAssigned(cxsv::Font)) {
+    TFont* F = N->GetFont();
+    F->SetSize(MulDiv(F->GetSize(), M, D));
+  } else if (Loading) {
+    if (TcxStyleController* C = N->ActiveStyleController()) C->ScaleFont(M, D);
+  }
+}
+
 void TcxContainer::AdjustClientRect(TRect& Rect) const {
   if (!FDestroying && FViewInfo) Rect = FViewInfo->ClientRect;
 }
@@ -527,6 +687,16 @@ void TcxContainer::AdjustClientRect(TRect& Rect) const {
 void TcxContainer::CreateParams(TCreateParams& Params) {
   TcxControl::CreateParams(Params);
   Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
+}
+
+void TcxContainer::CreateWindowHandle(const TCreateParams& Params) {
+  // The window is made without its text, which then goes in through the
+  // default procedure: creation itself never carries the caption.
+  TCreateParams P = Params;
+  P.Caption.clear();
+  TcxControl::CreateWindowHandle(P);
+  if (HandleAllocated() && !Params.Caption.empty())
+    DefWindowProcA(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Params.Caption.c_str()));
 }
 
 void TcxContainer::CreateWnd() {
@@ -651,8 +821,9 @@ void TcxContainer::Dispatch(TMessage& Message) {
     case WM_NCPAINT: Message.Result = 0; return;
     case CM_ENABLEDCHANGED:
       TcxControl::Dispatch(Message);
-      RefreshStateAtCursor(false);
+      EnabledStateChanged();
       return;
+    case CM_SYNCSCROLLBARS: SyncScrollBars(false); return;
     case CM_FONTCHANGED:
       if (FInternalSetting) {
         TcxControl::Dispatch(Message);
@@ -671,9 +842,42 @@ void TcxContainer::Dispatch(TMessage& Message) {
       TcxControl::Dispatch(Message);
       RefreshStateAtCursor(false);
       return;
+    case CM_PARENTCOLORCHANGED: ParentColorChanged(Message); return;
+    case CM_PARENTFONTCHANGED: ParentFontChanged(Message); return;
+    case WM_WINDOWPOSCHANGING:
+      if (IsBeingDestroyed()) return;
+      TcxControl::Dispatch(Message);
+      // A window moved while it holds the focus hands it on as a focused
+      // container does.
+      if (HandleAllocated() && GetFocus() == Handle() && FInnerControl && FInnerControl->HandleAllocated() &&
+          FInnerControl->CanFocus())
+        if (TCustomForm* F = GetParentForm(this)) F->FocusControl(FInnerControl);
+      return;
     default: break;
   }
   TcxControl::Dispatch(Message);
+}
+
+// The parent's colour comes in through SetColor, which would write it into
+// the normal style as the control's own: taken back out, so the style goes
+// on following the parent (or its controller).
+void TcxContainer::ParentColorChanged(TMessage& Message) {
+  TcxContainerStyle* N = FStyles->Normal();
+  const bool WasAssigned = N->IsOwnValueAssigned(cxsv::Color);
+  TcxControl::Dispatch(Message);
+  if (IsBeingDestroyed()) return;
+  if (!WasAssigned || GetParentColor()) N->SetAssignedValues(N->GetAssignedValues() & ~cxsv::Bit(cxsv::Color));
+  if (N->GetColor() != GetColor()) ApplyStyleToControl(N);
+  if (HasTransparentBackground() && !GetParentColor()) Invalidate();
+}
+
+void TcxContainer::ParentFontChanged(TMessage& Message) {
+  TcxContainerStyle* N = FStyles->Normal();
+  const bool WasAssigned = N->IsOwnValueAssigned(cxsv::Font);
+  TcxControl::Dispatch(Message);
+  if (IsBeingDestroyed()) return;
+  if (!GetParentFont()) N->ControllerChanged();
+  if (!WasAssigned || GetParentFont()) N->SetAssignedValues(N->GetAssignedValues() & ~cxsv::Bit(cxsv::Font));
 }
 
 // --- mouse ---

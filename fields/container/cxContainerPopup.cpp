@@ -685,7 +685,12 @@ bool PopupMouseHookAllowsClick(HWND AWnd, UINT AMsg, TPoint APoint) {
 
 // --- Start-up.
 
+namespace {
+TcxUnitStartCount GPopupUnitStart;
+}
+
 void cxContainerPopupInitialization() {
+  if (!GPopupUnitStart.First()) return;
   if (!GOpenPopups) GOpenPopups = new std::vector<TcxCustomPopupWindow*>();
   const DWORD Thread = GetCurrentThreadId();
   if (!GCallWndProcHook) GCallWndProcHook = SetWindowsHookExA(WH_CALLWNDPROC, &CallWndProcHook, nullptr, Thread);
@@ -694,6 +699,7 @@ void cxContainerPopupInitialization() {
 }
 
 void cxContainerPopupFinalization() {
+  if (!GPopupUnitStart.Finish()) return;
   if (GMouseHook) UnhookWindowsHookEx(GMouseHook);
   if (GGetMessageHook) UnhookWindowsHookEx(GGetMessageHook);
   if (GCallWndProcHook) UnhookWindowsHookEx(GCallWndProcHook);

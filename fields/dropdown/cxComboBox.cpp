@@ -60,14 +60,8 @@ TcxCustomEditPopupWindow* TcxCustomComboBoxProperties::CreatePopupWindow(TContro
 std::unique_ptr<TcxCustomEditViewData> TcxCustomComboBoxProperties::CreateViewData(TcxCustomEditStyle* AStyle,
                                                                                    bool AIsInplace,
                                                                                    bool AEmptyDisplay) {
-  std::unique_ptr<TcxCustomEditViewData> Base =
-      TcxCustomDropDownEditProperties::CreateViewData(AStyle, AIsInplace, AEmptyDisplay);
-  auto D = std::make_unique<TcxCustomComboBoxViewData>(this, AStyle, AIsInplace);
-  auto* T = static_cast<TcxCustomTextEditViewData*>(Base.get());
-  D->FormatsByProvider = T->FormatsByProvider;
-  D->EmptyDisplay = T->EmptyDisplay;
-  D->ButtonsOnly = T->ButtonsOnly;
-  return D;
+  return CreateTextViewDataLike<TcxCustomComboBoxViewData>(
+      *TcxCustomDropDownEditProperties::CreateViewData(AStyle, AIsInplace, AEmptyDisplay), this, AStyle, AIsInplace);
 }
 
 std::unique_ptr<TcxCustomEditViewInfo> TcxCustomComboBoxProperties::CreateViewInfo() const {
@@ -686,4 +680,8 @@ void cxComboBoxInitialization() {
                                     cxGetResourceString(scxSEditRepositoryPopupItem));
 }
 
-void cxComboBoxFinalization() { GComboStart.Finish(); }
+void cxComboBoxFinalization() {
+  if (!GComboStart.Finish()) return;
+  EditPropertiesRegistry().RemoveClass(TcxPopupEditProperties::StaticClass());
+  EditPropertiesRegistry().RemoveClass(TcxComboBoxProperties::StaticClass());
+}

@@ -143,14 +143,8 @@ TcxCustomEditPopupWindow* TcxCustomDropDownEditProperties::CreatePopupWindow(TCo
 std::unique_ptr<TcxCustomEditViewData> TcxCustomDropDownEditProperties::CreateViewData(TcxCustomEditStyle* AStyle,
                                                                                        bool AIsInplace,
                                                                                        bool AEmptyDisplay) {
-  std::unique_ptr<TcxCustomEditViewData> Base =
-      TcxCustomMaskEditProperties::CreateViewData(AStyle, AIsInplace, AEmptyDisplay);
-  auto D = std::make_unique<TcxCustomDropDownEditViewData>(this, AStyle, AIsInplace);
-  auto* T = static_cast<TcxCustomTextEditViewData*>(Base.get());
-  D->FormatsByProvider = T->FormatsByProvider;
-  D->EmptyDisplay = T->EmptyDisplay;
-  D->ButtonsOnly = T->ButtonsOnly;
-  return D;
+  return CreateTextViewDataLike<TcxCustomDropDownEditViewData>(
+      *TcxCustomMaskEditProperties::CreateViewData(AStyle, AIsInplace, AEmptyDisplay), this, AStyle, AIsInplace);
 }
 
 // --- View data.
@@ -269,6 +263,12 @@ void TcxCustomDropDownEdit::CreatePopupWindow() {
   FPopupWindow->OnClosing = TNotifyEvent(this, &TcxCustomDropDownEdit::PopupWindowClosing);
   FPopupWindow->OnShowed = TNotifyEvent(this, &TcxCustomDropDownEdit::PopupWindowShowed);
   FPopupWindow->OnShowing = TNotifyEvent(this, &TcxCustomDropDownEdit::PopupWindowShowing);
+}
+
+bool TcxCustomDropDownEdit::IsClickKey(Word AKey, TShiftState AShift) const {
+  if (TcxCustomMaskEdit::IsClickKey(AKey, AShift)) return true;
+  if (!IsInplace() || !IsPopupOpen()) return false;
+  return AShift.Contains(ssAlt) || AShift.Contains(ssCtrl) || AKey < 32 || AKey > 255;
 }
 
 bool TcxCustomDropDownEdit::IsPopupOpen() const { return FPopupWindow && IsPopupWindowOpen(FPopupWindow); }

@@ -195,19 +195,6 @@ protected:
 
 // --- The settings.
 
-// A kind's unit may be started and finished more than once (each library
-// that uses it starts it): only the first start registers.
-class TcxUnitStartCount {
-public:
-  bool First() { return FCount++ == 0; }
-  void Finish() {
-    if (FCount > 0) --FCount;
-  }
-
-private:
-  int FCount = 0;
-};
-
 // Runs AStep inside one update of AProperties; the update ends also when
 // the step raises.
 template <typename TProperties, typename F>
@@ -390,6 +377,10 @@ public:
   TcxCustomDropDownEditProperties* OwnDropDownProperties() const {
     return static_cast<TcxCustomDropDownEditProperties*>(TcxCustomEdit::GetProperties());
   }
+  // Besides the click key: while an in-place editor's popup is open, every
+  // key held with Alt or Ctrl and every code outside 32-255 belongs to the
+  // popup, not to the container's key handling.
+  bool IsClickKey(Word AKey, TShiftState AShift) const override;
 
   bool GetDroppedDown() const { return IsPopupOpen(); }
   void SetDroppedDown(bool Value);

@@ -225,14 +225,10 @@ TcxTextEditLookupDataClass TcxCustomImageComboBoxProperties::GetLookupDataClass(
 std::unique_ptr<TcxCustomEditViewData> TcxCustomImageComboBoxProperties::CreateViewData(TcxCustomEditStyle* AStyle,
                                                                                         bool AIsInplace,
                                                                                         bool AEmptyDisplay) {
-  std::unique_ptr<TcxCustomEditViewData> Base =
-      TcxCustomDropDownEditProperties::CreateViewData(AStyle, AIsInplace, AEmptyDisplay);
-  auto D = std::make_unique<TcxImageComboBoxViewData>(this, AStyle, AIsInplace);
-  auto* T = static_cast<TcxCustomTextEditViewData*>(Base.get());
-  D->FormatsByProvider = false;
-  D->EmptyDisplay = T->EmptyDisplay;
-  D->ButtonsOnly = T->ButtonsOnly;
-  return D;
+  // Its items are never formatted by a provider (UsesProviderFormat), so
+  // the base's provider flag is False here too.
+  return CreateTextViewDataLike<TcxImageComboBoxViewData>(
+      *TcxCustomDropDownEditProperties::CreateViewData(AStyle, AIsInplace, AEmptyDisplay), this, AStyle, AIsInplace);
 }
 
 std::unique_ptr<TcxCustomEditViewInfo> TcxCustomImageComboBoxProperties::CreateViewInfo() const {
@@ -616,4 +612,6 @@ void cxImageComboBoxInitialization() {
                                     cxGetResourceString(scxSEditRepositoryImageComboBoxItem));
 }
 
-void cxImageComboBoxFinalization() { GImageComboStart.Finish(); }
+void cxImageComboBoxFinalization() {
+  if (GImageComboStart.Finish()) EditPropertiesRegistry().RemoveClass(TcxImageComboBoxProperties::StaticClass());
+}

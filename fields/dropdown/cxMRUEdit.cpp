@@ -195,4 +195,6 @@ void cxMRUEditInitialization() {
                                     cxGetResourceString(scxSEditRepositoryMRUItem));
 }
 
-void cxMRUEditFinalization() { GMRUStart.Finish(); }
+void cxMRUEditFinalization() {
+  if (GMRUStart.Finish()) EditPropertiesRegistry().RemoveClass(TcxMRUEditProperties::StaticClass());
+}

@@ -133,7 +133,7 @@ protected:
   void Dispatch(TMessage& Message) override;
   // Whether the children are listed in the tab order as in any windowed
   // control (the group box's are).
-  virtual bool UsesStandardChildLayout() const { return true; }
+  bool UsesStandardChildLayout() const override { return true; }
   // True only while an accelerator hands the focus in.
   bool FAccelHandOver = false;
 

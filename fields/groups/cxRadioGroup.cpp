@@ -161,16 +161,13 @@ void TcxRadioButton::DrawBackground() {
 }
 
 void TcxRadioButton::AdjustTextRect(TRect& R, bool ANative) const {
-  TRect M;
-  const bool Right = GetAlignment() == taRightJustify;
-  if (IsInplace())
-    M = ANative ? TRect{3, 0, 0, 0} : TRect{5, 0, 1, 0};
-  else if (!ANative)
-    M = Right ? (FWordWrap ? TRect{5, -1, 0, 0} : TRect{2, -1, 1, 0})
-              : (FWordWrap ? TRect{5, -1, 2, 0} : TRect{2, -1, 6, 0});
-  else
-    M = Right ? (FWordWrap ? TRect{3, -1, 0, 0} : TRect{0, -1, 1, 0})
-              : (FWordWrap ? TRect{3, -1, 0, 0} : TRect{0, -1, 3, 0});
+  // Margins (left, top, right, bottom) by [native][right-justified][word wrap].
+  static const TRect Margins[2][2][2] = {
+      {{{2, -1, 1, 0}, {5, -1, 0, 0}}, {{2, -1, 6, 0}, {5, -1, 2, 0}}},
+      {{{0, -1, 1, 0}, {3, -1, 0, 0}}, {{0, -1, 3, 0}, {3, -1, 0, 0}}},
+  };
+  const TRect M = IsInplace() ? (ANative ? TRect{3, 0, 0, 0} : TRect{5, 0, 1, 0})
+                              : Margins[ANative][GetAlignment() == taRightJustify][FWordWrap];
   R = {R.Left + M.Left, R.Top + M.Top, R.Right - M.Right, R.Bottom - M.Bottom};
 }
 
@@ -996,10 +993,17 @@ void TcxRadioGroup::Published(TPublished<TcxRadioGroup>& P) {
   P.Property("OnClick", &C::OnClick, &C::OnClick);
 }
 
+namespace {
+TcxUnitStartCount GRadioGroupStart;
+}
+
 void cxRadioGroupInitialization() {
+  if (!GRadioGroupStart.First()) return;
   InitRadioButtonMetrics();
   EditPropertiesRegistry().AddClass(TcxRadioGroupProperties::StaticClass(),
                                     cxGetResourceString(scxSEditRepositoryRadioGroupItem));
 }
 
-void cxRadioGroupFinalization() { EditPropertiesRegistry().RemoveClass(TcxRadioGroupProperties::StaticClass()); }
+void cxRadioGroupFinalization() {
+  if (GRadioGroupStart.Finish()) EditPropertiesRegistry().RemoveClass(TcxRadioGroupProperties::StaticClass());
+}

@@ -2,6 +2,8 @@
 // formats built from them, and the controller's utility window.
 #include "fields/masks/cxFormats.h"
 
+#include "fields/container/cxUnitStartCount.h"
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -471,3 +473,13 @@ TcxFormatController* FormatControllerInstance() {
 TcxFormatController* FormatControllerIfCreated() { return Instance().get(); }
 
 void FreeFormatController() { Instance().reset(); }
+
+namespace {
+TcxUnitStartCount GFormatsStart;
+}
+
+void cxFormatsInitialization() { GFormatsStart.First(); }
+
+void cxFormatsFinalization() {
+  if (GFormatsStart.Finish()) FreeFormatController();
+}

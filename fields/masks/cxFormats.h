@@ -135,5 +135,6 @@ TcxFormatController* FormatControllerInstance();
 TcxFormatController* FormatControllerIfCreated();
 // Frees it (the unit's finalization; tests start over with it).
 void FreeFormatController();
-inline void cxFormatsInitialization() {}
-inline void cxFormatsFinalization() { FreeFormatController(); }
+// The unit's start-up (counted); the last finish frees the controller.
+void cxFormatsInitialization();
+void cxFormatsFinalization();

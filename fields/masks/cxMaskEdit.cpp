@@ -1420,7 +1420,9 @@ void cxMaskEditInitialization() {
 }
 
 void cxMaskEditFinalization() {
-  if (GMaskEditStart > 0) --GMaskEditStart;
+  if (GMaskEditStart == 0 || --GMaskEditStart != 0) return;
+  EditPropertiesRegistry().RemoveClass(TcxButtonEditProperties::StaticClass());
+  EditPropertiesRegistry().RemoveClass(TcxMaskEditProperties::StaticClass());
 }
 
 void TcxCustomMaskEdit::ReplaceTextPart(int AStart, const AnsiString& AText, int ACaret) {

@@ -146,8 +146,10 @@ public:
   virtual bool IsMemoEditKey(Word Key, TShiftState Shift) const;
   TStrings* GetLines() const { return FLines.get(); }
   void SetLines(TStrings* Value) { FLines->Assign(Value); }
-  // The look-and-feel bars take the EDIT window's scroll state again.
+  // The look-and-feel bars take the EDIT window's scroll state again (laid
+  // out by the memo itself, not mirrored as the container would).
   void SyncScrollBars();
+  using TcxCustomTextEdit::SyncScrollBars;
   // The height of VisibleLineCount rows (0 without a count).
   int GetVisibleLinesHeight();
   // A bar moved: lines go by EM_LINESCROLL, the rest to the EDIT window.

@@ -499,7 +499,12 @@ void TcxFilterProgressBarHelper::InitializeProperties(TcxCustomEditProperties* A
   }
 }
 
+namespace {
+TcxUnitStartCount GProgressBarStart;
+}
+
 void cxProgressBarInitialization() {
+  if (!GProgressBarStart.First()) return;
   EditPropertiesRegistry().AddClass(TcxProgressBarProperties::StaticClass(),
                                     cxGetResourceString(scxSEditRepositoryProgressBarItem));
   GetFilterEditsController().AddPair(TcxProgressBarProperties::StaticClass(),
@@ -507,6 +512,7 @@ void cxProgressBarInitialization() {
 }
 
 void cxProgressBarFinalization() {
+  if (!GProgressBarStart.Finish()) return;
   if (FilterEditsControllerExists())
     GetFilterEditsController().RemovePair(TcxProgressBarProperties::StaticClass(),
                                           TcxFilterProgressBarHelper::StaticClass());

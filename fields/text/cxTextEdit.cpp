@@ -246,8 +246,17 @@ void TcxCustomInnerTextEdit::DblClick() {
 }
 
 void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
+  TcxCustomTextEdit* O = FOwnerEdit;
   // The owner's popup menu shortcuts come first.
-  if (FOwnerEdit && !FOwnerEdit->IsBeingDestroyed() && FOwnerEdit->HandleInnerShortCut(Message)) return;
+  if (O && !O->IsBeingDestroyed() && O->HandleInnerShortCut(Message)) return;
+  // A press while the owner drags automatically starts the owner's drag
+  // instead of reaching the edit, before the edit's own drag mode (the
+  // owner's, handed on) would start a drag of the edit.
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && O && !O->IsBeingDestroyed() &&
+      O->GetDragMode() == dmAutomatic && !O->ComponentState().Contains(csDesigning)) {
+    O->BeginDrag(false, -1);
+    return;
+  }
   TCustomEdit::WndProc(Message);
 }
 
@@ -275,13 +284,6 @@ LRESULT EditKeysDialogCode(const TcxCustomTextEdit* AEdit) {
 
 void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
   TcxCustomTextEdit* O = FOwnerEdit;
-  // A press while the owner drags automatically starts the owner's drag
-  // instead of reaching the edit.
-  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && O && !O->IsBeingDestroyed() &&
-      O->GetDragMode() == dmAutomatic && !O->ComponentState().Contains(csDesigning)) {
-    O->BeginDrag(false, -1);
-    return;
-  }
   switch (Message.Msg) {
     case WM_ERASEBKGND: Message.Result = 1; return;
     case WM_GETDLGCODE:
@@ -1990,5 +1992,6 @@ void cxTextEditInitialization() {
 }
 
 void cxTextEditFinalization() {
-  if (GTextEditStart > 0) --GTextEditStart;
+  if (GTextEditStart == 0 || --GTextEditStart != 0) return;
+  EditPropertiesRegistry().RemoveClass(TcxTextEditProperties::StaticClass());
 }

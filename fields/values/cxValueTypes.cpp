@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fields/container/cxUnitStartCount.h"
 #include "fields/values/cxVariants.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
@@ -399,10 +400,16 @@ TcxValueTypeClassList& GetValueTypeClassList() {
   return *Registry();
 }
 
-void cxValueTypesInitialization() { GetValueTypeClassList(); }
+namespace {
+TcxUnitStartCount GValueTypesStart;
+}
+
+void cxValueTypesInitialization() {
+  if (GValueTypesStart.First()) GetValueTypeClassList();
+}
 
 void cxValueTypesFinalization() {
-  if (!Registry()) return;
+  if (!GValueTypesStart.Finish() || !Registry()) return;
   while (Registry()->Count() > 0) Registry()->UnregisterItem(Registry()->Items(Registry()->Count() - 1));
   Registry().reset();
 }

@@ -1,9 +1,13 @@
 // The container through the demonstration form: focus and keys, the hot
 // state by the mouse, the disabled style, border extents, the shadow and
 // the window region, and the borders as painted.
+#include <string>
 #include "fields/FieldsTestSupport.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Regions.h"
+#include "platform/rtl/AnsiStrings.h"
+#include "platform/win/EditControl.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -146,6 +150,191 @@ TEST_F(FieldsDemoTest, SettingColorOnTheControlAssignsItInTheNormalStyle) {
   Form->SetColor(clYellow);
   Pump();
   EXPECT_EQ(C->ViewInfo()->BackgroundColor, clAqua) << "a parent colour change does not override it";
+}
+
+// A container that takes Tab itself (its wanted keys) moves the focus on
+// by its own key handling: forwards with Tab, backwards with Shift+Tab.
+TEST_F(FieldsDemoTest, AContainerTakingTabMovesTheFocusBothWays) {
+  TcxDemoContainer* Controlled = Box("Controlled");
+  TcxDemoContainer* Before = Box("Transparent");
+  for (TcxDemoContainer* C : {Controlled, Before}) C->SetWantedKeys(1u << wkTab);
+  Controlled->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), Controlled->Handle());
+  sxtest::Key(VK_TAB, /*Ctrl=*/false, /*Shift=*/true);
+  Pump();
+  EXPECT_EQ(GetFocus(), Before->Handle()) << "Shift+Tab goes back";
+  sxtest::Key(VK_TAB);
+  Pump();
+  EXPECT_EQ(GetFocus(), Controlled->Handle()) << "Tab goes on";
+}
+
+TEST_F(FieldsDemoTest, AParentsColourKeepsFlowingIntoAContainerWithoutItsOwn) {
+  TcxDemoContainer* C = Box("BorderThick");
+  TcxContainerStyle* N = C->Styles()->Normal();
+  C->SetParentColor(true);
+  for (TColor Parent : {clYellow, clLime}) {
+    Form->SetColor(Parent);
+    Pump();
+    EXPECT_TRUE(C->GetParentColor());
+    EXPECT_FALSE(N->IsOwnValueAssigned(cxsv::Color)) << "the parent's colour is not the control's own";
+    EXPECT_EQ(C->GetColor(), Parent);
+  }
+  EXPECT_TRUE(C->GetParentFont()) << "showing the style's unassigned font is no font of its own";
+}
+
+TEST_F(FieldsDemoTest, ScalingScalesTheStylesOwnFontOnce) {
+  TcxDemoContainer* C = Box("BorderSingle");
+  TcxContainerStyle* N = C->Styles()->Normal();
+  TFont F;
+  F.Assign(N->GetFont());
+  F.SetSize(10);
+  N->SetFont(&F);
+  ASSERT_TRUE(N->IsOwnValueAssigned(cxsv::Font));
+  const int W = C->GetWidth();
+  C->ScaleBy(3, 2);
+  EXPECT_EQ(N->GetFont()->GetSize(), 15);
+  EXPECT_EQ(C->GetFont()->GetSize(), 15) << "the control shows the style's font";
+  EXPECT_EQ(C->GetWidth(), W * 3 / 2);
+  C->ScaleBy(2, 2);
+  EXPECT_EQ(N->GetFont()->GetSize(), 15);
+}
+
+TEST_F(FieldsDemoTest, AChildStickingOutOfTheClientAreaIsClippedToIt) {
+  struct TAligning : TcxDemoContainer {
+    using TcxDemoContainer::TcxDemoContainer;
+    using TcxContainer::AlignControls;
+  };
+  auto* C = new TAligning(Form.get());
+  C->SetParent(Form.get());
+  C->SetBounds(300, 520, 120, 40);
+  auto* Child = new TEdit(C);
+  Child->SetParent(C);
+  Pump();
+  const TRect Client = C->ViewInfo()->ClientRect;
+  struct TCase {
+    TRect Bounds;
+    bool Clipped;
+    TRect Region;  // child coordinates
+  };
+  const TCase Cases[] = {
+      {{Client.Left, Client.Top, Client.Left + 20, Client.Top + 10}, false, {}},
+      {{Client.Left - 4, Client.Top, Client.Left + 20, Client.Top + 10}, true, {4, 0, 24, 10}},
+      {{Client.Right - 10, Client.Bottom - 5, Client.Right + 10, Client.Bottom + 5}, true, {0, 0, 10, 5}},
+  };
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(T.Clipped);
+    Child->SetBoundsRect(T.Bounds);
+    TRect R = Client;
+    C->AlignControls(Child, R);
+    HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
+    const bool Has = GetWindowRgn(Child->Handle(), Rgn) != ERROR;
+    EXPECT_EQ(Has, T.Clipped);
+    TRect Kept;
+    EXPECT_EQ(C->GetInnerControlRegion(Kept), T.Clipped);
+    if (Has) {
+      TRect Box;
+      GetRgnBox(Rgn, &Box);
+      EXPECT_EQ(Box, T.Region);
+      EXPECT_EQ(Kept, T.Region);
+    }
+    DeleteObject(Rgn);
+  }
+  Child->SetBoundsRect(Cases[0].Bounds);
+  TRect Inside = Client;
+  C->AlignControls(Child, Inside);
+  C->LockAlignControls(true);
+  Child->SetBoundsRect(Cases[1].Bounds);
+  TRect R = Client;
+  C->AlignControls(Child, R);
+  HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(Child->Handle(), Rgn), ERROR) << "locked: nothing happens";
+  DeleteObject(Rgn);
+  C->LockAlignControls(false);
+}
+
+TEST_F(FieldsDemoTest, DragSettingsReachTheInnerControlAndTheWindowStartsWithoutItsCaption) {
+  TcxDemoContainer* Host = Box("EditHost");
+  Host->SetDragMode(dmAutomatic);
+  Host->SetDragKind(dkDock);
+  EXPECT_EQ(Host->Edit()->GetDragMode(), dmAutomatic);
+  EXPECT_EQ(Host->Edit()->GetDragKind(), dkDock);
+  Host->SetDragMode(dmManual);
+  EXPECT_EQ(Host->Edit()->GetDragMode(), dmManual);
+
+  // The caption goes in after creation, through the default procedure.
+  struct TCaptioned : TcxDemoContainer {
+    using TcxDemoContainer::TcxDemoContainer;
+    std::string CreatedWith = "(not seen)";
+    void WndProc(TMessage& Message) override {
+      if (Message.Msg == WM_NCCREATE) {
+        const auto* Cs = reinterpret_cast<const CREATESTRUCTA*>(Message.LParam);
+        CreatedWith = Cs && Cs->lpszName ? Cs->lpszName : "";
+      }
+      TcxDemoContainer::WndProc(Message);
+    }
+  };
+  auto* C = new TCaptioned(Form.get());
+  C->SetCaption("Named");
+  C->SetParent(Form.get());
+  C->SetBounds(300, 570, 80, 20);
+  C->HandleNeeded();
+  char Text[32] = {};
+  GetWindowTextA(C->Handle(), Text, sizeof(Text));
+  EXPECT_STREQ(Text, "Named");
+  EXPECT_EQ(C->CreatedWith, "") << "created with an empty caption";
+}
+
+// A kind that uses scroll bars shows its inner window's system bars as its
+// own, where they are, with their range and position, when asked.
+TEST_F(FieldsDemoTest, AContainerMirrorsTheInnerWindowsScrollBars) {
+  struct TMirroring : TcxDemoContainer {
+    using TcxDemoContainer::TcxDemoContainer;
+    bool UsesScrollBars() const override { return true; }
+  };
+  auto* C = new TMirroring(Form.get());
+  C->SetParent(Form.get());
+  C->SetBounds(300, 520, 160, 80);
+  auto* Memo = new TMemo(C);
+  Memo->SetParent(C);
+  Memo->SetScrollBars(ssVertical);
+  for (int I = 0; I < 40; ++I) Memo->GetLines()->Add("line " + IntToStr(I));
+  C->SetInnerControl(Memo);
+  Pump();
+  C->PostRecalcScrollBars();
+  Pump();
+  TcxControlScrollBar* V = C->VScrollBar();
+  ASSERT_NE(V, nullptr);
+  SCROLLBARINFO Info;
+  ASSERT_TRUE(GetScrollBarInfo(Memo->Handle(), OBJID_VSCROLL, &Info));
+  const TPoint TL = C->ScreenToClient({Info.rcScrollBar.Left, Info.rcScrollBar.Top});
+  EXPECT_TRUE(V->GetVisible());
+  EXPECT_EQ(V->BoundsRect(),
+            (TRect{TL.X, TL.Y, TL.X + Info.rcScrollBar.Width(), TL.Y + Info.rcScrollBar.Height()}))
+      << "over the system bar";
+  EXPECT_FALSE(C->HScrollBar()->GetVisible()) << "the window has no horizontal bar";
+  for (int Lines : {0, 7}) {
+    SCOPED_TRACE(Lines);
+    SendMessageA(Memo->Handle(), EM_LINESCROLL, 0, Lines);
+    C->PostRecalcScrollBars();
+    Pump();
+    SCROLLINFO Si{};
+    Si.cbSize = sizeof(Si);
+    Si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(Memo->Handle(), SB_VERT, &Si));
+    EXPECT_EQ(V->GetMin(), Si.nMin);
+    EXPECT_EQ(V->GetMax(), Si.nMax);
+    EXPECT_EQ(V->GetPageSize(), Integer(Si.nPage));
+    EXPECT_EQ(V->GetPosition(), Si.nPos);
+  }
+  C->SetEnabled(false);
+  EXPECT_FALSE(V->GetEnabled()) << "the bars follow the control";
+  C->SetEnabled(true);
+  EXPECT_TRUE(V->GetEnabled());
+  Memo->SetScrollBars(ssNone);
+  C->PostRecalcScrollBars();
+  Pump();
+  EXPECT_FALSE(V->GetVisible()) << "no system bar, no mirror";
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ public:
   static void Published(TPublished<TTestEdit>& P) {
     P.Property("EditValue", &TTestEdit::GetEditValue, &TTestEdit::SetEditValue).Stored(&TTestEdit::IsEditValueStored);
   }
-  explicit TTestEdit(TComponent* AOwner) : TInnerTextEdit(AOwner) {
+  explicit TTestEdit(TComponent* AOwner, bool AIsInplace = false) : TInnerTextEdit(AOwner, AIsInplace) {
     SetAutoSize(false);
     InitializeEdit();
     MakeInnerEdit();
@@ -54,7 +54,16 @@ public:
 
 // Counts the events of the editors it is hooked to.
 struct TEvents : public TObject {
-  int Changes = 0, ValueChanges = 0, Validations = 0;
+  int Changes = 0, ValueChanges = 0, Validations = 0, Exits = 0, Posts = 0;
+  // The editor's modified flags as each OnChange saw them.
+  std::vector<std::pair<bool, bool>> FlagsInChange;
+  void Exit(TObject*) { ++Exits; }
+  void Post(TObject*) { ++Posts; }
+  void ChangeWithFlags(TObject* Sender) {
+    ++Changes;
+    auto* E = static_cast<TcxCustomEdit*>(Sender);
+    FlagsInChange.emplace_back(E->GetModified(), E->GetModifiedAfterEnter());
+  }
   bool Error = false;
   AnsiString ErrorText;
   std::vector<AnsiString> ShownErrors;
@@ -70,8 +79,8 @@ struct TEvents : public TObject {
 
 class EditTest : public FieldsDemoTest {
 protected:
-  TTestEdit* MakeEdit(int Top) {
-    auto* E = new TTestEdit(Form.get());
+  TTestEdit* MakeEdit(int Top, bool AIsInplace = false) {
+    auto* E = new TTestEdit(Form.get(), AIsInplace);
     E->SetParent(Form.get());
     E->SetBounds(8, Top, 160, 22);
     E->GetProperties()->OnChange = TNotifyEvent(&Ev, &TEvents::Change);
@@ -130,6 +139,101 @@ TEST_F(EditTest, AValidationErrorFocusesTheEditorAndSelectsItsText) {
   Ev.Error = false;
   EXPECT_TRUE(E->ValidateEdit(true));
   EXPECT_EQ(VarToStr(E->GetEditValue()), "wrong");
+}
+
+TEST_F(EditTest, AnExitRefusedByValidationFiresNoOnExitAndTheLaterExitFiresItOnce) {
+  TTestEdit* E = MakeEdit(130);
+  E->OnExit = TNotifyEvent(&Ev, &TEvents::Exit);
+  TypeInto(E, "wrong");
+  Ev.Error = true;
+  Ev.ErrorText = "Bad value";
+  App->OnException = TExceptionEvent(&Ev, &TEvents::Shown);
+  Box("KindFlat")->SetFocus();
+  Pump();
+  ASSERT_EQ(Ev.ShownErrors, std::vector<AnsiString>{"Bad value"});
+  EXPECT_EQ(Ev.Exits, 0) << "a refused exit is no exit";
+  EXPECT_TRUE(E->Focused());
+  EXPECT_TRUE(E->GetModifiedAfterEnter()) << "the modified pair survives the refusal";
+  Ev.Error = false;
+  const int ChangesBefore = Ev.Changes;
+  Box("KindFlat")->SetFocus();
+  Pump();
+  EXPECT_EQ(Ev.Exits, 1);
+  EXPECT_FALSE(E->Focused());
+  EXPECT_FALSE(E->GetModifiedAfterEnter());
+  EXPECT_EQ(VarToStr(E->GetEditValue()), "wrong");
+  EXPECT_LE(Ev.Changes - ChangesBefore, 1) << "the applied value's events come once, at the unlock";
+  EXPECT_EQ(Ev.ShownErrors.size(), 1u);
+}
+
+TEST_F(EditTest, AnInPlaceEditorCountsAsModifiedWhileItsOnChangeRuns) {
+  for (bool InPlace : {false, true}) {
+    SCOPED_TRACE(InPlace ? "in place" : "on its own");
+    TTestEdit* E = MakeEdit(130, InPlace);
+    E->GetProperties()->OnChange = TNotifyEvent(&Ev, &TEvents::ChangeWithFlags);
+    Ev.FlagsInChange.clear();
+    E->SetEditValue(Variant(7));
+    ASSERT_EQ(Ev.FlagsInChange.size(), 1u);
+    EXPECT_EQ(Ev.FlagsInChange[0], std::make_pair(InPlace, InPlace));
+    EXPECT_FALSE(E->GetModified()) << "the flags come back after the call";
+    EXPECT_FALSE(E->GetModifiedAfterEnter());
+    delete E;
+  }
+}
+
+TEST_F(EditTest, EditValuesAreComparedAsVariantsArraysIncluded) {
+  // Shows an array as a word: the plain text kind has no text for one.
+  struct TArrayEdit : TTestEdit {
+    using TTestEdit::TTestEdit;
+    void RefreshDisplayFromEditValue() override {
+      if (VarIsArray(GetEditValue()))
+        SetInnerEditDisplayValue(Variant(AnsiString("(array)")));
+      else
+        TTestEdit::RefreshDisplayFromEditValue();
+    }
+  };
+  auto* E = new TArrayEdit(Form.get());
+  E->SetParent(Form.get());
+  E->SetBounds(8, 130, 160, 22);
+  E->GetProperties()->OnEditValueChanged = TNotifyEvent(&Ev, &TEvents::ValueChange);
+  struct TStep {
+    Variant Value;
+    int ValueChanges;  // counted from the start
+    const char* Why;
+  };
+  const TStep Steps[] = {
+      {Null(), 0, "Null to Null is no change"},
+      {Variant(1), 1, "Null to 1"},
+      {Variant(1.0), 2, "an integer and a double differ in type"},
+      {Variant(1.0), 2, "the same double"},
+      {VarArrayOf({Variant(1), Variant(2)}), 3, "to an array"},
+      {VarArrayOf({Variant(1), Variant(2)}), 3, "an equal array is no change"},
+      {VarArrayOf({Variant(1), Variant(3)}), 4, "an element differs"},
+  };
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.Why);
+    EXPECT_NO_THROW(E->SetEditValue(S.Value));
+    EXPECT_EQ(Ev.ValueChanges, S.ValueChanges);
+  }
+}
+
+TEST_F(EditTest, EnterWithValidateOnEnterPostsOnlyWhatWasEdited) {
+  TTestEdit* E = MakeEdit(130, /*AIsInplace=*/true);
+  E->GetProperties()->ValidateOnEnter = true;
+  E->OnPostValue = TNotifyEvent(&Ev, &TEvents::Post);
+  TypeInto(E, "abc");
+  ASSERT_TRUE(E->GetModifiedAfterEnter());
+  sxtest::Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Ev.Posts, 1) << "validated and posted";
+  EXPECT_FALSE(E->GetModifiedAfterEnter());
+  sxtest::Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Ev.Posts, 1) << "nothing edited since: no post";
+  sxtest::Type("d");
+  sxtest::Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Ev.Posts, 2);
 }
 
 TEST_F(EditTest, EscRevertsTheShownText) {

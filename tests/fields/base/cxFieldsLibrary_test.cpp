@@ -4,7 +4,26 @@
 #include "fields/base/cxEditConsts.h"
 #include "fields/base/cxEditUtils.h"
 #include "fields/container/cxContainer.h"
+#include "fields/blob/cxBlobEdit.h"
+#include "fields/calcedit/cxCalcEdit.h"
+#include "fields/container/cxContainerPopup.h"
 #include "fields/container/cxEditPaintUtils.h"
+#include "fields/dateedit/cxDateEdit.h"
+#include "fields/dropdown/cxComboBox.h"
+#include "fields/dropdown/cxImageComboBox.h"
+#include "fields/dropdown/cxMRUEdit.h"
+#include "fields/filters/cxFilterEditHelpers.h"
+#include "fields/groups/cxRadioGroup.h"
+#include "fields/image/cxImage.h"
+#include "fields/masks/cxMaskEdit.h"
+#include "fields/memo/cxMemo.h"
+#include "fields/progress/cxProgressBar.h"
+#include "fields/simple/cxCheckBox.h"
+#include "fields/simple/cxCurrencyEdit.h"
+#include "fields/simple/cxHyperLinkEdit.h"
+#include "fields/simple/cxSpinEdit.h"
+#include "fields/simple/cxTimeEdit.h"
+#include "fields/text/cxTextEdit.h"
 #include "platform/forms/Screen.h"
 #include "platform/win/Cursors.h"
 
@@ -36,6 +55,88 @@ TEST(cxFieldsLibrary, StartUpMakesTheSharedObjectsAndTheEndFreesThem) {
   EXPECT_FALSE(IsScrollBarInfoAvailable());
   DoneFieldsLibrary();  // an unmatched end does nothing
   EXPECT_FALSE(IsFieldsLibraryStarted());
+}
+
+// Every editor unit: a nested start only counts, the finish that matches
+// the first start takes back what that start registered, an unmatched
+// finish does nothing, and a new start registers again.
+TEST_F(FieldsTest, EachEditorUnitCountsItsStartsAndTakesBackWhatItRegistered) {
+  struct TUnit {
+    const char* Name;
+    void (*Init)();
+    void (*Done)();
+    std::vector<TClass> Classes;
+  };
+  const TUnit Units[] = {
+      {"text", cxTextEditInitialization, cxTextEditFinalization, {TcxTextEditProperties::StaticClass()}},
+      {"check box", cxCheckBoxInitialization, cxCheckBoxFinalization, {TcxCheckBoxProperties::StaticClass()}},
+      {"mask and button",
+       cxMaskEditInitialization,
+       cxMaskEditFinalization,
+       {TcxMaskEditProperties::StaticClass(), TcxButtonEditProperties::StaticClass()}},
+      {"combo and popup",
+       cxComboBoxInitialization,
+       cxComboBoxFinalization,
+       {TcxComboBoxProperties::StaticClass(), TcxPopupEditProperties::StaticClass()}},
+      {"image", cxImageInitialization, cxImageFinalization, {TcxImageProperties::StaticClass()}},
+      {"memo", cxMemoInitialization, cxMemoFinalization, {TcxMemoProperties::StaticClass()}},
+      {"blob", cxBlobEditInitialization, cxBlobEditFinalization, {TcxBlobEditProperties::StaticClass()}},
+      {"calc", cxCalcEditInitialization, cxCalcEditFinalization, {TcxCalcEditProperties::StaticClass()}},
+      {"spin", cxSpinEditInitialization, cxSpinEditFinalization, {TcxSpinEditProperties::StaticClass()}},
+      {"time", cxTimeEditInitialization, cxTimeEditFinalization, {TcxTimeEditProperties::StaticClass()}},
+      {"date", cxDateEditInitialization, cxDateEditFinalization, {TcxDateEditProperties::StaticClass()}},
+      {"currency", cxCurrencyEditInitialization, cxCurrencyEditFinalization, {TcxCurrencyEditProperties::StaticClass()}},
+      {"hyperlink",
+       cxHyperLinkEditInitialization,
+       cxHyperLinkEditFinalization,
+       {TcxHyperLinkEditProperties::StaticClass()}},
+      {"image combo",
+       cxImageComboBoxInitialization,
+       cxImageComboBoxFinalization,
+       {TcxImageComboBoxProperties::StaticClass()}},
+      {"MRU", cxMRUEditInitialization, cxMRUEditFinalization, {TcxMRUEditProperties::StaticClass()}},
+      {"radio group", cxRadioGroupInitialization, cxRadioGroupFinalization, {TcxRadioGroupProperties::StaticClass()}},
+      {"progress bar", cxProgressBarInitialization, cxProgressBarFinalization, {TcxProgressBarProperties::StaticClass()}},
+  };
+  TcxRegisteredClasses& R = EditPropertiesRegistry();
+  auto Registered = [&](const TUnit& U) {
+    int N = 0;
+    for (TClass C : U.Classes) N += R.FindClassIndex(C) >= 0;
+    return N;
+  };
+  for (const TUnit& U : Units) {
+    SCOPED_TRACE(U.Name);
+    const int All = int(U.Classes.size());
+    ASSERT_EQ(Registered(U), All) << "registered by the family's start-up";
+    const int Before = R.ItemCount();
+    U.Init();
+    EXPECT_EQ(R.ItemCount(), Before) << "a nested start adds nothing";
+    U.Done();
+    EXPECT_EQ(Registered(U), All) << "the nested finish leaves the registration";
+    U.Done();
+    EXPECT_EQ(Registered(U), 0) << "the last finish takes it back";
+    U.Done();  // unmatched
+    U.Init();
+    EXPECT_EQ(Registered(U), All) << "a new start registers again, once";
+    U.Init();
+    U.Done();
+    EXPECT_EQ(Registered(U), All);
+  }
+  // The progress bar's filter helper goes and comes with it.
+  cxProgressBarFinalization();
+  EXPECT_EQ(GetFilterEditsController().FindHelperClass(TcxProgressBarProperties::StaticClass()), nullptr);
+  cxProgressBarInitialization();
+  EXPECT_NE(GetFilterEditsController().FindHelperClass(TcxProgressBarProperties::StaticClass()), nullptr);
+  // The popup hooks: a nested start keeps the three, the matching finish
+  // removes them.
+  ASSERT_EQ(PopupHookCount(), 3);
+  cxContainerPopupInitialization();
+  cxContainerPopupFinalization();
+  EXPECT_EQ(PopupHookCount(), 3);
+  cxContainerPopupFinalization();
+  EXPECT_EQ(PopupHookCount(), 0);
+  cxContainerPopupInitialization();
+  EXPECT_EQ(PopupHookCount(), 3);
 }
 
 TEST_F(FieldsTest, TheWheelCursorIsInstalledAsScreenCursor4101) {

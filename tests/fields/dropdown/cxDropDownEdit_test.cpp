@@ -439,6 +439,9 @@ TEST_F(DropDownTest, TheSizingFrameIsInvertedOnTheScreenWhileTheGripIsDragged) {
   // The frame leaves out the shadow band at the right and bottom.
   const int Shadow = W->GetShadow() ? 3 : 0;
   auto Inverted = [&](int X, int Y) { return GetPixel(Screen, X, Y) == RGB(0, 0, 0); };
+  // A dotted corner: the dot falls on the corner pixel or beside it, by the
+  // frame's size.
+  auto CornerInverted = [&](int X, int Y) { return Inverted(X, Y) || Inverted(X - 1, Y) || Inverted(X, Y - 1); };
 
   const TRect G = W->PopupViewInfo()->SizeGripSizingRect;
   const TPoint From = W->ClientToScreen({(G.Left + G.Right) / 2, (G.Top + G.Bottom) / 2});
@@ -448,7 +451,7 @@ TEST_F(DropDownTest, TheSizingFrameIsInvertedOnTheScreenWhileTheGripIsDragged) {
   ASSERT_TRUE(TcxCustomEditPopupWindow::IsSizing());
   EXPECT_EQ(TcxCustomEditPopupWindow::SizingFrameRect(), Before);
   EXPECT_TRUE(Inverted(Before.Left, Before.Top));
-  EXPECT_TRUE(Inverted(Before.Right - Shadow - 1, Before.Bottom - Shadow - 1));
+  EXPECT_TRUE(CornerInverted(Before.Right - Shadow - 1, Before.Bottom - Shadow - 1));
   // Dots on every other pixel: one of two neighbours on the right edge.
   const int EdgeX = Before.Right - Shadow - 1, MidY = (Before.Top + Before.Bottom) / 2;
   EXPECT_TRUE(Inverted(EdgeX, MidY) != Inverted(EdgeX, MidY + 1));
@@ -459,7 +462,7 @@ TEST_F(DropDownTest, TheSizingFrameIsInvertedOnTheScreenWhileTheGripIsDragged) {
   EXPECT_EQ(Moved.TopLeft(), Before.TopLeft());
   EXPECT_GT(Moved.Right, Before.Right);
   EXPECT_EQ(W->BoundsRect(), Before) << "the popup keeps its size until the release";
-  EXPECT_TRUE(Inverted(Moved.Right - Shadow - 1, Moved.Bottom - Shadow - 1));
+  EXPECT_TRUE(CornerInverted(Moved.Right - Shadow - 1, Moved.Bottom - Shadow - 1));
   EXPECT_FALSE(Inverted(EdgeX, MidY) || Inverted(EdgeX, MidY + 1)) << "the old frame is gone";
 
   D().MouseUp(From.X + 40, From.Y + 40);

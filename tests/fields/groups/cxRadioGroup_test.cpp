@@ -336,6 +336,46 @@ TEST_F(RadioGroupTest, TheGroupIsAskedAboutItsButtonsMessagesButKeysReachItOnce)
   EXPECT_EQ(G->KeysAsked, 0);
 }
 
+// The caption's margins inside the text rectangle, by place, drawing,
+// alignment and word wrap.
+TEST_F(RadioGroupTest, TheCaptionMarginsFollowAlignmentWrapAndDrawing) {
+  struct TMarginRadio : TcxRadioButton {
+    using TcxRadioButton::TcxRadioButton;
+    using TcxRadioButton::AdjustTextRect;
+    bool InPlace = false;
+    bool IsInplace() const override { return InPlace; }
+  };
+  struct TCase {
+    bool InPlace, Native;
+    TAlignment Alignment;
+    bool WordWrap;
+    TRect Margins;  // left, top, right, bottom
+  };
+  const TCase Cases[] = {
+      {false, false, taLeftJustify, false, {2, -1, 1, 0}},
+      {false, false, taLeftJustify, true, {5, -1, 0, 0}},
+      {false, false, taRightJustify, false, {2, -1, 6, 0}},
+      {false, false, taRightJustify, true, {5, -1, 2, 0}},
+      {false, true, taLeftJustify, false, {0, -1, 1, 0}},
+      {false, true, taLeftJustify, true, {3, -1, 0, 0}},
+      {false, true, taRightJustify, false, {0, -1, 3, 0}},
+      {false, true, taRightJustify, true, {3, -1, 0, 0}},
+      {true, false, taRightJustify, true, {5, 0, 1, 0}},
+      {true, true, taLeftJustify, false, {3, 0, 0, 0}},
+  };
+  TMarginRadio B(nullptr);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "in place " << C.InPlace << ", native " << C.Native << ", right "
+                                    << (C.Alignment == taRightJustify) << ", wrap " << C.WordWrap);
+    B.InPlace = C.InPlace;
+    B.SetAlignment(C.Alignment);
+    B.SetWordWrap(C.WordWrap);
+    TRect R{100, 100, 200, 120};
+    B.AdjustTextRect(R, C.Native);
+    EXPECT_EQ(R, (TRect{100 + C.Margins.Left, 100 + C.Margins.Top, 200 - C.Margins.Right, 120 - C.Margins.Bottom}));
+  }
+}
+
 TEST_F(RadioGroupTest, AStandaloneRadioButtonPaintsItsStates) {
   auto* R = Place<TcxRadioButton>(20, 150, 120, 20);
   R->SetCaption("Alone");

@@ -260,6 +260,43 @@ TEST_F(CheckBoxTest, UltraFlatMarksFollowTheNullStyle) {
   }
 }
 
+TEST_F(CheckBoxTest, TheBoxFollowsItsFormsAndItsControllersColourAndStoresNoColourOfItsOwn) {
+  TcxCheckBox* C = Box();
+  TcxContainerStyle* N = C->Styles()->Normal();
+  ASSERT_TRUE(C->GetParentColor());
+  for (TColor Parent : {clYellow, clLime}) {
+    SCOPED_TRACE(ColorToString(Parent));
+    Form->SetColor(Parent);
+    Pump();
+    EXPECT_TRUE(C->GetParentColor()) << "still the parent's";
+    EXPECT_FALSE(N->IsOwnValueAssigned(cxsv::Color));
+    EXPECT_EQ(C->GetColor(), Parent);
+    EXPECT_EQ(C->ViewInfo()->BackgroundColor, Parent);
+  }
+  const AnsiString Text = ComponentToText(C);
+  EXPECT_EQ(Text.find("Color"), AnsiString::npos) << Text;
+
+  // A controller's colour is the box's while the box has none of its own.
+  auto* Controller = new TcxEditStyleController(Form.get());
+  Controller->Styles()->Normal()->SetColor(clAqua);
+  N->SetStyleController(Controller);
+  Pump();
+  EXPECT_EQ(N->GetVisibleColor(), clAqua);
+  Controller->Styles()->Normal()->SetColor(clFuchsia);
+  Pump();
+  EXPECT_EQ(N->GetVisibleColor(), clFuchsia) << "the controller's change reaches the box";
+  EXPECT_FALSE(N->IsOwnValueAssigned(cxsv::Color));
+  Form->SetColor(clYellow);
+  Pump();
+  EXPECT_EQ(N->GetVisibleColor(), clFuchsia) << "the controller's colour wins over the parent's";
+  EXPECT_FALSE(N->IsOwnValueAssigned(cxsv::Color));
+  const AnsiString Linked = ComponentToText(C);
+  EXPECT_EQ(Linked.find("Style.Color"), AnsiString::npos) << Linked;
+  EXPECT_EQ(Linked.find("ParentColor"), AnsiString::npos) << Linked;
+  N->SetStyleController(nullptr);
+  delete Controller;
+}
+
 TEST_F(CheckBoxTest, StateAndValuesSurviveAFormRoundTrip) {
   TcxCheckBox* C = Box();
   C->GetCheckBoxProperties()->SetValueGrayed(Variant(AnsiString("?")));
