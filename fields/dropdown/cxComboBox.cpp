@@ -70,15 +70,16 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomComboBoxProperties::CreateViewIn
 
 void TcxComboBoxProperties::Published(TPublished<TcxComboBoxProperties>& P) {
   using C = TcxComboBoxProperties;
+  PublishDropDownTextSettings(P);
+  P.Property("ImmediateUpdateText", &C::GetImmediateUpdateText, &C::SetImmediateUpdateText).Default(false);
+  P.Property("IncrementalSearch", &C::GetIncrementalSearch, &C::SetIncrementalSearch).Default(true);
   P.Property("ButtonGlyph", &C::GetButtonGlyph, &C::SetButtonGlyph).Stored(&C::IsButtonGlyphStored);
-  P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
   P.Property("DropDownAutoWidth", &C::GetDropDownAutoWidth, &C::SetDropDownAutoWidth).Default(true);
   P.Property("DropDownListStyle", &C::GetDropDownListStyle, &C::SetDropDownListStyle).Default(lsEditList);
   P.Property("DropDownRows", &C::GetDropDownRowsValue, &C::SetDropDownRows).Default(8);
   P.Property("DropDownSizeable", &C::GetDropDownSizeable, &C::SetDropDownSizeable).Default(false);
   P.Property("DropDownWidth", &C::GetDropDownWidth, &C::SetDropDownWidth).Default(0);
   P.Property("ImmediateDropDown", &C::GetImmediateDropDown, &C::SetImmediateDropDown).Default(true);
-  P.Property("IncrementalSearch", &C::GetIncrementalSearch, &C::SetIncrementalSearch).Default(true);
   P.Property("ItemHeight", &C::GetItemHeight, &C::SetItemHeight).Default(0);
   P.Property("Items", &C::GetItems, &C::SetItems);
   P.Property("PopupAlignment", &C::GetPopupAlignment, &C::SetPopupAlignment).Default(taLeftJustify);
@@ -89,6 +90,7 @@ void TcxComboBoxProperties::Published(TPublished<TcxComboBoxProperties>& P) {
   P.Property("OnDrawItem", &C::OnDrawItem, &C::OnDrawItem);
   P.Property("OnInitPopup", &C::OnInitPopup, &C::OnInitPopup);
   P.Property("OnMeasureItem", &C::OnMeasureItem, &C::OnMeasureItem);
+  P.Property("OnNewLookupDisplayText", &C::OnNewLookupDisplayText, &C::OnNewLookupDisplayText);
   P.Property("OnPopup", &C::OnPopup, &C::OnPopup);
 }
 
@@ -554,6 +556,12 @@ TcxPopupEditProperties::TcxPopupEditProperties(TPersistent* AOwner) : TcxCustomP
 
 void TcxPopupEditProperties::Published(TPublished<TcxPopupEditProperties>& P) {
   using C = TcxPopupEditProperties;
+  PublishDropDownTextSettings(P);
+  P.Property("EchoMode", &C::GetEchoMode, &C::SetEchoMode).Default(eemNormal);
+  P.Property("IncrementalSearch", &C::GetIncrementalSearch, &C::SetIncrementalSearch).Default(true);
+  P.Property("LookupItems", &C::GetLookupItems, &C::SetLookupItems);
+  P.Property("LookupItemsSorted", &C::GetLookupItemsSorted, &C::SetLookupItemsSorted).Default(false);
+  P.Property("PasswordChar", &C::GetPasswordChar, &C::SetPasswordChar).Default('\0');
   P.Property("ButtonGlyph", &C::GetButtonGlyph, &C::SetButtonGlyph).Stored(&C::IsButtonGlyphStored);
   P.Property("ImmediateDropDown", &C::GetImmediateDropDown, &C::SetImmediateDropDown).Default(true);
   P.Property("ImmediatePopup", &C::GetImmediatePopup, &C::SetImmediatePopup).Default(true);

@@ -8,6 +8,24 @@
 
 SX_ENUM(TcxEditDropDownListStyle, lsEditFixedList, lsEditList, lsFixedList)
 
+// The text and mask settings every drop-down kind with a text box
+// publishes (the combo, the popup edit, the MRU edit); each kind adds its
+// own. The mask kind comes before the mask: reading the mask compiles it
+// in its kind.
+template <class C>
+void PublishDropDownTextSettings(TPublished<C>& P) {
+  P.Property("CaseInsensitive", &C::GetCaseInsensitive, &C::SetCaseInsensitive).Default(true);
+  P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
+  P.Property("HideSelection", &C::GetHideSelection, &C::SetHideSelection).Default(true);
+  P.Property("IgnoreMaskBlank", &C::GetIgnoreMaskBlank, &C::SetIgnoreMaskBlank).Default(false);
+  P.Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
+  P.Property("ImeName", &C::GetImeName, &C::SetImeName);
+  P.Property("MaskKind", &C::GetMaskKind, &C::SetMaskKind).Default(emkStandard);
+  P.Property("EditMask", &C::OwnEditMask, &C::SetEditMask);
+  P.Property("MaxLength", &C::GetMaxLength, &C::SetMaxLength).Stored(&C::IsMaxLengthStored);
+  P.Property("OEMConvert", &C::GetOEMConvert, &C::SetOEMConvert).Default(false);
+}
+
 class TcxCustomComboBox;
 
 // Owner drawing of one item, in the list and, for a fixed list, in the

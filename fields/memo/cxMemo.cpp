@@ -24,6 +24,13 @@ AnsiString NormalizeReplacedLineBreaks(const AnsiString& AText) {
   AnsiString R;
   R.reserve(AText.size());
   for (size_t I = 0; I < AText.size(); ++I) {
+    // A CR LF pair is a line break already, even when a CR follows it (an
+    // empty line): its LF starts no reversed pair.
+    if (AText[I] == '\r' && I + 1 < AText.size() && AText[I + 1] == '\n') {
+      R += "\r\n";
+      ++I;
+      continue;
+    }
     if (AText[I] == '\n' && I + 1 < AText.size() && AText[I + 1] == '\r') {
       R += "\r\n\r\n";
       ++I;
@@ -37,9 +44,8 @@ AnsiString NormalizeReplacedLineBreaks(const AnsiString& AText) {
 // ---------------------------------------------------------------------------
 // Lines
 
-std::vector<AnsiString> TcxMemoLines::Split() const {
+std::vector<AnsiString> TcxMemoLines::Split(const AnsiString& T) {
   std::vector<AnsiString> L;
-  const AnsiString T = FMemo->GetText();
   size_t Pos = 0;
   while (Pos < T.size()) {
     const size_t End = T.find_first_of("\r\n", Pos);
@@ -53,51 +59,72 @@ std::vector<AnsiString> TcxMemoLines::Split() const {
   return L;
 }
 
-void TcxMemoLines::Join(const std::vector<AnsiString>& ALines) {
+AnsiString TcxMemoLines::Join(const std::vector<AnsiString>& ALines) {
   AnsiString T;
   for (size_t I = 0; I < ALines.size(); ++I) {
     if (I) T += "\r\n";
     T += ALines[I];
   }
-  FMemo->SetText(T);
+  return T;
+}
+
+std::vector<AnsiString> TcxMemoLines::Current() const {
+  return FUpdating ? FPending : Split(FMemo->GetText());
+}
+
+void TcxMemoLines::Commit(std::vector<AnsiString> ALines) {
+  if (FUpdating) FPending = std::move(ALines);
+  else FMemo->SetText(Join(ALines));
+}
+
+void TcxMemoLines::SetUpdateState(bool Updating) {
+  if (Updating) {
+    FPending = Split(FMemo->GetText());
+    FUpdating = true;
+    return;
+  }
+  FUpdating = false;
+  FMemo->SetText(Join(FPending));
+  FPending.clear();
 }
 
 AnsiString TcxMemoLines::Get(Integer Index) const {
-  const auto L = Split();
+  const auto L = Current();
   if (Index < 0 || Index >= Integer(L.size())) IndexError(Index);
   return L[size_t(Index)];
 }
 
 void TcxMemoLines::Put(Integer Index, const AnsiString& S) {
-  auto L = Split();
+  auto L = Current();
   if (Index < 0 || Index >= Integer(L.size())) IndexError(Index);
   L[size_t(Index)] = S;
-  Join(L);
+  Commit(std::move(L));
 }
 
 void TcxMemoLines::Insert(Integer Index, const AnsiString& S) {
-  auto L = Split();
+  auto L = Current();
   if (Index < 0 || Index > Integer(L.size())) IndexError(Index);
   L.insert(L.begin() + Index, S);
-  Join(L);
+  Commit(std::move(L));
 }
 
 void TcxMemoLines::Delete(Integer Index) {
-  auto L = Split();
+  auto L = Current();
   if (Index < 0 || Index >= Integer(L.size())) IndexError(Index);
   L.erase(L.begin() + Index);
-  Join(L);
+  Commit(std::move(L));
 }
 
-void TcxMemoLines::Clear() { FMemo->SetText(""); }
+void TcxMemoLines::Clear() { Commit({}); }
 
-AnsiString TcxMemoLines::GetTextStr() const { return FMemo->GetText(); }
+AnsiString TcxMemoLines::GetTextStr() const { return FUpdating ? Join(FPending) : FMemo->GetText(); }
 
 void TcxMemoLines::SetTextStr(const AnsiString& Value) {
   AnsiString T = AdjustLineBreaks(Value);
   // The list's text ends every line; the memo's last line has no break.
   if (T.size() >= 2 && T.compare(T.size() - 2, 2, "\r\n") == 0) T.resize(T.size() - 2);
-  FMemo->SetText(T);
+  if (FUpdating) FPending = Split(T);
+  else FMemo->SetText(T);
 }
 
 // ---------------------------------------------------------------------------
@@ -125,11 +152,16 @@ void TcxCustomMemoProperties::Assign(TPersistent* Source) {
   EndUpdate();
 }
 
-AnsiString TcxCustomMemoProperties::GetDisplayText(const Variant& AEditValue, bool AFullText) const {
-  const AnsiString T = VarIsNull(AEditValue) || VarIsEmpty(AEditValue) ? AnsiString() : VarToStr(AEditValue);
+AnsiString TcxCustomMemoProperties::GetDisplayTextW(const Variant& AEditValue, bool AFullText) {
+  const AnsiString T = TcxCustomTextEditProperties::GetDisplayTextW(AEditValue, false);
   if (AFullText) return T;
   const size_t End = std::min(T.find_first_of("\r\n"), size_t(250));
   return T.substr(0, std::min(End, T.size()));
+}
+
+bool TcxCustomMemoProperties::UsesProviderFormat(bool) const {
+  IcxEditDefaultValuesProvider* P = GetDefaultValuesProvider();
+  return !(P && P->IsBlob());
 }
 
 std::unique_ptr<TcxCustomEditViewData> TcxCustomMemoProperties::CreateViewData(TcxCustomEditStyle* AStyle,
@@ -201,10 +233,14 @@ void TcxCustomMemoViewInfo::DrawText(TcxCanvas* ACanvas) {
 
 void TcxMemoProperties::Published(TPublished<TcxMemoProperties>& P) {
   using C = TcxMemoProperties;
+  P.Property("Alignment", &C::GetHorzAlignment, &C::SetHorzAlignment).Stored(&C::IsHorzAlignmentStored);
   P.Property("AutoSelect", &C::AutoSelect, &C::AutoSelect).Default(false);
   P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
   P.Property("HideSelection", &C::GetHideSelection, &C::SetHideSelection).Default(true);
+  P.Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
+  P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("MaxLength", &C::GetMaxLength, &C::SetMaxLength).Stored(&C::IsMaxLengthStored);
+  P.Property("OEMConvert", &C::GetOEMConvert, &C::SetOEMConvert).Default(false);
   P.Property("ScrollBars", &C::GetScrollBars, &C::SetScrollBars).Default(ssNone);
   P.Property("VisibleLineCount", &C::GetVisibleLineCount, &C::SetVisibleLineCount).Default(0);
   P.Property("WantReturns", &C::GetWantReturns, &C::SetWantReturns).Default(true);
@@ -219,22 +255,53 @@ void TcxMemoProperties::Published(TPublished<TcxMemoProperties>& P) {
 
 TcxCustomInnerMemo::TcxCustomInnerMemo(TComponent* AOwner) : TcxCustomInnerTextEdit(AOwner) {}
 
-TcxCustomMemoProperties* TcxCustomInnerMemo::MemoProperties() const {
-  auto* M = dynamic_cast<TcxCustomMemo*>(OwnerEdit());
-  return M ? M->MemoProperties() : nullptr;
+TPoint TcxCustomInnerMemo::GetCaretPos() {
+  if (!HandleAllocated()) return {0, 0};
+  DWORD Start = 0, End = 0;
+  SendMessageA(Handle(), EM_GETSEL, WPARAM(&Start), LPARAM(&End));
+  const Integer Line = Integer(SendMessageA(Handle(), EM_LINEFROMCHAR, End, 0));
+  const Integer Index = Integer(SendMessageA(Handle(), EM_LINEINDEX, WPARAM(Line), 0));
+  return {Integer(End) - Index, Line};
 }
+
+void TcxCustomInnerMemo::SetCaretPos(const TPoint& Value) {
+  const LRESULT Index = SendMessageA(Handle(), EM_LINEINDEX, WPARAM(Value.Y), 0);
+  SendMessageA(Handle(), EM_SETSEL, WPARAM(Index + Value.X), LPARAM(Index + Value.X));
+}
+
+TStrings* TcxCustomInnerMemo::GetLines() {
+  auto* M = dynamic_cast<TcxCustomMemo*>(OwnerEdit());
+  return M ? M->GetLines() : nullptr;
+}
+
+void TcxCustomInnerMemo::SetStyleSetting(bool& AField, bool AValue) {
+  if (AField == AValue) return;
+  AField = AValue;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+TScrollStyle TcxCustomInnerMemo::GetScrollBars() const { return FScrollBars; }
+bool TcxCustomInnerMemo::GetWantReturns() const { return FWantReturns; }
+bool TcxCustomInnerMemo::GetWantTabs() const { return FWantTabs; }
+bool TcxCustomInnerMemo::GetWordWrap() const { return FWordWrap; }
+void TcxCustomInnerMemo::SetScrollBars(TScrollStyle Value) {
+  if (FScrollBars == Value) return;
+  FScrollBars = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+void TcxCustomInnerMemo::SetWantReturns(bool Value) { SetStyleSetting(FWantReturns, Value); }
+void TcxCustomInnerMemo::SetWantTabs(bool Value) { FWantTabs = Value; }
+void TcxCustomInnerMemo::SetWordWrap(bool Value) { SetStyleSetting(FWordWrap, Value); }
 
 void TcxCustomInnerMemo::CreateParams(TCreateParams& Params) {
   TcxCustomInnerTextEdit::CreateParams(Params);
   Params.Style |= ES_MULTILINE | ES_AUTOVSCROLL;
-  TcxCustomMemoProperties* P = MemoProperties();
   // The window keeps the scroll state; the memo draws the bars.
-  const TScrollStyle Bars = P ? P->GetScrollBars() : ssNone;
-  if (Bars == ssVertical || Bars == ssBoth) Params.Style |= WS_VSCROLL;
-  if (Bars == ssHorizontal || Bars == ssBoth) Params.Style |= WS_HSCROLL;
-  const bool Wrap = !P || (P->GetWordWrap() && P->GetScrollBars() != ssHorizontal && P->GetScrollBars() != ssBoth);
-  if (Wrap) Params.Style &= ~DWORD(ES_AUTOHSCROLL);
-  if (!P || P->GetWantReturns()) Params.Style |= ES_WANTRETURN;
+  const bool HorzBar = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
+  if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
+  if (HorzBar) Params.Style |= WS_HSCROLL;
+  if (FWordWrap && !HorzBar) Params.Style &= ~DWORD(ES_AUTOHSCROLL);
+  if (FWantReturns) Params.Style |= ES_WANTRETURN;
 }
 
 void TcxCustomInnerMemo::Dispatch(TMessage& Message) {
@@ -336,14 +403,12 @@ void TcxCustomMemo::EnterTextWithLookup(const AnsiString& AText) {
 void TcxCustomMemo::PropertiesChanged(TObject* Sender) {
   TcxCustomMemoProperties* P = MemoProperties();
   SetScrollBars(P->GetScrollBars());
-  // The window's style holds the wrap and Enter settings: a change makes it anew.
-  if (InnerTextEdit() && InnerTextEdit()->HandleAllocated() &&
-      (P->GetScrollBars() != FWindowScrollBars || P->GetWordWrap() != FWindowWordWrap ||
-       P->GetWantReturns() != FWindowWantReturns))
-    InnerTextEdit()->RecreateWnd();
-  FWindowScrollBars = P->GetScrollBars();
-  FWindowWordWrap = P->GetWordWrap();
-  FWindowWantReturns = P->GetWantReturns();
+  if (IcxInnerMemo* M = InnerMemo()) {
+    M->SetScrollBars(P->GetScrollBars());
+    M->SetWantReturns(P->GetWantReturns());
+    M->SetWantTabs(P->GetWantTabs());
+    M->SetWordWrap(P->GetWordWrap());
+  }
   TcxCustomTextEdit::PropertiesChanged(Sender);
   if (IsBeingDestroyed()) return;
   // A visible line count sizes the memo.
@@ -431,16 +496,51 @@ TcxMemo::TcxMemo(TComponent* AOwner, bool AIsInplace) : TcxCustomMemo(AOwner, AI
 
 void TcxMemo::Published(TPublished<TcxMemo>& P) {
   using C = TcxMemo;
-  P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
-  // The text is stored once, as Text; Lines are read too.
+  // The text is stored once, as Lines; Text is still read from older
+  // descriptions.
   P.Property("Lines", &C::GetLines, &C::SetLines).Stored(&C::IsLinesStored);
   P.Property("Properties", &C::GetProperties, &C::SetProperties);
+  P.Property("Align", &C::GetAlign, &C::SetAlign).Default(alNone);
+  P.Property("Anchors", &C::GetAnchors, &C::SetAnchors).Default(TAnchors{akLeft, akTop});
+  P.Property("Constraints", &C::GetConstraints, &C::SetConstraints);
+  P.Property("DragCursor", &C::GetDragCursor, &C::SetDragCursor).Default(crDrag);
+  P.Property("DragKind", &C::GetDragKind, &C::SetDragKind).Default(dkDrag);
+  P.Property("DragMode", &C::GetDragMode, &C::SetDragMode).Default(dmManual);
+  P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
+  P.Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
+  P.Property("ImeName", &C::GetImeName, &C::SetImeName);
+  P.Property("ParentColor", &C::GetParentColor, &C::SetParentColor).Default(false);
+  P.Property("ParentFont", &C::GetParentFont, &C::SetParentFont).Default(true);
+  P.Property("ParentShowHint", &C::GetParentShowHint, &C::SetParentShowHint).Default(true);
+  P.Property("PopupMenu", &C::GetPopupMenu, &C::SetPopupMenu);
+  P.Property("ShowHint", &C::GetShowHint, &C::SetShowHint).Stored(&C::IsShowHintStored);
   P.Property("Style", &C::GetStyle, &C::SetStyle);
   P.Property("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);
   P.Property("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
   P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
   P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
-  P.Property("Text", &C::GetText, &C::SetText);
+  P.Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
+  P.Property("Text", &C::GetText, &C::SetText).Stored(false);
+  P.Property("Visible", &C::GetVisible, &C::SetVisible).Default(true);
+  P.Property("OnClick", &C::OnClick, &C::OnClick);
+  P.Property("OnContextPopup", &C::OnContextPopup, &C::OnContextPopup);
+  P.Property("OnDblClick", &C::OnDblClick, &C::OnDblClick);
+  P.Property("OnDragDrop", &C::OnDragDrop, &C::OnDragDrop);
+  P.Property("OnDragOver", &C::OnDragOver, &C::OnDragOver);
+  P.Property("OnEndDock", &C::OnEndDock, &C::OnEndDock);
+  P.Property("OnEndDrag", &C::OnEndDrag, &C::OnEndDrag);
+  P.Property("OnEnter", &C::OnEnter, &C::OnEnter);
+  P.Property("OnExit", &C::OnExit, &C::OnExit);
+  P.Property("OnKeyDown", &C::OnKeyDown, &C::OnKeyDown);
+  P.Property("OnKeyPress", &C::OnKeyPress, &C::OnKeyPress);
+  P.Property("OnKeyUp", &C::OnKeyUp, &C::OnKeyUp);
+  P.Property("OnMouseDown", &C::OnMouseDown, &C::OnMouseDown);
+  P.Property("OnMouseEnter", &C::OnMouseEnter, &C::OnMouseEnter);
+  P.Property("OnMouseLeave", &C::OnMouseLeave, &C::OnMouseLeave);
+  P.Property("OnMouseMove", &C::OnMouseMove, &C::OnMouseMove);
+  P.Property("OnMouseUp", &C::OnMouseUp, &C::OnMouseUp);
+  P.Property("OnStartDock", &C::OnStartDock, &C::OnStartDock);
+  P.Property("OnStartDrag", &C::OnStartDrag, &C::OnStartDrag);
 }
 
 void cxMemoInitialization() {

@@ -36,8 +36,10 @@ public:
   bool WantsTab() const override { return FWantTabs; }
   bool IsMultiLine() const override { return true; }
   // The first line of a value, at most 250 characters, unless the whole
-  // text is asked for.
-  AnsiString GetDisplayText(const Variant& AEditValue, bool AFullText = false) const;
+  // text is asked for: one line where a host or a filter shows one text.
+  AnsiString GetDisplayTextW(const Variant& AEditValue, bool AFullText = false) override;
+  // A BLOB field's provider formats nothing a memo shows.
+  bool UsesProviderFormat(bool AFocused) const override;
   // Measured and painted as rows (a host's cell, the editor unfocused).
   std::unique_ptr<TcxCustomEditViewData> CreateViewData(TcxCustomEditStyle* AStyle, bool AIsInplace,
                                                         bool AEmptyDisplay = false) override;
@@ -87,6 +89,29 @@ class TcxMemoProperties : public TcxCustomMemoProperties {
 public:
   static void Published(TPublished<TcxMemoProperties>& P);
   using TcxCustomMemoProperties::TcxCustomMemoProperties;
+  // A memo's rows have no vertical alignment to store: its description
+  // carries only the horizontal part, as an alignment of its own.
+  TAlignment GetHorzAlignment() const { return GetAlignment()->GetHorz(); }
+  void SetHorzAlignment(TAlignment Value) { GetAlignment()->SetHorz(Value); }
+  bool IsHorzAlignmentStored() const { return GetAlignment()->IsHorzAssigned(); }
+};
+
+// The inner memo as its editor and the BLOB popup reach it: the caret as
+// (column, line), the lines and the multi-line settings of the window.
+class IcxInnerMemo {
+public:
+  virtual ~IcxInnerMemo() = default;
+  virtual TPoint GetCaretPos() = 0;
+  virtual TStrings* GetLines() = 0;
+  virtual TScrollStyle GetScrollBars() const = 0;
+  virtual bool GetWantReturns() const = 0;
+  virtual bool GetWantTabs() const = 0;
+  virtual bool GetWordWrap() const = 0;
+  virtual void SetCaretPos(const TPoint& Value) = 0;
+  virtual void SetScrollBars(TScrollStyle Value) = 0;
+  virtual void SetWantReturns(bool Value) = 0;
+  virtual void SetWantTabs(bool Value) = 0;
+  virtual void SetWordWrap(bool Value) = 0;
 };
 
 // Every line feed directly followed by a carriage return becomes two
@@ -96,12 +121,14 @@ AnsiString NormalizeReplacedLineBreaks(const AnsiString& AText);
 class TcxCustomMemo;
 
 // The hard lines of a memo's text (CR LF, CR or LF end one); a change sets
-// the text as a value from code.
+// the text as a value from code. Between BeginUpdate and EndUpdate the
+// lines are kept aside and the text is set once at the end, so that lines
+// added one by one (a description's Lines) keep their empty lines.
 class TcxMemoLines : public TStrings {
   SX_CLASS(TcxMemoLines, TStrings)
 public:
   explicit TcxMemoLines(TcxCustomMemo* AMemo = nullptr) : FMemo(AMemo) {}
-  Integer GetCount() const override { return Integer(Split().size()); }
+  Integer GetCount() const override { return Integer(Current().size()); }
   AnsiString Get(Integer Index) const override;
   void Put(Integer Index, const AnsiString& S) override;
   void Insert(Integer Index, const AnsiString& S) override;
@@ -110,24 +137,51 @@ public:
   AnsiString GetTextStr() const override;
   void SetTextStr(const AnsiString& Value) override;
 
+protected:
+  void SetUpdateState(bool Updating) override;
+
 private:
-  std::vector<AnsiString> Split() const;
-  void Join(const std::vector<AnsiString>& ALines);
+  std::vector<AnsiString> Current() const;
+  void Commit(std::vector<AnsiString> ALines);
+  static std::vector<AnsiString> Split(const AnsiString& AText);
+  static AnsiString Join(const std::vector<AnsiString>& ALines);
   TcxCustomMemo* FMemo;
+  bool FUpdating = false;
+  std::vector<AnsiString> FPending;
 };
 
-// The multi-line EDIT window of a memo.
-class TcxCustomInnerMemo : public TcxCustomInnerTextEdit {
+// The multi-line EDIT window of a memo. The memo hands it its scroll bars,
+// Enter, Tab and wrap settings; the window's style holds all but Tab, so a
+// change of those makes the window anew.
+class TcxCustomInnerMemo : public TcxCustomInnerTextEdit, public IcxInnerMemo {
   SX_CLASS(TcxCustomInnerMemo, TcxCustomInnerTextEdit)
 public:
   explicit TcxCustomInnerMemo(TComponent* AOwner);
+
+  // IcxInnerMemo
+  TPoint GetCaretPos() override;
+  // The caret to a column of a line, nothing selected.
+  void SetCaretPos(const TPoint& Value) override;
+  TStrings* GetLines() override;
+  TScrollStyle GetScrollBars() const override;
+  bool GetWantReturns() const override;
+  bool GetWantTabs() const override;
+  bool GetWordWrap() const override;
+  void SetScrollBars(TScrollStyle Value) override;
+  void SetWantReturns(bool Value) override;
+  void SetWantTabs(bool Value) override;
+  void SetWordWrap(bool Value) override;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
 
 private:
-  TcxCustomMemoProperties* MemoProperties() const;
+  void SetStyleSetting(bool& AField, bool AValue);
+  TScrollStyle FScrollBars = ssNone;
+  bool FWantReturns = true;
+  bool FWantTabs = false;
+  bool FWordWrap = true;
 };
 
 class TcxCustomMemo : public TcxCustomTextEdit {
@@ -140,6 +194,7 @@ public:
     return static_cast<TcxCustomMemoProperties*>(ActiveProperties());
   }
   bool NeedsInnerEditWindow() const override { return true; }
+  IcxInnerMemo* InnerMemo() const { return dynamic_cast<IcxInnerMemo*>(InnerTextEdit()); }
   void PropertiesChanged(TObject* Sender) override;
   using TcxCustomTextEdit::PropertiesChanged;
   // Enter (with WantReturns, or Ctrl) and Tab (with WantTabs) are text.
@@ -174,9 +229,6 @@ protected:
 private:
   std::unique_ptr<TcxMemoLines> FLines;
   bool FPositioning = false;
-  TScrollStyle FWindowScrollBars = ssNone;
-  bool FWindowWordWrap = true;
-  bool FWindowWantReturns = true;
 };
 
 class TcxMemo : public TcxCustomMemo {
@@ -189,7 +241,7 @@ public:
     return static_cast<TcxMemoProperties*>(TcxCustomEdit::GetProperties());
   }
   void SetProperties(TcxMemoProperties* Value) { TcxCustomEdit::GetProperties()->Assign(Value); }
-  bool IsLinesStored() const { return false; }
+  bool IsLinesStored() const { return !GetText().empty(); }
 };
 
 void cxMemoInitialization();

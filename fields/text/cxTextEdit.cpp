@@ -462,6 +462,7 @@ void TcxCustomTextEditProperties::SetHideSelection(bool Value) { SX_SET_CHANGED(
 void TcxCustomTextEditProperties::SetHideCursor(bool Value) { SX_SET_CHANGED(FHideCursor, Value) }
 void TcxCustomTextEditProperties::SetIncrementalSearch(bool Value) { SX_SET_CHANGED(FIncrementalSearch, Value) }
 void TcxCustomTextEditProperties::SetOEMConvert(bool Value) { SX_SET_CHANGED(FOEMConvert, Value) }
+void TcxCustomTextEditProperties::SetImeMode(TImeMode Value) { SX_SET_CHANGED(FImeMode, Value) }
 void TcxCustomTextEditProperties::SetImeName(const AnsiString& Value) { SX_SET_CHANGED(FImeName, Value) }
 void TcxCustomTextEditProperties::SetImmediateUpdateText(bool Value) { SX_SET_CHANGED(FImmediateUpdateText, Value) }
 void TcxCustomTextEditProperties::SetUseDisplayFormatWhenEditing(bool Value) {
@@ -804,6 +805,7 @@ void TcxCustomTextEditProperties::Assign(TPersistent* Source) {
   if (S->Values()->GetMaxValue()) SetMaxValue(S->FMaxValue);
   if (S->Values()->GetMinValue()) SetMinValue(S->FMinValue);
   FOEMConvert = S->FOEMConvert;
+  FImeMode = S->FImeMode;
   FImeName = S->FImeName;
   FPasswordChar = S->FPasswordChar;
   FUseDisplayFormatWhenEditing = S->FUseDisplayFormatWhenEditing;
@@ -1221,6 +1223,11 @@ bool TcxCustomTextEdit::NeedsInnerEditWindow() const {
 void TcxCustomTextEdit::SyncInnerEdit() {
   if (!FInnerEdit) return;
   TcxCustomTextEditProperties* P = ActiveTextProperties();
+  // The input method follows the properties, on the editor and its window.
+  SetImeMode(P->GetImeMode());
+  SetImeName(P->GetImeName());
+  FInnerEdit->SetImeMode(P->GetImeMode());
+  FInnerEdit->SetImeName(P->GetImeName());
   FInnerEdit->SetAlignment(P->GetAlignment()->GetHorz());
   FInnerEdit->SetAutoSelect(P->AutoSelect && !IsInplace());
   FInnerEdit->SetCharCase(P->GetCharCase());
@@ -1228,7 +1235,11 @@ void TcxCustomTextEdit::SyncInnerEdit() {
   FInnerEdit->SetEchoChar(P->GetPasswordChar());
   FInnerEdit->SetHideSelection(P->GetHideSelection());
   FInnerEdit->SetMaxLength(P->GetMaxLength());
-  FInnerEdit->SetOEMConvert(P->GetOEMConvert());
+  if (FInnerEdit->GetOEMConvert() != P->GetOEMConvert()) {
+    // The window's style holds it: a change makes the window anew.
+    FInnerEdit->SetOEMConvert(P->GetOEMConvert());
+    FInnerEdit->RecreateWnd();
+  }
   FInnerEdit->SetReadOnly(!CanModifyNow() || P->GetEditingStyle() == 3);
 }
 

@@ -163,6 +163,8 @@ public:
   void SetIncrementalSearch(bool Value);
   bool GetOEMConvert() const { return FOEMConvert; }
   void SetOEMConvert(bool Value);
+  TImeMode GetImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value);
   AnsiString GetImeName() const { return FImeName; }
   void SetImeName(const AnsiString& Value);
   bool GetImmediateUpdateText() const { return FImmediateUpdateText; }
@@ -271,6 +273,7 @@ private:
   bool FAccumulateSearchText = true;
   bool FHideCursor = false;
   bool FHideSelection = true;
+  TImeMode FImeMode = imDontCare;
   AnsiString FImeName;
   bool FImmediateUpdateText = false;
   bool FIncrementalSearch = true;

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiGuards.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Cursors.h"
@@ -692,6 +693,12 @@ void Char(TEditState& E, char C) {
   if ((S & ES_NUMBER) && !(C >= '0' && C <= '9')) {
     MessageBeep(0);
     return;
+  }
+  // A typed character is what the OEM code page keeps of it: one the page
+  // lacks comes back as its replacement.
+  if (S & ES_OEMCONVERT) {
+    const AnsiString Kept = OemToAnsi(AnsiToOem(AnsiString(1, C)));
+    if (Kept.size() == 1) C = Kept[0];
   }
   ReplaceSelection(E, Filter(E, &C, 1), true, /*TypingStep=*/true);
 }

@@ -3,8 +3,13 @@
 // single display text from a value of several lines.
 #include "fields/simple/SimpleEditTest.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include "controls/base/cxGraphics.h"
+#include "fields/filters/cxFilterEditHelpers.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/win/EditControl.h"
 
 namespace {
@@ -75,9 +80,9 @@ TEST_F(MemoTest, CtrlASelectsEverythingAndADisplayTextIsTheFirstLine) {
   EXPECT_EQ(E->GetSelLength(), int(TextOf(E).size()));
   EXPECT_EQ(TextOf(E), "one\r\ntwo") << "Ctrl+A types nothing";
   TcxMemoProperties* P = E->GetProperties();
-  EXPECT_EQ(P->GetDisplayText(Variant(AnsiString("one\r\ntwo"))), "one");
-  EXPECT_EQ(P->GetDisplayText(Variant(AnsiString("one\r\ntwo")), true), "one\r\ntwo");
-  EXPECT_EQ(P->GetDisplayText(Variant(AnsiString(300, 'x'))).size(), 250u);
+  EXPECT_EQ(P->GetDisplayTextW(Variant(AnsiString("one\r\ntwo"))), "one");
+  EXPECT_EQ(P->GetDisplayTextW(Variant(AnsiString("one\r\ntwo")), true), "one\r\ntwo");
+  EXPECT_EQ(P->GetDisplayTextW(Variant(AnsiString(300, 'x'))).size(), 250u);
   P->SetVisibleLineCount(-4);
   EXPECT_EQ(P->GetVisibleLineCount(), 0);
 }
@@ -208,4 +213,307 @@ TEST_F(MemoTest, WithoutItsWindowTheTextIsPaintedAsRows) {
     }
     EXPECT_EQ(Inked, T.RowsWithInk);
   }
+}
+
+// A host or a filter shows one text of a memo value: its first line, at
+// most 250 characters; the filter editor reads it through the memo's
+// properties, whatever kind of editor holds the value.
+TEST_F(MemoTest, AFilterShowsTheFirstLineOfAMemoValueAtMost250Characters) {
+  const TcxCustomFilterEditHelper* H = GetFilterEditsController().FindHelper(TcxMemoProperties::StaticClass());
+  ASSERT_NE(H, nullptr);
+  TcxTextEdit* Filter = Ed("TextLeft");
+  TcxMemoProperties* P = Memo()->GetProperties();
+  struct TCase {
+    AnsiString Value, Shown;
+  };
+  const TCase Cases[] = {
+      {"one\r\ntwo", "one"},
+      {AnsiString(300, 'x'), AnsiString(250, 'x')},
+      {"cr\ronly", "cr"},
+      {"lf\nonly", "lf"},
+      {AnsiString(260, 'y') + "\r\nz", AnsiString(250, 'y')},
+      {"", ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Value.substr(0, 12));
+    Filter->SetEditValue(Variant(C.Value));
+    AnsiString Text;
+    Variant Value;
+    H->GetFilterValue(Filter, P, Text, Value);
+    EXPECT_EQ(Text, C.Shown);
+    EXPECT_EQ(VarToStr(Value), C.Value) << "the value itself stays whole";
+    EXPECT_EQ(P->GetDisplayTextW(Variant(C.Value), /*AFullText=*/true), C.Value);
+  }
+  AnsiString Text;
+  Variant Value;
+  Filter->SetEditValue(Null());
+  H->GetFilterValue(Filter, P, Text, Value);
+  EXPECT_EQ(Text, "") << "no value, no text";
+}
+
+namespace {
+// A binding that reports BLOB data or not.
+struct TMemoBinding : public TcxCustomEditDefaultValuesProvider {
+  bool Blob = false;
+  bool IsBlob() override { return Blob; }
+  bool IsDisplayFormatDefined(bool) override { return true; }
+};
+}  // namespace
+
+// A memo leaves the display format to its binding unless the binding holds
+// BLOB data; it never takes the provider's display format for its rows.
+TEST_F(MemoTest, AMemoLeavesTheFormatToItsBindingUnlessTheBindingHoldsABlob) {
+  TcxMemoProperties P(nullptr);
+  const TcxCustomEditProperties& Any = P;
+  EXPECT_TRUE(Any.UsesProviderFormat(false)) << "no binding";
+  TMemoBinding Binding;
+  P.SetDefaultValuesProvider(&Binding);
+  for (bool Blob : {false, true}) {
+    SCOPED_TRACE(Blob);
+    Binding.Blob = Blob;
+    for (bool Focused : {false, true}) EXPECT_EQ(Any.UsesProviderFormat(Focused), !Blob);
+    EXPECT_FALSE(P.UsesProviderDisplayFormat()) << "the same answer focused or not";
+  }
+  P.SetDefaultValuesProvider(nullptr);
+}
+
+// The inner memo is reached as IcxInnerMemo: the caret by column and line,
+// and the window's multi-line settings, which follow the properties.
+TEST_F(MemoTest, TheInnerMemoPutsTheCaretByColumnAndLine) {
+  TcxMemo* E = Memo();
+  Clear(E);
+  E->GetLines()->SetText("one\ntwo\nthree");
+  IcxInnerMemo* M = E->InnerMemo();
+  ASSERT_NE(M, nullptr);
+  struct TCase {
+    TPoint Caret;
+    int Index;
+    const char* Typed;
+  };
+  const TCase Cases[] = {
+      {{2, 1}, 7, "one\r\ntwXo\r\nthree"},
+      {{0, 0}, 0, "Xone\r\ntwo\r\nthree"},
+      {{5, 2}, 15, "one\r\ntwo\r\nthreeX"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Index);
+    E->GetLines()->SetText("one\ntwo\nthree");
+    M->SetCaretPos(C.Caret);
+    EXPECT_EQ(SelStart(E), C.Index);
+    EXPECT_EQ(SelLength(E), 0);
+    EXPECT_EQ(M->GetCaretPos(), C.Caret);
+    Type("X");
+    EXPECT_EQ(TextOf(E), C.Typed);
+  }
+  EXPECT_EQ(M->GetLines(), E->GetLines());
+  TcxMemoProperties* P = E->GetProperties();
+  P->SetScrollBars(ssVertical);
+  P->SetWordWrap(false);
+  P->SetWantReturns(false);
+  P->SetWantTabs(true);
+  Pump();
+  EXPECT_EQ(M->GetScrollBars(), ssVertical);
+  EXPECT_FALSE(M->GetWordWrap());
+  EXPECT_FALSE(M->GetWantReturns());
+  EXPECT_TRUE(M->GetWantTabs());
+  const LONG Style = GetWindowLongA(E->InnerTextEdit()->Handle(), GWL_STYLE);
+  EXPECT_TRUE(Style & WS_VSCROLL);
+  EXPECT_FALSE(Style & ES_WANTRETURN) << "the window was made anew";
+  EXPECT_TRUE(Style & ES_AUTOHSCROLL) << "no wrap";
+  EXPECT_EQ(TextOf(E), "one\r\ntwo\r\nthreeX") << "the text outlives the new window";
+}
+
+namespace {
+// A form whose handlers a memo's description names.
+class TMemoHostForm : public TForm {
+  SX_CLASS(TMemoHostForm, TForm)
+public:
+  static void Published(TPublished<TMemoHostForm>& P) { P.Method("Heard", &TMemoHostForm::Heard); }
+  explicit TMemoHostForm(TComponent* AOwner) : TForm(AOwner) {}
+  void Heard(TObject*) {}
+};
+
+// The text without carriage returns, as the descriptions here are written.
+AnsiString Unix(AnsiString S) {
+  S.erase(std::remove(S.begin(), S.end(), '\r'), S.end());
+  return S;
+}
+
+// Whether every line of Want appears in Text, in Want's order (other lines
+// may come between).
+bool HasLinesInOrder(const AnsiString& Text, const AnsiString& Want) {
+  size_t At = 0, From = 0;
+  while (From < Want.size()) {
+    const size_t End = Want.find('\n', From);
+    const AnsiString Line = Want.substr(From, End - From + 1);
+    At = Text.find(Line, At);
+    if (At == AnsiString::npos) return false;
+    At += Line.size();
+    From = End == AnsiString::npos ? Want.size() : End + 1;
+  }
+  return true;
+}
+
+// Reads the description into a new host form, writes the form and reads
+// that into another, which must write the same.
+AnsiString ReadWriteRead(const AnsiString& Description, std::unique_ptr<TMemoHostForm>& Host) {
+  RegisterClass(TMemoHostForm::StaticClass());
+  Host = std::make_unique<TMemoHostForm>(nullptr);
+  TextToComponent(Description, Host.get());
+  const AnsiString Written = ComponentToText(Host.get());
+  auto Again = std::make_unique<TMemoHostForm>(nullptr);
+  TextToComponent(Written, Again.get());
+  EXPECT_EQ(ComponentToText(Again.get()), Written) << "read again, written the same";
+  return Unix(Written);
+}
+}  // namespace
+
+// A memo's description carries its text as Lines, empty lines kept (an
+// older one's Text still reads), and its properties' alignment as a plain
+// alignment; every setting read comes back in the same words.
+TEST_F(MemoTest, ADescriptionCarriesTheLinesAndEverySettingReadsBack) {
+  const AnsiString Description = "object Host: TMemoHostForm\n"
+                                 "  object Written: TcxMemo\n"
+                                 "    Properties.Alignment = taRightJustify\n"
+                                 "    Properties.ImeMode = imClose\n"
+                                 "    Properties.ImeName = 'Latin'\n"
+                                 "    Properties.MaxLength = 40\n"
+                                 "    Properties.OEMConvert = True\n"
+                                 "    Lines.Strings = (\n"
+                                 "      ''\n"
+                                 "      'second'\n"
+                                 "      ''\n"
+                                 "      'fourth')\n"
+                                 "  end\n"
+                                 "end\n";
+  std::unique_ptr<TMemoHostForm> Host;
+  const AnsiString Written = ReadWriteRead(Description, Host);
+  auto* A = sxtest::Named<TcxMemo>(Host.get(), "Written");
+  ASSERT_NE(A, nullptr);
+  EXPECT_EQ(A->GetText(), "\r\nsecond\r\n\r\nfourth");
+  EXPECT_EQ(VarToStr(A->GetEditValue()), "\r\nsecond\r\n\r\nfourth") << "the lines are the value";
+  TcxMemoProperties* P = A->GetProperties();
+  EXPECT_EQ(P->GetAlignment()->GetHorz(), taRightJustify);
+  EXPECT_EQ(P->GetImeName(), "Latin");
+  EXPECT_TRUE(P->GetOEMConvert());
+  EXPECT_EQ(PropType(P, "Alignment"), tkEnumeration) << "a plain alignment, no vertical part";
+  const size_t From = Description.find("    Properties.Alignment");
+  EXPECT_TRUE(HasLinesInOrder(Written, Description.substr(From, Description.find("  end") - From))) << Written;
+  EXPECT_EQ(Written.find("Text ="), AnsiString::npos) << "the text is stored once";
+  // The editor's input method follows its properties'.
+  EXPECT_EQ(A->GetImeMode(), imClose);
+  EXPECT_EQ(A->GetImeName(), "Latin");
+
+  // An older description with Text reads, and is written with Lines; an
+  // empty memo writes neither.
+  const AnsiString Older = ReadWriteRead("object Host: TMemoHostForm\n"
+                                         "  object Older: TcxMemo\n"
+                                         "    Text = 'kept'\n"
+                                         "  end\n"
+                                         "  object Empty: TcxMemo\n"
+                                         "  end\n"
+                                         "end\n",
+                                         Host);
+  EXPECT_EQ(sxtest::Named<TcxMemo>(Host.get(), "Older")->GetText(), "kept");
+  EXPECT_NE(Older.find("    Lines.Strings = (\n      'kept')\n"), AnsiString::npos) << Older;
+  EXPECT_EQ(Older.find("Lines", Older.find("object Empty")), AnsiString::npos) << Older;
+}
+
+// Reversed line breaks (LF CR) become two line breaks each; CR LF pairs,
+// those of empty lines too, stay as they are. The platform's own edit
+// control would turn a stray CR or LF into a line break itself, so the
+// text that reaches it is what shows the rule.
+TEST_F(MemoTest, OnlyReversedLineBreaksAreDoubledWhenPasted) {
+  struct TCase {
+    const char* Pasted;
+    const char* Entered;
+  };
+  const TCase Cases[] = {
+      {"x\n\ry\n\r", "x\r\n\r\ny\r\n\r\n"},
+      {"a\r\n\r\nb", "a\r\n\r\nb"},
+      {"a\r\n\r\n\r\n", "a\r\n\r\n\r\n"},
+      {"\n\r\n\r", "\r\n\r\n\r\n\r\n"},
+      {"a\r\nb\n\rc", "a\r\nb\r\n\r\nc"},
+      {"\n\r\n", "\r\n\r\n\n"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Entered);
+    EXPECT_EQ(NormalizeReplacedLineBreaks(C.Pasted), C.Entered);
+  }
+  TcxMemo* E = Memo();
+  for (const char* Pasted : {"a\r\n\r\nb", "x\n\ry"}) {
+    SCOPED_TRACE(Pasted);
+    Clear(E);
+    Clipboard()->SetAsText(Pasted);
+    Keys({'V'}, /*Ctrl=*/true);
+    EXPECT_EQ(TextOf(E), NormalizeReplacedLineBreaks(Pasted));
+    EXPECT_EQ(E->GetLines()->GetCount(), 3);
+  }
+}
+
+// The memo's properties publish their list and, besides it, only the
+// settings of the editor properties' base; the memo publishes its list,
+// with no edit value, auto size or Enter beep among it.
+TEST(MemoPublished, TheMemoAndItsPropertiesPublishTheirLists) {
+  const std::set<std::string> PropertiesList = {
+      "Alignment", "AssignedValues", "AutoSelect", "CharCase", "ClearKey", "HideSelection", "ImeMode", "ImeName",
+      "MaxLength", "OEMConvert", "ReadOnly", "ScrollBars", "VisibleLineCount", "WantReturns", "WantTabs",
+      "WordWrap", "OnChange", "OnEditValueChanged", "OnValidate"};
+  const std::set<std::string> BaseSettings = {"BeepOnError",  "Buttons",     "ClickKey",
+                                              "ImmediatePost", "Transparent", "UseLeftAlignmentOnEditing",
+                                              "UseMouseWheel", "ValidateOnEnter", "OnButtonClick"};
+  std::set<std::string> Published;
+  for (const TPropInfo* P : GetPropList(TcxMemoProperties::StaticClass())) Published.insert(P->Name);
+  for (const std::string& N : PropertiesList) EXPECT_TRUE(Published.count(N)) << N;
+  for (const std::string& N : Published) EXPECT_TRUE(PropertiesList.count(N) || BaseSettings.count(N)) << N;
+
+  const char* const MemoList[] = {
+      "Lines",      "Properties", "Align",       "Anchors",   "Constraints", "DragCursor",    "DragKind",
+      "DragMode",   "Enabled",    "ImeMode",     "ImeName",   "ParentColor", "ParentFont",    "ParentShowHint",
+      "PopupMenu",  "ShowHint",   "Style",       "StyleDisabled", "StyleFocused", "StyleHot", "TabOrder",
+      "TabStop",    "Visible",    "OnClick",     "OnContextPopup", "OnDblClick", "OnDragDrop",  "OnDragOver",
+      "OnEditing",  "OnEndDock",  "OnEndDrag",   "OnEnter",   "OnExit",      "OnKeyDown",     "OnKeyPress",
+      "OnKeyUp",    "OnMouseDown", "OnMouseEnter", "OnMouseLeave", "OnMouseMove", "OnMouseUp", "OnStartDock",
+      "OnStartDrag"};
+  for (const char* N : MemoList) EXPECT_TRUE(IsPublishedProp(TcxMemo::StaticClass(), N)) << N;
+  for (const char* N : {"EditValue", "AutoSize", "BeepOnEnter"})
+    EXPECT_FALSE(IsPublishedProp(TcxMemo::StaticClass(), N)) << N;
+}
+
+// Every control setting the memo publishes, each away from its default,
+// reads into the memo and writes back in the same words. (The memo's input
+// method follows its properties', and the parent colour is the
+// container's: their descriptions are tested with those.)
+TEST_F(MemoTest, ADescriptionSettingTheMemosControlSettingsWritesBackEqual) {
+  const AnsiString Description = "object Host: TMemoHostForm\n"
+                                 "  object Settings: TcxMemo\n"
+                                 "    Lines.Strings = (\n"
+                                 "      'set')\n"
+                                 "    Align = alBottom\n"
+                                 "    Anchors = [akLeft, akTop, akRight]\n"
+                                 "    Constraints.MinHeight = 40\n"
+                                 "    DragCursor = crHandPoint\n"
+                                 "    DragKind = dkDock\n"
+                                 "    DragMode = dmAutomatic\n"
+                                 "    ParentFont = False\n"
+                                 "    ParentShowHint = False\n"
+                                 "    ShowHint = True\n"
+                                 "    TabOrder = 0\n"
+                                 "    TabStop = False\n"
+                                 "    Visible = False\n"
+                                 "    OnClick = Heard\n"
+                                 "    OnDblClick = Heard\n"
+                                 "    OnEnter = Heard\n"
+                                 "    OnExit = Heard\n"
+                                 "    OnMouseEnter = Heard\n"
+                                 "    OnMouseLeave = Heard\n";
+  std::unique_ptr<TMemoHostForm> Host;
+  const AnsiString Written = ReadWriteRead(Description + "  end\nend\n", Host);
+  auto* M = sxtest::Named<TcxMemo>(Host.get(), "Settings");
+  ASSERT_NE(M, nullptr);
+  EXPECT_EQ(M->GetAlign(), alBottom);
+  EXPECT_EQ(M->GetDragKind(), dkDock);
+  EXPECT_FALSE(M->GetVisible());
+  EXPECT_TRUE(M->OnMouseLeave.Assigned());
+  EXPECT_TRUE(HasLinesInOrder(Written, Description.substr(Description.find("    Lines.Strings")))) << Written;
 }

@@ -39,6 +39,8 @@ TEST_F(TimeEditTest, TypedDigitsAreCorrectedToKeepEachPartInRange) {
       {"TimeEdit", Hms(12, 45, 0), 0, "0", "02:45:00", "02 is an hour: typed as is"},
       {"Time12", Hms(10, 0, 0), 0, "0", "01:00:00 AM", "00 is no 12-hour hour: 0 shifts the first digit along"},
       {"TimeEdit", Hms(12, 45, 0), 0, "1", "12:45:00", "an hour in range is typed as is"},
+      {"TimeEdit", Hms(9, 0, 0), 0, "2", "20:00:00", "29 is no hour, 2 starts one: the part becomes 20"},
+      {"TimeEdit", Hms(9, 0, 0), 0, "22", "22:00:00", "the second digit follows in the part"},
       {"TimeEdit", Hms(12, 45, 0), 3, "7", "12:07:00", "7 exceeds 5 in the minutes"},
       {"Time12", Hms(9, 0, 0), 0, "2", "02:00:00 AM", "2 exceeds 1 in the 12-hour form"},
       {"Time12", Hms(1, 0, 0), 1, "0", "01:00:00 AM", "00 is no 12-hour hour: refused"},

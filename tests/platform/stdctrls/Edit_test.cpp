@@ -213,6 +213,16 @@ TEST_F(EditTest, StylesFilterWhatIsTyped) {
     EXPECT_EQ(Text(), C.Want);
     DestroyWindow(Top);
   }
+  // An OEM-converting edit keeps of a typed character what the OEM code
+  // page has: an accented letter stays, the euro sign (on no OEM page)
+  // does not; without the style both stay.
+  for (DWORD Style : {DWORD(ES_OEMCONVERT), DWORD(0)}) {
+    SCOPED_TRACE(Style);
+    MakeEdit(ES_AUTOHSCROLL | Style, "");
+    for (char C : {'\xE9', '\x80'}) SendMessageA(Edit, WM_CHAR, WPARAM(Byte(C)), 0);
+    EXPECT_EQ(Text(), Style ? "\xE9?" : "\xE9\x80");
+    DestroyWindow(Top);
+  }
   MakeEdit(ES_AUTOHSCROLL, "x");
   SendMessageA(Edit, EM_SETREADONLY, TRUE, 0);
   Type("y");
