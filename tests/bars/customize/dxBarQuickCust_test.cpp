@@ -158,7 +158,7 @@ TEST_F(QuickCustTest, ThreeButtonsSwitchInOneOpeningOfTheList) {
   Bar->ItemLinks()->GetItem(1)->GetItem()->SetShortCut(TShortCut(scCtrl | 'B'));
   Settle();
 
-  auto ClickAt = [this](TPoint P) {
+  auto ClickAt = [](TPoint P) {
     Wait(600);  // past the double-click time
     HeadlessDisplay().Click(P.X, P.Y);
     Settle();
@@ -247,7 +247,7 @@ namespace {
 
 // "Customize..." at the end of the list opens the customizing form.
 TEST_F(QuickCustTest, TheCustomizeRowOpensTheCustomizingForm) {
-  auto ClickAt = [this](TPoint P) {
+  auto ClickAt = [](TPoint P) {
     Wait(600);
     HeadlessDisplay().Click(P.X, P.Y);
     Settle();

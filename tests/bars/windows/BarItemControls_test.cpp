@@ -663,7 +663,7 @@ TEST_F(TypingTest, EachClickTurnsACheckedButtonOverOnce) {
   Wrap->SetName("Wrap");
   Wrap->SetCaption("&Wrap");
   Wrap->SetButtonStyle(bsChecked);
-  Wrap->SetShortCut(ShortCut('W', ssCtrl));
+  Wrap->SetShortCut(ShortCut('W', TShiftState{ssCtrl}));
   Bar->ItemLinks()->AddItem(Wrap);
   auto* Menu = new TdxBarPopupMenu(Form);
   Menu->ItemLinks()->AddItem(Wrap);
