@@ -40,8 +40,11 @@ TdxBarDockingStyle TdxBarWindowPaint::DockingStyle() const {
 TRect TdxBarWindowPaint::ClientRect() const { return FWindow->GetClientRect(); }
 int TdxBarWindowPaint::ItemHeight() const { return FWindow->TextSize(); }
 
+bool TdxBarWindowPaint::IsQuickCustomization() const { return FWindow->IsQuickCustomization(); }
+
 HBRUSH TdxBarWindowPaint::CurrentBrush() const {
   TdxBarItemControlPainterClass P = Painter();
+  if (FWindow->IsQuickCustomization()) return P->GetQuickControlBrush();
   if (PaintType() != ptMenu) {
     // A bar with a colour of its own paints its items' ground with it.
     auto* T = dynamic_cast<TdxBarControl*>(FWindow);

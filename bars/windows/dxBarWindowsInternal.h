@@ -51,6 +51,7 @@ public:
   TdxBarItemControlPainterClass Painter() const;
   TdxBarPaintType PaintType() const override;
   bool IsMainMenu() const override;
+  bool IsQuickCustomization() const override;
   TdxBarDockingStyle DockingStyle() const override;
   TRect ClientRect() const override;
   int ItemHeight() const override;
