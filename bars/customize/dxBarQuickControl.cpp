@@ -102,6 +102,9 @@ TdxBarQuickControl::TdxBarQuickControl(TdxBarManager* AManager, TdxBarControl* A
     : TdxBarControl(AManager, AddHostBar(AManager, ABarControl)), FBarControl(ABarControl) {
   FHostBar = Bar();
   GActiveQuickControl = this;
+  // Owned by the form's window, as a floating toolbar is; set before the
+  // window is made, since a new owner makes the window anew.
+  if (TCustomForm* F = AManager->OwnerForm(); F && F->HandleAllocated()) SetParentWindow(F->Handle());
   SetOwnerRect(MarkScreenRect(ABarControl), ABarControl);
   TdxBar* Own = ABarControl->Bar();
   // The previous opening's entry goes with its window.
@@ -225,7 +228,6 @@ void TdxBarQuickControl::ShowAt(const TRect& AMarkScreenRect) {
     // No room below: the window opens above the mark.
     if (P.Y + S.cy > Work.Bottom) P.Y = Mark.Top - S.cy;
   }
-  if (TCustomForm* F = FBarManager->OwnerForm(); F && F->HandleAllocated()) SetParentWindow(F->Handle());
   SetBounds(P.X, P.Y, S.cx, S.cy);
   SetVisible(true);
   HandleNeeded();
@@ -279,7 +281,7 @@ void TdxBarQuickControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_NCHITTEST:
       // Neither moved nor sized through its frame.
-      TCustomdxBarControl::WndProc(Message);
+      TdxBarControl::WndProc(Message);
       if (Message.Result != HTCLIENT) Message.Result = HTBORDER;
       return;
     case WM_RBUTTONDOWN:
