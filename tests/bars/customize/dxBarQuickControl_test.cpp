@@ -6,10 +6,14 @@
 // the pointer selects a button of another toolbar.
 #include "../extitems/ExtItemsTestSupport.h"
 
+#include "../BarsGolden.h"
+
 #include "bars/customize/dxBarCustomizing.h"
 #include "bars/customize/dxBarQuickControl.h"
 #include "bars/windows/dxBarWindows.h"
+#include "controls/base/cxControlHelpers.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/win/Sound.h"
 
 namespace {
 
@@ -72,7 +76,13 @@ TEST_F(QuickControlTest, TheMarkOpensAPopupToolbarWithTheButtonsThatFoundNoRoom)
   }
   ASSERT_FALSE(Hidden.empty()) << "the toolbar is too short for its buttons";
   const Integer BarsBefore = M->Bars()->Count();
+  std::vector<AnsiString> Heard;
+  SetSoundBackend([&Heard](const AnsiString& S, DWORD) {
+    Heard.push_back(S);
+    return FALSE;
+  });
   OpenByMark();
+  EXPECT_EQ(Heard, std::vector<AnsiString>{"MenuPopup"}) << "the window opens with the menu sound";
   TdxBarQuickControl* Q = Quick();
   EXPECT_EQ(dxBarActiveQuickControl(), Q);
   EXPECT_TRUE(Q->IsPopup());
@@ -106,12 +116,26 @@ TEST_F(QuickControlTest, TheMarkOpensAPopupToolbarWithTheButtonsThatFoundNoRoom)
   EXPECT_EQ(R.Top, MarkBR.Y);
   EXPECT_EQ(R.Right, MarkBR.X);
   EXPECT_TRUE(IsWindowVisible(Q->Handle()));
+  // The look: the Flat window's frame, its white ground, the separator
+  // before the entry and the entry's face.
+  const TRect E = Entry->GetItemRect();
+  const TRect Last = Links->GetItem(Integer(Hidden.size()) - 1)->GetItemRect();
+  bartest::ExpectGoldenPoints(R, "quick-control.png", "barscust-quick-control.png",
+                              {{0, 0},
+                               {1, R.Height() / 2},
+                               {R.Width() - 1, R.Height() - 1},
+                               {R.Width() - 3, 3},
+                               {(Last.Right + E.Left) / 2, (E.Top + E.Bottom) / 2},
+                               {E.Left + 2, E.Top + 2},
+                               {E.Right - 3, E.Top + 2}});
 
   // A click on a button there runs it, as a use of the toolbar's link,
   // and closes the window; the host bar goes with the window.
   const std::string Name = Hidden.back()->GetName();
   ClickScreen(CentreOf(Links->GetItem(Integer(Hidden.size()) - 1)));
   EXPECT_EQ(Clicks, std::vector<std::string>{Name});
+  EXPECT_EQ(Heard, (std::vector<AnsiString>{"MenuPopup", "MenuCommand"}));
+  SetSoundBackend(nullptr);
   EXPECT_EQ(Toolbar()->MarkState(), 0);
   EXPECT_EQ(Toolbar()->QuickControl(), nullptr);
   EXPECT_FALSE(IsLiveBarControl(Q));
@@ -129,7 +153,7 @@ TEST_F(QuickControlTest, TheWindowStaysOnTheScreen) {
   };
   const TCase Cases[] = {
       {{300, 100, 311, 122}, "under the mark, right-aligned with it"},
-      {{300, 750, 311, 766}, "no room below: above the mark"},
+      {{300, 712, 311, 730}, "no room below: above the mark"},
       {{2, 100, 13, 122}, "held at the screen's left"},
   };
   for (const TCase& C : Cases) {
@@ -139,19 +163,56 @@ TEST_F(QuickControlTest, TheWindowStaysOnTheScreen) {
     Settle();
     ASSERT_TRUE(IsLiveBarControl(Q));
     const TRect R = ScreenRect(Q);
-    EXPECT_GE(R.Left, 0);
-    EXPECT_LE(R.Right, 1024);
-    if (C.Mark.Bottom + R.Height() > 768) {
+    TRect Work;
+    GetMonitorWorkArea({C.Mark.Left, C.Mark.Bottom}, Work);
+    EXPECT_GE(R.Left, Work.Left);
+    EXPECT_LE(R.Right, Work.Right);
+    if (C.Mark.Bottom + R.Height() > Work.Bottom) {
       EXPECT_EQ(R.Bottom, C.Mark.Top);
     } else {
       EXPECT_EQ(R.Top, C.Mark.Bottom);
       if (C.Mark.Right - R.Width() >= 0) EXPECT_EQ(R.Right, C.Mark.Right);
-      else EXPECT_EQ(R.Left, 0);
+      else EXPECT_EQ(R.Left, Work.Left);
     }
     HeadlessDisplay().KeyPress(VK_ESCAPE);
     Settle();
     Settle();  // freed once the key's messages are over
     EXPECT_FALSE(IsLiveBarControl(Q)) << "Esc closes it";
+  }
+}
+
+// A vertical toolbar's window opens to the right of the mark, or to its
+// left at the screen's right edge, and stays within the screen's height.
+TEST_F(QuickControlTest, AVerticalToolbarsWindowOpensBesideTheMark) {
+  Bar->SetDockingStyle(dsRight);
+  Settle();
+  ASSERT_NE(Toolbar(), nullptr);
+  ASSERT_TRUE(Toolbar()->IsVertical());
+  struct TCase {
+    TRect Mark;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {{500, 100, 522, 111}, "right of the mark, level with its top"},
+      {{1000, 100, 1022, 111}, "at the right edge: left of the mark"},
+      {{500, 725, 522, 736}, "near the bottom: raised to stay inside"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TdxBarQuickControl* Q = dxBarBuildQuickCustomization(Toolbar());
+    Q->ShowAt(C.Mark);
+    Settle();
+    const TRect R = ScreenRect(Q);
+    TRect Work;
+    GetMonitorWorkArea({C.Mark.Right, C.Mark.Top}, Work);
+    if (C.Mark.Right + R.Width() > Work.Right) EXPECT_EQ(R.Right, C.Mark.Left);
+    else EXPECT_EQ(R.Left, C.Mark.Right);
+    if (C.Mark.Top + R.Height() > Work.Bottom) EXPECT_EQ(R.Bottom, Work.Bottom);
+    else EXPECT_EQ(R.Top, C.Mark.Top);
+    Q->HideAll();
+    Settle();
+    Settle();
+    EXPECT_FALSE(IsLiveBarControl(Q));
   }
 }
 
