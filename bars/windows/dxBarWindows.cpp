@@ -1217,7 +1217,7 @@ TRect TdxBarControl::MarkRect() const { return GetPainter()->GetBarMarkRect(Pain
 void TdxBarControl::ShowHiddenItems() {
   if (FMarkState == 2 || !IsMarkVisible() || !FItemLinks) return;
   if (auto Quick = dxBarCustomizingHooks().ShowQuickCustomization) {
-    // The quick-customization menu: the items that found no room, then
+    // The quick-customization window: the items that found no room, then
     // the buttons to show or hide.
     FMarkState = 2;
     GMarkMenuOwner = this;

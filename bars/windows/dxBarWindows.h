@@ -236,7 +236,7 @@ public:
   void SetTruncated(bool Value) { FTruncated = Value; }
   // The mark (More Buttons) of a docked bar whose items do not all fit, or
   // of every docked bar that allows quick customizing where the look has
-  // a mark; pressing it opens the quick-customization menu (the hidden
+  // a mark; pressing it opens the quick-customization window (the hidden
   // items and "&Add or Remove Buttons"), or without customizing support a
   // menu of the hidden items.
   bool IsMarkVisible() const;
