@@ -211,6 +211,7 @@ void TdxBarQuickControl::ShowAt(const TRect& AMarkScreenRect) {
   TdxBarControl* T = OwnerToolbar();
   if (!T) return;
   const TRect& Mark = AMarkScreenRect;
+  SetOwnerRect(Mark, T);
   const TSize S = GetBarSize(dsNone);
   const bool Vertical = T->IsVertical();
   TPoint P;

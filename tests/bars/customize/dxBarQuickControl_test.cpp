@@ -216,6 +216,25 @@ TEST_F(QuickControlTest, AVerticalToolbarsWindowOpensBesideTheMark) {
   }
 }
 
+// In the Office 2003 look the window opens into the mark: where its top
+// edge meets the mark, the frame takes the window's ground colour.
+TEST_F(QuickControlTest, TheOffice2003WindowOpensIntoTheMark) {
+  M->SetStyle(bmsOffice11);
+  Settle();
+  OpenByMark();
+  TdxBarQuickControl* Q = Quick();
+  const TRect R = ScreenRect(Q);
+  const TRect Mark = Toolbar()->MarkRect();
+  const TPoint MarkTL = AtClient({Mark.Left, Mark.Top}), MarkBR = AtClient({Mark.Right, Mark.Bottom});
+  ASSERT_EQ(R.Top, MarkBR.Y);
+  TRect Shot{R.Left - 20, R.Top - 30, R.Right + 20, R.Bottom + 10};
+  HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("barscust-quick-office11.png"), &Shot);
+  const COLORREF Ground = HeadlessDisplay().ScreenPixel(R.Right - 6, R.Top + 6);
+  EXPECT_EQ(HeadlessDisplay().ScreenPixel((MarkTL.X + MarkBR.X) / 2, R.Top), Ground) << "the joint";
+  EXPECT_NE(HeadlessDisplay().ScreenPixel(MarkTL.X - 3, R.Top), Ground) << "the frame beside the joint";
+  EXPECT_NE(HeadlessDisplay().ScreenPixel(R.Left, R.Top + 6), Ground) << "the frame's left side";
+}
+
 // The frame neither moves nor sizes the window, an empty place does
 // nothing, and a right click opens no other menu.
 TEST_F(QuickControlTest, TheWindowCannotBeMovedSizedOrRightClickedIntoOtherMenus) {
