@@ -51,9 +51,6 @@ bool GFullMenus = false;
 
 TPoint PointOf(const TMessage& M) { return {short(M.LParamLo()), short(M.LParamHi())}; }
 
-// The toolbar whose mark has its menu open.
-TdxBarControl* GMarkMenuOwner = nullptr;
-
 // The quick-customization window may be handling a message of its own when
 // its mark is left: it hides now and is freed once that is over.
 void FreeQuickControl(TCustomdxBarControl* Q) {
@@ -753,7 +750,6 @@ TdxBarControl::~TdxBarControl() {
     if (Q->GetActive()) Q->HideAll();
     if (IsLiveBarControl(Q)) FreeQuickControl(Q);
   }
-  if (GMarkMenuOwner == this) GMarkMenuOwner = nullptr;
   if (FActive) HideAll();
   if (FBarManager && FBarManager->MenuModeBar() == this) FBarManager->SetMenuModeBar(nullptr);
   if (FDockControl) FDockControl->UndockBar(this, !FBarManager->IsDestroying());
@@ -1160,6 +1156,10 @@ void TdxBarControl::CalcLayout() {
   }
 }
 
+namespace {
+// The toolbar whose mark has its menu open.
+TdxBarControl* GMarkMenuOwner = nullptr;
+}  // namespace
 
 bool TdxBarControl::ReservesMark() const {
   // The mark also stands for quick customizing where the look has one for
