@@ -32,17 +32,9 @@ bool IsLiveBar(TdxBarManager* M, TdxBar* B) {
   return false;
 }
 
-// The entry of the last opening, while its form (and manager) still hold it.
-TdxBarQuickSubItem* LiveAddRemove() {
-  if (!GAddRemove) return nullptr;
-  for (Integer I = 0; I < BarManagers().Count(); ++I) {
-    TdxBarManager* M = BarManagers().Get(I);
-    for (Integer J = 0; J < M->GetItemCount(); ++J)
-      if (M->GetItem(J) == GAddRemove) return GAddRemove;
-  }
-  GAddRemove = nullptr;
-  return nullptr;
-}
+// The entry of the last opening; it clears this when it goes (with its
+// form, or with the next opening).
+TdxBarQuickSubItem* LiveAddRemove() { return GAddRemove; }
 
 void StopQuickControlTimer() {
   if (GQuickControlTimer) KillTimer(nullptr, GQuickControlTimer);
@@ -71,6 +63,10 @@ TRect MarkScreenRect(TdxBarControl* T) {
 
 }  // namespace
 
+TdxBarQuickSubItem::~TdxBarQuickSubItem() {
+  if (GAddRemove == this) GAddRemove = nullptr;
+}
+
 TdxBarQuickControl* dxBarActiveQuickControl() { return GActiveQuickControl; }
 bool dxBarQuickControlTimerRunning() { return GQuickControlTimer != 0; }
 
@@ -91,6 +87,8 @@ TdxBar* TdxBarQuickControl::AddHostBar(TdxBarManager* AManager, TdxBarControl* A
   TdxBar* Host = AManager->Bars()->Add();
   Host->SetAllowQuickCustomizing(false);
   Host->SetHidden(true);
+  // The window has no caption and so no close button: the host bar cannot close.
+  Host->SetAllowClose(false);
   // The buttons show in the toolbar's font.
   TdxBar* Own = ABarControl->Bar();
   if (Own->GetUseOwnFont()) Host->SetFont(Own->GetFont());
@@ -136,10 +134,7 @@ TdxBarQuickControl::~TdxBarQuickControl() {
     if (FBarManager && BarManagers().Contains(FBarManager) && !FBarManager->IsDestroying() &&
         IsLiveBar(FBarManager, Host))
       delete Host;
-    if (FAddRemoveItem && FAddRemoveItem == LiveAddRemove() && !FBarManager->IsDestroying()) {
-      GAddRemove = nullptr;
-      delete FAddRemoveItem;
-    }
+    if (FAddRemoveItem && FAddRemoveItem == LiveAddRemove() && !FBarManager->IsDestroying()) delete FAddRemoveItem;
   }
   FAddRemoveItem = nullptr;
   FQuickCustItem = nullptr;

@@ -19,6 +19,7 @@ class TdxBarQuickSubItem : public TdxBarSubItem {
   SX_CLASS(TdxBarQuickSubItem, TdxBarSubItem)
 public:
   explicit TdxBarQuickSubItem(TComponent* AOwner) : TdxBarSubItem(AOwner) {}
+  ~TdxBarQuickSubItem() override;
 };
 
 class TdxBarQuickControl : public TdxBarControl {

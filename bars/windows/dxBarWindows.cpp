@@ -51,6 +51,9 @@ bool GFullMenus = false;
 
 TPoint PointOf(const TMessage& M) { return {short(M.LParamLo()), short(M.LParamHi())}; }
 
+// The toolbar whose mark has its menu open.
+TdxBarControl* GMarkMenuOwner = nullptr;
+
 // The quick-customization window may be handling a message of its own when
 // its mark is left: it hides now and is freed once that is over.
 void FreeQuickControl(TCustomdxBarControl* Q) {
@@ -750,6 +753,8 @@ TdxBarControl::~TdxBarControl() {
     if (Q->GetActive()) Q->HideAll();
     if (IsLiveBarControl(Q)) FreeQuickControl(Q);
   }
+  // A later toolbar at this address must not pass for the mark's owner.
+  if (GMarkMenuOwner == this) GMarkMenuOwner = nullptr;
   if (FActive) HideAll();
   if (FBarManager && FBarManager->MenuModeBar() == this) FBarManager->SetMenuModeBar(nullptr);
   if (FDockControl) FDockControl->UndockBar(this, !FBarManager->IsDestroying());
@@ -1156,10 +1161,6 @@ void TdxBarControl::CalcLayout() {
   }
 }
 
-namespace {
-// The toolbar whose mark has its menu open.
-TdxBarControl* GMarkMenuOwner = nullptr;
-}  // namespace
 
 bool TdxBarControl::ReservesMark() const {
   // The mark also stands for quick customizing where the look has one for

@@ -81,7 +81,7 @@ TEST_F(QuickControlTest, TheMarkOpensAPopupToolbarWithTheButtonsThatFoundNoRoom)
     Heard.push_back(S);
     return FALSE;
   });
-  OpenByMark();
+  ASSERT_NO_FATAL_FAILURE(OpenByMark());
   EXPECT_EQ(Heard, std::vector<AnsiString>{"MenuPopup"}) << "the window opens with the menu sound";
   TdxBarQuickControl* Q = Quick();
   EXPECT_EQ(dxBarActiveQuickControl(), Q);
@@ -93,6 +93,7 @@ TEST_F(QuickControlTest, TheMarkOpensAPopupToolbarWithTheButtonsThatFoundNoRoom)
   EXPECT_TRUE(Host->GetHidden());
   EXPECT_FALSE(Host->GetAllowQuickCustomizing());
   EXPECT_FALSE(Host->GetVisible());
+  EXPECT_FALSE(Host->CanClose());
   // The buttons that found no room, in order, each standing for its
   // toolbar link; then the entry that starts a group.
   TdxBarItemLinks* Links = Q->ItemLinks();
@@ -221,7 +222,7 @@ TEST_F(QuickControlTest, AVerticalToolbarsWindowOpensBesideTheMark) {
 TEST_F(QuickControlTest, TheOffice2003WindowOpensIntoTheMark) {
   M->SetStyle(bmsOffice11);
   Settle();
-  OpenByMark();
+  ASSERT_NO_FATAL_FAILURE(OpenByMark());
   TdxBarQuickControl* Q = Quick();
   const TRect R = ScreenRect(Q);
   const TRect Mark = Toolbar()->MarkRect();
@@ -238,7 +239,7 @@ TEST_F(QuickControlTest, TheOffice2003WindowOpensIntoTheMark) {
 // The frame neither moves nor sizes the window, an empty place does
 // nothing, and a right click opens no other menu.
 TEST_F(QuickControlTest, TheWindowCannotBeMovedSizedOrRightClickedIntoOtherMenus) {
-  OpenByMark();
+  ASSERT_NO_FATAL_FAILURE(OpenByMark());
   TdxBarQuickControl* Q = Quick();
   const TRect R = ScreenRect(Q);
   auto HitAt = [&](TPoint P) {
@@ -284,7 +285,7 @@ TEST_F(QuickControlTest, TheMarkAClickElsewhereOrEscClosesTheWindow) {
   const Integer BarsBefore = M->Bars()->Count();
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);
-    OpenByMark();
+    ASSERT_NO_FATAL_FAILURE(OpenByMark());
     TdxBarQuickControl* Q = Quick();
     switch (C.Way) {
       case wMark: ClickScreen(MarkCentre()); break;
@@ -306,7 +307,7 @@ TEST_F(QuickControlTest, TheMarkAClickElsewhereOrEscClosesTheWindow) {
 // Selecting a button of another toolbar (here the owner toolbar itself)
 // closes the window once the check runs; moving inside the window does not.
 TEST_F(QuickControlTest, SelectingAnotherToolbarsButtonClosesTheWindowShortly) {
-  OpenByMark();
+  ASSERT_NO_FATAL_FAILURE(OpenByMark());
   TdxBarQuickControl* Q = Quick();
   const TPoint Inside = CentreOf(Q->ItemLinks()->GetItem(0));
   HeadlessDisplay().MouseMove(Inside.X, Inside.Y);
@@ -337,7 +338,7 @@ TEST_F(QuickControlTest, TheToolbarOrItsFormGoingTakesTheWindowAlong) {
       Bar->SetVisible(true);
       Settle();
     }
-    OpenByMark();
+    ASSERT_NO_FATAL_FAILURE(OpenByMark());
     TdxBarQuickControl* Q = Quick();
     if (Way == 0) {
       delete Bar;
