@@ -7,7 +7,7 @@
 #include <vector>
 #include "bars/customize/dxBarCustForm.h"
 #include "bars/customize/dxBarCustomizing.h"
-#include "bars/customize/dxBarQuickCust.h"
+#include "bars/customize/dxBarQuickControl.h"
 #include "bars/items/dxBarItem.h"
 #include "bars/items/dxBarItems.h"
 #include "bars/model/dxBar.h"
@@ -270,96 +270,6 @@ bool CustomizeMouse(TCustomdxBarControl* W, UINT Msg, TPoint P) {
 
 }  // namespace
 
-namespace {
-TdxBarPopupMenu* GQuickPopup = nullptr;
-TdxBarSubItem* GAddRemove = nullptr;
-
-bool IsLiveBar(TdxBarManager* M, TdxBar* B) {
-  for (Integer I = 0; I < M->Bars()->Count(); ++I)
-    if (M->Bars()->GetItem(I) == B) return true;
-  return false;
-}
-}  // namespace
-
-// The entry of the last opening, while its form (and manager) still hold it.
-TdxBarSubItem* LiveAddRemove() {
-  if (!GAddRemove) return nullptr;
-  for (Integer I = 0; I < BarManagers().Count(); ++I) {
-    TdxBarManager* M = BarManagers().Get(I);
-    for (Integer J = 0; J < M->GetItemCount(); ++J)
-      if (M->GetItem(J) == GAddRemove) return GAddRemove;
-  }
-  GAddRemove = nullptr;
-  return nullptr;
-}
-
-TCustomdxBarSubItem* dxBarQuickAddRemoveItem() { return LiveAddRemove(); }
-
-TdxBarPopupMenu* dxBarBuildQuickCustomization(TdxBarControl* AToolbar) {
-  TdxBarManager* M = AToolbar->BarManager();
-  TdxBar* Bar = AToolbar->Bar();
-  TdxBarPopupMenu* P = NewMenu(M, GQuickPopup);
-  // The hidden items show in the toolbar's font.
-  if (Bar->GetUseOwnFont()) P->SetFont(Bar->GetFont());
-  else P->SetUseOwnFont(false);
-  TdxBarItemLinks* Links = P->ItemLinks();
-  // The links the toolbar has no room for.
-  TdxBarItemLinks* Own = Bar->ItemLinks();
-  for (Integer I = 0; I < Own->GetVisibleCount(); ++I) {
-    TdxBarItemLink* L = Own->GetVisibleLink(I);
-    const TRect R = L->GetItemRect();
-    if (L->GetShownIndex() >= 0 && !(L->Control() && (R.Right <= R.Left || R.Bottom <= R.Top))) continue;
-    Links->Add()->Assign(L);
-  }
-  // The previous opening's entry goes with its menu.
-  delete LiveAddRemove();
-  GAddRemove = new TdxBarSubItem(M->OwnerForm());
-  GAddRemove->SetCaption(dxBarStr(64954));
-  GAddRemove->SetEnabled(Bar->GetAllowQuickCustomizing());
-  TdxBarItemLinks* Rows = GAddRemove->ItemLinks();
-  // One item for every row; each row's link stands for a toolbar link.
-  auto* Check = new TdxBarQuickCustItem;
-  dxBarAddTempItem(Check);
-  Check->SetToolbar(M, Bar);
-  for (Integer I = 0; I < Own->GetAvailableCount(); ++I) {
-    TdxBarItemLink* L = Own->GetAvailableLink(I);
-    if (L->Control() && L->GetItem() && L->GetItem()->BarManager() != M) continue;  // another manager's
-    Rows->AddItem(Check)->SetRepresentedLink(L);
-  }
-  const bool Reset = M->CanReset() && Bar->CanReset();
-  if (Reset) {
-    auto* B = new TdxBarQuickCustExtButton;
-    dxBarAddTempItem(B);
-    B->SetCaption(dxBarStr(64956));
-    B->OnRun = [M, Bar] {
-      if (IsLiveBar(M, Bar)) dxBarResetBarWithConfirmation(Bar);
-    };
-    Rows->AddItem(B)->SetBeginGroup(true);
-  }
-  if (M->GetCanCustomize()) {
-    auto* C = new TdxBarQuickCustExtButton;
-    dxBarAddTempItem(C);
-    C->SetCaption(dxBarStr(dxSBAR_CUSTOMIZE));
-    C->SetTag(1000);
-    C->SetEnabled(dxBarCustomizingManager() == nullptr);
-    C->OnRun = [M] {
-      if (BarManagers().Contains(M)) dxBarSetCustomizing(M, true);
-    };
-    Rows->AddItem(C)->SetBeginGroup(!Reset);
-  }
-  Links->AddItem(GAddRemove)->SetBeginGroup(true);
-  return P;
-}
-
-TdxBarPopupMenu* dxBarShowQuickCustomization(TdxBarControl* AToolbar, const TRect& AMarkScreenRect) {
-  TdxBarPopupMenu* P = dxBarBuildQuickCustomization(AToolbar);
-  const bool Vertical = AToolbar->IsVertical();
-  const TPoint At = Vertical ? TPoint{AMarkScreenRect.Right, AMarkScreenRect.Top}
-                             : TPoint{AMarkScreenRect.Left, AMarkScreenRect.Bottom};
-  ShowMenu(P, At, true);
-  return P->GetBarControl() ? P : nullptr;
-}
-
 void dxBarCustomizingInitialization() {
   dxBarSetCustomizeMouseHook(&CustomizeMouse);
   TdxBarCustomizingHooks& H = dxBarCustomizingHooks();
@@ -368,6 +278,7 @@ void dxBarCustomizingInitialization() {
   H.OptionsChanged = &dxBarCustomizingFormOptionsChanged;
   H.HelpButtonChanged = &dxBarCustomizingFormHelpButtonChanged;
   H.ShowQuickCustomization = &dxBarShowQuickCustomization;
+  H.BarWindowSelected = &dxBarQuickControlBarWindowSelected;
   H.OwnerFormShown = &dxBarSubMenuEditorFollowOwner;
   H.ManagerDestroying = &dxBarCustomizingManagerDestroying;
   H.ShowToolbarsPopup = &dxBarShowToolbarsPopup;

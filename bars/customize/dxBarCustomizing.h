@@ -138,13 +138,15 @@ bool dxBarResetBarWithConfirmation(TdxBar* ABar);
 // --- Quick customization --------------------------------------------------
 
 class TdxBarControl;
-// The menu of a toolbar's mark: the toolbar's links that found no room on
-// it, then "&Add or Remove Buttons" with a check entry per link of the
-// toolbar (its click shows or hides the link), "&Reset Toolbar" for a bar
-// read from the form description, and "&Customize...". Built anew at every
-// opening; shown under (beside, for a vertical toolbar) the mark.
-TdxBarPopupMenu* dxBarBuildQuickCustomization(TdxBarControl* AToolbar);
-// Answers the menu shown, nil when none opened.
-TdxBarPopupMenu* dxBarShowQuickCustomization(TdxBarControl* AToolbar, const TRect& AMarkScreenRect);
+class TdxBarQuickControl;
+// The quick-customization window of a toolbar's mark: the toolbar's links
+// that found no room on it, then "&Add or Remove Buttons" with a check
+// entry per link of the toolbar (its click shows or hides the link),
+// "&Reset Toolbar" for a bar read from the form description, and
+// "&Customize...". Built anew at every opening (a window built before
+// goes); shown beside the mark.
+TdxBarQuickControl* dxBarBuildQuickCustomization(TdxBarControl* AToolbar);
+// Answers the window shown, nil when none opened.
+TCustomdxBarControl* dxBarShowQuickCustomization(TdxBarControl* AToolbar, const TRect& AMarkScreenRect);
 // The Add or Remove Buttons entry of the last opening; nil when none.
 TCustomdxBarSubItem* dxBarQuickAddRemoveItem();

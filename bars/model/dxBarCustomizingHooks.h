@@ -17,9 +17,13 @@ struct TdxBarCustomizingHooks {
   void (*OptionsChanged)() = nullptr;
   // A manager's ShowHelpButton or HelpButtonGlyph changed.
   void (*HelpButtonChanged)(TdxBarManager* AManager) = nullptr;
-  // The More Buttons mark of a toolbar was pressed: the menu it opens (its
-  // OnCloseUp is the toolbar's to set), nil when none opened.
-  TdxBarPopupMenu* (*ShowQuickCustomization)(TdxBarControl* AToolbar, const TRect& AMarkScreenRect) = nullptr;
+  // The More Buttons mark of a toolbar was pressed: the quick-customization
+  // window it opens (the toolbar frees it when the mark is left), nil when
+  // none opened.
+  TCustomdxBarControl* (*ShowQuickCustomization)(TdxBarControl* AToolbar, const TRect& AMarkScreenRect) = nullptr;
+  // A bar window outside menu mode selected a control (a quick-customization
+  // window open elsewhere then closes shortly).
+  void (*BarWindowSelected)(TCustomdxBarControl* AWindow) = nullptr;
   // The owner form of a customizing manager was shown (true) or hidden.
   void (*OwnerFormShown)(TdxBarManager* AManager, bool AShown) = nullptr;
   // A manager is being freed (its bars and items still there).

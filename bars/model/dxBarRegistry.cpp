@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "bars/customize/dxBarQuickCust.h"
+#include "bars/customize/dxBarQuickControl.h"
 #include "bars/extitems/dxBarExtItems.h"
 #include "bars/items/dxBarItems.h"
 #include "bars/model/dxBarCategories.h"
@@ -85,6 +86,7 @@ void RegisterBarItems() {
   RegisterBarClasses();
   // Ahead of the kinds offered in customizing, which follow in their order.
   dxBarRegisterQuickCustItems();
+  dxBarRegisterQuickControlItems();
   RegisterBarItemControls();
   dxBarExtItemsInitialization();
 }

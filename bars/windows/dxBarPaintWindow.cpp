@@ -1,4 +1,5 @@
 // dxBarPaintWindow.cpp — a bar window as its manager's painter sees it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include "bars/model/dxBar.h"
@@ -40,8 +41,26 @@ TdxBarDockingStyle TdxBarWindowPaint::DockingStyle() const {
 TRect TdxBarWindowPaint::ClientRect() const { return FWindow->GetClientRect(); }
 int TdxBarWindowPaint::ItemHeight() const { return FWindow->TextSize(); }
 
+bool TdxBarWindowPaint::IsQuickCustomization() const { return FWindow->IsQuickCustomization(); }
+
+TRect TdxBarWindowPaint::OwnerJointRect() const {
+  // The quick-customization window always counts as adjoining its mark.
+  if (!FWindow->IsQuickCustomization() || !FWindow->HandleAllocated()) return {};
+  const TRect O = FWindow->OwnerRect();
+  if (O.IsEmpty()) return {};
+  TRect W;
+  GetWindowRect(FWindow->Handle(), &W);
+  const TRect Own{O.Left - W.Left, O.Top - W.Top, O.Right - W.Left, O.Bottom - W.Top};
+  // The top line when the window hangs from the owner, else the bottom line.
+  const int Y = Own.Bottom == 0 ? 0 : W.Height() - 1;
+  const int L = std::max(Own.Left + 1, 1), R = std::min(Own.Right - 1, W.Width() - 1);
+  if (L >= R) return {};
+  return {L, Y, R, Y + 1};
+}
+
 HBRUSH TdxBarWindowPaint::CurrentBrush() const {
   TdxBarItemControlPainterClass P = Painter();
+  if (FWindow->IsQuickCustomization()) return P->GetQuickControlBrush();
   if (PaintType() != ptMenu) {
     // A bar with a colour of its own paints its items' ground with it.
     auto* T = dynamic_cast<TdxBarControl*>(FWindow);

@@ -50,6 +50,17 @@ TCustomdxBarControl* GActiveHead = nullptr;
 bool GFullMenus = false;
 
 TPoint PointOf(const TMessage& M) { return {short(M.LParamLo()), short(M.LParamHi())}; }
+
+// The toolbar whose mark has its menu open.
+TdxBarControl* GMarkMenuOwner = nullptr;
+
+// The quick-customization window may be handling a message of its own when
+// its mark is left: it hides now and is freed once that is over.
+void FreeQuickControl(TCustomdxBarControl* Q) {
+  if (Q->HandleAllocated()) ShowWindow(Q->Handle(), SW_HIDE);
+  Q->SetVisible(false);
+  dxBarFreeLater(Q);
+}
 }  // namespace
 
 bool IsLiveBarControl(const TCustomdxBarControl* ABar) {
@@ -402,6 +413,8 @@ void TCustomdxBarControl::SetSelectedControl(TdxBarItemControl* AControl) {
   FSelectedControl = AControl;
   SelectionChanged(Old);
   GetCursorPos(&FLastCursorPos);
+  if (AControl && !FActive)
+    if (auto Moved = dxBarCustomizingHooks().BarWindowSelected) Moved(this);
   if (AControl) dxBarSetHintBar(this);
   dxBarUpdateHint(FBarManager, AControl != nullptr, "");
   AnsiString H;
@@ -734,12 +747,14 @@ TdxBarControl::TdxBarControl(TdxBarManager* AManager, TdxBar* ABar) : TCustomdxB
 
 TdxBarControl::~TdxBarControl() {
   Destroying();
-  // An open quick-customization menu outlives the toolbar: it must not
-  // call back into it.
-  if (FQuickPopup && FBarManager)
-    for (Integer I = 0; I < FBarManager->GetPopupMenuCount(); ++I)
-      if (FBarManager->GetPopupMenu(I) == FQuickPopup) FQuickPopup->OnCloseUp = {};
-  FQuickPopup = nullptr;
+  // An open quick-customization window goes with its toolbar; it checks
+  // that the toolbar lives before calling back into it.
+  if (TCustomdxBarControl* Q = std::exchange(FQuickControl, nullptr); Q && IsLiveBarControl(Q)) {
+    if (Q->GetActive()) Q->HideAll();
+    if (IsLiveBarControl(Q)) FreeQuickControl(Q);
+  }
+  // A later toolbar at this address must not pass for the mark's owner.
+  if (GMarkMenuOwner == this) GMarkMenuOwner = nullptr;
   if (FActive) HideAll();
   if (FBarManager && FBarManager->MenuModeBar() == this) FBarManager->SetMenuModeBar(nullptr);
   if (FDockControl) FDockControl->UndockBar(this, !FBarManager->IsDestroying());
@@ -1146,10 +1161,6 @@ void TdxBarControl::CalcLayout() {
   }
 }
 
-namespace {
-// The toolbar whose mark has its menu open.
-TdxBarControl* GMarkMenuOwner = nullptr;
-}  // namespace
 
 bool TdxBarControl::ReservesMark() const {
   // The mark also stands for quick customizing where the look has one for
@@ -1175,12 +1186,14 @@ void TdxBarControl::SetMarkState(Integer State) {
     return;
   }
   if (FMarkState == 2) {
-    // Its menu closes with the mark.
+    // Its menu closes with the mark. The quick-customization window calls
+    // back here while it closes: the mark has left the pressed state by then.
     TcxObjectLinkGuard Alive(this);
+    FMarkState = State;
     if (TCustomdxBarControl* A = GetActiveBarControl(); A && A->BarManager() == FBarManager) A->HideAll();
     if (!Alive.Alive()) return;
     if (GMarkMenuOwner == this) GMarkMenuOwner = nullptr;
-    FQuickPopup = nullptr;
+    if (TCustomdxBarControl* Q = std::exchange(FQuickControl, nullptr); Q && IsLiveBarControl(Q)) FreeQuickControl(Q);
   }
   FMarkState = State;
   if (State == 1) {
@@ -1205,7 +1218,7 @@ TRect TdxBarControl::MarkRect() const { return GetPainter()->GetBarMarkRect(Pain
 void TdxBarControl::ShowHiddenItems() {
   if (FMarkState == 2 || !IsMarkVisible() || !FItemLinks) return;
   if (auto Quick = dxBarCustomizingHooks().ShowQuickCustomization) {
-    // The quick-customization menu: the items that found no room, then
+    // The quick-customization window: the items that found no room, then
     // the buttons to show or hide.
     FMarkState = 2;
     GMarkMenuOwner = this;
@@ -1213,10 +1226,10 @@ void TdxBarControl::ShowHiddenItems() {
     const TRect M = MarkRect();
     const TPoint A = ClientToScreen({M.Left, M.Top}), B = ClientToScreen({M.Right, M.Bottom});
     TcxObjectLinkGuard Alive(this);
-    TdxBarPopupMenu* P = Quick(this, {A.X, A.Y, B.X, B.Y});
+    PlayMenuSound(msMenuPopup);
+    TCustomdxBarControl* Q = Quick(this, {A.X, A.Y, B.X, B.Y});
     if (!Alive.Alive()) return;
-    FQuickPopup = P;
-    if (P) P->OnCloseUp = TNotifyEvent(this, &TdxBarControl::HiddenItemsClosed);
+    if (Q && IsLiveBarControl(Q) && FMarkState == 2) FQuickControl = Q;
     else HiddenItemsClosed(nullptr);
     return;
   }
@@ -1311,7 +1324,6 @@ TdxBarControl* dxBarMarkMenuOwner() {
 
 void TdxBarControl::HiddenItemsClosed(TObject*) {
   if (GMarkMenuOwner == this) GMarkMenuOwner = nullptr;
-  FQuickPopup = nullptr;
   FMarkState = 0;
   if (HandleAllocated()) Invalidate();
 }
@@ -1363,8 +1375,15 @@ void TdxBarControl::PaintFrame() {
     if (!Grip.IsEmpty()) P->DrawBarSizeGrip(W, DC, Brush, Grip);
   }
   if (FDockingStyle != dsNone && IsMarkVisible()) P->DrawBarMark(W, DC, Brush, MarkRect());
+  PaintSeparators();
+}
+
+void TdxBarControl::PaintSeparators() {
+  const HDC DC = Canvas()->GetHandle();
+  const TdxBarPaintWindow& W = PaintWindow();
+  const HBRUSH Brush = W.CurrentBrush();
   // Group separators in the gaps and bands the layout left for them.
-  for (const TSeparator& Sep : FSeparators) P->DrawToolbarSeparator(W, DC, Sep.Horizontal, Brush, Sep.R);
+  for (const TSeparator& Sep : FSeparators) GetPainter()->DrawToolbarSeparator(W, DC, Sep.Horizontal, Brush, Sep.R);
 }
 
 

@@ -78,6 +78,8 @@ public:
   bool IsParentOf(TCustomdxBarControl* ABar) const;
 
   virtual bool IsPopup() const { return false; }
+  // The quick-customization window a toolbar's mark opens.
+  virtual bool IsQuickCustomization() const { return false; }
   // Items stacked top to bottom (menus and vertically docked toolbars).
   virtual bool IsVertical() const { return false; }
   // 0 horizontal toolbar, 1 menu, 2 vertical toolbar.
@@ -238,7 +240,7 @@ public:
   void SetTruncated(bool Value) { FTruncated = Value; }
   // The mark (More Buttons) of a docked bar whose items do not all fit, or
   // of every docked bar that allows quick customizing where the look has
-  // a mark; pressing it opens the quick-customization menu (the hidden
+  // a mark; pressing it opens the quick-customization window (the hidden
   // items and "&Add or Remove Buttons"), or without customizing support a
   // menu of the hidden items.
   bool IsMarkVisible() const;
@@ -255,8 +257,8 @@ public:
   void ShowHiddenItems();
   // The links of that menu while it is open; nil otherwise.
   TdxBarItemLinks* HiddenItemLinks() const { return FHiddenLinks.get(); }
-  // The quick-customization menu while it is open; nil otherwise.
-  TdxBarPopupMenu* QuickPopup() const { return FQuickPopup; }
+  // The quick-customization window while it is open; nil otherwise.
+  TCustomdxBarControl* QuickControl() const { return FQuickControl; }
   // The press offset inside the window when a drag starts.
   TPoint DragPressOffset() const { return FPressOffset; }
   // A floating bar's sizing edge under a screen point (HTLEFT, HTRIGHT,
@@ -271,7 +273,7 @@ public:
   // The frame around the items for a docking style, one extent per side:
   // the floating caption and border, a docked bar's border and grip, or a
   // status-bar-like bar's top border and size grip.
-  TRect FrameExtents(TdxBarDockingStyle AStyle) const;
+  virtual TRect FrameExtents(TdxBarDockingStyle AStyle) const;
   // A status-bar-like bar shows its size grip: the bar allows it, the form
   // is not maximized and the window's bottom lies on the bottom of every
   // parent's client area up to the form.
@@ -291,6 +293,8 @@ protected:
   void EmptyAreaMouseDown(TPoint ClientPt) override;
   void LButtonDblClk(TPoint ClientPt) override;
   void MouseLeft() override;
+  // The group separators the last layout left room for.
+  void PaintSeparators();
 
 private:
   friend class TdxDockControl;
@@ -337,7 +341,7 @@ private:
   TPoint FPressOffset;
   Integer FMarkState = 0;
   std::unique_ptr<TdxBarItemLinks> FHiddenLinks;
-  TdxBarPopupMenu* FQuickPopup = nullptr;  // the quick-customization menu while open
+  TCustomdxBarControl* FQuickControl = nullptr;  // the quick-customization window while open
   void HiddenItemsClosed(TObject*);
 };
 

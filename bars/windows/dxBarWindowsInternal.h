@@ -51,6 +51,10 @@ public:
   TdxBarItemControlPainterClass Painter() const;
   TdxBarPaintType PaintType() const override;
   bool IsMainMenu() const override;
+  bool IsQuickCustomization() const override;
+  // The quick-customization window's edge line where it meets the mark
+  // that opened it (window coordinates); empty elsewhere.
+  TRect OwnerJointRect() const override;
   TdxBarDockingStyle DockingStyle() const override;
   TRect ClientRect() const override;
   int ItemHeight() const override;

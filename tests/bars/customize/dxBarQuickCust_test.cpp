@@ -7,6 +7,7 @@
 #include "../BarsGolden.h"
 
 #include "bars/customize/dxBarCustomizing.h"
+#include "bars/customize/dxBarQuickControl.h"
 #include "bars/customize/dxBarQuickCust.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -35,7 +36,7 @@ protected:
 };
 
 TEST_F(QuickCustTest, AddOrRemoveButtonsTogglesTheToolbarsLinks) {
-  TdxBarPopupMenu* P = dxBarBuildQuickCustomization(Toolbar());
+  TdxBarQuickControl* P = dxBarBuildQuickCustomization(Toolbar());
   ASSERT_EQ(P->ItemLinks()->Count(), 1) << "every link fits: only the Add or Remove entry";
   TCustomdxBarSubItem* AddRemove = dxBarQuickAddRemoveItem();
   ASSERT_EQ(P->ItemLinks()->GetItem(0)->GetItem(), AddRemove);
@@ -76,21 +77,21 @@ TEST_F(QuickCustTest, PressingTheMarkOpensTheQuickCustomizationMenu) {
   const TPoint P = AtClient({(Mark.Left + Mark.Right) / 2, (Mark.Top + Mark.Bottom) / 2});
   HeadlessDisplay().Click(P.X, P.Y);
   Settle();
-  TdxBarPopupMenu* Popup = Toolbar()->QuickPopup();
-  ASSERT_NE(Popup, nullptr);
-  ASSERT_NE(Popup->GetBarControl(), nullptr) << "the menu is on screen";
+  auto* Quick = dynamic_cast<TdxBarQuickControl*>(Toolbar()->QuickControl());
+  ASSERT_NE(Quick, nullptr);
+  ASSERT_TRUE(IsWindowVisible(Quick->Handle())) << "the window is on screen";
   EXPECT_EQ(Toolbar()->MarkState(), 2);
-  ASSERT_EQ(Popup->ItemLinks()->Count(), 1);
-  EXPECT_EQ(Popup->ItemLinks()->GetItem(0)->GetItem(), dxBarQuickAddRemoveItem());
+  ASSERT_EQ(Quick->ItemLinks()->Count(), 1);
+  EXPECT_EQ(Quick->ItemLinks()->GetItem(0)->GetItem(), dxBarQuickAddRemoveItem());
   // It opens below the mark.
   TRect R;
-  GetWindowRect(Popup->GetBarControl()->Handle(), &R);
+  GetWindowRect(Quick->Handle(), &R);
   EXPECT_GE(R.Top, AtClient({0, Mark.Bottom}).Y - 1);
-  // Closing the menu gives the mark its normal look back.
-  Popup->GetBarControl()->HideAll();
+  // Closing the window gives the mark its normal look back.
+  Quick->HideAll();
   Settle();
   EXPECT_EQ(Toolbar()->MarkState(), 0);
-  EXPECT_EQ(Toolbar()->QuickPopup(), nullptr);
+  EXPECT_EQ(Toolbar()->QuickControl(), nullptr);
 }
 
 TEST_F(QuickCustTest, NoMarkWithoutQuickCustomizingWhenEverythingFits) {
@@ -114,19 +115,20 @@ namespace {
 // The quick-customization menu shows in the toolbar's own font when it has
 // one, else in the manager's.
 TEST_F(QuickCustTest, TheMenuTakesTheToolbarsOwnFont) {
-  TdxBarPopupMenu* P = dxBarBuildQuickCustomization(Toolbar());
-  EXPECT_FALSE(P->GetUseOwnFont());
+  TdxBarQuickControl* P = dxBarBuildQuickCustomization(Toolbar());
+  EXPECT_FALSE(P->Bar()->GetUseOwnFont());
   Bar->GetFont()->SetHeight(-19);
   ASSERT_TRUE(Bar->GetUseOwnFont());
   P = dxBarBuildQuickCustomization(Toolbar());
-  EXPECT_TRUE(P->GetUseOwnFont());
-  EXPECT_EQ(P->GetFont()->GetHeight(), -19);
-  EXPECT_NE(P->FontHandle(), nullptr);
+  EXPECT_TRUE(P->Bar()->GetUseOwnFont());
+  EXPECT_EQ(P->Bar()->GetFont()->GetHeight(), -19);
+  EXPECT_NE(P->Bar()->FontHandle(), nullptr);
+  EXPECT_EQ(P->FontHandle(), P->Bar()->FontHandle());
   Bar->SetUseOwnFont(false);
   P = dxBarBuildQuickCustomization(Toolbar());
-  EXPECT_FALSE(P->GetUseOwnFont());
-  EXPECT_EQ(P->GetFont()->GetHeight(), M->Font()->GetHeight());
-  EXPECT_EQ(P->FontHandle(), nullptr);
+  EXPECT_FALSE(P->Bar()->GetUseOwnFont());
+  EXPECT_EQ(P->Bar()->GetFont()->GetHeight(), M->Font()->GetHeight());
+  EXPECT_EQ(P->Bar()->FontHandle(), nullptr);
 }
 
 }  // namespace
@@ -169,7 +171,7 @@ TEST_F(QuickCustTest, ThreeButtonsSwitchInOneOpeningOfTheList) {
   };
   const TRect Mark = Toolbar()->MarkRect();
   ClickAt(AtClient({(Mark.Left + Mark.Right) / 2, (Mark.Top + Mark.Bottom) / 2}));
-  TdxBarPopupMenu* Popup = Toolbar()->QuickPopup();
+  TCustomdxBarControl* Popup = Toolbar()->QuickControl();
   ASSERT_NE(Popup, nullptr);
   TCustomdxBarSubItem* AddRemove = dxBarQuickAddRemoveItem();
   ASSERT_NE(AddRemove, nullptr);
@@ -230,7 +232,7 @@ TEST_F(QuickCustTest, ThreeButtonsSwitchInOneOpeningOfTheList) {
                                    CellCentre(3)});
     }
   }
-  EXPECT_NE(Toolbar()->QuickPopup(), nullptr) << "the mark's window is still open";
+  EXPECT_NE(Toolbar()->QuickControl(), nullptr) << "the mark's window is still open";
   // A fourth click turns Beta on again, still in the same opening.
   ClickAt(CentreIn(Rows->GetItem(1)));
   EXPECT_TRUE(Bar->ItemLinks()->GetItem(1)->GetVisible());
@@ -258,8 +260,8 @@ TEST_F(QuickCustTest, TheCustomizeRowOpensTheCustomizingForm) {
   };
   const TRect Mark = Toolbar()->MarkRect();
   ClickAt(AtClient({(Mark.Left + Mark.Right) / 2, (Mark.Top + Mark.Bottom) / 2}));
-  ASSERT_NE(Toolbar()->QuickPopup(), nullptr);
-  ClickAt(CentreIn(Toolbar()->QuickPopup()->ItemLinks()->GetItem(0)));
+  ASSERT_NE(Toolbar()->QuickControl(), nullptr);
+  ClickAt(CentreIn(Toolbar()->QuickControl()->ItemLinks()->GetItem(0)));
   TdxBarItemLinks* Rows = dxBarQuickAddRemoveItem()->ItemLinks();
   ASSERT_NE(Rows->BarControl(), nullptr);
   TdxBarItemLink* Customize = Rows->GetItem(Rows->Count() - 1);

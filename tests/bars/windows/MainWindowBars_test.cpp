@@ -660,8 +660,8 @@ TEST_F(BarWindowsTest, MarkOfASqueezedToolbarOpensItsHiddenItems) {
   Settle();
   // The quick-customization menu: the hidden items, then the entry that
   // shows or hides the toolbar's buttons.
-  ASSERT_NE(Edit->QuickPopup(), nullptr);
-  TdxBarItemLinks* Menu = Edit->QuickPopup()->ItemLinks();
+  ASSERT_NE(Edit->QuickControl(), nullptr);
+  TdxBarItemLinks* Menu = Edit->QuickControl()->ItemLinks();
   ASSERT_NE(Menu->BarControl(), nullptr);
   EXPECT_EQ(Edit->MarkState(), 2);
   sxtest::SaveShot(W.Form, "barswin-mark-open");
@@ -674,5 +674,5 @@ TEST_F(BarWindowsTest, MarkOfASqueezedToolbarOpensItsHiddenItems) {
   Settle();
   EXPECT_EQ(W.Clicks[Name], 1);
   EXPECT_EQ(Edit->MarkState(), 0);
-  EXPECT_EQ(Edit->QuickPopup(), nullptr);
+  EXPECT_EQ(Edit->QuickControl(), nullptr);
 }
