@@ -102,14 +102,14 @@ TEST_F(CustHelpAndGroupsTest, AGroupSwitchedWhileQuickCustomizationIsOpenLeavesT
   const TPoint P = AtClient({(Mark.Left + Mark.Right) / 2, (Mark.Top + Mark.Bottom) / 2});
   HeadlessDisplay().Click(P.X, P.Y);
   Settle();
-  ASSERT_NE(Toolbar()->QuickPopup(), nullptr);
+  ASSERT_NE(Toolbar()->QuickControl(), nullptr);
   ASSERT_NE(dxBarMarkMenuOwner(), nullptr);
   G->SetEnabled(true);
   EXPECT_EQ(Probe->Locked, (std::vector<bool>{true, false})) << "not locked while the menu is open";
   EXPECT_TRUE(Probe->GetEnabled());
   EXPECT_NE(dxBarMarkMenuOwner(), nullptr) << "the menu is still open";
-  ASSERT_NE(Toolbar()->QuickPopup(), nullptr);
-  EXPECT_NE(Toolbar()->QuickPopup()->GetBarControl(), nullptr);
+  ASSERT_NE(Toolbar()->QuickControl(), nullptr);
+  EXPECT_TRUE(IsLiveBarControl(Toolbar()->QuickControl())) << "the window is still open";
   EXPECT_FALSE(M->IsLocked());
 }
 
