@@ -1260,6 +1260,15 @@ std::string_view TFontInstance::FileBytes() const {
 
 std::string TFontInstance::FilePath() const { return FFace.File ? FFace.File->Path : std::string(); }
 
+int TFontInstance::FaceIndex() const { return FFace.File ? FFace.File->Index : 0; }
+
+std::string_view TFontInstance::DrawingFaceBytes() const {
+  if (!FFace.File) return {};
+  TFontFile& File = *FFace.File;
+  if (File.Dir.Valid()) return File.StandaloneFace();
+  return {reinterpret_cast<const char*>(File.Data), File.Size};
+}
+
 DWORD TFontInstance::CodePageRange1() const {
   if (!FImpl->Face) return 0x80000000u;
   const TT_OS2* Os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(FImpl->Face, FT_SFNT_OS2));

@@ -108,6 +108,14 @@ public:
   // empty for faces without one.
   std::string_view FileBytes() const;
   std::string FilePath() const;
+  // The member of a collection the face is (0 for a single face).
+  int FaceIndex() const;
+  // The outlines the instance draws with, for a renderer that embeds them:
+  // the face as a standalone sfnt, or the whole file of a face without an
+  // sfnt directory. A face drawn through the Symbol encoding has them too,
+  // though GetFontData answers for it as for a non-TrueType font: its glyph
+  // indices are its file's. Empty for faces without a file.
+  std::string_view DrawingFaceBytes() const;
   // Code pages the face covers, as the OS/2 table's ulCodePageRange bits.
   DWORD CodePageRange1() const;
 

@@ -88,14 +88,8 @@ void FreeFaceHolder(void* P) {
 
 cairo_font_face_t* MakeCairoFace(const TFontInstance& Font) {
   auto* H = new TFaceHolder;
-  const DWORD Size = Font.FontData(0, 0, nullptr, 0);
-  if (Size != GDI_FONTDATA_ERROR && Size > 0) {
-    H->Bytes.resize(Size);
-    Font.FontData(0, 0, H->Bytes.data(), Size);
-  } else {
-    std::string_view File = Font.FileBytes();
-    H->Bytes.assign(File.begin(), File.end());
-  }
+  const std::string_view Bytes = Font.DrawingFaceBytes();
+  H->Bytes.assign(Bytes.begin(), Bytes.end());
   if (H->Bytes.empty() || !FreeTypeLibrary() ||
       FT_New_Memory_Face(FreeTypeLibrary(), H->Bytes.data(), FT_Long(H->Bytes.size()), 0, &H->Face) != 0) {
     FreeFaceHolder(H);
@@ -487,7 +481,9 @@ void TCairoDC::FillDeviceRects(const std::vector<TRect>& Rects, const TBrushObje
 }
 
 cairo_font_face_t* TCairoDC::FaceFor(const TFontInstance& Font) {
-  std::string Key = Font.FilePath();
+  // One face per member of a file: every font realized to it shares the
+  // glyph indices, whatever charset or encoding it was asked in.
+  std::string Key = Font.FilePath() + "#" + std::to_string(Font.FaceIndex());
   if (Font.Face().SynthBold) Key += "|b";
   if (Font.Face().SynthItalic) Key += "|i";
   auto It = FFaces.find(Key);

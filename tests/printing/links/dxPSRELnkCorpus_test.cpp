@@ -5,7 +5,6 @@
 #include "tests/printing/links/LinksTestSupport.h"
 
 
-#include <set>
 
 #include "platform/gdi/Bitmap.h"
 #include "printing/device/dxPrnDev.h"
@@ -93,11 +92,6 @@ TEST_F(RichCorpusTest, EveryCorpusDocumentPrintsAllItsWordsInOrder) {
   IsPrinterAvailable(true);
   TdxRichEditReportLink* L = AddRichLink();
   Printer->Options.Exclude(cpoAutoRebuildBeforePrint);
-  // FIXME: runs in a font of the GB2312 or Eastern European character set
-  // (character sets 134 and 238) reach the PDF printer without their
-  // glyphs, Latin letters too; the text is on its pages but not on paper.
-  // Their words are compared once the fonts draw them.
-  const std::set<std::string> UndrawnFonts = {"wordpad_rtfpipe_parsertest8_list.rtf", "word_rtfpipe_issue46_hu.rtf"};
   for (const std::string& Name : Names) {
     SCOPED_TRACE(Name);
     LoadCorpus(Name);
@@ -112,9 +106,7 @@ TEST_F(RichCorpusTest, EveryCorpusDocumentPrintsAllItsWordsInOrder) {
     const std::string Text = sxtest::RunCommand("pdftotext -raw " + sxtest::ShellQuote(Pdf) + " -", &Status, 120);
     ASSERT_EQ(Status, 0) << "pdftotext failed";
     const long Missing = FirstMissingWord(Want, Text);
-    if (!UndrawnFonts.count(Name)) {
-      EXPECT_EQ(Missing, -1) << Want.size() << " words; the first one missing: " << Around(Want, Missing);
-    }
+    EXPECT_EQ(Missing, -1) << Want.size() << " words; the first one missing: " << Around(Want, Missing);
     ExpectWholeText(L, "after the print");
     // The preview paints the pages as they stand after the print.
     TBitmap Bmp;
