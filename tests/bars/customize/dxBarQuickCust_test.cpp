@@ -33,6 +33,16 @@ protected:
     ExtItemsWindowTest::TearDown();
   }
   TdxBarControl* Toolbar() const { return dynamic_cast<TdxBarControl*>(Window()); }
+  // A click of its own, not a double click with the one before.
+  static void ClickAt(TPoint P) {
+    Wait(600);
+    HeadlessDisplay().Click(P.X, P.Y);
+    Settle();
+  }
+  static TPoint CentreIn(TdxBarItemLink* L) {
+    const TRect R = L->GetItemRect();
+    return L->Links()->BarControl()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
 };
 
 TEST_F(QuickCustTest, AddOrRemoveButtonsTogglesTheToolbarsLinks) {
@@ -160,15 +170,6 @@ TEST_F(QuickCustTest, ThreeButtonsSwitchInOneOpeningOfTheList) {
   Bar->ItemLinks()->GetItem(1)->GetItem()->SetShortCut(TShortCut(scCtrl | 'B'));
   Settle();
 
-  auto ClickAt = [](TPoint P) {
-    Wait(600);  // past the double-click time
-    HeadlessDisplay().Click(P.X, P.Y);
-    Settle();
-  };
-  auto CentreIn = [](TdxBarItemLink* L) {
-    const TRect R = L->GetItemRect();
-    return L->Links()->BarControl()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
-  };
   const TRect Mark = Toolbar()->MarkRect();
   ClickAt(AtClient({(Mark.Left + Mark.Right) / 2, (Mark.Top + Mark.Bottom) / 2}));
   TCustomdxBarControl* Popup = Toolbar()->QuickControl();
@@ -249,15 +250,6 @@ namespace {
 
 // "Customize..." at the end of the list opens the customizing form.
 TEST_F(QuickCustTest, TheCustomizeRowOpensTheCustomizingForm) {
-  auto ClickAt = [](TPoint P) {
-    Wait(600);
-    HeadlessDisplay().Click(P.X, P.Y);
-    Settle();
-  };
-  auto CentreIn = [](TdxBarItemLink* L) {
-    const TRect R = L->GetItemRect();
-    return L->Links()->BarControl()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
-  };
   const TRect Mark = Toolbar()->MarkRect();
   ClickAt(AtClient({(Mark.Left + Mark.Right) / 2, (Mark.Top + Mark.Bottom) / 2}));
   ASSERT_NE(Toolbar()->QuickControl(), nullptr);
