@@ -1,6 +1,6 @@
 // Printing from the main window as its command line and its output editor
 // drive it: which document reaches the preview and the print job.
-#include "MainWindowFixture.h"
+#include "MainWindowPrintingFixture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -24,25 +24,12 @@ using sxtest::MainWindowTest;
 using sxtest::RunCommand;
 using sxtest::TPreviewDouble;
 
-// Runs Show and, each time the loop is idle, the next step on the modal
-// form made first.
 void Drive(const std::function<void()>& Show, std::vector<std::function<void(TForm*)>> Steps) {
-  UseVirtualClock();
-  stylestest::Drive(Show, std::move(Steps), stylestest::TModalPick::Oldest);
-  UseRealClock();
+  sxtest::DrivePrinting(Show, std::move(Steps));
 }
 
-class PrintSourcesTest : public MainWindowTest {
+class PrintSourcesTest : public sxtest::MainWindowPrintingTest {
 protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    CreateMainWindow();
-    TPreviewDouble::Use();
-  }
-  void TearDown() override {
-    HeadlessDisplay().SetIdleHandler(nullptr);
-    MainWindowTest::TearDown();
-  }
   TWinControl* Input() const { return Main->DCMemo; }
   std::string PrintRtf() const { return Dir.Data("Printer/print.rtf"); }
 };

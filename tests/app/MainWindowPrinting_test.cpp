@@ -1,6 +1,6 @@
 // The main window's printing commands: Page Setup, Print Preview and Print
 // of the focused editor, through the printing engine and its dialogs.
-#include "MainWindowFixture.h"
+#include "MainWindowPrintingFixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -30,26 +30,12 @@ using sxtest::MainWindowTest;
 using sxtest::RunCommand;
 using sxtest::TPreviewDouble;
 
-// Runs Show and, each time the loop is idle, the next step on the modal
-// form made first (the printing dialogs' rule). The modal loop waits on the
-// virtual clock, so the idle steps run.
 void Drive(const std::function<void()>& Show, std::vector<std::function<void(TForm*)>> Steps) {
-  UseVirtualClock();
-  stylestest::Drive(Show, std::move(Steps), stylestest::TModalPick::Oldest);
-  UseRealClock();
+  sxtest::DrivePrinting(Show, std::move(Steps));
 }
 
-class PrintingTest : public MainWindowTest {
+class PrintingTest : public sxtest::MainWindowPrintingTest {
 protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    CreateMainWindow();
-    TPreviewDouble::Use();
-  }
-  void TearDown() override {
-    HeadlessDisplay().SetIdleHandler(nullptr);
-    MainWindowTest::TearDown();
-  }
   // Lines enough for several pages, each with its own number.
   void TypeDocument(Integer ALines = 240) {
     AnsiString T;
