@@ -74,4 +74,17 @@ inline int RunStatus(const std::string& Cmd, int Seconds = DefaultCommandSeconds
   return Rc != -1 && WIFEXITED(Rc) ? WEXITSTATUS(Rc) : -1;
 }
 
+// Whether the office suite on the path can open what a test hands it: its
+// program folder holds the module's library ("libsclo.so" for sheets,
+// "libsdlo.so" for drawings). A writer-only install has a soffice that
+// opens neither, and would fail the test instead of skipping it.
+inline bool HaveOfficeModule(const std::string& Library) {
+  std::string Soffice = RunCommand("command -v soffice 2>/dev/null");
+  while (!Soffice.empty() && (Soffice.back() == '\n' || Soffice.back() == '\r')) Soffice.pop_back();
+  if (Soffice.empty()) return false;
+  std::error_code Ec;
+  const auto Program = std::filesystem::canonical(Soffice, Ec).parent_path();
+  return !Ec && std::filesystem::exists(Program / Library, Ec);
+}
+
 }  // namespace sxtest

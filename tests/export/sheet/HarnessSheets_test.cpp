@@ -251,7 +251,7 @@ TEST(SheetHarness, RunsKeepTheirPointSizeInTheSheetFonts) {
 // Where LibreOffice is installed, it opens the WK1 and WB1 files and its
 // CSV shows the document's text.
 TEST(SheetHarness, LibreOfficeOpensTheLotusAndQuattroFiles) {
-  if (sxtest::RunStatus("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!sxtest::HaveOfficeModule("libsclo.so")) GTEST_SKIP() << "LibreOffice Calc is not installed";
   const std::string Rtf = WriteTempRtf(
       "soffice", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 Quarterly report\\par"
                  "\\trowd\\cellx2000\\cellx4000\\intbl Region\\cell Sales\\cell\\row"

@@ -81,8 +81,7 @@ TEST(EmfOutsideReaders, PilReadsThePlaceableWmfOfThePage) {
 }
 
 TEST(EmfOutsideReaders, LibreOfficeRendersTheRecordedPage) {
-  const std::string Soffice = RunCommand("command -v soffice 2>/dev/null");
-  if (Soffice.empty()) GTEST_SKIP() << "LibreOffice not installed";
+  if (!sxtest::HaveOfficeModule("libsdlo.so")) GTEST_SKIP() << "LibreOffice Draw is not installed";
   TTempDir Dir;
   const std::string Name = SavePage(Dir.Path);
   ASSERT_TRUE(fs::is_regular_file(Dir.Path / "page.emf"));
