@@ -9,10 +9,11 @@
 namespace sxtest {
 
 // Places the program in a fresh scratch folder for the test's lifetime:
-// AppDir is the folder, DataDir its "data/" (created empty).
+// AppDir is the folder, DataDir its "data/" (created empty). The folder
+// lies in the temporary folder, or under Under when given.
 class TAppDirScope {
 public:
-  explicit TAppDirScope(const std::string& Tag) : FDir(Tag) {
+  explicit TAppDirScope(const std::string& Tag, const std::filesystem::path& Under = {}) : FDir(Tag, Under) {
     std::filesystem::create_directories(FDir.Path() / "data");
     SetAppDir(FDir.Path().string());
   }

@@ -17,6 +17,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Strings.h"
+#include "support/OtherUser.h"
 #include "support/ScopedEnv.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
@@ -34,9 +35,9 @@ void WriteText(const fs::path& P, const std::string& Text) {
 // The user of the checks below: as root, the data folder's permissions bind
 // nobody, so the checks run in a child process as an ordinary user
 // ("nobody") who does not own the install; otherwise the install is made
-// read-only for us.
-constexpr uid_t Nobody = 65534;
-
+// read-only for us. That user must reach the install and a folder of their
+// own wherever the build lies, so as root both go into a scratch folder
+// made for them.
 class WorkingFolder : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -49,15 +50,18 @@ protected:
     fs::permissions(Dir.Root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
   }
+  // The install as a package leaves it: everyone reads it, nobody but its
+  // owner could write it, whatever the umask of whoever runs the tests.
   void MakeInstallReadOnly() {
-    const auto ReadOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const auto Readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    for (const char* Name : {"Options.ini", "HotKeys.ini"}) fs::permissions(Dir.Data(Name), Readable);
+    const auto ReadOnly = Readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     fs::permissions(Dir.Data(), ReadOnly);
     fs::permissions(Dir.Root(), ReadOnly);
-    if (geteuid() == 0) ::chown(Config.Path().c_str(), Nobody, Nobody);
   }
-  sxtest::TAppDirScope Dir{"install"};
-  sxtest::TScratchDir Config{"user-config"};
+  sxtest::TOtherUserScratch Shared{"working-folder"};  // Ready only as root
+  sxtest::TAppDirScope Dir{"install", Shared.Path()};
+  sxtest::TScratchDir Config{"user-config", Shared.Path()};
   sxtest::TEnvVar ConfigVar{"XDG_CONFIG_HOME", Config.Path().string()};
 };
 
@@ -108,9 +112,14 @@ TEST_F(WorkingFolder, ASharedInstallKeepsTheUsersFilesInTheirOwnFolder) {
     EXPECT_EQ(UseTheInstall(Dir.Data(), Own), "");
     return;
   }
+  if (!Shared.Ready()) GTEST_SKIP() << Shared.Problem();
+  ASSERT_TRUE(Shared.GiveAway(Config.Path()));
+  ASSERT_TRUE(sxtest::UserCan(Shared.User(), {Dir.Data("Options.ini"), Dir.Data("HotKeys.ini")}, R_OK))
+      << "the install is readable by others";
+  ASSERT_TRUE(sxtest::UserCan(Shared.User(), {Config.Path()}, W_OK)) << "the user's folder is theirs";
   EXPECT_EXIT(
       {
-        if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) _exit(3);
+        if (!sxtest::BecomeUser(Shared.User())) _exit(3);
         const std::string Wrong = UseTheInstall(Dir.Data(), Own);
         std::fputs(Wrong.c_str(), stderr);
         _exit(Wrong.empty() ? 0 : 1);

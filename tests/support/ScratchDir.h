@@ -8,12 +8,13 @@
 
 namespace sxtest {
 
-// A fresh folder under the temporary folder, removed with everything in it.
+// A fresh folder under the temporary folder (or under Under, when given),
+// removed with everything in it.
 class TScratchDir {
 public:
-  explicit TScratchDir(const std::string& Tag) {
+  explicit TScratchDir(const std::string& Tag, const std::filesystem::path& Under = {}) {
     static int Serial = 0;
-    FPath = std::filesystem::temp_directory_path() /
+    FPath = (Under.empty() ? std::filesystem::temp_directory_path() : Under) /
             ("sx-" + Tag + "-" + std::to_string(getpid()) + "-" + std::to_string(++Serial));
     std::filesystem::remove_all(FPath);
     std::filesystem::create_directories(FPath);

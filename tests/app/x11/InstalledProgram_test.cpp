@@ -1,8 +1,9 @@
 // The program as a Linux user meets it: installed with `cmake --install`
 // into a prefix that belongs to someone else (root installs; the test runs
 // the program as "nobody", or makes the prefix read-only when it is not
-// root), started from bin/sourcelux on a desktop with openbox and a tray
-// host. The document converts to HTML with the user's files in the user's
+// root; as root the prefix and the user's folders lie where "nobody" can
+// reach them, wherever the build is), started from bin/sourcelux on a
+// desktop with openbox and a tray host. The document converts to HTML with the user's files in the user's
 // own folder; an option changed in the options dialog is the user's; Esc and the window manager's minimize put the window
 // in the tray and a second start brings it back painted; Exit keeps the
 // layout, and the next start shows the bars as they were. With the tray
@@ -24,6 +25,7 @@
 
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/x11/X11Session.h"
+#include "support/OtherUser.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
@@ -33,7 +35,6 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr uid_t Nobody = 65534;
 // Seconds a copy of the program may run at most.
 constexpr int RunSeconds = 120;
 
@@ -45,6 +46,7 @@ protected:
     if (!Session->HasTray() || !Session->HasWindowManager()) GTEST_SKIP() << "no window manager or tray host";
     if (access("/usr/bin/tidy", X_OK) != 0) GTEST_SKIP() << "no tidy: the HTML road cannot run";
     AsNobody = geteuid() == 0;
+    if (AsNobody && !Shared.Ready()) GTEST_SKIP() << Shared.Problem();
     fs::permissions(Scratch.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                         fs::perms::others_read | fs::perms::others_exec);
     Prefix = Scratch.Path() / "prefix";
@@ -61,12 +63,17 @@ protected:
       fs::create_directories(P);
       fs::permissions(P, fs::perms::owner_all);
       if (AsNobody) {
-        ASSERT_EQ(::chown(P.c_str(), Nobody, Nobody), 0);
+        ASSERT_TRUE(Shared.GiveAway(P));
       }
     }
     Document = Scratch / "letter.rtf";
     fs::copy_file(SX_SOURCE_DIR "/data/sample.rtf", Document);
     fs::permissions(Document, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    if (AsNobody) {
+      ASSERT_TRUE(sxtest::UserCan(Shared.User(), {Prefix / "bin" / "sourcelux"}, X_OK)) << "others may start the install";
+      ASSERT_TRUE(sxtest::UserCan(Shared.User(), {Document}, R_OK));
+      ASSERT_TRUE(sxtest::UserCan(Shared.User(), {Home, Runtime}, W_OK)) << "the user's folders are theirs";
+    }
   }
   void TearDown() override {
     Stop(First);
@@ -78,7 +85,7 @@ protected:
   // bin/sourcelux with Args, as the user, its output into Log.
   pid_t Start(const std::vector<std::string>& Args, const std::string& Log) {
     return x11test::SpawnLogged(Log, 0644, [&] {
-      if (AsNobody && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(126);
+      if (AsNobody && !sxtest::BecomeUser(Shared.User())) _exit(126);
       setenv("DISPLAY", Session->Name().c_str(), 1);
       unsetenv("SX_DISPLAY");
       setenv("HOME", Home.c_str(), 1);
@@ -195,7 +202,8 @@ protected:
   }
 
   TX11Session* Session = nullptr;
-  sxtest::TScratchDir Scratch{"x11-installed"};
+  sxtest::TOtherUserScratch Shared{"x11-installed-user"};  // Ready only as root
+  sxtest::TScratchDir Scratch{"x11-installed", Shared.Path()};
   fs::path Prefix, Home, Runtime;
   std::string Document;
   bool AsNobody = false, TrayStopped = false;
@@ -216,7 +224,7 @@ TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTh
   fs::create_directories(Own(""));
   std::ofstream(Own("HotKeys.ini")) << "[HotKeys]\nConvertToPDF=Ctrl+F11\n";
   if (AsNobody) {
-    for (const fs::path& P : {Home / ".config", Own(""), Own("HotKeys.ini")}) ASSERT_EQ(::chown(P.c_str(), Nobody, Nobody), 0);
+    for (const fs::path& P : {Home / ".config", Own(""), Own("HotKeys.ini")}) ASSERT_TRUE(Shared.GiveAway(P));
   }
 
   // "x Convert FILE" converts to the default format, HTML: the tidied page
