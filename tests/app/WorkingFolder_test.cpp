@@ -32,12 +32,10 @@ void WriteText(const fs::path& P, const std::string& Text) {
   std::fclose(F);
 }
 
-// The user of the checks below: as root, the data folder's permissions bind
-// nobody, so the checks run in a child process as an ordinary user
-// ("nobody") who does not own the install; otherwise the install is made
-// read-only for us. That user must reach the install and a folder of their
-// own wherever the build lies, so as root both go into a scratch folder
-// made for them.
+// The user of the checks below does not own the install: as root, whom its
+// permissions would not bind, they run as "nobody", and the install and the
+// user's own folder lie where that user can reach them; otherwise the
+// install is made read-only for us.
 class WorkingFolder : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -59,9 +57,9 @@ protected:
     fs::permissions(Dir.Data(), ReadOnly);
     fs::permissions(Dir.Root(), ReadOnly);
   }
-  sxtest::TOtherUserScratch Shared{"working-folder"};  // Ready only as root
-  sxtest::TAppDirScope Dir{"install", Shared.Path()};
-  sxtest::TScratchDir Config{"user-config", Shared.Path()};
+  sxtest::TOtherUserScratch User{"working-folder"};
+  sxtest::TAppDirScope Dir{"install", User.Path()};
+  sxtest::TScratchDir Config{"user-config", User.Path()};
   sxtest::TEnvVar ConfigVar{"XDG_CONFIG_HOME", Config.Path().string()};
 };
 
@@ -106,23 +104,14 @@ TEST_F(WorkingFolder, APortableCopyWritesIntoItsDataFolder) {
 }
 
 TEST_F(WorkingFolder, ASharedInstallKeepsTheUsersFilesInTheirOwnFolder) {
+  if (!User.Ready()) GTEST_SKIP() << User.Problem();
   MakeInstallReadOnly();
-  const std::string Own = (Config.Path() / "sourcelux").string() + "/";
-  if (geteuid() != 0) {
-    EXPECT_EQ(UseTheInstall(Dir.Data(), Own), "");
-    return;
+  ASSERT_TRUE(User.GiveAway(Config.Path()));
+  if (User.Switches()) {
+    ASSERT_TRUE(sxtest::UserCan(User.User(), {Dir.Data("Options.ini"), Dir.Data("HotKeys.ini")}, R_OK))
+        << "the install is readable by others";
+    ASSERT_TRUE(sxtest::UserCan(User.User(), {Config.Path()}, W_OK)) << "the user's folder is theirs";
   }
-  if (!Shared.Ready()) GTEST_SKIP() << Shared.Problem();
-  ASSERT_TRUE(Shared.GiveAway(Config.Path()));
-  ASSERT_TRUE(sxtest::UserCan(Shared.User(), {Dir.Data("Options.ini"), Dir.Data("HotKeys.ini")}, R_OK))
-      << "the install is readable by others";
-  ASSERT_TRUE(sxtest::UserCan(Shared.User(), {Config.Path()}, W_OK)) << "the user's folder is theirs";
-  EXPECT_EXIT(
-      {
-        if (!sxtest::BecomeUser(Shared.User())) _exit(3);
-        const std::string Wrong = UseTheInstall(Dir.Data(), Own);
-        std::fputs(Wrong.c_str(), stderr);
-        _exit(Wrong.empty() ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "^$");
+  const std::string Own = (Config.Path() / "sourcelux").string() + "/";
+  EXPECT_EQ(User.Run([&] { return UseTheInstall(Dir.Data(), Own); }), "");
 }

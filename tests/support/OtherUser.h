@@ -1,6 +1,7 @@
 // OtherUser.h — for tests that act as another user (as root, the user
-// "nobody"): the switch itself, a check made as that user, and a scratch
-// folder that user can reach wherever the clone lies.
+// "nobody", whom file permissions bind): the switch itself, checks made as
+// that user, and a scratch folder that user can reach wherever the clone
+// lies.
 //
 // The build folder (and so a test program's TMPDIR) may lie under a folder
 // only its owner may enter, as a home folder of mode 0700 does; the other
@@ -76,22 +77,22 @@ inline bool UserCan(const TOtherUser& User, std::initializer_list<std::filesyste
   });
 }
 
-// A scratch folder for a test that runs part of itself as another user
-// (UserName, "nobody" by default). Only root can switch users; run as
-// anyone else it is not Ready and says why.
+// The user of a check that needs file permissions to bind: run as anyone
+// but root, that is us, and the check runs in this process on files in the
+// temporary folder; as root (whom permissions do not bind) it is UserName,
+// "nobody" by default, and the check runs in a child process that has
+// become that user, on files in a scratch folder that user can reach.
 //
-// The folder (mode 0711, owned by the test's user) lies in the first of the
-// test program's temporary folder, /var/tmp and /tmp whose path the other
-// user can traverse; what the other user must read goes in with read
-// permission for others, and what is theirs is handed over with GiveAway.
+// The folder (mode 0711, owned by root) lies in the first of the test
+// program's temporary folder, /var/tmp and /tmp whose path the other user
+// can traverse. What that user must read goes in with read permission for
+// others; what must be theirs is handed over with GiveAway.
 class TOtherUserScratch {
 public:
   explicit TOtherUserScratch(const std::string& Tag, const std::string& UserName = "nobody") {
+    if (::geteuid() != 0) return;
+    FSwitches = true;
     const auto User = FindUser(UserName);
-    if (::geteuid() != 0) {
-      FProblem = "only root can act as another user";
-      return;
-    }
     if (!User) {
       FProblem = "the system has no user \"" + UserName + "\" to act as";
       return;
@@ -123,20 +124,70 @@ public:
   TOtherUserScratch(const TOtherUserScratch&) = delete;
   TOtherUserScratch& operator=(const TOtherUserScratch&) = delete;
 
+  // Whether checks run as another user (we are root).
+  bool Switches() const { return FSwitches; }
+  // False only when switching, and the user or their folder could not be
+  // had; Problem() says why, a test's reason to skip.
   bool Ready() const { return FProblem.empty(); }
-  // Why the folder could not be had ("" when Ready): a test's skip reason.
   const std::string& Problem() const { return FProblem; }
   const TOtherUser& User() const { return FUser; }
+  // Where the test's files go: the scratch folder when switching, else
+  // empty (the temporary folder; see TScratchDir's Under).
   const std::filesystem::path& Path() const { return FPath; }
-  std::string operator/(const std::string& Name) const { return (FPath / Name).string(); }
 
-  // Hands the file or folder P over to the other user.
-  bool GiveAway(const std::filesystem::path& P) const { return ::chown(P.c_str(), FUser.Uid, FUser.Gid) == 0; }
+  // Hands the file or folder P over to the user; nothing to do when that
+  // is us already.
+  bool GiveAway(const std::filesystem::path& P) const {
+    return !FSwitches || ::chown(P.c_str(), FUser.Uid, FUser.Gid) == 0;
+  }
+  // Runs Check as the user and returns its answer: what it found wrong, ""
+  // when all held. Switching, a refused switch, an exception or a crash in
+  // the child is an answer too.
+  std::string Run(const std::function<std::string()>& Check) const {
+    if (!FSwitches) return Check();
+    if (!Ready()) return FProblem;
+    int Fds[2];
+    if (::pipe(Fds) != 0) return "no pipe to the check";
+    const pid_t Pid = ::fork();
+    if (Pid == 0) {
+      ::close(Fds[0]);
+      std::string Wrong;
+      try {
+        Wrong = BecomeUser(FUser) ? Check() : "could not become \"" + FUser.Name + "\"";
+      } catch (...) {
+        Wrong = "the check raised an exception";
+      }
+      for (std::size_t Done = 0; Done < Wrong.size();) {
+        const ssize_t N = ::write(Fds[1], Wrong.data() + Done, Wrong.size() - Done);
+        if (N <= 0) break;
+        Done += std::size_t(N);
+      }
+      _exit(0);
+    }
+    ::close(Fds[1]);
+    if (Pid < 0) {
+      ::close(Fds[0]);
+      return "could not start the check";
+    }
+    std::string Answer;
+    char Buf[512];
+    for (ssize_t N; (N = ::read(Fds[0], Buf, sizeof Buf)) != 0;) {
+      if (N > 0) Answer.append(Buf, std::size_t(N));
+      else if (errno != EINTR) break;
+    }
+    ::close(Fds[0]);
+    int Status = 0;
+    while (::waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) Answer += "the check did not end normally";
+    return Answer;
+  }
 
 private:
   TOtherUser FUser;
   std::filesystem::path FPath;
   std::string FProblem;
+  bool FSwitches = false;
 };
 
 }  // namespace sxtest

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 
 #include "support/ScopedEnv.h"
 
@@ -82,20 +84,53 @@ TEST_F(OtherUserScratch, LiesInTheTemporaryFolderOnlyWhenTheOtherUserReachesIt) 
 // The switch leaves root's groups behind: a file only root's group may read
 // stays closed to the other user.
 TEST_F(OtherUserScratch, TheOtherUserKeepsNoneOfRootsGroups) {
-  const fs::path File = Outer.Path() / "group-only";
+  const std::string File = (Outer.Path() / "group-only").string();
   std::ofstream(File) << "secret";
   ASSERT_EQ(::chown(File.c_str(), 0, 0), 0);
   fs::permissions(File, fs::perms::group_read);
-  const auto Nobody = sxtest::FindUser("nobody");
-  EXPECT_FALSE(sxtest::UserCan(*Nobody, {File}, R_OK));
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    const gid_t RootGroup = 0;
+    if (::setgroups(1, &RootGroup) != 0 || !sxtest::BecomeUser(Outer.User())) _exit(2);
+    _exit(::getgroups(0, nullptr) == 0 && ::access(File.c_str(), R_OK) != 0 ? 0 : 1);
+  }
+  int Status = -1;
+  ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "status " << Status;
   fs::permissions(File, fs::perms::others_read);
-  EXPECT_TRUE(sxtest::UserCan(*Nobody, {File}, R_OK));
+  EXPECT_TRUE(sxtest::UserCan(Outer.User(), {File}, R_OK));
 }
 
-TEST(OtherUserScratchAsAnOrdinaryUser, SaysWhyItCannotSwitch) {
-  if (geteuid() == 0) GTEST_SKIP() << "root can switch";
+// As root a check runs as the other user in a child process, and whatever
+// becomes of it comes back as its answer.
+TEST_F(OtherUserScratch, AChecksAnswerComesBackFromTheOtherUser) {
+  const uid_t Uid = Outer.User().Uid;
+  struct TCase {
+    std::function<std::string()> Check;
+    std::string Want;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {[&] { return ::getuid() == Uid && ::geteuid() == Uid ? "" : "still root"; }, "", "runs as the user"},
+      {[] { return std::string("the file was written"); }, "the file was written", "what went wrong"},
+      {[]() -> std::string { throw std::runtime_error("boom"); }, "the check raised an exception", "an exception"},
+      {[]() -> std::string { _exit(7); }, "the check did not end normally", "a check that dies"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(Outer.Run(C.Check), C.Want);
+  }
+}
+
+// Anyone but root is bound by permissions already: the check runs here, on
+// files in the temporary folder, and there is nothing to hand over.
+TEST(OtherUserScratchAsAnOrdinaryUser, ChecksRunInThisProcess) {
+  if (geteuid() == 0) GTEST_SKIP() << "root checks as another user";
   sxtest::TOtherUserScratch S("probe");
-  EXPECT_FALSE(S.Ready());
-  EXPECT_EQ(S.Problem(), "only root can act as another user");
+  EXPECT_TRUE(S.Ready());
+  EXPECT_FALSE(S.Switches());
   EXPECT_TRUE(S.Path().empty());
+  EXPECT_TRUE(S.GiveAway("/"));
+  const pid_t Here = getpid();
+  EXPECT_EQ(S.Run([&] { return getpid() == Here ? "" : "in another process"; }), "");
 }

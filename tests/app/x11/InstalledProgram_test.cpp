@@ -45,8 +45,8 @@ protected:
     if (!Session) GTEST_SKIP() << "no Xvfb on this machine";
     if (!Session->HasTray() || !Session->HasWindowManager()) GTEST_SKIP() << "no window manager or tray host";
     if (access("/usr/bin/tidy", X_OK) != 0) GTEST_SKIP() << "no tidy: the HTML road cannot run";
-    AsNobody = geteuid() == 0;
-    if (AsNobody && !Shared.Ready()) GTEST_SKIP() << Shared.Problem();
+    AsNobody = Shared.Switches();
+    if (!Shared.Ready()) GTEST_SKIP() << Shared.Problem();
     fs::permissions(Scratch.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                         fs::perms::others_read | fs::perms::others_exec);
     Prefix = Scratch.Path() / "prefix";
@@ -202,7 +202,7 @@ protected:
   }
 
   TX11Session* Session = nullptr;
-  sxtest::TOtherUserScratch Shared{"x11-installed-user"};  // Ready only as root
+  sxtest::TOtherUserScratch Shared{"x11-installed-user"};
   sxtest::TScratchDir Scratch{"x11-installed", Shared.Path()};
   fs::path Prefix, Home, Runtime;
   std::string Document;

@@ -11,6 +11,7 @@
 
 #include "support/ScopedEnv.h"
 #include "platform/forms/FileListModel.h"
+#include "support/OtherUser.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -84,27 +85,30 @@ TEST(TFileListModel, SortsByEachColumnBothWaysKeepingFoldersFirst) {
 }
 
 TEST(TFileListModel, AFolderThatCannotBeReadIsReportedAndTheOldListStays) {
-  sxtest::TScratchDir D("unreadable");
+  // Root reads any folder whatever its mode, so as root another user tries
+  // the locked one.
+  sxtest::TOtherUserScratch User("unreadable");
+  if (!User.Ready()) GTEST_SKIP() << User.Problem();
+  sxtest::TScratchDir D("unreadable", User.Path());
   Write(D / "kept.rtf", 1, 1000);
   const std::string File = D / "kept.rtf";
   TFileListModel M;
   AnsiString Error;
   ASSERT_TRUE(M.Load(D.Path().string(), Error));
-  std::vector<std::string> Bad = {D / "missing", File};
-  // Root reads any folder whatever its mode, so a locked folder only
-  // counts for other users.
-  if (geteuid() != 0) {
-    std::filesystem::create_directories(D.Path() / "locked");
-    chmod((D / "locked").c_str(), 0);
-    Bad.push_back(D / "locked");
-  }
-  for (const std::string& Path : Bad) {
-    SCOPED_TRACE(Path);
+  std::filesystem::create_directories(D.Path() / "locked");
+  chmod((D / "locked").c_str(), 0);
+  // What is wrong after a failed load of Path ("" when nothing is).
+  auto Refused = [&](const std::string& Path) -> std::string {
     Error.clear();
-    EXPECT_FALSE(M.Load(Path, Error));
-    EXPECT_NE(Error.find(Path), AnsiString::npos) << Error;
-    EXPECT_EQ(Names(M), std::vector<std::string>{"kept.rtf"});
-    EXPECT_EQ(M.Folder(), D.Path().string() + "/");
+    if (M.Load(Path, Error)) return Path + " loaded";
+    if (Error.find(Path) == AnsiString::npos) return "the error does not name " + Path + ": " + Error;
+    if (Names(M) != std::vector<std::string>{"kept.rtf"}) return "the old list went";
+    if (M.Folder() != D.Path().string() + "/") return "the folder changed to " + M.Folder();
+    return "";
+  };
+  for (const std::string& Path : {D / "missing", File, D / "locked"}) {
+    SCOPED_TRACE(Path);
+    EXPECT_EQ(User.Run([&] { return Refused(Path); }), "");
   }
   chmod((D / "locked").c_str(), 0755);
 }

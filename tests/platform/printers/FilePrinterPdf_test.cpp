@@ -15,6 +15,7 @@
 #include "platform/gdi/DibBitmaps.h"
 #include "platform/rtl/FileUtils.h"
 #include "tests/platform/printers/PrintTestSupport.h"
+#include "tests/support/OtherUser.h"
 
 using namespace sxtest;
 
@@ -427,8 +428,12 @@ TEST(FilePrinterPdf, AsksForTheFileAndACancelFailsStartDoc) {
 }
 
 TEST(FilePrinterPdf, UnwritablePlacesAndAFullDiskFailWithoutALeftover) {
+  // The superuser writes anywhere: as root another user meets the locked
+  // folder.
+  TOtherUserScratch User("printfull");
+  if (!User.Ready()) GTEST_SKIP() << User.Problem();
   TSpoolerScope Scope;
-  TScratchDir Dir("printfull");
+  TScratchDir Dir("printfull", User.Path());
   TUniqueDc Dc(CreateDCA(nullptr, FilePrinterName, nullptr, nullptr));
   DOCINFOA Doc;
   const std::string Missing = Dir / "no-such-folder/out.pdf";
@@ -441,14 +446,17 @@ TEST(FilePrinterPdf, UnwritablePlacesAndAFullDiskFailWithoutALeftover) {
   const std::filesystem::path Locked = Dir.Path() / "locked";
   std::filesystem::create_directory(Locked);
   std::filesystem::permissions(Locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (access(Locked.c_str(), W_OK) != 0) {   // (the superuser writes anywhere)
-    const std::string Denied = (Locked / "out.pdf").string();
+  ASSERT_TRUE(User.GiveAway(Locked));
+  const std::string Denied = (Locked / "out.pdf").string();
+  EXPECT_EQ(User.Run([&]() -> std::string {
     Doc.lpszOutput = Denied.c_str();
     SetLastError(0);
-    EXPECT_EQ(StartDocA(Dc.Get(), &Doc), SP_ERROR);
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    EXPECT_TRUE(std::filesystem::is_empty(Locked));
-  }
+    if (StartDocA(Dc.Get(), &Doc) != SP_ERROR) return "the document started";
+    if (GetLastError() != ERROR_ACCESS_DENIED) return "error " + std::to_string(GetLastError());
+    return "";
+  }),
+            "");
+  EXPECT_TRUE(std::filesystem::is_empty(Locked));
   std::filesystem::remove(Locked);
 
   // A file-size limit stands for a full disk: writes past it fail.

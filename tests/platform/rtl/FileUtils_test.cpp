@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "support/OtherUser.h"
+#include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -212,16 +215,29 @@ TEST(SaveFileAtomically, LeavesTheOriginalAndNoTemporaryWhenItFails) {
   EXPECT_THROW(SaveFileAtomically("", "data"), EFCreateError);
 }
 
+// The file is the user's, the folder is not theirs to write in. Root writes
+// anywhere, so as root the save is tried as another user.
 TEST(SaveFileAtomically, LeavesTheOriginalWhenTheFolderIsReadOnly) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  TTempDir T;
-  const AnsiString F = T.Path() + "settings.ini";
+  sxtest::TOtherUserScratch User("fileutils-readonly");
+  if (!User.Ready()) GTEST_SKIP() << User.Problem();
+  sxtest::TScratchDir T("readonly", User.Path());
+  const AnsiString F = T / "settings.ini";
   WriteAll(F, "original");
+  ASSERT_EQ(::chmod(F.c_str(), 0644), 0);
+  ASSERT_TRUE(User.GiveAway(F));
   ASSERT_EQ(::chmod(T.Path().c_str(), 0555), 0);
-  EXPECT_THROW(SaveFileAtomically(F, "new"), EFCreateError);
+  EXPECT_EQ(User.Run([&]() -> std::string {
+    try {
+      SaveFileAtomically(F, "new");
+      return "saved into a read-only folder";
+    } catch (const EFCreateError&) {
+      return "";
+    }
+  }),
+            "");
   ::chmod(T.Path().c_str(), 0755);
   EXPECT_EQ(ReadFile(F), "original");
-  EXPECT_EQ(T.Entries(), std::vector<AnsiString>{"settings.ini"});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(T.Path()), {}), 1) << "no temporary left";
 }
 
 // The streaming form: until Commit the old file stands; a writer that

@@ -12,6 +12,8 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
+#include "support/OtherUser.h"
+#include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -180,15 +182,25 @@ TEST_F(IniFixture, MissingFileReadsDefaultsAndUnwritableFileRaises) {
   EXPECT_THROW(Mem.UpdateFile(), EFCreateError);
 }
 
-TEST_F(IniFixture, AFailedWriteLeavesTheOldFileWhole) {
-  Put("[S]\r\nK=old\r\n");
-  ::chmod(FDir.c_str(), 0500);  // no new files in the folder
-  if (::access(FDir.c_str(), W_OK) == 0) {
-    ::chmod(FDir.c_str(), 0700);
-    GTEST_SKIP() << "running with rights that ignore folder permissions";
-  }
-  TIniFile Ini(FName);
-  EXPECT_THROW(Ini.WriteString("S", "K", "new"), EIniFileException);
-  ::chmod(FDir.c_str(), 0700);
-  EXPECT_EQ(Content(), "[S]\r\nK=old\r\n");
+// Root writes anywhere, so as root the write is tried as another user.
+TEST(TIniFile, AFailedWriteLeavesTheOldFileWhole) {
+  sxtest::TOtherUserScratch User("ini-readonly");
+  if (!User.Ready()) GTEST_SKIP() << User.Problem();
+  sxtest::TScratchDir Dir("ini", User.Path());
+  const std::string Name = Dir / "Options.ini";
+  std::ofstream(Name, std::ios::binary) << "[S]\r\nK=old\r\n";
+  ASSERT_TRUE(User.GiveAway(Dir.Path()) && User.GiveAway(Name));
+  ::chmod(Dir.Path().c_str(), 0500);  // no new files in the folder
+  EXPECT_EQ(User.Run([&]() -> std::string {
+    try {
+      TIniFile Ini(Name);
+      Ini.WriteString("S", "K", "new");
+      return "written into a read-only folder";
+    } catch (const EIniFileException&) {
+      return "";
+    }
+  }),
+            "");
+  ::chmod(Dir.Path().c_str(), 0700);
+  EXPECT_EQ(sxtest::ReadFile(Name), "[S]\r\nK=old\r\n");
 }
