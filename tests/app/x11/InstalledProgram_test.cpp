@@ -86,6 +86,9 @@ protected:
   pid_t Start(const std::vector<std::string>& Args, const std::string& Log) {
     return x11test::SpawnLogged(Log, 0644, [&] {
       if (AsNobody && !sxtest::BecomeUser(Shared.User())) _exit(126);
+      // Started from the user's own folder, as a shell or a launcher does:
+      // the test's working folder may be out of the user's reach.
+      if (chdir(Home.c_str()) != 0) _exit(126);
       setenv("DISPLAY", Session->Name().c_str(), 1);
       unsetenv("SX_DISPLAY");
       setenv("HOME", Home.c_str(), 1);
