@@ -45,6 +45,11 @@ protected:
     if (!Session) GTEST_SKIP() << "no Xvfb on this machine";
     if (!Session->HasTray() || !Session->HasWindowManager()) GTEST_SKIP() << "no window manager or tray host";
     if (access("/usr/bin/tidy", X_OK) != 0) GTEST_SKIP() << "no tidy: the HTML road cannot run";
+    // The program's windows come and go while the test asks about them (a
+    // dialog closing as its title is read, a window unmapped as its pixels
+    // are taken): such a question answers nothing instead of ending the
+    // test program.
+    OldHandler = XSetErrorHandler([](XDisplay*, XErrorEvent*) { return 0; });
     AsNobody = Shared.Switches();
     if (!Shared.Ready()) GTEST_SKIP() << Shared.Problem();
     fs::permissions(Scratch.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -80,6 +85,7 @@ protected:
     Stop(Again);
     if (TrayStopped) Session->StartTray();
     if (!AsNobody && fs::exists(Prefix)) sxtest::RunStatus("chmod -R u+w " + sxtest::ShellQuote(Prefix), 30);
+    if (OldHandler) XSetErrorHandler(OldHandler);
   }
 
   // bin/sourcelux with Args, as the user, its output into Log.
@@ -209,6 +215,7 @@ protected:
   sxtest::TScratchDir Scratch{"x11-installed", Shared.Path()};
   fs::path Prefix, Home, Runtime;
   std::string Document;
+  XErrorHandler OldHandler = nullptr;
   bool AsNobody = false, TrayStopped = false;
   pid_t First = -1, Again = -1;
 };
