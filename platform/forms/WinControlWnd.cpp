@@ -518,6 +518,11 @@ void TWinControl::CMCursorChanged(TMessage&) {
 void TWinControl::CMTextChanged(TMessage&) {}
 
 void TWinControl::WMNCDestroy(TMessage& Message) {
+  // A custom control's canvas lets go of the going window's DC: a window
+  // made anew (for another owner, say) measures and draws through a DC of
+  // its own, not a dead one.
+  if (auto* C = dynamic_cast<TCustomControl*>(this))
+    if (auto* Canvas = dynamic_cast<TControlCanvas*>(C->Canvas())) Canvas->FreeHandle();
   DefaultHandler(Message);
   // The window is going without DestroyHandle (the parent window went):
   // forget it so it is made anew when needed.
