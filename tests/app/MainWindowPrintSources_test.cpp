@@ -118,7 +118,7 @@ TEST_F(PrintSourcesTest, TheOutputEditorPrintsItsTidiedHtmlInItsColours) {
 
   // Printed to a file through the print dialog: the HTML's text, drawn in
   // more than black.
-  const std::string Pdf = Out / "output.pdf";
+  const std::string Pdf = Out / "output.prn";
   Main->DCMemo1->SetFocus();
   Drive([&] { Click("Print"); },
         {[&](TForm* F) {

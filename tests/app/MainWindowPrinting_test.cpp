@@ -180,7 +180,7 @@ TEST_F(PrintingTest, ThePrintDialogsPageSetupButtonSetsUpThePrintedLink) {
 
 TEST_F(PrintingTest, PrintThroughTheDialogWritesTheChosenPagesAndCopies) {
   TypeDocument();
-  const std::string Pdf = Out / "printed.pdf";
+  const std::string Pdf = Out / "printed.prn";
   Drive([&] { Click("Print"); },
         {[&](TForm* F) {
           auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
