@@ -676,3 +676,20 @@ TEST_F(FormWindows, AControlUnderTheMouseWhoseHintWasCancelledIsForgottenWhenItG
   delete F;
   EXPECT_EQ(App->MouseControl(), nullptr);
 }
+
+// A custom control's canvas belongs to its window of the moment: once the
+// window is made anew (its handle destroyed and created again, as a new
+// owner window does), text measures through the new window at once, before
+// anything is painted, and never through the DC of the window that went.
+TEST_F(FormWindows, ACustomControlsCanvasMeasuresOnItsWindowMadeAnew) {
+  ShowTestForm();
+  auto* C = new TCustomControl(Form);
+  C->SetParent(Form);
+  C->SetBounds(10, 10, 100, 40);
+  App->ProcessMessages();
+  const Integer Width = C->Canvas()->TextWidth("Measured text");
+  ASSERT_GT(Width, 0);
+  C->RecreateWnd();
+  ASSERT_TRUE(C->HandleAllocated());
+  EXPECT_EQ(C->Canvas()->TextWidth("Measured text"), Width);
+}
