@@ -755,9 +755,11 @@ bool TdxfmPrintDialog::ValidateInput() {
       return false;
     };
     if (Name.empty()) return Fail(dxPSLoadStr(sdxEnterFileName));
+    // The file asked about is the one OK stores: a quoted name keeps its
+    // extension, so it is normalized as typed, quotes and all.
+    const AnsiString Normal = NormalizePrintFileName(Name);
     if (Name.size() > 2 && Name.front() == '"' && Name.back() == '"') Name = Name.substr(1, Name.size() - 2);
     if (!IsValidFileName(Name)) return Fail(Format(dxPSLoadStr(sdxInvalidFileName), {Name}));
-    const AnsiString Normal = NormalizePrintFileName(Name);
     std::error_code Ec;
     if (std::filesystem::exists(std::filesystem::path(Normal), Ec) &&
         !MessageQuestion(Format(dxPSLoadStr(sdxFileExists), {Normal}))) {

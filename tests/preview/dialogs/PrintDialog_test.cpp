@@ -189,10 +189,12 @@ TEST_F(PrintDialogTest, TheRangesEditTakesDigitsAndSeparatorsOnlyAfterTheFirst) 
 
 // A typed name is stored as a printer file (".prn", whatever extension was
 // typed); a quoted one exactly as typed. The question about an existing
-// file names the file that would be written.
+// file names the file that would be written, quoted or not.
 TEST_F(PrintDialogTest, PrintToFileStoresAPrinterFileUnlessTheNameIsQuoted) {
   const std::filesystem::path Existing = Dir / "there.prn";
   std::ofstream(Existing) << "x";
+  const std::filesystem::path ExistingPdf = Dir / "there.pdf";
+  std::ofstream(ExistingPdf) << "x";
   struct TCase {
     AnsiString Typed, Stored;
     bool AskedToOverwrite;
@@ -206,6 +208,7 @@ TEST_F(PrintDialogTest, PrintToFileStoresAPrinterFileUnlessTheNameIsQuoted) {
       {"\"" + (Dir / "out.pdf").string() + "\"", (Dir / "out.pdf").string(), false},
       {"  " + (Dir / "spaced.txt").string() + "  ", (Dir / "spaced.prn").string(), false},
       {(Dir / "there.txt").string(), Existing.string(), true},
+      {"\"" + ExistingPdf.string() + "\"", ExistingPdf.string(), true},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Typed);
@@ -228,7 +231,7 @@ TEST_F(PrintDialogTest, PrintToFileStoresAPrinterFileUnlessTheNameIsQuoted) {
     EXPECT_EQ(History.GetStrings(0), C.Stored);
     ASSERT_EQ(Answers.Asked().size(), C.AskedToOverwrite ? 1u : 0u);
     if (C.AskedToOverwrite) {
-      EXPECT_EQ(Answers.Asked()[0].Text, "File \"" + Existing.string() + "\" already exists. Overwrite ?");
+      EXPECT_EQ(Answers.Asked()[0].Text, "File \"" + C.Stored + "\" already exists. Overwrite ?");
     }
   }
 }
