@@ -813,6 +813,7 @@ TdxBarSubMenuEditor::TdxBarSubMenuEditor(TdxBarItemLinks* ALinks) : TForm(nullpt
 TdxBarSubMenuEditor::~TdxBarSubMenuEditor() {
   CloseMenu();
   if (GSubMenuEditor == this) GSubMenuEditor = nullptr;
+  ClearObjectLinks(this);
 }
 
 void TdxBarSubMenuEditor::CreateParams(TCreateParams& Params) {

@@ -59,7 +59,10 @@ TdxBarDateNavigator::TdxBarDateNavigator(TComponent* AOwner, TdxBarDateCombo* AC
   if (FIsPopup && Application && Application->Handle()) SetParentWindow(Application->Handle());
 }
 
-TdxBarDateNavigator::~TdxBarDateNavigator() { StopTracking(); }
+TdxBarDateNavigator::~TdxBarDateNavigator() {
+  StopTracking();
+  ClearObjectLinks(this);
+}
 
 void TdxBarDateNavigator::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);

@@ -113,6 +113,8 @@ TCustomdxBarControl::~TCustomdxBarControl() {
   if (FItemLinks && FItemLinks->BarControl() == this) FItemLinks->SetBarControl(nullptr);
   DestroyControls();
   FSelectedControl = nullptr;
+  // Last, so that a guard taken while the window was going reports it gone.
+  ClearObjectLinks(this);
 }
 
 void TCustomdxBarControl::SetItemLinks(TdxBarItemLinks* Value) {

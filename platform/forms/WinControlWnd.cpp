@@ -518,6 +518,15 @@ void TWinControl::CMCursorChanged(TMessage&) {
 void TWinControl::CMTextChanged(TMessage&) {}
 
 void TWinControl::WMNCDestroy(TMessage& Message) {
+  // The canvases on this window let go of its DC: a window made anew (for
+  // another owner, say) measures and draws through a DC of its own, not a
+  // dead one. Graphic children draw on this window too.
+  auto FreeDC = [](TCanvas* C) {
+    if (auto* Canvas = dynamic_cast<TControlCanvas*>(C)) Canvas->FreeHandle();
+  };
+  if (auto* C = dynamic_cast<TCustomControl*>(this)) FreeDC(C->Canvas());
+  for (Integer I = 0; I < ControlCount(); ++I)
+    if (auto* G = dynamic_cast<TGraphicControl*>(Controls(I))) FreeDC(G->Canvas());
   DefaultHandler(Message);
   // The window is going without DestroyHandle (the parent window went):
   // forget it so it is made anew when needed.

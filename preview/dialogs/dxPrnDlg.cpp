@@ -35,6 +35,7 @@ enum : unsigned {
   sdxPrinterBusyPrinting = 64528,
   sdxChooseFileName = 64529,
   sdxAllFiles = 64531,
+  sdxPrinterFiles = 64532,
   sdxPageNumbersOutOfRange = 64533,
   sdxPageNumsAll = 64534,
   sdxPageNumsEven = 64535,
@@ -109,8 +110,7 @@ AnsiString GetPrinterStatusText(DWORD AStatus) {
 AnsiString NormalizePrintFileName(const AnsiString& AName) {
   if (AName.empty()) return AName;
   if (AName.size() >= 2 && AName.front() == '"' && AName.back() == '"') return AName.substr(1, AName.size() - 2);
-  if (std::filesystem::path(AName).extension().empty()) return AName + ".pdf";
-  return AName;
+  return std::filesystem::path(AName).replace_extension(".prn").string();
 }
 
 bool CheckPageRanges(const AnsiString& AText, Integer AMinRange, Integer AMaxRange) {
@@ -575,10 +575,9 @@ void TdxfmPrintDialog::PrintToFileClick(TObject*) {
 void TdxfmPrintDialog::BrowseClick(TObject*) {
   TOpenDialog D(nullptr);
   D.SetTitle(dxPSLoadStr(sdxChooseFileName));
-  // The printers write PDF: the name and the filter say so.
-  D.SetFilter(dxPSLoadStr(sdxAllFiles) + " (*.*)|*.*|PDF files (*.pdf)|*.pdf");
+  D.SetFilter(Format("%s (*.*)|*.*|%s (*.prn)|*.PRN", {dxPSLoadStr(sdxAllFiles), dxPSLoadStr(sdxPrinterFiles)}));
   D.SetFilterIndex(2);
-  D.SetDefaultExt("pdf");
+  D.SetDefaultExt("prn");
   D.SetFileName(cbxFileName->GetText());
   if (D.Execute()) cbxFileName->SetText(D.GetFileName());
 }
@@ -756,9 +755,11 @@ bool TdxfmPrintDialog::ValidateInput() {
       return false;
     };
     if (Name.empty()) return Fail(dxPSLoadStr(sdxEnterFileName));
+    // The file asked about is the one OK stores: a quoted name keeps its
+    // extension, so it is normalized as typed, quotes and all.
+    const AnsiString Normal = NormalizePrintFileName(Name);
     if (Name.size() > 2 && Name.front() == '"' && Name.back() == '"') Name = Name.substr(1, Name.size() - 2);
     if (!IsValidFileName(Name)) return Fail(Format(dxPSLoadStr(sdxInvalidFileName), {Name}));
-    const AnsiString Normal = NormalizePrintFileName(Name);
     std::error_code Ec;
     if (std::filesystem::exists(std::filesystem::path(Normal), Ec) &&
         !MessageQuestion(Format(dxPSLoadStr(sdxFileExists), {Normal}))) {

@@ -1,5 +1,5 @@
 // dxPrnDlg.h — the print dialog: the printer with its status, type, port
-// and comment (read from the spooler), printing to a PDF file, the page
+// and comment (read from the spooler), printing to a file, the page
 // range, copies, collation and odd/even pages, a print-style list with
 // page setup and Define Print Styles, and a preview instead of printing.
 // ShowPrintDialog runs it on the component printer's record; the component
@@ -25,9 +25,10 @@ extern Integer PrintDialogHelpContext;
 // The status text of one exact spooler status value (empty for a
 // combination or an unknown value).
 AnsiString GetPrinterStatusText(DWORD AStatus);
-// The print-to-file name as written: a quoted name without its quotes, a
-// name without an extension with ".pdf" (the printers write PDF); a name
-// with an extension stays as the user typed it.
+// The print-to-file name as stored: a quoted name without its quotes and
+// otherwise as typed; any other name with its extension replaced by ".prn"
+// (the file holds what the printer would have been sent: PDF from the File
+// Printer). Quotes are how a user keeps a name of their own choosing.
 AnsiString NormalizePrintFileName(const AnsiString& AName);
 // The range text passes when it parses to pages within MinRange..MaxRange
 // (any text passes with MaxRange -1).

@@ -20,13 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using sxtest::DrivePrinting;
 using sxtest::MainWindowTest;
 using sxtest::RunCommand;
 using sxtest::TPreviewDouble;
-
-void Drive(const std::function<void()>& Show, std::vector<std::function<void(TForm*)>> Steps) {
-  sxtest::DrivePrinting(Show, std::move(Steps));
-}
 
 class PrintSourcesTest : public sxtest::MainWindowPrintingTest {
 protected:
@@ -118,9 +115,9 @@ TEST_F(PrintSourcesTest, TheOutputEditorPrintsItsTidiedHtmlInItsColours) {
 
   // Printed to a file through the print dialog: the HTML's text, drawn in
   // more than black.
-  const std::string Pdf = Out / "output.pdf";
+  const std::string Pdf = Out / "output.prn";
   Main->DCMemo1->SetFocus();
-  Drive([&] { Click("Print"); },
+  DrivePrinting([&] { Click("Print"); },
         {[&](TForm* F) {
            auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
            ASSERT_NE(D, nullptr);

@@ -26,13 +26,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using sxtest::DrivePrinting;
 using sxtest::MainWindowTest;
 using sxtest::RunCommand;
 using sxtest::TPreviewDouble;
-
-void Drive(const std::function<void()>& Show, std::vector<std::function<void(TForm*)>> Steps) {
-  sxtest::DrivePrinting(Show, std::move(Steps));
-}
 
 class PrintingTest : public sxtest::MainWindowPrintingTest {
 protected:
@@ -120,7 +117,7 @@ TEST_F(PrintingTest, TheCommandLinePreviewsTheLoadedDocument) {
 
 TEST_F(PrintingTest, PageSetupLandscapeAndAFooterShowInTheNextPreview) {
   TypeDocument();
-  Drive([&] { Click("PageSetup"); },
+  DrivePrinting([&] { Click("PageSetup"); },
         {[&](TForm* F) {
            auto* D = dynamic_cast<TdxfmPageSetupDialog*>(F);
            ASSERT_NE(D, nullptr);
@@ -163,7 +160,7 @@ TEST_F(PrintingTest, PageSetupLandscapeAndAFooterShowInTheNextPreview) {
 TEST_F(PrintingTest, ThePrintDialogsPageSetupButtonSetsUpThePrintedLink) {
   TypeDocument();
   bool SetupOpened = false;
-  Drive([&] { Click("Print"); }, sxtest::PageSetupToLandscapeFromPrintDialog({
+  DrivePrinting([&] { Click("Print"); }, sxtest::PageSetupToLandscapeFromPrintDialog({
                                      .PrintDialog = nullptr,
                                      .PageSetup =
                                          [&](TdxfmPrintDialog& D, TdxfmPageSetupDialog&) {
@@ -180,8 +177,8 @@ TEST_F(PrintingTest, ThePrintDialogsPageSetupButtonSetsUpThePrintedLink) {
 
 TEST_F(PrintingTest, PrintThroughTheDialogWritesTheChosenPagesAndCopies) {
   TypeDocument();
-  const std::string Pdf = Out / "printed.pdf";
-  Drive([&] { Click("Print"); },
+  const std::string Pdf = Out / "printed.prn";
+  DrivePrinting([&] { Click("Print"); },
         {[&](TForm* F) {
           auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
           ASSERT_NE(D, nullptr);

@@ -33,35 +33,13 @@ protected:
     Session = TX11Session::Get();
     if (!Session) GTEST_SKIP() << "no Xvfb on this machine";
     if (!Session->HasWindowManager()) GTEST_SKIP() << "no window manager";
-    // The program's windows come and go while the test asks about them (a
-    // dialog closing as its title is read): such a question answers
-    // nothing instead of ending the test program.
-    OldHandler = XSetErrorHandler([](XDisplay*, XErrorEvent*) { return 0; });
     if (access("/usr/bin/tidy", X_OK) != 0) GTEST_SKIP() << "no tidy: F5 cannot convert";
     ProgramDir = Scratch.Path() / "Sourcelux Keys";
     Program = x11test::LayOutProgram(ProgramDir);
-    // The tidier's launcher, which the build puts into its data folder.
-    fs::copy_file(fs::path(SX_SOURCELUX).parent_path() / "data" / "tidy", ProgramDir / "data" / "tidy",
-                  fs::copy_options::overwrite_existing);
-    for (const char* D : {"config", "runtime", "out"}) fs::create_directories(Scratch.Path() / D);
-    fs::permissions(Scratch.Path() / "runtime", fs::perms::owner_all);
-    Pid = x11test::SpawnLogged(Scratch / "run.log", 0600, [&] {
-      if (chdir((Scratch.Path() / "out").c_str()) != 0) _exit(126);
-      setenv("DISPLAY", Session->Name().c_str(), 1);
-      setenv("SX_DISPLAY", "x11", 1);
-      setenv("SX_PRINTERS", "file", 1);
-      setenv("HOME", (Scratch.Path() / "out").c_str(), 1);
-      setenv("XDG_CONFIG_HOME", (Scratch / "config").c_str(), 1);
-      setenv("XDG_RUNTIME_DIR", (Scratch / "runtime").c_str(), 1);
-      const std::string Limit = std::to_string(RunSeconds);
-      execl("/usr/bin/timeout", "timeout", "-k", "5", Limit.c_str(), Program.c_str(), (char*)nullptr);
-    });
+    Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {}, RunSeconds);
     ASSERT_GE(Pid, 0);
   }
-  void TearDown() override {
-    x11test::StopGroup(Pid);
-    if (OldHandler) XSetErrorHandler(OldHandler);
-  }
+  void TearDown() override { x11test::StopGroup(Pid); }
 
   std::string Log() { return sxtest::ReadFile(Scratch / "run.log"); }
   // The window with the input focus (0 when none of a program's).
@@ -131,7 +109,6 @@ protected:
   sxtest::TScratchDir Scratch{"x11-chords"};
   fs::path ProgramDir, Program;
   pid_t Pid = -1;
-  int (*OldHandler)(XDisplay*, XErrorEvent*) = nullptr;
 };
 }  // namespace
 

@@ -38,29 +38,15 @@ protected:
     // The program as the build lays it out, in a folder of its own.
     ProgramDir = Scratch.Path() / "Sourcelux Print";
     Program = x11test::LayOutProgram(ProgramDir);
-    for (const char* D : {"config", "runtime", "out"}) fs::create_directories(Scratch.Path() / D);
-    fs::permissions(Scratch.Path() / "runtime", fs::perms::owner_all);
     Document = fs::canonical(ProgramDir / "data" / "sample.rtf");
   }
   void TearDown() override { x11test::StopGroup(Pid); }
   // The program, with "x Print FILE" when WithFile, its current folder the
   // output folder (where the File Printer's question suggests the file).
   void Start(bool WithFile = true) {
-    Pid = x11test::SpawnLogged(Scratch / "run.log", 0600, [&] {
-      if (chdir((Scratch.Path() / "out").c_str()) != 0) _exit(126);
-      setenv("DISPLAY", Session->Name().c_str(), 1);
-      setenv("SX_DISPLAY", "x11", 1);
-      setenv("SX_PRINTERS", "file", 1);
-      setenv("HOME", (Scratch.Path() / "out").c_str(), 1);
-      setenv("XDG_CONFIG_HOME", (Scratch / "config").c_str(), 1);
-      setenv("XDG_RUNTIME_DIR", (Scratch / "runtime").c_str(), 1);
-      const std::string Limit = std::to_string(RunSeconds);
-      if (WithFile)
-        execl("/usr/bin/timeout", "timeout", "-k", "5", Limit.c_str(), Program.c_str(), "x", "Print",
-              Document.c_str(), (char*)nullptr);
-      else
-        execl("/usr/bin/timeout", "timeout", "-k", "5", Limit.c_str(), Program.c_str(), (char*)nullptr);
-    });
+    const std::vector<std::string> Args = WithFile ? std::vector<std::string>{"x", "Print", Document.string()}
+                                                   : std::vector<std::string>{};
+    Pid = x11test::StartProgram(Session, Scratch.Path(), Program, Args, RunSeconds);
     ASSERT_GE(Pid, 0);
   }
   std::string Log() { return sxtest::ReadFile(Scratch / "run.log"); }

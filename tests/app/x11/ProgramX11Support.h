@@ -12,6 +12,7 @@
 #include <functional>
 #include <signal.h>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,21 +32,6 @@
 
 namespace x11test {
 
-// The program as the build lays it out, in ADir: the program itself (a
-// hard link where the file system allows one) and its data and resources
-// folders. The program's path.
-inline std::filesystem::path LayOutProgram(const std::filesystem::path& ADir) {
-  namespace fs = std::filesystem;
-  fs::create_directories(ADir);
-  const fs::path Program = ADir / "sourcelux";
-  std::error_code Ec;
-  fs::create_hard_link(SX_SOURCELUX, Program, Ec);
-  if (Ec) fs::copy_file(SX_SOURCELUX, Program);
-  fs::copy(SX_SOURCE_DIR "/data", ADir / "data", fs::copy_options::recursive);
-  fs::copy(SX_SOURCE_DIR "/resources", ADir / "resources", fs::copy_options::recursive);
-  return Program;
-}
-
 // Forks a child that leads a process group of its own, reads nothing and
 // writes its output into ALog (made with AMode); AExec then sets the
 // child's environment up and execs (it ends the child itself when it
@@ -64,6 +50,56 @@ inline pid_t SpawnLogged(const std::string& ALog, mode_t AMode, const std::funct
   }
   if (Pid > 0) setpgid(Pid, Pid);
   return Pid;
+}
+
+// The program as the build lays it out, in ADir: the program itself (a
+// hard link where the file system allows one), its data folder with the
+// tidier's launcher that the build adds to it, and its resources folder.
+// The program's path.
+inline std::filesystem::path LayOutProgram(const std::filesystem::path& ADir) {
+  namespace fs = std::filesystem;
+  fs::create_directories(ADir);
+  const fs::path Program = ADir / "sourcelux";
+  std::error_code Ec;
+  fs::create_hard_link(SX_SOURCELUX, Program, Ec);
+  if (Ec) fs::copy_file(SX_SOURCELUX, Program);
+  fs::copy(SX_SOURCE_DIR "/data", ADir / "data", fs::copy_options::recursive);
+  // The build's data folder, not a test run's: runs write into theirs.
+  const fs::path Tidy = ADir / "data" / "tidy";
+  fs::copy_file(fs::path(SX_SOURCELUX).parent_path() / "data" / "tidy", Tidy, fs::copy_options::overwrite_existing);
+  fs::permissions(Tidy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+  fs::copy(SX_SOURCE_DIR "/resources", ADir / "resources", fs::copy_options::recursive);
+  return Program;
+}
+
+// Starts the program laid out at AProgram on ASession with AArgs, under
+// `timeout` for ASeconds, as a user's program whose folders lie below
+// AScratch: "out" (its current folder and home, where the File Printer
+// suggests its files), "config" and "runtime". It prints to the File
+// Printer only; its output goes into AScratch/run.log. The child's id.
+inline pid_t StartProgram(TX11Session* ASession, const std::filesystem::path& AScratch,
+                          const std::filesystem::path& AProgram, const std::vector<std::string>& AArgs,
+                          int ASeconds) {
+  namespace fs = std::filesystem;
+  for (const char* D : {"config", "runtime", "out"}) fs::create_directories(AScratch / D);
+  fs::permissions(AScratch / "runtime", fs::perms::owner_all);
+  const std::string Limit = std::to_string(ASeconds);
+  std::vector<std::string> Argv = {"timeout", "-k", "5", Limit, AProgram.string()};
+  Argv.insert(Argv.end(), AArgs.begin(), AArgs.end());
+  return SpawnLogged((AScratch / "run.log").string(), 0600, [&] {
+    if (chdir((AScratch / "out").c_str()) != 0) _exit(126);
+    setenv("DISPLAY", ASession->Name().c_str(), 1);
+    setenv("SX_DISPLAY", "x11", 1);
+    setenv("SX_PRINTERS", "file", 1);
+    setenv("HOME", (AScratch / "out").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (AScratch / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (AScratch / "runtime").c_str(), 1);
+    std::vector<char*> Ptrs;
+    for (std::string& A : Argv) Ptrs.push_back(A.data());
+    Ptrs.push_back(nullptr);
+    execv("/usr/bin/timeout", Ptrs.data());
+  });
 }
 
 // The child's exit status (128 + the signal when a signal ended it) once
@@ -86,9 +122,11 @@ inline void StopGroup(pid_t& APid) {
   }
 }
 
+// A window's size; 0 by 0 for a window that has gone.
 inline void WindowSize(TX11Session* ASession, unsigned long W, int& Width, int& Height) {
-  XWindowAttributes A;
-  XGetWindowAttributes(ASession->Dpy(), W, &A);
+  XWindowAttributes A{};
+  TX11ErrorTrap Trap(ASession->Dpy());
+  if (!XGetWindowAttributes(ASession->Dpy(), W, &A)) A.width = A.height = 0;
   Width = A.width;
   Height = A.height;
 }

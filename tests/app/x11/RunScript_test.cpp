@@ -40,8 +40,6 @@ protected:
     // settings, layout and single-instance guard stay there).
     ProgramDir = Scratch.Path() / "Sourcelux Run";
     Program = x11test::LayOutProgram(ProgramDir);
-    fs::copy_file(SX_SOURCE_DIR "/app/tidy-launcher.sh", ProgramDir / "data" / "tidy");
-    fs::permissions(ProgramDir / "data" / "tidy", fs::perms::owner_all);
     fs::create_directories(Scratch.Path() / "config");
     fs::create_directories(Scratch.Path() / "runtime");
     fs::permissions(Scratch.Path() / "runtime", fs::perms::owner_all);
@@ -151,4 +149,19 @@ TEST_F(RunScriptX11Test, StartsTheProgramWhichConvertsATypedDocumentToHtml) {
   ASSERT_GE(Code, 0) << "the program did not end";
   EXPECT_EQ(Code, 0) << Log();
   EXPECT_TRUE(fs::exists(ProgramDir / "data" / "Layout.ini"));
+}
+
+// The program starts its tidier from its data folder: a laid-out program
+// has the build's launcher there, and it runs the system's tidy.
+TEST(ProgramLayoutTest, TheLaidOutProgramFindsItsTidier) {
+  if (access("/usr/bin/tidy", X_OK) != 0) GTEST_SKIP() << "no tidy on this machine";
+  sxtest::TScratchDir Scratch{"x11-layout"};
+  const fs::path Program = x11test::LayOutProgram(Scratch.Path() / "Sourcelux Laid Out");
+  const fs::path Tidy = Program.parent_path() / "data" / "tidy";
+  ASSERT_TRUE(fs::exists(Tidy));
+  EXPECT_EQ(access(Tidy.c_str(), X_OK), 0) << "the launcher can be run";
+  int Exit = -1;
+  const std::string Out = sxtest::RunCommand(sxtest::ShellQuote(Tidy.string()) + " -v", &Exit, 30);
+  EXPECT_EQ(Exit, 0) << Out;
+  EXPECT_NE(Out.find("HTML Tidy"), std::string::npos) << Out;
 }

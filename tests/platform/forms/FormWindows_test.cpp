@@ -676,3 +676,26 @@ TEST_F(FormWindows, AControlUnderTheMouseWhoseHintWasCancelledIsForgottenWhenItG
   delete F;
   EXPECT_EQ(App->MouseControl(), nullptr);
 }
+
+// A control's canvas belongs to the window it draws on: once that window
+// is made anew (its handle destroyed and created again, as a new owner
+// window does), text measures through the new window at once, before
+// anything is painted, and never through the DC of the window that went;
+// a graphic control draws on its parent's window.
+TEST_F(FormWindows, ACanvasMeasuresOnItsWindowMadeAnew) {
+  ShowTestForm();
+  auto* C = new TCustomControl(Form);
+  C->SetParent(Form);
+  C->SetBounds(10, 10, 100, 40);
+  auto* G = new TGraphicControl(Form);
+  G->SetParent(C);
+  G->SetBounds(2, 2, 50, 20);
+  App->ProcessMessages();
+  const Integer Width = C->Canvas()->TextWidth("Measured text");
+  ASSERT_GT(Width, 0);
+  ASSERT_EQ(G->Canvas()->TextWidth("Measured text"), Width);
+  C->RecreateWnd();
+  ASSERT_TRUE(C->HandleAllocated());
+  EXPECT_EQ(C->Canvas()->TextWidth("Measured text"), Width);
+  EXPECT_EQ(G->Canvas()->TextWidth("Measured text"), Width);
+}

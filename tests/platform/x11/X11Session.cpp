@@ -28,6 +28,42 @@ constexpr int SessionSeconds = 600;
 bool Exists(const char* Path) { return access(Path, X_OK) == 0; }
 }  // namespace
 
+// --- X errors ---------------------------------------------------------------------------
+
+struct TX11ErrorTrapAccess {
+  static TX11ErrorTrap* Innermost;
+  static XErrorHandler Previous;  // the handler before the outermost trap
+  static int OnError(XDisplay* Dpy, XErrorEvent* E) {
+    for (TX11ErrorTrap* T = Innermost; T; T = T->FOuter)
+      if (T->FDpy == Dpy) {
+        T->FFailed = true;
+        return 0;
+      }
+    return Previous ? Previous(Dpy, E) : 0;
+  }
+};
+TX11ErrorTrap* TX11ErrorTrapAccess::Innermost = nullptr;
+XErrorHandler TX11ErrorTrapAccess::Previous = nullptr;
+
+TX11ErrorTrap::TX11ErrorTrap(XDisplay* ADpy) : FDpy(ADpy), FOuter(TX11ErrorTrapAccess::Innermost) {
+  // Errors of earlier requests are not this trap's.
+  if (FDpy) XSync(FDpy, False);
+  if (!FOuter) TX11ErrorTrapAccess::Previous = XSetErrorHandler(TX11ErrorTrapAccess::OnError);
+  TX11ErrorTrapAccess::Innermost = this;
+}
+
+TX11ErrorTrap::~TX11ErrorTrap() {
+  // The answers to this trap's requests arrive while it still listens.
+  if (FDpy) XSync(FDpy, False);
+  TX11ErrorTrapAccess::Innermost = FOuter;
+  if (!FOuter) XSetErrorHandler(TX11ErrorTrapAccess::Previous);
+}
+
+bool TX11ErrorTrap::Failed() {
+  if (FDpy) XSync(FDpy, False);
+  return FFailed;
+}
+
 TX11Session* TX11Session::Get() {
   static std::unique_ptr<TX11Session> S;
   static bool Tried = false;
@@ -200,6 +236,7 @@ void TX11Session::Type(const std::string& Text) {
 
 std::vector<std::uint32_t> TX11Session::Grab(unsigned long Window, int X, int Y, int W, int H) {
   std::vector<std::uint32_t> Out;
+  TX11ErrorTrap Trap(FDpy);
   XImage* Img = XGetImage(FDpy, Window, X, Y, unsigned(W), unsigned(H), AllPlanes, ZPixmap);
   if (!Img) return Out;
   Out.resize(std::size_t(W) * std::size_t(H));
@@ -211,12 +248,14 @@ std::vector<std::uint32_t> TX11Session::Grab(unsigned long Window, int X, int Y,
 
 bool TX11Session::Viewable(unsigned long W) const {
   XWindowAttributes A;
+  TX11ErrorTrap Trap(FDpy);
   return W && XGetWindowAttributes(FDpy, W, &A) && A.map_state == IsViewable;
 }
 
 std::string TX11Session::Title(unsigned long W) const {
   char* Name = nullptr;
   std::string N;
+  TX11ErrorTrap Trap(FDpy);
   if (XFetchName(FDpy, W, &Name) && Name) {
     N = Name;
     XFree(Name);
@@ -236,6 +275,7 @@ unsigned long TX11Session::FindWindow(const std::string& Prefix) const {
     }
     return Found;
   };
+  TX11ErrorTrap Trap(FDpy);
   return Walk(DefaultRootWindow(FDpy));
 }
 

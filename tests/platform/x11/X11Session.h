@@ -49,7 +49,9 @@ public:
   bool Viewable(unsigned long Window) const;
   bool HasFocus(unsigned long Window) const;
   // Another program's window by its title: the first, depth first from the
-  // root, whose title starts with Prefix (0 when none); a window's title.
+  // root, whose title starts with Prefix (0 when none); a window's title
+  // (empty for a window that has gone). A window that goes while the tree
+  // is walked is not found.
   unsigned long FindWindow(const std::string& Prefix) const;
   std::string Title(unsigned long Window) const;
 
@@ -63,6 +65,27 @@ private:
   std::vector<pid_t> FChildren;  // last first when stopping
   bool FWm = false, FTray = false;
   pid_t FTrayPid = -1;
+};
+
+// While it lives, an X error on ADpy's requests (another program's window
+// that went between being listed and being asked about) is recorded instead
+// of ending the test program, as Xlib's own handler would. Errors on other
+// connections go on to the handler that was there before. Nests.
+class TX11ErrorTrap {
+public:
+  explicit TX11ErrorTrap(_XDisplay* ADpy);
+  ~TX11ErrorTrap();
+  TX11ErrorTrap(const TX11ErrorTrap&) = delete;
+  TX11ErrorTrap& operator=(const TX11ErrorTrap&) = delete;
+  // Whether a request made so far under the trap failed (waits for the
+  // server's answers first).
+  bool Failed();
+
+private:
+  friend struct TX11ErrorTrapAccess;
+  _XDisplay* FDpy;
+  TX11ErrorTrap* FOuter;
+  bool FFailed = false;
 };
 
 // Asks Done every 50 ms until it answers true or Ms have passed; its last

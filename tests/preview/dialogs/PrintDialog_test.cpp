@@ -187,33 +187,41 @@ TEST_F(PrintDialogTest, TheRangesEditTakesDigitsAndSeparatorsOnlyAfterTheFirst) 
   EXPECT_EQ(R.DialogData.PageRanges, 2);
 }
 
-TEST_F(PrintDialogTest, PrintToFileKeepsTheUsersNameAndExtension) {
-  const std::filesystem::path Existing = Dir / "there.pdf";
+// A typed name is stored as a printer file (".prn", whatever extension was
+// typed); a quoted one exactly as typed. The question about an existing
+// file names the file that would be written, quoted or not.
+TEST_F(PrintDialogTest, PrintToFileStoresAPrinterFileUnlessTheNameIsQuoted) {
+  const std::filesystem::path Existing = Dir / "there.prn";
   std::ofstream(Existing) << "x";
+  const std::filesystem::path ExistingPdf = Dir / "there.pdf";
+  std::ofstream(ExistingPdf) << "x";
   struct TCase {
     AnsiString Typed, Stored;
     bool AskedToOverwrite;
   };
   const TCase Cases[] = {
-      {(Dir / "out").string(), (Dir / "out.pdf").string(), false},
-      {(Dir / "out.pdf").string(), (Dir / "out.pdf").string(), false},
-      {(Dir / "out.txt").string(), (Dir / "out.txt").string(), false},
+      {(Dir / "out").string(), (Dir / "out.prn").string(), false},
+      {(Dir / "out.txt").string(), (Dir / "out.prn").string(), false},
+      {(Dir / "out.pdf").string(), (Dir / "out.prn").string(), false},
+      {(Dir / "v1.2" / "out").string(), (Dir / "v1.2" / "out.prn").string(), false},
       {"\"" + (Dir / "my report").string() + "\"", (Dir / "my report").string(), false},
-      {"  " + (Dir / "spaced.pdf").string() + "  ", (Dir / "spaced.pdf").string(), false},
-      {Existing.string(), Existing.string(), true},
+      {"\"" + (Dir / "out.pdf").string() + "\"", (Dir / "out.pdf").string(), false},
+      {"  " + (Dir / "spaced.txt").string() + "  ", (Dir / "spaced.prn").string(), false},
+      {(Dir / "there.txt").string(), Existing.string(), true},
+      {"\"" + ExistingPdf.string() + "\"", ExistingPdf.string(), true},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Typed);
     auto R = Record();
     TStringList History;
-    History.Add("/tmp/older.pdf");
+    History.Add("/tmp/older.prn");
     R.FileList = &History;
     TDialogScript Answers;
     if (C.AskedToOverwrite) Answers.Then(mrYes);
     const bool Result = Run(R, {[&](TdxfmPrintDialog* D) { sxtest::ClickAt(D->chbxPrintToFile, 6, 8); },
                                 [&](TdxfmPrintDialog* D) {
       EXPECT_TRUE(D->cbxFileName->GetEnabled());
-      EXPECT_EQ(D->cbxFileName->GetText(), "/tmp/older.pdf") << "the last name comes first";
+      EXPECT_EQ(D->cbxFileName->GetText(), "/tmp/older.prn") << "the last name comes first";
       D->cbxFileName->SetText(C.Typed);
       D->btnOK->Click();
     }});
@@ -221,8 +229,34 @@ TEST_F(PrintDialogTest, PrintToFileKeepsTheUsersNameAndExtension) {
     EXPECT_TRUE(R.DialogData.PrintToFile);
     EXPECT_EQ(R.DialogData.FileName, C.Stored);
     EXPECT_EQ(History.GetStrings(0), C.Stored);
-    EXPECT_EQ(Answers.Asked().size(), C.AskedToOverwrite ? 1u : 0u);
+    ASSERT_EQ(Answers.Asked().size(), C.AskedToOverwrite ? 1u : 0u);
+    if (C.AskedToOverwrite) {
+      EXPECT_EQ(Answers.Asked()[0].Text, "File \"" + C.Stored + "\" already exists. Overwrite ?");
+    }
   }
+}
+
+// Browse offers printer files and puts the chosen name into the combo,
+// which OK then stores.
+TEST_F(PrintDialogTest, BrowseChoosesThePrintFile) {
+  auto R = Record();
+  TDialogScript Answers;
+  const std::string Chosen = (Dir / "chosen.prn").string();
+  Answers.ThenFile(Chosen);
+  const bool Result = Run(R, {[&](TdxfmPrintDialog* D) { sxtest::ClickAt(D->chbxPrintToFile, 6, 8); },
+                              [&](TdxfmPrintDialog* D) {
+                                ASSERT_TRUE(D->btnBrowse->GetEnabled());
+                                sxtest::ClickAt(D->btnBrowse, 10, 10);
+                              },
+                              [&](TdxfmPrintDialog* D) {
+                                ASSERT_EQ(Answers.Asked().size(), 1u);
+                                EXPECT_EQ(Answers.Asked()[0].Caption, "Choose File Name");
+                                EXPECT_EQ(Answers.Asked()[0].Filter, "All Files (*.*)|*.*|Printer Files (*.prn)|*.PRN");
+                                EXPECT_EQ(D->cbxFileName->GetText(), Chosen);
+                                D->btnOK->Click();
+                              }});
+  EXPECT_TRUE(Result);
+  EXPECT_EQ(R.DialogData.FileName, Chosen);
 }
 
 TEST_F(PrintDialogTest, AnEmptyOrBadFileNameKeepsTheDialogOpen) {
@@ -498,7 +532,8 @@ TEST_F(PrinterPrintDialogTest, ThePageSetupButtonOpensTheLinksPageSetupAndComesB
 }
 
 TEST_F(PrinterPrintDialogTest, TheFileNamesOfOnePrintAreOfferedByTheNextAndKeptInTheRegistry) {
-  const std::string Pdf = (Dir / "first print.pdf").string();
+  // The File Printer writes its PDF under the printer file's name.
+  const std::string Pdf = (Dir / "first print.prn").string();
   Drive([&] { EXPECT_TRUE(Printer->Print(true)); },
         {[&](TForm* F) { sxtest::ClickAt(dynamic_cast<TdxfmPrintDialog*>(F)->chbxPrintToFile, 6, 8); },
          [&](TForm* F) {
@@ -508,7 +543,9 @@ TEST_F(PrinterPrintDialogTest, TheFileNamesOfOnePrintAreOfferedByTheNextAndKeptI
            D->cbxFileName->SetText(Pdf);
            D->btnOK->Click();
          }});
-  EXPECT_TRUE(std::filesystem::exists(Pdf));
+  std::string Head(4, '\0');
+  std::ifstream(Pdf, std::ios::binary).read(Head.data(), 4);
+  EXPECT_EQ(Head, "%PDF") << "the printed pages are in the file";
   ASSERT_EQ(Printer->GetPrintDialogFiles()->GetCount(), 1);
   EXPECT_EQ(Printer->GetPrintDialogFiles()->GetStrings(0), Pdf);
 
