@@ -137,3 +137,19 @@ TEST(BiDiMode, DescriptionsCarryTheModeAndInputMethodAndWriteOnlyWhatDiffers) {
       EXPECT_EQ(Follower.find(Word), AnsiString::npos) << Word << "\n" << Written;
   }
 }
+
+// The conversion is a style of the window: changing it makes the window
+// anew with the style, and the text stays.
+TEST(EditSettings, OEMConvertRemakesTheWindowWithItsStyle) {
+  TForm F(nullptr);
+  auto* Edit = new TEdit(&F);
+  Edit->SetParent(&F);
+  Edit->SetText("kept");
+  Edit->HandleNeeded();
+  for (bool On : {true, false}) {
+    Edit->SetOEMConvert(On);
+    Edit->HandleNeeded();
+    EXPECT_EQ((GetWindowLongA(Edit->Handle(), GWL_STYLE) & ES_OEMCONVERT) != 0, On);
+    EXPECT_EQ(Edit->GetText(), "kept");
+  }
+}
