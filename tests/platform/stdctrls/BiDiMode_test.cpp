@@ -1,5 +1,6 @@
 // Bidirectional mode handed down the control tree, and the mode and input
-// method settings the standard controls carry in their descriptions.
+// method settings the standard controls carry in their descriptions, and
+// an edit remade for the OEM conversion.
 #include <gtest/gtest.h>
 
 #include "platform/forms/Buttons.h"
@@ -11,6 +12,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ObjectText.h"
+#include "platform/win/EditControl.h"
 
 namespace {
 // Counts the mode changes a control hears, then lets it handle them.
