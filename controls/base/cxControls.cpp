@@ -233,6 +233,14 @@ bool TcxControl::IsOwnScrollPart(TControl* AControl) const {
          (AControl == FHScrollBar || AControl == FVScrollBar || AControl == FSizeGrip);
 }
 
+void TcxControl::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  TCustomControl::GetChildren(
+      [&](TComponent* Child) {
+        if (!IsOwnScrollPart(dynamic_cast<TControl*>(Child))) Proc(Child);
+      },
+      Root);
+}
+
 bool TcxControl::DoMouseWheel(TShiftState, int AWheelDelta, TPoint) {
   if (GetWheelScrollKind() == 0) return false;
   for (int i = 0; i < Mouse->WheelScrollLines; ++i) {
@@ -577,7 +585,7 @@ void TcxControl::FillDragImages(TcxDragImageList* AList) {
   AList->AddMasked(&Bmp, Bmp.GetTransparentColor());
 }
 
-TcxDragImageList* TcxControl::GetDragImages() {
+TDragImageList* TcxControl::GetDragImages() {
   if (!UsesDragImages()) return nullptr;
   if (!FDragImages) {
     FDragImages = CreateDragImageList();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 #include "platform/forms/ControlDrag.h"
+#include "platform/forms/DragImageList.h"
 #include "platform/gdi/ImageList.h"
 #include "controls/base/cxClasses.h"
 #include "controls/base/cxControlHelpers.h"
@@ -104,10 +105,10 @@ public:
   void Finished(TObject* Target, Integer X, Integer Y, bool Accepted) override;
 };
 
-class TcxDragImageList : public TImageList {
-  SX_CLASS(TcxDragImageList, TImageList)
+class TcxDragImageList : public TDragImageList {
+  SX_CLASS(TcxDragImageList, TDragImageList)
 public:
-  using TImageList::TImageList;
+  using TDragImageList::TDragImageList;
 };
 
 // What a control wants a bar to show; applied to the bar by ApplyData.
@@ -199,7 +200,7 @@ public:
 
   // The pictures of a class-library drag of the control: nil unless the
   // control uses drag images and painted at least one.
-  TcxDragImageList* GetDragImages();
+  TDragImageList* GetDragImages() override;
   // True while the middle-button scrolling anchor runs.
   bool IsScrollingAnchorActive() const { return FAnchorActive; }
 
@@ -222,6 +223,9 @@ public:
   // The control's own scroll bars and size grip; descendants add their own
   // internal children.
   virtual bool IsOwnScrollPart(TControl* AControl) const;
+  // The own scroll parts are made with the control, never read from a
+  // description: a control written as the top object leaves them out.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   // The wheel at the screen point: True when handled. The base scrolls the
   // bar GetWheelScrollKind names by the wheel's lines.
   virtual bool DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos);

@@ -1831,13 +1831,17 @@ bool TcxCustomEdit::IsClickKey(Word AKey, TShiftState AShift) const {
   return false;
 }
 
+// The container (OnKeyDown, Tab) sees a key first; what it leaves is the
+// editor's. The click key skips the container, so no handler can take it
+// from the default button.
 void TcxCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
   FEscHandled = false;
   TcxObjectLinkGuard Alive(this);
-  const bool ClickKey = IsClickKey(Key, Shift);
+  if (!IsClickKey(Key, Shift)) {
+    TcxContainer::KeyDown(Key, Shift);
+    if (!Alive.Alive()) return;
+  }
   DoEditKeyDown(Key, Shift);
-  if (!Alive.Alive() || Key == 0 || ClickKey) return;
-  TcxContainer::KeyDown(Key, Shift);
 }
 
 void TcxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {

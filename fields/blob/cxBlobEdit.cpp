@@ -236,6 +236,7 @@ void TcxBlobEditProperties::Published(TPublished<TcxBlobEditProperties>& P) {
   P.Property("AlwaysSaveData", &C::GetAlwaysSaveData, &C::SetAlwaysSaveData).Default(true);
   P.Property("BlobEditKind", &C::GetBlobEditKind, &C::SetBlobEditKind).Default(bekAuto);
   P.Property("BlobPaintStyle", &C::GetBlobPaintStyle, &C::SetBlobPaintStyle).Default(bpsIcon);
+  P.Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
   P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("ImmediatePopup", &C::GetImmediatePopup, &C::SetImmediatePopup).Default(true);
   P.Property("MemoAutoReplace", &C::GetMemoAutoReplace, &C::SetMemoAutoReplace).Default(false);

@@ -87,6 +87,9 @@ public:
   // Values, resolved through the controller chain and the defaults.
   TcxContainerStyleValues GetAssignedValues() const;
   void SetAssignedValues(TcxContainerStyleValues Value);
+  // Takes a value out of the assigned ones without telling anyone: the
+  // container's own writes of a value it only shows (its parent's font).
+  void UnmarkAssigned(TcxContainerStyleValue AValue) { FAssignedValues &= ~cxsv::Bit(AValue); }
   TColor GetBorderColor() const;
   void SetBorderColor(TColor Value);
   TcxContainerBorderStyle GetBorderStyle() const;
@@ -420,6 +423,9 @@ public:
   // The inner control follows the container's drag settings.
   void SetDragMode(TDragMode Value) override;
   void SetDragKind(TDragKind Value) override;
+  // What the user drags is the inner control: its pictures follow the
+  // mouse when there is one.
+  TDragImageList* GetDragImages() override;
   // Scales the style's own font with the control; a font a controller
   // gives is scaled by the controller while loading.
   void ChangeScale(Integer M, Integer D) override;
@@ -474,6 +480,9 @@ protected:
   // While the inner control is its form's active control it stands in the
   // tab order where the container stands (and only there).
   void GetTabOrderList(TWinControlList& List) const override;
+  // The inner control is the container's own part, made by the container:
+  // a container written as the top object leaves it out.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   void UpdateWindowRegion();
   // Set while the window region changes (the change asks for the frame again).
   bool IsUpdatingRegion() const { return FRegionUpdating; }

@@ -645,6 +645,10 @@ void TcxContainer::SetDragKind(TDragKind Value) {
   if (FInnerControl) FInnerControl->SetDragKind(Value);
 }
 
+TDragImageList* TcxContainer::GetDragImages() {
+  return FInnerControl ? FInnerControl->GetDragImages() : TcxControl::GetDragImages();
+}
+
 namespace {
 // DragCanceled is the class library's protected hook; a derived view of
 // the control reaches it on the inner control.
@@ -756,6 +760,14 @@ void TcxContainer::GetTabOrderList(TWinControlList& List) const {
   List.erase(std::remove(It + 1, List.end(), FInnerControl), List.end());
 }
 
+void TcxContainer::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  TcxControl::GetChildren(
+      [&](TComponent* Child) {
+        if (!FInnerControl || Child != FInnerControl) Proc(Child);
+      },
+      Root);
+}
+
 void TcxContainer::SetFocus() {
   EnsureInnerHook();
   if (IsInDesignMode() || IsContainerFocused()) return;
@@ -835,7 +847,9 @@ void TcxContainer::Dispatch(TMessage& Message) {
         TcxContainerStyle* N = FStyles->Normal();
         const bool WasAssigned = N->IsOwnValueAssigned(cxsv::Font);
         N->SetFont(GetFont());
-        if (!WasAssigned) N->SetAssignedValues(N->GetAssignedValues() & ~cxsv::Bit(cxsv::Font));
+        // Silently: a font update now would reset the font just written
+        // (the control is between its parent's font and its flag).
+        if (!WasAssigned) N->UnmarkAssigned(cxsv::Font);
       }
       break;
     case CM_SYSCOLORCHANGE:

@@ -995,6 +995,7 @@ void PublishMaskProperties(TPublished<C>& P) {
   P.Property("EchoMode", &C::GetEchoMode, &C::SetEchoMode).Default(eemNormal);
   P.Property("HideSelection", &C::GetHideSelection, &C::SetHideSelection).Default(true);
   P.Property("IgnoreMaskBlank", &C::GetIgnoreMaskBlank, &C::SetIgnoreMaskBlank).Default(false);
+  P.Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
   P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("IncrementalSearch", &C::GetIncrementalSearch, &C::SetIncrementalSearch).Default(true);
   P.Property("LookupItems", &C::GetLookupItems, &C::SetLookupItems);

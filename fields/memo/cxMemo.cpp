@@ -376,6 +376,15 @@ void TcxCustomMemo::PositionInnerEdit() {
   FPositioning = false;
 }
 
+void TcxCustomMemo::KeyDown(Word& Key, TShiftState Shift) {
+  const bool Ctrl = Shift.Contains(ssCtrl);
+  if (IsInplace() && Key == VK_RETURN && MemoProperties()->GetWantReturns() != Ctrl) {
+    DoEditKeyDown(Key, Shift);
+    return;
+  }
+  TcxCustomTextEdit::KeyDown(Key, Shift);
+}
+
 void TcxCustomMemo::DoEditKeyDown(Word& Key, TShiftState Shift) {
   TcxCustomTextEdit::DoEditKeyDown(Key, Shift);
   if (Key == 'A' && Shift == TShiftState{ssCtrl} && !GetText().empty()) {

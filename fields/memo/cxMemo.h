@@ -213,6 +213,9 @@ public:
 protected:
   TClass GetInnerEditClass() const override { return TcxCustomInnerMemo::StaticClass(); }
   void PositionInnerEdit() override;
+  // In place, the Enter that makes a line break is the memo's own: it
+  // goes past the container (and OnKeyDown) to the editor's handling.
+  void KeyDown(Word& Key, TShiftState Shift) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   bool IsValueChangingKey(Word Key, TShiftState Shift) const override;
   bool CanReplayKey(char AKey) const override { return AKey != '\r'; }

@@ -833,6 +833,7 @@ void TcxTextEditProperties::Published(TPublished<TcxTextEditProperties>& P) {
   P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
   P.Property("EchoMode", &C::GetEchoMode, &C::SetEchoMode).Default(eemNormal);
   P.Property("HideSelection", &C::GetHideSelection, &C::SetHideSelection).Default(true);
+  P.Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
   P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("IncrementalSearch", &C::GetIncrementalSearch, &C::SetIncrementalSearch).Default(true);
   P.Property("LookupItems", &C::GetLookupItems, &C::SetLookupItems);
@@ -1235,11 +1236,7 @@ void TcxCustomTextEdit::SyncInnerEdit() {
   FInnerEdit->SetEchoChar(P->GetPasswordChar());
   FInnerEdit->SetHideSelection(P->GetHideSelection());
   FInnerEdit->SetMaxLength(P->GetMaxLength());
-  if (FInnerEdit->GetOEMConvert() != P->GetOEMConvert()) {
-    // The window's style holds it: a change makes the window anew.
-    FInnerEdit->SetOEMConvert(P->GetOEMConvert());
-    FInnerEdit->RecreateWnd();
-  }
+  FInnerEdit->SetOEMConvert(P->GetOEMConvert());
   FInnerEdit->SetReadOnly(!CanModifyNow() || P->GetEditingStyle() == 3);
 }
 

@@ -536,6 +536,9 @@ void PublishEditorProperties(TPublished<C>& P) {
   P.Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(true);
   P.Property("BeepOnEnter", &C::BeepOnEnter, &C::BeepOnEnter).Default(true);
   P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
+  // The editor's input method follows its properties' (SyncInnerEdit).
+  P.Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
+  P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("Properties", &C::GetProperties, &C::SetProperties);
   P.Property("Style", &C::GetStyle, &C::SetStyle);
   P.Property("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);

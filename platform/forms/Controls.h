@@ -44,6 +44,7 @@ class TCustomForm;
 class TBasicAction;
 class TDragObject;
 class TDragDockObject;
+class TDragImageList;
 class TPopupMenu;
 class TControlActionLink;
 
@@ -256,6 +257,9 @@ public:
   virtual void SetDragKind(TDragKind Value) { FDragKind = Value; }
   TCursor GetDragCursor() const { return FDragCursor; }
   void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+  // The pictures that follow the mouse while the control is dragged; nil
+  // for none. The control keeps the list.
+  virtual TDragImageList* GetDragImages() { return nullptr; }
   TSizeConstraints* GetConstraints() const { return FConstraints.get(); }
   void SetConstraints(TSizeConstraints* Value) { FConstraints->Assign(Value); }
   bool GetAutoSize() const { return FAutoSize; }

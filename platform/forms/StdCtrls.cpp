@@ -158,6 +158,12 @@ void TCustomEdit::SetCharCase(TEditCharCase Value) {
   }
 }
 
+void TCustomEdit::SetOEMConvert(bool Value) {
+  if (FOEMConvert == Value) return;
+  FOEMConvert = Value;
+  RecreateWnd();
+}
+
 void TCustomEdit::SetHideSelection(bool Value) {
   if (FHideSelection == Value) return;
   FHideSelection = Value;

@@ -67,7 +67,8 @@ public:
   bool GetReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
   bool GetOEMConvert() const { return FOEMConvert; }
-  void SetOEMConvert(bool Value) { FOEMConvert = Value; }
+  // The window's style holds it: a change makes the window anew.
+  void SetOEMConvert(bool Value);
   // Selection in characters from the start of the text.
   Integer GetSelStart();
   void SetSelStart(Integer Value);

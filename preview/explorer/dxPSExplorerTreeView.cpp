@@ -147,7 +147,7 @@ void TdxPSExplorerTreeView::DoStartDrag(TDragObject*& DragObject) {
   P = ScreenToClient(P);
   std::unique_ptr<TBitmap> B(CreateDragImage(GetNodeAt(P.X, P.Y)));
   if (!B) return;
-  if (!FDragImages) FDragImages = std::make_unique<TImageList>(nullptr);
+  if (!FDragImages) FDragImages = std::make_unique<TDragImageList>(nullptr);
   FDragImages->Clear();
   FDragImages->SetSize(B->GetWidth(), B->GetHeight());
   FDragImages->AddMasked(B.get(), B->Canvas()->GetPixel(0, B->GetHeight() - 1));

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/forms/ComCtrls.h"
+#include "platform/forms/DragImageList.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ImageList.h"
@@ -39,7 +40,7 @@ public:
   virtual TBitmap* CreateDragImage(TTreeNode* ANode);
 
   // The drag image list while a node is dragged (nil otherwise).
-  TImageList* GetDragImages() const { return FDragImages && FDragImages->Count() > 0 ? FDragImages.get() : nullptr; }
+  TDragImageList* GetDragImages() override { return FDragImages && FDragImages->Count() > 0 ? FDragImages.get() : nullptr; }
   // The scroll zones (TdxPSTreeViewScrollZone bits) a client point lies in.
   unsigned ScrollZonesAt(TPoint P);
   TTimer* GetExpandTimer() const { return FExpandTimer; }
@@ -66,7 +67,7 @@ private:
 
   TCustomdxPSExplorerTreeViewContainer* FContainer = nullptr;
   bool FFlat = false;
-  std::unique_ptr<TImageList> FDragImages;
+  std::unique_ptr<TDragImageList> FDragImages;
   bool FDragImageShown = false;
   TTreeNode* FDropTargetNode = nullptr;  // the collapsed folder that opens after a pause
   unsigned FScrollZones = 0;

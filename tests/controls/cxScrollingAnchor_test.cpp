@@ -258,7 +258,7 @@ TEST_F(FamilyDragTest, AutomaticDragStartsBeyondTheThresholdWithTheFamilysObject
   D().SetIdleHandler(nullptr);
   ASSERT_TRUE(C->Dragging()) << "the mouse left the threshold square while the button was down";
   EXPECT_NE(dynamic_cast<TcxDragControlObject*>(DragObject()), nullptr);
-  TcxDragImageList* Images = C->GetDragImages();
+  TDragImageList* Images = C->GetDragImages();
   ASSERT_NE(Images, nullptr);
   EXPECT_EQ(Images->Count(), 1);
   EXPECT_EQ(Images->GetWidth(), 12);

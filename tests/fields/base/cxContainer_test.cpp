@@ -3,10 +3,12 @@
 // the window region, and the borders as painted.
 #include <string>
 #include "fields/FieldsTestSupport.h"
+#include "platform/forms/DragImageList.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Regions.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/win/EditControl.h"
+#include "platform/win/ImageListDrag.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/Window.h"
 
@@ -183,6 +185,25 @@ TEST_F(FieldsDemoTest, AParentsColourKeepsFlowingIntoAContainerWithoutItsOwn) {
   EXPECT_TRUE(C->GetParentFont()) << "showing the style's unassigned font is no font of its own";
 }
 
+// A parent's font reaches a container that follows it and the font its
+// style draws with, without becoming the style's own.
+TEST_F(FieldsDemoTest, AParentsFontReachesTheStyleWithoutBecomingItsOwn) {
+  TcxDemoContainer* C = Box("BorderThick");
+  TcxContainerStyle* N = C->Styles()->Normal();
+  ASSERT_TRUE(C->GetParentFont());
+  ASSERT_FALSE(N->IsOwnValueAssigned(cxsv::Font));
+  for (int Size : {15, 9}) {
+    SCOPED_TRACE(Size);
+    Form->GetFont()->SetSize(Size);
+    Pump();
+    EXPECT_EQ(C->GetFont()->GetSize(), Size);
+    EXPECT_EQ(N->GetFont()->GetSize(), Size);
+    EXPECT_EQ(N->GetVisibleFont()->GetSize(), Size) << "drawn with it";
+    EXPECT_FALSE(N->IsOwnValueAssigned(cxsv::Font));
+    EXPECT_TRUE(C->GetParentFont());
+  }
+}
+
 TEST_F(FieldsDemoTest, ScalingScalesTheStylesOwnFontOnce) {
   TcxDemoContainer* C = Box("BorderSingle");
   TcxContainerStyle* N = C->Styles()->Normal();
@@ -283,6 +304,61 @@ TEST_F(FieldsDemoTest, DragSettingsReachTheInnerControlAndTheWindowStartsWithout
   GetWindowTextA(C->Handle(), Text, sizeof(Text));
   EXPECT_STREQ(Text, "Named");
   EXPECT_EQ(C->CreatedWith, "") << "created with an empty caption";
+}
+
+// What the user drags is the inner control: the container hands out its
+// pictures, and they show over the container while dragged.
+TEST_F(FieldsDemoTest, ADraggedContainerShowsTheInnerControlsPictures) {
+  struct TPictured : TEdit {
+    using TEdit::TEdit;
+    TDragImageList Images{nullptr};
+    TDragImageList* GetDragImages() override { return Images.Count() > 0 ? &Images : nullptr; }
+  };
+  auto* C = new TcxDemoContainer(Form.get());
+  C->SetParent(Form.get());
+  C->SetBounds(300, 520, 120, 40);
+  auto* Inner = new TPictured(C);
+  Inner->SetParent(C);
+  C->SetInnerControl(Inner);
+  Pump();
+  EXPECT_EQ(C->GetDragImages(), nullptr) << "an inner control without pictures";
+  TBitmap B;
+  B.SetSize(8, 8);
+  B.Canvas()->Brush()->SetColor(clRed);
+  B.Canvas()->FillRect({0, 0, 8, 8});
+  Inner->Images.SetSize(8, 8);
+  Inner->Images.Add(&B, nullptr);
+  TDragImageList* Images = C->GetDragImages();
+  ASSERT_EQ(Images, &Inner->Images);
+  ASSERT_TRUE(Images->SetDragImage(0, 2, 2));
+  // Locked on the inner window, under the pointer, as a drag shows them.
+  TRect W;
+  GetWindowRect(Inner->Handle(), &W);
+  ASSERT_TRUE(Images->BeginDrag(Inner->Handle(), 20, 10));
+  EXPECT_TRUE(ImageListDragShowing());
+  EXPECT_EQ(D().ScreenPixel(W.Left + 20, W.Top + 10), COLORREF(RGB(255, 0, 0))) << "the hot spot at the point";
+  ASSERT_TRUE(Images->DragMove(60, 12));
+  EXPECT_EQ(D().ScreenPixel(W.Left + 60, W.Top + 12), COLORREF(RGB(255, 0, 0)));
+  EXPECT_NE(D().ScreenPixel(W.Left + 20, W.Top + 10), COLORREF(RGB(255, 0, 0))) << "gone from where it was";
+  Images->EndDrag();
+  EXPECT_FALSE(ImageListDragShowing());
+  EXPECT_FALSE(Images->SetDragImage(1, 0, 0)) << "no second image";
+}
+
+// A container moved while its own window holds the focus hands the focus
+// on to its inner control, as focusing it does.
+TEST_F(FieldsDemoTest, MovingAContainerThatHoldsTheFocusHandsItToTheInnerControl) {
+  TcxDemoContainer* Host = Box("EditHost");
+  Host->Edit()->SetEnabled(false);
+  Host->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), Host->Handle()) << "an inner control that cannot focus leaves it with the container";
+  Host->Edit()->SetEnabled(true);
+  Pump();
+  ASSERT_EQ(GetFocus(), Host->Handle());
+  Host->SetBounds(Host->GetLeft() + 2, Host->GetTop(), Host->GetWidth(), Host->GetHeight());
+  EXPECT_EQ(GetFocus(), Host->Edit()->Handle());
+  EXPECT_EQ(Form->GetActiveControl(), Host->Edit());
 }
 
 // A kind that uses scroll bars shows its inner window's system bars as its

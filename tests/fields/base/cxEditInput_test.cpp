@@ -224,6 +224,62 @@ TEST_F(EditInputTest, ArrowKeysOfAKindWithoutNavigationGoToOnEditKeyDownAndAreSw
   EXPECT_EQ(E->Edit()->GetSelStart(), 3) << "the inner edit never saw them";
 }
 
+// An editor whose own window takes keys (no inner window in between).
+class TKeyOrderEdit : public TInputEdit {
+public:
+  using TInputEdit::TInputEdit;
+  using TcxCustomEdit::KeyDown;
+};
+
+struct TKeyOrderLog : public TObject {
+  std::string Heard;
+  bool Take = false;  // OnKeyDown takes the key
+  int Clicks = 0;
+  void KeyDown(TObject*, Word& Key, TShiftState) {
+    Heard += "OnKeyDown ";
+    if (Take) Key = 0;
+  }
+  void EditKeyDown(TObject*, Word&, TShiftState) { Heard += "OnEditKeyDown "; }
+  void ButtonClick(TObject*, int) { ++Clicks; }
+};
+
+// The container's handling (OnKeyDown, Tab) sees a key first: a key it
+// takes never reaches the editor's own handling, one it leaves does. The
+// click key goes past it straight to the default button.
+TEST_F(EditInputTest, TheContainerSeesAKeyBeforeTheEditorsOwnHandling) {
+  auto* E = new TKeyOrderEdit(Form.get(), false);
+  E->SetParent(Form.get());
+  E->SetBounds(8, 208, 160, 22);
+  TKeyOrderLog Log;
+  E->OnKeyDown = TKeyEvent(&Log, &TKeyOrderLog::KeyDown);
+  E->OnEditKeyDown = TEvent<void(TObject*, Word&, TShiftState)>(&Log, &TKeyOrderLog::EditKeyDown);
+  E->GetProperties()->OnButtonClick = TcxEditButtonClickEvent(&Log, &TKeyOrderLog::ButtonClick);
+  E->GetProperties()->GetButtons()->AddButton()->SetDefault(true);
+  Pump();
+  struct TCase {
+    WORD Key;
+    TShiftState Shift;
+    bool Take;
+    const char* Heard;
+    int Clicks;
+  } const Cases[] = {
+      {VK_UP, {}, false, "OnKeyDown OnEditKeyDown ", 0},
+      {VK_UP, {}, true, "OnKeyDown ", 0},
+      {VK_RETURN, TShiftState{ssCtrl}, true, "", 1},
+  };
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(T.Heard);
+    Log.Heard.clear();
+    Log.Clicks = 0;
+    Log.Take = T.Take;
+    Word Key = T.Key;
+    E->KeyDown(Key, T.Shift);
+    EXPECT_EQ(Log.Heard, T.Heard);
+    EXPECT_EQ(Log.Clicks, T.Clicks);
+    EXPECT_EQ(Key, 0);
+  }
+}
+
 TEST_F(EditInputTest, TheWheelWorksOutsideAHostOrWhenAllowedOrWithCtrl) {
   struct TCase {
     bool Inplace, UseMouseWheel, Ctrl, Expected;

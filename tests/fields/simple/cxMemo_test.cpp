@@ -50,6 +50,40 @@ TEST_F(MemoTest, EnterAndTabAreTextOnlyWhenWanted) {
   }
 }
 
+// In place, the Enter that makes a line break goes past the container
+// (and OnKeyDown) to the memo's own handling; any other Enter, and every
+// Enter out of place, meets the container first.
+TEST_F(MemoTest, InPlaceTheLineBreakEnterGoesPastOnKeyDown) {
+  struct TKeyedMemo : TcxMemo {
+    using TcxMemo::TcxMemo;
+    using TcxCustomMemo::KeyDown;
+  };
+  struct TLog : TObject {
+    int Heard = 0;
+    void KeyDown(TObject*, Word&, TShiftState) { ++Heard; }
+  } Log;
+  struct TCase {
+    bool Inplace, WantReturns, Ctrl;
+    int Heard;
+  } const Cases[] = {{true, true, false, 0},
+                     {true, false, true, 0},
+                     {true, true, true, 1},
+                     {true, false, false, 1},
+                     {false, true, false, 1}};
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(testing::Message() << T.Inplace << T.WantReturns << T.Ctrl);
+    auto* E = new TKeyedMemo(Form.get(), T.Inplace);
+    E->SetParent(Form.get());
+    E->GetProperties()->SetWantReturns(T.WantReturns);
+    E->OnKeyDown = TKeyEvent(&Log, &TLog::KeyDown);
+    Log.Heard = 0;
+    Word Key = VK_RETURN;
+    E->KeyDown(Key, T.Ctrl ? TShiftState{ssCtrl} : TShiftState{});
+    EXPECT_EQ(Log.Heard, T.Heard);
+    delete E;
+  }
+}
+
 TEST_F(MemoTest, PastedReversedLineBreaksAreDoubledAndMaxLengthCuts) {
   TcxMemo* E = Memo();
   Clear(E);
@@ -516,4 +550,25 @@ TEST_F(MemoTest, ADescriptionSettingTheMemosControlSettingsWritesBackEqual) {
   EXPECT_FALSE(M->GetVisible());
   EXPECT_TRUE(M->OnMouseLeave.Assigned());
   EXPECT_TRUE(HasLinesInOrder(Written, Description.substr(Description.find("    Lines.Strings")))) << Written;
+}
+
+// A memo written as the top object of a description (as a clipboard copy
+// of it is) carries no objects of its own parts, its bars, grip and inner
+// window, which it makes itself: the description reads back into a memo.
+TEST_F(MemoTest, AMemoWrittenAsTheTopObjectReadsBack) {
+  auto M = std::make_unique<TcxMemo>(nullptr);
+  M->SetName("Top");
+  M->SetParent(Form.get());
+  M->GetProperties()->SetScrollBars(ssBoth);
+  for (int I = 0; I < 30; ++I) M->GetLines()->Add("line " + IntToStr(I));
+  Pump();
+  ASSERT_NE(M->VScrollBar(), nullptr) << "its bars exist";
+  M->SetParent(nullptr);
+  const AnsiString Written = ComponentToText(M.get());
+  EXPECT_EQ(Written.find("  object "), AnsiString::npos) << Written;
+  auto Again = std::make_unique<TcxMemo>(nullptr);
+  TextToComponent(Written, Again.get());
+  EXPECT_EQ(Again->GetLines()->GetText(), M->GetLines()->GetText());
+  EXPECT_EQ(Again->GetProperties()->GetScrollBars(), ssBoth);
+  EXPECT_EQ(ComponentToText(Again.get()), Written);
 }

@@ -2,6 +2,8 @@
 // items, the maximum length against a paste, the keys that only notify,
 // the window-text messages, the properties' range, format and display
 // rules, painting without the inner window and the form round trip.
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 #include "fields/text/TextEditTest.h"
@@ -10,6 +12,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ObjectText.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/win/Messages.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/rtl/CodePages.h"
@@ -364,6 +367,40 @@ TEST_F(TextEditTest, TextPropertiesRoundTripThroughADescription) {
   EXPECT_TRUE(Old->GetProperties()->Values()->GetDisplayFormat());
   EXPECT_EQ(ComponentToText(Old).find("IsDisplayFormatAssigned"), AnsiString::npos) << "never written";
   delete Old;
+}
+
+// The text properties publish their list, the input method among them
+// (with the settings of the editor properties' base that every kind
+// publishes); the input method set on the properties and on the editor
+// reads from a description and is written back the same.
+TEST_F(TextEditTest, TheTextPropertiesPublishTheirListAndTheInputMethodReadsBack) {
+  const std::set<std::string> Expected = {
+      "Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "CharCase", "ClearKey", "EchoMode",
+      "HideSelection", "ImeMode", "ImeName", "IncrementalSearch", "LookupItems", "LookupItemsSorted", "MaxLength",
+      "OEMConvert", "PasswordChar", "ReadOnly", "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange",
+      "OnEditValueChanged", "OnNewLookupDisplayText", "OnValidate",
+      // the editor properties' base
+      "Buttons", "ClickKey", "ImmediatePost", "OnButtonClick", "Transparent", "UseMouseWheel"};
+  std::set<std::string> Names;
+  for (const TPropInfo* P : GetPropList(TcxTextEditProperties::StaticClass())) Names.insert(P->Name);
+  EXPECT_EQ(Names, Expected);
+  for (const char* N : {"ImeMode", "ImeName"}) EXPECT_TRUE(IsPublishedProp(TcxTextEdit::StaticClass(), N)) << N;
+
+  const char* const Lines[] = {"  ImeMode = imClose\n", "  ImeName = 'Latin'\n", "  Properties.ImeMode = imClose\n",
+                               "  Properties.ImeName = 'Latin'\n"};
+  AnsiString Description = "object Ime: TcxTextEdit\n";
+  for (const char* L : Lines) Description += L;
+  Description += "end\n";
+  auto* E = new TcxTextEdit(Form.get());
+  TextToComponent(Description, E);
+  EXPECT_EQ(E->GetProperties()->GetImeMode(), imClose);
+  EXPECT_EQ(E->GetImeMode(), imClose);
+  EXPECT_EQ(E->InnerTextEdit()->GetImeMode(), imClose) << "the window's input method follows";
+  EXPECT_EQ(E->InnerTextEdit()->GetImeName(), "Latin");
+  AnsiString Written = ComponentToText(E);
+  Written.erase(std::remove(Written.begin(), Written.end(), '\r'), Written.end());
+  for (const char* L : Lines) EXPECT_NE(Written.find(L), AnsiString::npos) << L << Written;
+  delete E;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Bidirectional mode handed down the control tree, and the mode and input
-// method settings the standard controls carry in their descriptions.
+// method settings the standard controls carry in their descriptions, and
+// an edit remade for the OEM conversion.
 #include <gtest/gtest.h>
 
 #include "platform/forms/Buttons.h"
@@ -11,6 +12,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ObjectText.h"
+#include "platform/win/EditControl.h"
 
 namespace {
 // Counts the mode changes a control hears, then lets it handle them.
@@ -135,5 +137,21 @@ TEST(BiDiMode, DescriptionsCarryTheModeAndInputMethodAndWriteOnlyWhatDiffers) {
     ASSERT_FALSE(Follower.empty()) << Written;
     for (const char* Word : {"BiDiMode", "ImeMode", "ImeName"})
       EXPECT_EQ(Follower.find(Word), AnsiString::npos) << Word << "\n" << Written;
+  }
+}
+
+// The conversion is a style of the window: changing it makes the window
+// anew with the style, and the text stays.
+TEST(EditSettings, OEMConvertRemakesTheWindowWithItsStyle) {
+  TForm F(nullptr);
+  auto* Edit = new TEdit(&F);
+  Edit->SetParent(&F);
+  Edit->SetText("kept");
+  Edit->HandleNeeded();
+  for (bool On : {true, false}) {
+    Edit->SetOEMConvert(On);
+    Edit->HandleNeeded();
+    EXPECT_EQ((GetWindowLongA(Edit->Handle(), GWL_STYLE) & ES_OEMCONVERT) != 0, On);
+    EXPECT_EQ(Edit->GetText(), "kept");
   }
 }
