@@ -8,6 +8,12 @@
 # each (the machine may be shared) and the ratio.
 #
 #   bench/startup.sh [BUILD_DIR] [RUNS]
+#
+# BASELINE=PROGRAM names another installed program (the one before a
+# change, e.g. `cmake --install` of that build into a folder of its own):
+# its starts alternate with ours in the same run, so a before and after
+# come from one run. Run the script under `taskset -c 0,1` to measure on
+# two cores.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-build-release}
@@ -44,8 +50,23 @@ measure() {  # TITLE PROGRAM... ; one warm-up start (the file cache), then RUNS
   timeout 60 "$WORK/first_paint" "$@" >/dev/null || true
   for _ in $(seq 1 "$RUNS"); do timeout 60 "$WORK/first_paint" "$@" || true; done | median | grep -v '^$' || true
 }
-ours=$(measure "Sourcelux v1.0.0" "$PROGRAM")
-printf 'start to painted main window: sourcelux %.1f ms (median of %s)\n' "$ours" "$RUNS"
+BASELINE=${BASELINE:-}
+if [ -n "$BASELINE" ]; then
+  # Alternating, so a busy moment of the machine falls on both.
+  timeout 60 "$WORK/first_paint" "Sourcelux v1.0.0" "$BASELINE" >/dev/null || true
+  timeout 60 "$WORK/first_paint" "Sourcelux v1.0.0" "$PROGRAM" >/dev/null || true
+  for _ in $(seq 1 "$RUNS"); do
+    timeout 60 "$WORK/first_paint" "Sourcelux v1.0.0" "$BASELINE" >>"$WORK/base.ms" || true
+    timeout 60 "$WORK/first_paint" "Sourcelux v1.0.0" "$PROGRAM" >>"$WORK/ours.ms" || true
+  done
+  base=$(median <"$WORK/base.ms")
+  ours=$(median <"$WORK/ours.ms")
+  printf 'start to painted main window: baseline %.1f ms, sourcelux %.1f ms (medians of %s); ratio %.2f\n' \
+    "$base" "$ours" "$RUNS" "$(awk -v a="$ours" -v b="$base" 'BEGIN { print a / b }')"
+else
+  ours=$(measure "Sourcelux v1.0.0" "$PROGRAM")
+  printf 'start to painted main window: sourcelux %.1f ms (median of %s)\n' "$ours" "$RUNS"
+fi
 if [ -n "$ABIWORD" ]; then
   abi=$(measure "AbiWord" "$ABIWORD" 2>/dev/null)
   if [ -n "$abi" ]; then

@@ -455,39 +455,75 @@ std::u16string ChooseDialogFace(const std::vector<std::pair<std::u16string, TDia
 
 namespace {
 
-// The installed family of that name when it can stand in for a dialog
-// face: scalable, proportional, drawing the Latin letters itself, and not
-// a face made for ideographs whose Latin letters are an afterthought.
-std::optional<std::u16string> DialogCandidate(const std::string& Name) {
-  FcPattern* Pat = FcPatternCreate();
-  FcPatternAddString(Pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Name.c_str()));
-  FcPatternAddBool(Pat, FC_SCALABLE, FcTrue);
-  FcObjectSet* Os = FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_CHARSET, nullptr);
-  FcFontSet* Set = FcFontList(nullptr, Pat, Os);
-  std::optional<std::u16string> Found;
-  for (int K = 0; Set && K < Set->nfont && !Found; ++K) {
-    FcPattern* F = Set->fonts[K];
-    int Spacing = FC_PROPORTIONAL;
-    if (FcPatternGetInteger(F, FC_SPACING, 0, &Spacing) == FcResultMatch && Spacing != FC_PROPORTIONAL) continue;
-    FcCharSet* Has = nullptr;
-    if (FcPatternGetCharSet(F, FC_CHARSET, 0, &Has) != FcResultMatch || !Has) continue;
-    bool Latin = true;
-    for (FcChar32 C = 'A'; C <= 'z' && Latin; ++C)
-      if ((C <= 'Z' || C >= 'a') && !FcCharSetHasChar(Has, C)) Latin = false;
-    if (!Latin || FcCharSetHasChar(Has, 0x4E00)) continue;
-    FcChar8* Fam = nullptr;
-    for (int N = 0; FcPatternGetString(F, FC_FAMILY, N, &Fam) == FcResultMatch && Fam; ++N) {
-      const std::u16string W = FromUtf8(reinterpret_cast<const char*>(Fam));
-      if (W.size() < LF_FACESIZE && SameFamilyName(W, FromUtf8(Name))) {
-        Found = W;
-        break;
-      }
-    }
+// The installed scalable faces with what decides whether one can stand in
+// for a dialog face; listed once for all the names asked about.
+class TDialogFaceList {
+public:
+  TDialogFaceList() {
+    FcPattern* Pat = FcPatternCreate();
+    FcPatternAddBool(Pat, FC_SCALABLE, FcTrue);
+    FcObjectSet* Os = FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_CHARSET, nullptr);
+    FSet = FcFontList(nullptr, Pat, Os);
+    FcObjectSetDestroy(Os);
+    FcPatternDestroy(Pat);
   }
-  if (Set) FcFontSetDestroy(Set);
-  FcObjectSetDestroy(Os);
-  FcPatternDestroy(Pat);
-  return Found;
+  ~TDialogFaceList() {
+    if (FSet) FcFontSetDestroy(FSet);
+  }
+  TDialogFaceList(const TDialogFaceList&) = delete;
+  TDialogFaceList& operator=(const TDialogFaceList&) = delete;
+
+  // The installed family of that name when it can stand in for a dialog
+  // face: scalable, proportional, drawing the Latin letters itself, and
+  // not a face made for ideographs whose Latin letters are an afterthought.
+  std::optional<std::u16string> Candidate(const std::string& Name) const {
+    const std::u16string Wanted = FromUtf8(Name);
+    for (int K = 0; FSet && K < FSet->nfont; ++K) {
+      FcPattern* F = FSet->fonts[K];
+      std::optional<std::u16string> Family;
+      FcChar8* Fam = nullptr;
+      for (int N = 0; FcPatternGetString(F, FC_FAMILY, N, &Fam) == FcResultMatch && Fam; ++N) {
+        const std::u16string W = FromUtf8(reinterpret_cast<const char*>(Fam));
+        if (W.size() < LF_FACESIZE && SameFamilyName(W, Wanted)) {
+          Family = W;
+          break;
+        }
+      }
+      if (Family && Fits(F)) return Family;
+    }
+    return std::nullopt;
+  }
+
+private:
+  static bool Fits(FcPattern* F) {
+    int Spacing = FC_PROPORTIONAL;
+    if (FcPatternGetInteger(F, FC_SPACING, 0, &Spacing) == FcResultMatch && Spacing != FC_PROPORTIONAL) return false;
+    FcCharSet* Has = nullptr;
+    if (FcPatternGetCharSet(F, FC_CHARSET, 0, &Has) != FcResultMatch || !Has) return false;
+    for (FcChar32 C = 'A'; C <= 'z'; ++C)
+      if ((C <= 'Z' || C >= 'a') && !FcCharSetHasChar(Has, C)) return false;
+    return !FcCharSetHasChar(Has, 0x4E00);
+  }
+
+  FcFontSet* FSet = nullptr;
+};
+
+// The candidates' base units, in their order, as far as they can matter
+// to ChooseDialogFace: the fallback's always, the others up to the first
+// that meets the target exactly, since none after it can be strictly
+// closer. Each measure opens a font file.
+std::vector<std::pair<std::u16string, TDialogBaseUnits>> MeasureDialogFaces(
+    const std::vector<std::u16string>& Candidates) {
+  std::vector<std::pair<std::u16string, TDialogBaseUnits>> Measured;
+  bool Exact = false;
+  for (const auto& C : Candidates) {
+    const bool Fallback = SameFamilyName(C, u"DejaVu Sans");
+    if (Exact && !Fallback) continue;
+    const TDialogBaseUnits U = DialogBaseUnitsOf(C);
+    Measured.emplace_back(C, U);
+    if (!Fallback && U.Width == DialogBaseUnitsTarget.Width && U.Height == DialogBaseUnitsTarget.Height) Exact = true;
+  }
+  return Measured;
 }
 
 }  // namespace
@@ -504,6 +540,7 @@ std::vector<std::u16string> DialogFaceCandidates() {
   for (int N = 0; FcPatternGetString(Pat, FC_FAMILY, N, &Fam) == FcResultMatch && Fam; ++N)
     Names.emplace_back(reinterpret_cast<const char*>(Fam));
   FcPatternDestroy(Pat);
+  const TDialogFaceList Installed;
   std::vector<std::u16string> Out;
   for (const auto& Name : Names) {
     // Generic names are no faces, and a Windows name this layer maps to a
@@ -511,7 +548,7 @@ std::vector<std::u16string> DialogFaceCandidates() {
     const std::string Low = Lower(Name);
     if (Low == "sans-serif" || Low == "sans") continue;
     if (const TAlias* A = FindAlias(Low); A && A->Family) continue;
-    auto Found = DialogCandidate(Name);
+    auto Found = Installed.Candidate(Name);
     if (!Found) continue;
     if (std::none_of(Out.begin(), Out.end(), [&](const std::u16string& O) { return SameFamilyName(O, *Found); }))
       Out.push_back(*Found);
@@ -522,9 +559,7 @@ std::vector<std::u16string> DialogFaceCandidates() {
 const std::u16string& DialogFaceFamily() {
   // Decided once: every form of the process is laid out in the same face.
   static const std::u16string Family = [] {
-    std::vector<std::pair<std::u16string, TDialogBaseUnits>> Measured;
-    for (const auto& C : DialogFaceCandidates()) Measured.emplace_back(C, DialogBaseUnitsOf(C));
-    return ChooseDialogFace(Measured);
+    return ChooseDialogFace(MeasureDialogFaces(DialogFaceCandidates()));
   }();
   return Family;
 }

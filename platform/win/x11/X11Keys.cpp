@@ -175,15 +175,6 @@ void X11KeyboardOpen(TX11Display::TImpl& D) {
         if (Num && M->modifiermap[Mod * M->max_keypermod + K] == Num) D.NumLockMask = 1u << Mod;
     XFreeModifiermap(M);
   }
-  if (XSupportsLocale()) {
-    XSetLocaleModifiers("");
-    D.Im = XOpenIM(D.Dpy, nullptr, nullptr, nullptr);
-    if (!D.Im) {
-      // No input method server: Xlib's own compose table still does dead keys.
-      XSetLocaleModifiers("@im=none");
-      D.Im = XOpenIM(D.Dpy, nullptr, nullptr, nullptr);
-    }
-  }
   XkbStateRec S;
   if (XkbGetState(D.Dpy, XkbUseCoreKbd, &S) == Success) X11SyncLockKeys(D, S.locked_mods);
 }
@@ -257,6 +248,32 @@ bool SendAppCommand(XKeyEvent& E) {
 }
 }  // namespace
 
+namespace {
+
+void OpenInputMethod(TX11Display::TImpl& D) {
+  if (D.ImOpened) return;
+  D.ImOpened = true;
+  if (!XSupportsLocale()) return;
+  XSetLocaleModifiers("");
+  D.Im = XOpenIM(D.Dpy, nullptr, nullptr, nullptr);
+  if (!D.Im) {
+    // No input method server: Xlib's own compose table still does dead keys.
+    XSetLocaleModifiers("@im=none");
+    D.Im = XOpenIM(D.Dpy, nullptr, nullptr, nullptr);
+  }
+}
+
+}  // namespace
+
+void X11InputContextOf(TX11Display::TImpl& D, TXWin& X) {
+  OpenInputMethod(D);
+  if (X.Ic || !D.Im) return;
+  X.Ic = XCreateIC(D.Im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, X.Id,
+                   XNFocusWindow, X.Id, nullptr);
+  // Its window has the keyboard: the key being handled went to it.
+  if (X.Ic) XSetICFocus(X.Ic);
+}
+
 void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E) {
   bool Down = E.type == KeyPress;
   if (E.keycode != 0 && XLookupKeysym(&E, 0) != NoSymbol) {
@@ -268,6 +285,7 @@ void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E) {
     }
   }
   TXWin* W = D.WinOf(E.window);
+  if (W) X11InputContextOf(D, *W);
   XEvent Copy;
   Copy.xkey = E;
   // The input method sees every key first; what it keeps is part of a

@@ -88,7 +88,11 @@ struct TX11Display::TImpl {
   bool KeysGrabbed = false;  // a popup menu's keyboard grab
   HCURSOR Cursor = nullptr;
   std::map<HCURSOR, unsigned long> Cursors;
+  // Opened at the first key (parsing the locale's compose table costs as
+  // much as the rest of the start); windows made before then get their
+  // input context with it.
   XIM Im = nullptr;
+  bool ImOpened = false;
   unsigned NumLockMask = 0;
   // Modifiers that were down when another program grabbed the keyboard
   // (the window manager's Alt+F4): their release ends that program's chord
@@ -157,6 +161,8 @@ bool X11WaitFor(XDisplay* Dpy, XEvent& Out, int TimeoutMs, Bool (*Match)(XDispla
 // Keyboard (X11Keys.cpp)
 void X11KeyboardOpen(TX11Display::TImpl& D);
 void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E);
+// The input method, opened once, and the window's input context.
+void X11InputContextOf(TX11Display::TImpl& D, TXWin& X);
 // The lock keys' toggles from the keyboard's locked modifiers. Only where
 // the program did not see the keys (opening, gaining the focus): while it
 // has the focus, the key messages it reads toggle them, as in the layer.
