@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 #include "editor/dialogs/PrintDialogs.h"
 #include "editor/text/SearchUi.h"
@@ -19,6 +20,7 @@
 #include "editor/view/PositionStore.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Guards.h"
+#include "platform/rtl/PassingBytes.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -443,10 +445,22 @@ void TCustomDCMemo::ImportWith(TStream* Stream, TClass AImporterClass) {
   std::unique_ptr<TDCImporter> Importer = CreateImporter(AImporterClass);
   Stream->Seek(Int64(0), soBeginning);
   if (Importer->CanImport(Stream)) {
-    AnsiString Text;
     Stream->Seek(Int64(0), soBeginning);
-    Text.resize(size_t(Stream->GetSize()));
-    Text.resize(size_t(Stream->Read(Text.data(), Integer(Text.size()))));
+    const Int64 Size = Stream->GetSize();
+    if (Size < 0 || Size > 0x7FFFFFFF) throw EReadError("Stream read error");
+    // The RTF importer reads its text once, from start to end: the pages it
+    // has passed go back to the system, so a long file is not held whole
+    // beside the lines it becomes. Another importer gets the text whole.
+    auto* Rtf = dynamic_cast<TDCRtfImporter*>(Importer.get());
+    TPassingBytes Bytes(Rtf ? size_t(Size) : 0);
+    AnsiString Text;
+    std::string_view View;
+    if (Rtf) {
+      View = std::string_view(Bytes.Data(), size_t(Stream->Read(Bytes.Data(), Integer(Size))));
+    } else {
+      Text.resize(size_t(Size));
+      Text.resize(size_t(Stream->Read(Text.data(), Integer(Text.size()))));
+    }
     S->BeginUpdate(ccImport);
     FImportBlockColumn = S->GetCaretChar();
     const TBlockOption Block = S->GetBlockOption();
@@ -456,7 +470,8 @@ void TCustomDCMemo::ImportWith(TStream* Stream, TClass AImporterClass) {
     try {
       GetSelAttributes();
       Importer->OnAddText = TImportTextEvent(this, &TCustomDCMemo::AddImportedText);
-      Importer->Import(Text);
+      if (Rtf) Rtf->ImportPassing(View, [&Bytes](size_t Position) { Bytes.Release(Position); });
+      else Importer->Import(Text);
       FlushImportedText();
     } catch (...) {
       // What was read before the fault stays in the editor.

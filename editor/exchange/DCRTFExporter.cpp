@@ -1,6 +1,9 @@
 #include "editor/exchange/DCRTFExporter.h"
+#include <algorithm>
 #include <charconv>
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/TempFileStream.h"
 
 namespace {
 
@@ -206,17 +209,54 @@ bool IsMarkerText(const AnsiString& S) { return StartsWith(S, DocumentHeader) ||
 // Plain text joins the item before it up to this size: an item per word
 // would cost several times the document in item overhead.
 constexpr std::size_t ItemChunk = 64 * 1024;
+// Text held in memory before full chunks go to the spill file: a page or
+// two of a usual document never touches the disk.
+constexpr std::size_t HeldBeforeSpill = 1024 * 1024;
 }  // namespace
 
 void TRTFWriterList::AddText(const AnsiString& S) {
   if (S.empty()) return;
   if (!FStack.empty() && FStack.back()->AddText(S)) return;
-  if (!FItems.empty() && !FItems.back().Object && !IsMarkerText(S) && !IsMarkerText(FItems.back().Text) &&
-      FItems.back().Text.size() < ItemChunk) {
-    FItems.back().Text += S;
-    return;
+  if (!FItems.empty()) {
+    TItem& Last = FItems.back();
+    const bool Plain = !Last.Object && Last.SpillAt < 0 && !IsMarkerText(Last.Text);
+    if (Plain && !IsMarkerText(S) && Last.Text.size() < ItemChunk) {
+      Last.Text += S;
+      FHeldBytes += S.size();
+      return;
+    }
+    if (Plain) Spill(Last);
   }
   FItems.push_back({S, nullptr});
+  FHeldBytes += S.size();
+}
+
+void TRTFWriterList::Spill(TItem& Item) {
+  if (FHeldBytes < HeldBeforeSpill || FSpillFailed || Item.Text.empty()) return;
+  try {
+    if (!FSpill) FSpill = std::make_unique<TTempFileStream>();
+    const Int64 At = FSpill->Seek(Int64(0), soEnd);
+    FSpill->WriteBuffer(Item.Text.data(), Integer(Item.Text.size()));
+    Item.SpillAt = At;
+    Item.SpillSize = Int64(Item.Text.size());
+  } catch (const Exception&) {
+    // No room on disk: the text stays in memory, as it always could.
+    FSpillFailed = true;
+    return;
+  }
+  FHeldBytes -= Item.Text.size();
+  AnsiString().swap(Item.Text);
+}
+
+void TRTFWriterList::WriteSpilled(TStream* Stream, const TItem& Item) {
+  AnsiString Buffer(std::size_t(std::min<Int64>(Item.SpillSize, Int64(ItemChunk))), '\0');
+  if (FSpill->Seek(Item.SpillAt, soBeginning) != Item.SpillAt) throw EReadError("Stream read error");
+  for (Int64 Left = Item.SpillSize; Left > 0;) {
+    const Integer N = Integer(std::min<Int64>(Left, Int64(Buffer.size())));
+    FSpill->ReadBuffer(Buffer.data(), N);
+    Stream->WriteBuffer(Buffer.data(), N);
+    Left -= N;
+  }
 }
 
 void TRTFWriterList::AddTable(const TExportTableInfo& Info) {
@@ -269,6 +309,10 @@ void TRTFWriterList::WriteTo(TStream* Stream) {
   for (const TItem& Item : FItems) {
     if (Item.Object) {
       Item.Object->WriteObject(Stream);
+      continue;
+    }
+    if (Item.SpillAt >= 0) {
+      WriteSpilled(Stream, Item);
       continue;
     }
     const AnsiString& S = Item.Text;

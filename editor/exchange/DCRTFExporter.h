@@ -3,7 +3,9 @@
 //
 // Unlike the HTML writer it holds the whole document until EndDocument: the
 // font and colour tables sit near the start of the file but are complete
-// only at the end. Group-opening words pass a stack of writer objects that
+// only at the end. Past its first megabyte the plain text waits in an
+// unnamed temporary file instead of memory, so a long document is not held
+// a second time beside the editor's text. Group-opening words pass a stack of writer objects that
 // may take them over (a table collects its rows and cells and writes them
 // as one block). Nothing reaches the stream before EndDocument; the buffer
 // is not cleared, so a second EndDocument writes everything again.
@@ -131,9 +133,19 @@ private:
   struct TItem {
     AnsiString Text;
     std::unique_ptr<TWriterObject> Object;
+    // Where the text went when it was moved to the spill file (-1: held).
+    Int64 SpillAt = -1;
+    Int64 SpillSize = 0;
   };
   TWriterObject* FindAccepting(const AnsiString& Word);
+  // Moves the item's text to the spill file once enough text is held; keeps
+  // it when no temporary file can be made.
+  void Spill(TItem& Item);
+  void WriteSpilled(TStream* Stream, const TItem& Item);
   std::vector<TItem> FItems;
+  std::size_t FHeldBytes = 0;  // plain text held in items
+  std::unique_ptr<TStream> FSpill;
+  bool FSpillFailed = false;
   std::vector<TWriterObject*> FStack;  // top last
   std::unique_ptr<TWriterFontObject> FFontObject;
   std::unique_ptr<TWriterColorObject> FColorObject;

@@ -265,9 +265,9 @@ void TRtfFontTable::Clear() {
   FCount = 0;
 }
 
-TRTFConverter::TRTFConverter(const AnsiString& Text)
-    : FText(Text), FEnd(Text.c_str() + Text.size()), FParser(std::make_unique<TDCRtfParser>()) {
-  FParser->SetSource(FText.c_str(), FEnd);
+TRTFConverter::TRTFConverter(std::string_view Text)
+    : FText(Text), FEnd(Text.data() + Text.size()), FParser(std::make_unique<TDCRtfParser>()) {
+  FParser->SetSource(FText.data(), FEnd);
 }
 
 TRTFConverter::~TRTFConverter() = default;
@@ -585,8 +585,10 @@ void TInternalImporter::AddTextInCharset(const AnsiString& Text, Byte Charset) {
 // ---------------------------------------------------------------------------
 // The import loop
 
-TRtfImporter::TRtfImporter(const AnsiString& Text, TDCImporter* Owner)
-    : TRTFConverter(Text), FStyles(std::make_unique<TInternalImporter>(Owner, &FFontTable)) {}
+TRtfImporter::TRtfImporter(std::string_view Text, TDCImporter* Owner, TTextPassed Passed)
+    : TRTFConverter(Text),
+      FStyles(std::make_unique<TInternalImporter>(Owner, &FFontTable)),
+      FPassed(std::move(Passed)) {}
 
 TRtfImporter::~TRtfImporter() = default;
 
@@ -607,13 +609,27 @@ void TRtfImporter::CleanTextToken(AnsiString& S, Integer PrevToken) {
   S.swap(R);
 }
 
+namespace {
+// How often the reader tells how far it has come, and how far behind the
+// current token it keeps the text: a look-ahead is undone at the token, so
+// nothing reads that far back.
+constexpr std::size_t PassedStep = 1024 * 1024;
+constexpr std::size_t PassedMargin = 64 * 1024;
+}  // namespace
+
 void TRtfImporter::Execute() {
   TDCRtfParser& P = *FParser;
   Integer Prev = rtkChar;
   AnsiString S;
+  std::size_t NextPassed = PassedStep + PassedMargin;
   for (;;) {
     const Integer Tok = P.NextToken();
     if (Tok == rtkEnd) break;
+    if (FPassed && P.TokenPtr() >= FText.data() && std::size_t(P.TokenPtr() - FText.data()) >= NextPassed) {
+      const std::size_t At = std::size_t(P.TokenPtr() - FText.data());
+      FPassed(At - PassedMargin);
+      NextPassed = At + PassedStep;
+    }
     switch (Tok) {
       case rtkText:
       case rtkInteger:
@@ -883,5 +899,10 @@ bool TDCRtfImporter::CanImport(TStream* Stream) {
 
 void TDCRtfImporter::Import(const AnsiString& Text) {
   TRtfImporter Imp(Text, this);
+  Imp.Execute();
+}
+
+void TDCRtfImporter::ImportPassing(std::string_view Text, TTextPassed Passed) {
+  TRtfImporter Imp(Text, this, std::move(Passed));
   Imp.Execute();
 }

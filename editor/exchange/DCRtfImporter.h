@@ -8,6 +8,8 @@
 //
 // Everything but TDCRtfImporter lives for one Import call.
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <string_view>
 #include <map>
 #include <memory>
@@ -117,11 +119,15 @@ private:
 };
 
 // Reads the tables; descendants run the document.
+// Told the offset in the text before which nothing will be read again.
+using TTextPassed = std::function<void(std::size_t Position)>;
+
 class TRTFConverter : public TObject {
   SX_CLASS(TRTFConverter, TObject)
 public:
-  // Text is borrowed and must outlive the converter.
-  explicit TRTFConverter(const AnsiString& Text);
+  // Text is borrowed and must outlive the converter; a NUL byte follows its
+  // last one (as it does an AnsiString's).
+  explicit TRTFConverter(std::string_view Text);
   ~TRTFConverter() override;
 
   static TClass ParserClass() { return TDCRtfParser::StaticClass(); }
@@ -144,7 +150,7 @@ public:
   Integer NextInGroup(Integer& Depth);
 
 protected:
-  const AnsiString& FText;
+  std::string_view FText;
   const char* FEnd;
   std::unique_ptr<TDCRtfParser> FParser;
   std::vector<TColor> FColorTable;
@@ -220,7 +226,9 @@ private:
 class TRtfImporter : public TRTFConverter {
   SX_CLASS(TRtfImporter, TRTFConverter)
 public:
-  TRtfImporter(const AnsiString& Text, TDCImporter* Owner);
+  // Passed, when given, hears now and then how far the reading has come:
+  // the text before that position is not read again.
+  TRtfImporter(std::string_view Text, TDCImporter* Owner, TTextPassed Passed = {});
   ~TRtfImporter() override;
 
   void Execute();
@@ -235,6 +243,7 @@ private:
   void AddUnicodeChar();
   void SkipUnicodeFallback(Integer Count);
   std::unique_ptr<TInternalImporter> FStyles;
+  TTextPassed FPassed;
   // Set by an action that read further tokens: the token code that counts
   // as the previous one for the next text.
   Integer FPrevOverride = -1;
@@ -251,4 +260,7 @@ public:
   // the stream is left at 0.
   bool CanImport(TStream* Stream) override;
   void Import(const AnsiString& Text) override;
+  // As Import, for a text that Passed may give back as the reading passes
+  // it (see TRtfImporter); a NUL byte follows its last one.
+  void ImportPassing(std::string_view Text, TTextPassed Passed);
 };

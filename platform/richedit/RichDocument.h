@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gdi/GdiTypes.h"
@@ -192,6 +193,35 @@ struct TRichRun {
   Integer Picture = -1;    // index in TRichDocument::Pictures(), or -1 for text
 };
 
+// The runs of a paragraph, kept and grown like its text (TRichBytes): one
+// long paragraph (an editor's whole text arrives as one, its lines joined by
+// line breaks) has hundreds of thousands of runs, which a doubling vector
+// held up to three times over while it grew.
+class TRichRuns {
+public:
+  std::size_t size() const { return FBytes.size() / sizeof(TRichRun); }
+  bool empty() const { return FBytes.empty(); }
+  TRichRun* begin() { return Data(); }
+  TRichRun* end() { return Data() + size(); }
+  const TRichRun* begin() const { return Data(); }
+  const TRichRun* end() const { return Data() + size(); }
+  TRichRun& operator[](std::size_t I) { return Data()[I]; }
+  const TRichRun& operator[](std::size_t I) const { return Data()[I]; }
+  TRichRun& front() { return Data()[0]; }
+  const TRichRun& front() const { return Data()[0]; }
+  TRichRun& back() { return Data()[size() - 1]; }
+  const TRichRun& back() const { return Data()[size() - 1]; }
+  void push_back(const TRichRun& Run) { FBytes.append(reinterpret_cast<const char*>(&Run), sizeof Run); }
+  void pop_back() { FBytes.resize(FBytes.size() - sizeof(TRichRun)); }
+  void shrink_to_fit() { FBytes.shrink_to_fit(); }
+
+private:
+  static_assert(std::is_trivially_copyable_v<TRichRun>);
+  TRichRun* Data() { return reinterpret_cast<TRichRun*>(FBytes.data()); }
+  const TRichRun* Data() const { return reinterpret_cast<const TRichRun*>(FBytes.data()); }
+  TRichBytes FBytes;
+};
+
 enum class TRichParagraphEnd : Byte { Paragraph, Cell };  // CR or BEL
 
 // The format every paragraph starts with; shared, never changed.
@@ -199,7 +229,7 @@ const std::shared_ptr<const TRichParaFormat>& DefaultRichParaFormat();
 
 struct TRichParagraph {
   TRichText Text;           // ends with the end character
-  std::vector<TRichRun> Runs;
+  TRichRuns Runs;
   // Shared with every paragraph of the same format (the document interns
   // them): a long document has few formats but many paragraphs. Never nil.
   std::shared_ptr<const TRichParaFormat> Format = DefaultRichParaFormat();

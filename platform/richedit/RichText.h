@@ -53,7 +53,7 @@ public:
   char& operator[](std::size_t I) { return FData[I]; }
   // New bytes are left as they are: the caller writes them.
   void resize(std::size_t N) {
-    if (N > FCapacity) Reallocate(std::max(N, FCapacity + FCapacity / 2));
+    if (N > FCapacity) Reallocate(std::max(N, FCapacity + GrowthFor(FCapacity)));
     FSize = N;
   }
   void append(const char* P, std::size_t N) {
@@ -94,7 +94,14 @@ private:
     FData = P;
     FCapacity = Capacity;
   }
+  // Half as much again while small; a large block grows by an eighth, as
+  // realloc remaps its pages instead of copying them: the slack a long
+  // paragraph carries stays small, and growing costs no copy.
+  static std::size_t GrowthFor(std::size_t Capacity) {
+    return Capacity < LargeFrom ? Capacity / 2 : Capacity / 8;
+  }
   static constexpr std::size_t ShrinkInPlaceFrom = 4096;
+  static constexpr std::size_t LargeFrom = 1024 * 1024;
   char* FData = nullptr;
   std::size_t FSize = 0, FCapacity = 0;
 };

@@ -141,9 +141,30 @@ static std::string OneLine(const std::string& S) {
   return Out;
 }
 
+// With SX_HARNESS_PEAK_FILE set, the peak resident memory of this process
+// alone (kB, the kernel's high-water mark), written there at the end: a
+// measurement that counts the process with its children (the tidier) cannot
+// tell the two apart.
+static void WritePeak() {
+  const char* Name = std::getenv("SX_HARNESS_PEAK_FILE");
+  if (!Name || !*Name) return;
+  std::FILE* Status = std::fopen("/proc/self/status", "r");
+  if (!Status) return;
+  char Line[256];
+  long Kb = -1;
+  while (std::fgets(Line, sizeof Line, Status))
+    if (std::sscanf(Line, "VmHWM: %ld kB", &Kb) == 1) break;
+  std::fclose(Status);
+  if (std::FILE* Out = std::fopen(Name, "w")) {
+    std::fprintf(Out, "%ld\n", Kb);
+    std::fclose(Out);
+  }
+}
+
 int main(int Argc, char** Argv) {
   // As the program does.
   KeepLargeBlocksOutOfTheHeap();
+  std::atexit(WritePeak);
   try {
     return Run(Argc, Argv);
   } catch (const THarnessError& E) {

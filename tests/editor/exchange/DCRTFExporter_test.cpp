@@ -1,7 +1,9 @@
 #include "editor/exchange/DCRTFExporter.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include "platform/richedit/RtfReader.h"
 #include "platform/rtl/Streams.h"
 
@@ -351,4 +353,45 @@ TEST(TDCRTFExporter, TablesFollowEveryDocumentHeader) {
   size_t Letters = 0;
   for (size_t P = 0; (P = Out.find("rtf1\\ansi{\\fonttbl", P)) != AnsiString::npos; ++P) ++Letters;
   EXPECT_EQ(Letters, 0u) << Out;
+}
+
+namespace {
+
+// A document of several megabytes: numbered lines in one face, and a face
+// first used at its very end, so the font table is complete only after the
+// body has grown past what the writer holds in memory.
+AnsiString LongRtf() {
+  TStringStream S;
+  TDCRTFExporter E(&S);
+  E.StartDocument("long.rtf");
+  for (int I = 0; I < 40000; ++I) {
+    WriteRun(E, "Arial", 10, I % 7 == 0, clBlack, "line " + std::to_string(I) + " of a long document");
+    E.LineBreak();
+  }
+  WriteRun(E, "Courier New", 12, false, clRed, "the end");
+  E.EndDocument();
+  const AnsiString Once = S.DataString();
+  E.EndDocument();  // the body is kept, wherever it waits
+  EXPECT_TRUE(S.DataString().substr(0, Once.size()) == Once);
+  EXPECT_TRUE(S.DataString().substr(Once.size(), 20) == Once.substr(0, 20));
+  return Once;
+}
+
+}  // namespace
+
+TEST(TDCRTFExporter, LongDocumentsWriteTheSameBytesWhereverTheBodyWaits) {
+  const AnsiString OnDisk = LongRtf();
+  ASSERT_GT(OnDisk.size(), 2u * 1024 * 1024);
+  EXPECT_NE(OnDisk.find("Courier New;}"), AnsiString::npos);
+  EXPECT_LT(OnDisk.find("Courier New;}"), OnDisk.find("line 0 "));
+  EXPECT_NE(OnDisk.find("line 39999 of a long document"), AnsiString::npos);
+  EXPECT_GT(OnDisk.rfind("the end"), OnDisk.rfind("line 39999"));
+  // No temporary folder: the body stays in memory and nothing changes.
+  const char* Old = std::getenv("TMPDIR");
+  const std::string Saved = Old ? Old : "";
+  setenv("TMPDIR", "/nonexistent/sx-no-such-folder", 1);
+  const AnsiString InMemory = LongRtf();
+  if (Old) setenv("TMPDIR", Saved.c_str(), 1);
+  else unsetenv("TMPDIR");
+  EXPECT_TRUE(InMemory == OnDisk);
 }

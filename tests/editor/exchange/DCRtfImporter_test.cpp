@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "ImportRecorder.h"
+#include "platform/rtl/PassingBytes.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -220,4 +223,32 @@ TEST(TDCRtfImporter, TextInAnotherCodePageKeepsItsCharset) {
     SCOPED_TRACE(C.Why);
     EXPECT_EQ(RunsOf(C.Rtf), C.Want);
   }
+}
+
+// The editor hands a long file to the importer in pages that go back to the
+// system behind the reader: the runs are those of the whole text, and the
+// reader is told its progress in steps, never ahead of where it reads.
+TEST(TDCRtfImporter, TextGivenBackAsItIsPassedImportsAsTheWholeText) {
+  std::string Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f0\\fs20 ";
+  for (int I = 0; I < 100000; ++I)
+    Rtf += (I % 5 ? "plain line " : "{\\b\\f1 bold line} ") + std::to_string(I) + "\\par\r\n";
+  Rtf += "the end}";
+  ASSERT_GT(Rtf.size(), 2u * 1024 * 1024);
+  const auto Whole = TImportRecorder::Run(Rtf);
+
+  TPassingBytes Bytes(Rtf.size());
+  std::memcpy(Bytes.Data(), Rtf.data(), Rtf.size());
+  TImportRecorder Passing;
+  std::vector<size_t> Told;
+  TDCRtfImporter Imp;
+  Imp.OnAddText = TImportTextEvent(&Passing, &TImportRecorder::OnRun);
+  Imp.ImportPassing(Bytes.View(), [&](size_t Position) {
+    Told.push_back(Position);
+    Bytes.Release(Position);
+  });
+  EXPECT_TRUE(Passing.Runs == Whole->Runs);
+  EXPECT_NE(Whole->Text.find("the end"), std::string::npos);
+  ASSERT_GE(Told.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(Told.begin(), Told.end()));
+  EXPECT_LT(Told.back(), Rtf.size());
 }

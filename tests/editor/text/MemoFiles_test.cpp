@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "MemoTestUtil.h"
+#include "editor/exchange/PlainText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "support/TestFiles.h"
@@ -69,6 +70,51 @@ TEST_F(MemoFiles, LoadingSplitsAtEveryLineEndAndDropsNul) {
     EXPECT_EQ(Text(S), C.Want);
     EXPECT_EQ(S.GetLineCount(), C.Count);
   }
+}
+
+// A file is split as it is read, a block of 64 KiB at a time: line ends,
+// NULs and unfinished lines at a block's edge give the lines that splitting
+// the whole decoded text gives.
+TEST_F(MemoFiles, LongFilesSplitAtBlockEdgesAsTheWholeText) {
+  const std::string Fill(65535, 'x');
+  struct TCase { std::string Bytes; const char* Why; };
+  const TCase Cases[] = {
+      {Fill + "\r\nnext", "CR ends one block, LF starts the next"},
+      {Fill + std::string("\r\0\0\nnext", 8), "NULs between CR and LF at the edge"},
+      {Fill + "\r", "CR alone at the end"},
+      {Fill + std::string("\n\0\0", 3), "only NULs after the last break"},
+      {std::string(65536, '\0') + "a", "a block of NULs before a line"},
+      {std::string(200000, 'y') + "\nz\r\r\n", "a line longer than three blocks, empty line"},
+      {Fill + "\n" + Fill + std::string(70000, '\0') + "tail", "a line broken by a run of NULs"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    Write(Path("in.txt"), C.Bytes);
+    TMemoSource Loaded(nullptr), Whole(nullptr);
+    Loaded.SetKeepBlanks(true);
+    Whole.SetKeepBlanks(true);
+    Loaded.LoadFromFile(Path("in.txt"));
+    Whole.GetLines()->SetText(DecodePlainText(C.Bytes));
+    EXPECT_EQ(Loaded.GetLineCount(), Whole.GetLineCount());
+    EXPECT_TRUE(Text(Loaded) == Text(Whole));
+  }
+}
+
+TEST_F(MemoFiles, LongTextIsSavedAsItsLinesJoined) {
+  TMemoSource S(nullptr);
+  std::string Want;
+  for (int I = 0; I < 3000; ++I) {
+    const std::string Line = "line " + std::to_string(I) + std::string(40, '.');
+    S.GetLines()->Add(Line);
+    Want += (I ? "\r\n" : "") + Line;
+  }
+  S.SaveToFile(Path("out.txt"));
+  EXPECT_TRUE(Read(Path("out.txt")) == Want);
+  S.SetOutFormat(ofUnix);
+  S.SaveToFile(Path("out.txt"));
+  std::string Unix = Want;
+  for (size_t At; (At = Unix.find("\r\n")) != std::string::npos;) Unix.erase(At, 1);
+  EXPECT_TRUE(Read(Path("out.txt")) == Unix + "\n");
 }
 
 TEST_F(MemoFiles, LoadingResetsCaretUndoAndModified) {

@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <fstream>
 #include <memory>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/PassingBytes.h"
+#include "platform/rtl/TempFileStream.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -318,4 +321,39 @@ TEST(TWriteBufferStream, FlushReportsATargetThatTakesTooLittle) {
   B.WriteBuffer("abc", 3);  // only gathered so far
   EXPECT_THROW(B.Flush(), EWriteError);
   EXPECT_NO_THROW(B.Flush()) << "the failed block is reported once";
+}
+
+TEST(TTempFileStream, ReadsBackWhatItHoldsAndLeavesNoFileBehind) {
+  std::string Dir = (std::filesystem::temp_directory_path() / "sx_tempstream_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(Dir.data()), nullptr);
+  const char* Old = std::getenv("TMPDIR");
+  const std::string Saved = Old ? Old : "";
+  setenv("TMPDIR", Dir.c_str(), 1);
+  {
+    TTempFileStream S;
+    S.WriteBytes("hello, spill");
+    S.Seek(Int64(7), soBeginning);
+    EXPECT_EQ(S.ReadBytes(5), "spill");
+    EXPECT_TRUE(std::filesystem::is_empty(Dir));  // no name, or none left
+  }
+  setenv("TMPDIR", (Dir + "/missing").c_str(), 1);
+  EXPECT_THROW(TTempFileStream(), EFCreateError);
+  if (Old) setenv("TMPDIR", Saved.c_str(), 1);
+  else unsetenv("TMPDIR");
+  EXPECT_TRUE(std::filesystem::is_empty(Dir));
+  std::filesystem::remove_all(Dir);
+}
+
+TEST(TPassingBytes, PassedPagesReadAsZerosAndANulEndsTheBytes) {
+  const size_t Page = size_t(sysconf(_SC_PAGESIZE));
+  TPassingBytes B(3 * Page + 10);
+  std::memset(B.Data(), 'x', 3 * Page + 10);
+  EXPECT_EQ(B.View().data()[B.View().size()], '\0');
+  B.Release(Page + Page / 2);  // only whole pages go
+  EXPECT_EQ(B.View()[0], '\0');
+  EXPECT_EQ(B.View()[Page - 1], '\0');
+  EXPECT_EQ(B.View()[Page], 'x');
+  B.Release(Page / 2);  // never back
+  EXPECT_EQ(B.View()[Page], 'x');
+  EXPECT_EQ(B.View().back(), 'x');
 }
