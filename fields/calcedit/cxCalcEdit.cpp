@@ -432,6 +432,9 @@ TcxCalcEdit::TcxCalcEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomCalcEdi
 
 void TcxCalcEdit::Published(TPublished<TcxCalcEdit>& P) {
   PublishTextEditProperties(P);
+  PublishControlProperties(P);
+  P.Property("BiDiMode", &TcxCalcEdit::GetBiDiMode, &TcxCalcEdit::SetBiDiMode).Stored(&TcxCalcEdit::IsBiDiModeStored);
+  P.Property("ParentBiDiMode", &TcxCalcEdit::GetParentBiDiMode, &TcxCalcEdit::SetParentBiDiMode).Default(true);
   P.Property("Value", &TcxCalcEdit::GetValue, &TcxCalcEdit::SetValue).Stored(&TcxCalcEdit::IsValueStored);
 }
 

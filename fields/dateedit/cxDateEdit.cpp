@@ -755,6 +755,9 @@ TcxDateEdit::TcxDateEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomDateEdi
 
 void TcxDateEdit::Published(TPublished<TcxDateEdit>& P) {
   PublishTextEditProperties(P);
+  PublishControlProperties(P);
+  P.Property("BiDiMode", &TcxDateEdit::GetBiDiMode, &TcxDateEdit::SetBiDiMode).Stored(&TcxDateEdit::IsBiDiModeStored);
+  P.Property("ParentBiDiMode", &TcxDateEdit::GetParentBiDiMode, &TcxDateEdit::SetParentBiDiMode).Default(true);
   P.Property("Date", &TcxDateEdit::GetDate, &TcxDateEdit::SetDate).Stored(&TcxDateEdit::IsDateStored);
 }
 

@@ -1377,7 +1377,10 @@ TcxMaskEdit::TcxMaskEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomMaskEdi
   NewModeForProperties();
 }
 
-void TcxMaskEdit::Published(TPublished<TcxMaskEdit>& P) { PublishTextEditProperties(P); }
+void TcxMaskEdit::Published(TPublished<TcxMaskEdit>& P) {
+  PublishTextEditProperties(P);
+  PublishControlProperties(P);
+}
 
 TcxCustomButtonEditProperties::TcxCustomButtonEditProperties(TPersistent* AOwner)
     : TcxCustomMaskEditProperties(AOwner) {
@@ -1400,7 +1403,10 @@ TcxButtonEdit::TcxButtonEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomBut
   NewModeForProperties();
 }
 
-void TcxButtonEdit::Published(TPublished<TcxButtonEdit>& P) { PublishTextEditProperties(P); }
+void TcxButtonEdit::Published(TPublished<TcxButtonEdit>& P) {
+  PublishTextEditProperties(P);
+  PublishControlProperties(P);
+}
 
 void TcxButtonEdit::ReadState(TReader* Reader) {
   if (!FButtonsLoaded) {

@@ -228,6 +228,7 @@ TcxCurrencyEdit::TcxCurrencyEdit(TComponent* AOwner, bool AIsInplace) : TcxCusto
 
 void TcxCurrencyEdit::Published(TPublished<TcxCurrencyEdit>& P) {
   PublishTextEditProperties(P);
+  PublishControlProperties(P);
   P.Property("Value", &TcxCurrencyEdit::GetValue, &TcxCurrencyEdit::SetValue).Stored(&TcxCurrencyEdit::IsValueStored);
 }
 

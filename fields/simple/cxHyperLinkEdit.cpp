@@ -257,7 +257,10 @@ TcxHyperLinkEdit::TcxHyperLinkEdit(TComponent* AOwner, bool AIsInplace) : TcxCus
   InitializeEdit();
 }
 
-void TcxHyperLinkEdit::Published(TPublished<TcxHyperLinkEdit>& P) { PublishTextEditProperties(P); }
+void TcxHyperLinkEdit::Published(TPublished<TcxHyperLinkEdit>& P) {
+  PublishTextEditProperties(P);
+  PublishControlProperties(P);
+}
 
 void cxHyperLinkEditInitialization() {
   if (GHyperLinkStart++ != 0) return;

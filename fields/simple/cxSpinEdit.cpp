@@ -917,6 +917,7 @@ TcxSpinEdit::TcxSpinEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomSpinEdi
 
 void TcxSpinEdit::Published(TPublished<TcxSpinEdit>& P) {
   PublishTextEditProperties(P);
+  PublishControlProperties(P);
   P.Property("Value", &TcxSpinEdit::GetPublishedValue, &TcxSpinEdit::SetPublishedValue)
       .Stored(&TcxSpinEdit::IsValueStored);
 }

@@ -422,6 +422,7 @@ TcxTimeEdit::TcxTimeEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomTimeEdi
 
 void TcxTimeEdit::Published(TPublished<TcxTimeEdit>& P) {
   PublishTextEditProperties(P);
+  PublishControlProperties(P);
   P.Property("Time", &TcxTimeEdit::GetTime, &TcxTimeEdit::SetTime).Stored(&TcxTimeEdit::IsTimeStored);
 }
 

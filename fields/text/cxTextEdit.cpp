@@ -1991,7 +1991,10 @@ TcxTextEdit::TcxTextEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomTextEdi
   SyncInnerEdit();
 }
 
-void TcxTextEdit::Published(TPublished<TcxTextEdit>& P) { PublishTextEditProperties(P); }
+void TcxTextEdit::Published(TPublished<TcxTextEdit>& P) {
+  PublishTextEditProperties(P);
+  PublishControlProperties(P);
+}
 
 void cxTextEditInitialization() {
   if (GTextEditStart++ != 0) return;

@@ -436,6 +436,10 @@ public:
   bool FSettingText = false;
 
 protected:
+  // The control's own properties and events that the family's full editors
+  // publish beside their editor ones (the drop-down kinds publish only theirs).
+  template <class C>
+  static void PublishControlProperties(TPublished<C>& P);
   void Dispatch(TMessage& Message) override;
   bool HandleInnerControlMessage(TMessage& Message) override;
   bool HandleInnerChar(TMessage& Message);
@@ -545,6 +549,41 @@ void PublishEditorProperties(TPublished<C>& P) {
   P.Property("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
   P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
   P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
+}
+
+template <class C>
+void TcxCustomTextEdit::PublishControlProperties(TPublished<C>& P) {
+  P.Property("Anchors", &C::GetAnchors, &C::SetAnchors).Default(TAnchors{akLeft, akTop});
+  P.Property("Constraints", &C::GetConstraints, &C::SetConstraints);
+  P.Property("DragCursor", &C::GetDragCursor, &C::SetDragCursor).Default(crDrag);
+  P.Property("DragKind", &C::GetDragKind, &C::SetDragKind).Default(dkDrag);
+  P.Property("DragMode", &C::GetDragMode, &C::SetDragMode).Default(dmManual);
+  P.Property("ParentColor", &C::GetParentColor, &C::SetParentColor).Default(false);
+  P.Property("ParentFont", &C::GetParentFont, &C::SetParentFont).Default(true);
+  P.Property("ParentShowHint", &C::GetParentShowHint, &C::SetParentShowHint).Default(true);
+  P.Property("PopupMenu", &C::GetPopupMenu, &C::SetPopupMenu);
+  P.Property("ShowHint", &C::GetShowHint, &C::SetShowHint).Stored(&C::IsShowHintStored);
+  P.Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
+  P.Property("Visible", &C::GetVisible, &C::SetVisible).Default(true);
+  P.Property("OnClick", &C::OnClick, &C::OnClick);
+  P.Property("OnContextPopup", &C::OnContextPopup, &C::OnContextPopup);
+  P.Property("OnDblClick", &C::OnDblClick, &C::OnDblClick);
+  P.Property("OnDragDrop", &C::OnDragDrop, &C::OnDragDrop);
+  P.Property("OnDragOver", &C::OnDragOver, &C::OnDragOver);
+  P.Property("OnEndDock", &C::OnEndDock, &C::OnEndDock);
+  P.Property("OnEndDrag", &C::OnEndDrag, &C::OnEndDrag);
+  P.Property("OnEnter", &C::OnEnter, &C::OnEnter);
+  P.Property("OnExit", &C::OnExit, &C::OnExit);
+  P.Property("OnKeyDown", &C::OnKeyDown, &C::OnKeyDown);
+  P.Property("OnKeyPress", &C::OnKeyPress, &C::OnKeyPress);
+  P.Property("OnKeyUp", &C::OnKeyUp, &C::OnKeyUp);
+  P.Property("OnMouseDown", &C::OnMouseDown, &C::OnMouseDown);
+  P.Property("OnMouseEnter", &C::OnMouseEnter, &C::OnMouseEnter);
+  P.Property("OnMouseLeave", &C::OnMouseLeave, &C::OnMouseLeave);
+  P.Property("OnMouseMove", &C::OnMouseMove, &C::OnMouseMove);
+  P.Property("OnMouseUp", &C::OnMouseUp, &C::OnMouseUp);
+  P.Property("OnStartDock", &C::OnStartDock, &C::OnStartDock);
+  P.Property("OnStartDrag", &C::OnStartDrag, &C::OnStartDrag);
 }
 
 // The properties every text-kind editor publishes, the same for each kind.

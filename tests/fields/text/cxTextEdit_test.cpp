@@ -20,6 +20,11 @@
 #include "platform/win/HeadlessDisplay.h"
 #include "fields/text/cxEditTextUtils.h"
 #include "fields/simple/cxSpinEdit.h"
+#include "fields/simple/cxTimeEdit.h"
+#include "fields/simple/cxCurrencyEdit.h"
+#include "fields/simple/cxHyperLinkEdit.h"
+#include "fields/calcedit/cxCalcEdit.h"
+#include "fields/dateedit/cxDateEdit.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -401,6 +406,65 @@ TEST_F(TextEditTest, TheTextPropertiesPublishTheirListAndTheInputMethodReadsBack
   Written.erase(std::remove(Written.begin(), Written.end(), '\r'), Written.end());
   for (const char* L : Lines) EXPECT_NE(Written.find(L), AnsiString::npos) << L << Written;
   delete E;
+}
+
+// The full editors publish the control's own properties and events beside
+// their editor ones, and a description setting each of those properties
+// reads back and is written back the same, whatever the editor's kind.
+TEST_F(TextEditTest, TheFullEditorsPublishTheControlsPropertiesAndReadThemBack) {
+  const std::set<std::string> Control = {
+      "Anchors", "Constraints", "DragCursor", "DragKind", "DragMode", "ParentColor", "ParentFont",
+      "ParentShowHint", "PopupMenu", "ShowHint", "TabStop", "Visible", "OnClick", "OnContextPopup",
+      "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag", "OnEnter", "OnExit", "OnKeyDown",
+      "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseEnter", "OnMouseLeave", "OnMouseMove", "OnMouseUp",
+      "OnStartDock", "OnStartDrag",
+      // and what every editor publishes
+      "AutoSize", "BeepOnEnter", "Enabled", "ImeMode", "ImeName", "Properties", "Style", "StyleDisabled",
+      "StyleFocused", "StyleHot", "TabOrder", "OnEditing"};
+  const char* const Lines[] = {"  Anchors = [akLeft, akTop, akRight]\n", "  Constraints.MinWidth = 50\n",
+                               "  DragKind = dkDock\n", "  DragMode = dmAutomatic\n", "  ParentColor = True\n",
+                               "  ParentFont = False\n", "  ParentShowHint = False\n", "  ShowHint = True\n",
+                               "  TabStop = False\n", "  Visible = False\n"};
+  struct TKind {
+    const char* Class;
+    TcxCustomEdit* (*Make)(TComponent*);
+    bool BiDi;
+  };
+  const TKind Kinds[] = {
+      {"TcxTextEdit", [](TComponent* O) -> TcxCustomEdit* { return new TcxTextEdit(O); }, false},
+      {"TcxMaskEdit", [](TComponent* O) -> TcxCustomEdit* { return new TcxMaskEdit(O); }, false},
+      {"TcxButtonEdit", [](TComponent* O) -> TcxCustomEdit* { return new TcxButtonEdit(O); }, false},
+      {"TcxSpinEdit", [](TComponent* O) -> TcxCustomEdit* { return new TcxSpinEdit(O); }, false},
+      {"TcxTimeEdit", [](TComponent* O) -> TcxCustomEdit* { return new TcxTimeEdit(O); }, false},
+      {"TcxCurrencyEdit", [](TComponent* O) -> TcxCustomEdit* { return new TcxCurrencyEdit(O); }, false},
+      {"TcxHyperLinkEdit", [](TComponent* O) -> TcxCustomEdit* { return new TcxHyperLinkEdit(O); }, false},
+      {"TcxCalcEdit", [](TComponent* O) -> TcxCustomEdit* { return new TcxCalcEdit(O); }, true},
+      {"TcxDateEdit", [](TComponent* O) -> TcxCustomEdit* { return new TcxDateEdit(O); }, true},
+  };
+  for (const TKind& K : Kinds) {
+    SCOPED_TRACE(K.Class);
+    TcxCustomEdit* E = K.Make(Form.get());
+    for (const std::string& N : Control) EXPECT_TRUE(IsPublishedProp(E->ClassType(), N.c_str())) << N;
+    EXPECT_EQ(IsPublishedProp(E->ClassType(), "BiDiMode"), K.BiDi);
+    EXPECT_EQ(IsPublishedProp(E->ClassType(), "ParentBiDiMode"), K.BiDi);
+    AnsiString Description = AnsiString("object Full: ") + K.Class + "\n";
+    for (const char* L : Lines) Description += L;
+    if (K.BiDi) Description += "  BiDiMode = bdRightToLeft\n";
+    Description += "end\n";
+    TextToComponent(Description, E);
+    EXPECT_EQ(E->GetAnchors(), (TAnchors{akLeft, akTop, akRight}));
+    EXPECT_EQ(E->GetDragKind(), dkDock);
+    EXPECT_FALSE(E->GetTabStop());
+    EXPECT_FALSE(E->GetVisible());
+    EXPECT_TRUE(E->GetShowHint());
+    AnsiString Written = ComponentToText(E);
+    Written.erase(std::remove(Written.begin(), Written.end(), '\r'), Written.end());
+    for (const char* L : Lines) EXPECT_NE(Written.find(L), AnsiString::npos) << L << Written;
+    if (K.BiDi) {
+      EXPECT_NE(Written.find("  BiDiMode = bdRightToLeft\n"), AnsiString::npos) << Written;
+    }
+    delete E;
+  }
 }
 
 }  // namespace
