@@ -11,8 +11,10 @@
 // window list, and the window manager brings it back painted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +77,7 @@ protected:
     fs::copy_file(SX_SOURCE_DIR "/data/sample.rtf", Document);
     fs::permissions(Document, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     if (AsNobody) {
+      LeakOptions = UsersLeakOptions();
       ASSERT_TRUE(sxtest::UserCan(Shared.User(), {Prefix / "bin" / "sourcelux"}, X_OK)) << "others may start the install";
       ASSERT_TRUE(sxtest::UserCan(Shared.User(), {Document}, R_OK));
       ASSERT_TRUE(sxtest::UserCan(Shared.User(), {Home, Runtime}, W_OK)) << "the user's folders are theirs";
@@ -88,9 +91,27 @@ protected:
     if (OldHandler) XSetErrorHandler(OldHandler);
   }
 
+  // LSAN_OPTIONS for a sanitized program run as the user: the leak
+  // checker reads its suppressions when the program ends, and the file
+  // named may lie out of the user's reach, so they get a copy of it.
+  std::string UsersLeakOptions() const {
+    const char* Options = std::getenv("LSAN_OPTIONS");
+    const std::string Key = "suppressions=";
+    std::string S = Options ? Options : "";
+    const std::size_t At = S.find(Key);
+    if (At == std::string::npos) return S;
+    const std::size_t From = At + Key.size(), To = std::min(S.find(':', From), S.size());
+    const fs::path Copy = Scratch.Path() / "lsan.supp";
+    std::error_code Ec;
+    fs::copy_file(S.substr(From, To - From), Copy, fs::copy_options::overwrite_existing, Ec);
+    fs::permissions(Copy, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read, Ec);
+    return S.replace(From, To - From, Copy.string());
+  }
+
   // bin/sourcelux with Args, as the user, its output into Log.
   pid_t Start(const std::vector<std::string>& Args, const std::string& Log) {
     return x11test::SpawnLogged(Log, 0644, [&] {
+      if (!LeakOptions.empty()) setenv("LSAN_OPTIONS", LeakOptions.c_str(), 1);
       if (AsNobody && !sxtest::BecomeUser(Shared.User())) _exit(126);
       // Started from the user's own folder, as a shell or a launcher does:
       // the test's working folder may be out of the user's reach.
@@ -214,7 +235,7 @@ protected:
   sxtest::TOtherUserScratch Shared{"x11-installed-user"};
   sxtest::TScratchDir Scratch{"x11-installed", Shared.Path()};
   fs::path Prefix, Home, Runtime;
-  std::string Document;
+  std::string Document, LeakOptions;
   XErrorHandler OldHandler = nullptr;
   bool AsNobody = false, TrayStopped = false;
   pid_t First = -1, Again = -1;

@@ -151,10 +151,13 @@ public:
   const std::string& Why() const { return FWhy; }
   const std::string& Server() const { return FServer; }
   cupsfs::path Out() const { return FDir.Path() / "out"; }
-  // A client tool of the scheduler, bounded in time; its status.
+  // A client tool of the scheduler, bounded in time; its status. The
+  // administration tools (lpadmin, cupsdisable) live in /usr/sbin, which an
+  // ordinary user's PATH leaves out.
   int Admin(const std::string& Cmd, std::string* Output = nullptr) {
     int Status = -1;
-    const std::string O = RunCommand("CUPS_SERVER=" + FServer + " " + Cmd + " 2>&1", &Status, 30);
+    const std::string O =
+        RunCommand("PATH=/usr/sbin:/sbin:$PATH CUPS_SERVER=" + FServer + " " + Cmd + " 2>&1", &Status, 30);
     if (Output) *Output = O;
     return Status;
   }
