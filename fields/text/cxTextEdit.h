@@ -440,6 +440,8 @@ protected:
   // publish beside their editor ones (the drop-down kinds publish only theirs).
   template <class C>
   static void PublishControlProperties(TPublished<C>& P);
+  template <class C>
+  static void PublishControlEvents(TPublished<C>& P);
   void Dispatch(TMessage& Message) override;
   bool HandleInnerControlMessage(TMessage& Message) override;
   bool HandleInnerChar(TMessage& Message);
@@ -565,6 +567,11 @@ void TcxCustomTextEdit::PublishControlProperties(TPublished<C>& P) {
   P.Property("ShowHint", &C::GetShowHint, &C::SetShowHint).Stored(&C::IsShowHintStored);
   P.Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
   P.Property("Visible", &C::GetVisible, &C::SetVisible).Default(true);
+  PublishControlEvents(P);
+}
+
+template <class C>
+void TcxCustomTextEdit::PublishControlEvents(TPublished<C>& P) {
   P.Property("OnClick", &C::OnClick, &C::OnClick);
   P.Property("OnContextPopup", &C::OnContextPopup, &C::OnContextPopup);
   P.Property("OnDblClick", &C::OnDblClick, &C::OnDblClick);
