@@ -38,6 +38,10 @@ DOCS=("$@")
   gen_rtfpipe_issue33_tables_wmf.rtf word_rtfpipe_issue46_hu.rtf wordpad_bazel_license.rtf word_rtfjs_sample.rtf)
 HARNESS=$BUILD/tests/tools/convert-harness
 [ -x "$HARNESS" ] || { echo "no $HARNESS: build first" >&2; exit 1; }
+# Every tool runs in a scratch folder of the run (below), so names given
+# relative to the caller's folder are made absolute first.
+HARNESS=$(realpath "$HARNESS")
+CORPUS=$(realpath "$CORPUS")
 CONFIG=$ROOT/data/tdy_config.txt
 UNRTF=${UNRTF-$(command -v unrtf || true)}
 TIDY=${TIDY-$(command -v tidy || true)}
@@ -45,6 +49,10 @@ ABIWORD=${ABIWORD-$(command -v abiword || true)}
 SOFFICE=${SOFFICE-$(command -v soffice || true)}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
+# unrtf writes a document's pictures (pict*.wmf) into the folder it runs in:
+# every tool runs in this one, emptied after each run, never the caller's.
+mkdir "$WORK/run"
+cd "$WORK/run" || exit 1
 # LibreOffice's profile, made once before measuring.
 LOPROFILE="-env:UserInstallation=file://$WORK/lo-profile"
 
@@ -62,7 +70,7 @@ run_tool() {
     lo-pdf) timeout 300 "$SOFFICE" "$LOPROFILE" --headless --convert-to pdf --outdir "$WORK/lo" "$f" >/dev/null 2>&1 ;;
   esac
   e=$EPOCHREALTIME
-  rm -rf "$WORK"/o.* "$WORK"/o-* "$WORK"/o_* "$WORK/lo" "$WORK/a.pdf"
+  rm -rf "$WORK"/o.* "$WORK"/o-* "$WORK"/o_* "$WORK/lo" "$WORK/a.pdf" "$WORK"/run/* "$WORK"/run/.[!.]*
   awk -v s="$s" -v e="$e" 'BEGIN { printf "%.1f\n", (e - s) * 1000 }'
 }
 
@@ -70,6 +78,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else if (NR
 
 tools=(ours-html ours-pdf ours-svg ours-png ours-xls)
 BASELINE=${BASELINE:-}
+[ -n "$BASELINE" ] && BASELINE=$(realpath "$BASELINE")
 [ -n "$BASELINE" ] && tools+=(base-html base-pdf base-svg base-png base-xls)
 [ -n "$UNRTF" ] && [ -n "$TIDY" ] && tools+=(unrtf+tidy)
 [ -n "$ABIWORD" ] && tools+=(abiword-pdf)

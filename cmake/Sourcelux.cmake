@@ -163,3 +163,28 @@ function(sx_test_starts EXE DEFINE PROGRAM)
     add_dependencies(${EXE} ${PROGRAM})
   endif()
 endfunction()
+
+# sx_quick_start(PROGRAM): a program a user starts for each conversion or
+# window is linked to start quickly. The C++ runtime is linked in: the
+# dynamic loader otherwise loads libstdc++ and libgcc_s and binds a few
+# thousand symbols of theirs by name at every start (a fifth of a short
+# conversion's instructions), where linked in they are bound once, by the
+# linker. The program loads no C++ library of its own (litehtml is static;
+# cairo and CUPS, opened late, are C), so it holds one runtime only.
+# Relative relocations are packed (RELR): a smaller file to map, a shorter
+# table to walk. The program stays position independent, so its address is
+# still randomised; it opens documents from anywhere. Sanitized builds keep
+# the shared runtime their interceptors expect.
+function(sx_quick_start PROGRAM)
+  if(SX_SANITIZE OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    return()
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_link_options(${PROGRAM} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" SX_LINKER_PACKS_RELATIVE_RELOCS)
+  if(SX_LINKER_PACKS_RELATIVE_RELOCS)
+    target_link_options(${PROGRAM} PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
+endfunction()

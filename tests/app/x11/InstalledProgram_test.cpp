@@ -245,7 +245,8 @@ protected:
 TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTheBarsAgain) {
   // Laid out as a Linux program, without the developers' script.
   EXPECT_TRUE(fs::is_symlink(Prefix / "bin" / "sourcelux"));
-  EXPECT_TRUE(fs::exists(Prefix / "lib" / "sourcelux" / "data" / "tidy"));
+  // The tidier is the system's own, linked, so the HTML road starts it without a shell.
+  EXPECT_EQ(fs::read_symlink(Prefix / "lib" / "sourcelux" / "data" / "tidy"), "/usr/bin/tidy");
   EXPECT_TRUE(fs::exists(Prefix / "share" / "applications" / "sourcelux.desktop"));
   EXPECT_TRUE(fs::exists(Prefix / "share" / "icons" / "hicolor" / "32x32" / "apps" / "sourcelux.png"));
   EXPECT_FALSE(fs::exists(Prefix / "lib" / "sourcelux" / "resources" / "draw_resources.py"));

@@ -54,7 +54,8 @@ inline pid_t SpawnLogged(const std::string& ALog, mode_t AMode, const std::funct
 
 // The program as the build lays it out, in ADir: the program itself (a
 // hard link where the file system allows one), its data folder with the
-// tidier's launcher that the build adds to it, and its resources folder.
+// link to the system's tidier that the build adds to it, and its resources
+// folder.
 // The program's path.
 inline std::filesystem::path LayOutProgram(const std::filesystem::path& ADir) {
   namespace fs = std::filesystem;
@@ -66,9 +67,8 @@ inline std::filesystem::path LayOutProgram(const std::filesystem::path& ADir) {
   fs::copy(SX_SOURCE_DIR "/data", ADir / "data", fs::copy_options::recursive);
   // The build's data folder, not a test run's: runs write into theirs.
   const fs::path Tidy = ADir / "data" / "tidy";
-  fs::copy_file(fs::path(SX_SOURCELUX).parent_path() / "data" / "tidy", Tidy, fs::copy_options::overwrite_existing);
-  fs::permissions(Tidy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                            fs::perms::others_exec);
+  fs::remove(Tidy);
+  fs::copy_symlink(fs::path(SX_SOURCELUX).parent_path() / "data" / "tidy", Tidy);
   fs::copy(SX_SOURCE_DIR "/resources", ADir / "resources", fs::copy_options::recursive);
   return Program;
 }

@@ -152,14 +152,14 @@ TEST_F(RunScriptX11Test, StartsTheProgramWhichConvertsATypedDocumentToHtml) {
 }
 
 // The program starts its tidier from its data folder: a laid-out program
-// has the build's launcher there, and it runs the system's tidy.
+// has the build's link to the system's tidy there, and it runs.
 TEST(ProgramLayoutTest, TheLaidOutProgramFindsItsTidier) {
   if (access("/usr/bin/tidy", X_OK) != 0) GTEST_SKIP() << "no tidy on this machine";
   sxtest::TScratchDir Scratch{"x11-layout"};
   const fs::path Program = x11test::LayOutProgram(Scratch.Path() / "Sourcelux Laid Out");
   const fs::path Tidy = Program.parent_path() / "data" / "tidy";
   ASSERT_TRUE(fs::exists(Tidy));
-  EXPECT_EQ(access(Tidy.c_str(), X_OK), 0) << "the launcher can be run";
+  EXPECT_EQ(access(Tidy.c_str(), X_OK), 0) << "the tidier can be run";
   int Exit = -1;
   const std::string Out = sxtest::RunCommand(sxtest::ShellQuote(Tidy.string()) + " -v", &Exit, 30);
   EXPECT_EQ(Exit, 0) << Out;
