@@ -235,4 +235,48 @@ TEST(TidyPage, AFailedPieceLeavesThePageAsWritten) {
   }
 }
 
+// A piece whose run speaks of a problem, or whose output does not join as
+// planned, hands the page to one run over the whole page, whose report and
+// page then stand.
+TEST(TidyPage, APieceThatCannotStandGivesTheWholeRun) {
+  sxtest::TScratchDir Scratch("tidy-fallback");
+  const std::string Dir = Scratch.Path().string() + "/";
+  const std::string Bytes = Lines({"a", "b", "c", "d"});
+  enum TTrouble { tMessage, tErrorStatus, tUnjoinable };
+  struct TCase {
+    const char* Why;
+    TTrouble Trouble;
+  };
+  const TCase Cases[] = {{"a message in its report", tMessage},
+                         {"an exit status that means errors", tErrorStatus},
+                         {"output that does not end as the joints' run said", tUnjoinable}};
+  const AnsiString WholeLine = TidyCommandLine("/data/", {Dir + "tdy.html"}, Dir);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    std::ofstream(Dir + "tdy.html", std::ios::binary) << Bytes;
+    std::vector<AnsiString> Lines;
+    auto Run = [&](const AnsiString& CommandLine) -> DWORD {
+      Lines.push_back(CommandLine);
+      if (CommandLine == WholeLine) {
+        std::ofstream(Dir + "tdy.html", std::ios::binary) << "whole";
+        std::ofstream(Dir + "err.txt") << "the whole run's report";
+        return 1;
+      }
+      std::ofstream Report(Dir + "err.txt");
+      // The joints' run goes well; the first piece is in trouble.
+      if (Lines.size() < 2) return 0;
+      if (C.Trouble == tMessage) Report << "line 1 column 1 - Error: something";
+      if (C.Trouble == tUnjoinable) std::ofstream(Dir + "tdy_piece.html", std::ios::binary) << "unjoinable";
+      return C.Trouble == tErrorStatus ? 2 : 0;
+    };
+    EXPECT_EQ(TidyPage("/data/", Dir + "tdy.html", Dir, Run, Tiniest), 1u);
+    ASSERT_EQ(Lines.size(), 3u);
+    EXPECT_EQ(Lines.back(), WholeLine);
+    EXPECT_EQ(sxtest::ReadFile(Dir + "tdy.html"), "whole");
+    EXPECT_EQ(sxtest::ReadFile(Dir + "err.txt"), "the whole run's report");
+    EXPECT_FALSE(fs::exists(Dir + "tdy_piece.html"));
+    EXPECT_FALSE(fs::exists(Dir + "tdy_joined.html"));
+  }
+}
+
 }  // namespace
