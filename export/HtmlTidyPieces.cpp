@@ -109,10 +109,14 @@ struct TPieceRun {
   AnsiString Messages, Tidied;
 };
 
-AnsiString ReadWhole(const AnsiString& FileName) {
-  std::ifstream In(FileName, std::ios::binary);
+// Read in one call into a buffer of the file's size: a piece is megabytes.
+void ReadWhole(const AnsiString& FileName, AnsiString& Bytes) {
+  std::ifstream In(FileName, std::ios::binary | std::ios::ate);
   if (!In) throw EFOpenError("Cannot open file \"" + FileName + "\"");
-  return {std::istreambuf_iterator<char>(In), {}};
+  Bytes.resize(std::size_t(In.tellg()));
+  In.seekg(0);
+  In.read(Bytes.data(), std::streamsize(Bytes.size()));
+  if (std::size_t(In.gcount()) != Bytes.size()) throw EReadError("Cannot read file \"" + FileName + "\"");
 }
 
 void WriteWhole(const AnsiString& FileName, std::string_view Bytes) {
@@ -137,9 +141,9 @@ public:
     R.ExitCode = FRun(TidyCommandLine(FDataDir, {FPieceFile}, FReportDir));
     R.Reported = FileExists(Report);
     if (!R.Reported) return R;
-    R.Messages = ReadWhole(Report);
+    ReadWhole(Report, R.Messages);
     DeleteFile(Report);
-    R.Tidied = ReadWhole(FPieceFile);
+    ReadWhole(FPieceFile, R.Tidied);
     return R;
   }
 

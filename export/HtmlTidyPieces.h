@@ -15,7 +15,7 @@
 
 struct TTidyPieceSizes {
   std::uint64_t Threshold = 4 * 1024 * 1024;  // pages up to this size get the one run
-  std::uint64_t Piece = 1024 * 1024;          // a piece ends at the first line break past this
+  std::uint64_t Piece = 4 * 1024 * 1024;          // a piece ends at the first line break past this
 };
 
 // Runs the tidier's command line to its end and returns its exit status.
