@@ -102,14 +102,17 @@ struct TOpenTag {
   bool operator==(const TOpenTag&) const = default;
 };
 
-// A piece that the tidier ran over: its report and the page it wrote.
+// A piece that the tidier ran over: its exit status and report; the page
+// it wrote stays in the piece's file.
 struct TPieceRun {
   DWORD ExitCode = 0;
   bool Reported = false;
-  AnsiString Messages, Tidied;
+  AnsiString Messages;
 };
 
-// Read in one call into a buffer of the file's size: a piece is megabytes.
+constexpr std::size_t CopyBlock = 64 * 1024;
+
+// Read in one call into a buffer of the file's size.
 void ReadWhole(const AnsiString& FileName, AnsiString& Bytes) {
   std::ifstream In(FileName, std::ios::binary | std::ios::ate);
   if (!In) throw EFOpenError("Cannot open file \"" + FileName + "\"");
@@ -126,6 +129,19 @@ void WriteWhole(const AnsiString& FileName, std::string_view Bytes) {
   if (!Out) throw EFCreateError("Cannot write file \"" + FileName + "\"");
 }
 
+// Copies Count bytes from In's position to Out a block at a time, so a
+// piece passes through without being held.
+void CopyBytes(std::istream& In, std::ostream& Out, std::uint64_t Count, const AnsiString& From) {
+  char Block[CopyBlock];
+  while (Count > 0) {
+    const std::size_t N = std::size_t(std::min<std::uint64_t>(Count, sizeof Block));
+    In.read(Block, std::streamsize(N));
+    if (std::size_t(In.gcount()) != N) throw EReadError("Cannot read file \"" + From + "\"");
+    Out.write(Block, std::streamsize(N));
+    Count -= N;
+  }
+}
+
 class TPieceTidier {
 public:
   TPieceTidier(const AnsiString& DataDir, const AnsiString& ReportDir, const TTidierRun& Run)
@@ -133,8 +149,9 @@ public:
   ~TPieceTidier() {
     if (FileExists(FPieceFile)) DeleteFile(FPieceFile);
   }
-  TPieceRun Tidy(std::string_view Bytes) {
-    WriteWhole(FPieceFile, Bytes);
+  const AnsiString& PieceFile() const { return FPieceFile; }
+  // Runs the tidier over the piece file, which must be written.
+  TPieceRun Tidy() {
     const AnsiString Report = FReportDir + "err.txt";
     if (FileExists(Report)) DeleteFile(Report);
     TPieceRun R;
@@ -143,7 +160,6 @@ public:
     if (!R.Reported) return R;
     ReadWhole(Report, R.Messages);
     DeleteFile(Report);
-    ReadWhole(FPieceFile, R.Tidied);
     return R;
   }
 
@@ -162,21 +178,52 @@ bool TidyJoints(TPieceTidier& Tidier, const TTidyCutPlan& Plan, TJoints& J) {
   static constexpr std::string_view Before = "sxjointbefore", After = "sxjointafter";
   AnsiString Probe = Plan.Prefix;
   Probe.append(Before).append(Plan.LineBreak).append(After).append(Plan.Suffix);
-  const TPieceRun R = Tidier.Tidy(Probe);
+  WriteWhole(Tidier.PieceFile(), Probe);
+  const TPieceRun R = Tidier.Tidy();
   if (!R.Reported || !R.Messages.empty() || R.ExitCode > 1) return false;
+  AnsiString Tidied;
+  ReadWhole(Tidier.PieceFile(), Tidied);
   // The head may hold the words too (a title); the probe's are the last.
-  const std::size_t B = R.Tidied.rfind(After);
-  const std::size_t A = B == AnsiString::npos ? B : R.Tidied.rfind(Before, B);
+  const std::size_t B = Tidied.rfind(After);
+  const std::size_t A = B == AnsiString::npos ? B : Tidied.rfind(Before, B);
   if (A == AnsiString::npos || A + Before.size() > B) return false;
-  J.Prefix = R.Tidied.substr(0, A);
-  J.LineBreak = R.Tidied.substr(A + Before.size(), B - A - Before.size());
-  J.Suffix = R.Tidied.substr(B + After.size());
+  J.Prefix = Tidied.substr(0, A);
+  J.LineBreak = Tidied.substr(A + Before.size(), B - A - Before.size());
+  J.Suffix = Tidied.substr(B + After.size());
   return true;
 }
 
-bool StartsWith(std::string_view S, std::string_view P) { return S.substr(0, P.size()) == P; }
-bool EndsWith(std::string_view S, std::string_view P) {
-  return S.size() >= P.size() && S.substr(S.size() - P.size()) == P;
+// Writes piece I of the plan into the piece file: the page's bytes of the
+// piece, inside the prefix and suffix where another piece is cut off.
+void WritePiece(const AnsiString& PieceFile, std::istream& Page, const AnsiString& PageName,
+                const TTidyCutPlan& Plan, std::size_t I) {
+  const TTidyCutPlan::TRange& P = Plan.Pieces[I];
+  std::ofstream Out(PieceFile, std::ios::binary | std::ios::trunc);
+  if (I > 0) Out << Plan.Prefix;
+  Page.seekg(std::streamoff(P.Begin));
+  CopyBytes(Page, Out, P.End - P.Begin, PageName);
+  if (I + 1 < Plan.Pieces.size()) Out << Plan.Suffix;
+  Out.close();
+  if (!Out) throw EFCreateError("Cannot write file \"" + PieceFile + "\"");
+}
+
+// Appends the tidied piece to Out without what the joints' run says the
+// prefix and suffix become; false when the piece does not start or end so.
+bool AppendTidiedPiece(const AnsiString& PieceFile, std::ostream& Out, std::string_view Prefix,
+                       std::string_view Suffix) {
+  std::ifstream In(PieceFile, std::ios::binary | std::ios::ate);
+  if (!In) throw EFOpenError("Cannot open file \"" + PieceFile + "\"");
+  const std::uint64_t Size = std::uint64_t(In.tellg());
+  if (Size < Prefix.size() + Suffix.size()) return false;
+  AnsiString Edge(std::max(Prefix.size(), Suffix.size()), '\0');
+  In.seekg(std::streamoff(Size - Suffix.size()));
+  In.read(Edge.data(), std::streamsize(Suffix.size()));
+  if (std::string_view(Edge).substr(0, Suffix.size()) != Suffix) return false;
+  In.seekg(0);
+  In.read(Edge.data(), std::streamsize(Prefix.size()));
+  if (std::string_view(Edge).substr(0, Prefix.size()) != Prefix) return false;
+  CopyBytes(In, Out, Size - Prefix.size() - Suffix.size(), PieceFile);
+  return true;
 }
 
 enum class TPiecesEnd { Done, Whole, NoReport };
@@ -194,31 +241,16 @@ TPiecesEnd TidyPieces(TPieceTidier& Tidier, const AnsiString& Page, const TTidyC
   if (!Out) throw EFCreateError("Cannot create file \"" + Joined + "\"");
   ExitCode = 0;
   const std::size_t Last = Plan.Pieces.size() - 1;
-  AnsiString Bytes;
   for (std::size_t I = 0; I <= Last; ++I) {
-    const TTidyCutPlan::TRange& P = Plan.Pieces[I];
-    Bytes.assign(I > 0 ? Plan.Prefix : AnsiString());
-    const std::size_t At = Bytes.size();
-    Bytes.resize(At + std::size_t(P.End - P.Begin));
-    In.seekg(std::streamoff(P.Begin));
-    In.read(Bytes.data() + At, std::streamsize(P.End - P.Begin));
-    if (std::uint64_t(In.gcount()) != P.End - P.Begin) throw EReadError("Cannot read file \"" + Page + "\"");
-    if (I < Last) Bytes += Plan.Suffix;
-    TPieceRun R = Tidier.Tidy(Bytes);
+    WritePiece(Tidier.PieceFile(), In, Page, Plan, I);
+    const TPieceRun R = Tidier.Tidy();
     if (!R.Reported) return TPiecesEnd::NoReport;
     if (!R.Messages.empty() || R.ExitCode > 1) return TPiecesEnd::Whole;
     ExitCode = std::max(ExitCode, R.ExitCode);
-    std::string_view T = R.Tidied;
-    if (I > 0) {
-      if (!StartsWith(T, J.Prefix)) return TPiecesEnd::Whole;
-      T.remove_prefix(J.Prefix.size());
-      Out.write(J.LineBreak.data(), std::streamsize(J.LineBreak.size()));
-    }
-    if (I < Last) {
-      if (!EndsWith(T, J.Suffix)) return TPiecesEnd::Whole;
-      T.remove_suffix(J.Suffix.size());
-    }
-    Out.write(T.data(), std::streamsize(T.size()));
+    if (I > 0) Out << J.LineBreak;
+    if (!AppendTidiedPiece(Tidier.PieceFile(), Out, I > 0 ? std::string_view(J.Prefix) : std::string_view(),
+                           I < Last ? std::string_view(J.Suffix) : std::string_view()))
+      return TPiecesEnd::Whole;
   }
   Out.close();
   if (!Out) throw EWriteError("Cannot write file \"" + Joined + "\"");
