@@ -3,6 +3,7 @@
 #include "app/CaptureDOS.h"
 #include "app/public_unit.h"
 #include "export/HtmlTidy.h"
+#include "export/HtmlTidyPieces.h"
 #include "export/engine/DocumentEngine.h"
 #include "platform/richedit/RichEdit.h"
 #include "platform/rtl/Exceptions.h"
@@ -34,11 +35,12 @@ void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, c
   RichEdit.GetLines()->Clear();
 }
 
-void RunTidierOn(const std::vector<AnsiString>& Pages) {
-  const AnsiString ErrFile = WorkDir() + "err.txt";
-  // A report left by an earlier run must not pass for this run's.
-  if (FileExists(ErrFile)) DeleteFile(ErrFile);
-  const TConsoleToolResult R = RunConsoleTool(TidyCommandLine(DataDir(), Pages, WorkDir()));
+namespace {
+
+// One run of the tidier to its end: its exit status, or the exception
+// that says why there is none.
+DWORD RunTidierCommand(const AnsiString& CommandLine, const AnsiString& ErrFile) {
+  const TConsoleToolResult R = RunConsoleTool(CommandLine);
   switch (R.End) {
     case TConsoleToolEnd::NotStarted:
       throw Exception("The HTML tidier could not be started: " + R.Error);
@@ -48,8 +50,36 @@ void RunTidierOn(const std::vector<AnsiString>& Pages) {
     case TConsoleToolEnd::Ended:
       break;
   }
-  if (!FileExists(ErrFile))
-    throw Exception(Format("The HTML tidier ended (exit code %d) without writing its report %s.",
-                           {Integer(R.ExitCode), ErrFile}));
-  DeleteFile(ErrFile);
+  return R.ExitCode;
+}
+
+}  // namespace
+
+void RunTidierOn(const std::vector<AnsiString>& Pages) {
+  const AnsiString ErrFile = WorkDir() + "err.txt";
+  auto Run = [&](const AnsiString& CommandLine) { return RunTidierCommand(CommandLine, ErrFile); };
+  auto CheckReport = [&](DWORD ExitCode) {
+    if (!FileExists(ErrFile))
+      throw Exception(Format("The HTML tidier ended (exit code %d) without writing its report %s.",
+                             {Integer(ExitCode), ErrFile}));
+    DeleteFile(ErrFile);
+  };
+  // Pages of ordinary size share one run; a large page is tidied a piece
+  // at a time (export/HtmlTidyPieces.h), so the tidier never holds it whole.
+  const TTidyPieceSizes Sizes;
+  std::vector<AnsiString> Ordinary;
+  for (const AnsiString& Page : Pages) {
+    if (FileSizeByName(Page) > Int64(Sizes.Threshold)) continue;
+    Ordinary.push_back(Page);
+  }
+  if (!Ordinary.empty() || Pages.empty()) {
+    // A report left by an earlier run must not pass for this run's.
+    if (FileExists(ErrFile)) DeleteFile(ErrFile);
+    CheckReport(Run(TidyCommandLine(DataDir(), Ordinary, WorkDir())));
+  }
+  for (const AnsiString& Page : Pages) {
+    if (FileSizeByName(Page) <= Int64(Sizes.Threshold)) continue;
+    if (FileExists(ErrFile)) DeleteFile(ErrFile);
+    CheckReport(TidyPage(DataDir(), Page, WorkDir(), Run, Sizes));
+  }
 }

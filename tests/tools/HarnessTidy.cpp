@@ -14,6 +14,7 @@
 #include <cstring>
 #include <thread>
 #include "export/HtmlTidy.h"
+#include "export/HtmlTidyPieces.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 
@@ -53,7 +54,9 @@ public:
   // True once the child has ended (and is reaped).
   bool Ended() {
     if (FPid <= 0) return true;
-    const pid_t R = waitpid(FPid, nullptr, WNOHANG);
+    int Status = 0;
+    const pid_t R = waitpid(FPid, &Status, WNOHANG);
+    if (R == FPid && WIFEXITED(Status)) FExitCode = WEXITSTATUS(Status);
     if (R == FPid || (R < 0 && errno != EINTR)) FPid = -1;
     return FPid <= 0;
   }
@@ -75,8 +78,12 @@ public:
     return Ended();
   }
 
+  // The exit status once Ended; -1 when the child did not exit by itself.
+  int ExitCode() const { return FExitCode; }
+
 private:
   pid_t FPid = -1;
+  int FExitCode = -1;
 };
 
 }  // namespace
@@ -99,21 +106,27 @@ std::string FindSystemTidy() {
 void RunTidier(const std::string& DataDir, double LimitSeconds) {
   const std::string ErrFile = DataDir + "err.txt";
   DeleteFile(ErrFile);
-  const std::string CommandLine = TidyCommandLine(DataDir, {DataDir + "tdy.html"});
-  TChild Child(SplitCommandLine(CommandLine));
-  // The road waits for the error file. The tidier opens it before it
-  // rewrites tdy.html, so the file alone does not mean the page is
+  // Each run of the tidier (one, or one per piece of a large page) has the
+  // limit. The road waits for the error file. The tidier opens it before it
+  // rewrites the page, so the file alone does not mean the page is
   // complete: the harness waits for the tidier's end, then for the file,
   // and a tidier that ends without one fails instead of hanging a test.
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(LimitSeconds);
-  for (;;) {
-    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
-    if (Child.WaitEnd(int(std::clamp<long long>(Left.count(), 0, 1000)))) break;
-    if (std::chrono::steady_clock::now() > Deadline) {
-      if (FileExists(ErrFile)) throw Exception("the tidier did not end within its time limit: " + CommandLine);
-      throw Exception("the tidier wrote no " + ErrFile + " within its time limit: " + CommandLine);
+  auto Run = [&](const std::string& CommandLine) -> DWORD {
+    TChild Child(SplitCommandLine(CommandLine));
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(LimitSeconds);
+    for (;;) {
+      const auto Left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+      if (Child.WaitEnd(int(std::clamp<long long>(Left.count(), 0, 1000)))) break;
+      if (std::chrono::steady_clock::now() > Deadline) {
+        if (FileExists(ErrFile)) throw Exception("the tidier did not end within its time limit: " + CommandLine);
+        throw Exception("the tidier wrote no " + ErrFile + " within its time limit: " + CommandLine);
+      }
     }
-  }
-  if (!FileExists(ErrFile)) throw Exception("the tidier ended without writing " + ErrFile + ": " + CommandLine);
+    return DWORD(Child.ExitCode());
+  };
+  TidyPage(DataDir, DataDir + "tdy.html", DataDir, Run);
+  if (!FileExists(ErrFile))
+    throw Exception("the tidier ended without writing " + ErrFile + ": " + TidyCommandLine(DataDir, {DataDir + "tdy.html"}));
   DeleteFile(ErrFile);
 }

@@ -1,0 +1,47 @@
+// HtmlTidyPieces.h — tidying one written page with the tidier's peak
+// memory bounded. The tidier builds a tree of the whole page, several times
+// its bytes; a large page whose body is a flow of text and inline markup
+// (what the editor's export walk writes) is cut at line breaks into pieces,
+// each piece tidied by a run of its own inside the same head and body, and
+// the tidied pieces joined back. The result is byte for byte the page that
+// one run over the whole page writes; any page whose markup could make the
+// tidier's output for a line depend on other lines gets the one run.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/rtl/Types.h"
+
+struct TTidyPieceSizes {
+  std::uint64_t Threshold = 4 * 1024 * 1024;  // pages up to this size get the one run
+  std::uint64_t Piece = 4 * 1024 * 1024;          // a piece ends at the first line break past this
+};
+
+// Runs the tidier's command line to its end and returns its exit status.
+// Throws when the tidier cannot be started or outlives its limit; the
+// caller's exception then ends the tidying (the page is left as written).
+using TTidierRun = std::function<DWORD(const AnsiString& CommandLine)>;
+
+// Tidies Page in place as Run(TidyCommandLine(DataDir, {Page}, ReportDir))
+// does: the same page bytes, the same messages in ReportDir + "err.txt", the
+// same exit status (returned). Pieces are written beside the report as
+// "tdy_piece.html" and removed. When a run writes no report, the page is
+// left as written and no report is left either, as after such a whole run.
+DWORD TidyPage(const AnsiString& DataDir, const AnsiString& Page, const AnsiString& ReportDir, const TTidierRun& Run,
+               const TTidyPieceSizes& Sizes = {});
+
+// Where Page may be cut: the byte ranges of the pieces (the line breaks
+// between them belong to none), the markup that reopens the body around
+// a piece, and the line break's own bytes. Empty Pieces when the page
+// gets the one run.
+struct TTidyCutPlan {
+  struct TRange {
+    std::uint64_t Begin = 0, End = 0;
+  };
+  std::vector<TRange> Pieces;
+  AnsiString Prefix;     // the page's head and the tags open at every cut
+  AnsiString Suffix;     // closes what Prefix opens
+  AnsiString LineBreak;  // the markup of the break at a cut
+};
+TTidyCutPlan PlanTidyPieces(const AnsiString& Page, std::uint64_t PieceBytes);

@@ -1,0 +1,282 @@
+// A large page is tidied a piece at a time; the page, the tidier's report
+// and its exit status must be what one run over the whole page gives. Every
+// page here is tidied both ways by the system's tidier with the program's
+// configuration, the pieces as small as the cuts allow, and compared byte
+// for byte: the corpus documents as the export walk writes them, and
+// crafted pages with the markup the exporter can write besides.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/CaptureDOS.h"
+#include "editor/controls/DCMemo.h"
+#include "export/HtmlTidy.h"
+#include "export/HtmlTidyPieces.h"
+#include "platform/rtl/Exceptions.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const SystemTidy = "/usr/bin/tidy";
+
+// Pieces as small as the cuts allow: every line break that may be cut is.
+const TTidyPieceSizes Tiniest{/*Threshold=*/0, /*Piece=*/0};
+
+// The data folder as the program ships it, and a folder for each way.
+class TTidyFolders {
+public:
+  TTidyFolders() : FScratch("tidy-pieces") {
+    fs::create_directories(Data());
+    fs::create_symlink(SystemTidy, Data() + "tidy");
+    fs::copy_file(fs::path(SX_SOURCE_DIR) / "data" / "tdy_config.txt", Data() + "tdy_config.txt");
+    fs::create_directories(Whole());
+    fs::create_directories(Pieces());
+  }
+  std::string Data() const { return FScratch / "data" + "/"; }
+  std::string Whole() const { return FScratch / "whole" + "/"; }
+  std::string Pieces() const { return FScratch / "pieces" + "/"; }
+  std::string Page() const { return FScratch / "page.html"; }
+
+private:
+  sxtest::TScratchDir FScratch;
+};
+
+struct TTidied {
+  std::string Page, Report;
+  DWORD ExitCode = 0;
+  int Runs = 0;
+};
+
+// The tidier run as the program runs it, hidden and with its time limit.
+TTidied TidyIn(const TTidyFolders& F, const std::string& Dir, const std::string& Bytes, bool InPieces,
+                const TTidyPieceSizes& Sizes = Tiniest) {
+  const std::string Page = Dir + "tdy.html";
+  std::ofstream(Page, std::ios::binary) << Bytes;
+  TTidied T;
+  auto Run = [&T](const AnsiString& CommandLine) -> DWORD {
+    ++T.Runs;
+    const TConsoleToolResult R = RunConsoleTool(CommandLine);
+    if (R.End != TConsoleToolEnd::Ended) throw Exception("the tidier did not end: " + R.Error);
+    return R.ExitCode;
+  };
+  T.ExitCode = InPieces ? TidyPage(F.Data(), Page, Dir, Run, Sizes) : Run(TidyCommandLine(F.Data(), {Page}, Dir));
+  T.Page = sxtest::ReadFile(Page);
+  T.Report = fs::exists(Dir + "err.txt") ? sxtest::ReadFile(Dir + "err.txt") : "(no report)";
+  EXPECT_FALSE(fs::exists(Dir + "tdy_piece.html")) << "a piece was left behind";
+  EXPECT_FALSE(fs::exists(Dir + "tdy_joined.html")) << "the joined page was left behind";
+  return T;
+}
+
+enum class TWay { Cut, Whole };
+
+// Tidies Bytes both ways and compares; Way says whether the page is to be
+// cut at all (a page the pieces cannot reproduce gets the one run).
+void ExpectSameBothWays(const std::string& Bytes, TWay Way) {
+  TTidyFolders F;
+  const TTidied Whole = TidyIn(F, F.Whole(), Bytes, false);
+  const TTidied Pieces = TidyIn(F, F.Pieces(), Bytes, true);
+  EXPECT_EQ(Pieces.Page, Whole.Page);
+  EXPECT_EQ(Pieces.Report, Whole.Report);
+  EXPECT_EQ(Pieces.ExitCode, Whole.ExitCode);
+  if (Way == TWay::Cut) EXPECT_GT(Pieces.Runs, 2) << "the page was not cut";
+  else EXPECT_EQ(Pieces.Runs, 1) << "the page should have had the one run";
+}
+
+// The export walk's frame around the body's lines.
+const std::string Head =
+    "<Html><Head></Head><Title>doc.rtf</Title><Body><font face=\"Times New Roman\">\r\n"
+    "<Body BGCOLOR=\"#FFFFFF\">\r\n<font face=\"Courier New\"><font SIZE=\"2\"><font color=\"#000000\">";
+const std::string Tail = "</font></font></font></Body></font></Body></Html>";
+
+std::string Lines(const std::vector<std::string>& L) {
+  std::string S = Head;
+  for (size_t I = 0; I < L.size(); ++I) S += (I ? "<BR>\r\n" : "") + L[I];
+  return S + Tail;
+}
+
+struct TPageCase {
+  const char* Why;
+  std::string Bytes;
+  TWay Way;
+};
+
+TEST(TidyPage, CraftedPagesTidyInPiecesAsWhole) {
+  if (!fs::exists(SystemTidy)) GTEST_SKIP() << "no tidier installed";
+  const std::string Run = "<font face=\"Arial\"><font SIZE=\"3\"><B><font color=\"#FF0000\">";
+  const std::string EndRun = "</font></B></font></font>";
+  const TPageCase Cases[] = {
+      {"plain lines", Lines({"one&nbsp;line", "two", "three&amp;four&lt;", "five"}), TWay::Cut},
+      {"styled runs", Lines({Run + "bold&nbsp;red" + EndRun, Run + "a" + EndRun + "b", "c" + Run + "d" + EndRun}),
+       TWay::Cut},
+      {"empty lines between", Lines({"a", "", "", "b", "", "c"}), TWay::Cut},
+      {"a run that holds the empty lines after it (a group crossing the breaks)",
+       Lines({Run + "a<BR>\r\n<BR>\r\n" + EndRun + "b", "c", Run + "d<BR>\r\n" + EndRun, "e"}), TWay::Cut},
+      {"pictures, links, sub- and superscript, big and small",
+       Lines({"<img src=\"a.png\" WIDTH=\"10\" HEIGHT=\"20\">x", "<A href=\"t.html\">topic</A>\r\n<font SIZE=\"1\">y</font>",
+              "<sub>2</sub><sup>3</sup><BIG>b</BIG><SMALL>s</SMALL><I><U><S>ius</S></U></I>", "z"}),
+       TWay::Cut},
+      {"the title holds the words that mark the joints",
+       "<Html><Head></Head><Title>sxjointbefore sxjointafter</Title><Body>a<BR>\r\nb<BR>\r\nc</Body></Html>",
+       TWay::Cut},
+      {"text in other code pages", Lines({"caf\xe9", "\xe0\xe8\xec", "\x80\x99"}), TWay::Cut},
+      {"misnested inline tags", Lines({"a", "<B><I>x</B></I>", "b"}), TWay::Whole},
+      {"a table", Lines({"a", "<TABLE border=\"1\"><TR><TD width=\"5\">x</TD></TR></TABLE>", "b"}), TWay::Whole},
+      {"a list", Lines({"a", "<ul><li>x</li></ul>", "<ol><li>y</li></ol>"}), TWay::Whole},
+      {"paragraphs and a rule", Lines({"a", "<P Align=\"center\">x</P>", "<HR>", "b"}), TWay::Whole},
+      {"a block quote", Lines({"a", "<blockquote>x</blockquote>", "b"}), TWay::Whole},
+      {"an unknown tag the tidier reports", Lines({"a", "<blink>x</blink>", "b"}), TWay::Whole},
+      {"stray markup in the text", Lines({"a", "x < y", "b"}), TWay::Whole},
+      {"a comment", Lines({"a", "<!-- x -->", "b"}), TWay::Whole},
+      {"a page with no body", "<Html><Head></Head><Title>t</Title>a<BR>\r\nb</Html>", TWay::Whole},
+      {"text after the page's end", Lines({"a", "b"}) + "c", TWay::Whole},
+      {"an empty page", "", TWay::Whole},
+  };
+  for (const TPageCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    ExpectSameBothWays(C.Bytes, C.Way);
+  }
+}
+
+// Every corpus document as the input editor exports it, in a handful of
+// pieces each (a run per line would take minutes on the longer ones).
+TEST(TidyPage, CorpusPagesTidyInPiecesAsWhole) {
+  if (!fs::exists(SystemTidy)) GTEST_SKIP() << "no tidier installed";
+  const fs::path Corpus = fs::path(SX_CORPUS_DIR) / "rtf";
+  if (!fs::exists(Corpus)) GTEST_SKIP() << "no RTF corpus";
+  sxtest::TScratchDir Scratch("tidy-corpus");
+  int Cut = 0;
+  for (const auto& E : fs::directory_iterator(Corpus)) {
+    if (E.path().extension() != ".rtf") continue;
+    SCOPED_TRACE(E.path().filename().string());
+    TDCMemo M(nullptr);
+    M.ImportFromFile(E.path().string());
+    if (M.IsTextEmpty()) continue;
+    M.ExportToHtmlFile(Scratch / "page.html");
+    const std::string Bytes = sxtest::ReadFile(Scratch / "page.html");
+    TTidyFolders F;
+    const TTidied Whole = TidyIn(F, F.Whole(), Bytes, false);
+    const TTidied Pieces = TidyIn(F, F.Pieces(), Bytes, true, {/*Threshold=*/0, /*Piece=*/Bytes.size() / 6});
+    EXPECT_EQ(Pieces.Page, Whole.Page);
+    EXPECT_EQ(Pieces.Report, Whole.Report);
+    EXPECT_EQ(Pieces.ExitCode, Whole.ExitCode);
+    if (Pieces.Runs > 2) ++Cut;
+  }
+  EXPECT_GT(Cut, 0) << "no corpus page was cut: the test shows nothing";
+}
+
+// The memo's plain walk (no parser): the lines as text in the editor's font.
+TEST(TidyPage, PlainEditorTextTidiesInPiecesAsWhole) {
+  if (!fs::exists(SystemTidy)) GTEST_SKIP() << "no tidier installed";
+  sxtest::TScratchDir Scratch("tidy-plain");
+  {
+    std::ofstream Text(Scratch / "text.txt", std::ios::binary);
+    for (int I = 0; I < 50; ++I) Text << "Line " << I << " with  two blanks & <markup>\r\n" << (I % 7 ? "" : "\r\n");
+  }
+  TDCMemo M(nullptr);
+  M.LoadFromFile(Scratch / "text.txt");
+  M.ExportToHtmlFile(Scratch / "page.html");
+  ExpectSameBothWays(sxtest::ReadFile(Scratch / "page.html"), TWay::Cut);
+}
+
+// A page only above the threshold is cut; one at or below it gets the one run.
+TEST(TidyPage, OnlyPagesAboveTheThresholdAreCut) {
+  sxtest::TScratchDir Scratch("tidy-threshold");
+  const std::string Bytes = Lines({"a", "b", "c", "d"});
+  std::ofstream(Scratch / "tdy.html", std::ios::binary) << Bytes;
+  std::vector<AnsiString> Runs;
+  // A tidier that writes an empty report and leaves the page as it is.
+  auto Run = [&](const AnsiString& CommandLine) -> DWORD {
+    Runs.push_back(CommandLine);
+    std::ofstream(Scratch / "err.txt");
+    return 0;
+  };
+  TidyPage("/data/", Scratch / "tdy.html", Scratch.Path().string() + "/", Run, {Bytes.size(), 0});
+  ASSERT_EQ(Runs.size(), 1u);
+  EXPECT_EQ(Runs[0], TidyCommandLine("/data/", {Scratch / "tdy.html"}, Scratch.Path().string() + "/"));
+  EXPECT_EQ(PlanTidyPieces(Scratch / "tdy.html", 0).Pieces.size(), 4u);
+  EXPECT_EQ(PlanTidyPieces(Scratch / "tdy.html", Bytes.size()).Pieces.size(), 0u);
+}
+
+// A tidier that fails part way leaves the page as written, and no piece,
+// joined page or report behind.
+TEST(TidyPage, AFailedPieceLeavesThePageAsWritten) {
+  sxtest::TScratchDir Scratch("tidy-failing");
+  const std::string Dir = Scratch.Path().string() + "/";
+  const std::string Bytes = Lines({"a", "b", "c", "d"});
+  struct TFailure {
+    const char* Why;
+    bool Throws;  // else it ends without a report
+  };
+  for (const TFailure& Failure : {TFailure{"the run throws", true}, TFailure{"the run writes no report", false}}) {
+    SCOPED_TRACE(Failure.Why);
+    std::ofstream(Dir + "tdy.html", std::ios::binary) << Bytes;
+    int Runs = 0;
+    auto Run = [&](const AnsiString&) -> DWORD {
+      // The joints' run and the first piece go well; the second piece fails.
+      if (++Runs < 3) {
+        std::ofstream(Dir + "err.txt");
+        return 0;
+      }
+      if (Failure.Throws) throw Exception("the tidier did not end");
+      return 2;
+    };
+    if (Failure.Throws) EXPECT_THROW(TidyPage("/data/", Dir + "tdy.html", Dir, Run, Tiniest), Exception);
+    else TidyPage("/data/", Dir + "tdy.html", Dir, Run, Tiniest);
+    EXPECT_EQ(sxtest::ReadFile(Dir + "tdy.html"), Bytes);
+    EXPECT_FALSE(fs::exists(Dir + "err.txt"));
+    EXPECT_FALSE(fs::exists(Dir + "tdy_piece.html"));
+    EXPECT_FALSE(fs::exists(Dir + "tdy_joined.html"));
+  }
+}
+
+// A piece whose run speaks of a problem, or whose output does not join as
+// planned, hands the page to one run over the whole page, whose report and
+// page then stand.
+TEST(TidyPage, APieceThatCannotStandGivesTheWholeRun) {
+  sxtest::TScratchDir Scratch("tidy-fallback");
+  const std::string Dir = Scratch.Path().string() + "/";
+  const std::string Bytes = Lines({"a", "b", "c", "d"});
+  enum TTrouble { tMessage, tErrorStatus, tUnjoinable };
+  struct TCase {
+    const char* Why;
+    TTrouble Trouble;
+  };
+  const TCase Cases[] = {{"a message in its report", tMessage},
+                         {"an exit status that means errors", tErrorStatus},
+                         {"output that does not end as the joints' run said", tUnjoinable}};
+  const AnsiString WholeLine = TidyCommandLine("/data/", {Dir + "tdy.html"}, Dir);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    std::ofstream(Dir + "tdy.html", std::ios::binary) << Bytes;
+    std::vector<AnsiString> Lines;
+    auto Run = [&](const AnsiString& CommandLine) -> DWORD {
+      Lines.push_back(CommandLine);
+      if (CommandLine == WholeLine) {
+        std::ofstream(Dir + "tdy.html", std::ios::binary) << "whole";
+        std::ofstream(Dir + "err.txt") << "the whole run's report";
+        return 1;
+      }
+      std::ofstream Report(Dir + "err.txt");
+      // The joints' run goes well; the first piece is in trouble.
+      if (Lines.size() < 2) return 0;
+      if (C.Trouble == tMessage) Report << "line 1 column 1 - Error: something";
+      if (C.Trouble == tUnjoinable) std::ofstream(Dir + "tdy_piece.html", std::ios::binary) << "unjoinable";
+      return C.Trouble == tErrorStatus ? 2 : 0;
+    };
+    EXPECT_EQ(TidyPage("/data/", Dir + "tdy.html", Dir, Run, Tiniest), 1u);
+    ASSERT_EQ(Lines.size(), 3u);
+    EXPECT_EQ(Lines.back(), WholeLine);
+    EXPECT_EQ(sxtest::ReadFile(Dir + "tdy.html"), "whole");
+    EXPECT_EQ(sxtest::ReadFile(Dir + "err.txt"), "the whole run's report");
+    EXPECT_FALSE(fs::exists(Dir + "tdy_piece.html"));
+    EXPECT_FALSE(fs::exists(Dir + "tdy_joined.html"));
+  }
+}
+
+}  // namespace
