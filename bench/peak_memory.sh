@@ -7,10 +7,11 @@
 # straight into the rich edit (--input-rtf) to PDF. Prints, per road and
 # size, the seconds taken, the peak resident set of the conversion's
 # processes (the harness, or the tidier it waits for when that is larger)
-# and its ratio to the input size, then the harness's own peak and ratio.
+# and its ratio to the input size, then the harness's own peak and ratio,
+# and the number of files the road wrote (the picture and SVG roads write
+# one per page: about 270 a megabyte).
 #   bench/peak_memory.sh BUILD_DIR [SIZES...]
-# ROADS="html pdf" measures only those roads (the picture roads write a
-# file per page: thousands for 10 MB). BEFORE=other/convert-harness
+# ROADS="html pdf" measures only those roads. BEFORE=other/convert-harness
 # measures that harness too, road by road beside this one, in the same run.
 set -eu
 BUILD=${1:-build-release}
@@ -21,7 +22,7 @@ HARNESS="$BUILD/tests/tools/convert-harness"
 [ -z "${BEFORE:-}" ] || [ -x "$BEFORE" ] || { echo "no $BEFORE" >&2; exit 1; }
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-printf '%-12s %-6s %4s %8s %9s %6s %9s %6s\n' road build MB seconds "peak MB" ratio "own MB" ratio
+printf '%-12s %-6s %4s %8s %9s %6s %9s %6s %6s\n' road build MB seconds "peak MB" ratio "own MB" ratio files
 for MB in $SIZES; do
   # Lines of prose-like words, 70 bytes and a paragraph mark each.
   python3 - "$WORK/in.rtf" "$MB" <<'PY'
@@ -42,15 +43,19 @@ PY
       LABEL=${RUN%%:*}; EXE=${RUN#*:}
       [ -n "${BEFORE:-}" ] || LABEL=-
       rm -f "$WORK/own"
-      SX_HARNESS_PEAK_FILE="$WORK/own" /usr/bin/time -f "%e %M" -o "$WORK/time" timeout 900 "$EXE" $OPT \
-        "$WORK/in.rtf" "$FMT" "$WORK/out.$FMT" >/dev/null 2>"$WORK/err" ||
-        { echo "$ROAD $LABEL $MB MB failed: $(cat "$WORK/err")" >&2; rm -f "$WORK"/out*; continue; }
+      rm -rf "$WORK/out"
+      mkdir "$WORK/out"
+      SX_HARNESS_PEAK_FILE="$WORK/own" /usr/bin/time -f "%e %M" -o "$WORK/time" timeout 1800 "$EXE" $OPT \
+        "$WORK/in.rtf" "$FMT" "$WORK/out/out.$FMT" >/dev/null 2>"$WORK/err" ||
+        { echo "$ROAD $LABEL $MB MB failed: $(cat "$WORK/err")" >&2; continue; }
       read -r SECS KB <"$WORK/time"
       OWN=$(cat "$WORK/own" 2>/dev/null || echo -1)
+      FILES=$(find "$WORK/out" -type f | wc -l)
       awk -v r="$ROAD" -v b="$LABEL" -v mb="$MB" -v s="$SECS" -v kb="$KB" -v own="$OWN" -v size="$SIZE" \
-        'BEGIN { printf "%-12s %-6s %4s %8s %9.1f %6.1f %9.1f %6.1f\n", r, b, mb, s, kb / 1024, kb * 1024 / size,
-                 own / 1024, own * 1024 / size }'
-      rm -f "$WORK"/out*
+        -v files="$FILES" \
+        'BEGIN { printf "%-12s %-6s %4s %8s %9.1f %6.1f %9.1f %6.1f %6d\n", r, b, mb, s, kb / 1024, kb * 1024 / size,
+                 own / 1024, own * 1024 / size, files }'
+      rm -rf "$WORK/out"
     done
   done
 done

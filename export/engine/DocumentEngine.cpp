@@ -274,6 +274,15 @@ void TgtCustomDocumentEngine::CloseOutputFile() {
   if (!FOutputFiles.empty()) FOutputFiles.back().Close();
 }
 
+void TgtCustomDocumentEngine::CloseOutputFile(TStream* Stream) {
+  if (!Stream) return;
+  for (auto It = FOutputFiles.rbegin(); It != FOutputFiles.rend(); ++It)
+    if (It->Stream.get() == Stream) {
+      It->Close();
+      return;
+    }
+}
+
 void TgtCustomDocumentEngine::TOutputFile::Open() {
   File = std::make_unique<TAtomicFileStream>(FinalName);
   TempName = File->TempName();
@@ -283,6 +292,9 @@ void TgtCustomDocumentEngine::TOutputFile::Open() {
 void TgtCustomDocumentEngine::TOutputFile::Close() {
   if (Stream) Stream->Flush();
   Stream.reset();
+  // A document of thousands of page files would otherwise hold a handle
+  // for each until it ends, more than a process may have open.
+  if (File && !TempName.empty()) File->CloseForCommit();
 }
 
 void TgtCustomDocumentEngine::TOutputFile::Discard() noexcept {

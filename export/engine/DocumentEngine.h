@@ -473,8 +473,11 @@ protected:
   // document when the file cannot be made.
   TStream* CreateOutputFile(const AnsiString& FullName);
   // Closes the latest output stream; its file keeps waiting for the end of
-  // the document.
+  // the document, without its buffer or handle.
   void CloseOutputFile();
+  // The same for the output file that Stream writes to (nothing for another
+  // stream): a writer that opened side files after it closes its own.
+  void CloseOutputFile(TStream* Stream);
   // A single-file writer's output: the user stream with
   // Preferences.OutputToUserStream, else CreateOutputFile(FullName). Without
   // a user stream to write to, the document is freed and EStreamError
@@ -563,7 +566,8 @@ private:
     // What the engine writes to: its many small writes reach File in blocks.
     std::unique_ptr<TWriteBufferStream> Stream;
     void Open();
-    // Passes on what is gathered, raising when the file takes less, and closes.
+    // Passes on what is gathered, raising when the file takes less, and
+    // closes the stream and the file's handle (the file waits for Commit).
     void Close();
     // Closes without reporting: the file is about to be removed.
     void Discard() noexcept;

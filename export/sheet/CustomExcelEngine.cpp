@@ -67,13 +67,9 @@ std::vector<AnsiString> TgtCustomExcelEngine::SheetNames() const {
 
 void TgtCustomExcelEngine::StartDocument() {
   TgtCustomSpreadSheetEngine::StartDocument();
-  FSheetScratch.reset();
   FOutput = OpenDocumentOutput(GetFileName() + ".xls");
-  if (GetPreferences()->GetOutputToUserStream()) {
-    FSheetScratch = std::make_unique<TMemoryStream>();
-    FOutput = FSheetScratch.get();
-  }
-  FCells = std::make_unique<TMemoryStream>();
+  FSheetData = std::make_unique<TScratchStream>();
+  FCells = std::make_unique<TScratchStream>();
   FSheets.clear();
   FSheetCount = 0;
   FSheetHasCells = false;
@@ -90,26 +86,15 @@ void TgtCustomExcelEngine::FinishDocument() {
   const Integer Per = GetPreferences()->GetPagesPerWorksheet();
   // A workbook needs one sheet even when no page was rendered.
   if (Per == 0 || GetPageCount() % Per != 0 || FSheetCount == 0) WriteWorksheet(++FSheetCount);
-  FCells->Clear();
-  WriteWorkbookGlobals(FCells.get());
-  FOutput->SetPosition(0);
-  FCells->SetPosition(FCells->GetSize());
-  FCells->CopyFrom(FOutput, FOutput->GetSize());
+  TMemoryStream Globals;
+  WriteWorkbookGlobals(&Globals);
   TgtExcelOLEStream Ole;
-  Ole.SetWorkbook(FCells.get());
-  Ole.WriteCompoundFile();
-  if (FSheetScratch) {
-    FSheetScratch.reset();
-    FOutput = GetUserStream();
-  } else {
-    FOutput->SetSize(0);
-    FOutput->SetPosition(0);
-  }
-  Ole.GetOutput()->SetPosition(0);
-  FOutput->CopyFrom(Ole.GetOutput(), Ole.GetOutput()->GetSize());
+  Ole.SetWorkbook(&Globals, FSheetData.get());
+  Ole.WriteCompoundFile(FOutput);
   CloseDocumentOutput();
   FOutput = nullptr;
   FCells.reset();
+  FSheetData.reset();
   FreeSheetLists();
   TgtCustomSpreadSheetEngine::FinishDocument();
 }
@@ -210,7 +195,7 @@ AnsiString TgtCustomExcelEngine::ValidSheetName(AnsiString Name, Integer SheetNo
 }
 
 void TgtCustomExcelEngine::WriteWorksheet(Integer SheetNo) {
-  TStream* S = FOutput;
+  TStream* S = FSheetData.get();
   WriteRecord(BOF, 8, S, true, {0x0500, 0x0010, 0x126B, 0x07CC});
   for (const TColumnWidth& C : FColumnWidths) {
     const Word Col = Word(std::clamp<Integer>(C.Column, 0, gtExcelMaxColumns - 1));
@@ -234,7 +219,7 @@ void TgtCustomExcelEngine::WriteWorksheet(Integer SheetNo) {
   WriteSheetObjects();
   FCells->SetPosition(0);
   if (FCells->GetSize() > 0) S->CopyFrom(FCells.get(), FCells->GetSize());
-  FCells->Clear();
+  FCells = std::make_unique<TScratchStream>();
   FSheetHasCells = false;
   WriteRecord(EOF_, 0, S);
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 #include "export/sheet/SpreadsheetEngine.h"
+#include "platform/rtl/ScratchStream.h"
 
 class TgtExcelPreferences : public TgtSpreadSheetPreferences {
 public:
@@ -79,7 +80,7 @@ protected:
   void WriteFont(TStream* S, TFont* Font);
   void WriteCellXF(TStream* S, Integer FontIndex, Integer FormatIndex, Byte Alignment, TBrush* Brush, bool WordWrap);
   // The stream drawing objects and cells of the current worksheet go to.
-  TMemoryStream* GetCellBuffer() const { return FCells.get(); }
+  TStream* GetCellBuffer() const { return FCells.get(); }
 
 private:
   AnsiString ValidSheetName(AnsiString Name, Integer SheetNo) const;
@@ -88,12 +89,13 @@ private:
     Int64 EndPosition;
   };
   std::unique_ptr<TgtCellBorder> FCellBorder;
-  // Worksheets go to FOutput as they are done and are read back at the end:
-  // the output file itself, or, for a user stream, FSheetScratch, so that
-  // what the caller's stream held before stays.
+  // The output file or the user stream; the compound file is written into
+  // it at the end, in one pass.
   TStream* FOutput = nullptr;
-  std::unique_ptr<TMemoryStream> FSheetScratch;
-  std::unique_ptr<TMemoryStream> FCells;
+  // Worksheets as they are done, and the cells of the one being filled:
+  // scratch streams, so a long document's sheet does not wait in memory.
+  std::unique_ptr<TScratchStream> FSheetData;
+  std::unique_ptr<TScratchStream> FCells;
   std::vector<TSheetItem> FSheets;
   Integer FSheetCount = 0;
   bool FSheetHasCells = false;

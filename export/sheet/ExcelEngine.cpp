@@ -215,7 +215,7 @@ void TgtExExcelEngine::AreaFields(std::vector<Byte>& Body, TPen* Pen, TBrush* Br
 }
 
 void TgtExExcelEngine::WriteObj(const std::vector<Byte>& Body) {
-  TMemoryStream* S = GetCellBuffer();
+  TStream* S = GetCellBuffer();
   if (!S) return;
   // Every object but a text box ends with the length of an empty formula:
   // readers (gnumeric) take a record without it for a corrupted one.
@@ -277,7 +277,7 @@ void TgtExExcelEngine::EncodePolygon(const TgtPoints& Points, bool Closed, TPen*
   if (Closed) Body[44] = 1;
   Put16(Body, 56, Integer(P.size()));
   WriteObj(Body);
-  TMemoryStream* S = GetCellBuffer();
+  TStream* S = GetCellBuffer();
   if (!S) return;
   WriteRecord(COORDLIST, Word(P.size() * 4), S);
   for (auto& Q : P) {
@@ -316,7 +316,7 @@ void TgtExExcelEngine::EncodeTextBoxItem(TgtTextBoxItem* Item) {
 
 void TgtExExcelEngine::WritePicture(double L, double T, double R, double B, TBitmap* Bitmap, TMetafile* Metafile,
                                     bool Background) {
-  TMemoryStream* S = GetCellBuffer();
+  TStream* S = GetCellBuffer();
   if (!S || (!Bitmap && !Metafile)) return;
   // The picture data first, so a picture that cannot be converted writes nothing.
   std::vector<Byte> Data;

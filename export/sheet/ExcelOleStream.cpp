@@ -1,4 +1,5 @@
 #include "export/sheet/ExcelOleStream.h"
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include "platform/rtl/Exceptions.h"
@@ -16,20 +17,26 @@ Integer CeilDiv(Int64 A, Int64 B) { return Integer((A + B - 1) / B); }
 TgtExcelOLEStream::TgtExcelOLEStream() : FOutput(std::make_unique<TMemoryStream>()) {}
 TgtExcelOLEStream::~TgtExcelOLEStream() = default;
 
-void TgtExcelOLEStream::WriteCompoundFile() {
+void TgtExcelOLEStream::WriteCompoundFile(TStream* Target) {
   if (!FWorkbook) throw EInvalidOperation("No workbook stream to wrap");
   FOutput->Clear();
+  TStream& S = Target ? *Target : *FOutput;
   PlanSectors();
-  WriteHeader();
-  WriteBook();
-  WriteTables();
+  WriteHeader(S);
+  WriteBook(S);
+  WriteTables(S);
+  if (!Target) FOutput->SetPosition(0);
+}
+
+Int64 TgtExcelOLEStream::WorkbookSize() const {
+  return FWorkbook->GetSize() + (FRest ? FRest->GetSize() : 0);
 }
 
 void TgtExcelOLEStream::PlanSectors() {
   FFATCount = 1;
   FDIFATCount = 0;
   FDIFATStart = -2;
-  const Int64 Size = FWorkbook->GetSize();
+  const Int64 Size = WorkbookSize();
   // A whole extra sector even for an exact multiple; never below the mini
   // stream cutoff, so no stream lives in a mini stream.
   FBookSize = (Size / SectorSize + 1) * SectorSize;
@@ -57,9 +64,7 @@ void TgtExcelOLEStream::PlanSectors() {
   }
 }
 
-void TgtExcelOLEStream::WriteHeader() {
-  TStream& S = *FOutput;
-  S.SetPosition(0);
+void TgtExcelOLEStream::WriteHeader(TStream& S) {
   static const Byte Magic[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   S.WriteBuffer(Magic, 8);
   for (int I = 0; I < 16; ++I) S.WriteU8(0);
@@ -83,42 +88,58 @@ void TgtExcelOLEStream::WriteHeader() {
   for (Integer I = 0; I < HeaderFATSlots; ++I) S.WriteI32(I < FFATCount ? FirstFAT + I : FreeSect);
 }
 
-void TgtExcelOLEStream::WriteBook() {
-  // The book and summary sectors start out zero; the tables behind them are
-  // written sector by sector below.
-  const Int64 Total = Int64(FN + 1) * SectorSize + SectorSize;
-  FOutput->SetSize(Total);
-  std::memset(static_cast<Byte*>(FOutput->Memory()) + SectorSize, 0, std::size_t(Total - SectorSize));
-  FWorkbook->SetPosition(0);
-  FOutput->SetPosition(SectorSize);
-  FOutput->CopyFrom(FWorkbook, FWorkbook->GetSize());
+void TgtExcelOLEStream::WriteBook(TStream& S) {
+  Int64 Written = 0;
+  for (TStream* Part : {FWorkbook, FRest}) {
+    if (!Part) continue;
+    const Int64 Size = Part->GetSize();
+    Part->SetPosition(0);
+    if (Size > 0) S.CopyFrom(Part, Size);
+    Written += Size;
+  }
+  // The book's last sector is zero behind the workbook, and both summary
+  // streams are zeros.
+  const std::vector<Byte> Zeros(SectorSize, 0);
+  for (Int64 Left = FBookSize - Written + Int64(2) * SummarySectors * SectorSize; Left > 0;) {
+    const Integer N = Integer(std::min<Int64>(Left, SectorSize));
+    S.WriteBuffer(Zeros.data(), N);
+    Left -= N;
+  }
 }
 
-void TgtExcelOLEStream::WriteSectorNumber(Integer Sector, Integer Slot, Integer Value) {
-  FOutput->SetPosition(Int64(Sector + 1) * SectorSize + Int64(Slot) * 4);
-  FOutput->WriteI32(Value);
-}
-
-void TgtExcelOLEStream::WriteTables() {
+void TgtExcelOLEStream::WriteTables(TStream& S) {
   const Integer B = Integer(FBookSize / SectorSize);
   const Integer FirstFAT = FN - FFATCount;
-  auto Fill = [&](Integer FirstSector, Integer Count) {
-    Byte* P = static_cast<Byte*>(FOutput->Memory());
-    std::memset(P + Int64(FirstSector + 1) * SectorSize, 0xFF, std::size_t(Count) * SectorSize);
+  // The DIFAT sectors and the FAT sectors behind them, unused slots free.
+  const Integer FirstTable = FirstFAT - FDIFATCount;
+  std::vector<Byte> Tables(std::size_t(FDIFATCount + FFATCount) * SectorSize, 0xFF);
+  auto SetSectorNumber = [&](Integer Sector, Integer Slot, Integer Value) {
+    const std::size_t At = std::size_t(Sector - FirstTable) * SectorSize + std::size_t(Slot) * 4;
+    if (Sector < FirstTable || At + 4 > Tables.size())
+      throw EInvalidOperation("The compound file's tables overflow their sectors");
+    for (int I = 0; I < 4; ++I) Tables[At + std::size_t(I)] = Byte(DWORD(Value) >> (8 * I));
   };
   // Extra DIFAT: 127 FAT sector numbers per sector, the last slot naming the
   // next DIFAT sector (end of chain in the last one).
-  if (FDIFATCount > 0) {
-    Fill(FDIFATStart, FDIFATCount);
-    for (Integer C = HeaderFATSlots; C < FFATCount; ++C) {
-      const Integer K = (C - HeaderFATSlots) / DIFATEntriesPerSector;
-      WriteSectorNumber(FDIFATStart + K, (C - HeaderFATSlots) % DIFATEntriesPerSector, FirstFAT + C);
-    }
-    for (Integer K = 0; K < FDIFATCount; ++K)
-      WriteSectorNumber(FDIFATStart + K, DIFATEntriesPerSector,
-                        K + 1 < FDIFATCount ? FDIFATStart + K + 1 : EndOfChain);
+  for (Integer C = HeaderFATSlots; C < FFATCount; ++C) {
+    const Integer K = (C - HeaderFATSlots) / DIFATEntriesPerSector;
+    SetSectorNumber(FDIFATStart + K, (C - HeaderFATSlots) % DIFATEntriesPerSector, FirstFAT + C);
   }
-  // Directory.
+  for (Integer K = 0; K < FDIFATCount; ++K)
+    SetSectorNumber(FDIFATStart + K, DIFATEntriesPerSector, K + 1 < FDIFATCount ? FDIFATStart + K + 1 : EndOfChain);
+  // FAT.
+  Integer Slot = 0;
+  auto Put = [&](Integer Value) {
+    SetSectorNumber(FirstFAT + Slot / EntriesPerSector, Slot % EntriesPerSector, Value);
+    ++Slot;
+  };
+  for (Integer I = 0; I < B + 2 * SummarySectors; ++I)
+    Put(I == B - 1 || I == B + SummarySectors - 1 || I == B + 2 * SummarySectors - 1 ? EndOfChain : I + 1);
+  for (Integer I = 0; I < FDIFATCount; ++I) Put(DIFSect);
+  for (Integer I = 0; I < FFATCount; ++I) Put(FATSect);
+  Put(EndOfChain);
+  S.WriteBuffer(Tables.data(), Integer(Tables.size()));
+  // Directory, the last sector.
   struct TEntry {
     std::u16string Name;
     Byte Type;
@@ -136,9 +157,7 @@ void TgtExcelOLEStream::WriteTables() {
   };
   static const Byte RootClass[16] = {0x10, 0x08, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
                                      0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-  FOutput->SetPosition(Int64(FN + 1) * SectorSize);
   for (const TEntry& E : Entries) {
-    TStream& S = *FOutput;
     for (std::size_t I = 0; I < 32; ++I) S.WriteU16(I < E.Name.size() ? Word(E.Name[I]) : 0);
     S.WriteU16(Word((E.Name.size() + 1) * 2));
     S.WriteU8(E.Type);
@@ -154,17 +173,4 @@ void TgtExcelOLEStream::WriteTables() {
     S.WriteU32(E.Size);
     S.WriteU32(0);
   }
-  // FAT.
-  Fill(FirstFAT, FFATCount);
-  Integer Slot = 0;
-  auto Put = [&](Integer Value) {
-    WriteSectorNumber(FirstFAT + Slot / EntriesPerSector, Slot % EntriesPerSector, Value);
-    ++Slot;
-  };
-  for (Integer I = 0; I < B + 2 * SummarySectors; ++I)
-    Put(I == B - 1 || I == B + SummarySectors - 1 || I == B + 2 * SummarySectors - 1 ? EndOfChain : I + 1);
-  for (Integer I = 0; I < FDIFATCount; ++I) Put(DIFSect);
-  for (Integer I = 0; I < FFATCount; ++I) Put(FATSect);
-  Put(EndOfChain);
-  FOutput->SetPosition(0);
 }

@@ -2,8 +2,10 @@
 // compound file of 512-byte sectors: "Book", then empty "\5SummaryInformation"
 // and "\5DocumentSummaryInformation" streams under a root entry.
 //
-// The layout is planned from the workbook size alone; nothing is read back.
-// The workbook stream is borrowed; the output belongs to this object.
+// The layout is planned from the workbook size alone and the file is
+// written front to back, so it can go straight to its file: the workbook is
+// copied through once, never held. The workbook streams are borrowed; the
+// output is the caller's stream or this object's own.
 #pragma once
 #include <memory>
 #include "platform/rtl/Streams.h"
@@ -12,10 +14,17 @@ class TgtExcelOLEStream : public TObject {
 public:
   TgtExcelOLEStream();
   ~TgtExcelOLEStream() override;
-  // Borrowed; must stay alive through WriteCompoundFile.
-  void SetWorkbook(TStream* Workbook) { FWorkbook = Workbook; }
-  void WriteCompoundFile();
-  // The finished file; copy from position 0.
+  // The workbook stream: Workbook read from its start, followed by Rest
+  // when given (the worksheets behind the globals). Borrowed; must stay
+  // alive through WriteCompoundFile.
+  void SetWorkbook(TStream* Workbook, TStream* Rest = nullptr) {
+    FWorkbook = Workbook;
+    FRest = Rest;
+  }
+  // Writes the file at Target's position (borrowed, written in order, never
+  // read or moved back), or into GetOutput without one.
+  void WriteCompoundFile(TStream* Target = nullptr);
+  // The file written without a target; copy from position 0.
   TMemoryStream* GetOutput() const { return FOutput.get(); }
 
   // The plan, readable for checks.
@@ -30,12 +39,13 @@ public:
 
 private:
   void PlanSectors();
-  void WriteHeader();
-  void WriteBook();
-  void WriteTables();
-  void WriteSectorNumber(Integer Sector, Integer Slot, Integer Value);
+  void WriteHeader(TStream& S);
+  void WriteBook(TStream& S);
+  void WriteTables(TStream& S);
+  Int64 WorkbookSize() const;
 
   TStream* FWorkbook = nullptr;
+  TStream* FRest = nullptr;
   std::unique_ptr<TMemoryStream> FOutput;
   Int64 FBookSize = 0;
   Integer FN = 0, FFATCount = 0, FDIFATCount = 0, FDIFATStart = -2;

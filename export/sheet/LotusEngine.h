@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include "export/sheet/SpreadsheetEngine.h"
+#include "platform/rtl/ScratchStream.h"
 
 // A WK1 sheet's grid, and the longest label 1-2-3 keeps in a cell.
 constexpr Integer gtLotusMaxRows = 8192;
@@ -24,5 +25,6 @@ protected:
 
 private:
   TStream* FOutput = nullptr;
-  std::unique_ptr<TMemoryStream> FCells;
+  // The cells wait here for the records that go before them at the end.
+  std::unique_ptr<TScratchStream> FCells;
 };

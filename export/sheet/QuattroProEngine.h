@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include "export/sheet/SpreadsheetEngine.h"
+#include "platform/rtl/ScratchStream.h"
 
 constexpr Integer gtQuattroMaxColumns = 256;   // the column is one byte
 constexpr Integer gtQuattroMaxLabel = 250;
@@ -25,5 +26,6 @@ protected:
 
 private:
   TStream* FOutput = nullptr;
-  std::unique_ptr<TMemoryStream> FCells;
+  // The cells wait here for the records that go before them at the end.
+  std::unique_ptr<TScratchStream> FCells;
 };

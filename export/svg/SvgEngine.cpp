@@ -121,6 +121,9 @@ void TgtSVGEngine::BeginPage() {
 void TgtSVGEngine::EndPage() {
   if (!FPatternDefs.empty()) Write(AnsiString("<defs>") + CRLF + FPatternDefs + CRLF + "</defs>" + CRLF);
   Write("</svg>");
+  // The page file is whole: its buffer and handle go now, not at the end of
+  // a document that may have thousands of pages.
+  CloseOutputFile(FPage);  // a user stream stays open
   FPage = nullptr;
   TgtCustomPlainsheetEngine::EndPage();
 }

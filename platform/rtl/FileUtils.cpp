@@ -277,14 +277,36 @@ AnsiString TAtomicFileStream::WriteFailure() const {
   return Reason.empty() ? Reason : "\"" + FFileName + "\". " + Reason;
 }
 
-void TAtomicFileStream::Commit(TSaveMode Mode) {
-  if (FCommitted) return;
+void TAtomicFileStream::CloseForCommit() {
+  if (FCommitted || FClosedForCommit) return;
   if (FHandle < 0) Fail(EBADF);
   if (FWriteErrno) Fail(FWriteErrno);
-  if (Mode == TSaveMode::Durable && ::fsync(FHandle) != 0) Fail(errno);
   const int Fd = FHandle;
   FHandle = -1;
   if (::close(Fd) != 0) Fail(errno);
+  FClosedForCommit = true;
+}
+
+void TAtomicFileStream::Commit(TSaveMode Mode) {
+  if (FCommitted) return;
+  if (FClosedForCommit) {
+    // Closed early: a durable commit opens the file again only to flush it.
+    if (Mode == TSaveMode::Durable) {
+      const int Fd = ::open(FTempName.c_str(), O_RDONLY | O_CLOEXEC);
+      if (Fd < 0) Fail(errno);
+      const bool Synced = ::fsync(Fd) == 0;
+      const int Err = errno;
+      ::close(Fd);
+      if (!Synced) Fail(Err);
+    }
+  } else {
+    if (FHandle < 0) Fail(EBADF);
+    if (FWriteErrno) Fail(FWriteErrno);
+    if (Mode == TSaveMode::Durable && ::fsync(FHandle) != 0) Fail(errno);
+    const int Fd = FHandle;
+    FHandle = -1;
+    if (::close(Fd) != 0) Fail(errno);
+  }
   if (::rename(FTempName.c_str(), FFileName.c_str()) != 0) Fail(errno);
   FCommitted = true;
   FTempName.clear();

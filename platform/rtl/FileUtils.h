@@ -94,6 +94,12 @@ public:
   // file carry over. After a failure nothing of the new file remains.
   // Deferred renames without the flushes (see SaveFileAtomically).
   void Commit(TSaveMode Mode = TSaveMode::Durable);
+  // Ends the writing ahead of Commit: the handle closes and the temporary
+  // file waits for Commit or Discard. A writer of many files (a file per
+  // page) closes each as it is done, as the process may hold only so many
+  // open. Raises as Commit does when the file cannot be completed; later
+  // writes fail.
+  void CloseForCommit();
   // Gives the new file up: the temporary file is removed.
   void Discard() noexcept;
   const AnsiString& FileName() const { return FFileName; }
@@ -105,6 +111,7 @@ private:
   [[noreturn]] void Fail(int Err);
   AnsiString FFileName, FTempName;
   bool FCommitted = false;
+  bool FClosedForCommit = false;
 };
 
 // ---- the program's location -------------------------------------------------

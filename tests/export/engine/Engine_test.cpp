@@ -4,8 +4,13 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include "TraceEngine.h"
+#include "export/image/BmpEngine.h"
+#include "export/svg/SvgEngine.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
 #include "support/TestFiles.h"
@@ -178,6 +183,63 @@ TEST(TgtCustomDocumentEngine, AWriteThatFailsAtTheEndNamesTheOutputFileNotItsTem
   ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
   ASSERT_TRUE(WIFEXITED(Status));
   EXPECT_EQ(WEXITSTATUS(Status), 0) << "1: no error, 2: the message or the files are wrong";
+}
+
+TEST(TgtCustomDocumentEngine, AFilePerPageDocumentLongerThanTheOpenFileLimitIsWritten) {
+  // Each finished page file waits for the end of the document without a
+  // handle: a process may hold only so many open (1024 is the usual limit).
+  struct TCase {
+    const char* Name;
+    std::function<std::unique_ptr<TgtCustomDocumentEngine>()> Make;
+    const char* Ext;
+  } Cases[] = {
+      {"svg", [] { return std::make_unique<TgtSVGEngine>(nullptr); }, "svg"},
+      {"bmp", [] { return std::make_unique<TgtBMPEngine>(nullptr); }, "bmp"},
+  };
+  constexpr int Pages = 150;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Dir = TempBase((std::string("fdlimit_") + C.Name).c_str()) + "/";
+    std::filesystem::remove_all(Dir);
+    ASSERT_TRUE(ForceDirectories(Dir));
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+      // Room for what is open already and a few more, far fewer than pages.
+      const auto Open = std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                      std::filesystem::directory_iterator{});
+      rlimit L{rlim_t(Open + 24), rlim_t(Open + 24)};
+      ::setrlimit(RLIMIT_NOFILE, &L);
+      try {
+        std::unique_ptr<TgtCustomDocumentEngine> E = C.Make();
+        E->SetMeasurementUnit(muPixels);
+        E->GetPreferences()->SetShowSetupDialog(false);
+        E->GetPreferences()->SetOpenAfterCreate(false);
+        E->GetPage()->SetPaperSize(Custom);
+        E->GetPage()->SetWidth(40);
+        E->GetPage()->SetHeight(30);
+        E->SetStreamPages(true);
+        E->SetFileName(Dir + "p");
+        E->BeginDoc();
+        for (int P = 1; P <= Pages; ++P) {
+          if (P > 1) E->NewPage();
+          E->TextOut(2, 2, u"x");
+        }
+        E->EndDoc();
+        ::_exit(E->GetDocumentState() == dsFinished ? 0 : 2);
+      } catch (...) {
+        ::_exit(1);
+      }
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), 0) << "1: the document failed, 2: it did not finish";
+    for (int P : {1, Pages / 2, Pages}) EXPECT_TRUE(FileExists(Dir + "p" + std::to_string(P) + "." + C.Ext)) << P;
+    // Nothing but the pages: no temporary file was left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator{}),
+              Pages);
+    std::filesystem::remove_all(Dir);
+  }
 }
 
 TEST(TgtCustomDocumentEngine, ExistingOutputFileSurvivesAFailedDocument) {

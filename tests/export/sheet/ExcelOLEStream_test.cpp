@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <fstream>
 #include "SheetSupport.h"
 #include "export/sheet/ExcelOleStream.h"
@@ -88,6 +89,34 @@ TEST(TgtExcelOLEStream, ContainersOpenInOlefileAtEverySize) {
     EXPECT_EQ(Out, "STREAM \\5DocumentSummaryInformation 4096\nSTREAM \\5SummaryInformation 4096\nSTREAM Book " +
                        std::to_string(Ole.GetBookSize()) + "\nBOOKHEAD 01080f16\n");
     std::remove(Name.c_str());
+  }
+}
+
+TEST(TgtExcelOLEStream, WrittenIntoATargetInPartsGivesTheSameFileBehindWhatItHeld) {
+  // A DIFAT-sized workbook too, whose tables run over several sectors.
+  for (Integer Size : {3000, 60000, 8 * 1024 * 1024}) {
+    SCOPED_TRACE(Size);
+    auto W = Workbook(Size);
+    TgtExcelOLEStream Whole;
+    Whole.SetWorkbook(W.get());
+    Whole.WriteCompoundFile();
+    // The globals and the worksheets as two streams, into a caller's stream
+    // that already holds something.
+    TMemoryStream Head, Tail;
+    const Integer Split = Size / 3;
+    Head.WriteBuffer(W->Memory(), Split);
+    Tail.WriteBuffer(static_cast<const Byte*>(W->Memory()) + Split, Size - Split);
+    TMemoryStream Target;
+    Target.WriteBytes("kept");
+    TgtExcelOLEStream Parts;
+    Parts.SetWorkbook(&Head, &Tail);
+    Parts.WriteCompoundFile(&Target);
+    EXPECT_EQ(Parts.GetOutput()->GetSize(), 0);
+    ASSERT_EQ(Target.GetSize(), 4 + Whole.GetOutput()->GetSize());
+    EXPECT_EQ(std::memcmp(Target.Memory(), "kept", 4), 0);
+    EXPECT_EQ(std::memcmp(static_cast<const Byte*>(Target.Memory()) + 4, Whole.GetOutput()->Memory(),
+                          std::size_t(Whole.GetOutput()->GetSize())),
+              0);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <csignal>
@@ -260,6 +261,40 @@ TEST(TAtomicFileStream, ReplacesOnlyOnCommitAndLeavesNoTemporary) {
   }
   EXPECT_EQ(sxtest::ReadFile(F), "new");
   EXPECT_EQ(T.Entries(), std::vector<AnsiString>{"out.html"});
+}
+
+TEST(TAtomicFileStream, ClosedForCommitHoldsNoHandleAndStillCommitsOrDiscards) {
+  TTempDir T;
+  struct TCase {
+    const char* Why;
+    TSaveMode Mode;
+    bool Commit;
+    std::vector<AnsiString> Left;
+    const char* Text;
+  } Cases[] = {
+      {"committed later without a flush", TSaveMode::Deferred, true, {"a.svg"}, "page"},
+      {"committed later with a flush", TSaveMode::Durable, true, {"a.svg"}, "page"},
+      {"given up: nothing is left", TSaveMode::Deferred, false, {}, nullptr},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const AnsiString F = T.Path() + "a.svg";
+    DeleteFile(F);
+    {
+      TAtomicFileStream S(F);
+      S.WriteBuffer("page", 4);
+      const int Handle = S.Handle();
+      S.CloseForCommit();
+      EXPECT_EQ(::fcntl(Handle, F_GETFD), -1) << "the handle is closed";
+      EXPECT_THROW(S.WriteBuffer("more", 4), EWriteError);
+      EXPECT_FALSE(FileExists(F));
+      if (C.Commit) S.Commit(C.Mode);
+    }
+    EXPECT_EQ(T.Entries(), C.Left);
+    if (C.Text) {
+      EXPECT_EQ(sxtest::ReadFile(F), C.Text);
+    }
+  }
 }
 
 // A writer ended by a signal leaves its hidden temporary file; the next

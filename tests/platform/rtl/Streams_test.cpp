@@ -13,6 +13,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/PassingBytes.h"
+#include "platform/rtl/ScratchStream.h"
 #include "platform/rtl/TempFileStream.h"
 #include "support/TestFiles.h"
 
@@ -356,4 +357,46 @@ TEST(TPassingBytes, PassedPagesReadAsZerosAndANulEndsTheBytes) {
   B.Release(Page / 2);  // never back
   EXPECT_EQ(B.View()[Page], 'x');
   EXPECT_EQ(B.View().back(), 'x');
+}
+
+TEST(TScratchStream, MovesToAFileBeyondItsLimitAndReadsBackTheSameBytes) {
+  std::string Dir = (std::filesystem::temp_directory_path() / "sx_scratch_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(Dir.data()), nullptr);
+  const char* Old = std::getenv("TMPDIR");
+  const std::string Saved = Old ? Old : "";
+  struct TCase {
+    const char* Why;
+    std::string TempDir;
+    Integer Bytes;
+    bool OnDisk;
+  } Cases[] = {
+      {"small: stays in memory", Dir, 100, false},
+      {"past the limit: moves to a file", Dir, 5000, true},
+      {"no temporary file can be made: stays in memory", Dir + "/missing", 5000, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    setenv("TMPDIR", C.TempDir.c_str(), 1);
+    std::string Want;
+    for (Integer I = 0; I < C.Bytes; ++I) Want += char('a' + I % 26);
+    TScratchStream S(/*MemoryLimit=*/1024);
+    // Written in small pieces, as records are.
+    for (Integer I = 0; I < C.Bytes; I += 7) S.WriteBytes(Want.substr(std::size_t(I), 7));
+    EXPECT_EQ(S.OnDisk(), C.OnDisk);
+    EXPECT_EQ(S.GetSize(), C.Bytes);
+    EXPECT_EQ(S.GetPosition(), C.Bytes);
+    // Overwritten in the middle, then read back whole.
+    S.SetPosition(10);
+    S.WriteBytes("XY");
+    Want.replace(10, 2, "XY");
+    S.SetPosition(0);
+    EXPECT_EQ(S.ReadBytes(C.Bytes), Want);
+    TMemoryStream Copy;
+    EXPECT_EQ(Copy.CopyFrom(&S, 0), C.Bytes);
+    EXPECT_EQ(std::string(static_cast<const char*>(Copy.Memory()), std::size_t(Copy.GetSize())), Want);
+    EXPECT_TRUE(std::filesystem::is_empty(Dir));  // the file has no name
+  }
+  if (Old) setenv("TMPDIR", Saved.c_str(), 1);
+  else unsetenv("TMPDIR");
+  std::filesystem::remove_all(Dir);
 }
