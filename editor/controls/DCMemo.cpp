@@ -550,7 +550,7 @@ void TCustomDCMemo::SetImportedStyle(Integer Line, Integer FromCol, Integer ToCo
   S->VisualToCharIndex(Item->Text, To);
   From = std::clamp(From, 0, Integer(Item->Attributes.size()));
   To = std::clamp(To, From, Integer(Item->Attributes.size()));
-  std::fill(Item->Attributes.begin() + From, Item->Attributes.begin() + To, char(Style));
+  Item->Attributes.Fill(size_t(From), size_t(To), char(Style));
 }
 
 // The text runs gathered since the last break or TAB, with their style

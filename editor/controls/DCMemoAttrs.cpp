@@ -198,10 +198,11 @@ Word TCustomDCMemo::AttrHostConsistentMask(TMemoAttributes& /*Attrs*/) {
     if (To == INT_MAX) To = Integer(Item->Text.size());
     else S->VisualToCharIndex(Item->Text, To);
     S->VisualToCharIndex(Item->Text, From);
-    To = std::min(To, Integer(Item->Attributes.size()));
+    const AnsiString Styles = Item->Attributes.Str();
+    To = std::min(To, Integer(Styles.size()));
     Integer Seen = -1;  // the index compared last
     for (Integer I = From; I < To; ++I) {
-      const Integer Index = Byte(Item->Attributes[size_t(I)]);
+      const Integer Index = Byte(Styles[size_t(I)]);
       if (Index == Seen) continue;
       Seen = Index;
       TMemoAttributes* E = EntryOf(Index);

@@ -227,7 +227,10 @@ void TRTFWriterList::AddText(const AnsiString& S) {
     }
     if (Plain) Spill(Last);
   }
-  FItems.push_back({S, nullptr});
+  AnsiString Text;
+  if (!IsMarkerText(S)) Text.swap(FSpareText);
+  Text.assign(S);
+  FItems.push_back({std::move(Text), nullptr});
   FHeldBytes += S.size();
 }
 
@@ -245,11 +248,14 @@ void TRTFWriterList::Spill(TItem& Item) {
     return;
   }
   FHeldBytes -= Item.Text.size();
+  Item.Text.clear();
+  if (FSpareText.capacity() < Item.Text.capacity()) FSpareText.swap(Item.Text);
   AnsiString().swap(Item.Text);
 }
 
 void TRTFWriterList::WriteSpilled(TStream* Stream, const TItem& Item) {
-  AnsiString Buffer(std::size_t(std::min<Int64>(Item.SpillSize, Int64(ItemChunk))), '\0');
+  AnsiString& Buffer = FReadBuffer;
+  Buffer.resize(std::size_t(std::min<Int64>(Item.SpillSize, Int64(ItemChunk))));
   if (FSpill->Seek(Item.SpillAt, soBeginning) != Item.SpillAt) throw EReadError("Stream read error");
   for (Int64 Left = Item.SpillSize; Left > 0;) {
     const Integer N = Integer(std::min<Int64>(Left, Int64(Buffer.size())));

@@ -146,6 +146,12 @@ private:
   std::size_t FHeldBytes = 0;  // plain text held in items
   std::unique_ptr<TStream> FSpill;
   bool FSpillFailed = false;
+  // The room of the text spilled last, empty, for the next plain item; and
+  // the buffer spilled text is read back through. Chunks of a large body
+  // come and go by the hundred: made anew each time, every one would be a
+  // mapping of its own, made and given back.
+  AnsiString FSpareText;
+  AnsiString FReadBuffer;
   std::vector<TWriterObject*> FStack;  // top last
   std::unique_ptr<TWriterFontObject> FFontObject;
   std::unique_ptr<TWriterColorObject> FColorObject;

@@ -57,13 +57,16 @@ private:
       FGapEnd += N;
     }
   }
-  // Half as much again (at least 64), the gap kept where it was.
+  // Half as much again (at least 64), the gap kept where it was. Made to
+  // that size, not resized: a vector's resize would double what it holds
+  // behind the size it reports.
   void Grow() {
     const size_t Old = FBuf.size();
     const size_t Extra = Old / 2 > 64 ? Old / 2 : 64;
-    FBuf.resize(Old + Extra, nullptr);
-    std::move_backward(FBuf.begin() + std::ptrdiff_t(FGapEnd), FBuf.begin() + std::ptrdiff_t(Old), FBuf.end());
-    std::fill(FBuf.begin() + std::ptrdiff_t(FGapEnd), FBuf.begin() + std::ptrdiff_t(FGapEnd + Extra), nullptr);
+    std::vector<T*> New(Old + Extra, nullptr);
+    std::copy(FBuf.begin(), FBuf.begin() + std::ptrdiff_t(FGapStart), New.begin());
+    std::copy(FBuf.begin() + std::ptrdiff_t(FGapEnd), FBuf.end(), New.begin() + std::ptrdiff_t(FGapEnd + Extra));
+    FBuf.swap(New);
     FGapEnd += Extra;
   }
 

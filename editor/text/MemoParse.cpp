@@ -71,12 +71,16 @@ void TCustomMemoSource::UrlPass(TStringItem* Item, Integer Line) {
 }
 
 void TCustomMemoSource::ParseOneLine(Integer Line, TStringItem* Item, Integer& Carried, Integer& Result) {
-  FSyntaxParser->InitAttributes(Line, Item->Text, Item->Attributes);
+  // The parser and the after-parse event work on plain bytes; the line
+  // keeps them in its compact form.
+  AnsiString Attrs = Item->Attributes.Take();
+  FSyntaxParser->InitAttributes(Line, Item->Text, Attrs);
   Item->BeginState = Carried;
   FSyntaxParser->SetLinePos(Line);
-  Carried = FSyntaxParser->ParseLine(Item->Text, Carried, Item->Attributes);
+  Carried = FSyntaxParser->ParseLine(Item->Text, Carried, Attrs);
   Item->Flags |= lfParsed;
-  DoAfterParse(Line, Item->Text, Item->Attributes);
+  DoAfterParse(Line, Item->Text, Attrs);
+  Item->Attributes = Attrs;
   if (FHighlightUrls) UrlPass(Item, Line);
   if (Carried != Item->EndState) {
     Result = std::max(Result, Line + 1);
@@ -111,10 +115,9 @@ Integer TCustomMemoSource::ParseRange(Integer First, Integer Last, bool Force) {
         Item->Attributes.clear();
       }
       Item->Flags |= lfParsed;
-      // Through a plain string, so that a line without styles keeps none.
       AnsiString Attrs = Item->Attributes.Take();
       DoAfterParse(I, Item->Text, Attrs);
-      Item->Attributes = std::move(Attrs);
+      Item->Attributes = Attrs;
       if (LineMeasureHook.Assigned()) LineMeasureHook(this, I, Item);
     }
   }
@@ -145,7 +148,7 @@ void TCustomMemoSource::GetColorData(Integer Line, AnsiString& Attrs) {
       ParseUpTo(Line, true);
     }
   }
-  Attrs = Item->Attributes;
+  Item->Attributes.CopyTo(Attrs);
 }
 
 void TCustomMemoSource::GetExpandedColorData(Integer Line, AnsiString& Attrs) {

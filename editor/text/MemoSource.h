@@ -38,6 +38,7 @@
 #include "editor/text/MemoPositions.h"
 #include "editor/text/Regions.h"
 #include "editor/text/SimpleParser.h"
+#include "editor/text/StyleBytes.h"
 #include "editor/text/Templates.h"
 #include "editor/text/UndoList.h"
 #include "platform/rtl/Collection.h"
@@ -101,8 +102,8 @@ inline constexpr Byte lfRegionExpanded = 8;
 inline constexpr Byte lfRegionCollapsed = 16;
 
 // A string that takes one pointer's room while it is empty and makes its
-// text on first use: every line has a record, but few lines ever get
-// attributes or user data. Reads of an empty one allocate nothing; a write
+// text on first use: every line has a record, but few lines ever get user
+// data. Reads of an empty one allocate nothing; a write
 // (or a reference handed out for writing) makes the text.
 class TLineSideString {
 public:
@@ -201,7 +202,7 @@ public:
   AnsiString Text;        // without line break; TABs stay
   TLineSideString LineData;    // attached by users of the source; the source only moves it
   TObject* Objects = nullptr;  // not owned
-  TLineSideString Attributes;  // one style byte per character; empty when not parsed
+  TStyleBytes Attributes;      // one style byte per character; empty when not parsed
   Integer EndState = 0;
   Integer BeginState = 0;
   Word Marks = 0;         // gutter marks, bits 0-15
@@ -503,7 +504,7 @@ public:
   TUndoRecord* AddUndoRecord(Byte Kind);
   void AddAttrUndo(const AnsiString& OldAttrs, Integer Line, Integer Column);
   // Column is 1-based in the stored attribute string.
-  void ReplaceAttrs(const AnsiString& NewAttrs, AnsiString& LineAttrs, Integer Column, Integer Line);
+  void ReplaceAttrs(const AnsiString& NewAttrs, TStyleBytes& LineAttrs, Integer Column, Integer Line);
   void BeginUndoBlock() { ++FUndoBlockCount; }
   void EndUndoBlock();
   void Undo();

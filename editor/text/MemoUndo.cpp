@@ -23,7 +23,7 @@ void TCustomMemoSource::AddAttrUndo(const AnsiString& OldAttrs, Integer Line, In
   }
 }
 
-void TCustomMemoSource::ReplaceAttrs(const AnsiString& NewAttrs, AnsiString& LineAttrs, Integer Column, Integer Line) {
+void TCustomMemoSource::ReplaceAttrs(const AnsiString& NewAttrs, TStyleBytes& LineAttrs, Integer Column, Integer Line) {
   if (Column < 1 || NewAttrs.empty()) return;
   const size_t From = size_t(Column - 1);
   if (LineAttrs.size() < From + NewAttrs.size()) LineAttrs.resize(From + NewAttrs.size(), '\0');

@@ -259,7 +259,8 @@ void TAttributeParser::BuildFreeList() {
   if (TAttributeParserHost* H = Host())
     if (TCustomMemoSource* Source = H->AttrHostSource())
       for (Integer L = 0; L < Source->GetLineCount(); ++L)
-        for (char C : Source->GetLineItem(L)->Attributes) Used[static_cast<unsigned char>(C)] = true;
+        Source->GetLineItem(L)->Attributes.ForEachRun(
+            [&Used](char C, size_t) { Used[static_cast<unsigned char>(C)] = true; });
   FFreeIndexes.clear();
   for (Integer I = 1; I < MaxAttributes; ++I)
     if (!Used[size_t(I)]) FFreeIndexes.push_back(I);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/syntax/SyntaxParser.h"
+#include "editor/text/MemoSource.h"
 #include "editor/view/TextStyles.h"
 
 namespace {
@@ -73,6 +74,47 @@ TEST_F(HtmlScheme, HighlightsTagsAttributesValuesUrlsEntitiesAndComments) {
 
 TEST_F(HtmlScheme, ALoneAmpersandStaysText) {
   EXPECT_EQ(Parse({"a & b"})[0], ".....");
+}
+
+// The parse cache keeps each line's styles in a compact form: after an edit
+// that opens or closes a comment, every line reads the styles that the same
+// text gets when it is loaded fresh, before and after the edit is undone.
+TEST_F(HtmlScheme, EditedLinesReadTheStylesOfTheSameTextLoadedFresh) {
+  auto Load = [this](TMemoSource& S, const std::vector<AnsiString>& Lines) {
+    S.SetSyntaxParser(&P);
+    for (const AnsiString& L : Lines) S.GetLines()->Add(L);
+  };
+  // Read as painting reads: parsed up to the line first.
+  auto StylesOf = [](TMemoSource& S) {
+    S.ParseUpTo(S.GetLineCount() - 1, false);
+    std::vector<std::string> Out;
+    for (Integer L = 0; L < S.GetLineCount(); ++L) {
+      AnsiString Attrs;
+      S.GetColorData(L, Attrs);
+      Out.push_back(Codes(Attrs));
+    }
+    return Out;
+  };
+  auto Fresh = [&](TMemoSource& Edited) {
+    TMemoSource S(nullptr);
+    std::vector<AnsiString> Lines;
+    for (Integer L = 0; L < Edited.GetLineCount(); ++L) Lines.push_back(Edited.GetLineText(L));
+    Load(S, Lines);
+    return StylesOf(S);
+  };
+  TMemoSource S(nullptr);
+  Load(S, {"<p class=\"x\">one</p>", "", "<a href=\"http://a.b/\">two</a>", "<br/> three"});
+  const std::vector<std::string> Before = StylesOf(S);
+  S.SetCaret(Integer(S.GetLineText(0).size()), 0);
+  S.InsertText("<!--");
+  EXPECT_EQ(StylesOf(S), Fresh(S)) << "the comment runs on into the lines below";
+  EXPECT_EQ(StylesOf(S)[3].substr(0, 5), "CCCCC");
+  S.SetCaret(0, 3);
+  S.InsertText("-->");
+  EXPECT_EQ(StylesOf(S), Fresh(S));
+  while (S.CanUndo()) S.Undo();
+  EXPECT_EQ(StylesOf(S), Before);
+  EXPECT_EQ(StylesOf(S), Fresh(S));
 }
 
 TTextStyles* Styles() {

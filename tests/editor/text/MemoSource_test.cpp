@@ -348,7 +348,7 @@ TEST(TCustomMemoSource, LinesGetNoSideTextsFromLoadingParsingAndEditing) {
   S.ParseRange(0, S.GetLineCount() - 1, true);
   for (Integer L = 0; L < S.GetLineCount(); ++L) {
     SCOPED_TRACE(L);
-    EXPECT_FALSE(S.GetLineItem(L)->Attributes.Made());
+    EXPECT_TRUE(S.GetLineItem(L)->Attributes.empty());
     EXPECT_EQ(S.GetLineItem(L)->LineData.Made(), L == 2 || L == 3);
   }
 }
