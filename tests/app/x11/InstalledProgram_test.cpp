@@ -2,8 +2,9 @@
 // into a prefix that belongs to someone else (root installs; the test runs
 // the program as "nobody", or makes the prefix read-only when it is not
 // root; as root the prefix and the user's folders lie where "nobody" can
-// reach them, wherever the build is), started from bin/sourcelux on a
-// desktop with openbox and a tray host. The document converts to HTML with the user's files in the user's
+// reach them, wherever the build is), started from bin/sourcelux in a
+// folder the user may not look into, on a desktop with openbox and a tray
+// host. The document converts to HTML with the user's files in the user's
 // own folder; an option changed in the options dialog is the user's; Esc and the window manager's minimize put the window
 // in the tray and a second start brings it back painted; Exit keeps the
 // layout, and the next start shows the bars as they were. With the tray
@@ -73,6 +74,11 @@ protected:
         ASSERT_TRUE(Shared.GiveAway(P));
       }
     }
+    // Someone else's folder: as "nobody", one of root's that only root
+    // may enter; as ourselves, one we may enter but not list.
+    Elsewhere = Scratch.Path() / "elsewhere";
+    fs::create_directories(Elsewhere);
+    fs::permissions(Elsewhere, AsNobody ? fs::perms::owner_all : fs::perms::owner_exec);
     Document = Scratch / "letter.rtf";
     fs::copy_file(SX_SOURCE_DIR "/data/sample.rtf", Document);
     fs::permissions(Document, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
@@ -88,6 +94,8 @@ protected:
     Stop(Again);
     if (TrayStopped) Session->StartTray();
     if (!AsNobody && fs::exists(Prefix)) sxtest::RunStatus("chmod -R u+w " + sxtest::ShellQuote(Prefix), 30);
+    std::error_code Ec;
+    if (!Elsewhere.empty()) fs::permissions(Elsewhere, fs::perms::owner_all, Ec);
     if (OldHandler) XSetErrorHandler(OldHandler);
   }
 
@@ -112,10 +120,10 @@ protected:
   pid_t Start(const std::vector<std::string>& Args, const std::string& Log) {
     return x11test::SpawnLogged(Log, 0644, [&] {
       if (!LeakOptions.empty()) setenv("LSAN_OPTIONS", LeakOptions.c_str(), 1);
+      // Started from a folder the user may not look into (entered before
+      // the switch): nothing the program shows may depend on it.
+      if (chdir(Elsewhere.c_str()) != 0) _exit(126);
       if (AsNobody && !sxtest::BecomeUser(Shared.User())) _exit(126);
-      // Started from the user's own folder, as a shell or a launcher does:
-      // the test's working folder may be out of the user's reach.
-      if (chdir(Home.c_str()) != 0) _exit(126);
       setenv("DISPLAY", Session->Name().c_str(), 1);
       unsetenv("SX_DISPLAY");
       setenv("HOME", Home.c_str(), 1);
@@ -234,7 +242,7 @@ protected:
   TX11Session* Session = nullptr;
   sxtest::TOtherUserScratch Shared{"x11-installed-user"};
   sxtest::TScratchDir Scratch{"x11-installed", Shared.Path()};
-  fs::path Prefix, Home, Runtime;
+  fs::path Prefix, Home, Runtime, Elsewhere;
   std::string Document, LeakOptions;
   XErrorHandler OldHandler = nullptr;
   bool AsNobody = false, TrayStopped = false;
