@@ -782,6 +782,10 @@ void SetFormActive(TdxBarManager* M, bool Active, bool Hiding, HWND Wnd) {
 }
 }  // namespace
 
+void dxBarShowFloatingBars(TdxBarManager* M, bool Show) {
+  if (M->OwnerForm()) ShowFloatingBars(M, Show, /*Hiding=*/false, nullptr);
+}
+
 void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LParam) {
   TCustomForm* F = M->OwnerForm();
   if (!F) return;
