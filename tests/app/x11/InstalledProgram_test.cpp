@@ -48,11 +48,6 @@ protected:
     if (!Session) GTEST_SKIP() << "no Xvfb on this machine";
     if (!Session->HasTray() || !Session->HasWindowManager()) GTEST_SKIP() << "no window manager or tray host";
     if (access("/usr/bin/tidy", X_OK) != 0) GTEST_SKIP() << "no tidy: the HTML road cannot run";
-    // The program's windows come and go while the test asks about them (a
-    // dialog closing as its title is read, a window unmapped as its pixels
-    // are taken): such a question answers nothing instead of ending the
-    // test program.
-    OldHandler = XSetErrorHandler([](XDisplay*, XErrorEvent*) { return 0; });
     AsNobody = Shared.Switches();
     if (!Shared.Ready()) GTEST_SKIP() << Shared.Problem();
     fs::permissions(Scratch.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -96,7 +91,6 @@ protected:
     if (!AsNobody && fs::exists(Prefix)) sxtest::RunStatus("chmod -R u+w " + sxtest::ShellQuote(Prefix), 30);
     std::error_code Ec;
     if (!Elsewhere.empty()) fs::permissions(Elsewhere, fs::perms::owner_all, Ec);
-    if (OldHandler) XSetErrorHandler(OldHandler);
   }
 
   // LSAN_OPTIONS for a sanitized program run as the user: the leak
@@ -142,16 +136,17 @@ protected:
   int Reap(pid_t& Pid, int Ms) { return x11test::ReapChild(Pid, Ms); }
   void Stop(pid_t& Pid) { x11test::StopGroup(Pid); }
   fs::path Own(const std::string& Name) const { return Home / ".config" / "sourcelux" / Name; }
+  // The program's windows come and go while the test asks about them (a
+  // dialog closing as its title is read, a window unmapped as its pixels
+  // are taken): such a question answers nothing (an empty band, a width of
+  // 0) instead of ending the test program.
+  //
   // The window's pixels in a band of its client area, 0x00RRGGBB.
-  std::vector<std::uint32_t> Band(unsigned long W, int Y, int H) {
-    XWindowAttributes A;
-    XGetWindowAttributes(Session->Dpy(), W, &A);
-    return Session->Grab(W, 0, Y, A.width, H);
-  }
+  std::vector<std::uint32_t> Band(unsigned long W, int Y, int H) { return Session->Grab(W, 0, Y, Width(W), H); }
   int Width(unsigned long W) {
-    XWindowAttributes A;
-    XGetWindowAttributes(Session->Dpy(), W, &A);
-    return A.width;
+    int Wd = 0, Ht = 0;
+    x11test::WindowSize(Session, W, Wd, Ht);
+    return Wd;
   }
   static int Black(const std::vector<std::uint32_t>& Px) {
     int N = 0;
@@ -195,6 +190,7 @@ protected:
     unsigned long N = 0, After;
     unsigned char* Data = nullptr;
     bool Is = false;
+    TX11ErrorTrap Trap(Session->Dpy());
     if (XGetWindowProperty(Session->Dpy(), W, WmState, 0, 2, False, WmState, &Type, &Format, &N, &After, &Data) ==
             Success &&
         Data) {
@@ -225,9 +221,11 @@ protected:
   }
   void Chord(unsigned long Modifier, unsigned long Key) { Session->Chord(Modifier, Key); }
   void ClickInside(unsigned long W) {
-    Window Child;
     int Rx = 0, Ry = 0;
-    XTranslateCoordinates(Session->Dpy(), W, DefaultRootWindow(Session->Dpy()), Width(W) / 4, 200, &Rx, &Ry, &Child);
+    if (!x11test::PointOnScreen(Session, W, Width(W) / 4, 200, Rx, Ry)) {
+      ADD_FAILURE() << "the window to click has gone";
+      return;
+    }
     Session->Click(Rx, Ry);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the program takes the focus
   }
@@ -244,7 +242,6 @@ protected:
   sxtest::TScratchDir Scratch{"x11-installed", Shared.Path()};
   fs::path Prefix, Home, Runtime, Elsewhere;
   std::string Document, LeakOptions;
-  XErrorHandler OldHandler = nullptr;
   bool AsNobody = false, TrayStopped = false;
   pid_t First = -1, Again = -1;
 };
