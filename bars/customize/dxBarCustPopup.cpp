@@ -281,6 +281,7 @@ void dxBarCustomizingInitialization() {
   H.BarWindowSelected = &dxBarQuickControlBarWindowSelected;
   H.OwnerFormShown = &dxBarSubMenuEditorFollowOwner;
   H.ManagerDestroying = &dxBarCustomizingManagerDestroying;
+  H.CustomizingForm = []() -> TCustomForm* { return dxBarCustomizingForm(); };
   H.ShowToolbarsPopup = &dxBarShowToolbarsPopup;
   H.ShowCustomizingForm = [](TdxBarManager* M) { dxBarShowCustomizingForm(M, true); };
   H.Selection = &dxBarSelectedItem;

@@ -6,6 +6,7 @@
 #include "bars/model/dxBarTypes.h"
 #include "platform/rtl/Types.h"
 
+class TCustomForm;
 class TdxBarPopupMenu;
 
 struct TdxBarCustomizingHooks {
@@ -26,6 +27,8 @@ struct TdxBarCustomizingHooks {
   void (*BarWindowSelected)(TCustomdxBarControl* AWindow) = nullptr;
   // The owner form of a customizing manager was shown (true) or hidden.
   void (*OwnerFormShown)(TdxBarManager* AManager, bool AShown) = nullptr;
+  // The open customizing form, nil when none is.
+  TCustomForm* (*CustomizingForm)() = nullptr;
   // A manager is being freed (its bars and items still there).
   void (*ManagerDestroying)(TdxBarManager* AManager) = nullptr;
   // A right click on an empty dock site: the toolbars popup at a screen point.

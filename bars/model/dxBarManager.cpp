@@ -27,6 +27,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Paint.h"
 #include "platform/win/SysMetrics.h"
+#include "platform/win/Window.h"
 
 namespace {
 bool SameTextCI(const AnsiString& A, const AnsiString& B) {
@@ -582,6 +583,18 @@ void TdxBarManager::SetButtonArrowWidth(Integer Value) {
   FButtonArrowWidth = Value;
   RelayoutBarWindows();
   DesignerModified();
+}
+
+void TdxBarManager::SetHideFloatingBarsWhenInactive(bool Value) {
+  if (Value == FHideFloatingBarsWhenInactive) return;
+  FHideFloatingBarsWhenInactive = Value;
+  if (IsLoading() || IsDestroying() || FFormActive) return;
+  // The floating bars of an inactive form follow the setting at once: they
+  // go when it is turned on and come back, without taking the activation,
+  // when it is turned off; a hidden form keeps its bars hidden.
+  TCustomForm* F = OwnerForm();
+  if (!F || !F->HandleAllocated() || !IsWindowVisible(F->Handle())) return;
+  dxBarShowFloatingBars(this, /*Show=*/!Value);
 }
 
 void TdxBarManager::RelayoutBarWindows() {

@@ -181,7 +181,7 @@ public:
   bool GetUseF10ForMenu() const { return FUseF10ForMenu; }
   void SetUseF10ForMenu(bool Value) { FUseF10ForMenu = Value; }
   bool GetHideFloatingBarsWhenInactive() const { return FHideFloatingBarsWhenInactive; }
-  void SetHideFloatingBarsWhenInactive(bool Value) { FHideFloatingBarsWhenInactive = Value; }
+  void SetHideFloatingBarsWhenInactive(bool Value);
   bool GetShowHintForDisabledItems() const { return FShowHintForDisabledItems; }
   void SetShowHintForDisabledItems(bool Value) { FShowHintForDisabledItems = Value; }
   bool GetFormActive() const { return FFormActive; }

@@ -782,6 +782,10 @@ void SetFormActive(TdxBarManager* M, bool Active, bool Hiding, HWND Wnd) {
 }
 }  // namespace
 
+void dxBarShowFloatingBars(TdxBarManager* M, bool Show) {
+  if (M->OwnerForm()) ShowFloatingBars(M, Show, /*Hiding=*/false, nullptr);
+}
+
 void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LParam) {
   TCustomForm* F = M->OwnerForm();
   if (!F) return;
@@ -808,6 +812,14 @@ void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LP
       if (!Active && LParam)
         if (auto* B = dynamic_cast<TCustomdxBarControl*>(FindControl(HWND(LParam))); B && B->BarManager() == M) return;
       SetFormActive(M, Active, false, HWND(LParam));
+      // A form disabled while it is customized cannot take the keyboard:
+      // its activation goes on to the customizing form, the owner named as
+      // the window it came from.
+      if (!M->ShowingFloatingBars() && M->GetFormActive() && M->IsCustomizing() && F->HandleAllocated() &&
+          !IsWindowEnabled(F->Handle()))
+        if (auto Find = dxBarCustomizingHooks().CustomizingForm)
+          if (TCustomForm* C = Find(); C && C->HandleAllocated())
+            SendMessageA(C->Handle(), WM_ACTIVATE, WParam, LPARAM(F->Handle()));
       return;
     }
     case WM_ACTIVATEAPP:

@@ -882,6 +882,9 @@ void dxBarDragBarControl(TdxBarControl* ABarControl);
 void dxBarMoveBarControl(TdxBarControl* ABarControl, TPoint ScreenPt);
 // Where a bar dropped at a screen point docks: dsNone to float.
 TdxBarDockingStyle dxBarFindDockSite(TdxBar* ABar, TPoint ScreenPt, TdxDockControl*& ADockControl);
+// Shows (without activation) or hides the manager's floating toolbars as
+// its form's activation does, the setting that hides them kept in mind.
+void dxBarShowFloatingBars(TdxBarManager* AManager, bool Show);
 // The form messages the manager reacts to (from the call-window hook).
 void dxBarHandleFormMessage(TdxBarManager* AManager, UINT Msg, WPARAM WParam, LPARAM LParam);
 // The window layer's item-control classes in the item-class registry.

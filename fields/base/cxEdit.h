@@ -259,6 +259,11 @@ public:
   bool GetReadOnly() const;
   void SetReadOnly(bool Value);
   bool IsReadOnlyAssigned() const { return FAssignedValues->GetReadOnly(); }
+  // Buttons are written unless there are none and never were: a kind that
+  // makes buttons of its own has changed the collection while it was
+  // built, so emptying it is a setting to keep; a kind without buttons
+  // writes nothing for them.
+  bool IsButtonsStored() const;
   TEvent<void(TObject* Sender, Byte AReason)> OnCloseReason;
 
   TcxEditButtonClickEvent OnButtonClick;
@@ -277,7 +282,10 @@ protected:
 
 private:
   friend class TcxCustomEditPropertiesValues;
-  void ButtonsChanged(TObject*) { Changed(); }
+  void ButtonsChanged(TObject*) {
+    FButtonsChanged = true;
+    Changed();
+  }
   void AlignmentChanged(TObject*);
   std::unique_ptr<TcxEditButtons> FButtons;
   std::unique_ptr<TcxEditAlignment> FInnerAlignment;
@@ -285,6 +293,7 @@ private:
   std::unique_ptr<TcxCustomEditPropertiesValues> FAssignedValues;
   IcxEditDefaultValuesProvider* FDefaultValuesProvider = nullptr;
   bool FReadOnly = false;
+  bool FButtonsChanged = false;  // since construction began
   bool FChangedLocked = false;
   int FUpdateCount = 0;
   bool FChangedPending = false;

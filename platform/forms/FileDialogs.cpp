@@ -91,6 +91,10 @@ AnsiString TOpenDialog::StartFolder() const {
   if (!FInitialDir.empty()) return IncludeTrailingPathDelimiter(ExpandTypedPath(FInitialDir, Cwd));
   const auto It = RememberedFolders().find(FolderKey());
   if (It != RememberedFolders().end()) return It->second;
+  // Nobody asked for the working folder: a program started from a folder
+  // its user may not list (another user's, or one removed since) starts
+  // the dialog at home rather than with an error before it shows.
+  if (Cwd.empty() || ::access(Cwd.c_str(), R_OK | X_OK) != 0) return IncludeTrailingPathDelimiter(HomeFolder());
   return IncludeTrailingPathDelimiter(Cwd);
 }
 

@@ -53,7 +53,11 @@ TRect Covered(const TDragState& S, TPoint Pos) {
   return R;
 }
 
-HDC LockedDc(const TDragState& S) { return S.Locked ? GetWindowDC(S.Locked) : GetDC(nullptr); }
+// The whole locked window, its children included: the image goes above
+// everything in it.
+HDC LockedDc(const TDragState& S) {
+  return S.Locked ? GetDCEx(S.Locked, nullptr, DCX_WINDOW | DCX_CACHE | DCX_LOCKWINDOWUPDATE) : GetDC(nullptr);
+}
 
 void Hide(TDragState& S) {
   if (!S.Shown) return;

@@ -6,7 +6,7 @@
 //
 // Positions are window coordinates of the locked window (its non-client
 // area included), as GetWindowDC draws. The image is drawn into the window
-// itself: a repaint of the window while the image shows paints over it, so
+// itself, above its children: a repaint of the window while the image shows paints over it, so
 // callers hide it (DragShowNolock(FALSE) or DragLeave) around their own
 // painting.
 #pragma once

@@ -15,6 +15,11 @@
 namespace {
 std::map<HDC, TLiveDc>& LiveDCs() { return WinState().LiveDCs; }
 
+// GetDC, GetWindowDC and painting clip as the window's styles say
+// (WS_CLIPCHILDREN, WS_CLIPSIBLINGS); GetDCEx clips only as its flags say,
+// so that a drag image can be drawn over a window's children.
+constexpr DWORD UseWindowStyles = 0x00010000;
+
 TRect Offset(TRect R, int Dx, int Dy) { return {R.Left + Dx, R.Top + Dy, R.Right + Dx, R.Bottom + Dy}; }
 
 TRect ClientBox(const TWindow& W) { return {0, 0, W.Client.Width(), W.Client.Height()}; }
@@ -29,8 +34,9 @@ TRegionData VisibleRegion(HWND H, bool WindowArea, DWORD Flags) {
   if (H == WinState().Desktop) return TRegionData(Offset(W->Rect, -TopOrg.X, -TopOrg.Y));
   if (!WinIsVisibleDeep(H)) return {};
   TRegionData R(WindowArea ? WinScreenRect(*W) : WinScreenClient(*W));
-  bool ClipSiblings = (W->Style & WS_CLIPSIBLINGS) || (Flags & DCX_CLIPSIBLINGS);
-  bool ClipChildren = (W->Style & WS_CLIPCHILDREN) || (Flags & DCX_CLIPCHILDREN);
+  const bool Styled = Flags & UseWindowStyles;
+  bool ClipSiblings = (Styled && (W->Style & WS_CLIPSIBLINGS)) || (Flags & DCX_CLIPSIBLINGS);
+  bool ClipChildren = (Styled && (W->Style & WS_CLIPCHILDREN)) || (Flags & DCX_CLIPCHILDREN);
   // What covers the region is gathered first and taken away once, and only
   // windows that reach into it count: a window among thousands of siblings
   // costs a rectangle test per sibling, not a region operation.
@@ -183,7 +189,7 @@ void EraseNow(HWND H) {
   }
   if (IsWindow(H) && W->EraseNeeded) {
     W->EraseNeeded = false;
-    HDC Dc = MakeDC(H, false, 0, &W->Update);
+    HDC Dc = MakeDC(H, false, UseWindowStyles, &W->Update);
     WinSend(H, WM_ERASEBKGND, WPARAM(Dc), 0);
     ReleaseDC(H, Dc);
   }
@@ -354,7 +360,7 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Ps) {
   W->Update = TRegionData();
   W->EraseNeeded = false;
   W->InternalPaint = false;
-  HDC Dc = MakeDC(Wnd, false, 0, &Upd);
+  HDC Dc = MakeDC(Wnd, false, UseWindowStyles, &Upd);
   *Ps = PAINTSTRUCT();
   Ps->hdc = Dc;
   Ps->rcPaint = Upd.IsEmpty() ? TRect() : Upd.Bounds();
@@ -377,7 +383,7 @@ HDC GetDC(HWND Wnd) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  return MakeDC(Wnd, false, 0, nullptr);
+  return MakeDC(Wnd, false, UseWindowStyles, nullptr);
 }
 
 HDC GetWindowDC(HWND Wnd) {
@@ -386,7 +392,7 @@ HDC GetWindowDC(HWND Wnd) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
-  return MakeDC(Wnd, true, 0, nullptr);
+  return MakeDC(Wnd, true, UseWindowStyles, nullptr);
 }
 
 HDC GetDCEx(HWND Wnd, HRGN Clip, DWORD Flags) {

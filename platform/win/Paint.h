@@ -26,6 +26,8 @@ BOOL EndPaint(HWND Wnd, const PAINTSTRUCT* Ps);
 // Null window: a DC over the whole screen.
 HDC GetDC(HWND Wnd);
 HDC GetWindowDC(HWND Wnd);
+// Clips to the window's children and siblings only when Flags ask
+// (DCX_CLIPCHILDREN, DCX_CLIPSIBLINGS), whatever the window's styles.
 HDC GetDCEx(HWND Wnd, HRGN Clip, DWORD Flags);
 int ReleaseDC(HWND Wnd, HDC Dc);
 HWND WindowFromDC(HDC Dc);

@@ -119,9 +119,8 @@ TEST_F(DesktopChordsX11Test, KeysAfterAltTabAndAltF4OnThePreviewAreNoAltChords) 
   ASSERT_TRUE(WaitUntil([&] { return Session->HasFocus(Main); }, 10000));
   // A click into the input editor, as a user starts to type.
   {
-    Window Child;
     int Rx = 0, Ry = 0;
-    XTranslateCoordinates(Session->Dpy(), Main, DefaultRootWindow(Session->Dpy()), 150, 200, &Rx, &Ry, &Child);
+    ASSERT_TRUE(x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry)) << Log();
     Session->Click(Rx, Ry);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }

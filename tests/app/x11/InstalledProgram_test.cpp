@@ -2,8 +2,9 @@
 // into a prefix that belongs to someone else (root installs; the test runs
 // the program as "nobody", or makes the prefix read-only when it is not
 // root; as root the prefix and the user's folders lie where "nobody" can
-// reach them, wherever the build is), started from bin/sourcelux on a
-// desktop with openbox and a tray host. The document converts to HTML with the user's files in the user's
+// reach them, wherever the build is), started from bin/sourcelux in a
+// folder the user may not look into, on a desktop with openbox and a tray
+// host. The document converts to HTML with the user's files in the user's
 // own folder; an option changed in the options dialog is the user's; Esc and the window manager's minimize put the window
 // in the tray and a second start brings it back painted; Exit keeps the
 // layout, and the next start shows the bars as they were. With the tray
@@ -47,11 +48,6 @@ protected:
     if (!Session) GTEST_SKIP() << "no Xvfb on this machine";
     if (!Session->HasTray() || !Session->HasWindowManager()) GTEST_SKIP() << "no window manager or tray host";
     if (access("/usr/bin/tidy", X_OK) != 0) GTEST_SKIP() << "no tidy: the HTML road cannot run";
-    // The program's windows come and go while the test asks about them (a
-    // dialog closing as its title is read, a window unmapped as its pixels
-    // are taken): such a question answers nothing instead of ending the
-    // test program.
-    OldHandler = XSetErrorHandler([](XDisplay*, XErrorEvent*) { return 0; });
     AsNobody = Shared.Switches();
     if (!Shared.Ready()) GTEST_SKIP() << Shared.Problem();
     fs::permissions(Scratch.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -73,6 +69,11 @@ protected:
         ASSERT_TRUE(Shared.GiveAway(P));
       }
     }
+    // Someone else's folder: as "nobody", one of root's that only root
+    // may enter; as ourselves, one we may enter but not list.
+    Elsewhere = Scratch.Path() / "elsewhere";
+    fs::create_directories(Elsewhere);
+    fs::permissions(Elsewhere, AsNobody ? fs::perms::owner_all : fs::perms::owner_exec);
     Document = Scratch / "letter.rtf";
     fs::copy_file(SX_SOURCE_DIR "/data/sample.rtf", Document);
     fs::permissions(Document, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
@@ -88,7 +89,8 @@ protected:
     Stop(Again);
     if (TrayStopped) Session->StartTray();
     if (!AsNobody && fs::exists(Prefix)) sxtest::RunStatus("chmod -R u+w " + sxtest::ShellQuote(Prefix), 30);
-    if (OldHandler) XSetErrorHandler(OldHandler);
+    std::error_code Ec;
+    if (!Elsewhere.empty()) fs::permissions(Elsewhere, fs::perms::owner_all, Ec);
   }
 
   // LSAN_OPTIONS for a sanitized program run as the user: the leak
@@ -112,10 +114,10 @@ protected:
   pid_t Start(const std::vector<std::string>& Args, const std::string& Log) {
     return x11test::SpawnLogged(Log, 0644, [&] {
       if (!LeakOptions.empty()) setenv("LSAN_OPTIONS", LeakOptions.c_str(), 1);
+      // Started from a folder the user may not look into (entered before
+      // the switch): nothing the program shows may depend on it.
+      if (chdir(Elsewhere.c_str()) != 0) _exit(126);
       if (AsNobody && !sxtest::BecomeUser(Shared.User())) _exit(126);
-      // Started from the user's own folder, as a shell or a launcher does:
-      // the test's working folder may be out of the user's reach.
-      if (chdir(Home.c_str()) != 0) _exit(126);
       setenv("DISPLAY", Session->Name().c_str(), 1);
       unsetenv("SX_DISPLAY");
       setenv("HOME", Home.c_str(), 1);
@@ -134,16 +136,17 @@ protected:
   int Reap(pid_t& Pid, int Ms) { return x11test::ReapChild(Pid, Ms); }
   void Stop(pid_t& Pid) { x11test::StopGroup(Pid); }
   fs::path Own(const std::string& Name) const { return Home / ".config" / "sourcelux" / Name; }
+  // The program's windows come and go while the test asks about them (a
+  // dialog closing as its title is read, a window unmapped as its pixels
+  // are taken): such a question answers nothing (an empty band, a width of
+  // 0) instead of ending the test program.
+  //
   // The window's pixels in a band of its client area, 0x00RRGGBB.
-  std::vector<std::uint32_t> Band(unsigned long W, int Y, int H) {
-    XWindowAttributes A;
-    XGetWindowAttributes(Session->Dpy(), W, &A);
-    return Session->Grab(W, 0, Y, A.width, H);
-  }
+  std::vector<std::uint32_t> Band(unsigned long W, int Y, int H) { return Session->Grab(W, 0, Y, Width(W), H); }
   int Width(unsigned long W) {
-    XWindowAttributes A;
-    XGetWindowAttributes(Session->Dpy(), W, &A);
-    return A.width;
+    int Wd = 0, Ht = 0;
+    x11test::WindowSize(Session, W, Wd, Ht);
+    return Wd;
   }
   static int Black(const std::vector<std::uint32_t>& Px) {
     int N = 0;
@@ -187,6 +190,7 @@ protected:
     unsigned long N = 0, After;
     unsigned char* Data = nullptr;
     bool Is = false;
+    TX11ErrorTrap Trap(Session->Dpy());
     if (XGetWindowProperty(Session->Dpy(), W, WmState, 0, 2, False, WmState, &Type, &Format, &N, &After, &Data) ==
             Success &&
         Data) {
@@ -217,9 +221,11 @@ protected:
   }
   void Chord(unsigned long Modifier, unsigned long Key) { Session->Chord(Modifier, Key); }
   void ClickInside(unsigned long W) {
-    Window Child;
     int Rx = 0, Ry = 0;
-    XTranslateCoordinates(Session->Dpy(), W, DefaultRootWindow(Session->Dpy()), Width(W) / 4, 200, &Rx, &Ry, &Child);
+    if (!x11test::PointOnScreen(Session, W, Width(W) / 4, 200, Rx, Ry)) {
+      ADD_FAILURE() << "the window to click has gone";
+      return;
+    }
     Session->Click(Rx, Ry);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the program takes the focus
   }
@@ -234,9 +240,8 @@ protected:
   TX11Session* Session = nullptr;
   sxtest::TOtherUserScratch Shared{"x11-installed-user"};
   sxtest::TScratchDir Scratch{"x11-installed", Shared.Path()};
-  fs::path Prefix, Home, Runtime;
+  fs::path Prefix, Home, Runtime, Elsewhere;
   std::string Document, LeakOptions;
-  XErrorHandler OldHandler = nullptr;
   bool AsNobody = false, TrayStopped = false;
   pid_t First = -1, Again = -1;
 };

@@ -154,9 +154,8 @@ TEST_F(PrintingX11Test, ATypedDocumentIsPreviewedAndPrinted) {
   ASSERT_NE(Main, 0u) << Log();
   // A click into the input editor, as a user starts to type.
   {
-    Window Child;
     int Rx = 0, Ry = 0;
-    XTranslateCoordinates(Session->Dpy(), Main, DefaultRootWindow(Session->Dpy()), 150, 200, &Rx, &Ry, &Child);
+    ASSERT_TRUE(x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry)) << Log();
     Session->Click(Rx, Ry);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }

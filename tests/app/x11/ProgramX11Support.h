@@ -131,6 +131,19 @@ inline void WindowSize(TX11Session* ASession, unsigned long W, int& Width, int& 
   Height = A.height;
 }
 
+// Where a point of the window lies on the screen; false (Rx and Ry left
+// alone) for a window that has gone.
+inline bool PointOnScreen(TX11Session* ASession, unsigned long W, int X, int Y, int& Rx, int& Ry) {
+  Window Child;
+  TX11ErrorTrap Trap(ASession->Dpy());
+  int Sx = 0, Sy = 0;
+  const bool Ok = XTranslateCoordinates(ASession->Dpy(), W, DefaultRootWindow(ASession->Dpy()), X, Y, &Sx, &Sy, &Child);
+  if (!Ok || Trap.Failed()) return false;
+  Rx = Sx;
+  Ry = Sy;
+  return true;
+}
+
 // Pixels darker than mid-grey in a rectangle of the window: text.
 inline int DarkPixels(TX11Session* ASession, unsigned long W, int X, int Y, int Width, int Height) {
   int N = 0;

@@ -79,9 +79,11 @@ protected:
     return x11test::DarkPixels(Session, W, X, Y, Width, Height);
   }
   void ClickAt(unsigned long W, int X, int Y) {
-    Window Child;
     int Rx = 0, Ry = 0;
-    XTranslateCoordinates(Session->Dpy(), W, DefaultRootWindow(Session->Dpy()), X, Y, &Rx, &Ry, &Child);
+    if (!x11test::PointOnScreen(Session, W, X, Y, Rx, Ry)) {
+      ADD_FAILURE() << "the window to click has gone";
+      return;
+    }
     Session->Click(Rx, Ry);
     // The server delivers keys to whichever window has the focus when it
     // reads them; the program moves the focus only once it has handled the

@@ -149,6 +149,63 @@ TEST_F(CustFormTest, EveryWayOfClosingEndsCustomizingAndEnablesTheFormsAgain) {
   }
 }
 
+namespace {
+// A customizing form that notes the activations it is sent.
+class TActivationsSeen : public TdxBarCustomizingForm {
+public:
+  using TdxBarCustomizingForm::TdxBarCustomizingForm;
+  static inline std::vector<std::pair<WPARAM, HWND>> Seen;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_ACTIVATE) Seen.push_back({Message.WParam & 0xFFFF, HWND(Message.LParam)});
+    TdxBarCustomizingForm::WndProc(Message);
+  }
+};
+}  // namespace
+
+// The owner form, disabled while customizing, activated all the same (a
+// task bar or the window manager does so): the activation goes on to the
+// customizing form, named as coming from the owner; a deactivation, or the
+// activation of a form that is not customized, stays where it is.
+TEST_F(CustFormTest, ActivatingTheDisabledOwnerActivatesTheCustomizingForm) {
+  dxBarSetCustomizingFormMaker([](TdxBarManager* AManager) -> TdxBarCustomizingForm* {
+    return new TActivationsSeen(AManager);
+  });
+  ClickCustomize();
+  ASSERT_NE(dxBarCustomizingForm(), nullptr);
+  ASSERT_FALSE(IsWindowEnabled(Form->Handle()));
+  auto* Other = new TForm(App.get());
+  Other->SetBounds(100, 500, 200, 120);
+  Other->Show();
+  Settle();
+  using TSeen = std::vector<std::pair<WPARAM, HWND>>;
+  TActivationsSeen::Seen.clear();
+  SendMessageA(Form->Handle(), WM_ACTIVATE, WA_ACTIVE, LPARAM(Other->Handle()));
+  Settle();
+  ASSERT_FALSE(TActivationsSeen::Seen.empty());
+  EXPECT_EQ(TActivationsSeen::Seen.front(), (TSeen::value_type{WA_ACTIVE, Form->Handle()}));
+
+  TActivationsSeen::Seen.clear();
+  SendMessageA(Form->Handle(), WM_ACTIVATE, WA_INACTIVE, LPARAM(Other->Handle()));
+  Settle();
+  EXPECT_EQ(TActivationsSeen::Seen, TSeen{}) << "a deactivation is the owner's own";
+
+  // Customizing over, the form enabled: its activation is its own.
+  dxBarSetCustomizing(M, false);
+  Settle();
+  ASSERT_TRUE(IsWindowEnabled(Form->Handle()));
+  dxBarSetCustomizing(M, true);
+  ASSERT_NE(dxBarCustomizingForm(), nullptr);
+  EnableWindow(Form->Handle(), TRUE);
+  TActivationsSeen::Seen.clear();
+  SendMessageA(Form->Handle(), WM_ACTIVATE, WA_ACTIVE, LPARAM(Other->Handle()));
+  Settle();
+  // (It loses the activation to the owner, as any window does.)
+  EXPECT_EQ(std::count(TActivationsSeen::Seen.begin(), TActivationsSeen::Seen.end(),
+                       TSeen::value_type{WA_ACTIVE, Form->Handle()}),
+            0)
+      << "an enabled owner takes the activation itself";
+}
+
 TEST_F(CustFormTest, AFormThatFailsToOpenLeavesNothingDisabled) {
   struct THidden : TObject {
     int Hidden = 0;

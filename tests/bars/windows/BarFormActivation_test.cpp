@@ -62,6 +62,36 @@ TEST_F(BarFormActivationTest, AnotherFormOfTheProgramHidesFloatingBarsUntilTheFo
   EXPECT_TRUE(FloatingShown());
 }
 
+TEST_F(BarFormActivationTest, ChangingTheSettingActsAtOnceOnAnInactiveFormsFloatingBars) {
+  ShowFloating();
+  auto* Other = new TForm(App.get());
+  Other->SetBounds(100, 500, 200, 120);
+  Other->Show();
+  SetActiveWindow(Other->Handle());
+  Settle();
+  ASSERT_FALSE(FloatingShown());
+
+  M->SetHideFloatingBarsWhenInactive(false);
+  Settle();
+  EXPECT_TRUE(FloatingShown()) << "turned off: back at once";
+  EXPECT_EQ(GetActiveWindow(), Other->Handle()) << "without taking the activation";
+  EXPECT_FALSE(M->GetFormActive());
+
+  M->SetHideFloatingBarsWhenInactive(true);
+  Settle();
+  EXPECT_FALSE(FloatingShown()) << "turned on: gone at once";
+  EXPECT_TRUE(Bar->GetVisible());
+
+  // The active form's bars stay whatever the setting.
+  SetActiveWindow(Form->Handle());
+  Settle();
+  for (const bool Hide : {false, true}) {
+    M->SetHideFloatingBarsWhenInactive(Hide);
+    Settle();
+    EXPECT_TRUE(FloatingShown()) << Hide;
+  }
+}
+
 TEST_F(BarFormActivationTest, LeavingTheProgramHidesFloatingBarsAndClearsTheHotEntry) {
   ShowFloating();
   ASSERT_TRUE(FloatingShown());

@@ -4,6 +4,8 @@
 #include "fields/simple/SimpleEditTest.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include "controls/base/cxGraphics.h"
@@ -571,4 +573,49 @@ TEST_F(MemoTest, AMemoWrittenAsTheTopObjectReadsBack) {
   EXPECT_EQ(Again->GetLines()->GetText(), M->GetLines()->GetText());
   EXPECT_EQ(Again->GetProperties()->GetScrollBars(), ssBoth);
   EXPECT_EQ(ComponentToText(Again.get()), Written);
+}
+
+// Buttons are written only when there is something to keep: nothing for
+// an editor that has none and never had (the memo, the text editor); the
+// buttons added to one, and those a kind makes itself.
+TEST_F(MemoTest, OnlyButtonsThatDifferFromNoneAreWritten) {
+  RegisterClasses({TcxMemo::StaticClass(), TcxTextEdit::StaticClass(), TcxSpinEdit::StaticClass()});
+  struct TCase {
+    const char* Why;
+    std::function<TcxCustomEdit*()> Make;
+    int Buttons;  // after reading the description back; -1: no Buttons written
+  };
+  const TCase Cases[] = {
+      {"a memo", [] { return new TcxMemo(nullptr); }, -1},
+      {"a text editor", [] { return new TcxTextEdit(nullptr); }, -1},
+      {"a memo given a button",
+       [] {
+         auto* M = new TcxMemo(nullptr);
+         M->GetProperties()->GetButtons()->AddButton();
+         return M;
+       },
+       1},
+      {"a text editor whose button came and went",
+       [] {
+         auto* E = new TcxTextEdit(nullptr);
+         E->GetProperties()->GetButtons()->AddButton();
+         E->GetProperties()->GetButtons()->Clear();
+         return E;
+       },
+       0},
+      {"a spin editor, buttons as made", [] { return new TcxSpinEdit(nullptr); }, 2},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    std::unique_ptr<TcxCustomEdit> Edit(C.Make());
+    Edit->SetName("E");
+    const AnsiString Written = ComponentToText(Edit.get());
+    EXPECT_EQ(Written.find("Buttons") != AnsiString::npos, C.Buttons >= 0) << Written;
+    std::unique_ptr<TcxCustomEdit> Again(static_cast<TcxCustomEdit*>(Edit->ClassType()->Create(nullptr)));
+    TextToComponent(Written, Again.get());
+    if (C.Buttons >= 0) {
+      EXPECT_EQ(Again->GetProperties()->GetButtons()->Count(), C.Buttons);
+    }
+    EXPECT_EQ(ComponentToText(Again.get()), Written);
+  }
 }

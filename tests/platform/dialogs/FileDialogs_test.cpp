@@ -3,10 +3,18 @@
 // or a test confirms it) and the folder they open in.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "DialogTestSupport.h"
 #include "platform/forms/FileDialogs.h"
+#include "platform/forms/FileListModel.h"
+#include "support/OtherUser.h"
+#include "support/ScopedEnv.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -172,6 +180,59 @@ TEST_F(FileDialogs, EachDialogRemembersTheFolderItWasLastConfirmedIn) {
   EXPECT_EQ(S.Asked()[2].InitialDir, Folder() + "one/");
   EXPECT_EQ(S.Asked()[3].InitialDir, Folder() + "two/");
   EXPECT_EQ(S.Asked()[4].InitialDir, Folder() + "two/") << "an initial folder given wins";
+}
+
+// A program started where its user may not look: the dialog opens at home,
+// with nothing to report, as it does for a user who never chose a folder.
+// As root, whom permissions do not bind, the dialog runs as "nobody".
+TEST_F(FileDialogs, AWorkingFolderTheUserCannotListGivesWayToHome) {
+  sxtest::TOtherUserScratch User("dialogs-working-folder");
+  if (!User.Ready()) GTEST_SKIP() << User.Problem();
+  sxtest::TScratchDir Place("dialogs-places", User.Path());
+  const std::filesystem::path Home = Place.Path() / "home";
+  std::filesystem::create_directories(Home);
+  std::filesystem::permissions(Home, std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                         std::filesystem::perms::others_exec);
+  ASSERT_TRUE(User.GiveAway(Home));
+  sxtest::TEnvVar HomeVar("HOME", Home.string());
+  const int Back = ::open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(Back, 0);
+  struct TCase {
+    const char* Why;
+    std::function<bool(const std::filesystem::path&)> Leave;  // into Dir, out of the user's reach
+  };
+  const TCase Cases[] = {
+      {"a folder of someone else's that the user cannot enter",
+       [&](const std::filesystem::path& Dir) {
+         // Entered before the switch; as ourselves, entered but not listed.
+         return ::chmod(Dir.c_str(), User.Switches() ? 0700 : 0100) == 0 && ::chdir(Dir.c_str()) == 0;
+       }},
+      {"a folder removed since the program started there",
+       [&](const std::filesystem::path& Dir) { return ::chdir(Dir.c_str()) == 0 && ::rmdir(Dir.c_str()) == 0; }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const std::filesystem::path Dir = Place.Path() / "started-here";
+    std::filesystem::create_directories(Dir);
+    ASSERT_TRUE(C.Leave(Dir));
+    const std::string Wrong = User.Run([&]() -> std::string {
+      TDialogScript S;
+      S.Then(mrCancel);
+      TSaveDialog D(nullptr);
+      if (D.Execute()) return "the dialog was not cancelled";
+      if (S.Asked().size() != 1) return "the dialog asked something else too";
+      if (S.Asked()[0].InitialDir != Home.string() + "/") return "it opened in " + S.Asked()[0].InitialDir;
+      TFileListModel Model;
+      AnsiString Error;
+      return Model.Load(S.Asked()[0].InitialDir, Error) ? "" : Error;
+    });
+    EXPECT_EQ(::fchdir(Back), 0);
+    std::error_code Ec;
+    std::filesystem::permissions(Dir, std::filesystem::perms::owner_all, Ec);
+    std::filesystem::remove_all(Dir, Ec);
+    EXPECT_EQ(Wrong, "");
+  }
+  ::close(Back);
 }
 
 TEST_F(FileDialogs, CanCloseMayRefuseAndThePictureDialogsFilterPictures) {
