@@ -11,8 +11,10 @@ class TTempFileStream;
 
 class TScratchStream : public TStream {
 public:
-  // The bytes kept in memory before they move to a file.
-  static constexpr Int64 DefaultMemoryLimit = Int64(1) << 20;
+  // The bytes kept in memory before they move to a file: a workbook holds
+  // two such streams beside the document, so a megabyte each showed in a
+  // long document's peak, where a quarter of that costs a few writes more.
+  static constexpr Int64 DefaultMemoryLimit = Int64(1) << 18;
   explicit TScratchStream(Int64 MemoryLimit = DefaultMemoryLimit);
   ~TScratchStream() override;
   Integer Read(void* Buffer, Integer Count) override;
