@@ -959,23 +959,7 @@ void TcxImage::Published(TPublished<TcxImage>& P) {
   P.Property("DragKind", &C::GetDragKind, &C::SetDragKind).Default(dkDrag);
   P.Property("DragMode", &C::GetDragMode, &C::SetDragMode).Default(dmManual);
   P.Property("PopupMenu", &C::GetPopupMenu, &C::SetPopupMenu);
-  P.Property("OnClick", &C::OnClick, &C::OnClick);
-  P.Property("OnContextPopup", &C::OnContextPopup, &C::OnContextPopup);
-  P.Property("OnDblClick", &C::OnDblClick, &C::OnDblClick);
-  P.Property("OnDragDrop", &C::OnDragDrop, &C::OnDragDrop);
-  P.Property("OnDragOver", &C::OnDragOver, &C::OnDragOver);
-  P.Property("OnEndDock", &C::OnEndDock, &C::OnEndDock);
-  P.Property("OnEndDrag", &C::OnEndDrag, &C::OnEndDrag);
-  P.Property("OnEnter", &C::OnEnter, &C::OnEnter);
-  P.Property("OnExit", &C::OnExit, &C::OnExit);
-  P.Property("OnKeyDown", &C::OnKeyDown, &C::OnKeyDown);
-  P.Property("OnKeyPress", &C::OnKeyPress, &C::OnKeyPress);
-  P.Property("OnKeyUp", &C::OnKeyUp, &C::OnKeyUp);
-  P.Property("OnMouseDown", &C::OnMouseDown, &C::OnMouseDown);
-  P.Property("OnMouseMove", &C::OnMouseMove, &C::OnMouseMove);
-  P.Property("OnMouseUp", &C::OnMouseUp, &C::OnMouseUp);
-  P.Property("OnStartDock", &C::OnStartDock, &C::OnStartDock);
-  P.Property("OnStartDrag", &C::OnStartDrag, &C::OnStartDrag);
+  PublishControlEvents(P, /*WithMouseEnterLeave=*/false);
 }
 
 void cxImageInitialization() {

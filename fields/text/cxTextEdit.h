@@ -440,8 +440,6 @@ protected:
   // publish beside their editor ones (the drop-down kinds publish only theirs).
   template <class C>
   static void PublishControlProperties(TPublished<C>& P);
-  template <class C>
-  static void PublishControlEvents(TPublished<C>& P);
   void Dispatch(TMessage& Message) override;
   bool HandleInnerControlMessage(TMessage& Message) override;
   bool HandleInnerChar(TMessage& Message);
@@ -568,29 +566,6 @@ void TcxCustomTextEdit::PublishControlProperties(TPublished<C>& P) {
   P.Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
   P.Property("Visible", &C::GetVisible, &C::SetVisible).Default(true);
   PublishControlEvents(P);
-}
-
-template <class C>
-void TcxCustomTextEdit::PublishControlEvents(TPublished<C>& P) {
-  P.Property("OnClick", &C::OnClick, &C::OnClick);
-  P.Property("OnContextPopup", &C::OnContextPopup, &C::OnContextPopup);
-  P.Property("OnDblClick", &C::OnDblClick, &C::OnDblClick);
-  P.Property("OnDragDrop", &C::OnDragDrop, &C::OnDragDrop);
-  P.Property("OnDragOver", &C::OnDragOver, &C::OnDragOver);
-  P.Property("OnEndDock", &C::OnEndDock, &C::OnEndDock);
-  P.Property("OnEndDrag", &C::OnEndDrag, &C::OnEndDrag);
-  P.Property("OnEnter", &C::OnEnter, &C::OnEnter);
-  P.Property("OnExit", &C::OnExit, &C::OnExit);
-  P.Property("OnKeyDown", &C::OnKeyDown, &C::OnKeyDown);
-  P.Property("OnKeyPress", &C::OnKeyPress, &C::OnKeyPress);
-  P.Property("OnKeyUp", &C::OnKeyUp, &C::OnKeyUp);
-  P.Property("OnMouseDown", &C::OnMouseDown, &C::OnMouseDown);
-  P.Property("OnMouseEnter", &C::OnMouseEnter, &C::OnMouseEnter);
-  P.Property("OnMouseLeave", &C::OnMouseLeave, &C::OnMouseLeave);
-  P.Property("OnMouseMove", &C::OnMouseMove, &C::OnMouseMove);
-  P.Property("OnMouseUp", &C::OnMouseUp, &C::OnMouseUp);
-  P.Property("OnStartDock", &C::OnStartDock, &C::OnStartDock);
-  P.Property("OnStartDrag", &C::OnStartDrag, &C::OnStartDrag);
 }
 
 // The properties every text-kind editor publishes, the same for each kind.
