@@ -9,7 +9,6 @@
 #include "editor/exchange/DCHTMLExporter.h"
 #include "editor/exchange/DCRTFExporter.h"
 #include "editor/exchange/DCRtfImporter.h"
-#include "editor/exchange/PlainText.h"
 #include "editor/options/GutterBackground.h"
 #include "editor/view/GutterImages.h"
 #include "editor/options/MemoEnvOptions.h"
@@ -492,9 +491,10 @@ void TCustomDCMemo::ImportWith(TStream* Stream, TClass AImporterClass) {
   } else {
     // The source's line insert turns TABs into blanks unless it keeps them
     // and makes a column block of the lines after a column copy.
-    const AnsiString Text = ReadPlainText(Stream);
+    const Int64 Left = Stream->GetSize() - Stream->GetPosition();
+    if (Left < 0 || Left > 0x7FFFFFFF) throw EReadError("Stream read error");
     const TBlockOption Block = S->GetBlockOption();
-    S->InsertTextLines(Text, (Block == bkBlockSel || Block == bkBoth) && TCustomMemoSource::GetBlockCopy());
+    S->InsertTextLines(Stream, (Block == bkBlockSel || Block == bkBoth) && TCustomMemoSource::GetBlockCopy());
     S->SetSelectionType(stNotSelected);
   }
 }

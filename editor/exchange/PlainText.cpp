@@ -40,3 +40,66 @@ AnsiString ReadPlainText(TStream* Stream) {
   if (Left < 0 || Left > 0x7FFFFFFF) throw EReadError("Stream read error");
   return DecodePlainText(Stream->ReadBytes(static_cast<Integer>(Left)));
 }
+
+bool StartsWithByteOrderMark(TStream* Stream) {
+  const Int64 At = Stream->GetPosition();
+  unsigned char Head[3] = {};
+  const Integer N = Stream->Read(Head, 3);
+  Stream->Seek(At, soBeginning);
+  return (N >= 2 && ((Head[0] == 0xFF && Head[1] == 0xFE) || (Head[0] == 0xFE && Head[1] == 0xFF))) ||
+         (N == 3 && Head[0] == 0xEF && Head[1] == 0xBB && Head[2] == 0xBF);
+}
+
+namespace {
+
+constexpr std::size_t TextBlock = 64 * 1024;
+
+void AppendWithoutNul(AnsiString& Line, const char* From, const char* To) {
+  while (From != To) {
+    const char* Nul = static_cast<const char*>(std::memchr(From, 0, std::size_t(To - From)));
+    const char* Stop = Nul ? Nul : To;
+    Line.append(From, std::size_t(Stop - From));
+    From = Nul ? Nul + 1 : To;
+  }
+}
+
+}  // namespace
+
+TPlainTextLines::TPlainTextLines(TStream* Stream) : FStream(Stream), FBlock(TextBlock, '\0') {}
+
+bool TPlainTextLines::Next(AnsiString& Line) {
+  Line.clear();
+  for (;;) {
+    // Only a byte other than NUL starts a line: the NULs are gone before
+    // the text splits.
+    if (FPos == FLength && !Fill()) return !Line.empty();
+    if (FSkipLf) {
+      // NULs between a CR and its LF vanish too.
+      while (FPos < FLength && FBlock[FPos] == '\0') ++FPos;
+      if (FPos == FLength) continue;
+      FSkipLf = false;
+      if (FBlock[FPos] == '\n') {
+        ++FPos;
+        continue;
+      }
+    }
+    const char* Start = FBlock.data() + FPos;
+    const char* End = FBlock.data() + FLength;
+    const char* P = Start;
+    while (P != End && *P != '\n' && *P != '\r') ++P;
+    AppendWithoutNul(Line, Start, P);
+    if (P == End) {
+      FPos = FLength;
+      continue;
+    }
+    FPos = std::size_t(P - FBlock.data()) + 1;
+    FSkipLf = *P == '\r';
+    return true;
+  }
+}
+
+bool TPlainTextLines::Fill() {
+  FLength = std::size_t(FStream->Read(FBlock.data(), Integer(FBlock.size())));
+  FPos = 0;
+  return FLength > 0;
+}

@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "editor/exchange/PlainText.h"
 #include "editor/text/MemoSource.h"
 #include "editor/text/TextHelpers.h"
 #include "editor/text/SearchUi.h"
@@ -148,39 +149,75 @@ void TCustomMemoSource::InsertLines(TStrings* List, bool Block) {
   // Each line is converted as it goes in, not into a copy of the list: an
   // imported document would otherwise be held three times at once.
   if (!List) return;
-  PasteLineSource(List->GetCount(), [&](Integer I) { return ConvertWrittenLine(List->GetStrings(I)); }, nullptr,
-                  Block);
+  Integer I = 0;
+  PasteLineSource(
+      [&](AnsiString& Line) {
+        if (I >= List->GetCount()) return false;
+        Line = ConvertWrittenLine(List->GetStrings(I++));
+        return true;
+      },
+      nullptr, Block);
 }
 
 void TCustomMemoSource::InsertTextLines(const AnsiString& Text, bool Block) {
-  struct TSpan {
-    size_t Start, Length;
-  };
-  std::vector<TSpan> Spans;
   const size_t N = Text.size();
-  for (size_t P = 0; P < N;) {
-    const size_t Start = P;
-    while (P < N && Text[P] != '\n' && Text[P] != '\r') ++P;
-    Spans.push_back({Start, P - Start});
-    if (P < N && Text[P] == '\r') ++P;
-    if (P < N && Text[P] == '\n') ++P;
+  size_t P = 0;
+  PasteLineSource(
+      [&](AnsiString& Line) {
+        if (P >= N) return false;
+        const size_t Start = P;
+        while (P < N && Text[P] != '\n' && Text[P] != '\r') ++P;
+        Line = ConvertWrittenLine(Text.substr(Start, P - Start));
+        if (P < N && Text[P] == '\r') ++P;
+        if (P < N && Text[P] == '\n') ++P;
+        return true;
+      },
+      nullptr, Block);
+}
+
+void TCustomMemoSource::InsertTextLines(TStream* Stream, bool Block) {
+  if (!Stream) return;
+  // A byte-order mark asks for the whole text to be converted first.
+  if (StartsWithByteOrderMark(Stream)) {
+    InsertTextLines(ReadPlainText(Stream), Block);
+    return;
   }
-  PasteLineSource(Integer(Spans.size()),
-                  [&](Integer I) { return ConvertWrittenLine(Text.substr(Spans[size_t(I)].Start, Spans[size_t(I)].Length)); },
-                  nullptr, Block);
+  TPlainTextLines Lines(Stream);
+  PasteLineSource(
+      [&](AnsiString& Line) {
+        if (!Lines.Next(Line)) return false;
+        Line = ConvertWrittenLine(Line);
+        return true;
+      },
+      nullptr, Block);
 }
 
 void TCustomMemoSource::PasteLines(TStrings* List, TStrings* AttrList, bool Block) {
   if (!List) return;
-  PasteLineSource(List->GetCount(), [&](Integer I) { return List->GetStrings(I); }, AttrList, Block);
+  Integer I = 0;
+  PasteLineSource(
+      [&](AnsiString& Line) {
+        if (I >= List->GetCount()) return false;
+        Line = List->GetStrings(I++);
+        return true;
+      },
+      AttrList, Block);
 }
 
-void TCustomMemoSource::PasteLineSource(Integer N, const std::function<AnsiString(Integer)>& LineAt,
-                                        TStrings* AttrList, bool Block) {
-  if (N == 0) return;
+void TCustomMemoSource::PasteLineSource(const std::function<bool(AnsiString& Line)>& NextLine, TStrings* AttrList,
+                                        bool Block) {
+  // The lines are taken one ahead of the one going in: only whether another
+  // follows decides how a line goes in, so the source need not be counted
+  // or held first.
+  AnsiString Line, Ahead;
+  if (!NextLine(Line)) return;
+  bool More = NextLine(Ahead);
+  auto Advance = [&] {
+    Line.swap(Ahead);
+    More = NextLine(Ahead);
+  };
   // One line at the caret; the display columns it took.
   auto Put = [&](Integer I) -> Integer {
-    const AnsiString Line = LineAt(I);
     if (Line.empty()) return 0;
     if (AttrList && I < AttrList->GetCount()) return InsertTextWithAttrs(Line, AttrList->GetStrings(I));
     return InsertText(Line) ? InsertedLength() : 0;
@@ -189,7 +226,7 @@ void TCustomMemoSource::PasteLineSource(Integer N, const std::function<AnsiStrin
   BeginInBlock();
   try {
     const Integer C = FCaret->CharPos, L = FCaret->LinePos;
-    if (N == 1) {
+    if (!More) {
       const Integer Len = Put(0);
       FSelectionType = stStreamSel;
       DoSetSelectionRect({C, L, C + Len, L});
@@ -198,35 +235,44 @@ void TCustomMemoSource::PasteLineSource(Integer N, const std::function<AnsiStrin
       else
         MoveCaret(0, Len);
     } else if (Block) {
-      Integer First = 0;
-      for (Integer I = 0; I < N; ++I) {
+      Integer First = 0, I = 0;
+      for (;; ++I) {
         if (I > 0) {
-          const Integer Line = FCaret->LinePos;
-          if (Line >= GetLineCount() - 1) {
-            const AnsiString& S = GetLineText(Line);
-            SetCaret(CharToVisualIndex(S, Integer(S.size())), Line);
+          const Integer At = FCaret->LinePos;
+          if (At >= GetLineCount() - 1) {
+            const AnsiString& S = GetLineText(At);
+            SetCaret(CharToVisualIndex(S, Integer(S.size())), At);
             InsertLineBreak();
           }
-          SetCaret(C, Line + 1);
+          SetCaret(C, At + 1);
         }
         const Integer Len = Put(I);
         if (I == 0) First = Len;
+        if (!More) break;
+        Advance();
       }
       FSelectionType = stBlockSel;
-      DoSetSelectionRect({C, L, C + First - 1, L + N - 1});
+      DoSetSelectionRect({C, L, C + First - 1, L + I});
     } else {
+      // The first line ends where the caret was; the text after the caret
+      // goes down with each line break and ends the last line.
       InsertLineBreak();
       Put(0);
-      SetCaret(0, L + 1);
-      const Integer E = Put(N - 1);
-      for (Integer K = 1; K <= N - 2; ++K) {
+      Integer K = 0, E = 0;
+      for (;;) {
+        ++K;
+        Advance();
         SetCaret(0, L + K);
+        if (!More) {
+          E = Put(K);
+          break;
+        }
         InsertLineBreak();
         Put(K);
       }
       FSelectionType = stStreamSel;
-      DoSetSelectionRect({C, L, E, L + N - 1});
-      SetCaret(E, L + N - 1);
+      DoSetSelectionRect({C, L, E, L + K});
+      SetCaret(E, L + K);
     }
   } catch (...) {
     EndInBlock();

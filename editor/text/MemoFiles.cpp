@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,75 +21,6 @@ void TCustomMemoSource::LoadFromFile(const AnsiString& FileName) {
 namespace {
 
 constexpr size_t FileBlock = 64 * 1024;
-
-// Whether the stream, from its position, starts with a byte-order mark; the
-// position is left where it was.
-bool StartsWithByteOrderMark(TStream* Stream) {
-  const Int64 At = Stream->GetPosition();
-  unsigned char Head[3] = {};
-  const Integer N = Stream->Read(Head, 3);
-  Stream->Seek(At, soBeginning);
-  return (N >= 2 && ((Head[0] == 0xFF && Head[1] == 0xFE) || (Head[0] == 0xFE && Head[1] == 0xFF))) ||
-         (N == 3 && Head[0] == 0xEF && Head[1] == 0xBB && Head[2] == 0xBF);
-}
-
-// The stream's lines, read a block at a time with the rules of the class
-// library's text setter (breaks at CR, LF and CR LF) and without NUL bytes,
-// as ReadPlainText and SetText would give them.
-class TStreamLines {
-public:
-  explicit TStreamLines(TStream* Stream) : FStream(Stream), FBlock(FileBlock, '\0') {}
-  // The next line into Line; false at the end of the stream.
-  bool Next(AnsiString& Line) {
-    Line.clear();
-    for (;;) {
-      // Only a byte other than NUL starts a line: the NULs are gone before
-      // the text splits.
-      if (FPos == FLength && !Fill()) return !Line.empty();
-      if (FSkipLf) {
-        // NULs between a CR and its LF vanish too.
-        while (FPos < FLength && FBlock[FPos] == '\0') ++FPos;
-        if (FPos == FLength) continue;
-        FSkipLf = false;
-        if (FBlock[FPos] == '\n') {
-          ++FPos;
-          continue;
-        }
-      }
-      const char* Start = FBlock.data() + FPos;
-      const char* End = FBlock.data() + FLength;
-      const char* P = Start;
-      while (P != End && *P != '\n' && *P != '\r') ++P;
-      AppendWithoutNul(Line, Start, P);
-      if (P == End) {
-        FPos = FLength;
-        continue;
-      }
-      FPos = size_t(P - FBlock.data()) + 1;
-      FSkipLf = *P == '\r';
-      return true;
-    }
-  }
-
-private:
-  bool Fill() {
-    FLength = size_t(FStream->Read(FBlock.data(), Integer(FBlock.size())));
-    FPos = 0;
-    return FLength > 0;
-  }
-  static void AppendWithoutNul(AnsiString& Line, const char* From, const char* To) {
-    while (From != To) {
-      const char* Nul = static_cast<const char*>(std::memchr(From, 0, size_t(To - From)));
-      const char* Stop = Nul ? Nul : To;
-      Line.append(From, size_t(Stop - From));
-      From = Nul ? Nul + 1 : To;
-    }
-  }
-  TStream* FStream;
-  AnsiString FBlock;
-  size_t FPos = 0, FLength = 0;
-  bool FSkipLf = false;  // the last break was a CR: an LF right after it belongs to it
-};
 
 // Gathers the lines of a save into blocks, so that a long text is written
 // without being copied whole first.
@@ -131,7 +61,7 @@ void TCustomMemoSource::LoadFromStream(TStream* Stream) {
         FLines->BeginUpdate();
         try {
           FLines->Clear();
-          TStreamLines Lines(Stream);
+          TPlainTextLines Lines(Stream);
           AnsiString Line;
           while (Lines.Next(Line)) FLines->Add(Line);
         } catch (...) {

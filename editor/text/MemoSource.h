@@ -620,6 +620,10 @@ public:
   // (split at CR LF, CR or LF; no empty line after a last break), taken
   // from Text one at a time instead of from a list of them all.
   void InsertTextLines(const AnsiString& Text, bool Block);
+  // As InsertTextLines with the stream's text from its position as
+  // ReadPlainText gives it; a text without a byte-order mark is read a
+  // block at a time, so a long one is never held whole beside its lines.
+  void InsertTextLines(TStream* Stream, bool Block);
   // AttrList (may be nil) holds each line's attribute bytes.
   void PasteLines(TStrings* List, TStrings* AttrList, bool Block);
   void InsertTextBlock(const AnsiString& Text);
@@ -839,8 +843,10 @@ private:
   TPosition* NewPosition(bool Tracked);
   void ExpandTabsHook(AnsiString& S) { ExpandTabs(S); }
   AnsiString ConvertWrittenLine(const AnsiString& S) const;
-  // Pastes N lines, line I being LineAt(I) (PasteLines and InsertLines).
-  void PasteLineSource(Integer N, const std::function<AnsiString(Integer)>& LineAt, TStrings* AttrList, bool Block);
+  // Pastes the lines NextLine gives, one after another, until it returns
+  // false (PasteLines, InsertLines and InsertTextLines); AttrList's line I
+  // holds the attribute bytes of the I-th.
+  void PasteLineSource(const std::function<bool(AnsiString& Line)>& NextLine, TStrings* AttrList, bool Block);
   void UrlPass(TStringItem* Item, Integer Line);
   void ParseOneLine(Integer Line, TStringItem* Item, Integer& Carried, Integer& Result);
   void LongestAfterInsert(Integer Line);

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "editor/controls/DCMemo.h"
 #include "editor/base/KeyList.h"
 #include "editor/exchange/DCRtfImporter.h"
+#include "editor/exchange/PlainText.h"
 #include "editor/text/MemoSource.h"
 #include "platform/forms/Panels.h"
 #include "platform/rtl/Streams.h"
@@ -355,6 +357,75 @@ TEST_F(TMemoFiles, PlainTextReadsItsByteOrderMarkAndKeepsWhatFollowsANul) {
     TDCMemo Imported(nullptr);
     Imported.ImportFromFile(File);
     EXPECT_EQ(Imported.GetText(), C.Want);
+  }
+}
+
+// Plain text is imported a block at a time, into the lines, caret and
+// selection that inserting its whole decoded text gives: breaks and NULs
+// across the blocks' edges, lines longer than a block, the code page's
+// bytes, and texts with a byte-order mark (converted whole).
+TEST(TCustomDCMemo, PlainImportReadInBlocksGivesTheLinesOfTheWholeText) {
+  using namespace std::string_literals;
+  const std::string Edge(64 * 1024 - 1, 'a');  // the next byte ends the first block
+  struct TCase { std::string Bytes; const char* Why; };
+  const TCase Cases[] = {
+      {"", "nothing"},
+      {"one", "a line without a break"},
+      {"a\r\nb\rc\nd", "CR LF, CR and LF breaks"},
+      {"a\r\n", "a last break adds no line"},
+      {"\r\n\r\n", "empty lines"},
+      {"a\r\r\nb\n\rc", "CR then CR LF, LF then CR"},
+      {"a\0b\r\0\nc\0"s, "NUL bytes, also between CR and LF"},
+      {"\0\0"s, "only NULs"},
+      {"caf\xE9 \x80\xFF\ttab", "the code page's bytes and a TAB"},
+      {Edge + "\r\nnext", "CR at a block's end, LF at the next one's start"},
+      {Edge + "\r\0\0\nnext"s, "NULs between a CR and its LF across blocks"},
+      {Edge + "\rnext", "a CR alone at a block's end"},
+      {std::string(200000, 'x') + "\nshort\r\n" + std::string(70000, 'y'), "lines longer than a block"},
+      {"\xEF\xBB\xBFH\xC3\xA9\r\nx", "UTF-8 with a byte-order mark"},
+      {"\xFF\xFEH\0\xE9\0\r\0\n\0x\0"s, "UTF-16 with a byte-order mark"},
+  };
+  for (const TCase& C : Cases) {
+    for (const char* Before : {"", "abc\r\ndef"}) {
+      for (bool Block : {false, true}) {
+        SCOPED_TRACE(std::string(C.Why) + (*Before ? ", into text" : ", into nothing") +
+                     (Block ? ", after a column copy" : ""));
+        TDCMemo Imported(nullptr), Whole(nullptr);
+        for (TDCMemo* M : {&Imported, &Whole}) {
+          M->SetBlockOption(bkBlockSel);
+          M->SetText(Before);
+          M->GetSource()->SetCaret(1, 0);
+        }
+        const bool OldBlockCopy = TCustomMemoSource::GetBlockCopy();
+        TCustomMemoSource::SetBlockCopy(Block);
+        TStringStream S(C.Bytes);
+        Imported.ImportWith(&S, TDCRtfImporter::StaticClass());
+        // What the import did before it read in blocks.
+        Whole.GetSource()->InsertTextLines(DecodePlainText(C.Bytes), Block);
+        Whole.GetSource()->SetSelectionType(stNotSelected);
+        TCustomMemoSource::SetBlockCopy(OldBlockCopy);
+        EXPECT_EQ(Imported.GetText(), Whole.GetText());
+        EXPECT_EQ(Imported.GetSource()->GetLineCount(), Whole.GetSource()->GetLineCount());
+        EXPECT_EQ(Imported.GetSource()->GetCaretChar(), Whole.GetSource()->GetCaretChar());
+        EXPECT_EQ(Imported.GetSource()->GetCaretLine(), Whole.GetSource()->GetCaretLine());
+      }
+    }
+  }
+  // A few of them spelled out.
+  struct TLines { std::string Bytes; std::vector<std::string> Want; };
+  const TLines Spelled[] = {
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"a\r\r\nb\n\rc", {"a", "", "b", "", "c"}},
+      {"a\0b\r\0\nc\0"s, {"ab", "c"}},
+      {Edge + "\r\0\0\nnext"s, {Edge, "next"}},
+  };
+  for (const TLines& C : Spelled) {
+    TDCMemo M(nullptr);
+    TStringStream S(C.Bytes);
+    M.ImportWith(&S, TDCRtfImporter::StaticClass());
+    std::vector<std::string> Got;
+    for (Integer I = 0; I < M.GetSource()->GetLineCount(); ++I) Got.push_back(M.GetSource()->GetLineText(I));
+    EXPECT_EQ(Got, C.Want);
   }
 }
 
