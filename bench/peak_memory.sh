@@ -13,6 +13,8 @@
 #   bench/peak_memory.sh BUILD_DIR [SIZES...]
 # ROADS="html pdf" measures only those roads. BEFORE=other/convert-harness
 # measures that harness too, road by road beside this one, in the same run.
+# INPUT=text gives the same lines as a plain-text document instead (CR LF
+# after each), which the editor imports as plain text.
 set -eu
 BUILD=${1:-build-release}
 shift || true
@@ -25,17 +27,24 @@ trap 'rm -rf "$WORK"' EXIT
 printf '%-12s %-6s %4s %8s %9s %6s %9s %6s %6s\n' road build MB seconds "peak MB" ratio "own MB" ratio files
 for MB in $SIZES; do
   # Lines of prose-like words, 70 bytes and a paragraph mark each.
-  python3 - "$WORK/in.rtf" "$MB" <<'PY'
+  IN="$WORK/in.rtf"
+  [ "${INPUT:-rtf}" = text ] && IN="$WORK/in.txt"
+  python3 - "$IN" "$MB" "${INPUT:-rtf}" <<'PY'
 import sys
-rtf, mb = sys.argv[1], int(sys.argv[2])
+name, mb, kind = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 line = "The quick brown fox jumps over the lazy dog near the riverbank at dawn"
+if kind == "text":
+    n = mb * 1024 * 1024 // (len(line) + 2)
+    with open(name, "w", newline="") as f:
+        for i in range(n): f.write(line + "\r\n")
+    sys.exit()
 n = mb * 1024 * 1024 // (len(line) + 6)
-with open(rtf, "w", newline="") as f:
+with open(name, "w", newline="") as f:
     f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ")
     for i in range(n): f.write(line + "\\par\r\n")
     f.write("}")
 PY
-  SIZE=$(stat -c %s "$WORK/in.rtf")
+  SIZE=$(stat -c %s "$IN")
   for ROAD in ${ROADS:-html rtf pdf svg png jpg bmp xls wk1 wb1 pdf-richedit}; do
     OPT=""; FMT=$ROAD
     [ "$ROAD" = pdf-richedit ] && { OPT="--input-rtf"; FMT=pdf; }
@@ -46,7 +55,7 @@ PY
       rm -rf "$WORK/out"
       mkdir "$WORK/out"
       SX_HARNESS_PEAK_FILE="$WORK/own" /usr/bin/time -f "%e %M" -o "$WORK/time" timeout 1800 "$EXE" $OPT \
-        "$WORK/in.rtf" "$FMT" "$WORK/out/out.$FMT" >/dev/null 2>"$WORK/err" ||
+        "$IN" "$FMT" "$WORK/out/out.$FMT" >/dev/null 2>"$WORK/err" ||
         { echo "$ROAD $LABEL $MB MB failed: $(cat "$WORK/err")" >&2; continue; }
       read -r SECS KB <"$WORK/time"
       OWN=$(cat "$WORK/own" 2>/dev/null || echo -1)

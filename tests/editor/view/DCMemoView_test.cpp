@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 
 #include "editor/controls/DCMemo.h"
 #include "editor/options/GutterBackground.h"
+#include "editor/syntax/SyntaxParser.h"
 #include "editor/text/MemoSourceOptions.h"
 #include "editor/view/GutterImages.h"
 #include "editor/view/PopupHint.h"
@@ -31,6 +33,7 @@
 #include "platform/win/Resources.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Win.h"
+#include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 #include "MemoOnScreen.h"
 
@@ -1743,4 +1746,42 @@ TEST_F(MemoOnScreen, GridRowsHoldTheTallestImportedFont) {
   HeadlessDisplay().ProcessMessages();
   const Integer Left = Memo->TextToPoint(0, 0).X;
   EXPECT_TRUE(AnyPixel({Left, 0, Left + 120, GridHeight / 3}, TColor(RGB(0, 96, 160))));
+}
+
+// The output editor holds a whole tidied page; its highlighting is worked
+// out for the lines the view shows (and those before them, whose states
+// they follow), not for every line as the page loads or the window opens.
+TEST_F(MemoOnScreen, OutputEditorHighlightsOnlyTheLinesItShows) {
+  const AnsiString Form = sxtest::ReadFile(SX_SOURCE_DIR "/tests/fixtures/editor/InputEditor.dfm");
+  TextToComponent(Form, Memo);
+  Memo->SetReadOnly(true);
+  auto* Parser = new TSyntaxParser(this->Form);
+  Parser->GetSyntaxScheme()->LoadFromFile(SX_SOURCE_DIR "/data/html.sch");
+  constexpr Integer Lines = 150000;
+  const sxtest::TScratchDir Dir("output-page");
+  const std::string Page = Dir / "page.html";
+  {
+    std::ofstream Out(Page, std::ios::binary);
+    Out << "<html>\r\n<body>\r\n";
+    for (Integer I = 2; I < Lines - 2; ++I)
+      Out << "  <font face=\"Arial\"><font size=\"2\">The&nbsp;quick&nbsp;brown&nbsp;fox</font></font><br>\r\n";
+    Out << "</body>\r\n</html>\r\n";
+  }
+  // As a conversion does: the page, then the scheme.
+  Memo->LoadFromFile(Page);
+  Memo->SetSyntaxParser(Parser);
+  Show();
+  ASSERT_EQ(Src()->GetLineCount(), Lines);
+  auto Highlighted = [&] {
+    Integer N = 0;
+    for (Integer I = 0; I < Lines; ++I)
+      if (!Src()->GetLineItem(I)->Attributes.empty()) ++N;
+    return N;
+  };
+  EXPECT_GT(Highlighted(), 0) << "the lines on screen";
+  EXPECT_LT(Highlighted(), 1000) << "lines never shown";
+  EXPECT_TRUE(Src()->GetLineItem(Lines - 3)->Attributes.empty());
+  // Going to the end shows the last lines: they are highlighted then.
+  Chord({VK_CONTROL}, VK_END);
+  EXPECT_FALSE(Src()->GetLineItem(Lines - 3)->Attributes.empty());
 }
