@@ -151,12 +151,13 @@ void TCustomMemoSource::SaveToFileWithBackup(const AnsiString& FileName) {
   GetBackupName(FileName, BackFileName);
   Files.DeleteFileChecked(BackFileName);
   if (::FileExists(FileName) && ::link(FileName.c_str(), BackFileName.c_str()) != 0) {
-    // A file system without hard links, or a backup on another one: copy.
+    // A file system without hard links, or a backup on another one: copy,
+    // a block at a time, as a long file is not to be held whole.
     try {
       TFileStream Old(FileName, fmOpenRead | fmShareDenyWrite);
-      std::string Bytes(std::size_t(Old.GetSize()), '\0');
-      if (!Bytes.empty()) Old.ReadBuffer(Bytes.data(), Integer(Bytes.size()));
-      SaveFileAtomically(BackFileName, Bytes);
+      TAtomicFileStream Backup(BackFileName);
+      if (Old.GetSize() > 0) Backup.CopyFrom(&Old, 0);
+      Backup.Commit();
     } catch (const Exception&) {
       RaiseErrorFmt(LoadResText(EdConsts::SCantRenameFile), {FileName, BackFileName});
     }

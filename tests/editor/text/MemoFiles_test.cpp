@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -167,6 +168,34 @@ TEST_F(MemoFiles, BackupKeepsThePreviousVersion) {
   size_t Files = 0;
   for (auto& E : fs::directory_iterator(FDir)) (void)E, ++Files;
   EXPECT_EQ(Files, 2u) << "no temporary file left";
+}
+
+// Where the backup cannot be a second name of the old file (here: on
+// another file system), it is a copy of it, and the save goes on.
+TEST_F(MemoFiles, BackupOnAnotherFileSystemIsACopy) {
+  struct stat Here {}, There {};
+  if (::stat(FDir.c_str(), &Here) != 0 || ::stat("/dev/shm", &There) != 0 || Here.st_dev == There.st_dev)
+    GTEST_SKIP() << "no second file system to put the backup on";
+  char Tmpl[] = "/dev/shm/sx_memobackup_XXXXXX";
+  ASSERT_NE(::mkdtemp(Tmpl), nullptr);
+  const std::string Other = Tmpl;
+  struct THook : TObject {
+    std::string Name;
+    void GetName(TObject*, const AnsiString&, AnsiString& Back) { Back = Name; }
+  } Hook;
+  Hook.Name = Other + "/doc.~ht";
+  const std::string File = Path("doc.html");
+  std::string Old(200000, 'o');
+  for (size_t I = 0; I < Old.size(); I += 97) Old[I] = char('a' + I % 26);
+  Write(File, Old);
+  TMemoSource S(nullptr);
+  S.SetOptions(S.GetOptions() + TStringsOptions{soCreateBackups});
+  S.OnGetBackupName = TGetBackpNameEvent(&Hook, &THook::GetName);
+  SetText(S, "new|text");
+  S.SaveToFileWithBackup(File);
+  EXPECT_EQ(Read(File), "new\r\ntext");
+  EXPECT_EQ(Read(Hook.Name), Old);
+  fs::remove_all(Other);
 }
 
 TEST_F(MemoFiles, BackupNames) {
