@@ -4,7 +4,6 @@
 // undo step.
 #include <algorithm>
 #include <climits>
-#include <vector>
 
 #include "editor/exchange/PlainText.h"
 #include "editor/text/MemoSource.h"
@@ -149,10 +148,12 @@ void TCustomMemoSource::InsertLines(TStrings* List, bool Block) {
   // Each line is converted as it goes in, not into a copy of the list: an
   // imported document would otherwise be held three times at once.
   if (!List) return;
+  // Counted once: the list may be a view of lines that the paste adds to.
+  const Integer Count = List->GetCount();
   Integer I = 0;
   PasteLineSource(
       [&](AnsiString& Line) {
-        if (I >= List->GetCount()) return false;
+        if (I >= Count) return false;
         Line = ConvertWrittenLine(List->GetStrings(I++));
         return true;
       },
@@ -194,10 +195,11 @@ void TCustomMemoSource::InsertTextLines(TStream* Stream, bool Block) {
 
 void TCustomMemoSource::PasteLines(TStrings* List, TStrings* AttrList, bool Block) {
   if (!List) return;
+  const Integer Count = List->GetCount();
   Integer I = 0;
   PasteLineSource(
       [&](AnsiString& Line) {
-        if (I >= List->GetCount()) return false;
+        if (I >= Count) return false;
         Line = List->GetStrings(I++);
         return true;
       },
