@@ -88,6 +88,13 @@ AnsiString WithoutAccelMarks(const AnsiString& S) {
   return R;
 }
 
+// A customizing popup (an item's Reset, Delete, Name... menu) is on screen.
+bool CustomizingPopupOpen() {
+  TdxBarPopupMenu* P = dxBarCustomizingPopup();
+  TdxBarSubMenuControl* W = P ? P->GetBarControl() : nullptr;
+  return W && IsLiveBarControl(W) && W->HandleAllocated() && IsWindowVisible(W->Handle());
+}
+
 TdxBarCustomizingForm* MakeForm(TdxBarManager* AManager) { return new TdxBarCustomizingForm(AManager); }
 TdxBarCustomizingFormMaker GMaker = &MakeForm;
 
@@ -538,6 +545,62 @@ TdxBarCustomizingForm::~TdxBarCustomizingForm() {
     GForm = nullptr;
   }
   GFormDestroying = false;
+  ClearObjectLinks(this);
+}
+
+void TdxBarCustomizingForm::CreateParams(TCreateParams& Params) {
+  TForm::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU;
+  Params.ExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+  Params.WindowClass.style = CS_SAVEBITS | CS_OWNDC;
+  // Owned by the customized form: above it, without a task bar button of
+  // its own, and gone with its window.
+  if (TCustomForm* F = FBarManager->OwnerForm(); F && F->HandleAllocated()) Params.WndParent = F->Handle();
+}
+
+void TdxBarCustomizingForm::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_ACTIVATE: WMActivate(Message); return;
+    case WM_DESTROY: WMDestroy(Message); return;
+    default: TForm::WndProc(Message);
+  }
+}
+
+void TdxBarCustomizingForm::WMActivate(TMessage& Message) {
+  TcxObjectLinkGuard Alive(this);
+  TForm::WndProc(Message);
+  if (!Alive.Alive() || GFormDestroying || ComponentState().Contains(csDestroying)) return;
+  // The owner form waits, disabled, while this form stands for it: its
+  // caption and its floating bars take this form's activation, named as
+  // coming from the other window (the owner's own activation came from
+  // here and goes no further).
+  const HWND Other = HWND(Message.LParam);
+  if (TCustomForm* F = FBarManager->OwnerForm(); F && F->HandleAllocated() && Other != F->Handle()) {
+    SendMessageA(F->Handle(), WM_ACTIVATE, Message.WParam, LPARAM(Other));
+    if (!Alive.Alive() || ComponentState().Contains(csDestroying)) return;
+  }
+  // Back from elsewhere: what changed meanwhile shows on the page, unless a
+  // customizing popup of this form's bars is what took the activation.
+  if (LOWORD(Message.WParam) != WA_INACTIVE && !CustomizingPopupOpen()) PageControlChange(this);
+}
+
+void TdxBarCustomizingForm::WMDestroy(TMessage& Message) {
+  TForm::WndProc(Message);
+  // The window went while the form lives (its owner's window took it with
+  // it): customizing ends, and the closing road frees this form. Nothing
+  // here touches the form after that.
+  if (GFormDestroying || GForm != this || ComponentState().Contains(csDestroying)) return;
+  if (dxBarCustomizingManager() == FBarManager) dxBarSetCustomizing(FBarManager, false);
+}
+
+void TdxBarCustomizingForm::FollowOwnerVisibility(bool AOwnerShown) {
+  if (!HandleAllocated()) return;
+  ShowWindow(Handle(), AOwnerShown ? SW_SHOW : SW_HIDE);
+}
+
+void dxBarCustomizingFollowOwner(TdxBarManager* AManager, bool AShown) {
+  if (GForm && GForm->BarManager() == AManager) GForm->FollowOwnerVisibility(AShown);
+  dxBarSubMenuEditorFollowOwner(AManager, AShown);
 }
 
 void TdxBarCustomizingForm::RefreshLists() {
