@@ -15,6 +15,8 @@
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/ListCtrls.h"
+#include "platform/forms/Mouse.h"
 #include "platform/forms/Panels.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/Format.h"
@@ -25,6 +27,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Drawing.h"
+#include "platform/gdi/Rects.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Input.h"
@@ -562,6 +565,10 @@ void TdxBarCustomizingForm::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ACTIVATE: WMActivate(Message); return;
     case WM_DESTROY: WMDestroy(Message); return;
+    case WM_MOUSEWHEEL:
+      if (MouseWheelHandler(Message)) return;
+      TForm::WndProc(Message);
+      return;
     default: TForm::WndProc(Message);
   }
 }
@@ -591,6 +598,21 @@ void TdxBarCustomizingForm::WMDestroy(TMessage& Message) {
   // here touches the form after that.
   if (GFormDestroying || GForm != this || ComponentState().Contains(csDestroying)) return;
   if (dxBarCustomizingManager() == FBarManager) dxBarSetCustomizing(FBarManager, false);
+}
+
+bool TdxBarCustomizingForm::MouseWheelHandler(TMessage& Message) {
+  // The wheel reaches the focused control (and from it this form): a list
+  // under the pointer scrolls instead, unless a list has the focus.
+  const TPoint P{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  auto* List = dynamic_cast<TCustomListBox*>(FindVCLWindow(P));
+  if (!List || !List->HandleAllocated() || dynamic_cast<TCustomListBox*>(GetActiveControl())) return false;
+  TRect R;
+  GetWindowRect(List->Handle(), &R);
+  if (!PtInRect(&R, P)) return false;
+  const WPARAM Code = short(HIWORD(Message.WParam)) > 0 ? SB_LINEUP : SB_LINEDOWN;
+  for (Integer I = 0; I < Mouse->WheelScrollLines; ++I) SendMessageA(List->Handle(), WM_VSCROLL, Code, 0);
+  Message.Result = 1;
+  return true;
 }
 
 void TdxBarCustomizingForm::FollowOwnerVisibility(bool AOwnerShown) {

@@ -188,6 +188,9 @@ protected:
 private:
   void WMActivate(TMessage& Message);
   void WMDestroy(TMessage& Message);
+  // The wheel turned over a list that does not have the focus scrolls that
+  // list; true when it did.
+  bool MouseWheelHandler(TMessage& Message);
   void BuildToolbarsPage();
   void BuildCommandsPage();
   void BuildOptionsPage();
