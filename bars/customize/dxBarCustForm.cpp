@@ -577,10 +577,10 @@ void TdxBarCustomizingForm::WMActivate(TMessage& Message) {
   TcxObjectLinkGuard Alive(this);
   TForm::WndProc(Message);
   if (!Alive.Alive() || GFormDestroying || ComponentState().Contains(csDestroying)) return;
-  // The owner form waits, disabled, while this form stands for it: its
-  // caption and its floating bars take this form's activation, named as
-  // coming from the other window (the owner's own activation came from
-  // here and goes no further).
+  // The owner form waits, disabled, while this form stands for it: the
+  // owner and its manager (its floating bars) take this form's activation
+  // as their own, named as coming from the other window. An activation
+  // named as coming from the owner came from there and goes no further.
   const HWND Other = HWND(Message.LParam);
   if (TCustomForm* F = FBarManager->OwnerForm(); F && F->HandleAllocated() && Other != F->Handle()) {
     SendMessageA(F->Handle(), WM_ACTIVATE, Message.WParam, LPARAM(Other));
