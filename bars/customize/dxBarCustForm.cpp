@@ -15,6 +15,8 @@
 #include "platform/forms/Buttons.h"
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/ListCtrls.h"
+#include "platform/forms/Mouse.h"
 #include "platform/forms/Panels.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/Format.h"
@@ -25,6 +27,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Drawing.h"
+#include "platform/gdi/Rects.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Input.h"
@@ -86,6 +89,13 @@ AnsiString WithoutAccelMarks(const AnsiString& S) {
     R += S[I];
   }
   return R;
+}
+
+// A customizing popup (an item's Reset, Delete, Name... menu) is on screen.
+bool CustomizingPopupOpen() {
+  TdxBarPopupMenu* P = dxBarCustomizingPopup();
+  TdxBarSubMenuControl* W = P ? P->GetBarControl() : nullptr;
+  return W && IsLiveBarControl(W) && W->HandleAllocated() && IsWindowVisible(W->Handle());
 }
 
 TdxBarCustomizingForm* MakeForm(TdxBarManager* AManager) { return new TdxBarCustomizingForm(AManager); }
@@ -538,6 +548,81 @@ TdxBarCustomizingForm::~TdxBarCustomizingForm() {
     GForm = nullptr;
   }
   GFormDestroying = false;
+  ClearObjectLinks(this);
+}
+
+void TdxBarCustomizingForm::CreateParams(TCreateParams& Params) {
+  TForm::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU;
+  Params.ExStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+  Params.WindowClass.style = CS_SAVEBITS | CS_OWNDC;
+  // Owned by the customized form: above it, without a task bar button of
+  // its own, and gone with its window.
+  if (TCustomForm* F = FBarManager->OwnerForm(); F && F->HandleAllocated()) Params.WndParent = F->Handle();
+}
+
+void TdxBarCustomizingForm::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_ACTIVATE: WMActivate(Message); return;
+    case WM_DESTROY: WMDestroy(Message); return;
+    case WM_MOUSEWHEEL:
+      if (MouseWheelHandler(Message)) return;
+      TForm::WndProc(Message);
+      return;
+    default: TForm::WndProc(Message);
+  }
+}
+
+void TdxBarCustomizingForm::WMActivate(TMessage& Message) {
+  TcxObjectLinkGuard Alive(this);
+  TForm::WndProc(Message);
+  if (!Alive.Alive() || GFormDestroying || ComponentState().Contains(csDestroying)) return;
+  // The owner form waits, disabled, while this form stands for it: the
+  // owner and its manager (its floating bars) take this form's activation
+  // as their own, named as coming from the other window. An activation
+  // named as coming from the owner came from there and goes no further.
+  const HWND Other = HWND(Message.LParam);
+  if (TCustomForm* F = FBarManager->OwnerForm(); F && F->HandleAllocated() && Other != F->Handle()) {
+    SendMessageA(F->Handle(), WM_ACTIVATE, Message.WParam, LPARAM(Other));
+    if (!Alive.Alive() || ComponentState().Contains(csDestroying)) return;
+  }
+  // Back from elsewhere: what changed meanwhile shows on the page, unless a
+  // customizing popup of this form's bars is what took the activation.
+  if (LOWORD(Message.WParam) != WA_INACTIVE && !CustomizingPopupOpen()) PageControlChange(this);
+}
+
+void TdxBarCustomizingForm::WMDestroy(TMessage& Message) {
+  TForm::WndProc(Message);
+  // The window went while the form lives (its owner's window took it with
+  // it): customizing ends, and the closing road frees this form. Nothing
+  // here touches the form after that.
+  if (GFormDestroying || GForm != this || ComponentState().Contains(csDestroying)) return;
+  if (dxBarCustomizingManager() == FBarManager) dxBarSetCustomizing(FBarManager, false);
+}
+
+bool TdxBarCustomizingForm::MouseWheelHandler(TMessage& Message) {
+  // The wheel reaches the focused control (and from it this form): a list
+  // under the pointer scrolls instead, unless a list has the focus.
+  const TPoint P{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  auto* List = dynamic_cast<TCustomListBox*>(FindVCLWindow(P));
+  if (!List || !List->HandleAllocated() || dynamic_cast<TCustomListBox*>(GetActiveControl())) return false;
+  TRect R;
+  GetWindowRect(List->Handle(), &R);
+  if (!PtInRect(&R, P)) return false;
+  const WPARAM Code = short(HIWORD(Message.WParam)) > 0 ? SB_LINEUP : SB_LINEDOWN;
+  for (Integer I = 0; I < Mouse->WheelScrollLines; ++I) SendMessageA(List->Handle(), WM_VSCROLL, Code, 0);
+  Message.Result = 1;
+  return true;
+}
+
+void TdxBarCustomizingForm::FollowOwnerVisibility(bool AOwnerShown) {
+  if (!HandleAllocated()) return;
+  ShowWindow(Handle(), AOwnerShown ? SW_SHOW : SW_HIDE);
+}
+
+void dxBarCustomizingFollowOwner(TdxBarManager* AManager, bool AShown) {
+  if (GForm && GForm->BarManager() == AManager) GForm->FollowOwnerVisibility(AShown);
+  dxBarSubMenuEditorFollowOwner(AManager, AShown);
 }
 
 void TdxBarCustomizingForm::RefreshLists() {

@@ -146,6 +146,9 @@ public:
   // A bar's row follows its caption and visibility; a deleted bar's row goes.
   void BarChanged(TdxBar* ABar);
   void BarRemoved(TdxBar* ABar);
+  // The owner form was shown (true) or hidden: the form comes and goes
+  // with it.
+  void FollowOwnerVisibility(bool AOwnerShown);
 
   // The components, by their roles.
   TPanel* Panel1 = nullptr;
@@ -176,10 +179,18 @@ public:
   void LCommandsClick(TObject* Sender);
 
 protected:
+  // A popup above the owner form, owned by it.
+  void CreateParams(TCreateParams& Params) override;
   void DoClose(TCloseAction& Action) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void WndProc(TMessage& Message) override;
 
 private:
+  void WMActivate(TMessage& Message);
+  void WMDestroy(TMessage& Message);
+  // The wheel turned over a list that does not have the focus scrolls that
+  // list; true when it did.
+  bool MouseWheelHandler(TMessage& Message);
   void BuildToolbarsPage();
   void BuildCommandsPage();
   void BuildOptionsPage();
@@ -283,3 +294,6 @@ TdxBarSubMenuEditor* dxBarSubMenuEditor();
 // The open editor of a manager's links is shown and hidden with the
 // manager's owner form.
 void dxBarSubMenuEditorFollowOwner(TdxBarManager* AManager, bool AShown);
+// The customizing form and the sub-menu editor of a customizing manager are
+// shown and hidden with its owner form.
+void dxBarCustomizingFollowOwner(TdxBarManager* AManager, bool AShown);

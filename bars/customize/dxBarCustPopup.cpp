@@ -279,7 +279,7 @@ void dxBarCustomizingInitialization() {
   H.HelpButtonChanged = &dxBarCustomizingFormHelpButtonChanged;
   H.ShowQuickCustomization = &dxBarShowQuickCustomization;
   H.BarWindowSelected = &dxBarQuickControlBarWindowSelected;
-  H.OwnerFormShown = &dxBarSubMenuEditorFollowOwner;
+  H.OwnerFormShown = &dxBarCustomizingFollowOwner;
   H.ManagerDestroying = &dxBarCustomizingManagerDestroying;
   H.CustomizingForm = []() -> TCustomForm* { return dxBarCustomizingForm(); };
   H.ShowToolbarsPopup = &dxBarShowToolbarsPopup;

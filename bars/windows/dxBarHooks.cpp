@@ -825,11 +825,19 @@ void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LP
     case WM_ACTIVATEAPP:
       if (WParam == 0) {
         SetFormActive(M, false, false, nullptr);
-        // Another program has the mouse now: no entry stays hot.
+        // Another program has the mouse now: no entry stays hot, and no
+        // entry of this manager stays chosen for customizing.
         for (Integer I = 0; I < M->Bars()->Count(); ++I)
           if (TCustomdxBarControl* W = M->Bars()->GetItem(I)->ItemLinks()->BarControl();
               W && W->SelectedControl() && W->HandleAllocated())
             SendMessageA(W->Handle(), WM_MOUSELEAVE, 0, 0);
+        const TdxBarCustomizingHooks& H = dxBarCustomizingHooks();
+        if (H.Selection && H.SetSelection)
+          if (TdxBarItemControl* C = H.Selection(); C && C->Parent() && C->Parent()->BarManager() == M) {
+            if (IsLiveBarControl(C->Parent()) && C->Parent()->HandleAllocated())
+              SendMessageA(C->Parent()->Handle(), WM_MOUSELEAVE, 0, 0);
+            H.SetSelection(nullptr);
+          }
       }
       return;
     case WM_WINDOWPOSCHANGED:

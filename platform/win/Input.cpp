@@ -621,6 +621,10 @@ HWND SetFocus(HWND Wnd) {
   }
   if (Wnd == Old) return Old;
   if (Wnd) {
+    // A window that is disabled, or sits inside one that is, takes no
+    // focus: its top-level window could not take the activation.
+    for (TWindow* W = WinPtr(Wnd); W; W = (W->Style & WS_CHILD) ? WinPtr(W->Parent) : nullptr)
+      if (W->Style & WS_DISABLED) return nullptr;
     HWND Top = WinTopLevelOf(Wnd);
     if (St.Active != Top) {
       WinActivate(Top, WA_ACTIVE);

@@ -19,6 +19,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "bars/windows/dxBarWindows.h"
 #include "support/TestFiles.h"
@@ -706,6 +707,49 @@ TEST_F(CustFormTest, CommandRowsShowTheirKindInEachStyle) {
     sxtest::SaveShot(F, Name);
     dxBarSetCustomizing(M, false);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The wheel goes to the focused control; over a command list that does not
+// have the focus it scrolls that list, three rows a notch. A focused list
+// keeps the wheel to itself.
+TEST_F(CustFormTest, TheWheelScrollsTheListUnderThePointer) {
+  for (int I = 0; I < 14; ++I) {
+    auto* B = new TdxBarButton(Form);
+    B->SetName("More" + IntToStr(I));
+    B->SetCaption("More " + IntToStr(I));
+    B->SetCategory(1);
+  }
+  dxBarSetCustomizing(M, true);
+  Settle();
+  TdxBarCustomizingForm* F = dxBarCustomizingForm();
+  ASSERT_NE(F, nullptr);
+  F->PageControl->SetActivePage(F->TabSheet2);
+  F->CategoriesList()->SetItemIndex(1);
+  F->LCategoriesClick(nullptr);
+  Settle();
+  TListBox* Commands = F->CommandsList();
+  ASSERT_EQ(Commands->GetItems()->GetCount(), 15);
+  ASSERT_EQ(Commands->GetTopIndex(), 0);
+  const TPoint Over = Commands->ClientToScreen({20, 20});
+
+  F->BClose->SetFocus();
+  Settle();
+  HeadlessDisplay().Wheel(Over.X, Over.Y, -120);
+  Settle();
+  EXPECT_EQ(Commands->GetTopIndex(), 3) << "a notch down: three rows";
+  HeadlessDisplay().Wheel(Over.X, Over.Y, 120);
+  Settle();
+  EXPECT_EQ(Commands->GetTopIndex(), 0);
+
+  F->CategoriesList()->SetFocus();
+  Settle();
+  HeadlessDisplay().Wheel(Over.X, Over.Y, -120);
+  Settle();
+  EXPECT_EQ(Commands->GetTopIndex(), 0) << "the focused categories list has the wheel";
 }
 
 }  // namespace

@@ -54,6 +54,36 @@ TEST_F(TInput, FocusingAWindowOfAnInactiveFormActivatesItFirst) {
   EXPECT_EQ(HWND(Logged(F1, WM_ACTIVATE).at(0).L), F2);
 }
 
+// A disabled window, or a window inside a disabled one, takes no focus and
+// brings its top-level window no activation: the focus stays where it was.
+TEST_F(TInput, ADisabledWindowOrOneInsideItTakesNoFocus) {
+  HWND F1 = Make(Popup, Bounds(0, 0, 100, 100));
+  HWND E1 = Make(WS_CHILD | WS_VISIBLE, Bounds(0, 0, 10, 10), F1);
+  HWND F2 = Make(Popup, Bounds(200, 0, 100, 100));
+  HWND E2 = Make(WS_CHILD | WS_VISIBLE, Bounds(0, 0, 10, 10), F2);
+  SetFocus(E2);
+  ASSERT_EQ(GetFocus(), E2);
+  struct TCase {
+    HWND Disabled, Target;
+    const char* Why;
+  };
+  const TCase Cases[] = {{F1, E1, "inside a disabled form"}, {F1, F1, "the disabled form itself"},
+                         {E1, E1, "a disabled child of an enabled form"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EnableWindow(C.Disabled, FALSE);
+    ClearLog();
+    EXPECT_EQ(SetFocus(C.Target), nullptr);
+    EXPECT_EQ(GetFocus(), E2);
+    EXPECT_EQ(GetActiveWindow(), F2);
+    EXPECT_TRUE(Logged(F1, WM_ACTIVATE).empty());
+    EnableWindow(C.Disabled, TRUE);
+  }
+  SetFocus(E1);
+  EXPECT_EQ(GetFocus(), E1) << "enabled again, it takes the focus";
+  EXPECT_EQ(GetActiveWindow(), F1);
+}
+
 // A drag: button-down takes the capture, moves outside the window still come
 // to it in its client coordinates, button-up releases it.
 TEST_F(TInput, CapturedDragDeliversMovesAndCaptureChanged) {
