@@ -305,7 +305,7 @@ namespace {
 // blocks to keep every processor busy to the end (bench/png_deflate_bench).
 constexpr std::size_t FullBlockSize = 64 * 1024;
 constexpr std::size_t DeflateWindow = 32 * 1024;
-constexpr std::size_t MaxDeflateThreads = 8;
+constexpr std::size_t MaxDeflateThreads = 4;
 
 struct TDeflateJob {
   // The block, and the one before it whose last 32 KiB prime the deflater:
@@ -535,10 +535,12 @@ TPngImageDataWriter::TPngImageDataWriter(TStream* Stream, TPngDeflate Deflate) :
   // The zlib header of a level-9 stream with a 32 KiB window.
   static const Byte Header[2] = {0x78, 0xDA};
   I.Emit(Header, 2);
-  // Up to eight threads whenever there is more than one processor: with
-  // one thread per processor, two busy threads were often left on the same
-  // processor for the whole page while the other stayed idle; eight are
-  // spread out at once. The writing thread is one of them.
+  // Four threads whenever there is more than one processor: with one
+  // thread per processor, two busy threads were often left on the same
+  // processor for the whole page while the other stayed idle; four are
+  // spread out at once. Each holds a level-9 state of about 400 KiB and a
+  // malloc arena of its own, so eight cost a page's peak 2 MB more for no
+  // quicker page on a loaded machine. The writing thread is one of them.
   const std::size_t Processors = UsableProcessors();
   I.MaxHelpers = Processors > 1 ? MaxDeflateThreads - 1 : 0;
   // Two blocks ahead for each thread: a helper that finishes finds the
