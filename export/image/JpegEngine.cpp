@@ -1,5 +1,8 @@
 #include "export/image/JpegEngine.h"
 #include <algorithm>
+#include <vector>
+#include "platform/gdi/BitmapRows.h"
+#include "platform/gdi/JpegCodec.h"
 
 const char* const SJPEGDescription = "JPEG File Interchange Format";
 
@@ -15,11 +18,16 @@ void TgtJPEGEngine::SetQuality(TJPEGQualityRange Value) { FQuality = std::clamp(
 void TgtJPEGEngine::EndPage() {
   TgtCustomGraphicsEngine::EndPage();
   auto Bmp = PageToBitmap(GetMonochrome() ? pf1bit : GetPixelFormat());
-  TJPEGImage Jpeg;
-  Jpeg.SetCompressionQuality(FQuality);
-  Jpeg.ProgressiveEncoding = FProgressiveEncoding;
-  Jpeg.Assign(Bmp.get());
-  Jpeg.Compress();
-  SavePage([&](TStream* S) { Jpeg.SaveToStream(S); });
+  // What a TJPEGImage assigned the page would write, compressed from the
+  // page's own rows: neither a copy of the page nor its pixels at 32 bits
+  // are held beside it.
+  TJpegCompressOptions O;
+  O.Quality = FQuality;
+  O.Progressive = FProgressiveEncoding;
+  TBitmapRows Rows(*Bmp);
+  const std::vector<Byte> Data =
+      JpegCompress(Bmp->GetWidth(), Bmp->GetHeight(), [&](Integer Y) { return Rows.Row(Y); }, O);
+  Bmp.reset();
+  SavePage([&](TStream* S) { S->WriteBuffer(Data.data(), Integer(Data.size())); });
 }
 

@@ -1,4 +1,5 @@
-// JpegEngine.h — TgtJPEGEngine: one JPEG file per page through TJPEGImage.
+// JpegEngine.h — TgtJPEGEngine: one JPEG file per page, the bytes a
+// TJPEGImage of the page bitmap writes.
 #pragma once
 #include "export/image/GraphicsEngine.h"
 #include "platform/gdi/JpegImage.h"

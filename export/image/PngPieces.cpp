@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#include "platform/gdi/BitmapRows.h"
 #include "platform/rtl/Colors.h"
 
 void gtWritePNGImageData(TStream* Stream, const Byte* Data, std::size_t Size) {
@@ -22,8 +23,8 @@ void gtForEachBitmapRow(TBitmap* Bitmap, const std::function<void(const std::uin
     for (Integer Y = 0; Y < H; ++Y) Row(static_cast<const std::uint32_t*>(Bitmap->ScanLine(Y)));
     return;
   }
-  const std::vector<std::uint32_t> Px = DibToBgra32(Bitmap->SaveToDib());
-  for (Integer Y = 0; Y < H; ++Y) Row(Px.data() + std::size_t(Y) * std::size_t(W));
+  TBitmapRows Rows(*Bitmap);
+  for (Integer Y = 0; Y < H; ++Y) Row(Rows.Row(Y));
 }
 
 std::unique_ptr<TMemoryStream> gtDeflate(const Byte* Data, std::size_t Size) {

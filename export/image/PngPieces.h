@@ -19,7 +19,7 @@ void gtWritePNGImageData(TStream* Stream, const Byte* Data, std::size_t Size);
 
 // Calls Row once for each row of the bitmap, top to bottom, with its pixels
 // as 0x00RRGGBB values. A 32-bit DIB is read in place; any other bitmap
-// through one converted copy.
+// one converted row at a time.
 void gtForEachBitmapRow(TBitmap* Bitmap, const std::function<void(const std::uint32_t* Pixels)>& Row);
 
 // A zlib stream of Data deflated as TPngImageDataWriter does by default

@@ -401,9 +401,10 @@ void TBitmap::LoadFromStream(TStream* Stream) {
 }
 
 void TBitmap::SaveToStream(TStream* Stream) {
-  if (Empty()) return;
-  const std::vector<Byte> Data = WriteBmp(SaveToDib());
-  Stream->WriteBuffer(Data.data(), Integer(Data.size()));
+  if (Empty() || !FHandle) return;
+  // Straight from the bitmap's rows: a page-sized picture is not copied
+  // twice on its way out.
+  GxWriteBmp(FHandle, Stream);
 }
 
 // Form files keep the length before the file, so several properties can

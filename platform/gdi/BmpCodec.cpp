@@ -34,19 +34,27 @@ TDib ReadBmp(const Byte* Data, std::size_t Size) {
   return DibFromInfo(Info, InfoBytes, Data + Offset, Size - Offset);
 }
 
-std::vector<Byte> WriteBmp(const TDib& Dib) {
-  if (Dib.Empty() || Dib.Bits.size() < std::size_t(Dib.Stride()) * Dib.Height())
-    throw EInvalidGraphic("Bitmap image is not valid: nothing to write");
-  const std::vector<Byte> Info = DibInfoBytes(Dib);
-  const std::size_t PixelBytes = std::size_t(Dib.Stride()) * Dib.Height();
+std::vector<Byte> BmpFileHeaders(const TDib& Shape) {
+  const std::vector<Byte> Info = DibInfoBytes(Shape);
+  const std::size_t PixelBytes = std::size_t(Shape.Stride()) * Shape.Height();
   BITMAPFILEHEADER F;
   F.bfType = BitmapFileType;
   F.bfOffBits = DWORD(sizeof F + Info.size());
   F.bfSize = DWORD(F.bfOffBits + PixelBytes);
   // Sized once and filled in place: growing the vector by inserts trips a GCC 12 -O3 bounds false positive.
-  std::vector<Byte> Out(sizeof F + Info.size() + PixelBytes);
+  std::vector<Byte> Out(sizeof F + Info.size());
   std::memcpy(Out.data(), &F, sizeof F);
   std::memcpy(Out.data() + sizeof F, Info.data(), Info.size());
-  if (PixelBytes) std::memcpy(Out.data() + sizeof F + Info.size(), Dib.Bits.data(), PixelBytes);
+  return Out;
+}
+
+std::vector<Byte> WriteBmp(const TDib& Dib) {
+  if (Dib.Empty() || Dib.Bits.size() < std::size_t(Dib.Stride()) * Dib.Height())
+    throw EInvalidGraphic("Bitmap image is not valid: nothing to write");
+  const std::vector<Byte> Headers = BmpFileHeaders(Dib);
+  const std::size_t PixelBytes = std::size_t(Dib.Stride()) * Dib.Height();
+  std::vector<Byte> Out(Headers.size() + PixelBytes);
+  std::memcpy(Out.data(), Headers.data(), Headers.size());
+  if (PixelBytes) std::memcpy(Out.data() + Headers.size(), Dib.Bits.data(), PixelBytes);
   return Out;
 }

@@ -13,6 +13,10 @@ TDib ReadBmp(const Byte* Data, std::size_t Size);
 inline TDib ReadBmp(const std::vector<Byte>& Data) { return ReadBmp(Data.data(), Data.size()); }
 
 std::vector<Byte> WriteBmp(const TDib& Dib);
+// The file header and bitmap header (masks, colour table) that WriteBmp puts
+// before the rows of a DIB shaped as Shape: its header, masks and palette
+// count, its rows are not read. A writer of the rows one by one starts so.
+std::vector<Byte> BmpFileHeaders(const TDib& Shape);
 
 // True when Data starts like a bitmap file (the "BM" signature).
 bool IsBmpData(const Byte* Data, std::size_t Size);

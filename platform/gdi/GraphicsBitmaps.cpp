@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include "platform/gdi/Blit.h"
+#include "platform/gdi/BmpCodec.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/DibBitmaps.h"
 #include "platform/gdi/GdiObjectTable.h"
@@ -63,20 +65,66 @@ HBITMAP GxSectionFromDib(const TDib& Dib) {
   return Bmp;
 }
 
-TDib GxObjectToDib(HBITMAP Bmp) {
-  const TBitmapObject* B = Obj(Bmp);
-  if (!B || B->Width == 0 || B->Height == 0) return TDib{};
+namespace {
+// An empty bottom-up DIB of Rows rows in the object's own format: its depth,
+// colour table and masks.
+TDib DibOfFormat(const TBitmapObject* B, Integer Rows) {
   std::vector<RGBQUAD> Pal = B->ColorTable;
   if (B->BitsPerPixel == 1 && (B->DDBMono || Pal.empty()))
     Pal = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
-  TDib D = MakeDib(B->Width, B->Height, B->BitsPerPixel, TDibOrientation::BottomUp, Pal);
+  TDib D = MakeDib(B->Width, Rows, B->BitsPerPixel, TDibOrientation::BottomUp, Pal);
   if ((B->BitsPerPixel == 16 || B->BitsPerPixel == 32) && B->RedMask) {
     D.Header.biCompression = BI_BITFIELDS;
     D.Masks = {B->RedMask, B->GreenMask, B->BlueMask, 0};
   }
+  return D;
+}
+}  // namespace
+
+TDib GxObjectToDib(HBITMAP Bmp) {
+  const TBitmapObject* B = Obj(Bmp);
+  if (!B || B->Width == 0 || B->Height == 0) return TDib{};
+  TDib D = DibOfFormat(B, B->Height);
   const std::size_t Row = std::size_t(std::min(B->Stride, D.Stride()));
   for (Integer Y = 0; Y < B->Height; ++Y) std::memcpy(D.ScanLine(Y), B->ScanLine(Y), Row);
   return D;
+}
+
+TDib GxRowDib(HBITMAP Bmp) {
+  const TBitmapObject* B = Obj(Bmp);
+  if (!B || B->Width == 0 || B->Height == 0) return TDib{};
+  return DibOfFormat(B, 1);
+}
+
+void GxReadRow(HBITMAP Bmp, Integer Y, TDib& Row) {
+  const TBitmapObject* B = Obj(Bmp);
+  if (!B || Y < 0 || Y >= B->Height || Row.Empty() || Row.Width() != B->Width)
+    throw EInvalidGraphic("Bitmap image is not valid: no row " + std::to_string(Y));
+  std::memcpy(Row.ScanLine(0), B->ScanLine(Y), std::size_t(std::min(B->Stride, Row.Stride())));
+}
+
+void GxWriteBmp(HBITMAP Bmp, TStream* Stream) {
+  const TBitmapObject* B = Obj(Bmp);
+  if (!B || B->Width == 0 || B->Height == 0) throw EInvalidGraphic("Bitmap image is not valid: nothing to write");
+  TDib Shape = DibOfFormat(B, 1);
+  Shape.Header.biHeight = B->Height;
+  const std::vector<Byte> Headers = BmpFileHeaders(Shape);
+  Stream->WriteBuffer(Headers.data(), Integer(Headers.size()));
+  // Rows in the file's order, bottom first, gathered into writes of about
+  // 64 KiB; padding bytes stay zero as in a DIB made for the file.
+  const std::size_t Stride = std::size_t(Shape.Stride());
+  const std::size_t Bytes = std::min(std::size_t(B->Stride), Stride);
+  const std::size_t PerWrite = std::max<std::size_t>(1, (64 * 1024) / Stride);
+  std::vector<Byte> Buffer(std::min(PerWrite, std::size_t(B->Height)) * Stride);
+  std::size_t Used = 0;
+  for (Integer Y = B->Height - 1; Y >= 0; --Y) {
+    std::memcpy(Buffer.data() + Used, B->ScanLine(Y), Bytes);
+    Used += Stride;
+    if (Used == Buffer.size() || Y == 0) {
+      Stream->WriteBuffer(Buffer.data(), Integer(Used));
+      Used = 0;
+    }
+  }
 }
 
 TDib GxDibFromBgra(const std::uint32_t* Px, Integer W, Integer H, TPixelFormat Format) {

@@ -18,6 +18,14 @@ HBITMAP GxCreateSection(Integer W, Integer H, TPixelFormat Format, const std::ve
 HBITMAP GxSectionFromDib(const TDib& Dib);
 // The bitmap's pixels in its own format (device bitmaps: 32 bits, or 1).
 TDib GxObjectToDib(HBITMAP Bmp);
+// A DIB of one row in the bitmap's format (what GxObjectToDib would hold,
+// one row high), empty for an empty bitmap; GxReadRow fills it with row Y
+// (0 at the top), so a picture can be read without a copy of the whole.
+TDib GxRowDib(HBITMAP Bmp);
+void GxReadRow(HBITMAP Bmp, Integer Y, TDib& Row);
+// The bitmap as a .bmp file, the same bytes as WriteBmp(GxObjectToDib(Bmp)),
+// written a few rows at a time. Raises EInvalidGraphic for an empty bitmap.
+void GxWriteBmp(HBITMAP Bmp, TStream* Stream);
 // Top-down 0xAARRGGBB pixels in a pixel format (pf16bit is 5-6-5).
 TDib GxDibFromBgra(const std::uint32_t* Px, Integer W, Integer H, TPixelFormat Format);
 // PatBlt over the whole bitmap.

@@ -1,5 +1,6 @@
 #include "platform/gdi/JpegCodec.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -125,7 +126,7 @@ struct TCompressor {
   }
 };
 
-bool WritePixels(TCompressor& K, const std::uint32_t* Pixels, Integer Width, Integer Height,
+bool WritePixels(TCompressor& K, const TJpegRowSource& Rows, Integer Width, Integer Height,
                  const TJpegCompressOptions& O, Byte* Row) {
   jpeg_compress_struct& C = K.C;
   if (setjmp(K.E.Jump)) return false;
@@ -139,8 +140,10 @@ bool WritePixels(TCompressor& K, const std::uint32_t* Pixels, Integer Width, Int
   if (O.Progressive) jpeg_simple_progression(&C);
   jpeg_start_compress(&C, TRUE);
   while (C.next_scanline < C.image_height) {
-    const std::uint32_t* S = Pixels + std::size_t(C.next_scanline) * Width;
-    JSAMPROW Rows[1];
+    // The source is read before the library is called: an error the
+    // library raises never jumps over a frame of ours.
+    const std::uint32_t* S = Rows(Integer(C.next_scanline));
+    JSAMPROW Scan[1];
     if (O.Grayscale) {
       for (Integer X = 0; X < Width; ++X) {
         const std::uint32_t P = S[X];
@@ -148,11 +151,11 @@ bool WritePixels(TCompressor& K, const std::uint32_t* Pixels, Integer Width, Int
         Row[X] = Byte((19595u * ((P >> 16) & 0xFF) + 38470u * ((P >> 8) & 0xFF) +
                        7471u * (P & 0xFF) + 32768u) >> 16);
       }
-      Rows[0] = Row;
+      Scan[0] = Row;
     } else {
-      Rows[0] = reinterpret_cast<JSAMPROW>(const_cast<std::uint32_t*>(S));
+      Scan[0] = reinterpret_cast<JSAMPROW>(const_cast<std::uint32_t*>(S));
     }
-    jpeg_write_scanlines(&C, Rows, 1);
+    jpeg_write_scanlines(&C, Scan, 1);
   }
   jpeg_finish_compress(&C);
   return true;
@@ -184,7 +187,7 @@ TDib JpegDecompress(const Byte* Data, std::size_t Size) {
   return Dib;
 }
 
-std::vector<Byte> JpegCompress(const std::uint32_t* Pixels, Integer Width, Integer Height,
+std::vector<Byte> JpegCompress(Integer Width, Integer Height, const TJpegRowSource& Rows,
                                const TJpegCompressOptions& Options) {
   if (Options.Quality < 1 || Options.Quality > 100)
     throw EInvalidGraphicOperation("JPEG quality " + std::to_string(Options.Quality) +
@@ -195,8 +198,14 @@ std::vector<Byte> JpegCompress(const std::uint32_t* Pixels, Integer Width, Integ
                           std::to_string(Height) + " is too large for JPEG");
   TCompressor K;
   std::vector<Byte> Row(static_cast<std::size_t>(Width));
-  if (!WritePixels(K, Pixels, Width, Height, Options, Row.data())) Raise(K.E);
+  if (!WritePixels(K, Rows, Width, Height, Options, Row.data())) Raise(K.E);
   return std::vector<Byte>(K.Buffer, K.Buffer + K.Size);
+}
+
+std::vector<Byte> JpegCompress(const std::uint32_t* Pixels, Integer Width, Integer Height,
+                               const TJpegCompressOptions& Options) {
+  return JpegCompress(Width, Height,
+                      [&](Integer Y) { return Pixels + std::size_t(Y) * std::size_t(std::max(Width, 0)); }, Options);
 }
 
 std::vector<Byte> JpegCompress(const TDib& Dib, const TJpegCompressOptions& Options) {

@@ -4,6 +4,8 @@
 // corrupt or truncated stream never crashes or yields a half image.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 #include "platform/gdi/Dib.h"
 
@@ -18,6 +20,13 @@ struct TJpegCompressOptions {
 std::vector<Byte> JpegCompress(const TDib& Dib, const TJpegCompressOptions& Options = {});
 // Compresses top-down 0xAARRGGBB pixels.
 std::vector<Byte> JpegCompress(const std::uint32_t* Pixels, Integer Width, Integer Height,
+                               const TJpegCompressOptions& Options = {});
+// Row Y (0 at the top) as Width 0xAARRGGBB pixels, read once each, in order;
+// the pointer need only last until the next call.
+using TJpegRowSource = std::function<const std::uint32_t*(Integer Y)>;
+// Compresses rows taken one at a time, so the picture is never held whole
+// at 32 bits.
+std::vector<Byte> JpegCompress(Integer Width, Integer Height, const TJpegRowSource& Rows,
                                const TJpegCompressOptions& Options = {});
 
 // Decompresses baseline and progressive JPEG: grey images become 8-bit

@@ -1,6 +1,7 @@
 #include "platform/gdi/JpegImage.h"
 
 #include <algorithm>
+#include "platform/gdi/BitmapRows.h"
 #include "platform/gdi/GraphicsBitmaps_p.h"
 #include "platform/gdi/JpegCodec.h"
 
@@ -95,7 +96,8 @@ void TJPEGImage::Compress() {
   O.Quality = FQuality;
   O.Progressive = ProgressiveEncoding;
   O.Grayscale = FGrayscale;
-  FData = JpegCompress(FBitmap->SaveToDib(), O);
+  TBitmapRows Rows(*FBitmap);
+  FData = JpegCompress(FBitmap->GetWidth(), FBitmap->GetHeight(), [&](Integer Y) { return Rows.Row(Y); }, O);
   FDataWidth = FBitmap->GetWidth();
   FDataHeight = FBitmap->GetHeight();
 }

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -304,10 +305,12 @@ namespace {
 // blocks to keep every processor busy to the end (bench/png_deflate_bench).
 constexpr std::size_t FullBlockSize = 64 * 1024;
 constexpr std::size_t DeflateWindow = 32 * 1024;
-constexpr std::size_t MaxDeflateThreads = 8;
+constexpr std::size_t MaxDeflateThreads = 4;
 
 struct TDeflateJob {
-  std::vector<Byte> Data, Dictionary;
+  // The block, and the one before it whose last 32 KiB prime the deflater:
+  // shared with the neighbouring jobs rather than copied.
+  std::shared_ptr<const std::vector<Byte>> Data, Before;
   bool Last = false;
   // Filled by whichever thread runs the job.
   std::vector<Byte> Out;
@@ -319,11 +322,15 @@ struct TDeflateJob {
 // One level-9 raw deflate state per thread, reset for each block: a fresh
 // state is about 400 KiB of new pages, which the kernel clears, maps and,
 // when freed in a process with several threads, unmaps from every processor.
+// The block is deflated into the thread's own room for the worst case and
+// only its compressed bytes are kept: a page's blocks of white shrink to
+// almost nothing, and the queue of blocks holds no empty room.
 class TBlockDeflater {
 public:
   ~TBlockDeflater() {
     if (FOpen) deflateEnd(&FZ);
   }
+  std::vector<Byte>& Room() { return FRoom; }
   z_stream& Fresh() {
     if (FOpen) {
       if (deflateReset(&FZ) != Z_OK) throw EStreamError("Compression error");
@@ -338,24 +345,32 @@ public:
 private:
   z_stream FZ{};
   bool FOpen = false;
+  std::vector<Byte> FRoom;
 };
 
 void RunDeflateJob(TDeflateJob& J) {
   try {
     thread_local TBlockDeflater Deflater;
     z_stream& Z = Deflater.Fresh();
-    if (!J.Dictionary.empty() && deflateSetDictionary(&Z, J.Dictionary.data(), uInt(J.Dictionary.size())) != Z_OK)
-      throw EStreamError("Compression error");
+    if (J.Before) {
+      // Every block but the last is full, so its end is a whole window.
+      const std::vector<Byte>& B = *J.Before;
+      const std::size_t Keep = std::min(B.size(), DeflateWindow);
+      if (deflateSetDictionary(&Z, B.data() + (B.size() - Keep), uInt(Keep)) != Z_OK)
+        throw EStreamError("Compression error");
+    }
+    const std::vector<Byte>& Data = *J.Data;
     // Room for the data stored, the sync flush's empty block and the final block.
-    J.Out.resize(deflateBound(&Z, uLong(J.Data.size())) + 16);
-    Z.next_in = J.Data.data();
-    Z.avail_in = uInt(J.Data.size());
-    Z.next_out = J.Out.data();
-    Z.avail_out = uInt(J.Out.size());
+    std::vector<Byte>& Room = Deflater.Room();
+    Room.resize(std::max<std::size_t>(Room.size(), deflateBound(&Z, uLong(Data.size())) + 16));
+    Z.next_in = const_cast<Byte*>(Data.data());
+    Z.avail_in = uInt(Data.size());
+    Z.next_out = Room.data();
+    Z.avail_out = uInt(Room.size());
     const int R = deflate(&Z, J.Last ? Z_FINISH : Z_SYNC_FLUSH);
     if (R != (J.Last ? Z_STREAM_END : Z_OK) || Z.avail_in != 0) throw EStreamError("Compression error");
-    J.Out.resize(J.Out.size() - Z.avail_out);
-    J.Adler = adler32_z(1, J.Data.data(), J.Data.size());
+    J.Out.assign(Room.data(), Room.data() + (Room.size() - Z.avail_out));
+    J.Adler = adler32_z(1, Data.data(), Data.size());
   } catch (...) {
     J.Error = std::current_exception();
   }
@@ -391,7 +406,7 @@ struct TPngImageDataWriter::TImpl {
   // waiting blocks itself while it waits for the oldest, so with one
   // processor it needs no helper at all.
   std::vector<Byte> Block;
-  std::vector<Byte> Dictionary;
+  std::shared_ptr<const std::vector<Byte>> LastBlock;
   std::deque<std::unique_ptr<TDeflateJob>> Pending;
   std::deque<TDeflateJob*> Waiting;
   std::vector<std::thread> Helpers;
@@ -475,16 +490,14 @@ struct TPngImageDataWriter::TImpl {
     }
     if (J->Error) std::rethrow_exception(J->Error);
     Emit(J->Out.data(), J->Out.size());
-    Adler = adler32_combine(Adler, J->Adler, z_off_t(J->Data.size()));
+    Adler = adler32_combine(Adler, J->Adler, z_off_t(J->Data->size()));
   }
 
   void SubmitBlock(bool Last) {
     auto J = std::make_unique<TDeflateJob>();
-    J->Dictionary = std::move(Dictionary);
-    // Every block but the last is full, so its end is a whole window.
-    const std::size_t Keep = std::min(Block.size(), DeflateWindow);
-    Dictionary.assign(Block.end() - std::ptrdiff_t(Keep), Block.end());
-    J->Data = std::move(Block);
+    J->Before = std::move(LastBlock);
+    J->Data = std::make_shared<const std::vector<Byte>>(std::move(Block));
+    LastBlock = J->Data;
     J->Last = Last;
     Block = {};
     while (Pending.size() >= MaxPending) EmitOldest();
@@ -522,15 +535,18 @@ TPngImageDataWriter::TPngImageDataWriter(TStream* Stream, TPngDeflate Deflate) :
   // The zlib header of a level-9 stream with a 32 KiB window.
   static const Byte Header[2] = {0x78, 0xDA};
   I.Emit(Header, 2);
-  // Up to eight threads whenever there is more than one processor: with
-  // one thread per processor, two busy threads were often left on the same
-  // processor for the whole page while the other stayed idle; eight are
-  // spread out at once. The writing thread is one of them.
+  // Four threads whenever there is more than one processor: with one
+  // thread per processor, two busy threads were often left on the same
+  // processor for the whole page while the other stayed idle; four are
+  // spread out at once. Each holds a level-9 state of about 400 KiB and a
+  // malloc arena of its own, so eight cost a page's peak 2 MB more for no
+  // quicker page on a loaded machine. The writing thread is one of them.
   const std::size_t Processors = UsableProcessors();
   I.MaxHelpers = Processors > 1 ? MaxDeflateThreads - 1 : 0;
-  // Enough blocks ahead that no helper runs dry while the writing thread
-  // is busy with a block of its own (a few MiB at most).
-  I.MaxPending = 4 * MaxDeflateThreads;
+  // Two blocks ahead for each thread: a helper that finishes finds the
+  // next one waiting while the writing thread is busy with a block of its
+  // own, and the queue holds about 1 MiB of image data, not the page.
+  I.MaxPending = 2 * MaxDeflateThreads;
   I.Block.reserve(FullBlockSize);
 }
 

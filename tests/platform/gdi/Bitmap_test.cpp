@@ -3,10 +3,12 @@
 // transparent drawing, copies and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/BitmapRows.h"
 #include "platform/gdi/BmpCodec.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObjectTable.h"
@@ -143,6 +145,53 @@ TEST(TBitmap, BmpRoundTripThroughAStream) {
     for (int Y = 0; Y < 5; ++Y)
       for (int X = 0; X < 7; ++X) ASSERT_EQ(B.Canvas()->GetPixel(X, Y), A->Canvas()->GetPixel(X, Y)) << X << "," << Y;
   }
+}
+
+// A page-sized picture goes out without being copied: the file is written
+// from the bitmap's rows a few at a time, and must be the very file its DIB
+// makes, padding and colour table included, across the writes.
+TEST(TBitmap, SaveToStreamWritesTheFileItsDibMakes) {
+  struct TCase { TPixelFormat Format; int W, H; const char* Why; };
+  const TCase Cases[] = {{pf1bit, 7, 5, "1 bit, rows padded"},        {pf4bit, 7, 5, "4 bits"},
+                         {pf8bit, 7, 5, "8 bits"},                    {pf15bit, 7, 5, "15 bits"},
+                         {pf16bit, 7, 5, "16 bits, masks"},           {pf24bit, 7, 5, "24 bits, rows padded"},
+                         {pf32bit, 7, 5, "32 bits"},                  {pfDevice, 7, 5, "a device bitmap"},
+                         {pf24bit, 7, 6000, "24 bits, several writes"}, {pf32bit, 20000, 2, "rows wider than a write"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    auto A = Pattern(C.Format, std::min(C.W, 40), std::min(C.H, 40));
+    A->SetSize(C.W, C.H);
+    A->Canvas()->Pen()->SetColor(clRed);
+    A->Canvas()->MoveTo(0, 0);
+    A->Canvas()->LineTo(C.W, C.H);
+    TMemoryStream S;
+    A->SaveToStream(&S);
+    const std::vector<Byte> Want = WriteBmp(A->SaveToDib());
+    ASSERT_EQ(std::size_t(S.GetSize()), Want.size());
+    EXPECT_EQ(std::memcmp(S.Memory(), Want.data(), Want.size()), 0);
+  }
+  TMemoryStream S;
+  TBitmap Empty;
+  Empty.SaveToStream(&S);
+  EXPECT_EQ(S.GetSize(), 0) << "an empty bitmap writes nothing";
+}
+
+// TBitmapRows reads a picture a row at a time as the whole-picture
+// conversion would give it.
+TEST(TBitmapRows, RowsAreThoseOfTheWholePicture) {
+  for (TPixelFormat F : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfDevice}) {
+    SCOPED_TRACE(int(F));
+    auto A = Pattern(F, 9, 6);
+    const std::vector<std::uint32_t> Whole = DibToBgra32(A->SaveToDib());
+    TBitmapRows Rows(*A);
+    for (int Y = 0; Y < 6; ++Y)
+      EXPECT_EQ(std::memcmp(Rows.Row(Y), Whole.data() + Y * 9, 9 * 4), 0) << "row " << Y;
+    EXPECT_THROW(Rows.Row(6), EInvalidGraphic);
+    EXPECT_THROW(Rows.Row(-1), EInvalidGraphic);
+  }
+  TBitmap Empty;
+  TBitmapRows None(Empty);
+  EXPECT_THROW(None.Row(0), EInvalidGraphic);
 }
 
 TEST(TBitmap, SavedFileReadsBackInPil) {

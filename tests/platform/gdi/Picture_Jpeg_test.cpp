@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/gdi/Picture.h"
+#include "platform/gdi/JpegCodec.h"
 #include "platform/gdi/JpegImage.h"
 #include "tests/platform/gdi/Dib_TestSupport.h"
 
@@ -87,6 +88,28 @@ TEST(TJPEGImage, LoadsBackIntoABitmap) {
   K.SetScale(jsFullSize);
   Dst.Canvas()->Draw(0, 0, &K);
   EXPECT_TRUE(Near(Dst.Canvas()->GetPixel(35, 10), clBlue, 40));
+}
+
+// Compress reads the assigned bitmap a row at a time; the bytes are those of
+// its whole picture compressed at once, whatever its depth.
+TEST(TJPEGImage, CompressGivesTheBytesOfTheWholePicture) {
+  for (TPixelFormat F : {pf1bit, pf8bit, pf24bit, pf32bit, pfDevice}) {
+    SCOPED_TRACE(int(F));
+    auto Bmp = Halves(37, 23);
+    Bmp->SetPixelFormat(F);
+    Bmp->Canvas()->Ellipse(3, 3, 30, 20);
+    for (bool Progressive : {false, true}) {
+      TJPEGImage J;
+      J.SetCompressionQuality(75);
+      J.ProgressiveEncoding = Progressive;
+      J.Assign(Bmp.get());
+      J.Compress();
+      TJpegCompressOptions O;
+      O.Quality = 75;
+      O.Progressive = Progressive;
+      EXPECT_EQ(J.Data(), JpegCompress(Bmp->SaveToDib(), O)) << "progressive " << Progressive;
+    }
+  }
 }
 
 TEST(TJPEGImage, QualityIsClampedAndLowerQualityIsSmaller) {
