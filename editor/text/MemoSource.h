@@ -134,7 +134,8 @@ public:
   void SetMeasuredWidth(Integer Value);
   void SetMeasureExtra(Integer Value);
   void ClearMeasures();
-  // Whether the block of the rarely used fields exists (none of them set).
+  // Whether the block of the rarely used fields exists: false while they all
+  // hold their defaults.
   bool HasRareFields() const { return FRare != nullptr; }
 
 private:
