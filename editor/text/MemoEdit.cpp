@@ -239,7 +239,7 @@ void TCustomMemoSource::InsertLineBreak() {
       FStrings->Insert(L + 1, AnsiString());
       TStringItem* Item = GetLineItem(L);
       TStringItem* NewItem = GetLineItem(L + 1);
-      if (Col == 0) NewItem->LineData = Item->LineData;
+      if (Col == 0) NewItem->SetLineData(Item->LineData());
       const bool WasEmpty = Item->Text.empty();
       if (Keeps) AdjustAttrLength(Item);
       const TColumnSpot Spot = LocateColumn(*this, Item->Text, Col);
@@ -259,10 +259,10 @@ void TCustomMemoSource::InsertLineBreak() {
       if (Col == 0 || WasEmpty) {
         NewItem->Marks = Item->Marks;
         NewItem->LineStyle = Item->LineStyle;
-        NewItem->Objects = Item->Objects;
+        NewItem->SetObjects(Item->Objects());
         Item->Marks = 0;
         Item->LineStyle = 0;
-        Item->Objects = nullptr;
+        Item->SetObjects(nullptr);
       }
       if (FLongestIndex == L)
         UpdateLongestLine();
@@ -315,10 +315,10 @@ void TCustomMemoSource::DeleteChar() {
     }
     Item->Text.append(size_t(Pad), ' ');
     Item->Text += Next->Text;
-    if (Col == 0) Item->LineData = Next->LineData;
+    if (Col == 0) Item->SetLineData(Next->LineData());
     Item->Marks |= Next->Marks;
     if (!Item->LineStyle) Item->LineStyle = Next->LineStyle;
-    if (!Item->Objects) Item->Objects = Next->Objects;
+    if (!Item->Objects()) Item->SetObjects(Next->Objects());
     Item->Flags &= Byte(~lfParsed);
     const bool NextWasLongest = FLongestIndex == L + 1;
     FStrings->Delete(L + 1);

@@ -181,13 +181,13 @@ bool TCustomMemoSource::ReparseLine(Integer Line) {
     MarkLinesChanged(Line, Line);
     return false;
   }
-  const Integer OldInfo = Item->MeasureInfo;
+  const Integer OldInfo = Item->MeasureInfo();
   const Integer OldEnd = Item->EndState;
   MarkLinesChanged(Line, Line);
   const Integer OldFirst = FFirstUnparsed;
   ParseRange(Line, Line, true);
   FFirstUnparsed = OldFirst;
-  if (Item->MeasureInfo == OldInfo && Item->EndState == OldEnd) return false;
+  if (Item->MeasureInfo() == OldInfo && Item->EndState == OldEnd) return false;
   MarkLinesChanged(Line, MaxInt);
   return Item->EndState != OldEnd && !ParserKeepsAttributes();
 }
@@ -201,9 +201,7 @@ void TCustomMemoSource::InvalidateParseCache() {
     TStringItem* Item = GetLineItem(I);
     Item->Flags &= Byte(~lfParsed);
     if (!Keeps) Item->Attributes.clear();
-    Item->MeasureInfo = 0;
-    Item->MeasuredWidth = 0;
-    Item->MeasureExtra = 0;
+    Item->ClearMeasures();
   }
   FFirstUnparsed = 0;
   UpdateLongestLine();
@@ -213,7 +211,7 @@ void TCustomMemoSource::InvalidateParseCache() {
 Integer TCustomMemoSource::GetLineLength(Integer Line) {
   const TStringItem* Item = GetLineItem(Line);
   if (!Item) return 0;
-  if (LineMeasureHook.Assigned() && Item->MeasuredWidth != 0) return Item->MeasuredWidth;
+  if (LineMeasureHook.Assigned() && Item->MeasuredWidth() != 0) return Item->MeasuredWidth();
   return CharToVisualIndex(Item->Text, Integer(Item->Text.size()));
 }
 

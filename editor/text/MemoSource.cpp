@@ -22,14 +22,71 @@ std::vector<TCustomMemoSource*>& MemoSourceList() {
 }
 
 // ---------------------------------------------------------------------------
+// TStringItem
+
+const AnsiString& TStringItem::EmptyLineData() { return EmptyText; }
+
+TStringItem::TRareFields& TStringItem::Rare() {
+  if (!FRare) FRare = std::make_unique<TRareFields>();
+  return *FRare;
+}
+
+void TStringItem::DropRareIfDefault() {
+  if (FRare && FRare->AllDefault()) FRare.reset();
+}
+
+void TStringItem::SetLineData(AnsiString Value) {
+  if (Value.empty() && !FRare) return;
+  Rare().LineData = std::move(Value);
+  DropRareIfDefault();
+}
+
+void TStringItem::SetObjects(TObject* Value) {
+  if (!Value && !FRare) return;
+  Rare().Objects = Value;
+  DropRareIfDefault();
+}
+
+void TStringItem::SetMeasureInfo(Integer Value) {
+  if (!Value && !FRare) return;
+  Rare().MeasureInfo = Value;
+  DropRareIfDefault();
+}
+
+void TStringItem::SetMeasuredWidth(Integer Value) {
+  if (!Value && !FRare) return;
+  Rare().MeasuredWidth = Value;
+  DropRareIfDefault();
+}
+
+void TStringItem::SetMeasureExtra(Integer Value) {
+  if (!Value && !FRare) return;
+  Rare().MeasureExtra = Value;
+  DropRareIfDefault();
+}
+
+void TStringItem::ClearMeasures() {
+  if (!FRare) return;
+  FRare->MeasureInfo = FRare->MeasuredWidth = FRare->MeasureExtra = 0;
+  DropRareIfDefault();
+}
+
+// ---------------------------------------------------------------------------
 // TInternalStrings
 
 TInternalStrings::TInternalStrings(TClass AItemClass)
     : FItemClass(AItemClass ? AItemClass : TStringItem::StaticClass()) {}
 
+TInternalStrings::TInternalStrings(std::function<TClass()> ItemClassOf)
+    : FItemClass(nullptr), FItemClassOf(std::move(ItemClassOf)) {}
+
 TInternalStrings::~TInternalStrings() { Clear(); }
 
 TStringItem* TInternalStrings::NewItem() const {
+  if (!FItemClass) {
+    const TClass Asked = FItemClassOf ? FItemClassOf() : nullptr;
+    FItemClass = Asked ? Asked : TStringItem::StaticClass();
+  }
   if (FItemClass == TStringItem::StaticClass()) return new TStringItem;
   TObject* Obj = FItemClass->Create();
   auto* Item = dynamic_cast<TStringItem*>(Obj);
@@ -80,11 +137,11 @@ void TInternalStrings::Clear() {
 
 TObject* TInternalStrings::GetObject(Integer Index) const {
   const TStringItem* Item = this->Item(Index);
-  return Item ? Item->Objects : nullptr;
+  return Item ? Item->Objects() : nullptr;
 }
 
 void TInternalStrings::PutObject(Integer Index, TObject* AObject) {
-  if (TStringItem* Item = this->Item(Index)) Item->Objects = AObject;
+  if (TStringItem* Item = this->Item(Index)) Item->SetObjects(AObject);
 }
 
 AnsiString TInternalStrings::GetTextStr() const {
@@ -284,7 +341,7 @@ TCustomMemoSource::TCustomMemoSource(TComponent* AOwner)
   static std::atomic<std::uint64_t> NextSerial{1};
   FSerial = NextSerial++;
   MemoSourceList().push_back(this);
-  FStrings = std::make_unique<TInternalStrings>(GetStringItemClass());
+  FStrings = std::make_unique<TInternalStrings>([this] { return GetStringItemClass(); });
   FStrings->GetHook = TStringItemGetHook(this, &TCustomMemoSource::ExpandTabsHook);
   FLines = std::make_unique<TExternalStrings>(this);
   FSelStrings = std::make_unique<TSelectionStrings>(this);

@@ -101,116 +101,59 @@ inline constexpr Byte lfInRegion = 4;
 inline constexpr Byte lfRegionExpanded = 8;
 inline constexpr Byte lfRegionCollapsed = 16;
 
-// A string that takes one pointer's room while it is empty and makes its
-// text on first use: every line has a record, but few lines ever get user
-// data. Reads of an empty one allocate nothing; a write
-// (or a reference handed out for writing) makes the text.
-class TLineSideString {
-public:
-  TLineSideString() = default;
-  TLineSideString(const TLineSideString& O) { *this = O; }
-  TLineSideString(TLineSideString&&) noexcept = default;
-  TLineSideString& operator=(const TLineSideString& O) {
-    if (this != &O) *this = O.Str();
-    return *this;
-  }
-  TLineSideString& operator=(TLineSideString&&) noexcept = default;
-  TLineSideString& operator=(AnsiString S) {
-    if (S.empty()) FText.reset();
-    else Ref() = std::move(S);
-    return *this;
-  }
-
-  // Made on use: the text to change in place.
-  AnsiString& Ref() {
-    if (!FText) FText = std::make_unique<AnsiString>();
-    return *FText;
-  }
-  const AnsiString& Str() const { return FText ? *FText : Empty(); }
-  bool Made() const { return FText != nullptr; }
-  // The text moved out, this left empty (for callers that want a plain
-  // string to fill and give back with operator=).
-  AnsiString Take() {
-    AnsiString S = FText ? std::move(*FText) : AnsiString();
-    FText.reset();
-    return S;
-  }
-  operator AnsiString&() { return Ref(); }
-  operator const AnsiString&() const { return Str(); }
-
-  std::size_t size() const { return Str().size(); }
-  bool empty() const { return Str().empty(); }
-  char operator[](std::size_t I) const { return Str()[I]; }
-  char& operator[](std::size_t I) { return Ref()[I]; }
-  char back() const { return Str().back(); }
-  AnsiString substr(std::size_t Pos, std::size_t N = AnsiString::npos) const { return Str().substr(Pos, N); }
-  // An empty one hands out the iterators of a shared empty text: nothing
-  // can be written through an empty range.
-  AnsiString::iterator begin() { return FText ? FText->begin() : MutableEmpty().begin(); }
-  AnsiString::iterator end() { return FText ? FText->end() : MutableEmpty().end(); }
-  AnsiString::const_iterator begin() const { return Str().begin(); }
-  AnsiString::const_iterator end() const { return Str().end(); }
-
-  void clear() { FText.reset(); }
-  void resize(std::size_t N, char C = '\0') {
-    if (N == 0) FText.reset();
-    else Ref().resize(N, C);
-  }
-  void assign(std::size_t N, char C) { *this = AnsiString(N, C); }
-  void insert(std::size_t Pos, const AnsiString& S) {
-    if (!S.empty()) Ref().insert(Pos, S);
-  }
-  void insert(std::size_t Pos, std::size_t N, char C) {
-    if (N) Ref().insert(Pos, N, C);
-  }
-  void erase(std::size_t Pos, std::size_t N = AnsiString::npos) {
-    if (FText) FText->erase(Pos, N);
-  }
-  void append(std::size_t N, char C) {
-    if (N) Ref().append(N, C);
-  }
-  void replace(std::size_t Pos, std::size_t N, const AnsiString& S) {
-    if (FText || !S.empty()) Ref().replace(Pos, N, S);
-  }
-  TLineSideString& operator+=(const AnsiString& S) {
-    if (!S.empty()) Ref() += S;
-    return *this;
-  }
-  TLineSideString& operator+=(const TLineSideString& S) { return *this += S.Str(); }
-
-  friend bool operator==(const TLineSideString& A, const AnsiString& B) { return A.Str() == B; }
-  friend std::ostream& operator<<(std::ostream& Os, const TLineSideString& S) { return Os << S.Str(); }
-
-private:
-  static const AnsiString& Empty() {
-    static const AnsiString E;
-    return E;
-  }
-  static AnsiString& MutableEmpty() {
-    static AnsiString E;
-    return E;
-  }
-  std::unique_ptr<AnsiString> FText;
-};
-
 // One line of a memo source. A descendant source may use a larger record
 // (GetStringItemClass).
+//
+// Every line has a record, so it holds only what most lines use. User data,
+// the attached object and a measuring editor's widths sit in a block of
+// their own, made when one of them is set and freed when all are back to
+// their defaults; a line without them reads the defaults and costs no block.
 class TStringItem : public TObject {
   SX_CLASS(TStringItem, TObject)
 public:
   TStringItem() = default;
   AnsiString Text;        // without line break; TABs stay
-  TLineSideString LineData;    // attached by users of the source; the source only moves it
-  TObject* Objects = nullptr;  // not owned
-  TStyleBytes Attributes;      // one style byte per character; empty when not parsed
+  TStyleBytes Attributes;  // one style byte per character; empty when not parsed
   Integer EndState = 0;
   Integer BeginState = 0;
   Word Marks = 0;         // gutter marks, bits 0-15
   Byte Flags = 0;         // lf… bits
   Byte LineStyle = 0;     // style of the whole line, 0 none
-  Integer MeasureInfo = 0;
-  Integer MeasuredWidth = 0;  // 0: use the text length
-  Integer MeasureExtra = 0;
+
+  // Attached by users of the source; the source only moves it.
+  const AnsiString& LineData() const { return FRare ? FRare->LineData : EmptyLineData(); }
+  void SetLineData(AnsiString Value);
+  // Not owned.
+  TObject* Objects() const { return FRare ? FRare->Objects : nullptr; }
+  void SetObjects(TObject* Value);
+  // Set by the active editor's measure hook; 0 until it measures.
+  Integer MeasureInfo() const { return FRare ? FRare->MeasureInfo : 0; }
+  Integer MeasuredWidth() const { return FRare ? FRare->MeasuredWidth : 0; }  // 0: use the text length
+  Integer MeasureExtra() const { return FRare ? FRare->MeasureExtra : 0; }
+  void SetMeasureInfo(Integer Value);
+  void SetMeasuredWidth(Integer Value);
+  void SetMeasureExtra(Integer Value);
+  void ClearMeasures();
+  // Whether the block of the rarely used fields exists: false while they all
+  // hold their defaults.
+  bool HasRareFields() const { return FRare != nullptr; }
+
+private:
+  struct TRareFields {
+    AnsiString LineData;
+    TObject* Objects = nullptr;
+    Integer MeasureInfo = 0;
+    Integer MeasuredWidth = 0;
+    Integer MeasureExtra = 0;
+    bool AllDefault() const {
+      return LineData.empty() && !Objects && !MeasureInfo && !MeasuredWidth && !MeasureExtra;
+    }
+  };
+  static const AnsiString& EmptyLineData();
+  TRareFields& Rare();
+  // Frees the block once nothing in it differs from the defaults.
+  void DropRareIfDefault();
+  std::unique_ptr<TRareFields> FRare;
 };
 
 using TStringItemGetHook = TEvent<void(AnsiString& S)>;
@@ -222,6 +165,10 @@ class TInternalStrings : public TStrings {
   SX_CLASS(TInternalStrings, TStrings)
 public:
   explicit TInternalStrings(TClass AItemClass = nullptr);
+  // The record class is asked for when the first record is made: a source
+  // makes its store while it is being constructed, before a descendant's
+  // GetStringItemClass can answer.
+  explicit TInternalStrings(std::function<TClass()> ItemClassOf);
   ~TInternalStrings() override;
 
   Integer GetCount() const override { return Integer(FItems.Size()); }
@@ -250,7 +197,8 @@ protected:
 
 private:
   TStringItem* NewItem() const;
-  TClass FItemClass;
+  mutable TClass FItemClass;  // null until ItemClassOf has answered
+  std::function<TClass()> FItemClassOf;
   // Owned records.
   TGapBuffer<TStringItem> FItems;
 };
@@ -331,7 +279,8 @@ public:
 
 // Hooks the active editor fills (word wrap, proportional fonts).
 using TCaretMoveHook = TEvent<void(TObject* Sender, Integer& DeltaLine, Integer& DeltaChar)>;
-// Sets the item's MeasureInfo, MeasuredWidth and MeasureExtra for the line.
+// Sets the item's measures for the line (SetMeasureInfo, SetMeasuredWidth,
+// SetMeasureExtra).
 using TLineMeasureHook = TEvent<void(TObject* Sender, Integer Line, TStringItem* Item)>;
 using TAfterParseEvent = TEvent<void(TObject* Sender, Integer Line, const AnsiString& Text, AnsiString& Attrs)>;
 using TGetBackpNameEvent = TEvent<void(TObject* Sender, const AnsiString& FileName, AnsiString& BackFileName)>;

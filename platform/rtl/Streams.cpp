@@ -497,9 +497,7 @@ void TStringStream::WriteString(const AnsiString& AString) { WriteBytes(AString)
 // TWriteBufferStream
 
 TWriteBufferStream::TWriteBufferStream(TStream* Target, size_t BlockSize)
-    : FTarget(Target), FBlockSize(std::max<size_t>(BlockSize, 1)) {
-  FPending.reserve(FBlockSize);
-}
+    : FTarget(Target), FBlockSize(std::max<size_t>(BlockSize, 1)) {}
 
 TWriteBufferStream::~TWriteBufferStream() {
   try {
@@ -509,23 +507,24 @@ TWriteBufferStream::~TWriteBufferStream() {
 }
 
 void TWriteBufferStream::Flush() {
-  if (FPending.empty()) return;
-  // Taken out first: a failed block is reported once, not written again later.
-  std::vector<Byte> Block;
-  Block.swap(FPending);
-  FPending.reserve(FBlockSize);
-  FTarget->WriteBuffer(Block.data(), static_cast<Integer>(Block.size()));
+  if (FPending == 0) return;
+  // Emptied first: a failed block is reported once, not written again later.
+  const size_t Count = FPending;
+  FPending = 0;
+  FTarget->WriteBuffer(FBlock.get(), static_cast<Integer>(Count));
 }
 
 Integer TWriteBufferStream::Write(const void* Buffer, Integer Count) {
   if (Count <= 0) return 0;
   const auto* P = static_cast<const Byte*>(Buffer);
-  if (FPending.size() + static_cast<size_t>(Count) > FBlockSize) {
+  if (FPending + static_cast<size_t>(Count) > FBlockSize) {
     Flush();
     // A block's worth or more goes straight through.
     if (static_cast<size_t>(Count) >= FBlockSize) return FTarget->Write(P, Count);
   }
-  FPending.insert(FPending.end(), P, P + Count);
+  if (!FBlock) FBlock = std::make_unique_for_overwrite<Byte[]>(FBlockSize);
+  std::memcpy(FBlock.get() + FPending, P, static_cast<size_t>(Count));
+  FPending += static_cast<size_t>(Count);
   return Count;
 }
 
@@ -539,7 +538,7 @@ Int64 TWriteBufferStream::Seek(Int64 Offset, TSeekOrigin Origin) {
   // cost a block.
   if (Offset == 0 && Origin == soCurrent) {
     const Int64 At = FTarget->Seek(Int64(0), soCurrent);
-    return At < 0 ? At : At + static_cast<Int64>(FPending.size());
+    return At < 0 ? At : At + static_cast<Int64>(FPending);
   }
   Flush();
   return FTarget->Seek(Offset, Origin);

@@ -13,6 +13,7 @@
 // writer and the object model's binary form; they go through ReadBuffer and
 // WriteBuffer, so a short stream raises EReadError.
 #pragma once
+#include <memory>
 #include <vector>
 #include "platform/rtl/Object.h"
 #include "platform/rtl/Types.h"
@@ -172,7 +173,9 @@ private:
 // tag. Reading, seeking and sizing first pass on what is gathered, so the
 // stream behaves as its target. Flush raises EWriteError when the target
 // takes fewer bytes; the destructor flushes too, but cannot report a failure:
-// call Flush when the result matters.
+// call Flush when the result matters. The block is made once and kept for
+// the stream's life: a block of this size is its own memory mapping, and a
+// fresh one per flush would map and unmap it every time.
 class TWriteBufferStream : public TStream {
 public:
   explicit TWriteBufferStream(TStream* Target, size_t BlockSize = 64 * 1024);
@@ -189,7 +192,8 @@ public:
 private:
   TStream* FTarget;
   size_t FBlockSize;
-  std::vector<Byte> FPending;
+  std::unique_ptr<Byte[]> FBlock;  // made on the first gathered write
+  size_t FPending = 0;             // bytes gathered in FBlock
 };
 
 // A stream over an AnsiString: DataString holds all bytes written so far.

@@ -132,12 +132,13 @@ TEST(TCustomMemoSource_Parse, InvalidationKeepsOnlyKeptAttributes) {
     SetText(S, "/* x");
     S.SetSyntaxParser(Keep ? static_cast<TSimpleParser*>(&K) : &C);
     S.GetLineItem(0)->Attributes = AnsiString("\3\3\3\3");
-    S.GetLineItem(0)->MeasuredWidth = 40;
+    S.GetLineItem(0)->SetMeasuredWidth(40);
     TRecordingEditor E(nullptr);
     E.Attach(S);
     S.InvalidateParseCache();
     EXPECT_EQ(S.GetLineItem(0)->Attributes.empty(), !Keep);
-    EXPECT_EQ(S.GetLineItem(0)->MeasuredWidth, 0);
+    EXPECT_EQ(S.GetLineItem(0)->MeasuredWidth(), 0);
+    EXPECT_FALSE(S.GetLineItem(0)->HasRareFields());
     ASSERT_EQ(E.Notices.size(), 1u);
     EXPECT_TRUE(Has(E.Notices[0].State, msParserChanged));
     EXPECT_EQ(E.Notices[0].First, 0);

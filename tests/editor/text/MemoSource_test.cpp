@@ -295,40 +295,82 @@ TEST(TCustomMemoSource, FreedParserLeavesTheSource) {
 
 }  // namespace
 
-// A line's attributes and user data take a pointer's room until used: a
-// long text costs its lines, not two empty strings more per line.
-TEST(TLineSideString, StaysUnmadeUntilWrittenAndBehavesAsAString) {
-  TLineSideString A;
-  // Reads, an empty copy and empty writes make nothing.
-  EXPECT_TRUE(A.empty());
-  EXPECT_EQ(A.size(), 0u);
-  EXPECT_EQ(A.substr(0), "");
-  EXPECT_EQ(A.begin(), A.end());
-  A.append(0, 'x');
-  A.insert(0, AnsiString());
-  A.erase(0);
-  A += AnsiString();
-  TLineSideString Copy = A;
-  A = AnsiString();
-  EXPECT_FALSE(A.Made());
-  EXPECT_FALSE(Copy.Made());
-  // Writes make it and act as on a string.
-  A.assign(3, '\1');
-  A.insert(1, AnsiString("\2\2"));
-  A.append(1, '\3');
-  A.replace(0, 1, AnsiString("\4"));
-  A[1] = '\5';
-  EXPECT_TRUE(A.Made());
-  EXPECT_EQ(A, AnsiString("\4\5\2\1\1\3"));
-  Copy = A;
-  A.erase(0, 2);
-  EXPECT_EQ(Copy, AnsiString("\4\5\2\1\1\3")) << "a copy is its own text";
-  static_cast<AnsiString&>(A) += "\6";   // a reference handed out for writing
-  EXPECT_EQ(A, AnsiString("\2\1\1\3\6"));
-  EXPECT_EQ(A.Take(), AnsiString("\2\1\1\3\6"));
-  EXPECT_FALSE(A.Made());
-  Copy.resize(0);
-  EXPECT_FALSE(Copy.Made()) << "emptied texts let go";
+// A source may keep more per line: its records come from its own class,
+// asked for once it is whole, and go with their lines.
+class TTaggedItem : public TStringItem {
+  SX_CLASS(TTaggedItem, TStringItem)
+public:
+  TTaggedItem() { ++Alive; }
+  ~TTaggedItem() override { --Alive; }
+  AnsiString Tag;
+  static inline int Alive = 0;
+};
+
+class TTaggedSource : public TMemoSource {
+public:
+  using TMemoSource::TMemoSource;
+  TClass GetStringItemClass() override { return TTaggedItem::StaticClass(); }
+};
+
+TEST(TCustomMemoSource, ADescendantsLineRecordsAreItsOwnAndGoWithTheirLines) {
+  {
+    TTaggedSource S(nullptr);
+    SetText(S, "one|two|three");
+    ASSERT_EQ(S.GetLineCount(), 3);
+    for (Integer L = 0; L < S.GetLineCount(); ++L)
+      ASSERT_NE(dynamic_cast<TTaggedItem*>(S.GetLineItem(L)), nullptr) << L;
+    static_cast<TTaggedItem*>(S.GetLineItem(2))->Tag = "kept";
+    S.SetCaret(0, 1);
+    S.InsertLineBreak();  // a new record before the tagged one
+    ASSERT_EQ(S.GetLineCount(), 4);
+    auto* Moved = dynamic_cast<TTaggedItem*>(S.GetLineItem(3));
+    ASSERT_NE(Moved, nullptr);
+    EXPECT_EQ(Moved->Tag, "kept");
+    EXPECT_EQ(Moved->Text, "three");
+    S.SetCaret(3, 0);
+    S.DeleteChar();  // joins "one" and the empty line: a record goes
+    EXPECT_EQ(S.GetLineCount(), 3);
+    EXPECT_EQ(TTaggedItem::Alive, 3);
+  }
+  EXPECT_EQ(TTaggedItem::Alive, 0);
+}
+
+// Every line has a record: what few lines use sits in a block of its own,
+// made when set and gone once every part of it is back to its default.
+TEST(TStringItem, RareFieldsTakeABlockOnlyWhileSomeDiffersFromTheDefault) {
+  EXPECT_LE(sizeof(TStringItem), 72u) << "a record within 80 bytes of heap";
+  TStringItem I;
+  I.SetLineData(AnsiString());
+  I.SetObjects(nullptr);
+  I.SetMeasureInfo(0);
+  I.SetMeasuredWidth(0);
+  I.SetMeasureExtra(0);
+  I.ClearMeasures();
+  EXPECT_FALSE(I.HasRareFields()) << "writing defaults makes nothing";
+  EXPECT_EQ(I.LineData(), "");
+  EXPECT_EQ(I.Objects(), nullptr);
+  EXPECT_EQ(I.MeasuredWidth(), 0);
+
+  TObject Obj;
+  I.SetLineData(AnsiString("user"));
+  I.SetObjects(&Obj);
+  I.SetMeasureInfo(3);
+  I.SetMeasuredWidth(40);
+  I.SetMeasureExtra(-2);
+  EXPECT_TRUE(I.HasRareFields());
+  EXPECT_EQ(I.LineData(), "user");
+  EXPECT_EQ(I.Objects(), &Obj);
+  EXPECT_EQ(I.MeasureInfo(), 3);
+  EXPECT_EQ(I.MeasuredWidth(), 40);
+  EXPECT_EQ(I.MeasureExtra(), -2);
+
+  I.ClearMeasures();
+  I.SetLineData(AnsiString());
+  EXPECT_TRUE(I.HasRareFields()) << "the object still needs the block";
+  EXPECT_EQ(I.Objects(), &Obj);
+  EXPECT_EQ(I.MeasureInfo(), 0);
+  I.SetObjects(nullptr);
+  EXPECT_FALSE(I.HasRareFields()) << "all back to defaults frees the block";
 }
 
 TEST(TCustomMemoSource, LinesGetNoSideTextsFromLoadingParsingAndEditing) {
@@ -338,17 +380,17 @@ TEST(TCustomMemoSource, LinesGetNoSideTextsFromLoadingParsingAndEditing) {
   S.ParseRange(0, S.GetLineCount() - 1, true);
   // A line break at a line's start hands the line's data to the new line;
   // joining at column 0 takes the next line's.
-  S.GetLineItem(1)->LineData = AnsiString("user");
+  S.GetLineItem(1)->SetLineData("user");
   S.SetCaret(0, 1);
   S.InsertLineBreak();
   ASSERT_EQ(S.GetLineCount(), 4);
-  EXPECT_EQ(S.GetLineItem(2)->LineData, AnsiString("user"));
+  EXPECT_EQ(S.GetLineItem(2)->LineData(), "user");
   S.SetCaret(0, 0);
   S.InsertLineBreak();
   S.ParseRange(0, S.GetLineCount() - 1, true);
   for (Integer L = 0; L < S.GetLineCount(); ++L) {
     SCOPED_TRACE(L);
     EXPECT_TRUE(S.GetLineItem(L)->Attributes.empty());
-    EXPECT_EQ(S.GetLineItem(L)->LineData.Made(), L == 2 || L == 3);
+    EXPECT_EQ(S.GetLineItem(L)->HasRareFields(), L == 2 || L == 3);
   }
 }
