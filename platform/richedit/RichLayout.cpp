@@ -41,9 +41,13 @@ enum class TBreak { Wrap, Paragraph, Forced, Page };
 
 // The run that holds Offset (runs cover the text in order).
 std::size_t RunAt(const TRichParagraph& P, Integer Offset) {
-  auto It = std::upper_bound(P.Runs.begin(), P.Runs.end(), Offset,
-                             [](Integer O, const TRichRun& R) { return O < R.Start; });
-  return It == P.Runs.begin() ? 0 : std::size_t(It - P.Runs.begin() - 1);
+  std::size_t Lo = 0, Hi = P.Runs.size();   // the first run starting after Offset lies in [Lo, Hi]
+  while (Lo < Hi) {
+    const std::size_t Mid = Lo + (Hi - Lo) / 2;
+    if (Offset < P.Runs.StartAt(Mid)) Hi = Mid;
+    else Lo = Mid + 1;
+  }
+  return Lo == 0 ? 0 : Lo - 1;
 }
 
 // Positions after a tab: left tabs jump at once; centre, right and decimal
@@ -293,7 +297,7 @@ private:
       }
     };
     for (Integer I = Offset; I < Len; ++I) {
-      while (RunIndex + 1 < FP.Runs.size() && FP.Runs[RunIndex + 1].Start <= I) ++RunIndex;
+      while (RunIndex + 1 < FP.Runs.size() && FP.Runs.StartAt(RunIndex + 1) <= I) ++RunIndex;
       const TRichRun& R = FP.Runs[RunIndex];
       const char16_t Ch = T[std::size_t(I)];
       if (Ch == chPara || Ch == chCell) {
@@ -393,7 +397,7 @@ private:
     };
 
     for (Integer I = Start; I < End; ++I) {
-      while (RunIndex + 1 < FP.Runs.size() && FP.Runs[RunIndex + 1].Start <= I) ++RunIndex;
+      while (RunIndex + 1 < FP.Runs.size() && FP.Runs.StartAt(RunIndex + 1) <= I) ++RunIndex;
       const TRichRun& R = FP.Runs[RunIndex];
       const char16_t Ch = T[std::size_t(I)];
       if (Ch == chPara || Ch == chCell || Ch == chLine || Ch == chPage) continue;

@@ -5,6 +5,7 @@
 // character widens the whole paragraph once.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -53,8 +54,9 @@ public:
   char& operator[](std::size_t I) { return FData[I]; }
   // New bytes are left as they are: the caller writes them.
   void resize(std::size_t N) {
-    if (N > FCapacity) Reallocate(std::max(N, FCapacity + GrowthFor(FCapacity)));
-    FSize = N;
+    if (N > MaxSize) throw std::bad_alloc();
+    if (N > FCapacity) Reallocate(std::min(MaxSize, std::max(N, FCapacity + GrowthFor(FCapacity))));
+    FSize = std::uint32_t(N);
   }
   void append(const char* P, std::size_t N) {
     const std::size_t At = FSize;
@@ -92,18 +94,22 @@ private:
     char* P = static_cast<char*>(std::realloc(FData, Capacity));
     if (!P) throw std::bad_alloc();
     FData = P;
-    FCapacity = Capacity;
+    FCapacity = std::uint32_t(Capacity);
   }
-  // Half as much again while small; a large block grows by an eighth, as
-  // realloc remaps its pages instead of copying them: the slack a long
-  // paragraph carries stays small, and growing costs no copy.
+  // Half as much again while small; a large block grows by a thirty-second,
+  // as realloc remaps its pages instead of copying them: the slack a long
+  // paragraph carries while it is read stays small, and growing costs no
+  // copy.
   static std::size_t GrowthFor(std::size_t Capacity) {
-    return Capacity < LargeFrom ? Capacity / 2 : Capacity / 8;
+    return Capacity < LargeFrom ? Capacity / 2 : Capacity / 32;
   }
   static constexpr std::size_t ShrinkInPlaceFrom = 4096;
   static constexpr std::size_t LargeFrom = 1024 * 1024;
+  // Sizes are kept in 32 bits, as the document's offsets are: a paragraph
+  // holds many small blocks of these, and each is 16 bytes, not 24.
+  static constexpr std::size_t MaxSize = UINT32_MAX;
   char* FData = nullptr;
-  std::size_t FSize = 0, FCapacity = 0;
+  std::uint32_t FSize = 0, FCapacity = 0;
 };
 
 class TRichText {
