@@ -39,6 +39,27 @@ bool IsSpace(char16_t C) { return C == u' ' || C == 0x3000; }
 // Where a line ends and why.
 enum class TBreak { Wrap, Paragraph, Forced, Page };
 
+// Walks a paragraph's runs forward, reading a run once as the walk enters
+// it rather than at every character.
+class TRunCursor {
+public:
+  TRunCursor(const TRichRuns& Runs, std::size_t Index) : FRuns(Runs), FIndex(Index) {
+    if (Index < Runs.size()) FRun = Runs[Index];
+  }
+  // The run that holds Offset, which never goes back.
+  const TRichRun& At(Integer Offset) {
+    if (Offset < FRun.Start + FRun.Length || FIndex >= FRuns.size()) return FRun;
+    while (FIndex + 1 < FRuns.size() && FRuns.StartAt(FIndex + 1) <= Offset) ++FIndex;
+    FRun = FRuns[FIndex];
+    return FRun;
+  }
+
+private:
+  const TRichRuns& FRuns;
+  std::size_t FIndex;
+  TRichRun FRun;   // empty until the walk enters a run
+};
+
 // The run that holds Offset (runs cover the text in order).
 std::size_t RunAt(const TRichParagraph& P, Integer Offset) {
   std::size_t Lo = 0, Hi = P.Runs.size();   // the first run starting after Offset lies in [Lo, Hi]
@@ -283,7 +304,7 @@ private:
     const TRichText& T = FP.Text;
     const Integer Len = Integer(T.size());
     const int Right = LineRight();
-    std::size_t RunIndex = RunAt(FP, Offset);
+    TRunCursor Runs(FP.Runs, RunAt(FP, Offset));
     int Pos = Indent;
     TPendingTab Tab;
     Integer LastOpportunity = -1;
@@ -297,8 +318,7 @@ private:
       }
     };
     for (Integer I = Offset; I < Len; ++I) {
-      while (RunIndex + 1 < FP.Runs.size() && FP.Runs.StartAt(RunIndex + 1) <= I) ++RunIndex;
-      const TRichRun& R = FP.Runs[RunIndex];
+      const TRichRun& R = Runs.At(I);
       const char16_t Ch = T[std::size_t(I)];
       if (Ch == chPara || Ch == chCell) {
         Why = TBreak::Paragraph;
@@ -368,7 +388,7 @@ private:
     const int Right = LineRight();
     Line.End = End;
     Line.PageBreak = Why == TBreak::Page;
-    std::size_t RunIndex = RunAt(FP, Start);
+    TRunCursor Runs(FP.Runs, RunAt(FP, Start));
     int Pos = Indent;
     int Ascent = 0, Descent = 0;
     bool Visible = false;
@@ -397,8 +417,7 @@ private:
     };
 
     for (Integer I = Start; I < End; ++I) {
-      while (RunIndex + 1 < FP.Runs.size() && FP.Runs.StartAt(RunIndex + 1) <= I) ++RunIndex;
-      const TRichRun& R = FP.Runs[RunIndex];
+      const TRichRun& R = Runs.At(I);
       const char16_t Ch = T[std::size_t(I)];
       if (Ch == chPara || Ch == chCell || Ch == chLine || Ch == chPage) continue;
       const TRichCharFormat& F = FormatOf(R);
