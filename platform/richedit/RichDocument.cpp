@@ -106,8 +106,7 @@ void TRichDocument::Reopen() {
   FFinished = false;
   TRichParagraph& P = FParagraphs.back();
   P.Text.pop_back();
-  TRichRun& Last = P.Runs.back();
-  if (--Last.Length == 0) P.Runs.pop_back();
+  P.Runs.TrimLast();
 }
 
 bool TRichDocument::OpenParagraphEmpty() const {
@@ -118,10 +117,10 @@ void TRichDocument::AppendRun(std::u16string_view Text, Integer Format, Integer 
   TRichParagraph& P = FParagraphs.back();
   if (Text.empty()) return;
   if (Picture < 0 && !P.Runs.empty()) {
-    TRichRun& Last = P.Runs.back();
+    const TRichRun Last = P.Runs.back();
     if (Last.Picture < 0 && Last.Format == Format) {
       P.Text.append(Text);
-      Last.Length += Integer(Text.size());
+      P.Runs.Extend(Integer(Text.size()));
       return;
     }
   }
@@ -190,6 +189,10 @@ void TRichDocument::Finish(const TRichParaFormat& LastFormat,
     P.Format = InternParaFormat(LastFormat);
     const char16_t Ch = CharCr;
     AppendRun(std::u16string_view(&Ch, 1), InternFormat(LastMarkFormat), -1);
+    // As EndParagraph does: the last paragraph, often the whole of an
+    // editor's text, keeps no growing slack for the document's life.
+    P.Text.shrink_to_fit();
+    P.Runs.shrink_to_fit();
   }
   Integer Cp = 0;
   for (TRichParagraph& P : FParagraphs) {

@@ -34,10 +34,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "platform/gdi/GdiTypes.h"
+#include "platform/richedit/RichRuns.h"
 #include "platform/richedit/RichText.h"
 #include "platform/rtl/Types.h"
 
@@ -181,45 +181,6 @@ struct TRichTableRow {
   TRichBorder InsideVertical;   // \trbrdrv: between cells
   std::vector<TRichTableCell> Cells;  // as many as the row's \cellx (at least its \cell count)
   friend bool operator==(const TRichTableRow&, const TRichTableRow&) = default;
-};
-
-// A stretch of one paragraph's text with one format. Runs of a paragraph
-// cover its Text from 0 to the end, end character included, in order; they
-// are never empty, and a picture's run has Length 1.
-struct TRichRun {
-  Integer Start = 0;       // offset in the paragraph's Text
-  Integer Length = 0;
-  Integer Format = 0;      // index in TRichDocument::CharFormats()
-  Integer Picture = -1;    // index in TRichDocument::Pictures(), or -1 for text
-};
-
-// The runs of a paragraph, kept and grown like its text (TRichBytes): one
-// long paragraph (an editor's whole text arrives as one, its lines joined by
-// line breaks) has hundreds of thousands of runs, which a doubling vector
-// held up to three times over while it grew.
-class TRichRuns {
-public:
-  std::size_t size() const { return FBytes.size() / sizeof(TRichRun); }
-  bool empty() const { return FBytes.empty(); }
-  TRichRun* begin() { return Data(); }
-  TRichRun* end() { return Data() + size(); }
-  const TRichRun* begin() const { return Data(); }
-  const TRichRun* end() const { return Data() + size(); }
-  TRichRun& operator[](std::size_t I) { return Data()[I]; }
-  const TRichRun& operator[](std::size_t I) const { return Data()[I]; }
-  TRichRun& front() { return Data()[0]; }
-  const TRichRun& front() const { return Data()[0]; }
-  TRichRun& back() { return Data()[size() - 1]; }
-  const TRichRun& back() const { return Data()[size() - 1]; }
-  void push_back(const TRichRun& Run) { FBytes.append(reinterpret_cast<const char*>(&Run), sizeof Run); }
-  void pop_back() { FBytes.resize(FBytes.size() - sizeof(TRichRun)); }
-  void shrink_to_fit() { FBytes.shrink_to_fit(); }
-
-private:
-  static_assert(std::is_trivially_copyable_v<TRichRun>);
-  TRichRun* Data() { return reinterpret_cast<TRichRun*>(FBytes.data()); }
-  const TRichRun* Data() const { return reinterpret_cast<const TRichRun*>(FBytes.data()); }
-  TRichBytes FBytes;
 };
 
 enum class TRichParagraphEnd : Byte { Paragraph, Cell };  // CR or BEL

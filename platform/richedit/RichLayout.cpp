@@ -39,11 +39,36 @@ bool IsSpace(char16_t C) { return C == u' ' || C == 0x3000; }
 // Where a line ends and why.
 enum class TBreak { Wrap, Paragraph, Forced, Page };
 
+// Walks a paragraph's runs forward, reading a run once as the walk enters
+// it rather than at every character.
+class TRunCursor {
+public:
+  TRunCursor(const TRichRuns& Runs, std::size_t Index) : FRuns(Runs), FIndex(Index) {
+    if (Index < Runs.size()) FRun = Runs[Index];
+  }
+  // The run that holds Offset, which never goes back.
+  const TRichRun& At(Integer Offset) {
+    if (Offset < FRun.Start + FRun.Length || FIndex >= FRuns.size()) return FRun;
+    while (FIndex + 1 < FRuns.size() && FRuns.StartAt(FIndex + 1) <= Offset) ++FIndex;
+    FRun = FRuns[FIndex];
+    return FRun;
+  }
+
+private:
+  const TRichRuns& FRuns;
+  std::size_t FIndex;
+  TRichRun FRun;   // empty until the walk enters a run
+};
+
 // The run that holds Offset (runs cover the text in order).
 std::size_t RunAt(const TRichParagraph& P, Integer Offset) {
-  auto It = std::upper_bound(P.Runs.begin(), P.Runs.end(), Offset,
-                             [](Integer O, const TRichRun& R) { return O < R.Start; });
-  return It == P.Runs.begin() ? 0 : std::size_t(It - P.Runs.begin() - 1);
+  std::size_t Lo = 0, Hi = P.Runs.size();   // the first run starting after Offset lies in [Lo, Hi]
+  while (Lo < Hi) {
+    const std::size_t Mid = Lo + (Hi - Lo) / 2;
+    if (Offset < P.Runs.StartAt(Mid)) Hi = Mid;
+    else Lo = Mid + 1;
+  }
+  return Lo == 0 ? 0 : Lo - 1;
 }
 
 // Positions after a tab: left tabs jump at once; centre, right and decimal
@@ -279,7 +304,7 @@ private:
     const TRichText& T = FP.Text;
     const Integer Len = Integer(T.size());
     const int Right = LineRight();
-    std::size_t RunIndex = RunAt(FP, Offset);
+    TRunCursor Runs(FP.Runs, RunAt(FP, Offset));
     int Pos = Indent;
     TPendingTab Tab;
     Integer LastOpportunity = -1;
@@ -293,8 +318,7 @@ private:
       }
     };
     for (Integer I = Offset; I < Len; ++I) {
-      while (RunIndex + 1 < FP.Runs.size() && FP.Runs[RunIndex + 1].Start <= I) ++RunIndex;
-      const TRichRun& R = FP.Runs[RunIndex];
+      const TRichRun& R = Runs.At(I);
       const char16_t Ch = T[std::size_t(I)];
       if (Ch == chPara || Ch == chCell) {
         Why = TBreak::Paragraph;
@@ -364,7 +388,7 @@ private:
     const int Right = LineRight();
     Line.End = End;
     Line.PageBreak = Why == TBreak::Page;
-    std::size_t RunIndex = RunAt(FP, Start);
+    TRunCursor Runs(FP.Runs, RunAt(FP, Start));
     int Pos = Indent;
     int Ascent = 0, Descent = 0;
     bool Visible = false;
@@ -393,8 +417,7 @@ private:
     };
 
     for (Integer I = Start; I < End; ++I) {
-      while (RunIndex + 1 < FP.Runs.size() && FP.Runs[RunIndex + 1].Start <= I) ++RunIndex;
-      const TRichRun& R = FP.Runs[RunIndex];
+      const TRichRun& R = Runs.At(I);
       const char16_t Ch = T[std::size_t(I)];
       if (Ch == chPara || Ch == chCell || Ch == chLine || Ch == chPage) continue;
       const TRichCharFormat& F = FormatOf(R);

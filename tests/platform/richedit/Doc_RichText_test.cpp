@@ -71,3 +71,41 @@ TEST(TRichText, KeepsItsTextThroughGrowingWideningCopyingAndShrinking) {
   EXPECT_EQ(Moved.size(), Expected.size());
   EXPECT_EQ(Moved[Expected.size() - 1], u'\u0416');
 }
+
+// The bytes move between the object and a block of their own as they grow
+// and shrink; copies and moves keep them in either place.
+TEST(TRichBytes, KeepTheirBytesInTheObjectOrInABlock) {
+  for (std::size_t Size : {0u, 1u, 7u, 8u, 9u, 100u, 5000u}) {
+    SCOPED_TRACE(Size);
+    std::string Want;
+    TRichBytes B;
+    for (std::size_t I = 0; I < Size; ++I) {
+      const char C = char('a' + I % 26);
+      B.append(&C, 1);
+      Want += C;
+    }
+    auto Same = [&Want](const TRichBytes& Got) {
+      return std::string(Got.data(), Got.size()) == Want;
+    };
+    EXPECT_TRUE(Same(B));
+    B.shrink_to_fit();
+    EXPECT_TRUE(Same(B));
+    TRichBytes Copy(B);
+    EXPECT_TRUE(Same(Copy));
+    TRichBytes Moved(std::move(Copy));
+    EXPECT_TRUE(Same(Moved));
+    EXPECT_TRUE(Copy.empty());
+    TRichBytes Assigned;
+    Assigned.append("xyz0123456789", 13);   // a block of its own, given up
+    Assigned = Moved;
+    EXPECT_TRUE(Same(Assigned));
+    TRichBytes MoveAssigned;
+    MoveAssigned.append("x", 1);
+    MoveAssigned = std::move(Assigned);
+    EXPECT_TRUE(Same(MoveAssigned));
+    // Back down to a few bytes: they return to the object.
+    B.resize(std::min<std::size_t>(Size, 3));
+    B.shrink_to_fit();
+    EXPECT_EQ(std::string(B.data(), B.size()), Want.substr(0, 3));
+  }
+}
