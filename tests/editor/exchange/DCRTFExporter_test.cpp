@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include "platform/richedit/RtfReader.h"
 #include "platform/rtl/Streams.h"
@@ -292,10 +293,11 @@ TEST(TDCRTFExporter, RichEditReadsBackTextAndFormats) {
   const auto& Para = Doc.Paragraphs()[0];
   for (const auto& W : Wants) {
     SCOPED_TRACE(W.Cp);
-    const TRichRun* Found = nullptr;
-    for (const auto& R : Para.Runs)
-      if (R.Start <= W.Cp && W.Cp < R.Start + R.Length) Found = &R;
-    ASSERT_NE(Found, nullptr);
+    // Runs are read as values: keep a copy, not the address of one.
+    std::optional<TRichRun> Found;
+    for (const TRichRun R : Para.Runs)
+      if (R.Start <= W.Cp && W.Cp < R.Start + R.Length) Found = R;
+    ASSERT_TRUE(Found.has_value());
     const TRichCharFormat& F = Doc.CharFormat(Found->Format);
     EXPECT_EQ(F.Face, W.Face);
     EXPECT_EQ(F.Size, W.Size);
