@@ -185,8 +185,9 @@ void TgtPNGEngine::WritePNG(TStream* Stream, TBitmap* Bitmap) {
 
 void TgtPNGEngine::EndPage() {
   TgtCustomGraphicsEngine::EndPage();
-  // A 32-bit DIB: the encoder reads its rows where they lie.
-  auto Bmp = PageToBitmap(pf32bit);
+  // Drawn at 24 bits, a quarter less than 32 for the same pixels: the
+  // encoder takes the page a row at a time through a row reader.
+  auto Bmp = PageToBitmap(pf24bit);
   // The file is made whole in memory first: a write that fails half-way
   // leaves no half PNG in the user's stream either.
   TMemoryStream Png;
