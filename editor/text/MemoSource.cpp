@@ -35,35 +35,18 @@ void TStringItem::DropRareIfDefault() {
   if (FRare && FRare->AllDefault()) FRare.reset();
 }
 
-void TStringItem::SetLineData(AnsiString Value) {
-  if (Value.empty() && !FRare) return;
-  Rare().LineData = std::move(Value);
+template <class T>
+void TStringItem::SetRareField(T TRareFields::*Field, T Value) {
+  if (Value == T() && !FRare) return;
+  Rare().*Field = std::move(Value);
   DropRareIfDefault();
 }
 
-void TStringItem::SetObjects(TObject* Value) {
-  if (!Value && !FRare) return;
-  Rare().Objects = Value;
-  DropRareIfDefault();
-}
-
-void TStringItem::SetMeasureInfo(Integer Value) {
-  if (!Value && !FRare) return;
-  Rare().MeasureInfo = Value;
-  DropRareIfDefault();
-}
-
-void TStringItem::SetMeasuredWidth(Integer Value) {
-  if (!Value && !FRare) return;
-  Rare().MeasuredWidth = Value;
-  DropRareIfDefault();
-}
-
-void TStringItem::SetMeasureExtra(Integer Value) {
-  if (!Value && !FRare) return;
-  Rare().MeasureExtra = Value;
-  DropRareIfDefault();
-}
+void TStringItem::SetLineData(AnsiString Value) { SetRareField(&TRareFields::LineData, std::move(Value)); }
+void TStringItem::SetObjects(TObject* Value) { SetRareField(&TRareFields::Objects, Value); }
+void TStringItem::SetMeasureInfo(Integer Value) { SetRareField(&TRareFields::MeasureInfo, Value); }
+void TStringItem::SetMeasuredWidth(Integer Value) { SetRareField(&TRareFields::MeasuredWidth, Value); }
+void TStringItem::SetMeasureExtra(Integer Value) { SetRareField(&TRareFields::MeasureExtra, Value); }
 
 void TStringItem::ClearMeasures() {
   if (!FRare) return;

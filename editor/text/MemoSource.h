@@ -153,6 +153,9 @@ private:
   TRareFields& Rare();
   // Frees the block once nothing in it differs from the defaults.
   void DropRareIfDefault();
+  // Sets one of the rare fields; a default value makes no block.
+  template <class T>
+  void SetRareField(T TRareFields::*Field, T Value);
   std::unique_ptr<TRareFields> FRare;
 };
 
