@@ -33,6 +33,7 @@
 #include "platform/win/ImageListDrag.h"
 #include "platform/rtl/Threads.h"
 #include "platform/gdi/Bitmap.h"
+#include "support/DragPicture.h"
 #include "support/FormInput.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Win.h"
@@ -530,11 +531,7 @@ TEST_F(DropFileTargetTest, TheDraggedImageFollowsTheCursorOverTheBatchList) {
   Pump();
   TImageList Images(nullptr);  // 16 by 16
   TBitmap Picture;
-  Picture.SetSize(16, 16);
-  Picture.Canvas()->Brush()->SetColor(clRed);
-  Picture.Canvas()->FillRect({0, 0, 16, 16});
-  Picture.Canvas()->Brush()->SetColor(clBlue);
-  Picture.Canvas()->FillRect({4, 4, 12, 12});
+  sxtest::PaintDragPicture(Picture);
   ASSERT_EQ(Images.Add(&Picture, nullptr), 0);
   ASSERT_TRUE(ImageList_BeginDrag(Images.GetHandle(), 0, 8, 8));
   struct TEnd {

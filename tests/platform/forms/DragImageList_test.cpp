@@ -12,6 +12,7 @@
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Win.h"
 #include "support/TestFiles.h"
+#include "support/DragPicture.h"
 #include "TestControls.h"
 
 namespace {
@@ -54,11 +55,7 @@ TEST_F(DragImageListTest, ThePictureShowsAboveTheChildWindowsAndLeavesThemAsThey
   ASSERT_TRUE(GetWindowLongA(Form->Handle(), GWL_STYLE) & WS_CLIPCHILDREN) << "the case that hid the picture";
   TDragImageList Images(nullptr);  // 16 by 16
   TBitmap Picture;
-  Picture.SetSize(16, 16);
-  Picture.Canvas()->Brush()->SetColor(clRed);
-  Picture.Canvas()->FillRect({0, 0, 16, 16});
-  Picture.Canvas()->Brush()->SetColor(clBlue);
-  Picture.Canvas()->FillRect({4, 4, 12, 12});
+  sxtest::PaintDragPicture(Picture);
   ASSERT_EQ(Images.Add(&Picture, nullptr), 0);
   ASSERT_TRUE(Images.SetDragImage(0, 8, 8));
 
