@@ -262,9 +262,12 @@ TEST_F(BarMenuInputTest, AltAndF10LeaveMenuMode) {
 }
 
 // The Alt-alone flag: Alt pressed and released alone enters menu mode; Alt
-// with another key in between, or released while something else is held,
+// with another key in between (also one that a shortcut takes, whose
+// release never comes through), or released while something else is held,
 // does not.
 TEST_F(BarMenuInputTest, AltAloneFlag) {
+  Alpha->SetShortCut(TShortCut(scAlt | 'K'));
+  Alpha->OnClick = TNotifyEvent(&Clicks, &TCounter::Click);
   ShowAll();
   struct TCase {
     const char* Name;
@@ -277,6 +280,14 @@ TEST_F(BarMenuInputTest, AltAloneFlag) {
        [] {
          HeadlessDisplay().KeyDown(VK_MENU);
          HeadlessDisplay().KeyPress('Q');
+         HeadlessDisplay().KeyUp(VK_MENU);
+         Settle();
+       },
+       false},
+      {"Alt with a shortcut between",
+       [] {
+         HeadlessDisplay().KeyDown(VK_MENU);
+         HeadlessDisplay().KeyPress('K');
          HeadlessDisplay().KeyUp(VK_MENU);
          Settle();
        },
@@ -296,6 +307,7 @@ TEST_F(BarMenuInputTest, AltAloneFlag) {
     EXPECT_EQ(M->MenuModeBar() != nullptr, C.Enters);
     if (M->MenuModeBar()) Key(VK_ESCAPE);
   }
+  EXPECT_EQ(Clicks.N, 1) << "the shortcut ran its button";
 }
 
 // Ctrl+Tab moves menu mode to the next visible toolbar with something to
