@@ -430,9 +430,7 @@ void TdxBarButtonControl::BeforeClick(bool ByMouse) {
 }
 
 void TdxBarButtonControl::Deactivate(bool ByMouse) {
-  if (FDropped)
-    if (TdxBarButton* B = Button(); B && B->GetDropDownMenu())
-      if (TdxBarSubMenuControl* W = B->GetDropDownMenu()->GetBarControl()) W->CloseAndFree();
+  if (TdxBarSubMenuControl* W = GetSubMenuControl()) W->CloseAndFree();
   TdxBarItemControl::Deactivate(ByMouse);
 }
 

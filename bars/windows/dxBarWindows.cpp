@@ -478,11 +478,11 @@ void TCustomdxBarControl::HideAll() {
 void TCustomdxBarControl::MouseLeft() {
   FTrackingLeave = false;
   FLastCursorPos = {-1, -1};
-  if (!FActive) HotTrackControl(nullptr);
   // An entry whose menu is open keeps its selection: the pointer left for
   // that menu.
-  else if (IsPopup() && FSelectedControl && !FSelectedControl->HasSubMenu() && !FSelectedControl->GetSubMenuControl())
-    HotTrackControl(nullptr);
+  if (FSelectedControl && FSelectedControl->GetSubMenuControl()) return;
+  if (!FActive) HotTrackControl(nullptr);
+  else if (IsPopup() && FSelectedControl && !FSelectedControl->HasSubMenu()) HotTrackControl(nullptr);
 }
 
 void TCustomdxBarControl::LButtonDblClk(TPoint ClientPt) {
@@ -1818,6 +1818,10 @@ TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* AManager) : TCustomdxB
 
 TdxBarSubMenuControl::~TdxBarSubMenuControl() {
   Destroying();
+  // A menu freed without closing (its popup menu goes) still tells the
+  // entry it dropped from, which would otherwise think it open.
+  if (!FClosed && FOwnerControl && IsLiveBarControl(FParentBar) && FParentBar->HasControl(FOwnerControl))
+    std::exchange(FOwnerControl, nullptr)->MenuClosed();
   if (FActive) SetActive(false);
   TCustomdxBarControl::DestroyControls();
   CollapseContainers();

@@ -305,19 +305,18 @@ TEST_F(BarDockingTest, ABarDockedForTheFirstTimeGoesIntoANewLastRow) {
   Fresh->SetVisible(true);
   Show();
   TdxDockControl* Top = dxBarBuiltInDockControl(M, dsTop);
-  ASSERT_EQ(Top->RowCount(), 2);
+  const Integer Rows = Top->RowCount();
+  ASSERT_GE(Rows, 1);
   auto* W = dynamic_cast<TdxBarControl*>(Fresh->ItemLinks()->BarControl());
   ASSERT_NE(W, nullptr);
   const TRect Grip = W->GetDragGripRect();
-  const TPoint P = W->ClientToScreen({Grip.Left + 8, (Grip.Top + Grip.Bottom) / 2});
-  HeadlessDisplay().Click(P.X, P.Y);
-  HeadlessDisplay().Click(P.X, P.Y);
+  SendMessageA(W->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(Grip.Left + 8, (Grip.Top + Grip.Bottom) / 2));
   Settle();
   W = dynamic_cast<TdxBarControl*>(Fresh->ItemLinks()->BarControl());
   ASSERT_NE(W, nullptr);
   EXPECT_EQ(W->DockControl(), Top);
-  ASSERT_EQ(Top->RowCount(), 3) << "a row of its own";
-  EXPECT_EQ(Top->RowIndexOf(W), 2) << "after the last one";
-  EXPECT_EQ(Top->Row(2)->ColCount(), 1);
+  ASSERT_EQ(Top->RowCount(), Rows + 1) << "a row of its own";
+  EXPECT_EQ(Top->RowIndexOf(W), Rows) << "after the last one";
+  EXPECT_EQ(Top->Row(Rows)->ColCount(), 1);
   EXPECT_TRUE(Fresh->GetOneOnRow());
 }

@@ -536,3 +536,50 @@ TEST_F(BarMenuInputTest, RightClickRunsAContextMenuEntryOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keyboard hook leaves an open menu's keys alone while one of the
+// manager's menus is torn off (the detaching loop reads them), and in
+// customizing mode Escape only ends a drag the active bar window holds the
+// mouse for.
+TEST_F(BarMenuInputTest, KeysWhileDetachingAndEscapeWhileCustomizing) {
+  NewButton("&Save", File->ItemLinks());
+  ShowAll();
+  Key(VK_MENU);
+  Key(VK_DOWN);
+  TdxBarSubMenuControl* Menu = MenuOf(File);
+  ASSERT_NE(Menu, nullptr);
+  TdxBarItemControl* Selected = Menu->SelectedControl();
+  ASSERT_NE(Selected, nullptr);
+  M->SetDetachingSubMenu(true);
+  Key(VK_DOWN);
+  EXPECT_EQ(Menu->SelectedControl(), Selected) << "the menu does not get the key";
+  M->SetDetachingSubMenu(false);
+  Key(VK_DOWN);
+  EXPECT_NE(Menu->SelectedControl(), Selected);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  ASSERT_EQ(GetActiveBarControl(), nullptr);
+
+  struct TKeys : TObject {
+    int Escapes = 0;
+    void KeyDown(TObject*, Word& Key, TShiftState) { Escapes += Key == VK_ESCAPE; }
+  } Keys;
+  Form->SetKeyPreview(true);
+  Form->OnKeyDown = TKeyEvent(&Keys, &TKeys::KeyDown);
+  TdxBarControl* Bar = dynamic_cast<TdxBarControl*>(Tools->ItemLinks()->BarControl());
+  ASSERT_NE(Bar, nullptr);
+  M->SetIsCustomizing(true);
+  Bar->SetActive(true);
+  SetCapture(Bar->Handle());
+  Key(VK_ESCAPE);
+  EXPECT_EQ(GetCapture(), nullptr) << "Escape released the capture";
+  EXPECT_EQ(Keys.Escapes, 0) << "and was swallowed";
+  Bar->SetActive(false);
+  M->SetIsCustomizing(false);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Keys.Escapes, 1) << "outside customizing the form hears it";
+}
+
+}  // namespace

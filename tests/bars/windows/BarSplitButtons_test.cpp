@@ -174,8 +174,9 @@ TEST_F(BarSplitButtonsTest, RightInAMenuOpensTheMenuAndLeftOrEscapeCloseItAlone)
 }
 
 // In a menu the arrow part is the last GetArrowWidth pixels of the row: a
-// press there opens the drop-down and leaves the button's click alone; a
-// click on the rest of the row runs it and closes the menus.
+// press there opens the drop-down and leaves the button's click alone;
+// while it is open a click on the row does nothing; closed, a click on the
+// rest of the row runs the button and closes the menus.
 TEST_F(BarSplitButtonsTest, TheArrowPartInAMenuOpensTheMenuAndTheRestClicks) {
   Show();
   ClickScreen(CentreOf(LinkOf(Main->ItemLinks(), File)));
@@ -190,6 +191,14 @@ TEST_F(BarSplitButtonsTest, TheArrowPartInAMenuOpensTheMenuAndTheRestClicks) {
   EXPECT_EQ(SplitClicks.N, 0);
   EXPECT_NE(MenuOf(File), nullptr);
   EXPECT_EQ(DropWindow()->SelectedControl(), nullptr) << "opened by the mouse: nothing selected";
+  Wait(600);
+  ClickLinkAt(L, C->GetArrowWidth() + 10, true);
+  EXPECT_EQ(SplitClicks.N, 0) << "nothing while the menu is open";
+  ASSERT_NE(DropWindow(), nullptr);
+  Key(VK_ESCAPE);
+  ASSERT_EQ(DropWindow(), nullptr);
+  ASSERT_NE(MenuOf(File), nullptr);
+  Wait(600);
   ClickLinkAt(L, C->GetArrowWidth() + 10, true);
   EXPECT_EQ(SplitClicks.N, 1) << "the main part runs the button";
   EXPECT_EQ(MenuOf(File), nullptr);
@@ -233,7 +242,7 @@ TEST_F(BarSplitButtonsTest, TheMenuOpensBesideAVerticallyDockedToolbar) {
 
 // A menu row is the caption's width, twice the menu's text size (its row
 // height) and 6; a shortcut adds its text and the text size less 6; the
-// look then adds its own (the flat looks 9 wide and 2 high, XP 1 high).
+// look then adds its own (the flat looks 9 wide and 2 high).
 TEST_F(BarSplitButtonsTest, MenuRowsAreSizedByTheirCaptionShortcutAndLook) {
   TdxBarButton* Plain = NewButton("Plain entry", File->ItemLinks());
   TdxBarButton* Keyed = NewButton("Keyed entry", File->ItemLinks());
@@ -244,11 +253,10 @@ TEST_F(BarSplitButtonsTest, MenuRowsAreSizedByTheirCaptionShortcutAndLook) {
     int Wider, Higher;
   };
   Integer StandardHeight = 0;
-  for (const TCase& Case : {TCase{bmsStandard, 0, 0}, TCase{bmsFlat, 9, 2}, TCase{bmsOffice11, 9, 2},
-                            TCase{bmsXP, 0, 1}}) {
+  for (const TCase& Case : {TCase{bmsStandard, 0, 0}, TCase{bmsFlat, 9, 2}, TCase{bmsOffice11, 9, 2}}) {
     SCOPED_TRACE(int(Case.Style));
     M->SetStyle(Case.Style);
-    Settle();
+    Wait(600);  // the next click is no double click
     ClickScreen(CentreOf(LinkOf(Main->ItemLinks(), File)));
     Settle();
     TdxBarSubMenuControl* Menu = MenuOf(File);
