@@ -169,7 +169,8 @@ TEST_F(SplitButtonX11Test, RightOnASplitButtonInAMenuOpensItsMenu) {
 }
 
 // A click on the arrow part of the split button's row opens its menu and
-// leaves the button's click alone; a click on the rest of the row runs it.
+// leaves the button's click alone; with the menu closed again (Escape), a
+// click on the rest of the row runs it.
 TEST_F(SplitButtonX11Test, AClickOnTheArrowPartInAMenuOpensItsMenu) {
   OpenFileMenuByMouse();
   TdxBarItemLink* L = LinkOf(File->ItemLinks(), InMenu);
@@ -180,6 +181,9 @@ TEST_F(SplitButtonX11Test, AClickOnTheArrowPartInAMenuOpensItsMenu) {
   Settle(200);
   EXPECT_EQ(Clicks.N, 0);
   EXPECT_NE(FileMenu(), nullptr) << "the File menu stays open";
+  Session->Tap(XK_Escape);
+  ASSERT_TRUE(PumpUntil([&] { return DropClosed(); }));
+  ASSERT_NE(FileMenu(), nullptr);
   ClickLink(L, C->GetArrowWidth() + 12, true);
   EXPECT_TRUE(PumpUntil([&] { return Clicks.N == 1; })) << "the main part runs the button";
   EXPECT_TRUE(PumpUntil([&] { return !FileMenu() && DropClosed(); }));
