@@ -6,6 +6,7 @@
 #include "BarWindowsTestSupport.h"
 
 #include "../../support/TestFiles.h"
+#include "../SplitButtonsForm.h"
 
 #include "bars/windows/dxBarWindowsInternal.h"
 #include "platform/gdi/Canvas.h"
@@ -14,58 +15,16 @@
 
 namespace {
 
-struct TClicks : TObject {
-  int N = 0;
-  void Click(TObject*) { ++N; }
-};
-
-class BarSplitButtonsTest : public BarWindowsTest {
+class BarSplitButtonsTest : public BarWindowsTest, protected bartest::TSplitButtonsForm {
 protected:
   void SetUp() override {
     BarWindowsTest::SetUp();
-    Form = new TForm(App.get());
-    Form->SetName("SplitForm");
-    Form->SetBounds(100, 60, 600, 400);
-    M = new TdxBarManager(Form);
-    M->SetName("dxBarManager");
-    M->SetStyle(bmsFlat);
-    M->SetMenuAnimations(maNone);
-    Main = NewBar("Menu", dsTop);
-    Main->SetIsMainMenu(true);
-    File = new TdxBarSubItem(Form);
-    File->SetCaption("&File");
-    Main->ItemLinks()->AddItem(File);
-    NewButton("&Open", File->ItemLinks());
-    Tools = NewBar("Tools", dsTop);
-    Drop = new TdxBarPopupMenu(Form);
-    First = NewButton("First", Drop->ItemLinks());
-    First->OnClick = TNotifyEvent(&FirstClicks, &TClicks::Click);
-    NewButton("Second", Drop->ItemLinks());
-    OnBar = NewSplit("Bar split", Tools->ItemLinks());
-    InMenu = NewSplit("Menu split", File->ItemLinks());
+    auto* F = new TForm(App.get());
+    F->SetName("SplitForm");
+    F->SetBounds(100, 60, 600, 400);
+    Build(F);
   }
-  TdxBar* NewBar(const char* Caption, TdxBarDockingStyle Side) {
-    TdxBar* B = M->Bars()->Add();
-    B->SetCaption(Caption);
-    B->SetDockingStyle(Side);
-    B->SetRow(M->Bars()->Count());
-    B->SetVisible(true);
-    return B;
-  }
-  TdxBarButton* NewButton(const char* Caption, TdxBarItemLinks* In) {
-    auto* B = new TdxBarButton(Form);
-    B->SetCaption(Caption);
-    In->AddItem(B);
-    return B;
-  }
-  TdxBarButton* NewSplit(const char* Caption, TdxBarItemLinks* In) {
-    TdxBarButton* B = NewButton(Caption, In);
-    B->SetPaintStyle(psCaption);
-    B->SetButtonStyle(bsDropDown);
-    B->SetDropDownMenu(Drop);
-    B->OnClick = TNotifyEvent(&SplitClicks, &TClicks::Click);
-    return B;
-  }
+  using bartest::TSplitButtonsForm::LinkOf;
   void Show() {
     Form->Show();
     Settle();
@@ -105,13 +64,6 @@ protected:
     Settle();
   }
 
-  TForm* Form = nullptr;
-  TdxBarManager* M = nullptr;
-  TdxBar *Main = nullptr, *Tools = nullptr;
-  TdxBarSubItem* File = nullptr;
-  TdxBarPopupMenu* Drop = nullptr;
-  TdxBarButton *First = nullptr, *OnBar = nullptr, *InMenu = nullptr;
-  TClicks SplitClicks, FirstClicks;
 };
 
 // On a toolbar in menu mode Down and Up open the drop-down with its first

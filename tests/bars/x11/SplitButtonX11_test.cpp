@@ -6,90 +6,35 @@
 
 #include <X11/keysym.h>
 
-#include "bars/items/dxBarItems.h"
-#include "bars/model/dxBar.h"
-#include "bars/model/dxBarItemLinks.h"
-#include "bars/model/dxBarManager.h"
+#include "../SplitButtonsForm.h"
 #include "bars/model/dxBarRegistry.h"
 #include "bars/windows/dxBarItemControls.h"
-#include "bars/windows/dxBarWindows.h"
-#include "platform/forms/Forms.h"
 #include "platform/win/Resources.h"
 
 namespace {
 
-struct TClicks : TObject {
-  int N = 0;
-  void Click(TObject*) { ++N; }
-};
-
-class SplitButtonX11Test : public TX11Fixture {
+class SplitButtonX11Test : public TX11Fixture, protected bartest::TSplitButtonsForm {
 protected:
   void SetUp() override {
     if (!OpenDisplay()) GTEST_SKIP() << "no X server";
     SetResourceDir(AnsiString(SX_SOURCE_DIR) + "/resources");
     RegisterBarItems();
     App = std::make_unique<TApplication>(nullptr);
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetName("SplitForm");
-    Form->SetCaption("Split buttons under X11");
-    Form->SetBounds(100, 100, 480, 320);
-    M = new TdxBarManager(Form.get());
-    M->SetName("dxBarManager");
-    M->SetStyle(bmsFlat);
-    M->SetMenuAnimations(maNone);
-    TdxBar* Main = NewBar("Menu");
-    Main->SetIsMainMenu(true);
-    File = new TdxBarSubItem(Form.get());
-    File->SetCaption("&File");
-    Main->ItemLinks()->AddItem(File);
-    NewButton("&Open", File->ItemLinks());
-    Tools = NewBar("Tools");
-    Drop = new TdxBarPopupMenu(Form.get());
-    NewButton("First", Drop->ItemLinks());
-    NewButton("Second", Drop->ItemLinks());
-    OnBar = NewSplit("Bar split", Tools->ItemLinks());
-    InMenu = NewSplit("Menu split", File->ItemLinks());
-    Form->Show();
-    ASSERT_TRUE(PumpUntil([&] { return Viewable(X->XWindowOf(Form->Handle())); }));
-    ASSERT_TRUE(PumpUntil([&] { return HasFocus(X->XWindowOf(Form->Handle())); }));
+    Owner = std::make_unique<TForm>(nullptr);
+    Owner->SetName("SplitForm");
+    Owner->SetCaption("Split buttons under X11");
+    Owner->SetBounds(100, 100, 480, 320);
+    Build(Owner.get());
+    Owner->Show();
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(X->XWindowOf(Owner->Handle())); }));
+    ASSERT_TRUE(PumpUntil([&] { return HasFocus(X->XWindowOf(Owner->Handle())); }));
     Settle();
   }
   void TearDown() override {
     if (!X) return;
-    Form.reset();
+    Owner.reset();
     SetResourceDir("");
     CloseDisplay();
-  }
-  TdxBar* NewBar(const char* Caption) {
-    TdxBar* B = M->Bars()->Add();
-    B->SetCaption(Caption);
-    B->SetDockingStyle(dsTop);
-    B->SetRow(M->Bars()->Count());
-    B->SetVisible(true);
-    return B;
-  }
-  TdxBarButton* NewButton(const char* Caption, TdxBarItemLinks* In) {
-    auto* B = new TdxBarButton(Form.get());
-    B->SetCaption(Caption);
-    In->AddItem(B);
-    return B;
-  }
-  TdxBarButton* NewSplit(const char* Caption, TdxBarItemLinks* In) {
-    TdxBarButton* B = NewButton(Caption, In);
-    B->SetPaintStyle(psCaption);
-    B->SetButtonStyle(bsDropDown);
-    B->SetDropDownMenu(Drop);
-    B->OnClick = TNotifyEvent(&Clicks, &TClicks::Click);
-    return B;
-  }
-  static TdxBarItemLink* LinkOf(TdxBarItemLinks* Links, TdxBarItem* Item) {
-    for (Integer I = 0; I < Links->Count(); ++I)
-      if (Links->GetItem(I)->GetItem() == Item) return Links->GetItem(I);
-    return nullptr;
-  }
-  TdxBarSubMenuControl* FileMenu() const {
-    return dynamic_cast<TdxBarSubMenuControl*>(File->ItemLinks()->BarControl());
   }
   // The drop-down menu, open and shown by the server.
   bool DropShown() const {
@@ -108,18 +53,12 @@ protected:
     Session->Click(S.X, S.Y);
   }
   void OpenFileMenuByMouse() {
-    TdxBarItemLink* Title = LinkOf(File->GetLink(0)->Links(), File);
+    TdxBarItemLink* Title = LinkOf(Main->ItemLinks(), File);
     ClickLink(Title, 8, false);
     ASSERT_TRUE(PumpUntil([&] { return FileMenu() && Viewable(X->XWindowOf(FileMenu()->Handle())); }));
   }
 
-  std::unique_ptr<TForm> Form;
-  TdxBarManager* M = nullptr;
-  TdxBar* Tools = nullptr;
-  TdxBarSubItem* File = nullptr;
-  TdxBarPopupMenu* Drop = nullptr;
-  TdxBarButton *OnBar = nullptr, *InMenu = nullptr;
-  TClicks Clicks;
+  std::unique_ptr<TForm> Owner;
 };
 }  // namespace
 
@@ -137,7 +76,7 @@ TEST_F(SplitButtonX11Test, DownOnAToolbarsSplitButtonOpensItsMenu) {
   Session->Tap(XK_Down);
   ASSERT_TRUE(PumpUntil([&] { return DropShown(); })) << "Down opens the menu";
   EXPECT_NE(Drop->GetBarControl()->SelectedControl(), nullptr) << "with its first entry selected";
-  EXPECT_EQ(Clicks.N, 0);
+  EXPECT_EQ(SplitClicks.N, 0);
   Session->Tap(XK_Escape);
   EXPECT_TRUE(PumpUntil([&] { return DropClosed(); }));
   Session->Tap(XK_Escape);
@@ -162,7 +101,7 @@ TEST_F(SplitButtonX11Test, RightOnASplitButtonInAMenuOpensItsMenu) {
   Session->Tap(XK_Left);
   EXPECT_TRUE(PumpUntil([&] { return DropClosed(); }));
   EXPECT_NE(FileMenu(), nullptr);
-  EXPECT_EQ(Clicks.N, 0);
+  EXPECT_EQ(SplitClicks.N, 0);
   Session->Tap(XK_Escape);
   Session->Tap(XK_Escape);
   EXPECT_TRUE(PumpUntil([&] { return M->MenuModeBar() == nullptr && !FileMenu(); }));
@@ -179,12 +118,12 @@ TEST_F(SplitButtonX11Test, AClickOnTheArrowPartInAMenuOpensItsMenu) {
   ClickLink(L, C->GetArrowWidth() / 2, true);
   ASSERT_TRUE(PumpUntil([&] { return DropShown(); })) << "the arrow part opens the menu";
   Settle(200);
-  EXPECT_EQ(Clicks.N, 0);
+  EXPECT_EQ(SplitClicks.N, 0);
   EXPECT_NE(FileMenu(), nullptr) << "the File menu stays open";
   Session->Tap(XK_Escape);
   ASSERT_TRUE(PumpUntil([&] { return DropClosed(); }));
   ASSERT_NE(FileMenu(), nullptr);
   ClickLink(L, C->GetArrowWidth() + 12, true);
-  EXPECT_TRUE(PumpUntil([&] { return Clicks.N == 1; })) << "the main part runs the button";
+  EXPECT_TRUE(PumpUntil([&] { return SplitClicks.N == 1; })) << "the main part runs the button";
   EXPECT_TRUE(PumpUntil([&] { return !FileMenu() && DropClosed(); }));
 }
