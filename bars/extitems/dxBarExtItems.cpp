@@ -81,10 +81,9 @@ void TdxBarMRUListItem::DoClick() {
   if (!Alive.Alive()) return;
   TdxBarManager* M = BarManager();
   if (!FRemoveItemOnClick || (M && M->IsCustomizing())) return;
-  // The entry removed is the one clicked: by its index, not by its text,
-  // so that of two equal entries the other one stays where it is.
+  // The entry goes by its text: of two equal entries the first one goes.
   const Integer I = GetItemIndex();
-  if (I >= 0 && I < Items()->GetCount()) Items()->Delete(I);
+  if (I >= 0 && I < Items()->GetCount()) RemoveItem(Items()->GetStrings(I), nullptr);
   SetItemIndex(-1);
 }
 

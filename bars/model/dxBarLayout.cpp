@@ -215,7 +215,9 @@ void TdxBarManager::SaveItemLinksToIni(TCustomIniFile& AIni, const AnsiString& A
     AIni.WriteInteger(S, "UserDefine", UserDefineBits(D));
     if (D.Contains(udCaption)) AIni.WriteString(S, "UserCaption", L->GetUserCaption());
     // The glyph as the hex of its bitmap stream, so that it survives the
-    // round trip through the ini file as it does through the registry.
+    // round trip through the ini file as it does through the registry: the
+    // link comes back marked as having a glyph of its own, which hides the
+    // item's, so without it the button would show no picture at all.
     if (D.Contains(udGlyph) && !L->GetUserGlyph()->Empty()) {
       std::string Bytes = GlyphBytes(L->GetUserGlyph());
       AIni.WriteString(S, "UserGlyph", HexOf(Bytes.data(), Bytes.size()));

@@ -228,6 +228,9 @@ public:
   // Run-time customizing mode, or designing.
   bool IsCustomizing() const { return FIsCustomizing || FDesigning; }
   void SetIsCustomizing(bool Value) { FIsCustomizing = Value; }
+  // Set while one of the manager's menus is being torn off into a bar.
+  bool IsDetachingSubMenu() const { return FDetachingSubMenu; }
+  void SetDetachingSubMenu(bool Value) { FDetachingSubMenu = Value; }
   bool ShowRecentItemsFirstNow() const { return IsNonStandardStyle() && FMenusShowRecentItemsFirst; }
 
   TdxBar* MainMenuBar() const { return FMainMenuBar; }
@@ -355,6 +358,7 @@ private:
   TdxBar* FMainMenuBar = nullptr;
   bool FLockUpdate = false;
   bool FIsCustomizing = false;
+  bool FDetachingSubMenu = false;
   bool FModified = false;
   Integer FReadCount = 0;
   Integer FInitialUseCount = 20;

@@ -226,13 +226,20 @@ LRESULT BarKeyboardHookProc(int Code, WPARAM W, LPARAM L) {
   }
   // A drag loop holding the unit's capture reads its keys (Esc) itself.
   if (S.Utility && GetCapture() == S.Utility) return Next();
-  if (TCustomdxBarControl* Active = GetActiveBarControl()) {
+  // While a menu is torn off into a bar the detaching loop reads the keys.
+  if (TCustomdxBarControl* Active = GetActiveBarControl();
+      Active && !(Active->BarManager() && Active->BarManager()->IsDetachingSubMenu())) {
     auto* Win = dynamic_cast<TdxBarWinControl*>(Active->SelectedControl());
     if (!Active->IsCustomizing() && !(Win && Win->Editing())) {
       if (!Up) S.EatKeyUp = Key;
       SendMessageA(Active->Handle(), Up ? WM_KEYUP : WM_KEYDOWN, W, L);
       if (GetActiveBarControl() || GetKeyState(Key) >= 0) S.EatKeyUp = 0;
       S.AltAlone = false;
+      return 1;
+    }
+    // Customizing: Esc ends a drag the bar window holds the mouse for.
+    if (Active->IsCustomizing() && Key == VK_ESCAPE) {
+      if (Active->HandleAllocated() && GetCapture() == Active->Handle()) ReleaseCapture();
       return 1;
     }
   }
@@ -432,6 +439,23 @@ void HideHintWindow() {
 
 void QuickTimerProc(HWND, UINT, UINT_PTR, DWORD) { StopQuickReshowTimer(); }
 
+// Takes a showing hint away. Rearm: the newly hot item has no hint, so the
+// hint of the next one, within 400 ms, shows at once; the pointer leaving
+// the bars arms nothing.
+void CancelHint(bool Rearm) {
+  TUnitState& S = U();
+  StopHintTimer();
+  if (S.HintShown) {
+    HideHintWindow();
+    StopQuickReshowTimer();
+    if (Rearm) {
+      S.QuickReshow = true;
+      S.QuickTimer = SetTimer(nullptr, 0, 400, QuickTimerProc);
+    }
+  }
+  S.HintManager = nullptr;
+}
+
 void HintTimerProc(HWND, UINT, UINT_PTR, DWORD) {
   StopHintTimer();
   if (U().HintShowTimer) dxBarShowHintNow(U().HintManager);
@@ -539,14 +563,7 @@ void dxBarUpdateHint(TdxBarManager* AManager, bool Show, const AnsiString& Text)
   }
   S.HintText = Text;
   if (!Show) {
-    StopHintTimer();
-    if (S.HintShown) {
-      HideHintWindow();
-      StopQuickReshowTimer();
-      S.QuickReshow = true;
-      S.QuickTimer = SetTimer(nullptr, 0, 400, QuickTimerProc);
-    }
-    S.HintManager = nullptr;
+    CancelHint(false);
     return;
   }
   S.HintManager = AManager;
@@ -578,11 +595,11 @@ void dxBarShowHintNow(TdxBarManager* AManager) {
     if (C->ShowsHint()) Text = GetShortHint(C->GetHint());
     if (auto* A = C->GetItem() ? dynamic_cast<TCustomAction*>(C->GetItem()->GetAction()) : nullptr)
       if (!A->DoHint(Text)) {
-        dxBarUpdateHint(AManager, false, "");
+        CancelHint(true);
         return;
       }
     if (Text.empty() || (!C->GetEnabled() && !AManager->GetShowHintForDisabledItems())) {
-      dxBarUpdateHint(AManager, false, "");
+      CancelHint(true);
       return;
     }
     const bool ShortCuts = AManager->GetShowShortCutInHint() || (Application && Application->HintShortCuts);
@@ -850,8 +867,10 @@ void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LP
         }
       return;
     case WM_SYSCOMMAND:
-      // The low four bits of the command belong to the system: compared
-      // masked, a minimize sent from the window menu is recognised too.
+      // The low four bits of the command belong to the system, and the
+      // window procedure acts on the command with them masked: compared the
+      // same way, the bars follow whatever minimizes or restores the form
+      // instead of staying over a minimized one.
       switch (WParam & 0xFFF0) {
         case SC_MINIMIZE:
         case SC_CLOSE:
@@ -1042,14 +1061,14 @@ void TdxBarPopupMenu::PopupAt(Integer X, Integer Y) {
     throw;
   }
   if (FDropDown) return;
-  // The modal loop: every message is delivered (a command posted while the
-  // menu is open reaches its window) until the menu closes. The bar hooks
-  // close the menu on Escape or a press outside while the input is being
-  // read and then swallow it, so reading can come back empty-handed with the
-  // menu already gone.
+  // The modal loop: until the menu closes every message is delivered but a
+  // posted command, which is dropped. The bar hooks close the menu on Escape
+  // or a press outside while the input is being read and then swallow it,
+  // so reading can come back empty-handed with the menu already gone.
   TcxObjectLinkGuard Alive(this);
   MSG Msg;
   while (dxBarNextLoopMessage(Msg, [&] { return Alive.Alive() && FPoppedUp && GetBarControl(); })) {
+    if (Msg.message == WM_COMMAND) continue;
     TranslateMessage(&Msg);
     DispatchMessageA(&Msg);
   }

@@ -90,6 +90,18 @@ AnsiString StripAmpersands(const AnsiString& S) {
 }
 constexpr Integer MenuGlyphColumn = 26;
 constexpr Integer MenuArrowColumn = 20;
+
+// The row height a menu lays its entries out with, before the look adjusts
+// it: what the row formulas count as the menu's text size.
+Integer MenuTextSize(const TCustomdxBarControl* Menu) { return std::max<Integer>(Menu->TextSize() + 2, 22); }
+
+// A menu row's height as the look adjusts it; every kind of row gets the
+// same, so rows line up whatever they hold.
+Integer AdjustedMenuRowHeight(const TCustomdxBarControl* Menu) {
+  int H = int(MenuTextSize(Menu));
+  Menu->GetPainter()->AdjustMenuItemHeight(H);
+  return H;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -282,7 +294,10 @@ bool TdxBarButtonControl::IsDropDown() const {
   return Button() && Button()->GetButtonStyle() == bsDropDown && Button()->GetDropDownMenu();
 }
 
-Integer TdxBarButtonControl::GetArrowWidth() const { return GetBarManager() ? GetBarManager()->GetButtonArrowWidth() : 11; }
+Integer TdxBarButtonControl::GetArrowWidth() const {
+  if (auto* Menu = dynamic_cast<const TdxBarSubMenuControl*>(FParent)) return Menu->ArrowPartWidth();
+  return GetBarManager() ? GetBarManager()->GetButtonArrowWidth() : 11;
+}
 
 namespace {
 bool HasGlyph(const TdxBarItemControl* C) {
@@ -299,14 +314,22 @@ bool HasGlyph(const TdxBarItemControl* C) {
 // two extents swap.
 Integer TdxBarButtonControl::GetWidth() const {
   if (!FParent) return 0;
-  if (FParent->PaintType() == 1) {
-    const AnsiString Caption = GetCaption();
-    Integer W = MenuGlyphColumn + TextExtent(Caption).cx + 2 * FParent->TextSize() + 6;
-    if (GetShortCut()) W += TextExtent(ShortCutToText(GetShortCut())).cx + FParent->TextSize();
-    return W + LoweredExtra();
-  }
+  if (FParent->PaintType() == 1) return MenuRowWidth() + LoweredExtra();
   return FParent->PaintType() == 2 ? FParent->ButtonSize() - 1 + LoweredExtra() : ToolbarLength();
 }
+
+// The caption, two text sizes and 6 (the glyph column and the room on the
+// right); a shortcut adds its text and a text size less 6; then the look's
+// own adjustment.
+Integer TdxBarButtonControl::MenuRowWidth() const {
+  const Integer T = MenuTextSize(FParent);
+  int W = int(TextExtent(GetCaption()).cx + 2 * T + 6);
+  if (const TShortCut S = GetShortCut()) W += int(TextExtent(ShortCutToText(S)).cx + T - 6);
+  FParent->GetPainter()->AdjustMenuItemWidth(W);
+  return W;
+}
+
+Integer TdxBarButtonControl::MenuRowHeight() const { return AdjustedMenuRowHeight(FParent); }
 
 // A Lowered button is framed by the look's lowered border on every side.
 Integer TdxBarButtonControl::LoweredExtra() const {
@@ -327,7 +350,7 @@ Integer TdxBarButtonControl::ToolbarLength() const {
 
 Integer TdxBarButtonControl::GetHeight() const {
   if (!FParent) return 0;
-  if (FParent->PaintType() == 1) return std::max<Integer>(FParent->TextSize() + 2, 22) + LoweredExtra();
+  if (FParent->PaintType() == 1) return MenuRowHeight() + LoweredExtra();
   return FParent->PaintType() == 2 ? ToolbarLength() : FParent->ButtonSize() - 1 + LoweredExtra();
 }
 
@@ -335,7 +358,22 @@ bool TdxBarButtonControl::IsArrowPoint(TPoint P) const {
   if (!IsDropDown() || !FParent) return false;
   TRect R = FParent->GetLinkRect(const_cast<TdxBarButtonControl*>(this));
   if (FParent->PaintType() == 2) return P.Y >= R.Bottom - GetArrowWidth();
-  return FParent->PaintType() != 1 && P.X >= R.Right - GetArrowWidth();
+  return P.X >= R.Right - GetArrowWidth();
+}
+
+bool TdxBarButtonControl::WantsKey(WORD Key) const {
+  if (TdxBarItemControl::WantsKey(Key)) return true;
+  if (!IsDropDown() || !FParent) return false;
+  return FParent->IsPopup() ? Key == VK_RIGHT : (Key == VK_UP || Key == VK_DOWN);
+}
+
+void TdxBarButtonControl::KeyDown(WORD Key) {
+  if (Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN) DropDown(false);
+}
+
+TdxBarSubMenuControl* TdxBarButtonControl::GetSubMenuControl() const {
+  const TdxBarButton* B = Button();
+  return FDropped && B && B->GetDropDownMenu() ? B->GetDropDownMenu()->GetBarControl() : nullptr;
 }
 
 bool TdxBarButtonControl::ClosesMenusOnClick() const {
@@ -346,18 +384,37 @@ bool TdxBarButtonControl::ClosesMenusOnClick() const {
 void TdxBarButtonControl::DropDown(bool ByMouse) {
   TdxBarButton* B = Button();
   if (!B || !B->GetDropDownMenu() || !B->GetDropDownEnabled() || !GetEnabled() || FDropped || !FParent) return;
-  TRect R = FParent->GetScreenLinkRect(this);
-  FDropped = true;
-  Repaint();
+  TCustomdxBarControl* Bar = FParent;
+  TdxBarItemControlPainterClass P = Bar->GetPainter();
   TcxObjectLinkGuard Alive(this);
+  FDropped = true;
+  if (!FActive) Activate(true);
+  Repaint();
+  // Beside the button in a menu (level with its row) and on a vertically
+  // docked toolbar; below it on a horizontal toolbar. A toolbar's button
+  // shares its outline with the menu when the look joins them.
+  const TRect Link = Bar->GetLinkRect(this);
+  const bool Beside = Bar->IsPopup() || Bar->IsVertical();
+  TPoint Anchor = Beside ? TPoint{Link.Right, Link.Top} : TPoint{Link.Left, Link.Bottom};
+  if (Bar->IsPopup()) Anchor.Y -= P->GetSubMenuOffset();
+  Anchor = Bar->ClientToScreen(Anchor);
+  const TRect Owner = Bar->GetScreenLinkRect(this);
+  const bool Joins = !Bar->IsPopup() && P->MenuAttachesToOwner();
   TdxBarPopupMenu* Menu = B->GetDropDownMenu();
-  Menu->PopupFromItem(R.Left, R.Bottom, 0, R.Height(), ByMouse, &R, true);
+  Menu->PopupFromItem(Anchor.X, Anchor.Y, Beside ? Link.Width() : 0, Beside ? 0 : Link.Height(), ByMouse,
+                      Joins ? &Owner : nullptr, true);
   if (!Alive.Alive()) return;
-  if (TdxBarSubMenuControl* W = Menu->GetBarControl()) {
-    W->SetParentBar(FParent);
-    FParent->SetChildBar(W);
-    W->SetOwnerControl(this);
-  } else FDropped = false;
+  TdxBarSubMenuControl* W = Menu->GetBarControl();
+  if (!W || !IsLiveBarControl(Bar)) {
+    FDropped = false;
+    Repaint();
+    return;
+  }
+  W->SetParentBar(Bar);
+  Bar->SetChildBar(W);
+  W->SetOwnerControl(this);
+  if (!ByMouse) W->SelectControl(W->FirstSelectable());
+  if (Alive.Alive() && P->RedrawAfterDropDown()) Repaint();
 }
 
 void TdxBarButtonControl::MenuClosed() {
@@ -373,9 +430,7 @@ void TdxBarButtonControl::BeforeClick(bool ByMouse) {
 }
 
 void TdxBarButtonControl::Deactivate(bool ByMouse) {
-  if (FDropped)
-    if (TdxBarButton* B = Button(); B && B->GetDropDownMenu())
-      if (TdxBarSubMenuControl* W = B->GetDropDownMenu()->GetBarControl()) W->CloseAndFree();
+  if (TdxBarSubMenuControl* W = GetSubMenuControl()) W->CloseAndFree();
   TdxBarItemControl::Deactivate(ByMouse);
 }
 
@@ -408,8 +463,17 @@ void TdxBarButtonControl::Draw(TCanvas* Canvas, const TRect& Rect, Integer Paint
     P->DrawMenuItem(C, DC, Down, true, Selected, R);
     if (GetShortCut()) {
       TRect T = R;
-      T.Right -= C.Window->MenuArrowPartWidth();
+      T.Right -= R.Height() + 5;
       P->DrawItemText(C, DC, C.Enabled, Selected, false, false, false, DT_RIGHT, T, ShortCutToText(GetShortCut()));
+    }
+    // A split button's arrow part closes the row.
+    if (IsDropDown()) {
+      const TRect Arrow{R.Right - GetArrowWidth(), R.Top, R.Right, R.Bottom};
+      int Color = COLOR_BTNTEXT;
+      HBRUSH Brush = C.Window->CurrentBrush();
+      P->GetArrowParams(C, Color, Brush, false, FDropped, Selected);
+      P->DrawButtonArrowPart(C, DC, GetSubMenuControl() != nullptr, B->GetDropDownEnabled(), FDropped, false,
+                             Selected, Color, Brush, Arrow);
     }
     return;
   }
@@ -450,7 +514,8 @@ void TdxBarButtonControl::Draw(TCanvas* Canvas, const TRect& Rect, Integer Paint
     P->DrawItemText(C, DC, C.Enabled, false, P->KeepButtonTextColor(), Rotated, false, DT_CENTER, T, C.Caption);
   }
   if (IsDropDown())
-    P->DrawButtonArrowPart(C, DC, Dropped, true, Dropped, Pressed, Hot, COLOR_BTNTEXT, C.Window->CurrentBrush(), Arrow);
+    P->DrawButtonArrowPart(C, DC, Dropped, B->GetDropDownEnabled(), Dropped, Pressed, Hot, COLOR_BTNTEXT,
+                           C.Window->CurrentBrush(), Arrow);
 }
 
 // ---------------------------------------------------------------------------
@@ -923,7 +988,7 @@ Integer TdxBarSubItemControl::GetWidth() const {
 
 Integer TdxBarSubItemControl::GetHeight() const {
   if (!FParent) return 0;
-  if (FParent->PaintType() == 1) return std::max<Integer>(FParent->TextSize() + 2, 22);
+  if (FParent->PaintType() == 1) return AdjustedMenuRowHeight(FParent);
   return FParent->PaintType() == 2 ? ToolbarLength() : FParent->ButtonSize() - 1;
 }
 

@@ -126,9 +126,20 @@ public:
   void Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) override;
   bool IsDropDown() const;
   bool ClosesMenusOnClick() const override;
+  // A split button opens its menu from the keyboard: Up or Down on a
+  // toolbar, Right in a menu.
+  bool WantsKey(WORD Key) const override;
+  void KeyDown(WORD Key) override;
+  // The open drop-down menu's window; nil while it is closed.
+  TdxBarSubMenuControl* GetSubMenuControl() const override;
+  // The arrow part's width: the menu's arrow column in a menu, the
+  // manager's button arrow width on a toolbar.
   Integer GetArrowWidth() const;
   // A press at a client point of the bar window lands on the arrow part.
   bool IsArrowPoint(TPoint ClientPt) const;
+  // Opens the drop-down menu beside the button on a menu or a vertically
+  // docked toolbar, below it otherwise; opened by the keyboard, the menu's
+  // first entry is selected.
   void DropDown(bool ByMouse);
   bool Dropped() const { return FDropped; }
   void MenuClosed() override;
@@ -136,6 +147,9 @@ public:
 private:
   // The extent along a horizontal toolbar.
   Integer ToolbarLength() const;
+  // A menu row's extents.
+  Integer MenuRowWidth() const;
+  Integer MenuRowHeight() const;
   Integer LoweredExtra() const;
   bool FDropped = false;
 };

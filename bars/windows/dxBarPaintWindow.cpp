@@ -235,6 +235,11 @@ TRect TdxBarWindowPaint::DockedRect() const {
 
 int TdxBarWindowPaint::ComboButtonWidth() const { return int(FWindow->ComboButtonWidth()); }
 
+int TdxBarWindowPaint::MenuArrowPartWidth() const {
+  auto* Menu = dynamic_cast<const TdxBarSubMenuControl*>(FWindow);
+  return Menu ? int(Menu->ArrowPartWidth()) : TdxBarPaintWindow::MenuArrowPartWidth();
+}
+
 bool TdxDockPaintWindow::ThemesAvailable() const {
   TdxBarManager* M = FDock->BarManager();
   return M && M->ThemesAvailable();

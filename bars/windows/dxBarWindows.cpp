@@ -478,6 +478,9 @@ void TCustomdxBarControl::HideAll() {
 void TCustomdxBarControl::MouseLeft() {
   FTrackingLeave = false;
   FLastCursorPos = {-1, -1};
+  // An entry whose menu is open keeps its selection: the pointer left for
+  // that menu.
+  if (FSelectedControl && FSelectedControl->GetSubMenuControl()) return;
   if (!FActive) HotTrackControl(nullptr);
   else if (IsPopup() && FSelectedControl && !FSelectedControl->HasSubMenu()) HotTrackControl(nullptr);
 }
@@ -749,6 +752,7 @@ TdxBarControl::TdxBarControl(TdxBarManager* AManager, TdxBar* ABar) : TCustomdxB
 
 TdxBarControl::~TdxBarControl() {
   Destroying();
+  FShadow.reset();
   // An open quick-customization window goes with its toolbar; it checks
   // that the toolbar lives before calling back into it.
   if (TCustomdxBarControl* Q = std::exchange(FQuickControl, nullptr); Q && IsLiveBarControl(Q)) {
@@ -1734,6 +1738,7 @@ void TdxBarControl::WndProc(TMessage& Message) {
     case WM_WINDOWPOSCHANGED:
       TCustomdxBarControl::WndProc(Message);
       if (FDockingStyle == dsNone && !ComponentState().Contains(csDestroying)) StoreBarPosition();
+      UpdateShadow();
       return;
     case WM_NCHITTEST: {
       const TPoint ScreenPt{short(Message.LParamLo()), short(Message.LParamHi())};
@@ -1813,6 +1818,10 @@ TdxBarSubMenuControl::TdxBarSubMenuControl(TdxBarManager* AManager) : TCustomdxB
 
 TdxBarSubMenuControl::~TdxBarSubMenuControl() {
   Destroying();
+  // A menu freed without closing (its popup menu goes) still tells the
+  // entry it dropped from, which would otherwise think it open.
+  if (!FClosed && FOwnerControl && IsLiveBarControl(FParentBar) && FParentBar->HasControl(FOwnerControl))
+    std::exchange(FOwnerControl, nullptr)->MenuClosed();
   if (FActive) SetActive(false);
   TCustomdxBarControl::DestroyControls();
   CollapseContainers();
@@ -2182,6 +2191,7 @@ void TdxBarSubMenuControl::CalcDrawingConsts() {
   int Glyph = 0, Arrow = 0, Mark = FMarkSize;
   GetPainter()->CalcSubMenuMetrics(int(FTextSize), int(Canvas()->TextHeight("0")), Glyph, Mark, Arrow);
   FMarkSize = Mark;
+  FArrowPartWidth = Arrow;
   // Half a line high, an odd number of pixels.
   const Integer Half = Canvas()->TextHeight("Qq") / 2;
   FDetachBarSize = Half % 2 == 0 ? Half + 1 : Half;
@@ -2249,6 +2259,14 @@ void TdxBarSubMenuControl::DetachLoop() {
   }
   const HWND Capture = dxBarCaptureWindow();
   if (!Capture) return;
+  // The keyboard hook leaves the keys to this loop while the flag is up.
+  struct TDetaching {
+    TdxBarManager* M;
+    explicit TDetaching(TdxBarManager* AManager) : M(AManager) { M->SetDetachingSubMenu(true); }
+    ~TDetaching() {
+      if (BarManagers().Contains(M)) M->SetDetachingSubMenu(false);
+    }
+  } Detaching(M);
   SetCapture(Capture);
   auto OwnerLive = [&] { return Owner && IsLiveBarControl(Parent) && Parent->HasControl(Owner); };
   auto Reopen = [&] {
@@ -2534,8 +2552,25 @@ void TdxBarSubMenuControl::RefreshShadow() {
 
 void dxBarRefreshShadows(TdxBarManager* AManager) {
   const std::vector<TCustomdxBarControl*> Bars = LiveBars();
-  for (TCustomdxBarControl* B : Bars)
-    if (auto* S = dynamic_cast<TdxBarSubMenuControl*>(B); S && S->BarManager() == AManager) S->RefreshShadow();
+  for (TCustomdxBarControl* B : Bars) {
+    if (B->BarManager() != AManager) continue;
+    if (auto* S = dynamic_cast<TdxBarSubMenuControl*>(B)) S->RefreshShadow();
+    else if (auto* T = dynamic_cast<TdxBarControl*>(B)) T->UpdateShadow();
+  }
+}
+
+void TdxBarControl::UpdateShadow() {
+  const bool Casts = FDockingStyle == dsNone && HandleAllocated() && IsWindowVisible(Handle()) &&
+                     !ComponentState().Contains(csDestroying) && GetPainter()->BarWindowHasShadow(PaintWindow());
+  if (!Casts) {
+    FShadow.reset();
+    return;
+  }
+  TRect R;
+  GetWindowRect(Handle(), &R);
+  if (!FShadow) FShadow = std::make_unique<TdxBarShadow>(this);
+  FShadow->SetOwnerBounds({}, R);
+  FShadow->SetVisible(true);
 }
 
 void TdxBarSubMenuControl::UpdateShadow() {
@@ -2647,9 +2682,12 @@ void TdxBarSubMenuControl::KeyDownMsg(WORD Key) {
     }
   }
   TCustomdxBarControl* Parent = FParentBar;
+  // Back to the entry the menu opened from: a sub-item, or a split button
+  // whose drop-down this is; the rest of the chain stays open.
   auto CloseThis = [&] {
-    auto* Owner = dynamic_cast<TdxBarSubItemControl*>(FOwnerControl);
-    if (Owner && IsLiveBarControl(Parent) && Parent->HasControl(Owner)) Owner->Deactivate(true);
+    TdxBarItemControl* Owner = FOwnerControl;
+    const bool Closes = Owner && (dynamic_cast<TdxBarSubItemControl*>(Owner) || Owner->GetSubMenuControl() == this);
+    if (Closes && IsLiveBarControl(Parent) && Parent->HasControl(Owner)) Owner->Deactivate(true);
     else HideAll();
   };
   auto* ParentToolbar = dynamic_cast<TdxBarControl*>(Parent);

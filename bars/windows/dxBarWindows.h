@@ -236,6 +236,10 @@ public:
   // A floating window takes its bar's AlphaBlendValue as its opacity; a
   // docked one is opaque.
   void ApplyAlphaBlend();
+  // A shown floating window casts the shadow of the looks that want one;
+  // UpdateShadow makes it follow the window (and the system colours).
+  const TdxBarShadow* Shadow() const { return FShadow.get(); }
+  void UpdateShadow();
   bool Truncated() const { return FTruncated; }
   void SetTruncated(bool Value) { FTruncated = Value; }
   // The mark (More Buttons) of a docked bar whose items do not all fit, or
@@ -325,6 +329,7 @@ private:
     ~TMeasuring() { --Count; }
   };
   bool FDroppingHandle = false;  // the window goes on purpose (ChangeDocking)
+  std::unique_ptr<TdxBarShadow> FShadow;
   bool FitRecentLinks(Integer ARoom);
   void TrackMarkHot(TPoint ClientPt);
   // Runs F with the links' changes not posting a new layout: the caller lays out.
@@ -416,6 +421,9 @@ public:
   bool IsMarkVisible() const;
   bool IsExpanded() const;
   Integer MarkSize() const { return FMarkSize; }
+  // The width of a split button's arrow part in this menu, as the look
+  // measures it for the menu's font.
+  Integer ArrowPartWidth() const { return FArrowPartWidth; }
   Integer MarkState() const { return FMarkState; }  // 0 normal, 1 hot
   // 2 expands; 1 makes the button hot (with ShowFullMenusAfterDelay it
   // expands a second later, else the hint shows), 0 normal.
@@ -462,7 +470,7 @@ private:
   void StopExpandTimer();
   // Sizes, places and lays the menu out from its first position.
   void PlaceAndShow(bool AllowAnimation);
-  Integer FMarkState = 0, FMarkSize = 14;
+  Integer FMarkState = 0, FMarkSize = 14, FArrowPartWidth = 19;
   UINT_PTR FExpandTimerId = 0;
   Integer FFirstLeft = 0, FFirstTop = 0;
   bool FActivatedOnce = false;

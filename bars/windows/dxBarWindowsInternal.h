@@ -86,6 +86,7 @@ public:
   TRect DockSiteRect() const override;
   TRect DockedRect() const override;
   int ComboButtonWidth() const override;
+  int MenuArrowPartWidth() const override;
   bool ExpandButtonVisible() const override;
   int ExpandButtonHeight() const override;
   int ExpandButtonState() const override;

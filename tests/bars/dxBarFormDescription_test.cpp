@@ -11,6 +11,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ObjectText.h"
+#include "platform/win/SysMetrics.h"
 
 namespace {
 const char* const MainWindowBars =
@@ -912,3 +913,39 @@ TEST_F(FormDescriptionTest, AFullResetKeepsTheBarInItsOwnFormsSite) {
   UnregisterFormDescription("TForm");
   delete Form;
 }
+
+namespace {
+// With UseSystemFont the manager takes the system's menu font as it reads
+// the flag, whatever Font was read before it; what it writes then (the
+// system font and the flag) reads back as written.
+TEST_F(FormDescriptionTest, AManagerUsingTheSystemFontReadsBackAsWritten) {
+  RegisterClasses({TNewPropsForm::StaticClass()});
+  const AnsiString Text =
+      "object NewForm: TNewPropsForm\r\n"
+      "  object dxBarManager: TdxBarManager\r\n"
+      "    Font.Height = -15\r\n"
+      "    Font.Name = 'Courier New'\r\n"
+      "    Categories.Strings = (\r\n"
+      "      'Default')\r\n"
+      "    UseSystemFont = True\r\n"
+      "  end\r\n"
+      "end\r\n";
+  auto* Form = new TNewPropsForm(App.get());
+  TextToComponent(Text, Form);
+  TdxBarManager* M = GetBarManagerOfForm(Form);
+  ASSERT_NE(M, nullptr);
+  EXPECT_TRUE(M->GetUseSystemFont());
+  NONCLIENTMETRICSA Metrics{};
+  Metrics.cbSize = sizeof Metrics;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, Metrics.cbSize, &Metrics, 0));
+  EXPECT_EQ(M->Font()->GetName(), AnsiString(Metrics.lfMenuFont.lfFaceName));
+  const AnsiString Written = ComponentToText(Form);
+  EXPECT_NE(Written.find("UseSystemFont = True"), AnsiString::npos);
+  delete Form;
+  auto* Again = new TNewPropsForm(App.get());
+  TextToComponent(Written, Again);
+  EXPECT_TRUE(GetBarManagerOfForm(Again)->GetUseSystemFont());
+  EXPECT_EQ(ComponentToText(Again), Written);
+  delete Again;
+}
+}  // namespace

@@ -90,14 +90,15 @@ TEST_F(MRUListTest, ClickedEntryStaysWithoutRemoveItemOnClick) {
   EXPECT_EQ(L->GetItemIndex(), 1);
 }
 
-TEST_F(MRUListTest, OfTwoEqualEntriesTheClickedOneGoes) {
+// The clicked entry goes by its text: of two equal ones the first goes.
+TEST_F(MRUListTest, OfTwoEqualEntriesTheFirstGoes) {
   auto* L = NewList({"same.rtf", "other.rtf", "same.rtf"});
-  L->Items()->SetObjects(0, L);  // marks the first entry
+  L->Items()->SetObjects(2, L);  // marks the clicked entry
   L->SetRemoveItemOnClick(true);
   ClickEntry(L, 2);
   ASSERT_EQ(L->Items()->GetCount(), 2);
-  EXPECT_EQ(L->Items()->GetObjects(0), L) << "the first of the equal entries stays";
-  EXPECT_EQ(EntriesOf(L), (std::vector<AnsiString>{"same.rtf", "other.rtf"}));
+  EXPECT_EQ(L->Items()->GetObjects(1), L) << "the clicked entry stays, the first equal one went";
+  EXPECT_EQ(EntriesOf(L), (std::vector<AnsiString>{"other.rtf", "same.rtf"}));
 }
 
 TEST_F(MRUListTest, NothingIsRemovedWhileCustomizingOrWithoutEntry) {

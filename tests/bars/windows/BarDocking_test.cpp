@@ -281,3 +281,42 @@ TEST_F(BarDockingTest, TheNewRowBandLiesNinePixelsIntoARow) {
 }
 
 }  // namespace
+
+// A floating bar that was never docked docks, on a double click of its
+// caption, at the top in a row of its own after the site's last row.
+TEST_F(BarDockingTest, ABarDockedForTheFirstTimeGoesIntoANewLastRow) {
+  Add<TdxBarButton>("A", "Alpha");
+  TdxBar* Second = M->Bars()->Add();
+  Second->SetCaption("Second");
+  Second->SetDockingStyle(dsTop);
+  Second->SetRow(1);
+  Second->SetVisible(true);
+  auto* B = new TdxBarButton(Form);
+  B->SetCaption("Beta");
+  Second->ItemLinks()->AddItem(B);
+  TdxBar* Fresh = M->Bars()->Add();
+  Fresh->SetCaption("Fresh");
+  Fresh->SetDockingStyle(dsNone);
+  Fresh->SetFloatLeft(200);
+  Fresh->SetFloatTop(300);
+  auto* C = new TdxBarButton(Form);
+  C->SetCaption("Gamma");
+  Fresh->ItemLinks()->AddItem(C);
+  Fresh->SetVisible(true);
+  Show();
+  TdxDockControl* Top = dxBarBuiltInDockControl(M, dsTop);
+  const Integer Rows = Top->RowCount();
+  ASSERT_GE(Rows, 1);
+  auto* W = dynamic_cast<TdxBarControl*>(Fresh->ItemLinks()->BarControl());
+  ASSERT_NE(W, nullptr);
+  const TRect Grip = W->GetDragGripRect();
+  SendMessageA(W->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(Grip.Left + 8, (Grip.Top + Grip.Bottom) / 2));
+  Settle();
+  W = dynamic_cast<TdxBarControl*>(Fresh->ItemLinks()->BarControl());
+  ASSERT_NE(W, nullptr);
+  EXPECT_EQ(W->DockControl(), Top);
+  ASSERT_EQ(Top->RowCount(), Rows + 1) << "a row of its own";
+  EXPECT_EQ(Top->RowIndexOf(W), Rows) << "after the last one";
+  EXPECT_EQ(Top->Row(Rows)->ColCount(), 1);
+  EXPECT_TRUE(Fresh->GetOneOnRow());
+}

@@ -190,6 +190,16 @@ TEST_F(BarHintsTest, MovingOnShowsTheNextHintAtOnce) {
   EXPECT_FALSE(HintShowing());
   Wait(1050);
   EXPECT_TRUE(HintShowing());
+  // Leaving the bars takes the hint away without arming the quick re-show:
+  // back on an item at once, its hint waits its second too.
+  const TPoint Off = Form->ClientToScreen({Form->ClientWidth() / 2, Form->ClientHeight() - 10});
+  MoveTo(Off);
+  EXPECT_FALSE(HintShowing());
+  Wait(100);
+  MoveTo(At(Open));
+  EXPECT_FALSE(HintShowing());
+  Wait(1050);
+  EXPECT_TRUE(HintShowing());
 }
 
 }  // namespace

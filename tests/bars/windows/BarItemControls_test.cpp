@@ -225,7 +225,7 @@ TEST_F(TypingTest, LayoutIsSavedWhenTheFormIsFreed) {
   EXPECT_TRUE(std::filesystem::exists(Path));
 }
 
-TEST_F(TypingTest, PopupAtWaitsForTheMenuAndDeliversCommandsPostedMeanwhile) {
+TEST_F(TypingTest, PopupAtWaitsForTheMenuAndDropsCommandsPostedMeanwhile) {
   ShowToolbar();
   TdxBarPopupMenu* Menu = RunMenu();
   int Commands = 0;
@@ -254,7 +254,10 @@ TEST_F(TypingTest, PopupAtWaitsForTheMenuAndDeliversCommandsPostedMeanwhile) {
   });
   Menu->PopupAt(300, 200);
   EXPECT_EQ(Runs.N, 1);
-  EXPECT_EQ(Commands, 1) << "a command posted while the menu was open is delivered";
+  EXPECT_EQ(Commands, 0) << "a command posted while the menu was open is lost";
+  PostMessageA(Target, WM_COMMAND, 8, 0);
+  Settle();
+  EXPECT_EQ(Commands, 1) << "once the menu is closed commands arrive again";
   EXPECT_EQ(Menu->GetBarControl(), nullptr);
   DeallocateHWnd(Target);
 }

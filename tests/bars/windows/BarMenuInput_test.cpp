@@ -262,9 +262,12 @@ TEST_F(BarMenuInputTest, AltAndF10LeaveMenuMode) {
 }
 
 // The Alt-alone flag: Alt pressed and released alone enters menu mode; Alt
-// with another key in between, or released while something else is held,
+// with another key in between (also one that a shortcut takes, whose
+// release never comes through), or released while something else is held,
 // does not.
 TEST_F(BarMenuInputTest, AltAloneFlag) {
+  Alpha->SetShortCut(TShortCut(scAlt | 'K'));
+  Alpha->OnClick = TNotifyEvent(&Clicks, &TCounter::Click);
   ShowAll();
   struct TCase {
     const char* Name;
@@ -277,6 +280,14 @@ TEST_F(BarMenuInputTest, AltAloneFlag) {
        [] {
          HeadlessDisplay().KeyDown(VK_MENU);
          HeadlessDisplay().KeyPress('Q');
+         HeadlessDisplay().KeyUp(VK_MENU);
+         Settle();
+       },
+       false},
+      {"Alt with a shortcut between",
+       [] {
+         HeadlessDisplay().KeyDown(VK_MENU);
+         HeadlessDisplay().KeyPress('K');
          HeadlessDisplay().KeyUp(VK_MENU);
          Settle();
        },
@@ -296,6 +307,7 @@ TEST_F(BarMenuInputTest, AltAloneFlag) {
     EXPECT_EQ(M->MenuModeBar() != nullptr, C.Enters);
     if (M->MenuModeBar()) Key(VK_ESCAPE);
   }
+  EXPECT_EQ(Clicks.N, 1) << "the shortcut ran its button";
 }
 
 // Ctrl+Tab moves menu mode to the next visible toolbar with something to
@@ -521,6 +533,53 @@ TEST_F(BarMenuInputTest, RightClickRunsAContextMenuEntryOnly) {
   EXPECT_NE(MenuOf(File), nullptr) << "the drop-down stays open";
   Key(VK_ESCAPE);
   Key(VK_ESCAPE);
+}
+
+}  // namespace
+
+namespace {
+
+// The keyboard hook leaves an open menu's keys alone while one of the
+// manager's menus is torn off (the detaching loop reads them), and in
+// customizing mode Escape only ends a drag the active bar window holds the
+// mouse for.
+TEST_F(BarMenuInputTest, KeysWhileDetachingAndEscapeWhileCustomizing) {
+  NewButton("&Save", File->ItemLinks());
+  ShowAll();
+  Key(VK_MENU);
+  Key(VK_DOWN);
+  TdxBarSubMenuControl* Menu = MenuOf(File);
+  ASSERT_NE(Menu, nullptr);
+  TdxBarItemControl* Selected = Menu->SelectedControl();
+  ASSERT_NE(Selected, nullptr);
+  M->SetDetachingSubMenu(true);
+  Key(VK_DOWN);
+  EXPECT_EQ(Menu->SelectedControl(), Selected) << "the menu does not get the key";
+  M->SetDetachingSubMenu(false);
+  Key(VK_DOWN);
+  EXPECT_NE(Menu->SelectedControl(), Selected);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  ASSERT_EQ(GetActiveBarControl(), nullptr);
+
+  struct TKeys : TObject {
+    int Escapes = 0;
+    void KeyDown(TObject*, Word& Key, TShiftState) { Escapes += Key == VK_ESCAPE; }
+  } Keys;
+  Form->SetKeyPreview(true);
+  Form->OnKeyDown = TKeyEvent(&Keys, &TKeys::KeyDown);
+  TdxBarControl* Bar = dynamic_cast<TdxBarControl*>(Tools->ItemLinks()->BarControl());
+  ASSERT_NE(Bar, nullptr);
+  M->SetIsCustomizing(true);
+  Bar->SetActive(true);
+  SetCapture(Bar->Handle());
+  Key(VK_ESCAPE);
+  EXPECT_EQ(GetCapture(), nullptr) << "Escape released the capture";
+  EXPECT_EQ(Keys.Escapes, 0) << "and was swallowed";
+  Bar->SetActive(false);
+  M->SetIsCustomizing(false);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Keys.Escapes, 1) << "outside customizing the form hears it";
 }
 
 }  // namespace

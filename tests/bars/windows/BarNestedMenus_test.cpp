@@ -55,11 +55,11 @@ TEST_F(BarNestedMenusTest, ANestedMenuFlipsLeftOnlyWhereThereIsMoreRoom) {
     Integer ScreenWidth, FormLeft;
     bool FlipsLeft;
   };
-  // The nested menu is some 300 pixels wide: too wide for the right side
+  // The nested menu is some 280 pixels wide: too wide for the right side
   // in both cases, narrower than the screen.
   const TCase Cases[] = {
       {"near the right edge: more room on the left", 1024, 760, true},
-      {"near the left edge of a narrow screen: less room on the left", 380, 0, false},
+      {"near the left edge of a narrow screen: less room on the left", 360, 0, false},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);

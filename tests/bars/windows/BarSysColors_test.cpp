@@ -151,3 +151,29 @@ TEST_F(BarSysColorsTest, AFlatToolbarAfterAColourChangeMatchesItsGolden) {
 }
 
 }  // namespace
+
+// A floating toolbar of the Flat look casts a shadow in the button shadow
+// colour; after the change its strips are made again in the new colour.
+TEST_F(BarSysColorsTest, AFloatingBarsShadowIsMadeAgainInTheNewColours) {
+  TKeepSysColors Keep;
+  M->SetStyle(bmsFlat);
+  Add<TdxBarButton>("Open", "Open")->SetPaintStyle(psCaption);
+  Bar->SetDockingStyle(dsNone);
+  Bar->SetFloatLeft(300);
+  Bar->SetFloatTop(400);
+  Show();
+  auto* W = dynamic_cast<TdxBarControl*>(Window());
+  ASSERT_NE(W, nullptr);
+  ASSERT_NE(W->Shadow(), nullptr) << "a floating Flat toolbar casts a shadow";
+  EXPECT_TRUE(W->Shadow()->Visible());
+  TRect R;
+  GetWindowRect(W->Handle(), &R);
+  const TPoint Below{(R.Left + R.Right) / 2, R.Bottom + 1};
+  EXPECT_EQ(HeadlessDisplay().ScreenPixel(Below.X, Below.Y), ColorToRGB(clBtnShadow));
+  ChangeColours();
+  EXPECT_EQ(HeadlessDisplay().ScreenPixel(Below.X, Below.Y), RGB(90, 120, 84)) << "the strip drew again";
+  // Docked, or in a look without toolbar shadows, it casts none.
+  Bar->SetDockingStyle(dsTop);
+  Settle();
+  EXPECT_EQ(dynamic_cast<TdxBarControl*>(Window())->Shadow(), nullptr);
+}

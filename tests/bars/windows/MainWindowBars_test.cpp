@@ -66,7 +66,19 @@ TEST_F(BarWindowsTest, AltAloneOpensMenuModeAndArrowsAndEnterRunACommand) {
   EXPECT_EQ(File->SelectedControl(), LinkOf(File->ItemLinks(), W.Item("ExportSingleFile"))->Control())
       << "opened by the keyboard, the first entry is selected";
   sxtest::SaveShot(W.Form, "barswin-file-menu");
-  // Right moves on to the next title and opens its menu.
+  // Right on the export entry, a split button, opens its conversions; Left
+  // goes back to the entry.
+  sxtest::Key(VK_RIGHT);
+  Settle();
+  TdxBarSubMenuControl* Convert = W.PopupConvert->GetBarControl();
+  ASSERT_NE(Convert, nullptr);
+  EXPECT_EQ(Convert->SelectedControl(), LinkOf(Convert->ItemLinks(), W.Item("ConvertToHTML"))->Control());
+  sxtest::Key(VK_LEFT);
+  Settle();
+  EXPECT_EQ(W.PopupConvert->GetBarControl(), nullptr);
+  ASSERT_EQ(MenuOf(W.Item("FileMenu")), File);
+  // From a plain entry Right moves on to the next title and opens its menu.
+  sxtest::Key(VK_DOWN);
   sxtest::Key(VK_RIGHT);
   Settle();
   EXPECT_EQ(MenuOf(W.Item("FileMenu")), nullptr);
