@@ -65,6 +65,11 @@ void WriteGeneralOptions(const TGeneralOptions& O) {
   if (!O.DefaultConfig.empty()) Ini.WriteString(General, "Default Config", O.DefaultConfig);
 }
 
+void WriteDefaultConfig(const AnsiString& Name) {
+  TIniFile Ini(SettingsFileToWrite("Options.ini"));
+  Ini.WriteString(General, "Default Config", Name);
+}
+
 void WritePdfPageSizeTexts(const AnsiString& Width, const AnsiString& Height) {
   TIniFile Ini(SettingsFileToWrite("Options.ini"));
   Ini.WriteString(General, "PDF Page Width", Width);

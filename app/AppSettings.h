@@ -46,6 +46,9 @@ TGeneralOptions ReadGeneralOptions();
 // Writes every value of "General" (other sections and keys stay).
 void WriteGeneralOptions(const TGeneralOptions& Options);
 
+// "Default Config" alone, the other keys as they are.
+void WriteDefaultConfig(const AnsiString& Name);
+
 // The two page sizes as the options dialog's edits hold them, written as
 // typed: a text ReadGeneralOptions cannot read gives the default there.
 void WritePdfPageSizeTexts(const AnsiString& Width, const AnsiString& Height);

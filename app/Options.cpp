@@ -227,13 +227,10 @@ void TOptionsDlg::SetAsDefBtnClick(TObject*) {
   const Integer I = ListBox->GetItemIndex();
   if (I < 0) return;
   const AnsiString Selected = ListBox->GetItems()->GetStrings(I);
-  // Also when no default was stored yet (it reads as "standard"), so any
-  // entry, the first included, can become the default.
-  if (!SameText(Selected, ReadDefaultConfig())) {
-    TGeneralOptions O = ReadGeneralOptions();
-    O.DefaultConfig = Selected;
-    WriteGeneralOptions(O);
-  }
+  // Only a default the settings already name is replaced; an empty one
+  // (no file, no section, no key) stays unwritten.
+  const AnsiString Stored = ReadGeneralOptions().DefaultConfig;
+  if (!Stored.empty() && !SameText(Stored, Selected)) WriteDefaultConfig(Selected);
   ListBox->Invalidate();
 }
 

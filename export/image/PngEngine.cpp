@@ -113,10 +113,18 @@ DWORD TgtPNGEngine::ChunkCRC(const TgtExtMemStream& Chunk) {
   return Crc;
 }
 
+namespace {
+void WriteBigEndian(TStream* Stream, DWORD Value) {
+  const Byte Field[4] = {Byte(Value >> 24), Byte(Value >> 16), Byte(Value >> 8), Byte(Value)};
+  Stream->WriteBuffer(Field, 4);
+}
+}  // namespace
+
 void TgtPNGEngine::WriteChunk(TStream* Stream, DWORD DataLength, const TgtExtMemStream& Chunk) {
   auto& S = const_cast<TgtExtMemStream&>(Chunk);
-  WritePngChunk(Stream, DataLength, static_cast<const Byte*>(S.Memory()), std::size_t(S.GetSize()));
-  S.SetPosition(0);
+  WriteBigEndian(Stream, DataLength);
+  Stream->WriteBuffer(S.Memory(), Integer(S.GetSize()));
+  WriteBigEndian(Stream, ChunkCRC(Chunk));  // leaves the buffer at its start
 }
 
 void TgtPNGEngine::WriteTextChunk(TStream* Stream, Integer KeywordIndex, const WideString& Text) {

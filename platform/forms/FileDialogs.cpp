@@ -91,11 +91,14 @@ AnsiString TOpenDialog::StartFolder() const {
   if (!FInitialDir.empty()) return IncludeTrailingPathDelimiter(ExpandTypedPath(FInitialDir, Cwd));
   const auto It = RememberedFolders().find(FolderKey());
   if (It != RememberedFolders().end()) return It->second;
-  // Nobody asked for the working folder: a program started from a folder
-  // its user may not list (another user's, or one removed since) starts
-  // the dialog at home rather than with an error before it shows.
-  if (Cwd.empty() || ::access(Cwd.c_str(), R_OK | X_OK) != 0) return IncludeTrailingPathDelimiter(HomeFolder());
-  return IncludeTrailingPathDelimiter(Cwd);
+  // Nobody asked for a folder: the first of the working folder, home and
+  // the root that the user may list. A program started from a folder it
+  // may not list (another user's, or one removed since), whose home is out
+  // of reach as well (an account without one, or a home kept from the user
+  // it was started by), opens the dialog rather than errors before it.
+  for (const AnsiString& Dir : {Cwd, HomeFolder()})
+    if (!Dir.empty() && ::access(Dir.c_str(), R_OK | X_OK) == 0) return IncludeTrailingPathDelimiter(Dir);
+  return AnsiString(1, PathDelim);
 }
 
 bool TOpenDialog::Execute() {

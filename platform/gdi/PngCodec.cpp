@@ -285,10 +285,6 @@ void WritePngChunk(TStream* Stream, const char* Type, const Byte* Data, std::uin
   WriteFramedChunk(Stream, Length, reinterpret_cast<const Byte*>(Type), 4, Data, Length);
 }
 
-void WritePngChunk(TStream* Stream, std::uint32_t Length, const Byte* TypeAndData, std::size_t Size) {
-  WriteFramedChunk(Stream, Length, TypeAndData, Size, nullptr, 0);
-}
-
 namespace {
 
 // Full deflate is zlib level 9, whose match search takes about 80 ms of CPU

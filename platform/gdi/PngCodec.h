@@ -24,9 +24,6 @@ std::uint32_t PngCrc(const Byte* Data, std::size_t Size);
 // Length (big-endian), the 4-byte type and the data, then the CRC of type
 // and data.
 void WritePngChunk(TStream* Stream, const char* Type, const Byte* Data, std::uint32_t Length);
-// The same for a chunk already laid out as its type followed by its data
-// (Size bytes in all): Length as given, the bytes, then their CRC.
-void WritePngChunk(TStream* Stream, std::uint32_t Length, const Byte* TypeAndData, std::size_t Size);
 
 // The data size of each IDAT chunk but the last.
 inline constexpr std::size_t PngIdatChunkSize = 10240;

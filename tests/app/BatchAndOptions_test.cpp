@@ -3,6 +3,7 @@
 // options dialog's round trip through "Options.ini" and "HotKeys.ini".
 #include "MainWindowFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include "app/Lbox.h"
@@ -172,19 +173,42 @@ TEST_F(OptionsTest, AFailedWriteIsShownEndsTheStepsAndClosesTheDialog) {
   EXPECT_FALSE(fs::exists(Dir.Data("HotKeys.ini")));
 }
 
-// Set As Default makes any entry the default, the first one included and
-// also before any default was stored.
-TEST_F(OptionsTest, SetAsDefaultTakesAnyEntry) {
+// Set As Default replaces only a default the settings already name, and
+// only that key: with none stored (no file, no section, an empty value) or
+// the same name in other case, nothing is written.
+TEST_F(OptionsTest, SetAsDefaultReplacesOnlyAStoredDefault) {
   CreateMainWindow();
   TStringList List;
   for (const char* Name : {"compact", "standard", "wide"}) List.Add(Name);
   WriteConfigList(List);
-  auto D = Open();
-  ASSERT_EQ(D->ListBox->GetItems()->GetCount(), 3);
-  for (Integer I : {0, 2, 1, 0}) {
-    D->ListBox->SetItemIndex(I);
+  struct TCase {
+    const char* Why;
+    const char* Options;  // nullptr: no "Options.ini"
+    Integer Selected;
+    const char* After;    // the file afterwards; nullptr: still none
+  };
+  const TCase Cases[] = {
+      {"no settings file", nullptr, 2, nullptr},
+      {"no section", "[Other]\nDefault Config=compact\n", 2, "[Other]\nDefault Config=compact\n"},
+      {"no default", "[General]\nPDF Page Width=abc\n", 2, "[General]\nPDF Page Width=abc\n"},
+      {"an empty default", "[General]\nDefault Config=\n", 0, "[General]\nDefault Config=\n"},
+      {"the same name", "[General]\nDefault Config=WIDE\n", 2, "[General]\nDefault Config=WIDE\n"},
+      {"nothing selected", "[General]\nDefault Config=compact\n", -1, "[General]\nDefault Config=compact\n"},
+      {"another name", "[General]\nPDF Page Width=abc\nDefault Config=compact\n", 2,
+       "[General]\nPDF Page Width=abc\nDefault Config=wide\n"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    fs::remove(Dir.Data("Options.ini"));
+    if (C.Options) std::ofstream(Dir.Data("Options.ini")) << C.Options;
+    auto D = Open();
+    ASSERT_EQ(D->ListBox->GetItems()->GetCount(), 3);
+    D->ListBox->SetItemIndex(C.Selected);
     D->SetAsDefBtnClick(nullptr);
-    EXPECT_EQ(ReadDefaultConfig(), List.GetStrings(I));
+    std::string Now = sxtest::ReadFile(Dir.Data("Options.ini"));
+    Now.erase(std::remove(Now.begin(), Now.end(), '\r'), Now.end());  // the writer ends its lines with CR LF
+    if (C.After) EXPECT_EQ(Now, C.After);
+    else EXPECT_FALSE(fs::exists(Dir.Data("Options.ini")));
   }
 }
 

@@ -3,8 +3,8 @@
 // the program as "nobody", or makes the prefix read-only when it is not
 // root; as root the prefix and the user's folders lie where "nobody" can
 // reach them, wherever the build is), started from bin/sourcelux in a
-// folder the user may not look into, on a desktop with openbox and a tray
-// host. The document converts to HTML with the user's files in the user's
+// folder the user may not look into, with a home out of reach as well, on a
+// desktop with openbox and a tray host. The document converts to HTML with the user's files in the user's
 // own folder; an option changed in the options dialog is the user's; Esc and the window manager's minimize put the window
 // in the tray and a second start brings it back painted; Exit keeps the
 // layout, and the next start shows the bars as they were. With the tray
@@ -120,7 +120,9 @@ protected:
       if (AsNobody && !sxtest::BecomeUser(Shared.User())) _exit(126);
       setenv("DISPLAY", Session->Name().c_str(), 1);
       unsetenv("SX_DISPLAY");
-      setenv("HOME", Home.c_str(), 1);
+      // A home out of reach as well, as "nobody"'s is, or the caller's
+      // that sudo -u keeps: the user's files are where XDG points.
+      setenv("HOME", Elsewhere.c_str(), 1);
       setenv("XDG_CONFIG_HOME", (Home / ".config").c_str(), 1);
       setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 1);
       const std::string Program = (Prefix / "bin" / "sourcelux").string(), Limit = std::to_string(RunSeconds);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "TraceEngine.h"
+#include "export/FullPageDocument.h"
 #include "platform/richedit/Layout_TestSupport.h"
 
 namespace {
@@ -47,4 +48,32 @@ TEST(TgtCustomDocumentEngine, RenderRichEditWithoutADocumentSendsNothing) {
   TTraceEngine E;
   E.RenderRichEdit(Target, 0, 0, 0, 100, 100);
   EXPECT_TRUE(E.Lines.empty());
+}
+
+// A page that ends just before the document's last character (the closing
+// paragraph mark) is the last page: the mark alone opens none, while one
+// line more than the page holds does.
+TEST(TgtCustomDocumentEngine, RenderRichEditOpensNoPageForAFinalCharacterAlone) {
+  const int Full = pagetest::LinesPerPage();
+  ASSERT_GT(Full, 1);
+  struct TCase { int Lines; bool EmptyLast; const char* Pages; };
+  const TCase Cases[] = {
+      {Full, true, "BeginPage 1\n"},
+      {Full, false, "BeginPage 1\n"},
+      {Full + 1, false, "BeginPage 1\nBeginPage 2\n"},
+      {Full + 1, true, "BeginPage 1\nBeginPage 2\n"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Lines) + (C.EmptyLast ? " lines and an empty paragraph" : " lines"));
+    const TRichDocument Doc = pagetest::Lines(C.Lines, C.EmptyLast);
+    TgtRichDocumentTarget Target(Doc);
+    if (C.Lines == Full && C.EmptyLast) {
+      ASSERT_EQ(pagetest::FirstPageEnd(Doc), Target.GetTextLen() - 1) << "the page ends before the last character";
+    }
+    TTraceEngine E;
+    E.BeginDoc();
+    E.RenderRichEdit(Target, 0, 25, 25, 600, 800);
+    E.EndDoc();
+    EXPECT_EQ(E.Joined("BeginPage"), C.Pages);
+  }
 }

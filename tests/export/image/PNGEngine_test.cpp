@@ -237,6 +237,31 @@ TEST(gtPNGWriter, CrcMatchesZlibs) {
               DWORD(crc32(0, reinterpret_cast<const Bytef*>(S.data()), uInt(S.size()))));
 }
 
+// A chunk laid out as its type and data goes out framed: the length given,
+// the bytes, their CRC; the buffer is read from its start and left there.
+TEST(TgtPNGEngine, WriteChunkFramesTheBufferWithItsCrc) {
+  struct TCase { const char* Bytes; std::size_t Size; const char* Framed; };
+  const TCase Cases[] = {
+      {"IEND", 4, "00000000" "49454e44" "ae426082"},
+      {"tEXtA\0b", 7, "00000003" "74455874" "410062" "e404e4db"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Bytes);
+    TgtExtMemStream Chunk;
+    Chunk.WriteString(AnsiString(C.Bytes, C.Size));  // the position now at its end
+    TMemoryStream Out;
+    TgtPNGEngine::WriteChunk(&Out, DWORD(C.Size - 4), Chunk);
+    std::string Hex;
+    for (Int64 I = 0; I < Out.GetSize(); ++I) {
+      char B[3];
+      std::snprintf(B, sizeof B, "%02x", static_cast<const Byte*>(Out.Memory())[I]);
+      Hex += B;
+    }
+    EXPECT_EQ(Hex, C.Framed);
+    EXPECT_EQ(Chunk.GetPosition(), 0);
+  }
+}
+
 TEST(gtPNGWriter, SideImagePngIsTransparentOnlyWhenAsked) {
   TBitmap B;
   B.SetSize(4, 3);

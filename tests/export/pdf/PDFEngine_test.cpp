@@ -320,3 +320,41 @@ TEST(TgtPDFEngine, AddressesInTextBecomeLinksOverTheirWords) {
     }
   }
 }
+
+// The engine's text effects open every text object, simple or composite:
+// the render mode as "0 Tr", "1 Tr" or "2 Tr", then a rise of half the
+// font size, up for superscript and down for subscript.
+TEST(TgtPDFEngine, TextEffectsGiveTheRenderModeAndTheRise) {
+  struct TCase {
+    TgtTextRenderMode Mode;
+    TgtTextRise Rise;
+    Integer Size;
+    const char16_t* Text;
+    const char* Operators;
+  };
+  const TCase Cases[] = {
+      {trmFill, trNormal, 10, u"plain", "0 Tr"},
+      {trmStroke, trNormal, 10, u"outline", "1 Tr"},
+      {trmFillStroke, trSuperscript, 10, u"up", "2 Tr 5.0000 Ts"},
+      {trmFill, trSubscript, 10, u"down", "0 Tr -5.0000 Ts"},
+      {trmFill, trSuperscript, 13, u"odd", "0 Tr 6.5000 Ts"},
+      {trmStroke, trSubscript, 12, u"\u0416\u0438\u0442\u044c", "1 Tr -6.0000 Ts"},  // composite text
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Operators);
+    TTempDir Dir;
+    TgtPDFEngine E(nullptr);
+    Plain(E);
+    SetUpLikeTheApplication(E, Dir.File("effects"));
+    E.GetFont()->SetName("Arial");
+    E.GetFont()->SetSize(C.Size);
+    E.GetTextEffects()->TextRenderMode = C.Mode;
+    E.GetTextEffects()->TextRise = C.Rise;
+    E.BeginDoc();
+    E.TextOut(40, 40, C.Text);
+    E.EndDoc();
+    const std::string Content = ContentOf(ReadFile(Dir.File("effects.pdf")));
+    EXPECT_NE(Content.find(std::string("BT\r\n") + C.Operators + "\r\n"), std::string::npos) << Content;
+    EXPECT_EQ(Content.find(" Tr", Content.find(" Tr") + 1), std::string::npos) << "one text object";
+  }
+}

@@ -183,8 +183,9 @@ TEST_F(FileDialogs, EachDialogRemembersTheFolderItWasLastConfirmedIn) {
 }
 
 // A program started where its user may not look: the dialog opens at home,
-// with nothing to report, as it does for a user who never chose a folder.
-// As root, whom permissions do not bind, the dialog runs as "nobody".
+// with nothing to report, as it does for a user who never chose a folder;
+// with home out of reach too, at the root. As root, whom permissions do not
+// bind, the dialog runs as "nobody".
 TEST_F(FileDialogs, AWorkingFolderTheUserCannotListGivesWayToHome) {
   sxtest::TOtherUserScratch User("dialogs-working-folder");
   if (!User.Ready()) GTEST_SKIP() << User.Problem();
@@ -200,6 +201,7 @@ TEST_F(FileDialogs, AWorkingFolderTheUserCannotListGivesWayToHome) {
   struct TCase {
     const char* Why;
     std::function<bool(const std::filesystem::path&)> Leave;  // into Dir, out of the user's reach
+    bool HomeInReach = true;  // else HOME names Dir as well
   };
   const TCase Cases[] = {
       {"a folder of someone else's that the user cannot enter",
@@ -209,19 +211,26 @@ TEST_F(FileDialogs, AWorkingFolderTheUserCannotListGivesWayToHome) {
        }},
       {"a folder removed since the program started there",
        [&](const std::filesystem::path& Dir) { return ::chdir(Dir.c_str()) == 0 && ::rmdir(Dir.c_str()) == 0; }},
+      {"someone else's folder, and a home of theirs as well (sudo -u keeps the caller's)",
+       [&](const std::filesystem::path& Dir) {
+         return ::chmod(Dir.c_str(), User.Switches() ? 0700 : 0100) == 0 && ::chdir(Dir.c_str()) == 0;
+       },
+       false},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);
     const std::filesystem::path Dir = Place.Path() / "started-here";
     std::filesystem::create_directories(Dir);
     ASSERT_TRUE(C.Leave(Dir));
+    sxtest::TEnvVar CaseHome("HOME", C.HomeInReach ? Home.string() : Dir.string());
+    const std::string Expected = C.HomeInReach ? Home.string() + "/" : "/";
     const std::string Wrong = User.Run([&]() -> std::string {
       TDialogScript S;
       S.Then(mrCancel);
       TSaveDialog D(nullptr);
       if (D.Execute()) return "the dialog was not cancelled";
       if (S.Asked().size() != 1) return "the dialog asked something else too";
-      if (S.Asked()[0].InitialDir != Home.string() + "/") return "it opened in " + S.Asked()[0].InitialDir;
+      if (S.Asked()[0].InitialDir != Expected) return "it opened in " + S.Asked()[0].InitialDir;
       TFileListModel Model;
       AnsiString Error;
       return Model.Load(S.Asked()[0].InitialDir, Error) ? "" : Error;
