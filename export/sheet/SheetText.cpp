@@ -34,10 +34,10 @@ bool Carries(UINT CodePage, std::u16string_view Chars) {
 
 // ---- workbook code page ----------------------------------------------------------------------
 
-TSheetCodePageChooser::TSheetCodePageChooser() : FSeen(0x10000, false) {}
+TSheetCodePageChooser::TSheetCodePageChooser() : FSeen(0x10000, 0) {}
 
 void TSheetCodePageChooser::Clear() {
-  std::fill(FSeen.begin(), FSeen.end(), false);
+  std::fill(FSeen.begin(), FSeen.end(), 0);
   FAnySeen = false;
   FHints.clear();
 }
@@ -45,7 +45,7 @@ void TSheetCodePageChooser::Clear() {
 void TSheetCodePageChooser::AddText(const WideString& Text) {
   for (char16_t C : Text)
     if (C >= 0x80) {
-      FSeen[C] = true;
+      ++FSeen[C];
       FAnySeen = true;
     }
 }
@@ -62,8 +62,6 @@ UINT TSheetCodePageChooser::Choose() const {
   WideString Chars;
   for (std::size_t C = 0x80; C < FSeen.size(); ++C)
     if (FSeen[C]) Chars += char16_t(C);
-  // A lone surrogate half is not a character any code page holds; pairs
-  // are beyond them all.
   std::vector<UINT> Order{System};
   for (UINT Hint : FHints)
     if (std::find(std::begin(WorkbookCodePages), std::end(WorkbookCodePages), Hint) != std::end(WorkbookCodePages))
@@ -71,7 +69,22 @@ UINT TSheetCodePageChooser::Choose() const {
   Order.insert(Order.end(), std::begin(WorkbookCodePages), std::end(WorkbookCodePages));
   for (UINT CodePage : Order)
     if (Carries(CodePage, Chars)) return CodePage;
-  return System;
+  // None carries everything: the one that keeps the most characters, so a
+  // Japanese sheet with one stray accent keeps its Japanese; the system's
+  // where none keeps more than it.
+  UINT Best = System;
+  std::size_t BestKept = 0;
+  for (UINT CodePage : Order) {
+    if (!IsValidCodePage(CodePage)) continue;
+    std::size_t Kept = 0;
+    for (char16_t C : Chars)
+      if (Carries(CodePage, std::u16string_view(&C, 1))) Kept += FSeen[C];
+    if (Kept > BestKept) {
+      Best = CodePage;
+      BestKept = Kept;
+    }
+  }
+  return Best;
 }
 
 // ---- encodings ---------------------------------------------------------------------------------

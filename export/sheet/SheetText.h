@@ -23,11 +23,12 @@ public:
   void AddCharset(Byte Charset);
   // The system's code page when it carries every character noted, else
   // the first hinted or listed Windows code page (1250–1258, 874, 932,
-  // 936, 949, 950) that does; where none does, the system's.
+  // 936, 949, 950) that does; where none does, the one that carries the
+  // most of them (the system's when none carries more).
   UINT Choose() const;
 
 private:
-  std::vector<bool> FSeen;   // by UTF-16 unit, past ASCII
+  std::vector<Integer> FSeen;   // how often, by UTF-16 unit past ASCII
   bool FAnySeen = false;
   std::vector<UINT> FHints;
 };

@@ -49,16 +49,10 @@ TRun Convert(const std::string& Rtf, const std::string& Name, const std::string&
 
 bool HaveSsconvert() { return !sxtest::RunCommand("command -v ssconvert").empty(); }
 
-// gnumeric's view of a sheet file: its cells as UTF-8 CSV.
+// gnumeric's view of a sheet file: a line "row col L text" per label.
 std::string ReadWithSsconvert(const std::string& File) {
-  const std::string Csv = File + ".csv";
-  int Status = -1;
-  const std::string Log = sxtest::RunCommand("timeout 120 ssconvert --export-type=Gnumeric_stf:stf_csv '" + File +
-                                                 "' '" + Csv + "' 2>&1",
-                                             &Status);
-  EXPECT_EQ(Status, 0) << Log;
-  const std::string Out = sxtest::ReadFile(Csv);
-  std::remove(Csv.c_str());
+  const std::string Out = RunSheetReader("gnumeric", File);
+  EXPECT_EQ(Out.find("EXIT"), std::string::npos) << Out;
   return Out;
 }
 
@@ -131,17 +125,20 @@ TEST(SheetScripts, EachScriptReadsBackOrIsCounted) {
   if (!Gnumeric) GTEST_SKIP() << "ssconvert (gnumeric) is not installed: WK1 and WB1 were not read back";
 }
 
-// Scripts no single code page carries: the workbook keeps what its code
-// page holds and counts the rest; WK1 carries it all.
+// Scripts no single code page carries: the workbook takes the page that
+// keeps the most, here the Latin one, and counts the rest; WK1 carries it all.
 TEST(SheetScripts, MixedScriptsKeepTheRestAndWarn) {
-  TAnsiCodePageOverride System(1252);
-  const std::u16string Mixed = u"caf\u00e9 \u041f\u0440\u0438 \u05e9\u05dc\u05d5\u05dd";
+  const std::u16string Mixed =
+      u"M\u00fcller caf\u00e9 na\u00efve se\u00f1or \u00c6r\u00f8 \u041f\u0440\u0438 \u05e9\u05dc\u05d5";
   const std::string Rtf = RtfOf({Mixed, u"M\u00fcller"}, 0);
   const TRun Xls = Convert(Rtf, "mixed", "xls");
-  EXPECT_EQ(Xls.Error, "convert-harness: " + Warning(7, "XLS") + "\n");
+  EXPECT_EQ(Xls.Error, "convert-harness: " + Warning(6, "XLS") + "\n");
   const std::string XlsRead = RunSheetReader("xls", Xls.File);
-  EXPECT_NE(XlsRead.find(" L caf\xc3\xa9 ??? ????|"), std::string::npos) << XlsRead;
+  EXPECT_NE(XlsRead.find(" L M\xc3\xbcller caf\xc3\xa9 na\xc3\xafve se\xc3\xb1or \xc3\x86r\xc3\xb8 ??? ???|"),
+            std::string::npos)
+      << XlsRead;
   EXPECT_NE(XlsRead.find(" L M\xc3\xbcller|"), std::string::npos) << XlsRead;
+  EXPECT_EQ(RunSheetReader("xlscodepage", Xls.File), "CODEPAGE 1252\n");
   std::remove(Xls.File.c_str());
 
   const TRun Wk1 = Convert(Rtf, "mixed", "wk1");
@@ -155,6 +152,8 @@ TEST(SheetScripts, MixedScriptsKeepTheRestAndWarn) {
   // LibreOffice reads WK1 in code page 850 without LMBCS's groups: the
   // Latin letters are its.
   const std::string Office = ReadWithLibreOffice(Wk1.File);
-  if (!Office.empty()) EXPECT_NE(Office.find("M\xc3\xbcller"), std::string::npos) << Office;
+  if (!Office.empty()) {
+    EXPECT_NE(Office.find("M\xc3\xbcller"), std::string::npos) << Office;
+  }
   std::remove(Wk1.File.c_str());
 }

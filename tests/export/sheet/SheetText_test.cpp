@@ -4,7 +4,7 @@
 #include "export/sheet/SheetText.h"
 #include "platform/rtl/CodePages.h"
 
-TEST(SheetCodePage, TheFirstCodePageThatCarriesEveryCharacter) {
+TEST(SheetCodePage, TheFirstCodePageThatCarriesEveryCharacterOrTheMost) {
   TAnsiCodePageOverride System(1252);
   struct {
     const char* Name;
@@ -22,8 +22,10 @@ TEST(SheetCodePage, TheFirstCodePageThatCarriesEveryCharacter) {
       {"Japanese kana", u"\u3072\u3089\u304c\u306a", 932},
       {"Chinese (simplified)", u"\u4e2d\u6587\u6d4b\u8bd5\u8fd9\u4e2a", 936},
       {"Korean", u"\ud55c\uad6d\uc5b4", 949},
-      // The double-byte pages hold Greek and Cyrillic, but no Hebrew.
-      {"Russian and Hebrew: no one page", u"\u041f \u05e9", 1252},
+      // No page carries it all: the one that keeps the most (the double-byte
+      // pages hold Greek and Cyrillic, but no Hebrew).
+      {"Russian with a Hebrew letter", u"\u041f\u0440\u0438 \u05e9", 1251},
+      {"Japanese with an accent", u"\u3072\u3089\u304c \u00e4", 932},
       {"beyond the basic plane", u"a \U0001F600", 1252},
   };
   for (auto& C : Cases) {

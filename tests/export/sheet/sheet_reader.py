@@ -7,6 +7,7 @@
   sheet_reader.py wk1 FILE   -> WK1 record walk (labels read as LMBCS)
   sheet_reader.py wb1 FILE   -> WB1 record walk (labels read as Latin-1)
   sheet_reader.py ole FILE   -> olefile view of the container
+  sheet_reader.py gnumeric FILE -> gnumeric's view (ssconvert): one line per text cell
 
 Each prints plain lines that the C++ tests compare; any structural fault
 exits non-zero with a message.
@@ -175,6 +176,30 @@ def read_wb1(path):
             print("STYLE fmt=%d align=%d colours=%04X font=%d" % (body[0], body[1], struct.unpack_from("<H", body, 2)[0], body[4]))
 
 
+def read_gnumeric(path):
+    """The cells as gnumeric reads them, through its own file format, which
+    keeps each cell's row and column."""
+    import gzip
+    import os
+    import subprocess
+    import tempfile
+    import xml.etree.ElementTree as ET
+    with tempfile.TemporaryDirectory(dir=os.path.dirname(os.path.abspath(path))) as folder:
+        out = os.path.join(folder, "cells.gnumeric")
+        try:
+            run = subprocess.run(["ssconvert", "--export-type=Gnumeric_XmlIO:sax", path, out],
+                                 capture_output=True, timeout=120)
+        except subprocess.TimeoutExpired:
+            fail("ssconvert did not finish")
+        if run.returncode != 0 or not os.path.exists(out):
+            fail("ssconvert: " + run.stderr.decode("utf-8", "replace")[:300])
+        root = ET.fromstring(gzip.open(out).read())
+    ns = {"gnm": "http://www.gnumeric.org/v10.dtd"}
+    for cell in root.iterfind(".//gnm:Cell", ns):
+        if cell.get("ValueType") == "60":
+            print("%s %s L %s" % (cell.get("Row"), cell.get("Col"), cell.text or ""))
+
+
 if __name__ == "__main__":
     kind, path = sys.argv[1], sys.argv[2]
-    {"xls": read_xls, "xlscodepage": read_xls_codepage, "xlscolours": read_xls_colours, "xlsobj": read_xlsobj, "ole": read_ole, "wk1": read_wk1, "wb1": read_wb1}[kind](path)
+    {"xls": read_xls, "xlscodepage": read_xls_codepage, "xlscolours": read_xls_colours, "xlsobj": read_xlsobj, "ole": read_ole, "wk1": read_wk1, "wb1": read_wb1, "gnumeric": read_gnumeric}[kind](path)
