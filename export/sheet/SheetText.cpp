@@ -17,6 +17,9 @@ constexpr char LotusUnicodeGroup = 0x14;
 
 bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
 bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
+// A symbol font's glyph codes (the Symbol bullet U+F0B7); gnumeric reads a
+// WK1 label's private-use character as nothing.
+bool IsPrivateUse(char16_t C) { return C >= 0xE000 && C <= 0xF8FF; }
 
 // The length in UTF-16 units of the character at I.
 std::size_t CharLength(const WideString& S, std::size_t I) {
@@ -24,7 +27,7 @@ std::size_t CharLength(const WideString& S, std::size_t I) {
 }
 
 bool Carries(UINT CodePage, std::u16string_view Chars) {
-  if (!IsValidCodePage(CodePage)) return false;
+  if (!IsValidCodePage(CodePage) || std::any_of(Chars.begin(), Chars.end(), IsPrivateUse)) return false;
   bool Lost = false;
   WideToAnsi(Chars, CodePage, &Lost);
   return !Lost;
@@ -61,7 +64,8 @@ UINT TSheetCodePageChooser::Choose() const {
   if (!FAnySeen) return System;
   WideString Chars;
   for (std::size_t C = 0x80; C < FSeen.size(); ++C)
-    if (FSeen[C]) Chars += char16_t(C);
+    if (FSeen[C] && !IsPrivateUse(char16_t(C))) Chars += char16_t(C);
+  if (Chars.empty()) return System;
   std::vector<UINT> Order{System};
   for (UINT Hint : FHints)
     if (std::find(std::begin(WorkbookCodePages), std::end(WorkbookCodePages), Hint) != std::end(WorkbookCodePages))
@@ -92,12 +96,14 @@ UINT TSheetCodePageChooser::Choose() const {
 AnsiString EncodeCounting(const WideString& Text, UINT CodePage, Integer& Replaced) {
   bool Lost = false;
   AnsiString Out = WideToAnsi(Text, CodePage, &Lost);
-  if (!Lost) return Out;
+  if (!Lost && std::none_of(Text.begin(), Text.end(), IsPrivateUse)) return Out;
   // Character by character only when something was lost, to count it.
   Out.clear();
   for (std::size_t I = 0; I < Text.size();) {
     const std::size_t N = CharLength(Text, I);
-    bool CharLost = N > 1;
+    // Some pages map the private-use area to their own user-defined bytes,
+    // which no two readers agree on.
+    bool CharLost = N > 1 || IsPrivateUse(Text[I]);
     const AnsiString Bytes = CharLost ? AnsiString() : WideToAnsi(Text.substr(I, N), CodePage, &CharLost);
     if (CharLost) {
       Out += '?';
@@ -129,11 +135,15 @@ AnsiString EncodeLotusLabel(const WideString& Text, std::size_t MaxBytes, Intege
     const std::size_t N = CharLength(Text, I);
     const char16_t C = Text[I];
     AnsiString Bytes;
-    // Bytes below 0x20 are LMBCS's group prefixes: a control character has
-    // no place in a label.
-    if (C >= 0x20 && C < 0x80) {
+    // Bytes below 0x20 are LMBCS's group prefixes, but the tab: another
+    // control character is left out, as the workbook trims it, unseen.
+    if (C < 0x20 && C != u'\t') {
+      ++I;
+      continue;
+    }
+    if (C < 0x80) {
       Bytes = AnsiString(1, char(C));
-    } else if (C >= 0x80 && N == 1 && !IsHighSurrogate(C) && !IsLowSurrogate(C)) {
+    } else if (C >= 0x80 && N == 1 && !IsHighSurrogate(C) && !IsLowSurrogate(C) && !IsPrivateUse(C)) {
       bool Lost = false;
       Bytes = WideToAnsi(Text.substr(I, 1), LotusDefaultCodePage, &Lost);
       if (Lost) Bytes = {LotusUnicodeGroup, char(C >> 8), char(C & 0xFF)};
@@ -159,8 +169,8 @@ AnsiString EncodeQuattroLabel(const WideString& Text, Integer& Replaced) {
     const std::size_t N = CharLength(Text, I);
     const char16_t C = Text[I];
     // The C1 controls are not text; 0x80..0x9F of the Windows page are read
-    // as those by some readers.
-    if (N == 1 && C >= 0x20 && C <= 0xFF && (C < 0x80 || C >= 0xA0)) {
+    // as those by some readers. The C0 ones stay as the bytes they are.
+    if (N == 1 && (C < 0x80 || (C >= 0xA0 && C <= 0xFF))) {
       Out += char(C);
     } else {
       Out += '?';

@@ -4,9 +4,12 @@
 // A workbook names one Windows ANSI code page for all its strings; the
 // chooser picks one that carries every character the sheets hold. A WK1
 // file's labels are LMBCS, Lotus's multi-byte set: code page 850 for the
-// single bytes, the Unicode group for the rest of the basic plane. A WB1
+// single bytes, the Unicode group for the rest of the basic plane (but the
+// private-use area, which its readers drop). A WB1
 // notebook's labels are Latin-1, all its readers have in common.
-// A character a format cannot carry becomes "?" and is counted.
+// A character a format cannot carry becomes "?" and is counted; so does a
+// private-use one (a symbol font's glyph code), whose meaning no reader
+// shares.
 #pragma once
 #include <vector>
 
@@ -40,7 +43,7 @@ AnsiString EncodeCounting(const WideString& Text, UINT CodePage, Integer& Replac
 // ends on a whole character.
 std::size_t WholeCharsPrefix(const AnsiString& Bytes, UINT CodePage, std::size_t Max);
 // A WK1 label's LMBCS bytes, at most MaxBytes of them (whole characters);
-// characters left over count as replaced.
+// characters left over count as replaced, and so do private-use ones.
 AnsiString EncodeLotusLabel(const WideString& Text, std::size_t MaxBytes, Integer& Replaced);
 // A WB1 label's Latin-1 bytes.
 AnsiString EncodeQuattroLabel(const WideString& Text, Integer& Replaced);

@@ -33,10 +33,12 @@ TCells ParseCells(const std::string& Out, const std::string& Tail) {
     const std::size_t Start = L.find(" L ") + 3, End = L.rfind(Tail);
     if (End == std::string::npos || End < Start) continue;
     TCell C;
-    // The workbook trims its labels, WK1 and WB1 keep them as drawn.
+    // The workbook trims its labels (of every character up to the blank),
+    // WK1 and WB1 keep them as drawn.
     C.Text = L.substr(Start, End - Start);
-    C.Text.erase(0, C.Text.find_first_not_of(' '));
-    C.Text.erase(C.Text.find_last_not_of(' ') + 1);
+    auto Blank = [](char Ch) { return Byte(Ch) <= ' '; };
+    C.Text.erase(C.Text.begin(), std::find_if_not(C.Text.begin(), C.Text.end(), Blank));
+    C.Text.erase(std::find_if_not(C.Text.rbegin(), C.Text.rend(), Blank).base(), C.Text.end());
     if (C.Text.empty()) continue;
     if (Tail == "|font=") C.Font = L.substr(End + Tail.size(), L.find("|fmt=") - End - Tail.size());
     Cells[{Row, Col}] = C;
@@ -191,9 +193,13 @@ TEST_P(SheetCorpus, EveryCellKeepsItsTextOrIsCounted) {
     CompareCell(Text, LText, Text.size(), InWk1, "wk1 " + Where);
     CompareCell(Text, CodePoints(InQ->second.Text), 250, InWb1, "wb1 " + Where);
   }
-  EXPECT_EQ(InXls, WarnedCount(Xls.Error, "XLS")) << Xls.Error;
-  EXPECT_EQ(InWk1, WarnedCount(Wk1.Error, "WK1")) << Wk1.Error;
-  EXPECT_EQ(InWb1, WarnedCount(Wb1.Error, "WB1")) << Wb1.Error;
+  // A character no format carries (past the basic plane, private use) is
+  // "?" in all three, unseen by the comparison: WK1's warning tells how
+  // many, and the others count them too.
+  const int Unseen = WarnedCount(Wk1.Error, "WK1") - InWk1;
+  EXPECT_GE(Unseen, 0) << Wk1.Error;
+  EXPECT_EQ(InXls + Unseen, WarnedCount(Xls.Error, "XLS")) << Xls.Error;
+  EXPECT_EQ(InWb1 + Unseen, WarnedCount(Wb1.Error, "WB1")) << Wb1.Error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, SheetCorpus, testing::ValuesIn(CorpusDocuments()),

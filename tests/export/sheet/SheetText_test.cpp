@@ -27,6 +27,8 @@ TEST(SheetCodePage, TheFirstCodePageThatCarriesEveryCharacterOrTheMost) {
       {"Russian with a Hebrew letter", u"\u041f\u0440\u0438 \u05e9", 1251},
       {"Japanese with an accent", u"\u3072\u3089\u304c \u00e4", 932},
       {"beyond the basic plane", u"a \U0001F600", 1252},
+      // A symbol font's codes choose nothing, though some pages map them.
+      {"private use", u"\uf7a0\uf0b7", 1252},
   };
   for (auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -74,7 +76,10 @@ TEST(SheetText, EncodingsCountWhatTheyReplace) {
       {"Cyrillic", u"\u041f\u044f", "\xcf\xff", std::string("\x14\x04\x1f\x14\x04\x4f", 6), "??", 0, 0, 2},
       {"a code with a zero byte", u"\u4e00", "?", std::string("\x14\x4e\x00", 3), "?", 1, 0, 1},
       {"beyond the basic plane", u"a\U0001F600b", "a?b", "a?b", "a?b", 1, 1, 1},
-      {"a control character", u"a\tb", "a\tb", "a?b", "a?b", 0, 1, 1},
+      {"a symbol font's bullet", u"\uf0b7 x", "? x", "? x", "? x", 1, 1, 1},
+      {"a tab", u"a\tb", "a\tb", "a\tb", "a\tb", 0, 0, 0},
+      // Unseen, and LMBCS's group bytes in WK1: left out there.
+      {"another control character", u"a\x01" u"b", "a\x01" "b", "ab", "a\x01" "b", 0, 0, 0},
   };
   for (auto& C : Cases) {
     SCOPED_TRACE(C.Name);
