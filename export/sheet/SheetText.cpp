@@ -21,6 +21,10 @@ bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
 // WK1 label's private-use character as nothing.
 bool IsPrivateUse(char16_t C) { return C >= 0xE000 && C <= 0xF8FF; }
 
+// Whether any code page could hold the character: not past the basic plane
+// (a surrogate half) nor a private-use code.
+bool IsCodePageChar(char16_t C) { return !IsHighSurrogate(C) && !IsLowSurrogate(C) && !IsPrivateUse(C); }
+
 // The length in UTF-16 units of the character at I.
 std::size_t CharLength(const WideString& S, std::size_t I) {
   return IsHighSurrogate(S[I]) && I + 1 < S.size() && IsLowSurrogate(S[I + 1]) ? 2 : 1;
@@ -64,7 +68,7 @@ UINT TSheetCodePageChooser::Choose() const {
   if (!FAnySeen) return System;
   WideString Chars;
   for (std::size_t C = 0x80; C < FSeen.size(); ++C)
-    if (FSeen[C] && !IsPrivateUse(char16_t(C))) Chars += char16_t(C);
+    if (FSeen[C] && IsCodePageChar(char16_t(C))) Chars += char16_t(C);
   if (Chars.empty()) return System;
   std::vector<UINT> Order{System};
   for (UINT Hint : FHints)
@@ -143,7 +147,7 @@ AnsiString EncodeLotusLabel(const WideString& Text, std::size_t MaxBytes, Intege
     }
     if (C < 0x80) {
       Bytes = AnsiString(1, char(C));
-    } else if (C >= 0x80 && N == 1 && !IsHighSurrogate(C) && !IsLowSurrogate(C) && !IsPrivateUse(C)) {
+    } else if (N == 1 && IsCodePageChar(C)) {
       bool Lost = false;
       Bytes = WideToAnsi(Text.substr(I, 1), LotusDefaultCodePage, &Lost);
       if (Lost) Bytes = {LotusUnicodeGroup, char(C >> 8), char(C & 0xFF)};

@@ -27,6 +27,7 @@ TEST(SheetCodePage, TheFirstCodePageThatCarriesEveryCharacterOrTheMost) {
       {"Russian with a Hebrew letter", u"\u041f\u0440\u0438 \u05e9", 1251},
       {"Japanese with an accent", u"\u3072\u3089\u304c \u00e4", 932},
       {"beyond the basic plane", u"a \U0001F600", 1252},
+      {"Chinese with an emoji", u"\u4e2d\u6587\u6d4b\u8bd5 \U0001F600", 936},
       // A symbol font's codes choose nothing, though some pages map them.
       {"private use", u"\uf7a0\uf0b7", 1252},
   };
