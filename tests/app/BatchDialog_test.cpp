@@ -100,13 +100,13 @@ TEST_F(BatchDialogTest, HtmlRunTidiesEveryListedPageAlsoAfterStop) {
   EXPECT_FALSE(fs::exists(Dir.Data("err.txt")));
 }
 
-// A notebook cannot carry the typographic quotes the editor holds: the
+// A notebook cannot carry the euro sign and the ellipsis the editor holds: the
 // run still writes every file, and before the dialog closes one notice
 // names each file with how many characters were replaced; a file that lost
 // nothing is not named.
 TEST_F(BatchDialogTest, FilesThatLostCharactersAreNamedWithTheirWarning) {
   CreateMainWindow();
-  std::ofstream(Out / "quotes.rtf") << "{\\rtf1\\ansi \\lquote 10\\rquote  and \\ldblquote x\\rdblquote\\par}";
+  std::ofstream(Out / "quotes.rtf") << "{\\rtf1\\ansi Caf\\'e9 \\'80 5\\'85\\par}";
   std::ofstream(Out / "plain.rtf") << "{\\rtf1\\ansi Nothing special.\\par}";
   TStringList List;
   List.Add(AnsiString(Out / "quotes.rtf"));
@@ -120,7 +120,7 @@ TEST_F(BatchDialogTest, FilesThatLostCharactersAreNamedWithTheirWarning) {
   EXPECT_TRUE(fs::exists(Out / "quotes.wb1"));
   EXPECT_TRUE(fs::exists(Out / "plain.wb1"));
   const std::string Warning =
-      AnsiString(Out / "quotes.rtf") + ": 4 characters could not be carried into WB1 and were replaced with \"?\".";
+      AnsiString(Out / "quotes.rtf") + ": 2 characters could not be carried into WB1 and were replaced with \"?\".";
   ASSERT_EQ(D->Warnings(), std::vector<AnsiString>{Warning});
   ASSERT_EQ(Script.Asked().size(), 1u);
   EXPECT_EQ(Script.Asked()[0].Text, Warning);

@@ -224,7 +224,8 @@ TEST_F(MainWindowTest, TheSingleDocumentEngineRoadRendersThePlainLines) {
 TEST_F(MainWindowTest, ASingleConversionTellsWhatTheFormatCouldNotCarry) {
   CreateMainWindow();
   const std::string Doc = Out / "quotes.rtf";
-  { std::ofstream(Doc) << "{\\rtf1\\ansi \\ldblquote Caf\\'e9\\rdblquote\\par}"; }
+  // The euro sign and the ellipsis of code page 1252 are past Latin-1.
+  { std::ofstream(Doc) << "{\\rtf1\\ansi Caf\\'e9 \\'80 5\\'85\\par}"; }
   Main->LoadDocument(Doc);
   {
     TDialogScript Script;
