@@ -5,6 +5,7 @@
 #include "export/HtmlTidy.h"
 #include "export/HtmlTidyPieces.h"
 #include "export/engine/DocumentEngine.h"
+#include "export/sheet/SpreadsheetEngine.h"
 #include "platform/richedit/RichEdit.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
@@ -33,6 +34,11 @@ void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, c
     throw;
   }
   RichEdit.GetLines()->Clear();
+}
+
+AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine) {
+  const auto* Sheet = dynamic_cast<const TgtCustomSpreadSheetEngine*>(&Engine);
+  return Sheet ? Sheet->GetConversionWarning() : AnsiString();
 }
 
 namespace {

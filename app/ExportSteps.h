@@ -35,6 +35,12 @@ private:
 void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, const AnsiString& RtfFile,
                          const AnsiString& FileName, Integer Width, Integer Height);
 
+// What the user should know about the engine's last output although it was
+// written (text the format could not carry); "" when nothing.
+AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine);
+// The caption of the notice that tells it.
+constexpr const char* ConversionWarningCaption = "Characters replaced";
+
 // Runs the tidier of the data folder over the pages (the command line of
 // export/HtmlTidy.h) and waits for it to end. Its error file "err.txt"
 // marks a finished run and is deleted. Raises an Exception that

@@ -8,6 +8,7 @@
 #include "editor/controls/DCMemo.h"
 #include "export/engine/DocumentEngine.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/Screen.h"
@@ -108,10 +109,23 @@ void TWaitDlg::ExportOne(const AnsiString& InputFile, const AnsiString& OutputFi
   DCMemo->ExportToRtfFile(PrintRtf.Name());
   RenderRtfWithEngine(*Engine, *RichEdit, PrintRtf.Name(), OutputFile, Width, Height);
   for (const AnsiString& Out : Engine->GetOutputFiles()) FWritten.push_back(Out);
+  const AnsiString Warning = ConversionWarning(*Engine);
+  if (!Warning.empty()) {
+    FWarnings.push_back(InputFile + ": " + Warning);
+    Label_File->SetCaption(InputFile + ": " + Warning);
+  }
+}
+
+void TWaitDlg::ShowWarnings() {
+  if (FWarnings.empty()) return;
+  AnsiString Text;
+  for (const AnsiString& W : FWarnings) Text += (Text.empty() ? "" : "\r\n") + W;
+  if (Application) Application->MessageBox(Text, ConversionWarningCaption, MB_OK | MB_ICONWARNING);
 }
 
 void TWaitDlg::ExportFiles() {
   FWritten.clear();
+  FWarnings.clear();
   if (!FMain) return;
   ShowSetupDialog = ReadGeneralOptions().ShowSetupDialog;
   OpenAfterCreate = false;
@@ -147,4 +161,6 @@ void TWaitDlg::ExportFiles() {
     }
     if (!Pages.empty()) RunTidierOn(Pages);
   }
+  // Before the dialog closes, each file with what it lost.
+  ShowWarnings();
 }

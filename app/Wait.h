@@ -43,13 +43,18 @@ public:
 
   // The outputs the last run wrote.
   const std::vector<AnsiString>& Written() const { return FWritten; }
+  // "input: warning" for each file of the last run whose output could not
+  // carry all of its text; shown together when the run ends.
+  const std::vector<AnsiString>& Warnings() const { return FWarnings; }
   // The extension of a kind's output (".html" … ".xls").
   static AnsiString KindExtension(Byte Kind);
 
 private:
   void ExportOne(const AnsiString& InputFile, const AnsiString& OutputFile);
   bool ImportInput(const AnsiString& InputFile);
+  void ShowWarnings();
 
   TMainForm* FMain = nullptr;
   std::vector<AnsiString> FWritten;
+  std::vector<AnsiString> FWarnings;
 };

@@ -274,6 +274,8 @@ void TMainForm::ConvertSingleWithEngine(TBatchKind Kind) {
     Height = O.PdfPageHeight;
   }
   RenderRtfWithEngine(*E, *RichEdit, PrintRtf.Name(), Name, Width, Height);
+  const AnsiString Warning = ConversionWarning(*E);
+  if (!Warning.empty()) Application->MessageBox(Warning, ConversionWarningCaption, MB_OK | MB_ICONWARNING);
 }
 
 bool TMainForm::EngineExists(TBatchKind Kind) const { return Kind < FEngines.size() && FEngines[Kind]; }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include "export/engine/EngineBasics.h"
 #include "export/sheet/ExcelOleStream.h"
+#include "export/sheet/SheetText.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Colors.h"
@@ -73,6 +74,8 @@ void TgtCustomExcelEngine::StartDocument() {
   FSheets.clear();
   FSheetCount = 0;
   FSheetHasCells = false;
+  FCodePages.Clear();
+  FCodePage = GetACP();
   CreateSheetLists();
 }
 
@@ -86,6 +89,7 @@ void TgtCustomExcelEngine::FinishDocument() {
   const Integer Per = GetPreferences()->GetPagesPerWorksheet();
   // A workbook needs one sheet even when no page was rendered.
   if (Per == 0 || GetPageCount() % Per != 0 || FSheetCount == 0) WriteWorksheet(++FSheetCount);
+  EncodePendingText();
   TMemoryStream Globals;
   WriteWorkbookGlobals(&Globals);
   TgtExcelOLEStream Ole;
@@ -107,19 +111,22 @@ void TgtCustomExcelEngine::EncodeTextItem(TgtTextItem* Item) {
   if (!Fm || !FCells) return;
   WideString Replaced;
   ReplaceVariables(Item->Lines.Get(0), true, Replaced);
-  AnsiString Text = WideToAnsi(TrimW(Replaced));
-  if (Text.empty()) return;
+  WideString Wide = TrimW(Replaced);
+  if (Wide.empty()) return;
   {
-    AnsiString Digits;
-    for (char C : Text)
-      if (C != ',' && C != '-' && C != '.') Digits += C;
-    const bool AllDigits =
-        !Digits.empty() && std::all_of(Digits.begin(), Digits.end(), [](char C) { return C >= '0' && C <= '9'; });
-    if (AllDigits && Text.back() == '-') {
-      Text.pop_back();
-      Text.insert(0, 1, '-');
+    WideString Digits;
+    for (char16_t C : Wide)
+      if (C != u',' && C != u'-' && C != u'.') Digits += C;
+    const bool AllDigits = !Digits.empty() &&
+                           std::all_of(Digits.begin(), Digits.end(), [](char16_t C) { return C >= u'0' && C <= u'9'; });
+    if (AllDigits && Wide.back() == u'-') {
+      Wide.pop_back();
+      Wide.insert(0, 1, u'-');
     }
   }
+  // Numbers and formats are told apart in the system's code page; a label's
+  // text keeps its characters until the workbook's code page is known.
+  const AnsiString Text = WideToAnsi(Wide);
   bool WordWrap = GetPreferences()->GetWordWrap();
   Byte Kind, Alignment;
   if (auto* Sheet = dynamic_cast<TgtSheetTextItem*>(Item)) {
@@ -165,14 +172,81 @@ void TgtCustomExcelEngine::EncodeTextItem(TgtTextItem* Item) {
       return;
     }
   }
-  const std::size_t Len = std::min<std::size_t>(Text.size(), 255);
-  WriteRecord(LABEL, Word(Len + 8), FCells.get());
-  FCells->WriteU16(Word(Row));
-  FCells->WriteU16(Word(Column));
-  FCells->WriteU16(Word(XFIndex));
-  FCells->WriteU16(Word(Len));
-  FCells->WriteBuffer(Text.data(), Integer(Len));
+  NoteText(Wide, &Item->Font);
+  WritePendingText(PendingLabel, {Word(Row), Word(Column), Word(XFIndex)}, {}, Wide);
   FSheetHasCells = true;
+}
+
+// ---- text in the workbook's code page ------------------------------------------------------------
+
+void TgtCustomExcelEngine::NoteText(const WideString& Text, TFont* Font) {
+  FCodePages.AddText(Text);
+  if (Font) FCodePages.AddCharset(Byte(Font->GetCharset()));
+}
+
+void TgtCustomExcelEngine::WritePendingText(Word Kind, std::initializer_list<Word> Head,
+                                            const std::vector<Byte>& Fields, const WideString& Text) {
+  const std::size_t Length = 2 + Head.size() * 2 + 4 + Fields.size() + Text.size() * 2;
+  // A text too long for one record is cut to what fits; no cell or box
+  // holds that much anyway.
+  const std::size_t Units = Length > 0xFFFF ? (0xFFFF - (Length - Text.size() * 2)) / 2 : Text.size();
+  TStream* S = FCells.get();
+  WriteRecord(Kind, Word(Length - (Text.size() - Units) * 2), S);
+  S->WriteU16(Word(Head.size()));
+  for (Word W : Head) S->WriteU16(W);
+  S->WriteU32(DWORD(Fields.size()));
+  if (!Fields.empty()) S->WriteBuffer(Fields.data(), Integer(Fields.size()));
+  for (std::size_t I = 0; I < Units; ++I) S->WriteU16(Text[I]);
+}
+
+void TgtCustomExcelEngine::WriteTextRecord(TStream* S, Word Kind, const std::vector<Word>& Head,
+                                           const std::vector<Byte>&, const AnsiString& Text) {
+  if (Kind != PendingLabel) return;
+  // Cut to 255 bytes, never inside a double-byte character.
+  const std::size_t Len = WholeCharsPrefix(Text, FCodePage, 255);
+  WriteRecord(LABEL, Word(Len + 8), S);
+  for (Word W : Head) S->WriteU16(W);
+  S->WriteU16(Word(Len));
+  S->WriteBuffer(Text.data(), Integer(Len));
+}
+
+void TgtCustomExcelEngine::EncodePendingText() {
+  FCodePage = FCodePages.Choose();
+  auto Out = std::make_unique<TScratchStream>();
+  TStream* In = FSheetData.get();
+  In->SetPosition(0);
+  const Int64 Size = In->GetSize();
+  std::size_t Sheet = 0;
+  std::vector<Byte> Body;
+  while (In->GetPosition() + 4 <= Size) {
+    const Word Id = In->ReadU16(), Length = In->ReadU16();
+    Body.resize(Length);
+    if (Length) In->ReadBuffer(Body.data(), Length);
+    if (Id == PendingLabel || Id == PendingTextObject) {
+      std::size_t At = 0;
+      auto Take16 = [&] {
+        const Word W = Word(Body[At] | (Body[At + 1] << 8));
+        At += 2;
+        return W;
+      };
+      std::vector<Word> Head(Take16());
+      for (Word& W : Head) W = Take16();
+      const DWORD FieldsLow = Take16();
+      const DWORD FieldCount = FieldsLow | (DWORD(Take16()) << 16);
+      const std::vector<Byte> Fields(Body.begin() + std::ptrdiff_t(At), Body.begin() + std::ptrdiff_t(At + FieldCount));
+      At += FieldCount;
+      WideString Text;
+      while (At + 1 < Body.size()) Text += char16_t(Take16());
+      WriteTextRecord(Out.get(), Id, Head, Fields, EncodeCounting(Text, FCodePage, FUncarriedChars));
+    } else {
+      WriteRecord(Id, Length, Out.get());
+      if (Length) Out->WriteBuffer(Body.data(), Length);
+    }
+    // Each worksheet ends where its EOF now ends.
+    while (Sheet < FSheets.size() && In->GetPosition() == FSheets[Sheet].EndPosition)
+      FSheets[Sheet++].EndPosition = Out->GetSize();
+  }
+  FSheetData = std::move(Out);
 }
 
 // ---- worksheets -------------------------------------------------------------------------------
@@ -282,7 +356,7 @@ void TgtCustomExcelEngine::WriteCellXF(TStream* S, Integer FontIndex, Integer Fo
 void TgtCustomExcelEngine::WriteWorkbookGlobals(TStream* S) {
   const Int64 Start = S->GetSize();
   WriteRecord(BOF, 8, S, true, {0x0500, 0x0005, 0x126B, 0x07CC});
-  WriteRecord(0x0042, 2, S, true, {Word(GetACP())});
+  WriteRecord(0x0042, 2, S, true, {Word(FCodePage)});
   WriteBytes(S, {0x3D, 0x00, 0x12, 0x00, 0x00, 0x00, 0x69, 0x00, 0x9F, 0x33, 0x5D,
                  0x1B, 0x38, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x58, 0x02});
   TFont* Default = GetDefaultFont();

@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <vector>
+#include "export/sheet/SheetText.h"
 #include "export/sheet/SpreadsheetEngine.h"
 #include "platform/rtl/ScratchStream.h"
 
@@ -62,6 +63,8 @@ public:
   // Colours beyond the 56 a BIFF5 palette holds take the nearest of them.
   Integer GetPaletteIndex(TColor Color) override;
   static Byte ExcelFillPattern(TBrushStyle Style);
+  // The code page the last workbook names in CODEPAGE and its text is in.
+  UINT GetWorkbookCodePage() const { return FCodePage; }
   // The names given to the worksheets of the last document.
   std::vector<AnsiString> SheetNames() const;
 
@@ -82,8 +85,20 @@ protected:
   // The stream drawing objects and cells of the current worksheet go to.
   TStream* GetCellBuffer() const { return FCells.get(); }
 
+  // Text waits in the worksheets in UTF-16 until the document is done and
+  // the code page that carries all of it is known. A pending record holds
+  // Head's words, the Fields bytes and the text; at the end each becomes
+  // the record WriteTextRecord writes from them and the encoded text.
+  static constexpr Word PendingLabel = 0xFFF0, PendingTextObject = 0xFFF1;
+  void NoteText(const WideString& Text, TFont* Font);
+  void WritePendingText(Word Kind, std::initializer_list<Word> Head, const std::vector<Byte>& Fields,
+                        const WideString& Text);
+  virtual void WriteTextRecord(TStream* S, Word Kind, const std::vector<Word>& Head, const std::vector<Byte>& Fields,
+                               const AnsiString& Text);
+
 private:
   AnsiString ValidSheetName(AnsiString Name, Integer SheetNo) const;
+  void EncodePendingText();
   struct TSheetItem {
     AnsiString Name;
     Int64 EndPosition;
@@ -99,4 +114,6 @@ private:
   std::vector<TSheetItem> FSheets;
   Integer FSheetCount = 0;
   bool FSheetHasCells = false;
+  TSheetCodePageChooser FCodePages;
+  UINT FCodePage = 0;
 };

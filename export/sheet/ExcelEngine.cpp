@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include "export/engine/EngineBasics.h"
+#include "export/sheet/SheetText.h"
 #include "platform/gdi/Emf.h"
 #include "platform/gdi/Wmf.h"
 #include "platform/rtl/CodePages.h"
@@ -291,25 +292,38 @@ void TgtExExcelEngine::EncodeTextBoxItem(TgtTextBoxItem* Item) {
   for (Integer I = 0; I < Item->Lines.Count(); ++I) Joined += TrimW(Item->Lines.Get(I));
   WideString Replaced;
   ReplaceVariables(Joined, true, Replaced);
-  AnsiString Text = WideToAnsi(Replaced);
-  // The record length is 16-bit; BIFF5 boxes hold 255 characters per run anyway.
-  if (Text.size() > 8000) Text.resize(8000);
-  const std::size_t N = Text.size();
+  if (!GetCellBuffer()) return;
   std::vector<Byte> Body(70, 0);
   PlaceObject(Body, 6, Item->X, Item->Y, Item->X + Item->BoxWidth, Item->Y + Item->BoxHeight);
   AreaFields(Body, &Item->Pen, &Item->Brush);
-  Put16(Body, 44, Integer(N));
   Body[48] = 16;
   static const Byte Horz[4] = {2, 6, 4, 14};
   static const Byte Vert[3] = {16, 32, 48};
   Body[54] = Byte(Horz[Item->HorzAlignment < 4 ? Item->HorzAlignment : 0] +
                   Vert[Item->VertAlignment < 3 ? Item->VertAlignment : 0]);
-  Body.insert(Body.end(), Text.begin(), Text.end());
   const Integer Font = AddFont(&Item->Font) + 5;
+  NoteText(Replaced, &Item->Font);
+  // The box is written once the workbook's code page is known.
+  WritePendingText(PendingTextObject, {Word(Font)}, Body, Replaced);
+}
+
+void TgtExExcelEngine::WriteTextRecord(TStream* S, Word Kind, const std::vector<Word>& Head,
+                                       const std::vector<Byte>& Fields, const AnsiString& Text) {
+  if (Kind != PendingTextObject || Head.empty() || Fields.size() < 56) {
+    TgtCustomExcelEngine::WriteTextRecord(S, Kind, Head, Fields, Text);
+    return;
+  }
+  // The record length is 16-bit; BIFF5 boxes hold 255 characters per run anyway.
+  const std::size_t N = WholeCharsPrefix(Text, GetWorkbookCodePage(), 8000);
+  std::vector<Byte> Body = Fields;
+  Put16(Body, 44, Integer(N));
+  Body.insert(Body.end(), Text.begin(), Text.begin() + std::ptrdiff_t(N));
+  const Integer Font = Head[0];
   const Byte Runs[16] = {0, 0, Byte(Font & 0xFF), Byte(Font >> 8), 0, 0, 0, 0,
                          Byte(N & 0xFF), Byte(N >> 8), 0, 0, 0, 0, 0, 0};
   Body.insert(Body.end(), Runs, Runs + 16);
-  WriteObj(Body);
+  WriteRecord(OBJ, Word(Body.size()), S);
+  S->WriteBuffer(Body.data(), Integer(Body.size()));
 }
 
 // ---- pictures -----------------------------------------------------------------------------------------

@@ -29,6 +29,8 @@ protected:
   void EncodeEllipse(TPen* Pen, TBrush* Brush, double X1, double Y1, double X2, double Y2) override;
   void EncodePolygon(const TgtPoints& Points, bool Closed, TPen* Pen, TBrush* Brush) override;
   void EncodeTextBoxItem(TgtTextBoxItem* Item) override;
+  void WriteTextRecord(TStream* S, Word Kind, const std::vector<Word>& Head, const std::vector<Byte>& Fields,
+                       const AnsiString& Text) override;
   void WriteSheetObjects() override;
   void OnWorksheetWritten() override;
 

@@ -1,6 +1,7 @@
 #include "export/sheet/LotusEngine.h"
 #include <algorithm>
 #include "export/engine/EngineBasics.h"
+#include "export/sheet/SheetText.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
@@ -54,13 +55,13 @@ void TgtLotusEngine::EncodeTextItem(TgtTextItem* Item) {
     }
     Format = 0xF5;
   }
-  const std::size_t N = std::min<std::size_t>(Text.size(), gtLotusMaxLabel - 1);   // with the prefix
-  WriteRecord(0x000F, Word(N + 7), FCells.get());
+  const AnsiString Label = EncodeLotusLabel(Replaced, gtLotusMaxLabelBytes, FUncarriedChars);
+  WriteRecord(0x000F, Word(Label.size() + 7), FCells.get());
   FCells->WriteU8(Format);
   FCells->WriteU16(Column);
   FCells->WriteU16(Row);
   FCells->WriteU8('\'');
-  FCells->WriteBuffer(Text.data(), Integer(N));
+  FCells->WriteBuffer(Label.data(), Integer(Label.size()));
   FCells->WriteU8(0);
 }
 

@@ -1,6 +1,7 @@
 #include "export/sheet/QuattroProEngine.h"
 #include <algorithm>
 #include <cstring>
+#include "export/sheet/SheetText.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Colors.h"
@@ -67,14 +68,15 @@ void TgtQuattroProEngine::EncodeTextItem(TgtTextItem* Item) {
       return;
     }
   }
-  const std::size_t N = std::min<std::size_t>(Text.size(), gtQuattroMaxLabel);
+  const AnsiString Label = EncodeQuattroLabel(Replaced, FUncarriedChars);
+  const std::size_t N = std::min<std::size_t>(Label.size(), gtQuattroMaxLabel);
   WriteRecord(0x000F, Word(N + 8), FCells.get());
   FCells->WriteU8(Column);
   FCells->WriteU8(0);
   FCells->WriteU16(Row);
   FCells->WriteU16(Attr);
   FCells->WriteU8(0);
-  FCells->WriteBuffer(Text.data(), Integer(N));
+  FCells->WriteBuffer(Label.data(), Integer(N));
   FCells->WriteU8(0);
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "export/engine/EngineBasics.h"
+#include "export/sheet/SheetText.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Colors.h"
@@ -59,6 +60,7 @@ void TgtCustomSpreadSheetEngine::StartDocument() {
   FWrittenTables.clear();
   FRowOffset = 0;
   FHighestRow = -1;
+  FUncarriedChars = 0;
 }
 
 void TgtCustomSpreadSheetEngine::BeginPage() { FHighestRow = -1; }
@@ -354,4 +356,10 @@ void TgtCustomSpreadSheetEngine::WriteRecordBytes(Word Id, Word Length, TStream*
 double TgtCustomSpreadSheetEngine::LineWidth(TgtTextItem* Item, bool Trimmed) const {
   const WideString L = Trimmed ? TrimW(Item->Lines.Get(0)) : Item->Lines.Get(0);
   return GetTextExtent(L, &Item->Font).cx;
+}
+
+AnsiString TgtCustomSpreadSheetEngine::GetConversionWarning() const {
+  // A cancelled or failed document wrote nothing to warn about.
+  if (GetDocumentState() != dsFinished) return "";
+  return ::UncarriedCharsWarning(FUncarriedChars, UpperCase(GetFileExtension()));
 }

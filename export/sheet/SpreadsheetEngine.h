@@ -111,6 +111,11 @@ public:
   Integer GetDefaultRowHeight() const { return FDefaultRowHeight; }
   Integer GetRowOffset() const { return FRowOffset; }
 
+  // The characters of the last document the format could not carry (they
+  // were written as "?"), and what the user is told about them ("" for none).
+  Integer GetUncarriedChars() const { return FUncarriedChars; }
+  AnsiString GetConversionWarning() const;
+
   static constexpr Integer ColorTableSize = 101;
   static const TColor DefaultPalette[56];
 
@@ -156,6 +161,7 @@ protected:
   // engine's life.
   std::vector<TColor> FColorTable;
   bool FPaletteInitialised = false;
+  Integer FUncarriedChars = 0;
 
 private:
   // A sheet has no pages to split a table over: the layout may hand one

@@ -100,6 +100,39 @@ TEST_F(BatchDialogTest, HtmlRunTidiesEveryListedPageAlsoAfterStop) {
   EXPECT_FALSE(fs::exists(Dir.Data("err.txt")));
 }
 
+// A notebook cannot carry the euro sign and the ellipsis the editor holds: the
+// run still writes every file, and before the dialog closes one notice
+// names each file with how many characters were replaced; a file that lost
+// nothing is not named.
+TEST_F(BatchDialogTest, FilesThatLostCharactersAreNamedWithTheirWarning) {
+  CreateMainWindow();
+  std::ofstream(Out / "quotes.rtf") << "{\\rtf1\\ansi Caf\\'e9 \\'80 5\\'85\\par}";
+  std::ofstream(Out / "plain.rtf") << "{\\rtf1\\ansi Nothing special.\\par}";
+  TStringList List;
+  List.Add(AnsiString(Out / "quotes.rtf"));
+  List.Add(AnsiString(Out / "plain.rtf"));
+  Main->AddFilesFromList(&List);
+  auto D = Dialog(bkQuattroPro);
+  TDialogScript Script;
+  Script.Then(IDOK);
+  D->ExportFiles();
+  EXPECT_EQ(D->Label_Count->GetCaption(), "2");
+  EXPECT_TRUE(fs::exists(Out / "quotes.wb1"));
+  EXPECT_TRUE(fs::exists(Out / "plain.wb1"));
+  const std::string Warning =
+      AnsiString(Out / "quotes.rtf") + ": 2 characters could not be carried into WB1 and were replaced with \"?\".";
+  ASSERT_EQ(D->Warnings(), std::vector<AnsiString>{Warning});
+  ASSERT_EQ(Script.Asked().size(), 1u);
+  EXPECT_EQ(Script.Asked()[0].Text, Warning);
+  EXPECT_EQ(Script.Asked()[0].Caption, "Characters replaced");
+  EXPECT_EQ(Script.Asked()[0].Style, UINT(MB_OK | MB_ICONWARNING));
+  // The same files into a workbook: all carried, nothing to tell.
+  auto X = Dialog(bkExcel);
+  X->ExportFiles();
+  EXPECT_TRUE(X->Warnings().empty());
+  EXPECT_EQ(Script.Asked().size(), 1u);
+}
+
 }  // namespace
 
 // The engines live for the session, but "Show Setup Dialog" counts as it

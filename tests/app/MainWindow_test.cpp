@@ -171,6 +171,8 @@ TEST_F(MainWindowTest, ConvertsAnOpenedDocumentIntoEachFormat) {
     const std::string Name = Out / (std::string("out.") + C.Format);
     TDialogScript Script;
     Script.ThenFile(Name);
+    // The notebook holds Latin-1 only: the document's "10‘000" is told.
+    if (C.Kind == bkQuattroPro) Script.Then(IDOK);
     Click(C.Command);
     EXPECT_EQ(Script.Pending(), 0u) << "the save dialog was not asked";
     std::vector<std::string> Files;
@@ -214,6 +216,34 @@ TEST_F(MainWindowTest, TheSingleDocumentEngineRoadRendersThePlainLines) {
   EXPECT_NE(RunCommand("pdftotext " + sxtest::ShellQuote(Pdf) + " -").find("Heavy words."), std::string::npos);
   EXPECT_EQ(RunCommand("pdffonts " + sxtest::ShellQuote(Pdf)).find(",Bold"), std::string::npos);
   EXPECT_FALSE(fs::exists(Dir.Data("Printer/print.rtf")));
+}
+
+// What a format cannot carry is replaced, and the window says how much and
+// into which format once the file is written; a format that carried
+// everything says nothing.
+TEST_F(MainWindowTest, ASingleConversionTellsWhatTheFormatCouldNotCarry) {
+  CreateMainWindow();
+  const std::string Doc = Out / "quotes.rtf";
+  // The euro sign and the ellipsis of code page 1252 are past Latin-1.
+  { std::ofstream(Doc) << "{\\rtf1\\ansi Caf\\'e9 \\'80 5\\'85\\par}"; }
+  Main->LoadDocument(Doc);
+  {
+    TDialogScript Script;
+    Script.ThenFile(Out / "quotes.wb1").Then(IDOK);
+    Click("ConvertToQuattroPro");
+    EXPECT_TRUE(fs::exists(Out / "quotes.wb1"));
+    ASSERT_EQ(Script.Asked().size(), 2u);
+    EXPECT_EQ(Script.Asked()[1].Text, "2 characters could not be carried into WB1 and were replaced with \"?\".");
+    EXPECT_EQ(Script.Asked()[1].Caption, "Characters replaced");
+    EXPECT_EQ(Script.Asked()[1].Style, UINT(MB_OK | MB_ICONWARNING));
+  }
+  for (const char* Command : {"ConvertToLotus", "ConvertToExcel"}) {
+    SCOPED_TRACE(Command);
+    TDialogScript Script;
+    Script.ThenFile(Out / (std::string("quotes.") + Command));
+    Click(Command);
+    EXPECT_EQ(Script.Asked().size(), 1u);
+  }
 }
 
 // Without its tidier the HTML road says so at once instead of waiting for

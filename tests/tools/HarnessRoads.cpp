@@ -1,5 +1,6 @@
 #include "HarnessRoads.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -7,6 +8,7 @@
 #include "HarnessFormats.h"
 #include "HarnessTidy.h"
 #include "editor/controls/DCMemo.h"
+#include "export/sheet/SpreadsheetEngine.h"
 #include "platform/richedit/RichEdit.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
@@ -94,6 +96,10 @@ std::vector<std::string> ConvertWithEngine(TMainWindowParts& Parts, const std::s
     HarnessFail(1, "the " + Format.Name + " engine wrote no file for " + Out);
   RichEdit.GetLines()->Clear();
   DeleteFile(PrintRtf);
+  // The file is written: what it lost is told, and the run still succeeds.
+  const auto* Sheet = dynamic_cast<const TgtCustomSpreadSheetEngine*>(Engine.get());
+  const AnsiString Warning = Sheet ? Sheet->GetConversionWarning() : AnsiString();
+  if (!Warning.empty()) std::fprintf(stderr, "convert-harness: %s\n", Warning.c_str());
   return {Engine->GetOutputFiles().begin(), Engine->GetOutputFiles().end()};
 }
 

@@ -1,13 +1,16 @@
 // Documents through the conversion harness into xls, wk1 and wb1, the way
 // the program converts them, read back by the outside readers: xlrd and
-// olefile for the workbook, the record readers for WK1 and WB1, and
-// LibreOffice where it is installed.
+// olefile for the workbook, the record readers and gnumeric for WK1 and
+// WB1, and LibreOffice where it is installed.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include "SheetSupport.h"
 #include "export/HarnessRun.h"
+#include "platform/rtl/CodePages.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -18,7 +21,7 @@ struct TCell {
 using TCells = std::map<std::pair<int, int>, TCell>;
 
 // The labels a reader printed ("row col L text…"), by cell; Tail is what
-// follows the text on the reader's line.
+// follows the text on the reader's line ("" when the text ends it).
 TCells ParseCells(const std::string& Out, const std::string& Tail) {
   TCells Cells;
   std::istringstream Lines(Out);
@@ -30,10 +33,12 @@ TCells ParseCells(const std::string& Out, const std::string& Tail) {
     const std::size_t Start = L.find(" L ") + 3, End = L.rfind(Tail);
     if (End == std::string::npos || End < Start) continue;
     TCell C;
-    // The workbook trims its labels, WK1 and WB1 keep them as drawn.
+    // The workbook trims its labels (of every character up to the blank),
+    // WK1 and WB1 keep them as drawn.
     C.Text = L.substr(Start, End - Start);
-    C.Text.erase(0, C.Text.find_first_not_of(' '));
-    C.Text.erase(C.Text.find_last_not_of(' ') + 1);
+    auto Blank = [](char Ch) { return Byte(Ch) <= ' '; };
+    C.Text.erase(C.Text.begin(), std::find_if_not(C.Text.begin(), C.Text.end(), Blank));
+    C.Text.erase(std::find_if_not(C.Text.rbegin(), C.Text.rend(), Blank).base(), C.Text.end());
     if (C.Text.empty()) continue;
     if (Tail == "|font=") C.Font = L.substr(End + Tail.size(), L.find("|fmt=") - End - Tail.size());
     Cells[{Row, Col}] = C;
@@ -43,7 +48,8 @@ TCells ParseCells(const std::string& Out, const std::string& Tail) {
 
 struct TConverted {
   std::string File;
-  std::string Read;   // the reader's output
+  std::string Read;    // the reader's output
+  std::string Error;   // the harness's stderr: what the format could not carry
 };
 
 TConverted Convert(const std::string& In, const std::string& Format, const std::string& Kind) {
@@ -55,7 +61,7 @@ TConverted Convert(const std::string& In, const std::string& Format, const std::
     ADD_FAILURE() << Format << ": " << R.Files.size() << " output files\n" << R.Error;
     return {};
   }
-  TConverted C{R.Files[0], RunSheetReader(Kind, R.Files[0])};
+  TConverted C{R.Files[0], RunSheetReader(Kind, R.Files[0]), R.Error};
   EXPECT_EQ(C.Read.find("EXIT"), std::string::npos) << C.Read.substr(0, 400);
   return C;
 }
@@ -95,7 +101,114 @@ const TDocument Documents[] = {
     {"libreoffice_striprtf_calcium_score.rtf", "LibreOffice", "Calcium-Score", "Arial,12,b1,i0"},
     {"abiword_striprtf_french.rtf", "AbiWord", "a 10'000", "Times New Roman,12,b0,i0"},
 };
+
+// A text as code points, to compare characters rather than bytes.
+std::u32string CodePoints(const std::string& Utf8) {
+  const WideString W = UTF8Decode(Utf8);
+  std::u32string Out;
+  for (std::size_t I = 0; I < W.size(); ++I) {
+    if (W[I] >= 0xD800 && W[I] <= 0xDBFF && I + 1 < W.size()) {
+      Out += char32_t(0x10000 + ((W[I] - 0xD800) << 10) + (W[I + 1] - 0xDC00));
+      ++I;
+    } else {
+      Out += char32_t(W[I]);
+    }
+  }
+  return Out;
+}
+
+// The count the harness's warning for Format gives, 0 without one.
+int WarnedCount(const std::string& Error, const std::string& Format) {
+  const std::string Into = " could not be carried into " + Format + " ";
+  const std::size_t At = Error.find(Into);
+  if (At == std::string::npos) return 0;
+  const std::size_t Start = Error.rfind("convert-harness: ", At);
+  return Start == std::string::npos ? -1 : std::stoi(Error.substr(Start + 17));
+}
+
+// Compares a cell of one format with the same cell of another: equal, but
+// where Got has "?" for a character Want has (counted in Replaced), and cut
+// where Got's format cuts (Got shorter and at least Cut characters long).
+void CompareCell(const std::u32string& Want, const std::u32string& Got, std::size_t Cut, int& Replaced,
+                 const std::string& Where) {
+  const std::size_t N = std::min(Want.size(), Got.size());
+  if (Got.size() != Want.size() && !(Got.size() < Want.size() && Got.size() >= Cut))
+    ADD_FAILURE() << Where << ": " << Got.size() << " characters for " << Want.size();
+  for (std::size_t I = 0; I < N; ++I) {
+    if (Got[I] == Want[I]) continue;
+    if (Got[I] == U'?') ++Replaced;
+    else {
+      ADD_FAILURE() << Where << ": character " << I << " is U+" << std::hex << unsigned(Got[I]) << " for U+"
+                    << unsigned(Want[I]);
+      return;
+    }
+  }
+}
+
+class SheetCorpus : public testing::TestWithParam<std::string> {};
+
+std::vector<std::string> CorpusDocuments() {
+  std::vector<std::string> Names;
+  std::error_code Ec;
+  for (auto& E : std::filesystem::directory_iterator(std::string(SX_CORPUS_DIR) + "/rtf", Ec))
+    if (E.path().extension() == ".rtf") Names.push_back(E.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  if (Names.empty()) Names.push_back("");   // no corpus: one test that skips
+  return Names;
+}
 }  // namespace
+
+// Every corpus document in the three formats, the notebook and the WK1 file
+// read by gnumeric: each cell holds the text the workbook holds, but for the
+// characters a format replaced with "?", which are exactly as many as its
+// warning says; the workbook's own replacements show as "?" where WK1 has
+// the character, and are as many as its warning says.
+TEST_P(SheetCorpus, EveryCellKeepsItsTextOrIsCounted) {
+  if (GetParam().empty()) GTEST_SKIP() << "corpus absent";
+  if (sxtest::RunCommand("command -v ssconvert").empty()) GTEST_SKIP() << "ssconvert (gnumeric) is not installed";
+  const std::string Doc = CorpusFile(GetParam().c_str());
+  const TConverted Xls = Convert(Doc, "xls", "xls");
+  const TConverted Wk1 = Convert(Doc, "wk1", "gnumeric");
+  const TConverted Wb1 = Convert(Doc, "wb1", "gnumeric");
+  for (const TConverted* C : {&Xls, &Wk1, &Wb1}) std::remove(C->File.c_str());
+  const TCells X = ParseCells(Xls.Read, "|font="), L = ParseCells(Wk1.Read, ""), Q = ParseCells(Wb1.Read, "");
+  EXPECT_EQ(L.size(), X.size());
+  EXPECT_EQ(Q.size(), X.size());
+  int InXls = 0, InWk1 = 0, InWb1 = 0;
+  for (auto& [Pos, C] : X) {
+    const std::string Where = std::to_string(Pos.first) + "," + std::to_string(Pos.second) + " " + C.Text;
+    auto InL = L.find(Pos);
+    auto InQ = Q.find(Pos);
+    if (InL == L.end() || InQ == Q.end()) {
+      ADD_FAILURE() << "a format lacks " << Where;
+      continue;
+    }
+    const std::u32string XText = CodePoints(C.Text), LText = CodePoints(InL->second.Text);
+    // The workbook cuts a label at 255 bytes; WK1 keeps it whole.
+    CompareCell(LText, XText, 127, InXls, "xls " + Where);
+    // What went in: the WK1 text, or the workbook's where WK1 replaced.
+    std::u32string Text = LText;
+    for (std::size_t I = 0; I < std::min(Text.size(), XText.size()); ++I)
+      if (Text[I] == U'?') Text[I] = XText[I];
+    CompareCell(Text, LText, Text.size(), InWk1, "wk1 " + Where);
+    CompareCell(Text, CodePoints(InQ->second.Text), 250, InWb1, "wb1 " + Where);
+  }
+  // A character no format carries (past the basic plane, private use) is
+  // "?" in all three, unseen by the comparison: WK1's warning tells how
+  // many, and the others count them too.
+  const int Unseen = WarnedCount(Wk1.Error, "WK1") - InWk1;
+  EXPECT_GE(Unseen, 0) << Wk1.Error;
+  EXPECT_EQ(InXls + Unseen, WarnedCount(Xls.Error, "XLS")) << Xls.Error;
+  EXPECT_EQ(InWb1 + Unseen, WarnedCount(Wb1.Error, "WB1")) << Wb1.Error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, SheetCorpus, testing::ValuesIn(CorpusDocuments()),
+                         [](const testing::TestParamInfo<std::string>& I) {
+                           std::string Name = I.param.empty() ? "none" : I.param.substr(0, I.param.rfind('.'));
+                           for (char& Ch : Name)
+                             if (!std::isalnum(static_cast<unsigned char>(Ch))) Ch = '_';
+                           return Name;
+                         });
 
 // The three writers share one grid: every label of the workbook stands in
 // the same cell of the WK1 and WB1 files with the same text (cut to what
@@ -141,12 +254,14 @@ TEST(SheetHarness, CorpusDocumentsGiveTheSameCellsInEveryFormat) {
       if (InL == L.end()) {
         ADD_FAILURE() << "wk1 lacks " << Where;
       } else {
-        EXPECT_EQ(InL->second.Text, C.Text.substr(0, 240)) << Where;
+        // Whole in WK1, where the workbook may have cut it.
+        EXPECT_EQ(InL->second.Text.rfind(C.Text, 0), 0u) << Where << "\n" << InL->second.Text;
       }
       if (InQ == Q.end()) {
         ADD_FAILURE() << "wb1 lacks " << Where;
       } else {
-        EXPECT_EQ(InQ->second.Text, C.Text.substr(0, 250)) << Where;
+        int Replaced = 0;   // Latin-1 only: counted by the corpus test
+        CompareCell(CodePoints(C.Text), CodePoints(InQ->second.Text), 250, Replaced, "wb1 " + Where);
       }
     }
 

@@ -41,7 +41,8 @@ TEST(TgtLotusEngine, LabelsRowsAndColumnsStayInsideTheFormat) {
     E.CellText(1, 0, u"oops", 4, fkDecimal);
   });
   EXPECT_EQ(Out.find("EXIT"), std::string::npos) << Out;
-  EXPECT_NE(Out.find("0 0 L " + std::string(239, 'y') + " fmt=F5"), std::string::npos) << Out;
+  // A long label stays whole: the readers take it.
+  EXPECT_NE(Out.find("0 0 L " + std::string(300, 'y') + " fmt=F5"), std::string::npos) << Out;
   EXPECT_NE(Out.find("8191 255 L far"), std::string::npos) << Out;
   EXPECT_NE(Out.find("1 0 L oops fmt=F5"), std::string::npos) << Out;
 }

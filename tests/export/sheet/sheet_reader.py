@@ -2,10 +2,12 @@
 """Independent readers for the sheet files the tests write.
 
   sheet_reader.py xls FILE   -> xlrd view: one line per sheet and per cell
+  sheet_reader.py xlscodepage FILE -> xlrd view: the workbook's CODEPAGE
   sheet_reader.py xlscolours FILE -> xlrd view: each text cell's font colour (RRGGBB)
-  sheet_reader.py wk1 FILE   -> WK1 record walk
-  sheet_reader.py wb1 FILE   -> WB1 record walk
+  sheet_reader.py wk1 FILE   -> WK1 record walk (labels read as LMBCS)
+  sheet_reader.py wb1 FILE   -> WB1 record walk (labels read as Latin-1)
   sheet_reader.py ole FILE   -> olefile view of the container
+  sheet_reader.py gnumeric FILE -> gnumeric's view (ssconvert): one line per text cell
 
 Each prints plain lines that the C++ tests compare; any structural fault
 exits non-zero with a message.
@@ -36,6 +38,11 @@ def read_xls(path):
                 value = cell.value if kind != "N" else repr(float(cell.value))
                 print("%d %d %s %s|font=%s,%d,b%d,i%d|fmt=%s" % (
                     r, c, kind, value, font.name, font.height // 20, font.bold, font.italic, fmt))
+
+
+def read_xls_codepage(path):
+    import xlrd
+    print("CODEPAGE %d" % xlrd.open_workbook(path).codepage)
 
 
 def read_xls_colours(path):
@@ -105,6 +112,25 @@ def walk(path, bof, eof_id):
     return records
 
 
+def lmbcs(data):
+    """A WK1 label's text: code page 850, and the Unicode group (0x14) for
+    the characters beyond it; any other group byte is a fault here."""
+    out, i = [], 0
+    while i < len(data):
+        b = data[i]
+        if b == 0x14:
+            if i + 3 > len(data):
+                fail("Unicode group cut short")
+            out.append(chr((data[i + 1] << 8) | data[i + 2]))
+            i += 3
+        elif b < 0x20:
+            fail("group byte 0x%02x" % b)
+        else:
+            out.append(bytes([b]).decode("cp850"))
+            i += 1
+    return "".join(out)
+
+
 def read_wk1(path):
     for rid, body in walk(path, 0x0404, 0x0001):
         if rid == 0x000E:
@@ -117,11 +143,9 @@ def read_wk1(path):
             text = body[5:]
             if not text.endswith(b"\0") or b"\0" in text[:-1]:
                 fail("label not zero-terminated")
-            if len(text) - 1 > 240:
-                fail("label longer than 240")
             if text[:1] not in (b"'", b'"', b"^"):
                 fail("label without an alignment prefix")
-            print("%d %d L %s fmt=%02X" % (row, col, text[1:-1].decode("cp1252"), fmt))
+            print("%d %d L %s fmt=%02X" % (row, col, lmbcs(text[1:-1]), fmt))
         elif rid == 0x0028:
             print("MARGINS %s" % " ".join(str(v) for v in struct.unpack("<5H", body)))
 
@@ -139,7 +163,7 @@ def read_wb1(path):
             text = body[7:]
             if not text.endswith(b"\0"):
                 fail("label not zero-terminated")
-            print("%d %d L %s attr=%d" % (row, col, text[:-1].decode("cp1252"), attr))
+            print("%d %d L %s attr=%d" % (row, col, text[:-1].decode("latin-1"), attr))
         elif rid == 0x00CF:
             size, style = struct.unpack_from("<HH", body)
             print("FONT %s %d %d" % (body[4:36].rstrip(b"\0").decode("cp1252"), size, style))
@@ -152,6 +176,30 @@ def read_wb1(path):
             print("STYLE fmt=%d align=%d colours=%04X font=%d" % (body[0], body[1], struct.unpack_from("<H", body, 2)[0], body[4]))
 
 
+def read_gnumeric(path):
+    """The cells as gnumeric reads them, through its own file format, which
+    keeps each cell's row and column."""
+    import gzip
+    import os
+    import subprocess
+    import tempfile
+    import xml.etree.ElementTree as ET
+    with tempfile.TemporaryDirectory(dir=os.path.dirname(os.path.abspath(path))) as folder:
+        out = os.path.join(folder, "cells.gnumeric")
+        try:
+            run = subprocess.run(["ssconvert", "--export-type=Gnumeric_XmlIO:sax", path, out],
+                                 capture_output=True, timeout=120)
+        except subprocess.TimeoutExpired:
+            fail("ssconvert did not finish")
+        if run.returncode != 0 or not os.path.exists(out):
+            fail("ssconvert: " + run.stderr.decode("utf-8", "replace")[:300])
+        root = ET.fromstring(gzip.open(out).read())
+    ns = {"gnm": "http://www.gnumeric.org/v10.dtd"}
+    for cell in root.iterfind(".//gnm:Cell", ns):
+        if cell.get("ValueType") == "60":
+            print("%s %s L %s" % (cell.get("Row"), cell.get("Col"), cell.text or ""))
+
+
 if __name__ == "__main__":
     kind, path = sys.argv[1], sys.argv[2]
-    {"xls": read_xls, "xlscolours": read_xls_colours, "xlsobj": read_xlsobj, "ole": read_ole, "wk1": read_wk1, "wb1": read_wb1}[kind](path)
+    {"xls": read_xls, "xlscodepage": read_xls_codepage, "xlscolours": read_xls_colours, "xlsobj": read_xlsobj, "ole": read_ole, "wk1": read_wk1, "wb1": read_wb1, "gnumeric": read_gnumeric}[kind](path)

@@ -1,0 +1,53 @@
+// SheetText.h — the character sets the sheet formats carry their text in,
+// and the count of characters a file could not carry.
+//
+// A workbook names one Windows ANSI code page for all its strings; the
+// chooser picks one that carries every character the sheets hold. A WK1
+// file's labels are LMBCS, Lotus's multi-byte set: code page 850 for the
+// single bytes, the Unicode group for the rest of the basic plane (but the
+// private-use area, which its readers drop). A WB1
+// notebook's labels are Latin-1, all its readers have in common.
+// A character a format cannot carry becomes "?" and is counted; so does a
+// private-use one (a symbol font's glyph code), whose meaning no reader
+// shares.
+#pragma once
+#include <vector>
+
+#include "platform/rtl/Types.h"
+
+// Notes the characters of a workbook's strings and chooses its code page.
+class TSheetCodePageChooser {
+public:
+  TSheetCodePageChooser();
+  void Clear();
+  void AddText(const WideString& Text);
+  // A font's character set names the code page its writer meant; it is
+  // tried before the fixed list.
+  void AddCharset(Byte Charset);
+  // The system's code page when it carries every character noted, else
+  // the first hinted or listed Windows code page (1250–1258, 874, 932,
+  // 936, 949, 950) that does; where none does, the one that carries the
+  // most of them (the system's when none carries more).
+  UINT Choose() const;
+
+private:
+  std::vector<Integer> FSeen;   // how often, by UTF-16 unit past ASCII
+  bool FAnySeen = false;
+  std::vector<UINT> FHints;
+};
+
+// The characters of Text in CodePage; each one it lacks becomes "?" and
+// adds one to Replaced (a surrogate pair is one character).
+AnsiString EncodeCounting(const WideString& Text, UINT CodePage, Integer& Replaced);
+// The longest start of Bytes (a CodePage string) of at most Max bytes that
+// ends on a whole character.
+std::size_t WholeCharsPrefix(const AnsiString& Bytes, UINT CodePage, std::size_t Max);
+// A WK1 label's LMBCS bytes, at most MaxBytes of them (whole characters);
+// characters left over count as replaced, and so do private-use ones.
+AnsiString EncodeLotusLabel(const WideString& Text, std::size_t MaxBytes, Integer& Replaced);
+// A WB1 label's Latin-1 bytes.
+AnsiString EncodeQuattroLabel(const WideString& Text, Integer& Replaced);
+
+// What the user is told: "" for none, else how many characters of the
+// format (an extension such as "WK1") were replaced.
+AnsiString UncarriedCharsWarning(Integer Count, const AnsiString& FormatName);

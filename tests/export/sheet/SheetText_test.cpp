@@ -1,0 +1,117 @@
+// The character sets of the sheet formats: the workbook's code page, WK1's
+// LMBCS and WB1's Latin-1, and the count of what none of them carried.
+#include <gtest/gtest.h>
+#include "export/sheet/SheetText.h"
+#include "platform/rtl/CodePages.h"
+
+TEST(SheetCodePage, TheFirstCodePageThatCarriesEveryCharacterOrTheMost) {
+  TAnsiCodePageOverride System(1252);
+  struct {
+    const char* Name;
+    std::u16string Text;
+    UINT Want;
+  } Cases[] = {
+      {"plain ASCII", u"Total 12", 1252},
+      {"Latin-1 and the Windows quotes", u"caf\u00e9 10\u2018000 \u20ac", 1252},
+      {"Polish", u"\u0141\u00f3d\u017a", 1250},
+      {"Russian", u"\u041f\u0440\u0438\u0432\u0435\u0442", 1251},
+      {"Greek", u"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", 1253},
+      {"Turkish", u"\u0130stanbul \u015fehir", 1254},
+      {"Hebrew", u"\u05e9\u05dc\u05d5\u05dd", 1255},
+      {"Thai", u"\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35", 874},
+      {"Japanese kana", u"\u3072\u3089\u304c\u306a", 932},
+      {"Chinese (simplified)", u"\u4e2d\u6587\u6d4b\u8bd5\u8fd9\u4e2a", 936},
+      {"Korean", u"\ud55c\uad6d\uc5b4", 949},
+      // No page carries it all: the one that keeps the most (the double-byte
+      // pages hold Greek and Cyrillic, but no Hebrew).
+      {"Russian with a Hebrew letter", u"\u041f\u0440\u0438 \u05e9", 1251},
+      {"Japanese with an accent", u"\u3072\u3089\u304c \u00e4", 932},
+      {"beyond the basic plane", u"a \U0001F600", 1252},
+      {"Chinese with an emoji", u"\u4e2d\u6587\u6d4b\u8bd5 \U0001F600", 936},
+      // A symbol font's codes choose nothing, though some pages map them.
+      {"private use", u"\uf7a0\uf0b7", 1252},
+  };
+  for (auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TSheetCodePageChooser Chooser;
+    Chooser.AddText(u"Header");
+    Chooser.AddText(C.Text);
+    EXPECT_EQ(Chooser.Choose(), C.Want);
+  }
+}
+
+TEST(SheetCodePage, TheSystemPageFirstThenTheFontsCharset) {
+  // A system page that carries the text keeps it.
+  {
+    TAnsiCodePageOverride System(1251);
+    TSheetCodePageChooser Chooser;
+    Chooser.AddText(u"caf\u00e9");
+    EXPECT_EQ(Chooser.Choose(), 1250u);   // 1251 has no é, the first listed page has
+    Chooser.Clear();
+    Chooser.AddText(u"\u041f\u0440\u0438");
+    EXPECT_EQ(Chooser.Choose(), 1251u);
+    Chooser.Clear();
+    EXPECT_EQ(Chooser.Choose(), 1251u);   // nothing noted: the system's
+  }
+  // Characters Chinese and Japanese share go to the page the font names.
+  TAnsiCodePageOverride System(1252);
+  TSheetCodePageChooser Chooser;
+  Chooser.AddText(u"\u4e2d\u6587");
+  EXPECT_EQ(Chooser.Choose(), 932u);
+  Chooser.AddCharset(CHINESEBIG5_CHARSET);
+  EXPECT_EQ(Chooser.Choose(), 950u);
+  Chooser.AddCharset(ANSI_CHARSET);
+  EXPECT_EQ(Chooser.Choose(), 950u);
+}
+
+TEST(SheetText, EncodingsCountWhatTheyReplace) {
+  struct {
+    const char* Name;
+    std::u16string Text;
+    std::string Xls1251, Lotus, Quattro;
+    Integer XlsLost, LotusLost, QuattroLost;
+  } Cases[] = {
+      {"ASCII", u"Total 12", "Total 12", "Total 12", "Total 12", 0, 0, 0},
+      {"Latin-1", u"caf\u00e9", "caf?", "caf\x82", "caf\xe9", 1, 0, 0},
+      {"Windows quote", u"10\u2018000", "10\x91" "000", "10\x14\x20\x18" "000", "10?000", 0, 0, 1},
+      {"Cyrillic", u"\u041f\u044f", "\xcf\xff", std::string("\x14\x04\x1f\x14\x04\x4f", 6), "??", 0, 0, 2},
+      {"a code with a zero byte", u"\u4e00", "?", std::string("\x14\x4e\x00", 3), "?", 1, 0, 1},
+      {"beyond the basic plane", u"a\U0001F600b", "a?b", "a?b", "a?b", 1, 1, 1},
+      {"a symbol font's bullet", u"\uf0b7 x", "? x", "? x", "? x", 1, 1, 1},
+      {"a tab", u"a\tb", "a\tb", "a\tb", "a\tb", 0, 0, 0},
+      // Unseen, and LMBCS's group bytes in WK1: left out there.
+      {"another control character", u"a\x01" u"b", "a\x01" "b", "ab", "a\x01" "b", 0, 0, 0},
+  };
+  for (auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Integer Xls = 0, Lotus = 0, Quattro = 0;
+    EXPECT_EQ(EncodeCounting(C.Text, 1251, Xls), C.Xls1251);
+    EXPECT_EQ(EncodeLotusLabel(C.Text, 1000, Lotus), C.Lotus);
+    EXPECT_EQ(EncodeQuattroLabel(C.Text, Quattro), C.Quattro);
+    EXPECT_EQ(Xls, C.XlsLost);
+    EXPECT_EQ(Lotus, C.LotusLost);
+    EXPECT_EQ(Quattro, C.QuattroLost);
+  }
+}
+
+TEST(SheetText, CutsFallBetweenWholeCharacters) {
+  // A WK1 label longer than its record keeps whole characters; the rest is
+  // counted.
+  Integer Lost = 0;
+  EXPECT_EQ(EncodeLotusLabel(u"ab\u041f\u041f", 4, Lost), "ab");
+  EXPECT_EQ(EncodeLotusLabel(u"ab\u041f\u041f", 5, Lost), std::string("ab\x14\x04\x1f", 5));
+  EXPECT_EQ(Lost, 2 + 1);
+  // Double-byte text is cut before a lead byte, never after it.
+  Integer None = 0;
+  const AnsiString Chinese = EncodeCounting(u"a\u4e2d\u6587", 936, None);
+  ASSERT_EQ(Chinese.size(), 5u);
+  EXPECT_EQ(WholeCharsPrefix(Chinese, 936, 4), 3u);
+  EXPECT_EQ(WholeCharsPrefix(Chinese, 936, 5), 5u);
+  EXPECT_EQ(WholeCharsPrefix("abcdef", 1252, 4), 4u);
+}
+
+TEST(SheetText, TheWarningSaysHowManyAndWhere) {
+  EXPECT_EQ(UncarriedCharsWarning(0, "WK1"), "");
+  EXPECT_EQ(UncarriedCharsWarning(1, "WB1"), "1 character could not be carried into WB1 and was replaced with \"?\".");
+  EXPECT_EQ(UncarriedCharsWarning(3, "XLS"), "3 characters could not be carried into XLS and were replaced with \"?\".");
+}
