@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/forms/Application.h"
-#include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -41,8 +40,6 @@ namespace {
 
 // The caption a report has until one is given (no resource text holds it).
 constexpr const char* kNewReport = "NewReport";
-
-Integer ScreenPixelsPerInch() { return Screen ? Screen->PixelsPerInch() : 96; }
 
 // Pending key presses reach their windows, so that Esc can stop a build or
 // a job from inside it.
