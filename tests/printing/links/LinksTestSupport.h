@@ -140,6 +140,16 @@ public:
   int Builds = 0;
 };
 
+// A printer that needs more room than was measured: each measured page
+// holds a fifth less on paper than its measure said, so drawing it stops
+// before the page's end.
+inline void NeedMoreRoomThanMeasured(TdxPSREReportLinkRenderInfo* R) {
+  for (Integer I = 0; I < R->PageCount(); ++I) {
+    TRect& T = R->REPages(I)->TextRect;
+    T.Bottom -= (T.Bottom - T.Top) / 5;
+  }
+}
+
 class LinksTest : public devtest::DeviceTest {
 protected:
   void SetUp() override {
