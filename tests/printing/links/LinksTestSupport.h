@@ -141,12 +141,12 @@ public:
 };
 
 // A printer that needs more room than was measured: each measured page
-// holds a fifth less on paper than its measure said, so drawing it stops
-// before the page's end.
-inline void NeedMoreRoomThanMeasured(TdxPSREReportLinkRenderInfo* R) {
+// holds only KeepPercent of its height on paper, so drawing it stops before
+// the page's end.
+inline void NeedMoreRoomThanMeasured(TdxPSREReportLinkRenderInfo* R, int KeepPercent = 80) {
   for (Integer I = 0; I < R->PageCount(); ++I) {
     TRect& T = R->REPages(I)->TextRect;
-    T.Bottom -= (T.Bottom - T.Top) / 5;
+    T.Bottom = T.Top + (T.Bottom - T.Top) * KeepPercent / 100;
   }
 }
 
