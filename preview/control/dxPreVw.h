@@ -157,7 +157,7 @@ public:
   void InvalidatePagesFooter();
   void MakeVisible(Integer Index);
 
-  // --- selection (Part of the input) ---
+  // --- selection (the input side) ---
   Integer GetSelPageIndex() const { return FSelPageIndex; }
   void SetSelPageIndex(Integer Value);
   void SelectFirstPage();

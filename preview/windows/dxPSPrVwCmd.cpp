@@ -9,7 +9,6 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/FileDialogs.h"
-#include "platform/forms/Screen.h"
 #include "platform/gdi/Rects.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
@@ -335,8 +334,8 @@ void TCustomdxPSPreviewWindow::ShowMultiplePages(TCustomImageList* AImages, Inte
   const Integer Spacing = FPreviewControl->Indent();
   const double Z = FPreviewControl->GetMinZoomFactor() / 100.0;
   // The page size in pixels at the smallest zoom.
-  const double PxW = MulDiv(Size.X, Screen ? Screen->PixelsPerInch() : 96, 254) * Z;
-  const double PxH = MulDiv(Size.Y, Screen ? Screen->PixelsPerInch() : 96, 254) * Z;
+  const double PxW = MulDiv(Size.X, ScreenPixelsPerInch(), 254) * Z;
+  const double PxH = MulDiv(Size.Y, ScreenPixelsPerInch(), 254) * Z;
   Integer Cols = Integer(std::floor((FPreviewControl->ClientWidth() - 2 * Spacing) / (PxW + Spacing)));
   Integer Rows = Integer(std::floor((FPreviewControl->ClientHeight() - 2 * Spacing) / (PxH + Spacing)));
   Cols = std::max<Integer>(Cols, 1);

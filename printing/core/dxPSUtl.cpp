@@ -350,6 +350,8 @@ TRect GetMonitorWorkArea(const TPoint& P) {
   return R;
 }
 
+Integer ScreenPixelsPerInch() { return Screen ? Screen->PixelsPerInch() : 96; }
+
 TRect GetDesktopWorkArea() {
   TCustomForm* Main = Application ? Application->MainForm() : nullptr;
   if (!Main) {

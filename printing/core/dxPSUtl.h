@@ -98,6 +98,8 @@ void DrawTextHalftoned(TCanvas* ACanvas, const TRect& R, const AnsiString& AText
 bool LoadPSBitmap(TBitmap* ABitmap, const AnsiString& AName);
 
 // --- system facts ---
+// The screen's pixels per inch (96 before the screen object exists).
+Integer ScreenPixelsPerInch();
 TRect GetDesktopWorkArea();
 TRect GetMonitorWorkArea(const TPoint& P);
 AnsiString GetMachineName();

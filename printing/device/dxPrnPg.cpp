@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/DrawingTools.h"
 #include "platform/rtl/Filer.h"
@@ -647,7 +646,7 @@ TPoint TdxPrinterPage::GetRealPageSizeLoMetric() const {
 
 TPoint TdxPrinterPage::GetRealPageSizePixels() const {
   const TPoint S = GetRealPageSizeLoMetric();
-  const Integer Ppi = Screen ? Screen->PixelsPerInch() : 96;
+  const Integer Ppi = ScreenPixelsPerInch();
   return {MulDiv(S.X, Ppi, 254), MulDiv(S.Y, Ppi, 254)};
 }
 
@@ -696,7 +695,7 @@ TRect TdxPrinterPage::GetPrintableRectLoMetric() const {
 
 TRect TdxPrinterPage::GetPrintableRectPixels() const {
   const TRect R = GetPrintableRectLoMetric();
-  const Integer Ppi = Screen ? Screen->PixelsPerInch() : 96;
+  const Integer Ppi = ScreenPixelsPerInch();
   return {MulDiv(R.Left, Ppi, 254), MulDiv(R.Top, Ppi, 254), MulDiv(R.Right, Ppi, 254), MulDiv(R.Bottom, Ppi, 254)};
 }
 

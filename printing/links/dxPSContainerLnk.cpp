@@ -8,7 +8,6 @@
 #include "platform/forms/ComCtrls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Panels.h"
-#include "platform/forms/Screen.h"
 #include "platform/forms/TabNotebooks.h"
 #include "platform/gdi/Rects.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -971,7 +970,7 @@ void TdxCustomContainerReportLink::GetDelimiters() {
 
 void TdxCustomContainerReportLink::ConvertCoords() {
   TBasedxReportLink::ConvertCoords();
-  const Integer Num = dxPSGetUnitsPerInch(), Den = Screen ? Screen->PixelsPerInch() : 96;
+  const Integer Num = dxPSGetUnitsPerInch(), Den = ScreenPixelsPerInch();
   if (Den <= 0) return;
   for (Integer& V : FDelimitersHorz) V = MulDiv(V, Num, Den);
   for (Integer& V : FDelimitersVert) V = MulDiv(V, Num, Den);

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/forms/Application.h"
-#include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -41,8 +40,6 @@ namespace {
 
 // The caption a report has until one is given (no resource text holds it).
 constexpr const char* kNewReport = "NewReport";
-
-Integer ScreenPixelsPerInch() { return Screen ? Screen->PixelsPerInch() : 96; }
 
 // Pending key presses reach their windows, so that Esc can stop a build or
 // a job from inside it.
@@ -2186,7 +2183,7 @@ bool TCustomdxComponentPrinter::PrintPagesEx(const TIntegers& APageIndexes, Byte
   TBasedxReportLink* Link = GetLinkOrCurrent(ALink);
   if (!Link || !Link->DataProviderPresent()) return false;
   TLinkPreparation Prepared(this, Link);
-  const Integer PageCount = Link->GetPageCount();
+  Integer PageCount = Link->GetPageCount();
   if (AbortBuilding || PageCount == 0) return false;
   IsPrinterAvailable(true);
   TdxPrintDevice* Device = PrintDevice();
@@ -2201,7 +2198,7 @@ bool TCustomdxComponentPrinter::PrintPagesEx(const TIntegers& APageIndexes, Byte
     Page->FixMarginsToPrinter();
   }
   if (ACopies < 1) ACopies = 1;
-  const TIntegers List = BuildPrintPageList(Link, APageIndexes);
+  TIntegers List = BuildPrintPageList(Link, APageIndexes);
   // Filter by page number: even pages (1) or odd pages (2).
   auto Passes = [&](Integer P) {
     if (P < 0 || P >= PageCount) return false;
@@ -2212,6 +2209,17 @@ bool TCustomdxComponentPrinter::PrintPagesEx(const TIntegers& APageIndexes, Byte
   Integer PerCopy = 0;
   for (Integer N : List)
     if (Passes(N - 1)) ++PerCopy;
+  // A link may add pages while its pages print (the rich edit's last page
+  // spills onto a new one when the printer needs more room than was
+  // measured): pages added behind the last one printed are printed right
+  // after it, so that the document's end is not lost.
+  auto TakeAddedPages = [&](std::size_t AAt) {
+    const Integer Now = Link->GetPageCount();
+    if (Now <= PageCount) return;
+    if (List[AAt] == PageCount)
+      for (Integer N = Now; N > PageCount; --N) List.insert(List.begin() + std::ptrdiff_t(AAt) + 1, N);
+    PageCount = Now;
+  };
   bool Printed = false;
   Link->StyleBeforePrinting();
   FPrinting = true;
@@ -2241,15 +2249,16 @@ bool TCustomdxComponentPrinter::PrintPagesEx(const TIntegers& APageIndexes, Byte
       Integer Sheet = 0;
       if (ACollate || ACopies < 2) {
         for (Integer C = 0; C < ACopies && !AbortPrinting; ++C)
-          for (Integer N : List) {
-            if (AbortPrinting) break;
-            if (Passes(N - 1)) PrintOneSheet(Link, N - 1, Sheet);
+          for (std::size_t I = 0; I < List.size() && !AbortPrinting; ++I) {
+            if (!Passes(List[I] - 1)) continue;
+            PrintOneSheet(Link, List[I] - 1, Sheet);
+            TakeAddedPages(I);
           }
       } else {
-        for (Integer N : List) {
-          if (AbortPrinting) break;
-          if (!Passes(N - 1)) continue;
-          for (Integer C = 0; C < ACopies && !AbortPrinting; ++C) PrintOneSheet(Link, N - 1, Sheet);
+        for (std::size_t I = 0; I < List.size() && !AbortPrinting; ++I) {
+          if (!Passes(List[I] - 1)) continue;
+          for (Integer C = 0; C < ACopies && !AbortPrinting; ++C) PrintOneSheet(Link, List[I] - 1, Sheet);
+          TakeAddedPages(I);
         }
       }
       if (Device->GetPrinting()) {

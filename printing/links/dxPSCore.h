@@ -934,7 +934,9 @@ public:
   Integer GetLongOperationTime() const { return FLongOperationTime; }
   void SetLongOperationTime(Integer Value) { FLongOperationTime = std::max<Integer>(Value, 0); }
 
-  // Asked by the run-time components provider (6.123).
+  // Asked by the run-time components provider: the printer's handler may
+  // list the components itself (true when it did), and may rename or drop
+  // each component the provider offers.
   virtual bool DoGetSupportedComponents(TStrings* AComponents);
   virtual bool DoFilterComponent(TComponent*& AComponent, AnsiString& ACaption, AnsiString& ADescription);
 

@@ -2,7 +2,6 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/Panels.h"
-#include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/Rects.h"
@@ -348,7 +347,7 @@ void TStandarddxReportLinkDesignWindow::PaintPreviewBackground(TCanvas* ACanvas,
 }
 
 Integer TStandarddxReportLinkDesignWindow::GetPixelsPerInchForLayout() {
-  return Screen ? Screen->PixelsPerInch() : 96;
+  return ScreenPixelsPerInch();
 }
 
 void TStandarddxReportLinkDesignWindow::Resize() {

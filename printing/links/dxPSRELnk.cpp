@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/forms/Controls.h"
-#include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/EmfPlayer.h"
@@ -27,7 +26,6 @@
 
 namespace {
 
-Integer ScreenPpi() { return Screen ? Screen->PixelsPerInch() : 96; }
 
 TRect LoMetricToTwips(const TRect& R) {
   return {MulDiv(R.Left, 1440, 254), MulDiv(R.Top, 1440, 254), MulDiv(R.Right, 1440, 254),
@@ -117,7 +115,7 @@ TAbstractdxRichEditReportLink* TdxPSREReportLinkRenderInfo::RELink() const {
   return static_cast<TAbstractdxRichEditReportLink*>(FReportLink);
 }
 
-Integer TdxPSREReportLinkRenderInfo::GetUnitsPerInch() { return ScreenPpi(); }
+Integer TdxPSREReportLinkRenderInfo::GetUnitsPerInch() { return ScreenPixelsPerInch(); }
 
 Integer TdxPSREReportLinkRenderInfo::UnitsToPixels(Integer AValue) { return MulDiv(AValue, GetUnitsPerInch(), 254); }
 

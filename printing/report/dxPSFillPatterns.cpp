@@ -11,11 +11,11 @@
 #include "platform/rtl/Format.h"
 #include "platform/win/Spooler.h"
 #include "printing/core/dxPSRes.h"
+#include "printing/core/dxPSUtl.h"
 #include "printing/device/dxPrnDev.h"
 #include "printing/report/dxPSClassOps.h"
 
 namespace {
-constexpr Integer ScreenPixelsPerInch = 96;
 Integer GPrinterResolution = 0;
 
 // LOGPIXELSY of the printer being printed on: the print device's current
@@ -106,8 +106,8 @@ TdxPSFillPatternItem::TdxPSFillPatternItem(TClass APattern, bool AIsPrinter) : F
   if (AIsPrinter && P->RequiredScaling()) {
     // The printer's vertical resolution serves both directions.
     const Integer Ppi = DefaultPrinterResolution();
-    const Integer SW = std::max<Integer>(1, W * Ppi / ScreenPixelsPerInch);
-    const Integer SH = std::max<Integer>(1, H * Ppi / ScreenPixelsPerInch);
+    const Integer SW = std::max<Integer>(1, W * Ppi / ScreenPixelsPerInch());
+    const Integer SH = std::max<Integer>(1, H * Ppi / ScreenPixelsPerInch());
     HBITMAP Big = Stretched(Bmp, W, H, SW, SH);
     DeleteObject(Bmp);
     Bmp = Big;
@@ -153,7 +153,7 @@ TdxPSEdgePatternItem::TdxPSEdgePatternItem(TClass APattern, bool AIsPrinter) {
   if (AIsPrinter && P && P->RequiredScaling()) {
     const Integer Ppi = DefaultPrinterResolution();
     // Whole multiples of the unscaled size keep the pattern's period.
-    const Integer Scaled = std::max<Integer>(S, S * Ppi / ScreenPixelsPerInch / S * S);
+    const Integer Scaled = std::max<Integer>(S, S * Ppi / ScreenPixelsPerInch() / S * S);
     for (HBITMAP* B : {&H, &V}) {
       HBITMAP Big = Stretched(*B, S, S, Scaled, Scaled);
       DeleteObject(*B);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Text.h"
 #include "platform/win/Paint.h"
+#include "printing/core/dxPSUtl.h"
 #include "printing/device/dxPrnPg.h"
 #include "printing/links/dxPSCore.h"
 #include "printing/report/dxPSDataRW.h"
@@ -23,7 +23,6 @@ constexpr Integer MaxPages = 1000000;
 // of a million pages would otherwise take for ever.
 constexpr size_t MaxCellPlacements = 64 * 1000000;
 
-Integer ScreenPixelsPerInch() { return Screen ? Screen->PixelsPerInch() : 96; }
 Integer Height(const TRect& R) { return R.Bottom - R.Top; }
 Integer Width(const TRect& R) { return R.Right - R.Left; }
 bool RectIsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }

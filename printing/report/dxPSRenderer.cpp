@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/forms/Screen.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Gdi.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-Integer ScreenPixelsPerInch() { return Screen ? Screen->PixelsPerInch() : 96; }
 bool RectIsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
 
 // Saves the clip region and gives it back at the end of the scope.

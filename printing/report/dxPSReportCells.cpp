@@ -385,10 +385,16 @@ TRect TdxReportVisualItem::AlignToPixels(HDC DC, const TRect& R) {
 }
 
 TRect TdxReportVisualItem::GetOuterBounds(HDC DC) {
-  // The border painters draw every line inward from the item's bounds, so
-  // nothing of a border lies outside them: the content starts inside the
-  // lines, never under them.
-  return AlignToPixels(DC, GetBoundsRect(DC));
+  // The lines of a border that lie outside the item (the left and top ones
+  // of a flat border) fall on the neighbour's last line, so neighbouring
+  // cells share one grid line instead of drawing two.
+  TRect R = GetBoundsRect(DC);
+  const Integer T = GetLineThickness();
+  if (CellSides & csLeft) R.Left -= GetBorderOuterThickness(0, false) * T;
+  if (CellSides & csTop) R.Top -= GetBorderOuterThickness(1, false) * T;
+  if (CellSides & csRight) R.Right += GetBorderOuterThickness(2, false) * T;
+  if (CellSides & csBottom) R.Bottom += GetBorderOuterThickness(3, false) * T;
+  return AlignToPixels(DC, R);
 }
 
 TRect TdxReportVisualItem::GetInnerBounds(HDC DC) {
@@ -837,9 +843,11 @@ Integer TdxReportGroup::GetBorderThickness(Integer ASide) {
 }
 
 Integer TdxReportGroup::GetBorderOuterThickness(Integer ASide, bool AInner) {
-  TdxPSReportGroupLookAndFeel* L = GetEffectiveLookAndFeel();
-  if (!L) return TdxReportCell::GetBorderOuterThickness(ASide, AInner);
-  return AInner ? 0 : L->GetBorderThicknessForGroup(this, ASide);
+  // A look-and-feel draws the whole frame inside the group: its caption
+  // stands at the top of the bounds and the frame's top line runs through
+  // the caption's middle, so no part of its thickness lies outside.
+  if (GetEffectiveLookAndFeel()) return 0;
+  return TdxReportCell::GetBorderOuterThickness(ASide, AInner);
 }
 
 bool TdxReportGroup::HasBorders() { return TdxReportCell::HasBorders() || (GetShowCaption() && !Caption.empty()); }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/forms/Screen.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Font.h"
@@ -42,7 +41,6 @@ void dxUnregisterReportDataItemClasses() {
 }
 
 namespace {
-Integer ScreenPixelsPerInch() { return Screen ? Screen->PixelsPerInch() : 96; }
 }  // namespace
 
 // --- TdxReportCellText ---

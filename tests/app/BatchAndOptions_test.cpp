@@ -347,7 +347,7 @@ TEST_F(OptionsTest, TypingIntoTheFieldsChangesTheirKeys) {
   Type(D->HotKey3, {VK_CONTROL, VK_MENU}, VK_F11);
   EXPECT_EQ(D->HotKey3->GetHotKey(), scCtrl | scAlt | VK_F11);
   Type(D->HotKey2, {}, VK_BACK);
-  HeadlessDisplay().SaveScreenshot("app-options-hotkeys.png");
+  HeadlessDisplay().SaveScreenshot(sxtest::TmpPath("app-options-hotkeys.png"));
   D->cxPageControl->SetActivePageNo(2);
   D->ListBox1->SetItemIndex(5);  // PNG
   D->ListBox1Change(nullptr);

@@ -56,7 +56,7 @@ protected:
 TEST_F(BatchPageTest, ShellListShowsOnlyTheDocumentsABatchTakes) {
   ShowFolder();
   EXPECT_EQ(Shown(), (std::vector<std::string>{"Alpha.RTF", "beta.doc", "zeta.rtf"}));
-  HeadlessDisplay().SaveScreenshot("app-batchpage-shell.png");
+  HeadlessDisplay().SaveScreenshot(sxtest::TmpPath("app-batchpage-shell.png"));
 }
 
 TEST_F(BatchPageTest, TheBatchListTakesADragOfTheShellListOnly) {
@@ -119,7 +119,7 @@ TEST_F(BatchPageTest, DraggingWithTheMouseAddsTheSelectedFiles) {
   D.MouseUp(Drop.X, Drop.Y);
   D.ProcessMessages();
   EXPECT_EQ(Listed(), (std::vector<std::string>{Doc("Alpha.RTF"), Doc("zeta.rtf")}));
-  D.SaveScreenshot("app-batchpage-dropped.png");
+  D.SaveScreenshot(sxtest::TmpPath("app-batchpage-dropped.png"));
 }
 
 // Save Output with an empty output pane converts the input document, also

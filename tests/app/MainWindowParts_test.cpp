@@ -286,7 +286,7 @@ TEST_F(MainWindowPartsTest, BoldButtonAndPasswordEditControls) {
     return N;
   };
   EXPECT_GT(Ink(Bold), Ink(PlainLink->Control()) + 10) << "the bold caption is drawn bold";
-  D().SaveScreenshot("app-mybaritems.png");
+  D().SaveScreenshot(sxtest::TmpPath("app-mybaritems.png"));
 
   auto* Edit = dynamic_cast<TmyBarPasswordEditControl*>(SecretLink->Control());
   ASSERT_NE(Edit, nullptr) << "the password edit gets its own control";
@@ -374,7 +374,7 @@ TEST_F(MainWindowPartsTest, HyperLinkControlDrawsItsLinkAndOpensIt) {
   ASSERT_GT(Ink.Blue, 40) << "the caption is drawn in the link's colour";
   EXPECT_GT(Ink.LongestRun, (Ink.Box.Right - Ink.Box.Left) * 3 / 4) << "underlined";
   EXPECT_LE(std::abs((Ink.Box.Left - BarRect.Left) - (BarRect.Right - Ink.Box.Right)), 2) << "centred along the bar";
-  D().SaveScreenshot("app-hyperlink-bar.png");
+  D().SaveScreenshot(sxtest::TmpPath("app-hyperlink-bar.png"));
 
   Link->SetUnderline(false);
   Pump();
@@ -392,7 +392,7 @@ TEST_F(MainWindowPartsTest, HyperLinkControlDrawsItsLinkAndOpensIt) {
   EXPECT_EQ(Ink.Blue, 0) << "a disabled link is not drawn in its colour";
   EXPECT_GT(Ink.Shadow, 20) << "but in the button shadow colour";
   EXPECT_GT(Ink.Highlight, 20) << "over its copy in the highlight colour";
-  D().SaveScreenshot("app-hyperlink-disabled.png");
+  D().SaveScreenshot(sxtest::TmpPath("app-hyperlink-disabled.png"));
   Link->SetEnabled(true);
   Link->SetUnderline(true);
 
@@ -410,7 +410,7 @@ TEST_F(MainWindowPartsTest, HyperLinkControlDrawsItsLinkAndOpensIt) {
   Ink = Look(M);
   ASSERT_GT(Ink.Blue, 40);
   EXPECT_GE(Ink.Box.Left, MenuRect.Left + MenuRect.Height() + 10);
-  D().SaveScreenshot("app-hyperlink-menu.png");
+  D().SaveScreenshot(sxtest::TmpPath("app-hyperlink-menu.png"));
   Menu->GetBarControl()->HideAll();
   Pump();
 
@@ -429,7 +429,7 @@ TEST_F(MainWindowPartsTest, HyperLinkControlDrawsItsLinkAndOpensIt) {
   const TRect SideRect = C->Parent()->GetLinkRect(C);
   EXPECT_GE(Ink.Box.Left, SideRect.Left);
   EXPECT_LE(Ink.Box.Right, SideRect.Right);
-  D().SaveScreenshot("app-hyperlink-side.png");
+  D().SaveScreenshot(sxtest::TmpPath("app-hyperlink-side.png"));
   Standard->SetVisible(false);
   Standard->SetDockingStyle(dsTop);
   Standard->SetVisible(true);
@@ -504,7 +504,7 @@ TEST_F(MainWindowPartsTest, PreviewPageShowsTheConvertedPage) {
       << WideToAnsi(Main->EmbeddedWB->GetLocationURL());
   Main->SetBounds(0, 0, 774, 581);
   Pump();
-  D().SaveScreenshot("app-mainwindow-preview.png");
+  D().SaveScreenshot(sxtest::TmpPath("app-mainwindow-preview.png"));
   EXPECT_FALSE(Main->EmbeddedWB->WordBounds("figures").IsEmpty()) << sxtest::ReadFile(Dir.Data("tdy.html"));
 }
 

@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, PagesShowTheirEditorsListsAndTabs) {
   CreateMainWindow();
   Main->SetBounds(0, 0, 774, 581);
   HeadlessDisplay().ProcessMessages();
-  HeadlessDisplay().SaveScreenshot("app-mainwindow-single.png");
+  HeadlessDisplay().SaveScreenshot(sxtest::TmpPath("app-mainwindow-single.png"));
   HWND W = Main->Handle();
   // Dark pixels (caption text) inside a control's client rectangle, or
   // inside Part of it.
@@ -96,7 +96,7 @@ TEST_F(MainWindowTest, PagesShowTheirEditorsListsAndTabs) {
   Main->cxPageControl->SetActivePageNo(1);
   Main->cxPageControlChange(Main->cxPageControl);
   HeadlessDisplay().ProcessMessages();
-  HeadlessDisplay().SaveScreenshot("app-mainwindow-batch.png");
+  HeadlessDisplay().SaveScreenshot(sxtest::TmpPath("app-mainwindow-batch.png"));
   EXPECT_GT(Ink(Main->DockCtrl_Batch), 100) << "the batch page's toolbar";
   EXPECT_EQ(Ink(Main->ListBox), 0) << "the empty batch list";
   const TPoint List = Main->ScreenToClient(Main->ListBox->ClientToScreen({20, 20}));

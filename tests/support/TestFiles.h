@@ -34,6 +34,13 @@ inline std::string ShotPath(const std::string& Name) {
   return (Ec ? std::filesystem::temp_directory_path() : Exe.parent_path()).string() + "/" + Name;
 }
 
+// Where a test keeps a picture it makes for a look: its program's own
+// temporary folder (the build points TMPDIR into test-tmp/), never the
+// folder the tests run in.
+inline std::string TmpPath(const std::string& Name) {
+  return (std::filesystem::temp_directory_path() / Name).string();
+}
+
 // S as one word of the shell, whatever bytes it holds.
 inline std::string ShellQuote(const std::string& S) {
   std::string Q = "'";

@@ -101,8 +101,9 @@ protected:
   std::string Desktop(const char* Png) {
     std::vector<std::uint32_t> Px = Session->Grab(DefaultRootWindow(Session->Dpy()), 0, 0, Session->Width(),
                                                   Session->Height());
-    if (Px.empty() || !WritePng(Png, Session->Width(), Session->Height(), Px.data())) return {};
-    return std::string("\nthe desktop: ") + Png;
+    const std::string Path = sxtest::TmpPath(Png);
+    if (Px.empty() || !WritePng(Path, Session->Width(), Session->Height(), Px.data())) return {};
+    return "\nthe desktop: " + Path;
   }
 
   TX11Session* Session = nullptr;

@@ -188,7 +188,7 @@ TEST_F(DesktopX11Test, TheTrayIconShowsItsPictureTipAndMenu) {
   XGetWindowAttributes(Session->Dpy(), Icon, &A);
   auto Px = Session->Grab(Icon, 0, 0, A.width, A.height);
   ASSERT_FALSE(Px.empty());
-  WritePng("app-x11-tray-icon.png", A.width, A.height, Px.data());
+  WritePng(sxtest::TmpPath("app-x11-tray-icon.png"), A.width, A.height, Px.data());
   EXPECT_EQ(Px[std::size_t(A.height / 2 * A.width + A.width / 2)], 0xFF0000u) << "the picture in the slot";
 
   Window Child;
@@ -202,7 +202,7 @@ TEST_F(DesktopX11Test, TheTrayIconShowsItsPictureTipAndMenu) {
   TRect Tip;
   GetWindowRect(TrayTipWindow(), &Tip);
   auto TipPx = Session->Grab(X->XWindowOf(TrayTipWindow()), 0, 0, Tip.Width(), Tip.Height());
-  WritePng("app-x11-tray-tip.png", Tip.Width(), Tip.Height(), TipPx.data());
+  WritePng(sxtest::TmpPath("app-x11-tray-tip.png"), Tip.Width(), Tip.Height(), TipPx.data());
 
   TMenuWatch Seen;
   Seen.Session = Session;
@@ -215,7 +215,7 @@ TEST_F(DesktopX11Test, TheTrayIconShowsItsPictureTipAndMenu) {
   ASSERT_TRUE(Seen.Closed) << "the right click opened the menu on the server";
   EXPECT_EQ(TrayTipWindow(), nullptr) << "the press took the tip away";
   ASSERT_EQ(Seen.Pixels.size(), std::size_t(Seen.Width * Seen.Height));
-  WritePng("app-x11-tray-menu.png", Seen.Width, Seen.Height, Seen.Pixels.data());
+  WritePng(sxtest::TmpPath("app-x11-tray-menu.png"), Seen.Width, Seen.Height, Seen.Pixels.data());
   int Dark = 0;
   for (std::uint32_t P : Seen.Pixels) Dark += (P & 0xFF) < 0x40 && ((P >> 8) & 0xFF) < 0x40;
   EXPECT_GT(Dark, 20) << "the item's text is drawn";

@@ -278,7 +278,7 @@ TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTh
   std::this_thread::sleep_for(std::chrono::seconds(1));  // the output editor shows the page
   const std::vector<std::uint32_t> Bars = Band(W, 0, 90);
   ASSERT_FALSE(Bars.empty());
-  WritePng("app-x11-installed.png", Width(W), 90, Bars.data());
+  WritePng(sxtest::TmpPath("app-x11-installed.png"), Width(W), 90, Bars.data());
 
   // The user's shortcut converts to PDF: Save As asks for the name.
   ClickInside(W);
@@ -337,7 +337,7 @@ TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTh
       << sxtest::ReadFile(Scratch / "again.log");
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const std::vector<std::uint32_t> BarsAgain = Band(W2, 0, 90);
-  WritePng("app-x11-installed-again.png", Width(W2), 90, BarsAgain.data());
+  WritePng(sxtest::TmpPath("app-x11-installed-again.png"), Width(W2), 90, BarsAgain.data());
   ASSERT_EQ(BarsAgain.size(), Bars.size());
   int Different = 0;
   for (std::size_t I = 0; I < Bars.size(); ++I) Different += Bars[I] != BarsAgain[I];
@@ -364,7 +364,7 @@ TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTh
   EXPECT_TRUE(WaitUntil([&] { return Session->Viewable(W2) && Points(W2) == PaintedAgain; }, 15000))
       << "restored and painted as before";
   const std::vector<std::uint32_t> Restored = Band(W2, 0, 90);
-  WritePng("app-x11-installed-restored.png", Width(W2), 90, Restored.data());
+  WritePng(sxtest::TmpPath("app-x11-installed-restored.png"), Width(W2), 90, Restored.data());
   Session->StartTray();
   TrayStopped = false;
 

@@ -96,7 +96,7 @@ protected:
     if (!Dialog) return {};
     Size(Dialog, Width, Height);
     std::vector<std::uint32_t> Px = Session->Grab(Dialog, 0, 0, Width, Height);
-    if (!Px.empty()) WritePng("app-x11-print-dialog.png", Width, Height, Px.data());
+    if (!Px.empty()) WritePng(sxtest::TmpPath("app-x11-print-dialog.png"), Width, Height, Px.data());
     Session->Tap(XK_Return);
     const unsigned long Question = Focused("Print to File", Dialog, 30000);
     EXPECT_NE(Question, 0u) << Log();
@@ -138,7 +138,7 @@ TEST_F(PrintingX11Test, ThePreviewShowsTheSampleAndPrintsItToTheFilePrinter) {
       << "the sample's text shows on the page";
   std::vector<std::uint32_t> Px = Session->Grab(W, 0, 0, Width, Height);
   ASSERT_FALSE(Px.empty());
-  WritePng("app-x11-print-preview.png", Width, Height, Px.data());
+  WritePng(sxtest::TmpPath("app-x11-print-preview.png"), Width, Height, Px.data());
 
   const std::string Text = PrintFromThePreview(W);
   EXPECT_NE(Text.find("Sourcelux sample document"), std::string::npos) << Text;
@@ -164,7 +164,7 @@ TEST_F(PrintingX11Test, ATypedDocumentIsPreviewedAndPrinted) {
   int MainWidth = 0, MainHeight = 0;
   Size(Main, MainWidth, MainHeight);
   std::vector<std::uint32_t> Typed = Session->Grab(Main, 0, 0, MainWidth, MainHeight);
-  if (!Typed.empty()) WritePng("app-x11-typed-document.png", MainWidth, MainHeight, Typed.data());
+  if (!Typed.empty()) WritePng(sxtest::TmpPath("app-x11-typed-document.png"), MainWidth, MainHeight, Typed.data());
   Session->Key(XK_Control_L, true);
   Session->Chord(XK_Alt_L, XK_p);
   Session->Key(XK_Control_L, false);
@@ -176,7 +176,7 @@ TEST_F(PrintingX11Test, ATypedDocumentIsPreviewedAndPrinted) {
       << "the typed text shows on the page";
   std::vector<std::uint32_t> Px = Session->Grab(W, 0, 0, Width, Height);
   ASSERT_FALSE(Px.empty());
-  WritePng("app-x11-typed-preview.png", Width, Height, Px.data());
+  WritePng(sxtest::TmpPath("app-x11-typed-preview.png"), Width, Height, Px.data());
   const std::string Text = PrintFromThePreview(W);
   EXPECT_NE(Text.find("Typed by hand 4711"), std::string::npos) << Text;
 }

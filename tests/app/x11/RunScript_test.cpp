@@ -67,12 +67,12 @@ protected:
   unsigned long FindWindow(const std::string& Prefix) { return Session->FindWindow(Prefix); }
   std::string Title(unsigned long W) { return Session->Title(W); }
   void Size(unsigned long W, int& Width, int& Height) { x11test::WindowSize(Session, W, Width, Height); }
-  // A photograph of the window, kept beside the test for a look.
+  // A photograph of the window, kept in the test's temporary folder for a look.
   std::vector<std::uint32_t> Photograph(unsigned long W, const std::string& Name) {
     int Width = 0, Height = 0;
     Size(W, Width, Height);
     std::vector<std::uint32_t> Px = Session->Grab(W, 0, 0, Width, Height);
-    if (!Px.empty()) WritePng(Name, Width, Height, Px.data());
+    if (!Px.empty()) WritePng(sxtest::TmpPath(Name), Width, Height, Px.data());
     return Px;
   }
   int DarkPixels(unsigned long W, int X, int Y, int Width, int Height) {

@@ -222,6 +222,18 @@ TEST_F(ReportTitleTest, TransparentDisablesTheColourAndChangesReachTheTitle) {
   }, [&](TdxfmReportTitleProperties* D) {
     EXPECT_FALSE(D->chbxTransparent->GetChecked());
     EXPECT_TRUE(D->ccbxColor->GetEnabled());
+    // Checked again, the colour box goes off again (a click apart, not a
+    // double click).
+    AdvanceClock(1000);
+    sxtest::ClickAt(D->lblTransparent, 4, 4);
+  }, [&](TdxfmReportTitleProperties* D) {
+    EXPECT_TRUE(D->chbxTransparent->GetChecked());
+    EXPECT_FALSE(D->ccbxColor->GetEnabled());
+    AdvanceClock(1000);
+    sxtest::ClickAt(D->lblTransparent, 4, 4);
+  }, [&](TdxfmReportTitleProperties* D) {
+    EXPECT_FALSE(D->chbxTransparent->GetChecked());
+    EXPECT_TRUE(D->ccbxColor->GetEnabled());
     D->cbxMode->SetItemIndex(1);
     D->TitleChanged(D->cbxMode);
     D->cbxTextAlignX->SetItemIndex(2);

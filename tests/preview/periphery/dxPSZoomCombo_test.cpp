@@ -10,6 +10,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
 #include "preview/windows/dxPSZoomCombo.h"
+#include "support/TestFiles.h"
 
 namespace {
 class ZoomComboTest : public PreviewTest {
@@ -212,7 +213,7 @@ TEST_F(ZoomComboTest, AClickOnTheButtonTogglesTheListAndTheFrameShowsIt) {
   Pump();
   ASSERT_TRUE(Combo->GetDroppedDown());
   EXPECT_EQ(GetFocus(), Combo->Handle());
-  const std::string Shot = "zoom-combo-dropped.png";
+  const std::string Shot = sxtest::TmpPath("zoom-combo-dropped.png");
   TRect Area{C.Left - 4, C.Top - 4, C.Right + 4, C.Bottom + 13 * 18 + 8};
   ASSERT_TRUE(D().SaveScreenshot(Shot, &Area));
   AdvanceClock(1000);

@@ -12,6 +12,7 @@
 #include "platform/ole/DragDrop.h"
 #include "platform/ole/DropFormats.h"
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -327,6 +328,34 @@ TEST_F(PreviewWindowTest, AClickSelectsAPageAndASecondOneZooms) {
   const bool Zoomed = P()->ZoomedIn();
   ClickAt(P(), Mid);
   EXPECT_NE(P()->ZoomedIn(), Zoomed) << "the second click zooms";
+}
+
+// Each of the six margins shows its own value in its own panel, right of
+// its label.
+TEST_F(PreviewWindowTest, TheMarginBarShowsEachMarginInItsOwnPanel) {
+  Link = AddRichLink();
+  TdxPrinterPage* Pg = Link->GetRealPrinterPage();
+  Pg->SetMeasurementUnits(muMillimeters);
+  Pg->SetHeader(11000);
+  Pg->SetFooter(12000);
+  Pg->SetMargins({21000, 32000, 23000, 34000});
+  ASSERT_NE(Open(2), nullptr);
+  TdxPreviewPageMargins* Ms = P()->GetMargins();
+  const struct {
+    Integer Panel;
+    const char* Label;
+    TdxPreviewPageMargin* Margin;
+  } Cases[] = {{2, "Left:", Ms->Left()},     {4, "Top:", Ms->Top()},        {6, "Right:", Ms->Right()},
+               {8, "Bottom:", Ms->Bottom()}, {10, "Header:", Ms->Header()}, {12, "Footer:", Ms->Footer()}};
+  TStatusPanels* Panels = Window->MarginBar()->Panels();
+  std::set<AnsiString> Shown;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Label);
+    EXPECT_EQ(Panels->Items(C.Panel - 1)->GetText(), C.Label);
+    EXPECT_EQ(Panels->Items(C.Panel)->GetText(), P()->MarginValueToString(C.Margin->GetValue()));
+    Shown.insert(Panels->Items(C.Panel)->GetText());
+  }
+  EXPECT_EQ(Shown.size(), 6u) << "six different values, each once";
 }
 
 // A margin dragged on the page moves the margin bar's value and the

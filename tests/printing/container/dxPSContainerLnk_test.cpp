@@ -814,7 +814,7 @@ TEST_F(ContainerPictureTest, TheFormPrintsAsItLooks) {
   auto At = [&](Integer X, Integer Y) { return Page.Pixel(O.X + X, O.Y + Y); };
   EXPECT_EQ(At(254, 192), ColorToRGB(clYellow)) << "the ellipse's inside";
   EXPECT_EQ(At(320, 185), ColorToRGB(clBtnFace)) << "the button, a picture of its own painting";
-  EXPECT_EQ(At(12, 172), RGB(0, 0, 0)) << "the panel's frame";
+  EXPECT_EQ(At(11, 172), RGB(0, 0, 0)) << "the panel's frame, on the line left of it";
   int TextInk = 0;
   for (Integer Y = 36; Y < 58; ++Y)
     for (Integer X = 84; X < 180; ++X) TextInk += GetRValue(At(X, Y)) < 100;

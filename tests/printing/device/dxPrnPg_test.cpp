@@ -3,6 +3,8 @@
 // that comes in out of bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/printing/device/DeviceTestSupport.h"
 
 namespace {
@@ -399,24 +401,34 @@ TEST_F(DeviceTest, MarginsAreFixedToThePrintersBorder) {
   F.Printer.IsDefault = true;
   UsePrinters(spFake, {F});
   UseLocale("0", "9");
-  TdxPrinterPage Page;
-  Page.SetMeasurementUnits(muMillimeters);
-  Page.SetMargins({1000, 20000, 2000, 20000});
-  Page.SetHeader(3000);
-  Page.SetFooter(10000);
-  const TRect Border = Page.GetPrinterMinMargins();
-  EXPECT_NEAR(Border.Left, 5000, 60);
-  EXPECT_NEAR(Border.Top, 6000, 60);
-  EXPECT_EQ(Border.Right, Border.Left);
-  EXPECT_EQ(Border.Bottom, Border.Top);
-  EXPECT_FALSE(Page.AreMarginsInPrintableArea());
-  Page.FixMarginsToPrinter();
-  EXPECT_EQ(Page.GetMargins().Left, Border.Left);
-  EXPECT_EQ(Page.GetMargins().Right, Border.Right);
-  EXPECT_EQ(Page.GetHeader(), Border.Top);
-  EXPECT_EQ(Page.GetFooter(), 10000) << "already inside";
-  EXPECT_EQ(Page.GetMargins().Top, 20000);
-  EXPECT_TRUE(Page.AreMarginsInPrintableArea());
+  // Whichever of header and footer lies in the unprintable border is raised
+  // to it; the other stays.
+  const struct {
+    Integer Header, Footer;
+    const char* Why;
+  } Cases[] = {{3000, 10000, "the header outside"}, {10000, 2000, "the footer outside"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TdxPrinterPage Page;
+    Page.SetMeasurementUnits(muMillimeters);
+    Page.SetMargins({1000, 20000, 2000, 20000});
+    Page.SetHeader(C.Header);
+    Page.SetFooter(C.Footer);
+    const TRect Border = Page.GetPrinterMinMargins();
+    EXPECT_NEAR(Border.Left, 5000, 60);
+    EXPECT_NEAR(Border.Top, 6000, 60);
+    EXPECT_EQ(Border.Right, Border.Left);
+    EXPECT_EQ(Border.Bottom, Border.Top);
+    EXPECT_FALSE(Page.AreMarginsInPrintableArea());
+    Page.FixMarginsToPrinter();
+    EXPECT_EQ(Page.GetMargins().Left, Border.Left);
+    EXPECT_EQ(Page.GetMargins().Right, Border.Right);
+    EXPECT_EQ(Page.GetHeader(), std::max(C.Header, Border.Top));
+    EXPECT_EQ(Page.GetFooter(), std::max(C.Footer, Border.Bottom));
+    EXPECT_EQ(Page.GetMargins().Top, 20000);
+    EXPECT_EQ(Page.GetMargins().Bottom, 20000);
+    EXPECT_TRUE(Page.AreMarginsInPrintableArea());
+  }
 }
 
 }  // namespace

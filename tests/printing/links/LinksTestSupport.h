@@ -140,6 +140,16 @@ public:
   int Builds = 0;
 };
 
+// A printer that needs more room than was measured: each measured page
+// holds only KeepPercent of its height on paper, so drawing it stops before
+// the page's end.
+inline void NeedMoreRoomThanMeasured(TdxPSREReportLinkRenderInfo* R, int KeepPercent = 80) {
+  for (Integer I = 0; I < R->PageCount(); ++I) {
+    TRect& T = R->REPages(I)->TextRect;
+    T.Bottom = T.Top + (T.Bottom - T.Top) * KeepPercent / 100;
+  }
+}
+
 class LinksTest : public devtest::DeviceTest {
 protected:
   void SetUp() override {

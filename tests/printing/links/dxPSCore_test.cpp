@@ -123,6 +123,29 @@ TEST_F(CoreTest, RemovingTheCurrentLinkMovesCurrentToTheSameIndex) {
   delete Foreign;
 }
 
+struct TFreedLinks : TObject {
+  std::vector<AnsiString> Names;
+  void Freed(TObject* Sender) { Names.push_back(static_cast<TComponent*>(Sender)->GetName()); }
+};
+
+// A link lives only with its printer, whoever owns it: a printer that goes
+// frees its links, the last first, and they leave their owner.
+TEST_F(CoreTest, APrinterThatGoesFreesItsLinksLastFirst) {
+  auto* Other = new TdxComponentPrinter(Form.get());
+  TFreedLinks Freed;
+  for (const char* Name : {"First", "Second", "Third"}) {
+    auto* L = new TStepLink(Form.get());
+    L->SetName(Name);
+    L->OnDestroy = TNotifyEvent(&Freed, &TFreedLinks::Freed);
+    Other->InsertLink(L);
+  }
+  const Integer Components = Form->ComponentCount();
+  delete Other;
+  EXPECT_EQ(Freed.Names, (std::vector<AnsiString>{"Third", "Second", "First"}));
+  EXPECT_EQ(Form->ComponentCount(), Components - 4) << "the printer and its three links";
+  EXPECT_EQ(Form->FindComponent("First"), nullptr);
+}
+
 TEST_F(CoreTest, FormatIndexesAndLongOperationTimeAreClamped) {
   Printer->SetDateFormat(-5);
   Printer->SetTimeFormat(-1);

@@ -5,6 +5,7 @@
 #include "tests/printing/links/LinksTestSupport.h"
 
 #include <fstream>
+#include <numeric>
 #include <regex>
 
 #include "platform/gdi/Bitmap.h"
@@ -99,6 +100,33 @@ TEST_F(RichLinkTest, OnlySelectedPrintsTheSelectionAndATitleLowersOnlyTheFirstPa
   SendMessageA(Rich->Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&Sel));
   L->RebuildReportWithPreview();
   ExpectContiguous(L, 0, TextLength());
+}
+
+// What the title's height depends on repaginates at once, without a
+// rebuild; its colour and transparency leave the pages as they are.
+TEST_F(RichLinkTest, TitleModeAndTextRepaginateAtOnceItsColourDoesNot) {
+  LoadLines(400);
+  TdxRichEditReportLink* L = AddRichLink();
+  TdxReportTitle* T = L->GetReportTitle();
+  T->SetText("A title above the text");
+  T->SetMode(tmNone);
+  L->SetActive(true);
+  const LONG Top = Info(L)->PaintRectTwips().Top;
+  auto FirstPage = [&] { return Info(L)->REPages(0); };
+  ASSERT_EQ(FirstPage()->TextRect.Top, Top);
+  const LONG FullPage = FirstPage()->EndChar;
+  T->SetMode(tmOnFirstPage);
+  EXPECT_GT(FirstPage()->TextRect.Top, Top) << "the mode repaginates";
+  EXPECT_LT(FirstPage()->EndChar, FullPage);
+  ExpectContiguous(L, 0, TextLength());
+  // A mark that a new pagination would wipe out.
+  FirstPage()->TextRect.Left = 1;
+  T->SetColor(clRed);
+  T->SetTransparent(false);
+  EXPECT_EQ(FirstPage()->TextRect.Left, 1) << "colour and transparency do not repaginate";
+  T->SetText("");
+  EXPECT_EQ(FirstPage()->TextRect.Top, Top) << "no text, no title";
+  EXPECT_EQ(FirstPage()->EndChar, FullPage);
 }
 
 // A title taller than the page keeps at most half the printable height, so
@@ -355,6 +383,16 @@ int PdfPageCount(const std::string& Pdf) {
   return Pages;
 }
 
+// An edge pattern that scales for the printer: dots along every other line.
+class TDottedEdgePattern : public TdxPSEdgePattern {
+  SX_CLASS(TDottedEdgePattern, TdxPSEdgePattern)
+public:
+  Integer Bits(Integer AIndex) const override { return AIndex ? 0xAA : 0x55; }
+  AnsiString Name() const override { return "Dotted"; }
+  Integer Size() const override { return 8; }
+  Integer GetThickness() const override { return 1; }
+};
+
 // Two printers of different resolutions: the lines are laid out for the one
 // that prints (measured again when another was chosen after the build),
 // and the pattern brushes of a job are scaled for that printer, not for the
@@ -379,6 +417,10 @@ TEST_F(RichLinkTest, ThePrinterThatPrintsLaysOutTheLinesAndScalesThePatterns) {
   ExpectContiguous(L, 0, TextLength());
   const TClass Gray = TdxPSGray50FillPattern::StaticClass();
   EXPECT_EQ(dxPSFillPatternFactory()->Items(Gray, true)->GetBitmap()->GetHeight(), 8 * 600 / 96);
+  const TClass Dotted = TDottedEdgePattern::StaticClass();
+  dxPSEdgePatternFactory()->Register(Dotted);
+  // Scaled edge bitmaps keep whole multiples of the pattern's size.
+  EXPECT_EQ(dxPSEdgePatternFactory()->Items(Dotted, true)->GetBitmap(false)->GetHeight(), 8 * 600 / 96 / 8 * 8);
 
   PrintDevice()->SetPrinterIndex(PrintDevice()->FindPrinterIndex("Coarse", ""));
   EXPECT_FALSE(Info(L)->MeasuredForLayoutTarget());
@@ -388,6 +430,9 @@ TEST_F(RichLinkTest, ThePrinterThatPrintsLaysOutTheLinesAndScalesThePatterns) {
   EXPECT_EQ(PdfPageCount(Coarse.OutputFile), L->GetPageCount());
   EXPECT_EQ(dxPSFillPatternFactory()->Items(Gray, true)->GetBitmap()->GetHeight(), 8 * 150 / 96)
       << "the job's printer, not the default one";
+  EXPECT_EQ(dxPSEdgePatternFactory()->Items(Dotted, true)->GetBitmap(false)->GetHeight(), 8)
+      << "edge patterns too: 8 * 150 / 96 cut down to whole patterns";
+  dxPSEdgePatternFactory()->Unregister(Dotted);
   const std::string Text = RunCommand("pdftotext -raw " + ShellQuote(Coarse.OutputFile) + " -", nullptr, 60);
   AnsiString Plain = Rich->GetLines()->GetText();
   const std::size_t LastWord = Plain.find_last_of("abcdefghijklmnopqrstuvwxyz");
@@ -595,6 +640,63 @@ TEST_F(RichPrintTest, ABusyDeviceAndAFailedStartAreReported) {
   EXPECT_FALSE(Printer->PrintPages("1-2", 0, 1, false));
   EXPECT_TRUE(Rec->Error);
   EXPECT_FALSE(std::filesystem::exists(File + "/out.pdf"));
+}
+
+// The numbers of the lines "Line of text number N" in the printed text, in
+// the order they stand there.
+std::vector<int> PrintedLineNumbers(const std::string& Text) {
+  std::vector<int> R;
+  const std::regex Line("Line of text number ([0-9]+)");
+  for (std::sregex_iterator It(Text.begin(), Text.end(), Line), End; It != End; ++It)
+    R.push_back(std::stoi((*It)[1].str()));
+  return R;
+}
+
+// What the open preview saw while the printer needed more room.
+struct TMoreRoomSeen {
+  std::vector<Integer> Invalidated;
+  Integer PageCount = 0;
+  bool Printed = false;
+};
+TMoreRoomSeen MoreRoomSeen;
+
+// The pages measured hold more than the printer takes: each page's end moves
+// back while it prints and the next page starts there; what the last page
+// cannot hold goes on pages added behind it, printed in the same job. The
+// open preview repaints each page whose start moved and learns the new
+// count.
+TEST_F(RichPrintTest, APrinterThatNeedsMoreRoomMovesPageStartsBackAndPrintsTheRest) {
+  ASSERT_EQ(Link->GetPageCount(), 5);
+  std::vector<LONG> Measured;
+  for (Integer I = 0; I < 5; ++I) Measured.push_back(Info(Link)->REPages(I)->StartChar);
+  const std::string Pdf = OutPdf("more-room.pdf");
+  PrintDevice()->FileName = Pdf;
+  MoreRoomSeen = {};
+  UseTestPreview();
+  TTestPreviewWindow::OnModal = [](TTestPreviewWindow* W) {
+    TBasedxReportLink* L = W->GetComponentPrinter()->GetCurrentLink();
+    NeedMoreRoomThanMeasured(static_cast<TdxPSREReportLinkRenderInfo*>(L->GetRenderInfo()));
+    MoreRoomSeen.Printed = L->Print(false);
+    MoreRoomSeen.Invalidated = W->Invalidated;
+    MoreRoomSeen.PageCount = W->GetPageCount();
+  };
+  Printer->Preview(true);
+  ASSERT_TRUE(MoreRoomSeen.Printed);
+  const Integer Pages = Link->GetPageCount();
+  ASSERT_GT(Pages, 5);
+  for (Integer I = 1; I < 5; ++I) EXPECT_LT(Info(Link)->REPages(I)->StartChar, Measured[std::size_t(I)]) << I;
+  ExpectContiguous(Link, 0, TextLength());
+  EXPECT_EQ(PdfPageCount(Pdf), Pages) << "every page added was printed";
+  EXPECT_EQ(int(Rec->NewPages.size()) + 1, Pages);
+  std::vector<int> Want(static_cast<std::size_t>(LastLine));
+  std::iota(Want.begin(), Want.end(), 1);
+  EXPECT_EQ(PrintedLineNumbers(RunCommand("pdftotext -raw " + ShellQuote(Pdf) + " -", nullptr, 60)), Want)
+      << "every line once, in order";
+  for (Integer I = 1; I < Pages; ++I)
+    EXPECT_NE(std::find(MoreRoomSeen.Invalidated.begin(), MoreRoomSeen.Invalidated.end(), I),
+              MoreRoomSeen.Invalidated.end())
+        << "page " << I << " repainted";
+  EXPECT_EQ(MoreRoomSeen.PageCount, Pages);
 }
 
 // Page 1 on the printer and on a screen bitmap agree where the text is.

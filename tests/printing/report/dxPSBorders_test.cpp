@@ -150,11 +150,17 @@ TEST_F(BordersTest, EveryKindIsDrawnWithItsShadow) {
   EXPECT_EQ(Page.Pixel(34, 46), Rgb(clGray)) << "shadow band below";
   EXPECT_EQ(Page.Pixel(5, 46), Rgb(clYellow)) << "corner in the parent's colour";
   // Flat (0 lines): nothing; bold flat: 6 pixels of blue; ultra-flat: 3.
+  // A flat kind's left lines start outside the item, by its outer offset
+  // (2 lines for bold flat, 1 for ultra-flat) times the item's own line
+  // thickness (1: it has no report of its own).
   EXPECT_EQ(Page.Pixel(47, 20), Tint);
-  EXPECT_EQ(Page.Pixel(88 + 5, 20), Rgb(clBlue));
-  EXPECT_EQ(Page.Pixel(88 + 6, 20), Tint);
-  EXPECT_EQ(Page.Pixel(130 + 2, 20), Rgb(clBlue));
-  EXPECT_EQ(Page.Pixel(130 + 3, 20), Tint);
+  EXPECT_EQ(Page.Pixel(88 - 2 - 1, 20), Tint);
+  EXPECT_EQ(Page.Pixel(88 - 2, 20), Rgb(clBlue));
+  EXPECT_EQ(Page.Pixel(88 - 2 + 5, 20), Rgb(clBlue));
+  EXPECT_EQ(Page.Pixel(88 - 2 + 6, 20), Tint);
+  EXPECT_EQ(Page.Pixel(130 - 1, 20), Rgb(clBlue));
+  EXPECT_EQ(Page.Pixel(130 - 1 + 2, 20), Rgb(clBlue));
+  EXPECT_EQ(Page.Pixel(130 - 1 + 3, 20), Tint);
   // Colour border: each side its own colour.
   EXPECT_EQ(Page.Pixel(172 + 1, 25), Rgb(clRed));
   EXPECT_EQ(Page.Pixel(172 + 15, 9), Rgb(clLime));
@@ -173,7 +179,7 @@ TEST_F(BordersTest, EveryKindIsDrawnWithItsShadow) {
   EXPECT_EQ(Page.Pixel(382 + 1, 25), Rgb(clWindowText));
   EXPECT_EQ(Page.Pixel(382 + 4, 25), Rgb(clBtnHighlight));
   rptest::ExpectGoldenPoints(Page, "borders.png",
-                             {{5, 20}, {34, 46}, {93, 20}, {132, 20}, {173, 25}, {203, 25}, {215, 25}, {218, 25},
+                             {{5, 20}, {34, 46}, {91, 20}, {131, 20}, {173, 25}, {203, 25}, {215, 25}, {218, 25},
                               {241, 25}, {258, 12}, {302, 25}, {329, 25}, {340, 12}, {383, 25}, {386, 25},
                               {424, 12}, {428, 25}, {450, 46}, {460, 30}});
 }
@@ -186,9 +192,12 @@ TEST_F(BordersTest, BandsOfTwoSidesAndShadowDepths) {
   ASSERT_EQ(T, 2);
   TBareItem B(TdxPSCellBoldFlatBorder::StaticClass(), TRect{10, 10, 50, 50}, csLeft | csBottom);
   Paint(Renderer, Page.Dc(), B.Item);
-  // Two bands on the left, the second inside the first; none at the top.
-  EXPECT_TRUE(rptest::AllOf(Page, TRect{10, 12, 14, 40}, Rgb(clBlue)));
-  EXPECT_EQ(Page.Pixel(14, 30), RGB(255, 255, 255));
+  // Two bands on the left, the second inside the first, from 2 units left
+  // of the item (bold flat lies outside on the left, inside at the bottom);
+  // none at the top.
+  EXPECT_EQ(Page.Pixel(7, 30), RGB(255, 255, 255));
+  EXPECT_TRUE(rptest::AllOf(Page, TRect{8, 12, 12, 40}, Rgb(clBlue)));
+  EXPECT_EQ(Page.Pixel(12, 30), RGB(255, 255, 255));
   EXPECT_TRUE(rptest::AllOf(Page, TRect{20, 46, 50, 50}, Rgb(clBlue)));
   EXPECT_EQ(Page.Pixel(30, 10), RGB(255, 255, 255));
   EXPECT_EQ(Page.Pixel(49, 30), RGB(255, 255, 255));

@@ -55,7 +55,13 @@ TEST_F(ReportCellsDrawTest, CellsClipTheirChildrenAndTheFirstDataItemLiesOnTop) 
   Draw(Link, Page);
   rptest::WritePng(rptest::ShotPath("cells-clip.png"), Page.Width(), Page.Height(), Page.Rgb());
   EXPECT_EQ(Page.Pixel(50, 45), RGB(255, 255, 0)) << "the cell's background";
-  EXPECT_EQ(Page.Pixel(10, 30), RGB(0, 0, 0)) << "its ultra-flat border";
+  // An ultra-flat line lies outside the cell on the left and top (on its
+  // neighbour's last line), inside it on the right and bottom.
+  EXPECT_EQ(Page.Pixel(9, 30), RGB(0, 0, 0)) << "its ultra-flat border";
+  EXPECT_EQ(Page.Pixel(10, 30), RGB(255, 255, 0));
+  EXPECT_EQ(Page.Pixel(30, 9), RGB(0, 0, 0));
+  EXPECT_EQ(Page.Pixel(30, 49), RGB(0, 0, 0));
+  EXPECT_EQ(Page.Pixel(30, 50), RGB(255, 255, 255));
   EXPECT_EQ(Page.Pixel(55, 25), RGB(0, 0, 255));
   EXPECT_EQ(Page.Pixel(65, 25), RGB(255, 255, 255)) << "clipped at the cell's right edge";
   EXPECT_EQ(Page.Pixel(30, 37), RGB(255, 0, 0)) << "the first item over the second";

@@ -252,7 +252,7 @@ TEST_F(ReportDataItemsTest, TextAndImagesOnAPage) {
   Root->DrawItself(Page.Dc(), TRect{0, 0, 200, 70});
   Link.GetRenderer()->EndDrawing();
   rptest::ExpectGoldenPoints(Page, "data-items.png",
-                             {{8, 8}, {190, 10}, {5, 5}, {15, 47}, {60, 47}, {140, 40}, {194, 64}, {128, 50}});
+                             {{8, 8}, {190, 10}, {4, 4}, {15, 47}, {60, 47}, {140, 40}, {194, 64}, {128, 50}});
   EXPECT_EQ(Page.Pixel(15, 47), RGB(255, 0, 0)) << "the image at the left";
   EXPECT_EQ(Page.Pixel(160, 47), RGB(255, 0, 0)) << "the stretched graphic";
 }
