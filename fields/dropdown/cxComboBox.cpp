@@ -70,6 +70,9 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomComboBoxProperties::CreateViewIn
 
 void TcxComboBoxProperties::Published(TPublished<TcxComboBoxProperties>& P) {
   using C = TcxComboBoxProperties;
+  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "ClearKey", "ImmediatePost",
+                           "ReadOnly", "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange",
+                           "OnEditValueChanged", "OnValidate"});
   PublishDropDownTextSettings(P);
   P.Property("ImmediateUpdateText", &C::GetImmediateUpdateText, &C::SetImmediateUpdateText).Default(false);
   P.Property("IncrementalSearch", &C::GetIncrementalSearch, &C::SetIncrementalSearch).Default(true);
@@ -556,6 +559,9 @@ TcxPopupEditProperties::TcxPopupEditProperties(TPersistent* AOwner) : TcxCustomP
 
 void TcxPopupEditProperties::Published(TPublished<TcxPopupEditProperties>& P) {
   using C = TcxPopupEditProperties;
+  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "ClearKey", "ReadOnly",
+                           "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange", "OnEditValueChanged",
+                           "OnValidate"});
   PublishDropDownTextSettings(P);
   P.Property("EchoMode", &C::GetEchoMode, &C::SetEchoMode).Default(eemNormal);
   P.Property("IncrementalSearch", &C::GetIncrementalSearch, &C::SetIncrementalSearch).Default(true);

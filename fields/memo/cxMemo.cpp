@@ -233,6 +233,8 @@ void TcxCustomMemoViewInfo::DrawText(TcxCanvas* ACanvas) {
 
 void TcxMemoProperties::Published(TPublished<TcxMemoProperties>& P) {
   using C = TcxMemoProperties;
+  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "AutoSelect", "ClearKey", "ReadOnly", "OnChange",
+                           "OnEditValueChanged", "OnValidate"});
   P.Property("Alignment", &C::GetHorzAlignment, &C::SetHorzAlignment).Stored(&C::IsHorzAlignmentStored);
   P.Property("AutoSelect", &C::AutoSelect, &C::AutoSelect).Default(false);
   P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
@@ -505,8 +507,7 @@ TcxMemo::TcxMemo(TComponent* AOwner, bool AIsInplace) : TcxCustomMemo(AOwner, AI
 
 void TcxMemo::Published(TPublished<TcxMemo>& P) {
   using C = TcxMemo;
-  // The text is stored once, as Lines; Text is still read from older
-  // descriptions.
+  // The text is stored once, as Lines.
   P.Property("Lines", &C::GetLines, &C::SetLines).Stored(&C::IsLinesStored);
   P.Property("Properties", &C::GetProperties, &C::SetProperties);
   P.Property("Align", &C::GetAlign, &C::SetAlign).Default(alNone);
@@ -529,7 +530,7 @@ void TcxMemo::Published(TPublished<TcxMemo>& P) {
   P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
   P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
   P.Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
-  P.Property("Text", &C::GetText, &C::SetText).Stored(false);
+  P.Property("Transparent", &C::GetTransparent, &C::SetTransparent).Default(false);
   P.Property("Visible", &C::GetVisible, &C::SetVisible).Default(true);
   PublishControlEvents(P);
 }

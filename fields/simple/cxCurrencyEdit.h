@@ -15,6 +15,7 @@ class TcxCustomCurrencyEditProperties : public TcxCustomTextEditProperties {
 public:
   explicit TcxCustomCurrencyEditProperties(TPersistent* AOwner);
   void Assign(TPersistent* Source) override;
+  bool DefaultValidateOnEnter() const override { return true; }
   int GetDecimalPlaces() const { return FDecimalPlaces; }
   void SetDecimalPlaces(int V) { FDecimalPlaces = V; }
   bool GetNullable() const { return FNullable; }

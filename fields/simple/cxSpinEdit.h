@@ -51,6 +51,11 @@ private:
 class TcxSpinEditPropertiesValues : public TcxTextEditPropertiesValues {
   SX_CLASS(TcxSpinEditPropertiesValues, TcxTextEditPropertiesValues)
 public:
+  // Written through the properties' own ValueType, which marks it again.
+  static void Published(TPublished<TcxSpinEditPropertiesValues>& P) {
+    P.Property("ValueType", &TcxSpinEditPropertiesValues::GetValueType, &TcxSpinEditPropertiesValues::SetValueType)
+        .Stored(false);
+  }
   explicit TcxSpinEditPropertiesValues(TcxCustomEditProperties* AOwner) : TcxTextEditPropertiesValues(AOwner) {}
   void Assign(TPersistent* Source) override;
   void RestoreDefaults() override;

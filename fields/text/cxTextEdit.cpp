@@ -830,6 +830,8 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomTextEditProperties::CreateViewIn
 
 void TcxTextEditProperties::Published(TPublished<TcxTextEditProperties>& P) {
   using C = TcxTextEditProperties;
+  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "ClearKey", "ReadOnly",
+                          "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange", "OnEditValueChanged", "OnValidate"});
   P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
   P.Property("EchoMode", &C::GetEchoMode, &C::SetEchoMode).Default(eemNormal);
   P.Property("HideSelection", &C::GetHideSelection, &C::SetHideSelection).Default(true);
@@ -1224,11 +1226,12 @@ bool TcxCustomTextEdit::NeedsInnerEditWindow() const {
 void TcxCustomTextEdit::SyncInnerEdit() {
   if (!FInnerEdit) return;
   TcxCustomTextEditProperties* P = ActiveTextProperties();
-  // The input method follows the properties, on the editor and its window.
-  SetImeMode(P->GetImeMode());
-  SetImeName(P->GetImeName());
-  FInnerEdit->SetImeMode(P->GetImeMode());
-  FInnerEdit->SetImeName(P->GetImeName());
+  // The properties' input method, when they name one, is the editor's
+  // too; otherwise the editor keeps its own. Its window takes the result.
+  if (P->GetImeMode() != imDontCare) SetImeMode(P->GetImeMode());
+  if (!P->GetImeName().empty()) SetImeName(P->GetImeName());
+  FInnerEdit->SetImeMode(GetImeMode());
+  FInnerEdit->SetImeName(GetImeName());
   FInnerEdit->SetAlignment(P->GetAlignment()->GetHorz());
   FInnerEdit->SetAutoSelect(P->AutoSelect && !IsInplace());
   FInnerEdit->SetCharCase(P->GetCharCase());

@@ -487,6 +487,29 @@ TEST_F(MemoTest, OnlyReversedLineBreaksAreDoubledWhenPasted) {
   }
 }
 
+// Each of the two roads a text takes into the memo doubles a reversed line
+// break on its own: the inner memo's EM_REPLACESEL (the user's paste) and
+// the editor's own entry of a text (a program's paste). The platform's edit
+// control breaks a stray LF itself, so "a LF CR LF b" shows three line
+// breaks when doubled and two when not.
+TEST_F(MemoTest, EachRoadIntoTheMemoDoublesAReversedLineBreakOnItsOwn) {
+  TcxMemo* E = Memo();
+  const char* const Pasted = "a\n\r\nb";
+  SCOPED_TRACE("EM_REPLACESEL");
+  Clear(E);
+  SendMessageA(E->InnerTextEdit()->Handle(), EM_REPLACESEL, 1, LPARAM(Pasted));
+  Pump();
+  EXPECT_EQ(E->GetLines()->GetCount(), 4) << TextOf(E);
+
+  SCOPED_TRACE("the editor's entry");
+  Clear(E);
+  Clipboard()->SetAsText(Pasted);
+  E->PasteFromClipboard();
+  Pump();
+  EXPECT_EQ(E->GetLines()->GetCount(), 4) << TextOf(E);
+  EXPECT_EQ(VarToStr(E->GetEditValue()), NormalizeReplacedLineBreaks(Pasted)) << "the value too";
+}
+
 // The memo's properties publish their list and, besides it, only the
 // settings of the editor properties' base; the memo publishes its list,
 // with no edit value, auto size or Enter beep among it.
