@@ -250,9 +250,7 @@ void TcxCustomCalcEditProperties::ValidateDisplayValue(Variant& ADisplayValue, A
 
 void TcxCalcEditProperties::Published(TPublished<TcxCalcEditProperties>& P) {
   using C = TcxCalcEditProperties;
-  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "ClearKey", "ImmediatePost",
-                           "ReadOnly", "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange",
-                           "OnEditValueChanged", "OnValidate"});
+  KeepBaseEditSettings(P, TextKindEditSettings({"ImmediatePost"}));
   P.Property("BeepOnError", &C::GetBeepOnError, &C::SetBeepOnError).Default(true);
   P.Property("ButtonGlyph", &C::GetButtonGlyph, &C::SetButtonGlyph).Stored(&C::IsButtonGlyphStored);
   P.Property("DisplayFormat", &C::GetDisplayFormat, &C::SetDisplayFormat).Stored(&C::IsDisplayFormatStored);

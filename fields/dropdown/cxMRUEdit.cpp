@@ -81,9 +81,7 @@ void TcxCustomMRUEditProperties::Changed() {
 
 void TcxMRUEditProperties::Published(TPublished<TcxMRUEditProperties>& P) {
   using C = TcxMRUEditProperties;
-  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "ClearKey", "ClickKey",
-                           "ImmediatePost", "ReadOnly", "UseLeftAlignmentOnEditing", "ValidateOnEnter",
-                           "OnButtonClick", "OnChange", "OnEditValueChanged", "OnValidate"});
+  KeepBaseEditSettings(P, TextKindEditSettings({"ClickKey", "ImmediatePost", "OnButtonClick"}));
   PublishDropDownTextSettings(P);
   P.Property("ImmediateUpdateText", &C::GetImmediateUpdateText, &C::SetImmediateUpdateText).Default(false);
   P.Property("ButtonGlyph", &C::GetButtonGlyph, &C::SetButtonGlyph).Stored(&C::IsButtonGlyphStored);

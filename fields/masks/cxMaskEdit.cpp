@@ -1010,8 +1010,7 @@ void PublishMaskProperties(TPublished<C>& P) {
 
 void TcxMaskEditProperties::Published(TPublished<TcxMaskEditProperties>& P) {
   using C = TcxMaskEditProperties;
-  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "ClearKey", "ReadOnly",
-                          "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange", "OnEditValueChanged", "OnValidate"});
+  KeepBaseEditSettings(P, TextKindEditSettings());
   P.Property("AlwaysShowBlanksAndLiterals", &C::GetAlwaysShowBlanksAndLiterals, &C::SetAlwaysShowBlanksAndLiterals)
       .Default(false);
   PublishMaskProperties(P);
@@ -1393,9 +1392,7 @@ TcxCustomButtonEditProperties::TcxCustomButtonEditProperties(TPersistent* AOwner
 }
 
 void TcxButtonEditProperties::Published(TPublished<TcxButtonEditProperties>& P) {
-  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "Buttons", "ClearKey", "ClickKey",
-                           "ReadOnly", "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnButtonClick", "OnChange",
-                           "OnEditValueChanged", "OnValidate"});
+  KeepBaseEditSettings(P, TextKindEditSettings({"Buttons", "ClickKey", "OnButtonClick"}));
   PublishMaskProperties(P);
   using C = TcxButtonEditProperties;
   P.Property("HideCursor", &C::GetHideCursor, &C::SetHideCursor).Default(false);

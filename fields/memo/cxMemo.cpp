@@ -7,6 +7,7 @@
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Rects.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/Filer.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/SysMetrics.h"
@@ -504,6 +505,12 @@ void TcxCustomMemo::ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integ
 }
 
 TcxMemo::TcxMemo(TComponent* AOwner, bool AIsInplace) : TcxCustomMemo(AOwner, AIsInplace) { InitializeEdit(); }
+
+void TcxMemo::DefineProperties(TFiler* Filer) {
+  TcxCustomMemo::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Text", [this](TReader* R) { SetText(R->ReadString()); }, [](TWriter*) {}, false);
+}
 
 void TcxMemo::Published(TPublished<TcxMemo>& P) {
   using C = TcxMemo;

@@ -298,9 +298,7 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomSpinEditProperties::CreateViewIn
 
 void TcxSpinEditProperties::Published(TPublished<TcxSpinEditProperties>& P) {
   using C = TcxSpinEditProperties;
-  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "ClearKey", "ImmediatePost",
-                           "ReadOnly", "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange",
-                           "OnEditValueChanged", "OnValidate"});
+  KeepBaseEditSettings(P, TextKindEditSettings({"ImmediatePost"}));
   P.Property("CanEdit", &C::GetCanEdit, &C::SetCanEdit).Default(true);
   P.Property("DisplayFormat", &C::GetDisplayFormat, &C::SetDisplayFormat).Stored(&C::IsDisplayFormatStored);
   P.Property("EchoMode", &C::GetEchoMode, &C::SetEchoMode).Default(eemNormal);

@@ -268,9 +268,7 @@ char TcxTimeEditMaskMode::GetBlankChar(int APosition) const {
 
 void TcxTimeEditProperties::Published(TPublished<TcxTimeEditProperties>& P) {
   using C = TcxTimeEditProperties;
-  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "ClearKey", "ImmediatePost",
-                           "ReadOnly", "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange",
-                           "OnEditValueChanged", "OnValidate"});
+  KeepBaseEditSettings(P, TextKindEditSettings({"ImmediatePost"}));
   P.Property("AutoCorrectHours", &C::GetAutoCorrectHours, &C::SetAutoCorrectHours).Default(true);
   P.Property("Circular", &C::GetCircular, &C::SetCircular).Default(false);
   P.Property("HideSelection", &C::GetHideSelection, &C::SetHideSelection).Default(true);

@@ -828,10 +828,17 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomTextEditProperties::CreateViewIn
   return std::make_unique<TcxCustomTextEditViewInfo>();
 }
 
+std::vector<std::string> TextKindEditSettings(std::initializer_list<const char*> AlsoKept) {
+  std::vector<std::string> R = {"Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "ClearKey", "ReadOnly",
+                                "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange", "OnEditValueChanged",
+                                "OnValidate"};
+  R.insert(R.end(), AlsoKept.begin(), AlsoKept.end());
+  return R;
+}
+
 void TcxTextEditProperties::Published(TPublished<TcxTextEditProperties>& P) {
   using C = TcxTextEditProperties;
-  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "ClearKey", "ReadOnly",
-                          "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange", "OnEditValueChanged", "OnValidate"});
+  KeepBaseEditSettings(P, TextKindEditSettings());
   P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
   P.Property("EchoMode", &C::GetEchoMode, &C::SetEchoMode).Default(eemNormal);
   P.Property("HideSelection", &C::GetHideSelection, &C::SetHideSelection).Default(true);

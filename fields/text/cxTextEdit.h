@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 #include "fields/base/cxEdit.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/Strings.h"
@@ -582,11 +584,13 @@ void PublishTextEditProperties(TPublished<C>& P) {
 // Leaves out the settings of the editor properties' base that a kind's list
 // does not name; Kept are those it names.
 template <class C>
-void KeepBaseEditSettings(TPublished<C>& P, std::initializer_list<const char*> Kept) {
+void KeepBaseEditSettings(TPublished<C>& P, const std::vector<std::string>& Kept) {
   for (const TPropInfo* Prop : TcxCustomEditProperties::StaticClass()->Properties())
-    if (std::none_of(Kept.begin(), Kept.end(), [&](const char* N) { return Prop->Name == N; }))
-      P.Hide(Prop->Name.c_str());
+    if (std::find(Kept.begin(), Kept.end(), Prop->Name) == Kept.end()) P.Hide(Prop->Name.c_str());
 }
+// The base settings the plain text editor's list names, and those others
+// name beside them.
+std::vector<std::string> TextKindEditSettings(std::initializer_list<const char*> AlsoKept = {});
 
 void cxTextEditInitialization();
 void cxTextEditFinalization();

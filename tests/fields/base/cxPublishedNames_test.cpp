@@ -6,6 +6,7 @@
 
 #include "fields/PublishedSupport.h"
 #include "fields/base/cxEdit.h"
+#include "fields/container/cxContainer.h"
 #include "fields/base/cxEditView.h"
 #include "fields/blob/cxBlobEdit.h"
 #include "fields/calcedit/cxCalcEdit.h"
@@ -196,6 +197,11 @@ TEST(PublishedNames, EachDropDownKindsPropertiesPublishTheirList) {
 TEST(PublishedNames, EachSettingsObjectPublishesItsList) {
   const TNames TextValues = {"ReadOnly", "DisplayFormat", "EditFormat", "MaxLength", "MaxValue", "MinValue"};
   ExpectEachCase({
+      {TcxContainerStyle::StaticClass(),
+       {"AssignedValues", "BorderColor", "BorderStyle", "Color", "Edges", "Font", "HotTrack", "LookAndFeel",
+        "Shadow", "StyleController", "TextColor", "TextStyle", "TransparentBorder"},
+       {}},
+      {TcxStyleController::StaticClass(), {"Name", "Tag", "FakeStyleController"}, {}},
       {TcxEditAlignment::StaticClass(), {"Horz", "Vert"}, {}},
       {TcxCustomEditPropertiesValues::StaticClass(), {"ReadOnly"}, {}},
       {TcxTextEditPropertiesValues::StaticClass(), TextValues, {}},
