@@ -249,7 +249,7 @@ void TcxImageComboBoxProperties::Published(TPublished<TcxImageComboBoxProperties
   P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("ImmediateDropDown", &C::GetImmediateDropDown, &C::SetImmediateDropDown).Default(true);
   P.Property("ImmediateUpdateText", &C::GetImmediateUpdateText, &C::SetImmediateUpdateText).Default(false);
-  P.Property("Items", &C::GetItems, &C::SetItems);
+  P.Property("Items", &C::GetItems, &C::SetItems).Stored(&C::HasItems);
   P.Property("LargeImages", &C::GetLargeImages, &C::SetLargeImages);
   P.Property("MultiLineText", &C::GetMultiLineText, &C::SetMultiLineText).Default(false);
   P.Property("PopupAlignment", &C::GetPopupAlignment, &C::SetPopupAlignment).Default(taLeftJustify);

@@ -206,6 +206,7 @@ public:
   // The text a step shows for a value.
   virtual AnsiString GetValueDisplayText(const Variant& AValue);
   bool IsValueStored() const;
+  bool IsEditValueStored() const override { return IsNonZeroEditValueStored(); }
   bool IsSpinning() const { return FTimer != nullptr; }
   int PressedState() const { return FPressedState; }
   void PropertiesChanged(TObject* Sender) override;

@@ -10,6 +10,7 @@
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/Variants.h"
 #include "platform/rtl/FMTBcd.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
@@ -1228,6 +1229,12 @@ bool TcxCustomTextEdit::NeedsInnerEditWindow() const {
   const int Style = ActiveTextProperties()->GetEditingStyle();
   if (Style > 1 || !FInnerEdit || IsInDesignMode()) return false;
   return IsActiveEditor() || Focused() || ActiveTextProperties()->GetAlignment()->GetHorz() == taLeftJustify;
+}
+
+bool TcxCustomTextEdit::IsNonZeroEditValueStored() const {
+  if (!TcxCustomEdit::IsEditValueStored()) return false;
+  const Variant& V = GetEditValue();
+  return !(VarIsNumeric(V) || VarType(V) == varDate) || V.AsDouble() != 0;
 }
 
 void TcxCustomTextEdit::SyncInnerEdit() {

@@ -508,6 +508,9 @@ protected:
 
   // The inner edit takes the properties' settings.
   void SyncInnerEdit();
+  // The numeric kinds keep an edit value of 0 out of a description, as
+  // their own value property does.
+  bool IsNonZeroEditValueStored() const;
 
 private:
   std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;

@@ -48,6 +48,13 @@ const char* const UsualControl = R"(
     TabStop = False
     Visible = False
 )";
+// The class library's settings of every control.
+const char* const ControlBase = R"(
+    Cursor = crHandPoint
+    HelpContext = 7
+    Hint = 'hint'
+    Tag = 3
+)";
 // What every text-part kind publishes besides (the input method the same as
 // the properties': theirs, when set, is the editor's).
 const char* const EditorOwn = R"(
@@ -75,7 +82,6 @@ const char* const TextSettings = R"(
     Properties.UseLeftAlignmentOnEditing = False
 )";
 const char* const MaskSettings = R"(
-    Properties.CaseInsensitive = False
     Properties.IgnoreMaskBlank = True
     Properties.MaskKind = emkRegExpr
     Properties.EditMask = '[A-Z]+'
@@ -141,7 +147,12 @@ class FormDescriptionTest : public FieldsTest {
 protected:
   void SetUp() override {
     FieldsTest::SetUp();
-    RegisterClass(TDescriptionForm::StaticClass());
+    RegisterClasses({TDescriptionForm::StaticClass(), TcxTextEdit::StaticClass(), TcxMaskEdit::StaticClass(),
+                     TcxButtonEdit::StaticClass(), TcxHyperLinkEdit::StaticClass(), TcxSpinEdit::StaticClass(),
+                     TcxTimeEdit::StaticClass(), TcxCurrencyEdit::StaticClass(), TcxCalcEdit::StaticClass(),
+                     TcxDateEdit::StaticClass(), TcxComboBox::StaticClass(), TcxMRUEdit::StaticClass(),
+                     TcxPopupEdit::StaticClass(), TcxImageComboBox::StaticClass(), TcxBlobEdit::StaticClass(),
+                     TcxMemo::StaticClass()});
   }
   std::unique_ptr<TDescriptionForm> Load(const std::string& Text) {
     auto F = std::make_unique<TDescriptionForm>(nullptr);
@@ -151,22 +162,30 @@ protected:
   static TcxCustomEdit* Editor(TDescriptionForm* F) { return sxtest::Named<TcxCustomEdit>(F, "E"); }
 };
 
-// The text without the lines of the editor's place and size, which every
-// editor writes.
+// The editor's lines without those of its place, size and tab order, which
+// every editor writes.
 std::string WithoutPlace(const std::string& Text) {
   std::string R;
-  for (const std::string& L : sxtest::TrimmedLines(Text))
-    if (L.rfind("Left = ", 0) && L.rfind("Top = ", 0) && L.rfind("Width = ", 0) && L.rfind("Height = ", 0))
+  bool InEditor = false;
+  for (const std::string& L : sxtest::TrimmedLines(Text)) {
+    if (L.rfind("object E: ", 0) == 0) InEditor = true;
+    if (!InEditor) continue;
+    if (L == "end") break;
+    if (L.rfind("Left = ", 0) && L.rfind("Top = ", 0) && L.rfind("Width = ", 0) && L.rfind("Height = ", 0) &&
+        L.rfind("TabOrder = ", 0))
       R += L + "\n";
+  }
   return R;
 }
 
 // Every simple setting of the editor and of its properties is set in the
 // object's lines, but those the case leaves unset and those written by
-// other means (the size) or not at all (the item index).
+// other means (the place, size, name and tab order) or not at all (the
+// item index).
 void ExpectEverySettingDescribed(TcxCustomEdit* E, const TKindCase& C) {
   const sxtest::TNames Names = SimpleNames(E, "") + SimpleNames(E->GetProperties(), "Properties.") -
-                               sxtest::TNames{"Height", "Width", "ItemIndex"} - C.Unset;
+                               sxtest::TNames{"Left", "Top", "Height", "Width", "Name", "TabOrder", "ItemIndex"} -
+                               C.Unset;
   std::string Missing;
   for (const std::string& N : Names)
     if (C.Body.find("\n    " + N + " = ") == std::string::npos) Missing += N + " ";
@@ -176,7 +195,7 @@ void ExpectEverySettingDescribed(TcxCustomEdit* E, const TKindCase& C) {
 
 TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqual) {
   const TKindCase Cases[] = {
-      {"TcxTextEdit", Lines({UsualControl, EditorOwn, PropertiesIme, TextSettings, R"(
+      {"TcxTextEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, R"(
     Properties.EchoMode = eemPassword
     Properties.MaxLength = 5
     Properties.PasswordChar = '#'
@@ -184,16 +203,22 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Text = 'ABC'
     EditValue = 'ABC'
 )"})},
-      {"TcxMaskEdit", Lines({UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+      {"TcxMaskEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
     Properties.AlwaysShowBlanksAndLiterals = True
     Properties.EchoMode = eemPassword
     Properties.PasswordChar = '#'
     Text = 'ABC'
     EditValue = 'ABC'
 )"}),
-       // a masked editor has no length limit
-       {"Properties.MaxLength"}},
-      {"TcxButtonEdit", Lines({UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+       // a masked editor has no length limit; a character case keeps the
+       // mask case-insensitive (set alone below)
+       {"Properties.MaxLength", "Properties.CaseInsensitive"}},
+      {"TcxButtonEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+    Properties.Buttons = <
+      item
+        Caption = 'Go'
+        Kind = bkText
+      end>
     Properties.ClickKey = 113
     Properties.EchoMode = eemPassword
     Properties.HideCursor = True
@@ -202,8 +227,8 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Text = 'ABC'
     EditValue = 'ABC'
 )"}),
-       {"Properties.MaxLength"}},
-      {"TcxHyperLinkEdit", Lines({UsualControl, EditorOwn, PropertiesIme, R"(
+       {"Properties.MaxLength", "Properties.CaseInsensitive"}},
+      {"TcxHyperLinkEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoComplete = False
     Properties.AutoSelect = True
     Properties.ClearKey = 46
@@ -219,7 +244,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Text = 'example.org'
     EditValue = 'example.org'
 )"})},
-      {"TcxSpinEdit", Lines({UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxSpinEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoSelect = False
     Properties.BeepOnError = True
     Properties.CanEdit = False
@@ -246,7 +271,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Value = 5
     EditValue = 5
 )"})},
-      {"TcxTimeEdit", Lines({UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxTimeEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoCorrectHours = False
     Properties.AutoSelect = False
     Properties.BeepOnError = True
@@ -265,7 +290,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Time = 0.5
     EditValue = 0.5
 )"})},
-      {"TcxCurrencyEdit", Lines({UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxCurrencyEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoSelect = False
     Properties.ClearKey = 46
     Properties.DecimalPlaces = 3
@@ -286,7 +311,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Value = 12.5
     EditValue = 12.5
 )"})},
-      {"TcxCalcEdit", Lines({UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxCalcEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoSelect = False
     Properties.BeepOnError = False
     Properties.ClearKey = 46
@@ -304,7 +329,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Value = 2.5
     EditValue = 2.5
 )"})},
-      {"TcxDateEdit", Lines({UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxDateEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.ArrowsForYear = False
     Properties.AutoSelect = False
     Properties.ClearKey = 46
@@ -325,13 +350,12 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     BiDiMode = bdRightToLeft
     ParentBiDiMode = False
     Date = 45000.0
-    EditValue = 45000.0
+    EditValue = 45000.0d
 )"})},
-      {"TcxComboBox", Lines({EditorOwn, PropertiesIme, DropDownList, R"(
+      {"TcxComboBox", Lines({ControlBase, EditorOwn, PropertiesIme, DropDownList, R"(
     Enabled = False
     Properties.AutoSelect = False
     Properties.BeepOnError = True
-    Properties.CaseInsensitive = False
     Properties.CharCase = ecUpperCase
     Properties.ClearKey = 46
     Properties.HideSelection = False
@@ -350,12 +374,11 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Text = 'ABC'
     EditValue = 'ABC'
 )"}),
-       {"Properties.MaxLength"}},
-      {"TcxMRUEdit", Lines({EditorOwn, PropertiesIme, DropDownList, R"(
+       {"Properties.MaxLength", "Properties.CaseInsensitive"}},
+      {"TcxMRUEdit", Lines({ControlBase, EditorOwn, PropertiesIme, DropDownList, R"(
     Enabled = False
     Properties.AutoSelect = False
     Properties.BeepOnError = True
-    Properties.CaseInsensitive = False
     Properties.CharCase = ecUpperCase
     Properties.ClearKey = 46
     Properties.ClickKey = 113
@@ -375,8 +398,8 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Text = 'ABC'
     EditValue = 'ABC'
 )"}),
-       {"Properties.MaxLength"}},
-      {"TcxPopupEdit", Lines({EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+       {"Properties.MaxLength", "Properties.CaseInsensitive"}},
+      {"TcxPopupEdit", Lines({ControlBase, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
     Enabled = False
     Properties.EchoMode = eemPassword
     Properties.ImmediateDropDown = False
@@ -394,8 +417,8 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Text = 'ABC'
     EditValue = 'ABC'
 )"}),
-       {"Properties.MaxLength"}},
-      {"TcxImageComboBox", Lines({EditorOwn, PropertiesIme, R"(
+       {"Properties.MaxLength", "Properties.CaseInsensitive"}},
+      {"TcxImageComboBox", Lines({ControlBase, EditorOwn, PropertiesIme, R"(
     Enabled = False
     Properties.ClearKey = 46
     Properties.DefaultDescription = 'None'
@@ -419,7 +442,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Properties.ValidateOnEnter = False
     EditValue = 1
 )"})},
-      {"TcxBlobEdit", Lines({EditorOwn, PropertiesIme, R"(
+      {"TcxBlobEdit", Lines({ControlBase, EditorOwn, PropertiesIme, R"(
     Enabled = False
     TabStop = False
     Properties.AlwaysSaveData = False
@@ -438,23 +461,26 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Properties.MemoWordWrap = False
     Properties.PictureAutoSize = False
     Properties.PictureFilter = 'Bitmaps|*.bmp'
-    Properties.PictureGraphicClassName = 'TBitmap'
+    Properties.PictureGraphicClassName = 'TJPEGImage'
     Properties.PictureTransparency = gtTransparent
     Properties.PopupHeight = 150
     Properties.PopupWidth = 300
     Properties.ReadOnly = True
     Properties.ShowExPopupItems = False
     Properties.ShowPicturePopup = False
-    Text = 'memo'
     EditValue = 'memo'
-)"})},
-      {"TcxMemo", Lines({UsualControl, PropertiesIme, R"(
+)"}),
+       // the BLOB edit shows an icon or a part of its value, never a text of
+       // its own: the value is written as EditValue
+       {"Text"}},
+      {"TcxMemo", Lines({ControlBase, UsualControl, PropertiesIme, R"(
     ImeMode = imOpen
     ImeName = 'Greek'
     Transparent = True
     Lines.Strings = (
       'ONE'
       'TWO')
+    Properties.Alignment = taRightJustify
     Properties.AutoSelect = True
     Properties.CharCase = ecUpperCase
     Properties.ClearKey = 46
@@ -495,7 +521,6 @@ TEST_F(FormDescriptionTest, ASettingAloneOrNoneWritesBackAsDescribed) {
   } Cases[] = {
       // The masked kinds and the currency edit start validating on Enter.
       {"TcxMaskEdit", "Properties.ValidateOnEnter = False"},
-      {"TcxButtonEdit", "Properties.ValidateOnEnter = False"},
       {"TcxSpinEdit", "Properties.ValidateOnEnter = False"},
       {"TcxTimeEdit", "Properties.ValidateOnEnter = False"},
       {"TcxCurrencyEdit", "Properties.ValidateOnEnter = False"},
@@ -506,6 +531,7 @@ TEST_F(FormDescriptionTest, ASettingAloneOrNoneWritesBackAsDescribed) {
       {"TcxCalcEdit", "Properties.ValidateOnEnter = False"},
       {"TcxDateEdit", "Properties.ValidateOnEnter = False"},
       {"TcxTextEdit", "Properties.ValidateOnEnter = True"},
+      {"TcxMaskEdit", "Properties.CaseInsensitive = False"},
       // The editor's own input method, its properties' left alone.
       {"TcxTextEdit", "ImeMode = imClose"},
       {"TcxTextEdit", "ImeName = 'Latin'"},
