@@ -103,6 +103,19 @@ const char* const DropDownList = R"(
     Properties.Revertable = True
 )";
 
+// The combo and MRU edits' text settings.
+const char* const DropDownText = R"(
+    Enabled = False
+    Properties.AutoSelect = False
+    Properties.BeepOnError = True
+    Properties.CharCase = ecUpperCase
+    Properties.ClearKey = 46
+    Properties.HideSelection = False
+    Properties.OEMConvert = True
+    Properties.ReadOnly = True
+    Properties.UseLeftAlignmentOnEditing = False
+)";
+
 struct TKindCase {
   const char* Kind;
   std::string Body;         // the object's lines
@@ -352,49 +365,23 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Date = 45000.0
     EditValue = 45000.0d
 )"})},
-      {"TcxComboBox", Lines({ControlBase, EditorOwn, PropertiesIme, DropDownList, R"(
-    Enabled = False
-    Properties.AutoSelect = False
-    Properties.BeepOnError = True
-    Properties.CharCase = ecUpperCase
-    Properties.ClearKey = 46
-    Properties.HideSelection = False
-    Properties.IgnoreMaskBlank = True
+      {"TcxComboBox", Lines({ControlBase, EditorOwn, PropertiesIme, DropDownList, DropDownText, MaskSettings, R"(
     Properties.IncrementalSearch = False
     Properties.Items.Strings = (
       'ABC'
       'XYZ')
-    Properties.MaskKind = emkRegExpr
-    Properties.EditMask = '[A-Z]+'
-    Properties.OEMConvert = True
-    Properties.ReadOnly = True
     Properties.Sorted = True
-    Properties.UseLeftAlignmentOnEditing = False
-    Properties.ValidateOnEnter = False
     Text = 'ABC'
     EditValue = 'ABC'
 )"}),
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
-      {"TcxMRUEdit", Lines({ControlBase, EditorOwn, PropertiesIme, DropDownList, R"(
-    Enabled = False
-    Properties.AutoSelect = False
-    Properties.BeepOnError = True
-    Properties.CharCase = ecUpperCase
-    Properties.ClearKey = 46
+      {"TcxMRUEdit", Lines({ControlBase, EditorOwn, PropertiesIme, DropDownList, DropDownText, MaskSettings, R"(
     Properties.ClickKey = 113
-    Properties.HideSelection = False
-    Properties.IgnoreMaskBlank = True
     Properties.LookupItems.Strings = (
       'ABC'
       'XYZ')
-    Properties.MaskKind = emkRegExpr
-    Properties.EditMask = '[A-Z]+'
     Properties.MaxItemCount = 3
-    Properties.OEMConvert = True
-    Properties.ReadOnly = True
     Properties.ShowEllipsis = False
-    Properties.UseLeftAlignmentOnEditing = False
-    Properties.ValidateOnEnter = False
     Text = 'ABC'
     EditValue = 'ABC'
 )"}),
