@@ -1240,10 +1240,11 @@ bool TcxCustomTextEdit::IsNonZeroEditValueStored() const {
 void TcxCustomTextEdit::SyncInnerEdit() {
   if (!FInnerEdit) return;
   TcxCustomTextEditProperties* P = ActiveTextProperties();
-  // The properties' input method, when they name one, is the editor's
-  // too; otherwise the editor keeps its own. Its window takes the result.
-  if (P->GetImeMode() != imDontCare) SetImeMode(P->GetImeMode());
-  if (!P->GetImeName().empty()) SetImeName(P->GetImeName());
+  // The properties' input method is the editor's, unless the editor was
+  // given one of its own (a description's, which its window has not taken
+  // yet) and the properties name none. Its window takes the result.
+  if (GetImeMode() == FInnerEdit->GetImeMode() || P->GetImeMode() != imDontCare) SetImeMode(P->GetImeMode());
+  if (GetImeName() == FInnerEdit->GetImeName() || !P->GetImeName().empty()) SetImeName(P->GetImeName());
   FInnerEdit->SetImeMode(GetImeMode());
   FInnerEdit->SetImeName(GetImeName());
   FInnerEdit->SetAlignment(P->GetAlignment()->GetHorz());

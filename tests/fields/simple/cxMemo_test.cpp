@@ -598,11 +598,13 @@ TEST_F(MemoTest, AMemoWrittenAsTheTopObjectReadsBack) {
   EXPECT_EQ(ComponentToText(Again.get()), Written);
 }
 
-// Buttons are written only when there is something to keep: nothing for
-// an editor that has none and never had (the memo, the text editor); the
-// buttons added to one, and those a kind makes itself.
+// Buttons are written only by a kind that publishes them (the button
+// edit), and only when there is something to keep: the buttons it has, or
+// none after they came and went. The memo, the text and the spin editors
+// publish none, whatever buttons they hold.
 TEST_F(MemoTest, OnlyButtonsThatDifferFromNoneAreWritten) {
-  RegisterClasses({TcxMemo::StaticClass(), TcxTextEdit::StaticClass(), TcxSpinEdit::StaticClass()});
+  RegisterClasses({TcxMemo::StaticClass(), TcxTextEdit::StaticClass(), TcxSpinEdit::StaticClass(),
+                   TcxButtonEdit::StaticClass()});
   struct TCase {
     const char* Why;
     std::function<TcxCustomEdit*()> Make;
@@ -617,16 +619,16 @@ TEST_F(MemoTest, OnlyButtonsThatDifferFromNoneAreWritten) {
          M->GetProperties()->GetButtons()->AddButton();
          return M;
        },
-       1},
-      {"a text editor whose button came and went",
+       -1},
+      {"a button editor whose buttons went",
        [] {
-         auto* E = new TcxTextEdit(nullptr);
-         E->GetProperties()->GetButtons()->AddButton();
+         auto* E = new TcxButtonEdit(nullptr);
          E->GetProperties()->GetButtons()->Clear();
          return E;
        },
        0},
-      {"a spin editor, buttons as made", [] { return new TcxSpinEdit(nullptr); }, 2},
+      {"a button editor, its button as made", [] { return new TcxButtonEdit(nullptr); }, 1},
+      {"a spin editor, buttons as made", [] { return new TcxSpinEdit(nullptr); }, -1},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);
