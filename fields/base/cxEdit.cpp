@@ -86,7 +86,7 @@ void TcxCustomEditProperties::Published(TPublished<TcxCustomEditProperties>& P) 
   P.Property("UseLeftAlignmentOnEditing", &C::UseLeftAlignmentOnEditing, &C::UseLeftAlignmentOnEditing)
       .Stored(&C::IsUseLeftAlignmentOnEditingStored);
   P.Property("UseMouseWheel", &C::UseMouseWheel, &C::UseMouseWheel).Default(true);
-  P.Property("ValidateOnEnter", &C::ValidateOnEnter, &C::ValidateOnEnter).Default(false);
+  P.Property("ValidateOnEnter", &C::ValidateOnEnter, &C::ValidateOnEnter).Stored(&C::IsValidateOnEnterStored);
   P.Property("OnButtonClick", &C::OnButtonClick, &C::OnButtonClick);
   P.Property("OnChange", &C::OnChange, &C::OnChange);
   P.Property("OnEditValueChanged", &C::OnEditValueChanged, &C::OnEditValueChanged);
@@ -512,7 +512,9 @@ void TcxCustomEdit::Published(TPublished<TcxCustomEdit>& P) {
   P.Property("Width", &C::GetWidth, &C::SetWidth).Stored(false);
   P.Property("Properties", &C::GetProperties, &C::SetProperties);
   P.Property("RepositoryItem", &C::GetRepositoryItem, &C::SetRepositoryItem);
+  P.Property("PropertiesEvents", &C::PropertiesEvents, &C::PropertiesEvents);
   P.Property("OnEditing", &C::OnEditing, &C::OnEditing);
+  P.Property("OnFocusChanged", &C::OnFocusChanged, &C::OnFocusChanged);
 }
 
 std::unique_ptr<TcxContainerViewInfo> TcxCustomEdit::CreateViewInfo() const {

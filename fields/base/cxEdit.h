@@ -243,6 +243,9 @@ public:
   bool IsUseLeftAlignmentOnEditingStored() const {
     return UseLeftAlignmentOnEditing != DefaultUseLeftAlignmentOnEditing();
   }
+  // The value a kind starts with; only another value is written.
+  virtual bool DefaultValidateOnEnter() const { return false; }
+  bool IsValidateOnEnterStored() const { return ValidateOnEnter != DefaultValidateOnEnter(); }
   // Resets the alignment and, under one update, the assigned values.
   virtual void RestoreDefaults();
 
@@ -596,6 +599,8 @@ public:
   bool IsChangeEventsLocked() const { return FChangeLock > 0; }
 
   TEvent<void(TObject* Sender, bool& CanEdit)> OnEditing;
+  // Where a designer lists the properties' events; nothing fires it.
+  TNotifyEvent PropertiesEvents;
 
   // The edit styles of the four states.
   TcxEditStyle* GetStyle() const { return EditStyle(TcxContainerStateItem::csNormal); }

@@ -233,6 +233,8 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomBlobEditProperties::CreateViewIn
 
 void TcxBlobEditProperties::Published(TPublished<TcxBlobEditProperties>& P) {
   using C = TcxBlobEditProperties;
+  KeepBaseEditSettings(P, {"AssignedValues", "ClearKey", "ImmediatePost", "ReadOnly", "OnButtonClick", "OnChange",
+                           "OnEditValueChanged", "OnValidate"});
   P.Property("AlwaysSaveData", &C::GetAlwaysSaveData, &C::SetAlwaysSaveData).Default(true);
   P.Property("BlobEditKind", &C::GetBlobEditKind, &C::SetBlobEditKind).Default(bekAuto);
   P.Property("BlobPaintStyle", &C::GetBlobPaintStyle, &C::SetBlobPaintStyle).Default(bpsIcon);

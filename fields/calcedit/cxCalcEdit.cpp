@@ -250,9 +250,12 @@ void TcxCustomCalcEditProperties::ValidateDisplayValue(Variant& ADisplayValue, A
 
 void TcxCalcEditProperties::Published(TPublished<TcxCalcEditProperties>& P) {
   using C = TcxCalcEditProperties;
+  KeepBaseEditSettings(P, TextKindEditSettings({"ImmediatePost"}));
   P.Property("BeepOnError", &C::GetBeepOnError, &C::SetBeepOnError).Default(true);
   P.Property("ButtonGlyph", &C::GetButtonGlyph, &C::SetButtonGlyph).Stored(&C::IsButtonGlyphStored);
   P.Property("DisplayFormat", &C::GetDisplayFormat, &C::SetDisplayFormat).Stored(&C::IsDisplayFormatStored);
+  P.Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
+  P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("Precision", &C::GetPrecision, &C::SetPrecision).Stored(&C::IsPrecisionStored);
   P.Property("QuickClose", &C::GetQuickClose, &C::SetQuickClose).Default(false);
   P.Property("ScientificFormat", &C::GetScientificFormat, &C::SetScientificFormat).Default(false);
@@ -431,7 +434,8 @@ TcxCalcEdit::TcxCalcEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomCalcEdi
 }
 
 void TcxCalcEdit::Published(TPublished<TcxCalcEdit>& P) {
-  PublishTextEditProperties(P);
+  // The value is stored by its own name, not as text.
+  PublishEditorProperties(P);
   PublishControlProperties(P);
   P.Property("BiDiMode", &TcxCalcEdit::GetBiDiMode, &TcxCalcEdit::SetBiDiMode).Stored(&TcxCalcEdit::IsBiDiModeStored);
   P.Property("ParentBiDiMode", &TcxCalcEdit::GetParentBiDiMode, &TcxCalcEdit::SetParentBiDiMode).Default(true);

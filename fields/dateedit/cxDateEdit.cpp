@@ -477,10 +477,15 @@ TcxCustomEditPopupWindow* TcxCustomDateEditProperties::CreatePopupWindow(TContro
 
 void TcxDateEditProperties::Published(TPublished<TcxDateEditProperties>& P) {
   using C = TcxDateEditProperties;
+  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "AutoSelect", "ClearKey", "ImmediatePost", "ReadOnly",
+                           "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange", "OnEditValueChanged",
+                           "OnValidate"});
   P.Property("ArrowsForYear", &C::GetArrowsForYear, &C::SetArrowsForYear).Default(true);
   P.Property("ButtonGlyph", &C::GetButtonGlyph, &C::SetButtonGlyph).Stored(&C::IsButtonGlyphStored);
   P.Property("DateButtons", &C::GetDateButtons, &C::SetDateButtons).Stored(&C::IsDateButtonsStored);
   P.Property("DateOnError", &C::GetDateOnError, &C::SetDateOnError).Default(deNoChange);
+  P.Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
+  P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("InputKind", &C::GetInputKind, &C::SetInputKind).Stored(&C::IsInputKindStored);
   P.Property("Kind", &C::GetKind, &C::SetKind).Default(ckDate);
   P.Property("MaxDate", &C::GetMaxDate, &C::SetMaxDate).Stored(&C::IsMaxValueStored);
@@ -754,7 +759,8 @@ TcxDateEdit::TcxDateEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomDateEdi
 }
 
 void TcxDateEdit::Published(TPublished<TcxDateEdit>& P) {
-  PublishTextEditProperties(P);
+  // The value is stored by its own name, not as text.
+  PublishEditorProperties(P);
   PublishControlProperties(P);
   P.Property("BiDiMode", &TcxDateEdit::GetBiDiMode, &TcxDateEdit::SetBiDiMode).Stored(&TcxDateEdit::IsBiDiModeStored);
   P.Property("ParentBiDiMode", &TcxDateEdit::GetParentBiDiMode, &TcxDateEdit::SetParentBiDiMode).Default(true);

@@ -70,6 +70,7 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomComboBoxProperties::CreateViewIn
 
 void TcxComboBoxProperties::Published(TPublished<TcxComboBoxProperties>& P) {
   using C = TcxComboBoxProperties;
+  KeepBaseEditSettings(P, TextKindEditSettings({"ImmediatePost"}));
   PublishDropDownTextSettings(P);
   P.Property("ImmediateUpdateText", &C::GetImmediateUpdateText, &C::SetImmediateUpdateText).Default(false);
   P.Property("IncrementalSearch", &C::GetIncrementalSearch, &C::SetIncrementalSearch).Default(true);
@@ -556,6 +557,7 @@ TcxPopupEditProperties::TcxPopupEditProperties(TPersistent* AOwner) : TcxCustomP
 
 void TcxPopupEditProperties::Published(TPublished<TcxPopupEditProperties>& P) {
   using C = TcxPopupEditProperties;
+  KeepBaseEditSettings(P, TextKindEditSettings());
   PublishDropDownTextSettings(P);
   P.Property("EchoMode", &C::GetEchoMode, &C::SetEchoMode).Default(eemNormal);
   P.Property("IncrementalSearch", &C::GetIncrementalSearch, &C::SetIncrementalSearch).Default(true);

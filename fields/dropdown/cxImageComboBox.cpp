@@ -237,14 +237,19 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomImageComboBoxProperties::CreateV
 
 void TcxImageComboBoxProperties::Published(TPublished<TcxImageComboBoxProperties>& P) {
   using C = TcxImageComboBoxProperties;
+  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "ClearKey", "ImmediatePost", "ReadOnly", "ValidateOnEnter",
+                           "OnButtonClick", "OnChange", "OnEditValueChanged", "OnValidate"});
   P.Property("ButtonGlyph", &C::GetButtonGlyph, &C::SetButtonGlyph).Stored(&C::IsButtonGlyphStored);
   P.Property("DefaultDescription", &C::GetDefaultDescription, &C::SetDefaultDescription);
   P.Property("DefaultImageIndex", &C::GetDefaultImageIndex, &C::SetDefaultImageIndex).Default(-1);
   P.Property("DropDownRows", &C::GetDropDownRowsValue, &C::SetDropDownRows).Default(8);
   P.Property("ImageAlign", &C::GetImageAlign, &C::SetImageAlign).Default(iaLeft);
   P.Property("Images", &C::GetImages, &C::SetImages);
+  P.Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
+  P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("ImmediateDropDown", &C::GetImmediateDropDown, &C::SetImmediateDropDown).Default(true);
-  P.Property("Items", &C::GetItems, &C::SetItems);
+  P.Property("ImmediateUpdateText", &C::GetImmediateUpdateText, &C::SetImmediateUpdateText).Default(false);
+  P.Property("Items", &C::GetItems, &C::SetItems).Stored(&C::HasItems);
   P.Property("LargeImages", &C::GetLargeImages, &C::SetLargeImages);
   P.Property("MultiLineText", &C::GetMultiLineText, &C::SetMultiLineText).Default(false);
   P.Property("PopupAlignment", &C::GetPopupAlignment, &C::SetPopupAlignment).Default(taLeftJustify);
@@ -596,8 +601,6 @@ TcxImageComboBox::TcxImageComboBox(TComponent* AOwner, bool AIsInplace) : TcxCus
 void TcxImageComboBox::Published(TPublished<TcxImageComboBox>& P) {
   // The value, not the text, is what an image combo box keeps.
   PublishEditorProperties(P);
-  P.Property("EditValue", &TcxImageComboBox::GetEditValue, &TcxImageComboBox::SetEditValue)
-      .Stored(&TcxImageComboBox::IsEditValueStored);
 }
 
 // --- Start-up.

@@ -69,6 +69,7 @@ public:
   TCustomImageList* GetImages() const { return FImages; }
   void SetImages(TCustomImageList* Value);
   TcxImageComboBoxItems* GetItems() const { return FItems.get(); }
+  bool HasItems() const { return FItems->Count() > 0; }
   void SetItems(TcxImageComboBoxItems* Value);
   TCustomImageList* GetLargeImages() const { return FLargeImages; }
   void SetLargeImages(TCustomImageList* Value);

@@ -81,6 +81,7 @@ void TcxCustomMRUEditProperties::Changed() {
 
 void TcxMRUEditProperties::Published(TPublished<TcxMRUEditProperties>& P) {
   using C = TcxMRUEditProperties;
+  KeepBaseEditSettings(P, TextKindEditSettings({"ClickKey", "ImmediatePost", "OnButtonClick"}));
   PublishDropDownTextSettings(P);
   P.Property("ImmediateUpdateText", &C::GetImmediateUpdateText, &C::SetImmediateUpdateText).Default(false);
   P.Property("ButtonGlyph", &C::GetButtonGlyph, &C::SetButtonGlyph).Stored(&C::IsButtonGlyphStored);
@@ -97,7 +98,6 @@ void TcxMRUEditProperties::Published(TPublished<TcxMRUEditProperties>& P) {
   P.Property("PostPopupValueOnTab", &C::GetPostPopupValueOnTab, &C::SetPostPopupValueOnTab).Default(false);
   P.Property("Revertable", &C::GetRevertable, &C::SetRevertable).Default(false);
   P.Property("ShowEllipsis", &C::GetShowEllipsis, &C::SetShowEllipsis).Default(true);
-  P.Property("OnButtonClick", &C::OnButtonClick, &C::OnButtonClick);
   P.Property("OnCloseUp", &C::OnCloseUp, &C::OnCloseUp);
   P.Property("OnDrawItem", &C::OnDrawItem, &C::OnDrawItem);
   P.Property("OnInitPopup", &C::OnInitPopup, &C::OnInitPopup);

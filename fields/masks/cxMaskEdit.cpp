@@ -853,7 +853,7 @@ void TcxMaskEditRegExprExMode::FlushEditValue() {
 // TcxCustomMaskEditProperties
 
 TcxCustomMaskEditProperties::TcxCustomMaskEditProperties(TPersistent* AOwner) : TcxCustomTextEditProperties(AOwner) {
-  ValidateOnEnter = true;
+  ValidateOnEnter = DefaultValidateOnEnter();
   SetCaseInsensitive(true);
 }
 
@@ -988,8 +988,6 @@ namespace {
 // The masked kinds publish the same settings.
 template <class C>
 void PublishMaskProperties(TPublished<C>& P) {
-  P.Property("AlwaysShowBlanksAndLiterals", &C::GetAlwaysShowBlanksAndLiterals, &C::SetAlwaysShowBlanksAndLiterals)
-      .Default(false);
   P.Property("CaseInsensitive", &C::GetCaseInsensitive, &C::SetCaseInsensitive).Default(true);
   P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
   P.Property("EchoMode", &C::GetEchoMode, &C::SetEchoMode).Default(eemNormal);
@@ -1010,7 +1008,13 @@ void PublishMaskProperties(TPublished<C>& P) {
 }
 }  // namespace
 
-void TcxMaskEditProperties::Published(TPublished<TcxMaskEditProperties>& P) { PublishMaskProperties(P); }
+void TcxMaskEditProperties::Published(TPublished<TcxMaskEditProperties>& P) {
+  using C = TcxMaskEditProperties;
+  KeepBaseEditSettings(P, TextKindEditSettings());
+  P.Property("AlwaysShowBlanksAndLiterals", &C::GetAlwaysShowBlanksAndLiterals, &C::SetAlwaysShowBlanksAndLiterals)
+      .Default(false);
+  PublishMaskProperties(P);
+}
 
 // ---------------------------------------------------------------------------
 // TcxCustomMaskEdit
@@ -1388,8 +1392,10 @@ TcxCustomButtonEditProperties::TcxCustomButtonEditProperties(TPersistent* AOwner
 }
 
 void TcxButtonEditProperties::Published(TPublished<TcxButtonEditProperties>& P) {
+  KeepBaseEditSettings(P, TextKindEditSettings({"Buttons", "ClickKey", "OnButtonClick"}));
   PublishMaskProperties(P);
   using C = TcxButtonEditProperties;
+  P.Property("HideCursor", &C::GetHideCursor, &C::SetHideCursor).Default(false);
   P.Property("ViewStyle", &C::GetViewStyle, &C::SetViewStyle).Default(vsNormal);
 }
 

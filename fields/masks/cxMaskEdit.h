@@ -223,6 +223,7 @@ public:
   explicit TcxCustomMaskEditProperties(TPersistent* AOwner);
   ~TcxCustomMaskEditProperties() override;
   void Assign(TPersistent* Source) override;
+  bool DefaultValidateOnEnter() const override { return true; }
   bool GetAlwaysShowBlanksAndLiterals() const { return FAlwaysShowBlanksAndLiterals; }
   void SetAlwaysShowBlanksAndLiterals(bool Value);
   bool GetCaseInsensitive() const { return FCaseInsensitive; }

@@ -7,6 +7,7 @@
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Rects.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/Filer.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/SysMetrics.h"
@@ -233,6 +234,8 @@ void TcxCustomMemoViewInfo::DrawText(TcxCanvas* ACanvas) {
 
 void TcxMemoProperties::Published(TPublished<TcxMemoProperties>& P) {
   using C = TcxMemoProperties;
+  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "AutoSelect", "ClearKey", "ReadOnly", "OnChange",
+                           "OnEditValueChanged", "OnValidate"});
   P.Property("Alignment", &C::GetHorzAlignment, &C::SetHorzAlignment).Stored(&C::IsHorzAlignmentStored);
   P.Property("AutoSelect", &C::AutoSelect, &C::AutoSelect).Default(false);
   P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
@@ -503,10 +506,15 @@ void TcxCustomMemo::ScrollContent(TScrollBarKind AKind, TScrollCode ACode, Integ
 
 TcxMemo::TcxMemo(TComponent* AOwner, bool AIsInplace) : TcxCustomMemo(AOwner, AIsInplace) { InitializeEdit(); }
 
+void TcxMemo::DefineProperties(TFiler* Filer) {
+  TcxCustomMemo::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Text", [this](TReader* R) { SetText(R->ReadString()); }, [](TWriter*) {}, false);
+}
+
 void TcxMemo::Published(TPublished<TcxMemo>& P) {
   using C = TcxMemo;
-  // The text is stored once, as Lines; Text is still read from older
-  // descriptions.
+  // The text is stored once, as Lines.
   P.Property("Lines", &C::GetLines, &C::SetLines).Stored(&C::IsLinesStored);
   P.Property("Properties", &C::GetProperties, &C::SetProperties);
   P.Property("Align", &C::GetAlign, &C::SetAlign).Default(alNone);
@@ -529,7 +537,7 @@ void TcxMemo::Published(TPublished<TcxMemo>& P) {
   P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
   P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
   P.Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
-  P.Property("Text", &C::GetText, &C::SetText).Stored(false);
+  P.Property("Transparent", &C::GetTransparent, &C::SetTransparent).Default(false);
   P.Property("Visible", &C::GetVisible, &C::SetVisible).Default(true);
   PublishControlEvents(P);
 }

@@ -245,6 +245,10 @@ public:
   }
   void SetProperties(TcxMemoProperties* Value) { TcxCustomEdit::GetProperties()->Assign(Value); }
   bool IsLinesStored() const { return !GetText().empty(); }
+
+protected:
+  // An older description's Text still reads; it is written as Lines.
+  void DefineProperties(TFiler* Filer) override;
 };
 
 void cxMemoInitialization();

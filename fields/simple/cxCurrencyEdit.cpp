@@ -35,7 +35,7 @@ bool CurrencyTextToAmount(const AnsiString& AText, double& AValue) {
 
 TcxCustomCurrencyEditProperties::TcxCustomCurrencyEditProperties(TPersistent* AOwner)
     : TcxCustomTextEditProperties(AOwner) {
-  ValidateOnEnter = true;
+  ValidateOnEnter = DefaultValidateOnEnter();
 }
 
 void TcxCustomCurrencyEditProperties::Assign(TPersistent* Source) {
@@ -131,13 +131,23 @@ bool TcxCustomCurrencyEditProperties::IsDisplayValueValid(Variant& ADisplayValue
 
 void TcxCurrencyEditProperties::Published(TPublished<TcxCurrencyEditProperties>& P) {
   using C = TcxCurrencyEditProperties;
+  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "AutoSelect", "ClearKey", "ReadOnly",
+                           "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange", "OnEditValueChanged",
+                           "OnValidate"});
   P.Property("DecimalPlaces", &C::GetDecimalPlaces, &C::SetDecimalPlaces).Default(2);
   P.Property("DisplayFormat", &C::GetDisplayFormat, &C::SetDisplayFormat).Stored(&C::IsDisplayFormatStored);
+  P.Property("EchoMode", &C::GetEchoMode, &C::SetEchoMode).Default(eemNormal);
   P.Property("EditFormat", &C::GetEditFormatText, &C::SetEditFormat).Stored(&C::IsEditFormatStored);
+  P.Property("HideSelection", &C::GetHideSelection, &C::SetHideSelection).Default(true);
+  P.Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
+  P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("MaxValue", &C::GetMaxValue, &C::SetMaxValue).Stored(&C::IsMaxValueStored);
   P.Property("MinValue", &C::GetMinValue, &C::SetMinValue).Stored(&C::IsMinValueStored);
   P.Property("Nullable", &C::GetNullable, &C::SetNullable).Default(true);
   P.Property("NullString", &C::GetNullString, &C::SetNullString);
+  P.Property("PasswordChar", &C::GetPasswordChar, &C::SetPasswordChar).Default('\0');
+  P.Property("UseDisplayFormatWhenEditing", &C::GetUseDisplayFormatWhenEditing, &C::SetUseDisplayFormatWhenEditing)
+      .Default(false);
   P.Property("UseThousandSeparator", &C::GetUseThousandSeparator, &C::SetUseThousandSeparator).Default(false);
   P.Property("OnChange", &C::OnChange, &C::OnChange);
   P.Property("OnEditValueChanged", &C::OnEditValueChanged, &C::OnEditValueChanged);
@@ -227,7 +237,8 @@ TcxCurrencyEdit::TcxCurrencyEdit(TComponent* AOwner, bool AIsInplace) : TcxCusto
 }
 
 void TcxCurrencyEdit::Published(TPublished<TcxCurrencyEdit>& P) {
-  PublishTextEditProperties(P);
+  // The value is stored by its own name, not as text.
+  PublishEditorProperties(P);
   PublishControlProperties(P);
   P.Property("Value", &TcxCurrencyEdit::GetValue, &TcxCurrencyEdit::SetValue).Stored(&TcxCurrencyEdit::IsValueStored);
 }

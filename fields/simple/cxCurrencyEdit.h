@@ -15,6 +15,7 @@ class TcxCustomCurrencyEditProperties : public TcxCustomTextEditProperties {
 public:
   explicit TcxCustomCurrencyEditProperties(TPersistent* AOwner);
   void Assign(TPersistent* Source) override;
+  bool DefaultValidateOnEnter() const override { return true; }
   int GetDecimalPlaces() const { return FDecimalPlaces; }
   void SetDecimalPlaces(int V) { FDecimalPlaces = V; }
   bool GetNullable() const { return FNullable; }
@@ -62,6 +63,7 @@ public:
   // Clamped into the bounds that apply, stored as a Double.
   void SetValue(double Value);
   bool IsValueStored() const { return GetValue() != 0; }
+  bool IsEditValueStored() const override { return IsNonZeroEditValueStored(); }
   void PasteFromClipboard() override;
 
 protected:

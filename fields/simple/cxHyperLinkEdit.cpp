@@ -89,13 +89,17 @@ void TcxCustomHyperLinkEditProperties::SetLinkColor(TColor V) {
   Changed();
 }
 
+bool TcxCustomHyperLinkEditProperties::IsPrefixStored() const {
+  return FPrefix != cxGetResourceString(cxSHyperLinkPrefix);
+}
+
 void TcxCustomHyperLinkEditProperties::DefineProperties(TFiler* Filer) {
   TcxCustomTextEditProperties::DefineProperties(Filer);
-  // Written only when it differs from the default, so that an empty
-  // Prefix is stored (and read back empty) too.
+  // The published Prefix leaves an empty text out; written here, an empty
+  // Prefix reads back empty instead of the default.
   Filer->DefineProperty(
       "Prefix", [this](TReader* R) { FPrefix = R->ReadString(); }, [this](TWriter* W) { W->WriteString(FPrefix); },
-      FPrefix != cxGetResourceString(cxSHyperLinkPrefix));
+      FPrefix.empty() && IsPrefixStored());
 }
 
 AnsiString TcxCustomHyperLinkEditProperties::MakeLink(const AnsiString& AText) const {
@@ -121,11 +125,18 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomHyperLinkEditProperties::CreateV
 
 void TcxHyperLinkEditProperties::Published(TPublished<TcxHyperLinkEditProperties>& P) {
   using C = TcxHyperLinkEditProperties;
+  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "AutoSelect", "ClearKey", "ReadOnly",
+                           "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange", "OnEditValueChanged",
+                           "OnValidate"});
   P.Property("AutoComplete", &C::GetAutoComplete, &C::SetAutoComplete).Default(true);
   P.Property("AutoSelect", &C::AutoSelect, &C::AutoSelect).Default(false);
+  P.Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
+  P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("IncrementalSearch", &C::GetIncrementalSearch, &C::SetIncrementalSearch).Default(true);
   P.Property("LinkColor", &C::GetLinkColor, &C::SetLinkColor).Default(clBlue);
   P.Property("LookupItems", &C::GetLookupItems, &C::SetLookupItems);
+  P.Property("LookupItemsSorted", &C::GetLookupItemsSorted, &C::SetLookupItemsSorted).Default(false);
+  P.Property("Prefix", &C::GetPrefix, &C::SetPrefix).Stored(&C::IsPrefixStored);
   P.Property("SingleClick", &C::GetSingleClick, &C::SetSingleClick).Default(false);
   P.Property("StartKey", &C::GetStartKey, &C::SetStartKey).Default(TShortCut(16397));
   P.Property("OnStartClick", &C::OnStartClick, &C::OnStartClick);

@@ -23,6 +23,7 @@ public:
   void SetLinkColor(TColor V);
   const AnsiString& GetPrefix() const { return FPrefix; }
   void SetPrefix(const AnsiString& V) { FPrefix = V; }
+  bool IsPrefixStored() const;
   TShortCut GetStartKey() const { return FStartKey; }
   void SetStartKey(TShortCut V) { FStartKey = V; }
   TNotifyEvent OnStartClick;

@@ -298,19 +298,29 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomSpinEditProperties::CreateViewIn
 
 void TcxSpinEditProperties::Published(TPublished<TcxSpinEditProperties>& P) {
   using C = TcxSpinEditProperties;
+  KeepBaseEditSettings(P, TextKindEditSettings({"ImmediatePost"}));
   P.Property("CanEdit", &C::GetCanEdit, &C::SetCanEdit).Default(true);
   P.Property("DisplayFormat", &C::GetDisplayFormat, &C::SetDisplayFormat).Stored(&C::IsDisplayFormatStored);
+  P.Property("EchoMode", &C::GetEchoMode, &C::SetEchoMode).Default(eemNormal);
+  P.Property("EditFormat", &C::GetEditFormatText, &C::SetEditFormat).Stored(&C::IsEditFormatStored);
   P.Property("ExceptionOnInvalidInput", &C::GetExceptionOnInvalidInput, &C::SetExceptionOnInvalidInput)
       .Default(false);
+  P.Property("HideSelection", &C::GetHideSelection, &C::SetHideSelection).Default(true);
+  P.Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
+  P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("Increment", &C::GetIncrement, &C::SetIncrement).Stored(&C::IsIncrementStored);
   P.Property("LargeIncrement", &C::GetLargeIncrement, &C::SetLargeIncrement).Stored(&C::IsLargeIncrementStored);
   P.Property("MaxValue", &C::GetMaxValue, &C::SetMaxValue).Stored(&C::IsMaxValueStored);
   P.Property("MinValue", &C::GetMinValue, &C::SetMinValue).Stored(&C::IsMinValueStored);
+  P.Property("PasswordChar", &C::GetPasswordChar, &C::SetPasswordChar).Default('\0');
   P.Property("SpinButtons", &C::GetSpinButtons, &C::SetSpinButtons);
   P.Property("UseCtrlIncrement", &C::GetUseCtrlIncrement, &C::SetUseCtrlIncrement).Default(false);
+  P.Property("UseDisplayFormatWhenEditing", &C::GetUseDisplayFormatWhenEditing, &C::SetUseDisplayFormatWhenEditing)
+      .Default(false);
   P.Property("ValueType", &C::GetValueType, &C::SetValueType).Stored(&C::IsValueTypeStored);
   P.Property("OnChange", &C::OnChange, &C::OnChange);
   P.Property("OnEditValueChanged", &C::OnEditValueChanged, &C::OnEditValueChanged);
+  P.Property("OnGetValue", &C::OnGetValue, &C::OnGetValue);
 }
 
 // ---------------------------------------------------------------------------
@@ -916,7 +926,8 @@ TcxSpinEdit::TcxSpinEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomSpinEdi
 }
 
 void TcxSpinEdit::Published(TPublished<TcxSpinEdit>& P) {
-  PublishTextEditProperties(P);
+  // The value is stored by its own name, not as text.
+  PublishEditorProperties(P);
   PublishControlProperties(P);
   P.Property("Value", &TcxSpinEdit::GetPublishedValue, &TcxSpinEdit::SetPublishedValue)
       .Stored(&TcxSpinEdit::IsValueStored);

@@ -51,6 +51,11 @@ private:
 class TcxSpinEditPropertiesValues : public TcxTextEditPropertiesValues {
   SX_CLASS(TcxSpinEditPropertiesValues, TcxTextEditPropertiesValues)
 public:
+  // Written through the properties' own ValueType, which marks it again.
+  static void Published(TPublished<TcxSpinEditPropertiesValues>& P) {
+    P.Property("ValueType", &TcxSpinEditPropertiesValues::GetValueType, &TcxSpinEditPropertiesValues::SetValueType)
+        .Stored(false);
+  }
   explicit TcxSpinEditPropertiesValues(TcxCustomEditProperties* AOwner) : TcxTextEditPropertiesValues(AOwner) {}
   void Assign(TPersistent* Source) override;
   void RestoreDefaults() override;
@@ -201,6 +206,7 @@ public:
   // The text a step shows for a value.
   virtual AnsiString GetValueDisplayText(const Variant& AValue);
   bool IsValueStored() const;
+  bool IsEditValueStored() const override { return IsNonZeroEditValueStored(); }
   bool IsSpinning() const { return FTimer != nullptr; }
   int PressedState() const { return FPressedState; }
   void PropertiesChanged(TObject* Sender) override;

@@ -268,8 +268,12 @@ char TcxTimeEditMaskMode::GetBlankChar(int APosition) const {
 
 void TcxTimeEditProperties::Published(TPublished<TcxTimeEditProperties>& P) {
   using C = TcxTimeEditProperties;
+  KeepBaseEditSettings(P, TextKindEditSettings({"ImmediatePost"}));
   P.Property("AutoCorrectHours", &C::GetAutoCorrectHours, &C::SetAutoCorrectHours).Default(true);
   P.Property("Circular", &C::GetCircular, &C::SetCircular).Default(false);
+  P.Property("HideSelection", &C::GetHideSelection, &C::SetHideSelection).Default(true);
+  P.Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
+  P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("ShowDate", &C::GetShowDate, &C::SetShowDate).Default(false);
   P.Property("TimeFormat", &C::GetTimeFormat, &C::SetTimeFormat).Default(tfHourMinSec);
   P.Property("UseCtrlIncrement", &C::GetUseCtrlIncrement, &C::SetUseCtrlIncrement).Default(false);
@@ -421,7 +425,8 @@ TcxTimeEdit::TcxTimeEdit(TComponent* AOwner, bool AIsInplace) : TcxCustomTimeEdi
 }
 
 void TcxTimeEdit::Published(TPublished<TcxTimeEdit>& P) {
-  PublishTextEditProperties(P);
+  // The value is stored by its own name, not as text.
+  PublishEditorProperties(P);
   PublishControlProperties(P);
   P.Property("Time", &TcxTimeEdit::GetTime, &TcxTimeEdit::SetTime).Stored(&TcxTimeEdit::IsTimeStored);
 }

@@ -10,6 +10,7 @@
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/Variants.h"
 #include "platform/rtl/FMTBcd.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
@@ -828,8 +829,17 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomTextEditProperties::CreateViewIn
   return std::make_unique<TcxCustomTextEditViewInfo>();
 }
 
+std::vector<std::string> TextKindEditSettings(std::initializer_list<const char*> AlsoKept) {
+  std::vector<std::string> R = {"Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "ClearKey", "ReadOnly",
+                                "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange", "OnEditValueChanged",
+                                "OnValidate"};
+  R.insert(R.end(), AlsoKept.begin(), AlsoKept.end());
+  return R;
+}
+
 void TcxTextEditProperties::Published(TPublished<TcxTextEditProperties>& P) {
   using C = TcxTextEditProperties;
+  KeepBaseEditSettings(P, TextKindEditSettings());
   P.Property("CharCase", &C::GetCharCase, &C::SetCharCase).Default(ecNormal);
   P.Property("EchoMode", &C::GetEchoMode, &C::SetEchoMode).Default(eemNormal);
   P.Property("HideSelection", &C::GetHideSelection, &C::SetHideSelection).Default(true);
@@ -1221,14 +1231,22 @@ bool TcxCustomTextEdit::NeedsInnerEditWindow() const {
   return IsActiveEditor() || Focused() || ActiveTextProperties()->GetAlignment()->GetHorz() == taLeftJustify;
 }
 
+bool TcxCustomTextEdit::IsNonZeroEditValueStored() const {
+  if (!TcxCustomEdit::IsEditValueStored()) return false;
+  const Variant& V = GetEditValue();
+  return !(VarIsNumeric(V) || VarType(V) == varDate) || V.AsDouble() != 0;
+}
+
 void TcxCustomTextEdit::SyncInnerEdit() {
   if (!FInnerEdit) return;
   TcxCustomTextEditProperties* P = ActiveTextProperties();
-  // The input method follows the properties, on the editor and its window.
-  SetImeMode(P->GetImeMode());
-  SetImeName(P->GetImeName());
-  FInnerEdit->SetImeMode(P->GetImeMode());
-  FInnerEdit->SetImeName(P->GetImeName());
+  // The properties' input method is the editor's, unless the editor was
+  // given one of its own (a description's, which its window has not taken
+  // yet) and the properties name none. Its window takes the result.
+  if (GetImeMode() == FInnerEdit->GetImeMode() || P->GetImeMode() != imDontCare) SetImeMode(P->GetImeMode());
+  if (GetImeName() == FInnerEdit->GetImeName() || !P->GetImeName().empty()) SetImeName(P->GetImeName());
+  FInnerEdit->SetImeMode(GetImeMode());
+  FInnerEdit->SetImeName(GetImeName());
   FInnerEdit->SetAlignment(P->GetAlignment()->GetHorz());
   FInnerEdit->SetAutoSelect(P->AutoSelect && !IsInplace());
   FInnerEdit->SetCharCase(P->GetCharCase());

@@ -6,7 +6,11 @@
 // inner text and the edit value in step and paints its own text while the
 // inner window is hidden.
 #pragma once
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 #include "fields/base/cxEdit.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/Strings.h"
@@ -504,6 +508,9 @@ protected:
 
   // The inner edit takes the properties' settings.
   void SyncInnerEdit();
+  // The numeric kinds keep an edit value of 0 out of a description, as
+  // their own value property does.
+  bool IsNonZeroEditValueStored() const;
 
 private:
   std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
@@ -534,13 +541,15 @@ public:
   void SetProperties(TcxTextEditProperties* Value) { TcxCustomEdit::GetProperties()->Assign(Value); }
 };
 
-// What every editor with a text part publishes besides its value.
+// What every editor with a text part publishes besides its text.
 template <class C>
 void PublishEditorProperties(TPublished<C>& P) {
+  P.Property("EditValue", &C::GetEditValue, &C::SetEditValue).Stored(&C::IsEditValueStored);
+  P.Property("Transparent", &C::GetTransparent, &C::SetTransparent).Default(false);
   P.Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(true);
   P.Property("BeepOnEnter", &C::BeepOnEnter, &C::BeepOnEnter).Default(true);
   P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
-  // The editor's input method follows its properties' (SyncInnerEdit).
+  // The editor's own input method; its properties' one, when set, wins.
   P.Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
   P.Property("ImeName", &C::GetImeName, &C::SetImeName);
   P.Property("Properties", &C::GetProperties, &C::SetProperties);
@@ -574,6 +583,17 @@ void PublishTextEditProperties(TPublished<C>& P) {
   PublishEditorProperties(P);
   P.Property("Text", &C::GetText, &C::SetText);
 }
+
+// Leaves out the settings of the editor properties' base that a kind's list
+// does not name; Kept are those it names.
+template <class C>
+void KeepBaseEditSettings(TPublished<C>& P, const std::vector<std::string>& Kept) {
+  for (const TPropInfo* Prop : TcxCustomEditProperties::StaticClass()->Properties())
+    if (std::find(Kept.begin(), Kept.end(), Prop->Name) == Kept.end()) P.Hide(Prop->Name.c_str());
+}
+// The base settings the plain text editor's list names, and those others
+// name beside them.
+std::vector<std::string> TextKindEditSettings(std::initializer_list<const char*> AlsoKept = {});
 
 void cxTextEditInitialization();
 void cxTextEditFinalization();

@@ -140,6 +140,8 @@ void TClassInfo::EnsureBuilt() const {
     auto* Self = const_cast<TClassInfo*>(this);
     if (FParent) FProps = FParent->Properties();
     if (FDeclare) FDeclare(*Self);
+    for (const AnsiString& Name : FHidden)
+      std::erase_if(FProps, [&](const TPropInfo* P) { return sx_name::SameText(P->Name, Name); });
     for (auto& Own : FOwnProps) {
       auto Same = std::find_if(FProps.begin(), FProps.end(), [&](const TPropInfo* P) {
         return sx_name::SameText(P->Name, Own->Name);
@@ -189,6 +191,12 @@ TPropInfo& TClassInfo::AddProperty(const AnsiString& Name, const TTypeInfo* Type
   P.PropType = Type;
   P.Declarer = this;
   return P;
+}
+
+void TClassInfo::HideProperty(const AnsiString& Name) {
+  if (!FParent || !FParent->FindProperty(Name))
+    throw EPropertyError("Property " + Name + " hidden but not inherited in " + FName);
+  FHidden.push_back(Name);
 }
 
 void TClassInfo::AddMethod(TMethodEntry Entry) { FMethods.push_back(std::move(Entry)); }

@@ -23,7 +23,9 @@
 //   `inherited`. It leaves the access at private, the class default.
 // - Published lists the class's own properties in declaration order; the
 //   base class's come first automatically. Re-listing an inherited name
-//   replaces it in place (to change its default or stored specifier).
+//   replaces it in place (to change its default or stored specifier);
+//   `P.Hide("Name")` leaves an inherited one out of this class and its
+//   descendants (a descendant may list it again).
 //   A class without properties of its own leaves Published out.
 // - Each accessor is a member function or a field (`&T::FName`); a property
 //   without a setter is read-only and not streamed.
@@ -243,6 +245,7 @@ public:
 
   // Used by TPublished while the class's Published runs.
   TPropInfo& AddProperty(const AnsiString& Name, const TTypeInfo* Type);
+  void HideProperty(const AnsiString& Name);
   void AddMethod(TMethodEntry Entry);
 
 private:
@@ -255,6 +258,7 @@ private:
   TTypeInfo FTypeInfo;
   mutable std::once_flag FBuilt;
   mutable std::vector<std::unique_ptr<TPropInfo>> FOwnProps;
+  mutable std::vector<AnsiString> FHidden;
   mutable std::vector<const TPropInfo*> FProps;
   mutable std::vector<TMethodEntry> FMethods;
 };
@@ -269,6 +273,9 @@ public:
   // value, a field, or nullptr for a read-only property.
   template <class G, class S = std::nullptr_t>
   TPropBuilder Property(const char* Name, G Get, S Set = nullptr);
+
+  // Leaves an inherited property out of this class's published ones.
+  void Hide(const char* Name) { FInfo.HideProperty(Name); }
 
   template <class B, class R, class... A>
   void Method(const char* Name, R (B::*M)(A...)) {

@@ -166,6 +166,34 @@ TEST_F(EditTest, AnExitRefusedByValidationFiresNoOnExitAndTheLaterExitFiresItOnc
   EXPECT_EQ(Ev.ShownErrors.size(), 1u);
 }
 
+// A handler that refuses the value but leaves the error text empty: no
+// error shows, the exit is still refused (no OnExit, the focus stays, the
+// modified pair as it was), and the later exit fires OnExit once.
+TEST_F(EditTest, AnExitRefusedWithoutErrorTextShowsNothingAndFiresNoOnExit) {
+  TTestEdit* E = MakeEdit(130);
+  E->OnExit = TNotifyEvent(&Ev, &TEvents::Exit);
+  TypeInto(E, "wrong");
+  const bool ModifiedBefore = E->GetModified();
+  Ev.Error = true;
+  Ev.ErrorText = "";
+  App->OnException = TExceptionEvent(&Ev, &TEvents::Shown);
+  EXPECT_FALSE(E->ValidateEdit(true)) << "refused without raising";
+  Box("KindFlat")->SetFocus();
+  Pump();
+  EXPECT_TRUE(Ev.ShownErrors.empty());
+  EXPECT_EQ(Ev.Exits, 0) << "a refused exit is no exit";
+  EXPECT_TRUE(E->Focused());
+  EXPECT_EQ(E->Edit()->GetSelLength(), 5) << "the refused text is selected";
+  EXPECT_TRUE(E->GetModifiedAfterEnter());
+  EXPECT_EQ(E->GetModified(), ModifiedBefore);
+  Ev.Error = false;
+  Box("KindFlat")->SetFocus();
+  Pump();
+  EXPECT_EQ(Ev.Exits, 1);
+  EXPECT_FALSE(E->GetModifiedAfterEnter());
+  EXPECT_EQ(VarToStr(E->GetEditValue()), "wrong");
+}
+
 TEST_F(EditTest, AnInPlaceEditorCountsAsModifiedWhileItsOnChangeRuns) {
   for (bool InPlace : {false, true}) {
     SCOPED_TRACE(InPlace ? "in place" : "on its own");

@@ -1,11 +1,10 @@
 // The text and mask settings of the combo, the popup edit and the MRU edit:
-// each kind's published names against its list, a description setting
-// every one of them read and written back the same, and what each setting
-// does to the editor a user types into.
+// a description setting every one of them read and written back the same,
+// and what each setting does to the editor a user types into.
 #include "DropDownTest.h"
 
-#include <set>
 #include <string>
+#include "fields/PublishedSupport.h"
 #include "fields/dropdown/cxMRUEdit.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -13,52 +12,6 @@
 #include "platform/win/EditControl.h"
 
 namespace {
-using TNames = std::set<std::string>;
-
-// The settings of the editor properties' base that every kind publishes
-// although the kinds' lists leave them out.
-const TNames CommonSettings = {"Buttons",     "ClickKey",      "ImmediatePost", "OnButtonClick",
-                               "Transparent", "UseMouseWheel"};
-
-const TNames ComboNames = {
-    "Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "CaseInsensitive", "CharCase", "ClearKey",
-    "EditMask", "HideSelection", "IgnoreMaskBlank", "ImeMode", "ImeName", "ImmediatePost", "ImmediateUpdateText",
-    "IncrementalSearch", "MaskKind", "MaxLength", "OEMConvert", "ReadOnly", "UseLeftAlignmentOnEditing",
-    "ValidateOnEnter", "OnChange", "OnEditValueChanged", "OnNewLookupDisplayText", "OnValidate", "ButtonGlyph",
-    "DropDownAutoWidth", "DropDownListStyle", "DropDownRows", "DropDownSizeable", "DropDownWidth",
-    "ImmediateDropDown", "ItemHeight", "Items", "PopupAlignment", "PostPopupValueOnTab", "Revertable", "Sorted",
-    "OnCloseUp", "OnDrawItem", "OnInitPopup", "OnMeasureItem", "OnPopup"};
-
-const TNames PopupEditNames = {
-    "Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "CaseInsensitive", "CharCase", "ClearKey",
-    "EchoMode", "EditMask", "HideSelection", "IgnoreMaskBlank", "ImeMode", "ImeName", "IncrementalSearch",
-    "LookupItems", "LookupItemsSorted", "MaskKind", "MaxLength", "OEMConvert", "PasswordChar", "ReadOnly",
-    "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange", "OnEditValueChanged", "OnValidate", "ButtonGlyph",
-    "ImmediateDropDown", "ImmediatePopup", "PopupAlignment", "PopupAutoSize", "PopupClientEdge", "PopupControl",
-    "PopupHeight", "PopupMinHeight", "PopupMinWidth", "PopupSizeable", "PopupSysPanelStyle", "PopupWidth",
-    "OnCloseQuery", "OnCloseUp", "OnInitPopup", "OnPopup"};
-
-const TNames MRUEditNames = {
-    "Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "ButtonGlyph", "CaseInsensitive", "CharCase",
-    "ClearKey", "ClickKey", "DropDownAutoWidth", "DropDownListStyle", "DropDownRows", "DropDownSizeable",
-    "DropDownWidth", "EditMask", "HideSelection", "IgnoreMaskBlank", "ImeMode", "ImeName", "ImmediateDropDown",
-    "ImmediatePost", "ImmediateUpdateText", "ItemHeight", "LookupItems", "MaskKind", "MaxItemCount", "MaxLength",
-    "OEMConvert", "PopupAlignment", "PostPopupValueOnTab", "ReadOnly", "Revertable", "ShowEllipsis",
-    "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnButtonClick", "OnChange", "OnCloseUp", "OnDrawItem",
-    "OnEditValueChanged", "OnInitPopup", "OnMeasureItem", "OnNewLookupDisplayText", "OnPopup", "OnValidate"};
-
-TNames PublishedNames(TClass AClass) {
-  TNames R;
-  for (const TPropInfo* P : GetPropList(AClass)) R.insert(P->Name);
-  return R;
-}
-
-std::string Joined(const TNames& S) {
-  std::string R;
-  for (const std::string& N : S) R += N + " ";
-  return R;
-}
-
 // A form that answers the description's event.
 class TSettingsForm : public TForm {
   SX_CLASS(TSettingsForm, TForm)
@@ -127,34 +80,6 @@ const char* const SettingsText = R"(object SettingsForm: TSettingsForm
 end
 )";
 
-// The text's lines without their indentation.
-std::vector<std::string> TrimmedLines(const AnsiString& Text) {
-  std::vector<std::string> R;
-  size_t From = 0;
-  while (From < Text.size()) {
-    size_t End = Text.find('\n', From);
-    if (End == AnsiString::npos) End = Text.size();
-    const std::string Line = Text.substr(From, End - From);
-    From = End + 1;
-    const size_t Start = Line.find_first_not_of(' ');
-    const size_t Stop = Line.find_last_not_of(" \r");
-    if (Start != std::string::npos) R.push_back(Line.substr(Start, Stop + 1 - Start));
-  }
-  return R;
-}
-
-// The first of Want's lines that Text does not hold after the lines found
-// before it, or "" when Text holds them all in Want's order.
-std::string FirstLineMissing(const std::vector<std::string>& Want, const std::vector<std::string>& Text) {
-  size_t At = 0;
-  for (const std::string& W : Want) {
-    while (At < Text.size() && Text[At] != W) ++At;
-    if (At == Text.size()) return W;
-    ++At;
-  }
-  return "";
-}
-
 class DropDownSettingsTest : public DropDownTest {
 protected:
   void SetUp() override {
@@ -174,31 +99,6 @@ protected:
   AnsiString Shown(TcxCustomTextEdit* E) { return E->InnerTextEdit()->GetText(); }
 };
 }  // namespace
-
-// Each kind publishes every name of its list; what else it publishes are
-// the base's settings every editor has.
-TEST(DropDownTextSettings, EachKindPublishesTheNamesOfItsList) {
-  struct TCase {
-    TClass Kind;
-    const TNames* Names;
-  };
-  const TCase Cases[] = {
-      {TcxComboBoxProperties::StaticClass(), &ComboNames},
-      {TcxPopupEditProperties::StaticClass(), &PopupEditNames},
-      {TcxMRUEditProperties::StaticClass(), &MRUEditNames},
-  };
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Kind->ClassName());
-    const TNames Published = PublishedNames(C.Kind);
-    TNames Missing, Extra;
-    for (const std::string& N : *C.Names)
-      if (!Published.count(N)) Missing.insert(N);
-    for (const std::string& N : Published)
-      if (!C.Names->count(N) && !CommonSettings.count(N)) Extra.insert(N);
-    EXPECT_EQ(Joined(Missing), "") << "listed but not published";
-    EXPECT_EQ(Joined(Extra), "") << "published but not listed";
-  }
-}
 
 // The description that once failed to load ("Property MaxLength does not
 // exist") and every other new setting: read into the editors, written back
@@ -229,7 +129,7 @@ TEST_F(DropDownSettingsTest, ADescriptionSettingEveryNewSettingLoadsAndWritesBac
   EXPECT_TRUE(M->GetProperties()->GetImmediateUpdateText());
 
   const AnsiString Written = ComponentToText(Settings.get());
-  EXPECT_EQ(FirstLineMissing(TrimmedLines(SettingsText), TrimmedLines(Written)), "") << Written;
+  EXPECT_EQ(sxtest::FirstLineMissing(sxtest::TrimmedLines(SettingsText), sxtest::TrimmedLines(Written)), "") << Written;
 
   auto Again = std::make_unique<TSettingsForm>(nullptr);
   TextToComponent(Written, Again.get());

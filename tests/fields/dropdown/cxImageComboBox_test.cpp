@@ -299,3 +299,23 @@ TEST(ImageComboBoxProperties, TwoValuesAreTheSameToAHostWhenTheyShowTheSameDescr
     EXPECT_EQ(Any.CompareDisplayValues(Variant(C.B), Variant(C.A)), C.Same);
   }
 }
+
+// What a host shows for a value: the item's description, and for a value
+// no item has (or no value) the default description.
+TEST(ImageComboBoxProperties, AValueWithoutItemShowsTheDefaultDescription) {
+  TcxImageComboBoxProperties P(nullptr);
+  TcxImageComboBoxItem* Item = P.GetItems()->AddItem();
+  Item->SetValue(Variant(Integer(1)));
+  Item->SetDescription("One");
+  P.SetDefaultDescription("Unknown");
+  const struct {
+    Variant Value;
+    const char* Shown;
+  } Cases[] = {{Variant(Integer(1)), "One"}, {Variant(Integer(99)), "Unknown"}, {Null(), "Unknown"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Shown);
+    Variant Display;
+    P.PrepareDisplayValue(C.Value, Display, false);
+    EXPECT_EQ(VarToStr(Display), C.Shown);
+  }
+}

@@ -487,6 +487,29 @@ TEST_F(MemoTest, OnlyReversedLineBreaksAreDoubledWhenPasted) {
   }
 }
 
+// Each of the two roads a text takes into the memo doubles a reversed line
+// break on its own: the inner memo's EM_REPLACESEL (the user's paste) and
+// the editor's own entry of a text (a program's paste). The platform's edit
+// control breaks a stray LF itself, so "a LF CR LF b" shows three line
+// breaks when doubled and two when not.
+TEST_F(MemoTest, EachRoadIntoTheMemoDoublesAReversedLineBreakOnItsOwn) {
+  TcxMemo* E = Memo();
+  const char* const Pasted = "a\n\r\nb";
+  SCOPED_TRACE("EM_REPLACESEL");
+  Clear(E);
+  SendMessageA(E->InnerTextEdit()->Handle(), EM_REPLACESEL, 1, LPARAM(Pasted));
+  Pump();
+  EXPECT_EQ(E->GetLines()->GetCount(), 4) << TextOf(E);
+
+  SCOPED_TRACE("the editor's entry");
+  Clear(E);
+  Clipboard()->SetAsText(Pasted);
+  E->PasteFromClipboard();
+  Pump();
+  EXPECT_EQ(E->GetLines()->GetCount(), 4) << TextOf(E);
+  EXPECT_EQ(VarToStr(E->GetEditValue()), NormalizeReplacedLineBreaks(Pasted)) << "the value too";
+}
+
 // The memo's properties publish their list and, besides it, only the
 // settings of the editor properties' base; the memo publishes its list,
 // with no edit value, auto size or Enter beep among it.
@@ -575,11 +598,13 @@ TEST_F(MemoTest, AMemoWrittenAsTheTopObjectReadsBack) {
   EXPECT_EQ(ComponentToText(Again.get()), Written);
 }
 
-// Buttons are written only when there is something to keep: nothing for
-// an editor that has none and never had (the memo, the text editor); the
-// buttons added to one, and those a kind makes itself.
+// Buttons are written only by a kind that publishes them (the button
+// edit), and only when there is something to keep: the buttons it has, or
+// none after they came and went. The memo, the text and the spin editors
+// publish none, whatever buttons they hold.
 TEST_F(MemoTest, OnlyButtonsThatDifferFromNoneAreWritten) {
-  RegisterClasses({TcxMemo::StaticClass(), TcxTextEdit::StaticClass(), TcxSpinEdit::StaticClass()});
+  RegisterClasses({TcxMemo::StaticClass(), TcxTextEdit::StaticClass(), TcxSpinEdit::StaticClass(),
+                   TcxButtonEdit::StaticClass()});
   struct TCase {
     const char* Why;
     std::function<TcxCustomEdit*()> Make;
@@ -594,16 +619,16 @@ TEST_F(MemoTest, OnlyButtonsThatDifferFromNoneAreWritten) {
          M->GetProperties()->GetButtons()->AddButton();
          return M;
        },
-       1},
-      {"a text editor whose button came and went",
+       -1},
+      {"a button editor whose buttons went",
        [] {
-         auto* E = new TcxTextEdit(nullptr);
-         E->GetProperties()->GetButtons()->AddButton();
+         auto* E = new TcxButtonEdit(nullptr);
          E->GetProperties()->GetButtons()->Clear();
          return E;
        },
        0},
-      {"a spin editor, buttons as made", [] { return new TcxSpinEdit(nullptr); }, 2},
+      {"a button editor, its button as made", [] { return new TcxButtonEdit(nullptr); }, 1},
+      {"a spin editor, buttons as made", [] { return new TcxSpinEdit(nullptr); }, -1},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);

@@ -374,21 +374,10 @@ TEST_F(TextEditTest, TextPropertiesRoundTripThroughADescription) {
   delete Old;
 }
 
-// The text properties publish their list, the input method among them
-// (with the settings of the editor properties' base that every kind
-// publishes); the input method set on the properties and on the editor
-// reads from a description and is written back the same.
-TEST_F(TextEditTest, TheTextPropertiesPublishTheirListAndTheInputMethodReadsBack) {
-  const std::set<std::string> Expected = {
-      "Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "CharCase", "ClearKey", "EchoMode",
-      "HideSelection", "ImeMode", "ImeName", "IncrementalSearch", "LookupItems", "LookupItemsSorted", "MaxLength",
-      "OEMConvert", "PasswordChar", "ReadOnly", "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange",
-      "OnEditValueChanged", "OnNewLookupDisplayText", "OnValidate",
-      // the editor properties' base
-      "Buttons", "ClickKey", "ImmediatePost", "OnButtonClick", "Transparent", "UseMouseWheel"};
-  std::set<std::string> Names;
-  for (const TPropInfo* P : GetPropList(TcxTextEditProperties::StaticClass())) Names.insert(P->Name);
-  EXPECT_EQ(Names, Expected);
+// The input method set on the properties and on the editor reads from a
+// description and is written back the same. (The published lists are
+// compared in cxPublishedNames_test.)
+TEST_F(TextEditTest, TheInputMethodReadsBack) {
   for (const char* N : {"ImeMode", "ImeName"}) EXPECT_TRUE(IsPublishedProp(TcxTextEdit::StaticClass(), N)) << N;
 
   const char* const Lines[] = {"  ImeMode = imClose\n", "  ImeName = 'Latin'\n", "  Properties.ImeMode = imClose\n",

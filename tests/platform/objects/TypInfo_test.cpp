@@ -17,6 +17,32 @@ public:
   Integer Extra = 3;
 };
 
+// Leaves an inherited property out; its descendant lists it again.
+class THidingComp : public TDerivedComp {
+  SX_CLASS(THidingComp, TDerivedComp)
+public:
+  using TDerivedComp::TDerivedComp;
+  static void Published(TPublished<THidingComp>& P) {
+    P.Hide("Count");
+    P.Hide("Extra");
+  }
+};
+class TRelistingComp : public THidingComp {
+  SX_CLASS(TRelistingComp, THidingComp)
+public:
+  using THidingComp::THidingComp;
+  static void Published(TPublished<TRelistingComp>& P) {
+    P.Property("Count", &TRelistingComp::Count, &TRelistingComp::Count).Default(7);
+  }
+};
+// Hides a name no ancestor publishes.
+class TMisHidingComp : public TSampleComp {
+  SX_CLASS(TMisHidingComp, TSampleComp)
+public:
+  using TSampleComp::TSampleComp;
+  static void Published(TPublished<TMisHidingComp>& P) { P.Hide("Nothing"); }
+};
+
 // A different class that claims an already registered name.
 class TImpostor : public TComponent {
   SX_CLASS(TSampleComp, TComponent)
@@ -45,6 +71,17 @@ TEST(TypInfo, PropertiesInheritInOrderAndListAlphabetically) {
   EXPECT_EQ(Sorted, (std::vector<AnsiString>{"Flag", "Kind", "Styles"}));
   EXPECT_TRUE(IsPublishedProp(TDerivedComp::StaticClass(), "EXTRA"));
   EXPECT_FALSE(IsPublishedProp(TSampleComp::StaticClass(), "Extra"));
+}
+
+TEST(TypInfo, AHiddenPropertyLeavesTheClassAndItsDescendantsUntilListedAgain) {
+  EXPECT_TRUE(IsPublishedProp(TDerivedComp::StaticClass(), "Count"));
+  EXPECT_FALSE(IsPublishedProp(THidingComp::StaticClass(), "Count"));
+  EXPECT_FALSE(IsPublishedProp(THidingComp::StaticClass(), "Extra"));
+  EXPECT_TRUE(IsPublishedProp(THidingComp::StaticClass(), "Name"));
+  EXPECT_EQ(Names(TRelistingComp::StaticClass()->Properties()).back(), "Count");
+  EXPECT_EQ(GetPropInfo(TRelistingComp::StaticClass(), "Count")->Default, 7);
+  EXPECT_FALSE(IsPublishedProp(TRelistingComp::StaticClass(), "Extra"));
+  EXPECT_THROW(TMisHidingComp::StaticClass()->Properties(), EPropertyError);
 }
 
 TEST(TypInfo, TextAccessCoversEveryKindAndDottedPaths) {

@@ -1,0 +1,548 @@
+// Form descriptions that set every simple published setting of an editor
+// kind and of its properties away from its default: each loads, writes back
+// the same lines, and reads back to equal settings. Then the settings that
+// once went missing on the way: one each, alone.
+#include <memory>
+#include <string>
+#include "fields/FieldsTestSupport.h"
+#include "fields/PublishedSupport.h"
+#include "fields/blob/cxBlobEdit.h"
+#include "fields/calcedit/cxCalcEdit.h"
+#include "fields/dateedit/cxDateEdit.h"
+#include "fields/dropdown/cxComboBox.h"
+#include "fields/dropdown/cxImageComboBox.h"
+#include "fields/dropdown/cxMRUEdit.h"
+#include "fields/masks/cxMaskEdit.h"
+#include "fields/memo/cxMemo.h"
+#include "fields/simple/cxCurrencyEdit.h"
+#include "fields/simple/cxHyperLinkEdit.h"
+#include "fields/simple/cxSpinEdit.h"
+#include "fields/simple/cxTimeEdit.h"
+#include "fields/text/cxTextEdit.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/ObjectText.h"
+
+using sxtest::operator+;
+using sxtest::operator-;
+
+namespace {
+class TDescriptionForm : public TForm {
+  SX_CLASS(TDescriptionForm, TForm)
+public:
+  explicit TDescriptionForm(TComponent* AOwner) : TForm(AOwner) {}
+};
+
+// The editor's own settings, the same for every kind that publishes the
+// usual control properties.
+const char* const UsualControl = R"(
+    Anchors = [akLeft, akBottom]
+    Constraints.MinWidth = 50
+    DragCursor = crHandPoint
+    DragKind = dkDock
+    DragMode = dmAutomatic
+    Enabled = False
+    ParentColor = True
+    ParentFont = False
+    ParentShowHint = False
+    ShowHint = True
+    TabStop = False
+    Visible = False
+)";
+// The class library's settings of every control.
+const char* const ControlBase = R"(
+    Cursor = crHandPoint
+    HelpContext = 7
+    Hint = 'hint'
+    Tag = 3
+)";
+// What every text-part kind publishes besides (the input method the same as
+// the properties': theirs, when set, is the editor's).
+const char* const EditorOwn = R"(
+    AutoSize = False
+    BeepOnEnter = False
+    ImeMode = imOpen
+    ImeName = 'Greek'
+    Transparent = True
+)";
+const char* const PropertiesIme = R"(
+    Properties.ImeMode = imOpen
+    Properties.ImeName = 'Greek'
+)";
+// The text properties' own settings.
+const char* const TextSettings = R"(
+    Properties.AutoSelect = False
+    Properties.BeepOnError = True
+    Properties.CharCase = ecUpperCase
+    Properties.ClearKey = 46
+    Properties.HideSelection = False
+    Properties.IncrementalSearch = False
+    Properties.LookupItemsSorted = True
+    Properties.OEMConvert = True
+    Properties.ReadOnly = True
+    Properties.UseLeftAlignmentOnEditing = False
+)";
+const char* const MaskSettings = R"(
+    Properties.IgnoreMaskBlank = True
+    Properties.MaskKind = emkRegExpr
+    Properties.EditMask = '[A-Z]+'
+    Properties.ValidateOnEnter = False
+)";
+// A drop-down kind's list settings.
+const char* const DropDownList = R"(
+    Properties.DropDownAutoWidth = False
+    Properties.DropDownListStyle = lsEditFixedList
+    Properties.DropDownRows = 5
+    Properties.DropDownSizeable = True
+    Properties.DropDownWidth = 200
+    Properties.ImmediateDropDown = False
+    Properties.ImmediatePost = True
+    Properties.ImmediateUpdateText = True
+    Properties.ItemHeight = 20
+    Properties.PopupAlignment = taRightJustify
+    Properties.PostPopupValueOnTab = True
+    Properties.Revertable = True
+)";
+
+// The combo and MRU edits' text settings.
+const char* const DropDownText = R"(
+    Enabled = False
+    Properties.AutoSelect = False
+    Properties.BeepOnError = True
+    Properties.CharCase = ecUpperCase
+    Properties.ClearKey = 46
+    Properties.HideSelection = False
+    Properties.OEMConvert = True
+    Properties.ReadOnly = True
+    Properties.UseLeftAlignmentOnEditing = False
+)";
+
+struct TKindCase {
+  const char* Kind;
+  std::string Body;         // the object's lines
+  sxtest::TNames Unset = {};  // settings left at their defaults, with the reason at the case
+};
+
+std::string Described(const TKindCase& C) {
+  return "object Host: TDescriptionForm\n  object E: " + std::string(C.Kind) + C.Body + "  end\nend\n";
+}
+
+std::string Lines(std::initializer_list<const char*> Parts) {
+  std::string R = "\n";
+  for (const char* P : Parts) R += std::string(P).substr(1);
+  return R;
+}
+
+// The texts of every simple published setting of the instance and of the
+// objects it holds, one "path = text" a line.
+std::string SettingsOf(TObject* Instance, const std::string& Prefix, int Depth = 0) {
+  std::string R;
+  for (const TPropInfo* P : GetPropList(Instance->ClassType())) {
+    if (P->Kind() == tkMethod || !P->Writable()) continue;
+    if (P->Kind() == tkClass) {
+      TObject* O = P->GetObj(Instance);
+      if (O && Depth < 2 && !dynamic_cast<TComponent*>(O)) R += SettingsOf(O, Prefix + P->Name + ".", Depth + 1);
+      continue;
+    }
+    R += Prefix + P->Name + " = " + GetPropText(Instance, P->Name) + "\n";
+  }
+  return R;
+}
+
+// The names of the simple published settings of the instance.
+sxtest::TNames SimpleNames(TObject* Instance, const std::string& Prefix) {
+  sxtest::TNames R;
+  for (const TPropInfo* P : GetPropList(Instance->ClassType()))
+    if (P->Kind() != tkMethod && P->Kind() != tkClass && P->Writable()) R.insert(Prefix + P->Name);
+  return R;
+}
+
+class FormDescriptionTest : public FieldsTest {
+protected:
+  void SetUp() override {
+    FieldsTest::SetUp();
+    RegisterClasses({TDescriptionForm::StaticClass(), TcxTextEdit::StaticClass(), TcxMaskEdit::StaticClass(),
+                     TcxButtonEdit::StaticClass(), TcxHyperLinkEdit::StaticClass(), TcxSpinEdit::StaticClass(),
+                     TcxTimeEdit::StaticClass(), TcxCurrencyEdit::StaticClass(), TcxCalcEdit::StaticClass(),
+                     TcxDateEdit::StaticClass(), TcxComboBox::StaticClass(), TcxMRUEdit::StaticClass(),
+                     TcxPopupEdit::StaticClass(), TcxImageComboBox::StaticClass(), TcxBlobEdit::StaticClass(),
+                     TcxMemo::StaticClass()});
+  }
+  std::unique_ptr<TDescriptionForm> Load(const std::string& Text) {
+    auto F = std::make_unique<TDescriptionForm>(nullptr);
+    TextToComponent(Text, F.get());
+    return F;
+  }
+  static TcxCustomEdit* Editor(TDescriptionForm* F) { return sxtest::Named<TcxCustomEdit>(F, "E"); }
+};
+
+// The editor's lines without those of its place, size and tab order, which
+// every editor writes.
+std::string WithoutPlace(const std::string& Text) {
+  std::string R;
+  bool InEditor = false;
+  for (const std::string& L : sxtest::TrimmedLines(Text)) {
+    if (L.rfind("object E: ", 0) == 0) InEditor = true;
+    if (!InEditor) continue;
+    if (L == "end") break;
+    if (L.rfind("Left = ", 0) && L.rfind("Top = ", 0) && L.rfind("Width = ", 0) && L.rfind("Height = ", 0) &&
+        L.rfind("TabOrder = ", 0))
+      R += L + "\n";
+  }
+  return R;
+}
+
+// Every simple setting of the editor and of its properties is set in the
+// object's lines, but those the case leaves unset and those written by
+// other means (the place, size, name and tab order) or not at all (the
+// item index).
+void ExpectEverySettingDescribed(TcxCustomEdit* E, const TKindCase& C) {
+  const sxtest::TNames Names = SimpleNames(E, "") + SimpleNames(E->GetProperties(), "Properties.") -
+                               sxtest::TNames{"Left", "Top", "Height", "Width", "Name", "TabOrder", "ItemIndex"} -
+                               C.Unset;
+  std::string Missing;
+  for (const std::string& N : Names)
+    if (C.Body.find("\n    " + N + " = ") == std::string::npos) Missing += N + " ";
+  EXPECT_EQ(Missing, "") << "settings the description leaves at their defaults";
+}
+}  // namespace
+
+TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqual) {
+  const TKindCase Cases[] = {
+      {"TcxTextEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, R"(
+    Properties.EchoMode = eemPassword
+    Properties.MaxLength = 5
+    Properties.PasswordChar = '#'
+    Properties.ValidateOnEnter = True
+    Text = 'ABC'
+    EditValue = 'ABC'
+)"})},
+      {"TcxMaskEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+    Properties.AlwaysShowBlanksAndLiterals = True
+    Properties.EchoMode = eemPassword
+    Properties.PasswordChar = '#'
+    Text = 'ABC'
+    EditValue = 'ABC'
+)"}),
+       // a masked editor has no length limit; a character case keeps the
+       // mask case-insensitive (set alone below)
+       {"Properties.MaxLength", "Properties.CaseInsensitive"}},
+      {"TcxButtonEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+    Properties.Buttons = <
+      item
+        Caption = 'Go'
+        Kind = bkText
+      end>
+    Properties.ClickKey = 113
+    Properties.EchoMode = eemPassword
+    Properties.HideCursor = True
+    Properties.PasswordChar = '#'
+    Properties.ViewStyle = vsHideCursor
+    Text = 'ABC'
+    EditValue = 'ABC'
+)"}),
+       {"Properties.MaxLength", "Properties.CaseInsensitive"}},
+      {"TcxHyperLinkEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+    Properties.AutoComplete = False
+    Properties.AutoSelect = True
+    Properties.ClearKey = 46
+    Properties.IncrementalSearch = False
+    Properties.LinkColor = clRed
+    Properties.LookupItemsSorted = True
+    Properties.Prefix = 'ftp://'
+    Properties.ReadOnly = True
+    Properties.StartKey = 113
+    Properties.SingleClick = True
+    Properties.UseLeftAlignmentOnEditing = False
+    Properties.ValidateOnEnter = True
+    Text = 'example.org'
+    EditValue = 'example.org'
+)"})},
+      {"TcxSpinEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+    Properties.AutoSelect = False
+    Properties.BeepOnError = True
+    Properties.CanEdit = False
+    Properties.ClearKey = 46
+    Properties.DisplayFormat = '0.0'
+    Properties.EchoMode = eemPassword
+    Properties.EditFormat = '0.00'
+    Properties.ExceptionOnInvalidInput = True
+    Properties.HideSelection = False
+    Properties.ImmediatePost = True
+    Properties.Increment = 2.5
+    Properties.LargeIncrement = 25.0
+    Properties.MaxValue = 100.0
+    Properties.MinValue = 1.0
+    Properties.PasswordChar = '#'
+    Properties.ReadOnly = True
+    Properties.SpinButtons.Position = sbpHorzRight
+    Properties.SpinButtons.ShowFastButtons = True
+    Properties.UseCtrlIncrement = True
+    Properties.UseDisplayFormatWhenEditing = True
+    Properties.UseLeftAlignmentOnEditing = False
+    Properties.ValidateOnEnter = False
+    Properties.ValueType = vtInt
+    Value = 5
+    EditValue = 5
+)"})},
+      {"TcxTimeEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+    Properties.AutoCorrectHours = False
+    Properties.AutoSelect = False
+    Properties.BeepOnError = True
+    Properties.Circular = True
+    Properties.ClearKey = 46
+    Properties.HideSelection = False
+    Properties.ImmediatePost = True
+    Properties.ReadOnly = True
+    Properties.ShowDate = True
+    Properties.TimeFormat = tfHourMin
+    Properties.UseCtrlIncrement = True
+    Properties.UseLeftAlignmentOnEditing = False
+    Properties.Use24HourFormat = False
+    Properties.UseTimeFormatWhenUnfocused = False
+    Properties.ValidateOnEnter = False
+    Time = 0.5
+    EditValue = 0.5
+)"})},
+      {"TcxCurrencyEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+    Properties.AutoSelect = False
+    Properties.ClearKey = 46
+    Properties.DecimalPlaces = 3
+    Properties.DisplayFormat = '0.000'
+    Properties.EchoMode = eemPassword
+    Properties.EditFormat = '0.0'
+    Properties.HideSelection = False
+    Properties.MaxValue = 100.0
+    Properties.MinValue = 1.0
+    Properties.Nullable = False
+    Properties.NullString = 'none'
+    Properties.PasswordChar = '#'
+    Properties.ReadOnly = True
+    Properties.UseDisplayFormatWhenEditing = True
+    Properties.UseLeftAlignmentOnEditing = False
+    Properties.UseThousandSeparator = True
+    Properties.ValidateOnEnter = False
+    Value = 12.5
+    EditValue = 12.5
+)"})},
+      {"TcxCalcEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+    Properties.AutoSelect = False
+    Properties.BeepOnError = False
+    Properties.ClearKey = 46
+    Properties.DisplayFormat = '0.00'
+    Properties.ImmediatePost = True
+    Properties.Precision = 10
+    Properties.QuickClose = True
+    Properties.ReadOnly = True
+    Properties.ScientificFormat = True
+    Properties.UseLeftAlignmentOnEditing = False
+    Properties.UseThousandSeparator = True
+    Properties.ValidateOnEnter = False
+    BiDiMode = bdRightToLeft
+    ParentBiDiMode = False
+    Value = 2.5
+    EditValue = 2.5
+)"})},
+      {"TcxDateEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+    Properties.ArrowsForYear = False
+    Properties.AutoSelect = False
+    Properties.ClearKey = 46
+    Properties.DateButtons = [btnToday]
+    Properties.DateOnError = deToday
+    Properties.ImmediatePost = True
+    Properties.InputKind = ikMask
+    Properties.Kind = ckDateTime
+    Properties.MaxDate = 50000.0
+    Properties.MinDate = 40000.0
+    Properties.PostPopupValueOnTab = True
+    Properties.ReadOnly = True
+    Properties.SaveTime = False
+    Properties.ShowTime = False
+    Properties.UseLeftAlignmentOnEditing = False
+    Properties.ValidateOnEnter = False
+    Properties.YearsInMonthList = False
+    BiDiMode = bdRightToLeft
+    ParentBiDiMode = False
+    Date = 45000.0
+    EditValue = 45000.0d
+)"})},
+      {"TcxComboBox", Lines({ControlBase, EditorOwn, PropertiesIme, DropDownList, DropDownText, MaskSettings, R"(
+    Properties.IncrementalSearch = False
+    Properties.Items.Strings = (
+      'ABC'
+      'XYZ')
+    Properties.Sorted = True
+    Text = 'ABC'
+    EditValue = 'ABC'
+)"}),
+       {"Properties.MaxLength", "Properties.CaseInsensitive"}},
+      {"TcxMRUEdit", Lines({ControlBase, EditorOwn, PropertiesIme, DropDownList, DropDownText, MaskSettings, R"(
+    Properties.ClickKey = 113
+    Properties.LookupItems.Strings = (
+      'ABC'
+      'XYZ')
+    Properties.MaxItemCount = 3
+    Properties.ShowEllipsis = False
+    Text = 'ABC'
+    EditValue = 'ABC'
+)"}),
+       {"Properties.MaxLength", "Properties.CaseInsensitive"}},
+      {"TcxPopupEdit", Lines({ControlBase, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+    Enabled = False
+    Properties.EchoMode = eemPassword
+    Properties.ImmediateDropDown = False
+    Properties.ImmediatePopup = False
+    Properties.PasswordChar = '#'
+    Properties.PopupAlignment = taRightJustify
+    Properties.PopupAutoSize = False
+    Properties.PopupClientEdge = True
+    Properties.PopupHeight = 150
+    Properties.PopupMinHeight = 50
+    Properties.PopupMinWidth = 60
+    Properties.PopupSizeable = False
+    Properties.PopupSysPanelStyle = True
+    Properties.PopupWidth = 300
+    Text = 'ABC'
+    EditValue = 'ABC'
+)"}),
+       {"Properties.MaxLength", "Properties.CaseInsensitive"}},
+      {"TcxImageComboBox", Lines({ControlBase, EditorOwn, PropertiesIme, R"(
+    Enabled = False
+    Properties.ClearKey = 46
+    Properties.DefaultDescription = 'None'
+    Properties.DefaultImageIndex = 2
+    Properties.DropDownRows = 5
+    Properties.ImageAlign = iaRight
+    Properties.ImmediateDropDown = False
+    Properties.ImmediatePost = True
+    Properties.ImmediateUpdateText = True
+    Properties.Items = <
+      item
+        Description = 'One'
+        Value = 1
+      end>
+    Properties.MultiLineText = True
+    Properties.PopupAlignment = taRightJustify
+    Properties.PostPopupValueOnTab = True
+    Properties.ReadOnly = True
+    Properties.Revertable = True
+    Properties.ShowDescriptions = False
+    Properties.ValidateOnEnter = False
+    EditValue = 1
+)"})},
+      {"TcxBlobEdit", Lines({ControlBase, EditorOwn, PropertiesIme, R"(
+    Enabled = False
+    TabStop = False
+    Properties.AlwaysSaveData = False
+    Properties.BlobEditKind = bekMemo
+    Properties.BlobPaintStyle = bpsText
+    Properties.ClearKey = 46
+    Properties.ImmediatePopup = False
+    Properties.ImmediatePost = True
+    Properties.MemoAutoReplace = True
+    Properties.MemoCharCase = ecUpperCase
+    Properties.MemoMaxLength = 100
+    Properties.MemoOEMConvert = True
+    Properties.MemoScrollBars = ssBoth
+    Properties.MemoWantReturns = False
+    Properties.MemoWantTabs = False
+    Properties.MemoWordWrap = False
+    Properties.PictureAutoSize = False
+    Properties.PictureFilter = 'Bitmaps|*.bmp'
+    Properties.PictureGraphicClassName = 'TJPEGImage'
+    Properties.PictureTransparency = gtTransparent
+    Properties.PopupHeight = 150
+    Properties.PopupWidth = 300
+    Properties.ReadOnly = True
+    Properties.ShowExPopupItems = False
+    Properties.ShowPicturePopup = False
+    EditValue = 'memo'
+)"}),
+       // the BLOB edit shows an icon or a part of its value, never a text of
+       // its own: the value is written as EditValue
+       {"Text"}},
+      {"TcxMemo", Lines({ControlBase, UsualControl, PropertiesIme, R"(
+    ImeMode = imOpen
+    ImeName = 'Greek'
+    Transparent = True
+    Lines.Strings = (
+      'ONE'
+      'TWO')
+    Properties.Alignment = taRightJustify
+    Properties.AutoSelect = True
+    Properties.CharCase = ecUpperCase
+    Properties.ClearKey = 46
+    Properties.HideSelection = False
+    Properties.MaxLength = 100
+    Properties.OEMConvert = True
+    Properties.ReadOnly = True
+    Properties.ScrollBars = ssVertical
+    Properties.VisibleLineCount = 3
+    Properties.WantReturns = False
+    Properties.WantTabs = True
+    Properties.WordWrap = False
+)"}),
+       // aligning would move the memo: the control's own tests place it
+       {"Align"}},
+  };
+  for (const TKindCase& C : Cases) {
+    SCOPED_TRACE(C.Kind);
+    const std::string Text = Described(C);
+    std::unique_ptr<TDescriptionForm> First;
+    ASSERT_NO_THROW(First = Load(Text));
+    ExpectEverySettingDescribed(Editor(First.get()), C);
+    const std::string Written = ComponentToText(First.get());
+    EXPECT_EQ(sxtest::LinesApart(WithoutPlace(Text), WithoutPlace(Written)), "") << Written;
+    auto Again = Load(Written);
+    EXPECT_EQ(ComponentToText(Again.get()), Written);
+    EXPECT_EQ(SettingsOf(Editor(Again.get()), ""), SettingsOf(Editor(First.get()), ""));
+  }
+}
+
+
+// One setting alone, or none: written back as described (nothing more, a
+// setting at its default not at all) and read back.
+TEST_F(FormDescriptionTest, ASettingAloneOrNoneWritesBackAsDescribed) {
+  const struct {
+    const char* Kind;
+    const char* Line;  // "" for none
+  } Cases[] = {
+      // The masked kinds and the currency edit start validating on Enter.
+      {"TcxMaskEdit", "Properties.ValidateOnEnter = False"},
+      {"TcxSpinEdit", "Properties.ValidateOnEnter = False"},
+      {"TcxTimeEdit", "Properties.ValidateOnEnter = False"},
+      {"TcxCurrencyEdit", "Properties.ValidateOnEnter = False"},
+      {"TcxComboBox", "Properties.ValidateOnEnter = False"},
+      {"TcxPopupEdit", "Properties.ValidateOnEnter = False"},
+      {"TcxMRUEdit", "Properties.ValidateOnEnter = False"},
+      {"TcxImageComboBox", "Properties.ValidateOnEnter = False"},
+      {"TcxCalcEdit", "Properties.ValidateOnEnter = False"},
+      {"TcxDateEdit", "Properties.ValidateOnEnter = False"},
+      {"TcxTextEdit", "Properties.ValidateOnEnter = True"},
+      {"TcxMaskEdit", "Properties.CaseInsensitive = False"},
+      // The editor's own input method, its properties' left alone.
+      {"TcxTextEdit", "ImeMode = imClose"},
+      {"TcxTextEdit", "ImeName = 'Latin'"},
+      {"TcxSpinEdit", "ImeMode = imClose"},
+      {"TcxComboBox", "ImeName = 'Latin'"},
+      // Nothing set: the built-in buttons and an empty list stay unwritten.
+      {"TcxSpinEdit", ""},
+      {"TcxComboBox", ""},
+      {"TcxMemo", ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Kind) + ": " + C.Line);
+    const std::string Line = C.Line;
+    const std::string Text = "object Host: TDescriptionForm\n  object E: " + std::string(C.Kind) + "\n" +
+                             (Line.empty() ? "" : "    " + Line + "\n") + "  end\nend\n";
+    std::unique_ptr<TDescriptionForm> First;
+    ASSERT_NO_THROW(First = Load(Text));
+    const std::string Written = ComponentToText(First.get());
+    EXPECT_EQ(sxtest::LinesApart(WithoutPlace(Text), WithoutPlace(Written)), "") << Written;
+    if (Line.empty()) continue;
+    const size_t Eq = Line.find(" = ");
+    auto Again = Load(Written);
+    std::string Value = Line.substr(Eq + 3);
+    if (Value.front() == '\'') Value = Value.substr(1, Value.size() - 2);
+    EXPECT_EQ(GetPropText(Editor(Again.get()), Line.substr(0, Eq)), Value);
+  }
+}
