@@ -411,6 +411,10 @@ public:
   virtual int GetNativePart() const { return 1; }
   virtual int GetNativeState() const;
   virtual TRect GetRegionBounds() const;
+  // Whether the control takes its parent's colour, by DefaultParentColor.
+  // The container's constructor cannot ask a kind's answer yet: a kind
+  // that answers True asks again from its own constructor.
+  void ApplyDefaultParentColor();
   // Painting a copy (csPaintCopy) has no window region to clip it: the
   // outline the region would have is intersected with the canvas's clip.
   virtual void SetPaintRegion();

@@ -121,13 +121,17 @@ TcxContainer::TcxContainer(TComponent* AOwner) : TcxControl(AOwner) {
   S.Include(csSetCaption);
   SetControlStyle(S);
   SetTabStop(true);
+  ApplyDefaultParentColor();
+  FCreating = false;
+}
+
+void TcxContainer::ApplyDefaultParentColor() {
   SetParentColor(DefaultParentColor() && !IsInplace() && !FStyles->Normal()->IsValueAssigned(cxsv::Color));
   if (!GetParentColor()) {
     FInternalSetting = true;
     SetColor(clWindow);
     FInternalSetting = false;
   }
-  FCreating = false;
 }
 
 TcxContainer::~TcxContainer() {

@@ -753,6 +753,7 @@ TcxCustomRadioGroup::TcxCustomRadioGroup(TComponent* AOwner, bool AIsInplace) : 
   if (ControlStyle().Contains(csParentBackground)) S.Include(csParentBackground);
   for (auto E : {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csReplicatable}) S.Include(E);
   SetControlStyle(S);
+  SetParentBackground(true);
   SetBounds(GetLeft(), GetTop(), 185, 105);
 }
 

@@ -408,6 +408,7 @@ TcxCustomProgressBar::TcxCustomProgressBar(TComponent* AOwner, bool AIsInplace) 
   S.Exclude(csDoubleClicks);
   SetControlStyle(S);
   SetBounds(GetLeft(), GetTop(), 121, 21);
+  ApplyDefaultParentColor();
 }
 
 std::unique_ptr<TcxContainerViewInfo> TcxCustomProgressBar::CreateViewInfo() const {

@@ -928,7 +928,7 @@ void TcxCheckBox::Published(TPublished<TcxCheckBox>& P) {
   P.Property("Constraints", &C::GetConstraints, &C::SetConstraints);
   PublishDragProperties(P);
   P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
-  P.Property("ParentBackground", &C::GetParentBackground, &C::SetParentBackground).Default(true);
+  P.Property("ParentBackground", &C::GetParentBackground, &C::SetParentBackground).Default(false);
   P.Property("ParentColor", &C::GetParentColor, &C::SetParentColor).Default(true);
   P.Property("ParentFont", &C::GetParentFont, &C::SetParentFont).Default(true);
   P.Property("ParentShowHint", &C::GetParentShowHint, &C::SetParentShowHint).Default(true);

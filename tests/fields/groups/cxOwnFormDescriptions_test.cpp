@@ -65,9 +65,13 @@ sxtest::TNames SimpleNames(TObject* Instance, const std::string& Prefix) {
   return R;
 }
 
+// The lines of the object E, without those of its place and size, which
+// every control writes.
 std::string WithoutPlace(const std::string& Text) {
+  const size_t From = Text.find("  object E: ");
+  const size_t To = Text.find("\n  end", From);
   std::string R;
-  for (const std::string& L : sxtest::TrimmedLines(Text))
+  for (const std::string& L : sxtest::TrimmedLines(Text.substr(From, To - From)))
     if (L.rfind("Left = ", 0) && L.rfind("Top = ", 0) && L.rfind("Width = ", 0) && L.rfind("Height = ", 0))
       R += L + "\n";
   return R;
@@ -106,7 +110,7 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
       {"TcxCheckBox", Lines({LayoutAndDrag, R"(
     AutoSize = False
     Caption = 'Agree'
-    ParentBackground = False
+    ParentBackground = True
     ParentColor = False
     ParentFont = False
     ParentShowHint = False
@@ -225,8 +229,11 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
     LookAndFeel.Kind = lfFlat
     Transparent = True
     ParentBackground = False
+    TabOrder = 0
+    TabStop = True
 )",
-       // the class library's own settings of the radio button
+       // the class library's own settings of the radio button (a checked
+       // one is a tab stop)
        {"Alignment", "BiDiMode", "Ctl3D", "DragCursor", "DragKind", "DragMode", "Enabled", "ParentBiDiMode",
         "ParentCtl3D", "ParentFont", "ParentShowHint", "ShowHint", "TabOrder", "TabStop", "Visible", "Anchors"}},
       {"TcxButton", R"(
@@ -244,6 +251,7 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
     UseSystemPaint = True
     Colors.Normal = clRed
     Colors.Hot = clLime
+    TabOrder = 0
 )",
        {"BiDiMode", "Ctl3D", "DragCursor", "DragKind", "DragMode", "Enabled", "ParentBiDiMode", "ParentCtl3D",
         "ParentFont", "ParentShowHint", "ShowHint", "TabOrder", "TabStop", "Visible", "Anchors", "WordWrap"}},
@@ -287,8 +295,8 @@ TEST_F(OwnDescriptionTest, ObjectsAtTheirDefaultsWriteNoSettings) {
     SCOPED_TRACE(Class);
     auto F = Load("object Host: TOwnDescriptionForm\n  object E: " + std::string(Class) + "\n  end\nend\n");
     std::string Own;
-    for (const std::string& L : sxtest::TrimmedLines(WithoutPlace(ComponentToText(E(F.get())))))
-      if (L.rfind("object ", 0) && L != "end" && L.rfind("TabOrder = ", 0) && L.rfind("TabStop = ", 0))
+    for (const std::string& L : sxtest::TrimmedLines(WithoutPlace(ComponentToText(F.get()))))
+      if (L.rfind("object ", 0) && L.rfind("TabOrder = ", 0) && L.rfind("TabStop = ", 0))
         Own += L + "\n";
     EXPECT_EQ(Own, "");
   }
