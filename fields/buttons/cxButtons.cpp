@@ -470,4 +470,6 @@ void TcxButton::Published(TPublished<TcxButton>& P) {
   P.Property("PopupAlignment", &TcxButton::GetPopupAlignment, &TcxButton::SetPopupAlignment).Default(paLeft);
   P.Property("Spacing", &TcxButton::GetSpacing, &TcxButton::SetSpacing).Default(4);
   P.Property("UseSystemPaint", &TcxButton::GetUseSystemPaint, &TcxButton::SetUseSystemPaint).Default(false);
+  P.Property("OnDropDownMenuPopup", &TcxButton::OnDropDownMenuPopup, &TcxButton::OnDropDownMenuPopup);
+  P.Property("OnGetDrawParams", &TcxButton::OnGetDrawParams, &TcxButton::OnGetDrawParams);
 }

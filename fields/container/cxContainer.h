@@ -370,11 +370,20 @@ public:
 class TcxContainer : public TcxControl, public IcxContainerStyleOwner, public IcxMouseTrackingCaller {
   SX_CLASS(TcxContainer, TcxControl)
 public:
+  static void Published(TPublished<TcxContainer>& P) {
+    P.Property("TabStop", &TcxContainer::GetTabStop, &TcxContainer::SetTabStop).Default(true);
+    // Names the controller for a designer only; Style.StyleController is what a description keeps.
+    P.Property("FakeStyleController", &TcxContainer::GetFakeStyleController,
+               &TcxContainer::SetFakeStyleController)
+        .Stored(false);
+  }
   explicit TcxContainer(TComponent* AOwner);
   ~TcxContainer() override;
 
   TcxContainerStyles* Styles() const { return FStyles.get(); }
   TcxContainerStyle* ActiveStyle() const { return FActiveStyle; }
+  TcxStyleController* GetFakeStyleController() const { return FStyles->Normal()->GetStyleController(); }
+  void SetFakeStyleController(TcxStyleController*) {}
   TcxContainerViewInfo* ViewInfo() const { return FViewInfo.get(); }
   TWinControl* InnerControl() const { return FInnerControl; }
   void SetInnerControl(TWinControl* Value);
@@ -402,6 +411,13 @@ public:
   virtual int GetNativePart() const { return 1; }
   virtual int GetNativeState() const;
   virtual TRect GetRegionBounds() const;
+  // Whether the control takes its parent's colour, by DefaultParentColor.
+  // The container's constructor cannot ask a kind's answer yet: a kind
+  // that answers True asks again from its own constructor.
+  void ApplyDefaultParentColor();
+  // Painting a copy (csPaintCopy) has no window region to clip it: the
+  // outline the region would have is intersected with the canvas's clip.
+  virtual void SetPaintRegion();
   // A message of the inner window before the window sees it: True when
   // the container handled it (the window then does not get it).
   virtual bool HandleInnerControlMessage(TMessage&) { return false; }
@@ -539,6 +555,7 @@ private:
   bool FInnerControlRegionEmpty = true;
   TRect FInnerControlRegion;
   void ParentColorChanged(TMessage& Message);
+  void SetCursorMessage(TMessage& Message);
   void ParentFontChanged(TMessage& Message);
 };
 

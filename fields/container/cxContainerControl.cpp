@@ -13,7 +13,9 @@
 #include "platform/win/ScrollBars.h"
 #include "platform/forms/ControlMessages.h"
 #include "platform/forms/Forms.h"
+#include "platform/gdi/Rects.h"
 #include "platform/gdi/Regions.h"
+#include "platform/win/Cursors.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
 
@@ -119,13 +121,17 @@ TcxContainer::TcxContainer(TComponent* AOwner) : TcxControl(AOwner) {
   S.Include(csSetCaption);
   SetControlStyle(S);
   SetTabStop(true);
+  ApplyDefaultParentColor();
+  FCreating = false;
+}
+
+void TcxContainer::ApplyDefaultParentColor() {
   SetParentColor(DefaultParentColor() && !IsInplace() && !FStyles->Normal()->IsValueAssigned(cxsv::Color));
   if (!GetParentColor()) {
     FInternalSetting = true;
     SetColor(clWindow);
     FInternalSetting = false;
   }
-  FCreating = false;
 }
 
 TcxContainer::~TcxContainer() {
@@ -714,7 +720,33 @@ void TcxContainer::Resize() {
 }
 
 void TcxContainer::Paint() {
-  if (FViewInfo) FViewInfo->DrawOn(GetCxCanvas());
+  if (!FViewInfo) return;
+  TcxCanvas* C = GetCxCanvas();
+  if (!RectVisible(C->GetDC(), &FViewInfo->Bounds)) return;
+  if (ControlState().Contains(csPaintCopy)) SetPaintRegion();
+  FViewInfo->DrawOn(C);
+}
+
+void TcxContainer::SetPaintRegion() {
+  HRGN Rgn = CreateContainerRegion(GetRegionBounds(), FViewInfo->NativeStyle, FViewInfo->Shadow);
+  if (!Rgn) return;
+  TcxRegion R(Rgn);
+  GetCxCanvas()->ApplyClipRegion(&R, roIntersect);
+}
+
+void TcxContainer::SetCursorMessage(TMessage& Message) {
+  // The border is not the content: whatever cursor the control shows, the
+  // frame around the client rectangle shows the arrow.
+  TPoint P;
+  if (HWND(Message.WParam) == Handle() && LOWORD(Message.LParam) == HTCLIENT && GetCursorPos(&P)) {
+    P = ScreenToClient(P);
+    if (!PtInRect(&FViewInfo->ClientRect, P)) {
+      ::SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+      Message.Result = 1;
+      return;
+    }
+  }
+  TcxControl::Dispatch(Message);
 }
 
 void TcxContainer::DoContextPopup(TPoint MousePos, bool& Handled) {
@@ -831,6 +863,11 @@ void TcxContainer::Dispatch(TMessage& Message) {
       }
       break;
     case WM_NCPAINT: Message.Result = 0; return;
+    case WM_SETCURSOR: SetCursorMessage(Message); return;
+    case CM_CTL3DCHANGED:
+      TcxControl::Dispatch(Message);
+      RefreshStateAtCursor(false);
+      return;
     case CM_ENABLEDCHANGED:
       TcxControl::Dispatch(Message);
       EnabledStateChanged();

@@ -48,6 +48,7 @@ TcxClock::TcxClock(TComponent* AOwner) : TcxControl(AOwner) {
 }
 
 void TcxClock::Published(TPublished<TcxClock>& P) {
+  P.Property("Color", &TcxClock::GetColor, &TcxClock::SetColor).Default(clWindow);
   P.Property("MinuteDotColor", &TcxClock::GetMinuteDotColor, &TcxClock::SetMinuteDotColor).Default(clWindow);
   P.Property("Time", &TcxClock::GetTime, &TcxClock::SetTime);
 }

@@ -367,6 +367,7 @@ TcxCustomGroupBox::TcxCustomGroupBox(TComponent* AOwner, bool AIsInplace) : TcxC
   S.Include(csCaptureMouse);
   S.Include(csClickEvents);
   SetControlStyle(S);
+  ApplyDefaultParentColor();
   // A group box never sizes itself to its content.
   SetAutoSize(false);
   SetBounds(GetLeft(), GetTop(), 185, 105);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include "fields/base/cxEditConsts.h"
 #include "fields/base/cxEditUtils.h"
+#include "fields/container/cxControlPublishing.h"
+#include "fields/text/cxTextEdit.h"
 #include "fields/values/cxVariants.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/ControlMessages.h"
@@ -80,6 +82,7 @@ int RadioButtonThemeState(TcxRadioButtonState AState, bool AChecked) {
 
 void TcxRadioButton::Published(TPublished<TcxRadioButton>& P) {
   using C = TcxRadioButton;
+  P.Property("Color", &C::GetColor, &C::SetColor).Stored(&C::IsColorStored);
   P.Property("LookAndFeel", &C::GetLookAndFeel, &C::SetLookAndFeel);
   P.Property("PopupMenu", &C::GetPopupMenu, &C::SetPopupMenu);
   P.Property("Transparent", &C::GetTransparent, &C::SetTransparent).Default(false);
@@ -507,10 +510,11 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomRadioGroupProperties::CreateView
 
 void TcxRadioGroupProperties::Published(TPublished<TcxRadioGroupProperties>& P) {
   using C = TcxRadioGroupProperties;
+  KeepBaseEditSettings(P, {"AssignedValues", "ClearKey", "ImmediatePost", "ReadOnly", "OnChange", "OnEditValueChanged"});
   P.Property("Columns", &C::GetColumns, &C::SetColumns).Default(1);
   P.Property("DefaultCaption", &C::GetDefaultCaption, &C::SetDefaultCaption).Stored(&C::IsDefaultCaptionStored);
   P.Property("DefaultValue", &C::GetDefaultValue, &C::SetDefaultValue).Stored(&C::IsDefaultValueStored);
-  P.Property("Items", &C::GetRadioItems, &C::SetRadioItems);
+  P.Property("Items", &C::GetRadioItems, &C::SetRadioItems).Stored(&C::IsItemsStored);
   P.Property("ReadOnly", &C::GetReadOnly, &C::SetReadOnly).Stored(&C::IsReadOnlyAssigned);
   P.Property("WordWrap", &C::GetWordWrap, &C::SetWordWrap).Default(false);
 }
@@ -749,6 +753,7 @@ TcxCustomRadioGroup::TcxCustomRadioGroup(TComponent* AOwner, bool AIsInplace) : 
   if (ControlStyle().Contains(csParentBackground)) S.Include(csParentBackground);
   for (auto E : {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csReplicatable}) S.Include(E);
   SetControlStyle(S);
+  SetParentBackground(true);
   SetBounds(GetLeft(), GetTop(), 185, 105);
 }
 
@@ -978,10 +983,13 @@ void TcxRadioGroup::Published(TPublished<TcxRadioGroup>& P) {
   using C = TcxRadioGroup;
   P.Property("Alignment", &C::GetAlignment, &C::SetAlignment).Default(alTopLeft);
   P.Property("Caption", &C::GetCaption, &C::SetCaption);
-  P.Property("DragKind", &C::GetDragKind, &C::SetDragKind).Default(dkDrag);
-  P.Property("DragMode", &C::GetDragMode, &C::SetDragMode).Default(dmManual);
+  P.Property("Ctl3D", &C::GetCtl3D, &C::SetCtl3D).Stored(&C::IsCtl3DStored);
   P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
   P.Property("ItemIndex", &C::GetItemIndex, &C::SetItemIndex).Default(-1);
+  P.Property("ParentBackground", &C::GetParentBackground, &C::SetParentBackground).Default(true);
+  P.Property("ParentColor", &C::GetParentColor, &C::SetParentColor).Default(true);
+  P.Property("ParentCtl3D", &C::GetParentCtl3D, &C::SetParentCtl3D).Default(true);
+  P.Property("ParentFont", &C::GetParentFont, &C::SetParentFont).Default(true);
   P.Property("Properties", &C::GetRadioGroupProperties, &C::SetRadioGroupProperties);
   P.Property("Style", &C::GetStyle, &C::SetStyle);
   P.Property("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);
@@ -990,7 +998,12 @@ void TcxRadioGroup::Published(TPublished<TcxRadioGroup>& P) {
   P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
   P.Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
   P.Property("Transparent", &C::GetTransparent, &C::SetTransparent).Default(false);
-  P.Property("OnClick", &C::OnClick, &C::OnClick);
+  PublishLayoutProperties(P);
+  PublishDragProperties(P);
+  P.Property("ParentShowHint", &C::GetParentShowHint, &C::SetParentShowHint).Default(true);
+  P.Property("ShowHint", &C::GetShowHint, &C::SetShowHint).Stored(&C::IsShowHintStored);
+  // The child buttons take the keys and the mouse; the group has no events of them.
+  PublishControlEventRuns(P, {cerClick, cerDragDock, cerEnterExit});
 }
 
 namespace {

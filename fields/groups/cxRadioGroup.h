@@ -37,6 +37,9 @@ public:
   void SetTransparent(bool Value);
   bool GetWordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
+  // A button that takes its parent's colour writes none of its own: read
+  // back, the colour would end ParentColor.
+  bool IsColorStored() const { return !GetParentColor(); }
   TcxRadioButtonState State() const { return FState; }
   const TRect& ButtonRect() const { return FButtonRect; }
   // IcxLookAndFeelHost, IcxMouseTrackingCaller
@@ -122,6 +125,8 @@ public:
   const Variant& GetDefaultValue() const { return FDefaultValue; }
   void SetDefaultValue(const Variant& Value);
   bool IsDefaultValueStored() const { return !VarIsNull(FDefaultValue); }
+  // An empty list is the default and leaves no "Items = <>" behind.
+  bool IsItemsStored() const { return GetItems()->Count() > 0; }
   // The first item that matches: a Null Value by its caption, else by value.
   int GetItemIndexByValue(const Variant& AValue) const;
   AnsiString GetDisplayText(const Variant& AValue) const;

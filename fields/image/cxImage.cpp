@@ -5,6 +5,8 @@
 #include "controls/base/cxClasses.h"
 #include "controls/base/cxGraphics.h"
 #include "fields/base/cxEditConsts.h"
+#include "fields/container/cxControlPublishing.h"
+#include "fields/text/cxTextEdit.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/FileDialogs.h"
@@ -282,6 +284,7 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomImageProperties::CreateViewInfo(
 
 void TcxImageProperties::Published(TPublished<TcxImageProperties>& P) {
   using C = TcxImageProperties;
+  KeepBaseEditSettings(P, {"AssignedValues", "ClearKey", "ImmediatePost", "ReadOnly", "OnChange", "OnEditValueChanged"});
   P.Property("Caption", &C::GetCaption, &C::SetCaption);
   P.Property("Center", &C::GetCenter, &C::SetCenter).Default(true);
   P.Property("ClearKey", &C::ClearKey, &C::ClearKey).Default(TShortCut(0));
@@ -941,11 +944,11 @@ void TcxCustomImage::Resize() {
 
 void TcxImage::Published(TPublished<TcxImage>& P) {
   using C = TcxImage;
-  P.Property("Anchors", &C::GetAnchors, &C::SetAnchors);
   P.Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(false);
   P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
   P.Property("ParentColor", &C::GetParentColor, &C::SetParentColor).Default(false);
   P.Property("Picture", &C::GetPicture, &C::SetPicture);
+  P.Property("PopupMenu", &C::GetPopupMenu, &C::SetPopupMenu);
   P.Property("Properties", &C::GetImageProperties, &C::SetImageProperties);
   P.Property("Style", &C::GetStyle, &C::SetStyle);
   P.Property("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);
@@ -953,13 +956,10 @@ void TcxImage::Published(TPublished<TcxImage>& P) {
   P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
   P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
   P.Property("TabStop", &C::GetTabStop, &C::SetTabStop);
-  P.Property("Align", &C::GetAlign, &C::SetAlign).Default(alNone);
-  P.Property("Constraints", &C::GetConstraints, &C::SetConstraints);
-  P.Property("DragCursor", &C::GetDragCursor, &C::SetDragCursor).Default(crDrag);
-  P.Property("DragKind", &C::GetDragKind, &C::SetDragKind).Default(dkDrag);
-  P.Property("DragMode", &C::GetDragMode, &C::SetDragMode).Default(dmManual);
-  P.Property("PopupMenu", &C::GetPopupMenu, &C::SetPopupMenu);
-  PublishControlEvents(P, /*WithMouseEnterLeave=*/false);
+  PublishLayoutProperties(P);
+  PublishDragProperties(P);
+  PublishControlEventRuns(P, {cerClick, cerDblClick, cerDragDock, cerEnterExit, cerKeys, cerMouse});
+  P.Property("OnGetGraphicClass", &C::OnGetGraphicClass, &C::OnGetGraphicClass);
 }
 
 void cxImageInitialization() {

@@ -13,6 +13,11 @@ class TcxCustomEdit;
 class TcxCustomInnerListBox : public TCustomListBox, public IcxContainerInnerControl {
   SX_CLASS(TcxCustomInnerListBox, TCustomListBox)
 public:
+  static void Published(TPublished<TcxCustomInnerListBox>& P) {
+    P.Property("AutoCompleteDelay", &TcxCustomInnerListBox::AutoCompleteDelay,
+               &TcxCustomInnerListBox::AutoCompleteDelay)
+        .Default(500);
+  }
   explicit TcxCustomInnerListBox(TComponent* AOwner);
   ~TcxCustomInnerListBox() override;
   // Milliseconds after which typing starts a new search.

@@ -9,6 +9,8 @@
 #include <cmath>
 #include "controls/lookandfeel/dxThemeManager.h"
 #include "fields/base/cxEditConsts.h"
+#include "fields/container/cxControlPublishing.h"
+#include "fields/text/cxTextEdit.h"
 #include "fields/simple/cxSpinEdit.h"
 #include "platform/rtl/Format.h"
 
@@ -186,6 +188,7 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomProgressBarProperties::CreateVie
 
 void TcxProgressBarProperties::Published(TPublished<TcxProgressBarProperties>& P) {
   using C = TcxProgressBarProperties;
+  KeepBaseEditSettings(P, {"AssignedValues", "Transparent"});
   P.Property("BeginColor", &C::GetBeginColor, &C::SetBeginColor).Default(clNavy);
   P.Property("BarBevelOuter", &C::GetBarBevelOuter, &C::SetBarBevelOuter).Default(cxbvNone);
   P.Property("EndColor", &C::GetEndColor, &C::SetEndColor).Default(clWhite);
@@ -405,6 +408,7 @@ TcxCustomProgressBar::TcxCustomProgressBar(TComponent* AOwner, bool AIsInplace) 
   S.Exclude(csDoubleClicks);
   SetControlStyle(S);
   SetBounds(GetLeft(), GetTop(), 121, 21);
+  ApplyDefaultParentColor();
 }
 
 std::unique_ptr<TcxContainerViewInfo> TcxCustomProgressBar::CreateViewInfo() const {
@@ -477,13 +481,18 @@ void TcxProgressBar::Published(TPublished<TcxProgressBar>& P) {
   P.Property("Position", &C::GetPosition, &C::SetPosition).Stored(&C::IsPositionStored);
   P.Property("Properties", &C::GetBarProperties, &C::SetBarProperties);
   P.Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(true);
+  P.Property("ParentColor", &C::GetParentColor, &C::SetParentColor).Default(true);
+  P.Property("ParentFont", &C::GetParentFont, &C::SetParentFont).Default(true);
+  P.Property("TabStop", &C::GetTabStop, &C::SetTabStop);
   P.Property("Transparent", &C::GetTransparent, &C::SetTransparent).Default(false);
   P.Property("Style", &C::GetStyle, &C::SetStyle);
   P.Property("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);
   P.Property("StyleFocused", &C::GetStyleFocused, &C::SetStyleFocused);
   P.Property("StyleHot", &C::GetStyleHot, &C::SetStyleHot);
-  P.Property("TabStop", &C::GetTabStop, &C::SetTabStop);
   P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
+  PublishLayoutProperties(P);
+  PublishDragProperties(P);
+  PublishControlEventRuns(P, {cerDragDock, cerEnterExit, cerKeys, cerMouse, cerMouseEnterLeave});
 }
 
 void TcxFilterProgressBarHelper::InitializeProperties(TcxCustomEditProperties* AProperties,

@@ -6,6 +6,8 @@
 #include "controls/painters/cxLookAndFeelPainters.h"
 #include "fields/base/cxEditConsts.h"
 #include "fields/base/cxEditUtils.h"
+#include "fields/container/cxControlPublishing.h"
+#include "fields/text/cxTextEdit.h"
 #include "platform/forms/ControlMessages.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
@@ -232,8 +234,12 @@ std::unique_ptr<TcxCustomEditViewInfo> TcxCustomCheckBoxProperties::CreateViewIn
 
 void TcxCheckBoxProperties::Published(TPublished<TcxCheckBoxProperties>& P) {
   using C = TcxCheckBoxProperties;
+  KeepBaseEditSettings(P, {"Alignment", "AssignedValues", "ClearKey", "ImmediatePost", "ReadOnly", "OnChange",
+                           "OnEditValueChanged"});
   P.Property("Alignment", &C::GetCheckAlignment, &C::SetCheckAlignment).Stored(&C::IsCheckAlignmentStored);
   P.Property("AllowGrayed", &C::GetAllowGrayed, &C::SetAllowGrayed).Default(false);
+  // Moves into the editor's Text, which is what a description keeps.
+  P.Property("Caption", &C::GetCaption, &C::SetCaption).Stored(false);
   P.Property("DisplayChecked", &C::GetDisplayChecked, &C::SetDisplayChecked).Stored(&C::IsDisplayCheckedStored);
   P.Property("DisplayGrayed", &C::GetDisplayGrayed, &C::SetDisplayGrayed).Stored(&C::IsDisplayGrayedStored);
   P.Property("DisplayUnchecked", &C::GetDisplayUnchecked, &C::SetDisplayUnchecked)
@@ -914,11 +920,21 @@ std::unique_ptr<TControlActionLink> NewCheckBoxActionLink(TControl* AClient) {
 
 void TcxCheckBox::Published(TPublished<TcxCheckBox>& P) {
   using C = TcxCheckBox;
+  P.Property("Anchors", &C::GetAnchors, &C::SetAnchors).Default(TAnchors{akLeft, akTop});
   P.Property("AutoSize", &C::GetAutoSize, &C::SetAutoSize).Default(true);
   P.Property("Caption", &C::GetText, &C::SetText);
+  // State carries the value into a description; Checked only reads it.
+  P.Property("Checked", &C::GetChecked, &C::SetChecked).Stored(false);
+  P.Property("Constraints", &C::GetConstraints, &C::SetConstraints);
+  PublishDragProperties(P);
   P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
+  P.Property("ParentBackground", &C::GetParentBackground, &C::SetParentBackground).Default(false);
   P.Property("ParentColor", &C::GetParentColor, &C::SetParentColor).Default(true);
+  P.Property("ParentFont", &C::GetParentFont, &C::SetParentFont).Default(true);
+  P.Property("ParentShowHint", &C::GetParentShowHint, &C::SetParentShowHint).Default(true);
+  P.Property("PopupMenu", &C::GetPopupMenu, &C::SetPopupMenu);
   P.Property("Properties", &C::GetCheckBoxProperties, &C::SetCheckBoxProperties);
+  P.Property("ShowHint", &C::GetShowHint, &C::SetShowHint).Stored(&C::IsShowHintStored);
   P.Property("State", &C::GetState, &C::SetState).Stored(&C::IsStateStored);
   P.Property("Style", &C::GetCheckBoxStyle, &C::SetCheckBoxStyle);
   P.Property("StyleDisabled", &C::GetStyleDisabled, &C::SetStyleDisabled);
@@ -927,7 +943,9 @@ void TcxCheckBox::Published(TPublished<TcxCheckBox>& P) {
   P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder);
   P.Property("TabStop", &C::GetTabStop, &C::SetTabStop);
   P.Property("Transparent", &C::GetTransparent, &C::SetTransparent).Default(false);
-  P.Property("OnClick", &C::OnClick, &C::OnClick);
+  P.Property("Visible", &C::GetVisible, &C::SetVisible).Default(true);
+  // No double click: the box takes a second click as another toggle.
+  PublishControlEventRuns(P, {cerClick, cerDragDock, cerEnterExit, cerKeys, cerMouse, cerMouseEnterLeave});
 }
 
 void cxCheckBoxInitialization() {

@@ -191,6 +191,26 @@ TEST_F(ButtonTest, SplitButtonClicksLeftAndOpensItsMenuRight) {
   EXPECT_EQ(Menu->At, B->ClientToScreen({0, 30}));
 }
 
+// The arrow part is the right 15 pixels: a press at its first column opens
+// the menu, one column to its left clicks.
+TEST_F(ButtonTest, TheSplitPartIsTheRightFifteenPixels) {
+  TcxButton* B = MakeButton(cxbkDropDownButton, 10, 10);
+  Show();
+  const struct {
+    int X;
+    bool Opens;
+  } Cases[] = {{84, false}, {85, true}, {99, true}, {0, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.X);
+    const int MenusBefore = Menu->Shown, ClicksBefore = Clicks.Count;
+    AdvanceClock(1000);
+    sxtest::ClickAt(B, C.X, 15);
+    Pump();
+    EXPECT_EQ(Menu->Shown - MenusBefore, C.Opens ? 1 : 0);
+    EXPECT_EQ(Clicks.Count - ClicksBefore, C.Opens ? 0 : 1);
+  }
+}
+
 TEST_F(ButtonTest, DropDownButtonOpensItsMenuInsteadOfClicking) {
   TcxButton* B = MakeButton(cxbkDropDown, 10, 10);
   B->PopupAlignment = paRight;
