@@ -106,6 +106,7 @@ const char* const DropDownList = R"(
 // The combo and MRU edits' text settings.
 const char* const DropDownText = R"(
     Enabled = False
+    TabStop = False
     Properties.AutoSelect = False
     Properties.BeepOnError = True
     Properties.CharCase = ecUpperCase
@@ -388,6 +389,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
       {"TcxPopupEdit", Lines({ControlBase, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
     Enabled = False
+    TabStop = False
     Properties.EchoMode = eemPassword
     Properties.ImmediateDropDown = False
     Properties.ImmediatePopup = False
@@ -407,6 +409,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
       {"TcxImageComboBox", Lines({ControlBase, EditorOwn, PropertiesIme, R"(
     Enabled = False
+    TabStop = False
     Properties.ClearKey = 46
     Properties.DefaultDescription = 'None'
     Properties.DefaultImageIndex = 2

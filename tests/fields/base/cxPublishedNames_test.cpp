@@ -29,9 +29,13 @@ using sxtest::operator-;
 namespace {
 // Published by the class library's component and control for every control.
 const TNames ClassLibrary = {"Name", "Tag", "Action", "Cursor", "HelpContext", "Hint", "Left", "Top"};
+// Published by the container every editor is built on (its tab stop and
+// the style controller it reads), for every kind whether its own list
+// names them or not.
+const TNames Container = {"TabStop", "FakeStyleController"};
 // Published by the editor base itself, and by every kind beside it.
 const TNames EditorBase =
-    ClassLibrary + TNames{"Height", "Width", "PropertiesEvents", "RepositoryItem", "OnFocusChanged"};
+    ClassLibrary + Container + TNames{"Height", "Width", "PropertiesEvents", "RepositoryItem", "OnFocusChanged"};
 const TNames EveryKind = EditorBase + TNames{"AutoSize",  "Style",     "StyleDisabled", "StyleFocused",
                                              "StyleHot",  "Properties", "Transparent",  "EditValue",
                                              "OnEditing"};
@@ -87,9 +91,7 @@ TEST(PublishedNames, EachEditorKindPublishesItsList) {
       {TcxPopupEdit::StaticClass(), DropDownKind + TNames{"Text"}, DropDownKept},
       {TcxMRUEdit::StaticClass(), DropDownKind + TNames{"Text"}, DropDownKept},
       {TcxImageComboBox::StaticClass(), DropDownKind, DropDownKept},
-      // The BLOB edit keeps TabStop too: without it the editor could not
-      // leave the tab order.
-      {TcxBlobEdit::StaticClass(), DropDownKind + TNames{"Text"}, DropDownKept + TNames{"TabStop"}},
+      {TcxBlobEdit::StaticClass(), DropDownKind + TNames{"Text"}, DropDownKept},
       // The memo: its lines, no value, no automatic size, no Enter beep.
       {TcxMemo::StaticClass(),
        EveryKind - TNames{"EditValue", "AutoSize"} + UsualControl + TNames{"Lines", "Align", "ImeMode", "ImeName"},
