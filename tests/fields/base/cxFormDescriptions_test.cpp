@@ -127,12 +127,6 @@ std::string Described(const TKindCase& C) {
   return "object Host: TDescriptionForm\n  object E: " + std::string(C.Kind) + C.Body + "  end\nend\n";
 }
 
-std::string Lines(std::initializer_list<const char*> Parts) {
-  std::string R = "\n";
-  for (const char* P : Parts) R += std::string(P).substr(1);
-  return R;
-}
-
 // The texts of every simple published setting of the instance and of the
 // objects it holds, one "path = text" a line.
 std::string SettingsOf(TObject* Instance, const std::string& Prefix, int Depth = 0) {
@@ -149,14 +143,6 @@ std::string SettingsOf(TObject* Instance, const std::string& Prefix, int Depth =
   return R;
 }
 
-// The names of the simple published settings of the instance.
-sxtest::TNames SimpleNames(TObject* Instance, const std::string& Prefix) {
-  sxtest::TNames R;
-  for (const TPropInfo* P : GetPropList(Instance->ClassType()))
-    if (P->Kind() != tkMethod && P->Kind() != tkClass && P->Writable()) R.insert(Prefix + P->Name);
-  return R;
-}
-
 class FormDescriptionTest : public FieldsTest {
 protected:
   void SetUp() override {
@@ -168,7 +154,7 @@ protected:
                      TcxPopupEdit::StaticClass(), TcxImageComboBox::StaticClass(), TcxBlobEdit::StaticClass(),
                      TcxMemo::StaticClass()});
   }
-  std::unique_ptr<TDescriptionForm> Load(const std::string& Text) {
+  static std::unique_ptr<TDescriptionForm> Load(const std::string& Text) {
     auto F = std::make_unique<TDescriptionForm>(nullptr);
     TextToComponent(Text, F.get());
     return F;
@@ -176,28 +162,12 @@ protected:
   static TcxCustomEdit* Editor(TDescriptionForm* F) { return sxtest::Named<TcxCustomEdit>(F, "E"); }
 };
 
-// The editor's lines without those of its place, size and tab order, which
-// every editor writes.
-std::string WithoutPlace(const std::string& Text) {
-  std::string R;
-  bool InEditor = false;
-  for (const std::string& L : sxtest::TrimmedLines(Text)) {
-    if (L.rfind("object E: ", 0) == 0) InEditor = true;
-    if (!InEditor) continue;
-    if (L == "end") break;
-    if (L.rfind("Left = ", 0) && L.rfind("Top = ", 0) && L.rfind("Width = ", 0) && L.rfind("Height = ", 0) &&
-        L.rfind("TabOrder = ", 0))
-      R += L + "\n";
-  }
-  return R;
-}
-
 // Every simple setting of the editor and of its properties is set in the
 // object's lines, but those the case leaves unset and those written by
 // other means (the place, size, name and tab order) or not at all (the
 // item index).
 void ExpectEverySettingDescribed(TcxCustomEdit* E, const TKindCase& C) {
-  const sxtest::TNames Names = SimpleNames(E, "") + SimpleNames(E->GetProperties(), "Properties.") -
+  const sxtest::TNames Names = sxtest::SimpleSettingNames(E, "") + sxtest::SimpleSettingNames(E->GetProperties(), "Properties.") -
                                sxtest::TNames{"Left", "Top", "Height", "Width", "Name", "TabOrder", "ItemIndex"} -
                                C.Unset;
   std::string Missing;
@@ -209,7 +179,7 @@ void ExpectEverySettingDescribed(TcxCustomEdit* E, const TKindCase& C) {
 
 TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqual) {
   const TKindCase Cases[] = {
-      {"TcxTextEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, R"(
+      {"TcxTextEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, R"(
     Properties.EchoMode = eemPassword
     Properties.MaxLength = 5
     Properties.PasswordChar = '#'
@@ -217,7 +187,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Text = 'ABC'
     EditValue = 'ABC'
 )"})},
-      {"TcxMaskEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+      {"TcxMaskEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
     Properties.AlwaysShowBlanksAndLiterals = True
     Properties.EchoMode = eemPassword
     Properties.PasswordChar = '#'
@@ -227,7 +197,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
        // a masked editor has no length limit; a character case keeps the
        // mask case-insensitive (set alone below)
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
-      {"TcxButtonEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+      {"TcxButtonEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
     Properties.Buttons = <
       item
         Caption = 'Go'
@@ -242,7 +212,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     EditValue = 'ABC'
 )"}),
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
-      {"TcxHyperLinkEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxHyperLinkEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoComplete = False
     Properties.AutoSelect = True
     Properties.ClearKey = 46
@@ -258,7 +228,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Text = 'example.org'
     EditValue = 'example.org'
 )"})},
-      {"TcxSpinEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxSpinEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoSelect = False
     Properties.BeepOnError = True
     Properties.CanEdit = False
@@ -285,7 +255,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Value = 5
     EditValue = 5
 )"})},
-      {"TcxTimeEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxTimeEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoCorrectHours = False
     Properties.AutoSelect = False
     Properties.BeepOnError = True
@@ -304,7 +274,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Time = 0.5
     EditValue = 0.5
 )"})},
-      {"TcxCurrencyEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxCurrencyEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoSelect = False
     Properties.ClearKey = 46
     Properties.DecimalPlaces = 3
@@ -325,7 +295,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Value = 12.5
     EditValue = 12.5
 )"})},
-      {"TcxCalcEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxCalcEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoSelect = False
     Properties.BeepOnError = False
     Properties.ClearKey = 46
@@ -343,7 +313,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Value = 2.5
     EditValue = 2.5
 )"})},
-      {"TcxDateEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxDateEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.ArrowsForYear = False
     Properties.AutoSelect = False
     Properties.ClearKey = 46
@@ -366,7 +336,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Date = 45000.0
     EditValue = 45000.0d
 )"})},
-      {"TcxComboBox", Lines({ControlBase, EditorOwn, PropertiesIme, DropDownList, DropDownText, MaskSettings, R"(
+      {"TcxComboBox", sxtest::DescriptionLines({ControlBase, EditorOwn, PropertiesIme, DropDownList, DropDownText, MaskSettings, R"(
     Properties.IncrementalSearch = False
     Properties.Items.Strings = (
       'ABC'
@@ -376,7 +346,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     EditValue = 'ABC'
 )"}),
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
-      {"TcxMRUEdit", Lines({ControlBase, EditorOwn, PropertiesIme, DropDownList, DropDownText, MaskSettings, R"(
+      {"TcxMRUEdit", sxtest::DescriptionLines({ControlBase, EditorOwn, PropertiesIme, DropDownList, DropDownText, MaskSettings, R"(
     Properties.ClickKey = 113
     Properties.LookupItems.Strings = (
       'ABC'
@@ -387,7 +357,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     EditValue = 'ABC'
 )"}),
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
-      {"TcxPopupEdit", Lines({ControlBase, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+      {"TcxPopupEdit", sxtest::DescriptionLines({ControlBase, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
     Enabled = False
     TabStop = False
     Properties.EchoMode = eemPassword
@@ -407,7 +377,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     EditValue = 'ABC'
 )"}),
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
-      {"TcxImageComboBox", Lines({ControlBase, EditorOwn, PropertiesIme, R"(
+      {"TcxImageComboBox", sxtest::DescriptionLines({ControlBase, EditorOwn, PropertiesIme, R"(
     Enabled = False
     TabStop = False
     Properties.ClearKey = 46
@@ -432,7 +402,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Properties.ValidateOnEnter = False
     EditValue = 1
 )"})},
-      {"TcxBlobEdit", Lines({ControlBase, EditorOwn, PropertiesIme, R"(
+      {"TcxBlobEdit", sxtest::DescriptionLines({ControlBase, EditorOwn, PropertiesIme, R"(
     Enabled = False
     TabStop = False
     Properties.AlwaysSaveData = False
@@ -463,7 +433,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
        // the BLOB edit shows an icon or a part of its value, never a text of
        // its own: the value is written as EditValue
        {"Text"}},
-      {"TcxMemo", Lines({ControlBase, UsualControl, PropertiesIme, R"(
+      {"TcxMemo", sxtest::DescriptionLines({ControlBase, UsualControl, PropertiesIme, R"(
     ImeMode = imOpen
     ImeName = 'Greek'
     Transparent = True
@@ -489,14 +459,9 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
   };
   for (const TKindCase& C : Cases) {
     SCOPED_TRACE(C.Kind);
-    const std::string Text = Described(C);
-    std::unique_ptr<TDescriptionForm> First;
-    ASSERT_NO_THROW(First = Load(Text));
+    const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Described(C), &Load);
+    if (!First) continue;
     ExpectEverySettingDescribed(Editor(First.get()), C);
-    const std::string Written = ComponentToText(First.get());
-    EXPECT_EQ(sxtest::LinesApart(WithoutPlace(Text), WithoutPlace(Written)), "") << Written;
-    auto Again = Load(Written);
-    EXPECT_EQ(ComponentToText(Again.get()), Written);
     EXPECT_EQ(SettingsOf(Editor(Again.get()), ""), SettingsOf(Editor(First.get()), ""));
   }
 }
@@ -537,13 +502,9 @@ TEST_F(FormDescriptionTest, ASettingAloneOrNoneWritesBackAsDescribed) {
     const std::string Line = C.Line;
     const std::string Text = "object Host: TDescriptionForm\n  object E: " + std::string(C.Kind) + "\n" +
                              (Line.empty() ? "" : "    " + Line + "\n") + "  end\nend\n";
-    std::unique_ptr<TDescriptionForm> First;
-    ASSERT_NO_THROW(First = Load(Text));
-    const std::string Written = ComponentToText(First.get());
-    EXPECT_EQ(sxtest::LinesApart(WithoutPlace(Text), WithoutPlace(Written)), "") << Written;
-    if (Line.empty()) continue;
+    const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Text, &Load);
+    if (!Again || Line.empty()) continue;
     const size_t Eq = Line.find(" = ");
-    auto Again = Load(Written);
     std::string Value = Line.substr(Eq + 3);
     if (Value.front() == '\'') Value = Value.substr(1, Value.size() - 2);
     EXPECT_EQ(GetPropText(Editor(Again.get()), Line.substr(0, Eq)), Value);

@@ -61,23 +61,10 @@ const TNames TextProperties = {
     "PasswordChar", "ReadOnly",        "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange",
     "OnEditValueChanged", "OnNewLookupDisplayText", "OnValidate"};
 const TNames MaskSettings = {"CaseInsensitive", "EditMask", "IgnoreMaskBlank", "MaskKind"};
-
-struct TCase {
-  TClass Class;
-  TNames Listed;
-  TNames Kept;
-};
-
-void ExpectEachCase(const std::vector<TCase>& Cases) {
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Class->ClassName());
-    sxtest::ExpectPublishesExactly(C.Class, C.Listed, C.Kept);
-  }
-}
 }  // namespace
 
 TEST(PublishedNames, EachEditorKindPublishesItsList) {
-  ExpectEachCase({
+  sxtest::ExpectEachPublishesExactly({
       {TcxTextEdit::StaticClass(), TextKind + TNames{"Text"}, {}},
       {TcxMaskEdit::StaticClass(), TextKind + TNames{"Text"}, {}},
       {TcxButtonEdit::StaticClass(), TextKind + TNames{"Text"}, {}},
@@ -100,7 +87,7 @@ TEST(PublishedNames, EachEditorKindPublishesItsList) {
 }
 
 TEST(PublishedNames, EachTextKindsPropertiesPublishTheirList) {
-  ExpectEachCase({
+  sxtest::ExpectEachPublishesExactly({
       {TcxTextEditProperties::StaticClass(), TextProperties, {}},
       {TcxMaskEditProperties::StaticClass(), TextProperties + MaskSettings + TNames{"AlwaysShowBlanksAndLiterals"}, {}},
       {TcxButtonEditProperties::StaticClass(),
@@ -140,7 +127,7 @@ TEST(PublishedNames, EachTextKindsPropertiesPublishTheirList) {
 }
 
 TEST(PublishedNames, EachDropDownKindsPropertiesPublishTheirList) {
-  ExpectEachCase({
+  sxtest::ExpectEachPublishesExactly({
       {TcxComboBoxProperties::StaticClass(),
        {"Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "CaseInsensitive", "CharCase", "ClearKey",
         "EditMask", "HideSelection", "IgnoreMaskBlank", "ImeMode", "ImeName", "ImmediatePost", "ImmediateUpdateText",
@@ -201,7 +188,7 @@ TEST(PublishedNames, EachDropDownKindsPropertiesPublishTheirList) {
 // The objects the editors and their properties hold.
 TEST(PublishedNames, EachSettingsObjectPublishesItsList) {
   const TNames TextValues = {"ReadOnly", "DisplayFormat", "EditFormat", "MaxLength", "MaxValue", "MinValue"};
-  ExpectEachCase({
+  sxtest::ExpectEachPublishesExactly({
       // The styles' AssignedValues is not published yet (see the closing note).
       {TcxContainerStyle::StaticClass(),
        {"BorderColor", "BorderStyle", "Color", "Edges", "Font", "HotTrack", "LookAndFeel",

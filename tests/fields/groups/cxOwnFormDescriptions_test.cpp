@@ -44,37 +44,8 @@ struct TCase {
   sxtest::TNames Unset = {};  // settings left at their defaults, with the reason at the case
 };
 
-std::string Lines(std::initializer_list<const char*> Parts) {
-  std::string R = "\n";
-  for (const char* P : Parts) R += std::string(P).substr(1);
-  return R;
-}
-
 std::string Described(const TCase& C) {
   return "object Host: TOwnDescriptionForm\n  object E: " + std::string(C.Class) + C.Body + "  end\nend\n";
-}
-
-// The simple settings of the instance, those of the class library's
-// control left out (its own tests cover them).
-sxtest::TNames SimpleNames(TObject* Instance, const std::string& Prefix) {
-  const sxtest::TNames Library = sxtest::PublishedNames(TControl::StaticClass());
-  sxtest::TNames R;
-  for (const TPropInfo* P : GetPropList(Instance->ClassType()))
-    if (P->Kind() != tkMethod && P->Kind() != tkClass && P->Writable() && !Library.count(P->Name))
-      R.insert(Prefix + P->Name);
-  return R;
-}
-
-// The lines of the object E, without those of its place and size, which
-// every control writes.
-std::string WithoutPlace(const std::string& Text) {
-  const size_t From = Text.find("  object E: ");
-  const size_t To = Text.find("\n  end", From);
-  std::string R;
-  for (const std::string& L : sxtest::TrimmedLines(Text.substr(From, To - From)))
-    if (L.rfind("Left = ", 0) && L.rfind("Top = ", 0) && L.rfind("Width = ", 0) && L.rfind("Height = ", 0))
-      R += L + "\n";
-  return R;
 }
 
 class OwnDescriptionTest : public FieldsTest {
@@ -96,8 +67,11 @@ protected:
 // Every simple setting of the object and of its properties appears in the
 // case's lines, but those it leaves unset.
 void ExpectEverySettingDescribed(TControl* Object, const TCase& C) {
-  sxtest::TNames Names = SimpleNames(Object, "") - sxtest::TNames{"Height", "Width"} - C.Unset;
-  if (auto* Edit = dynamic_cast<TcxCustomEdit*>(Object)) Names = Names + SimpleNames(Edit->GetProperties(), "Properties.");
+  // The class library's control settings are left to its own tests.
+  sxtest::TNames Names = sxtest::SimpleSettingNames(Object, "") - sxtest::PublishedNames(TControl::StaticClass()) -
+                         sxtest::TNames{"Height", "Width"};
+  if (auto* Edit = dynamic_cast<TcxCustomEdit*>(Object))
+    Names = Names + sxtest::SimpleSettingNames(Edit->GetProperties(), "Properties.");
   std::string Missing;
   for (const std::string& N : Names - C.Unset)
     if (C.Body.find("\n    " + N + " = ") == std::string::npos) Missing += N + " ";
@@ -107,7 +81,7 @@ void ExpectEverySettingDescribed(TControl* Object, const TCase& C) {
 
 TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEqual) {
   const TCase Cases[] = {
-      {"TcxCheckBox", Lines({LayoutAndDrag, R"(
+      {"TcxCheckBox", sxtest::DescriptionLines({LayoutAndDrag, R"(
     AutoSize = False
     Caption = 'Agree'
     ParentBackground = True
@@ -139,7 +113,7 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
        // State carries the check into a description, and the editor's
        // Caption the properties' one.
        {"Checked", "Properties.Caption"}},
-      {"TcxImage", Lines({LayoutAndDrag, R"(
+      {"TcxImage", sxtest::DescriptionLines({LayoutAndDrag, R"(
     AutoSize = True
     ParentColor = True
     TabOrder = 0
@@ -158,7 +132,7 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
 )"}),
        // aligning would move the editor; the picture's own tests load pictures
        {"Align"}},
-      {"TcxProgressBar", Lines({LayoutAndDrag, R"(
+      {"TcxProgressBar", sxtest::DescriptionLines({LayoutAndDrag, R"(
     Position = 30.0
     AutoSize = False
     ParentColor = False
@@ -188,7 +162,7 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
     Properties.Transparent = True
 )"}),
        {"Align"}},
-      {"TcxRadioGroup", Lines({LayoutAndDrag, R"(
+      {"TcxRadioGroup", sxtest::DescriptionLines({LayoutAndDrag, R"(
     Alignment = alBottomRight
     Caption = 'Pick'
     Ctl3D = False
@@ -264,14 +238,8 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Class);
-    const std::string Text = Described(C);
-    std::unique_ptr<TOwnDescriptionForm> First;
-    ASSERT_NO_THROW(First = Load(Text));
-    ExpectEverySettingDescribed(E(First.get()), C);
-    const std::string Written = ComponentToText(First.get());
-    EXPECT_EQ(sxtest::LinesApart(WithoutPlace(Text), WithoutPlace(Written)), "") << Written;
-    auto Again = Load(Written);
-    EXPECT_EQ(ComponentToText(Again.get()), Written);
+    const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Described(C), &Load);
+    if (First) ExpectEverySettingDescribed(E(First.get()), C);
   }
 }
 
@@ -295,8 +263,8 @@ TEST_F(OwnDescriptionTest, ObjectsAtTheirDefaultsWriteNoSettings) {
     SCOPED_TRACE(Class);
     auto F = Load("object Host: TOwnDescriptionForm\n  object E: " + std::string(Class) + "\n  end\nend\n");
     std::string Own;
-    for (const std::string& L : sxtest::TrimmedLines(WithoutPlace(ComponentToText(F.get()))))
-      if (L.rfind("object ", 0) && L.rfind("TabOrder = ", 0) && L.rfind("TabStop = ", 0))
+    for (const std::string& L : sxtest::TrimmedLines(sxtest::ObjectELinesWithoutPlace(ComponentToText(F.get()))))
+      if (L.rfind("object ", 0) && L.rfind("TabStop = ", 0))
         Own += L + "\n";
     EXPECT_EQ(Own, "");
   }
