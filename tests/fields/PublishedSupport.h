@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "platform/forms/Forms.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/TypInfo.h"
 
@@ -45,6 +46,25 @@ inline void ExpectPublishesExactly(TClass AClass, const TNames& Listed, const TN
   EXPECT_EQ(Joined(Published - Listed - Kept), "") << AClass->ClassName() << ": published but not listed";
   EXPECT_EQ(Joined(Kept - Published), "") << AClass->ClassName() << ": kept extras no longer published";
 }
+
+// The form the description tables load their object E into.
+class TDescriptionForm : public TForm {
+  SX_CLASS(TDescriptionForm, TForm)
+public:
+  explicit TDescriptionForm(TComponent* AOwner) : TForm(AOwner) {}
+};
+
+// The control's settings that every editor kind with layout and drag
+// settings publishes, each away from its default.
+inline const char* const LayoutAndDragLines = R"(
+    Anchors = [akLeft, akBottom]
+    Constraints.MinWidth = 50
+    DragCursor = crHandPoint
+    DragKind = dkDock
+    DragMode = dmAutomatic
+    Enabled = False
+    TabStop = False
+)";
 
 // A class and its written-out list, with the extras kept on purpose.
 struct TPublishedCase {

@@ -26,26 +26,15 @@ using sxtest::operator+;
 using sxtest::operator-;
 
 namespace {
-class TDescriptionForm : public TForm {
-  SX_CLASS(TDescriptionForm, TForm)
-public:
-  explicit TDescriptionForm(TComponent* AOwner) : TForm(AOwner) {}
-};
+using sxtest::TDescriptionForm;
 
-// The editor's own settings, the same for every kind that publishes the
-// usual control properties.
+// The editor's own settings beside its layout and drag ones, the same for
+// every kind that publishes the usual control properties.
 const char* const UsualControl = R"(
-    Anchors = [akLeft, akBottom]
-    Constraints.MinWidth = 50
-    DragCursor = crHandPoint
-    DragKind = dkDock
-    DragMode = dmAutomatic
-    Enabled = False
     ParentColor = True
     ParentFont = False
     ParentShowHint = False
     ShowHint = True
-    TabStop = False
     Visible = False
 )";
 // The class library's settings of every control.
@@ -179,7 +168,7 @@ void ExpectEverySettingDescribed(TcxCustomEdit* E, const TKindCase& C) {
 
 TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqual) {
   const TKindCase Cases[] = {
-      {"TcxTextEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, R"(
+      {"TcxTextEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, TextSettings, R"(
     Properties.EchoMode = eemPassword
     Properties.MaxLength = 5
     Properties.PasswordChar = '#'
@@ -187,7 +176,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Text = 'ABC'
     EditValue = 'ABC'
 )"})},
-      {"TcxMaskEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+      {"TcxMaskEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
     Properties.AlwaysShowBlanksAndLiterals = True
     Properties.EchoMode = eemPassword
     Properties.PasswordChar = '#'
@@ -197,7 +186,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
        // a masked editor has no length limit; a character case keeps the
        // mask case-insensitive (set alone below)
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
-      {"TcxButtonEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+      {"TcxButtonEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
     Properties.Buttons = <
       item
         Caption = 'Go'
@@ -212,7 +201,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     EditValue = 'ABC'
 )"}),
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
-      {"TcxHyperLinkEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxHyperLinkEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoComplete = False
     Properties.AutoSelect = True
     Properties.ClearKey = 46
@@ -228,7 +217,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Text = 'example.org'
     EditValue = 'example.org'
 )"})},
-      {"TcxSpinEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxSpinEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoSelect = False
     Properties.BeepOnError = True
     Properties.CanEdit = False
@@ -255,7 +244,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Value = 5
     EditValue = 5
 )"})},
-      {"TcxTimeEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxTimeEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoCorrectHours = False
     Properties.AutoSelect = False
     Properties.BeepOnError = True
@@ -274,7 +263,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Time = 0.5
     EditValue = 0.5
 )"})},
-      {"TcxCurrencyEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxCurrencyEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoSelect = False
     Properties.ClearKey = 46
     Properties.DecimalPlaces = 3
@@ -295,7 +284,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Value = 12.5
     EditValue = 12.5
 )"})},
-      {"TcxCalcEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxCalcEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoSelect = False
     Properties.BeepOnError = False
     Properties.ClearKey = 46
@@ -313,7 +302,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Value = 2.5
     EditValue = 2.5
 )"})},
-      {"TcxDateEdit", sxtest::DescriptionLines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxDateEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.ArrowsForYear = False
     Properties.AutoSelect = False
     Properties.ClearKey = 46
@@ -433,7 +422,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
        // the BLOB edit shows an icon or a part of its value, never a text of
        // its own: the value is written as EditValue
        {"Text"}},
-      {"TcxMemo", sxtest::DescriptionLines({ControlBase, UsualControl, PropertiesIme, R"(
+      {"TcxMemo", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, PropertiesIme, R"(
     ImeMode = imOpen
     ImeName = 'Greek'
     Transparent = True

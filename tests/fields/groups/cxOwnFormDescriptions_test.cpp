@@ -20,23 +20,7 @@ using sxtest::operator+;
 using sxtest::operator-;
 
 namespace {
-class TOwnDescriptionForm : public TForm {
-  SX_CLASS(TOwnDescriptionForm, TForm)
-public:
-  explicit TOwnDescriptionForm(TComponent* AOwner) : TForm(AOwner) {}
-};
-
-// The control's settings that the check box, image, progress bar and radio
-// group all publish.
-const char* const LayoutAndDrag = R"(
-    Anchors = [akLeft, akBottom]
-    Constraints.MinWidth = 50
-    DragCursor = crHandPoint
-    DragKind = dkDock
-    DragMode = dmAutomatic
-    Enabled = False
-    TabStop = False
-)";
+using sxtest::TDescriptionForm;
 
 struct TCase {
   const char* Class;
@@ -45,23 +29,23 @@ struct TCase {
 };
 
 std::string Described(const TCase& C) {
-  return "object Host: TOwnDescriptionForm\n  object E: " + std::string(C.Class) + C.Body + "  end\nend\n";
+  return "object Host: TDescriptionForm\n  object E: " + std::string(C.Class) + C.Body + "  end\nend\n";
 }
 
 class OwnDescriptionTest : public FieldsTest {
 protected:
   void SetUp() override {
     FieldsTest::SetUp();
-    RegisterClasses({TOwnDescriptionForm::StaticClass(), TcxCheckBox::StaticClass(), TcxImage::StaticClass(),
+    RegisterClasses({TDescriptionForm::StaticClass(), TcxCheckBox::StaticClass(), TcxImage::StaticClass(),
                      TcxProgressBar::StaticClass(), TcxRadioGroup::StaticClass(), TcxRadioButton::StaticClass(),
                      TcxButton::StaticClass(), TcxClock::StaticClass()});
   }
-  static std::unique_ptr<TOwnDescriptionForm> Load(const std::string& Text) {
-    auto F = std::make_unique<TOwnDescriptionForm>(nullptr);
+  static std::unique_ptr<TDescriptionForm> Load(const std::string& Text) {
+    auto F = std::make_unique<TDescriptionForm>(nullptr);
     TextToComponent(Text, F.get());
     return F;
   }
-  static TControl* E(TOwnDescriptionForm* F) { return sxtest::Named<TControl>(F, "E"); }
+  static TControl* E(TDescriptionForm* F) { return sxtest::Named<TControl>(F, "E"); }
 };
 
 // Every simple setting of the object and of its properties appears in the
@@ -81,7 +65,7 @@ void ExpectEverySettingDescribed(TControl* Object, const TCase& C) {
 
 TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEqual) {
   const TCase Cases[] = {
-      {"TcxCheckBox", sxtest::DescriptionLines({LayoutAndDrag, R"(
+      {"TcxCheckBox", sxtest::DescriptionLines({sxtest::LayoutAndDragLines, R"(
     AutoSize = False
     Caption = 'Agree'
     ParentBackground = True
@@ -113,7 +97,7 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
        // State carries the check into a description, and the editor's
        // Caption the properties' one.
        {"Checked", "Properties.Caption"}},
-      {"TcxImage", sxtest::DescriptionLines({LayoutAndDrag, R"(
+      {"TcxImage", sxtest::DescriptionLines({sxtest::LayoutAndDragLines, R"(
     AutoSize = True
     ParentColor = True
     TabOrder = 0
@@ -132,7 +116,7 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
 )"}),
        // aligning would move the editor; the picture's own tests load pictures
        {"Align"}},
-      {"TcxProgressBar", sxtest::DescriptionLines({LayoutAndDrag, R"(
+      {"TcxProgressBar", sxtest::DescriptionLines({sxtest::LayoutAndDragLines, R"(
     Position = 30.0
     AutoSize = False
     ParentColor = False
@@ -162,7 +146,7 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
     Properties.Transparent = True
 )"}),
        {"Align"}},
-      {"TcxRadioGroup", sxtest::DescriptionLines({LayoutAndDrag, R"(
+      {"TcxRadioGroup", sxtest::DescriptionLines({sxtest::LayoutAndDragLines, R"(
     Alignment = alBottomRight
     Caption = 'Pick'
     Ctl3D = False
@@ -246,7 +230,7 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
 // A radio button that takes the form's colour writes no colour of its own,
 // and read back it still follows the form.
 TEST_F(OwnDescriptionTest, ARadioButtonFollowingItsFormsColourStillDoesAfterASaveAndLoad) {
-  auto F = Load("object Host: TOwnDescriptionForm\n  Color = clBtnFace\n  object E: TcxRadioButton\n  end\nend\n");
+  auto F = Load("object Host: TDescriptionForm\n  Color = clBtnFace\n  object E: TcxRadioButton\n  end\nend\n");
   const std::string Written = ComponentToText(F.get());
   EXPECT_EQ(Written.find("    Color = "), std::string::npos) << Written;
   auto Again = Load(Written);
@@ -261,7 +245,7 @@ TEST_F(OwnDescriptionTest, ARadioButtonFollowingItsFormsColourStillDoesAfterASav
 TEST_F(OwnDescriptionTest, ObjectsAtTheirDefaultsWriteNoSettings) {
   for (const char* Class : {"TcxRadioGroup", "TcxCheckBox", "TcxImage", "TcxProgressBar", "TcxButton"}) {
     SCOPED_TRACE(Class);
-    auto F = Load("object Host: TOwnDescriptionForm\n  object E: " + std::string(Class) + "\n  end\nend\n");
+    auto F = Load("object Host: TDescriptionForm\n  object E: " + std::string(Class) + "\n  end\nend\n");
     std::string Own;
     for (const std::string& L : sxtest::TrimmedLines(sxtest::ObjectELinesWithoutPlace(ComponentToText(F.get()))))
       if (L.rfind("object ", 0) && L.rfind("TabStop = ", 0))
