@@ -52,6 +52,12 @@ class TDescriptionForm : public TForm {
   SX_CLASS(TDescriptionForm, TForm)
 public:
   explicit TDescriptionForm(TComponent* AOwner) : TForm(AOwner) {}
+  // A new form read from the description (which throws what it cannot read).
+  static std::unique_ptr<TDescriptionForm> Load(const std::string& Text) {
+    auto F = std::make_unique<TDescriptionForm>(nullptr);
+    TextToComponent(Text, F.get());
+    return F;
+  }
 };
 
 // The control's settings that every editor kind with layout and drag
@@ -157,19 +163,18 @@ inline std::string ObjectELinesWithoutPlace(const std::string& Text) {
 // lines (place, size and tab order aside) and what was written to load and
 // be written again unchanged. Answers the first load and the second, both
 // empty when the description did not load.
-template <class TFormClass>
-std::pair<std::unique_ptr<TFormClass>, std::unique_ptr<TFormClass>> ExpectDescriptionRoundTrips(
-    const std::string& Text, std::unique_ptr<TFormClass> (*Load)(const std::string&)) {
-  std::unique_ptr<TFormClass> First;
+inline std::pair<std::unique_ptr<TDescriptionForm>, std::unique_ptr<TDescriptionForm>> ExpectDescriptionRoundTrips(
+    const std::string& Text) {
+  std::unique_ptr<TDescriptionForm> First;
   try {
-    First = Load(Text);
+    First = TDescriptionForm::Load(Text);
   } catch (const std::exception& E) {
     ADD_FAILURE() << "the description does not load: " << E.what();
     return {};
   }
   const std::string Written = ComponentToText(First.get());
   EXPECT_EQ(LinesApart(ObjectELinesWithoutPlace(Text), ObjectELinesWithoutPlace(Written)), "") << Written;
-  std::unique_ptr<TFormClass> Again = Load(Written);
+  std::unique_ptr<TDescriptionForm> Again = TDescriptionForm::Load(Written);
   EXPECT_EQ(ComponentToText(Again.get()), Written);
   return {std::move(First), std::move(Again)};
 }

@@ -27,6 +27,8 @@ using sxtest::operator-;
 
 namespace {
 using sxtest::TDescriptionForm;
+constexpr auto& Lines = sxtest::DescriptionLines;
+const char* const LayoutAndDrag = sxtest::LayoutAndDragLines;
 
 // The editor's own settings beside its layout and drag ones, the same for
 // every kind that publishes the usual control properties.
@@ -143,11 +145,6 @@ protected:
                      TcxPopupEdit::StaticClass(), TcxImageComboBox::StaticClass(), TcxBlobEdit::StaticClass(),
                      TcxMemo::StaticClass()});
   }
-  static std::unique_ptr<TDescriptionForm> Load(const std::string& Text) {
-    auto F = std::make_unique<TDescriptionForm>(nullptr);
-    TextToComponent(Text, F.get());
-    return F;
-  }
   static TcxCustomEdit* Editor(TDescriptionForm* F) { return sxtest::Named<TcxCustomEdit>(F, "E"); }
 };
 
@@ -156,7 +153,8 @@ protected:
 // other means (the place, size, name and tab order) or not at all (the
 // item index).
 void ExpectEverySettingDescribed(TcxCustomEdit* E, const TKindCase& C) {
-  const sxtest::TNames Names = sxtest::SimpleSettingNames(E, "") + sxtest::SimpleSettingNames(E->GetProperties(), "Properties.") -
+  const sxtest::TNames Names = sxtest::SimpleSettingNames(E, "") +
+                               sxtest::SimpleSettingNames(E->GetProperties(), "Properties.") -
                                sxtest::TNames{"Left", "Top", "Height", "Width", "Name", "TabOrder", "ItemIndex"} -
                                C.Unset;
   std::string Missing;
@@ -168,7 +166,7 @@ void ExpectEverySettingDescribed(TcxCustomEdit* E, const TKindCase& C) {
 
 TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqual) {
   const TKindCase Cases[] = {
-      {"TcxTextEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, TextSettings, R"(
+      {"TcxTextEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, TextSettings, R"(
     Properties.EchoMode = eemPassword
     Properties.MaxLength = 5
     Properties.PasswordChar = '#'
@@ -176,7 +174,8 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Text = 'ABC'
     EditValue = 'ABC'
 )"})},
-      {"TcxMaskEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+      {"TcxMaskEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, TextSettings,
+                             MaskSettings, R"(
     Properties.AlwaysShowBlanksAndLiterals = True
     Properties.EchoMode = eemPassword
     Properties.PasswordChar = '#'
@@ -186,7 +185,8 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
        // a masked editor has no length limit; a character case keeps the
        // mask case-insensitive (set alone below)
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
-      {"TcxButtonEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+      {"TcxButtonEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, TextSettings,
+                               MaskSettings, R"(
     Properties.Buttons = <
       item
         Caption = 'Go'
@@ -201,7 +201,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     EditValue = 'ABC'
 )"}),
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
-      {"TcxHyperLinkEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxHyperLinkEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoComplete = False
     Properties.AutoSelect = True
     Properties.ClearKey = 46
@@ -217,7 +217,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Text = 'example.org'
     EditValue = 'example.org'
 )"})},
-      {"TcxSpinEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxSpinEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoSelect = False
     Properties.BeepOnError = True
     Properties.CanEdit = False
@@ -244,7 +244,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Value = 5
     EditValue = 5
 )"})},
-      {"TcxTimeEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxTimeEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoCorrectHours = False
     Properties.AutoSelect = False
     Properties.BeepOnError = True
@@ -263,7 +263,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Time = 0.5
     EditValue = 0.5
 )"})},
-      {"TcxCurrencyEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxCurrencyEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoSelect = False
     Properties.ClearKey = 46
     Properties.DecimalPlaces = 3
@@ -284,7 +284,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Value = 12.5
     EditValue = 12.5
 )"})},
-      {"TcxCalcEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxCalcEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoSelect = False
     Properties.BeepOnError = False
     Properties.ClearKey = 46
@@ -302,7 +302,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Value = 2.5
     EditValue = 2.5
 )"})},
-      {"TcxDateEdit", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxDateEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.ArrowsForYear = False
     Properties.AutoSelect = False
     Properties.ClearKey = 46
@@ -325,7 +325,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Date = 45000.0
     EditValue = 45000.0d
 )"})},
-      {"TcxComboBox", sxtest::DescriptionLines({ControlBase, EditorOwn, PropertiesIme, DropDownList, DropDownText, MaskSettings, R"(
+      {"TcxComboBox", Lines({ControlBase, EditorOwn, PropertiesIme, DropDownList, DropDownText, MaskSettings, R"(
     Properties.IncrementalSearch = False
     Properties.Items.Strings = (
       'ABC'
@@ -335,7 +335,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     EditValue = 'ABC'
 )"}),
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
-      {"TcxMRUEdit", sxtest::DescriptionLines({ControlBase, EditorOwn, PropertiesIme, DropDownList, DropDownText, MaskSettings, R"(
+      {"TcxMRUEdit", Lines({ControlBase, EditorOwn, PropertiesIme, DropDownList, DropDownText, MaskSettings, R"(
     Properties.ClickKey = 113
     Properties.LookupItems.Strings = (
       'ABC'
@@ -346,7 +346,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     EditValue = 'ABC'
 )"}),
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
-      {"TcxPopupEdit", sxtest::DescriptionLines({ControlBase, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+      {"TcxPopupEdit", Lines({ControlBase, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
     Enabled = False
     TabStop = False
     Properties.EchoMode = eemPassword
@@ -366,7 +366,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     EditValue = 'ABC'
 )"}),
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
-      {"TcxImageComboBox", sxtest::DescriptionLines({ControlBase, EditorOwn, PropertiesIme, R"(
+      {"TcxImageComboBox", Lines({ControlBase, EditorOwn, PropertiesIme, R"(
     Enabled = False
     TabStop = False
     Properties.ClearKey = 46
@@ -391,7 +391,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Properties.ValidateOnEnter = False
     EditValue = 1
 )"})},
-      {"TcxBlobEdit", sxtest::DescriptionLines({ControlBase, EditorOwn, PropertiesIme, R"(
+      {"TcxBlobEdit", Lines({ControlBase, EditorOwn, PropertiesIme, R"(
     Enabled = False
     TabStop = False
     Properties.AlwaysSaveData = False
@@ -422,7 +422,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
        // the BLOB edit shows an icon or a part of its value, never a text of
        // its own: the value is written as EditValue
        {"Text"}},
-      {"TcxMemo", sxtest::DescriptionLines({ControlBase, sxtest::LayoutAndDragLines, UsualControl, PropertiesIme, R"(
+      {"TcxMemo", Lines({ControlBase, LayoutAndDrag, UsualControl, PropertiesIme, R"(
     ImeMode = imOpen
     ImeName = 'Greek'
     Transparent = True
@@ -448,7 +448,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
   };
   for (const TKindCase& C : Cases) {
     SCOPED_TRACE(C.Kind);
-    const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Described(C), &Load);
+    const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Described(C));
     if (!First) continue;
     ExpectEverySettingDescribed(Editor(First.get()), C);
     EXPECT_EQ(SettingsOf(Editor(Again.get()), ""), SettingsOf(Editor(First.get()), ""));
@@ -491,7 +491,7 @@ TEST_F(FormDescriptionTest, ASettingAloneOrNoneWritesBackAsDescribed) {
     const std::string Line = C.Line;
     const std::string Text = "object Host: TDescriptionForm\n  object E: " + std::string(C.Kind) + "\n" +
                              (Line.empty() ? "" : "    " + Line + "\n") + "  end\nend\n";
-    const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Text, &Load);
+    const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Text);
     if (!Again || Line.empty()) continue;
     const size_t Eq = Line.find(" = ");
     std::string Value = Line.substr(Eq + 3);

@@ -40,11 +40,6 @@ protected:
                      TcxProgressBar::StaticClass(), TcxRadioGroup::StaticClass(), TcxRadioButton::StaticClass(),
                      TcxButton::StaticClass(), TcxClock::StaticClass()});
   }
-  static std::unique_ptr<TDescriptionForm> Load(const std::string& Text) {
-    auto F = std::make_unique<TDescriptionForm>(nullptr);
-    TextToComponent(Text, F.get());
-    return F;
-  }
   static TControl* E(TDescriptionForm* F) { return sxtest::Named<TControl>(F, "E"); }
 };
 
@@ -222,7 +217,7 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Class);
-    const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Described(C), &Load);
+    const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Described(C));
     if (First) ExpectEverySettingDescribed(E(First.get()), C);
   }
 }
@@ -230,10 +225,11 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
 // A radio button that takes the form's colour writes no colour of its own,
 // and read back it still follows the form.
 TEST_F(OwnDescriptionTest, ARadioButtonFollowingItsFormsColourStillDoesAfterASaveAndLoad) {
-  auto F = Load("object Host: TDescriptionForm\n  Color = clBtnFace\n  object E: TcxRadioButton\n  end\nend\n");
+  auto F = TDescriptionForm::Load(
+      "object Host: TDescriptionForm\n  Color = clBtnFace\n  object E: TcxRadioButton\n  end\nend\n");
   const std::string Written = ComponentToText(F.get());
   EXPECT_EQ(Written.find("    Color = "), std::string::npos) << Written;
-  auto Again = Load(Written);
+  auto Again = TDescriptionForm::Load(Written);
   auto* Button = static_cast<TcxRadioButton*>(E(Again.get()));
   EXPECT_TRUE(Button->GetParentColor());
   Again->SetColor(clYellow);
@@ -245,7 +241,8 @@ TEST_F(OwnDescriptionTest, ARadioButtonFollowingItsFormsColourStillDoesAfterASav
 TEST_F(OwnDescriptionTest, ObjectsAtTheirDefaultsWriteNoSettings) {
   for (const char* Class : {"TcxRadioGroup", "TcxCheckBox", "TcxImage", "TcxProgressBar", "TcxButton"}) {
     SCOPED_TRACE(Class);
-    auto F = Load("object Host: TDescriptionForm\n  object E: " + std::string(Class) + "\n  end\nend\n");
+    auto F =
+        TDescriptionForm::Load("object Host: TDescriptionForm\n  object E: " + std::string(Class) + "\n  end\nend\n");
     std::string Own;
     for (const std::string& L : sxtest::TrimmedLines(sxtest::ObjectELinesWithoutPlace(ComponentToText(F.get()))))
       if (L.rfind("object ", 0) && L.rfind("TabStop = ", 0))
