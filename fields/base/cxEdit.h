@@ -11,6 +11,8 @@
 // goes. Handlers may free the editor: every call-out keeps a weak link and
 // stops touching the editor once it is gone.
 #pragma once
+#include <algorithm>
+#include <string>
 #include <vector>
 #include "controls/base/cxClasses.h"
 #include "fields/base/cxEditView.h"
@@ -867,6 +869,14 @@ TComponent* FirstComponentOwner(TPersistent* APersistent);
 bool IsClearOrClickKey(TcxCustomEdit* AEdit, Word AKey, TShiftState AShift);
 // The first button view info whose bounds hold P, else -1.
 int GetButtonIndexAt(TcxCustomEdit* AEdit, TPoint P);
+
+// Leaves out the settings of the editor properties' base that a kind's list
+// does not name; Kept are those it names.
+template <class C>
+void KeepBaseEditSettings(TPublished<C>& P, const std::vector<std::string>& Kept) {
+  for (const TPropInfo* Prop : TcxCustomEditProperties::StaticClass()->Properties())
+    if (std::find(Kept.begin(), Kept.end(), Prop->Name) == Kept.end()) P.Hide(Prop->Name.c_str());
+}
 
 void cxEditInitialization();
 void cxEditFinalization();

@@ -4,7 +4,6 @@
 #include "fields/base/cxEditConsts.h"
 #include "fields/base/cxEditUtils.h"
 #include "fields/container/cxControlPublishing.h"
-#include "fields/text/cxTextEdit.h"
 #include "fields/values/cxVariants.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/ControlMessages.h"

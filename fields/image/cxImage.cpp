@@ -6,7 +6,6 @@
 #include "controls/base/cxGraphics.h"
 #include "fields/base/cxEditConsts.h"
 #include "fields/container/cxControlPublishing.h"
-#include "fields/text/cxTextEdit.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/FileDialogs.h"

@@ -10,7 +10,6 @@
 #include "controls/lookandfeel/dxThemeManager.h"
 #include "fields/base/cxEditConsts.h"
 #include "fields/container/cxControlPublishing.h"
-#include "fields/text/cxTextEdit.h"
 #include "fields/simple/cxSpinEdit.h"
 #include "platform/rtl/Format.h"
 

@@ -7,7 +7,6 @@
 #include "fields/base/cxEditConsts.h"
 #include "fields/base/cxEditUtils.h"
 #include "fields/container/cxControlPublishing.h"
-#include "fields/text/cxTextEdit.h"
 #include "platform/forms/ControlMessages.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"

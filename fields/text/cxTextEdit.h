@@ -584,13 +584,6 @@ void PublishTextEditProperties(TPublished<C>& P) {
   P.Property("Text", &C::GetText, &C::SetText);
 }
 
-// Leaves out the settings of the editor properties' base that a kind's list
-// does not name; Kept are those it names.
-template <class C>
-void KeepBaseEditSettings(TPublished<C>& P, const std::vector<std::string>& Kept) {
-  for (const TPropInfo* Prop : TcxCustomEditProperties::StaticClass()->Properties())
-    if (std::find(Kept.begin(), Kept.end(), Prop->Name) == Kept.end()) P.Hide(Prop->Name.c_str());
-}
 // The base settings the plain text editor's list names, and those others
 // name beside them.
 std::vector<std::string> TextKindEditSettings(std::initializer_list<const char*> AlsoKept = {});

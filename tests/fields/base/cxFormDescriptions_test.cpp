@@ -26,26 +26,17 @@ using sxtest::operator+;
 using sxtest::operator-;
 
 namespace {
-class TDescriptionForm : public TForm {
-  SX_CLASS(TDescriptionForm, TForm)
-public:
-  explicit TDescriptionForm(TComponent* AOwner) : TForm(AOwner) {}
-};
+using sxtest::TDescriptionForm;
+constexpr auto& Lines = sxtest::DescriptionLines;
+const char* const LayoutAndDrag = sxtest::LayoutAndDragLines;
 
-// The editor's own settings, the same for every kind that publishes the
-// usual control properties.
+// The editor's own settings beside its layout and drag ones, the same for
+// every kind that publishes the usual control properties.
 const char* const UsualControl = R"(
-    Anchors = [akLeft, akBottom]
-    Constraints.MinWidth = 50
-    DragCursor = crHandPoint
-    DragKind = dkDock
-    DragMode = dmAutomatic
-    Enabled = False
     ParentColor = True
     ParentFont = False
     ParentShowHint = False
     ShowHint = True
-    TabStop = False
     Visible = False
 )";
 // The class library's settings of every control.
@@ -106,6 +97,7 @@ const char* const DropDownList = R"(
 // The combo and MRU edits' text settings.
 const char* const DropDownText = R"(
     Enabled = False
+    TabStop = False
     Properties.AutoSelect = False
     Properties.BeepOnError = True
     Properties.CharCase = ecUpperCase
@@ -126,12 +118,6 @@ std::string Described(const TKindCase& C) {
   return "object Host: TDescriptionForm\n  object E: " + std::string(C.Kind) + C.Body + "  end\nend\n";
 }
 
-std::string Lines(std::initializer_list<const char*> Parts) {
-  std::string R = "\n";
-  for (const char* P : Parts) R += std::string(P).substr(1);
-  return R;
-}
-
 // The texts of every simple published setting of the instance and of the
 // objects it holds, one "path = text" a line.
 std::string SettingsOf(TObject* Instance, const std::string& Prefix, int Depth = 0) {
@@ -148,14 +134,6 @@ std::string SettingsOf(TObject* Instance, const std::string& Prefix, int Depth =
   return R;
 }
 
-// The names of the simple published settings of the instance.
-sxtest::TNames SimpleNames(TObject* Instance, const std::string& Prefix) {
-  sxtest::TNames R;
-  for (const TPropInfo* P : GetPropList(Instance->ClassType()))
-    if (P->Kind() != tkMethod && P->Kind() != tkClass && P->Writable()) R.insert(Prefix + P->Name);
-  return R;
-}
-
 class FormDescriptionTest : public FieldsTest {
 protected:
   void SetUp() override {
@@ -167,36 +145,16 @@ protected:
                      TcxPopupEdit::StaticClass(), TcxImageComboBox::StaticClass(), TcxBlobEdit::StaticClass(),
                      TcxMemo::StaticClass()});
   }
-  std::unique_ptr<TDescriptionForm> Load(const std::string& Text) {
-    auto F = std::make_unique<TDescriptionForm>(nullptr);
-    TextToComponent(Text, F.get());
-    return F;
-  }
   static TcxCustomEdit* Editor(TDescriptionForm* F) { return sxtest::Named<TcxCustomEdit>(F, "E"); }
 };
-
-// The editor's lines without those of its place, size and tab order, which
-// every editor writes.
-std::string WithoutPlace(const std::string& Text) {
-  std::string R;
-  bool InEditor = false;
-  for (const std::string& L : sxtest::TrimmedLines(Text)) {
-    if (L.rfind("object E: ", 0) == 0) InEditor = true;
-    if (!InEditor) continue;
-    if (L == "end") break;
-    if (L.rfind("Left = ", 0) && L.rfind("Top = ", 0) && L.rfind("Width = ", 0) && L.rfind("Height = ", 0) &&
-        L.rfind("TabOrder = ", 0))
-      R += L + "\n";
-  }
-  return R;
-}
 
 // Every simple setting of the editor and of its properties is set in the
 // object's lines, but those the case leaves unset and those written by
 // other means (the place, size, name and tab order) or not at all (the
 // item index).
 void ExpectEverySettingDescribed(TcxCustomEdit* E, const TKindCase& C) {
-  const sxtest::TNames Names = SimpleNames(E, "") + SimpleNames(E->GetProperties(), "Properties.") -
+  const sxtest::TNames Names = sxtest::SimpleSettingNames(E, "") +
+                               sxtest::SimpleSettingNames(E->GetProperties(), "Properties.") -
                                sxtest::TNames{"Left", "Top", "Height", "Width", "Name", "TabOrder", "ItemIndex"} -
                                C.Unset;
   std::string Missing;
@@ -208,7 +166,7 @@ void ExpectEverySettingDescribed(TcxCustomEdit* E, const TKindCase& C) {
 
 TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqual) {
   const TKindCase Cases[] = {
-      {"TcxTextEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, R"(
+      {"TcxTextEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, TextSettings, R"(
     Properties.EchoMode = eemPassword
     Properties.MaxLength = 5
     Properties.PasswordChar = '#'
@@ -216,7 +174,8 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Text = 'ABC'
     EditValue = 'ABC'
 )"})},
-      {"TcxMaskEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+      {"TcxMaskEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, TextSettings,
+                             MaskSettings, R"(
     Properties.AlwaysShowBlanksAndLiterals = True
     Properties.EchoMode = eemPassword
     Properties.PasswordChar = '#'
@@ -226,7 +185,8 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
        // a masked editor has no length limit; a character case keeps the
        // mask case-insensitive (set alone below)
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
-      {"TcxButtonEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
+      {"TcxButtonEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, TextSettings,
+                               MaskSettings, R"(
     Properties.Buttons = <
       item
         Caption = 'Go'
@@ -241,7 +201,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     EditValue = 'ABC'
 )"}),
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
-      {"TcxHyperLinkEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxHyperLinkEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoComplete = False
     Properties.AutoSelect = True
     Properties.ClearKey = 46
@@ -257,7 +217,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Text = 'example.org'
     EditValue = 'example.org'
 )"})},
-      {"TcxSpinEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxSpinEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoSelect = False
     Properties.BeepOnError = True
     Properties.CanEdit = False
@@ -284,7 +244,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Value = 5
     EditValue = 5
 )"})},
-      {"TcxTimeEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxTimeEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoCorrectHours = False
     Properties.AutoSelect = False
     Properties.BeepOnError = True
@@ -303,7 +263,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Time = 0.5
     EditValue = 0.5
 )"})},
-      {"TcxCurrencyEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxCurrencyEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoSelect = False
     Properties.ClearKey = 46
     Properties.DecimalPlaces = 3
@@ -324,7 +284,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Value = 12.5
     EditValue = 12.5
 )"})},
-      {"TcxCalcEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxCalcEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.AutoSelect = False
     Properties.BeepOnError = False
     Properties.ClearKey = 46
@@ -342,7 +302,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
     Value = 2.5
     EditValue = 2.5
 )"})},
-      {"TcxDateEdit", Lines({ControlBase, UsualControl, EditorOwn, PropertiesIme, R"(
+      {"TcxDateEdit", Lines({ControlBase, LayoutAndDrag, UsualControl, EditorOwn, PropertiesIme, R"(
     Properties.ArrowsForYear = False
     Properties.AutoSelect = False
     Properties.ClearKey = 46
@@ -388,6 +348,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
       {"TcxPopupEdit", Lines({ControlBase, EditorOwn, PropertiesIme, TextSettings, MaskSettings, R"(
     Enabled = False
+    TabStop = False
     Properties.EchoMode = eemPassword
     Properties.ImmediateDropDown = False
     Properties.ImmediatePopup = False
@@ -407,6 +368,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
        {"Properties.MaxLength", "Properties.CaseInsensitive"}},
       {"TcxImageComboBox", Lines({ControlBase, EditorOwn, PropertiesIme, R"(
     Enabled = False
+    TabStop = False
     Properties.ClearKey = 46
     Properties.DefaultDescription = 'None'
     Properties.DefaultImageIndex = 2
@@ -460,7 +422,7 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
        // the BLOB edit shows an icon or a part of its value, never a text of
        // its own: the value is written as EditValue
        {"Text"}},
-      {"TcxMemo", Lines({ControlBase, UsualControl, PropertiesIme, R"(
+      {"TcxMemo", Lines({ControlBase, LayoutAndDrag, UsualControl, PropertiesIme, R"(
     ImeMode = imOpen
     ImeName = 'Greek'
     Transparent = True
@@ -486,14 +448,9 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
   };
   for (const TKindCase& C : Cases) {
     SCOPED_TRACE(C.Kind);
-    const std::string Text = Described(C);
-    std::unique_ptr<TDescriptionForm> First;
-    ASSERT_NO_THROW(First = Load(Text));
+    const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Described(C));
+    if (!First) continue;
     ExpectEverySettingDescribed(Editor(First.get()), C);
-    const std::string Written = ComponentToText(First.get());
-    EXPECT_EQ(sxtest::LinesApart(WithoutPlace(Text), WithoutPlace(Written)), "") << Written;
-    auto Again = Load(Written);
-    EXPECT_EQ(ComponentToText(Again.get()), Written);
     EXPECT_EQ(SettingsOf(Editor(Again.get()), ""), SettingsOf(Editor(First.get()), ""));
   }
 }
@@ -534,13 +491,9 @@ TEST_F(FormDescriptionTest, ASettingAloneOrNoneWritesBackAsDescribed) {
     const std::string Line = C.Line;
     const std::string Text = "object Host: TDescriptionForm\n  object E: " + std::string(C.Kind) + "\n" +
                              (Line.empty() ? "" : "    " + Line + "\n") + "  end\nend\n";
-    std::unique_ptr<TDescriptionForm> First;
-    ASSERT_NO_THROW(First = Load(Text));
-    const std::string Written = ComponentToText(First.get());
-    EXPECT_EQ(sxtest::LinesApart(WithoutPlace(Text), WithoutPlace(Written)), "") << Written;
-    if (Line.empty()) continue;
+    const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Text);
+    if (!Again || Line.empty()) continue;
     const size_t Eq = Line.find(" = ");
-    auto Again = Load(Written);
     std::string Value = Line.substr(Eq + 3);
     if (Value.front() == '\'') Value = Value.substr(1, Value.size() - 2);
     EXPECT_EQ(GetPropText(Editor(Again.get()), Line.substr(0, Eq)), Value);

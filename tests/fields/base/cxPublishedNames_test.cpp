@@ -29,9 +29,13 @@ using sxtest::operator-;
 namespace {
 // Published by the class library's component and control for every control.
 const TNames ClassLibrary = {"Name", "Tag", "Action", "Cursor", "HelpContext", "Hint", "Left", "Top"};
+// Published by the container every editor is built on (its tab stop and
+// the style controller it reads), for every kind whether its own list
+// names them or not.
+const TNames Container = {"TabStop", "FakeStyleController"};
 // Published by the editor base itself, and by every kind beside it.
 const TNames EditorBase =
-    ClassLibrary + TNames{"Height", "Width", "PropertiesEvents", "RepositoryItem", "OnFocusChanged"};
+    ClassLibrary + Container + TNames{"Height", "Width", "PropertiesEvents", "RepositoryItem", "OnFocusChanged"};
 const TNames EveryKind = EditorBase + TNames{"AutoSize",  "Style",     "StyleDisabled", "StyleFocused",
                                              "StyleHot",  "Properties", "Transparent",  "EditValue",
                                              "OnEditing"};
@@ -57,23 +61,10 @@ const TNames TextProperties = {
     "PasswordChar", "ReadOnly",        "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange",
     "OnEditValueChanged", "OnNewLookupDisplayText", "OnValidate"};
 const TNames MaskSettings = {"CaseInsensitive", "EditMask", "IgnoreMaskBlank", "MaskKind"};
-
-struct TCase {
-  TClass Class;
-  TNames Listed;
-  TNames Kept;
-};
-
-void ExpectEachCase(const std::vector<TCase>& Cases) {
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Class->ClassName());
-    sxtest::ExpectPublishesExactly(C.Class, C.Listed, C.Kept);
-  }
-}
 }  // namespace
 
 TEST(PublishedNames, EachEditorKindPublishesItsList) {
-  ExpectEachCase({
+  sxtest::ExpectEachPublishesExactly({
       {TcxTextEdit::StaticClass(), TextKind + TNames{"Text"}, {}},
       {TcxMaskEdit::StaticClass(), TextKind + TNames{"Text"}, {}},
       {TcxButtonEdit::StaticClass(), TextKind + TNames{"Text"}, {}},
@@ -87,9 +78,7 @@ TEST(PublishedNames, EachEditorKindPublishesItsList) {
       {TcxPopupEdit::StaticClass(), DropDownKind + TNames{"Text"}, DropDownKept},
       {TcxMRUEdit::StaticClass(), DropDownKind + TNames{"Text"}, DropDownKept},
       {TcxImageComboBox::StaticClass(), DropDownKind, DropDownKept},
-      // The BLOB edit keeps TabStop too: without it the editor could not
-      // leave the tab order.
-      {TcxBlobEdit::StaticClass(), DropDownKind + TNames{"Text"}, DropDownKept + TNames{"TabStop"}},
+      {TcxBlobEdit::StaticClass(), DropDownKind + TNames{"Text"}, DropDownKept},
       // The memo: its lines, no value, no automatic size, no Enter beep.
       {TcxMemo::StaticClass(),
        EveryKind - TNames{"EditValue", "AutoSize"} + UsualControl + TNames{"Lines", "Align", "ImeMode", "ImeName"},
@@ -98,7 +87,7 @@ TEST(PublishedNames, EachEditorKindPublishesItsList) {
 }
 
 TEST(PublishedNames, EachTextKindsPropertiesPublishTheirList) {
-  ExpectEachCase({
+  sxtest::ExpectEachPublishesExactly({
       {TcxTextEditProperties::StaticClass(), TextProperties, {}},
       {TcxMaskEditProperties::StaticClass(), TextProperties + MaskSettings + TNames{"AlwaysShowBlanksAndLiterals"}, {}},
       {TcxButtonEditProperties::StaticClass(),
@@ -138,7 +127,7 @@ TEST(PublishedNames, EachTextKindsPropertiesPublishTheirList) {
 }
 
 TEST(PublishedNames, EachDropDownKindsPropertiesPublishTheirList) {
-  ExpectEachCase({
+  sxtest::ExpectEachPublishesExactly({
       {TcxComboBoxProperties::StaticClass(),
        {"Alignment", "AssignedValues", "AutoSelect", "BeepOnError", "CaseInsensitive", "CharCase", "ClearKey",
         "EditMask", "HideSelection", "IgnoreMaskBlank", "ImeMode", "ImeName", "ImmediatePost", "ImmediateUpdateText",
@@ -199,7 +188,7 @@ TEST(PublishedNames, EachDropDownKindsPropertiesPublishTheirList) {
 // The objects the editors and their properties hold.
 TEST(PublishedNames, EachSettingsObjectPublishesItsList) {
   const TNames TextValues = {"ReadOnly", "DisplayFormat", "EditFormat", "MaxLength", "MaxValue", "MinValue"};
-  ExpectEachCase({
+  sxtest::ExpectEachPublishesExactly({
       // The styles' AssignedValues is not published yet (see the closing note).
       {TcxContainerStyle::StaticClass(),
        {"BorderColor", "BorderStyle", "Color", "Edges", "Font", "HotTrack", "LookAndFeel",

@@ -20,23 +20,7 @@ using sxtest::operator+;
 using sxtest::operator-;
 
 namespace {
-class TOwnDescriptionForm : public TForm {
-  SX_CLASS(TOwnDescriptionForm, TForm)
-public:
-  explicit TOwnDescriptionForm(TComponent* AOwner) : TForm(AOwner) {}
-};
-
-// The control's settings that the check box, image, progress bar and radio
-// group all publish.
-const char* const LayoutAndDrag = R"(
-    Anchors = [akLeft, akBottom]
-    Constraints.MinWidth = 50
-    DragCursor = crHandPoint
-    DragKind = dkDock
-    DragMode = dmAutomatic
-    Enabled = False
-    TabStop = False
-)";
+using sxtest::TDescriptionForm;
 
 struct TCase {
   const char* Class;
@@ -44,60 +28,29 @@ struct TCase {
   sxtest::TNames Unset = {};  // settings left at their defaults, with the reason at the case
 };
 
-std::string Lines(std::initializer_list<const char*> Parts) {
-  std::string R = "\n";
-  for (const char* P : Parts) R += std::string(P).substr(1);
-  return R;
-}
-
 std::string Described(const TCase& C) {
-  return "object Host: TOwnDescriptionForm\n  object E: " + std::string(C.Class) + C.Body + "  end\nend\n";
-}
-
-// The simple settings of the instance, those of the class library's
-// control left out (its own tests cover them).
-sxtest::TNames SimpleNames(TObject* Instance, const std::string& Prefix) {
-  const sxtest::TNames Library = sxtest::PublishedNames(TControl::StaticClass());
-  sxtest::TNames R;
-  for (const TPropInfo* P : GetPropList(Instance->ClassType()))
-    if (P->Kind() != tkMethod && P->Kind() != tkClass && P->Writable() && !Library.count(P->Name))
-      R.insert(Prefix + P->Name);
-  return R;
-}
-
-// The lines of the object E, without those of its place and size, which
-// every control writes.
-std::string WithoutPlace(const std::string& Text) {
-  const size_t From = Text.find("  object E: ");
-  const size_t To = Text.find("\n  end", From);
-  std::string R;
-  for (const std::string& L : sxtest::TrimmedLines(Text.substr(From, To - From)))
-    if (L.rfind("Left = ", 0) && L.rfind("Top = ", 0) && L.rfind("Width = ", 0) && L.rfind("Height = ", 0))
-      R += L + "\n";
-  return R;
+  return "object Host: TDescriptionForm\n  object E: " + std::string(C.Class) + C.Body + "  end\nend\n";
 }
 
 class OwnDescriptionTest : public FieldsTest {
 protected:
   void SetUp() override {
     FieldsTest::SetUp();
-    RegisterClasses({TOwnDescriptionForm::StaticClass(), TcxCheckBox::StaticClass(), TcxImage::StaticClass(),
+    RegisterClasses({TDescriptionForm::StaticClass(), TcxCheckBox::StaticClass(), TcxImage::StaticClass(),
                      TcxProgressBar::StaticClass(), TcxRadioGroup::StaticClass(), TcxRadioButton::StaticClass(),
                      TcxButton::StaticClass(), TcxClock::StaticClass()});
   }
-  static std::unique_ptr<TOwnDescriptionForm> Load(const std::string& Text) {
-    auto F = std::make_unique<TOwnDescriptionForm>(nullptr);
-    TextToComponent(Text, F.get());
-    return F;
-  }
-  static TControl* E(TOwnDescriptionForm* F) { return sxtest::Named<TControl>(F, "E"); }
+  static TControl* E(TDescriptionForm* F) { return sxtest::Named<TControl>(F, "E"); }
 };
 
 // Every simple setting of the object and of its properties appears in the
 // case's lines, but those it leaves unset.
 void ExpectEverySettingDescribed(TControl* Object, const TCase& C) {
-  sxtest::TNames Names = SimpleNames(Object, "") - sxtest::TNames{"Height", "Width"} - C.Unset;
-  if (auto* Edit = dynamic_cast<TcxCustomEdit*>(Object)) Names = Names + SimpleNames(Edit->GetProperties(), "Properties.");
+  // The class library's control settings are left to its own tests.
+  sxtest::TNames Names = sxtest::SimpleSettingNames(Object, "") - sxtest::PublishedNames(TControl::StaticClass()) -
+                         sxtest::TNames{"Height", "Width"};
+  if (auto* Edit = dynamic_cast<TcxCustomEdit*>(Object))
+    Names = Names + sxtest::SimpleSettingNames(Edit->GetProperties(), "Properties.");
   std::string Missing;
   for (const std::string& N : Names - C.Unset)
     if (C.Body.find("\n    " + N + " = ") == std::string::npos) Missing += N + " ";
@@ -107,7 +60,7 @@ void ExpectEverySettingDescribed(TControl* Object, const TCase& C) {
 
 TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEqual) {
   const TCase Cases[] = {
-      {"TcxCheckBox", Lines({LayoutAndDrag, R"(
+      {"TcxCheckBox", sxtest::DescriptionLines({sxtest::LayoutAndDragLines, R"(
     AutoSize = False
     Caption = 'Agree'
     ParentBackground = True
@@ -139,7 +92,7 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
        // State carries the check into a description, and the editor's
        // Caption the properties' one.
        {"Checked", "Properties.Caption"}},
-      {"TcxImage", Lines({LayoutAndDrag, R"(
+      {"TcxImage", sxtest::DescriptionLines({sxtest::LayoutAndDragLines, R"(
     AutoSize = True
     ParentColor = True
     TabOrder = 0
@@ -158,7 +111,7 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
 )"}),
        // aligning would move the editor; the picture's own tests load pictures
        {"Align"}},
-      {"TcxProgressBar", Lines({LayoutAndDrag, R"(
+      {"TcxProgressBar", sxtest::DescriptionLines({sxtest::LayoutAndDragLines, R"(
     Position = 30.0
     AutoSize = False
     ParentColor = False
@@ -188,7 +141,7 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
     Properties.Transparent = True
 )"}),
        {"Align"}},
-      {"TcxRadioGroup", Lines({LayoutAndDrag, R"(
+      {"TcxRadioGroup", sxtest::DescriptionLines({sxtest::LayoutAndDragLines, R"(
     Alignment = alBottomRight
     Caption = 'Pick'
     Ctl3D = False
@@ -264,24 +217,19 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Class);
-    const std::string Text = Described(C);
-    std::unique_ptr<TOwnDescriptionForm> First;
-    ASSERT_NO_THROW(First = Load(Text));
-    ExpectEverySettingDescribed(E(First.get()), C);
-    const std::string Written = ComponentToText(First.get());
-    EXPECT_EQ(sxtest::LinesApart(WithoutPlace(Text), WithoutPlace(Written)), "") << Written;
-    auto Again = Load(Written);
-    EXPECT_EQ(ComponentToText(Again.get()), Written);
+    const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Described(C));
+    if (First) ExpectEverySettingDescribed(E(First.get()), C);
   }
 }
 
 // A radio button that takes the form's colour writes no colour of its own,
 // and read back it still follows the form.
 TEST_F(OwnDescriptionTest, ARadioButtonFollowingItsFormsColourStillDoesAfterASaveAndLoad) {
-  auto F = Load("object Host: TOwnDescriptionForm\n  Color = clBtnFace\n  object E: TcxRadioButton\n  end\nend\n");
+  auto F = TDescriptionForm::Load(
+      "object Host: TDescriptionForm\n  Color = clBtnFace\n  object E: TcxRadioButton\n  end\nend\n");
   const std::string Written = ComponentToText(F.get());
   EXPECT_EQ(Written.find("    Color = "), std::string::npos) << Written;
-  auto Again = Load(Written);
+  auto Again = TDescriptionForm::Load(Written);
   auto* Button = static_cast<TcxRadioButton*>(E(Again.get()));
   EXPECT_TRUE(Button->GetParentColor());
   Again->SetColor(clYellow);
@@ -293,10 +241,11 @@ TEST_F(OwnDescriptionTest, ARadioButtonFollowingItsFormsColourStillDoesAfterASav
 TEST_F(OwnDescriptionTest, ObjectsAtTheirDefaultsWriteNoSettings) {
   for (const char* Class : {"TcxRadioGroup", "TcxCheckBox", "TcxImage", "TcxProgressBar", "TcxButton"}) {
     SCOPED_TRACE(Class);
-    auto F = Load("object Host: TOwnDescriptionForm\n  object E: " + std::string(Class) + "\n  end\nend\n");
+    auto F =
+        TDescriptionForm::Load("object Host: TDescriptionForm\n  object E: " + std::string(Class) + "\n  end\nend\n");
     std::string Own;
-    for (const std::string& L : sxtest::TrimmedLines(WithoutPlace(ComponentToText(F.get()))))
-      if (L.rfind("object ", 0) && L.rfind("TabOrder = ", 0) && L.rfind("TabStop = ", 0))
+    for (const std::string& L : sxtest::TrimmedLines(sxtest::ObjectELinesWithoutPlace(ComponentToText(F.get()))))
+      if (L.rfind("object ", 0) && L.rfind("TabStop = ", 0))
         Own += L + "\n";
     EXPECT_EQ(Own, "");
   }

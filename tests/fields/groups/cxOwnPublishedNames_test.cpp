@@ -41,24 +41,11 @@ const TNames Styles = {"Style", "StyleDisabled", "StyleFocused", "StyleHot"};
 // order, and the demonstration form switches editors off: kept on the kinds
 // whose lists leave them out.
 const TNames TabAndEnabled = {"TabOrder", "Enabled"};
-
-struct TCase {
-  TClass Class;
-  TNames Listed;
-  TNames Kept;
-};
-
-void ExpectEachCase(const std::vector<TCase>& Cases) {
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Class->ClassName());
-    sxtest::ExpectPublishesExactly(C.Class, C.Listed, C.Kept);
-  }
-}
 }  // namespace
 
 TEST(OwnPublishedNames, EachEditorKindPublishesItsList) {
   const TNames Editor = Library() + EditorBase + Container;
-  ExpectEachCase({
+  sxtest::ExpectEachPublishesExactly({
       {TcxCheckBox::StaticClass(),
        Editor + Styles + Drag + DragDockEvents + KeyEvents + MouseEvents +
            TNames{"Anchors", "AutoSize", "Caption", "Checked", "Constraints", "Enabled", "ParentBackground",
@@ -86,7 +73,7 @@ TEST(OwnPublishedNames, EachEditorKindPublishesItsList) {
 
 TEST(OwnPublishedNames, EachKindsPropertiesPublishTheirList) {
   const TNames Settings = {"AssignedValues", "ClearKey", "ImmediatePost", "ReadOnly", "OnChange", "OnEditValueChanged"};
-  ExpectEachCase({
+  sxtest::ExpectEachPublishesExactly({
       {TcxCheckBoxProperties::StaticClass(),
        Settings + TNames{"Alignment", "AllowGrayed", "Caption", "DisplayChecked", "DisplayGrayed", "DisplayUnchecked",
                          "FullFocusRect", "Glyph", "GlyphCount", "MultiLine", "NullStyle", "UseAlignmentWhenInplace",
@@ -110,7 +97,7 @@ TEST(OwnPublishedNames, EachKindsPropertiesPublishTheirList) {
 }
 
 TEST(OwnPublishedNames, EachOtherClassPublishesItsList) {
-  ExpectEachCase({
+  sxtest::ExpectEachPublishesExactly({
       // The clock and the inner list box add theirs to the class library's control.
       {TcxClock::StaticClass(), Library() + TNames{"Color", "MinuteDotColor", "Time"}, {}},
       {TcxCustomInnerListBox::StaticClass(),

@@ -542,10 +542,12 @@ TEST(MemoPublished, TheMemoAndItsPropertiesPublishTheirLists) {
 // Every control setting the memo publishes, each away from its default,
 // reads into the memo and writes back in the same words. (The memo's input
 // method follows its properties', and the parent colour is the
-// container's: their descriptions are tested with those.)
+// container's: their descriptions are tested with those. The tab stop is
+// the container's setting, so it comes first.)
 TEST_F(MemoTest, ADescriptionSettingTheMemosControlSettingsWritesBackEqual) {
   const AnsiString Description = "object Host: TMemoHostForm\n"
                                  "  object Settings: TcxMemo\n"
+                                 "    TabStop = False\n"
                                  "    Lines.Strings = (\n"
                                  "      'set')\n"
                                  "    Align = alBottom\n"
@@ -558,7 +560,6 @@ TEST_F(MemoTest, ADescriptionSettingTheMemosControlSettingsWritesBackEqual) {
                                  "    ParentShowHint = False\n"
                                  "    ShowHint = True\n"
                                  "    TabOrder = 0\n"
-                                 "    TabStop = False\n"
                                  "    Visible = False\n"
                                  "    OnClick = Heard\n"
                                  "    OnDblClick = Heard\n"
@@ -574,7 +575,7 @@ TEST_F(MemoTest, ADescriptionSettingTheMemosControlSettingsWritesBackEqual) {
   EXPECT_EQ(M->GetDragKind(), dkDock);
   EXPECT_FALSE(M->GetVisible());
   EXPECT_TRUE(M->OnMouseLeave.Assigned());
-  EXPECT_TRUE(HasLinesInOrder(Written, Description.substr(Description.find("    Lines.Strings")))) << Written;
+  EXPECT_TRUE(HasLinesInOrder(Written, Description.substr(Description.find("    TabStop")))) << Written;
 }
 
 // A memo written as the top object of a description (as a clipboard copy
