@@ -8,6 +8,7 @@
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
 #include "bars/windows/dxBarWindows.h"
+#include "FlatBarManager.h"
 #include "platform/forms/Forms.h"
 
 namespace bartest {
@@ -21,10 +22,7 @@ struct TSplitButtonsForm {
   // Fills AForm (owner of everything made here) with the Flat-style bars.
   void Build(TForm* AForm) {
     Form = AForm;
-    M = new TdxBarManager(Form);
-    M->SetName("dxBarManager");
-    M->SetStyle(bmsFlat);
-    M->SetMenuAnimations(maNone);
+    M = bartest::NewFlatBarManager(Form);
     Main = NewBar("Menu");
     Main->SetIsMainMenu(true);
     File = new TdxBarSubItem(Form);

@@ -786,6 +786,13 @@ public:
   void RecentClick(TObject*) { ++Clicks; }
   void LinkAction(TdxBarPopupMenuLink*, Integer&, Integer&, bool, bool& AllowPopup) { AllowPopup = false; }
 };
+
+// A new form of that class, owned by Owner, with Text loaded onto it.
+TNewPropsForm* LoadNewPropsForm(TComponent* Owner, const AnsiString& Text) {
+  auto* Form = new TNewPropsForm(Owner);
+  TextToComponent(Text, Form);
+  return Form;
+}
 }  // namespace
 
 // The properties published last: a bar's last placed site, a sub-item's
@@ -825,8 +832,7 @@ TEST_F(FormDescriptionTest, NewlyPublishedPropertiesLoadAndWriteBackEqual) {
       "    BarManager = dxBarManager\r\n"
       "  end\r\n"
       "end\r\n";
-  auto* Form = new TNewPropsForm(App.get());
-  TextToComponent(Text, Form);
+  auto* Form = LoadNewPropsForm(App.get(), Text);
   TdxBarManager* M = GetBarManagerOfForm(Form);
   ASSERT_NE(M, nullptr);
   auto* Site = dynamic_cast<TdxBarDockControl*>(Form->FindComponent("Site"));
@@ -856,8 +862,7 @@ TEST_F(FormDescriptionTest, NewlyPublishedPropertiesLoadAndWriteBackEqual) {
   EXPECT_EQ(Out.find("DockedDockingStyle"), AnsiString::npos) << "the site gives the docked style";
   EXPECT_EQ(Out.find("UseOwnFont"), AnsiString::npos) << "the menu's font is the manager's: not written";
   delete Form;
-  auto* Again = new TNewPropsForm(App.get());
-  TextToComponent(Out, Again);
+  auto* Again = LoadNewPropsForm(App.get(), Out);
   EXPECT_EQ(ComponentToText(Again), Out);
   TdxBarManager* M2 = GetBarManagerOfForm(Again);
   ASSERT_NE(M2, nullptr);
@@ -930,8 +935,7 @@ TEST_F(FormDescriptionTest, AManagerUsingTheSystemFontReadsBackAsWritten) {
       "    UseSystemFont = True\r\n"
       "  end\r\n"
       "end\r\n";
-  auto* Form = new TNewPropsForm(App.get());
-  TextToComponent(Text, Form);
+  auto* Form = LoadNewPropsForm(App.get(), Text);
   TdxBarManager* M = GetBarManagerOfForm(Form);
   ASSERT_NE(M, nullptr);
   EXPECT_TRUE(M->GetUseSystemFont());
@@ -942,8 +946,7 @@ TEST_F(FormDescriptionTest, AManagerUsingTheSystemFontReadsBackAsWritten) {
   const AnsiString Written = ComponentToText(Form);
   EXPECT_NE(Written.find("UseSystemFont = True"), AnsiString::npos);
   delete Form;
-  auto* Again = new TNewPropsForm(App.get());
-  TextToComponent(Written, Again);
+  auto* Again = LoadNewPropsForm(App.get(), Written);
   EXPECT_TRUE(GetBarManagerOfForm(Again)->GetUseSystemFont());
   EXPECT_EQ(ComponentToText(Again), Written);
   delete Again;

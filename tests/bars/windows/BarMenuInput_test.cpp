@@ -6,6 +6,7 @@
 #include "BarWindowsTestSupport.h"
 
 #include "../BarsGolden.h"
+#include "../FlatBarManager.h"
 
 #include "bars/windows/dxBarWindowsInternal.h"
 #include "controls/base/cxClasses.h"
@@ -43,10 +44,7 @@ protected:
     Form = new TForm(App.get());
     Form->SetName("InputForm");
     Form->SetBounds(20, 20, 600, 300);
-    M = new TdxBarManager(Form);
-    M->SetName("dxBarManager");
-    M->SetStyle(bmsFlat);
-    M->SetMenuAnimations(maNone);
+    M = bartest::NewFlatBarManager(Form);
     Main = NewBar("Menu");
     Main->SetIsMainMenu(true);
     File = NewSub("&File", Main);

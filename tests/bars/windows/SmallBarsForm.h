@@ -3,6 +3,7 @@
 // in the top dock, each item added by caption.
 #pragma once
 #include "BarWindowsTestSupport.h"
+#include "../FlatBarManager.h"
 
 #include <string>
 
@@ -13,10 +14,7 @@ protected:
     Form = new TForm(App.get());
     Form->SetName("SmallForm");
     Form->SetBounds(20, 20, 600, 300);
-    M = new TdxBarManager(Form);
-    M->SetName("dxBarManager");
-    M->SetStyle(bmsFlat);
-    M->SetMenuAnimations(maNone);
+    M = bartest::NewFlatBarManager(Form);
     Main = NewBar("Menu");
     Main->SetIsMainMenu(true);
   }
