@@ -377,7 +377,14 @@ void TdxBarItem::EnabledChanged() {
   for (TdxBarItemLink* L : Links)
     if (TdxBarItemControl* C = L->Control()) C->EnabledChanged();
 }
-void TdxBarItem::GlyphChanged() { RepaintControls(); }
+void TdxBarItem::GlyphChanged() {
+  if (ItemLoading()) return;
+  // A control may lay its bar out again: a picture can make a caption
+  // appear or vanish.
+  std::vector<TdxBarItemLink*> Links = FLinks;
+  for (TdxBarItemLink* L : Links)
+    if (TdxBarItemControl* C = L->Control()) C->GlyphChanged();
+}
 void TdxBarItem::ShortCutChanged() { RepaintControls(); }
 void TdxBarItem::AlignChanged() { RelayoutBars(); }
 

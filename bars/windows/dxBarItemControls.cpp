@@ -88,8 +88,6 @@ AnsiString StripAmpersands(const AnsiString& S) {
   }
   return R;
 }
-constexpr Integer MenuGlyphColumn = 26;
-constexpr Integer MenuArrowColumn = 20;
 
 // The row height a menu lays its entries out with, before the look adjusts
 // it: what the row formulas count as the menu's text size.
@@ -172,11 +170,25 @@ bool TdxBarItemControl::IsPressedUnderCursor() const {
 
 char TdxBarItemControl::Accelerator() const { return dxBarAcceleratorOf(GetCaption()); }
 
+namespace {
+// The bar window's canvas on the font its items are measured with.
+TCanvas* MeasuringCanvas(TCustomdxBarControl* Bar, TdxBarManager* M) {
+  TCanvas* C = Bar->Canvas();
+  if (TFont* F = dxBarWindowFont(Bar, M)) C->SetFont(F);
+  return C;
+}
+}  // namespace
+
 TSize TdxBarItemControl::TextExtent(const AnsiString& S) const {
   if (!FParent) return {0, 0};
-  TCanvas* C = FParent->Canvas();
-  if (TFont* F = dxBarWindowFont(FParent, GetBarManager())) C->SetFont(F);
-  return C->TextExtent(StripAmpersands(S));
+  return MeasuringCanvas(FParent, GetBarManager())->TextExtent(StripAmpersands(S));
+}
+
+// Read without selecting the font: a control asks while it draws too.
+Integer TdxBarItemControl::FontPointSize() const {
+  if (!FParent) return 0;
+  const TFont* F = dxBarWindowFont(FParent, GetBarManager());
+  return F ? F->GetSize() : FParent->Canvas()->Font()->GetSize();
 }
 
 void TdxBarItemControl::SetClicking(bool Value) {
@@ -310,48 +322,86 @@ bool HasGlyph(const TdxBarItemControl* C) {
 }
 }  // namespace
 
-// On a rotated vertical bar a control is its horizontal self turned: the
-// two extents swap.
+void TdxBarButtonControl::CheckCaptionShown(TdxBarPaintStyle& PaintStyle) const {
+  if (PaintStyle == psStandard && !HasGlyph(this)) PaintStyle = psCaption;
+}
+
+TdxBarPaintStyle TdxBarButtonControl::GetEffectivePaintStyle() const {
+  TdxBarPaintStyle PS = FItemLink ? FItemLink->GetPaintStyle() : psStandard;
+  if (PS == psStandard && FParent && FParent->PaintType() != 1) CheckCaptionShown(PS);
+  return PS;
+}
+
+bool TdxBarButtonControl::ShowsToolbarCaption() const {
+  const TdxBarPaintStyle PS = GetEffectivePaintStyle();
+  return PS == psCaption || PS == psCaptionGlyph;
+}
+
+bool TdxBarButtonControl::IsTurned() const { return FParent && FParent->PaintType() == 2 && ShowsToolbarCaption(); }
+
+void TdxBarButtonControl::FillPaint(TdxBarItemPaint& C) const {
+  TdxBarItemControl::FillPaint(C);
+  if (FParent && FParent->PaintType() != 1) C.ShowCaption = ShowsToolbarCaption();
+}
+
+// A rotated vertical bar turns a button that shows its caption: its two
+// extents swap. The arrow part of a split button follows the main part
+// along the bar.
 Integer TdxBarButtonControl::GetWidth() const {
   if (!FParent) return 0;
-  if (FParent->PaintType() == 1) return MenuRowWidth() + LoweredExtra();
-  return FParent->PaintType() == 2 ? FParent->ButtonSize() - 1 + LoweredExtra() : ToolbarLength();
+  const Integer W = IsTurned() ? CalcDefaultHeight() : CalcDefaultWidth();
+  return FParent->PaintType() == 0 && IsDropDown() ? W + GetArrowWidth() : W;
 }
 
-// The caption, two text sizes and 6 (the glyph column and the room on the
-// right); a shortcut adds its text and a text size less 6; then the look's
-// own adjustment.
-Integer TdxBarButtonControl::MenuRowWidth() const {
-  const Integer T = MenuTextSize(FParent);
-  int W = int(TextExtent(GetCaption()).cx + 2 * T + 6);
-  if (const TShortCut S = GetShortCut()) W += int(TextExtent(ShortCutToText(S)).cx + T - 6);
-  FParent->GetPainter()->AdjustMenuItemWidth(W);
-  return W;
+Integer TdxBarButtonControl::GetHeight() const {
+  if (!FParent) return 0;
+  const Integer H = IsTurned() ? CalcDefaultWidth() : CalcDefaultHeight();
+  return FParent->PaintType() == 2 && IsDropDown() ? H + GetArrowWidth() : H;
 }
 
-Integer TdxBarButtonControl::MenuRowHeight() const { return AdjustedMenuRowHeight(FParent); }
+// In a menu every row is as high as the look makes the menu's rows; on a
+// toolbar a button is as high as a glyph button, or as a line of text
+// when that is higher and the caption shows.
+Integer TdxBarButtonControl::CalcDefaultHeight() const {
+  if (!FParent) return 0;
+  if (FParent->PaintType() == 1) return AdjustedMenuRowHeight(FParent) + LoweredExtra();
+  const Integer ButtonWidth = FParent->ButtonSize(), ButtonHeight = ButtonWidth - 1;
+  Integer H = ButtonHeight;
+  if (ShowsToolbarCaption()) H = std::max(FParent->TextSize(), FParent->PaintType() == 2 ? ButtonWidth : ButtonHeight);
+  return H + LoweredExtra();
+}
+
+// A menu row: the caption, two text sizes and 6 (the glyph column and the
+// room on the right); a shortcut adds its text and a text size less 6;
+// then the look's own adjustment. On a toolbar: the caption with a margin
+// of half the font's point size on either side, the caption beside a
+// glyph cell, or the glyph cell alone.
+Integer TdxBarButtonControl::CalcDefaultWidth() const {
+  if (!FParent) return 0;
+  const AnsiString Caption = GetCaption();
+  if (FParent->PaintType() == 1) {
+    const Integer T = MenuTextSize(FParent);
+    int W = int(TextExtent(Caption).cx + 2 * T + 6);
+    if (const TShortCut S = GetShortCut()) W += int(TextExtent(ShortCutToText(S)).cx + T - 6);
+    FParent->GetPainter()->AdjustMenuItemWidth(W);
+    return W + LoweredExtra();
+  }
+  const Integer ButtonWidth = FParent->ButtonSize(), ButtonHeight = ButtonWidth - 1;
+  Integer W = ButtonWidth;
+  switch (GetEffectivePaintStyle()) {
+    case psCaption: W = TextExtent(Caption).cx + FontPointSize(); break;
+    case psCaptionGlyph:
+      W = TextExtent(Caption).cx + 4 + (FParent->PaintType() == 2 ? ButtonHeight : ButtonWidth);
+      break;
+    default: break;
+  }
+  return W + LoweredExtra();
+}
 
 // A Lowered button is framed by the look's lowered border on every side.
 Integer TdxBarButtonControl::LoweredExtra() const {
   const TdxBarButton* B = Button();
   return B && B->GetLowered() && FParent ? 2 * FParent->GetPainter()->GetLoweredBorderWidth() : 0;
-}
-
-Integer TdxBarButtonControl::ToolbarLength() const {
-  const AnsiString Caption = GetCaption();
-  TdxBarPaintStyle PS = FItemLink ? FItemLink->GetPaintStyle() : psStandard;
-  Integer W;
-  if (PS == psStandard && HasGlyph(this)) W = FParent->ButtonSize();
-  else if (PS == psCaptionGlyph) W = TextExtent(Caption).cx + 4 + FParent->ButtonSize();
-  else W = TextExtent(Caption).cx + 12;
-  if (IsDropDown()) W += GetArrowWidth();
-  return W + LoweredExtra();
-}
-
-Integer TdxBarButtonControl::GetHeight() const {
-  if (!FParent) return 0;
-  if (FParent->PaintType() == 1) return MenuRowHeight() + LoweredExtra();
-  return FParent->PaintType() == 2 ? ToolbarLength() : FParent->ButtonSize() - 1 + LoweredExtra();
 }
 
 bool TdxBarButtonControl::IsArrowPoint(TPoint P) const {
@@ -441,8 +491,20 @@ void TdxBarButtonControl::PerformClick(bool ByMouse) {
     GetCursorPos(&P);
     if (IsArrowPoint(FParent->ScreenToClient(P))) return;
   }
+  TcxObjectLinkGuard Alive(this);
   if (TdxBarButton* B = Button(); B && B->GetButtonStyle() == bsChecked) B->SetDown(!B->GetDown());
-  TdxBarItemControl::PerformClick(ByMouse);
+  if (!Alive.Alive()) return;
+  Deactivate(true);
+  if (Alive.Alive()) TdxBarItemControl::PerformClick(ByMouse);
+}
+
+void TdxBarButtonControl::GlyphChanged() {
+  if (FParent && FItemLink && FItemLink->GetPaintStyle() == psStandard) FParent->RecalculateLater();
+  else Repaint();
+}
+
+bool TdxBarButtonControl::IsSelected() const {
+  return (TdxBarItemControl::IsSelected() && !(FParent && FParent->IsCustomizing())) || FClicking;
 }
 
 void TdxBarButtonControl::Draw(TCanvas* Canvas, const TRect& Rect, Integer PaintType) {
@@ -459,8 +521,10 @@ void TdxBarButtonControl::Draw(TCanvas* Canvas, const TRect& Rect, Integer Paint
   const bool Down = B && B->GetDown();
   const bool Checked = B && B->GetButtonStyle() == bsChecked;
   const bool Pressed = (Selected && FParent->PressedControl() == this) || (FClicking && !Checked);
+  const TdxBarPaintStyle Style = GetEffectivePaintStyle();
   if (PaintType == 1) {
-    P->DrawMenuItem(C, DC, Down, true, Selected, R);
+    // The caption styles show no glyph in a menu.
+    P->DrawMenuItem(C, DC, Down, Style != psCaption && Style != psCaptionInMenu, Selected, R);
     if (GetShortCut()) {
       TRect T = R;
       T.Right -= R.Height() + 5;
@@ -494,24 +558,32 @@ void TdxBarButtonControl::Draw(TCanvas* Canvas, const TRect& Rect, Integer Paint
   const bool FacePressed = Pressed && !Dropped;
   const HBRUSH Brush = P->GetButtonBrush(C, FacePressed, Down, Selected || Dropped, !C.HasImage());
   const bool Hot = Selected || Dropped;
-  if (C.HasImage()) {
-    // The glyph cell, then the caption beside it when it shows one.
-    TRect Cell = Face;
-    if (C.ShowCaption) (Rotated ? Cell.Bottom : Cell.Right) = (Rotated ? Cell.Top : Cell.Left) + FParent->ButtonSize();
-    P->DrawControlGlyph(C, DC, FacePressed, Down, Hot, true, Cell);
-    if (C.ShowCaption) {
-      TRect T = Rotated ? TRect{Face.Left, Cell.Bottom, Face.Right, Face.Bottom}
-                        : TRect{Cell.Right, Face.Top, Face.Right, Face.Bottom};
-      P->DrawBackground(C, DC, FacePressed || Down || Hot, Brush, T);
-      P->OffsetButtonCaption(C, Down, FacePressed, T);
-      P->DrawItemText(C, DC, C.Enabled, false, P->KeepButtonTextColor(), Rotated, false, DT_LEFT, T, C.Caption);
-    }
-  } else {
+  // The glyph cell of psCaptionGlyph: a button wide, a button high down a
+  // rotated bar.
+  const Integer CellLength = Rotated ? FParent->ButtonSize() - 1 : FParent->ButtonSize();
+  if (Style == psCaption) {
+    // Caption only: the face without a glyph, the caption half the font's
+    // point size in.
     P->DrawBackground(C, DC, FacePressed || Down || Hot, Brush, Face);
     P->DrawGlyphBorder(C, DC, FacePressed, Down, Hot, true, Face, false, Brush);
+  } else {
+    // The glyph in a button-sized cell at the start, or filling the face.
+    TRect Cell = Face;
+    if (Style == psCaptionGlyph)
+      (Rotated ? Cell.Bottom : Cell.Right) = (Rotated ? Cell.Top : Cell.Left) + CellLength;
+    P->DrawControlGlyph(C, DC, FacePressed, Down, Hot, C.HasImage(), Cell);
+    if (Style == psCaptionGlyph) {
+      const TRect Rest = Rotated ? TRect{Face.Left, Cell.Bottom, Face.Right, Face.Bottom}
+                                 : TRect{Cell.Right, Face.Top, Face.Right, Face.Bottom};
+      P->DrawBackground(C, DC, FacePressed || Down || Hot, Brush, Rest);
+    }
+  }
+  if (C.ShowCaption) {
     TRect T = Face;
+    const Integer Lead = Style == psCaption ? FontPointSize() / 2 : CellLength;
+    (Rotated ? T.Top : T.Left) += Lead;
     P->OffsetButtonCaption(C, Down, FacePressed, T);
-    P->DrawItemText(C, DC, C.Enabled, false, P->KeepButtonTextColor(), Rotated, false, DT_CENTER, T, C.Caption);
+    P->DrawItemText(C, DC, C.Enabled, false, P->KeepButtonTextColor(), Rotated, false, DT_LEFT, T, C.Caption);
   }
   if (IsDropDown())
     P->DrawButtonArrowPart(C, DC, Dropped, B->GetDropDownEnabled(), Dropped, Pressed, Hot, COLOR_BTNTEXT,
@@ -971,25 +1043,66 @@ Integer TdxBarSubItemControl::ToolbarArrowWidth() const {
   return FParent->TextSize() / 2;
 }
 
-Integer TdxBarSubItemControl::ToolbarLength() const {
-  const bool Caption = ShowsCaption();
-  Integer L = Caption ? TextExtent(GetCaption()).cx : 0;
-  if (HasGlyphCell()) L += FParent->ButtonSize() + (Caption ? 4 : 0);
-  else L += 14;
-  return L + ToolbarArrowWidth();
+namespace {
+// A menu as the look measures its rows: the painter's item height is the
+// row height the menu lays its entries out with, so that a sub-item's row
+// lines up with the buttons' rows; everything else is the window's own.
+class TMenuRowMeasure : public TdxBarPaintWindow {
+public:
+  TMenuRowMeasure(const TCustomdxBarControl* AMenu, const TdxBarPaintWindow& AWindow)
+      : FMenu(AMenu), FWindow(AWindow) {}
+  TdxBarPaintType PaintType() const override { return FWindow.PaintType(); }
+  bool Rotated() const override { return FWindow.Rotated(); }
+  bool IsMainMenu() const override { return FWindow.IsMainMenu(); }
+  TdxBarDockingStyle DockingStyle() const override { return FWindow.DockingStyle(); }
+  int ItemHeight() const override { return int(MenuTextSize(FMenu)); }
+  int ArrowSize() const override { return FWindow.ArrowSize(); }
+  HFONT Font() const override { return FWindow.Font(); }
+  int FontHeight() const override { return FWindow.FontHeight(); }
+  int FontSize() const override { return FWindow.FontSize(); }
+  const TdxBarPaintSettings& Settings() const override { return FWindow.Settings(); }
+  TdxBarManager* Manager() const override { return FWindow.Manager(); }
+  int BarSize() const override { return FWindow.BarSize(); }
+
+private:
+  const TCustomdxBarControl* FMenu;
+  const TdxBarPaintWindow& FWindow;
+};
+}  // namespace
+
+void TdxBarSubItemControl::GlyphChanged() {
+  if (FParent) FParent->RecalculateLater();
+}
+
+void TdxBarSubItemControl::FillPaint(TdxBarItemPaint& C) const {
+  TdxBarItemControl::FillPaint(C);
+  C.ShowCaption = (FParent && FParent->PaintType() == 1) || ShowsCaption();
+}
+
+Integer TdxBarSubItemControl::CalcDefaultHeight() const {
+  if (!FParent) return 0;
+  TdxBarItemPaint C;
+  FillPaint(C);
+  const TMenuRowMeasure Menu(FParent, FParent->PaintWindow());
+  if (FParent->PaintType() == 1) C.Window = &Menu;
+  return FParent->GetPainter()->CalcSubItemHeight(C);
+}
+
+Integer TdxBarSubItemControl::CalcDefaultWidth() const {
+  if (!FParent) return 0;
+  TdxBarItemPaint C;
+  FillPaint(C);
+  const TMenuRowMeasure Menu(FParent, FParent->PaintWindow());
+  if (FParent->PaintType() == 1) C.Window = &Menu;
+  return FParent->GetPainter()->CalcSubItemWidth(C, MeasuringCanvas(FParent, GetBarManager())->GetHandle());
 }
 
 Integer TdxBarSubItemControl::GetWidth() const {
-  if (!FParent) return 0;
-  const Integer T = TextExtent(GetCaption()).cx;
-  if (FParent->PaintType() == 1) return MenuGlyphColumn + T + 2 * FParent->TextSize() + MenuArrowColumn;
-  return FParent->PaintType() == 2 ? FParent->ButtonSize() - 1 : ToolbarLength();
+  return FParent && FParent->PaintType() == 2 ? CalcDefaultHeight() : CalcDefaultWidth();
 }
 
 Integer TdxBarSubItemControl::GetHeight() const {
-  if (!FParent) return 0;
-  if (FParent->PaintType() == 1) return AdjustedMenuRowHeight(FParent);
-  return FParent->PaintType() == 2 ? ToolbarLength() : FParent->ButtonSize() - 1;
+  return FParent && FParent->PaintType() == 2 ? CalcDefaultWidth() : CalcDefaultHeight();
 }
 
 bool TdxBarSubItemControl::WantsKey(WORD Key) const { return Key == VK_RIGHT && FParent && FParent->IsPopup(); }

@@ -100,8 +100,10 @@ public:
   char Accelerator() const;
 
 protected:
-  // The caption's extent on the bar window's font.
+  // The caption's extent (accelerator marks removed) on the bar window's
+  // font, and that font's size in points.
   TSize TextExtent(const AnsiString& S) const;
+  Integer FontPointSize() const;
 
   TdxBarItemLink* FItemLink = nullptr;  // the owner of this control
   TCustomdxBarControl* FParent = nullptr;
@@ -119,11 +121,29 @@ public:
   TdxBarButton* Button() const;
   Integer GetHeight() const override;
   Integer GetWidth() const override;
+  // Nothing while the drop-down menu is open; a checked button toggles
+  // Down; the control is deactivated before the item's click runs.
   void PerformClick(bool ByMouse) override;
   void BeforeClick(bool ByMouse) override;
   void Deactivate(bool ByMouse) override;
-  bool TracksMouseDown() const override { return true; }
+  // A psStandard button lays its bar out again (its caption shows only
+  // without a picture); the other styles repaint.
+  void GlyphChanged() override;
+  // Hot or keyboard-selected outside customizing, or running its click.
+  bool IsSelected() const override;
+  // A press is tracked (pressed look, capture) only while the menu is closed.
+  bool TracksMouseDown() const override { return !FDropped; }
   void Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) override;
+  // The caption shows on a toolbar only with a caption style.
+  void FillPaint(TdxBarItemPaint& C) const override;
+  // The link's paint style; on a toolbar a psStandard button without an
+  // image shows its caption instead (CheckCaptionShown).
+  TdxBarPaintStyle GetEffectivePaintStyle() const;
+  virtual void CheckCaptionShown(TdxBarPaintStyle& PaintStyle) const;
+  // The extent across a horizontal toolbar (a menu row's height) and along
+  // it (a menu row's width), by the effective paint style.
+  virtual Integer CalcDefaultHeight() const;
+  virtual Integer CalcDefaultWidth() const;
   bool IsDropDown() const;
   bool ClosesMenusOnClick() const override;
   // A split button opens its menu from the keyboard: Up or Down on a
@@ -145,11 +165,9 @@ public:
   void MenuClosed() override;
 
 private:
-  // The extent along a horizontal toolbar.
-  Integer ToolbarLength() const;
-  // A menu row's extents.
-  Integer MenuRowWidth() const;
-  Integer MenuRowHeight() const;
+  // A rotated vertical toolbar turns a button that shows its caption.
+  bool IsTurned() const;
+  bool ShowsToolbarCaption() const;
   Integer LoweredExtra() const;
   bool FDropped = false;
 };
@@ -287,13 +305,22 @@ public:
   virtual TdxBarSubMenuControl* CreateSubMenuBar();
   virtual bool CanDropDown() const { return true; }
   bool IsClickable() const override { return false; }
+  // A picture changes the control's size.
+  void GlyphChanged() override;
   void Activate(bool ByMouse) override;
   void Deactivate(bool ByMouse) override;
   void BeforeClick(bool ByMouse) override;
   void KeyDown(WORD Key) override;
   bool WantsKey(WORD Key) const override;
+  // The look's sub-item extents: across a horizontal toolbar (a menu row's
+  // height) and along it (a menu row's width).
+  virtual Integer CalcDefaultHeight() const;
+  virtual Integer CalcDefaultWidth() const;
+  // A rotated vertical toolbar turns the control: the extents swap.
   Integer GetHeight() const override;
   Integer GetWidth() const override;
+  // On a toolbar the caption shows as the item's ShowCaption says.
+  void FillPaint(TdxBarItemPaint& C) const override;
   TdxBarSubMenuControl* GetSubMenuControl() const override { return GetSubMenuBar(); }
   bool ClosesMenusOnClick() const override { return false; }
   bool HasSubMenu() const override { return true; }
@@ -310,7 +337,6 @@ private:
   bool ShowsCaption() const;
   bool HasGlyphCell() const;
   Integer ToolbarArrowWidth() const;
-  Integer ToolbarLength() const;
 };
 
 class TdxBarContainerItemControl : public TdxBarSubItemControl {
