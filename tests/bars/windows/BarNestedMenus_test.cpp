@@ -59,7 +59,7 @@ TEST_F(BarNestedMenusTest, ANestedMenuFlipsLeftOnlyWhereThereIsMoreRoom) {
   // in both cases, narrower than the screen.
   const TCase Cases[] = {
       {"near the right edge: more room on the left", 1024, 760, true},
-      {"near the left edge of a narrow screen: less room on the left", 360, 0, false},
+      {"near the left edge of a narrow screen: less room on the left", 340, 0, false},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);
