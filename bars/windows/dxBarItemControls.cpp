@@ -469,14 +469,23 @@ void TdxBarButtonControl::DropDown(bool ByMouse) {
 
 void TdxBarButtonControl::MenuClosed() {
   FDropped = false;
+  // The toolbar's next selection opens no menu by itself.
+  if (auto* Toolbar = dynamic_cast<TdxBarControl*>(FParent)) Toolbar->SetMenusOpenOnSelect(false);
   TdxBarItemControl::MenuClosed();
 }
 
 void TdxBarButtonControl::BeforeClick(bool ByMouse) {
-  if (!FParent || !ByMouse || !IsDropDown()) return;
-  TPoint P;
-  GetCursorPos(&P);
-  if (IsArrowPoint(FParent->ScreenToClient(P))) DropDown(true);
+  if (!FParent) return;
+  if (ByMouse && IsDropDown()) {
+    TPoint P;
+    GetCursorPos(&P);
+    if (IsArrowPoint(FParent->ScreenToClient(P))) {
+      DropDown(true);
+      return;
+    }
+  }
+  // The pressed look.
+  if (!FParent->IsPopup() || IsDropDown()) Repaint();
 }
 
 void TdxBarButtonControl::Deactivate(bool ByMouse) {
@@ -1113,11 +1122,17 @@ void TdxBarSubItemControl::KeyDown(WORD Key) {
 
 void TdxBarSubItemControl::Activate(bool ByMouse) {
   if (!CanDropDown() || !FParent) return;
-  if (GetSubMenuBar()) {
-    if (FActive) {
+  if (TdxBarSubMenuControl* Open = GetSubMenuBar()) {
+    // Open from this link: at most a pending close is called off. Open
+    // from another link of the item: that one closes it first.
+    TdxBarItemControl* Owner = Open->OwnerControl();
+    if (!Owner || Owner == this) {
       CancelHover(this);
       return;
     }
+    TcxObjectLinkGuard Alive(this);
+    Owner->Deactivate(true);
+    if (!Alive.Alive() || !IsLiveBarControl(FParent)) return;
   }
   TdxBarItemControl::Activate(ByMouse);
   TdxBarManager* M = GetBarManager();
@@ -1181,7 +1196,9 @@ void TdxBarSubItemControl::OpenMenu() {
   M->Animate = AnimateNextDropDown;
   AnimateNextDropDown = false;
   M->Show();
-  if (Alive.Alive() && !Bar->IsPopup()) Repaint();
+  // Outside menus the title shows its open state; a look may want the
+  // owner drawn again once the menu is up.
+  if (Alive.Alive() && (!Bar->IsPopup() || Bar->GetPainter()->RedrawAfterDropDown())) Repaint();
 }
 
 void TdxBarSubItemControl::Deactivate(bool ByMouse) {

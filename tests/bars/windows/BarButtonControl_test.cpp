@@ -2,7 +2,8 @@
 // (turned on a rotated vertical toolbar), the glyph it leaves out in a menu
 // row, its selected and pressed tracking, and the click sequence (a checked
 // button toggles, the control is deactivated before the item's click,
-// nothing happens while the drop-down menu is open).
+// nothing happens while the drop-down menu is open). The sub-item control:
+// measured by the look, its menu moving between the item's links.
 #include "BarWindowsTestSupport.h"
 
 #include "../../support/TestFiles.h"
@@ -277,10 +278,12 @@ TEST_F(BarButtonControlTest, TheClickTogglesDeactivatesAndWaitsForAnOpenMenu) {
   Split->PerformClick(false);
   EXPECT_EQ(SplitClicks.N, 0) << "nothing while the menu is open";
   EXPECT_NE(Drop->GetBarControl(), nullptr);
+  WindowOf(Tools)->SetMenusOpenOnSelect(true);
   Split->Deactivate(true);
   Settle();
   EXPECT_FALSE(Split->Dropped());
   EXPECT_TRUE(Split->TracksMouseDown());
+  EXPECT_FALSE(WindowOf(Tools)->MenusOpenOnSelect()) << "a closed drop-down leaves the toolbar's menus shut";
   Split->PerformClick(false);
   EXPECT_EQ(SplitClicks.N, 1);
 }
@@ -332,6 +335,33 @@ TEST_F(BarButtonControlTest, SubItemsAreMeasuredByTheLook) {
     EXPECT_EQ(FileTitle->GetWidth(),
               CaptionWidth(MainBar, M, "File") + 2 * dxBarPainterOf(M)->CalcSubItemIndent(MainBar->PaintWindow()));
   }
+}
+
+// A sub-item's menu open from one of its links moves to another link that
+// opens it: the first link's control closes it, the second owns it.
+TEST_F(BarButtonControlTest, ASubItemMenuOpenFromAnotherLinkMovesToTheOneThatOpensIt) {
+  Tools->ItemLinks()->AddItem(File);
+  Show();
+  TdxBarItemControl* OnMain = LinkOf(Main->ItemLinks(), File)->Control();
+  auto* OnTools = dynamic_cast<TdxBarSubItemControl*>(LinkOf(Tools->ItemLinks(), File)->Control());
+  ASSERT_NE(OnTools, nullptr);
+  ClickScreen(CentreOf(LinkOf(Main->ItemLinks(), File)));
+  Settle();
+  ASSERT_NE(MenuOf(File), nullptr);
+  ASSERT_EQ(MenuOf(File)->OwnerControl(), OnMain);
+  WindowOf(Tools)->SetMenusOpenOnSelect(true);
+  OnTools->Activate(true);
+  Settle();
+  ASSERT_NE(MenuOf(File), nullptr);
+  EXPECT_EQ(MenuOf(File)->OwnerControl(), OnTools);
+  EXPECT_FALSE(OnMain->GetActive());
+  EXPECT_TRUE(OnTools->GetActive());
+  // Asked again from the link that owns it, the menu stays as it is.
+  TdxBarSubMenuControl* Menu = MenuOf(File);
+  OnTools->Activate(true);
+  Settle();
+  EXPECT_EQ(MenuOf(File), Menu);
+  CloseMenus();
 }
 
 }  // namespace
