@@ -253,7 +253,9 @@ TdxBarItemLink* TCustomdxBarContainerItem::InsertEntry(TdxBarItemLinks* Links, I
 void TCustomdxBarContainerItem::DeleteEntries(TdxBarItemLinks* Links, Integer Index) {
   // The entries follow the link they were generated for; counting them
   // again from Items could miss or overshoot when the strings changed.
-  TdxBarItemLink* Owner = Index > 0 ? Links->GetItem(Index - 1) : nullptr;
+  // At the start of a list the entries were generated for a link shown
+  // elsewhere (a toolbar's, whose menu holds them).
+  TdxBarItemLink* Owner = Index > 0 ? Links->GetItem(Index - 1) : Links->Count() > 0 ? Links->GetItem(0)->OwnerLink() : nullptr;
   while (Owner && Index < Links->Count() && Links->GetItem(Index)->OwnerLink() == Owner) Links->Delete(Index);
 }
 

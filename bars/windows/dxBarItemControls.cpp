@@ -1276,6 +1276,76 @@ void TdxBarSubItemControl::Draw(TCanvas* Canvas, const TRect& R, Integer PaintTy
     P->DrawSizedArrow(DC, Arrow, true, std::max(1, C.Window->ArrowSize() - 1), Hot && IsBtnFaceWhite(), C.Enabled);
 }
 
+// ---------------------------------------------------------------------------
+// Container item controls
+
+namespace {
+// The menu a container's own link opens: the container's own links with
+// the entries generated for that link, which go again when it closes (the
+// next opening builds them from fresh data). It never takes part in
+// customizing.
+class TContainerItemSubMenuControl : public TdxBarSubMenuControl {
+  SX_CLASS(TContainerItemSubMenuControl, TdxBarSubMenuControl)
+public:
+  TContainerItemSubMenuControl(TdxBarManager* AManager, TCustomdxBarContainerItem* AContainer)
+      : TdxBarSubMenuControl(AManager), FContainer(AContainer), FContainerAlive(AContainer) {}
+  ~TContainerItemSubMenuControl() override {
+    if (FContainerAlive.Alive()) FContainer->SetNeedsClear();
+  }
+  bool IsCustomizing() const override { return false; }
+  void DestroyControls() override {
+    TdxBarItemLinks* Links = ItemLinks();
+    TdxBarSubMenuControl::DestroyControls();
+    if (Links && FContainerAlive.Alive() && Links == FContainer->ItemLinks()) FContainer->DeleteListItems(Links, 0);
+  }
+
+private:
+  TCustomdxBarContainerItem* FContainer;
+  TcxObjectLinkGuard FContainerAlive;
+};
+}  // namespace
+
+TCustomdxBarContainerItem* TdxBarContainerItemControl::Container() const {
+  return dynamic_cast<TCustomdxBarContainerItem*>(GetItem());
+}
+
+bool TdxBarContainerItemControl::ShowsOwnCaption() const {
+  if (!FParent || !FParent->IsPopup()) return true;
+  const TCustomdxBarContainerItem* C = Container();
+  return C && !C->ReplacesOwnLink();
+}
+
+AnsiString TdxBarContainerItemControl::GetCaption() const {
+  const AnsiString Caption = TdxBarSubItemControl::GetCaption();
+  return ShowsOwnCaption() ? Caption : "(" + Caption + ")";
+}
+
+bool TdxBarContainerItemControl::HasSubMenu() const {
+  const TdxBarManager* M = GetBarManager();
+  return !(M && M->IsCustomizing());
+}
+
+TdxBarSubMenuControl* TdxBarContainerItemControl::CreateSubMenuBar() {
+  TdxBarManager* M = GetBarManager();
+  TCustomdxBarContainerItem* C = Container();
+  if (!M || !C || !C->ItemLinks() || M->IsCustomizing()) return nullptr;
+  auto* Menu = new TContainerItemSubMenuControl(M, C);
+  Menu->SetItemLinks(C->ItemLinks());
+  C->AddListItems(C->ItemLinks(), 0, FItemLink, true);
+  return Menu;
+}
+
+void TdxBarContainerItemControl::Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) {
+  if (PaintType != 1) {
+    TdxBarSubItemControl::Draw(ACanvas, R, PaintType);
+    return;
+  }
+  if (IsRectEmpty(&R) || !FParent) return;
+  TdxBarItemPaint C;
+  FillPaint(C);
+  FParent->GetPainter()->DrawMenuItem(C, ACanvas->GetHandle(), false, true, false, R);
+}
+
 TdxBarWinControl* dxBarEditingControl(const TdxBarItem* Item) {
   for (Integer I = 0; I < Item->GetLinkCount(); ++I)
     if (auto* C = dynamic_cast<TdxBarWinControl*>(Item->GetLink(I)->Control()); C && C->Editing()) return C;

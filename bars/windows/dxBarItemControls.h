@@ -339,10 +339,24 @@ private:
   Integer ToolbarArrowWidth() const;
 };
 
+// A container item's own link (a list, or a container of links): on a
+// toolbar it opens a menu of the entries the container generates; in a
+// menu, where the entries stand in its place, it shows only while
+// customizing.
 class TdxBarContainerItemControl : public TdxBarSubItemControl {
   SX_CLASS(TdxBarContainerItemControl, TdxBarSubItemControl)
 public:
   explicit TdxBarContainerItemControl(TdxBarItemLink* ALink) : TdxBarSubItemControl(ALink) {}
+  TCustomdxBarContainerItem* Container() const;
+  // A menu of the container's own links filled with its entries; none
+  // while customizing.
+  TdxBarSubMenuControl* CreateSubMenuBar() override;
+  // In parentheses where the container's entries replace its link.
+  AnsiString GetCaption() const override;
+  bool HasSubMenu() const override;
+  void Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) override;
+  // True on a toolbar; in a menu only for a container that keeps its link.
+  bool ShowsOwnCaption() const;
 };
 
 // Makes the control of a link's item (nil when its class has none).

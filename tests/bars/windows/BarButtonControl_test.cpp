@@ -3,7 +3,8 @@
 // row, its selected and pressed tracking, and the click sequence (a checked
 // button toggles, the control is deactivated before the item's click,
 // nothing happens while the drop-down menu is open). The sub-item control:
-// measured by the look, its menu moving between the item's links.
+// measured by the look, its menu moving between the item's links; a list's
+// control on a toolbar opening a menu of the list's entries.
 #include "BarWindowsTestSupport.h"
 
 #include "../../support/TestFiles.h"
@@ -362,6 +363,47 @@ TEST_F(BarButtonControlTest, ASubItemMenuOpenFromAnotherLinkMovesToTheOneThatOpe
   Settle();
   EXPECT_EQ(MenuOf(File), Menu);
   CloseMenus();
+}
+
+// A list on a toolbar opens a menu of the entries it generates; when the
+// menu closes they go, and the next opening builds them from the list as it
+// is then. While customizing the list opens nothing.
+TEST_F(BarButtonControlTest, AListOnAToolbarOpensAMenuOfItsEntries) {
+  auto* List = new TdxBarListItem(Form);
+  List->SetCaption("&Recent");
+  List->GetItems()->Add("One");
+  List->GetItems()->Add("Two");
+  Tools->ItemLinks()->AddItem(List);
+  Show();
+  auto* C = dynamic_cast<TdxBarContainerItemControl*>(LinkOf(Tools->ItemLinks(), List)->Control());
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(C->GetCaption(), "&Recent") << "a toolbar shows the list's own caption";
+  auto Entries = [&] {
+    std::vector<AnsiString> Captions;
+    for (Integer I = 0; I < List->ItemLinks()->Count(); ++I)
+      Captions.push_back(List->ItemLinks()->GetItem(I)->GetItem()->GetCaption());
+    return Captions;
+  };
+  ClickScreen(CentreOf(LinkOf(Tools->ItemLinks(), List)));
+  Settle();
+  ASSERT_NE(MenuOf(List), nullptr);
+  EXPECT_EQ(Entries(), (std::vector<AnsiString>{"&1 One", "&2 Two"}));
+  EXPECT_EQ(MenuOf(List)->ItemLinks()->GetShownCount(), 2);
+  CloseMenus();
+  EXPECT_EQ(MenuOf(List), nullptr);
+  EXPECT_TRUE(Entries().empty()) << "the generated links go with the menu";
+  List->GetItems()->Add("Three");
+  Wait(600);
+  ClickScreen(CentreOf(LinkOf(Tools->ItemLinks(), List)));
+  Settle();
+  ASSERT_NE(MenuOf(List), nullptr);
+  EXPECT_EQ(Entries(), (std::vector<AnsiString>{"&1 One", "&2 Two", "&3 Three"}));
+  CloseMenus();
+  EXPECT_TRUE(C->HasSubMenu());
+  M->SetIsCustomizing(true);
+  EXPECT_FALSE(C->HasSubMenu());
+  EXPECT_EQ(C->CreateSubMenuBar(), nullptr);
+  M->SetIsCustomizing(false);
 }
 
 }  // namespace
