@@ -255,7 +255,9 @@ void TCustomdxBarContainerItem::DeleteEntries(TdxBarItemLinks* Links, Integer In
   // again from Items could miss or overshoot when the strings changed.
   // At the start of a list the entries were generated for a link shown
   // elsewhere (a toolbar's, whose menu holds them).
-  TdxBarItemLink* Owner = Index > 0 ? Links->GetItem(Index - 1) : Links->Count() > 0 ? Links->GetItem(0)->OwnerLink() : nullptr;
+  TdxBarItemLink* Owner = nullptr;
+  if (Index > 0) Owner = Links->GetItem(Index - 1);
+  else if (Links->Count() > 0) Owner = Links->GetItem(0)->OwnerLink();
   while (Owner && Index < Links->Count() && Links->GetItem(Index)->OwnerLink() == Owner) Links->Delete(Index);
 }
 

@@ -1263,7 +1263,10 @@ void TdxBarSubItemControl::Draw(TCanvas* Canvas, const TRect& R, Integer PaintTy
   if (HasGlyphCell()) {
     // The picture in a button-sized cell at the start; the caption after it.
     TRect Cell = T;
-    if (Caption) (Rotated ? Cell.Bottom : Cell.Right) = (Rotated ? Cell.Top : Cell.Left) + FParent->ButtonSize();
+    // A button wide, or a button high down a rotated bar, as the look
+    // measured it.
+    const Integer CellLength = Rotated ? FParent->ButtonSize() - 1 : FParent->ButtonSize();
+    if (Caption) (Rotated ? Cell.Bottom : Cell.Right) = (Rotated ? Cell.Top : Cell.Left) + CellLength;
     P->DrawControlGlyph(C, DC, Dropped, false, Hot, C.HasImage(), Cell);
     (Rotated ? T.Top : T.Left) = Rotated ? Cell.Bottom : Cell.Right;
   }
