@@ -406,4 +406,30 @@ TEST_F(BarButtonControlTest, AListOnAToolbarOpensAMenuOfItsEntries) {
   M->SetIsCustomizing(false);
 }
 
+// In a menu a list's entries stand in place of its link; only while
+// customizing the link itself shows, its caption in parentheses and
+// without a menu of its own.
+TEST_F(BarButtonControlTest, AListInAMenuShowsItsOwnLinkOnlyWhileCustomizing) {
+  auto* List = new TdxBarListItem(Form);
+  List->SetCaption("&Recent");
+  List->GetItems()->Add("One");
+  File->ItemLinks()->AddItem(List);
+  Show();
+  auto* Title = dynamic_cast<TdxBarSubItemControl*>(LinkOf(Main->ItemLinks(), File)->Control());
+  ASSERT_NE(Title, nullptr);
+  M->SetIsCustomizing(true);
+  Title->BeforeClick(true);
+  Settle();
+  ASSERT_NE(MenuOf(File), nullptr);
+  auto* C = dynamic_cast<TdxBarContainerItemControl*>(LinkOf(File->ItemLinks(), List)->Control());
+  ASSERT_NE(C, nullptr);
+  EXPECT_FALSE(C->ShowsOwnCaption());
+  EXPECT_EQ(C->GetCaption(), "(&Recent)");
+  EXPECT_FALSE(C->HasSubMenu());
+  EXPECT_GT(C->GetWidth(), CaptionWidth(MenuOf(File), M, "(Recent)")) << "measured with its parentheses";
+  Title->Deactivate(true);
+  Settle();
+  M->SetIsCustomizing(false);
+}
+
 }  // namespace
