@@ -1,6 +1,7 @@
 // Bidirectional mode handed down the control tree, and the mode and input
-// method settings the standard controls carry in their descriptions, and
-// an edit remade for the OEM conversion.
+// method settings the standard controls carry in their descriptions, the
+// colour the check and radio buttons take from their parent, and an edit
+// remade for the OEM conversion.
 #include <gtest/gtest.h>
 
 #include "platform/forms/Buttons.h"
@@ -137,6 +138,35 @@ TEST(BiDiMode, DescriptionsCarryTheModeAndInputMethodAndWriteOnlyWhatDiffers) {
     ASSERT_FALSE(Follower.empty()) << Written;
     for (const char* Word : {"BiDiMode", "ImeMode", "ImeName"})
       EXPECT_EQ(Follower.find(Word), AnsiString::npos) << Word << "\n" << Written;
+  }
+}
+
+// A check box or radio button that takes its form's colour writes none of
+// its own, and read back it still follows the form; one with its own
+// colour keeps it.
+TEST(ParentColor, CheckAndRadioButtonsWriteAColourOnlyWhenItIsTheirOwn) {
+  RegisterFormsClasses();
+  for (const char* ClassName : {"TCheckBox", "TRadioButton"}) {
+    SCOPED_TRACE(ClassName);
+    const AnsiString Text = AnsiString("object Host: TForm\r\n  Color = clYellow\r\n  object Own: ") + ClassName +
+                            "\r\n    Color = clRed\r\n    ParentColor = False\r\n  end\r\n  object Follower: " +
+                            ClassName + "\r\n  end\r\nend\r\n";
+    TForm F(nullptr);
+    TextToComponent(Text, &F);
+    const AnsiString Written = ComponentToText(&F);
+    EXPECT_EQ(Section(Written, "Follower").find("Color"), AnsiString::npos) << Written;
+    EXPECT_NE(Section(Written, "Own").find("Color = clRed"), AnsiString::npos) << Written;
+    TForm Again(nullptr);
+    TextToComponent(Written, &Again);
+    auto* Own = dynamic_cast<TControl*>(Again.FindComponent("Own"));
+    auto* Follower = dynamic_cast<TControl*>(Again.FindComponent("Follower"));
+    ASSERT_NE(Own, nullptr);
+    ASSERT_NE(Follower, nullptr);
+    EXPECT_TRUE(Follower->GetParentColor());
+    EXPECT_EQ(Follower->GetColor(), clYellow);
+    Again.SetColor(clLime);
+    EXPECT_EQ(Follower->GetColor(), clLime);
+    EXPECT_EQ(Own->GetColor(), clRed);
   }
 }
 
