@@ -31,6 +31,23 @@ private:
   TControl* FControl;
 };
 
+// A form with two controls of the class: Own, with its own lines, and
+// Follower, with none.
+AnsiString OwnAndFollower(const AnsiString& FormLines, const char* ClassName, const AnsiString& OwnLines) {
+  return "object Host: TForm\r\n" + FormLines + "  object Own: " + ClassName + "\r\n" + OwnLines +
+         "  end\r\n  object Follower: " + ClassName + "\r\n  end\r\nend\r\n";
+}
+
+struct TOwnAndFollower {
+  TControl* Own;
+  TControl* Follower;
+};
+
+TOwnAndFollower ReadOwnAndFollower(const AnsiString& Text, TForm& F) {
+  TextToComponent(Text, &F);
+  return {dynamic_cast<TControl*>(F.FindComponent("Own")), dynamic_cast<TControl*>(F.FindComponent("Follower"))};
+}
+
 AnsiString Section(const AnsiString& Text, const AnsiString& Name) {
   const size_t From = Text.find("object " + Name + ":");
   if (From == AnsiString::npos) return {};
@@ -107,13 +124,10 @@ TEST(BiDiMode, DescriptionsCarryTheModeAndInputMethodAndWriteOnlyWhatDiffers) {
     SCOPED_TRACE(K.ClassName);
     AnsiString Own = "    BiDiMode = bdRightToLeftReadingOnly\r\n    ParentBiDiMode = False\r\n";
     if (K.Ime) Own += "    ImeMode = imClose\r\n    ImeName = 'Pinyin'\r\n";
-    const AnsiString Text = AnsiString("object Host: TForm\r\n  BiDiMode = bdRightToLeft\r\n  ParentBiDiMode = False\r\n") +
-                            "  object Own: " + K.ClassName + "\r\n" + Own + "  end\r\n" + "  object Follower: " +
-                            K.ClassName + "\r\n  end\r\nend\r\n";
+    const AnsiString Text =
+        OwnAndFollower("  BiDiMode = bdRightToLeft\r\n  ParentBiDiMode = False\r\n", K.ClassName, Own);
     TForm F(nullptr);
-    TextToComponent(Text, &F);
-    auto* O = dynamic_cast<TControl*>(F.FindComponent("Own"));
-    auto* Fo = dynamic_cast<TControl*>(F.FindComponent("Follower"));
+    const auto [O, Fo] = ReadOwnAndFollower(Text, F);
     ASSERT_NE(O, nullptr);
     ASSERT_NE(Fo, nullptr);
     EXPECT_EQ(O->GetBiDiMode(), bdRightToLeftReadingOnly);
@@ -148,18 +162,14 @@ TEST(ParentColor, CheckAndRadioButtonsWriteAColourOnlyWhenItIsTheirOwn) {
   RegisterFormsClasses();
   for (const char* ClassName : {"TCheckBox", "TRadioButton"}) {
     SCOPED_TRACE(ClassName);
-    const AnsiString Text = AnsiString("object Host: TForm\r\n  Color = clYellow\r\n  object Own: ") + ClassName +
-                            "\r\n    Color = clRed\r\n    ParentColor = False\r\n  end\r\n  object Follower: " +
-                            ClassName + "\r\n  end\r\nend\r\n";
     TForm F(nullptr);
-    TextToComponent(Text, &F);
+    TextToComponent(
+        OwnAndFollower("  Color = clYellow\r\n", ClassName, "    Color = clRed\r\n    ParentColor = False\r\n"), &F);
     const AnsiString Written = ComponentToText(&F);
     EXPECT_EQ(Section(Written, "Follower").find("Color"), AnsiString::npos) << Written;
     EXPECT_NE(Section(Written, "Own").find("Color = clRed"), AnsiString::npos) << Written;
     TForm Again(nullptr);
-    TextToComponent(Written, &Again);
-    auto* Own = dynamic_cast<TControl*>(Again.FindComponent("Own"));
-    auto* Follower = dynamic_cast<TControl*>(Again.FindComponent("Follower"));
+    const auto [Own, Follower] = ReadOwnAndFollower(Written, Again);
     ASSERT_NE(Own, nullptr);
     ASSERT_NE(Follower, nullptr);
     EXPECT_TRUE(Follower->GetParentColor());
