@@ -93,7 +93,12 @@ void TcxCustomEditProperties::Published(TPublished<TcxCustomEditProperties>& P) 
   P.Property("OnValidate", &C::OnValidate, &C::OnValidate);
 }
 
-bool TcxCustomEditProperties::IsButtonsStored() const { return FButtons->Count() > 0 || FButtonsChanged; }
+bool TcxCustomEditProperties::IsButtonsStored() const {
+  if (ClassType()->CtorKind() == TCtorKind::None) return FButtons->Count() > 0;
+  std::unique_ptr<TObject> Fresh(ClassType()->Create(nullptr));
+  auto* P = dynamic_cast<TcxCustomEditProperties*>(Fresh.get());
+  return !P || !FButtons->SameAs(*P->FButtons);
+}
 
 TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner) : TcxInterfacedPersistent(AOwner) {
   FButtons = std::make_unique<TcxEditButtons>(this);

@@ -264,10 +264,9 @@ public:
   bool GetReadOnly() const;
   void SetReadOnly(bool Value);
   bool IsReadOnlyAssigned() const { return FAssignedValues->GetReadOnly(); }
-  // Buttons are written unless there are none and never were: a kind that
-  // makes buttons of its own has changed the collection while it was
-  // built, so emptying it is a setting to keep; a kind without buttons
-  // writes nothing for them.
+  // Buttons are written unless they are the ones the kind starts with (a
+  // new properties object of the class holds those): a description that
+  // lists none keeps them, and emptying them is a setting to keep.
   bool IsButtonsStored() const;
   TEvent<void(TObject* Sender, Byte AReason)> OnCloseReason;
 
@@ -287,10 +286,7 @@ protected:
 
 private:
   friend class TcxCustomEditPropertiesValues;
-  void ButtonsChanged(TObject*) {
-    FButtonsChanged = true;
-    Changed();
-  }
+  void ButtonsChanged(TObject*) { Changed(); }
   void AlignmentChanged(TObject*);
   std::unique_ptr<TcxEditButtons> FButtons;
   std::unique_ptr<TcxEditAlignment> FInnerAlignment;
@@ -298,7 +294,6 @@ private:
   std::unique_ptr<TcxCustomEditPropertiesValues> FAssignedValues;
   IcxEditDefaultValuesProvider* FDefaultValuesProvider = nullptr;
   bool FReadOnly = false;
-  bool FButtonsChanged = false;  // since construction began
   bool FChangedLocked = false;
   int FUpdateCount = 0;
   bool FChangedPending = false;

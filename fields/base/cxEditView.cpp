@@ -1,6 +1,7 @@
 #include "fields/base/cxEditView.h"
 
 #include <algorithm>
+#include <iterator>
 #include "controls/base/cxControlHelpers.h"
 #include "controls/lookandfeel/dxOffice11.h"
 #include "controls/lookandfeel/dxThemeManager.h"
@@ -118,6 +119,12 @@ bool TcxEditButton::HasUsableGlyph() const {
   return FGlyph && !FGlyph->Empty() && FGlyph->GetWidth() > 0 && FGlyph->GetHeight() > 0;
 }
 
+bool TcxEditButton::SameAs(const TcxEditButton& Other) const {
+  return FCaption == Other.FCaption && FDefault == Other.FDefault && FEnabled == Other.FEnabled &&
+         FKind == Other.FKind && FLeftAlignment == Other.FLeftAlignment && FStretchable == Other.FStretchable &&
+         FVisible == Other.FVisible && FWidth == Other.FWidth && !HasUsableGlyph() && !Other.HasUsableGlyph();
+}
+
 void TcxEditButton::SetKind(TcxEditButtonKind Value) {
   if (Value == FKind) return;
   FKind = Value;
@@ -160,6 +167,13 @@ int TcxEditButtons::VisibleCount() const {
   return N;
 }
 
+bool TcxEditButtons::SameAs(const TcxEditButtons& Other) const {
+  if (Count() != Other.Count()) return false;
+  for (int I = 0; I < Count(); ++I)
+    if (!Button(I)->SameAs(*Other.Button(I))) return false;
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Edit styles
 
@@ -168,9 +182,23 @@ TcxContainerStyle* NewEditStyle(TPersistent* AOwner, bool ADirectAccessMode, Tcx
   return new TcxEditStyle(AOwner, ADirectAccessMode, AParentStyle, AState);
 }
 
+namespace {
+const char* const EditStyleValueNames[] = {"ButtonStyle", "ButtonTransparency", "PopupBorderStyle", "GradientButtons"};
+
+std::vector<AnsiString> AllEditStyleValueNames() {
+  std::vector<AnsiString> R = TcxContainerStyle::ContainerStyleValueNames();
+  R.insert(R.end(), std::begin(EditStyleValueNames), std::end(EditStyleValueNames));
+  return R;
+}
+}  // namespace
+
 void TcxEditStyle::Published(TPublished<TcxEditStyle>& P) {
   using S = TcxEditStyle;
+  static const TcxStyleValuesTypeInfo Values(AllEditStyleValueNames());
   // Redeclared with the editors' own value names.
+  P.Property("AssignedValues", &S::GetAssignedValueSet, &S::SetAssignedValueSet)
+      .Type(Values.Info())
+      .Stored(&S::IsAssignedValuesStored);
   P.Property("BorderStyle", &S::GetEditBorderStyle, &S::SetEditBorderStyle).Stored(&S::IsEditBorderStyleStored);
   P.Property("ButtonStyle", &S::GetButtonStyle, &S::SetButtonStyle).Stored(&S::IsButtonStyleStored);
   P.Property("ButtonTransparency", &S::GetButtonTransparency, &S::SetButtonTransparency)
@@ -180,8 +208,7 @@ void TcxEditStyle::Published(TPublished<TcxEditStyle>& P) {
 }
 
 AnsiString TcxCustomEditStyle::NameOfStyleValue(TcxContainerStyleValue AValue) const {
-  static const char* const Names[] = {"ButtonStyle", "ButtonTransparency", "PopupBorderStyle", "GradientButtons"};
-  if (AValue >= 10 && AValue < 14) return Names[AValue - 10];
+  if (AValue >= 10 && AValue < 14) return EditStyleValueNames[AValue - 10];
   return TcxContainerStyle::NameOfStyleValue(AValue);
 }
 

@@ -1,6 +1,7 @@
 #include "fields/container/cxContainer.h"
 
 #include <algorithm>
+#include <iterator>
 #include "platform/forms/Controls.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/Filer.h"
@@ -36,8 +37,21 @@ void SetDefaultContainerStyleController(TcxStyleController* AController) { GDefa
 // ---------------------------------------------------------------------------
 // TcxContainerStyle
 
+TcxStyleValuesTypeInfo::TcxStyleValuesTypeInfo(const std::vector<AnsiString>& AValueNames) {
+  FElement.Kind = tkEnumeration;
+  FElement.Name = "TcxContainerStyleValue";
+  for (const AnsiString& N : AValueNames) FElement.EnumNames.push_back("sv" + N);
+  FSet.Kind = tkSet;
+  FSet.Name = "TcxContainerStyleValues";
+  FSet.CompType = &FElement;
+}
+
 void TcxContainerStyle::Published(TPublished<TcxContainerStyle>& P) {
   using S = TcxContainerStyle;
+  static const TcxStyleValuesTypeInfo Values(ContainerStyleValueNames());
+  P.Property("AssignedValues", &S::GetAssignedValueSet, &S::SetAssignedValueSet)
+      .Type(Values.Info())
+      .Stored(&S::IsAssignedValuesStored);
   P.Property("BorderColor", &S::GetBorderColor, &S::SetBorderColor).Stored(&S::IsBorderColorStored);
   P.Property("BorderStyle", &S::GetBorderStyle, &S::SetBorderStyle).Stored(&S::IsBorderStyleStored);
   P.Property("Color", &S::GetColor, &S::SetColor).Stored(&S::IsColorStored);
@@ -114,6 +128,30 @@ void TcxContainerStyle::SetAssignedValues(TcxContainerStyleValues Value) {
   FAssignedValues = Value;
   if (IsBaseStyle()) UpdateFont();
   Changed();
+}
+
+TcxStyleValueSet TcxContainerStyle::GetAssignedValueSet() const {
+  const TcxContainerStyleValues Values = GetAssignedValues();
+  TcxStyleValueSet R;
+  for (int V = 0; V < CountStyleValues(); ++V)
+    if (Values & cxsv::Bit(V)) R.Include(Byte(V));
+  return R;
+}
+
+void TcxContainerStyle::SetAssignedValueSet(TcxStyleValueSet Value) {
+  TcxContainerStyleValues Values = 0;
+  for (int V = 0; V < 32; ++V)
+    if (Value.Contains(Byte(V))) Values |= cxsv::Bit(V);
+  // While the owner is being read, the settings read before this line have
+  // assigned their values: they stay, so the order of the lines does not
+  // matter.
+  if (IsOwnerLoading()) Values |= FAssignedValues;
+  SetAssignedValues(Values);
+}
+
+bool TcxContainerStyle::IsOwnerLoading() const {
+  auto* C = dynamic_cast<TComponent*>(FOwner);
+  return C && C->ComponentState().Contains(csLoading);
 }
 
 bool TcxContainerStyle::IsValueAssigned(TcxContainerStyleValue AValue) const {
@@ -417,6 +455,10 @@ AnsiString TcxContainerStyle::NameOfStyleValue(TcxContainerStyleValue AValue) co
   return AValue >= 0 && AValue < 10 ? AnsiString(StyleValueNames[AValue]) : AnsiString();
 }
 
+std::vector<AnsiString> TcxContainerStyle::ContainerStyleValueNames() {
+  return {std::begin(StyleValueNames), std::end(StyleValueNames)};
+}
+
 bool TcxContainerStyle::FindStyleValue(const AnsiString& AName, TcxContainerStyleValue& AIndex) const {
   for (int I = 0; I < CountStyleValues(); ++I)
     if (SameText(NameOfStyleValue(I), AName)) {
@@ -437,6 +479,19 @@ void TcxContainerStyle::RestoreDefaults() {
   if (IsBaseStyle()) UpdateFont();
   Changed();
   EndUpdate();
+}
+
+bool TcxContainerStyle::IsAssignedValuesStored() const {
+  if (FDirectAccessMode) return false;
+  TcxContainerStyleValues Written = 0;
+  TcxContainerStyleValues Named = 0;
+  auto* Self = const_cast<TcxContainerStyle*>(this);
+  for (int V = 0; V < CountStyleValues(); ++V) {
+    Named |= cxsv::Bit(V);
+    const TPropInfo* P = ClassType()->FindProperty(NameOfStyleValue(V));
+    if (P && P->IsStored(Self)) Written |= cxsv::Bit(V);
+  }
+  return (FAssignedValues & Named) != Written;
 }
 
 bool TcxContainerStyle::IsValueStored(TcxContainerStyleValue AValue) const {

@@ -42,6 +42,24 @@ constexpr TcxContainerStyleValue BorderColor = 0, BorderStyle = 1, Color = 2, Ed
 constexpr TcxContainerStyleValues Bit(TcxContainerStyleValue V) { return 1u << V; }
 }  // namespace cxsv
 
+// A style's assigned values as form descriptions write them,
+// "AssignedValues = [svColor, svFont]": element V is style value V.
+using TcxStyleValueSet = TSet<Byte>;
+
+// The set type of a style class's AssignedValues: element V is named "sv"
+// and the name of style value V, for the class's value names in order.
+class TcxStyleValuesTypeInfo {
+public:
+  explicit TcxStyleValuesTypeInfo(const std::vector<AnsiString>& AValueNames);
+  TcxStyleValuesTypeInfo(const TcxStyleValuesTypeInfo&) = delete;
+  TcxStyleValuesTypeInfo& operator=(const TcxStyleValuesTypeInfo&) = delete;
+  const TTypeInfo* Info() const { return &FSet; }
+
+private:
+  TTypeInfo FElement;
+  TTypeInfo FSet;
+};
+
 // A style state: an index into a style set.
 enum class TcxContainerStateItem : Byte { csNormal, csActive, csDisabled, csHotTrack };
 constexpr int cxContainerStateCount = 4;
@@ -87,6 +105,10 @@ public:
   // Values, resolved through the controller chain and the defaults.
   TcxContainerStyleValues GetAssignedValues() const;
   void SetAssignedValues(TcxContainerStyleValues Value);
+  // The published face of the assigned values: those the style has names
+  // for, as a set.
+  TcxStyleValueSet GetAssignedValueSet() const;
+  void SetAssignedValueSet(TcxStyleValueSet Value);
   // Takes a value out of the assigned ones without telling anyone: the
   // container's own writes of a value it only shows (its parent's font).
   void UnmarkAssigned(TcxContainerStyleValue AValue) { FAssignedValues &= ~cxsv::Bit(AValue); }
@@ -126,6 +148,8 @@ public:
 
   virtual int CountStyleValues() const { return 10; }
   virtual AnsiString NameOfStyleValue(TcxContainerStyleValue AValue) const;
+  // The container style's ten value names, in value order.
+  static std::vector<AnsiString> ContainerStyleValueNames();
   // Walks the values comparing names case-insensitively.
   bool FindStyleValue(const AnsiString& AName, TcxContainerStyleValue& AIndex) const;
   virtual bool HasBorder() const;
@@ -165,7 +189,13 @@ protected:
   // neither this style nor a controller on the chain has the value.
   bool LookupValue(TcxContainerStyleValue AValue, const TcxContainerStyle*& AFrom) const;
   IcxContainerStyleOwner* ContainerOwner() const;
+  bool IsOwnerLoading() const;
   bool IsValueStored(TcxContainerStyleValue AValue) const;
+  // Written when reading the style's other written settings back would not
+  // give the same assigned values: those settings each assign their own
+  // value, and a value assigned but not written (left out by the owner, or
+  // without a property of its own) would be lost.
+  bool IsAssignedValuesStored() const;
   void MarkAssigned(TcxContainerStyleValue AValue) { FAssignedValues |= cxsv::Bit(AValue); }
   void UpdateFont();
 

@@ -81,7 +81,6 @@ int RadioButtonThemeState(TcxRadioButtonState AState, bool AChecked) {
 
 void TcxRadioButton::Published(TPublished<TcxRadioButton>& P) {
   using C = TcxRadioButton;
-  P.Property("Color", &C::GetColor, &C::SetColor).Stored(&C::IsColorStored);
   P.Property("LookAndFeel", &C::GetLookAndFeel, &C::SetLookAndFeel);
   P.Property("PopupMenu", &C::GetPopupMenu, &C::SetPopupMenu);
   P.Property("Transparent", &C::GetTransparent, &C::SetTransparent).Default(false);

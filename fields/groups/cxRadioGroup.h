@@ -37,9 +37,6 @@ public:
   void SetTransparent(bool Value);
   bool GetWordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
-  // A button that takes its parent's colour writes none of its own: read
-  // back, the colour would end ParentColor.
-  bool IsColorStored() const { return !GetParentColor(); }
   TcxRadioButtonState State() const { return FState; }
   const TRect& ButtonRect() const { return FButtonRect; }
   // IcxLookAndFeelHost, IcxMouseTrackingCaller

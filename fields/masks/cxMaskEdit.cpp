@@ -1415,13 +1415,26 @@ void TcxButtonEdit::Published(TPublished<TcxButtonEdit>& P) {
 }
 
 void TcxButtonEdit::ReadState(TReader* Reader) {
-  if (!FButtonsLoaded) {
-    // The stored buttons replace the default one.
-    TcxCustomEdit::GetProperties()->GetButtons()->Clear();
-    if (ActiveProperties() != TcxCustomEdit::GetProperties()) ActiveProperties()->GetButtons()->Clear();
-    FButtonsLoaded = true;
+  if (FButtonsLoaded) {
+    TcxCustomButtonEdit::ReadState(Reader);
+    return;
   }
+  FButtonsLoaded = true;
+  // An empty stored list does not clear a collection as it is read, so the
+  // buttons are cleared first; those of a stream without buttons come back.
+  TcxEditButtons* Own = TcxCustomEdit::GetProperties()->GetButtons();
+  TcxEditButtons* Active = ActiveProperties()->GetButtons();
+  TcxEditButtons KeptOwn(nullptr);
+  TcxEditButtons KeptActive(nullptr);
+  KeptOwn.Assign(Own);
+  KeptActive.Assign(Active);
+  Own->Clear();
+  Active->Clear();
+  const int OwnRead = Own->ChangeCount();
+  const int ActiveRead = Active->ChangeCount();
   TcxCustomButtonEdit::ReadState(Reader);
+  if (Own->ChangeCount() == OwnRead) Own->Assign(&KeptOwn);
+  if (Active != Own && Active->ChangeCount() == ActiveRead) Active->Assign(&KeptActive);
 }
 
 void cxMaskEditInitialization() {

@@ -391,7 +391,8 @@ public:
     return static_cast<TcxButtonEditProperties*>(TcxCustomEdit::GetProperties());
   }
   void SetProperties(TcxButtonEditProperties* Value) { TcxCustomEdit::GetProperties()->Assign(Value); }
-  // The stored buttons replace the default one, once.
+  // The first reading: stored buttons replace the default one, an empty
+  // stored list leaves none, and a stream that lists no buttons keeps it.
   void ReadState(TReader* Reader) override;
   bool ButtonsLoaded() const { return FButtonsLoaded; }
 

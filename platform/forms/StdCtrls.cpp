@@ -678,7 +678,7 @@ void TCheckBox::Published(TPublished<TCheckBox>& P) {
   SX_PUBLISH_BIDI(TCheckBox);
   P.Property("Caption", &TCheckBox::GetCaption, &TCheckBox::SetCaption);
   P.Property("Checked", &TCheckBox::GetChecked, &TCheckBox::SetChecked).Default(false);
-  P.Property("Color", &TCheckBox::GetColor, &TCheckBox::SetColor);
+  P.Property("Color", &TCheckBox::GetColor, &TCheckBox::SetColor).Stored(&TCheckBox::IsColorStored);
   SX_PUBLISH_CTL3D_DRAG_ENABLED_FONT(TCheckBox);
   SX_PUBLISH_PARENT_BIDI(TCheckBox);
   P.Property("ParentColor", &TCheckBox::GetParentColor, &TCheckBox::SetParentColor).Default(true);
@@ -752,7 +752,7 @@ void TRadioButton::Published(TPublished<TRadioButton>& P) {
   SX_PUBLISH_BIDI(TRadioButton);
   P.Property("Caption", &TRadioButton::GetCaption, &TRadioButton::SetCaption);
   P.Property("Checked", &TRadioButton::GetChecked, &TRadioButton::SetChecked).Default(false);
-  P.Property("Color", &TRadioButton::GetColor, &TRadioButton::SetColor);
+  P.Property("Color", &TRadioButton::GetColor, &TRadioButton::SetColor).Stored(&TRadioButton::IsColorStored);
   SX_PUBLISH_CTL3D_DRAG_ENABLED_FONT(TRadioButton);
   SX_PUBLISH_PARENT_BIDI(TRadioButton);
   P.Property("ParentColor", &TRadioButton::GetParentColor, &TRadioButton::SetParentColor).Default(true);

@@ -499,3 +499,116 @@ TEST_F(FormDescriptionTest, ASettingAloneOrNoneWritesBackAsDescribed) {
     EXPECT_EQ(GetPropText(Editor(Again.get()), Line.substr(0, Eq)), Value);
   }
 }
+
+// A style writes its assigned values only when its other written settings
+// would not bring them back: a value left unwritten (by the kind, by a
+// state style, or without a property of its own) is named in
+// AssignedValues, and reading the lines back gives the same set whatever
+// their order.
+TEST_F(FormDescriptionTest, AStylesAssignedValuesReadBackAsWritten) {
+  const struct {
+    const char* Kind;
+    const char* Lines;
+    const char* Style;     // the style whose set is checked
+    const char* Assigned;  // its set after loading
+  } Cases[] = {
+      // Written settings alone imply the set.
+      {"TcxButtonEdit", "    Style.BorderStyle = ebsSingle\n    Style.ButtonStyle = btsFlat\n", "Style",
+       "[svBorderStyle, svButtonStyle]"},
+      {"TcxTextEdit", "    StyleHot.Color = clRed\n    StyleHot.TextColor = clBlue\n", "StyleHot",
+       "[svColor, svTextColor]"},
+      {"TcxTextEdit",
+       "    ParentFont = False\n    Style.Font.Charset = DEFAULT_CHARSET\n    Style.Font.Color = clWindowText\n"
+       "    Style.Font.Height = -15\n    Style.Font.Name = 'MS Sans Serif'\n    Style.Font.Style = []\n"
+       "    Style.IsFontAssigned = True\n",
+       "Style", "[svFont]"},
+      // The text edit writes no button settings, the button edit no popup
+      // border: their assigned values are named.
+      {"TcxTextEdit", "    Style.AssignedValues = [svButtonStyle]\n", "Style", "[svButtonStyle]"},
+      {"TcxTextEdit", "    Style.AssignedValues = [svColor, svButtonTransparency]\n    Style.Color = clRed\n", "Style",
+       "[svColor, svButtonTransparency]"},
+      {"TcxButtonEdit", "    Style.AssignedValues = [svButtonStyle, svPopupBorderStyle]\n    Style.ButtonStyle = bts3D\n",
+       "Style", "[svButtonStyle, svPopupBorderStyle]"},
+      // A state style writes none of the normal style's values.
+      {"TcxSpinEdit", "    StyleFocused.AssignedValues = [svEdges, svHotTrack]\n", "StyleFocused",
+       "[svEdges, svHotTrack]"},
+      // The gradient has no property of its own.
+      {"TcxComboBox", "    StyleDisabled.AssignedValues = [svBorderColor, svGradientButtons]\n"
+                      "    StyleDisabled.BorderColor = clRed\n",
+       "StyleDisabled", "[svBorderColor, svGradientButtons]"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Kind) + ":\n" + C.Lines);
+    const std::string Text =
+        "object Host: TDescriptionForm\n  object E: " + std::string(C.Kind) + "\n" + C.Lines + "  end\nend\n";
+    const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Text);
+    if (!Again) continue;
+    const std::string Path = std::string(C.Style) + ".AssignedValues";
+    EXPECT_EQ(GetPropText(Editor(First.get()), Path), C.Assigned);
+    EXPECT_EQ(GetPropText(Editor(Again.get()), Path), C.Assigned);
+  }
+}
+
+// The set named after the settings it is about, or before them, reads back
+// to the same assigned values and is written back in one order.
+TEST_F(FormDescriptionTest, AStylesAssignedValuesDoNotDependOnTheOrderOfTheLines) {
+  const char* const Orders[] = {
+      "    Style.AssignedValues = [svButtonStyle]\n    Style.Color = clRed\n    Style.TextColor = clBlue\n",
+      "    Style.Color = clRed\n    Style.TextColor = clBlue\n    Style.AssignedValues = [svButtonStyle]\n",
+      "    Style.Color = clRed\n    Style.AssignedValues = [svButtonStyle]\n    Style.TextColor = clBlue\n",
+  };
+  std::string FirstWritten;
+  for (const char* Lines : Orders) {
+    SCOPED_TRACE(Lines);
+    auto F = TDescriptionForm::Load("object Host: TDescriptionForm\n  object E: TcxTextEdit\n" + std::string(Lines) +
+                                    "  end\nend\n");
+    EXPECT_EQ(GetPropText(Editor(F.get()), "Style.AssignedValues"), "[svColor, svTextColor, svButtonStyle]");
+    const std::string Written = ComponentToText(F.get());
+    if (FirstWritten.empty()) FirstWritten = Written;
+    EXPECT_EQ(Written, FirstWritten);
+  }
+}
+
+// A style controller's styles and an editor at their defaults write no
+// assigned values; a name that is no style value is a clear error.
+TEST_F(FormDescriptionTest, AStylesAssignedValuesAtTheirDefaultsOrUnknownNames) {
+  RegisterClass(TcxEditStyleController::StaticClass());
+  auto F = TDescriptionForm::Load(
+      "object Host: TDescriptionForm\n  object C: TcxEditStyleController\n    StyleHot.Color = clRed\n  end\n"
+      "  object E: TcxButtonEdit\n    Style.StyleController = C\n  end\nend\n");
+  const std::string Written = ComponentToText(F.get());
+  EXPECT_EQ(Written.find("AssignedValues"), std::string::npos) << Written;
+  EXPECT_NE(Written.find("StyleHot.Color = clRed"), std::string::npos) << Written;
+  EXPECT_THROW(TDescriptionForm::Load("object Host: TDescriptionForm\n  object E: TcxTextEdit\n"
+                                      "    Style.AssignedValues = [svColor, svNothing]\n  end\nend\n"),
+               std::exception);
+}
+
+namespace {
+// The kinds of the editor's buttons, in order.
+std::string ButtonKinds(TcxCustomEdit* E) {
+  std::string R;
+  TcxEditButtons* B = E->GetProperties()->GetButtons();
+  for (int I = 0; I < B->Count(); ++I) R += GetPropText(B->Button(I), "Kind") + " ";
+  return R;
+}
+}  // namespace
+
+// An editor read from a description that lists no buttons keeps the
+// buttons its kind starts with, writes none, and so reads back the same.
+TEST_F(FormDescriptionTest, EachKindKeepsItsOwnButtonsWhenTheDescriptionListsNone) {
+  for (const char* Kind : {"TcxButtonEdit", "TcxSpinEdit", "TcxComboBox", "TcxPopupEdit", "TcxMRUEdit",
+                           "TcxImageComboBox", "TcxBlobEdit", "TcxCalcEdit", "TcxDateEdit", "TcxHyperLinkEdit",
+                           "TcxTimeEdit", "TcxCurrencyEdit", "TcxMaskEdit"}) {
+    SCOPED_TRACE(Kind);
+    TDescriptionForm Fresh(nullptr);
+    auto* New = static_cast<TcxCustomEdit*>(CreateComponent(FindClass(Kind), &Fresh));
+    auto F = TDescriptionForm::Load("object Host: TDescriptionForm\n  object E: " + std::string(Kind) +
+                                    "\n    Properties.ReadOnly = True\n  end\nend\n");
+    EXPECT_EQ(ButtonKinds(Editor(F.get())), ButtonKinds(New));
+    const std::string Written = ComponentToText(F.get());
+    EXPECT_EQ(Written.find("Buttons"), std::string::npos) << Written;
+    auto Again = TDescriptionForm::Load(Written);
+    EXPECT_EQ(ButtonKinds(Editor(Again.get())), ButtonKinds(New));
+  }
+}

@@ -189,9 +189,8 @@ TEST(PublishedNames, EachDropDownKindsPropertiesPublishTheirList) {
 TEST(PublishedNames, EachSettingsObjectPublishesItsList) {
   const TNames TextValues = {"ReadOnly", "DisplayFormat", "EditFormat", "MaxLength", "MaxValue", "MinValue"};
   sxtest::ExpectEachPublishesExactly({
-      // The styles' AssignedValues is not published yet (see the closing note).
       {TcxContainerStyle::StaticClass(),
-       {"BorderColor", "BorderStyle", "Color", "Edges", "Font", "HotTrack", "LookAndFeel",
+       {"AssignedValues", "BorderColor", "BorderStyle", "Color", "Edges", "Font", "HotTrack", "LookAndFeel",
         "Shadow", "StyleController", "TextColor", "TextStyle", "TransparentBorder"},
        {}},
       {TcxStyleController::StaticClass(), {"Name", "Tag", "FakeStyleController"}, {}},
@@ -206,7 +205,7 @@ TEST(PublishedNames, EachSettingsObjectPublishesItsList) {
        {"Caption", "Default", "Enabled", "Glyph", "Kind", "LeftAlignment", "Stretchable", "Visible", "Width"},
        {}},
       {TcxEditStyle::StaticClass(),
-       {"BorderColor", "BorderStyle", "ButtonStyle", "ButtonTransparency", "Color", "Edges", "Font",
+       {"AssignedValues", "BorderColor", "BorderStyle", "ButtonStyle", "ButtonTransparency", "Color", "Edges", "Font",
         "HotTrack", "LookAndFeel", "PopupBorderStyle", "Shadow", "StyleController", "TextColor", "TextStyle",
         "TransparentBorder"},
        {}},

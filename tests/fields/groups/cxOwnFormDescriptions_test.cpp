@@ -1,8 +1,9 @@
 // Form descriptions of the check box, image, progress bar, radio group,
 // radio button, push button and clock that set every simple published
-// setting of the class and of its properties away from its default: each
-// loads, writes back the same lines and reads back to the same text. Then
-// the settings that once went wrong on the way, one each.
+// setting of the class and of its properties away from its default (and a
+// style value the kind does not write, kept in the style's assigned
+// values): each loads, writes back the same lines and reads back to the
+// same text. Then the settings that once went wrong on the way, one each.
 #include <memory>
 #include <string>
 #include "fields/FieldsTestSupport.h"
@@ -88,6 +89,7 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
     Properties.ValueChecked = 'Y'
     Properties.ValueGrayed = 'M'
     Properties.ValueUnchecked = 'N'
+    Style.AssignedValues = [svEdges]
 )"}),
        // State carries the check into a description, and the editor's
        // Caption the properties' one.
@@ -139,6 +141,8 @@ TEST_F(OwnDescriptionTest, EveryClassesSettingsLoadWriteBackTheSameAndReadBackEq
     Properties.PeakColor = clYellow
     Properties.PeakSize = 3
     Properties.Transparent = True
+    Style.AssignedValues = [svColor, svHotTrack]
+    Style.Color = clRed
 )"}),
        {"Align"}},
       {"TcxRadioGroup", sxtest::DescriptionLines({sxtest::LayoutAndDragLines, R"(

@@ -53,7 +53,8 @@ TEST(OwnPublishedNames, EachEditorKindPublishesItsList) {
                   "TabOrder", "Transparent", "Visible", "OnClick", "OnContextPopup", "OnEditing"},
        {}},
       {TcxImage::StaticClass(),
-       Editor + Styles + Layout + Drag + DragDockEvents + KeyEvents + MouseEvents - TNames{"OnMouseEnter", "OnMouseLeave"} +
+       Editor + Styles + Layout + Drag + DragDockEvents + KeyEvents + MouseEvents -
+           TNames{"OnMouseEnter", "OnMouseLeave"} +
            TNames{"AutoSize", "ParentColor", "Picture", "PopupMenu", "Properties", "OnClick", "OnContextPopup",
                   "OnDblClick", "OnEditing", "OnGetGraphicClass"},
        TabAndEnabled},

@@ -600,43 +600,51 @@ TEST_F(MemoTest, AMemoWrittenAsTheTopObjectReadsBack) {
 }
 
 // Buttons are written only by a kind that publishes them (the button
-// edit), and only when there is something to keep: the buttons it has, or
-// none after they came and went. The memo, the text and the spin editors
-// publish none, whatever buttons they hold.
-TEST_F(MemoTest, OnlyButtonsThatDifferFromNoneAreWritten) {
+// edit), and only when they differ from those it starts with: other
+// buttons, or none after they went. The memo, the text and the spin
+// editors publish none, whatever buttons they hold.
+TEST_F(MemoTest, OnlyButtonsThatDifferFromTheKindsOwnAreWritten) {
   RegisterClasses({TcxMemo::StaticClass(), TcxTextEdit::StaticClass(), TcxSpinEdit::StaticClass(),
                    TcxButtonEdit::StaticClass()});
   struct TCase {
     const char* Why;
     std::function<TcxCustomEdit*()> Make;
-    int Buttons;  // after reading the description back; -1: no Buttons written
+    bool Written;
+    int Buttons;  // after reading the description back; -1: not checked
   };
   const TCase Cases[] = {
-      {"a memo", [] { return new TcxMemo(nullptr); }, -1},
-      {"a text editor", [] { return new TcxTextEdit(nullptr); }, -1},
+      {"a memo", [] { return new TcxMemo(nullptr); }, false, -1},
+      {"a text editor", [] { return new TcxTextEdit(nullptr); }, false, -1},
       {"a memo given a button",
        [] {
          auto* M = new TcxMemo(nullptr);
          M->GetProperties()->GetButtons()->AddButton();
          return M;
        },
-       -1},
+       false, -1},
       {"a button editor whose buttons went",
        [] {
          auto* E = new TcxButtonEdit(nullptr);
          E->GetProperties()->GetButtons()->Clear();
          return E;
        },
-       0},
-      {"a button editor, its button as made", [] { return new TcxButtonEdit(nullptr); }, 1},
-      {"a spin editor, buttons as made", [] { return new TcxSpinEdit(nullptr); }, -1},
+       true, 0},
+      {"a button editor given another button",
+       [] {
+         auto* E = new TcxButtonEdit(nullptr);
+         E->GetProperties()->GetButtons()->AddButton();
+         return E;
+       },
+       true, 2},
+      {"a button editor, its button as made", [] { return new TcxButtonEdit(nullptr); }, false, 1},
+      {"a spin editor, buttons as made", [] { return new TcxSpinEdit(nullptr); }, false, -1},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);
     std::unique_ptr<TcxCustomEdit> Edit(C.Make());
     Edit->SetName("E");
     const AnsiString Written = ComponentToText(Edit.get());
-    EXPECT_EQ(Written.find("Buttons") != AnsiString::npos, C.Buttons >= 0) << Written;
+    EXPECT_EQ(Written.find("Buttons") != AnsiString::npos, C.Written) << Written;
     std::unique_ptr<TcxCustomEdit> Again(static_cast<TcxCustomEdit*>(Edit->ClassType()->Create(nullptr)));
     TextToComponent(Written, Again.get());
     if (C.Buttons >= 0) {

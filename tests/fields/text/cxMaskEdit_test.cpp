@@ -277,13 +277,20 @@ TEST_F(MaskEditTest, ButtonEditStartsWithOneEllipsisAndLoadsOnlyItsStoredButtons
       {"object B: TcxButtonEdit\n  Properties.Buttons = <\n    item\n      Kind = bkDown\n    end\n    item\n"
        "      Kind = bkGlyph\n    end>\nend\n",
        2},
-      {"object B: TcxButtonEdit\n  Text = 'x'\nend\n", 0},
+      // No buttons listed: the ellipsis stays.
+      {"object B: TcxButtonEdit\n  Text = 'x'\nend\n", 1},
+      // An empty list: none, and written back so.
+      {"object B: TcxButtonEdit\n  Properties.Buttons = <>\nend\n", 0},
   };
   for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Text);
     auto* B = new TcxButtonEdit(Form.get());
     TextToComponent(C.Text, B);
     EXPECT_EQ(B->GetProperties()->GetButtons()->Count(), C.Count);
     EXPECT_TRUE(B->ButtonsLoaded());
+    TcxButtonEdit Read(nullptr);
+    TextToComponent(ComponentToText(B), &Read);
+    EXPECT_EQ(Read.GetProperties()->GetButtons()->Count(), C.Count);
     // A second reading does not clear them again.
     B->GetProperties()->GetButtons()->AddButton();
     TextToComponent("object B: TcxButtonEdit\nend\n", B);

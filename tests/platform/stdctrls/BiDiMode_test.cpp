@@ -1,6 +1,7 @@
 // Bidirectional mode handed down the control tree, and the mode and input
-// method settings the standard controls carry in their descriptions, and
-// an edit remade for the OEM conversion.
+// method settings the standard controls carry in their descriptions, the
+// colour the check and radio buttons take from their parent, and an edit
+// remade for the OEM conversion.
 #include <gtest/gtest.h>
 
 #include "platform/forms/Buttons.h"
@@ -29,6 +30,23 @@ private:
   }
   TControl* FControl;
 };
+
+// A form with two controls of the class: Own, with its own lines, and
+// Follower, with none.
+AnsiString OwnAndFollower(const AnsiString& FormLines, const char* ClassName, const AnsiString& OwnLines) {
+  return "object Host: TForm\r\n" + FormLines + "  object Own: " + ClassName + "\r\n" + OwnLines +
+         "  end\r\n  object Follower: " + ClassName + "\r\n  end\r\nend\r\n";
+}
+
+struct TOwnAndFollower {
+  TControl* Own;
+  TControl* Follower;
+};
+
+TOwnAndFollower ReadOwnAndFollower(const AnsiString& Text, TForm& F) {
+  TextToComponent(Text, &F);
+  return {dynamic_cast<TControl*>(F.FindComponent("Own")), dynamic_cast<TControl*>(F.FindComponent("Follower"))};
+}
 
 AnsiString Section(const AnsiString& Text, const AnsiString& Name) {
   const size_t From = Text.find("object " + Name + ":");
@@ -106,13 +124,10 @@ TEST(BiDiMode, DescriptionsCarryTheModeAndInputMethodAndWriteOnlyWhatDiffers) {
     SCOPED_TRACE(K.ClassName);
     AnsiString Own = "    BiDiMode = bdRightToLeftReadingOnly\r\n    ParentBiDiMode = False\r\n";
     if (K.Ime) Own += "    ImeMode = imClose\r\n    ImeName = 'Pinyin'\r\n";
-    const AnsiString Text = AnsiString("object Host: TForm\r\n  BiDiMode = bdRightToLeft\r\n  ParentBiDiMode = False\r\n") +
-                            "  object Own: " + K.ClassName + "\r\n" + Own + "  end\r\n" + "  object Follower: " +
-                            K.ClassName + "\r\n  end\r\nend\r\n";
+    const AnsiString Text =
+        OwnAndFollower("  BiDiMode = bdRightToLeft\r\n  ParentBiDiMode = False\r\n", K.ClassName, Own);
     TForm F(nullptr);
-    TextToComponent(Text, &F);
-    auto* O = dynamic_cast<TControl*>(F.FindComponent("Own"));
-    auto* Fo = dynamic_cast<TControl*>(F.FindComponent("Follower"));
+    const auto [O, Fo] = ReadOwnAndFollower(Text, F);
     ASSERT_NE(O, nullptr);
     ASSERT_NE(Fo, nullptr);
     EXPECT_EQ(O->GetBiDiMode(), bdRightToLeftReadingOnly);
@@ -137,6 +152,31 @@ TEST(BiDiMode, DescriptionsCarryTheModeAndInputMethodAndWriteOnlyWhatDiffers) {
     ASSERT_FALSE(Follower.empty()) << Written;
     for (const char* Word : {"BiDiMode", "ImeMode", "ImeName"})
       EXPECT_EQ(Follower.find(Word), AnsiString::npos) << Word << "\n" << Written;
+  }
+}
+
+// A check box or radio button that takes its form's colour writes none of
+// its own, and read back it still follows the form; one with its own
+// colour keeps it.
+TEST(ParentColor, CheckAndRadioButtonsWriteAColourOnlyWhenItIsTheirOwn) {
+  RegisterFormsClasses();
+  for (const char* ClassName : {"TCheckBox", "TRadioButton"}) {
+    SCOPED_TRACE(ClassName);
+    TForm F(nullptr);
+    TextToComponent(
+        OwnAndFollower("  Color = clYellow\r\n", ClassName, "    Color = clRed\r\n    ParentColor = False\r\n"), &F);
+    const AnsiString Written = ComponentToText(&F);
+    EXPECT_EQ(Section(Written, "Follower").find("Color"), AnsiString::npos) << Written;
+    EXPECT_NE(Section(Written, "Own").find("Color = clRed"), AnsiString::npos) << Written;
+    TForm Again(nullptr);
+    const auto [Own, Follower] = ReadOwnAndFollower(Written, Again);
+    ASSERT_NE(Own, nullptr);
+    ASSERT_NE(Follower, nullptr);
+    EXPECT_TRUE(Follower->GetParentColor());
+    EXPECT_EQ(Follower->GetColor(), clYellow);
+    Again.SetColor(clLime);
+    EXPECT_EQ(Follower->GetColor(), clLime);
+    EXPECT_EQ(Own->GetColor(), clRed);
   }
 }
 
