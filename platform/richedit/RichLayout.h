@@ -166,7 +166,9 @@ struct TRichRowLayout {
   // top) with the cp of the line that starts there, both increasing. They
   // are the lines of each band's tallest cell, so that a cut at one of them
   // is named by its cp alone: a page that starts at that cp starts the row
-  // at that top and draws every line of every cell from there down.
+  // at that top and draws every line of every cell from there down. Below a
+  // line taller than the page (a tall picture) a row may also be cut at
+  // another cell's line, which names its top the same way.
   std::vector<std::pair<int, Integer>> Breaks;
   Integer FirstCp = 0, EndCp = 0;   // the row's cps: [FirstCp, EndCp)
 };
