@@ -885,31 +885,36 @@ void TRichLayout::AddBreaks(TRichRowLayout& Row, const TRichCellLayout& Cell) co
   }
 }
 
-int TRichLayout::RowTopAt(const TRichRowLayout& Row, Integer Cp) const {
-  const auto& Paras = FDoc.Paragraphs();
+namespace {
+
+// The line of the row's horizontal cells that holds Cp, and the first cp of
+// its paragraph; null when no line holds it.
+const TRichLine* RowLineAt(const TRichDocument& Doc, const TRichRowLayout& Row, Integer Cp, Integer& FirstCp) {
+  const auto& Paras = Doc.Paragraphs();
   for (const TRichCellLayout& Cell : Row.Cells)
     for (const TRichParaLayout& L : Cell.Paragraphs) {
       if (Cell.Flow != TRichTextFlow::Horizontal) break;
       const TRichParagraph& Para = Paras[std::size_t(L.Paragraph)];
       if (Cp < Para.FirstCp || Cp >= Para.FirstCp + Integer(Para.Text.size())) continue;
+      FirstCp = Para.FirstCp;
       for (const TRichLine& Line : L.Lines)
-        if (Cp - Para.FirstCp < Line.End) return Line.Top;
+        if (Cp - Para.FirstCp < Line.End) return &Line;
     }
-  return 0;
+  return nullptr;
+}
+
+}  // namespace
+
+int TRichLayout::RowTopAt(const TRichRowLayout& Row, Integer Cp) const {
+  Integer FirstCp = 0;
+  const TRichLine* Line = RowLineAt(FDoc, Row, Cp, FirstCp);
+  return Line ? Line->Top : 0;
 }
 
 int TRichLayout::RowLineStartingAt(const TRichRowLayout& Row, Integer Cp) const {
-  const auto& Paras = FDoc.Paragraphs();
-  for (const TRichCellLayout& Cell : Row.Cells)
-    for (const TRichParaLayout& L : Cell.Paragraphs) {
-      if (Cell.Flow != TRichTextFlow::Horizontal) break;
-      const TRichParagraph& Para = Paras[std::size_t(L.Paragraph)];
-      if (Cp < Para.FirstCp || Cp >= Para.FirstCp + Integer(Para.Text.size())) continue;
-      for (const TRichLine& Line : L.Lines)
-        if (Para.FirstCp + Line.Start == Cp) return Line.Top;
-      return -1;
-    }
-  return -1;
+  Integer FirstCp = 0;
+  const TRichLine* Line = RowLineAt(FDoc, Row, Cp, FirstCp);
+  return Line && FirstCp + Line->Start == Cp ? Line->Top : -1;
 }
 
 std::pair<int, Integer> TRichLayout::CutBelowOversize(const TRichPagePiece& Piece, int Bottom, Integer Cp,
