@@ -13,12 +13,12 @@ namespace {
 
 // Sorted case-insensitively: a word's code is its index.
 const char* const RtfWords[rwCount] = {
-    "\\b",      "\\blue",      "\\cell",     "\\cf",       "\\colortbl", "\\deff",   "\\deflang",
-    "\\endash", "\\f",         "\\fonttbl",  "\\fs",       "\\green",    "\\highlight", "\\i",
-    "\\line",   "\\lquote",    "\\nosupersub", "\\par",    "\\pard",     "\\plain",  "\\pnf",
-    "\\pnlvlblt", "\\pnlvlbody", "\\pntext", "\\qc",       "\\qr",       "\\red",    "\\row",
-    "\\rquote", "\\rtf",       "\\strike",   "\\sub",      "\\super",    "\\tab",    "\\trowd",
-    "\\u",      "\\ul",        "\\ulnone",   "\\v"};
+    "\\b",        "\\blue",      "\\cell",      "\\cf",        "\\colortbl", "\\deff",   "\\deflang",
+    "\\emdash",   "\\endash",    "\\f",         "\\fonttbl",   "\\fs",       "\\green",  "\\highlight",
+    "\\i",        "\\ldblquote", "\\line",      "\\lquote",    "\\nosupersub", "\\par",  "\\pard",
+    "\\plain",    "\\pnf",       "\\pnlvlblt",  "\\pnlvlbody", "\\pntext",   "\\qc",     "\\qr",
+    "\\rdblquote", "\\red",      "\\row",       "\\rquote",    "\\rtf",      "\\strike", "\\sub",
+    "\\super",    "\\tab",       "\\trowd",     "\\u",         "\\ul",       "\\ulnone", "\\v"};
 
 // Destinations whose groups carry no document text. Matched as whole
 // words: "\s1" and "\pnlvlblt" groups are text.
@@ -740,9 +740,12 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwPar:
     case rwLine:
     case rwRow: AddRun(CRLF); break;
+    case rwEmdash:
     case rwEndash: AddRun("-"); break;
     case rwLquote:
     case rwRquote: AddRun("'"); break;
+    case rwLdblquote:
+    case rwRdblquote: AddRun("\""); break;
     case rwPlain: St.ResetStyle(); break;
     case rwCf:
       if (ReadIntParam(N) && N >= 0 && size_t(N) < FColorTable.size()) St.SetColor(FColorTable[size_t(N)]);

@@ -33,10 +33,11 @@ enum : Integer {
 
 // The importer's control words, in the order of their codes.
 enum TRtfImportWord : Integer {
-  rwB, rwBlue, rwCell, rwCf, rwColortbl, rwDeff, rwDeflang, rwEndash, rwF, rwFonttbl,
-  rwFs, rwGreen, rwHighlight, rwI, rwLine, rwLquote, rwNosupersub, rwPar, rwPard, rwPlain,
-  rwPnf, rwPnlvlblt, rwPnlvlbody, rwPntext, rwQc, rwQr, rwRed, rwRow, rwRquote, rwRtf,
-  rwStrike, rwSub, rwSuper, rwTab, rwTrowd, rwU, rwUl, rwUlnone, rwV, rwCount
+  rwB, rwBlue, rwCell, rwCf, rwColortbl, rwDeff, rwDeflang, rwEmdash, rwEndash, rwF,
+  rwFonttbl, rwFs, rwGreen, rwHighlight, rwI, rwLdblquote, rwLine, rwLquote, rwNosupersub, rwPar,
+  rwPard, rwPlain, rwPnf, rwPnlvlblt, rwPnlvlbody, rwPntext, rwQc, rwQr, rwRdblquote, rwRed,
+  rwRow, rwRquote, rwRtf, rwStrike, rwSub, rwSuper, rwTab, rwTrowd, rwU, rwUl, rwUlnone, rwV,
+  rwCount
 };
 // "\b", "\blue", … by code.
 const char* RtfWordText(Integer Code);

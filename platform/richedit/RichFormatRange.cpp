@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/gdi/Dib.h"
@@ -87,6 +88,7 @@ public:
         IntersectClipRect(FDc, R.Left, R.Top, R.Right, R.Bottom);
       }
       FOversize = Piece.Oversize;
+      FLimit = Piece.Row && Piece.ByTop ? std::numeric_limits<Integer>::max() : FPage.CpLimit;
       if (Piece.Para) DrawLines(*Piece.Para, Piece.FirstLine, Piece.LastLine, Piece.Top - Piece.LineOffset);
       if (Piece.Row) DrawRow(Piece);
       if (Clip) {
@@ -232,42 +234,46 @@ private:
     }
     for (std::size_t K = First; K < Last; ++K) {
       const TRichLine& Line = P.Lines[K];
-      if (Para.FirstCp + Line.Start >= FPage.CpLimit) return;
+      if (Para.FirstCp + Line.Start >= FLimit) return;
       // Bar tabs are rules through every line, one pixel of the target wide.
       for (const TRichTabStop& T : PF.Tabs)
         if (T.Kind == TRichTabKind::Bar) {
           const int X = P.Left + FLayout.TwipsToPxX(T.Position);
           Fill(PxRect(X, Top + Line.Top, X + 1, Top + Line.Top + Line.Height), GetSysColor(COLOR_WINDOWTEXT));
         }
-      // A line taller than the page (an exact line height beyond it) keeps
-      // its text on the page: the content moves up into the empty room
-      // above it, as far as it must to end on the page.
-      int Lift = 0;
+      // A line taller than the page (an exact line height beyond it, or a
+      // picture taller than the room) keeps its text on the page: the text
+      // moves up into the room above it, beside the pictures, as far as it
+      // must to end on the page; the pictures move up only into the room
+      // above them, and what of them passes the page's end is clipped.
+      int Lift = 0, PictureLift = 0;
       if (FOversize && Top + Line.Top + Line.Height > FPage.Avail) {
-        const int Baseline = Top + Line.Top + Line.Baseline;
-        Lift = std::clamp(Baseline + Line.Descent - FPage.Avail, 0, std::max(0, Line.Baseline - Line.Ascent));
+        const int Over = Top + Line.Top + Line.Baseline + Line.Descent - FPage.Avail;
+        Lift = std::clamp(Over, 0, std::max(0, Line.Baseline - Line.TextAscent));
+        PictureLift = std::clamp(Over, 0, std::max(0, Line.Baseline - Line.Ascent));
       }
       if (K == 0 && !P.Marker.empty())
         DrawText(P.Marker, P.MarkerFormat, P.Left + P.MarkerX, Top + Line.Top + Line.Baseline - Lift, {});
-      DrawLine(Para, P.Left, Top + Line.Top - Lift, Line);
+      DrawLine(Para, P.Left, Top + Line.Top - Lift, Line, Lift - PictureLift);
     }
   }
 
-  void DrawLine(const TRichParagraph& Para, int Left, int Top, const TRichLine& Line) {
+  // PictureDrop: how much lower than the text the line's pictures stand.
+  void DrawLine(const TRichParagraph& Para, int Left, int Top, const TRichLine& Line, int PictureDrop) {
     const int Baseline = Top + Line.Baseline;
     int Space = 0;   // justified spaces met so far on the line
     for (const TRichLineItem& It : Line.Items) {
       const Integer Cp = Para.FirstCp + It.Start;
-      if (Cp >= FPage.CpLimit) break;
+      if (Cp >= FLimit) break;
       const TRichCharFormat& F = FormatOf(It.Format);
       if (F.HasBackground && It.Width > 0)
         Fill(PxRect(Left + It.X, Top, Left + It.X + It.Width, Top + Line.Height), F.Background);
       if (It.Kind == TRichLineItem::TKind::Picture) {
-        DrawPicture(It, Left + It.X, Baseline);
+        DrawPicture(It, Left + It.X, Baseline + PictureDrop);
         continue;
       }
       if (It.Kind != TRichLineItem::TKind::Text) continue;
-      const Integer Count = std::min<Integer>(It.Length, FPage.CpLimit - Cp);
+      const Integer Count = std::min<Integer>(It.Length, FLimit - Cp);
       TJustify J;
       J.Extra = Line.JustifyExtra;
       J.Spaces = Line.JustifySpaces;
@@ -293,7 +299,7 @@ private:
       for (const TRichLine& Line : P.Lines) {
         for (const TRichLineItem& It : Line.Items) {
           const Integer Cp = Para.FirstCp + It.Start;
-          if (Cp >= FPage.CpLimit) return;
+          if (Cp >= FLimit) return;
           if (It.Kind == TRichLineItem::TKind::Picture) {
             // Its bottom edge on the line's baseline, its left edge where
             // the text along the line would stand, turned as the text is.
@@ -303,7 +309,7 @@ private:
             continue;
           }
           if (It.Kind != TRichLineItem::TKind::Text) continue;
-          const Integer Count = std::min<Integer>(It.Length, FPage.CpLimit - Cp);
+          const Integer Count = std::min<Integer>(It.Length, FLimit - Cp);
           const std::u16string Text = Para.Text.substr(std::size_t(It.Start), std::size_t(Count));
           const TRichCharFormat& F = FormatOf(It.Format);
           const auto& Measure = FLayout.Fonts().Get(SafeFormat(It.Format), F);
@@ -501,6 +507,7 @@ private:
   std::unordered_map<Integer, TDcFont> FFonts;
   Integer FSelected = -1;
   bool FOversize = false;   // the piece being drawn is taller than the page
+  Integer FLimit = 0;       // characters at or after this are not drawn in the piece being drawn
 };
 
 }  // namespace

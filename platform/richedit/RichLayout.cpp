@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/CodePages.h"
@@ -390,7 +392,7 @@ private:
     Line.PageBreak = Why == TBreak::Page;
     TRunCursor Runs(FP.Runs, RunAt(FP, Start));
     int Pos = Indent;
-    int Ascent = 0, Descent = 0;
+    int Ascent = 0, Descent = 0, TextAscent = 0;
     bool Visible = false;
     int ContentEnd = Indent;        // after the last non-space
     std::size_t PendingItem = 0;    // the item of an aligned tab
@@ -470,7 +472,8 @@ private:
         continue;
       }
       const auto& Font = FontOf(R);
-      Ascent = std::max(Ascent, Font.Ascent + Font.Shift);
+      TextAscent = std::max(TextAscent, Font.Ascent + Font.Shift);
+      Ascent = std::max(Ascent, TextAscent);
       Descent = std::max(Descent, Font.Descent - Font.Shift);
       Visible = true;
       int W = Font.Advance(Ch);
@@ -501,12 +504,13 @@ private:
     if (!Visible) {
       const std::size_t K = RunAt(FP, std::max<Integer>(Start, End - 1));
       const auto& Font = FontOf(FP.Runs[K]);
-      Ascent = Font.Ascent;
+      Ascent = TextAscent = Font.Ascent;
       Descent = Font.Descent;
     }
     if (First) {
       // The numbering mark stands on line one: its font counts too.
       Ascent = std::max(Ascent, FMarkAscent);
+      TextAscent = std::max(TextAscent, FMarkAscent);
       Descent = std::max(Descent, FMarkDescent);
     }
     const int Natural = Ascent + Descent;
@@ -525,6 +529,7 @@ private:
     Line.Height = Height;
     Line.Baseline = Baseline;
     Line.Ascent = Ascent;
+    Line.TextAscent = TextAscent;
     Line.Descent = Descent;
 
     // Alignment of the content between the indents (trailing spaces hang).
@@ -880,17 +885,62 @@ void TRichLayout::AddBreaks(TRichRowLayout& Row, const TRichCellLayout& Cell) co
   }
 }
 
-int TRichLayout::RowTopAt(const TRichRowLayout& Row, Integer Cp) const {
-  const auto& Paras = FDoc.Paragraphs();
+namespace {
+
+// The line of the row's horizontal cells that holds Cp, and the first cp of
+// its paragraph; null when no line holds it.
+const TRichLine* RowLineAt(const TRichDocument& Doc, const TRichRowLayout& Row, Integer Cp, Integer& FirstCp) {
+  const auto& Paras = Doc.Paragraphs();
   for (const TRichCellLayout& Cell : Row.Cells)
     for (const TRichParaLayout& L : Cell.Paragraphs) {
       if (Cell.Flow != TRichTextFlow::Horizontal) break;
       const TRichParagraph& Para = Paras[std::size_t(L.Paragraph)];
       if (Cp < Para.FirstCp || Cp >= Para.FirstCp + Integer(Para.Text.size())) continue;
+      FirstCp = Para.FirstCp;
       for (const TRichLine& Line : L.Lines)
-        if (Cp - Para.FirstCp < Line.End) return Line.Top;
+        if (Cp - Para.FirstCp < Line.End) return &Line;
     }
-  return 0;
+  return nullptr;
+}
+
+}  // namespace
+
+int TRichLayout::RowTopAt(const TRichRowLayout& Row, Integer Cp) const {
+  Integer FirstCp = 0;
+  const TRichLine* Line = RowLineAt(FDoc, Row, Cp, FirstCp);
+  return Line ? Line->Top : 0;
+}
+
+int TRichLayout::RowLineStartingAt(const TRichRowLayout& Row, Integer Cp) const {
+  Integer FirstCp = 0;
+  const TRichLine* Line = RowLineAt(FDoc, Row, Cp, FirstCp);
+  return Line && FirstCp + Line->Start == Cp ? Line->Top : -1;
+}
+
+std::pair<int, Integer> TRichLayout::CutBelowOversize(const TRichPagePiece& Piece, int Bottom, Integer Cp,
+                                                      Integer EndCp) const {
+  const auto& Paras = FDoc.Paragraphs();
+  const TRichRowLayout& Row = *Piece.Row;
+  const int RowFrom = Piece.RowFrom;
+  auto EachLine = [&](auto&& F) {
+    for (const TRichCellLayout& Cell : Row.Cells) {
+      if (Cell.Flow != TRichTextFlow::Horizontal) continue;
+      for (const TRichParaLayout& L : Cell.Paragraphs)
+        for (const TRichLine& Line : L.Lines)
+          if (Line.Top > RowFrom && Line.Top < Piece.RowTo) F(Line, Paras[std::size_t(L.Paragraph)].FirstCp + Line.Start);
+    }
+  };
+  // The lines below the top must all fit above the cut.
+  int FirstOut = std::numeric_limits<int>::max();
+  EachLine([&](const TRichLine& Line, Integer) {
+    if (Line.Top + Line.Height > Bottom) FirstOut = std::min(FirstOut, Line.Top);
+  });
+  std::pair<int, Integer> Cut{-1, 0};
+  EachLine([&](const TRichLine& Line, Integer Start) {
+    if (Line.Top <= FirstOut && Start > Cp && Start < EndCp && Line.Top > Cut.first)
+      Cut = {Line.Top, Start};
+  });
+  return Cut;
 }
 
 int TRichLayout::NestedRow(TRichCellLayout& Cell, Integer First, Integer Last, int Left, int Width, int Top) {
@@ -985,8 +1035,24 @@ TRichPage TRichLayout::Paginate(Integer CpMin, Integer CpMax, int HeightTwips) {
       Piece.Row = &Row;
       Piece.Top = Y;
       Piece.RowFrom = Cp == Row.FirstCp ? 0 : RowTopAt(Row, Cp);
-      Piece.RowTo = Row.Height;
-      const int Rest = Row.Height - Piece.RowFrom;
+      // A page asked to end inside the row where a line starts (the end a
+      // measuring pass gave it) ends the row's slice at that line's top, and
+      // the lines above it are the page's in every cell, whatever their cps:
+      // cells right of the one that names the end are not cut short.
+      int End = Row.Height;
+      Integer EndCp = Row.EndCp;
+      Piece.ByTop = true;
+      if (Limit > Row.FirstCp && Limit < Row.EndCp) {
+        const int At = RowLineStartingAt(Row, Limit);
+        if (At > Piece.RowFrom) {
+          End = At;
+          EndCp = Limit;
+        } else {
+          Piece.ByTop = false;
+        }
+      }
+      Piece.RowTo = End;
+      const int Rest = End - Piece.RowFrom;
       const int Room = Avail - Y;
       if (Rest > Room) {
         // A row that fits on a page of its own goes there whole.
@@ -994,32 +1060,39 @@ TRichPage TRichLayout::Paginate(Integer CpMin, Integer CpMax, int HeightTwips) {
         // Taller than a page: cut at the lowest break above the first line
         // that does not fit, so that the page ends at a cp that names the
         // cut and the next page starts there.
-        const int Limit = Piece.RowFrom + Room;
-        int FirstOut = Row.Height;
+        const int Bottom = Piece.RowFrom + Room;
+        int FirstOut = End;
         for (const TRichCellLayout& Cell : Row.Cells)
           for (const TRichParaLayout& L : Cell.Paragraphs)
             if (Cell.Flow == TRichTextFlow::Horizontal)
             for (const TRichLine& Line : L.Lines)
-              if (Line.Top >= Piece.RowFrom && Line.Top + Line.Height > Limit) FirstOut = std::min(FirstOut, Line.Top);
-        Integer CutCp = Row.EndCp;
-        if (FirstOut < Row.Height) {
+              if (Line.Top >= Piece.RowFrom && Line.Top < End && Line.Top + Line.Height > Bottom)
+                FirstOut = std::min(FirstOut, Line.Top);
+        Integer CutCp = EndCp;
+        if (FirstOut < End) {
           int Cut = -1;
           for (const auto& [Top, BreakCp] : Row.Breaks)
-            if (Top > Piece.RowFrom && Top <= FirstOut && BreakCp > Cp) {
+            if (Top > Piece.RowFrom && Top <= FirstOut && BreakCp > Cp && BreakCp < EndCp) {
               Cut = Top;
               CutCp = BreakCp;
             }
           if (Cut < 0) {
-            // Not even one line fits: on a page of its own the next break
-            // ends the page, and what lies above it is drawn clipped.
+            // Not even one line fits: on a page of its own what starts at
+            // the top is drawn clipped, and the page ends where the lines
+            // below it (beside a tall picture, say) stop fitting, or else
+            // at the next break.
             if (!Page.Pieces.empty()) break;
             Piece.Oversize = true;
-            for (const auto& [Top, BreakCp] : Row.Breaks)
-              if (Top > Piece.RowFrom && BreakCp > Cp) {
-                Cut = Top;
-                CutCp = BreakCp;
-                break;
-              }
+            std::tie(Cut, CutCp) = CutBelowOversize(Piece, Bottom, Cp, EndCp);
+            if (Cut < 0) {
+              CutCp = EndCp;
+              for (const auto& [Top, BreakCp] : Row.Breaks)
+                if (Top > Piece.RowFrom && BreakCp > Cp && BreakCp < EndCp) {
+                  Cut = Top;
+                  CutCp = BreakCp;
+                  break;
+                }
+            }
           }
           if (Cut >= 0) Piece.RowTo = Cut;
         }
@@ -1034,7 +1107,8 @@ TRichPage TRichLayout::Paginate(Integer CpMin, Integer CpMax, int HeightTwips) {
       Piece.Height = Rest;
       Page.Pieces.push_back(Piece);
       Y += Rest;
-      Cp = Row.EndCp;
+      Cp = EndCp;
+      if (EndCp < Row.EndCp) break;
       P = std::size_t(Row.LastParagraph) + 1;
       continue;
     }

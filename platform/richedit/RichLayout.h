@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/FontTypes.h"
@@ -103,6 +104,7 @@ struct TRichLine {
   int Height = 0;
   int Baseline = 0;       // from the line's top
   int Ascent = 0;         // of the line's content, above the baseline
+  int TextAscent = 0;     // of its text alone (pictures left out), above the baseline
   int Descent = 0;        // of the line's content, below the baseline
   int JustifyExtra = 0;   // pixels spread over JustifySpaces spaces
   int JustifySpaces = 0;
@@ -164,7 +166,9 @@ struct TRichRowLayout {
   // top) with the cp of the line that starts there, both increasing. They
   // are the lines of each band's tallest cell, so that a cut at one of them
   // is named by its cp alone: a page that starts at that cp starts the row
-  // at that top and draws every line of every cell from there down.
+  // at that top and draws every line of every cell from there down. Below a
+  // line taller than the page (a tall picture) a row may also be cut at
+  // another cell's line, which names its top the same way.
   std::vector<std::pair<int, Integer>> Breaks;
   Integer FirstCp = 0, EndCp = 0;   // the row's cps: [FirstCp, EndCp)
 };
@@ -181,6 +185,9 @@ struct TRichPagePiece {
   int Top = 0;             // where the piece's line FirstLine (or the row) starts, pixels
   int LineOffset = 0;      // subtract from a line's Top to place it at Top
   bool Oversize = false;   // taller than the page: drawn clipped to the rectangle
+  // A row's lines on the page are those in [RowFrom, RowTo), whatever their
+  // characters; otherwise the page's CpLimit also holds inside the row.
+  bool ByTop = false;
 };
 struct TRichPage {
   Integer CpMin = 0;       // first character laid out
@@ -244,6 +251,15 @@ private:
   // The top (from the row's top) of the line of the row that holds Cp; 0
   // when no line holds it.
   int RowTopAt(const TRichRowLayout& Row, Integer Cp) const;
+  // The top of the row's line that starts at Cp, or -1 when no line of a
+  // cell starts there.
+  int RowLineStartingAt(const TRichRowLayout& Row, Integer Cp) const;
+  // Where a page that holds Piece's row from its RowFrom, with room down to
+  // Bottom, may end when a line at RowFrom does not fit: the lowest line top
+  // in (RowFrom, RowTo) above which every other line fits, named by the
+  // start of a line there whose cp lies between Cp and EndCp (so the next
+  // page starts there); {-1, 0} when there is none.
+  std::pair<int, Integer> CutBelowOversize(const TRichPagePiece& Piece, int Bottom, Integer Cp, Integer EndCp) const;
   void AddBreaks(TRichRowLayout& Row, const TRichCellLayout& Cell) const;
   // Lays out a turned cell's paragraphs; returns the height it needs.
   int TurnedCell(TRichCellLayout& Cell, const std::vector<Integer>& Paragraphs, int Gap, int Upright);

@@ -5,7 +5,6 @@
 #pragma once
 #include "platform/rtl/Object.h"
 #include "platform/rtl/TypInfo.h"
-#include "platform/rtl/TypInfo.h"
 
 // The object answering AClass's class-level operations, made on first use
 // and kept for the process; nil when AClass is nil or not a T.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ImportRecorder.h"
+#include "platform/richedit/RtfReader.h"
 #include "platform/rtl/PassingBytes.h"
 #include "support/TestFiles.h"
 
@@ -50,6 +51,7 @@ TEST(TDCRtfImporter, TextComesOutAsTheDocumentMeansIt) {
       {"{\\rtf1 a\\~b\\-c}", "a b-c", "non-breaking space is a blank; optional hyphen leaves a -"},
       {"{\\rtf1 a\\tab b\\cell c\\row d\\line e}", "a\tb\tc\r\nd\r\ne", "tabs, cells, rows and line breaks"},
       {"{\\rtf1 \\lquote q\\rquote\\endash}", "'q'-", "quotes and dash"},
+      {"{\\rtf1 \\ldblquote q\\rdblquote\\emdash x\\LDBLQUOTE}", "\"q\"-x\"", "double quotes and em dash"},
       {"{\\rtf1 \\b\n x}", " x", "at a line start the blank after a word is text"},
       {"{\\rtf1 year 2024 and 3.5 m}", "year 2024 and 3.5 m", "numbers in text are text"},
       {"{\\rtf1 a\\u8212\\'97 b}", "a\x97 b", "\\u with its hex fallback"},
@@ -153,6 +155,57 @@ TEST(TDCRtfImporter, CanImportNeedsFiveBytesOfTheRtfSignature) {
     EXPECT_EQ(Imp.CanImport(&S), C.Want);
     EXPECT_EQ(S.GetPosition(), 0);
   }
+}
+
+// A word's code is its place in the table: every word is found as its own
+// code, whatever its case.
+TEST(TDCRtfImporter, EveryListedWordIsFoundAsItsOwnCode) {
+  for (Integer Code = 0; Code < rwCount; ++Code) {
+    std::string Word = RtfWordText(Code);
+    SCOPED_TRACE(Word);
+    EXPECT_EQ(TDCRtfParser::WordCode(Word), Code);
+    std::transform(Word.begin(), Word.end(), Word.begin(), [](char C) { return char(std::toupper(C)); });
+    EXPECT_EQ(TDCRtfParser::WordCode(Word), Code);
+  }
+}
+
+// The words of a text that hold a double quote or a dash, the curly quotes
+// and long dashes of the rich edit's reading written as the importer writes
+// them; every other character outside ASCII parts words.
+std::vector<std::string> QuotedWords(const std::u16string& Text) {
+  std::vector<std::string> R;
+  std::string W;
+  auto End = [&] {
+    if (W.find_first_of("\"-") != std::string::npos) R.push_back(W);
+    W.clear();
+  };
+  for (char16_t C : Text) {
+    if (C == 0x201C || C == 0x201D) C = u'"';
+    if (C == 0x2013 || C == 0x2014) C = u'-';
+    if (C > u' ' && C < 0x7F) W += char(C);
+    else End();
+  }
+  End();
+  return R;
+}
+
+// A real document's double quotes arrive where the rich edit reads them.
+TEST(TDCRtfImporter, CurlyDoubleQuotesOfARealDocumentArrive) {
+  const std::filesystem::path F = std::filesystem::path(SX_CORPUS_DIR) / "rtf" / "word_rtfpipe_issue46_hu.rtf";
+  if (!std::filesystem::exists(F)) GTEST_SKIP() << "no RTF corpus";
+  const std::string Rtf = sxtest::ReadFile(F);
+  const TRichDocument Doc = RtfRead(Rtf);
+  std::u16string Want;
+  for (const TRichParagraph& P : Doc.Paragraphs()) {
+    P.Text.AppendTo(Want, 0, P.Text.size());
+    Want += u' ';
+  }
+  const std::string Got = TextOf(Rtf);
+  std::u16string GotWide;
+  for (char C : Got) GotWide += char16_t(static_cast<unsigned char>(C));
+  const std::vector<std::string> WantWords = QuotedWords(Want), GotWords = QuotedWords(GotWide);
+  ASSERT_FALSE(WantWords.empty());
+  EXPECT_EQ(GotWords, WantWords);
 }
 
 // Real documents from several writers.

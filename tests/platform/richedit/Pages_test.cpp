@@ -53,7 +53,22 @@ std::vector<std::string> SplitWords(const std::u16string& Text) {
 
 // Pages through the document as the export engine does, each page into a
 // metafile of its own, and reads back what each page drew.
-std::vector<TDrawnPage> DrawPages(const TRichDocument& Doc) {
+//
+// With KeepPercent, as the printing link prints on a printer that needs more
+// room than was measured: every page is measured first in the whole
+// rectangle, then drawn up to its measured end into a rectangle that keeps
+// only KeepPercent of the height; where a page stops short the next one
+// starts, and what the last one cannot hold goes on pages after it.
+std::vector<TDrawnPage> DrawPages(const TRichDocument& Doc, int KeepPercent = 0) {
+  std::vector<LONG> Ends;  // measured, when printing
+  TRect Rect = PageRect;
+  TRect Pixels = PagePixels;
+  if (KeepPercent > 0) {
+    const TPaging Measured = PageThrough(Doc, PageRect);
+    Ends.assign(Measured.Starts.begin() + 1, Measured.Starts.end());
+    Rect.Bottom = Rect.Top + (Rect.Bottom - Rect.Top) * KeepPercent / 100;
+    Pixels.Bottom = Rect.Bottom / 15;
+  }
   std::vector<TDrawnPage> Pages;
   TRichFormatRange Fr;
   const LONG Last = Doc.TextLength() - 1;
@@ -62,8 +77,9 @@ std::vector<TDrawnPage> DrawPages(const TRichDocument& Doc) {
     HDC Dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
     FORMATRANGE R;
     R.hdc = R.hdcTarget = Dc;
-    R.rc = R.rcPage = PageRect;
-    R.chrg = {Start, -1};
+    R.rc = Rect;
+    R.rcPage = PageRect;
+    R.chrg = {Start, Pages.size() < Ends.size() ? Ends[Pages.size()] : -1};
     const LONG Next = LONG(Fr.Format(Doc, u"Arial", true, &R));
     HENHMETAFILE Mf = CloseEnhMetaFile(Dc);
     TDrawnPage Page;
@@ -76,8 +92,8 @@ std::vector<TDrawnPage> DrawPages(const TRichDocument& Doc) {
         long long Right = T.Reference.X;
         for (Integer D : T.Dx) Right += D;
         // Tables may reach half an inch (48 pixels) into the right margin.
-        const bool Inside = T.Reference.X >= PagePixels.Left && Right <= PagePixels.Right + 48 &&
-                            T.Reference.Y >= PagePixels.Top && T.Reference.Y < PagePixels.Bottom;
+        const bool Inside = T.Reference.X >= Pixels.Left && Right <= Pixels.Right + 48 &&
+                            T.Reference.Y >= Pixels.Top && T.Reference.Y < Pixels.Bottom;
         for (auto& W : SplitWords(T.Text)) (Inside ? Page.Words : Page.Outside).push_back(W);
       }
       return true;
@@ -153,6 +169,52 @@ TEST(RichPages, RowCutsNameTheirPageStartsAndAgreeWithMeasuring) {
   EXPECT_EQ(Measured.Starts, Drawn.Starts);
   EXPECT_EQ(Measured.Bottoms, Drawn.Bottoms);
   EXPECT_EQ(Measured.Starts.size(), Pages.size());
+}
+
+// A packed 2 x 1 DIB, drawn as tall as its goal size says.
+std::string TallPicture(int HeightTwips) {
+  return "{\\pict\\dibitmap0\\picw2\\pich1\\picwgoal1440\\pichgoal" + std::to_string(HeightTwips) +
+         " 280000000200000001000000010018000000000008000000000000000000000000000000000000000000ffff00000000}";
+}
+
+std::string Lines(const char* Prefix, int Count, const char* Mark = "\\par ") {
+  std::string S;
+  for (int I = 1; I <= Count; ++I) S += std::string("\\pard\\intbl ") + Prefix + std::to_string(I) + (I < Count ? "\\par " : Mark);
+  return S;
+}
+
+// Printed as the printing link prints, every word is drawn inside a page
+// once: a picture taller than the room left keeps the text beside it on the
+// page, the lines of a cell beside a tall picture each get a page where they
+// fit, and a row cut at the end a page was measured with keeps the lines of
+// every cell above the cut, also of cells right of the one naming it.
+TEST(RichPages, PrintedPagesDrawEveryWordOnceWhateverRoomThePrinterLeaves) {
+  const std::string Head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Before\\par ";
+  const std::string Tail = "\\pard After the text\\par }";
+  const std::string Row = "\\trowd\\cellx3000\\cellx9000 ";
+  struct TCase {
+    const char* Why;
+    std::string Rtf;
+    int KeepPercent;
+  } Cases[] = {
+      {"text beside a picture taller than the room", Head + TallPicture(6000) + " beside the picture\\par " + Tail, 20},
+      {"a cell of lines right of a tall picture",
+       Head + Row + "\\pard\\intbl " + TallPicture(6000) + " caption\\cell " + Lines("right", 40, "\\cell ") +
+           "\\row " + Tail,
+       20},
+      {"a cell of lines left of a tall picture",
+       Head + Row + Lines("left", 20, "\\cell ") + "\\pard\\intbl " + TallPicture(6000) + "\\cell \\row " + Tail,
+       20},
+      {"a row taller than the page, its tallest cell first, as measured",
+       Head + Row + Lines("left", 120, "\\cell ") + Lines("right", 100, "\\cell ") + "\\row " + Tail, 100},
+      {"the same row on a printer that needs more room",
+       Head + Row + Lines("left", 120, "\\cell ") + Lines("right", 100, "\\cell ") + "\\row " + Tail, 40},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TRichDocument Doc = RtfRead(C.Rtf);
+    ExpectEveryWordOnce(Doc, DrawPages(Doc, C.KeepPercent));
+  }
 }
 
 TEST(RichPages, SectionBreaksStartANewPageUnlessContinuous) {

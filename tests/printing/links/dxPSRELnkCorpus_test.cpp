@@ -1,8 +1,9 @@
 // The rich-edit link prints every character once: each corpus document
 // printed through the link to the File Printer holds the rich edit's visible
 // words in exactly their order (compared with pdftotext), also when the
-// printer needs more room than was measured, and the preview's pages
-// painted after the print still cover the whole text.
+// printer needs more room than was measured, down to a fifth of each page
+// where pictures are taller than the room, and the preview's pages painted
+// after the print still cover the whole text.
 #include "tests/printing/links/LinksTestSupport.h"
 
 #include <algorithm>
@@ -138,8 +139,10 @@ std::set<std::string> LayoutExtras(const TRichDocument& Doc) {
 
 // The first of Want's words that does not follow the one before it in the
 // PDF's text, or -1 when all do, in order (Want's size when the PDF holds
-// more after the last). Between two of them the PDF may hold only Extras;
-// Found gets what stood in the way.
+// more after the last). Between two of them the PDF may hold only Extras, or
+// a word that is part of one: a picture taller than the room is drawn
+// clipped to it, and its texts are cut where the clip runs. Found gets what
+// stood in the way.
 long FirstMisplacedWord(const std::vector<std::string>& Want, const TPdfLetters& Pdf,
                         const std::set<std::string>& Extras, std::string& Found) {
   std::size_t At = 0;
@@ -149,6 +152,9 @@ long FirstMisplacedWord(const std::vector<std::string>& Want, const TPdfLetters&
     std::size_t Longest = 0;
     for (const std::string& E : Extras)
       if (E.size() > Longest && Pdf.Letters.compare(At, E.size(), E) == 0) Longest = E.size();
+    if (const std::string Cut = Pdf.WordAt(At); Longest == 0 && !Cut.empty())
+      for (const std::string& E : Extras)
+        if (E.find(Cut) != std::string::npos) Longest = Cut.size();
     if (Longest == 0) return false;
     At += Longest;
     return true;
@@ -195,9 +201,21 @@ protected:
   }
 };
 
-// Each document is printed twice: as measured, and on a printer that needs
-// more room than was measured, where every page's end moves back while it
-// prints and the last page's rest goes on pages added to the job.
+// Whether the document holds a picture taller than Room twips.
+bool HasPictureTallerThan(const TRichDocument& Doc, LONG Room) {
+  return std::any_of(Doc.Pictures().begin(), Doc.Pictures().end(),
+                     [&](const TRichPicture& P) { return P.DisplaySize().cy > Room; });
+}
+
+// Each document is printed as measured, and on a printer that needs more
+// room than was measured, where every page's end moves back while it prints
+// and the last page's rest goes on pages added to the job: with two fifths
+// of each page left, the text of a page spills over unless the page was
+// less than half full; with a fifth, pictures are taller than the room and
+// go on pages of their own, clipped, the text beside and below them going
+// on. The fifth is printed for the documents with such pictures and for a
+// few with tables and full pages (each pass costs half a minute over the
+// whole corpus).
 TEST_F(RichCorpusTest, EveryCorpusDocumentPrintsAllItsWordsInOrder) {
   const auto Dir = CorpusDir();
   if (!std::filesystem::exists(Dir)) GTEST_SKIP() << "corpus absent: " << Dir;
@@ -206,10 +224,13 @@ TEST_F(RichCorpusTest, EveryCorpusDocumentPrintsAllItsWordsInOrder) {
     if (E.path().extension() == ".rtf") Names.push_back(E.path().filename().string());
   std::sort(Names.begin(), Names.end());
   ASSERT_FALSE(Names.empty());
+  const std::set<std::string> AlsoAtAFifth = {
+      "cxref_memory_c.rtf",          "gen_rtfpipe_issue33_tables_wmf.rtf",   "phprtflite_rtfpipe_merged_cells.rtf",
+      "report_rtfpipe_issue51.rtf", "word_striprtf_nested_table.rtf", "wordmac_rtfpipe_table_with_header.rtf"};
   IsPrinterAvailable(true);
   TdxRichEditReportLink* L = AddRichLink();
   Printer->Options.Exclude(cpoAutoRebuildBeforePrint);
-  std::size_t Spilled = 0;
+  std::size_t Spilled = 0, AtAFifth = 0;
   for (const std::string& Name : Names) {
     SCOPED_TRACE(Name);
     LoadCorpus(Name);
@@ -217,18 +238,22 @@ TEST_F(RichCorpusTest, EveryCorpusDocumentPrintsAllItsWordsInOrder) {
     std::set<std::string> Extras = LayoutExtras(Rich->Document());
     const std::vector<std::string> Want = Words(VisibleText(Rich->Document(), Extras));
     if (Want.empty()) continue;
-    for (const bool MoreRoom : {false, true}) {
-      SCOPED_TRACE(MoreRoom ? "on a printer that needs more room" : "as measured");
+    for (const int Keep : {100, 40, 20}) {
+      SCOPED_TRACE("keeping " + std::to_string(Keep) + "% of each page");
+      if (Keep == 20) {
+        // The paint rectangle of the passes before.
+        const TRect& Paint = Info(L)->PaintRectTwips();
+        if (!AlsoAtAFifth.count(Name) && !HasPictureTallerThan(Rich->Document(), (Paint.Bottom - Paint.Top) / 5))
+          continue;
+        ++AtAFifth;
+      }
       L->RebuildReportWithPreview();
       const Integer Measured = L->GetPageCount();
-      // Two fifths of each page: the text of a page spills over unless the
-      // page was less than half full. (Less room still would put pictures
-      // taller than the room above the paper's printable area.)
-      if (MoreRoom) NeedMoreRoomThanMeasured(Info(L), 40);
+      if (Keep < 100) NeedMoreRoomThanMeasured(Info(L), Keep);
       const std::string Pdf = OutPdf("corpus-print.pdf");
       PrintDevice()->FileName = Pdf;
       ASSERT_TRUE(L->Print(false));
-      if (MoreRoom && L->GetPageCount() > Measured) ++Spilled;
+      if (Keep == 40 && L->GetPageCount() > Measured) ++Spilled;
       int Pages = -1;
       devtest::PdfPageSizes(Pdf, &Pages);
       EXPECT_EQ(Pages, L->GetPageCount());
@@ -252,6 +277,7 @@ TEST_F(RichCorpusTest, EveryCorpusDocumentPrintsAllItsWordsInOrder) {
   // A short text, or one whose pages end in page breaks, may keep to two
   // fifths of its pages; many documents need pages added.
   EXPECT_GT(Spilled, Names.size() / 3) << "documents that needed pages added";
+  EXPECT_GT(AtAFifth, AlsoAtAFifth.size()) << "documents printed on a fifth of each page";
 }
 
 }  // namespace
