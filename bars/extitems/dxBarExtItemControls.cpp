@@ -367,8 +367,9 @@ void TdxBarImageComboControl::Draw(TCanvas* ACanvas, const TRect& R, Integer Pai
 // Static
 
 namespace {
-constexpr Integer ToolbarButtonWidth = 23;
-constexpr Integer ToolbarButtonHeight = 22;
+// A glyph button of the control's bar (the manager's button size).
+Integer ToolbarButtonWidth(const TdxBarItemControl* C) { return C->Parent() ? C->Parent()->ButtonWidth() : 23; }
+Integer ToolbarButtonHeight(const TdxBarItemControl* C) { return C->Parent() ? C->Parent()->ButtonHeight() : 22; }
 
 bool IsVerticalBar(const TdxBarItemControl* C) { return C->Parent() && C->Parent()->PaintType() == 2; }
 bool IsMenu(const TdxBarItemControl* C) { return C->Parent() && C->Parent()->PaintType() == 1; }
@@ -421,7 +422,7 @@ Integer TdxBarStaticControl::CalcContentWidth() const {
   const bool Caption = S->GetShowCaption();
   Integer W = Caption ? CaptionWidth(this, GetCaption()) : 0;
   if (HasImage() || (!Caption && !DrawsOwnContent()))
-    W += (IsVerticalBar(this) ? ToolbarButtonHeight : ToolbarButtonWidth) + (Caption ? 4 : 0);
+    W += (IsVerticalBar(this) ? ToolbarButtonHeight(this) : ToolbarButtonWidth(this)) + (Caption ? 4 : 0);
   else if (Caption && FParent)
     W += FParent->TextSize() / 2;
   return W + S->GetLeftIndent() + S->GetRightIndent() + 2 * S->BorderWidth();
@@ -440,7 +441,7 @@ Integer TdxBarStaticControl::CalcDefaultHeight() const {
   if (IsMenu(this)) H = FParent->TextSize();
   else {
     const bool ImageCell = HasImage() || (!S->GetShowCaption() && !DrawsOwnContent());
-    H = ImageCell ? (IsVerticalBar(this) ? ToolbarButtonWidth : ToolbarButtonHeight) : 0;
+    H = ImageCell ? (IsVerticalBar(this) ? ToolbarButtonWidth(this) : ToolbarButtonHeight(this)) : 0;
     if ((S->GetShowCaption() || !ImageCell) && FParent->TextSize() - 3 > H) H = FParent->TextSize() - 3;
   }
   return H + 2 * S->BorderWidth();
@@ -488,8 +489,8 @@ void TdxBarStaticControl::DrawContent(TCanvas* ACanvas, const TRect& R, Integer 
     TRect Cell = R;
     if (S->GetShowCaption()) {
       if (PaintType == 1) Cell.Right = Cell.Left + R.Height();
-      else if (PaintType == 2) Cell.Bottom = Cell.Top + ToolbarButtonHeight;
-      else Cell.Right = Cell.Left + ToolbarButtonWidth;
+      else if (PaintType == 2) Cell.Bottom = Cell.Top + ToolbarButtonHeight(this);
+      else Cell.Right = Cell.Left + ToolbarButtonWidth(this);
     }
     Painter->DrawControlGlyph(C, DC, false, false, false, true, Cell);
     if (PaintType == 2) Text.Top = Cell.Bottom;
@@ -732,7 +733,7 @@ Integer TdxBarControlContainerControl::GetHeight() const {
   TdxBarControlContainerItem* I = Container();
   if (I && I->GetControl()) return I->GetControl()->GetHeight();
   if (!FParent) return 0;
-  return IsMenu(this) ? FParent->TextSize() : std::max(FParent->TextSize(), ToolbarButtonHeight);
+  return IsMenu(this) ? FParent->TextSize() : std::max(FParent->TextSize(), ToolbarButtonHeight(this));
 }
 
 Integer TdxBarControlContainerControl::GetWidth() const {

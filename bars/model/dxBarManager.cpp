@@ -10,6 +10,7 @@
 #include "bars/model/dxBarStrs.h"
 #include "bars/model/dxBarUnitServices.h"
 #include "bars/drawing/dxBarDrawing.h"
+#include "bars/drawing/dxBarPainters.h"
 #include "bars/windows/dxBarWindows.h"
 #include "controls/lookandfeel/cxLookAndFeels.h"
 #include "controls/lookandfeel/dxThemeManager.h"
@@ -244,6 +245,7 @@ TdxBarManager::TdxBarManager(TComponent* AOwner) : TComponent(AOwner) {
   FThemeNotificator->OnThemeChanged = TEvent<void()>(this, &TdxBarManager::StyleChanged);
   FStyleBrushes = std::make_unique<TdxBarStyleBrushes>();
   UpdatePainter();
+  UpdateImageMetrics();
   UpdateInitialUseCount();
   FCreated = true;
   dxBarManagerAdded(this);
@@ -491,6 +493,7 @@ void TdxBarManager::UpdatePainter() {
 
 void TdxBarManager::StyleChanged() {
   UpdatePainter();
+  UpdateImageMetrics();
   // A style brings its own sizes and look: open bar windows lay out and
   // paint again, dock sites repaint their background.
   if (IsLoading() || IsDestroying() || !FBars) return;
@@ -498,6 +501,25 @@ void TdxBarManager::StyleChanged() {
     if (TCustomdxBarControl* W = FBars->GetItem(I)->ItemLinks()->BarControl()) W->StyleChanged();
   for (TdxDockControl* D : FDockControls)
     if (D && D->HandleAllocated()) D->Invalidate();
+}
+
+void TdxBarManager::UpdateImageMetrics() {
+  FImageSize = 16;
+  if (FLargeIcons) FImageSize = FUseLargeImagesForLargeIcons && FLargeImages ? FLargeImages->GetWidth() : 32;
+  const TdxBarItemControlPainterClass P = dxBarPainterOfStyle(GetEffectiveStyle(), FThemesAvailable);
+  FButtonWidth = FImageSize + P->GetButtonWidthExtra();
+  FButtonHeight = FImageSize + P->GetButtonHeightExtra();
+  TdxBarPaintSettings S;
+  S.ButtonArrowWidth = int(FButtonArrowWidth);
+  S.LargeIcons = FLargeIcons;
+  FSubItemArrowWidth = P->GetButtonArrowWidth(S);
+}
+
+void TdxBarManager::LargeIconsChanged() {
+  UpdateImageMetrics();
+  DesignerModified();
+  dxBarNotifyOptionsChanged();
+  RelayoutBarWindows();
 }
 
 void TdxBarManager::RebuildStyleBrushes() {
@@ -558,10 +580,15 @@ void TdxBarManager::SetMostRecentItemsPercents(Byte Value) {
   }
 SX_BAR_FLAG_SETTER(MenusShowRecentItemsFirst, FMenusShowRecentItemsFirst)
 SX_BAR_FLAG_SETTER(ShowFullMenusAfterDelay, FShowFullMenusAfterDelay)
-SX_BAR_FLAG_SETTER(LargeIcons, FLargeIcons)
 SX_BAR_FLAG_SETTER(ShowHint, FShowHint)
 SX_BAR_FLAG_SETTER(ShowShortCutInHint, FShowShortCutInHint)
 #undef SX_BAR_FLAG_SETTER
+
+void TdxBarManager::SetLargeIcons(bool Value) {
+  if (FLargeIcons == Value) return;
+  FLargeIcons = Value;
+  LargeIconsChanged();
+}
 
 void TdxBarManager::SetAutoHideEmptyBars(bool Value) {
   if (FAutoHideEmptyBars == Value) return;
@@ -581,6 +608,7 @@ void TdxBarManager::SetMenuAnimations(TdxBarMenuAnimations Value) {
 void TdxBarManager::SetButtonArrowWidth(Integer Value) {
   if (Value < 2 || Value == FButtonArrowWidth) return;
   FButtonArrowWidth = Value;
+  UpdateImageMetrics();
   RelayoutBarWindows();
   DesignerModified();
 }
@@ -707,6 +735,8 @@ void TdxBarManager::SetImageList(TCustomImageList*& Field, TCustomImageList* Val
     Field->FreeNotification(this);
     if (Link) Field->RegisterChanges(Link);
   }
+  // The large images set the image size while LargeIcons uses them.
+  if (&Field == &FLargeImages && FLargeIcons && FUseLargeImagesForLargeIcons) LargeIconsChanged();
   RelayoutBarWindows();
 }
 
@@ -800,7 +830,7 @@ void TdxBarManager::SetLargeButtonArrowWidth(Integer Value) {
 void TdxBarManager::SetUseLargeImagesForLargeIcons(bool Value) {
   if (FUseLargeImagesForLargeIcons == Value) return;
   FUseLargeImagesForLargeIcons = Value;
-  RelayoutBarWindows();
+  LargeIconsChanged();
 }
 
 void TdxBarManager::SetWaitForDockingTime(Integer Value) {

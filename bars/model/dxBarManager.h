@@ -259,6 +259,15 @@ public:
   void SetNotDocking(TdxBarDockingStyles Value);
   Integer GetButtonArrowWidth() const { return FButtonArrowWidth; }
   void SetButtonArrowWidth(Integer Value);
+
+  // Toolbar metrics the look gives for the current image size: 16, or with
+  // LargeIcons the large images' width (UseLargeImagesForLargeIcons with
+  // LargeImages assigned) or 32. A glyph button is the image size plus the
+  // look's frame; the arrow part of a split button is the look's arrow width.
+  Integer ImageSize() const { return FImageSize; }
+  Integer ButtonWidth() const { return FButtonWidth; }
+  Integer ButtonHeight() const { return FButtonHeight; }
+  Integer SubItemArrowWidth() const { return FSubItemArrowWidth; }
   Integer GetWaitForDockingTime() const { return FWaitForDockingTime; }
   void SetWaitForDockingTime(Integer Value);
   bool GetUseFullReset() const { return FUseFullReset; }
@@ -368,6 +377,7 @@ private:
   bool FAutoHideEmptyBars = false;
   Integer FButtonArrowWidth = 11;
   bool FLargeIcons = false;
+  Integer FImageSize = 16, FButtonWidth = 23, FButtonHeight = 22, FSubItemArrowWidth = 11;
   TdxBarMenuAnimations FMenuAnimations = maNone;
   bool FMenusShowRecentItemsFirst = true;
   Byte FMostRecentItemsPercents = 95;
@@ -425,6 +435,10 @@ private:
   std::unique_ptr<TdxBarBackgrounds> FBackgrounds;
   std::unique_ptr<TdxThemeChangedNotificator> FThemeNotificator;
   void UpdatePainter();
+  void UpdateImageMetrics();
+  // LargeIcons or the large images it uses changed: new metrics, and every
+  // bar lays out again.
+  void LargeIconsChanged();
   void LookAndFeelChanged(TcxLookAndFeel* Sender, unsigned AChangedValues);
 };
 

@@ -308,7 +308,7 @@ bool TdxBarButtonControl::IsDropDown() const {
 
 Integer TdxBarButtonControl::GetArrowWidth() const {
   if (auto* Menu = dynamic_cast<const TdxBarSubMenuControl*>(FParent)) return Menu->ArrowPartWidth();
-  return GetBarManager() ? GetBarManager()->GetButtonArrowWidth() : 11;
+  return GetBarManager() ? GetBarManager()->SubItemArrowWidth() : 11;
 }
 
 namespace {
@@ -365,7 +365,7 @@ Integer TdxBarButtonControl::GetHeight() const {
 Integer TdxBarButtonControl::CalcDefaultHeight() const {
   if (!FParent) return 0;
   if (FParent->PaintType() == 1) return AdjustedMenuRowHeight(FParent) + LoweredExtra();
-  const Integer ButtonWidth = FParent->ButtonSize(), ButtonHeight = ButtonWidth - 1;
+  const Integer ButtonWidth = FParent->ButtonWidth(), ButtonHeight = FParent->ButtonHeight();
   Integer H = ButtonHeight;
   if (ShowsToolbarCaption()) H = std::max(FParent->TextSize(), FParent->PaintType() == 2 ? ButtonWidth : ButtonHeight);
   return H + LoweredExtra();
@@ -386,7 +386,7 @@ Integer TdxBarButtonControl::CalcDefaultWidth() const {
     FParent->GetPainter()->AdjustMenuItemWidth(W);
     return W + LoweredExtra();
   }
-  const Integer ButtonWidth = FParent->ButtonSize(), ButtonHeight = ButtonWidth - 1;
+  const Integer ButtonWidth = FParent->ButtonWidth(), ButtonHeight = FParent->ButtonHeight();
   Integer W = ButtonWidth;
   switch (GetEffectivePaintStyle()) {
     case psCaption: W = TextExtent(Caption).cx + FontPointSize(); break;
@@ -569,7 +569,7 @@ void TdxBarButtonControl::Draw(TCanvas* Canvas, const TRect& Rect, Integer Paint
   const bool Hot = Selected || Dropped;
   // The glyph cell of psCaptionGlyph: a button wide, a button high down a
   // rotated bar.
-  const Integer CellLength = Rotated ? FParent->ButtonSize() - 1 : FParent->ButtonSize();
+  const Integer CellLength = Rotated ? FParent->ButtonHeight() : FParent->ButtonWidth();
   if (Style == psCaption) {
     // Caption only: the face without a glyph, the caption half the font's
     // point size in.
@@ -1265,7 +1265,7 @@ void TdxBarSubItemControl::Draw(TCanvas* Canvas, const TRect& R, Integer PaintTy
     TRect Cell = T;
     // A button wide, or a button high down a rotated bar, as the look
     // measured it.
-    const Integer CellLength = Rotated ? FParent->ButtonSize() - 1 : FParent->ButtonSize();
+    const Integer CellLength = Rotated ? FParent->ButtonHeight() : FParent->ButtonWidth();
     if (Caption) (Rotated ? Cell.Bottom : Cell.Right) = (Rotated ? Cell.Top : Cell.Left) + CellLength;
     P->DrawControlGlyph(C, DC, Dropped, false, Hot, C.HasImage(), Cell);
     (Rotated ? T.Top : T.Left) = Rotated ? Cell.Bottom : Cell.Right;

@@ -125,9 +125,12 @@ const TdxBarPaintSettings& TdxBarWindowPaint::Settings() const {
     FSettings.ButtonArrowWidth = int(M->GetButtonArrowWidth());
     FSettings.LargeIcons = M->GetLargeIcons();
     FSettings.StyleBrushes = &M->StyleBrushes();
+    // Menus show the small images whatever LargeIcons says: their glyphs
+    // scale from the small image size.
+    if (FWindow->PaintType() != 1) FSettings.ImageSize = int(M->ImageSize());
   }
-  FSettings.ButtonWidth = int(FWindow->ButtonSize());
-  FSettings.ButtonHeight = int(FWindow->ButtonSize()) - 1;
+  FSettings.ButtonWidth = int(FWindow->ButtonWidth());
+  FSettings.ButtonHeight = int(FWindow->ButtonHeight());
   return FSettings;
 }
 

@@ -139,7 +139,8 @@ const TdxBarPaintWindow& TCustomdxBarControl::PaintWindow() const { return *FPai
 
 bool TCustomdxBarControl::IsCustomizing() const { return FBarManager && FBarManager->IsCustomizing(); }
 
-Integer TCustomdxBarControl::ButtonSize() const { return 23; }
+Integer TCustomdxBarControl::ButtonWidth() const { return FBarManager ? FBarManager->ButtonWidth() : 23; }
+Integer TCustomdxBarControl::ButtonHeight() const { return FBarManager ? FBarManager->ButtonHeight() : 22; }
 
 void TCustomdxBarControl::CreateControls() {
   if (!FItemLinks) return;
@@ -955,7 +956,7 @@ Integer TdxBarControl::LayoutLinks(Integer AAlong, bool AApply) {
   }
   Integer Total = 0;
   for (std::size_t K = 0; K < LineAcross.size(); ++K) {
-    LineAcross[K] = std::max<Integer>(LineAcross[K], ButtonSize() - 1);
+    LineAcross[K] = std::max<Integer>(LineAcross[K], ButtonHeight());
     Total += LineBand[K] + LineAcross[K];
   }
   if (AApply) {
@@ -1048,14 +1049,14 @@ Integer TdxBarControl::GetMaxAlong() {
       First = false;
     }
   if (Limited) WithoutPostedLayout([&] { FItemLinks->RestoreRecentItemCount(); });
-  return Frame + std::max<Integer>(Sum, ButtonSize()) + (ReservesMark() ? MarkSize : 0);
+  return Frame + std::max<Integer>(Sum, ButtonWidth()) + (ReservesMark() ? MarkSize : 0);
 }
 
 Integer TdxBarControl::GetMinAlong() {
   const TMeasuring Measuring(FMeasuring);
   CreateControls();
   Integer Frame = FrameAlong();
-  Integer First = ButtonSize();
+  Integer First = ButtonWidth();
   if (FItemLinks && FItemLinks->GetShownCount() > 0 && FItemLinks->GetShownLink(0)->Control()) {
     Integer X;
     ControlExtent(FItemLinks->GetShownLink(0)->Control(), IsVertical(), First, X);

@@ -108,7 +108,10 @@ public:
   // The manager's look changed: the sizes the painter gives are taken again
   // and the window lays out anew.
   void StyleChanged();
-  Integer ButtonSize() const;  // a glyph button's extent: 16 plus its frame
+  // A glyph button's extent: the manager's image size plus the look's frame
+  // (23 by 22 for 16-pixel images, also without a manager).
+  Integer ButtonWidth() const;
+  Integer ButtonHeight() const;
 
   // The item control whose press is being tracked with the mouse captured.
   TdxBarItemControl* PressedControl() const { return FPressedControl; }

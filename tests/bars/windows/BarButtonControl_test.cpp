@@ -115,7 +115,7 @@ TEST_F(BarButtonControlTest, ToolbarButtonsAreSizedByTheirEffectivePaintStyle) {
   const Integer Text = CaptionWidth(Bar, M, "Wide");
   const Integer Points = PointSize(Bar, M);
   ASSERT_NE(Points, 12) << "the point size must tell itself from the old fixed margin";
-  const Integer ButtonWidth = Bar->ButtonSize(), ButtonHeight = ButtonWidth - 1;
+  const Integer ButtonWidth = Bar->ButtonWidth(), ButtonHeight = Bar->ButtonHeight();
   for (std::size_t I = 0; I < std::size(Cases); ++I) {
     SCOPED_TRACE(Cases[I].Name);
     TdxBarButtonControl* C = ControlOf(Buttons[I], Tools->ItemLinks());
@@ -151,7 +151,7 @@ TEST_F(BarButtonControlTest, ARotatedVerticalToolbarTurnsButtonsThatShowTheirCap
   TdxBarControl* Bar = WindowOf(Tools);
   ASSERT_TRUE(Bar->IsRotated());
   const Integer Caption = CaptionWidth(Bar, M, "Caption");
-  const Integer ButtonWidth = Bar->ButtonSize(), ButtonHeight = ButtonWidth - 1;
+  const Integer ButtonWidth = Bar->ButtonWidth(), ButtonHeight = Bar->ButtonHeight();
   const Integer Across = std::max(Bar->TextSize(), ButtonWidth);
   TdxBarButtonControl* C = ControlOf(Both, Tools->ItemLinks());
   EXPECT_EQ(C->GetHeight(), Caption + 4 + ButtonHeight);
@@ -177,7 +177,7 @@ TEST_F(BarButtonControlTest, ToolbarCaptionsStartWhereTheStyleLeavesRoom) {
   ASSERT_GE(TextInk, 0);
   ASSERT_GE(BothInk, 0);
   // The same caption's ink starts the same few pixels after its origin.
-  const Integer Bearing = BothInk - BothRect.Left - Bar->ButtonSize();
+  const Integer Bearing = BothInk - BothRect.Left - Bar->ButtonWidth();
   EXPECT_GE(Bearing, 0);
   EXPECT_LE(Bearing, 2);
   EXPECT_EQ(TextInk - TextRect.Left, PointSize(Bar, M) / 2 + Bearing);

@@ -106,7 +106,7 @@ TEST_F(BarImagesTest, AToolbarSubItemShowsItsPictureCaptionAndArrow) {
   Show();
   const TRect Narrow = Sub->GetLink(0)->GetItemRect();
   // The picture in a button-sized cell at the start.
-  const Integer Button = Window()->ButtonSize();
+  const Integer Button = Window()->ButtonWidth();
   EXPECT_EQ(PixelIn(Sub, Button / 2, Narrow.Height() / 2), ColorToRGB(clRed));
   EXPECT_GT(Narrow.Width(), Button) << "room for the arrow";
   Sub->SetShowCaption(true);
@@ -149,7 +149,7 @@ TEST_F(BarImagesTest, PicturesOnAToolbarAsReviewed) {
   };
   const TRect SR = Sub->GetLink(0)->GetItemRect();
   bartest::ExpectGoldenPoints(Area, "toolbar-pictures.png", "barswin-toolbar-pictures.png",
-                              {Centre(Pick), Centre(Off), Centre(Sub, W->ButtonSize() / 2),
+                              {Centre(Pick), Centre(Off), Centre(Sub, W->ButtonWidth() / 2),
                                {SR.Right - 4, (SR.Top + SR.Bottom) / 2 + 1}, {2, 2}, {1, W->GetHeight() / 2}});
 }
 

@@ -147,4 +147,82 @@ TEST_F(BarManagerChangesTest, ABarClosesOnlyFromAWindowWithACaption) {
   }
 }
 
+// The image size follows LargeIcons (the large images' width when they are
+// used and assigned, else 32); a glyph button is the image size plus the
+// look's frame, and the arrow part of a split button is the look's arrow
+// width, doubled with LargeIcons and made odd. Every setter involved
+// recomputes them, whatever order the settings arrive in.
+TEST_F(BarManagerChangesTest, ImageMetricsFollowLargeIconsAndTheLargeImages) {
+  M->SetStyle(bmsStandard);
+  auto* Large24 = new TImageList(Form);
+  Large24->SetWidth(24);
+  Large24->SetHeight(24);
+  const struct {
+    bool LargeIcons, UseLarge, WithLarge;
+    Integer Image, Width, Height, Arrow;
+  } Cases[] = {
+      {false, false, false, 16, 23, 22, 11}, {true, false, false, 32, 39, 38, 23},
+      {true, false, true, 32, 39, 38, 23},   {true, true, false, 32, 39, 38, 23},
+      {true, true, true, 24, 31, 30, 23},    {false, true, true, 16, 23, 22, 11},
+      {true, true, true, 24, 31, 30, 23},    {true, true, false, 32, 39, 38, 23},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "LargeIcons " << C.LargeIcons << ", UseLarge " << C.UseLarge
+                                    << ", LargeImages " << C.WithLarge);
+    M->SetLargeIcons(C.LargeIcons);
+    M->SetUseLargeImagesForLargeIcons(C.UseLarge);
+    M->SetLargeImages(C.WithLarge ? Large24 : nullptr);
+    EXPECT_EQ(M->ImageSize(), C.Image);
+    EXPECT_EQ(M->ButtonWidth(), C.Width);
+    EXPECT_EQ(M->ButtonHeight(), C.Height);
+    EXPECT_EQ(M->SubItemArrowWidth(), C.Arrow);
+  }
+  // The arrow width and the look each change the arrow part (an even
+  // width is raised to odd; the flat look takes one pixel off).
+  M->SetButtonArrowWidth(10);
+  EXPECT_EQ(M->SubItemArrowWidth(), 21);
+  M->SetLargeIcons(false);
+  EXPECT_EQ(M->SubItemArrowWidth(), 11);
+  M->SetStyle(bmsFlat);
+  EXPECT_EQ(M->SubItemArrowWidth(), 10);
+  EXPECT_EQ(M->ButtonWidth(), 23);
+}
+
+// LargeIcons re-lays out a shown toolbar at once: a glyph button grows from
+// 23 x 22 to 39 x 38 and the arrow part of a split button from 11 to 23;
+// turned off, both come back.
+TEST_F(BarManagerChangesTest, LargeIconsResizesTheShownButtons) {
+  M->SetStyle(bmsStandard);
+  const std::unique_ptr<TBitmap> Glyph = Solid(clLime);
+  auto* Pick = Add<TdxBarButton>("Pick", "Pick");
+  Pick->SetGlyph(Glyph.get());
+  auto* Split = Add<TdxBarButton>("Split", "Split");
+  Split->SetGlyph(Glyph.get());
+  Split->SetButtonStyle(bsDropDown);
+  Split->SetDropDownMenu(new TdxBarPopupMenu(Form));
+  Show();
+  const auto SizeOf = [](TdxBarItem* I) {
+    const TRect R = I->GetLink(0)->GetItemRect();
+    return TSize{R.Width(), R.Height()};
+  };
+  ASSERT_EQ(SizeOf(Pick), (TSize{23, 22}));
+  EXPECT_EQ(SizeOf(Split), (TSize{23 + 11, 22}));
+  const Integer SmallBar = Toolbar()->GetHeight();
+  M->SetLargeIcons(true);
+  Settle();
+  EXPECT_EQ(SizeOf(Pick), (TSize{39, 38}));
+  EXPECT_EQ(SizeOf(Split), (TSize{39 + 23, 38}));
+  EXPECT_EQ(Toolbar()->GetHeight(), SmallBar + 16) << "the bar grows with its buttons";
+  if (const char* Shots = std::getenv("SX_SHOTS_DIR")) {
+    TRect R;
+    GetWindowRect(Toolbar()->Handle(), &R);
+    HeadlessDisplay().SaveScreenshot(std::string(Shots) + "/large-icons-toolbar.png", &R);
+  }
+  M->SetLargeIcons(false);
+  Settle();
+  EXPECT_EQ(SizeOf(Pick), (TSize{23, 22}));
+  EXPECT_EQ(SizeOf(Split), (TSize{23 + 11, 22}));
+  EXPECT_EQ(Toolbar()->GetHeight(), SmallBar);
+}
+
 }  // namespace
