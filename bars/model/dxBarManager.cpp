@@ -516,6 +516,7 @@ void TdxBarManager::UpdateImageMetrics() {
 }
 
 void TdxBarManager::LargeIconsChanged() {
+  if (IsDestroying()) return;
   UpdateImageMetrics();
   DesignerModified();
   dxBarNotifyOptionsChanged();
@@ -742,6 +743,8 @@ void TdxBarManager::SetImageList(TCustomImageList*& Field, TCustomImageList* Val
 
 void TdxBarManager::ImageListChange(TObject*) {
   if (IsLoading() || IsDestroying() || !FBars) return;
+  // The large images may have changed their size.
+  if (FLargeIcons && FUseLargeImagesForLargeIcons && FLargeImages) UpdateImageMetrics();
   // New pictures: every bar window (and open menu) of this manager draws again.
   RelayoutBarWindows();
   for (Integer I = 0; I < FBars->Count(); ++I)

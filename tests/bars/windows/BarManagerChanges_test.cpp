@@ -150,8 +150,8 @@ TEST_F(BarManagerChangesTest, ABarClosesOnlyFromAWindowWithACaption) {
 // The image size follows LargeIcons (the large images' width when they are
 // used and assigned, else 32); a glyph button is the image size plus the
 // look's frame, and the arrow part of a split button is the look's arrow
-// width, doubled with LargeIcons and made odd. Every setter involved
-// recomputes them, whatever order the settings arrive in.
+// width, doubled with LargeIcons and made odd. Every setter involved, and
+// a resize of the large images in use, recomputes them.
 TEST_F(BarManagerChangesTest, ImageMetricsFollowLargeIconsAndTheLargeImages) {
   M->SetStyle(bmsStandard);
   auto* Large24 = new TImageList(Form);
@@ -177,6 +177,11 @@ TEST_F(BarManagerChangesTest, ImageMetricsFollowLargeIconsAndTheLargeImages) {
     EXPECT_EQ(M->ButtonHeight(), C.Height);
     EXPECT_EQ(M->SubItemArrowWidth(), C.Arrow);
   }
+  // The large images resized in place set the image size too.
+  M->SetLargeImages(Large24);
+  Large24->SetSize(20, 20);
+  EXPECT_EQ(M->ImageSize(), 20);
+  EXPECT_EQ(M->ButtonHeight(), 26);
   // The arrow width and the look each change the arrow part (an even
   // width is raised to odd; the flat look takes one pixel off).
   M->SetButtonArrowWidth(10);
