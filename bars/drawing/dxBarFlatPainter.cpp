@@ -310,19 +310,14 @@ void TdxBarItemControlFlatPainter::DrawSubItem(const TdxBarItemPaint& C, HDC DC,
   }
   const bool Vertical = W.PaintType() == ptVert;
   const bool Cell = C.HasImage() || !C.ShowCaption;
-  TRect Box = R;
-  const int Along = Cell ? (Vertical ? W.Settings().ButtonHeight : W.Settings().ButtonWidth) : CalcSubItemIndent(W);
-  if (Vertical)
-    Box.Bottom = Box.Top + Along;
-  else
-    Box.Right = Box.Left + Along;
-  DrawControlGlyph(C, DC, Pressed, false, Selected, Cell, Box);
+  const TRect Box = SubItemGlyphCell(W, Cell, R);
+  DrawControlGlyph(C, DC, Pressed, false, Selected, Cell, R, Box);
   TRect Text = R;
   if (Vertical)
     Text.Top = Box.Bottom;
   else
     Text.Left = Box.Right;
-  if (Pressed && !NoPressedOffset()) OffsetRect(&Text, 1, 1);
+  // A flat pressed face keeps its caption in place.
   if (C.ShowCaption)
     DrawItemText(C, DC, C.Enabled, Selected && !IsBtnFaceWhite(), KeepButtonTextColor(), Vertical && W.Rotated(),
                  false, DT_LEFT, Text, C.Caption);

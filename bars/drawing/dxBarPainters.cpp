@@ -219,9 +219,15 @@ void TdxBarItemControlPainter::DrawGlyphImage(const TdxBarItemPaint& C, HDC DC, 
 
 void TdxBarItemControlPainter::DrawControlGlyph(const TdxBarItemPaint& C, HDC DC, bool Pressed, bool Down,
                                                 bool Selected, bool ShowImage, const TRect& Box) const {
+  DrawControlGlyph(C, DC, Pressed, Down, Selected, ShowImage, Box, Box);
+}
+
+void TdxBarItemControlPainter::DrawControlGlyph(const TdxBarItemPaint& C, HDC DC, bool Pressed, bool Down,
+                                                bool Selected, bool ShowImage, const TRect& Area,
+                                                const TRect& GlyphBox) const {
   const TdxBarPaintWindow& W = *C.Window;
   const TdxBarPaintSettings& S = W.Settings();
-  TRect B = Box;
+  const TRect& B = GlyphBox;
   const bool HasImage = ShowImage && C.HasImage();
   int GW = S.ImageSize, GH = S.ImageSize;
   if (HasImage) {
@@ -254,7 +260,7 @@ void TdxBarItemControlPainter::DrawControlGlyph(const TdxBarItemPaint& C, HDC DC
   if (Down) Shift += GetDownGlyphOffset(C);
   if (Pressed) Shift += GetPressedGlyphOffset(C, Down);
   OffsetRect(&G, Shift, Shift);
-  DrawGlyphAndBorder(C, DC, Pressed, Down, Selected, !HasImage, B, G);
+  DrawGlyphAndBorder(C, DC, Pressed, Down, Selected, !HasImage, Area, G);
 }
 
 void TdxBarItemControlPainter::DrawGlyphAndBorder(const TdxBarItemPaint& C, HDC DC, bool Pressed, bool Down,
@@ -648,6 +654,17 @@ int TdxBarItemControlPainter::CalcSubItemWidth(const TdxBarItemPaint& C, HDC DC)
   return Width;
 }
 
+TRect TdxBarItemControlPainter::SubItemGlyphCell(const TdxBarPaintWindow& W, bool Cell, const TRect& R) const {
+  const bool Vertical = W.PaintType() == ptVert;
+  const int Along = Cell ? (Vertical ? W.Settings().ButtonHeight : W.Settings().ButtonWidth) : CalcSubItemIndent(W);
+  TRect Box = R;
+  if (Vertical)
+    Box.Bottom = Box.Top + Along;
+  else
+    Box.Right = Box.Left + Along;
+  return Box;
+}
+
 void TdxBarItemControlPainter::DrawSubItem(const TdxBarItemPaint& C, HDC DC, bool Pressed, bool Selected,
                                            const TRect& R) const {
   const TdxBarPaintWindow& W = *C.Window;
@@ -660,20 +677,9 @@ void TdxBarItemControlPainter::DrawSubItem(const TdxBarItemPaint& C, HDC DC, boo
     return;
   }
   const bool Vertical = W.PaintType() == ptVert;
-  TRect Box = R;
   const bool Cell = C.HasImage() || !C.ShowCaption;
-  if (Cell) {
-    if (Vertical)
-      Box.Bottom = Box.Top + W.Settings().ButtonHeight;
-    else
-      Box.Right = Box.Left + W.Settings().ButtonWidth;
-  } else {
-    if (Vertical)
-      Box.Bottom = Box.Top + CalcSubItemIndent(W);
-    else
-      Box.Right = Box.Left + CalcSubItemIndent(W);
-  }
-  DrawControlGlyph(C, DC, Pressed, false, Selected, Cell, Box);
+  const TRect Box = SubItemGlyphCell(W, Cell, R);
+  DrawControlGlyph(C, DC, Pressed, false, Selected, Cell, R, Box);
   TRect Text = R;
   if (Vertical)
     Text.Top = Box.Bottom;

@@ -225,6 +225,11 @@ public:
   // DrawGlyphAndBorder.
   virtual void DrawControlGlyph(const TdxBarItemPaint& C, HDC DC, bool Pressed, bool Down, bool Selected,
                                 bool ShowImage, const TRect& Box) const;
+  // The same with the border and face over Area and the glyph centred in
+  // GlyphBox: an item wider than its picture is one button around a
+  // button-sized glyph cell.
+  void DrawControlGlyph(const TdxBarItemPaint& C, HDC DC, bool Pressed, bool Down, bool Selected, bool ShowImage,
+                        const TRect& Area, const TRect& GlyphBox) const;
   virtual void DrawGlyphAndBorder(const TdxBarItemPaint& C, HDC DC, bool Pressed, bool Down, bool Selected,
                                   bool NoImage, const TRect& R, const TRect& GlyphRect) const;
   virtual void DrawMenuItem(const TdxBarItemPaint& /*C*/, HDC /*DC*/, bool /*Down*/, bool /*ShowGlyph*/,
@@ -362,6 +367,10 @@ public:
   virtual int CalcSubItemHeight(const TdxBarItemPaint& C) const;
   virtual int CalcSubItemWidth(const TdxBarItemPaint& C, HDC DC) const;
   virtual void DrawSubItem(const TdxBarItemPaint& C, HDC DC, bool Pressed, bool Selected, const TRect& R) const;
+  // Where a toolbar sub-item's picture sits (a button-sized cell at its
+  // start) and where its caption starts: after that cell, or after the
+  // indent when it shows a caption only.
+  TRect SubItemGlyphCell(const TdxBarPaintWindow& W, bool Cell, const TRect& R) const;
   // Sub-menus.
   virtual int GetSubMenuBottomIndent() const { return 2; }
   virtual int GetSubMenuSeparatorSize() const { return 10; }

@@ -1044,13 +1044,6 @@ bool TdxBarSubItemControl::ShowsCaption() const {
   return !S || S->GetShowCaption();
 }
 
-bool TdxBarSubItemControl::HasGlyphCell() const { return HasGlyph(this) || !ShowsCaption(); }
-
-Integer TdxBarSubItemControl::ToolbarArrowWidth() const {
-  auto* T = dynamic_cast<TdxBarControl*>(FParent);
-  if (!T || (T->Bar() && T->Bar()->GetIsMainMenu())) return 0;
-  return FParent->TextSize() / 2;
-}
 
 namespace {
 // A menu as the look measures its rows: the painter's item height is the
@@ -1232,51 +1225,13 @@ void TdxBarSubItemControl::BeforeClick(bool ByMouse) {
   if (TdxBarSubMenuControl* Menu = GetSubMenuBar()) Menu->SelectControl(Menu->FirstSelectable());
 }
 
-void TdxBarSubItemControl::Draw(TCanvas* Canvas, const TRect& R, Integer PaintType) {
+void TdxBarSubItemControl::Draw(TCanvas* Canvas, const TRect& R, Integer /*PaintType*/) {
   if (IsRectEmpty(&R) || !FParent) return;
-  const HDC DC = Canvas->GetHandle();
-  TdxBarItemControlPainterClass P = FParent->GetPainter();
   TdxBarItemPaint C;
   FillPaint(C);
-  const bool Selected = IsSelected();
+  // A title whose menu is open is drawn pressed.
   const bool Dropped = FActive && GetSubMenuBar();
-  if (PaintType == 1) {
-    P->DrawSubItem(C, DC, false, Selected, R);
-    return;
-  }
-  // A title on a toolbar or the main menu: a button face that is hot while
-  // selected and pressed while its menu is open.
-  const bool Rotated = PaintType == 2;
-  const bool Hot = Selected || Dropped;
-  const HBRUSH Brush = P->GetButtonBrush(C, Dropped, false, Hot, true);
-  P->DrawBackground(C, DC, Hot, Brush, R);
-  P->DrawGlyphBorder(C, DC, Dropped, false, Hot, true, R, false, Brush);
-  TRect T = R;
-  // The arrow part at the far end, except on the main menu.
-  const Integer ArrowW = ToolbarArrowWidth();
-  TRect Arrow{};
-  if (ArrowW > 0) {
-    Arrow = Rotated ? TRect{R.Left, R.Bottom - ArrowW, R.Right, R.Bottom} : TRect{R.Right - ArrowW, R.Top, R.Right, R.Bottom};
-    (Rotated ? T.Bottom : T.Right) = Rotated ? Arrow.Top : Arrow.Left;
-  }
-  const bool Caption = ShowsCaption();
-  if (HasGlyphCell()) {
-    // The picture in a button-sized cell at the start; the caption after it.
-    TRect Cell = T;
-    // A button wide, or a button high down a rotated bar, as the look
-    // measured it.
-    const Integer CellLength = Rotated ? FParent->ButtonHeight() : FParent->ButtonWidth();
-    if (Caption) (Rotated ? Cell.Bottom : Cell.Right) = (Rotated ? Cell.Top : Cell.Left) + CellLength;
-    P->DrawControlGlyph(C, DC, Dropped, false, Hot, C.HasImage(), Cell);
-    (Rotated ? T.Top : T.Left) = Rotated ? Cell.Bottom : Cell.Right;
-  }
-  if (Caption) {
-    P->OffsetButtonCaption(C, false, Dropped, T);
-    P->DrawItemText(C, DC, C.Enabled, false, P->KeepButtonTextColor(), Rotated, false,
-                    HasGlyphCell() ? DT_LEFT : DT_CENTER, T, C.Caption);
-  }
-  if (ArrowW > 0)
-    P->DrawSizedArrow(DC, Arrow, true, std::max(1, C.Window->ArrowSize() - 1), Hot && IsBtnFaceWhite(), C.Enabled);
+  FParent->GetPainter()->DrawSubItem(C, Canvas->GetHandle(), Dropped, IsSelected(), R);
 }
 
 // ---------------------------------------------------------------------------

@@ -332,11 +332,8 @@ public:
 
 private:
   void OpenMenu();
-  // On a toolbar: the item's ShowCaption; a glyph cell when the item has an
-  // image or hides its caption; the arrow part, except on the main menu.
+  // The item's ShowCaption (a menu row always shows its caption).
   bool ShowsCaption() const;
-  bool HasGlyphCell() const;
-  Integer ToolbarArrowWidth() const;
 };
 
 // A container item's own link (a list, or a container of links): on a

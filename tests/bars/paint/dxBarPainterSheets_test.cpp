@@ -96,6 +96,58 @@ INSTANTIATE_TEST_SUITE_P(Styles, PainterSheet,
                                            TSheet{"flat", &TdxBarItemControlFlatPainter::Instance}),
                          [](const auto& I) { return std::string(I.param.Name); });
 
+// A sub-item on a toolbar (a button that drops a menu) is one button: hot
+// or pressed, every look frames its whole rectangle, caption and arrow
+// included, and the picture sits centred in a button-sized cell at its start.
+TEST(ToolbarSubItem, EveryLookFramesTheWholeItemAroundItsGlyphCell) {
+  const struct {
+    const char* Name;
+    TdxBarItemControlPainterClass Painter;
+  } Looks[] = {{"standard", TdxBarItemControlStandardPainter::Instance()},
+               {"enhanced", TdxBarItemControlEnhancedPainter::Instance()},
+               {"flat", TdxBarItemControlFlatPainter::Instance()},
+               {"office11", TdxBarItemControlOffice11Painter::Instance()},
+               {"xp", TdxBarItemControlXPPainter::Instance()}};
+  auto Glyph = bptest::MakeGlyph();
+  const TRect R{4, 4, 104, 26};  // the glyph cell is 4..27 by 4..26
+  for (const auto& L : Looks) {
+    // The XP look is the one drawn through visual styles.
+    const bool Themed = L.Painter == TdxBarItemControlXPPainter::Instance();
+    std::unique_ptr<cxtest::TThemesOn> Themes;
+    if (Themed) Themes = std::make_unique<cxtest::TThemesOn>();
+    TTestWindow Bar;
+    Bar.Painter = L.Painter;
+    Bar.Themes = Themed;
+    TdxBarItemPaint Item;
+    Item.Window = &Bar;
+    Item.Glyph = Glyph.get();
+    Item.Caption = "&Alpha";
+    Item.ShowCaption = true;
+    auto Draw = [&](bool Pressed, bool Selected) {
+      auto Box = std::make_unique<TPaintBox>(110, 30);
+      L.Painter->DrawSubItem(Item, Box->Canvas()->GetDC(), Pressed, Selected, R);
+      return Box;
+    };
+    auto Idle = Draw(false, false);
+    for (const bool Pressed : {false, true}) {
+      auto Hot = Draw(Pressed, true);
+      const std::string What = std::string(L.Name) + (Pressed ? " pressed" : " hot");
+      // The top edge runs as one line from the glyph cell to the far end,
+      // past the caption and the arrow, and differs from the idle item.
+      EXPECT_EQ(Hot->Pixel(R.Right - 3, R.Top), Hot->Pixel(R.Left + 3, R.Top)) << What;
+      EXPECT_EQ(Hot->Pixel(R.Left + 40, R.Top), Hot->Pixel(R.Left + 3, R.Top)) << What;
+      EXPECT_NE(Hot->Pixel(R.Right - 3, R.Top), Idle->Pixel(R.Right - 3, R.Top)) << What;
+      // No frame closes the glyph cell inside the item.
+      EXPECT_EQ(Hot->Pixel(26, R.Top + 4), Hot->Pixel(28, R.Top + 4)) << What;
+    }
+    // The glyph's green centre, centred in the cell (a flat look lightens
+    // an idle glyph).
+    const TColor Centre = Idle->Pixel(15, 14);
+    EXPECT_GT(GetGValue(Centre), GetRValue(Centre) + 100) << L.Name;
+    EXPECT_GT(GetGValue(Centre), GetBValue(Centre) + 100) << L.Name;
+  }
+}
+
 // The flat grip: lines across the bar, alternating from a shadow line, after
 // the frame (2 pixels) and the grip's own inset (3) on each side.
 TEST(FlatPainter, GripOfA20PixelBarHasTenLines) {

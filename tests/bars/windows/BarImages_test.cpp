@@ -121,6 +121,32 @@ TEST_F(BarImagesTest, AToolbarSubItemShowsItsPictureCaptionAndArrow) {
   EXPECT_LT(Sub->GetLink(0)->GetItemRect().Width(), WithArrow);
 }
 
+// Down a rotated bar the parts run downwards: the picture in a button-high
+// cell at the top, the caption below it, the arrow at the bottom.
+TEST_F(BarImagesTest, ARotatedToolbarSubItemRunsItsPartsDownwards) {
+  auto* Sub = Add<TdxBarSubItem>("Sub", "Colours");
+  auto* Inner = new TdxBarButton(Form);
+  Inner->SetCaption("Red");
+  Sub->ItemLinks()->AddItem(Inner);
+  Sub->SetImageIndex(0);
+  Bar->SetDockingStyle(dsLeft);
+  Show();
+  ASSERT_EQ(Window()->PaintType(), 2) << "rotated";
+  const TRect R = Sub->GetLink(0)->GetItemRect();
+  const Integer Cell = Window()->ButtonHeight();
+  EXPECT_GT(R.Height(), Cell + 20) << "the caption runs along the bar";
+  EXPECT_EQ(PixelIn(Sub, R.Width() / 2, Cell / 2), ColorToRGB(clRed));
+  EXPECT_NE(PixelIn(Sub, R.Width() / 2, Cell + Cell / 2), ColorToRGB(clRed)) << "one picture only";
+  // The arrow: dark pixels in the last few rows, none of them red.
+  bool Arrow = false;
+  for (Integer Y = R.Height() - 8; Y < R.Height(); ++Y)
+    for (Integer X = 0; X < R.Width(); ++X) Arrow = Arrow || PixelIn(Sub, X, Y) == ColorToRGB(clBlack);
+  EXPECT_TRUE(Arrow);
+  const TPoint At = Window()->ClientToScreen({R.Left, R.Top});
+  const TRect Area{At.X - 4, At.Y - 4, At.X + R.Width() + 4, At.Y + R.Height() + 4};
+  HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("barswin-rotated-subitem.png"), &Area);
+}
+
 }  // namespace
 
 namespace {
