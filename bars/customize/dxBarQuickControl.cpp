@@ -258,9 +258,9 @@ void TdxBarQuickControl::HideAll() {
   if (IsLiveBarControl(this) && WasActive) ReleaseMark();
 }
 
-void TdxBarQuickControl::LButtonDblClk(TPoint ClientPt) {
+void TdxBarQuickControl::LButtonDblClk(TPoint ClientPt, WPARAM Keys) {
   // A second press on a button is a press, never a docking of the host bar.
-  TCustomdxBarControl::LButtonDblClk(ClientPt);
+  TCustomdxBarControl::LButtonDblClk(ClientPt, Keys);
 }
 
 void TdxBarQuickControl::PaintFrame() {

@@ -59,7 +59,7 @@ protected:
   void PaintFrame() override;
   // An empty place neither moves the window nor closes it.
   void EmptyAreaMouseDown(TPoint) override {}
-  void LButtonDblClk(TPoint ClientPt) override;
+  void LButtonDblClk(TPoint ClientPt, WPARAM Keys) override;
 
 private:
   static TdxBar* AddHostBar(TdxBarManager* AManager, TdxBarControl* ABarControl);

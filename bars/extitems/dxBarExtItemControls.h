@@ -49,7 +49,7 @@ public:
   Integer GetHeight() const override;
   Integer GetWidth() const override;
   void Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) override;
-  void DblClick();
+  void DblClick() override;
 };
 
 class TdxBarSpinEdit;

@@ -260,6 +260,11 @@ void TdxBarItemControl::Click(bool ByMouse) {
   if (Alive.Alive() && IsLiveBarControl(Bar) && Bar->HasControl(this)) PerformClick(ByMouse);
 }
 
+bool TdxBarItemControl::PassesDblClickToBar() const {
+  const TdxBarManager* M = GetBarManager();
+  return (M && M->IsDesigning()) || HasSubMenu();
+}
+
 void TdxBarItemControl::PerformClick(bool) {
   TdxBarItemLink* Link = FItemLink;
   TdxBarItem* Item = GetItem();
@@ -1037,6 +1042,11 @@ TdxBarSubMenuControl* TdxBarSubItemControl::CreateSubMenuBar() {
   auto* M = new TdxBarSubMenuControl(GetBarManager());
   M->SetItemLinks(S->ItemLinks());
   return M;
+}
+
+bool TdxBarSubItemControl::PassesDblClickToBar() const {
+  const TdxBarManager* M = GetBarManager();
+  return !(M && M->IsDesigning()) && TdxBarItemControl::PassesDblClickToBar();
 }
 
 bool TdxBarSubItemControl::ShowsCaption() const {

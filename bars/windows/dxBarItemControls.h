@@ -72,6 +72,12 @@ public:
   virtual bool ShowsHint() const;
   virtual bool ClosesMenusOnClick() const { return true; }
   virtual bool HasSubMenu() const { return false; }
+  // A double click the bar window hands to the control itself.
+  virtual void DblClick() {}
+  // Whether the bar window handles a double click on this control itself
+  // (while designing, or on a control that opens a menu) instead of taking
+  // it as a second press.
+  virtual bool PassesDblClickToBar() const;
   virtual bool TracksMouseDown() const { return false; }
   // PaintType: 0 horizontal toolbar, 1 menu, 2 vertical toolbar.
   virtual void Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType);
@@ -324,6 +330,7 @@ public:
   TdxBarSubMenuControl* GetSubMenuControl() const override { return GetSubMenuBar(); }
   bool ClosesMenusOnClick() const override { return false; }
   bool HasSubMenu() const override { return true; }
+  bool PassesDblClickToBar() const override;
   void Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) override;
   bool AnimateNextDropDown = false;
 

@@ -486,21 +486,27 @@ void TCustomdxBarControl::MouseLeft() {
   else if (IsPopup() && FSelectedControl && !FSelectedControl->HasSubMenu()) HotTrackControl(nullptr);
 }
 
-void TCustomdxBarControl::LButtonDblClk(TPoint ClientPt) {
+void TCustomdxBarControl::LButtonDblClk(TPoint ClientPt, WPARAM Keys) {
   TdxBarItemControl* C = GetControlAtPos(ClientPt);
-  if (!C || !C->GetEnabled()) return;
-  // The second press of a double click on an edit item starts typing
-  // again, as a single press would.
-  if (C->IsWindowControl()) {
-    if (FSelectedControl != C) {
-      if (FActive || IsPopup()) SelectControl(C);
-      else SetSelectedControl(C);
-      if (!IsLiveBarControl(this)) return;
-    }
-    C->BeforeClick(true);
+  if (!C) return;
+  if (C == FSelectedControl && C->PassesDblClickToBar()) {
+    ItemDblClick(C);
     return;
   }
-  C->PerformClick(true);
+  // Otherwise the double click is a second press: an edit item starts
+  // typing again, a button clicks again at the release. That holds also
+  // for a control the first click left unselected, so no click is lost.
+  if (HandleAllocated()) SendMessage(Handle(), WM_LBUTTONDOWN, Keys, MAKELPARAM(ClientPt.X, ClientPt.Y));
+}
+
+void TCustomdxBarControl::ItemDblClick(TdxBarItemControl* Control) {
+  // There is no form designer to hand a designed item to.
+  if (FBarManager && FBarManager->IsDesigning()) return;
+  if (!Control->HasSubMenu()) {
+    Control->DblClick();
+    return;
+  }
+  if (TdxBarSubMenuControl* Menu = Control->GetSubMenuControl(); Menu && Menu->IsMarkVisible()) Menu->SetMarkState(2);
 }
 
 void TCustomdxBarControl::KeyDownMsg(WORD Key) {
@@ -694,7 +700,7 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
       return;
     }
     case WM_LBUTTONDBLCLK:
-      LButtonDblClk(PointOf(Message));
+      LButtonDblClk(PointOf(Message), Message.WParam);
       return;
     case WM_MOUSEMOVE: {
       TPoint Screen;
@@ -1448,7 +1454,7 @@ void TdxBarControl::EmptyAreaMouseDown(TPoint ClientPt) {
 }
 
 
-void TdxBarControl::LButtonDblClk(TPoint ClientPt) {
+void TdxBarControl::LButtonDblClk(TPoint ClientPt, WPARAM Keys) {
   // A quick second press on the close button is a press like the first.
   if (FDockingStyle == dsNone) {
     TRect X = dxBarFloatingCloseRect(this);
@@ -1459,7 +1465,7 @@ void TdxBarControl::LButtonDblClk(TPoint ClientPt) {
   }
   TRect G = GetDragGripRect();
   if (!PtInRect(&G, ClientPt) || IsCustomizing()) {
-    TCustomdxBarControl::LButtonDblClk(ClientPt);
+    TCustomdxBarControl::LButtonDblClk(ClientPt, Keys);
     return;
   }
   // Floating bars dock, docked bars float.

@@ -155,7 +155,12 @@ protected:
   void SelectNextBar(bool Forward);
   // A press on the window outside every item (grip, caption, empty room).
   virtual void EmptyAreaMouseDown(TPoint) {}
-  virtual void LButtonDblClk(TPoint ClientPt);
+  // Keys: the button and modifier flags of the double click.
+  virtual void LButtonDblClk(TPoint ClientPt, WPARAM Keys);
+  // A double click on a control that passes it to the bar: a control
+  // without a menu gets its DblClick; a sub-item expands its open menu
+  // when that shows its expand button.
+  virtual void ItemDblClick(TdxBarItemControl* Control);
   void FillItemBackground(const TRect& R);
 
   TdxBarManager* FBarManager = nullptr;  // not owned
@@ -298,7 +303,7 @@ protected:
   void PaintFrame() override;
   void KeyDownMsg(WORD Key) override;
   void EmptyAreaMouseDown(TPoint ClientPt) override;
-  void LButtonDblClk(TPoint ClientPt) override;
+  void LButtonDblClk(TPoint ClientPt, WPARAM Keys) override;
   void MouseLeft() override;
   // The group separators the last layout left room for.
   void PaintSeparators();

@@ -226,6 +226,49 @@ TEST_F(BarRecentMenusTest, DelayedExpansionAndTheExpandButton) {
   Key(VK_ESCAPE);
 }
 
+// A double click on a title is not a second press that closes the menu
+// the first one opened: the menu stays open, and expands when it was
+// collapsed. On a toolbar button the double click is a second press: the
+// button clicks twice.
+TEST_F(BarRecentMenusTest, ADoubleClickOnATitleKeepsItsMenuOpenAndExpandsIt) {
+  struct TCase {
+    const char* Name;
+    TdxBarManagerStyle Style;
+    bool Expands;
+  };
+  for (const TCase& C : {TCase{"flat", bmsFlat, true}, TCase{"standard", bmsStandard, false}}) {
+    SCOPED_TRACE(C.Name);
+    M->SetStyle(C.Style);
+    ShowBars();
+    Wait(1000);
+    const TPoint At = CentreOf(File->GetLink(0));
+    ClickScreen(At);
+    ClickScreen(At);
+    Settle();
+    TdxBarSubMenuControl* Menu = MenuOf(File);
+    ASSERT_NE(Menu, nullptr) << "still open";
+    EXPECT_EQ(Menu->IsExpanded(), C.Expands);
+    EXPECT_EQ(File->ItemLinks()->GetShownCount(), 5);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
+  TdxBar* Tools = NewBar("Tools");
+  TdxBarButton* Run = NewButton("&Run", Tools->ItemLinks());
+  struct TCount : TObject {
+    int N = 0;
+    void Click(TObject*) { ++N; }
+  } Count;
+  Run->OnClick = TNotifyEvent(&Count, &TCount::Click);
+  ShowBars();
+  Wait(1000);
+  const TPoint At = CentreOf(Run->GetLink(0));
+  MoveTo(At);
+  ClickScreen(At);
+  ClickScreen(At);
+  Settle();
+  EXPECT_EQ(Count.N, 2);
+}
+
 // Menus collapse only where usage is kept: not in the Standard style, not
 // for the menus of a bar without UseRecentItems (the question goes up the
 // chain of open menus to the bar), not without MenusShowRecentItemsFirst.
