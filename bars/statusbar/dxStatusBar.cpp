@@ -9,6 +9,7 @@
 #include "controls/lookandfeel/dxThemeManager.h"
 #include "platform/forms/ActnList.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Menus.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/win/Input.h"
 #include "platform/win/Resources.h"
@@ -1197,6 +1198,7 @@ void TdxStatusBarPanel::Published(TPublished<TdxStatusBarPanel>& P) {
   using T = TdxStatusBarPanel;
   P.Property("PanelStyleClassName", &T::GetPanelStyleClassName, &T::SetPanelStyleClassName);
   P.Property("PanelStyle", &T::PanelStyle, &T::SetPanelStyle);
+  P.Property("PanelStyleEvents", &T::PanelStyleEvents, &T::PanelStyleEvents);
   P.Property("Bevel", &T::GetBevel, &T::SetBevel).Default(dxpbLowered);
   P.Property("BiDiMode", &T::GetBiDiMode, &T::SetBiDiMode).Stored(&T::IsBiDiModeStored);
   P.Property("Fixed", &T::GetFixed, &T::SetFixed).Default(true);
@@ -1240,12 +1242,24 @@ void TdxCustomStatusBar::Published(TPublished<TdxCustomStatusBar>& P) {
   P.Property("BiDiMode", &T::GetBiDiMode, &T::SetBiDiMode).Stored(&T::IsBiDiModeStored);
   P.Property("ParentBiDiMode", &T::GetParentBiDiMode, &T::SetParentBiDiMode).Default(true);
   P.Property("Constraints", &T::GetConstraints, &T::SetConstraints);
+  P.Property("DragCursor", &T::GetDragCursor, &T::SetDragCursor).Default(crDrag);
+  P.Property("DragKind", &T::GetDragKind, &T::SetDragKind).Default(dkDrag);
+  P.Property("DragMode", &T::GetDragMode, &T::SetDragMode).Default(dmManual);
   P.Property("Enabled", &T::GetEnabled, &T::SetEnabled).Default(true);
+  P.Property("PopupMenu", &T::GetPopupMenu, &T::SetPopupMenu);
   P.Property("OnClick", &T::OnClick, &T::OnClick);
   P.Property("OnDblClick", &T::OnDblClick, &T::OnDblClick);
+  P.Property("OnContextPopup", &T::OnContextPopup, &T::OnContextPopup);
+  P.Property("OnDragDrop", &T::OnDragDrop, &T::OnDragDrop);
+  P.Property("OnDragOver", &T::OnDragOver, &T::OnDragOver);
+  P.Property("OnEndDock", &T::OnEndDock, &T::OnEndDock);
+  P.Property("OnEndDrag", &T::OnEndDrag, &T::OnEndDrag);
   P.Property("OnMouseDown", &T::OnMouseDown, &T::OnMouseDown);
   P.Property("OnMouseMove", &T::OnMouseMove, &T::OnMouseMove);
   P.Property("OnMouseUp", &T::OnMouseUp, &T::OnMouseUp);
+  P.Property("OnResize", &T::OnResize, &T::OnResize);
+  P.Property("OnStartDock", &T::OnStartDock, &T::OnStartDock);
+  P.Property("OnStartDrag", &T::OnStartDrag, &T::OnStartDrag);
 }
 
 void TdxCustomStatusBar::SetPanels(TdxStatusBarPanels* Value) {

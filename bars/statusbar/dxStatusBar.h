@@ -355,6 +355,8 @@ public:
   virtual int GetLayoutWidth() const { return AdjustLayoutWidth(GetWidth()); }
 
   TdxStatusBarDrawPanelEvent OnDrawPanel;
+  // Kept for form files that name it; nothing calls it.
+  TNotifyEvent PanelStyleEvents;
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
 

@@ -10,10 +10,13 @@
 #include "bars/statusbar/dxStatusBar.h"
 #include "controls/lookandfeel/dxOffice11.h"
 #include "controls/lookandfeel/dxThemeManager.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Menus.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ObjectText.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
 #include "platform/win/Resources.h"
@@ -259,6 +262,41 @@ TEST(StatusBarForm, LoadsFromAFormDescription) {
   const AnsiString Text2 = ComponentToText(Bar);
   EXPECT_NE(Text2.find("PanelStyleClassName = 'TdxStatusBarKeyboardStatePanelStyle'"), AnsiString::npos) << Text2;
   EXPECT_NE(Text2.find("ActiveCaption = 'OVERWRITE'"), AnsiString::npos) << Text2;
+}
+
+// A form description may give the status bar the settings every control of
+// a form takes: its context menu, dragging and docking, and their events.
+const char* const DraggableStatusBarForm = R"(object StatusForm: TForm
+  object StatusBar: TdxStatusBar
+    DragCursor = crHandPoint
+    DragKind = dkDock
+    DragMode = dmAutomatic
+    PopupMenu = StatusMenu
+  end
+  object StatusMenu: TPopupMenu
+  end
+end
+)";
+
+TEST(StatusBarForm, TakesTheCommonControlSettingsAndEvents) {
+  RegisterStatusBarClasses();
+  RegisterFormsClasses();
+  TForm Form(nullptr);
+  TextToComponent(DraggableStatusBarForm, &Form);
+  auto* Bar = dynamic_cast<TdxStatusBar*>(Form.FindComponent("StatusBar"));
+  ASSERT_NE(Bar, nullptr);
+  EXPECT_EQ(Bar->GetPopupMenu(), Form.FindComponent("StatusMenu"));
+  EXPECT_EQ(Bar->GetDragKind(), dkDock);
+  EXPECT_EQ(Bar->GetDragMode(), dmAutomatic);
+  EXPECT_EQ(Bar->GetDragCursor(), crHandPoint);
+  const AnsiString Text = ComponentToText(&Form);
+  for (const char* Line : {"DragKind = dkDock", "DragMode = dmAutomatic", "PopupMenu = StatusMenu"})
+    EXPECT_NE(Text.find(Line), AnsiString::npos) << Line << "\n" << Text;
+  for (const char* Event : {"OnClick", "OnDblClick", "OnContextPopup", "OnDragDrop", "OnDragOver", "OnEndDock",
+                            "OnEndDrag", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnResize", "OnStartDock",
+                            "OnStartDrag"})
+    EXPECT_NE(GetPropInfo(TdxStatusBar::StaticClass(), Event), nullptr) << Event;
+  EXPECT_NE(GetPropInfo(TdxStatusBarPanel::StaticClass(), "PanelStyleEvents"), nullptr);
 }
 
 // A state-indicator panel's lamps come from a form description and go back
