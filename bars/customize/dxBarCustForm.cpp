@@ -362,6 +362,13 @@ void TCommandsListBox::WndProc(TMessage& Message) {
     return;
   }
   TListBox::WndProc(Message);
+  if (Message.Msg == WM_MOUSEACTIVATE && HandleAllocated()) {
+    // The click that activates the form picks its row before the focus
+    // arrives, so taking the focus does not pick the top row first.
+    TPoint P;
+    GetCursorPos(&P);
+    if (const Integer Row = ItemAtPos(ScreenToClient(P), true); Row >= 0) SetItemIndex(Row);
+  }
   if (Message.Msg == WM_SETFOCUS && GetItemIndex() < 0 && GetItems()->GetCount() > 0) {
     SetItemIndex(0);
     Click();

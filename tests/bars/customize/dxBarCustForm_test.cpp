@@ -716,6 +716,52 @@ namespace {
 // The wheel goes to the focused control; over a command list that does not
 // have the focus it scrolls that list, three rows a notch. A focused list
 // keeps the wheel to itself.
+// A click on a command while the form is not active picks that command
+// straight away: taking the focus must not first pick the top row.
+class TCommandClicks : public TObject {
+public:
+  explicit TCommandClicks(TdxBarCustomizingForm* AForm) : F(AForm) {}
+  void Clicked(TObject* Sender) {
+    Seen.push_back(F->CommandsList()->GetItemIndex());
+    F->LCommandsClick(Sender);
+  }
+  TdxBarCustomizingForm* F;
+  std::vector<Integer> Seen;
+};
+
+TEST_F(CustFormTest, AClickThatActivatesTheFormPicksTheCommandUnderThePointer) {
+  dxBarSetCustomizing(M, true);
+  Settle();
+  TdxBarCustomizingForm* F = dxBarCustomizingForm();
+  ASSERT_NE(F, nullptr);
+  F->PageControl->SetActivePage(F->TabSheet2);
+  F->CategoriesList()->SetItemIndex(2);
+  F->LCategoriesClick(nullptr);
+  Settle();
+  TListBox* Commands = F->CommandsList();
+  ASSERT_EQ(Rows(Commands), (std::vector<AnsiString>{"Cut", "Copy"}));
+  Commands->SetItemIndex(-1);
+  TCommandClicks Clicks(F);
+  Commands->OnClick = TNotifyEvent(&Clicks, &TCommandClicks::Clicked);
+  auto* Other = new TForm(App.get());
+  Other->SetBounds(700, 400, 120, 80);
+  Other->Show();
+  Other->SetFocus();
+  Settle();
+  ASSERT_NE(GetActiveWindow(), F->Handle());
+  const TRect Row = Commands->ItemRect(1);
+  const TPoint At = Commands->ClientToScreen({Row.Left + 30, (Row.Top + Row.Bottom) / 2});
+  HeadlessDisplay().MouseDown(At.X, At.Y);
+  HeadlessDisplay().MouseUp(At.X, At.Y);
+  Settle();
+  EXPECT_EQ(GetActiveWindow(), F->Handle());
+  EXPECT_EQ(Commands->GetItemIndex(), 1);
+  ASSERT_FALSE(Clicks.Seen.empty());
+  EXPECT_EQ(std::count(Clicks.Seen.begin(), Clicks.Seen.end(), 0), 0) << "the top row was never picked";
+  Commands->OnClick = TNotifyEvent(F, &TdxBarCustomizingForm::LCommandsClick);
+  delete Other;
+}
+
 TEST_F(CustFormTest, TheWheelScrollsTheListUnderThePointer) {
   for (int I = 0; I < 14; ++I) {
     auto* B = new TdxBarButton(Form);
