@@ -692,7 +692,8 @@ Integer TdxBarCustomCombo::CalcDropDownWidth() {
 void TdxBarCustomCombo::InitDropDownWindow() {
   FList->GetItems()->Assign(FItems.get());
   const Integer W = CalcDropDownWidth();
-  Integer H = 2 * TdxBarDropDownListBox::BorderWidth + 2;
+  // Four pixels for the list's frame, whatever the look draws there.
+  Integer H = 4;
   for (Integer I = 0; I < std::min(FItems->GetCount(), FDropDownCount); ++I) {
     Integer IH = 0;
     MeasureItem(I, IH);

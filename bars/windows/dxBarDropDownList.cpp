@@ -1,13 +1,16 @@
 #include "bars/windows/dxBarDropDownList.h"
 
+#include "bars/drawing/dxBarPainters.h"
 #include "bars/items/dxBarItems.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/windows/dxBarItemControls.h"
 #include "bars/windows/dxBarWindows.h"
+#include "bars/windows/dxBarWindowsInternal.h"
 #include "controls/base/cxClasses.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Rects.h"
 #include "platform/win/Input.h"
+#include "platform/win/Paint.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -31,8 +34,9 @@ TdxBarDropDownListBox::~TdxBarDropDownListBox() {
 void TdxBarDropDownListBox::CreateParams(TCreateParams& Params) {
   TCustomListBox::CreateParams(Params);
   // A top-level popup owned by the bar window that shows the combo: its
-  // rows are drawn through that window, and it never takes the focus.
-  Params.Style = (Params.Style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP | WS_BORDER | WS_VSCROLL;
+  // rows are drawn through that window, and it never takes the focus. The
+  // frame is the look's (see WndProc), not the system's.
+  Params.Style = (Params.Style & ~(WS_CHILD | WS_VISIBLE | WS_BORDER)) | WS_POPUP | WS_VSCROLL;
   Params.ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
   Params.WindowClass.style |= CS_SAVEBITS;
 }
@@ -64,8 +68,28 @@ void TdxBarDropDownListBox::Pick() {
   if (Alive.Alive() && Index >= 0) C->ChooseItem(Index);
 }
 
+TdxBarItemControlPainterClass TdxBarDropDownListBox::Painter() const { return dxBarPainterOf(FCombo->BarManager()); }
+
 void TdxBarDropDownListBox::WndProc(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_NCCALCSIZE: {
+      TCustomListBox::WndProc(Message);
+      auto* R = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
+                               : reinterpret_cast<TRect*>(Message.LParam);
+      const Integer B = Painter()->GetDropDownListBorderWidth();
+      InflateRect(R, -B, -B);
+      return;
+    }
+    case WM_NCPAINT:
+      TCustomListBox::WndProc(Message);
+      if (HandleAllocated())
+        if (HDC DC = GetWindowDC(Handle())) {
+          TRect W;
+          GetWindowRect(Handle(), &W);
+          Painter()->DrawDropDownListBorder(DC, {0, 0, W.Width(), W.Height()});
+          ReleaseDC(Handle(), DC);
+        }
+      return;
     case WM_MOUSEACTIVATE:
       Message.Result = MA_NOACTIVATE;
       return;
@@ -107,6 +131,10 @@ void TdxBarDropDownListBox::WndProc(TMessage& Message) {
     }
     case WM_CAPTURECHANGED:
       FTrackingPress = false;
+      break;
+    case WM_KEYDOWN:
+      // Without a highlighted row the keys move from the top one in view.
+      if (GetItemIndex() < 0 && GetItems()->GetCount() > 0) SetItemIndex(GetTopIndex());
       break;
     default:
       break;

@@ -4,6 +4,7 @@
 // hands it the keys that move through the rows; the rows follow the mouse
 // and a release over one chooses it.
 #pragma once
+#include "bars/model/dxBarTypes.h"
 #include "platform/forms/ListCtrls.h"
 
 class TdxBarCustomCombo;
@@ -23,8 +24,6 @@ public:
   void ReleaseWindow() {
     if (HandleAllocated()) DestroyHandle();
   }
-  // Border width on every side.
-  static constexpr Integer BorderWidth = 1;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -34,6 +33,8 @@ protected:
   void MeasureItem(Integer Index, Integer& Height) override;
 
 private:
+  // The look of the combo's manager: it sizes and draws the list's frame.
+  TdxBarItemControlPainterClass Painter() const;
   void Pick();
   TdxBarCustomCombo* FCombo;
   bool FTrackingPress = false;

@@ -142,6 +142,53 @@ TEST_F(ListComboTest, KeysMoveThroughTheListAndEnterChooses) {
   EXPECT_EQ(C->GetItemIndex(), 2) << "Escape chooses nothing";
 }
 
+// With no entry shown, the first key moves from the top row in view: Down
+// lands on the second row.
+TEST_F(ListComboTest, WithoutAnEntryTheKeysStartFromTheTopRow) {
+  TdxBarCombo* C = AddCombo({"8", "10", "12", "14"});
+  Show();
+  StartTyping(C);
+  auto* Ctl = ControlOf<TdxBarComboControl>(C);
+  ASSERT_NE(Ctl, nullptr);
+  Key(VK_F4);
+  ASSERT_TRUE(C->IsDroppedDown());
+  ASSERT_EQ(C->ListWindow()->GetItemIndex(), -1);
+  Key(VK_DOWN);
+  EXPECT_EQ(C->ListWindow()->GetItemIndex(), 1);
+  ASSERT_NE(Ctl->EditWindow(), nullptr);
+  EXPECT_EQ(Ctl->EditWindow()->GetText(), "10");
+  Key(VK_ESCAPE);
+}
+
+// The list's frame is the look's: two pixels on every side, drawn as the
+// manager's style draws it.
+TEST_F(ListComboTest, TheListFrameFollowsTheManagersStyle) {
+  TdxBarCombo* C = AddCombo({"8", "10", "12", "14"});
+  Show();
+  struct TCase {
+    TdxBarManagerStyle Style;
+    int Outer, Inner;  // system colours of the left side's two rings
+  };
+  for (const TCase& K : {TCase{bmsStandard, COLOR_3DLIGHT, COLOR_BTNHIGHLIGHT},
+                         TCase{bmsEnhanced, COLOR_3DLIGHT, COLOR_BTNHIGHLIGHT},
+                         TCase{bmsFlat, COLOR_BTNSHADOW, COLOR_WINDOW}}) {
+    SCOPED_TRACE(int(K.Style));
+    M->SetStyle(K.Style);
+    Settle();
+    ClickDropButton(C);
+    ASSERT_TRUE(ListShown(C));
+    TRect W, Client;
+    GetWindowRect(ListOf(C), &W);
+    GetClientRect(ListOf(C), &Client);
+    EXPECT_EQ(W.Height() - Client.Height(), 4);
+    EXPECT_EQ(C->ListWindow()->ClientToScreen({0, 0}), (TPoint{W.Left + 2, W.Top + 2}));
+    EXPECT_EQ(HeadlessDisplay().ScreenPixel(W.Left, W.Top + 5), GetSysColor(K.Outer));
+    EXPECT_EQ(HeadlessDisplay().ScreenPixel(W.Left + 1, W.Top + 5), GetSysColor(K.Inner));
+    ClickDropButton(C);
+    EXPECT_FALSE(ListShown(C));
+  }
+}
+
 // The wheel steps through the strings with the list closed and scrolls the
 // open list without changing the entry.
 TEST_F(ListComboTest, TheWheelStepsOrScrollsTheOpenList) {
