@@ -5,7 +5,10 @@
 #include "bars/extitems/dxBarExtItemControls.h"
 #include "bars/extitems/dxBarExtItems.h"
 #include "bars/model/dxBarItemLinks.h"
+#include "bars/model/dxBarStrs.h"
 #include "bars/windows/dxBarItemControls.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/ListCtrls.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/ImageList.h"
@@ -338,6 +341,85 @@ void TdxBarImageCombo::MeasureItem(Integer Index, Integer& Height) {
 
 void TdxBarImageCombo::MeasureItemWidth(Integer Index, Integer& Width) {
   Width = MeasureItemWidth(GetItemCanvas(), Index);
+}
+
+namespace {
+
+// Rows drawn or measured while this lives go onto the lent canvas.
+class TLentItemCanvas {
+public:
+  TLentItemCanvas(TdxBarCustomCombo* ACombo, TCanvas* ACanvas) : FCombo(ACombo) { FCombo->SetItemCanvas(ACanvas); }
+  ~TLentItemCanvas() { FCombo->SetItemCanvas(nullptr); }
+  TLentItemCanvas(const TLentItemCanvas&) = delete;
+  TLentItemCanvas& operator=(const TLentItemCanvas&) = delete;
+
+private:
+  TdxBarCustomCombo* FCombo;
+};
+
+// The dialog's list: the combo's rows on the list's own canvas; a double
+// click chooses.
+class TImageComboSelectList : public TListBox {
+public:
+  TImageComboSelectList(TForm* AForm, TdxBarImageCombo* ACombo) : TListBox(AForm), FForm(AForm), FCombo(ACombo) {
+    SetStyle(lbOwnerDrawVariable);
+  }
+
+protected:
+  void DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) override {
+    TLentItemCanvas Lent(FCombo, Canvas());
+    FCombo->DrawItem(Index, Rect, State);
+  }
+  void MeasureItem(Integer Index, Integer& Height) override {
+    TLentItemCanvas Lent(FCombo, Canvas());
+    Canvas()->SetFont(GetFont());
+    FCombo->MeasureItem(Index, Height);
+  }
+  void DblClick() override {
+    TListBox::DblClick();
+    FForm->SetModalResult(mrOk);
+  }
+
+private:
+  TForm* FForm;
+  TdxBarImageCombo* FCombo;
+};
+
+}  // namespace
+
+bool TdxBarImageCombo::RunSelectDialog() {
+  TdxBarSelectDialog D(BarManager(), dxSBAR_IMAGEDIALOGCAPTION);
+  TForm* F = D.Form.get();
+  F->SetBorderStyle(bsDialog);
+  auto* List = new TImageComboSelectList(F, this);
+  List->SetParent(F);
+  List->GetItems()->Assign(Items());
+  List->HandleNeeded();
+  {
+    TLentItemCanvas Lent(this, List->Canvas());
+    List->Canvas()->SetFont(List->GetFont());
+    Integer RowHeight = 0;
+    MeasureItem(0, RowHeight);
+    List->SetClientHeight(RowHeight * std::min(Items()->GetCount(), GetDropDownCount()));
+    if (List->GetHeight() < D.G + 2 * D.BH) List->SetHeight(D.G + 2 * D.BH);
+    List->SetClientWidth(CalcDropDownWidth() - 4);
+  }
+  List->SetLeft(D.G);
+  List->SetTop(D.G);
+  D.AddButtons();
+  F->SetClientWidth(List->GetWidth() + D.BW + 3 * D.G);
+  F->SetClientHeight(List->GetHeight() + 2 * D.G);
+  D.PlaceButtons();
+  List->SetItemIndex(GetItemIndex());
+  F->SetActiveControl(List);
+  if (F->ShowModal() != mrOk) return false;
+  SetItemIndex(List->GetItemIndex());
+  return true;
+}
+
+void TdxBarImageCombo::DoClick() {
+  TdxBarCustomCombo::DoClick();
+  if (!OnClick && !GetReadOnly()) RunSelectDialog();
 }
 
 // ---------------------------------------------------------------------------

@@ -29,6 +29,7 @@ class TColorDialog;
 class TFontDialog;
 class TForm;
 class TEdit;
+class TButton;
 
 // ---------------------------------------------------------------------------
 // Unit start-up and the shared objects
@@ -37,6 +38,22 @@ class TEdit;
 void dxBarExtItemsInitialization();
 void dxBarExtItemsFinalization();
 TColorDialog* GetBarColorDialog();
+
+// The "Select item" dialog of the image and tree-view combos: a form with
+// the given caption in the manager's font, screen-centred, and the sizes
+// its layout uses (button BW x BH, gap G), from that font. The chooser is
+// made first, then the buttons, so that Tab goes from it to OK and Cancel.
+struct TdxBarSelectDialog {
+  TdxBarSelectDialog(TdxBarManager* AManager, unsigned ACaptionId);
+  ~TdxBarSelectDialog();
+  void AddButtons();
+  // OK at the client's top right, G in; Cancel G below it.
+  void PlaceButtons() const;
+  std::unique_ptr<TForm> Form;
+  TButton* OK = nullptr;
+  TButton* Cancel = nullptr;
+  Integer BW = 0, BH = 0, G = 0;
+};
 TFontDialog* GetBarFontDialog();
 // 0 Sunday ... 6 Saturday, read from the locale at start-up.
 Word dxBarFirstDayOfWeek();
@@ -239,6 +256,11 @@ public:
   void MeasureItemWidth(Integer Index, Integer& Width) override;
   TStrings* GetItemsProp() const { return Items(); }
   void SetItemsProp(TStrings* Value);
+  // The "Select item" dialog: the entries in a list; OK (or a double click)
+  // makes the chosen one the item's entry. True when OK closed it.
+  bool RunSelectDialog();
+  // Without OnClick, a click on an editable item opens the dialog.
+  void DoClick() override;
 
 protected:
   void DefineProperties(TFiler* Filer) override;

@@ -269,19 +269,51 @@ void SettleSize(FGet Get, FSet Set, TSize Want) {
 
 }  // namespace
 
+TdxBarSelectDialog::TdxBarSelectDialog(TdxBarManager* AManager, unsigned ACaptionId) : Form(new TForm(nullptr)) {
+  Form->SetCaption(dxBarStr(ACaptionId));
+  if (AManager) Form->GetFont()->Assign(AManager->Font());
+  Form->SetPosition(Forms::poScreenCenter);
+  TBitmap Measure;
+  Measure.SetWidth(1);
+  Measure.SetHeight(1);
+  Measure.Canvas()->Font()->Assign(Form->GetFont());
+  BW = Measure.Canvas()->TextWidth("0") * 12;
+  BH = MulDiv(Measure.Canvas()->TextHeight("0"), 5, 3);
+  G = BH / 4;
+}
+
+TdxBarSelectDialog::~TdxBarSelectDialog() = default;
+
+void TdxBarSelectDialog::AddButtons() {
+  OK = new TButton(Form.get());
+  OK->SetParent(Form.get());
+  OK->SetCaption(dxBarStr(dxSBAR_LOOKUPDIALOGOK));
+  OK->SetDefault(true);
+  OK->SetModalResult(mrOk);
+  Cancel = new TButton(Form.get());
+  Cancel->SetParent(Form.get());
+  Cancel->SetCaption(dxBarStr(dxSBAR_LOOKUPDIALOGCANCEL));
+  Cancel->SetCancel(true);
+  Cancel->SetModalResult(mrCancel);
+}
+
+void TdxBarSelectDialog::PlaceButtons() const {
+  const Integer Left = Form->ClientWidth() - G - BW;
+  OK->SetBounds(Left, G, BW, BH);
+  Cancel->SetBounds(Left, 2 * G + BH, BW, BH);
+}
+
 bool TdxBarTreeViewCombo::RunSelectDialog() {
-  std::unique_ptr<TForm> F(new TForm(nullptr));
-  F->SetCaption(dxBarStr(dxSBAR_TREEVIEWDIALOGCAPTION));
-  if (BarManager()) F->GetFont()->Assign(BarManager()->Font());
-  F->SetPosition(Forms::poScreenCenter);
+  TdxBarSelectDialog D(BarManager(), dxSBAR_TREEVIEWDIALOGCAPTION);
+  TForm* F = D.Form.get();
   if (FAllowResizing) {
     F->SetBorderIcons(TBorderIcons{});
   } else {
     F->SetBorderStyle(bsDialog);
   }
-  auto* Tree = new TdxBarTreeView(F.get(), this, false);
-  Tree->SetParent(F.get());
-  Tree->FDialog = F.get();
+  auto* Tree = new TdxBarTreeView(F, this, false);
+  Tree->SetParent(F);
+  Tree->FDialog = F;
   Tree->SetIndent(FTreeView->GetIndent());
   Tree->SetItems(FTreeView->GetItems());
   Tree->SetShowButtons(FTreeView->GetShowButtons());
@@ -291,30 +323,14 @@ bool TdxBarTreeViewCombo::RunSelectDialog() {
   const TSize TreeSize{FTreeView->GetWidth(), FTreeView->GetHeight()};
   SettleSize([&] { return TSize{Tree->GetWidth(), Tree->GetHeight()}; },
              [&](TSize S) { Tree->SetBounds(Tree->GetLeft(), Tree->GetTop(), S.cx, S.cy); }, TreeSize);
-  TBitmap Measure;
-  Measure.SetWidth(1);
-  Measure.SetHeight(1);
-  Measure.Canvas()->Font()->Assign(F->GetFont());
-  const Integer BW = Measure.Canvas()->TextWidth("0") * 12;
-  const Integer BH = MulDiv(Measure.Canvas()->TextHeight("0"), 5, 3);
-  const Integer G = BH / 4;
+  const Integer BW = D.BW, G = D.G;
   Tree->SetLeft(G);
   Tree->SetTop(G);
-  auto* OK = new TButton(F.get());
-  OK->SetParent(F.get());
-  OK->SetCaption(dxBarStr(dxSBAR_LOOKUPDIALOGOK));
-  OK->SetDefault(true);
-  OK->SetModalResult(mrOk);
-  auto* Cancel = new TButton(F.get());
-  Cancel->SetParent(F.get());
-  Cancel->SetCaption(dxBarStr(dxSBAR_LOOKUPDIALOGCANCEL));
-  Cancel->SetCancel(true);
-  Cancel->SetModalResult(mrCancel);
+  D.AddButtons();
   auto Place = [&] {
     const Integer CW = F->ClientWidth(), CH = F->ClientHeight();
     Tree->SetBounds(G, G, std::max<Integer>(CW - BW - 3 * G, 0), std::max<Integer>(CH - 2 * G, 0));
-    OK->SetBounds(CW - G - BW, G, BW, BH);
-    Cancel->SetBounds(CW - G - BW, 2 * G + BH, BW, BH);
+    D.PlaceButtons();
   };
   const TSize Client{Tree->GetWidth() + BW + 3 * G, Tree->GetHeight() + 2 * G};
   SettleSize([&] { return TSize{F->ClientWidth(), F->ClientHeight()}; },

@@ -635,7 +635,7 @@ void TdxBarCustomCombo::Published(TPublished<TdxBarCustomCombo>& P) {
   P.Property("OnMeasureItem", &TdxBarCustomCombo::OnMeasureItem, &TdxBarCustomCombo::OnMeasureItem);
 }
 
-TCanvas* TdxBarCustomCombo::GetItemCanvas() const { return FList->Canvas(); }
+TCanvas* TdxBarCustomCombo::GetItemCanvas() const { return FItemCanvas ? FItemCanvas : FList->Canvas(); }
 
 void TdxBarCustomCombo::MeasureItem(Integer Index, Integer& Height) {
   if (FItemHeight > 0) Height = FItemHeight;

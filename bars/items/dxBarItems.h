@@ -394,8 +394,10 @@ public:
   virtual void DrawItem(Integer Index, const TRect& R, TOwnerDrawState State);
   virtual void MeasureItem(Integer Index, Integer& Height);
   virtual void MeasureItemWidth(Integer Index, Integer& Width);
-  // The list's canvas (the canvas a row is drawn on).
+  // The canvas a row is drawn on: the list's, or the one another list
+  // showing the rows has lent (nil gives the list's back).
   TCanvas* GetItemCanvas() const;
+  void SetItemCanvas(TCanvas* ACanvas) { FItemCanvas = ACanvas; }
   virtual Integer CalcDropDownWidth();
   // A row chosen in the list: ItemIndex takes it.
   virtual void ChooseItem(Integer Index) { SetItemIndex(Index); }
@@ -417,6 +419,7 @@ private:
   Integer FItemIndex = -1;
   bool FSorted = false;
   TdxBarDropDownListBox* FList = nullptr;  // owned
+  TCanvas* FItemCanvas = nullptr;
 };
 
 class TdxBarCombo : public TdxBarCustomCombo {

@@ -3,6 +3,8 @@
 #include "../BarsTestSupport.h"
 #include "ExtItemsTestSupport.h"
 
+#include "platform/forms/ListCtrls.h"
+#include "platform/forms/Screen.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/ImageList.h"
@@ -143,6 +145,67 @@ TEST_F(ImageComboWindowTest, ComboDrawsTheSelectedEntrysImage) {
   sxtest::SaveShot(Form, "barscust-imagecombo");
   const TRect R = Z->GetLink(0)->GetItemRect();
   EXPECT_EQ(Pixel({R.Left + 12, (R.Top + R.Bottom) / 2}), clBlue);
+}
+
+// A click on an image combo without a handler of its own opens "Select
+// item": its list starts on the item's entry, OK takes the row chosen
+// there; Cancel, an OnClick handler or ReadOnly leave the entry as it was.
+struct TClickSink : TObject {
+  int Clicks = 0;
+  void Clicked(TObject*) { ++Clicks; }
+};
+
+TEST_F(ImageComboWindowTest, AClickOpensTheSelectItemDialog) {
+  auto* Z = Add<TdxBarImageCombo>("Zoom");
+  Z->SetWidth(140);
+  for (const char* S : {"500%", "200%", "100%"}) Z->Items()->Add(S);
+  Z->SetItemIndex(2);
+  Show();
+  TClickSink Sink;
+  struct TCase {
+    const char* What;
+    bool Handler, ReadOnly, Ok;
+    Integer Want;
+  };
+  for (const TCase& K : {TCase{"OK on the first row", false, false, true, 0}, TCase{"Cancel", false, false, false, 0},
+                         TCase{"OnClick set", true, false, true, 0}, TCase{"ReadOnly", false, true, true, 0}}) {
+    SCOPED_TRACE(K.What);
+    Z->OnClick = K.Handler ? TNotifyEvent(&Sink, &TClickSink::Clicked) : TNotifyEvent();
+    Z->SetReadOnly(K.ReadOnly);
+    static bool Opened;
+    static Integer StartRow;
+    static bool Confirm;
+    Opened = false;
+    StartRow = -2;
+    Confirm = K.Ok;
+    HeadlessDisplay().SetIdleHandler([] {
+      TCustomForm* F = Screen->ActiveForm();
+      if (!F || F->GetCaption() != "Select item") return false;
+      HeadlessDisplay().SetIdleHandler(nullptr);
+      Opened = true;
+      sxtest::SaveShot(static_cast<TForm*>(F), "barsext-imagecombo-select");
+      for (Integer I = 0; I < F->ComponentCount(); ++I)
+        if (auto* L = dynamic_cast<TListBox*>(F->Components(I))) {
+          StartRow = L->GetItemIndex();
+          EXPECT_EQ(L->GetItems()->GetCount(), 3);
+          EXPECT_EQ(L->GetLeft(), L->GetTop()) << "the list sits one gap in";
+          L->SetItemIndex(0);
+        }
+      F->SetModalResult(Confirm ? mrOk : mrCancel);
+      return true;
+    });
+    const Integer Before = Z->GetItemIndex();
+    Z->DoClick();  // what a click on its control runs
+    Settle();
+    HeadlessDisplay().SetIdleHandler(nullptr);
+    const bool Dialog = !K.Handler && !K.ReadOnly;
+    EXPECT_EQ(Opened, Dialog);
+    if (Dialog) {
+      EXPECT_EQ(StartRow, Before) << "the list starts on the item's entry";
+    }
+    EXPECT_EQ(Z->GetItemIndex(), K.Want);
+  }
+  EXPECT_EQ(Sink.Clicks, 1);
 }
 
 }  // namespace
