@@ -438,6 +438,8 @@ void TdxBarItemControlPainter::DrawPushButtonText(HDC DC, const AnsiString& Capt
   if (Pressed) OffsetRect(&T, 1, 1);
   TClipSaver Clip(DC);
   IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
+  // Opaque over the whole face, not only behind the letters.
+  dxFillRectSys(DC, R, COLOR_BTNFACE);
   SetTextColor(DC, ColorToRGB(clBtnText));
   SetBkColor(DC, ColorToRGB(clBtnFace));
   SetBkMode(DC, OPAQUE);

@@ -6,6 +6,7 @@
 #include "bars/extitems/dxBarExtItemControls.h"
 #include "bars/extitems/dxBarExtItems.h"
 #include "bars/model/dxBarManager.h"
+#include "bars/windows/dxBarWindowsInternal.h"
 #include "bars/model/dxBarStrs.h"
 #include "bars/drawing/dxBarDrawing.h"
 #include "bars/windows/dxBarWindows.h"
@@ -213,8 +214,9 @@ void TdxBarDateNavigator::Paint() {
     C->Brush()->SetStyle(bsSolid);
   };
   // The title: the month and year between the arrows.
+  TdxBarItemControlPainterClass Painter = dxBarPainterOf(FCombo ? FCombo->BarManager() : nullptr);
   TRect Head{0, 0, Client.Right, FHeaderHeight};
-  C->Brush()->SetColor(clBtnFace);
+  C->Brush()->SetColor(Painter->GetDateNavigatorColor());
   C->FillRect(Head);
   if (FStyle == 0) {
     dxLine(DC, 0, Head.Bottom - 1, Head.Right, Head.Bottom - 1, clBtnText);
@@ -284,12 +286,8 @@ void TdxBarDateNavigator::Paint() {
        {std::tuple{TodayButtonRect(), dxBarStr(dxSBAR_DATETODAY), FTodayButtonActive && FTodayButtonPressed},
         std::tuple{ClearButtonRect(), dxBarStr(dxSBAR_DATECLEAR), FClearButtonActive && FClearButtonPressed}}) {
     if (R.Right <= R.Left) continue;
-    C->Brush()->SetColor(clBtnFace);
-    C->FillRect(R);
-    dxDrawEdge(DC, R, Pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    TRect T = R;
-    if (Pressed) OffsetRect(&T, 1, 1);
-    Centred(T, Text, clBtnText);
+    // The look draws the buttons (flat, themed or raised).
+    Painter->DrawPushButton(DC, Pressed, Text, R);
   }
 }
 

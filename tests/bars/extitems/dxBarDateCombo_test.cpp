@@ -88,6 +88,36 @@ TEST_F(DateComboWindowTest, PlusAndMinusStepTheTypedDate) {
   EXPECT_EQ(D->GetDate(), EncodeDate(2027, 1, 1));
 }
 
+// The drop-down's title and its Today button are the look's: a flat ring
+// in the flat styles, a raised frame otherwise; the Office 2003 title takes
+// the scheme's dock colour.
+TEST_F(DateComboWindowTest, TheCalendarsButtonsAndTitleFollowTheStyle) {
+  auto* D = Add<TdxBarDateCombo>("Date", "Date");
+  Show();
+  struct TCase {
+    TdxBarManagerStyle Style;
+    TColor ButtonEdge;  // the Today button's left edge, halfway down
+    TColor Title;
+  };
+  for (const TCase& K : {TCase{bmsFlat, clBtnShadow, clBtnFace}, TCase{bmsEnhanced, clBtnFace, clBtnFace},
+                         TCase{bmsOffice11, clBtnShadow,
+                               TdxBarItemControlOffice11Painter::Instance()->GetDateNavigatorColor()}}) {
+    SCOPED_TRACE(int(K.Style));
+    M->SetStyle(K.Style);
+    Settle();
+    ClickDropButton(D);
+    ASSERT_TRUE(D->DroppedDown());
+    TdxBarDateNavigator* N = D->Navigator();
+    const TRect B = N->TodayButtonRect();
+    ASSERT_GT(B.Width(), 0);
+    const TPoint Edge = N->ClientToScreen({B.Left, (B.Top + B.Bottom) / 2});
+    EXPECT_EQ(HeadlessDisplay().ScreenPixel(Edge.X, Edge.Y), ColorToRGB(K.ButtonEdge));
+    const TPoint Title = N->ClientToScreen({N->ClientWidth() / 2, 2});
+    EXPECT_EQ(HeadlessDisplay().ScreenPixel(Title.X, Title.Y), ColorToRGB(K.Title));
+    ClickDropButton(D);
+  }
+}
+
 TEST_F(DateComboWindowTest, TheCalendarDropsDownAndTakesTheClickedDay) {
   auto* D = Add<TdxBarDateCombo>("Date", "Date");
   Show();
