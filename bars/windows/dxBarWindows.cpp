@@ -543,15 +543,17 @@ void TCustomdxBarControl::KeyDownMsg(WORD Key) {
     return;
   }
   if (SendKeyToSelected(Key)) return;
-  const bool Vertical = IsVertical();
+  // A menu moves with Up and Down; a toolbar with Left and Right (a
+  // vertical one gets its keys turned to that).
+  const bool InMenu = dynamic_cast<const TdxBarSubMenuControl*>(this) != nullptr;
   switch (Key) {
     case VK_UP:
     case VK_DOWN:
-      if (Vertical) SelectControl(NextSelectable(FSelectedControl, Key == VK_DOWN));
+      if (InMenu) SelectControl(NextSelectable(FSelectedControl, Key == VK_DOWN));
       return;
     case VK_LEFT:
     case VK_RIGHT:
-      if (!Vertical) SelectControl(NextSelectable(FSelectedControl, Key == VK_RIGHT));
+      if (!InMenu) SelectControl(NextSelectable(FSelectedControl, Key == VK_RIGHT));
       return;
     case VK_TAB:
       if (GetKeyState(VK_CONTROL) < 0) {
@@ -1697,6 +1699,18 @@ void TdxBarControl::MouseLeft() {
 
 void TdxBarControl::KeyDownMsg(WORD Key) {
   if (!FActive) return;
+  // A vertical bar turns the arrows with it: Up and Down move along it as
+  // Left and Right do on a horizontal bar, Left and Right act across it
+  // (open a menu) as Up and Down do there.
+  if (IsVertical()) {
+    switch (Key) {
+      case VK_LEFT: Key = VK_UP; break;
+      case VK_UP: Key = VK_LEFT; break;
+      case VK_RIGHT: Key = VK_DOWN; break;
+      case VK_DOWN: Key = VK_RIGHT; break;
+      default: break;
+    }
+  }
   if (SendKeyToSelected(Key)) return;
   TdxBarItemControl* C = FSelectedControl;
   switch (Key) {

@@ -379,6 +379,41 @@ TEST_F(BarMenuInputTest, TabStartsTypingInAFieldAndMovesOnFromIt) {
   EXPECT_EQ(MenuModeWindow(), nullptr);
 }
 
+// The arrows turn with a vertical toolbar: Up and Down move along it and
+// Right opens a menu title's menu, as Left, Right and Down do on a
+// horizontal one.
+TEST_F(BarMenuInputTest, ArrowKeysTurnWithAVerticalToolbar) {
+  TdxBarSubItem* More = NewSub("More", Tools);
+  NewButton("Inside", More->ItemLinks());
+  ShowAll();
+  struct TCase {
+    TdxBarDockingStyle Side;
+    WORD Next, Previous, Open;
+  };
+  for (const TCase& C : {TCase{dsTop, VK_RIGHT, VK_LEFT, VK_DOWN}, TCase{dsLeft, VK_DOWN, VK_UP, VK_RIGHT}}) {
+    SCOPED_TRACE(C.Side == dsTop ? "horizontal" : "vertical");
+    Tools->SetDockingStyle(C.Side);
+    Settle();
+    TdxBarControl* W = WindowOf(Tools);
+    ASSERT_EQ(W->IsVertical(), C.Side == dsLeft);
+    Key(VK_MENU);
+    Key(VK_TAB, {VK_CONTROL});
+    ASSERT_EQ(MenuModeWindow(), W);
+    ASSERT_EQ(W->SelectedControl(), Alpha->GetLink(0)->Control());
+    Key(C.Next);
+    EXPECT_EQ(W->SelectedControl(), More->GetLink(0)->Control());
+    EXPECT_EQ(MenuOf(More), nullptr) << "moving along opens nothing";
+    Key(C.Open);
+    EXPECT_NE(MenuOf(More), nullptr);
+    Key(VK_ESCAPE);
+    ASSERT_EQ(MenuOf(More), nullptr);
+    Key(C.Previous);
+    EXPECT_EQ(W->SelectedControl(), Alpha->GetLink(0)->Control());
+    Key(VK_ESCAPE);
+    ASSERT_EQ(MenuModeWindow(), nullptr);
+  }
+}
+
 // A change of an action reaches the items that follow it: their value
 // still equals the action's old one. An item whose value the program set
 // apart keeps it.
