@@ -28,6 +28,11 @@ bool TdxBarItemActionLink::IsCaptionLinked() {
   auto* A = AsCustomAction(GetAction());
   return TActionLink::IsCaptionLinked() && A && FClient->GetCaption() == A->GetCaption();
 }
+bool TdxBarItemActionLink::IsCheckedLinked() {
+  auto* A = AsCustomAction(GetAction());
+  auto* B = dynamic_cast<TdxBarButton*>(FClient);
+  return TActionLink::IsCheckedLinked() && A && B && B->GetDown() == A->GetChecked();
+}
 bool TdxBarItemActionLink::IsEnabledLinked() {
   auto* A = AsCustomAction(GetAction());
   return TActionLink::IsEnabledLinked() && A && FClient->GetStoredEnabled() == A->GetEnabled();
@@ -56,6 +61,9 @@ void TdxBarItemActionLink::SetOnExecute(const TNotifyEvent& Value) {
 }
 void TdxBarItemActionLink::SetCaption(const AnsiString& Value) {
   if (IsCaptionLinked() || FClient->FApplyingActionDefaults) FClient->SetCaption(Value);
+}
+void TdxBarItemActionLink::SetChecked(bool Value) {
+  if (IsCheckedLinked()) dynamic_cast<TdxBarButton*>(FClient)->SetDown(Value);
 }
 void TdxBarItemActionLink::SetEnabled(bool Value) {
   if (IsEnabledLinked()) FClient->SetEnabled(Value);

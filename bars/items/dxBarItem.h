@@ -23,6 +23,8 @@ class TdxBarItemActionLink : public TActionLink {
 public:
   explicit TdxBarItemActionLink(TdxBarItem* AClient);
   bool IsCaptionLinked() override;
+  // Checked follows the Down of a button only.
+  bool IsCheckedLinked() override;
   bool IsEnabledLinked() override;
   bool IsHintLinked() override;
   bool IsImageIndexLinked() override;
@@ -30,6 +32,7 @@ public:
   bool IsVisibleLinked() override;
   bool IsOnExecuteLinked() override;
   void SetCaption(const AnsiString& Value) override;
+  void SetChecked(bool Value) override;
   void SetEnabled(bool Value) override;
   void SetHint(const AnsiString& Value) override;
   void SetImageIndex(Integer Value) override;

@@ -675,8 +675,16 @@ void TdxBarWinControl::StopEditing(bool Accept) {
   if (Accept) CommitText(Text);
   if (!Alive.Alive()) return;
   Repaint();
+  if (FStayInMenuMode) return;
   if (IsLiveBarControl(Bar) && Bar->GetActive()) Bar->HideAll();
   else if (IsLiveBarControl(Bar) && Bar->SelectedControl() == this) Bar->HotTrackControl(nullptr);
+}
+
+void TdxBarWinControl::StopEditingAndStay() {
+  TcxObjectLinkGuard Alive(this);
+  FStayInMenuMode = true;
+  StopEditing(true);
+  if (Alive.Alive()) FStayInMenuMode = false;
 }
 
 bool TdxBarWinControl::EditKey(WORD&) { return false; }
@@ -700,7 +708,9 @@ void TdxBarWinControl::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
     // The edit window goes once its own key message is over. Esc drops the
     // typed text unless the manager always keeps it and Ctrl or Alt is held.
     const bool Keep = Key != VK_ESCAPE || (AlwaysSaveText() && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0));
-    PostMessageA(FParent->Handle(), WM_DXBAR_STOPEDITING, WPARAM(this), Keep ? 1 : 0);
+    TdxBarStopEditing How = Keep ? seAccept : seDrop;
+    if (Key == VK_TAB) How = GetKeyState(VK_SHIFT) < 0 ? seTabPrev : seTabNext;
+    PostMessageA(FParent->Handle(), WM_DXBAR_STOPEDITING, WPARAM(this), How);
     Key = 0;
   }
 }
@@ -732,7 +742,7 @@ void TdxBarWinControl::EditExit(TObject*) {
   }
   // Losing the focus keeps the typed text only when the manager always does.
   if (FParent && FParent->HandleAllocated())
-    PostMessageA(FParent->Handle(), WM_DXBAR_STOPEDITING, WPARAM(this), AlwaysSaveText() ? 1 : 0);
+    PostMessageA(FParent->Handle(), WM_DXBAR_STOPEDITING, WPARAM(this), AlwaysSaveText() ? seAccept : seDrop);
 }
 
 bool TdxBarWinControl::AlwaysSaveText() const { return GetBarManager() && GetBarManager()->GetAlwaysSaveText(); }

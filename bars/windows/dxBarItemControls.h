@@ -198,11 +198,16 @@ public:
   virtual void StartEditing();
   // Ends typing: commits (Accept) or drops the typed text.
   virtual void StopEditing(bool Accept);
+  // Ends typing with the text taken, the bar window staying in menu mode
+  // (Tab moves the selection on from here).
+  void StopEditingAndStay();
   // The text of the edit window (whole, any length).
   AnsiString GetText() const;
 
-protected:
+  // Where the text is typed, in the bar window's client coordinates.
   virtual TRect EditRect() const;
+
+protected:
   virtual void CommitText(const AnsiString& AText) = 0;
   virtual AnsiString ItemText() const = 0;
   virtual bool EditKey(WORD& Key);
@@ -219,6 +224,7 @@ protected:
   TEdit* FEdit = nullptr;
   bool FStopping = false;
   bool FSettingText = false;  // the control itself puts text into the window
+  bool FStayInMenuMode = false;  // set by StopEditingAndStay
 };
 
 class TdxBarEditControl : public TdxBarWinControl {
@@ -230,11 +236,11 @@ public:
   Integer GetWidth() const override;
   Integer GetMinWidth() const override { return CaptionWidth() + 20; }
   void Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) override;
+  TRect EditRect() const override;
 
 protected:
   void CommitText(const AnsiString& AText) override;
   AnsiString ItemText() const override;
-  TRect EditRect() const override;
   virtual Integer ButtonWidth() const { return 0; }
   // In a menu, or with the item's ShowCaption, the caption stands left of
   // the edit box.

@@ -398,6 +398,10 @@ void TCustomdxBarControl::SetActive(bool Value) {
     FPrevActive = GActiveHead;
     GActiveHead = this;
     FActive = true;
+    // Actions enable, check or rename their items before the window is used.
+    if (!IsCustomizing() && FItemLinks)
+      for (Integer I = 0; I < FItemLinks->Count(); ++I)
+        if (TdxBarItem* It = FItemLinks->GetItem(I)->GetItem(); It && It->GetAction()) It->UpdateAction();
   } else {
     if (IsCustomizing()) FSelectedControl = nullptr;
     else SelectControl(nullptr);
@@ -416,6 +420,7 @@ void TCustomdxBarControl::SetSelectedControl(TdxBarItemControl* AControl) {
   FSelectedControl = AControl;
   SelectionChanged(Old);
   GetCursorPos(&FLastCursorPos);
+  if (!AControl && GetCursor() != crDefault) SetCursor(crDefault);
   if (AControl && !FActive)
     if (auto Moved = dxBarCustomizingHooks().BarWindowSelected) Moved(this);
   if (AControl) dxBarSetHintBar(this);
@@ -470,6 +475,22 @@ void TCustomdxBarControl::HotTrackControl(TdxBarItemControl* AControl) {
   }
 }
 
+void TCustomdxBarControl::UpdateEditCursor(TPoint ClientPt) {
+  if (IsCustomizing()) return;
+  TCursor Wanted = crDefault;
+  if (!GActiveHead || GActiveHead == this) {
+    auto* W = dynamic_cast<TdxBarWinControl*>(GetControlAtPos(ClientPt));
+    // While one field takes the typing, the others do not offer a caret.
+    auto* Typing = dynamic_cast<TdxBarWinControl*>(FSelectedControl);
+    const bool OtherTyping = Typing && Typing != W && Typing->Editing();
+    if (W && !OtherTyping) {
+      const TRect R = W->EditRect();
+      if (PtInRect(&R, ClientPt)) Wanted = crIBeam;
+    }
+  }
+  if (GetCursor() != Wanted) SetCursor(Wanted);
+}
+
 void TCustomdxBarControl::HideAll() {
   TCustomdxBarControl* Parent = FParentBar;
   SetActive(false);
@@ -522,19 +543,24 @@ void TCustomdxBarControl::KeyDownMsg(WORD Key) {
     return;
   }
   if (SendKeyToSelected(Key)) return;
-  const bool Vertical = IsVertical();
+  // A menu moves with Up and Down; a toolbar with Left and Right (a
+  // vertical one gets its keys turned to that).
+  const bool InMenu = dynamic_cast<const TdxBarSubMenuControl*>(this) != nullptr;
   switch (Key) {
     case VK_UP:
     case VK_DOWN:
-      if (Vertical) SelectControl(NextSelectable(FSelectedControl, Key == VK_DOWN));
+      if (InMenu) SelectControl(NextSelectable(FSelectedControl, Key == VK_DOWN));
       return;
     case VK_LEFT:
     case VK_RIGHT:
-      if (!Vertical) SelectControl(NextSelectable(FSelectedControl, Key == VK_RIGHT));
+      if (!InMenu) SelectControl(NextSelectable(FSelectedControl, Key == VK_RIGHT));
       return;
     case VK_TAB:
-      if (GetKeyState(VK_CONTROL) < 0) SelectNextBar(GetKeyState(VK_SHIFT) >= 0);
-      else SelectControl(NextSelectable(FSelectedControl, GetKeyState(VK_SHIFT) >= 0));
+      if (GetKeyState(VK_CONTROL) < 0) {
+        SelectNextBar(GetKeyState(VK_SHIFT) >= 0);
+        return;
+      }
+      SelectByTab(GetKeyState(VK_SHIFT) >= 0);
       return;
     case VK_MENU:
       HideAll();
@@ -592,6 +618,12 @@ void TCustomdxBarControl::KeyDownMsg(WORD Key) {
   if (!Duplicate && IsLiveBarControl(this) && HasControl(C)) Perform(WM_KEYDOWN, VK_RETURN, 0);
 }
 
+void TCustomdxBarControl::SelectByTab(bool Forward) {
+  SelectControl(NextSelectable(FSelectedControl, Forward));
+  if (IsLiveBarControl(this))
+    if (auto* W = dynamic_cast<TdxBarWinControl*>(FSelectedControl)) W->Click(false);
+}
+
 void TCustomdxBarControl::SelectNextBar(bool Forward) {
   auto* Root = dynamic_cast<TdxBarControl*>(RootBar());
   if (!Root || !Root->Bar() || !FBarManager) return;
@@ -644,8 +676,15 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
       return;
     case WM_DXBAR_STOPEDITING: {
       auto* C = reinterpret_cast<TdxBarItemControl*>(Message.WParam);
-      if (HasControl(C))
-        if (auto* W = dynamic_cast<TdxBarWinControl*>(C)) W->StopEditing(Message.LParam != 0);
+      auto* W = HasControl(C) ? dynamic_cast<TdxBarWinControl*>(C) : nullptr;
+      if (!W) return;
+      if (Message.LParam == seTabNext || Message.LParam == seTabPrev) {
+        // Tab takes the text and moves on, the bar staying in menu mode.
+        W->StopEditingAndStay();
+        if (IsLiveBarControl(this) && HasControl(W)) SelectByTab(Message.LParam == seTabNext);
+        return;
+      }
+      W->StopEditing(Message.LParam != seDrop);
       return;
     }
     case WM_KEYDOWN:
@@ -719,6 +758,7 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
         DrawItem(FPressedControl);
         return;
       }
+      UpdateEditCursor(PointOf(Message));
       TdxBarItemControl* C = GetControlAtPos(PointOf(Message));
       if (C && !C->CanSelect()) C = nullptr;
       // Inside a menu an open sub-menu's entry keeps its selection while the
@@ -1659,6 +1699,18 @@ void TdxBarControl::MouseLeft() {
 
 void TdxBarControl::KeyDownMsg(WORD Key) {
   if (!FActive) return;
+  // A vertical bar turns the arrows with it: Up and Down move along it as
+  // Left and Right do on a horizontal bar, Left and Right act across it
+  // (open a menu) as Up and Down do there.
+  if (IsVertical()) {
+    switch (Key) {
+      case VK_LEFT: Key = VK_UP; break;
+      case VK_UP: Key = VK_LEFT; break;
+      case VK_RIGHT: Key = VK_DOWN; break;
+      case VK_DOWN: Key = VK_RIGHT; break;
+      default: break;
+    }
+  }
   if (SendKeyToSelected(Key)) return;
   TdxBarItemControl* C = FSelectedControl;
   switch (Key) {
@@ -1685,9 +1737,67 @@ void TdxBarControl::KeyDownMsg(WORD Key) {
   TCustomdxBarControl::KeyDownMsg(Key);
 }
 
+bool TdxBarControl::TakesFormActivation() const {
+  return FDockingStyle == dsNone && !IsQuickCustomization() && FBarManager &&
+         !FBarManager->GetHideFloatingBarsWhenInactive();
+}
+
+void TdxBarControl::ActivateOwnerForm() {
+  TCustomForm* F = FBarManager->OwnerForm();
+  if (!F || !F->HandleAllocated()) return;
+  const HWND Wnd = F->Handle();
+  if (GetActiveWindow() != Wnd && IsWindowVisible(Wnd) && IsWindowEnabled(Wnd)) SetActiveWindow(Wnd);
+}
+
+void TdxBarControl::KeepOnAMonitor(TRect& R) {
+  if (MonitorFromRect(&R, MONITOR_DEFAULTTONULL)) return;
+  TPoint Cursor;
+  GetCursorPos(&Cursor);
+  TRect Work;
+  GetMonitorWorkArea(Cursor, Work);
+  TPoint To = R.TopLeft();
+  if (R.Right <= Work.Left) To.X = Work.Left;
+  else if (R.Left >= Work.Right) To.X = Work.Right - R.Width();
+  if (R.Bottom <= Work.Top) To.Y = Work.Top;
+  else if (R.Top >= Work.Bottom) To.Y = Work.Bottom - R.Height();
+  OffsetRect(&R, To.X - R.Left, To.Y - R.Top);
+}
+
+void TdxBarControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  TRect R = Bounds(ALeft, ATop, AWidth, AHeight);
+  if (FDockingStyle == dsNone && HandleAllocated()) KeepOnAMonitor(R);
+  TCustomdxBarControl::SetBounds(R.Left, R.Top, R.Width(), R.Height());
+}
+
 void TdxBarControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_MOUSEACTIVATE:
+      // A clicked floating bar comes in front of the other windows without
+      // taking the activation from its form.
+      if (FDockingStyle == dsNone && !FActive && HandleAllocated())
+        SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      break;
+    case WM_WINDOWPOSCHANGING:
+      // A floating bar moved or sized off every monitor comes back just
+      // inside the work area nearest the pointer.
+      if (FDockingStyle == dsNone && Message.LParam) {
+        auto& Pos = *reinterpret_cast<WINDOWPOS*>(Message.LParam);
+        TRect R = Bounds(Pos.x, Pos.y, Pos.cx, Pos.cy);
+        if (!(Pos.flags & SWP_NOMOVE) || !(Pos.flags & SWP_NOSIZE)) KeepOnAMonitor(R);
+        if (R.TopLeft() != TPoint{Pos.x, Pos.y}) {
+          Pos.x = R.Left;
+          Pos.y = R.Top;
+          Pos.flags &= ~UINT(SWP_NOMOVE);
+        }
+      }
+      break;
     case WM_LBUTTONDOWN: {
+      // A press on a floating bar is a press on its form: the form becomes
+      // the active window.
+      if (!FIgnoreMouseClick && TakesFormActivation()) {
+        ActivateOwnerForm();
+        if (!IsLiveBarControl(this)) return;
+      }
       TdxBarItemControl* C = GetControlAtPos({short(Message.LParamLo()), short(Message.LParamHi())});
       // A press on a menu title opens menu mode with menus that follow the mouse.
       if (auto* Sub = dynamic_cast<TdxBarSubItemControl*>(C); Sub && Sub->GetEnabled() && !IsCustomizing()) {

@@ -30,8 +30,15 @@ class TBitmap;
 
 // Bar window messages.
 constexpr UINT WM_DXBAR_RECALCULATE = WM_USER + 1;  // posted: recalculate later
-// Posted by an edit item's window: end typing (wParam the control, lParam 1 to accept).
+// Posted by an edit item's window: end typing (wParam the control, lParam
+// one of the TdxBarStopEditing values).
 constexpr UINT WM_DXBAR_STOPEDITING = WM_USER + 2;
+enum TdxBarStopEditing : LPARAM {
+  seDrop = 0,     // the typed text is dropped
+  seAccept = 1,   // the typed text is taken
+  seTabNext = 2,  // taken, and the selection moves on to the next control
+  seTabPrev = 3,  // taken, and the selection moves back to the previous one
+};
 
 // A window that shows one TdxBarItemLinks.
 class TCustomdxBarControl : public TCustomControl {
@@ -149,7 +156,12 @@ protected:
   virtual bool PaintAnimationStep() { return false; }
   virtual void SelectionChanged(TdxBarItemControl* OldControl);
   virtual void MouseLeft();
+  // The caret cursor over an edit or combo item's typing area.
+  void UpdateEditCursor(TPoint ClientPt);
   virtual void KeyDownMsg(WORD Key);
+  // Tab: the next (or previous) selectable control; an edit or combo
+  // reached this way starts typing.
+  void SelectByTab(bool Forward);
   // Ctrl+Tab: menu mode moves from the root toolbar to the next (or the
   // previous) visible toolbar with something to select.
   void SelectNextBar(bool Forward);
@@ -244,6 +256,8 @@ public:
   // A floating window takes its bar's AlphaBlendValue as its opacity; a
   // docked one is opaque.
   void ApplyAlphaBlend();
+  // A floating window never goes wholly off the screen.
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   // A shown floating window casts the shadow of the looks that want one;
   // UpdateShadow makes it follow the window (and the system colours).
   const TdxBarShadow* Shadow() const { return FShadow.get(); }
@@ -311,6 +325,13 @@ protected:
 private:
   friend class TdxDockControl;
   TRect ItemsRect() const;
+  // A press on a floating bar makes its form the active window, unless the
+  // manager hides floating bars with an inactive form.
+  bool TakesFormActivation() const;
+  void ActivateOwnerForm();
+  // A floating window's rectangle that meets no monitor is moved just
+  // inside the work area nearest the pointer, on the side it left.
+  static void KeepOnAMonitor(TRect& R);
   // Lays the shown links out along lines of the given length; returns the
   // extent across that all lines take.
   Integer LayoutLinks(Integer AAlong, bool AApply);

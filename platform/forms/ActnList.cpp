@@ -65,60 +65,62 @@ TCustomAction::~TCustomAction() {
   SetActionList(nullptr);
 }
 
+// The clients hear a change before it is stored: a client follows the
+// action only while its own value still equals the action's old one.
 void TCustomAction::SetCaption(const AnsiString& Value) {
   if (FCaption == Value) return;
-  FCaption = Value;
   Tell([&](TActionLink* L) {
     if (L->IsCaptionLinked()) L->SetCaption(Value);
   });
+  FCaption = Value;
 }
 
 void TCustomAction::SetChecked(bool Value) {
   if (FChecked == Value) return;
-  FChecked = Value;
   Tell([&](TActionLink* L) {
     if (L->IsCheckedLinked()) L->SetChecked(Value);
   });
+  FChecked = Value;
 }
 
 void TCustomAction::SetEnabled(bool Value) {
   if (FEnabled == Value) return;
-  FEnabled = Value;
   Tell([&](TActionLink* L) {
     if (L->IsEnabledLinked()) L->SetEnabled(Value);
   });
+  FEnabled = Value;
 }
 
 void TCustomAction::SetHint(const AnsiString& Value) {
   if (FHint == Value) return;
-  FHint = Value;
   Tell([&](TActionLink* L) {
     if (L->IsHintLinked()) L->SetHint(Value);
   });
+  FHint = Value;
 }
 
 void TCustomAction::SetImageIndex(Integer Value) {
   if (FImageIndex == Value) return;
-  FImageIndex = Value;
   Tell([&](TActionLink* L) {
     if (L->IsImageIndexLinked()) L->SetImageIndex(Value);
   });
+  FImageIndex = Value;
 }
 
 void TCustomAction::SetShortCut(TShortCut Value) {
   if (FShortCut == Value) return;
-  FShortCut = Value;
   Tell([&](TActionLink* L) {
     if (L->IsShortCutLinked()) L->SetShortCut(Value);
   });
+  FShortCut = Value;
 }
 
 void TCustomAction::SetVisible(bool Value) {
   if (FVisible == Value) return;
-  FVisible = Value;
   Tell([&](TActionLink* L) {
     if (L->IsVisibleLinked()) L->SetVisible(Value);
   });
+  FVisible = Value;
 }
 
 void TCustomAction::SetActionList(TActionList* Value) {

@@ -135,3 +135,82 @@ TEST_F(BarFormActivationTest, AnOversizedFloatingBarComesBackTopAndLeftFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A press on a floating bar is a press on its form: the form becomes the
+// active window, unless floating bars hide with an inactive form (then a
+// window that keeps them, such as a message box, keeps the activation).
+TEST_F(BarFormActivationTest, APressOnAFloatingBarActivatesItsForm) {
+  ShowFloating();
+  const HWND Box = CreateWindowExA(0, "STATIC", "Box", WS_POPUP | WS_VISIBLE, 100, 500, 80, 40, nullptr, nullptr,
+                                   nullptr, nullptr);
+  const TPoint P = At(Bar->ItemLinks()->GetItem(0)->GetItem(), 4, 4);
+  for (const bool HideWhenInactive : {false, true}) {
+    SCOPED_TRACE(HideWhenInactive ? "bars hide with an inactive form" : "bars stay with an inactive form");
+    M->SetHideFloatingBarsWhenInactive(HideWhenInactive);
+    SetActiveWindow(Box);
+    Settle();
+    ASSERT_TRUE(FloatingShown());
+    HeadlessDisplay().Click(P.X, P.Y);
+    Settle();
+    EXPECT_EQ(GetActiveWindow(), HideWhenInactive ? Box : Form->Handle());
+    EXPECT_TRUE(FloatingShown());
+  }
+  DestroyWindow(Box);
+}
+
+// A clicked floating bar comes in front of another floating bar it
+// overlaps, without taking the activation.
+TEST_F(BarFormActivationTest, AClickedFloatingBarComesToTheFront) {
+  ShowFloating();
+  TdxBar* Second = M->Bars()->Add();
+  Second->SetCaption("Second");
+  auto* Gamma = new TdxBarButton(Form);
+  Gamma->SetCaption("Gamma");
+  Gamma->SetPaintStyle(psCaption);
+  Second->ItemLinks()->AddItem(Gamma);
+  Second->SetDockingStyle(dsNone);
+  TdxBarControl* First = Floating();
+  Second->SetFloatLeft(First->GetLeft() + First->GetWidth() / 2);
+  Second->SetFloatTop(First->GetTop());
+  Second->SetVisible(true);
+  Settle();
+  const TPoint Overlap{First->GetLeft() + First->GetWidth() - 3, First->GetTop() + First->GetHeight() / 2};
+  const HWND SecondWnd = Second->ItemLinks()->BarControl()->Handle();
+  ASSERT_EQ(WindowFromPoint(Overlap), SecondWnd) << "shown last, in front";
+  const TPoint P = At(Bar->ItemLinks()->GetItem(0)->GetItem(), 4, 4);
+  HeadlessDisplay().Click(P.X, P.Y);
+  Settle();
+  EXPECT_EQ(WindowFromPoint(Overlap), First->Handle());
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+}
+
+// A floating bar moved wholly off the screen comes back just inside the
+// work area on the side it left.
+TEST_F(BarFormActivationTest, AFloatingBarMovedOffTheScreenComesBackOnTheSideItLeft) {
+  ShowFloating();
+  TdxBarControl* W = Floating();
+  const TRect Work = HeadlessDisplay().WorkArea();
+  const Integer Wd = W->GetWidth(), Ht = W->GetHeight();
+  struct TCase {
+    const char* Name;
+    TPoint To, Expected;
+  };
+  const TCase Cases[] = {
+      {"left", {-3000, 200}, {Work.Left, 200}},
+      {"above", {300, -3000}, {300, Work.Top}},
+      {"right", {3000, 200}, {Work.Right - Wd, 200}},
+      {"below and right", {3000, 3000}, {Work.Right - Wd, Work.Bottom - Ht}},
+      {"partly off stays", {-20, -5}, {-20, -5}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    W->SetBounds(C.To.X, C.To.Y, Wd, Ht);
+    Settle();
+    EXPECT_EQ(W->GetLeft(), C.Expected.X);
+    EXPECT_EQ(W->GetTop(), C.Expected.Y);
+  }
+}
+
+}  // namespace

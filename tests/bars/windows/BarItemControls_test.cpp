@@ -570,6 +570,35 @@ TEST_F(TypingTest, TheEditWindowTakesTheBarsMeasuringFont) {
   Settle();
 }
 
+// The pointer over an edit or combo item's typing area is the caret, over
+// the rest of the bar (the combo's button) the arrow; while one field takes
+// the typing the other offers no caret.
+TEST_F(TypingTest, ThePointerIsTheCaretOverATypingArea) {
+  ShowToolbar();
+  TdxBarControl* W = WindowOf(Bar);
+  ASSERT_NE(W, nullptr);
+  auto* EditC = dynamic_cast<TdxBarEditControl*>(LinkOf(Bar->ItemLinks(), Edit)->Control());
+  auto* ComboC = dynamic_cast<TdxBarComboControl*>(LinkOf(Bar->ItemLinks(), Combo)->Control());
+  ASSERT_TRUE(EditC && ComboC);
+  auto Centre = [W](const TRect& R) { return W->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}); };
+  const TRect ComboLink = LinkOf(Bar->ItemLinks(), Combo)->GetItemRect();
+  const TPoint ComboButton = W->ClientToScreen({ComboLink.Right - 3, (ComboLink.Top + ComboLink.Bottom) / 2});
+  auto Hover = [W](TPoint P) {
+    HeadlessDisplay().MouseMove(P.X, P.Y);
+    Settle();
+    return W->GetCursor();
+  };
+  EXPECT_EQ(Hover(Centre(EditC->EditRect())), crIBeam);
+  EXPECT_EQ(Hover(ComboButton), crDefault);
+  EXPECT_EQ(Hover(Centre(ComboC->EditRect())), crIBeam);
+  ClickScreen(Centre(EditC->EditRect()));
+  Settle();
+  ASSERT_TRUE(EditC->Editing());
+  EXPECT_EQ(Hover(Centre(ComboC->EditRect())), crDefault) << "the edit takes the typing";
+  sxtest::Key(VK_ESCAPE);
+  Settle();
+}
+
 // The combo's drop-down button is as wide as the look makes it: twice the
 // width of "0" in the measuring font less one, or the Office 2003 look's
 // fixed 13 pixels; the edit field ends before it.

@@ -339,6 +339,179 @@ TEST_F(BarMenuInputTest, CtrlTabCyclesToolbars) {
   EXPECT_EQ(MenuModeWindow(), nullptr);
 }
 
+// Tab onto an edit item in menu mode starts typing in it; Tab out of a
+// field takes its text and moves on (into the next field, or back onto a
+// button with Shift), the bar staying in menu mode.
+TEST_F(BarMenuInputTest, TabStartsTypingInAFieldAndMovesOnFromIt) {
+  auto* Find = new TdxBarEdit(Form);
+  Find->SetCaption("Find");
+  Tools->ItemLinks()->AddItem(Find);
+  auto* Replace = new TdxBarEdit(Form);
+  Replace->SetCaption("Replace");
+  Tools->ItemLinks()->AddItem(Replace);
+  ShowAll();
+  TdxBarControl* W = WindowOf(Tools);
+  auto ControlOf = [](TdxBarItem* I) { return dynamic_cast<TdxBarEditControl*>(I->GetLink(0)->Control()); };
+  Key(VK_MENU);
+  Key(VK_TAB, {VK_CONTROL});
+  ASSERT_EQ(MenuModeWindow(), W);
+  ASSERT_EQ(W->SelectedControl(), Alpha->GetLink(0)->Control());
+  Key(VK_TAB);
+  ASSERT_NE(ControlOf(Find), nullptr);
+  EXPECT_EQ(W->SelectedControl(), ControlOf(Find));
+  EXPECT_TRUE(ControlOf(Find)->Editing());
+  sxtest::Type("word");
+  Key(VK_TAB);
+  EXPECT_EQ(Find->GetText(), "word");
+  EXPECT_FALSE(ControlOf(Find)->Editing());
+  EXPECT_EQ(W->SelectedControl(), ControlOf(Replace));
+  EXPECT_TRUE(ControlOf(Replace)->Editing());
+  EXPECT_EQ(MenuModeWindow(), W);
+  sxtest::Type("other");
+  Key(VK_TAB, {VK_SHIFT});
+  EXPECT_EQ(Replace->GetText(), "other");
+  EXPECT_EQ(W->SelectedControl(), ControlOf(Find));
+  EXPECT_TRUE(ControlOf(Find)->Editing());
+  Key(VK_TAB, {VK_SHIFT});
+  EXPECT_EQ(W->SelectedControl(), Alpha->GetLink(0)->Control()) << "a button is only selected";
+  EXPECT_EQ(MenuModeWindow(), W);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(MenuModeWindow(), nullptr);
+}
+
+// The arrows turn with a vertical toolbar: Up and Down move along it and
+// Right opens a menu title's menu, as Left, Right and Down do on a
+// horizontal one.
+TEST_F(BarMenuInputTest, ArrowKeysTurnWithAVerticalToolbar) {
+  TdxBarSubItem* More = NewSub("More", Tools);
+  NewButton("Inside", More->ItemLinks());
+  ShowAll();
+  struct TCase {
+    TdxBarDockingStyle Side;
+    WORD Next, Previous, Open;
+  };
+  for (const TCase& C : {TCase{dsTop, VK_RIGHT, VK_LEFT, VK_DOWN}, TCase{dsLeft, VK_DOWN, VK_UP, VK_RIGHT}}) {
+    SCOPED_TRACE(C.Side == dsTop ? "horizontal" : "vertical");
+    Tools->SetDockingStyle(C.Side);
+    Settle();
+    TdxBarControl* W = WindowOf(Tools);
+    ASSERT_EQ(W->IsVertical(), C.Side == dsLeft);
+    Key(VK_MENU);
+    Key(VK_TAB, {VK_CONTROL});
+    ASSERT_EQ(MenuModeWindow(), W);
+    ASSERT_EQ(W->SelectedControl(), Alpha->GetLink(0)->Control());
+    Key(C.Next);
+    EXPECT_EQ(W->SelectedControl(), More->GetLink(0)->Control());
+    EXPECT_EQ(MenuOf(More), nullptr) << "moving along opens nothing";
+    Key(C.Open);
+    EXPECT_NE(MenuOf(More), nullptr);
+    Key(VK_ESCAPE);
+    ASSERT_EQ(MenuOf(More), nullptr);
+    Key(C.Previous);
+    EXPECT_EQ(W->SelectedControl(), Alpha->GetLink(0)->Control());
+    Key(VK_ESCAPE);
+    ASSERT_EQ(MenuModeWindow(), nullptr);
+  }
+}
+
+// A change of an action reaches the items that follow it: their value
+// still equals the action's old one. An item whose value the program set
+// apart keeps it.
+TEST_F(BarMenuInputTest, ActionChangesReachTheItemsThatFollowThem) {
+  auto* Action = new TAction(Form);
+  Action->SetCaption("Act");
+  Action->SetHint("Acts");
+  auto* Item = new TdxBarButton(Form);
+  Item->SetButtonStyle(bsChecked);
+  Item->SetAction(Action);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+    std::function<bool()> Followed;
+  };
+  const TCase Cases[] = {
+      {"caption", [&] { Action->SetCaption("Other"); }, [&] { return Item->GetCaption() == "Other"; }},
+      {"enabled", [&] { Action->SetEnabled(false); }, [&] { return !Item->GetEnabled(); }},
+      {"checked", [&] { Action->SetChecked(true); }, [&] { return Item->GetDown(); }},
+      {"hint", [&] { Action->SetHint("New hint"); }, [&] { return Item->GetHint() == "New hint"; }},
+      {"image", [&] { Action->SetImageIndex(3); }, [&] { return Item->GetImageIndex() == 3; }},
+      {"shortcut", [&] { Action->SetShortCut(TShortCut(scCtrl | 'J')); },
+       [&] { return Item->GetShortCut() == TShortCut(scCtrl | 'J'); }},
+      {"visible", [&] { Action->SetVisible(false); }, [&] { return Item->GetVisible() == ivNever; }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Change();
+    EXPECT_TRUE(C.Followed());
+  }
+  Item->SetCaption("Own");
+  Action->SetCaption("Third");
+  EXPECT_EQ(Item->GetCaption(), "Own");
+}
+
+// Entering menu mode, or opening a menu, asks the actions of the shown
+// items for their state first: an action that turns itself off there
+// leaves its entry disabled before the user reaches it.
+TEST_F(BarMenuInputTest, MenuModeAndOpenMenusUpdateTheirActionsFirst) {
+  struct TUpdates : TObject {
+    int N = 0;
+    bool Enable = true;
+    void Update(TObject* Sender) {
+      ++N;
+      dynamic_cast<TAction*>(Sender)->SetEnabled(Enable);
+    }
+  };
+  struct TCase {
+    const char* Name;
+    std::function<TdxBarItemLinks*()> Links;  // where the action's item goes
+    std::function<void()> Reach;
+  };
+  const TCase Cases[] = {
+      {"the titles", [&] { return Main->ItemLinks(); }, [] { Key(VK_MENU); }},
+      {"a menu", [&] { return File->ItemLinks(); }, [] {
+         Key(VK_MENU);
+         Key(VK_DOWN);
+       }},
+  };
+  ShowAll();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TUpdates Updates;
+    auto* Action = new TAction(Form);
+    Action->SetCaption("Act");
+    Action->OnUpdate = TNotifyEvent(&Updates, &TUpdates::Update);
+    TdxBarButton* Item = NewButton("Acted", C.Links());
+    Item->SetAction(Action);
+    Settle();
+    Updates.N = 0;
+    Updates.Enable = false;
+    C.Reach();
+    EXPECT_GE(Updates.N, 1);
+    EXPECT_FALSE(Item->GetEnabled());
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    ASSERT_EQ(M->MenuModeBar(), nullptr);
+    delete Item;
+    delete Action;
+    Settle();
+  }
+  // While customizing, the items keep the state they have.
+  TUpdates Updates;
+  auto* Action = new TAction(Form);
+  Action->OnUpdate = TNotifyEvent(&Updates, &TUpdates::Update);
+  NewButton("Kept", Main->ItemLinks())->SetAction(Action);
+  Settle();
+  Updates.N = 0;
+  M->SetIsCustomizing(true);
+  WindowOf(Main)->SetActive(true);
+  EXPECT_EQ(Updates.N, 0);
+  WindowOf(Main)->SetActive(false);
+  M->SetIsCustomizing(false);
+  WindowOf(Main)->SetActive(true);
+  EXPECT_EQ(Updates.N, 1);
+  WindowOf(Main)->SetActive(false);
+}
+
 // The accelerator is the letter after the last single '&'; "&&" is an
 // ampersand of the text.
 TEST_F(BarMenuInputTest, AcceleratorIsAfterTheLastSingleAmpersand) {
