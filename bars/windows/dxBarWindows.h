@@ -647,6 +647,9 @@ public:
   TColor GetOwnColor() const { return GetColor(); }
   void SetOwnColor(TColor Value);
   bool IsColorStored() const { return FUseOwnColor && !GetParentColor(); }
+  // Taking the parent's colour is a colour of its own too: the manager's
+  // dock colour no longer applies.
+  void SetOwnParentColor(bool Value);
   // Its own sunken border (setting it turns UseOwnSunkenBorder on).
   bool GetOwnSunkenBorder() const { return GetSunkenBorder(); }
   void SetOwnSunkenBorder(bool Value);

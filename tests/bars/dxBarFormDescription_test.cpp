@@ -876,6 +876,101 @@ TEST_F(FormDescriptionTest, NewlyPublishedPropertiesLoadAndWriteBackEqual) {
   delete Again;
 }
 
+namespace {
+// A form with handlers for a placed site's events.
+class TSiteEventsForm : public TForm {
+  SX_CLASS(TSiteEventsForm, TForm)
+public:
+  using TForm::TForm;
+  static void Published(TPublished<TSiteEventsForm>& P) {
+    P.Method("SiteResize", &TSiteEventsForm::SiteResize);
+    P.Method("SiteMouse", &TSiteEventsForm::SiteMouse);
+  }
+  int Resizes = 0;
+  void SiteResize(TObject*) { ++Resizes; }
+  void SiteMouse(TObject*, TMouseButton, TShiftState, Integer, Integer) {}
+};
+}  // namespace
+
+// A placed site's control properties and events and a link's own picture
+// load, are written back, and read again equal; taking the parent's colour
+// is the site's own choice, no longer the manager's dock colour.
+TEST_F(FormDescriptionTest, PlacedSiteControlPropertiesAndALinksOwnPictureWriteBackEqual) {
+  RegisterClasses({TSiteEventsForm::StaticClass(), TdxBarDockControl::StaticClass()});
+  const AnsiString Text =
+      "object SiteForm: TSiteEventsForm\r\n"
+      "  object dxBarManager: TdxBarManager\r\n"
+      "    Categories.Strings = (\r\n"
+      "      'Default')\r\n"
+      "    UseSystemFont = False\r\n"
+      "    Bars = <\r\n"
+      "      item\r\n"
+      "        Caption = 'Tools'\r\n"
+      "        DockedDockControl = Site\r\n"
+      "        ItemLinks = <\r\n"
+      "          item\r\n"
+      "            Item = Save\r\n"
+      "          end>\r\n"
+      "        Name = 'Tools'\r\n"
+      "      end>\r\n"
+      "    object Save: TdxBarButton\r\n"
+      "      Caption = '&Save'\r\n"
+      "      Category = 0\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "  object Site: TdxBarDockControl\r\n"
+      "    Anchors = [akLeft, akTop, akRight]\r\n"
+      "    BarManager = dxBarManager\r\n"
+      "    Visible = False\r\n"
+      "    OnDblClick = SiteResize\r\n"
+      "    OnMouseUp = SiteMouse\r\n"
+      "    OnResize = SiteResize\r\n"
+      "  end\r\n"
+      "end\r\n";
+  auto* Form = new TSiteEventsForm(App.get());
+  TextToComponent(Text, Form);
+  TdxBarManager* M = GetBarManagerOfForm(Form);
+  ASSERT_NE(M, nullptr);
+  auto* Site = dynamic_cast<TdxBarDockControl*>(Form->FindComponent("Site"));
+  ASSERT_NE(Site, nullptr);
+  EXPECT_FALSE(Site->GetVisible());
+  EXPECT_TRUE(Site->GetAnchors().Contains(akRight));
+  EXPECT_TRUE(Site->OnDblClick.Assigned() && Site->OnMouseUp.Assigned());
+  ASSERT_TRUE(Site->OnResize.Assigned());
+  Site->SetBounds(0, 0, 200, 40);
+  EXPECT_EQ(Form->Resizes, 1);
+
+  M->SetAutoDockColor(false);
+  M->SetDockColor(clYellow);
+  EXPECT_FALSE(Site->GetParentColor()) << "the manager's dock colour";
+  Site->SetOwnParentColor(true);
+  EXPECT_TRUE(Site->GetUseOwnColor());
+  M->SetDockColor(clAqua);
+  EXPECT_TRUE(Site->GetParentColor()) << "the manager's colour no longer applies";
+
+  TdxBarItemLink* Link = M->Bars()->GetItem(0)->ItemLinks()->GetItem(0);
+  TBitmap Glyph;
+  Glyph.SetWidth(16);
+  Glyph.SetHeight(13);
+  Link->SetUserGlyph(&Glyph);
+  const AnsiString Out = ComponentToText(Form);
+  for (const char* Want : {"Anchors = [akLeft, akTop, akRight]", "Visible = False", "OnDblClick = SiteResize",
+                           "OnMouseUp = SiteMouse", "OnResize = SiteResize", "UseOwnColor = True",
+                           "UserDefine = [udGlyph]", "UserGlyph.Data"})
+    EXPECT_NE(Out.find(Want), AnsiString::npos) << Want;
+  EXPECT_EQ(Out.find("ParentColor"), AnsiString::npos) << "the parent's colour is the default";
+  delete Form;
+  auto* Again = new TSiteEventsForm(App.get());
+  TextToComponent(Out, Again);
+  EXPECT_EQ(ComponentToText(Again), Out);
+  TdxBarManager* M2 = GetBarManagerOfForm(Again);
+  ASSERT_NE(M2, nullptr);
+  TdxBarItemLink* Link2 = M2->Bars()->GetItem(0)->ItemLinks()->GetItem(0);
+  EXPECT_TRUE(Link2->GetUserDefine().Contains(udGlyph));
+  EXPECT_EQ(Link2->GetUserGlyph()->GetHeight(), 13);
+  delete Again;
+}
+
 // The designed copy holds the placed sites its bars name, so a bar docked
 // in one can be reset; a full reset assigns the whole model bar, whose site
 // belongs to the copy's manager: the bar takes its own form's site of that

@@ -186,7 +186,8 @@ TEST_F(BarFormHooksTest, TheReleaseOfTheRightPressThatOpenedAMenuIsSwallowed) {
 }
 
 // A right click on a dock site opens the toolbars popup; a double click
-// opens the customizing form (when the manager allows customizing).
+// opens the customizing form (when the manager allows customizing), after
+// the site's own double-click handler, which hears it either way.
 TEST_F(BarFormHooksTest, ADockSitesRightClickAndDoubleClick) {
   Add<TdxBarButton>("Save", "Save");
   Show();
@@ -205,12 +206,14 @@ TEST_F(BarFormHooksTest, ADockSitesRightClickAndDoubleClick) {
 
   Wait(600);
   EXPECT_TRUE(M->GetCanCustomize());
-  TCounter Shows;
+  TCounter Shows, SiteDblClicks;
   M->OnShowCustomizingForm = TNotifyEvent(&Shows, &TCounter::Click);
+  D->OnDblClick = TNotifyEvent(&SiteDblClicks, &TCounter::Click);
   HeadlessDisplay().Click(Empty.X, Empty.Y);
   HeadlessDisplay().Click(Empty.X, Empty.Y);
   Settle();
   EXPECT_EQ(Shows.Count, 1);
+  EXPECT_EQ(SiteDblClicks.Count, 1);
   EXPECT_NE(dxBarCustomizingForm(), nullptr);
   dxBarShowCustomizingForm(M, false);
   Settle();
@@ -221,6 +224,7 @@ TEST_F(BarFormHooksTest, ADockSitesRightClickAndDoubleClick) {
   HeadlessDisplay().Click(Empty.X, Empty.Y);
   Settle();
   EXPECT_EQ(dxBarCustomizingForm(), nullptr);
+  EXPECT_EQ(SiteDblClicks.Count, 2);
 }
 
 }  // namespace
