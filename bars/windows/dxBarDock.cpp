@@ -112,6 +112,13 @@ void TdxDockControl::SetBarManager(TdxBarManager* Value) {
   if (FBarManager) FBarManager->AddDockControl(this);
 }
 
+TCustomForm* TdxDockControl::GetDockingForm() const { return FBarManager ? FBarManager->OwnerForm() : nullptr; }
+
+TCustomForm* TdxBarDockControl::GetDockingForm() const {
+  if (TCustomForm* F = GetParentForm(this)) return F;
+  return TdxDockControl::GetDockingForm();
+}
+
 void TdxDockControl::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.Style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
@@ -136,7 +143,11 @@ void TdxDockControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_MOUSEACTIVATE:
       if (FBarManager && !FBarManager->IsDesigning()) {
+        // The press itself activates nothing (a bar under it may open a
+        // menu), but the site's form comes to the front.
         Message.Result = MA_NOACTIVATE;
+        if (TCustomForm* F = GetDockingForm(); F && F->HandleAllocated())
+          SetWindowPos(F->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         return;
       }
       break;

@@ -605,6 +605,8 @@ public:
   }
 
   static constexpr Integer DockZone = 23;
+  // The form a press on the site brings to the front: the manager's.
+  virtual TCustomForm* GetDockingForm() const;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -660,6 +662,8 @@ public:
   void SetAllowZeroSizeInDesignTime(bool Value) { FAllowZeroSizeInDesignTime = Value; }
   bool GetSunkenBorder() const override;
   void UpdateColor() override;
+  // The form the site is placed on, when it is on one.
+  TCustomForm* GetDockingForm() const override;
 
 private:
   bool FUseOwnColor = false;

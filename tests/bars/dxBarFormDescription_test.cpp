@@ -781,10 +781,12 @@ public:
   static void Published(TPublished<TNewPropsForm>& P) {
     P.Method("RecentClick", &TNewPropsForm::RecentClick);
     P.Method("LinkAction", &TNewPropsForm::LinkAction);
+    P.Method("SiteMouse", &TNewPropsForm::SiteMouse);
   }
   int Clicks = 0;
   void RecentClick(TObject*) { ++Clicks; }
   void LinkAction(TdxBarPopupMenuLink*, Integer&, Integer&, bool, bool& AllowPopup) { AllowPopup = false; }
+  void SiteMouse(TObject*, TMouseButton, TShiftState, Integer, Integer) {}
 };
 
 // A new form of that class, owned by Owner, with Text loaded onto it.
@@ -876,29 +878,13 @@ TEST_F(FormDescriptionTest, NewlyPublishedPropertiesLoadAndWriteBackEqual) {
   delete Again;
 }
 
-namespace {
-// A form with handlers for a placed site's events.
-class TSiteEventsForm : public TForm {
-  SX_CLASS(TSiteEventsForm, TForm)
-public:
-  using TForm::TForm;
-  static void Published(TPublished<TSiteEventsForm>& P) {
-    P.Method("SiteResize", &TSiteEventsForm::SiteResize);
-    P.Method("SiteMouse", &TSiteEventsForm::SiteMouse);
-  }
-  int Resizes = 0;
-  void SiteResize(TObject*) { ++Resizes; }
-  void SiteMouse(TObject*, TMouseButton, TShiftState, Integer, Integer) {}
-};
-}  // namespace
-
 // A placed site's control properties and events and a link's own picture
 // load, are written back, and read again equal; taking the parent's colour
 // is the site's own choice, no longer the manager's dock colour.
 TEST_F(FormDescriptionTest, PlacedSiteControlPropertiesAndALinksOwnPictureWriteBackEqual) {
-  RegisterClasses({TSiteEventsForm::StaticClass(), TdxBarDockControl::StaticClass()});
+  RegisterClasses({TNewPropsForm::StaticClass(), TdxBarDockControl::StaticClass()});
   const AnsiString Text =
-      "object SiteForm: TSiteEventsForm\r\n"
+      "object SiteForm: TNewPropsForm\r\n"
       "  object dxBarManager: TdxBarManager\r\n"
       "    Categories.Strings = (\r\n"
       "      'Default')\r\n"
@@ -922,13 +908,12 @@ TEST_F(FormDescriptionTest, PlacedSiteControlPropertiesAndALinksOwnPictureWriteB
       "    Anchors = [akLeft, akTop, akRight]\r\n"
       "    BarManager = dxBarManager\r\n"
       "    Visible = False\r\n"
-      "    OnDblClick = SiteResize\r\n"
+      "    OnDblClick = RecentClick\r\n"
       "    OnMouseUp = SiteMouse\r\n"
-      "    OnResize = SiteResize\r\n"
+      "    OnResize = RecentClick\r\n"
       "  end\r\n"
       "end\r\n";
-  auto* Form = new TSiteEventsForm(App.get());
-  TextToComponent(Text, Form);
+  auto* Form = LoadNewPropsForm(App.get(), Text);
   TdxBarManager* M = GetBarManagerOfForm(Form);
   ASSERT_NE(M, nullptr);
   auto* Site = dynamic_cast<TdxBarDockControl*>(Form->FindComponent("Site"));
@@ -938,7 +923,7 @@ TEST_F(FormDescriptionTest, PlacedSiteControlPropertiesAndALinksOwnPictureWriteB
   EXPECT_TRUE(Site->OnDblClick.Assigned() && Site->OnMouseUp.Assigned());
   ASSERT_TRUE(Site->OnResize.Assigned());
   Site->SetBounds(0, 0, 200, 40);
-  EXPECT_EQ(Form->Resizes, 1);
+  EXPECT_EQ(Form->Clicks, 1) << "OnResize";
 
   M->SetAutoDockColor(false);
   M->SetDockColor(clYellow);
@@ -954,14 +939,13 @@ TEST_F(FormDescriptionTest, PlacedSiteControlPropertiesAndALinksOwnPictureWriteB
   Glyph.SetHeight(13);
   Link->SetUserGlyph(&Glyph);
   const AnsiString Out = ComponentToText(Form);
-  for (const char* Want : {"Anchors = [akLeft, akTop, akRight]", "Visible = False", "OnDblClick = SiteResize",
-                           "OnMouseUp = SiteMouse", "OnResize = SiteResize", "UseOwnColor = True",
+  for (const char* Want : {"Anchors = [akLeft, akTop, akRight]", "Visible = False", "OnDblClick = RecentClick",
+                           "OnMouseUp = SiteMouse", "OnResize = RecentClick", "UseOwnColor = True",
                            "UserDefine = [udGlyph]", "UserGlyph.Data"})
     EXPECT_NE(Out.find(Want), AnsiString::npos) << Want;
   EXPECT_EQ(Out.find("ParentColor"), AnsiString::npos) << "the parent's colour is the default";
   delete Form;
-  auto* Again = new TSiteEventsForm(App.get());
-  TextToComponent(Out, Again);
+  auto* Again = LoadNewPropsForm(App.get(), Out);
   EXPECT_EQ(ComponentToText(Again), Out);
   TdxBarManager* M2 = GetBarManagerOfForm(Again);
   ASSERT_NE(M2, nullptr);
