@@ -29,6 +29,7 @@ void TdxBarItemLink::Published(TPublished<TdxBarItemLink>& P) {
   P.Property("UserCaption", &TdxBarItemLink::GetUserCaption, &TdxBarItemLink::SetUserCaption);
   P.Property("UserDefine", &TdxBarItemLink::GetUserDefine, &TdxBarItemLink::SetUserDefineRaw)
       .Default(TdxBarUserDefines{});
+  P.Property("UserGlyph", &TdxBarItemLink::GetUserGlyph, &TdxBarItemLink::SetUserGlyph);
   P.Property("UserPaintStyle", &TdxBarItemLink::GetUserPaintStyle, &TdxBarItemLink::SetUserPaintStyle)
       .Default(psStandard);
   P.Property("UserWidth", &TdxBarItemLink::GetUserWidth, &TdxBarItemLink::SetUserWidth).Default(0);

@@ -292,6 +292,20 @@ TdxBarItem* TdxBarManager::GetItem(Integer Index) const {
   return Index >= 0 && Index < GetItemCount() ? FItems[std::size_t(Index)] : nullptr;
 }
 
+void TdxBarManager::MoveItem(Integer CurIndex, Integer NewIndex) {
+  if (!GetItem(CurIndex) || !GetItem(NewIndex) || CurIndex == NewIndex) return;
+  TdxBarItem* Item = FItems[std::size_t(CurIndex)];
+  FItems.erase(FItems.begin() + CurIndex);
+  FItems.insert(FItems.begin() + NewIndex, Item);
+  DesignerModified();
+}
+
+void TdxBarManager::ExchangeItems(Integer Index1, Integer Index2) {
+  if (!GetItem(Index1) || !GetItem(Index2) || Index1 == Index2) return;
+  std::swap(FItems[std::size_t(Index1)], FItems[std::size_t(Index2)]);
+  DesignerModified();
+}
+
 TdxBarItem* TdxBarManager::FindItemByName(const AnsiString& AName) const {
   for (TdxBarItem* I : FItems)
     if (SameTextCI(I->GetName(), AName)) return I;

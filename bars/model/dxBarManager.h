@@ -144,6 +144,10 @@ public:
   // The items of the manager in creation order (user-visible order).
   Integer GetItemCount() const { return Integer(FItems.size()); }
   TdxBarItem* GetItem(Integer Index) const;  // nil outside the list
+  // Reorder the items (the customizing form lists commands in this order);
+  // an index outside the list changes nothing.
+  void MoveItem(Integer CurIndex, Integer NewIndex);
+  void ExchangeItems(Integer Index1, Integer Index2);
   TdxBarItem* FindItemByName(const AnsiString& AName) const;  // ignoring case
   TdxBar* FindBarByCaption(const AnsiString& ACaption) const;  // case-sensitive
   TdxBar* FindBarByName(const AnsiString& AName) const;        // case-sensitive

@@ -9,6 +9,7 @@
 #include "bars/model/dxBarManager.h"
 #include "bars/windows/dxBarWindows.h"
 #include "bars/windows/dxBarWindowsInternal.h"
+#include "controls/base/cxClasses.h"
 #include "platform/forms/Forms.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -92,6 +93,7 @@ void TdxDockControl::UpdateFrame() {
 }
 
 TdxDockControl::~TdxDockControl() {
+  ClearObjectLinks(this);
   Destroying();
   // A site freed before its manager (a placed site goes first when the
   // form frees its components) leaves windows that the manager frees
@@ -108,6 +110,13 @@ void TdxDockControl::SetBarManager(TdxBarManager* Value) {
   if (FBarManager) FBarManager->RemoveDockControl(this);
   FBarManager = Value;
   if (FBarManager) FBarManager->AddDockControl(this);
+}
+
+TCustomForm* TdxDockControl::GetDockingForm() const { return FBarManager ? FBarManager->OwnerForm() : nullptr; }
+
+TCustomForm* TdxBarDockControl::GetDockingForm() const {
+  if (TCustomForm* F = GetParentForm(this)) return F;
+  return TdxDockControl::GetDockingForm();
 }
 
 void TdxDockControl::CreateParams(TCreateParams& Params) {
@@ -134,7 +143,11 @@ void TdxDockControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_MOUSEACTIVATE:
       if (FBarManager && !FBarManager->IsDesigning()) {
+        // The press itself activates nothing (a bar under it may open a
+        // menu), but the site's form comes to the front.
         Message.Result = MA_NOACTIVATE;
+        if (TCustomForm* F = GetDockingForm(); F && F->HandleAllocated())
+          SetWindowPos(F->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         return;
       }
       break;
@@ -171,13 +184,15 @@ void TdxDockControl::WndProc(TMessage& Message) {
           return;
         }
       break;
-    case WM_LBUTTONDBLCLK:
-      if (FBarManager && !FBarManager->IsDesigning() && FBarManager->GetCanCustomize())
-        if (auto Show = dxBarCustomizingHooks().ShowCustomizingForm) {
-          Show(FBarManager);
-          return;
-        }
-      break;
+    case WM_LBUTTONDBLCLK: {
+      // The site's own double-click handler hears it first; it may free the
+      // site or its manager.
+      TcxObjectLinkGuard Alive(this);
+      TCustomControl::WndProc(Message);
+      if (Alive.Alive() && FBarManager && !FBarManager->IsDesigning() && FBarManager->GetCanCustomize())
+        if (auto Show = dxBarCustomizingHooks().ShowCustomizingForm) Show(FBarManager);
+      return;
+    }
     case WM_SIZE: {
       TCustomControl::WndProc(Message);
       // A site that got shorter or longer along its rows (the form was
@@ -485,22 +500,37 @@ void TdxBarDockControl::Published(TPublished<TdxBarDockControl>& P) {
   P.Property("AllowZeroSizeInDesignTime", &TdxBarDockControl::GetAllowZeroSizeInDesignTime,
              &TdxBarDockControl::SetAllowZeroSizeInDesignTime)
       .Default(false);
+  P.Property("Anchors", &TdxBarDockControl::GetAnchors, &TdxBarDockControl::SetAnchors)
+      .Default(TAnchors{akLeft, akTop});
   P.Property("BackgroundBitmap", &TdxBarDockControl::GetBackgroundBitmap, &TdxBarDockControl::SetBackgroundBitmap);
   P.Property("BarManager", &TdxBarDockControl::GetBarManagerProp, &TdxBarDockControl::SetBarManagerProp);
   P.Property("Color", &TdxBarDockControl::GetOwnColor, &TdxBarDockControl::SetOwnColor)
       .Stored(&TdxBarDockControl::IsColorStored);
+  P.Property("ParentColor", &TdxBarDockControl::GetParentColor, &TdxBarDockControl::SetOwnParentColor).Default(true);
   P.Property("SunkenBorder", &TdxBarDockControl::GetOwnSunkenBorder, &TdxBarDockControl::SetOwnSunkenBorder)
       .Stored(&TdxBarDockControl::IsSunkenBorderStored);
   P.Property("UseOwnColor", &TdxBarDockControl::GetUseOwnColor, &TdxBarDockControl::SetUseOwnColor).Default(false);
   P.Property("UseOwnSunkenBorder", &TdxBarDockControl::GetUseOwnSunkenBorder,
              &TdxBarDockControl::SetUseOwnSunkenBorder)
       .Default(false);
+  P.Property("Visible", &TdxBarDockControl::GetVisible, &TdxBarDockControl::SetVisible).Default(true);
+  P.Property("OnClick", &TdxBarDockControl::OnClick, &TdxBarDockControl::OnClick);
+  P.Property("OnDblClick", &TdxBarDockControl::OnDblClick, &TdxBarDockControl::OnDblClick);
+  P.Property("OnMouseDown", &TdxBarDockControl::OnMouseDown, &TdxBarDockControl::OnMouseDown);
+  P.Property("OnMouseMove", &TdxBarDockControl::OnMouseMove, &TdxBarDockControl::OnMouseMove);
+  P.Property("OnMouseUp", &TdxBarDockControl::OnMouseUp, &TdxBarDockControl::OnMouseUp);
+  P.Property("OnResize", &TdxBarDockControl::OnResize, &TdxBarDockControl::OnResize);
 }
 
 void TdxBarDockControl::SetOwnColor(TColor Value) {
   SetColor(Value);
   if (!ComponentState().Contains(csLoading)) FUseOwnColor = true;
   if (HandleAllocated()) Invalidate();
+}
+
+void TdxBarDockControl::SetOwnParentColor(bool Value) {
+  SetParentColor(Value);
+  if (!ComponentState().Contains(csLoading)) FUseOwnColor = true;
 }
 
 void TdxBarDockControl::SetUseOwnColor(bool Value) {
@@ -584,6 +614,14 @@ TdxDockControl* dxBarBuiltInDockControl(TdxBarManager* AManager, TdxBarDockingSt
   return D;
 }
 
+namespace {
+bool FloatingBarShowsNow(TdxBarManager* M) {
+  TCustomForm* F = M->OwnerForm();
+  if (!F || !F->HandleAllocated() || !IsWindowVisible(F->Handle())) return false;
+  return !M->GetHideFloatingBarsWhenInactive() || GetActiveWindow() == F->Handle() || M->IsCustomizing();
+}
+}  // namespace
+
 void dxBarUpdateBarWindow(TdxBar* ABar) {
   TdxBarManager* M = ABar ? ABar->GetBarManager() : nullptr;
   if (!M || M->IsDestroying() || M->IsLoading() || M->IsDesigning()) return;
@@ -612,7 +650,11 @@ void dxBarUpdateBarWindow(TdxBar* ABar) {
     TSize S = W->GetBarSize(dsNone);
     W->SetBounds(ABar->GetFloatLeft(), ABar->GetFloatTop(), S.cx, S.cy);
     W->SetVisible(true);
-    W->ShowFloatingWindow();
+    // Made at once, shown when the form could show it: floating bars of a
+    // form that is hidden, or inactive while they hide with it, appear
+    // with the form's activation.
+    if (FloatingBarShowsNow(M)) W->ShowFloatingWindow();
+    else W->HandleNeeded();
   }
 }
 

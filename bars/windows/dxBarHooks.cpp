@@ -296,6 +296,17 @@ bool IsMouseButtonMessage(UINT Msg) {
   }
 }
 
+// The mouse message is over an entry of a bar window.
+bool IsOnItemControl(const MOUSEHOOKSTRUCT* H) {
+  auto* B = dynamic_cast<TCustomdxBarControl*>(FindControl(H->hwnd));
+  return B && B->HandleAllocated() && B->GetControlAtPos(B->ScreenToClient(H->pt)) != nullptr;
+}
+
+bool IsMenuAnimating(TCustomdxBarControl* Active) {
+  auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(Active);
+  return Menu && Menu->Animating();
+}
+
 LRESULT BarMouseHookProc(int Code, WPARAM W, LPARAM L) {
   TUnitState& S = U();
   auto Next = [&] { return CallNextHookEx(S.Mouse, Code, W, L); };
@@ -355,15 +366,21 @@ LRESULT BarMouseHookProc(int Code, WPARAM W, LPARAM L) {
     // The release of a right or middle press that closed the menus goes
     // nowhere: on no bar item and outside the open bar windows it would
     // open a context menu behind them.
-    bool OnItem = dxBarIsOpenBarWindow(H->hwnd);
-    if (auto* B = dynamic_cast<TCustomdxBarControl*>(FindControl(H->hwnd)); B && !OnItem)
-      OnItem = B->GetControlAtPos(B->ScreenToClient(H->pt)) != nullptr;
-    if (!OnItem) return 1;
+    if (!dxBarIsOpenBarWindow(H->hwnd) && !IsOnItemControl(H)) return 1;
   }
   if (Code == HC_ACTION && GetActiveBarControl()) {
-    // A press outside every open menu closes the chain.
+    // A press outside every open menu closes the chain. So does the release
+    // of a press that opened a menu from a bar (a title pressed and the
+    // mouse let go away from the menus); a context menu's stays open.
+    // The toolbar whose mark opened the menu stands where the menu's parent
+    // would: a release there (the mark's own press let go) stops the walk.
+    TdxBarControl* MarkOwner = dxBarMarkMenuOwner();
+    const bool OnMarkOwner = MarkOwner && MarkOwner->HandleAllocated() && MarkOwner->Handle() == H->hwnd;
+    const bool LeftRelease = (Msg == WM_LBUTTONUP || Msg == WM_NCLBUTTONUP) && !IsOnItemControl(H) && !OnMarkOwner;
     while (TCustomdxBarControl* Active = GetActiveBarControl()) {
-      if (!IsMouseButtonMessage(Msg)) break;
+      const bool ReleaseCounts = LeftRelease && !Active->IsCustomizing() && !IsMenuAnimating(Active) &&
+                                 (dynamic_cast<TdxBarControl*>(Active) || Active->ParentBar());
+      if (!IsMouseButtonMessage(Msg) && !ReleaseCounts) break;
       if (dxBarIsOpenBarWindow(H->hwnd)) break;
       Active->HideAll();
     }
@@ -793,6 +810,36 @@ void ShowFloatingBars(TdxBarManager* M, bool Show, bool Hiding, HWND Wnd) {
   if (F->HandleAllocated()) SendMessageA(F->Handle(), WM_NCACTIVATE, 0, 0);
 }
 
+// Floating bars come back onto the work area of the monitor the form is
+// on, top and left edges first. A hidden bar has no window: its stored
+// place moves, so that it shows on the screen again.
+void KeepFloatingBarsOnScreen(TdxBarManager* M) {
+  const TRect FR = M->OwnerForm()->BoundsRect();
+  TRect Work;
+  GetMonitorWorkArea({(FR.Left + FR.Right) / 2, (FR.Top + FR.Bottom) / 2}, Work);
+  auto KeepOn = [&Work](TRect R) {
+    if (R.Bottom > Work.Bottom) OffsetRect(&R, 0, Work.Bottom - R.Bottom);
+    if (R.Top < Work.Top) OffsetRect(&R, 0, Work.Top - R.Top);
+    if (R.Right > Work.Right) OffsetRect(&R, Work.Right - R.Right, 0);
+    if (R.Left < Work.Left) OffsetRect(&R, Work.Left - R.Left, 0);
+    return R;
+  };
+  for (Integer I = 0; I < M->Bars()->Count(); ++I) {
+    TdxBar* B = M->Bars()->GetItem(I);
+    if (auto* W = dynamic_cast<TdxBarControl*>(B->ItemLinks()->BarControl())) {
+      if (W->DockingStyle() != dsNone) continue;
+      const TRect R = KeepOn(W->BoundsRect());
+      W->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+    } else if (B->GetDockingStyle() == dsNone) {
+      const Integer Frame = 2 * TdxBarControl::BorderSize;
+      const TRect R = KeepOn({B->GetFloatLeft(), B->GetFloatTop(), B->GetFloatLeft() + B->GetFloatClientWidth() + Frame,
+                              B->GetFloatTop() + B->GetFloatClientHeight() + Frame + TdxBarControl::CaptionHeight});
+      B->SetFloatLeft(R.Left);
+      B->SetFloatTop(R.Top);
+    }
+  }
+}
+
 void SetFormActive(TdxBarManager* M, bool Active, bool Hiding, HWND Wnd) {
   M->SetFormActiveFlag(Active);
   ShowFloatingBars(M, Active, Hiding, Wnd);
@@ -899,22 +946,9 @@ void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LP
       }
       if (WParam != SPI_SETWORKAREA) return;
       [[fallthrough]];
-    case WM_DISPLAYCHANGE: {
-      // Floating bars come back onto the work area of the monitor the form
-      // is on, top and left edges first.
-      const TRect FR = F->BoundsRect();
-      TRect Work;
-      GetMonitorWorkArea({(FR.Left + FR.Right) / 2, (FR.Top + FR.Bottom) / 2}, Work);
-      for (TdxBarControl* W : FloatingWindows()) {
-        TRect R = W->BoundsRect();
-        if (R.Bottom > Work.Bottom) OffsetRect(&R, 0, Work.Bottom - R.Bottom);
-        if (R.Top < Work.Top) OffsetRect(&R, 0, Work.Top - R.Top);
-        if (R.Right > Work.Right) OffsetRect(&R, Work.Right - R.Right, 0);
-        if (R.Left < Work.Left) OffsetRect(&R, Work.Left - R.Left, 0);
-        W->SetBounds(R.Left, R.Top, R.Width(), R.Height());
-      }
+    case WM_DISPLAYCHANGE:
+      KeepFloatingBarsOnScreen(M);
       return;
-    }
     case WM_HELP:
       if (!M->IsDesigning() && LParam)
         if (const auto* Info = reinterpret_cast<const HELPINFO*>(LParam); Info->iContextType == HELPINFO_WINDOW)

@@ -626,6 +626,8 @@ public:
   }
 
   static constexpr Integer DockZone = 23;
+  // The form a press on the site brings to the front: the manager's.
+  virtual TCustomForm* GetDockingForm() const;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -668,6 +670,9 @@ public:
   TColor GetOwnColor() const { return GetColor(); }
   void SetOwnColor(TColor Value);
   bool IsColorStored() const { return FUseOwnColor && !GetParentColor(); }
+  // Taking the parent's colour is a colour of its own too: the manager's
+  // dock colour no longer applies.
+  void SetOwnParentColor(bool Value);
   // Its own sunken border (setting it turns UseOwnSunkenBorder on).
   bool GetOwnSunkenBorder() const { return GetSunkenBorder(); }
   void SetOwnSunkenBorder(bool Value);
@@ -678,6 +683,8 @@ public:
   void SetAllowZeroSizeInDesignTime(bool Value) { FAllowZeroSizeInDesignTime = Value; }
   bool GetSunkenBorder() const override;
   void UpdateColor() override;
+  // The form the site is placed on, when it is on one.
+  TCustomForm* GetDockingForm() const override;
 
 private:
   bool FUseOwnColor = false;

@@ -781,10 +781,12 @@ public:
   static void Published(TPublished<TNewPropsForm>& P) {
     P.Method("RecentClick", &TNewPropsForm::RecentClick);
     P.Method("LinkAction", &TNewPropsForm::LinkAction);
+    P.Method("SiteMouse", &TNewPropsForm::SiteMouse);
   }
   int Clicks = 0;
   void RecentClick(TObject*) { ++Clicks; }
   void LinkAction(TdxBarPopupMenuLink*, Integer&, Integer&, bool, bool& AllowPopup) { AllowPopup = false; }
+  void SiteMouse(TObject*, TMouseButton, TShiftState, Integer, Integer) {}
 };
 
 // A new form of that class, owned by Owner, with Text loaded onto it.
@@ -873,6 +875,83 @@ TEST_F(FormDescriptionTest, NewlyPublishedPropertiesLoadAndWriteBackEqual) {
   auto* Menu2 = dynamic_cast<TdxBarPopupMenu*>(Again->FindComponent("Menu"));
   ASSERT_NE(Menu2, nullptr);
   EXPECT_FALSE(Menu2->GetUseOwnFont()) << "read back, it still follows the manager";
+  delete Again;
+}
+
+// A placed site's control properties and events and a link's own picture
+// load, are written back, and read again equal; taking the parent's colour
+// is the site's own choice, no longer the manager's dock colour.
+TEST_F(FormDescriptionTest, PlacedSiteControlPropertiesAndALinksOwnPictureWriteBackEqual) {
+  RegisterClasses({TNewPropsForm::StaticClass(), TdxBarDockControl::StaticClass()});
+  const AnsiString Text =
+      "object SiteForm: TNewPropsForm\r\n"
+      "  object dxBarManager: TdxBarManager\r\n"
+      "    Categories.Strings = (\r\n"
+      "      'Default')\r\n"
+      "    UseSystemFont = False\r\n"
+      "    Bars = <\r\n"
+      "      item\r\n"
+      "        Caption = 'Tools'\r\n"
+      "        DockedDockControl = Site\r\n"
+      "        ItemLinks = <\r\n"
+      "          item\r\n"
+      "            Item = Save\r\n"
+      "          end>\r\n"
+      "        Name = 'Tools'\r\n"
+      "      end>\r\n"
+      "    object Save: TdxBarButton\r\n"
+      "      Caption = '&Save'\r\n"
+      "      Category = 0\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "  object Site: TdxBarDockControl\r\n"
+      "    Anchors = [akLeft, akTop, akRight]\r\n"
+      "    BarManager = dxBarManager\r\n"
+      "    Visible = False\r\n"
+      "    OnDblClick = RecentClick\r\n"
+      "    OnMouseUp = SiteMouse\r\n"
+      "    OnResize = RecentClick\r\n"
+      "  end\r\n"
+      "end\r\n";
+  auto* Form = LoadNewPropsForm(App.get(), Text);
+  TdxBarManager* M = GetBarManagerOfForm(Form);
+  ASSERT_NE(M, nullptr);
+  auto* Site = dynamic_cast<TdxBarDockControl*>(Form->FindComponent("Site"));
+  ASSERT_NE(Site, nullptr);
+  EXPECT_FALSE(Site->GetVisible());
+  EXPECT_TRUE(Site->GetAnchors().Contains(akRight));
+  EXPECT_TRUE(Site->OnDblClick.Assigned() && Site->OnMouseUp.Assigned());
+  ASSERT_TRUE(Site->OnResize.Assigned());
+  Site->SetBounds(0, 0, 200, 40);
+  EXPECT_EQ(Form->Clicks, 1) << "OnResize";
+
+  M->SetAutoDockColor(false);
+  M->SetDockColor(clYellow);
+  EXPECT_FALSE(Site->GetParentColor()) << "the manager's dock colour";
+  Site->SetOwnParentColor(true);
+  EXPECT_TRUE(Site->GetUseOwnColor());
+  M->SetDockColor(clAqua);
+  EXPECT_TRUE(Site->GetParentColor()) << "the manager's colour no longer applies";
+
+  TdxBarItemLink* Link = M->Bars()->GetItem(0)->ItemLinks()->GetItem(0);
+  TBitmap Glyph;
+  Glyph.SetWidth(16);
+  Glyph.SetHeight(13);
+  Link->SetUserGlyph(&Glyph);
+  const AnsiString Out = ComponentToText(Form);
+  for (const char* Want : {"Anchors = [akLeft, akTop, akRight]", "Visible = False", "OnDblClick = RecentClick",
+                           "OnMouseUp = SiteMouse", "OnResize = RecentClick", "UseOwnColor = True",
+                           "UserDefine = [udGlyph]", "UserGlyph.Data"})
+    EXPECT_NE(Out.find(Want), AnsiString::npos) << Want;
+  EXPECT_EQ(Out.find("ParentColor"), AnsiString::npos) << "the parent's colour is the default";
+  delete Form;
+  auto* Again = LoadNewPropsForm(App.get(), Out);
+  EXPECT_EQ(ComponentToText(Again), Out);
+  TdxBarManager* M2 = GetBarManagerOfForm(Again);
+  ASSERT_NE(M2, nullptr);
+  TdxBarItemLink* Link2 = M2->Bars()->GetItem(0)->ItemLinks()->GetItem(0);
+  EXPECT_TRUE(Link2->GetUserDefine().Contains(udGlyph));
+  EXPECT_EQ(Link2->GetUserGlyph()->GetHeight(), 13);
   delete Again;
 }
 

@@ -53,6 +53,33 @@ TEST_F(BarsTest, UpdateLockIsAFlagNotACounter) {
   EXPECT_FALSE(M->IsLocked());
 }
 
+// The items' order (the order the customizing form lists commands in) is
+// changed by moving or exchanging; an index outside the list changes nothing.
+TEST_F(BarsTest, ItemsAreMovedAndExchangedInTheManagersList) {
+  const Integer First = M->GetItemCount();
+  for (const char* Name : {"A", "B", "C"}) {
+    auto* B = new TdxBarButton(Form);
+    B->SetName(Name);
+  }
+  auto Order = [&] {
+    AnsiString S;
+    for (Integer I = First; I < M->GetItemCount(); ++I) S += M->GetItem(I)->GetName();
+    return S;
+  };
+  struct {
+    bool Move;
+    Integer A, B;
+    const char* Want;
+  } const Steps[] = {{true, First, First + 2, "BCA"}, {false, First, First + 2, "ACB"},
+                     {true, First + 2, First + 1, "ABC"}, {true, First, First + 3, "ABC"},
+                     {false, -1, First, "ABC"}};
+  for (const auto& S : Steps) {
+    if (S.Move) M->MoveItem(S.A, S.B);
+    else M->ExchangeItems(S.A, S.B);
+    EXPECT_EQ(Order(), S.Want) << (S.Move ? "move " : "exchange ") << S.A - First << ", " << S.B - First;
+  }
+}
+
 TEST_F(BarsTest, CaptionNamesAnUnnamedBarAndStaysUnique) {
   TdxBar* A = NewBar("Standard");
   A->SetName("File");

@@ -96,6 +96,9 @@ TEST_F(BarDetachTest, EscAndComingBackPutTheMenuBack) {
   ASSERT_NE(Menu, nullptr) << "and the menu back";
   HeadlessDisplay().MouseUp(S.X + 200, S.Y + 150);
   Settle();
+  EXPECT_EQ(MenuOf(Colors), nullptr) << "the press let go away from the menus closes them";
+  Menu = OpenMenu(Colors);
+  ASSERT_NE(Menu, nullptr);
 
   S = StripCentre(Menu);
   MoveTo(S);

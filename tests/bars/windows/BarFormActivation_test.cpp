@@ -134,6 +134,60 @@ TEST_F(BarFormActivationTest, AnOversizedFloatingBarComesBackTopAndLeftFirst) {
   }
 }
 
+// A floating bar made visible while its form is inactive gets its window at
+// once but shows it only with the form's activation, unless floating bars
+// stay when the form is inactive.
+TEST_F(BarFormActivationTest, AFloatingBarShownWhileTheFormIsInactiveWaitsForItsActivation) {
+  ShowFloating();
+  auto* Other = new TForm(App.get());
+  Other->SetBounds(100, 500, 200, 120);
+  Other->Show();
+  for (const bool HideWhenInactive : {true, false}) {
+    SCOPED_TRACE(HideWhenInactive);
+    M->SetHideFloatingBarsWhenInactive(HideWhenInactive);
+    Bar->SetVisible(false);
+    SetActiveWindow(Other->Handle());
+    Settle();
+    ASSERT_FALSE(M->GetFormActive());
+    Bar->SetVisible(true);
+    Settle();
+    ASSERT_NE(Floating(), nullptr);
+    EXPECT_TRUE(Floating()->HandleAllocated());
+    EXPECT_EQ(FloatingShown(), !HideWhenInactive);
+    SetActiveWindow(Form->Handle());
+    Settle();
+    EXPECT_TRUE(FloatingShown());
+  }
+  delete Other;
+}
+
+// A floating bar hidden while the work area changes has no window to move:
+// its stored place comes onto the new work area, so it shows there again.
+TEST_F(BarFormActivationTest, AHiddenFloatingBarShowsOnTheNewWorkArea) {
+  ShowFloating();
+  ASSERT_NE(Floating(), nullptr);
+  const TRect Shown = Floating()->BoundsRect();
+  Bar->SetVisible(false);
+  ASSERT_EQ(Floating(), nullptr);
+  const TRect Work{100, 50, 600, 400};
+  HeadlessDisplay().SetWorkArea(Work);
+  for (const UINT Msg : {UINT(WM_DISPLAYCHANGE), UINT(WM_SETTINGCHANGE)}) {
+    SCOPED_TRACE(Msg);
+    Bar->SetFloatLeft(900);
+    Bar->SetFloatTop(-300);
+    SendMessageA(Form->Handle(), Msg, Msg == WM_SETTINGCHANGE ? SPI_SETWORKAREA : 32, 0);
+    Settle();
+    Bar->SetVisible(true);
+    Settle();
+    ASSERT_NE(Floating(), nullptr);
+    const TRect R = Floating()->BoundsRect();
+    EXPECT_EQ(R.Width(), Shown.Width());
+    EXPECT_EQ(R.Right, Work.Right) << "moved left until its right edge is on it";
+    EXPECT_EQ(R.Top, Work.Top) << "moved down until its top edge is on it";
+    Bar->SetVisible(false);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -185,8 +185,43 @@ TEST_F(BarFormHooksTest, TheReleaseOfTheRightPressThatOpenedAMenuIsSwallowed) {
   EXPECT_EQ(GetActiveBarControl(), nullptr);
 }
 
+// A press on a dock site of a form behind another brings that form to the
+// front and activates it; a press on a toolbar activates nothing.
+TEST_F(BarFormHooksTest, APressOnADockSiteBringsItsFormToTheFront) {
+  TdxBarButton* Save = Add<TdxBarButton>("Save", "Save");
+  Show();
+  TdxDockControl* D = dynamic_cast<TdxBarControl*>(Window())->DockControl();
+  ASSERT_NE(D, nullptr);
+  auto* Other = new TForm(App.get());
+  Other->SetBounds(Form->GetLeft() + 300, Form->GetTop() + 150, 200, 120);
+  Other->Show();
+  struct TCase {
+    TPoint At;
+    bool FormComesForward;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {CentreOnScreen(Save), false, "on a toolbar's button"},
+      {D->ClientToScreen({D->ClientWidth() - 5, D->ClientHeight() / 2}), true, "on the site itself"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    SetActiveWindow(Other->Handle());
+    Settle();
+    ASSERT_EQ(GetActiveWindow(), Other->Handle());
+    Wait(600);
+    HeadlessDisplay().Click(C.At.X, C.At.Y);
+    Settle();
+    EXPECT_EQ(GetActiveWindow() == Form->Handle(), C.FormComesForward);
+    EXPECT_EQ(GetWindow(Other->Handle(), GW_HWNDFIRST) == Form->Handle(), C.FormComesForward);
+    while (GetActiveBarControl()) Key(VK_ESCAPE);
+  }
+  delete Other;
+}
+
 // A right click on a dock site opens the toolbars popup; a double click
-// opens the customizing form (when the manager allows customizing).
+// opens the customizing form (when the manager allows customizing), after
+// the site's own double-click handler, which hears it either way.
 TEST_F(BarFormHooksTest, ADockSitesRightClickAndDoubleClick) {
   Add<TdxBarButton>("Save", "Save");
   Show();
@@ -205,12 +240,14 @@ TEST_F(BarFormHooksTest, ADockSitesRightClickAndDoubleClick) {
 
   Wait(600);
   EXPECT_TRUE(M->GetCanCustomize());
-  TCounter Shows;
+  TCounter Shows, SiteDblClicks;
   M->OnShowCustomizingForm = TNotifyEvent(&Shows, &TCounter::Click);
+  D->OnDblClick = TNotifyEvent(&SiteDblClicks, &TCounter::Click);
   HeadlessDisplay().Click(Empty.X, Empty.Y);
   HeadlessDisplay().Click(Empty.X, Empty.Y);
   Settle();
   EXPECT_EQ(Shows.Count, 1);
+  EXPECT_EQ(SiteDblClicks.Count, 1);
   EXPECT_NE(dxBarCustomizingForm(), nullptr);
   dxBarShowCustomizingForm(M, false);
   Settle();
@@ -221,6 +258,7 @@ TEST_F(BarFormHooksTest, ADockSitesRightClickAndDoubleClick) {
   HeadlessDisplay().Click(Empty.X, Empty.Y);
   Settle();
   EXPECT_EQ(dxBarCustomizingForm(), nullptr);
+  EXPECT_EQ(SiteDblClicks.Count, 2);
 }
 
 }  // namespace

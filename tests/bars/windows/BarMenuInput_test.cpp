@@ -672,6 +672,51 @@ TEST_F(BarMenuInputTest, SixtyItemMenuOnA600PixelScreenReachesItsLastItem) {
   EXPECT_EQ(GetActiveBarControl(), nullptr);
 }
 
+// A title pressed and the mouse let go away from the menus closes the menu
+// the press opened; let go on the title it stays open. A context menu has
+// no bar it came from: a release outside it leaves it open.
+TEST_F(BarMenuInputTest, AReleaseAwayFromTheMenusClosesTheMenuATitlePressOpened) {
+  ShowAll();
+  const TPoint Title = CentreOf(File->GetLink(0));
+  const TPoint Away = Form->ClientToScreen({450, 250});
+  struct TCase {
+    TPoint ReleasedAt;
+    bool StaysOpen;
+    const char* Why;
+  };
+  for (const TCase& C : {TCase{Title, true, "on the title"}, TCase{Away, false, "on the form"}}) {
+    SCOPED_TRACE(C.Why);
+    Wait(1000);
+    HeadlessDisplay().MouseDown(Title.X, Title.Y);
+    Settle();
+    ASSERT_NE(MenuOf(File), nullptr);
+    HeadlessDisplay().MouseMove(C.ReleasedAt.X, C.ReleasedAt.Y);
+    HeadlessDisplay().MouseUp(C.ReleasedAt.X, C.ReleasedAt.Y);
+    Settle();
+    EXPECT_EQ(MenuOf(File) != nullptr, C.StaysOpen);
+    EXPECT_EQ(GetActiveBarControl() != nullptr, C.StaysOpen);
+    while (GetActiveBarControl()) Key(VK_ESCAPE);
+  }
+
+  auto* Popup = new TdxBarPopupMenu(Form);
+  Popup->ItemLinks()->AddItem(Open);
+  int Waits = 0;
+  bool OpenAfterRelease = false;
+  HeadlessDisplay().SetIdleHandler([&] {
+    ++Waits;
+    if (Waits == 1) HeadlessDisplay().MouseUp(Away.X, Away.Y);
+    if (Waits == 3) {
+      OpenAfterRelease = GetActiveBarControl() != nullptr;
+      HeadlessDisplay().KeyPress(VK_ESCAPE);
+    }
+    return Waits < 6;
+  });
+  Popup->PopupAt(200, 150);
+  HeadlessDisplay().SetIdleHandler(nullptr);
+  EXPECT_TRUE(OpenAfterRelease);
+  EXPECT_EQ(GetActiveBarControl(), nullptr);
+}
+
 // A right click on an entry of a context menu runs it like a left click;
 // in a toolbar's drop-down menu it does not.
 TEST_F(BarMenuInputTest, RightClickRunsAContextMenuEntryOnly) {
