@@ -91,8 +91,8 @@ TCustomdxBarControl::TCustomdxBarControl(TdxBarManager* AManager)
   LiveBars().push_back(this);
   TControlStyle S = ControlStyle();
   S.Exclude(csCaptureMouse);
-  S.Include(csDoubleClicks);
   SetControlStyle(S);
+  UpdateControlStyle();
   SetColor(clBtnFace);
   SetVisible(false);
   SetBounds(100, 100, 50, 30);
@@ -201,7 +201,19 @@ void TCustomdxBarControl::CalcDrawingConsts() {
   ReleaseDC(nullptr, DC);
 }
 
+void TCustomdxBarControl::UpdateControlStyle() {
+  // The Standard style knows no double clicks: two quick presses are two
+  // presses, so a second one on an open title closes its menu.
+  TControlStyle S = ControlStyle();
+  if ((FBarManager && FBarManager->IsNonStandardStyle()) || IsCustomizing())
+    S.Include(csDoubleClicks);
+  else
+    S.Exclude(csDoubleClicks);
+  SetControlStyle(S);
+}
+
 void TCustomdxBarControl::StyleChanged() {
+  UpdateControlStyle();
   if (HandleAllocated() && !ComponentState().Contains(csDestroying)) CalcDrawingConsts();
   RecalculateLater();
 }
@@ -649,6 +661,8 @@ TdxBarCustomizeMouseHook GCustomizeMouseHook = nullptr;
 void dxBarSetCustomizeMouseHook(TdxBarCustomizeMouseHook AHook) { GCustomizeMouseHook = AHook; }
 
 void TCustomdxBarControl::WndProc(TMessage& Message) {
+  // Without double clicks the second press of one is a press.
+  if (Message.Msg == WM_LBUTTONDBLCLK && !ControlStyle().Contains(csDoubleClicks)) Message.Msg = WM_LBUTTONDOWN;
   if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK || Message.Msg == WM_RBUTTONDOWN) &&
       GCustomizeMouseHook &&
       GCustomizeMouseHook(this, Message.Msg, PointOf(Message)))

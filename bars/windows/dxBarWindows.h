@@ -115,6 +115,9 @@ public:
   // The manager's look changed: the sizes the painter gives are taken again
   // and the window lays out anew.
   void StyleChanged();
+  // Double clicks are taken in the styles other than Standard and while
+  // customizing.
+  void UpdateControlStyle();
   // A glyph button's extent: the manager's image size plus the look's frame
   // (23 by 22 for 16-pixel images, also without a manager).
   Integer ButtonWidth() const;

@@ -226,15 +226,17 @@ TEST_F(BarRecentMenusTest, DelayedExpansionAndTheExpandButton) {
   Key(VK_ESCAPE);
 }
 
-// A double click on a title is not a second press that closes the menu
-// the first one opened: the menu stays open, and expands when it was
-// collapsed. On a toolbar button the double click is a second press: the
-// button clicks twice.
+// In the styles that take double clicks, a double click on a title is not
+// a second press that closes the menu the first one opened: the menu stays
+// open, and expands when it was collapsed. The Standard style takes none:
+// the second press closes the menu as a click on an open title does. On a
+// toolbar button the double click is a second press: the button clicks
+// twice.
 TEST_F(BarRecentMenusTest, ADoubleClickOnATitleKeepsItsMenuOpenAndExpandsIt) {
   struct TCase {
     const char* Name;
     TdxBarManagerStyle Style;
-    bool Expands;
+    bool Open;
   };
   for (const TCase& C : {TCase{"flat", bmsFlat, true}, TCase{"standard", bmsStandard, false}}) {
     SCOPED_TRACE(C.Name);
@@ -246,12 +248,17 @@ TEST_F(BarRecentMenusTest, ADoubleClickOnATitleKeepsItsMenuOpenAndExpandsIt) {
     ClickScreen(At);
     Settle();
     TdxBarSubMenuControl* Menu = MenuOf(File);
+    if (!C.Open) {
+      EXPECT_EQ(Menu, nullptr) << "closed by the second press";
+      continue;
+    }
     ASSERT_NE(Menu, nullptr) << "still open";
-    EXPECT_EQ(Menu->IsExpanded(), C.Expands);
+    EXPECT_TRUE(Menu->IsExpanded());
     EXPECT_EQ(File->ItemLinks()->GetShownCount(), 5);
     Key(VK_ESCAPE);
     Key(VK_ESCAPE);
   }
+  M->SetStyle(bmsFlat);
   TdxBar* Tools = NewBar("Tools");
   TdxBarButton* Run = NewButton("&Run", Tools->ItemLinks());
   struct TCount : TObject {
