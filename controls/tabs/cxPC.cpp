@@ -1724,7 +1724,7 @@ TcxTabSheet::~TcxTabSheet() {
 
 void TcxTabSheet::Published(TPublished<TcxTabSheet>& P) {
   P.Property("Caption", &TcxTabSheet::GetCaption, &TcxTabSheet::SetCaption);
-  P.Property("Color", &TcxTabSheet::GetColor, &TcxTabSheet::SetColor);
+  SX_PUBLISH_COLOR(TcxTabSheet);
   P.Property("Enabled", &TcxTabSheet::GetEnabled, &TcxTabSheet::SetEnabled).Default(true);
   P.Property("Font", &TcxTabSheet::GetFont, &TcxTabSheet::SetFont).Stored(&TcxTabSheet::IsFontStored);
   P.Property("Highlighted", &TcxTabSheet::GetHighlighted, &TcxTabSheet::SetHighlighted).Default(false);

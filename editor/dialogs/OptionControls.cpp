@@ -30,7 +30,7 @@ void TDCColorCombo::Published(TPublished<TDCColorCombo>& P) {
   P.Property("Color", &C::GetColor, &C::SetColor).Default(clWindow);
   P.Property("DropDownCount", &C::GetDropDownCount, &C::SetDropDownCount).Default(8);
   P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
-  P.Property("Font", &C::GetFont, &C::SetFont);
+  P.Property("Font", &C::GetFont, &C::SetFont).Stored(&C::IsFontStored);
   P.Property("ParentFont", &C::GetParentFont, &C::SetParentFont).Default(true);
   P.Property("ShowHint", &C::GetShowHint, &C::SetShowHint).Stored(&C::IsShowHintStored);
   P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder).Default(-1);

@@ -23,17 +23,17 @@ protected:
   static void PublishCommon(TPublished<C>& P) {
     P.Property("Align", &C::GetAlign, &C::SetAlign).Default(alNone);
     P.Property("BorderStyle", &C::GetBorderStyle, &C::SetBorderStyle).Default(bsSingle);
-    P.Property("Color", &C::GetColor, &C::SetColor).Default(clWindow);
+    P.Property("Color", &C::GetColor, &C::SetColor).Stored(&C::IsColorStored).Default(clWindow);
     P.Property("DropOnClick", &C::DropOnClick, &C::DropOnClick).Default(true);
     P.Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
     P.Property("Flat", &C::GetFlat, &C::SetFlat).Default(false);
-    P.Property("Font", &C::GetFont, &C::SetFont);
+    P.Property("Font", &C::GetFont, &C::SetFont).Stored(&C::IsFontStored);
     P.Property("LineColor", &C::GetLineColor, &C::SetLineColor).Default(cl3DDkShadow);
     P.Property("ParentColor", &C::GetParentColor, &C::SetParentColor).Default(false);
     P.Property("ParentFont", &C::GetParentFont, &C::SetParentFont).Default(true);
     P.Property("ParentShowHint", &C::GetParentShowHint, &C::SetParentShowHint).Default(true);
     P.Property("ReadOnly", &C::GetReadOnly, &C::SetReadOnly).Default(false);
-    P.Property("ShowHint", &C::GetShowHint, &C::SetShowHint);
+    P.Property("ShowHint", &C::GetShowHint, &C::SetShowHint).Stored(&C::IsShowHintStored);
     P.Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder).Default(-1);
     P.Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
     P.Property("TorvoBorderStyle", &C::GetTorvoBorderStyle, &C::SetTorvoBorderStyle).Default(tbsSunkenBorder);

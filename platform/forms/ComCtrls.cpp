@@ -805,7 +805,7 @@ void TCustomTreeView::CNNotify(TMessage& Message) {
 void TTreeView::Published(TPublished<TTreeView>& P) {
   SX_PUBLISH_WINCONTROL_BASICS(TTreeView);
   P.Property("BorderStyle", &TTreeView::GetBorderStyle, &TTreeView::SetBorderStyle).Default(bsSingle);
-  P.Property("Color", &TTreeView::GetColor, &TTreeView::SetColor).Default(clWindow);
+  SX_PUBLISH_COLOR(TTreeView).Default(clWindow);
   P.Property("HideSelection", &TTreeView::GetHideSelection, &TTreeView::SetHideSelection).Default(true);
   P.Property("Images", &TTreeView::GetImages, &TTreeView::SetImages);
   P.Property("Indent", &TTreeView::GetIndent, &TTreeView::SetIndent).Default(19);
@@ -1415,7 +1415,7 @@ void TCustomListView::CNNotify(TMessage& Message) {
 void TListView::Published(TPublished<TListView>& P) {
   SX_PUBLISH_WINCONTROL_BASICS(TListView);
   P.Property("BorderStyle", &TListView::GetBorderStyle, &TListView::SetBorderStyle).Default(bsSingle);
-  P.Property("Color", &TListView::GetColor, &TListView::SetColor).Default(clWindow);
+  SX_PUBLISH_COLOR(TListView).Default(clWindow);
   P.Property("ColumnClick", &TListView::GetColumnClick, &TListView::SetColumnClick).Default(true);
   P.Property("Columns", &TListView::GetColumns, &TListView::SetColumns);
   P.Property("GridLines", &TListView::GetGridLines, &TListView::SetGridLines).Default(false);
@@ -1454,7 +1454,7 @@ TTabSheet::~TTabSheet() {
 
 void TTabSheet::Published(TPublished<TTabSheet>& P) {
   P.Property("Caption", &TTabSheet::GetCaption, &TTabSheet::SetCaption);
-  P.Property("Color", &TTabSheet::GetColor, &TTabSheet::SetColor);
+  SX_PUBLISH_COLOR(TTabSheet);
   P.Property("Constraints", &TTabSheet::GetConstraints, &TTabSheet::SetConstraints);
   P.Property("Enabled", &TTabSheet::GetEnabled, &TTabSheet::SetEnabled).Default(true);
   P.Property("Font", &TTabSheet::GetFont, &TTabSheet::SetFont).Stored(&TTabSheet::IsFontStored);

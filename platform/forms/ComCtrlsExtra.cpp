@@ -295,7 +295,7 @@ void TDateTimePicker::Published(TPublished<TDateTimePicker>& P) {
   P.Property("DateTime", &TDateTimePicker::GetDateTime, &TDateTimePicker::SetDateTime);
   P.Property("ShowCheckbox", &TDateTimePicker::GetShowCheckbox, &TDateTimePicker::SetShowCheckbox).Default(false);
   P.Property("Checked", &TDateTimePicker::GetChecked, &TDateTimePicker::SetChecked).Default(true);
-  P.Property("Color", &TDateTimePicker::GetColor, &TDateTimePicker::SetColor).Default(clWindow);
+  SX_PUBLISH_COLOR(TDateTimePicker).Default(clWindow);
   P.Property("TabStop", &TDateTimePicker::GetTabStop, &TDateTimePicker::SetTabStop).Default(true);
   P.Property("OnChange", &TDateTimePicker::OnChange, &TDateTimePicker::OnChange);
 }
@@ -419,7 +419,7 @@ void TComboBoxEx::Published(TPublished<TComboBoxEx>& P) {
   P.Property("ItemsEx", &TComboBoxEx::GetItemsEx, &TComboBoxEx::SetItemsEx);
   P.Property("Style", &TComboBoxEx::GetStyleEx, &TComboBoxEx::SetStyleEx).Default(csExDropDown);
   P.Property("Anchors", &TComboBoxEx::GetAnchors, &TComboBoxEx::SetAnchors).Default(TAnchors{akLeft, akTop});
-  P.Property("Color", &TComboBoxEx::GetColor, &TComboBoxEx::SetColor).Default(clWindow);
+  SX_PUBLISH_COLOR(TComboBoxEx).Default(clWindow);
   P.Property("DropDownCount", &TComboBoxEx::GetDropDownCount, &TComboBoxEx::SetDropDownCount).Default(8);
   P.Property("Enabled", &TComboBoxEx::GetEnabled, &TComboBoxEx::SetEnabled).Default(true);
   P.Property("Font", &TComboBoxEx::GetFont, &TComboBoxEx::SetFont).Stored(&TComboBoxEx::IsFontStored);

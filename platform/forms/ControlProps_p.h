@@ -60,6 +60,10 @@
   P.Property("OnStartDock", &T::OnStartDock, &T::OnStartDock);                                         \
   P.Property("OnUnDock", &T::OnUnDock, &T::OnUnDock)
 
+// The colour is written only while the control does not follow its
+// parent's; a class chains its own default (`.Default(clWindow)`).
+#define SX_PUBLISH_COLOR(T) P.Property("Color", &T::GetColor, &T::SetColor).Stored(&T::IsColorStored)
+
 // The mode is written only while the control does not follow its parent's.
 #define SX_PUBLISH_BIDI(T) P.Property("BiDiMode", &T::GetBiDiMode, &T::SetBiDiMode).Stored(&T::IsBiDiModeStored)
 

@@ -406,6 +406,9 @@ protected:
   void CMVisibleChanged(TMessage& Message);
   void CMEnabledChanged(TMessage& Message);
   void CMParentColorChanged(TMessage& Message);
+  // A control that takes its parent's colour writes none of its own: read
+  // back, the colour would end ParentColor.
+  bool IsColorStored() const { return !FParentColor; }
   void CMParentFontChanged(TMessage& Message);
   void FontChanged(TObject* Sender);
   bool IsFontStored() const { return !FParentFont; }

@@ -514,7 +514,7 @@ void TListBox::Published(TPublished<TListBox>& P) {
   P.Property("Anchors", &TListBox::GetAnchors, &TListBox::SetAnchors).Default(TAnchors{akLeft, akTop});
   SX_PUBLISH_BIDI(TListBox);
   P.Property("BorderStyle", &TListBox::GetBorderStyle, &TListBox::SetBorderStyle).Default(bsSingle);
-  P.Property("Color", &TListBox::GetColor, &TListBox::SetColor).Default(clWindow);
+  SX_PUBLISH_COLOR(TListBox).Default(clWindow);
   P.Property("Constraints", &TListBox::GetConstraints, &TListBox::SetConstraints);
   P.Property("DragMode", &TListBox::GetDragMode, &TListBox::SetDragMode).Default(dmManual);
   P.Property("Enabled", &TListBox::GetEnabled, &TListBox::SetEnabled).Default(true);
@@ -678,7 +678,7 @@ void TComboBox::Published(TPublished<TComboBox>& P) {
   P.Property("Style", &TComboBox::GetStyle, &TComboBox::SetStyle).Default(csDropDown);
   P.Property("Anchors", &TComboBox::GetAnchors, &TComboBox::SetAnchors).Default(TAnchors{akLeft, akTop});
   SX_PUBLISH_BIDI(TComboBox);
-  P.Property("Color", &TComboBox::GetColor, &TComboBox::SetColor).Default(clWindow);
+  SX_PUBLISH_COLOR(TComboBox).Default(clWindow);
   P.Property("Constraints", &TComboBox::GetConstraints, &TComboBox::SetConstraints);
   P.Property("DropDownCount", &TComboBox::GetDropDownCount, &TComboBox::SetDropDownCount).Default(8);
   P.Property("Enabled", &TComboBox::GetEnabled, &TComboBox::SetEnabled).Default(true);

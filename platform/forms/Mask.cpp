@@ -329,7 +329,7 @@ void TMaskEdit::Published(TPublished<TMaskEdit>& P) {
   SX_PUBLISH_BIDI(TMaskEdit);
   P.Property("BorderStyle", &TMaskEdit::GetBorderStyle, &TMaskEdit::SetBorderStyle).Default(bsSingle);
   P.Property("CharCase", &TMaskEdit::GetCharCase, &TMaskEdit::SetCharCase).Default(ecNormal);
-  P.Property("Color", &TMaskEdit::GetColor, &TMaskEdit::SetColor).Default(clWindow);
+  SX_PUBLISH_COLOR(TMaskEdit).Default(clWindow);
   P.Property("Constraints", &TMaskEdit::GetConstraints, &TMaskEdit::SetConstraints);
   SX_PUBLISH_CTL3D_DRAG_ENABLED_FONT(TMaskEdit);
   // Before Text, so a stored text is read into its mask.

@@ -47,7 +47,7 @@ void TPanel::Published(TPublished<TPanel>& P) {
   P.Property("BorderStyle", &TPanel::GetBorderStyle, &TPanel::SetBorderStyle).Default(bsNone);
   P.Property("BorderWidth", &TPanel::GetBorderWidth, &TPanel::SetBorderWidth).Default(0);
   P.Property("Caption", &TPanel::GetCaption, &TPanel::SetCaption);
-  P.Property("Color", &TPanel::GetColor, &TPanel::SetColor).Default(clBtnFace);
+  SX_PUBLISH_COLOR(TPanel).Default(clBtnFace);
   P.Property("FullRepaint", &TPanel::GetFullRepaint, &TPanel::SetFullRepaint).Default(true);
   P.Property("Locked", &TPanel::GetLocked, &TPanel::SetLocked).Default(false);
   P.Property("ParentBackground", &TPanel::GetParentBackground, &TPanel::SetParentBackground);
@@ -401,7 +401,7 @@ TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) {
 void TScrollBox::Published(TPublished<TScrollBox>& P) {
   SX_PUBLISH_WINCONTROL_BASICS(TScrollBox);
   P.Property("BorderStyle", &TScrollBox::GetBorderStyle, &TScrollBox::SetBorderStyle).Default(bsSingle);
-  P.Property("Color", &TScrollBox::GetColor, &TScrollBox::SetColor);
+  SX_PUBLISH_COLOR(TScrollBox);
   P.Property("ParentColor", &TScrollBox::GetParentColor, &TScrollBox::SetParentColor).Default(true);
   P.Property("TabStop", &TScrollBox::GetTabStop, &TScrollBox::SetTabStop).Default(false);
   P.Property("OnResize", &TScrollBox::OnResize, &TScrollBox::OnResize);

@@ -148,7 +148,7 @@ void TRadioGroup::Published(TPublished<TRadioGroup>& P) {
   P.Property("Anchors", &TRadioGroup::GetAnchors, &TRadioGroup::SetAnchors).Default(TAnchors{akLeft, akTop});
   SX_PUBLISH_BIDI(TRadioGroup);
   P.Property("Caption", &TRadioGroup::GetCaption, &TRadioGroup::SetCaption);
-  P.Property("Color", &TRadioGroup::GetColor, &TRadioGroup::SetColor);
+  SX_PUBLISH_COLOR(TRadioGroup);
   P.Property("Columns", &TRadioGroup::GetColumns, &TRadioGroup::SetColumns).Default(1);
   P.Property("Constraints", &TRadioGroup::GetConstraints, &TRadioGroup::SetConstraints);
   P.Property("Ctl3D", &TRadioGroup::GetCtl3D, &TRadioGroup::SetCtl3D).Stored(&TRadioGroup::IsCtl3DStored);

@@ -286,7 +286,7 @@ void TEdit::Published(TPublished<TEdit>& P) {
   SX_PUBLISH_BIDI(TEdit);
   P.Property("BorderStyle", &TEdit::GetBorderStyle, &TEdit::SetBorderStyle).Default(bsSingle);
   P.Property("CharCase", &TEdit::GetCharCase, &TEdit::SetCharCase).Default(ecNormal);
-  P.Property("Color", &TEdit::GetColor, &TEdit::SetColor).Default(clWindow);
+  SX_PUBLISH_COLOR(TEdit).Default(clWindow);
   P.Property("Constraints", &TEdit::GetConstraints, &TEdit::SetConstraints);
   SX_PUBLISH_CTL3D_DRAG_ENABLED_FONT(TEdit);
   P.Property("HideSelection", &TEdit::GetHideSelection, &TEdit::SetHideSelection).Default(true);
@@ -441,7 +441,7 @@ void TMemo::Published(TPublished<TMemo>& P) {
   P.Property("Anchors", &TMemo::GetAnchors, &TMemo::SetAnchors).Default(TAnchors{akLeft, akTop});
   SX_PUBLISH_BIDI(TMemo);
   P.Property("BorderStyle", &TMemo::GetBorderStyle, &TMemo::SetBorderStyle).Default(bsSingle);
-  P.Property("Color", &TMemo::GetColor, &TMemo::SetColor).Default(clWindow);
+  SX_PUBLISH_COLOR(TMemo).Default(clWindow);
   P.Property("Constraints", &TMemo::GetConstraints, &TMemo::SetConstraints);
   SX_PUBLISH_CTL3D_DRAG_ENABLED_FONT(TMemo);
   P.Property("HideSelection", &TMemo::GetHideSelection, &TMemo::SetHideSelection).Default(true);
@@ -678,7 +678,7 @@ void TCheckBox::Published(TPublished<TCheckBox>& P) {
   SX_PUBLISH_BIDI(TCheckBox);
   P.Property("Caption", &TCheckBox::GetCaption, &TCheckBox::SetCaption);
   P.Property("Checked", &TCheckBox::GetChecked, &TCheckBox::SetChecked).Default(false);
-  P.Property("Color", &TCheckBox::GetColor, &TCheckBox::SetColor).Stored(&TCheckBox::IsColorStored);
+  SX_PUBLISH_COLOR(TCheckBox);
   SX_PUBLISH_CTL3D_DRAG_ENABLED_FONT(TCheckBox);
   SX_PUBLISH_PARENT_BIDI(TCheckBox);
   P.Property("ParentColor", &TCheckBox::GetParentColor, &TCheckBox::SetParentColor).Default(true);
@@ -752,7 +752,7 @@ void TRadioButton::Published(TPublished<TRadioButton>& P) {
   SX_PUBLISH_BIDI(TRadioButton);
   P.Property("Caption", &TRadioButton::GetCaption, &TRadioButton::SetCaption);
   P.Property("Checked", &TRadioButton::GetChecked, &TRadioButton::SetChecked).Default(false);
-  P.Property("Color", &TRadioButton::GetColor, &TRadioButton::SetColor).Stored(&TRadioButton::IsColorStored);
+  SX_PUBLISH_COLOR(TRadioButton);
   SX_PUBLISH_CTL3D_DRAG_ENABLED_FONT(TRadioButton);
   SX_PUBLISH_PARENT_BIDI(TRadioButton);
   P.Property("ParentColor", &TRadioButton::GetParentColor, &TRadioButton::SetParentColor).Default(true);
@@ -839,7 +839,7 @@ void TGroupBox::Published(TPublished<TGroupBox>& P) {
   P.Property("Anchors", &TGroupBox::GetAnchors, &TGroupBox::SetAnchors).Default(TAnchors{akLeft, akTop});
   SX_PUBLISH_BIDI(TGroupBox);
   P.Property("Caption", &TGroupBox::GetCaption, &TGroupBox::SetCaption);
-  P.Property("Color", &TGroupBox::GetColor, &TGroupBox::SetColor);
+  SX_PUBLISH_COLOR(TGroupBox);
   P.Property("Constraints", &TGroupBox::GetConstraints, &TGroupBox::SetConstraints);
   SX_PUBLISH_CTL3D_DRAG_ENABLED_FONT(TGroupBox);
   P.Property("ParentBackground", &TGroupBox::GetParentBackground, &TGroupBox::SetParentBackground).Default(true);
@@ -1003,7 +1003,7 @@ void TLabel::Published(TPublished<TLabel>& P) {
   P.Property("AutoSize", &TLabel::GetAutoSize, &TLabel::SetAutoSize).Default(true);
   SX_PUBLISH_BIDI(TLabel);
   P.Property("Caption", &TLabel::GetCaption, &TLabel::SetCaption);
-  P.Property("Color", &TLabel::GetColor, &TLabel::SetColor);
+  SX_PUBLISH_COLOR(TLabel);
   P.Property("Constraints", &TLabel::GetConstraints, &TLabel::SetConstraints);
   SX_PUBLISH_DRAG_ENABLED(TLabel);
   P.Property("FocusControl", &TLabel::GetFocusControl, &TLabel::SetFocusControl);

@@ -202,9 +202,6 @@ protected:
   void Guarded(F&& Body);
   virtual bool GetChecked() const { return false; }
   virtual void SetChecked(bool) {}
-  // A check or radio button that takes its parent's colour writes none of
-  // its own: read back, the colour would end ParentColor.
-  bool IsColorStored() const { return !GetParentColor(); }
   bool FClicksDisabled = false;
   TCtlColorBrush FBrush;
 };

@@ -122,7 +122,7 @@ void TNotebookPageBase::Paint() {
 
 void TPage::Published(TPublished<TPage>& P) {
   P.Property("Caption", &TPage::GetCaption, &TPage::SetCaption);
-  P.Property("Color", &TPage::GetColor, &TPage::SetColor);
+  SX_PUBLISH_COLOR(TPage);
   P.Property("Enabled", &TPage::GetEnabled, &TPage::SetEnabled).Default(true);
   P.Property("Font", &TPage::GetFont, &TPage::SetFont).Stored(&TPage::IsFontStored);
   P.Property("ParentColor", &TPage::GetParentColor, &TPage::SetParentColor).Default(true);
@@ -131,7 +131,7 @@ void TPage::Published(TPublished<TPage>& P) {
 
 void TTabPage::Published(TPublished<TTabPage>& P) {
   P.Property("Caption", &TTabPage::GetCaption, &TTabPage::SetCaption);
-  P.Property("Color", &TTabPage::GetColor, &TTabPage::SetColor);
+  SX_PUBLISH_COLOR(TTabPage);
   P.Property("Enabled", &TTabPage::GetEnabled, &TTabPage::SetEnabled).Default(true);
   P.Property("Font", &TTabPage::GetFont, &TTabPage::SetFont).Stored(&TTabPage::IsFontStored);
   P.Property("ParentColor", &TTabPage::GetParentColor, &TTabPage::SetParentColor).Default(true);
@@ -262,7 +262,7 @@ TNotebook::TNotebook(TComponent* AOwner) : TCustomPagedNotebook(AOwner) {}
 
 void TNotebook::Published(TPublished<TNotebook>& P) {
   SX_PUBLISH_WINCONTROL_BASICS(TNotebook);
-  P.Property("Color", &TNotebook::GetColor, &TNotebook::SetColor).Default(clBtnFace);
+  SX_PUBLISH_COLOR(TNotebook).Default(clBtnFace);
   P.Property("PageIndex", &TNotebook::GetPageIndex, &TNotebook::SetPageIndex).Default(-1);
   P.Property("ActivePage", &TNotebook::GetActivePage, &TNotebook::SetActivePage).Stored(false);
   P.Property("OnPageChanged", &TNotebook::OnPageChanged, &TNotebook::OnPageChanged);
@@ -424,7 +424,7 @@ void TStaticText::Published(TPublished<TStaticText>& P) {
   P.Property("AutoSize", &TStaticText::GetAutoSize, &TStaticText::SetAutoSize).Default(true);
   P.Property("BorderStyle", &TStaticText::GetBorderStyle, &TStaticText::SetBorderStyle).Default(sbsNone);
   P.Property("Caption", &TStaticText::GetCaption, &TStaticText::SetCaption);
-  P.Property("Color", &TStaticText::GetColor, &TStaticText::SetColor);
+  SX_PUBLISH_COLOR(TStaticText);
   P.Property("ParentColor", &TStaticText::GetParentColor, &TStaticText::SetParentColor).Default(true);
   P.Property("ShowAccelChar", &TStaticText::GetShowAccelChar, &TStaticText::SetShowAccelChar).Default(true);
   P.Property("TabStop", &TStaticText::GetTabStop, &TStaticText::SetTabStop).Default(false);

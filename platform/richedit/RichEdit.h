@@ -109,7 +109,7 @@ public:
   explicit TRichEdit(TComponent* AOwner) : TCustomRichEdit(AOwner) {}
   static void Published(TPublished<TRichEdit>& P) {
     P.Property("Align", &TRichEdit::GetAlign, &TRichEdit::SetAlign).Default(alNone);
-    P.Property("Font", &TRichEdit::GetFont, &TRichEdit::SetFont);
+    P.Property("Font", &TRichEdit::GetFont, &TRichEdit::SetFont).Stored(&TRichEdit::IsFontStored);
     P.Property("ParentFont", &TRichEdit::GetParentFont, &TRichEdit::SetParentFont).Default(true);
     P.Property("TabOrder", &TRichEdit::GetTabOrder, &TRichEdit::SetTabOrder);
     P.Property("TabStop", &TRichEdit::GetTabStop, &TRichEdit::SetTabStop).Default(true);

@@ -440,7 +440,9 @@ void TReader::ReadCollection(TCollection* Collection) {
   Collection->BeginUpdate();
   {
     TUpdateGuard Update(*Collection, UpdateBegun);
-    if (!EndOfList()) Collection->Clear();
+    // The list is the whole stored state, an empty one too: items the
+    // object made for itself go, or a list its user emptied comes back.
+    Collection->Clear();
     while (!EndOfList()) {
       TValueType V = NextValue();
       if (V == vaInt8 || V == vaInt16 || V == vaInt32) ReadInteger();  // the item's order, not used

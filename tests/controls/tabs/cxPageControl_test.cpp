@@ -17,6 +17,7 @@
 #include "platform/forms/Panels.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "support/ParentSettings.h"
 
 namespace {
 
@@ -381,4 +382,10 @@ TEST_F(PageControlTest, ASheetOfANativePageControlShowsTheThemesPane) {
   S->Invalidate();
   Pump();
   EXPECT_EQ(D().ScreenPixel(Mid.X, Mid.Y), COLORREF(cxtest::Rgb(clBtnFace))) << "the page colour again";
+}
+
+// A sheet keeps the colour and font it takes from its form through a
+// description.
+TEST_F(PageControlTest, ASheetKeepsWhatItTakesFromItsFormThroughADescription) {
+  sxtest::ExpectParentSettingsSurviveADescription("TcxTabSheet", "TcxPageControl");
 }

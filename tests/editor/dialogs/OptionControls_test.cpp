@@ -1,11 +1,14 @@
-// The colour combo box of the option pages and the check box bound to a
-// property path.
+// The colour combo box of the option pages, the check box bound to a
+// property path, and what the pickers take from their form.
 #include <gtest/gtest.h>
 
 #include "DialogsTestSupport.h"
 #include "editor/dialogs/OptionControls.h"
+#include "editor/dialogs/StylePickers.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/ObjectText.h"
+#include "support/ParentSettings.h"
 
 namespace {
 
@@ -109,6 +112,17 @@ TEST_F(OptionControls, ColourComboWritesShowHintOnlyWhenItHasItsOwn) {
   TextToComponent(Text, Copy);
   EXPECT_TRUE(Copy->GetShowHint());
   EXPECT_FALSE(Copy->GetParentShowHint());
+}
+
+// The option pages' pickers keep what they take from their form (colour,
+// font, hint setting) through a description.
+TEST_F(OptionControls, PickersKeepWhatTheyTakeFromTheirFormThroughADescription) {
+  RegisterFormsClasses();
+  RegisterStylePickers();
+  for (const char* ClassName : {"TDCColorCombo", "TDCPenStyleEdit", "TDCBrushStyleEdit"}) {
+    SCOPED_TRACE(ClassName);
+    sxtest::ExpectParentSettingsSurviveADescription(ClassName);
+  }
 }
 
 TEST_F(OptionControls, ColourComboDrawsASwatchBeforeTheName) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "TestClasses.h"
 #include "platform/rtl/ObjectText.h"
@@ -135,6 +136,28 @@ TEST_F(Filer, DefaultsAndStoredFalseStayOutOfTheStream) {
   EXPECT_NE(ComponentToText(&Root).find("OnChange = Form1Change"), AnsiString::npos);
   Root.OnChange = TNotifyEvent(&Root, &TSampleComp::Unregistered);
   EXPECT_EQ(ComponentToText(&Root).find("OnChange"), AnsiString::npos);
+}
+
+// A stored list replaces the items a collection already holds (as one its
+// object fills when made), an empty list too; no list leaves them.
+TEST_F(Filer, AStoredCollectionReplacesTheItemsItFinds) {
+  const struct {
+    const char* Items;
+    std::vector<AnsiString> Captions;
+  } Cases[] = {
+      {"  Items = <>\r\n", {}},
+      {"  Items = <\r\n    item\r\n      Caption = 'read'\r\n    end>\r\n", {"read"}},
+      {"", {"made"}},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(K.Items);
+    TSampleComp Root(nullptr);
+    static_cast<TSampleItem*>(Root.GetItems()->Add())->Caption = "made";
+    TextToComponent("object R: TSampleComp\r\n" + AnsiString(K.Items) + "end\r\n", &Root);
+    std::vector<AnsiString> Captions;
+    for (int I = 0; I < Root.GetItems()->Count(); ++I) Captions.push_back(Root.Item(I)->Caption);
+    EXPECT_EQ(Captions, K.Captions);
+  }
 }
 
 TEST_F(Filer, FloatsKeepTheirValueInTheExtendedForm) {
