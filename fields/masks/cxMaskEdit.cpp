@@ -1420,8 +1420,9 @@ void TcxButtonEdit::ReadState(TReader* Reader) {
     return;
   }
   FButtonsLoaded = true;
-  // An empty stored list does not clear a collection as it is read, so the
-  // buttons are cleared first; those of a stream without buttons come back.
+  // The buttons are cleared first and come back when the stream names
+  // none, so an editor read from a description without buttons keeps its
+  // kind's own.
   TcxEditButtons* Own = TcxCustomEdit::GetProperties()->GetButtons();
   TcxEditButtons* Active = ActiveProperties()->GetButtons();
   TcxEditButtons KeptOwn(nullptr);
