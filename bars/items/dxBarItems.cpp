@@ -718,7 +718,12 @@ void TdxBarCustomCombo::DropDownAt(Integer X, Integer Y) {
   TCustomdxBarControl* B = L ? L->Links()->BarControl() : nullptr;
   FList->ReleaseWindow();
   if (B && B->HandleAllocated()) FList->SetParentWindow(B->Handle());
-  if (BarManager()) FList->GetFont()->Assign(dxBarMenuFont(BarManager()));
+  // Rows in the font of the bar that shows the link (its own, or the
+  // manager's).
+  if (B)
+    FList->GetFont()->Assign(B->BarFont());
+  else if (BarManager())
+    FList->GetFont()->Assign(dxBarMenuFont(BarManager()));
   FList->HandleNeeded();
   TCustomdxBarCombo::DropDownAt(X, Y);
   if (auto* C = L ? dynamic_cast<TdxBarComboControl*>(L->Control()) : nullptr) C->SyncWithText();

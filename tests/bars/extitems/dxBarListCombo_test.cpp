@@ -51,6 +51,25 @@ protected:
   TEvents Events;
 };
 
+// The list shows its rows in the font of the bar that shows the combo: a
+// bar's own font, else the manager's.
+TEST_F(ListComboTest, TheListTakesTheFontOfTheBarThatShowsTheCombo) {
+  TdxBarCombo* C = AddCombo({"8", "10", "12"});
+  Show();
+  for (const bool Own : {false, true}) {
+    SCOPED_TRACE(Own ? "own font" : "manager's font");
+    if (Own) {
+      Bar->GetFont()->SetHeight(-20);
+      Settle();
+    }
+    ClickDropButton(C);
+    ASSERT_TRUE(ListShown(C));
+    EXPECT_EQ(C->ListWindow()->GetFont()->GetHeight(), Own ? -20 : M->Font()->GetHeight());
+    ClickDropButton(C);
+    EXPECT_FALSE(ListShown(C));
+  }
+}
+
 // The button, F4 and Alt+Down open the list; F4, Alt+Up and Escape close it;
 // OnDropDown and OnCloseUp fire once each way and IsDroppedDown follows.
 TEST_F(ListComboTest, ButtonF4AndAltDownOpenTheList) {
