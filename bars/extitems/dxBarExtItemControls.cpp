@@ -652,6 +652,11 @@ Integer TdxBarLargeButtonControl::GetWidth() const {
   return W;
 }
 
+Integer TdxBarLargeButtonControl::GetArrowWidth() const {
+  if (InMenu() || !FParent) return TdxBarButtonControl::GetArrowWidth();
+  return FParent->GetPainter()->GetLargeButtonArrowWidth(FParent->PaintWindow().Settings());
+}
+
 void TdxBarLargeButtonControl::Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) {
   TdxBarLargeButton* B = Large();
   if (PaintType == 1 || !B) {

@@ -166,6 +166,9 @@ public:
   Integer GetHeight() const override;
   Integer GetWidth() const override;
   void Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) override;
+  // On toolbars the look's large arrow part (the manager's
+  // LargeButtonArrowWidth, as the look adjusts it); in menus a button's.
+  Integer GetArrowWidth() const override;
   // The picture's size on toolbars (20 x 20 with none).
   TSize PictureSize() const;
   bool HasPicture() const;

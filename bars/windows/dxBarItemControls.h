@@ -160,7 +160,7 @@ public:
   TdxBarSubMenuControl* GetSubMenuControl() const override;
   // The arrow part's width: the menu's arrow column in a menu, the
   // manager's button arrow width on a toolbar.
-  Integer GetArrowWidth() const;
+  virtual Integer GetArrowWidth() const;
   // A press at a client point of the bar window lands on the arrow part.
   bool IsArrowPoint(TPoint ClientPt) const;
   // Opens the drop-down menu beside the button on a menu or a vertically

@@ -123,6 +123,7 @@ const TdxBarPaintSettings& TdxBarWindowPaint::Settings() const {
   FSettings = {};
   if (TdxBarManager* M = FWindow->BarManager()) {
     FSettings.ButtonArrowWidth = int(M->GetButtonArrowWidth());
+    FSettings.LargeButtonArrowWidth = int(M->GetLargeButtonArrowWidth());
     FSettings.LargeIcons = M->GetLargeIcons();
     FSettings.StyleBrushes = &M->StyleBrushes();
     // Menus show the small images whatever LargeIcons says: their glyphs

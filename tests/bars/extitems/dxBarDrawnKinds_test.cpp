@@ -131,6 +131,35 @@ TEST_F(DrawnKindsWindowTest, ItemsTakeTheirSizesAndDrawOnAToolbar) {
   EXPECT_EQ(Pixel({H.Left, H.Top}), ColorToRGB(clBtnShadow)) << "the placeholder's frame";
 }
 
+// A large split button's arrow part on a toolbar is the manager's
+// LargeButtonArrowWidth as the look adjusts it (one narrower in Flat),
+// not the small buttons' arrow width.
+TEST_F(DrawnKindsWindowTest, ALargeSplitButtonsArrowPartIsTheLooksLargeArrowWidth) {
+  auto* Large = Add<TdxBarLargeButton>("Large", "Large");
+  auto* Menu = new TdxBarPopupMenu(Form);
+  Large->SetDropDownMenu(Menu);
+  Show();
+  auto* C = ControlOf<TdxBarLargeButtonControl>(Large);
+  ASSERT_NE(C, nullptr);
+  const Integer Plain = C->GetWidth();
+  Large->SetButtonStyle(bsDropDown);
+  Settle();
+  struct TCase {
+    TdxBarManagerStyle Style;
+    Integer Setting, Want;
+  };
+  for (const TCase& K : {TCase{bmsEnhanced, 13, 13}, TCase{bmsFlat, 13, 12}, TCase{bmsEnhanced, 17, 17}}) {
+    SCOPED_TRACE(std::to_string(K.Setting) + (K.Style == bmsFlat ? " flat" : " enhanced"));
+    M->SetStyle(K.Style);
+    M->SetLargeButtonArrowWidth(K.Setting);
+    Settle();
+    C = ControlOf<TdxBarLargeButtonControl>(Large);
+    ASSERT_NE(C, nullptr);
+    EXPECT_EQ(C->GetArrowWidth(), K.Want);
+    EXPECT_EQ(C->GetWidth(), Plain + K.Want);
+  }
+}
+
 TEST_F(DrawnKindsWindowTest, ContainerPlacesItsControlOverTheLink) {
   auto* Edit = new TEdit(Form);
   Edit->SetName("Hosted");
