@@ -680,10 +680,10 @@ void TdxBarWinControl::StopEditing(bool Accept) {
   else if (IsLiveBarControl(Bar) && Bar->SelectedControl() == this) Bar->HotTrackControl(nullptr);
 }
 
-void TdxBarWinControl::StopEditingAndStay() {
+void TdxBarWinControl::StopEditingAndStay(bool Accept) {
   TcxObjectLinkGuard Alive(this);
   FStayInMenuMode = true;
-  StopEditing(true);
+  StopEditing(Accept);
   if (Alive.Alive()) FStayInMenuMode = false;
 }
 
@@ -709,6 +709,7 @@ void TdxBarWinControl::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
     // typed text unless the manager always keeps it and Ctrl or Alt is held.
     const bool Keep = Key != VK_ESCAPE || (AlwaysSaveText() && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0));
     TdxBarStopEditing How = Keep ? seAccept : seDrop;
+    if (Key == VK_ESCAPE) How = Keep ? seEscapeAccept : seEscapeDrop;
     if (Key == VK_TAB) How = GetKeyState(VK_SHIFT) < 0 ? seTabPrev : seTabNext;
     PostMessageA(FParent->Handle(), WM_DXBAR_STOPEDITING, WPARAM(this), How);
     Key = 0;

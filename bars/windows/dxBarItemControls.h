@@ -200,7 +200,7 @@ public:
   virtual void StopEditing(bool Accept);
   // Ends typing with the text taken, the bar window staying in menu mode
   // (Tab moves the selection on from here).
-  void StopEditingAndStay();
+  void StopEditingAndStay(bool Accept = true);
   // The text of the edit window (whole, any length).
   AnsiString GetText() const;
 

@@ -698,6 +698,13 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
         if (IsLiveBarControl(this) && HasControl(W)) SelectByTab(Message.LParam == seTabNext);
         return;
       }
+      if (Message.LParam == seEscapeDrop || Message.LParam == seEscapeAccept) {
+        // Escape ends the typing only: the field stays selected, the bar
+        // in menu mode.
+        W->StopEditingAndStay(Message.LParam == seEscapeAccept);
+        if (IsLiveBarControl(this) && HasControl(W) && FSelectedControl != W) SetSelectedControl(W);
+        return;
+      }
       W->StopEditing(Message.LParam != seDrop);
       return;
     }

@@ -38,6 +38,10 @@ enum TdxBarStopEditing : LPARAM {
   seAccept = 1,   // the typed text is taken
   seTabNext = 2,  // taken, and the selection moves on to the next control
   seTabPrev = 3,  // taken, and the selection moves back to the previous one
+  // Escape: the typed text dropped (or, with the manager's AlwaysSaveText
+  // and Ctrl or Alt held, taken); the control stays selected.
+  seEscapeDrop = 4,
+  seEscapeAccept = 5,
 };
 
 // A window that shows one TdxBarItemLinks.

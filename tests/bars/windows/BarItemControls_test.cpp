@@ -84,6 +84,9 @@ TEST_F(TypingTest, EditItemTakesTypedTextAndCommitsOnEnter) {
   sxtest::Key(VK_ESCAPE);
   Settle();
   EXPECT_EQ(Edit->GetText(), "needle");
+  // ... and leaves the field selected, not typing.
+  EXPECT_FALSE(C->Editing());
+  EXPECT_EQ(WindowOf(Bar)->SelectedControl(), C);
 }
 
 TEST_F(TypingTest, EditTextLongerThanTwoHundredFiftyFourCharactersCommitsWhole) {
