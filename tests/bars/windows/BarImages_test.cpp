@@ -38,6 +38,15 @@ protected:
     }
     return L;
   }
+  // A sub-item "Colours" with the red picture and one entry, "Red".
+  TdxBarSubItem* AddColoursSubItem() {
+    auto* Sub = Add<TdxBarSubItem>("Sub", "Colours");
+    auto* Inner = new TdxBarButton(Form);
+    Inner->SetCaption("Red");
+    Sub->ItemLinks()->AddItem(Inner);
+    Sub->SetImageIndex(0);
+    return Sub;
+  }
   COLORREF CentreOf(TdxBarItem* Item) const {
     const TRect R = Item->GetLink(0)->GetItemRect();
     return Pixel({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
@@ -97,11 +106,7 @@ TEST_F(BarImagesTest, ALargeButtonTakesItsLargeAndHotImages) {
 }
 
 TEST_F(BarImagesTest, AToolbarSubItemShowsItsPictureCaptionAndArrow) {
-  auto* Sub = Add<TdxBarSubItem>("Sub", "Colours");
-  auto* Inner = new TdxBarButton(Form);
-  Inner->SetCaption("Red");
-  Sub->ItemLinks()->AddItem(Inner);
-  Sub->SetImageIndex(0);
+  auto* Sub = AddColoursSubItem();
   Sub->SetShowCaption(false);
   Show();
   const TRect Narrow = Sub->GetLink(0)->GetItemRect();
@@ -124,11 +129,7 @@ TEST_F(BarImagesTest, AToolbarSubItemShowsItsPictureCaptionAndArrow) {
 // Down a rotated bar the parts run downwards: the picture in a button-high
 // cell at the top, the caption below it, the arrow at the bottom.
 TEST_F(BarImagesTest, ARotatedToolbarSubItemRunsItsPartsDownwards) {
-  auto* Sub = Add<TdxBarSubItem>("Sub", "Colours");
-  auto* Inner = new TdxBarButton(Form);
-  Inner->SetCaption("Red");
-  Sub->ItemLinks()->AddItem(Inner);
-  Sub->SetImageIndex(0);
+  auto* Sub = AddColoursSubItem();
   Bar->SetDockingStyle(dsLeft);
   Show();
   ASSERT_EQ(Window()->PaintType(), 2) << "rotated";
@@ -160,11 +161,7 @@ TEST_F(BarImagesTest, PicturesOnAToolbarAsReviewed) {
   auto* Off = Add<TdxBarButton>("Off", "Off");
   Off->SetImageIndex(1);
   Off->SetEnabled(false);
-  auto* Sub = Add<TdxBarSubItem>("Sub", "Colours");
-  Sub->SetImageIndex(0);
-  auto* Inner = new TdxBarButton(Form);
-  Inner->SetCaption("Red");
-  Sub->ItemLinks()->AddItem(Inner);
+  auto* Sub = AddColoursSubItem();
   Show();
   TCustomdxBarControl* W = Window();
   const TPoint O = W->ClientToScreen({0, 0});
