@@ -31,7 +31,7 @@ TdxPSEngine* PSEngine() { return TdxPSEngine::Instance(); }
 
 void TdxPSEngine::InitializeInstance() {
   TBasedxPSSingleton::InitializeInstance();
-  DesignTimeRegistryPath = "Software\\Developer Express\\PrintingSystem\\DesignTime";
+  DesignTimeRegistryPath = "Software\\Sourcelux\\PrintingSystem\\DesignTime";
   SaveFormsLayout = true;
   UseNativeLookAndFeel = true;
   if (IsDesignTime) DialogsLookAndFeel = pslfFlat;

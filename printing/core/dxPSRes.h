@@ -64,6 +64,25 @@ enum : unsigned {
   sdxCustomSize = 64142,
   sdxDefaultTray = 64143,
   sdxCustom = 64144,
+  sdxPatternNotRegistered = 64145,
+  // The names of the shapes and of the fill patterns (the patterns' and
+  // the last two shapes' texts stand outside the range, which is full).
+  sdxShapeEllipse = 64146,
+  sdxShapeCircle = 64147,
+  sdxShapeRectangle = 64148,
+  sdxShapeSquare = 64149,
+  sdxShapeRoundRect = 64093,
+  sdxShapeRoundSquare = 64094,
+  sdxPatternSolid = 64104,
+  sdxPatternGray50 = 64105,
+  sdxPatternHorizontal = 64106,
+  sdxPatternVertical = 64107,
+  sdxPatternFDiagonal = 64108,
+  sdxPatternBDiagonal = 64109,
+  sdxPatternCross = 64110,
+  sdxPatternDiagCross = 64111,
+  // The explorer's name of a new item.
+  sdxNewReport = 64095,
   // Print styles, header and footer functions and AutoText.
   sdxPage = 64239,
   sdxAutoTextEditItem = 64387,

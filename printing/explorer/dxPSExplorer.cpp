@@ -41,7 +41,6 @@ constexpr unsigned sdxItemConflictTail = 64225;
 constexpr unsigned sdxCannotLoadReportData = 64226;
 constexpr unsigned sdxRoot = 64750;
 constexpr unsigned sdxRefresh = 64751;
-constexpr const char* kNewReport = "NewReport";
 constexpr const char* kStoredReportExt = ".rps";
 
 AnsiString Quoted(const AnsiString& S) { return "\"" + S + "\""; }
@@ -355,7 +354,7 @@ AnsiString TdxPSExplorerItem::GetInfoTip() { return FReportDocument->GetInfoText
 
 AnsiString TdxPSExplorerItem::GetNewName(TBasedxReportLink* ALink) {
   if (!FParent || (FExplorer && FExplorer->IsPopulating())) return AnsiString();
-  const AnsiString Base = ALink ? ALink->GetDefaultStorageName() : AnsiString(kNewReport);
+  const AnsiString Base = ALink ? ALink->GetDefaultStorageName() : dxPSLoadStr(sdxNewReport);
   TdxPSExplorerFolder* Parent = FParent;
   return UniqueName(Base, [this, Parent](const AnsiString& S) {
     TdxPSExplorerItem* I = Parent->FindItemByName(S);
@@ -575,6 +574,7 @@ TCustomdxPSExplorer::~TCustomdxPSExplorer() {
 void TCustomdxPSExplorer::Published(TPublished<TCustomdxPSExplorer>& P) {
   using T = TCustomdxPSExplorer;
   P.Property("FilterLink", &T::GetFilterLink, &T::SetFilterLink);
+  P.Property("OnItemDataLoadError", &T::OnItemDataLoadError, &T::OnItemDataLoadError);
 }
 
 void TCustomdxPSExplorer::WndProc(TMessage& Message) {

@@ -475,6 +475,13 @@ void TdxCustomContainerReportLink::Published(TPublished<TdxCustomContainerReport
   P.Property("OptionsTransparent", &T::GetOptionsTransparent, &T::SetOptionsTransparent);
   P.Property("ScaleFonts", &T::GetScaleFonts, &T::SetScaleFonts).Default(true);
   P.Property("SupportedCustomDraw", &T::GetSupportedCustomDraw, &T::SetSupportedCustomDraw).Default(false);
+  P.Property("OnCustomDrawItem", &T::OnCustomDrawItem, &T::SetOnCustomDrawItem);
+  P.Property("OnGetComponentCaption", &T::OnGetComponentCaption, &T::OnGetComponentCaption);
+  P.Property("OnGetComponentReportLink", &T::OnGetComponentReportLink, &T::OnGetComponentReportLink);
+  P.Property("OnInitializeItem", &T::OnInitializeItem, &T::OnInitializeItem);
+  P.Property("OnInitializeItemOptionsPlace", &T::OnInitializeItemOptionsPlace, &T::OnInitializeItemOptionsPlace);
+  P.Property("OnInitializeReportLink", &T::OnInitializeReportLink, &T::OnInitializeReportLink);
+  P.Property("OnIsComponentProcessed", &T::OnIsComponentProcessed, &T::OnIsComponentProcessed);
 }
 
 void TdxCustomContainerReportLink::CreateOptions() {
@@ -525,6 +532,12 @@ void TdxCustomContainerReportLink::SetSupportedCustomDraw(bool V) {
   if (FSupportedCustomDraw == V) return;
   FSupportedCustomDraw = V;
   LinkModified(this);
+}
+
+void TdxCustomContainerReportLink::SetOnCustomDrawItem(TdxContainerCustomDrawItemEvent Value) {
+  if (OnCustomDrawItem == Value) return;
+  OnCustomDrawItem = Value;
+  if (FSupportedCustomDraw) LinkModified(this);
 }
 
 void TdxCustomContainerReportLink::RestoreDefaults() {

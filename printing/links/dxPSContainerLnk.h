@@ -383,6 +383,10 @@ void dxContainerTreeApply(TdxCustomContainerReportLink* ALink, TTreeNode* ANode,
 
 // --- the link ---
 
+using TdxContainerCustomDrawItemEvent =
+    TEvent<void(TdxCustomContainerReportLink* Sender, TCanvas* ACanvas, TAbstractdxReportCellData* AnItem,
+                TComponent* AComponent, bool& ADone)>;
+
 class TdxCustomContainerReportLink : public TBasedxReportLink {
   SX_CLASS(TdxCustomContainerReportLink, TBasedxReportLink)
 public:
@@ -497,9 +501,10 @@ public:
   bool GetSupportedCustomDraw() const { return FSupportedCustomDraw; }
   void SetSupportedCustomDraw(bool V);
 
-  TEvent<void(TdxCustomContainerReportLink* Sender, TCanvas* ACanvas, TAbstractdxReportCellData* AnItem,
-              TComponent* AComponent, bool& ADone)>
-      OnCustomDrawItem;
+  TdxContainerCustomDrawItemEvent OnCustomDrawItem;
+  // While SupportedCustomDraw is on the report draws differently with
+  // another handler: the link is marked modified.
+  void SetOnCustomDrawItem(TdxContainerCustomDrawItemEvent Value);
   TEvent<void(TdxCustomContainerReportLink* Sender, TComponent* AComponent, AnsiString& ACaption)>
       OnGetComponentCaption;
   TEvent<void(TdxCustomContainerReportLink* Sender, TComponent* AComponent, TBasedxReportLink*& AReportLink)>

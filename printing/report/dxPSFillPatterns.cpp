@@ -74,22 +74,25 @@ void TdxPSFillPattern::Unregister(TClass AClass) {
   if (auto* F = TdxPSFillPatternFactory::AccessInstance(dxPSAccessRead)) F->Unregister(AClass);
 }
 
-AnsiString TdxPSSolidFillPattern::Name() const { return "Solid"; }
+AnsiString TdxPSSolidFillPattern::Name() const { return dxPSLoadStr(sdxPatternSolid); }
 
-#define SX_PATTERN_BODY(Class, Text, ...)                                       \
+#define SX_PATTERN_BODY(Class, NameId, ...)                                     \
   TdxPSFillPatternBits Class::Bits() const { return TdxPSFillPatternBits{__VA_ARGS__}; } \
-  AnsiString Class::Name() const { return Text; }
-SX_PATTERN_BODY(TdxPSGray50FillPattern, "50% Gray", 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA)
-SX_PATTERN_BODY(TdxPSHorizontalFillPattern, "Horizontal", 0xFFFF, 0x0000, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-                0xFFFF)
-SX_PATTERN_BODY(TdxPSVerticalFillPattern, "Vertical", 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF)
-SX_PATTERN_BODY(TdxPSFDiagonalFillPattern, "FDiagonal", 0xFFFE, 0xFFFD, 0xFFFB, 0xFFF7, 0xFFEF, 0xFFDF, 0xFFBF,
-                0xFF7F)
-SX_PATTERN_BODY(TdxPSBDiagonalFillPattern, "BDiagonal", 0xFF7F, 0xFFBF, 0xFFDF, 0xFFEF, 0xFFF7, 0xFFFB, 0xFFFD,
-                0xFFFE)
-SX_PATTERN_BODY(TdxPSCrossFillPattern, "Cross", 0xFFBF, 0x0000, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF)
-SX_PATTERN_BODY(TdxPSDiagCrossFillPattern, "DiagCros", 0xFF7E, 0xFFBD, 0xFFDB, 0xFFE7, 0xFFE7, 0xFFDB, 0xFFBD,
-                0xFF7E)
+  AnsiString Class::Name() const { return dxPSLoadStr(NameId); }
+SX_PATTERN_BODY(TdxPSGray50FillPattern, sdxPatternGray50,
+                0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA)
+SX_PATTERN_BODY(TdxPSHorizontalFillPattern, sdxPatternHorizontal,
+                0xFFFF, 0x0000, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF)
+SX_PATTERN_BODY(TdxPSVerticalFillPattern, sdxPatternVertical,
+                0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF)
+SX_PATTERN_BODY(TdxPSFDiagonalFillPattern, sdxPatternFDiagonal,
+                0xFFFE, 0xFFFD, 0xFFFB, 0xFFF7, 0xFFEF, 0xFFDF, 0xFFBF, 0xFF7F)
+SX_PATTERN_BODY(TdxPSBDiagonalFillPattern, sdxPatternBDiagonal,
+                0xFF7F, 0xFFBF, 0xFFDF, 0xFFEF, 0xFFF7, 0xFFFB, 0xFFFD, 0xFFFE)
+SX_PATTERN_BODY(TdxPSCrossFillPattern, sdxPatternCross,
+                0xFFBF, 0x0000, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF, 0xFFBF)
+SX_PATTERN_BODY(TdxPSDiagCrossFillPattern, sdxPatternDiagCross,
+                0xFF7E, 0xFFBD, 0xFFDB, 0xFFE7, 0xFFE7, 0xFFDB, 0xFFBD, 0xFF7E)
 #undef SX_PATTERN_BODY
 
 // --- fill items ---
@@ -126,7 +129,7 @@ TdxPSFillPatternItem::~TdxPSFillPatternItem() {
 TdxPSFillPatternFactory* dxPSFillPatternFactory() { return TdxPSFillPatternFactory::Instance(); }
 
 void dxRaisePatternNotRegistered(TClass APattern) {
-  throw EdxPSFillPattern(Format(dxPSLoadStr(64145), {APattern->ClassName()}));
+  throw EdxPSFillPattern(Format(dxPSLoadStr(sdxPatternNotRegistered), {APattern->ClassName()}));
 }
 
 void TdxPSFillPatternFactory::Register(TClass APattern) {
@@ -142,7 +145,7 @@ void TdxPSFillPatternFactory::FinalizeInstance() {
 
 // --- edge patterns ---
 
-AnsiString TdxPSSolidEdgePattern::Name() const { return "Solid"; }
+AnsiString TdxPSSolidEdgePattern::Name() const { return dxPSLoadStr(sdxPatternSolid); }
 
 TdxPSEdgePatternItem::TdxPSEdgePatternItem(TClass APattern, bool AIsPrinter) {
   const auto* P = dynamic_cast<const TdxPSEdgePattern*>(dxBorderKind(APattern));

@@ -3,6 +3,7 @@
 // bounds, drawn by the renderer; and the registry of the shape classes.
 #pragma once
 #include "printing/core/dxBase.h"
+#include "printing/core/dxPSRes.h"
 #include "printing/core/dxPSSngltn.h"
 #include "printing/report/dxPSReportCells.h"
 
@@ -57,14 +58,14 @@ class TdxReportCellEllipse : public TCustomdxReportCellEllipseShape {
   SX_CLASS(TdxReportCellEllipse, TCustomdxReportCellEllipseShape)
 public:
   using TCustomdxReportCellEllipseShape::TCustomdxReportCellEllipseShape;
-  AnsiString GetShapeName() override { return "Ellipse"; }
+  AnsiString GetShapeName() override { return dxPSLoadStr(sdxShapeEllipse); }
 };
 
 class TdxReportCellCircle : public TCustomdxReportCellEllipseShape {
   SX_CLASS(TdxReportCellCircle, TCustomdxReportCellEllipseShape)
 public:
   using TCustomdxReportCellEllipseShape::TCustomdxReportCellEllipseShape;
-  AnsiString GetShapeName() override { return "Circle"; }
+  AnsiString GetShapeName() override { return dxPSLoadStr(sdxShapeCircle); }
   Integer GetShapeHeight() override;
   Integer GetShapeWidth() override { return GetShapeHeight(); }
 };
@@ -82,14 +83,14 @@ class TdxReportCellRectangle : public TCustomdxReportCellRectangle {
   SX_CLASS(TdxReportCellRectangle, TCustomdxReportCellRectangle)
 public:
   using TCustomdxReportCellRectangle::TCustomdxReportCellRectangle;
-  AnsiString GetShapeName() override { return "Rectangle"; }
+  AnsiString GetShapeName() override { return dxPSLoadStr(sdxShapeRectangle); }
 };
 
 class TdxReportCellSquare : public TCustomdxReportCellRectangle {
   SX_CLASS(TdxReportCellSquare, TCustomdxReportCellRectangle)
 public:
   using TCustomdxReportCellRectangle::TCustomdxReportCellRectangle;
-  AnsiString GetShapeName() override { return "Square"; }
+  AnsiString GetShapeName() override { return dxPSLoadStr(sdxShapeSquare); }
   Integer GetShapeHeight() override;
   Integer GetShapeWidth() override { return GetShapeHeight(); }
 };
@@ -100,7 +101,7 @@ public:
   using TCustomdxReportCellRectangle::TCustomdxReportCellRectangle;
   void Assign(TPersistent* Source) override;
   void ConvertCoords(Integer ANumerator, Integer ADenominator) override;
-  AnsiString GetShapeName() override { return "RoundRect"; }
+  AnsiString GetShapeName() override { return dxPSLoadStr(sdxShapeRoundRect); }
   void SetEllipseHeight(Integer V) { EllipseHeight = V < 0 ? 0 : V; }
   void SetEllipseWidth(Integer V) { EllipseWidth = V < 0 ? 0 : V; }
   Integer EllipseHeight = 2;
@@ -114,7 +115,7 @@ class TdxReportCellRoundSquare : public TdxReportCellRoundRect {
   SX_CLASS(TdxReportCellRoundSquare, TdxReportCellRoundRect)
 public:
   using TdxReportCellRoundRect::TdxReportCellRoundRect;
-  AnsiString GetShapeName() override { return "RoundSquare"; }
+  AnsiString GetShapeName() override { return dxPSLoadStr(sdxShapeRoundSquare); }
   Integer GetShapeHeight() override;
   Integer GetShapeWidth() override { return GetShapeHeight(); }
 };

@@ -403,6 +403,39 @@ TEST_F(ContainerTest, ItemsAreCustomDrawnOnlyWhenTheLinkSupportsIt) {
   Link->OnCustomDrawItem = nullptr;
 }
 
+TEST_F(ContainerTest, TheEventsArePublishedAndANewDrawHandlerMarksACustomDrawnLink) {
+  for (const char* Name : {"OnCustomDrawItem", "OnGetComponentCaption", "OnGetComponentReportLink", "OnInitializeItem",
+                           "OnInitializeItemOptionsPlace", "OnInitializeReportLink", "OnIsComponentProcessed"}) {
+    const TPropInfo* P = GetPropInfo(Link, Name);
+    ASSERT_NE(P, nullptr) << Name;
+    EXPECT_EQ(P->Kind(), tkMethod) << Name;
+    EXPECT_TRUE(P->Writable()) << Name;
+  }
+  struct THandler : TObject {
+    void Draw(TdxCustomContainerReportLink*, TCanvas*, TAbstractdxReportCellData*, TComponent*, bool&) {}
+  } H;
+  const TMethod Draw = TdxContainerCustomDrawItemEvent(&H, &THandler::Draw).ToMethod();
+  struct TCase {
+    bool Supported;
+    TMethod Before, After;
+    bool Modified;
+  } const Cases[] = {
+      {false, {}, Draw, false},   // the report does not draw through it
+      {true, {}, Draw, true},     // a handler comes
+      {true, Draw, {}, true},     // the handler goes
+      {true, Draw, Draw, false},  // nothing changes
+  };
+  for (const TCase& C : Cases) {
+    Link->SetSupportedCustomDraw(C.Supported);
+    SetMethodProp(Link, "OnCustomDrawItem", C.Before);
+    Link->SetModified(false);
+    SetMethodProp(Link, "OnCustomDrawItem", C.After);
+    EXPECT_EQ(Link->GetModified(), C.Modified) << C.Supported << C.Before.Assigned() << C.After.Assigned();
+    EXPECT_EQ(Link->OnCustomDrawItem.Assigned(), C.After.Assigned());
+  }
+  Link->OnCustomDrawItem = nullptr;
+}
+
 TEST_F(ContainerTest, TheListsTravelInAFormDescriptionByName) {
   Link->SetName("ContainerLink");
   Printer->SetName("Printer");

@@ -185,6 +185,15 @@ TEST_F(ExplorerTest, NotificationsOfCreatingAndPopulating) {
 }
 
 TEST_F(ExplorerTest, FilterLinkTakesOnlyRegisteredLinkClasses) {
+  // Both are published, so a form description can set them.
+  const TPropInfo* Filter = GetPropInfo(Explorer, "FilterLink");
+  ASSERT_NE(Filter, nullptr);
+  const TPropInfo* LoadError = GetPropInfo(Explorer, "OnItemDataLoadError");
+  ASSERT_NE(LoadError, nullptr);
+  EXPECT_EQ(LoadError->Kind(), tkMethod);
+  EXPECT_TRUE(LoadError->Writable());
+  SetStrProp(Explorer, Filter, "TRowsLink");
+  EXPECT_EQ(Explorer->GetFilterLink(), "TRowsLink");
   Explorer->SetFilterLink("TRowsLink");
   EXPECT_EQ(Explorer->GetFilterLink(), "TRowsLink");
   Explorer->SetFilterLink("TNoSuchLink");

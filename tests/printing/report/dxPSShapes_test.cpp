@@ -27,6 +27,17 @@ TEST_F(ShapesTest, SquareShapesTakeTheSmallerSideCentred) {
   EXPECT_EQ(dxPSShapeFactory()->Items(0), TdxReportCellRoundSquare::StaticClass()) << "newest first";
 }
 
+TEST_F(ShapesTest, EachShapeHasItsName) {
+  TCellsLink Link;
+  TdxReportCell* Root = Link.Cells()->GetCells();
+  const std::pair<TCustomdxReportCellShape*, const char*> Cases[] = {
+      {new TdxReportCellEllipse(Root), "Ellipse"},       {new TdxReportCellCircle(Root), "Circle"},
+      {new TdxReportCellRectangle(Root), "Rectangle"},   {new TdxReportCellSquare(Root), "Square"},
+      {new TdxReportCellRoundRect(Root), "RoundRect"},   {new TdxReportCellRoundSquare(Root), "RoundSquare"},
+      {new TCustomdxReportCellShape(Root), ""}};
+  for (const auto& [Shape, Name] : Cases) EXPECT_EQ(Shape->GetShapeName(), Name) << Shape->ClassName();
+}
+
 TEST_F(ShapesTest, ARoundedShapeComesBackWithTwoByTwoCorners) {
   TCellsLink From, To;
   auto* R = new TdxReportCellRoundRect(From.Cells()->GetCells());
