@@ -551,9 +551,13 @@ TdxPSReportRenderer* TBasedxReportLink::CreateRenderer() { return new TdxPSRepor
 TClass TBasedxReportLink::GetRendererClass() { return TdxPSReportRenderer::StaticClass(); }
 void TBasedxReportLink::InitializeDefaultFont(TFont* AFont) { InitializeDefaultFontOf(AFont); }
 
-// The header and footer functions take their date from the current link;
-// they come with the print styles' functions.
-void TBasedxReportLink::UpdateHFDateTime() {}
+// A report never dated (never built) prints today's date.
+TDateTime TBasedxReportLink::GetHFDateTime() const { return GetDateTime() != 0 ? GetDateTime() : Now(); }
+
+// The header and footer functions print the current link's date.
+void TBasedxReportLink::UpdateHFDateTime() {
+  if (HFFunctionFormatObject && GetIsCurrentLink()) HFFunctionFormatObject->DateTime = GetHFDateTime();
+}
 
 TClass TBasedxReportLink::GetReportDocumentClass() { return TdxPSReportDocument::StaticClass(); }
 
@@ -762,11 +766,12 @@ Integer TBasedxReportLink::GetCellRowHeight(TdxReportCell* ACell) {
   return R.Bottom - R.Top;
 }
 
-// Empty pages count only where the link can hide them (the render info
-// counts none otherwise).
+// The pages the link shows: its empty pages are left out only while it
+// hides them (the render info counts none where it cannot), so that a
+// report that shows them previews and prints every page.
 Integer TBasedxReportLink::GetPageCount() {
   if (!FRenderInfo) return 0;
-  const Integer N = FRenderInfo->GetNonEmptyPageCount();
+  const Integer N = FRenderInfo->IsHidingEmptyPages() ? FRenderInfo->GetNonEmptyPageCount() : FRenderInfo->PageCount();
   if (GetIsCurrentLink() && HFFunctionFormatObject) HFFunctionFormatObject->TotalPages = N;
   return N;
 }
@@ -814,6 +819,7 @@ void TBasedxReportLink::RestoreDefaults() {
   FUseFooterBand = FUseHeaderBand = false;
   FAssignedFormatValues.Clear();
   FIsDesignerCaptionAssigned = false;
+  FormatsChanged();
 }
 
 void TBasedxReportLink::RestoreFromOriginal() {
@@ -977,6 +983,7 @@ void TBasedxReportLink::SetAssignedFormatValues(TdxAssignedFormatValues Value) {
   }
   if (Value == FAssignedFormatValues) return;
   FAssignedFormatValues = Value;
+  FormatsChanged();
   NotifyPrinterChanged();
 }
 
@@ -1021,11 +1028,13 @@ void TBasedxReportLink::SetPageNumberFormat(TdxPageNumberFormat Value) {
   FormatsChanged();
 }
 
-// The current link's formats are the ones the header and footer functions
-// print.
+// The current link's formats, first page number and date are the ones the
+// header and footer functions print.
 void TBasedxReportLink::FormatsChanged() {
   TdxHFFunctionFormatObject* F = HFFunctionFormatObject;
   if (!F || !GetIsCurrentLink() || ComponentState().Contains(csLoading)) return;
+  F->DateTime = GetHFDateTime();
+  F->StartPageIndex = FStartPageIndex;
   F->PageNumberFormat = GetPageNumberFormat();
   TStrings* Dates = GetDateFormatList();
   if (GetDateFormat() < Dates->GetCount()) F->DateFormat = Dates->GetStrings(GetDateFormat());
@@ -1152,6 +1161,11 @@ void TBasedxReportLink::SetShrinkToPageWidth(bool Value) {
   P->EndUpdate();
 }
 
+void TBasedxReportLink::SetStartPageIndex(Integer Value) {
+  FStartPageIndex = std::max<Integer>(Value, 1);
+  FormatsChanged();
+}
+
 void TBasedxReportLink::SetCurrentPage(Integer Value) {
   FCurrentPage = std::clamp<Integer>(Value, 1, std::max<Integer>(GetPageCount(), 1));
 }
@@ -1259,7 +1273,7 @@ AnsiString TBasedxReportLink::ProcessHeaderFooterText(const AnsiString& AText, I
   TdxCompositionReportLink* C = GetCompositionNumbersContinuously() ? GetCurrentComposition() : nullptr;
   F->TotalPages = C ? C->GetPageCount() : GetPageCount();
   F->PageNumberFormat = GetPageNumberFormat();
-  F->DateTime = GetDateTime() != 0 ? GetDateTime() : Now();
+  F->DateTime = GetHFDateTime();
   TStrings* Dates = GetDateFormatList();
   if (GetDateFormat() < Dates->GetCount()) F->DateFormat = Dates->GetStrings(GetDateFormat());
   TStrings* Times = GetTimeFormatList();
@@ -1477,7 +1491,7 @@ void TCustomdxComponentPrinter::InsertLink(TBasedxReportLink* ALink) {
   FreeNotification(ALink);
   if (!FCurrentLink) {
     FCurrentLink = ALink;
-    DoChangeCurrentLink();
+    CurrentLinkChanged();
   }
 }
 
@@ -1492,7 +1506,7 @@ void TCustomdxComponentPrinter::RemoveLink(TBasedxReportLink* ALink) {
   RemoveFreeNotification(ALink);
   if (WasCurrent) {
     FCurrentLink = FLinks.empty() ? nullptr : FLinks[size_t(std::min<Integer>(Index, LinkCount() - 1))];
-    if (!FDestroying) DoChangeCurrentLink();
+    if (!FDestroying) CurrentLinkChanged();
   }
   if (!FDestroying) DoDeleteReportLink(ALink);
 }
@@ -1556,6 +1570,12 @@ void TCustomdxComponentPrinter::DoChangeCurrentLink() {
   if (OnChangeCurrentLink.Assigned()) OnChangeCurrentLink(this);
 }
 
+// The header and footer functions follow the new current link.
+void TCustomdxComponentPrinter::CurrentLinkChanged() {
+  DoChangeCurrentLink();
+  if (FCurrentLink) FCurrentLink->FormatsChanged();
+}
+
 void TCustomdxComponentPrinter::DoChangeComponent(TBasedxReportLink* ALink) {
   if (OnChangeComponent.Assigned()) OnChangeComponent(this, ALink);
 }
@@ -1596,7 +1616,7 @@ void TCustomdxComponentPrinter::SetCurrentLink(TBasedxReportLink* Value) {
   if (Value == FCurrentLink || IndexOfLink(Value) < 0) return;
   DestroyPreviewWindow();
   FCurrentLink = Value;
-  DoChangeCurrentLink();
+  CurrentLinkChanged();
 }
 
 void TCustomdxComponentPrinter::RebuildReport(TBasedxReportLink* ALink) {

@@ -635,7 +635,7 @@ public:
   void SetHideEmptyPages(bool Value);
   void SetShrinkToPageWidth(bool Value);
   Integer GetStartPageIndex() const { return FStartPageIndex; }
-  void SetStartPageIndex(Integer Value) { FStartPageIndex = std::max<Integer>(Value, 1); }
+  void SetStartPageIndex(Integer Value);
   Integer GetCurrentPage() const { return FCurrentPage; }
   void SetCurrentPage(Integer Value);
   TdxPrintStyleManager* GetStyleManager() const { return FStyleManager; }
@@ -757,6 +757,7 @@ protected:
   bool FIsDesignerCaptionAssigned = false;
   bool FBuiltInReportLink = false;  // created at design time
   void FormatsChanged();
+  TDateTime GetHFDateTime() const;
   Integer FDesignerHelpContext = 0;
   // The designer caption's assigned flag, so that an empty one stays empty.
   void DefineProperties(TFiler* Filer) override;
@@ -1026,6 +1027,7 @@ protected:
 
 private:
   friend class TBasedxReportLink;
+  void CurrentLinkChanged();
   void PrepareLink(TBasedxReportLink* ALink);
   void UnprepareLink(TBasedxReportLink* ALink) { (void)ALink; FLinkPrepared = false; }
   // The link prepared (PrepareLink) for the guard's life, unprepared when

@@ -1,7 +1,6 @@
 #include "printing/links/dxPSRELnk.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/forms/Controls.h"
 #include "platform/gdi/DcApi.h"
@@ -34,18 +33,6 @@ TRect LoMetricToTwips(const TRect& R) {
 
 TRect LoMetricToUnits(const TRect& R, Integer Ppi) {
   return {MulDiv(R.Left, Ppi, 254), MulDiv(R.Top, Ppi, 254), MulDiv(R.Right, Ppi, 254), MulDiv(R.Bottom, Ppi, 254)};
-}
-
-// A GDI font of AFont's face and style, AFont's point size at APpi.
-HFONT CreateFontAt(TFont* AFont, Integer APpi) {
-  LOGFONTA Lf{};
-  Lf.lfHeight = -MulDiv(AFont->GetSize(), APpi, 72);
-  Lf.lfWeight = AFont->GetStyle().Contains(fsBold) ? 700 : 400;
-  Lf.lfItalic = AFont->GetStyle().Contains(fsItalic) ? 1 : 0;
-  Lf.lfUnderline = AFont->GetStyle().Contains(fsUnderline) ? 1 : 0;
-  Lf.lfCharSet = BYTE(AFont->GetCharset());
-  std::strncpy(Lf.lfFaceName, AFont->GetName().c_str(), sizeof(Lf.lfFaceName) - 1);
-  return CreateFontIndirectA(&Lf);
 }
 
 // The device the rich edit lays its lines out for: the printer that prints,
@@ -151,26 +138,12 @@ bool TdxPSREReportLinkRenderInfo::HasTitleOnPage(Integer APageIndex) {
   return APageIndex == 0 && GetReportTitleHeight() > 0;
 }
 
+// The title is measured as every report's: in the printable width it is
+// drawn in, in screen pixels (this render info's units), at most half the
+// printable height so that the first page keeps room for text.
 Integer TdxPSREReportLinkRenderInfo::CalculateTitleHeight() {
-  TdxReportTitle* T = FReportLink->GetReportTitle();
-  Integer H = 0;
-  if (T->GetMode() != tmNone && !T->GetText().empty()) {
-    const HDC DC = GetDC(nullptr);
-    const HFONT F = CreateFontAt(T->GetFont(), GetUnitsPerInch());
-    const HGDIOBJ Old = SelectObject(DC, F);
-    TRect R{0, 0, std::max<Integer>(FPageSize.X, 1), 0};
-    AnsiString Text = T->GetText();
-    H = DrawTextA(DC, Text.data(), Integer(Text.size()), &R, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(DC, Old);
-    DeleteObject(F);
-    ReleaseDC(nullptr, DC);
-    H += H / 2;  // room above and below the text
-  }
-  FReportLink->MeasureReportTitle(H);
-  // However tall the title, half of the printable height stays for the
-  // text: a taller title would leave the first page no room for a line.
-  const TRect P = LoMetricToUnits(FReportLink->GetRealPrinterPage()->GetPrintableRectLoMetric(), GetUnitsPerInch());
-  return std::clamp<Integer>(H, 0, std::max<Integer>(0, (P.Bottom - P.Top) / 2));
+  if (FReportLink->GetReportTitle()->GetMode() == tmNone) return 0;
+  return TdxPSReportRenderInfo::GetReportTitleHeight();
 }
 
 void TdxPSREReportLinkRenderInfo::RefreshFromCells() {

@@ -189,6 +189,67 @@ TEST_F(CoreTest, FormatIndexesAndLongOperationTimeAreClamped) {
   }
 }
 
+// The header and footer functions print the current link's formats, first
+// page number and date: they follow every change of the current link and
+// of its settings, never those of another link.
+TEST_F(CoreTest, TheHeaderAndFooterFunctionsFollowTheCurrentLink) {
+  TStepLink* A = AddStepLink();
+  TStepLink* B = AddStepLink();
+  struct TSettings {
+    TStepLink* Link;
+    Integer Date, Time;
+    TdxPageNumberFormat Number;
+    Integer Start;
+    TDateTime When;
+  } Settings[] = {
+      {A, 1, 2, pnfUpperRoman, 4, EncodeDate(2020, 3, 4)},
+      {B, 2, 1, pnfChars, 7, EncodeDate(2021, 5, 6)},
+  };
+  for (const TSettings& S : Settings) {
+    S.Link->SetDateFormat(S.Date);
+    S.Link->SetTimeFormat(S.Time);
+    S.Link->SetPageNumberFormat(S.Number);
+    S.Link->SetStartPageIndex(S.Start);
+    S.Link->SetDateTime(S.When);
+  }
+  TdxHFFunctionFormatObject* F = HFFunctionFormatObject;
+  auto Expect = [&](const TSettings& S) {
+    EXPECT_EQ(F->DateFormat, GetDateFormatList()->GetStrings(S.Date));
+    EXPECT_EQ(F->TimeFormat, GetTimeFormatList()->GetStrings(S.Time));
+    EXPECT_EQ(F->PageNumberFormat, S.Number);
+    EXPECT_EQ(F->StartPageIndex, S.Start);
+    EXPECT_EQ(F->DateTime, S.When);
+  };
+  for (const TSettings& S : {Settings[1], Settings[0], Settings[1]}) {
+    SCOPED_TRACE(S.Link == A ? "A current" : "B current");
+    Printer->SetCurrentLink(S.Link);
+    Expect(S);
+  }
+  // B is current: A's changes stay A's; B's own reach the functions.
+  A->SetStartPageIndex(9);
+  A->SetDateTime(EncodeDate(2022, 1, 1));
+  Expect(Settings[1]);
+  B->SetStartPageIndex(3);
+  B->SetDateTime(EncodeDate(2023, 8, 9));
+  EXPECT_EQ(F->StartPageIndex, 3);
+  EXPECT_EQ(F->DateTime, EncodeDate(2023, 8, 9));
+  // Giving up its own formats, B prints the printer's.
+  B->SetAssignedFormatValues({});
+  EXPECT_EQ(F->DateFormat, GetDateFormatList()->GetStrings(Printer->GetDateFormat()));
+  EXPECT_EQ(F->PageNumberFormat, Printer->PageNumberFormat);
+  // The link that becomes current when the current one goes.
+  Settings[0].Start = 9;
+  Settings[0].When = EncodeDate(2022, 1, 1);
+  delete B;
+  ASSERT_EQ(Printer->GetCurrentLink(), A);
+  Expect(Settings[0]);
+  // Defaults give the link the printer's formats again.
+  A->RestoreDefaults();
+  EXPECT_EQ(F->DateFormat, GetDateFormatList()->GetStrings(Printer->GetDateFormat()));
+  EXPECT_EQ(F->TimeFormat, GetTimeFormatList()->GetStrings(Printer->GetTimeFormat()));
+  EXPECT_EQ(F->PageNumberFormat, Printer->PageNumberFormat);
+}
+
 // --- building and previewing ---
 
 TEST_F(CoreTest, ActiveWithoutComponentReportsTheMissingComponent) {

@@ -129,6 +129,42 @@ TEST_F(RichLinkTest, TitleModeAndTextRepaginateAtOnceItsColourDoesNot) {
   EXPECT_EQ(FirstPage()->EndChar, FullPage);
 }
 
+// The title is drawn in the printable width: a title wider than that but
+// narrower than the paper takes two lines there, and gets room for both.
+TEST_F(RichLinkTest, ATitleGetsRoomForTheLinesItTakesInThePrintableWidth) {
+  LoadLines(50);
+  TdxRichEditReportLink* L = AddRichLink();
+  TdxReportTitle* T = L->GetReportTitle();
+  TdxPrinterPage* P = L->GetRealPrinterPage();
+  const TRect Printable = P->GetPrintableRectPixels();
+  const Integer Room = Printable.Right - Printable.Left, Paper = P->GetRealPageSizePixels().X;
+  const HDC DC = GetDC(nullptr);
+  TFont Font;
+  Font.Assign(T->GetFont());
+  const HGDIOBJ Old = SelectObject(DC, Font.GetHandle());
+  AnsiString Text;
+  TSize Ext{};
+  for (int I = 1; Ext.cx <= Room; ++I) {
+    Text += (I > 1 ? " word" : "word") + std::to_string(I);
+    GetTextExtentPoint32A(DC, Text.c_str(), Integer(Text.size()), &Ext);
+  }
+  TRect Two{0, 0, Room, 0};
+  DrawTextA(DC, Text.data(), Integer(Text.size()), &Two, DT_CALCRECT | DT_WORDBREAK);
+  TSize Line{};
+  GetTextExtentPoint32A(DC, "Wg", 2, &Line);
+  SelectObject(DC, Old);
+  ReleaseDC(nullptr, DC);
+  ASSERT_LT(Ext.cx, Paper) << "one line on the paper's width";
+  ASSERT_GE(Two.Bottom, 2 * Line.cy) << "two lines in the printable width";
+  T->SetText(Text);
+  L->SetActive(true);
+  const TRect& Title = Info(L)->TitleRect();
+  EXPECT_GE(Title.Bottom - Title.Top, Two.Bottom);
+  // No mode, no title, whatever its text.
+  T->SetMode(tmNone);
+  EXPECT_EQ(Info(L)->TitleRect().Bottom - Info(L)->TitleRect().Top, 0);
+}
+
 // A title taller than the page keeps at most half the printable height, so
 // the first page still holds text, and that text is on the paper.
 TEST_F(RichLinkTest, ATitleOfOneHundredTwentyLinesLeavesTheFirstPagesTextOnPaper) {

@@ -263,6 +263,31 @@ TEST_F(RenderInfoTest, HiddenEmptyPagesMapVisibleNumbersToRealPages) {
   EXPECT_EQ(RI->GetEmptyPageCount(), 0);
 }
 
+// The link shows (previews and prints) every page unless it hides its
+// empty pages: the pages behind an empty one are never left out.
+TEST_F(RenderInfoTest, TheLinkCountsItsEmptyPagesUnlessItHidesThem) {
+  TPageLink L;
+  L.Info()->Printable = {PW, PH};
+  L.CanHide = true;
+  for (Integer P : {0, 2, 4}) L.AddCell({0, P * PH + 100, 500, P * PH + 600});
+  L.Root()->BoundsRect.Bottom = 5 * PH;
+  L.Paginate();
+  struct Case {
+    bool Hide;
+    TIntegers Shown;  // the real page behind each page the link shows
+  } Cases[] = {
+      {false, {0, 1, 2, 3, 4}},
+      {true, {0, 2, 4}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Hide ? "hiding" : "showing");
+    L.HideEmpty = C.Hide;
+    ASSERT_EQ(L.GetPageCount(), Integer(C.Shown.size()));
+    EXPECT_EQ(L.GetVisiblePageCount(), L.GetPageCount());
+    for (Integer V = 0; V < L.GetPageCount(); ++V) EXPECT_EQ(L.Info()->GetPageIndexes(V).X, C.Shown[size_t(V)]);
+  }
+}
+
 TEST_F(RenderInfoTest, PagesListTheRunsOfCellsTheyShow) {
   // Two columns, two rows. The scan of a page goes on past a cell that is
   // not on it (cell 1, in the other column) while that cell ends above the
