@@ -526,6 +526,11 @@ void TdxPSSpinEdit::WndProc(TMessage& Message) {
     case WM_PASTE:
       if (!FEditorEnabled || GetReadOnly()) return;
       break;
+    case WM_CONTEXTMENU:
+      // A right click on a spin button without a menu of its own ends here
+      // rather than opening the form's menu.
+      if (!HandleAllocated() || HWND(Message.WParam) != Handle()) return;
+      break;
     case CM_EXIT:
       TCustomEdit::WndProc(Message);
       // A typed value is clamped and formatted when the edit is left.
@@ -1407,6 +1412,13 @@ void TdxPSPaintPanel::WndProc(TMessage& Message) {
       return;
     }
     case WM_SETTEXT: Message.Result = 1; return;  // the panel shows no caption
+    case CM_CTL3DCHANGED:
+    case CM_PARENTCTL3DCHANGED:
+      // The look decides how wide the edges are.
+      TCustomControl::WndProc(Message);
+      if (Message.Msg == CM_PARENTCTL3DCHANGED && !GetParentCtl3D()) return;
+      if (!FEdgeBorders.Empty() && HandleAllocated()) RecreateWnd();
+      return;
     case CM_MOUSEENTER:
       if (OnMouseEnter) OnMouseEnter(this);
       break;

@@ -166,6 +166,27 @@ TEST_F(SpinEditTest, TheButtonPairsTakeTheirWidthsAndTheTextStopsBeforeThem) {
   }
 }
 
+TEST_F(SpinEditTest, ARightClickOnTheSpinButtonsOpensNoMenuOfTheForm) {
+  int Asked = 0;
+  struct TCount : TObject {
+    int* N;
+    void Popup(TObject*, TPoint, bool& Handled) {
+      ++*N;
+      Handled = true;
+    }
+  } Count;
+  Count.N = &Asked;
+  Form->OnContextPopup = TContextPopupEvent(&Count, &TCount::Popup);
+  const TPoint At = E->ClientToScreen({2, 2});
+  const LPARAM Pos = MAKELPARAM(At.X, At.Y);
+  SendMessageA(E->LineButtons()->Handle(), WM_CONTEXTMENU, WPARAM(E->LineButtons()->Handle()), Pos);
+  Pump();
+  EXPECT_EQ(Asked, 0) << "the buttons' menu request stops at the edit";
+  SendMessageA(E->Handle(), WM_CONTEXTMENU, WPARAM(E->Handle()), Pos);
+  Pump();
+  EXPECT_EQ(Asked, 1) << "the edit's own goes on to the form as ever";
+}
+
 TEST_F(SpinEditTest, TheAlignmentGoesToTheEditStyle) {
   struct TCase {
     TAlignment A;
@@ -431,6 +452,13 @@ TEST_F(PreviewTest, ThePaintPanelShrinksItsClientByItsEdgesAndLetsItsOwnerPaint)
   TRect W;
   GetWindowRect(Panel->Handle(), &W);
   ExpectGoldenAt(W, "paint_panel.png", {{0, 0}, {1, 1}, {99, 59}, {98, 58}, {50, 30}});
+  // Without the 3-D look every border is one pixel wide.
+  Panel->SetCtl3D(false);
+  Pump();
+  EXPECT_EQ(Panel->ClientWidth(), 100 - 2);
+  Panel->SetCtl3D(true);
+  Pump();
+  EXPECT_EQ(Panel->ClientWidth(), 100 - 4);
   Panel->SetEdgeInner(esNone);
   Panel->SetEdgeBorders({ebLeft, ebTop});
   Pump();

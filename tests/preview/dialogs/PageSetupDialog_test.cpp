@@ -11,6 +11,7 @@
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Paint.h"
 #include "printing/device/dxPrnPg.h"
 
 namespace {
@@ -215,6 +216,24 @@ TEST_F(PageSetupTest, CloseOnInvalidMarginsKeepsTheDialogOpenAtTheFailingSpin) {
   EXPECT_TRUE(SecondStepRan);
   EXPECT_FALSE(Result);
   EXPECT_EQ(Page()->GetMargins(), M);
+}
+
+TEST_F(PageSetupTest, ASystemColourChangeRepaintsTheMarginsSampleOnItsPage) {
+  // Whether the sample waits for a repaint after the form hears of new
+  // system colours.
+  auto RepaintsOnChange = [](TdxfmPageSetupDialog* D) {
+    ValidateRect(D->prvMargins->Handle(), nullptr);
+    TRect R{};
+    SendMessageA(D->Handle(), WM_SYSCOLORCHANGE, 0, 0);
+    return GetUpdateRect(D->prvMargins->Handle(), &R, FALSE) != FALSE;
+  };
+  Run({[&](TdxfmPageSetupDialog* D) { D->pctlMain->SetActivePage(D->tshMargins); },
+       [&](TdxfmPageSetupDialog* D) {
+         EXPECT_TRUE(RepaintsOnChange(D)) << "on the Margins page";
+         D->pctlMain->SetActivePage(D->tshPage);
+         EXPECT_FALSE(RepaintsOnChange(D)) << "on another page";
+         D->btnCancel->Click();
+       }});
 }
 
 TEST_F(PageSetupTest, DraggingTheHeaderPastTheTopMarginMovesTheTopMargin) {
