@@ -5,6 +5,9 @@
 #include "platform/forms/ControlMessages.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Picture.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/win/EditControl.h"
 #include "platform/win/MessageQueue.h"
@@ -625,4 +628,70 @@ TEST_F(SpinEditTest, AStreamedSpinEditKeepsAFractionAndItsButtons) {
   const AnsiString Plain = ComponentToText(new TdxPSSpinEdit(Form.get()));
   for (const char* Name : {"Increment", "ButtonWidth", "Value", "Flat", "Decimal"})
     EXPECT_EQ(Plain.find(Name), AnsiString::npos) << Name << " in\n" << Plain;
+}
+
+TEST_F(PreviewTest, TheSmallControlsPublishTheirOwnPropertiesAndTheUsualEvents) {
+  const struct {
+    TClass Class;
+    std::vector<const char*> Names;
+  } Cases[] = {
+      {TdxPSSpinEdit::StaticClass(),
+       {"DragMode", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnStartDrag", "OnEndDock", "OnStartDock"}},
+      {TdxPSColorCombo::StaticClass(),
+       {"DragMode", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnStartDrag", "OnEndDock", "OnStartDock"}},
+      {TdxPSPaintPanel::StaticClass(),
+       {"EdgeBorders", "EdgeInner", "EdgeOuter", "DoubleBuffered", "OnPaint", "OnMouseEnter", "OnMouseLeave",
+        "Align", "Color", "PopupMenu", "OnClick", "OnResize"}},
+      {TdxPSBitmapAnimator::StaticClass(), {"AnimationSpeed", "AnimationStepCount", "Bitmap", "State", "Align"}},
+      {TdxPSWarningPane::StaticClass(), {"Hint", "AnimationSpeed", "State"}},
+      {TdxPSImageScrollBox::StaticClass(), {"Center", "HintText", "Picture", "Align", "Color", "OnDblClick"}},
+  };
+  for (const auto& C : Cases)
+    for (const char* Name : C.Names) EXPECT_TRUE(IsPublishedProp(C.Class, Name)) << C.Class->ClassName() << "." << Name;
+}
+
+TEST_F(PreviewTest, TheSmallControlsComeBackFromAFormDescription) {
+  P->SetVisible(false);
+  auto* Panel = new TdxPSPaintPanel(Form.get());
+  Panel->SetParent(Form.get());
+  Panel->SetEdgeBorders({ebTop, ebBottom});
+  Panel->SetEdgeInner(esNone);
+  Panel->SetEdgeOuter(esRaised);
+  Panel->SetDoubleBuffered(false);
+  const AnsiString PanelText = ComponentToText(Panel);
+  SCOPED_TRACE(PanelText);
+  auto* Panel2 = new TdxPSPaintPanel(Form.get());
+  TextToComponent(PanelText, Panel2);
+  EXPECT_EQ(Panel2->GetEdgeBorders(), (TdxEdgeBorders{ebTop, ebBottom}));
+  EXPECT_EQ(Panel2->GetEdgeInner(), esNone);
+  EXPECT_EQ(Panel2->GetEdgeOuter(), esRaised);
+  EXPECT_FALSE(Panel2->GetDoubleBuffered());
+  EXPECT_EQ(ComponentToText(new TdxPSPaintPanel(Form.get())).find("Edge"), AnsiString::npos) << "defaults unwritten";
+
+  auto* Pane = new TdxPSWarningPane(Form.get());
+  Pane->SetParent(Form.get());
+  Pane->SetBounds(0, 0, 200, 30);
+  Pane->SetAnimationSpeed(25);
+  Pane->SetAnimationStepCount(4);
+  Pane->SetHint("Check the margins");
+  auto* Pane2 = new TdxPSWarningPane(Form.get());
+  TextToComponent(ComponentToText(Pane), Pane2);
+  EXPECT_EQ(Pane2->GetAnimationSpeed(), 25);
+  EXPECT_EQ(Pane2->GetAnimationStepCount(), 4);
+  EXPECT_EQ(Pane2->GetHint(), "Check the margins");
+
+  auto* Box = new TdxPSImageScrollBox(Form.get());
+  Box->SetParent(Form.get());
+  Box->SetCenter(false);
+  Box->SetHintText("(None)");
+  auto B = std::make_unique<TBitmap>();
+  B->SetSize(12, 7);
+  Box->GetPicture()->SetGraphic(B.get());
+  auto* Box2 = new TdxPSImageScrollBox(Form.get());
+  TextToComponent(ComponentToText(Box), Box2);
+  EXPECT_FALSE(Box2->GetCenter());
+  EXPECT_EQ(Box2->GetHintText(), "(None)");
+  ASSERT_TRUE(Box2->HasPicture());
+  EXPECT_EQ(Box2->GetPicture()->Width(), 12);
+  EXPECT_EQ(Box2->GetPicture()->Height(), 7);
 }
