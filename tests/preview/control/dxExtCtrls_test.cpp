@@ -522,6 +522,39 @@ TEST_F(SpinEditTest, TypingALetterBeepsAndLeavingTheEditFormatsWhatWasTyped) {
   EXPECT_EQ(E->GetText(), "499 %") << "Down steps by the increment";
 }
 
+// Ctrl+End and Ctrl+Home jump to the bounds; without EditorEnabled Delete,
+// Cut and Paste leave the text as it is (Delete with a beep).
+TEST_F(SpinEditTest, CtrlEndAndHomeJumpAndAFixedEditorKeepsItsText) {
+  E->SetMaxValue(90);
+  E->SetMinValue(3);
+  E->SetValue(40);
+  E->SetFocus();
+  Pump();
+  auto CtrlKey = [&](WORD Vk) {
+    D().KeyDown(VK_CONTROL);
+    Key(Vk);
+    D().KeyUp(VK_CONTROL);
+    Pump();
+  };
+  CtrlKey(VK_END);
+  EXPECT_EQ(E->GetText(), "90");
+  CtrlKey(VK_HOME);
+  EXPECT_EQ(E->GetText(), "3");
+  E->SetEditorEnabled(false);
+  E->SelectAll();
+  const int Beeps = D().Beeps();
+  Key(VK_DELETE);
+  EXPECT_EQ(D().Beeps(), Beeps + 1);
+  EXPECT_EQ(E->GetText(), "3");
+  E->SelectAll();
+  SendMessageA(E->Handle(), WM_CUT, 0, 0);
+  EXPECT_EQ(E->GetText(), "3") << "no cut";
+  E->SetEditorEnabled(true);
+  E->SelectAll();
+  SendMessageA(E->Handle(), WM_CUT, 0, 0);
+  EXPECT_EQ(E->GetText(), "") << "an editable one cuts";
+}
+
 TEST_F(ColorComboTest, TheItemHeightFollowsTheFont) {
   C->GetFont()->SetHeight(-20);
   Pump();
