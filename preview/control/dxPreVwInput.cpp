@@ -468,6 +468,25 @@ void TCustomdxPreview::WndProc(TMessage& Message) {
       if (GetPopupMenu() || ComponentState().Contains(csDesigning)) HideAllHints();
       break;
     case CM_COLORCHANGED: NotifyControls(CM_PARENTCOLORCHANGED); break;
+    case CM_CTL3DCHANGED:
+    case CM_PARENTCTL3DCHANGED:
+      // Only the standard single border draws itself through the 3-D style.
+      if (Message.Msg == CM_PARENTCTL3DCHANGED && !GetParentCtl3D()) break;
+      if (FBorderStyle == bsSingle && FLookAndFeel == plfStandard && HandleAllocated()) RecreateWnd();
+      break;
+    case CM_SYSCOLORCHANGE:
+      // A system colour's pen holds the colour it resolved to when made.
+      if (std::uint32_t(FMarginColor) & 0xFF000000u) {
+        RecreatePen();
+        if (HandleAllocated()) InvalidateMarginLines();
+      }
+      break;
+    case CM_DESIGNHITTEST: {
+      // At design time the margins take the mouse.
+      const TPoint P{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+      Message.Result = IsMarginDragging() || (GetHitInfoAt(P) & phtMargins) ? 1 : 0;
+      break;
+    }
     case WM_MOUSEACTIVATE:
       if (!ComponentState().Contains(csDesigning)) {
         // The click that activates the form from elsewhere neither selects

@@ -137,6 +137,20 @@ void TdxUpDown::WndProc(TMessage& Message) {
   TUpDown::WndProc(Message);
 }
 
+// The drag properties and the drag and dock events the edit and the combo
+// publish with the class library's usual ones.
+#define SX_PUBLISH_DRAG_KIND(T)                                                                        \
+  P.Property("DragCursor", &T::GetDragCursor, &T::SetDragCursor).Default(crDrag);                      \
+  P.Property("DragKind", &T::GetDragKind, &T::SetDragKind).Default(dkDrag);                            \
+  P.Property("DragMode", &T::GetDragMode, &T::SetDragMode).Default(dmManual)
+#define SX_PUBLISH_DRAG_DOCK_EVENTS(T)                                                                 \
+  P.Property("OnDragDrop", &T::OnDragDrop, &T::OnDragDrop);                                            \
+  P.Property("OnDragOver", &T::OnDragOver, &T::OnDragOver);                                            \
+  P.Property("OnEndDock", &T::OnEndDock, &T::OnEndDock);                                               \
+  P.Property("OnEndDrag", &T::OnEndDrag, &T::OnEndDrag);                                               \
+  P.Property("OnStartDock", &T::OnStartDock, &T::OnStartDock);                                         \
+  P.Property("OnStartDrag", &T::OnStartDrag, &T::OnStartDrag)
+
 // ---------------------------------------------------------------------------
 // The spin edit
 
@@ -161,6 +175,7 @@ void TdxPSSpinEdit::Published(TPublished<TdxPSSpinEdit>& P) {
   P.Property("Color", &T::GetColor, &T::SetColor).Default(clWindow);
   P.Property("Decimal", &T::GetDecimal, &T::SetDecimal).Default(2);
   P.Property("DefaultValue", &T::GetDefaultValue, &T::SetDefaultValue);
+  SX_PUBLISH_DRAG_KIND(T);
   P.Property("EditorEnabled", &T::GetEditorEnabled, &T::SetEditorEnabled).Default(true);
   P.Property("Enabled", &T::GetEnabled, &T::SetEnabled).Default(true);
   P.Property("Flat", &T::GetFlat, &T::SetFlat).Default(false);
@@ -199,6 +214,7 @@ void TdxPSSpinEdit::Published(TPublished<TdxPSSpinEdit>& P) {
   P.Property("OnDblClick", &T::OnDblClick, &T::OnDblClick);
   SX_PUBLISH_KEY_EVENTS(T);
   SX_PUBLISH_MOUSE_EVENTS(T);
+  SX_PUBLISH_DRAG_DOCK_EVENTS(T);
 }
 
 void TdxPSSpinEdit::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
@@ -526,6 +542,11 @@ void TdxPSSpinEdit::WndProc(TMessage& Message) {
     case WM_PASTE:
       if (!FEditorEnabled || GetReadOnly()) return;
       break;
+    case WM_CONTEXTMENU:
+      // A right click on a spin button without a menu of its own ends here
+      // rather than opening the form's menu.
+      if (!HandleAllocated() || HWND(Message.WParam) != Handle()) return;
+      break;
     case CM_EXIT:
       TCustomEdit::WndProc(Message);
       // A typed value is clamped and formatted when the edit is left.
@@ -618,6 +639,7 @@ void TdxPSColorCombo::Published(TPublished<TdxPSColorCombo>& P) {
   P.Property("ShowCustomColor", &T::GetShowCustomColor, &T::SetShowCustomColor).Default(true);
   P.Property("ColorValue", &T::GetColorValue, &T::SetColorValue).Default(0);
   P.Property("Color", &T::GetColor, &T::SetColor).Default(clWindow);
+  SX_PUBLISH_DRAG_KIND(T);
   P.Property("DropDownCount", &T::GetDropDownCount, &T::SetDropDownCountAssigned).Default(8);
   P.Property("Enabled", &T::GetEnabled, &T::SetEnabled).Default(true);
   P.Property("EndEllipsis", &T::GetEndEllipsis, &T::SetEndEllipsis).Default(false);
@@ -636,6 +658,7 @@ void TdxPSColorCombo::Published(TPublished<TdxPSColorCombo>& P) {
   P.Property("OnGetColorName", &T::OnGetColorName, &T::OnGetColorName);
   P.Property("OnGetSelectColorProc", &T::OnGetSelectColorProc, &T::OnGetSelectColorProc);
   SX_PUBLISH_KEY_EVENTS(T);
+  SX_PUBLISH_DRAG_DOCK_EVENTS(T);
 }
 
 void TdxPSColorCombo::DefineProperties(TFiler* Filer) {
@@ -937,6 +960,21 @@ void TdxPSColorCombo::SetCustomColorText(const AnsiString& Value) {
 // ---------------------------------------------------------------------------
 // The picture scroll box
 
+void TdxPSImageScrollBox::Published(TPublished<TdxPSImageScrollBox>& P) {
+  using T = TdxPSImageScrollBox;
+  SX_PUBLISH_CONTROL_BASICS(T);
+  P.Property("Center", &T::GetCenter, &T::SetCenter).Default(true);
+  SX_PUBLISH_COLOR(T).Default(clBtnFace);
+  P.Property("Ctl3D", &T::GetCtl3D, &T::SetCtl3D).Stored(&T::IsCtl3DStored);
+  P.Property("HintText", &T::GetHintText, &T::SetHintText);
+  P.Property("ParentColor", &T::GetParentColor, &T::SetParentColor).Default(false);
+  P.Property("ParentCtl3D", &T::GetParentCtl3D, &T::SetParentCtl3D).Default(true);
+  P.Property("Picture", &T::GetPicture, &T::SetPicture);
+  SX_PUBLISH_TAB(T, false);
+  P.Property("OnResize", &T::OnResize, &T::OnResize);
+  SX_PUBLISH_KEY_EVENTS(T);
+}
+
 TdxPSImageScrollBox::TdxPSImageScrollBox(TComponent* AOwner)
     : TCustomControl(AOwner), FPicture(std::make_unique<TPicture>()) {
   FPicture->OnChange = TNotifyEvent(this, &TdxPSImageScrollBox::PictureChanged);
@@ -1200,6 +1238,15 @@ bool TdxPSImageScrollBox::Save() {
 // ---------------------------------------------------------------------------
 // The bitmap animator and the warning pane
 
+void TdxPSBitmapAnimator::Published(TPublished<TdxPSBitmapAnimator>& P) {
+  using T = TdxPSBitmapAnimator;
+  SX_PUBLISH_CONTROL_BASICS(T);
+  P.Property("AnimationSpeed", &T::GetAnimationSpeed, &T::SetAnimationSpeed).Default(10);
+  P.Property("AnimationStepCount", &T::GetAnimationStepCount, &T::SetAnimationStepCount).Default(10);
+  P.Property("Bitmap", &T::GetBitmap, &T::SetBitmap);
+  P.Property("State", &T::GetState, &T::SetState).Default(false);
+}
+
 TdxPSBitmapAnimator::TdxPSBitmapAnimator(TComponent* AOwner)
     : TGraphicControl(AOwner), FBitmap(std::make_unique<TBitmap>()), FTimer(std::make_unique<TTimer>(nullptr)) {
   FTimer->SetEnabled(false);
@@ -1261,6 +1308,11 @@ void TdxPSBitmapAnimator::Paint() {
     Canvas()->Brush()->SetColor(clBtnFace);
     Canvas()->FillRect({FBitmap->GetWidth(), 0, GetWidth(), GetHeight()});
   }
+}
+
+void TdxPSWarningPane::Published(TPublished<TdxPSWarningPane>& P) {
+  using T = TdxPSWarningPane;
+  P.Property("Hint", &T::GetHint, &T::SetHint);
 }
 
 TdxPSWarningPane::TdxPSWarningPane(TComponent* AOwner) : TdxPSBitmapAnimator(AOwner) {
@@ -1342,6 +1394,29 @@ void TdxPSWarningPane::DrawHintText(TRect R) {
 // ---------------------------------------------------------------------------
 // The paint panel
 
+void TdxPSPaintPanel::Published(TPublished<TdxPSPaintPanel>& P) {
+  using T = TdxPSPaintPanel;
+  SX_PUBLISH_CONTROL_BASICS(T);
+  SX_PUBLISH_COLOR(T).Default(clBtnFace);
+  P.Property("Ctl3D", &T::GetCtl3D, &T::SetCtl3D).Stored(&T::IsCtl3DStored);
+  P.Property("DoubleBuffered", &T::GetDoubleBuffered, &T::SetDoubleBuffered).Default(true);
+  P.Property("DragKind", &T::GetDragKind, &T::SetDragKind).Default(dkDrag);
+  P.Property("EdgeBorders", &T::GetEdgeBorders, &T::SetEdgeBorders)
+      .Default(TdxEdgeBorders{ebLeft, ebTop, ebRight, ebBottom});
+  P.Property("EdgeInner", &T::GetEdgeInner, &T::SetEdgeInner).Default(esRaised);
+  P.Property("EdgeOuter", &T::GetEdgeOuter, &T::SetEdgeOuter).Default(esSunken);
+  P.Property("ParentColor", &T::GetParentColor, &T::SetParentColor).Default(false);
+  P.Property("ParentCtl3D", &T::GetParentCtl3D, &T::SetParentCtl3D).Default(true);
+  SX_PUBLISH_TAB(T, false);
+  P.Property("OnEndDock", &T::OnEndDock, &T::OnEndDock);
+  P.Property("OnMouseEnter", &T::OnMouseEnter, &T::OnMouseEnter);
+  P.Property("OnMouseLeave", &T::OnMouseLeave, &T::OnMouseLeave);
+  P.Property("OnPaint", &T::OnPaint, &T::OnPaint);
+  P.Property("OnResize", &T::OnResize, &T::OnResize);
+  P.Property("OnStartDock", &T::OnStartDock, &T::OnStartDock);
+  SX_PUBLISH_KEY_EVENTS(T);
+}
+
 TdxPSPaintPanel::TdxPSPaintPanel(TComponent* AOwner) : TCustomControl(AOwner) {
   SetDoubleBuffered(true);
   SetBounds(GetLeft(), GetTop(), 185, 41);
@@ -1407,6 +1482,13 @@ void TdxPSPaintPanel::WndProc(TMessage& Message) {
       return;
     }
     case WM_SETTEXT: Message.Result = 1; return;  // the panel shows no caption
+    case CM_CTL3DCHANGED:
+    case CM_PARENTCTL3DCHANGED:
+      // The look decides how wide the edges are.
+      TCustomControl::WndProc(Message);
+      if (Message.Msg == CM_PARENTCTL3DCHANGED && !GetParentCtl3D()) return;
+      if (!FEdgeBorders.Empty() && HandleAllocated()) RecreateWnd();
+      return;
     case CM_MOUSEENTER:
       if (OnMouseEnter) OnMouseEnter(this);
       break;

@@ -245,6 +245,7 @@ class TdxPSImageScrollBox : public TCustomControl {
   SX_CLASS(TdxPSImageScrollBox, TCustomControl)
 public:
   explicit TdxPSImageScrollBox(TComponent* AOwner);
+  static void Published(TPublished<TdxPSImageScrollBox>& P);
   ~TdxPSImageScrollBox() override;
   TPicture* GetPicture() const { return FPicture.get(); }
   void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
@@ -307,6 +308,7 @@ class TdxPSBitmapAnimator : public TGraphicControl {
   SX_CLASS(TdxPSBitmapAnimator, TGraphicControl)
 public:
   explicit TdxPSBitmapAnimator(TComponent* AOwner);
+  static void Published(TPublished<TdxPSBitmapAnimator>& P);
   ~TdxPSBitmapAnimator() override;
   TBitmap* GetBitmap() const { return FBitmap.get(); }
   void SetBitmap(TBitmap* Value);
@@ -340,6 +342,7 @@ class TdxPSWarningPane : public TdxPSBitmapAnimator {
   SX_CLASS(TdxPSWarningPane, TdxPSBitmapAnimator)
 public:
   explicit TdxPSWarningPane(TComponent* AOwner);
+  static void Published(TPublished<TdxPSWarningPane>& P);
   const AnsiString& GetHint() const { return FHintText; }
   void SetHint(const AnsiString& Value);
   void SetStateAndHint(bool AState, const AnsiString& AHint);
@@ -363,11 +366,14 @@ private:
 enum TdxEdgeBorder { ebLeft, ebTop, ebRight, ebBottom };
 using TdxEdgeBorders = TSet<TdxEdgeBorder>;
 enum TdxEdgeStyle { esNone, esRaised, esSunken };
+SX_ENUM_INFO(TdxEdgeBorder, ebLeft, ebTop, ebRight, ebBottom)
+SX_ENUM_INFO(TdxEdgeStyle, esNone, esRaised, esSunken)
 
 class TdxPSPaintPanel : public TCustomControl {
   SX_CLASS(TdxPSPaintPanel, TCustomControl)
 public:
   explicit TdxPSPaintPanel(TComponent* AOwner);
+  static void Published(TPublished<TdxPSPaintPanel>& P);
   TdxEdgeBorders GetEdgeBorders() const { return FEdgeBorders; }
   void SetEdgeBorders(TdxEdgeBorders Value);
   TdxEdgeStyle GetEdgeInner() const { return FEdgeInner; }

@@ -11,6 +11,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
+#include "platform/win/Messages.h"
 #include "preview/control/dxPreVwMargins.h"
 #include "preview/dialogs/dxPSDlgUtl.h"
 #include "preview/dialogs/dxPSFixDlg.h"
@@ -1478,6 +1479,13 @@ void TdxfmPageSetupDialog::PageChanging(TObject*, bool& AllowChange) {
 void TdxfmPageSetupDialog::PageChange(TObject*) {
   FActiveMemo = nullptr;
   EnableHFToolBars(false);
+}
+
+void TdxfmPageSetupDialog::WndProc(TMessage& Message) {
+  TCustomdxPSForm::WndProc(Message);
+  // The margins sample draws its grid and lines in system colours.
+  if (Message.Msg == WM_SYSCOLORCHANGE && prvMargins && pctlMain && pctlMain->GetActivePage() == tshMargins)
+    prvMargins->Invalidate();
 }
 
 void TdxfmPageSetupDialog::KeyDown(Word& Key, TShiftState Shift) {

@@ -150,6 +150,7 @@ protected:
   void DoClose(TCloseAction& Action) override;
   bool CloseQuery() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void WndProc(TMessage& Message) override;
 
 private:
   TdxPSSpinEdit* MakeSpin(TWinControl* AParent, const char* AName, Integer L, Integer T, Integer W);

@@ -23,6 +23,12 @@ TdxPSValueEdit::TdxPSValueEdit(TComponent* AOwner) : TdxPSSpinEdit(AOwner) {
   SetCheckBounds(true);
 }
 
+void TdxPSValueEdit::Published(TPublished<TdxPSValueEdit>& P) {
+  // After the value: switching the style rewrites the value read in it.
+  P.Property("IntValueType", &TdxPSValueEdit::GetIntValueType, &TdxPSValueEdit::SetIntValueType)
+      .Default(ivtDecimal);
+}
+
 void TdxPSValueEdit::SetIntValueType(TdxIntValueType Value) {
   if (Value == FIntValueType) return;
   const Extended V = std::nearbyint(double(GetValue()));

@@ -13,11 +13,13 @@
 #include "printing/styles/dxPSHFFunctions.h"
 
 enum TdxIntValueType { ivtDecimal, ivtLiteral, ivtCapitalLiteral, ivtRoman, ivtCapitalRoman };
+SX_ENUM_INFO(TdxIntValueType, ivtDecimal, ivtLiteral, ivtCapitalLiteral, ivtRoman, ivtCapitalRoman)
 
 class TdxPSValueEdit : public TdxPSSpinEdit {
   SX_CLASS(TdxPSValueEdit, TdxPSSpinEdit)
 public:
   explicit TdxPSValueEdit(TComponent* AOwner);
+  static void Published(TPublished<TdxPSValueEdit>& P);
 
   TdxIntValueType GetIntValueType() const { return FIntValueType; }
   // Redraws the current number in the new style.

@@ -140,6 +140,9 @@ bool TfmZoom::Execute(TCustomdxPreview* P) {
   HiddenPreview->GetOriginalPageSize()->SetPoint(P->GetOriginalPageSize()->GetPoint());
   HiddenPreview->SetPageCount(P->PageCount());
   HiddenPreview->SetBounds(0, 0, std::max<Integer>(P->GetWidth(), 1), std::max<Integer>(P->GetHeight(), 1));
+  // The model lays its pages out, and so works out the zoom of a mode, only
+  // with a window of its own, hidden as it stays.
+  HiddenPreview->HandleNeeded();
   HiddenPreview->SetPageXYCount(P->GetPageXCount(), P->GetPageYCount());
   HiddenPreview->SetZoomFactor(P->GetZoomFactor());
   HiddenPreview->SetZoomMode(P->GetZoomMode());
@@ -151,9 +154,12 @@ bool TfmZoom::Execute(TCustomdxPreview* P) {
   FModified = false;
   const bool Ok = ShowModal() == mrOk && FModified;
   if (Ok) {
-    P->SetZoomMode(HiddenPreview->GetZoomMode());
+    // The counts first: setting them turns the preview to pages mode, and
+    // a zoom factor set outside percent mode would turn it to percent mode;
+    // the chosen mode works out its own zoom.
     P->SetPageXYCount(HiddenPreview->ColumnCount(), HiddenPreview->VisibleRowCount());
-    P->SetZoomFactor(HiddenPreview->GetZoomFactor());
+    P->SetZoomMode(HiddenPreview->GetZoomMode());
+    if (HiddenPreview->GetZoomMode() == pzmNone) P->SetZoomFactor(HiddenPreview->GetZoomFactor());
   }
   return Ok;
 }

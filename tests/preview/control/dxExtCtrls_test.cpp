@@ -5,6 +5,9 @@
 #include "platform/forms/ControlMessages.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Picture.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/win/EditControl.h"
 #include "platform/win/MessageQueue.h"
@@ -164,6 +167,27 @@ TEST_F(SpinEditTest, TheButtonPairsTakeTheirWidthsAndTheTextStopsBeforeThem) {
     SendMessageA(E->Handle(), EM_GETRECT, 0, LPARAM(&R));
     EXPECT_EQ(R.Right, E->ClientWidth() - E->ButtonsWidth() - 2) << "the text ends before the buttons";
   }
+}
+
+TEST_F(SpinEditTest, ARightClickOnTheSpinButtonsOpensNoMenuOfTheForm) {
+  int Asked = 0;
+  struct TCount : TObject {
+    int* N;
+    void Popup(TObject*, TPoint, bool& Handled) {
+      ++*N;
+      Handled = true;
+    }
+  } Count;
+  Count.N = &Asked;
+  Form->OnContextPopup = TContextPopupEvent(&Count, &TCount::Popup);
+  const TPoint At = E->ClientToScreen({2, 2});
+  const LPARAM Pos = MAKELPARAM(At.X, At.Y);
+  SendMessageA(E->LineButtons()->Handle(), WM_CONTEXTMENU, WPARAM(E->LineButtons()->Handle()), Pos);
+  Pump();
+  EXPECT_EQ(Asked, 0) << "the buttons' menu request stops at the edit";
+  SendMessageA(E->Handle(), WM_CONTEXTMENU, WPARAM(E->Handle()), Pos);
+  Pump();
+  EXPECT_EQ(Asked, 1) << "the edit's own goes on to the form as ever";
 }
 
 TEST_F(SpinEditTest, TheAlignmentGoesToTheEditStyle) {
@@ -431,6 +455,13 @@ TEST_F(PreviewTest, ThePaintPanelShrinksItsClientByItsEdgesAndLetsItsOwnerPaint)
   TRect W;
   GetWindowRect(Panel->Handle(), &W);
   ExpectGoldenAt(W, "paint_panel.png", {{0, 0}, {1, 1}, {99, 59}, {98, 58}, {50, 30}});
+  // Without the 3-D look every border is one pixel wide.
+  Panel->SetCtl3D(false);
+  Pump();
+  EXPECT_EQ(Panel->ClientWidth(), 100 - 2);
+  Panel->SetCtl3D(true);
+  Pump();
+  EXPECT_EQ(Panel->ClientWidth(), 100 - 4);
   Panel->SetEdgeInner(esNone);
   Panel->SetEdgeBorders({ebLeft, ebTop});
   Pump();
@@ -489,6 +520,39 @@ TEST_F(SpinEditTest, TypingALetterBeepsAndLeavingTheEditFormatsWhatWasTyped) {
   Pump();
   Key(VK_DOWN);
   EXPECT_EQ(E->GetText(), "499 %") << "Down steps by the increment";
+}
+
+// Ctrl+End and Ctrl+Home jump to the bounds; without EditorEnabled Delete,
+// Cut and Paste leave the text as it is (Delete with a beep).
+TEST_F(SpinEditTest, CtrlEndAndHomeJumpAndAFixedEditorKeepsItsText) {
+  E->SetMaxValue(90);
+  E->SetMinValue(3);
+  E->SetValue(40);
+  E->SetFocus();
+  Pump();
+  auto CtrlKey = [&](WORD Vk) {
+    D().KeyDown(VK_CONTROL);
+    Key(Vk);
+    D().KeyUp(VK_CONTROL);
+    Pump();
+  };
+  CtrlKey(VK_END);
+  EXPECT_EQ(E->GetText(), "90");
+  CtrlKey(VK_HOME);
+  EXPECT_EQ(E->GetText(), "3");
+  E->SetEditorEnabled(false);
+  E->SelectAll();
+  const int Beeps = D().Beeps();
+  Key(VK_DELETE);
+  EXPECT_EQ(D().Beeps(), Beeps + 1);
+  EXPECT_EQ(E->GetText(), "3");
+  E->SelectAll();
+  SendMessageA(E->Handle(), WM_CUT, 0, 0);
+  EXPECT_EQ(E->GetText(), "3") << "no cut";
+  E->SetEditorEnabled(true);
+  E->SelectAll();
+  SendMessageA(E->Handle(), WM_CUT, 0, 0);
+  EXPECT_EQ(E->GetText(), "") << "an editable one cuts";
 }
 
 TEST_F(ColorComboTest, TheItemHeightFollowsTheFont) {
@@ -597,4 +661,70 @@ TEST_F(SpinEditTest, AStreamedSpinEditKeepsAFractionAndItsButtons) {
   const AnsiString Plain = ComponentToText(new TdxPSSpinEdit(Form.get()));
   for (const char* Name : {"Increment", "ButtonWidth", "Value", "Flat", "Decimal"})
     EXPECT_EQ(Plain.find(Name), AnsiString::npos) << Name << " in\n" << Plain;
+}
+
+TEST_F(PreviewTest, TheSmallControlsPublishTheirOwnPropertiesAndTheUsualEvents) {
+  const struct {
+    TClass Class;
+    std::vector<const char*> Names;
+  } Cases[] = {
+      {TdxPSSpinEdit::StaticClass(),
+       {"DragMode", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnStartDrag", "OnEndDock", "OnStartDock"}},
+      {TdxPSColorCombo::StaticClass(),
+       {"DragMode", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnStartDrag", "OnEndDock", "OnStartDock"}},
+      {TdxPSPaintPanel::StaticClass(),
+       {"EdgeBorders", "EdgeInner", "EdgeOuter", "DoubleBuffered", "OnPaint", "OnMouseEnter", "OnMouseLeave",
+        "Align", "Color", "PopupMenu", "OnClick", "OnResize"}},
+      {TdxPSBitmapAnimator::StaticClass(), {"AnimationSpeed", "AnimationStepCount", "Bitmap", "State", "Align"}},
+      {TdxPSWarningPane::StaticClass(), {"Hint", "AnimationSpeed", "State"}},
+      {TdxPSImageScrollBox::StaticClass(), {"Center", "HintText", "Picture", "Align", "Color", "OnDblClick"}},
+  };
+  for (const auto& C : Cases)
+    for (const char* Name : C.Names) EXPECT_TRUE(IsPublishedProp(C.Class, Name)) << C.Class->ClassName() << "." << Name;
+}
+
+TEST_F(PreviewTest, TheSmallControlsComeBackFromAFormDescription) {
+  P->SetVisible(false);
+  auto* Panel = new TdxPSPaintPanel(Form.get());
+  Panel->SetParent(Form.get());
+  Panel->SetEdgeBorders({ebTop, ebBottom});
+  Panel->SetEdgeInner(esNone);
+  Panel->SetEdgeOuter(esRaised);
+  Panel->SetDoubleBuffered(false);
+  const AnsiString PanelText = ComponentToText(Panel);
+  SCOPED_TRACE(PanelText);
+  auto* Panel2 = new TdxPSPaintPanel(Form.get());
+  TextToComponent(PanelText, Panel2);
+  EXPECT_EQ(Panel2->GetEdgeBorders(), (TdxEdgeBorders{ebTop, ebBottom}));
+  EXPECT_EQ(Panel2->GetEdgeInner(), esNone);
+  EXPECT_EQ(Panel2->GetEdgeOuter(), esRaised);
+  EXPECT_FALSE(Panel2->GetDoubleBuffered());
+  EXPECT_EQ(ComponentToText(new TdxPSPaintPanel(Form.get())).find("Edge"), AnsiString::npos) << "defaults unwritten";
+
+  auto* Pane = new TdxPSWarningPane(Form.get());
+  Pane->SetParent(Form.get());
+  Pane->SetBounds(0, 0, 200, 30);
+  Pane->SetAnimationSpeed(25);
+  Pane->SetAnimationStepCount(4);
+  Pane->SetHint("Check the margins");
+  auto* Pane2 = new TdxPSWarningPane(Form.get());
+  TextToComponent(ComponentToText(Pane), Pane2);
+  EXPECT_EQ(Pane2->GetAnimationSpeed(), 25);
+  EXPECT_EQ(Pane2->GetAnimationStepCount(), 4);
+  EXPECT_EQ(Pane2->GetHint(), "Check the margins");
+
+  auto* Box = new TdxPSImageScrollBox(Form.get());
+  Box->SetParent(Form.get());
+  Box->SetCenter(false);
+  Box->SetHintText("(None)");
+  auto B = std::make_unique<TBitmap>();
+  B->SetSize(12, 7);
+  Box->GetPicture()->SetGraphic(B.get());
+  auto* Box2 = new TdxPSImageScrollBox(Form.get());
+  TextToComponent(ComponentToText(Box), Box2);
+  EXPECT_FALSE(Box2->GetCenter());
+  EXPECT_EQ(Box2->GetHintText(), "(None)");
+  ASSERT_TRUE(Box2->HasPicture());
+  EXPECT_EQ(Box2->GetPicture()->Width(), 12);
+  EXPECT_EQ(Box2->GetPicture()->Height(), 7);
 }

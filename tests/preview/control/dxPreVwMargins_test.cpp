@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/forms/ControlMessages.h"
 #include "platform/rtl/Locale.h"
+#include "platform/win/SysColors.h"
 
 #include "platform/win/Window.h"
 
@@ -352,4 +354,43 @@ TEST_F(PreviewTest, ThePageNumberHintNamesTheVisiblePages) {
   EXPECT_EQ(First, 0);
   P->SetPageCount(1);
   EXPECT_EQ(P->DoGetPageNumberHint(), "Page:  1");
+}
+
+TEST_F(MarginsTest, AtDesignTimeTheMarginLinesTakeTheMouse) {
+  const Integer X = M()->Left()->LineBounds().Left;
+  const Integer Y = Page().Top + 500;
+  auto Asks = [&](TPoint Pt) { return P->Perform(CM_DESIGNHITTEST, 0, MAKELPARAM(Pt.X, Pt.Y)); };
+  EXPECT_EQ(Asks({X + 2, Y}), 1) << "on the left margin's grip";
+  EXPECT_EQ(Asks({X + 40, Y}), 0) << "elsewhere on the page";
+  EXPECT_EQ(Asks({2, 2}), 0) << "beside the page";
+  Press(P, {X + 2, Y});
+  ASSERT_TRUE(P->IsMarginDragging());
+  EXPECT_EQ(Asks({2, 2}), 1) << "anywhere while a margin is dragged";
+  Release(P, {X + 2, Y});
+}
+
+namespace {
+COLORREF PenColor(HPEN Pen) {
+  LOGPEN L{};
+  GetObjectA(Pen, sizeof L, &L);
+  return L.lopnColor;
+}
+}  // namespace
+
+TEST_F(MarginsTest, TheDottedMarginPenFollowsASystemColourChange) {
+  const COLORREF Saved = GetSysColor(COLOR_WINDOWTEXT);
+  const int Index[] = {COLOR_WINDOWTEXT};
+  const COLORREF Teal = RGB(0, 128, 128);
+  ASSERT_NE(Saved, Teal);
+  EXPECT_EQ(PenColor(P->MarginPen()), Saved) << "clWindowText as it was";
+  SetSysColors(1, Index, &Teal);
+  P->Perform(CM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(PenColor(P->MarginPen()), Teal) << "the system colour re-resolved";
+  // A plain colour does not depend on the table: its pen stays as made.
+  P->SetMarginColor(clRed);
+  const HPEN Red = P->MarginPen();
+  P->Perform(CM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(P->MarginPen(), Red);
+  EXPECT_EQ(PenColor(Red), RGB(255, 0, 0));
+  SetSysColors(1, Index, &Saved);
 }

@@ -5,6 +5,7 @@
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/Registry.h"
 #include "platform/win/ScrollBars.h"
+#include "platform/win/Window.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -278,6 +279,22 @@ TEST_F(PreviewTest, SixPagesInThreeByTwoWithTheSelectedPageFramedAndItsMargins) 
   P->SetLookAndFeel(plfUltraFlat);
   Pump();
   ExpectGolden(P, "preview_3x2_ultraflat.png", {{S.Left - 1, S.Top + 5}, {LeftLine, S.Top + 40}, {5, 5}});
+}
+
+TEST_F(PreviewTest, TheStandardBorderFollowsCtl3D) {
+  auto ExStyle = [&] { return DWORD(GetWindowLongA(P->Handle(), GWL_EXSTYLE)); };
+  auto Style = [&] { return DWORD(GetWindowLongA(P->Handle(), GWL_STYLE)); };
+  ASSERT_TRUE(P->GetCtl3D());
+  EXPECT_TRUE(ExStyle() & WS_EX_CLIENTEDGE);
+  EXPECT_FALSE(Style() & WS_BORDER);
+  P->SetCtl3D(false);
+  Pump();
+  EXPECT_FALSE(ExStyle() & WS_EX_CLIENTEDGE) << "the window was made again";
+  EXPECT_TRUE(Style() & WS_BORDER);
+  P->SetCtl3D(true);
+  Pump();
+  EXPECT_TRUE(ExStyle() & WS_EX_CLIENTEDGE);
+  EXPECT_FALSE(Style() & WS_BORDER);
 }
 
 TEST_F(PreviewTest, WithoutPagesTheTextStandsCentred) {

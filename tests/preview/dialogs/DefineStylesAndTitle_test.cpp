@@ -116,6 +116,33 @@ TEST_F(DefineStylesTest, DeleteAsksAndTheListFollows) {
   EXPECT_EQ(Manager->Styles(0), Second);
 }
 
+// Clear in the list's context menu asks once and then deletes every style
+// that is not built in; with none left to delete it is disabled.
+TEST_F(DefineStylesTest, ClearDeletesEveryStyleThatIsNotBuiltIn) {
+  Style->SetBuiltIn(true);
+  for (const char* Caption : {"Second", "Third"})
+    Manager->AddStyle(TdxPSPrintStyle::StaticClass())->SetStyleCaption(Caption);
+  TDialogScript Answers;
+  Answers.Then(mrOk);
+  Run({[&](TForm* F) {
+    auto* D = Dialog(F);
+    ASSERT_NE(D, nullptr);
+    D->pmPrintStyles->OnPopup(D->pmPrintStyles);
+    ASSERT_TRUE(D->miClear->GetEnabled());
+    D->miClear->Click();
+  }, [&](TForm* F) {
+    auto* D = Dialog(F);
+    ASSERT_EQ(Answers.Asked().size(), 1u);
+    EXPECT_EQ(Answers.Asked()[0].Text, "Do you want to delete all not built-in styles ?");
+    EXPECT_EQ(Manager->Count(), 1);
+    EXPECT_EQ(D->lbxPrintStyles->GetItems()->GetCount(), 1);
+    D->pmPrintStyles->OnPopup(D->pmPrintStyles);
+    EXPECT_FALSE(D->miClear->GetEnabled());
+    D->btnClose->Click();
+  }});
+  EXPECT_EQ(Manager->Styles(0), Style);
+}
+
 TEST_F(DefineStylesTest, CopyOpensPageSetupAndCancellingLeavesNoStyle) {
   for (const bool Ok : {false, true}) {
     SCOPED_TRACE(Ok ? "OK" : "Cancel");

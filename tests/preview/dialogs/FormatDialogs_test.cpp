@@ -8,6 +8,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/Screen.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ObjectText.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Timers.h"
@@ -266,6 +267,26 @@ TEST_F(FormatDialogTest, ValueEditTakesOnlyItsStylesCharactersButAlwaysBackspace
     App->ProcessMessages();
     EXPECT_EQ(E->GetText(), C.Shown);
   }
+}
+
+TEST_F(FormatDialogTest, AValueEditComesBackFromAFormDescriptionInItsStyle) {
+  TForm Host(nullptr);
+  auto* E = new TdxPSValueEdit(&Host);
+  E->SetParent(&Host);
+  E->SetMaxValue(10000);
+  E->SetValue(14);
+  E->SetIntValueType(ivtCapitalRoman);
+  ASSERT_EQ(E->GetText(), "XIV");
+  const AnsiString Text = ComponentToText(E);
+  SCOPED_TRACE(Text);
+  EXPECT_NE(Text.find("IntValueType = ivtCapitalRoman"), AnsiString::npos);
+  auto* K = new TdxPSValueEdit(&Host);
+  K->SetParent(&Host);
+  TextToComponent(Text, K);
+  EXPECT_EQ(K->GetIntValueType(), ivtCapitalRoman);
+  EXPECT_EQ(K->GetText(), "XIV");
+  EXPECT_EQ(K->GetValue(), 14);
+  EXPECT_EQ(ComponentToText(new TdxPSValueEdit(&Host)).find("IntValueType"), AnsiString::npos);
 }
 
 struct TPageNumberRecord {

@@ -11,6 +11,7 @@
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Paint.h"
 #include "printing/device/dxPrnPg.h"
 
 namespace {
@@ -120,6 +121,58 @@ TEST_F(PageSetupTest, LandscapeExchangesTheSizeSpinsAndReachesTheStyleOnOK) {
   EXPECT_EQ(Page()->GetOrientation(), poLandscape);
 }
 
+// The remaining choices of the four pages, each clicked as the user does,
+// reach the style on OK.
+TEST_F(PageSetupTest, ThePagesChoicesReachTheStyleOnOk) {
+  TDialogScript Fonts;
+  TDialogFont Big;
+  Big.Name = "Courier New";
+  Big.Size = 15;
+  Fonts.ThenFont(Big).ThenFont(Big);
+  Integer LastBin = -1;
+  // A click waits in the input queue until the step ends: each step clicks
+  // and the next one turns the page.
+  const bool Result = Run({[&](TdxfmPageSetupDialog* D) {
+    if (D->cbxPaperSource->GetEnabled() && D->cbxPaperSource->GetItems()->GetCount() > 1) {
+      LastBin = Integer(reinterpret_cast<std::intptr_t>(
+          D->cbxPaperSource->GetItems()->GetObjects(D->cbxPaperSource->GetItems()->GetCount() - 1)));
+      D->cbxPaperSource->SetItemIndex(D->cbxPaperSource->GetItems()->GetCount() - 1);
+      D->cbxPaperSource->OnChange(D->cbxPaperSource);
+    }
+    sxtest::ClickAt(D->rbtnDownThenOver, 6, 8);
+  }, [&](TdxfmPageSetupDialog* D) { D->pctlMain->SetActivePage(D->tshMargins); },
+  [&](TdxfmPageSetupDialog* D) { sxtest::ClickAt(D->chbxCenterHorz, 6, 8); },
+  [&](TdxfmPageSetupDialog* D) { sxtest::ClickAt(D->chbxCenterVert, 6, 8); },
+  [&](TdxfmPageSetupDialog* D) { D->pctlMain->SetActivePage(D->tshHeaderFooter); },
+  [&](TdxfmPageSetupDialog* D) {
+    sxtest::ClickAt(D->chbxReverse, 6, 8);
+    D->btnHeaderFont->Click();
+    D->btnFooterFont->Click();
+  }, [&](TdxfmPageSetupDialog* D) { D->pctlMain->SetActivePage(D->tshScaling); },
+  [&](TdxfmPageSetupDialog* D) { sxtest::ClickAt(D->rbtnFitTo, 6, 8); },
+  [&](TdxfmPageSetupDialog* D) {
+    EXPECT_EQ(D->GetActiveControl(), D->seFitWide) << "Fit To focuses its spin";
+    D->seFitWide->SetValue(2);
+    D->btnOK->Click();
+  }});
+  EXPECT_TRUE(Result);
+  EXPECT_EQ(Page()->PageOrder, poDownThenOver);
+  EXPECT_TRUE(Page()->CenterOnPageH);
+  EXPECT_TRUE(Page()->CenterOnPageV);
+  EXPECT_TRUE(Page()->ReverseTitlesOnEvenPages);
+  EXPECT_EQ(Page()->ScaleMode, smFit);
+  EXPECT_EQ(Page()->GetFitToPagesByWide(), 2);
+  for (TCustomdxPageObject* T : {static_cast<TCustomdxPageObject*>(Page()->GetPageHeader()),
+                          static_cast<TCustomdxPageObject*>(Page()->GetPageFooter())}) {
+    EXPECT_EQ(T->GetFont()->GetName(), "Courier New");
+    EXPECT_EQ(T->GetFont()->GetSize(), 15);
+  }
+  EXPECT_EQ(Fonts.Pending(), 0u) << "both font buttons asked";
+  if (LastBin >= 0) {
+    EXPECT_EQ(Page()->GetPaperSource(), LastBin);
+  }
+}
+
 TEST_F(PageSetupTest, OneSectionModeShowsOnlyTheLeftMemos) {
   TdxPageSetupDialog Dialog(nullptr);
   Dialog.SetPrintStyle(Style);
@@ -215,6 +268,24 @@ TEST_F(PageSetupTest, CloseOnInvalidMarginsKeepsTheDialogOpenAtTheFailingSpin) {
   EXPECT_TRUE(SecondStepRan);
   EXPECT_FALSE(Result);
   EXPECT_EQ(Page()->GetMargins(), M);
+}
+
+TEST_F(PageSetupTest, ASystemColourChangeRepaintsTheMarginsSampleOnItsPage) {
+  // Whether the sample waits for a repaint after the form hears of new
+  // system colours.
+  auto RepaintsOnChange = [](TdxfmPageSetupDialog* D) {
+    ValidateRect(D->prvMargins->Handle(), nullptr);
+    TRect R{};
+    SendMessageA(D->Handle(), WM_SYSCOLORCHANGE, 0, 0);
+    return GetUpdateRect(D->prvMargins->Handle(), &R, FALSE) != FALSE;
+  };
+  Run({[&](TdxfmPageSetupDialog* D) { D->pctlMain->SetActivePage(D->tshMargins); },
+       [&](TdxfmPageSetupDialog* D) {
+         EXPECT_TRUE(RepaintsOnChange(D)) << "on the Margins page";
+         D->pctlMain->SetActivePage(D->tshPage);
+         EXPECT_FALSE(RepaintsOnChange(D)) << "on another page";
+         D->btnCancel->Click();
+       }});
 }
 
 TEST_F(PageSetupTest, DraggingTheHeaderPastTheTopMarginMovesTheTopMargin) {

@@ -330,6 +330,36 @@ TEST_F(PrintDialogTest, CopiesCollationAndPagesComeBackOnPrint) {
   EXPECT_EQ(R.DialogData.Pages, "2-3");
 }
 
+// Each page-range radio and each entry of the number-of-pages list comes
+// back in the record; a range other than Pages clears the ranges text.
+TEST_F(PrintDialogTest, TheRangeRadiosAndTheNumberOfPagesComeBack) {
+  const struct {
+    const char* Radio;
+    Integer Range;
+    Integer Nums;
+  } Cases[] = {{"rbtnAllPages", 0, 1}, {"rbtnCurrentPage", 1, 2}, {"rbtnSelection", 3, 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Radio);
+    auto R = Record();
+    R.DialogData.PageRanges = 2;
+    R.OptionsEnabled = R.OptionsVisible = 0x1F;
+    const bool Result = Run(R, {[&](TdxfmPrintDialog* D) {
+      TRadioButton* Radio = std::string(C.Radio) == "rbtnAllPages"      ? D->rbtnAllPages
+                            : std::string(C.Radio) == "rbtnCurrentPage" ? D->rbtnCurrentPage
+                                                                        : D->rbtnSelection;
+      sxtest::ClickAt(Radio, 6, 8);
+    }, [&](TdxfmPrintDialog* D) {
+      EXPECT_EQ(D->edPageRanges->GetText(), "") << "the ranges are cleared";
+      D->cbxNumberOfPages->SetItemIndex(C.Nums);
+      D->cbxNumberOfPages->OnChange(D->cbxNumberOfPages);
+      D->btnOK->Click();
+    }});
+    EXPECT_TRUE(Result);
+    EXPECT_EQ(R.DialogData.PageRanges, C.Range);
+    EXPECT_EQ(R.DialogData.PageNums, C.Nums);
+  }
+}
+
 // Whether the glyph is, pixel for pixel, the double glyph of that kind.
 bool IsDoubleGlyph(TBitmap* AGlyph, Integer AKind) {
   std::unique_ptr<TBitmap> Want(CreateDoubleGlyphBitmap(AKind, 8, 16, 8));

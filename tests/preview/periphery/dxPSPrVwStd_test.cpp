@@ -4,12 +4,15 @@
 // and the keys that reach the zoom box.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "preview/windows/PreviewWindowTestSupport.h"
 #include "platform/rtl/ShortCuts.h"
 #include "platform/win/Menus.h"
 #include "preview/windows/dxPSPrVwStd.h"
 #include "preview/windows/dxPSZoomCombo.h"
 #include "printing/device/dxPrnDev.h"
+#include "tests/printing/styles/StylesTestSupport.h"
 
 namespace {
 class StdPreviewTest : public PreviewWindowTest {
@@ -254,4 +257,84 @@ TEST_F(StdPreviewTest, TheMainMenuRunsItsCommandsFromTheKeyboard) {
   EXPECT_TRUE(Type({VK_APPS, 'F', 'F', VK_RETURN}));
   EXPECT_EQ(View->GetSelPageIndex(), 0) << "First Page ran";
   EXPECT_EQ(Std->Item("miFormatShrinkToPageWidth")->GetChecked(), Shrunk) << "Fit to Page did not";
+}
+
+// The View menu's and tool bar's check items show and hide what they name,
+// and the zoom buttons and Rebuild act at once.
+TEST_F(StdPreviewTest, TheViewItemsAndToolButtonsActOnTheWindow) {
+  ASSERT_NE(OpenStd(4), nullptr);
+  TdxPreview* View = Std->PreviewControl();
+  struct TCase {
+    const char* Name;
+    bool IsButton;
+    std::function<bool()> Shown;
+  };
+  const TCase Cases[] = {
+      {"miViewMargins", false, [&] { return View->GetOptionsView().Contains(povMargins); }},
+      {"miViewMarginBar", false, [&] { return Std->MarginBar()->GetVisible(); }},
+      {"miViewStatusBar", false, [&] { return Std->StatusBar()->GetVisible(); }},
+      {"miViewThumbnails", false, [&] { return Std->GetShowThumbnails(); }},
+      {"tbViewThumbnails", true, [&] { return Std->GetShowThumbnails(); }},
+      {"miViewPageHeaders", false, [&] { return Link->GetShowPageHeader(); }},
+      {"miViewPageFooters", false, [&] { return Link->GetShowPageFooter(); }},
+      {"miViewFlatTBtns", false, [&] { return Std->GetFlatCtrls(); }},
+      {"tbShrinkToPageWidth", true, [&] { return Link->GetShrinkToPageWidth(); }},
+      {"miFormatShowHideEmptyPages", false, [&] { return Link->GetHideEmptyPages(); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const bool Was = C.Shown();
+    for (bool Now : {!Was, Was}) {
+      if (C.IsButton) B(C.Name)->Click();
+      else Std->Item(C.Name)->Click();
+      Pump();
+      EXPECT_EQ(C.Shown(), Now);
+      if (C.IsButton) {
+        EXPECT_EQ(B(C.Name)->GetDown(), Now);
+      }
+    }
+  }
+  struct TZoom {
+    const char* Button;
+    TdxPreviewZoomMode Mode;
+    Integer Across;
+  };
+  for (const TZoom& Z : {TZoom{"tbPageWidth", pzmPageWidth, 1}, TZoom{"tbOnePage", pzmPages, 1},
+                         TZoom{"tbPercent100", pzmNone, 1}}) {
+    SCOPED_TRACE(Z.Button);
+    B(Z.Button)->Click();
+    EXPECT_EQ(View->GetZoomMode(), Z.Mode);
+    if (Z.Mode == pzmNone) {
+      EXPECT_EQ(View->GetZoomFactor(), 100);
+    }
+    if (Z.Mode == pzmPages) {
+      EXPECT_EQ(View->GetPageXCount(), Z.Across);
+    }
+  }
+  const Integer Before = View->PageCount();
+  LoadLines(LinesLoaded * 2);
+  Std->Item("miFileRebuild")->Click();
+  Pump();
+  EXPECT_GT(View->PageCount(), Before) << "rebuilt from the longer document";
+}
+
+// The menu items that open dialogs open them.
+TEST_F(StdPreviewTest, TheDialogItemsOpenTheirDialogs) {
+  ASSERT_NE(OpenStd(), nullptr);
+  const struct {
+    const char* Item;
+    const char* Shown;
+  } Cases[] = {{"miFilePreferences", "TdxfmOptions"},        {"miZoomSetup", "TfmZoom"},
+               {"miFormatDateTime", "TdxfmDateTimeFormats"}, {"miFormatPageNumbering", "TdxfmPageNumberFormat"},
+               {"miFormatTitle", "TdxfmReportTitleProperties"}, {"miFormatAutoText", "TdxfmAutoText"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Item);
+    ASSERT_TRUE(Std->Item(C.Item)->GetEnabled());
+    AnsiString Shown;
+    stylestest::Drive([&] { Std->Item(C.Item)->Click(); }, {[&](TForm* F) {
+                        Shown = F->ClassName();
+                        F->SetModalResult(mrCancel);
+                      }});
+    EXPECT_EQ(Shown, C.Shown);
+  }
 }

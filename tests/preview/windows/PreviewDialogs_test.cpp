@@ -3,6 +3,8 @@
 
 #include "PreviewWindowTestSupport.h"
 #include "preview/controls/dxExtCtrls.h"
+#include "platform/win/SysMetrics.h"
+#include "support/FormInput.h"
 #include "preview/windows/dxPSPrVwOpt.h"
 #include "preview/windows/dxfmZoom.h"
 #include "tests/printing/styles/StylesTestSupport.h"
@@ -51,6 +53,38 @@ TEST_F(PreviewDialogsTest, OptionsRoundTripTheRecord) {
   EXPECT_FALSE(D.ShowMargins);
   EXPECT_EQ(D.MeasurementUnits, 2);
   EXPECT_EQ(D.ZoomStep, 20);
+}
+
+// The hint check boxes, the colour, the zoom step and, with a wheel, zoom
+// on roll: each clicked or typed as the user does, back in the record.
+TEST_F(PreviewDialogsTest, OptionsTheOtherChoicesComeBack) {
+  TdxPreviewOptionsDlgData D;
+  bool Result = false, RollEnabled = false;
+  Drive([&] { Result = ShowPreviewOptionsDialog(D); },
+        {[&](TForm* F) {
+           auto* O = dynamic_cast<TdxfmOptions*>(F);
+           ASSERT_NE(O, nullptr);
+           RollEnabled = O->chbxZoomOnRoll->GetEnabled();
+           EXPECT_EQ(RollEnabled, GetSystemMetrics(SM_MOUSEWHEELPRESENT) != 0);
+           sxtest::ClickAt(O->chbxShowMarginsHintsWhileDragging, 6, 8);
+         },
+         [&](TForm* F) {
+           auto* O = dynamic_cast<TdxfmOptions*>(F);
+           if (RollEnabled) sxtest::ClickAt(O->chbxZoomOnRoll, 6, 8);
+         },
+         [&](TForm* F) {
+           auto* O = dynamic_cast<TdxfmOptions*>(F);
+           O->ccbxMarginColor->SetColorValue(clRed);
+           O->ccbxMarginColor->OnChange(O->ccbxMarginColor);
+           O->seZoomStep->SetValue(15);
+           O->btnOk->Click();
+         }});
+  EXPECT_TRUE(Result);
+  EXPECT_FALSE(D.ShowMarginHintWhileDragging);
+  EXPECT_TRUE(D.ShowMarginHints);
+  EXPECT_EQ(D.ZoomOnMouseRoll, RollEnabled);
+  EXPECT_EQ(D.MarginColor, clRed);
+  EXPECT_EQ(D.ZoomStep, 15);
 }
 
 // A preview in centimetres has no entry in the units list: a change of
@@ -120,6 +154,55 @@ TEST_F(PreviewDialogsTest, ZoomDialogWithOnePageDisablesTheManyPageChoices) {
           F->SetModalResult(mrOk);
         }});
   EXPECT_EQ(P()->GetZoomFactor(), 200);
+}
+
+// Every choice of the Zoom To group, clicked, reaches the preview on OK in
+// its own mode: a percentage stays a percentage whatever page grid it fits,
+// and a page mode keeps the grid the dialog worked out.
+TEST_F(PreviewDialogsTest, EachZoomChoiceReachesThePreview) {
+  ASSERT_NE(Open(), nullptr);
+  const Integer Percents[] = {500, 200, 150, 100, 75, 50, 25, 10};
+  for (Integer I = 0; I < 8; ++I) {
+    SCOPED_TRACE(Percents[I]);
+    P()->SetZoomMode(pzmPageWidth);
+    Drive([&] { Window->ShowZoomSetup(); }, {[&](TForm* F) {
+            auto* Z = dynamic_cast<TfmZoom*>(F);
+            sxtest::ClickAt(Z->rbtnPercents[I], 6, 8);
+          },
+                                             [&](TForm* F) {
+                                               auto* Z = dynamic_cast<TfmZoom*>(F);
+                                               EXPECT_EQ(Z->sePercent->GetAsInteger(), Percents[I]);
+                                               Z->btnOK->Click();
+                                             }});
+    EXPECT_EQ(P()->GetZoomMode(), pzmNone);
+    EXPECT_EQ(P()->GetZoomFactor(), Percents[I]);
+  }
+  const struct {
+    const char* Name;
+    TdxPreviewZoomMode Mode;
+    Integer Across, Down;
+  } Modes[] = {{"Page Width", pzmPageWidth, 0, 0},
+               {"Whole Page", pzmPages, 1, 1},
+               {"Two Pages", pzmPages, 2, 1},
+               {"Four Pages", pzmPages, 2, 2}};
+  for (const auto& M : Modes) {
+    SCOPED_TRACE(M.Name);
+    P()->SetZoomMode(pzmNone);
+    Drive([&] { Window->ShowZoomSetup(); }, {[&](TForm* F) {
+            auto* Z = dynamic_cast<TfmZoom*>(F);
+            TRadioButton* R = M.Mode == pzmPageWidth ? Z->rbtnPageWidth
+                              : M.Across == 1        ? Z->rbtnWholePage
+                              : M.Down == 1          ? Z->rbtnTwoPages
+                                                     : Z->rbtnFourPages;
+            sxtest::ClickAt(R, 6, 8);
+          },
+                                             [&](TForm* F) { dynamic_cast<TfmZoom*>(F)->btnOK->Click(); }});
+    EXPECT_EQ(P()->GetZoomMode(), M.Mode);
+    if (M.Mode == pzmPages) {
+      EXPECT_EQ(P()->GetPageXCount(), M.Across);
+      EXPECT_EQ(P()->GetPageYCount(), M.Down);
+    }
+  }
 }
 
 TEST_F(PreviewDialogsTest, TheOptionsDialogPicture) {

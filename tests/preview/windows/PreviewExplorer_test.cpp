@@ -10,7 +10,9 @@
 #include "bars/windows/dxBarWindows.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/rtl/Colors.h"
+#include "preview/explorer/dxfmPSReportProperties.h"
 #include "preview/windows/dxPSPrVw.h"
+#include "tests/printing/styles/StylesTestSupport.h"
 #include "tests/controls/ControlsTestSupport.h"
 #include "tests/support/FormInput.h"
 
@@ -157,6 +159,31 @@ TEST_F(PreviewExplorerTest, LoadingAStoredReportFromTheTreeShowsItAndUnloadingRe
   Pump();
   EXPECT_FALSE(Scene->Link->IsDataSourceStorage());
   EXPECT_EQ(Scene->Explorer->GetLoadedItem(), nullptr);
+}
+
+// Properties on a stored report opens its property sheets; a new name
+// given there, with OK, renames the item.
+TEST_F(PreviewExplorerTest, PropertiesOpensTheStoredReportsSheetsAndOkRenamesIt) {
+  Scene->SaveReport("alpha.rps", 200);
+  ASSERT_NE(OpenWithExplorer(), nullptr);
+  TdxPSExplorerItem* Alpha = Scene->Explorer->GetRoot()->FindItemByName("alpha");
+  ASSERT_NE(Alpha, nullptr);
+  Select(Alpha);
+  ASSERT_TRUE(Enabled("bbExplorerProperties"));
+  AnsiString Shown, Caption;
+  stylestest::Drive([&] { Window->Item("bbExplorerProperties")->Click(); }, {[&](TForm* F) {
+                      Shown = F->ClassName();
+                      auto* Sheets = dynamic_cast<TdxfmPSReportProperties*>(F);
+                      ASSERT_NE(Sheets, nullptr);
+                      Caption = "\"" + Sheets->edName->GetText() + "\"  Properties";
+                      EXPECT_EQ(F->GetCaption(), Caption) << "the document's name in quotes";
+                      Sheets->edName->SetText("beta");
+                      F->SetModalResult(mrOk);
+                    }});
+  Pump();
+  EXPECT_EQ(Shown, "TdxfmPSReportProperties");
+  EXPECT_EQ(Alpha->GetName(), "beta");
+  EXPECT_EQ(Scene->Explorer->GetRoot()->FindItemByName("beta"), Alpha);
 }
 
 TEST_F(PreviewExplorerTest, SaveStoresTheReportInTheSelectedFolder) {

@@ -3,6 +3,8 @@
 // and the menu builders.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PreviewWindowTestSupport.h"
 #include "bars/customize/dxBarCustForm.h"
 #include "bars/extitems/dxBarExtItems.h"
@@ -13,6 +15,7 @@
 #include "platform/rtl/Registry.h"
 #include "printing/core/dxPSGlbl.h"
 #include "printing/device/dxPrnPg.h"
+#include "tests/printing/styles/StylesTestSupport.h"
 
 namespace {
 
@@ -370,3 +373,133 @@ TEST_F(MenuBuilderTest, StartUpRegistersTheBarBuildersAndTheWindowLast) {
 }
 
 }  // namespace
+
+// The View menu's check buttons show and hide what they name; each click
+// as the user gives it, and again to undo it.
+TEST_F(PreviewWindowTest, TheViewItemsShowAndHideWhatTheyName) {
+  ASSERT_NE(Open(), nullptr);
+  struct TCase {
+    const char* Item;
+    std::function<bool()> Shown;
+  };
+  const TCase Cases[] = {
+      {"bbViewMargins",
+       [&] {
+         EXPECT_EQ(Window->GetVisibleOptions().Contains(pvoPageMargins), P()->GetOptionsView().Contains(povMargins));
+         return P()->GetOptionsView().Contains(povMargins);
+       }},
+      {"bbViewMarginBar", [&] { return Window->MarginBar()->GetVisible(); }},
+      {"bbViewStatusBar", [&] { return Window->StatusBar()->GetVisible(); }},
+      {"bbViewThumbnails",
+       [&] { return Window->GetShowThumbnails() && Window->ThumbnailsPreview()->GetWidth() > 0; }},
+      {"bbViewPageHeaders", [&] { return Link->GetShowPageHeader(); }},
+      {"bbViewPageFooters", [&] { return Link->GetShowPageFooter(); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Item);
+    const bool Was = C.Shown();
+    EXPECT_EQ(Btn(C.Item)->GetDown(), Was);
+    Btn(C.Item)->Click();
+    Pump();
+    EXPECT_EQ(C.Shown(), !Was);
+    EXPECT_EQ(Btn(C.Item)->GetDown(), !Was);
+    Btn(C.Item)->Click();
+    Pump();
+    EXPECT_EQ(C.Shown(), Was);
+  }
+  // The thumbnails' own menu picks their size.
+  Btn("bbThumbnailsSmall")->Click();
+  EXPECT_EQ(Window->GetThumbnailsSize(), 0);
+  EXPECT_EQ(Window->ThumbnailsPreview()->GetZoomFactor(), 5);
+  Btn("bbThumbnailsLarge")->Click();
+  EXPECT_EQ(Window->GetThumbnailsSize(), 1);
+  EXPECT_EQ(Window->ThumbnailsPreview()->GetZoomFactor(), 10);
+}
+
+// Every Insert item puts its own function's template into the part chosen
+// on the Header and Footer bar.
+TEST_F(PreviewWindowTest, EachInsertItemPutsItsFunctionIntoTheChosenPart) {
+  ASSERT_NE(Open(), nullptr);
+  TdxPrinterPage* Pg = Link->GetRealPrinterPage();
+  Window->Item("bbFormatHeaderAndFooter")->Click();
+  const char* Items[] = {"bbInsertHFPageNumber", "bbInsertHFTotalPages", "bbInsertHFPageOfPages",
+                         "bbInsertHFDateTime",   "bbInsertHFDate",       "bbInsertHFTime",
+                         "bbInsertHFUserName",   "bbInsertHFMachineName"};
+  struct TPart {
+    const char* Switch;
+    std::function<TStrings*()> Title;
+  };
+  const TPart Parts[] = {{"bbViewSwitchToLeftPart", [&] { return Pg->GetPageHeader()->GetLeftTitle(); }},
+                         {"bbViewSwitchToRightPart", [&] { return Pg->GetPageHeader()->GetRightTitle(); }}};
+  for (const TPart& Part : Parts) {
+    Window->Item(Part.Switch)->Click();
+    for (Integer Tag = 0; Tag < 8; ++Tag) {
+      SCOPED_TRACE(std::string(Part.Switch) + " " + Items[Tag]);
+      Part.Title()->Clear();
+      Window->Item(Items[Tag])->Click();
+      EXPECT_EQ(Trim(Part.Title()->GetText()), Window->HFFunctionList()->GetStrings(Tag));
+    }
+  }
+  EXPECT_EQ(Window->HFFunctionList()->GetStrings(4), "[Date Printed]");
+  EXPECT_EQ(Window->HFFunctionList()->GetStrings(7), "[Machine Name]");
+  // An AutoText entry goes to the left, centre and right parts.
+  auto* Entries = dynamic_cast<TdxBarListItem*>(Window->Item("bliInsertAutoTextEntries"));
+  ASSERT_NE(Entries, nullptr);
+  ASSERT_EQ(Entries->Items()->GetCount(), Styles->GetAutoHFTextEntries()->GetCount());
+  const Integer Confidential = Entries->Items()->IndexOf(Styles->GetAutoHFTextEntries()->GetStrings(2));
+  ASSERT_GE(Confidential, 0);
+  for (TStrings* T : {Pg->GetPageHeader()->GetLeftTitle(), Pg->GetPageHeader()->GetCenterTitle(),
+                      Pg->GetPageHeader()->GetRightTitle()})
+    T->Clear();
+  Entries->SetItemIndex(Confidential);
+  Entries->OnClick(Entries);
+  Pump();
+  EXPECT_EQ(Trim(Pg->GetPageHeader()->GetLeftTitle()->GetText()), "Confidential");
+  EXPECT_EQ(Trim(Pg->GetPageHeader()->GetCenterTitle()->GetText()), "Page [Page #]");
+}
+
+// Rebuild, Fit to Page and Previous Page act at once on the link and the
+// pages.
+TEST_F(PreviewWindowTest, RebuildFitToPageAndPreviousPageAct) {
+  ASSERT_NE(Open(4), nullptr);
+  const Integer Before = P()->PageCount();
+  LoadLines(LinesLoaded * 2);
+  EXPECT_EQ(P()->PageCount(), Before) << "nothing until the rebuild";
+  ASSERT_TRUE(Window->Item("bbFileRebuild")->GetEnabled());
+  Window->Item("bbFileRebuild")->Click();
+  Pump();
+  EXPECT_GT(P()->PageCount(), Before);
+  EXPECT_EQ(P()->PageCount(), Link->GetVisiblePageCount());
+  EXPECT_FALSE(Link->GetShrinkToPageWidth());
+  Btn("bbFormatShrinkToPageWidth")->Click();
+  Pump();
+  EXPECT_TRUE(Link->GetShrinkToPageWidth());
+  EXPECT_TRUE(Btn("bbFormatShrinkToPageWidth")->GetDown());
+  Btn("bbFormatShrinkToPageWidth")->Click();
+  Pump();
+  EXPECT_FALSE(Link->GetShrinkToPageWidth());
+  P()->SetSelPageIndex(3);
+  Window->Item("bbGoToPrevPage")->Click();
+  EXPECT_EQ(P()->GetSelPageIndex(), 2);
+  EXPECT_EQ(StatusText(1), "3");
+  Window->Item("bbZoomPageWidth")->Click();
+  EXPECT_EQ(P()->GetZoomMode(), pzmPageWidth);
+}
+
+// Tools > Options and Insert > AutoText > AutoText... open their dialogs.
+TEST_F(PreviewWindowTest, OptionsAndAutoTextOpenTheirDialogs) {
+  ASSERT_NE(Open(), nullptr);
+  AnsiString Shown;
+  stylestest::Drive([&] { Window->Item("bbToolsOptions")->Click(); }, {[&](TForm* F) {
+                      Shown = F->ClassName();
+                      F->SetModalResult(mrCancel);
+                    }});
+  EXPECT_EQ(Shown, "TdxfmOptions");
+  Shown = "";
+  ASSERT_EQ(Window->Item("bbInsertEditAutoText")->GetCaption(), "AutoTe&xt...");
+  stylestest::Drive([&] { Window->Item("bbInsertEditAutoText")->Click(); }, {[&](TForm* F) {
+                      Shown = F->GetCaption();
+                      F->SetModalResult(mrCancel);
+                    }});
+  EXPECT_EQ(Shown, "Edit AutoText Entries");
+}

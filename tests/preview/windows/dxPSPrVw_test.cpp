@@ -388,3 +388,23 @@ TEST_F(PreviewWindowTest, DraggingAMarginUpdatesTheMarginBarAndThePrinterPage) {
   }
 }
 }  // namespace
+
+// Over the paper-size panel the status bar's hint tells how to change the
+// paper; elsewhere on the bar it has none.
+TEST_F(PreviewWindowTest, ThePaperSizePanelsHintNamesTheDoubleClick) {
+  ASSERT_NE(Open(), nullptr);
+  TdxPSStatusBar* Bar = Window->StatusBar();
+  const TRect Paper = Bar->PanelRect(7);
+  const TRect Page = Bar->PanelRect(1);
+  auto MoveTo = [&](const TRect& R) {
+    const TPoint S = Bar->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    D().MouseMove(S.X, S.Y);
+    Pump();
+  };
+  MoveTo(Page);
+  EXPECT_EQ(Bar->GetHint(), "");
+  MoveTo(Paper);
+  EXPECT_EQ(Bar->GetHint(), "Double Click for Change Paper Size");
+  MoveTo(Page);
+  EXPECT_EQ(Bar->GetHint(), "");
+}
