@@ -17,6 +17,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Drawing.h"
+#include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/DcApi.h"
@@ -89,8 +90,7 @@ void TdxBarDateNavigator::CalcMetrics() {
   TCanvas* M = Measure.Canvas();
   M->Font()->Assign(GetFont());
   const TSize Z = M->TextExtent("0");
-  // Two digits with room around them, whatever the font's digit shapes.
-  FColWidth = std::max<Integer>(3 * Z.cx, M->TextWidth("00") + 8);
+  FColWidth = 3 * Z.cx;
   FSideWidth = 2 * Z.cx;
   FRowHeight = Z.cy + 2;
   FHeaderHeight = Z.cy + 4 + (FStyle != 0 ? 1 : 0);
@@ -160,6 +160,11 @@ double TdxBarDateNavigator::GetDateAtPos(TPoint P) const {
   return GetFirstVisibleDate() + 7 * (Y / FRowHeight) + X / FColWidth;
 }
 
+TRect TdxBarDateNavigator::DayCellRect(Integer Index) const {
+  const Integer Left = FSideWidth + (Index % 7) * FColWidth, Top = FHeaderHeight + FDaysOfWeekHeight + (Index / 7) * FRowHeight;
+  return {Left, Top, Left + FColWidth, Top + FRowHeight};
+}
+
 TRect TdxBarDateNavigator::PrevMonthRect() const { return {1, 1, FColWidth - 1, FHeaderHeight - 1}; }
 TRect TdxBarDateNavigator::NextMonthRect() const {
   const Integer W = ClientWidth();
@@ -196,41 +201,78 @@ TRect TdxBarDateNavigator::ClearButtonRect() const {
                     FClearButtonWidth, FTodayButtonWidth, ShowTodayButton, true);
 }
 
+Integer TdxBarDateNavigator::GetStyle() const {
+  if (FStyle != 1) return FStyle;
+  return dxBarPainterOf(FCombo ? FCombo->BarManager() : nullptr)->IsFlatDateNavigator() ? 2 : 1;
+}
+
+TColor TdxBarDateNavigator::SelectedDayColor() const {
+  switch (GetStyle()) {
+    case 0: return clHighlight;
+    case 1: return clBtnFace;
+    default: return dxBarDefaultStyleBrushes().Color(5);
+  }
+}
+
+void TdxBarDateNavigator::PaintFrame() {
+  if (FStyle == 0 || !HandleAllocated()) return;
+  HDC DC = GetWindowDC(Handle());
+  if (!DC) return;
+  TRect W;
+  GetWindowRect(Handle(), &W);
+  const TRect R{0, 0, W.Width(), W.Height()};
+  if (GetStyle() == 2) {
+    TUniqueGdiObject<HBRUSH> Shadow(CreateSolidBrush(ColorToRGB(clBtnShadow)));
+    FrameRect(DC, &R, Shadow.Get());
+  } else {
+    dxDrawEdge(DC, R, BDR_SUNKENOUTER, BF_RECT);
+  }
+  ReleaseDC(Handle(), DC);
+}
+
 void TdxBarDateNavigator::Paint() {
   TCanvas* C = Canvas();
   C->Font()->Assign(GetFont());
   HDC DC = C->GetHandle();
   const TRect Client = GetClientRect();
+  const Integer Style = GetStyle();
   C->Brush()->SetColor(clWindow);
   C->FillRect(Client);
-  auto Centred = [&](TRect R, const AnsiString& S, TColor Color) {
+  auto Text = [&](TRect R, const AnsiString& S, TColor Color, UINT Align) {
     // Over whatever the cell holds: no background of its own.
     C->Font()->SetColor(Color);
     C->Brush()->SetStyle(bsClear);
     HDC H = C->GetHandle();
     SetBkMode(H, TRANSPARENT);
     AnsiString T = S;
-    DrawTextA(H, T.data(), int(T.size()), &R, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextA(H, T.data(), int(T.size()), &R, Align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     C->Brush()->SetStyle(bsSolid);
+  };
+  // Day and weekday texts end a few pixels inside their column.
+  auto RightAligned = [&](TRect R, const AnsiString& S, TColor Color) {
+    R.Right -= 3;
+    Text(R, S, Color, DT_RIGHT);
   };
   // The title: the month and year between the arrows.
   TdxBarItemControlPainterClass Painter = dxBarPainterOf(FCombo ? FCombo->BarManager() : nullptr);
   TRect Head{0, 0, Client.Right, FHeaderHeight};
   C->Brush()->SetColor(Painter->GetDateNavigatorColor());
   C->FillRect(Head);
-  if (FStyle == 0) {
+  if (Style == 0) {
     dxLine(DC, 0, Head.Bottom - 1, Head.Right, Head.Bottom - 1, clBtnText);
     dxLine(DC, Head.Right - 1, 0, Head.Right - 1, Head.Bottom - 1, clBtnText);
     TRect Inner = Head;
     Inner.Right -= 1;
     Inner.Bottom -= 1;
     dxDrawEdge(DC, Inner, BDR_RAISEDINNER, BF_RECT);
+  } else if (Style == 2) {
+    dxLine(DC, 0, Head.Bottom - 1, Head.Right, Head.Bottom - 1, clBtnShadow);
   } else {
     dxDrawEdge(DC, Head, BDR_RAISEDINNER, BF_RECT);
   }
   Word Y, M, D;
   DecodeDate(FFirstDate, Y, M, D);
-  Centred(MonthNameRect(), FormatSettings().LongMonthNames[M - 1] + " " + IntToStr(Y), clBtnText);
+  Text(MonthNameRect(), FormatSettings().LongMonthNames[M - 1] + " " + IntToStr(Y), clBtnText, DT_CENTER);
   {
     // The arrows: filled triangles half the title high (an odd height, so
     // they have a tip), a little in from the sides.
@@ -249,32 +291,33 @@ void TdxBarDateNavigator::Paint() {
   for (Integer I = 0; I < 7; ++I) {
     const Integer Day = (Integer(dxBarFirstDayOfWeek()) + I) % 7;
     const TRect R{FSideWidth + I * FColWidth, WeekTop, FSideWidth + (I + 1) * FColWidth, WeekTop + FRowHeight};
-    Centred(R, FormatSettings().ShortDayNames[std::size_t(Day)].substr(0, 1), clWindowText);
+    RightAligned(R, FormatSettings().ShortDayNames[std::size_t(Day)].substr(0, 1), clWindowText);
   }
   dxLine(DC, FSideWidth, WeekTop + FRowHeight, Client.Right - FSideWidth, WeekTop + FRowHeight, clBtnShadow);
   // The days: the month's own in the window text colour, the neighbours'
-  // greyed, the chosen one highlighted, today framed.
-  const Integer GridTop = FHeaderHeight + FDaysOfWeekHeight;
+  // greyed, the chosen one on the style's selection colour, today framed.
   const double First = GetFirstVisibleDate(), Last = ShiftMonth(FFirstDate, 1);
   const double Today = DateOf(Date());
   for (Integer I = 0; I < 42; ++I) {
     const double Day = First + I;
-    const TRect R{FSideWidth + (I % 7) * FColWidth, GridTop + (I / 7) * FRowHeight,
-                  FSideWidth + (I % 7 + 1) * FColWidth, GridTop + (I / 7 + 1) * FRowHeight};
+    const TRect R = DayCellRect(I);
     const bool Own = Day >= FFirstDate && Day < Last;
-    TColor Text = Own ? clWindowText : clGrayText;
-    if (Day == FSelStart) {
-      C->Brush()->SetColor(clHighlight);
-      C->FillRect(R);
-      Text = clHighlightText;
-    }
+    const bool Selected = Day == FSelStart;
+    TColor Ink = Own ? clWindowText : clGrayText;
+    if (Selected && Style != 2) Ink = clHighlightText;
+    TRect Back = R;
     if (Day == Today) {
       C->Brush()->SetColor(clMaroon);
       C->FrameRect(R);
+      InflateRect(&Back, -1, -1);
+    }
+    if (Selected) {
+      C->Brush()->SetColor(SelectedDayColor());
+      C->FillRect(Back);
     }
     Word DY, DM, DD;
     DecodeDate(Day, DY, DM, DD);
-    Centred(R, IntToStr(DD), Text);
+    RightAligned(R, IntToStr(DD), Ink);
   }
   if (!FIsPopup) return;
   // Today and Clear, under a line, sunken while pressed.
@@ -282,12 +325,12 @@ void TdxBarDateNavigator::Paint() {
     const Integer LineY = ClientHeight() - FButtonsRegionHeight - 1;
     dxLine(DC, FSideWidth, LineY, Client.Right - FSideWidth, LineY, clBtnShadow);
   }
-  for (auto [R, Text, Pressed] :
+  for (auto [R, Caption, Pressed] :
        {std::tuple{TodayButtonRect(), dxBarStr(dxSBAR_DATETODAY), FTodayButtonActive && FTodayButtonPressed},
         std::tuple{ClearButtonRect(), dxBarStr(dxSBAR_DATECLEAR), FClearButtonActive && FClearButtonPressed}}) {
     if (R.Right <= R.Left) continue;
     // The look draws the buttons (flat, themed or raised).
-    Painter->DrawPushButton(DC, Pressed, Text, R);
+    Painter->DrawPushButton(DC, Pressed, Caption, R);
   }
 }
 
@@ -485,6 +528,11 @@ void TdxBarDateNavigator::WndProc(TMessage& Message) {
       return;
     case WM_ERASEBKGND:
       Message.Result = 1;
+      return;
+    case WM_NCPAINT:
+      if (FStyle == 0) break;
+      PaintFrame();
+      Message.Result = 0;
       return;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -700,7 +748,8 @@ void TdxBarDateCombo::DropDown(const TRect& AOwnerScreenRect, const AnsiString& 
   Integer X = AOwnerScreenRect.Left, Y = AOwnerScreenRect.Bottom;
   if (Y + H > GetSystemMetrics(SM_CYSCREEN)) Y = std::max<Integer>(AOwnerScreenRect.Top - H, 0);
   X = std::max<Integer>(0, std::min<Integer>(X, GetSystemMetrics(SM_CXSCREEN) - W));
-  SetWindowPos(N->Handle(), HWND_TOPMOST, X, Y, W, H, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  // The frame too: the look may have changed while the calendar was hidden.
+  SetWindowPos(N->Handle(), HWND_TOPMOST, X, Y, W, H, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   N->SetVisible(true);
 }
 

@@ -681,6 +681,8 @@ public:
   TNotifyEvent OnDblClickDate;
   // The metrics, from the font.
   void CalcMetrics();
+  // The client rectangle of the day cell Index (0..41) of the six weeks.
+  TRect DayCellRect(Integer Index) const;
   Integer ColWidth() const { return FColWidth; }
   Integer HeaderHeight() const { return FHeaderHeight; }
   Integer ButtonsHeight() const { return FButtonsHeight; }
@@ -707,6 +709,11 @@ public:
   bool DropDownKey(WORD Key, bool Ctrl);
 
   static constexpr UINT ArrowRepeatInterval = 170;
+  // 0 the dialog's calendar, 1 the drop-down's, 2 the drop-down's in a
+  // look with a flat calendar (a flat title and frame, a light selection).
+  Integer GetStyle() const;
+  // The background of the selected day in the current style.
+  TColor SelectedDayColor() const;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -716,6 +723,9 @@ protected:
 
 private:
   void DateChosen();
+  // The one-pixel frame of the drop-down: sunken, or the shadow colour in
+  // the flat style.
+  void PaintFrame();
   void MakeSelectionVisible();
   void LButtonDown(TPoint P, bool Double);
   void TrackMouse(TPoint P, WPARAM Keys);

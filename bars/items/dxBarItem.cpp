@@ -316,11 +316,30 @@ void TdxBarItem::ActionChange(TObject* Sender, bool CheckDefaults) {
     FApplyingActionDefaults = false;
   }
   if (!CheckDefaults || FEnabled) SetEnabled(A->GetEnabled());
+  if (!CheckDefaults || FHelpContext == 0) SetHelpContext(A->HelpContext);
   if (!CheckDefaults || FHint.empty()) SetHint(A->GetHint());
   if (!CheckDefaults || FImageIndex == -1) SetImageIndex(A->GetImageIndex());
   if (!CheckDefaults || FShortCut == 0) SetShortCut(A->GetShortCut());
   if (!CheckDefaults || FVisible == ivAlways) SetVisible(A->GetVisible() ? ivAlways : ivNever);
   if (!CheckDefaults || !OnClick) OnClick = A->OnExecute;
+}
+
+void TdxBarItem::AssignTo(TPersistent* Dest) {
+  auto* A = dynamic_cast<TCustomAction*>(Dest);
+  if (!A) {
+    inherited::AssignTo(Dest);
+    return;
+  }
+  A->SetCaption(FCaption);
+  if (auto* B = dynamic_cast<TdxBarButton*>(this)) A->SetChecked(B->GetDown());
+  A->SetEnabled(GetEnabled());
+  A->HelpContext = FHelpContext;
+  A->SetHint(FHint);
+  A->SetImageIndex(FImageIndex);
+  A->SetShortCut(FShortCut);
+  // Shown only while customizing has no counterpart: the action keeps its own.
+  if (FVisible != ivInCustomizing) A->SetVisible(FVisible == ivAlways);
+  A->OnExecute = OnClick;
 }
 
 void TdxBarItem::UpdateAction() {

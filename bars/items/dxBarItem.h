@@ -138,6 +138,9 @@ protected:
   virtual void VisibleChanged();
   virtual void AlignChanged();
   void ActionChange(TObject* Sender, bool CheckDefaults);
+  // Copies the command state into a TCustomAction; any other destination
+  // raises the class library's conversion error.
+  void AssignTo(TPersistent* Dest) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   bool ItemLoading() const;
   // OnClick, or the action when OnClick is the one taken from its OnExecute.

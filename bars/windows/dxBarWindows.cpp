@@ -307,6 +307,11 @@ TdxBarItemControl* TCustomdxBarControl::GetControlAtPos(TPoint P) const {
   return nullptr;
 }
 
+TdxBarItemControl* TCustomdxBarControl::UsableControlAt(TPoint P) const {
+  TdxBarItemControl* C = GetControlAtPos(P);
+  return C && C->GetEnabled() && C->CanSelectOrClick() ? C : nullptr;
+}
+
 bool TCustomdxBarControl::HasControl(TdxBarItemControl* AControl) const {
   if (!AControl || !FItemLinks) return false;
   for (Integer I = 0; I < FItemLinks->Count(); ++I)
@@ -721,12 +726,11 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
         return;
       }
       const TPoint P = PointOf(Message);
-      TdxBarItemControl* C = GetControlAtPos(P);
+      TdxBarItemControl* C = UsableControlAt(P);
       if (!C) {
         EmptyAreaMouseDown(P);
         return;
       }
-      if (!C->CanSelectOrClick()) return;
       if (auto* Sub = dynamic_cast<TdxBarSubItemControl*>(C)) Sub->AnimateNextDropDown = true;
       if (FSelectedControl != C) {
         if (FActive || IsPopup()) SelectControl(C);
@@ -734,13 +738,14 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
         if (!IsLiveBarControl(this)) return;
       }
       C->SetSelectedByMouse(true);
-      if (!C->GetEnabled()) return;
-      if (C->TracksMouseDown() && !IsPopup()) {
-        FPressedControl = C;
-        SetCapture(Handle());
-        DrawItem(C);
-      }
+      TcxObjectLinkGuard Alive(C);
       C->BeforeClick(true);
+      // A press that opened a drop-down menu is not held: its release must
+      // leave the menu open.
+      if (!Alive.Alive() || !IsLiveBarControl(this) || !HasControl(C) || IsPopup() || !C->TracksMouseDown()) return;
+      FPressedControl = C;
+      SetCapture(Handle());
+      DrawItem(C);
       return;
     }
     case WM_LBUTTONUP: {
@@ -757,6 +762,8 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
       if (Pressed && HasControl(Pressed)) DrawItem(Pressed);
       if (C && C == FSelectedControl && C->GetEnabled() && C->IsClickable() && (IsPopup() || C == Pressed))
         C->PerformClick(true);
+      // A held press ends menu mode with its release, wherever it lands.
+      if (Pressed && IsLiveBarControl(this) && FActive) HideAll();
       return;
     }
     case WM_LBUTTONDBLCLK:
@@ -1819,7 +1826,8 @@ void TdxBarControl::WndProc(TMessage& Message) {
         ActivateOwnerForm();
         if (!IsLiveBarControl(this)) return;
       }
-      TdxBarItemControl* C = GetControlAtPos({short(Message.LParamLo()), short(Message.LParamHi())});
+      const TPoint P{short(Message.LParamLo()), short(Message.LParamHi())};
+      TdxBarItemControl* C = GetControlAtPos(P);
       // A press on a menu title opens menu mode with menus that follow the mouse.
       if (auto* Sub = dynamic_cast<TdxBarSubItemControl*>(C); Sub && Sub->GetEnabled() && !IsCustomizing()) {
         if (!FActive) EnterMenuMode(nullptr);
@@ -1831,8 +1839,15 @@ void TdxBarControl::WndProc(TMessage& Message) {
         Sub->BeforeClick(true);
         return;
       }
-      if (FActive && C && !dynamic_cast<TdxBarSubItemControl*>(C)) HideAll();
-      if (!IsLiveBarControl(this)) return;
+      if (FActive) {
+        // A press on nothing usable ends menu mode; a held press on a button
+        // ends it with its release, an edit's with its typing.
+        TdxBarItemControl* Usable = IsCustomizing() ? nullptr : UsableControlAt(P);
+        if (IsCustomizing() ? C && !dynamic_cast<TdxBarSubItemControl*>(C) : !Usable || !Usable->TracksMouseDown())
+          HideAll();
+        else if (Usable && Usable != FSelectedControl) FMenusOpenOnSelect = false;
+        if (!IsLiveBarControl(this)) return;
+      }
       break;
     }
     case WM_SIZE:
@@ -2844,7 +2859,10 @@ void TdxBarSubMenuControl::KeyDownMsg(WORD Key) {
         ParentToolbar->SelectControl(ParentToolbar->NextSelectable(ParentToolbar->SelectedControl(), false));
         return;
       }
-      if (Parent) CloseThis();
+      // Nothing lies left of a vertical toolbar's title: Left goes back to
+      // it as Escape does.
+      if (ParentToolbar) KeyDownMsg(VK_ESCAPE);
+      else if (Parent) CloseThis();
       return;
     case VK_RIGHT: {
       if (SendKeyToSelected(Key)) return;

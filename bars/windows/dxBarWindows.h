@@ -99,6 +99,9 @@ public:
   virtual bool IsLastVisibleLink(TdxBarItemControl*) const { return false; }
 
   TdxBarItemControl* GetControlAtPos(TPoint ClientPt) const;
+  // The control under the point that a press acts on: an enabled one that
+  // can be selected or clicked; nil for a disabled one, as for no control.
+  TdxBarItemControl* UsableControlAt(TPoint ClientPt) const;
   bool HasControl(TdxBarItemControl* AControl) const;
   TRect GetLinkRect(TdxBarItemControl* AControl) const;
   TRect GetScreenLinkRect(TdxBarItemControl* AControl);

@@ -5,6 +5,7 @@
 
 #include "bars/extitems/dxBarExtItems.h"
 #include "bars/model/dxBarStrs.h"
+#include "platform/forms/ActnList.h"
 #include <set>
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Format.h"
@@ -349,6 +350,70 @@ TEST_F(BarsTest, ClickGoesThroughTheManagerOnlyWhenEnabled) {
   B->Click();
   EXPECT_EQ(Sink.Log, (std::vector<AnsiString>{"manager Open", "item Open"}));
   EXPECT_EQ(B->GetHint(), "Open");  // the hint followed the caption
+}
+
+// An item assigned to an action hands it its command state: Down becomes
+// Checked (buttons only), Visible maps to True or False except the
+// customizing-only visibility, which leaves the action's own. Any other
+// destination is the conversion error.
+TEST_F(BarsTest, AnItemAssignsItsStateToAnAction) {
+  TClickSink Sink;
+  auto* B = NewItem<TdxBarButton>("Bold", "&Bold");
+  B->SetButtonStyle(bsChecked);
+  B->SetDown(true);
+  B->SetEnabled(false);
+  B->SetHelpContext(42);
+  B->SetHint("Bold|Makes the text bold");
+  B->SetImageIndex(3);
+  B->SetShortCut(TextToShortCut("Ctrl+B"));
+  B->OnClick = TNotifyEvent(&Sink, &TClickSink::ItemClick);
+  auto* A = new TAction(Form);
+  A->Assign(B);
+  EXPECT_EQ(A->GetCaption(), "&Bold");
+  EXPECT_TRUE(A->GetChecked());
+  EXPECT_FALSE(A->GetEnabled());
+  EXPECT_EQ(A->HelpContext, 42);
+  EXPECT_EQ(A->GetHint(), "Bold|Makes the text bold");
+  EXPECT_EQ(A->GetImageIndex(), 3);
+  EXPECT_EQ(A->GetShortCut(), TextToShortCut("Ctrl+B"));
+  EXPECT_TRUE(A->GetVisible());
+  EXPECT_TRUE(A->OnExecute == B->OnClick);
+
+  struct TCase {
+    TdxBarItemVisible Visible;
+    bool ActionBefore, ActionAfter;
+  };
+  for (const TCase& C : {TCase{ivNever, true, false}, TCase{ivAlways, false, true}, TCase{ivInCustomizing, true, true},
+                         TCase{ivInCustomizing, false, false}}) {
+    SCOPED_TRACE(int(C.Visible));
+    auto* Sub = NewItem<TdxBarSubItem>("", "Sub");
+    Sub->SetVisible(C.Visible);
+    auto* To = new TAction(Form);
+    To->SetVisible(C.ActionBefore);
+    To->SetChecked(true);
+    To->Assign(Sub);
+    EXPECT_EQ(To->GetVisible(), C.ActionAfter);
+    EXPECT_TRUE(To->GetChecked()) << "only a button has a Down to give";
+  }
+
+  auto* Other = NewItem<TdxBarSubItem>("Other", "Other");
+  try {
+    Other->Assign(B);
+    ADD_FAILURE() << "no conversion error";
+  } catch (const EConvertError& E) {
+    EXPECT_EQ(E.Message(), "Cannot assign a TdxBarButton to a TdxBarSubItem");
+  }
+}
+
+// An action bound at run time gives the item its help context with the
+// rest of its state.
+TEST_F(BarsTest, AnActionGivesItsHelpContext) {
+  auto* A = new TAction(Form);
+  A->HelpContext = 7;
+  auto* B = NewItem<TdxBarButton>("Find", "Find");
+  B->SetHelpContext(3);
+  B->SetAction(A);
+  EXPECT_EQ(B->GetHelpContext(), 7);
 }
 
 TEST(TdxBarListItem, DataIndexNeverReadsPastTheStrings) {

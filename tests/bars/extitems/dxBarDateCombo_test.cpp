@@ -5,6 +5,8 @@
 
 #include "../BarsGolden.h"
 
+#include "bars/drawing/dxBarDrawing.h"
+#include "controls/lookandfeel/dxOffice11.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
@@ -114,6 +116,84 @@ TEST_F(DateComboWindowTest, TheCalendarsButtonsAndTitleFollowTheStyle) {
     EXPECT_EQ(HeadlessDisplay().ScreenPixel(Edge.X, Edge.Y), ColorToRGB(K.ButtonEdge));
     const TPoint Title = N->ClientToScreen({N->ClientWidth() / 2, 2});
     EXPECT_EQ(HeadlessDisplay().ScreenPixel(Title.X, Title.Y), ColorToRGB(K.Title));
+    ClickDropButton(D);
+  }
+}
+
+// The drop-down draws in its look's calendar style: a sunken one-pixel
+// frame, a raised title and the chosen day on the button face in the
+// highlight text colour; in the flat looks a frame and a title line in the
+// shadow colour and the chosen day on a light blend of the highlight, in
+// the window text colour. Day numbers end 3 pixels inside their cell.
+TEST_F(DateComboWindowTest, TheCalendarDrawsInItsLooksStyle) {
+  auto* D = Add<TdxBarDateCombo>("Date", "Date");
+  Show();
+  D->SetDate(EncodeDate(2026, 3, 10));
+  struct TCase {
+    TdxBarManagerStyle Style;
+    Integer NavigatorStyle;
+    TColor FrameTopLeft, FrameBottomRight, TitleTop, TitleBottom, Selected, SelectedInk;
+  };
+  const TColor Blend = GetBarNearestColor(BlendSystemColors(-2, 30, 72));
+  for (const TCase& K :
+       {TCase{bmsEnhanced, 1, clBtnShadow, clBtnHighlight, clBtnHighlight, clBtnShadow, clBtnFace, clHighlightText},
+        TCase{bmsFlat, 2, clBtnShadow, clBtnShadow, clBtnFace, clBtnShadow, Blend, clWindowText}}) {
+    SCOPED_TRACE(int(K.Style));
+    M->SetStyle(K.Style);
+    Settle();
+    ClickDropButton(D);
+    ASSERT_TRUE(D->DroppedDown());
+    TdxBarDateNavigator* N = D->Navigator();
+    EXPECT_EQ(N->GetStyle(), K.NavigatorStyle);
+    TRect W;
+    GetWindowRect(N->Handle(), &W);
+    HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("barsext-date-style" + std::to_string(K.NavigatorStyle) + ".png"),
+                                     &W);
+    auto Screen = [](Integer X, Integer Y) { return HeadlessDisplay().ScreenPixel(X, Y); };
+    auto At = [&](Integer X, Integer Y) {
+      const TPoint P = N->ClientToScreen({X, Y});
+      return Screen(P.X, P.Y);
+    };
+    EXPECT_EQ(Screen(W.Left, W.Top + W.Height() / 2), ColorToRGB(K.FrameTopLeft));
+    EXPECT_EQ(Screen(W.Right - 1, W.Top + W.Height() / 2), ColorToRGB(K.FrameBottomRight));
+    const Integer Mid = N->ClientWidth() / 2 + 30;
+    EXPECT_EQ(At(Mid, 0), ColorToRGB(K.TitleTop));
+    EXPECT_EQ(At(Mid, N->HeaderHeight() - 1), ColorToRGB(K.TitleBottom));
+
+    auto Cell = [&](double Day) { return N->DayCellRect(Integer(Day - N->GetFirstVisibleDate())); };
+    // The ink of a cell: its columns holding pixels other than Back.
+    auto InkColumns = [&](const TRect& R, COLORREF Back, std::vector<COLORREF>* Inks = nullptr) {
+      std::vector<bool> Ink(std::size_t(R.Width()), false);
+      for (Integer Y = R.Top + 1; Y < R.Bottom - 1; ++Y)
+        for (Integer X = R.Left; X < R.Right; ++X)
+          if (const COLORREF C = At(X, Y); C != Back) {
+            Ink[std::size_t(X - R.Left)] = true;
+            if (Inks) Inks->push_back(C);
+          }
+      return Ink;
+    };
+    const TRect Sel = Cell(EncodeDate(2026, 3, 10));
+    EXPECT_EQ(At(Sel.Left + 1, Sel.Top + 1), ColorToRGB(K.Selected));
+    std::vector<COLORREF> Inks;
+    InkColumns(Sel, ColorToRGB(K.Selected), &Inks);
+    // The text's fullest pixel (the one farthest from the background) is
+    // the ink; the smoothed small digits only come near it.
+    auto Distance = [](COLORREF A, COLORREF B) {
+      return std::abs(GetRValue(A) - GetRValue(B)) + std::abs(GetGValue(A) - GetGValue(B)) +
+             std::abs(GetBValue(A) - GetBValue(B));
+    };
+    ASSERT_FALSE(Inks.empty());
+    const COLORREF Fullest = *std::max_element(Inks.begin(), Inks.end(), [&](COLORREF A, COLORREF B) {
+      return Distance(A, ColorToRGB(K.Selected)) < Distance(B, ColorToRGB(K.Selected));
+    });
+    EXPECT_LT(Distance(Fullest, ColorToRGB(K.SelectedInk)), 40) << std::hex << Fullest;
+
+    const TRect One = Cell(EncodeDate(2026, 3, 1));
+    const std::vector<bool> Ink = InkColumns(One, ColorToRGB(clWindow));
+    const Integer Last = Integer(std::find(Ink.rbegin(), Ink.rend(), true).base() - Ink.begin()) - 1;
+    EXPECT_EQ(Last, One.Width() - 4) << "the digit ends 3 pixels inside its cell";
+    EXPECT_EQ(std::find(Ink.begin(), Ink.begin() + One.Width() / 2, true), Ink.begin() + One.Width() / 2)
+        << "a single digit leaves the left half of its cell empty";
     ClickDropButton(D);
   }
 }

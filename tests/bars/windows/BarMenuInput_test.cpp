@@ -414,6 +414,107 @@ TEST_F(BarMenuInputTest, ArrowKeysTurnWithAVerticalToolbar) {
   }
 }
 
+// Left in a menu of a vertical toolbar goes back to its title as Escape
+// does: the menu closes and moving along the bar opens no other menu.
+TEST_F(BarMenuInputTest, LeftInAVerticalToolbarsMenuActsAsEscape) {
+  TdxBarSubItem* More = NewSub("More", Tools);
+  NewButton("Inside", More->ItemLinks());
+  TdxBarSubItem* Less = NewSub("Less", Tools);
+  NewButton("Within", Less->ItemLinks());
+  ShowAll();
+  Tools->SetDockingStyle(dsLeft);
+  Settle();
+  TdxBarControl* W = WindowOf(Tools);
+  Key(VK_MENU);
+  Key(VK_TAB, {VK_CONTROL});
+  ASSERT_EQ(MenuModeWindow(), W);
+  Key(VK_DOWN);
+  ASSERT_EQ(W->SelectedControl(), More->GetLink(0)->Control());
+  Key(VK_RIGHT);
+  ASSERT_NE(MenuOf(More), nullptr);
+  Key(VK_LEFT);
+  EXPECT_EQ(MenuOf(More), nullptr);
+  EXPECT_EQ(MenuModeWindow(), W) << "the bar stays in menu mode on its title";
+  EXPECT_EQ(W->SelectedControl(), More->GetLink(0)->Control());
+  Key(VK_DOWN);
+  EXPECT_EQ(W->SelectedControl(), Less->GetLink(0)->Control());
+  EXPECT_EQ(MenuOf(Less), nullptr) << "menus no longer follow the selection";
+  Key(VK_ESCAPE);
+}
+
+// A press on a disabled entry is a press on nothing: it selects nothing,
+// and on a toolbar in menu mode it ends menu mode as a press on the bar's
+// empty space does. The press is sent straight to the window, with no move
+// before it to hot-track the entry.
+TEST_F(BarMenuInputTest, APressOnADisabledEntryIsAPressOnNothing) {
+  TdxBarButton* Gamma = NewButton("Gamma", Tools->ItemLinks());
+  Gamma->SetPaintStyle(psCaption);
+  Gamma->SetEnabled(false);
+  TdxBarButton* Shut = NewButton("Shut", File->ItemLinks());
+  Shut->SetEnabled(false);
+  ShowAll();
+  auto Press = [](TCustomdxBarControl* Bar, TdxBarItem* Item) {
+    const TRect R = Item->GetLink(0)->GetItemRect();
+    SendMessageA(Bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
+    Settle();
+  };
+
+  TdxBarControl* W = WindowOf(Tools);
+  Key(VK_MENU);
+  Key(VK_TAB, {VK_CONTROL});
+  ASSERT_EQ(MenuModeWindow(), W);
+  ASSERT_EQ(W->SelectedControl(), Alpha->GetLink(0)->Control());
+  Press(W, Gamma);
+  EXPECT_EQ(MenuModeWindow(), nullptr);
+  EXPECT_EQ(W->SelectedControl(), nullptr);
+  EXPECT_EQ(W->PressedControl(), nullptr);
+
+  Key(VK_MENU);
+  Key(VK_DOWN);
+  TdxBarSubMenuControl* Menu = MenuOf(File);
+  ASSERT_NE(Menu, nullptr);
+  ASSERT_EQ(Menu->SelectedControl(), Open->GetLink(0)->Control());
+  Press(Menu, Shut);
+  EXPECT_EQ(Menu->SelectedControl(), Open->GetLink(0)->Control());
+  EXPECT_NE(MenuOf(File), nullptr);
+  while (GetActiveBarControl()) Key(VK_ESCAPE);
+}
+
+// A button pressed on a toolbar in menu mode is held in menu mode; menu
+// mode ends with the release, which runs the button when it lands on it.
+TEST_F(BarMenuInputTest, AHeldPressOnAToolbarEndsMenuModeAtItsRelease) {
+  TdxBarButton* Delta = NewButton("Delta", Tools->ItemLinks());
+  Delta->SetPaintStyle(psCaption);
+  Delta->OnClick = TNotifyEvent(&Clicks, &TCounter::Click);
+  ShowAll();
+  TdxBarControl* W = WindowOf(Tools);
+  const TPoint On = CentreOf(Delta->GetLink(0));
+  const TPoint Off = Form->ClientToScreen({450, 250});
+  struct TCase {
+    TPoint ReleasedAt;
+    int Clicks;
+    const char* Why;
+  };
+  for (const TCase& C : {TCase{On, 1, "on the button"}, TCase{Off, 0, "away from it"}}) {
+    SCOPED_TRACE(C.Why);
+    Clicks.N = 0;
+    Key(VK_MENU);
+    Key(VK_TAB, {VK_CONTROL});
+    ASSERT_EQ(MenuModeWindow(), W);
+    HeadlessDisplay().MouseDown(On.X, On.Y);
+    Settle();
+    EXPECT_EQ(MenuModeWindow(), W);
+    EXPECT_EQ(W->PressedControl(), Delta->GetLink(0)->Control());
+    EXPECT_EQ(W->SelectedControl(), Delta->GetLink(0)->Control());
+    HeadlessDisplay().MouseUp(C.ReleasedAt.X, C.ReleasedAt.Y);
+    Settle();
+    EXPECT_EQ(Clicks.N, C.Clicks);
+    EXPECT_EQ(MenuModeWindow(), nullptr);
+    EXPECT_EQ(GetActiveBarControl(), nullptr);
+    EXPECT_EQ(W->PressedControl(), nullptr);
+  }
+}
+
 // A change of an action reaches the items that follow it: their value
 // still equals the action's old one. An item whose value the program set
 // apart keeps it.
