@@ -871,20 +871,10 @@ void DispatchMouseMessages() {
   }
 }
 
-// May Item go into the menu of Owner: not the sub-item itself, nor a
-// sub-item whose menus reach it, nor a button whose drop-down menu does.
-bool CanContainItem(TCustomdxBarSubItem* Owner, TdxBarItem* Item) {
-  if (!Owner || !Item) return true;
-  if (auto* Sub = dynamic_cast<TCustomdxBarSubItem*>(Item)) return Sub != Owner && !Sub->ContainsItem(Owner);
-  if (auto* B = dynamic_cast<TdxBarButton*>(Item))
-    if (TdxBarPopupMenu* P = B->GetDropDownMenu(); P && P->ItemLinks()) return !P->ItemLinks()->ContainsItem(Owner);
-  return true;
-}
-
 }  // namespace
 
 bool dxBarCanDropIntoLinks(TdxBarItemLinks* ALinks, TdxBarItem* AItem) {
-  return !ALinks || CanContainItem(ALinks->OwnerSubItem(), AItem);
+  return !ALinks || TCustomdxBarSubItem::CanContainItem(ALinks->OwnerSubItem(), AItem);
 }
 
 TdxBarSubMenuEditor* dxBarSubMenuEditor() { return GSubMenuEditor; }

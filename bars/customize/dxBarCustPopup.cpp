@@ -160,8 +160,9 @@ TdxBarPopupMenu* dxBarBuildCustomizingPopup(TdxBarManager* M, TdxBarItemLink* AL
   // Tags 0 to 7: Reset, Delete, Name, the four paint styles, Begin a Group.
   static const unsigned Texts[] = {64981, 64982, 64983, 64985, 64986, 64987, 64988, 64989};
   auto* Button = dynamic_cast<TdxBarButton*>(ALink ? ALink->GetItem() : nullptr);
-  // A button shows a paint style of its own; other kinds draw one way.
-  const bool CanStyle = Button != nullptr;
+  // A button shows a paint style of its own unless its kind draws one way;
+  // other kinds always do.
+  const bool CanStyle = Button && Button->CanChangePaintStyle();
   for (Integer Tag = 0; Tag <= 7; ++Tag) {
     TdxBarItem* Entry = nullptr;
     if (Tag == 2) {

@@ -315,6 +315,8 @@ void TdxBarItem::ActionChange(TObject* Sender, bool CheckDefaults) {
     SetCaption(A->GetCaption());
     FApplyingActionDefaults = false;
   }
+  // A button's Down is the action's Checked (it is not written then).
+  if (auto* B = dynamic_cast<TdxBarButton*>(this); B && (!CheckDefaults || !B->GetDown())) B->SetDown(A->GetChecked());
   if (!CheckDefaults || FEnabled) SetEnabled(A->GetEnabled());
   if (!CheckDefaults || FHelpContext == 0) SetHelpContext(A->HelpContext);
   if (!CheckDefaults || FHint.empty()) SetHint(A->GetHint());

@@ -143,6 +143,8 @@ protected:
   void AssignTo(TPersistent* Dest) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   bool ItemLoading() const;
+  // nil while no action is assigned.
+  TdxBarItemActionLink* ActionLink() const { return FActionLink.get(); }
   // OnClick, or the action when OnClick is the one taken from its OnExecute.
   virtual void RunClickHandler();
 

@@ -16,6 +16,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
 #include "platform/win/SysMetrics.h"
@@ -32,7 +33,9 @@ void TdxBarButton::Published(TPublished<TdxBarButton>& P) {
       .Default(true);
   P.Property("DropDownEnabled", &TdxBarButton::GetDropDownEnabled, &TdxBarButton::SetDropDownEnabled).Default(true);
   P.Property("GroupIndex", &TdxBarButton::GetGroupIndex, &TdxBarButton::SetGroupIndex).Default(0);
-  P.Property("Down", &TdxBarButton::GetDown, &TdxBarButton::SetDown).Default(false);
+  P.Property("Down", &TdxBarButton::GetDown, &TdxBarButton::SetDown)
+      .Default(false)
+      .Stored(&TdxBarButton::IsDownStored);
   P.Property("DropDownMenu", &TdxBarButton::GetDropDownMenu, &TdxBarButton::SetDropDownMenu);
   P.Property("Glyph", &TdxBarButton::GetGlyph, &TdxBarButton::SetGlyph);
   P.Property("ImageIndex", &TdxBarButton::GetImageIndex, &TdxBarButton::SetImageIndex).Default(-1);
@@ -45,6 +48,8 @@ void TdxBarButton::Published(TPublished<TdxBarButton>& P) {
 }
 
 TdxBarButton::TdxBarButton(TComponent* AOwner) : TdxBarItem(AOwner) {}
+
+bool TdxBarButton::IsDownStored() const { return !ActionLink() || !ActionLink()->IsCheckedLinked(); }
 
 void TdxBarButton::SetDropDownEnabled(bool Value) {
   if (FDropDownEnabled == Value) return;
@@ -156,7 +161,6 @@ void TCustomdxBarSubItem::Published(TPublished<TCustomdxBarSubItem>& P) {
   P.Property("ImageIndex", &TCustomdxBarSubItem::GetImageIndex, &TCustomdxBarSubItem::SetImageIndex).Default(-1);
   P.Property("ShowCaption", &TCustomdxBarSubItem::GetShowCaption, &TCustomdxBarSubItem::SetShowCaption)
       .Default(true);
-  P.Property("ItemLinks", &TCustomdxBarSubItem::GetItemLinksProp, &TCustomdxBarSubItem::SetItemLinksProp);
   P.Property("OnClick", &TCustomdxBarSubItem::OnClick, &TCustomdxBarSubItem::OnClick);
   P.Property("OnDetaching", &TCustomdxBarSubItem::OnDetaching, &TCustomdxBarSubItem::OnDetaching);
   P.Property("OnPaintBar", &TCustomdxBarSubItem::OnPaintBar, &TCustomdxBarSubItem::OnPaintBar);
@@ -165,6 +169,7 @@ void TCustomdxBarSubItem::Published(TPublished<TCustomdxBarSubItem>& P) {
 void TdxBarSubItem::Published(TPublished<TdxBarSubItem>& P) {
   P.Property("AllowCustomizing", &TdxBarSubItem::GetAllowCustomizing, &TdxBarSubItem::SetAllowCustomizing)
       .Default(true);
+  P.Property("ItemLinks", &TdxBarSubItem::GetItemLinksProp, &TdxBarSubItem::SetItemLinksProp);
   P.Property("OnCloseUp", &TdxBarSubItem::OnCloseUp, &TdxBarSubItem::OnCloseUp);
   P.Property("OnPopup", &TdxBarSubItem::OnPopup, &TdxBarSubItem::OnPopup);
 }
@@ -216,6 +221,15 @@ void TCustomdxBarSubItem::ManagerChanged() { FItemLinks->SetBarManager(BarManage
 
 bool TCustomdxBarSubItem::ContainsItem(TdxBarItem* AItem) const { return FItemLinks->ContainsItem(AItem); }
 
+bool TCustomdxBarSubItem::CanContainItem(const TCustomdxBarSubItem* Owner, TdxBarItem* Item) {
+  if (!Owner || !Item) return true;
+  auto* Self = const_cast<TCustomdxBarSubItem*>(Owner);
+  if (auto* Sub = dynamic_cast<TCustomdxBarSubItem*>(Item)) return Sub != Owner && !Sub->ContainsItem(Self);
+  if (auto* B = dynamic_cast<TdxBarButton*>(Item))
+    if (TdxBarPopupMenu* P = B->GetDropDownMenu(); P && P->ItemLinks()) return !P->ItemLinks()->ContainsItem(Self);
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Container items
 
@@ -234,6 +248,13 @@ void TCustomdxBarContainerItem::AddListItems(TdxBarItemLinks*, Integer, TdxBarIt
     throw;
   }
   FInGetData = false;
+}
+
+void TCustomdxBarContainerItem::ItemLinksChanged() {
+  // The manager applies visibility once loading is over; a refill by
+  // OnGetData is shown by the menu that asked for it.
+  if (FInGetData || ItemLoading()) return;
+  VisibleChanged();
 }
 
 TdxBarItemLink* TCustomdxBarContainerItem::InsertEntry(TdxBarItemLinks* Links, Integer Index, TdxBarItemLink* Owner,
@@ -261,6 +282,10 @@ void TCustomdxBarContainerItem::DeleteEntries(TdxBarItemLinks* Links, Integer In
   while (Owner && Index < Links->Count() && Links->GetItem(Index)->OwnerLink() == Owner) Links->Delete(Index);
 }
 
+void TdxBarContainerItem::Published(TPublished<TdxBarContainerItem>& P) {
+  P.Property("ItemLinks", &TdxBarContainerItem::GetItemLinksProp, &TdxBarContainerItem::SetItemLinksProp);
+}
+
 void TdxBarContainerItem::AddListItems(TdxBarItemLinks* Links, Integer Index, TdxBarItemLink* Link, bool NeedData) {
   TCustomdxBarContainerItem::AddListItems(Links, Index, Link, NeedData);
   if (Links == ItemLinks()) return;
@@ -279,11 +304,9 @@ void TdxBarContainerItem::DeleteListItems(TdxBarItemLinks* Links, Integer Index)
   if (Links != ItemLinks()) DeleteEntries(Links, Index);
 }
 
-bool TdxBarContainerItem::HasVisibleItems() const {
-  for (Integer I = 0; I < ItemLinks()->Count(); ++I)
-    if (TdxBarItem* Item = ItemLinks()->GetItem(I)->GetItem(); Item && Item->IsActuallyVisible()) return true;
-  return false;
-}
+// The links' available list holds those whose item is actually visible
+// (and never a link still being made).
+bool TdxBarContainerItem::HasVisibleItems() const { return ItemLinks()->GetAvailableCount() > 0; }
 
 bool TdxBarContainerItem::HasContent() const { return TCustomdxBarContainerItem::HasContent() || HasVisibleItems(); }
 
@@ -298,16 +321,24 @@ void TdxBarListItem::Published(TPublished<TdxBarListItem>& P) {
   P.Property("Items", &TdxBarListItem::GetItems, &TdxBarListItem::SetItems);
   P.Property("ShowCheck", &TdxBarListItem::GetShowCheck, &TdxBarListItem::SetShowCheck).Default(false);
   P.Property("ShowNumbers", &TdxBarListItem::GetShowNumbers, &TdxBarListItem::SetShowNumbers).Default(true);
-  P.Property("OnClick", &TdxBarListItem::OnClick, &TdxBarListItem::OnClick);
 }
 
 TStrings* TdxBarListItem::GetItems() const { return FItems.get(); }
 void TdxBarListItem::SetItems(TStrings* Value) { FItems->Assign(Value); }
 
 TdxBarListItem::TdxBarListItem(TComponent* AOwner)
-    : TCustomdxBarContainerItem(AOwner), FItems(std::make_unique<TStringList>()) {}
+    : TCustomdxBarContainerItem(AOwner), FItems(std::make_unique<TStringList>()) {
+  FItems->OnChange = TNotifyEvent(this, &TdxBarListItem::ItemsChanged);
+}
+
+// Strings coming or going may make the item appear or vanish where it is
+// placed; a refill by OnGetData is shown by the menu that asked for it.
+void TdxBarListItem::ItemsChanged(TObject*) {
+  if (!InGetData() && !ItemLoading()) VisibleChanged();
+}
 
 TdxBarListItem::~TdxBarListItem() {
+  FItems->OnChange = nullptr;
   while (!FButtons.empty()) {
     TdxBarButton* B = FButtons.back();
     FButtons.pop_back();
@@ -411,6 +442,10 @@ Integer TdxBarListItem::GetDataIndex() const {
 }
 
 void TdxBarListItem::SetDataIndex(Integer Value) {
+  if (FItems->GetCount() == 0) {
+    SetItemIndex(-1);
+    return;
+  }
   Integer Counter = -1, I = 0;
   for (; I < FItems->GetCount(); ++I) {
     if (!IsSeparator(FItems->GetStrings(I))) ++Counter;
@@ -474,10 +509,12 @@ void TdxBarWindowItem::SetFocus(bool VisibleBarsOnly) {
   for (Integer I = 0; I < GetLinkCount(); ++I) {
     TdxBarItemLink* L = GetLink(I);
     auto* C = dynamic_cast<TdxBarWinControl*>(L->Control());
+    TCustomdxBarControl* Window = C ? L->Links()->BarControl() : nullptr;
+    if (!Window || (VisibleBarsOnly && !(Window->HandleAllocated() && IsWindowVisible(Window->Handle())))) continue;
     // Only a toolbar can hold the keyboard for an edit; a menu that shows
     // the item is no place to start typing from outside.
-    auto* Bar = C ? dynamic_cast<TdxBarControl*>(L->Links()->BarControl()) : nullptr;
-    if (!Bar || (VisibleBarsOnly && !(Bar->HandleAllocated() && IsWindowVisible(Bar->Handle())))) continue;
+    auto* Bar = dynamic_cast<TdxBarControl*>(Window);
+    if (!Bar) throw EInvalidCast("Invalid class typecast");
     Bar->EnterMenuMode(C);
     C->Click(false);
     return;
@@ -489,12 +526,13 @@ void TdxBarWindowItem::Change() {
 }
 
 void TdxBarEdit::Published(TPublished<TdxBarEdit>& P) {
+  P.Property("Glyph", &TdxBarEdit::GetGlyph, &TdxBarEdit::SetGlyph);
   P.Property("ImageIndex", &TdxBarEdit::GetImageIndex, &TdxBarEdit::SetImageIndex).Default(-1);
   P.Property("MaxLength", &TdxBarEdit::GetMaxLength, &TdxBarEdit::SetMaxLength).Default(0);
   P.Property("ReadOnly", &TdxBarEdit::GetReadOnly, &TdxBarEdit::SetReadOnly).Default(false);
-  P.Property("ShortCut", &TdxBarEdit::GetShortCut, &TdxBarEdit::SetShortCut).Default(0);
   P.Property("ShowCaption", &TdxBarEdit::GetShowCaption, &TdxBarEdit::SetShowCaption).Default(false);
   P.Property("Width", &TdxBarEdit::GetWidth, &TdxBarEdit::SetWidth).Default(100);
+  P.Property("OnClick", &TdxBarEdit::OnClick, &TdxBarEdit::OnClick);
 }
 
 void TdxBarEdit::SetShowCaption(bool Value) {
@@ -513,10 +551,12 @@ bool TdxBarButton::CanSelectByKey(const TdxBarItemLink* ALink) const {
   if (!ALink || !ALink->Links() || !ALink->Links()->OwnerBar()) return true;
   const TdxBarPaintStyle PS = ALink->GetPaintStyle();
   if (PS == psCaption || PS == psCaptionGlyph) return true;
-  // A standard button without a picture shows its caption instead.
+  // A standard button without a picture shows its caption instead: its
+  // control knows whether the picture is there to show.
   if (PS != psStandard) return false;
+  if (auto* C = dynamic_cast<TdxBarButtonControl*>(ALink->Control())) return C->ShowsToolbarCaption();
   TBitmap* G = ALink->GetGlyph();
-  return !(G && !G->Empty()) && GetImageIndex() < 0;
+  return !(G && !G->Empty()) && !IsImageIndexValid();
 }
 
 void TdxBarEdit::SetWidth(Integer Value) {
@@ -699,11 +739,6 @@ void TdxBarCustomCombo::InitDropDownWindow() {
     MeasureItem(I, IH);
     H += IH;
   }
-  if (FItems->GetCount() == 0) {
-    Integer IH = 0;
-    MeasureItem(-1, IH);
-    H += IH;
-  }
   SetWindowPos(FList->Handle(), nullptr, 0, 0, W, H, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE);
 }
 
@@ -805,7 +840,7 @@ void TdxBarCustomCombo::SetSorted(bool Value) {
   if (FSorted == Value) return;
   FSorted = Value;
   FItems->SetSorted(Value);
-  FItemIndex = FItems->IndexOf(GetText());
+  SetItemIndex(FItems->IndexOf(GetText()));
 }
 
 void TdxBarCustomCombo::ItemsChanged(TObject*) {

@@ -45,6 +45,10 @@ public:
   void Click() override;
   // On a toolbar only a link that shows its caption has an accelerator.
   bool CanSelectByKey(const TdxBarItemLink* ALink) const override;
+  // The customizing popup offers its links the paint-style choices.
+  virtual bool CanChangePaintStyle() const { return true; }
+  // Down is written only when no action supplies it as Checked.
+  bool IsDownStored() const;
   // In a menu: whether a click closes the menus (a toolbar always does).
   bool GetCloseSubMenuOnClick() const { return FCloseSubMenuOnClick; }
   void SetCloseSubMenuOnClick(bool Value) { FCloseSubMenuOnClick = Value; }
@@ -79,11 +83,16 @@ public:
   ~TCustomdxBarSubItem() override;
   static void Published(TPublished<TCustomdxBarSubItem>& P);
   TdxBarItemLinks* ItemLinks() const { return FItemLinks.get(); }
-  // Published accessors of ItemLinks (assigning copies the links).
+  // Published accessors of ItemLinks (assigning copies the links), for the
+  // kinds that publish it.
   TdxBarItemLinks* GetItemLinksProp() const { return FItemLinks.get(); }
   void SetItemLinksProp(TdxBarItemLinks* Value);
   bool CanClick() const override { return false; }
   bool ContainsItem(TdxBarItem* AItem) const;
+  // May Item be placed into the menu of Owner: not when that would make a
+  // menu contain itself (Owner is Item, or Item's menus reach Owner, or the
+  // drop-down menu of the button Item does).
+  static bool CanContainItem(const TCustomdxBarSubItem* Owner, TdxBarItem* Item);
   // Width of the side bar its menu reserves and paints through OnPaintBar
   // (never below 0).
   Integer GetBarSize() const { return FBarSize; }
@@ -171,6 +180,8 @@ public:
   void SetNeedsClear() { FNeedsClear = true; }
   bool InGetData() const { return FInGetData; }
   bool HasContent() const override { return static_cast<bool>(OnGetData); }
+  // Its own links changed: whether it has something to show may have too.
+  virtual void ItemLinksChanged();
   TNotifyEvent OnGetData;
 
 protected:
@@ -190,6 +201,7 @@ class TdxBarContainerItem : public TCustomdxBarContainerItem {
   SX_CLASS(TdxBarContainerItem, TCustomdxBarContainerItem)
 public:
   explicit TdxBarContainerItem(TComponent* AOwner) : TCustomdxBarContainerItem(AOwner) {}
+  static void Published(TPublished<TdxBarContainerItem>& P);
   void AddListItems(TdxBarItemLinks* Links, Integer Index, TdxBarItemLink* Link, bool NeedData) override;
   void DeleteListItems(TdxBarItemLinks* Links, Integer Index) override;
   bool HasContent() const override;
@@ -235,6 +247,7 @@ public:
 private:
   void EntryClick(TObject* Sender);
   void ButtonDestroyed(TObject* Sender);
+  void ItemsChanged(TObject* Sender);
   bool OwnLinkActive() const;
   std::unique_ptr<TStringList> FItems;
   std::vector<TdxBarButton*> FButtons;
@@ -252,9 +265,10 @@ public:
   bool CanClick() const override { return false; }
   const AnsiString& GetText() const { return FText; }
   virtual void SetText(const AnsiString& Value);
-  // Starts editing in the first link on a toolbar whose control is shown
-  // (and, with VisibleBarsOnly, whose toolbar is visible): the toolbar
-  // takes the keyboard with that control. Links in menus are passed over.
+  // Starts editing in the first link whose control is shown (and, with
+  // VisibleBarsOnly, whose bar window is visible): its toolbar takes the
+  // keyboard with that control. EInvalidCast when that link is in a menu,
+  // which cannot hold the keyboard for an edit.
   virtual void SetFocus(bool VisibleBarsOnly = false);
   // The text being typed (the editing link's edit window), else Text.
   AnsiString GetCurText() const;

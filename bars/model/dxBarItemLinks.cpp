@@ -77,9 +77,7 @@ void TdxBarItemLink::SetItem(TdxBarItem* Value) {
   FItem = nullptr;
   TdxBarItemLinks* L = Links();
   if (Value) {
-    TCustomdxBarSubItem* Owner = L ? L->OwnerSubItem() : nullptr;
-    auto* Sub = dynamic_cast<TCustomdxBarSubItem*>(Value);
-    if (Owner && (Value == Owner || (Sub && Sub->ContainsItem(Owner)))) {
+    if (!TCustomdxBarSubItem::CanContainItem(L ? L->OwnerSubItem() : nullptr, Value)) {
       Changed();
       throw Exception(dxBarStr(dxSBAR_RECURSIVESUBITEMS));
     }
@@ -92,6 +90,7 @@ void TdxBarItemLink::SetItem(TdxBarItem* Value) {
   } else if (L) {
     L->RebuildLists();
   }
+  if (L) L->NotifyOwnerContainer();
   Changed();
 }
 
@@ -480,6 +479,11 @@ void TdxBarItemLinks::Assign(TPersistent* Source) {
 void TdxBarItemLinks::Update(TCollectionItem*) {
   if (FBarManager && FOwner && dynamic_cast<TdxBar*>(FOwner)) FBarManager->DesignerModified();
   RebuildLists();
+  NotifyOwnerContainer();
+}
+
+void TdxBarItemLinks::NotifyOwnerContainer() {
+  if (auto* Container = dynamic_cast<TCustomdxBarContainerItem*>(OwnerSubItem())) Container->ItemLinksChanged();
 }
 
 void TdxBarItemLinks::DestroyBarControl() {

@@ -218,6 +218,9 @@ protected:
 private:
   friend class TdxBarItemLink;
   void MoveInRecentOrder(TdxBarItemLink* ALink, Integer APosition);
+  // A container whose own links these are may have gained or lost what it
+  // shows.
+  void NotifyOwnerContainer();
 
   TdxBarManager* FBarManager;
   TObject* FOwner;

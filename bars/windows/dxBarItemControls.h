@@ -169,11 +169,13 @@ public:
   void DropDown(bool ByMouse);
   bool Dropped() const { return FDropped; }
   void MenuClosed() override;
+  // On a toolbar: the effective paint style shows the caption (a standard
+  // button without a picture to show does).
+  bool ShowsToolbarCaption() const;
 
 private:
   // A rotated vertical toolbar turns a button that shows its caption.
   bool IsTurned() const;
-  bool ShowsToolbarCaption() const;
   Integer LoweredExtra() const;
   bool FDropped = false;
 };

@@ -5,6 +5,7 @@
 
 #include "bars/extitems/dxBarExtItems.h"
 #include "bars/model/dxBarStrs.h"
+#include "bars/windows/dxBarWindows.h"
 #include "platform/forms/ActnList.h"
 #include <set>
 #include "platform/rtl/ClassRegistry.h"
@@ -181,6 +182,52 @@ TEST_F(BarsTest, ASubItemCannotContainItself) {
   }
   EXPECT_EQ(Recent->ItemLinks()->Count(), 0);
   EXPECT_THROW(File->ItemLinks()->AddItem(File), Exception);
+  // A split button whose drop-down menu reaches the sub-item would open it
+  // from inside itself.
+  auto* Paste = NewItem<TdxBarButton>("Paste", "Paste");
+  auto* PasteMenu = new TdxBarPopupMenu(Form);
+  PasteMenu->ItemLinks()->AddItem(File);
+  Paste->SetButtonStyle(bsDropDown);
+  Paste->SetDropDownMenu(PasteMenu);
+  EXPECT_THROW(Recent->ItemLinks()->AddItem(Paste), Exception);
+  EXPECT_EQ(Recent->ItemLinks()->Count(), 0);
+  Paste->SetDropDownMenu(nullptr);
+  Recent->ItemLinks()->AddItem(Paste);
+  EXPECT_EQ(Recent->ItemLinks()->Count(), 1) << "without the menu it is an ordinary button";
+}
+
+// A list or container with nothing to show is left out where it is placed,
+// and comes in as soon as it has something (and out again).
+TEST_F(BarsTest, ListAndContainerItemsComeAndGoWithTheirContent) {
+  TdxBar* Bar = NewBar("Tools");
+  auto* Recent = NewItem<TdxBarListItem>("Recent", "Recent");
+  auto* Commands = NewItem<TdxBarContainerItem>("Commands", "Commands");
+  auto* Cut = NewItem<TdxBarButton>("Cut", "Cut");
+  Bar->ItemLinks()->AddItem(Recent);
+  Bar->ItemLinks()->AddItem(Commands);
+  TdxBarItemLinks* Links = Bar->ItemLinks();
+  EXPECT_EQ(Links->GetAvailableCount(), 0);
+  Recent->Items()->Add("report.rtf");
+  EXPECT_EQ(Links->GetAvailableCount(), 1);
+  Commands->ItemLinks()->AddItem(Cut);
+  EXPECT_EQ(Links->GetAvailableCount(), 2);
+  Recent->Items()->Clear();
+  Commands->ItemLinks()->Clear();
+  EXPECT_EQ(Links->GetAvailableCount(), 0);
+}
+
+// On a toolbar a standard button shows its caption, and so has an
+// accelerator, when it has no picture to show: an image index into no
+// image list is no picture.
+TEST_F(BarsTest, AStandardButtonWithoutAPictureToShowHasItsAccelerator) {
+  TdxBar* Bar = NewBar("Tools");
+  auto* Open = NewItem<TdxBarButton>("Open", "&Open");
+  TdxBarItemLink* L = Bar->ItemLinks()->AddItem(Open);
+  EXPECT_TRUE(Open->CanSelectByKey(L));
+  Open->SetImageIndex(3);
+  EXPECT_TRUE(Open->CanSelectByKey(L)) << "no image list";
+  Open->SetPaintStyle(psCaptionInMenu);
+  EXPECT_FALSE(Open->CanSelectByKey(L));
 }
 
 TEST_F(BarsTest, CollapsedMenuShowsLinksDownToTheUseThreshold) {
@@ -432,6 +479,9 @@ TEST(TdxBarListItem, DataIndexNeverReadsPastTheStrings) {
   Item.SetDataIndex(7);  // beyond the entries: ItemIndex = Count
   EXPECT_EQ(Item.GetItemIndex(), 4);
   EXPECT_EQ(Item.GetDataIndex(), -1);
+  TdxBarListItem Empty(nullptr);
+  Empty.SetDataIndex(0);
+  EXPECT_EQ(Empty.GetItemIndex(), -1) << "no strings";
 }
 
 // A list's strings and chosen entry are written once, by ItemIndex;
@@ -488,6 +538,15 @@ TEST(TdxBarCombo, IndexAndTextFollowEachOther) {
   Combo.Items()->Delete(2);  // shrinking below ItemIndex clears it
   EXPECT_EQ(Combo.GetItemIndex(), -1);
   EXPECT_EQ(Combo.GetText(), "");
+  EXPECT_EQ(Sink.Changes, Before + 1);
+  // Sorting moves the entry of the text: the index follows, with OnChange.
+  Combo.Items()->Add("Bodoni");
+  Combo.SetText("Bodoni");
+  ASSERT_EQ(Combo.GetItemIndex(), 2);
+  Before = Sink.Changes;
+  Combo.SetSorted(true);
+  EXPECT_EQ(Combo.GetItemIndex(), 1);
+  EXPECT_EQ(Combo.GetText(), "Bodoni");
   EXPECT_EQ(Sink.Changes, Before + 1);
 }
 

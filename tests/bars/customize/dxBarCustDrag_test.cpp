@@ -10,11 +10,20 @@
 
 #include "bars/customize/dxBarCustForm.h"
 #include "bars/customize/dxBarCustomizing.h"
+#include "bars/windows/dxBarItemControls.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "support/TestFiles.h"
 
 namespace {
+
+// A button kind that draws one way only.
+class TOneStyleButton : public TdxBarButton {
+  SX_CLASS(TOneStyleButton, TdxBarButton)
+public:
+  using TdxBarButton::TdxBarButton;
+  bool CanChangePaintStyle() const override { return false; }
+};
 
 class CustDragTest : public ExtItemsWindowTest {
 protected:
@@ -132,6 +141,32 @@ TEST_F(CustDragTest, TheInsertMarkIsDrawnAndErasedWithoutTrace) {
   sxtest::SaveShot(Form, "barscust-insert-mark");
   dxBarDrawInsertMark(W, Ctl, false, false, true);
   EXPECT_EQ(Pixel(Probe), Before);
+}
+
+// The paint-style entries are offered only to a button kind that may
+// change its style; otherwise they are disabled with the default down.
+TEST_F(CustDragTest, CustomizingPopupOffersPaintStylesOnlyToButtonsThatChangeThem) {
+  dxBarRegisterItem(TOneStyleButton::StaticClass(), TdxBarButtonControl::StaticClass(), false);
+  auto* Fixed = new TOneStyleButton(Form);
+  Fixed->SetCaption("Fixed");
+  Fixed->SetPaintStyle(psCaption);
+  Bar->ItemLinks()->AddItem(Fixed);
+  B->SetPaintStyle(psCaption);
+  Settle();
+  for (TdxBarItem* Item : std::initializer_list<TdxBarItem*>{B, Fixed}) {
+    SCOPED_TRACE(Item->GetCaption());
+    const bool Offered = Item == B;
+    TdxBarPopupMenu* P =
+        dxBarBuildCustomizingPopup(M, Bar->ItemLinks()->GetItem(Item == B ? 1 : 3), Bar->ItemLinks());
+    for (Integer Tag = 3; Tag <= 6; ++Tag) {
+      auto* Entry = dynamic_cast<TdxBarButton*>(P->ItemLinks()->GetItem(Tag)->GetItem());
+      ASSERT_NE(Entry, nullptr);
+      EXPECT_EQ(Entry->GetStoredEnabled(), Offered) << Tag;
+      EXPECT_EQ(Entry->GetDown(), Tag == (Offered ? 4 : 3)) << Tag;
+    }
+  }
+  delete Fixed;
+  dxBarUnregisterItem(TOneStyleButton::StaticClass());
 }
 
 TEST_F(CustDragTest, CustomizingPopupChangesTheLinkItWasOpenedOn) {

@@ -127,6 +127,13 @@ TEST_F(ListComboTest, TheListLiesBelowTheBoxAndShowsDropDownCountRows) {
   ClickDropButton(C);
   GetWindowRect(ListOf(C), &L);
   EXPECT_EQ(L.Width(), 300 + 4 + GetSystemMetrics(SM_CXVSCROLL));
+  ClickDropButton(C);
+  // Without strings only the frame is left.
+  C->Items()->Clear();
+  ClickDropButton(C);
+  ASSERT_TRUE(ListShown(C));
+  GetWindowRect(ListOf(C), &L);
+  EXPECT_EQ(L.Height(), 4);
 }
 
 // While the list is down Up and Down move its row and the edit shows it;

@@ -4,9 +4,26 @@
 // no letter to press there). In a menu every caption shows.
 #include "../extitems/ExtItemsTestSupport.h"
 
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/ImageList.h"
+
 namespace {
 
-class BarAcceleratorTest : public ExtItemsWindowTest {};
+class BarAcceleratorTest : public ExtItemsWindowTest {
+protected:
+  // The manager's image list with one picture, for the buttons that show
+  // it instead of their caption.
+  void GivePictures() {
+    auto* L = new TImageList(Form, 16, 16);
+    TBitmap B;
+    B.SetSize(16, 16);
+    B.Canvas()->Brush()->SetColor(clRed);
+    B.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    L->Add(&B, nullptr);
+    M->SetImages(L);
+  }
+};
 
 TEST_F(BarAcceleratorTest, OnlyLinksThatShowTheirCaptionTakeTheLetter) {
   struct TCase {
@@ -33,6 +50,7 @@ TEST_F(BarAcceleratorTest, OnlyLinksThatShowTheirCaptionTakeTheLetter) {
   const TCase Cases[] = {
       {"picture only", Button(psStandard, 0, true), false, true},
       {"standard without a picture", Button(psStandard, -1, true), true, true},
+      {"standard with an image outside the list", Button(psStandard, 1, true), true, true},
       {"caption", Button(psCaption, 0, true), true, true},
       {"caption and glyph", Button(psCaptionGlyph, 0, true), true, true},
       {"disabled caption", Button(psCaption, 0, false), false, false},
@@ -40,6 +58,7 @@ TEST_F(BarAcceleratorTest, OnlyLinksThatShowTheirCaptionTakeTheLetter) {
       {"edit with its caption", Edit(true), true, true},
   };
   auto* Popup = new TdxBarPopupMenu(Form);
+  GivePictures();
   Show();
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -61,6 +80,7 @@ TEST_F(BarAcceleratorTest, ALinkThatCannotTakeTheLetterLeavesItToTheOther) {
   Picture->SetImageIndex(0);
   auto* Options = Add<TdxBarButton>("Options", "&Options");
   Options->SetPaintStyle(psCaption);
+  GivePictures();
   Show();
   TdxBarItemLink* L = Bar->ItemLinks()->FindAccelerator('O');
   ASSERT_NE(L, nullptr);

@@ -449,9 +449,11 @@ TEST_F(TypingTest, DockZoneCoveredByAnotherWindowTakesNoBar) {
   EXPECT_EQ(Found, Site);
 }
 
-// SetFocus starts typing in the edit item's first toolbar link, also when a
-// link in an open menu comes before it: the menu's link is passed over.
-TEST_F(TypingTest, SetFocusStartsEditingOnAToolbarAndPassesOverMenus) {
+// SetFocus starts typing in the edit item's first shown link, which must be
+// on a toolbar: a link in an open menu that comes first is refused with
+// the invalid-cast error and leaves nothing editing; closed, the menu's
+// link is not shown and the toolbar's is the first.
+TEST_F(TypingTest, SetFocusStartsEditingOnAToolbarAndRefusesAMenusLink) {
   ShowToolbar();
   auto* Menu = new TdxBarSubItem(Form);
   Menu->SetName("More");
@@ -467,10 +469,20 @@ TEST_F(TypingTest, SetFocusStartsEditingOnAToolbarAndPassesOverMenus) {
   ASSERT_NE(MenuOf(Menu), nullptr);
   ASSERT_EQ(Edit->GetLinkCount(), 2);
   ASSERT_NE(dynamic_cast<TdxBarEditControl*>(Edit->GetLink(0)->Control()), nullptr) << "the menu shows the edit";
-  Edit->SetFocus();
-  Settle();
   auto* C = dynamic_cast<TdxBarEditControl*>(LinkOf(Bar->ItemLinks(), Edit)->Control());
   ASSERT_NE(C, nullptr);
+  try {
+    Edit->SetFocus();
+    ADD_FAILURE() << "a menu's link took the keyboard";
+  } catch (const EInvalidCast& E) {
+    EXPECT_EQ(E.Message(), "Invalid class typecast");
+  }
+  EXPECT_FALSE(C->Editing());
+  sxtest::Key(VK_ESCAPE);
+  Settle();
+  ASSERT_EQ(MenuOf(Menu), nullptr);
+  Edit->SetFocus();
+  Settle();
   EXPECT_TRUE(C->Editing());
   EXPECT_TRUE(C->Focused());
   EXPECT_EQ(M->MenuModeBar(), WindowOf(Bar));
