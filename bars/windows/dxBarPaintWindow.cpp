@@ -125,6 +125,7 @@ const TdxBarPaintSettings& TdxBarWindowPaint::Settings() const {
     FSettings.ButtonArrowWidth = int(M->GetButtonArrowWidth());
     FSettings.LargeButtonArrowWidth = int(M->GetLargeButtonArrowWidth());
     FSettings.LargeIcons = M->GetLargeIcons();
+    FSettings.FlatCloseButton = M->GetFlatCloseButton();
     FSettings.StyleBrushes = &M->StyleBrushes();
     // Menus show the small images whatever LargeIcons says: their glyphs
     // scale from the small image size.
@@ -147,7 +148,10 @@ bool TdxBarWindowPaint::CanClose() const {
   return T && T->Bar()->CanClose();
 }
 
-int TdxBarWindowPaint::CloseButtonState() const { return dxBarCaptionButtonFlag() ? 2 : 0; }
+int TdxBarWindowPaint::CloseButtonState() const {
+  auto* T = dynamic_cast<TdxBarControl*>(FWindow);
+  return T ? int(T->CloseButtonState()) : 0;
+}
 
 AnsiString TdxBarWindowPaint::Caption() const {
   auto* T = dynamic_cast<TdxBarControl*>(FWindow);
@@ -337,8 +341,8 @@ bool TdxBarWindowPaint::ShowMark() const {
 TRect TdxBarWindowPaint::CaptionMarkRect() const {
   auto* T = dynamic_cast<TdxBarControl*>(FWindow);
   if (!T || T->DockingStyle() != dsNone) return {};
-  const Integer B = TdxBarControl::BorderSize;
-  return {B, B, B + 13, B + T->GetPainter()->GetSmallCaptionHeight()};
+  const TRect C = T->CaptionRect();
+  return {C.Left, C.Top, C.Left + 13, C.Bottom};
 }
 
 int TdxBarWindowPaint::MarkState() const {
