@@ -74,8 +74,10 @@ HBRUSH TdxBarWindowPaint::CurrentBrush() const {
     return FOwnBrush;
   }
   if (auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(FWindow); Menu && Menu->OnRecentBrush()) return Menu->RecentBrush();
-  // A style may name its menu colour by a system colour index plus one.
-  const HBRUSH B = P->GetSubMenuBrush();
+  // A style may name its menu colour by a system colour index plus one;
+  // the style then decides each entry's brush.
+  HBRUSH B = P->GetSubMenuBrush();
+  P->GetSubMenuItemBrush(*this, B);
   const auto Index = reinterpret_cast<std::intptr_t>(B);
   return Index > 0 && Index <= 31 ? GetSysColorBrush(int(Index - 1)) : B;
 }

@@ -2289,6 +2289,7 @@ TSize TdxBarSubMenuControl::CalcSize() {
       TdxBarItemLink* L = FItemLinks->GetShownLink(I);
       if (!L->Control()) continue;
       if (I > 0 && L->GetBeginGroup()) H += MenuSeparatorHeight(this);
+      H += BlockStartRoom(L);
       W = std::max(W, L->Control()->GetWidth());
       H += L->Control()->GetHeight();
     }
@@ -2342,6 +2343,7 @@ void TdxBarSubMenuControl::CalcLayout() {
     }
     // No gap above the first slot, nor above the one below the up arrow.
     if (I > FTopIndex && L->GetBeginGroup() && !(FTopIndex > 0 && I == FTopIndex + 1)) Y += MenuSeparatorHeight(this);
+    Y += BlockStartRoom(L);
     const TRect R{Left, Y, Right, Y + L->Control()->GetHeight()};
     if (R.Bottom > Limit && Last >= 0) {
       FMoreBelow = true;
@@ -2756,6 +2758,12 @@ bool TdxBarSubMenuControl::StartsRecencyBlock(const TdxBarItemLink* L) const {
   if (!FHasRecentRule || !IsExpanded() || !FItemLinks) return false;
   const Integer I = L->GetShownIndex();
   return I > 0 && IsNotRecent(FItemLinks->GetShownLink(I - 1)) != IsNotRecent(L);
+}
+
+Integer TdxBarSubMenuControl::BlockStartRoom(const TdxBarItemLink* L) const {
+  // The line a look draws above a block of other recency gets a pixel row
+  // of its own.
+  return StartsRecencyBlock(L) && GetPainter()->SubMenuSeparatorOverlaps() ? 1 : 0;
 }
 
 TRect TdxBarSubMenuControl::GetExpandButtonRect() const {

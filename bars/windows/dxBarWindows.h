@@ -509,6 +509,9 @@ public:
   // of links of the same recency.
   bool IsNotRecent(const TdxBarItemLink* L) const;
   bool StartsRecencyBlock(const TdxBarItemLink* L) const;
+  // The pixel row a look that draws a line above a recency block's first
+  // entry leaves for it (0 or 1).
+  Integer BlockStartRoom(const TdxBarItemLink* L) const;
   static constexpr UINT_PTR ExpandHotTimer = 2, ExpandTimer = 3;
 
   // Tearing off: a detachable sub-item's menu has a strip above its
