@@ -533,7 +533,8 @@ void TdxBarItemControlPainter::DrawDockedBarBitmapBackground(const TdxBarPaintWi
 }
 
 void TdxBarItemControlPainter::DrawBarBitmapBackground(const TdxBarPaintWindow& W, HDC DC, const TRect& R) const {
-  FillBarBackground(DC, R, R, GetBarBackgroundBrush(W.Settings()), clBtnFace, nullptr);
+  // The window tiles a bar picture itself; without one its brush fills.
+  FillBarBackground(DC, R, R, W.CurrentBrush(), clBtnFace, nullptr);
 }
 
 void TdxBarItemControlPainter::DrawSubMenuBitmapBackground(const TdxBarPaintWindow& W, HDC DC, const TRect& R) const {

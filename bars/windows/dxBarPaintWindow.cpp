@@ -302,7 +302,11 @@ void TdxBarWindowPaint::PaintBackground(HDC DC, const TRect& R, HBRUSH Fallback)
     return;
   }
   if (PaintType() != ptMenu) {
-    TdxBarPaintWindow::PaintBackground(DC, R, Fallback);
+    // A toolbar off every dock site has the look's own bar background.
+    if (auto* T = dynamic_cast<TdxBarControl*>(FWindow); T && T->DockingStyle() == dsNone)
+      Painter()->DrawBarBitmapBackground(*this, DC, R);
+    else
+      TdxBarPaintWindow::PaintBackground(DC, R, Fallback);
     return;
   }
   FInMenuBackground = true;

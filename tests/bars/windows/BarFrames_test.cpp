@@ -399,7 +399,8 @@ TEST_F(BarFramesTest, AStatusBarLikeBarAndAFloatingCaptionMarkAsReviewed) {
   ASSERT_TRUE(FW->IsMarkVisible());
   const TPoint FO = FW->ClientToScreen({0, 0});
   const TRect Mark = FW->MarkRect();
-  std::vector<TPoint> FPoints{{1, 1}, {FW->GetWidth() - 2, FW->GetHeight() - 2}};
+  // The frame's corners, the look's bar face low in the body, the mark.
+  std::vector<TPoint> FPoints{{1, 1}, {FW->GetWidth() - 2, FW->GetHeight() - 2}, {4, FW->GetHeight() - 5}};
   for (Integer X = Mark.Left + 2; X < Mark.Right - 2; X += 2)
     FPoints.push_back({X, (Mark.Top + Mark.Bottom) / 2});
   bartest::ExpectGoldenPoints({FO.X, FO.Y, FO.X + FW->GetWidth(), FO.Y + FW->GetHeight()}, "floating-mark.png",
