@@ -885,8 +885,9 @@ TRect TdxBarControl::FrameExtents(TdxBarDockingStyle AStyle) const {
     if (ShowsSizeGrip()) GetPainter()->GetSizeGripSize(Grip);
     return {0, GetPainter()->GetStatusBarBorderHeight(), Grip.cx, 0};
   }
-  // The look's borders (measured sizes set the style asked about first),
-  // and the grip area in front of the items.
+  // The look's borders for the window's style (a size measured for
+  // another style sets that style first), and the grip area in front of
+  // the items.
   TRect B;
   GetPainter()->GetBarBorders(PaintWindow(), true, B);
   const Integer Grip = GripAreaWidth();
