@@ -533,7 +533,8 @@ void TdxBarItemControlPainter::DrawDockedBarBitmapBackground(const TdxBarPaintWi
 }
 
 void TdxBarItemControlPainter::DrawBarBitmapBackground(const TdxBarPaintWindow& W, HDC DC, const TRect& R) const {
-  FillBarBackground(DC, R, R, GetBarBackgroundBrush(W.Settings()), clBtnFace, nullptr);
+  // The window tiles a bar picture itself; without one its brush fills.
+  FillBarBackground(DC, R, R, W.CurrentBrush(), clBtnFace, nullptr);
 }
 
 void TdxBarItemControlPainter::DrawSubMenuBitmapBackground(const TdxBarPaintWindow& W, HDC DC, const TRect& R) const {
@@ -603,6 +604,13 @@ void TdxBarItemControlPainter::DrawCloseButtonBackground(const TdxBarPaintWindow
   FillRect(DC, &In, State == 1 ? W.HotBrush() : W.PressedBrush());
 }
 
+TRect TdxBarItemControlPainter::CloseButtonBox(const TRect& Square) const {
+  TSize Size{};
+  GetCloseButtonSize(Size);
+  const int X = Square.Left + (Square.Width() - Size.cx) / 2, Y = Square.Top + (Square.Height() - Size.cy) / 2;
+  return {X, Y, X + Size.cx, Y + Size.cy};
+}
+
 void TdxBarItemControlPainter::DrawFloatingBarCaption(const TdxBarPaintWindow& W, HDC DC, HBRUSH Brush, bool Active,
                                                       TRect R) const {
   const TRect Below{R.Left, R.Bottom, R.Right, R.Bottom + 1};
@@ -611,9 +619,12 @@ void TdxBarItemControlPainter::DrawFloatingBarCaption(const TdxBarPaintWindow& W
   if (Filled) FillFloatingCaption(W, DC, Brush, Active, R);
   if (W.CanClose()) {
     const int S = GetSmallCaptionHeight();
-    const TRect Close{R.Right - S, R.Top, R.Right, R.Top + S};
+    const TRect Square{R.Right - S, R.Top, R.Right, R.Top + S};
     R.Right -= S;
-    DrawCloseButton(W, DC, Close);
+    // The square round a smaller box keeps the caption's colour.
+    if (FloatingCaptionHasBackground()) FillFloatingCaption(W, DC, Brush, Active, Square);
+    else dxFillRectColor(DC, Square, GetBarCaptionColor(W, Active));
+    DrawCloseButton(W, DC, CloseButtonBox(Square));
   }
   TRect T = R;
   T.Left = W.ShowMark() ? CalcFloatingCaptionTextLeft(W) : R.Left + 2;

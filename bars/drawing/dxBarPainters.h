@@ -302,6 +302,9 @@ public:
   virtual int GetSmallCaptionHeight() const;
   virtual bool FloatingCaptionHasBackground() const { return false; }
   virtual void GetCloseButtonSize(TSize& Size) const { Size.cx = Size.cy = GetSmallCaptionHeight(); }
+  // The close button of a floating caption: a box of GetCloseButtonSize
+  // centred in the caption's last square.
+  TRect CloseButtonBox(const TRect& Square) const;
   virtual void DrawToolbarSeparator(const TdxBarPaintWindow& W, HDC DC, bool Vertical, HBRUSH Brush,
                                     const TRect& R) const;
   virtual void DrawCloseButtonBackground(const TdxBarPaintWindow& W, HDC DC, int State, const TRect& R) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bars/drawing/dxBarPainters.h"
 #include "bars/model/dxBar.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
@@ -15,6 +16,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/DcApi.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -702,11 +704,13 @@ void TdxBarCustomCombo::DrawItem(Integer Index, const TRect& R, TOwnerDrawState 
   const bool Selected = State.Contains(odSelected);
   C->Brush()->SetColor(Selected ? clHighlight : clWindow);
   C->Font()->SetColor(Selected ? clHighlightText : clWindowText);
-  C->FillRect(R);
   const AnsiString S = Index < 0 ? GetText() : Index < FItems->GetCount() ? FItems->GetStrings(Index) : AnsiString();
-  C->Brush()->SetStyle(bsClear);
-  C->TextOut(R.Left + 2, R.Top, S);
-  C->Brush()->SetStyle(bsSolid);
+  // The look fills the row and writes the entry, on the canvas's tools.
+  C->RequiredState({csHandleValid, csFontValid, csBrushValid});
+  const HDC DC = C->GetHandle();
+  const int Mode = SetBkMode(DC, TRANSPARENT);
+  dxBarPainterOf(BarManager())->DrawComboText(DC, C->Brush()->GetHandle(), S, R);
+  SetBkMode(DC, Mode);
   if (State.Contains(odFocused)) C->DrawFocusRect(R);
 }
 

@@ -787,8 +787,10 @@ void dxBarMoveBarControl(TdxBarControl* W, TPoint P) {
     W->ChangeDocking(dsNone, nullptr);
     TSize S = W->GetBarSize(dsNone);
     TPoint O = W->DragPressOffset();
-    O.X = std::min<Integer>(O.X, S.cx - TdxBarControl::CaptionHeight - 4);
-    O.Y = TdxBarControl::BorderSize + TdxBarControl::CaptionHeight / 2;
+    // The pointer keeps to the caption, off its close button.
+    const TRect Caption = W->CaptionRect();
+    O.X = std::min<Integer>(O.X, S.cx - Caption.Height() - 4);
+    O.Y = Caption.Top + Caption.Height() / 2;
     W->SetBounds(P.X - O.X, P.Y - O.Y, S.cx, S.cy);
   }
   W->SetVisible(true);

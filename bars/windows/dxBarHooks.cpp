@@ -831,9 +831,10 @@ void KeepFloatingBarsOnScreen(TdxBarManager* M) {
       const TRect R = KeepOn(W->BoundsRect());
       W->SetBounds(R.Left, R.Top, R.Width(), R.Height());
     } else if (B->GetDockingStyle() == dsNone) {
-      const Integer Frame = 2 * TdxBarControl::BorderSize;
-      const TRect R = KeepOn({B->GetFloatLeft(), B->GetFloatTop(), B->GetFloatLeft() + B->GetFloatClientWidth() + Frame,
-                              B->GetFloatTop() + B->GetFloatClientHeight() + Frame + TdxBarControl::CaptionHeight});
+      const TRect F = dxBarFloatingFrame(dxBarPainterOf(M), true);
+      const TRect R = KeepOn({B->GetFloatLeft(), B->GetFloatTop(),
+                              B->GetFloatLeft() + B->GetFloatClientWidth() + F.Left + F.Right,
+                              B->GetFloatTop() + B->GetFloatClientHeight() + F.Top + F.Bottom});
       B->SetFloatLeft(R.Left);
       B->SetFloatTop(R.Top);
     }

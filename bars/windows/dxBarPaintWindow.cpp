@@ -74,8 +74,10 @@ HBRUSH TdxBarWindowPaint::CurrentBrush() const {
     return FOwnBrush;
   }
   if (auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(FWindow); Menu && Menu->OnRecentBrush()) return Menu->RecentBrush();
-  // A style may name its menu colour by a system colour index plus one.
-  const HBRUSH B = P->GetSubMenuBrush();
+  // A style may name its menu colour by a system colour index plus one;
+  // the style then decides each entry's brush.
+  HBRUSH B = P->GetSubMenuBrush();
+  P->GetSubMenuItemBrush(*this, B);
   const auto Index = reinterpret_cast<std::intptr_t>(B);
   return Index > 0 && Index <= 31 ? GetSysColorBrush(int(Index - 1)) : B;
 }
@@ -125,6 +127,7 @@ const TdxBarPaintSettings& TdxBarWindowPaint::Settings() const {
     FSettings.ButtonArrowWidth = int(M->GetButtonArrowWidth());
     FSettings.LargeButtonArrowWidth = int(M->GetLargeButtonArrowWidth());
     FSettings.LargeIcons = M->GetLargeIcons();
+    FSettings.FlatCloseButton = M->GetFlatCloseButton();
     FSettings.StyleBrushes = &M->StyleBrushes();
     // Menus show the small images whatever LargeIcons says: their glyphs
     // scale from the small image size.
@@ -147,7 +150,10 @@ bool TdxBarWindowPaint::CanClose() const {
   return T && T->Bar()->CanClose();
 }
 
-int TdxBarWindowPaint::CloseButtonState() const { return dxBarCaptionButtonFlag() ? 2 : 0; }
+int TdxBarWindowPaint::CloseButtonState() const {
+  auto* T = dynamic_cast<TdxBarControl*>(FWindow);
+  return T ? int(T->CloseButtonState()) : 0;
+}
 
 AnsiString TdxBarWindowPaint::Caption() const {
   auto* T = dynamic_cast<TdxBarControl*>(FWindow);
@@ -296,7 +302,11 @@ void TdxBarWindowPaint::PaintBackground(HDC DC, const TRect& R, HBRUSH Fallback)
     return;
   }
   if (PaintType() != ptMenu) {
-    TdxBarPaintWindow::PaintBackground(DC, R, Fallback);
+    // A toolbar off every dock site has the look's own bar background.
+    if (auto* T = dynamic_cast<TdxBarControl*>(FWindow); T && T->DockingStyle() == dsNone)
+      Painter()->DrawBarBitmapBackground(*this, DC, R);
+    else
+      TdxBarPaintWindow::PaintBackground(DC, R, Fallback);
     return;
   }
   FInMenuBackground = true;
@@ -337,8 +347,8 @@ bool TdxBarWindowPaint::ShowMark() const {
 TRect TdxBarWindowPaint::CaptionMarkRect() const {
   auto* T = dynamic_cast<TdxBarControl*>(FWindow);
   if (!T || T->DockingStyle() != dsNone) return {};
-  const Integer B = TdxBarControl::BorderSize;
-  return {B, B, B + 13, B + T->GetPainter()->GetSmallCaptionHeight()};
+  const TRect C = T->CaptionRect();
+  return {C.Left, C.Top, C.Left + 13, C.Bottom};
 }
 
 int TdxBarWindowPaint::MarkState() const {

@@ -814,13 +814,6 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
 // ---------------------------------------------------------------------------
 // TdxBarControl
 
-// Where the painter draws the close button: a square of the small caption
-// height at the caption band's right end.
-static TRect dxBarFloatingCloseRect(TdxBarControl* W) {
-  const Integer B = TdxBarControl::BorderSize, H = W->GetPainter()->GetSmallCaptionHeight();
-  return {W->GetWidth() - B - H, B, W->GetWidth() - B, B + H};
-}
-
 TdxBarControl::TdxBarControl(TdxBarManager* AManager, TdxBar* ABar) : TCustomdxBarControl(AManager), FBar(ABar) {
   SetItemLinks(ABar->ItemLinks());
 }
@@ -873,16 +866,41 @@ void TdxBarControl::ApplyAlphaBlend() {
   SetBarWindowAlpha(Handle(), FDockingStyle == dsNone ? FBar->GetAlphaBlendValue() : 255);
 }
 
+TRect dxBarFloatingFrame(TdxBarItemControlPainterClass P, bool WithCaption) {
+  // A look that keeps the system's frame gets the system's frame thickness.
+  const Integer BW = P->UseSystemFrame() ? GetSystemMetrics(SM_CXFRAME) : P->GetFloatingBorderWidth();
+  const Integer BH = P->UseSystemFrame() ? GetSystemMetrics(SM_CYFRAME) : P->GetFloatingBorderHeight();
+  if (!WithCaption) return {BW, BH, BW, BH};
+  const Integer Side = P->GetFloatingBarSideIndent();
+  return {BW + Side, BH + P->GetFloatingCaptionHeight() + P->GetFloatingBarTopIndent(), BW + Side,
+          BH + P->GetFloatingBarBottomIndent()};
+}
+
+Integer TdxBarControl::GripAreaWidth() const {
+  // A bar that cannot dock anywhere has nothing to be moved by.
+  const TdxBarDockingStyles Docked{dsLeft, dsTop, dsRight, dsBottom};
+  const bool CanDock = (FBar->GetNotDocking() * Docked) != Docked &&
+                       !(FBarManager && (FBarManager->GetNotDocking() * Docked) == Docked);
+  return CanDock ? GetPainter()->GetGripAreaWidth() : GetPainter()->GetDockedBarIndent();
+}
+
 TRect TdxBarControl::FrameExtents(TdxBarDockingStyle AStyle) const {
-  if (AStyle == dsNone) return {BorderSize, BorderSize + CaptionHeight, BorderSize, BorderSize};
+  if (AStyle == dsNone) return dxBarFloatingFrame(GetPainter(), FHasFloatingCaption);
   if (FBar->GetBorderStyle() == bbsNone) {
     if (!FBar->CanHaveSizeGrip() || AStyle != dsBottom) return {};
     TSize Grip{};
     if (ShowsSizeGrip()) GetPainter()->GetSizeGripSize(Grip);
     return {0, GetPainter()->GetStatusBarBorderHeight(), Grip.cx, 0};
   }
-  if (AStyle == dsLeft || AStyle == dsRight) return {BorderSize, BorderSize + GripSize, BorderSize, BorderSize};
-  return {BorderSize + GripSize, BorderSize, BorderSize, BorderSize};
+  // The look's borders for the window's style (a size measured for
+  // another style sets that style first), and the grip area in front of
+  // the items.
+  TRect B;
+  GetPainter()->GetBarBorders(PaintWindow(), true, B);
+  const Integer Grip = GripAreaWidth();
+  if (AStyle == dsLeft || AStyle == dsRight) B.Top += Grip;
+  else B.Left += Grip;
+  return B;
 }
 
 bool TdxBarControl::ShowsSizeGrip() const {
@@ -912,11 +930,34 @@ TRect TdxBarControl::ItemsRect() const {
 }
 
 TRect TdxBarControl::GetDragGripRect() const {
-  if (FDockingStyle == dsNone) return {0, 0, GetWidth() - CaptionHeight, BorderSize + CaptionHeight};
+  if (FDockingStyle == dsNone) {
+    // The caption band up to the close button.
+    TRect R = CaptionRect();
+    R.Left = 0;
+    R.Top = 0;
+    if (FBar->CanClose()) R.Right = CloseButtonSquare().Left;
+    return R;
+  }
   // A borderless docked bar has no grip to move it by.
   if (FBar->GetBorderStyle() == bbsNone) return {};
-  if (IsVertical()) return {0, 0, GetWidth(), BorderSize + GripSize};
-  return {0, 0, BorderSize + GripSize, GetHeight()};
+  // Everything in front of the items across the whole bar.
+  const TRect F = FrameExtents(FDockingStyle);
+  if (IsVertical()) return {0, 0, GetWidth(), F.Top};
+  return {0, 0, F.Left, GetHeight()};
+}
+
+TRect TdxBarControl::CaptionRect() const {
+  const TRect F = dxBarFloatingFrame(GetPainter(), false);
+  return {F.Left, F.Top, GetWidth() - F.Right, F.Top + GetPainter()->GetSmallCaptionHeight()};
+}
+
+TRect TdxBarControl::CloseButtonSquare() const {
+  const TRect C = CaptionRect();
+  return {C.Right - C.Height(), C.Top, C.Right, C.Bottom};
+}
+
+TRect TdxBarControl::CloseButtonRect() const {
+  return GetPainter()->CloseButtonBox(CloseButtonSquare());
 }
 
 namespace {
@@ -1033,6 +1074,11 @@ Integer TdxBarControl::LayoutLinks(Integer AAlong, bool AApply) {
     LineAcross[K] = std::max<Integer>(LineAcross[K], ButtonHeight());
     Total += LineBand[K] + LineAcross[K];
   }
+  // The main menu's caption buttons end the last line of a wrapping bar
+  // when they still fit on it, else they take a line of their own.
+  const Integer ButtonsAlong = CaptionButtonsAlong();
+  const bool ButtonsOwnLine = ButtonsAlong > 0 && Wraps && !Links.empty() && Pos + ButtonsAlong > AAlong;
+  if (ButtonsOwnLine) Total += CaptionButtonsAcross();
   if (AApply) {
     std::vector<Integer> LineStart(LineAcross.size(), 0);
     // A bar made thicker than its items by a taller neighbour in its row
@@ -1053,6 +1099,14 @@ Integer TdxBarControl::LayoutLinks(Integer AAlong, bool AApply) {
       return Vertical ? TRect{CrossBase + Across0, Along0, CrossBase + Across1, Along1}
                       : TRect{Along0, CrossBase + Across0, Along1, CrossBase + Across1};
     };
+    if (!Wraps) FCaptionBand = Items;
+    else {
+      const Integer Last = LineStart.back() + LineAcross.back();
+      const TRect Band = ButtonsOwnLine ? Strip(AlongBase, End, Last, Last + CaptionButtonsAcross())
+                                        : Strip(AlongBase, End, LineStart.back(), Last);
+      FCaptionBand = Vertical ? TRect{Band.Left, Items.Top, Band.Right, Items.Bottom}
+                              : TRect{Items.Left, Band.Top, Items.Right, Band.Bottom};
+    }
     FSeparators.clear();
     bool Truncated = false;
     for (std::size_t K = 0; K < List.size(); ++K) {
@@ -1123,7 +1177,7 @@ Integer TdxBarControl::GetMaxAlong() {
       First = false;
     }
   if (Limited) WithoutPostedLayout([&] { FItemLinks->RestoreRecentItemCount(); });
-  return Frame + std::max<Integer>(Sum, ButtonWidth()) + (ReservesMark() ? MarkSize : 0);
+  return Frame + std::max<Integer>(Sum, ButtonWidth()) + CaptionButtonsAlong() + (ReservesMark() ? MarkSize : 0);
 }
 
 Integer TdxBarControl::GetMinAlong() {
@@ -1135,7 +1189,10 @@ Integer TdxBarControl::GetMinAlong() {
     Integer X;
     ControlExtent(FItemLinks->GetShownLink(0)->Control(), IsVertical(), First, X);
   }
-  return Frame + First;
+  // A one-line bar keeps its caption buttons beside the first item; a
+  // wrapping one may put them on a line of their own.
+  const bool Wraps = FBar->GetMultiLine() || FDockingStyle == dsNone;
+  return Frame + (Wraps ? std::max(First, CaptionButtonsAlong()) : First + CaptionButtonsAlong());
 }
 
 Integer TdxBarControl::CalcSizeAcross(Integer AAlong) {
@@ -1150,7 +1207,7 @@ TSize TdxBarControl::GetBarSize(TdxBarDockingStyle AStyle) {
   TSize S;
   Integer Along = GetMaxAlong();
   if (AStyle == dsNone && FBar->GetFloatClientWidth() > 0)
-    Along = std::min(Along, std::max(GetMinAlong(), FBar->GetFloatClientWidth() + 2 * BorderSize));
+    Along = std::min(Along, std::max(GetMinAlong(), FBar->GetFloatClientWidth() + FrameAlong()));
   Integer Across = CalcSizeAcross(Along);
   S = IsVertical() ? TSize{Across, Along} : TSize{Along, Across};
   FDockingStyle = Saved;
@@ -1232,6 +1289,8 @@ void TdxBarControl::CalcLayout() {
     const TRect M = MarkRect();
     Along -= IsVertical() ? M.Height() : M.Width();
   }
+  // A one-line bar ends its line with the caption buttons.
+  if (!FBar->GetMultiLine() && FDockingStyle != dsNone) Along -= CaptionButtonsAlong();
   LayoutLinks(Along - FrameAlong(), true);
   if (Limited && FItemLinks) {
     // The links left out have no place on the bar: the bar counts as squeezed.
@@ -1439,12 +1498,14 @@ void TdxBarControl::PaintFrame() {
   const HBRUSH Brush = W.CurrentBrush();
   TRect R = GetClientRect();
   if (FDockingStyle == dsNone) {
-    FrameRect(DC, &R, GetSysColorBrush(COLOR_BTNSHADOW));
-    const TRect In = {R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1};
-    FrameRect(DC, &In, Brush);
-    const TRect Cap{BorderSize, BorderSize, R.Right - BorderSize, BorderSize + CaptionHeight};
-    dxFillRectColor(DC, Cap, P->GetBarCaptionColor(W, true));
-    P->DrawFloatingBarCaption(W, DC, Brush, true, Cap);
+    TRect Border = R;
+    P->DrawFloatingBarBorder(W, DC, Border);
+    if (FHasFloatingCaption) {
+      const TRect Cap = CaptionRect();
+      const bool Active = W.FormActive();
+      dxFillRectColor(DC, Cap, P->GetBarCaptionColor(W, Active));
+      P->DrawFloatingBarCaption(W, DC, Brush, Active, Cap);
+    }
   } else if (FBar->GetBorderStyle() == bbsSingle) {
     P->DrawDockedBarBorder(W, DC, Brush, R);
   } else if (FBar->CanHaveSizeGrip()) {
@@ -1456,7 +1517,152 @@ void TdxBarControl::PaintFrame() {
     if (!Grip.IsEmpty()) P->DrawBarSizeGrip(W, DC, Brush, Grip);
   }
   if (FDockingStyle != dsNone && IsMarkVisible()) P->DrawBarMark(W, DC, Brush, MarkRect());
+  PaintCaptionButtons();
   PaintSeparators();
+}
+
+void TdxBarControl::CalcDrawingConsts() {
+  TCustomdxBarControl::CalcDrawingConsts();
+  FCaptionButtonWidth = GetSystemMetrics(SM_CXMENUSIZE) - 2;
+  FCaptionButtonHeight = GetSystemMetrics(SM_CYMENUSIZE) - 4;
+}
+
+bool TdxBarControl::HasCaptionButtons() const {
+  return FBar->GetIsMainMenu() && FBarManager && FBarManager->GetShowCloseButton();
+}
+
+Integer TdxBarControl::CaptionButtonsAlong() const {
+  if (!HasCaptionButtons()) return 0;
+  return IsVertical() ? FCaptionButtonHeight : FCaptionButtonWidth;
+}
+
+Integer TdxBarControl::CaptionButtonsAcross() const {
+  if (!HasCaptionButtons()) return 0;
+  return IsVertical() ? FCaptionButtonWidth : FCaptionButtonHeight;
+}
+
+TRect TdxBarControl::CaptionButtonRect() const {
+  if (!HasCaptionButtons()) return {};
+  const bool Vertical = IsVertical();
+  // The button ends the line, before the mark of a docked bar.
+  Integer End = Vertical ? FCaptionBand.Bottom : FCaptionBand.Right;
+  if (FDockingStyle != dsNone && IsMarkVisible()) {
+    const TRect M = MarkRect();
+    End -= Vertical ? M.Height() : M.Width();
+  }
+  const Integer Along = CaptionButtonsAlong(), Across = CaptionButtonsAcross();
+  // Across it is centred in its band: the items' area of a one-line bar,
+  // the last line (or a line of its own) of a wrapping one.
+  if (Vertical) {
+    const Integer X = (FCaptionBand.Left + FCaptionBand.Right - Across) / 2;
+    return {X, End - Along, X + Across, End};
+  }
+  const Integer Y = (FCaptionBand.Top + FCaptionBand.Bottom - Across) / 2;
+  return {End - Along, Y, End, Y + Across};
+}
+
+Integer TdxBarControl::CaptionButtonState() const {
+  if (FCaptionHeld) return FCaptionUnderMouse ? 2 : 0;
+  return FCaptionHot ? 1 : 0;
+}
+
+void TdxBarControl::PaintCaptionButtons() {
+  if (!HasCaptionButtons()) return;
+  const TRect R = CaptionButtonRect();
+  if (R.IsEmpty()) return;
+  const bool Hot = FCaptionHeld ? FCaptionUnderMouse : FCaptionHot;
+  GetPainter()->DrawMDIButton(PaintWindow(), mdibClose, true, R, Canvas()->GetHandle(), Hot, FCaptionHeld);
+}
+
+void TdxBarControl::SetCaptionHot(bool Value) {
+  if (FCaptionHot == Value) return;
+  FCaptionHot = Value;
+  const TRect R = CaptionButtonRect();
+  if (HandleAllocated()) InvalidateRect(Handle(), &R, FALSE);
+}
+
+bool TdxBarControl::CaptionButtonMouseDown(TPoint ClientPt) {
+  if (IsCustomizing() || !HasCaptionButtons()) return false;
+  const TRect R = CaptionButtonRect();
+  if (!PtInRect(&R, ClientPt)) return false;
+  // Menu mode ends before the button is held.
+  if (FActive) HideAll();
+  if (!IsLiveBarControl(this)) return true;
+  FCaptionHeld = FCaptionUnderMouse = FCaptionHot = true;
+  dxBarCaptionButtonFlag() = true;
+  SetCapture(Handle());
+  InvalidateRect(Handle(), &R, FALSE);
+  return true;
+}
+
+void TdxBarControl::SetCloseButtonState(Integer State) {
+  if (FCloseButtonState == State) return;
+  FCloseButtonState = State;
+  if (!HandleAllocated()) return;
+  const TRect R = CloseButtonSquare();
+  InvalidateRect(Handle(), &R, FALSE);
+  UpdateWindow(Handle());
+}
+
+void TdxBarControl::TrackCloseButtonHot(TPoint ClientPt) {
+  if (FDockingStyle != dsNone || !FHasFloatingCaption || !FBar->CanClose()) return;
+  if (!GetPainter()->HotTrackFloatingCloseButton() || GetActiveBarControl()) return;
+  const TRect X = CloseButtonSquare();
+  SetCloseButtonState(PtInRect(&X, ClientPt) ? 1 : 0);
+}
+
+bool TdxBarControl::TrackCloseButton() {
+  // Pressed while the pointer is on it, hot off it, until the release. The
+  // hold ends without closing when the button loses the mouse (the capture
+  // taken, a cancel-mode), the window goes or the program quits.
+  const TRect X = CloseButtonSquare();
+  dxBarCaptionButtonFlag() = true;
+  SetCloseButtonState(2);
+  const HWND Wnd = Handle();
+  SetCapture(Wnd);
+  bool Released = false, Inside = false;
+  MSG Msg;
+  auto Holding = [&] { return IsLiveBarControl(this) && dxBarCaptionButtonFlag() && GetCapture() == Wnd; };
+  auto CursorInside = [&] {
+    TPoint P;
+    GetCursorPos(&P);
+    P = ScreenToClient(P);
+    return bool(PtInRect(&X, P));
+  };
+  while (!Released && dxBarNextLoopMessage(Msg, Holding)) {
+    if (Msg.message == WM_LBUTTONUP) {
+      Inside = CursorInside();
+      Released = true;
+      continue;
+    }
+    if (Msg.message == WM_MOUSEMOVE && Msg.hwnd == Wnd) {
+      SetCloseButtonState(CursorInside() ? 2 : 1);
+      continue;
+    }
+    TranslateMessage(&Msg);
+    DispatchMessageA(&Msg);
+  }
+  dxBarCaptionButtonFlag() = false;
+  if (!IsLiveBarControl(this)) return false;
+  if (GetCapture() == Wnd) ReleaseCapture();
+  SetCloseButtonState(0);
+  return Released && Inside;
+}
+
+void TdxBarControl::CloseFromCaption() {
+  HideAll();
+  if (!IsLiveBarControl(this)) return;
+  if (TakesFormActivation()) {
+    ActivateOwnerForm();
+    if (!IsLiveBarControl(this)) return;
+  }
+  if (!TrackCloseButton()) return;
+  TdxBar* B = FBar;
+  TdxBarManager* M = FBarManager;
+  if (!B->CanClose()) return;
+  B->SetVisible(false);
+  M->DesignerModified();
+  if (M->OnBarClose) M->OnBarClose(M, B);
 }
 
 void TdxBarControl::PaintSeparators() {
@@ -1476,40 +1682,10 @@ void TdxBarControl::EmptyAreaMouseDown(TPoint ClientPt) {
       return;
     }
   }
-  if (FDockingStyle == dsNone) {
-    TRect X = dxBarFloatingCloseRect(this);
+  if (FDockingStyle == dsNone && FHasFloatingCaption && FBar->CanClose()) {
+    TRect X = CloseButtonSquare();
     if (PtInRect(&X, ClientPt)) {
-      // The close button: hold it until the release, inside to close. The
-      // hold ends without closing when the button loses the mouse (the
-      // capture taken, a cancel-mode), the window goes or the program quits.
-      dxBarCaptionButtonFlag() = true;
-      const HWND Wnd = Handle();
-      SetCapture(Wnd);
-      bool Released = false, Inside = false;
-      MSG Msg;
-      auto Holding = [&] { return IsLiveBarControl(this) && dxBarCaptionButtonFlag() && GetCapture() == Wnd; };
-      while (!Released && dxBarNextLoopMessage(Msg, Holding)) {
-        if (Msg.message == WM_LBUTTONUP) {
-          TPoint P;
-          GetCursorPos(&P);
-          P = ScreenToClient(P);
-          Inside = PtInRect(&X, P);
-          Released = true;
-          continue;
-        }
-        TranslateMessage(&Msg);
-        DispatchMessageA(&Msg);
-      }
-      dxBarCaptionButtonFlag() = false;
-      if (!IsLiveBarControl(this)) return;
-      if (GetCapture() == Wnd) ReleaseCapture();
-      TdxBar* B = FBar;
-      TdxBarManager* M = FBarManager;
-      if (Released && Inside && B->CanClose()) {
-        B->SetVisible(false);
-        M->DesignerModified();
-        if (M->OnBarClose) M->OnBarClose(M, B);
-      }
+      CloseFromCaption();
       return;
     }
   }
@@ -1523,9 +1699,10 @@ void TdxBarControl::EmptyAreaMouseDown(TPoint ClientPt) {
 
 
 void TdxBarControl::LButtonDblClk(TPoint ClientPt, WPARAM Keys) {
-  // A quick second press on the close button is a press like the first.
+  // A quick second press on a close button is a press like the first.
+  if (CaptionButtonMouseDown(ClientPt)) return;
   if (FDockingStyle == dsNone) {
-    TRect X = dxBarFloatingCloseRect(this);
+    TRect X = CloseButtonSquare();
     if (PtInRect(&X, ClientPt)) {
       EmptyAreaMouseDown(ClientPt);
       return;
@@ -1613,8 +1790,9 @@ void TdxBarControl::StoreBarPosition() {
     FBar->SetDockingStyle(dsNone);
     FBar->SetFloatLeft(GetLeft());
     FBar->SetFloatTop(GetTop());
-    FBar->SetFloatClientWidth(GetWidth() - 2 * BorderSize);
-    FBar->SetFloatClientHeight(GetHeight() - 2 * BorderSize - CaptionHeight);
+    const TRect F = FrameExtents(dsNone);
+    FBar->SetFloatClientWidth(GetWidth() - F.Left - F.Right);
+    FBar->SetFloatClientHeight(GetHeight() - F.Top - F.Bottom);
     return;
   }
   if (!FDockControl) return;
@@ -1637,12 +1815,15 @@ Integer TdxBarControl::SizingHitTest(TPoint ScreenPt) const {
   const Integer W = GetWidth(), H = GetHeight();
   if (P.X < 0 || P.Y < 0 || P.X >= W || P.Y >= H) return HTNOWHERE;
   // The close button keeps its corner.
-  const TRect Close = dxBarFloatingCloseRect(const_cast<TdxBarControl*>(this));
+  const TRect Close = CloseButtonSquare();
   if (PtInRect(&Close, P)) return HTNOWHERE;
-  if (P.Y < BorderSize) return HTTOP;
-  if (P.Y >= H - BorderSize) return HTBOTTOM;
-  if (P.X < BorderSize) return HTLEFT;
-  if (P.X >= W - BorderSize) return HTRIGHT;
+  // The look's border; corners count as the top or bottom edge within the
+  // border's height.
+  const TRect B = dxBarFloatingFrame(GetPainter(), false);
+  if (P.Y < B.Top) return HTTOP;
+  if (P.Y >= H - B.Bottom) return HTBOTTOM;
+  if (P.X < B.Left) return HTLEFT;
+  if (P.X >= W - B.Right) return HTRIGHT;
   return HTNOWHERE;
 }
 
@@ -1722,6 +1903,9 @@ void TdxBarControl::SelectControl(TdxBarItemControl* AControl) {
 void TdxBarControl::MouseLeft() {
   if (FActive) return;
   TCustomdxBarControl::MouseLeft();
+  if (!IsLiveBarControl(this)) return;
+  SetCloseButtonState(0);
+  if (!FCaptionHeld) SetCaptionHot(false);
   if (FMarkState == 1 && FDockingStyle != dsNone) SetMarkState(0);
 }
 
@@ -1827,6 +2011,7 @@ void TdxBarControl::WndProc(TMessage& Message) {
         if (!IsLiveBarControl(this)) return;
       }
       const TPoint P{short(Message.LParamLo()), short(Message.LParamHi())};
+      if (!FIgnoreMouseClick && CaptionButtonMouseDown(P)) return;
       TdxBarItemControl* C = GetControlAtPos(P);
       // A press on a menu title opens menu mode with menus that follow the mouse.
       if (auto* Sub = dynamic_cast<TdxBarSubItemControl*>(C); Sub && Sub->GetEnabled() && !IsCustomizing()) {
@@ -1865,9 +2050,37 @@ void TdxBarControl::WndProc(TMessage& Message) {
         dxBarAddPendingBar(FBar);
       break;
     }
-    case WM_MOUSEMOVE:
-      TrackMarkHot({short(Message.LParamLo()), short(Message.LParamHi())});
+    case WM_MOUSEMOVE: {
+      const TPoint P{short(Message.LParamLo()), short(Message.LParamHi())};
+      const TRect Caption = CaptionButtonRect();
+      if (FCaptionHeld) {
+        // Held down: only whether the pointer is on it counts.
+        if (const bool Under = PtInRect(&Caption, P); Under != FCaptionUnderMouse) {
+          FCaptionUnderMouse = Under;
+          InvalidateRect(Handle(), &Caption, FALSE);
+        }
+        return;
+      }
+      if (!GetActiveBarControl()) SetCaptionHot(PtInRect(&Caption, P));
+      TrackMarkHot(P);
       if (!IsLiveBarControl(this)) return;
+      TrackCloseButtonHot(P);
+      break;
+    }
+    case WM_LBUTTONUP:
+      if (FCaptionHeld) {
+        // Released on the button it was pressed on: the close button's click.
+        const bool Click = FCaptionUnderMouse;
+        FCaptionHeld = FCaptionUnderMouse = false;
+        dxBarCaptionButtonFlag() = false;
+        const TPoint P{short(Message.LParamLo()), short(Message.LParamHi())};
+        const TRect Caption = CaptionButtonRect();
+        FCaptionHot = PtInRect(&Caption, P);
+        if (GetCapture() == Handle()) ReleaseCapture();
+        InvalidateRect(Handle(), &Caption, FALSE);
+        if (TdxBarManager* M = FBarManager; Click && M->OnCloseButtonClick) M->OnCloseButtonClick(M);
+        return;
+      }
       break;
     case WM_TIMER:
       if (Message.WParam == MarkTimer) {
@@ -1887,6 +2100,11 @@ void TdxBarControl::WndProc(TMessage& Message) {
       // cancel-mode released it): the keyboard is free again and the
       // button's loop ends without closing.
       dxBarCaptionButtonFlag() = false;
+      if (FCaptionHeld) {
+        FCaptionHeld = FCaptionUnderMouse = FCaptionHot = false;
+        const TRect Caption = CaptionButtonRect();
+        InvalidateRect(Handle(), &Caption, FALSE);
+      }
       break;
     case WM_WINDOWPOSCHANGED:
       TCustomdxBarControl::WndProc(Message);
@@ -1899,6 +2117,16 @@ void TdxBarControl::WndProc(TMessage& Message) {
         Message.Result = Hit;
         return;
       }
+      // A look that keeps the system's close button answers for it as the
+      // system does; the others take the press in the window.
+      if (HandleAllocated() && FDockingStyle == dsNone && FHasFloatingCaption && FBar->CanClose() &&
+          GetPainter()->UseSystemCloseButton()) {
+        const TRect X = CloseButtonSquare();
+        if (const TPoint P = ScreenToClient(ScreenPt); PtInRect(&X, P)) {
+          Message.Result = HTCLOSE;
+          return;
+        }
+      }
       if (HandleAllocated() && !IsCustomizing()) {
         const TRect Grip = SizeGripRect();
         const TPoint P = ScreenToClient(ScreenPt);
@@ -1909,8 +2137,16 @@ void TdxBarControl::WndProc(TMessage& Message) {
       }
       break;
     }
+    case WM_NCLBUTTONDBLCLK:
+      // A quick second press on the close button is a press like the first.
+      if (Integer(Message.WParam) != HTCLOSE) break;
+      [[fallthrough]];
     case WM_NCLBUTTONDOWN: {
       const Integer Hit = Integer(Message.WParam);
+      if (Hit == HTCLOSE && FDockingStyle == dsNone) {
+        CloseFromCaption();
+        return;
+      }
       if (Hit == HTBOTTOMRIGHT && FDockingStyle != dsNone) {
         // The size grip sizes the form, as the form's own corner would.
         HideAll();
@@ -2068,6 +2304,7 @@ TSize TdxBarSubMenuControl::CalcSize() {
       TdxBarItemLink* L = FItemLinks->GetShownLink(I);
       if (!L->Control()) continue;
       if (I > 0 && L->GetBeginGroup()) H += MenuSeparatorHeight(this);
+      H += BlockStartRoom(L);
       W = std::max(W, L->Control()->GetWidth());
       H += L->Control()->GetHeight();
     }
@@ -2121,6 +2358,7 @@ void TdxBarSubMenuControl::CalcLayout() {
     }
     // No gap above the first slot, nor above the one below the up arrow.
     if (I > FTopIndex && L->GetBeginGroup() && !(FTopIndex > 0 && I == FTopIndex + 1)) Y += MenuSeparatorHeight(this);
+    Y += BlockStartRoom(L);
     const TRect R{Left, Y, Right, Y + L->Control()->GetHeight()};
     if (R.Bottom > Limit && Last >= 0) {
       FMoreBelow = true;
@@ -2426,6 +2664,8 @@ void TdxBarSubMenuControl::DetachLoop() {
     if (OwnerLive()) Owner->Activate(true);
   };
   bool Detached = false, Dropped = false, Done = false;
+  // The torn-off bar hangs from the pointer by the middle of its caption.
+  const Integer CaptionHalf = GetPainter()->GetFloatingCaptionHeight() / 2;
   MSG Msg;
   auto Running = [&] { return !Done && GetCapture() == Capture; };
   while (dxBarNextLoopMessage(Msg, Running)) {
@@ -2445,7 +2685,7 @@ void TdxBarSubMenuControl::DetachLoop() {
           }
           if (!Bar->GetVisible()) {
             Bar->SetFloatLeft(P.X - 100);
-            Bar->SetFloatTop(P.Y - TdxBarControl::CaptionHeight / 2);
+            Bar->SetFloatTop(P.Y - CaptionHalf);
             Bar->SetVisible(true);
           }
         } else if (Inside) {
@@ -2453,7 +2693,7 @@ void TdxBarSubMenuControl::DetachLoop() {
           Reopen();
           Done = true;
         } else if (auto* W = dynamic_cast<TdxBarControl*>(Bar->ItemLinks()->BarControl())) {
-          W->SetBounds(P.X - W->GetWidth() / 2, P.Y - TdxBarControl::CaptionHeight / 2, W->GetWidth(), W->GetHeight());
+          W->SetBounds(P.X - W->GetWidth() / 2, P.Y - CaptionHalf, W->GetWidth(), W->GetHeight());
         }
         break;
       }
@@ -2533,6 +2773,12 @@ bool TdxBarSubMenuControl::StartsRecencyBlock(const TdxBarItemLink* L) const {
   if (!FHasRecentRule || !IsExpanded() || !FItemLinks) return false;
   const Integer I = L->GetShownIndex();
   return I > 0 && IsNotRecent(FItemLinks->GetShownLink(I - 1)) != IsNotRecent(L);
+}
+
+Integer TdxBarSubMenuControl::BlockStartRoom(const TdxBarItemLink* L) const {
+  // The line a look draws above a block of other recency gets a pixel row
+  // of its own.
+  return StartsRecencyBlock(L) && GetPainter()->SubMenuSeparatorOverlaps() ? 1 : 0;
 }
 
 TRect TdxBarSubMenuControl::GetExpandButtonRect() const {

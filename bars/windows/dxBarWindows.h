@@ -316,9 +316,32 @@ public:
   bool ShowsSizeGrip() const;
   // The size grip in client coordinates (empty when not shown).
   TRect SizeGripRect() const;
-  static constexpr Integer GripSize = 9;        // docked grip in front of the items
-  static constexpr Integer CaptionHeight = 16;  // floating caption band (a small caption)
-  static constexpr Integer BorderSize = 2;      // around the items
+  // The room in front of a docked bar's items: the look's grip area when
+  // the bar can dock at all, else the look's plain indent.
+  Integer GripAreaWidth() const;
+  // A floating window's caption band in window coordinates: inside the
+  // look's border, the look's small caption height high.
+  TRect CaptionRect() const;
+  // The caption's last square, and the look's close box centred in it.
+  TRect CloseButtonSquare() const;
+  TRect CloseButtonRect() const;
+  // The floating caption's close button: 0 normal, 1 hot, 2 pressed.
+  Integer CloseButtonState() const { return FCloseButtonState; }
+  // Stores a changed state and draws the button at once.
+  void SetCloseButtonState(Integer State);
+  // The main menu's caption buttons: the lone close button of the
+  // manager's ShowCloseButton (a form here never has MDI children).
+  bool HasCaptionButtons() const;
+  Integer CaptionButtonWidth() const { return FCaptionButtonWidth; }
+  Integer CaptionButtonHeight() const { return FCaptionButtonHeight; }
+  // The buttons' extent along the bar and across it.
+  Integer CaptionButtonsAlong() const;
+  Integer CaptionButtonsAcross() const;
+  // The close button at the end of the items' line (empty without it).
+  TRect CaptionButtonRect() const;
+  // 0 normal, 1 hot, 2 held down with the pointer on it (held with the
+  // pointer off it, it is normal: the release there does not click).
+  Integer CaptionButtonState() const;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -331,6 +354,7 @@ protected:
   void MouseLeft() override;
   // The group separators the last layout left room for.
   void PaintSeparators();
+  void CalcDrawingConsts() override;
 
 private:
   friend class TdxDockControl;
@@ -349,6 +373,21 @@ private:
   Integer GetBeginGroupSize() const;
   TdxBar* FBar = nullptr;
   bool FHasFloatingCaption = true;
+  Integer FCloseButtonState = 0;
+  // Holds the floating close button down until the release: true when it
+  // was released over the button.
+  bool TrackCloseButton();
+  void CloseFromCaption();
+  void TrackCloseButtonHot(TPoint ClientPt);
+  Integer FCaptionButtonWidth = 16, FCaptionButtonHeight = 14;
+  bool FCaptionHot = false, FCaptionHeld = false, FCaptionUnderMouse = false;
+  // A press on the caption button: held with the mouse until the release.
+  bool CaptionButtonMouseDown(TPoint ClientPt);
+  void SetCaptionHot(bool Value);
+  void PaintCaptionButtons();
+  // Where the last layout left the caption buttons: the items' area along
+  // the bar, their line's band across it.
+  TRect FCaptionBand;
   TdxDockControl* FDockControl = nullptr;
   TdxBarDockingStyle FDockingStyle = dsNone;
   HWND FSavedFocus = nullptr;
@@ -473,6 +512,9 @@ public:
   // of links of the same recency.
   bool IsNotRecent(const TdxBarItemLink* L) const;
   bool StartsRecencyBlock(const TdxBarItemLink* L) const;
+  // The pixel row a look that draws a line above a recency block's first
+  // entry leaves for it (0 or 1).
+  Integer BlockStartRoom(const TdxBarItemLink* L) const;
   static constexpr UINT_PTR ExpandHotTimer = 2, ExpandTimer = 3;
 
   // Tearing off: a detachable sub-item's menu has a strip above its
@@ -901,6 +943,9 @@ bool IsLiveBarControl(const TCustomdxBarControl* ABar);
 TCustomdxBarControl* GetActiveBarControl();
 // The toolbar whose mark has its menu (quick customization or the hidden
 // items) open; nil when none.
+// A floating toolbar's frame in a look, one extent per side: the border,
+// and with a caption the caption band and the look's indents.
+TRect dxBarFloatingFrame(TdxBarItemControlPainterClass P, bool WithCaption);
 TdxBarControl* dxBarMarkMenuOwner();
 // Bars whose windows went with their form's (or a dock site's) window while
 // they stayed visible wait here; once the window is made anew they show

@@ -52,7 +52,8 @@ TEST_F(BarFramesTest, AFloatingBarIsResizedByItsEdgesOneDimensionAtATime) {
   ASSERT_NE(W, nullptr);
   ASSERT_EQ(W->DockingStyle(), dsNone);
   const TRect Start = W->BoundsRect();
-  const Integer B = TdxBarControl::BorderSize;
+  // The look's frame round the items: its left and right extents.
+  const TRect F = W->FrameExtents(dsNone);
   // The frame's hit test: edges, corners reduced, the caption and items not.
   struct Case {
     TPoint Client;
@@ -61,7 +62,7 @@ TEST_F(BarFramesTest, AFloatingBarIsResizedByItsEdgesOneDimensionAtATime) {
   const Integer Wd = W->GetWidth(), Ht = W->GetHeight();
   for (const Case& C : {Case{{0, Ht / 2}, HTLEFT}, Case{{Wd - 1, Ht / 2}, HTRIGHT}, Case{{Wd / 2, 0}, HTTOP},
                         Case{{Wd / 2, Ht - 1}, HTBOTTOM}, Case{{0, 0}, HTTOP}, Case{{Wd - 1, Ht - 1}, HTBOTTOM},
-                        Case{{B + 5, Ht / 2}, HTCLIENT}}) {
+                        Case{{F.Left + 5, Ht / 2}, HTCLIENT}}) {
     const TPoint S = Screen(W, C.Client);
     EXPECT_EQ(SendMessageA(W->Handle(), WM_NCHITTEST, 0, MAKELPARAM(S.X, S.Y)), C.Hit)
         << C.Client.X << "," << C.Client.Y;
@@ -76,7 +77,7 @@ TEST_F(BarFramesTest, AFloatingBarIsResizedByItsEdgesOneDimensionAtATime) {
   EXPECT_EQ(Narrow.Top, Start.Top);
   EXPECT_LT(Narrow.Width(), Start.Width());
   EXPECT_GT(Narrow.Height(), Start.Height()) << "the items wrapped to more lines";
-  EXPECT_EQ(Bar->GetFloatClientWidth(), Narrow.Width() - 2 * B) << "the bar remembers its width";
+  EXPECT_EQ(Bar->GetFloatClientWidth(), Narrow.Width() - F.Left - F.Right) << "the bar remembers its width";
   // The bottom edge dragged back up to the first height: as wide as needed
   // to fit it again, the top edge stays.
   Drag(Screen(W, {W->GetWidth() / 2, W->GetHeight() - 1}), Screen(W, {W->GetWidth() / 2, Start.Height() - 1}));
@@ -86,7 +87,7 @@ TEST_F(BarFramesTest, AFloatingBarIsResizedByItsEdgesOneDimensionAtATime) {
   // Never narrower than one item, however far the edge goes.
   Drag(Screen(W, {W->GetWidth() - 1, W->GetHeight() / 2}), Screen(W, {-300, W->GetHeight() / 2}));
   EXPECT_EQ(W->GetWidth(), W->GetMinAlong());
-  EXPECT_GT(W->GetWidth(), 2 * B);
+  EXPECT_GT(W->GetWidth(), F.Left + F.Right);
 }
 
 // A borderless bar docked at the bottom across the whole row is drawn as a
@@ -398,7 +399,8 @@ TEST_F(BarFramesTest, AStatusBarLikeBarAndAFloatingCaptionMarkAsReviewed) {
   ASSERT_TRUE(FW->IsMarkVisible());
   const TPoint FO = FW->ClientToScreen({0, 0});
   const TRect Mark = FW->MarkRect();
-  std::vector<TPoint> FPoints{{1, 1}, {FW->GetWidth() - 2, FW->GetHeight() - 2}};
+  // The frame's corners, the look's bar face low in the body, the mark.
+  std::vector<TPoint> FPoints{{1, 1}, {FW->GetWidth() - 2, FW->GetHeight() - 2}, {4, FW->GetHeight() - 5}};
   for (Integer X = Mark.Left + 2; X < Mark.Right - 2; X += 2)
     FPoints.push_back({X, (Mark.Top + Mark.Bottom) / 2});
   bartest::ExpectGoldenPoints({FO.X, FO.Y, FO.X + FW->GetWidth(), FO.Y + FW->GetHeight()}, "floating-mark.png",
@@ -421,6 +423,144 @@ TEST_F(BarFramesTest, UseRestSpaceStretchesABarOverTheRestOfItsRow) {
   Bar->SetUseRestSpace(false);
   Settle();
   EXPECT_EQ(Toolbar()->GetWidth(), Own);
+}
+
+// The frame round a toolbar's items is the look's: a docked bar's borders
+// and grip area (the grip rectangle is all of it, in front of the items),
+// a floating bar's border, caption band and indents. The items start where
+// the frame ends.
+TEST_F(BarFramesTest, TheFrameRoundTheItemsIsTheLooks) {
+  AddButtons(2);
+  Bar->SetFloatLeft(600);
+  Bar->SetFloatTop(400);
+  Show();
+  struct TLook {
+    const char* Name;
+    TdxBarManagerStyle Style;
+    bool Themes;
+    TRect Docked;    // docked at the top: left is the border and the grip area
+    TRect Floating;  // border + side indent, border + caption + top indent, ...
+    Integer Border;  // of a floating bar
+  };
+  // Standard and Enhanced keep the system's 4-pixel frame and add indents
+  // of 4, 2 and 1 round a 17-pixel caption; the test theme's gripper is 13
+  // wide.
+  const TLook Looks[] = {
+      {"standard", bmsStandard, false, {2 + 9, 2, 2, 2}, {8, 4 + 17 + 2, 8, 5}, 4},
+      {"enhanced", bmsEnhanced, false, {2 + 6, 2, 2, 2}, {8, 4 + 17 + 2, 8, 5}, 4},
+      {"flat", bmsFlat, false, {2 + 6, 2, 2, 2}, {4, 4 + 17, 4, 4}, 4},
+      {"office11", bmsOffice11, false, {2 + 8, 2, 2, 2}, {3, 3 + 17, 3, 3}, 3},
+      {"xp", bmsXP, true, {2 + 15, 2, 2, 2}, {4, 4 + 17, 4, 4}, 4},
+  };
+  for (const TLook& L : Looks) {
+    std::unique_ptr<cxtest::TThemesOn> Themes;
+    if (L.Themes) Themes = std::make_unique<cxtest::TThemesOn>();
+    M->SetStyle(L.Style);
+    Settle();
+    for (const TdxBarDockingStyle Style : {dsTop, dsLeft, dsNone}) {
+      Bar->SetDockingStyle(Style);
+      Settle();
+      TdxBarControl* W = Toolbar();
+      ASSERT_NE(W, nullptr);
+      ASSERT_EQ(W->DockingStyle(), Style);
+      const TRect Want = Style == dsNone  ? L.Floating
+                         : Style == dsTop ? L.Docked
+                                          : TRect{L.Docked.Top, L.Docked.Left, L.Docked.Bottom, L.Docked.Right};
+      const TRect F = W->FrameExtents(Style);
+      EXPECT_EQ(F, Want) << L.Name << " style " << int(Style);
+      const TRect First = Bar->ItemLinks()->GetShownLink(0)->GetItemRect();
+      EXPECT_EQ(Style == dsLeft ? First.Top : First.Left, Style == dsLeft ? F.Top : F.Left)
+          << L.Name << " style " << int(Style);
+      // Docked: everything in front of the items. Floating: the 16-pixel
+      // caption inside the border, up to the close button's square.
+      const TRect WantGrip = Style == dsTop    ? TRect(0, 0, F.Left, W->GetHeight())
+                             : Style == dsLeft ? TRect(0, 0, W->GetWidth(), F.Top)
+                                               : TRect(0, 0, W->GetWidth() - L.Border - 16, L.Border + 16);
+      EXPECT_EQ(W->GetDragGripRect(), WantGrip) << L.Name << " style " << int(Style);
+    }
+  }
+  // An Office 2003 main menu has borders only across the bar.
+  M->SetStyle(bmsOffice11);
+  Bar->SetIsMainMenu(true);
+  Bar->SetDockingStyle(dsTop);
+  Settle();
+  EXPECT_EQ(Toolbar()->FrameExtents(dsTop), TRect(8, 2, 0, 2));
+}
+
+// The main menu's close button (the manager's ShowCloseButton) ends the
+// items' line. In every look it turns hot under the pointer and pressed
+// while held; a release off it does nothing, a click fires the manager's
+// OnCloseButtonClick.
+TEST_F(BarFramesTest, TheMainMenusCloseButtonIsHotPressedAndClicked) {
+  struct TSink : TObject {
+    int Clicks = 0;
+    void Click(TObject*) { ++Clicks; }
+  } Sink;
+  AddButtons(3);
+  Bar->SetIsMainMenu(true);
+  M->SetShowCloseButton(true);
+  M->OnCloseButtonClick = TNotifyEvent(&Sink, &TSink::Click);
+  Show();
+  struct TLook {
+    const char* Name;
+    TdxBarManagerStyle Style;
+    bool Themes;
+    bool HotLook;  // the system's caption button of the classic looks has none
+  };
+  int Clicks = 0;
+  for (const TLook& L : {TLook{"standard", bmsStandard, false, false}, TLook{"enhanced", bmsEnhanced, false, false},
+                         TLook{"flat", bmsFlat, false, true}, TLook{"office11", bmsOffice11, false, true},
+                         TLook{"xp", bmsXP, true, true}}) {
+    std::unique_ptr<cxtest::TThemesOn> Themes;
+    if (L.Themes) Themes = std::make_unique<cxtest::TThemesOn>();
+    M->SetStyle(L.Style);
+    Wait(1000);  // the next press is no double click
+    TdxBarControl* W = Toolbar();
+    ASSERT_NE(W, nullptr);
+    const TRect R = W->CaptionButtonRect();
+    // The menu's caption button size, at the end of the line after the items.
+    ASSERT_EQ(R.Width(), GetSystemMetrics(SM_CXMENUSIZE) - 2) << L.Name;
+    ASSERT_EQ(R.Height(), GetSystemMetrics(SM_CYMENUSIZE) - 4) << L.Name;
+    const Integer Mark = W->IsMarkVisible() ? W->MarkRect().Width() : 0;
+    EXPECT_EQ(R.Right, W->GetWidth() - W->FrameExtents(dsTop).Right - Mark) << L.Name << ": before the mark";
+    EXPECT_LE(Bar->ItemLinks()->GetShownLink(2)->GetItemRect().Right, R.Left) << L.Name;
+    auto Picture = [&] {
+      Settle();
+      std::vector<COLORREF> P;
+      for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+        for (Integer X = R.Left; X < R.Right; ++X) P.push_back(Pixel({X, Y}));
+      return P;
+    };
+    const TPoint On = AtClient({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    const TPoint Off = AtClient({R.Left - 40, (R.Top + R.Bottom) / 2});
+    HeadlessDisplay().MouseMove(Off.X, Off.Y);
+    const std::vector<COLORREF> Normal = Picture();
+    HeadlessDisplay().MouseMove(On.X, On.Y);
+    const std::vector<COLORREF> Hot = Picture();
+    EXPECT_EQ(W->CaptionButtonState(), 1) << L.Name;
+    EXPECT_EQ(Hot != Normal, L.HotLook) << L.Name;
+    HeadlessDisplay().MouseDown(On.X, On.Y);
+    const std::vector<COLORREF> Pressed = Picture();
+    EXPECT_EQ(W->CaptionButtonState(), 2) << L.Name;
+    EXPECT_NE(Pressed, Normal) << L.Name;
+    EXPECT_NE(Pressed, Hot) << L.Name;
+    const TPoint Origin = W->ClientToScreen({0, 0});
+    const TRect Shot{Origin.X + R.Left - 60, Origin.Y, Origin.X + W->GetWidth(), Origin.Y + W->GetHeight()};
+    HeadlessDisplay().SaveScreenshot(sxtest::ShotPath(std::string("barswin-close-pressed-") + L.Name + ".png"), &Shot);
+    // Dragged off and released there: no click.
+    HeadlessDisplay().MouseMove(Off.X, Off.Y);
+    Settle();
+    EXPECT_EQ(W->CaptionButtonState(), 0) << L.Name;
+    HeadlessDisplay().MouseUp(Off.X, Off.Y);
+    Settle();
+    EXPECT_EQ(Sink.Clicks, Clicks) << L.Name;
+    // A click on it.
+    Wait(1000);
+    HeadlessDisplay().Click(On.X, On.Y);
+    Settle();
+    EXPECT_EQ(Sink.Clicks, ++Clicks) << L.Name;
+    EXPECT_EQ(GetCapture(), nullptr) << L.Name;
+  }
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ TEST_F(BarRecentMenusTest, CollapsedMenuShowsTheRecentEntriesAndExpandsWithCtrlD
   EXPECT_TRUE(Menu->StartsRecencyBlock(Link(2)));
   EXPECT_TRUE(Menu->StartsRecencyBlock(Link(4)));
   EXPECT_FALSE(Menu->StartsRecencyBlock(Link(0))) << "the first entry starts no block";
+  // The flat look's blocks touch.
+  EXPECT_EQ(Link(1)->GetItemRect().Top, Link(0)->GetItemRect().Bottom);
   {
     const TRect Area = Menu->BoundsRect();
     const TRect NotRecent = Link(0)->GetItemRect(), Recent = Link(1)->GetItemRect();
@@ -103,6 +105,29 @@ TEST_F(BarRecentMenusTest, CollapsedMenuShowsTheRecentEntriesAndExpandsWithCtrlD
   ASSERT_NE(Menu, nullptr);
   EXPECT_TRUE(Menu->IsMarkVisible());
   EXPECT_EQ(File->ItemLinks()->GetShownCount(), 2);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+}
+
+// The classic looks draw a line above each block of other recency and
+// leave it a pixel row of its own: the expanded menu grows by one pixel a
+// block.
+TEST_F(BarRecentMenusTest, TheClassicLooksLeaveARowForTheLineAboveABlock) {
+  M->SetStyle(bmsEnhanced);
+  ShowBars();
+  TdxBarSubMenuControl* Menu = OpenMenu(File);
+  ASSERT_NE(Menu, nullptr);
+  Key(VK_DOWN, {VK_CONTROL});
+  ASSERT_TRUE(Menu->IsExpanded());
+  ASSERT_TRUE(Menu->GetPainter()->SubMenuSeparatorOverlaps());
+  Integer Rows = 0;
+  for (int I = 0; I < 5; ++I) Rows += Link(I)->GetItemRect().Height();
+  for (int I = 1; I < 5; ++I)
+    EXPECT_EQ(Link(I)->GetItemRect().Top, Link(I - 1)->GetItemRect().Bottom + (Menu->StartsRecencyBlock(Link(I)) ? 1 : 0))
+        << I;
+  // Recency alternates from Open on (only Save and Print are recent): four
+  // blocks start after the first entry.
+  EXPECT_EQ(Link(4)->GetItemRect().Bottom - Link(0)->GetItemRect().Top, Rows + 4);
   Key(VK_ESCAPE);
   Key(VK_ESCAPE);
 }

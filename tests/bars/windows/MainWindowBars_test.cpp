@@ -7,6 +7,7 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ObjectText.h"
 
+#include "bars/drawing/dxBarPainters.h"
 #include "bars/windows/dxBarWindowsInternal.h"
 #include "support/TestFiles.h"
 
@@ -390,27 +391,65 @@ TEST_F(BarWindowsTest, DoubleClickOnTheGripFloatsAndOnTheCaptionDocksBack) {
   EXPECT_EQ(Edit->DockControl(), W.M->Bars()->GetDockControl(dsTop));
 }
 
+// The floating caption's close button: the looks that keep the system's
+// close button answer the hit test for it as the system does, the others
+// follow the pointer with a hot state; held, it is pressed on it and hot off
+// it, and only a release on it closes the bar.
 TEST_F(BarWindowsTest, FloatingCloseButtonClosesOnlyWhenReleasedInside) {
   ShowMainWindow();
-  W.EditBar->SetDockingStyle(dsNone);
-  W.EditBar->SetVisible(false);
-  W.EditBar->SetFloatLeft(200);
-  W.EditBar->SetFloatTop(300);
-  W.EditBar->SetVisible(true);
-  Settle();
-  TdxBarControl* Edit = WindowOf(W.EditBar);
-  ASSERT_NE(Edit, nullptr);
-  ASSERT_EQ(Edit->DockingStyle(), dsNone);
-  TPoint X = Edit->ClientToScreen({Edit->GetWidth() - 9, 9});
-  HeadlessDisplay().MouseDown(X.X, X.Y);
-  HeadlessDisplay().MouseUp(X.X - 60, X.Y + 40);
-  Settle();
-  EXPECT_TRUE(W.EditBar->GetVisible()) << "released outside the button";
-  EXPECT_FALSE(dxBarCaptionButtonFlag());
-  HeadlessDisplay().Click(X.X, X.Y);
-  Settle();
-  EXPECT_FALSE(W.EditBar->GetVisible());
-  EXPECT_EQ(W.EditBar->ItemLinks()->BarControl(), nullptr);
+  for (const TdxBarManagerStyle Style : {bmsOffice11, bmsStandard}) {
+    W.M->SetStyle(Style);
+    W.EditBar->SetDockingStyle(dsNone);
+    W.EditBar->SetVisible(false);
+    W.EditBar->SetFloatLeft(200);
+    W.EditBar->SetFloatTop(300);
+    W.EditBar->SetVisible(true);
+    Wait(1000);  // no double click with the last style's press
+    TdxBarControl* Edit = WindowOf(W.EditBar);
+    ASSERT_NE(Edit, nullptr);
+    ASSERT_EQ(Edit->DockingStyle(), dsNone);
+    TdxBarItemControlPainterClass P = Edit->GetPainter();
+    const TPoint Corner = Edit->ClientToScreen({0, 0});
+    const TRect Shot{Corner.X, Corner.Y, Corner.X + Edit->GetWidth(), Corner.Y + Edit->GetHeight()};
+    HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("barswin-floating-" + std::to_string(int(Style)) + ".png"), &Shot);
+    const TRect Box = Edit->CloseButtonRect();
+    const TPoint X = Edit->ClientToScreen({(Box.Left + Box.Right) / 2, (Box.Top + Box.Bottom) / 2});
+    EXPECT_EQ(SendMessageA(Edit->Handle(), WM_NCHITTEST, 0, MAKELPARAM(X.X, X.Y)),
+              P->UseSystemCloseButton() ? HTCLOSE : HTCLIENT)
+        << int(Style);
+    HeadlessDisplay().MouseMove(X.X, X.Y);
+    Settle();
+    EXPECT_EQ(Edit->CloseButtonState(), P->HotTrackFloatingCloseButton() ? 1 : 0) << int(Style);
+    // Each time the held button's loop waits for input, the next step.
+    const TPoint Off{X.X - 60, X.Y + 40};
+    std::vector<std::function<void()>> Steps = {
+        [&] {
+          EXPECT_EQ(Edit->CloseButtonState(), 2) << int(Style);
+          HeadlessDisplay().MouseMove(Off.X, Off.Y);
+        },
+        [&] {
+          EXPECT_EQ(Edit->CloseButtonState(), 1) << int(Style) << ": held off the button";
+          HeadlessDisplay().MouseUp(Off.X, Off.Y);
+        }};
+    std::size_t Step = 0;
+    HeadlessDisplay().SetIdleHandler([&] {
+      if (Step == Steps.size()) return false;
+      Steps[Step++]();
+      return true;
+    });
+    HeadlessDisplay().MouseDown(X.X, X.Y);
+    Settle();
+    HeadlessDisplay().SetIdleHandler(nullptr);
+    EXPECT_EQ(Step, Steps.size()) << int(Style);
+    EXPECT_TRUE(W.EditBar->GetVisible()) << int(Style) << ": released outside the button";
+    EXPECT_EQ(Edit->CloseButtonState(), 0) << int(Style);
+    EXPECT_FALSE(dxBarCaptionButtonFlag());
+    Wait(1000);
+    HeadlessDisplay().Click(X.X, X.Y);
+    Settle();
+    EXPECT_FALSE(W.EditBar->GetVisible()) << int(Style);
+    EXPECT_EQ(W.EditBar->ItemLinks()->BarControl(), nullptr) << int(Style);
+  }
 }
 
 TEST_F(BarWindowsTest, BarAreaPixels) {
