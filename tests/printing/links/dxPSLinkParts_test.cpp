@@ -370,6 +370,134 @@ end
   EXPECT_EQ(P->Links(1), Other);
 }
 
+// A description that gives every stored setting of a printer, its link
+// and the link's title, document and page a value of its own reads in and
+// is written out again word for word: nothing is dropped, defaulted or
+// reordered on the way. ShrinkToPageWidth is left out because it sets the
+// fit-to-pages counts back to one.
+TEST_F(PartsTest, EveryStoredSettingOfPrinterAndLinkWritesBackAsItWasRead) {
+  const std::string Text = R"(object LinkForm: TForm
+  Left = 0
+  Top = 0
+  Width = 0
+  Height = 0
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Font.Style = []
+  OldCreateOrder = False
+  PixelsPerInch = 96
+  object Printer: TdxComponentPrinter
+    AutoUpdateDateTime = False
+    BeepAfterLongOperations = False
+    CurrentLink = Link
+    CustomizeDlgOptions = []
+    DateFormat = 2
+    LongOperationTime = 750
+    Options = [cpoAutoRebuildBeforePrint, cpoShowHourGlass]
+    OverWriteExistingFiles = True
+    PageNumberFormat = pnfUpperRoman
+    PreviewOptions.EnableOptions = [peoPrint]
+    PreviewOptions.Caption = 'Proofs'
+    PreviewOptions.HelpContext = 17
+    PreviewOptions.SavePosition = False
+    PreviewOptions.SaveZoomPosition = False
+    PreviewOptions.ShowExplorer = True
+    PreviewOptions.ThumbnailsOptions.ShowPageNumbers = False
+    PreviewOptions.VisibleOptions = [pvoPrint, pvoPageMargins]
+    PreviewOptions.WindowState = wsMaximized
+    PrintTitle = 'Proof run'
+    TimeFormat = 1
+    Version = 3
+    object Link: TdxRichEditReportLink
+      AssignedFormatValues = [fvDate, fvTime, fvPageNumber]
+      Color = clYellow
+      DateFormat = 1
+      DesignerCaption = 'Shape the report'
+      DesignerHelpContext = 42
+      HideEmptyPages = True
+      PageNumberFormat = pnfChars
+      PrinterPage.AutoSwapMargins = False
+      PrinterPage.CenterOnPageH = True
+      PrinterPage.CenterOnPageV = True
+      PrinterPage.DMPaper = 9
+      PrinterPage.FitToPagesByTall = 2
+      PrinterPage.FitToPagesByWide = 3
+      PrinterPage.Footer = 9000
+      PrinterPage.GrayShading = True
+      PrinterPage.Header = 8000
+      PrinterPage.Margins.Left = 21000
+      PrinterPage.Margins.Top = 22000
+      PrinterPage.Margins.Right = 23000
+      PrinterPage.Margins.Bottom = 24000
+      PrinterPage.MeasurementUnits = muMillimeters
+      PrinterPage.MinMargins.Left = 1000
+      PrinterPage.MinMargins.Top = 2000
+      PrinterPage.MinMargins.Right = 3000
+      PrinterPage.MinMargins.Bottom = 4000
+      PrinterPage.Orientation = poLandscape
+      PrinterPage.PageFooter.CenterTextAlignY = taBottom
+      PrinterPage.PageFooter.CenterTitle.Strings = (
+        'Foot centre')
+      PrinterPage.PageHeader.LeftTextAlignY = taTop
+      PrinterPage.PageHeader.LeftTitle.Strings = (
+        'Head left')
+      PrinterPage.PageHeader.RightTextAlignY = taDistributeY
+      PrinterPage.PageHeader.RightTitle.Strings = (
+        'Head right')
+      PrinterPage.PageOrder = poDownThenOver
+      PrinterPage.PageSize.X = 210000
+      PrinterPage.PageSize.Y = 297000
+      PrinterPage.PaperSource = 4
+      PrinterPage.ReverseTitlesOnEvenPages = True
+      PrinterPage.ScaleFactor = 80
+      PrinterPage.ScaleMode = smFit
+      PrinterPage._dxMeasurementUnits_ = 2
+      PrinterPage._dxLastMU_ = 2
+      ReportDocument.Caption = 'Quarter'
+      ReportDocument.CreationDate = 45000.5
+      ReportDocument.Creator = 'Someone'
+      ReportDocument.Description = 'Figures of the quarter'
+      ReportTitle.AdjustOnReportScale = True
+      ReportTitle.Color = clAqua
+      ReportTitle.Mode = tmOnFirstPage
+      ReportTitle.Text = 'Title of the report'
+      ReportTitle.TextAlignX = taRight
+      ReportTitle.TextAlignY = taBottom
+      ReportTitle.Transparent = False
+      ShowDesigner = True
+      ShowPageFooter = False
+      ShowPageHeader = False
+      StartPageIndex = 5
+      StorageName = 'quarter.rps'
+      TimeFormat = 1
+      OnlySelected = True
+      BuiltInReportLink = True
+    end
+  end
+end
+)";
+  TStringStream In(Text);
+  TMemoryStream Binary;
+  ObjectTextToBinary(&In, &Binary);
+  Binary.SetPosition(0);
+  auto Loaded = std::make_unique<TForm>(nullptr);
+  TReader(&Binary).ReadRootComponent(Loaded.get());
+
+  TMemoryStream Written;
+  {
+    TWriter W(&Written);
+    W.WriteRootComponent(Loaded.get());
+  }
+  Written.SetPosition(0);
+  TStringStream Out("");
+  ObjectBinaryToText(&Written, &Out);
+  AnsiString Back = Out.DataString();
+  std::erase(Back, '\r');
+  EXPECT_EQ(Back, Text);
+}
+
 // --- dialogs through their registrations ---
 
 struct TPageSetupDouble {
