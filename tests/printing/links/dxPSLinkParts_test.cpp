@@ -498,6 +498,67 @@ end
   EXPECT_EQ(Back, Text);
 }
 
+// A form whose methods handle printer and link events named in its
+// description.
+class TPrintHandlerForm : public TForm {
+  SX_CLASS(TPrintHandlerForm, TForm)
+public:
+  explicit TPrintHandlerForm(TComponent* AOwner) : TForm(AOwner) {}
+  static void Published(TPublished<TPrintHandlerForm>& P) {
+    P.Method("LinkAdded", &TPrintHandlerForm::LinkAdded);
+    P.Method("CurrentLinkChanged", &TPrintHandlerForm::CurrentLinkChanged);
+    P.Method("TitleMeasured", &TPrintHandlerForm::TitleMeasured);
+  }
+  void LinkAdded(TObject*, TBasedxReportLink*) { ++Added; }
+  void CurrentLinkChanged(TObject*) { ++Changed; }
+  void TitleMeasured(TObject*, Integer& AHeight) { AHeight = 77; }
+  int Added = 0, Changed = 0;
+};
+
+TEST_F(PartsTest, PrinterAndLinkEventsBindToTheFormsHandlersThroughADescription) {
+  const std::string Text = R"(object HandlerForm: TPrintHandlerForm
+  object Printer: TdxComponentPrinter
+    OnAddReportLink = LinkAdded
+    OnChangeCurrentLink = CurrentLinkChanged
+    object Link: TdxRichEditReportLink
+      OnMeasureReportLinkTitle = TitleMeasured
+    end
+  end
+end
+)";
+  TStringStream In(Text);
+  TMemoryStream Binary;
+  ObjectTextToBinary(&In, &Binary);
+  Binary.SetPosition(0);
+  auto Loaded = std::make_unique<TPrintHandlerForm>(nullptr);
+  TReader(&Binary).ReadRootComponent(Loaded.get());
+
+  auto* P = dynamic_cast<TdxComponentPrinter*>(Loaded->FindComponent("Printer"));
+  ASSERT_NE(P, nullptr);
+  ASSERT_EQ(P->LinkCount(), 1);
+  ASSERT_TRUE(P->Links(0)->OnMeasureReportLinkTitle);
+  Integer Height = 0;
+  P->Links(0)->OnMeasureReportLinkTitle(P->Links(0), Height);
+  EXPECT_EQ(Height, 77);
+  std::unique_ptr<TBasedxReportLink> Added(P->CreateLink(TdxRichEditReportLink::StaticClass(), nullptr, nullptr));
+  EXPECT_EQ(Loaded->Added, 1);
+  P->SetCurrentLink(Added.get());
+  EXPECT_GE(Loaded->Changed, 1);
+  Added.reset();
+
+  TMemoryStream Written;
+  {
+    TWriter W(&Written);
+    W.WriteRootComponent(Loaded.get());
+  }
+  Written.SetPosition(0);
+  TStringStream Out("");
+  ObjectBinaryToText(&Written, &Out);
+  for (const char* Line : {"OnAddReportLink = LinkAdded", "OnChangeCurrentLink = CurrentLinkChanged",
+                           "OnMeasureReportLinkTitle = TitleMeasured"})
+    EXPECT_NE(Out.DataString().find(Line), std::string::npos) << Line;
+}
+
 // --- dialogs through their registrations ---
 
 struct TPageSetupDouble {
