@@ -20,6 +20,7 @@
 #include "printing/links/dxPSCompositionLnk.h"
 #include "printing/links/dxPSContainerLnk.h"
 #include "printing/links/dxPSCore.h"
+#include "printing/links/dxPSLinkDesignWnd.h"
 #include "printing/links/dxPSPrVw.h"
 #include "printing/links/dxPSRELnk.h"
 #include "printing/styles/dxPSStyles.h"
@@ -187,6 +188,15 @@ TEST(PublishedLists, EventsArePublishedAsEvents) {
       EXPECT_TRUE(P->Writable());
     }
   }
+}
+
+// The design window publishes its form's Caption again, with its own
+// stored rule (left out while it is the default "Format Report").
+TEST(PublishedLists, TheDesignWindowRepublishesItsCaption) {
+  const TPropInfo* Caption = TAbstractdxReportLinkDesignWindow::StaticClass()->FindProperty("Caption");
+  ASSERT_NE(Caption, nullptr);
+  EXPECT_EQ(Caption->Declarer, TAbstractdxReportLinkDesignWindow::StaticClass());
+  EXPECT_TRUE(Caption->StoredFn != nullptr);
 }
 
 }  // namespace
