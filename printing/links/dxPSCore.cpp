@@ -1512,11 +1512,14 @@ void TCustomdxComponentPrinter::RemoveLink(TBasedxReportLink* ALink) {
   FLinks.erase(It);
   ALink->FComponentPrinter = nullptr;
   RemoveFreeNotification(ALink);
+  // While the printer goes, alone or with its owner, the handlers' object
+  // may be half gone already: no events then.
+  const bool Quiet = FDestroying || ComponentState().Contains(csDestroying);
   if (WasCurrent) {
     FCurrentLink = FLinks.empty() ? nullptr : FLinks[size_t(std::min<Integer>(Index, LinkCount() - 1))];
-    if (!FDestroying) CurrentLinkChanged();
+    if (!Quiet) CurrentLinkChanged();
   }
-  if (!FDestroying) DoDeleteReportLink(ALink);
+  if (!Quiet) DoDeleteReportLink(ALink);
 }
 
 void TCustomdxComponentPrinter::Notification(TComponent* AComponent, TOperation Operation) {

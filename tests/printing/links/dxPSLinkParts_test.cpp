@@ -508,11 +508,20 @@ public:
     P.Method("LinkAdded", &TPrintHandlerForm::LinkAdded);
     P.Method("CurrentLinkChanged", &TPrintHandlerForm::CurrentLinkChanged);
     P.Method("TitleMeasured", &TPrintHandlerForm::TitleMeasured);
+    P.Method("LinkDeleted", &TPrintHandlerForm::LinkDeleted);
   }
   void LinkAdded(TObject*, TBasedxReportLink*) { ++Added; }
-  void CurrentLinkChanged(TObject*) { ++Changed; }
+  void CurrentLinkChanged(TObject*) { Live ? ++Changed : ++Late; }
   void TitleMeasured(TObject*, Integer& AHeight) { AHeight = 77; }
-  int Added = 0, Changed = 0;
+  void LinkDeleted(TObject*, TBasedxReportLink*) { Live ? ++Deleted : ++Late; }
+  int Added = 0, Changed = 0, Deleted = 0;
+  // Events reaching the form after its own part is gone.
+  static inline int Late = 0;
+  ~TPrintHandlerForm() override {
+    Changed = Deleted = 0;
+    Live = false;
+  }
+  bool Live = true;
 };
 
 TEST_F(PartsTest, PrinterAndLinkEventsBindToTheFormsHandlersThroughADescription) {
@@ -520,6 +529,7 @@ TEST_F(PartsTest, PrinterAndLinkEventsBindToTheFormsHandlersThroughADescription)
   object Printer: TdxComponentPrinter
     OnAddReportLink = LinkAdded
     OnChangeCurrentLink = CurrentLinkChanged
+    OnDeleteReportLink = LinkDeleted
     object Link: TdxRichEditReportLink
       OnMeasureReportLinkTitle = TitleMeasured
     end
@@ -545,6 +555,7 @@ end
   P->SetCurrentLink(Added.get());
   EXPECT_GE(Loaded->Changed, 1);
   Added.reset();
+  EXPECT_EQ(Loaded->Deleted, 1);
 
   TMemoryStream Written;
   {
@@ -557,6 +568,12 @@ end
   for (const char* Line : {"OnAddReportLink = LinkAdded", "OnChangeCurrentLink = CurrentLinkChanged",
                            "OnMeasureReportLinkTitle = TitleMeasured"})
     EXPECT_NE(Out.DataString().find(Line), std::string::npos) << Line;
+
+  // The form's link goes before its printer while the form is destroyed:
+  // the printer, going too, tells the half-destroyed form nothing.
+  P->SetCurrentLink(P->Links(0));
+  Loaded.reset();
+  EXPECT_EQ(TPrintHandlerForm::Late, 0);
 }
 
 // --- dialogs through their registrations ---
