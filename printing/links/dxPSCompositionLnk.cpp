@@ -288,6 +288,8 @@ void TdxCompositionReportLink::Published(TPublished<TdxCompositionReportLink>& P
   P.Property("DesignerOptions", &T::GetDesignerOptions, &T::SetDesignerOptions)
       .Default(TdxCompositionOptions{coCanEdit, coShowDescription});
   P.Property("Items", &T::GetItems, &T::SetItems);
+  P.Property("OnAfterBuildReport", &T::OnAfterBuildReport, &T::OnAfterBuildReport);
+  P.Property("OnBeforeBuildReport", &T::OnBeforeBuildReport, &T::OnBeforeBuildReport);
 }
 
 void TdxCompositionReportLink::Assign(TPersistent* Source) {

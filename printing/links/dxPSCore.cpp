@@ -373,6 +373,14 @@ void TBasedxReportLink::Published(TPublished<TBasedxReportLink>& P) {
   P.Property("StorageName", &T::GetStorageName, &T::SetStorageName);
   P.Property("StyleManager", &T::GetStyleManager, &T::SetStyleManager);
   P.Property("TimeFormat", &T::GetTimeFormat, &T::SetTimeFormat).Stored(&T::IsTimeFormatStored);
+  P.Property("OnChangeComponent", &T::OnChangeComponent, &T::OnChangeComponent);
+  P.Property("OnDataSourceChanged", &T::OnDataSourceChanged, &T::OnDataSourceChanged);
+  P.Property("OnDestroy", &T::OnDestroy, &T::OnDestroy);
+  P.Property("OnCustomDrawPageHeader", &T::OnCustomDrawPageHeader, &T::OnCustomDrawPageHeader);
+  P.Property("OnCustomDrawPageFooter", &T::OnCustomDrawPageFooter, &T::OnCustomDrawPageFooter);
+  P.Property("OnCustomDrawReportLinkTitle", &T::OnCustomDrawReportLinkTitle, &T::OnCustomDrawReportLinkTitle);
+  P.Property("OnFilterStyle", &T::OnFilterStyle, &T::OnFilterStyle);
+  P.Property("OnMeasureReportLinkTitle", &T::OnMeasureReportLinkTitle, &T::OnMeasureReportLinkTitle);
 }
 
 void TBasedxReportLink::DefineProperties(TFiler* Filer) {
@@ -1504,11 +1512,14 @@ void TCustomdxComponentPrinter::RemoveLink(TBasedxReportLink* ALink) {
   FLinks.erase(It);
   ALink->FComponentPrinter = nullptr;
   RemoveFreeNotification(ALink);
+  // While the printer goes, alone or with its owner, the handlers' object
+  // may be half gone already: no events then.
+  const bool Quiet = FDestroying || ComponentState().Contains(csDestroying);
   if (WasCurrent) {
     FCurrentLink = FLinks.empty() ? nullptr : FLinks[size_t(std::min<Integer>(Index, LinkCount() - 1))];
-    if (!FDestroying) CurrentLinkChanged();
+    if (!Quiet) CurrentLinkChanged();
   }
-  if (!FDestroying) DoDeleteReportLink(ALink);
+  if (!Quiet) DoDeleteReportLink(ALink);
 }
 
 void TCustomdxComponentPrinter::Notification(TComponent* AComponent, TOperation Operation) {
@@ -2638,6 +2649,36 @@ void TdxComponentPrinter::Published(TPublished<TdxComponentPrinter>& P) {
   P.Property("PrintTitle", &T::PrintTitle, &T::PrintTitle);
   P.Property("TimeFormat", &T::GetTimeFormat, &T::SetTimeFormat).Default(0);
   P.Property("Version", &T::Version, &T::Version).Default(0);
+  P.Property("OnAddReportLink", &T::OnAddReportLink, &T::OnAddReportLink);
+  P.Property("OnAfterPreview", &T::OnAfterPreview, &T::OnAfterPreview);
+  P.Property("OnBeforeDesignReport", &T::OnBeforeDesignReport, &T::OnBeforeDesignReport);
+  P.Property("OnBeforePreview", &T::OnBeforePreview, &T::OnBeforePreview);
+  P.Property("OnChangeComponent", &T::OnChangeComponent, &T::OnChangeComponent);
+  P.Property("OnChangeCurrentLink", &T::OnChangeCurrentLink, &T::OnChangeCurrentLink);
+  P.Property("OnCustomDrawPage", &T::OnCustomDrawPage, &T::OnCustomDrawPage);
+  P.Property("OnCustomDrawPageHeader", &T::OnCustomDrawPageHeader, &T::OnCustomDrawPageHeader);
+  P.Property("OnCustomDrawPageFooter", &T::OnCustomDrawPageFooter, &T::OnCustomDrawPageFooter);
+  P.Property("OnCustomDrawReportTitle", &T::OnCustomDrawReportTitle, &T::OnCustomDrawReportTitle);
+  P.Property("OnDeleteReportLink", &T::OnDeleteReportLink, &T::OnDeleteReportLink);
+  P.Property("OnDesignReport", &T::OnDesignReport, &T::OnDesignReport);
+  P.Property("OnEndGenerateReport", &T::OnEndGenerateReport, &T::OnEndGenerateReport);
+  P.Property("OnStartGenerateReport", &T::OnStartGenerateReport, &T::OnStartGenerateReport);
+  P.Property("OnEndPrint", &T::OnEndPrint, &T::OnEndPrint);
+  P.Property("OnFinalizePrintDlgData", &T::OnFinalizePrintDlgData, &T::OnFinalizePrintDlgData);
+  P.Property("OnInitializePrintDlgData", &T::OnInitializePrintDlgData, &T::OnInitializePrintDlgData);
+  P.Property("OnGenerateReportProgress", &T::OnGenerateReportProgress, &T::OnGenerateReportProgress);
+  P.Property("OnGetPrintTitle", &T::OnGetPrintTitle, &T::OnGetPrintTitle);
+  P.Property("OnMeasureReportTitle", &T::OnMeasureReportTitle, &T::OnMeasureReportTitle);
+  P.Property("OnNewPage", &T::OnNewPage, &T::OnNewPage);
+  P.Property("OnPageSetup", &T::OnPageSetup, &T::OnPageSetup);
+  P.Property("OnPrintDeviceBusy", &T::OnPrintDeviceBusy, &T::OnPrintDeviceBusy);
+  P.Property("OnPrintDeviceError", &T::OnPrintDeviceError, &T::OnPrintDeviceError);
+  P.Property("OnStartPrint", &T::OnStartPrint, &T::OnStartPrint);
+  P.Property("OnExportGetPageFileName", &T::OnExportGetPageFileName, &T::OnExportGetPageFileName);
+  P.Property("OnExportPrepareGraphic", &T::OnExportPrepareGraphic, &T::OnExportPrepareGraphic);
+  P.Property("OnExportProgress", &T::OnExportProgress, &T::OnExportProgress);
+  P.Property("OnFilterComponent", &T::OnFilterComponent, &T::OnFilterComponent);
+  P.Property("OnGetSupportedComponents", &T::OnGetSupportedComponents, &T::OnGetSupportedComponents);
 }
 
 TdxComponentPrinter::~TdxComponentPrinter() {
@@ -2800,6 +2841,14 @@ AnsiString FunctionTemplateLine(TClass C) {
 }  // namespace
 
 TdxPSPrintStyle::TdxPSPrintStyle(TComponent* AOwner) : TBasedxPrintStyle(AOwner) { InitializePageFooter(); }
+
+void TdxPSPrintStyle::Published(TPublished<TdxPSPrintStyle>& P) {
+  using T = TdxPSPrintStyle;
+  P.Property("OnAfterGenerating", &T::OnAfterGenerating, &T::OnAfterGenerating);
+  P.Property("OnAfterPrinting", &T::OnAfterPrinting, &T::OnAfterPrinting);
+  P.Property("OnBeforeGenerating", &T::OnBeforeGenerating, &T::OnBeforeGenerating);
+  P.Property("OnBeforePrinting", &T::OnBeforePrinting, &T::OnBeforePrinting);
+}
 
 void TdxPSPrintStyle::LoadDefaultStyleGlyph(TBitmap* ABitmap) { LoadPSBitmap(ABitmap, "IDB_DXPSPRINTSTYLE_STANDARD"); }
 

@@ -1139,6 +1139,7 @@ class TdxPSPrintStyle : public TBasedxPrintStyle {
   SX_CLASS(TdxPSPrintStyle, TBasedxPrintStyle)
 public:
   explicit TdxPSPrintStyle(TComponent* AOwner);
+  static void Published(TPublished<TdxPSPrintStyle>& P);
   void LoadDefaultStyleGlyph(TBitmap* ABitmap) override;
   AnsiString GetDefaultPageFooterText(Integer ATitlePart) override;
   AnsiString GetDefaultStyleCaption() override;

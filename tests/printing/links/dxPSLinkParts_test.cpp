@@ -370,6 +370,212 @@ end
   EXPECT_EQ(P->Links(1), Other);
 }
 
+// A description that gives every stored setting of a printer, its link
+// and the link's title, document and page a value of its own reads in and
+// is written out again word for word: nothing is dropped, defaulted or
+// reordered on the way. ShrinkToPageWidth is left out because it sets the
+// fit-to-pages counts back to one.
+TEST_F(PartsTest, EveryStoredSettingOfPrinterAndLinkWritesBackAsItWasRead) {
+  const std::string Text = R"(object LinkForm: TForm
+  Left = 0
+  Top = 0
+  Width = 0
+  Height = 0
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Font.Style = []
+  OldCreateOrder = False
+  PixelsPerInch = 96
+  object Printer: TdxComponentPrinter
+    AutoUpdateDateTime = False
+    BeepAfterLongOperations = False
+    CurrentLink = Link
+    CustomizeDlgOptions = []
+    DateFormat = 2
+    LongOperationTime = 750
+    Options = [cpoAutoRebuildBeforePrint, cpoShowHourGlass]
+    OverWriteExistingFiles = True
+    PageNumberFormat = pnfUpperRoman
+    PreviewOptions.EnableOptions = [peoPrint]
+    PreviewOptions.Caption = 'Proofs'
+    PreviewOptions.HelpContext = 17
+    PreviewOptions.SavePosition = False
+    PreviewOptions.SaveZoomPosition = False
+    PreviewOptions.ShowExplorer = True
+    PreviewOptions.ThumbnailsOptions.ShowPageNumbers = False
+    PreviewOptions.VisibleOptions = [pvoPrint, pvoPageMargins]
+    PreviewOptions.WindowState = wsMaximized
+    PrintTitle = 'Proof run'
+    TimeFormat = 1
+    Version = 3
+    object Link: TdxRichEditReportLink
+      AssignedFormatValues = [fvDate, fvTime, fvPageNumber]
+      Color = clYellow
+      DateFormat = 1
+      DesignerCaption = 'Shape the report'
+      DesignerHelpContext = 42
+      HideEmptyPages = True
+      PageNumberFormat = pnfChars
+      PrinterPage.AutoSwapMargins = False
+      PrinterPage.CenterOnPageH = True
+      PrinterPage.CenterOnPageV = True
+      PrinterPage.DMPaper = 9
+      PrinterPage.FitToPagesByTall = 2
+      PrinterPage.FitToPagesByWide = 3
+      PrinterPage.Footer = 9000
+      PrinterPage.GrayShading = True
+      PrinterPage.Header = 8000
+      PrinterPage.Margins.Left = 21000
+      PrinterPage.Margins.Top = 22000
+      PrinterPage.Margins.Right = 23000
+      PrinterPage.Margins.Bottom = 24000
+      PrinterPage.MeasurementUnits = muMillimeters
+      PrinterPage.MinMargins.Left = 1000
+      PrinterPage.MinMargins.Top = 2000
+      PrinterPage.MinMargins.Right = 3000
+      PrinterPage.MinMargins.Bottom = 4000
+      PrinterPage.Orientation = poLandscape
+      PrinterPage.PageFooter.CenterTextAlignY = taBottom
+      PrinterPage.PageFooter.CenterTitle.Strings = (
+        'Foot centre')
+      PrinterPage.PageHeader.LeftTextAlignY = taTop
+      PrinterPage.PageHeader.LeftTitle.Strings = (
+        'Head left')
+      PrinterPage.PageHeader.RightTextAlignY = taDistributeY
+      PrinterPage.PageHeader.RightTitle.Strings = (
+        'Head right')
+      PrinterPage.PageOrder = poDownThenOver
+      PrinterPage.PageSize.X = 210000
+      PrinterPage.PageSize.Y = 297000
+      PrinterPage.PaperSource = 4
+      PrinterPage.ReverseTitlesOnEvenPages = True
+      PrinterPage.ScaleFactor = 80
+      PrinterPage.ScaleMode = smFit
+      PrinterPage._dxMeasurementUnits_ = 2
+      PrinterPage._dxLastMU_ = 2
+      ReportDocument.Caption = 'Quarter'
+      ReportDocument.CreationDate = 45000.5
+      ReportDocument.Creator = 'Someone'
+      ReportDocument.Description = 'Figures of the quarter'
+      ReportTitle.AdjustOnReportScale = True
+      ReportTitle.Color = clAqua
+      ReportTitle.Mode = tmOnFirstPage
+      ReportTitle.Text = 'Title of the report'
+      ReportTitle.TextAlignX = taRight
+      ReportTitle.TextAlignY = taBottom
+      ReportTitle.Transparent = False
+      ShowDesigner = True
+      ShowPageFooter = False
+      ShowPageHeader = False
+      StartPageIndex = 5
+      StorageName = 'quarter.rps'
+      TimeFormat = 1
+      OnlySelected = True
+      BuiltInReportLink = True
+    end
+  end
+end
+)";
+  TStringStream In(Text);
+  TMemoryStream Binary;
+  ObjectTextToBinary(&In, &Binary);
+  Binary.SetPosition(0);
+  auto Loaded = std::make_unique<TForm>(nullptr);
+  TReader(&Binary).ReadRootComponent(Loaded.get());
+
+  TMemoryStream Written;
+  {
+    TWriter W(&Written);
+    W.WriteRootComponent(Loaded.get());
+  }
+  Written.SetPosition(0);
+  TStringStream Out("");
+  ObjectBinaryToText(&Written, &Out);
+  AnsiString Back = Out.DataString();
+  std::erase(Back, '\r');
+  EXPECT_EQ(Back, Text);
+}
+
+// A form whose methods handle printer and link events named in its
+// description.
+class TPrintHandlerForm : public TForm {
+  SX_CLASS(TPrintHandlerForm, TForm)
+public:
+  explicit TPrintHandlerForm(TComponent* AOwner) : TForm(AOwner) {}
+  static void Published(TPublished<TPrintHandlerForm>& P) {
+    P.Method("LinkAdded", &TPrintHandlerForm::LinkAdded);
+    P.Method("CurrentLinkChanged", &TPrintHandlerForm::CurrentLinkChanged);
+    P.Method("TitleMeasured", &TPrintHandlerForm::TitleMeasured);
+    P.Method("LinkDeleted", &TPrintHandlerForm::LinkDeleted);
+  }
+  void LinkAdded(TObject*, TBasedxReportLink*) { ++Added; }
+  void CurrentLinkChanged(TObject*) { Live ? ++Changed : ++Late; }
+  void TitleMeasured(TObject*, Integer& AHeight) { AHeight = 77; }
+  void LinkDeleted(TObject*, TBasedxReportLink*) { Live ? ++Deleted : ++Late; }
+  int Added = 0, Changed = 0, Deleted = 0;
+  // Events reaching the form after its own part is gone.
+  static inline int Late = 0;
+  ~TPrintHandlerForm() override {
+    Changed = Deleted = 0;
+    Live = false;
+  }
+  bool Live = true;
+};
+
+TEST_F(PartsTest, PrinterAndLinkEventsBindToTheFormsHandlersThroughADescription) {
+  const std::string Text = R"(object HandlerForm: TPrintHandlerForm
+  object Printer: TdxComponentPrinter
+    OnAddReportLink = LinkAdded
+    OnChangeCurrentLink = CurrentLinkChanged
+    OnDeleteReportLink = LinkDeleted
+    object Link: TdxRichEditReportLink
+      OnMeasureReportLinkTitle = TitleMeasured
+    end
+  end
+end
+)";
+  TStringStream In(Text);
+  TMemoryStream Binary;
+  ObjectTextToBinary(&In, &Binary);
+  Binary.SetPosition(0);
+  auto Loaded = std::make_unique<TPrintHandlerForm>(nullptr);
+  TReader(&Binary).ReadRootComponent(Loaded.get());
+
+  auto* P = dynamic_cast<TdxComponentPrinter*>(Loaded->FindComponent("Printer"));
+  ASSERT_NE(P, nullptr);
+  ASSERT_EQ(P->LinkCount(), 1);
+  ASSERT_TRUE(P->Links(0)->OnMeasureReportLinkTitle);
+  Integer Height = 0;
+  P->Links(0)->OnMeasureReportLinkTitle(P->Links(0), Height);
+  EXPECT_EQ(Height, 77);
+  std::unique_ptr<TBasedxReportLink> Added(P->CreateLink(TdxRichEditReportLink::StaticClass(), nullptr, nullptr));
+  EXPECT_EQ(Loaded->Added, 1);
+  P->SetCurrentLink(Added.get());
+  EXPECT_GE(Loaded->Changed, 1);
+  Added.reset();
+  EXPECT_EQ(Loaded->Deleted, 1);
+
+  TMemoryStream Written;
+  {
+    TWriter W(&Written);
+    W.WriteRootComponent(Loaded.get());
+  }
+  Written.SetPosition(0);
+  TStringStream Out("");
+  ObjectBinaryToText(&Written, &Out);
+  for (const char* Line : {"OnAddReportLink = LinkAdded", "OnChangeCurrentLink = CurrentLinkChanged",
+                           "OnMeasureReportLinkTitle = TitleMeasured"})
+    EXPECT_NE(Out.DataString().find(Line), std::string::npos) << Line;
+
+  // The form's link goes before its printer while the form is destroyed:
+  // the printer, going too, tells the half-destroyed form nothing.
+  P->SetCurrentLink(P->Links(0));
+  Loaded.reset();
+  EXPECT_EQ(TPrintHandlerForm::Late, 0);
+}
+
 // --- dialogs through their registrations ---
 
 struct TPageSetupDouble {
