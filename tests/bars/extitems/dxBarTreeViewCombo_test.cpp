@@ -165,6 +165,12 @@ protected:
     const int Y = BandAtTop ? W.Top + 1 + Band / 2 : W.Bottom - 1 - Band / 2;
     return {W.Left + 1 + GetSystemMetrics(SM_CXSIZE) / 2, Y};
   }
+  // The top-left pixel of the close button's edge (band at the bottom).
+  static TPoint CloseButtonEdgeOf(const TRect& W) {
+    const int Band = PopupGripBandHeight(), Size = GetSystemMetrics(SM_CXSIZE);
+    const int BandTop = W.Bottom - 1 - (Band - 1), BandBottom = W.Bottom - 1;
+    return {W.Left + 1 + 1, (BandTop + BandBottom - (Size + 1)) / 2 + 1 + 2};
+  }
   void Click(TPoint Down, TPoint Up) {
     HeadlessDisplay().MouseMove(Down.X, Down.Y);
     Settle();
@@ -217,9 +223,46 @@ TEST_F(TreeComboFrameTest, TheCloseButtonClosesOnlyWhenReleasedOverIt) {
   Click(Close, {W.Left + W.Width() / 2, W.Top + W.Height() / 2});
   EXPECT_TRUE(Combo->DroppedDown());
   EXPECT_EQ(GetCapture(), nullptr);
+  // Another window taking the capture ends the press and its sunken look.
+  const TPoint Edge = CloseButtonEdgeOf(W);
+  const COLORREF Idle = HeadlessDisplay().ScreenPixel(Edge.X, Edge.Y);
+  HeadlessDisplay().MouseMove(Close.X, Close.Y);
+  Settle();
+  HeadlessDisplay().MouseDown(Close.X, Close.Y);
+  Settle();
+  ASSERT_EQ(GetCapture(), Popup());
+  EXPECT_NE(HeadlessDisplay().ScreenPixel(Edge.X, Edge.Y), Idle) << "pressed";
+  SetCapture(Window()->Handle());
+  ReleaseCapture();
+  Settle();
+  EXPECT_EQ(HeadlessDisplay().ScreenPixel(Edge.X, Edge.Y), Idle) << "released by the capture change";
+  HeadlessDisplay().MouseUp(Close.X, Close.Y);
+  Settle();
+  EXPECT_TRUE(Combo->DroppedDown());
   // Pressed and released over it: closed.
+  Wait(1000);  // not a double click
   Click(Close, Close);
   EXPECT_FALSE(Combo->DroppedDown());
+}
+
+TEST_F(TreeComboFrameTest, AResizedSelectDialogSizesTheNextDropDown) {
+  const Integer W0 = Combo->GetDropDownWidth(), H0 = Combo->GetDropDownHeight();
+  HeadlessDisplay().SetIdleHandler([] {
+    TCustomForm* F = Screen->ActiveForm();
+    if (!F || F->GetCaption() != "Select item") return false;
+    HeadlessDisplay().SetIdleHandler(nullptr);
+    F->SetClientWidth(F->ClientWidth() + 60);
+    F->SetClientHeight(F->ClientHeight() + 40);
+    F->SetModalResult(mrOk);
+    return true;
+  });
+  Combo->RunSelectDialog();
+  EXPECT_EQ(Combo->GetDropDownWidth(), W0 + 60);
+  EXPECT_EQ(Combo->GetDropDownHeight(), H0 + 40);
+  DropFrom({20, 20, 140, 40});
+  const TRect Client = ClientOnScreen();
+  EXPECT_EQ(Client.Width(), W0 + 60);
+  EXPECT_EQ(Client.Height(), H0 + 40);
 }
 
 TEST_F(TreeComboFrameTest, ASizeSetByTheGripHoldsForTheNextDropDown) {
