@@ -120,6 +120,16 @@ public:
   // While shown, the tree follows the client size.
   bool FShown = false;
 
+  // Closed by any means: the close button starts the next drop-down cold.
+  void Hidden() {
+    FShown = false;
+    FMouseAboveCloseButton = false;
+    if (FCloseButtonIsTracking) {
+      FCloseButtonIsTracking = false;
+      if (GetCapture() == Handle()) ReleaseCapture();
+    }
+  }
+
   // The window size that gives the tree a client area of W x H.
   TSize FrameSizeFor(Integer W, Integer H) const {
     return {W + 2, H + 2 + (FCombo->GetAllowResizing() ? Painter()->GetDropDownNCHeight() : 0)};
@@ -410,7 +420,7 @@ HWND TdxBarTreeViewCombo::GetDropDownWindow() { return FPopup->Handle(); }
 
 void TdxBarTreeViewCombo::CloseUp() {
   if (!FPopup->HandleAllocated()) return;
-  FPopup->FShown = false;
+  FPopup->Hidden();
   FPopup->SetVisible(false);
   SetWindowPos(FPopup->Handle(), nullptr, 0, 0, 0, 0,
                SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
