@@ -619,8 +619,10 @@ public:
   // The tree's node went away.
   void NodeDeleted(TTreeNode* ANode);
   // Shows the tree under a screen rectangle (the combo's box), with the
-  // node of Text selected; CloseUp hides it.
-  void DropDown(const TRect& AOwnerScreenRect, const AnsiString& ACurrentText);
+  // node of Text selected, framed by the painter's drop-down frame (the
+  // standard one when nil); CloseUp hides it.
+  void DropDown(const TRect& AOwnerScreenRect, const AnsiString& ACurrentText,
+                TdxBarItemControlPainterClass APainter = nullptr);
   void CloseUp();
   bool DroppedDown() const;
   // The drop-down tree's window (made on first use).

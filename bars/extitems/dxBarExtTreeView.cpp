@@ -2,6 +2,8 @@
 // "Select item" dialog and its control.
 #include <algorithm>
 #include <memory>
+#include "bars/drawing/dxBarDropDown.h"
+#include "bars/drawing/dxBarPainters.h"
 #include "bars/extitems/dxBarExtItemControls.h"
 #include "bars/extitems/dxBarExtItems.h"
 #include "bars/model/dxBarItemLinks.h"
@@ -14,9 +16,12 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/Rects.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/Paint.h"
 #include "platform/win/Resources.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
@@ -97,27 +102,183 @@ private:
   bool FDying = false;
 };
 
-// The window the drop-down tree sits in: above everything, framed, never
-// taking the activation. The tree is its child, so the tree's
-// notifications come back to it.
+// The window the drop-down tree sits in: above everything, never taking
+// the activation. Its frame holds, when resizing is allowed, a band with a
+// size grip in the corner away from the combo and a close button at the
+// band's other end; the tree fills the client area, so a resize by the grip
+// is the tree's new size for the next drop-down too.
 class TdxBarTreeViewPopup : public TCustomControl {
 public:
-  explicit TdxBarTreeViewPopup(TComponent* AOwner) : TCustomControl(AOwner) { SetVisible(false); }
+  TdxBarTreeViewPopup(TComponent* AOwner, TdxBarTreeViewCombo* ACombo) : TCustomControl(AOwner), FCombo(ACombo) {
+    SetVisible(false);
+  }
+  TdxBarTreeView* FTree = nullptr;
+  // Set for each drop-down: the combo's box on the screen and the painter
+  // of the bar that shows it.
+  TRect FOwnerRect;
+  TdxBarItemControlPainterClass FPainter = nullptr;
+  // While shown, the tree follows the client size.
+  bool FShown = false;
+
+  // Closed by any means: the close button starts the next drop-down cold.
+  void Hidden() {
+    FShown = false;
+    FMouseAboveCloseButton = false;
+    if (FCloseButtonIsTracking) {
+      FCloseButtonIsTracking = false;
+      if (GetCapture() == Handle()) ReleaseCapture();
+    }
+  }
+
+  // The window size that gives the tree a client area of W x H.
+  TSize FrameSizeFor(Integer W, Integer H) const {
+    return {W + 2, H + 2 + (FCombo->GetAllowResizing() ? Painter()->GetDropDownNCHeight() : 0)};
+  }
 
 protected:
   void CreateParams(TCreateParams& Params) override {
     TCustomControl::CreateParams(Params);
-    Params.Style = WS_POPUP | WS_BORDER | WS_CLIPCHILDREN;
+    Params.Style = WS_POPUP | WS_CLIPCHILDREN;
     Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
     Params.WndParent = Application ? Application->Handle() : nullptr;
     Params.WindowClass.style |= CS_SAVEBITS;
   }
   void WndProc(TMessage& Message) override {
-    if (Message.Msg == WM_MOUSEACTIVATE) {
-      Message.Result = MA_NOACTIVATE;
-      return;
+    switch (Message.Msg) {
+      case WM_MOUSEACTIVATE:
+        Message.Result = MA_NOACTIVATE;
+        return;
+      case WM_NCCALCSIZE: {
+        auto* R = Message.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0]
+                                 : reinterpret_cast<TRect*>(Message.LParam);
+        CalcFrame(*R);
+        Message.Result = 0;
+        return;
+      }
+      case WM_NCPAINT:
+        Painter()->DrawDropDownNC(Handle(), FCombo->GetAllowResizing(), FMouseAboveCloseButton,
+                                  FCloseButtonIsTracking, FCloseButtonRect, FGripRect, FCorner);
+        Message.Result = 0;
+        return;
+      case WM_NCHITTEST:
+        if (HitTest(Message)) return;
+        break;
+      case WM_NCLBUTTONDOWN:
+      case WM_NCLBUTTONDBLCLK:  // a quick second press is a press too
+        if (Message.WParam == HTBORDER && FMouseAboveCloseButton) {
+          FCloseButtonIsTracking = true;
+          SetCapture(Handle());
+          RepaintFrame();
+          return;
+        }
+        // The frame has no sizing border of its own, so the grip starts
+        // the sizing itself.
+        if (!FGripRect.IsEmpty() && int(Message.WParam) == PopupCornerHitTest(TdxPopupCorner(FCorner))) {
+          SendMessageA(Handle(), WM_SYSCOMMAND, SC_SIZE + UINT(Message.WParam - HTLEFT + 1), Message.LParam);
+          return;
+        }
+        break;
+      case WM_MOUSEMOVE:
+        if (FCloseButtonIsTracking) {
+          SetMouseAbove(PtInRect(&FCloseButtonRect, CursorPos()));
+          return;
+        }
+        break;
+      case WM_LBUTTONUP:
+        if (FCloseButtonIsTracking) {
+          const bool Over = PtInRect(&FCloseButtonRect, CursorPos());
+          FCloseButtonIsTracking = false;
+          FMouseAboveCloseButton = false;
+          ReleaseCapture();
+          if (Over) FCombo->CloseUp();
+          else RepaintFrame();
+          return;
+        }
+        break;
+      case WM_CAPTURECHANGED:
+        if (FCloseButtonIsTracking && HWND(Message.LParam) != Handle()) {
+          FCloseButtonIsTracking = false;
+          FMouseAboveCloseButton = false;
+          RepaintFrame();
+        }
+        break;
+      case WM_NCMOUSELEAVE:
+      case WM_MOUSELEAVE:
+        if (!FCloseButtonIsTracking) SetMouseAbove(false);
+        break;
+      case WM_GETMINMAXINFO:
+        TCustomControl::WndProc(Message);
+        if (auto* I = reinterpret_cast<MINMAXINFO*>(Message.LParam)) {
+          const TSize Min = FrameSizeFor(100, 100);
+          I->ptMinTrackSize = {Min.cx, Min.cy};
+        }
+        return;
+      default:
+        break;
     }
     TCustomControl::WndProc(Message);
+    if (Message.Msg == WM_SIZE && FShown && FTree) {
+      TRect C;
+      ::GetClientRect(Handle(), &C);
+      FTree->SetBounds(0, 0, C.Width(), C.Height());
+    }
+  }
+
+private:
+  TdxBarTreeViewCombo* FCombo;
+  TRect FCloseButtonRect, FGripRect;
+  bool FCloseButtonIsTracking = false;
+  bool FMouseAboveCloseButton = false;
+  int FCorner = 3;
+
+  TdxBarItemControlPainterClass Painter() const {
+    return FPainter ? FPainter : TdxBarItemControlPainter::Instance();
+  }
+  static TPoint CursorPos() {
+    TPoint P;
+    GetCursorPos(&P);
+    return P;
+  }
+  // R: the window rectangle on entry, the client rectangle on return. The
+  // grip's corner is taken from the rectangle the window is about to have,
+  // so a drop-down that opens upwards gets its band at the top at once.
+  void CalcFrame(TRect& R) {
+    const TRect Window = R;
+    Painter()->CalcDropDownNCSize(Handle(), R, false, nullptr, FCorner);
+    if (!FCombo->GetAllowResizing()) return;
+    FCorner = PopupGripCorner(FOwnerRect, Window);
+    if (FCorner == 0 || FCorner == 1) R.Top += Painter()->GetDropDownNCHeight();
+    else R.Bottom -= Painter()->GetDropDownNCHeight();
+  }
+  bool HitTest(TMessage& Message) {
+    const TPoint P{short(Message.LParamLo()), short(Message.LParamHi())};
+    if (PtInRect(&FGripRect, P)) {
+      Message.Result = PopupCornerHitTest(TdxPopupCorner(FCorner));
+      return true;
+    }
+    // WindowFromPoint would ask us again; the popup is topmost while shown.
+    const HWND Capture = GetCapture();
+    const bool Was = FMouseAboveCloseButton;
+    SetMouseAbove(FShown && (!Capture || FCloseButtonIsTracking) && PtInRect(&FCloseButtonRect, P));
+    if (!FMouseAboveCloseButton) return false;
+    if (!Was) {
+      // Asks for the leave message once per entry (tracking hit-tests again).
+      TRACKMOUSEEVENT T{};
+      T.cbSize = sizeof(T);
+      T.dwFlags = TME_LEAVE | TME_NONCLIENT;
+      T.hwndTrack = Handle();
+      TrackMouseEvent(&T);
+    }
+    Message.Result = HTBORDER;
+    return true;
+  }
+  void SetMouseAbove(bool Value) {
+    if (Value == FMouseAboveCloseButton) return;
+    FMouseAboveCloseButton = Value;
+    RepaintFrame();
+  }
+  void RepaintFrame() {
+    if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
   }
 };
 
@@ -138,12 +299,13 @@ void TdxBarTreeViewCombo::Published(TPublished<TdxBarTreeViewCombo>& P) {
 
 TdxBarTreeViewCombo::TdxBarTreeViewCombo(TComponent* AOwner) : TCustomdxBarCombo(AOwner) {
   if (HBITMAP H = LoadProgramBitmap("DXBARTREEVIEWCOMBO")) GetGlyph()->SetHandle(H);
-  FPopup = new TdxBarTreeViewPopup(nullptr);
+  FPopup = new TdxBarTreeViewPopup(nullptr, this);
   // A parent window makes the popup show its child like a form does.
   if (Application && Application->Handle()) FPopup->SetParentWindow(Application->Handle());
   FTreeView = new TdxBarTreeView(FPopup, this, true);
   FTreeView->SetParent(FPopup);
   FTreeView->SetBorderStyle(bsNone);
+  FPopup->FTree = FTreeView;
 }
 
 TdxBarTreeViewCombo::~TdxBarTreeViewCombo() {
@@ -229,7 +391,8 @@ bool TdxBarTreeViewCombo::DroppedDown() const {
   return FPopup->HandleAllocated() && IsWindowVisible(FPopup->Handle());
 }
 
-void TdxBarTreeViewCombo::DropDown(const TRect& AOwnerScreenRect, const AnsiString& ACurrentText) {
+void TdxBarTreeViewCombo::DropDown(const TRect& AOwnerScreenRect, const AnsiString& ACurrentText,
+                                   TdxBarItemControlPainterClass APainter) {
   // The bars' font: the tree has no parent to take one from.
   if (BarManager()) FTreeView->GetFont()->Assign(BarManager()->Font());
   if (FFullExpand) FTreeView->FullExpand();
@@ -237,15 +400,19 @@ void TdxBarTreeViewCombo::DropDown(const TRect& AOwnerScreenRect, const AnsiStri
   else FTreeView->SetSelected(GetSelectedNode());
   if (!FTreeView->GetSelected() && GetItems()->GetFirstNode()) FTreeView->SetSelected(GetItems()->GetFirstNode());
   // Under the box, or above it when the screen ends first.
+  FPopup->FOwnerRect = AOwnerScreenRect;
+  FPopup->FPainter = APainter;
   const Integer W = FTreeView->GetWidth(), H = FTreeView->GetHeight();
+  const TSize Frame = FPopup->FrameSizeFor(W, H);
   Integer X = AOwnerScreenRect.Left, Y = AOwnerScreenRect.Bottom;
-  if (Y + H > GetSystemMetrics(SM_CYSCREEN)) Y = std::max<Integer>(AOwnerScreenRect.Top - H, 0);
-  X = std::max<Integer>(0, std::min<Integer>(X, GetSystemMetrics(SM_CXSCREEN) - W));
-  // The frame lies around the tree.
+  if (Y + Frame.cy > GetSystemMetrics(SM_CYSCREEN)) Y = std::max<Integer>(AOwnerScreenRect.Top - Frame.cy, 0);
+  X = std::max<Integer>(0, std::min<Integer>(X, GetSystemMetrics(SM_CXSCREEN) - Frame.cx));
   FPopup->HandleNeeded();
   FTreeView->SetBounds(0, 0, W, H);
   FTreeView->SetVisible(true);
-  SetWindowPos(FPopup->Handle(), HWND_TOPMOST, X, Y, W + 2, H + 2, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  FPopup->FShown = true;
+  SetWindowPos(FPopup->Handle(), HWND_TOPMOST, X, Y, Frame.cx, Frame.cy,
+               SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   FPopup->SetVisible(true);
 }
 
@@ -253,6 +420,7 @@ HWND TdxBarTreeViewCombo::GetDropDownWindow() { return FPopup->Handle(); }
 
 void TdxBarTreeViewCombo::CloseUp() {
   if (!FPopup->HandleAllocated()) return;
+  FPopup->Hidden();
   FPopup->SetVisible(false);
   SetWindowPos(FPopup->Handle(), nullptr, 0, 0, 0, 0,
                SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -385,7 +553,7 @@ AnsiString TdxBarTreeViewComboControl::ItemText() const { return TreeCombo() ? T
 
 bool TdxBarTreeViewComboControl::PopupDroppedDown() const { return TreeCombo() && TreeCombo()->DroppedDown(); }
 void TdxBarTreeViewComboControl::PopupDropDown(const TRect& R, const AnsiString& AText) {
-  if (TdxBarTreeViewCombo* C = TreeCombo()) C->DropDown(R, AText);
+  if (TdxBarTreeViewCombo* C = TreeCombo()) C->DropDown(R, AText, dxBarExtPainterOf(this));
 }
 void TdxBarTreeViewComboControl::PopupCloseUp() {
   if (TdxBarTreeViewCombo* C = TreeCombo()) C->CloseUp();
