@@ -495,6 +495,40 @@ TEST_F(BarMenuInputTest, APressOnADisabledEntryIsAPressOnNothing) {
   while (GetActiveBarControl()) Key(VK_ESCAPE);
 }
 
+// A release alone (its press went elsewhere) on a disabled entry ends a
+// toolbar's menu mode; inside a menu it changes nothing.
+TEST_F(BarMenuInputTest, AReleaseOnADisabledToolbarButtonEndsMenuMode) {
+  TdxBarButton* Gamma = NewButton("Gamma", Tools->ItemLinks());
+  Gamma->SetPaintStyle(psCaption);
+  Gamma->SetEnabled(false);
+  TdxBarButton* Shut = NewButton("Shut", File->ItemLinks());
+  Shut->SetEnabled(false);
+  ShowAll();
+  auto Release = [](TCustomdxBarControl* Bar, TdxBarItem* Item) {
+    const TRect R = Item->GetLink(0)->GetItemRect();
+    SendMessageA(Bar->Handle(), WM_LBUTTONUP, 0, MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
+    Settle();
+  };
+
+  TdxBarControl* W = WindowOf(Tools);
+  Key(VK_MENU);
+  Key(VK_TAB, {VK_CONTROL});
+  ASSERT_EQ(MenuModeWindow(), W);
+  Release(W, Alpha);
+  EXPECT_EQ(MenuModeWindow(), W) << "an enabled entry's release without its press";
+  Release(W, Gamma);
+  EXPECT_EQ(MenuModeWindow(), nullptr);
+
+  Key(VK_MENU);
+  Key(VK_DOWN);
+  TdxBarSubMenuControl* Menu = MenuOf(File);
+  ASSERT_NE(Menu, nullptr);
+  Release(Menu, Shut);
+  EXPECT_NE(MenuOf(File), nullptr);
+  EXPECT_EQ(Menu->SelectedControl(), Open->GetLink(0)->Control());
+  while (GetActiveBarControl()) Key(VK_ESCAPE);
+}
+
 // A button pressed on a toolbar in menu mode is held in menu mode; menu
 // mode ends with the release, which runs the button when it lands on it.
 TEST_F(BarMenuInputTest, AHeldPressOnAToolbarEndsMenuModeAtItsRelease) {
