@@ -26,7 +26,8 @@ void TmyBarHyperLink::Published(TPublished<TmyBarHyperLink>& P) {
   P.Property("Color", &TmyBarHyperLink::GetColor, &TmyBarHyperLink::SetColor).Default(TColor(0xFF0000));
   P.Property("Underline", &TmyBarHyperLink::GetUnderline, &TmyBarHyperLink::SetUnderline).Default(true);
   P.Property("URL", &TmyBarHyperLink::GetURL, &TmyBarHyperLink::SetURL);
-  P.Property("OnClick", &TmyBarHyperLink::OnClick, &TmyBarHyperLink::OnClick);
+  P.Property("OnClick", &TmyBarHyperLink::OnClick, &TmyBarHyperLink::OnClick)
+      .Stored(&TdxBarItem::IsOnClickStored);
 }
 
 void TmyBarHyperLink::SetColor(TColor Value) {

@@ -20,12 +20,14 @@ void TdxBarStatic::Published(TPublished<TdxBarStatic>& P) {
   P.Property("BorderStyle", &TdxBarStatic::GetBorderStyle, &TdxBarStatic::SetBorderStyle).Default(sbsNone);
   P.Property("Glyph", &TdxBarStatic::GetGlyph, &TdxBarStatic::SetGlyph);
   P.Property("Height", &TdxBarStatic::GetHeight, &TdxBarStatic::SetHeight).Default(0);
-  P.Property("ImageIndex", &TdxBarStatic::GetImageIndex, &TdxBarStatic::SetImageIndex).Default(-1);
+  P.Property("ImageIndex", &TdxBarStatic::GetImageIndex, &TdxBarStatic::SetImageIndex).Default(-1)
+      .Stored(&TdxBarItem::IsImageIndexStored);
   P.Property("LeftIndent", &TdxBarStatic::GetLeftIndent, &TdxBarStatic::SetLeftIndent).Default(0);
   P.Property("RightIndent", &TdxBarStatic::GetRightIndent, &TdxBarStatic::SetRightIndent).Default(0);
   P.Property("ShowCaption", &TdxBarStatic::GetShowCaption, &TdxBarStatic::SetShowCaption).Default(true);
   P.Property("Width", &TdxBarStatic::GetWidth, &TdxBarStatic::SetWidth).Default(0);
-  P.Property("OnClick", &TdxBarStatic::OnClick, &TdxBarStatic::OnClick);
+  P.Property("OnClick", &TdxBarStatic::OnClick, &TdxBarStatic::OnClick)
+      .Stored(&TdxBarItem::IsOnClickStored);
 }
 
 Integer TdxBarStatic::BorderWidth() const {
@@ -222,10 +224,10 @@ void TdxBarLargeButton::SetShowCaption(bool Value) {
 void TdxBarLargeButton::DefineProperties(TFiler* Filer) {
   TdxBarButton::DefineProperties(Filer);
   // The image index of its own is stored only when it does not follow the
-  // large one.
+  // large one, nor the action.
   Filer->DefineProperty(
       "ImageIndex", [this](TReader* R) { SetImageIndex(R->ReadInteger()); },
-      [this](TWriter* W) { W->WriteInteger(GetImageIndex()); }, !FSyncImageIndex);
+      [this](TWriter* W) { W->WriteInteger(GetImageIndex()); }, !FSyncImageIndex && IsImageIndexStored());
 }
 
 void TdxBarLargeButton::Loaded() {

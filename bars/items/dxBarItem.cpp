@@ -37,6 +37,10 @@ bool TdxBarItemActionLink::IsEnabledLinked() {
   auto* A = AsCustomAction(GetAction());
   return TActionLink::IsEnabledLinked() && A && FClient->GetStoredEnabled() == A->GetEnabled();
 }
+bool TdxBarItemActionLink::IsHelpContextLinked() {
+  auto* A = AsCustomAction(GetAction());
+  return IsCustom() && A && FClient->GetHelpContext() == A->HelpContext;
+}
 bool TdxBarItemActionLink::IsHintLinked() {
   auto* A = AsCustomAction(GetAction());
   return TActionLink::IsHintLinked() && A && FClient->GetHint() == A->GetHint();
@@ -87,13 +91,18 @@ void TdxBarItemActionLink::SetVisible(bool Value) {
 void TdxBarItem::Published(TPublished<TdxBarItem>& P) {
   P.Property("Action", &TdxBarItem::GetAction, &TdxBarItem::SetAction);
   P.Property("Align", &TdxBarItem::GetAlign, &TdxBarItem::SetAlign).Default(iaLeft);
-  P.Property("Caption", &TdxBarItem::GetCaption, &TdxBarItem::SetCaption);
+  P.Property("Caption", &TdxBarItem::GetCaption, &TdxBarItem::SetCaption)
+      .Stored(&TdxBarItem::IsCaptionStored);
   P.Property("Category", &TdxBarItem::GetCategory, &TdxBarItem::SetCategory);
   P.Property("Description", &TdxBarItem::GetDescription, &TdxBarItem::SetDescription);
-  P.Property("Enabled", &TdxBarItem::GetStoredEnabled, &TdxBarItem::SetEnabled).Default(true);
-  P.Property("HelpContext", &TdxBarItem::FHelpContext, &TdxBarItem::FHelpContext).Default(0);
-  P.Property("Hint", &TdxBarItem::GetHint, &TdxBarItem::SetHint);
-  P.Property("Visible", &TdxBarItem::GetVisible, &TdxBarItem::SetVisible).Default(ivAlways);
+  P.Property("Enabled", &TdxBarItem::GetStoredEnabled, &TdxBarItem::SetEnabled).Default(true)
+      .Stored(&TdxBarItem::IsEnabledStored);
+  P.Property("HelpContext", &TdxBarItem::FHelpContext, &TdxBarItem::FHelpContext).Default(0)
+      .Stored(&TdxBarItem::IsHelpContextStored);
+  P.Property("Hint", &TdxBarItem::GetHint, &TdxBarItem::SetHint)
+      .Stored(&TdxBarItem::IsHintStored);
+  P.Property("Visible", &TdxBarItem::GetVisible, &TdxBarItem::SetVisible).Default(ivAlways)
+      .Stored(&TdxBarItem::IsVisibleStored);
   P.Property("OnDestroy", &TdxBarItem::OnDestroy, &TdxBarItem::OnDestroy);
 }
 

@@ -26,6 +26,9 @@ public:
   // Checked follows the Down of a button only.
   bool IsCheckedLinked() override;
   bool IsEnabledLinked() override;
+  // The platform link has no help-context test; the item's follows the
+  // same rule as the others.
+  bool IsHelpContextLinked();
   bool IsHintLinked() override;
   bool IsImageIndexLinked() override;
   bool IsShortCutLinked() override;
@@ -145,6 +148,24 @@ protected:
   bool ItemLoading() const;
   // nil while no action is assigned.
   TdxBarItemActionLink* ActionLink() const { return FActionLink.get(); }
+
+public:
+  // A property that its action supplies is not written to the form file:
+  // reading the action back gives it again.
+  bool IsCaptionStored() const { return IsNotActionLinked(&TdxBarItemActionLink::IsCaptionLinked); }
+  bool IsEnabledStored() const { return IsNotActionLinked(&TdxBarItemActionLink::IsEnabledLinked); }
+  bool IsHelpContextStored() const { return IsNotActionLinked(&TdxBarItemActionLink::IsHelpContextLinked); }
+  bool IsHintStored() const { return IsNotActionLinked(&TdxBarItemActionLink::IsHintLinked); }
+  bool IsImageIndexStored() const { return IsNotActionLinked(&TdxBarItemActionLink::IsImageIndexLinked); }
+  bool IsShortCutStored() const { return IsNotActionLinked(&TdxBarItemActionLink::IsShortCutLinked); }
+  bool IsVisibleStored() const { return IsNotActionLinked(&TdxBarItemActionLink::IsVisibleLinked); }
+  bool IsOnClickStored() const { return IsNotActionLinked(&TdxBarItemActionLink::IsOnExecuteLinked); }
+
+protected:
+  // No action link, or the link's test says the value is the item's own.
+  bool IsNotActionLinked(bool (TdxBarItemActionLink::*IsLinked)()) const {
+    return !FActionLink || !(FActionLink.get()->*IsLinked)();
+  }
   // OnClick, or the action when OnClick is the one taken from its OnExecute.
   virtual void RunClickHandler();
 

@@ -40,18 +40,21 @@ void TdxBarButton::Published(TPublished<TdxBarButton>& P) {
       .Stored(&TdxBarButton::IsDownStored);
   P.Property("DropDownMenu", &TdxBarButton::GetDropDownMenu, &TdxBarButton::SetDropDownMenu);
   P.Property("Glyph", &TdxBarButton::GetGlyph, &TdxBarButton::SetGlyph);
-  P.Property("ImageIndex", &TdxBarButton::GetImageIndex, &TdxBarButton::SetImageIndex).Default(-1);
+  P.Property("ImageIndex", &TdxBarButton::GetImageIndex, &TdxBarButton::SetImageIndex).Default(-1)
+      .Stored(&TdxBarItem::IsImageIndexStored);
   P.Property("Lowered", &TdxBarButton::GetLowered, &TdxBarButton::SetLowered).Default(false);
   P.Property("PaintStyle", &TdxBarButton::GetPaintStyle, &TdxBarButton::SetPaintStyle).Default(psStandard);
-  P.Property("ShortCut", &TdxBarButton::GetShortCut, &TdxBarButton::SetShortCut).Default(0);
+  P.Property("ShortCut", &TdxBarButton::GetShortCut, &TdxBarButton::SetShortCut).Default(0)
+      .Stored(&TdxBarItem::IsShortCutStored);
   P.Property("UnclickAfterDoing", &TdxBarButton::FUnclickAfterDoing, &TdxBarButton::FUnclickAfterDoing)
       .Default(true);
-  P.Property("OnClick", &TdxBarButton::OnClick, &TdxBarButton::OnClick);
+  P.Property("OnClick", &TdxBarButton::OnClick, &TdxBarButton::OnClick)
+      .Stored(&TdxBarItem::IsOnClickStored);
 }
 
 TdxBarButton::TdxBarButton(TComponent* AOwner) : TdxBarItem(AOwner) {}
 
-bool TdxBarButton::IsDownStored() const { return !ActionLink() || !ActionLink()->IsCheckedLinked(); }
+bool TdxBarButton::IsDownStored() const { return IsNotActionLinked(&TdxBarItemActionLink::IsCheckedLinked); }
 
 void TdxBarButton::SetDropDownEnabled(bool Value) {
   if (FDropDownEnabled == Value) return;
@@ -160,10 +163,12 @@ void TCustomdxBarSubItem::Published(TPublished<TCustomdxBarSubItem>& P) {
   P.Property("DetachingBar", &TCustomdxBarSubItem::GetDetachingBar, &TCustomdxBarSubItem::SetDetachingBar)
       .Default(-1);
   P.Property("Glyph", &TCustomdxBarSubItem::GetGlyph, &TCustomdxBarSubItem::SetGlyph);
-  P.Property("ImageIndex", &TCustomdxBarSubItem::GetImageIndex, &TCustomdxBarSubItem::SetImageIndex).Default(-1);
+  P.Property("ImageIndex", &TCustomdxBarSubItem::GetImageIndex, &TCustomdxBarSubItem::SetImageIndex).Default(-1)
+      .Stored(&TdxBarItem::IsImageIndexStored);
   P.Property("ShowCaption", &TCustomdxBarSubItem::GetShowCaption, &TCustomdxBarSubItem::SetShowCaption)
       .Default(true);
-  P.Property("OnClick", &TCustomdxBarSubItem::OnClick, &TCustomdxBarSubItem::OnClick);
+  P.Property("OnClick", &TCustomdxBarSubItem::OnClick, &TCustomdxBarSubItem::OnClick)
+      .Stored(&TdxBarItem::IsOnClickStored);
   P.Property("OnDetaching", &TCustomdxBarSubItem::OnDetaching, &TCustomdxBarSubItem::OnDetaching);
   P.Property("OnPaintBar", &TCustomdxBarSubItem::OnPaintBar, &TCustomdxBarSubItem::OnPaintBar);
 }
@@ -529,12 +534,14 @@ void TdxBarWindowItem::Change() {
 
 void TdxBarEdit::Published(TPublished<TdxBarEdit>& P) {
   P.Property("Glyph", &TdxBarEdit::GetGlyph, &TdxBarEdit::SetGlyph);
-  P.Property("ImageIndex", &TdxBarEdit::GetImageIndex, &TdxBarEdit::SetImageIndex).Default(-1);
+  P.Property("ImageIndex", &TdxBarEdit::GetImageIndex, &TdxBarEdit::SetImageIndex).Default(-1)
+      .Stored(&TdxBarItem::IsImageIndexStored);
   P.Property("MaxLength", &TdxBarEdit::GetMaxLength, &TdxBarEdit::SetMaxLength).Default(0);
   P.Property("ReadOnly", &TdxBarEdit::GetReadOnly, &TdxBarEdit::SetReadOnly).Default(false);
   P.Property("ShowCaption", &TdxBarEdit::GetShowCaption, &TdxBarEdit::SetShowCaption).Default(false);
   P.Property("Width", &TdxBarEdit::GetWidth, &TdxBarEdit::SetWidth).Default(100);
-  P.Property("OnClick", &TdxBarEdit::OnClick, &TdxBarEdit::OnClick);
+  P.Property("OnClick", &TdxBarEdit::OnClick, &TdxBarEdit::OnClick)
+      .Stored(&TdxBarItem::IsOnClickStored);
 }
 
 void TdxBarEdit::SetShowCaption(bool Value) {

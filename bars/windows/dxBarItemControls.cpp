@@ -607,6 +607,25 @@ void TdxBarButtonControl::Draw(TCanvas* Canvas, const TRect& Rect, Integer Paint
 // ---------------------------------------------------------------------------
 // Window item controls
 
+namespace {
+// The field's window has the look's edit style and nothing more: the look
+// draws the field's frame itself.
+class TdxBarEditWindow : public TEdit {
+public:
+  explicit TdxBarEditWindow(TdxBarItemControlPainterClass APainter) : TEdit(nullptr), FPainter(APainter) {}
+
+protected:
+  void CreateParams(TCreateParams& Params) override {
+    TEdit::CreateParams(Params);
+    Params.Style = WS_CHILD | FPainter->GetEditWindowStyle();
+    Params.ExStyle = WS_EX_LEFT;
+  }
+
+private:
+  TdxBarItemControlPainterClass FPainter;
+};
+}  // namespace
+
 TdxBarWinControl::TdxBarWinControl(TdxBarItemLink* ALink) : TdxBarItemControl(ALink) { FWindowControl = true; }
 
 TdxBarWinControl::~TdxBarWinControl() { DestroyEditWindow(); }
@@ -638,7 +657,7 @@ AnsiString TdxBarWinControl::GetText() const { return FEdit ? FEdit->GetText() :
 
 void TdxBarWinControl::StartEditing() {
   if (FEdit || !FParent || !GetEnabled() || !FParent->HandleAllocated()) return;
-  FEdit = new TEdit(nullptr);
+  FEdit = new TdxBarEditWindow(FParent->GetPainter());
   FEdit->SetParent(FParent);
   // The field shows its text in the font the bar window measured it with,
   // not in the bar's own drawing font.
@@ -711,6 +730,10 @@ void TdxBarWinControl::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
     TdxBarStopEditing How = Keep ? seAccept : seDrop;
     if (Key == VK_ESCAPE) How = Keep ? seEscapeAccept : seEscapeDrop;
     if (Key == VK_TAB) How = GetKeyState(VK_SHIFT) < 0 ? seTabPrev : seTabNext;
+    // A multi-line field would type the key's character as text.
+    MSG Char;
+    while (PeekMessageA(&Char, FEdit->Handle(), WM_CHAR, WM_CHAR, PM_REMOVE)) {
+    }
     PostMessageA(FParent->Handle(), WM_DXBAR_STOPEDITING, WPARAM(this), How);
     Key = 0;
   }

@@ -139,6 +139,13 @@ const TdxBarPaintWindow& TCustomdxBarControl::PaintWindow() const { return *FPai
 
 bool TCustomdxBarControl::IsCustomizing() const { return FBarManager && FBarManager->IsCustomizing(); }
 
+bool TCustomdxBarControl::EndsMenuModeOnRelease(TdxBarItemControl* AControl, TdxBarItemControl* APressed) const {
+  if (!FActive || IsCustomizing() || !dynamic_cast<const TdxBarControl*>(this)) return false;
+  if (AControl->GetEnabled() || AControl == FSelectedControl || !AControl->CanSelectOrClick()) return false;
+  const bool ButtonHeld = APressed && APressed == FSelectedControl && dynamic_cast<TdxBarButtonControl*>(APressed);
+  return !ButtonHeld;
+}
+
 Integer TCustomdxBarControl::ButtonWidth() const { return FBarManager ? FBarManager->ButtonWidth() : 23; }
 Integer TCustomdxBarControl::ButtonHeight() const { return FBarManager ? FBarManager->ButtonHeight() : 22; }
 
@@ -762,6 +769,8 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
       if (Pressed && HasControl(Pressed)) DrawItem(Pressed);
       if (C && C == FSelectedControl && C->GetEnabled() && C->IsClickable() && (IsPopup() || C == Pressed))
         C->PerformClick(true);
+      else if (C && EndsMenuModeOnRelease(C, Pressed))
+        HideAll();
       // A held press ends menu mode with its release, wherever it lands.
       if (Pressed && IsLiveBarControl(this) && FActive) HideAll();
       return;

@@ -166,6 +166,9 @@ protected:
   virtual bool PaintAnimationStep() { return false; }
   virtual void SelectionChanged(TdxBarItemControl* OldControl);
   virtual void MouseLeft();
+  // A release on a disabled control that is not the selected one leaves an
+  // active toolbar's menu mode, unless a button is held pressed.
+  bool EndsMenuModeOnRelease(TdxBarItemControl* AControl, TdxBarItemControl* APressed) const;
   // The caret cursor over an edit or combo item's typing area.
   void UpdateEditCursor(TPoint ClientPt);
   virtual void KeyDownMsg(WORD Key);

@@ -63,13 +63,19 @@ public:
 };
 
 // Every published value of the kinds away from its default. The button
-// driven by an action takes Down from the action's Checked, so its Down is
-// not written.
+// driven by an action takes its command state (Down from Checked, OnClick
+// from OnExecute) from the action, so none of it is written.
 const char* const Description = R"(object ItemKinds: TItemKindsForm
   object Actions: TActionList
     object OpenAction: TAction
       Caption = 'Open'
       Checked = True
+      Enabled = False
+      HelpContext = 7
+      Hint = 'Open|Opens a document'
+      ImageIndex = 4
+      ShortCut = 16463
+      Visible = False
       OnExecute = Notify
     end
   end
@@ -275,7 +281,9 @@ TEST_F(ItemKindsDescriptionTest, EveryValueAwayFromItsDefaultLoadsAndWritesBackE
   const std::size_t OpenAt = Out.find("object Open:");
   ASSERT_NE(OpenAt, AnsiString::npos);
   const AnsiString OpenText = Out.substr(OpenAt, Out.find("end", OpenAt) - OpenAt);
-  EXPECT_EQ(OpenText.find("Down"), AnsiString::npos) << OpenText;
+  for (const char* Supplied :
+       {"Caption", "Down", "Enabled", "HelpContext", "Hint", "ImageIndex", "ShortCut", "Visible", "OnClick"})
+    EXPECT_EQ(OpenText.find(Supplied), AnsiString::npos) << Supplied << " comes from the action:\n" << OpenText;
   EXPECT_NE(Out.find("Down = True"), AnsiString::npos) << "Bold's own Down";
   const std::size_t FindAt = Out.find("object Find:");
   ASSERT_NE(FindAt, AnsiString::npos);
@@ -291,5 +299,13 @@ TEST_F(ItemKindsDescriptionTest, EveryValueAwayFromItsDefaultLoadsAndWritesBackE
   auto* Open2 = dynamic_cast<TdxBarButton*>(GetBarManagerOfForm(Again)->FindItemByName("Open"));
   ASSERT_NE(Open2, nullptr);
   EXPECT_TRUE(Open2->GetDown()) << "Down comes back from the action";
+  EXPECT_EQ(Open2->GetCaption(), "Open");
+  EXPECT_FALSE(Open2->GetStoredEnabled());
+  EXPECT_EQ(Open2->GetHelpContext(), 7);
+  EXPECT_EQ(Open2->GetHint(), "Open|Opens a document");
+  EXPECT_EQ(Open2->GetImageIndex(), 4);
+  EXPECT_EQ(Open2->GetShortCut(), 16463);
+  EXPECT_EQ(Open2->GetVisible(), ivNever);
+  EXPECT_TRUE(Open2->OnClick.Assigned());
   delete Again;
 }

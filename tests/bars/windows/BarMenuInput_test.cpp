@@ -341,7 +341,9 @@ TEST_F(BarMenuInputTest, CtrlTabCyclesToolbars) {
 
 // Tab onto an edit item in menu mode starts typing in it; Tab out of a
 // field takes its text and moves on (into the next field, or back onto a
-// button with Shift), the bar staying in menu mode.
+// button with Shift), the bar staying in menu mode; Enter takes the text and
+// ends menu mode. In every look, also where the field's window has the
+// multi-line style, those keys never become text.
 TEST_F(BarMenuInputTest, TabStartsTypingInAFieldAndMovesOnFromIt) {
   auto* Find = new TdxBarEdit(Form);
   Find->SetCaption("Find");
@@ -350,33 +352,46 @@ TEST_F(BarMenuInputTest, TabStartsTypingInAFieldAndMovesOnFromIt) {
   Replace->SetCaption("Replace");
   Tools->ItemLinks()->AddItem(Replace);
   ShowAll();
-  TdxBarControl* W = WindowOf(Tools);
   auto ControlOf = [](TdxBarItem* I) { return dynamic_cast<TdxBarEditControl*>(I->GetLink(0)->Control()); };
-  Key(VK_MENU);
-  Key(VK_TAB, {VK_CONTROL});
-  ASSERT_EQ(MenuModeWindow(), W);
-  ASSERT_EQ(W->SelectedControl(), Alpha->GetLink(0)->Control());
-  Key(VK_TAB);
-  ASSERT_NE(ControlOf(Find), nullptr);
-  EXPECT_EQ(W->SelectedControl(), ControlOf(Find));
-  EXPECT_TRUE(ControlOf(Find)->Editing());
-  sxtest::Type("word");
-  Key(VK_TAB);
-  EXPECT_EQ(Find->GetText(), "word");
-  EXPECT_FALSE(ControlOf(Find)->Editing());
-  EXPECT_EQ(W->SelectedControl(), ControlOf(Replace));
-  EXPECT_TRUE(ControlOf(Replace)->Editing());
-  EXPECT_EQ(MenuModeWindow(), W);
-  sxtest::Type("other");
-  Key(VK_TAB, {VK_SHIFT});
-  EXPECT_EQ(Replace->GetText(), "other");
-  EXPECT_EQ(W->SelectedControl(), ControlOf(Find));
-  EXPECT_TRUE(ControlOf(Find)->Editing());
-  Key(VK_TAB, {VK_SHIFT});
-  EXPECT_EQ(W->SelectedControl(), Alpha->GetLink(0)->Control()) << "a button is only selected";
-  EXPECT_EQ(MenuModeWindow(), W);
-  Key(VK_ESCAPE);
-  EXPECT_EQ(MenuModeWindow(), nullptr);
+  for (TdxBarManagerStyle Look : {bmsStandard, bmsEnhanced, bmsFlat, bmsXP, bmsOffice11}) {
+    SCOPED_TRACE(int(Look));
+    M->SetStyle(Look);
+    Settle();
+    TdxBarControl* W = WindowOf(Tools);
+    Key(VK_MENU);
+    Key(VK_TAB, {VK_CONTROL});
+    ASSERT_EQ(MenuModeWindow(), W);
+    ASSERT_EQ(W->SelectedControl(), Alpha->GetLink(0)->Control());
+    Key(VK_TAB);
+    ASSERT_NE(ControlOf(Find), nullptr);
+    EXPECT_EQ(W->SelectedControl(), ControlOf(Find));
+    ASSERT_TRUE(ControlOf(Find)->Editing());
+    const LONG Style = GetWindowLongA(ControlOf(Find)->EditWindow()->Handle(), GWL_STYLE);
+    EXPECT_EQ(Style & ~WS_VISIBLE, LONG(WS_CHILD | W->GetPainter()->GetEditWindowStyle())) << "the look's edit style";
+    sxtest::Type("word");
+    Key(VK_TAB);
+    EXPECT_EQ(Find->GetText(), "word");
+    EXPECT_FALSE(ControlOf(Find)->Editing());
+    EXPECT_EQ(W->SelectedControl(), ControlOf(Replace));
+    EXPECT_TRUE(ControlOf(Replace)->Editing());
+    EXPECT_EQ(MenuModeWindow(), W);
+    sxtest::Type("other");
+    Key(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(Replace->GetText(), "other");
+    EXPECT_EQ(W->SelectedControl(), ControlOf(Find));
+    EXPECT_TRUE(ControlOf(Find)->Editing());
+    Key(VK_TAB, {VK_SHIFT});
+    EXPECT_EQ(W->SelectedControl(), Alpha->GetLink(0)->Control()) << "a button is only selected";
+    EXPECT_EQ(MenuModeWindow(), W);
+    Key(VK_TAB);
+    ASSERT_TRUE(ControlOf(Find)->Editing());
+    sxtest::Type("last");
+    Key(VK_RETURN);
+    EXPECT_EQ(Find->GetText(), "last");
+    EXPECT_EQ(MenuModeWindow(), nullptr) << "Enter ends menu mode";
+    Find->SetText("");
+    Replace->SetText("");
+  }
 }
 
 // The arrows turn with a vertical toolbar: Up and Down move along it and
@@ -477,6 +492,40 @@ TEST_F(BarMenuInputTest, APressOnADisabledEntryIsAPressOnNothing) {
   Press(Menu, Shut);
   EXPECT_EQ(Menu->SelectedControl(), Open->GetLink(0)->Control());
   EXPECT_NE(MenuOf(File), nullptr);
+  while (GetActiveBarControl()) Key(VK_ESCAPE);
+}
+
+// A release alone (its press went elsewhere) on a disabled entry ends a
+// toolbar's menu mode; inside a menu it changes nothing.
+TEST_F(BarMenuInputTest, AReleaseOnADisabledToolbarButtonEndsMenuMode) {
+  TdxBarButton* Gamma = NewButton("Gamma", Tools->ItemLinks());
+  Gamma->SetPaintStyle(psCaption);
+  Gamma->SetEnabled(false);
+  TdxBarButton* Shut = NewButton("Shut", File->ItemLinks());
+  Shut->SetEnabled(false);
+  ShowAll();
+  auto Release = [](TCustomdxBarControl* Bar, TdxBarItem* Item) {
+    const TRect R = Item->GetLink(0)->GetItemRect();
+    SendMessageA(Bar->Handle(), WM_LBUTTONUP, 0, MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
+    Settle();
+  };
+
+  TdxBarControl* W = WindowOf(Tools);
+  Key(VK_MENU);
+  Key(VK_TAB, {VK_CONTROL});
+  ASSERT_EQ(MenuModeWindow(), W);
+  Release(W, Alpha);
+  EXPECT_EQ(MenuModeWindow(), W) << "an enabled entry's release without its press";
+  Release(W, Gamma);
+  EXPECT_EQ(MenuModeWindow(), nullptr);
+
+  Key(VK_MENU);
+  Key(VK_DOWN);
+  TdxBarSubMenuControl* Menu = MenuOf(File);
+  ASSERT_NE(Menu, nullptr);
+  Release(Menu, Shut);
+  EXPECT_NE(MenuOf(File), nullptr);
+  EXPECT_EQ(Menu->SelectedControl(), Open->GetLink(0)->Control());
   while (GetActiveBarControl()) Key(VK_ESCAPE);
 }
 
