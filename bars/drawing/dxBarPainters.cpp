@@ -8,6 +8,9 @@
 #include "controls/base/cxControlHelpers.h"
 #include "controls/lookandfeel/dxOffice11.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/DrawingTools.h"
+#include "platform/gdi/Font.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/ImageList.h"
@@ -862,7 +865,8 @@ void TdxBarItemControlPainter::DrawEditText(HDC DC, HBRUSH Brush, const AnsiStri
   SetBkMode(DC, Mode);
 }
 
-void TdxBarItemControlPainter::DrawComboText(HDC DC, HBRUSH Brush, const AnsiString& Text, const TRect& R) const {
+void TdxBarItemControlPainter::DrawComboText(HDC DC, HBRUSH Brush, bool /*InEdit*/, const AnsiString& Text,
+                                             const TRect& R) const {
   FillRect(DC, &R, Brush);
   TextOutA(DC, R.Left + 2, R.Top, Text.c_str(), int(Text.size()));
 }
@@ -896,19 +900,42 @@ void TdxBarItemControlPainter::DrawEditCaption(const TdxBarItemPaint& C, HDC DC,
   R.Left = Gap.Right;
 }
 
-void TdxBarItemControlPainter::DrawEditValue(const TdxBarItemPaint& C, HDC DC, const AnsiString& Text,
-                                             const TRect& R) const {
+void TdxBarItemControlPainter::DrawEditValue(const TdxBarItemPaint& C, TCanvas* Canvas,
+                                             const TdxBarEditTextDraw& DrawText, const TRect& R) const {
   TColor TC, BC;
   GetEditColors(C, TC, BC);
-  TSaveDcGuard State(DC);
-  SetTextColor(DC, ColorToRGB(TC));
-  SetBkColor(DC, ColorToRGB(BC));
-  IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
-  TFontScope Font(DC, C.Window->Font());
-  TUniqueGdiObject<HBRUSH> Back(CreateSolidBrush(ColorToRGB(BC)));
-  DrawEditText(DC, Back.Get(), Text, R);
+  DrawEditValueIn(*C.Window, Canvas, TC, BC, DrawText, R);
 }
 
+void TdxBarItemControlPainter::DrawEditValueIn(const TdxBarPaintWindow& W, TCanvas* Canvas, TColor TextColor,
+                                               TColor BackColor, const TdxBarEditTextDraw& DrawText,
+                                               const TRect& R) const {
+  const HDC DC = Canvas->GetHandle();
+  TSaveDcGuard State(DC);
+  SetTextColor(DC, ColorToRGB(TextColor));
+  SetBkColor(DC, ColorToRGB(BackColor));
+  IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
+  TFont Font;
+  Font.Assign(Canvas->Font());
+  const TColor Brush = Canvas->Brush()->GetColor();
+  LOGFONTA LF{};
+  if (HFONT F = W.Font(); F && GetObjectA(F, sizeof LF, &LF)) Canvas->Font()->SetHandle(CreateFontIndirectA(&LF));
+  Canvas->Font()->SetColor(TextColor);
+  Canvas->Brush()->SetColor(BackColor);
+  const auto Restore = [&] {
+    Canvas->Font()->Assign(&Font);
+    Canvas->Brush()->SetColor(Brush);
+    // The DC gets its own selection back below; the canvas selects anew.
+    Canvas->Refresh();
+  };
+  try {
+    DrawText(Canvas, R);
+  } catch (...) {
+    Restore();
+    throw;
+  }
+  Restore();
+}
 // -- extra items ------------------------------------------------------------
 
 void TdxBarItemControlPainter::DrawColorComboCustomButton(const TdxBarItemPaint& C, HDC DC, bool Pressed, bool Selected,

@@ -14,6 +14,7 @@
 // TdxBarItemPaint, which the control fills before each call. Brushes a
 // painter returns are shared: callers never delete them.
 #pragma once
+#include <functional>
 #include <vector>
 #include "bars/model/dxBarTypes.h"
 #include "platform/gdi/GdiTypes.h"
@@ -22,8 +23,13 @@
 #include "platform/win/WinTypes.h"
 
 class TBitmap;
+class TCanvas;
 class TCustomImageList;
 class TdxBarStyleBrushes;
+
+// The item's own drawing of an edit's value, on the canvas the painter
+// has prepared.
+using TdxBarEditTextDraw = std::function<void(TCanvas* Canvas, const TRect& R)>;
 
 // The orientation a bar window paints its items in.
 enum TdxBarPaintType { ptHorz, ptMenu, ptVert };
@@ -407,11 +413,16 @@ public:
   virtual HBRUSH GetSubMenuBrush() const;
   // Edits and combos.
   virtual void DrawEditText(HDC DC, HBRUSH Brush, const AnsiString& Text, TRect R) const;
-  virtual void DrawComboText(HDC DC, HBRUSH Brush, const AnsiString& Text, const TRect& R) const;
+  // A combo's entry: InEdit when it is the value in the edit area rather
+  // than a row of the list.
+  virtual void DrawComboText(HDC DC, HBRUSH Brush, bool InEdit, const AnsiString& Text, const TRect& R) const;
   virtual int CalcEditCaptionWidth(HDC DC, const AnsiString& Caption) const;
   virtual void DrawEditBorder(const TdxBarItemPaint& C, HDC DC, bool Selected, TRect& R) const;
   virtual void DrawEditCaption(const TdxBarItemPaint& C, HDC DC, bool Selected, TRect& R) const;
-  virtual void DrawEditValue(const TdxBarItemPaint& C, HDC DC, const AnsiString& Text, const TRect& R) const;
+  // The value of an edit that shows no edit window: the style's colours,
+  // the clip and the bar's font are set on Canvas, then the item draws.
+  virtual void DrawEditValue(const TdxBarItemPaint& C, TCanvas* Canvas, const TdxBarEditTextDraw& DrawText,
+                             const TRect& R) const;
   virtual unsigned GetEditWindowStyle() const;
   virtual void InitEditWindow(const TdxBarItemPaint& /*C*/, HWND /*Edit*/) const {}
   virtual void SelectEditText(const TdxBarItemPaint& C, HWND Edit, bool Changed) const;
@@ -480,6 +491,10 @@ public:
 
 protected:
   TdxBarItemControlPainter() = default;
+  // DrawEditValue's work once the style has chosen the colours: the canvas
+  // gets its own tools back afterwards.
+  void DrawEditValueIn(const TdxBarPaintWindow& W, TCanvas* Canvas, TColor TextColor, TColor BackColor,
+                       const TdxBarEditTextDraw& DrawText, const TRect& R) const;
 };
 
 class TdxBarItemControlStandardPainter : public TdxBarItemControlPainter {
@@ -562,6 +577,8 @@ public:
   // in DC coordinates; empty: none) open and filled with the bar background.
   virtual void DrawDropDownOwnerFrame(const TdxBarPaintWindow& W, HDC DC, const TRect& R, const TRect& Joint) const;
   virtual void FrameDropDownOwner(const TdxBarPaintWindow& W, HDC DC, const TRect& R) const;
+  // The value in the edit area sits two pixels lower than a list row.
+  void DrawComboText(HDC DC, HBRUSH Brush, bool InEdit, const AnsiString& Text, const TRect& R) const override;
   virtual void FillDropDownOwnerGap(const TdxBarPaintWindow& W, HDC DC, const TRect& OwnerR,
                                     const TRect& Joint) const;
   virtual HBRUSH GetSubMenuSeparatorBrush(const TdxBarPaintWindow& W) const;
@@ -884,7 +901,9 @@ public:
   void OffsetPressedRect(bool Pressed, TRect& R) const override;
   void DrawComboButton(TdxBarItemPaint& C, HDC DC, bool Selected, bool Hot, const TRect& R) const override;
   void DrawEditBorder(const TdxBarItemPaint& C, HDC DC, bool Selected, TRect& R) const override;
-  void DrawEditValue(const TdxBarItemPaint& C, HDC DC, const AnsiString& Text, const TRect& R) const override;
+  void DrawEditValue(const TdxBarItemPaint& C, TCanvas* Canvas, const TdxBarEditTextDraw& DrawText,
+                     const TRect& R) const override;
+  void DrawComboText(HDC DC, HBRUSH Brush, bool InEdit, const AnsiString& Text, const TRect& R) const override;
   void DrawSpinButton(const TdxBarItemPaint& C, HDC DC, bool Pressed, bool Hot, int Direction, int Size, int Offset,
                       const TRect& R) const override;
   void DrawSpinEditBorder(const TdxBarItemPaint&, HDC, TRect&) const override {}

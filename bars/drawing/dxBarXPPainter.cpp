@@ -315,21 +315,19 @@ void TdxBarItemControlXPPainter::DrawEditBorder(const TdxBarItemPaint& C, HDC DC
   R = Content;
 }
 
-void TdxBarItemControlXPPainter::DrawEditValue(const TdxBarItemPaint& C, HDC DC, const AnsiString& Text,
-                                               const TRect& R) const {
+void TdxBarItemControlXPPainter::DrawEditValue(const TdxBarItemPaint& C, TCanvas* Canvas,
+                                               const TdxBarEditTextDraw& DrawText, const TRect& R) const {
   const int State = EditThemeState(C);
   TColor Fill = clWindow, TextColor = State == 4 ? clGrayText : clWindowText;
   if (State == 4) ThemeColor(totEdit, EP_EDITTEXT, State, TMT_FILLCOLOR, Fill);
   ThemeColor(totEdit, EP_EDITTEXT, State, TMT_TEXTCOLOR, TextColor);
-  TSaveDcGuard Saved(DC);
-  SetTextColor(DC, ColorToRGB(TextColor));
-  SetBkColor(DC, ColorToRGB(Fill));
-  IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
-  if (HFONT F = C.Window->Font()) SelectObject(DC, F);
-  TUniqueGdiObject<HBRUSH> Back(CreateSolidBrush(ColorToRGB(Fill)));
-  DrawEditText(DC, Back.Get(), Text, R);
+  DrawEditValueIn(*C.Window, Canvas, TextColor, Fill, DrawText, R);
 }
 
+void TdxBarItemControlXPPainter::DrawComboText(HDC DC, HBRUSH Brush, bool InEdit, const AnsiString& Text,
+                                               const TRect& R) const {
+  TdxBarItemControlFlatPainter::Instance()->DrawComboText(DC, Brush, InEdit, Text, R);
+}
 void TdxBarItemControlXPPainter::DrawSpinButton(const TdxBarItemPaint& C, HDC DC, bool Pressed, bool Hot,
                                                 int Direction, int, int, const TRect& R) const {
   DrawBackground(C, DC, false, C.Window->CurrentBrush(), R);

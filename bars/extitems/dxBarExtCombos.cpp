@@ -204,9 +204,11 @@ void TdxBarFontNameCombo::DrawItem(Integer Index, const TRect& R, TOwnerDrawStat
     return;
   }
   TCanvas* C = GetItemCanvas();
-  const bool Selected = State.Contains(odSelected);
-  C->Brush()->SetColor(Selected ? clHighlight : clWindow);
-  C->Font()->SetColor(Selected ? clHighlightText : clWindowText);
+  if (!DrawingInEdit()) {
+    const bool Selected = State.Contains(odSelected);
+    C->Brush()->SetColor(Selected ? clHighlight : clWindow);
+    C->Font()->SetColor(Selected ? clHighlightText : clWindowText);
+  }
   C->FillRect(R);
   const TBitmap* Mark = dxBarTrueTypeFontBitmap(Items()->GetObjects(Index) != nullptr);
   Integer TextLeft = R.Left + 2;

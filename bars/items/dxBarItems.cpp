@@ -568,6 +568,13 @@ bool TdxBarButton::CanSelectByKey(const TdxBarItemLink* ALink) const {
   return !(G && !G->Empty()) && !IsImageIndexValid();
 }
 
+void TdxBarEdit::DrawEditText(TCanvas* Canvas, TdxBarItemLink* Link, const TRect& R) {
+  TdxBarWinControl* E = dxBarEditingControl(this);
+  const AnsiString Text = E && E->ItemLink() == Link ? E->GetText() : GetText();
+  Canvas->RequiredState({csHandleValid, csFontValid, csBrushValid});
+  dxBarPainterOf(BarManager())->DrawEditText(Canvas->GetHandle(), Canvas->Brush()->GetHandle(), Text, R);
+}
+
 void TdxBarEdit::SetWidth(Integer Value) {
   if (Value < 20) Value = 20;
   if (FWidth == Value) return;
@@ -708,17 +715,39 @@ void TdxBarCustomCombo::DrawItem(Integer Index, const TRect& R, TOwnerDrawState 
     return;
   }
   TCanvas* C = GetItemCanvas();
-  const bool Selected = State.Contains(odSelected);
-  C->Brush()->SetColor(Selected ? clHighlight : clWindow);
-  C->Font()->SetColor(Selected ? clHighlightText : clWindowText);
+  // In the edit area the edit's own colours stay.
+  if (!FDrawingInEdit) {
+    const bool Selected = State.Contains(odSelected);
+    C->Brush()->SetColor(Selected ? clHighlight : clWindow);
+    C->Font()->SetColor(Selected ? clHighlightText : clWindowText);
+  }
   const AnsiString S = Index < 0 ? GetText() : Index < FItems->GetCount() ? FItems->GetStrings(Index) : AnsiString();
   // The look fills the row and writes the entry, on the canvas's tools.
   C->RequiredState({csHandleValid, csFontValid, csBrushValid});
   const HDC DC = C->GetHandle();
   const int Mode = SetBkMode(DC, TRANSPARENT);
-  dxBarPainterOf(BarManager())->DrawComboText(DC, C->Brush()->GetHandle(), S, R);
+  dxBarPainterOf(BarManager())->DrawComboText(DC, C->Brush()->GetHandle(), FDrawingInEdit, S, R);
   SetBkMode(DC, Mode);
   if (State.Contains(odFocused)) C->DrawFocusRect(R);
+}
+
+void TdxBarCustomCombo::DrawEditText(TCanvas* Canvas, TdxBarItemLink* Link, const TRect& R) {
+  auto* Control = Link ? dynamic_cast<TdxBarComboControl*>(Link->Control()) : nullptr;
+  const Integer Index = Control && Control->Editing() ? Control->CurrentIndex() : FItemIndex;
+  TCanvas* const Lent = FItemCanvas;
+  FItemCanvas = Canvas;
+  FDrawingInEdit = true;
+  const auto Restore = [&] {
+    FItemCanvas = Lent;
+    FDrawingInEdit = false;
+  };
+  try {
+    DrawItem(Index, R, {});
+  } catch (...) {
+    Restore();
+    throw;
+  }
+  Restore();
 }
 
 Integer TdxBarCustomCombo::CalcDropDownWidth() {

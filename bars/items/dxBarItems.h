@@ -294,6 +294,8 @@ private:
   AnsiString FText;
 };
 
+class TCanvas;
+
 class TdxBarEdit : public TdxBarWindowItem {
   SX_CLASS(TdxBarEdit, TdxBarWindowItem)
 public:
@@ -310,6 +312,10 @@ public:
   void SetShowCaption(bool Value);
   // On a toolbar only an edit that shows its caption has an accelerator.
   bool CanSelectByKey(const TdxBarItemLink* ALink) const override;
+  // The value Link's control shows while it has no edit window, on the
+  // canvas the painter has prepared: the look writes the text (the typed
+  // one when Link is the one editing).
+  virtual void DrawEditText(TCanvas* Canvas, TdxBarItemLink* Link, const TRect& R);
 
 private:
   Integer FMaxLength = 0;
@@ -365,7 +371,6 @@ private:
 
 class TdxBarCustomCombo;
 class TdxBarDropDownListBox;
-class TCanvas;
 using TdxBarDrawItemEvent = TEvent<void(TdxBarCustomCombo* Sender, Integer AIndex, TRect ARect, TOwnerDrawState AState)>;
 using TdxBarMeasureItemEvent = TEvent<void(TdxBarCustomCombo* Sender, Integer AIndex, Integer& AHeight)>;
 
@@ -406,6 +411,11 @@ public:
   // A row of the list (Index -1: the text without an entry): OnDrawItem,
   // else the text on the row's colours.
   virtual void DrawItem(Integer Index, const TRect& R, TOwnerDrawState State);
+  // The edit area shows the link's current entry drawn as a row would be
+  // (OnDrawItem included), on Canvas's colours.
+  void DrawEditText(TCanvas* Canvas, TdxBarItemLink* Link, const TRect& R) override;
+  // True while DrawItem draws the entry into an edit area.
+  bool DrawingInEdit() const { return FDrawingInEdit; }
   virtual void MeasureItem(Integer Index, Integer& Height);
   virtual void MeasureItemWidth(Integer Index, Integer& Width);
   // The canvas a row is drawn on: the list's, or the one another list
@@ -434,6 +444,7 @@ private:
   bool FSorted = false;
   TdxBarDropDownListBox* FList = nullptr;  // owned
   TCanvas* FItemCanvas = nullptr;
+  bool FDrawingInEdit = false;
 };
 
 class TdxBarCombo : public TdxBarCustomCombo {

@@ -850,7 +850,9 @@ void TdxBarEditControl::Draw(TCanvas* Canvas, const TRect& R, Integer) {
     P->DrawComboButton(C, DC, Selected, Selected, F);
   }
   // While typing the edit window shows the text.
-  if (!FEdit) P->DrawEditValue(C, DC, ItemText(), Value);
+  if (!FEdit && Edit())
+    P->DrawEditValue(C, Canvas, [this](TCanvas* On, const TRect& In) { Edit()->DrawEditText(On, ItemLink(), In); },
+                     Value);
 }
 
 Integer TCustomdxBarComboControl::ButtonWidth() const {

@@ -118,6 +118,36 @@ TEST(FlatCombos, ButtonAndArrow) {
   }
 }
 
+// A combo's entry is written at the top of its rectangle; the flat looks
+// (and the visual-style look, which borrows them) put the value in the edit
+// area two pixels lower than a row of the list.
+TEST(FlatCombos, EntryInTheEditAreaSitsTwoPixelsLower) {
+  const struct {
+    TdxBarItemControlPainterClass Painter;
+    int Offset;
+  } Cases[] = {{TdxBarItemControlStandardPainter::Instance(), 0},
+               {TdxBarItemControlFlatPainter::Instance(), 2},
+               {TdxBarItemControlOffice11Painter::Instance(), 2},
+               {TdxBarItemControlXPPainter::Instance(), 2}};
+  // The first row holding a text pixel (black on the white fill).
+  const auto TopOfText = [](TdxBarItemControlPainterClass P, bool InEdit) {
+    TPaintBox Box(60, 24);
+    const HDC DC = Box.Canvas()->GetDC();
+    SetTextColor(DC, RGB(0, 0, 0));
+    SetBkMode(DC, TRANSPARENT);
+    P->DrawComboText(DC, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), InEdit, "HTML", {0, 2, 60, 22});
+    for (int Y = 0; Y < 24; ++Y)
+      for (int X = 0; X < 60; ++X)
+        if (Box.Pixel(X, Y) == TColor(0)) return Y;
+    return -1;
+  };
+  for (const auto& Case : Cases) {
+    const int Row = TopOfText(Case.Painter, false);
+    ASSERT_GE(Row, 2);
+    EXPECT_EQ(TopOfText(Case.Painter, true), Row + Case.Offset);
+  }
+}
+
 // The floating caption's close button: a cross in the caption mark colour
 // of its state, on the caption colour or the hot tint.
 TEST(FlatCaption, CloseButtonCrossByState) {

@@ -17,6 +17,19 @@ struct TClickCount : TObject {
   void Click(TObject*) { ++N; }
 };
 
+// An owner drawing that paints its rectangle lime and notes what it drew.
+struct TLimeEntries : TObject {
+  int Calls = 0, InEdit = 0, LastIndex = -2;
+  void Draw(TdxBarCustomCombo* Sender, Integer Index, TRect R, TOwnerDrawState) {
+    ++Calls;
+    if (Sender->DrawingInEdit()) ++InEdit;
+    LastIndex = Index;
+    TCanvas* C = Sender->GetItemCanvas();
+    C->Brush()->SetColor(clLime);
+    C->FillRect(R);
+  }
+};
+
 class TypingTest : public BarWindowsTest {
 protected:
   void ShowToolbar() {
@@ -699,6 +712,43 @@ TEST_F(TypingTest, EditFieldsAndComboButtonsTakeTheirSizesFromTheLook) {
     sxtest::Key(VK_ESCAPE);
     Settle();
     Wait(600);  // the next click is no double click
+  }
+}
+
+// A list combo's edit area shows the current entry through the item's own
+// row drawing, so an OnDrawItem handler decides it in every look; the
+// handler is told it draws into the edit area.
+TEST_F(TypingTest, OwnerDrawnComboShowsItsEntryInTheEditArea) {
+  ShowToolbar();
+  TLimeEntries Lime;
+  Combo->OnDrawItem = TdxBarDrawItemEvent(&Lime, &TLimeEntries::Draw);
+  Combo->SetItemIndex(2);
+  for (TdxBarManagerStyle Style : {bmsStandard, bmsEnhanced, bmsFlat, bmsOffice11, bmsXP}) {
+    std::unique_ptr<cxtest::TThemesOn> Themes;
+    if (Style == bmsXP) Themes = std::make_unique<cxtest::TThemesOn>();
+    M->SetStyle(Style);
+    Lime.Calls = Lime.InEdit = 0;
+    Lime.LastIndex = -2;
+    Settle();
+    TdxBarControl* W = WindowOf(Bar);
+    ASSERT_NE(W, nullptr);
+    W->Repaint();
+    Settle();
+    EXPECT_GT(Lime.Calls, 0) << int(Style);
+    EXPECT_EQ(Lime.InEdit, Lime.Calls) << int(Style);
+    EXPECT_EQ(Lime.LastIndex, 2) << int(Style);
+    EXPECT_FALSE(Combo->DrawingInEdit());
+    const TRect Link = LinkOf(Bar->ItemLinks(), Combo)->GetItemRect();
+    const TPoint P = W->ClientToScreen({Link.Left + Link.Width() / 3, (Link.Top + Link.Bottom) / 2});
+    EXPECT_EQ(HeadlessDisplay().ScreenPixel(P.X, P.Y), ColorToRGB(clLime)) << int(Style);
+  }
+  sxtest::SaveShot(Form, "barswin-owner-drawn-combo");
+  // Without a handler the look writes the entry's text there.
+  Combo->OnDrawItem = TdxBarDrawItemEvent();
+  for (TdxBarManagerStyle Style : {bmsStandard, bmsEnhanced, bmsFlat, bmsOffice11, bmsXP}) {
+    M->SetStyle(Style);
+    Settle();
+    sxtest::SaveShot(Form, "barswin-combo-value-" + std::to_string(int(Style)));
   }
 }
 
