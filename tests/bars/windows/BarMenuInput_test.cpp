@@ -57,6 +57,13 @@ protected:
     Beta->SetPaintStyle(psCaption);
     App->OnException = TExceptionEvent(&Errors, &TErrors::Caught);
   }
+  // A mouse message sent straight to Bar at the centre of Item's first
+  // link, with no move before it to hot-track the entry.
+  static void SendAtItem(TCustomdxBarControl* Bar, TdxBarItem* Item, UINT Msg, WPARAM Keys) {
+    const TRect R = Item->GetLink(0)->GetItemRect();
+    SendMessageA(Bar->Handle(), Msg, Keys, MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
+    Settle();
+  }
   void ShowAll() {
     for (TdxBar* B : {Main, Tools, Extra}) B->SetVisible(true);
     Form->Show();
@@ -468,11 +475,7 @@ TEST_F(BarMenuInputTest, APressOnADisabledEntryIsAPressOnNothing) {
   TdxBarButton* Shut = NewButton("Shut", File->ItemLinks());
   Shut->SetEnabled(false);
   ShowAll();
-  auto Press = [](TCustomdxBarControl* Bar, TdxBarItem* Item) {
-    const TRect R = Item->GetLink(0)->GetItemRect();
-    SendMessageA(Bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
-    Settle();
-  };
+  auto Press = [](TCustomdxBarControl* Bar, TdxBarItem* Item) { SendAtItem(Bar, Item, WM_LBUTTONDOWN, MK_LBUTTON); };
 
   TdxBarControl* W = WindowOf(Tools);
   Key(VK_MENU);
@@ -504,11 +507,7 @@ TEST_F(BarMenuInputTest, AReleaseOnADisabledToolbarButtonEndsMenuMode) {
   TdxBarButton* Shut = NewButton("Shut", File->ItemLinks());
   Shut->SetEnabled(false);
   ShowAll();
-  auto Release = [](TCustomdxBarControl* Bar, TdxBarItem* Item) {
-    const TRect R = Item->GetLink(0)->GetItemRect();
-    SendMessageA(Bar->Handle(), WM_LBUTTONUP, 0, MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
-    Settle();
-  };
+  auto Release = [](TCustomdxBarControl* Bar, TdxBarItem* Item) { SendAtItem(Bar, Item, WM_LBUTTONUP, 0); };
 
   TdxBarControl* W = WindowOf(Tools);
   Key(VK_MENU);

@@ -185,6 +185,15 @@ void RoundTrip(T* ASource, T* ATarget) {
   R.ReadRootComponent(ATarget);
 }
 
+// Reads a form description written as text into ATarget.
+void ReadDescription(const std::string& AText, TComponent* ATarget) {
+  TStringStream In(AText);
+  TMemoryStream Binary;
+  ObjectTextToBinary(&In, &Binary);
+  Binary.SetPosition(0);
+  TReader(&Binary).ReadRootComponent(ATarget);
+}
+
 TEST_F(PartsTest, PreviewOptionsKeepTheirAssignedFlagsThroughAFormDescription) {
   TdxPreviewOptions* O = Printer->GetPreviewOptions();
   O->SetCaption("");
@@ -309,12 +318,8 @@ TEST_F(PartsTest, ALinksPublishedSettingsLoadFromADescriptionAndRoundTrip) {
   end
 end
 )";
-  TStringStream In(Text);
-  TMemoryStream Binary;
-  ObjectTextToBinary(&In, &Binary);
-  Binary.SetPosition(0);
   auto Loaded = std::make_unique<TForm>(nullptr);
-  TReader(&Binary).ReadRootComponent(Loaded.get());
+  ReadDescription(Text, Loaded.get());
 
   auto Check = [](TForm* F, const char* What) {
     SCOPED_TRACE(What);
@@ -478,12 +483,8 @@ TEST_F(PartsTest, EveryStoredSettingOfPrinterAndLinkWritesBackAsItWasRead) {
   end
 end
 )";
-  TStringStream In(Text);
-  TMemoryStream Binary;
-  ObjectTextToBinary(&In, &Binary);
-  Binary.SetPosition(0);
   auto Loaded = std::make_unique<TForm>(nullptr);
-  TReader(&Binary).ReadRootComponent(Loaded.get());
+  ReadDescription(Text, Loaded.get());
 
   TMemoryStream Written;
   {
@@ -536,12 +537,8 @@ TEST_F(PartsTest, PrinterAndLinkEventsBindToTheFormsHandlersThroughADescription)
   end
 end
 )";
-  TStringStream In(Text);
-  TMemoryStream Binary;
-  ObjectTextToBinary(&In, &Binary);
-  Binary.SetPosition(0);
   auto Loaded = std::make_unique<TPrintHandlerForm>(nullptr);
-  TReader(&Binary).ReadRootComponent(Loaded.get());
+  ReadDescription(Text, Loaded.get());
 
   auto* P = dynamic_cast<TdxComponentPrinter*>(Loaded->FindComponent("Printer"));
   ASSERT_NE(P, nullptr);
