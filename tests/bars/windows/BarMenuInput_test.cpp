@@ -5,6 +5,8 @@
 // scrolls to every item by keys, the wheel and its arrows.
 #include "BarWindowsTestSupport.h"
 
+#include <utility>
+
 #include "../BarsGolden.h"
 #include "../FlatBarManager.h"
 
@@ -63,6 +65,16 @@ protected:
     const TRect R = Item->GetLink(0)->GetItemRect();
     SendMessageA(Bar->Handle(), Msg, Keys, MAKELPARAM((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2));
     Settle();
+  }
+  // A disabled caption button on Tools and a disabled entry in File's menu.
+  std::pair<TdxBarButton*, TdxBarButton*> ShowWithDisabledEntries() {
+    TdxBarButton* Gamma = NewButton("Gamma", Tools->ItemLinks());
+    Gamma->SetPaintStyle(psCaption);
+    Gamma->SetEnabled(false);
+    TdxBarButton* Shut = NewButton("Shut", File->ItemLinks());
+    Shut->SetEnabled(false);
+    ShowAll();
+    return {Gamma, Shut};
   }
   void ShowAll() {
     for (TdxBar* B : {Main, Tools, Extra}) B->SetVisible(true);
@@ -469,12 +481,7 @@ TEST_F(BarMenuInputTest, LeftInAVerticalToolbarsMenuActsAsEscape) {
 // empty space does. The press is sent straight to the window, with no move
 // before it to hot-track the entry.
 TEST_F(BarMenuInputTest, APressOnADisabledEntryIsAPressOnNothing) {
-  TdxBarButton* Gamma = NewButton("Gamma", Tools->ItemLinks());
-  Gamma->SetPaintStyle(psCaption);
-  Gamma->SetEnabled(false);
-  TdxBarButton* Shut = NewButton("Shut", File->ItemLinks());
-  Shut->SetEnabled(false);
-  ShowAll();
+  auto [Gamma, Shut] = ShowWithDisabledEntries();
   auto Press = [](TCustomdxBarControl* Bar, TdxBarItem* Item) { SendAtItem(Bar, Item, WM_LBUTTONDOWN, MK_LBUTTON); };
 
   TdxBarControl* W = WindowOf(Tools);
@@ -501,12 +508,7 @@ TEST_F(BarMenuInputTest, APressOnADisabledEntryIsAPressOnNothing) {
 // A release alone (its press went elsewhere) on a disabled entry ends a
 // toolbar's menu mode; inside a menu it changes nothing.
 TEST_F(BarMenuInputTest, AReleaseOnADisabledToolbarButtonEndsMenuMode) {
-  TdxBarButton* Gamma = NewButton("Gamma", Tools->ItemLinks());
-  Gamma->SetPaintStyle(psCaption);
-  Gamma->SetEnabled(false);
-  TdxBarButton* Shut = NewButton("Shut", File->ItemLinks());
-  Shut->SetEnabled(false);
-  ShowAll();
+  auto [Gamma, Shut] = ShowWithDisabledEntries();
   auto Release = [](TCustomdxBarControl* Bar, TdxBarItem* Item) { SendAtItem(Bar, Item, WM_LBUTTONUP, 0); };
 
   TdxBarControl* W = WindowOf(Tools);

@@ -185,6 +185,21 @@ void RoundTrip(T* ASource, T* ATarget) {
   R.ReadRootComponent(ATarget);
 }
 
+// ARoot's form description as text, with plain line ends.
+AnsiString WriteDescription(TComponent* ARoot) {
+  TMemoryStream Written;
+  {
+    TWriter W(&Written);
+    W.WriteRootComponent(ARoot);
+  }
+  Written.SetPosition(0);
+  TStringStream Out("");
+  ObjectBinaryToText(&Written, &Out);
+  AnsiString Text = Out.DataString();
+  std::erase(Text, '\r');
+  return Text;
+}
+
 // Reads a form description written as text into ATarget.
 void ReadDescription(const std::string& AText, TComponent* ATarget) {
   TStringStream In(AText);
@@ -486,17 +501,7 @@ end
   auto Loaded = std::make_unique<TForm>(nullptr);
   ReadDescription(Text, Loaded.get());
 
-  TMemoryStream Written;
-  {
-    TWriter W(&Written);
-    W.WriteRootComponent(Loaded.get());
-  }
-  Written.SetPosition(0);
-  TStringStream Out("");
-  ObjectBinaryToText(&Written, &Out);
-  AnsiString Back = Out.DataString();
-  std::erase(Back, '\r');
-  EXPECT_EQ(Back, Text);
+  EXPECT_EQ(WriteDescription(Loaded.get()), Text);
 }
 
 // A form whose methods handle printer and link events named in its
@@ -554,17 +559,10 @@ end
   Added.reset();
   EXPECT_EQ(Loaded->Deleted, 1);
 
-  TMemoryStream Written;
-  {
-    TWriter W(&Written);
-    W.WriteRootComponent(Loaded.get());
-  }
-  Written.SetPosition(0);
-  TStringStream Out("");
-  ObjectBinaryToText(&Written, &Out);
+  const AnsiString Back = WriteDescription(Loaded.get());
   for (const char* Line : {"OnAddReportLink = LinkAdded", "OnChangeCurrentLink = CurrentLinkChanged",
                            "OnMeasureReportLinkTitle = TitleMeasured"})
-    EXPECT_NE(Out.DataString().find(Line), std::string::npos) << Line;
+    EXPECT_NE(Back.find(Line), std::string::npos) << Line;
 
   // The form's link goes before its printer while the form is destroyed:
   // the printer, going too, tells the half-destroyed form nothing.
