@@ -97,7 +97,9 @@ void TdxBarDateNavigator::CalcMetrics() {
   FDaysOfWeekHeight = FRowHeight + 1;
   FTodayButtonWidth = M->TextWidth(dxBarStr(dxSBAR_DATETODAY)) + FColWidth;
   FClearButtonWidth = M->TextWidth(dxBarStr(dxSBAR_DATECLEAR)) + FColWidth;
-  const Integer Size = std::max<Integer>(GetFont()->GetSize(), 8);
+  // A font given by its cell height has no positive point size; the buttons
+  // then take the default font's.
+  const Integer Size = GetFont()->GetSize() > 0 ? GetFont()->GetSize() : 8;
   FButtonsOffset = Size / 2;
   FButtonsHeight = MulDiv(Size, 5, 2);
   FButtonsRegionHeight = Size * 3 / 4 + FButtonsHeight + FButtonsOffset;

@@ -35,7 +35,7 @@ bool TdxBarItemActionLink::IsCheckedLinked() {
 }
 bool TdxBarItemActionLink::IsEnabledLinked() {
   auto* A = AsCustomAction(GetAction());
-  return TActionLink::IsEnabledLinked() && A && FClient->GetStoredEnabled() == A->GetEnabled();
+  return TActionLink::IsEnabledLinked() && A && FClient->GetEnabled() == A->GetEnabled();
 }
 bool TdxBarItemActionLink::IsHelpContextLinked() {
   auto* A = AsCustomAction(GetAction());
@@ -43,7 +43,7 @@ bool TdxBarItemActionLink::IsHelpContextLinked() {
 }
 bool TdxBarItemActionLink::IsHintLinked() {
   auto* A = AsCustomAction(GetAction());
-  return TActionLink::IsHintLinked() && A && FClient->GetHint() == A->GetHint();
+  return TActionLink::IsHintLinked() && A && (FClient->GetHint() == A->GetHint() || FClient->IsHintFromCaption());
 }
 bool TdxBarItemActionLink::IsImageIndexLinked() {
   auto* A = AsCustomAction(GetAction());

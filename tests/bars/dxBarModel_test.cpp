@@ -463,6 +463,36 @@ TEST_F(BarsTest, AnActionGivesItsHelpContext) {
   EXPECT_EQ(B->GetHelpContext(), 7);
 }
 
+// The action keeps feeding a hint the item made from its caption, and the
+// link compares the enabled state the user sees: an item that reads as
+// enabled while customizing no longer follows a disabled action.
+TEST_F(BarsTest, TheActionLinkComparesTheHintFromTheCaptionAndTheEffectiveEnabled) {
+  auto* A = new TAction(Form);
+  A->SetCaption("Save");
+  A->SetHint("Saves the document");
+  auto* B = NewItem<TdxBarButton>("Save", "x");
+  B->SetCategory(0);
+  B->SetAction(A);
+  B->SetHint("Save");  // made from the caption, not the action's hint
+  EXPECT_FALSE(B->IsHintStored());
+  A->SetHint("Writes the document");
+  EXPECT_EQ(B->GetHint(), "Writes the document");
+  B->SetHint("My own");
+  EXPECT_TRUE(B->IsHintStored());
+  A->SetHint("Saves it");
+  EXPECT_EQ(B->GetHint(), "My own");
+
+  A->SetEnabled(false);
+  ASSERT_FALSE(B->GetEnabled());
+  EXPECT_FALSE(B->IsEnabledStored());
+  M->SetIsCustomizing(true);
+  ASSERT_TRUE(B->GetEnabled()) << "an item with a category reads as enabled while customizing";
+  EXPECT_TRUE(B->IsEnabledStored());
+  A->SetEnabled(true);
+  M->SetIsCustomizing(false);
+  EXPECT_FALSE(B->GetEnabled()) << "the link did not pass the change on";
+}
+
 TEST(TdxBarListItem, DataIndexNeverReadsPastTheStrings) {
   TdxBarListItem Item(nullptr);
   for (const char* S : {"One", "-", "Two", "Three"}) Item.Items()->Add(S);

@@ -253,6 +253,26 @@ TEST_F(DateNavigatorTest, TheTodayButtonTakesTheDateOnlyWhenReleasedOnIt) {
   EXPECT_EQ(D->GetDate(), EncodeDate(2026, 3, 10));
 }
 
+// The Today and Clear buttons grow with the font's point size, small fonts
+// included; a font given by its cell height falls back to 8 points.
+TEST_F(DateNavigatorTest, TheButtonsFollowTheFontsPointSize) {
+  TdxBarDateNavigator* N = DropDown();
+  ASSERT_NE(N, nullptr);
+  struct TCase {
+    Integer Size, ButtonsHeight;
+  };
+  for (const TCase& C : {TCase{6, 15}, TCase{8, 20}, TCase{12, 30}}) {
+    SCOPED_TRACE(C.Size);
+    N->GetFont()->SetSize(C.Size);
+    N->CalcMetrics();
+    EXPECT_EQ(N->ButtonsHeight(), C.ButtonsHeight);
+  }
+  N->GetFont()->SetHeight(20);
+  ASSERT_LE(N->GetFont()->GetSize(), 0);
+  N->CalcMetrics();
+  EXPECT_EQ(N->ButtonsHeight(), 20);
+}
+
 TEST_F(DateNavigatorTest, KeysTypedWhileTheCalendarIsDownMoveItsSelection) {
   // Dropped from the combo's button, so that the keys go through its edit box.
   ClickDropButton(D);
