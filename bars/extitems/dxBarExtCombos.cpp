@@ -174,9 +174,12 @@ void TdxBarColorCombo::DrawItem(Integer Index, const TRect& R, TOwnerDrawState S
     return;
   }
   TCanvas* C = GetItemCanvas();
-  const bool Selected = State.Contains(odSelected);
-  C->Brush()->SetColor(Selected ? clHighlight : clWindow);
-  C->Font()->SetColor(Selected ? clHighlightText : clWindowText);
+  // In the edit area the look has set the value's colours already.
+  if (!DrawingInEdit()) {
+    const bool Selected = State.Contains(odSelected);
+    C->Brush()->SetColor(Selected ? clHighlight : clWindow);
+    C->Font()->SetColor(Selected ? clHighlightText : clWindowText);
+  }
   DrawItem(C, Index, R, State.Contains(odFocused));
 }
 

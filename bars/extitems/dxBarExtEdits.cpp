@@ -280,7 +280,7 @@ void TdxBarImageCombo::WriteImageIndexes(TWriter* Writer) {
   Writer->WriteListEnd();
 }
 
-void TdxBarImageCombo::DrawItem(TCanvas* C, Integer Index, const TRect& R, bool Focused, bool DroppedDown) const {
+void TdxBarImageCombo::DrawItem(TCanvas* C, Integer Index, const TRect& R, bool Focused, bool ListOpen) const {
   C->FillRect(R);
   const AnsiString Text = Index < 0 ? GetText() : Items()->GetStrings(Index);
   TRect Box{R.Left + 1, R.Top, R.Left + 1, R.Bottom};
@@ -292,7 +292,7 @@ void TdxBarImageCombo::DrawItem(TCanvas* C, Integer Index, const TRect& R, bool 
     Box.Bottom = Box.Top + H;
     const Integer Image = GetImageIndex(Index);
     if (Image >= 0 && Image < FImages->Count()) FImages->Draw(C, Box.Left, Box.Top, Image, true);
-    else if (!DroppedDown) Box.Right = Box.Left;
+    else if (!ListOpen) Box.Right = Box.Left;
   }
   if (FShowText) {
     C->Brush()->SetStyle(bsClear);
@@ -325,13 +325,17 @@ void SetRowColours(TCanvas* C, TOwnerDrawState State) {
 }  // namespace
 
 void TdxBarImageCombo::DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) {
-  if (OnDrawItem) {
+  if (OnDrawItem || !FImages) {
     TdxBarCustomCombo::DrawItem(Index, R, State);
     return;
   }
   TCanvas* C = GetItemCanvas();
-  SetRowColours(C, State);
-  DrawItem(C, Index, R, State.Contains(odFocused), true);
+  // In the edit area the look has set the value's colours already.
+  if (!DrawingInEdit()) SetRowColours(C, State);
+  // While the list is open (or a link edits) entries without an image keep
+  // their text in line with the others.
+  const bool ListOpen = DropLink() || dxBarEditingControl(this);
+  DrawItem(C, Index, R, State.Contains(odFocused), ListOpen);
 }
 
 void TdxBarImageCombo::MeasureItem(Integer Index, Integer& Height) {

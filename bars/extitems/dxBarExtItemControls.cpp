@@ -352,17 +352,6 @@ Integer TdxBarImageComboControl::GetHeight() const {
   return H;
 }
 
-void TdxBarImageComboControl::Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) {
-  TdxBarComboControl::Draw(ACanvas, R, PaintType);
-  TdxBarImageCombo* I = ImageCombo();
-  if (IsRectEmpty(&R) || !I || !I->GetImages() || FEdit) return;
-  TRect T = EditRect();
-  T.Left += 1;
-  ACanvas->Brush()->SetColor(clWindow);
-  ACanvas->Font()->SetColor(GetEnabled() ? clWindowText : clGrayText);
-  I->DrawItem(ACanvas, I->GetItemIndex(), T, false, false);
-}
-
 // ---------------------------------------------------------------------------
 // Static
 
@@ -923,13 +912,6 @@ void TdxBarColorComboControl::Draw(TCanvas* ACanvas, const TRect& Rect, Integer 
     FParent->GetPainter()->DrawColorComboCustomButton(C, ACanvas->GetHandle(), FCustomPressed,
                                                       IsSelected() || Editing(), FCustomButtonRect, Button);
   }
-  TdxBarColorCombo* I = ColorCombo();
-  if (IsRectEmpty(&R) || !I || FEdit) return;
-  TRect T = EditRect();
-  UseBarFont(this, ACanvas);
-  ACanvas->Brush()->SetColor(clWindow);
-  ACanvas->Font()->SetColor(GetEnabled() ? clWindowText : clGrayText);
-  I->DrawItem(ACanvas, I->GetItemIndex(), T, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -110,7 +110,6 @@ public:
   explicit TdxBarImageComboControl(TdxBarItemLink* ALink) : TdxBarComboControl(ALink) {}
   TdxBarImageCombo* ImageCombo() const;
   Integer GetHeight() const override;
-  void Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) override;
 };
 
 class TdxBarStatic;

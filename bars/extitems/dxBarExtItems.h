@@ -245,12 +245,13 @@ public:
   using TdxBarItem::GetImageIndex;
   using TdxBarItem::SetImageIndex;
   // Entry drawing and measuring (the open list and the edit part; Index -1
-  // is the text without a selection). DroppedDown keeps the text of an
-  // entry without image aligned with the others.
-  void DrawItem(TCanvas* ACanvas, Integer Index, const TRect& R, bool Focused, bool DroppedDown) const;
+  // is the text without a selection). ListOpen keeps the text of an entry
+  // without image aligned with the others.
+  void DrawItem(TCanvas* ACanvas, Integer Index, const TRect& R, bool Focused, bool ListOpen) const;
   Integer MeasureItem(TCanvas* ACanvas) const;
   Integer MeasureItemWidth(TCanvas* ACanvas, Integer Index) const;
-  // The open list's rows: image and text.
+  // An entry of the open list, or the edit area's (on the colours the look
+  // set): image and text; without Images, as a plain combo draws it.
   void DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) override;
   void MeasureItem(Integer Index, Integer& Height) override;
   void MeasureItemWidth(Integer Index, Integer& Width) override;
@@ -529,8 +530,10 @@ public:
   void SetText(const AnsiString& Value) override;
   // An entry (Index -1: the edit part without an entry) with its swatch.
   void DrawItem(TCanvas* ACanvas, Integer Index, const TRect& R, bool Focused) const;
-  // The open list's rows: swatch and name; a chosen row sets Color.
+  // An entry of the open list, or the edit area's (on the colours the look
+  // set): swatch and name.
   void DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) override;
+  // A chosen row sets Color.
   void ChooseItem(Integer Index) override { SelectIndex(Index); }
   // A "..." button at the right end of the field opens the colour dialog.
   bool GetShowCustomColorButton() const { return FShowCustomColorButton; }

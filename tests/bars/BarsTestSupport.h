@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <memory>
+#include "BarsTempFolder.h"
 #include "bars/items/dxBarItems.h"
 #include "bars/model/dxBar.h"
 #include "bars/model/dxBarCategories.h"
@@ -22,8 +23,7 @@
 class BarsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_bars_XXXXXX").string();
-    Dir = ::mkdtemp(Tmpl.data());
+    Dir = bartest::MakeTestFolder("sx_bars_");
     ::setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
     RegResetStore();
     SetDisplay(nullptr);

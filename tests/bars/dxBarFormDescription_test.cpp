@@ -183,8 +183,8 @@ TEST_F(FormDescriptionTest, MainWindowManagerLoadsWithItemsGroupsAndBars) {
 // names merely start with "On" included, and the stored layout is not read
 // into it.
 TEST_F(FormDescriptionTest, DesignedCopyKeepsEveryValueButTheEventsAndSkipsTheStoredLayout) {
-  std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_barscopy_XXXXXX").string();
-  const std::string Dir = ::mkdtemp(Tmpl.data());
+  const std::string Dir = bartest::MakeTestFolder("sx_barscopy_");
+  ASSERT_FALSE(Dir.empty());
   const std::string Ini = Dir + "/Layout.ini";
   const AnsiString Description =
       "object MainForm: TForm\r\n"

@@ -10,6 +10,7 @@
 #include <string>
 #include <memory>
 #include "../../support/FormInput.h"
+#include "../BarsTempFolder.h"
 #include "bars/extitems/dxBarExtItemControls.h"
 #include "bars/extitems/dxBarExtItems.h"
 #include "bars/model/dxBar.h"
@@ -37,8 +38,7 @@ inline TPoint PointOfDay(TdxBarDateNavigator* N, double Day) {
 class ExtItemsWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_barsext_XXXXXX").string();
-    Dir = ::mkdtemp(Tmpl.data());
+    Dir = bartest::MakeTestFolder("sx_barsext_");
     ::setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
     RegResetStore();
     SetDisplay(nullptr);

@@ -119,6 +119,12 @@ TEST_F(ImageComboTest, EntryWithoutImageKeepsItsTextAlignedInTheOpenList) {
   EXPECT_EQ(WithText, 1) << "the image's column";
   EXPECT_GE(OpenList, 19) << "in the open list the text stays beside the image column";
   EXPECT_LT(EditPart, 10) << "in the edit part the text moves to the left";
+  // The item's entry drawing knows by itself: no list is open here.
+  C->FillRect({0, 0, 120, 20});
+  Z->SetItemCanvas(C);
+  Z->DrawItem(1, {0, 0, 120, 20}, {});
+  Z->SetItemCanvas(nullptr);
+  EXPECT_EQ(FirstInk(B, 0, 20), EditPart);
   Z->SetImages(nullptr);
 }
 

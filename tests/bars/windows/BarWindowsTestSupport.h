@@ -9,6 +9,7 @@
 #include <string>
 #include <memory>
 #include "../../fixtures/bars/MainWindowBars.h"
+#include "../BarsTempFolder.h"
 #include "../../support/FormInput.h"
 #include "bars/model/dxBarRegistry.h"
 #include "bars/windows/dxBarItemControls.h"
@@ -26,8 +27,7 @@
 class BarsDisplayTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_barswin_XXXXXX").string();
-    Dir = ::mkdtemp(Tmpl.data());
+    Dir = bartest::MakeTestFolder("sx_barswin_");
     ::setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
     RegResetStore();
     SetDisplay(nullptr);
