@@ -149,6 +149,20 @@ void TCustomRichEdit::FollowFont() {
 
 TCustomRichEdit::~TCustomRichEdit() = default;
 
+void TCustomRichEdit::CreateParams(TCreateParams& Params) {
+  inherited::CreateParams(Params);
+  if (FBorderStyle == bsSingle) {
+    if (GetCtl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else Params.Style |= WS_BORDER;
+  }
+}
+
+void TCustomRichEdit::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  RecreateWnd();
+}
+
 void TCustomRichEdit::SetDocument(TRichDocument Doc) {
   FFormatRange.Release();
   FDoc = std::move(Doc);
@@ -310,6 +324,11 @@ void TCustomRichEdit::Dispatch(TMessage& Message) {
     case CM_FONTCHANGED:
       inherited::Dispatch(Message);
       FollowFont();
+      break;
+    case CM_CTL3DCHANGED:
+    case CM_PARENTCTL3DCHANGED:
+      inherited::Dispatch(Message);
+      if (FBorderStyle == bsSingle) RecreateWnd();
       break;
     default: inherited::Dispatch(Message);
   }

@@ -16,6 +16,9 @@
 // Messages reach the control through Perform and, once it has a window
 // (Handle creates it on demand, also for a hidden control), through
 // SendMessage to that window.
+//
+// BorderStyle bsSingle frames the window as the edit does (the sunken client
+// edge with Ctl3D, else a plain line); bsNone leaves it bare.
 #pragma once
 #include <memory>
 
@@ -56,6 +59,9 @@ public:
   explicit TCustomRichEdit(TComponent* AOwner);
   ~TCustomRichEdit() override;
 
+  TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+  // The frame is part of the window's style: a change makes the window anew.
+  void SetBorderStyle(TBorderStyle Value);
   TStrings* GetLines() const { return FLines.get(); }
   void SetLines(TStrings* Value) { FLines->Assign(Value); }
   bool GetPlainText() const { return FPlainText; }
@@ -83,6 +89,7 @@ public:
   void Dispatch(TMessage& Message) override;
 
 protected:
+  void CreateParams(TCreateParams& Params) override;
   AnsiString GetTextInternal() const override;
   void SetTextInternal(const AnsiString& Value) override;
 
@@ -98,6 +105,7 @@ private:
   TRichCharFormat FDefaultFormat;
   std::unique_ptr<TRichEditStrings> FLines;
   TRichFormatRange FFormatRange;
+  TBorderStyle FBorderStyle = bsSingle;
   bool FPlainText = false;
   Integer FSelStart = 0;
   Integer FSelLength = 0;
@@ -109,6 +117,7 @@ public:
   explicit TRichEdit(TComponent* AOwner) : TCustomRichEdit(AOwner) {}
   static void Published(TPublished<TRichEdit>& P) {
     P.Property("Align", &TRichEdit::GetAlign, &TRichEdit::SetAlign).Default(alNone);
+    P.Property("BorderStyle", &TRichEdit::GetBorderStyle, &TRichEdit::SetBorderStyle).Default(bsSingle);
     P.Property("Font", &TRichEdit::GetFont, &TRichEdit::SetFont).Stored(&TRichEdit::IsFontStored);
     P.Property("ParentFont", &TRichEdit::GetParentFont, &TRichEdit::SetParentFont).Default(true);
     P.Property("TabOrder", &TRichEdit::GetTabOrder, &TRichEdit::SetTabOrder);

@@ -833,12 +833,7 @@ TControlStyle GetControlStyle(TControl* AControl) { return AControl->ControlStyl
 bool GetControlCtl3D(TWinControl* AControl) { return AControl->GetCtl3D(); }
 TPopupMenu* GetControlPopupMenu(TControl* AControl) { return AControl->GetPopupMenu(); }
 
-TBorderStyle GetRichEditBorderStyle(TCustomRichEdit* AControl) {
-  if (!AControl->HandleAllocated()) return bsSingle;
-  const HWND W = AControl->Handle();
-  const bool Framed = (GetWindowLongA(W, GWL_STYLE) & WS_BORDER) || (GetWindowLongA(W, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
-  return Framed ? bsSingle : bsNone;
-}
+TBorderStyle GetRichEditBorderStyle(TCustomRichEdit* AControl) { return AControl->GetBorderStyle(); }
 
 TStrings* GetRichEditLines(TCustomRichEdit* AControl) { return AControl->GetLines(); }
 

@@ -9,6 +9,7 @@
 #include "platform/richedit/RichEdit.h"
 #include "platform/richedit/RichEditMessages.h"
 #include "platform/rtl/MulDiv.h"
+#include "printing/core/dxPSUtl.h"
 #include "printing/report/dxPSReportDataItems.h"
 
 TClass TdxPSCustomRichEditProducer::ItemClass() { return TdxReportCellGraphic::StaticClass(); }
@@ -24,8 +25,8 @@ AnsiString TdxPSCustomRichEditProducer::GetCaption() {
 
 void TdxPSCustomRichEditProducer::InitializeItem(TdxReportVisualItem* AItem) {
   TdxPSContainerCustomWinControlProducer::InitializeItem(AItem);
-  // The platform's rich edit always has its single border.
-  AItem->CellSides = 15;
+  // The printed frame is the one the control draws: only bsSingle has one.
+  AItem->CellSides = GetRichEditBorderStyle(static_cast<TCustomRichEdit*>(Control())) == bsSingle ? 15 : 0;
   AItem->SetColor(Control()->GetColor());
   if (auto* G = dynamic_cast<TdxReportCellGraphic*>(AItem))
     if (std::unique_ptr<TGraphic> Image = CreateImage()) G->SetImage(Image.get());

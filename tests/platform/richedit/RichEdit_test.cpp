@@ -1,17 +1,23 @@
-// TRichEdit: loading through Lines, the Lines view, selection and the
-// messages its callers send (lengths, selection, streaming, EM_FORMATRANGE).
+// TRichEdit: loading through Lines, the Lines view, selection, the
+// messages its callers send (lengths, selection, streaming, EM_FORMATRANGE)
+// and its frame.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "Layout_TestSupport.h"
+#include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
 #include "platform/richedit/RichEdit.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ObjectText.h"
-#include "platform/win/Win.h"
 #include "platform/rtl/Streams.h"
+#include "platform/win/HeadlessDisplay.h"
+#include "platform/win/Timers.h"
+#include "platform/win/Win.h"
+#include "platform/win/Window.h"
+#include "support/FormInput.h"
 
 using namespace richtest;
 
@@ -251,4 +257,107 @@ TEST(TRichEdit, ReadsFromAFormDescription) {
   EXPECT_EQ(E->GetDefaultFormat().Face, u"Times New Roman");
   EXPECT_EQ(E->GetDefaultFormat().Size, 24);
   EXPECT_TRUE(E->GetDefaultFormat().AutoColor);
+}
+
+// ---- the frame -----------------------------------------------------------------------
+
+TEST(TRichEdit, BorderStyleFramesTheWindowAndAChangeMakesItAnew) {
+  TForm Form(nullptr);
+  auto* E = new TRichEdit(&Form);
+  E->SetParent(&Form);
+  E->SetBounds(0, 0, 120, 60);
+  E->SetVisible(false);
+  Load(*E, "{\\rtf1 {\\b bold} plain\\par second\\par}");
+  const AnsiString Text = E->GetLines()->GetText();
+  EXPECT_EQ(E->GetBorderStyle(), bsSingle);
+  const Integer Edge = GetSystemMetrics(SM_CXEDGE), Line = GetSystemMetrics(SM_CXBORDER);
+  struct TCase {
+    const char* Why;
+    bool Ctl3D;
+    TBorderStyle Style;
+    bool ClientEdge, Border;
+    Integer Frame;
+  } const Cases[] = {
+      {"the sunken edge by default", true, bsSingle, true, false, Edge},
+      {"a plain line without 3-D (the Ctl3D change alone)", false, bsSingle, false, true, Line},
+      {"bare", false, bsNone, false, false, 0},
+      {"bare whatever the 3-D look", true, bsNone, false, false, 0},
+      {"framed again", true, bsSingle, true, false, Edge},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    E->SetCtl3D(C.Ctl3D);
+    E->SetBorderStyle(C.Style);
+    const HWND W = E->Handle();
+    EXPECT_EQ((GetWindowLongA(W, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0, C.ClientEdge);
+    EXPECT_EQ((GetWindowLongA(W, GWL_STYLE) & WS_BORDER) != 0, C.Border);
+    TRect Client;
+    GetClientRect(W, &Client);
+    EXPECT_EQ(Client.Right, 120 - 2 * C.Frame);
+    EXPECT_EQ(Client.Bottom, 60 - 2 * C.Frame);
+    EXPECT_EQ(E->GetLines()->GetText(), Text) << "a new window keeps the document";
+    EXPECT_TRUE(E->Document().CharFormat(E->Document().Paragraphs()[0].Runs[0].Format).Bold);
+  }
+  const HWND Before = E->Handle();
+  E->SetBorderStyle(bsSingle);
+  EXPECT_EQ(E->Handle(), Before) << "the same style keeps the window";
+}
+
+TEST(TRichEdit, FormDescriptionsWriteBorderStyleOnlyWhenItIsNone) {
+  RegisterRichEditClasses();
+  RegisterClasses({TForm::StaticClass()});
+  for (TBorderStyle Style : {bsNone, bsSingle}) {
+    SCOPED_TRACE(Style == bsNone ? "bsNone" : "bsSingle");
+    TForm Form(nullptr);
+    Form.SetName("Form1");
+    auto* E = new TRichEdit(&Form);
+    E->SetName("Rich");
+    E->SetParent(&Form);
+    E->SetBorderStyle(Style);
+    const AnsiString Text = ComponentToText(&Form);
+    const std::size_t At = Text.find("object Rich: TRichEdit");
+    ASSERT_NE(At, AnsiString::npos) << Text;
+    EXPECT_EQ(Text.find("BorderStyle = bsNone", At) != AnsiString::npos, Style == bsNone) << Text;
+    EXPECT_EQ(Text.find("BorderStyle = bsSingle", At), AnsiString::npos) << "the default is not written";
+
+    TForm Copy(nullptr);
+    TextToComponent(Text, &Copy);
+    auto* R = dynamic_cast<TRichEdit*>(Copy.FindComponent("Rich"));
+    ASSERT_NE(R, nullptr);
+    EXPECT_EQ(R->GetBorderStyle(), Style);
+    EXPECT_EQ(ComponentToText(&Copy), Text);
+  }
+}
+
+// Two rich edits on a shown form, framed and bare: the framed one's outer
+// pixels are its sunken edge, the bare one's are its own background.
+TEST(TRichEdit, OnScreenOnlyTheSingleBorderHasAFrame) {
+  ResetWindowSystem();
+  UseVirtualClock();
+  {
+    TApplication App(nullptr);
+    auto* Form = new TForm(&App);
+    Form->SetBounds(0, 0, 300, 120);
+    Form->SetColor(clBtnFace);
+    TRichEdit* Edits[2];
+    for (int I = 0; I < 2; ++I) {
+      Edits[I] = new TRichEdit(Form);
+      Edits[I]->SetParent(Form);
+      Edits[I]->SetBounds(10 + 140 * I, 10, 120, 60);
+      Edits[I]->SetColor(clWindow);
+      Edits[I]->GetLines()->Add(I == 0 ? "Framed" : "Bare");
+    }
+    Edits[1]->SetBorderStyle(bsNone);
+    Form->Show();
+    App.ProcessMessages();
+    sxtest::SaveShot(Form, "richedit_border_styles");
+    const auto Outer = [](TRichEdit* E) {
+      const TPoint P = E->GetParent()->ClientToScreen({E->GetLeft(), E->GetTop() + 30});
+      return HeadlessDisplay().ScreenPixel(P.X, P.Y);
+    };
+    EXPECT_EQ(Outer(Edits[0]), COLORREF(ColorToRGB(clBtnShadow))) << "the sunken edge";
+    EXPECT_EQ(Outer(Edits[1]), COLORREF(ColorToRGB(clWindow))) << "no frame";
+  }
+  ResetWindowSystem();
+  UseRealClock();
 }

@@ -730,6 +730,22 @@ TEST_F(ContainerRichTest, TheRichEditIsAPictureOfItsText) {
   EXPECT_EQ(G->CellSides, 15);
 }
 
+TEST_F(ContainerRichTest, TheItemIsFramedAsTheControlIs) {
+  LoadLines(2);
+  const struct {
+    TBorderStyle Style;
+    Integer Sides;
+  } Cases[] = {{bsNone, 0}, {bsSingle, 15}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Sides);
+    Rich->SetBorderStyle(C.Style);
+    Build();
+    ASSERT_NE(RichItem(), nullptr);
+    EXPECT_EQ(RichItem()->CellSides, C.Sides);
+    EXPECT_NE(RichItem()->GetImage(), nullptr) << "the picture either way";
+  }
+}
+
 TEST_F(ContainerRichTest, ThePictureIsCutAtTheControlUnlessItExpands) {
   LoadLines(40);
   Build();

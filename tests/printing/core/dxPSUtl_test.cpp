@@ -420,6 +420,10 @@ TEST_F(UtilitiesTest, ControlPropertiesAndHooks) {
   Rich->GetLines()->Add("one");
   EXPECT_EQ(GetRichEditLines(Rich), Rich->GetLines());
   EXPECT_EQ(GetRichEditBorderStyle(Rich), bsSingle);
+  Rich->HandleNeeded();
+  EXPECT_EQ(GetRichEditBorderStyle(Rich), bsSingle) << "the control's setting, not its window's";
+  Rich->SetBorderStyle(bsNone);
+  EXPECT_EQ(GetRichEditBorderStyle(Rich), bsNone);
   UpdateControlBounds(Rich);
   SendControlCancelMode(Rich, Form);
   delete Form;
