@@ -162,6 +162,26 @@ TEST_F(StoredTest, DamagedReportsAreRefusedAndTheLinkKeepsItsReport) {
   EXPECT_EQ(Target->GetReportTitle()->GetText(), "kept");
 }
 
+// A report smaller than the writer's buffer is saved whole and loads.
+TEST_F(StoredTest, ASmallReportIsSavedWhole) {
+  Source->Rows = 2;
+  TRowsLink* L = NewLink(Source);
+  Printer->RebuildReport(L);
+  TMemoryStream M;
+  L->SaveDataToStream(&M);
+  ASSERT_LT(M.GetSize(), 4096);
+  const std::string S = Bytes(M);
+  EXPECT_GT(GetInt(S, 16), 36);
+  EXPECT_LT(GetInt(S, 16), Integer(S.size()));
+  TRowsLink* Stored = NewLink(nullptr);
+  Stored->LoadDataFromStream(&M);
+  TDialogScript Script;  // a damaged report would say so
+  Printer->RebuildReport(Stored);
+  EXPECT_EQ(Stored->GetDataSource(), 1);
+  EXPECT_EQ(Stored->GetPageCount(), L->GetPageCount());
+  EXPECT_EQ(Stored->GetReportCells()->GetCells()->CellCount(), 2);
+}
+
 // A stored report cut inside a data item's class name: the part of the
 // name that was there is shown first, then the build's own report of the
 // damaged file, and the link goes back to its component. Cut before any
