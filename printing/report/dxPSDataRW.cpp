@@ -346,30 +346,13 @@ Int64 TdxPSDataReader::ReadLargeInt() {
 
 bool TdxPSDataReader::ReadBoolean() { return ReadTag() == dxvaTrue; }
 
-AnsiString TdxPSDataReader::ReadString() {
-  auto Length = [&] {
-    Byte B[4];
-    Read(B, 4);
-    return LittleEndian<std::uint32_t>(B);
-  };
-  auto Bytes = [&](Int64 N) {
-    if (N > BytesLeft() || N > MaxBlock) throw EReadError(SStreamReadError);
-    AnsiString S(std::size_t(N), '\0');
-    Read(S.data(), Integer(N));
-    return S;
-  };
-  switch (ReadTag()) {
-    case dxvaString: {
-      Byte N;
-      Read(&N, 1);
-      return Bytes(N);
-    }
-    case dxvaLString:
-      return Bytes(Length());
+namespace {
+// The memory form of a string's stored bytes, by its tag.
+AnsiString StringFromStored(Byte Tag, const AnsiString& Raw) {
+  switch (Tag) {
     case dxvaUTF8String:
-      return Utf8ToAnsi(Bytes(Length()));
+      return Utf8ToAnsi(Raw);
     case dxvaWString: {
-      const AnsiString Raw = Bytes(Int64(Length()) * 2);
       std::u16string W(Raw.size() / 2, u'\0');
       for (std::size_t i = 0; i < W.size(); ++i)
         W[i] = char16_t(Byte(Raw[2 * i]) | Byte(Raw[2 * i + 1]) << 8);
@@ -377,8 +360,55 @@ AnsiString TdxPSDataReader::ReadString() {
       return Utf8ToAnsi(UTF8Encode(W));
     }
     default:
+      return Raw;
+  }
+}
+}  // namespace
+
+AnsiString TdxPSDataReader::ReadString() { return ReadText(nullptr, 0); }
+
+AnsiString TdxPSDataReader::ReadString(AnsiString& APartial, Integer AMaxPartial) {
+  APartial.clear();
+  return ReadText(&APartial, AMaxPartial);
+}
+
+AnsiString TdxPSDataReader::ReadText(AnsiString* APartial, Integer AMaxPartial) {
+  auto Length = [&] {
+    Byte B[4];
+    Read(B, 4);
+    return Int64(LittleEndian<std::uint32_t>(B));
+  };
+  const Byte Tag = ReadTag();
+  Int64 N = 0;
+  switch (Tag) {
+    case dxvaString: {
+      Byte B;
+      Read(&B, 1);
+      N = B;
+      break;
+    }
+    case dxvaLString:
+    case dxvaUTF8String:
+      N = Length();
+      break;
+    case dxvaWString:
+      N = Length() * 2;
+      break;
+    default:
       InvalidValue();
   }
+  const Int64 Left = BytesLeft();
+  if (N > Left || N > MaxBlock) {
+    if (APartial && N > Left) {
+      AnsiString Raw(std::size_t(std::min<Int64>(Left, std::max(AMaxPartial, 0))), '\0');
+      Read(Raw.data(), Integer(Raw.size()));
+      *APartial = StringFromStored(Tag, Raw);
+    }
+    throw EReadError(SStreamReadError);
+  }
+  AnsiString Raw(std::size_t(N), '\0');
+  Read(Raw.data(), Integer(N));
+  return StringFromStored(Tag, Raw);
 }
 
 double TdxPSDataReader::ReadDateTime() {

@@ -110,6 +110,10 @@ public:
   Int64 ReadLargeInt();
   bool ReadBoolean();
   AnsiString ReadString();
+  // ReadString for a caller that shows the user what was there: when the
+  // stream ends inside the text, APartial receives its first bytes (at
+  // most AMaxPartial, in memory form) before the read error passes on.
+  AnsiString ReadString(AnsiString& APartial, Integer AMaxPartial);
   double ReadDateTime();
   void ReadListBegin();
   void ReadListEnd();
@@ -132,6 +136,7 @@ public:
 
 private:
   Byte ReadTag();
+  AnsiString ReadText(AnsiString* APartial, Integer AMaxPartial);
   void Fill(std::size_t Need);
   // A 64-bit byte count followed by that many bytes; empty for 0.
   std::vector<Byte> ReadBlob();

@@ -80,10 +80,26 @@ struct TDepthGuard {
   TDepthGuard& operator=(const TDepthGuard&) = delete;
 };
 
+// A data item's class name that the stream's end cuts short is shown as
+// far as it goes, so the user sees which item the report broke in; the
+// read error then passes on. A name of which not a byte was there shows
+// nothing (the caller's own report of the failure follows). The writer
+// stores every name shorter than 256 in a one-byte-length string, so more
+// than 255 bytes is never part of a real name.
+AnsiString ReadDataItemClassName(TdxPSDataReader* AReader) {
+  AnsiString Partial;
+  try {
+    return AReader->ReadString(Partial, 255);
+  } catch (...) {
+    if (!Partial.empty()) MessageError(Partial);
+    throw;
+  }
+}
+
 // The next report item class of a list; an unregistered name stops the
 // read (its data would be taken for the next item's).
-TClass ReadItemClass(TdxPSDataReader* AReader) {
-  const AnsiString Name = AReader->ReadString();
+TClass ReadItemClass(TdxPSDataReader* AReader, bool ACells) {
+  const AnsiString Name = ACells ? AReader->ReadString() : ReadDataItemClassName(AReader);
   TClass C = GetClass(Name);
   if (!C || !Makers().count(C)) throw EReadError("Unknown report item class \"" + Name + "\"");
   return C;
@@ -580,7 +596,7 @@ void ReadItemList(TdxPSDataReader* AReader, TdxReportCell* ACell, bool ACells) {
   TDepthGuard Depth;
   AReader->ReadListBegin();
   while (!AReader->EndOfList()) {
-    TClass C = ReadItemClass(AReader);
+    TClass C = ReadItemClass(AReader, ACells);
     // A cell class in the data-item list (or the reverse) would be filed
     // in the other list by its kind; the stream is wrong.
     if (C->InheritsFrom(TdxReportCell::StaticClass()) != ACells)

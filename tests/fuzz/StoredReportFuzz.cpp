@@ -2,8 +2,9 @@
 // an "rps" stream loaded into a link without a component (storage mode)
 // and built by its component printer. Whatever the bytes, the stream is
 // refused (a read error, or another version passed over) and the link
-// stays on its component, or the build fails with one message and the link
-// goes back to its component, or the report builds: its first and last pages are drawn, and saved again it
+// stays on its component, or the build fails with one message (after the
+// part of a data item's class name the stream's end cut short, when that
+// is where it ends) and the link goes back to its component, or the report builds: its first and last pages are drawn, and saved again it
 // is a valid stored report that builds to as many pages. The queries on a
 // stream leave its position where it was. The replay test beside this file
 // calls StoredReportFuzzOne with the printing system started; the libFuzzer
@@ -94,8 +95,9 @@ int StoredReportFuzzOne(const std::uint8_t* Data, std::size_t Size) {
     // A build may fail (a page no report fits on): the link is sound.
   }
   if (L->GetDataSource() == 0) {
-    // The report's fault was told once, and the link went back.
-    if (Answers.Asked != 1) std::abort();
+    // The report's fault was told once, and the link went back; a data
+    // item's class name cut short may have been shown before it.
+    if (Answers.Asked < 1 || Answers.Asked > 2) std::abort();
     return 0;
   }
   if (Answers.Asked) std::abort();

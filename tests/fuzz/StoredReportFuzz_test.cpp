@@ -14,6 +14,7 @@
 
 #include "Mutations.h"
 #include "support/TestFiles.h"
+#include "printing/report/dxPSReportDataItems.h"
 #include "tests/printing/links/LinksTestSupport.h"
 
 int StoredReportFuzzOne(const std::uint8_t* Data, std::size_t Size);
@@ -104,6 +105,23 @@ TEST_F(StoredReportFuzz, SavedReportsBuildAndDamagedOnesAreRefused) {
   Version2[36 + 1] = 2;
   for (const std::string& S : {std::string(), Good.substr(0, 40), Version2, Good.substr(0, Good.size() / 2)})
     EXPECT_EQ(Feed(S), 0) << S.size() << " bytes";
+}
+
+// Cut inside a data item's class name: its part is shown before the
+// file's fault, and the link goes back to its component.
+TEST_F(StoredReportFuzz, ANameCutShortIsShownBeforeTheFault) {
+  auto* Source = new TRowsSource(Form.get());
+  Source->SetName("Source");
+  Source->Rows = 2;
+  auto* L = dynamic_cast<TRowsLink*>(Printer->CreateLink(TRowsLink::StaticClass(), Source, Form.get()));
+  Printer->RebuildReport(L);
+  new TdxReportCellString(L->GetReportCells()->GetCells()->Cells(0));
+  TMemoryStream M;
+  L->SaveDataToStream(&M);
+  const std::string WithItem = Bytes(M);
+  const std::size_t At = WithItem.rfind("TdxReportCellString");
+  ASSERT_NE(At, std::string::npos);
+  EXPECT_EQ(Feed(WithItem.substr(0, At + 4)), 0);
 }
 
 TEST_F(StoredReportFuzz, SeededMutationsEndCleanly) {

@@ -312,6 +312,41 @@ TEST_F(DataRWTest, HostileLengthsAndCountsAreReadErrors) {
   EXPECT_THROW(ReadFrom(Bytes{2, 3, 'x', 'y', 0}, [&](auto& R) { R.ReadImage(&B); return 0; }), EInvalidGraphic);
 }
 
+// A string the stream's end cuts short keeps what was there for a caller
+// that asks; the error is the one ReadString raises.
+TEST_F(DataRWTest, AStringCutShortKeepsTheBytesThatWereThere) {
+  const struct {
+    const char* What;
+    Bytes Data;
+    Integer Max;
+    const char* Partial;
+    const char* Error;
+  } Cases[] = {
+      {"short string", {6, 5, 'a', 'b'}, 255, "ab", "Stream read error"},
+      {"long string", {12, 10, 0, 0, 0, 'T', 'd', 'x'}, 255, "Tdx", "Stream read error"},
+      {"UTF-8 string", {20, 9, 0, 0, 0, 'c', 'a', 'f', 0xC3, 0xA9}, 255, "caf\xE9", "Stream read error"},
+      {"UTF-16 string, half a unit at the end", {18, 4, 0, 0, 0, 'T', 0, 'd', 0, 'x'}, 255, "Td", "Stream read error"},
+      {"4 GB string, kept up to the limit", {12, 0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c', 'd'}, 2, "ab",
+       "Stream read error"},
+      {"no byte of the text", {6, 3}, 255, "", "Stream read error"},
+      {"no length", {6}, 255, "", "Stream read error"},
+      {"cut inside the length", {12, 9, 0}, 255, "", "Stream read error"},
+      {"no tag", {}, 255, "", "Stream read error"},
+      {"a tag that is no string", {2, 5}, 255, "", "Invalid property value"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    AnsiString Partial = "stale";
+    EXPECT_EQ(MessageOf([&] { ReadFrom(C.Data, [&](auto& R) { return R.ReadString(Partial, C.Max); }); }), C.Error);
+    EXPECT_EQ(Partial, C.Partial);
+    EXPECT_EQ(MessageOf([&] { ReadFrom(C.Data, [](auto& R) { return R.ReadString(); }); }), C.Error);
+  }
+  // A whole string leaves nothing partial.
+  AnsiString Partial = "stale";
+  EXPECT_EQ(ReadFrom(Bytes{6, 2, 'a', 'b', 9}, [&](auto& R) { return R.ReadString(Partial, 255); }), "ab");
+  EXPECT_EQ(Partial, "");
+}
+
 TEST_F(DataRWTest, ReaderAndWriterAreTheFactoriesCurrentClasses) {
   EXPECT_EQ(CurrentDataReaderClass(), TdxPSDataReader::StaticClass());
   EXPECT_EQ(CurrentDataWriterClass(), TdxPSDataWriter::StaticClass());

@@ -4,8 +4,11 @@
 
 #include "printing/report/ReportCellsSupport.h"
 #include "printing/report/ReportTestSupport.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "printing/report/dxPSBorders.h"
+#include "printing/report/dxPSReportDataItems.h"
 
 namespace {
 
@@ -197,6 +200,61 @@ TEST_F(ReportCellsTest, BadStreamsAreRefusedWhole) {
     TCellsLink To;
     EXPECT_THROW(rptest::Read(To.Cells(), Good.substr(0, N)), Exception) << N;
     EXPECT_EQ(To.Cells()->GetCells()->CellCount(), 0);
+  }
+}
+
+// A data item's class name that the stream's end cuts short: the part that
+// was there is shown in an error box, and the read error passes on as it
+// is. Nothing is shown when no byte of the name was there, nor for a
+// cell's name or a cut elsewhere.
+TEST_F(ReportCellsTest, ADataItemsNameCutShortIsShownAsFarAsItGoes) {
+  TApplication App(nullptr);  // message boxes need one
+  TCellsLink From;
+  new TdxReportCellString(new TdxReportGroup(From.Cells()->GetCells()));
+  const std::string Good = rptest::Write(From.Cells());
+  const std::string Name = "TdxReportCellString";
+  const size_t At = Good.find(Name);  // after the name's tag and length
+  const size_t Group = Good.find("TdxReportGroup");
+  ASSERT_NE(At, std::string::npos);
+  ASSERT_EQ(Good.substr(At - 2, 2), std::string("\x06\x13"));
+  // The same name as a long string that promises more than the stream holds.
+  std::string Long = Good;
+  Long.replace(At - 2, 2, std::string("\x0C\xFF\xFF\x00\x00", 5));
+  const struct {
+    const char* What;
+    std::string Bytes;
+    std::string Shown;  // empty: no box
+  } Cases[] = {
+      {"cut inside the name", Good.substr(0, At + 6), "TdxRep"},
+      {"one byte short", Good.substr(0, At + Name.size() - 1), "TdxReportCellStrin"},
+      {"a length beyond the stream", Long, Long.substr(At + 3, 255)},
+      {"cut before the name's tag", Good.substr(0, At - 2), ""},
+      {"cut before the name's length", Good.substr(0, At - 1), ""},
+      {"cut right at the name", Good.substr(0, At), ""},
+      {"cut after the whole name", Good.substr(0, At + Name.size()), ""},
+      {"a cell's name cut", Good.substr(0, Group + 6), ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TDialogScript Script;
+    if (!C.Shown.empty()) Script.Then(IDOK);
+    TCellsLink To;
+    try {
+      rptest::Read(To.Cells(), C.Bytes);
+      ADD_FAILURE() << "read without error";
+    } catch (const EReadError& E) {
+      EXPECT_EQ(E.Message(), "Stream read error");
+    }
+    EXPECT_EQ(To.Cells()->GetCells()->CellCount(), 0);
+    if (C.Shown.empty()) {
+      EXPECT_TRUE(Script.Asked().empty());
+      continue;
+    }
+    ASSERT_EQ(Script.Asked().size(), 1u);
+    const TDialogRequest& Box = Script.Asked()[0];
+    EXPECT_EQ(Box.Text, C.Shown);
+    EXPECT_EQ(Box.Caption, App.GetTitle());
+    EXPECT_EQ(Box.Style & MB_ICONMASK, UINT(MB_ICONERROR));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ole/DropFormats.h"
 #include "platform/rtl/Streams.h"
 #include "printing/links/dxPSCore.h"
+#include "printing/report/dxPSReportDataItems.h"
 #include "tests/support/ScratchDir.h"
 
 namespace linktest {
@@ -159,6 +160,69 @@ TEST_F(StoredTest, DamagedReportsAreRefusedAndTheLinkKeepsItsReport) {
   EXPECT_NE(Script.Asked()[0].Text.find("File is corrupted"), AnsiString::npos);
   EXPECT_EQ(Target->GetDataSource(), 0);
   EXPECT_EQ(Target->GetReportTitle()->GetText(), "kept");
+}
+
+// A report smaller than the writer's buffer is saved whole and loads.
+TEST_F(StoredTest, ASmallReportIsSavedWhole) {
+  Source->Rows = 2;
+  TRowsLink* L = NewLink(Source);
+  Printer->RebuildReport(L);
+  TMemoryStream M;
+  L->SaveDataToStream(&M);
+  ASSERT_LT(M.GetSize(), 4096);
+  const std::string S = Bytes(M);
+  EXPECT_GT(GetInt(S, 16), 36);
+  EXPECT_LT(GetInt(S, 16), Integer(S.size()));
+  TRowsLink* Stored = NewLink(nullptr);
+  Stored->LoadDataFromStream(&M);
+  TDialogScript Script;  // a damaged report would say so
+  Printer->RebuildReport(Stored);
+  EXPECT_EQ(Stored->GetDataSource(), 1);
+  EXPECT_EQ(Stored->GetPageCount(), L->GetPageCount());
+  EXPECT_EQ(Stored->GetReportCells()->GetCells()->CellCount(), 2);
+}
+
+// A stored report cut inside a data item's class name: the part of the
+// name that was there is shown first, then the build's own report of the
+// damaged file, and the link goes back to its component. Cut before any
+// byte of the name, only the build's report comes.
+TEST_F(StoredTest, ANameCutShortIsShownBeforeTheDamagedFileIsReported) {
+  TRowsLink* L = NewLink(Source);
+  Printer->RebuildReport(L);
+  new TdxReportCellString(L->GetReportCells()->GetCells()->Cells(0));
+  TMemoryStream M;
+  L->SaveDataToStream(&M);
+  const std::string Good = Bytes(M);
+  const size_t At = Good.find("TdxReportCellString", size_t(GetInt(Good, 16)));
+  ASSERT_NE(At, std::string::npos);
+
+  const struct {
+    size_t Cut;
+    const char* Shown;  // null: no box of its own
+  } Cases[] = {{At + 9, "TdxReport"}, {At, nullptr}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "cut " << C.Cut - At << " bytes into the name");
+    TMemoryStream Bad;
+    Bad.WriteBuffer(Good.data(), Integer(C.Cut));
+    TRowsLink* Target = NewLink(Source);
+    Printer->RebuildReport(Target);
+    const Integer Pages = Target->GetPageCount();
+    Target->GetReportTitle()->SetText("kept");
+    Target->LoadDataFromStream(&Bad);
+    ASSERT_EQ(Target->GetDataSource(), 1);
+    TDialogScript Script;
+    if (C.Shown) Script.Then(IDOK);
+    Script.Then(IDOK);
+    Printer->RebuildReport(Target);
+    ASSERT_EQ(Script.Asked().size(), C.Shown ? 2u : 1u);
+    if (C.Shown) {
+      EXPECT_EQ(Script.Asked()[0].Text, C.Shown);
+    }
+    EXPECT_NE(Script.Asked().back().Text.find("File is corrupted"), AnsiString::npos);
+    EXPECT_EQ(Target->GetDataSource(), 0);
+    EXPECT_EQ(Target->GetReportTitle()->GetText(), "kept");
+    EXPECT_EQ(Target->GetPageCount(), Pages);
+  }
 }
 
 TEST_F(StoredTest, SavingToAFileIsWholeOrReportsItsError) {
