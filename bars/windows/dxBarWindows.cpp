@@ -1721,7 +1721,8 @@ bool TdxBarControl::InMoveZone(TPoint ClientPt) const {
     const TRect Close = CloseButtonSquare();
     if (PtInRect(&Close, ClientPt)) return false;
   }
-  return true;
+  const TRect Grip = SizeGripRect();
+  return !PtInRect(&Grip, ClientPt);
 }
 
 

@@ -252,7 +252,7 @@ public:
   // Whether a press at the client point moves the bar and a double click
   // there docks or floats it: every point of the window but the items a
   // press would use (any item while customizing), the caption buttons, the
-  // mark and the floating close button.
+  // mark, the floating close button and the size grip.
   bool InMoveZone(TPoint ClientPt) const;
   bool Dragging() const { return FDragging; }
   void SetDragging(bool Value) { FDragging = Value; }
