@@ -1698,12 +1698,31 @@ void TdxBarControl::EmptyAreaMouseDown(TPoint ClientPt) {
       return;
     }
   }
-  TRect G = GetDragGripRect();
-  if (PtInRect(&G, ClientPt) && !IsCustomizing()) {
-    FPressOffset = ClientPt;
-    HideAll();
-    dxBarDragBarControl(this);
+  if (IsCustomizing() || !InMoveZone(ClientPt)) return;
+  FPressOffset = ClientPt;
+  HideAll();
+  if (IsLiveBarControl(this)) dxBarDragBarControl(this);
+}
+
+bool TdxBarControl::InMoveZone(TPoint ClientPt) const {
+  if (!HandleAllocated()) return false;
+  const TRect Client = GetClientRect();
+  if (!PtInRect(&Client, ClientPt)) return false;
+  if (IsCustomizing() ? GetControlAtPos(ClientPt) != nullptr : UsableControlAt(ClientPt) != nullptr) return false;
+  if (HasCaptionButtons()) {
+    const TRect Caption = CaptionButtonRect();
+    if (PtInRect(&Caption, ClientPt)) return false;
   }
+  if (IsMarkVisible()) {
+    const TRect Mark = GetPainter()->GetBarMarkHitRect(PaintWindow());
+    if (PtInRect(&Mark, ClientPt)) return false;
+  }
+  if (FDockingStyle == dsNone && FHasFloatingCaption && FBar->CanClose()) {
+    const TRect Close = CloseButtonSquare();
+    if (PtInRect(&Close, ClientPt)) return false;
+  }
+  const TRect Grip = SizeGripRect();
+  return !PtInRect(&Grip, ClientPt);
 }
 
 
@@ -1717,8 +1736,7 @@ void TdxBarControl::LButtonDblClk(TPoint ClientPt, WPARAM Keys) {
       return;
     }
   }
-  TRect G = GetDragGripRect();
-  if (!PtInRect(&G, ClientPt) || IsCustomizing()) {
+  if (IsCustomizing() || !InMoveZone(ClientPt)) {
     TCustomdxBarControl::LButtonDblClk(ClientPt, Keys);
     return;
   }

@@ -245,9 +245,15 @@ public:
   Integer FrameAcross() const;
   Integer GetMaxAlong();
   Integer GetMinAlong();
-  // The move zone in client coordinates: the grip of a docked bar, the
-  // caption band of a floating one.
+  // The grip in client coordinates: the area in front of a docked bar's
+  // items, the caption band of a floating one. The pointer shows the move
+  // cursor over it.
   TRect GetDragGripRect() const;
+  // Whether a press at the client point moves the bar and a double click
+  // there docks or floats it: every point of the window but the items a
+  // press would use (any item while customizing), the caption buttons, the
+  // mark, the floating close button and the size grip.
+  bool InMoveZone(TPoint ClientPt) const;
   bool Dragging() const { return FDragging; }
   void SetDragging(bool Value) { FDragging = Value; }
   bool MenusOpenOnSelect() const { return FMenusOpenOnSelect; }

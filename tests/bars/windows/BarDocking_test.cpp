@@ -309,8 +309,9 @@ TEST_F(BarDockingTest, ABarDockedForTheFirstTimeGoesIntoANewLastRow) {
   ASSERT_GE(Rows, 1);
   auto* W = dynamic_cast<TdxBarControl*>(Fresh->ItemLinks()->BarControl());
   ASSERT_NE(W, nullptr);
+  // On the caption past the mark, which keeps its own double click.
   const TRect Grip = W->GetDragGripRect();
-  SendMessageA(W->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(Grip.Left + 8, (Grip.Top + Grip.Bottom) / 2));
+  SendMessageA(W->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(Grip.Right - 4, (Grip.Top + Grip.Bottom) / 2));
   Settle();
   W = dynamic_cast<TdxBarControl*>(Fresh->ItemLinks()->BarControl());
   ASSERT_NE(W, nullptr);

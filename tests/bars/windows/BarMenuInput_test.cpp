@@ -478,8 +478,9 @@ TEST_F(BarMenuInputTest, LeftInAVerticalToolbarsMenuActsAsEscape) {
 
 // A press on a disabled entry is a press on nothing: it selects nothing,
 // and on a toolbar in menu mode it ends menu mode as a press on the bar's
-// empty space does. The press is sent straight to the window, with no move
-// before it to hot-track the entry.
+// empty space does (and then moves the bar, its release waiting in the
+// queue). The press is sent straight to the window, with no move before it
+// to hot-track the entry.
 TEST_F(BarMenuInputTest, APressOnADisabledEntryIsAPressOnNothing) {
   auto [Gamma, Shut] = ShowWithDisabledEntries();
   auto Press = [](TCustomdxBarControl* Bar, TdxBarItem* Item) { SendAtItem(Bar, Item, WM_LBUTTONDOWN, MK_LBUTTON); };
@@ -489,10 +490,13 @@ TEST_F(BarMenuInputTest, APressOnADisabledEntryIsAPressOnNothing) {
   Key(VK_TAB, {VK_CONTROL});
   ASSERT_EQ(MenuModeWindow(), W);
   ASSERT_EQ(W->SelectedControl(), Alpha->GetLink(0)->Control());
+  const TPoint OnGamma = CentreOf(Gamma->GetLink(0));
+  HeadlessDisplay().MouseUp(OnGamma.X, OnGamma.Y);
   Press(W, Gamma);
   EXPECT_EQ(MenuModeWindow(), nullptr);
   EXPECT_EQ(W->SelectedControl(), nullptr);
   EXPECT_EQ(W->PressedControl(), nullptr);
+  EXPECT_EQ(Errors.N, 0);
 
   Key(VK_MENU);
   Key(VK_DOWN);
