@@ -1698,7 +1698,7 @@ void TdxBarControl::EmptyAreaMouseDown(TPoint ClientPt) {
       return;
     }
   }
-  if (IsCustomizing() || !InMoveZone(ClientPt)) return;
+  if (!InMoveZone(ClientPt)) return;
   FPressOffset = ClientPt;
   HideAll();
   if (IsLiveBarControl(this)) dxBarDragBarControl(this);
@@ -1736,7 +1736,7 @@ void TdxBarControl::LButtonDblClk(TPoint ClientPt, WPARAM Keys) {
       return;
     }
   }
-  if (IsCustomizing() || !InMoveZone(ClientPt)) {
+  if (FBarManager->IsDesigning() || !InMoveZone(ClientPt)) {
     TCustomdxBarControl::LButtonDblClk(ClientPt, Keys);
     return;
   }

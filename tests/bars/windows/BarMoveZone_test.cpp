@@ -111,6 +111,23 @@ TEST_F(BarMoveZoneTest, APressOnNothingUsableMovesTheBar) {
   for (const TPoint At : {TPoint{2, Mid}, GroupGap()}) EXPECT_FALSE(PressRunsDrag(At));
 }
 
+// While customizing every entry, a disabled one too, is the user's to
+// drag; the rest of the bar still moves it, and a double click there still
+// floats it.
+TEST_F(BarMoveZoneTest, WhileCustomizingTheBarMovesFromAroundItsEntries) {
+  Show();
+  M->SetIsCustomizing(true);
+  const TRect Last = RectOf(Gamma);
+  const Integer Mid = MiddleOf(Last);
+  EXPECT_TRUE(PressRunsDrag({2, Mid}));
+  EXPECT_TRUE(PressRunsDrag(GroupGap()));
+  EXPECT_FALSE(PressRunsDrag({(Last.Left + Last.Right) / 2, Mid}));
+  DoubleClick(GroupGap());
+  ASSERT_NE(Toolbar(), nullptr);
+  EXPECT_EQ(Toolbar()->DockingStyle(), dsNone);
+  M->SetIsCustomizing(false);
+}
+
 // In menu mode a press on a disabled entry ends menu mode, then moves the
 // bar.
 TEST_F(BarMoveZoneTest, APressOnADisabledEntryInMenuModeEndsItBeforeTheMove) {
