@@ -415,7 +415,8 @@ void TdxPSCustomHotKeyProducer::InitializeItem(TdxReportVisualItem* AItem) {
 
 void TdxPSCustomEditProducer::InitializeItem(TdxReportVisualItem* AItem) {
   TdxPSContainerWinControlProducer::InitializeItem(AItem);
-  AItem->CellSides = static_cast<TCustomEdit*>(Control())->GetBorderStyle() == bsNone ? 0 : 15;
+  // Framed only where the edit draws its own frame.
+  AItem->CellSides = static_cast<TCustomEdit*>(Control())->GetBorderStyle() == bsSingle ? 15 : 0;
 }
 
 void TdxPSCustomMemoProducer::InitializeItem(TdxReportVisualItem* AItem) {

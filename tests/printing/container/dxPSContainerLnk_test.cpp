@@ -105,6 +105,9 @@ TEST_F(ContainerTest, ControlsBecomeTheirItems) {
   Edit->SetText("typed");
   auto* Flat = Add<TEdit>(Form.get(), 100, 40, 120, 22);
   Flat->SetBorderStyle(bsNone);
+  // A form's border style the edit does not frame itself for.
+  auto* Sizeable = Add<TEdit>(Form.get(), 100, 130, 120, 22);
+  Sizeable->SetBorderStyle(bsSizeable);
   auto* Grayed = Add<TCheckBox>(Form.get(), 10, 70, 120, 20);
   Grayed->SetAllowGrayed(true);
   Grayed->SetState(cbGrayed);
@@ -134,6 +137,7 @@ TEST_F(ContainerTest, ControlsBecomeTheirItems) {
   EXPECT_EQ(E->CellSides, 15);
   EXPECT_EQ(E->BoundsRect.Left, 0) << "the item lies at the origin of its host";
   EXPECT_EQ(ItemOf(Flat)->CellSides, 0);
+  EXPECT_EQ(ItemOf(Sizeable)->CellSides, 0) << "printed as it is drawn: bare";
   auto* G = ItemAs<TdxReportCellCheck>(Grayed);
   ASSERT_NE(G, nullptr);
   EXPECT_TRUE(G->GetChecked());
