@@ -1154,6 +1154,14 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:
     case CM_FOCUSCHANGED: Broadcast(Message); break;
+    // Only top-level windows hear of new system colours; every control
+    // under them that keeps colour-derived pens, brushes or schemes hears
+    // it from its parent.
+    case WM_SYSCOLORCHANGE:
+      Perform(CM_SYSCOLORCHANGE, 0, 0);
+      DefaultHandler(Message);
+      break;
+    case CM_SYSCOLORCHANGE: Broadcast(Message); break;
     case WM_DRAWITEM:
       // An owner-drawn child draws itself (CN_DRAWITEM).
       if (auto* Di = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam); Di && Di->CtlType != ODT_MENU)

@@ -478,7 +478,8 @@ void TCustomdxPreview::WndProc(TMessage& Message) {
       // A system colour's pen holds the colour it resolved to when made.
       if (std::uint32_t(FMarginColor) & 0xFF000000u) {
         RecreatePen();
-        if (HandleAllocated()) InvalidateMarginLines();
+        // A hidden control paints whole when it shows again.
+        if (HandleAllocated() && IsWindowVisible(Handle())) InvalidateMarginLines();
       }
       break;
     case CM_DESIGNHITTEST: {

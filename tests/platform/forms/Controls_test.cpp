@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "TestControls.h"
@@ -172,6 +173,20 @@ TEST(TControl, PerformRunsTheReplacedWindowProcBeforeDispatch) {
   P.Perform(CM_MOUSELEAVE);
   ASSERT_EQ(P.Seen.size(), 1u);
   EXPECT_EQ(P.Seen[0], CM_MOUSELEAVE);
+}
+
+// A new system colour reaches a form's window only; the form passes it
+// down to every control, nested ones too, once each.
+TEST(TWinControl, ASystemColourChangeReachesEveryControlUnderTheForm) {
+  TLayout L;
+  TTestPanel* Outer = L.Add(alNone, {0, 0, 100, 50});
+  auto* Inner = new TTestPanel(L.Form.get());
+  Inner->SetParent(Outer);
+  L.Form->Perform(WM_SYSCOLORCHANGE, 0, 0);
+  for (TTestPanel* P : {Outer, Inner}) {
+    SCOPED_TRACE(P == Outer ? "outer" : "inner");
+    EXPECT_EQ(std::count(P->Seen.begin(), P->Seen.end(), CM_SYSCOLORCHANGE), 1);
+  }
 }
 
 TEST(TWinControl, ControlsListsGraphicChildrenBeforeWindowedOnes) {
