@@ -64,7 +64,17 @@ TEST_F(DateComboTest, RangeDayTextAndDateOnStart) {
   EXPECT_EQ(D->GetDate(), dxBarNullDate);
 }
 
-class DateComboWindowTest : public ExtItemsWindowTest {};
+class DateComboWindowTest : public ExtItemsWindowTest {
+protected:
+  // Drops the combo's calendar down in a look; nil when it did not open.
+  TdxBarDateNavigator* DropInLook(TdxBarDateCombo* D, TdxBarManagerStyle Style) {
+    M->SetStyle(Style);
+    Settle();
+    ClickDropButton(D);
+    EXPECT_TRUE(D->DroppedDown());
+    return D->DroppedDown() ? D->Navigator() : nullptr;
+  }
+};
 
 TEST_F(DateComboWindowTest, PlusAndMinusStepTheTypedDate) {
   TFormatSettingsOverride Dates(DayFirst());
@@ -105,11 +115,8 @@ TEST_F(DateComboWindowTest, TheCalendarsButtonsAndTitleFollowTheStyle) {
                          TCase{bmsOffice11, clBtnShadow,
                                TdxBarItemControlOffice11Painter::Instance()->GetDateNavigatorColor()}}) {
     SCOPED_TRACE(int(K.Style));
-    M->SetStyle(K.Style);
-    Settle();
-    ClickDropButton(D);
-    ASSERT_TRUE(D->DroppedDown());
-    TdxBarDateNavigator* N = D->Navigator();
+    TdxBarDateNavigator* N = DropInLook(D, K.Style);
+    ASSERT_NE(N, nullptr);
     const TRect B = N->TodayButtonRect();
     ASSERT_GT(B.Width(), 0);
     const TPoint Edge = N->ClientToScreen({B.Left, (B.Top + B.Bottom) / 2});
@@ -139,11 +146,8 @@ TEST_F(DateComboWindowTest, TheCalendarDrawsInItsLooksStyle) {
        {TCase{bmsEnhanced, 1, clBtnShadow, clBtnHighlight, clBtnHighlight, clBtnShadow, clBtnFace, clHighlightText},
         TCase{bmsFlat, 2, clBtnShadow, clBtnShadow, clBtnFace, clBtnShadow, Blend, clWindowText}}) {
     SCOPED_TRACE(int(K.Style));
-    M->SetStyle(K.Style);
-    Settle();
-    ClickDropButton(D);
-    ASSERT_TRUE(D->DroppedDown());
-    TdxBarDateNavigator* N = D->Navigator();
+    TdxBarDateNavigator* N = DropInLook(D, K.Style);
+    ASSERT_NE(N, nullptr);
     EXPECT_EQ(N->GetStyle(), K.NavigatorStyle);
     TRect W;
     GetWindowRect(N->Handle(), &W);

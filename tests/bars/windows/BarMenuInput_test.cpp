@@ -110,6 +110,13 @@ protected:
     TdxBarControl* W = M->MenuModeBar();
     return W;
   }
+  // Alt enters menu mode on the main menu, Ctrl+Tab moves it to the next
+  // bar; the bar that holds it then.
+  TdxBarControl* MenuModeOnTheSecondBar() {
+    Key(VK_MENU);
+    Key(VK_TAB, {VK_CONTROL});
+    return MenuModeWindow();
+  }
 
   TForm* Form = nullptr;
   TdxBarManager* M = nullptr;
@@ -377,9 +384,7 @@ TEST_F(BarMenuInputTest, TabStartsTypingInAFieldAndMovesOnFromIt) {
     M->SetStyle(Look);
     Settle();
     TdxBarControl* W = WindowOf(Tools);
-    Key(VK_MENU);
-    Key(VK_TAB, {VK_CONTROL});
-    ASSERT_EQ(MenuModeWindow(), W);
+    ASSERT_EQ(MenuModeOnTheSecondBar(), W);
     ASSERT_EQ(W->SelectedControl(), Alpha->GetLink(0)->Control());
     Key(VK_TAB);
     ASSERT_NE(ControlOf(Find), nullptr);
@@ -430,9 +435,7 @@ TEST_F(BarMenuInputTest, ArrowKeysTurnWithAVerticalToolbar) {
     Settle();
     TdxBarControl* W = WindowOf(Tools);
     ASSERT_EQ(W->IsVertical(), C.Side == dsLeft);
-    Key(VK_MENU);
-    Key(VK_TAB, {VK_CONTROL});
-    ASSERT_EQ(MenuModeWindow(), W);
+    ASSERT_EQ(MenuModeOnTheSecondBar(), W);
     ASSERT_EQ(W->SelectedControl(), Alpha->GetLink(0)->Control());
     Key(C.Next);
     EXPECT_EQ(W->SelectedControl(), More->GetLink(0)->Control());
@@ -459,9 +462,7 @@ TEST_F(BarMenuInputTest, LeftInAVerticalToolbarsMenuActsAsEscape) {
   Tools->SetDockingStyle(dsLeft);
   Settle();
   TdxBarControl* W = WindowOf(Tools);
-  Key(VK_MENU);
-  Key(VK_TAB, {VK_CONTROL});
-  ASSERT_EQ(MenuModeWindow(), W);
+  ASSERT_EQ(MenuModeOnTheSecondBar(), W);
   Key(VK_DOWN);
   ASSERT_EQ(W->SelectedControl(), More->GetLink(0)->Control());
   Key(VK_RIGHT);
@@ -486,9 +487,7 @@ TEST_F(BarMenuInputTest, APressOnADisabledEntryIsAPressOnNothing) {
   auto Press = [](TCustomdxBarControl* Bar, TdxBarItem* Item) { SendAtItem(Bar, Item, WM_LBUTTONDOWN, MK_LBUTTON); };
 
   TdxBarControl* W = WindowOf(Tools);
-  Key(VK_MENU);
-  Key(VK_TAB, {VK_CONTROL});
-  ASSERT_EQ(MenuModeWindow(), W);
+  ASSERT_EQ(MenuModeOnTheSecondBar(), W);
   ASSERT_EQ(W->SelectedControl(), Alpha->GetLink(0)->Control());
   const TPoint OnGamma = CentreOf(Gamma->GetLink(0));
   HeadlessDisplay().MouseUp(OnGamma.X, OnGamma.Y);
@@ -516,9 +515,7 @@ TEST_F(BarMenuInputTest, AReleaseOnADisabledToolbarButtonEndsMenuMode) {
   auto Release = [](TCustomdxBarControl* Bar, TdxBarItem* Item) { SendAtItem(Bar, Item, WM_LBUTTONUP, 0); };
 
   TdxBarControl* W = WindowOf(Tools);
-  Key(VK_MENU);
-  Key(VK_TAB, {VK_CONTROL});
-  ASSERT_EQ(MenuModeWindow(), W);
+  ASSERT_EQ(MenuModeOnTheSecondBar(), W);
   Release(W, Alpha);
   EXPECT_EQ(MenuModeWindow(), W) << "an enabled entry's release without its press";
   Release(W, Gamma);
@@ -552,9 +549,7 @@ TEST_F(BarMenuInputTest, AHeldPressOnAToolbarEndsMenuModeAtItsRelease) {
   for (const TCase& C : {TCase{On, 1, "on the button"}, TCase{Off, 0, "away from it"}}) {
     SCOPED_TRACE(C.Why);
     Clicks.N = 0;
-    Key(VK_MENU);
-    Key(VK_TAB, {VK_CONTROL});
-    ASSERT_EQ(MenuModeWindow(), W);
+    ASSERT_EQ(MenuModeOnTheSecondBar(), W);
     HeadlessDisplay().MouseDown(On.X, On.Y);
     Settle();
     EXPECT_EQ(MenuModeWindow(), W);
