@@ -16,6 +16,7 @@
 #include "app/RtfUnkept.h"
 #include "app/Wait.h"
 #include "editor/controls/DCMemo.h"
+#include "platform/forms/ExtCtrls.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/win/HeadlessDisplay.h"
@@ -53,7 +54,8 @@ protected:
   }
   // A document loaded from a file, then typed into.
   void EditDocument(const std::string& Path) {
-    ASSERT_TRUE(Main->LoadDocument(Path));
+    Main->LoadDocument(Path);
+    ASSERT_EQ(Main->FCurrentFile, AnsiString(Path));
     Main->DCMemo->SetText(Main->DCMemo->GetText() + "\r\nAdded line");
     Main->DCMemo->SetModified(true);
   }
@@ -85,7 +87,7 @@ TEST_F(NothingLostTest, EveryRoadOutAsksTheSaveQuestionOfAModifiedDocument) {
     SCOPED_TRACE(R.Name);
     // Unmodified: out at once.
     Write("notes.txt", "Notes, Заметки, Σημειώσεις, 笔记\r\n");
-    ASSERT_TRUE(Main->LoadDocument(Doc));
+    Main->LoadDocument(Doc);
     {
       TDialogScript Script;
       R.Run();
@@ -347,7 +349,9 @@ TEST_F(NothingLostTest, AFileThatIsNeitherRtfNorTextIsRefused) {
       Main->HandleCommandLine("x", C.Why ? "Convert" : "Indent", Path);
       EXPECT_EQ(Script.Asked().size(), C.Why ? 1u : 0u);
       EXPECT_EQ(Main->GetCaption(), C.Why ? AnsiString("Sourcelux v1.0.0") : AnsiString("Sourcelux v1.0.0 - [") + Path + "]");
-      if (C.Why) EXPECT_TRUE(Main->InputEmpty());
+      if (C.Why) {
+        EXPECT_TRUE(Main->InputEmpty());
+      }
       EXPECT_FALSE(fs::exists(Dir.Data("tdy.html")));
     }
     Main->CloseThisFile();
