@@ -17,9 +17,9 @@ TDocumentVerdict JudgeDocument(const AnsiString& FileName) {
     char Head[5] = {};
     if (Stream.Read(Head, 5) == 5 && std::memcmp(Head, "{\\rtf", 5) == 0) return TDocumentVerdict::Rtf;
   }
-  bool Nul = false;
-  if (FileIsText(FileName, &Nul)) return TDocumentVerdict::Text;
-  return Nul ? TDocumentVerdict::Binary : TDocumentVerdict::NotText;
+  bool Binary = false;
+  if (FileIsText(FileName, &Binary)) return TDocumentVerdict::Text;
+  return Binary ? TDocumentVerdict::Binary : TDocumentVerdict::NotText;
 }
 
 AnsiString NotADocumentCaption() { return LoadResString(sxNotADocumentCaption); }

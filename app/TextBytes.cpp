@@ -24,15 +24,21 @@ void TTextBytesCheck::Feed(const char* Bytes, std::size_t Size) {
   else FeedUtf16(P, Size);
 }
 
+namespace {
+// The control bytes text holds: TAB, LF, VT, FF, CR, SUB (an old end of
+// file) and ESC.
+bool TextControl(unsigned char B) { return (B >= 9 && B <= 13) || B == 26 || B == 27; }
+}  // namespace
+
 void TTextBytesCheck::FeedBytes(const unsigned char* P, std::size_t N) {
-  for (std::size_t I = 0; I < N && !FNul; ++I) FNul = P[I] == 0;
-  if (FNul) return;
+  for (std::size_t I = 0; I < N && !FBinary; ++I) FBinary = P[I] < 32 && !TextControl(P[I]);
+  if (FBinary) return;
   FeedUtf8(P, N);
   FeedAnsi(P, N);
 }
 
 void TTextBytesCheck::FeedUtf16(const unsigned char* P, std::size_t N) {
-  for (std::size_t I = 0; I < N && FUtf16Valid && !FNul; ++I) {
+  for (std::size_t I = 0; I < N && FUtf16Valid && !FBinary; ++I) {
     if (FUnitByte < 0) {
       FUnitByte = P[I];
       continue;
@@ -43,7 +49,7 @@ void TTextBytesCheck::FeedUtf16(const unsigned char* P, std::size_t N) {
     const bool High = Unit >= 0xD800 && Unit <= 0xDBFF, Low = Unit >= 0xDC00 && Unit <= 0xDFFF;
     if (FHighSurrogate != Low) FUtf16Valid = false;  // a lone half of a pair
     FHighSurrogate = High;
-    if (Unit == 0) FNul = true;
+    if (Unit == 0) FBinary = true;
   }
 }
 
@@ -107,7 +113,7 @@ bool TTextBytesCheck::IsText() const {
     Short.FeedBytes(reinterpret_cast<const unsigned char*>(FHead.data()), FHead.size());
     return Short.IsText();
   }
-  if (FNul) return false;
+  if (FBinary) return false;
   if (FForm != TForm::Bytes) return FUtf16Valid && FUnitByte < 0 && !FHighSurrogate;
   const bool Utf8 = FUtf8Valid && FUtf8Due == 0;
   const bool Ansi = FAnsiValid && FAnsiCarry.empty();
@@ -115,12 +121,12 @@ bool TTextBytesCheck::IsText() const {
 }
 
 bool TTextBytesCheck::Decided() const {
-  if (FNul) return true;
+  if (FBinary) return true;
   if (FForm == TForm::Bytes) return !FUtf8Valid && !FAnsiValid;
   return FForm != TForm::Unknown && !FUtf16Valid;
 }
 
-bool FileIsText(const AnsiString& FileName, bool* HasNul) {
+bool FileIsText(const AnsiString& FileName, bool* HasBinaryBytes) {
   TFileStream Stream(FileName, fmOpenRead | fmShareDenyNone);
   TTextBytesCheck Check;
   std::string Block(64 * 1024, '\0');
@@ -130,6 +136,6 @@ bool FileIsText(const AnsiString& FileName, bool* HasNul) {
     if (Got <= 0) break;
     Check.Feed(Block.data(), std::size_t(Got));
   }
-  if (HasNul) *HasNul = Check.HasNul();
+  if (HasBinaryBytes) *HasBinaryBytes = Check.HasBinaryBytes();
   return Check.IsText();
 }

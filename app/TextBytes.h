@@ -1,9 +1,11 @@
 // TextBytes.h — whether a file's bytes are text the input editor reads,
-// judged as file-type tools and text editors judge it: a NUL byte makes
-// binary data (Word documents, pictures, programs), and so do bytes that
-// are valid in none of the encodings the editor reads: UTF-16 with its
-// byte-order mark (whose text has NUL bytes by nature), UTF-8 (with or
-// without its mark) and the ANSI code page.
+// judged as file-type tools and text editors judge it: a NUL byte, or a
+// control byte that text never holds (any below 32 but TAB, LF, VT, FF,
+// CR, SUB and ESC), makes binary data (Word documents, pictures,
+// programs); so do bytes that are valid in none of the encodings the
+// editor reads: UTF-16 with its byte-order mark (whose text has NUL bytes
+// by nature, and is judged by its characters), UTF-8 (with or without its
+// mark) and the ANSI code page.
 //
 // The check is fed a block at a time, so a long file is never held whole
 // to be judged.
@@ -18,8 +20,9 @@ public:
   void Feed(const char* Bytes, std::size_t Size);
   // After the last bytes: the file is text.
   bool IsText() const;
-  // The file holds a NUL byte (or, in UTF-16, a NUL character).
-  bool HasNul() const { return FNul; }
+  // The file holds a NUL or control byte (in UTF-16, a NUL character):
+  // binary data rather than text in an encoding the editor does not read.
+  bool HasBinaryBytes() const { return FBinary; }
   // What is left to read cannot change the answer (binary data found).
   bool Decided() const;
 
@@ -32,7 +35,7 @@ private:
   enum class TForm { Unknown, Bytes, Utf16LE, Utf16BE };
   TForm FForm = TForm::Unknown;
   std::string FHead;  // the first bytes, until the form is known
-  bool FNul = false;
+  bool FBinary = false;  // a NUL or control byte (UTF-16: a NUL character)
   // UTF-16: a unit's first byte waiting for its second; a high surrogate
   // waiting for its low one.
   int FUnitByte = -1;
@@ -49,4 +52,4 @@ private:
 
 // Judges a file as above, reading it a block at a time. Raises the class
 // library's file error when it cannot be read.
-bool FileIsText(const AnsiString& FileName, bool* HasNul = nullptr);
+bool FileIsText(const AnsiString& FileName, bool* HasBinaryBytes = nullptr);

@@ -298,6 +298,8 @@ TEST_F(NothingLostTest, AFileThatIsNeitherRtfNorTextIsRefused) {
       {"Report.doc", WordHead + std::string(4000, '\0') + "Word text", "it holds binary data"},
       {"picture.rtf", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "it holds binary data"},
       {"utf16-no-mark.txt", std::string("H\0i\0", 4), "it holds binary data"},
+      {"controls.txt", "Text\x01\x02\x03\x10" "data", "it holds binary data"},
+      {"tabs-and-escapes.txt", "a\tb\x0B\x0C\r\n\x1B[1mbold\x1B[0m\x1A", nullptr},
       {"garbled.txt", "abc \x81\x8D\x90\x9D \xC3", "its bytes are not text in UTF-8, UTF-16 or your system's"},
       {"Letter.doc", "{\\rtf1\\ansi An RTF letter saved under a Word name.\\par}", nullptr},
       {"cafe.txt", "Caf\xE9 cr\xE8me", nullptr},
