@@ -1,5 +1,7 @@
 #include "app/TextBytes.h"
 
+#include <array>
+
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 
@@ -28,6 +30,20 @@ namespace {
 // The control bytes text holds: TAB, LF, VT, FF, CR, SUB (an old end of
 // file) and ESC.
 bool TextControl(unsigned char B) { return (B >= 9 && B <= 13) || B == 26 || B == 27; }
+
+// Which bytes a single-byte code page defines, asked once per code page.
+const std::array<bool, 256>& DefinedBytes(UINT CodePage) {
+  static UINT Known = 0;
+  static std::array<bool, 256> Defined{};
+  if (Known != CodePage) {
+    for (int B = 0; B < 256; ++B) {
+      const char C = char(B);
+      Defined[std::size_t(B)] = B == 0 || MultiByteToWideChar(CodePage, MB_ERR_INVALID_CHARS, &C, 1, nullptr, 0) > 0;
+    }
+    Known = CodePage;
+  }
+  return Defined;
+}
 }  // namespace
 
 void TTextBytesCheck::FeedBytes(const unsigned char* P, std::size_t N) {
@@ -82,23 +98,26 @@ void TTextBytesCheck::FeedUtf8(const unsigned char* P, std::size_t N) {
 
 void TTextBytesCheck::FeedAnsi(const unsigned char* P, std::size_t N) {
   if (!FAnsiValid || N == 0) return;
+  if (!IsDBCSCodePage(GetACP())) {
+    const std::array<bool, 256>& Defined = DefinedBytes(GetACP());
+    for (std::size_t I = 0; I < N && FAnsiValid; ++I) FAnsiValid = Defined[P[I]];
+    return;
+  }
   std::string Chunk = FAnsiCarry;
   Chunk.append(reinterpret_cast<const char*>(P), N);
   FAnsiCarry.clear();
   // A lead byte of a double-byte code page at the end waits for its trail.
-  if (IsDBCSCodePage(GetACP())) {
-    std::size_t I = 0;
-    while (I < Chunk.size()) {
-      if (IsDBCSLeadByte(static_cast<BYTE>(Chunk[I]))) {
-        if (I + 1 == Chunk.size()) {
-          FAnsiCarry = Chunk.substr(I);
-          Chunk.resize(I);
-          break;
-        }
-        I += 2;
-      } else {
-        ++I;
+  std::size_t I = 0;
+  while (I < Chunk.size()) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(Chunk[I]))) {
+      if (I + 1 == Chunk.size()) {
+        FAnsiCarry = Chunk.substr(I);
+        Chunk.resize(I);
+        break;
       }
+      I += 2;
+    } else {
+      ++I;
     }
   }
   if (!Chunk.empty() && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, Chunk.data(), int(Chunk.size()), nullptr, 0) == 0)
