@@ -46,6 +46,9 @@ public:
   // "input: warning" for each file of the last run whose output could not
   // carry all of its text; shown together when the run ends.
   const std::vector<AnsiString>& Warnings() const { return FWarnings; }
+  // The files of the last run that were no documents (binary data, as a
+  // Word document or a picture), left unconverted; told when the run ends.
+  const std::vector<AnsiString>& Refused() const { return FRefused; }
   // The extension of a kind's output (".html" … ".xls").
   static AnsiString KindExtension(Byte Kind);
 
@@ -57,4 +60,5 @@ private:
   TMainForm* FMain = nullptr;
   std::vector<AnsiString> FWritten;
   std::vector<AnsiString> FWarnings;
+  std::vector<AnsiString> FRefused;
 };
