@@ -331,10 +331,12 @@ TEST_F(MaskEditTest, ButtonEditStartsWithOneEllipsisAndLoadsOnlyItsStoredButtons
 TEST_F(MaskEditTest, AButtonDifferingFromTheMadeOneInOneSettingComesBack) {
   const struct {
     const char* Setting;
-    const char* Text;  // as written (the caption's letters are escaped)
+    const char* Text;  // as written (the caption's letters are escaped); nullptr: not written
     std::function<void(TcxEditButton*)> Set;
   } Cases[] = {
-      {"Kind", "bkDown", [](TcxEditButton* B) { B->SetKind(TcxEditButtonKind::bkDown); }},
+      // bkDown is a new button's kind: written as no kind at all.
+      {"Kind", nullptr, [](TcxEditButton* B) { B->SetKind(TcxEditButtonKind::bkDown); }},
+      {"Kind", "bkGlyph", [](TcxEditButton* B) { B->SetKind(TcxEditButtonKind::bkGlyph); }},
       {"Default", "True", [](TcxEditButton* B) { B->SetDefault(true); }},
       {"Enabled", "False", [](TcxEditButton* B) { B->SetEnabled(false); }},
       {"Visible", "False", [](TcxEditButton* B) { B->SetVisible(false); }},
@@ -352,7 +354,8 @@ TEST_F(MaskEditTest, AButtonDifferingFromTheMadeOneInOneSettingComesBack) {
     C.Set(Button);
     const AnsiString Written = ComponentToText(&Made);
     if (C.Setting) {
-      EXPECT_NE(Written.find(std::string(C.Setting) + " = " + C.Text), AnsiString::npos) << Written;
+      const std::string Line = std::string(C.Setting) + " = " + (C.Text ? C.Text : "");
+      EXPECT_EQ(Written.find(Line) != AnsiString::npos, C.Text != nullptr) << Written;
     }
     TcxButtonEdit Read(nullptr);
     TextToComponent(Written, &Read);
