@@ -76,7 +76,7 @@ void TcxCustomEditProperties::Published(TPublished<TcxCustomEditProperties>& P) 
   P.Property("Alignment", &C::GetAlignment, &C::SetAlignment).Stored(&C::IsAlignmentStored);
   P.Property("AssignedValues", &C::GetAssignedValues, &C::SetAssignedValues);
   P.Property("AutoSelect", &C::AutoSelect, &C::AutoSelect).Default(true);
-  P.Property("Buttons", &C::GetButtons, &C::SetButtons).Stored(&C::IsButtonsStored);
+  P.Property("Buttons", &C::GetButtons, &C::SetButtons);
   P.Property("BeepOnError", &C::BeepOnError, &C::BeepOnError).Default(false);
   P.Property("ClearKey", &C::ClearKey, &C::ClearKey).Default(0);
   P.Property("ClickKey", &C::ClickKey, &C::ClickKey).Default(16397);
@@ -91,13 +91,6 @@ void TcxCustomEditProperties::Published(TPublished<TcxCustomEditProperties>& P) 
   P.Property("OnChange", &C::OnChange, &C::OnChange);
   P.Property("OnEditValueChanged", &C::OnEditValueChanged, &C::OnEditValueChanged);
   P.Property("OnValidate", &C::OnValidate, &C::OnValidate);
-}
-
-bool TcxCustomEditProperties::IsButtonsStored() const {
-  if (ClassType()->CtorKind() == TCtorKind::None) return FButtons->Count() > 0;
-  std::unique_ptr<TObject> Fresh(ClassType()->Create(nullptr));
-  auto* P = dynamic_cast<TcxCustomEditProperties*>(Fresh.get());
-  return !P || !FButtons->SameAs(*P->FButtons);
 }
 
 TcxCustomEditProperties::TcxCustomEditProperties(TPersistent* AOwner) : TcxInterfacedPersistent(AOwner) {

@@ -264,10 +264,6 @@ public:
   bool GetReadOnly() const;
   void SetReadOnly(bool Value);
   bool IsReadOnlyAssigned() const { return FAssignedValues->GetReadOnly(); }
-  // Buttons are written unless they are the ones the kind starts with (a
-  // new properties object of the class holds those): a description that
-  // lists none keeps them, and emptying them is a setting to keep.
-  bool IsButtonsStored() const;
   TEvent<void(TObject* Sender, Byte AReason)> OnCloseReason;
 
   TcxEditButtonClickEvent OnButtonClick;
@@ -475,10 +471,6 @@ class TcxCustomEdit : public TcxContainer, public IcxRepositoryItemListener {
   SX_CLASS(TcxCustomEdit, TcxContainer)
 public:
   static void Published(TPublished<TcxCustomEdit>& P);
-  // The control's own events an editor publishes, in their written order
-  // (the image editor's list has no mouse enter and leave).
-  template <class C>
-  static void PublishControlEvents(TPublished<C>& P, bool WithMouseEnterLeave = true);
   explicit TcxCustomEdit(TComponent* AOwner) : TcxCustomEdit(AOwner, false) {}
   // An in-place editor (AIsInplace) works inside a host such as a grid:
   // no border, no automatic size, activated by the host's key or click.
@@ -814,31 +806,6 @@ private:
   bool FEditValueChangedPending = false;
   int FEditValueSettingLock = 0;
 };
-
-template <class C>
-void TcxCustomEdit::PublishControlEvents(TPublished<C>& P, bool WithMouseEnterLeave) {
-  P.Property("OnClick", &C::OnClick, &C::OnClick);
-  P.Property("OnContextPopup", &C::OnContextPopup, &C::OnContextPopup);
-  P.Property("OnDblClick", &C::OnDblClick, &C::OnDblClick);
-  P.Property("OnDragDrop", &C::OnDragDrop, &C::OnDragDrop);
-  P.Property("OnDragOver", &C::OnDragOver, &C::OnDragOver);
-  P.Property("OnEndDock", &C::OnEndDock, &C::OnEndDock);
-  P.Property("OnEndDrag", &C::OnEndDrag, &C::OnEndDrag);
-  P.Property("OnEnter", &C::OnEnter, &C::OnEnter);
-  P.Property("OnExit", &C::OnExit, &C::OnExit);
-  P.Property("OnKeyDown", &C::OnKeyDown, &C::OnKeyDown);
-  P.Property("OnKeyPress", &C::OnKeyPress, &C::OnKeyPress);
-  P.Property("OnKeyUp", &C::OnKeyUp, &C::OnKeyUp);
-  P.Property("OnMouseDown", &C::OnMouseDown, &C::OnMouseDown);
-  if (WithMouseEnterLeave) {
-    P.Property("OnMouseEnter", &C::OnMouseEnter, &C::OnMouseEnter);
-    P.Property("OnMouseLeave", &C::OnMouseLeave, &C::OnMouseLeave);
-  }
-  P.Property("OnMouseMove", &C::OnMouseMove, &C::OnMouseMove);
-  P.Property("OnMouseUp", &C::OnMouseUp, &C::OnMouseUp);
-  P.Property("OnStartDock", &C::OnStartDock, &C::OnStartDock);
-  P.Property("OnStartDrag", &C::OnStartDrag, &C::OnStartDrag);
-}
 
 // Sorted by display name (the text up to the first "|"), case-insensitive.
 // Made on first use; freed by the unit's finalization.

@@ -119,12 +119,6 @@ bool TcxEditButton::HasUsableGlyph() const {
   return FGlyph && !FGlyph->Empty() && FGlyph->GetWidth() > 0 && FGlyph->GetHeight() > 0;
 }
 
-bool TcxEditButton::SameAs(const TcxEditButton& Other) const {
-  return FCaption == Other.FCaption && FDefault == Other.FDefault && FEnabled == Other.FEnabled &&
-         FKind == Other.FKind && FLeftAlignment == Other.FLeftAlignment && FStretchable == Other.FStretchable &&
-         FVisible == Other.FVisible && FWidth == Other.FWidth && !HasUsableGlyph() && !Other.HasUsableGlyph();
-}
-
 void TcxEditButton::SetKind(TcxEditButtonKind Value) {
   if (Value == FKind) return;
   FKind = Value;
@@ -165,13 +159,6 @@ int TcxEditButtons::VisibleCount() const {
   int N = 0;
   for (int I = 0; I < Count(); ++I) N += Button(I)->GetVisible() ? 1 : 0;
   return N;
-}
-
-bool TcxEditButtons::SameAs(const TcxEditButtons& Other) const {
-  if (Count() != Other.Count()) return false;
-  for (int I = 0; I < Count(); ++I)
-    if (!Button(I)->SameAs(*Other.Button(I))) return false;
-  return true;
 }
 
 // ---------------------------------------------------------------------------

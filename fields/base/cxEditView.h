@@ -81,8 +81,6 @@ public:
   int GetWidth() const { return FWidth; }
   // A negative width, once stored, stays.
   void SetWidth(int Value);
-  // Written the same: every published setting equal, neither with a glyph.
-  bool SameAs(const TcxEditButton& Other) const;
 
 private:
   void GlyphChanged(TObject*) { Changed(false); }
@@ -108,23 +106,15 @@ public:
   TcxEditButton* AddButton() { return static_cast<TcxEditButton*>(Add()); }
   TcxEditButton* Button(int Index) const { return static_cast<TcxEditButton*>(Items(Index)); }
   int VisibleCount() const;
-  // As many buttons, each the same as its counterpart.
-  bool SameAs(const TcxEditButtons& Other) const;
-  // Grows with every change report (a stream that lists the buttons, even
-  // as an empty list, reports one): comparing two counts tells whether
-  // anything touched the buttons in between.
-  int ChangeCount() const { return FChangeCount; }
   TNotifyEvent OnChange;
 
 protected:
   void Update(TCollectionItem*) override {
-    ++FChangeCount;
     if (OnChange.Assigned()) OnChange(this);
   }
 
 private:
   TPersistent* FOwnerObject;
-  int FChangeCount = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -126,7 +126,6 @@ public:
   double GetValue() const;
   void SetValue(double Value);
   bool IsValueStored() const { return GetValue() != 0; }
-  bool IsEditValueStored() const override { return IsNonZeroEditValueStored(); }
   void PasteFromClipboard() override;
   void PropertiesChanged(TObject* Sender) override;
   using TcxCustomPopupEdit::PropertiesChanged;

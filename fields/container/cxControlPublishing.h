@@ -1,8 +1,8 @@
 // cxControlPublishing.h — the class library's control properties and events
-// in the runs that the check box, image, progress bar and radio group
-// publish. Each kind's list names different runs (a progress bar has no
-// click events, a radio group no key or mouse events), so a kind picks its
-// runs here instead of listing each name again.
+// in runs. The text editors and the memo publish every run; the check box,
+// image, progress bar and radio group lists name different ones (a
+// progress bar has no click events, a radio group no key or mouse events),
+// so a kind picks its runs here instead of listing each name again.
 #pragma once
 #include "platform/forms/Controls.h"
 #include "platform/rtl/Sets.h"
@@ -25,6 +25,9 @@ void PublishDragProperties(TPublished<C>& P) {
 
 enum TcxControlEventRun { cerClick, cerDblClick, cerDragDock, cerEnterExit, cerKeys, cerMouse, cerMouseEnterLeave };
 using TcxControlEventRuns = TSet<TcxControlEventRun>;
+// Every run: the events the text editors and the memo publish.
+inline const TcxControlEventRuns cxAllControlEventRuns = {cerClick,    cerDblClick, cerDragDock,       cerEnterExit,
+                                                          cerKeys,     cerMouse,    cerMouseEnterLeave};
 
 // OnContextPopup always; the other events by run, in alphabetical order.
 template <class C>

@@ -20,7 +20,7 @@
 #include "platform/win/Timers.h"
 #include "platform/win/Window.h"
 
-TcxCustomInnerListBox::TcxCustomInnerListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
+TcxCustomInnerListBox::TcxCustomInnerListBox(TComponent* AOwner) : TListBox(AOwner) {
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
   for (TcxScrollBar** Bar : {&FHScrollBar, &FVScrollBar}) {
     *Bar = new TcxScrollBar(this);
@@ -57,7 +57,7 @@ TcxCustomInnerListBox::~TcxCustomInnerListBox() {
 }
 
 void TcxCustomInnerListBox::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomListBox::Notification(AComponent, Operation);
+  TListBox::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FHScrollBar) FHScrollBar = nullptr;
   if (AComponent == FVScrollBar) FVScrollBar = nullptr;
@@ -146,12 +146,12 @@ void TcxCustomInnerListBox::PaintCorner() {
 void TcxCustomInnerListBox::Dispatch(TMessage& Message) {
   const UINT M = Message.Msg;
   if (M == WM_NCPAINT) {
-    TCustomListBox::Dispatch(Message);
+    TListBox::Dispatch(Message);
     PaintCorner();
     return;
   }
   if (M == WM_GETDLGCODE) {
-    TCustomListBox::Dispatch(Message);
+    TListBox::Dispatch(Message);
     if (FContainer) {
       Message.Result |= DLGC_WANTCHARS;
       if (GetKeyState(VK_CONTROL) >= 0) Message.Result |= DLGC_WANTARROWS;
@@ -165,13 +165,13 @@ void TcxCustomInnerListBox::Dispatch(TMessage& Message) {
     Item.itemState |= ODS_NOFOCUSRECT;
     TMessage Copy = Message;
     Copy.LParam = LPARAM(&Item);
-    TCustomListBox::Dispatch(Copy);
+    TListBox::Dispatch(Copy);
     Message.Result = Copy.Result;
     return;
   }
   if (M == CM_MOUSEENTER || M == CM_MOUSELEAVE) {
     TcxObjectLinkGuard Alive(this);
-    TCustomListBox::Dispatch(Message);
+    TListBox::Dispatch(Message);
     if (!Alive.Alive()) return;
     TControl* C = Message.LParam ? reinterpret_cast<TControl*>(Message.LParam) : this;
     if (M == CM_MOUSEENTER)
@@ -195,13 +195,13 @@ void TcxCustomInnerListBox::Dispatch(TMessage& Message) {
   }
   if ((M == WM_SETFOCUS || M == WM_KILLFOCUS) && FContainer) {
     TcxObjectLinkGuard Alive(this);
-    TCustomListBox::Dispatch(Message);
+    TListBox::Dispatch(Message);
     const bool FromContainer =
         M == WM_SETFOCUS && FContainer->HandleAllocated() && HWND(Message.WParam) == FContainer->Handle();
     if (Alive.Alive() && ContainerAlive() && !FromContainer) (FContainer->*TcxContainerAccess::FocusModifiedFn)();
     return;
   }
-  TCustomListBox::Dispatch(Message);
+  TListBox::Dispatch(Message);
   switch (M) {
     case WM_SETREDRAW:
       if (Message.WParam == 0) break;
@@ -230,7 +230,7 @@ void TcxCustomInnerListBox::Dispatch(TMessage& Message) {
 
 void TcxCustomInnerListBox::DoContextPopup(TPoint MousePos, bool& Handled) {
   if (GetPopupMenu() || !ContainerAlive()) {
-    TCustomListBox::DoContextPopup(MousePos, Handled);
+    TListBox::DoContextPopup(MousePos, Handled);
     return;
   }
   // A keyboard request (-1, -1) stays one.
@@ -241,7 +241,7 @@ void TcxCustomInnerListBox::DoContextPopup(TPoint MousePos, bool& Handled) {
 
 void TcxCustomInnerListBox::WndProc(TMessage& Message) {
   if (ContainerAlive() && FContainer->HandleInnerShortCut(Message)) return;
-  TCustomListBox::WndProc(Message);
+  TListBox::WndProc(Message);
 }
 
 void TcxCustomInnerListBox::DefaultHandler(TMessage& Message) {
@@ -249,7 +249,7 @@ void TcxCustomInnerListBox::DefaultHandler(TMessage& Message) {
   const bool Keys = Message.Msg >= WM_KEYFIRST && Message.Msg <= WM_KEYLAST;
   if (!Keys && ContainerAlive() && FContainer->InnerControl() != this && FContainer->HandleInnerControlMessage(Message))
     return;
-  TCustomListBox::DefaultHandler(Message);
+  TListBox::DefaultHandler(Message);
 }
 
 void TcxCustomInnerListBox::MouseLeaveHook(TControl*) {
@@ -270,18 +270,18 @@ void TcxCustomInnerListBox::KeyPress(char& Key) {
 
 void TcxCustomInnerListBox::KeyDown(Word& Key, TShiftState Shift) {
   if (ContainerAlive()) (FContainer->*TcxContainerAccess::KeyDownFn)(Key, Shift);
-  if (Key != 0) TCustomListBox::KeyDown(Key, Shift);
+  if (Key != 0) TListBox::KeyDown(Key, Shift);
 }
 
 void TcxCustomInnerListBox::KeyUp(Word& Key, TShiftState Shift) {
   if (Key == VK_TAB) Key = 0;
   if (ContainerAlive()) (FContainer->*TcxContainerAccess::KeyUpFn)(Key, Shift);
-  if (Key != 0) TCustomListBox::KeyUp(Key, Shift);
+  if (Key != 0) TListBox::KeyUp(Key, Shift);
 }
 
 void TcxCustomInnerListBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TcxObjectLinkGuard Alive(this);
-  TCustomListBox::MouseDown(Button, Shift, X, Y);
+  TListBox::MouseDown(Button, Shift, X, Y);
   if (!Alive.Alive() || !ContainerAlive()) return;
   TcxContainer* C = FContainer;
   TcxObjectLinkGuard ContainerAliveGuard(C);
@@ -292,14 +292,14 @@ void TcxCustomInnerListBox::MouseDown(TMouseButton Button, TShiftState Shift, In
 
 void TcxCustomInnerListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TcxObjectLinkGuard Alive(this);
-  TCustomListBox::MouseMove(Shift, X, Y);
+  TListBox::MouseMove(Shift, X, Y);
   if (Alive.Alive() && ContainerAlive())
     (FContainer->*TcxContainerAccess::MouseMoveFn)(Shift, X + GetLeft(), Y + GetTop());
 }
 
 void TcxCustomInnerListBox::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TcxObjectLinkGuard Alive(this);
-  TCustomListBox::MouseUp(Button, Shift, X, Y);
+  TListBox::MouseUp(Button, Shift, X, Y);
   if (Alive.Alive() && ContainerAlive())
     (FContainer->*TcxContainerAccess::MouseUpFn)(Button, Shift, X + GetLeft(), Y + GetTop());
 }
@@ -308,19 +308,19 @@ void TcxCustomInnerListBox::DragOver(TObject* Source, Integer X, Integer Y, TDra
   if (ContainerAlive())
     (FContainer->*TcxContainerAccess::DragOverFn)(Source, X + GetLeft(), Y + GetTop(), State, Accept);
   else
-    TCustomListBox::DragOver(Source, X, Y, State, Accept);
+    TListBox::DragOver(Source, X, Y, State, Accept);
 }
 
 void TcxCustomInnerListBox::DragDrop(TObject* Source, Integer X, Integer Y) {
   if (ContainerAlive())
     (FContainer->*TcxContainerAccess::DragDropFn)(Source, X + GetLeft(), Y + GetTop());
   else
-    TCustomListBox::DragDrop(Source, X, Y);
+    TListBox::DragDrop(Source, X, Y);
 }
 
 void TcxCustomInnerListBox::Click() {
   TcxObjectLinkGuard Alive(this);
-  TCustomListBox::Click();
+  TListBox::Click();
   if (!Alive.Alive()) return;
   if (FVScrollBar && HandleAllocated()) FVScrollBar->SetPosition(GetTopIndex());
   if (ContainerAlive()) (FContainer->*TcxContainerAccess::ClickFn)();
@@ -328,7 +328,7 @@ void TcxCustomInnerListBox::Click() {
 
 void TcxCustomInnerListBox::DblClick() {
   TcxObjectLinkGuard Alive(this);
-  TCustomListBox::DblClick();
+  TListBox::DblClick();
   if (Alive.Alive() && ContainerAlive()) (FContainer->*TcxContainerAccess::DblClickFn)();
 }
 
@@ -352,7 +352,7 @@ bool TcxCustomInnerListBox::LeftButtonDownDrags(TMessage& Message) {
   if (GetMultiSelect() && !(Shift && !Ctrl) && Item >= 0 && GetSelected(Item)) {
     C->BeginDrag(false, -1);
   } else {
-    TCustomListBox::Dispatch(Message);
+    TListBox::Dispatch(Message);
     if (Alive.Alive() && ContainerGuard.Alive() && !(GetMultiSelect() && (Ctrl || Shift))) C->BeginDrag(false, -1);
   }
   if (Alive.Alive()) SetDragMode(Saved);
@@ -402,7 +402,7 @@ void TcxCustomInnerListBox::DoAutoComplete(char& Key) {
 }
 
 void TcxCustomInnerListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) {
-  TCustomListBox::DrawItem(Index, Rect, State);
+  TListBox::DrawItem(Index, Rect, State);
 }
 
 // ---------------------------------------------------------------------------

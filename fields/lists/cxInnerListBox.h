@@ -10,8 +10,8 @@
 class TcxCustomEdit;
 #include "platform/forms/ListCtrls.h"
 
-class TcxCustomInnerListBox : public TCustomListBox, public IcxContainerInnerControl {
-  SX_CLASS(TcxCustomInnerListBox, TCustomListBox)
+class TcxCustomInnerListBox : public TListBox, public IcxContainerInnerControl {
+  SX_CLASS(TcxCustomInnerListBox, TListBox)
 public:
   static void Published(TPublished<TcxCustomInnerListBox>& P) {
     P.Property("AutoCompleteDelay", &TcxCustomInnerListBox::AutoCompleteDelay,

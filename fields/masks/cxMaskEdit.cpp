@@ -1148,7 +1148,9 @@ void TcxCustomMaskEdit::TextContentChanged() {
 
 void TcxCustomMaskEdit::Loaded() {
   TcxCustomTextEdit::Loaded();
-  if (!IsMasked()) return;
+  // A text read before the mask goes through it now. Without a value the
+  // shown text is the mask's blanks and literals, which are no value.
+  if (!IsMasked() || VarIsNull(GetEditValue())) return;
   LockChangeEvents(true);
   try {
     ApplyTextAsDisplayValue();
@@ -1415,27 +1417,15 @@ void TcxButtonEdit::Published(TPublished<TcxButtonEdit>& P) {
 }
 
 void TcxButtonEdit::ReadState(TReader* Reader) {
-  if (FButtonsLoaded) {
-    TcxCustomButtonEdit::ReadState(Reader);
-    return;
+  if (!FButtonsLoaded) {
+    // The stored buttons replace those the editor was made with; every
+    // description the editor writes lists its buttons, so one that lists
+    // none describes an editor without buttons.
+    TcxCustomEdit::GetProperties()->GetButtons()->Clear();
+    ActiveProperties()->GetButtons()->Clear();
+    FButtonsLoaded = true;
   }
-  FButtonsLoaded = true;
-  // The buttons are cleared first and come back when the stream names
-  // none, so an editor read from a description without buttons keeps its
-  // kind's own.
-  TcxEditButtons* Own = TcxCustomEdit::GetProperties()->GetButtons();
-  TcxEditButtons* Active = ActiveProperties()->GetButtons();
-  TcxEditButtons KeptOwn(nullptr);
-  TcxEditButtons KeptActive(nullptr);
-  KeptOwn.Assign(Own);
-  KeptActive.Assign(Active);
-  Own->Clear();
-  Active->Clear();
-  const int OwnRead = Own->ChangeCount();
-  const int ActiveRead = Active->ChangeCount();
   TcxCustomButtonEdit::ReadState(Reader);
-  if (Own->ChangeCount() == OwnRead) Own->Assign(&KeptOwn);
-  if (Active != Own && Active->ChangeCount() == ActiveRead) Active->Assign(&KeptActive);
 }
 
 void cxMaskEditInitialization() {

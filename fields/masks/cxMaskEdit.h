@@ -391,8 +391,8 @@ public:
     return static_cast<TcxButtonEditProperties*>(TcxCustomEdit::GetProperties());
   }
   void SetProperties(TcxButtonEditProperties* Value) { TcxCustomEdit::GetProperties()->Assign(Value); }
-  // The first reading: stored buttons replace the default one, an empty
-  // stored list leaves none, and a stream that lists no buttons keeps it.
+  // The first reading clears the buttons (the own properties' and the
+  // active ones'): the editor has the stored buttons and no others.
   void ReadState(TReader* Reader) override;
   bool ButtonsLoaded() const { return FButtonsLoaded; }
 

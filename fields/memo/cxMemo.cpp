@@ -539,7 +539,7 @@ void TcxMemo::Published(TPublished<TcxMemo>& P) {
   P.Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
   P.Property("Transparent", &C::GetTransparent, &C::SetTransparent).Default(false);
   P.Property("Visible", &C::GetVisible, &C::SetVisible).Default(true);
-  PublishControlEvents(P);
+  PublishControlEventRuns(P, cxAllControlEventRuns);
 }
 
 void cxMemoInitialization() {

@@ -63,7 +63,6 @@ public:
   // Clamped into the bounds that apply, stored as a Double.
   void SetValue(double Value);
   bool IsValueStored() const { return GetValue() != 0; }
-  bool IsEditValueStored() const override { return IsNonZeroEditValueStored(); }
   void PasteFromClipboard() override;
 
 protected:

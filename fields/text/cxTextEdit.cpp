@@ -1138,6 +1138,18 @@ void TcxCustomTextEdit::SetParent(TWinControl* AParent) {
 
 bool TcxCustomTextEdit::AllowsEditing() { return DoEditing(); }
 
+void TcxCustomTextEdit::SetImeMode(TImeMode Value) {
+  TWinControl::SetImeMode(Value);
+  if (ComponentState().Contains(csLoading)) FImeModeRead = true;
+  if (FInnerEdit) FInnerEdit->SetImeMode(Value);
+}
+
+void TcxCustomTextEdit::SetImeName(const TImeName& Value) {
+  TWinControl::SetImeName(Value);
+  if (ComponentState().Contains(csLoading)) FImeNameRead = true;
+  if (FInnerEdit) FInnerEdit->SetImeName(Value);
+}
+
 AnsiString TcxCustomTextEdit::GetText() const { return FInnerEdit ? FInnerEdit->GetText() : FSavedText; }
 
 void TcxCustomTextEdit::SetText(const AnsiString& Value) {
@@ -1240,11 +1252,17 @@ bool TcxCustomTextEdit::IsNonZeroEditValueStored() const {
 void TcxCustomTextEdit::SyncInnerEdit() {
   if (!FInnerEdit) return;
   TcxCustomTextEditProperties* P = ActiveTextProperties();
-  // The properties' input method is the editor's, unless the editor was
-  // given one of its own (a description's, which its window has not taken
-  // yet) and the properties name none. Its window takes the result.
-  if (GetImeMode() == FInnerEdit->GetImeMode() || P->GetImeMode() != imDontCare) SetImeMode(P->GetImeMode());
-  if (GetImeName() == FInnerEdit->GetImeName() || !P->GetImeName().empty()) SetImeName(P->GetImeName());
+  // Only a properties' input method that was itself set since the editor
+  // last looked replaces the editor's own.
+  if (P->GetImeMode() != FTakenImeMode) {
+    FTakenImeMode = P->GetImeMode();
+    if (!FImeModeRead) TWinControl::SetImeMode(FTakenImeMode);
+  }
+  if (P->GetImeName() != FTakenImeName) {
+    FTakenImeName = P->GetImeName();
+    if (!FImeNameRead) TWinControl::SetImeName(FTakenImeName);
+  }
+  if (!ComponentState().Contains(csLoading)) FImeModeRead = FImeNameRead = false;
   FInnerEdit->SetImeMode(GetImeMode());
   FInnerEdit->SetImeName(GetImeName());
   FInnerEdit->SetAlignment(P->GetAlignment()->GetHorz());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "fields/base/cxEdit.h"
+#include "fields/container/cxControlPublishing.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/Strings.h"
 
@@ -423,6 +424,10 @@ public:
   void PropertiesChanged(TObject* Sender) override;
   using TcxCustomEdit::PropertiesChanged;
   void SetParent(TWinControl* AParent) override;
+  // The editor's own input method. It stays until it is set again or the
+  // active properties' one is set; other properties changes leave it.
+  void SetImeMode(TImeMode Value);
+  void SetImeName(const TImeName& Value);
 
   // --- What the lookup data and the inner edit call.
   virtual void LookupKeyChanged(TObject* Sender);
@@ -506,7 +511,8 @@ protected:
   bool FPopupJustClosed = false;
   bool FInnerDefault = false;  // a message goes to the inner window's own procedure
 
-  // The inner edit takes the properties' settings.
+  // The inner edit takes the properties' settings; the editor takes the
+  // properties' input method when that is new.
   void SyncInnerEdit();
   // The numeric kinds keep an edit value of 0 out of a description, as
   // their own value property does.
@@ -516,6 +522,13 @@ private:
   std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
   TcxTextEditLookupDataClass FLookupDataClass = nullptr;
   AnsiString FSavedText;
+  // The active properties' input method as the editor last took it, and
+  // whether a description being read gave the editor its own (which the
+  // properties' value read with it does not replace).
+  TImeMode FTakenImeMode = imDontCare;
+  TImeName FTakenImeName;
+  bool FImeModeRead = false;
+  bool FImeNameRead = false;
   bool FSettingTextInternally = false;
   bool FPositioning = false;
   // The inner edit one text line high, placed by the vertical alignment.
@@ -574,14 +587,16 @@ void TcxCustomTextEdit::PublishControlProperties(TPublished<C>& P) {
   P.Property("ShowHint", &C::GetShowHint, &C::SetShowHint).Stored(&C::IsShowHintStored);
   P.Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(true);
   P.Property("Visible", &C::GetVisible, &C::SetVisible).Default(true);
-  PublishControlEvents(P);
+  PublishControlEventRuns(P, cxAllControlEventRuns);
 }
 
 // The properties every text-kind editor publishes, the same for each kind.
+// The text shows the value and is written with it: without a value a
+// masked editor's blanks and literals are no text to keep.
 template <class C>
 void PublishTextEditProperties(TPublished<C>& P) {
   PublishEditorProperties(P);
-  P.Property("Text", &C::GetText, &C::SetText);
+  P.Property("Text", &C::GetText, &C::SetText).Stored(&C::IsEditValueStored);
 }
 
 // The base settings the plain text editor's list names, and those others

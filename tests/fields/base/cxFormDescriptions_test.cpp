@@ -457,7 +457,8 @@ TEST_F(FormDescriptionTest, EveryKindsSettingsLoadWriteBackTheSameAndReadBackEqu
 
 
 // One setting alone, or none: written back as described (nothing more, a
-// setting at its default not at all) and read back.
+// setting at its default not at all) and read back. (A calc edit is made
+// with the value 0, which it writes as any value.)
 TEST_F(FormDescriptionTest, ASettingAloneOrNoneWritesBackAsDescribed) {
   const struct {
     const char* Kind;
@@ -489,8 +490,9 @@ TEST_F(FormDescriptionTest, ASettingAloneOrNoneWritesBackAsDescribed) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.Kind) + ": " + C.Line);
     const std::string Line = C.Line;
+    const std::string Made = std::string(C.Kind) == "TcxCalcEdit" ? "    EditValue = 0.0\n" : "";
     const std::string Text = "object Host: TDescriptionForm\n  object E: " + std::string(C.Kind) + "\n" +
-                             (Line.empty() ? "" : "    " + Line + "\n") + "  end\nend\n";
+                             (Line.empty() ? "" : "    " + Line + "\n") + Made + "  end\nend\n";
     const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Text);
     if (!Again || Line.empty()) continue;
     const size_t Eq = Line.find(" = ");
@@ -513,8 +515,8 @@ TEST_F(FormDescriptionTest, AStylesAssignedValuesReadBackAsWritten) {
     const char* Assigned;  // its set after loading
   } Cases[] = {
       // Written settings alone imply the set.
-      {"TcxButtonEdit", "    Style.BorderStyle = ebsSingle\n    Style.ButtonStyle = btsFlat\n", "Style",
-       "[svBorderStyle, svButtonStyle]"},
+      {"TcxButtonEdit", "    Properties.Buttons = <>\n    Style.BorderStyle = ebsSingle\n    Style.ButtonStyle = btsFlat\n",
+       "Style", "[svBorderStyle, svButtonStyle]"},
       {"TcxTextEdit", "    StyleHot.Color = clRed\n    StyleHot.TextColor = clBlue\n", "StyleHot",
        "[svColor, svTextColor]"},
       {"TcxTextEdit",
@@ -527,7 +529,9 @@ TEST_F(FormDescriptionTest, AStylesAssignedValuesReadBackAsWritten) {
       {"TcxTextEdit", "    Style.AssignedValues = [svButtonStyle]\n", "Style", "[svButtonStyle]"},
       {"TcxTextEdit", "    Style.AssignedValues = [svColor, svButtonTransparency]\n    Style.Color = clRed\n", "Style",
        "[svColor, svButtonTransparency]"},
-      {"TcxButtonEdit", "    Style.AssignedValues = [svButtonStyle, svPopupBorderStyle]\n    Style.ButtonStyle = bts3D\n",
+      {"TcxButtonEdit",
+       "    Properties.Buttons = <>\n    Style.AssignedValues = [svButtonStyle, svPopupBorderStyle]\n"
+       "    Style.ButtonStyle = bts3D\n",
        "Style", "[svButtonStyle, svPopupBorderStyle]"},
       // A state style writes none of the normal style's values.
       {"TcxSpinEdit", "    StyleFocused.AssignedValues = [svEdges, svHotTrack]\n", "StyleFocused",
@@ -594,12 +598,14 @@ std::string ButtonKinds(TcxCustomEdit* E) {
 }
 }  // namespace
 
-// An editor read from a description that lists no buttons keeps the
-// buttons its kind starts with, writes none, and so reads back the same.
-TEST_F(FormDescriptionTest, EachKindKeepsItsOwnButtonsWhenTheDescriptionListsNone) {
-  for (const char* Kind : {"TcxButtonEdit", "TcxSpinEdit", "TcxComboBox", "TcxPopupEdit", "TcxMRUEdit",
-                           "TcxImageComboBox", "TcxBlobEdit", "TcxCalcEdit", "TcxDateEdit", "TcxHyperLinkEdit",
-                           "TcxTimeEdit", "TcxCurrencyEdit", "TcxMaskEdit"}) {
+// The kinds whose buttons are their own (they publish none) keep those
+// they start with, write none, and read back the same. The button edit
+// publishes its buttons: a description without any describes an editor
+// without buttons, and one written as made lists its ellipsis.
+TEST_F(FormDescriptionTest, EachKindKeepsItsOwnButtonsAndTheButtonEditHasTheListedOnes) {
+  for (const char* Kind : {"TcxSpinEdit", "TcxComboBox", "TcxPopupEdit", "TcxMRUEdit", "TcxImageComboBox",
+                           "TcxBlobEdit", "TcxCalcEdit", "TcxDateEdit", "TcxHyperLinkEdit", "TcxTimeEdit",
+                           "TcxCurrencyEdit", "TcxMaskEdit"}) {
     SCOPED_TRACE(Kind);
     TDescriptionForm Fresh(nullptr);
     auto* New = static_cast<TcxCustomEdit*>(CreateComponent(FindClass(Kind), &Fresh));
@@ -610,5 +616,139 @@ TEST_F(FormDescriptionTest, EachKindKeepsItsOwnButtonsWhenTheDescriptionListsNon
     EXPECT_EQ(Written.find("Buttons"), std::string::npos) << Written;
     auto Again = TDescriptionForm::Load(Written);
     EXPECT_EQ(ButtonKinds(Editor(Again.get())), ButtonKinds(New));
+  }
+
+  auto None = TDescriptionForm::Load(
+      "object Host: TDescriptionForm\n  object E: TcxButtonEdit\n    Properties.ReadOnly = True\n  end\nend\n");
+  EXPECT_EQ(ButtonKinds(Editor(None.get())), "");
+  EXPECT_EQ(ButtonKinds(Editor(TDescriptionForm::Load(ComponentToText(None.get())).get())), "");
+  TDescriptionForm Host(nullptr);
+  Host.SetName("Host");
+  auto* Made = new TcxButtonEdit(&Host);
+  Made->SetName("E");
+  Made->SetParent(&Host);
+  const std::string Written = ComponentToText(&Host);
+  EXPECT_NE(Written.find("Properties.Buttons = <"), std::string::npos) << Written;
+  EXPECT_EQ(ButtonKinds(Editor(TDescriptionForm::Load(Written).get())), "bkEllipsis ");
+}
+
+// An amount of 0 is a value like any other: written, and read back as 0,
+// not as an empty editor; an empty one stays empty.
+TEST_F(FormDescriptionTest, AValueOfZeroComesBackAsZeroAndNoValueAsNone) {
+  const struct {
+    const char* Kind;
+    const char* Line;  // "" for none
+    bool Null;         // the value read back
+  } Cases[] = {
+      {"TcxCurrencyEdit", "EditValue = 0.0", false},
+      {"TcxCurrencyEdit", "", true},
+      {"TcxCalcEdit", "EditValue = 0.0", false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Kind) + ": " + C.Line);
+    const std::string Line = C.Line;
+    const std::string Text = "object Host: TDescriptionForm\n  object E: " + std::string(C.Kind) + "\n" +
+                             (Line.empty() ? "" : "    " + Line + "\n") + "  end\nend\n";
+    const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Text);
+    if (!Again) continue;
+    const Variant& V = Editor(Again.get())->GetEditValue();
+    EXPECT_EQ(VarIsNull(V), C.Null);
+    if (!C.Null) {
+      EXPECT_TRUE(VarIsNumeric(V));
+      EXPECT_EQ(V.AsDouble(), 0.0);
+    }
+    EXPECT_EQ(static_cast<TcxCustomTextEdit*>(Editor(Again.get()))->GetText(),
+              static_cast<TcxCustomTextEdit*>(Editor(First.get()))->GetText())
+        << "shown the same";
+  }
+
+  // Set from code, the amount shows and comes back.
+  TDescriptionForm Host(nullptr);
+  Host.SetName("Host");
+  auto* Currency = new TcxCurrencyEdit(&Host);
+  Currency->SetName("E");
+  Currency->SetParent(&Host);
+  Currency->SetEditValue(Variant(0.0));
+  const AnsiString Shown = Currency->GetText();
+  EXPECT_FALSE(Shown.empty());
+  auto Read = TDescriptionForm::Load(ComponentToText(&Host));
+  auto* Back = sxtest::Named<TcxCurrencyEdit>(Read.get(), "E");
+  ASSERT_NE(Back, nullptr);
+  EXPECT_FALSE(VarIsNull(Back->GetEditValue()));
+  EXPECT_EQ(Back->GetText(), Shown);
+}
+
+// A masked combo, popup or MRU edit without a value writes none, no text
+// made of the mask's blanks and literals either, and reads back empty;
+// one with a value writes and reads it.
+TEST_F(FormDescriptionTest, AMaskedDropDownEditWithoutAValueStaysEmpty) {
+  for (const char* Kind : {"TcxComboBox", "TcxPopupEdit", "TcxMRUEdit", "TcxMaskEdit"}) {
+    for (const char* Mask : {"!(999) 000-0000;1;_", "!99/99/0000;1;_", "!99/99/0000;0;_"}) {
+      SCOPED_TRACE(std::string(Kind) + " " + Mask);
+      const std::string MaskLine = std::string("    Properties.EditMask = '") + Mask + "'\n";
+      const std::string Empty = "object Host: TDescriptionForm\n  object E: " + std::string(Kind) + "\n" + MaskLine +
+                                "  end\nend\n";
+      const auto [First, Again] = sxtest::ExpectDescriptionRoundTrips(Empty);
+      if (!Again) continue;
+      EXPECT_TRUE(VarIsNull(Editor(First.get())->GetEditValue())) << "Null in";
+      EXPECT_TRUE(VarIsNull(Editor(Again.get())->GetEditValue())) << "Null out";
+
+      // A value given from code (with the literals where the mask keeps
+      // them) comes back as given.
+      TcxCustomEdit* E = Editor(Again.get());
+      const bool Literals = std::string(Mask).find(";1;") != std::string::npos;
+      const char* Value = Mask[1] == '(' ? "(812) 555-0199" : Literals ? "31/12/2026" : "31122026";
+      E->SetEditValue(Variant(AnsiString(Value)));
+      const Variant Given = E->GetEditValue();
+      auto Read = TDescriptionForm::Load(ComponentToText(Again.get()));
+      EXPECT_EQ(VarToStr(Editor(Read.get())->GetEditValue()), VarToStr(Given));
+      EXPECT_EQ(ComponentToText(Read.get()), ComponentToText(Again.get()));
+    }
+  }
+}
+
+// An editor's own input method stays until it is set again or its
+// properties' one is set: reading it, the buttons or lists the kind
+// rebuilds, and other properties settings leave it alone.
+TEST_F(FormDescriptionTest, AnEditorsOwnInputMethodStaysUntilOneIsSet) {
+  for (const char* Kind : {"TcxTextEdit", "TcxButtonEdit", "TcxComboBox", "TcxPopupEdit", "TcxMRUEdit",
+                           "TcxImageComboBox", "TcxBlobEdit", "TcxMemo", "TcxCalcEdit", "TcxDateEdit"}) {
+    SCOPED_TRACE(Kind);
+    auto F = TDescriptionForm::Load("object Host: TDescriptionForm\n  object E: " + std::string(Kind) +
+                                    "\n    ImeMode = imHira\n    ImeName = '\xC6\xFC\xCB\xDC\xB8\xEC'\n  end\nend\n");
+    auto* E = static_cast<TcxCustomTextEdit*>(Editor(F.get()));
+    auto* P = static_cast<TcxCustomTextEditProperties*>(E->GetProperties());
+    const auto Expect = [E](TImeMode Mode, const AnsiString& Name, const char* When) {
+      SCOPED_TRACE(When);
+      EXPECT_EQ(E->GetImeMode(), Mode);
+      EXPECT_EQ(E->GetImeName(), Name);
+      ASSERT_NE(E->InnerTextEdit(), nullptr);
+      EXPECT_EQ(E->InnerTextEdit()->GetImeMode(), Mode) << "the window's follows";
+      EXPECT_EQ(E->InnerTextEdit()->GetImeName(), Name);
+    };
+    const AnsiString Japanese = "\xC6\xFC\xCB\xDC\xB8\xEC";
+    Expect(imHira, Japanese, "read");
+    P->SetCharCase(ecUpperCase);
+    P->SetMaxLength(5);
+    P->SetReadOnly(true);
+    Expect(imHira, Japanese, "other properties settings");
+    EXPECT_NE(ComponentToText(F.get()).find("ImeMode = imHira"), std::string::npos);
+
+    P->SetImeMode(imAlpha);
+    Expect(imAlpha, Japanese, "the properties' mode set");
+    P->SetImeName("Greek");
+    Expect(imAlpha, "Greek", "the properties' name set");
+    E->SetImeMode(imClose);
+    E->SetImeName("\xE5\xEB\xEB\xE7\xED\xE9\xEA\xDC");
+    P->SetCharCase(ecNormal);
+    Expect(imClose, "\xE5\xEB\xEB\xE7\xED\xE9\xEA\xDC", "the editor's set again");
+
+    // Written with the properties' own, each reads back as it was.
+    auto Again = TDescriptionForm::Load(ComponentToText(F.get()));
+    auto* R = static_cast<TcxCustomTextEdit*>(Editor(Again.get()));
+    EXPECT_EQ(R->GetImeMode(), imClose);
+    EXPECT_EQ(R->GetImeName(), E->GetImeName());
+    EXPECT_EQ(static_cast<TcxCustomTextEditProperties*>(R->GetProperties())->GetImeMode(), imAlpha);
+    EXPECT_EQ(ComponentToText(Again.get()), ComponentToText(F.get()));
   }
 }

@@ -99,10 +99,11 @@ TEST(OwnPublishedNames, EachKindsPropertiesPublishTheirList) {
 
 TEST(OwnPublishedNames, EachOtherClassPublishesItsList) {
   sxtest::ExpectEachPublishesExactly({
-      // The clock and the inner list box add theirs to the class library's control.
+      // The clock adds its own to the class library's control, the inner
+      // list box to the class library's list box.
       {TcxClock::StaticClass(), Library() + TNames{"Color", "MinuteDotColor", "Time"}, {}},
       {TcxCustomInnerListBox::StaticClass(),
-       sxtest::PublishedNames(TCustomListBox::StaticClass()) + TNames{"AutoCompleteDelay"},
+       sxtest::PublishedNames(TListBox::StaticClass()) + TNames{"AutoCompleteDelay"},
        {}},
       {TcxContainer::StaticClass(), Library() + Container, {}},
       // The popup window publishes nothing beside its form base.

@@ -600,10 +600,10 @@ TEST_F(MemoTest, AMemoWrittenAsTheTopObjectReadsBack) {
 }
 
 // Buttons are written only by a kind that publishes them (the button
-// edit), and only when they differ from those it starts with: other
-// buttons, or none after they went. The memo, the text and the spin
-// editors publish none, whatever buttons they hold.
-TEST_F(MemoTest, OnlyButtonsThatDifferFromTheKindsOwnAreWritten) {
+// edit), and always: those it starts with, others, or none after they
+// went. The memo, the text and the spin editors publish none, whatever
+// buttons they hold.
+TEST_F(MemoTest, OnlyAKindThatPublishesButtonsWritesThemAndAlways) {
   RegisterClasses({TcxMemo::StaticClass(), TcxTextEdit::StaticClass(), TcxSpinEdit::StaticClass(),
                    TcxButtonEdit::StaticClass()});
   struct TCase {
@@ -636,7 +636,7 @@ TEST_F(MemoTest, OnlyButtonsThatDifferFromTheKindsOwnAreWritten) {
          return E;
        },
        true, 2},
-      {"a button editor, its button as made", [] { return new TcxButtonEdit(nullptr); }, false, 1},
+      {"a button editor, its button as made", [] { return new TcxButtonEdit(nullptr); }, true, 1},
       {"a spin editor, buttons as made", [] { return new TcxSpinEdit(nullptr); }, false, -1},
   };
   for (const TCase& C : Cases) {

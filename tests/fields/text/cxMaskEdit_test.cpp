@@ -2,6 +2,7 @@
 // positions, the regular-expression modes' head and tail, the editor's
 // key routing, mask and kind changes, the button edit, and bad input.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 #include "fields/masks/cxFormats.h"
@@ -277,9 +278,8 @@ TEST_F(MaskEditTest, ButtonEditStartsWithOneEllipsisAndLoadsOnlyItsStoredButtons
       {"object B: TcxButtonEdit\n  Properties.Buttons = <\n    item\n      Kind = bkDown\n    end\n    item\n"
        "      Kind = bkGlyph\n    end>\nend\n",
        2},
-      // No buttons listed: the ellipsis stays.
-      {"object B: TcxButtonEdit\n  Text = 'x'\nend\n", 1},
-      // An empty list: none, and written back so.
+      // No buttons listed, or an empty list: none, and written back so.
+      {"object B: TcxButtonEdit\n  Text = 'x'\nend\n", 0},
       {"object B: TcxButtonEdit\n  Properties.Buttons = <>\nend\n", 0},
   };
   for (const auto& C : Cases) {
@@ -289,7 +289,9 @@ TEST_F(MaskEditTest, ButtonEditStartsWithOneEllipsisAndLoadsOnlyItsStoredButtons
     EXPECT_EQ(B->GetProperties()->GetButtons()->Count(), C.Count);
     EXPECT_TRUE(B->ButtonsLoaded());
     TcxButtonEdit Read(nullptr);
-    TextToComponent(ComponentToText(B), &Read);
+    const AnsiString Written = ComponentToText(B);
+    EXPECT_NE(Written.find("Properties.Buttons = <"), AnsiString::npos) << "always listed\n" << Written;
+    TextToComponent(Written, &Read);
     EXPECT_EQ(Read.GetProperties()->GetButtons()->Count(), C.Count);
     // A second reading does not clear them again.
     B->GetProperties()->GetButtons()->AddButton();
@@ -321,6 +323,49 @@ TEST_F(MaskEditTest, ButtonEditStartsWithOneEllipsisAndLoadsOnlyItsStoredButtons
   sxtest::ClickAt(F, F->GetWidth() - 6, F->GetHeight() / 2);
   Pump();
   EXPECT_EQ(Clicks.N, 1);
+}
+
+// A button edit always lists its buttons, the one it is made with too, so
+// that each setting of a button comes back however little it differs from
+// the made one.
+TEST_F(MaskEditTest, AButtonDifferingFromTheMadeOneInOneSettingComesBack) {
+  const struct {
+    const char* Setting;
+    const char* Text;  // as written (the caption's letters are escaped); nullptr: not written
+    std::function<void(TcxEditButton*)> Set;
+  } Cases[] = {
+      // bkDown is a new button's kind: written as no kind at all.
+      {"Kind", nullptr, [](TcxEditButton* B) { B->SetKind(TcxEditButtonKind::bkDown); }},
+      {"Kind", "bkGlyph", [](TcxEditButton* B) { B->SetKind(TcxEditButtonKind::bkGlyph); }},
+      {"Default", "True", [](TcxEditButton* B) { B->SetDefault(true); }},
+      {"Enabled", "False", [](TcxEditButton* B) { B->SetEnabled(false); }},
+      {"Visible", "False", [](TcxEditButton* B) { B->SetVisible(false); }},
+      {"LeftAlignment", "True", [](TcxEditButton* B) { B->SetLeftAlignment(true); }},
+      {"Stretchable", "False", [](TcxEditButton* B) { B->SetStretchable(false); }},
+      {"Width", "30", [](TcxEditButton* B) { B->SetWidth(30); }},
+      {"Caption", "", [](TcxEditButton* B) { B->SetCaption("\xCE\xB1\xCE\xB2 &Go"); }},
+      {nullptr, "", [](TcxEditButton*) {}},  // the made one, unchanged
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Setting ? C.Setting : "as made");
+    TcxButtonEdit Made(nullptr);
+    Made.SetName("B");
+    TcxEditButton* Button = Made.GetProperties()->GetButtons()->Button(0);
+    C.Set(Button);
+    const AnsiString Written = ComponentToText(&Made);
+    if (C.Setting) {
+      const std::string Line = std::string(C.Setting) + " = " + (C.Text ? C.Text : "");
+      EXPECT_EQ(Written.find(Line) != AnsiString::npos, C.Text != nullptr) << Written;
+    }
+    TcxButtonEdit Read(nullptr);
+    TextToComponent(Written, &Read);
+    TcxEditButtons* Buttons = Read.GetProperties()->GetButtons();
+    ASSERT_EQ(Buttons->Count(), 1) << Written;
+    for (const char* Name :
+         {"Kind", "Default", "Enabled", "Visible", "LeftAlignment", "Stretchable", "Width", "Caption"})
+      EXPECT_EQ(GetPropText(Buttons->Button(0), Name), GetPropText(Button, Name)) << Name;
+    EXPECT_EQ(ComponentToText(&Read), Written);
+  }
 }
 
 TEST_F(MaskEditTest, HugePastesAndTextsStayWithinEachMask) {
