@@ -64,18 +64,28 @@ void TWaitDlg::CancelBtnClick(TObject*) { Stop = true; }
 void TWaitDlg::TimerTimer(TObject*) {
   Timer->SetEnabled(false);
   if (Screen) Screen->SetCursor(crHourGlass);
-  try {
-    ExportFiles();
-  } catch (...) {
-    // The run ended at a file that failed; the application shows why. The
-    // dialog closes too: left open it would go on saying "Exporting
-    // Files..." over a run that no longer goes on.
+  auto Finish = [this] {
     if (Screen) Screen->SetCursor(crDefault);
     SetModalResult(mrOk);
+  };
+  try {
+    ExportFiles();
+  } catch (const Exception&) {
+    // The run ended at a file that failed. The dialog closes: left open it
+    // would go on saying "Exporting Files..." over a run that no longer
+    // goes on. The application shows why, as for any failed command, and
+    // right after it what the files before the failure lost: they were
+    // written, and the user hears of them as after a whole run.
+    Finish();
+    if (!Application) throw;
+    Application->HandleException(Timer);
+    ShowWarnings();
+    return;
+  } catch (...) {
+    Finish();
     throw;
   }
-  if (Screen) Screen->SetCursor(crDefault);
-  SetModalResult(mrOk);
+  Finish();
 }
 
 bool TWaitDlg::ImportInput(const AnsiString& InputFile) {

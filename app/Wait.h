@@ -2,8 +2,9 @@
 // list into one format, each output beside its input, from a one-shot
 // timer once the dialog is on screen; shows the current file and a
 // counter, stops after the current file on Stop, and closes itself when
-// done. A file that fails ends the run there: its error is shown, the
-// files after it and the tidier's run are left out, and the dialog closes.
+// done. A file that fails ends the run there: its error is shown, then the
+// warnings of the files before it, the files after it and the tidier's run
+// are left out, and the dialog closes.
 #pragma once
 #include <vector>
 #include "platform/forms/Forms.h"
@@ -44,7 +45,8 @@ public:
   // The outputs the last run wrote.
   const std::vector<AnsiString>& Written() const { return FWritten; }
   // "input: warning" for each file of the last run whose output could not
-  // carry all of its text; shown together when the run ends.
+  // carry all of its text; shown together when the run ends, also when it
+  // ends at a file that failed.
   const std::vector<AnsiString>& Warnings() const { return FWarnings; }
   // The extension of a kind's output (".html" … ".xls").
   static AnsiString KindExtension(Byte Kind);
