@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/DocumentCheck.h"
 #include "app/ExportSteps.h"
 #include "app/start.h"
 #include "editor/controls/DCMemo.h"
@@ -94,6 +95,12 @@ bool TWaitDlg::ImportInput(const AnsiString& InputFile) {
 }
 
 void TWaitDlg::ExportOne(const AnsiString& InputFile, const AnsiString& OutputFile) {
+  // Listed while it was a document, or listed by an older version: a file
+  // that is none now would convert to garbage.
+  if (!IsDocument(JudgeDocument(InputFile))) {
+    FRefused.push_back(InputFile);
+    return;
+  }
   if (!ImportInput(InputFile)) return;
   if (Kind == bkHTML) {
     DCMemo->ExportToHtmlFile(OutputFile);
@@ -136,6 +143,7 @@ void TWaitDlg::ShowWarnings() {
 void TWaitDlg::ExportFiles() {
   FWritten.clear();
   FWarnings.clear();
+  FRefused.clear();
   if (!FMain) return;
   ShowSetupDialog = ReadGeneralOptions().ShowSetupDialog;
   OpenAfterCreate = false;
@@ -171,6 +179,7 @@ void TWaitDlg::ExportFiles() {
     }
     if (!Pages.empty()) RunTidierOn(Pages);
   }
-  // Before the dialog closes, each file with what it lost.
+  // Before the dialog closes, each file with what it lost, and those left out.
   ShowWarnings();
+  ShowRefusedFiles(FRefused, true);
 }

@@ -48,6 +48,9 @@ public:
   // carry all of its text; shown together when the run ends, also when it
   // ends at a file that failed.
   const std::vector<AnsiString>& Warnings() const { return FWarnings; }
+  // The files of the last run that were no documents (binary data, as a
+  // Word document or a picture), left unconverted; told when the run ends.
+  const std::vector<AnsiString>& Refused() const { return FRefused; }
   // The extension of a kind's output (".html" … ".xls").
   static AnsiString KindExtension(Byte Kind);
 
@@ -59,4 +62,5 @@ private:
   TMainForm* FMain = nullptr;
   std::vector<AnsiString> FWritten;
   std::vector<AnsiString> FWarnings;
+  std::vector<AnsiString> FRefused;
 };

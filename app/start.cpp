@@ -56,7 +56,7 @@ void TMainForm::Published(TPublished<TMainForm>& P) {
   SX_FIELD(dxStatusBar);
 #undef SX_FIELD
 #define SX_HANDLER(Name) P.Method(#Name, &F::Name)
-  SX_HANDLER(FormCreate); SX_HANDLER(FormDestroy); SX_HANDLER(TimerTimer); SX_HANDLER(cxPageControlChange);
+  SX_HANDLER(FormCreate); SX_HANDLER(FormDestroy); SX_HANDLER(FormCloseQuery); SX_HANDLER(TimerTimer); SX_HANDLER(cxPageControlChange);
   SX_HANDLER(MinimizeToSystemTrayClick); SX_HANDLER(CoolTrayIconClick); SX_HANDLER(HotKeyManagerHotKeyPressed);
   SX_HANDLER(HomePageClick); SX_HANDLER(CheckForUpdatesClick);
   SX_HANDLER(TechnicalSupportClick); SX_HANDLER(AboutBtnClick); SX_HANDLER(ExitBtnClick);
@@ -216,8 +216,7 @@ void TMainForm::HandleCommandLine(const AnsiString& TokenArg, const AnsiString& 
   if (Token.empty() || SameText(Token, "IDE")) return;
   const AnsiString Action = Trim(ActionArg), FileName = Trim(FileArg);
   if (FileName.empty() || !FileExists(FileName)) return;
-  LoadDocument(FileName);
-  if (InputEmpty()) return;
+  if (!LoadDocument(FileName) || InputEmpty()) return;
   if (SameText(Action, "Print")) {
     // The preview shows the focused editor; the file just loaded is the
     // input editor's, whichever control had the focus when the window came
@@ -281,7 +280,9 @@ void TMainForm::AboutBtnClick(TObject*) {
 }
 
 void TMainForm::ExitBtnClick(TObject*) {
-  if (Application) Application->Terminate();
+  // As the close box: unsaved work is asked about first (FormCloseQuery),
+  // and the main form's close ends the program.
+  Close();
 }
 
 // --- recent projects (the batch page's hidden project commands; here,

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 #include "app/AppSettings.h"
+#include "app/DocumentCheck.h"
 #include "platform/forms/Forms.h"
 
 class TCustomDCMemo;
@@ -132,6 +133,9 @@ public:
   // --- start-up, pages, command line, tray, help (start.cpp)
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
+  // Exit, the close box and the desktop's close: while the input document
+  // is modified, the save question; its Cancel keeps the program running.
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
   void TimerTimer(TObject* Sender);
   void cxPageControlChange(TObject* Sender);
   void MinimizeToSystemTrayClick(TObject* Sender);
@@ -195,8 +199,10 @@ public:
   void SaveOutputClick(TObject* Sender);
   void PreviewClick(TObject* Sender);
   void Tab_OutputChange(TObject* Sender);
-  // Loads a document into the input editor as Open File does.
-  void LoadDocument(const AnsiString& FileName);
+  // Loads a document into the input editor as Open File does. A file that
+  // is neither RTF nor text is refused with a message saying why; the
+  // editor and the title keep what they held, and the answer is false.
+  bool LoadDocument(const AnsiString& FileName);
   // Replaces the input editor's text as typing would: the document is
   // then modified.
   void SetInputText(const AnsiString& Text);
@@ -278,13 +284,22 @@ private:
   void ReadOnlyNotice();
   // The save question of a modified input document (Yes saves it, under a
   // name the user gives when it has none); false when the user cancelled.
+  // One question at a time: asked again while it shows, it answers false.
   bool OfferToSaveInput();
   // Writes the input document for the save question's Yes: the current file, when
-  // it was read from RTF, again as RTF; any other name as plain lines.
-  void SaveInputDocument(const AnsiString& FileName);
+  // it was read from RTF, again as RTF; any other name as plain lines. Over
+  // an RTF document holding what the editor cannot keep (pictures, tables
+  // …) it first says what would be lost and saves under a new name the
+  // user gives instead; false when the user cancelled that.
+  bool SaveInputDocument(const AnsiString& FileName);
+  // Shows why a file is no document (DocumentCheck.h).
+  void RefuseDocument(const AnsiString& FileName, TDocumentVerdict Verdict);
+  // Puts a judged document into the input editor.
+  void ImportDocument(const AnsiString& FileName, bool Rtf);
 
   Integer FBusy = 0;
   bool FCurrentFileIsRtf = false;  // FCurrentFile held RTF when it was loaded
+  bool FAskingToSave = false;      // the save question shows
   bool FCreated = false;  // FormCreate got past the layout
   std::array<std::unique_ptr<TgtCustomDocumentEngine>, 10> FEngines;  // by TBatchKind
   // The printing objects (start_Print.cpp): style manager, printer and link.

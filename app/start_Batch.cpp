@@ -2,6 +2,8 @@
 // Selected Item, the drop and drag into it) and the project commands.
 #include "app/start.h"
 
+#include <vector>
+
 #include "app/dragdrop/DragDropFile.h"
 #include "platform/ole/DragDrop.h"
 
@@ -24,6 +26,9 @@ void TMainForm::AddFilesToList(TStringList* List) { AddFilesFromList(List); }
 void TMainForm::AddFilesFromList(TStringList* List) {
   if (!List || List->GetCount() == 0) return;
   TStrings* Items = ListBox->GetItems();
+  // A Word document or a picture under a document's name would convert to
+  // garbage: it stays out of the list, and the user hears which.
+  std::vector<AnsiString> Refused;
   {
     TUpdateGuard<TStrings> Update(*Items);
     for (Integer I = 0; I < List->GetCount(); ++I) {
@@ -32,11 +37,14 @@ void TMainForm::AddFilesFromList(TStringList* List) {
       if (Name.empty() || !PathMatchSpec(Name, BatchSpec) || DirectoryExists(Name)) continue;
       bool Listed = false;
       for (Integer J = 0; J < Items->GetCount() && !Listed; ++J) Listed = SameText(Items->GetStrings(J), Name);
-      if (!Listed) Items->Add(Name);
+      if (Listed) continue;
+      if (FileExists(Name) && RefusedAsNoDocument(Name)) Refused.push_back(Name);
+      else Items->Add(Name);
     }
   }
   FProjectModified = true;
   ListBox->Invalidate();
+  ShowRefusedFiles(Refused, false);
 }
 
 // The batch list takes files dropped from other programs (the drag-and-drop

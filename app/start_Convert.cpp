@@ -5,9 +5,9 @@
 // edit), the output pane, and the window's file dialogs.
 #include "app/start.h"
 
-#include <cstring>
-
+#include "app/AppTexts.h"
 #include "app/ExportSteps.h"
+#include "app/RtfUnkept.h"
 #include "app/Wait.h"
 #include "app/public_unit.h"
 #include "app/browser/EmbeddedWB.h"
@@ -31,8 +31,10 @@
 #include "platform/richedit/RichEdit.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/shell/ShellApi.h"
+#include "platform/win/Resources.h"
 #include "platform/win/Win.h"
 
 namespace {
@@ -70,6 +72,18 @@ public:
   ~THourGlass() {
     if (Screen) Screen->SetCursor(crDefault);
   }
+};
+
+// Sets a flag for the length of a scope, also when it is left by an error.
+class TFlagScope {
+public:
+  explicit TFlagScope(bool& Flag) : FFlag(Flag) { FFlag = true; }
+  ~TFlagScope() { FFlag = false; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+  bool& FFlag;
 };
 
 TBatchKind KindOfExportFormat(Integer Format) {
@@ -127,43 +141,82 @@ bool TMainForm::SaveDlg(const AnsiString& InitialDir, const AnsiString& Filter, 
 
 // --- input document
 
-namespace {
-// The importer's own test: a file that starts as RTF is read as RTF.
-bool HoldsRtf(const AnsiString& FileName) {
-  TFileStream Stream(FileName, fmOpenRead | fmShareDenyNone);
-  char Head[5] = {};
-  return Stream.Read(Head, 5) == 5 && std::memcmp(Head, "{\\rtf", 5) == 0;
+bool TMainForm::LoadDocument(const AnsiString& FileName) {
+  const TDocumentVerdict Verdict = JudgeDocument(FileName);
+  if (!IsDocument(Verdict)) {
+    RefuseDocument(FileName, Verdict);
+    return false;
+  }
+  ImportDocument(FileName, Verdict == TDocumentVerdict::Rtf);
+  return true;
 }
-}  // namespace
 
-void TMainForm::LoadDocument(const AnsiString& FileName) {
+void TMainForm::ImportDocument(const AnsiString& FileName, bool Rtf) {
   DCMemo->ImportFromFile(FileName);
   // The output belongs to the document it came from: Save Output must not
   // write the previous document's text under the new one's name.
   DCMemo1->SetText("");
   FCurrentFile = FileName;
-  FCurrentFileIsRtf = HoldsRtf(FileName);
+  FCurrentFileIsRtf = Rtf;
   SetCaption(AnsiString(AppTitle) + " - [" + FileName + "]");
 }
 
-void TMainForm::SaveInputDocument(const AnsiString& FileName) {
+void TMainForm::RefuseDocument(const AnsiString& FileName, TDocumentVerdict Verdict) {
+  Application->MessageBox(NotADocumentText(FileName, Verdict), NotADocumentCaption(), MB_OK | MB_ICONWARNING);
+}
+
+bool TMainForm::SaveInputDocument(const AnsiString& FileName) {
+  if (!FCurrentFileIsRtf || FileName != FCurrentFile) {
+    DCMemo->SaveToFile(FileName);
+    return true;
+  }
   // Plain lines written over an RTF document would leave a text file under
-  // its name, its formatting gone: it is written as RTF again.
-  if (FCurrentFileIsRtf && FileName == FCurrentFile) DCMemo->ExportToRtfFile(FileName);
-  else DCMemo->SaveToFile(FileName);
+  // its name, its formatting gone: it is written as RTF again. What the
+  // editor never held (pictures, tables …) the user is told about first,
+  // and the changes go to a new file instead.
+  AnsiString Target = FileName;
+  const TRtfUnkept Unkept = FindRtfUnkeptInFile(FileName);
+  if (Unkept.Any()) {
+    const AnsiString Text = Format(LoadResString(sxContentWouldBeLost), {FileName, DescribeRtfUnkept(Unkept)});
+    if (Application->MessageBox(Text, LoadResString(sxContentWouldBeLostCaption), MB_OKCANCEL | MB_ICONWARNING) !=
+        IDOK)
+      return false;
+    if (!SaveDlg(ExtractFilePath(FileName), Formats[bkRTF].Filter, Target)) return false;
+    if (ExtractFileExt(Target).empty()) Target += ".rtf";
+  }
+  DCMemo->ExportToRtfFile(Target);
+  return true;
 }
 
 void TMainForm::OpenFileClick(TObject*) {
   if (cxPageControl->GetActivePageNo() != 0) return;
   AnsiString Name;
   if (!OpenDlg("", "", Name, false) || !FileExists(Name)) return;
+  // A file that is no document is refused before anything is asked.
+  const TDocumentVerdict Verdict = JudgeDocument(Name);
+  if (!IsDocument(Verdict)) {
+    RefuseDocument(Name, Verdict);
+    return;
+  }
   // The document about to be replaced may hold unsaved work.
   if (!OfferToSaveInput()) return;
-  LoadDocument(Name);
+  ImportDocument(Name, Verdict == TDocumentVerdict::Rtf);
+}
+
+void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
+  if (!DCMemo->GetModified()) return;
+  // A window in the tray or minimized comes back first: the question is
+  // about the document it shows.
+  if (!GetVisible() || GetWindowState() == wsMinimized) CoolTrayIconClick(this);
+  CanClose = OfferToSaveInput();
 }
 
 bool TMainForm::OfferToSaveInput() {
   if (!DCMemo->GetModified()) return true;
+  // A second question over the first (the close box, a hot key while it
+  // shows) would save or drop the document under the first one's feet.
+  if (FAskingToSave) return false;
+  TFlagScope Asking(FAskingToSave);
   switch (Application->MessageBox("This file has been modified, would you like to save it before?", "Save this file?",
                                   MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDCANCEL:
@@ -173,8 +226,7 @@ bool TMainForm::OfferToSaveInput() {
       // dialog cancels the whole command and keeps the text.
       AnsiString Name = FCurrentFile;
       if (Name.empty() && !SaveDlg("", TextFilter, Name)) return false;
-      SaveInputDocument(Name);
-      return true;
+      return SaveInputDocument(Name);
     }
     default:
       return true;

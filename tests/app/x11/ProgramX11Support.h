@@ -144,6 +144,21 @@ inline bool PointOnScreen(TX11Session* ASession, unsigned long W, int X, int Y, 
   return true;
 }
 
+// Clicks button Index (from the left) of a message box's row of Count
+// buttons, as the box lays them out: 75 by 23 pixels, 6 apart, centred,
+// 12 pixels above the bottom. False when the box has gone.
+inline bool ClickMessageButton(TX11Session* ASession, unsigned long Box, int Index, int Count) {
+  int Width = 0, Height = 0;
+  WindowSize(ASession, Box, Width, Height);
+  if (Width == 0) return false;
+  const int Row = Count * 75 + (Count - 1) * 6;
+  const int X = (Width - Row) / 2 + Index * (75 + 6) + 37, Y = Height - 12 - 11;
+  int Rx = 0, Ry = 0;
+  if (!PointOnScreen(ASession, Box, X, Y, Rx, Ry)) return false;
+  ASession->Click(Rx, Ry);
+  return true;
+}
+
 // Pixels darker than mid-grey in a rectangle of the window: text.
 inline int DarkPixels(TX11Session* ASession, unsigned long W, int X, int Y, int Width, int Height) {
   int N = 0;

@@ -3,7 +3,7 @@
 // display with the sample document; its window is found and photographed,
 // then a user closes the sample, types a document into the input editor,
 // converts it with F5 (HTML by default) and sees it in the output editor,
-// and leaves with Alt+X.
+// and leaves with Alt+X, answering No to the save question.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -145,8 +145,15 @@ TEST_F(RunScriptX11Test, StartsTheProgramWhichConvertsATypedDocumentToHtml) {
       << "the page shows in the output editor";
   Photograph(W, "app-x11-run-converted.png");
 
-  // Exit (Alt+X) ends the program normally, which keeps the bar layout.
+  // Exit (Alt+X) asks about the typed document first; No ends the program
+  // normally, which keeps the bar layout.
   Chord(XK_Alt_L, XK_x);
+  unsigned long Question = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (Question = FindWindow("Save this file?")) != 0 && Session->Viewable(Question); },
+                        30000))
+      << Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(x11test::ClickMessageButton(Session, Question, 1, 3));  // Yes, No, Cancel
   const int Code = x11test::ReapChild(Pid, 30000);
   ASSERT_GE(Code, 0) << "the program did not end";
   EXPECT_EQ(Code, 0) << Log();

@@ -1,0 +1,22 @@
+// AppTexts.h — the numbers of the program's own messages in the string
+// table (resources/strings.txt), read with LoadResString.
+#pragma once
+
+enum : unsigned {
+  // A file that is neither RTF nor text: the caption, and the text for a
+  // file with binary data or one whose bytes are text in no encoding the
+  // editor reads (%s: the file's name).
+  sxNotADocumentCaption = 65200,
+  sxNotADocumentBinary = 65201,
+  sxNotADocumentEncoding = 65202,
+  // The batch list's files that were refused (%s: their names, a line each):
+  // when they were offered to the list, and when the list was converted.
+  sxFilesNotAddedCaption = 65203,
+  sxFilesNotAdded = 65204,
+  sxFilesNotConvertedCaption = 65205,
+  sxFilesNotConverted = 65206,
+  // The save question's Yes over an RTF document whose pictures, tables …
+  // the editor does not keep (%s: the file's name, then what it holds).
+  sxContentWouldBeLostCaption = 65207,
+  sxContentWouldBeLost = 65208,
+};

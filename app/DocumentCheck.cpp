@@ -1,0 +1,47 @@
+#include "app/DocumentCheck.h"
+
+#include <cstring>
+
+#include "app/AppTexts.h"
+#include "app/TextBytes.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
+#include "platform/win/Resources.h"
+
+TDocumentVerdict JudgeDocument(const AnsiString& FileName) {
+  {
+    TFileStream Stream(FileName, fmOpenRead | fmShareDenyNone);
+    char Head[5] = {};
+    if (Stream.Read(Head, 5) == 5 && std::memcmp(Head, "{\\rtf", 5) == 0) return TDocumentVerdict::Rtf;
+  }
+  bool Binary = false;
+  if (FileIsText(FileName, &Binary)) return TDocumentVerdict::Text;
+  return Binary ? TDocumentVerdict::Binary : TDocumentVerdict::NotText;
+}
+
+AnsiString NotADocumentCaption() { return LoadResString(sxNotADocumentCaption); }
+
+AnsiString NotADocumentText(const AnsiString& FileName, TDocumentVerdict Verdict) {
+  const unsigned Id = Verdict == TDocumentVerdict::Binary ? sxNotADocumentBinary : sxNotADocumentEncoding;
+  return Format(LoadResString(Id), {FileName});
+}
+
+bool RefusedAsNoDocument(const AnsiString& FileName) {
+  try {
+    return !IsDocument(JudgeDocument(FileName));
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+void ShowRefusedFiles(const std::vector<AnsiString>& FileNames, bool Converting) {
+  if (FileNames.empty() || !Application) return;
+  AnsiString Names;
+  for (const AnsiString& N : FileNames) Names += (Names.empty() ? "" : "\r\n") + N;
+  const AnsiString Text = Format(LoadResString(Converting ? sxFilesNotConverted : sxFilesNotAdded), {Names});
+  Application->MessageBox(Text, LoadResString(Converting ? sxFilesNotConvertedCaption : sxFilesNotAddedCaption),
+                          MB_OK | MB_ICONWARNING);
+}

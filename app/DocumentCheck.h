@@ -1,0 +1,25 @@
+// DocumentCheck.h — whether a file may be loaded as a document: RTF (the
+// importer takes a file that starts as RTF) or text (TextBytes.h). Word
+// documents, pictures and other binary files are refused before they
+// reach an editor, where they would show and convert as garbage.
+#pragma once
+#include <vector>
+#include "platform/rtl/Types.h"
+
+enum class TDocumentVerdict { Rtf, Text, Binary, NotText };
+
+// Raises the class library's file error when the file cannot be read.
+TDocumentVerdict JudgeDocument(const AnsiString& FileName);
+inline bool IsDocument(TDocumentVerdict V) { return V == TDocumentVerdict::Rtf || V == TDocumentVerdict::Text; }
+
+// The refusal of a file that is no document: the message names the file
+// and says why.
+AnsiString NotADocumentCaption();
+AnsiString NotADocumentText(const AnsiString& FileName, TDocumentVerdict Verdict);
+
+// For the batch list: true for a file that can be read and is no document
+// (one that cannot be read is left to the conversion, which says why).
+bool RefusedAsNoDocument(const AnsiString& FileName);
+// Tells which files of the batch list were refused, a name a line: when
+// they were offered to the list (Converting false) or converted.
+void ShowRefusedFiles(const std::vector<AnsiString>& FileNames, bool Converting);
