@@ -75,12 +75,12 @@ void TWaitDlg::TimerTimer(TObject*) {
     // The run ended at a file that failed. The dialog closes: left open it
     // would go on saying "Exporting Files..." over a run that no longer
     // goes on. The application shows why, as for any failed command, and
-    // right after it what the files before the failure lost: they were
-    // written, and the user hears of them as after a whole run.
+    // right after it what the files before the failure lost and which were
+    // left out: the user hears of them as after a whole run.
     Finish();
     if (!Application) throw;
     Application->HandleException(Timer);
-    ShowWarnings();
+    ShowRunNotices();
     return;
   } catch (...) {
     Finish();
@@ -140,6 +140,11 @@ void TWaitDlg::ShowWarnings() {
   if (Application) Application->MessageBox(Text, ConversionWarningCaption, MB_OK | MB_ICONWARNING);
 }
 
+void TWaitDlg::ShowRunNotices() {
+  ShowWarnings();
+  ShowRefusedFiles(FRefused, true);
+}
+
 void TWaitDlg::ExportFiles() {
   FWritten.clear();
   FWarnings.clear();
@@ -180,6 +185,5 @@ void TWaitDlg::ExportFiles() {
     if (!Pages.empty()) RunTidierOn(Pages);
   }
   // Before the dialog closes, each file with what it lost, and those left out.
-  ShowWarnings();
-  ShowRefusedFiles(FRefused, true);
+  ShowRunNotices();
 }
