@@ -65,18 +65,28 @@ void TWaitDlg::CancelBtnClick(TObject*) { Stop = true; }
 void TWaitDlg::TimerTimer(TObject*) {
   Timer->SetEnabled(false);
   if (Screen) Screen->SetCursor(crHourGlass);
-  try {
-    ExportFiles();
-  } catch (...) {
-    // The run ended at a file that failed; the application shows why. The
-    // dialog closes too: left open it would go on saying "Exporting
-    // Files..." over a run that no longer goes on.
+  auto Finish = [this] {
     if (Screen) Screen->SetCursor(crDefault);
     SetModalResult(mrOk);
+  };
+  try {
+    ExportFiles();
+  } catch (const Exception&) {
+    // The run ended at a file that failed. The dialog closes: left open it
+    // would go on saying "Exporting Files..." over a run that no longer
+    // goes on. The application shows why, as for any failed command, and
+    // right after it what the files before the failure lost and which were
+    // left out: the user hears of them as after a whole run.
+    Finish();
+    if (!Application) throw;
+    Application->HandleException(Timer);
+    ShowRunNotices();
+    return;
+  } catch (...) {
+    Finish();
     throw;
   }
-  if (Screen) Screen->SetCursor(crDefault);
-  SetModalResult(mrOk);
+  Finish();
 }
 
 bool TWaitDlg::ImportInput(const AnsiString& InputFile) {
@@ -130,6 +140,11 @@ void TWaitDlg::ShowWarnings() {
   if (Application) Application->MessageBox(Text, ConversionWarningCaption, MB_OK | MB_ICONWARNING);
 }
 
+void TWaitDlg::ShowRunNotices() {
+  ShowWarnings();
+  ShowRefusedFiles(FRefused, true);
+}
+
 void TWaitDlg::ExportFiles() {
   FWritten.clear();
   FWarnings.clear();
@@ -170,6 +185,5 @@ void TWaitDlg::ExportFiles() {
     if (!Pages.empty()) RunTidierOn(Pages);
   }
   // Before the dialog closes, each file with what it lost, and those left out.
-  ShowWarnings();
-  ShowRefusedFiles(FRefused, true);
+  ShowRunNotices();
 }

@@ -2,8 +2,9 @@
 // list into one format, each output beside its input, from a one-shot
 // timer once the dialog is on screen; shows the current file and a
 // counter, stops after the current file on Stop, and closes itself when
-// done. A file that fails ends the run there: its error is shown, the
-// files after it and the tidier's run are left out, and the dialog closes.
+// done. A file that fails ends the run there: its error is shown, then what
+// the files before it lost and which were refused; the files after it and
+// the tidier's run are left out, and the dialog closes.
 #pragma once
 #include <vector>
 #include "platform/forms/Forms.h"
@@ -44,10 +45,12 @@ public:
   // The outputs the last run wrote.
   const std::vector<AnsiString>& Written() const { return FWritten; }
   // "input: warning" for each file of the last run whose output could not
-  // carry all of its text; shown together when the run ends.
+  // carry all of its text; shown together when the run ends, also when it
+  // ends at a file that failed.
   const std::vector<AnsiString>& Warnings() const { return FWarnings; }
   // The files of the last run that were no documents (binary data, as a
-  // Word document or a picture), left unconverted; told when the run ends.
+  // Word document or a picture), left unconverted; told when the run ends,
+  // also when it ends at a file that failed.
   const std::vector<AnsiString>& Refused() const { return FRefused; }
   // The extension of a kind's output (".html" … ".xls").
   static AnsiString KindExtension(Byte Kind);
@@ -56,6 +59,8 @@ private:
   void ExportOne(const AnsiString& InputFile, const AnsiString& OutputFile);
   bool ImportInput(const AnsiString& InputFile);
   void ShowWarnings();
+  // What the run's files lost, then which files were left out.
+  void ShowRunNotices();
 
   TMainForm* FMain = nullptr;
   std::vector<AnsiString> FWritten;

@@ -202,13 +202,14 @@ void TgtCustomExcelEngine::WritePendingText(Word Kind, std::initializer_list<Wor
 void TgtCustomExcelEngine::WriteTextRecord(TStream* S, Word Kind, const std::vector<Word>& Head,
                                            const std::vector<Byte>&, const AnsiString& Text) {
   if (Kind != PendingLabel) return;
-  // Cut to 255 bytes, never inside a double-byte character.
-  const std::size_t Len = WholeCharsPrefix(Text, FCodePage, 255);
-  WriteRecord(LABEL, Word(Len + 8), S);
+  WriteRecord(LABEL, Word(Text.size() + 8), S);
   for (Word W : Head) S->WriteU16(W);
-  S->WriteU16(Word(Len));
-  S->WriteBuffer(Text.data(), Integer(Len));
+  S->WriteU16(Word(Text.size()));
+  S->WriteBuffer(Text.data(), Integer(Text.size()));
 }
+
+// A BIFF5 label's length is one byte's worth.
+std::size_t TgtCustomExcelEngine::TextByteLimit(Word) const { return 255; }
 
 void TgtCustomExcelEngine::EncodePendingText() {
   FCodePage = FCodePages.Choose();
@@ -237,7 +238,8 @@ void TgtCustomExcelEngine::EncodePendingText() {
       At += FieldCount;
       WideString Text;
       while (At + 1 < Body.size()) Text += char16_t(Take16());
-      WriteTextRecord(Out.get(), Id, Head, Fields, EncodeCounting(Text, FCodePage, FUncarriedChars));
+      WriteTextRecord(Out.get(), Id, Head, Fields,
+                      EncodeCountingWithin(Text, FCodePage, TextByteLimit(Id), FUncarriedChars));
     } else {
       WriteRecord(Id, Length, Out.get());
       if (Length) Out->WriteBuffer(Body.data(), Length);
@@ -320,7 +322,9 @@ void TgtCustomExcelEngine::WriteFont(TStream* S, TFont* Font) {
   S->WriteU16(0);
   S->WriteU8(St.Contains(fsUnderline) ? 1 : 0);
   S->WriteU8(0);
-  S->WriteU8(Byte(Font->GetCharset()));
+  // Readers decode a cell's bytes by the character set of its font, not by
+  // CODEPAGE: every font names the set of the workbook's code page.
+  S->WriteU8(CharsetFromCodePage(FCodePage));
   S->WriteU8(0);
   S->WriteU8(Byte(Name.size()));
   S->WriteBuffer(Name.data(), Integer(Name.size()));

@@ -95,6 +95,9 @@ protected:
                         const WideString& Text);
   virtual void WriteTextRecord(TStream* S, Word Kind, const std::vector<Word>& Head, const std::vector<Byte>& Fields,
                                const AnsiString& Text);
+  // The most bytes of text a pending record of the kind holds; what is cut
+  // off is counted with the characters the code page lacks.
+  virtual std::size_t TextByteLimit(Word Kind) const;
 
 private:
   AnsiString ValidSheetName(AnsiString Name, Integer SheetNo) const;

@@ -313,8 +313,7 @@ void TgtExExcelEngine::WriteTextRecord(TStream* S, Word Kind, const std::vector<
     TgtCustomExcelEngine::WriteTextRecord(S, Kind, Head, Fields, Text);
     return;
   }
-  // The record length is 16-bit; BIFF5 boxes hold 255 characters per run anyway.
-  const std::size_t N = WholeCharsPrefix(Text, GetWorkbookCodePage(), 8000);
+  const std::size_t N = Text.size();
   std::vector<Byte> Body = Fields;
   Put16(Body, 44, Integer(N));
   Body.insert(Body.end(), Text.begin(), Text.begin() + std::ptrdiff_t(N));
@@ -324,6 +323,11 @@ void TgtExExcelEngine::WriteTextRecord(TStream* S, Word Kind, const std::vector<
   Body.insert(Body.end(), Runs, Runs + 16);
   WriteRecord(OBJ, Word(Body.size()), S);
   S->WriteBuffer(Body.data(), Integer(Body.size()));
+}
+
+std::size_t TgtExExcelEngine::TextByteLimit(Word Kind) const {
+  // The record length is 16-bit; BIFF5 boxes hold 255 characters per run anyway.
+  return Kind == PendingTextObject ? 8000 : TgtCustomExcelEngine::TextByteLimit(Kind);
 }
 
 // ---- pictures -----------------------------------------------------------------------------------------

@@ -31,6 +31,7 @@ protected:
   void EncodeTextBoxItem(TgtTextBoxItem* Item) override;
   void WriteTextRecord(TStream* S, Word Kind, const std::vector<Word>& Head, const std::vector<Byte>& Fields,
                        const AnsiString& Text) override;
+  std::size_t TextByteLimit(Word Kind) const override;
   void WriteSheetObjects() override;
   void OnWorksheetWritten() override;
 

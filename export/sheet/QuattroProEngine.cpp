@@ -68,8 +68,8 @@ void TgtQuattroProEngine::EncodeTextItem(TgtTextItem* Item) {
       return;
     }
   }
-  const AnsiString Label = EncodeQuattroLabel(Replaced, FUncarriedChars);
-  const std::size_t N = std::min<std::size_t>(Label.size(), gtQuattroMaxLabel);
+  const AnsiString Label = EncodeQuattroLabel(Replaced, std::size_t(gtQuattroMaxLabel), FUncarriedChars);
+  const std::size_t N = Label.size();
   WriteRecord(0x000F, Word(N + 8), FCells.get());
   FCells->WriteU8(Column);
   FCells->WriteU8(0);

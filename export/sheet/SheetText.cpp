@@ -30,6 +30,13 @@ std::size_t CharLength(const WideString& S, std::size_t I) {
   return IsHighSurrogate(S[I]) && I + 1 < S.size() && IsLowSurrogate(S[I + 1]) ? 2 : 1;
 }
 
+// The number of characters from I to the end.
+Integer CharsFrom(const WideString& S, std::size_t I) {
+  Integer Count = 0;
+  for (; I < S.size(); I += CharLength(S, I)) ++Count;
+  return Count;
+}
+
 bool Carries(UINT CodePage, std::u16string_view Chars) {
   if (!IsValidCodePage(CodePage) || std::any_of(Chars.begin(), Chars.end(), IsPrivateUse)) return false;
   bool Lost = false;
@@ -120,17 +127,29 @@ AnsiString EncodeCounting(const WideString& Text, UINT CodePage, Integer& Replac
   return Out;
 }
 
-std::size_t WholeCharsPrefix(const AnsiString& Bytes, UINT CodePage, std::size_t Max) {
-  if (Bytes.size() <= Max) return Bytes.size();
-  if (!IsDBCSCodePage(CodePage)) return Max;
-  std::size_t End = 0;
-  for (std::size_t I = 0; I < Bytes.size();) {
-    const std::size_t Step = IsDBCSLeadByteEx(CodePage, Byte(Bytes[I])) && I + 1 < Bytes.size() ? 2 : 1;
-    if (I + Step > Max) break;
-    I += Step;
-    End = I;
+AnsiString EncodeCountingWithin(const WideString& Text, UINT CodePage, std::size_t MaxBytes, Integer& Replaced) {
+  Integer Lost = 0;
+  AnsiString Out = EncodeCounting(Text, CodePage, Lost);
+  if (Out.size() <= MaxBytes) {
+    Replaced += Lost;
+    return Out;
   }
-  return End;
+  // Too long: character by character, so that a cut never falls inside a
+  // double-byte character and a character cut off is counted only once.
+  Out.clear();
+  for (std::size_t I = 0; I < Text.size();) {
+    const std::size_t N = CharLength(Text, I);
+    Lost = 0;
+    const AnsiString Bytes = EncodeCounting(Text.substr(I, N), CodePage, Lost);
+    if (Out.size() + Bytes.size() > MaxBytes) {
+      Replaced += CharsFrom(Text, I);
+      break;
+    }
+    Out += Bytes;
+    Replaced += Lost;
+    I += N;
+  }
+  return Out;
 }
 
 AnsiString EncodeLotusLabel(const WideString& Text, std::size_t MaxBytes, Integer& Replaced) {
@@ -158,7 +177,7 @@ AnsiString EncodeLotusLabel(const WideString& Text, std::size_t MaxBytes, Intege
     }
     if (Out.size() + Bytes.size() > MaxBytes) {
       // What no longer fits is lost as well.
-      for (std::size_t J = I; J < Text.size(); J += CharLength(Text, J)) ++Replaced;
+      Replaced += CharsFrom(Text, I);
       break;
     }
     Out += Bytes;
@@ -167,11 +186,16 @@ AnsiString EncodeLotusLabel(const WideString& Text, std::size_t MaxBytes, Intege
   return Out;
 }
 
-AnsiString EncodeQuattroLabel(const WideString& Text, Integer& Replaced) {
+AnsiString EncodeQuattroLabel(const WideString& Text, std::size_t MaxBytes, Integer& Replaced) {
   AnsiString Out;
   for (std::size_t I = 0; I < Text.size();) {
     const std::size_t N = CharLength(Text, I);
     const char16_t C = Text[I];
+    if (Out.size() == MaxBytes) {
+      // What no longer fits is lost as well.
+      Replaced += CharsFrom(Text, I);
+      break;
+    }
     // The C1 controls are not text; 0x80..0x9F of the Windows page are read
     // as those by some readers. The C0 ones stay as the bytes they are.
     if (N == 1 && (C < 0x80 || (C >= 0xA0 && C <= 0xFF))) {

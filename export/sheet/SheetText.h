@@ -9,7 +9,7 @@
 // notebook's labels are Latin-1, all its readers have in common.
 // A character a format cannot carry becomes "?" and is counted; so does a
 // private-use one (a symbol font's glyph code), whose meaning no reader
-// shares.
+// shares, and so does each character a label's length limit cuts off.
 #pragma once
 #include <vector>
 
@@ -39,14 +39,15 @@ private:
 // The characters of Text in CodePage; each one it lacks becomes "?" and
 // adds one to Replaced (a surrogate pair is one character).
 AnsiString EncodeCounting(const WideString& Text, UINT CodePage, Integer& Replaced);
-// The longest start of Bytes (a CodePage string) of at most Max bytes that
-// ends on a whole character.
-std::size_t WholeCharsPrefix(const AnsiString& Bytes, UINT CodePage, std::size_t Max);
+// The same, at most MaxBytes of it, cut between whole characters; each
+// character cut off adds one to Replaced as well (once, replaced or not).
+AnsiString EncodeCountingWithin(const WideString& Text, UINT CodePage, std::size_t MaxBytes, Integer& Replaced);
 // A WK1 label's LMBCS bytes, at most MaxBytes of them (whole characters);
 // characters left over count as replaced, and so do private-use ones.
 AnsiString EncodeLotusLabel(const WideString& Text, std::size_t MaxBytes, Integer& Replaced);
-// A WB1 label's Latin-1 bytes.
-AnsiString EncodeQuattroLabel(const WideString& Text, Integer& Replaced);
+// A WB1 label's Latin-1 bytes, at most MaxBytes of them; characters left
+// over count as replaced.
+AnsiString EncodeQuattroLabel(const WideString& Text, std::size_t MaxBytes, Integer& Replaced);
 
 // What the user is told: "" for none, else how many characters of the
 // format (an extension such as "WK1") were replaced.

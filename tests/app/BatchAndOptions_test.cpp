@@ -22,6 +22,8 @@
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/KeyboardLayouts.h"
+#include "platform/win/Resources.h"
+#include "platform/win/Timers.h"
 #include "platform/win/Win.h"
 
 namespace {
@@ -64,6 +66,79 @@ TEST_F(MainWindowTest, BatchEndsAtAFileThatFailsAndShowsWhy) {
   EXPECT_FALSE(Main->Busy());
   ASSERT_NE(Screen, nullptr);
   EXPECT_EQ(Screen->GetCursor(), crDefault) << "the hourglass goes after a failed file too";
+}
+
+// Files of a batch that lost characters are written, and one that is no
+// longer a document is left out, before a later file fails: the user is
+// told why the run ended, and right after it which of the written files
+// lost what and which file was left out, in the boxes the program shows
+// (looked at as pictures), while the batch dialog closes.
+TEST_F(MainWindowTest, BatchThatFailsStillTellsWhatTheFilesBeforeLost) {
+  // The program's own messages, as the program reads them.
+  struct TResources {
+    TResources() { SetResourceDir(SX_SOURCE_DIR "/resources"); }
+    ~TResources() { SetResourceDir(""); }
+  } Resources;
+  CreateMainWindow();
+  TStringList List;
+  const std::pair<const char*, const char*> Files[] = {
+      {"euro", "{\\rtf1\\ansi Caf\\'e9 \\'80 5\\'85\\par}"},
+      {"plain", "{\\rtf1\\ansi Nothing special.\\par}"},
+      {"peace", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\u1052?\\u1080?\\u1088? peace\\par}"},
+      {"changed", "{\\rtf1\\ansi Replaced by a picture once listed.\\par}"},
+      {"broken", "{\\rtf1\\ansi Broken.\\par}"},
+      {"later", "{\\rtf1\\ansi Caf\\'e9 \\'80\\par}"},
+  };
+  for (auto [Name, Rtf] : Files) {
+    const std::string File = Out / (std::string(Name) + ".rtf");
+    std::ofstream(File, std::ios::binary) << Rtf;
+    List.Add(File);
+  }
+  fs::create_directories(Out / "broken.wb1");   // its output cannot be written
+  Main->AddFilesFromList(&List);
+  std::ofstream(Out / "changed.rtf", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  Main->cxPageControl->SetActivePageNo(1);
+  Main->cxPageControlChange(Main->cxPageControl);
+
+  // The boxes show as the user sees them: each is photographed once it has
+  // painted, then closed with Enter; otherwise time passes, so the batch
+  // dialog's start timer fires.
+  TDialogScript Script;
+  Script.ThenShowForm().ThenShowForm().ThenShowForm();
+  std::vector<std::string> Shots;
+  int Idles = 0, Painted = 0;
+  UseVirtualClock();
+  HeadlessDisplay().SetIdleHandler([&] {
+    if (++Idles > 5000) return false;
+    auto* Box = dynamic_cast<TForm*>(FindControl(GetActiveWindow()));
+    if (Box && Box->FindComponent("Message")) {
+      if (++Painted < 2) return true;
+      Painted = 0;
+      Shots.push_back(sxtest::TmpPath("batch-failure-" + std::to_string(Shots.size() + 1) + ".png"));
+      HeadlessDisplay().SaveScreenshot(Shots.back());
+      HeadlessDisplay().KeyPress(VK_RETURN);
+      return true;
+    }
+    AdvanceClock(20);
+    return true;
+  });
+  Click("ConvertToQuattroPro");
+  HeadlessDisplay().SetIdleHandler(nullptr);
+  UseRealClock();
+
+  ASSERT_EQ(Script.Asked().size(), 3u);
+  EXPECT_NE(Script.Asked()[0].Text.find("broken"), AnsiString::npos) << Script.Asked()[0].Text;
+  EXPECT_EQ(Script.Asked()[0].Style & MB_ICONSTOP, UINT(MB_ICONSTOP));
+  EXPECT_EQ(Script.Asked()[1].Caption, "Characters replaced");
+  EXPECT_EQ(Script.Asked()[1].Text,
+            AnsiString(Out / "euro.rtf") + ": 2 characters could not be carried into WB1 and were replaced with \"?\".\r\n" +
+                AnsiString(Out / "peace.rtf") +
+                ": 3 characters could not be carried into WB1 and were replaced with \"?\".");
+  EXPECT_NE(Script.Asked()[2].Text.find(AnsiString(Out / "changed.rtf")), AnsiString::npos) << Script.Asked()[2].Text;
+  EXPECT_EQ(Shots.size(), 3u);
+  for (const char* Name : {"euro", "plain", "peace"}) EXPECT_TRUE(fs::is_regular_file(Out / (std::string(Name) + ".wb1")));
+  EXPECT_FALSE(fs::exists(Out / "later.wb1"));
+  EXPECT_FALSE(Main->Busy());
 }
 
 class OptionsTest : public MainWindowTest {

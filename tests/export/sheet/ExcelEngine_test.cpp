@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sstream>
 #include "SheetSupport.h"
+#include "export/sheet/SheetText.h"
+#include "platform/rtl/CodePages.h"
 
 namespace {
 using TExcel = TTestSheetEngine<TgtExcelEngine>;
@@ -94,14 +97,77 @@ TEST(TgtExcelEngine, SheetNamesAreValidAndUnique) {
   }
 }
 
-TEST(TgtExcelEngine, LongTextsAndBadNumbersStayLabels) {
+TEST(TgtExcelEngine, BadNumbersStayLabels) {
   TExcel E;
-  const std::string Out = Export(E, "labels", [](TExcel& E) {
-    E.TextOut(0, 0, WideString(300, u'x'));
-    E.CellText(1, 0, u"not a number", 4, fkInteger);
-  });
-  EXPECT_NE(Out.find("0 0 L " + std::string(255, 'x') + "|"), std::string::npos) << Out;
+  const std::string Out = Export(E, "labels", [](TExcel& E) { E.CellText(1, 0, u"not a number", 4, fkInteger); });
   EXPECT_NE(Out.find("1 0 L not a number|"), std::string::npos) << Out;
+}
+
+// A label holds 255 bytes: a longer one keeps the whole characters that
+// fit, xlrd reads it, and each character cut off is counted in the warning.
+TEST(TgtExcelEngine, LongLabelsKeepWholeCharactersAndCountTheCut) {
+  const std::u16string Chinese(127, u'\u4e2d');
+  struct {
+    const char* Name;
+    std::u16string Text, Kept;
+    Integer Lost;
+  } Cases[] = {
+      {"Latin", std::u16string(300, u'x'), std::u16string(255, u'x'), 45},
+      {"double-byte, one byte past a whole character", Chinese + u"\u4e2d", Chinese, 1},
+      {"double-byte, ending on the limit", u"a" + Chinese, u"a" + Chinese, 0},
+      {"double-byte, one character past the limit", u"a" + Chinese + u"\u6587\u6587", u"a" + Chinese, 2},
+  };
+  for (auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TExcel E;
+    E.GetFont()->SetCharset(GB2312_CHARSET);
+    const std::string Out = Export(E, "long", [&](TExcel& E) { E.TextOut(0, 0, C.Text); });
+    EXPECT_EQ(Out.find("EXIT"), std::string::npos) << Out.substr(0, 300);
+    EXPECT_NE(Out.find("0 0 L " + UTF8Encode(C.Kept) + "|"), std::string::npos) << Out.substr(0, 300);
+    EXPECT_EQ(E.GetUncarriedChars(), C.Lost);
+    EXPECT_EQ(E.GetConversionWarning(), UncarriedCharsWarning(C.Lost, "XLS"));
+  }
+}
+
+// Where several code pages carry a text, the font's character set chooses
+// among them; readers decode a label by its font's set, so every FONT
+// record names the set of the page chosen, whatever the font said.
+TEST(TgtExcelEngine, TheFontsCharsetChoosesTheCodePageAndEveryFontNamesIt) {
+  TAnsiCodePageOverride System(1252);
+  struct {
+    Byte Charset;
+    std::u16string Text;
+    UINT CodePage;
+    Byte Written;
+  } Cases[] = {
+      {BALTIC_CHARSET, u"\u0105\u017e", 1257, BALTIC_CHARSET},
+      {ANSI_CHARSET, u"\u0105\u017e", 1250, EASTEUROPE_CHARSET},
+      {CHINESEBIG5_CHARSET, u"\u4e2d\u6587", 950, CHINESEBIG5_CHARSET},
+      {GB2312_CHARSET, u"\u4e2d\u6587", 936, GB2312_CHARSET},
+      {SHIFTJIS_CHARSET, u"\u4e2d\u6587", 932, SHIFTJIS_CHARSET},
+      {RUSSIAN_CHARSET, u"caf\u00e9", 1252, ANSI_CHARSET},
+  };
+  for (auto& C : Cases) {
+    SCOPED_TRACE(UTF8Encode(C.Text) + " in charset " + std::to_string(C.Charset));
+    TExcel E;
+    const std::string Base = SheetTempBase("charset");
+    E.SetFileName(Base);
+    E.BeginDoc();
+    E.TextOut(E.Col(0), E.Row(0), u"Heading");
+    E.GetFont()->SetCharset(C.Charset);
+    E.TextOut(E.Col(0), E.Row(1), C.Text);
+    E.EndDoc();
+    const std::string Out = RunSheetReader("xlsfonts", Base + ".xls");
+    std::remove((Base + ".xls").c_str());
+    std::istringstream Lines(Out);
+    std::string Word;
+    UINT CodePage = 0;
+    Lines >> Word >> CodePage >> Word;
+    EXPECT_EQ(CodePage, C.CodePage) << Out;
+    int Fonts = 0;
+    for (int Charset; Lines >> Charset; ++Fonts) EXPECT_EQ(Charset, C.Written) << Out;
+    EXPECT_GE(Fonts, 5) << Out;   // the four defaults, and the cells' own
+  }
 }
 
 TEST(TgtExcelEngine, RowsPastTheSheetContinueOnANewSheet) {

@@ -127,13 +127,15 @@ int WarnedCount(const std::string& Error, const std::string& Format) {
 }
 
 // Compares a cell of one format with the same cell of another: equal, but
-// where Got has "?" for a character Want has (counted in Replaced), and cut
-// where Got's format cuts (Got shorter and at least Cut characters long).
+// where Got has "?" for a character Want has, and cut where Got's format
+// cuts (Got shorter and at least Cut characters long); both are counted in
+// Replaced, as the format's warning counts them.
 void CompareCell(const std::u32string& Want, const std::u32string& Got, std::size_t Cut, int& Replaced,
                  const std::string& Where) {
   const std::size_t N = std::min(Want.size(), Got.size());
   if (Got.size() != Want.size() && !(Got.size() < Want.size() && Got.size() >= Cut))
     ADD_FAILURE() << Where << ": " << Got.size() << " characters for " << Want.size();
+  if (Got.size() < Want.size()) Replaced += int(Want.size() - Got.size());
   for (std::size_t I = 0; I < N; ++I) {
     if (Got[I] == Want[I]) continue;
     if (Got[I] == U'?') ++Replaced;

@@ -87,27 +87,51 @@ TEST(SheetText, EncodingsCountWhatTheyReplace) {
     Integer Xls = 0, Lotus = 0, Quattro = 0;
     EXPECT_EQ(EncodeCounting(C.Text, 1251, Xls), C.Xls1251);
     EXPECT_EQ(EncodeLotusLabel(C.Text, 1000, Lotus), C.Lotus);
-    EXPECT_EQ(EncodeQuattroLabel(C.Text, Quattro), C.Quattro);
+    EXPECT_EQ(EncodeQuattroLabel(C.Text, 1000, Quattro), C.Quattro);
     EXPECT_EQ(Xls, C.XlsLost);
     EXPECT_EQ(Lotus, C.LotusLost);
     EXPECT_EQ(Quattro, C.QuattroLost);
   }
 }
 
-TEST(SheetText, CutsFallBetweenWholeCharacters) {
-  // A WK1 label longer than its record keeps whole characters; the rest is
-  // counted.
-  Integer Lost = 0;
-  EXPECT_EQ(EncodeLotusLabel(u"ab\u041f\u041f", 4, Lost), "ab");
-  EXPECT_EQ(EncodeLotusLabel(u"ab\u041f\u041f", 5, Lost), std::string("ab\x14\x04\x1f", 5));
-  EXPECT_EQ(Lost, 2 + 1);
-  // Double-byte text is cut before a lead byte, never after it.
-  Integer None = 0;
-  const AnsiString Chinese = EncodeCounting(u"a\u4e2d\u6587", 936, None);
-  ASSERT_EQ(Chinese.size(), 5u);
-  EXPECT_EQ(WholeCharsPrefix(Chinese, 936, 4), 3u);
-  EXPECT_EQ(WholeCharsPrefix(Chinese, 936, 5), 5u);
-  EXPECT_EQ(WholeCharsPrefix("abcdef", 1252, 4), 4u);
+// A label longer than its format holds keeps whole characters, and each
+// character cut off is counted once, with those replaced before the cut.
+TEST(SheetText, CutsFallBetweenWholeCharactersAndAreCounted) {
+  enum TFormat { Xls936, Xls1252, Lotus, Quattro };
+  struct {
+    const char* Name;
+    TFormat Format;
+    std::u16string Text;
+    std::size_t Max;
+    std::string Want;
+    Integer Lost;
+  } Cases[] = {
+      {"double-byte text that fits", Xls936, u"a\u4e2d\u6587", 5, "a\xd6\xd0\xce\xc4", 0},
+      {"a cut before a lead byte, never after it", Xls936, u"a\u4e2d\u6587", 4, "a\xd6\xd0", 1},
+      {"a cut on the boundary", Xls936, u"\u4e2d\u6587", 2, "\xd6\xd0", 1},
+      {"single bytes", Xls1252, u"abcdef", 4, "abcd", 2},
+      {"a replaced character kept", Xls1252, u"\u05e9bcd", 3, "?bc", 2},
+      {"a replaced character cut off, counted once", Xls1252, u"abc\u05e9d", 3, "abc", 2},
+      {"a pair of surrogates is one character", Xls1252, u"a\U0001F600b", 2, "a?", 2},
+      {"WK1: a group character does not fit", Lotus, u"ab\u041f\u041f", 4, "ab", 2},
+      {"WK1: one fits", Lotus, u"ab\u041f\u041f", 5, std::string("ab\x14\x04\x1f", 5), 1},
+      {"WB1: single bytes", Quattro, u"abcdef", 4, "abcd", 2},
+      {"WB1: a replaced character kept", Quattro, u"ab\u041fcd", 3, "ab?", 3},
+      {"WB1: exactly full", Quattro, u"abc", 3, "abc", 0},
+  };
+  for (auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Integer Lost = 0;
+    AnsiString Got;
+    switch (C.Format) {
+      case Xls936: Got = EncodeCountingWithin(C.Text, 936, C.Max, Lost); break;
+      case Xls1252: Got = EncodeCountingWithin(C.Text, 1252, C.Max, Lost); break;
+      case Lotus: Got = EncodeLotusLabel(C.Text, C.Max, Lost); break;
+      case Quattro: Got = EncodeQuattroLabel(C.Text, C.Max, Lost); break;
+    }
+    EXPECT_EQ(Got, C.Want);
+    EXPECT_EQ(Lost, C.Lost);
+  }
 }
 
 TEST(SheetText, TheWarningSaysHowManyAndWhere) {

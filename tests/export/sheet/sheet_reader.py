@@ -3,11 +3,18 @@
 
   sheet_reader.py xls FILE   -> xlrd view: one line per sheet and per cell
   sheet_reader.py xlscodepage FILE -> xlrd view: the workbook's CODEPAGE
+  sheet_reader.py xlsfonts FILE -> xlrd view: "CODEPAGE n", then "FONTS" and each font's character set
   sheet_reader.py xlscolours FILE -> xlrd view: each text cell's font colour (RRGGBB)
   sheet_reader.py wk1 FILE   -> WK1 record walk (labels read as LMBCS)
   sheet_reader.py wb1 FILE   -> WB1 record walk (labels read as Latin-1)
   sheet_reader.py ole FILE   -> olefile view of the container
   sheet_reader.py gnumeric FILE -> gnumeric's view (ssconvert): one line per text cell
+  sheet_reader.py xlsreaders FILE... -> every reader's view of each workbook,
+      for the tests that compare them: per file (numbered from 0 in the
+      order given) "CODEPAGE i n" and "FONTS i charset...", then one line
+      "READER i sheet row col HEX" per text cell, HEX its UTF-8 in hex, by
+      xlrd, gnumeric (ssconvert, several at once) and, where SX_SOFFICE=1,
+      LibreOffice (one soffice run for all the files)
 
 Each prints plain lines that the C++ tests compare; any structural fault
 exits non-zero with a message.
@@ -43,6 +50,12 @@ def read_xls(path):
 def read_xls_codepage(path):
     import xlrd
     print("CODEPAGE %d" % xlrd.open_workbook(path).codepage)
+
+
+def read_xls_fonts(path):
+    codepage, charsets, _ = xlrd_cells(path)
+    print("CODEPAGE %d" % codepage)
+    print("FONTS " + " ".join(str(c) for c in charsets))
 
 
 def read_xls_colours(path):
@@ -200,6 +213,117 @@ def read_gnumeric(path):
             print("%s %s L %s" % (cell.get("Row"), cell.get("Col"), cell.text or ""))
 
 
+def xlrd_cells(path):
+    import xlrd
+    book = xlrd.open_workbook(path, formatting_info=True)
+    cells = []
+    for index, sheet in enumerate(book.sheets()):
+        for r in range(sheet.nrows):
+            for c in range(sheet.ncols):
+                cell = sheet.cell(r, c)
+                if cell.ctype == xlrd.XL_CELL_TEXT:
+                    cells.append((index, r, c, cell.value))
+    # xlrd puts a font of its own at index 4, which BIFF5 leaves out.
+    charsets = [f.character_set for i, f in enumerate(book.font_list) if i != 4]
+    return book.codepage, charsets, cells
+
+
+def gnumeric_cells(path):
+    """Every text cell as gnumeric reads it, or a message when it failed."""
+    import gzip
+    import os
+    import subprocess
+    import tempfile
+    import xml.etree.ElementTree as ET
+    with tempfile.TemporaryDirectory(dir=os.path.dirname(os.path.abspath(path))) as folder:
+        out = os.path.join(folder, "cells.gnumeric")
+        try:
+            run = subprocess.run(["ssconvert", "--export-type=Gnumeric_XmlIO:sax", path, out],
+                                 capture_output=True, timeout=120)
+        except subprocess.TimeoutExpired:
+            return "ssconvert did not finish"
+        if run.returncode != 0 or not os.path.exists(out):
+            return "ssconvert: " + run.stderr.decode("utf-8", "replace")[:300]
+        root = ET.fromstring(gzip.open(out).read())
+    ns = {"gnm": "http://www.gnumeric.org/v10.dtd"}
+    cells = []
+    for index, sheet in enumerate(root.iterfind(".//gnm:Sheet", ns)):
+        for cell in sheet.iterfind(".//gnm:Cell", ns):
+            if cell.get("ValueType") == "60":
+                cells.append((index, int(cell.get("Row")), int(cell.get("Col")), cell.text or ""))
+    return cells
+
+
+def office_cells(paths):
+    """Each workbook's cells as LibreOffice reads them: one run converts all
+    of them into CSV, a file per sheet, in UTF-8. Which cells are text the
+    CSV does not say: every non-empty field is given."""
+    import csv
+    import glob
+    import os
+    import subprocess
+    import tempfile
+    result = {}
+    with tempfile.TemporaryDirectory(dir=os.path.dirname(os.path.abspath(paths[0]))) as folder:
+        names = []
+        for i, path in enumerate(paths):
+            # Distinct names: the CSV files are named after the workbooks.
+            name = os.path.join(folder, "book%d.xls" % i)
+            os.symlink(os.path.abspath(path), name)
+            names.append(name)
+        env = dict(os.environ, HOME=folder)
+        try:
+            subprocess.run(["soffice", "--headless", "--norestore",
+                            "-env:UserInstallation=file://" + folder + "/profile",
+                            "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                            "--outdir", folder + "/csv"] + names,
+                           capture_output=True, timeout=600, env=env, cwd=folder)
+        except subprocess.TimeoutExpired:
+            return {i: "soffice did not finish" for i in range(len(paths))}
+        for i in range(len(paths)):
+            sheets = sorted(glob.glob(os.path.join(folder, "csv", "book%d-*.csv" % i)))
+            if not sheets:
+                result[i] = "no CSV from soffice"
+                continue
+            cells = []
+            for index, sheet in enumerate(sheets):
+                with open(sheet, encoding="utf-8", newline="") as f:
+                    for r, row in enumerate(csv.reader(f)):
+                        for c, value in enumerate(row):
+                            if value:
+                                cells.append((index, r, c, value))
+            result[i] = cells
+    return result
+
+
+def read_xls_readers(paths):
+    import concurrent.futures
+    import os
+    office = {}
+    if os.environ.get("SX_SOFFICE") == "1":
+        office = office_cells(paths)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        gnumeric = list(pool.map(gnumeric_cells, paths))
+    for i, path in enumerate(paths):
+        try:
+            codepage, charsets, cells = xlrd_cells(path)
+        except Exception as e:  # a workbook xlrd refuses
+            print("FAILED xlrd %d %s" % (i, str(e).replace("\n", " ")[:300]))
+            cells = []
+        else:
+            print("CODEPAGE %d %d" % (i, codepage))
+            print("FONTS %d %s" % (i, " ".join(str(c) for c in charsets)))
+        for reader, found in (("xlrd", cells), ("gnumeric", gnumeric[i]), ("office", office.get(i, []))):
+            if isinstance(found, str):
+                print("FAILED %s %d %s" % (reader, i, found))
+                continue
+            for sheet, r, c, text in found:
+                print("%s %d %d %d %d %s" % (reader, i, sheet, r, c, text.encode("utf-8").hex()))
+
+
 if __name__ == "__main__":
+    if sys.argv[1] == "xlsreaders":
+        read_xls_readers(sys.argv[2:])
+        sys.exit(0)
     kind, path = sys.argv[1], sys.argv[2]
-    {"xls": read_xls, "xlscodepage": read_xls_codepage, "xlscolours": read_xls_colours, "xlsobj": read_xlsobj, "ole": read_ole, "wk1": read_wk1, "wb1": read_wb1, "gnumeric": read_gnumeric}[kind](path)
+    {"xls": read_xls, "xlscodepage": read_xls_codepage, "xlsfonts": read_xls_fonts, "xlscolours": read_xls_colours, "xlsobj": read_xlsobj, "ole": read_ole, "wk1": read_wk1, "wb1": read_wb1, "gnumeric": read_gnumeric}[kind](path)
