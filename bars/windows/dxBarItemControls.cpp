@@ -1210,7 +1210,8 @@ void TdxBarSubItemControl::OpenMenu() {
   TRect R = Bar->GetLinkRect(this);
   TPoint P;
   if (Bar->IsPopup()) {
-    P = Bar->ClientToScreen({R.Right, R.Top - TdxBarSubMenuControl::FrameSize});
+    // The look says how far above its entry a nested menu starts.
+    P = Bar->ClientToScreen({R.Right, R.Top - Bar->GetPainter()->GetSubMenuOffset()});
     M->OwnerWidth = R.Width();
   } else if (Bar->IsVertical()) {
     P = Bar->ClientToScreen({R.Right, R.Top});
