@@ -658,15 +658,14 @@ void TBasedxReportLink::StyleBeforePrinting() {
   if (FStyleManager && FStyleManager->GetCurrentStyle()) FStyleManager->GetCurrentStyle()->BeforePrinting();
 }
 
-// A report that is 0 wide fits at 100 %; the result stays within the
-// scales pagination accepts.
+// One percent less than the exact fit, so that rounding never pushes the
+// last column over the edge. The fit is not held to the range a typed scale
+// keeps: a narrow report fills the width and a very wide one shrinks to it,
+// which is what fitting asks for; the render info draws at 1 % at least.
 Integer TBasedxReportLink::GetFitToPageWidthScale() {
-  const Integer ReportWidth = GetReportWidth();
-  if (ReportWidth <= 0) return 100;
   const TRect R = GetRealPrinterPage()->GetPrintableRectLoMetric();
   const Integer W = MulDiv(R.Right - R.Left, dxPSGetUnitsPerInch(), 254);
-  const Integer Scale = MulDiv(W, 100, ReportWidth) - 1;
-  return std::clamp<Integer>(Scale, 10, 500);
+  return MulDiv(W, 100, GetReportWidth()) - 1;
 }
 
 AnsiString TBasedxReportLink::GetNoDataSourceText() {
