@@ -125,16 +125,23 @@ void TdxBarButton::SetAllowAllUp(bool Value) {
           B->FAllowAllUp = Value;
 }
 
+// A menu given or taken while a bar shows the button lays that bar out
+// again, as a style change does: nothing shown depends on when the menu
+// came.
 void TdxBarButton::SetDropDownMenu(TdxBarPopupMenu* Value) {
   if (FDropDownMenu == Value) return;
   if (FDropDownMenu) FDropDownMenu->RemoveFreeNotification(this);
   FDropDownMenu = Value;
   if (Value) Value->FreeNotification(this);
+  RelayoutBars();
 }
 
 void TdxBarButton::Notification(TComponent* AComponent, TOperation Operation) {
   TdxBarItem::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent && AComponent == FDropDownMenu) FDropDownMenu = nullptr;
+  if (Operation == opRemove && AComponent && AComponent == FDropDownMenu) {
+    FDropDownMenu = nullptr;
+    RelayoutBars();
+  }
 }
 
 void TdxBarButton::SetPaintStyle(TdxBarPaintStyle Value) {

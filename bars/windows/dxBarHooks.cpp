@@ -915,11 +915,10 @@ void dxBarHandleFormMessage(TdxBarManager* M, UINT Msg, WPARAM WParam, LPARAM LP
         }
       return;
     case WM_SYSCOMMAND:
-      // The low four bits of the command belong to the system, and the
-      // window procedure acts on the command with them masked: compared the
-      // same way, the bars follow whatever minimizes or restores the form
-      // instead of staying over a minimized one.
-      switch (WParam & 0xFFF0) {
+      // Compared whole: every command that minimizes, maximizes, restores
+      // or closes a form here (its caption buttons, its window menu, the
+      // window manager's close) comes with the low bits clear.
+      switch (WParam) {
         case SC_MINIMIZE:
         case SC_CLOSE:
           for (TdxBarControl* W : FloatingWindows())

@@ -307,9 +307,10 @@ TdxBarButtonControl::~TdxBarButtonControl() = default;
 
 TdxBarButton* TdxBarButtonControl::Button() const { return dynamic_cast<TdxBarButton*>(GetItem()); }
 
-bool TdxBarButtonControl::IsDropDown() const {
-  return Button() && Button()->GetButtonStyle() == bsDropDown && Button()->GetDropDownMenu();
-}
+// The style alone makes a split button: its arrow part is there before a
+// menu is given (and stays when the menu goes), so the bar's layout does
+// not depend on when the menu arrives.
+bool TdxBarButtonControl::IsDropDown() const { return Button() && Button()->GetButtonStyle() == bsDropDown; }
 
 Integer TdxBarButtonControl::GetArrowWidth() const {
   if (auto* Menu = dynamic_cast<const TdxBarSubMenuControl*>(FParent)) return Menu->ArrowPartWidth();
@@ -350,18 +351,17 @@ void TdxBarButtonControl::FillPaint(TdxBarItemPaint& C) const {
 }
 
 // A rotated vertical bar turns a button that shows its caption: its two
-// extents swap. The arrow part of a split button follows the main part
-// along the bar.
+// extents swap. On any toolbar the arrow part of a split button stands on
+// the right of the main part, as on a horizontal one.
 Integer TdxBarButtonControl::GetWidth() const {
   if (!FParent) return 0;
   const Integer W = IsTurned() ? CalcDefaultHeight() : CalcDefaultWidth();
-  return FParent->PaintType() == 0 && IsDropDown() ? W + GetArrowWidth() : W;
+  return FParent->PaintType() != 1 && IsDropDown() ? W + GetArrowWidth() : W;
 }
 
 Integer TdxBarButtonControl::GetHeight() const {
   if (!FParent) return 0;
-  const Integer H = IsTurned() ? CalcDefaultWidth() : CalcDefaultHeight();
-  return FParent->PaintType() == 2 && IsDropDown() ? H + GetArrowWidth() : H;
+  return IsTurned() ? CalcDefaultWidth() : CalcDefaultHeight();
 }
 
 // In a menu every row is as high as the look makes the menu's rows; on a
@@ -412,7 +412,6 @@ Integer TdxBarButtonControl::LoweredExtra() const {
 bool TdxBarButtonControl::IsArrowPoint(TPoint P) const {
   if (!IsDropDown() || !FParent) return false;
   TRect R = FParent->GetLinkRect(const_cast<TdxBarButtonControl*>(this));
-  if (FParent->PaintType() == 2) return P.Y >= R.Bottom - GetArrowWidth();
   return P.X >= R.Right - GetArrowWidth();
 }
 
@@ -498,13 +497,11 @@ void TdxBarButtonControl::Deactivate(bool ByMouse) {
   TdxBarItemControl::Deactivate(ByMouse);
 }
 
+// A press on the arrow part opens the menu, so the release that follows
+// finds it dropped and does nothing; where the press opened none (no menu,
+// a disabled drop-down) the arrow part is part of the button.
 void TdxBarButtonControl::PerformClick(bool ByMouse) {
   if (FDropped) return;
-  if (ByMouse && FParent && IsDropDown()) {
-    TPoint P;
-    GetCursorPos(&P);
-    if (IsArrowPoint(FParent->ScreenToClient(P))) return;
-  }
   TcxObjectLinkGuard Alive(this);
   if (TdxBarButton* B = Button(); B && B->GetButtonStyle() == bsChecked) B->SetDown(!B->GetDown());
   if (!Alive.Alive()) return;
@@ -560,13 +557,8 @@ void TdxBarButtonControl::Draw(TCanvas* Canvas, const TRect& Rect, Integer Paint
   TRect Face = R;
   TRect Arrow{};
   if (IsDropDown()) {
-    if (Rotated) {
-      Arrow = {R.Left, R.Bottom - GetArrowWidth(), R.Right, R.Bottom};
-      Face.Bottom = Arrow.Top;
-    } else {
-      Arrow = {R.Right - GetArrowWidth(), R.Top, R.Right, R.Bottom};
-      Face.Right = Arrow.Left;
-    }
+    Arrow = {R.Right - GetArrowWidth(), R.Top, R.Right, R.Bottom};
+    Face.Right = Arrow.Left;
   }
   const bool Dropped = FDropped;
   const bool FacePressed = Pressed && !Dropped;
@@ -1218,7 +1210,8 @@ void TdxBarSubItemControl::OpenMenu() {
   TRect R = Bar->GetLinkRect(this);
   TPoint P;
   if (Bar->IsPopup()) {
-    P = Bar->ClientToScreen({R.Right, R.Top - TdxBarSubMenuControl::FrameSize});
+    // The look says how far above its entry a nested menu starts.
+    P = Bar->ClientToScreen({R.Right, R.Top - Bar->GetPainter()->GetSubMenuOffset()});
     M->OwnerWidth = R.Width();
   } else if (Bar->IsVertical()) {
     P = Bar->ClientToScreen({R.Right, R.Top});

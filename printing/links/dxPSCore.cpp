@@ -658,15 +658,14 @@ void TBasedxReportLink::StyleBeforePrinting() {
   if (FStyleManager && FStyleManager->GetCurrentStyle()) FStyleManager->GetCurrentStyle()->BeforePrinting();
 }
 
-// A report that is 0 wide fits at 100 %; the result stays within the
-// scales pagination accepts.
+// One percent less than the exact fit, so that rounding never pushes the
+// last column over the edge. The fit is not held to the range a typed scale
+// keeps: a narrow report fills the width and a very wide one shrinks to it,
+// which is what fitting asks for; the render info draws at 1 % at least.
 Integer TBasedxReportLink::GetFitToPageWidthScale() {
-  const Integer ReportWidth = GetReportWidth();
-  if (ReportWidth <= 0) return 100;
   const TRect R = GetRealPrinterPage()->GetPrintableRectLoMetric();
   const Integer W = MulDiv(R.Right - R.Left, dxPSGetUnitsPerInch(), 254);
-  const Integer Scale = MulDiv(W, 100, ReportWidth) - 1;
-  return std::clamp<Integer>(Scale, 10, 500);
+  return MulDiv(W, 100, GetReportWidth()) - 1;
 }
 
 AnsiString TBasedxReportLink::GetNoDataSourceText() {
@@ -2237,20 +2236,6 @@ bool TCustomdxComponentPrinter::PrintPagesEx(const TIntegers& APageIndexes, Byte
     if (APageNums == 2) return (P + 1) % 2 == 1;
     return true;
   };
-  Integer PerCopy = 0;
-  for (Integer N : List)
-    if (Passes(N - 1)) ++PerCopy;
-  // A link may add pages while its pages print (the rich edit's last page
-  // spills onto a new one when the printer needs more room than was
-  // measured): pages added behind the last one printed are printed right
-  // after it, so that the document's end is not lost.
-  auto TakeAddedPages = [&](std::size_t AAt) {
-    const Integer Now = Link->GetPageCount();
-    if (Now <= PageCount) return;
-    if (List[AAt] == PageCount)
-      for (Integer N = Now; N > PageCount; --N) List.insert(List.begin() + std::ptrdiff_t(AAt) + 1, N);
-    PageCount = Now;
-  };
   bool Printed = false;
   Link->StyleBeforePrinting();
   FPrinting = true;
@@ -2269,6 +2254,21 @@ bool TCustomdxComponentPrinter::PrintPagesEx(const TIntegers& APageIndexes, Byte
     // Pattern brushes scaled for the last job's printer follow this one.
     dxPSFillPatternFactory()->ResetPrintItems();
     dxPSEdgePatternFactory()->ResetPrintItems();
+    // The pages as the device takes them, before the job says how many
+    // sheets it prints. A link may add pages behind its last one (the rich
+    // edit's last page spills onto a new one when the printer needs more room
+    // than was measured): they print right after that page wherever the list
+    // prints it, so that the document's end is not lost.
+    Link->FitPagesToPrintDevice();
+    if (const Integer Now = Link->GetPageCount(); Now > PageCount) {
+      for (std::size_t I = 0; I < List.size(); ++I)
+        if (List[I] == PageCount)
+          for (Integer N = Now; N > PageCount; --N) List.insert(List.begin() + std::ptrdiff_t(I) + 1, N);
+      PageCount = Now;
+    }
+    Integer PerCopy = 0;
+    for (Integer N : List)
+      if (Passes(N - 1)) ++PerCopy;
     Device->Title = DoGetPrintTitle(Link);
     const Integer Job = Device->BeginDoc();
     if (Job <= 0) {
@@ -2283,13 +2283,11 @@ bool TCustomdxComponentPrinter::PrintPagesEx(const TIntegers& APageIndexes, Byte
           for (std::size_t I = 0; I < List.size() && !AbortPrinting; ++I) {
             if (!Passes(List[I] - 1)) continue;
             PrintOneSheet(Link, List[I] - 1, Sheet);
-            TakeAddedPages(I);
           }
       } else {
         for (std::size_t I = 0; I < List.size() && !AbortPrinting; ++I) {
           if (!Passes(List[I] - 1)) continue;
           for (Integer C = 0; C < ACopies && !AbortPrinting; ++C) PrintOneSheet(Link, List[I] - 1, Sheet);
-          TakeAddedPages(I);
         }
       }
       if (Device->GetPrinting()) {

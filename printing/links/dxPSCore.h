@@ -429,6 +429,11 @@ public:
   // Before a print job: a link whose pages depend on the device that prints
   // measures them again when that device is not the one they were made for.
   virtual void AdjustToPrintDevice() {}
+  // Just before a print job announces its sheets: a link whose pages can
+  // hold less on the device than was measured moves their ends (and adds
+  // pages behind the last) now, as drawing them would, so that the job
+  // knows every sheet it prints.
+  virtual void FitPagesToPrintDevice() {}
   virtual void ClearReport();
   virtual void NotifyPrinterChanged();
   virtual void FreeExternalStream();

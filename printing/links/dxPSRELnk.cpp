@@ -133,6 +133,18 @@ void TdxPSREReportLinkRenderInfo::AppendPage(LONG AStartChar) {
   FPageCount = Integer(FPages.size());
 }
 
+FORMATRANGE TdxPSREReportLinkRenderInfo::PageFormatRange(Integer APageIndex, HDC ADC, HDC ATargetDC) {
+  TdxPSREPageRenderInfo* Page = REPages(APageIndex);
+  FORMATRANGE Fr{};
+  Fr.hdc = ADC;
+  Fr.hdcTarget = ATargetDC;
+  Fr.rc = Page->TextRect;
+  Fr.rcPage = FPageRectTwips;
+  Fr.chrg.cpMin = Page->StartChar;
+  Fr.chrg.cpMax = Page->EndChar;
+  return Fr;
+}
+
 bool TdxPSREReportLinkRenderInfo::HasTitleOnPage(Integer APageIndex) {
   // One column of pages: the first page is the only top page.
   return APageIndex == 0 && GetReportTitleHeight() > 0;
@@ -331,13 +343,7 @@ void TdxPSREReportRenderer::RenderPageContent() {
   const Integer APageIndex = FRealPageIndex;
   TdxPSREPageRenderInfo* Page = Info->REPages(APageIndex);
   const TLayoutTarget Target;
-  FORMATRANGE Fr{};
-  Fr.hdc = DC;
-  Fr.hdcTarget = Target.DC();
-  Fr.rc = Page->TextRect;
-  Fr.rcPage = Info->PageRectTwips();
-  Fr.chrg.cpMin = Page->StartChar;
-  Fr.chrg.cpMax = Page->EndChar;
+  FORMATRANGE Fr = Info->PageFormatRange(APageIndex, DC, Target.DC());
   // The page's printable area, from screen pixels to the device's.
   const Integer Units = std::max(Info->GetUnitsPerInch(), 1), Ppi = FConvertedPpi ? FConvertedPpi : Units;
   const TRect& C = Page->PageRect;
@@ -355,23 +361,9 @@ void TdxPSREReportRenderer::RenderPageContent() {
   SendMessageA(H, EM_FORMATRANGE, 0, 0);
   RestoreClipRgn(DC, Restore);
   // The page was measured for another device than the one laying it out
-  // now (the printer changed since): the next page starts where this one
-  // stopped, and what the last page could not hold gets a page of its own,
-  // so that no character is left out. An open preview shows the change.
-  if (R > Page->StartChar && R < Page->EndChar) {
-    Page->EndChar = LONG(R);
-    const bool Last = APageIndex + 1 >= Info->PageCount();
-    if (Last)
-      Info->AppendPage(LONG(R));
-    else
-      Info->REPages(APageIndex + 1)->StartChar = LONG(R);
-    TCustomdxComponentPrinter* P = Link->GetComponentPrinter();
-    if (P && P->IsPreviewShown()) {
-      TBasedxPreviewWindow* W = P->GetPreviewWindow();
-      if (Last) W->SetPageCount(Info->PageCount());
-      if (GetDeviceCaps(DC, TECHNOLOGY) == DT_RASPRINTER) W->InvalidatePage(APageIndex + 1);
-    }
-  }
+  // now (the printer changed since): no character may be left out.
+  if (R > Page->StartChar && R < Page->EndChar)
+    Link->PageEndsAt(APageIndex, LONG(R), GetDeviceCaps(DC, TECHNOLOGY) == DT_RASPRINTER);
 }
 
 // --- TAbstractdxRichEditReportLink ---
@@ -404,6 +396,44 @@ void TAbstractdxRichEditReportLink::AdjustToPrintDevice() {
     TBasedxPreviewWindow* W = GetComponentPrinter()->GetPreviewWindow();
     W->SetPageCount(GetPageCount());
     W->InvalidatePages();
+  }
+}
+
+void TAbstractdxRichEditReportLink::FitPagesToPrintDevice() {
+  if (!GetActive() || !FReportCells) return;
+  auto* Info = static_cast<TdxPSREReportLinkRenderInfo*>(GetRenderInfo());
+  const HWND H = GetRichEditHandle();
+  if (!H) return;
+  const TLayoutTarget Target;
+  SendMessageA(H, EM_FORMATRANGE, 0, 0);
+  try {
+    // A page added behind the last is measured in its turn.
+    for (Integer I = 0; I < Info->PageCount(); ++I) {
+      FORMATRANGE Fr = Info->PageFormatRange(I, Target.DC(), Target.DC());
+      const LRESULT R = SendMessageA(H, EM_FORMATRANGE, 0, reinterpret_cast<LPARAM>(&Fr));
+      TdxPSREPageRenderInfo* Page = Info->REPages(I);
+      if (R > Page->StartChar && R < Page->EndChar) PageEndsAt(I, LONG(R), true);
+    }
+  } catch (...) {
+    SendMessageA(H, EM_FORMATRANGE, 0, 0);
+    throw;
+  }
+  SendMessageA(H, EM_FORMATRANGE, 0, 0);
+}
+
+void TAbstractdxRichEditReportLink::PageEndsAt(Integer APageIndex, LONG AEnd, bool ARepaintNext) {
+  auto* Info = static_cast<TdxPSREReportLinkRenderInfo*>(GetRenderInfo());
+  Info->REPages(APageIndex)->EndChar = AEnd;
+  const bool Last = APageIndex + 1 >= Info->PageCount();
+  if (Last)
+    Info->AppendPage(AEnd);
+  else
+    Info->REPages(APageIndex + 1)->StartChar = AEnd;
+  TCustomdxComponentPrinter* P = GetComponentPrinter();
+  if (P && P->IsPreviewShown()) {
+    TBasedxPreviewWindow* W = P->GetPreviewWindow();
+    if (Last) W->SetPageCount(Info->PageCount());
+    if (ARepaintNext) W->InvalidatePage(APageIndex + 1);
   }
 }
 

@@ -84,6 +84,9 @@ public:
   bool MeasuredForLayoutTarget();
   // A page after the last, from AStartChar to the end of the text.
   void AppendPage(LONG AStartChar);
+  // What EM_FORMATRANGE lays page APageIndex out with: its characters in
+  // its text rectangle, drawn on ADC, lines laid out for ATargetDC.
+  FORMATRANGE PageFormatRange(Integer APageIndex, HDC ADC, HDC ATargetDC);
   // The page size in render-info units, converted while a page is drawn.
   TPoint& PageSizeRef() { return FPageSize; }
 
@@ -148,6 +151,14 @@ public:
   void ConstructReport(TdxReportCells* ACells) override;
   void RebuildReport() override;
   void AdjustToPrintDevice() override;
+  // Each page measured as it will be drawn, in order: a page that holds
+  // less ends earlier (PageEndsAt).
+  void FitPagesToPrintDevice() override;
+  // Page APageIndex, drawn or measured for drawing, held its characters up
+  // to AEnd only: the next page starts there, or a page is added for the
+  // rest behind the last; an open preview learns the new count and, when
+  // ARepaintNext, repaints the page whose start moved.
+  void PageEndsAt(Integer APageIndex, LONG AEnd, bool ARepaintNext);
   void RestoreDefaults() override;
   void DrawPageHeaderFooter(TCustomdxPageObject* APageObject, TCanvas* ACanvas, Integer APageIndex, TRect& ARect,
                             bool& ADefaultDrawText, bool& ADefaultDrawBackground) override;

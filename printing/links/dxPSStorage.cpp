@@ -283,10 +283,6 @@ void TBasedxReportLink::WriteStoredReport(TdxPSDataWriter* AWriter) {
   Table.Offsets[3] = Integer(AWriter->GetPosition());
   WriteReportData(AWriter);
   const Int64 End = AWriter->GetPosition();
-  // A report smaller than the writer's buffer is still all in it, and
-  // moving inside the buffer drops what lies after the new end: it goes
-  // to the stream first.
-  AWriter->Flush();
   AWriter->SetPosition(0);
   WriteOffsetTable(AWriter, &Table);
   AWriter->SetPosition(End);

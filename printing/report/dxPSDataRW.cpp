@@ -73,12 +73,11 @@ void TdxPSDataWriter::Flush() {
 
 Int64 TdxPSDataWriter::GetPosition() { return FStream->GetPosition() + Int64(FBuffer.size()); }
 
+// Whatever was written stays written: a seek (also one back inside the
+// buffered bytes, as the offset table's rewrite does) first hands the
+// buffer to the stream, so later writes overwrite in place and nothing
+// after the new position is lost.
 void TdxPSDataWriter::SetPosition(Int64 Value) {
-  const Int64 Start = FStream->GetPosition();
-  if (Value >= Start && Value <= Start + Int64(FBuffer.size())) {
-    FBuffer.resize(std::size_t(Value - Start));
-    return;
-  }
   Flush();
   FStream->SetPosition(Value);
 }

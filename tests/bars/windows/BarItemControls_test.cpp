@@ -155,7 +155,10 @@ TEST_F(TypingTest, ShortCutsWorkWhileAnEditItemHasTheFocus) {
   EXPECT_EQ(Clicks.N, 1);
 }
 
-TEST_F(TypingTest, MinimizeWithTheLowBitsOfTheCommandSetHidesFloatingBars) {
+// The form's own minimize and restore commands (as its caption buttons and
+// window menu send them) hide and show the floating bars; a command word
+// with the low bits set is another command and leaves them alone.
+TEST_F(TypingTest, TheFormsMinimizeAndRestoreCommandsHideAndShowFloatingBars) {
   ShowToolbar();
   Bar->SetVisible(false);
   Bar->SetDockingStyle(dsNone);
@@ -165,10 +168,15 @@ TEST_F(TypingTest, MinimizeWithTheLowBitsOfTheCommandSetHidesFloatingBars) {
   Settle();
   TdxBarControl* Window = WindowOf(Bar);
   ASSERT_TRUE(Window && IsWindowVisible(Window->Handle()));
-  // A minimize from the window menu carries the system's low bits.
-  dxBarHandleFormMessage(M, WM_SYSCOMMAND, SC_MINIMIZE | 2, 0);
+  SendMessageA(Form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Settle();
+  EXPECT_TRUE(IsIconic(Form->Handle()));
   EXPECT_FALSE(IsWindowVisible(Window->Handle()));
-  dxBarHandleFormMessage(M, WM_SYSCOMMAND, SC_RESTORE | 2, 0);
+  SendMessageA(Form->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  Settle();
+  EXPECT_FALSE(IsIconic(Form->Handle()));
+  EXPECT_TRUE(IsWindowVisible(Window->Handle()));
+  dxBarHandleFormMessage(M, WM_SYSCOMMAND, SC_MINIMIZE | 2, 0);
   EXPECT_TRUE(IsWindowVisible(Window->Handle()));
 }
 

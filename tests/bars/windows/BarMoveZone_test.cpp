@@ -115,6 +115,13 @@ TEST_F(BarMoveZoneTest, APressOnNothingUsableMovesTheBar) {
 // drag; the rest of the bar still moves it, and a double click there still
 // floats it.
 TEST_F(BarMoveZoneTest, WhileCustomizingTheBarMovesFromAroundItsEntries) {
+  // An entry of no category stays disabled while customizing: it is still
+  // the user's to drag, not part of the move zone.
+  auto* Delta = new TdxBarButton(Form);
+  Delta->SetCaption("Delta");
+  Delta->SetPaintStyle(psCaption);
+  Delta->SetEnabled(false);
+  Bar->ItemLinks()->AddItem(Delta);
   Show();
   M->SetIsCustomizing(true);
   const TRect Last = RectOf(Gamma);
@@ -122,6 +129,23 @@ TEST_F(BarMoveZoneTest, WhileCustomizingTheBarMovesFromAroundItsEntries) {
   EXPECT_TRUE(PressRunsDrag({2, Mid}));
   EXPECT_TRUE(PressRunsDrag(GroupGap()));
   EXPECT_FALSE(PressRunsDrag({(Last.Left + Last.Right) / 2, Mid}));
+  ASSERT_FALSE(Delta->GetEnabled());
+  const TRect Uncategorised = RectOf(Delta);
+  const TPoint OnDelta{(Uncategorised.Left + Uncategorised.Right) / 2, Mid};
+  EXPECT_FALSE(PressRunsDrag(OnDelta));
+  DoubleClick(OnDelta);
+  ASSERT_NE(Toolbar(), nullptr);
+  EXPECT_EQ(Toolbar()->DockingStyle(), dsTop) << "a double click on an entry leaves the bar docked";
+  // The zone itself, as the bar tells it: every entry is out of it while
+  // customizing, the disabled one of no category too; outside customizing
+  // that one is part of it.
+  EXPECT_FALSE(Toolbar()->InMoveZone(OnDelta));
+  EXPECT_TRUE(Toolbar()->InMoveZone(GroupGap()));
+  M->SetIsCustomizing(false);
+  Settle();
+  EXPECT_TRUE(Toolbar()->InMoveZone(OnDelta));
+  M->SetIsCustomizing(true);
+  Settle();
   DoubleClick(GroupGap());
   ASSERT_NE(Toolbar(), nullptr);
   EXPECT_EQ(Toolbar()->DockingStyle(), dsNone);

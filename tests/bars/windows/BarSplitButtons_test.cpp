@@ -13,6 +13,8 @@
 #include "platform/gdi/Font.h"
 #include "platform/rtl/ShortCuts.h"
 
+#include <functional>
+
 namespace {
 
 class BarSplitButtonsTest : public BarWindowsTest, protected bartest::TSplitButtonsForm {
@@ -43,6 +45,15 @@ protected:
     Settle();
   }
   TdxBarSubMenuControl* DropWindow() const { return Drop->GetBarControl(); }
+  // A caption button added to the toolbar, laid out with the others when
+  // the toolbar shows again.
+  TdxBarButton* AddToTools(const char* Caption) {
+    Tools->SetVisible(false);
+    TdxBarButton* B = NewButton(Caption, Tools->ItemLinks());
+    B->SetPaintStyle(psCaption);
+    Tools->SetVisible(true);
+    return B;
+  }
   TdxBarButtonControl* ControlOf(TdxBarButton* B, TdxBarItemLinks* In) const {
     TdxBarItemLink* L = LinkOf(In, B);
     return L ? dynamic_cast<TdxBarButtonControl*>(L->Control()) : nullptr;
@@ -190,6 +201,108 @@ TEST_F(BarSplitButtonsTest, TheMenuOpensBesideAVerticallyDockedToolbar) {
     EXPECT_EQ(DropWindow(), nullptr);
     EXPECT_FALSE(C->Dropped());
   }
+}
+
+// The style alone makes a split button: without a menu it has its arrow
+// part. Whatever changes once the toolbar shows (the menu given, the style
+// set, the caption) lays the toolbar out again, so the button's rectangle
+// is always as wide as the control measures: the caption is never
+// squeezed into a rectangle laid out for the old button.
+TEST_F(BarSplitButtonsTest, TheStyleAloneMakesASplitButtonAndChangesLayTheBarOutAgain) {
+  TdxBarButton* Late = AddToTools("Later menu");
+  Show();
+  TdxBarControl* Bar = WindowOf(Tools);
+  TdxBarButtonControl* C = ControlOf(Late, Tools->ItemLinks());
+  ASSERT_NE(C, nullptr);
+  const Integer Plain = C->CalcDefaultWidth();
+  const Integer Arrow = C->GetArrowWidth();
+  ASSERT_EQ(LinkOf(Tools->ItemLinks(), Late)->GetItemRect().Width(), Plain);
+  struct TCase {
+    const char* What;
+    std::function<void()> Change;
+    bool Split;
+  };
+  const TCase Cases[] = {
+      {"the style set, no menu yet", [&] { Late->SetButtonStyle(bsDropDown); }, true},
+      {"a menu given while shown", [&] { Late->SetDropDownMenu(Drop); }, true},
+      {"a longer caption", [&] { Late->SetCaption("A much later menu"); }, true},
+      {"the menu taken away", [&] { Late->SetDropDownMenu(nullptr); }, true},
+      {"the style cleared", [&] { Late->SetButtonStyle(bsDefault); }, false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    const bool MenuGiven = &Case == &Cases[1];
+    Case.Change();
+    Settle();
+    ASSERT_EQ(WindowOf(Tools), Bar);
+    C = ControlOf(Late, Tools->ItemLinks());
+    ASSERT_NE(C, nullptr);
+    EXPECT_EQ(C->IsDropDown(), Case.Split);
+    EXPECT_EQ(C->GetWidth(), C->CalcDefaultWidth() + (Case.Split ? Arrow : 0));
+    EXPECT_EQ(LinkOf(Tools->ItemLinks(), Late)->GetItemRect().Width(), C->GetWidth()) << "laid out as measured";
+    if (MenuGiven) Shot("split-button-menu-given-late.png");
+  }
+}
+
+// A split button without a menu, or with its drop-down disabled, opens
+// nothing from its arrow part: a click there is a click on the button. With
+// a menu the press on the arrow part opens it and the release clicks
+// nothing.
+TEST_F(BarSplitButtonsTest, TheArrowPartClicksTheButtonWhereItOpensNoMenu) {
+  TdxBarButton* Bare = AddToTools("Bare");
+  Bare->SetButtonStyle(bsDropDown);
+  bartest::TClicks BareClicks;
+  Bare->OnClick = TNotifyEvent(&BareClicks, &bartest::TClicks::Click);
+  Show();
+  const struct {
+    const char* What;
+    TdxBarButton* Button;
+    bool DropDownEnabled;
+    int Clicks;
+    bool Opens;
+  } Cases[] = {
+      {"no menu", Bare, true, 1, false},
+      {"a disabled drop-down", OnBar, false, 1, false},
+      {"a menu", OnBar, true, 0, true},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    Case.Button->SetDropDownEnabled(Case.DropDownEnabled);
+    bartest::TClicks& Clicks = Case.Button == Bare ? BareClicks : SplitClicks;
+    Clicks.N = 0;
+    TdxBarButtonControl* C = ControlOf(Case.Button, Tools->ItemLinks());
+    ASSERT_NE(C, nullptr);
+    Wait(600);  // the next click is no double click
+    ClickLinkAt(LinkOf(Tools->ItemLinks(), Case.Button), C->GetArrowWidth() / 2, true);
+    EXPECT_EQ(Clicks.N, Case.Clicks);
+    EXPECT_EQ(DropWindow() != nullptr, Case.Opens);
+    CloseMenus();
+  }
+}
+
+// On a rotated vertical toolbar the arrow part stands on the right of the
+// turned button, as on a horizontal toolbar: the button is the arrow's
+// width wider, no longer, and a press on that strip opens the menu.
+TEST_F(BarSplitButtonsTest, OnARotatedToolbarTheArrowPartIsOnTheRight) {
+  Tools->SetDockingStyle(dsLeft);
+  Show();
+  TdxBarControl* Bar = WindowOf(Tools);
+  ASSERT_TRUE(Bar->IsRotated());
+  TdxBarButtonControl* C = ControlOf(OnBar, Tools->ItemLinks());
+  ASSERT_NE(C, nullptr);
+  const Integer Arrow = C->GetArrowWidth();
+  EXPECT_EQ(C->GetWidth(), C->CalcDefaultHeight() + Arrow);
+  EXPECT_EQ(C->GetHeight(), C->CalcDefaultWidth());
+  const TRect R = LinkOf(Tools->ItemLinks(), OnBar)->GetItemRect();
+  EXPECT_EQ(R.Width(), C->GetWidth());
+  EXPECT_EQ(R.Height(), C->GetHeight());
+  Shot("split-button-rotated-bar.png");
+  EXPECT_TRUE(C->IsArrowPoint({R.Right - Arrow / 2, R.Bottom - 2}));
+  EXPECT_FALSE(C->IsArrowPoint({R.Right - Arrow - 2, R.Bottom - 2}));
+  ClickLinkAt(LinkOf(Tools->ItemLinks(), OnBar), Arrow / 2, true);
+  EXPECT_NE(DropWindow(), nullptr);
+  EXPECT_EQ(SplitClicks.N, 0);
+  CloseMenus();
 }
 
 // A menu row is the caption's width, twice the menu's text size (its row

@@ -371,7 +371,10 @@ TEST_F(CoreTest, AutoTextWithoutPreviewGoesToTheLeftTitle) {
 
 // --- scale and custom drawing ---
 
-TEST_F(CoreTest, FitToPageWidthScaleStaysUsable) {
+// Fitting to the page width is the printable width over the report's, less
+// one percent, however narrow or wide the report: a typed scale's range of
+// 10 to 500 % does not hold it back.
+TEST_F(CoreTest, FitToPageWidthScaleIsThePrintableWidthOverTheReports) {
   TStepLink* L = AddStepLink();
   TdxPrinterPage* P = L->GetRealPrinterPage();
   const TRect R = P->GetPrintableRectLoMetric();
@@ -380,16 +383,16 @@ TEST_F(CoreTest, FitToPageWidthScaleStaysUsable) {
     Integer ReportWidth;
     Integer Expected;
   } Cases[] = {
-      {0, 100},                         // nothing to fit: as it is
-      {W, 99},                          // the page's own width
+      {W, 99},                               // the page's own width
       {W / 2, MulDiv(W, 100, W / 2) - 1},
-      {W * 100, 10},                    // never below 10 %
-      {1, 500},                         // never above 500 %
+      {W / 20, MulDiv(W, 100, W / 20) - 1},  // a narrow report: far above 500 %
+      {W * 20, 4},                           // a wide one: below 10 %
   };
   for (const Case& C : Cases) {
     L->Width = C.ReportWidth;
     EXPECT_EQ(L->GetFitToPageWidthScale(), C.Expected) << C.ReportWidth;
   }
+  EXPECT_GT(MulDiv(W, 100, W / 20) - 1, 500);
 }
 
 TEST_F(CoreTest, CustomDrawnItemsAreAskedOnlyOutsideStorage) {

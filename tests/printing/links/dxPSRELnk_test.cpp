@@ -4,6 +4,7 @@
 // File Printer to PDF and painted on a screen bitmap.
 #include "tests/printing/links/LinksTestSupport.h"
 
+#include <algorithm>
 #include <fstream>
 #include <numeric>
 #include <regex>
@@ -724,6 +725,7 @@ TEST_F(RichPrintTest, APrinterThatNeedsMoreRoomMovesPageStartsBackAndPrintsTheRe
   ExpectContiguous(Link, 0, TextLength());
   EXPECT_EQ(PdfPageCount(Pdf), Pages) << "every page added was printed";
   EXPECT_EQ(int(Rec->NewPages.size()) + 1, Pages);
+  EXPECT_EQ(Rec->StartCount, Pages) << "the job announced the sheets it printed";
   std::vector<int> Want(static_cast<std::size_t>(LastLine));
   std::iota(Want.begin(), Want.end(), 1);
   EXPECT_EQ(PrintedLineNumbers(RunCommand("pdftotext -raw " + ShellQuote(Pdf) + " -", nullptr, 60)), Want)
@@ -733,6 +735,76 @@ TEST_F(RichPrintTest, APrinterThatNeedsMoreRoomMovesPageStartsBackAndPrintsTheRe
               MoreRoomSeen.Invalidated.end())
         << "page " << I << " repainted";
   EXPECT_EQ(MoreRoomSeen.PageCount, Pages);
+}
+
+// The printer needs more room than was measured, with no preview open: the
+// job announces every sheet it then prints, the pages added behind the last
+// one included, in copies collated or not and when only the last page is
+// asked for; every line of the document's end reaches the paper.
+TEST_F(RichPrintTest, AJobThatAddsPagesAnnouncesEverySheetItPrints) {
+  TIntegers Order;
+  struct TPainter : TObject {
+    TIntegers* Order;
+    void Draw(TObject*, TBasedxReportLink*, TCanvas*, Integer P, const TRect&, Integer, Integer) {
+      Order->push_back(P + 1);
+    }
+  } Painter;
+  Painter.Order = &Order;
+  Printer->OnCustomDrawPage = TdxCustomDrawPageEvent(&Painter, &TPainter::Draw);
+  enum TWhat { All, Uncollated, Collated, LastOnly };
+  const struct {
+    const char* What;
+    TWhat Kind;
+    AnsiString Pages;
+    Integer Copies;
+    bool Collate;
+  } Cases[] = {
+      {"all pages", All, "1-5", 1, false},
+      {"two copies not collated", Uncollated, "1-5", 2, false},
+      {"two copies collated", Collated, "1-5", 2, true},
+      {"only the last page", LastOnly, "5", 1, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Link->RebuildReportWithPreview();
+    ASSERT_EQ(Link->GetPageCount(), 5);
+    NeedMoreRoomThanMeasured(Info(Link));
+    Order.clear();
+    Rec->NewPages.clear();
+    Rec->StartCount = -1;
+    const std::string Pdf = OutPdf("added-pages.pdf");
+    PrintDevice()->FileName = Pdf;
+    ASSERT_TRUE(Printer->PrintPages(C.Pages, 0, C.Copies, C.Collate));
+    const Integer N = Link->GetPageCount();
+    ASSERT_GT(N, 5) << "the last page spilled";
+    TIntegers Want;
+    switch (C.Kind) {
+      case All:
+      case Collated:
+        for (Integer K = 0; K < C.Copies; ++K)
+          for (Integer P = 1; P <= N; ++P) Want.push_back(P);
+        break;
+      case Uncollated:
+        for (Integer P = 1; P <= N; ++P) Want.insert(Want.end(), {P, P});
+        break;
+      case LastOnly:
+        for (Integer P = 5; P <= N; ++P) Want.push_back(P);
+        break;
+    }
+    EXPECT_EQ(Order, Want);
+    EXPECT_EQ(Rec->StartCount, Integer(Want.size()));
+    EXPECT_EQ(Integer(Rec->NewPages.size()) + 1, Integer(Want.size()));
+    EXPECT_EQ(PdfPageCount(Pdf), Integer(Want.size()));
+    const std::vector<int> Lines = PrintedLineNumbers(RunCommand("pdftotext -raw " + ShellQuote(Pdf) + " -", nullptr, 60));
+    ASSERT_FALSE(Lines.empty());
+    EXPECT_EQ(std::count(Lines.begin(), Lines.end(), LastLine), C.Copies) << "the document's last line";
+    if (C.Kind == All) {
+      std::vector<int> Every(static_cast<std::size_t>(LastLine));
+      std::iota(Every.begin(), Every.end(), 1);
+      EXPECT_EQ(Lines, Every);
+    }
+  }
+  Printer->OnCustomDrawPage = TdxCustomDrawPageEvent();
 }
 
 // Page 1 on the printer and on a screen bitmap agree where the text is.

@@ -265,19 +265,38 @@ TEST_F(DataRWTest, PositionsFollowTheBuffers) {
     TdxPSDataWriter W(&S);
     W.WriteInteger(1);
     W.WriteInteger(2);
-    EXPECT_EQ(W.GetPosition(), 4);
-    // Back inside the buffered bytes: what followed is dropped.
-    W.SetPosition(2);
     W.WriteInteger(3);
+    EXPECT_EQ(W.GetPosition(), 6);
+    // Back inside the buffered bytes: the value there is overwritten in
+    // place and what followed it stays.
+    W.SetPosition(2);
+    W.WriteInteger(9);
+    EXPECT_EQ(W.GetPosition(), 4);
+    W.SetPosition(6);
+    W.WriteInteger(4);
   }
-  EXPECT_EQ(S.GetSize(), 4);
+  EXPECT_EQ(S.GetSize(), 8);
   S.SetPosition(0);
   TdxPSDataReader R(&S);
   EXPECT_EQ(R.ReadInteger(), 1);
   EXPECT_EQ(R.GetPosition(), 2);
+  EXPECT_EQ(R.ReadInteger(), 9);
   EXPECT_EQ(R.ReadInteger(), 3);
+  EXPECT_EQ(R.ReadInteger(), 4);
   R.SetPosition(0);
   EXPECT_EQ(R.ReadInteger(), 1);
+}
+
+// A seek back that is the writer's last move (a header rewritten at the
+// start, the writer then dropped) keeps every byte written after it.
+TEST_F(DataRWTest, ASeekBackInsideTheBufferLosesNothing) {
+  const Bytes B = Written([](TdxPSDataWriter& W) {
+    W.WriteString("abc");
+    W.WriteInteger(5);
+    W.SetPosition(0);
+    W.WriteInteger(7);
+  });
+  EXPECT_EQ(B, (Bytes{2, 7, 'a', 'b', 'c', 2, 5}));
 }
 
 // Lengths and counts from the stream are checked against the bytes left
