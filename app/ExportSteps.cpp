@@ -2,10 +2,13 @@
 
 #include "app/CaptureDOS.h"
 #include "app/public_unit.h"
+#include "editor/controls/DCMemo.h"
 #include "export/HtmlTidy.h"
 #include "export/HtmlTidyPieces.h"
 #include "export/engine/DocumentEngine.h"
 #include "export/sheet/SpreadsheetEngine.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/richedit/RichEdit.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
@@ -19,6 +22,12 @@ AnsiString PrepareIntermediateRtf() {
 
 TIntermediateRtf::~TIntermediateRtf() {
   if (FileExists(FName)) DeleteFile(FName);
+}
+
+void WriteIntermediateRtf(TCustomDCMemo& Editor, const AnsiString& RtfFile, TIntermediateText Text) {
+  // An export records no file name in the editor: the intermediate file
+  // never becomes the document's name (the HTML page's title).
+  Editor.ExportToRtf(RtfFile, false, Text == TIntermediateText::PlainLines ? elCharsetsOnly : elStyles);
 }
 
 void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, const AnsiString& RtfFile,
@@ -39,6 +48,17 @@ void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, c
 AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine) {
   const auto* Sheet = dynamic_cast<const TgtCustomSpreadSheetEngine*>(&Engine);
   return Sheet ? Sheet->GetConversionWarning() : AnsiString();
+}
+
+AnsiString ConversionWarningLine(const AnsiString& Document, const AnsiString& Warning) {
+  return Document.empty() ? Warning : Document + ": " + Warning;
+}
+
+void ShowConversionWarnings(const std::vector<AnsiString>& Lines) {
+  if (Lines.empty() || !Application) return;
+  AnsiString Text;
+  for (const AnsiString& L : Lines) Text += (Text.empty() ? "" : "\r\n") + L;
+  Application->MessageBox(Text, ConversionWarningCaption, MB_OK | MB_ICONWARNING);
 }
 
 namespace {

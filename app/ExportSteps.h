@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Types.h"
 
+class TCustomDCMemo;
 class TgtCustomDocumentEngine;
 class TRichEdit;
 
@@ -28,6 +29,17 @@ private:
   AnsiString FName;
 };
 
+// What of the document the intermediate file carries: the batch gives the
+// engines the document as imported, the single document its plain lines.
+enum class TIntermediateText { Formatted, PlainLines };
+
+// The one contract of both roads: "print.rtf" is the editor's RTF export,
+// which the hidden rich edit reads back character for character in any
+// script. PlainLines drops the imported formatting (the text in the
+// editor's own font) but keeps each run's character set, so the engines
+// get the same characters on both roads.
+void WriteIntermediateRtf(TCustomDCMemo& Editor, const AnsiString& RtfFile, TIntermediateText Text);
+
 // Loads RtfFile into the rich edit and renders it with Engine into
 // FileName: the page rectangle 25, 25, Width, Height in pixels, new pages
 // as the text needs them. The rich edit is emptied afterwards. A setup
@@ -40,6 +52,12 @@ void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, c
 AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine);
 // The caption of the notice that tells it.
 constexpr const char* ConversionWarningCaption = "Characters replaced";
+// The notice's line for one document: its file name, ": " and the warning;
+// the warning alone for a document without a file (pasted text).
+AnsiString ConversionWarningLine(const AnsiString& Document, const AnsiString& Warning);
+// The notice both roads show once their files are written: one line per
+// document that lost characters; nothing when there is none.
+void ShowConversionWarnings(const std::vector<AnsiString>& Lines);
 
 // Runs the tidier of the data folder over the pages (the command line of
 // export/HtmlTidy.h) and waits for it to end. Its error file "err.txt"

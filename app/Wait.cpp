@@ -123,22 +123,17 @@ void TWaitDlg::ExportOne(const AnsiString& InputFile, const AnsiString& OutputFi
     Height = O.PdfPageHeight;
   }
   TIntermediateRtf PrintRtf;
-  DCMemo->ExportToRtfFile(PrintRtf.Name());
+  WriteIntermediateRtf(*DCMemo, PrintRtf.Name(), TIntermediateText::Formatted);
   RenderRtfWithEngine(*Engine, *RichEdit, PrintRtf.Name(), OutputFile, Width, Height);
   for (const AnsiString& Out : Engine->GetOutputFiles()) FWritten.push_back(Out);
   const AnsiString Warning = ConversionWarning(*Engine);
   if (!Warning.empty()) {
-    FWarnings.push_back(InputFile + ": " + Warning);
-    Label_File->SetCaption(InputFile + ": " + Warning);
+    FWarnings.push_back(ConversionWarningLine(InputFile, Warning));
+    Label_File->SetCaption(FWarnings.back());
   }
 }
 
-void TWaitDlg::ShowWarnings() {
-  if (FWarnings.empty()) return;
-  AnsiString Text;
-  for (const AnsiString& W : FWarnings) Text += (Text.empty() ? "" : "\r\n") + W;
-  if (Application) Application->MessageBox(Text, ConversionWarningCaption, MB_OK | MB_ICONWARNING);
-}
+void TWaitDlg::ShowWarnings() { ShowConversionWarnings(FWarnings); }
 
 void TWaitDlg::ShowRunNotices() {
   ShowWarnings();

@@ -312,10 +312,10 @@ void TMainForm::ConvertSingleWithEngine(TBatchKind Kind) {
   if (DCMemo->IsTextEmpty()) return;
   AnsiString Name;
   if (!SaveDlg("", Formats[Kind].Filter, Name)) return;
-  // The single document reaches the engine as its plain lines; only the
-  // batch road carries the imported formats.
+  // The single document reaches the engine as its plain lines, each in its
+  // own character set; only the batch road carries the imported formats.
   TIntermediateRtf PrintRtf;
-  DCMemo->SaveToFile(PrintRtf.Name());
+  WriteIntermediateRtf(*DCMemo, PrintRtf.Name(), TIntermediateText::PlainLines);
   TgtCustomDocumentEngine* E = Engine(Kind);
   Integer Width = 600, Height = 800;
   if (Kind == bkPDF) {
@@ -326,8 +326,9 @@ void TMainForm::ConvertSingleWithEngine(TBatchKind Kind) {
     Height = O.PdfPageHeight;
   }
   RenderRtfWithEngine(*E, *RichEdit, PrintRtf.Name(), Name, Width, Height);
+  // Told as the batch dialog tells it, the document named.
   const AnsiString Warning = ConversionWarning(*E);
-  if (!Warning.empty()) Application->MessageBox(Warning, ConversionWarningCaption, MB_OK | MB_ICONWARNING);
+  if (!Warning.empty()) ShowConversionWarnings({ConversionWarningLine(FCurrentFile, Warning)});
 }
 
 bool TMainForm::EngineExists(TBatchKind Kind) const { return Kind < FEngines.size() && FEngines[Kind]; }

@@ -647,15 +647,16 @@ void TCustomDCMemo::ExportToHtml(const AnsiString& FileName, bool SelectionOnly)
   ExportToFile(FileName, &ExporterClassOf<TDCHTMLExporter>, SelectionOnly);
 }
 
-void TCustomDCMemo::ExportToRtf(const AnsiString& FileName, bool SelectionOnly) {
-  ExportToFile(FileName, &ExporterClassOf<TDCRTFExporter>, SelectionOnly);
+void TCustomDCMemo::ExportToRtf(const AnsiString& FileName, bool SelectionOnly, TExportLooks Looks) {
+  ExportToFile(FileName, &ExporterClassOf<TDCRTFExporter>, SelectionOnly, Looks);
 }
 
 void TCustomDCMemo::ExportRtfToStream(TStream* Stream, bool SelectionOnly) {
   ExportToStream(Stream, &ExporterClassOf<TDCRTFExporter>, SelectionOnly);
 }
 
-void TCustomDCMemo::ExportToFile(const AnsiString& FileName, TDCExporterClass AClass, bool SelectionOnly) {
+void TCustomDCMemo::ExportToFile(const AnsiString& FileName, TDCExporterClass AClass, bool SelectionOnly,
+                                 TExportLooks Looks) {
   // Written whole or not at all: the old file stays until the new one is
   // complete. An export is made again from the editor's text, so it is not
   // flushed to disk (the conversions write "tdy.html" and "print.rtf" this
@@ -663,14 +664,15 @@ void TCustomDCMemo::ExportToFile(const AnsiString& FileName, TDCExporterClass AC
   TAtomicFileStream Stream(FileName);
   // The writers make a write per tag.
   TWriteBufferStream Buffered(&Stream);
-  ExportToStream(&Buffered, AClass, SelectionOnly);
+  ExportToStream(&Buffered, AClass, SelectionOnly, Looks);
   Buffered.Flush();
   Stream.Commit(TSaveMode::Deferred);
 }
 
-void TCustomDCMemo::ExportToStream(TStream* Stream, TDCExporterClass AClass, bool SelectionOnly) {
+void TCustomDCMemo::ExportToStream(TStream* Stream, TDCExporterClass AClass, bool SelectionOnly,
+                                   TExportLooks Looks) {
   std::unique_ptr<TDCExporter> Exporter = AClass(Stream);
-  WriteToExporter(Exporter.get(), SelectionOnly);
+  WriteToExporter(Exporter.get(), SelectionOnly, Looks);
 }
 
 void TDCMemo::Published(TPublished<TDCMemo>& P) {

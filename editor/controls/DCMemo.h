@@ -209,12 +209,13 @@ public:
   void ExportToHtmlFile(const AnsiString& FileName) { ExportToHtml(FileName, false); }
   void ExportToHtml(const AnsiString& FileName, bool SelectionOnly);
   void ExportToRtfFile(const AnsiString& FileName) { ExportToRtf(FileName, false); }
-  void ExportToRtf(const AnsiString& FileName, bool SelectionOnly);
-  void ExportToFile(const AnsiString& FileName, TDCExporterClass AClass, bool SelectionOnly);
+  void ExportToRtf(const AnsiString& FileName, bool SelectionOnly, TExportLooks Looks = elStyles);
+  void ExportToFile(const AnsiString& FileName, TDCExporterClass AClass, bool SelectionOnly,
+                    TExportLooks Looks = elStyles);
   void ExportRtfToStream(TStream* Stream, bool SelectionOnly);
-  void ExportToStream(TStream* Stream, TDCExporterClass AClass, bool SelectionOnly);
+  void ExportToStream(TStream* Stream, TDCExporterClass AClass, bool SelectionOnly, TExportLooks Looks = elStyles);
   // The export walk: the whole text or the selection as exporter calls.
-  void WriteToExporter(TDCExporter* Exporter, bool SelectionOnly);
+  void WriteToExporter(TDCExporter* Exporter, bool SelectionOnly, TExportLooks Looks = elStyles);
 
   // The importer's text event while ImportWith runs: puts the run at the
   // caret with the run's font and background as stored attributes, unless

@@ -22,6 +22,10 @@ SX_ENUM(TDCPrintOption, poWrapLines, poInColor, poPrintSel, poPrintHeader, poLin
 using TDCPrintOptions = TSet<TDCPrintOption>;
 SX_ENUM(TPopupType, ptHint, ptListBox)
 SX_ENUM(TPrintType, ptHeader, ptFooter)
+// What of the text's look the export walk writes: all its styles give, or
+// only the editor's own look, each run keeping its character set, so the
+// text reads back character for character without its formatting.
+SX_ENUM(TExportLooks, elStyles, elCharsetsOnly)
 SX_ENUM(TDrawState, dsBeforePaint, dsAfterPaint, dsText, dsAfterText, dsSelection, dsMarkedText)
 using TDrawStates = TSet<TDrawState>;
 

@@ -35,6 +35,7 @@ struct TCustomDCMemo::TWalk {
   TDCExporter* E = nullptr;
   bool SelectionOnly = false;
   bool KeepsTabs = false;
+  TExportLooks LooksWritten = elStyles;
   Integer FirstLine = 0, LastLine = -1;
   TSelectionType SelType = stNotSelected;
   TRect Sel;
@@ -62,12 +63,21 @@ void TCustomDCMemo::OpenGroups(TDCExporter* E, const TGroups& G, const TRunLook&
 
 const TCustomDCMemo::TRunLook& TCustomDCMemo::WalkLook(TWalk& W, Integer Style) const {
   std::optional<TRunLook>& L = W.Looks[size_t(Byte(Style))];
-  if (!L) {
-    TFont* F = GetStyleFont(Style);
-    L.emplace(F, GetStyleColor(Style));
-    L->Upper = IsUpperCaseStyle(Style);
-    L->Handle = F->GetHandle();
+  if (L) return *L;
+  TFont* F = GetStyleFont(Style);
+  if (W.LooksWritten == elCharsetsOnly) {
+    // The editor's own look; of the style only what says which characters
+    // the bytes are: the charset, and for a symbol font its face too, as its
+    // bytes mean that font's glyphs.
+    L.emplace(FFont.get(), GetColor());
+    L->Charset = Byte(F->GetCharset());
+    L->CodePage = CodePageFromCharset(L->Charset);
+    if (L->Charset == SYMBOL_CHARSET) L->Name = F->GetName();
+    return *L;
   }
+  L.emplace(F, GetStyleColor(Style));
+  L->Upper = IsUpperCaseStyle(Style);
+  L->Handle = F->GetHandle();
   return *L;
 }
 
@@ -76,7 +86,10 @@ bool TCustomDCMemo::WalkSameLook(TWalk& W, Integer A, Integer B) const {
   if (A == B) return true;
   const TRunLook& LA = WalkLook(W, A);
   const TRunLook& LB = WalkLook(W, B);
-  return LA.Back == LB.Back && LA.Upper == LB.Upper && LA.Handle == LB.Handle && LA.Color == LB.Color;
+  // One font handle means one face and charset; without handles (only the
+  // charsets are written) those decide.
+  return LA.Back == LB.Back && LA.Upper == LB.Upper && LA.Handle == LB.Handle && LA.Color == LB.Color &&
+         LA.Charset == LB.Charset && LA.Name == LB.Name;
 }
 
 void TCustomDCMemo::CloseGroups(TDCExporter* E, const TGroups& G) {
@@ -124,11 +137,12 @@ bool TCustomDCMemo::WalkColumns(const TWalk& W, Integer Line, const AnsiString& 
   return Last >= First;
 }
 
-void TCustomDCMemo::WriteToExporter(TDCExporter* Exporter, bool SelectionOnly) {
+void TCustomDCMemo::WriteToExporter(TDCExporter* Exporter, bool SelectionOnly, TExportLooks Looks) {
   TCustomMemoSource* S = GetSource();
   TWalk W;
   W.E = Exporter;
   W.SelectionOnly = SelectionOnly;
+  W.LooksWritten = Looks;
   W.KeepsTabs = Exporter->KeepsTabs();
   Exporter->StartDocument(!S->GetObjectName().empty() ? S->GetObjectName() : S->GetName());
   Exporter->StartPageColor(GetColor());

@@ -219,8 +219,8 @@ TEST_F(MainWindowTest, TheSingleDocumentEngineRoadRendersThePlainLines) {
 }
 
 // What a format cannot carry is replaced, and the window says how much and
-// into which format once the file is written; a format that carried
-// everything says nothing.
+// into which format once the file is written, naming the document as the
+// batch dialog does; a format that carried everything says nothing.
 TEST_F(MainWindowTest, ASingleConversionTellsWhatTheFormatCouldNotCarry) {
   CreateMainWindow();
   const std::string Doc = Out / "quotes.rtf";
@@ -233,7 +233,8 @@ TEST_F(MainWindowTest, ASingleConversionTellsWhatTheFormatCouldNotCarry) {
     Click("ConvertToQuattroPro");
     EXPECT_TRUE(fs::exists(Out / "quotes.wb1"));
     ASSERT_EQ(Script.Asked().size(), 2u);
-    EXPECT_EQ(Script.Asked()[1].Text, "2 characters could not be carried into WB1 and were replaced with \"?\".");
+    EXPECT_EQ(Script.Asked()[1].Text,
+              Doc + ": 2 characters could not be carried into WB1 and were replaced with \"?\".");
     EXPECT_EQ(Script.Asked()[1].Caption, "Characters replaced");
     EXPECT_EQ(Script.Asked()[1].Style, UINT(MB_OK | MB_ICONWARNING));
   }

@@ -28,17 +28,26 @@ inline std::string HarnessQuote(const std::string& S) {
   return R + "'";
 }
 
-// How the input reaches an engine: through the editor, as the application
-// converts it, or as the input's own RTF (the harness's --input-rtf), for
-// tests of what an engine makes of a whole document.
-enum class THarnessInput { Editor, InputRtf };
+// How the input reaches an engine: through the editor, as the batch page
+// converts it; through the editor as the main window's single-document
+// Convert To gives it (the harness's --main-window); or as the input's own
+// RTF (the harness's --input-rtf), for tests of what an engine makes of a
+// whole document.
+enum class THarnessInput { Editor, MainWindow, InputRtf };
+
+inline const char* HarnessInputFlag(THarnessInput Input) {
+  switch (Input) {
+    case THarnessInput::MainWindow: return " --main-window ";
+    case THarnessInput::InputRtf: return " --input-rtf ";
+    default: return " ";
+  }
+}
 
 // convert-harness IN FORMAT OUT, with the test's environment.
 inline THarnessResult RunConvertHarness(const std::string& In, const std::string& Format, const std::string& Out,
                                         THarnessInput Input = THarnessInput::Editor) {
   const std::string Base = Out + ".harness";
-  const std::string Cmd = HarnessQuote(SX_CONVERT_HARNESS) +
-                          (Input == THarnessInput::InputRtf ? " --input-rtf " : " ") + HarnessQuote(In) + " " +
+  const std::string Cmd = HarnessQuote(SX_CONVERT_HARNESS) + HarnessInputFlag(Input) + HarnessQuote(In) + " " +
                           HarnessQuote(Format) + " " + HarnessQuote(Out) + " >" +
                           HarnessQuote(Base + ".out") + " 2>" + HarnessQuote(Base + ".err");
   THarnessResult R;

@@ -7,6 +7,7 @@
 #include "HarnessEditor.h"
 #include "HarnessFormats.h"
 #include "HarnessTidy.h"
+#include "app/ExportSteps.h"
 #include "editor/controls/DCMemo.h"
 #include "export/sheet/SpreadsheetEngine.h"
 #include "platform/richedit/RichEdit.h"
@@ -75,7 +76,8 @@ std::vector<std::string> ConvertWithEngine(TMainWindowParts& Parts, const std::s
   } else {
     Parts.Input().ImportFromFile(In);
     if (Parts.Input().IsTextEmpty()) HarnessFail(1, "the input " + In + " has no text: nothing converted");
-    Parts.Input().ExportToRtfFile(PrintRtf);
+    WriteIntermediateRtf(Parts.Input(), PrintRtf,
+                         Input == hiMainWindow ? TIntermediateText::PlainLines : TIntermediateText::Formatted);
   }
   TRichEdit& RichEdit = Parts.RichEdit();
   RichEdit.GetLines()->LoadFromFile(PrintRtf);

@@ -20,9 +20,11 @@ struct THarnessError {
 
 [[noreturn]] void HarnessFail(int Status, const std::string& Message);
 
-// How the input reaches the road: imported into the input editor (the
-// application's way), or, for the engine formats, as "print.rtf" itself.
-enum THarnessInput { hiEditor, hiInputRtf };
+// How the input reaches the road: imported into the input editor and
+// exported with its formatting, as the batch page converts it; the same, but
+// as the main window's single-document Convert To gives the engines its
+// plain lines; or, for the engine formats, as "print.rtf" itself.
+enum THarnessInput { hiEditor, hiMainWindow, hiInputRtf };
 
 // Imports In into the input editor and runs the road of Format ("html",
 // "rtf", or an engine format given by Engine). DataDir is the program's data

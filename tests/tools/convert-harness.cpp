@@ -1,4 +1,4 @@
-// convert-harness [--input-rtf] IN FORMAT OUT — a test driver that runs the
+// convert-harness [--main-window | --input-rtf] IN FORMAT OUT — a test driver that runs the
 // application's conversion roads headless, with the application's settings.
 //
 // The input is imported into an editor set up as the main window's input
@@ -13,6 +13,10 @@
 //         control loads it and the format's engine renders it (pixels,
 //         rectangle 25,25,600,800) with OUT as its file name; the engine
 //         decides its output names.
+// --main-window (engine formats) takes the main window's single-document
+// road instead of the batch's: "print.rtf" carries the editor's plain lines,
+// each run in its character set, without the imported formatting. The HTML
+// and RTF roads are the same on both.
 // --input-rtf (engine formats only) leaves the editor out: "print.rtf" is
 // the input's own bytes, so an engine's tests can give it what the rich edit
 // reads from a whole document (tables, other code pages) that the editor
@@ -94,9 +98,11 @@ int Run(int Argc, char** Argv) {
     for (const auto& F : HarnessEngineFormats()) std::printf("%s\n", F.Name.c_str());
     return 0;
   }
-  const bool InputRtf = Argc == 5 && std::string(Argv[1]) == "--input-rtf";
-  if (Argc != 4 && !InputRtf) HarnessFail(2, "usage: convert-harness [--input-rtf] IN FORMAT OUT   (or --list)");
-  const int First = InputRtf ? 2 : 1;
+  const std::string Flag = Argc == 5 ? Argv[1] : "";
+  const bool InputRtf = Flag == "--input-rtf", MainWindow = Flag == "--main-window";
+  if (Argc != 4 && !InputRtf && !MainWindow)
+    HarnessFail(2, "usage: convert-harness [--main-window | --input-rtf] IN FORMAT OUT   (or --list)");
+  const int First = Argc == 5 ? 2 : 1;
   const std::string In = Argv[First], Format = Lower(Argv[First + 1]), Out = Argv[First + 2];
   const THarnessFormat* Engine = nullptr;
   for (const auto& F : HarnessEngineFormats())
@@ -120,7 +126,7 @@ int Run(int Argc, char** Argv) {
   TEditorLibrary EditorLibrary;
   // The form outlives the controls that the road creates on it.
   TForm Form(nullptr);
-  const THarnessInput Input = InputRtf ? hiInputRtf : hiEditor;
+  const THarnessInput Input = InputRtf ? hiInputRtf : MainWindow ? hiMainWindow : hiEditor;
   for (const std::string& Name : ConvertDocument(&Form, Folder.Data(), In, Input, Format, Engine, Out))
     std::printf("%s\n", Name.c_str());
   return 0;

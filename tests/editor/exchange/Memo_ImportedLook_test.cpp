@@ -5,6 +5,9 @@
 
 #include "editor/controls/DCMemo.h"
 #include "editor/exchange/DCHTMLExporter.h"
+#include "editor/exchange/DCRTFExporter.h"
+#include "platform/richedit/RichEdit.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -323,4 +326,30 @@ TEST(TCustomDCMemoImport, BlanksOfATabTakeTheTabsLook) {
     EXPECT_EQ(Style != 0 && M.GetStyleFont(Style)->GetStyle().Contains(fsBold), C.BoldBlanks);
     EXPECT_EQ(StyleAt(M, 0, Integer(Text.find('x'))), 0);
   }
+}
+
+// Without the looks (the main window's plain lines for the engines), every
+// run is in the editor's own font, and only its character set stays: the
+// rich edit reads the letters back in any script, and nothing of the
+// imported faces, sizes, colours or styles reaches the file.
+TEST(TCustomDCMemoImport, ExportWithoutLooksKeepsEachRunsCharsetOnly) {
+  TDCMemo M(nullptr);
+  Import(M,
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1\\fcharset161 Times New Roman;}{\\f2 Arial;}}"
+         "{\\colortbl ;\\red255\\green0\\blue0;}"
+         "\\f0\\fs28 {\\b \\'cf\\'ee\\'eb\\'f2\\'e0\\'e2\\'e0} {\\f1\\cf1\\i \\'c2\\'e9\\'e2\\'eb\\'df\\'ef} "
+         "{\\f2\\ul caf\\'e9}\\par}");
+  TStringStream Out;
+  M.ExportToStream(&Out, &ExporterClassOf<TDCRTFExporter>, false, elCharsetsOnly);
+  const AnsiString Rtf = Out.DataString();
+  for (const char* Look : {"Arial", "\\fcharset161 Times", "{\\b", "{\\i", "{\\ul", "\\red255", "{\\fs28"})
+    EXPECT_EQ(Rtf.find(Look), AnsiString::npos) << Look << " in\n" << Rtf;
+  EXPECT_NE(Rtf.find("\\fcharset204 Courier New;"), AnsiString::npos) << Rtf;
+  EXPECT_NE(Rtf.find("\\fcharset161 Courier New;"), AnsiString::npos) << Rtf;
+  TRichEdit Edit(nullptr);
+  Edit.LoadBytes(Rtf);
+  const std::string Text = UTF8Encode(Edit.Document().GetText());
+  EXPECT_EQ(Text.rfind("Полтава Βιβλίο café", 0), 0u) << Text;
+  // With the looks, the same text keeps them.
+  EXPECT_NE(ExportRtf(M).find("{\\b"), AnsiString::npos);
 }

@@ -149,6 +149,30 @@ TEST_F(THarnessRoads, PlainTextTakesTheEngineRoad) {
   EXPECT_EQ(Words(RunCommand("/usr/bin/pdftotext -enc UTF-8 " + sxtest::HarnessQuote(Out.string()) + " -")), Want);
 }
 
+// The main window's road (--main-window) gives the engines the plain lines
+// of the batch road's text: the same letters in any script, mixed in one
+// line too, without the imported formatting (no bold font in the PDF).
+TEST_F(THarnessRoads, TheMainWindowRoadCarriesTheBatchRoadsLetters) {
+  if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  const std::string Rtf =
+      "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fcharset204 Times New Roman;}}\\f0 "
+      "{\\b \\'cf\\'ee\\'eb\\'f2\\'e0\\'e2\\'e0} \\u913?\\u952?\\u942?\\u957?\\u945? "
+      "\\u26481?\\u20140? caf\\u233?\\par}";
+  const fs::path In = Write("mixed.rtf", Rtf);
+  std::vector<std::string> Read[2];
+  for (const auto Road : {sxtest::THarnessInput::Editor, sxtest::THarnessInput::MainWindow}) {
+    const fs::path Out = Dir / (Road == sxtest::THarnessInput::Editor ? "batch.pdf" : "single.pdf");
+    const auto R = sxtest::RunConvertHarness(In.string(), "pdf", Out.string(), Road);
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    const std::string Q = sxtest::HarnessQuote(Out.string());
+    Read[Road == sxtest::THarnessInput::MainWindow] = Words(RunCommand("/usr/bin/pdftotext -enc UTF-8 " + Q + " -"));
+    EXPECT_EQ(RunCommand("/usr/bin/pdffonts " + Q).find("Bold") == std::string::npos,
+              Road == sxtest::THarnessInput::MainWindow);
+  }
+  EXPECT_EQ(Read[1], (std::vector<std::string>{"Полтава", "Αθήνα", "東京", "café"}));
+  EXPECT_EQ(Read[1], Read[0]);
+}
+
 // Whether every font of an RTF file is in the ANSI code page (charsets 0 and
 // 1): only then does the text read back as ANSI show each character.
 bool AllFontsAnsi(const std::string& Rtf) {
@@ -346,13 +370,15 @@ TEST_F(THarnessRoads, LibreOfficeDocumentsKeepALinePerParagraphOnTheEditorRoad) 
 }
 
 TEST_F(THarnessRoads, BadCallsAnswerWithAStatusAndOneLine) {
-  constexpr auto Editor = sxtest::THarnessInput::Editor, InputRtf = sxtest::THarnessInput::InputRtf;
+  constexpr auto Editor = sxtest::THarnessInput::Editor, InputRtf = sxtest::THarnessInput::InputRtf,
+                 MainWindow = sxtest::THarnessInput::MainWindow;
   struct TCase { const char* Input; const char* Format; sxtest::THarnessInput Road; int Status; const char* Why; };
   const TCase Cases[] = {
       {"", "html", Editor, 1, "an empty document converts nothing"},
       {"", "rtf", Editor, 1, "an empty document converts nothing"},
       {"", "png", Editor, 1, "an empty document converts nothing"},
       {"", "png", InputRtf, 1, "an empty document converts nothing, also as its own RTF"},
+      {"", "pdf", MainWindow, 1, "an empty document converts nothing, also on the main window's road"},
       {"{\\rtf1 }", "rtf", Editor, 1, "an RTF document without text converts nothing"},
       {"text", "doc", Editor, 3, "an unknown format"},
       {"text", "html", InputRtf, 2, "the input's own RTF is for the engine formats only"},
