@@ -33,10 +33,11 @@ enum : Integer {
 
 // The importer's control words, in the order of their codes.
 enum TRtfImportWord : Integer {
-  rwB, rwBlue, rwCell, rwCf, rwColortbl, rwDeff, rwDeflang, rwEmdash, rwEndash, rwF,
-  rwFonttbl, rwFs, rwGreen, rwHighlight, rwI, rwLdblquote, rwLine, rwLquote, rwNosupersub, rwPar,
-  rwPard, rwPlain, rwPnf, rwPnlvlblt, rwPnlvlbody, rwPntext, rwQc, rwQr, rwRdblquote, rwRed,
-  rwRow, rwRquote, rwRtf, rwStrike, rwSub, rwSuper, rwTab, rwTrowd, rwU, rwUl, rwUlnone, rwV,
+  rwB, rwBlue, rwBullet, rwCell, rwCf, rwColortbl, rwColumn, rwDeff, rwDeflang, rwEmdash,
+  rwEmspace, rwEndash, rwEnspace, rwF, rwFonttbl, rwFs, rwGreen, rwHighlight, rwI, rwLdblquote,
+  rwLine, rwLquote, rwNosupersub, rwPage, rwPar, rwPard, rwPlain, rwPnf, rwPnlvlblt, rwPnlvlbody,
+  rwPntext, rwQc, rwQmspace, rwQr, rwRdblquote, rwRed, rwRow, rwRquote, rwRtf, rwSect,
+  rwSoftline, rwStrike, rwSub, rwSuper, rwTab, rwTrowd, rwU, rwUl, rwUlnone, rwV,
   rwCount
 };
 // "\b", "\blue", … by code.
@@ -196,6 +197,11 @@ public:
   // The fallback count in force: the innermost group's that set one, else 1.
   Integer UnicodeSkip() const;
   void ResetStyle();
+  // The charset of text in no font of the table (\ansicpg's).
+  void SetDocCharset(Byte Charset) {
+    FDocCharset = Charset;
+    FLookStale = true;
+  }
   void GetDefaultFont(AnsiString& Name, Byte& Charset) const;
   void ComputeFont();
   // The run font is computed again only after the stack or the font table
@@ -220,6 +226,7 @@ private:
   Integer FBackColor = -1;
   bool FHidden = false;
   bool FLookStale = true;
+  Byte FDocCharset = DEFAULT_CHARSET;
   TDCImporter* FOwner;
   const TRtfFontTable* FFontTable;
 };
@@ -242,6 +249,12 @@ private:
   void DoGroupOpen(Integer& PrevToken);
   void AddHexChars();
   void AddUnicodeChar();
+  // One UTF-16 code unit as editor text: in the run's code page, else in the
+  // first code page that has it, in a run of that charset. False when no
+  // code page has it.
+  bool AddWideChar(WCHAR W);
+  // The same, with Fallback where no code page has it.
+  void AddWideChar(WCHAR W, const char* Fallback);
   void SkipUnicodeFallback(Integer Count);
   std::unique_ptr<TInternalImporter> FStyles;
   TTextPassed FPassed;
