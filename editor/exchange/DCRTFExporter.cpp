@@ -117,12 +117,31 @@ AnsiString RtfText(const AnsiString& S, UINT CodePage, bool Name) {
   return R;
 }
 
+AnsiString RtfUnicodeText(const AnsiString& Utf8) {
+  AnsiString R;
+  for (const char16_t C : UTF8Decode(Utf8)) {
+    if (C >= 0x80) {
+      // A signed 16-bit number, as RTF writes code units above 32767; a
+      // character beyond the basic plane is its two surrogates. The
+      // fallback for readers without Unicode is "?".
+      R += "\\u" + std::to_string(int(int16_t(C))) + "?";
+    } else if (C == '\t') {
+      R += "\\tab ";
+    } else {
+      if (C == '\\' || C == '{' || C == '}') R += '\\';
+      R += char(C);
+    }
+  }
+  return R;
+}
+
 AnsiString RtfFontName(const AnsiString& Name, Byte Charset) {
   return RtfText(Name, RtfCodePage(Charset), true);
 }
 
 Byte RtfCharset(Byte Charset) {
-  return Charset == DEFAULT_CHARSET ? CharsetFromCodePage(GetACP()) : Charset;
+  // UTF-8 text is written as \u: its font is one of the code page's.
+  return Charset == DEFAULT_CHARSET || Charset == UTF8_CHARSET ? CharsetFromCodePage(GetACP()) : Charset;
 }
 
 UINT RtfCodePage(Byte Charset) {
@@ -425,6 +444,7 @@ void TDCRTFExporter::WriteString(const AnsiString& S) {
 
 AnsiString TDCRTFExporter::ConvertText(const AnsiString& S) {
   const Byte Charset = FCharsets.empty() ? DEFAULT_CHARSET : FCharsets.back();
+  if (Charset == UTF8_CHARSET) return RtfUnicodeText(S);
   return RtfText(S, RtfCodePage(RtfCharset(Charset)), false);
 }
 

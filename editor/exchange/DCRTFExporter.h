@@ -256,6 +256,10 @@ Integer WidthToTwips(Integer Width);
 // braces escaped, TAB as \tab; for a font name (Name) ';', which ends the
 // entry, as \'3b.
 AnsiString RtfText(const AnsiString& S, UINT CodePage, bool Name);
+// UTF-8 text (a run of UTF8_CHARSET, characters no code page has) as RTF:
+// each character above 127 as \uN with the fallback "?", a character beyond
+// the basic plane as its two surrogates.
+AnsiString RtfUnicodeText(const AnsiString& Utf8);
 // A font name as written in the font table of a font of Charset.
 AnsiString RtfFontName(const AnsiString& Name, Byte Charset);
 // The charset the file declares for an editor font's: DEFAULT_CHARSET,

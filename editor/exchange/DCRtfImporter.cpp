@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/rtl/AnsiStrings.h"
+#include "editor/exchange/UnicodeRuns.h"
 #include "platform/rtl/CodePages.h"
 
 namespace {
@@ -597,16 +598,12 @@ void TInternalImporter::AddText(const AnsiString& Text) {
   if (FOwner) FOwner->DoAddText(Text, FRunFont.get(), FBackColor);
 }
 
-UINT TInternalImporter::RunCodePage() {
+Byte TInternalImporter::RunCharset() {
   if (FLookStale) {
     ComputeFont();
     FLookStale = false;
   }
-  const Byte Charset = Byte(FRunFont->GetCharset());
-  // A symbol font's bytes are glyph numbers, not text of a code page.
-  if (Charset == DEFAULT_CHARSET || Charset == SYMBOL_CHARSET) return GetACP();
-  const UINT CodePage = CodePageFromCharset(Charset);
-  return IsValidCodePage(CodePage) ? CodePage : GetACP();
+  return Byte(FRunFont->GetCharset());
 }
 
 void TInternalImporter::AddTextInCharset(const AnsiString& Text, Byte Charset) {
@@ -639,7 +636,13 @@ TRtfImporter::TRtfImporter(std::string_view Text, TDCImporter* Owner, TTextPasse
 
 TRtfImporter::~TRtfImporter() = default;
 
-void TRtfImporter::AddRun(const AnsiString& Text) { FStyles->AddText(Text); }
+void TRtfImporter::AddRun(const AnsiString& Text) {
+  if (FHighSurrogate && !Text.empty()) {
+    FHighSurrogate = 0;
+    AddWideChar(0xFFFD);
+  }
+  FStyles->AddText(Text);
+}
 
 void TRtfImporter::CleanTextToken(AnsiString& S, Integer PrevToken) {
   if (!S.empty() && S[0] == ' ' && !FParser->AtLineStart() &&
@@ -698,8 +701,8 @@ void TRtfImporter::Execute() {
           AddRun(" ");
           P.StepChar();
         } else if (P.CurrentChar() == '_') {
-          // The non-breaking hyphen.
-          AddWideChar(0x2011, "-");
+          // The non-breaking hyphen: U+2011.
+          AddWideChar(0x2011);
           P.StepChar();
         } else if (P.CurrentChar() == '-') {
           // The optional hyphen shows only where a line breaks there.
@@ -814,15 +817,14 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwSect:
     case rwColumn:
     case rwRow: AddRun(CRLF); break;
-    // The characters these words stand for, as their \u forms give them;
-    // a code page without them gets the nearest ASCII.
-    case rwEmdash: AddWideChar(0x2014, "-"); break;
-    case rwEndash: AddWideChar(0x2013, "-"); break;
-    case rwLquote: AddWideChar(0x2018, "'"); break;
-    case rwRquote: AddWideChar(0x2019, "'"); break;
-    case rwLdblquote: AddWideChar(0x201C, "\""); break;
-    case rwRdblquote: AddWideChar(0x201D, "\""); break;
-    case rwBullet: AddWideChar(0x2022, "*"); break;
+    // The characters these words stand for, as their \u forms give them.
+    case rwEmdash: AddWideChar(0x2014); break;
+    case rwEndash: AddWideChar(0x2013); break;
+    case rwLquote: AddWideChar(0x2018); break;
+    case rwRquote: AddWideChar(0x2019); break;
+    case rwLdblquote: AddWideChar(0x201C); break;
+    case rwRdblquote: AddWideChar(0x201D); break;
+    case rwBullet: AddWideChar(0x2022); break;
     // Spaces of other widths: a blank keeps the words apart.
     case rwEmspace:
     case rwEnspace:
@@ -889,48 +891,37 @@ void TRtfImporter::AddHexChars() {
   AddRun(P.TakeText());
 }
 
-bool TRtfImporter::AddWideChar(WCHAR W) {
+void TRtfImporter::AddWideChar(WCHAR W) {
+  // A high surrogate without its low one is no character.
+  if (FHighSurrogate && !(W >= 0xDC00 && W <= 0xDFFF)) {
+    FHighSurrogate = 0;
+    AddWideChar(0xFFFD);
+  }
   // A symbol font's characters, as Word writes them ("\u-4021" is U+F04B):
   // the font's own byte, in a symbol run, as the \'hh fallback would give.
   if (W >= 0xF020 && W <= 0xF0FF) {
+    FHighSurrogate = 0;
     FStyles->AddTextInCharset(AnsiString(1, char(W & 0xFF)), SYMBOL_CHARSET);
-    return true;
+    return;
   }
-  char Buf[2] = {0, 0};
-  // The character goes into the run's code page (a Cyrillic font's text
-  // stays Cyrillic bytes); one that code page lacks goes in the editor's.
-  const UINT RunCodePage = FStyles->RunCodePage();
-  BOOL Missing = FALSE;
-  int Len = WideCharToMultiByte(RunCodePage, WC_NO_BEST_FIT_CHARS, &W, 1, Buf, 2, nullptr, &Missing);
-  UINT CodePage = RunCodePage;
-  if (Len <= 0 || Missing) {
-    // Else the first code page that has it, the editor's first, so that a
-    // Chinese character in a Latin font is not lost as "?".
-    static const UINT Others[] = {0, 1251, 1253, 1250, 1254, 1257, 1255, 1256, 1258, 874, 936, 932, 949, 950};
-    Len = 0;
-    for (const UINT Cp : Others) {
-      const UINT Try = Cp ? Cp : GetACP();
-      if (Try == RunCodePage || !IsValidCodePage(Try)) continue;
-      Missing = FALSE;
-      Len = WideCharToMultiByte(Try, WC_NO_BEST_FIT_CHARS, &W, 1, Buf, 2, nullptr, &Missing);
-      if (Len > 0 && !Missing) {
-        CodePage = Try;
-        break;
-      }
-      Len = 0;
-    }
-    if (Len <= 0) return false;
+  // A character beyond the basic plane comes as two \u, its surrogates.
+  if (W >= 0xD800 && W <= 0xDBFF) {
+    FHighSurrogate = W;
+    return;
   }
-  if (Len == 2 && Buf[1] == 0) Len = 1;
+  char32_t Ch = W;
+  if (W >= 0xDC00 && W <= 0xDFFF) Ch = FHighSurrogate ? 0x10000 + ((FHighSurrogate - 0xD800) << 10) + (W - 0xDC00) : 0xFFFD;
+  FHighSurrogate = 0;
+  // In the run's code page when it has the character (a Cyrillic font's
+  // text stays Cyrillic bytes), else in the first that has it, in a run of
+  // that charset; else as UTF-8 (emoji, scripts no code page has).
+  const Byte RunCharset = FStyles->RunCharset();
+  AnsiString Bytes;
+  const Byte Charset = EncodeCharInRun(Ch, RunCharset == SYMBOL_CHARSET ? DEFAULT_CHARSET : RunCharset, Bytes);
   // As with hex escapes: a NUL, CR or LF would cut or split the editor's line.
-  if (Len == 1 && (Buf[0] == 0 || Buf[0] == '\r' || Buf[0] == '\n')) return true;
-  if (CodePage == RunCodePage) AddRun(AnsiString(Buf, size_t(Len)));
-  else FStyles->AddTextInCharset(AnsiString(Buf, size_t(Len)), CharsetFromCodePage(CodePage));
-  return true;
-}
-
-void TRtfImporter::AddWideChar(WCHAR W, const char* Fallback) {
-  if (!AddWideChar(W)) AddRun(Fallback);
+  if (Bytes.size() == 1 && (Bytes[0] == 0 || Bytes[0] == '\r' || Bytes[0] == '\n')) return;
+  if (SameRunCodePage(Charset, RunCharset)) AddRun(Bytes);
+  else FStyles->AddTextInCharset(Bytes, Charset);
 }
 
 void TRtfImporter::AddUnicodeChar() {
@@ -944,14 +935,7 @@ void TRtfImporter::AddUnicodeChar() {
   if (Tok != rtkInteger || !ParseInt(S, Value)) return;  // the next token is ordinary content
   P.NextToken();
   if (Negative) Value = -Value;
-  const WCHAR W = WCHAR(Value & 0xFFFF);
-  if (!AddWideChar(W)) {
-    // No code page has it: the editor's own best fit ("?" at worst).
-    char Buf[2] = {0, 0};
-    int Len = WideCharToMultiByte(CP_ACP, 0, &W, 1, Buf, 2, nullptr, nullptr);
-    if (Len == 2 && Buf[1] == 0) Len = 1;
-    if (Len > 0) AddRun(AnsiString(Buf, size_t(Len)));
-  }
+  AddWideChar(WCHAR(Value & 0xFFFF));
   SkipUnicodeFallback(FStyles->UnicodeSkip());
 }
 

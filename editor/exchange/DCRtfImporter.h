@@ -210,8 +210,8 @@ public:
   void AddText(const AnsiString& Text);
   // Text whose bytes are in Charset's code page rather than the run font's.
   void AddTextInCharset(const AnsiString& Text, Byte Charset);
-  // The code page the run's bytes are read in (its font's charset).
-  UINT RunCodePage();
+  // The charset of the run's font: its bytes are text of its code page.
+  Byte RunCharset();
   TFont* RunFont() const { return FRunFont.get(); }
   Integer RunBackColor() const { return FBackColor; }
   size_t Depth() const { return FStack.size() + size_t(FOverflow); }
@@ -247,15 +247,14 @@ private:
   void CleanTextToken(AnsiString& S, Integer PrevToken);
   void DoWord(Integer Code);
   void DoGroupOpen(Integer& PrevToken);
+  bool IsNestedRowProps() const;
   void AddHexChars();
   void AddUnicodeChar();
-  // One UTF-16 code unit as editor text: in the run's code page, else in the
-  // first code page that has it, in a run of that charset. False when no
-  // code page has it.
-  bool AddWideChar(WCHAR W);
-  // The same, with Fallback where no code page has it.
-  void AddWideChar(WCHAR W, const char* Fallback);
+  // One UTF-16 code unit as editor text (a high surrogate waits for its
+  // low one).
+  void AddWideChar(WCHAR W);
   void SkipUnicodeFallback(Integer Count);
+  WCHAR FHighSurrogate = 0;
   std::unique_ptr<TInternalImporter> FStyles;
   TTextPassed FPassed;
   // Set by an action that read further tokens: the token code that counts

@@ -417,6 +417,8 @@ TEST(TDCRTFExporter, TextBytesAreHexEscapesInTheRunsCodePage) {
       {DEFAULT_CHARSET, "\xe9", "\\'e9"},
       {RUSSIAN_CHARSET, "\xcf\xf0\xe8", "\\'cf\\'f0\\'e8"},
       {SYMBOL_CHARSET, "\xb7" "a", "\\'b7a"},
+      // Characters no code page has, held as UTF-8: \u with a fallback.
+      {UTF8_CHARSET, "a\xf0\x9f\x92\xa9\xd3\xa5{", "a\\u-10179?\\u-9047?\\u1253?\\{"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(int(C.Charset));
@@ -438,6 +440,9 @@ TEST(TDCRTFExporter, HeaderAndFontTableTellOtherReadersTheCodePages) {
     E.StartFontCharset("\x82\x6c\x82\x72 \x96\xbe\x92\xa9", SHIFTJIS_CHARSET);
     E.WriteString(E.ConvertText("\x95\x5c"));
     E.EndFont();
+    E.StartFontCharset("Arial", UTF8_CHARSET);
+    E.WriteString(E.ConvertText("\xf0\x9f\x92\xa9"));
+    E.EndFont();
   });
   EXPECT_EQ(Out.rfind("{\\rtf1\\ansi\\ansicpg1252 {\\fonttbl", 0), 0u) << Out;
   EXPECT_NE(Out.find("{\\f0\\fcharset0 \\fnil Times New Roman;}"), AnsiString::npos) << Out;
@@ -445,6 +450,6 @@ TEST(TDCRTFExporter, HeaderAndFontTableTellOtherReadersTheCodePages) {
   EXPECT_NE(Out.find("{\\f2\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}"), AnsiString::npos) << Out;
   // The rich edit reads it exactly.
   const TRichDocument Doc = LoadRichText(Out, false);
-  EXPECT_EQ(Doc.PlainText(), u"Caf\u00E9\u8868");
-  EXPECT_EQ(Doc.CharFormat(Doc.Paragraphs()[0].Runs.back().Format).Face, u"\uFF2D\uFF33 \u660E\u671D");
+  EXPECT_EQ(Doc.PlainText(), u"Caf\u00E9\u8868\U0001F4A9");
+  EXPECT_EQ(Doc.CharFormat(Doc.Paragraphs()[0].Runs[1].Format).Face, u"\uFF2D\uFF33 \u660E\u671D");
 }

@@ -52,8 +52,9 @@ TEST(TDCRtfImporter, TextComesOutAsTheDocumentMeansIt) {
       {"{\\rtf1 a\\tab b\\cell c\\row d\\line e}", "a\tb\tc\r\nd\r\ne", "tabs, cells, rows and line breaks"},
       {"{\\rtf1 \\lquote q\\rquote\\endash}", "\x91q\x92\x96", "quotes and dash as the \\u forms give them"},
       {"{\\rtf1 \\ldblquote q\\rdblquote\\emdash x\\LDBLQUOTE}", "\x93q\x94\x97x\x93", "double quotes and em dash"},
-      {"{\\rtf1 well\\_known}", "well-known", "the non-breaking hyphen keeps the word after it"},
-      {"{\\rtf1 Na\\_Cl and H\\_2\\_O}", "Na-Cl and H-2-O", "non-breaking hyphens between letters and digits"},
+      {"{\\rtf1 well\\_known}", "well\u2011known", "the non-breaking hyphen keeps the word after it"},
+      {"{\\rtf1 Na\\_Cl and H\\_2\\_O}", "Na\u2011" "Cl and H\u2011" "2\u2011" "O",
+       "non-breaking hyphens between letters and digits"},
       {"{\\rtf1 \\bullet  item}", "\x95 item", "a bullet"},
       {"{\\rtf1 a\\emspace b\\enspace c\\qmspace d}", "a b c d", "spaces of other widths keep the words apart"},
       {"{\\rtf1 a\\page b\\sect c\\column d\\softline e}", "a\r\nb\r\nc\r\nd\r\ne",
@@ -342,4 +343,13 @@ TEST(TDCRtfImporter, TextAfterASymbolRunTakesTheDefaultCharsetAgain) {
             (TRuns{"\xb7|Symbol|2|12||0|-1", "<TAB>|Symbol|2|12||0|-1", "text|Arial|204|12||0|-1"}));
   // With no font table, text is in the document's code page.
   EXPECT_EQ(RunsOf("{\\rtf1\\ansi\\ansicpg1251 \\'cf}"), (TRuns{"\xcf||204|12||0|-1"}));
+}
+
+// Characters beyond the basic plane come as two \u, a surrogate pair; no
+// ANSI code page has them, nor some scripts' letters: they stay, as UTF-8
+// runs of their own charset.
+TEST(TDCRtfImporter, CharactersNoCodePageHasStayAsUtf8Runs) {
+  EXPECT_EQ(RunsOf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\u55357?\\u56489?b\\u1253?\\u55357?c}"),
+            (TRuns{"a|Arial|1|12||0|-1", "\xf0\x9f\x92\xa9|Arial|253|12||0|-1", "b|Arial|1|12||0|-1",
+                   "\xd3\xa5|Arial|253|12||0|-1", "\xef\xbf\xbd|Arial|253|12||0|-1", "c|Arial|1|12||0|-1"}));
 }
