@@ -696,18 +696,20 @@ void TRtfImporter::Execute() {
         DoGroupOpen(Prev);
         continue;  // DoGroupOpen decides about Prev
       case rtkGroupClose: FStyles->PopStyle(-1); break;
-      case rtkOtherWord:
-        if (P.CurrentChar() == '~') {
+      case rtkOtherWord: {
+        // A control symbol is a backslash alone before its character.
+        const bool Symbol = P.SourcePtr() - P.TokenPtr() == 1;
+        if (Symbol && P.CurrentChar() == '~') {
           AddRun(" ");
           P.StepChar();
-        } else if (P.CurrentChar() == '_') {
+        } else if (Symbol && P.CurrentChar() == '_') {
           // The non-breaking hyphen: U+2011.
           AddWideChar(0x2011);
           P.StepChar();
-        } else if (P.CurrentChar() == '-') {
+        } else if (Symbol && P.CurrentChar() == '-') {
           // The optional hyphen shows only where a line breaks there.
           P.StepChar();
-        } else if (P.SourcePtr() - P.TokenPtr() == 1 && (P.CurrentChar() == '\r' || P.CurrentChar() == '\n')) {
+        } else if (Symbol && (P.CurrentChar() == '\r' || P.CurrentChar() == '\n')) {
           // A lone backslash ending a source line is a paragraph mark (as
           // Cocoa writes them); after a control word the line end is only
           // the source's own layout.
@@ -731,6 +733,7 @@ void TRtfImporter::Execute() {
           }
         }
         break;
+      }
       case rtkHex: AddHexChars(); break;
       default: break;
     }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include "platform/richedit/RtfReader.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 
 namespace {

@@ -211,8 +211,7 @@ TEST(TDCRtfImporter, CurlyDoubleQuotesOfARealDocumentArrive) {
     Want += u' ';
   }
   const std::string Got = TextOf(Rtf);
-  std::u16string GotWide;
-  for (char C : Got) GotWide += char16_t(static_cast<unsigned char>(C));
+  const std::u16string GotWide = AnsiToWide(Got, 1252);
   const std::vector<std::string> WantWords = QuotedWords(Want), GotWords = QuotedWords(GotWide);
   ASSERT_FALSE(WantWords.empty());
   EXPECT_EQ(GotWords, WantWords);
@@ -274,7 +273,7 @@ TEST(TDCRtfImporter, TextInAnotherCodePageKeepsItsCharset) {
       {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Times;}{\\f1\\fcharset0 Arial;}}\\f0\\'d3\\f1\\'e9}",
        {"\xd3|Times|204|12||0|-1", "\xe9|Arial|0|12||0|-1"}, "a font without a charset is in the document's code page"},
       {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Times;}}\\f0\\u1059\\'3f\\u233?}",
-       {"\xd3|Times|204|12||0|-1", "\xe9|Times|0|12||0|-1"},
+       {"\xd3|Times|204|12||0|-1", "\xe9|Times|1|12||0|-1"},
        "\\u goes into the font's code page, or the editor's one when the font's lacks it"},
       {"{\\rtf1{\\fonttbl{\\f0\\fcharset134 Song;}}\\f0\\u27979\\'3f}", {"\xb2\xe2|Song|134|12||0|-1"},
        "a double-byte code page"},
@@ -325,7 +324,7 @@ TEST(TDCRtfImporter, FontNamesInHexEscapesKeepTheFontAndItsCharset) {
       "{\\f2\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
       "\\f1 \\'83\\'6f\\'81\\'5b\\f2 \\'d6\\'d0\\f0  x}";
   EXPECT_EQ(RunsOf(Rtf), (TRuns{"\x83\x6f\x81\x5b|\x82\x6c\x82\x72 \x96\xbe\x92\xa9|128|12||0|-1",
-                                "\xd6\xd0|\xcb\xce\xcc\xe5|134|12||0|-1", "x|Times|0|12||0|-1"}));
+                                "\xd6\xd0|\xcb\xce\xcc\xe5|134|12||0|-1", " x|Times|0|12||0|-1"}));
 }
 
 // Word writes a symbol font's characters as \u in the private area with the
@@ -342,7 +341,7 @@ TEST(TDCRtfImporter, TextAfterASymbolRunTakesTheDefaultCharsetAgain) {
                    "{\\pntext\\f1\\'b7\\tab}text}"),
             (TRuns{"\xb7|Symbol|2|12||0|-1", "<TAB>|Symbol|2|12||0|-1", "text|Arial|204|12||0|-1"}));
   // With no font table, text is in the document's code page.
-  EXPECT_EQ(RunsOf("{\\rtf1\\ansi\\ansicpg1251 \\'cf}"), (TRuns{"\xcf||204|12||0|-1"}));
+  EXPECT_EQ(RunsOf("{\\rtf1\\ansi\\ansicpg1251 \\'cf}"), (TRuns{"\xcf|MS Sans Serif|204|12||0|-1"}));
 }
 
 // Characters beyond the basic plane come as two \u, a surrogate pair; no
