@@ -366,6 +366,15 @@ void TRTFConverter::ReadFontTable(Byte DocCharset) {
         P.GetTokenString(S);
         if (SameText(S, "\\fcharset")) {
           Charset = Byte(P.ReadDigits() & 0xFF);
+          // The Mac writers' East Asian charsets are text of the Windows
+          // pages they extend: the editor holds them as those.
+          switch (Charset) {
+            case 78: Charset = SHIFTJIS_CHARSET; break;
+            case 79: Charset = HANGEUL_CHARSET; break;
+            case 80: Charset = GB2312_CHARSET; break;
+            case 81: Charset = CHINESEBIG5_CHARSET; break;
+            default: break;
+          }
           CharsetGiven = true;
         } else if (S == "\\bin") {
           P.SkipBytes(P.ReadDigits(), FEnd);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -88,7 +89,11 @@ std::string MoreIn(const std::map<char32_t, int>& A, const std::map<char32_t, in
   for (const auto& [C, N] : A) {
     const auto It = B.find(C);
     const int Diff = N - (It == B.end() ? 0 : It->second);
-    if (Diff > 0) R += Utf8Of(C) + "x" + std::to_string(Diff) + " ";
+    if (Diff <= 0) continue;
+    // Private-use characters (a symbol font's) show as their numbers.
+    char Code[16] = "";
+    if (C >= 0xE000 && C < 0xF900) std::snprintf(Code, sizeof Code, "(U+%04X)", unsigned(C));
+    R += Utf8Of(C) + Code + "x" + std::to_string(Diff) + " ";
   }
   return R;
 }
@@ -115,7 +120,8 @@ bool Allowed(const std::string& Doc, const std::string& Format, const std::strin
     bool All = true;
     std::istringstream S(Lacks);
     for (std::string Item; S >> Item;) {
-      const std::string Char = Item.substr(0, Item.rfind('x'));
+      std::string Char = Item.substr(0, Item.rfind('x'));
+      if (const auto Code = Char.find("(U+"); Code != std::string::npos && Code > 0) Char.erase(Code);
       const std::map<char32_t, int> One = Letters(Char);
       for (const auto& [C, N] : One) All = All && Allowed.count(C);
     }

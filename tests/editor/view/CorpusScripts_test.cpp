@@ -16,7 +16,7 @@ class CorpusScripts : public MemoOnScreen {};
 // The characters of the editor's first lines, each run read in its charset.
 WideString HeldText(TDCMemo& Memo, Integer Lines) {
   WideString W;
-  for (Integer L = 0; L < Lines && L < Memo.GetLines()->Count(); ++L) {
+  for (Integer L = 0; L < Lines && L < Memo.GetLines()->GetCount(); ++L) {
     const AnsiString Text = Memo.GetSource()->GetLineText(L);
     AnsiString Styles;
     Memo.GetSource()->GetColorData(L, Styles);
@@ -51,7 +51,7 @@ TEST_F(CorpusScripts, InputEditorShowsJapaneseChineseAndCyrillicDocuments) {
     const WideString Held = HeldText(*Memo, 40);
     EXPECT_NE(Held.find(C.Expect), WideString::npos) << UTF8Encode(Held);
     TRect W;
-    GetWindowRect(Memo->GetHandle(), &W);
+    GetWindowRect(Memo->Handle(), &W);
     HeadlessDisplay().SaveScreenshot(std::string(SX_BUILD_SHOTS) + "/corpus_" + fs::path(C.Doc).stem().string() + ".png", &W);
   }
 }
