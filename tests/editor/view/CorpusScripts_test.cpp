@@ -37,7 +37,7 @@ TEST_F(CorpusScripts, InputEditorShowsJapaneseChineseAndCyrillicDocuments) {
     const char16_t* Expect;  // a word the first lines hold
   } const Cases[] = {
       {"wordpad_rtfpipe_parsertest5_cp932.rtf", u"\u30D0\u30FC\u30B8\u30E7\u30F3"},  // バージョン
-      {"word_striprtf_issue_11_cp936.rtf", u"\u7684"},                                    // 的
+      {"word_striprtf_issue_11_cp936.rtf", u"\u6D4B\u8BD5"},                              // 测试
       {"word_striprtf_issue_29_cp1251_large.rtf", u"\u0438"},                             // и
   };
   LoadInputEditor();
