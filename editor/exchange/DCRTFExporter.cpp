@@ -1,6 +1,7 @@
 #include "editor/exchange/DCRTFExporter.h"
 #include <algorithm>
 #include <charconv>
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TempFileStream.h"
@@ -76,19 +77,77 @@ Integer WidthToTwips(Integer Width) {
   return Integer(Q);
 }
 
-AnsiString RtfFontName(const AnsiString& Name) {
+namespace {
+// Bytes as \'hh: any reader takes them in the code page of the font's
+// charset, whatever its own code page is.
+void AppendHexByte(AnsiString& Out, char C) {
+  static const char Digits[] = "0123456789abcdef";
+  const Byte B = Byte(C);
+  Out += "\\'";
+  Out += Digits[B >> 4];
+  Out += Digits[B & 15];
+}
+}  // namespace
+
+AnsiString RtfText(const AnsiString& S, UINT CodePage, bool Name) {
   AnsiString R;
-  for (char C : Name) {
-    if (C == '\\' || C == '{' || C == '}') {
+  R.reserve(S.size() + 8);
+  const bool Dbcs = IsDBCSCodePage(CodePage);
+  for (size_t I = 0; I < S.size(); ++I) {
+    const char C = S[I];
+    if (Dbcs && IsDBCSLeadByteEx(CodePage, Byte(C)) && I + 1 < S.size()) {
+      // Both bytes of a double-byte character: its second may be "\", "{"
+      // or "}", which a reader must not take for RTF.
+      AppendHexByte(R, C);
+      AppendHexByte(R, S[++I]);
+    } else if (Byte(C) >= 0x80) {
+      AppendHexByte(R, C);
+    } else if (C == '\t' && !Name) {
+      R += "\\tab ";
+    } else if (C == '\\' || C == '{' || C == '}') {
       R += '\\';
       R += C;
-    } else if (C == ';') {
-      R += "\\'3b";
+    } else if (C == ';' && Name) {
+      // ";" would end the font table's entry.
+      AppendHexByte(R, C);
     } else {
       R += C;
     }
   }
   return R;
+}
+
+AnsiString RtfUnicodeText(const AnsiString& Utf8) {
+  AnsiString R;
+  for (const char16_t C : UTF8Decode(Utf8)) {
+    if (C >= 0x80) {
+      // A signed 16-bit number, as RTF writes code units above 32767; a
+      // character beyond the basic plane is its two surrogates. The
+      // fallback for readers without Unicode is "?".
+      R += "\\u" + std::to_string(int(int16_t(C))) + "?";
+    } else if (C == '\t') {
+      R += "\\tab ";
+    } else {
+      if (C == '\\' || C == '{' || C == '}') R += '\\';
+      R += char(C);
+    }
+  }
+  return R;
+}
+
+AnsiString RtfFontName(const AnsiString& Name, Byte Charset) {
+  return RtfText(Name, RtfCodePage(Charset), true);
+}
+
+Byte RtfCharset(Byte Charset) {
+  // UTF-8 text is written as \u: its font is one of the code page's.
+  return Charset == DEFAULT_CHARSET || Charset == UTF8_CHARSET ? CharsetFromCodePage(GetACP()) : Charset;
+}
+
+UINT RtfCodePage(Byte Charset) {
+  if (Charset == SYMBOL_CHARSET) return CP_SYMBOL;
+  const UINT Cp = CodePageFromCharset(Charset);
+  return IsValidCodePage(Cp) ? Cp : GetACP();
 }
 
 // ---- writer objects ---------------------------------------------------------
@@ -108,6 +167,7 @@ void TWriterObject::WriteLine(TStream* Stream, const AnsiString& S) {
 bool TWriterFontObject::AcceptsWord(const AnsiString& Word) { return Word == "f"; }
 
 Integer TWriterFontObject::AddFont(const AnsiString& Name, Byte Charset) {
+  Charset = RtfCharset(Charset);
   // A face used with two charsets is two entries: text in another code page
   // is read back in its own charset.
   for (size_t I = 0; I < FFonts.size(); ++I)
@@ -117,7 +177,7 @@ Integer TWriterFontObject::AddFont(const AnsiString& Name, Byte Charset) {
 }
 
 Integer TWriterFontObject::AddRawFont(const AnsiString& Text, Byte Charset) {
-  FFonts.push_back({Text, Charset, true});
+  FFonts.push_back({Text, RtfCharset(Charset), true});
   return Integer(FFonts.size() - 1);
 }
 
@@ -130,7 +190,7 @@ void TWriterFontObject::WriteObject(TStream* Stream) {
     if (!IgnoreCharset) Line += "\\fcharset" + std::to_string(F.Charset);
     // A face from the document is data: its backslash, brace or ';' must not
     // end the entry or start a control word.
-    Line += ' ' + (F.Raw ? F.Name : RtfFontName(F.Name)) + ";}";
+    Line += ' ' + (F.Raw ? F.Name : RtfFontName(F.Name, F.Charset)) + ";}";
     WriteLine(Stream, Line);
   }
   WriteLine(Stream, "}");
@@ -383,17 +443,9 @@ void TDCRTFExporter::WriteString(const AnsiString& S) {
 }
 
 AnsiString TDCRTFExporter::ConvertText(const AnsiString& S) {
-  AnsiString R;
-  R.reserve(S.size() + 8);
-  for (char C : S) {
-    if (C == '\t') {
-      R += "\\tab ";
-    } else {
-      if (C == '\\' || C == '{' || C == '}') R += '\\';
-      R += C;
-    }
-  }
-  return R;
+  const Byte Charset = FCharsets.empty() ? DEFAULT_CHARSET : FCharsets.back();
+  if (Charset == UTF8_CHARSET) return RtfUnicodeText(S);
+  return RtfText(S, RtfCodePage(RtfCharset(Charset)), false);
 }
 
 void TDCRTFExporter::WriteGroup(const AnsiString& Text) {
@@ -420,9 +472,13 @@ void TDCRTFExporter::StartFont(const AnsiString& Face) { StartFontCharset(Face, 
 void TDCRTFExporter::StartFontCharset(const AnsiString& Face, Byte Charset) {
   WriterList().SetPending(Face, Charset);
   WriterList().OpenGroup("f");
+  FCharsets.push_back(Charset);
 }
 
-void TDCRTFExporter::EndFont() { WriterList().CloseGroup(""); }
+void TDCRTFExporter::EndFont() {
+  WriterList().CloseGroup("");
+  if (!FCharsets.empty()) FCharsets.pop_back();
+}
 
 void TDCRTFExporter::StartBigger() {
   FSize += 6;
@@ -542,7 +598,9 @@ void TDCRTFExporter::StartCell(Integer Width) {
 void TDCRTFExporter::EndCell() { WriterList().CloseGroup("cell"); }
 
 void TDCRTFExporter::StartDocument(const AnsiString& /*Title*/) {
-  WriterList().OpenGroup("rtf1\\ansi");
+  // The code page says how other readers take bytes of fonts without a
+  // charset of their own.
+  WriterList().OpenGroup("rtf1\\ansi\\ansicpg" + std::to_string(GetACP()));
   AnsiString Plain = "plain";
   if (GetParaSpaceBefore() > 0) Plain += "\\sb" + std::to_string(GetParaSpaceBefore());
   if (GetParaSpaceAfter() > 0) Plain += "\\sa" + std::to_string(GetParaSpaceAfter());

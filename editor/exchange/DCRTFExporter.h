@@ -242,6 +242,8 @@ protected:
 
 private:
   Integer FSize = 24;
+  // The charsets of the open font groups: text is written in the innermost.
+  std::vector<Byte> FCharsets;
   AnsiString FLinkTarget;
   Byte FLinkStyle = 0;
   std::unique_ptr<TRTFWriterList> FWriterList;
@@ -249,6 +251,19 @@ private:
 
 // Cell boundaries: the running width sum × 56.7 / 2, halves to even.
 Integer WidthToTwips(Integer Width);
-// An RTF font name as written in the font table: backslash and braces
-// escaped, ';' (which ends the entry) as \'3b.
-AnsiString RtfFontName(const AnsiString& Name);
+// Text in CodePage as RTF any reader takes in that code page: bytes above
+// 127 and both bytes of a double-byte character as \'hh, backslash and
+// braces escaped, TAB as \tab; for a font name (Name) ';', which ends the
+// entry, as \'3b.
+AnsiString RtfText(const AnsiString& S, UINT CodePage, bool Name);
+// UTF-8 text (a run of UTF8_CHARSET, characters no code page has) as RTF:
+// each character above 127 as \uN with the fallback "?", a character beyond
+// the basic plane as its two surrogates.
+AnsiString RtfUnicodeText(const AnsiString& Utf8);
+// A font name as written in the font table of a font of Charset.
+AnsiString RtfFontName(const AnsiString& Name, Byte Charset);
+// The charset the file declares for an editor font's: DEFAULT_CHARSET,
+// whose text is in the active code page, becomes that code page's.
+Byte RtfCharset(Byte Charset);
+// The code page of a declared charset's text (CP_SYMBOL for a symbol font).
+UINT RtfCodePage(Byte Charset);

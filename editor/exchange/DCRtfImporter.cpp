@@ -7,18 +7,21 @@
 #include <string_view>
 
 #include "platform/rtl/AnsiStrings.h"
+#include "editor/exchange/UnicodeRuns.h"
 #include "platform/rtl/CodePages.h"
 
 namespace {
 
 // Sorted case-insensitively: a word's code is its index.
 const char* const RtfWords[rwCount] = {
-    "\\b",        "\\blue",      "\\cell",      "\\cf",        "\\colortbl", "\\deff",   "\\deflang",
-    "\\emdash",   "\\endash",    "\\f",         "\\fonttbl",   "\\fs",       "\\green",  "\\highlight",
-    "\\i",        "\\ldblquote", "\\line",      "\\lquote",    "\\nosupersub", "\\par",  "\\pard",
-    "\\plain",    "\\pnf",       "\\pnlvlblt",  "\\pnlvlbody", "\\pntext",   "\\qc",     "\\qr",
-    "\\rdblquote", "\\red",      "\\row",       "\\rquote",    "\\rtf",      "\\strike", "\\sub",
-    "\\super",    "\\tab",       "\\trowd",     "\\u",         "\\ul",       "\\ulnone", "\\v"};
+    "\\b",        "\\blue",      "\\bullet",   "\\cell",      "\\cf",         "\\colortbl", "\\column",
+    "\\deff",     "\\deflang",   "\\emdash",   "\\emspace",   "\\endash",     "\\enspace",  "\\f",
+    "\\fonttbl",  "\\fs",        "\\green",    "\\highlight", "\\i",          "\\ldblquote", "\\line",
+    "\\lquote",   "\\nosupersub", "\\page",    "\\par",       "\\pard",       "\\plain",    "\\pnf",
+    "\\pnlvlblt", "\\pnlvlbody", "\\pntext",   "\\qc",        "\\qmspace",    "\\qr",       "\\rdblquote",
+    "\\red",      "\\row",       "\\rquote",   "\\rtf",       "\\sect",       "\\softline", "\\strike",
+    "\\sub",      "\\super",     "\\tab",      "\\trowd",     "\\u",          "\\ul",       "\\ulnone",
+    "\\v"};
 
 // Destinations whose groups carry no document text. Matched as whole
 // words: "\s1" and "\pnlvlblt" groups are text.
@@ -129,7 +132,8 @@ Integer TDCRtfParser::ScanControl() {
   const char* Start = FSourcePtr;
   for (;;) {
     const char C = *FSourcePtr;
-    if ((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '*' || C == '_') ++FSourcePtr;
+    // "_" is no letter: "\_" is the non-breaking hyphen, a symbol.
+    if ((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '*') ++FSourcePtr;
     else break;
   }
   RtfWordIndex = LookupWord(Start, size_t(FSourcePtr - Start));
@@ -183,7 +187,7 @@ std::string_view TDCRtfParser::ControlWordAhead() const {
   const char* P = FSourcePtr + 1;
   for (;; ++P) {
     const char C = *P;
-    if (!((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '*' || C == '_')) break;
+    if (!((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '*')) break;
   }
   return {FSourcePtr, size_t(P - FSourcePtr)};
 }
@@ -304,11 +308,55 @@ void TRTFConverter::ReadFontTable(Byte DocCharset) {
   Integer Depth = 0, Font = -1;
   Byte Charset = DEFAULT_CHARSET;
   bool CharsetGiven = false;
+  // The name as its bytes, in the font's own code page: plain text and \'hh
+  // alike (CJK writers give the whole name in hex escapes). It ends at ";",
+  // at the next entry's "\f" or where its entry's group closes.
+  AnsiString Name;
+  const auto EndEntry = [&] {
+    Name = Trim(Name);
+    if (!Name.empty()) {
+      if (!CharsetGiven && DocCharset != DEFAULT_CHARSET) Charset = DocCharset;
+      FFontTable.Set(Font < 0 ? FFontTable.Count() : Font, Name, Charset);
+      Charset = 0;
+      CharsetGiven = false;
+    }
+    Name.clear();
+  };
+  const auto AddNameText = [&](const AnsiString& Text) {
+    for (const char C : Text) {
+      if (C == ';') EndEntry();
+      else Name += C;
+    }
+  };
   AnsiString S;
-  for (Integer Tok; (Tok = NextInGroup(Depth)) != rtkEnd;) {
+  for (;;) {
+    const Integer Tok = P.NextToken();
+    if (Tok == rtkEnd) break;
+    if (Tok == rtkGroupOpen) {
+      if (++Depth <= 1) AddNameText(P.TextAfterBrace);
+      continue;
+    }
+    if (Tok == rtkGroupClose) {
+      if (Depth <= 1) EndEntry();
+      if (Depth == 0) break;
+      --Depth;
+      continue;
+    }
+    // Alternative names and panose data sit in groups of their own.
+    if (Depth > 1) {
+      if (Tok == rtkOtherWord) {
+        P.GetTokenString(S);
+        if (S == "\\bin") P.SkipBytes(P.ReadDigits(), FEnd);
+        else P.SkipParameter();
+      } else if (Tok == rtkWord) {
+        P.SkipParameter();
+      }
+      continue;
+    }
     switch (Tok) {
       case rtkWord:
         if (P.RtfWordIndex == rwF) {
+          EndEntry();
           Integer N;
           if (ReadIntParam(N)) Font = N;
         }
@@ -318,23 +366,31 @@ void TRTFConverter::ReadFontTable(Byte DocCharset) {
         P.GetTokenString(S);
         if (SameText(S, "\\fcharset")) {
           Charset = Byte(P.ReadDigits() & 0xFF);
+          // The Mac writers' East Asian charsets are text of the Windows
+          // pages they extend: the editor holds them as those.
+          switch (Charset) {
+            case 78: Charset = SHIFTJIS_CHARSET; break;
+            case 79: Charset = HANGEUL_CHARSET; break;
+            case 80: Charset = GB2312_CHARSET; break;
+            case 81: Charset = CHINESEBIG5_CHARSET; break;
+            default: break;
+          }
           CharsetGiven = true;
+        } else if (S == "\\bin") {
+          P.SkipBytes(P.ReadDigits(), FEnd);
+        } else {
+          P.SkipParameter();
         }
-        else if (S == "\\bin") P.SkipBytes(P.ReadDigits(), FEnd);
-        else P.SkipParameter();
+        break;
+      case rtkHex:
+        if (P.SpecialChar >= 0x20) Name += char(P.SpecialChar);
         break;
       case rtkText:
-        if (Depth <= 1) {
-          P.GetTokenString(S);
-          S = Trim(S);
-          S.erase(std::remove(S.begin(), S.end(), ';'), S.end());
-          if (!S.empty()) {
-            if (!CharsetGiven && DocCharset != DEFAULT_CHARSET) Charset = DocCharset;
-            FFontTable.Set(Font < 0 ? FFontTable.Count() : Font, S, Charset);
-            Charset = 0;
-            CharsetGiven = false;
-          }
-        }
+      case rtkInteger:
+      case rtkReal:
+      case rtkChar:
+        P.GetTokenString(S);
+        AddNameText(S);
         break;
       default: break;
     }
@@ -498,13 +554,13 @@ void TInternalImporter::GetDefaultFont(AnsiString& Name, Byte& Charset) const {
     Charset = E->Charset;
   } else {
     Name.clear();
-    Charset = DEFAULT_CHARSET;
+    Charset = FDocCharset;
   }
 }
 
 void TInternalImporter::ComputeFont() {
   const AnsiString* Name = nullptr;
-  Byte Charset = FRunFont->GetCharset();
+  Byte Charset = DEFAULT_CHARSET;
   bool NameSet = false;
   Integer Size = -1, Color = -1;
   TFontStyles Style;
@@ -528,9 +584,10 @@ void TInternalImporter::ComputeFont() {
   if (NameSet) {
     FRunFont->SetName(*Name);
   } else {
+    // The default font's charset too: a symbol run before must not turn
+    // the rest of a document that never sets a font into symbol codes.
     AnsiString Default;
-    Byte Unused;
-    GetDefaultFont(Default, Unused);
+    GetDefaultFont(Default, Charset);
     FRunFont->SetName(Default);
   }
   FRunFont->SetCharset(Charset);
@@ -550,16 +607,12 @@ void TInternalImporter::AddText(const AnsiString& Text) {
   if (FOwner) FOwner->DoAddText(Text, FRunFont.get(), FBackColor);
 }
 
-UINT TInternalImporter::RunCodePage() {
+Byte TInternalImporter::RunCharset() {
   if (FLookStale) {
     ComputeFont();
     FLookStale = false;
   }
-  const Byte Charset = Byte(FRunFont->GetCharset());
-  // A symbol font's bytes are glyph numbers, not text of a code page.
-  if (Charset == DEFAULT_CHARSET || Charset == SYMBOL_CHARSET) return GetACP();
-  const UINT CodePage = CodePageFromCharset(Charset);
-  return IsValidCodePage(CodePage) ? CodePage : GetACP();
+  return Byte(FRunFont->GetCharset());
 }
 
 void TInternalImporter::AddTextInCharset(const AnsiString& Text, Byte Charset) {
@@ -592,7 +645,13 @@ TRtfImporter::TRtfImporter(std::string_view Text, TDCImporter* Owner, TTextPasse
 
 TRtfImporter::~TRtfImporter() = default;
 
-void TRtfImporter::AddRun(const AnsiString& Text) { FStyles->AddText(Text); }
+void TRtfImporter::AddRun(const AnsiString& Text) {
+  if (FHighSurrogate && !Text.empty()) {
+    FHighSurrogate = 0;
+    AddWideChar(0xFFFD);
+  }
+  FStyles->AddText(Text);
+}
 
 void TRtfImporter::CleanTextToken(AnsiString& S, Integer PrevToken) {
   if (!S.empty() && S[0] == ' ' && !FParser->AtLineStart() &&
@@ -646,11 +705,20 @@ void TRtfImporter::Execute() {
         DoGroupOpen(Prev);
         continue;  // DoGroupOpen decides about Prev
       case rtkGroupClose: FStyles->PopStyle(-1); break;
-      case rtkOtherWord:
-        if (P.CurrentChar() == '~') {
+      case rtkOtherWord: {
+        // A control symbol is a backslash alone before its character.
+        const bool Symbol = P.SourcePtr() - P.TokenPtr() == 1;
+        if (Symbol && P.CurrentChar() == '~') {
           AddRun(" ");
           P.StepChar();
-        } else if (P.SourcePtr() - P.TokenPtr() == 1 && (P.CurrentChar() == '\r' || P.CurrentChar() == '\n')) {
+        } else if (Symbol && P.CurrentChar() == '_') {
+          // The non-breaking hyphen: U+2011.
+          AddWideChar(0x2011);
+          P.StepChar();
+        } else if (Symbol && P.CurrentChar() == '-') {
+          // The optional hyphen shows only where a line breaks there.
+          P.StepChar();
+        } else if (Symbol && (P.CurrentChar() == '\r' || P.CurrentChar() == '\n')) {
           // A lone backslash ending a source line is a paragraph mark (as
           // Cocoa writes them); after a control word the line end is only
           // the source's own layout.
@@ -664,6 +732,7 @@ void TRtfImporter::Execute() {
           } else if (S == "\\ansicpg" && IsDigit(P.CurrentChar())) {
             const UINT CodePage = UINT(P.ReadDigits());
             FDocCodePage = CodePage != GetACP() && IsValidCodePage(CodePage) ? CodePage : 0;
+            FStyles->SetDocCharset(FDocCodePage ? CharsetFromCodePage(FDocCodePage) : DEFAULT_CHARSET);
           } else if (S == "\\uc" && IsDigit(P.CurrentChar())) {
             FStyles->SetUnicodeSkip(P.ReadDigits());
           } else {
@@ -673,6 +742,7 @@ void TRtfImporter::Execute() {
           }
         }
         break;
+      }
       case rtkHex: AddHexChars(); break;
       default: break;
     }
@@ -680,6 +750,20 @@ void TRtfImporter::Execute() {
     FPrevOverride = -1;
   }
   FStyles->PopAll();
+}
+
+// "{\*\nesttableprops": a nested row's definition, where some writers put
+// the nested cells' text too; other readers show it, so it is read as text
+// (the row's words are unlisted and drop out).
+bool TRtfImporter::IsNestedRowProps() const {
+  const char* P = FParser->SourcePtr();
+  const std::string_view Star = "\\*", Word = "\\nesttableprops";
+  if (std::string_view(P, std::min<std::size_t>(Star.size(), std::size_t(FEnd - P))) != Star) return false;
+  P += Star.size();
+  while (P < FEnd && (*P == ' ' || *P == '\r' || *P == '\n')) ++P;
+  if (std::string_view(P, std::min<std::size_t>(Word.size(), std::size_t(FEnd - P))) != Word) return false;
+  P += Word.size();
+  return P >= FEnd || !((*P >= 'a' && *P <= 'z') || (*P >= 'A' && *P <= 'Z'));
 }
 
 void TRtfImporter::DoGroupOpen(Integer& Prev) {
@@ -714,7 +798,7 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
       Prev = rtkGroupClose;
       return;
     }
-    if ((Tok == rtkWord || Tok == rtkOtherWord) && IsSkipDestination(Peeked)) {
+    if ((Tok == rtkWord || Tok == rtkOtherWord) && IsSkipDestination(Peeked) && !IsNestedRowProps()) {
       SkipGroup();
       Prev = rtkGroupClose;
       return;
@@ -737,15 +821,26 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwUlnone: St.SetStyle(fsUnderline, false); break;
     case rwCell:
     case rwTab: AddRun("\t"); break;
+    // Page, section and column breaks end the line as a paragraph does.
     case rwPar:
     case rwLine:
+    case rwSoftline:
+    case rwPage:
+    case rwSect:
+    case rwColumn:
     case rwRow: AddRun(CRLF); break;
-    case rwEmdash:
-    case rwEndash: AddRun("-"); break;
-    case rwLquote:
-    case rwRquote: AddRun("'"); break;
-    case rwLdblquote:
-    case rwRdblquote: AddRun("\""); break;
+    // The characters these words stand for, as their \u forms give them.
+    case rwEmdash: AddWideChar(0x2014); break;
+    case rwEndash: AddWideChar(0x2013); break;
+    case rwLquote: AddWideChar(0x2018); break;
+    case rwRquote: AddWideChar(0x2019); break;
+    case rwLdblquote: AddWideChar(0x201C); break;
+    case rwRdblquote: AddWideChar(0x201D); break;
+    case rwBullet: AddWideChar(0x2022); break;
+    // Spaces of other widths: a blank keeps the words apart.
+    case rwEmspace:
+    case rwEnspace:
+    case rwQmspace: AddRun(" "); break;
     case rwPlain: St.ResetStyle(); break;
     case rwCf:
       if (ReadIntParam(N) && N >= 0 && size_t(N) < FColorTable.size()) St.SetColor(FColorTable[size_t(N)]);
@@ -808,6 +903,39 @@ void TRtfImporter::AddHexChars() {
   AddRun(P.TakeText());
 }
 
+void TRtfImporter::AddWideChar(WCHAR W) {
+  // A high surrogate without its low one is no character.
+  if (FHighSurrogate && !(W >= 0xDC00 && W <= 0xDFFF)) {
+    FHighSurrogate = 0;
+    AddWideChar(0xFFFD);
+  }
+  // A symbol font's characters, as Word writes them ("\u-4021" is U+F04B):
+  // the font's own byte, in a symbol run, as the \'hh fallback would give.
+  if (W >= 0xF020 && W <= 0xF0FF) {
+    FHighSurrogate = 0;
+    FStyles->AddTextInCharset(AnsiString(1, char(W & 0xFF)), SYMBOL_CHARSET);
+    return;
+  }
+  // A character beyond the basic plane comes as two \u, its surrogates.
+  if (W >= 0xD800 && W <= 0xDBFF) {
+    FHighSurrogate = W;
+    return;
+  }
+  char32_t Ch = W;
+  if (W >= 0xDC00 && W <= 0xDFFF) Ch = FHighSurrogate ? 0x10000 + ((FHighSurrogate - 0xD800) << 10) + (W - 0xDC00) : 0xFFFD;
+  FHighSurrogate = 0;
+  // In the run's code page when it has the character (a Cyrillic font's
+  // text stays Cyrillic bytes), else in the first that has it, in a run of
+  // that charset; else as UTF-8 (emoji, scripts no code page has).
+  const Byte RunCharset = FStyles->RunCharset();
+  AnsiString Bytes;
+  const Byte Charset = EncodeCharInRun(Ch, RunCharset == SYMBOL_CHARSET ? DEFAULT_CHARSET : RunCharset, Bytes);
+  // As with hex escapes: a NUL, CR or LF would cut or split the editor's line.
+  if (Bytes.size() == 1 && (Bytes[0] == 0 || Bytes[0] == '\r' || Bytes[0] == '\n')) return;
+  if (SameRunCodePage(Charset, RunCharset)) AddRun(Bytes);
+  else FStyles->AddTextInCharset(Bytes, Charset);
+}
+
 void TRtfImporter::AddUnicodeChar() {
   TDCRtfParser& P = *FParser;
   AnsiString S;
@@ -819,40 +947,7 @@ void TRtfImporter::AddUnicodeChar() {
   if (Tok != rtkInteger || !ParseInt(S, Value)) return;  // the next token is ordinary content
   P.NextToken();
   if (Negative) Value = -Value;
-  const WCHAR W = WCHAR(Value & 0xFFFF);
-  char Buf[2] = {0, 0};
-  // The character goes into the run's code page (a Cyrillic font's text
-  // stays Cyrillic bytes); one that code page lacks goes in the editor's.
-  const UINT RunCodePage = FStyles->RunCodePage();
-  BOOL Missing = FALSE;
-  int Len = WideCharToMultiByte(RunCodePage, WC_NO_BEST_FIT_CHARS, &W, 1, Buf, 2, nullptr, &Missing);
-  const bool InRunCodePage = Len > 0 && !Missing;
-  // Else the first code page that has it, the editor's first, so that a
-  // Chinese character in a Latin font is not lost as "?".
-  UINT CodePage = RunCodePage;
-  if (!InRunCodePage) {
-    static const UINT Others[] = {0,   1251, 1253, 1250, 1254, 1257, 1255, 1256,
-                                  1258, 874, 936,  932,  949,  950};
-    CodePage = GetACP();
-    for (const UINT Cp : Others) {
-      const UINT Try = Cp ? Cp : GetACP();
-      if (Try == RunCodePage || !IsValidCodePage(Try)) continue;
-      Missing = FALSE;
-      Len = WideCharToMultiByte(Try, WC_NO_BEST_FIT_CHARS, &W, 1, Buf, 2, nullptr, &Missing);
-      if (Len > 0 && !Missing) {
-        CodePage = Try;
-        break;
-      }
-    }
-    if (CodePage == GetACP()) Len = WideCharToMultiByte(CP_ACP, 0, &W, 1, Buf, 2, nullptr, nullptr);
-  }
-  if (Len == 2 && Buf[1] == 0) Len = 1;
-  // As with hex escapes: a NUL, CR or LF would cut or split the editor's line.
-  if (Len == 1 && (Buf[0] == 0 || Buf[0] == '\r' || Buf[0] == '\n')) Len = 0;
-  if (Len > 0) {
-    if (CodePage == RunCodePage) AddRun(AnsiString(Buf, size_t(Len)));
-    else FStyles->AddTextInCharset(AnsiString(Buf, size_t(Len)), CharsetFromCodePage(CodePage));
-  }
+  AddWideChar(WCHAR(Value & 0xFFFF));
   SkipUnicodeFallback(FStyles->UnicodeSkip());
 }
 

@@ -33,10 +33,11 @@ enum : Integer {
 
 // The importer's control words, in the order of their codes.
 enum TRtfImportWord : Integer {
-  rwB, rwBlue, rwCell, rwCf, rwColortbl, rwDeff, rwDeflang, rwEmdash, rwEndash, rwF,
-  rwFonttbl, rwFs, rwGreen, rwHighlight, rwI, rwLdblquote, rwLine, rwLquote, rwNosupersub, rwPar,
-  rwPard, rwPlain, rwPnf, rwPnlvlblt, rwPnlvlbody, rwPntext, rwQc, rwQr, rwRdblquote, rwRed,
-  rwRow, rwRquote, rwRtf, rwStrike, rwSub, rwSuper, rwTab, rwTrowd, rwU, rwUl, rwUlnone, rwV,
+  rwB, rwBlue, rwBullet, rwCell, rwCf, rwColortbl, rwColumn, rwDeff, rwDeflang, rwEmdash,
+  rwEmspace, rwEndash, rwEnspace, rwF, rwFonttbl, rwFs, rwGreen, rwHighlight, rwI, rwLdblquote,
+  rwLine, rwLquote, rwNosupersub, rwPage, rwPar, rwPard, rwPlain, rwPnf, rwPnlvlblt, rwPnlvlbody,
+  rwPntext, rwQc, rwQmspace, rwQr, rwRdblquote, rwRed, rwRow, rwRquote, rwRtf, rwSect,
+  rwSoftline, rwStrike, rwSub, rwSuper, rwTab, rwTrowd, rwU, rwUl, rwUlnone, rwV,
   rwCount
 };
 // "\b", "\blue", … by code.
@@ -196,6 +197,11 @@ public:
   // The fallback count in force: the innermost group's that set one, else 1.
   Integer UnicodeSkip() const;
   void ResetStyle();
+  // The charset of text in no font of the table (\ansicpg's).
+  void SetDocCharset(Byte Charset) {
+    FDocCharset = Charset;
+    FLookStale = true;
+  }
   void GetDefaultFont(AnsiString& Name, Byte& Charset) const;
   void ComputeFont();
   // The run font is computed again only after the stack or the font table
@@ -204,8 +210,8 @@ public:
   void AddText(const AnsiString& Text);
   // Text whose bytes are in Charset's code page rather than the run font's.
   void AddTextInCharset(const AnsiString& Text, Byte Charset);
-  // The code page the run's bytes are read in (its font's charset).
-  UINT RunCodePage();
+  // The charset of the run's font: its bytes are text of its code page.
+  Byte RunCharset();
   TFont* RunFont() const { return FRunFont.get(); }
   Integer RunBackColor() const { return FBackColor; }
   size_t Depth() const { return FStack.size() + size_t(FOverflow); }
@@ -220,6 +226,7 @@ private:
   Integer FBackColor = -1;
   bool FHidden = false;
   bool FLookStale = true;
+  Byte FDocCharset = DEFAULT_CHARSET;
   TDCImporter* FOwner;
   const TRtfFontTable* FFontTable;
 };
@@ -240,9 +247,14 @@ private:
   void CleanTextToken(AnsiString& S, Integer PrevToken);
   void DoWord(Integer Code);
   void DoGroupOpen(Integer& PrevToken);
+  bool IsNestedRowProps() const;
   void AddHexChars();
   void AddUnicodeChar();
+  // One UTF-16 code unit as editor text (a high surrogate waits for its
+  // low one).
+  void AddWideChar(WCHAR W);
   void SkipUnicodeFallback(Integer Count);
+  WCHAR FHighSurrogate = 0;
   std::unique_ptr<TInternalImporter> FStyles;
   TTextPassed FPassed;
   // Set by an action that read further tokens: the token code that counts

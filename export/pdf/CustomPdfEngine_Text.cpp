@@ -91,6 +91,7 @@ AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideStri
     Word G;
     double Advance;   // points; negative when the player gave none
     double Before;    // points: the advance of characters before it that draw nothing
+    char32_t C;       // the character it shows
   };
   const double Size = Item->Font.GetSize();
   const std::vector<double>& Advances = Item->CharAdvances;
@@ -117,13 +118,15 @@ AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideStri
       }
     // The missing glyph reads back as the replacement character.
     F->UseGlyph(G, G ? C : 0xFFFD);
-    Glyphs.push_back({F, G, Adv, Carry});
+    Glyphs.push_back({F, G, Adv, Carry, C});
     Carry = 0;
   }
   AnsiString Out;
   for (std::size_t A = 0; A < Glyphs.size();) {
     std::size_t B = A;
-    while (B < Glyphs.size() && Glyphs[B].Font == Glyphs[A].Font) ++B;
+    // Missing glyphs go apart: they are shown with the text they stand for.
+    const bool Missing = Glyphs[A].G == 0;
+    while (B < Glyphs.size() && Glyphs[B].Font == Glyphs[A].Font && (Glyphs[B].G == 0) == Missing) ++B;
     TgtPDFFont* F = Glyphs[A].Font;
     double Narrow = 1;
     if (Placed && F != Primary)
@@ -152,9 +155,25 @@ AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideStri
     }
     if (!Hex.empty()) Shown += "<" + Hex + ">";
     const bool Narrowed = FormatNumber(Narrow * 100) != "100.0000";
+    // A character no face has a glyph for still reads back as itself: its
+    // missing glyph carries the character as its actual text.
+    if (Missing) {
+      AnsiString Actual;
+      for (std::size_t K = A; K < B; ++K) {
+        const char32_t C = Glyphs[K].C;
+        if (C >= 0x10000) {
+          AppendGlyph(Actual, Word(0xD800 + ((C - 0x10000) >> 10)));
+          AppendGlyph(Actual, Word(0xDC00 + ((C - 0x10000) & 0x3FF)));
+        } else {
+          AppendGlyph(Actual, Word(C));
+        }
+      }
+      Out += "/Span<</ActualText<FEFF" + Actual + ">>>BDC ";
+    }
     Out += "/F" + std::to_string(FontIndex(F)) + " " + FormatNumber(TfSize) + " Tf " +
            (Narrowed ? FormatNumber(Narrow * 100) + " Tz " : AnsiString()) +
-           (Placed ? "[" + Shown + "]TJ" : Shown + " Tj") + (Narrowed ? " 100 Tz" : "") + "\r\n";
+           (Placed ? "[" + Shown + "]TJ" : Shown + " Tj") + (Narrowed ? " 100 Tz" : "") + (Missing ? " EMC" : "") +
+           "\r\n";
     A = B;
   }
   return Out;

@@ -24,7 +24,7 @@ enum class TDest : Byte {
   Numbering,     // \pn: numbering words for the enclosing paragraph
   NumberingBefore,  // \pntxtb
   NumberingAfter,   // \pntxta
-  NestProps,     // \nesttableprops: only \nestrow matters
+  NestProps,     // \nesttableprops: the nested row's definition and \nestrow (and text some writers put there)
   UprFallback,   // \upr: the ANSI half, dropped in favour of \ud
   Ignore,        // text dropped, groups still parsed (unused font-table text and the like)
   Shape,         // \shp: text dropped; only the picture property (pib) is read
@@ -581,7 +581,12 @@ void TRtfParser::TextChunk() {
     ++FPos;
   }
   if (D == TDest::Ignore || D == TDest::UprFallback || D == TDest::Numbering ||
-      D == TDest::NestProps || D == TDest::Shape || D == TDest::ShapePicture)
+      D == TDest::Shape || D == TDest::ShapePicture)
+    return;
+  // A nested row's definition carries blanks between its words; only other
+  // text there is a cell's.
+  if (D == TDest::NestProps &&
+      std::all_of(FIn.begin() + Int64(Start), FIn.begin() + Int64(FPos), [](char C) { return C == ' ' || C == '\t'; }))
     return;
   const UINT Cp = CurrentCodePage();
   if (IsDBCSCodePage(Cp) && FPos < N && FPos > Start && FIn[FPos] != '\r' && FIn[FPos] != '\n') {
@@ -596,7 +601,20 @@ void TRtfParser::TextChunk() {
         PendingLead = true;
       }
     }
-    if (PendingLead) ++FPos;
+    if (PendingLead) {
+      const char Next = FPos + 1 < N ? FIn[FPos + 1] : '\0';
+      if (FIn[FPos] == '\\' && (Next == '\\' || Next == '{' || Next == '}')) {
+        // The trail byte escaped ("\\", "\{", "\}"): the character is the
+        // lead with the escaped byte, and the escape is used up.
+        AddBytes(FIn.substr(Start, FPos - Start));
+        AddBytes(FIn.substr(FPos + 1, 1));
+        FPos += 2;
+        return;
+      }
+      // A trail given as \'hh is read as such; any other byte after the
+      // lead, brace or backslash, is its raw trail.
+      if (!(FIn[FPos] == '\\' && Next == '\'')) ++FPos;
+    }
   }
   AddBytes(FIn.substr(Start, FPos - Start));
 }
@@ -644,7 +662,7 @@ void TRtfParser::AddBytes(std::string_view B) {
 void TRtfParser::EmitByteAsText(char C) {
   const TDest D = St().Dest;
   if (D == TDest::Ignore || D == TDest::UprFallback || D == TDest::Numbering ||
-      D == TDest::NestProps || D == TDest::ColorTable || D == TDest::StyleSheet || D == TDest::Shape ||
+      D == TDest::ColorTable || D == TDest::StyleSheet || D == TDest::Shape ||
       D == TDest::ShapePicture)
     return;
   AddBytes(std::string_view(&C, 1));
@@ -671,7 +689,7 @@ void TRtfParser::FlushBytes() {
 void TRtfParser::EmitWide(std::u16string_view W) {
   const TDest D = St().Dest;
   if (D == TDest::Ignore || D == TDest::UprFallback || D == TDest::Numbering ||
-      D == TDest::NestProps || D == TDest::ColorTable || D == TDest::StyleSheet ||
+      D == TDest::ColorTable || D == TDest::StyleSheet ||
       D == TDest::Pict || D == TDest::Shape || D == TDest::ShapePicture)
     return;
   FlushBytes();
@@ -701,6 +719,7 @@ void TRtfParser::FlushText() {
   if (FWide.empty()) return;
   switch (St().Dest) {
     case TDest::Normal:
+    case TDest::NestProps:
       FDoc.AppendText(FWide, EffectiveFormat());
       break;
     case TDest::FontTable:
@@ -821,6 +840,16 @@ void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
       }
       TableWord(W, Param);
       BorderWord(W, HasParam, Param);
+      // Some writers put the nested cells' text here too, and other readers
+      // show it: it is kept, in the nested cells it ends.
+      CharWord(W, HasParam, Param);
+      switch (W) {
+        case TRtfWord::par: EndParagraph(TRichParagraphEnd::Paragraph); break;
+        case TRtfWord::nestcell: EndParagraph(TRichParagraphEnd::Cell, /*NestedCell=*/true); break;
+        case TRtfWord::line: EmitWide(u"\u000B"); break;
+        case TRtfWord::tab: EmitWide(u"\t"); break;
+        default: break;
+      }
       return;
     case TDest::Ignore:
     case TDest::UprFallback:

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include "platform/richedit/RtfReader.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -67,9 +68,9 @@ TEST(TDCRTFExporter, WalkOfTwoRunsWritesTheFileShape) {
   TDCRTFExporter E(&S);
   TwoRunWalk(E);
   EXPECT_EQ(S.DataString(),
-            "{\\rtf1\\ansi {\\fonttbl\r\n"
-            "{\\f0\\fcharset1 \\fnil Times New Roman;}\r\n"
-            "{\\f1\\fcharset1 Courier New;}\r\n"
+            "{\\rtf1\\ansi\\ansicpg1252 {\\fonttbl\r\n"
+            "{\\f0\\fcharset0 \\fnil Times New Roman;}\r\n"
+            "{\\f1\\fcharset0 Courier New;}\r\n"
             "}\r\n"
             "{\\colortbl\r\n"
             "\\red0\\green0\\blue0;\r\n"
@@ -107,7 +108,7 @@ TEST(TDCRTFExporter, EmptyEditorHasTheTablesAndTheEditorFontGroups) {
     E.EndFont();
   });
   EXPECT_EQ(Out,
-            "{\\rtf1\\ansi {\\fonttbl\r\n{\\f0\\fcharset1 \\fnil Times New Roman;}\r\n{\\f1\\fcharset1 Courier New;}\r\n}\r\n"
+            "{\\rtf1\\ansi\\ansicpg1252 {\\fonttbl\r\n{\\f0\\fcharset0 \\fnil Times New Roman;}\r\n{\\f1\\fcharset0 Courier New;}\r\n}\r\n"
             "{\\colortbl\r\n\\red0\\green0\\blue0;\r\n}\r\n\r\n{\\plain \r\n{\\f1 {\\fs20 \r\n{\\cf0 }}}}}");
 }
 
@@ -118,7 +119,7 @@ TEST(TDCRTFExporter, ConvertTextEscapesTabsBackslashesAndBraces) {
   const TCase Cases[] = {
       {"a\tb", "a\\tab b"},
       {"\\{x}", "\\\\\\{x\\}"},
-      {"\xE9\xFF plain", "\xE9\xFF plain"},  // 255 is left to WriteString
+      {"\xE9\xFF plain", "\\'e9\\'ff plain"},  // bytes above 127 as \'hh
   };
   for (const auto& C : Cases) EXPECT_EQ(E.ConvertText(C.In), C.Want) << C.In;
   EXPECT_EQ(Body(Rtf([](auto& E) { E.WriteString("y\xFFz"); })), "y\\'FFz");
@@ -246,7 +247,7 @@ TEST(TDCRTFExporter, FontNamesAreEscapedInTheFontTable) {
   auto Out = Rtf([](auto& E) {
     WriteRun(E, "Odd;Face{\\x}", 11, false, clBlack, "hi");
   });
-  EXPECT_NE(Out.find("{\\f1\\fcharset1 Odd\\'3bFace\\{\\\\x\\};}"), AnsiString::npos) << Out;
+  EXPECT_NE(Out.find("{\\f1\\fcharset0 Odd\\'3bFace\\{\\\\x\\};}"), AnsiString::npos) << Out;
   const TRichDocument Doc = LoadRichText(Out, false);
   ASSERT_EQ(Doc.Paragraphs().size(), 1u);
   const auto& Para = Doc.Paragraphs()[0];
@@ -350,7 +351,7 @@ TEST(TDCRTFExporter, TablesFollowEveryDocumentHeader) {
   const AnsiString Out = S.DataString();
   // The buffer is written whole at each end: the second write holds both documents.
   size_t Tables = 0;
-  for (size_t P = 0; (P = Out.find("{\\rtf1\\ansi {\\fonttbl", P)) != AnsiString::npos; ++P) ++Tables;
+  for (size_t P = 0; (P = Out.find("{\\rtf1\\ansi\\ansicpg1252 {\\fonttbl", P)) != AnsiString::npos; ++P) ++Tables;
   EXPECT_EQ(Tables, 3u) << Out;
   size_t Letters = 0;
   for (size_t P = 0; (P = Out.find("rtf1\\ansi{\\fonttbl", P)) != AnsiString::npos; ++P) ++Letters;
@@ -396,4 +397,60 @@ TEST(TDCRTFExporter, LongDocumentsWriteTheSameBytesWhereverTheBodyWaits) {
   if (Old) setenv("TMPDIR", Saved.c_str(), 1);
   else unsetenv("TMPDIR");
   EXPECT_TRUE(InMemory == OnDisk);
+}
+
+// Text in a font of a double-byte charset: both bytes of each character as
+// \'hh, so that a trail byte "\", "{" or "}" is never read as RTF; single
+// bytes above 127 as \'hh in any charset.
+TEST(TDCRTFExporter, TextBytesAreHexEscapesInTheRunsCodePage) {
+  struct TCase {
+    Byte Charset;
+    AnsiString In, Want;
+  };
+  const TCase Cases[] = {
+      // 表 ソ 能 十 予 { 運 } in Shift-JIS: trail bytes 0x5C, 0x7B, 0x7D.
+      {SHIFTJIS_CHARSET, "A\x95\x5c\x83\x5c\x94\x5c\x8f\x5c" "B {\x97\x5c}",
+       "A\\'95\\'5c\\'83\\'5c\\'94\\'5c\\'8f\\'5cB \\{\\'97\\'5c\\}"},
+      // 許 功 in Big5.
+      {CHINESEBIG5_CHARSET, "\xb3\x5c\xa5\x5c\\", "\\'b3\\'5c\\'a5\\'5c\\\\"},
+      {SHIFTJIS_CHARSET, "\x83\x41\xb1", "\\'83\\'41\\'b1"},  // a half-width kana is one byte
+      {ANSI_CHARSET, "Caf\xe9\t\\", "Caf\\'e9\\tab \\\\"},
+      {DEFAULT_CHARSET, "\xe9", "\\'e9"},
+      {RUSSIAN_CHARSET, "\xcf\xf0\xe8", "\\'cf\\'f0\\'e8"},
+      {SYMBOL_CHARSET, "\xb7" "a", "\\'b7a"},
+      // Characters no code page has, held as UTF-8: \u with a fallback.
+      {UTF8_CHARSET, "a\xf0\x9f\x92\xa9\xd3\xa5{", "a\\u-10179?\\u-9047?\\u1253?\\{"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(int(C.Charset));
+    EXPECT_EQ(Body(Rtf([&](auto& E) {
+                E.StartFontCharset("F", C.Charset);
+                E.WriteString(E.ConvertText(C.In));
+                E.EndFont();
+              })),
+              "{\\f1 " + C.Want + "}");
+  }
+}
+
+// What another reader needs: the code page, fonts whose charset says how
+// their bytes read (the editor's default charset is the code page's), and
+// face names in their own charset as \'hh.
+TEST(TDCRTFExporter, HeaderAndFontTableTellOtherReadersTheCodePages) {
+  const AnsiString Out = Rtf([](auto& E) {
+    WriteRun(E, "Arial", 10, false, clBlack, "Caf\xe9");
+    E.StartFontCharset("\x82\x6c\x82\x72 \x96\xbe\x92\xa9", SHIFTJIS_CHARSET);
+    E.WriteString(E.ConvertText("\x95\x5c"));
+    E.EndFont();
+    E.StartFontCharset("Arial", UTF8_CHARSET);
+    E.WriteString(E.ConvertText("\xf0\x9f\x92\xa9"));
+    E.EndFont();
+  });
+  EXPECT_EQ(Out.rfind("{\\rtf1\\ansi\\ansicpg1252 {\\fonttbl", 0), 0u) << Out;
+  EXPECT_NE(Out.find("{\\f0\\fcharset0 \\fnil Times New Roman;}"), AnsiString::npos) << Out;
+  EXPECT_NE(Out.find("{\\f1\\fcharset0 Arial;}"), AnsiString::npos) << Out;
+  EXPECT_NE(Out.find("{\\f2\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}"), AnsiString::npos) << Out;
+  // The rich edit reads it exactly.
+  const TRichDocument Doc = LoadRichText(Out, false);
+  EXPECT_EQ(Doc.PlainText(), u"Caf\u00E9\u8868\U0001F4A9");
+  EXPECT_EQ(Doc.CharFormat(Doc.Paragraphs()[0].Runs[1].Format).Face, u"\uFF2D\uFF33 \u660E\u671D");
 }

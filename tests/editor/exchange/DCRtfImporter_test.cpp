@@ -48,16 +48,24 @@ TEST(TDCRtfImporter, TextComesOutAsTheDocumentMeansIt) {
       {"{\\rtf1{\\pict\\wmetafile8 0102}{\\object x}y}", "y", "pictures and objects are dropped"},
       {"{\\rtf1{\\pict\\bin3 }{}}z}", "z", "binary picture data with braces is stepped over"},
       {"{\\rtf1 a\\\\b\\{c\\}}", "a\\b{c}", "escaped backslash and braces are literal"},
-      {"{\\rtf1 a\\~b\\-c}", "a b-c", "non-breaking space is a blank; optional hyphen leaves a -"},
+      {"{\\rtf1 a\\~b\\-c}", "a bc", "non-breaking space is a blank; the optional hyphen shows nothing"},
       {"{\\rtf1 a\\tab b\\cell c\\row d\\line e}", "a\tb\tc\r\nd\r\ne", "tabs, cells, rows and line breaks"},
-      {"{\\rtf1 \\lquote q\\rquote\\endash}", "'q'-", "quotes and dash"},
-      {"{\\rtf1 \\ldblquote q\\rdblquote\\emdash x\\LDBLQUOTE}", "\"q\"-x\"", "double quotes and em dash"},
+      {"{\\rtf1 \\lquote q\\rquote\\endash}", "\x91q\x92\x96", "quotes and dash as the \\u forms give them"},
+      {"{\\rtf1 \\ldblquote q\\rdblquote\\emdash x\\LDBLQUOTE}", "\x93q\x94\x97x\x93", "double quotes and em dash"},
+      {"{\\rtf1 well\\_known}", "well\u2011known", "the non-breaking hyphen keeps the word after it"},
+      {"{\\rtf1 Na\\_Cl and H\\_2\\_O}", "Na\u2011" "Cl and H\u2011" "2\u2011" "O",
+       "non-breaking hyphens between letters and digits"},
+      {"{\\rtf1 \\bullet  item}", "\x95 item", "a bullet"},
+      {"{\\rtf1 a\\emspace b\\enspace c\\qmspace d}", "a b c d", "spaces of other widths keep the words apart"},
+      {"{\\rtf1 a\\page b\\sect c\\column d\\softline e}", "a\r\nb\r\nc\r\nd\r\ne",
+       "page, section, column and soft line breaks end the line"},
+      {"{\\rtf1 hy\\-phen}", "hyphen", "an optional hyphen between letters"},
       {"{\\rtf1 \\b\n x}", " x", "at a line start the blank after a word is text"},
       {"{\\rtf1 year 2024 and 3.5 m}", "year 2024 and 3.5 m", "numbers in text are text"},
       {"{\\rtf1 a\\u8212\\'97 b}", "a\x97 b", "\\u with its hex fallback"},
       {"{\\rtf1 \\u8364?100}", "\x80" "100", "\\u drops one fallback character, not the rest of the run"},
       {"{\\rtf1 10\\u8216\\'91000 b}", "10\x91" "000 b", "digits after a \\u's hex fallback are text"},
-      {"{\\rtf1 \\u-3913?x}", "?x", "negative \\u is the code unit above 32767"},
+      {"{\\rtf1 \\u-3913?x}", "\xb7x", "negative \\u is the code unit above 32767 (a symbol font's)"},
       {"{\\rtf1 \\u x}", "x", "\\u without a number leaves the text"},
       {"{\\rtf1 \\'e9x\\'e8}", "\xe9x\xe8", "hex escapes and the letter between them"},
       {"{\\rtf1 one\\\n two}", "one\r\n two", "a backslash at a line end is a paragraph mark"},
@@ -77,6 +85,8 @@ TEST(TDCRtfImporter, TextComesOutAsTheDocumentMeansIt) {
       {"{\\rtf1 {\\field{\\fldinst HYPERLINK x}{\\fldrslt link}} {\\field{\\*\\fldinst{ HYPERLINK y}}{\\fldrslt{\\ul two}}}}",
        "link two", "a field keeps its result, never its instruction"},
       {"{\\rtf1 a\\nestcell b}", "a\tb", "a nested table's cells are separated"},
+      {"{\\rtf1 a\\cell{\\*\\nesttableprops\\trowd\\cellx100 b\\nestcell\\nestrow}c}", "a\tb\tc",
+       "text a writer put in a nested row's definition is kept"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);
@@ -201,8 +211,7 @@ TEST(TDCRtfImporter, CurlyDoubleQuotesOfARealDocumentArrive) {
     Want += u' ';
   }
   const std::string Got = TextOf(Rtf);
-  std::u16string GotWide;
-  for (char C : Got) GotWide += char16_t(static_cast<unsigned char>(C));
+  const std::u16string GotWide = AnsiToWide(Got, 1252);
   const std::vector<std::string> WantWords = QuotedWords(Want), GotWords = QuotedWords(GotWide);
   ASSERT_FALSE(WantWords.empty());
   EXPECT_EQ(GotWords, WantWords);
@@ -264,7 +273,7 @@ TEST(TDCRtfImporter, TextInAnotherCodePageKeepsItsCharset) {
       {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Times;}{\\f1\\fcharset0 Arial;}}\\f0\\'d3\\f1\\'e9}",
        {"\xd3|Times|204|12||0|-1", "\xe9|Arial|0|12||0|-1"}, "a font without a charset is in the document's code page"},
       {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Times;}}\\f0\\u1059\\'3f\\u233?}",
-       {"\xd3|Times|204|12||0|-1", "\xe9|Times|0|12||0|-1"},
+       {"\xd3|Times|204|12||0|-1", "\xe9|Times|1|12||0|-1"},
        "\\u goes into the font's code page, or the editor's one when the font's lacks it"},
       {"{\\rtf1{\\fonttbl{\\f0\\fcharset134 Song;}}\\f0\\u27979\\'3f}", {"\xb2\xe2|Song|134|12||0|-1"},
        "a double-byte code page"},
@@ -304,4 +313,42 @@ TEST(TDCRtfImporter, TextGivenBackAsItIsPassedImportsAsTheWholeText) {
   ASSERT_GE(Told.size(), 2u);
   EXPECT_TRUE(std::is_sorted(Told.begin(), Told.end()));
   EXPECT_LT(Told.back(), Rtf.size());
+}
+
+// Font names CJK writers give in hex escapes keep their bytes and charset,
+// and the text in that font is read in its code page.
+TEST(TDCRtfImporter, FontNamesInHexEscapesKeepTheFontAndItsCharset) {
+  const char* Rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times;}"
+      "{\\f1\\fnil\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9{\\*\\falt MS Mincho};}"
+      "{\\f2\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+      "\\f1 \\'83\\'6f\\'81\\'5b\\f2 \\'d6\\'d0\\f0  x}";
+  EXPECT_EQ(RunsOf(Rtf), (TRuns{"\x83\x6f\x81\x5b|\x82\x6c\x82\x72 \x96\xbe\x92\xa9|128|12||0|-1",
+                                "\xd6\xd0|\xcb\xce\xcc\xe5|134|12||0|-1", " x|Times|0|12||0|-1"}));
+}
+
+// Word writes a symbol font's characters as \u in the private area with the
+// font's byte as the fallback: the byte stays, in a symbol run.
+TEST(TDCRtfImporter, SymbolFontUnicodeKeepsTheFontsByte) {
+  EXPECT_EQ(RunsOf("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f3\\fcharset2 Symbol;}}\\f0 a{\\f3 \\u-4021\\'4b}b}"),
+            (TRuns{"a|Arial|1|12||0|-1", "K|Symbol|2|12||0|-1", "b|Arial|1|12||0|-1"}));
+}
+
+// An old-style bullet in a symbol font, in a document whose text never
+// names a font: the text after it is the default font's, not symbol codes.
+TEST(TDCRtfImporter, TextAfterASymbolRunTakesTheDefaultCharsetAgain) {
+  EXPECT_EQ(RunsOf("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f1\\fcharset2 Symbol;}}"
+                   "{\\pntext\\f1\\'b7\\tab}text}"),
+            (TRuns{"\xb7|Symbol|2|12||0|-1", "<TAB>|Symbol|2|12||0|-1", "text|Arial|204|12||0|-1"}));
+  // With no font table, text is in the document's code page.
+  EXPECT_EQ(RunsOf("{\\rtf1\\ansi\\ansicpg1251 \\'cf}"), (TRuns{"\xcf|MS Sans Serif|204|12||0|-1"}));
+}
+
+// Characters beyond the basic plane come as two \u, a surrogate pair; no
+// ANSI code page has them, nor some scripts' letters: they stay, as UTF-8
+// runs of their own charset.
+TEST(TDCRtfImporter, CharactersNoCodePageHasStayAsUtf8Runs) {
+  EXPECT_EQ(RunsOf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a\\u55357?\\u56489?b\\u1253?\\u55357?c}"),
+            (TRuns{"a|Arial|1|12||0|-1", "\xf0\x9f\x92\xa9|Arial|253|12||0|-1", "b|Arial|1|12||0|-1",
+                   "\xd3\xa5|Arial|253|12||0|-1", "\xef\xbf\xbd|Arial|253|12||0|-1", "c|Arial|1|12||0|-1"}));
 }

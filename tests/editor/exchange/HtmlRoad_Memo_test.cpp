@@ -164,7 +164,12 @@ TExpected Expect(TCustomDCMemo& M) {
       const UINT CodePage = Charset == DEFAULT_CHARSET || Charset == SYMBOL_CHARSET ? GetACP() : CodePageFromCharset(Charset);
       if (CodePage != GetACP() && IsValidCodePage(CodePage) && static_cast<unsigned char>(Line[I]) >= 0x80) {
         if (IsDBCSLeadByteEx(CodePage, BYTE(Line[I])) && I + 1 < Line.size()) Shown += Line[++I];
+        // A UTF-8 run's character is its whole sequence.
+        if (CodePage == CP_UTF8)
+          while (I + 1 < Line.size() && (static_cast<unsigned char>(Line[I + 1]) & 0xC0) == 0x80) Shown += Line[++I];
         Shown = ConvertCodePage(Shown, CodePage, GetACP());
+        // A character beyond the basic plane is one "?", not one per surrogate.
+        if (CodePage == CP_UTF8 && Shown == "??") Shown = "?";
       }
       for (char& Ch : Shown)
         if (Ch == '\xA0') Ch = ' ';

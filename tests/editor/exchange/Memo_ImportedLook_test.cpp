@@ -82,10 +82,10 @@ TEST(TCustomDCMemoImport, ImportedFragmentExportsToRtfWithItsLook) {
   // Arial keeps the charset the font table gave its first entry, Times New
   // Roman the 0 that follows; the highlight names the yellow of the table.
   EXPECT_EQ(ExportRtf(M),
-            "{\\rtf1\\ansi {\\fonttbl\r\n"
-            "{\\f0\\fcharset1 \\fnil Times New Roman;}\r\n"
-            "{\\f1\\fcharset1 Courier New;}\r\n"
-            "{\\f2\\fcharset1 Arial;}\r\n"
+            "{\\rtf1\\ansi\\ansicpg1252 {\\fonttbl\r\n"
+            "{\\f0\\fcharset0 \\fnil Times New Roman;}\r\n"
+            "{\\f1\\fcharset0 Courier New;}\r\n"
+            "{\\f2\\fcharset0 Arial;}\r\n"
             "{\\f3\\fcharset0 Times New Roman;}\r\n"
             "}\r\n"
             "{\\colortbl\r\n"

@@ -1,0 +1,57 @@
+// The input editor holding corpus documents of other scripts (Japanese,
+// Chinese, Cyrillic), as a user opens them: the editor draws their letters,
+// not the bytes of another code page. Screenshots for a person to look at;
+// the test reads the screen for ink and for the text the editor holds.
+#include <filesystem>
+
+#include "MemoOnScreen.h"
+#include "editor/exchange/UnicodeRuns.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CorpusScripts : public MemoOnScreen {};
+
+// The characters of the editor's first lines, each run read in its charset.
+WideString HeldText(TDCMemo& Memo, Integer Lines) {
+  WideString W;
+  for (Integer L = 0; L < Lines && L < Memo.GetLines()->GetCount(); ++L) {
+    const AnsiString Text = Memo.GetSource()->GetLineText(L);
+    AnsiString Styles;
+    Memo.GetSource()->GetColorData(L, Styles);
+    AppendLineAsUnicode(W, Text, Styles,
+                        [&](Byte Style) { return Byte(Memo.GetStyleFont(Style)->GetCharset()); });
+    W += u'\n';
+  }
+  return W;
+}
+
+}  // namespace
+
+TEST_F(CorpusScripts, InputEditorShowsJapaneseChineseAndCyrillicDocuments) {
+  const fs::path Dir = fs::path(SX_CORPUS_DIR) / "rtf";
+  if (!fs::is_directory(Dir)) GTEST_SKIP() << "no corpus";
+  struct TCase {
+    const char* Doc;
+    const char16_t* Expect;  // a word the first lines hold
+  } const Cases[] = {
+      {"wordpad_rtfpipe_parsertest5_cp932.rtf", u"\u30D0\u30FC\u30B8\u30E7\u30F3"},  // バージョン
+      {"word_striprtf_issue_11_cp936.rtf", u"\u6D4B\u8BD5"},                              // 测试
+      {"word_striprtf_issue_29_cp1251_large.rtf", u"\u0438"},                             // и
+  };
+  LoadInputEditor();
+  Form->SetBounds(20, 20, 640, 420);
+  Show();
+  fs::create_directories(SX_BUILD_SHOTS);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Doc);
+    Memo->ImportFromFile((Dir / C.Doc).string());
+    HeadlessDisplay().ProcessMessages();
+    const WideString Held = HeldText(*Memo, 40);
+    EXPECT_NE(Held.find(C.Expect), WideString::npos) << UTF8Encode(Held);
+    TRect W;
+    GetWindowRect(Memo->Handle(), &W);
+    HeadlessDisplay().SaveScreenshot(std::string(SX_BUILD_SHOTS) + "/corpus_" + fs::path(C.Doc).stem().string() + ".png", &W);
+  }
+}
