@@ -1,9 +1,56 @@
 // PlainText.h — the bytes of a plain-text file as the editor's text.
 #pragma once
 #include <cstddef>
+#include <string_view>
+
 #include "platform/rtl/Types.h"
 
 class TStream;
+
+// The encodings a plain-text file is read and written in. A file starting
+// with a byte-order mark is in the encoding the mark names; without one, a
+// file whose bytes are valid UTF-8 and not all ASCII is UTF-8; anything else
+// is text of the ANSI code page.
+enum class TTextEncoding : Byte { Ansi, Utf8, Utf8Bom, Utf16LE, Utf16BE };
+
+// How a plain-text document goes back to its file: in its encoding, its
+// lines joined by the line break it came with (the first one met), with a
+// break after the last line when the file had one. A document that came
+// from no file is ANSI text with CR LF between lines, none after the last.
+struct TPlainTextFormat {
+  TTextEncoding Encoding = TTextEncoding::Ansi;
+  AnsiString LineBreak = "\r\n";
+  bool FinalBreak = false;
+  bool operator==(const TPlainTextFormat&) const = default;
+};
+
+// The format of the text from the stream's position to its end, read a
+// block at a time; the position is left where it was.
+TPlainTextFormat ScanPlainText(TStream* Stream);
+// The format of text bytes held whole.
+TPlainTextFormat PlainTextFormatOf(std::string_view Bytes);
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// code points past U+10FFFF; a sequence cut off at the end is not).
+bool IsValidUtf8(std::string_view Bytes);
+
+// Whether the bytes read as text in an encoding this editor reads: UTF-16
+// with a byte-order mark and no unpaired surrogate; else valid UTF-8, or
+// ANSI bytes, either without NUL bytes and without control characters
+// other than TAB, LF, VT, FF, CR, SUB (an old end of file) and ESC.
+bool IsReadableText(std::string_view Bytes);
+
+// The characters of a file's bytes in the given encoding (its byte-order
+// mark, when it has one, is no character; ANSI text reads in the ANSI code
+// page).
+WideString DecodeText(std::string_view Bytes, TTextEncoding Encoding);
+// The bytes of the characters in the encoding, byte-order mark first where
+// the encoding has one. ANSI: Lost (when given) tells whether a character
+// the code page lacks became "?".
+AnsiString EncodeText(std::u16string_view Text, TTextEncoding Encoding, bool* Lost = nullptr);
+// The byte-order mark the encoding starts a file with ("" for ANSI and
+// UTF-8 without one).
+std::string_view ByteOrderMark(TTextEncoding Encoding);
 
 // A file that starts with a byte-order mark (UTF-8, UTF-16 LE or BE) is
 // read in its encoding and converted to the editor's code page (characters

@@ -491,7 +491,7 @@ constexpr TCharsetCodePage CharsetTable[] = {
     {ARABIC_CHARSET, 1256},      {BALTIC_CHARSET, 1257},     {VIETNAMESE_CHARSET, 1258},
     {THAI_CHARSET, 874},         {SHIFTJIS_CHARSET, 932},    {GB2312_CHARSET, 936},
     {HANGEUL_CHARSET, 949},      {CHINESEBIG5_CHARSET, 950}, {JOHAB_CHARSET, 1361},
-    {SYMBOL_CHARSET, CP_SYMBOL}, {MAC_CHARSET, MacRomanCodePage},
+    {SYMBOL_CHARSET, CP_SYMBOL}, {MAC_CHARSET, MacRomanCodePage}, {UTF8_CHARSET, CP_UTF8},
 };
 }  // namespace
 
@@ -529,7 +529,8 @@ UINT CodePageFromCharset(BYTE Charset) {
 
 BYTE CharsetFromCodePage(UINT CodePage) {
   BYTE Cs = ANSI_CHARSET;
-  if (!CodePageToCharset(CodePage, Cs) || Cs == SYMBOL_CHARSET || Cs == MAC_CHARSET) return ANSI_CHARSET;
+  if (!CodePageToCharset(CodePage, Cs) || Cs == SYMBOL_CHARSET || Cs == MAC_CHARSET || Cs == UTF8_CHARSET)
+    return ANSI_CHARSET;
   return Cs;
 }
 

@@ -52,6 +52,10 @@ constexpr BYTE RUSSIAN_CHARSET = 204;
 constexpr BYTE THAI_CHARSET = 222;
 constexpr BYTE EASTEUROPE_CHARSET = 238;
 constexpr BYTE OEM_CHARSET = 255;
+// Not a Windows charset: text whose bytes are UTF-8, for the characters no
+// ANSI code page holds (emoji, Devanagari, Armenian …). A font of this
+// charset reads its bytes in CP_UTF8.
+constexpr BYTE UTF8_CHARSET = 253;
 
 // Flags of the Win32 conversion calls below.
 constexpr DWORD MB_PRECOMPOSED = 0x00000001;
@@ -98,7 +102,9 @@ bool IsDBCSLeadByte(BYTE Ch);  // in the active ANSI code page
 bool CharsetToCodePage(BYTE Charset, UINT& CodePage);
 bool CodePageToCharset(UINT CodePage, BYTE& Charset);
 // Total forms: unknown charsets read as the active code page; code pages
-// without a charset of their own (1252 included) give ANSI_CHARSET.
+// without a charset of their own (1252 included) give ANSI_CHARSET, and so
+// do CP_SYMBOL, the Mac code page and CP_UTF8, whose charsets a document's
+// code page never stands for.
 UINT CodePageFromCharset(BYTE Charset);
 BYTE CharsetFromCodePage(UINT CodePage);
 
