@@ -143,7 +143,7 @@ void TMainForm::LoadDocument(const AnsiString& FileName) {
   DCMemo1->SetText("");
   FCurrentFile = FileName;
   FCurrentFileIsRtf = HoldsRtf(FileName);
-  SetCaption(AnsiString(AppTitle) + " - [" + FileName + "]");
+  SetCaption(AnsiString(AppTitle) + " - [" + FileNameToText(FileName) + "]");
 }
 
 void TMainForm::SaveInputDocument(const AnsiString& FileName) {
