@@ -13,6 +13,7 @@
 #include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/HeadlessDisplay.h"
+#include "support/FormInput.h"
 
 namespace {
 using sxtest::MainWindowTest;
@@ -45,6 +46,14 @@ std::string Utf16(const std::string& Utf8, bool BigEndian) {
 
 void WriteBytes(const std::string& Path, const std::string& Bytes) {
   std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+// The save question's Yes, as Close File asks it.
+void SaveThroughTheQuestion(TMainForm* Main) {
+  Main->DCMemo->SetModified(true);
+  TDialogScript Script;
+  Script.Then(IDYES);
+  ASSERT_TRUE(Main->CloseThisFile());
 }
 
 // Another program's Unicode text on the clipboard.
@@ -95,12 +104,12 @@ TEST_F(MainWindowTest, PlainTextOpensAsItsCharactersAndSavesBackInItsEncoding) {
     WriteBytes(Doc, C.Bytes);
     Main->LoadDocument(Doc);
     EXPECT_EQ(InputChars(Main->DCMemo), C.Chars);
-    Main->DCMemo->SetModified(true);
-    {
-      TDialogScript Script;
-      Script.Then(IDYES);
-      ASSERT_TRUE(Main->CloseThisFile());
+    if (&C == &Cases[0]) {
+      // For a look: the input editor holding every script.
+      HeadlessDisplay().ProcessMessages();
+      sxtest::SaveShot(Main, "mainwindow-utf8-text");
     }
+    SaveThroughTheQuestion(Main);
     EXPECT_EQ(sxtest::ReadFile(Doc), C.Bytes) << "the save question's Yes writes the file as it came";
   }
 }
@@ -115,7 +124,7 @@ TEST_F(MainWindowTest, AnEditedUtf8FileIsByteExactWhereItWasNotEdited) {
   TCustomMemoSource* S = Main->DCMemo->GetSource();
   S->SetCaret(0, 2);
   S->InsertTextBlock("Edited ");
-  Main->SaveInputDocument(Doc);
+  SaveThroughTheQuestion(Main);
   EXPECT_EQ(sxtest::ReadFile(Doc),
             "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n" + Mixed + "\nEdited " + Cafe + "\n");
 }
@@ -131,7 +140,7 @@ TEST_F(MainWindowTest, TextTheAnsiCodePageCannotCarryIsSavedAsUtf8) {
   Main->DCMemo->SetFocus();
   Click("Paste");
   EXPECT_EQ(InputChars(Main->DCMemo), Cafe + "\n" + Mixed);
-  Main->SaveInputDocument(Doc);
+  SaveThroughTheQuestion(Main);
   EXPECT_EQ(sxtest::ReadFile(Doc), Cafe + "\r\n" + Mixed + "\r\n") << "UTF-8, with the file's breaks";
 }
 
@@ -169,6 +178,14 @@ TEST_F(MainWindowTest, AUtf8DocumentConvertsToHtmlWhole) {
   for (const char* Ref : {"&#1055;&#1088;&#1080;&#1074;&#1077;&#1090;", "&#954;&#972;&#963;&#956;&#949;", "&#20013;&#25991;",
                           "&#12402;&#12425;&#12364;&#12394;", "&#128512;"})
     EXPECT_NE(Page.find(Ref), std::string::npos) << Ref << "\n" << Page;
+  // Save Output writes the page's own bytes, which agree with what it says.
+  const std::string Saved = Out / "page.html";
+  {
+    TDialogScript Script;
+    Script.ThenFile(Saved);
+    Main->SaveOutputClick(nullptr);
+  }
+  EXPECT_EQ(sxtest::ReadFile(Saved), sxtest::ReadFile(Main->PreviewFileName()));
 }
 
 // The file system names files in UTF-8; the title shows the name as its
