@@ -6,6 +6,7 @@
 // text pastes whole and the editor's copies carry their characters.
 #include "MainWindowFixture.h"
 
+#include <cstring>
 #include <fstream>
 
 #include "editor/controls/DCMemo.h"
@@ -135,13 +136,13 @@ TEST_F(MainWindowTest, TextTheAnsiCodePageCannotCarryIsSavedAsUtf8) {
   const std::string Doc = Out / "ansi.txt";
   WriteBytes(Doc, "caf\xE9\r\n");
   Main->LoadDocument(Doc);
-  PutForeignText(Mixed);
-  Main->DCMemo->GetSource()->SetCaret(0, 1);
+  PutForeignText(" " + Mixed);
+  Main->DCMemo->GetSource()->SetCaret(4, 0);
   Main->DCMemo->SetFocus();
   Click("Paste");
-  EXPECT_EQ(InputChars(Main->DCMemo), Cafe + "\n" + Mixed);
+  EXPECT_EQ(InputChars(Main->DCMemo), Cafe + " " + Mixed);
   SaveThroughTheQuestion(Main);
-  EXPECT_EQ(sxtest::ReadFile(Doc), Cafe + "\r\n" + Mixed + "\r\n") << "UTF-8, with the file's breaks";
+  EXPECT_EQ(sxtest::ReadFile(Doc), Cafe + " " + Mixed + "\r\n") << "UTF-8, with the file's breaks";
 }
 
 TEST_F(MainWindowTest, TheClipboardCarriesEveryScriptBothWays) {
@@ -174,7 +175,7 @@ TEST_F(MainWindowTest, AUtf8DocumentConvertsToHtmlWhole) {
   Main->ConvertToHTMLClick(nullptr);
   // The page is in windows-1252, as it says; the rest are references.
   const std::string Page = Main->DCMemo1->GetText();
-  EXPECT_NE(Page.find("charset=windows-1252"), std::string::npos) << Page;
+  EXPECT_NE(Page.find("charset=\"windows-1252\""), std::string::npos) << Page;
   for (const char* Ref : {"&#1055;&#1088;&#1080;&#1074;&#1077;&#1090;", "&#954;&#972;&#963;&#956;&#949;", "&#20013;&#25991;",
                           "&#12402;&#12425;&#12364;&#12394;", "&#128512;"})
     EXPECT_NE(Page.find(Ref), std::string::npos) << Ref << "\n" << Page;

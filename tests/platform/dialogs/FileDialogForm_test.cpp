@@ -273,7 +273,12 @@ TEST_F(FileDialogForm, TypedNamesAreTheFileSystemsUtf8Names) {
     D.SetOptions({ofFileMustExist});
     TDialogScript S;
     S.ThenShowForm();
-    const bool Ok = Drive(D, [&] { return D.Execute(); }, {[&](TForm*) { Type(Typed + "\r"); }});
+    // The keyboard of the headless display has no accented keys: the text
+    // arrives as an input method would put it there.
+    const bool Ok = Drive(D, [&] { return D.Execute(); }, {[&](TForm* F) {
+                            NameEdit(F)->SetText(Typed);
+                            Key(VK_RETURN);
+                          }});
     ASSERT_TRUE(Ok) << (S.Asked().size() > 1 ? S.Asked()[1].Text : AnsiString());
     EXPECT_EQ(D.GetFileName(), Resume);
   }
@@ -298,7 +303,10 @@ TEST_F(FileDialogForm, TypedNamesAreTheFileSystemsUtf8Names) {
     D.SetOptions({ofOverwritePrompt, ofPathMustExist});
     TDialogScript S;
     S.ThenShowForm();
-    ASSERT_TRUE(Drive(D, [&] { return D.Execute(); }, {[&](TForm*) { Type("Gr\xFC\xDF" "e.pdf\r"); }}));
+    ASSERT_TRUE(Drive(D, [&] { return D.Execute(); }, {[&](TForm* F) {
+                        NameEdit(F)->SetText("Gr\xFC\xDF" "e.pdf");
+                        Key(VK_RETURN);
+                      }}));
     EXPECT_EQ(D.GetFileName(), Folder() + "in/Gr\xC3\xBC\xC3\x9F" "e.pdf");
   }
 }
