@@ -34,12 +34,19 @@ const char* const Text = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xCE\
                          "\xE4\xB8\xAD\xE6\x96\x87 \xE3\x81\xB2\xE3\x82\x89\xE3\x81\x8C\xE3\x81\xAA";
 
 // The page's text as UTF-8: its bytes in the charset it declares (UTF-8 or
-// windows-1252), character references resolved.
+// windows-1252), character references resolved, tags left out.
 std::string PageText(const std::string& Page) {
   const bool Utf8 = Page.find("charset=utf-8") != std::string::npos || Page.find("charset=UTF-8") != std::string::npos;
   const std::string Chars = Utf8 ? Page : UTF8Encode(AnsiToWide(Page, 1252));
   std::string Out;
   for (size_t I = 0; I < Chars.size(); ++I) {
+    // Tags are no text (a run of another script is a font of its own).
+    if (Chars[I] == '<') {
+      const size_t End = Chars.find('>', I);
+      if (End == std::string::npos) break;
+      I = End;
+      continue;
+    }
     if (Chars.compare(I, 2, "&#") == 0) {
       const size_t End = Chars.find(';', I);
       if (End != std::string::npos && End - I < 10) {
@@ -116,7 +123,7 @@ TEST_F(TextInOutX11Test, AnotherProgramsClipboardPastesWholeAndConverts) {
   // xclip owns the clipboard, in the foreground, before the program starts.
   const fs::path Source = Scratch / "clip.txt";
   { std::ofstream(Source) << Text; }
-  Clip = x11test::SpawnLogged((Scratch / "xclip.log").string(), 0600, [&] {
+  Clip = x11test::SpawnLogged(Scratch / "xclip.log", 0600, [&] {
     setenv("DISPLAY", Session->Name().c_str(), 1);
     execl("/usr/bin/timeout", "timeout", "-k", "5", "120", "/usr/bin/xclip", "-quiet", "-selection", "clipboard",
           "-t", "UTF8_STRING", Source.c_str(), static_cast<char*>(nullptr));
