@@ -508,19 +508,28 @@ void TCustomDCMemo::ImportWith(TStream* Stream, TClass AImporterClass) {
     });
     return;
   }
-  // Plain text: UTF-8 and UTF-16 come in as the characters they are.
-  const TTextEncoding Encoding = ScanPlainText(Stream).Encoding;
-  if (Encoding != TTextEncoding::Ansi) {
-    ImportUnicodeStream(Stream, Encoding);
-    S->SetSelectionType(stNotSelected);
-    return;
-  }
   // The source's line insert turns TABs into blanks unless it keeps them
   // and makes a column block of the lines after a column copy.
   const Int64 Left = Stream->GetSize() - Stream->GetPosition();
   if (Left < 0 || Left > 0x7FFFFFFF) throw EReadError("Stream read error");
   const TBlockOption Block = S->GetBlockOption();
-  S->InsertTextLines(Stream, (Block == bkBlockSel || Block == bkBoth) && TCustomMemoSource::GetBlockCopy());
+  const bool AsBlock = (Block == bkBlockSel || Block == bkBoth) && TCustomMemoSource::GetBlockCopy();
+  // Plain text: UTF-8 and UTF-16 come in as the characters they are; what
+  // the ANSI code page holds goes in as ANSI text does.
+  const TTextEncoding Encoding = ScanPlainText(Stream).Encoding;
+  if (Encoding != TTextEncoding::Ansi) {
+    const Int64 At = Stream->GetPosition();
+    const WideString Chars = DecodeText(Stream->ReadBytes(Integer(Left)), Encoding);
+    if (FitsAnsiCodePage(Chars)) {
+      S->InsertTextLines(DecodePlainText(WideToAnsi(Chars, CP_ACP)), AsBlock);
+    } else {
+      Stream->Seek(At, soBeginning);
+      ImportUnicodeStream(Stream, Encoding);
+    }
+    S->SetSelectionType(stNotSelected);
+    return;
+  }
+  S->InsertTextLines(Stream, AsBlock);
   S->SetSelectionType(stNotSelected);
 }
 

@@ -174,7 +174,12 @@ private:
 void TCustomDCMemo::WritePlainText(TStream* Stream) {
   TCustomMemoSource* S = GetSource();
   TInternalStrings* Store = S->GetStrings();
-  const TPlainTextFormat& F = S->TextFormat;
+  TPlainTextFormat F = S->TextFormat;
+  // A source told to write Unix or Mac lines ends every line so.
+  if (S->GetOutFormat() != ofWindows) {
+    F.LineBreak = S->GetOutFormat() == ofMac ? "\r" : "\n";
+    F.FinalBreak = true;
+  }
   const Integer N = Store->GetCount();
   auto StylesOf = [&](Integer I) {
     AnsiString Styles;
