@@ -23,6 +23,7 @@
 #include "app/AppSettings.h"
 #include "app/DocumentCheck.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/ListCtrls.h"
 
 class TCustomDCMemo;
 class TDCMemo;
@@ -224,6 +225,8 @@ public:
   // The batch list takes a drag of the shell list view's selection only.
   void ListBoxDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
   void ListBoxDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
+  // The batch list's names are the file system's: drawn as the characters they are.
+  void ListBoxDrawItem(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State);
 
   // --- edit commands (start_Edit.cpp)
   void UndoClick(TObject* Sender);

@@ -9,7 +9,9 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/ListCtrls.h"
+#include "platform/gdi/Text.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Guards.h"
 #include "platform/shell/ShellApi.h"
@@ -57,6 +59,7 @@ void TMainForm::PublishedBatchSide(TPublished<TMainForm>& P) {
   P.Method("ShellListViewAddFolder", &TMainForm::ShellListViewAddFolder);
   P.Method("ListBoxDragOver", &TMainForm::ListBoxDragOver);
   P.Method("ListBoxDragDrop", &TMainForm::ListBoxDragDrop);
+  P.Method("ListBoxDrawItem", &TMainForm::ListBoxDrawItem);
 }
 
 void TMainForm::ShellListViewAddFolder(TObject*, TShellFolder* AFolder, bool& CanAdd) {
@@ -78,6 +81,19 @@ void TMainForm::ListBoxDragDrop(TObject*, TObject* Source, Integer, Integer) {
     if (!Name.empty()) Names.Add(Name);
   }
   if (Names.GetCount() > 0) AddFilesToList(&Names);
+}
+
+void TMainForm::ListBoxDrawItem(TWinControl*, Integer Index, TRect Rect, TOwnerDrawState) {
+  TCanvas* C = ListBox->Canvas();
+  C->FillRect(Rect);
+  if (Index < 0 || Index >= ListBox->GetItems()->GetCount()) return;
+  // UTF-8 names show in every script; other bytes as the code page reads them.
+  const AnsiString Name = ListBox->GetItems()->GetStrings(Index);
+  const WideString Chars = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Name.data(), int(Name.size()), nullptr, 0)
+                               ? AnsiToWide(Name, CP_UTF8)
+                               : AnsiToWide(Name, CP_ACP);
+  C->RequiredState({csHandleValid, csFontValid, csBrushValid});
+  TextOutW(C->GetHandle(), Rect.Left + 2, Rect.Top, Chars.c_str(), int(Chars.size()));
 }
 
 void TMainForm::DropFileTargetDrop(TObject*, TShiftState, TPoint, Integer&) {

@@ -158,7 +158,7 @@ void TMainForm::ImportDocument(const AnsiString& FileName, bool Rtf) {
   DCMemo1->SetText("");
   FCurrentFile = FileName;
   FCurrentFileIsRtf = Rtf;
-  SetCaption(AnsiString(AppTitle) + " - [" + FileName + "]");
+  SetCaption(AnsiString(AppTitle) + " - [" + FileNameToText(FileName) + "]");
 }
 
 void TMainForm::RefuseDocument(const AnsiString& FileName, TDocumentVerdict Verdict) {

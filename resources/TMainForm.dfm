@@ -288,9 +288,11 @@ object MainForm: TMainForm
             ItemHeight = 13
             MultiSelect = True
             TabOrder = 1
+            Style = lbOwnerDrawFixed
             OnDblClick = EditSelectedItemClick
             OnDragDrop = ListBoxDragDrop
             OnDragOver = ListBoxDragOver
+            OnDrawItem = ListBoxDrawItem
           end
         end
       end

@@ -9,6 +9,7 @@
 #include "editor/exchange/DCHTMLExporter.h"
 #include "editor/exchange/DCRTFExporter.h"
 #include "editor/exchange/DCRtfImporter.h"
+#include "editor/exchange/UnicodeRuns.h"
 #include "editor/options/GutterBackground.h"
 #include "editor/view/GutterImages.h"
 #include "editor/options/MemoEnvOptions.h"
@@ -346,6 +347,8 @@ AnsiString TCustomDCMemo::GetText() const { return GetSource()->GetLines()->GetT
 void TCustomDCMemo::SetText(const AnsiString& Value) {
   TCustomMemoSource* S = GetSource();
   S->GetLines()->SetText(Value);
+  // New text is no longer the file's.
+  S->TextFormat = TPlainTextFormat();
   S->SetCaret(0, 0);
 }
 
@@ -400,11 +403,16 @@ void TCustomDCMemo::LoadFromFile(const AnsiString& FileName) {
   TCustomMemoSource* S = GetSource();
   S->OpenFile(FileName);
   S->SetFileName(FileName);
+  // Its bytes stay as they are (a marked file's in the ANSI code page):
+  // saved, they go back with the file's breaks, and a mark's encoding.
+  TFileStream Stream(FileName, fmOpenRead | fmShareDenyNone);
+  S->TextFormat = ScanPlainText(&Stream);
+  if (S->TextFormat.Encoding == TTextEncoding::Utf8) S->TextFormat.Encoding = TTextEncoding::Ansi;
 }
 
 void TCustomDCMemo::SaveToFile(const AnsiString& FileName) {
   TCustomMemoSource* S = GetSource();
-  S->SaveToFileWithBackup(FileName);
+  S->SaveToFileWithBackup(FileName, [this](TStream* Out) { WritePlainText(Out); });
   S->SetFileName(FileName);
 }
 
@@ -421,6 +429,9 @@ void TCustomDCMemo::ImportFromStream(TStream* Stream) {
   try {
     S->Clear();
     if (auto* P = dynamic_cast<TAttributeParser*>(S->GetSyntaxParser())) P->ClearStyles();
+    // A document that is no RTF goes back to its file as the text it came as.
+    S->TextFormat = TPlainTextFormat();
+    if (Stream && !TDCRtfImporter().CanImport(Stream)) S->TextFormat = ScanPlainText(Stream);
     ImportRtf(Stream);
     S->SetCaret(0, 0);
     S->ClearUndo();
@@ -437,6 +448,36 @@ void TCustomDCMemo::ImportFromStream(TStream* Stream) {
 }
 
 void TCustomDCMemo::ImportRtf(TStream* Stream) { ImportWith(Stream, TDCRtfImporter::StaticClass()); }
+
+void TCustomDCMemo::RunImport(const std::function<void()>& Feed) {
+  TCustomMemoSource* S = GetSource();
+  S->BeginUpdate(ccImport);
+  FImportBlockColumn = S->GetCaretChar();
+  const TBlockOption Block = S->GetBlockOption();
+  if (Block == bkStreamSel || Block == bkNone) TCustomMemoSource::SetBlockCopy(false);
+  S->InImport = true;
+  FImportLooks.clear();
+  try {
+    GetSelAttributes();
+    Feed();
+    FlushImportedText();
+  } catch (...) {
+    // What was read before the fault stays in the editor.
+    try {
+      FlushImportedText();
+    } catch (...) {
+    }
+    FPendingImport.clear();
+    FPendingImportAttrs.clear();
+    S->InImport = false;
+    S->EndUpdate();
+    throw;
+  }
+  S->InImport = false;
+  S->EndUpdate();
+  // The grid follows the fonts the text came with.
+  if (FUseMonoFont) FontChanged(nullptr);
+}
 
 void TCustomDCMemo::ImportWith(TStream* Stream, TClass AImporterClass) {
   if (!Stream || Stream->GetSize() == 0) return;
@@ -460,43 +501,36 @@ void TCustomDCMemo::ImportWith(TStream* Stream, TClass AImporterClass) {
       Text.resize(size_t(Size));
       Text.resize(size_t(Stream->Read(Text.data(), Integer(Text.size()))));
     }
-    S->BeginUpdate(ccImport);
-    FImportBlockColumn = S->GetCaretChar();
-    const TBlockOption Block = S->GetBlockOption();
-    if (Block == bkStreamSel || Block == bkNone) TCustomMemoSource::SetBlockCopy(false);
-    S->InImport = true;
-    FImportLooks.clear();
-    try {
-      GetSelAttributes();
+    RunImport([&] {
       Importer->OnAddText = TImportTextEvent(this, &TCustomDCMemo::AddImportedText);
       if (Rtf) Rtf->ImportPassing(View, [&Bytes](size_t Position) { Bytes.Release(Position); });
       else Importer->Import(Text);
-      FlushImportedText();
-    } catch (...) {
-      // What was read before the fault stays in the editor.
-      try {
-        FlushImportedText();
-      } catch (...) {
-      }
-      FPendingImport.clear();
-      FPendingImportAttrs.clear();
-      S->InImport = false;
-      S->EndUpdate();
-      throw;
-    }
-    S->InImport = false;
-    S->EndUpdate();
-    // The grid follows the fonts the text came with.
-    if (FUseMonoFont) FontChanged(nullptr);
-  } else {
-    // The source's line insert turns TABs into blanks unless it keeps them
-    // and makes a column block of the lines after a column copy.
-    const Int64 Left = Stream->GetSize() - Stream->GetPosition();
-    if (Left < 0 || Left > 0x7FFFFFFF) throw EReadError("Stream read error");
-    const TBlockOption Block = S->GetBlockOption();
-    S->InsertTextLines(Stream, (Block == bkBlockSel || Block == bkBoth) && TCustomMemoSource::GetBlockCopy());
-    S->SetSelectionType(stNotSelected);
+    });
+    return;
   }
+  // The source's line insert turns TABs into blanks unless it keeps them
+  // and makes a column block of the lines after a column copy.
+  const Int64 Left = Stream->GetSize() - Stream->GetPosition();
+  if (Left < 0 || Left > 0x7FFFFFFF) throw EReadError("Stream read error");
+  const TBlockOption Block = S->GetBlockOption();
+  const bool AsBlock = (Block == bkBlockSel || Block == bkBoth) && TCustomMemoSource::GetBlockCopy();
+  // Plain text: UTF-8 and UTF-16 come in as the characters they are; what
+  // the ANSI code page holds goes in as ANSI text does.
+  const TTextEncoding Encoding = ScanPlainText(Stream).Encoding;
+  if (Encoding != TTextEncoding::Ansi) {
+    const Int64 At = Stream->GetPosition();
+    const WideString Chars = DecodeText(Stream->ReadBytes(Integer(Left)), Encoding);
+    if (FitsAnsiCodePage(Chars)) {
+      S->InsertTextLines(DecodePlainText(WideToAnsi(Chars, CP_ACP)), AsBlock);
+    } else {
+      Stream->Seek(At, soBeginning);
+      ImportUnicodeStream(Stream, Encoding);
+    }
+    S->SetSelectionType(stNotSelected);
+    return;
+  }
+  S->InsertTextLines(Stream, AsBlock);
+  S->SetSelectionType(stNotSelected);
 }
 
 void TCustomDCMemo::AddImportedText(TObject* /*Sender*/, const AnsiString& Text, TFont* Font, Integer BackColor) {
@@ -639,7 +673,9 @@ Byte TCustomDCMemo::ImportedRunStyle(TFont* Font, Integer BackColor) {
 }
 
 bool TCustomDCMemo::SameFontLook(TFont* A, TFont* B) {
+  // Bytes of another code page are other characters.
   return A->GetColor() == B->GetColor() && A->GetName() == B->GetName() &&
+         SameRunCodePage(Byte(A->GetCharset()), Byte(B->GetCharset())) &&
          (A->GetHeight() == B->GetHeight() || A->GetSize() == B->GetSize()) && A->GetStyle() == B->GetStyle();
 }
 

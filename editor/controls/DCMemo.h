@@ -9,7 +9,9 @@
 // text styles. A source assigned to MemoSource is borrowed; the editor asks
 // for its free notification and falls back to the internal one.
 #pragma once
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 #include "editor/exchange/DCExporter.h"
@@ -216,6 +218,26 @@ public:
   void ExportToStream(TStream* Stream, TDCExporterClass AClass, bool SelectionOnly, TExportLooks Looks = elStyles);
   // The export walk: the whole text or the selection as exporter calls.
   void WriteToExporter(TDCExporter* Exporter, bool SelectionOnly, TExportLooks Looks = elStyles);
+
+  // --- Unicode text (DCMemoUnicode.cpp) --------------------------------------
+  // The charset a style's bytes are text of: its font's with stored
+  // attributes; the ANSI code page's under another parser, whose styles
+  // colour the text but do not say what it is.
+  Byte StyleCharset(Byte Style) const;
+  // The characters of a stored line (TABs kept).
+  WideString LineUnicode(Integer Line);
+  // The selection's characters, its lines joined by CR LF ("" without one).
+  WideString SelectionUnicode();
+  // Inserts the text at the caret as pasted text goes in: its lines split at
+  // CR LF, CR or LF, a line's characters in the ANSI code page where it has
+  // them, else in runs of the charsets that hold them (stored attributes).
+  // An editor whose parser keeps no attributes gets the text in the ANSI
+  // code page.
+  void InsertUnicodeText(std::u16string_view Text);
+  // The whole text as a plain-text file in the source's TextFormat; an ANSI
+  // document holding characters the ANSI code page lacks is written as
+  // UTF-8 instead.
+  void WritePlainText(TStream* Stream);
 
   // The importer's text event while ImportWith runs: puts the run at the
   // caret with the run's font and background as stored attributes, unless
@@ -594,6 +616,14 @@ private:
   void FontChanged(TObject* Sender);
   void LookChanged(TObject* Sender);
   void SetImportedStyle(Integer Line, Integer FromCol, Integer ToCol, Byte Style);
+  // Runs Feed, which hands runs to AddImportedText, as one import at the caret.
+  void RunImport(const std::function<void()>& Feed);
+  // Hands one line's characters to AddImportedText as runs of their charsets.
+  void FeedUnicodeLine(std::u16string_view Line, TFont& RunFont);
+  // Inserts a plain-text stream that is not ANSI text (ImportWith).
+  void ImportUnicodeStream(TStream* Stream, TTextEncoding Encoding);
+  // Whether a line's bytes are all text of the ANSI code page.
+  bool LineIsAnsi(const AnsiString& Styles) const;
   static bool SameFontLook(TFont* A, TFont* B);
   bool IsEditorLook(TFont* Font, Integer BackColor) const;
   Byte ImportedRunStyle(TFont* Font, Integer BackColor);

@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "editor/controls/DCMemo.h"
+#include "editor/exchange/UnicodeRuns.h"
 #include "editor/options/MemoLook.h"
 #include "editor/text/MemoSource.h"
+#include "editor/text/TextHelpers.h"
 #include "editor/view/AttributeParser.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/rtl/Guards.h"
@@ -30,7 +32,13 @@ bool RtfRoad(TCustomDCMemo& M) {
 void TCustomDCMemo::CopyToClipboard() {
   TCustomMemoSource* S = GetSource();
   S->CopyToClipboard();
-  if (FClipboardType != cbRtf || !S->HasSelection()) return;
+  if (!S->HasSelection()) return;
+  // The plain text is bytes of several code pages when runs of other
+  // charsets are selected: its characters go beside it, which other
+  // programs and the paste read.
+  const WideString Chars = SelectionUnicode();
+  Clipboard()->SetBuffer(CF_UNICODETEXT, Chars.c_str(), (Chars.size() + 1) * sizeof(char16_t));
+  if (FClipboardType != cbRtf) return;
   TMemoryStream Rtf;
   ExportRtfToStream(&Rtf, true);
   const char Zero = 0;
@@ -65,6 +73,16 @@ void TCustomDCMemo::PasteFromClipboard() {
       Lines.SetText(Bytes);
       S->OnPasteFromClipboard(S, &Lines);
     }
+    return;
+  }
+  // Text the ANSI code page cannot carry goes in as the characters it is;
+  // other text as the source pastes it (a column block stays one).
+  WideString Chars;
+  if ((!GetSyntaxParser() || AttrParser()) && ReadClipboardUnicodeText(Chars) && !FitsAnsiCodePage(Chars)) {
+    S->BeginUpdate(MemoCode::PasteLines);
+    TUpdateGuard Update(*S, UpdateBegun);
+    S->DeleteSelectionIfOverwrite();
+    InsertUnicodeText(Chars);
     return;
   }
   S->PasteFromClipboard();

@@ -572,12 +572,9 @@ std::vector<bool> TCustomDCMemo::CharacterStarts(Integer Line, const AnsiString&
   std::vector<bool> Starts(size_t(N), true);
   for (Integer P = 0; P < N;) {
     const UINT CodePage = DoubleByteCodePage(Byte(RunFont(CharStyleAt(Attrs, P, Line, UrlsOnly), UrlsOnly)->GetCharset()));
-    if (CodePage && P + 1 < N && IsDBCSLeadByteEx(CodePage, Byte(Text[size_t(P)]))) {
-      Starts[size_t(P) + 1] = false;
-      P += 2;
-    } else {
-      ++P;
-    }
+    const Integer Bytes = CharacterBytes(CodePage, Text.data() + P, N - P);
+    for (Integer K = 1; K < Bytes; ++K) Starts[size_t(P + K)] = false;
+    P += Bytes;
   }
   return Starts;
 }

@@ -100,9 +100,10 @@ AnsiString TDCHTMLExporter::ConvertText(const AnsiString& S) {
 }
 
 AnsiString TDCHTMLExporter::PageText(const AnsiString& S, UINT CodePage, TMarkupEscape Kind) {
-  if (CodePage == GetACP()) return MarkupEscape(S, Kind);
-  // The page is in the ANSI code page: the text is read in its own, and what
-  // the page's code page lacks becomes a character reference.
+  if (CodePage == PageCodePage) return MarkupEscape(S, Kind);
+  // The page is in windows-1252, as the tidier reads it and declares it,
+  // whatever the ANSI code page: the text is read in its own code page, and
+  // what the page's lacks becomes a character reference.
   const WideString W = AnsiToWide(S, CodePage);
   AnsiString R;
   R.reserve(S.size() * 2);
@@ -115,7 +116,7 @@ AnsiString TDCHTMLExporter::PageText(const AnsiString& S, UINT CodePage, TMarkup
       continue;
     }
     BOOL Default = FALSE;
-    const int N = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &W[I], 1, Buf, sizeof Buf, nullptr, &Default);
+    const int N = WideCharToMultiByte(PageCodePage, WC_NO_BEST_FIT_CHARS, &W[I], 1, Buf, sizeof Buf, nullptr, &Default);
     if (N > 0 && !Default) {
       R.append(Buf, size_t(N));
       continue;
@@ -235,8 +236,10 @@ void TDCHTMLExporter::StartDocument(const AnsiString& Title) {
   WriteOpenTag("Head");
   WriteCloseTag("Head");
   WriteOpenTag("Title");
-  // The title is a file name: escaped, so "a&b<1>.rtf" stays text.
-  WriteString(HtmlEscapeAttr(Title));
+  // The title is a file name: escaped, so "a&b<1>.rtf" stays text, and
+  // read as the file system's UTF-8 when it is that.
+  const bool Utf8 = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Title.data(), int(Title.size()), nullptr, 0) > 0;
+  WriteString(PageText(Title, Utf8 ? CP_UTF8 : GetACP(), TMarkupEscape::HtmlAttr));
   WriteCloseTag("Title");
   WriteOpenTag("Body");
   StartFont("Times New Roman");

@@ -104,9 +104,11 @@ protected:
   // Attributes with an empty value are left out; values are escaped.
   void WriteTagAttr(std::string_view Name, std::string_view AttrName, std::string_view Value);
   void WriteTagAttrs(std::string_view Name, const TAttrs& Attrs);
-  // S, bytes of CodePage, as text of the page (the ANSI code page), escaped
-  // as Kind wants.
+  // S, bytes of CodePage, as text of the page (windows-1252, with character
+  // references for the rest), escaped as Kind wants.
   static AnsiString PageText(const AnsiString& S, UINT CodePage, TMarkupEscape Kind);
+  // The code page of the page's bytes.
+  static constexpr UINT PageCodePage = 1252;
 
 private:
   AnsiString FLastTag;

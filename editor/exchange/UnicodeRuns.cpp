@@ -2,12 +2,13 @@
 
 namespace {
 
-// Where a character the ANSI code page lacks is looked for, in order: the
-// scripts of Europe first, the double-byte pages last (they cost more).
-constexpr Byte OtherCharsets[] = {RUSSIAN_CHARSET,    GREEK_CHARSET,  EASTEUROPE_CHARSET, TURKISH_CHARSET,
-                                  BALTIC_CHARSET,     HEBREW_CHARSET, ARABIC_CHARSET,     VIETNAMESE_CHARSET,
-                                  THAI_CHARSET,       GB2312_CHARSET, SHIFTJIS_CHARSET,   HANGEUL_CHARSET,
-                                  CHINESEBIG5_CHARSET};
+// Where a character the ANSI code page lacks is looked for, in order:
+// Western Europe's, the other scripts of Europe, the double-byte pages last
+// (they cost more).
+constexpr Byte OtherCharsets[] = {ANSI_CHARSET,    RUSSIAN_CHARSET, GREEK_CHARSET,      EASTEUROPE_CHARSET,
+                                  TURKISH_CHARSET, BALTIC_CHARSET,  HEBREW_CHARSET,     ARABIC_CHARSET,
+                                  VIETNAMESE_CHARSET, THAI_CHARSET, GB2312_CHARSET,     SHIFTJIS_CHARSET,
+                                  HANGEUL_CHARSET, CHINESEBIG5_CHARSET};
 
 // Ch's UTF-16 units.
 std::u16string_view Units(char32_t Ch, char16_t (&Buf)[2]) {

@@ -140,12 +140,21 @@ void TCustomMemoSource::SaveToFileWithBackup(const AnsiString& FileName) {
     SaveToFile(FileName);
     return;
   }
+  SaveToFileWithBackup(FileName, [this](TStream* Out) { FLines->SaveToStream(Out); });
+}
+
+void TCustomMemoSource::SaveToFileWithBackup(const AnsiString& FileName, const std::function<void(TStream*)>& Write) {
+  if (!FOptions.Contains(soCreateBackups)) {
+    TFileStream Out(FileName, fmCreate);
+    Write(&Out);
+    return;
+  }
   // The new text goes to disk first; the old file then becomes the backup
   // by a second name, and the new one replaces it in one step, so at no
   // moment is there no file under FileName. Any failure leaves the old file
   // and removes the temporary one.
   TAtomicFileStream Out(FileName);
-  FLines->SaveToStream(&Out);
+  Write(&Out);
   TWin32FileSystem Files(nullptr);
   AnsiString BackFileName;
   GetBackupName(FileName, BackFileName);

@@ -408,25 +408,34 @@ AnsiString TSelectionStrings::Get(Integer Index) const {
   if (Index < 0 || Index >= GetCount()) return AnsiString();
   const TRect R = FSource->GetSelectionRect();
   const Integer Line = R.Top + Index;
+  // With the store's raw flag set the text holds TABs: display columns map
+  // to its characters, and attributes are the stored ones, a byte for each.
+  const bool Raw = FSource->GetStrings()->Raw;
+  const AnsiString Text = FSource->GetLines()->GetStrings(Line);
   AnsiString S;
-  if (WithAttributes) {
+  if (WithAttributes && Raw) {
+    FSource->GetColorData(Line, S);
+    S.resize(Text.size(), '\0');
+  } else if (WithAttributes) {
     FSource->GetExpandedColorData(Line, S);
   } else {
-    S = FSource->GetLines()->GetStrings(Line);
+    S = Text;
   }
-  // With the store's raw flag set the text holds TABs: map display columns.
-  const bool Raw = !WithAttributes && FSource->GetStrings()->Raw;
+  const char Pad = WithAttributes ? '\0' : ' ';
   auto ToIndex = [&](Integer Col) {
-    if (Raw) FSource->VisualToCharIndex(S, Col);
+    if (Raw) FSource->VisualToCharIndex(Text, Col);
     return std::clamp<Integer>(Col, 0, Integer(S.size()));
   };
   if (FSource->GetSelectionType() == stBlockSel) {
     const Integer Width = R.Right - R.Left + 1;
     const Integer From = ToIndex(R.Left), To = ToIndex(R.Right + 1);
     AnsiString Part = S.substr(size_t(From), size_t(To - From));
-    if (!Raw && Integer(Part.size()) < Width) Part.append(size_t(Width - Integer(Part.size())), WithAttributes ? '\0' : ' ');
-    if (Raw && FSource->CharToVisualIndex(Part, Integer(Part.size())) < Width)
-      Part.append(size_t(Width - FSource->CharToVisualIndex(Part, Integer(Part.size()))), ' ');
+    if (!Raw && Integer(Part.size()) < Width) Part.append(size_t(Width - Integer(Part.size())), Pad);
+    if (Raw) {
+      const AnsiString TextPart = Text.substr(size_t(From), size_t(To - From));
+      const Integer Shown = FSource->CharToVisualIndex(TextPart, Integer(TextPart.size()));
+      if (Shown < Width) Part.append(size_t(Width - Shown), Pad);
+    }
     return Part;
   }
   Integer From = 0, To = Integer(S.size());

@@ -34,6 +34,7 @@
 #include <vector>
 #include "editor/base/LineSearch.h"
 #include "editor/base/Notifiers.h"
+#include "editor/exchange/PlainText.h"
 #include "editor/text/LineGapBuffer.h"
 #include "editor/text/MemoPositions.h"
 #include "editor/text/Regions.h"
@@ -735,6 +736,12 @@ public:
   // Writes FileName.tmp-like name first, then renames, so the original is
   // never gone while the new text is not yet on disk.
   void SaveToFileWithBackup(const AnsiString& FileName);
+  // The same with the file's bytes from Write instead of the plain lines.
+  void SaveToFileWithBackup(const AnsiString& FileName, const std::function<void(TStream*)>& Write);
+  // How the text goes back to the file it came from (its encoding, line
+  // break and final break); the editor control sets it when it loads or
+  // imports a file and writes by it.
+  TPlainTextFormat TextFormat;
   virtual void GetBackupName(const AnsiString& FileName, AnsiString& BackFileName);
 
   // --- Hidden lines (collapsible regions; Regions.cpp) ------------------------------

@@ -75,15 +75,20 @@ AnsiString CopyText(const AnsiString& S, Integer Start, Integer Count) {
 
 void SetClipboardTextReader(TClipboardTextReader Reader) { ClipboardReader() = std::move(Reader); }
 
-bool ReadClipboardText(AnsiString& Text) {
+namespace {
+// The clipboard's text of one format, up to its terminating zero (the block
+// may be larger than the text); false when there is none.
+template <class TString>
+bool ReadClipboardUnits(UINT Format, TString& Text) {
+  using TUnit = typename TString::value_type;
   Text.clear();
-  if (!IsClipboardFormatAvailable(CF_TEXT)) return false;
+  // Asks the system, which also learns of another program's clipboard.
+  if (!IsClipboardFormatAvailable(Format)) return false;
   if (!OpenClipboard(nullptr)) throw Exception("Cannot open clipboard");
   bool Got = false;
-  if (HANDLE Data = GetClipboardData(CF_TEXT)) {
-    if (const char* P = static_cast<const char*>(GlobalLock(Data))) {
-      // The block may be larger than the text; the text ends at its NUL.
-      const size_t Size = size_t(GlobalSize(Data));
+  if (HANDLE Data = GetClipboardData(Format)) {
+    if (const auto* P = static_cast<const TUnit*>(GlobalLock(Data))) {
+      const size_t Size = size_t(GlobalSize(Data)) / sizeof(TUnit);
       size_t N = 0;
       while (N < Size && P[N]) ++N;
       Text.assign(P, N);
@@ -93,6 +98,18 @@ bool ReadClipboardText(AnsiString& Text) {
   }
   CloseClipboard();
   return Got;
+}
+}  // namespace
+
+bool ReadClipboardText(AnsiString& Text) { return ReadClipboardUnits(CF_TEXT, Text); }
+
+bool ReadClipboardUnicodeText(WideString& Text) {
+  // A reader of the editor's own stands for the clipboard: it has no other text.
+  if (ClipboardReader()) {
+    Text.clear();
+    return false;
+  }
+  return ReadClipboardUnits(CF_UNICODETEXT, Text);
 }
 
 void ReadClipboardLines(TStrings* List) {

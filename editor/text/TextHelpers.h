@@ -39,6 +39,9 @@ using TClipboardTextReader = std::function<bool(AnsiString& Text)>;
 void SetClipboardTextReader(TClipboardTextReader Reader);
 // The window layer's clipboard text (CF_TEXT); false when there is none.
 bool ReadClipboardText(AnsiString& Text);
+// Its Unicode text (CF_UNICODETEXT); false when there is none or a reader
+// of the editor's own stands for the clipboard.
+bool ReadClipboardUnicodeText(WideString& Text);
 // List is cleared, then gets the clipboard's text as lines; a text that
 // ends with a line break gets an empty last line.
 void ReadClipboardLines(TStrings* List);

@@ -49,7 +49,17 @@ Integer OffsetIn(const TInk& I, Integer Span) {
 UINT DoubleByteCodePage(Byte Charset) {
   if (Charset == SYMBOL_CHARSET) return 0;
   const UINT CodePage = CodePageFromCharset(Charset);
-  return IsDBCSCodePage(CodePage) ? CodePage : 0;
+  return IsDBCSCodePage(CodePage) || CodePage == CP_UTF8 ? CodePage : 0;
+}
+
+Integer CharacterBytes(UINT CodePage, const char* Text, Integer Left) {
+  if (!CodePage || Left < 2) return Left > 0 ? 1 : 0;
+  const Byte B = Byte(Text[0]);
+  if (CodePage != CP_UTF8) return IsDBCSLeadByteEx(CodePage, B) ? 2 : 1;
+  const Integer Want = B >= 0xF0 ? 4 : B >= 0xE0 ? 3 : B >= 0xC0 ? 2 : 1;
+  Integer N = 1;
+  while (N < Want && N < Left && (Byte(Text[N]) & 0xC0) == 0x80) ++N;
+  return N;
 }
 
 TGlyphCells::~TGlyphCells() { Clear(); }
@@ -113,7 +123,7 @@ std::vector<TGlyphCells::TPlace> TGlyphCells::Place(HDC Dc, HFONT Font, const ch
   // are one character in two cells.
   const UINT CodePage = DoubleByteCodePage(Tm.tmCharSet);
   for (Integer P = 0; P < Count;) {
-    const Integer N = CodePage && P + 1 < Count && IsDBCSLeadByteEx(CodePage, Byte(Run[P])) ? 2 : 1;
+    const Integer N = CharacterBytes(CodePage, Run + P, Count - P);
     const TFit F = Fit(Dc, Font, Run + P, N, N * CellWidth);
     Places.push_back({P, N, P * CellWidth + F.Offset, F.Narrow});
     P += N;

@@ -14,9 +14,13 @@
 #include <vector>
 #include "platform/gdi/Gdi.h"
 
-// The double-byte code page a font of this charset reads its text in, or 0
-// when each of its characters is one byte (one cell).
+// The code page a font of this charset reads its text in when a character
+// may take several bytes (a double-byte page, or UTF-8), or 0 when each of
+// its characters is one byte (one cell).
 UINT DoubleByteCodePage(Byte Charset);
+// The bytes of the character that starts Text (Left bytes are there) in
+// such a code page: one cell each.
+Integer CharacterBytes(UINT CodePage, const char* Text, Integer Left);
 
 class TGlyphCells {
 public:

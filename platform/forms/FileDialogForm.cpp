@@ -8,6 +8,7 @@
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/FileUtils.h"
 
 namespace {
 bool HasWildcard(const AnsiString& S) { return S.find_first_of("*?") != AnsiString::npos; }
@@ -135,11 +136,11 @@ TFileDialogForm::TFileDialogForm(TOpenDialog* Dialog, bool Save, bool WithPrevie
   // An unreadable start folder is reported, then home is shown instead.
   if (!Navigate(Dialog->StartFolder())) Navigate(HomeFolder());
   const AnsiString Name = ExtractFileName(Dialog->GetFileName());
-  NameEdit->SetText(Name);
+  NameEdit->SetText(FileNameToText(Name));
   if (!Name.empty()) {
     const Integer I = FModel.IndexOf(Name);
     if (I >= 0) FileList->SelectOnly(I);
-    NameEdit->SetText(Name);
+    NameEdit->SetText(FileNameToText(Name));
   }
   SetActiveControl(NameEdit);
 }
@@ -203,7 +204,7 @@ bool TFileDialogForm::Navigate(const AnsiString& Folder) {
     MessageDlg(Error, mtError, {mbOK}, 0);
     return false;
   }
-  PathEdit->SetText(FModel.Folder());
+  PathEdit->SetText(FileNameToText(FModel.Folder()));
   FileList->ModelChanged();
   FSelectionText.clear();
   if (Preview) {
@@ -247,8 +248,10 @@ void TFileDialogForm::SelectionChange(TObject*) {
     } else {
       for (const AnsiString& N : Names) Text += (Text.empty() ? "\"" : " \"") + N + "\"";
     }
-    NameEdit->SetText(Text);
-    FSelectionText = Text;
+    // The edit shows text; the names stay the file system's (FSelectionText
+    // tells that nothing was typed over them).
+    NameEdit->SetText(FileNameToText(Text));
+    FSelectionText = NameEdit->GetText();
   }
   if (Preview) {
     const bool Shown = Names.size() == 1 && Preview->LoadFromFile(FModel.Folder() + Names.front());
@@ -263,7 +266,7 @@ void TFileDialogForm::SelectionChange(TObject*) {
 void TFileDialogForm::Confirm() {
   const AnsiString Folder = FModel.Folder();
   if (GetActiveControl() == PathEdit) {
-    const AnsiString Typed = ExpandTypedPath(PathEdit->GetText(), Folder);
+    const AnsiString Typed = ExpandTypedPath(FileNameFromText(PathEdit->GetText()), Folder);
     if (!Typed.empty() && Navigate(Typed)) FileList->SetFocus();
     return;
   }
@@ -281,7 +284,9 @@ void TFileDialogForm::Confirm() {
     bool HasFolder = false;
     Names = SelectedNames(HasFolder);
   }
-  if (Names.empty()) Names = SplitTypedNames(Text);
+  // Typed text is the window layer's; the file system names files in UTF-8.
+  if (Names.empty())
+    for (const AnsiString& Typed : SplitTypedNames(Text)) Names.push_back(FileNameFromText(Typed));
   if (Names.empty()) return;
   if (Names.size() == 1) {
     const AnsiString Full = ExpandTypedPath(Names.front(), Folder);
@@ -295,7 +300,7 @@ void TFileDialogForm::Confirm() {
       FModel.SetMask(ExtractFileName(Full));
       FileList->ModelChanged();
       FSelectionText.clear();
-      NameEdit->SetText(ExtractFileName(Full));
+      NameEdit->SetText(FileNameToText(ExtractFileName(Full)));
       return;
     }
   }

@@ -11,6 +11,7 @@
 #include "platform/forms/FileListModel.h"
 #include "platform/gdi/Picture.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/FileUtils.h"
 
 namespace {
 // The folder each dialog (class and caption) was last confirmed in, for
@@ -21,7 +22,8 @@ std::map<AnsiString, AnsiString>& RememberedFolders() {
 }
 
 // A name as a message shows it: very long paths keep their ends.
-AnsiString Shown(const AnsiString& Name) {
+AnsiString Shown(const AnsiString& FileName) {
+  const AnsiString Name = FileNameToText(FileName);
   if (Name.size() <= 200) return Name;
   return Name.substr(0, 80) + "..." + Name.substr(Name.size() - 80);
 }

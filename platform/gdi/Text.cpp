@@ -88,14 +88,24 @@ WideString AnsiText(const TFontInstance& F, const char* S, int N, std::vector<in
     }
     return W;
   }
-  if (!IsDBCSCodePage(Cp)) {
+  if (!IsDBCSCodePage(Cp) && Cp != CP_UTF8) {
     W = AnsiToWide(std::string_view(S, size_t(N)), Cp);
     if (Origin)
       for (int I = 0; I < int(W.size()); ++I) Origin->push_back(std::min(I, N - 1));
     return W;
   }
+  // A character of several bytes (a double-byte page's, or UTF-8's under
+  // the UTF-8 charset) comes from its first byte.
+  auto CharLength = [&](int I) {
+    const BYTE B = BYTE(S[I]);
+    if (Cp != CP_UTF8) return IsDBCSLeadByteEx(Cp, B) && I + 1 < N ? 2 : 1;
+    const int Want = B >= 0xF0 ? 4 : B >= 0xE0 ? 3 : B >= 0xC0 ? 2 : 1;
+    int Len = 1;
+    while (Len < Want && I + Len < N && (BYTE(S[I + Len]) & 0xC0) == 0x80) ++Len;
+    return Len;
+  };
   for (int I = 0; I < N;) {
-    const int Len = IsDBCSLeadByteEx(Cp, BYTE(S[I])) && I + 1 < N ? 2 : 1;
+    const int Len = CharLength(I);
     const WideString Part = AnsiToWide(std::string_view(S + I, size_t(Len)), Cp);
     for (char16_t C : Part) {
       W += C;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 
 // ---- names ------------------------------------------------------------------
@@ -489,4 +490,22 @@ Integer FindNext(TSearchRec& F) {
 void FindClose(TSearchRec& F) {
   delete static_cast<TFindState*>(F.FindHandle);
   F.FindHandle = nullptr;
+}
+
+namespace {
+bool IsAscii(const AnsiString& S) {
+  return std::all_of(S.begin(), S.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+}
+}  // namespace
+
+AnsiString FileNameToText(const AnsiString& Name) {
+  if (IsAscii(Name)) return Name;
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Name.data(), int(Name.size()), nullptr, 0) == 0)
+    return Name;
+  return WideToAnsi(AnsiToWide(Name, CP_UTF8), CP_ACP);
+}
+
+AnsiString FileNameFromText(const AnsiString& Text) {
+  if (IsAscii(Text)) return Text;
+  return UTF8Encode(AnsiToWide(Text, CP_ACP));
 }

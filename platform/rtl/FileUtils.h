@@ -20,6 +20,13 @@ constexpr DWORD ERROR_NO_MORE_FILES = 18;
 
 // ---- names ------------------------------------------------------------------
 
+// The window layer's text is the ANSI code page's, the file system's names
+// are UTF-8: a name as text to show (characters the code page lacks become
+// "?"; a name that is no UTF-8 shows byte for byte), and text typed as a
+// name as the file system's bytes.
+AnsiString FileNameToText(const AnsiString& Name);
+AnsiString FileNameFromText(const AnsiString& Text);
+
 bool IsPathDelimiter(const AnsiString& S, int Index);
 AnsiString IncludeTrailingPathDelimiter(const AnsiString& S);  // "" gives "/"
 AnsiString ExcludeTrailingPathDelimiter(const AnsiString& S);  // removes one

@@ -174,6 +174,14 @@ HANDLE GetClipboardData(UINT Format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT Format) {
+  // Asked outside an opening, the display is asked what the clipboard holds
+  // now: another program may own it, and may have since before this one
+  // ever did.
+  if (!Clip().Open && OpenClipboard(nullptr)) {
+    const BOOL Has = IsClipboardFormatAvailable(Format);
+    CloseClipboard();
+    return Has;
+  }
   if (Find(Format)) return TRUE;
   return IsText(Format) && HasTextSource() ? TRUE : FALSE;
 }

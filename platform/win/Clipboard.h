@@ -33,6 +33,8 @@ BOOL EmptyClipboard();
 // WM_RENDERFORMAT.
 HANDLE SetClipboardData(UINT Format, HANDLE Data);
 HANDLE GetClipboardData(UINT Format);
+// Outside an opening this opens the clipboard for the moment, so that a
+// desktop display brings in another program's content first.
 BOOL IsClipboardFormatAvailable(UINT Format);
 int CountClipboardFormats();
 UINT EnumClipboardFormats(UINT Format);

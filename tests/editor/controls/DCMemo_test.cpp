@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/rtl/CodePages.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -73,7 +75,8 @@ TEST(TCustomDCMemo, FreedMemoSourceReturnsTheEditorToItsOwnText) {
   EXPECT_EQ(M.GetText(), "own");
 }
 
-TEST_F(TMemoFiles, LoadThenSaveDropsTheFinalLineEndAndRecordsTheName) {
+// The file's final line end comes back with it.
+TEST_F(TMemoFiles, LoadThenSaveKeepsTheFinalLineEndAndRecordsTheName) {
   TDCMemo M(nullptr);
   const std::string In = Write("in.txt", "x\r\ny\r\n");
   M.LoadFromFile(In);
@@ -82,7 +85,7 @@ TEST_F(TMemoFiles, LoadThenSaveDropsTheFinalLineEndAndRecordsTheName) {
   EXPECT_FALSE(M.GetModified());
   const std::string Out = (Dir / "out.txt").string();
   M.SaveToFile(Out);
-  EXPECT_EQ(Read(Out), "x\r\ny");
+  EXPECT_EQ(Read(Out), "x\r\ny\r\n");
   EXPECT_EQ(M.GetSource()->GetObjectName(), Out);
   M.SetOutFormat(ofUnix);
   M.SaveToFile(Out);
@@ -345,6 +348,8 @@ TEST_F(TMemoFiles, PlainTextReadsItsByteOrderMarkAndKeepsWhatFollowsANul) {
       {"\xEF\xBB\xBFH\xC3\xA9\r\nx"s, "H\xe9\r\nx", "UTF-8 with a byte-order mark"},
       {"\xFF\xFEH\0\xE9\0\r\0\n\0x\0"s, "H\xe9\r\nx", "UTF-16 little-endian"},
       {"\xFE\xFF\0H\0\xE9\0\r\0\n\0x"s, "H\xe9\r\nx", "UTF-16 big-endian"},
+      // Loaded, as the output editor does, the bytes are the code page's;
+      // imported, as documents are, the character keeps a charset of its own.
       {"\xFF\xFE\x23\x04"s, "?", "a character the editor's code page lacks"},
       {"a\0b\r\n\0c"s, "ab\r\nc", "NUL bytes are dropped, the rest arrives"},
   };
@@ -356,7 +361,10 @@ TEST_F(TMemoFiles, PlainTextReadsItsByteOrderMarkAndKeepsWhatFollowsANul) {
     EXPECT_EQ(Loaded.GetText(), C.Want);
     TDCMemo Imported(nullptr);
     Imported.ImportFromFile(File);
-    EXPECT_EQ(Imported.GetText(), C.Want);
+    WideString Chars;
+    for (Integer I = 0; I < Imported.GetSource()->GetStrings()->GetCount(); ++I)
+      Chars += (I ? u"\r\n" : u"") + Imported.LineUnicode(I);
+    EXPECT_EQ(Chars, std::string(C.Want) == "?" ? WideString(u"\u0423") : AnsiToWide(C.Want, 1252));
   }
 }
 

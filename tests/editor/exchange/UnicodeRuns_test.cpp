@@ -36,7 +36,9 @@ TEST(UnicodeRuns, EveryScriptRoundTripsThroughTheRunsOfItsCodePages) {
       {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", {RUSSIAN_CHARSET}},   // Привет
       {"\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1", {GREEK_CHARSET}},  // Καλημέρα
       {"\xE4\xB8\xAD\xE6\x96\x87", {GB2312_CHARSET}},                         // 中文
-      {"\xE3\x81\xB2\xE3\x82\x89\xE3\x81\x8C\xE3\x81\xAA", {SHIFTJIS_CHARSET}},  // ひらがな
+      // ひらがな: the Chinese page has the kana too.
+      {"\xE3\x81\xB2\xE3\x82\x89\xE3\x81\x8C\xE3\x81\xAA", {GB2312_CHARSET}},
+      {"\xEF\xBD\xB1", {SHIFTJIS_CHARSET}},  // a half-width katakana: Japanese only
       // Mixed in one line: Latin, Cyrillic (the blank after it stays in its
       // run), Greek, Chinese, an emoji, Devanagari.
       {"A \xD0\xB4\xD0\xB0 \xCE\xB1 \xE4\xB8\xAD \xF0\x9F\x98\x80 \xE0\xA4\xB9",

@@ -14,6 +14,7 @@
 #include "platform/forms/FileListView.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "support/TestFiles.h"
 
@@ -257,6 +258,57 @@ TEST_F(FileDialogForm, ANameTheCodePageLacksIsReturnedWithItsOwnBytes) {
   ASSERT_TRUE(Ok);
   EXPECT_EQ(D.GetFileName(), Beetle);
   EXPECT_TRUE(FileExists(D.GetFileName()));
+}
+
+// Typed text is the code page's; the file system's names are UTF-8: a
+// typed name opens the file of that name and a new one is saved in UTF-8,
+// and a picked name shows in the edit as its characters.
+TEST_F(FileDialogForm, TypedNamesAreTheFileSystemsUtf8Names) {
+  TAnsiCodePageOverride Acp(1252);
+  const std::string Resume = Touch("in/R\xC3\xA9sum\xC3\xA9 \xC3\xA9l\xC3\xA8ve.rtf");
+  const AnsiString Typed = "R\xE9sum\xE9 \xE9l\xE8ve.rtf";
+  {
+    TOpenDialog D(nullptr);
+    D.SetInitialDir(Folder() + "in");
+    D.SetOptions({ofFileMustExist});
+    TDialogScript S;
+    S.ThenShowForm();
+    // The keyboard of the headless display has no accented keys: the text
+    // arrives as an input method would put it there.
+    const bool Ok = Drive(D, [&] { return D.Execute(); }, {[&](TForm* F) {
+                            NameEdit(F)->SetText(Typed);
+                            Key(VK_RETURN);
+                          }});
+    ASSERT_TRUE(Ok) << (S.Asked().size() > 1 ? S.Asked()[1].Text : AnsiString());
+    EXPECT_EQ(D.GetFileName(), Resume);
+  }
+  {
+    TOpenDialog D(nullptr);
+    D.SetInitialDir(Folder() + "in");
+    TDialogScript S;
+    S.ThenShowForm();
+    Drive(D, [&] { return D.Execute(); },
+          {
+              [&](TForm* F) { ClickItem(List(F), 0); },
+              [&](TForm* F) {
+                EXPECT_EQ(NameEdit(F)->GetText(), Typed);
+                Key(VK_RETURN);
+              },
+          });
+    EXPECT_EQ(D.GetFileName(), Resume);
+  }
+  {
+    TSaveDialog D(nullptr);
+    D.SetInitialDir(Folder() + "in");
+    D.SetOptions({ofOverwritePrompt, ofPathMustExist});
+    TDialogScript S;
+    S.ThenShowForm();
+    ASSERT_TRUE(Drive(D, [&] { return D.Execute(); }, {[&](TForm* F) {
+                        NameEdit(F)->SetText("Gr\xFC\xDF" "e.pdf");
+                        Key(VK_RETURN);
+                      }}));
+    EXPECT_EQ(D.GetFileName(), Folder() + "in/Gr\xC3\xBC\xC3\x9F" "e.pdf");
+  }
 }
 
 TEST_F(FileDialogForm, ADoubleClickOpensAFolderOrTakesAFileAndTheFormResizes) {

@@ -498,6 +498,30 @@ TEST_F(X11Test, ClipboardTextMeetsXclipBothWays) {
   CloseClipboard();
 }
 
+// Text another program put on the clipboard before this one held it is
+// there when asked for, without the clipboard opened first (a paste asks
+// whether there is text before it opens), and comes in as its characters.
+TEST_F(X11Test, AnotherProgramsClipboardIsThereWhenAskedFor) {
+  if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "no xclip";
+  const std::string Utf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xB5 \xE4\xB8\xAD\xE6\x96\x87";
+  {
+    FILE* Fp = std::fopen("x11-clip-foreign.txt", "wb");
+    std::fputs(Utf8.c_str(), Fp);
+    std::fclose(Fp);
+  }
+  // Nothing of this program's is on its clipboard.
+  ClipboardReset();
+  XclipIn("x11-clip-foreign.txt");
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE Got = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_TRUE(Got);
+  EXPECT_EQ(UTF8Encode(WideString(static_cast<const char16_t*>(GlobalLock(Got)))), Utf8);
+  GlobalUnlock(Got);
+  CloseClipboard();
+}
+
 // Pictures: the program's bitmap is read by xclip as image/png and
 // image/bmp; a PNG that xclip holds is pasted by the program as a bitmap.
 TEST_F(X11Test, ClipboardPicturesMeetXclipAsPngAndBmp) {

@@ -1,0 +1,209 @@
+// The editor's text as characters: lines read through their styles'
+// charsets, Unicode text put in as runs of the charsets that hold it, and
+// plain-text files read and written in their own encodings.
+#include <algorithm>
+
+#include "editor/controls/DCMemo.h"
+#include "editor/exchange/PlainText.h"
+#include "editor/exchange/UnicodeRuns.h"
+#include "editor/text/MemoSource.h"
+#include "editor/view/AttributeParser.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+
+Byte TCustomDCMemo::StyleCharset(Byte Style) const {
+  if (!AttrParser()) return DEFAULT_CHARSET;
+  return Byte(GetStyleFont(Style)->GetCharset());
+}
+
+bool TCustomDCMemo::LineIsAnsi(const AnsiString& Styles) const {
+  if (!AttrParser()) return true;
+  char Last = 0;
+  const UINT Acp = GetACP();
+  for (size_t I = 0; I < Styles.size(); ++I) {
+    if (I > 0 && Styles[I] == Last) continue;
+    Last = Styles[I];
+    if (RunCodePage(StyleCharset(Byte(Last))) != Acp) return false;
+  }
+  return true;
+}
+
+WideString TCustomDCMemo::LineUnicode(Integer Line) {
+  TCustomMemoSource* S = GetSource();
+  const AnsiString Text = S->GetStrings()->RawText(Line);
+  AnsiString Styles;
+  if (AttrParser()) S->GetColorData(Line, Styles);
+  WideString W;
+  AppendLineAsUnicode(W, Text, Styles, [this](Byte Style) { return StyleCharset(Style); });
+  return W;
+}
+
+WideString TCustomDCMemo::SelectionUnicode() {
+  TCustomMemoSource* S = GetSource();
+  if (!S->HasSelection()) return {};
+  TSelectionStrings* Sel = S->GetSelectionStrings();
+  TInternalStrings* Store = S->GetStrings();
+  const bool OldRaw = Store->Raw;
+  Store->Raw = true;
+  WideString W;
+  try {
+    const Integer N = Sel->GetCount();
+    const bool Styled = AttrParser() != nullptr;
+    for (Integer I = 0; I < N; ++I) {
+      if (I > 0) W += u"\r\n";
+      Sel->WithAttributes = false;
+      const AnsiString Text = Sel->GetStrings(I);
+      AnsiString Styles;
+      if (Styled) {
+        Sel->WithAttributes = true;
+        Styles = Sel->GetStrings(I);
+      }
+      AppendLineAsUnicode(W, Text, Styles, [this](Byte Style) { return StyleCharset(Style); });
+    }
+  } catch (...) {
+    Store->Raw = OldRaw;
+    Sel->WithAttributes = false;
+    throw;
+  }
+  Store->Raw = OldRaw;
+  Sel->WithAttributes = false;
+  return W;
+}
+
+void TCustomDCMemo::FeedUnicodeLine(std::u16string_view Line, TFont& RunFont) {
+  const TCustomMemoSource* S = GetSource();
+  const bool KeepTabs = S->GetOptions().Contains(soUseTabCharacter);
+  WideString Text;
+  if (KeepTabs || Line.find(u'\t') == std::u16string_view::npos) {
+    Text.assign(Line);
+  } else {
+    // As plain lines go in: a TAB becomes SpacesInTab blanks.
+    for (char16_t C : Line)
+      if (C == u'\t') Text.append(size_t(std::max(S->GetSpacesInTab(), 0)), u' ');
+      else Text += C;
+  }
+  UnicodeToRuns(Text, [&](std::string_view Bytes, Byte Charset) {
+    // The ANSI code page's runs are the editor's own text.
+    if (RunCodePage(Charset) == GetACP()) {
+      AddImportedText(nullptr, AnsiString(Bytes), nullptr, -1);
+      return;
+    }
+    RunFont.SetCharset(TFontCharset(Charset));
+    AddImportedText(nullptr, AnsiString(Bytes), &RunFont, -1);
+  });
+}
+
+void TCustomDCMemo::InsertUnicodeText(std::u16string_view Text) {
+  TCustomMemoSource* S = GetSource();
+  if (GetSyntaxParser() && !AttrParser()) {
+    S->InsertTextLines(WideToAnsi(Text, CP_ACP), false);
+    return;
+  }
+  RunImport([&] {
+    TFont RunFont;
+    RunFont.Assign(FFont.get());
+    size_t P = 0;
+    while (true) {
+      size_t End = P;
+      while (End < Text.size() && Text[End] != u'\r' && Text[End] != u'\n') ++End;
+      FeedUnicodeLine(Text.substr(P, End - P), RunFont);
+      if (End == Text.size()) break;
+      P = End + (Text[End] == u'\r' && End + 1 < Text.size() && Text[End + 1] == u'\n' ? 2 : 1);
+      AddImportedText(nullptr, "\r\n", nullptr, -1);
+    }
+  });
+}
+
+void TCustomDCMemo::ImportUnicodeStream(TStream* Stream, TTextEncoding Encoding) {
+  RunImport([&] {
+    TFont RunFont;
+    RunFont.Assign(FFont.get());
+    bool First = true;
+    auto Line = [&](std::u16string_view W) {
+      if (!First) AddImportedText(nullptr, "\r\n", nullptr, -1);
+      First = false;
+      FeedUnicodeLine(W, RunFont);
+    };
+    if (Encoding == TTextEncoding::Utf8 || Encoding == TTextEncoding::Utf8Bom) {
+      // A line at a time, as ANSI text is read: CR and LF never occur inside
+      // a UTF-8 character.
+      if (Encoding == TTextEncoding::Utf8Bom) Stream->Seek(Int64(3), soCurrent);
+      TPlainTextLines Lines(Stream);
+      AnsiString Bytes;
+      while (Lines.Next(Bytes)) Line(AnsiToWide(Bytes, CP_UTF8));
+      return;
+    }
+    const Int64 Left = Stream->GetSize() - Stream->GetPosition();
+    if (Left < 0 || Left > 0x7FFFFFFF) throw EReadError("Stream read error");
+    WideString W = DecodeText(Stream->ReadBytes(Integer(Left)), Encoding);
+    // NULs end a line's text for the setters: they are dropped, as in ANSI text.
+    W.erase(std::remove(W.begin(), W.end(), u'\0'), W.end());
+    size_t P = 0;
+    while (P < W.size()) {
+      size_t End = P;
+      while (End < W.size() && W[End] != u'\r' && W[End] != u'\n') ++End;
+      Line(std::u16string_view(W).substr(P, End - P));
+      P = End + (End < W.size() && W[End] == u'\r' && End + 1 < W.size() && W[End + 1] == u'\n' ? 2 : 1);
+    }
+  });
+}
+
+namespace {
+
+// Gathers a file's bytes into blocks, so that a long text is written
+// without being copied whole first.
+class TBlockOut {
+public:
+  explicit TBlockOut(TStream* Stream) : FStream(Stream) {}
+  void Write(std::string_view S) {
+    FBlock.append(S);
+    if (FBlock.size() >= 64 * 1024) Flush();
+  }
+  void Flush() {
+    if (!FBlock.empty()) FStream->WriteBuffer(FBlock.data(), Integer(FBlock.size()));
+    FBlock.clear();
+  }
+
+private:
+  TStream* FStream;
+  AnsiString FBlock;
+};
+
+}  // namespace
+
+void TCustomDCMemo::WritePlainText(TStream* Stream) {
+  TCustomMemoSource* S = GetSource();
+  TInternalStrings* Store = S->GetStrings();
+  TPlainTextFormat F = S->TextFormat;
+  // A source told to write Unix or Mac lines ends every line so.
+  if (S->GetOutFormat() != ofWindows) {
+    F.LineBreak = S->GetOutFormat() == ofMac ? "\r" : "\n";
+    F.FinalBreak = true;
+  }
+  const Integer N = Store->GetCount();
+  auto StylesOf = [&](Integer I) {
+    AnsiString Styles;
+    if (AttrParser()) S->GetColorData(I, Styles);
+    return Styles;
+  };
+  // An ANSI document holding text the code page cannot carry goes out as
+  // UTF-8, not as "?".
+  TTextEncoding Encoding = F.Encoding;
+  if (Encoding == TTextEncoding::Ansi)
+    for (Integer I = 0; I < N; ++I)
+      if (!LineIsAnsi(StylesOf(I)) && !FitsAnsiCodePage(LineUnicode(I))) {
+        Encoding = TTextEncoding::Utf8;
+        break;
+      }
+  const WideString Break(F.LineBreak.begin(), F.LineBreak.end());
+  const AnsiString EncodedBreak = EncodeText(Break, Encoding).substr(ByteOrderMark(Encoding).size());
+  TBlockOut Out(Stream);
+  Out.Write(ByteOrderMark(Encoding));
+  for (Integer I = 0; I < N; ++I) {
+    if (I > 0) Out.Write(EncodedBreak);
+    if (Encoding == TTextEncoding::Ansi && LineIsAnsi(StylesOf(I))) Out.Write(Store->RawText(I));
+    else Out.Write(std::string_view(EncodeText(LineUnicode(I), Encoding)).substr(ByteOrderMark(Encoding).size()));
+  }
+  if (F.FinalBreak && N > 0) Out.Write(EncodedBreak);
+  Out.Flush();
+}

@@ -1,0 +1,170 @@
+// Text in other scripts reaching the program on the desktop: another
+// program's clipboard, filled before this one ever started, pastes with
+// Ctrl+V into the input editor and F5 converts it whole; a UTF-8 text file
+// given on the command line with "Convert" converts whole. The page is read
+// back in the charset it declares. Every program here runs under a timeout.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+#include <unistd.h>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/win/HeadlessDisplay.h"
+#include "platform/x11/X11Session.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
+
+// Last: it brings the X headers and their macros.
+#include "app/x11/ProgramX11Support.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int RunSeconds = 180;
+
+// Cyrillic, Greek, Chinese and Japanese, mixed in one line and alone.
+const char* const Text = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xB5 "
+                         "\xE4\xB8\xAD\xE6\x96\x87 \xE3\x81\xB2\xE3\x82\x89\xE3\x81\x8C\xE3\x81\xAA";
+
+// The page's text as UTF-8: its bytes in the charset it declares (UTF-8 or
+// windows-1252), character references resolved, tags left out.
+std::string PageText(const std::string& Page) {
+  const bool Utf8 = Page.find("charset=utf-8") != std::string::npos || Page.find("charset=UTF-8") != std::string::npos;
+  const std::string Chars = Utf8 ? Page : UTF8Encode(AnsiToWide(Page, 1252));
+  std::string Out;
+  for (size_t I = 0; I < Chars.size(); ++I) {
+    // Tags are no text (a run of another script is a font of its own).
+    if (Chars[I] == '<') {
+      const size_t End = Chars.find('>', I);
+      if (End == std::string::npos) break;
+      I = End;
+      continue;
+    }
+    if (Chars.compare(I, 2, "&#") == 0) {
+      const size_t End = Chars.find(';', I);
+      if (End != std::string::npos && End - I < 10) {
+        const bool Hex = Chars[I + 2] == 'x' || Chars[I + 2] == 'X';
+        const unsigned long Code = std::stoul(Chars.substr(I + (Hex ? 3 : 2), End - I - (Hex ? 3 : 2)), nullptr, Hex ? 16 : 10);
+        WideString W;
+        if (Code >= 0x10000) {
+          W += char16_t(0xD800 + ((Code - 0x10000) >> 10));
+          W += char16_t(0xDC00 + ((Code - 0x10000) & 0x3FF));
+        } else {
+          W += char16_t(Code);
+        }
+        Out += UTF8Encode(W);
+        I = End;
+        continue;
+      }
+    }
+    if (Chars.compare(I, 6, "&nbsp;") == 0) {
+      Out += ' ';
+      I += 5;
+      continue;
+    }
+    Out += Chars[I];
+  }
+  return Out;
+}
+
+class TextInOutX11Test : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Session = TX11Session::Get();
+    if (!Session) GTEST_SKIP() << "no Xvfb on this machine";
+    if (!Session->HasWindowManager()) GTEST_SKIP() << "no window manager";
+    if (access("/usr/bin/tidy", X_OK) != 0) GTEST_SKIP() << "no tidy: the HTML road cannot run";
+    ProgramDir = Scratch.Path() / "Sourcelux Text";
+    Program = x11test::LayOutProgram(ProgramDir);
+  }
+  void TearDown() override {
+    x11test::StopGroup(Pid);
+    x11test::StopGroup(Clip);
+  }
+
+  std::string Log() { return sxtest::ReadFile(Scratch / "run.log"); }
+  std::string Converted() {
+    for (const fs::path& P : {ProgramDir / "data" / "tdy.html", Scratch.Path() / "config" / "sourcelux" / "tdy.html"})
+      if (fs::exists(P)) return sxtest::ReadFile(P);
+    return {};
+  }
+  unsigned long MainWindow() {
+    unsigned long Main = 0;
+    WaitUntil([&] { return (Main = Session->FindWindow("Sourcelux")) != 0 && Session->Viewable(Main); }, 60000);
+    return Main;
+  }
+  // The window as a picture in the test's folder; its path.
+  std::string Shot(unsigned long W, const char* Png) {
+    int Width = 0, Height = 0;
+    x11test::WindowSize(Session, W, Width, Height);
+    std::vector<std::uint32_t> Px = Session->Grab(W, 0, 0, Width, Height);
+    const std::string Path = sxtest::TmpPath(Png);
+    if (Px.empty() || !WritePng(Path, Width, Height, Px.data())) return {};
+    return Path;
+  }
+
+  TX11Session* Session = nullptr;
+  sxtest::TScratchDir Scratch{"x11-text"};
+  fs::path ProgramDir, Program;
+  pid_t Pid = -1, Clip = -1;
+};
+
+}  // namespace
+
+TEST_F(TextInOutX11Test, AnotherProgramsClipboardPastesWholeAndConverts) {
+  if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "no xclip";
+  // xclip owns the clipboard, in the foreground, before the program starts.
+  const fs::path Source = Scratch / "clip.txt";
+  { std::ofstream(Source) << Text; }
+  Clip = x11test::SpawnLogged(Scratch / "xclip.log", 0600, [&] {
+    setenv("DISPLAY", Session->Name().c_str(), 1);
+    execl("/usr/bin/timeout", "timeout", "-k", "5", "120", "/usr/bin/xclip", "-quiet", "-selection", "clipboard",
+          "-t", "UTF8_STRING", Source.c_str(), static_cast<char*>(nullptr));
+  });
+  ASSERT_GE(Clip, 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    return sxtest::RunCommand(Session->Command("xclip -o -selection clipboard"), nullptr, 10) == Text;
+  }, 10000)) << "xclip holds the text";
+
+  Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {}, RunSeconds);
+  ASSERT_GE(Pid, 0);
+  const unsigned long Main = MainWindow();
+  ASSERT_NE(Main, 0u) << "the main window did not come up; the program said:\n" << Log();
+  ASSERT_TRUE(WaitUntil([&] { return Session->HasFocus(Main); }, 10000));
+  int Rx = 0, Ry = 0;
+  ASSERT_TRUE(x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry)) << Log();
+  Session->Click(Rx, Ry);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const int InkBefore = x11test::DarkPixels(Session, Main, 60, 90, 300, 40);
+  Session->Chord(XK_Control_L, XK_v);
+  EXPECT_TRUE(WaitUntil([&] { return x11test::DarkPixels(Session, Main, 60, 90, 300, 40) > InkBefore; }, 15000))
+      << "Ctrl+V pastes the text; the program said:\n" << Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string Picture = Shot(Main, "x11-text-pasted.png");
+  std::cout << "the input editor after the paste: " << Picture << "\n";
+  Session->Tap(XK_F5);
+  EXPECT_TRUE(WaitUntil([&] { return PageText(Converted()).find(Text) != std::string::npos; }, 60000))
+      << "F5 converts the pasted text whole; the page:\n" << Converted() << "\nthe program said:\n" << Log()
+      << "\nthe window: " << Picture;
+}
+
+TEST_F(TextInOutX11Test, AUtf8TextFileConvertsFromTheCommandLine) {
+  const fs::path Doc = Scratch / "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82.txt";  // Отчёт.txt
+  { std::ofstream(Doc) << "caf\xC3\xA9\n" << Text << "\n"; }
+  Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {"x", "Convert", Doc.string()}, RunSeconds);
+  ASSERT_GE(Pid, 0);
+  const unsigned long Main = MainWindow();
+  ASSERT_NE(Main, 0u) << "the main window did not come up; the program said:\n" << Log();
+  EXPECT_TRUE(WaitUntil([&] { return PageText(Converted()).find(Text) != std::string::npos; }, 60000))
+      << "the file converts whole; the page:\n" << Converted() << "\nthe program said:\n" << Log();
+  EXPECT_NE(PageText(Converted()).find("caf\xC3\xA9"), std::string::npos) << Converted();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  std::cout << "the input editor holding the file: " << Shot(Main, "x11-text-file.png") << "\n";
+}
