@@ -6,6 +6,7 @@
 #include "editor/controls/DCMemo.h"
 #include "editor/exchange/PlainText.h"
 #include "editor/exchange/UnicodeRuns.h"
+#include "editor/text/BlockWriter.h"
 #include "editor/text/MemoSource.h"
 #include "editor/view/AttributeParser.h"
 #include "platform/rtl/Exceptions.h"
@@ -148,29 +149,6 @@ void TCustomDCMemo::ImportUnicodeStream(TStream* Stream, TTextEncoding Encoding)
   });
 }
 
-namespace {
-
-// Gathers a file's bytes into blocks, so that a long text is written
-// without being copied whole first.
-class TBlockOut {
-public:
-  explicit TBlockOut(TStream* Stream) : FStream(Stream) {}
-  void Write(std::string_view S) {
-    FBlock.append(S);
-    if (FBlock.size() >= 64 * 1024) Flush();
-  }
-  void Flush() {
-    if (!FBlock.empty()) FStream->WriteBuffer(FBlock.data(), Integer(FBlock.size()));
-    FBlock.clear();
-  }
-
-private:
-  TStream* FStream;
-  AnsiString FBlock;
-};
-
-}  // namespace
-
 void TCustomDCMemo::WritePlainText(TStream* Stream) {
   TCustomMemoSource* S = GetSource();
   TInternalStrings* Store = S->GetStrings();
@@ -197,7 +175,7 @@ void TCustomDCMemo::WritePlainText(TStream* Stream) {
       }
   const WideString Break(F.LineBreak.begin(), F.LineBreak.end());
   const AnsiString EncodedBreak = EncodeText(Break, Encoding).substr(ByteOrderMark(Encoding).size());
-  TBlockOut Out(Stream);
+  TBlockWriter Out(Stream);
   Out.Write(ByteOrderMark(Encoding));
   for (Integer I = 0; I < N; ++I) {
     if (I > 0) Out.Write(EncodedBreak);

@@ -258,30 +258,6 @@ TPlainTextFormat ScanPlainText(TStream* Stream) {
   return F;
 }
 
-bool IsReadableText(std::string_view Bytes) {
-  const TTextEncoding Marked = MarkedEncoding(Bytes);
-  if (IsUtf16(Marked)) {
-    if (Bytes.size() % 2) return false;
-    const WideString W = Utf16Of(Bytes.substr(2), Marked == TTextEncoding::Utf16BE);
-    for (size_t I = 0; I < W.size(); ++I) {
-      const char16_t C = W[I];
-      if (C >= 0xDC00 && C <= 0xDFFF) return false;
-      if (C >= 0xD800 && C <= 0xDBFF) {
-        if (I + 1 >= W.size() || W[I + 1] < 0xDC00 || W[I + 1] > 0xDFFF) return false;
-        ++I;
-      }
-      if (C == 0) return false;
-    }
-    return true;
-  }
-  for (const char Ch : Bytes) {
-    const auto B = static_cast<unsigned char>(Ch);
-    if (B < 0x20 && B != '\t' && B != '\n' && B != '\v' && B != '\f' && B != '\r' && B != 0x1A && B != 0x1B)
-      return false;
-  }
-  return true;
-}
-
 WideString DecodeText(std::string_view Bytes, TTextEncoding Encoding) {
   switch (Encoding) {
     case TTextEncoding::Utf8:

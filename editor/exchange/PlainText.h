@@ -34,12 +34,6 @@ TPlainTextFormat PlainTextFormatOf(std::string_view Bytes);
 // code points past U+10FFFF; a sequence cut off at the end is not).
 bool IsValidUtf8(std::string_view Bytes);
 
-// Whether the bytes read as text in an encoding this editor reads: UTF-16
-// with a byte-order mark and no unpaired surrogate; else valid UTF-8, or
-// ANSI bytes, either without NUL bytes and without control characters
-// other than TAB, LF, VT, FF, CR, SUB (an old end of file) and ESC.
-bool IsReadableText(std::string_view Bytes);
-
 // The characters of a file's bytes in the given encoding (its byte-order
 // mark, when it has one, is no character; ANSI text reads in the ANSI code
 // page).

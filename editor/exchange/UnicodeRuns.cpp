@@ -38,7 +38,11 @@ bool EncodeIn(char32_t Ch, Byte Charset, AnsiString& Bytes) {
   bool Missing = false;
   Bytes = WideToAnsi(W, Cp, &Missing);
   // Only ASCII becomes ASCII bytes (a symbol font's own characters aside).
-  return !Missing && !Bytes.empty() && (Ch < 0x80 || Cp == CP_SYMBOL || static_cast<unsigned char>(Bytes[0]) >= 0x80);
+  if (Missing || Bytes.empty() || (Ch >= 0x80 && Cp != CP_SYMBOL && static_cast<unsigned char>(Bytes[0]) < 0x80))
+    return false;
+  // Some pages take a character in but give another back (932 reads its
+  // minus sign as the full-width hyphen-minus): such a page does not hold it.
+  return Cp == CP_SYMBOL || AnsiToWide(Bytes, Cp) == W;
 }
 
 }  // namespace

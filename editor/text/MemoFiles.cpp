@@ -9,6 +9,7 @@
 #include "editor/base/FileSystems.h"
 #include "editor/base/SortedLists.h"
 #include "editor/exchange/PlainText.h"
+#include "editor/text/BlockWriter.h"
 #include "editor/text/MemoSource.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
@@ -18,31 +19,6 @@ void TCustomMemoSource::LoadFromFile(const AnsiString& FileName) {
   LoadFromStream(&Stream);
 }
 
-namespace {
-
-constexpr size_t FileBlock = 64 * 1024;
-
-// Gathers the lines of a save into blocks, so that a long text is written
-// without being copied whole first.
-class TBlockWriter {
-public:
-  explicit TBlockWriter(TStream* Stream) : FStream(Stream) { FBlock.reserve(FileBlock); }
-  void Write(std::string_view S) {
-    if (FBlock.size() + S.size() > FileBlock) Flush();
-    if (S.size() >= FileBlock) FStream->WriteBuffer(S.data(), Integer(S.size()));
-    else FBlock.append(S);
-  }
-  void Flush() {
-    if (!FBlock.empty()) FStream->WriteBuffer(FBlock.data(), Integer(FBlock.size()));
-    FBlock.clear();
-  }
-
-private:
-  TStream* FStream;
-  AnsiString FBlock;
-};
-
-}  // namespace
 
 void TCustomMemoSource::LoadFromStream(TStream* Stream) {
   BeginUpdate(MemoCode::LoadFromStream);

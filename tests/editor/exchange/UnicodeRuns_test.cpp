@@ -54,6 +54,19 @@ TEST(UnicodeRuns, EveryScriptRoundTripsThroughTheRunsOfItsCodePages) {
   }
 }
 
+// A page that takes a character in but reads another back does not hold
+// it: Shift-JIS turns the minus sign into the full-width hyphen-minus.
+TEST(UnicodeRuns, APageThatGivesAnotherCharacterBackIsPassedOver) {
+  TAnsiCodePageOverride Acp(1252);
+  const std::vector<TRun> R = Runs("x \xE2\x88\x92 1", SHIFTJIS_CHARSET);
+  EXPECT_EQ(UTF8Encode(BackToUnicode(R)), "x \xE2\x88\x92 1");
+  for (const TRun& Run : R) {
+    if (Run.Bytes.find_first_not_of(" x1") != std::string::npos) {
+      EXPECT_NE(Run.Charset, SHIFTJIS_CHARSET);
+    }
+  }
+}
+
 TEST(UnicodeRuns, TheAnsiCodePageDecidesWhatNeedsACharsetOfItsOwn) {
   TAnsiCodePageOverride Acp(1251);
   // Under a Cyrillic code page, Cyrillic is the editor's own text and the

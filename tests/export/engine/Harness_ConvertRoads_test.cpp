@@ -15,6 +15,8 @@
 #include <sstream>
 #include "export/HarnessRun.h"
 #include "editor/controls/DCMemo.h"
+#include "editor/text/MemoSource.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/richedit/RichEdit.h"
 #include "support/TestFiles.h"
 
@@ -202,7 +204,12 @@ TEST_F(THarnessRoads, CorpusDocumentsReadBackWithTheEditorsText) {
     if (!AllFontsAnsi(ReadFile(Out))) continue;
     TDCMemo Editor(nullptr);
     Editor.ImportFromFile(Entry.path().string());
-    EXPECT_EQ(RichEditWords(Out), Words(Editor.GetText()));
+    // The editor's characters as ANSI text, as the rich edit's text reads
+    // back: a character of a run in another code page becomes "?" there too.
+    WideString Chars;
+    for (Integer I = 0; I < Editor.GetSource()->GetStrings()->GetCount(); ++I)
+      Chars += (I ? u"\r\n" : u"") + Editor.LineUnicode(I);
+    EXPECT_EQ(RichEditWords(Out), Words(WideToAnsi(Chars)));
     ++Seen;
   }
   EXPECT_GT(Seen, 0);

@@ -209,8 +209,8 @@ TEST(TgtPDFFont, CharactersTheFaceLacksAreWrittenInAFaceThatHasThem) {
       {u"Snow \u2603 and \u4E2D end", u"Snow \u2603 and \u4E2D end",
        {"WYOIAS+DejaVuSans CID TrueType yes yes yes", "WYOIAS+WenQuanYiMicroHei CID TrueType yes yes yes"},
        "two fallback faces in one line, each once"},
-      {u"before \uE000 after \U0010FFFD done", u"before \uFFFD after \uFFFD done", {},
-       "no face has them: the missing glyph, and the rest of the line stays"},
+      {u"before \uE000 after \U0010FFFD done", u"before \uE000 after \U0010FFFD done", {},
+       "no face has them: the missing glyph drawn, the characters still read back, and the rest of the line stays"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);
