@@ -155,7 +155,7 @@ void TCustomDCMemo::WritePlainText(TStream* Stream) {
   TPlainTextFormat F = S->TextFormat;
   // A source told to write Unix or Mac lines ends every line so.
   if (S->GetOutFormat() != ofWindows) {
-    F.LineBreak = S->GetOutFormat() == ofMac ? "\r" : "\n";
+    F.LineBreak.assign(1, S->GetOutFormat() == ofMac ? '\r' : '\n');
     F.FinalBreak = true;
   }
   const Integer N = Store->GetCount();
