@@ -43,31 +43,21 @@ WideString TCustomDCMemo::SelectionUnicode() {
   TCustomMemoSource* S = GetSource();
   if (!S->HasSelection()) return {};
   TSelectionStrings* Sel = S->GetSelectionStrings();
-  TInternalStrings* Store = S->GetStrings();
-  const bool OldRaw = Store->Raw;
-  Store->Raw = true;
+  const TSelectionReading Reading(*S, true);
   WideString W;
-  try {
-    const Integer N = Sel->GetCount();
-    const bool Styled = AttrParser() != nullptr;
-    for (Integer I = 0; I < N; ++I) {
-      if (I > 0) W += u"\r\n";
-      Sel->WithAttributes = false;
-      const AnsiString Text = Sel->GetStrings(I);
-      AnsiString Styles;
-      if (Styled) {
-        Sel->WithAttributes = true;
-        Styles = Sel->GetStrings(I);
-      }
-      AppendLineAsUnicode(W, Text, Styles, [this](Byte Style) { return StyleCharset(Style); });
-    }
-  } catch (...) {
-    Store->Raw = OldRaw;
+  const Integer N = Sel->GetCount();
+  const bool Styled = AttrParser() != nullptr;
+  for (Integer I = 0; I < N; ++I) {
+    if (I > 0) W += u"\r\n";
     Sel->WithAttributes = false;
-    throw;
+    const AnsiString Text = Sel->GetStrings(I);
+    AnsiString Styles;
+    if (Styled) {
+      Sel->WithAttributes = true;
+      Styles = Sel->GetStrings(I);
+    }
+    AppendLineAsUnicode(W, Text, Styles, [this](Byte Style) { return StyleCharset(Style); });
   }
-  Store->Raw = OldRaw;
-  Sel->WithAttributes = false;
   return W;
 }
 

@@ -53,21 +53,11 @@ void TextToLines(const AnsiString& Text, TStrings* List) {
 // Reads the selected lines with TABs as stored.
 void ReadSelectedLines(TCustomMemoSource& Src, TStrings* Lines, bool Attributes) {
   TSelectionStrings* Sel = Src.GetSelectionStrings();
-  TInternalStrings* Store = Src.GetStrings();
-  const bool OldRaw = Store->Raw;
-  Store->Raw = !Attributes;
+  const TSelectionReading Reading(Src, !Attributes);
   Sel->WithAttributes = Attributes;
-  try {
-    Lines->Clear();
-    const Integer N = Sel->GetCount();
-    for (Integer I = 0; I < N; ++I) Lines->Add(Sel->GetStrings(I));
-  } catch (...) {
-    Store->Raw = OldRaw;
-    Sel->WithAttributes = false;
-    throw;
-  }
-  Store->Raw = OldRaw;
-  Sel->WithAttributes = false;
+  Lines->Clear();
+  const Integer N = Sel->GetCount();
+  for (Integer I = 0; I < N; ++I) Lines->Add(Sel->GetStrings(I));
 }
 
 AnsiString SelectedText(TCustomMemoSource& Src) {

@@ -461,3 +461,13 @@ AnsiString TSelectionStrings::GetTextStr() const {
 }
 
 void TSelectionStrings::Clear() { FSource->DeleteSelection(); }
+
+TSelectionReading::TSelectionReading(TCustomMemoSource& ASource, bool ARaw)
+    : FStore(ASource.GetStrings()), FSel(ASource.GetSelectionStrings()), FOldRaw(FStore->Raw) {
+  FStore->Raw = ARaw;
+}
+
+TSelectionReading::~TSelectionReading() {
+  FStore->Raw = FOldRaw;
+  FSel->WithAttributes = false;
+}

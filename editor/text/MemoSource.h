@@ -263,6 +263,22 @@ protected:
   AnsiString GetTextStr() const override;
 };
 
+// Reading a source's selected lines as stored: sets the lines' raw mode
+// for the reading and gives both it and the selection's attribute mode
+// back afterwards, also when the reading throws.
+class TSelectionReading {
+public:
+  TSelectionReading(TCustomMemoSource& ASource, bool ARaw);
+  ~TSelectionReading();
+  TSelectionReading(const TSelectionReading&) = delete;
+  TSelectionReading& operator=(const TSelectionReading&) = delete;
+
+private:
+  TInternalStrings* FStore;
+  TSelectionStrings* FSel;
+  bool FOldRaw;
+};
+
 class TPosition;
 // Asked before an edit moves the position; both flags arrive True.
 using TPositionAdjustEvent = TEvent<void(TPosition* Position, bool& AdjustColumn, bool& AdjustLine)>;

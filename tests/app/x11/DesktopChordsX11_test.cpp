@@ -31,9 +31,8 @@ class DesktopChordsX11Test : public ::testing::Test {
 protected:
   void SetUp() override {
     Session = TX11Session::Get();
-    if (!Session) GTEST_SKIP() << "no Xvfb on this machine";
-    if (!Session->HasWindowManager()) GTEST_SKIP() << "no window manager";
-    if (access("/usr/bin/tidy", X_OK) != 0) GTEST_SKIP() << "no tidy: F5 cannot convert";
+    const std::string Missing = x11test::MissingForProgram(Session, x11test::TProgramNeeds::WindowManager, true);
+    if (!Missing.empty()) GTEST_SKIP() << Missing;
     ProgramDir = Scratch.Path() / "Sourcelux Keys";
     Program = x11test::LayOutProgram(ProgramDir);
     Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {}, RunSeconds);

@@ -29,8 +29,8 @@ class ExitQuestionX11Test : public ::testing::Test {
 protected:
   void SetUp() override {
     Session = TX11Session::Get();
-    if (!Session) GTEST_SKIP() << "no Xvfb on this machine";
-    if (!Session->HasWindowManager()) GTEST_SKIP() << "no window manager";
+    const std::string Missing = x11test::MissingForProgram(Session, x11test::TProgramNeeds::WindowManager, false);
+    if (!Missing.empty()) GTEST_SKIP() << Missing;
     ProgramDir = Scratch.Path() / "Sourcelux Exit";
     Program = x11test::LayOutProgram(ProgramDir);
     Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {}, RunSeconds);

@@ -33,8 +33,8 @@ class PrintingX11Test : public ::testing::Test {
 protected:
   void SetUp() override {
     Session = TX11Session::Get();
-    if (!Session) GTEST_SKIP() << "no Xvfb on this machine";
-    if (!Session->HasWindowManager()) GTEST_SKIP() << "no window manager";
+    const std::string Missing = x11test::MissingForProgram(Session, x11test::TProgramNeeds::WindowManager, false);
+    if (!Missing.empty()) GTEST_SKIP() << Missing;
     // The program as the build lays it out, in a folder of its own.
     ProgramDir = Scratch.Path() / "Sourcelux Print";
     Program = x11test::LayOutProgram(ProgramDir);

@@ -52,6 +52,17 @@ inline pid_t SpawnLogged(const std::string& ALog, mode_t AMode, const std::funct
   return Pid;
 }
 
+// What a test of the program lacks on this machine, "" when nothing: the
+// X session, its window manager when the test needs one, and the system's
+// tidier when the test converts to HTML.
+enum class TProgramNeeds { Display, WindowManager };
+inline std::string MissingForProgram(TX11Session* ASession, TProgramNeeds ANeeds, bool ATidy) {
+  if (!ASession) return "no Xvfb on this machine";
+  if (ANeeds == TProgramNeeds::WindowManager && !ASession->HasWindowManager()) return "no window manager";
+  if (ATidy && access("/usr/bin/tidy", X_OK) != 0) return "no tidy: the HTML road cannot run";
+  return "";
+}
+
 // The program as the build lays it out, in ADir: the program itself (a
 // hard link where the file system allows one), its data folder with the
 // link to the system's tidier that the build adds to it, and its resources

@@ -34,8 +34,8 @@ class RunScriptX11Test : public ::testing::Test {
 protected:
   void SetUp() override {
     Session = TX11Session::Get();
-    if (!Session) GTEST_SKIP() << "no Xvfb on this machine";
-    if (access("/usr/bin/tidy", X_OK) != 0) GTEST_SKIP() << "no tidy: the HTML road cannot run";
+    const std::string Missing = x11test::MissingForProgram(Session, x11test::TProgramNeeds::Display, true);
+    if (!Missing.empty()) GTEST_SKIP() << Missing;
     // The program as the build lays it out, in a folder of its own (its
     // settings, layout and single-instance guard stay there).
     ProgramDir = Scratch.Path() / "Sourcelux Run";
