@@ -72,6 +72,14 @@ std::map<char32_t, int> Letters(const std::string& Utf8) {
   return M;
 }
 
+// A PDF's text as pdftotext reads it keeping its lines: in its reading
+// mode it joins a line that ends in "-" to the next and leaves the "-" out,
+// so a hyphen would count only on a road that does not break a line after
+// it.
+std::string PdfText(const std::string& File) {
+  return RunCommand("pdftotext -layout -enc UTF-8 " + ShellQuote(File) + " - 2>/dev/null");
+}
+
 std::string Utf8Of(char32_t C) {
   WideString W;
   if (C >= 0x10000) {
@@ -218,8 +226,7 @@ TEST_F(TCorpusRoads, EditorRoadKeepsTheLettersOfTheRichEditsOwnRoad) {
       std::string Text[2];
       for (int Road = 0; Road < 2; ++Road) {
         if (Files[Road].empty()) continue;
-        Text[Road] = IsPdf ? RunCommand("pdftotext -enc UTF-8 " + ShellQuote(Files[Road]) + " - 2>/dev/null")
-                           : SheetText[Files[Road]];
+        Text[Road] = IsPdf ? PdfText(Files[Road]) : SheetText[Files[Road]];
         EXPECT_EQ(Text[Road].find("!!! "), std::string::npos) << Format << " unreadable: " << Text[Road];
       }
       const auto Editor = Letters(Text[0]), Own = Letters(Text[1]);
@@ -229,5 +236,36 @@ TEST_F(TCorpusRoads, EditorRoadKeepsTheLettersOfTheRichEditsOwnRoad) {
       if (!Adds.empty() && !Allowed(Name, Format, Adds, true))
         ADD_FAILURE() << Name << " " << Format << ": the editor's road adds " << Adds;
     }
+  }
+}
+
+// A word too long for its line breaks after its hyphen on both roads; the
+// hyphen ending the line is still counted, as are those inside a line in
+// other scripts.
+TEST_F(TCorpusRoads, AHyphenEndingALineIsCounted) {
+  if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  const THarnessFormat* Pdf = nullptr;
+  for (const auto& F : HarnessEngineFormats())
+    if (F.Name == "pdf") Pdf = &F;
+  ASSERT_TRUE(Pdf);
+  const std::string Rtf = (Work / "hyphen.rtf").string();
+  std::ofstream(Rtf) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24 " << std::string(60, 'a') << "-"
+                     << std::string(60, 'b')
+                     << "\\par \\u1052?\\u1086?\\u1089?\\u1082?\\u1074?\\u1072?-\\u1050?\\u1080?\\u1077?\\u1074? "
+                        "\\u913?\\u952?\\u942?\\u957?\\u945?-\\u928?\\u949?\\u953?\\u961?\\u945?\\u953?\\u940?\\u962? "
+                        "\\u26481?\\u20140?-\\u22823?\\u38442?\\par}";
+  TEditorLibrary EditorLibrary;
+  TForm Form(nullptr);
+  const std::string Data = (Work / "data").string() + "/";
+  for (const THarnessInput Road : {hiEditor, hiInputRtf}) {
+    SCOPED_TRACE(Road == hiEditor ? "editor road" : "own road");
+    const std::vector<std::string> Files =
+        ConvertDocument(&Form, Data, Rtf, Road, "pdf", Pdf, (Work / "hyphen.pdf").string());
+    ASSERT_FALSE(Files.empty());
+    const std::string Text = PdfText(Files.front());
+    EXPECT_NE(Text.find(std::string(60, 'a') + "-\n"), std::string::npos) << Text;
+    EXPECT_EQ(Letters(Text)[U'-'], 4) << Text;
+    for (const char* Words : {"Москва-Киев", "Αθήνα-Πειραιάς", "東京-大阪"})
+      EXPECT_NE(Text.find(Words), std::string::npos) << Words << " in " << Text;
   }
 }
