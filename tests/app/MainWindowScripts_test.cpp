@@ -397,3 +397,37 @@ TEST_F(MainWindowScriptsTest, TheWarningBoxIsTheBatchDialogsBox) {
 }
 
 }  // namespace
+
+namespace {
+// A Japanese WordPad document of the corpus, in Shift-JIS bytes: every
+// engine format gets the letters of the batch road, and the readers find
+// its Japanese words.
+TEST_F(MainWindowScriptsTest, AJapaneseWordPadDocumentConvertsToEachEngineFormat) {
+  if (!HaveCorpus()) GTEST_SKIP() << "no corpus";
+  CreateMainWindow();
+  const std::string Doc = Corpus("wordpad_rtfpipe_parsertest5_cp932.rtf");
+  for (const TFormat& F : Formats) {
+    SCOPED_TRACE(F.Ext);
+    const TOutcome S = Single(Doc, F);
+    const TOutcome B = Batch(Doc, F);
+    ASSERT_FALSE(S.Files.empty());
+    EXPECT_EQ(Squeezed(S.RichText), Squeezed(B.RichText));
+    EXPECT_NE(S.RichText.find("バージョン 8.5"), std::string::npos) << S.RichText.substr(0, 300);
+    EXPECT_EQ(Replaced(S.Boxes), Replaced(B.Boxes));
+    // The notebook holds Latin-1 only, and says so; the workbook, in the
+    // Japanese code page, lacks the document's "ä" and "–".
+    if (F.Kind == bkQuattroPro) {
+      EXPECT_GT(Replaced(S.Boxes), 0);
+      continue;
+    }
+    if (F.Kind != bkExcel && F.Kind != bkLotus) {
+      EXPECT_TRUE(S.Boxes.empty()) << S.Boxes.front().Text;
+    }
+    for (const auto& [Reader, Text] : S.Read) {
+      SCOPED_TRACE(Reader);
+      for (const char* Word : {"バージョン", "リリース", "ノート", "エンジン"})
+        EXPECT_NE(Text.find(Word), std::string::npos) << Word << "\n" << Text.substr(0, 600);
+    }
+  }
+}
+}  // namespace
