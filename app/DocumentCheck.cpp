@@ -7,6 +7,7 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/Resources.h"
@@ -26,7 +27,7 @@ AnsiString NotADocumentCaption() { return LoadResString(sxNotADocumentCaption); 
 
 AnsiString NotADocumentText(const AnsiString& FileName, TDocumentVerdict Verdict) {
   const unsigned Id = Verdict == TDocumentVerdict::Binary ? sxNotADocumentBinary : sxNotADocumentEncoding;
-  return Format(LoadResString(Id), {FileName});
+  return Format(LoadResString(Id), {FileNameToText(FileName)});
 }
 
 bool RefusedAsNoDocument(const AnsiString& FileName) {
@@ -40,7 +41,7 @@ bool RefusedAsNoDocument(const AnsiString& FileName) {
 void ShowRefusedFiles(const std::vector<AnsiString>& FileNames, bool Converting) {
   if (FileNames.empty() || !Application) return;
   AnsiString Names;
-  for (const AnsiString& N : FileNames) Names += (Names.empty() ? "" : "\r\n") + N;
+  for (const AnsiString& N : FileNames) Names += (Names.empty() ? "" : "\r\n") + FileNameToText(N);
   const AnsiString Text = Format(LoadResString(Converting ? sxFilesNotConverted : sxFilesNotAdded), {Names});
   Application->MessageBox(Text, LoadResString(Converting ? sxFilesNotConvertedCaption : sxFilesNotAddedCaption),
                           MB_OK | MB_ICONWARNING);

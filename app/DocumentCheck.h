@@ -13,7 +13,8 @@ TDocumentVerdict JudgeDocument(const AnsiString& FileName);
 inline bool IsDocument(TDocumentVerdict V) { return V == TDocumentVerdict::Rtf || V == TDocumentVerdict::Text; }
 
 // The refusal of a file that is no document: the message names the file
-// and says why.
+// (its name as text of the window's code page, as the title shows it) and
+// says why.
 AnsiString NotADocumentCaption();
 AnsiString NotADocumentText(const AnsiString& FileName, TDocumentVerdict Verdict);
 
@@ -21,5 +22,6 @@ AnsiString NotADocumentText(const AnsiString& FileName, TDocumentVerdict Verdict
 // (one that cannot be read is left to the conversion, which says why).
 bool RefusedAsNoDocument(const AnsiString& FileName);
 // Tells which files of the batch list were refused, a name a line: when
-// they were offered to the list (Converting false) or converted.
+// they were offered to the list (Converting false) or converted; the names
+// as the title shows them.
 void ShowRefusedFiles(const std::vector<AnsiString>& FileNames, bool Converting);

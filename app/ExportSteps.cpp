@@ -51,7 +51,7 @@ AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine) {
 }
 
 AnsiString ConversionWarningLine(const AnsiString& Document, const AnsiString& Warning) {
-  return Document.empty() ? Warning : Document + ": " + Warning;
+  return Document.empty() ? Warning : FileNameToText(Document) + ": " + Warning;
 }
 
 void ShowConversionWarnings(const std::vector<AnsiString>& Lines) {

@@ -52,7 +52,8 @@ void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, c
 AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine);
 // The caption of the notice that tells it.
 constexpr const char* ConversionWarningCaption = "Characters replaced";
-// The notice's line for one document: its file name, ": " and the warning;
+// The notice's line for one document: its file name (as the title shows
+// it: the file system's UTF-8 as the window's text), ": " and the warning;
 // the warning alone for a document without a file (pasted text).
 AnsiString ConversionWarningLine(const AnsiString& Document, const AnsiString& Warning);
 // The notice both roads show once their files are written: one line per

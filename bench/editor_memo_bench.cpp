@@ -1,6 +1,7 @@
 // The HTML road through the editor control: a 1 MB RTF document imported
 // into a TDCMemo (runs, stored attributes and all), and that editor's HTML
-// export. Both report bytes/s of the RTF document.
+// export. Both report bytes/s of the RTF document. Also a long UTF-8 text
+// file read into the editor.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -54,6 +55,21 @@ void BM_MemoExportHtmlFile1MB(benchmark::State& State) {
   State.SetBytesProcessed(Int64(State.iterations()) * Int64(Doc.size()));
 }
 BENCHMARK(BM_MemoExportHtmlFile1MB)->Unit(benchmark::kMillisecond);
+
+// A 5 MB UTF-8 text file of lines alike (Cyrillic, Chinese, an accented
+// Latin word and an emoji in each), into an editor whose scroll bars
+// follow its longest line, as the main window's input editor does.
+void BM_MemoImportUtf8Text5MB(benchmark::State& State) {
+  const std::string Line = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE4\xB8\xAD\xE6\x96\x87 caf\xC3\xA9 "
+                           "\xF0\x9F\x98\x80 a line of text\n";
+  AnsiString Doc;
+  while (Doc.size() < 5000000) Doc += Line;
+  TDCMemo M(nullptr);
+  M.SetHideScrollBars(true);
+  for (auto _ : State) Import(M, Doc);
+  State.SetBytesProcessed(Int64(State.iterations()) * Int64(Doc.size()));
+}
+BENCHMARK(BM_MemoImportUtf8Text5MB)->Unit(benchmark::kMillisecond);
 
 // Every document of the corpus, when it is there: the road on real files of
 // many producers, pictures and tables included.

@@ -457,6 +457,10 @@ void TCustomDCMemo::RunImport(const std::function<void()>& Feed) {
   if (Block == bkStreamSel || Block == bkNone) TCustomMemoSource::SetBlockCopy(false);
   S->InImport = true;
   FImportLooks.clear();
+  // Each imported line break would otherwise look for the longest line
+  // over every line read so far: a long document would load in time that
+  // grows with the square of its lines. It is found once, at the end.
+  S->BeginInBlock();
   try {
     GetSelAttributes();
     Feed();
@@ -469,10 +473,12 @@ void TCustomDCMemo::RunImport(const std::function<void()>& Feed) {
     }
     FPendingImport.clear();
     FPendingImportAttrs.clear();
+    S->EndInBlock();
     S->InImport = false;
     S->EndUpdate();
     throw;
   }
+  S->EndInBlock();
   S->InImport = false;
   S->EndUpdate();
   // The grid follows the fonts the text came with.

@@ -27,6 +27,7 @@
 #include "platform/richedit/RichEdit.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/win/HeadlessDisplay.h"
+#include "platform/win/Resources.h"
 #include "platform/win/Timers.h"
 #include "platform/win/Win.h"
 #include "support/FormInput.h"
@@ -248,6 +249,33 @@ protected:
     return Finish(F, Files, Script, 0);
   }
 
+  // Shows the warning box for real while Run runs: its picture goes to
+  // Shot, then Enter answers it.
+  void Shoot(const std::function<void()>& Run, const std::string& Shot) {
+    bool Shown = false;
+    int Idles = 0;
+    HeadlessDisplay().SetIdleHandler([&] {
+      if (++Idles > 20) return false;
+      auto* Box = dynamic_cast<TForm*>(Screen->ActiveForm());
+      if (!Box || Box->GetCaption() != ConversionWarningCaption) return true;
+      if (!Shown) {
+        Shown = true;
+        sxtest::SaveShot(Box, Shot);
+      }
+      HeadlessDisplay().KeyPress(VK_RETURN);
+      return true;
+    });
+    struct TVirtualTime {
+      TVirtualTime() { UseVirtualClock(); }
+      ~TVirtualTime() {
+        UseRealClock();
+        HeadlessDisplay().SetIdleHandler(nullptr);
+      }
+    } Time;
+    Run();
+    EXPECT_TRUE(Shown) << Shot;
+  }
+
   TRichEditWitness Witness;
 };
 
@@ -354,32 +382,6 @@ TEST_F(MainWindowScriptsTest, TheWarningBoxIsTheBatchDialogsBox) {
   const std::string SingleDoc = Write(Out / "box-single", Quotes);
   const std::string BatchDoc = Write(Out / "box-batch", Quotes);
   const TFormat& Wb1 = Formats[3];
-  // Shows the box for real while Run runs: its picture goes to Shot, then
-  // Enter answers it.
-  auto Shoot = [&](const std::function<void()>& Run, const std::string& Shot) {
-    bool Shown = false;
-    int Idles = 0;
-    HeadlessDisplay().SetIdleHandler([&] {
-      if (++Idles > 20) return false;
-      auto* Box = dynamic_cast<TForm*>(Screen->ActiveForm());
-      if (!Box || Box->GetCaption() != ConversionWarningCaption) return true;
-      if (!Shown) {
-        Shown = true;
-        sxtest::SaveShot(Box, Shot);
-      }
-      HeadlessDisplay().KeyPress(VK_RETURN);
-      return true;
-    });
-    struct TVirtualTime {
-      TVirtualTime() { UseVirtualClock(); }
-      ~TVirtualTime() {
-        UseRealClock();
-        HeadlessDisplay().SetIdleHandler(nullptr);
-      }
-    } Time;
-    Run();
-    EXPECT_TRUE(Shown) << Shot;
-  };
   Main->LoadDocument(SingleDoc);
   TDialogScript Script;
   Script.ThenFile(Out / "box-single/quotes.wb1").ThenShowForm();
@@ -396,4 +398,83 @@ TEST_F(MainWindowScriptsTest, TheWarningBoxIsTheBatchDialogsBox) {
   EXPECT_EQ(std::string(Many.Text), BatchDoc + ": 4 characters could not be carried into WB1 and were replaced with \"?\".");
 }
 
+}  // namespace
+
+namespace {
+// A Japanese WordPad document of the corpus, in Shift-JIS bytes: every
+// engine format gets the letters of the batch road, and the readers find
+// its Japanese words.
+TEST_F(MainWindowScriptsTest, AJapaneseWordPadDocumentConvertsToEachEngineFormat) {
+  if (!HaveCorpus()) GTEST_SKIP() << "no corpus";
+  CreateMainWindow();
+  const std::string Doc = Corpus("wordpad_rtfpipe_parsertest5_cp932.rtf");
+  for (const TFormat& F : Formats) {
+    SCOPED_TRACE(F.Ext);
+    const TOutcome S = Single(Doc, F);
+    const TOutcome B = Batch(Doc, F);
+    ASSERT_FALSE(S.Files.empty());
+    EXPECT_EQ(Squeezed(S.RichText), Squeezed(B.RichText));
+    EXPECT_NE(S.RichText.find("バージョン 8.5"), std::string::npos) << S.RichText.substr(0, 300);
+    EXPECT_EQ(Replaced(S.Boxes), Replaced(B.Boxes));
+    // The notebook holds Latin-1 only, and says so; the workbook, in the
+    // Japanese code page, lacks the document's "ä" and "–".
+    if (F.Kind == bkQuattroPro) {
+      EXPECT_GT(Replaced(S.Boxes), 0);
+      continue;
+    }
+    if (F.Kind != bkExcel && F.Kind != bkLotus) {
+      EXPECT_TRUE(S.Boxes.empty()) << S.Boxes.front().Text;
+    }
+    for (const auto& [Reader, Text] : S.Read) {
+      SCOPED_TRACE(Reader);
+      for (const char* Word : {"バージョン", "リリース", "ノート", "エンジン"})
+        EXPECT_NE(Text.find(Word), std::string::npos) << Word << "\n" << Text.substr(0, 600);
+    }
+  }
+}
+}  // namespace
+
+namespace {
+// The boxes that name a file name it as the title does: a Russian user's
+// "Отчёт" reads as itself in the window's code page, not as its UTF-8
+// bytes read in it (the warning of a single and of a batch conversion,
+// the refusal of a file that is no document, the batch list's refusals).
+TEST_F(MainWindowScriptsTest, BoxesNameTheFileAsTheTitleDoes) {
+  TAnsiCodePageOverride Acp(1251);
+  SetResourceDir(SX_SOURCE_DIR "/resources");
+  struct TResources {
+    ~TResources() { SetResourceDir(""); }
+  } Resources;
+  CreateMainWindow();
+  const std::string Shown = "\xCE\xF2\xF7\xB8\xF2";  // Отчёт in code page 1251
+  const TDocument Emoji{"\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82", "{\\rtf1\\ansi Smile \\u-10179?\\u-8704?\\par}", ""};
+  const std::string Doc = Write(Out / "named", Emoji);
+  Main->LoadDocument(Doc);
+  ASSERT_NE(Main->GetCaption().find(Shown + ".rtf]"), AnsiString::npos) << Main->GetCaption();
+  std::vector<std::string> Texts;
+  {
+    TDialogScript Script;
+    Script.ThenFile(Out / "named/out.wb1").ThenShowForm();
+    Shoot([&] { Click("ConvertToQuattroPro"); }, "app-warning-named-1251");
+    Script.Then(IDOK);
+    BatchDialog(Doc, bkQuattroPro)->ExportFiles();
+    for (std::size_t I = 1; I < Script.Asked().size(); ++I) Texts.push_back(Script.Asked()[I].Text);
+  }
+  const std::string Binary = Out / "named/\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82.doc";
+  std::ofstream(Binary, std::ios::binary) << std::string("\xD0\xCF\x11\xE0\0\0\0\0", 8);
+  {
+    TDialogScript Script;
+    Script.Then(IDOK).Then(IDOK);
+    Main->LoadDocument(Binary);
+    TStringList List;
+    List.Add(Binary);
+    Main->AddFilesFromList(&List);
+    for (const TDialogRequest& R : Script.Asked()) Texts.push_back(R.Text);
+  }
+  ASSERT_EQ(Texts.size(), 4u);
+  for (const std::string& T : Texts) {
+    EXPECT_NE(T.find(Shown + "."), std::string::npos) << T;
+    EXPECT_EQ(T.find("\xD0\x9E\xD1\x82"), std::string::npos) << T;
+  }
+}
 }  // namespace

@@ -3,11 +3,13 @@
 // characters it holds, in any script, and the save question's Yes writes it
 // back in its encoding, with its line breaks and its final break; text the
 // ANSI code page cannot carry is saved as UTF-8. The clipboard's Unicode
-// text pastes whole and the editor's copies carry their characters.
+// text pastes whole and the editor's copies carry their characters. An RTF
+// document edited in every script and saved by Yes reads back whole.
 #include "MainWindowFixture.h"
 
 #include <cstring>
 #include <fstream>
+#include <unistd.h>
 
 #include "editor/controls/DCMemo.h"
 #include "platform/rtl/CodePages.h"
@@ -199,4 +201,42 @@ TEST_F(MainWindowTest, TheTitleShowsTheDocumentsNameAsItsCharacters) {
   Main->LoadDocument(Doc);
   EXPECT_NE(Main->GetCaption().find("\xCE\xF2\xF7\xB8\xF2.txt]"), AnsiString::npos) << Main->GetCaption();
   EXPECT_EQ(Main->FCurrentFile, Doc) << "the name stays the file system's";
+}
+
+// A Russian RTF document (code page 1251) edited with every script and
+// saved by the save question's Yes is RTF again: the program opens it
+// with the same letters, and so does LibreOffice where it is installed.
+TEST_F(MainWindowTest, AnEditedRtfDocumentSavedByYesReadsBackWhole) {
+  TAnsiCodePageOverride Acp(1252);
+  CreateMainWindow();
+  const std::string Doc = Out / "\xD0\x9F\xD0\xBE\xD0\xBB\xD1\x82\xD0\xB0\xD0\xB2\xD0\xB0.rtf";  // Полтава.rtf
+  WriteBytes(Doc, "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\froman\\fcharset204 Times New Roman;}}\\f0\\fs24 "
+                  "\\'cf\\'ee\\'eb\\'f2\\'e0\\'e2\\'e0 \\endash  \\'e3\\'ee\\'f0\\'ee\\'e4.\\par}");
+  Main->LoadDocument(Doc);
+  const std::string Line = "\xD0\x9F\xD0\xBE\xD0\xBB\xD1\x82\xD0\xB0\xD0\xB2\xD0\xB0 \xE2\x80\x93 "
+                           "\xD0\xB3\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB4.";  // Полтава – город.
+  // The paragraph's end leaves an empty line after it.
+  ASSERT_EQ(InputChars(Main->DCMemo), Line + "\n");
+  PutForeignText(Mixed + " ");
+  Main->DCMemo->GetSource()->SetCaret(0, 0);
+  Main->DCMemo->SetFocus();
+  Click("Paste");
+  const std::string After = Mixed + " " + Line;
+  ASSERT_EQ(InputChars(Main->DCMemo), After + "\n");
+  SaveThroughTheQuestion(Main);
+  ASSERT_EQ(sxtest::ReadFile(Doc).rfind("{\\rtf1", 0), 0u) << "written as RTF again";
+
+  Main->LoadDocument(Doc);
+  EXPECT_EQ(InputChars(Main->DCMemo), After + "\n") << "the program reads its letters back";
+
+  if (access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::string Work = Out.Path();
+  std::string Text = sxtest::RunCommand("cd " + sxtest::ShellQuote(Work) + " && HOME=" + sxtest::ShellQuote(Work) +
+                                            " /usr/bin/soffice -env:UserInstallation=file://" + Work +
+                                            "/profile --headless --norestore --cat " + sxtest::ShellQuote(Doc) +
+                                            " 2>/dev/null",
+                                        nullptr, 300);
+  if (Text.rfind("\xEF\xBB\xBF", 0) == 0) Text.erase(0, 3);
+  while (!Text.empty() && (Text.back() == '\n' || Text.back() == '\r')) Text.pop_back();
+  EXPECT_EQ(Text, After) << "LibreOffice reads the same letters";
 }

@@ -167,3 +167,67 @@ TEST_F(TextInOutX11Test, AUtf8TextFileConvertsFromTheCommandLine) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   std::cout << "the input editor holding the file: " << Shot(Main, "x11-text-file.png") << "\n";
 }
+
+// The installed program's own copy reaches another program whole, another
+// program's text pastes through Edit > Paste, and the save question's Yes
+// writes the file back in UTF-8 with its line ends: emoji, Cyrillic, Greek,
+// Chinese and Japanese.
+TEST_F(TextInOutX11Test, CopyGoesOutWholeAndEditPasteAndTheSaveQuestionKeepEveryScript) {
+  if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "no xclip";
+  const std::string First = "\xD0\x81\xD0\xB6 \xF0\x9F\x98\x80";  // Ёж 😀
+  const std::string Pasted = "\xF0\x9F\x98\x81\xF0\x9F\x98\x82 \xE6\x97\xA5\xE6\x9C\xAC \xCE\xB1\xCE\xB2";  // 😁😂 日本 αβ
+  const fs::path Doc = Scratch / "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 \xE6\x97\xA5\xE6\x9C\xAC.txt";
+  { std::ofstream(Doc, std::ios::binary) << First << "\n" << Text << "\n"; }
+  Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {"x", "Indent", Doc.string()}, RunSeconds);
+  ASSERT_GE(Pid, 0);
+  const unsigned long Main = MainWindow();
+  ASSERT_NE(Main, 0u) << "the main window did not come up; the program said:\n" << Log();
+  ASSERT_TRUE(WaitUntil([&] { return Session->HasFocus(Main); }, 10000));
+  int Rx = 0, Ry = 0;
+  ASSERT_TRUE(x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry)) << Log();
+  Session->Click(Rx, Ry);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  // Select All and Copy: xclip reads the program's text.
+  Session->Chord(XK_Control_L, XK_a);
+  Session->Chord(XK_Control_L, XK_c);
+  auto Outside = [&] {
+    std::string S = sxtest::RunCommand(Session->Command("xclip -o -selection clipboard"), nullptr, 10);
+    std::erase(S, '\r');
+    return S;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return Outside() == First + "\n" + Text; }, 10000))
+      << "xclip reads the copy whole; it read:\n" << Outside() << "\nthe program said:\n" << Log();
+
+  // Another program's text, pasted at the end through Edit > Paste.
+  const fs::path Source = Scratch / "pasted.txt";
+  { std::ofstream(Source, std::ios::binary) << Pasted; }
+  Clip = x11test::SpawnLogged(Scratch / "xclip.log", 0600, [&] {
+    setenv("DISPLAY", Session->Name().c_str(), 1);
+    execl("/usr/bin/timeout", "timeout", "-k", "5", "120", "/usr/bin/xclip", "-quiet", "-selection", "clipboard",
+          "-t", "UTF8_STRING", Source.c_str(), static_cast<char*>(nullptr));
+  });
+  ASSERT_GE(Clip, 0);
+  ASSERT_TRUE(WaitUntil([&] { return Outside() == Pasted; }, 10000)) << "xclip holds the text";
+  // The caret moves (the selection goes with it) to the end.
+  Session->Chord(XK_Control_L, XK_Home);
+  Session->Chord(XK_Control_L, XK_End);
+  Session->Chord(XK_Alt_L, XK_e);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  std::cout << "the Edit menu: " << Shot(DefaultRootWindow(Session->Dpy()), "x11-text-edit-menu.png") << "\n";
+  Session->Tap(XK_p);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  std::cout << "the input editor after Edit > Paste: " << Shot(Main, "x11-text-edit-paste.png") << "\n";
+
+  // Exit, and Yes to the save question: the file in UTF-8, LF, its final break.
+  Session->Chord(XK_Alt_L, XK_x);
+  unsigned long Question = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    Question = Session->FindWindow("Save this file?");
+    return Question != 0 && Session->Viewable(Question);
+  }, 15000)) << "Exit asks; the program said:\n" << Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(x11test::ClickMessageButton(Session, Question, 0, 3));  // Yes, No, Cancel
+  EXPECT_EQ(x11test::ReapChild(Pid, 30000), 0) << Log();
+  EXPECT_EQ(sxtest::ReadFile(Doc), First + "\n" + Text + Pasted + "\n");
+}

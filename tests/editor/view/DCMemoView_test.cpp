@@ -25,6 +25,7 @@
 #include "platform/gdi/PngCodec.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ObjectText.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/EditControl.h"
@@ -455,6 +456,34 @@ TEST_F(MemoOnScreen, HiddenHorizontalBarFollowsTheLongestLineOrTheWrapWidth) {
   Memo->UpdateScrollBars();
   EXPECT_EQ(Horz().first, Memo->CharWidth() * 200 + Memo->TextLeftEdge());
   EXPECT_EQ(Horz().second, Memo->ClientWidth());
+}
+
+// An imported document's longest line is found once, after its last line
+// (the bench measures that a long file loads in time that grows with its
+// size): the range still follows it, wherever it lies, in UTF-8 text
+// (Cyrillic, Chinese, an emoji) and in RTF.
+TEST_F(MemoOnScreen, AnImportedDocumentsLongestLineSetsTheHorizontalRange) {
+  Memo->SetScrollBars(ssBoth);
+  Memo->SetHideScrollBars(true);
+  Show();
+  const std::string Word = "\xD0\x9C\xD0\xB8\xD1\x80 \xE4\xB8\xAD\xF0\x9F\x98\x80";
+  struct TCase {
+    const char* What;
+    std::string Bytes;
+    Integer Index;
+  } Cases[] = {
+      {"UTF-8, the longest in the middle", Word + "\n" + Word + " " + Word + "\n" + Word + "\n", 1},
+      {"UTF-8, lines alike", Word + "\n" + Word + "\n" + Word + "\n", 2},
+      {"RTF, the longest first", "{\\rtf1\\ansi " + std::string(90, 'w') + "\\par short\\par end\\par}", 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TStringStream In(C.Bytes);
+    Memo->ImportFromStream(&In);
+    HeadlessDisplay().ProcessMessages();
+    EXPECT_EQ(Src()->GetLongestLineIndex(), C.Index);
+    EXPECT_EQ(Src()->GetLongestLineLength(), Src()->GetLineLength(C.Index));
+  }
 }
 
 TEST_F(MemoOnScreen, FormDescriptionCarriesThePopupMenuAnchorsAndDragMode) {
