@@ -704,7 +704,17 @@ void TRtfImporter::Execute() {
       case rtkGroupOpen:
         DoGroupOpen(Prev);
         continue;  // DoGroupOpen decides about Prev
-      case rtkGroupClose: FStyles->PopStyle(-1); break;
+      case rtkGroupClose:
+        FStyles->PopStyle(-1);
+        if (FOpenGroups > 0) --FOpenGroups;
+        // What follows the document's own group (a stray extra brace inside
+        // it closes it early) is no part of the document: other readers
+        // stop there, and so does this one.
+        if (FOpenGroups == 0 && FDocumentOpened) {
+          FStyles->PopAll();
+          return;
+        }
+        break;
       case rtkOtherWord: {
         // A control symbol is a backslash alone before its character.
         const bool Symbol = P.SourcePtr() - P.TokenPtr() == 1;
@@ -805,6 +815,8 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
     }
   }
   FStyles->PushStyle(-1);
+  ++FOpenGroups;
+  FDocumentOpened = true;
   AddRun(After);
   Prev = rtkGroupOpen;
 }

@@ -263,6 +263,10 @@ private:
   // \ansicpg when it names another code page than the editor's: fonts that
   // give no charset of their own are in it.
   UINT FDocCodePage = 0;
+  // Groups open whose records are on the style stack; the brace that
+  // closes the first one ends the document.
+  size_t FOpenGroups = 0;
+  bool FDocumentOpened = false;
 };
 
 class TDCRtfImporter : public TDCImporter {
