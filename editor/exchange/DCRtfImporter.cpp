@@ -616,23 +616,31 @@ Byte TInternalImporter::RunCharset() {
 }
 
 void TInternalImporter::AddTextInCharset(const AnsiString& Text, Byte Charset) {
-  if (FLookStale) {
-    ComputeFont();
-    FLookStale = false;
-  }
-  const Byte Saved = Byte(FRunFont->GetCharset());
-  if (Saved == Charset) {
-    AddText(Text);
-    return;
-  }
+  if (RunCharset() == Charset) AddText(Text);
+  else AddTextInFont(Text, nullptr, Charset);
+}
+
+void TInternalImporter::AddSymbolText(const AnsiString& Text) {
+  if (RunCharset() == SYMBOL_CHARSET) AddText(Text);
+  else AddTextInFont(Text, "Symbol", SYMBOL_CHARSET);
+}
+
+void TInternalImporter::AddTextInFont(const AnsiString& Text, const char* Name, Byte Charset) {
+  const AnsiString SavedName = FRunFont->GetName();
+  const Byte SavedCharset = Byte(FRunFont->GetCharset());
+  const auto Restore = [&] {
+    if (Name) FRunFont->SetName(SavedName);
+    FRunFont->SetCharset(SavedCharset);
+  };
+  if (Name) FRunFont->SetName(Name);
   FRunFont->SetCharset(Charset);
   try {
     AddText(Text);
   } catch (...) {
-    FRunFont->SetCharset(Saved);
+    Restore();
     throw;
   }
-  FRunFont->SetCharset(Saved);
+  Restore();
 }
 
 // ---------------------------------------------------------------------------
@@ -923,9 +931,13 @@ void TRtfImporter::AddWideChar(WCHAR W) {
   }
   // A symbol font's characters, as Word writes them ("\u-4021" is U+F04B):
   // the font's own byte, in a symbol run, as the \'hh fallback would give.
+  // Outside a symbol font (a list's bullet U+F0B7 in the text's face, as
+  // some writers put it) they are Symbol's: the face has no glyph for them.
+  // Its blank is a blank in any face.
   if (W >= 0xF020 && W <= 0xF0FF) {
     FHighSurrogate = 0;
-    FStyles->AddTextInCharset(AnsiString(1, char(W & 0xFF)), SYMBOL_CHARSET);
+    if (W == 0xF020) AddRun(" ");
+    else FStyles->AddSymbolText(AnsiString(1, char(W & 0xFF)));
     return;
   }
   // A character beyond the basic plane comes as two \u, its surrogates.

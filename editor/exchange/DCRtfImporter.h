@@ -210,6 +210,9 @@ public:
   void AddText(const AnsiString& Text);
   // Text whose bytes are in Charset's code page rather than the run font's.
   void AddTextInCharset(const AnsiString& Text, Byte Charset);
+  // A symbol font's bytes: in the run's font when that is a symbol font,
+  // else in Symbol, whose characters the private-use code points name.
+  void AddSymbolText(const AnsiString& Text);
   // The charset of the run's font: its bytes are text of its code page.
   Byte RunCharset();
   TFont* RunFont() const { return FRunFont.get(); }
@@ -220,6 +223,9 @@ public:
   static constexpr size_t MaxDepth = 4096;
 
 private:
+  // Text in another face (Name; nil keeps the run's) and charset than the
+  // run's, which is left as it was.
+  void AddTextInFont(const AnsiString& Text, const char* Name, Byte Charset);
   std::vector<TImportRecord> FStack;
   Integer FOverflow = 0;
   std::unique_ptr<TFont> FRunFont;

@@ -336,6 +336,16 @@ TEST(TDCRtfImporter, SymbolFontUnicodeKeepsTheFontsByte) {
             (TRuns{"a|Arial|1|12||0|-1", "K|Symbol|2|12||0|-1", "b|Arial|1|12||0|-1"}));
 }
 
+// A list's bullet as some writers put it in \listtext: the Symbol code
+// point in the text's own face, which has no glyph for it. It is Symbol's
+// bullet; a symbol blank is a blank in any face.
+TEST(TDCRtfImporter, SymbolCodePointsOutsideASymbolFontAreSymbols) {
+  EXPECT_EQ(RunsOf("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f7 DejaVu Sans;}}"
+                   "{\\listtext\\pard\\plain\\f7 \\u61623\\'3f\\tab}\\f0 item x\\u-4064\\'3f5}"),
+            (TRuns{"\xb7|Symbol|2|12||0|-1", "<TAB>|DejaVu Sans|0|12||0|-1", "item x|Arial|1|12||0|-1",
+                   " |Arial|1|12||0|-1", "5|Arial|1|12||0|-1"}));
+}
+
 // An old-style bullet in a symbol font, in a document whose text never
 // names a font: the text after it is the default font's, not symbol codes.
 TEST(TDCRtfImporter, TextAfterASymbolRunTakesTheDefaultCharsetAgain) {
