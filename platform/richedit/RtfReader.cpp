@@ -698,6 +698,26 @@ void TRtfParser::EmitWide(std::u16string_view W) {
 
 void TRtfParser::EmitUnicode(Int64 N) {
   if (N < 0) N += 65536;
+  // Symbol's characters as Word numbers them (U+F020-U+F0FF) outside a
+  // symbol font, as some writers put a list's bullet in the text's face:
+  // that face has no glyph for them, they are Symbol's. Its blank is a
+  // blank in any face.
+  if (N >= 0xF020 && N <= 0xF0FF && CurrentCodePage() != CP_SYMBOL) {
+    if (N == 0xF020) {
+      EmitWide(u" ");
+      return;
+    }
+    const TDest D = St().Dest;
+    if (D == TDest::Normal || D == TDest::NestProps) {
+      FlushText();
+      TRichCharFormat F = EffectiveFormat();
+      F.Face = u"Symbol";
+      F.Charset = SYMBOL_CHARSET;
+      F.PitchAndFamily = 0;
+      FDoc.AppendText(WideString(1, char16_t(N)), F);
+      return;
+    }
+  }
   char16_t Buf[2];
   size_t Len = 1;
   if (N < 0 || N > 0x10FFFF) {
