@@ -2,6 +2,7 @@
 // Chinese, Cyrillic), as a user opens them: the editor draws their letters,
 // not the bytes of another code page. Screenshots for a person to look at;
 // the test reads the screen for ink and for the text the editor holds.
+#include <algorithm>
 #include <filesystem>
 
 #include "MemoOnScreen.h"
@@ -54,4 +55,35 @@ TEST_F(CorpusScripts, InputEditorShowsJapaneseChineseAndCyrillicDocuments) {
     GetWindowRect(Memo->Handle(), &W);
     HeadlessDisplay().SaveScreenshot(std::string(SX_BUILD_SHOTS) + "/corpus_" + fs::path(C.Doc).stem().string() + ".png", &W);
   }
+}
+
+// A list whose bullets the writer put in the text's face as Symbol's code
+// point (U+F0B7): the editor holds and draws Symbol's bullet there, not "?".
+TEST_F(CorpusScripts, InputEditorShowsTheSymbolBulletsOfAList) {
+  const fs::path Doc = fs::path(SX_CORPUS_DIR) / "rtf" / "libreoffice_rtfparser_sample_100kB.rtf";
+  if (!fs::exists(Doc)) GTEST_SKIP() << "no corpus";
+  LoadInputEditor();
+  Form->SetBounds(20, 20, 640, 420);
+  Show();
+  Memo->ImportFromFile(Doc.string());
+  HeadlessDisplay().ProcessMessages();
+  const WideString Held = HeldText(*Memo, 20);
+  const std::size_t Item = Held.find(u"Maecenas non lorem");
+  ASSERT_NE(Item, WideString::npos) << UTF8Encode(Held);
+  const std::size_t LineStart = Held.rfind(u'\n', Item) + 1;
+  EXPECT_EQ(Held.substr(LineStart, 1), u"\uF0B7") << UTF8Encode(Held.substr(LineStart, Item - LineStart));
+  EXPECT_EQ(Held.find(u"?"), WideString::npos) << UTF8Encode(Held);
+  // In Symbol: the text's face has no glyph for it.
+  const Integer ItemLine = Integer(std::count(Held.begin(), Held.begin() + std::ptrdiff_t(Item), u'\n'));
+  AnsiString Styles;
+  Memo->GetSource()->GetColorData(ItemLine, Styles);
+  ASSERT_FALSE(Styles.empty());
+  EXPECT_EQ(Memo->GetStyleFont(Byte(Styles[0]))->GetName(), "Symbol");
+  // The list at the top of the window for the screenshot.
+  Memo->SetTopLine(Memo->TextToRow(0, ItemLine).Y - 1);
+  HeadlessDisplay().ProcessMessages();
+  fs::create_directories(SX_BUILD_SHOTS);
+  TRect W;
+  GetWindowRect(Memo->Handle(), &W);
+  HeadlessDisplay().SaveScreenshot(std::string(SX_BUILD_SHOTS) + "/corpus_list_bullets.png", &W);
 }
