@@ -621,7 +621,7 @@ void TInternalImporter::AddTextInCharset(const AnsiString& Text, Byte Charset) {
 }
 
 void TInternalImporter::AddSymbolText(const AnsiString& Text) {
-  if (RunCharset() == SYMBOL_CHARSET) AddText(Text);
+  if (RunCharset() == SYMBOL_CHARSET || IsSymbolFace(std::string_view(FRunFont->GetName()))) AddTextInCharset(Text, SYMBOL_CHARSET);
   else AddTextInFont(Text, "Symbol", SYMBOL_CHARSET);
 }
 

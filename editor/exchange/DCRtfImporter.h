@@ -210,8 +210,9 @@ public:
   void AddText(const AnsiString& Text);
   // Text whose bytes are in Charset's code page rather than the run font's.
   void AddTextInCharset(const AnsiString& Text, Byte Charset);
-  // A symbol font's bytes: in the run's font when that is a symbol font,
-  // else in Symbol, whose characters the private-use code points name.
+  // A symbol font's bytes: in the run's face when that is a symbol font
+  // (a symbol run), else in Symbol, whose characters the private-use code
+  // points name.
   void AddSymbolText(const AnsiString& Text);
   // The charset of the run's font: its bytes are text of its code page.
   Byte RunCharset();

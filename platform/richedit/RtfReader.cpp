@@ -702,7 +702,7 @@ void TRtfParser::EmitUnicode(Int64 N) {
   // symbol font, as some writers put a list's bullet in the text's face:
   // that face has no glyph for them, they are Symbol's. Its blank is a
   // blank in any face.
-  if (N >= 0xF020 && N <= 0xF0FF && CurrentCodePage() != CP_SYMBOL) {
+  if (N >= 0xF020 && N <= 0xF0FF && CurrentCodePage() != CP_SYMBOL && !IsSymbolFace(EffectiveFormat().Face)) {
     if (N == 0xF020) {
       EmitWide(u" ");
       return;

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -533,6 +534,23 @@ BYTE CharsetFromCodePage(UINT CodePage) {
     return ANSI_CHARSET;
   return Cs;
 }
+
+namespace {
+template <class TChar>
+bool IsSymbolFaceOf(std::basic_string_view<TChar> Name) {
+  static const std::string_view Faces[] = {"Symbol",   "Wingdings",     "Wingdings 2", "Wingdings 3", "Webdings",
+                                           "Marlett",  "ZapfDingbats",  "Zapf Dingbats", "MT Extra"};
+  const auto Lower = [](char32_t C) { return C >= 'A' && C <= 'Z' ? C + 32 : C; };
+  for (const std::string_view F : Faces)
+    if (F.size() == Name.size() &&
+        std::equal(F.begin(), F.end(), Name.begin(), [&](char A, TChar B) { return Lower(char32_t(A)) == Lower(char32_t(B)); }))
+      return true;
+  return false;
+}
+}  // namespace
+
+bool IsSymbolFace(std::u16string_view Name) { return IsSymbolFaceOf(Name); }
+bool IsSymbolFace(std::string_view Name) { return IsSymbolFaceOf(Name); }
 
 WideString AnsiToWide(std::string_view S, UINT CodePage) {
   return Decode(CodePage, S.data(), S.size(), nullptr);

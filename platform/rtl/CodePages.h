@@ -107,6 +107,10 @@ bool CodePageToCharset(UINT CodePage, BYTE& Charset);
 // code page never stands for.
 UINT CodePageFromCharset(BYTE Charset);
 BYTE CharsetFromCodePage(UINT CodePage);
+// The faces whose characters are symbol codes whatever charset a document
+// gives them (Symbol, Wingdings, ...); names compare in any case.
+bool IsSymbolFace(std::u16string_view Name);
+bool IsSymbolFace(std::string_view Name);
 
 // Conversions. CodePage may be CP_ACP, CP_OEMCP, CP_UTF8 or a number; an
 // unsupported code page raises EConvertError.

@@ -344,6 +344,9 @@ TEST(TDCRtfImporter, SymbolCodePointsOutsideASymbolFontAreSymbols) {
                    "{\\listtext\\pard\\plain\\f7 \\u61623\\'3f\\tab}\\f0 item x\\u-4064\\'3f5}"),
             (TRuns{"\xb7|Symbol|2|12||0|-1", "<TAB>|DejaVu Sans|0|12||0|-1", "item x|Arial|1|12||0|-1",
                    " |Arial|1|12||0|-1", "5|Arial|1|12||0|-1"}));
+  // A symbol face the table gives no symbol charset keeps its own codes.
+  EXPECT_EQ(RunsOf("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f2\\fcharset0 Wingdings;}}\\f2 \\u61607?}"),
+            (TRuns{"\xa7|Wingdings|2|12||0|-1"}));
 }
 
 // An old-style bullet in a symbol font, in a document whose text never

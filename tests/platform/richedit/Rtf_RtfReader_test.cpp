@@ -103,6 +103,8 @@ TEST(RtfReader, UnicodeEscapesSkipTheirFallback) {
       {R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}}\f0 \u61623\'3f\tab x\u-4064?5\f1 \u-3913?})",
        "<f=Symbol,cs=2>\uF0B7|<f=Arial>→x 5|<f=Symbol,cs=2>\uF0B7¶",
        "Symbol's code points outside a symbol font are Symbol's; its blank is a blank"},
+      {R"({\rtf1{\fonttbl{\f0\fcharset0 Wingdings;}}\f0 \u61607?})", "<f=Wingdings,cs=0>\uF0A7¶",
+       "a symbol face the table gives another charset keeps its own codes"},
       {R"({\rtf1 \u-10179?\u-8804?})", "\U0001F59C¶", "a surrogate pair from two escapes"},
       {R"({\rtf1 {\u1055}a})", "Пa¶", "a group end stops the skipping"},
       {R"({\rtf1 \u1055\par x})", "Пx¶", "a control word counts as a fallback character"},
