@@ -621,8 +621,10 @@ void TInternalImporter::AddTextInCharset(const AnsiString& Text, Byte Charset) {
 }
 
 void TInternalImporter::AddSymbolText(const AnsiString& Text) {
-  if (RunCharset() == SYMBOL_CHARSET || IsSymbolFace(std::string_view(FRunFont->GetName()))) AddTextInCharset(Text, SYMBOL_CHARSET);
-  else AddTextInFont(Text, "Symbol", SYMBOL_CHARSET);
+  if (RunCharset() == SYMBOL_CHARSET || IsSymbolFace(std::string_view(FRunFont->GetName())))
+    AddTextInCharset(Text, SYMBOL_CHARSET);
+  else
+    AddTextInFont(Text, "Symbol", SYMBOL_CHARSET);
 }
 
 void TInternalImporter::AddTextInFont(const AnsiString& Text, const char* Name, Byte Charset) {

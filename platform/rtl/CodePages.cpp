@@ -538,13 +538,12 @@ BYTE CharsetFromCodePage(UINT CodePage) {
 namespace {
 template <class TChar>
 bool IsSymbolFaceOf(std::basic_string_view<TChar> Name) {
-  static const std::string_view Faces[] = {"Symbol",   "Wingdings",     "Wingdings 2", "Wingdings 3", "Webdings",
-                                           "Marlett",  "ZapfDingbats",  "Zapf Dingbats", "MT Extra"};
+  static const std::string_view Faces[] = {"Symbol",  "Wingdings",    "Wingdings 2",   "Wingdings 3", "Webdings",
+                                           "Marlett", "ZapfDingbats", "Zapf Dingbats", "MT Extra"};
   const auto Lower = [](char32_t C) { return C >= 'A' && C <= 'Z' ? C + 32 : C; };
+  const auto Same = [&](char A, TChar B) { return Lower(char32_t(A)) == Lower(char32_t(B)); };
   for (const std::string_view F : Faces)
-    if (F.size() == Name.size() &&
-        std::equal(F.begin(), F.end(), Name.begin(), [&](char A, TChar B) { return Lower(char32_t(A)) == Lower(char32_t(B)); }))
-      return true;
+    if (F.size() == Name.size() && std::equal(F.begin(), F.end(), Name.begin(), Same)) return true;
   return false;
 }
 }  // namespace
