@@ -231,8 +231,10 @@ TEST_F(MainWindowTest, AnEditedRtfDocumentSavedByYesReadsBackWhole) {
 
   if (access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is not installed";
   const std::string Work = Out.Path();
+  // The suite runs with LC_ALL=C, where --cat writes "?" for every letter
+  // past ASCII.
   std::string Text = sxtest::RunCommand("cd " + sxtest::ShellQuote(Work) + " && HOME=" + sxtest::ShellQuote(Work) +
-                                            " /usr/bin/soffice -env:UserInstallation=file://" + Work +
+                                            " LC_ALL=C.UTF-8 /usr/bin/soffice -env:UserInstallation=file://" + Work +
                                             "/profile --headless --norestore --cat " + sxtest::ShellQuote(Doc) +
                                             " 2>/dev/null",
                                         nullptr, 300);
