@@ -591,6 +591,20 @@ bool TWinControl::DoKeyUp(TMessage& Message) {
 bool TWinControl::DoKeyPress(TMessage& Message) {
   TCustomForm* Form = GetParentForm(this);
   if (Form && Form != this && Form->GetKeyPreview() && Form->DoKeyPress(Message)) return true;
+  if (FHandle && IsWindowUnicode(FHandle) && Message.WParam >= 0x80) {
+    // A Unicode window is typed a character; KeyPress sees its ANSI form
+    // and may swallow it or put another in its place.
+    const char16_t Typed = char16_t(Message.WParam);
+    const AnsiString Ansi = WideToAnsi(WideString(1, Typed));
+    char Ch = Ansi.size() == 1 ? Ansi[0] : '?';
+    const char Was = Ch;
+    if (!FControlStyle.Contains(csNoStdEvents)) {
+      KeyPress(Ch);
+      if (Ch == 0) return true;
+      if (Ch != Was) Message.WParam = WPARAM(AnsiToWide(AnsiString(1, Ch)).front());
+    }
+    return false;
+  }
   char Ch = char(Message.WParam);
   if (!FControlStyle.Contains(csNoStdEvents)) {
     KeyPress(Ch);

@@ -63,6 +63,7 @@ struct TWindow {
   // The text's characters when it was set as Unicode text; it stands only
   // while Text is still its ANSI form (WinUnicodeText).
   WideString UnicodeText;
+  bool Unicode = false;  // typed characters come as UTF-16 (IsWindowUnicode)
   TRect Rect;      // parent's client coordinates (screen for top-level windows)
   TRect Client;    // window coordinates (origin = Rect's top left)
   LONG_PTR UserData = 0;

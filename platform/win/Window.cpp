@@ -1041,6 +1041,11 @@ WideString WinUnicodeText(const TWindow& W) {
   return U ? *U : AnsiToWide(W.Text);
 }
 
+BOOL IsWindowUnicode(HWND Wnd) {
+  TWindow* W = WinPtr(Wnd);
+  return W && W->Unicode ? TRUE : FALSE;
+}
+
 WideString WindowWideTextOf(HWND Wnd) {
   TWindow* W = WinPtr(Wnd);
   return W ? WinUnicodeText(*W) : WideString();

@@ -116,6 +116,9 @@ BOOL SetWindowTextW(HWND Wnd, const char16_t* Text);
 int GetWindowTextW(HWND Wnd, char16_t* Buffer, int MaxCount);
 int GetWindowTextLengthW(HWND Wnd);
 WideString WindowWideTextOf(HWND Wnd);
+// Whether the window is typed UTF-16 characters (WM_CHAR's wParam a UTF-16
+// unit) rather than the ANSI code page's bytes: a Unicode edit.
+BOOL IsWindowUnicode(HWND Wnd);
 
 // --- placement -----------------------------------------------------------------------------------
 BOOL GetWindowRect(HWND Wnd, TRect* R);
