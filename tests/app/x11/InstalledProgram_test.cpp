@@ -218,7 +218,7 @@ protected:
   }
   // The window's title as the window manager reads it: UTF-8.
   std::string NetWmName(unsigned long W) {
-    Display* Dpy = Session->Dpy();
+    auto* Dpy = Session->Dpy();
     Atom Type = None;
     int Format = 0;
     unsigned long Count = 0, After = 0;
