@@ -601,7 +601,10 @@ bool TWinControl::DoKeyPress(TMessage& Message) {
     if (!FControlStyle.Contains(csNoStdEvents)) {
       KeyPress(Ch);
       if (Ch == 0) return true;
-      if (Ch != Was) Message.WParam = WPARAM(AnsiToWide(AnsiString(1, Ch)).front());
+      if (Ch != Was) {
+        const WideString Put = AnsiToWide(AnsiString(1, Ch));
+        Message.WParam = WPARAM(Put.empty() ? u'?' : Put.front());
+      }
     }
     return false;
   }
