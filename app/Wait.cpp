@@ -163,7 +163,7 @@ void TWaitDlg::ExportFiles() {
     const AnsiString Name = Trim(List->GetStrings(I));
     if (!FileExists(Name)) continue;
     if (Stop) break;
-    Label_File->SetCaption(FileNameToText(Name));
+    Label_File->SetWideText(FileNameToWideText(Name));
     ExportOne(Name, OutputOf(Name));
     Label_Count->SetCaption(IntToStr(++Count));
     const int Pumps = Kind == bkPNG || Kind == bkJPG ? 4 : 1;

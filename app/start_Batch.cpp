@@ -11,7 +11,6 @@
 #include "platform/forms/ListCtrls.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/AnsiStrings.h"
-#include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Guards.h"
 #include "platform/shell/ShellApi.h"
@@ -89,9 +88,7 @@ void TMainForm::ListBoxDrawItem(TWinControl*, Integer Index, TRect Rect, TOwnerD
   if (Index < 0 || Index >= ListBox->GetItems()->GetCount()) return;
   // UTF-8 names show in every script; other bytes as the code page reads them.
   const AnsiString Name = ListBox->GetItems()->GetStrings(Index);
-  const WideString Chars = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Name.data(), int(Name.size()), nullptr, 0)
-                               ? AnsiToWide(Name, CP_UTF8)
-                               : AnsiToWide(Name, CP_ACP);
+  const WideString Chars = FileNameToWideText(Name);
   C->RequiredState({csHandleValid, csFontValid, csBrushValid});
   TextOutW(C->GetHandle(), Rect.Left + 2, Rect.Top, Chars.c_str(), int(Chars.size()));
 }

@@ -158,7 +158,7 @@ void TMainForm::ImportDocument(const AnsiString& FileName, bool Rtf) {
   DCMemo1->SetText("");
   FCurrentFile = FileName;
   FCurrentFileIsRtf = Rtf;
-  SetCaption(AnsiString(AppTitle) + " - [" + FileNameToText(FileName) + "]");
+  SetWideText(AnsiToWide(AnsiString(AppTitle) + " - [") + FileNameToWideText(FileName) + u"]");
 }
 
 void TMainForm::RefuseDocument(const AnsiString& FileName, TDocumentVerdict Verdict) {

@@ -8,6 +8,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
 #include "platform/forms/Screen.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/IdentMaps.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -349,10 +350,29 @@ void TControl::SetParentColor(bool Value) { SetParentFlag(*this, FParentColor, V
 AnsiString TControl::GetText() const { return GetTextInternal(); }
 
 void TControl::SetText(const AnsiString& Value) {
-  if (GetTextInternal() == Value) return;
+  // The same bytes over Unicode text still replace its characters.
+  if (GetTextInternal() == Value && GetWideTextInternal() == AnsiToWide(Value)) return;
   SetTextInternal(Value);
   Perform(CM_TEXTCHANGED);
   SendDockNotification(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.c_str()));
+}
+
+void TControl::SetWideText(const WideString& Value) {
+  const AnsiString Ansi = WideToAnsi(Value);
+  if (GetWideTextInternal() == Value && GetTextInternal() == Ansi) return;
+  SetWideTextInternal(Value);
+  Perform(CM_TEXTCHANGED);
+  SendDockNotification(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Ansi.c_str()));
+}
+
+WideString TControl::GetWideTextInternal() const {
+  if (!FWideText.empty() && WideToAnsi(FWideText) == FText) return FWideText;
+  return AnsiToWide(FText);
+}
+
+void TControl::SetWideTextInternal(const WideString& Value) {
+  FText = WideToAnsi(Value);
+  FWideText = Value;
 }
 
 void TControl::SetShowHint(bool Value) { SetOwnValue(*this, FShowHint, FParentShowHint, Value, CM_SHOWHINTCHANGED); }

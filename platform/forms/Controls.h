@@ -238,6 +238,11 @@ public:
   void SetText(const AnsiString& Value);
   AnsiString GetCaption() const { return GetText(); }
   void SetCaption(const AnsiString& Value) { SetText(Value); }
+  // The text as characters, for text the ANSI code page may lack (a file's
+  // name): GetText then holds its ANSI form ('?' for what the page lacks).
+  // Text set through SetText reads back in the ANSI code page.
+  WideString GetWideText() const { return GetWideTextInternal(); }
+  void SetWideText(const WideString& Value);
   const AnsiString& GetHint() const { return FHint; }
   void SetHint(const AnsiString& Value) { FHint = Value; }
   bool GetShowHint() const { return FShowHint; }
@@ -366,6 +371,8 @@ protected:
   // The window's text for a control with one; FText otherwise.
   virtual AnsiString GetTextInternal() const { return FText; }
   virtual void SetTextInternal(const AnsiString& Value) { FText = Value; }
+  virtual WideString GetWideTextInternal() const;
+  virtual void SetWideTextInternal(const WideString& Value);
   virtual void ReadStateHook() {}
   void ReadState(TReader* Reader) override;
   // Re-applies the size through SetBounds (auto-size and constraints).
@@ -433,6 +440,7 @@ protected:
   std::unique_ptr<TFont> FFont;
   bool FParentFont = true;
   AnsiString FText;
+  WideString FWideText;  // FText's characters while FText is their ANSI form
   AnsiString FHint;
   bool FShowHint = false;
   bool FParentShowHint = true;
@@ -607,6 +615,8 @@ protected:
   void SetZOrder(bool TopMost) override;
   AnsiString GetTextInternal() const override;
   void SetTextInternal(const AnsiString& Value) override;
+  WideString GetWideTextInternal() const override;
+  void SetWideTextInternal(const WideString& Value) override;
   // The window this control's window goes behind in z-order: the next
   // windowed sibling's that has one.
   HWND PrecedingWindow(TWinControl* Control) const;

@@ -77,7 +77,9 @@ TFileDialogForm::TFileDialogForm(TOpenDialog* Dialog, bool Save, bool WithPrevie
   SetColor(clBtnFace);
   SetClientSize({WithPreview ? 760 : 600, 390});
 
+  // The path and name boxes hold file names: any character, typed or shown.
   PathEdit = MakeDialogControl<TEdit>(this, this, "PathEdit");
+  PathEdit->SetUnicode(true);
   FLookInLabel = MakeDialogLabel(this, this, "Look &in:", PathEdit, 8, 12);
   UpButton = MakeDialogControl<TButton>(this, this, "UpButton");
   UpButton->SetCaption("&Up");
@@ -94,6 +96,7 @@ TFileDialogForm::TFileDialogForm(TOpenDialog* Dialog, bool Save, bool WithPrevie
   HiddenCheck->SetCaption("Show &hidden files");
   HiddenCheck->OnClick = TNotifyEvent(this, &TFileDialogForm::HiddenClick);
   NameEdit = MakeDialogControl<TEdit>(this, this, "NameEdit");
+  NameEdit->SetUnicode(true);
   NameLabel = MakeDialogLabel(this, this, "File &name:", NameEdit, 0, 0);
   TypeCombo = MakeDialogControl<TComboBox>(this, this, "TypeCombo");
   TypeCombo->SetStyle(csDropDownList);
@@ -136,11 +139,11 @@ TFileDialogForm::TFileDialogForm(TOpenDialog* Dialog, bool Save, bool WithPrevie
   // An unreadable start folder is reported, then home is shown instead.
   if (!Navigate(Dialog->StartFolder())) Navigate(HomeFolder());
   const AnsiString Name = ExtractFileName(Dialog->GetFileName());
-  NameEdit->SetText(FileNameToText(Name));
+  NameEdit->SetWideText(FileNameToWideText(Name));
   if (!Name.empty()) {
     const Integer I = FModel.IndexOf(Name);
     if (I >= 0) FileList->SelectOnly(I);
-    NameEdit->SetText(FileNameToText(Name));
+    NameEdit->SetWideText(FileNameToWideText(Name));
   }
   SetActiveControl(NameEdit);
 }
@@ -204,7 +207,7 @@ bool TFileDialogForm::Navigate(const AnsiString& Folder) {
     MessageDlg(Error, mtError, {mbOK}, 0);
     return false;
   }
-  PathEdit->SetText(FileNameToText(FModel.Folder()));
+  PathEdit->SetWideText(FileNameToWideText(FModel.Folder()));
   FileList->ModelChanged();
   FSelectionText.clear();
   if (Preview) {
@@ -250,8 +253,8 @@ void TFileDialogForm::SelectionChange(TObject*) {
     }
     // The edit shows text; the names stay the file system's (FSelectionText
     // tells that nothing was typed over them).
-    NameEdit->SetText(FileNameToText(Text));
-    FSelectionText = NameEdit->GetText();
+    NameEdit->SetWideText(FileNameToWideText(Text));
+    FSelectionText = NameEdit->GetWideText();
   }
   if (Preview) {
     const bool Shown = Names.size() == 1 && Preview->LoadFromFile(FModel.Folder() + Names.front());
@@ -266,11 +269,11 @@ void TFileDialogForm::SelectionChange(TObject*) {
 void TFileDialogForm::Confirm() {
   const AnsiString Folder = FModel.Folder();
   if (GetActiveControl() == PathEdit) {
-    const AnsiString Typed = ExpandTypedPath(FileNameFromText(PathEdit->GetText()), Folder);
+    const AnsiString Typed = ExpandTypedPath(FileNameFromWideText(PathEdit->GetWideText()), Folder);
     if (!Typed.empty() && Navigate(Typed)) FileList->SetFocus();
     return;
   }
-  const AnsiString Text = NameEdit->GetText();
+  const WideString Text = NameEdit->GetWideText();
   // A folder chosen in the list (and nothing typed over it) opens.
   if (GetActiveControl() == FileList || Text.empty() || Text == FSelectionText) {
     const std::vector<Integer> Sel = FileList->Selection();
@@ -284,9 +287,8 @@ void TFileDialogForm::Confirm() {
     bool HasFolder = false;
     Names = SelectedNames(HasFolder);
   }
-  // Typed text is the window layer's; the file system names files in UTF-8.
-  if (Names.empty())
-    for (const AnsiString& Typed : SplitTypedNames(Text)) Names.push_back(FileNameFromText(Typed));
+  // Typed characters name files in the file system's UTF-8.
+  if (Names.empty()) Names = SplitTypedNames(FileNameFromWideText(Text));
   if (Names.empty()) return;
   if (Names.size() == 1) {
     const AnsiString Full = ExpandTypedPath(Names.front(), Folder);
@@ -300,7 +302,7 @@ void TFileDialogForm::Confirm() {
       FModel.SetMask(ExtractFileName(Full));
       FileList->ModelChanged();
       FSelectionText.clear();
-      NameEdit->SetText(FileNameToText(ExtractFileName(Full)));
+      NameEdit->SetWideText(FileNameToWideText(ExtractFileName(Full)));
       return;
     }
   }

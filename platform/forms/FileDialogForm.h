@@ -94,7 +94,7 @@ private:
   TFileListModel FModel;
   std::vector<TFileFilter> FFilters;
   std::vector<TFilePlace> FPlaces;
-  AnsiString FSelectionText;  // what the selection put in the name box
+  WideString FSelectionText;  // what the selection put in the name box
   TLabel* FLookInLabel = nullptr;
   TControl* FExtension = nullptr;
   Integer FExtensionWidth = 0;

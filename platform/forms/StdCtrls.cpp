@@ -9,6 +9,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiGuards.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/ButtonControl.h"
 #include "platform/win/EditControl.h"
@@ -90,6 +91,7 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
   if (FReadOnly) Params.Style |= ES_READONLY;
   if (!FHideSelection) Params.Style |= ES_NOHIDESEL;
   if (FOEMConvert) Params.Style |= ES_OEMCONVERT;
+  if (FUnicode) Params.Style |= ES_UNICODE;
   if (FCharCase == ecUpperCase) Params.Style |= ES_UPPERCASE;
   else if (FCharCase == ecLowerCase) Params.Style |= ES_LOWERCASE;
   // The 3-D border is the sunken client edge, the flat one a plain line.
@@ -161,6 +163,12 @@ void TCustomEdit::SetCharCase(TEditCharCase Value) {
 void TCustomEdit::SetOEMConvert(bool Value) {
   if (FOEMConvert == Value) return;
   FOEMConvert = Value;
+  RecreateWnd();
+}
+
+void TCustomEdit::SetUnicode(bool Value) {
+  if (FUnicode == Value) return;
+  FUnicode = Value;
   RecreateWnd();
 }
 
@@ -864,6 +872,16 @@ TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
   FAutoSize = true;
 }
 
+namespace {
+// A label's caption drawn: its characters when it was set as Unicode text
+// the ANSI code page cannot hold all of (a file's name), else its bytes.
+int DrawCaption(HDC Dc, const TControl& C, AnsiString Text, TRect* R, UINT Flags) {
+  WideString Chars = C.GetWideText();
+  if (!Chars.empty() && Chars != AnsiToWide(C.GetText())) return DrawTextW(Dc, Chars.data(), int(Chars.size()), R, Flags);
+  return DrawTextA(Dc, Text.data(), Integer(Text.size()), R, Flags);
+}
+}  // namespace
+
 void TCustomLabel::DoDrawText(TRect& Rect, UINT Flags) {
   AnsiString Text = GetCaption();
   if ((Flags & DT_CALCRECT) && (Text.empty() || (FShowAccelChar && Text == "&"))) Text += ' ';
@@ -875,14 +893,14 @@ void TCustomLabel::DoDrawText(TRect& Rect, UINT Flags) {
   if (!GetEnabled() && !(Flags & DT_CALCRECT)) {
     OffsetRect(&Rect, 1, 1);
     SetTextColor(Dc, ColorToRGB(clBtnHighlight));
-    DrawTextA(Dc, Text.data(), Integer(Text.size()), &Rect, Flags);
+    DrawCaption(Dc, *this, Text, &Rect, Flags);
     OffsetRect(&Rect, -1, -1);
     SetTextColor(Dc, ColorToRGB(clBtnShadow));
-    DrawTextA(Dc, Text.data(), Integer(Text.size()), &Rect, Flags);
+    DrawCaption(Dc, *this, Text, &Rect, Flags);
     return;
   }
   SetTextColor(Dc, ColorToRGB(FFont->GetColor()));
-  DrawTextA(Dc, Text.data(), Integer(Text.size()), &Rect, Flags);
+  DrawCaption(Dc, *this, Text, &Rect, Flags);
 }
 
 void TCustomLabel::Paint() {
@@ -909,7 +927,7 @@ void TCustomLabel::AdjustBounds() {
   if (Text.empty() || (FShowAccelChar && Text == "&")) Text += ' ';
   TRect R{0, 0, FWordWrap ? FWidth : 0, 0};
   UINT Flags = DT_CALCRECT | DT_EXPANDTABS | (FWordWrap ? DT_WORDBREAK : 0) | (FShowAccelChar ? 0 : DT_NOPREFIX);
-  DrawTextA(Dc.Dc(), Text.data(), Integer(Text.size()), &R, Flags);
+  DrawCaption(Dc.Dc(), *this, Text, &R, Flags);
   Integer X = FLeft;
   // The side the alignment holds stays where it is.
   if (FAlignment == taRightJustify) X += FWidth - R.Right;

@@ -69,6 +69,11 @@ public:
   bool GetOEMConvert() const { return FOEMConvert; }
   // The window's style holds it: a change makes the window anew.
   void SetOEMConvert(bool Value);
+  // Whether the edit holds Unicode text (GetWideText/SetWideText keep every
+  // character, and any character can be typed or pasted), as a file name
+  // box does. Also held in the window's style.
+  bool GetUnicode() const { return FUnicode; }
+  void SetUnicode(bool Value);
   // Selection in characters from the start of the text.
   Integer GetSelStart();
   void SetSelStart(Integer Value);
@@ -109,6 +114,7 @@ protected:
   bool FAutoSelect = true;
   bool FHideSelection = true;
   bool FOEMConvert = false;
+  bool FUnicode = false;
   TEditCharCase FCharCase = ecNormal;
   bool FModified = false;  // kept while there is no window
   bool FCreating = false;

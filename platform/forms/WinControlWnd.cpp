@@ -11,6 +11,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Menus.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/Input.h"
@@ -251,6 +252,9 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
   CreationControl = Saved;
   // Creation may have bound the window already (messages during creation).
   if (Wnd && !FHandle) TWinControlAccess::Bind(this, Wnd);
+  // The window was made with the ANSI form; the characters go after it.
+  if (FHandle && !FWideText.empty() && WideToAnsi(FWideText) == Params.Caption)
+    SetWindowTextW(FHandle, FWideText.c_str());
 }
 
 void TWinControl::CreateHandle() {
@@ -264,6 +268,7 @@ void TWinControl::CreateHandle() {
 
 void TWinControl::DestroyWnd() {
   FText = WindowTextOf(FHandle);
+  FWideText = WindowWideTextOf(FHandle);
   DestroyWindowHandle();
 }
 
@@ -375,6 +380,15 @@ AnsiString TWinControl::GetTextInternal() const { return FHandle ? WindowTextOf(
 void TWinControl::SetTextInternal(const AnsiString& Value) {
   if (FHandle) SetWindowTextA(FHandle, Value.c_str());
   else FText = Value;
+}
+
+WideString TWinControl::GetWideTextInternal() const {
+  return FHandle ? WindowWideTextOf(FHandle) : TControl::GetWideTextInternal();
+}
+
+void TWinControl::SetWideTextInternal(const WideString& Value) {
+  if (FHandle) SetWindowTextW(FHandle, Value.c_str());
+  else TControl::SetWideTextInternal(Value);
 }
 
 void TWinControl::SetZOrder(bool TopMost) {
@@ -577,6 +591,23 @@ bool TWinControl::DoKeyUp(TMessage& Message) {
 bool TWinControl::DoKeyPress(TMessage& Message) {
   TCustomForm* Form = GetParentForm(this);
   if (Form && Form != this && Form->GetKeyPreview() && Form->DoKeyPress(Message)) return true;
+  if (FHandle && IsWindowUnicode(FHandle) && Message.WParam >= 0x80) {
+    // A Unicode window is typed a character; KeyPress sees its ANSI form
+    // and may swallow it or put another in its place.
+    const char16_t Typed = char16_t(Message.WParam);
+    const AnsiString Ansi = WideToAnsi(WideString(1, Typed));
+    char Ch = Ansi.size() == 1 ? Ansi[0] : '?';
+    const char Was = Ch;
+    if (!FControlStyle.Contains(csNoStdEvents)) {
+      KeyPress(Ch);
+      if (Ch == 0) return true;
+      if (Ch != Was) {
+        const WideString Put = AnsiToWide(AnsiString(1, Ch));
+        Message.WParam = WPARAM(Put.empty() ? u'?' : Put.front());
+      }
+    }
+    return false;
+  }
   char Ch = char(Message.WParam);
   if (!FControlStyle.Contains(csNoStdEvents)) {
     KeyPress(Ch);

@@ -498,12 +498,22 @@ bool IsAscii(const AnsiString& S) {
 }
 }  // namespace
 
+namespace {
+bool IsUtf8(const AnsiString& S) {
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, S.data(), int(S.size()), nullptr, 0) != 0;
+}
+}  // namespace
+
 AnsiString FileNameToText(const AnsiString& Name) {
-  if (IsAscii(Name)) return Name;
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Name.data(), int(Name.size()), nullptr, 0) == 0)
-    return Name;
+  if (IsAscii(Name) || !IsUtf8(Name)) return Name;
   return WideToAnsi(AnsiToWide(Name, CP_UTF8), CP_ACP);
 }
+
+WideString FileNameToWideText(const AnsiString& Name) {
+  return AnsiToWide(Name, IsAscii(Name) || IsUtf8(Name) ? CP_UTF8 : CP_ACP);
+}
+
+AnsiString FileNameFromWideText(const WideString& Text) { return UTF8Encode(Text); }
 
 AnsiString FileNameFromText(const AnsiString& Text) {
   if (IsAscii(Text)) return Text;

@@ -26,6 +26,12 @@ constexpr DWORD ERROR_NO_MORE_FILES = 18;
 // name as the file system's bytes.
 AnsiString FileNameToText(const AnsiString& Name);
 AnsiString FileNameFromText(const AnsiString& Text);
+// The same as characters, for the windows that show Unicode text: a UTF-8
+// name keeps every character; a name that is no UTF-8 reads in the ANSI
+// code page, as FileNameToText shows it. And back: characters as the file
+// system's bytes.
+WideString FileNameToWideText(const AnsiString& Name);
+AnsiString FileNameFromWideText(const WideString& Text);
 
 bool IsPathDelimiter(const AnsiString& S, int Index);
 AnsiString IncludeTrailingPathDelimiter(const AnsiString& S);  // "" gives "/"

@@ -256,11 +256,17 @@ void NcPaintInto(HWND H, HDC Dc) {
         break;
       }
     if (!W->Text.empty() && !T.IsEmpty()) {
-      AnsiString Text = W->Text;
       int OldMode = SetBkMode(Dc, TRANSPARENT);
       COLORREF OldColor = SetTextColor(Dc, GetSysColor(Active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
       HGDIOBJ OldFont = SelectObject(Dc, CaptionFont(W->ExStyle & WS_EX_TOOLWINDOW));
-      DrawTextA(Dc, Text.data(), int(Text.size()), &T, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+      constexpr UINT Format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
+      if (const WideString* U = WinValidUnicodeText(*W)) {
+        WideString Text = *U;
+        DrawTextW(Dc, Text.data(), int(Text.size()), &T, Format);
+      } else {
+        AnsiString Text = W->Text;
+        DrawTextA(Dc, Text.data(), int(Text.size()), &T, Format);
+      }
       SelectObject(Dc, OldFont);
       SetTextColor(Dc, OldColor);
       SetBkMode(Dc, OldMode);

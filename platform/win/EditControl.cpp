@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -34,8 +35,14 @@ struct TLine {
 
 struct TEditState {
   HWND Wnd = nullptr;
-  // The text is the window's own (WM_GETTEXT and WindowTextOf read it).
+  // The text is the window's own (WM_GETTEXT and WindowTextOf read it). A
+  // Unicode edit keeps its text as UTF-8 here and gives the window its
+  // ANSI form and its characters after each change (Published).
   std::string* TextPtr = nullptr;
+  bool Unicode = false;
+  std::string Utf8;
+  char16_t HighSurrogate = 0;  // the first half of a typed pair
+  std::unordered_map<char32_t, int> WideW;  // widths of characters beyond ASCII
   std::string& TextRef() const { return *TextPtr; }
   std::size_t Anchor = 0, Caret = 0;  // the selection runs between them; Caret moves
   std::size_t Limit = NoLimit;
@@ -112,18 +119,45 @@ int TabWidth(const TEditState& E) { return 8 * E.AveChar; }
 
 char Shown(const TEditState& E, char C) { return E.PasswordChar ? E.PasswordChar : C; }
 
-// Width of Count characters from Pos of a line that starts at LineStart.
-int Advance(const TEditState& E, int X, char C) {
+// In a Unicode edit a character is a UTF-8 sequence; its bytes after the
+// first take no room and are never a caret position.
+bool Trailing(const TEditState& E, char C) { return E.Unicode && (Byte(C) & 0xC0) == 0x80; }
+
+// The UTF-8 sequence that starts at Pos (one byte for anything else).
+std::size_t SequenceLength(const std::string& T, std::size_t Pos) {
+  std::size_t N = 1;
+  while (Pos + N < T.size() && (Byte(T[Pos + N]) & 0xC0) == 0x80 && N < 4) ++N;
+  return N;
+}
+
+int WideWidth(TEditState& E, const std::string& T, std::size_t Pos) {
+  const WideString C = AnsiToWide(std::string_view(T).substr(Pos, SequenceLength(T, Pos)), CP_UTF8);
+  char32_t Key = C.empty() ? 0 : C[0];
+  if (C.size() > 1) Key = (Key << 16) | C[1];
+  auto It = E.WideW.find(Key);
+  if (It != E.WideW.end()) return It->second;
+  TMemoryDc Dc(FontOf(E));
+  TSize Sz{};
+  GetTextExtentPoint32W(Dc.Dc(), C.data(), int(C.size()), &Sz);
+  return E.WideW[Key] = Sz.cx;
+}
+
+// X after the character at Pos of T, drawn at X.
+int Advance(const TEditState& E, int X, const std::string& T, std::size_t Pos) {
+  const char C = T[Pos];
   if (C == '\t' && !E.PasswordChar && Multi(E)) {
-    const int T = TabWidth(E);
-    return (X / T + 1) * T;
+    const int Tab = TabWidth(E);
+    return (X / Tab + 1) * Tab;
   }
+  if (Trailing(E, C)) return X;
+  if (E.Unicode && Byte(C) >= 0x80 && !E.PasswordChar)
+    return X + WideWidth(const_cast<TEditState&>(E), T, Pos);
   return X + E.CharW[Byte(Shown(E, C))];
 }
 
 int WidthOf(const TEditState& E, std::size_t Start, std::size_t Count) {
   int X = 0;
-  for (std::size_t i = 0; i < Count; ++i) X = Advance(E, X, E.TextRef()[Start + i]);
+  for (std::size_t i = 0; i < Count; ++i) X = Advance(E, X, E.TextRef(), Start + i);
   return X;
 }
 
@@ -157,7 +191,7 @@ int LayoutRange(TEditState& E, std::size_t From, std::size_t To, std::vector<TLi
         int X = 0;
         std::size_t i = S, LastSpace = std::string::npos;
         while (i < End) {
-          const int NX = Advance(E, X, T[i]);
+          const int NX = Advance(E, X, T, i);
           if (NX > Width && i > S) break;
           if (T[i] == ' ' || T[i] == '\t') LastSpace = i;
           X = NX;
@@ -241,7 +275,8 @@ std::size_t CharInLine(TEditState& E, int Line, int X) {
   const TLine& L = E.Lines[std::size_t(Line)];
   int Cur = 0;
   for (std::size_t i = 0; i < L.Len; ++i) {
-    const int Next = Advance(E, Cur, E.TextRef()[L.Start + i]);
+    if (Trailing(E, E.TextRef()[L.Start + i])) continue;
+    const int Next = Advance(E, Cur, E.TextRef(), L.Start + i);
     if (X < (Cur + Next + 1) / 2) return L.Start + i;
     Cur = Next;
   }
@@ -338,6 +373,7 @@ void SetSelection(TEditState& E, std::size_t Anchor, std::size_t Caret) {
   // Never inside a CR LF pair.
   auto Fix = [&](std::size_t P) {
     if (P > 0 && P < E.TextRef().size() && E.TextRef()[P - 1] == '\r' && E.TextRef()[P] == '\n') --P;
+    while (P > 0 && P < E.TextRef().size() && Trailing(E, E.TextRef()[P])) --P;
     return P;
   };
   Anchor = Fix(Anchor);
@@ -407,9 +443,26 @@ bool Fits(TEditState& E, std::string& Text) {
 }
 
 // Never half a line end: Room characters of Insert, backed off a CR LF.
-std::size_t WholeBreaks(const std::string& Insert, std::size_t Room) {
+std::size_t WholeBreaks(const TEditState& E, const std::string& Insert, std::size_t Room) {
   if (Room > 0 && Room < Insert.size() && Insert[Room - 1] == '\r' && Insert[Room] == '\n') --Room;
+  while (Room > 0 && Room < Insert.size() && Trailing(E, Insert[Room])) --Room;
   return Room;
+}
+
+// A Unicode edit hands its window the text's ANSI form (what WM_GETTEXT
+// answers) and its characters (what GetWindowTextW answers).
+void Published(TEditState& E) {
+  if (!E.Unicode) return;
+  if (TWindow* W = WinPtr(E.Wnd)) {
+    W->UnicodeText = AnsiToWide(E.Utf8, CP_UTF8);
+    W->Text = WideToAnsi(W->UnicodeText);
+  }
+}
+
+// Text that comes in as ANSI bytes, in the edit's own form.
+std::string Incoming(const TEditState& E, const char* T) {
+  if (!T) return {};
+  return E.Unicode ? UTF8Encode(AnsiToWide(T)) : std::string(T);
 }
 
 // Replaces the selection by Insert (already filtered), cut at the limit (and
@@ -419,7 +472,7 @@ bool ReplaceSelection(TEditState& E, std::string Insert, bool Undoable, bool Typ
   const std::size_t Kept = E.TextRef().size() - (B - A);
   bool Cut = false;
   if (Kept + Insert.size() > E.Limit) {
-    Insert.resize(WholeBreaks(Insert, E.Limit > Kept ? E.Limit - Kept : 0));
+    Insert.resize(WholeBreaks(E, Insert, E.Limit > Kept ? E.Limit - Kept : 0));
     Cut = true;
   }
   if (!Insert.empty() && Bounded(E)) {
@@ -435,7 +488,7 @@ bool ReplaceSelection(TEditState& E, std::string Insert, bool Undoable, bool Typ
         const std::size_t Mid = Lo + (Hi - Lo) / 2;
         (FitsWith(Mid) ? Lo : Hi) = Mid;
       }
-      Insert.resize(WholeBreaks(Insert, Lo));
+      Insert.resize(WholeBreaks(E, Insert, Lo));
       Cut = true;
     }
   }
@@ -457,6 +510,7 @@ bool ReplaceSelection(TEditState& E, std::string Insert, bool Undoable, bool Typ
   const std::size_t To = Rest < E.Lines.size() ? std::size_t(std::ptrdiff_t(E.Lines[Rest].Start) + Delta)
                                                : std::string::npos;
   E.TextRef().replace(A, B - A, Insert);
+  Published(E);
   E.Anchor = E.Caret = A + Insert.size();
   E.Typing = TypingStep;
   E.Modified = true;
@@ -492,8 +546,15 @@ void Copy(TEditState& E) {
   const std::string Sel = E.TextRef().substr(SelMin(E), SelMax(E) - SelMin(E));
   if (!OpenClipboard(E.Wnd)) return;
   EmptyClipboard();
-  HGLOBAL Mem = GlobalAlloc(GMEM_MOVEABLE, Sel.size() + 1);
-  if (Mem) {
+  if (E.Unicode) {
+    const WideString Text = AnsiToWide(Sel, CP_UTF8);
+    const std::size_t Size = (Text.size() + 1) * sizeof(char16_t);
+    if (HGLOBAL Mem = GlobalAlloc(GMEM_MOVEABLE, Size)) {
+      std::memcpy(GlobalLock(Mem), Text.c_str(), Size);
+      GlobalUnlock(Mem);
+      SetClipboardData(CF_UNICODETEXT, Mem);
+    }
+  } else if (HGLOBAL Mem = GlobalAlloc(GMEM_MOVEABLE, Sel.size() + 1)) {
     char* P = static_cast<char*>(GlobalLock(Mem));
     std::memcpy(P, Sel.c_str(), Sel.size() + 1);
     GlobalUnlock(Mem);
@@ -510,7 +571,17 @@ void Clear(TEditState& E) {
 void Paste(TEditState& E) {
   if (ReadOnly(E) || !OpenClipboard(E.Wnd)) return;
   std::string Got;
-  if (HANDLE H = GetClipboardData(CF_TEXT)) {
+  if (E.Unicode) {
+    if (HANDLE H = GetClipboardData(CF_UNICODETEXT)) {
+      const auto* P = static_cast<const char16_t*>(GlobalLock(HGLOBAL(H)));
+      // The clipboard's text ends at its first NUL.
+      if (P) {
+        const std::u16string_view All(P, GlobalSize(HGLOBAL(H)) / sizeof(char16_t));
+        Got = UTF8Encode(WideString(All.substr(0, All.find(u'\0'))));
+      }
+      GlobalUnlock(HGLOBAL(H));
+    }
+  } else if (HANDLE H = GetClipboardData(CF_TEXT)) {
     const char* P = static_cast<const char*>(GlobalLock(HGLOBAL(H)));
     // The clipboard's text ends at its first NUL.
     if (P) Got.assign(P, strnlen(P, GlobalSize(HGLOBAL(H))));
@@ -528,6 +599,7 @@ void Paste(TEditState& E) {
 void Undo(TEditState& E) {
   if (!E.CanUndo) return;
   std::swap(E.TextRef(), E.UndoText);
+  Published(E);
   const std::size_t A = E.UndoAnchor, C = E.UndoCaret;
   E.UndoAnchor = E.Anchor;
   E.UndoCaret = E.Caret;
@@ -541,32 +613,37 @@ void Undo(TEditState& E) {
   Notify(E, EN_CHANGE);
 }
 
-bool IsWordChar(char C) { return std::isalnum(Byte(C)) || C == '_' || Byte(C) >= 0xC0; }
+bool IsWordChar(const TEditState& E, char C) {
+  return std::isalnum(Byte(C)) || C == '_' || Byte(C) >= 0xC0 || Trailing(E, C);
+}
 
 std::size_t WordLeft(const TEditState& E, std::size_t P) {
   const std::string& T = E.TextRef();
-  while (P > 0 && !IsWordChar(T[P - 1])) --P;
-  while (P > 0 && IsWordChar(T[P - 1])) --P;
+  while (P > 0 && !IsWordChar(E, T[P - 1])) --P;
+  while (P > 0 && IsWordChar(E, T[P - 1])) --P;
   return P;
 }
 
 std::size_t WordRight(const TEditState& E, std::size_t P) {
   const std::string& T = E.TextRef();
-  while (P < T.size() && IsWordChar(T[P])) ++P;
-  while (P < T.size() && !IsWordChar(T[P])) ++P;
+  while (P < T.size() && IsWordChar(E, T[P])) ++P;
+  while (P < T.size() && !IsWordChar(E, T[P])) ++P;
   return P;
 }
 
 std::size_t NextChar(const TEditState& E, std::size_t P) {
   if (P >= E.TextRef().size()) return P;
   const std::size_t B = BreakLength(E.TextRef(), P);
+  if (!B && E.Unicode) return P + SequenceLength(E.TextRef(), P);
   return P + std::max<std::size_t>(1, B);
 }
 
 std::size_t PrevChar(const TEditState& E, std::size_t P) {
   if (P == 0) return 0;
   if (P >= 2 && E.TextRef()[P - 2] == '\r' && E.TextRef()[P - 1] == '\n') return P - 2;
-  return P - 1;
+  --P;
+  while (P > 0 && Trailing(E, E.TextRef()[P])) --P;
+  return P;
 }
 
 // Moves the caret for a navigation key; Shift extends the selection.
@@ -703,6 +780,31 @@ void Char(TEditState& E, char C) {
   ReplaceSelection(E, Filter(E, &C, 1), true, /*TypingStep=*/true);
 }
 
+// A character a Unicode edit was typed (a UTF-16 unit of WM_CHAR); what
+// ASCII holds goes the ANSI way.
+void WideChar(TEditState& E, char16_t C) {
+  if (C < 0x80) {
+    E.HighSurrogate = 0;
+    Char(E, char(C));
+    return;
+  }
+  if (C >= 0xD800 && C < 0xDC00) {
+    E.HighSurrogate = C;
+    return;
+  }
+  WideString Typed(1, C);
+  if (C >= 0xDC00 && C < 0xE000) {
+    if (!E.HighSurrogate) return;
+    Typed.insert(Typed.begin(), E.HighSurrogate);
+  }
+  E.HighSurrogate = 0;
+  if (ReadOnly(E) || (Style(E.Wnd) & ES_NUMBER)) {
+    MessageBeep(0);
+    return;
+  }
+  ReplaceSelection(E, UTF8Encode(Typed), true, /*TypingStep=*/true);
+}
+
 HBRUSH ColorBrush(TEditState& E, HDC Dc) {
   const bool Grey = ReadOnly(E) || !IsWindowEnabled(E.Wnd);
   SetTextColor(Dc, GetSysColor(IsWindowEnabled(E.Wnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
@@ -722,7 +824,13 @@ void DrawRun(TEditState& E, HDC Dc, int X, int Y, std::size_t Start, std::size_t
   Run.reserve(Count);
   int Rel = X - LineX0, RunX = X;
   auto Flush = [&] {
-    if (!Run.empty()) TextOutA(Dc, RunX, Y, Run.data(), int(Run.size()));
+    if (Run.empty()) return;
+    if (E.Unicode && !E.PasswordChar) {
+      const WideString Wide = AnsiToWide(Run, CP_UTF8);
+      TextOutW(Dc, RunX, Y, Wide.data(), int(Wide.size()));
+    } else {
+      TextOutA(Dc, RunX, Y, Run.data(), int(Run.size()));
+    }
     Run.clear();
   };
   for (std::size_t i = 0; i < Count; ++i) {
@@ -730,11 +838,11 @@ void DrawRun(TEditState& E, HDC Dc, int X, int Y, std::size_t Start, std::size_t
     if (Run.empty()) RunX = LineX0 + Rel;
     if (C == '\t' && !E.PasswordChar && Multi(E)) {
       Flush();
-      Rel = Advance(E, Rel, C);
+      Rel = Advance(E, Rel, E.TextRef(), Start + i);
       continue;
     }
-    Run += Shown(E, C);
-    Rel = Advance(E, Rel, C);
+    if (!(E.PasswordChar && Trailing(E, C))) Run += Shown(E, C);
+    Rel = Advance(E, Rel, E.TextRef(), Start + i);
   }
   Flush();
 }
@@ -798,9 +906,9 @@ void SelectWordAt(TEditState& E, LPARAM L) {
   const std::size_t P = CharFromPoint(E, {GET_X_LPARAM(L), GET_Y_LPARAM(L)});
   const std::string& T = E.TextRef();
   std::size_t A = P, B = P;
-  if (P < T.size() && IsWordChar(T[P])) {
-    while (A > 0 && IsWordChar(T[A - 1])) --A;
-    while (B < T.size() && IsWordChar(T[B])) ++B;
+  if (P < T.size() && IsWordChar(E, T[P])) {
+    while (A > 0 && IsWordChar(E, T[A - 1])) --A;
+    while (B < T.size() && IsWordChar(E, T[B])) ++B;
   } else if (P < T.size() && !IsBreakChar(T[P])) {
     B = P + 1;
   }
@@ -877,7 +985,9 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
     if (Msg != WM_NCCREATE) return DefWindowProcA(Wnd, Msg, W, L);
     auto New = std::make_unique<TEditState>();
     New->Wnd = Wnd;
-    New->TextPtr = &WinPtr(Wnd)->Text;
+    New->Unicode = Style(Wnd) & ES_UNICODE;
+    New->TextPtr = New->Unicode ? &New->Utf8 : &WinPtr(Wnd)->Text;
+    WinPtr(Wnd)->Unicode = New->Unicode;
     if (Style(Wnd) & ES_PASSWORD) New->PasswordChar = '*';
     MeasureFont(*New);
     SetPropA(Wnd, StateProp, New.release());
@@ -891,7 +1001,8 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
     }
     case WM_CREATE: {
       const auto* Cs = reinterpret_cast<const CREATESTRUCTA*>(L);
-      if (Cs && Cs->lpszName) E->TextRef() = Cs->lpszName;
+      if (Cs && Cs->lpszName) E->TextRef() = Incoming(*E, Cs->lpszName);
+      Published(*E);
       Relayout(*E);
       return 0;
     }
@@ -903,7 +1014,12 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
     }
     case WM_SETTEXT: {
       const char* T = reinterpret_cast<const char*>(L);
-      E->TextRef() = T ? T : "";
+      // SetWindowTextW leaves the characters with the window before the
+      // message; they stand when this is their ANSI form.
+      const WideString& Chars = WinPtr(Wnd)->UnicodeText;
+      if (E->Unicode && T && !Chars.empty() && WideToAnsi(Chars) == T) E->TextRef() = UTF8Encode(Chars);
+      else E->TextRef() = Incoming(*E, T ? T : "");
+      Published(*E);
       E->Anchor = E->Caret = 0;
       E->CanUndo = false;
       E->Typing = false;
@@ -917,14 +1033,16 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
       return TRUE;
     }
     case WM_GETTEXT: {
+      // The window's text: a Unicode edit's ANSI form.
+      const std::string& Text = WinPtr(Wnd)->Text;
       char* Buf = reinterpret_cast<char*>(L);
       if (!Buf || W == 0) return 0;
-      const std::size_t N = std::min<std::size_t>(E->TextRef().size(), W - 1);
-      std::memcpy(Buf, E->TextRef().data(), N);
+      const std::size_t N = std::min<std::size_t>(Text.size(), W - 1);
+      std::memcpy(Buf, Text.data(), N);
       Buf[N] = 0;
       return LRESULT(N);
     }
-    case WM_GETTEXTLENGTH: return LRESULT(E->TextRef().size());
+    case WM_GETTEXTLENGTH: return LRESULT(WinPtr(Wnd)->Text.size());
     case WM_SETFONT:
       E->Font = HFONT(W);
       MeasureFont(*E);
@@ -967,7 +1085,10 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
       return 0;
     case WM_ENABLE: InvalidateRect(Wnd, nullptr, TRUE); return 0;
     case WM_KEYDOWN: KeyDown(*E, WORD(W)); return 0;
-    case WM_CHAR: Char(*E, char(W)); return 0;
+    case WM_CHAR:
+      if (E->Unicode) WideChar(*E, char16_t(W));
+      else Char(*E, char(W));
+      return 0;
     case WM_LBUTTONDOWN:
       if (GetFocus() != Wnd) SetFocus(Wnd);
       if (!IsWindow(Wnd)) return 0;
@@ -1038,8 +1159,8 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
       return 0;
     }
     case EM_REPLACESEL: {
-      const char* T = reinterpret_cast<const char*>(L);
-      std::string In = Filter(*E, T ? T : "", T ? std::strlen(T) : 0);
+      const std::string T = Incoming(*E, reinterpret_cast<const char*>(L));
+      std::string In = Filter(*E, T.data(), T.size());
       ReplaceSelection(*E, In, W != 0);
       return 0;
     }

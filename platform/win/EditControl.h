@@ -1,6 +1,7 @@
 // EditControl.h — the system "EDIT" class: a single or multi-line plain
 // text editor with caret, selection, clipboard keys, one-level undo and the
-// EM_ messages. The window owns its text (ANSI bytes); a multi-line edit
+// EM_ messages. The window owns its text (ANSI bytes, or Unicode text with
+// ES_UNICODE); a multi-line edit
 // breaks lines at CR LF (a lone CR or LF also ends a line) and, without
 // ES_AUTOHSCROLL, wraps words at the edge of its format rectangle.
 //
@@ -25,6 +26,12 @@ constexpr DWORD ES_OEMCONVERT = 0x0400;
 constexpr DWORD ES_READONLY = 0x0800;
 constexpr DWORD ES_WANTRETURN = 0x1000;
 constexpr DWORD ES_NUMBER = 0x2000;
+// This platform's own: the edit holds Unicode text (a file name may carry
+// any character). It is typed UTF-16 characters (IsWindowUnicode), pastes
+// and copies the clipboard's Unicode text, answers WM_GETTEXT with the ANSI
+// form and GetWindowTextW with the characters; its positions (EM_GETSEL,
+// EM_SETSEL …) count the text's UTF-8 bytes and never fall inside one.
+constexpr DWORD ES_UNICODE = 0x4000;
 
 // Messages
 constexpr UINT EM_GETSEL = 0x00B0;

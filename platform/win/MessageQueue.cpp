@@ -211,6 +211,13 @@ int CharOfKey(WORD Vk, const BYTE* State) {
   WORD Ch = 0;
   return ToAscii(Vk, 0, State, &Ch, 0) == 1 ? Ch : 0;
 }
+
+// Puts the characters a key typed first in the queue, in their order.
+void PostFirst(const std::vector<MSG>& Chars) {
+  auto& St = WinState();
+  std::lock_guard<std::mutex> Lock(St.PostLock);
+  for (auto It = Chars.rbegin(); It != Chars.rend(); ++It) St.Posted.push_front(*It);
+}
 }  // namespace
 
 BOOL TranslateMessage(const MSG* Msg) {
@@ -224,6 +231,18 @@ BOOL TranslateMessage(const MSG* Msg) {
     // A real keyboard told what the key typed: its characters in the code
     // page (what it cannot hold becomes '?'), first one first.
     St.KeyText.Set = false;
+    if (IsWindowUnicode(Msg->hwnd)) {
+      // A Unicode window is typed the characters themselves.
+      std::vector<MSG> Chars;
+      for (char16_t U : St.KeyText.Text) {
+        MSG C = *Msg;
+        C.message = M == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+        C.wParam = WPARAM(U);
+        Chars.push_back(C);
+      }
+      PostFirst(Chars);
+      return TRUE;
+    }
     AnsiString A = WideToAnsi(St.KeyText.Text);
     // A character the code page writes in two bytes comes as one
     // WM_IME_CHAR (lead byte high), which the window's default procedure
@@ -242,8 +261,7 @@ BOOL TranslateMessage(const MSG* Msg) {
       }
       Chars.push_back(C);
     }
-    std::lock_guard<std::mutex> Lock(St.PostLock);
-    for (auto It = Chars.rbegin(); It != Chars.rend(); ++It) St.Posted.push_front(*It);
+    PostFirst(Chars);
     return TRUE;
   }
   BYTE State[256];

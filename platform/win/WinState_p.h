@@ -60,6 +60,10 @@ struct TWindow {
   bool MessageOnly = false;
   std::vector<HWND> Children;  // z-order, topmost first
   AnsiString Text;
+  // The text's characters when it was set as Unicode text; it stands only
+  // while Text is still its ANSI form (WinUnicodeText).
+  WideString UnicodeText;
+  bool Unicode = false;  // typed characters come as UTF-16 (IsWindowUnicode)
   TRect Rect;      // parent's client coordinates (screen for top-level windows)
   TRect Client;    // window coordinates (origin = Rect's top left)
   LONG_PTR UserData = 0;
@@ -317,6 +321,11 @@ HWND WinAddWindow(TWindowRef W);
 void WinRemoveHandle(HWND H);
 std::vector<HWND> WinAllWindows();     // every live window, any order
 std::vector<HWND> WinTopLevels();      // desktop's children, z-order (topmost first)
+// The window's text as characters: the Unicode text it was given while
+// that still stands behind its ANSI text, else the ANSI text read in the
+// ANSI code page. Null when the text holds no Unicode text.
+const WideString* WinValidUnicodeText(const TWindow& W);
+WideString WinUnicodeText(const TWindow& W);
 // Window geometry in screen coordinates.
 TRect WinScreenRect(const TWindow& W);
 TRect WinScreenClient(const TWindow& W);

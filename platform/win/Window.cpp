@@ -10,6 +10,7 @@
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Regions.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Display.h"
 #include "platform/win/HotKeys.h"
@@ -1007,11 +1008,82 @@ LRESULT CallWindowProcA(WNDPROC Proc, HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
 // --- text ----------------------------------------------------------------------------------------
 
 BOOL SetWindowTextA(HWND Wnd, const char* Text) {
-  if (!IsWindow(Wnd)) {
+  TWindow* W = WinPtr(Wnd);
+  if (!W) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
+  W->UnicodeText.clear();
   return WinSend(Wnd, WM_SETTEXT, 0, LPARAM(Text ? Text : "")) ? TRUE : FALSE;
+}
+
+BOOL SetWindowTextW(HWND Wnd, const char16_t* Text) {
+  TWindow* W = WinPtr(Wnd);
+  if (!W) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  const WideString Wide = Text ? WideString(Text) : WideString();
+  const AnsiString Ansi = WideToAnsi(Wide);
+  // Set before the message, so that the procedure that takes the text (a
+  // Unicode edit, the caption's painting) already finds its characters.
+  W->UnicodeText = Wide;
+  return WinSend(Wnd, WM_SETTEXT, 0, LPARAM(Ansi.c_str())) ? TRUE : FALSE;
+}
+
+const WideString* WinValidUnicodeText(const TWindow& W) {
+  if (W.UnicodeText.empty() || WideToAnsi(W.UnicodeText) != W.Text) return nullptr;
+  return &W.UnicodeText;
+}
+
+WideString WinUnicodeText(const TWindow& W) {
+  const WideString* U = WinValidUnicodeText(W);
+  return U ? *U : AnsiToWide(W.Text);
+}
+
+BOOL IsWindowUnicode(HWND Wnd) {
+  TWindow* W = WinPtr(Wnd);
+  return W && W->Unicode ? TRUE : FALSE;
+}
+
+WideString WindowWideTextOf(HWND Wnd) {
+  TWindow* W = WinPtr(Wnd);
+  return W ? WinUnicodeText(*W) : WideString();
+}
+
+int GetWindowTextW(HWND Wnd, char16_t* Buffer, int MaxCount) {
+  if (!Buffer || MaxCount <= 0) return 0;
+  Buffer[0] = 0;
+  if (!IsWindow(Wnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  // Through the message first, so that a window that answers WM_GETTEXT
+  // itself is read as it says.
+  const int Len = GetWindowTextLengthA(Wnd);
+  AnsiString Ansi(std::size_t(Len) + 1, '\0');
+  Ansi.resize(std::size_t(GetWindowTextA(Wnd, Ansi.data(), Len + 1)));
+  TWindow* W = WinPtr(Wnd);
+  const WideString* U = W && Ansi == W->Text ? WinValidUnicodeText(*W) : nullptr;
+  const WideString Text = U ? *U : AnsiToWide(Ansi);
+  const std::size_t N = std::min<std::size_t>(Text.size(), std::size_t(MaxCount - 1));
+  std::copy_n(Text.data(), N, Buffer);
+  Buffer[N] = 0;
+  return int(N);
+}
+
+int GetWindowTextLengthW(HWND Wnd) {
+  TWindow* W = WinPtr(Wnd);
+  if (!W) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  const int Ansi = GetWindowTextLengthA(Wnd);
+  W = WinPtr(Wnd);
+  if (const WideString* U = W && std::size_t(Ansi) == W->Text.size() ? WinValidUnicodeText(*W) : nullptr)
+    return int(U->size());
+  // An upper bound, as Windows allows: no more characters than bytes.
+  return Ansi;
 }
 
 int GetWindowTextA(HWND Wnd, char* Buffer, int MaxCount) {

@@ -6,7 +6,8 @@
 // pass through unchanged).
 //
 // Text calls take ANSI code-page bytes; the unsuffixed names are the ANSI
-// ones, as in the program.
+// ones, as in the program. A window's text may also be set and read as
+// UTF-16 (the W calls), which keeps characters the ANSI code page lacks.
 #pragma once
 #include <functional>
 #include "platform/win/Messages.h"
@@ -106,6 +107,18 @@ inline int GetWindowText(HWND W, char* B, int N) { return GetWindowTextA(W, B, N
 inline int GetWindowTextLength(HWND W) { return GetWindowTextLengthA(W); }
 // The text as the window holds it, without sending a message.
 AnsiString WindowTextOf(HWND Wnd);
+// Unicode text. The window gets WM_SETTEXT with the text's ANSI form (a
+// character the code page lacks is '?'), so every window procedure sees
+// the change as before; while the window's ANSI text stays that form, the
+// W reads give back the characters themselves. Text set with the A calls
+// (or changed since) reads back in the ANSI code page.
+BOOL SetWindowTextW(HWND Wnd, const char16_t* Text);
+int GetWindowTextW(HWND Wnd, char16_t* Buffer, int MaxCount);
+int GetWindowTextLengthW(HWND Wnd);
+WideString WindowWideTextOf(HWND Wnd);
+// Whether the window is typed UTF-16 characters (WM_CHAR's wParam a UTF-16
+// unit) rather than the ANSI code page's bytes: a Unicode edit.
+BOOL IsWindowUnicode(HWND Wnd);
 
 // --- placement -----------------------------------------------------------------------------------
 BOOL GetWindowRect(HWND Wnd, TRect* R);

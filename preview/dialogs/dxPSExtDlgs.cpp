@@ -7,6 +7,7 @@
 #include "platform/forms/FileListView.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "preview/controls/dxfmPicPrv.h"
@@ -153,7 +154,7 @@ AnsiString TdxPSOpenReportDialog::GetSelectedFileName() const {
   const std::vector<Integer> Sel = F->FileList->Selection();
   if (Sel.size() == 1) return F->Folder() + F->Model().Entry(Sel.front()).Name;
   if (Sel.size() > 1) return AnsiString();
-  const AnsiString Typed = F->NameEdit->GetText();
+  const AnsiString Typed = FileNameFromWideText(F->NameEdit->GetWideText());
   if (Typed.empty()) return AnsiString();
   return Typed.front() == '/' ? Typed : F->Folder() + Typed;
 }

@@ -13,6 +13,7 @@
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/win/ButtonControl.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Win.h"
@@ -131,6 +132,23 @@ TEST_F(BatchDialogTest, FilesThatLostCharactersAreNamedWithTheirWarning) {
   X->ExportFiles();
   EXPECT_TRUE(X->Warnings().empty());
   EXPECT_EQ(Script.Asked().size(), 1u);
+}
+
+// The file in progress shows by its own name, whatever the code page lacks.
+TEST_F(BatchDialogTest, TheFileLabelShowsANameInOtherScripts) {
+  TAnsiCodePageOverride Acp(1252);
+  CreateMainWindow();
+  const char* Name = "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82 \xE6\x9D\xB1\xE4\xBA\xAC.doc";  // Отчёт 東京.doc
+  ListFiles({Name});
+  auto D = Dialog(bkRTF);
+  D->Show();
+  D->ExportFiles();
+  EXPECT_EQ(UTF8Encode(D->Label_File->GetWideText()), std::string(Out / Name));
+  EXPECT_TRUE(fs::exists(Out / "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82 \xE6\x9D\xB1\xE4\xBA\xAC.rtf"));
+  HeadlessDisplay().ProcessMessages();
+  TRect R;
+  GetWindowRect(D->Handle(), &R);
+  HeadlessDisplay().SaveScreenshot(sxtest::TmpPath("app-batch-wait-other-scripts.png"), &R);
 }
 
 }  // namespace

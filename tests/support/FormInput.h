@@ -9,6 +9,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/HeadlessDisplay.h"
+#include "platform/win/Input.h"
 #include "platform/win/Win.h"
 #include "support/TestFiles.h"
 
@@ -59,6 +60,15 @@ inline void Key(WORD Vk, bool Ctrl = false, bool Shift = false) {
   WithModifiers(Ctrl, Shift, [&] { HeadlessDisplay().KeyPress(Vk); });
 }
 inline void Type(const AnsiString& Text) { HeadlessDisplay().TypeText(Text); }
+// Characters as a real keyboard (or an input method) types them, one key
+// event each, whatever the ANSI code page holds.
+inline void TypeChars(const WideString& Text) {
+  for (char16_t C : Text) {
+    const WideString One(1, C);
+    QueueKeyEvent(VK_PACKET, true, 0, &One);
+    QueueKeyEvent(VK_PACKET, false, 0, nullptr);
+  }
+}
 
 // The form's component of that name and class (a test failure when absent).
 template <class T>

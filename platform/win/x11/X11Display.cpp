@@ -191,13 +191,13 @@ void DestroyXWin(TX11Display::TImpl& D, TXWin& X) {
   X.Id = 0;
 }
 
-void WriteTitle(TX11Display::TImpl& D, TXWin& X, const AnsiString& Text) {
-  UTF8String U = AnsiToUtf8(Text);
+void WriteTitle(TX11Display::TImpl& D, TXWin& X, const WideString& Text) {
+  UTF8String U = UTF8Encode(Text);
   XChangeProperty(D.Dpy, X.Id, D.A("_NET_WM_NAME"), D.A("UTF8_STRING"), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(U.data()), int(U.size()));
   // The old property for managers that read only it: Latin-1, as ICCCM wants.
   std::string L;
-  for (char16_t C : AnsiToWide(Text)) L.push_back(C < 256 ? char(C) : '?');
+  for (char16_t C : Text) L.push_back(C < 256 ? char(C) : '?');
   XChangeProperty(D.Dpy, X.Id, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(L.data()), int(L.size()));
   X.Title = Text;
@@ -333,7 +333,7 @@ void CreateXWin(TX11Display::TImpl& D, TXWin& X, TWindow& W) {
     auto C = D.Cursors.find(D.Cursor);
     if (C != D.Cursors.end()) XDefineCursor(D.Dpy, X.Id, C->second);
   }
-  WriteTitle(D, X, W.Text);
+  WriteTitle(D, X, WinUnicodeText(W));
   WriteIcon(D, X, IconOfWindow(W));
 }
 
@@ -568,7 +568,7 @@ void TX11Display::TImpl::Sync() {
       }
     }
     // Text, icon, states
-    if (!X.TitleSent || X.Title != W->Text) WriteTitle(*this, X, W->Text);
+    if (const WideString Title = WinUnicodeText(*W); !X.TitleSent || X.Title != Title) WriteTitle(*this, X, Title);
     if (HICON I = IconOfWindow(*W); I != X.Icon && X.Managed) WriteIcon(*this, X, I);
     // A layered window's opacity goes to the compositor (without one the
     // window stays opaque, as it would on a display without alpha).

@@ -34,7 +34,7 @@ struct TXWin {
   bool OnTop = false;
   TRect Area;                // the part of the window the X window shows (window coordinates)
   TRect Placed;              // the X window's last known screen rectangle
-  AnsiString Title;
+  WideString Title;  // the characters last sent as the title
   bool TitleSent = false;
   HICON Icon = nullptr;
   // _NET_WM_WINDOW_OPACITY as last written (0xFFFFFFFF: none, opaque).

@@ -29,6 +29,7 @@
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/x11/X11Session.h"
 #include "support/OtherUser.h"
+#include "support/ScopedEnv.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
@@ -215,6 +216,22 @@ protected:
                SubstructureRedirectMask | SubstructureNotifyMask, &E);
     XFlush(Session->Dpy());
   }
+  // The window's title as the window manager reads it: UTF-8.
+  std::string NetWmName(unsigned long W) {
+    auto* Dpy = Session->Dpy();
+    Atom Type = None;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    std::string Name;
+    if (XGetWindowProperty(Dpy, W, XInternAtom(Dpy, "_NET_WM_NAME", False), 0, 4096, False,
+                           XInternAtom(Dpy, "UTF8_STRING", False), &Type, &Format, &Count, &After, &Data) == Success &&
+        Data) {
+      if (Format == 8) Name.assign(reinterpret_cast<const char*>(Data), Count);
+      XFree(Data);
+    }
+    return Name;
+  }
   // The window that shows a title starting with Prefix, once shown.
   unsigned long WaitForWindow(const std::string& Prefix, int Ms) {
     unsigned long W = 0;
@@ -371,4 +388,24 @@ TEST_F(InstalledProgramX11Test, AUserOfASharedInstallConvertsMinimizesAndFindsTh
   ClickInside(W2);
   Chord(XK_Alt_L, XK_x);
   EXPECT_EQ(Reap(Again, 30000), 0);
+}
+
+// A document named in other scripts, opened from the command line: the
+// window manager's title (_NET_WM_NAME, UTF-8) holds the name's own
+// characters, under the Western code page (en_US gives 1252, which has
+// none of them).
+TEST_F(InstalledProgramX11Test, TheTitleHoldsADocumentsNameInOtherScripts) {
+  sxtest::TEnvVar Locale("LC_ALL", "en_US.UTF-8");
+  const std::string Doc = Scratch / "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82 \xE6\x9D\xB1\xE4\xBA\xAC.rtf";  // Отчёт 東京.rtf
+  fs::copy_file(SX_SOURCE_DIR "/data/sample.rtf", Doc);
+  fs::permissions(Doc, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  First = Start({"x", "Indent", Doc}, Scratch / "first.log");
+  const unsigned long W = WaitForWindow("Sourcelux v1.0.0 - [", 90000);
+  ASSERT_NE(W, 0u) << sxtest::ReadFile(Scratch / "first.log");
+  const std::string Want = "Sourcelux v1.0.0 - [" + Doc + "]";
+  std::string Got;
+  EXPECT_TRUE(WaitUntil([&] { return (Got = NetWmName(W)) == Want; }, 15000)) << Got;
+  ClickInside(W);
+  Chord(XK_Alt_L, XK_x);
+  EXPECT_EQ(Reap(First, 30000), 0);
 }

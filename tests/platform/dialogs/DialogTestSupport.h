@@ -42,6 +42,7 @@ public:
   }
   static void Key(WORD Vk, bool Ctrl = false, bool Shift = false) { sxtest::Key(Vk, Ctrl, Shift); }
   static void Type(const AnsiString& Text) { sxtest::Type(Text); }
+  static void TypeChars(const WideString& Text) { sxtest::TypeChars(Text); }
   template <class T>
   static T* Named(TForm* Form, const char* Name) {
     return sxtest::Named<T>(Form, Name);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "support/ScopedEnv.h"
@@ -16,6 +17,8 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/GlobalMemory.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -308,6 +311,79 @@ TEST_F(FileDialogForm, TypedNamesAreTheFileSystemsUtf8Names) {
                         Key(VK_RETURN);
                       }}));
     EXPECT_EQ(D.GetFileName(), Folder() + "in/Gr\xC3\xBC\xC3\x9F" "e.pdf");
+  }
+}
+
+// The name and path boxes hold any character, whatever the ANSI code page:
+// a name typed on the keyboard, pasted, or picked in the list shows as
+// itself and names the file of those characters in UTF-8.
+TEST_F(FileDialogForm, NameAndPathBoxesKeepCharactersTheCodePageLacks) {
+  TAnsiCodePageOverride Acp(1252);
+  const WideString Report = u"\u041E\u0442\u0447\u0451\u0442 \u6771\u4EAC.rtf";  // Отчёт 東京.rtf
+  const WideString Folder8 = u"\u041F\u0430\u043F\u043A\u0430";                    // Папка
+  const std::string In = Folder() + UTF8Encode(Folder8) + "/";
+  const std::string ReportFile = Touch(UTF8Encode(Folder8) + "/" + UTF8Encode(Report));
+  Touch(UTF8Encode(Folder8) + "/other.rtf");
+  auto OpenIn = [&](const std::vector<TStep>& Steps) {
+    TOpenDialog D(nullptr);
+    D.SetInitialDir(In);
+    D.SetOptions({ofFileMustExist});
+    TDialogScript S;
+    S.ThenShowForm();
+    const bool Ok = Drive(D, [&] { return D.Execute(); }, Steps);
+    EXPECT_TRUE(Ok) << (S.Asked().size() > 1 ? S.Asked()[1].Text : AnsiString());
+    return Ok ? D.GetFileName() : AnsiString();
+  };
+  // Typed on the keyboard.
+  EXPECT_EQ(OpenIn({[&](TForm* F) {
+              EXPECT_EQ(Named<TEdit>(F, "PathEdit")->GetWideText(), UTF8Decode(In));
+              TypeChars(Report);
+            },
+            [&](TForm* F) {
+              EXPECT_EQ(NameEdit(F)->GetWideText(), Report);
+              EXPECT_EQ(NameEdit(F)->GetText(), "????? ??.rtf") << "the ANSI form";
+              Key(VK_RETURN);
+            }}),
+            ReportFile);
+  // Picked in the list.
+  EXPECT_EQ(OpenIn({[&](TForm* F) {
+                      ClickItem(List(F), dynamic_cast<TFileDialogForm*>(F)->Model().IndexOf(UTF8Encode(Report)));
+                    },
+                    [&](TForm* F) {
+                      EXPECT_EQ(NameEdit(F)->GetWideText(), Report);
+                      SaveShot(F, "file-dialog-unicode-name");
+                      Key(VK_RETURN);
+                    }}),
+            ReportFile);
+  // Typed in Save As, then a name pasted over it.
+  const WideString Greeting = u"Gr\u00FC\u00DFe \u6771\u4EAC.pdf";  // Grüße 東京.pdf
+  for (bool Paste : {false, true}) {
+    TSaveDialog D(nullptr);
+    D.SetInitialDir(In);
+    D.SetOptions({ofOverwritePrompt, ofPathMustExist});
+    TDialogScript S;
+    S.ThenShowForm();
+    ASSERT_TRUE(Drive(D, [&] { return D.Execute(); },
+                      {[&](TForm*) {
+                         if (!Paste) {
+                           TypeChars(Greeting);
+                           return;
+                         }
+                         ASSERT_TRUE(OpenClipboard(nullptr));
+                         EmptyClipboard();
+                         HGLOBAL H = GlobalAlloc(GHND, (Greeting.size() + 1) * 2);
+                         std::memcpy(GlobalLock(H), Greeting.c_str(), (Greeting.size() + 1) * 2);
+                         GlobalUnlock(H);
+                         SetClipboardData(CF_UNICODETEXT, H);
+                         CloseClipboard();
+                         Key('A', /*Ctrl=*/true);
+                         Key('V', /*Ctrl=*/true);
+                       },
+                       [&](TForm* F) {
+                         EXPECT_EQ(NameEdit(F)->GetWideText(), Greeting) << (Paste ? "pasted" : "typed");
+                         Key(VK_RETURN);
+                       }}));
+    EXPECT_EQ(D.GetFileName(), In + UTF8Encode(Greeting)) << (Paste ? "pasted" : "typed");
   }
 }
 

@@ -7,9 +7,12 @@
 
 #include "../win/WinTestSupport.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/EditControl.h"
+#include "platform/win/Input.h"
 #include "platform/win/Win.h"
+#include "support/TestFiles.h"
 
 namespace {
 class EditTest : public TWinTest {
@@ -477,4 +480,77 @@ TEST_F(EditTest, EditsWithoutAutoScrollRefuseWhatTheyCannotShow) {
     EXPECT_EQ(Text(), Got) << "Enter on the last line shown is refused";
     DestroyWindow(Top);
   }
+}
+
+// A Unicode edit (a file name box) under a code page that lacks most of its
+// characters: typed characters, the caret keys, Backspace and Delete, a
+// click, the limit, the clipboard and the window's text all take whole
+// characters; WM_GETTEXT answers the ANSI form.
+TEST_F(EditTest, AUnicodeEditKeepsAndStepsOverWholeCharacters) {
+  TAnsiCodePageOverride Acp(1252);
+  MakeEdit(ES_AUTOHSCROLL | ES_UNICODE);
+  EXPECT_TRUE(IsWindowUnicode(Edit));
+  auto TypeChars = [&](const WideString& S) {
+    for (char16_t C : S) {
+      const WideString One(1, C);
+      QueueKeyEvent(VK_PACKET, true, 0, &One);
+      QueueKeyEvent(VK_PACKET, false, 0, nullptr);
+    }
+    Pump();
+  };
+  auto Chars = [&] { return UTF8Encode(WindowWideTextOf(Edit)); };
+  // Отчёт 東京 é and an emoji (a surrogate pair).
+  TypeChars(u"\u041E\u0442\u0447\u0451\u0442 \u6771\u4EAC \u00E9\U0001F600");
+  EXPECT_EQ(Chars(), "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82 \xE6\x9D\xB1\xE4\xBA\xAC \xC3\xA9\xF0\x9F\x98\x80");
+  EXPECT_EQ(Text(), "????? ?? \xE9?") << "the ANSI form";
+  char Buf[64] = {};
+  EXPECT_EQ(GetWindowTextA(Edit, Buf, sizeof Buf), 11);
+  EXPECT_STREQ(Buf, "????? ?? \xE9?");
+  // Backspace takes the emoji whole, Left steps over é, Delete takes it.
+  Keys({}, VK_BACK);
+  Keys({}, VK_LEFT);
+  Keys({}, VK_DELETE);
+  EXPECT_EQ(Chars(), "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82 \xE6\x9D\xB1\xE4\xBA\xAC ");
+  // Shift+Home from after 東 selects whole characters; a copy is Unicode
+  // text, and a paste over the selection brings it back.
+  Keys({}, VK_LEFT);
+  Keys({}, VK_LEFT);
+  Keys({VK_SHIFT}, VK_HOME);
+  const auto [A, B] = Sel();
+  EXPECT_EQ(A, 0u);
+  EXPECT_EQ(B, 14u) << "the bytes of \"Отчёт 東\"";
+  Keys({VK_CONTROL}, 'C');
+  ASSERT_TRUE(OpenClipboard(Top));
+  HANDLE H = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(UTF8Encode(static_cast<const char16_t*>(GlobalLock(HGLOBAL(H)))),
+            "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82 \xE6\x9D\xB1");
+  GlobalUnlock(HGLOBAL(H));
+  CloseClipboard();
+  Keys({VK_CONTROL}, 'X');
+  EXPECT_EQ(Chars(), "\xE4\xBA\xAC ");
+  Keys({VK_CONTROL}, 'V');
+  EXPECT_EQ(Chars(), "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82 \xE6\x9D\xB1\xE4\xBA\xAC ");
+  // A click in the middle of a character puts the caret beside it.
+  const TPoint Jing = CharPos(14), After = CharPos(17);
+  const TPoint P = Screenpt({(Jing.X + After.X) / 2 - 1, Jing.Y + 3});
+  Screen().Click(P.X, P.Y);
+  Pump();
+  const DWORD At = Sel().first;
+  EXPECT_TRUE(At == 14u || At == 17u) << At;
+  // SetWindowTextW gives the characters; SetWindowTextA the ANSI text's.
+  SetWindowTextW(Edit, u"\u0416\u0443\u043A");  // Жук
+  EXPECT_EQ(Chars(), "\xD0\x96\xD1\x83\xD0\xBA");
+  SetWindowTextA(Edit, "caf\xE9");
+  EXPECT_EQ(Chars(), "caf\xC3\xA9");
+  // The limit never cuts a character in two.
+  SetWindowTextA(Edit, "");
+  SendMessageA(Edit, EM_LIMITTEXT, 4, 0);
+  TypeChars(u"\u6771\u4EAC");
+  EXPECT_EQ(Chars(), "\xE6\x9D\xB1");
+  SetWindowTextW(Edit, u"\u041E\u0442\u0447\u0451\u0442 \u6771\u4EAC Gr\u00FC\u00DFe.rtf");
+  Pump();
+  TRect R;
+  GetWindowRect(Edit, &R);
+  Screen().SaveScreenshot(sxtest::ShotPath("edit-unicode.png"), &R);
 }
