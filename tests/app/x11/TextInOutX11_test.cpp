@@ -99,6 +99,20 @@ protected:
     WaitUntil([&] { return (Main = Session->FindWindow("Sourcelux")) != 0 && Session->Viewable(Main); }, 60000);
     return Main;
   }
+  // Starts the program with Args and clicks into its input editor, as a
+  // user starts to type; the main window (0 when it did not come up).
+  unsigned long StartAndClickIntoTheEditor(const std::vector<std::string>& Args) {
+    Pid = x11test::StartProgram(Session, Scratch.Path(), Program, Args, RunSeconds);
+    if (Pid < 0) return 0;
+    const unsigned long Main = MainWindow();
+    int Rx = 0, Ry = 0;
+    if (!Main || !WaitUntil([&] { return Session->HasFocus(Main); }, 10000) ||
+        !x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry))
+      return 0;
+    Session->Click(Rx, Ry);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return Main;
+  }
   // The window as a picture in the test's folder; its path.
   std::string Shot(unsigned long W, const char* Png) {
     int Width = 0, Height = 0;
@@ -132,15 +146,8 @@ TEST_F(TextInOutX11Test, AnotherProgramsClipboardPastesWholeAndConverts) {
     return sxtest::RunCommand(Session->Command("xclip -o -selection clipboard"), nullptr, 10) == Text;
   }, 10000)) << "xclip holds the text";
 
-  Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {}, RunSeconds);
-  ASSERT_GE(Pid, 0);
-  const unsigned long Main = MainWindow();
-  ASSERT_NE(Main, 0u) << "the main window did not come up; the program said:\n" << Log();
-  ASSERT_TRUE(WaitUntil([&] { return Session->HasFocus(Main); }, 10000));
-  int Rx = 0, Ry = 0;
-  ASSERT_TRUE(x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry)) << Log();
-  Session->Click(Rx, Ry);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const unsigned long Main = StartAndClickIntoTheEditor({});
+  ASSERT_NE(Main, 0u) << "the main window did not come up or take the focus; the program said:\n" << Log();
   const int InkBefore = x11test::DarkPixels(Session, Main, 60, 90, 300, 40);
   Session->Chord(XK_Control_L, XK_v);
   EXPECT_TRUE(WaitUntil([&] { return x11test::DarkPixels(Session, Main, 60, 90, 300, 40) > InkBefore; }, 15000))
@@ -178,15 +185,8 @@ TEST_F(TextInOutX11Test, CopyGoesOutWholeAndEditPasteAndTheSaveQuestionKeepEvery
   const std::string Pasted = "\xF0\x9F\x98\x81\xF0\x9F\x98\x82 \xE6\x97\xA5\xE6\x9C\xAC \xCE\xB1\xCE\xB2";  // 😁😂 日本 αβ
   const fs::path Doc = Scratch / "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 \xE6\x97\xA5\xE6\x9C\xAC.txt";
   { std::ofstream(Doc, std::ios::binary) << First << "\n" << Text << "\n"; }
-  Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {"x", "Indent", Doc.string()}, RunSeconds);
-  ASSERT_GE(Pid, 0);
-  const unsigned long Main = MainWindow();
-  ASSERT_NE(Main, 0u) << "the main window did not come up; the program said:\n" << Log();
-  ASSERT_TRUE(WaitUntil([&] { return Session->HasFocus(Main); }, 10000));
-  int Rx = 0, Ry = 0;
-  ASSERT_TRUE(x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry)) << Log();
-  Session->Click(Rx, Ry);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const unsigned long Main = StartAndClickIntoTheEditor({"x", "Indent", Doc.string()});
+  ASSERT_NE(Main, 0u) << "the main window did not come up or take the focus; the program said:\n" << Log();
 
   // Select All and Copy: xclip reads the program's text.
   Session->Chord(XK_Control_L, XK_a);
