@@ -231,7 +231,13 @@ void TCustomEdit::SetSelLength(Integer Value) {
 AnsiString TCustomEdit::GetSelText() {
   DWORD Start = 0, End = 0;
   SendMessageA(Handle(), EM_GETSEL, WPARAM(&Start), LPARAM(&End));
-  return GetText().substr(Start, End - Start);
+  // A Unicode edit counts its selection in the bytes of the UTF-8 text it
+  // holds, not in those of the ANSI form GetText answers.
+  const AnsiString Text = FUnicode ? AnsiString(UTF8Encode(GetWideText())) : GetText();
+  Start = std::min<DWORD>(Start, DWORD(Text.size()));
+  End = std::clamp<DWORD>(End, Start, DWORD(Text.size()));
+  const AnsiString Sel = Text.substr(Start, End - Start);
+  return FUnicode ? WideToAnsi(UTF8Decode(Sel)) : Sel;
 }
 
 void TCustomEdit::SetSelText(const AnsiString& Value) {

@@ -5,6 +5,7 @@
 
 #include "StdEditTestForm.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/ButtonControl.h"
 #include "platform/win/EditControl.h"
@@ -75,6 +76,25 @@ TEST_F(DialogKeys, TypingSelectionClipboardAndUndoInTheEdit) {
   Form->NameEdit->SetSelStart(3);
   Form->NameEdit->PasteFromClipboard();
   EXPECT_EQ(Form->NameEdit->GetText(), "d-td") << "MaxLength cuts a paste";
+}
+
+// A Unicode edit (a file name box) counts its selection in its own
+// characters: the selected text is the ANSI form of those, whatever the
+// characters before it take.
+TEST_F(DialogKeys, TheSelectedTextOfAUnicodeEditIsItsSelectedCharacters) {
+  TAnsiCodePageOverride Acp(1251);
+  ShowForm();
+  Form->NameEdit->SetUnicode(true);
+  Form->NameEdit->SetFocus();
+  Form->NameEdit->SetWideText(u"\u6771\u4EAC \u041E\u0442\u0447\u0451\u0442");  // 東京 Отчёт
+  Form->NameEdit->SelectAll();
+  EXPECT_EQ(Form->NameEdit->GetSelText(), "?? \xCE\xF2\xF7\xB8\xF2");
+  Press(VK_END);
+  for (int I = 0; I < 3; ++I) PressWith(VK_SHIFT, VK_LEFT);
+  EXPECT_EQ(Form->NameEdit->GetSelText(), "\xF7\xB8\xF2") << "чёт";
+  Press(VK_HOME);
+  PressWith(VK_SHIFT, VK_RIGHT);
+  EXPECT_EQ(Form->NameEdit->GetSelText(), "?") << "東";
 }
 
 TEST_F(DialogKeys, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
