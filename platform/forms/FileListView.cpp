@@ -34,7 +34,7 @@ std::u16string Wide(const AnsiString& S) { return AnsiToWide(S); }
 }  // namespace
 
 AnsiString FormatFileSize(std::int64_t Bytes) {
-  if (Bytes < 1024) return std::to_string(Bytes) + " bytes";
+  if (Bytes < 1024) return std::to_string(Bytes) + (Bytes == 1 ? " byte" : " bytes");
   const char* Units[] = {"KB", "MB", "GB", "TB"};
   double V = double(Bytes) / 1024.0;
   int U = 0;

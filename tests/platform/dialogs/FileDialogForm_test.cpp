@@ -42,6 +42,14 @@ TEdit* NameEdit(TForm* F) { return TDialogsTest::Named<TEdit>(F, "NameEdit"); }
 using sxtest::TEnvVar;
 }  // namespace
 
+// The Size column: one byte is "1 byte"; larger sizes step through units.
+TEST(FileSizeColumn, SaysBytesInTheSingularForOneAndStepsThroughUnits) {
+  const std::pair<std::int64_t, const char*> Cases[] = {
+      {0, "0 bytes"}, {1, "1 byte"}, {2, "2 bytes"}, {1023, "1023 bytes"}, {1024, "1.0 KB"},
+      {15 * 1024, "15 KB"}, {3 * 1024 * 1024, "3.0 MB"}};
+  for (const auto& [Bytes, Want] : Cases) EXPECT_EQ(FormatFileSize(Bytes), Want) << Bytes;
+}
+
 TEST_F(FileDialogForm, OpenListsTheFolderThroughItsFilterAndReturnsTwoFilesPickedWithCtrl) {
   const std::string A = Touch("in/a.rtf"), B = Touch("in/b.doc");
   Touch("in/c.txt");
