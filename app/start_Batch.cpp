@@ -2,6 +2,7 @@
 // Selected Item, the drop and drag into it) and the project commands.
 #include "app/start.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "app/dragdrop/DragDropFile.h"
@@ -20,6 +21,15 @@
 
 namespace {
 const char* const BatchSpec = "*.rtf;*.doc;";
+
+// Names in another case are other files here: "Report.rtf" and
+// "report.rtf" are two documents, and both go into the batch. Two spellings
+// of one file ("docs/./a.rtf") are one entry.
+bool SameFile(const AnsiString& A, const AnsiString& B) {
+  if (A == B) return true;
+  std::error_code Error;
+  return std::filesystem::equivalent(A.c_str(), B.c_str(), Error);
+}
 }  // namespace
 
 void TMainForm::AddFilesToList(TStringList* List) { AddFilesFromList(List); }
@@ -37,7 +47,7 @@ void TMainForm::AddFilesFromList(TStringList* List) {
       // A folder whose name looks like a document is no document.
       if (Name.empty() || !PathMatchSpec(Name, BatchSpec) || DirectoryExists(Name)) continue;
       bool Listed = false;
-      for (Integer J = 0; J < Items->GetCount() && !Listed; ++J) Listed = SameText(Items->GetStrings(J), Name);
+      for (Integer J = 0; J < Items->GetCount() && !Listed; ++J) Listed = SameFile(Items->GetStrings(J), Name);
       if (Listed) continue;
       if (FileExists(Name) && RefusedAsNoDocument(Name)) Refused.push_back(Name);
       else Items->Add(Name);
@@ -74,6 +84,7 @@ void TMainForm::ListBoxDragDrop(TObject*, TObject* Source, Integer, Integer) {
   if (!View) return;
   TStringList Names;
   Names.SetSorted(true);
+  Names.SetCaseSensitive(true);
   Names.SetDuplicates(dupIgnore);
   for (const AnsiString& Path : View->SelectedPaths()) {
     const AnsiString Name = Trim(Path);

@@ -1,7 +1,7 @@
 // The batch page's way in from the shell views: the list view shows only
 // the documents a batch takes, its selection dragged onto the batch list
-// joins the list (each file once, whatever its case), and other sources
-// are refused.
+// joins the list (each file once; a name in another case is another file),
+// and other sources are refused.
 #include "MainWindowFixture.h"
 
 #include <filesystem>
@@ -94,11 +94,22 @@ TEST_F(BatchPageTest, DroppedSelectionJoinsTheListOnce) {
     EXPECT_EQ(Listed(), C.Listed);
   }
   EXPECT_TRUE(Main->FProjectModified);
-  // The same file named in another case is the same entry.
-  TStringList Upper;
-  Upper.Add(AnsiString(Doc("ZETA.RTF")));
-  Main->AddFilesToList(&Upper);
-  EXPECT_EQ(Listed().size(), 3u);
+  // Another spelling of a listed file is the same entry; a name in another
+  // case is another file, and both are converted.
+  std::ofstream(Out.Path() / "docs" / "ZETA.RTF") << "{\\rtf1 y}";
+  TStringList More;
+  More.Add(AnsiString((Out.Path() / "docs" / "." / "zeta.rtf").string()));
+  More.Add(AnsiString(Doc("ZETA.RTF")));
+  Main->AddFilesToList(&More);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{Doc("beta.doc"), Doc("Alpha.RTF"), Doc("zeta.rtf"), Doc("ZETA.RTF")}));
+  // Dragged together from the shell list, both names join it.
+  Main->ListBox->GetItems()->Clear();
+  Main->ShellListView->SetRoot((Out / "docs").c_str());
+  HeadlessDisplay().ProcessMessages();
+  ASSERT_EQ(Shown(), (std::vector<std::string>{"Alpha.RTF", "beta.doc", "ZETA.RTF", "zeta.rtf"}));
+  Select({2, 3});
+  Main->ListBox->OnDragDrop(Main->ListBox, Main->ShellListView, 10, 10);
+  EXPECT_EQ(Listed().size(), 2u);
 }
 
 // With the mouse: items pressed and dragged from the shell list view onto
