@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include "export/engine/MetafileProcessor.h"
 #include "platform/gdi/EmfPlayer.h"
+#include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/FileUtils.h"
 
 extern char** environ;
@@ -363,6 +364,14 @@ void TgtCustomDocumentEngine::OpenOutputFile(const AnsiString& FileName) {
 void TgtCustomDocumentEngine::SetFileName(const AnsiString& Value) {
   if (FDocOpen) return;
   FFileName = ChangeFileExt(Value, "");
+  const AnsiString Ext = ExtractFileExt(Value);
+  FGivenExtension = Ext.empty() ? Ext : Ext.substr(1);
+}
+
+AnsiString TgtCustomDocumentEngine::OutputExtension() const {
+  // File names are case-sensitive here: the user's own spelling is the file
+  // they look for.
+  return SameText(FGivenExtension, FFileExtension) ? FGivenExtension : FFileExtension;
 }
 
 void TgtCustomDocumentEngine::SetMeasurementUnit(TgtUnitType Value) {

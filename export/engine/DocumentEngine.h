@@ -167,6 +167,10 @@ public:
   void SetFileName(const AnsiString& Value);
   const AnsiString& GetFileExtension() const { return FFileExtension; }
   void SetFileExtension(const AnsiString& Value) { FFileExtension = Value; }
+  // The extension an output file gets: the one the name given as FileName
+  // ended in when that is FileExtension in another case ("report.wk1" stays
+  // so, not "report.WK1"), else FileExtension.
+  AnsiString OutputExtension() const;
   const AnsiString& GetFileDescription() const { return FFileDescription; }
   void SetFileDescription(const AnsiString& Value) { FFileDescription = Value; }
   TgtUnitType GetMeasurementUnit() const { return FMeasurementUnit; }
@@ -609,7 +613,7 @@ private:
   bool FAutoPaginate = true;
   TgtDocSettings* FSettings = nullptr;
   TgtBaseDlg* FSetupDialog = nullptr;
-  AnsiString FFileName, FFileExtension, FFileDescription;
+  AnsiString FFileName, FFileExtension, FFileDescription, FGivenExtension;
   double FLineTolerance = 0;
   bool FSplitTextList = false;
   Word FCapabilities = capText | capImages | capShapes;

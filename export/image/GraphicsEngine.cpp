@@ -103,7 +103,7 @@ void TgtCustomGraphicsEngine::SavePage(const std::function<void(TStream*)>& Writ
     Write(GetUserStream());
     return;
   }
-  const AnsiString Name = PageFileName() + "." + GetFileExtension();
+  const AnsiString Name = PageFileName() + "." + OutputExtension();
   TStream* S = CreateOutputFile(Name);
   try {
     Write(S);

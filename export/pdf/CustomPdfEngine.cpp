@@ -180,7 +180,7 @@ bool TgtCustomPDFEngine::ValidateOutputImageFormat(TgtOutputImageFormat Format, 
 
 void TgtCustomPDFEngine::StartDocument() {
   TgtCustomPlainsheetEngine::StartDocument();
-  FOutput = OpenDocumentOutput(GetFileName() + "." + GetFileExtension());
+  FOutput = OpenDocumentOutput(GetFileName() + "." + OutputExtension());
   // Offsets count from the document's first byte, also when it follows
   // what a user stream held before.
   FOutputSize = 0;

@@ -17,7 +17,7 @@ TgtLotusEngine::~TgtLotusEngine() = default;
 
 void TgtLotusEngine::StartDocument() {
   TgtCustomSpreadSheetEngine::StartDocument();
-  FOutput = OpenDocumentOutput(GetFileName() + "." + GetFileExtension());
+  FOutput = OpenDocumentOutput(GetFileName() + "." + OutputExtension());
   FCells = std::make_unique<TScratchStream>();
   WriteRecord(0x0000, 2, FOutput, true, {0x0404});
 }

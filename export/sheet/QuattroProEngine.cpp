@@ -19,7 +19,7 @@ Integer TgtQuattroProEngine::GetPaletteIndex(TColor Color) { return PaletteIndex
 
 void TgtQuattroProEngine::StartDocument() {
   TgtCustomSpreadSheetEngine::StartDocument();
-  FOutput = OpenDocumentOutput(GetFileName() + "." + GetFileExtension());
+  FOutput = OpenDocumentOutput(GetFileName() + "." + OutputExtension());
   FCells = std::make_unique<TScratchStream>();
   CreateSheetLists();
   WriteRecord(0x0000, 2, FOutput, true, {0x1001});

@@ -102,7 +102,7 @@ void TgtSVGEngine::BeginPage() {
     if (!GetUserStream()) throw EStreamError("No user stream to write the page to");
     FPage = GetUserStream();
   } else {
-    FPage = CreateOutputFile(GetFileName() + std::to_string(GetPageNo()) + "." + GetFileExtension());
+    FPage = CreateOutputFile(GetFileName() + std::to_string(GetPageNo()) + "." + OutputExtension());
   }
   TgtPageItem* P = GetCurrentPageItem();
   const double W = P ? P->PageSettings.WidthPx() : 0, H = P ? P->PageSettings.HeightPx() : 0;

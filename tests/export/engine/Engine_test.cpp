@@ -10,6 +10,7 @@
 #include <memory>
 #include "TraceEngine.h"
 #include "export/image/BmpEngine.h"
+#include "export/sheet/LotusEngine.h"
 #include "export/svg/SvgEngine.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
@@ -61,6 +62,41 @@ TEST(TgtCustomDocumentEngine, FileNameDropsItsLastExtensionAndIsFixedWhileOpen) 
   E.SetFileName("/tmp/other");
   EXPECT_EQ(E.GetFileName(), "/tmp/a");
   E.EndDoc();
+}
+
+// File names are case-sensitive: a name that ends in the format's
+// extension in any case is written as given ("report.wk1", not the
+// format's own "WK1"); another or no extension gets the format's.
+TEST(TgtCustomDocumentEngine, OutputFilesKeepTheExtensionAsTheNameGaveIt) {
+  struct TCase {
+    std::function<std::unique_ptr<TgtCustomDocumentEngine>()> Make;
+    const char* Given;
+    const char* Written;
+  };
+  auto Lotus = [] { return std::make_unique<TgtLotusEngine>(nullptr); };
+  auto Svg = [] { return std::make_unique<TgtSVGEngine>(nullptr); };
+  auto Bmp = [] { return std::make_unique<TgtBMPEngine>(nullptr); };
+  const TCase Cases[] = {
+      {Lotus, "a.wk1", "a.wk1"}, {Lotus, "b.WK1", "b.WK1"}, {Lotus, "c", "c.WK1"},     {Lotus, "d.txt", "d.WK1"},
+      {Svg, "e.SVG", "e1.SVG"},  {Svg, "f.svg", "f1.svg"},  {Bmp, "g.Bmp", "g1.Bmp"}, {Bmp, "h.png", "h1.bmp"},
+  };
+  const std::string Dir = TempBase("given_ext") + "/";
+  std::filesystem::remove_all(Dir);
+  ASSERT_TRUE(ForceDirectories(Dir));
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Given);
+    auto E = C.Make();
+    E->SetFileName(Dir + C.Given);
+    E->GetPreferences()->SetShowSetupDialog(false);
+    E->BeginDoc();
+    E->TextOut(10, 10, u"x");
+    E->EndDoc();
+    EXPECT_EQ(E->GetOutputFiles(), std::vector<AnsiString>{Dir + C.Written});
+    EXPECT_TRUE(std::filesystem::exists(Dir + C.Written));
+  }
+  std::vector<std::string> Files;
+  for (const auto& F : std::filesystem::directory_iterator(Dir)) Files.push_back(F.path().filename().string());
+  EXPECT_EQ(Files.size(), std::size(Cases)) << "no other file";
 }
 
 TEST(TgtCustomDocumentEngine, BandsAreEncodedOnEveryPageInTheirOrder) {
