@@ -13,6 +13,7 @@
 #include "editor/options/GutterBackground.h"
 #include "editor/view/GutterImages.h"
 #include "editor/options/MemoEnvOptions.h"
+#include "editor/text/MemoSourceOptions.h"
 #include "platform/forms/ControlProps_p.h"
 #include "platform/forms/Menus.h"
 #include "editor/view/KeyMappings.h"
@@ -321,9 +322,11 @@ void TCustomDCMemo::SetUseGlobalOptions(bool Value) {
   }
   // Read from a form description the flag comes after the source settings
   // the description holds (StringsOptions, TabStops, BlockIndent): those
-  // stand, or a form that limits the caret to the line end would lose it to
-  // the shared defaults. Later changes of the shared options still reach
-  // the source.
+  // stand where the shared options keep their defaults, or a form that
+  // limits the caret to the line end would lose it to them. What the user
+  // changed there (stored by the options dialog, read back before this
+  // form) wins, or a stored choice would never reach an editor made after
+  // it. Later changes of the shared options still reach the source.
   TCustomMemoSource* S = FInternalSource.get();
   const TStringsOptions Options = S->GetOptions();
   const AnsiString TabStops = S->GetTabStops(), Delimeters = S->GetDelimeters();
@@ -335,6 +338,7 @@ void TCustomDCMemo::SetUseGlobalOptions(bool Value) {
   S->SetDelimeters(Delimeters);
   S->SetBlockIndent(BlockIndent);
   S->SetKeepBlanks(KeepBlanks);
+  GetGlobalOptions<TMemoSourceOptions>()->ApplyChoicesTo(S);
 }
 
 void TCustomDCMemo::ApplyGlobalOptions() { ApplyGlobalOptionsTo(this); }

@@ -18,6 +18,17 @@ void TMemoSourceOptions::Changed() {
     if (S->GetUseGlobalOptions()) S->ApplyGlobalOptions();
 }
 
+void TMemoSourceOptions::ApplyChoicesTo(TCustomMemoSource* S) const {
+  TMemoSourceOptions Defaults;
+  Defaults.SetDefaults();
+  const TStringsOptions Chosen = (FOptions - Defaults.FOptions) + (Defaults.FOptions - FOptions);
+  if (!Chosen.Empty()) S->SetOptions((S->GetOptions() - Chosen) + (FOptions * Chosen));
+  if (FTabStops != Defaults.FTabStops) S->SetTabStops(FTabStops);
+  if (FDelimeters != Defaults.FDelimeters) S->SetDelimeters(FDelimeters);
+  if (FBlockIndent != Defaults.FBlockIndent) S->SetBlockIndent(FBlockIndent);
+  if (FKeepTrailingBlanks != Defaults.FKeepTrailingBlanks) S->SetKeepBlanks(FKeepTrailingBlanks);
+}
+
 void TMemoSourceOptions::SetKeepTrailingBlanks(bool Value) {
   if (Value == FKeepTrailingBlanks) return;
   FKeepTrailingBlanks = Value;

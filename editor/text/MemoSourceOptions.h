@@ -24,6 +24,9 @@ public:
   void SetDefaults() override;
   // Re-applies the options to the sources that use them.
   void Changed() override;
+  // Gives S only what differs from the defaults: the choices a user made.
+  // S keeps its own value of everything else.
+  void ApplyChoicesTo(TCustomMemoSource* S) const;
 
   bool GetKeepTrailingBlanks() const { return FKeepTrailingBlanks; }
   void SetKeepTrailingBlanks(bool Value);

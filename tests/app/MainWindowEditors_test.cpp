@@ -1,23 +1,77 @@
 // The main window's two editors take the global editor options (the
 // description reads UseGlobalOptions last), so they show the global font
-// and follow a change of it at once. The commands that empty the input
-// editor keep its text when Close File's question is cancelled.
+// and follow a change of it at once; the Editor page's source switches
+// reach the input editor at once and after a restart. The commands that
+// empty the input editor keep its text when Close File's question is
+// cancelled.
 #include "MainWindowFixture.h"
 
 #include <fstream>
+#include <functional>
 
 #include "editor/controls/DCMemo.h"
 #include "editor/base/EdLibrary.h"
+#include "editor/dialogs/EnvOptions.h"
+#include "editor/dialogs/OptionPages.h"
 #include "editor/options/MemoEnvOptions.h"
+#include "editor/text/MemoSourceOptions.h"
 #include "editor/view/TextStyles.h"
 #include "editor/syntax/SyntaxParser.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/ScrollBars.h"
+#include "platform/win/Timers.h"
+#include "platform/win/Win.h"
 #include "platform/win/Window.h"
+#include "support/FormInput.h"
 
 namespace {
 using sxtest::MainWindowTest;
+
+// Editor Options as the user runs it: the dialog opens on its last page,
+// the user shows the Editor page, lets Act click on it, and closes the
+// dialog with OK or Cancel.
+void RunEditorOptions(const std::function<void()>& Open, const std::function<void(TEditorOptForm*)>& Act, bool Ok) {
+  int Step = 0;
+  struct TClockScope {
+    TClockScope() { UseVirtualClock(); }
+    ~TClockScope() {
+      HeadlessDisplay().SetIdleHandler(nullptr);
+      UseRealClock();
+    }
+  } Clock;
+  HeadlessDisplay().SetIdleHandler([&] {
+    auto* D = dynamic_cast<TEnvForm*>(FindControl(GetActiveWindow()));
+    if (!D || Step > 3) {
+      ADD_FAILURE() << "the options dialog is not where the user expects it (step " << Step << ")";
+      return false;
+    }
+    auto* Sheet = dynamic_cast<TDCFormTabSheet*>(D->PageProps->Pages(0));
+    auto* Page = Sheet ? dynamic_cast<TEditorOptForm*>(Sheet->PageForm()) : nullptr;
+    switch (Step++) {
+      case 0: break;  // it paints once first
+      case 1: {
+        const TRect R = D->PageProps->TabRect(0);
+        sxtest::ClickAt(D->PageProps, (R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+        break;
+      }
+      case 2:
+        if (!Page) {
+          ADD_FAILURE() << "the Editor tab shows no editor page";
+          return false;
+        }
+        Act(Page);
+        break;
+      default: {
+        TButton* B = Ok ? D->OkBut : D->CancelBut;
+        sxtest::ClickAt(B, B->GetWidth() / 2, B->GetHeight() / 2);
+      }
+    }
+    return true;
+  });
+  Open();
+  EXPECT_EQ(Step, 4) << "the dialog closed before the user was done";
+}
 }  // namespace
 
 TEST_F(MainWindowTest, EditorsTakeTheGlobalEditorFont) {
@@ -217,5 +271,66 @@ TEST_F(MainWindowTest, OutputScrollBarFollowsItsTextAtOnce) {
     const COLORREF Edge = HeadlessDisplay().ScreenPixel(W.Right - 3, (W.Top + W.Bottom) / 2);
     if (const char* Dir = std::getenv("SX_SHOT_DIR")) HeadlessDisplay().SaveScreenshot(std::string(Dir) + "/output-bar.png", &W);
     EXPECT_EQ(Edge != RGB(255, 255, 255), C.Bar) << std::hex << Edge;
+  }
+}
+
+// The Editor page's source switches reach the input editor on the user's
+// road: at once on OK, and, stored at program end, in the window of the
+// next start (whose description reads the editor's own source settings
+// first). A document opened then keeps its TABs with "Use tab character"
+// and its trailing blanks with "Keep trailing blanks", and the dialog
+// shows the switch as the editor has it. The description's own settings
+// the user did not change stand after the restart.
+TEST_F(MainWindowTest, EditorPageSourceSwitchesReachTheInputEditorNowAndAfterARestart) {
+  struct TCase {
+    const char* What;
+    TCheckBox* TEditorOptForm::*Box;
+    bool (*Has)(TCustomMemoSource*);
+    const char* Line;  // a line of the document, which must stay as it is
+  };
+  const TCase Cases[] = {
+      {"use tab character", &TEditorOptForm::UseTabCharBox,
+       [](TCustomMemoSource* S) { return S->HasOption(soUseTabCharacter); }, "name\tvalue"},
+      {"keep trailing blanks", &TEditorOptForm::KeepTrailingBlanksChk,
+       [](TCustomMemoSource* S) { return S->GetKeepBlanks(); }, "ends in blanks   "},
+  };
+  // The program's end and a new start, in one process: the window, the
+  // dialog's working copy and the library go, Between runs, and they come
+  // back.
+  auto Restart = [&](const std::function<void()>& Between) {
+    delete Main;
+    Main = nullptr;
+    FreeEnvWorkingOptions();
+    Library.reset();
+    Between();
+    Library = std::make_unique<TEditorLibrary>();
+    CreateMainWindow();
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    // Every case starts from a program that never stored its options.
+    Restart([&] { std::filesystem::remove_all(Dir.Root("config")); });
+    const std::string Doc = Out / "switch.txt";
+    { std::ofstream(Doc, std::ios::binary) << "first line\n" << C.Line << "\nlast line\n"; }
+    auto Input = [&] { return Main->DCMemo->GetSource(); };
+    auto Open = [&] { Click("EditorOptions"); };
+    ASSERT_FALSE(C.Has(Input())) << "the window starts without the switch";
+
+    RunEditorOptions(Open, [&](TEditorOptForm* P) {
+      EXPECT_FALSE((P->*C.Box)->GetChecked());
+      sxtest::ClickAt(P->*C.Box, 4, (P->*C.Box)->GetHeight() / 2);
+    }, /*Ok=*/true);
+    EXPECT_TRUE(C.Has(Input())) << "on OK";
+    ASSERT_TRUE(Main->LoadDocument(Doc));
+    EXPECT_EQ(Input()->GetLineText(1), C.Line) << "on OK";
+
+    // Program end stores the options; the next start reads them.
+    Restart([] {});
+    EXPECT_TRUE(C.Has(Input())) << "after a restart";
+    EXPECT_TRUE(Input()->HasOption(soLimitEOL)) << "the description's own setting stands";
+    EXPECT_EQ(Input()->GetBlockIndent(), 4) << "the description's own setting stands";
+    ASSERT_TRUE(Main->LoadDocument(Doc));
+    EXPECT_EQ(Input()->GetLineText(1), C.Line) << "after a restart";
+    RunEditorOptions(Open, [&](TEditorOptForm* P) { EXPECT_TRUE((P->*C.Box)->GetChecked()); }, /*Ok=*/false);
   }
 }

@@ -5,6 +5,7 @@
 #include "bars/items/dxBarItem.h"
 #include "bars/model/dxBarManager.h"
 #include "editor/base/EdLibrary.h"
+#include "editor/dialogs/OptionPages.h"
 #include "fields/cxFieldsLibrary.h"
 #include "platform/forms/FormLoader.h"
 #include "platform/rtl/Exceptions.h"
@@ -52,6 +53,9 @@ void MainWindowTest::TearDown() {
   UnregisterFormDescription("TMainForm");
   FieldsLibrary.reset();
   App.reset();
+  // The options dialog's working copy is tied to the global options the
+  // library frees; the next test's dialog must not find it.
+  FreeEnvWorkingOptions();
   Library.reset();
   Config.reset();
   ResetWindowSystem();

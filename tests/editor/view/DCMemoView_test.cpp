@@ -1748,6 +1748,58 @@ TEST_F(MemoOnScreen, DescribedSourceSettingsOutliveTheSharedOptions) {
   G->SetOptions(Saved);
 }
 
+// What the user changed in the shared source options (stored, so read
+// before any form) reaches an editor whose description is read later; the
+// description's own settings stand where the user kept the defaults.
+TEST_F(MemoOnScreen, SharedSourceChoicesReachAnEditorReadFromItsDescription) {
+  AnsiString Text = sxtest::ReadFile(SX_SOURCE_DIR "/tests/fixtures/editor/InputEditor.dfm");
+  const auto End = Text.rfind("end");
+  ASSERT_NE(End, AnsiString::npos);
+  Text.insert(End, "  UseGlobalOptions = True\n");
+  const TStringsOptions Described{soBackUnindents, soGroupUndo,       soForceCutCopy,    soAutoIndent,
+                                  soSmartTab,      soFindTextAtCursor, soOverwriteBlocks, soLimitEOL};
+  struct TCase {
+    const char* What;
+    TStringsOptions On, Off;  // the user's changes of the shared options
+    bool KeepBlanks;
+    Integer BlockIndent;      // 0: left at the default
+    const char* TabStops;     // nullptr: left at the default
+  };
+  const TCase Cases[] = {
+      {"nothing changed", {}, {}, false, 0, nullptr},
+      // The dialog unchecks smart tabs as it checks the tab character.
+      {"tab character", {soUseTabCharacter}, {soSmartTab}, false, 0, nullptr},
+      {"no auto indent", {}, {soAutoIndent}, false, 0, nullptr},
+      {"persistent blocks", {soPersistentBlocks}, {}, false, 0, nullptr},
+      {"keep trailing blanks", {}, {}, true, 0, nullptr},
+      {"block indent", {}, {}, false, 2, nullptr},
+      {"tab stops", {}, {}, false, 0, "5,9"},
+  };
+  TMemoSourceOptions* G = GetGlobalOptions<TMemoSourceOptions>();
+  const TStringsOptions SavedOptions = G->GetOptions();
+  const AnsiString SavedTabs = G->GetTabStops();
+  const Integer SavedIndent = G->GetBlockIndent();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    G->SetOptions((DefaultStringsOptions() - C.Off) + C.On);
+    G->SetKeepTrailingBlanks(C.KeepBlanks);
+    G->SetBlockIndent(C.BlockIndent ? C.BlockIndent : 1);
+    G->SetTabStops(C.TabStops ? C.TabStops : "9,17");
+    auto* M = new TDCMemo(Form);
+    TextToComponent(Text, M);
+    TCustomMemoSource* S = M->GetSource();
+    EXPECT_EQ(S->GetOptions(), (Described - C.Off) + C.On);
+    EXPECT_EQ(S->GetKeepBlanks(), C.KeepBlanks);
+    EXPECT_EQ(S->GetBlockIndent(), C.BlockIndent ? C.BlockIndent : 4);
+    EXPECT_EQ(S->GetTabStops(), C.TabStops ? C.TabStops : "9,17");
+    delete M;
+  }
+  G->SetOptions(SavedOptions);
+  G->SetKeepTrailingBlanks(false);
+  G->SetBlockIndent(SavedIndent);
+  G->SetTabStops(SavedTabs);
+}
+
 
 // On the monospaced grid, imported text keeps its own fonts: every row must
 // be as tall as the tallest of them, or the sample's large heading loses its
