@@ -657,8 +657,7 @@ void TCustomMemoSource::AdjustPositions(Integer Kind, Integer Count) {
 // ---------------------------------------------------------------------------
 // Tab stops
 
-void TCustomMemoSource::SetTabStops(const AnsiString& Value) {
-  if (Value.empty()) return;
+std::vector<Integer> ParseTabRack(const AnsiString& Value) {
   TStringList Parts;
   Parts.SetCommaText(Value);
   std::vector<Integer> Stops;
@@ -668,7 +667,12 @@ void TCustomMemoSource::SetTabStops(const AnsiString& Value) {
     Stops.push_back(V);
   }
   if (Stops.empty()) Stops.push_back(8);
-  FTabStopList = std::move(Stops);
+  return Stops;
+}
+
+void TCustomMemoSource::SetTabStops(const AnsiString& Value) {
+  if (Value.empty()) return;
+  FTabStopList = ParseTabRack(Value);
   FTabStopsText = Value;
   if (FOptions.Contains(soUseTabCharacter) && GetLineCount() > 0) {
     BeginUpdate(MemoCode::ParserChanged);

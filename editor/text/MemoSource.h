@@ -71,6 +71,10 @@ inline constexpr TStringsOptions DefaultStringsOptionSet{soBackUnindents, soGrou
                                                          soAutoIndent,    soSmartTab,         soFindTextAtCursor,
                                                          soOverwriteBlocks};
 inline TStringsOptions DefaultStringsOptions() { return DefaultStringsOptionSet; }
+// The stops of a tab rack written as comma text ("9,17"): each above 0 and
+// above the one before, else "Invalid Tab Rack" (a non-number: the integer
+// conversion error). No values give [8].
+std::vector<Integer> ParseTabRack(const AnsiString& Value);
 // What a new editor and a load report: every state that makes an editor
 // repaint and re-read everything.
 inline constexpr TMemoStates AllChangedStates{msPositionChanged, msUndo,            msBlockChanged,   msInsState,

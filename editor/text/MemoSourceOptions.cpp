@@ -43,6 +43,10 @@ void TMemoSourceOptions::SetOptions(TStringsOptions Value) {
 
 void TMemoSourceOptions::SetTabStops(const AnsiString& Value) {
   if (Value == FTabStops) return;
+  // Refused here, a rack every editor would refuse is neither shared nor
+  // stored: read back at the next start it would stop the main window's
+  // description, and the program with it. A stored one is skipped.
+  if (!Value.empty()) ParseTabRack(Value);
   FTabStops = Value;
   Changed();
 }

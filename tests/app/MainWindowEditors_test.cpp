@@ -11,6 +11,7 @@
 
 #include "editor/controls/DCMemo.h"
 #include "editor/base/EdLibrary.h"
+#include "editor/base/RegStorage.h"
 #include "editor/dialogs/EnvOptions.h"
 #include "editor/dialogs/OptionPages.h"
 #include "editor/options/MemoEnvOptions.h"
@@ -18,6 +19,7 @@
 #include "editor/view/TextStyles.h"
 #include "editor/syntax/SyntaxParser.h"
 #include "platform/forms/Clipbrd.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/Timers.h"
@@ -72,6 +74,22 @@ void RunEditorOptions(const std::function<void()>& Open, const std::function<voi
   Open();
   EXPECT_EQ(Step, 4) << "the dialog closed before the user was done";
 }
+
+class MainWindowRestartTest : public MainWindowTest {
+protected:
+  // The program's end and a new start, in one process: the window, the
+  // dialog's working copy and the library go, Between runs, and they come
+  // back.
+  void Restart(const std::function<void()>& Between) {
+    delete Main;
+    Main = nullptr;
+    FreeEnvWorkingOptions();
+    Library.reset();
+    Between();
+    Library = std::make_unique<TEditorLibrary>();
+    CreateMainWindow();
+  }
+};
 }  // namespace
 
 TEST_F(MainWindowTest, EditorsTakeTheGlobalEditorFont) {
@@ -281,7 +299,7 @@ TEST_F(MainWindowTest, OutputScrollBarFollowsItsTextAtOnce) {
 // and its trailing blanks with "Keep trailing blanks", and the dialog
 // shows the switch as the editor has it. The description's own settings
 // the user did not change stand after the restart.
-TEST_F(MainWindowTest, EditorPageSourceSwitchesReachTheInputEditorNowAndAfterARestart) {
+TEST_F(MainWindowRestartTest, EditorPageSourceSwitchesReachTheInputEditorNowAndAfterARestart) {
   struct TCase {
     const char* What;
     TCheckBox* TEditorOptForm::*Box;
@@ -293,18 +311,6 @@ TEST_F(MainWindowTest, EditorPageSourceSwitchesReachTheInputEditorNowAndAfterARe
        [](TCustomMemoSource* S) { return S->HasOption(soUseTabCharacter); }, "name\tvalue"},
       {"keep trailing blanks", &TEditorOptForm::KeepTrailingBlanksChk,
        [](TCustomMemoSource* S) { return S->GetKeepBlanks(); }, "ends in blanks   "},
-  };
-  // The program's end and a new start, in one process: the window, the
-  // dialog's working copy and the library go, Between runs, and they come
-  // back.
-  auto Restart = [&](const std::function<void()>& Between) {
-    delete Main;
-    Main = nullptr;
-    FreeEnvWorkingOptions();
-    Library.reset();
-    Between();
-    Library = std::make_unique<TEditorLibrary>();
-    CreateMainWindow();
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -332,5 +338,38 @@ TEST_F(MainWindowTest, EditorPageSourceSwitchesReachTheInputEditorNowAndAfterARe
     ASSERT_TRUE(Main->LoadDocument(Doc));
     EXPECT_EQ(Input()->GetLineText(1), C.Line) << "after a restart";
     RunEditorOptions(Open, [&](TEditorOptForm* P) { EXPECT_TRUE((P->*C.Box)->GetChecked()); }, /*Ok=*/false);
+  }
+}
+
+// A tab rack no editor takes ("abc", "9,9") typed in the Editor page is
+// refused on OK, so it is neither shared nor stored; one stored by hand or
+// by an older version is skipped at the next start, which would otherwise
+// stop with "Error reading DCMemo.UseGlobalOptions".
+TEST_F(MainWindowRestartTest, ATabRackNoEditorTakesIsNeitherSharedNorStored) {
+  auto Rack = [] { return GetGlobalOptions<TMemoSourceOptions>()->GetTabStops(); };
+  for (const char* Bad : {"abc", "9,9", "0"}) {
+    SCOPED_TRACE(Bad);
+    Restart([&] { std::filesystem::remove_all(Dir.Root("config")); });
+    // OK says why and leaves the dialog open; the user then cancels it.
+    TDialogScript Errors;
+    Errors.Then(IDOK);
+    RunEditorOptions([&] { Click("EditorOptions"); },
+                     [&](TEditorOptForm* P) {
+                       P->TabStopsEdit->SetText(Bad);
+                       auto* D = dynamic_cast<TEnvForm*>(FindControl(GetActiveWindow()));
+                       ASSERT_NE(D, nullptr);
+                       sxtest::ClickAt(D->OkBut, D->OkBut->GetWidth() / 2, D->OkBut->GetHeight() / 2);
+                     }, /*Ok=*/false);
+    ASSERT_EQ(Errors.Asked().size(), 1u);
+    EXPECT_EQ(Errors.Asked()[0].Text, std::string(Bad) == "abc" ? "'abc' is not a valid integer value." : "Invalid Tab Rack.");
+    EXPECT_EQ(Rack(), "9,17");
+    EXPECT_EQ(Main->DCMemo->GetSource()->GetTabStops(), "9,17");
+    Restart([] {});
+    EXPECT_EQ(Rack(), "9,17") << "nothing bad was stored";
+
+    Restart([&] { WriteToRegistry("CodeEdit\\MemoSource\\TabStops", Variant(AnsiString(Bad))); });
+    ASSERT_NE(Main, nullptr);
+    EXPECT_EQ(Rack(), "9,17") << "a stored bad rack is skipped";
+    EXPECT_EQ(Main->DCMemo->GetSource()->GetTabStops(), "9,17");
   }
 }
