@@ -25,9 +25,9 @@ TDocumentVerdict JudgeDocument(const AnsiString& FileName) {
 
 AnsiString NotADocumentCaption() { return LoadResString(sxNotADocumentCaption); }
 
-AnsiString NotADocumentText(const AnsiString& FileName, TDocumentVerdict Verdict) {
+WideString NotADocumentText(const AnsiString& FileName, TDocumentVerdict Verdict) {
   const unsigned Id = Verdict == TDocumentVerdict::Binary ? sxNotADocumentBinary : sxNotADocumentEncoding;
-  return Format(LoadResString(Id), {FileNameToText(FileName)});
+  return FormatWide(LoadResString(Id), {FileNameToWideText(FileName)});
 }
 
 bool RefusedAsNoDocument(const AnsiString& FileName) {
@@ -40,9 +40,9 @@ bool RefusedAsNoDocument(const AnsiString& FileName) {
 
 void ShowRefusedFiles(const std::vector<AnsiString>& FileNames, bool Converting) {
   if (FileNames.empty() || !Application) return;
-  AnsiString Names;
-  for (const AnsiString& N : FileNames) Names += (Names.empty() ? "" : "\r\n") + FileNameToText(N);
-  const AnsiString Text = Format(LoadResString(Converting ? sxFilesNotConverted : sxFilesNotAdded), {Names});
+  WideString Names;
+  for (const AnsiString& N : FileNames) Names += (Names.empty() ? u"" : u"\r\n") + FileNameToWideText(N);
+  const WideString Text = FormatWide(LoadResString(Converting ? sxFilesNotConverted : sxFilesNotAdded), {Names});
   Application->MessageBox(Text, LoadResString(Converting ? sxFilesNotConvertedCaption : sxFilesNotAddedCaption),
                           MB_OK | MB_ICONWARNING);
 }

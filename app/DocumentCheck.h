@@ -13,15 +13,14 @@ TDocumentVerdict JudgeDocument(const AnsiString& FileName);
 inline bool IsDocument(TDocumentVerdict V) { return V == TDocumentVerdict::Rtf || V == TDocumentVerdict::Text; }
 
 // The refusal of a file that is no document: the message names the file
-// (its name as text of the window's code page, as the title shows it) and
-// says why.
+// (its name's characters, as the title shows it) and says why.
 AnsiString NotADocumentCaption();
-AnsiString NotADocumentText(const AnsiString& FileName, TDocumentVerdict Verdict);
+WideString NotADocumentText(const AnsiString& FileName, TDocumentVerdict Verdict);
 
 // For the batch list: true for a file that can be read and is no document
 // (one that cannot be read is left to the conversion, which says why).
 bool RefusedAsNoDocument(const AnsiString& FileName);
 // Tells which files of the batch list were refused, a name a line: when
-// they were offered to the list (Converting false) or converted; the names
-// as the title shows them.
+// they were offered to the list (Converting false) or converted; the names'
+// characters, as the title shows them.
 void ShowRefusedFiles(const std::vector<AnsiString>& FileNames, bool Converting);

@@ -10,6 +10,7 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/richedit/RichEdit.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Format.h"
@@ -50,14 +51,14 @@ AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine) {
   return Sheet ? Sheet->GetConversionWarning() : AnsiString();
 }
 
-AnsiString ConversionWarningLine(const AnsiString& Document, const AnsiString& Warning) {
-  return Document.empty() ? Warning : FileNameToText(Document) + ": " + Warning;
+WideString ConversionWarningLine(const AnsiString& Document, const AnsiString& Warning) {
+  return Document.empty() ? AnsiToWide(Warning) : FileNameToWideText(Document) + u": " + AnsiToWide(Warning);
 }
 
-void ShowConversionWarnings(const std::vector<AnsiString>& Lines) {
+void ShowConversionWarnings(const std::vector<WideString>& Lines) {
   if (Lines.empty() || !Application) return;
-  AnsiString Text;
-  for (const AnsiString& L : Lines) Text += (Text.empty() ? "" : "\r\n") + L;
+  WideString Text;
+  for (const WideString& L : Lines) Text += (Text.empty() ? u"" : u"\r\n") + L;
   Application->MessageBox(Text, ConversionWarningCaption, MB_OK | MB_ICONWARNING);
 }
 

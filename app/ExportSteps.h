@@ -52,13 +52,13 @@ void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, c
 AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine);
 // The caption of the notice that tells it.
 constexpr const char* ConversionWarningCaption = "Characters replaced";
-// The notice's line for one document: its file name (as the title shows
-// it: the file system's UTF-8 as the window's text), ": " and the warning;
-// the warning alone for a document without a file (pasted text).
-AnsiString ConversionWarningLine(const AnsiString& Document, const AnsiString& Warning);
+// The notice's line for one document: its file name (its characters, as
+// the title shows it), ": " and the warning; the warning alone for a
+// document without a file (pasted text).
+WideString ConversionWarningLine(const AnsiString& Document, const AnsiString& Warning);
 // The notice both roads show once their files are written: one line per
 // document that lost characters; nothing when there is none.
-void ShowConversionWarnings(const std::vector<AnsiString>& Lines);
+void ShowConversionWarnings(const std::vector<WideString>& Lines);
 
 // Runs the tidier of the data folder over the pages (the command line of
 // export/HtmlTidy.h) and waits for it to end. Its error file "err.txt"

@@ -129,7 +129,7 @@ void TWaitDlg::ExportOne(const AnsiString& InputFile, const AnsiString& OutputFi
   const AnsiString Warning = ConversionWarning(*Engine);
   if (!Warning.empty()) {
     FWarnings.push_back(ConversionWarningLine(InputFile, Warning));
-    Label_File->SetCaption(FWarnings.back());
+    Label_File->SetWideText(FWarnings.back());
   }
 }
 

@@ -47,7 +47,7 @@ public:
   // "input: warning" for each file of the last run whose output could not
   // carry all of its text; shown together when the run ends, also when it
   // ends at a file that failed.
-  const std::vector<AnsiString>& Warnings() const { return FWarnings; }
+  const std::vector<WideString>& Warnings() const { return FWarnings; }
   // The files of the last run that were no documents (binary data, as a
   // Word document or a picture), left unconverted; told when the run ends,
   // also when it ends at a file that failed.
@@ -64,6 +64,6 @@ private:
 
   TMainForm* FMain = nullptr;
   std::vector<AnsiString> FWritten;
-  std::vector<AnsiString> FWarnings;
+  std::vector<WideString> FWarnings;
   std::vector<AnsiString> FRefused;
 };

@@ -296,8 +296,8 @@ void TMainForm::MRUListClick(TObject*) {
   const AnsiString Entry = List->Items()->GetStrings(I);
   if (SameText(Entry, FProjectFileName)) return;
   if (!FileExists(Entry) &&
-      Application->MessageBox(FileNameToText(Entry) + " was not found, would you like to remove it from history?", "File not found",
-                              MB_YESNO | MB_ICONQUESTION) == IDYES) {
+      Application->MessageBox(FileNameToWideText(Entry) + u" was not found, would you like to remove it from history?",
+                              "File not found", MB_YESNO | MB_ICONQUESTION) == IDYES) {
     List->RemoveItem(Entry, nullptr);
     return;
   }

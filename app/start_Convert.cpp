@@ -177,7 +177,8 @@ bool TMainForm::SaveInputDocument(const AnsiString& FileName) {
   AnsiString Target = FileName;
   const TRtfUnkept Unkept = FindRtfUnkeptInFile(FileName);
   if (Unkept.Any()) {
-    const AnsiString Text = Format(LoadResString(sxContentWouldBeLost), {FileNameToText(FileName), DescribeRtfUnkept(Unkept)});
+    const WideString Text = FormatWide(LoadResString(sxContentWouldBeLost),
+                                       {FileNameToWideText(FileName), AnsiToWide(DescribeRtfUnkept(Unkept))});
     if (Application->MessageBox(Text, LoadResString(sxContentWouldBeLostCaption), MB_OKCANCEL | MB_ICONWARNING) !=
         IDOK)
       return false;

@@ -312,9 +312,16 @@ void TApplication::ShowException(const Exception& E) {
 }
 
 int TApplication::MessageBox(const AnsiString& Text, const AnsiString& Caption, UINT Flags) {
+  return ::MessageBox(BoxOwner(), Text, Caption, Flags);
+}
+
+int TApplication::MessageBox(const WideString& Text, const AnsiString& Caption, UINT Flags) {
+  return ::MessageBox(BoxOwner(), Text, Caption, Flags);
+}
+
+HWND TApplication::BoxOwner() {
   HWND Owner = GetActiveWindow();
-  if (!Owner) Owner = FHandle;
-  return ::MessageBox(Owner, Text, Caption, Flags);
+  return Owner ? Owner : FHandle;
 }
 
 bool TApplication::HelpContext(Integer Context) { return HelpCommand(/*HELP_CONTEXT=*/1, Context); }

@@ -56,6 +56,8 @@ public:
   void HandleException(TObject* Sender);
   void ShowException(const Exception& E);
   int MessageBox(const AnsiString& Text, const AnsiString& Caption, UINT Flags = MB_OK);
+  // The text as characters, for a message that names a file.
+  int MessageBox(const WideString& Text, const AnsiString& Caption, UINT Flags = MB_OK);
 
   // The hidden window that owns the forms and carries the title.
   HWND Handle();
@@ -123,6 +125,8 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  // The window a message box belongs to: the active one, else the hidden one.
+  HWND BoxOwner();
   bool ProcessMessage(MSG& Msg);
   bool IsKeyMsg(MSG& Msg);
   void Idle(const MSG& Msg);

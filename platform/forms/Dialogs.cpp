@@ -149,7 +149,8 @@ Integer AnswerOrShow(const TDialogRequest& R, const char* IconId, std::size_t De
   } else if (dynamic_cast<THeadlessDisplay*>(&Display())) {
     throw EDialogNotAnswered(R);
   }
-  std::unique_ptr<TForm> F(CreateMessageForm(R.Caption, R.Text, IconId, R.Answers, DefaultIndex));
+  std::unique_ptr<TForm> F(R.WideText.empty() ? CreateMessageForm(R.Caption, R.Text, IconId, R.Answers, DefaultIndex)
+                                              : CreateMessageForm(R.Caption, R.WideText, IconId, R.Answers, DefaultIndex));
   const TModalResult Result = F->ShowModal();
   // Closed by its close box: Cancel when there is one, else the only answer.
   if (std::find(R.Answers.begin(), R.Answers.end(), Result) != R.Answers.end()) return Result;
@@ -166,9 +167,8 @@ const char* MessageBoxIcon(UINT Type) {
     default: return nullptr;
   }
 }
-}  // namespace
 
-int MessageBox(HWND, const AnsiString& Text, const AnsiString& Caption, UINT Type) {
+TDialogRequest MessageBoxRequest(const AnsiString& Text, const AnsiString& Caption, UINT Type) {
   TDialogRequest R;
   R.Kind = "MessageBox";
   // The system titles a box without a caption "Error".
@@ -176,8 +176,23 @@ int MessageBox(HWND, const AnsiString& Text, const AnsiString& Caption, UINT Typ
   R.Text = Text;
   R.Style = Type;
   R.Answers = MessageBoxAnswers(Type);
-  const std::size_t Default = std::min<std::size_t>((Type & MB_DEFMASK) >> 8, R.Answers.size() - 1);
-  return int(AnswerOrShow(R, MessageBoxIcon(Type), Default));
+  return R;
+}
+
+int ShowMessageBox(const TDialogRequest& R) {
+  const std::size_t Default = std::min<std::size_t>((R.Style & MB_DEFMASK) >> 8, R.Answers.size() - 1);
+  return int(AnswerOrShow(R, MessageBoxIcon(R.Style), Default));
+}
+}  // namespace
+
+int MessageBox(HWND, const AnsiString& Text, const AnsiString& Caption, UINT Type) {
+  return ShowMessageBox(MessageBoxRequest(Text, Caption, Type));
+}
+
+int MessageBox(HWND, const WideString& Text, const AnsiString& Caption, UINT Type) {
+  TDialogRequest R = MessageBoxRequest(WideToAnsi(Text), Caption, Type);
+  R.WideText = Text;
+  return ShowMessageBox(R);
 }
 
 TModalResult MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Integer) {

@@ -39,6 +39,9 @@ struct TDialogRequest {
   AnsiString Kind;     // "MessageBox", "MessageDlg", or a common dialog's class name
   AnsiString Caption;
   AnsiString Text;
+  // The text as characters when the caller gave it so (a file's name the
+  // ANSI code page lacks); empty otherwise. Text always holds its ANSI form.
+  WideString WideText;
   UINT Style = 0;                 // MessageBox: the MB_* flags
   std::vector<Integer> Answers;   // the results the dialog can give (IDs or modal results)
   // Common dialogs: the folder the dialog opens in, its filter and the
@@ -115,6 +118,9 @@ private:
 
 // The system message box: IDOK … IDNO.
 int MessageBox(HWND Wnd, const AnsiString& Text, const AnsiString& Caption, UINT Type);
+// The same with the text as characters, shown whole whatever the ANSI code
+// page lacks (a file's name); the answerer sees its ANSI form in Text too.
+int MessageBox(HWND Wnd, const WideString& Text, const AnsiString& Caption, UINT Type);
 // The class library's message dialog; captions "Warning", "Error",
 // "Information", "Confirmation", or the application's title for mtCustom.
 TModalResult MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Integer HelpCtx);
@@ -123,6 +129,9 @@ void ShowMessage(const AnsiString& Msg);
 // the text, and a button per result (their captions as the system gives
 // them) with DefaultIndex the default one. The caller owns the form.
 TForm* CreateMessageForm(const AnsiString& Caption, const AnsiString& Text, const char* IconId,
+                         const std::vector<Integer>& Results, std::size_t DefaultIndex);
+// The same with the text as characters: the label draws them all.
+TForm* CreateMessageForm(const AnsiString& Caption, const WideString& Text, const char* IconId,
                          const std::vector<Integer>& Results, std::size_t DefaultIndex);
 
 // The base of the common dialogs (file, colour, font, printer set-up): a

@@ -34,10 +34,39 @@ TButtonSpec SpecOf(TModalResult R) {
     default: return {"Button", "", R};
   }
 }
-}  // namespace
 
-TForm* CreateMessageForm(const AnsiString& Caption, const AnsiString& Text, const char* IconId,
-                         const std::vector<Integer>& Results, std::size_t DefaultIndex) {
+// A message wider than this wraps (at a long word's width, when wider).
+constexpr Integer UsualWrapW = 400;
+
+// The label's text, as bytes of the ANSI code page or as characters.
+void SetLabelText(TLabel& Label, const AnsiString& Text) { Label.SetCaption(Text); }
+void SetLabelText(TLabel& Label, const WideString& Text) { Label.SetWideText(Text); }
+
+// The width the text wraps at. Lines wrap at blanks only, so it is at least
+// the longest word's (a file name in an error), within the screen: a
+// message is never cut. Measures each long word in the label, which then
+// holds the whole text again.
+template <class TText>
+Integer WrapWidth(TLabel& Label, const TText& Text, Integer ScreenLimit) {
+  static constexpr typename TText::value_type Blanks[] = {' ', '\t', '\r', '\n', 0};
+  Integer WrapW = UsualWrapW;
+  std::size_t Start = 0;
+  while (Start < Text.size() && WrapW < ScreenLimit) {
+    std::size_t End = Text.find_first_of(Blanks, Start);
+    if (End == TText::npos) End = Text.size();
+    if (End - Start > 20) {  // a short word is narrower than the wrap width
+      SetLabelText(Label, Text.substr(Start, End - Start));
+      WrapW = std::min(ScreenLimit, std::max(WrapW, Label.GetWidth()));
+    }
+    Start = End + 1;
+  }
+  SetLabelText(Label, Text);
+  return WrapW;
+}
+
+template <class TText>
+TForm* BuildMessageForm(const AnsiString& Caption, const TText& Text, const char* IconId,
+                        const std::vector<Integer>& Results, std::size_t DefaultIndex) {
   auto* F = new TForm(nullptr);
   F->SetName("MessageForm");
   F->SetCaption(Caption);
@@ -59,31 +88,17 @@ TForm* CreateMessageForm(const AnsiString& Caption, const AnsiString& Text, cons
   auto* Label = new TLabel(F);
   Label->SetName("Message");
   Label->SetParent(F);
-  Label->SetCaption(Text);
+  SetLabelText(*Label, Text);
   Label->SetLeft(TextLeft);
   Label->SetTop(12);
   // The text's size decides the window's: a long message widens it up to a
   // limit, then wraps.
   Label->SetAutoSize(true);
   const Integer FullW = Label->GetWidth();
-  // Lines wrap at blanks only, so the wrap width is at least the longest
-  // word's (a file name in an error), within the screen: a message is never
-  // cut.
-  Integer WrapW = 400;
-  if (FullW > WrapW) {
-    const Integer ScreenLimit = std::max<Integer>(WrapW, GetSystemMetrics(SM_CXSCREEN) - TextLeft - 36);
-    std::size_t Start = 0;
-    while (Start < Text.size() && WrapW < ScreenLimit) {
-      std::size_t End = Text.find_first_of(" \t\r\n", Start);
-      if (End == AnsiString::npos) End = Text.size();
-      if (End - Start > 20) {  // a short word is narrower than the wrap width
-        Label->SetCaption(Text.substr(Start, End - Start));
-        WrapW = std::min(ScreenLimit, std::max(WrapW, Label->GetWidth()));
-      }
-      Start = End + 1;
-    }
-    Label->SetCaption(Text);
-  }
+  const Integer WrapW =
+      FullW > UsualWrapW
+          ? WrapWidth(*Label, Text, std::max<Integer>(UsualWrapW, GetSystemMetrics(SM_CXSCREEN) - TextLeft - 36))
+          : UsualWrapW;
   const Integer TextW = std::min(FullW, WrapW);
   if (FullW > WrapW) {
     // The width first: the label measures its wrapped height as wrapping
@@ -119,4 +134,15 @@ TForm* CreateMessageForm(const AnsiString& Caption, const AnsiString& Text, cons
     X += BtnW + Gap;
   }
   return F;
+}
+}  // namespace
+
+TForm* CreateMessageForm(const AnsiString& Caption, const AnsiString& Text, const char* IconId,
+                         const std::vector<Integer>& Results, std::size_t DefaultIndex) {
+  return BuildMessageForm(Caption, Text, IconId, Results, DefaultIndex);
+}
+
+TForm* CreateMessageForm(const AnsiString& Caption, const WideString& Text, const char* IconId,
+                         const std::vector<Integer>& Results, std::size_t DefaultIndex) {
+  return BuildMessageForm(Caption, Text, IconId, Results, DefaultIndex);
 }

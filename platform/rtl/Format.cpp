@@ -514,6 +514,15 @@ AnsiString Format(const AnsiString& Fmt, std::initializer_list<TVarRec> Args) {
   return Format(Fmt, Args.begin(), Args.size());
 }
 
+WideString FormatWide(const AnsiString& Fmt, std::initializer_list<WideString> Args) {
+  // UTF-8 holds every character of both sides, and Format copies strings
+  // byte for byte.
+  std::vector<TVarRec> Utf8Args;
+  Utf8Args.reserve(Args.size());
+  for (const WideString& A : Args) Utf8Args.emplace_back(AnsiString(UTF8Encode(A)));
+  return UTF8Decode(Format(AnsiToUtf8(Fmt), Utf8Args.data(), Utf8Args.size()));
+}
+
 AnsiString Format(const AnsiString& Fmt, const TVarRec* Args, std::size_t Count) {
   AnsiString R;
   R.reserve(Fmt.size() + 16);

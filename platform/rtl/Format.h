@@ -77,6 +77,11 @@ private:
 // incompatible with argument".
 AnsiString Format(const AnsiString& Fmt, std::initializer_list<TVarRec> Args);
 AnsiString Format(const AnsiString& Fmt, const TVarRec* Args, std::size_t Count);
+// Format for a message that names a file the ANSI code page cannot spell:
+// Fmt is text of the code page (a resource string), the arguments are
+// characters and come out whole. Strings only ("%s" and its forms; a width
+// or precision counts UTF-8 bytes).
+WideString FormatWide(const AnsiString& Fmt, std::initializer_list<WideString> Args);
 
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 

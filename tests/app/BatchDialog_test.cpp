@@ -122,7 +122,7 @@ TEST_F(BatchDialogTest, FilesThatLostCharactersAreNamedWithTheirWarning) {
   EXPECT_TRUE(fs::exists(Out / "plain.wb1"));
   const std::string Warning =
       AnsiString(Out / "quotes.rtf") + ": 2 characters could not be carried into WB1 and were replaced with \"?\".";
-  ASSERT_EQ(D->Warnings(), std::vector<AnsiString>{Warning});
+  ASSERT_EQ(D->Warnings(), std::vector<WideString>{AnsiToWide(Warning)});
   ASSERT_EQ(Script.Asked().size(), 1u);
   EXPECT_EQ(Script.Asked()[0].Text, Warning);
   EXPECT_EQ(Script.Asked()[0].Caption, "Characters replaced");

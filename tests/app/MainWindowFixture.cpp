@@ -8,7 +8,9 @@
 #include "editor/dialogs/OptionPages.h"
 #include "fields/cxFieldsLibrary.h"
 #include "platform/forms/FormLoader.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Window.h"
 
@@ -18,6 +20,14 @@ std::string SystemTidy() {
   for (const char* P : {"/usr/bin/tidy", "/bin/tidy"})
     if (access(P, X_OK) == 0) return P;
   return "";
+}
+
+void ExpectBoxNamesTheFileWhole(const TDialogRequest& Box, const std::string& File) {
+  const WideString Name = UTF8Decode(std::filesystem::path(File).filename().string());
+  EXPECT_NE(Box.WideText.find(Name), WideString::npos) << UTF8Encode(Box.WideText);
+  EXPECT_NE(Box.WideText.find(FileNameToWideText(File)), WideString::npos) << UTF8Encode(Box.WideText);
+  EXPECT_EQ(Box.Text, WideToAnsi(Box.WideText));
+  EXPECT_NE(Box.Text.find(FileNameToText(File)), AnsiString::npos) << Box.Text;
 }
 
 MainWindowTest::MainWindowTest() = default;

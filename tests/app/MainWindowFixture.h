@@ -24,6 +24,11 @@ namespace sxtest {
 // The system's tidier; '' when it is not installed.
 std::string SystemTidy();
 
+// Checks a box that names File: the name's characters whole in its wide
+// text, whatever the ANSI code page lacks, and its ANSI text the same
+// message in the code page ("?" for what it lacks).
+void ExpectBoxNamesTheFileWhole(const TDialogRequest& Box, const std::string& File);
+
 class MainWindowTest : public ::testing::Test {
 protected:
   MainWindowTest();

@@ -572,6 +572,24 @@ TEST_F(MainWindowPartsTest, RecentProjectsDropMissingEntriesAndClearOnYes) {
   EXPECT_EQ(List->Items()->GetCount(), 0);
 }
 
+// A recent project that is gone is named whole in the question, whatever
+// the ANSI code page lacks of its name.
+TEST_F(MainWindowPartsTest, RecentProjectThatIsGoneIsNamedWhole) {
+  TAnsiCodePageOverride Acp(1252);
+  CreateMainWindow();
+  auto* List = dynamic_cast<TdxBarMRUListItem*>(Main->Item("MRUList"));
+  ASSERT_NE(List, nullptr);
+  const std::string Gone = Out / "Отчёт 東京.rtf";
+  List->Items()->Add(Gone);
+  List->SetItemIndex(0);
+  TDialogScript Script;
+  Script.Then(IDNO);
+  Main->MRUListClick(List);
+  ASSERT_EQ(Script.Asked().size(), 1u);
+  EXPECT_EQ(Script.Asked()[0].Caption, "File not found");
+  sxtest::ExpectBoxNamesTheFileWhole(Script.Asked()[0], Gone);
+}
+
 // The description binds the shared editing menu to both editors and the
 // batch menu to the batch list: a right click on each opens its menu.
 TEST_F(MainWindowPartsTest, RightClickOpensTheMenuTheDescriptionBindsToTheControl) {

@@ -478,3 +478,91 @@ TEST_F(MainWindowScriptsTest, BoxesNameTheFileAsTheTitleDoes) {
   }
 }
 }  // namespace
+
+namespace {
+// Under a code page without Cyrillic or Japanese every box that names a
+// file gets the name's characters whole, for its window to draw; answerers
+// still read the ANSI text as before, "?" for what the page lacks. (The
+// recent projects' box: MainWindowParts_test.)
+TEST_F(MainWindowScriptsTest, BoxesCarryTheWholeNameOfAFileTheCodePageLacks) {
+  TAnsiCodePageOverride Acp(1252);
+  SetResourceDir(SX_SOURCE_DIR "/resources");
+  struct TResources {
+    ~TResources() { SetResourceDir(""); }
+  } Resources;
+  CreateMainWindow();
+  const std::string Name = "Отчёт 東京.rtf";
+  auto In = [&](const std::string& Folder, const std::string& Bytes) {
+    fs::create_directories(Out / Folder);
+    const std::string File = Out / (Folder + "/" + Name);
+    if (!Bytes.empty()) std::ofstream(File, std::ios::binary) << Bytes;
+    return File;
+  };
+  // Cyrillic the notebook cannot hold, and a picture and a table the editor
+  // does not keep.
+  const std::string Doc = In("doc", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Report " + AsUnicode("При") +
+                                        "\\par{\\pict\\pngblip\\picw1\\pich1\\picwgoal15\\pichgoal15 "
+                                        "89504e470d0a1a0a0000000d4948445200000001000000010806000000}\\par"
+                                        "\\trowd\\cellx2000 Cell\\cell\\row\\pard End.\\par}");
+  const std::string Binary = In("binary", std::string("\xD0\xCF\x11\xE0\0\0\0\0", 8));
+  const std::string Later = In("later", "{\\rtf1\\ansi Listed while it was RTF.\\par}");
+
+  struct TCase {
+    const char* Caption;  // of the box, the last dialog the steps meet
+    std::string File;     // the file it names
+    std::function<void(TDialogScript&)> Run;
+  };
+  const TCase Cases[] = {
+      {"Cannot open this file", Binary,
+       [&](TDialogScript& S) {
+         S.ThenFile(Binary).Then(IDOK);
+         Click("OpenFile");
+       }},
+      {"Files not added", Binary,
+       [&](TDialogScript& S) {
+         S.ThenFiles({Binary}).Then(IDOK);
+         Click("AddFile");
+       }},
+      {"Characters replaced", Doc,
+       [&](TDialogScript& S) {
+         S.ThenFile(Doc).ThenFile(Out / "doc/single.wb1").Then(IDOK);
+         Click("OpenFile");
+         Click("ConvertToQuattroPro");
+       }},
+      {"Characters replaced", Doc,
+       [&](TDialogScript& S) {
+         S.Then(IDOK);
+         BatchDialog(Doc, bkQuattroPro)->ExportFiles();
+       }},
+      {"Files not converted", Later,
+       [&](TDialogScript& S) {
+         Main->ListBox->GetItems()->Clear();
+         S.ThenFiles({Later}).Then(IDOK);
+         Click("AddFile");
+         std::ofstream(Later, std::ios::binary) << std::string("\xD0\xCF\x11\xE0", 4) + std::string(600, '\0');
+         auto D = std::make_unique<TWaitDlg>(Main);
+         D->Timer->SetEnabled(false);
+         D->Kind = bkPDF;
+         D->ExportFiles();
+       }},
+      {"Keep the original file?", Doc,
+       [&](TDialogScript& S) {
+         Main->DCMemo->SetText(Main->DCMemo->GetText() + "\r\nAdded line");
+         Main->DCMemo->SetModified(true);
+         S.Then(IDYES).Then(IDCANCEL);
+         Click("CloseThisFile");
+         Main->DCMemo->SetModified(false);
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Caption);
+    TDialogScript Script;
+    C.Run(Script);
+    EXPECT_EQ(Script.Pending(), 0u);
+    ASSERT_FALSE(Script.Asked().empty());
+    const TDialogRequest& Box = Script.Asked().back();
+    EXPECT_EQ(Box.Caption, C.Caption);
+    sxtest::ExpectBoxNamesTheFileWhole(Box, C.File);
+  }
+}
+}  // namespace

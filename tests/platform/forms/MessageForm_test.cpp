@@ -8,10 +8,14 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/Forms.h"
+#include "platform/gdi/GdiGuards.h"
+#include "platform/gdi/Text.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Resources.h"
 #include "platform/win/Win.h"
+#include "support/TestFiles.h"
 
 namespace {
 class MessageFormTest : public ::testing::Test {
@@ -118,4 +122,49 @@ TEST_F(MessageFormTest, LongFileNameInTheTextShowsWhole) {
   EXPECT_GE(Label->GetWidth(), Word->GetWidth()) << "the wrap width holds the name";
   EXPECT_LE(Label->GetLeft() + Label->GetWidth(), F->ClientWidth()) << "and the box holds the label";
   EXPECT_GT(Label->GetHeight(), 20) << "the rest still wraps onto more lines";
+}
+
+// A file's name the ANSI code page lacks shows whole: the box gets the
+// characters, its label holds them and is as wide as they draw, both where
+// the text fits on one line and where a long path sets the wrap width.
+TEST_F(MessageFormTest, NameTheCodePageLacksShowsWhole) {
+  TAnsiCodePageOverride Acp(1252);
+  const WideString Name = u"Отчёт 東京.rtf";
+  const WideString Path = u"\"/home/пользователь/Документы/東京と大阪と名古屋と札幌と福岡の年次報告書-"
+                          u"четвёртый-квартал-двадцать-шестого/Отчёт";
+  struct TCase {
+    const char* Why;
+    WideString Text;
+    WideString Widest;  // what the label must be wide enough for
+    const char* Shot;
+  };
+  const TCase Cases[] = {
+      {"one line", Name + u" was not found.", Name + u" was not found.", "messagebox-wide-name.png"},
+      {"a long path", u"Sourcelux cannot open " + Path + u" 東京.rtf\". It is not an RTF document or a text file: its "
+                      u"bytes are not text in UTF-8, UTF-16 or your system's character set.",
+       Path, "messagebox-wide-path.png"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TDialogScript S;
+    S.ThenShowForm();
+    Drive([&] { return Integer(MessageBox(nullptr, C.Text, "File not found", MB_OK | MB_ICONWARNING)); },
+          [&](TForm* F) {
+            auto* Label = dynamic_cast<TControl*>(F->FindComponent("Message"));
+            ASSERT_TRUE(Label);
+            EXPECT_EQ(Label->GetWideText(), C.Text);
+            EXPECT_EQ(Label->GetCaption(), WideToAnsi(C.Text));
+            TMemoryDc Dc(F->GetFont()->GetHandle());
+            TSize Ink{};
+            ASSERT_TRUE(GetTextExtentPoint32W(Dc.Dc(), C.Widest.data(), int(C.Widest.size()), &Ink));
+            EXPECT_GE(Label->GetWidth(), Ink.cx) << "the label holds the characters as they draw";
+            EXPECT_LE(Label->GetLeft() + Label->GetWidth(), F->ClientWidth()) << "and the box holds the label";
+            TRect Rc = F->BoundsRect();
+            HeadlessDisplay().SaveScreenshot(sxtest::TmpPath(C.Shot), &Rc);
+          },
+          VK_RETURN);
+    ASSERT_EQ(S.Asked().size(), 1u);
+    EXPECT_EQ(S.Asked()[0].WideText, C.Text);
+    EXPECT_EQ(S.Asked()[0].Text, WideToAnsi(C.Text)) << "answerers read the ANSI form";
+  }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -100,6 +101,31 @@ TEST_F(FormatTest, RefusesMismatchedOrMissingArguments) {
     EXPECT_EQ(E.Message(), "No argument for format '%d and %d'");
   }
   EXPECT_THROW(Format("%2:d", {1}), EConvertError);
+}
+
+// A message naming a file the ANSI code page cannot spell: the format reads
+// as text of the code page, the arguments come out character for character.
+TEST_F(FormatTest, FormatWideKeepsEveryCharacterOfItsArguments) {
+  struct TCase {
+    UINT CodePage;
+    const char* Fmt;
+    std::initializer_list<WideString> Args;
+    const char16_t* Want;
+  };
+  const TCase Cases[] = {
+      {1252, "\"%s\" was not found.", {u"Отчёт 東京.rtf"}, u"\"Отчёт 東京.rtf\" was not found."},
+      {1252, "Caf\xE9 %s, then %s", {u"a", u"名古屋"}, u"Café a, then 名古屋"},
+      {1251, "\xCE\xF2\xF7\xB8\xF2: %s", {u"東京"}, u"Отчёт: 東京"},
+      {1252, "%1:s before %0:s", {u"東京", u"Отчёт"}, u"Отчёт before 東京"},
+      {1252, "100%% of %s", {u""}, u"100% of "},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Fmt);
+    TAnsiCodePageOverride Acp(C.CodePage);
+    EXPECT_EQ(FormatWide(C.Fmt, C.Args), WideString(C.Want));
+  }
+  EXPECT_THROW(FormatWide("%d", {u"1"}), EConvertError) << "strings only";
+  EXPECT_THROW(FormatWide("%s and %s", {u"1"}), EConvertError);
 }
 
 TEST_F(FormatTest, FloatToStrUsesFifteenSignificantDigits) {
