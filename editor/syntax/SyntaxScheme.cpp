@@ -6,6 +6,8 @@
 #include "editor/view/TextStyles.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ObjectText.h"
@@ -377,8 +379,8 @@ void TSyntaxScheme::LoadFromFile(const AnsiString& FileName) {
   } catch (const Exception&) {
     // No caption of the library's own: the system titles the box.
     MessageBox(nullptr,
-               LoadResText(EdConsts::SCantReadScheme) + LoadResText(EdConsts::SSchemeFileWord) + " \"" + FileName +
-                   "\".",
+               AnsiToWide(LoadResText(EdConsts::SCantReadScheme) + LoadResText(EdConsts::SSchemeFileWord) + " \"") +
+                   FileNameToWideText(FileName) + u"\".",
                "", MB_OK | MB_ICONERROR);
     throw;
   }

@@ -8,6 +8,7 @@
 
 #include "editor/syntax/SyntaxParser.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/rtl/CodePages.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -221,8 +222,21 @@ TEST(TSyntaxScheme, UnusableFilesAreRefusedWithAMessageAndTheSchemeKept) {
     EXPECT_THROW(S.LoadFromFile(Name), Exception);
     ASSERT_EQ(Script.Asked().size(), 1u);
     EXPECT_EQ(Script.Asked()[0].Text, "Can't read syntax scheme from file \"" + Name + "\".");
+    EXPECT_EQ(UTF8Encode(Script.Asked()[0].WideText), Script.Asked()[0].Text) << "the name's characters";
     EXPECT_EQ(S.GetName(), "Kept");
     EXPECT_EQ(S.GetSyntaxBlocks()->Count(), 1);
+    std::filesystem::remove(Name);
+  }
+  // The box names a file in any script whole, whatever the code page.
+  {
+    TAnsiCodePageOverride Acp(1252);
+    const std::string Name = TempFile("\xD0\xA1\xD1\x85\xD0\xB5\xD0\xBC\xD0\xB0 \xE6\x9D\xB1", "object X\n");  // Схема 東
+    TSyntaxScheme S;
+    TDialogScript Script;
+    Script.Then(IDOK);
+    EXPECT_THROW(S.LoadFromFile(Name), Exception);
+    ASSERT_EQ(Script.Asked().size(), 1u);
+    EXPECT_EQ(UTF8Encode(Script.Asked()[0].WideText), "Can't read syntax scheme from file \"" + Name + "\".");
     std::filesystem::remove(Name);
   }
   // Sixty-four delimiters fit.
