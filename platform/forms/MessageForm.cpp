@@ -88,6 +88,9 @@ TForm* BuildMessageForm(const AnsiString& Caption, const TText& Text, const char
   auto* Label = new TLabel(F);
   Label->SetName("Message");
   Label->SetParent(F);
+  // A message is no caption with an access key: "Tom & Jerry.rtf" shows its
+  // "&".
+  Label->SetShowAccelChar(false);
   SetLabelText(*Label, Text);
   Label->SetLeft(TextLeft);
   Label->SetTop(12);

@@ -168,3 +168,20 @@ TEST_F(MessageFormTest, NameTheCodePageLacksShowsWhole) {
     EXPECT_EQ(S.Asked()[0].Text, WideToAnsi(C.Text)) << "answerers read the ANSI form";
   }
 }
+
+// A message's "&" is a character, not an access key: the label draws all
+// of the text, "&" included, in ANSI and in wide text.
+TEST_F(MessageFormTest, AnAmpersandInTheTextIsDrawn) {
+  const AnsiString Text = "Tom & Jerry && Co.rtf was not found";
+  for (bool Wide : {false, true}) {
+    SCOPED_TRACE(Wide);
+    std::unique_ptr<TForm> F(Wide ? CreateMessageForm("File not found", AnsiToWide(Text), nullptr, {mrOk}, 0)
+                                  : CreateMessageForm("File not found", Text, nullptr, {mrOk}, 0));
+    auto* Label = dynamic_cast<TControl*>(F->FindComponent("Message"));
+    ASSERT_TRUE(Label);
+    TMemoryDc Dc(F->GetFont()->GetHandle());
+    TSize Ink{};
+    ASSERT_TRUE(GetTextExtentPoint32A(Dc.Dc(), Text.data(), int(Text.size()), &Ink));
+    EXPECT_EQ(Label->GetWidth(), Ink.cx);
+  }
+}
