@@ -8,6 +8,7 @@
 #include "platform/forms/ActnList.h"
 #include "platform/forms/HintWindow.h"
 #include "platform/gdi/IconGraphic.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Threads.h"
 #include "platform/win/Input.h"
@@ -308,7 +309,12 @@ void TApplication::ShowException(const Exception& E) {
   AnsiString Msg = E.Message();
   // The error display ends the message with a full stop.
   if (!Msg.empty() && static_cast<unsigned char>(Msg.back()) > '.') Msg += '.';
-  ::MessageBox(FHandle, Msg, FTitle, MB_OK | MB_ICONSTOP);
+  // A message that names a file ("Cannot create file …") holds the name's
+  // own bytes, UTF-8 here: such a message shows as its characters, where
+  // the code page would show each byte as a letter of its own.
+  const WideString Chars = FileNameToWideText(Msg);
+  if (Chars != AnsiToWide(Msg)) ::MessageBox(FHandle, Chars, FTitle, MB_OK | MB_ICONSTOP);
+  else ::MessageBox(FHandle, Msg, FTitle, MB_OK | MB_ICONSTOP);
 }
 
 int TApplication::MessageBox(const AnsiString& Text, const AnsiString& Caption, UINT Flags) {

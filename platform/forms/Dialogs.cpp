@@ -195,12 +195,11 @@ int MessageBox(HWND, const WideString& Text, const AnsiString& Caption, UINT Typ
   return ShowMessageBox(R);
 }
 
-TModalResult MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Integer) {
+namespace {
+TModalResult ShowMessageDlg(TDialogRequest& R, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
   static const char* const Captions[] = {"Warning", "Error", "Information", "Confirmation", nullptr};
-  TDialogRequest R;
   R.Kind = "MessageDlg";
   R.Caption = DlgType == mtCustom ? (Application ? Application->GetTitle() : AnsiString()) : Captions[DlgType];
-  R.Text = Msg;
   for (TMsgDlgBtn B : Buttons)
     if (ButtonResult(B) != mrNone) R.Answers.push_back(ButtonResult(B));
   // Closing the dialog by Esc or its close box answers Cancel when there is
@@ -208,6 +207,20 @@ TModalResult MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButto
   if (R.Answers.empty()) R.Answers.push_back(mrCancel);
   static const char* const Icons[] = {IDI_EXCLAMATION, IDI_HAND, IDI_ASTERISK, IDI_QUESTION, nullptr};
   return AnswerOrShow(R, Icons[DlgType], 0);
+}
+}  // namespace
+
+TModalResult MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Integer) {
+  TDialogRequest R;
+  R.Text = Msg;
+  return ShowMessageDlg(R, DlgType, Buttons);
+}
+
+TModalResult MessageDlg(const WideString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Integer) {
+  TDialogRequest R;
+  R.Text = WideToAnsi(Msg);
+  R.WideText = Msg;
+  return ShowMessageDlg(R, DlgType, Buttons);
 }
 
 void ShowMessage(const AnsiString& Msg) {

@@ -124,6 +124,8 @@ int MessageBox(HWND Wnd, const WideString& Text, const AnsiString& Caption, UINT
 // The class library's message dialog; captions "Warning", "Error",
 // "Information", "Confirmation", or the application's title for mtCustom.
 TModalResult MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Integer HelpCtx);
+// The same with the message as characters (one that names a file).
+TModalResult MessageDlg(const WideString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Integer HelpCtx);
 void ShowMessage(const AnsiString& Msg);
 // The window a message box shows: the system icon IconId (none when null),
 // the text, and a button per result (their captions as the system gives

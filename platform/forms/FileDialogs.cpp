@@ -11,6 +11,7 @@
 #include "platform/forms/FileListModel.h"
 #include "platform/gdi/Picture.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
 
 namespace {
@@ -22,11 +23,13 @@ std::map<AnsiString, AnsiString>& RememberedFolders() {
 }
 
 // A name as a message shows it: very long paths keep their ends.
-AnsiString Shown(const AnsiString& FileName) {
-  const AnsiString Name = FileNameToText(FileName);
+WideString Shown(const AnsiString& FileName) {
+  const WideString Name = FileNameToWideText(FileName);
   if (Name.size() <= 200) return Name;
-  return Name.substr(0, 80) + "..." + Name.substr(Name.size() - 80);
+  return Name.substr(0, 80) + u"..." + Name.substr(Name.size() - 80);
 }
+
+WideString ErrorText(int Err) { return AnsiToWide(std::strerror(Err)); }
 
 enum class TPathState { File, Folder, Missing, TooLong, Other };
 
@@ -137,14 +140,14 @@ void TOpenDialog::TakeForm(TForm*) {
   // AcceptNames took the names when the form closed with OK.
 }
 
-void TOpenDialog::Warn(const AnsiString& Text) { MessageDlg(Text, mtWarning, {mbOK}, 0); }
+void TOpenDialog::Warn(const WideString& Text) { MessageDlg(Text, mtWarning, {mbOK}, 0); }
 
-bool TOpenDialog::Confirm(const AnsiString& Text) { return MessageDlg(Text, mtWarning, {mbYes, mbNo}, 0) == mrYes; }
+bool TOpenDialog::Confirm(const WideString& Text) { return MessageDlg(Text, mtWarning, {mbYes, mbNo}, 0) == mrYes; }
 
 bool TOpenDialog::AcceptNames(const std::vector<AnsiString>& Names, const AnsiString& Folder) {
   if (Names.empty()) return false;
   if (Names.size() > 1 && !FOptions.Contains(ofAllowMultiSelect)) {
-    Warn("Only one file can be chosen here.");
+    Warn(u"Only one file can be chosen here.");
     return false;
   }
   // The default extension: the chosen filter's own when it names one.
@@ -160,7 +163,7 @@ bool TOpenDialog::AcceptNames(const std::vector<AnsiString>& Names, const AnsiSt
   for (const AnsiString& Name : Names) {
     AnsiString F = ExpandTypedPath(Name, Folder);
     if (F.empty() || F.back() == '/') {
-      Warn(Shown(Name) + "\r\nThis is not a valid file name.");
+      Warn(Shown(Name) + u"\r\nThis is not a valid file name.");
       return false;
     }
     if (!DefExt.empty() && ExtractFileExt(ExtractFileName(F)).empty() &&
@@ -170,37 +173,38 @@ bool TOpenDialog::AcceptNames(const std::vector<AnsiString>& Names, const AnsiSt
     const TPathState State = StateOf(F, &Err);
     const TPathState DirState = StateOf(ExtractFileDir(F));
     if (State == TPathState::TooLong || DirState == TPathState::TooLong) {
-      Warn(Shown(F) + "\r\nThe file name is too long.");
+      Warn(Shown(F) + u"\r\nThe file name is too long.");
       return false;
     }
     if (State == TPathState::Folder) {
-      Warn(Shown(F) + "\r\nThis is a folder, not a file.");
+      Warn(Shown(F) + u"\r\nThis is a folder, not a file.");
       return false;
     }
     if (State == TPathState::Other) {
-      Warn(Shown(F) + "\r\n" + std::strerror(Err) + ".");
+      Warn(Shown(F) + u"\r\n" + ErrorText(Err) + u".");
       return false;
     }
     if ((FOptions.Contains(ofPathMustExist) || FOptions.Contains(ofFileMustExist)) &&
         DirState != TPathState::Folder) {
-      Warn(Shown(ExtractFileDir(F)) + "\r\nPath does not exist.\r\nCheck the path and try again.");
+      Warn(Shown(ExtractFileDir(F)) + u"\r\nPath does not exist.\r\nCheck the path and try again.");
       return false;
     }
     if (State == TPathState::Missing && !IsSaveDialog()) {
       if (FOptions.Contains(ofFileMustExist)) {
-        Warn(Shown(F) + "\r\nFile not found.\r\nCheck the file name and try again.");
+        Warn(Shown(F) + u"\r\nFile not found.\r\nCheck the file name and try again.");
         return false;
       }
       if (FOptions.Contains(ofCreatePrompt) &&
-          !Confirm(Shown(F) + "\r\nThis file does not exist.\r\nDo you want to create it?"))
+          !Confirm(Shown(F) + u"\r\nThis file does not exist.\r\nDo you want to create it?"))
         return false;
     }
     if (State == TPathState::File && IsSaveDialog() && FOptions.Contains(ofOverwritePrompt) &&
-        !Confirm(Shown(F) + " already exists.\r\nDo you want to replace it?"))
+        !Confirm(Shown(F) + u" already exists.\r\nDo you want to replace it?"))
       return false;
     if (State == TPathState::Missing && IsSaveDialog() && DirState == TPathState::Folder &&
         access(ExtractFileDir(F).c_str(), W_OK) != 0) {
-      Warn(Shown(ExtractFileDir(F)) + "\r\nYou cannot save in this folder: " + std::strerror(errno) + ".");
+      const int Denied = errno;
+      Warn(Shown(ExtractFileDir(F)) + u"\r\nYou cannot save in this folder: " + ErrorText(Denied) + u".");
       return false;
     }
     Full.push_back(F);

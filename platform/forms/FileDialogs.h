@@ -94,8 +94,9 @@ protected:
 
 private:
   AnsiString FolderKey() const;
-  bool Confirm(const AnsiString& Text);
-  void Warn(const AnsiString& Text);
+  // Their text names a file: it goes as characters, whatever the code page.
+  bool Confirm(const WideString& Text);
+  void Warn(const WideString& Text);
 };
 
 class TSaveDialog : public TOpenDialog {

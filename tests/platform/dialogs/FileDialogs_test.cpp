@@ -13,6 +13,7 @@
 #include "DialogTestSupport.h"
 #include "platform/forms/FileDialogs.h"
 #include "platform/forms/FileListModel.h"
+#include "platform/rtl/CodePages.h"
 #include "support/OtherUser.h"
 #include "support/ScopedEnv.h"
 #include "support/TestFiles.h"
@@ -90,6 +91,38 @@ TEST_F(FileDialogs, SaveAsksBeforeReplacingAndNoKeepsTheDialogOpen) {
   ASSERT_TRUE(D.Execute());
   EXPECT_EQ(D.GetFileName(), Folder() + "out/fresh.html");
   EXPECT_EQ(S.Pending(), 0u);
+}
+
+// The dialog's questions and warnings name a file by its characters,
+// whatever the code page lacks; their ANSI text is what it was.
+TEST_F(FileDialogs, QuestionsAndWarningsNameTheFileWhole) {
+  TAnsiCodePageOverride Acp(1252);
+  const std::string Name = "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82 \xE6\x9D\xB1.html";  // Отчёт 東.html
+  const std::string Out = Touch("out/" + Name, "precious");
+  struct TCase {
+    const char* Why;
+    AnsiString Answer;
+    std::string Message;  // the start of the message, in UTF-8
+    Integer Reply;        // to the message
+  };
+  const TCase Cases[] = {
+      {"replace", Name, Out + " already exists.", mrNo},
+      {"missing folder", "\xD0\x9D\xD0\xB5\xD1\x82/x.html",
+       Folder() + "out/\xD0\x9D\xD0\xB5\xD1\x82\r\nPath does not exist.", mrOk},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TSaveDialog D(nullptr);
+    D.SetInitialDir(Folder() + "out");
+    D.SetOptions({ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing});
+    TDialogScript S;
+    S.ThenFile(C.Answer).Then(C.Reply).Then(mrCancel);
+    EXPECT_FALSE(D.Execute());
+    ASSERT_EQ(S.Asked().size(), 3u);
+    const std::string Shown = UTF8Encode(S.Asked()[1].WideText);
+    EXPECT_EQ(Shown.substr(0, C.Message.size()), C.Message);
+    EXPECT_EQ(S.Asked()[1].Text, WideToAnsi(S.Asked()[1].WideText));
+  }
 }
 
 TEST_F(FileDialogs, ConfirmedNamesThatFailACheckShowWhyAndTheDialogAsksAgain) {

@@ -185,3 +185,31 @@ TEST_F(MessageFormTest, AnAmpersandInTheTextIsDrawn) {
     EXPECT_EQ(Label->GetWidth(), Ink.cx);
   }
 }
+
+// An error that names a file carries the name's UTF-8 bytes: its box shows
+// the characters, not each byte as a letter of the code page; an error in
+// the code page's own text stays as it was.
+TEST_F(MessageFormTest, AnErrorNamingAFileShowsTheNamesCharacters) {
+  TAnsiCodePageOverride Acp(1252);
+  struct TCase {
+    AnsiString Message;
+    WideString Shown;  // empty: the ANSI text alone
+  };
+  const TCase Cases[] = {
+      {"Cannot create file \"/tmp/\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82 \xE6\x9D\xB1.pdf\". Permission denied",
+       u"Cannot create file \"/tmp/\u041E\u0442\u0447\u0451\u0442 \u6771.pdf\". Permission denied."},
+      {"Caf\xE9 is closed", u""},
+      {"Plain", u""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Message);
+    TDialogScript S;
+    S.Then(IDOK);
+    App->ShowException(Exception(C.Message));
+    ASSERT_EQ(S.Asked().size(), 1u);
+    EXPECT_EQ(S.Asked()[0].WideText, C.Shown);
+    if (C.Shown.empty()) {
+      EXPECT_EQ(S.Asked()[0].Text, C.Message + ".");
+    }
+  }
+}
