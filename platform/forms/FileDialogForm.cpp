@@ -204,7 +204,8 @@ void TFileDialogForm::Layout() {
 bool TFileDialogForm::Navigate(const AnsiString& Folder) {
   AnsiString Error;
   if (!FModel.Load(Folder, Error)) {
-    MessageDlg(Error, mtError, {mbOK}, 0);
+    // The message holds the folder's name as the file system's bytes.
+    MessageDlg(FileNameToWideText(Error), mtError, {mbOK}, 0);
     return false;
   }
   PathEdit->SetWideText(FileNameToWideText(FModel.Folder()));

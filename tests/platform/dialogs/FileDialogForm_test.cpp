@@ -127,6 +127,32 @@ TEST_F(FileDialogForm, TypedFoldersOpenTypedMasksFilterAndHiddenFilesShowOnCtrlH
   EXPECT_EQ(D.GetFileName(), Notes);
 }
 
+// A folder that will not open is named by its characters in the error,
+// whatever the code page lacks, and the dialog stays in its folder.
+TEST_F(FileDialogForm, AFolderThatWillNotOpenIsNamedWhole) {
+  TAnsiCodePageOverride Acp(1252);
+  const std::string NotAFolder = Touch("in/\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82 \xE6\x9D\xB1.rtf");  // Отчёт 東.rtf
+  TOpenDialog D(nullptr);
+  D.SetInitialDir(Folder() + "in");
+  TDialogScript S;
+  S.ThenShowForm().Then(mrOk);
+  Drive(D, [&] { return D.Execute(); },
+        {
+            [&](TForm* F) {
+              Named<TEdit>(F, "PathEdit")->SetFocus();
+              Named<TEdit>(F, "PathEdit")->SetWideText(UTF8Decode(NotAFolder));
+              Key(VK_RETURN);
+            },
+            [&](TForm* F) {
+              EXPECT_EQ(Shown(List(F)), std::vector<std::string>{"\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82 \xE6\x9D\xB1.rtf"})
+                  << "the list still shows the folder it showed";
+              Key(VK_ESCAPE);
+            },
+        });
+  ASSERT_EQ(S.Asked().size(), 2u);
+  EXPECT_EQ(UTF8Encode(S.Asked()[1].WideText), "Cannot open the folder \"" + NotAFolder + "\": Not a directory.");
+}
+
 TEST_F(FileDialogForm, HeaderClicksSortTheListAndBackspaceGoesUp) {
   Touch("f/big.rtf", std::string(5000, 'x'));
   Touch("f/small.rtf", "x");
