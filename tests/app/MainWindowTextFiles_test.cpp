@@ -13,6 +13,7 @@
 
 #include "editor/controls/DCMemo.h"
 #include "platform/rtl/CodePages.h"
+#include "support/ClipboardText.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/HeadlessDisplay.h"
@@ -60,16 +61,7 @@ void SaveThroughTheQuestion(TMainForm* Main) {
 }
 
 // Another program's Unicode text on the clipboard.
-void PutForeignText(const std::string& Utf8) {
-  const WideString W = UTF8Decode(Utf8);
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  HGLOBAL H = GlobalAlloc(GHND, (W.size() + 1) * 2);
-  std::memcpy(GlobalLock(H), W.c_str(), (W.size() + 1) * 2);
-  GlobalUnlock(H);
-  SetClipboardData(CF_UNICODETEXT, H);
-  CloseClipboard();
-}
+void PutForeignText(const std::string& Utf8) { ASSERT_TRUE(sxtest::PutUnicodeText(UTF8Decode(Utf8))); }
 
 std::string ClipboardUnicode() {
   std::string Out;

@@ -19,6 +19,7 @@
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
+#include "support/ClipboardText.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -403,13 +404,7 @@ TEST_F(FileDialogForm, NameAndPathBoxesKeepCharactersTheCodePageLacks) {
                            TypeChars(Greeting);
                            return;
                          }
-                         ASSERT_TRUE(OpenClipboard(nullptr));
-                         EmptyClipboard();
-                         HGLOBAL H = GlobalAlloc(GHND, (Greeting.size() + 1) * 2);
-                         std::memcpy(GlobalLock(H), Greeting.c_str(), (Greeting.size() + 1) * 2);
-                         GlobalUnlock(H);
-                         SetClipboardData(CF_UNICODETEXT, H);
-                         CloseClipboard();
+                         ASSERT_TRUE(sxtest::PutUnicodeText(Greeting));
                          Key('A', /*Ctrl=*/true);
                          Key('V', /*Ctrl=*/true);
                        },

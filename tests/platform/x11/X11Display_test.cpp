@@ -38,6 +38,7 @@
 #include "platform/win/Win.h"
 #include "platform/win/x11/X11Display.h"
 #include "platform/win/x11/X11Transfer_p.h"
+#include "support/ClipboardText.h"
 #include "support/TestFiles.h"
 
 // Xlib's Display and Screen types would hide the layer's Display() and the
@@ -672,13 +673,7 @@ TEST_F(X11Test, ClipboardTextTravelsByEachTextTarget) {
       {"UTF8_STRING", &Utf8}, {"STRING", &Latin1}, {"TEXT", &Utf8}, {"text/plain;charset=utf-8", &Utf8}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Target);
-    ASSERT_TRUE(OpenClipboard(H));
-    EmptyClipboard();
-    HGLOBAL G = GlobalAlloc(GHND, (Text.size() + 1) * 2);
-    std::memcpy(GlobalLock(G), Text.data(), Text.size() * 2);
-    GlobalUnlock(G);
-    SetClipboardData(CF_UNICODETEXT, G);
-    CloseClipboard();
+    ASSERT_TRUE(sxtest::PutUnicodeText(Text, H));
     X->Flush();
     std::string Out;
     std::atomic<bool> Done{false};
