@@ -702,6 +702,54 @@ TEST_F(X11Test, ClipboardTextTravelsByEachTextTarget) {
   }
 }
 
+// Lines go out ended as X programs end them, with LF alone, by every text
+// target; another program's lines come in as the clipboard's CR LF whether
+// it ended them with LF or with CR LF.
+TEST_F(X11Test, ClipboardTextLinesEndWithLfOutsideAndComeInEitherWay) {
+  if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "no xclip";
+  HWND H = MakePlainWindow();
+  const std::string CodePage = "text/plain;charset=windows-" + std::to_string(GetACP());
+  for (const std::string& Target :
+       {std::string("UTF8_STRING"), std::string("STRING"), std::string("TEXT"), std::string("text/plain"),
+        std::string("text/plain;charset=utf-8"), CodePage}) {
+    SCOPED_TRACE(Target);
+    ASSERT_TRUE(sxtest::PutUnicodeText(u"one\r\ntwo\r\n\r\nlast", H));
+    X->Flush();
+    std::string Out;
+    std::atomic<bool> Done{false};
+    std::thread T([&] {
+      Out = sxtest::RunCommand(Session->Command("xclip -o -selection clipboard -t '" + Target + "'"), nullptr, 20);
+      Done = true;
+    });
+    PumpUntil([&] { return Done.load(); }, 20000);
+    T.join();
+    EXPECT_EQ(Out, "one\ntwo\n\nlast");
+  }
+  const struct {
+    const char* Target;
+    const char* Bytes;
+  } In[] = {{"UTF8_STRING", "one\ntwo\n\nlast"}, {"UTF8_STRING", "one\r\ntwo\r\n\r\nlast"}, {"STRING", "one\ntwo\n\nlast"}};
+  for (const auto& C : In) {
+    SCOPED_TRACE(std::string(C.Target) + (std::strchr(C.Bytes, '\r') ? " with CR LF" : " with LF"));
+    {
+      FILE* Fp = std::fopen("x11-clip-lines.txt", "wb");
+      std::fputs(C.Bytes, Fp);
+      std::fclose(Fp);
+    }
+    XclipIn(std::string("-t '") + C.Target + "' x11-clip-lines.txt");
+    ASSERT_TRUE(OpenClipboard(H));
+    HANDLE Got = GetClipboardData(CF_UNICODETEXT);
+    std::u16string Text = Got ? std::u16string(static_cast<const char16_t*>(GlobalLock(Got))) : std::u16string();
+    if (Got) GlobalUnlock(Got);
+    HANDLE Ansi = GetClipboardData(CF_TEXT);
+    std::string AnsiText = Ansi ? std::string(static_cast<const char*>(GlobalLock(Ansi))) : std::string();
+    if (Ansi) GlobalUnlock(Ansi);
+    CloseClipboard();
+    EXPECT_TRUE(Text == u"one\r\ntwo\r\n\r\nlast") << UTF8Encode(WideString(Text.begin(), Text.end()));
+    EXPECT_EQ(AnsiText, "one\r\ntwo\r\n\r\nlast");
+  }
+}
+
 TEST_F(X11Test, GlobalHotKeyReachesTheProgramWithAndWithoutCapsLock) {
   HWND H = MakePlainWindow();
   ASSERT_TRUE(RegisterHotKey(H, 7, MOD_CONTROL | MOD_ALT, 'K'));
