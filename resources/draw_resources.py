@@ -617,6 +617,46 @@ def program_icon(size):
     return img
 save('ICON', 'MAINICON', program_icon(32))
 
+# The same picture at 16 x 16 in 256 colours, as an .ico file: the icon the
+# main window shows in the tray. TMainForm.dfm carries its bytes as
+# CoolTrayIcon's Icon.Data; paste them there again after changing it.
+def write_ico_256(rel, img):
+    w, h = img.w, img.h
+    opaque = [p if p[3] >= 128 else None for p in img.px]
+    palette = [(0, 0, 0)]
+    for p in opaque:
+        if p is not None and p[:3] not in palette:
+            palette.append(p[:3])
+    assert len(palette) <= 256
+    palette += [(0, 0, 0)] * (256 - len(palette))
+    xor = b''.join(bytes(0 if opaque[y * w + x] is None else palette.index(opaque[y * w + x][:3]) for x in range(w))
+                   for y in reversed(range(h)))
+    stride = (w + 31) // 32 * 4
+    def mask_row(y):
+        bits = 0
+        for x in range(w):
+            if opaque[y * w + x] is None:
+                bits |= 1 << (stride * 8 - 1 - x)
+        return bits.to_bytes(stride, 'big')
+    and_mask = b''.join(mask_row(y) for y in reversed(range(h)))
+    header = struct.pack('<IiiHHIIiiII', 40, w, 2 * h, 1, 8, 0, len(xor) + len(and_mask), 0, 0, 256, 0)
+    body = header + b''.join(bytes((b, g, r, 0)) for r, g, b in palette) + xor + and_mask
+    with open(os.path.join(HERE, rel), 'wb') as f:
+        f.write(struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', w, h, 0, 0, 1, 8, len(body), 22) + body)
+# Drawn on whole pixels: halving the large one blurs its lines into dots.
+def program_icon_16():
+    img, d = canvas(16, 16)
+    d.rectangle([0, 0, 8, 11], fill='white', outline=(0, 0, 96))
+    for y in (2, 4, 6, 8):
+        d.line([2, y, 6, y], fill=(0, 0, 160))
+    d.rectangle([8, 5, 15, 15], fill=(255, 240, 200), outline=(160, 64, 0))
+    green = (0, 160, 0)
+    d.rectangle([3, 12, 8, 13], fill=green)
+    for x, y0, y1 in ((9, 10, 15), (10, 11, 14), (11, 12, 13)):
+        d.line([x, y0, x, y1], fill=green)
+    return img
+write_ico_256('icons/trayicon.ico', program_icon_16())
+
 # The system's icons (LoadIcon with a null instance and an IDI_ number):
 # message boxes and windows without an icon of their own show these.
 def system_icon(kind):

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,16 +15,29 @@ namespace {
 
 // A temporary file for a job's PDF: in Folder (beside the output, so the
 // rename at the end stays on one file system) or in the temporary folder.
-bool MakeTemporary(const std::string& Pattern, std::string& Name, DWORD& Error) {
+// mkstemp makes it readable by its owner only; Mode, when given, is what
+// it is to be instead.
+bool MakeTemporary(const std::string& Pattern, std::string& Name, DWORD& Error, const mode_t* Mode = nullptr) {
   std::string Buf = Pattern + "XXXXXX";
   const int Fd = mkstemp(Buf.data());
   if (Fd < 0) {
     Error = ErrorFromErrno(errno);
     return false;
   }
+  if (Mode) fchmod(Fd, *Mode);
   close(Fd);
   Name = Buf;
   return true;
+}
+
+// The printed file is the user's like any file the program saves: a file
+// it replaces keeps its permissions, a new one gets 0666 less the umask.
+mode_t OutputMode(const std::string& Output) {
+  struct stat Old;
+  if (stat(Output.c_str(), &Old) == 0 && S_ISREG(Old.st_mode)) return Old.st_mode & 07777;
+  const mode_t Mask = umask(0);
+  umask(Mask);
+  return 0666 & ~Mask;
 }
 
 std::string TempFolder() {
@@ -108,7 +122,8 @@ std::unique_ptr<TPrintJob> MakeFileJob(const AnsiString& Output) {
   const std::string Base = Slash == std::string::npos ? Output : Output.substr(Slash + 1);
   std::string Temp;
   DWORD Error = 0;
-  if (!MakeTemporary(Folder + "." + Base + ".", Temp, Error)) {
+  const mode_t Mode = OutputMode(Output);
+  if (!MakeTemporary(Folder + "." + Base + ".", Temp, Error, &Mode)) {
     SetLastError(Error);
     return nullptr;
   }

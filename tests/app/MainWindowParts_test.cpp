@@ -95,6 +95,9 @@ TEST_F(MainWindowPartsTest, TrayIconAndGlobalHotKeysWorkAfterStart) {
   Pump();
   EXPECT_FALSE(IsWindowVisible(Main->Handle()));
   ASSERT_EQ(TrayIcons().size(), 1u);
+  EXPECT_TRUE(TrayIcons()[0].Icon) << "the tray is given the description's picture, not a blank";
+  EXPECT_EQ(Main->CoolTrayIcon->GetIcon()->GetWidth(), 16);
+  EXPECT_EQ(Main->CoolTrayIcon->GetIcon()->GetHeight(), 16);
   Press({VK_CONTROL}, VK_OEM_1);  // Ctrl with the key that types "$"
   EXPECT_TRUE(InFront());
   EXPECT_EQ(TrayIcons().size(), 1u);

@@ -2,7 +2,8 @@
 // as the CLIPBOARD selection while the program runs, and another program's
 // selection comes into the clipboard when the program opens it.
 //
-// Formats: text as UTF-8 and in the ANSI code page; the registered "Rich
+// Formats: text as UTF-8 and in the ANSI code page, its lines ended with LF
+// as X programs end them (CR LF or LF come in); the registered "Rich
 // Text Format" as text/rtf; "HTML Format" (with its offset header) as
 // text/html; CF_HDROP as text/uri-list; CF_BITMAP as image/png and
 // image/bmp (a picture that comes in lands as CF_BITMAP). Data larger than
@@ -107,11 +108,32 @@ std::string HtmlWithHeader(const std::string& Html) {
   return std::string(Head) + Body;
 }
 
-// Latin-1 bytes as the UTF-16 bytes of CF_UNICODETEXT.
-std::string Latin1AsUtf16(const std::string& S) {
+WideString Latin1Chars(const std::string& S) {
   WideString W;
   for (char C : S) W.push_back(char16_t(static_cast<unsigned char>(C)));
-  return std::string(reinterpret_cast<const char*>(W.data()), W.size() * 2);
+  return W;
+}
+
+// The clipboard's text ends its lines with CR LF; X programs end them with
+// LF alone (a terminal would show the CR).
+WideString LinesForX(WideString W) {
+  std::size_t To = 0;
+  for (std::size_t I = 0; I < W.size(); ++I)
+    if (!(W[I] == u'\r' && I + 1 < W.size() && W[I + 1] == u'\n')) W[To++] = W[I];
+  W.resize(To);
+  return W;
+}
+
+// Another program's text as CF_UNICODETEXT: a lone LF ends a line as CR LF
+// does, so readers of the clipboard see lines either way.
+HGLOBAL UnicodeTextGlobal(const WideString& W) {
+  WideString Out;
+  Out.reserve(W.size());
+  for (std::size_t I = 0; I < W.size(); ++I) {
+    if (W[I] == u'\n' && (I == 0 || W[I - 1] != u'\r')) Out.push_back(u'\r');
+    Out.push_back(W[I]);
+  }
+  return GlobalOf(std::string(reinterpret_cast<const char*>(Out.data()), Out.size() * 2), true);
 }
 
 bool IsValidUtf8(const std::string& S) {
@@ -205,6 +227,7 @@ bool ExportTarget(TImpl& D, Atom Target, std::string& Out, Atom& Type) {
     std::string B = R.Bytes(CF_UNICODETEXT);
     WideString W(reinterpret_cast<const char16_t*>(B.data()), B.size() / 2);
     W.resize(std::find(W.begin(), W.end(), u'\0') - W.begin());
+    W = LinesForX(std::move(W));
     if (Target == XA_STRING) {
       // STRING is Latin-1 by definition.
       for (char16_t C : W) Out.push_back(C < 256 ? char(C) : '?');
@@ -440,21 +463,14 @@ void TX11Display::ClipboardOpened() {
   std::string S;
   if ((Has("UTF8_STRING") && X11ReadSelection(*F, Clip, F->A("UTF8_STRING"), CurrentTime, S)) ||
       (Has("text/plain;charset=utf-8") && X11ReadSelection(*F, Clip, F->A("text/plain;charset=utf-8"), CurrentTime, S))) {
-    WideString W = UTF8Decode(UTF8String(S));
-    std::string B(reinterpret_cast<const char*>(W.data()), W.size() * 2);
-    In.push_back({CF_UNICODETEXT, GlobalOf(B, true)});
+    In.push_back({CF_UNICODETEXT, UnicodeTextGlobal(UTF8Decode(UTF8String(S)))});
   } else if (Has("STRING") && X11ReadSelection(*F, Clip, XA_STRING, CurrentTime, S)) {
-    In.push_back({CF_UNICODETEXT, GlobalOf(Latin1AsUtf16(S), true)});
+    In.push_back({CF_UNICODETEXT, UnicodeTextGlobal(Latin1Chars(S))});
   } else if (Atom Type = None; Has("TEXT") && X11ReadSelection(*F, Clip, F->A("TEXT"), CurrentTime, S, &Type)) {
     // TEXT comes in the encoding the owner chose and names in the type:
     // STRING is Latin-1; UTF-8 for the rest, unless the bytes are no UTF-8.
     const bool Utf8 = Type != XA_STRING && IsValidUtf8(S);
-    if (Utf8) {
-      WideString W = UTF8Decode(UTF8String(S));
-      In.push_back({CF_UNICODETEXT, GlobalOf(std::string(reinterpret_cast<const char*>(W.data()), W.size() * 2), true)});
-    } else {
-      In.push_back({CF_UNICODETEXT, GlobalOf(Latin1AsUtf16(S), true)});
-    }
+    In.push_back({CF_UNICODETEXT, UnicodeTextGlobal(Utf8 ? UTF8Decode(UTF8String(S)) : Latin1Chars(S))});
   }
   if ((Has("text/rtf") && X11ReadSelection(*F, Clip, F->A("text/rtf"), CurrentTime, S)) ||
       (Has("application/rtf") && X11ReadSelection(*F, Clip, F->A("application/rtf"), CurrentTime, S)))

@@ -3,6 +3,7 @@
 // files dropped from other programs (XDND, as WM_DROPFILES), and the file
 // lists and icon pixels they share.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/gdi/DcApi.h"
@@ -244,33 +245,43 @@ void TrayWriteTip(TImpl& D, TTrayEntry& T) {
   XStoreName(D.Dpy, T.Id, Latin1.c_str());
 }
 
+// The icon at its own size, centred in the slot the tray gives (made
+// smaller only when the slot is), over the panel's background: the window's
+// background is its parent's, and the icon's shape is the clip mask.
 void TrayPaint(TImpl& D, TTrayEntry& T) {
   XWindowAttributes A;
   if (!XGetWindowAttributes(D.Dpy, T.Id, &A)) return;
   int W = 0, H = 0;
   std::vector<std::uint32_t> Px = X11IconPixels(T.Icon.Icon, W, H);
   XClearWindow(D.Dpy, T.Id);
-  if (Px.empty() || A.width <= 0 || A.height <= 0) return;
-  // Scaled to the tray's cell, keeping the icon's shape as a clip mask so
-  // the tray's background shows around it.
-  int Side = std::min(A.width, A.height);
-  int Ox = (A.width - Side) / 2, Oy = (A.height - Side) / 2;
-  std::vector<std::uint32_t> Scaled(std::size_t(Side) * std::size_t(Side));
-  int Stride = (Side + 7) / 8;
-  std::vector<char> Bits(std::size_t(Stride) * std::size_t(Side), 0);
-  for (int Y = 0; Y < Side; ++Y)
-    for (int X = 0; X < Side; ++X) {
-      std::uint32_t P = Px[std::size_t(Y * H / Side) * std::size_t(W) + std::size_t(X * W / Side)];
-      Scaled[std::size_t(Y) * std::size_t(Side) + std::size_t(X)] = P & 0xFFFFFF;
+  if (Px.empty() || W <= 0 || H <= 0 || A.width <= 0 || A.height <= 0) return;
+  int Dw = W, Dh = H;
+  if (Dw > A.width || Dh > A.height) {
+    if (std::int64_t(W) * A.height > std::int64_t(H) * A.width) {
+      Dw = A.width;
+      Dh = std::max(1, H * A.width / W);
+    } else {
+      Dh = A.height;
+      Dw = std::max(1, W * A.height / H);
+    }
+  }
+  const int Ox = (A.width - Dw) / 2, Oy = (A.height - Dh) / 2;
+  std::vector<std::uint32_t> Shown(std::size_t(Dw) * std::size_t(Dh));
+  const int Stride = (Dw + 7) / 8;
+  std::vector<char> Bits(std::size_t(Stride) * std::size_t(Dh), 0);
+  for (int Y = 0; Y < Dh; ++Y)
+    for (int X = 0; X < Dw; ++X) {
+      const std::uint32_t P = Px[std::size_t(Y * H / Dh) * std::size_t(W) + std::size_t(X * W / Dw)];
+      Shown[std::size_t(Y) * std::size_t(Dw) + std::size_t(X)] = P & 0xFFFFFF;
       if ((P >> 24) >= 128) Bits[std::size_t(Y) * std::size_t(Stride) + std::size_t(X / 8)] |= char(1 << (X % 8));
     }
-  Pixmap Mask = XCreateBitmapFromData(D.Dpy, T.Id, Bits.data(), unsigned(Side), unsigned(Side));
-  XImage* Img = XCreateImage(D.Dpy, D.Vis, unsigned(D.Depth), ZPixmap, 0, reinterpret_cast<char*>(Scaled.data()),
-                             unsigned(Side), unsigned(Side), 32, Side * 4);
+  Pixmap Mask = XCreateBitmapFromData(D.Dpy, T.Id, Bits.data(), unsigned(Dw), unsigned(Dh));
+  XImage* Img = XCreateImage(D.Dpy, D.Vis, unsigned(D.Depth), ZPixmap, 0, reinterpret_cast<char*>(Shown.data()),
+                             unsigned(Dw), unsigned(Dh), 32, Dw * 4);
   GC G = XCreateGC(D.Dpy, T.Id, 0, nullptr);
   XSetClipMask(D.Dpy, G, Mask);
   XSetClipOrigin(D.Dpy, G, Ox, Oy);
-  XPutImage(D.Dpy, T.Id, G, Img, 0, 0, Ox, Oy, unsigned(Side), unsigned(Side));
+  XPutImage(D.Dpy, T.Id, G, Img, 0, 0, Ox, Oy, unsigned(Dw), unsigned(Dh));
   XFreeGC(D.Dpy, G);
   Img->data = nullptr;
   XDestroyImage(Img);

@@ -191,11 +191,8 @@ TEST_F(TextInOutX11Test, CopyGoesOutWholeAndEditPasteAndTheSaveQuestionKeepEvery
   // Select All and Copy: xclip reads the program's text.
   Session->Chord(XK_Control_L, XK_a);
   Session->Chord(XK_Control_L, XK_c);
-  auto Outside = [&] {
-    std::string S = sxtest::RunCommand(Session->Command("xclip -o -selection clipboard"), nullptr, 10);
-    std::erase(S, '\r');
-    return S;
-  };
+  // As another program reads it: its lines ended with LF alone.
+  auto Outside = [&] { return sxtest::RunCommand(Session->Command("xclip -o -selection clipboard"), nullptr, 10); };
   EXPECT_TRUE(WaitUntil([&] { return Outside() == First + "\n" + Text; }, 10000))
       << "xclip reads the copy whole; it read:\n" << Outside() << "\nthe program said:\n" << Log();
 

@@ -397,6 +397,33 @@ TEST_F(TextEditTest, TheInputMethodReadsBack) {
   delete E;
 }
 
+// An editor whose description holds its own input method beside the
+// properties' keeps its own, whichever line comes first: the properties'
+// setting read after it must not overwrite it while loading.
+TEST_F(TextEditTest, TheEditorsOwnInputMethodOutlivesThePropertiesLineInEitherOrder) {
+  const AnsiString Own = "  ImeMode = imSAlpha\n  ImeName = 'Own'\n",
+                   Props = "  Properties.ImeMode = imClose\n  Properties.ImeName = 'Props'\n";
+  const struct {
+    const char* Order;
+    AnsiString Body;
+  } Cases[] = {
+      {"the editor's line first", Own + Props},
+      {"the properties' line first (as the program writes)", Props + Own},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Order);
+    auto* E = new TcxTextEdit(Form.get());
+    TextToComponent("object Ime: TcxTextEdit\n" + C.Body + "end\n", E);
+    EXPECT_EQ(E->GetProperties()->GetImeMode(), imClose);
+    EXPECT_EQ(E->GetProperties()->GetImeName(), "Props");
+    EXPECT_EQ(E->GetImeMode(), imSAlpha) << "its own stored setting";
+    EXPECT_EQ(E->GetImeName(), "Own");
+    EXPECT_EQ(E->InnerTextEdit()->GetImeMode(), imSAlpha) << "the window's input method follows the editor's";
+    EXPECT_EQ(E->InnerTextEdit()->GetImeName(), "Own");
+    delete E;
+  }
+}
+
 // The full editors publish the control's own properties and events beside
 // their editor ones, and a description setting each of those properties
 // reads back and is written back the same, whatever the editor's kind.

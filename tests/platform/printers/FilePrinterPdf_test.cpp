@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -364,6 +365,47 @@ TEST(FilePrinterPdf, TheDcsStateCarriesOverToTheNextPage) {
     EXPECT_TRUE(Near(P.Pixel(90, 90), RGB(0, 160, 0))) << "the brush and the origin";
     EXPECT_TRUE(Near(P.Pixel(30, 30), RGB(255, 255, 255)));
   }
+}
+
+// The printed file is the user's as any saved file is: a new one follows
+// the umask, one printed over keeps its permissions.
+TEST(FilePrinterPdf, ThePdfsPermissionsFollowTheUmaskOrTheFileItReplaces) {
+  TSpoolerScope Scope;
+  TScratchDir Dir("printmode");
+  const auto Print = [](const std::string& Pdf) {
+    TUniqueDc Dc(CreateDCA(nullptr, FilePrinterName, nullptr, nullptr));
+    DOCINFOA Doc;
+    Doc.lpszOutput = Pdf.c_str();
+    if (StartDocA(Dc.Get(), &Doc) <= 0) return false;
+    StartPage(Dc.Get());
+    EndPage(Dc.Get());
+    return EndDoc(Dc.Get()) > 0;
+  };
+  const auto ModeOf = [](const std::string& P) {
+    struct stat S {};
+    return ::stat(P.c_str(), &S) == 0 ? S.st_mode & 07777 : mode_t(07777);
+  };
+  struct TUmaskGuard {
+    mode_t Saved = ::umask(022);
+    ~TUmaskGuard() { ::umask(Saved); }
+  } Guard;
+  const struct {
+    mode_t Umask;
+    mode_t Want;
+  } Cases[] = {{022, 0644}, {002, 0664}, {077, 0600}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Umask);
+    ::umask(C.Umask);
+    const std::string Pdf = Dir / ("umask" + std::to_string(C.Umask) + ".pdf");
+    ASSERT_TRUE(Print(Pdf));
+    EXPECT_EQ(ModeOf(Pdf), C.Want);
+  }
+  ::umask(022);
+  const std::string Kept = Dir / "kept.pdf";
+  ASSERT_TRUE(Print(Kept));
+  ASSERT_EQ(::chmod(Kept.c_str(), 0640), 0);
+  ASSERT_TRUE(Print(Kept));
+  EXPECT_EQ(ModeOf(Kept), mode_t(0640)) << "printed over: the file's own permissions";
 }
 
 TEST(FilePrinterPdf, AbortAndAbandonLeaveNothing) {

@@ -4,6 +4,7 @@
 // the tray and drops meet other programs through the desktop's protocols.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -202,14 +203,15 @@ protected:
   TLog Messages;
 };
 
-// A 16x16 icon: a red square on a transparent ground.
-HICON MakeRedIcon() {
+// A Size x Size icon: a red square, Margin pixels in from each side, on a
+// transparent ground.
+HICON MakeSquareIcon(int Size, int Margin) {
   HDC Screen = GetDC(nullptr);
-  HBITMAP Colour = CreateCompatibleBitmap(Screen, 16, 16);
-  HBITMAP Mask = CreateBitmap(16, 16, 1, 1, nullptr);
+  HBITMAP Colour = CreateCompatibleBitmap(Screen, Size, Size);
+  HBITMAP Mask = CreateBitmap(Size, Size, 1, 1, nullptr);
   HDC M = CreateCompatibleDC(Screen);
   HGDIOBJ Old = SelectObject(M, Colour);
-  TRect All{0, 0, 16, 16}, Inner{3, 3, 13, 13};
+  TRect All{0, 0, Size, Size}, Inner{Margin, Margin, Size - Margin, Size - Margin};
   HBRUSH Black = CreateSolidBrush(0), Red = CreateSolidBrush(RGB(255, 0, 0)), White = CreateSolidBrush(RGB(255, 255, 255));
   FillRect(M, &All, Black);
   FillRect(M, &Inner, Red);
@@ -228,6 +230,8 @@ HICON MakeRedIcon() {
   for (HBRUSH B : {Black, Red, White}) DeleteObject(B);
   return Icon;
 }
+
+HICON MakeRedIcon() { return MakeSquareIcon(16, 3); }
 
 std::uint32_t Rgb(TColor C) {
   COLORREF R = ColorToRGB(C);
@@ -702,6 +706,54 @@ TEST_F(X11Test, ClipboardTextTravelsByEachTextTarget) {
   }
 }
 
+// Lines go out ended as X programs end them, with LF alone, by every text
+// target; another program's lines come in as the clipboard's CR LF whether
+// it ended them with LF or with CR LF.
+TEST_F(X11Test, ClipboardTextLinesEndWithLfOutsideAndComeInEitherWay) {
+  if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "no xclip";
+  HWND H = MakePlainWindow();
+  const std::string CodePage = "text/plain;charset=windows-" + std::to_string(GetACP());
+  for (const std::string& Target :
+       {std::string("UTF8_STRING"), std::string("STRING"), std::string("TEXT"), std::string("text/plain"),
+        std::string("text/plain;charset=utf-8"), CodePage}) {
+    SCOPED_TRACE(Target);
+    ASSERT_TRUE(sxtest::PutUnicodeText(u"one\r\ntwo\r\n\r\nlast", H));
+    X->Flush();
+    std::string Out;
+    std::atomic<bool> Done{false};
+    std::thread T([&] {
+      Out = sxtest::RunCommand(Session->Command("xclip -o -selection clipboard -t '" + Target + "'"), nullptr, 20);
+      Done = true;
+    });
+    PumpUntil([&] { return Done.load(); }, 20000);
+    T.join();
+    EXPECT_EQ(Out, "one\ntwo\n\nlast");
+  }
+  const struct {
+    const char* Target;
+    const char* Bytes;
+  } In[] = {{"UTF8_STRING", "one\ntwo\n\nlast"}, {"UTF8_STRING", "one\r\ntwo\r\n\r\nlast"}, {"STRING", "one\ntwo\n\nlast"}};
+  for (const auto& C : In) {
+    SCOPED_TRACE(std::string(C.Target) + (std::strchr(C.Bytes, '\r') ? " with CR LF" : " with LF"));
+    {
+      FILE* Fp = std::fopen("x11-clip-lines.txt", "wb");
+      std::fputs(C.Bytes, Fp);
+      std::fclose(Fp);
+    }
+    XclipIn(std::string("-t '") + C.Target + "' x11-clip-lines.txt");
+    ASSERT_TRUE(OpenClipboard(H));
+    HANDLE Got = GetClipboardData(CF_UNICODETEXT);
+    std::u16string Text = Got ? std::u16string(static_cast<const char16_t*>(GlobalLock(Got))) : std::u16string();
+    if (Got) GlobalUnlock(Got);
+    HANDLE Ansi = GetClipboardData(CF_TEXT);
+    std::string AnsiText = Ansi ? std::string(static_cast<const char*>(GlobalLock(Ansi))) : std::string();
+    if (Ansi) GlobalUnlock(Ansi);
+    CloseClipboard();
+    EXPECT_TRUE(Text == u"one\r\ntwo\r\n\r\nlast") << UTF8Encode(WideString(Text.begin(), Text.end()));
+    EXPECT_EQ(AnsiText, "one\r\ntwo\r\n\r\nlast");
+  }
+}
+
 TEST_F(X11Test, GlobalHotKeyReachesTheProgramWithAndWithoutCapsLock) {
   HWND H = MakePlainWindow();
   ASSERT_TRUE(RegisterHotKey(H, 7, MOD_CONTROL | MOD_ALT, 'K'));
@@ -799,6 +851,61 @@ TEST_F(X11Test, TrayHostShowsTheIconAndReportsItsClicks) {
   EXPECT_EQ(C->lParam, LPARAM(WM_LBUTTONDOWN));
   EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &T));
   EXPECT_EQ(X->TrayWindowOf(H, 3), 0u);
+  SetTrayHost(nullptr);
+}
+
+// The icon keeps its own size, centred in the slot the tray gives with the
+// panel around it; one larger than the slot is made small enough to fit.
+TEST_F(X11Test, TrayIconKeepsItsSizeCentredInTheSlotAndALargerOneFits) {
+  if (!Session->HasTray()) GTEST_SKIP() << "no tray host";
+  HWND H = MakePlainWindow();
+  SetTrayHost(std::make_unique<TDisplayTrayHost>());
+  const struct {
+    int Size;
+    const char* What;
+  } Cases[] = {{16, "smaller than the slot"}, {32, "larger than the slot"}};
+  UINT Id = 20;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    NOTIFYICONDATAA T;
+    T.hWnd = H;
+    T.uID = ++Id;
+    T.uFlags = NIF_ICON;
+    T.hIcon = MakeSquareIcon(C.Size, 0);
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &T));
+    DestroyIcon(T.hIcon);
+    Window Mine = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+      Mine = X->TrayWindowOf(H, Id);
+      if (!Mine) return false;
+      Window Root, Parent, *Kids = nullptr;
+      unsigned N = 0;
+      XQueryTree(Session->Dpy(), Mine, &Root, &Parent, &Kids, &N);
+      if (Kids) XFree(Kids);
+      return Parent != Root && Viewable(Mine);
+    }));
+    Settle();
+    XWindowAttributes A;
+    XGetWindowAttributes(Session->Dpy(), Mine, &A);
+    ASSERT_GT(std::min(A.width, A.height), 16) << "a slot with room around a small icon";
+    const auto Px = Session->Grab(Mine, 0, 0, A.width, A.height);
+    ASSERT_EQ(Px.size(), std::size_t(A.width) * std::size_t(A.height));
+    // Where the red lies: its bounding box and its area.
+    int Left = A.width, Top = A.height, Right = -1, Bottom = -1, Red = 0;
+    for (int Y = 0; Y < A.height; ++Y)
+      for (int X = 0; X < A.width; ++X)
+        if (Px[std::size_t(Y * A.width + X)] == 0xFF0000u) {
+          ++Red;
+          Left = std::min(Left, X), Top = std::min(Top, Y), Right = std::max(Right, X), Bottom = std::max(Bottom, Y);
+        }
+    const int Side = std::min({C.Size, A.width, A.height});
+    EXPECT_EQ(Red, Side * Side);
+    EXPECT_EQ(Right - Left + 1, Side);
+    EXPECT_EQ(Bottom - Top + 1, Side);
+    EXPECT_EQ(Left, (A.width - Side) / 2) << "centred across";
+    EXPECT_EQ(Top, (A.height - Side) / 2) << "centred down";
+    EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &T));
+  }
   SetTrayHost(nullptr);
 }
 

@@ -740,7 +740,9 @@ TEST_F(RichPrintTest, APrinterThatNeedsMoreRoomMovesPageStartsBackAndPrintsTheRe
 // The printer needs more room than was measured, with no preview open: the
 // job announces every sheet it then prints, the pages added behind the last
 // one included, in copies collated or not and when only the last page is
-// asked for; every line of the document's end reaches the paper.
+// asked for; every line of the document's end reaches the paper. With half
+// the room, the page added behind the last spills in its turn (page 6 onto
+// page 7): that one prints too.
 TEST_F(RichPrintTest, AJobThatAddsPagesAnnouncesEverySheetItPrints) {
   TIntegers Order;
   struct TPainter : TObject {
@@ -758,17 +760,21 @@ TEST_F(RichPrintTest, AJobThatAddsPagesAnnouncesEverySheetItPrints) {
     AnsiString Pages;
     Integer Copies;
     bool Collate;
+    int KeepPercent;   // of each page's room the printer leaves
+    Integer Added;     // pages the cut adds behind page 5
   } Cases[] = {
-      {"all pages", All, "1-5", 1, false},
-      {"two copies not collated", Uncollated, "1-5", 2, false},
-      {"two copies collated", Collated, "1-5", 2, true},
-      {"only the last page", LastOnly, "5", 1, false},
+      {"all pages", All, "1-5", 1, false, 80, 1},
+      {"two copies not collated", Uncollated, "1-5", 2, false, 80, 1},
+      {"two copies collated", Collated, "1-5", 2, true, 80, 1},
+      {"only the last page", LastOnly, "5", 1, false, 80, 1},
+      {"a chained spill, two copies not collated", Uncollated, "1-5", 2, false, 50, 2},
+      {"a chained spill, two copies collated", Collated, "1-5", 2, true, 50, 2},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
     Link->RebuildReportWithPreview();
     ASSERT_EQ(Link->GetPageCount(), 5);
-    NeedMoreRoomThanMeasured(Info(Link));
+    NeedMoreRoomThanMeasured(Info(Link), C.KeepPercent);
     Order.clear();
     Rec->NewPages.clear();
     Rec->StartCount = -1;
@@ -776,7 +782,7 @@ TEST_F(RichPrintTest, AJobThatAddsPagesAnnouncesEverySheetItPrints) {
     PrintDevice()->FileName = Pdf;
     ASSERT_TRUE(Printer->PrintPages(C.Pages, 0, C.Copies, C.Collate));
     const Integer N = Link->GetPageCount();
-    ASSERT_GT(N, 5) << "the last page spilled";
+    ASSERT_EQ(N, 5 + C.Added) << "the pages the cut adds";
     TIntegers Want;
     switch (C.Kind) {
       case All:
@@ -798,6 +804,10 @@ TEST_F(RichPrintTest, AJobThatAddsPagesAnnouncesEverySheetItPrints) {
     const std::vector<int> Lines = PrintedLineNumbers(RunCommand("pdftotext -raw " + ShellQuote(Pdf) + " -", nullptr, 60));
     ASSERT_FALSE(Lines.empty());
     EXPECT_EQ(std::count(Lines.begin(), Lines.end(), LastLine), C.Copies) << "the document's last line";
+    if (C.Kind != LastOnly) {
+      for (int L = 1; L <= LastLine; ++L)
+        ASSERT_EQ(std::count(Lines.begin(), Lines.end(), L), C.Copies) << "line " << L << " in every copy";
+    }
     if (C.Kind == All) {
       std::vector<int> Every(static_cast<std::size_t>(LastLine));
       std::iota(Every.begin(), Every.end(), 1);
