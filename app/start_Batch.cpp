@@ -38,24 +38,31 @@ void TMainForm::AddFilesFromList(TStringList* List) {
   if (!List || List->GetCount() == 0) return;
   TStrings* Items = ListBox->GetItems();
   // A Word document or a picture under a document's name would convert to
-  // garbage: it stays out of the list, and the user hears which.
-  std::vector<AnsiString> Refused;
+  // garbage, and a file of another name (chosen under "All Files") is no
+  // batch document: each stays out of the list, and the user hears which
+  // and why. A folder, an entry already listed or an empty line is no file
+  // chosen for the list.
+  TLeftOutFiles LeftOut;
   {
     TUpdateGuard<TStrings> Update(*Items);
     for (Integer I = 0; I < List->GetCount(); ++I) {
       const AnsiString Name = Trim(List->GetStrings(I));
       // A folder whose name looks like a document is no document.
-      if (Name.empty() || !PathMatchSpec(Name, BatchSpec) || DirectoryExists(Name)) continue;
+      if (Name.empty() || DirectoryExists(Name)) continue;
+      if (!PathMatchSpec(Name, BatchSpec)) {
+        if (FileExists(Name)) LeftOut.OtherNames.push_back(Name);
+        continue;
+      }
       bool Listed = false;
       for (Integer J = 0; J < Items->GetCount() && !Listed; ++J) Listed = SameFile(Items->GetStrings(J), Name);
       if (Listed) continue;
-      if (FileExists(Name) && RefusedAsNoDocument(Name)) Refused.push_back(Name);
+      if (FileExists(Name) && RefusedAsNoDocument(Name)) LeftOut.NoDocuments.push_back(Name);
       else Items->Add(Name);
     }
   }
   FProjectModified = true;
   ListBox->Invalidate();
-  ShowRefusedFiles(Refused, false);
+  ShowLeftOutFiles(LeftOut, false);
 }
 
 // The batch list takes files dropped from other programs (the drag-and-drop

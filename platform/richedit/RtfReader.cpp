@@ -718,6 +718,22 @@ void TRtfParser::EmitUnicode(Int64 N) {
       return;
     }
   }
+  // A Unicode font that a writer marks as a symbol charset (LibreOffice's
+  // OpenSymbol at \fcharset2 for a list's bullet "\u8226"): a character
+  // past the byte codes is the Unicode character, drawn as such, not a
+  // symbol code whose low byte would pick the glyph.
+  const bool UnicodeInSymbolRun = N > 0xFF && N <= 0xFFFF && (N < 0xF000 || N > 0xF0FF) &&
+                                  CurrentCodePage() == CP_SYMBOL;
+  if (UnicodeInSymbolRun) {
+    const TDest D = St().Dest;
+    TRichCharFormat F = EffectiveFormat();
+    if ((D == TDest::Normal || D == TDest::NestProps) && !IsSymbolFace(F.Face)) {
+      FlushText();
+      F.Charset = DEFAULT_CHARSET;
+      FDoc.AppendText(WideString(1, char16_t(N)), F);
+      return;
+    }
+  }
   char16_t Buf[2];
   size_t Len = 1;
   if (N < 0 || N > 0x10FFFF) {

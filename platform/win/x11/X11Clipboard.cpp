@@ -18,6 +18,7 @@
 #include "platform/gdi/DibBitmaps.h"
 #include "platform/gdi/PngCodec.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/TextChecks.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/Clipboard.h"
@@ -112,18 +113,6 @@ std::string Latin1AsUtf16(const std::string& S) {
   WideString W;
   for (char C : S) W.push_back(char16_t(static_cast<unsigned char>(C)));
   return std::string(reinterpret_cast<const char*>(W.data()), W.size() * 2);
-}
-
-bool IsValidUtf8(const std::string& S) {
-  for (std::size_t I = 0; I < S.size();) {
-    const auto C = static_cast<unsigned char>(S[I]);
-    const std::size_t N = C < 0x80 ? 1 : (C >> 5) == 6 ? 2 : (C >> 4) == 14 ? 3 : (C >> 3) == 30 ? 4 : 0;
-    if (N == 0 || I + N > S.size()) return false;
-    for (std::size_t K = 1; K < N; ++K)
-      if ((static_cast<unsigned char>(S[I + K]) & 0xC0) != 0x80) return false;
-    I += N;
-  }
-  return true;
 }
 
 // The clipboard's bitmap as top-down 0x00RRGGBB pixels; false without one.
