@@ -174,9 +174,13 @@ TEST(SheetScripts, VietnameseAndTheNonBreakingHyphenArriveWhole) {
   const TRun Wk1 = Convert(Rtf, "vietnamese", "wk1");
   EXPECT_EQ(Wk1.Error, "");
   const bool Gnumeric = HaveSsconvert();
+  // gnumeric reads the workbook's letters and marks as the composed letters
+  // but loses the last character of every label of a 1258 workbook ("Total
+  // units" too), which its converter holds back for a mark that might
+  // follow: only WK1 is compared whole there.
   if (Gnumeric) {
     const std::string X = ReadWithSsconvert(Xls.File), L = ReadWithSsconvert(Wk1.File);
-    EXPECT_NE(X.find(Decomposed), std::string::npos) << X;
+    EXPECT_NE(X.find(Utf8(Vietnamese.substr(0, Vietnamese.size() - 1))), std::string::npos) << X;
     EXPECT_NE(L.find(Utf8(Vietnamese)), std::string::npos) << L;
   }
   const std::string Office = ReadWithLibreOffice(Xls.File);
