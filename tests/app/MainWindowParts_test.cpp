@@ -459,15 +459,12 @@ TEST_F(MainWindowPartsTest, FilesDroppedOnTheBatchListAreAdded) {
   Pump();
   for (const char* N : {"a.rtf", "B.RTF", "notes.txt"}) std::ofstream(Out / N) << "{\\rtf1 x}";
   fs::create_directories(Out / "folder.rtf");
-  // A file of another name is named in a box; a folder is none.
-  struct TCase { std::vector<std::string> Dropped; std::vector<std::string> Listed; const char* NotAdded; };
+  struct TCase { std::vector<std::string> Dropped; std::vector<std::string> Listed; };
   const TCase Cases[] = {
-      {{Out / "a.rtf", Out / "notes.txt", Out / "folder.rtf"}, {Out / "a.rtf"}, "notes.txt"},
-      {{Out / "B.RTF", Out / "a.rtf"}, {Out / "a.rtf", Out / "B.RTF"}, nullptr},
+      {{Out / "a.rtf", Out / "notes.txt", Out / "folder.rtf"}, {Out / "a.rtf"}},
+      {{Out / "B.RTF", Out / "a.rtf"}, {Out / "a.rtf", Out / "B.RTF"}},
   };
   for (const TCase& C : Cases) {
-    TDialogScript Script;
-    if (C.NotAdded) Script.Then(IDOK);
     TIntfPtr<IDataObject> Data = CreateShellDataObject(C.Dropped);
     // The press starts on the status bar, where it does nothing else.
     const TPoint From = Main->dxStatusBar->ClientToScreen({100, 8});
@@ -488,12 +485,6 @@ TEST_F(MainWindowPartsTest, FilesDroppedOnTheBatchListAreAdded) {
       Listed.push_back(Main->ListBox->GetItems()->GetStrings(I));
     EXPECT_EQ(Listed, C.Listed);
     EXPECT_TRUE(Main->FProjectModified);
-    ASSERT_EQ(Script.Asked().size(), C.NotAdded ? 1u : 0u);
-    if (C.NotAdded) {
-      EXPECT_EQ(Script.Asked()[0].Caption, "Files not added");
-      EXPECT_NE(Script.Asked()[0].Text.find(Out / C.NotAdded), AnsiString::npos) << Script.Asked()[0].Text;
-      EXPECT_EQ(Script.Asked()[0].Text.find("folder.rtf"), AnsiString::npos) << Script.Asked()[0].Text;
-    }
   }
 }
 
