@@ -149,8 +149,10 @@ void TCustomDCMemo::WritePlainText(TStream* Stream) {
     F.FinalBreak = true;
   }
   const Integer N = Store->GetCount();
-  // Lines the user may not change stay out of the file when the source says so.
+  // Lines the user may not change stay out of the file when the source says
+  // so; every line written then ends with its line end.
   const bool Exclude = S->HasOption(soExcludeReadOnlyLines);
+  if (Exclude) F.FinalBreak = true;
   auto Written = [&](Integer I) { return !Exclude || !(Store->Item(I)->Flags & lfReadOnlyLine); };
   auto StylesOf = [&](Integer I) {
     AnsiString Styles;

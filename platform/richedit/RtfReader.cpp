@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/richedit/RtfReader_p.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -696,6 +697,20 @@ void TRtfParser::EmitWide(std::u16string_view W) {
   FWide.append(W);
 }
 
+namespace {
+// The Symbol font's code of a Unicode character; 0 when Symbol has none.
+BYTE SymbolFontCode(char16_t C) {
+  static const std::unordered_map<char16_t, BYTE> Codes = [] {
+    std::unordered_map<char16_t, BYTE> M;
+    for (int Code = 0x21; Code <= 0xFF; ++Code)
+      if (const char16_t U = SymbolCodeToUnicode(BYTE(Code)); U > 0xFF) M.emplace(U, BYTE(Code));
+    return M;
+  }();
+  const auto It = Codes.find(C);
+  return It != Codes.end() ? It->second : 0;
+}
+}  // namespace
+
 void TRtfParser::EmitUnicode(Int64 N) {
   if (N < 0) N += 65536;
   // Symbol's characters as Word numbers them (U+F020-U+F0FF) outside a
@@ -720,8 +735,10 @@ void TRtfParser::EmitUnicode(Int64 N) {
   }
   // A Unicode font that a writer marks as a symbol charset (LibreOffice's
   // OpenSymbol at \fcharset2 for a list's bullet "\u8226"): a character
-  // past the byte codes is the Unicode character, drawn as such, not a
-  // symbol code whose low byte would pick the glyph.
+  // past the byte codes is the Unicode character, not a symbol code whose
+  // low byte would pick the glyph. A symbol font draws byte codes only, so
+  // the character is drawn as Symbol's own (the bullet is its 0xB7), as a
+  // Word bullet is; one Symbol lacks goes in the run's face as text.
   const bool UnicodeInSymbolRun = N > 0xFF && N <= 0xFFFF && (N < 0xF000 || N > 0xF0FF) &&
                                   CurrentCodePage() == CP_SYMBOL;
   if (UnicodeInSymbolRun) {
@@ -729,8 +746,16 @@ void TRtfParser::EmitUnicode(Int64 N) {
     TRichCharFormat F = EffectiveFormat();
     if ((D == TDest::Normal || D == TDest::NestProps) && !IsSymbolFace(F.Face)) {
       FlushText();
-      F.Charset = DEFAULT_CHARSET;
-      FDoc.AppendText(WideString(1, char16_t(N)), F);
+      char16_t C = char16_t(N);
+      if (const BYTE Code = SymbolFontCode(C)) {
+        C = char16_t(0xF000 + Code);
+        F.Face = u"Symbol";
+        F.Charset = SYMBOL_CHARSET;
+        F.PitchAndFamily = 0;
+      } else {
+        F.Charset = DEFAULT_CHARSET;
+      }
+      FDoc.AppendText(WideString(1, C), F);
       return;
     }
   }

@@ -93,12 +93,13 @@ TEST_F(TMemoFiles, LoadThenSaveKeepsTheFinalLineEndAndRecordsTheName) {
 }
 
 // The editor's save leaves out the lines the user may not change when the
-// source is told to, in every line-end format; without the option they go.
+// source is told to, in every line-end format, and then ends every line it
+// writes; without the option they go.
 TEST_F(TMemoFiles, SaveLeavesOutReadOnlyLinesWhenTheSourceSaysSo) {
   struct TCase { bool Exclude; TOutFormatType Format; const char* Want; };
   const TCase Cases[] = {
       {false, ofWindows, "one\r\nlocked\r\nthree"},
-      {true, ofWindows, "one\r\nthree"},
+      {true, ofWindows, "one\r\nthree\r\n"},
       {true, ofUnix, "one\nthree\n"},
   };
   for (const TCase& C : Cases) {
