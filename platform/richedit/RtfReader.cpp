@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "platform/richedit/RtfReader_p.h"
-#include "platform/gdi/FontEngine.h"
+#include "platform/richedit/SymbolCodes.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -696,20 +696,6 @@ void TRtfParser::EmitWide(std::u16string_view W) {
   FlushBytes();
   FWide.append(W);
 }
-
-namespace {
-// The Symbol font's code of a Unicode character; 0 when Symbol has none.
-BYTE SymbolFontCode(char16_t C) {
-  static const std::unordered_map<char16_t, BYTE> Codes = [] {
-    std::unordered_map<char16_t, BYTE> M;
-    for (int Code = 0x21; Code <= 0xFF; ++Code)
-      if (const char16_t U = SymbolCodeToUnicode(BYTE(Code)); U > 0xFF) M.emplace(U, BYTE(Code));
-    return M;
-  }();
-  const auto It = Codes.find(C);
-  return It != Codes.end() ? It->second : 0;
-}
-}  // namespace
 
 void TRtfParser::EmitUnicode(Int64 N) {
   if (N < 0) N += 65536;

@@ -255,7 +255,12 @@ TEST_F(THarnessRoads, LibreOfficeBulletsAreBulletsOnEveryRoad) {
     const fs::path Out = Dir / "bullets.pdf";
     const auto R = sxtest::RunConvertHarness(In.string(), "pdf", Out.string(), Road);
     ASSERT_EQ(R.Status, 0) << R.Error;
-    const std::string Text = ReadOutput(Out);
+    // As laid out: a bullet in Symbol sits on its line, whatever order the
+    // page's text runs come in.
+    std::string Text;
+    for (const std::string& W :
+         Words(RunCommand("/usr/bin/pdftotext -layout -enc UTF-8 " + sxtest::HarnessQuote(Out.string()) + " -")))
+      Text += (Text.empty() ? "" : " ") + W;
     EXPECT_NE(Text.find("\u2022 Apples"), std::string::npos) << Text;
     EXPECT_NE(Text.find("\u2022 Pears"), std::string::npos) << Text;
     EXPECT_EQ(Text.find('"'), std::string::npos) << Text;
