@@ -19,4 +19,8 @@ enum : unsigned {
   // the editor does not keep (%s: the file's name, then what it holds).
   sxContentWouldBeLostCaption = 65207,
   sxContentWouldBeLost = 65208,
+  // More reasons of the two boxes above (%s: the names, a line each): a
+  // name the batch list does not take, and a document without text.
+  sxFilesNotAddedByName = 65209,
+  sxFilesWithoutText = 65210,
 };

@@ -39,10 +39,23 @@ bool RefusedAsNoDocument(const AnsiString& FileName) {
 }
 
 void ShowRefusedFiles(const std::vector<AnsiString>& FileNames, bool Converting) {
-  if (FileNames.empty() || !Application) return;
-  WideString Names;
-  for (const AnsiString& N : FileNames) Names += (Names.empty() ? u"" : u"\r\n") + FileNameToWideText(N);
-  const WideString Text = FormatWide(LoadResString(Converting ? sxFilesNotConverted : sxFilesNotAdded), {Names});
+  TLeftOutFiles Files;
+  Files.NoDocuments = FileNames;
+  ShowLeftOutFiles(Files, Converting);
+}
+
+void ShowLeftOutFiles(const TLeftOutFiles& Files, bool Converting) {
+  if (Files.Empty() || !Application) return;
+  WideString Text;
+  auto Add = [&](const std::vector<AnsiString>& FileNames, unsigned Id) {
+    if (FileNames.empty()) return;
+    WideString Names;
+    for (const AnsiString& N : FileNames) Names += (Names.empty() ? u"" : u"\r\n") + FileNameToWideText(N);
+    Text += (Text.empty() ? u"" : u"\r\n\r\n") + FormatWide(LoadResString(Id), {Names});
+  };
+  Add(Files.NoDocuments, Converting ? sxFilesNotConverted : sxFilesNotAdded);
+  Add(Files.OtherNames, sxFilesNotAddedByName);
+  Add(Files.WithoutText, sxFilesWithoutText);
   Application->MessageBox(Text, LoadResString(Converting ? sxFilesNotConvertedCaption : sxFilesNotAddedCaption),
                           MB_OK | MB_ICONWARNING);
 }

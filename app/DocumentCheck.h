@@ -24,3 +24,14 @@ bool RefusedAsNoDocument(const AnsiString& FileName);
 // they were offered to the list (Converting false) or converted; the names'
 // characters, as the title shows them.
 void ShowRefusedFiles(const std::vector<AnsiString>& FileNames, bool Converting);
+
+// The files the batch left out, by reason: one box ("Files not added" or
+// "Files not converted"), a paragraph per reason that has files. Nothing
+// when none was left out.
+struct TLeftOutFiles {
+  std::vector<AnsiString> NoDocuments;  // binary, or text in no encoding read
+  std::vector<AnsiString> OtherNames;   // offered to the list: not named *.rtf or *.doc
+  std::vector<AnsiString> WithoutText;  // converted: the document holds no text
+  bool Empty() const { return NoDocuments.empty() && OtherNames.empty() && WithoutText.empty(); }
+};
+void ShowLeftOutFiles(const TLeftOutFiles& Files, bool Converting);

@@ -3,6 +3,7 @@
 #include "app/CaptureDOS.h"
 #include "app/public_unit.h"
 #include "editor/controls/DCMemo.h"
+#include "editor/exchange/DCRTFExporter.h"
 #include "export/HtmlTidy.h"
 #include "export/HtmlTidyPieces.h"
 #include "export/engine/DocumentEngine.h"
@@ -14,6 +15,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
+#include "platform/gdi/DrawingTools.h"
 
 AnsiString PrepareIntermediateRtf() {
   const AnsiString Folder = WorkDir() + "Printer";
@@ -25,10 +28,41 @@ TIntermediateRtf::~TIntermediateRtf() {
   if (FileExists(FName)) DeleteFile(FName);
 }
 
-void WriteIntermediateRtf(TCustomDCMemo& Editor, const AnsiString& RtfFile, TIntermediateText Text) {
+namespace {
+
+// Plain lines as the rich edit reads a text file: every run in its own face
+// and size. A run keeps its charset, so its letters read back as they are,
+// and a symbol font keeps its face, as its bytes are that font's glyphs.
+class TPlainLinesRtfExporter : public TDCRTFExporter {
+public:
+  TPlainLinesRtfExporter(TStream* AStream, const TFont& Font)
+      : TDCRTFExporter(AStream), FFace(Font.GetName()), FSize(Font.GetSize()) {}
+  void StartFontCharset(const AnsiString& Face, Byte Charset) override {
+    TDCRTFExporter::StartFontCharset(Charset == SYMBOL_CHARSET ? Face : FFace, Charset);
+  }
+  void StartFontSize(Integer) override { TDCRTFExporter::StartFontSize(FSize); }
+
+private:
+  AnsiString FFace;
+  Integer FSize;
+};
+
+}  // namespace
+
+void WriteIntermediateRtf(TCustomDCMemo& Editor, const AnsiString& RtfFile, TIntermediateText Text,
+                          const TFont* PlainFont) {
   // An export records no file name in the editor: the intermediate file
   // never becomes the document's name (the HTML page's title).
-  Editor.ExportToRtf(RtfFile, false, Text == TIntermediateText::PlainLines ? elCharsetsOnly : elStyles);
+  if (Text == TIntermediateText::Formatted || !PlainFont) {
+    Editor.ExportToRtf(RtfFile, false, Text == TIntermediateText::PlainLines ? elCharsetsOnly : elStyles);
+    return;
+  }
+  TAtomicFileStream Stream(RtfFile);
+  TWriteBufferStream Buffered(&Stream);
+  TPlainLinesRtfExporter Exporter(&Buffered, *PlainFont);
+  Editor.WriteToExporter(&Exporter, false, elCharsetsOnly);
+  Buffered.Flush();
+  Stream.Commit(TSaveMode::Deferred);
 }
 
 void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, const AnsiString& RtfFile,

@@ -8,6 +8,7 @@
 #include "platform/rtl/Types.h"
 
 class TCustomDCMemo;
+class TFont;
 class TgtCustomDocumentEngine;
 class TRichEdit;
 
@@ -35,10 +36,12 @@ enum class TIntermediateText { Formatted, PlainLines };
 
 // The one contract of both roads: "print.rtf" is the editor's RTF export,
 // which the hidden rich edit reads back character for character in any
-// script. PlainLines drops the imported formatting (the text in the
-// editor's own font) but keeps each run's character set, so the engines
-// get the same characters on both roads.
-void WriteIntermediateRtf(TCustomDCMemo& Editor, const AnsiString& RtfFile, TIntermediateText Text);
+// script. PlainLines drops the imported formatting (the text in
+// PlainFont, the rich edit's own font; the editor's when nil) but keeps
+// each run's character set, so the engines get the same characters on
+// both roads.
+void WriteIntermediateRtf(TCustomDCMemo& Editor, const AnsiString& RtfFile, TIntermediateText Text,
+                          const TFont* PlainFont = nullptr);
 
 // Loads RtfFile into the rich edit and renders it with Engine into
 // FileName: the page rectangle 25, 25, Width, Height in pixels, new pages

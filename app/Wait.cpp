@@ -101,7 +101,10 @@ void TWaitDlg::ExportOne(const AnsiString& InputFile, const AnsiString& OutputFi
     FRefused.push_back(InputFile);
     return;
   }
-  if (!ImportInput(InputFile)) return;
+  if (!ImportInput(InputFile)) {
+    FWithoutText.push_back(InputFile);
+    return;
+  }
   if (Kind == bkHTML) {
     DCMemo->ExportToHtmlFile(OutputFile);
     FWritten.push_back(OutputFile);
@@ -137,13 +140,17 @@ void TWaitDlg::ShowWarnings() { ShowConversionWarnings(FWarnings); }
 
 void TWaitDlg::ShowRunNotices() {
   ShowWarnings();
-  ShowRefusedFiles(FRefused, true);
+  TLeftOutFiles LeftOut;
+  LeftOut.NoDocuments = FRefused;
+  LeftOut.WithoutText = FWithoutText;
+  ShowLeftOutFiles(LeftOut, true);
 }
 
 void TWaitDlg::ExportFiles() {
   FWritten.clear();
   FWarnings.clear();
   FRefused.clear();
+  FWithoutText.clear();
   if (!FMain) return;
   ShowSetupDialog = ReadGeneralOptions().ShowSetupDialog;
   OpenAfterCreate = false;

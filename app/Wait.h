@@ -52,6 +52,9 @@ public:
   // Word document or a picture), left unconverted; told when the run ends,
   // also when it ends at a file that failed.
   const std::vector<AnsiString>& Refused() const { return FRefused; }
+  // The documents of the last run that held no text: nothing was written
+  // for them; told with the refused files.
+  const std::vector<AnsiString>& WithoutText() const { return FWithoutText; }
   // The extension of a kind's output (".html" … ".xls").
   static AnsiString KindExtension(Byte Kind);
 
@@ -66,4 +69,5 @@ private:
   std::vector<AnsiString> FWritten;
   std::vector<WideString> FWarnings;
   std::vector<AnsiString> FRefused;
+  std::vector<AnsiString> FWithoutText;
 };

@@ -22,6 +22,12 @@
 namespace {
 const char* const BatchSpec = "*.rtf;*.doc;";
 
+// Set while Add File(s) hands over the files the user chose: one the list
+// does not take by its name (chosen under "All Files") is named too. A
+// drop brings whatever a folder holds, of which the list takes the
+// documents.
+bool NamingOtherFiles = false;
+
 // Names in another case are other files here: "Report.rtf" and
 // "report.rtf" are two documents, and both go into the batch. Two spellings
 // of one file ("docs/./a.rtf") are one entry.
@@ -38,24 +44,30 @@ void TMainForm::AddFilesFromList(TStringList* List) {
   if (!List || List->GetCount() == 0) return;
   TStrings* Items = ListBox->GetItems();
   // A Word document or a picture under a document's name would convert to
-  // garbage: it stays out of the list, and the user hears which.
-  std::vector<AnsiString> Refused;
+  // garbage, and a file of another name is no batch document: each stays
+  // out of the list, and the user hears which and why. A folder, an entry
+  // already listed or an empty line is no file chosen for the list.
+  TLeftOutFiles LeftOut;
   {
     TUpdateGuard<TStrings> Update(*Items);
     for (Integer I = 0; I < List->GetCount(); ++I) {
       const AnsiString Name = Trim(List->GetStrings(I));
       // A folder whose name looks like a document is no document.
-      if (Name.empty() || !PathMatchSpec(Name, BatchSpec) || DirectoryExists(Name)) continue;
+      if (Name.empty() || DirectoryExists(Name)) continue;
+      if (!PathMatchSpec(Name, BatchSpec)) {
+        if (NamingOtherFiles && FileExists(Name)) LeftOut.OtherNames.push_back(Name);
+        continue;
+      }
       bool Listed = false;
       for (Integer J = 0; J < Items->GetCount() && !Listed; ++J) Listed = SameFile(Items->GetStrings(J), Name);
       if (Listed) continue;
-      if (FileExists(Name) && RefusedAsNoDocument(Name)) Refused.push_back(Name);
+      if (FileExists(Name) && RefusedAsNoDocument(Name)) LeftOut.NoDocuments.push_back(Name);
       else Items->Add(Name);
     }
   }
   FProjectModified = true;
   ListBox->Invalidate();
-  ShowRefusedFiles(Refused, false);
+  ShowLeftOutFiles(LeftOut, false);
 }
 
 // The batch list takes files dropped from other programs (the drag-and-drop
@@ -114,7 +126,14 @@ void TMainForm::AddFileClick(TObject*) {
   if (!OpenDlg("", "", Names, true)) return;
   TStringList List;
   List.SetText(Names);
-  AddFilesFromList(&List);
+  NamingOtherFiles = true;
+  try {
+    AddFilesFromList(&List);
+  } catch (...) {
+    NamingOtherFiles = false;
+    throw;
+  }
+  NamingOtherFiles = false;
 }
 
 void TMainForm::DeleteFileBtnClick(TObject*) {

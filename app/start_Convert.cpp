@@ -156,6 +156,8 @@ void TMainForm::ImportDocument(const AnsiString& FileName, bool Rtf) {
   // The output belongs to the document it came from: Save Output must not
   // write the previous document's text under the new one's name.
   DCMemo1->SetText("");
+  // The HTML page is titled after the document it holds.
+  DCMemo->GetSource()->SetFileName(FileName);
   FCurrentFile = FileName;
   FCurrentFileIsRtf = Rtf;
   SetWideText(AnsiToWide(AnsiString(AppTitle) + " - [") + FileNameToWideText(FileName) + u"]");
@@ -242,6 +244,8 @@ bool TMainForm::CloseThisFile() {
   }
   DCMemo->SetText("");
   DCMemo->SetModified(false);
+  // A page made from what comes next (pasted text) names no closed file.
+  DCMemo->GetSource()->SetFileName("");
   DCMemo1->SetText("");
   FCurrentFile = "";
   FCurrentFileIsRtf = false;
@@ -313,10 +317,11 @@ void TMainForm::ConvertSingleWithEngine(TBatchKind Kind) {
   if (DCMemo->IsTextEmpty()) return;
   AnsiString Name;
   if (!SaveDlg("", Formats[Kind].Filter, Name)) return;
-  // The single document reaches the engine as its plain lines, each in its
-  // own character set; only the batch road carries the imported formats.
+  // The single document reaches the engine as its plain lines in the rich
+  // edit's own font, each in its own character set; only the batch road
+  // carries the imported formats.
   TIntermediateRtf PrintRtf;
-  WriteIntermediateRtf(*DCMemo, PrintRtf.Name(), TIntermediateText::PlainLines);
+  WriteIntermediateRtf(*DCMemo, PrintRtf.Name(), TIntermediateText::PlainLines, RichEdit->GetFont());
   TgtCustomDocumentEngine* E = Engine(Kind);
   Integer Width = 600, Height = 800;
   if (Kind == bkPDF) {

@@ -149,6 +149,11 @@ void TCustomDCMemo::WritePlainText(TStream* Stream) {
     F.FinalBreak = true;
   }
   const Integer N = Store->GetCount();
+  // Lines the user may not change stay out of the file when the source says
+  // so; every line written then ends with its line end.
+  const bool Exclude = S->HasOption(soExcludeReadOnlyLines);
+  if (Exclude) F.FinalBreak = true;
+  auto Written = [&](Integer I) { return !Exclude || !(Store->Item(I)->Flags & lfReadOnlyLine); };
   auto StylesOf = [&](Integer I) {
     AnsiString Styles;
     if (AttrParser()) S->GetColorData(I, Styles);
@@ -159,7 +164,7 @@ void TCustomDCMemo::WritePlainText(TStream* Stream) {
   TTextEncoding Encoding = F.Encoding;
   if (Encoding == TTextEncoding::Ansi)
     for (Integer I = 0; I < N; ++I)
-      if (!LineIsAnsi(StylesOf(I)) && !FitsAnsiCodePage(LineUnicode(I))) {
+      if (Written(I) && !LineIsAnsi(StylesOf(I)) && !FitsAnsiCodePage(LineUnicode(I))) {
         Encoding = TTextEncoding::Utf8;
         break;
       }
@@ -167,11 +172,13 @@ void TCustomDCMemo::WritePlainText(TStream* Stream) {
   const AnsiString EncodedBreak = EncodeText(Break, Encoding).substr(ByteOrderMark(Encoding).size());
   TBlockWriter Out(Stream);
   Out.Write(ByteOrderMark(Encoding));
+  Integer Lines = 0;
   for (Integer I = 0; I < N; ++I) {
-    if (I > 0) Out.Write(EncodedBreak);
+    if (!Written(I)) continue;
+    if (Lines++ > 0) Out.Write(EncodedBreak);
     if (Encoding == TTextEncoding::Ansi && LineIsAnsi(StylesOf(I))) Out.Write(Store->RawText(I));
     else Out.Write(std::string_view(EncodeText(LineUnicode(I), Encoding)).substr(ByteOrderMark(Encoding).size()));
   }
-  if (F.FinalBreak && N > 0) Out.Write(EncodedBreak);
+  if (F.FinalBreak && Lines > 0) Out.Write(EncodedBreak);
   Out.Flush();
 }

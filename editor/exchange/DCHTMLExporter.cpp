@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/TextChecks.h"
 #include "platform/rtl/Markup.h"
 
 namespace {
@@ -238,8 +239,7 @@ void TDCHTMLExporter::StartDocument(const AnsiString& Title) {
   WriteOpenTag("Title");
   // The title is a file name: escaped, so "a&b<1>.rtf" stays text, and
   // read as the file system's UTF-8 when it is that.
-  const bool Utf8 = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Title.data(), int(Title.size()), nullptr, 0) > 0;
-  WriteString(PageText(Title, Utf8 ? CP_UTF8 : GetACP(), TMarkupEscape::HtmlAttr));
+  WriteString(PageText(Title, IsValidUtf8(Title) ? CP_UTF8 : GetACP(), TMarkupEscape::HtmlAttr));
   WriteCloseTag("Title");
   WriteOpenTag("Body");
   StartFont("Times New Roman");

@@ -942,6 +942,19 @@ void TRtfImporter::AddWideChar(WCHAR W) {
     else FStyles->AddSymbolText(AnsiString(1, char(W & 0xFF)));
     return;
   }
+  // A Unicode character in a symbol run of a face that is no symbol font
+  // (LibreOffice's list bullet "\u8226" in OpenSymbol, which it marks as a
+  // symbol charset): a face with a symbol table draws byte codes only, so
+  // the character goes in the document's own face, where it is text.
+  if (W > 0xFF && !(W >= 0xD800 && W <= 0xDFFF) && FStyles->RunCharset() == SYMBOL_CHARSET &&
+      !IsSymbolFace(std::string_view(FStyles->RunFont()->GetName()))) {
+    FHighSurrogate = 0;
+    AnsiString Bytes;
+    const Byte Charset = EncodeCharInRun(W, DEFAULT_CHARSET, Bytes);
+    if (Bytes.size() == 1 && (Bytes[0] == 0 || Bytes[0] == '\r' || Bytes[0] == '\n')) return;
+    FStyles->AddInDefaultFace(Bytes, Charset);
+    return;
+  }
   // A character beyond the basic plane comes as two \u, its surrogates.
   if (W >= 0xD800 && W <= 0xDBFF) {
     FHighSurrogate = W;

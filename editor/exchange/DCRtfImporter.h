@@ -214,6 +214,13 @@ public:
   // (a symbol run), else in Symbol, whose characters the private-use code
   // points name.
   void AddSymbolText(const AnsiString& Text);
+  // Text in the document's default face, in Charset's code page.
+  void AddInDefaultFace(const AnsiString& Text, Byte Charset) {
+    AnsiString Name;
+    Byte DefaultCharset;
+    GetDefaultFont(Name, DefaultCharset);
+    AddTextInFont(Text, Name.empty() ? nullptr : Name.c_str(), Charset);
+  }
   // The charset of the run's font: its bytes are text of its code page.
   Byte RunCharset();
   TFont* RunFont() const { return FRunFont.get(); }

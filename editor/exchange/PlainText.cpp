@@ -208,12 +208,6 @@ std::string_view ByteOrderMark(TTextEncoding Encoding) {
   }
 }
 
-bool IsValidUtf8(std::string_view Bytes) {
-  TUtf8Check Check;
-  Check.Feed(Bytes);
-  return Check.Valid();
-}
-
 TPlainTextFormat PlainTextFormatOf(std::string_view Bytes) {
   TPlainTextFormat F;
   F.Encoding = MarkedEncoding(Bytes);

@@ -30,10 +30,6 @@ TPlainTextFormat ScanPlainText(TStream* Stream);
 // The format of text bytes held whole.
 TPlainTextFormat PlainTextFormatOf(std::string_view Bytes);
 
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
-// code points past U+10FFFF; a sequence cut off at the end is not).
-bool IsValidUtf8(std::string_view Bytes);
-
 // The characters of a file's bytes in the given encoding (its byte-order
 // mark, when it has one, is no character; ANSI text reads in the ANSI code
 // page).

@@ -68,7 +68,7 @@ std::vector<AnsiString> TgtCustomExcelEngine::SheetNames() const {
 
 void TgtCustomExcelEngine::StartDocument() {
   TgtCustomSpreadSheetEngine::StartDocument();
-  FOutput = OpenDocumentOutput(GetFileName() + ".xls");
+  FOutput = OpenDocumentOutput(GetFileName() + "." + OutputExtension());
   FSheetData = std::make_unique<TScratchStream>();
   FCells = std::make_unique<TScratchStream>();
   FSheets.clear();

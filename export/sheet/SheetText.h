@@ -36,6 +36,11 @@ private:
   std::vector<UINT> FHints;
 };
 
+// Text with what CodePage lacks written as it carries it: the non-breaking
+// hyphen as "-", a precomposed letter as its base letter and combining mark
+// (Vietnamese in 1258). Other characters stay as they are.
+WideString CarriableText(const WideString& Text, UINT CodePage);
+
 // The characters of Text in CodePage; each one it lacks becomes "?" and
 // adds one to Replaced (a surrogate pair is one character).
 AnsiString EncodeCounting(const WideString& Text, UINT CodePage, Integer& Replaced);

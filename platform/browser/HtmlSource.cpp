@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/TextChecks.h"
 
 namespace {
 
@@ -23,34 +24,6 @@ std::size_t FindNoCase(std::string_view S, std::string_view What, std::size_t Fr
     if (Lower(S[I]) == What[0] && StartsWithNoCase(S, I, What)) return I;
   }
   return std::string_view::npos;
-}
-
-bool IsValidUtf8(std::string_view S) {
-  std::size_t I = 0;
-  const std::size_t N = S.size();
-  while (I < N) {
-    const auto C = static_cast<unsigned char>(S[I]);
-    if (C < 0x80) {
-      ++I;
-      continue;
-    }
-    int More;
-    unsigned Min;
-    if ((C & 0xE0) == 0xC0) More = 1, Min = 0x80;
-    else if ((C & 0xF0) == 0xE0) More = 2, Min = 0x800;
-    else if ((C & 0xF8) == 0xF0) More = 3, Min = 0x10000;
-    else return false;
-    if (I + std::size_t(More) >= N) return false;
-    unsigned Code = C & (0x3F >> More);
-    for (int K = 1; K <= More; ++K) {
-      const auto D = static_cast<unsigned char>(S[I + std::size_t(K)]);
-      if ((D & 0xC0) != 0x80) return false;
-      Code = (Code << 6) | (D & 0x3F);
-    }
-    if (Code < Min || Code > 0x10FFFF || (Code >= 0xD800 && Code < 0xE000)) return false;
-    I += std::size_t(More) + 1;
-  }
-  return true;
 }
 
 // A charset name as a code page; 0 when this layer does not know it.

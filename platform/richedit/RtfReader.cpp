@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/richedit/RtfReader_p.h"
+#include "platform/richedit/SymbolCodes.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -715,6 +716,32 @@ void TRtfParser::EmitUnicode(Int64 N) {
       F.Charset = SYMBOL_CHARSET;
       F.PitchAndFamily = 0;
       FDoc.AppendText(WideString(1, char16_t(N)), F);
+      return;
+    }
+  }
+  // A Unicode font that a writer marks as a symbol charset (LibreOffice's
+  // OpenSymbol at \fcharset2 for a list's bullet "\u8226"): a character
+  // past the byte codes is the Unicode character, not a symbol code whose
+  // low byte would pick the glyph. A symbol font draws byte codes only, so
+  // the character is drawn as Symbol's own (the bullet is its 0xB7), as a
+  // Word bullet is; one Symbol lacks goes in the run's face as text.
+  const bool UnicodeInSymbolRun = N > 0xFF && N <= 0xFFFF && (N < 0xF000 || N > 0xF0FF) &&
+                                  CurrentCodePage() == CP_SYMBOL;
+  if (UnicodeInSymbolRun) {
+    const TDest D = St().Dest;
+    TRichCharFormat F = EffectiveFormat();
+    if ((D == TDest::Normal || D == TDest::NestProps) && !IsSymbolFace(F.Face)) {
+      FlushText();
+      char16_t C = char16_t(N);
+      if (const BYTE Code = SymbolFontCode(C)) {
+        C = char16_t(0xF000 + Code);
+        F.Face = u"Symbol";
+        F.Charset = SYMBOL_CHARSET;
+        F.PitchAndFamily = 0;
+      } else {
+        F.Charset = DEFAULT_CHARSET;
+      }
+      FDoc.AppendText(WideString(1, C), F);
       return;
     }
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/TextChecks.h"
 #include "platform/rtl/Exceptions.h"
 
 // ---- Unicode case mapping ---------------------------------------------------
@@ -343,10 +344,6 @@ int LocaleCompare(const TChar* A, std::size_t NA, const TChar* B, std::size_t NB
     if (CA != CB) return CA < CB ? -1 : 1;
   }
   return NA == NB ? 0 : (NA < NB ? -1 : 1);
-}
-
-bool IsAscii(const AnsiString& S) {
-  return std::all_of(S.begin(), S.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
 }
 
 std::uint32_t AsciiPrimary(unsigned char C) {

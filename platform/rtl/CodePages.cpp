@@ -1,4 +1,5 @@
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/TextChecks.h"
 
 #include <iconv.h>
 
@@ -567,6 +568,17 @@ UTF8String UTF8Encode(const WideString& S) { return EncodeUtf8(S.data(), S.size(
 WideString UTF8Decode(const UTF8String& S) { return DecodeUtf8(S.data(), S.size(), nullptr); }
 UTF8String AnsiToUtf8(const AnsiString& S) { return UTF8Encode(AnsiToWide(S, CP_ACP)); }
 AnsiString Utf8ToAnsi(const UTF8String& S) { return WideToAnsi(UTF8Decode(S), CP_ACP); }
+
+bool IsValidUtf8(std::string_view Bytes) {
+  if (IsAscii(Bytes)) return true;
+  bool Invalid = false;
+  DecodeUtf8(Bytes.data(), Bytes.size(), &Invalid);
+  return !Invalid;
+}
+
+bool IsAscii(std::string_view Bytes) {
+  return std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+}
 
 int MultiByteToWideChar(UINT CodePage, DWORD Flags, const char* Src, int SrcLen, WCHAR* Dst,
                         int DstLen) {

@@ -19,6 +19,7 @@
 
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/TextChecks.h"
 #include "platform/rtl/Exceptions.h"
 
 // ---- names ------------------------------------------------------------------
@@ -492,25 +493,13 @@ void FindClose(TSearchRec& F) {
   F.FindHandle = nullptr;
 }
 
-namespace {
-bool IsAscii(const AnsiString& S) {
-  return std::all_of(S.begin(), S.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
-}
-}  // namespace
-
-namespace {
-bool IsUtf8(const AnsiString& S) {
-  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, S.data(), int(S.size()), nullptr, 0) != 0;
-}
-}  // namespace
-
 AnsiString FileNameToText(const AnsiString& Name) {
-  if (IsAscii(Name) || !IsUtf8(Name)) return Name;
+  if (IsAscii(Name) || !IsValidUtf8(Name)) return Name;
   return WideToAnsi(AnsiToWide(Name, CP_UTF8), CP_ACP);
 }
 
 WideString FileNameToWideText(const AnsiString& Name) {
-  return AnsiToWide(Name, IsAscii(Name) || IsUtf8(Name) ? CP_UTF8 : CP_ACP);
+  return AnsiToWide(Name, IsValidUtf8(Name) ? CP_UTF8 : CP_ACP);
 }
 
 AnsiString FileNameFromWideText(const WideString& Text) { return UTF8Encode(Text); }

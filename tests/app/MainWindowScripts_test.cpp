@@ -21,6 +21,7 @@
 #include "app/Wait.h"
 #include "editor/controls/DCMemo.h"
 #include "export/engine/DocumentEngine.h"
+#include "platform/forms/Clipbrd.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/Screen.h"
@@ -369,6 +370,33 @@ TEST_F(MainWindowScriptsTest, AnEngineConversionLeavesTheHtmlPageTitledAfterTheD
   Click("ConvertToPDF");
   Click("ConvertToHTML");
   EXPECT_EQ(PageTitle(Dir.Data("tdy.html")).find("print.rtf"), std::string::npos);
+}
+
+// The page is titled after the document the input editor holds now: the
+// command line's and Open File's document name it, and after Close File a
+// pasted text names no file, least of all the closed one.
+TEST_F(MainWindowScriptsTest, TheHtmlPageIsTitledAfterTheDocumentItHolds) {
+  if (sxtest::SystemTidy().empty()) GTEST_SKIP() << "tidy is not installed";
+  CreateMainWindow();
+  const std::string First = Out / "first.txt", Other = Out / "other.txt";
+  { std::ofstream(First) << "first document\n"; }
+  { std::ofstream(Other) << "other document\n"; }
+  Main->LoadDocument(First);  // as the command line opens it
+  Click("ConvertToHTML");
+  EXPECT_EQ(PageTitle(Dir.Data("tdy.html")), First);
+  Main->CloseThisFileClick(nullptr);
+  Clipboard()->SetAsText("pasted text");
+  Click("PasteFromClipBoard");
+  ASSERT_NE(Main->DCMemo->GetText().find("pasted text"), AnsiString::npos);
+  Click("ConvertToHTML");
+  EXPECT_EQ(PageTitle(Dir.Data("tdy.html")), "");
+  Main->DCMemo->SetModified(false);
+  TDialogScript Script;
+  Script.ThenFile(Other);
+  Main->OpenFileClick(nullptr);
+  ASSERT_EQ(Main->FCurrentFile, Other);
+  Click("ConvertToHTML");
+  EXPECT_EQ(PageTitle(Dir.Data("tdy.html")), Other);
 }
 
 // The warning box of a single conversion is the batch dialog's box: the

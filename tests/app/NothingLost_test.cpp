@@ -401,6 +401,88 @@ TEST_F(NothingLostTest, TheBatchListRefusesAndReportsFilesThatAreNoDocuments) {
   ASSERT_EQ(D->Refused().size(), 1u);
 }
 
+// A stray NUL byte in an RTF document ends nothing: wherever it sits, every
+// paragraph after it reaches the batch's outputs and the input editor.
+TEST_F(NothingLostTest, TextAfterAStrayNulByteReachesEveryOutput) {
+  CreateMainWindow();
+  const std::string Nul(1, '\0'), Head = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+  const std::pair<const char*, std::string> Cases[] = {
+      {"after a control word", Head + "\\pard\\plain" + Nul + " First line\\par Second line\\par}"},
+      {"inside text", Head + "First li" + Nul + "ne\\par Second line\\par}"},
+      {"inside a group", Head + "{\\b First" + Nul + " line}\\par Second line\\par}"},
+  };
+  for (const auto& [Why, Rtf] : Cases) {
+    SCOPED_TRACE(Why);
+    const std::string Doc = Write("nul.rtf", Rtf);
+    Main->LoadDocument(Doc);
+    EXPECT_NE(Main->DCMemo->GetText().find("Second line"), AnsiString::npos) << Main->DCMemo->GetText();
+    Main->DCMemo->SetModified(false);
+    Main->ListBox->GetItems()->Clear();
+    Main->ListBox->GetItems()->Add(Doc);
+    for (const TBatchKind Kind : {bkHTML, bkRTF, bkPDF}) {
+      auto D = std::make_unique<TWaitDlg>(Main);
+      D->Timer->SetEnabled(false);
+      D->Kind = Kind;
+      if (Kind == bkRTF) {
+        // Its output would be its own input: the copy beside it converts.
+        Main->ListBox->GetItems()->Clear();
+        Main->ListBox->GetItems()->Add(Write("nul-copy.txt", Rtf));
+      }
+      TDialogScript Script;
+      D->ExportFiles();
+      ASSERT_EQ(D->Written().size(), 1u);
+      const std::string Written = D->Written()[0];
+      const std::string Text = Kind == bkPDF ? sxtest::RunCommand("/usr/bin/pdftotext " + sxtest::ShellQuote(Written) + " -")
+                                             : sxtest::ReadFile(Written);
+      EXPECT_NE(Text.find("Second"), std::string::npos) << Written << "\n" << Text;
+      fs::remove(Written);
+    }
+  }
+}
+
+// Every file chosen under "All Files" that the list does not take is named
+// with its reason, and a listed document without text is named when the
+// run ends: the batch never leaves a file out in silence.
+TEST_F(NothingLostTest, TheBatchNamesEveryFileItLeavesOutWithItsReason) {
+  CreateMainWindow();
+  const std::string Good = Write("good.rtf", "{\\rtf1\\ansi Good document.\\par}");
+  const std::string Notes = Write("notes.txt", "Plain notes.\r\n");
+  const std::string Picture = Write("picture.png", std::string("\x89PNG\r\n\x1A\n", 8) + std::string(64, '\0'));
+  const std::string Word = Write("Word.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'));
+  const std::string Empty = Write("empty.rtf", "{\\rtf1\\ansi }");
+  {
+    TDialogScript Script;
+    Script.ThenFiles({Good, Notes, Picture, Word, Empty}).Then(IDOK);
+    Main->AddFileClick(nullptr);
+    ASSERT_EQ(Script.Asked().size(), 2u);
+    EXPECT_EQ(Script.Asked()[1].Caption, "Files not added");
+    EXPECT_EQ(Script.Asked()[1].Text,
+              AnsiString("These files are not RTF documents or text files (they hold binary data, as Word documents or "
+                         "pictures do), so they were not added to the list:\r\n\r\n") +
+                  Word +
+                  "\r\n\r\nThe batch converts RTF documents only, and these files are not named as one (*.rtf or "
+                  "*.doc), so they were not added to the list:\r\n\r\n" +
+                  Notes + "\r\n" + Picture);
+  }
+  ASSERT_EQ(Main->ListBox->GetItems()->GetCount(), 2);
+  EXPECT_EQ(Main->ListBox->GetItems()->GetStrings(0), Good);
+  EXPECT_EQ(Main->ListBox->GetItems()->GetStrings(1), Empty);
+
+  auto D = std::make_unique<TWaitDlg>(Main);
+  D->Timer->SetEnabled(false);
+  D->Kind = bkPDF;
+  TDialogScript Script;
+  Script.Then(IDOK);
+  D->ExportFiles();
+  EXPECT_TRUE(fs::exists(Out / "good.pdf"));
+  EXPECT_FALSE(fs::exists(Out / "empty.pdf"));
+  ASSERT_EQ(Script.Asked().size(), 1u);
+  EXPECT_EQ(Script.Asked()[0].Caption, "Files not converted");
+  EXPECT_EQ(Script.Asked()[0].Text,
+            AnsiString("These files hold no text, so nothing was written for them:\r\n\r\n") + Empty);
+  EXPECT_EQ(D->WithoutText(), std::vector<AnsiString>{Empty});
+}
+
 }  // namespace
 
 namespace {

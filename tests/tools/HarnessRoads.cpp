@@ -77,7 +77,8 @@ std::vector<std::string> ConvertWithEngine(TMainWindowParts& Parts, const std::s
     Parts.Input().ImportFromFile(In);
     if (Parts.Input().IsTextEmpty()) HarnessFail(1, "the input " + In + " has no text: nothing converted");
     WriteIntermediateRtf(Parts.Input(), PrintRtf,
-                         Input == hiMainWindow ? TIntermediateText::PlainLines : TIntermediateText::Formatted);
+                         Input == hiMainWindow ? TIntermediateText::PlainLines : TIntermediateText::Formatted,
+                         Parts.RichEdit().GetFont());
   }
   TRichEdit& RichEdit = Parts.RichEdit();
   RichEdit.GetLines()->LoadFromFile(PrintRtf);

@@ -126,6 +126,10 @@ int Run(int Argc, char** Argv) {
   TEditorLibrary EditorLibrary;
   // The form outlives the controls that the road creates on it.
   TForm Form(nullptr);
+  // The main window's font, which its hidden rich edit takes: the face and
+  // size of the main window's road.
+  Form.GetFont()->SetName("Tahoma");
+  Form.GetFont()->SetHeight(-11);
   const THarnessInput Input = InputRtf ? hiInputRtf : MainWindow ? hiMainWindow : hiEditor;
   for (const std::string& Name : ConvertDocument(&Form, Folder.Data(), In, Input, Format, Engine, Out))
     std::printf("%s\n", Name.c_str());

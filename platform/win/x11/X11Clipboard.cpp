@@ -19,6 +19,7 @@
 #include "platform/gdi/DibBitmaps.h"
 #include "platform/gdi/PngCodec.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/TextChecks.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/Clipboard.h"
@@ -134,18 +135,6 @@ HGLOBAL UnicodeTextGlobal(const WideString& W) {
     Out.push_back(W[I]);
   }
   return GlobalOf(std::string(reinterpret_cast<const char*>(Out.data()), Out.size() * 2), true);
-}
-
-bool IsValidUtf8(const std::string& S) {
-  for (std::size_t I = 0; I < S.size();) {
-    const auto C = static_cast<unsigned char>(S[I]);
-    const std::size_t N = C < 0x80 ? 1 : (C >> 5) == 6 ? 2 : (C >> 4) == 14 ? 3 : (C >> 3) == 30 ? 4 : 0;
-    if (N == 0 || I + N > S.size()) return false;
-    for (std::size_t K = 1; K < N; ++K)
-      if ((static_cast<unsigned char>(S[I + K]) & 0xC0) != 0x80) return false;
-    I += N;
-  }
-  return true;
 }
 
 // The clipboard's bitmap as top-down 0x00RRGGBB pixels; false without one.

@@ -92,6 +92,29 @@ TEST_F(TMemoFiles, LoadThenSaveKeepsTheFinalLineEndAndRecordsTheName) {
   EXPECT_EQ(Read(Out), "x\ny\n");
 }
 
+// The editor's save leaves out the lines the user may not change when the
+// source is told to, in every line-end format, and then ends every line it
+// writes; without the option they go.
+TEST_F(TMemoFiles, SaveLeavesOutReadOnlyLinesWhenTheSourceSaysSo) {
+  struct TCase { bool Exclude; TOutFormatType Format; const char* Want; };
+  const TCase Cases[] = {
+      {false, ofWindows, "one\r\nlocked\r\nthree"},
+      {true, ofWindows, "one\r\nthree\r\n"},
+      {true, ofUnix, "one\nthree\n"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Want);
+    TDCMemo M(nullptr);
+    if (C.Exclude) M.SetStringsOptions(M.GetStringsOptions() + TStringsOptions{soExcludeReadOnlyLines});
+    M.SetText("one\r\nlocked\r\nthree");
+    M.GetSource()->GetLineItem(1)->Flags |= lfReadOnlyLine;
+    M.SetOutFormat(C.Format);
+    const std::string Out = (Dir / "out.txt").string();
+    M.SaveToFile(Out);
+    EXPECT_EQ(Read(Out), C.Want);
+  }
+}
+
 TEST_F(TMemoFiles, ImportChoosesRtfOnlyForTheExactSignature) {
   struct TCase { const char* Bytes; const char* Want; const char* Why; };
   const TCase Cases[] = {

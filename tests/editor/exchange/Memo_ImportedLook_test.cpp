@@ -155,6 +155,27 @@ TEST(TCustomDCMemoImport, RunsThatLookLikeTheEditorKeepStyleZero) {
   EXPECT_EQ(P->AttrCount(), 2);
 }
 
+// A run in the editor's own face and size but another charset holds bytes
+// of another code page: it gets a style of its own, which keeps its
+// letters in the editor, in the HTML page and in the RTF the rich edit
+// reads. A charset of the same code page (ANSI and the default) is the
+// editor's look.
+TEST(TCustomDCMemoImport, ARunThatDiffersOnlyByItsCharsetKeepsAStyleOfItsOwn) {
+  TDCMemo M(nullptr);
+  Import(M,
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}{\\f1\\fcharset204 Courier New;}{\\f2\\fcharset0 Courier New;}}"
+         "\\f0\\fs20 same {\\f1 \\'cf\\'f0\\'e8} {\\f2 ansi}}");
+  const Integer Cyrillic = StyleAt(M, 0, 5);
+  EXPECT_GT(Cyrillic, 0);
+  EXPECT_EQ(M.GetStyleFont(Cyrillic)->GetCharset(), 204);
+  EXPECT_EQ(StyleOfWord(M, "same"), 0);
+  EXPECT_EQ(StyleOfWord(M, "ansi"), 0);
+  TRichEdit Edit(nullptr);
+  Edit.LoadBytes(ExportRtf(M));
+  EXPECT_EQ(UTF8Encode(Edit.Document().GetText()).rfind("same \u041f\u0440\u0438 ansi", 0), 0u)
+      << UTF8Encode(Edit.Document().GetText());
+}
+
 TEST(TCustomDCMemoImport, EachImportStartsFromAnEmptyAttributeTable) {
   TDCMemo M(nullptr);
   AnsiString Many = "{\\rtf1{\\colortbl;";

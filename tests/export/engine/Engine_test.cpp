@@ -10,6 +10,7 @@
 #include <memory>
 #include "TraceEngine.h"
 #include "export/image/BmpEngine.h"
+#include "export/sheet/ExcelEngine.h"
 #include "export/sheet/LotusEngine.h"
 #include "export/svg/SvgEngine.h"
 #include "platform/rtl/CodePages.h"
@@ -76,13 +77,18 @@ TEST(TgtCustomDocumentEngine, OutputFilesKeepTheExtensionAsTheNameGaveIt) {
   auto Lotus = [] { return std::make_unique<TgtLotusEngine>(nullptr); };
   auto Svg = [] { return std::make_unique<TgtSVGEngine>(nullptr); };
   auto Bmp = [] { return std::make_unique<TgtBMPEngine>(nullptr); };
+  auto Excel = [] { return std::make_unique<TgtExcelEngine>(nullptr); };
   const TCase Cases[] = {
       {Lotus, "a.wk1", "a.wk1"}, {Lotus, "b.WK1", "b.WK1"}, {Lotus, "c", "c.WK1"},     {Lotus, "d.txt", "d.WK1"},
       {Svg, "e.SVG", "e1.SVG"},  {Svg, "f.svg", "f1.svg"},  {Bmp, "g.Bmp", "g1.Bmp"}, {Bmp, "h.png", "h1.bmp"},
+      {Excel, "Keep.XLS", "Keep.XLS"}, {Excel, "j.xls", "j.xls"}, {Excel, "k", "k.xls"},
   };
   const std::string Dir = TempBase("given_ext") + "/";
   std::filesystem::remove_all(Dir);
   ASSERT_TRUE(ForceDirectories(Dir));
+  // A file that differs from the chosen name only in case is another file:
+  // writing "Keep.XLS" must leave it as it was.
+  { std::ofstream(Dir + "Keep.xls") << "kept"; }
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Given);
     auto E = C.Make();
@@ -96,7 +102,8 @@ TEST(TgtCustomDocumentEngine, OutputFilesKeepTheExtensionAsTheNameGaveIt) {
   }
   std::vector<std::string> Files;
   for (const auto& F : std::filesystem::directory_iterator(Dir)) Files.push_back(F.path().filename().string());
-  EXPECT_EQ(Files.size(), std::size(Cases)) << "no other file";
+  EXPECT_EQ(Files.size(), std::size(Cases) + 1) << "no other file";
+  EXPECT_EQ(ReadFile(Dir + "Keep.xls"), "kept");
 }
 
 TEST(TgtCustomDocumentEngine, BandsAreEncodedOnEveryPageInTheirOrder) {

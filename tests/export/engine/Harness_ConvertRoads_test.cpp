@@ -175,6 +175,99 @@ TEST_F(THarnessRoads, TheMainWindowRoadCarriesTheBatchRoadsLetters) {
   EXPECT_EQ(Read[1], Read[0]);
 }
 
+// The main window's road draws the plain lines in the hidden rich edit's own
+// face and size (Tahoma 8, as a text file loaded into it), not in the input
+// editor's Courier New: the pages look and break as the rich edit lays out.
+TEST_F(THarnessRoads, TheMainWindowRoadDrawsInTheRichEditsFont) {
+  if (!fs::exists("/usr/bin/pdffonts")) GTEST_SKIP() << "pdffonts missing";
+  const fs::path In = Write("plain.txt", "Plain lines\r\nof a text file\r\n");
+  const fs::path Out = Dir / "plain.pdf";
+  const auto R = sxtest::RunConvertHarness(In.string(), "pdf", Out.string(), sxtest::THarnessInput::MainWindow);
+  ASSERT_EQ(R.Status, 0) << R.Error;
+  const std::string Fonts = RunCommand("/usr/bin/pdffonts " + sxtest::HarnessQuote(Out.string()));
+  EXPECT_EQ(Fonts.find("Courier"), std::string::npos) << Fonts;
+  EXPECT_NE(Fonts.find("Tahoma"), std::string::npos) << Fonts;
+}
+
+// What a road's output reads as, its words joined by blanks: the page's
+// text (HTML), the rich edit's (RTF) or pdftotext's (PDF).
+std::string ReadOutput(const fs::path& File) {
+  const std::string Ext = File.extension().string();
+  std::vector<std::string> W;
+  if (Ext == ".rtf") W = RichEditWords(File);
+  else if (Ext == ".html") W = Words(RunCommand(std::string(Python) + " -c " + sxtest::HarnessQuote(HtmlText) + " " +
+                                               sxtest::HarnessQuote(File.string())));
+  else W = Words(RunCommand("/usr/bin/pdftotext -enc UTF-8 " + sxtest::HarnessQuote(File.string()) + " -"));
+  std::string Text;
+  for (const std::string& X : W) Text += (Text.empty() ? "" : " ") + X;
+  return Text;
+}
+
+// A stray NUL byte ends nothing: wherever it sits, the text after it
+// reaches every format on the batch road and on the rich edit's own.
+TEST_F(THarnessRoads, TextAfterAStrayNulByteIsKept) {
+  if (!fs::exists("/usr/bin/pdftotext") || !fs::exists(Python)) GTEST_SKIP() << "pdftotext or python3 missing";
+  const std::string Head = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ", Nul(1, '\0');
+  struct TCase {
+    const char* Why;
+    std::string Body;
+  };
+  const TCase Cases[] = {
+      {"after a control word", "\\pard\\plain" + Nul + " First line\\par Second line\\par}"},
+      {"inside text", "First li" + Nul + "ne\\par Second line\\par}"},
+      {"inside a group", "{\\b First" + Nul + " line}\\par Second line\\par}"},
+      {"between paragraphs", "First line\\par" + Nul + "\\pard Second line\\par}"},
+  };
+  struct TRoad {
+    const char* Format;
+    sxtest::THarnessInput Input;
+  };
+  const TRoad Roads[] = {{"html", sxtest::THarnessInput::Editor},
+                         {"rtf", sxtest::THarnessInput::Editor},
+                         {"pdf", sxtest::THarnessInput::Editor},
+                         {"pdf", sxtest::THarnessInput::InputRtf},
+                         {"pdf", sxtest::THarnessInput::MainWindow}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const fs::path In = Write("nul.rtf", Head + C.Body);
+    for (const TRoad& Road : Roads) {
+      SCOPED_TRACE(std::string(Road.Format) + sxtest::HarnessInputFlag(Road.Input));
+      const fs::path Out = Dir / (std::string("out.") + Road.Format);
+      const auto R = sxtest::RunConvertHarness(In.string(), Road.Format, Out.string(), Road.Input);
+      ASSERT_EQ(R.Status, 0) << R.Error;
+      const std::string Text = ReadOutput(Out);
+      EXPECT_NE(Text.find("First"), std::string::npos) << Text;
+      EXPECT_NE(Text.find("Second line"), std::string::npos) << Text;
+      fs::remove(Out);
+    }
+  }
+}
+
+// LibreOffice gives a list's bullet as "\u8226" in OpenSymbol, a Unicode
+// font its table marks as a symbol charset: every road draws the bullet,
+// never the glyph of the character's low byte (a double quote).
+TEST_F(THarnessRoads, LibreOfficeBulletsAreBulletsOnEveryRoad) {
+  if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  const fs::path In = fs::path(SX_SOURCE_DIR) / "tests/fixtures/rtf/libreoffice_bullets.rtf";
+  for (const auto Road :
+       {sxtest::THarnessInput::Editor, sxtest::THarnessInput::InputRtf, sxtest::THarnessInput::MainWindow}) {
+    SCOPED_TRACE(sxtest::HarnessInputFlag(Road));
+    const fs::path Out = Dir / "bullets.pdf";
+    const auto R = sxtest::RunConvertHarness(In.string(), "pdf", Out.string(), Road);
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    // As laid out: a bullet in Symbol sits on its line, whatever order the
+    // page's text runs come in.
+    std::string Text;
+    for (const std::string& W :
+         Words(RunCommand("/usr/bin/pdftotext -layout -enc UTF-8 " + sxtest::HarnessQuote(Out.string()) + " -")))
+      Text += (Text.empty() ? "" : " ") + W;
+    EXPECT_NE(Text.find("\u2022 Apples"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("\u2022 Pears"), std::string::npos) << Text;
+    EXPECT_EQ(Text.find('"'), std::string::npos) << Text;
+    fs::remove(Out);
+  }
+}
+
 // Whether every font of an RTF file is in the ANSI code page (charsets 0 and
 // 1): only then does the text read back as ANSI show each character.
 bool AllFontsAnsi(const std::string& Rtf) {

@@ -138,6 +138,8 @@ void CompareCell(const std::u32string& Want, const std::u32string& Got, std::siz
   if (Got.size() < Want.size()) Replaced += int(Want.size() - Got.size());
   for (std::size_t I = 0; I < N; ++I) {
     if (Got[I] == Want[I]) continue;
+    // A format without the non-breaking hyphen carries it as a hyphen.
+    if (Got[I] == U'-' && Want[I] == U'\u2011') continue;
     if (Got[I] == U'?') ++Replaced;
     else {
       ADD_FAILURE() << Where << ": character " << I << " is U+" << std::hex << unsigned(Got[I]) << " for U+"

@@ -157,3 +157,51 @@ TEST(SheetScripts, MixedScriptsKeepTheRestAndWarn) {
   }
   std::remove(Wk1.File.c_str());
 }
+
+// Vietnamese keeps every letter in the workbook and in WK1: the workbook in
+// code page 1258, each letter it lacks as its base letter and combining
+// mark, which every reader gives back as that pair; WK1 as LMBCS. RTF's
+// non-breaking hyphen reaches the workbook and the notebook as "-".
+TEST(SheetScripts, VietnameseAndTheNonBreakingHyphenArriveWhole) {
+  const std::u16string Vietnamese = u"Ti\u1EBFng Vi\u1EC7t c\u00F3 d\u1EA5u \u0111\u01B0\u1EDDng";
+  const std::string Decomposed = Utf8(u"Ti\u00EA\u0301ng Vi\u00EA\u0323t c\u00F3 d\u00E2\u0301u \u0111\u01B0\u01A1\u0300ng");
+  const std::string Rtf = RtfOf({Vietnamese}, 163);
+  const TRun Xls = Convert(Rtf, "vietnamese", "xls");
+  EXPECT_EQ(Xls.Error, "");
+  EXPECT_EQ(RunSheetReader("xlscodepage", Xls.File), "CODEPAGE 1258\n");
+  const std::string XlsRead = RunSheetReader("xls", Xls.File);
+  EXPECT_NE(XlsRead.find(" L " + Decomposed + "|"), std::string::npos) << XlsRead;
+  const TRun Wk1 = Convert(Rtf, "vietnamese", "wk1");
+  EXPECT_EQ(Wk1.Error, "");
+  const bool Gnumeric = HaveSsconvert();
+  // gnumeric reads the workbook's letters and marks as the composed letters
+  // but loses the last character of every label of a 1258 workbook ("Total
+  // units" too), which its converter holds back for a mark that might
+  // follow: only WK1 is compared whole there.
+  if (Gnumeric) {
+    const std::string X = ReadWithSsconvert(Xls.File), L = ReadWithSsconvert(Wk1.File);
+    EXPECT_NE(X.find(Utf8(Vietnamese.substr(0, Vietnamese.size() - 1))), std::string::npos) << X;
+    EXPECT_NE(L.find(Utf8(Vietnamese)), std::string::npos) << L;
+  }
+  const std::string Office = ReadWithLibreOffice(Xls.File);
+  if (!Office.empty()) {
+    EXPECT_NE(Office.find(Decomposed), std::string::npos) << Office;
+  }
+  std::remove(Xls.File.c_str());
+  std::remove(Wk1.File.c_str());
+
+  const std::string Hyphen = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 well\\_known\\par}";
+  for (const char* Format : {"xls", "wb1"}) {
+    SCOPED_TRACE(Format);
+    const TRun R = Convert(Hyphen, "hyphen", Format);
+    EXPECT_EQ(R.Error, "");
+    const std::string Read = RunSheetReader(Format, R.File);
+    EXPECT_NE(Read.find("well-known"), std::string::npos) << Read;
+    if (Gnumeric) {
+      const std::string G = ReadWithSsconvert(R.File);
+      EXPECT_NE(G.find("well-known"), std::string::npos) << G;
+    }
+    std::remove(R.File.c_str());
+  }
+  if (!Gnumeric) GTEST_SKIP() << "ssconvert (gnumeric) is not installed: the files were not read back by it";
+}

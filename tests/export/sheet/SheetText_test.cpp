@@ -79,6 +79,8 @@ TEST(SheetText, EncodingsCountWhatTheyReplace) {
       {"beyond the basic plane", u"a\U0001F600b", "a?b", "a?b", "a?b", 1, 1, 1},
       {"a symbol font's bullet", u"\uf0b7 x", "? x", "? x", "? x", 1, 1, 1},
       {"a tab", u"a\tb", "a\tb", "a\tb", "a\tb", 0, 0, 0},
+      // RTF's "\\_": a hyphen where the format lacks the non-breaking one.
+      {"a non-breaking hyphen", u"well\u2011known", "well-known", "well\x14\x20\x11known", "well-known", 0, 0, 0},
       // Unseen, and LMBCS's group bytes in WK1: left out there.
       {"another control character", u"a\x01" u"b", "a\x01" "b", "ab", "a\x01" "b", 0, 0, 0},
   };
@@ -92,6 +94,26 @@ TEST(SheetText, EncodingsCountWhatTheyReplace) {
     EXPECT_EQ(Lotus, C.LotusLost);
     EXPECT_EQ(Quattro, C.QuattroLost);
   }
+}
+
+// Code page 1258 holds Vietnamese as base letters and combining marks: a
+// precomposed letter it lacks is written so, and a Vietnamese sheet gets
+// that code page; a page without the marks still replaces the letter.
+TEST(SheetText, VietnameseIsDecomposedIntoCodePage1258) {
+  const std::u16string Text = u"Ti\u1EBFng Vi\u1EC7t c\u00F3 d\u1EA5u \u0111\u01B0\u1EDDng";
+  Integer Lost = 0;
+  EXPECT_EQ(EncodeCounting(Text, 1258, Lost), "Ti\xEA\xECng Vi\xEA\xF2t c\xF3 d\xE2\xECu \xF0\xFD\xF5\xCCng");
+  EXPECT_EQ(Lost, 0);
+  EXPECT_EQ(AnsiToWide(EncodeCounting(Text, 1258, Lost), 1258),
+            u"Ti\u00EA\u0301ng Vi\u00EA\u0323t c\u00F3 d\u00E2\u0301u \u0111\u01B0\u01A1\u0300ng");
+  EXPECT_EQ(EncodeCountingWithin(Text, 1258, 6, Lost), "Ti\xEA\xECng");
+  EXPECT_EQ(Lost, 18);  // the 18 characters cut off
+  Lost = 0;
+  EXPECT_EQ(EncodeCounting(u"Ti\u1EBFng", 1252, Lost), "Ti?ng");
+  EXPECT_EQ(Lost, 1);
+  TSheetCodePageChooser Chooser;
+  Chooser.AddText(Text);
+  EXPECT_EQ(Chooser.Choose(), 1258u);
 }
 
 // A label longer than its format holds keeps whole characters, and each

@@ -490,11 +490,11 @@ TEST_F(X11Test, ClipboardTextMeetsXclipBothWays) {
 
   // And the other way: what xclip holds is what the program pastes.
   {
-    FILE* Fp = std::fopen("x11-clip-text.txt", "wb");
+    FILE* Fp = std::fopen(sxtest::TmpPath("x11-clip-text.txt").c_str(), "wb");
     std::fputs("from xclip \xC3\xA9t\xC3\xA9", Fp);
     std::fclose(Fp);
   }
-  XclipIn("x11-clip-text.txt");
+  XclipIn(sxtest::ShellQuote(sxtest::TmpPath("x11-clip-text.txt")));
   ASSERT_TRUE(OpenClipboard(H));
   HANDLE Got = GetClipboardData(CF_TEXT);
   ASSERT_TRUE(Got);
@@ -510,13 +510,13 @@ TEST_F(X11Test, AnotherProgramsClipboardIsThereWhenAskedFor) {
   if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "no xclip";
   const std::string Utf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xB5 \xE4\xB8\xAD\xE6\x96\x87";
   {
-    FILE* Fp = std::fopen("x11-clip-foreign.txt", "wb");
+    FILE* Fp = std::fopen(sxtest::TmpPath("x11-clip-foreign.txt").c_str(), "wb");
     std::fputs(Utf8.c_str(), Fp);
     std::fclose(Fp);
   }
   // Nothing of this program's is on its clipboard.
   ClipboardReset();
-  XclipIn("x11-clip-foreign.txt");
+  XclipIn(sxtest::ShellQuote(sxtest::TmpPath("x11-clip-foreign.txt")));
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
   ASSERT_TRUE(OpenClipboard(nullptr));
@@ -572,10 +572,10 @@ TEST_F(X11Test, ClipboardPicturesMeetXclipAsPngAndBmp) {
   // A PNG from another program comes in as a bitmap.
   {
     const std::uint32_t Row[4] = {0x123456u, 0x123456u, 0xABCDEFu, 0xABCDEFu};
-    TFileStream F("x11-clip-picture.png", fmCreate);
+    TFileStream F(sxtest::TmpPath("x11-clip-picture.png"), fmCreate);
     WritePngRgb(&F, 4, 3, [&](int) { return Row; });
   }
-  XclipIn("-t image/png x11-clip-picture.png");
+  XclipIn("-t image/png " + sxtest::ShellQuote(sxtest::TmpPath("x11-clip-picture.png")));
   ASSERT_TRUE(OpenClipboard(H));
   HBITMAP Got = HBITMAP(GetClipboardData(CF_BITMAP));
   ASSERT_TRUE(Got);
@@ -639,13 +639,13 @@ TEST_F(X11Test, ClipboardFormatsMapToDesktopTypes) {
     EXPECT_TRUE(Out == C.Data);
 
     // Desktop to program
-    std::string File = "x11-clip-in.dat";
+    const std::string File = sxtest::TmpPath("x11-clip-in.dat");
     {
       FILE* Fp = std::fopen(File.c_str(), "wb");
       std::fwrite(C.Data.data(), 1, C.Data.size(), Fp);
       std::fclose(Fp);
     }
-    XclipIn(std::string("-t ") + C.Target + " " + File);
+    XclipIn(std::string("-t ") + C.Target + " " + sxtest::ShellQuote(File));
     ASSERT_TRUE(OpenClipboard(H));
     HANDLE Got = GetClipboardData(Fmt);
     ASSERT_TRUE(Got);
@@ -692,11 +692,11 @@ TEST_F(X11Test, ClipboardTextTravelsByEachTextTarget) {
 
     // Another program that offers only this target.
     {
-      FILE* Fp = std::fopen("x11-clip-target.txt", "wb");
+      FILE* Fp = std::fopen(sxtest::TmpPath("x11-clip-target.txt").c_str(), "wb");
       std::fwrite(C.Bytes->data(), 1, C.Bytes->size(), Fp);
       std::fclose(Fp);
     }
-    XclipIn(std::string("-t '") + C.Target + "' x11-clip-target.txt");
+    XclipIn(std::string("-t '") + C.Target + "' " + sxtest::ShellQuote(sxtest::TmpPath("x11-clip-target.txt")));
     ASSERT_TRUE(OpenClipboard(H));
     HANDLE Got = GetClipboardData(CF_UNICODETEXT);
     std::u16string In = Got ? std::u16string(static_cast<const char16_t*>(GlobalLock(Got))) : std::u16string();
