@@ -9,6 +9,10 @@
 #include "platform/rtl/Guards.h"
 
 namespace {
+// A typed character as a code point, to a window of the ANSI code page that
+// lacks it; UnicodeNoChar asks whether the window takes the message.
+constexpr UINT WmUniChar = 0x0109;
+constexpr WPARAM UnicodeNoChar = 0xFFFF;
 // Change group that re-parses the lines whose attributes changed.
 constexpr Integer ccAttributes = 71;
 // The State bits that, all set, replace every field of an entry.
@@ -78,6 +82,16 @@ void TCustomDCMemo::DefaultAttrFollowsEditor() {
 void TCustomDCMemo::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND: Message.Result = 1; return;
+    case WmUniChar:
+      // A character the ANSI code page lacks, typed: the probe is answered
+      // yes, the character goes in as a typed byte would.
+      if (Message.WParam == UnicodeNoChar) {
+        Message.Result = 1;
+      } else {
+        Message.Result = 0;
+        if (!GetReadOnly() && !ComponentState().Contains(csDesigning)) TypeCharacter(char32_t(Message.WParam));
+      }
+      return;
     case WM_VSCROLL: WMScroll(Message, true); return;
     case WM_HSCROLL: WMScroll(Message, false); return;
     case WM_MOUSEWHEEL: WMMouseWheel(Message); return;
