@@ -97,6 +97,14 @@ Integer TCharLines::ToColumn(Integer Line, Integer Pos) const {
   return L.Columns[size_t(Pos)];
 }
 
+Integer TCharLines::ToColumnAfter(Integer Line, Integer Pos) const {
+  const TLine& L = Read(Line);
+  const Integer N = Integer(L.Columns.size());
+  if (Pos <= 0) return 0;
+  while (Pos < N && L.Columns[size_t(Pos)] == L.Columns[size_t(Pos - 1)]) ++Pos;
+  return Pos >= N ? L.Length : L.Columns[size_t(Pos)];
+}
+
 Integer TCharLines::ToUtf8(Integer Line, Integer Column) const {
   const TLine& L = Read(Line);
   return Integer(std::lower_bound(L.Columns.begin(), L.Columns.end(), Column) - L.Columns.begin());

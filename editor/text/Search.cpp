@@ -395,7 +395,7 @@ bool TCustomMemoSource::SearchText(Integer& Len) {
         Found = SearchInLines(Pattern, Searched, Flags, Matcher, Len, Pos, Delims);
         if (Found && CharLines) {
           const Integer From = CharLines->ToColumn(Pos.Y, Pos.X - 1);
-          Len = CharLines->ToColumn(Pos.Y, Pos.X - 1 + Len) - From;
+          Len = Len == 0 ? 0 : CharLines->ToColumnAfter(Pos.Y, Pos.X - 1 + Len) - From;
           Pos.X = From + 1;
         }
       } catch (Exception& E) {
