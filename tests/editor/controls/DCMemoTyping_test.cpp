@@ -63,6 +63,8 @@ struct TTypingCase {
   std::u16string Expected;   // the editor's text afterwards
 };
 
+void PrintTo(const TTypingCase& C, std::ostream* Os) { *Os << C.What; }
+
 class TypingTest : public ::testing::TestWithParam<TTypingCase> {};
 
 }  // namespace
