@@ -9,10 +9,6 @@
 #include "platform/rtl/Guards.h"
 
 namespace {
-// A typed character as a code point, to a window of the ANSI code page that
-// lacks it; UnicodeNoChar asks whether the window takes the message.
-constexpr UINT WmUniChar = 0x0109;
-constexpr WPARAM UnicodeNoChar = 0xFFFF;
 // Change group that re-parses the lines whose attributes changed.
 constexpr Integer ccAttributes = 71;
 // The State bits that, all set, replace every field of an entry.
@@ -82,10 +78,10 @@ void TCustomDCMemo::DefaultAttrFollowsEditor() {
 void TCustomDCMemo::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND: Message.Result = 1; return;
-    case WmUniChar:
+    case WM_UNICHAR:
       // A character the ANSI code page lacks, typed: the probe is answered
-      // yes, the character goes in as a typed byte would.
-      if (Message.WParam == UnicodeNoChar) {
+      // yes, the character goes in whole (its ANSI form, '?', never does).
+      if (Message.WParam == UNICODE_NOCHAR) {
         Message.Result = 1;
       } else {
         Message.Result = 0;

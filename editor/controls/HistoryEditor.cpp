@@ -68,7 +68,9 @@ void TDCHistoryEditor::AddToHistory() {
       break;
     }
   if (!Text.empty()) {
-    Items->Insert(0, WideToAnsi(Text));
+    // The list shows the characters where the window takes them.
+    if (HandleAllocated()) InsertWideItem(0, Text);
+    else Items->Insert(0, WideToAnsi(Text));
     Chars.insert(Chars.begin(), Text);
   }
   FWideItems = std::move(Chars);
@@ -102,7 +104,14 @@ void TDCHistoryEditor::LoadHistory() {
   Lines.SetText(Utf8);
   FWideItems.clear();
   if (Lines.GetCount() == Items->GetCount())
-    for (Integer I = 0; I < Lines.GetCount(); ++I) FWideItems.push_back(UTF8Decode(Lines.GetStrings(I)));
+    for (Integer I = 0; I < Lines.GetCount(); ++I) {
+      FWideItems.push_back(UTF8Decode(Lines.GetStrings(I)));
+      const WideString& W = FWideItems.back();
+      if (HandleAllocated() && WideToAnsi(W) == Items->GetStrings(I) && W != AnsiToWide(Items->GetStrings(I))) {
+        Items->Delete(I);
+        InsertWideItem(I, W);
+      }
+    }
   if (GetStyle() != csDropDownList) SetChars(Kept);
 }
 

@@ -420,6 +420,9 @@ public:
   // S[Pos] (1-based) is a delimiter; outside S counts as one.
   bool IsDelimiter(const AnsiString& S, Integer Pos) const;
   bool IsDelimChar(char C) const { return FDelimSet[Byte(C)]; }
+  // The word at (or else right of) the point as characters, each run read
+  // in its style's code page ("" when there is none).
+  WideString WordCharsAt(Integer Column, Integer Line);
   // The same for a character: the set holds the ANSI code page's
   // characters, and one the page lacks is a word character.
   bool IsDelimiter(char16_t C) const;

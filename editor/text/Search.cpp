@@ -3,6 +3,8 @@
 // search settings.
 #include "editor/text/Search.h"
 
+#include <algorithm>
+
 #include "editor/base/DCRegExpr.h"
 #include "editor/exchange/UnicodeRuns.h"
 #include "editor/text/CharLines.h"
@@ -210,7 +212,7 @@ void TCustomMemoSource::DoBeforeFindReplace(bool Replace) {
 
 void TCustomMemoSource::PrepareSearchOptions() {
   TSearchOptions* O = GetSearchOptions();
-  if (FOptions.Contains(soFindTextAtCursor)) GetWordAtCaret(O->TextToFind);
+  if (FOptions.Contains(soFindTextAtCursor)) O->SetFindChars(WordCharsAt(GetCaretChar(), GetCaretLine()));
   const Integer C = GetCaretChar(), L = GetCaretLine();
   O->Scope = HasSelection() && (IsInSelection(C, L) || IsCaretAtCorner(C, L)) ? ssSelectedText : ssGlobal;
 }
@@ -260,6 +262,20 @@ void TCustomMemoSource::FindNext() {
 
 // ---------------------------------------------------------------------------
 // The search
+
+WideString TCustomMemoSource::WordCharsAt(Integer Column, Integer Line) {
+  Integer Stop = 0, Start = 0;
+  GetWordBounds(Column, Line, wsWordOnly, Stop, Start);
+  if (Stop < Start || (Stop == 0 && Start == 0)) return WideString();
+  AnsiString Styles;
+  if (ParserKeepsAttributes()) GetExpandedColorData(Line, Styles);
+  std::vector<Integer> Starts;
+  const WideString W =
+      LineCharacters(GetExpandedLine(Line), Styles, [this](Byte Style) { return StyleCharset(Style); }, &Starts);
+  const Integer From = Starts[size_t(std::clamp<Integer>(Start - 1, 0, Integer(Starts.size()) - 1))];
+  const Integer To = Starts[size_t(std::clamp<Integer>(Stop, 0, Integer(Starts.size()) - 1))];
+  return W.substr(size_t(From), size_t(std::max(To - From, 0)));
+}
 
 bool TCustomMemoSource::IsDelimiter(char16_t C) const {
   if (C < 0x80) return IsDelimChar(char(C));

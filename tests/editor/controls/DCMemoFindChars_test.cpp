@@ -163,3 +163,17 @@ TEST(SearchOptionsChars, TheTextsKeepTheirCharactersThroughACopyAndReadAnsiTextA
   EXPECT_EQ(UTF8Encode(B.FindChars()), "caf\xC3\xA9");
   EXPECT_EQ(B.GetTextToFindUtf8(), "");
 }
+
+// The Find box starts with the word at the caret: its characters, whatever
+// run holds them.
+TEST_F(FindChars, TheWordAtTheCaretIsTheTextToFindInItsCharacters) {
+  const struct {
+    Integer Column, Line;
+    std::u16string Word;
+  } Cases[] = {{8, 0, u"мир,"}, {2, 1, u"καλημέρα"}, {0, 0, u"Привет"}};
+  for (const auto& C : Cases) {
+    Src()->SetCaret(C.Column, C.Line);
+    Src()->PrepareSearchOptions();
+    EXPECT_EQ(UTF8Encode(GetSearchOptions()->FindChars()), UTF8Encode(C.Word));
+  }
+}

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr UINT UniChar = 0x0109;  // WM_UNICHAR
+constexpr UINT UniChar = WM_UNICHAR;
 
 // "Привет мир" in a Cyrillic (1251) font, as a Russian word processor saves it.
 const char* const RussianRtf =
