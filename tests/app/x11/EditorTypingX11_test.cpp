@@ -55,6 +55,11 @@ std::string PageChars(const std::string& Page) {
       I = End;
       continue;
     }
+    if (Chars.compare(I, 6, "&nbsp;") == 0) {
+      Out += ' ';
+      I += 5;
+      continue;
+    }
     Out += Chars[I];
   }
   return Out;
@@ -132,10 +137,11 @@ TEST_F(EditorTypingX11Test, TextTypedInEveryScriptReachesTheDocumentAndTheFindBo
   Session->Click(Rx, Ry);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-  // "мир Привет" in Russian, " καλημέρα" in Greek, " 中文" through spare key codes.
+  // "мир Привет" in Russian, " καλημέρα" in Greek, " 中文" through spare key
+  // codes (slowly: each is a key mapping of its own for a moment).
   TypeWith("ru", "type --delay 60 '\xD0\xBC\xD0\xB8\xD1\x80 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82'");
   TypeWith("gr", "type --delay 60 ' \xCE\xBA\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1'");
-  TypeWith("us", "type --delay 80 ' \xE4\xB8\xAD\xE6\x96\x87'");
+  TypeWith("us", "type --delay 250 ' \xE4\xB8\xAD\xE6\x96\x87'");
   const std::string Typed = "\xD0\xBC\xD0\xB8\xD1\x80 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
                             "\xCE\xBA\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1 \xE4\xB8\xAD\xE6\x96\x87";
   const std::string Editor = Shot(Main, "x11-editor-typed-scripts.png");
@@ -162,7 +168,7 @@ TEST_F(EditorTypingX11Test, TextTypedInEveryScriptReachesTheDocumentAndTheFindBo
   TypeWith("us", "key --delay 40 End shift+Home Delete");
   TypeWith("ru", "type --delay 60 '\xD0\xBC\xD0\xB8\xD1\x80'");
   TypeWith("gr", "type --delay 60 ' \xCE\xBA\xCE\xB1\xCE\xBB\xCE\xB7'");
-  TypeWith("us", "type --delay 80 ' \xE4\xB8\xAD\xE6\x96\x87'");
+  TypeWith("us", "type --delay 250 ' \xE4\xB8\xAD\xE6\x96\x87'");
   const std::string Find = Shot(Box, "x11-find-box-scripts.png");
   std::cout << "the Find box with the typed text: " << Find << "\n";
   // Only "мир" is looked for.
