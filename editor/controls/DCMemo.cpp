@@ -98,12 +98,15 @@ void TCustomDCMemo::AttachSource(TCustomMemoSource* Source) {
     Source->SetActiveEditor(this);
     Source->CaretMoveHook = TCaretMoveHook(this, &TCustomDCMemo::CaretMoveHook);
   }
+  if (!Source->InsertCharsHook.Assigned()) Source->InsertCharsHook = TInsertCharsHook(this, &TCustomDCMemo::InsertCharsHook);
 }
 
 void TCustomDCMemo::DetachSource(TCustomMemoSource* Source) {
   Source->RemoveEditor(TNotifierProc(this, &TCustomDCMemo::SourceChanged), this);
   if (Source->CaretMoveHook == TCaretMoveHook(this, &TCustomDCMemo::CaretMoveHook))
     Source->CaretMoveHook = TCaretMoveHook();
+  if (Source->InsertCharsHook == TInsertCharsHook(this, &TCustomDCMemo::InsertCharsHook))
+    Source->InsertCharsHook = TInsertCharsHook();
 }
 
 void TCustomDCMemo::InitDefaultKeys() { InitDefaultKeyMapping(this); }

@@ -234,6 +234,12 @@ public:
   // An editor whose parser keeps no attributes gets the text in the ANSI
   // code page.
   void InsertUnicodeText(std::u16string_view Text);
+  // A typed character (a code point) at the caret, as a key puts it there:
+  // in the style the caret's text has when that style's code page holds the
+  // character, else in the same look with the charset of a code page that
+  // does (as pasted text goes in). False for a control character, or while
+  // a chord is pending.
+  bool TypeCharacter(char32_t Ch);
   // The whole text as a plain-text file in the source's TextFormat; an ANSI
   // document holding characters the ANSI code page lacks is written as
   // UTF-8 instead.
@@ -367,6 +373,12 @@ public:
   void BlockSelectToWindowBottom();
   void InitDefaultKeys() override;
   bool ProcessChar(char Ch) override;
+  // Insert (which puts the typed text at the caret) with what typing does
+  // around it: a selection replaced, overwrite mode, the selection after.
+  void TypeAtCaret(const std::function<void()>& Insert);
+  // The style like Style whose font has Charset (an entry of the attribute
+  // table, found or added).
+  Byte StyleInCharset(Byte Style, Byte Charset);
   virtual void SourceChanged(TObject* Sender, Integer FirstLine, Integer LastLine);
 
   // --- Clipboard and edit messages (DCMemoClipboard.cpp) -----------------------
@@ -597,6 +609,7 @@ private:
   Integer PageRows(bool Down);
   void PageMove(bool Down, TSelectionType Extend);
   void CaretMoveHook(TObject* Sender, Integer& DeltaLine, Integer& DeltaChar);
+  void InsertCharsHook(TObject* Sender, const WideString& Text, Integer& Added);
   void AttachSource(TCustomMemoSource* Source);
   void DetachSource(TCustomMemoSource* Source);
 

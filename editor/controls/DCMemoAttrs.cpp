@@ -78,6 +78,16 @@ void TCustomDCMemo::DefaultAttrFollowsEditor() {
 void TCustomDCMemo::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND: Message.Result = 1; return;
+    case WM_UNICHAR:
+      // A character the ANSI code page lacks, typed: the probe is answered
+      // yes, the character goes in whole (its ANSI form, '?', never does).
+      if (Message.WParam == UNICODE_NOCHAR) {
+        Message.Result = 1;
+      } else {
+        Message.Result = 0;
+        if (!GetReadOnly() && !ComponentState().Contains(csDesigning)) TypeCharacter(char32_t(Message.WParam));
+      }
+      return;
     case WM_VSCROLL: WMScroll(Message, true); return;
     case WM_HSCROLL: WMScroll(Message, false); return;
     case WM_MOUSEWHEEL: WMMouseWheel(Message); return;

@@ -206,6 +206,21 @@ void TCustomDCMemo::BlockSelectToWindowBottom() {
 
 bool TCustomDCMemo::ProcessChar(char Ch) {
   if (GetChordState() != 0 || Byte(Ch) < 32 || Byte(Ch) == 127) return false;
+  // A typed byte is a character of the keyboard's (the ANSI) code page,
+  // whatever run it lands in: é typed into a Cyrillic line stays é. A
+  // double-byte code page's halves and OEM bytes go in as they come.
+  if (Byte(Ch) >= 0x80 && !GetOemConvert() && !IsDBCSCodePage(GetACP())) {
+    const WideString W = AnsiToWide(std::string_view(&Ch, 1), CP_ACP);
+    if (W.size() == 1) return TypeCharacter(W[0]);
+  }
+  TCustomMemoSource* S = GetSource();
+  TypeAtCaret([&] {
+    if (S->InsertText(AnsiString(1, Ch))) S->CaretRight();
+  });
+  return true;
+}
+
+void TCustomDCMemo::TypeAtCaret(const std::function<void()>& Insert) {
   TCustomMemoSource* S = GetSource();
   S->BeginUpdate(MemoCode::InsertText);
   TUpdateGuard Update(*S, UpdateBegun);
@@ -214,12 +229,11 @@ bool TCustomDCMemo::ProcessChar(char Ch) {
   const TRect OldRect = S->GetSelectionRect();
   S->DeleteSelectionIfOverwrite();
   if (TCustomMemoSource::GetOverwriteMode()) S->DeleteChar();
-  if (S->InsertText(AnsiString(1, Ch))) S->CaretRight();
+  Insert();
   if (KeepBlock)
     S->SetSelection(OldType, OldRect.Left, OldRect.Top, OldRect.Right, OldRect.Bottom);
   else if (!S->HasOption(soPersistentBlocks) && !S->HasOption(soOverwriteBlocks))
     S->ClearSelection();
-  return true;
 }
 
 void TCustomDCMemo::KeyPress(char& Key) {
@@ -365,6 +379,7 @@ void TCustomDCMemo::WMSetFocus(TMessage& /*Message*/) {
   // The Find and Replace window acts on the text of the editor focused last.
   SetCurrentSearchSource(S);
   S->CaretMoveHook = TCaretMoveHook(this, &TCustomDCMemo::CaretMoveHook);
+  S->InsertCharsHook = TInsertCharsHook(this, &TCustomDCMemo::InsertCharsHook);
   if (S->GetCaretPoint() != FLastCaret) {
     S->BeginUpdate(MemoCode::MoveCaret);
     TUpdateGuard Update(*S, UpdateBegun);

@@ -105,6 +105,77 @@ void TCustomDCMemo::InsertUnicodeText(std::u16string_view Text) {
   });
 }
 
+bool TCustomDCMemo::TypeCharacter(char32_t Ch) {
+  if (GetChordState() != 0 || Ch < 32 || Ch == 127 || (Ch >= 0x80 && Ch < 0xA0) || Ch > 0x10FFFF ||
+      (Ch >= 0xD800 && Ch <= 0xDFFF))
+    return false;
+  TCustomMemoSource* S = GetSource();
+  AnsiString Bytes;
+  if (!AttrParser()) {
+    // Without stored attributes the text is the ANSI code page's; an editor
+    // without any parser takes attributes for a character the page lacks.
+    if (!GetSyntaxParser() && EncodeCharInRun(Ch, AnsiRunCharset, Bytes) != AnsiRunCharset) GetSelAttributes();
+    if (!AttrParser()) {
+      char16_t Units[2];
+      const size_t N = Ch < 0x10000 ? 1 : 2;
+      if (N == 1) Units[0] = char16_t(Ch);
+      else {
+        Units[0] = char16_t(0xD800 + ((Ch - 0x10000) >> 10));
+        Units[1] = char16_t(0xDC00 + ((Ch - 0x10000) & 0x3FF));
+      }
+      const AnsiString Ansi = WideToAnsi(std::u16string_view(Units, N), CP_ACP);
+      TypeAtCaret([&] {
+        if (S->InsertText(Ansi)) S->MoveCaret(0, S->InsertedLength());
+      });
+      return true;
+    }
+  }
+  TypeAtCaret([&] {
+    // The style the text would take at the caret once a replaced selection
+    // is gone.
+    const Byte Style = Byte(S->GetAttributeAt(S->GetCaretChar(), S->GetCaretLine()));
+    const Byte Charset = StyleCharset(Style);
+    const Byte Got = EncodeCharInRun(Ch, Charset, Bytes);
+    const Byte Into = SameRunCodePage(Got, Charset) ? Style : StyleInCharset(Style, Got);
+    if (const Integer Added = S->InsertTextWithAttrs(Bytes, AnsiString(Bytes.size(), char(Into))); Added > 0)
+      S->MoveCaret(0, Added);
+  });
+  return true;
+}
+
+void TCustomDCMemo::InsertCharsHook(TObject* /*Sender*/, const WideString& Text, Integer& Added) {
+  TCustomMemoSource* S = GetSource();
+  const Byte Style = Byte(S->GetAttributeAt(S->GetCaretChar(), S->GetCaretLine()));
+  const Byte Charset = StyleCharset(Style);
+  AnsiString Bytes, Attrs;
+  UnicodeToRuns(
+      Text,
+      [&](std::string_view Run, Byte Cs) {
+        const Byte Into = SameRunCodePage(Cs, Charset) ? Style : StyleInCharset(Style, Cs);
+        Bytes += Run;
+        Attrs.append(Run.size(), char(Into));
+      },
+      Charset);
+  Added = Bytes.empty() ? 0 : S->InsertTextWithAttrs(Bytes, Attrs);
+}
+
+Byte TCustomDCMemo::StyleInCharset(Byte Style, Byte Charset) {
+  TAttributeParser* P = AttrParser();
+  if (!P) return 0;
+  TFont Font;
+  Font.Assign(GetStyleFont(Style));
+  Font.SetCharset(TFontCharset(Charset));
+  TColor Back = GetColor();
+  if (TColor C; P->GetBackColor(Style, C) && Integer(C) != -1) Back = C;
+  TMemoAttributes& A = *FSelAttributes;
+  A.AssignNoNotify(&Font);
+  A.SetBackColorNoNotify(Back);
+  A.SetState(maAll);
+  const Byte Index = Byte(P->AddAttr(A));
+  A.ResetTo(FFont.get(), GetColor());
+  return Index;
+}
+
 void TCustomDCMemo::ImportUnicodeStream(TStream* Stream, TTextEncoding Encoding) {
   RunImport([&] {
     TFont RunFont;

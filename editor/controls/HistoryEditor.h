@@ -6,8 +6,10 @@
 // Where the history lives: "EditHistory\" + RegName, or, without RegName,
 // + the owner's name + the control's name ("EditHistory\SrchDialogSearText"),
 // or "EditHistory\Default" when both are empty. Two editors with the same
-// path share one history.
+// path share one history. Its characters are kept too, as UTF-8 under the
+// path + "Utf8", so text the ANSI code page lacks comes back whole.
 #pragma once
+#include <vector>
 #include "platform/forms/ListCtrls.h"
 
 class TDCHistoryEditor : public TComboBox {
@@ -21,9 +23,16 @@ public:
   void SetRegName(const AnsiString& Value) { FRegName = Value; }
   AnsiString GetRegPath() const;
 
-  // Moves the current text to the top of the list (an item equal without
-  // regard to case goes); an empty text changes nothing.
+  // Moves the current text (its characters) to the top of the list (an
+  // item equal without regard to case goes); an empty text changes nothing.
   virtual void AddToHistory();
+  // The edit part's text as characters, and set so: GetText holds its ANSI
+  // form ('?' for what the code page lacks).
+  WideString Chars() const;
+  void SetChars(const WideString& Value);
+  // An item as characters: one the history put there keeps those the ANSI
+  // code page lacks (the list shows its ANSI form).
+  WideString WideItem(Integer Index) const;
   // Stores the list; nothing once destruction has saved it, or without a
   // window (the list lives in the window).
   virtual void SaveHistory();
@@ -36,9 +45,16 @@ protected:
   void DestroyWnd() override;
   void Dispatch(TMessage& Message) override;
   void KeyPress(char& Key) override;
+  // An item picked from the list puts its characters into the edit part.
+  void Select() override;
 
 private:
   AnsiString FRegName;
+  // The items' characters, by index, while an item still is their ANSI form.
+  std::vector<WideString> FWideItems;
+  // The characters last set, while the text still is their ANSI form (the
+  // window may not be there yet, or may not keep them).
+  WideString FChars;
   bool FDestroying = false;
 };
 

@@ -14,7 +14,7 @@ TSearchDialogBase::~TSearchDialogBase() = default;
 
 void TSearchDialogBase::LoadOptions() {
   const TSearchOptions& O = *FOptions;
-  SearText->SetText(O.TextToFind);
+  SearText->SetChars(O.FindChars());
   CaseSens->SetChecked(O.CaseSensitive);
   WholeWord->SetChecked(O.WholeWordsOnly);
   RegExpr->SetChecked(O.RegularExpr);
@@ -26,7 +26,7 @@ void TSearchDialogBase::LoadOptions() {
 
 void TSearchDialogBase::StoreOptions() {
   TSearchOptions& O = *FOptions;
-  O.TextToFind = SearText->GetText();
+  O.SetFindChars(SearText->Chars());
   O.CaseSensitive = CaseSens->GetChecked();
   O.WholeWordsOnly = WholeWord->GetChecked();
   O.RegularExpr = RegExpr->GetChecked();
@@ -38,13 +38,13 @@ void TSearchDialogBase::StoreOptions() {
 void TSearchDialogBase::PublishOptions() { GetSearchOptions()->Assign(FOptions.get()); }
 
 void TReplDialog::LoadReplaceOptions() {
-  ReplText->SetText(FOptions->ReplaceWith);
+  ReplText->SetChars(FOptions->ReplaceChars());
   PromptRepl->SetChecked(FOptions->PromptOnReplace);
 }
 
 void TReplDialog::ApplyOptions(bool ReplaceAll) {
   StoreOptions();
-  FOptions->ReplaceWith = ReplText->GetText();
+  FOptions->SetReplaceChars(ReplText->Chars());
   FOptions->PromptOnReplace = PromptRepl->GetChecked();
   FOptions->ReplaceAll = ReplaceAll;
   PublishOptions();

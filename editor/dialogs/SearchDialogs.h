@@ -154,6 +154,7 @@ public:
   void SetGoToLine(Integer Line) override;
   // The same text in the three information lines; empty clears them.
   void SetInfo(const AnsiString& Text);
+  void SetInfo(const WideString& Text);
   // Moves the window off R (screen coordinates) when it covers it.
   void AvoidRect(const TRect& R);
   void ApplyOptions();

@@ -33,8 +33,8 @@ void TFrmSearRepl::FormDestroy(TObject*) {
 
 void TFrmSearRepl::LoadOptions() {
   const TSearchOptions& O = *FOptions;
-  SearText->SetText(O.TextToFind);
-  SearText1->SetText(O.TextToFind);
+  SearText->SetChars(O.FindChars());
+  SearText1->SetChars(O.FindChars());
   CaseSens->SetChecked(O.CaseSensitive);
   WholeWord->SetChecked(O.WholeWordsOnly);
   RegExpr->SetChecked(O.RegularExpr);
@@ -47,8 +47,8 @@ void TFrmSearRepl::LoadOptions() {
 void TFrmSearRepl::ApplyOptions() {
   if (!FOptions) return;
   TSearchOptions& O = *FOptions;
-  O.TextToFind = ReplacePageActive() ? SearText1->GetText() : SearText->GetText();
-  O.ReplaceWith = ReplText->GetText();
+  O.SetFindChars(ReplacePageActive() ? SearText1->Chars() : SearText->Chars());
+  O.SetReplaceChars(ReplText->Chars());
   O.CaseSensitive = CaseSens->GetChecked();
   O.WholeWordsOnly = WholeWord->GetChecked();
   O.RegularExpr = RegExpr->GetChecked();
@@ -60,13 +60,15 @@ void TFrmSearRepl::ApplyOptions() {
 }
 
 void TFrmSearRepl::ShowNotFound() {
-  // A label shows "&&" as "&": the text as typed.
-  AnsiString Shown;
-  for (char C : GetSearchOptions()->TextToFind) {
+  // A label shows "&&" as "&": the text as typed, in its characters.
+  WideString Shown;
+  for (char16_t C : GetSearchOptions()->FindChars()) {
     Shown += C;
-    if (C == '&') Shown += '&';
+    if (C == u'&') Shown += C;
   }
-  SetInfo(Format(LoadResText(SSearchNotFound), {Shown}));
+  const WideString W = AnsiToWide(Format(LoadResText(SSearchNotFound), {AnsiString("\x01")}));
+  const size_t At = W.find(u'\x01');
+  SetInfo(At == WideString::npos ? W : W.substr(0, At) + Shown + W.substr(At + 1));
 }
 
 void TFrmSearRepl::FindBtnClick(TObject*) {

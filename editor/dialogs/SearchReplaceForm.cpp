@@ -476,6 +476,10 @@ void TFrmSearRepl::SetInfo(const AnsiString& Text) {
   for (TLabel* L : {InfoLbl, InfoLbl1, InfoLbl2}) L->SetCaption(Text);
 }
 
+void TFrmSearRepl::SetInfo(const WideString& Text) {
+  for (TLabel* L : {InfoLbl, InfoLbl1, InfoLbl2}) L->SetWideText(Text);
+}
+
 void TFrmSearRepl::AvoidRect(const TRect& R) {
   const TRect Mine = BoundsRect();
   if (R.Right <= Mine.Left || Mine.Right <= R.Left || R.Bottom <= Mine.Top || Mine.Bottom <= R.Top) return;

@@ -303,6 +303,10 @@ public:
 
 // Hooks the active editor fills (word wrap, proportional fonts).
 using TCaretMoveHook = TEvent<void(TObject* Sender, Integer& DeltaLine, Integer& DeltaChar)>;
+// Puts Text's characters at the caret in runs of code pages that hold them
+// (the editor knows its styles' looks); Added := the display columns added.
+// The caret stays.
+using TInsertCharsHook = TEvent<void(TObject* Sender, const WideString& Text, Integer& Added)>;
 // Sets the item's measures for the line (SetMeasureInfo, SetMeasuredWidth,
 // SetMeasureExtra).
 using TLineMeasureHook = TEvent<void(TObject* Sender, Integer Line, TStringItem* Item)>;
@@ -366,6 +370,8 @@ public:
   void SetActiveEditor(TComponent* Editor);
   TCaretMoveHook CaretMoveHook;
   TLineMeasureHook LineMeasureHook;
+  // Filled by an editor of the source; kept while another has the focus.
+  TInsertCharsHook InsertCharsHook;
   TAfterParseEvent OnAfterParse;
   // The editor asks before its default focus and double-click handling.
   virtual bool AllowEditorMessage(TComponent* /*Editor*/, UINT /*Message*/) { return true; }
@@ -414,6 +420,18 @@ public:
   // S[Pos] (1-based) is a delimiter; outside S counts as one.
   bool IsDelimiter(const AnsiString& S, Integer Pos) const;
   bool IsDelimChar(char C) const { return FDelimSet[Byte(C)]; }
+  // The word at (or else right of) the point as characters, each run read
+  // in its style's code page ("" when there is none).
+  WideString WordCharsAt(Integer Column, Integer Line);
+  // The same for a character: the set holds the ANSI code page's
+  // characters, and one the page lacks is a word character.
+  bool IsDelimiter(char16_t C) const;
+  // The charset a style's bytes are text of: its font's with a parser that
+  // keeps attributes, else the ANSI code page's (DEFAULT_CHARSET).
+  Byte StyleCharset(Byte Style) const;
+  // Whether some stored style reads its bytes in another code page than the
+  // ANSI one (a Cyrillic run under 1252, a UTF-8 run …).
+  bool HoldsOtherCodePages() const;
   const TCharSet& DelimiterSet() const { return FDelimSet; }
 
   // --- Options and properties -----------------------------------------------

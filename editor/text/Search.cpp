@@ -3,11 +3,18 @@
 // search settings.
 #include "editor/text/Search.h"
 
+#include <algorithm>
+
 #include "editor/base/DCRegExpr.h"
+#include "editor/exchange/UnicodeRuns.h"
+#include "editor/text/CharLines.h"
 #include "editor/base/EdConsts.h"
 #include "editor/base/ObjectParams.h"
 #include "editor/text/MemoSource.h"
 #include "editor/text/SearchUi.h"
+#include "platform/gdi/DrawingTools.h"
+#include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Guards.h"
 
@@ -30,6 +37,19 @@ void ShowInformation(const AnsiString& Text) { ShowInformationBox(Text); }
 
 // Dialog texts show "&" as written.
 AnsiString ShownText(const AnsiString& S) { return MultiplyChar(S, '&', 1); }
+
+// Format's text with one "%s" filled by Chars (its "&" doubled), as
+// characters.
+WideString WithShownChars(const AnsiString& Pattern, const WideString& Chars) {
+  WideString Shown;
+  for (char16_t C : Chars) {
+    Shown += C;
+    if (C == u'&') Shown += C;
+  }
+  const WideString W = AnsiToWide(Format(Pattern, {AnsiString("\x01")}));
+  const size_t At = W.find(u'\x01');
+  return At == WideString::npos ? W : W.substr(0, At) + Shown + W.substr(At + 1);
+}
 }  // namespace
 
 void TSearchOptions::SetDefaults() {
@@ -40,11 +60,40 @@ void TSearchOptions::SetDefaults() {
   PromptOnReplace = false;
   TextToFind.clear();
   ReplaceWith.clear();
+  FFindChars.clear();
+  FReplaceChars.clear();
   FirstSearch = InReplace = ReplaceAll = ShowNotFound = false;
   Where = swDirectories;
   FileMask.clear();
   IncludeSubDirs = false;
 }
+
+// The characters count while the ANSI form is still theirs: a text put
+// into TextToFind or ReplaceWith directly is read in the ANSI code page.
+WideString TSearchOptions::CharsOf(const AnsiString& Ansi, const WideString& Chars) {
+  if (!Chars.empty() && WideToAnsi(Chars) == Ansi) return Chars;
+  return AnsiToWide(Ansi);
+}
+
+AnsiString TSearchOptions::Utf8Of(const AnsiString& Ansi, const WideString& Chars) {
+  const WideString W = CharsOf(Ansi, Chars);
+  return AnsiToWide(Ansi) == W ? AnsiString() : UTF8Encode(W);
+}
+
+void TSearchOptions::SetFindChars(const WideString& Value) {
+  FFindChars = Value;
+  TextToFind = WideToAnsi(Value);
+}
+
+void TSearchOptions::SetReplaceChars(const WideString& Value) {
+  FReplaceChars = Value;
+  ReplaceWith = WideToAnsi(Value);
+}
+
+// Read after the ANSI form (the order of the properties): it stands only
+// while it agrees with that form.
+void TSearchOptions::SetTextToFindUtf8(const AnsiString& Value) { FFindChars = UTF8Decode(Value); }
+void TSearchOptions::SetReplaceWithUtf8(const AnsiString& Value) { FReplaceChars = UTF8Decode(Value); }
 
 TSearchOptions* GetSearchOptions() {
   static const bool Registered = [] {
@@ -163,7 +212,7 @@ void TCustomMemoSource::DoBeforeFindReplace(bool Replace) {
 
 void TCustomMemoSource::PrepareSearchOptions() {
   TSearchOptions* O = GetSearchOptions();
-  if (FOptions.Contains(soFindTextAtCursor)) GetWordAtCaret(O->TextToFind);
+  if (FOptions.Contains(soFindTextAtCursor)) O->SetFindChars(WordCharsAt(GetCaretChar(), GetCaretLine()));
   const Integer C = GetCaretChar(), L = GetCaretLine();
   O->Scope = HasSelection() && (IsInSelection(C, L) || IsCaretAtCorner(C, L)) ? ssSelectedText : ssGlobal;
 }
@@ -214,6 +263,41 @@ void TCustomMemoSource::FindNext() {
 // ---------------------------------------------------------------------------
 // The search
 
+WideString TCustomMemoSource::WordCharsAt(Integer Column, Integer Line) {
+  Integer Stop = 0, Start = 0;
+  GetWordBounds(Column, Line, wsWordOnly, Stop, Start);
+  if (Stop < Start || (Stop == 0 && Start == 0)) return WideString();
+  AnsiString Styles;
+  if (ParserKeepsAttributes()) GetExpandedColorData(Line, Styles);
+  std::vector<Integer> Starts;
+  const WideString W =
+      LineCharacters(GetExpandedLine(Line), Styles, [this](Byte Style) { return StyleCharset(Style); }, &Starts);
+  const Integer From = Starts[size_t(std::clamp<Integer>(Start - 1, 0, Integer(Starts.size()) - 1))];
+  const Integer To = Starts[size_t(std::clamp<Integer>(Stop, 0, Integer(Starts.size()) - 1))];
+  return W.substr(size_t(From), size_t(std::max(To - From, 0)));
+}
+
+bool TCustomMemoSource::IsDelimiter(char16_t C) const {
+  if (C < 0x80) return IsDelimChar(char(C));
+  bool Missing = false;
+  const AnsiString A = WideToAnsi(std::u16string_view(&C, 1), CP_ACP, &Missing);
+  return !Missing && A.size() == 1 && IsDelimChar(A[0]);
+}
+
+Byte TCustomMemoSource::StyleCharset(Byte Style) const {
+  if (!ParserKeepsAttributes()) return DEFAULT_CHARSET;
+  const TFont* F = FSyntaxParser->GetFont(Style);
+  return F ? Byte(F->GetCharset()) : DEFAULT_CHARSET;
+}
+
+bool TCustomMemoSource::HoldsOtherCodePages() const {
+  if (!ParserKeepsAttributes()) return false;
+  const UINT Acp = GetACP();
+  for (Integer Style = 0; Style < 256; ++Style)
+    if (RunCodePage(StyleCharset(Byte(Style))) != Acp) return true;
+  return false;
+}
+
 // Reports a refused search: an exception unless a handler takes it.
 static void RefuseSearch(TCustomMemoSource& Src, const AnsiString& Message) {
   Exception E(Message);
@@ -235,13 +319,17 @@ bool TCustomMemoSource::SearchText(Integer& Len) {
   {
     TUpdateGuard Update(*this, UpdateBegun);
     const AnsiString& What = O->TextToFind;
+    const WideString Chars = O->FindChars();
     if (O->WholeWordsOnly && !O->RegularExpr) {
-      for (char C : What)
-        if (IsDelimChar(C)) {
+      for (char16_t C : Chars)
+        if (IsDelimiter(C)) {
           O->WholeWordsOnly = false;
           break;
         }
     }
+    // Text the ANSI code page lacks, or lines with runs of other code pages,
+    // are searched as characters.
+    const bool AsChars = !FitsAnsiCodePage(Chars) || HoldsOtherCodePages();
     const TRect Sel = GetSelectionRect();
     const bool StreamSel = FSelectionType == stStreamSel;
     TStrings* Lines = FLines.get();
@@ -275,19 +363,57 @@ bool TCustomMemoSource::SearchText(Integer& Len) {
     {
       THourGlass Cursor;
       try {
-        std::unique_ptr<TRegExpr> Pattern;
+        // As characters: the lines' UTF-8, folded here for a plain search
+        // without case; positions go there and back.
+        std::unique_ptr<TCharLines> CharLines;
+        AnsiString Pattern = What;
+        TCharSet Delims = FDelimSet;
+        if (AsChars) {
+          const bool Fold = !O->CaseSensitive && !O->RegularExpr;
+          TSelectionStrings* Sel = FSelStrings.get();
+          CharLines = std::make_unique<TCharLines>(
+              Lines,
+              [this, InSelection, Sel](Integer Line) {
+                AnsiString Styles;
+                if (!ParserKeepsAttributes()) return Styles;
+                if (InSelection) {
+                  Sel->WithAttributes = true;
+                  Styles = Sel->GetStrings(Line);
+                  Sel->WithAttributes = false;
+                } else {
+                  GetExpandedColorData(Line, Styles);
+                }
+                return Styles;
+              },
+              [this](Byte Style) { return StyleCharset(Style); }, Fold);
+          Pattern = UTF8Encode(Fold ? WideUpperCase(Chars) : Chars);
+          // Letters of any script are word characters; a UTF-8 byte is never
+          // a delimiter of its own.
+          for (size_t C = 0x80; C < Delims.size(); ++C) Delims.reset(C);
+          if (Pos.Y >= 0 && Pos.Y < Lines->GetCount()) {
+            if (Forward) Pos.X = CharLines->ToUtf8(Pos.Y, Pos.X - 1) + 1;
+            else Pos.X = Pos.X <= 0 ? 0 : CharLines->ToUtf8Holding(Pos.Y, Pos.X - 1) + 1;
+          }
+        }
+        TStrings* Searched = CharLines ? static_cast<TStrings*>(CharLines.get()) : Lines;
+        std::unique_ptr<TRegExpr> Compiled;
         TLineMatcher Matcher;
         if (O->RegularExpr) {
-          Pattern = std::make_unique<TRegExpr>(What, O->CaseSensitive);
-          if (IsAnchorOnlyPattern(What)) Pos.X += Forward ? 1 : -1;
-          TRegExpr* R = Pattern.get();
+          Compiled = std::make_unique<TRegExpr>(Pattern, O->CaseSensitive);
+          if (IsAnchorOnlyPattern(Pattern)) Pos.X += Forward ? 1 : -1;
+          TRegExpr* R = Compiled.get();
           Matcher = [R](const AnsiString& Line, Integer& P, Integer& N, bool Fwd) { return R->Search(Line, P, N, Fwd); };
         }
         Byte Flags = 0;
-        if (O->CaseSensitive) Flags |= sfCaseSensitive;
+        if (O->CaseSensitive || (AsChars && !O->RegularExpr)) Flags |= sfCaseSensitive;
         if (O->WholeWordsOnly) Flags |= sfWholeWords;
         if (!Forward) Flags |= sfBackward;
-        Found = SearchInLines(What, Lines, Flags, Matcher, Len, Pos, FDelimSet);
+        Found = SearchInLines(Pattern, Searched, Flags, Matcher, Len, Pos, Delims);
+        if (Found && CharLines) {
+          const Integer From = CharLines->ToColumn(Pos.Y, Pos.X - 1);
+          Len = Len == 0 ? 0 : CharLines->ToColumnAfter(Pos.Y, Pos.X - 1 + Len) - From;
+          Pos.X = From + 1;
+        }
       } catch (Exception& E) {
         Failed = true;
         Found = false;
@@ -315,7 +441,7 @@ bool TCustomMemoSource::SearchText(Integer& Len) {
     } else if (!Failed && O->ShowNotFound) {
       const AnsiString Message = Format(LoadResText(EdConsts::SSearchNotFound), {ShownText(What)});
       Exception E(Message);
-      if (!DoSearchException(E)) ShowInformation(Message);
+      if (!DoSearchException(E)) ShowInformationBox(WithShownChars(LoadResText(EdConsts::SSearchNotFound), Chars));
     }
   }
   return Found;
@@ -330,7 +456,7 @@ bool TCustomMemoSource::ReplaceStep() {
   if (!SearchText(Len)) return false;
   if (O->PromptOnReplace) {
     const TReplaceAnswer Answer =
-        AskReplaceConfirmation(Format("Replace this occurence of '%s'?", {ShownText(O->TextToFind)}));
+        AskReplaceConfirmation(WithShownChars("Replace this occurence of '%s'?", O->FindChars()));
     if (Answer == TReplaceAnswer::Cancel) return false;
     if (Answer == TReplaceAnswer::No) return true;
     if (Answer == TReplaceAnswer::All) {
@@ -341,13 +467,28 @@ bool TCustomMemoSource::ReplaceStep() {
     }
   }
   const AnsiString With = O->ReplaceWith;
+  const WideString WithChars = O->ReplaceChars();
+  // The replacement as characters where the ANSI code page lacks some or
+  // the text it lands in is of another code page; the display columns
+  // added.
+  auto InsertWith = [&]() -> Integer {
+    if (InsertCharsHook.Assigned() && ParserKeepsAttributes() &&
+        (!FitsAnsiCodePage(WithChars) ||
+         RunCodePage(StyleCharset(Byte(GetAttributeAt(GetCaretChar(), GetCaretLine())))) != GetACP())) {
+      Integer Added = 0;
+      InsertCharsHook(this, WithChars, Added);
+      return Added;
+    }
+    InsertText(With);
+    return InsertedLength();
+  };
   BeginUpdate(MemoCode::Replace);
   const bool OldManual = FManualPosition;
   FManualPosition = true;
   try {
     if (O->Direction == sdBackward) {
       DeleteChars(Len);
-      InsertText(With);
+      if (!WithChars.empty()) InsertWith();
     } else {
       MoveCaret(0, -Len);
       if (ParserKeepsAttributes()) {
@@ -355,10 +496,7 @@ bool TCustomMemoSource::ReplaceStep() {
         DefaultAttribute = GetAttributeAt(Len > 0 ? C + 1 : C, GetCaretLine());
       }
       DeleteChars(Len);
-      if (!With.empty()) {
-        InsertText(With);
-        MoveCaret(0, InsertedLength());
-      }
+      if (!WithChars.empty()) MoveCaret(0, InsertWith());
     }
   } catch (...) {
     FManualPosition = OldManual;

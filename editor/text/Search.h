@@ -27,6 +27,10 @@ public:
     P.Property("PromptOnReplace", &TSearchOptions::PromptOnReplace, &TSearchOptions::PromptOnReplace).Default(false);
     P.Property("TextToFind", &TSearchOptions::TextToFind, &TSearchOptions::TextToFind);
     P.Property("ReplaceWith", &TSearchOptions::ReplaceWith, &TSearchOptions::ReplaceWith);
+    // The texts' characters, beside their ANSI forms, for what the ANSI
+    // code page lacks.
+    P.Property("TextToFindUtf8", &TSearchOptions::GetTextToFindUtf8, &TSearchOptions::SetTextToFindUtf8);
+    P.Property("ReplaceWithUtf8", &TSearchOptions::GetReplaceWithUtf8, &TSearchOptions::SetReplaceWithUtf8);
     P.Property("FirstSearch", &TSearchOptions::FirstSearch, &TSearchOptions::FirstSearch).Default(false);
     P.Property("InReplace", &TSearchOptions::InReplace, &TSearchOptions::InReplace).Default(false);
     P.Property("ReplaceAll", &TSearchOptions::ReplaceAll, &TSearchOptions::ReplaceAll).Default(false);
@@ -38,6 +42,19 @@ public:
   AnsiString GetKeyName() override { return "SearchOptions\\"; }
   void SetDefaults() override;
 
+  // The texts as characters. Set so, TextToFind and ReplaceWith take their
+  // ANSI forms; a text set into those fields directly reads back in the
+  // ANSI code page.
+  WideString FindChars() const { return CharsOf(TextToFind, FFindChars); }
+  void SetFindChars(const WideString& Value);
+  WideString ReplaceChars() const { return CharsOf(ReplaceWith, FReplaceChars); }
+  void SetReplaceChars(const WideString& Value);
+  // UTF-8 of the characters when the ANSI form lacks some, else "".
+  AnsiString GetTextToFindUtf8() const { return Utf8Of(TextToFind, FFindChars); }
+  void SetTextToFindUtf8(const AnsiString& Value);
+  AnsiString GetReplaceWithUtf8() const { return Utf8Of(ReplaceWith, FReplaceChars); }
+  void SetReplaceWithUtf8(const AnsiString& Value);
+
   bool CaseSensitive = false;
   bool WholeWordsOnly = false;
   bool RegularExpr = false;
@@ -45,6 +62,8 @@ public:
   TSearchScope Scope = ssGlobal;
   TSearchOrigin Origin = soEntireScope;
   bool PromptOnReplace = false;
+  // In the ANSI code page ('?' for a character it lacks); FindChars and
+  // ReplaceChars give the characters.
   AnsiString TextToFind;
   AnsiString ReplaceWith;
   bool FirstSearch = false;
@@ -55,6 +74,11 @@ public:
   TSearchWhere Where = swDirectories;
   AnsiString FileMask;
   bool IncludeSubDirs = false;
+
+private:
+  static WideString CharsOf(const AnsiString& Ansi, const WideString& Chars);
+  static AnsiString Utf8Of(const AnsiString& Ansi, const WideString& Chars);
+  WideString FFindChars, FReplaceChars;
 };
 
 // The process's search settings, made (and read from the registry) on first

@@ -9,8 +9,9 @@
 HWND ApplicationWindow() { return Application ? Application->Handle() : nullptr; }
 
 void ShowInformationBox(const AnsiString& Text) { MessageDlg(Text, mtInformation, TMsgDlgButtons{mbOK}, 0); }
+void ShowInformationBox(const WideString& Text) { MessageDlg(Text, mtInformation, TMsgDlgButtons{mbOK}, 0); }
 
-TReplaceAnswer AskReplaceConfirmation(const AnsiString& Text) {
+TReplaceAnswer AskReplaceConfirmation(const WideString& Text) {
   switch (MessageDlg(Text, mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel, mbAll}, 0)) {
     case mrYes: return TReplaceAnswer::Yes;
     case mrNo: return TReplaceAnswer::No;

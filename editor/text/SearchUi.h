@@ -14,11 +14,14 @@ class TForm;
 HWND ApplicationWindow();
 // An information message box with an OK button.
 void ShowInformationBox(const AnsiString& Text);
+// The same with the text as characters (it names a search text the ANSI
+// code page may lack).
+void ShowInformationBox(const WideString& Text);
 
 enum class TReplaceAnswer { Yes, No, Cancel, All };
 // The confirmation box with the buttons Yes, No, Cancel and All; a box
 // closed any other way answers Cancel.
-TReplaceAnswer AskReplaceConfirmation(const AnsiString& Text);
+TReplaceAnswer AskReplaceConfirmation(const WideString& Text);
 
 // The registered dialog form of the class name (EditorDialogs.h), owned by
 // the application. Raises EClassNotFound ("Class TSrchDialog not found")

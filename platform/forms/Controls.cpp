@@ -1154,6 +1154,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_KEYUP:
     case WM_SYSKEYUP: WMKeyUp(Message); break;
     case WM_CHAR: WMChar(Message); break;
+    case WM_UNICHAR: WMUniChar(Message); break;
     case WM_NCDESTROY: WMNCDestroy(Message); break;
     case WM_SETCURSOR: WMSetCursor(Message); break;
     case CM_CURSORCHANGED: CMCursorChanged(Message); break;

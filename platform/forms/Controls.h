@@ -647,6 +647,10 @@ protected:
   void WMKeyDown(TMessage& Message);
   void WMKeyUp(TMessage& Message);
   void WMChar(TMessage& Message);
+  // A character the code page lacks, typed whole: KeyPress sees its ANSI
+  // form, then the window takes the character (or its ANSI form, when it
+  // cannot keep it).
+  void WMUniChar(TMessage& Message);
   void WMNCDestroy(TMessage& Message);
   void CNKeyDown(TMessage& Message);
   void CNChar(TMessage& Message);
@@ -673,6 +677,7 @@ protected:
   void CMBiDiModeChanged(TMessage& Message);
 
   HWND FHandle = nullptr;
+  bool FUniCharPressed = false;  // KeyPress already ran for the WM_UNICHAR being handled
   HWND FParentWindow = nullptr;
   WNDPROC FDefWndProc = nullptr;
   bool FShowing = false;

@@ -670,6 +670,18 @@ void TCustomComboBox::SetDroppedDown(bool Value) { Perform(CB_SHOWDROPDOWN, Valu
 
 HWND TCustomComboBox::EditHandle() { return ComboBoxEditWindow(Handle()); }
 
+Integer TCustomComboBox::AddWideItem(const WideString& S) {
+  return Integer(ListBoxSendStringW(Handle(), CB_ADDSTRING, 0, S));
+}
+
+void TCustomComboBox::InsertWideItem(Integer Index, const WideString& S) {
+  ListBoxSendStringW(Handle(), CB_INSERTSTRING, WPARAM(Index), S);
+}
+
+WideString TCustomComboBox::GetWideItem(Integer Index) {
+  return ListBoxItemTextW(ComboBoxListWindow(Handle()), Index);
+}
+
 void TCustomComboBox::SelectAll() {
   if (HandleAllocated()) Perform(CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
 }

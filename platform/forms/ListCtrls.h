@@ -163,6 +163,13 @@ public:
   // The window of the edit part (csDropDown, csSimple), null otherwise.
   HWND EditHandle();
   void SelectAll();
+  // Items in any script (a history of typed text): added or inserted with
+  // their characters, which the list shows and the edit takes when one is
+  // chosen; Items reads their ANSI form. They live in the window: made
+  // anew (a style change), it keeps the ANSI form only.
+  Integer AddWideItem(const WideString& S);
+  void InsertWideItem(Integer Index, const WideString& S);
+  WideString GetWideItem(Integer Index);
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelect;

@@ -626,7 +626,48 @@ void TWinControl::WMKeyUp(TMessage& Message) {
 }
 
 void TWinControl::WMChar(TMessage& Message) {
+  // The ANSI form of a character KeyPress has already seen.
+  if (FUniCharPressed) {
+    DefaultHandler(Message);
+    return;
+  }
   if (!DoKeyPress(Message)) DefaultHandler(Message);
+}
+
+void TWinControl::WMUniChar(TMessage& Message) {
+  if (Message.WParam == UNICODE_NOCHAR || Message.WParam > 0x10FFFF || FUniCharPressed) {
+    DefaultHandler(Message);
+    return;
+  }
+  const char32_t Typed = char32_t(Message.WParam);
+  WideString Chars;
+  if (Typed >= 0x10000) {
+    Chars += char16_t(0xD800 + ((Typed - 0x10000) >> 10));
+    Chars += char16_t(0xDC00 + ((Typed - 0x10000) & 0x3FF));
+  } else {
+    Chars += char16_t(Typed);
+  }
+  const AnsiString Ansi = WideToAnsi(Chars);
+  const BYTE Was = Ansi.size() == 1 ? BYTE(Ansi[0]) : BYTE('?');
+  TMessage Key{WM_CHAR, Was, Message.LParam, 0};
+  if (DoKeyPress(Key)) {
+    Message.Result = TRUE;
+    return;
+  }
+  if (Key.WParam != Was) {
+    // KeyPress put another character in its place.
+    DefaultHandler(Key);
+    Message.Result = TRUE;
+    return;
+  }
+  FUniCharPressed = true;
+  try {
+    DefaultHandler(Message);
+  } catch (...) {
+    FUniCharPressed = false;
+    throw;
+  }
+  FUniCharPressed = false;
 }
 
 // The application hands key-downs here before they are dispatched; a result

@@ -7,6 +7,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Cursors.h"
@@ -18,6 +19,7 @@
 #include "platform/win/ScrollBars.h"
 #include "platform/win/StdControls_p.h"
 #include "platform/win/SysMetrics.h"
+#include "platform/win/WinState_p.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -114,6 +116,16 @@ AnsiString ItemText(TCombo& C, int I) {
   return S;
 }
 
+// The combo box's text is its edit's: GetWindowTextW reads the characters
+// the edit keeps.
+void MirrorEditText(TCombo& C) {
+  TWindow* Self = WinPtr(C.Wnd);
+  const TWindow* Edit = WinPtr(C.Edit);
+  if (!Self || !Edit) return;
+  Self->Text = Edit->Text;
+  Self->UnicodeText = Edit->UnicodeText;
+}
+
 void SetEditText(TCombo& C, const AnsiString& Text) {
   if (!C.Edit) return;
   C.SettingText = true;
@@ -122,10 +134,19 @@ void SetEditText(TCombo& C, const AnsiString& Text) {
   SendMessageA(C.Edit, EditSetSel, 0, -1);
 }
 
+// The edit shows a chosen item's characters.
+void SetEditItem(TCombo& C, int I) {
+  if (!C.Edit) return;
+  C.SettingText = true;
+  SetWindowTextW(C.Edit, ListBoxItemTextW(C.List, I).c_str());
+  C.SettingText = false;
+  SendMessageA(C.Edit, EditSetSel, 0, -1);
+}
+
 // After the list's selection changed: the edit shows it, the field repaints.
 void SelectionShown(TCombo& C) {
   const int Sel = int(ToList(C, LB_GETCURSEL));
-  if (C.Edit && Sel >= 0) SetEditText(C, ItemText(C, Sel));
+  if (C.Edit && Sel >= 0) SetEditItem(C, Sel);
   InvalidateRect(C.Wnd, nullptr, FALSE);
 }
 
@@ -320,9 +341,9 @@ void PaintField(TCombo& C, HDC Dc) {
                                  : Highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetTextColor(Dc);
   SetBkColor(Dc, Back);
   SetTextColor(Dc, Fore);
-  const AnsiString Text = Sel >= 0 ? ItemText(C, Sel) : AnsiString();
+  const WideString Text = Sel >= 0 ? ListBoxItemTextW(C.List, Sel) : WideString();
   const std::size_t N = std::min<std::size_t>(Text.size(), 4096);
-  ExtTextOutA(Dc, F.Left + 1, F.Top, ETO_OPAQUE | ETO_CLIPPED, &F, Text.data(), UINT(N), nullptr);
+  ExtTextOutW(Dc, F.Left + 1, F.Top, ETO_OPAQUE | ETO_CLIPPED, &F, Text.data(), UINT(N), nullptr);
   if (Highlight) DrawFocusRect(Dc, &F);
 }
 
@@ -571,7 +592,14 @@ LRESULT Dispatch(TCombo& C, UINT Msg, WPARAM W, LPARAM L) {
     case WM_SETTEXT: {
       if (C.Edit) {
         C.SettingText = true;
-        const LRESULT R = SendMessageA(C.Edit, WM_SETTEXT, W, L);
+        // SetWindowTextW left the characters with the combo box: the edit
+        // takes them.
+        const TWindow* Self = WinPtr(Wnd);
+        const WideString* Chars = Self && L && !Self->UnicodeText.empty() &&
+                                          WideToAnsi(Self->UnicodeText) == reinterpret_cast<const char*>(L)
+                                      ? &Self->UnicodeText
+                                      : nullptr;
+        const LRESULT R = Chars ? SetWindowTextW(C.Edit, Chars->c_str()) : SendMessageA(C.Edit, WM_SETTEXT, W, L);
         C.SettingText = false;
         return R;
       }
@@ -598,6 +626,7 @@ LRESULT Dispatch(TCombo& C, UINT Msg, WPARAM W, LPARAM L) {
       const HWND From = HWND(L);
       const int Code = HIWORD(W);
       if (From == C.Edit && C.Edit) {
+        if (Code == EditChange) MirrorEditText(C);
         if (C.SettingText) return 0;
         if (Code == EditChange) {
           if (C.Dropped) {

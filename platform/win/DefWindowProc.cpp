@@ -582,6 +582,21 @@ LRESULT DefWindowProcA(HWND H, UINT Msg, WPARAM Wp, LPARAM Lp) {
       PostMessageA(H, WM_CHAR, Trail, Lp);
       return 0;
     }
+    case WM_UNICHAR: {
+      // A window that does not take a character whole is typed its ANSI
+      // form, as it was before it could be asked.
+      if (Wp == UNICODE_NOCHAR || Wp > 0x10FFFF) return FALSE;
+      WideString Chars;
+      if (Wp >= 0x10000) {
+        Chars += char16_t(0xD800 + ((Wp - 0x10000) >> 10));
+        Chars += char16_t(0xDC00 + ((Wp - 0x10000) & 0x3FF));
+      } else {
+        Chars += char16_t(Wp);
+      }
+      const AnsiString A = WideToAnsi(Chars);
+      for (char C : A) WinSend(H, WM_CHAR, WPARAM(static_cast<BYTE>(C)), Lp);
+      return FALSE;
+    }
     case WM_CHARTOITEM: return -1;
     default: return 0;
   }

@@ -38,6 +38,10 @@ public:
   virtual void Beep(UINT) {}
   // The cursor shape changed (null: none shown).
   virtual void CursorChanged(HCURSOR) {}
+  // The caret was made or moved: Pos is its top left in the window's client
+  // coordinates, Height its height. An input method shows its composition
+  // there.
+  virtual void CaretMoved(HWND /*Wnd*/, TPoint /*Pos*/, int /*Height*/) {}
 
   // Called by PeekMessage: takes in what the screen sent, without waiting.
   virtual void PollEvents() {}

@@ -41,6 +41,11 @@ struct TEditState {
   std::string* TextPtr = nullptr;
   bool Unicode = false;
   std::string Utf8;
+  // An ANSI edit keeps a character its code page lacks as the page's '?'
+  // (what the ANSI views read) and the character itself here, at the same
+  // place: empty when there is none, else one entry per byte of the text,
+  // 0 where the byte stands for itself.
+  std::u32string Subst;
   char16_t HighSurrogate = 0;  // the first half of a typed pair
   std::unordered_map<char32_t, int> WideW;  // widths of characters beyond ASCII
   std::string& TextRef() const { return *TextPtr; }
@@ -55,6 +60,7 @@ struct TEditState {
   // One level of undo: the text and selection before the last action.
   bool CanUndo = false;
   std::string UndoText;
+  std::u32string UndoSubst;
   std::size_t UndoAnchor = 0, UndoCaret = 0;
   bool Typing = false;  // the last action was typing at the caret (joins the undo step)
   // Layout
@@ -72,6 +78,64 @@ struct TEditState {
 
 TEditState* StateOf(HWND Wnd) { return static_cast<TEditState*>(GetPropA(Wnd, StateProp)); }
 
+char32_t SubstAt(const TEditState& E, std::size_t Pos) { return Pos < E.Subst.size() ? E.Subst[Pos] : 0; }
+
+WideString Utf16Of(char32_t C) {
+  if (C < 0x10000) return WideString(1, char16_t(C));
+  return {char16_t(0xD800 + ((C - 0x10000) >> 10)), char16_t(0xDC00 + ((C - 0x10000) & 0x3FF))};
+}
+
+// Characters in an ANSI edit's form: the code page's bytes of each, or '?'
+// standing for one the page lacks (kept in Subst).
+void AnsiFormOf(std::u16string_view Text, std::string& Bytes, std::u32string& Subst) {
+  Bytes.clear();
+  Subst.clear();
+  bool Any = false;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    std::size_t Len = 1;
+    if (Text[I] >= 0xD800 && Text[I] < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000)
+      Len = 2;
+    const std::u16string_view One = Text.substr(I, Len);
+    I += Len - 1;
+    bool Lost = false;
+    const AnsiString A = One[0] < 0x80 ? AnsiString(1, char(One[0])) : WideToAnsi(One, CP_ACP, &Lost);
+    if (Lost || A.empty()) {
+      Bytes += '?';
+      Subst += Len == 2 ? 0x10000 + ((char32_t(One[0]) - 0xD800) << 10) + (char32_t(One[1]) - 0xDC00) : One[0];
+      Any = true;
+    } else {
+      Bytes += A;
+      Subst.append(A.size(), 0);
+    }
+  }
+  if (!Any) Subst.clear();
+}
+
+// The characters of Count bytes of an ANSI edit's text from Start.
+WideString WideOfRange(const TEditState& E, std::size_t Start, std::size_t Count) {
+  const std::string& T = E.TextRef();
+  if (E.Subst.empty()) return AnsiToWide(std::string_view(T).substr(Start, Count));
+  WideString Out;
+  std::size_t Run = Start;
+  for (std::size_t I = Start; I < Start + Count; ++I)
+    if (char32_t C = SubstAt(E, I)) {
+      Out += AnsiToWide(std::string_view(T).substr(Run, I - Run));
+      Out += Utf16Of(C);
+      Run = I + 1;
+    }
+  Out += AnsiToWide(std::string_view(T).substr(Run, Start + Count - Run));
+  return Out;
+}
+
+// Puts Ins (Len bytes' entries, or none) in place of the entries of A..B.
+void SpliceSubst(TEditState& E, std::size_t A, std::size_t B, const std::u32string& Ins, std::size_t Len) {
+  if (E.Subst.empty() && Ins.empty()) return;
+  if (E.Subst.empty()) E.Subst.assign(E.TextRef().size(), 0);
+  std::u32string Pad = Ins;
+  Pad.resize(Len, 0);
+  E.Subst.replace(A, B - A, Pad);
+  if (std::all_of(E.Subst.begin(), E.Subst.end(), [](char32_t C) { return C == 0; })) E.Subst.clear();
+}
 DWORD Style(HWND Wnd) { return DWORD(GetWindowLongA(Wnd, GWL_STYLE)); }
 bool Multi(const TEditState& E) { return Style(E.Wnd) & ES_MULTILINE; }
 bool Wraps(const TEditState& E) { return Multi(E) && !(Style(E.Wnd) & ES_AUTOHSCROLL) && !(Style(E.Wnd) & WS_HSCROLL); }
@@ -130,8 +194,7 @@ std::size_t SequenceLength(const std::string& T, std::size_t Pos) {
   return N;
 }
 
-int WideWidth(TEditState& E, const std::string& T, std::size_t Pos) {
-  const WideString C = AnsiToWide(std::string_view(T).substr(Pos, SequenceLength(T, Pos)), CP_UTF8);
+int WideWidth(TEditState& E, const WideString& C) {
   char32_t Key = C.empty() ? 0 : C[0];
   if (C.size() > 1) Key = (Key << 16) | C[1];
   auto It = E.WideW.find(Key);
@@ -140,6 +203,10 @@ int WideWidth(TEditState& E, const std::string& T, std::size_t Pos) {
   TSize Sz{};
   GetTextExtentPoint32W(Dc.Dc(), C.data(), int(C.size()), &Sz);
   return E.WideW[Key] = Sz.cx;
+}
+
+int WideWidth(TEditState& E, const std::string& T, std::size_t Pos) {
+  return WideWidth(E, AnsiToWide(std::string_view(T).substr(Pos, SequenceLength(T, Pos)), CP_UTF8));
 }
 
 // X after the character at Pos of T, drawn at X.
@@ -152,6 +219,8 @@ int Advance(const TEditState& E, int X, const std::string& T, std::size_t Pos) {
   if (Trailing(E, C)) return X;
   if (E.Unicode && Byte(C) >= 0x80 && !E.PasswordChar)
     return X + WideWidth(const_cast<TEditState&>(E), T, Pos);
+  if (const char32_t Own = SubstAt(E, Pos); Own && !E.PasswordChar)
+    return X + WideWidth(const_cast<TEditState&>(E), Utf16Of(Own));
   return X + E.CharW[Byte(Shown(E, C))];
 }
 
@@ -391,6 +460,7 @@ std::size_t SelMax(const TEditState& E) { return std::max(E.Anchor, E.Caret); }
 
 void SaveUndo(TEditState& E) {
   E.UndoText = E.TextRef();
+  E.UndoSubst = E.Subst;
   E.UndoAnchor = E.Anchor;
   E.UndoCaret = E.Caret;
   E.CanUndo = true;
@@ -398,12 +468,22 @@ void SaveUndo(TEditState& E) {
 
 // What may enter the text: a multi-line edit gets CR LF line ends, a
 // single-line edit stops at the first line end; the case styles apply.
-std::string Filter(const TEditState& E, const char* Src, std::size_t Len) {
+// SrcSubst (null, or one entry per byte) goes along into OutSubst.
+std::string Filter(const TEditState& E, const char* Src, std::size_t Len, const char32_t* SrcSubst = nullptr,
+                   std::u32string* OutSubst = nullptr) {
   std::string Out;
   Out.reserve(Len);
   const DWORD S = Style(E.Wnd);
   for (std::size_t i = 0; i < Len; ++i) {
     char C = Src[i];
+    if (SrcSubst && OutSubst) {
+      OutSubst->resize(Out.size(), 0);
+      if (SrcSubst[i]) {
+        Out += C;
+        OutSubst->push_back(SrcSubst[i]);
+        continue;
+      }
+    }
     if (C == '\0') break;
     if (C == '\r' || C == '\n') {
       if (!Multi(E)) break;
@@ -415,6 +495,7 @@ std::string Filter(const TEditState& E, const char* Src, std::size_t Len) {
     else if (S & ES_LOWERCASE) C = char(std::tolower(Byte(C)));
     Out += C;
   }
+  if (OutSubst) OutSubst->resize(Out.size(), 0);
   return Out;
 }
 
@@ -428,8 +509,9 @@ bool Bounded(const TEditState& E) {
 
 // Does Text fit a bounded edit? Lays it out without touching the edit's own
 // lines.
-bool Fits(TEditState& E, std::string& Text) {
+bool Fits(TEditState& E, std::string& Text, std::u32string& Subst) {
   std::swap(E.TextRef(), Text);
+  std::swap(E.Subst, Subst);
   bool Ok;
   if (!Multi(E)) {
     Ok = WidthOf(E, 0, E.TextRef().size()) <= FormatRectOf(E).Width();
@@ -439,6 +521,7 @@ bool Fits(TEditState& E, std::string& Text) {
     Ok = int(std::max<std::size_t>(Lines.size(), 1)) <= VisibleLines(E);
   }
   std::swap(E.TextRef(), Text);
+  std::swap(E.Subst, Subst);
   return Ok;
 }
 
@@ -452,7 +535,15 @@ std::size_t WholeBreaks(const TEditState& E, const std::string& Insert, std::siz
 // A Unicode edit hands its window the text's ANSI form (what WM_GETTEXT
 // answers) and its characters (what GetWindowTextW answers).
 void Published(TEditState& E) {
-  if (!E.Unicode) return;
+  if (!E.Unicode) {
+    // An ANSI edit's text is the window's own; the characters its '?'
+    // stand for are told as its characters.
+    if (TWindow* W = WinPtr(E.Wnd)) {
+      if (E.Subst.empty()) W->UnicodeText.clear();
+      else W->UnicodeText = WideOfRange(E, 0, E.TextRef().size());
+    }
+    return;
+  }
   if (TWindow* W = WinPtr(E.Wnd)) {
     W->UnicodeText = AnsiToWide(E.Utf8, CP_UTF8);
     W->Text = WideToAnsi(W->UnicodeText);
@@ -467,12 +558,14 @@ std::string Incoming(const TEditState& E, const char* T) {
 
 // Replaces the selection by Insert (already filtered), cut at the limit (and
 // at what a bounded edit shows). Returns false when nothing changed.
-bool ReplaceSelection(TEditState& E, std::string Insert, bool Undoable, bool TypingStep = false) {
+bool ReplaceSelection(TEditState& E, std::string Insert, bool Undoable, bool TypingStep = false,
+                      std::u32string InsertSubst = {}) {
   const std::size_t A = SelMin(E), B = SelMax(E);
   const std::size_t Kept = E.TextRef().size() - (B - A);
   bool Cut = false;
   if (Kept + Insert.size() > E.Limit) {
     Insert.resize(WholeBreaks(E, Insert, E.Limit > Kept ? E.Limit - Kept : 0));
+    if (InsertSubst.size() > Insert.size()) InsertSubst.resize(Insert.size());
     Cut = true;
   }
   if (!Insert.empty() && Bounded(E)) {
@@ -480,7 +573,14 @@ bool ReplaceSelection(TEditState& E, std::string Insert, bool Undoable, bool Typ
     // wider or taller as characters are added).
     auto FitsWith = [&](std::size_t N) {
       std::string Candidate = E.TextRef().substr(0, A) + Insert.substr(0, N) + E.TextRef().substr(B);
-      return Fits(E, Candidate);
+      std::u32string CandidateSubst;
+      if (!E.Subst.empty() || !InsertSubst.empty()) {
+        std::u32string Mid = InsertSubst.substr(0, std::min(N, InsertSubst.size()));
+        Mid.resize(N, 0);
+        CandidateSubst = E.Subst.empty() ? std::u32string(E.TextRef().size(), 0) : E.Subst;
+        CandidateSubst.replace(A, B - A, Mid);
+      }
+      return Fits(E, Candidate, CandidateSubst);
     };
     if (!FitsWith(Insert.size())) {
       std::size_t Lo = 0, Hi = Insert.size();  // FitsWith(Lo) is taken as true; Hi fails
@@ -489,6 +589,7 @@ bool ReplaceSelection(TEditState& E, std::string Insert, bool Undoable, bool Typ
         (FitsWith(Mid) ? Lo : Hi) = Mid;
       }
       Insert.resize(WholeBreaks(E, Insert, Lo));
+      if (InsertSubst.size() > Insert.size()) InsertSubst.resize(Insert.size());
       Cut = true;
     }
   }
@@ -509,6 +610,7 @@ bool ReplaceSelection(TEditState& E, std::string Insert, bool Undoable, bool Typ
   const std::ptrdiff_t Delta = std::ptrdiff_t(Insert.size()) - std::ptrdiff_t(B - A);
   const std::size_t To = Rest < E.Lines.size() ? std::size_t(std::ptrdiff_t(E.Lines[Rest].Start) + Delta)
                                                : std::string::npos;
+  SpliceSubst(E, A, B, InsertSubst, Insert.size());
   E.TextRef().replace(A, B - A, Insert);
   Published(E);
   E.Anchor = E.Caret = A + Insert.size();
@@ -546,8 +648,13 @@ void Copy(TEditState& E) {
   const std::string Sel = E.TextRef().substr(SelMin(E), SelMax(E) - SelMin(E));
   if (!OpenClipboard(E.Wnd)) return;
   EmptyClipboard();
-  if (E.Unicode) {
-    const WideString Text = AnsiToWide(Sel, CP_UTF8);
+  // Text with characters the code page lacks goes as Unicode text (the
+  // clipboard gives its ANSI form to those who ask for that).
+  const bool Whole = E.Unicode || std::any_of(E.Subst.begin() + std::ptrdiff_t(std::min(SelMin(E), E.Subst.size())),
+                                              E.Subst.begin() + std::ptrdiff_t(std::min(SelMax(E), E.Subst.size())),
+                                              [](char32_t C) { return C != 0; });
+  if (Whole) {
+    const WideString Text = E.Unicode ? AnsiToWide(Sel, CP_UTF8) : WideOfRange(E, SelMin(E), Sel.size());
     const std::size_t Size = (Text.size() + 1) * sizeof(char16_t);
     if (HGLOBAL Mem = GlobalAlloc(GMEM_MOVEABLE, Size)) {
       std::memcpy(GlobalLock(Mem), Text.c_str(), Size);
@@ -571,17 +678,20 @@ void Clear(TEditState& E) {
 void Paste(TEditState& E) {
   if (ReadOnly(E) || !OpenClipboard(E.Wnd)) return;
   std::string Got;
-  if (E.Unicode) {
-    if (HANDLE H = GetClipboardData(CF_UNICODETEXT)) {
-      const auto* P = static_cast<const char16_t*>(GlobalLock(HGLOBAL(H)));
-      // The clipboard's text ends at its first NUL.
-      if (P) {
-        const std::u16string_view All(P, GlobalSize(HGLOBAL(H)) / sizeof(char16_t));
-        Got = UTF8Encode(WideString(All.substr(0, All.find(u'\0'))));
-      }
-      GlobalUnlock(HGLOBAL(H));
+  std::u32string GotSubst;
+  if (HANDLE H = IsClipboardFormatAvailable(CF_UNICODETEXT) ? GetClipboardData(CF_UNICODETEXT) : nullptr) {
+    // Unicode text keeps every character: a Unicode edit as they are, an
+    // ANSI edit in its form with what the code page lacks beside it.
+    const auto* P = static_cast<const char16_t*>(GlobalLock(HGLOBAL(H)));
+    // The clipboard's text ends at its first NUL.
+    if (P) {
+      const std::u16string_view All(P, GlobalSize(HGLOBAL(H)) / sizeof(char16_t));
+      const WideString Text(All.substr(0, All.find(u'\0')));
+      if (E.Unicode) Got = UTF8Encode(Text);
+      else AnsiFormOf(Text, Got, GotSubst);
     }
-  } else if (HANDLE H = GetClipboardData(CF_TEXT)) {
+    GlobalUnlock(HGLOBAL(H));
+  } else if (HANDLE H = E.Unicode ? nullptr : GetClipboardData(CF_TEXT)) {
     const char* P = static_cast<const char*>(GlobalLock(HGLOBAL(H)));
     // The clipboard's text ends at its first NUL.
     if (P) Got.assign(P, strnlen(P, GlobalSize(HGLOBAL(H))));
@@ -593,12 +703,15 @@ void Paste(TEditState& E) {
       MessageBeep(0);
       return;
     }
-  ReplaceSelection(E, Filter(E, Got.data(), Got.size()), true);
+  std::u32string InSubst;
+  std::string In = Filter(E, Got.data(), Got.size(), GotSubst.empty() ? nullptr : GotSubst.data(), &InSubst);
+  ReplaceSelection(E, std::move(In), true, false, std::move(InSubst));
 }
 
 void Undo(TEditState& E) {
   if (!E.CanUndo) return;
   std::swap(E.TextRef(), E.UndoText);
+  std::swap(E.Subst, E.UndoSubst);
   Published(E);
   const std::size_t A = E.UndoAnchor, C = E.UndoCaret;
   E.UndoAnchor = E.Anchor;
@@ -613,21 +726,21 @@ void Undo(TEditState& E) {
   Notify(E, EN_CHANGE);
 }
 
-bool IsWordChar(const TEditState& E, char C) {
-  return std::isalnum(Byte(C)) || C == '_' || Byte(C) >= 0xC0 || Trailing(E, C);
+bool IsWordChar(const TEditState& E, std::size_t Pos) {
+  const char C = E.TextRef()[Pos];
+  return std::isalnum(Byte(C)) || C == '_' || Byte(C) >= 0xC0 || Trailing(E, C) || SubstAt(E, Pos) >= 0xC0;
 }
 
 std::size_t WordLeft(const TEditState& E, std::size_t P) {
-  const std::string& T = E.TextRef();
-  while (P > 0 && !IsWordChar(E, T[P - 1])) --P;
-  while (P > 0 && IsWordChar(E, T[P - 1])) --P;
+  while (P > 0 && !IsWordChar(E, P - 1)) --P;
+  while (P > 0 && IsWordChar(E, P - 1)) --P;
   return P;
 }
 
 std::size_t WordRight(const TEditState& E, std::size_t P) {
   const std::string& T = E.TextRef();
-  while (P < T.size() && IsWordChar(E, T[P])) ++P;
-  while (P < T.size() && !IsWordChar(E, T[P])) ++P;
+  while (P < T.size() && IsWordChar(E, P)) ++P;
+  while (P < T.size() && !IsWordChar(E, P)) ++P;
   return P;
 }
 
@@ -805,6 +918,28 @@ void WideChar(TEditState& E, char16_t C) {
   ReplaceSelection(E, UTF8Encode(Typed), true, /*TypingStep=*/true);
 }
 
+// A character typed whole (WM_UNICHAR): an ANSI edit keeps one its code
+// page lacks beside the page's '?'.
+void UniChar(TEditState& E, char32_t C) {
+  const WideString Typed = Utf16Of(C);
+  if (E.Unicode) {
+    for (char16_t U : Typed) WideChar(E, U);
+    return;
+  }
+  std::string Bytes;
+  std::u32string Subst;
+  AnsiFormOf(Typed, Bytes, Subst);
+  if (Subst.empty()) {
+    for (char B : Bytes) Char(E, B);
+    return;
+  }
+  if (ReadOnly(E) || (Style(E.Wnd) & ES_NUMBER)) {
+    MessageBeep(0);
+    return;
+  }
+  ReplaceSelection(E, Bytes, true, /*TypingStep=*/true, Subst);
+}
+
 HBRUSH ColorBrush(TEditState& E, HDC Dc) {
   const bool Grey = ReadOnly(E) || !IsWindowEnabled(E.Wnd);
   SetTextColor(Dc, GetSysColor(IsWindowEnabled(E.Wnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
@@ -823,9 +958,13 @@ void DrawRun(TEditState& E, HDC Dc, int X, int Y, std::size_t Start, std::size_t
   std::string Run;
   Run.reserve(Count);
   int Rel = X - LineX0, RunX = X;
+  std::size_t RunStart = Start;
   auto Flush = [&] {
     if (Run.empty()) return;
-    if (E.Unicode && !E.PasswordChar) {
+    if (!E.Unicode && !E.Subst.empty() && !E.PasswordChar) {
+      const WideString Wide = WideOfRange(E, RunStart, Run.size());
+      TextOutW(Dc, RunX, Y, Wide.data(), int(Wide.size()));
+    } else if (E.Unicode && !E.PasswordChar) {
       const WideString Wide = AnsiToWide(Run, CP_UTF8);
       TextOutW(Dc, RunX, Y, Wide.data(), int(Wide.size()));
     } else {
@@ -835,7 +974,10 @@ void DrawRun(TEditState& E, HDC Dc, int X, int Y, std::size_t Start, std::size_t
   };
   for (std::size_t i = 0; i < Count; ++i) {
     const char C = E.TextRef()[Start + i];
-    if (Run.empty()) RunX = LineX0 + Rel;
+    if (Run.empty()) {
+      RunX = LineX0 + Rel;
+      RunStart = Start + i;
+    }
     if (C == '\t' && !E.PasswordChar && Multi(E)) {
       Flush();
       Rel = Advance(E, Rel, E.TextRef(), Start + i);
@@ -906,9 +1048,9 @@ void SelectWordAt(TEditState& E, LPARAM L) {
   const std::size_t P = CharFromPoint(E, {GET_X_LPARAM(L), GET_Y_LPARAM(L)});
   const std::string& T = E.TextRef();
   std::size_t A = P, B = P;
-  if (P < T.size() && IsWordChar(E, T[P])) {
-    while (A > 0 && IsWordChar(E, T[A - 1])) --A;
-    while (B < T.size() && IsWordChar(E, T[B])) ++B;
+  if (P < T.size() && IsWordChar(E, P)) {
+    while (A > 0 && IsWordChar(E, A - 1)) --A;
+    while (B < T.size() && IsWordChar(E, B)) ++B;
   } else if (P < T.size() && !IsBreakChar(T[P])) {
     B = P + 1;
   }
@@ -1002,6 +1144,7 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
     case WM_CREATE: {
       const auto* Cs = reinterpret_cast<const CREATESTRUCTA*>(L);
       if (Cs && Cs->lpszName) E->TextRef() = Incoming(*E, Cs->lpszName);
+      E->Subst.clear();
       Published(*E);
       Relayout(*E);
       return 0;
@@ -1017,8 +1160,16 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
       // SetWindowTextW leaves the characters with the window before the
       // message; they stand when this is their ANSI form.
       const WideString& Chars = WinPtr(Wnd)->UnicodeText;
+      E->Subst.clear();
       if (E->Unicode && T && !Chars.empty() && WideToAnsi(Chars) == T) E->TextRef() = UTF8Encode(Chars);
-      else E->TextRef() = Incoming(*E, T ? T : "");
+      else if (!E->Unicode && T && !Chars.empty() && WideToAnsi(Chars) == T) {
+        // An ANSI edit keeps the characters its code page lacks beside their '?'.
+        std::string Bytes;
+        AnsiFormOf(Chars, Bytes, E->Subst);
+        if (Bytes != T) E->Subst.clear();
+        E->TextRef() = T;
+      } else
+        E->TextRef() = Incoming(*E, T ? T : "");
       Published(*E);
       E->Anchor = E->Caret = 0;
       E->CanUndo = false;
@@ -1089,6 +1240,11 @@ LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
       if (E->Unicode) WideChar(*E, char16_t(W));
       else Char(*E, char(W));
       return 0;
+    case WM_UNICHAR:
+      if (W == UNICODE_NOCHAR) return TRUE;
+      if (W > 0x10FFFF) return FALSE;
+      UniChar(*E, char32_t(W));
+      return TRUE;
     case WM_LBUTTONDOWN:
       if (GetFocus() != Wnd) SetFocus(Wnd);
       if (!IsWindow(Wnd)) return 0;

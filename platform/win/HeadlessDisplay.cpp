@@ -91,6 +91,17 @@ void THeadlessDisplay::TypeText(const AnsiString& Text) {
   }
 }
 
+void THeadlessDisplay::TypeUnicode(std::u16string_view Text) {
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    const bool Pair = I + 1 < Text.size() && Text[I] >= 0xD800 && Text[I] < 0xDC00 && Text[I + 1] >= 0xDC00 &&
+                      Text[I + 1] < 0xE000;
+    const WideString One(Text.substr(I, Pair ? 2 : 1));
+    if (Pair) ++I;
+    QueueKeyEvent(VK_PACKET, true, 0, &One);
+    QueueKeyEvent(VK_PACKET, false, 0, nullptr);
+  }
+}
+
 int THeadlessDisplay::ProcessMessages() { return ProcessPendingMessages(); }
 
 COLORREF THeadlessDisplay::WindowPixel(HWND Top, int X, int Y) const {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "platform/win/Display.h"
 #include "platform/win/Input.h"
@@ -54,6 +55,11 @@ public:
   void KeyPress(WORD Vk);
   // Each character as its key (with Shift where the US layout needs it).
   void TypeText(const AnsiString& Text);
+  // Each character typed whole, as a keyboard layout or an input method
+  // gives it (a key press carrying the character, as VK_PACKET): a Unicode
+  // window gets WM_CHAR with its UTF-16 units, an ANSI window its code
+  // page's bytes, or WM_UNICHAR when the code page lacks it.
+  void TypeUnicode(std::u16string_view Text);
   // Retrieves, translates and dispatches until nothing is left.
   int ProcessMessages();
 

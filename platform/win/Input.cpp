@@ -898,6 +898,7 @@ BOOL CreateCaret(HWND Wnd, HBITMAP Bitmap, int Width, int Height) {
   C.Height = Height ? Height : GetSystemMetrics(SM_CYBORDER);
   C.Pos = {};
   C.HideCount = 1;
+  Display().CaretMoved(C.Wnd, C.Pos, C.Height);
   return TRUE;
 }
 
@@ -930,6 +931,7 @@ BOOL SetCaretPos(int X, int Y) {
   if (Shown) CaretInvert();
   C.Pos = {X, Y};
   if (Shown) CaretInvert();
+  Display().CaretMoved(C.Wnd, C.Pos, C.Height);
   return TRUE;
 }
 

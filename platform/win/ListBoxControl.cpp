@@ -9,6 +9,7 @@
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Cursors.h"
@@ -123,6 +124,7 @@ private:
 
 struct TLbItem {
   AnsiString Text;
+  WideString Chars;  // the characters, where Text (their ANSI form) lacks some
   ULONG_PTR Data = 0;
   int Height = 0;  // the variable owner-draw style only
   bool Selected = false;
@@ -466,9 +468,14 @@ void MeasureItem(TListBox& L, int Index, TLbItem& It) {
   It.Height = std::clamp(int(M.itemHeight), 1, 32767);
 }
 
+// The characters ListBoxSendStringW hands the message it sends.
+const WideString* PendingChars = nullptr;
+
 LRESULT InsertItem(TListBox& L, int Index, const char* Text, LPARAM Raw, bool Sorted) {
   TLbItem It;
   if (L.HasStrings()) It.Text = Text ? Text : "";
+  if (L.HasStrings() && PendingChars && WideToAnsi(*PendingChars) == It.Text && AnsiToWide(It.Text) != *PendingChars)
+    It.Chars = *PendingChars;
   else It.Data = ULONG_PTR(Raw);
   if (Sorted) {
     Index = int(L.Items.UpperBound(It, [&](const TLbItem& A, const TLbItem& B) {
@@ -622,8 +629,13 @@ void DrawOneItem(TListBox& L, HDC Dc, int I, const TRect& R, COLORREF TextColor,
                                  : Selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : TextColor;
   SetBkColor(Dc, Back);
   SetTextColor(Dc, Fore);
-  const std::size_t N = std::min(It.Text.size(), MaxPaintedChars);
-  ExtTextOutA(Dc, R.Left + 2, R.Top, ETO_OPAQUE | ETO_CLIPPED, &R, It.Text.data(), UINT(N), nullptr);
+  if (!It.Chars.empty()) {
+    const std::size_t N = std::min(It.Chars.size(), MaxPaintedChars);
+    ExtTextOutW(Dc, R.Left + 2, R.Top, ETO_OPAQUE | ETO_CLIPPED, &R, It.Chars.data(), UINT(N), nullptr);
+  } else {
+    const std::size_t N = std::min(It.Text.size(), MaxPaintedChars);
+    ExtTextOutA(Dc, R.Left + 2, R.Top, ETO_OPAQUE | ETO_CLIPPED, &R, It.Text.data(), UINT(N), nullptr);
+  }
   if (FocusHere) DrawFocusRect(Dc, &R);
 }
 
@@ -1124,4 +1136,20 @@ bool RegisterListBoxClasses() {
     Ok = RegisterClassA(&C) != 0 && Ok;
   }
   return Ok;
+}
+
+LRESULT ListBoxSendStringW(HWND Wnd, UINT Msg, WPARAM W, const WideString& Text) {
+  const AnsiString Ansi = WideToAnsi(Text);
+  const WideString* Was = PendingChars;
+  PendingChars = &Text;
+  const LRESULT R = SendMessageA(Wnd, Msg, W, LPARAM(Ansi.c_str()));
+  PendingChars = Was;
+  return R;
+}
+
+WideString ListBoxItemTextW(HWND Wnd, int Index) {
+  TListBox* L = StateOf(Wnd);
+  if (!L || Index < 0 || Index >= L->Count() || !L->HasStrings()) return {};
+  const TLbItem& It = L->Items[std::size_t(Index)];
+  return It.Chars.empty() ? AnsiToWide(It.Text) : It.Chars;
 }

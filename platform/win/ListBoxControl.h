@@ -108,3 +108,12 @@ inline constexpr const char* ComboLBoxClassName = "ComboLBox";
 bool RegisterListBoxClasses();
 // The list box's window procedure, for subclassers that call it directly.
 LRESULT ListBoxWndProc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
+
+// Items in any script: sends a message that adds or inserts a string
+// (LB_ADDSTRING, LB_INSERTSTRING, CB_ADDSTRING, CB_INSERTSTRING) with
+// Text's ANSI form, and the list keeps Text's characters beside it, shows
+// them and gives them back through ListBoxItemTextW (a combo box's edit
+// takes them when the item is chosen). The message's answer.
+LRESULT ListBoxSendStringW(HWND Wnd, UINT Msg, WPARAM W, const WideString& Text);
+// An item's characters (its ANSI text's, when it was added as ANSI text).
+WideString ListBoxItemTextW(HWND List, int Index);

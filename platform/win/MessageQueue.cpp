@@ -212,6 +212,12 @@ int CharOfKey(WORD Vk, const BYTE* State) {
   return ToAscii(Vk, 0, State, &Ch, 0) == 1 ? Ch : 0;
 }
 
+bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C < 0xDC00; }
+bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C < 0xE000; }
+char32_t SurrogatePairToCodePoint(char16_t Hi, char16_t Lo) {
+  return 0x10000 + ((char32_t(Hi) - 0xD800) << 10) + (char32_t(Lo) - 0xDC00);
+}
+
 // Puts the characters a key typed first in the queue, in their order.
 void PostFirst(const std::vector<MSG>& Chars) {
   auto& St = WinState();
@@ -228,8 +234,8 @@ BOOL TranslateMessage(const MSG* Msg) {
   auto& St = WinState();
   if (St.KeyText.Set && St.KeyText.Msg.hwnd == Msg->hwnd && St.KeyText.Msg.message == M &&
       St.KeyText.Msg.wParam == Msg->wParam && St.KeyText.Msg.time == Msg->time) {
-    // A real keyboard told what the key typed: its characters in the code
-    // page (what it cannot hold becomes '?'), first one first.
+    // A real keyboard told what the key typed: its characters, first one
+    // first.
     St.KeyText.Set = false;
     if (IsWindowUnicode(Msg->hwnd)) {
       // A Unicode window is typed the characters themselves.
@@ -243,23 +249,40 @@ BOOL TranslateMessage(const MSG* Msg) {
       PostFirst(Chars);
       return TRUE;
     }
-    AnsiString A = WideToAnsi(St.KeyText.Text);
-    // A character the code page writes in two bytes comes as one
-    // WM_IME_CHAR (lead byte high), which the window's default procedure
-    // turns into its two WM_CHAR.
+    // An ANSI window is typed the code page's bytes of each character; a
+    // character the code page lacks comes whole as WM_UNICHAR (its code
+    // point), so that a control able to keep it does. A character the code
+    // page writes in two bytes comes as one WM_IME_CHAR (lead byte high),
+    // which the window's default procedure turns into its two WM_CHAR.
+    const UINT CharMsg = M == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    const WideString& T = St.KeyText.Text;
     std::vector<MSG> Chars;
-    for (size_t I = 0; I < A.size(); ++I) {
-      MSG C = *Msg;
-      const BYTE B = static_cast<BYTE>(A[I]);
-      if (M == WM_KEYDOWN && I + 1 < A.size() && IsDBCSLeadByte(B)) {
-        C.message = WM_IME_CHAR;
-        C.wParam = WPARAM((B << 8) | static_cast<BYTE>(A[I + 1]));
-        ++I;
-      } else {
-        C.message = M == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-        C.wParam = WPARAM(B);
+    for (size_t I = 0; I < T.size(); ++I) {
+      const size_t Len = I + 1 < T.size() && IsHighSurrogate(T[I]) && IsLowSurrogate(T[I + 1]) ? 2 : 1;
+      bool Lost = false;
+      const AnsiString A = WideToAnsi(std::u16string_view(T).substr(I, Len), CP_ACP, &Lost);
+      if (Lost && M == WM_KEYDOWN) {
+        MSG C = *Msg;
+        C.message = WM_UNICHAR;
+        C.wParam = WPARAM(Len == 2 ? SurrogatePairToCodePoint(T[I], T[I + 1]) : T[I]);
+        Chars.push_back(C);
+        I += Len - 1;
+        continue;
       }
-      Chars.push_back(C);
+      I += Len - 1;
+      for (size_t J = 0; J < A.size(); ++J) {
+        MSG C = *Msg;
+        const BYTE B = static_cast<BYTE>(A[J]);
+        if (M == WM_KEYDOWN && J + 1 < A.size() && IsDBCSLeadByte(B)) {
+          C.message = WM_IME_CHAR;
+          C.wParam = WPARAM((B << 8) | static_cast<BYTE>(A[J + 1]));
+          ++J;
+        } else {
+          C.message = CharMsg;
+          C.wParam = WPARAM(B);
+        }
+        Chars.push_back(C);
+      }
     }
     PostFirst(Chars);
     return TRUE;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <string>
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -326,9 +328,7 @@ void CreateXWin(TX11Display::TImpl& D, TXWin& X, TWindow& W) {
   } else {
     SetAtoms(D, X.Id, "_NET_WM_WINDOW_TYPE", {D.A("_NET_WM_WINDOW_TYPE_POPUP_MENU")});
   }
-  if (D.Im)
-    X.Ic = XCreateIC(D.Im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, X.Id,
-                     XNFocusWindow, X.Id, nullptr);
+  if (D.Im) X.Ic = X11CreateInputContext(D, X);
   if (D.Cursor) {
     auto C = D.Cursors.find(D.Cursor);
     if (C != D.Cursors.end()) XDefineCursor(D.Dpy, X.Id, C->second);
@@ -819,6 +819,9 @@ void TX11Display::TImpl::Dispatch(XEvent& E) {
       return;
     case SelectionRequest: X11SelectionRequest(*this, E.xselectionrequest); return;
     case SelectionClear: X11SelectionClear(*this, E.xselectionclear); return;
+    case MappingNotify:
+      X11KeyboardMappingChanged(*this, E.xmapping);
+      return;
     case ClientMessage:
       if (TXWin* X = WinOf(E.xclient.window); X && E.xclient.message_type == A("WM_PROTOCOLS")) {
         Atom P = Atom(E.xclient.data.l[0]);
@@ -854,10 +857,18 @@ TX11Display::TX11Display(std::unique_ptr<TImpl> Impl) : F(std::move(Impl)) {}
 
 std::unique_ptr<TX11Display> TX11Display::Open(const char* Name) {
   // Xlib's input method and text lookup need a locale with a character
-  // set; the plain C locale has none beyond ASCII, so its UTF-8 twin stands
-  // in (the ANSI code page does not depend on it).
+  // set. The user's own UTF-8 locale is the one an input method server
+  // offers itself for (a Japanese one serves ja_JP, not C); any other, and
+  // the plain C locale, which has no characters beyond ASCII, give way to
+  // C's UTF-8 twin (the ANSI code page does not depend on it).
   const char* Ct = std::setlocale(LC_CTYPE, nullptr);
-  if (!Ct || !std::strcmp(Ct, "C") || !std::strcmp(Ct, "POSIX")) std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (!Ct || !std::strcmp(Ct, "C") || !std::strcmp(Ct, "POSIX")) {
+    const std::string Was = Ct ? Ct : "C";
+    const char* User = std::setlocale(LC_CTYPE, "");
+    const bool Utf8 = User && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 && std::strcmp(User, "C") != 0 &&
+                      std::strcmp(User, "POSIX") != 0;
+    if (!Utf8 && !std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, Was.c_str());
+  }
   XInitThreads();
   XDisplay* Dpy = XOpenDisplay(Name);
   if (!Dpy) return nullptr;
@@ -908,6 +919,7 @@ TX11Display::~TX11Display() {
   X11DestroyDragFrames(*F);
   for (auto& [H, C] : F->Cursors) XFreeCursor(F->Dpy, C);
   if (F->Im) XCloseIM(F->Im);
+  if (F->ImFontSet) XFreeFontSet(F->Dpy, F->ImFontSet);
   if (F->ClipWin) XDestroyWindow(F->Dpy, F->ClipWin);
   XFreeGC(F->Dpy, F->Gc);
   XCloseDisplay(F->Dpy);
@@ -1045,6 +1057,17 @@ unsigned long MakeCursor(TX11Display::TImpl& D, HCURSOR C) {
   return X;
 }
 }  // namespace
+
+void TX11Display::CaretMoved(HWND Wnd, TPoint Pos, int Height) {
+  HWND Top = WinTopLevelOf(Wnd);
+  auto It = F->Wins.find(Top);
+  const TWindow* T = WinPtr(Top);
+  if (It == F->Wins.end() || !T) return;
+  // The composition's baseline sits at the caret's foot.
+  TPoint P{Pos.X, Pos.Y + Height};
+  ClientToScreen(Wnd, &P);
+  X11MoveSpot(*F, It->second, {P.X - T->Rect.Left - It->second.Area.Left, P.Y - T->Rect.Top - It->second.Area.Top});
+}
 
 void TX11Display::CursorChanged(HCURSOR C) {
   F->Cursor = C;

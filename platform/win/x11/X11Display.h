@@ -35,6 +35,7 @@ public:
   void SurfaceChanged(HWND Wnd, const TRect& R) override;
   void Beep(UINT Type) override;
   void CursorChanged(HCURSOR Cursor) override;
+  void CaretMoved(HWND Wnd, TPoint Pos, int Height) override;
   void PollEvents() override;
   void CaptureChanged(HWND Wnd) override;
   void ForegroundRequested(HWND Wnd) override;

@@ -265,13 +265,93 @@ void OpenInputMethod(TX11Display::TImpl& D) {
 
 }  // namespace
 
+namespace {
+// The styles we can serve, best first: the input method draws its
+// composition at the caret (over the spot), or in a window of its own
+// (root); the last types only what it commits.
+const XIMStyle WantedStyles[] = {XIMPreeditPosition | XIMStatusNothing, XIMPreeditNothing | XIMStatusNothing,
+                                 XIMPreeditNone | XIMStatusNone};
+
+XIMStyle ChooseStyle(XIM Im) {
+  XIMStyles* Offered = nullptr;
+  if (XGetIMValues(Im, XNQueryInputStyle, &Offered, nullptr) || !Offered) return XIMPreeditNothing | XIMStatusNothing;
+  XIMStyle Best = 0;
+  for (XIMStyle Want : WantedStyles) {
+    for (unsigned short I = 0; I < Offered->count_styles && !Best; ++I)
+      if (Offered->supported_styles[I] == Want) Best = Want;
+    if (Best) break;
+  }
+  XFree(Offered);
+  return Best ? Best : XIMPreeditNothing | XIMStatusNothing;
+}
+
+// The font set an over-the-spot composition is drawn with (the input
+// method asks for one); null when the server has no fonts for it.
+XFontSet SpotFontSet(TX11Display::TImpl& D) {
+  if (!D.ImFontSetTried) {
+    D.ImFontSetTried = true;
+    char** Missing = nullptr;
+    int MissingCount = 0;
+    char* Default = nullptr;
+    D.ImFontSet = XCreateFontSet(D.Dpy, "-*-*-medium-r-normal--16-*-*-*-*-*-*-*,-*-*-*-*-*--*-*-*-*-*-*-*-*,*",
+                                 &Missing, &MissingCount, &Default);
+    if (Missing) XFreeStringList(Missing);
+  }
+  return D.ImFontSet;
+}
+}  // namespace
+
+XIC X11CreateInputContext(TX11Display::TImpl& D, TXWin& X) {
+  if (!D.Im || !X.Id) return nullptr;
+  XIMStyle Style = ChooseStyle(D.Im);
+  XIC Ic = nullptr;
+  if (Style & XIMPreeditPosition) {
+    XFontSet Fonts = SpotFontSet(D);
+    XPoint Spot{short(X.Spot.X), short(X.Spot.Y)};
+    if (Fonts) {
+      XVaNestedList Preedit = XVaCreateNestedList(0, XNSpotLocation, &Spot, XNFontSet, Fonts, nullptr);
+      Ic = XCreateIC(D.Im, XNInputStyle, Style, XNClientWindow, X.Id, XNFocusWindow, X.Id, XNPreeditAttributes,
+                     Preedit, nullptr);
+      XFree(Preedit);
+    }
+    if (!Ic) Style = XIMPreeditNothing | XIMStatusNothing;
+  }
+  if (!Ic) Ic = XCreateIC(D.Im, XNInputStyle, Style, XNClientWindow, X.Id, XNFocusWindow, X.Id, nullptr);
+  if (!Ic) return nullptr;
+  X.IcStyle = Style;
+  // The events the input method must see on the window.
+  unsigned long Mask = 0;
+  if (!XGetICValues(Ic, XNFilterEvents, &Mask, nullptr) && Mask) {
+    XWindowAttributes A;
+    if (XGetWindowAttributes(D.Dpy, X.Id, &A)) XSelectInput(D.Dpy, X.Id, A.your_event_mask | long(Mask));
+  }
+  return Ic;
+}
+
 void X11InputContextOf(TX11Display::TImpl& D, TXWin& X) {
   OpenInputMethod(D);
   if (X.Ic || !D.Im) return;
-  X.Ic = XCreateIC(D.Im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, X.Id,
-                   XNFocusWindow, X.Id, nullptr);
+  X.Ic = X11CreateInputContext(D, X);
   // Its window has the keyboard: the key being handled went to it.
   if (X.Ic) XSetICFocus(X.Ic);
+}
+
+void X11MoveSpot(TX11Display::TImpl& D, TXWin& X, TPoint Spot) {
+  if (X.Spot == Spot) return;
+  X.Spot = Spot;
+  if (!X.Ic || !(X.IcStyle & XIMPreeditPosition)) return;
+  XPoint P{short(Spot.X), short(Spot.Y)};
+  XVaNestedList Preedit = XVaCreateNestedList(0, XNSpotLocation, &P, nullptr);
+  XSetICValues(X.Ic, XNPreeditAttributes, Preedit, nullptr);
+  XFree(Preedit);
+  (void)D;
+}
+
+void X11KeyboardMappingChanged(TX11Display::TImpl& D, XMappingEvent& E) {
+  // Xlib's copy of the key map (what the lookups read) follows the server's:
+  // a new layout, or a key code another program gave a symbol for a moment.
+  XRefreshKeyboardMapping(&E);
+  if (E.request == MappingModifier) X11KeyboardOpen(D);
 }
 
 void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E) {
@@ -308,7 +388,14 @@ void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E) {
       WideString L;
       for (int I = 0; I < N; ++I) L.push_back(char16_t(static_cast<unsigned char>(Buf[I])));
       if (N == 0 && Sym != NoSymbol)
-        if (std::uint32_t U = xkb_keysym_to_utf32(std::uint32_t(Sym)); U && U < 0x10000) L.push_back(char16_t(U));
+        if (std::uint32_t U = xkb_keysym_to_utf32(std::uint32_t(Sym)); U && U < 0x110000) {
+          if (U < 0x10000) {
+            L.push_back(char16_t(U));
+          } else {
+            L.push_back(char16_t(0xD800 + ((U - 0x10000) >> 10)));
+            L.push_back(char16_t(0xDC00 + ((U - 0x10000) & 0x3FF)));
+          }
+        }
       UTF8String U8 = UTF8Encode(L);
       N = int(std::min<std::size_t>(U8.size(), sizeof Buf - 1));
       std::memcpy(Buf, U8.data(), std::size_t(N));
@@ -327,7 +414,13 @@ void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E) {
     return;
   }
   WORD Vk = X11VirtualKey(D.Dpy, E.keycode);
-  if (!Vk) return;
+  if (!Vk) {
+    // A key code with no place on the keyboard, given a character for a
+    // moment (on-screen keyboards, typing tools): the character alone.
+    if (Down && Text.empty()) return;
+    QueueKeyEvent(VK_PACKET, Down, 0, Down ? &Text : nullptr);
+    return;
+  }
   if (D.TakenKeys.test(Vk & 0xFF)) {
     D.TakenKeys.reset(Vk & 0xFF);
     // The release of a modifier whose chord another program took: on

@@ -54,6 +54,8 @@ struct TXWin {
   XShmSegmentInfo Shm{};
   XImage* Image = nullptr;
   XIC Ic = nullptr;
+  unsigned long IcStyle = 0;  // the input context's XIMStyle
+  TPoint Spot;                // where the composition shows (window coordinates): the caret
 };
 
 struct TTrayEntry {
@@ -93,6 +95,8 @@ struct TX11Display::TImpl {
   // input context with it.
   XIM Im = nullptr;
   bool ImOpened = false;
+  XFontSet ImFontSet = nullptr;  // for an over-the-spot composition
+  bool ImFontSetTried = false;
   unsigned NumLockMask = 0;
   // Modifiers that were down when another program grabbed the keyboard
   // (the window manager's Alt+F4): their release ends that program's chord
@@ -163,6 +167,14 @@ void X11KeyboardOpen(TX11Display::TImpl& D);
 void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E);
 // The input method, opened once, and the window's input context.
 void X11InputContextOf(TX11Display::TImpl& D, TXWin& X);
+// A new input context for the window in the best style the input method
+// offers (over the spot at X.Spot, else root); null without one.
+XIC X11CreateInputContext(TX11Display::TImpl& D, TXWin& X);
+// The caret moved to Spot (window coordinates): an over-the-spot
+// composition follows it.
+void X11MoveSpot(TX11Display::TImpl& D, TXWin& X, TPoint Spot);
+// MappingNotify: a new layout or a remapped key.
+void X11KeyboardMappingChanged(TX11Display::TImpl& D, XMappingEvent& E);
 // The lock keys' toggles from the keyboard's locked modifiers. Only where
 // the program did not see the keys (opening, gaining the focus): while it
 // has the focus, the key messages it reads toggle them, as in the layer.

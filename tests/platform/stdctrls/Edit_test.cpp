@@ -554,3 +554,58 @@ TEST_F(EditTest, AUnicodeEditKeepsAndStepsOverWholeCharacters) {
   GetWindowRect(Edit, &R);
   Screen().SaveScreenshot(sxtest::ShotPath("edit-unicode.png"), &R);
 }
+
+// A plain (ANSI) edit, as the Find box is, under a code page that lacks
+// most of what is typed: it keeps each character whole beside the page's
+// '?', so the wide text answers the characters while the ANSI text and its
+// positions stay what they always were (one byte per character here).
+TEST_F(EditTest, AnAnsiEditKeepsTypedAndPastedCharactersItsCodePageLacks) {
+  TAnsiCodePageOverride Acp(1252);
+  MakeEdit(ES_AUTOHSCROLL);
+  EXPECT_FALSE(IsWindowUnicode(Edit));
+  auto Chars = [&] { return UTF8Encode(WindowWideTextOf(Edit)); };
+  auto WideText = [&] {
+    char16_t Buf[64] = {};
+    GetWindowTextW(Edit, Buf, 64);
+    return UTF8Encode(WideString(Buf));
+  };
+  // мир, Καλη, 日本語 and é: typed whole, as a layout or an input method types.
+  Screen().TypeUnicode(u"\u043C\u0438\u0440 \u039A\u03B1\u03BB\u03B7 \u65E5\u672C\u8A9E \u00E9");
+  Pump();
+  EXPECT_EQ(WideText(), "\xD0\xBC\xD0\xB8\xD1\x80 \xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xC3\xA9");
+  EXPECT_EQ(Text(), "??? ???? ??? \xE9") << "the ANSI form";
+  EXPECT_EQ(Sel(), (std::pair<DWORD, DWORD>{14, 14})) << "positions count the ANSI form";
+  // Backspace and the caret keys take one character; undo brings it back.
+  Keys({}, VK_BACK);
+  Keys({}, VK_BACK);
+  Keys({}, VK_LEFT);
+  Keys({}, VK_BACK);
+  EXPECT_EQ(Chars(), "\xD0\xBC\xD0\xB8\xD1\x80 \xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
+  EXPECT_EQ(Text(), "??? ???? ???");
+  // Copy gives Unicode text, paste brings in any character whole.
+  SendMessageA(Edit, EM_SETSEL, 0, 3);
+  Keys({VK_CONTROL}, 'C');
+  ASSERT_TRUE(OpenClipboard(Top));
+  HANDLE H = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(UTF8Encode(static_cast<const char16_t*>(GlobalLock(HGLOBAL(H)))), "\xD0\xBC\xD0\xB8\xD1\x80");
+  GlobalUnlock(HGLOBAL(H));
+  CloseClipboard();
+  SendMessageA(Edit, EM_SETSEL, 13, 13);
+  Keys({VK_CONTROL}, 'V');
+  EXPECT_EQ(Chars(), "\xD0\xBC\xD0\xB8\xD1\x80 \xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xD0\xBC\xD0\xB8\xD1\x80");
+  Keys({VK_CONTROL}, 'Z');
+  EXPECT_EQ(Chars(), "\xD0\xBC\xD0\xB8\xD1\x80 \xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
+  // SetWindowTextW keeps the characters; SetWindowTextA is ANSI text.
+  SetWindowTextW(Edit, u"\u0416\u0443\u043A caf\u00E9");
+  EXPECT_EQ(Chars(), "\xD0\x96\xD1\x83\xD0\xBA caf\xC3\xA9");
+  EXPECT_EQ(Text(), "??? caf\xE9");
+  SetWindowTextA(Edit, "caf\xE9");
+  EXPECT_EQ(Chars(), "caf\xC3\xA9");
+  // What the user sees: the characters, not question marks.
+  SetWindowTextW(Edit, u"\u043C\u0438\u0440 \u039A\u03B1\u03BB\u03B7 \u65E5\u672C\u8A9E");
+  Pump();
+  TRect R;
+  GetWindowRect(Edit, &R);
+  Screen().SaveScreenshot(sxtest::ShotPath("edit-ansi-typed.png"), &R);
+}

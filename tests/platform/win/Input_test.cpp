@@ -2,6 +2,7 @@
 
 #include "platform/win/HeldKeys.h"
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "WinTestSupport.h"
 
@@ -230,6 +231,43 @@ TEST_F(TInput, TranslateMessageTurnsKeysIntoCharacters) {
     }
     ASSERT_EQ(Chars, std::vector<UINT>{C.WantMsg});
     EXPECT_EQ(Logged(H, C.WantMsg)[0].W, C.WantChar);
+  }
+}
+
+// A typed character reaches an ANSI window whole: as its code page bytes
+// when the code page holds it, else as WM_UNICHAR with its code point; a
+// window that does not take WM_UNICHAR is typed the ANSI form instead.
+TEST_F(TInput, TypedCharactersTheCodePageLacksComeAsTheirCodePoints) {
+  struct TCase {
+    UINT CodePage;
+    const char16_t* Typed;
+    bool TakesUniChar;
+    std::vector<std::pair<UINT, WPARAM>> Want;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {1252, u"a\u00E9", true, {{WM_CHAR, 'a'}, {WM_CHAR, 0xE9}}, "letters of the code page"},
+      {1252, u"\u043C\u0438", true, {{WM_UNICHAR, 0x43C}, {WM_UNICHAR, 0x438}}, "Cyrillic under 1252"},
+      {1251, u"\u043C", true, {{WM_CHAR, 0xEC}}, "Cyrillic under 1251"},
+      {1252, u"\u65E5\U0001F600", true, {{WM_UNICHAR, 0x65E5}, {WM_UNICHAR, 0x1F600}}, "CJK and a pair"},
+      {1252, u"\u03A9", false, {{WM_UNICHAR, 0x3A9}, {WM_CHAR, '?'}}, "a window that does not take it"},
+  };
+  HWND H = Make(Popup, Bounds(0, 0, 50, 50));
+  SetFocus(H);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TAnsiCodePageOverride Cp(C.CodePage);
+    On(H, [&](HWND, UINT M, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (M == WM_UNICHAR && C.TakesUniChar) return TRUE;
+      return std::nullopt;
+    });
+    Screen().TypeUnicode(C.Typed);
+    ClearLog();
+    Pump();
+    std::vector<std::pair<UINT, WPARAM>> Got;
+    for (const TLogged& L : Log())
+      if (L.Wnd == H && (L.Msg == WM_CHAR || L.Msg == WM_UNICHAR || L.Msg == WM_IME_CHAR)) Got.push_back({L.Msg, L.W});
+    EXPECT_EQ(Got, C.Want);
   }
 }
 

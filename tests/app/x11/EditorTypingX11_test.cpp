@@ -1,0 +1,181 @@
+// Typing in other scripts into the program's input editor and its Find box
+// on the desktop, with the keyboard layouts switched as a user switches them
+// (setxkbmap) and Chinese through the typing tool's spare key codes: Select
+// All and Copy hand other programs the characters, F5's page holds them,
+// and "мир" typed into the Find box lands on the word. Every program here
+// runs under a timeout.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+#include <unistd.h>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/win/HeadlessDisplay.h"
+#include "platform/x11/X11Session.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
+
+// Last: it brings the X headers and their macros.
+#include "app/x11/ProgramX11Support.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int RunSeconds = 180;
+
+// The page's characters: its bytes in the charset it declares, character
+// references resolved.
+std::string PageChars(const std::string& Page) {
+  const bool Utf8 = Page.find("charset=utf-8") != std::string::npos || Page.find("charset=UTF-8") != std::string::npos;
+  const std::string Chars = Utf8 ? Page : UTF8Encode(AnsiToWide(Page, 1252));
+  std::string Out;
+  for (size_t I = 0; I < Chars.size(); ++I) {
+    if (Chars[I] == '<') {
+      const size_t End = Chars.find('>', I);
+      if (End == std::string::npos) break;
+      I = End;
+      continue;
+    }
+    const size_t End = Chars.compare(I, 2, "&#") == 0 ? Chars.find(';', I) : std::string::npos;
+    if (End != std::string::npos && End - I < 10) {
+      const unsigned long Code = std::stoul(Chars.substr(I + 2, End - I - 2));
+      WideString W;
+      if (Code >= 0x10000) {
+        W += char16_t(0xD800 + ((Code - 0x10000) >> 10));
+        W += char16_t(0xDC00 + ((Code - 0x10000) & 0x3FF));
+      } else {
+        W += char16_t(Code);
+      }
+      Out += UTF8Encode(W);
+      I = End;
+      continue;
+    }
+    if (Chars.compare(I, 6, "&nbsp;") == 0) {
+      Out += ' ';
+      I += 5;
+      continue;
+    }
+    Out += Chars[I];
+  }
+  return Out;
+}
+
+class EditorTypingX11Test : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Session = TX11Session::Get();
+    const std::string Missing = x11test::MissingForProgram(Session, x11test::TProgramNeeds::WindowManager, true);
+    if (!Missing.empty()) GTEST_SKIP() << Missing;
+    for (const char* Tool : {"/usr/bin/setxkbmap", "/usr/bin/xdotool", "/usr/bin/xclip"})
+      if (access(Tool, X_OK) != 0) GTEST_SKIP() << "no " << Tool;
+    ProgramDir = Scratch.Path() / "Sourcelux Editor Typing";
+    Program = x11test::LayOutProgram(ProgramDir);
+  }
+  void TearDown() override {
+    if (LayoutChanged) sxtest::RunStatus(Session->Command("setxkbmap -layout us"), 20);
+    x11test::StopGroup(Pid);
+  }
+
+  std::string Log() { return sxtest::ReadFile(Scratch / "run.log"); }
+  std::string Converted() {
+    for (const fs::path& P : {ProgramDir / "data" / "tdy.html", Scratch.Path() / "config" / "sourcelux" / "tdy.html"})
+      if (fs::exists(P)) return sxtest::ReadFile(P);
+    return {};
+  }
+  // Types with the layout switched to Layout first, as the user does.
+  void TypeWith(const char* Layout, const std::string& XdotoolArgs) {
+    LayoutChanged = true;
+    ASSERT_EQ(sxtest::RunStatus(Session->Command(std::string("setxkbmap -layout ") + Layout), 20), 0) << Layout;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(sxtest::RunStatus(Session->Command("xdotool " + XdotoolArgs), 60), 0) << XdotoolArgs;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  // Select All, Copy: what another program reads from the clipboard.
+  std::string CopiedText() {
+    Session->Chord(XK_Control_L, XK_a);
+    Session->Chord(XK_Control_L, XK_c);
+    std::string S;
+    WaitUntil([&] {
+      S = sxtest::RunCommand(Session->Command("xclip -o -selection clipboard"), nullptr, 10);
+      return !S.empty();
+    }, 10000);
+    return S;
+  }
+  std::string Shot(unsigned long W, const char* Png) {
+    int Width = 0, Height = 0;
+    x11test::WindowSize(Session, W, Width, Height);
+    std::vector<std::uint32_t> Px = Session->Grab(W, 0, 0, Width, Height);
+    const std::string Path = sxtest::ShotPath(Png);
+    if (Px.empty() || !WritePng(Path, Width, Height, Px.data())) return {};
+    return Path;
+  }
+
+  TX11Session* Session = nullptr;
+  sxtest::TScratchDir Scratch{"x11-editor-typing"};
+  fs::path ProgramDir, Program;
+  pid_t Pid = -1;
+  bool LayoutChanged = false;
+};
+
+}  // namespace
+
+TEST_F(EditorTypingX11Test, TextTypedInEveryScriptReachesTheDocumentAndTheFindBoxFindsIt) {
+  Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {}, RunSeconds);
+  ASSERT_GE(Pid, 0);
+  unsigned long Main = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (Main = Session->FindWindow("Sourcelux")) != 0 && Session->Viewable(Main); },
+                        60000))
+      << Log();
+  int Rx = 0, Ry = 0;
+  ASSERT_TRUE(WaitUntil([&] { return Session->HasFocus(Main); }, 10000));
+  ASSERT_TRUE(x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry));
+  Session->Click(Rx, Ry);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  // "мир Привет" in Russian, " καλημέρα" in Greek, " 中文" through spare key
+  // codes (slowly: each is a key mapping of its own for a moment).
+  TypeWith("ru", "type --delay 60 '\xD0\xBC\xD0\xB8\xD1\x80 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82'");
+  TypeWith("gr", "type --delay 60 ' \xCE\xBA\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1'");
+  TypeWith("us", "type --delay 250 ' \xE4\xB8\xAD\xE6\x96\x87'");
+  const std::string Typed = "\xD0\xBC\xD0\xB8\xD1\x80 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+                            "\xCE\xBA\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1 \xE4\xB8\xAD\xE6\x96\x87";
+  const std::string Editor = Shot(Main, "x11-editor-typed-scripts.png");
+  std::cout << "the input editor with the typed text: " << Editor << "\n";
+  EXPECT_EQ(CopiedText(), Typed) << "the window: " << Editor << "\nthe program said:\n" << Log();
+
+  Session->Tap(XK_F5);
+  EXPECT_TRUE(WaitUntil([&] { return PageChars(Converted()).find(Typed) != std::string::npos; }, 60000))
+      << "F5's page holds the typed text; the page:\n" << Converted() << "\nthe program said:\n" << Log();
+
+  // Back in the input editor, at the end of the text; Ctrl+F and "мир"
+  // typed in Russian: Find lands on the word at the start, and "X" typed
+  // then follows it.
+  Session->Click(Rx, Ry);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Session->Chord(XK_Control_L, XK_End);
+  Session->Chord(XK_Control_L, XK_f);
+  unsigned long Box = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (Box = Session->FindWindow("Find Text")) != 0 && Session->Viewable(Box); },
+                        15000))
+      << "Ctrl+F shows the Find box; the program said:\n" << Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The box starts with the word at the caret: it goes first.
+  TypeWith("us", "key --delay 40 End shift+Home Delete");
+  TypeWith("ru", "type --delay 60 '\xD0\xBC\xD0\xB8\xD1\x80'");
+  TypeWith("gr", "type --delay 60 ' \xCE\xBA\xCE\xB1\xCE\xBB\xCE\xB7'");
+  TypeWith("us", "type --delay 250 ' \xE4\xB8\xAD\xE6\x96\x87'");
+  const std::string Find = Shot(Box, "x11-find-box-scripts.png");
+  std::cout << "the Find box with the typed text: " << Find << "\n";
+  // Only "мир" is looked for.
+  TypeWith("us", "key --delay 40 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
+  TypeWith("us", "key Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  TypeWith("us", "type X");
+  EXPECT_EQ(CopiedText(), "\xD0\xBC\xD0\xB8\xD1\x80X" + Typed.substr(6))
+      << "Find put the caret behind the first \"мир\"; the Find box: " << Find << "\nthe program said:\n" << Log();
+}

@@ -1,0 +1,157 @@
+// Typed characters of any script reach the editor's text whole: a byte
+// typed through the ANSI code page is read in that page whatever run it
+// lands in (é typed into a Cyrillic line stays é), and a character the page
+// lacks (WM_UNICHAR) goes into a run of a code page that holds it. What was
+// typed comes back through the RTF and plain-text writers and the
+// clipboard.
+#include <gtest/gtest.h>
+
+#include "editor/controls/DCMemo.h"
+#include "editor/exchange/UnicodeRuns.h"
+#include "editor/text/MemoSource.h"
+#include "editor/text/TextHelpers.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Streams.h"
+#include "platform/win/Messages.h"
+
+namespace {
+
+constexpr UINT UniChar = WM_UNICHAR;
+
+// "Привет мир" in a Cyrillic (1251) font, as a Russian word processor saves it.
+const char* const RussianRtf =
+    "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}"
+    "\\f0\\fs20 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 \\'ec\\'e8\\'f0}";
+
+void Import(TCustomDCMemo& M, const AnsiString& Rtf) {
+  TStringStream In(Rtf);
+  M.ImportFromStream(&In);
+}
+
+// Each character as the platform hands a typed one to an ANSI window: the
+// ANSI code page's byte as WM_CHAR where the page has it, else WM_UNICHAR.
+void Type(TCustomDCMemo& M, std::u16string_view Text) {
+  for (size_t I = 0; I < Text.size(); ++I) {
+    const size_t N = Text[I] >= 0xD800 && Text[I] < 0xDC00 && I + 1 < Text.size() ? 2 : 1;
+    const std::u16string_view Unit = Text.substr(I, N);
+    bool Missing = false;
+    const AnsiString B = WideToAnsi(Unit, CP_ACP, &Missing);
+    if (!Missing && B.size() == 1) {
+      M.Perform(WM_CHAR, WPARAM(Byte(B[0])), 0);
+    } else {
+      const char32_t Code = N == 2 ? 0x10000 + ((char32_t(Unit[0]) - 0xD800) << 10) + (Unit[1] - 0xDC00) : Unit[0];
+      M.Perform(UniChar, WPARAM(Code), 0);
+    }
+    I += N - 1;
+  }
+}
+
+std::u16string Chars(TCustomDCMemo& M) {
+  std::u16string S;
+  for (Integer L = 0; L < M.GetSource()->GetLineCount(); ++L) {
+    if (L > 0) S += u'\n';
+    S += M.LineUnicode(L);
+  }
+  return S;
+}
+
+struct TTypingCase {
+  const char* What;
+  UINT Acp;
+  bool Russian;              // typed into the Russian document's first line, else into an empty editor
+  std::u16string Typed;      // typed at the end of the first line
+  std::u16string Expected;   // the editor's text afterwards
+};
+
+void PrintTo(const TTypingCase& C, std::ostream* Os) { *Os << C.What; }
+
+class TypingTest : public ::testing::TestWithParam<TTypingCase> {};
+
+}  // namespace
+
+TEST_P(TypingTest, TypedCharactersStayWholeInTheTextAndInEverythingWrittenFromIt) {
+  const TTypingCase& C = GetParam();
+  TAnsiCodePageOverride Acp(C.Acp);
+  TDCMemo M(nullptr);
+  M.SetClipboardType(cbRtf);
+  if (C.Russian) Import(M, RussianRtf);
+  TCustomMemoSource* S = M.GetSource();
+  S->SetCaret(S->GetLineCount() > 0 ? S->GetLineLength(0) : 0, 0);
+  Type(M, C.Typed);
+  EXPECT_EQ(UTF8Encode(Chars(M)), UTF8Encode(C.Expected));
+
+  // The saved RTF opens with the same characters.
+  TStringStream Rtf;
+  M.ExportRtfToStream(&Rtf, false);
+  TDCMemo Back(nullptr);
+  Back.SetClipboardType(cbRtf);
+  Import(Back, Rtf.DataString());
+  EXPECT_EQ(UTF8Encode(Chars(Back)), UTF8Encode(C.Expected)) << Rtf.DataString();
+
+  // Plain text: UTF-8 when the code page lacks some of it.
+  TStringStream Plain;
+  M.WritePlainText(&Plain);
+  const AnsiString Bytes = Plain.DataString();
+  const std::u16string Read = FitsAnsiCodePage(C.Expected) ? AnsiToWide(Bytes) : std::u16string(UTF8Decode(Bytes));
+  EXPECT_EQ(UTF8Encode(Read.substr(0, Read.find_last_not_of(u"\r\n") + 1)), UTF8Encode(C.Expected));
+
+  // Select All, Copy: other programs get the characters.
+  S->SelectAll();
+  M.CopyToClipboard();
+  WideString Clip;
+  ASSERT_TRUE(ReadClipboardUnicodeText(Clip));
+  EXPECT_EQ(UTF8Encode(Clip), UTF8Encode(C.Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, TypingTest,
+    ::testing::Values(
+        TTypingCase{"Cyrillic into an empty editor under 1252", 1252, false, u"Привет мир", u"Привет мир"},
+        TTypingCase{"é into a Cyrillic line: read in 1252, not 1251", 1252, true, u" été", u"Привет мир été"},
+        TTypingCase{"Greek and Chinese into a Cyrillic line", 1252, true, u" καλημέρα 中文",
+                    u"Привет мир καλημέρα 中文"},
+        TTypingCase{"a character no code page has", 1252, true, u" \U0001F600", u"Привет мир \U0001F600"},
+        TTypingCase{"Cyrillic bytes under 1251, é beside them", 1251, false, u"мир café", u"мир café"},
+        TTypingCase{"plain ASCII stays as it was typed", 1252, true, u" ok", u"Привет мир ok"}),
+    [](const ::testing::TestParamInfo<TTypingCase>& I) { return "Case" + std::to_string(I.index); });
+
+// A typed character the Cyrillic run holds joins that run; one it lacks
+// gets a run of its own look in another charset; undo takes both away.
+TEST(TCustomDCMemoTyping, ACharacterTheRunLacksGetsARunOfItsOwnCharsetInTheSameLook) {
+  TAnsiCodePageOverride Acp(1252);
+  TDCMemo M(nullptr);
+  M.SetClipboardType(cbRtf);
+  Import(M, RussianRtf);
+  TCustomMemoSource* S = M.GetSource();
+  S->SetCaret(S->GetLineLength(0), 0);
+  Type(M, u"дé");
+  AnsiString Styles;
+  S->GetColorData(0, Styles);
+  ASSERT_EQ(Styles.size(), 12u);
+  const Byte Cyrillic = Byte(Styles[0]), D = Byte(Styles[10]), E = Byte(Styles[11]);
+  EXPECT_EQ(D, Cyrillic) << "д stays in the Cyrillic run";
+  EXPECT_NE(E, Cyrillic);
+  EXPECT_EQ(M.StyleCharset(Cyrillic), RUSSIAN_CHARSET);
+  EXPECT_EQ(M.GetStyleFont(E)->GetName(), M.GetStyleFont(Cyrillic)->GetName()) << "the same font";
+  EXPECT_EQ(M.GetStyleFont(E)->GetSize(), M.GetStyleFont(Cyrillic)->GetSize());
+  EXPECT_NE(RunCodePage(M.StyleCharset(E)), 1251u);
+  while (S->CanUndo()) S->Undo();
+  EXPECT_EQ(UTF8Encode(M.LineUnicode(0)), UTF8Encode(u"Привет мир"));
+}
+
+TEST(TCustomDCMemoTyping, TheEditorTakesCharactersAsCodePoints) {
+  TAnsiCodePageOverride Acp(1252);
+  TDCMemo M(nullptr);
+  // The probe is answered yes and types nothing; control characters are
+  // not text.
+  EXPECT_EQ(M.Perform(UniChar, 0xFFFF, 0), 1);
+  M.Perform(UniChar, 0x07, 0);
+  M.Perform(UniChar, 0x85, 0);
+  EXPECT_EQ(M.GetSource()->GetLineCount(), 0);
+  M.Perform(UniChar, 0x4E2D, 0);
+  EXPECT_EQ(UTF8Encode(M.LineUnicode(0)), UTF8Encode(u"中"));
+  // A read-only editor takes none.
+  M.GetSource()->SetReadOnly(true);
+  M.Perform(UniChar, 0x4E2D, 0);
+  EXPECT_EQ(UTF8Encode(M.LineUnicode(0)), UTF8Encode(u"中"));
+}

@@ -1,0 +1,150 @@
+// Text in other scripts typed (as a keyboard layout or an input method
+// types it) into the editor and into the Find and Replace boxes, under the
+// Western code page 1252 with a Russian document open: the editor holds
+// what was typed, the boxes hold it and remember it in their histories, and
+// Find lands on the word.
+#include <gtest/gtest.h>
+
+#include "DialogsTestSupport.h"
+#include "editor/base/RegStorage.h"
+#include "editor/controls/DCMemo.h"
+#include "editor/controls/HistoryEditor.h"
+#include "editor/dialogs/SearchDialogs.h"
+#include "editor/text/Search.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/VirtualKeys.h"
+#include "support/ClipboardText.h"
+
+namespace {
+
+// "Привет мир" in a Cyrillic font.
+const char* const RussianRtf =
+    "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}\\f0\\fs20 "
+    "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 \\'ec\\'e8\\'f0}";
+
+class SearchChars : public TEditorDialogsTest {
+protected:
+  void SetUp() override {
+    TEditorDialogsTest::SetUp();
+    Form = new TForm(App.get());
+    Form->SetBounds(0, 0, 640, 300);
+    Memo = new TDCMemo(Form);
+    Memo->SetParent(Form);
+    Memo->SetAlign(alClient);
+    Memo->SetClipboardType(cbRtf);
+    Form->Show();
+    TStringStream In(RussianRtf);
+    Memo->ImportFromStream(&In);
+    Pump();
+    TSearchOptions* O = GetSearchOptions();
+    O->SetDefaults();
+  }
+  TCustomMemoSource* Source() { return Memo->GetSource(); }
+  void TypeChars(const std::u16string& Text) {
+    HeadlessDisplay().TypeUnicode(Text);
+    Pump();
+  }
+  // The box emptied, then Text typed into it.
+  void TypeInto(TDCHistoryEditor* Box, const std::u16string& Text) {
+    Box->SetFocus();
+    Box->SetText("");
+    TypeChars(Text);
+  }
+  static std::string U8(const WideString& W) { return UTF8Encode(W); }
+  // Runs the Find dialog: Fill acts on it, then Enter.
+  void FindWith(const std::function<void(TForm*)>& Fill) {
+    Drive([&] { Source()->ShowFindDialog(); }, {
+                                                  [&](TForm* F) {
+                                                    Named<TRadioGroup>(F, "OriginGroup")->SetItemIndex(1);
+                                                    Fill(F);
+                                                  },
+                                                  [&](TForm*) { Key(VK_RETURN); },
+                                              });
+  }
+  std::string Found() {
+    const TRect R = Source()->GetFoundRect();
+    if (R.Bottom <= R.Top) return "";
+    Source()->SetSelection(stStreamSel, R.Left, R.Top, R.Right, R.Top);
+    const std::string S = U8(Memo->SelectionUnicode());
+    Source()->ClearSelection();
+    return S;
+  }
+
+  TAnsiCodePageOverride Acp{1252};
+  TForm* Form = nullptr;
+  TDCMemo* Memo = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SearchChars, TextTypedInEveryScriptIsKeptAndTheFindBoxFindsIt) {
+  // Typed at the end of the Russian line: Greek, Chinese and é (read in
+  // 1252, not in the line's 1251).
+  Memo->SetFocus();
+  Source()->SetCaret(Source()->GetLineLength(0), 0);
+  TypeChars(u" καλημέρα 中文 été");
+  Pump();
+  EXPECT_EQ(U8(Memo->LineUnicode(0)), U8(u"Привет мир καλημέρα 中文 été"));
+  SaveShot(Form, "editor-typed-scripts");
+
+  // The Find box, typed in each script: Find lands on the word.
+  struct TCase {
+    std::u16string Typed, Found;
+  } Cases[] = {{u"мир", u"мир"}, {u"ΚΑΛΗΜΈΡΑ", u"καλημέρα"}, {u"中文", u"中文"}, {u"ÉTÉ", u"été"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(U8(C.Typed));
+    FindWith([&](TForm* F) {
+      auto* Box = Named<TDCHistoryEditor>(F, "SearText");
+      TypeInto(Box, C.Typed);
+      EXPECT_EQ(U8(Box->Chars()), U8(C.Typed)) << "the box holds what was typed";
+    });
+    EXPECT_EQ(Found(), U8(C.Found));
+  }
+  // Opened again, the box starts with the word at the caret (the one just
+  // found) and its list holds what was typed, as characters; the stored
+  // history keeps them.
+  Drive([&] { Source()->ShowFindDialog(); },
+        {
+            [&](TForm* F) {
+              auto* Box = Named<TDCHistoryEditor>(F, "SearText");
+              EXPECT_EQ(U8(Box->Chars()), U8(u"été"));
+              ASSERT_GE(Box->GetItems()->GetCount(), 4);
+              EXPECT_EQ(U8(Box->WideItem(1)), U8(u"中文"));
+              EXPECT_EQ(U8(Box->GetWideItem(3)), U8(u"мир")) << "the list shows the characters";
+              // For a look: the box holding three scripts.
+              TypeInto(Box, u"мир καλημέρα 中文");
+              SaveShot(F, "find-box-scripts");
+            },
+            [&](TForm*) { Key(VK_ESCAPE); },
+        });
+  const AnsiString Stored = ReadFromRegistry("EditHistory\\SrchDialogSearTextUtf8", Variant(AnsiString())).AsString();
+  EXPECT_NE(Stored.find(U8(u"мир")), AnsiString::npos) << Stored;
+
+  // Pasted into the box with Ctrl+V.
+  ASSERT_TRUE(sxtest::PutUnicodeText(u"мир"));
+  FindWith([&](TForm* F) {
+    auto* Box = Named<TDCHistoryEditor>(F, "SearText");
+    TypeInto(Box, u"");
+    Key('V', true);
+    Pump();
+    EXPECT_EQ(U8(Box->Chars()), U8(u"мир"));
+  });
+  EXPECT_EQ(Found(), U8(u"мир"));
+}
+
+TEST_F(SearchChars, ReplaceTypedInAnotherScriptPutsItsCharacters) {
+  Drive([&] { Source()->ShowReplaceDialog(); },
+        {
+            [&](TForm* F) {
+              TypeInto(Named<TDCHistoryEditor>(F, "SearText"), u"мир");
+              TypeInto(Named<TDCHistoryEditor>(F, "ReplText"), u"κόσμος 世界");
+              Named<TRadioGroup>(F, "OriginGroup")->SetItemIndex(1);
+              SaveShot(F, "replace-box-scripts");
+            },
+            [&](TForm* F) { Click(Named<TButton>(F, "ReplBut")); },
+        });
+  EXPECT_EQ(U8(Memo->LineUnicode(0)), U8(u"Привет κόσμος 世界"));
+  EXPECT_EQ(U8(GetSearchOptions()->ReplaceChars()), U8(u"κόσμος 世界"));
+}

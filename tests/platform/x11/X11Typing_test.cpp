@@ -1,0 +1,227 @@
+// Typing in any script on a real X server: layouts switched while the
+// program runs, characters on no key of the layout (a typing tool gives a
+// spare key code their symbol for a moment), dead keys, and an input
+// method server committing CJK text. What was typed is read back from a
+// plain (ANSI) edit under a code page that lacks nearly all of it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "X11Fixture.h"
+#include "platform/forms/ExtCtrls.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/StdCtrls.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/win/x11/X11Display.h"
+#include "support/ScratchDir.h"
+#include "platform/win/HeadlessDisplay.h"
+#include "support/TestFiles.h"
+#define Display XDisplay
+#define Screen XScreen
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#undef Display
+#undef Screen
+#undef KeyPress
+
+namespace {
+
+class X11TypingTest : public TX11Fixture {
+protected:
+  void SetUp() override {
+    RegisterFormsClasses();
+    if (!OpenDisplay()) GTEST_SKIP() << "no Xvfb on this machine";
+    App = std::make_unique<TApplication>(nullptr);
+  }
+  void TearDown() override {
+    if (LayoutChanged) sxtest::RunStatus(Session->Command("setxkbmap -layout us"), 20);
+    CloseDisplay();
+  }
+
+  // A shown form with one focused edit, clicked into as a user would.
+  TEdit* ShowEdit() {
+    auto* F = new TForm(App.get());
+    F->SetBounds(150, 120, 420, 120);
+    F->SetCaption("Typing");
+    auto* E = new TEdit(F);
+    E->SetParent(F);
+    E->SetBounds(10, 20, 380, 28);
+    F->Show();
+    if (!PumpUntil([&] { return Viewable(X->XWindowOf(F->Handle())); })) return nullptr;
+    Settle();
+    const TPoint P = E->ClientToScreen({20, 10});
+    Session->Click(P.X, P.Y);
+    if (!PumpUntil([&] { return GetFocus() == E->Handle() && HasFocus(X->XWindowOf(F->Handle())); })) return nullptr;
+    return E;
+  }
+  bool SetLayout(const std::string& Args) {
+    LayoutChanged = true;
+    return sxtest::RunStatus(Session->Command("setxkbmap " + Args), 20) == 0;
+  }
+  // Runs an outside typing program while the queue goes on, as a desktop
+  // does: it may remap keys, which the program must follow as it reads.
+  int RunWhilePumping(const std::string& Cmd, int Seconds = 30) {
+    std::atomic<bool> Done{false};
+    int Exit = -1;
+    std::thread T([&] {
+      Exit = sxtest::RunStatus(Session->Command(Cmd), Seconds);
+      Done = true;
+    });
+    PumpUntil([&] { return Done.load(); }, Seconds * 1000 + 5000);
+    T.join();
+    Settle();
+    return Exit;
+  }
+  void Shot(TEdit* E, const char* Png) {
+    X->Flush();
+    TRect R = E->GetClientRect();
+    const TPoint P = E->ClientToScreen({0, 0});
+    const std::vector<std::uint32_t> Px =
+        Session->Grab(DefaultRootWindow(Session->Dpy()), P.X, P.Y, R.Width(), R.Height());
+    if (!Px.empty()) WritePng(sxtest::ShotPath(Png), R.Width(), R.Height(), Px.data());
+  }
+
+  bool LayoutChanged = false;
+};
+
+bool Has(const char* Program) { return access(Program, X_OK) == 0; }
+
+}  // namespace
+
+// Russian and Greek typed with their own layouts, switched while the
+// program runs; Japanese typed through key codes a typing tool maps for a
+// moment; a French dead circumflex over e. The edit is an ANSI one under
+// windows-1252, as the program's own boxes are: it keeps every character.
+TEST_F(X11TypingTest, LayoutsRemappedKeysAndDeadKeysTypeWholeCharacters) {
+  if (!Has("/usr/bin/setxkbmap") || !Has("/usr/bin/xdotool")) GTEST_SKIP() << "no setxkbmap or xdotool";
+  TAnsiCodePageOverride Acp(1252);
+  TEdit* E = ShowEdit();
+  ASSERT_NE(E, nullptr) << "the edit did not take the focus";
+  struct TStep {
+    const char* Layout;
+    const char* Command;
+    const char* Want;  // the edit's characters afterwards, UTF-8
+  };
+  const TStep Steps[] = {
+      {"-layout ru", "xdotool type --delay 60 '\xD0\xBC\xD0\xB8\xD1\x80 '", "\xD0\xBC\xD0\xB8\xD1\x80 "},  // мир
+      {"-layout gr", "xdotool type --delay 60 '\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7 '",
+       "\xD0\xBC\xD0\xB8\xD1\x80 \xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7 "},  // Καλη
+      {"-layout us", "xdotool type --delay 80 '\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E'",
+       "\xD0\xBC\xD0\xB8\xD1\x80 \xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},  // 日本語
+      {"-layout fr", "xdotool key --delay 60 dead_circumflex e",
+       "\xD0\xBC\xD0\xB8\xD1\x80 \xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xC3\xAA"},  // ê
+  };
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(S.Layout);
+    ASSERT_TRUE(SetLayout(S.Layout));
+    Settle();
+    ASSERT_EQ(RunWhilePumping(S.Command), 0);
+    EXPECT_TRUE(PumpUntil([&] { return UTF8Encode(E->GetWideText()) == S.Want; }, 5000))
+        << "the edit holds \"" << UTF8Encode(E->GetWideText()) << "\"";
+  }
+  EXPECT_EQ(E->GetText(), "??? ???? ???\xEA") << "its ANSI form";
+  Shot(E, "x11-typed-scripts.png");
+}
+
+// An input method server (uim's XIM bridge with its Japanese engine) turns
+// typed romaji into kana and commits them; the committed text reaches the
+// edit whole. The server serves the locales of its engines' languages, so
+// both sides run in a Japanese UTF-8 locale, made for the test.
+TEST_F(X11TypingTest, AnInputMethodCommitsCjkTextIntoTheEdit) {
+  if (!Has("/usr/bin/uim-xim") || !Has("/usr/bin/localedef")) GTEST_SKIP() << "no uim-xim or localedef";
+  const std::string Engines = sxtest::RunCommand(Session->Command("uim-xim --list"), nullptr, 20);
+  if (Engines.find("anthy-utf8") == std::string::npos) GTEST_SKIP() << "uim has no Japanese engine";
+  sxtest::TScratchDir Scratch{"x11-xim"};
+  const std::string Locales = Scratch / "locales";
+  if (sxtest::RunStatus("mkdir -p '" + Locales + "' && localedef -i ja_JP -f UTF-8 '" + Locales + "/ja_JP.UTF-8'", 60) !=
+      0)
+    GTEST_SKIP() << "cannot make the ja_JP.UTF-8 locale";
+  // The server, with the engine on, in a home of its own, under a time
+  // limit; ended by its id.
+  const std::string Home = Scratch.Path().string();
+  { std::ofstream(Scratch / ".uim") << "(define default-im-name 'anthy-utf8)\n"; }
+  const std::string Log = Scratch / "uim-xim.log";
+  const pid_t Server = fork();
+  if (Server == 0) {
+    setpgid(0, 0);
+    const int Out = open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(Out, 1);
+    dup2(Out, 2);
+    setenv("DISPLAY", Session->Name().c_str(), 1);
+    setenv("HOME", Home.c_str(), 1);
+    setenv("LOCPATH", Locales.c_str(), 1);
+    setenv("LANG", "ja_JP.UTF-8", 1);
+    unsetenv("LC_ALL");
+    execl("/usr/bin/timeout", "timeout", "-k", "5", "90", "/usr/bin/uim-xim", "--engine=anthy-utf8",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(Server, 0);
+  struct TStopServer {
+    pid_t Pid;
+    ~TStopServer() {
+      kill(-Pid, SIGTERM);
+      int St = 0;
+      for (int I = 0; I < 100 && waitpid(Pid, &St, WNOHANG) == 0; ++I) usleep(50000);
+      if (waitpid(Pid, &St, WNOHANG) == 0) {
+        kill(-Pid, SIGKILL);
+        waitpid(Pid, &St, 0);
+      }
+    }
+  } Stop{Server};
+  // It announces itself on the root window.
+  ASSERT_TRUE(WaitUntil([&] {
+    return sxtest::RunCommand(Session->Command("xprop -root XIM_SERVERS"), nullptr, 10).find("@server=uim") !=
+           std::string::npos;
+  }, 20000)) << sxtest::ReadFile(Log);
+  // The program finds the server through XMODIFIERS when it opens the
+  // input method (at its first key), in the Japanese locale, on a display
+  // opened anew.
+  struct TImEnvironment {
+    bool Had = std::getenv("XMODIFIERS") != nullptr;
+    std::string Was = Had ? std::getenv("XMODIFIERS") : "";
+    std::string Ctype = std::setlocale(LC_CTYPE, nullptr);
+    bool Ok = false;
+    explicit TImEnvironment(const std::string& Locales) {
+      setenv("XMODIFIERS", "@im=uim", 1);
+      setenv("LOCPATH", Locales.c_str(), 1);
+      Ok = std::setlocale(LC_CTYPE, "ja_JP.UTF-8") != nullptr;
+    }
+    ~TImEnvironment() {
+      if (Had) setenv("XMODIFIERS", Was.c_str(), 1);
+      else unsetenv("XMODIFIERS");
+      std::setlocale(LC_CTYPE, Ctype.c_str());
+      unsetenv("LOCPATH");
+    }
+  } Environment(Locales);
+  ASSERT_TRUE(Environment.Ok);
+  CloseDisplay();
+  ASSERT_TRUE(OpenDisplay());
+  App = std::make_unique<TApplication>(nullptr);
+  TEdit* E = ShowEdit();
+  ASSERT_NE(E, nullptr);
+  // Shift+Space turns the engine's kana input on; "nihon" then Return
+  // commits にほん.
+  Session->Key(XK_Shift_L, true);
+  Session->Tap(XK_space);
+  Session->Key(XK_Shift_L, false);
+  Settle();
+  Session->Type("nihon");
+  Settle();
+  Session->Tap(XK_Return);
+  const std::string Want = "\xE3\x81\xAB\xE3\x81\xBB\xE3\x82\x93";  // にほん
+  EXPECT_TRUE(PumpUntil([&] { return UTF8Encode(E->GetWideText()) == Want; }, 10000))
+      << "the edit holds \"" << UTF8Encode(E->GetWideText()) << "\"; the server said:\n" << sxtest::ReadFile(Log);
+  Shot(E, "x11-xim-committed.png");
+  CloseDisplay();
+}
