@@ -96,7 +96,7 @@ TEST_F(TypingX11Test, TheSaveBoxsNameTypedInEveryScriptNamesTheFile) {
   ASSERT_NE(Box, 0u) << "Ctrl+S asks for a name; the program said:\n" << Log();
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   TypeWith("ru", "type --delay 60 '\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82'");  // Отчёт
-  TypeWith("us", "type --delay 80 ' & \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E '");  // & 日本語
+  TypeWith("us", "type --delay 400 ' & \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E '");  // & 日本語
   TypeWith("gr", "type --delay 60 '\xCE\xB5\xCE\xBB'");                        // ελ
   TypeWith("fr", "key --delay 60 dead_circumflex e");                             // ê
   const std::string Picture = Shot(Box, "x11-typing-save-box.png");

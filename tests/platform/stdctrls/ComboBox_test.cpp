@@ -2,6 +2,8 @@
 
 #include "ListCtrlsTestSupport.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/win/ListBoxControl.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "support/TestFiles.h"
 
@@ -186,6 +188,44 @@ TEST_F(ComboBoxTest, DropDownWithEditShowsTheChosenTextAndReportsTyping) {
   GetClientRect(Cb, &Client);
   ClickAt(Cb, {Client.Right - 6, 6});
   EXPECT_TRUE(SendMessageA(Cb, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+// A history combo box under a code page that lacks what is typed: the
+// typed text, the box's wide text, wide items and a chosen item keep every
+// character; the ANSI views read the code page's form.
+TEST_F(ComboBoxTest, ADropDownKeepsTypedTextAndWideItemsWhole) {
+  TAnsiCodePageOverride Acp(1252);
+  HWND Cb = Child("COMBOBOX", CBS_DROPDOWN, {20, 20, 180, 150});
+  ASSERT_NE(Cb, nullptr);
+  const WideString Mir = u"\u043C\u0438\u0440", Kana = u"\u306B\u307B\u3093";  // мир, にほん
+  EXPECT_EQ(ListBoxSendStringW(Cb, CB_ADDSTRING, 0, Mir), 0);
+  SendMessageA(Cb, CB_ADDSTRING, 0, LPARAM("plain"));
+  EXPECT_EQ(ListBoxSendStringW(Cb, CB_INSERTSTRING, 0, Kana), 0);
+  HWND List = ComboBoxListWindow(Cb);
+  EXPECT_EQ(ListBoxItemTextW(List, 0), Kana);
+  EXPECT_EQ(ListBoxItemTextW(List, 1), Mir);
+  EXPECT_EQ(ListBoxItemTextW(List, 2), u"plain");
+  char Buf[16] = {};
+  SendMessageA(Cb, CB_GETLBTEXT, 1, LPARAM(Buf));
+  EXPECT_STREQ(Buf, "???") << "the ANSI form";
+  // Choosing an item shows its characters in the edit and the box's text.
+  SendMessageA(Cb, CB_SETCURSEL, 1, 0);
+  EXPECT_EQ(WindowWideTextOf(Cb), Mir);
+  // Typed text the code page lacks stays whole.
+  SetFocus(Cb);
+  SendMessageA(Cb, CB_SETEDITSEL, 0, MAKELPARAM(3, 3));
+  Screen().TypeUnicode(u" \u03B1\u03B2");
+  Pump();
+  EXPECT_EQ(WindowWideTextOf(Cb), u"\u043C\u0438\u0440 \u03B1\u03B2");
+  char16_t Wide[32] = {};
+  GetWindowTextW(Cb, Wide, 32);
+  EXPECT_EQ(WideString(Wide), u"\u043C\u0438\u0440 \u03B1\u03B2");
+  GetWindowTextA(Cb, Buf, sizeof Buf);
+  EXPECT_STREQ(Buf, "??? ??");
+  // SetWindowTextW on the box reaches its edit whole.
+  SetWindowTextW(Cb, Kana.c_str());
+  EXPECT_EQ(WindowWideTextOf(ComboBoxEditWindow(Cb)), Kana);
+  EXPECT_EQ(WindowWideTextOf(Cb), Kana);
 }
 
 TEST_F(ComboBoxTest, SimpleComboKeepsItsListShownUnderTheEdit) {

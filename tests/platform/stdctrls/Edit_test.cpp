@@ -578,10 +578,13 @@ TEST_F(EditTest, AnAnsiEditKeepsTypedAndPastedCharactersItsCodePageLacks) {
   // Backspace and the caret keys take one character; undo brings it back.
   Keys({}, VK_BACK);
   Keys({}, VK_BACK);
-  Keys({}, VK_LEFT);
-  Keys({}, VK_BACK);
   EXPECT_EQ(Chars(), "\xD0\xBC\xD0\xB8\xD1\x80 \xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
   EXPECT_EQ(Text(), "??? ???? ???");
+  Keys({}, VK_LEFT);
+  Keys({}, VK_BACK);
+  EXPECT_EQ(Chars(), "\xD0\xBC\xD0\xB8\xD1\x80 \xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7 \xE6\x97\xA5\xE8\xAA\x9E");
+  Keys({VK_CONTROL}, 'Z');
+  EXPECT_EQ(Chars(), "\xD0\xBC\xD0\xB8\xD1\x80 \xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
   // Copy gives Unicode text, paste brings in any character whole.
   SendMessageA(Edit, EM_SETSEL, 0, 3);
   Keys({VK_CONTROL}, 'C');
@@ -591,7 +594,7 @@ TEST_F(EditTest, AnAnsiEditKeepsTypedAndPastedCharactersItsCodePageLacks) {
   EXPECT_EQ(UTF8Encode(static_cast<const char16_t*>(GlobalLock(HGLOBAL(H)))), "\xD0\xBC\xD0\xB8\xD1\x80");
   GlobalUnlock(HGLOBAL(H));
   CloseClipboard();
-  SendMessageA(Edit, EM_SETSEL, 13, 13);
+  SendMessageA(Edit, EM_SETSEL, 12, 12);
   Keys({VK_CONTROL}, 'V');
   EXPECT_EQ(Chars(), "\xD0\xBC\xD0\xB8\xD1\x80 \xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xD0\xBC\xD0\xB8\xD1\x80");
   Keys({VK_CONTROL}, 'Z');
