@@ -725,12 +725,17 @@ void TRtfImporter::Execute() {
         continue;  // DoGroupOpen decides about Prev
       case rtkGroupClose:
         FStyles->PopStyle(-1);
+        if (!FOuterDirections.empty()) {
+          // The document's own group closing ends its last line first.
+          if (FOuterDirections.size() == 1) ReportDirection();
+          FRightToLeft = FOuterDirections.back();
+          FOuterDirections.pop_back();
+        }
         if (FOpenGroups > 0) --FOpenGroups;
         // What follows the document's own group (a stray extra brace inside
         // it closes it early) is no part of the document: other readers
         // stop there, and so does this one.
         if (FOpenGroups == 0 && FDocumentOpened) {
-          ReportDirection();
           FStyles->PopAll();
           return;
         }
@@ -836,6 +841,7 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
     }
   }
   FStyles->PushStyle(-1);
+  FOuterDirections.push_back(FRightToLeft);
   ++FOpenGroups;
   FDocumentOpened = true;
   AddRun(After);

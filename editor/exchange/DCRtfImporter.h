@@ -278,8 +278,11 @@ private:
   // closes the first one ends the document.
   size_t FOpenGroups = 0;
   bool FDocumentOpened = false;
-  // \rtlpar until \ltrpar or \pard: the paragraph being read runs right to left.
+  // \rtlpar until \ltrpar or \pard: the paragraph being read runs right to
+  // left. A group gives it back as it found it ("{\listtext\pard …}" inside
+  // a right-to-left list item leaves the item right to left).
   bool FRightToLeft = false;
+  std::vector<bool> FOuterDirections;
 };
 
 class TDCRtfImporter : public TDCImporter {

@@ -44,9 +44,12 @@ std::vector<std::pair<std::u16string, char>> RichParagraphs(const AnsiString& Rt
   return Out;
 }
 
+// A list item as LibreOffice writes it: its mark's group says \pard, which
+// ends with the group. (The editor's TAB key makes the tab blanks.)
 const char* const Mixed =
     "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
-    "\\pard\\rtlpar one\\par\\pard two\\par\\par\\rtlpar three\\line four\\par\\pard five}";
+    "\\pard\\rtlpar {\\listtext\\pard\\plain -\\tab}one\\par\\pard two\\par\\par\\rtlpar three\\line four\\par"
+    "\\pard five}";
 
 }  // namespace
 
@@ -56,7 +59,7 @@ TEST(TCustomDCMemoParagraphDirection, RightToLeftParagraphsSurviveImportAndBothE
   ASSERT_EQ(M.GetSource()->GetLineCount(), 6);
   EXPECT_EQ(LineDirections(M), (std::vector<bool>{true, false, false, true, true, false}));
   const std::vector<std::pair<std::u16string, char>> Want = {
-      {u"one", 'R'}, {u"two|", 'L'}, {u"three|four", 'R'}, {u"five", 'L'}};
+      {u"-        one", 'R'}, {u"two|", 'L'}, {u"three|four", 'R'}, {u"five", 'L'}};
   for (TExportLooks Looks : {elStyles, elCharsetsOnly}) {
     SCOPED_TRACE(Looks == elStyles ? "the document's looks" : "charsets only");
     const AnsiString Rtf = Export(M, Looks);
