@@ -15,11 +15,13 @@
 #include FT_TYPE1_TABLES_H
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <hb.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -112,6 +114,7 @@ public:
   std::vector<std::uint32_t> LowGlyphs;
   int Weight = FW_NORMAL;   // OS/2 usWeightClass, or the face's bold flag
   bool Italic = false;      // OS/2 fsSelection italic or oblique, or the face's italic flag
+  hb_face_t* Shaping = nullptr;  // the shaper's view of the tables, made on first use under Lock
   std::mutex Lock;
 
   ~TFontFile();
@@ -141,6 +144,7 @@ void LogUnreadableFace(const std::string& Path, const char* Why) {
 }  // namespace
 
 TFontFile::~TFontFile() {
+  if (Shaping) hb_face_destroy(Shaping);
   if (Face) FT_Done_Face(Face);
   if (Data) munmap(const_cast<std::uint8_t*>(Data), Size);
 }
@@ -624,7 +628,10 @@ struct TFontInstance::TImpl {
   // needed, and for each character met which of them draws it (-1: none).
   mutable std::vector<std::shared_ptr<TFontInstance>> Fallbacks;
   mutable std::unordered_map<char32_t, int> FallbackOf;
+  mutable hb_font_t* Shaping = nullptr;
+  mutable std::atomic<bool> ShapingMade{false};
   ~TImpl() {
+    if (Shaping) hb_font_destroy(Shaping);
     if (Size) {
       std::lock_guard<std::mutex> G(File->Lock);
       FT_Done_Size(Size);
@@ -1302,6 +1309,35 @@ std::string_view TFontInstance::DrawingFaceBytes() const {
   TFontFile& File = *FFace.File;
   if (File.Dir.Valid()) return File.StandaloneFace();
   return {reinterpret_cast<const char*>(File.Data), File.Size};
+}
+
+hb_font_t* TFontInstance::ShapingFont() const {
+  TImpl& I = *FImpl;
+  if (I.ShapingMade) return I.Shaping;
+  static std::mutex Making;
+  std::lock_guard<std::mutex> M(Making);
+  if (I.ShapingMade) return I.Shaping;
+  if (FFace.Kind == TResolvedFace::TKind::Sfnt && !FFace.SymbolMap && !I.SymbolCmap && FFace.File &&
+      FFace.File->Dir.Valid()) {
+    TFontFile& File = *FFace.File;
+    {
+      std::lock_guard<std::mutex> G(File.Lock);
+      if (!File.Shaping) {
+        // The file stays mapped for the process: the blob borrows it.
+        hb_blob_t* Blob = hb_blob_create(reinterpret_cast<const char*>(File.Data), unsigned(File.Size),
+                                         HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        File.Shaping = hb_face_create(Blob, unsigned(std::max(0, File.Index)));
+        hb_blob_destroy(Blob);
+      }
+    }
+    hb_font_t* F = hb_font_create(File.Shaping);
+    const double Upem = hb_face_get_upem(File.Shaping);
+    hb_font_set_scale(F, int(std::lround(Upem * I.XScale * 64)), int(std::lround(Upem * I.YScale * 64)));
+    hb_font_make_immutable(F);
+    I.Shaping = F;
+  }
+  I.ShapingMade = true;
+  return I.Shaping;
 }
 
 DWORD TFontInstance::CodePageRange1() const {
