@@ -364,6 +364,22 @@ private:
     return {Best, Kind};
   }
 
+  // The advance of unit I of a word that shapes with its neighbours, as the
+  // word measures whole (up to a blank, a control or the run's end): joined
+  // letters are narrower than each alone. Words are measured once.
+  int ShapedAdvance(const TRichRun& R, Integer I) {
+    if (I < FWordFrom || I >= FWordTo) {
+      const TRichText& T = FP.Text;
+      Integer J = I;
+      const Integer End = std::min<Integer>(R.Start + R.Length, Integer(T.size()));
+      while (J < End && T[std::size_t(J)] > u' ' && !IsSpace(T[std::size_t(J)])) ++J;
+      FWordFrom = I;
+      FWordTo = std::max(J, I + 1);
+      FWord = FontOf(R).Advances(T.substr(std::size_t(I), std::size_t(FWordTo - I)));
+    }
+    return FWord[std::size_t(I - FWordFrom)];
+  }
+
   // Pass 1: the offset after the last character of the line that starts at
   // Offset.
   Integer FindBreak(Integer Offset, int Indent, bool First, TBreak& Why) {
@@ -427,10 +443,10 @@ private:
         if (I > Offset) LastOpportunity = std::max(LastOpportunity, I);
       } else if (IsHighSurrogate(Ch) && I + 1 < Len && IsLowSurrogate(T[std::size_t(I + 1)])) {
         Code = 0x10000 + ((char32_t(Ch) - 0xD800) << 10) + (char32_t(T[std::size_t(I + 1)]) - 0xDC00);
-        W = FontOf(R).Advance(Ch);
+        W = ShapedAdvance(R, I);
         Units = 2;
       } else {
-        W = FontOf(R).Advance(Ch);
+        W = RichShapesWithNeighbours(Ch) ? ShapedAdvance(R, I) : FontOf(R).Advance(Ch);
       }
       if (BreaksAnywhere(Code) && I > Offset) LastOpportunity = std::max(LastOpportunity, I);
       if (I > Offset && CurrentEnd() + W > Right) {
@@ -708,6 +724,8 @@ private:
   int FMarkAscent = 0, FMarkDescent = 0;   // the numbering mark's font, when there is a mark
   bool FRightToLeft = false;
   const std::vector<Byte>* FLevels = nullptr;   // nil: left to right as the text comes
+  Integer FWordFrom = 0, FWordTo = 0;   // ShapedAdvance's last word
+  std::vector<int> FWord;
 };
 
 }  // namespace
