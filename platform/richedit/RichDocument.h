@@ -183,6 +183,9 @@ struct TRichTableRow {
   Integer Gap = 0;              // \trgaph: half the space between cells, twips
   Integer Height = 0;           // \trrh: >0 at least, <0 exactly, 0 auto
   TRichAlignment Alignment = TRichAlignment::Left;  // \trql/\trqc/\trqr
+  // \rtlrow: the cells run from the right, the first at the right edge; the
+  // boundaries count from there.
+  bool RightToLeft = false;
   TRichBorders Borders;         // \trbrdrl …: the row's outer edges
   TRichBorder InsideHorizontal; // \trbrdrh
   TRichBorder InsideVertical;   // \trbrdrv: between cells

@@ -885,6 +885,14 @@ const TRichRowLayout& TRichLayout::RowOf(Integer Paragraph) {
     }
     Row->Cells.push_back(std::move(Cell));
   }
+  // A right-to-left row is the same row seen in a mirror.
+  if (R.RightToLeft)
+    for (TRichCellLayout& Cell : Row->Cells) {
+      const int L = Cell.Left;
+      Cell.Left = FWidthPx - Cell.Right;
+      Cell.Right = FWidthPx - L;
+      std::swap(Cell.Borders.Left, Cell.Borders.Right);
+    }
   // A cell that holds a nested table is not turned.
   std::vector<std::vector<Integer>> CellParagraphs(Row->Cells.size());
   for (Integer P = First; P <= Last; ++P) {

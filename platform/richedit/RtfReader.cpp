@@ -1326,6 +1326,8 @@ void TRtfParser::TableWord(TRtfWord W, Int64 Param) {
     case TRtfWord::trql: FRowDef.Alignment = TRichAlignment::Left; break;
     case TRtfWord::trqc: FRowDef.Alignment = TRichAlignment::Center; break;
     case TRtfWord::trqr: FRowDef.Alignment = TRichAlignment::Right; break;
+    case TRtfWord::rtlrow: FRowDef.RightToLeft = true; break;
+    case TRtfWord::ltrrow: FRowDef.RightToLeft = false; break;
     case TRtfWord::cellx:
       FCellDef.Right = ClampLength(Param);
       if (FRowDef.Cells.size() < MaxCells) FRowDef.Cells.push_back(FCellDef);

@@ -171,3 +171,27 @@ TEST(TRichLayout, MixedLinesTakeTheVisualOrderOfTheirPieces) {
     EXPECT_EQ(Line.Items.front().X, 0);
   }
 }
+
+TEST(TRichLayout, ARightToLeftRowPutsItsFirstCellAtTheRight) {
+  struct TCase {
+    const char* RowWords;
+    std::vector<std::pair<int, int>> Cells;   // left and right edges, pixels
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {R"(\rtlrow)", {{500, 600}, {300, 500}}, "mirrored in the 600-pixel rectangle"},
+      {R"(\rtlrow\ltrrow)", {{0, 100}, {100, 300}}, "\\ltrrow: left to right"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TRichDocument Doc = RtfRead(Mono10(std::string(R"(\trowd)") + C.RowWords +
+                                             R"(\trgaph75\cellx1500\cellx4500\pard\intbl a\cell b\cell\row)"));
+    TRichLayout L(Doc, At96(9000));
+    const TRichRowLayout& Row = L.RowOf(0);
+    std::vector<std::pair<int, int>> Edges;
+    for (const auto& Cell : Row.Cells) Edges.push_back({Cell.Left, Cell.Right});
+    EXPECT_EQ(Edges, C.Cells);
+    ASSERT_FALSE(Row.Cells[0].Paragraphs.empty());
+    EXPECT_EQ(Row.Cells[0].Paragraphs[0].Left, C.Cells[0].first + 5) << "the text follows its cell";
+  }
+}
