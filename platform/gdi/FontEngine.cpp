@@ -15,11 +15,13 @@
 #include FT_TYPE1_TABLES_H
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <hb.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -112,6 +114,7 @@ public:
   std::vector<std::uint32_t> LowGlyphs;
   int Weight = FW_NORMAL;   // OS/2 usWeightClass, or the face's bold flag
   bool Italic = false;      // OS/2 fsSelection italic or oblique, or the face's italic flag
+  hb_face_t* Shaping = nullptr;  // the shaper's view of the tables, made on first use under Lock
   std::mutex Lock;
 
   ~TFontFile();
@@ -141,6 +144,7 @@ void LogUnreadableFace(const std::string& Path, const char* Why) {
 }  // namespace
 
 TFontFile::~TFontFile() {
+  if (Shaping) hb_face_destroy(Shaping);
   if (Face) FT_Done_Face(Face);
   if (Data) munmap(const_cast<std::uint8_t*>(Data), Size);
 }
@@ -624,7 +628,10 @@ struct TFontInstance::TImpl {
   // needed, and for each character met which of them draws it (-1: none).
   mutable std::vector<std::shared_ptr<TFontInstance>> Fallbacks;
   mutable std::unordered_map<char32_t, int> FallbackOf;
+  mutable hb_font_t* Shaping = nullptr;
+  mutable std::atomic<bool> ShapingMade{false};
   ~TImpl() {
+    if (Shaping) hb_font_destroy(Shaping);
     if (Size) {
       std::lock_guard<std::mutex> G(File->Lock);
       FT_Done_Size(Size);
@@ -1044,25 +1051,49 @@ TFontInstance::TGlyphRef TFontInstance::ResolveGlyph(char32_t Ch) const {
   return {this, 0};
 }
 
-std::shared_ptr<TFontInstance> TFontInstance::FallbackInstance(const std::u16string& Family) const {
-  LOGFONTW Lf = FLogFont;
+namespace {
+
+// The fallback instance of Family for a face realized from Base at Em
+// pixels, stretched as it is. Relaxed, the family's upright (1) or upright
+// regular (2) file draws, slanted and emboldened as the face is: a
+// family's italic often lacks scripts its upright has.
+std::shared_ptr<TFontInstance> FallbackOf(const LOGFONTW& Base, int Em, double Stretch, const std::u16string& Family,
+                                          int Relax) {
+  LOGFONTW Lf = Base;
   std::fill(std::begin(Lf.lfFaceName), std::end(Lf.lfFaceName), u'\0');
   std::copy_n(Family.begin(), std::min<size_t>(Family.size(), LF_FACESIZE - 1), Lf.lfFaceName);
   // The same em, whatever the other face's cell: the characters sit on one
   // baseline in one size.
-  Lf.lfHeight = -std::max(1, FEmPixels);
+  Lf.lfHeight = -std::max(1, Em);
   Lf.lfWidth = 0;
   Lf.lfCharSet = DEFAULT_CHARSET;
   Lf.lfUnderline = Lf.lfStrikeOut = 0;  // the run draws its own lines
   Lf.lfPitchAndFamily = 0;
-  auto Inst = Get(Lf);
-  if (FLogFont.lfWidth != 0 && FImpl->YScale > 0) {
+  auto Make = [&](const LOGFONTW& L) {
+    if (Relax == 0) return TFontInstance::Get(L);
+    LOGFONTW Up = L;
+    Up.lfItalic = 0;
+    if (Relax >= 2) Up.lfWeight = FW_NORMAL;
+    TResolvedFace Face = ResolveFontFace(Up);
+    if (Face.Kind != TResolvedFace::TKind::Sfnt || !Face.File) return TFontInstance::Get(Up);
+    const int Weight = L.lfWeight == FW_DONTCARE ? FW_NORMAL : int(L.lfWeight);
+    Face.SynthItalic = L.lfItalic && !Face.File->Italic;
+    Face.SynthBold = Weight >= FW_SEMIBOLD && Face.File->Weight < FW_SEMIBOLD;
+    return TFontInstance::Uncached(L, std::move(Face));
+  };
+  auto Inst = Make(Lf);
+  if (Base.lfWidth != 0 && Stretch > 0) {
     // Widened or narrowed the way this face is.
-    const double Stretch = FImpl->XScale / FImpl->YScale;
     Lf.lfWidth = std::max(1, RoundI(Inst->Metrics().tmAveCharWidth * Stretch));
-    Inst = Get(Lf);
+    Inst = Make(Lf);
   }
   return Inst;
+}
+
+}  // namespace
+
+std::shared_ptr<TFontInstance> TFontInstance::FallbackInstance(const std::u16string& Family) const {
+  return FallbackOf(FLogFont, FEmPixels, FImpl->YScale > 0 ? FImpl->XScale / FImpl->YScale : 0, Family, 0);
 }
 
 const TFontInstance* TFontInstance::Fallback(char32_t Ch) const {
@@ -1091,6 +1122,11 @@ const TFontInstance* TFontInstance::Fallback(char32_t Ch) const {
     std::shared_ptr<TFontInstance> Inst;
     try {
       Inst = FallbackInstance(Family);
+      // The style asked for may lack what the family's upright has: that,
+      // with the slant and weight synthesized.
+      const double Stretch = I.YScale > 0 ? I.XScale / I.YScale : 0;
+      for (int Relax = 1; Relax <= 2 && !Inst->GlyphIndex(Ch); ++Relax)
+        if (auto Up = FallbackOf(FLogFont, FEmPixels, Stretch, Family, Relax); Up->GlyphIndex(Ch)) Inst = std::move(Up);
     } catch (const Exception&) {
       return -1;  // a face fontconfig listed but that cannot be read: no fallback
     }
@@ -1302,6 +1338,35 @@ std::string_view TFontInstance::DrawingFaceBytes() const {
   TFontFile& File = *FFace.File;
   if (File.Dir.Valid()) return File.StandaloneFace();
   return {reinterpret_cast<const char*>(File.Data), File.Size};
+}
+
+hb_font_t* TFontInstance::ShapingFont() const {
+  TImpl& I = *FImpl;
+  if (I.ShapingMade) return I.Shaping;
+  static std::mutex Making;
+  std::lock_guard<std::mutex> M(Making);
+  if (I.ShapingMade) return I.Shaping;
+  if (FFace.Kind == TResolvedFace::TKind::Sfnt && !FFace.SymbolMap && !I.SymbolCmap && FFace.File &&
+      FFace.File->Dir.Valid()) {
+    TFontFile& File = *FFace.File;
+    {
+      std::lock_guard<std::mutex> G(File.Lock);
+      if (!File.Shaping) {
+        // The file stays mapped for the process: the blob borrows it.
+        hb_blob_t* Blob = hb_blob_create(reinterpret_cast<const char*>(File.Data), unsigned(File.Size),
+                                         HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        File.Shaping = hb_face_create(Blob, unsigned(std::max(0, File.Index)));
+        hb_blob_destroy(Blob);
+      }
+    }
+    hb_font_t* F = hb_font_create(File.Shaping);
+    const double Upem = hb_face_get_upem(File.Shaping);
+    hb_font_set_scale(F, int(std::lround(Upem * I.XScale * 64)), int(std::lround(Upem * I.YScale * 64)));
+    hb_font_make_immutable(F);
+    I.Shaping = F;
+  }
+  I.ShapingMade = true;
+  return I.Shaping;
 }
 
 DWORD TFontInstance::CodePageRange1() const {

@@ -17,6 +17,8 @@
 #include <vector>
 #include "platform/gdi/FontTypes.h"
 
+struct hb_font_t;
+
 // One anti-aliased glyph image: coverage 0..255, row-major, Width bytes a row.
 // (Left, Top) is the offset of the image's top-left pixel from the pen
 // position on the baseline, in device pixels, y down.
@@ -118,6 +120,10 @@ public:
   std::string_view DrawingFaceBytes() const;
   // Code pages the face covers, as the OS/2 table's ulCodePageRange bits.
   DWORD CodePageRange1() const;
+  // The face for the text shaper, scaled so that its positions come out in
+  // 26.6 device pixels (unhinted); null for faces that are not shaped: the
+  // built-in faces, symbol faces and faces without an sfnt directory.
+  hb_font_t* ShapingFont() const;
 
 private:
   TFontInstance(const LOGFONTW& DeviceLf, TResolvedFace Face);

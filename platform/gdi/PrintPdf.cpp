@@ -494,14 +494,14 @@ cairo_font_face_t* TCairoDC::FaceFor(const TFontInstance& Font) {
 }
 
 void TCairoDC::GlyphOutlines(const TTextPlacement& P, const char16_t* Str, UINT I) {
-  const TFontInstance& Font = *P.Faces[I];
+  const TFontInstance& Font = *P.Shaped.Glyphs[I].Font;
   std::vector<FT_Vector> Points;
   std::vector<short> Ends;
   const double Em = Font.EmPixels();
   double XEm = Em;
   if (Font.LogFont().lfWidth) XEm = std::abs(double(Font.LogFont().lfWidth)) * Em / std::max<LONG>(1, Font.Metrics().tmAveCharWidth);
-  MarlettGlyphOutline(char(Str[I] & 0xFF), XEm, Em, Points, Ends);
-  const double Px = P.Ox + P.Ux * P.Pos[I], Py = P.Oy + P.Uy * P.Pos[I];
+  MarlettGlyphOutline(char(Str[P.Shaped.Glyphs[I].Cluster] & 0xFF), XEm, Em, Points, Ends);
+  const double Px = P.GlyphX(I), Py = P.GlyphY(I);
   const double Vx = -P.Uy, Vy = P.Ux;
   std::size_t Start = 0;
   for (short End : Ends) {
@@ -552,38 +552,36 @@ BOOL TCairoDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const 
   }
   SetColor(FCr, State().TextColor);
   const bool Indices = Options & ETO_GLYPH_INDEX;
-  UINT I = 0;
-  while (I < Count) {
-    const TFontInstance* Face = P.Faces[I];
-    if (!Face) {
-      ++I;
-      continue;
-    }
+  const std::vector<TShapedGlyph>& Shaped = P.Shaped.Glyphs;
+  const std::vector<TGlyphCluster> AllClusters = GlyphClusters(P.Shaped, Count);
+  std::size_t NextCluster = 0;
+  for (const TShapedRun& Run : ShapedRuns(P.Shaped, Count)) {
+    const TFontInstance* Face = Run.Font;
     if (Face->Face().Kind == TResolvedFace::TKind::Marlett) {
       cairo_new_path(FCr);
       cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_EVEN_ODD);
-      GlyphOutlines(P, Str, I);
+      for (std::size_t K = Run.FirstGlyph; K < Run.EndGlyph; ++K) GlyphOutlines(P, Str, UINT(K));
       cairo_fill(FCr);
-      ++I;
       continue;
     }
-    // A run of glyphs of one face, shown with the text it stands for so the
-    // PDF can give the characters back.
+    // A run of glyphs of one face, shown with the text it stands for, so
+    // the PDF gives the characters back in their logical order: clusters
+    // map ligatures and joined forms to their characters, and a
+    // right-to-left run's clusters go from its last glyph backwards.
     std::vector<cairo_glyph_t> Glyphs;
+    for (std::size_t K = Run.FirstGlyph; K < Run.EndGlyph; ++K)
+      Glyphs.push_back({Shaped[K].Glyph, P.GlyphX(K), P.GlyphY(K)});
     std::vector<cairo_text_cluster_t> Clusters;
     std::string Utf8;
-    UINT J = I;
-    for (; J < Count && (P.Faces[J] == Face || !P.Faces[J]); ++J) {
-      if (!P.Faces[J]) continue;
-      const UINT Units = (J + 1 < Count && !P.Faces[J + 1]) ? 2 : 1;
-      cairo_glyph_t G;
-      G.index = P.Glyphs[J];
-      G.x = P.Ox + P.Ux * P.Pos[J];
-      G.y = P.Oy + P.Uy * P.Pos[J];
-      Glyphs.push_back(G);
-      if (!Indices) {
-        std::string Bytes = UTF8Encode(WideString(Str + J, Units));
-        Clusters.push_back({int(Bytes.size()), 1});
+    if (!Indices) {
+      std::vector<TGlyphCluster> Cs;
+      while (NextCluster < AllClusters.size() && AllClusters[NextCluster].FirstGlyph < Run.FirstGlyph) ++NextCluster;
+      for (; NextCluster < AllClusters.size() && AllClusters[NextCluster].EndGlyph <= Run.EndGlyph; ++NextCluster)
+        Cs.push_back(AllClusters[NextCluster]);
+      if (Run.RightToLeft) std::reverse(Cs.begin(), Cs.end());
+      for (const TGlyphCluster& C : Cs) {
+        const std::string Bytes = UTF8Encode(WideString(Str + C.FirstUnit, C.EndUnit - C.FirstUnit));
+        Clusters.push_back({int(Bytes.size()), int(C.EndGlyph - C.FirstGlyph)});
         Utf8 += Bytes;
       }
     }
@@ -608,9 +606,9 @@ BOOL TCairoDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const 
         cairo_show_glyphs(FCr, Glyphs.data(), int(Glyphs.size()));
       else
         cairo_show_text_glyphs(FCr, Utf8.data(), int(Utf8.size()), Glyphs.data(), int(Glyphs.size()),
-                               Clusters.data(), int(Clusters.size()), cairo_text_cluster_flags_t(0));
+                               Clusters.data(), int(Clusters.size()),
+                               Run.RightToLeft ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD : cairo_text_cluster_flags_t(0));
     }
-    I = J;
   }
   if (Tm.tmUnderlined || Tm.tmStruckOut) {
     const auto& O = P.Font->OutlineMetrics();

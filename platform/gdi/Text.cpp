@@ -16,48 +16,35 @@ namespace {
 
 struct TRun {
   std::shared_ptr<TFontInstance> Font;
-  // Font, or the fallback that draws the character; null for the second
-  // unit of a surrogate pair.
-  std::vector<const TFontInstance*> Faces;
-  std::vector<std::uint32_t> Glyphs;
-  std::vector<double> Advance;  // device pixels along the baseline
+  TShapedText Shaped;           // the glyphs, visual order
+  std::vector<double> Advance;  // per logical code unit, device pixels along the baseline
   double Total = 0;
+  bool Spaced = false;          // character or break extra changed the shaped advances
 };
 
-TRun Measure(const TDC& D, const char16_t* S, UINT N, bool GlyphIndices) {
+TRun Measure(const TDC& D, const char16_t* S, UINT N, bool GlyphIndices, bool RightToLeft = false) {
   TRun R;
   R.Font = GdiRealizeFont(D);
+  R.Shaped = GlyphIndices ? GlyphIndexText(*R.Font, std::u16string_view(S, N))
+                          : ShapeText(*R.Font, std::u16string_view(S, N), RightToLeft);
+  R.Advance = LogicalAdvances(R.Shaped, N);
   const double Sx = D.DeviceScaleX();
   const double Extra = D.State().TextCharExtra * Sx;
   const int BreakCount = D.State().BreakCount;
   const int BreakExtra = int(std::lround(D.State().BreakExtra * Sx));
   const char16_t Brk = R.Font->Metrics().tmBreakChar;
   int Breaks = 0;
-  R.Faces.resize(N);
-  R.Glyphs.resize(N);
-  R.Advance.resize(N);
+  R.Spaced = Extra != 0 || (!GlyphIndices && BreakCount > 0);
   for (UINT I = 0; I < N; ++I) {
-    char32_t Ch = S[I];
-    const bool Pair = !GlyphIndices && Ch >= 0xD800 && Ch < 0xDC00 && I + 1 < N && S[I + 1] >= 0xDC00 && S[I + 1] < 0xE000;
-    if (Pair) Ch = 0x10000 + ((Ch - 0xD800) << 10) + (S[I + 1] - 0xDC00);
-    const TFontInstance::TGlyphRef G =
-        GlyphIndices ? TFontInstance::TGlyphRef{R.Font.get(), S[I]} : R.Font->ResolveGlyph(Ch);
-    double A = G.Font->GlyphAdvance(G.Glyph) + Extra;
+    // Character extra goes to every character that advances (a cluster's
+    // first unit; the second unit of a surrogate pair draws nothing).
+    if (Extra != 0 && (R.Shaped.Simple || R.Advance[I] != 0)) R.Advance[I] += Extra;
     if (!GlyphIndices && BreakCount > 0 && S[I] == Brk) {
       // The extra width goes to the breaks, the remainder one pixel each to the first ones.
-      A += BreakExtra / BreakCount + (Breaks < BreakExtra % BreakCount ? 1 : 0);
+      R.Advance[I] += BreakExtra / BreakCount + (Breaks < BreakExtra % BreakCount ? 1 : 0);
       ++Breaks;
     }
-    R.Faces[I] = G.Font;
-    R.Glyphs[I] = G.Glyph;
-    R.Advance[I] = A;
-    R.Total += A;
-    if (Pair) {
-      // One glyph for the pair: its advance goes with the first unit, the
-      // second draws nothing.
-      ++I;
-      R.Faces[I] = nullptr;
-    }
+    R.Total += R.Advance[I];
   }
   return R;
 }
@@ -261,20 +248,39 @@ TRect DeviceRect(const TDC& D, const TRect& R, TPoint Org) {
 
 // ---- the raster body of ExtTextOut ------------------------------------------------------
 
+bool GdiRightToLeftReading(const TDC& D, UINT Options) {
+  return (Options & ETO_RTLREADING) || (D.State().TextAlign & TA_RTLREADING);
+}
+
 TTextPlacement GdiPlaceText(TDC& D, int X, int Y, UINT Options, const char16_t* Str, UINT Count, const int* Dx) {
-  TRun Run = Measure(D, Str, Count, Options & ETO_GLYPH_INDEX);
+  TRun Run = Measure(D, Str, Count, Options & ETO_GLYPH_INDEX, GdiRightToLeftReading(D, Options));
   TTextPlacement P;
   const TFontInstance& Font = *Run.Font;
   const TEXTMETRICW& Tm = Font.Metrics();
   const TDcState& S = D.State();
 
-  // Pen positions along the baseline, device pixels. Dx holds advances in
-  // logical units; ETO_PDY interleaves a vertical one we do not use.
-  std::vector<double> Pos(Count + 1, 0.0);
+  // Pen positions along the baseline, device pixels. Dx holds advances of
+  // the logical characters in logical units; ETO_PDY interleaves a
+  // vertical one we do not use. A cluster is as wide as its characters'.
   const double Sx = D.DeviceScaleX();
-  for (UINT I = 0; I < Count; ++I)
-    Pos[I + 1] = Dx ? Pos[I] + Dx[(Options & ETO_PDY) ? 2 * I : I] * Sx : Pos[I] + Run.Advance[I];
-  const double Width = Pos[Count];
+  std::vector<double> Pos;
+  double Width = Run.Total;
+  if (Dx || Run.Spaced) {
+    if (Dx) {
+      Width = 0;
+      for (UINT I = 0; I < Count; ++I) Width += Run.Advance[I] = Dx[(Options & ETO_PDY) ? 2 * I : I] * Sx;
+    }
+    Pos = PlaceGlyphs(Run.Shaped, Run.Advance);
+  } else {
+    Pos.resize(Run.Shaped.Glyphs.size());
+    double Pen = 0;
+    for (std::size_t K = 0; K < Pos.size(); ++K) {
+      Pos[K] = Pen + Run.Shaped.Glyphs[K].OffsetX;
+      Pen += Run.Shaped.Glyphs[K].Advance;
+    }
+  }
+  std::vector<double> Drop(Pos.size());
+  for (std::size_t K = 0; K < Drop.size(); ++K) Drop[K] = Run.Shaped.Glyphs[K].OffsetY;
 
   const double Angle = Font.LogFont().lfEscapement * M_PI / 1800.0;
   const double Ux = std::cos(Angle), Uy = -std::sin(Angle);  // along the text, y down
@@ -301,9 +307,9 @@ TTextPlacement GdiPlaceText(TDC& D, int X, int Y, UINT Options, const char16_t* 
   }
 
   P.Font = std::move(Run.Font);
-  P.Faces = std::move(Run.Faces);
-  P.Glyphs = std::move(Run.Glyphs);
+  P.Shaped = std::move(Run.Shaped);
   P.Pos = std::move(Pos);
+  P.Down = std::move(Drop);
   P.Ox = Ox;
   P.Oy = Oy;
   P.Ux = Ux;
@@ -317,17 +323,16 @@ BOOL TDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const char1
   const TTextPlacement Place = GdiPlaceText(*this, X, Y, Options, Str, Count, Dx);
   const TFontInstance& Font = *Place.Font;
   const TEXTMETRICW& Tm = Font.Metrics();
-  const std::vector<double>& Pos = Place.Pos;
   const double Ox = Place.Ox, Oy = Place.Oy, Ux = Place.Ux, Uy = Place.Uy, Width = Place.Width;
+  const std::vector<TShapedGlyph>& Glyphs = Place.Shaped.Glyphs;
   if (PathOpen()) {
     // Into the open path: each glyph's shape as the rectangles of its rows'
     // covered runs (device pixels), so filling or clipping to the path
     // gives the text as it would be drawn. Nothing is painted.
-    for (UINT I = 0; I < Count; ++I) {
-      if (!Place.Faces[I]) continue;
-      const TGlyphBitmap& G = Place.Faces[I]->Glyph(Place.Glyphs[I]);
-      const int Px = int(std::lround(Ox + Ux * Pos[I])) + G.Left;
-      const int Py = int(std::lround(Oy + Uy * Pos[I])) + G.Top;
+    for (std::size_t I = 0; I < Glyphs.size(); ++I) {
+      const TGlyphBitmap& G = Glyphs[I].Font->Glyph(Glyphs[I].Glyph);
+      const int Px = int(std::lround(Place.GlyphX(I))) + G.Left;
+      const int Py = int(std::lround(Place.GlyphY(I))) + G.Top;
       for (int Row = 0; Row < G.Height; ++Row) {
         const std::uint8_t* Cov = G.Coverage.data() + size_t(Row) * G.Width;
         for (int Col = 0; Col < G.Width;) {
@@ -363,11 +368,10 @@ BOOL TDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const char1
   if (!Count) return TRUE;
 
   TTextPainter Fg(*Bm, Clip, S.TextColor);
-  for (UINT I = 0; I < Count; ++I) {
-    if (!Place.Faces[I]) continue;
-    const TGlyphBitmap& G = Place.Faces[I]->Glyph(Place.Glyphs[I]);
-    const int Px = int(std::lround(Ox + Ux * Pos[I])) + Org.X;
-    const int Py = int(std::lround(Oy + Uy * Pos[I])) + Org.Y;
+  for (std::size_t I = 0; I < Glyphs.size(); ++I) {
+    const TGlyphBitmap& G = Glyphs[I].Font->Glyph(Glyphs[I].Glyph);
+    const int Px = int(std::lround(Place.GlyphX(I))) + Org.X;
+    const int Py = int(std::lround(Place.GlyphY(I))) + Org.Y;
     Fg.Glyph(G, Px + G.Left, Py + G.Top);
   }
   if (Tm.tmUnderlined || Tm.tmStruckOut) {

@@ -57,6 +57,9 @@ struct TRichCharFormat {
   bool StrikeOut = false;
   bool Hidden = false;
   bool Protected = false;
+  // \rtlch: right-to-left text; in a paragraph that holds right-to-left
+  // text its punctuation and symbols run right to left too.
+  bool RightToLeft = false;
   bool AutoColor = true;        // text in the window-text colour; Color unused
   bool HasBackground = false;   // \highlight or \cb/\chcbpat; Background unused when false
   TRichUnderline Underline = TRichUnderline::None;
@@ -108,7 +111,11 @@ struct TRichParaFormat {
   //   otherwise N < 0                     exactly -N twips.
   Integer LineSpacing = 0;
   bool LineSpacingMultiple = false;
-  bool RightToLeft = false;       // \rtlpar
+  // \rtlpar: the paragraph runs from the right. Its indents, tab stops and
+  // numbering mark are measured from the right edge; Alignment still names
+  // the side of the page (a reader gives such a paragraph Right when the
+  // document names no alignment).
+  bool RightToLeft = false;
   bool KeepTogether = false;      // \keep
   bool KeepWithNext = false;      // \keepn
   bool PageBreakBefore = false;   // \pagebb
@@ -176,6 +183,9 @@ struct TRichTableRow {
   Integer Gap = 0;              // \trgaph: half the space between cells, twips
   Integer Height = 0;           // \trrh: >0 at least, <0 exactly, 0 auto
   TRichAlignment Alignment = TRichAlignment::Left;  // \trql/\trqc/\trqr
+  // \rtlrow: the cells run from the right, the first at the right edge; the
+  // boundaries count from there.
+  bool RightToLeft = false;
   TRichBorders Borders;         // \trbrdrl …: the row's outer edges
   TRichBorder InsideHorizontal; // \trbrdrh
   TRichBorder InsideVertical;   // \trbrdrv: between cells

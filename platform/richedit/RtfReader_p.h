@@ -37,14 +37,14 @@ namespace RtfInternal {
   W(tqdec) W(tldot) W(tlmdot) W(tlhyph) W(tlul) W(tlth) W(tleq) W(tx) W(tb) W(cbpat)              \
   W(pnlvlblt) W(pnlvlbody) W(pndec) W(pnlcltr) W(pnucltr) W(pnlcrm) W(pnucrm) W(pnstart)          \
   W(pnindent) W(pnf) W(pnfs) W(pnb) W(pni) W(pncf)                                               \
-  W(trowd) W(trleft) W(trgaph) W(trrh) W(trql) W(trqc) W(trqr) W(cellx) W(clmrg) W(clcbpat) W(cltxlrtb) W(cltxbtlr) W(cltxtbrl) W(cltxlrtbv) W(cltxtbrlv)       \
+  W(trowd) W(trleft) W(trgaph) W(trrh) W(trql) W(trqc) W(trqr) W(rtlrow) W(ltrrow) W(cellx) W(clmrg) W(clcbpat) W(cltxlrtb) W(cltxbtlr) W(cltxtbrl) W(cltxlrtbv) W(cltxtbrlv)       \
   W(brdrl) W(brdrt) W(brdrr) W(brdrb) W(box) W(clbrdrl) W(clbrdrt) W(clbrdrr) W(clbrdrb)          \
   W(trbrdrl) W(trbrdrt) W(trbrdrr) W(trbrdrb) W(trbrdrh) W(trbrdrv) W(brdrstyle) W(brdrnone)      \
   W(brdrw) W(brdrcf)                                                                              \
   W(sectd) W(sbknone) W(sbkpage) W(sbkcol) W(sbkeven) W(sbkodd)                                    \
   W(par) W(sect) W(line) W(page) W(tab) W(cell) W(row) W(nestcell) W(nestrow) W(emdash)           \
   W(endash) W(emspace) W(enspace) W(qmspace) W(bullet) W(lquote) W(rquote) W(ldblquote)           \
-  W(rdblquote) W(zwj) W(zwnj) W(ltrmark) W(rtlmark)                                               \
+  W(rdblquote) W(zwj) W(zwnj) W(ltrmark) W(rtlmark) W(rtlch) W(ltrch)                                               \
   W(wmetafile) W(emfblip) W(pngblip) W(jpegblip) W(dibitmap) W(wbitmap) W(macpict)                \
   W(pmmetafile) W(picw) W(pich) W(picwgoal) W(pichgoal) W(picscalex) W(picscaley)                 \
   W(wbmbitspixel) W(wbmplanes) W(wbmwidthbytes)

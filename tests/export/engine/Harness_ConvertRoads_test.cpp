@@ -16,6 +16,8 @@
 #include "export/HarnessRun.h"
 #include "editor/controls/DCMemo.h"
 #include "editor/text/MemoSource.h"
+#include "platform/gdi/BmpCodec.h"
+#include "platform/gdi/Dib.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/richedit/RichEdit.h"
 #include "support/TestFiles.h"
@@ -467,6 +469,61 @@ TEST_F(THarnessRoads, LibreOfficeDocumentsKeepALinePerParagraphOnTheEditorRoad) 
     ++Seen;
   }
   EXPECT_GT(Seen, 0);
+}
+
+// The left and right edges of the ink of each row of a page that has ink,
+// top to bottom.
+std::vector<std::pair<int, int>> InkRows(const fs::path& Bmp) {
+  const std::vector<unsigned char> Bytes = sxtest::ReadFileBytes(Bmp);
+  const TDib Dib = ReadBmp(Bytes.data(), Bytes.size());
+  const std::vector<std::uint32_t> Px = DibToBgra32(Dib);
+  std::vector<std::pair<int, int>> Rows;
+  for (int Y = 0; Y < Dib.Height(); ++Y) {
+    int L = Dib.Width(), R = -1;
+    for (int X = 0; X < Dib.Width(); ++X)
+      if ((Px[std::size_t(Y) * std::size_t(Dib.Width()) + std::size_t(X)] & 0xFFFFFF) != 0xFFFFFF) {
+        L = std::min(L, X);
+        R = X + 1;
+      }
+    if (R >= 0) Rows.push_back({L, R});
+  }
+  return Rows;
+}
+
+// The ink's edges over rows [From, To) of Rows.
+std::pair<int, int> InkOf(const std::vector<std::pair<int, int>>& Rows, std::size_t From, std::size_t To) {
+  std::pair<int, int> E{1 << 30, -1};
+  for (std::size_t K = From; K < To && K < Rows.size(); ++K)
+    E = {std::min(E.first, Rows[K].first), std::max(E.second, Rows[K].second)};
+  return E;
+}
+
+// A right-to-left document as LibreOffice writes it reaches the page right
+// aligned on every road: the rich edit reading it, and the editor's two
+// roads, which carry its paragraphs' direction in the RTF they write. Its
+// last paragraph is English, left to right, at the left margin. The text
+// rectangle runs from 25 to 600 pixels.
+TEST_F(THarnessRoads, RightToLeftParagraphsStandAtTheRightMarginOnEveryRoad) {
+  for (const char* Doc : {"rtl_hebrew_libreoffice.rtf", "rtl_arabic_libreoffice.rtf"}) {
+    const fs::path In = fs::path(SX_SOURCE_DIR) / "tests/fixtures/rtf" / Doc;
+    for (const auto Road :
+         {sxtest::THarnessInput::Editor, sxtest::THarnessInput::MainWindow, sxtest::THarnessInput::InputRtf}) {
+      SCOPED_TRACE(std::string(Doc) + sxtest::HarnessInputFlag(Road));
+      const fs::path Out = Dir / "page.bmp";
+      const auto R = sxtest::RunConvertHarness(In.string(), "bmp", Out.string(), Road);
+      ASSERT_EQ(R.Status, 0) << R.Error;
+      ASSERT_FALSE(R.Files.empty());
+      const auto Rows = InkRows(R.Files.front());
+      ASSERT_GE(Rows.size(), 20u);
+      // The heading's first rows, and the English line's last, down from its x-height.
+      const auto Heading = InkOf(Rows, 0, 10), English = InkOf(Rows, Rows.size() - 8, Rows.size());
+      EXPECT_GE(Heading.second, 585) << "the heading ends at the right margin";
+      EXPECT_GT(Heading.first, 300) << "and is short";
+      EXPECT_LE(English.first, 30) << "the English paragraph starts at the left margin";
+      EXPECT_LT(English.second, 500);
+      for (const auto& F : R.Files) fs::remove(F);
+    }
+  }
 }
 
 TEST_F(THarnessRoads, BadCallsAnswerWithAStatusAndOneLine) {

@@ -1,0 +1,366 @@
+#include "platform/gdi/TextShaping.h"
+
+#include <fribidi.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Characters that need neither shaping nor reordering: each is one glyph
+// of its own, whatever its neighbours.
+bool IsSimpleUnit(char16_t C) {
+  if (C < 0x0300) return true;                     // controls, Latin, IPA, spacing modifiers
+  if (C < 0x0370) return false;                    // combining diacritics
+  if (C < 0x0483) return true;                     // Greek, Cyrillic letters
+  if (C < 0x048A) return false;                    // Cyrillic combining marks
+  if (C < 0x0530) return true;                     // Cyrillic
+  if (C < 0x1E00) return false;                    // Armenian .. Mongolian: Hebrew, Arabic, Indic, Thai...
+  if (C < 0x2000) return true;                     // Latin extended additional, Greek extended
+  if (C < 0x2C00) {
+    // Punctuation and symbols, but not the joiners, the directional marks
+    // and embeddings, nor the combining marks for symbols.
+    if (C >= 0x200B && C <= 0x200F) return false;
+    if (C >= 0x202A && C <= 0x202E) return false;
+    if (C >= 0x2060 && C <= 0x206F) return false;
+    if (C >= 0x20D0 && C <= 0x20FF) return false;
+    return true;
+  }
+  if (C < 0x3000) return false;
+  if (C < 0xA000) return !(C >= 0x302A && C <= 0x302F) && !(C >= 0x3099 && C <= 0x309A);  // CJK, kana
+  if (C >= 0xAC00 && C <= 0xD7A3) return true;     // Hangul syllables
+  if (C >= 0xE000 && C <= 0xF8FF) return true;     // private use (symbol faces' codes)
+  if (C >= 0xF900 && C <= 0xFAFF) return true;     // CJK compatibility ideographs
+  if (C >= 0xFF00 && C <= 0xFFEF) return true;     // half- and full-width forms
+  return false;
+}
+
+bool IsShapedFace(const TFontInstance& F) {
+  return F.Face().Kind == TResolvedFace::TKind::Sfnt && !F.Face().SymbolMap && !F.IsSymbolCharset();
+}
+
+TShapedText SimpleText(const TFontInstance& Font, std::u16string_view Text) {
+  TShapedText T;
+  T.Glyphs.resize(Text.size());
+  const bool Fallback = IsShapedFace(Font);
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    const TFontInstance::TGlyphRef G =
+        Fallback ? Font.ResolveGlyph(Text[I]) : TFontInstance::TGlyphRef{&Font, Font.GlyphIndex(Text[I])};
+    TShapedGlyph& S = T.Glyphs[I];
+    S.Font = G.Font;
+    S.Glyph = G.Glyph;
+    S.Advance = G.Font->GlyphAdvance(G.Glyph);
+    S.Cluster = UINT(I);
+    T.Width += S.Advance;
+  }
+  return T;
+}
+
+// One code point of the logical text.
+struct TCodePoint {
+  char32_t Ch;
+  UINT Unit;   // its first UTF-16 unit
+  UINT Units;  // 1 or 2
+};
+
+std::vector<TCodePoint> CodePoints(std::u16string_view S) {
+  std::vector<TCodePoint> Out;
+  Out.reserve(S.size());
+  for (UINT I = 0; I < S.size();) {
+    const char16_t C = S[I];
+    if (C >= 0xD800 && C < 0xDC00 && I + 1 < S.size() && S[I + 1] >= 0xDC00 && S[I + 1] < 0xE000) {
+      Out.push_back({0x10000 + ((char32_t(C) - 0xD800) << 10) + (S[I + 1] - 0xDC00), I, 2});
+      I += 2;
+    } else {
+      Out.push_back({C, I, 1});
+      ++I;
+    }
+  }
+  return Out;
+}
+
+bool IsMarkLike(hb_unicode_funcs_t* U, char32_t Ch) {
+  if (Ch == 0x200C || Ch == 0x200D || (Ch >= 0xFE00 && Ch <= 0xFE0F) || (Ch >= 0xE0100 && Ch <= 0xE01EF)) return true;
+  switch (hb_unicode_general_category(U, Ch)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsNeutralScript(hb_script_t S) {
+  return S == HB_SCRIPT_COMMON || S == HB_SCRIPT_INHERITED || S == HB_SCRIPT_UNKNOWN;
+}
+
+// A stretch of code points [First, End) shaped as one: one face, one
+// script, one embedding level.
+struct TItem {
+  std::size_t First, End;
+  const TFontInstance* Font;
+  hb_script_t Script;
+  int Level;
+};
+
+// The embedding level of every code point, with the line's trailing
+// whitespace and the whitespace before tabs at the paragraph's level.
+std::vector<int> BidiLevels(const std::vector<TCodePoint>& Cps, bool RightToLeftBase) {
+  const std::size_t N = Cps.size();
+  std::vector<FriBidiChar> Chars(N);
+  for (std::size_t K = 0; K < N; ++K) Chars[K] = FriBidiChar(Cps[K].Ch);
+  std::vector<FriBidiCharType> Types(N);
+  std::vector<FriBidiBracketType> Brackets(N);
+  std::vector<FriBidiLevel> Levels(N, 0);
+  fribidi_get_bidi_types(Chars.data(), FriBidiStrIndex(N), Types.data());
+  fribidi_get_bracket_types(Chars.data(), FriBidiStrIndex(N), Types.data(), Brackets.data());
+  FriBidiParType Base = RightToLeftBase ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+  const int Base0 = RightToLeftBase ? 1 : 0;
+  std::vector<int> Out(N, Base0);
+  if (!fribidi_get_par_embedding_levels_ex(Types.data(), Brackets.data(), FriBidiStrIndex(N), &Base, Levels.data()))
+    return Out;
+  for (std::size_t K = 0; K < N; ++K) Out[K] = Levels[K];
+  // The line rule: whitespace at the end and before a segment separator
+  // goes back to the paragraph's level.
+  bool Trailing = true;
+  for (std::size_t K = N; K-- > 0;) {
+    const FriBidiCharType T = Types[K];
+    if (T == FRIBIDI_TYPE_SS || T == FRIBIDI_TYPE_BS) {
+      Out[K] = Base0;
+      Trailing = true;
+    } else if (Trailing && FRIBIDI_IS_EXPLICIT_OR_BN_OR_WS(T)) {
+      Out[K] = Base0;
+    } else {
+      Trailing = false;
+    }
+  }
+  return Out;
+}
+
+// The items of the text in logical order.
+std::vector<TItem> Itemize(const TFontInstance& Font, const std::vector<TCodePoint>& Cps, const std::vector<int>& Levels) {
+  hb_unicode_funcs_t* U = hb_unicode_funcs_get_default();
+  const std::size_t N = Cps.size();
+  std::vector<const TFontInstance*> Faces(N);
+  std::vector<hb_script_t> Scripts(N);
+  const bool Fallback = IsShapedFace(Font);
+  for (std::size_t K = 0; K < N; ++K) {
+    const char32_t Ch = Cps[K].Ch;
+    Scripts[K] = hb_unicode_script(U, Ch);
+    const TFontInstance* Prev = K ? Faces[K - 1] : nullptr;
+    // A mark or a neutral stays in the face of what it follows when that
+    // face has it: the cluster is drawn by one face and runs stay whole.
+    if (Prev && Prev != &Font && (IsMarkLike(U, Ch) || IsNeutralScript(Scripts[K])) && Prev->GlyphIndex(Ch)) {
+      Faces[K] = Prev;
+      continue;
+    }
+    if (Prev && IsMarkLike(U, Ch) && Prev->GlyphIndex(Ch)) {
+      Faces[K] = Prev;
+      continue;
+    }
+    Faces[K] = Fallback ? Font.ResolveGlyph(Ch).Font : &Font;
+  }
+  // Neutral characters take the script of what precedes them, leading
+  // ones that of the first real script.
+  hb_script_t Last = HB_SCRIPT_COMMON;
+  for (std::size_t K = 0; K < N; ++K) {
+    if (!IsNeutralScript(Scripts[K])) {
+      Last = Scripts[K];
+      break;
+    }
+  }
+  for (std::size_t K = 0; K < N; ++K) {
+    if (IsNeutralScript(Scripts[K])) Scripts[K] = Last;
+    else Last = Scripts[K];
+  }
+  std::vector<TItem> Items;
+  for (std::size_t K = 0; K < N; ++K) {
+    if (!Items.empty()) {
+      TItem& I = Items.back();
+      if (I.Font == Faces[K] && I.Script == Scripts[K] && I.Level == Levels[K]) {
+        I.End = K + 1;
+        continue;
+      }
+    }
+    Items.push_back({K, K + 1, Faces[K], Scripts[K], Levels[K]});
+  }
+  return Items;
+}
+
+// The items' visual order: from the highest level down to the lowest odd
+// one, every maximal sequence at that level or above is reversed.
+std::vector<std::size_t> VisualOrder(const std::vector<TItem>& Items) {
+  std::vector<std::size_t> Order(Items.size());
+  for (std::size_t K = 0; K < Order.size(); ++K) Order[K] = K;
+  int Max = 0, MinOdd = 1000;
+  for (const TItem& I : Items) {
+    Max = std::max(Max, I.Level);
+    if (I.Level & 1) MinOdd = std::min(MinOdd, I.Level);
+  }
+  for (int L = Max; L >= MinOdd && L > 0; --L) {
+    for (std::size_t K = 0; K < Order.size();) {
+      if (Items[Order[K]].Level < L) {
+        ++K;
+        continue;
+      }
+      std::size_t E = K;
+      while (E < Order.size() && Items[Order[E]].Level >= L) ++E;
+      std::reverse(Order.begin() + std::ptrdiff_t(K), Order.begin() + std::ptrdiff_t(E));
+      K = E;
+    }
+  }
+  return Order;
+}
+
+void ShapeItem(const TItem& It, std::u16string_view Text, const std::vector<TCodePoint>& Cps, TShapedText& Out) {
+  const bool Rtl = It.Level & 1;
+  const TFontInstance& F = *It.Font;
+  const UINT From = Cps[It.First].Unit;
+  const UINT To = Cps[It.End - 1].Unit + Cps[It.End - 1].Units;
+  hb_font_t* Hb = F.ShapingFont();
+  if (!Hb) {
+    // A face the shaper cannot read: its glyphs one by one.
+    const std::size_t Start = Out.Glyphs.size();
+    for (std::size_t K = It.First; K < It.End; ++K) {
+      TShapedGlyph G;
+      G.Font = &F;
+      G.Glyph = F.GlyphIndex(Cps[K].Ch);
+      G.Advance = F.GlyphAdvance(G.Glyph);
+      G.Cluster = Cps[K].Unit;
+      G.RightToLeft = Rtl;
+      Out.Glyphs.push_back(G);
+    }
+    if (Rtl) std::reverse(Out.Glyphs.begin() + std::ptrdiff_t(Start), Out.Glyphs.end());
+    return;
+  }
+  hb_buffer_t* B = hb_buffer_create();
+  // The whole text is the context: joining sees across the item's ends.
+  hb_buffer_add_utf16(B, reinterpret_cast<const std::uint16_t*>(Text.data()), int(Text.size()), From, int(To - From));
+  hb_buffer_set_direction(B, Rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_set_script(B, It.Script);
+  hb_buffer_set_language(B, hb_language_get_default());
+  hb_shape(Hb, B, nullptr, 0);
+  unsigned Count = 0;
+  const hb_glyph_info_t* Info = hb_buffer_get_glyph_infos(B, &Count);
+  const hb_glyph_position_t* Pos = hb_buffer_get_glyph_positions(B, nullptr);
+  for (unsigned K = 0; K < Count; ++K) {
+    TShapedGlyph G;
+    G.Font = &F;
+    G.Glyph = Info[K].codepoint;
+    // The engine's own advance (hinted, with the synthetic-bold pixel) plus
+    // whatever the shaper changed: simple and shaped text measure alike.
+    if (Pos[K].x_advance != 0) {
+      const hb_position_t Nominal = hb_font_get_glyph_h_advance(Hb, G.Glyph);
+      G.Advance = F.GlyphAdvance(G.Glyph) + (Pos[K].x_advance - Nominal) / 64.0;
+    }
+    G.OffsetX = Pos[K].x_offset / 64.0;
+    G.OffsetY = -Pos[K].y_offset / 64.0;
+    G.Cluster = Info[K].cluster;
+    G.RightToLeft = Rtl;
+    Out.Glyphs.push_back(G);
+  }
+  hb_buffer_destroy(B);
+}
+
+}  // namespace
+
+TShapedText ShapeText(const TFontInstance& Font, std::u16string_view Text, bool RightToLeftBase) {
+  if (!IsShapedFace(Font) || std::all_of(Text.begin(), Text.end(), IsSimpleUnit)) return SimpleText(Font, Text);
+  TShapedText T;
+  T.Simple = false;
+  const std::vector<TCodePoint> Cps = CodePoints(Text);
+  const std::vector<int> Levels = BidiLevels(Cps, RightToLeftBase);
+  const std::vector<TItem> Items = Itemize(Font, Cps, Levels);
+  T.Glyphs.reserve(Text.size());
+  for (std::size_t K : VisualOrder(Items)) ShapeItem(Items[K], Text, Cps, T);
+  for (const TShapedGlyph& G : T.Glyphs) T.Width += G.Advance;
+  return T;
+}
+
+TShapedText GlyphIndexText(const TFontInstance& Font, std::u16string_view Glyphs) {
+  TShapedText T;
+  T.Glyphs.resize(Glyphs.size());
+  for (std::size_t I = 0; I < Glyphs.size(); ++I) {
+    TShapedGlyph& S = T.Glyphs[I];
+    S.Font = &Font;
+    S.Glyph = Glyphs[I];
+    S.Advance = Font.GlyphAdvance(S.Glyph);
+    S.Cluster = UINT(I);
+    T.Width += S.Advance;
+  }
+  return T;
+}
+
+std::vector<double> LogicalAdvances(const TShapedText& Shaped, std::size_t Count) {
+  std::vector<double> A(Count, 0.0);
+  for (const TShapedGlyph& G : Shaped.Glyphs)
+    if (G.Cluster < Count) A[G.Cluster] += G.Advance;
+  return A;
+}
+
+std::vector<TGlyphCluster> GlyphClusters(const TShapedText& Shaped, std::size_t Count) {
+  std::vector<TGlyphCluster> Out;
+  if (Shaped.Simple) {
+    Out.reserve(Shaped.Glyphs.size());
+    for (std::size_t K = 0; K < Shaped.Glyphs.size(); ++K) {
+      const UINT U = Shaped.Glyphs[K].Cluster;
+      Out.push_back({K, K + 1, U, std::min<UINT>(U + 1, UINT(Count))});
+    }
+    return Out;
+  }
+  // A cluster ends where the next one in logical order starts.
+  std::vector<UINT> Starts;
+  Starts.reserve(Shaped.Glyphs.size());
+  for (const TShapedGlyph& G : Shaped.Glyphs) Starts.push_back(G.Cluster);
+  std::sort(Starts.begin(), Starts.end());
+  Starts.erase(std::unique(Starts.begin(), Starts.end()), Starts.end());
+  auto EndOf = [&](UINT Start) {
+    auto It = std::upper_bound(Starts.begin(), Starts.end(), Start);
+    return It == Starts.end() ? UINT(Count) : *It;
+  };
+  for (std::size_t K = 0; K < Shaped.Glyphs.size();) {
+    std::size_t E = K + 1;
+    while (E < Shaped.Glyphs.size() && Shaped.Glyphs[E].Cluster == Shaped.Glyphs[K].Cluster) ++E;
+    const UINT U = Shaped.Glyphs[K].Cluster;
+    Out.push_back({K, E, U, std::max(U, EndOf(U))});
+    K = E;
+  }
+  return Out;
+}
+
+std::vector<double> PlaceGlyphs(const TShapedText& Shaped, const std::vector<double>& UnitAdvances) {
+  std::vector<double> Pen(Shaped.Glyphs.size(), 0.0);
+  double X = 0;
+  for (const TGlyphCluster& C : GlyphClusters(Shaped, UnitAdvances.size())) {
+    double Inside = 0;
+    for (std::size_t K = C.FirstGlyph; K < C.EndGlyph; ++K) {
+      Pen[K] = X + Inside + Shaped.Glyphs[K].OffsetX;
+      Inside += Shaped.Glyphs[K].Advance;
+    }
+    for (UINT U = C.FirstUnit; U < C.EndUnit && U < UnitAdvances.size(); ++U) X += UnitAdvances[U];
+  }
+  return Pen;
+}
+
+std::vector<TShapedRun> ShapedRuns(const TShapedText& Shaped, std::size_t Count) {
+  std::vector<TShapedRun> Runs;
+  for (const TGlyphCluster& C : GlyphClusters(Shaped, Count)) {
+    const TShapedGlyph& G = Shaped.Glyphs[C.FirstGlyph];
+    if (!Runs.empty()) {
+      TShapedRun& R = Runs.back();
+      // A run goes on while the face and direction hold and its characters
+      // stay one stretch of the text.
+      const bool Next = R.RightToLeft ? C.EndUnit == R.FirstUnit : C.FirstUnit == R.EndUnit;
+      if (R.Font == G.Font && R.RightToLeft == G.RightToLeft && Next) {
+        R.EndGlyph = C.EndGlyph;
+        if (R.RightToLeft) R.FirstUnit = C.FirstUnit;
+        else R.EndUnit = C.EndUnit;
+        continue;
+      }
+    }
+    Runs.push_back({C.FirstGlyph, C.EndGlyph, C.FirstUnit, C.EndUnit, G.Font, G.RightToLeft});
+  }
+  return Runs;
+}
