@@ -1051,25 +1051,49 @@ TFontInstance::TGlyphRef TFontInstance::ResolveGlyph(char32_t Ch) const {
   return {this, 0};
 }
 
-std::shared_ptr<TFontInstance> TFontInstance::FallbackInstance(const std::u16string& Family) const {
-  LOGFONTW Lf = FLogFont;
+namespace {
+
+// The fallback instance of Family for a face realized from Base at Em
+// pixels, stretched as it is. Relaxed, the family's upright (1) or upright
+// regular (2) file draws, slanted and emboldened as the face is: a
+// family's italic often lacks scripts its upright has.
+std::shared_ptr<TFontInstance> FallbackOf(const LOGFONTW& Base, int Em, double Stretch, const std::u16string& Family,
+                                          int Relax) {
+  LOGFONTW Lf = Base;
   std::fill(std::begin(Lf.lfFaceName), std::end(Lf.lfFaceName), u'\0');
   std::copy_n(Family.begin(), std::min<size_t>(Family.size(), LF_FACESIZE - 1), Lf.lfFaceName);
   // The same em, whatever the other face's cell: the characters sit on one
   // baseline in one size.
-  Lf.lfHeight = -std::max(1, FEmPixels);
+  Lf.lfHeight = -std::max(1, Em);
   Lf.lfWidth = 0;
   Lf.lfCharSet = DEFAULT_CHARSET;
   Lf.lfUnderline = Lf.lfStrikeOut = 0;  // the run draws its own lines
   Lf.lfPitchAndFamily = 0;
-  auto Inst = Get(Lf);
-  if (FLogFont.lfWidth != 0 && FImpl->YScale > 0) {
+  auto Make = [&](const LOGFONTW& L) {
+    if (Relax == 0) return TFontInstance::Get(L);
+    LOGFONTW Up = L;
+    Up.lfItalic = 0;
+    if (Relax >= 2) Up.lfWeight = FW_NORMAL;
+    TResolvedFace Face = ResolveFontFace(Up);
+    if (Face.Kind != TResolvedFace::TKind::Sfnt || !Face.File) return TFontInstance::Get(Up);
+    const int Weight = L.lfWeight == FW_DONTCARE ? FW_NORMAL : int(L.lfWeight);
+    Face.SynthItalic = L.lfItalic && !Face.File->Italic;
+    Face.SynthBold = Weight >= FW_SEMIBOLD && Face.File->Weight < FW_SEMIBOLD;
+    return TFontInstance::Uncached(L, std::move(Face));
+  };
+  auto Inst = Make(Lf);
+  if (Base.lfWidth != 0 && Stretch > 0) {
     // Widened or narrowed the way this face is.
-    const double Stretch = FImpl->XScale / FImpl->YScale;
     Lf.lfWidth = std::max(1, RoundI(Inst->Metrics().tmAveCharWidth * Stretch));
-    Inst = Get(Lf);
+    Inst = Make(Lf);
   }
   return Inst;
+}
+
+}  // namespace
+
+std::shared_ptr<TFontInstance> TFontInstance::FallbackInstance(const std::u16string& Family) const {
+  return FallbackOf(FLogFont, FEmPixels, FImpl->YScale > 0 ? FImpl->XScale / FImpl->YScale : 0, Family, 0);
 }
 
 const TFontInstance* TFontInstance::Fallback(char32_t Ch) const {
@@ -1098,6 +1122,11 @@ const TFontInstance* TFontInstance::Fallback(char32_t Ch) const {
     std::shared_ptr<TFontInstance> Inst;
     try {
       Inst = FallbackInstance(Family);
+      // The style asked for may lack what the family's upright has: that,
+      // with the slant and weight synthesized.
+      const double Stretch = I.YScale > 0 ? I.XScale / I.YScale : 0;
+      for (int Relax = 1; Relax <= 2 && !Inst->GlyphIndex(Ch); ++Relax)
+        if (auto Up = FallbackOf(FLogFont, FEmPixels, Stretch, Family, Relax); Up->GlyphIndex(Ch)) Inst = std::move(Up);
     } catch (const Exception&) {
       return -1;  // a face fontconfig listed but that cannot be read: no fallback
     }

@@ -217,6 +217,8 @@ int DrawTextExW(HDC H, WCHAR* Str, int Count, TRect* Rect, UINT Format, DRAWTEXT
   const UINT SavedAlign = D->SetTextAlign(TA_LEFT | TA_TOP);
   const int SavedMode = (Format & DT_PREFIXONLY) ? D->SetBkMode(TRANSPARENT) : 0;
   const UINT Clip = (Format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
+  // A right-to-left reading puts each line's runs in order from the right.
+  const UINT Reading = (Format & DT_RTLREADING) ? ETO_RTLREADING : 0;
   int Bottom = Y;
   for (size_t K = 0; K < Lines.size(); ++K, Y += LineH) {
     const TLine& L = Lines[K];
@@ -236,7 +238,7 @@ int DrawTextExW(HDC H, WCHAR* Str, int Count, TRect* Rect, UINT Format, DRAWTEXT
         TabbedTextOutW(H, X, Y, L.Text.c_str(), int(L.Text.size()), 1, Tabs, X);
         if (Clip) RestoreDC(H, -1);
       } else {
-        D->ExtTextOutW(X, Y, Clip, Rect, L.Text.c_str(), UINT(L.Text.size()), nullptr);
+        D->ExtTextOutW(X, Y, Clip | Reading, Rect, L.Text.c_str(), UINT(L.Text.size()), nullptr);
       }
     }
     if (L.Prefix >= 0 && L.Prefix < int(L.Text.size()) && !(Format & DT_HIDEPREFIX)) {

@@ -1,0 +1,459 @@
+// Text is shaped and ordered as its readers read it: Arabic joined and run
+// right to left, Hebrew right to left, marks stacked on their letters, a
+// character the face lacks (italic Arabic in a Latin face) drawn from a face
+// that has it; measuring gives what drawing takes, and a metafile's
+// advances re-place the shaped text.
+#include <gtest/gtest.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/DcApi.h"
+#include "platform/gdi/Drawing.h"
+#include "platform/gdi/Emf.h"
+#include "platform/gdi/EmfPlayer.h"
+#include "platform/gdi/EmfRecorder.h"
+#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/Text.h"
+#include "platform/gdi/TextShaping.h"
+#include "platform/rtl/CodePages.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestFiles.h"
+
+using namespace sxtest;
+
+namespace {
+
+const std::u16string Arabic = u"\u0627\u0644\u0639\u0631\u0628\u064A\u0629 \u0644\u063A\u0629 \u062C\u0645\u064A\u0644\u0629";  // العربية لغة جميلة
+const std::u16string Hebrew = u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05D2\u05D3\u05D5\u05DC";  // שלום עולם גדול
+
+LOGFONTW Font(const std::u16string& Face, LONG Height, bool Italic = false) {
+  LOGFONTW Lf{};
+  Lf.lfHeight = Height;
+  Lf.lfWeight = FW_NORMAL;
+  Lf.lfItalic = Italic;
+  std::copy_n(Face.begin(), std::min<size_t>(Face.size(), LF_FACESIZE - 1), Lf.lfFaceName);
+  return Lf;
+}
+
+// The installed face of that family, or null (the test then skips).
+std::shared_ptr<TFontInstance> Installed(const std::u16string& Family, LONG Height = -28, bool Italic = false) {
+  auto F = TFontInstance::Get(Font(Family, Height, Italic));
+  return F->FamilyName() == Family ? F : nullptr;
+}
+
+// HarfBuzz's own shaping of Text in F's file: glyph ids, left to right.
+std::vector<std::uint32_t> HarfBuzzGlyphs(const TFontInstance& F, const std::u16string& Text) {
+  const std::string_view Bytes = F.FileBytes();
+  hb_blob_t* Blob = hb_blob_create(Bytes.data(), unsigned(Bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* Face = hb_face_create(Blob, unsigned(F.FaceIndex()));
+  hb_font_t* Hb = hb_font_create(Face);
+  hb_buffer_t* B = hb_buffer_create();
+  hb_buffer_add_utf16(B, reinterpret_cast<const std::uint16_t*>(Text.data()), int(Text.size()), 0, -1);
+  hb_buffer_guess_segment_properties(B);
+  hb_shape(Hb, B, nullptr, 0);
+  unsigned N = 0;
+  const hb_glyph_info_t* Info = hb_buffer_get_glyph_infos(B, &N);
+  std::vector<std::uint32_t> Out;
+  for (unsigned K = 0; K < N; ++K) Out.push_back(Info[K].codepoint);
+  hb_buffer_destroy(B);
+  hb_font_destroy(Hb);
+  hb_face_destroy(Face);
+  hb_blob_destroy(Blob);
+  return Out;
+}
+
+// A white 32-bit memory DC with one font selected, text drawn from the
+// baseline at (10, 60).
+class TLineCanvas {
+public:
+  TLineCanvas(const LOGFONTW& Lf, int W = 520, int H = 90) : FW(W), FH(H) {
+    FDc = CreateCompatibleDC(nullptr);
+    FBm = CreateBitmap(W, H, 1, 32, nullptr);
+    FOldBm = SelectObject(FDc, FBm);
+    Clear();
+    FFont = CreateFontIndirectW(&Lf);
+    FOldFont = SelectObject(FDc, FFont);
+    SetBkMode(FDc, TRANSPARENT);
+    SetTextAlign(FDc, TA_BASELINE);
+  }
+  ~TLineCanvas() {
+    SelectObject(FDc, FOldFont);
+    SelectObject(FDc, FOldBm);
+    DeleteDC(FDc);
+    DeleteObject(FBm);
+    DeleteObject(FFont);
+  }
+  HDC Dc() const { return FDc; }
+  void Clear() {
+    const TRect All{0, 0, FW, FH};
+    FillRect(FDc, &All, HBRUSH(GetStockObject(WHITE_BRUSH)));
+  }
+  void Draw(const std::u16string& S, UINT Options = 0, const int* Dx = nullptr) {
+    ExtTextOutW(FDc, 10, 60, Options, nullptr, S.c_str(), UINT(S.size()), Dx);
+  }
+  std::vector<bool> Ink() const {
+    std::vector<bool> P;
+    for (int Y = 0; Y < FH; ++Y)
+      for (int X = 0; X < FW; ++X) P.push_back(GetRValue(GetPixel(FDc, X, Y)) < 128);
+    return P;
+  }
+  // The columns [first, last] with ink, or {-1, -1}.
+  std::pair<int, int> InkColumns() const {
+    const std::vector<bool> P = Ink();
+    int L = -1, R = -1;
+    for (int X = 0; X < FW; ++X)
+      for (int Y = 0; Y < FH; ++Y)
+        if (P[size_t(Y) * FW + X]) {
+          if (L < 0) L = X;
+          R = X;
+          break;
+        }
+    return {L, R};
+  }
+  int Extent(const std::u16string& S) const {
+    TSize Sz{};
+    GetTextExtentPoint32W(FDc, S.c_str(), int(S.size()), &Sz);
+    return Sz.cx;
+  }
+  // A grey-level picture for outside readers.
+  void SavePgm(const std::string& Path) const {
+    std::ofstream Out(Path, std::ios::binary);
+    Out << "P5\n" << FW << " " << FH << "\n255\n";
+    for (int Y = 0; Y < FH; ++Y)
+      for (int X = 0; X < FW; ++X) Out.put(char(GetRValue(GetPixel(FDc, X, Y))));
+  }
+
+private:
+  int FW, FH;
+  HDC FDc;
+  HBITMAP FBm;
+  HFONT FFont;
+  HGDIOBJ FOldBm, FOldFont;
+};
+
+int Differing(const std::vector<bool>& A, const std::vector<bool>& B) {
+  int N = 0;
+  for (size_t K = 0; K < A.size() && K < B.size(); ++K) N += A[K] != B[K];
+  return N;
+}
+
+// The fewest differing pixels between A and B moved by up to Reach pixels
+// each way (W wide): the metafile's frame may place a picture a pixel off.
+int DifferingMoved(const std::vector<bool>& A, const std::vector<bool>& B, int W, int Reach) {
+  const int H = int(A.size()) / W;
+  int Best = INT32_MAX;
+  for (int Dy = -Reach; Dy <= Reach; ++Dy)
+    for (int Dx = -Reach; Dx <= Reach; ++Dx) {
+      int N = 0;
+      for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X) {
+          const int Bx = X + Dx, By = Y + Dy;
+          const bool Other = Bx >= 0 && By >= 0 && Bx < W && By < H && B[size_t(By) * W + Bx];
+          N += A[size_t(Y) * W + X] != Other;
+        }
+      Best = std::min(Best, N);
+    }
+  return Best;
+}
+
+int Count(const std::vector<bool>& A) { return int(std::count(A.begin(), A.end(), true)); }
+
+struct TScriptCase {
+  const char* Name;
+  const char16_t* Family;
+  std::u16string Text;
+};
+
+const TScriptCase RightToLeftCases[] = {
+    {"Arabic", u"Noto Naskh Arabic", Arabic},
+    {"Arabic in DejaVu", u"DejaVu Sans", Arabic},
+    {"Hebrew", u"Noto Sans Hebrew", Hebrew},
+};
+
+}  // namespace
+
+TEST(TextShaping, RightToLeftLinesAreTheGlyphsHarfBuzzGivesInTheirVisualOrder) {
+  for (const TScriptCase& C : RightToLeftCases) {
+    SCOPED_TRACE(C.Name);
+    auto F = Installed(C.Family);
+    if (!F) {
+      ADD_FAILURE() << "face not installed (scripts/install-deps brings it)";
+      continue;
+    }
+    const TShapedText T = ShapeText(*F, C.Text);
+    std::vector<std::uint32_t> Got;
+    for (const TShapedGlyph& G : T.Glyphs) {
+      Got.push_back(G.Glyph);
+      EXPECT_EQ(G.Font, F.get());
+      EXPECT_TRUE(G.RightToLeft);
+    }
+    EXPECT_EQ(Got, HarfBuzzGlyphs(*F, C.Text));
+    EXPECT_FALSE(T.Simple);
+    // The first character is drawn last, at the right end.
+    EXPECT_EQ(T.Glyphs.back().Cluster, 0u);
+  }
+}
+
+TEST(TextShaping, WhatIsDrawnIsTheShapedGlyphsAtTheirPlaces) {
+  for (const TScriptCase& C : RightToLeftCases) {
+    SCOPED_TRACE(C.Name);
+    auto F = Installed(C.Family);
+    if (!F) continue;
+    TLineCanvas Shaped(Font(C.Family, -28)), ByGlyph(Font(C.Family, -28)), Naive(Font(C.Family, -28));
+    Shaped.Draw(C.Text);
+    // The same glyphs one by one at their shaped places.
+    const TShapedText T = ShapeText(*F, C.Text);
+    double Pen = 0;
+    for (const TShapedGlyph& G : T.Glyphs) {
+      const char16_t Id = char16_t(G.Glyph);
+      ExtTextOutW(ByGlyph.Dc(), 10 + int(std::lround(Pen + G.OffsetX)), 60 + int(std::lround(G.OffsetY)),
+                  ETO_GLYPH_INDEX, nullptr, &Id, 1, nullptr);
+      Pen += G.Advance;
+    }
+    // Each character's own glyph, left to right, unjoined: what must not be drawn.
+    std::u16string Ids;
+    for (char16_t Ch : C.Text) Ids += char16_t(F->GlyphIndex(Ch));
+    Naive.Draw(Ids, ETO_GLYPH_INDEX);
+    const int InkCount = Count(Shaped.Ink());
+    ASSERT_GT(InkCount, 200);
+    EXPECT_EQ(Differing(Shaped.Ink(), ByGlyph.Ink()), 0);
+    EXPECT_GT(Differing(Shaped.Ink(), Naive.Ink()), InkCount / 3);
+  }
+}
+
+TEST(TextShaping, VietnameseMarksStackOnTheirLetter) {
+  // Decomposed letters with two marks draw as the composed letter does:
+  // the marks over (and under) the base, no gap before the next letter.
+  struct TCase {
+    const char* Name;
+    std::u16string Decomposed, Composed;
+  } Cases[] = {
+      {"e circumflex acute", u"ti\u0065\u0302\u0301ng", u"ti\u1EBFng"},
+      {"o dot circumflex", u"m\u006F\u0323\u0302t", u"m\u1ED9t"},
+  };
+  for (const char16_t* Family : {u"Liberation Serif", u"DejaVu Sans"}) {
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(std::string(C.Name) + " in " + UTF8Encode(WideString(Family)));
+      TLineCanvas A(Font(Family, -28)), B(Font(Family, -28));
+      A.Draw(C.Decomposed);
+      B.Draw(C.Composed);
+      EXPECT_EQ(A.Extent(C.Decomposed), B.Extent(C.Composed));
+      EXPECT_EQ(A.InkColumns(), B.InkColumns());
+      // Every mark's ink lies over its letter's box.
+      auto F = TFontInstance::Get(Font(Family, -28));
+      const TShapedText T = ShapeText(*F, C.Decomposed);
+      double Pen = 0, BaseLeft = 0, BaseRight = 0;
+      for (const TShapedGlyph& G : T.Glyphs) {
+        if (G.Advance > 0) {
+          BaseLeft = Pen;
+          BaseRight = Pen + G.Advance;
+        } else {
+          const TGlyphBitmap& Bm = G.Font->Glyph(G.Glyph);
+          if (Bm.Width <= 0) continue;
+          const double Left = BaseLeft + G.OffsetX + Bm.Left, Right = Left + Bm.Width;
+          EXPECT_GE(Left, BaseLeft - 2);
+          EXPECT_LE(Right, BaseRight + 2);
+        }
+        Pen += G.Advance;
+      }
+    }
+  }
+}
+
+TEST(TextShaping, ItalicArabicInALatinFaceIsDrawnFromAFaceThatHasIt) {
+  for (const bool Bold : {false, true}) {
+    SCOPED_TRACE(Bold ? "bold italic" : "italic");
+    LOGFONTW Lf = Font(u"Liberation Serif", -28, true);
+    if (Bold) Lf.lfWeight = FW_BOLD;
+    auto F = TFontInstance::Get(Lf);
+    ASSERT_EQ(F->FamilyName(), u"Liberation Serif");
+    ASSERT_EQ(F->GlyphIndex(Arabic[0]), 0u) << "the face has Arabic: no fallback to test";
+    const TShapedText T = ShapeText(*F, Arabic);
+    for (const TShapedGlyph& G : T.Glyphs) {
+      EXPECT_NE(G.Glyph, 0u) << "a box";
+      ASSERT_NE(G.Font, F.get());
+      // The style is kept: the face's own italic, or a slanted upright.
+      EXPECT_TRUE(G.Font->Metrics().tmItalic);
+      if (Bold) {
+        EXPECT_GE(G.Font->Metrics().tmWeight, FW_SEMIBOLD);
+      }
+    }
+    EXPECT_EQ(T.Glyphs.size(), HarfBuzzGlyphs(*T.Glyphs.front().Font, Arabic).size());
+    TLineCanvas C(Lf);
+    C.Draw(Arabic);
+    EXPECT_GT(Count(C.Ink()), 300) << "nothing drawn";
+  }
+}
+
+TEST(TextShaping, MeasuringAgreesWithDrawing) {
+  struct TCase {
+    const char* Name;
+    const char16_t* Family;
+    std::u16string Text;
+  } Cases[] = {
+      {"Arabic", u"Noto Naskh Arabic", Arabic},
+      {"Arabic in a Latin face", u"Liberation Sans", Arabic},
+      {"Hebrew and Latin", u"Liberation Sans", Hebrew + u" (abc) " + Hebrew},
+      {"Latin", u"Liberation Sans", u"The quick brown fox"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLineCanvas Canvas(Font(C.Family, -24));
+    const HDC Dc = Canvas.Dc();
+    const int N = int(C.Text.size());
+    TSize Size{};
+    std::vector<int> Ends(size_t(N), -1);
+    int Fit = -1;
+    ASSERT_TRUE(GetTextExtentExPointW(Dc, C.Text.c_str(), N, 100000, &Fit, Ends.data(), &Size));
+    EXPECT_EQ(Fit, N);
+    EXPECT_EQ(Ends.back(), Size.cx);
+    EXPECT_TRUE(std::is_sorted(Ends.begin(), Ends.end()));
+    // The pen moves by what the text measures.
+    SetTextAlign(Dc, TA_BASELINE | TA_UPDATECP);
+    MoveToEx(Dc, 10, 60, nullptr);
+    ExtTextOutW(Dc, 0, 0, 0, nullptr, C.Text.c_str(), UINT(N), nullptr);
+    TPoint Cp{};
+    GetCurrentPositionEx(Dc, &Cp);
+    EXPECT_EQ(Cp.X - 10, Size.cx);
+    // The ink lies inside the measured box.
+    const auto [L, R] = Canvas.InkColumns();
+    EXPECT_GE(L, 10 - 3);
+    EXPECT_LE(R, 10 + Size.cx + 3);
+    // As many characters fit as their extents say.
+    for (int K : {N / 3, N / 2, N - 2}) {
+      int Fits = -1;
+      GetTextExtentExPointW(Dc, C.Text.c_str(), N, Ends[size_t(K)], &Fits, nullptr, &Size);
+      EXPECT_GE(Fits, K + 1);
+      EXPECT_TRUE(Fits == N || Ends[size_t(Fits)] > Ends[size_t(K)]);
+    }
+  }
+}
+
+TEST(TextShaping, RightToLeftReadingOrdersAMixedLineFromTheRight) {
+  // "abc" then a Hebrew word: in a left-to-right line the Latin comes
+  // first on the left; read right to left, the Hebrew word is on the left.
+  auto F = TFontInstance::Get(Font(u"Liberation Sans", -24));
+  const std::u16string Mixed = u"abc " + Hebrew.substr(0, 4);
+  const TShapedText Ltr = ShapeText(*F, Mixed, false), Rtl = ShapeText(*F, Mixed, true);
+  EXPECT_EQ(Ltr.Glyphs.front().Cluster, 0u);
+  EXPECT_FALSE(Ltr.Glyphs.front().RightToLeft);
+  EXPECT_TRUE(Rtl.Glyphs.front().RightToLeft);
+  EXPECT_EQ(Rtl.Glyphs.back().Cluster, 2u);  // "c" ends the line on the right
+  TLineCanvas A(Font(u"Liberation Sans", -24)), B(Font(u"Liberation Sans", -24));
+  A.Draw(Mixed);
+  B.Draw(Mixed, ETO_RTLREADING);
+  EXPECT_GT(Differing(A.Ink(), B.Ink()), 100);
+  EXPECT_EQ(A.Extent(Mixed), B.Extent(Mixed));
+}
+
+TEST(TextShaping, SimpleTextKeepsOneGlyphPerCharacter) {
+  auto F = TFontInstance::Get(Font(u"Liberation Sans", -24));
+  for (const std::u16string S : {u"Latin text, fi ffl", u"\u041F\u0440\u0438\u0432\u0435\u0442", u"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1",
+                                 u"\u4E2D\u6587 \u3042"}) {
+    const TShapedText T = ShapeText(*F, S);
+    EXPECT_TRUE(T.Simple);
+    ASSERT_EQ(T.Glyphs.size(), S.size());
+    for (size_t K = 0; K < S.size(); ++K) {
+      EXPECT_EQ(T.Glyphs[K].Cluster, K);
+      const TFontInstance::TGlyphRef G = F->ResolveGlyph(S[K]);
+      EXPECT_EQ(T.Glyphs[K].Glyph, G.Glyph);
+      EXPECT_EQ(T.Glyphs[K].Advance, G.Font->GlyphAdvance(G.Glyph));
+    }
+  }
+}
+
+TEST(TextShaping, ARecordedLineCarriesTheShapedAdvancesAndPlaysBackShaped) {
+  auto F = Installed(u"Noto Naskh Arabic", -28);
+  if (!F) GTEST_SKIP() << "no Noto Naskh Arabic";
+  TLineCanvas Direct(Font(u"Noto Naskh Arabic", -28)), Played(Font(u"Noto Naskh Arabic", -28));
+  Direct.Draw(Arabic);
+  HDC Rec = CreateEnhMetaFileW(Direct.Dc(), nullptr, nullptr, nullptr);
+  ASSERT_TRUE(Rec);
+  const LOGFONTW Lf = Font(u"Noto Naskh Arabic", -28);
+  HFONT Fh = CreateFontIndirectW(&Lf);
+  HGDIOBJ Old = SelectObject(Rec, Fh);
+  SetBkMode(Rec, TRANSPARENT);
+  SetTextAlign(Rec, TA_BASELINE);
+  ExtTextOutW(Rec, 10, 60, 0, nullptr, Arabic.c_str(), UINT(Arabic.size()), nullptr);
+  SelectObject(Rec, Old);
+  HENHMETAFILE Emf = CloseEnhMetaFile(Rec);
+  ASSERT_TRUE(Emf);
+  // The advances recorded are the logical characters' shaped widths.
+  std::vector<int> Dx = GdiTextAdvances(Direct.Dc(), Arabic.c_str(), UINT(Arabic.size()));
+  int Sum = 0;
+  for (int A : Dx) Sum += A;
+  EXPECT_EQ(Sum, Direct.Extent(Arabic));
+  // Drawn again from those advances, the line is the same.
+  Played.Draw(Arabic, 0, Dx.data());
+  EXPECT_EQ(Differing(Direct.Ink(), Played.Ink()), 0);
+  Played.Clear();
+  ENHMETAHEADER H{};
+  GetEnhMetaFileHeader(Emf, sizeof H, &H);
+  const TRect Frame{H.rclBounds.Left, H.rclBounds.Top, H.rclBounds.Right + 1, H.rclBounds.Bottom + 1};
+  PlayEnhMetaFile(Played.Dc(), Emf, &Frame);
+  // The player's frame may scale the picture a little: the played line is
+  // far closer to the shaped one than to the characters' isolated glyphs.
+  TLineCanvas Naive(Font(u"Noto Naskh Arabic", -28));
+  std::u16string Ids;
+  for (char16_t Ch : Arabic) Ids += char16_t(F->GlyphIndex(Ch));
+  Naive.Draw(Ids, ETO_GLYPH_INDEX);
+  EXPECT_LT(DifferingMoved(Direct.Ink(), Played.Ink(), 520, 3) * 3, DifferingMoved(Naive.Ink(), Played.Ink(), 520, 3));
+  DeleteEnhMetaFile(Emf);
+  DeleteObject(Fh);
+}
+
+TEST(TextShaping, OcrReadsTheDrawnArabicAndHebrewWords) {
+  if (RunStatus("command -v tesseract >/dev/null 2>&1", 10) != 0) GTEST_SKIP() << "tesseract is not installed";
+  TScratchDir Dir("shapingocr");
+  struct TCase {
+    const char* Lang;
+    const char16_t* Family;
+    std::u16string Text;
+  } Cases[] = {
+      {"ara", u"Noto Naskh Arabic", Arabic},
+      {"ara", u"Liberation Serif", Arabic},
+      {"heb", u"Liberation Sans", Hebrew},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Lang) + " in " + UTF8Encode(WideString(C.Family)));
+    const std::string Langs = RunCommand("tesseract --list-langs 2>&1", nullptr, 30);
+    if (Langs.find(std::string("\n") + C.Lang) == std::string::npos) {
+      std::printf("no %s data for tesseract: skipped\n", C.Lang);
+      continue;
+    }
+    TLineCanvas Canvas(Font(C.Family, -40), 700, 100);
+    Canvas.Draw(C.Text);
+    const std::string Pgm = TmpPath(std::string(C.Lang) + "-" + UTF8Encode(WideString(C.Family)) + ".pgm");
+    Canvas.SavePgm(Pgm);
+    std::set<std::string> Want;
+    std::istringstream Ws(UTF8Encode(WideString(C.Text)));
+    for (std::string W; Ws >> W;) Want.insert(W);
+    // As one line, and as a raw line: the reader's line finder misses
+    // some faces' lines; the better reading counts.
+    int Found = 0;
+    std::string Reads;
+    for (const char* Mode : {"7", "13"}) {
+      int Status = -1;
+      const std::string Read = RunCommand(
+          "tesseract " + ShellQuote(Pgm) + " - -l " + C.Lang + " --psm " + Mode + " 2>/dev/null", &Status, 60);
+      ASSERT_EQ(Status, 0);
+      Reads += Read;
+      std::set<std::string> Got;
+      std::istringstream Gs(Read);
+      for (std::string W; Gs >> W;) Got.insert(W);
+      int N = 0;
+      for (const std::string& W : Want) N += Got.count(W) ? 1 : 0;
+      Found = std::max(Found, N);
+    }
+    EXPECT_GE(Found * 3, int(Want.size()) * 2) << "read: " << Reads;
+  }
+}
