@@ -513,6 +513,7 @@ void TCustomDCMemo::ImportWith(TStream* Stream, TClass AImporterClass) {
     }
     RunImport([&] {
       Importer->OnAddText = TImportTextEvent(this, &TCustomDCMemo::AddImportedText);
+      Importer->OnRightToLeftLine = TNotifyEvent(this, &TCustomDCMemo::ImportedRightToLeftLine);
       if (Rtf) Rtf->ImportPassing(View, [&Bytes](size_t Position) { Bytes.Release(Position); });
       else Importer->Import(Text);
     });
@@ -580,6 +581,14 @@ void TCustomDCMemo::AddImportedText(TObject* /*Sender*/, const AnsiString& Text,
   S->TabKey();
   S->SetSelectionType(stNotSelected);
   if (Font && AttrParser()) SetImportedStyle(Line, Col, S->GetCaretChar(), ImportedRunStyle(Font, BackColor));
+}
+
+void TCustomDCMemo::ImportedRightToLeftLine(TObject* /*Sender*/) {
+  // The line's text may still wait for its break: it goes in first, so that
+  // the line is there.
+  FlushImportedText();
+  TCustomMemoSource* S = GetSource();
+  if (TStringItem* Item = S->GetLineItem(S->GetCaretLine())) Item->RightToLeft = true;
 }
 
 // Style bytes of one line from display column FromCol up to (not including)

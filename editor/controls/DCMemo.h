@@ -245,6 +245,8 @@ public:
   // and inserted together at the next break or TAB (FlushImportedText), and
   // at the end of the import.
   void AddImportedText(TObject* Sender, const AnsiString& Text, TFont* Font, Integer BackColor);
+  // The importer's word that the line at the caret runs right to left.
+  void ImportedRightToLeftLine(TObject* Sender);
   void FlushImportedText();
 
   // --- Stored attributes (text with its own fonts and colours) --------------
@@ -610,6 +612,12 @@ private:
   static void CloseGroups(TDCExporter* E, const TGroups& G);
   AnsiString WalkLineText(const TWalk& W, Integer Line) const;
   bool WalkColumns(const TWalk& W, Integer Line, const AnsiString& Text, Integer& First, Integer& Last) const;
+  // Whether the line came from a right-to-left paragraph.
+  bool WalkLineRightToLeft(Integer Line) const;
+  // Before line Line's text: its break from the line before (a new
+  // paragraph where the direction changes), or for the first line its
+  // paragraph's direction.
+  void WalkLineStart(TWalk& W, Integer Line) const;
   void StyledWalk(TWalk& W);
   void PlainWalk(TWalk& W);
   bool ParserStylesInUse() const;

@@ -40,6 +40,7 @@ struct TCustomDCMemo::TWalk {
   TSelectionType SelType = stNotSelected;
   TRect Sel;
   const TRunLook* Prev = nullptr;
+  bool RightToLeft = false;   // the direction of the paragraph being written
   // The looks of the style indexes met so far.
   std::array<std::optional<TRunLook>, 256> Looks;
 };
@@ -137,6 +138,23 @@ bool TCustomDCMemo::WalkColumns(const TWalk& W, Integer Line, const AnsiString& 
   return Last >= First;
 }
 
+bool TCustomDCMemo::WalkLineRightToLeft(Integer Line) const {
+  const TStringItem* Item = GetSource()->GetLineItem(Line);
+  return Item && Item->RightToLeft;
+}
+
+void TCustomDCMemo::WalkLineStart(TWalk& W, Integer Line) const {
+  const bool Rtl = WalkLineRightToLeft(Line);
+  if (Line == W.FirstLine) {
+    if (Rtl) W.E->ParagraphDirection(true);
+  } else if (Rtl != W.RightToLeft) {
+    W.E->NewParagraph(Rtl);
+  } else {
+    W.E->LineBreak();
+  }
+  W.RightToLeft = Rtl;
+}
+
 void TCustomDCMemo::WriteToExporter(TDCExporter* Exporter, bool SelectionOnly, TExportLooks Looks) {
   TCustomMemoSource* S = GetSource();
   TWalk W;
@@ -174,6 +192,7 @@ void TCustomDCMemo::WriteToExporter(TDCExporter* Exporter, bool SelectionOnly, T
   try {
     if (Styled) StyledWalk(W);
     else PlainWalk(W);
+    Exporter->EndLastParagraph();
   } catch (...) {
     CloseGroups(Exporter, Doc);
     Exporter->EndPageColor();
@@ -187,7 +206,7 @@ void TCustomDCMemo::WriteToExporter(TDCExporter* Exporter, bool SelectionOnly, T
 
 void TCustomDCMemo::PlainWalk(TWalk& W) {
   for (Integer L = W.FirstLine; L <= W.LastLine; ++L) {
-    if (L != W.FirstLine) W.E->LineBreak();
+    WalkLineStart(W, L);
     const AnsiString Text = WalkLineText(W, L);
     Integer First, Last;
     if (WalkColumns(W, L, Text, First, Last)) WriteText(W, Text.substr(size_t(First - 1), size_t(Last - First + 1)));
@@ -202,7 +221,7 @@ void TCustomDCMemo::StyledWalk(TWalk& W) {
   AnsiString Styles;
   for (Integer L = W.FirstLine; L <= W.LastLine; ++L) {
     const AnsiString Text = WalkLineText(W, L);
-    if (L != W.FirstLine) W.E->LineBreak();
+    WalkLineStart(W, L);
     if (Text.empty()) continue;
     if (W.KeepsTabs) S->GetColorData(L, Styles);
     else S->GetExpandedColorData(L, Styles);
@@ -235,7 +254,8 @@ void TCustomDCMemo::StyledWalk(TWalk& W) {
       WriteText(W, Text.substr(size_t(Start - 1), size_t(End - Start)));
       if (End > Last) {
         // Empty lines that follow go out inside this run's groups.
-        while (L < W.LastLine && S->GetLines()->GetStrings(L + 1).empty()) {
+        while (L < W.LastLine && S->GetLines()->GetStrings(L + 1).empty() &&
+               WalkLineRightToLeft(L + 1) == W.RightToLeft) {
           W.E->LineBreak();
           ++L;
         }

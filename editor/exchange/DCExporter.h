@@ -113,6 +113,16 @@ public:
   void HorizontalRule() override = 0;
   void WriteHyperlink(const AnsiString& Text, const AnsiString& Target) override = 0;
 
+  // Paragraph direction, for writers that keep it (RTF); the others break
+  // the line as LineBreak does. The export walk gives the first line's
+  // direction before its text, when it runs right to left, and ends a line
+  // whose successor runs the other way with NewParagraph, not LineBreak;
+  // after the last line, still inside the groups it opened for the
+  // document, it calls EndLastParagraph.
+  virtual void ParagraphDirection(bool /*RightToLeft*/) {}
+  virtual void NewParagraph(bool /*RightToLeft*/) { LineBreak(); }
+  virtual void EndLastParagraph() {}
+
   TStream* GetStream() const { return FStream; }
   // Paragraph spacing; only the RTF writer reads it.
   Integer GetParaSpaceBefore() const { return FParaSpaceBefore; }

@@ -10,6 +10,10 @@ void TDCImporter::DoAddText(const AnsiString& Text, TFont* Font, Integer BackCol
   if (OnAddText.Assigned()) OnAddText(this, Text, Font, BackColor);
 }
 
+void TDCImporter::DoRightToLeftLine() {
+  if (OnRightToLeftLine.Assigned()) OnRightToLeftLine(this);
+}
+
 std::unique_ptr<TDCImporter> CreateImporter(TClass AClass) {
   if (!AClass || !AClass->InheritsFrom(TDCImporter::StaticClass()))
     throw EInvalidCast("Invalid class typecast");

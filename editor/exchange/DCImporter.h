@@ -2,7 +2,8 @@
 // through. An importer is created from its class reference, asked whether
 // it accepts a stream (CanImport), given the whole document text once
 // (Import) and freed; while importing it hands every piece of text to
-// OnAddText as a run with a font and a background colour.
+// OnAddText as a run with a font and a background colour, and tells
+// OnRightToLeftLine which lines come from right-to-left paragraphs.
 #pragma once
 #include <memory>
 #include "platform/gdi/DrawingTools.h"
@@ -24,6 +25,8 @@ public:
 
   // Fires OnAddText when assigned.
   virtual void DoAddText(const AnsiString& Text, TFont* Font, Integer BackColor);
+  // Fires OnRightToLeftLine when assigned.
+  virtual void DoRightToLeftLine();
   // True when the stream holds content this importer reads; leaves the
   // stream at position 0.
   virtual bool CanImport(TStream* Stream) = 0;
@@ -31,6 +34,10 @@ public:
 
   TFont* GetFont() const { return FFont.get(); }
   TImportTextEvent OnAddText;
+  // The line being read (the one the next line break ends, or the last)
+  // belongs to a paragraph that runs right to left (\rtlpar). Lines it is
+  // not fired for run left to right.
+  TNotifyEvent OnRightToLeftLine;
 
 private:
   std::unique_ptr<TFont> FFont;

@@ -472,6 +472,9 @@ void TDCRTFExporter::StartFont(const AnsiString& Face) { StartFontCharset(Face, 
 void TDCRTFExporter::StartFontCharset(const AnsiString& Face, Byte Charset) {
   WriterList().SetPending(Face, Charset);
   WriterList().OpenGroup("f");
+  // Hebrew and Arabic text is marked right-to-left: its punctuation and
+  // blanks then run with it.
+  if (Charset == HEBREW_CHARSET || Charset == ARABIC_CHARSET) WriterList().AddText("\\rtlch ");
   FCharsets.push_back(Charset);
 }
 
@@ -596,6 +599,26 @@ void TDCRTFExporter::StartCell(Integer Width) {
 }
 
 void TDCRTFExporter::EndCell() { WriterList().CloseGroup("cell"); }
+
+void TDCRTFExporter::ParagraphDirection(bool RightToLeft) {
+  FRightToLeft = RightToLeft;
+  WriterList().AddText(RightToLeft ? "\\rtlpar " : "\\ltrpar ");
+}
+
+void TDCRTFExporter::EndLastParagraph() {
+  // A paragraph's direction holds up to its end mark: a right-to-left last
+  // paragraph ends inside the groups that said so.
+  if (FRightToLeft) WriterList().AddText("\\par");
+}
+
+void TDCRTFExporter::NewParagraph(bool RightToLeft) {
+  // \pard takes the document's paragraph spacing with it: it is said again.
+  AnsiString Words = "\\par\\pard";
+  if (GetParaSpaceBefore() > 0) Words += "\\sb" + std::to_string(GetParaSpaceBefore());
+  if (GetParaSpaceAfter() > 0) Words += "\\sa" + std::to_string(GetParaSpaceAfter());
+  WriterList().AddText(Words + CRLF);
+  ParagraphDirection(RightToLeft);
+}
 
 void TDCRTFExporter::StartDocument(const AnsiString& /*Title*/) {
   // The code page says how other readers take bytes of fonts without a

@@ -228,6 +228,9 @@ public:
   bool KeepsTabs() override { return true; }
   void HorizontalRule() override;
   void WriteHyperlink(const AnsiString& Text, const AnsiString& Target) override;
+  void ParagraphDirection(bool RightToLeft) override;
+  void NewParagraph(bool RightToLeft) override;
+  void EndLastParagraph() override;
 
   // The class of the writer list; a descendant returns its own. Asked when
   // the list is first needed, so an override takes effect.
@@ -246,6 +249,7 @@ private:
   std::vector<Byte> FCharsets;
   AnsiString FLinkTarget;
   Byte FLinkStyle = 0;
+  bool FRightToLeft = false;   // the paragraph being written runs right to left
   std::unique_ptr<TRTFWriterList> FWriterList;
 };
 

@@ -17,9 +17,9 @@ const char* const RtfWords[rwCount] = {
     "\\b",        "\\blue",      "\\bullet",   "\\cell",      "\\cf",         "\\colortbl", "\\column",
     "\\deff",     "\\deflang",   "\\emdash",   "\\emspace",   "\\endash",     "\\enspace",  "\\f",
     "\\fonttbl",  "\\fs",        "\\green",    "\\highlight", "\\i",          "\\ldblquote", "\\line",
-    "\\lquote",   "\\nosupersub", "\\page",    "\\par",       "\\pard",       "\\plain",    "\\pnf",
+    "\\lquote",   "\\ltrpar",    "\\nosupersub", "\\page",    "\\par",       "\\pard",       "\\plain",    "\\pnf",
     "\\pnlvlblt", "\\pnlvlbody", "\\pntext",   "\\qc",        "\\qmspace",    "\\qr",       "\\rdblquote",
-    "\\red",      "\\row",       "\\rquote",   "\\rtf",       "\\sect",       "\\softline", "\\strike",
+    "\\red",      "\\row",       "\\rquote",   "\\rtf",       "\\rtlpar",     "\\sect",       "\\softline", "\\strike",
     "\\sub",      "\\super",     "\\tab",      "\\trowd",     "\\u",          "\\ul",       "\\ulnone",
     "\\v"};
 
@@ -663,6 +663,15 @@ void TRtfImporter::AddRun(const AnsiString& Text) {
   FStyles->AddText(Text);
 }
 
+void TRtfImporter::ReportDirection() {
+  if (FRightToLeft && FStyles->Owner()) FStyles->Owner()->DoRightToLeftLine();
+}
+
+void TRtfImporter::EndLine() {
+  ReportDirection();
+  AddRun(CRLF);
+}
+
 void TRtfImporter::CleanTextToken(AnsiString& S, Integer PrevToken) {
   if (!S.empty() && S[0] == ' ' && !FParser->AtLineStart() &&
       (PrevToken == rtkWord || PrevToken == rtkOtherWord))
@@ -721,6 +730,7 @@ void TRtfImporter::Execute() {
         // it closes it early) is no part of the document: other readers
         // stop there, and so does this one.
         if (FOpenGroups == 0 && FDocumentOpened) {
+          ReportDirection();
           FStyles->PopAll();
           return;
         }
@@ -742,7 +752,7 @@ void TRtfImporter::Execute() {
           // A lone backslash ending a source line is a paragraph mark (as
           // Cocoa writes them); after a control word the line end is only
           // the source's own layout.
-          AddRun(CRLF);
+          EndLine();
         } else {
           P.GetTokenString(S);
           if (S == "\\bin") {
@@ -769,6 +779,7 @@ void TRtfImporter::Execute() {
     Prev = FPrevOverride >= 0 ? FPrevOverride : Tok;
     FPrevOverride = -1;
   }
+  ReportDirection();
   FStyles->PopAll();
 }
 
@@ -850,7 +861,10 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwPage:
     case rwSect:
     case rwColumn:
-    case rwRow: AddRun(CRLF); break;
+    case rwRow: EndLine(); break;
+    case rwRtlpar: FRightToLeft = true; break;
+    case rwLtrpar:
+    case rwPard: FRightToLeft = false; break;
     // The characters these words stand for, as their \u forms give them.
     case rwEmdash: AddWideChar(0x2014); break;
     case rwEndash: AddWideChar(0x2013); break;

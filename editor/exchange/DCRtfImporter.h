@@ -35,8 +35,8 @@ enum : Integer {
 enum TRtfImportWord : Integer {
   rwB, rwBlue, rwBullet, rwCell, rwCf, rwColortbl, rwColumn, rwDeff, rwDeflang, rwEmdash,
   rwEmspace, rwEndash, rwEnspace, rwF, rwFonttbl, rwFs, rwGreen, rwHighlight, rwI, rwLdblquote,
-  rwLine, rwLquote, rwNosupersub, rwPage, rwPar, rwPard, rwPlain, rwPnf, rwPnlvlblt, rwPnlvlbody,
-  rwPntext, rwQc, rwQmspace, rwQr, rwRdblquote, rwRed, rwRow, rwRquote, rwRtf, rwSect,
+  rwLine, rwLquote, rwLtrpar, rwNosupersub, rwPage, rwPar, rwPard, rwPlain, rwPnf, rwPnlvlblt, rwPnlvlbody,
+  rwPntext, rwQc, rwQmspace, rwQr, rwRdblquote, rwRed, rwRow, rwRquote, rwRtf, rwRtlpar, rwSect,
   rwSoftline, rwStrike, rwSub, rwSuper, rwTab, rwTrowd, rwU, rwUl, rwUlnone, rwV,
   rwCount
 };
@@ -219,6 +219,7 @@ public:
   TFont* RunFont() const { return FRunFont.get(); }
   Integer RunBackColor() const { return FBackColor; }
   size_t Depth() const { return FStack.size() + size_t(FOverflow); }
+  TDCImporter* Owner() const { return FOwner; }
 
   // Groups nested deeper than this share the deepest record.
   static constexpr size_t MaxDepth = 4096;
@@ -251,6 +252,9 @@ public:
 
 private:
   void AddRun(const AnsiString& Text);
+  // A line break: the line it ends first learns its paragraph's direction.
+  void EndLine();
+  void ReportDirection();
   void CleanTextToken(AnsiString& S, Integer PrevToken);
   void DoWord(Integer Code);
   void DoGroupOpen(Integer& PrevToken);
@@ -274,6 +278,8 @@ private:
   // closes the first one ends the document.
   size_t FOpenGroups = 0;
   bool FDocumentOpened = false;
+  // \rtlpar until \ltrpar or \pard: the paragraph being read runs right to left.
+  bool FRightToLeft = false;
 };
 
 class TDCRtfImporter : public TDCImporter {

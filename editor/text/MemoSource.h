@@ -124,6 +124,9 @@ public:
   Word Marks = 0;         // gutter marks, bits 0-15
   Byte Flags = 0;         // lf… bits
   Byte LineStyle = 0;     // style of the whole line, 0 none
+  // The paragraph it was imported from runs right to left (\rtlpar): an
+  // export writes the line in such a paragraph again.
+  bool RightToLeft = false;
 
   // Attached by users of the source; the source only moves it.
   const AnsiString& LineData() const { return FRare ? FRare->LineData : EmptyLineData(); }

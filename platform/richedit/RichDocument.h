@@ -57,6 +57,9 @@ struct TRichCharFormat {
   bool StrikeOut = false;
   bool Hidden = false;
   bool Protected = false;
+  // \rtlch: right-to-left text; in a paragraph that holds right-to-left
+  // text its punctuation and symbols run right to left too.
+  bool RightToLeft = false;
   bool AutoColor = true;        // text in the window-text colour; Color unused
   bool HasBackground = false;   // \highlight or \cb/\chcbpat; Background unused when false
   TRichUnderline Underline = TRichUnderline::None;
@@ -108,7 +111,11 @@ struct TRichParaFormat {
   //   otherwise N < 0                     exactly -N twips.
   Integer LineSpacing = 0;
   bool LineSpacingMultiple = false;
-  bool RightToLeft = false;       // \rtlpar
+  // \rtlpar: the paragraph runs from the right. Its indents, tab stops and
+  // numbering mark are measured from the right edge; Alignment still names
+  // the side of the page (a reader gives such a paragraph Right when the
+  // document names no alignment).
+  bool RightToLeft = false;
   bool KeepTogether = false;      // \keep
   bool KeepWithNext = false;      // \keepn
   bool PageBreakBefore = false;   // \pagebb

@@ -222,8 +222,11 @@ private:
         First < Last) {
       // Shading and borders frame the paragraph's lines on this page,
       // between its indents.
-      const int L = P.Left + std::max(0, FLayout.TwipsToPxX(PF.LeftIndent + std::min<Integer>(PF.FirstIndent, 0)));
-      const int R = P.Left + P.Width - std::max(0, FLayout.TwipsToPxX(PF.RightIndent));
+      // A right-to-left paragraph's indents count from the other edge.
+      const int Start = std::max(0, FLayout.TwipsToPxX(PF.LeftIndent + std::min<Integer>(PF.FirstIndent, 0)));
+      const int End = std::max(0, FLayout.TwipsToPxX(PF.RightIndent));
+      const int L = P.Left + (PF.RightToLeft ? End : Start);
+      const int R = P.Left + P.Width - (PF.RightToLeft ? Start : End);
       const int T = Top + P.Lines[First].Top;
       const int B = Top + P.Lines[Last - 1].Top + P.Lines[Last - 1].Height;
       if (PF.HasShading) Fill(PxRect(L, T, R, B), PF.Shading);
@@ -238,7 +241,8 @@ private:
       // Bar tabs are rules through every line, one pixel of the target wide.
       for (const TRichTabStop& T : PF.Tabs)
         if (T.Kind == TRichTabKind::Bar) {
-          const int X = P.Left + FLayout.TwipsToPxX(T.Position);
+          const int Stop = FLayout.TwipsToPxX(T.Position);
+          const int X = P.Left + (PF.RightToLeft ? P.Width - Stop - 1 : Stop);
           Fill(PxRect(X, Top + Line.Top, X + 1, Top + Line.Top + Line.Height), GetSysColor(COLOR_WINDOWTEXT));
         }
       // A line taller than the page (an exact line height beyond it, or a
@@ -253,7 +257,8 @@ private:
         PictureLift = std::clamp(Over, 0, std::max(0, Line.Baseline - Line.Ascent));
       }
       if (K == 0 && !P.Marker.empty())
-        DrawText(P.Marker, P.MarkerFormat, P.Left + P.MarkerX, Top + Line.Top + Line.Baseline - Lift, {});
+        DrawText(P.Marker, P.MarkerFormat, P.Left + P.MarkerX, Top + Line.Top + Line.Baseline - Lift, {},
+                 PF.RightToLeft);
       DrawLine(Para, P.Left, Top + Line.Top - Lift, Line, Lift - PictureLift);
     }
   }
@@ -279,7 +284,8 @@ private:
       J.Spaces = Line.JustifySpaces;
       J.Before = Space;
       J.Mine = It.Spaces;
-      DrawText(Para.Text.substr(std::size_t(It.Start), std::size_t(Count)), It.Format, Left + It.X, Baseline, J);
+      DrawText(Para.Text.substr(std::size_t(It.Start), std::size_t(Count)), It.Format, Left + It.X, Baseline, J,
+               It.RightToLeft());
       Space += It.Spaces;
     }
   }
@@ -343,19 +349,27 @@ private:
   // One ExtTextOutW at the layout's positions: the dx array carries the
   // target's advances converted to logical units, rounded at each position
   // so the errors never add up along the line.
-  void DrawText(const std::u16string& Text, Integer Format, int X, int Baseline, const TJustify& J) {
+  // A right-to-left piece is drawn with a right-to-left reading order, so
+  // the text layer runs its characters from the right inside the piece;
+  // the dx array stays in the text's own order.
+  void DrawText(const std::u16string& Text, Integer Format, int X, int Baseline, const TJustify& J,
+                bool RightToLeft = false) {
     if (Text.empty()) return;
     const TRichCharFormat& F = FormatOf(Format);
     const auto& Measure = FLayout.Fonts().Get(SafeFormat(Format), F);
     const TDcFont& Font = Select(Format);
     SetTextColor(FDc, F.AutoColor ? GetSysColor(COLOR_WINDOWTEXT) : F.Color);
+    // Text that shapes with its neighbours takes the advances the layout
+    // measured it with: the string's, not each unit's alone.
+    std::vector<int> Shaped;
+    if (std::any_of(Text.begin(), Text.end(), RichShapesWithNeighbours)) Shaped = Measure.Advances(Text);
     std::vector<int> Dx(Text.size());
     double Pos = X;
     int Prev = FMap.LX(Pos);
     const int X0 = Prev;
     int Space = J.Before, Left = J.Mine;
     for (std::size_t I = 0; I < Text.size(); ++I) {
-      int Adv = IsLowSurrogate(Text[I]) ? 0 : Measure.Advance(Text[I]);
+      int Adv = !Shaped.empty() ? Shaped[I] : IsLowSurrogate(Text[I]) ? 0 : Measure.Advance(Text[I]);
       if (Left > 0 && J.Spaces > 0 && IsSpace(Text[I])) {
         Adv += int(J.Extra * (Space + 1) / J.Spaces - J.Extra * Space / J.Spaces);
         ++Space;
@@ -368,7 +382,7 @@ private:
     }
     const double Sign = FMap.Ky < 0 ? -1 : 1;
     const int Y = int(std::lround(FMap.Y(Baseline - Measure.Shift) - Sign * Font.Ascent));
-    ExtTextOutW(FDc, X0, Y, 0, nullptr, Text.data(), UINT(Text.size()), Dx.data());
+    ExtTextOutW(FDc, X0, Y, RightToLeft ? ETO_RTLREADING : 0, nullptr, Text.data(), UINT(Text.size()), Dx.data());
   }
 
   void DrawPicture(const TRichLineItem& It, int Left, int Baseline) {

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/richedit/RichBidi.h"
 #include "platform/rtl/CodePages.h"
 
 namespace {
@@ -37,6 +38,7 @@ bool BreaksAnywhere(char32_t C) {
 }
 
 bool IsSpace(char16_t C) { return C == u' ' || C == 0x3000; }
+
 
 // Where a line ends and why.
 enum class TBreak { Wrap, Paragraph, Forced, Page };
@@ -95,6 +97,14 @@ struct TPendingTab {
 };
 
 }  // namespace
+
+bool RichShapesWithNeighbours(char16_t C) {
+  if (C < 0x0300) return false;
+  return C <= 0x036F || (C >= 0x0483 && C <= 0x0489) || (C >= 0x0590 && C <= 0x1CFF) ||
+         (C >= 0x1DC0 && C <= 0x1DFF) || (C >= 0x200B && C <= 0x200F) || (C >= 0x202A && C <= 0x202E) ||
+         (C >= 0x2066 && C <= 0x2069) || (C >= 0x20D0 && C <= 0x20FF) || (C >= 0xFB1D && C <= 0xFDFF) ||
+         (C >= 0xFE20 && C <= 0xFE2F) || (C >= 0xFE70 && C <= 0xFEFF) || (C >= 0xD800 && C <= 0xDFFF);
+}
 
 // ---- fonts --------------------------------------------------------------------
 
@@ -172,6 +182,27 @@ void TRichMeasureFonts::FillPage(const TFont& F, int Page) const {
   F.Pages[std::size_t(Page)] = std::move(Widths);
 }
 
+std::vector<int> TRichMeasureFonts::TFont::Advances(std::u16string_view Text) const {
+  std::vector<int> Out(Text.size(), 0);
+  if (Text.empty()) return Out;
+  std::vector<int> Ends(Text.size(), 0);
+  HDC Dc = Owner->FDc.Dc();
+  SelectObject(Dc, Handle);
+  int Fit = 0;
+  TSize Size{};
+  if (!GetTextExtentExPointW(Dc, Text.data(), int(Text.size()), 0x7FFFFFFF, &Fit, Ends.data(), &Size)) {
+    for (std::size_t I = 0; I < Text.size(); ++I) Out[I] = Advance(Text[I]);
+    return Out;
+  }
+  // Cumulative extents per unit; a unit inside a cluster adds nothing.
+  int Prev = 0;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    Out[I] = std::max(0, Ends[I] - Prev);
+    Prev = std::max(Prev, Ends[I]);
+  }
+  return Out;
+}
+
 int TRichMeasureFonts::TFont::Advance(char16_t Ch) const {
   const int Page = Ch >> 8;
   if (!Pages[std::size_t(Page)]) Owner->FillPage(*this, Page);
@@ -192,6 +223,35 @@ TRichLayout::TRichLayout(const TRichDocument& Doc, TRichLayoutParams Params)
 
 TRichLayout::~TRichLayout() = default;
 
+const std::vector<Byte>* TRichLayout::BidiLevels(Integer Index) {
+  if (Index != FBidiParagraph) {
+    const TRichParagraph& P = FDoc.Paragraphs().at(std::size_t(Index));
+    const bool Rtl = P.Format->RightToLeft;
+    FBidiParagraph = Index;
+    FBidiLevels.clear();
+    // Text kept a byte a unit holds nothing past U+00FF: no right-to-left letters.
+    FBidiNeeded = Rtl || P.Text.Wide();
+    std::u16string Text;
+    if (FBidiNeeded) {
+      Text = P.Text.str();
+      FBidiNeeded = RichNeedsBidi(Text, Rtl);
+    }
+    if (FBidiNeeded) {
+      std::vector<bool> RtlRuns;
+      for (const TRichRun& R : P.Runs) {
+        if (R.Format < 0 || std::size_t(R.Format) >= FDoc.CharFormats().size() ||
+            !FDoc.CharFormats()[std::size_t(R.Format)].RightToLeft)
+          continue;
+        if (RtlRuns.empty()) RtlRuns.assign(Text.size(), false);
+        for (Integer I = R.Start; I < R.Start + R.Length && std::size_t(I) < Text.size(); ++I)
+          RtlRuns[std::size_t(I)] = true;
+      }
+      FBidiLevels = RichBidiLevels(Text, Rtl, RtlRuns);
+    }
+  }
+  return FBidiNeeded ? &FBidiLevels : nullptr;
+}
+
 int TRichLayout::TwipsToPxX(long long Twips) const { return MulDivRound(Twips, FFonts.DpiX(), 1440); }
 int TRichLayout::TwipsToPxY(long long Twips) const { return MulDivRound(Twips, FFonts.DpiY(), 1440); }
 
@@ -207,6 +267,8 @@ public:
     FRightIndent = L.TwipsToPxX(FPF.RightIndent);
     FFirstIndent = L.TwipsToPxX(FPF.FirstIndent);
     FDefaultTab = std::max(1, L.TwipsToPxX(DefaultTabTwips));
+    FRightToLeft = FPF.RightToLeft;
+    FLevels = L.BidiLevels(Index);
   }
 
   void Run(TRichParaLayout& Out, Integer StartOffset, int StopBelow) {
@@ -232,6 +294,8 @@ public:
       const int MarkEnd = Out.MarkerX + W;
       const int Gap = FFirstIndent < 0 ? FLeftIndent : Out.MarkerX + FL.TwipsToPxX(FPF.NumberingIndent);
       TextStart = MarkEnd < Gap ? Gap : (MarkEnd / FDefaultTab + 1) * FDefaultTab;
+      // A right-to-left paragraph's mark stands at its start: on the right.
+      if (FRightToLeft) Out.MarkerX = FWidth - MarkEnd;
     }
     while (Offset < Len) {
       TRichLine Line;
@@ -418,13 +482,37 @@ private:
       }
     };
 
+    // A text item whose units shape with their neighbours is measured whole
+    // once it is complete; what it gains or loses moves what follows.
+    std::size_t OpenText = Line.Items.size();
+    bool OpenComplex = false;
+    auto FinishText = [&] {
+      if (OpenText >= Line.Items.size()) return;
+      TRichLineItem& It = Line.Items[OpenText];
+      OpenText = Line.Items.size();
+      if (!OpenComplex) return;
+      OpenComplex = false;
+      const auto& Font = FontOf(FP.Runs[RunAt(FP, It.Start)]);
+      int Width = 0;
+      for (int A : Font.Advances(T.substr(std::size_t(It.Start), std::size_t(It.Length)))) Width += A;
+      const int Delta = Width - It.Width;
+      if (Delta == 0) return;
+      It.Width = Width;
+      if (ContentEnd > It.X) ContentEnd += Delta;
+      Cursor += Delta;
+      Advance(Delta);
+      if (!Tab.Active) Pos = Cursor;
+    };
+
     for (Integer I = Start; I < End; ++I) {
       const TRichRun& R = Runs.At(I);
       const char16_t Ch = T[std::size_t(I)];
       if (Ch == chPara || Ch == chCell || Ch == chLine || Ch == chPage) continue;
       const TRichCharFormat& F = FormatOf(R);
       if (F.Hidden && R.Picture < 0) continue;
+      const Byte Level = FLevels ? (*FLevels)[std::size_t(I)] : 0;
       if (Ch == chTab) {
+        FinishText();
         CloseTab();
         const auto [Stop, Kind] = NextTab(Pos, First);
         TRichLineItem Item;
@@ -433,6 +521,7 @@ private:
         Item.Length = 1;
         Item.Format = R.Format;
         Item.X = Pos;
+        Item.Level = FRightToLeft ? 1 : 0;   // a tab takes the paragraph's direction
         if (Kind == TRichTabKind::Left) {
           const int To = std::max(Pos, std::min(Stop, std::max(Pos, Right)));
           Item.Width = To - Pos;
@@ -451,12 +540,14 @@ private:
         continue;
       }
       if (Ch == chObject && R.Picture >= 0) {
+        FinishText();
         TRichLineItem Item;
         Item.Kind = TRichLineItem::TKind::Picture;
         Item.Start = I;
         Item.Length = 1;
         Item.Format = R.Format;
         Item.Picture = R.Picture;
+        Item.Level = Level;
         Item.X = Cursor;
         if (const TRichPicture* Pic = PictureOf(R)) {
           const TSize S = PictureSize(*Pic);
@@ -481,14 +572,18 @@ private:
       if (IsHighSurrogate(Ch) && I + 1 < End && IsLowSurrogate(T[std::size_t(I + 1)])) Units = 2;
       TRichLineItem* Item = Line.Items.empty() ? nullptr : &Line.Items.back();
       if (!Item || Item->Kind != TRichLineItem::TKind::Text || Item->Format != R.Format ||
-          Item->Start + Item->Length != I) {
+          Item->Start + Item->Length != I || Item->Level != Level) {
+        FinishText();
         TRichLineItem New;
         New.Start = I;
         New.Format = R.Format;
         New.X = Cursor;
+        New.Level = Level;
         Line.Items.push_back(New);
         Item = &Line.Items.back();
+        OpenText = Line.Items.size() - 1;
       }
+      if (RichShapesWithNeighbours(Ch)) OpenComplex = true;
       Item->Length += Units;
       Item->Width += W;
       Cursor += W;
@@ -498,6 +593,7 @@ private:
       if (!IsSpace(Ch)) ContentEnd = Cursor;
       I += Units - 1;
     }
+    FinishText();
     CloseTab();
 
     // Height: the tallest run; an empty line takes its end mark's font.
@@ -582,6 +678,24 @@ private:
     }
     if (Shift)
       for (auto& It : Line.Items) It.X += Shift;
+    if (FLevels) PlaceVisually(Line);
+  }
+
+  // The items stand side by side from their start in logical order; a
+  // right-to-left paragraph's line is that picture mirrored in the column,
+  // and the pieces go in the visual order their levels give.
+  void PlaceVisually(TRichLine& Line) const {
+    if (Line.Items.empty()) return;
+    const int From = Line.Items.front().X;
+    const int To = Line.Items.back().X + Line.Items.back().Width;
+    std::vector<Byte> Levels;
+    Levels.reserve(Line.Items.size());
+    for (const auto& It : Line.Items) Levels.push_back(It.Level);
+    int X = FRightToLeft ? FWidth - To : From;
+    for (std::size_t K : RichVisualOrder(Levels)) {
+      Line.Items[K].X = X;
+      X += Line.Items[K].Width;
+    }
   }
 
   TRichLayout& FL;
@@ -592,6 +706,8 @@ private:
   int FWidth;
   int FLeftIndent = 0, FRightIndent = 0, FFirstIndent = 0, FDefaultTab = 1;
   int FMarkAscent = 0, FMarkDescent = 0;   // the numbering mark's font, when there is a mark
+  bool FRightToLeft = false;
+  const std::vector<Byte>* FLevels = nullptr;   // nil: left to right as the text comes
 };
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -36,6 +37,13 @@
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/richedit/RichDocument.h"
+
+// Whether a UTF-16 unit's width depends on its neighbours once the text
+// layer shapes it: combining marks, the scripts that join or cluster
+// (Hebrew to Mongolian, Arabic presentation forms), joiners, direction
+// controls, and units past the BMP. Text holding one is measured as a
+// string (TFont::Advances), not unit by unit.
+bool RichShapesWithNeighbours(char16_t C);
 
 // Fonts of the document's character formats at one device resolution,
 // measured on a private memory DC (never on the caller's DC, so measuring a
@@ -54,6 +62,10 @@ public:
     int Shift = 0;            // baseline shift, pixels, positive = up
     // Advance of a UTF-16 code unit in target pixels, filled 256 at a time.
     int Advance(char16_t Ch) const;
+    // The advance of every unit of Text measured as one string, so that
+    // text the text layer shapes (joined Arabic, clusters, marks) measures
+    // as it is drawn: a cluster's width falls on its first unit.
+    std::vector<int> Advances(std::u16string_view Text) const;
 
   private:
     friend class TRichMeasureFonts;
@@ -95,6 +107,11 @@ struct TRichLineItem {
   int X = 0;       // from the line's left edge (the block's left), pixels
   int Width = 0;   // including the justification spread of its spaces
   int Spaces = 0;  // spaces that receive justification extra
+  // The bidirectional embedding level of its characters: odd ones run right
+  // to left. Items stay in logical order in the line; X places them in the
+  // visual order their levels give.
+  Byte Level = 0;
+  bool RightToLeft() const { return (Level & 1) != 0; }
 };
 
 struct TRichLine {
@@ -124,7 +141,7 @@ struct TRichParaLayout {
   // layout starts at the paragraph's start.
   WideString Marker;
   Integer MarkerFormat = 0;
-  int MarkerX = 0;
+  int MarkerX = 0;         // its left edge (right of the text in a right-to-left paragraph)
   // Wrapped only as far as one page needs: Lines stop before the paragraph
   // does, and Height is the last line's bottom.
   bool Partial = false;
@@ -232,6 +249,11 @@ public:
   int TwipsToPxX(long long Twips) const;
   int TwipsToPxY(long long Twips) const;
 
+  // The bidirectional level of every unit of paragraph Index's text; nil
+  // for a left-to-right paragraph without right-to-left text, which is laid
+  // out left to right as it comes. Valid until the next call.
+  const std::vector<Byte>* BidiLevels(Integer Index);
+
 private:
   // Wraps paragraph Index from offset StartOffset into a column Width pixels
   // wide starting at Left. A StartOffset past 0 continues the paragraph: no
@@ -277,4 +299,8 @@ private:
   Integer FContinuationOffset = -1;
   int FContinuationRoom = -1;   // the Window's room; -1: wrapped to the paragraph's end
   std::size_t FReleasedTo = 0;   // no layout is cached below this paragraph (from Paginate's view)
+  // BidiLevels' last answer: a long paragraph is wrapped a page at a time.
+  Integer FBidiParagraph = -1;
+  bool FBidiNeeded = false;
+  std::vector<Byte> FBidiLevels;
 };

@@ -60,6 +60,9 @@ struct TState {
   int Font = FollowDefaultFont;
   TRichParaFormat Pf;
   TNumberingLook PnLook;    // travels with Pf's numbering
+  // Whether a \ql, \qc, \qr or \qj set Pf's alignment since \pard: a
+  // right-to-left paragraph without one starts at the right.
+  bool AlignGiven = false;
   bool InTable = false;
   int Itap = 0;             // table depth of the paragraph: 2 and deeper is the nested level
   int Uc = 1;
@@ -94,6 +97,7 @@ struct TStyle {
   int Font = FollowDefaultFont;
   TRichParaFormat Pf;
   bool IsParagraph = true;
+  bool AlignGiven = false;
 };
 
 // A code page we can convert: Mac East Asian pages read as the Windows
@@ -269,6 +273,7 @@ TRichDocument TRtfParser::Run() {
   const TRichCharFormat Mark = EffectiveFormat();
   TRichParaFormat Pf = S.Pf;
   ApplyNumberingLook(Pf, Mark);
+  if (Pf.RightToLeft && !S.AlignGiven) Pf.Alignment = TRichAlignment::Right;
   if (!FDoc.OpenParagraphEmpty()) StartSection(Pf);
   FDoc.Finish(Pf, Mark);
   return std::move(FDoc);
@@ -298,6 +303,7 @@ void TRtfParser::PushGroup() {
       S.StyleIsParagraph = true;
       S.StyleSkip = false;
       S.StyleSaved = false;
+      S.AlignGiven = false;
       break;
     case TDest::NumberingBefore:
     case TDest::NumberingAfter:
@@ -371,7 +377,8 @@ void TRtfParser::CloseDestination(TState& Closing, TState* Parent) {
       break;
     case TDest::StyleEntry:
       if (!Closing.StyleSaved && !Closing.StyleSkip)
-        FStyles[Closing.StyleNumber] = {Closing.Cf, Closing.Font, Closing.Pf, Closing.StyleIsParagraph};
+        FStyles[Closing.StyleNumber] = {Closing.Cf, Closing.Font, Closing.Pf, Closing.StyleIsParagraph,
+                                        Closing.AlignGiven};
       break;
     case TDest::FontTable:
       FCurFont = -1;
@@ -779,7 +786,7 @@ void TRtfParser::EndOfEntry() {
     case TDest::StyleEntry: {
       TState& S = St();
       if (!S.StyleSaved && !S.StyleSkip)
-        FStyles[S.StyleNumber] = {S.Cf, S.Font, S.Pf, S.StyleIsParagraph};
+        FStyles[S.StyleNumber] = {S.Cf, S.Font, S.Pf, S.StyleIsParagraph, S.AlignGiven};
       S.StyleSaved = true;
       break;
     }
@@ -1125,6 +1132,8 @@ void TRtfParser::CharWord(TRtfWord W, bool HasParam, Int64 Param) {
       F = TRichCharFormat();
       S.Font = FollowDefaultFont;
       break;
+    case TRtfWord::rtlch: F.RightToLeft = true; break;
+    case TRtfWord::ltrch: F.RightToLeft = false; break;
     case TRtfWord::b: F.Bold = On; break;
     case TRtfWord::i: F.Italic = On; break;
     case TRtfWord::strike:
@@ -1191,6 +1200,7 @@ void TRtfParser::ApplyStyle(int Number) {
   if (It == FStyles.end()) return;
   TState& S = St();
   S.Pf = It->second.Pf;
+  S.AlignGiven = It->second.AlignGiven;
   S.Cf = It->second.Cf;
   S.Font = It->second.Font;
 }
@@ -1217,6 +1227,7 @@ void TRtfParser::ParaWord(TRtfWord W, bool HasParam, Int64 Param) {
   switch (W) {
     case TRtfWord::pard:
       P = TRichParaFormat();
+      S.AlignGiven = false;
       S.PnLook = TNumberingLook();
       S.InTable = false;
       S.Itap = 0;
@@ -1227,11 +1238,13 @@ void TRtfParser::ParaWord(TRtfWord W, bool HasParam, Int64 Param) {
     case TRtfWord::s:
       if (S.Dest == TDest::Normal) ApplyStyle(int(Param));
       break;
-    case TRtfWord::ql: P.Alignment = TRichAlignment::Left; break;
-    case TRtfWord::qc: P.Alignment = TRichAlignment::Center; break;
-    case TRtfWord::qr: P.Alignment = TRichAlignment::Right; break;
+    // Alignment words name the side of the page, whatever the paragraph's
+    // direction, as word processors write them.
+    case TRtfWord::ql: P.Alignment = TRichAlignment::Left; S.AlignGiven = true; break;
+    case TRtfWord::qc: P.Alignment = TRichAlignment::Center; S.AlignGiven = true; break;
+    case TRtfWord::qr: P.Alignment = TRichAlignment::Right; S.AlignGiven = true; break;
     case TRtfWord::qj:
-    case TRtfWord::qd: P.Alignment = TRichAlignment::Justify; break;
+    case TRtfWord::qd: P.Alignment = TRichAlignment::Justify; S.AlignGiven = true; break;
     case TRtfWord::li:
     case TRtfWord::lin: P.LeftIndent = ClampLength(Param); break;
     case TRtfWord::ri:
@@ -1538,6 +1551,8 @@ void TRtfParser::EndParagraphWith(TRichParagraphEnd End, const TRichParaFormat& 
   TRichParaFormat Pf = PfIn;
   StartSection(Pf);
   const TState& S = St();
+  // A right-to-left paragraph that names no alignment starts at the right.
+  if (Pf.RightToLeft && !S.AlignGiven) Pf.Alignment = TRichAlignment::Right;
   if (NestedCell || (S.InTable && S.Itap >= 2)) {
     // A paragraph of a nested table: in the outer row's current cell.
     const Integer Row = EnsureRow();

@@ -1,0 +1,97 @@
+// RichBidi.cpp — levels from FriBidi, and the reordering of a line's pieces.
+#include "platform/richedit/RichBidi.h"
+
+#include <algorithm>
+
+#include <fribidi.h>
+
+namespace {
+
+bool IsHigh(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
+bool IsLow(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
+
+// Right-to-left scripts (Hebrew, Arabic, Syriac, Thaana, NKo, Samaritan,
+// Mandaic and their presentation forms) and the marks and embeddings that
+// turn text right to left.
+bool StartsRightToLeft(char16_t C) {
+  return (C >= 0x0590 && C <= 0x08FF) || (C >= 0xFB1D && C <= 0xFDFF) || (C >= 0xFE70 && C <= 0xFEFF) ||
+         C == 0x200F || C == 0x202B || C == 0x202E || C == 0x2067 || C == 0x061C;
+}
+
+}  // namespace
+
+bool RichNeedsBidi(std::u16string_view Text, bool RightToLeft) {
+  if (RightToLeft) return true;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    const char16_t C = Text[I];
+    if (C < 0x0590) continue;
+    if (StartsRightToLeft(C)) return true;
+    // Right-to-left planes past the BMP: U+10800..U+10FFF, U+1E800..U+1EFFF.
+    if (IsHigh(C) && I + 1 < Text.size() && IsLow(Text[I + 1])) {
+      const char32_t Code = 0x10000 + ((char32_t(C) - 0xD800) << 10) + (char32_t(Text[I + 1]) - 0xDC00);
+      if ((Code >= 0x10800 && Code <= 0x10FFF) || (Code >= 0x1E800 && Code <= 0x1EFFF)) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<Byte> RichBidiLevels(std::u16string_view Text, bool RightToLeft, const std::vector<bool>& RtlRuns) {
+  std::vector<Byte> Levels(Text.size(), RightToLeft ? 1 : 0);
+  if (Text.empty()) return Levels;
+  // FriBidi works on code points: remember where each one starts.
+  std::vector<FriBidiChar> Chars;
+  std::vector<std::size_t> Unit;
+  Chars.reserve(Text.size());
+  Unit.reserve(Text.size());
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    char32_t C = Text[I];
+    Unit.push_back(I);
+    if (IsHigh(Text[I]) && I + 1 < Text.size() && IsLow(Text[I + 1])) {
+      C = 0x10000 + ((C - 0xD800) << 10) + (char32_t(Text[I + 1]) - 0xDC00);
+      ++I;
+    }
+    Chars.push_back(FriBidiChar(C));
+  }
+  const auto N = FriBidiStrIndex(Chars.size());
+  std::vector<FriBidiCharType> Types(Chars.size());
+  std::vector<FriBidiBracketType> Brackets(Chars.size());
+  std::vector<FriBidiLevel> Out(Chars.size());
+  fribidi_get_bidi_types(Chars.data(), N, Types.data());
+  if (!RtlRuns.empty())
+    for (std::size_t K = 0; K < Chars.size(); ++K)
+      if (Types[K] == FRIBIDI_TYPE_ON && Unit[K] < RtlRuns.size() && RtlRuns[Unit[K]]) Types[K] = FRIBIDI_TYPE_RTL;
+  fribidi_get_bracket_types(Chars.data(), N, Types.data(), Brackets.data());
+  FriBidiParType Base = RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+  if (!fribidi_get_par_embedding_levels_ex(Types.data(), Brackets.data(), N, &Base, Out.data())) return Levels;
+  for (std::size_t K = 0; K < Chars.size(); ++K) {
+    const std::size_t From = Unit[K], To = K + 1 < Chars.size() ? Unit[K + 1] : Text.size();
+    for (std::size_t I = From; I < To; ++I) Levels[I] = Byte(Out[K]);
+  }
+  return Levels;
+}
+
+std::vector<std::size_t> RichVisualOrder(const std::vector<Byte>& Levels) {
+  std::vector<std::size_t> Order(Levels.size());
+  for (std::size_t I = 0; I < Order.size(); ++I) Order[I] = I;
+  if (Levels.empty()) return Order;
+  Byte Highest = 0, LowestOdd = 255;
+  for (Byte L : Levels) {
+    Highest = std::max(Highest, L);
+    if (L & 1) LowestOdd = std::min(LowestOdd, L);
+  }
+  if (LowestOdd == 255) return Order;
+  for (int Level = Highest; Level >= LowestOdd; --Level) {
+    std::size_t I = 0;
+    while (I < Order.size()) {
+      if (Levels[Order[I]] < Level) {
+        ++I;
+        continue;
+      }
+      std::size_t J = I;
+      while (J < Order.size() && Levels[Order[J]] >= Level) ++J;
+      std::reverse(Order.begin() + std::ptrdiff_t(I), Order.begin() + std::ptrdiff_t(J));
+      I = J;
+    }
+  }
+  return Order;
+}

@@ -1,0 +1,28 @@
+// RichBidi.h — the bidirectional order of a rich-edit paragraph, for layout:
+// the embedding level of each character (FriBidi's resolution of the
+// Unicode bidirectional algorithm) and the visual order of a line's pieces.
+// A paragraph of left-to-right text alone never needs it (NeedsBidi), so
+// such paragraphs keep their plain left-to-right layout.
+#pragma once
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/Types.h"
+
+// Whether a paragraph must be resolved: it runs right to left, or holds a
+// right-to-left character or an explicit direction mark.
+bool RichNeedsBidi(std::u16string_view Text, bool RightToLeft);
+
+// The level of every UTF-16 unit of a paragraph's text (even: left to
+// right, odd: right to left), with base direction RightToLeft (level 1)
+// or left to right (level 0). RtlRuns, when not empty, flags per unit the
+// text marked right-to-left (\rtlch): its neutral punctuation takes that
+// direction instead of its neighbours'. A low surrogate shares its high
+// surrogate's level.
+std::vector<Byte> RichBidiLevels(std::u16string_view Text, bool RightToLeft, const std::vector<bool>& RtlRuns);
+
+// The visual order, left to right, of pieces of one line given in logical
+// order with their levels (rule L2: from the highest level down to the
+// lowest odd one, every run at that level or higher is reversed).
+std::vector<std::size_t> RichVisualOrder(const std::vector<Byte>& Levels);

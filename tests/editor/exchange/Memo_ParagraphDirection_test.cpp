@@ -1,0 +1,99 @@
+// Right-to-left paragraphs through the editor: the import marks the lines
+// of \rtlpar paragraphs, and both exports (the document's looks, and the
+// charsets alone, as the intermediate file for the engines is written) put
+// them back into paragraphs of their own that the rich edit reads as right
+// to left, Hebrew and Arabic runs marked \rtlch.
+#include <gtest/gtest.h>
+
+#include "editor/controls/DCMemo.h"
+#include "editor/exchange/DCRTFExporter.h"
+#include "platform/richedit/RtfReader.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+void Import(TCustomDCMemo& M, const AnsiString& Rtf) {
+  TStringStream In(Rtf);
+  M.ImportFromStream(&In);
+}
+
+AnsiString Export(TCustomDCMemo& M, TExportLooks Looks) {
+  TStringStream Out;
+  M.ExportToStream(&Out, &ExporterClassOf<TDCRTFExporter>, false, Looks);
+  return Out.DataString();
+}
+
+std::vector<bool> LineDirections(TCustomDCMemo& M) {
+  std::vector<bool> Out;
+  for (Integer L = 0; L < M.GetSource()->GetLineCount(); ++L) Out.push_back(M.GetSource()->GetLineItem(L)->RightToLeft);
+  return Out;
+}
+
+// The rich edit's paragraphs: their text (a line break as '|') and 'R' or
+// 'L' for their direction.
+std::vector<std::pair<std::u16string, char>> RichParagraphs(const AnsiString& Rtf) {
+  std::vector<std::pair<std::u16string, char>> Out;
+  const TRichDocument D = RtfRead(Rtf);
+  for (const auto& P : D.Paragraphs()) {
+    std::u16string T = P.Text.str();
+    T.pop_back();
+    for (char16_t& C : T)
+      if (C == u'\v') C = u'|';
+    Out.push_back({T, P.Format->RightToLeft ? 'R' : 'L'});
+  }
+  return Out;
+}
+
+const char* const Mixed =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
+    "\\pard\\rtlpar one\\par\\pard two\\par\\par\\rtlpar three\\line four\\par\\pard five}";
+
+}  // namespace
+
+TEST(TCustomDCMemoParagraphDirection, RightToLeftParagraphsSurviveImportAndBothExports) {
+  TDCMemo M(nullptr);
+  Import(M, Mixed);
+  ASSERT_EQ(M.GetSource()->GetLineCount(), 6);
+  EXPECT_EQ(LineDirections(M), (std::vector<bool>{true, false, false, true, true, false}));
+  const std::vector<std::pair<std::u16string, char>> Want = {
+      {u"one", 'R'}, {u"two|", 'L'}, {u"three|four", 'R'}, {u"five", 'L'}};
+  for (TExportLooks Looks : {elStyles, elCharsetsOnly}) {
+    SCOPED_TRACE(Looks == elStyles ? "the document's looks" : "charsets only");
+    const AnsiString Rtf = Export(M, Looks);
+    EXPECT_EQ(RichParagraphs(Rtf), Want) << Rtf;
+    // And back into the editor: the same lines keep their direction.
+    TDCMemo Again(nullptr);
+    Import(Again, Rtf);
+    EXPECT_EQ(LineDirections(Again), LineDirections(M));
+  }
+}
+
+TEST(TCustomDCMemoParagraphDirection, LeftToRightDocumentsExportAsBefore) {
+  TDCMemo M(nullptr);
+  Import(M, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 one\\par two\\par\\ltrpar three}");
+  EXPECT_EQ(LineDirections(M), (std::vector<bool>{false, false, false}));
+  const AnsiString Rtf = Export(M, elStyles);
+  EXPECT_EQ(Rtf.find("\\par"), AnsiString::npos) << "lines join with line breaks in one paragraph: " << Rtf;
+  EXPECT_EQ(Rtf.find("rtl"), AnsiString::npos) << Rtf;
+  EXPECT_EQ(Rtf.find("ltrpar"), AnsiString::npos) << Rtf;
+}
+
+TEST(TCustomDCMemoParagraphDirection, HebrewAndArabicRunsAreMarkedRightToLeft) {
+  TDCMemo M(nullptr);
+  Import(M,
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset178 Arial;}{\\f2\\fcharset177 Arial;}}\\f0\\fs20 "
+         "\\rtlpar {\\f1 \\'c7\\'e1!} ab {\\f2 \\'f9\\'ec}\\par}");
+  const AnsiString Rtf = Export(M, elCharsetsOnly);
+  const TRichDocument D = RtfRead(Rtf);
+  const auto& P = D.Paragraphs().at(0);
+  std::u16string Text, Flags;
+  for (const TRichRun& R : P.Runs)
+    for (Integer I = R.Start; I < R.Start + R.Length; ++I) {
+      Text += P.Text[std::size_t(I)];
+      Flags += D.CharFormat(R.Format).RightToLeft ? u'R' : u'L';
+    }
+  // The closing \par leaves the editor an empty last line: a line break here.
+  EXPECT_EQ(Text, u"\u0627\u0644! ab \u05E9\u05DC\v\r");
+  EXPECT_EQ(Flags, u"RRRLLLLRRRL") << Rtf;
+  EXPECT_TRUE(P.Format->RightToLeft);
+}

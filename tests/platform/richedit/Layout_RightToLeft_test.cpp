@@ -1,0 +1,173 @@
+// Right-to-left paragraphs and mixed-direction lines: what the reader makes
+// of \rtlpar, \ltrpar and \rtlch, where the layout puts the text, the
+// numbering mark and the tab stops of a right-to-left paragraph, and the
+// visual order of a line's pieces. Target pixels at 96 dpi.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Layout_TestSupport.h"
+#include "platform/richedit/RichLayout.h"
+#include "platform/richedit/RtfReader.h"
+
+using namespace richtest;
+
+namespace {
+
+TRichLayoutParams At96(int WidthTwips) {
+  TRichLayoutParams P;
+  P.WidthTwips = WidthTwips;
+  return P;
+}
+
+std::vector<int> LineXs(const TRichLine& L) {
+  std::vector<int> Out;
+  for (const auto& It : L.Items) Out.push_back(It.X);
+  return Out;
+}
+
+// A document in Courier New 10 pt (8 px an advance at 96 dpi).
+std::string Mono10(const std::string& Body) {
+  return R"({\rtf1\ansi{\fonttbl{\f0\fmodern Courier New;}}\f0\fs20 )" + Body + "}";
+}
+
+}  // namespace
+
+TEST(RtfReader, ParagraphDirectionAndItsDefaultAlignment) {
+  // Alignment words name the side of the page; a right-to-left paragraph
+  // that names none starts at the right, as word processors show it.
+  struct TCase {
+    const char* Body;
+    bool RightToLeft;
+    TRichAlignment Align;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {R"(\pard\rtlpar a\par)", true, TRichAlignment::Right, "no alignment word: at the right"},
+      {R"(\pard\rtlpar a)", true, TRichAlignment::Right, "the last paragraph too"},
+      {R"(\pard\rtlpar\ql a\par)", true, TRichAlignment::Left, "an explicit \\ql is the left of the page"},
+      {R"(\pard\ql\rtlpar a\par)", true, TRichAlignment::Left, "whatever the order"},
+      {R"(\pard\rtlpar\qr a\par)", true, TRichAlignment::Right, "\\qr"},
+      {R"(\pard\rtlpar\qc a\par)", true, TRichAlignment::Center, "\\qc"},
+      {R"(\pard\rtlpar\qj a\par)", true, TRichAlignment::Justify, "\\qj"},
+      {R"({\stylesheet{\s1\qc Centre;}}\pard\s1\rtlpar a\par)", true, TRichAlignment::Center,
+       "a style's alignment counts as given"},
+      {R"(\pard\rtlpar\ltrpar a\par)", false, TRichAlignment::Left, "\\ltrpar turns it back"},
+      {R"(\pard\rtlpar\qc a\par\pard b\par)", false, TRichAlignment::Left, "\\pard resets both"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TRichDocument D = RtfRead(Mono10(C.Body));
+    const TRichParaFormat& F = *D.Paragraphs().back().Format;
+    EXPECT_EQ(F.RightToLeft, C.RightToLeft);
+    EXPECT_EQ(F.Alignment, C.Align);
+  }
+}
+
+TEST(RtfReader, RtlchMarksRunsAndTheLastDirectionWordWins) {
+  // Word writes "\rtlch … \ltrch …" on every run: the later word decides.
+  const TRichDocument D = RtfRead(Mono10(R"({\rtlch a}{\ltrch b}{\rtlch\fcs1\ltrch\fcs0 c}{\ltrch\rtlch d}{\rtlch\plain e}\par)"));
+  const auto& P = D.Paragraphs()[0];
+  std::u16string Flags;
+  for (const TRichRun& R : P.Runs)
+    for (Integer I = 0; I < R.Length; ++I) Flags += D.CharFormat(R.Format).RightToLeft ? u'R' : u'L';
+  EXPECT_EQ(Flags, u"RLLRLL");   // the end mark takes the base format
+}
+
+TEST(TRichLayout, RightToLeftParagraphsMirrorIndentsTabsAndStartAtTheRight) {
+  const int A = MetricsOf(Mono()).Advance;
+  ASSERT_EQ(A, 8);
+  const int Width = 40 * A;
+  struct TCase {
+    const char* Body;
+    std::vector<int> Xs;
+    const char* Why;
+  };
+  // Latin letters in a right-to-left paragraph are pieces of their own: the
+  // line runs from the right, so "a" (logically first) stands rightmost.
+  const TCase Cases[] = {
+      {R"(\rtlpar ab)", {Width - 2 * A}, "right edge at the right margin"},
+      {R"(\rtlpar\li720\fi360 ab)", {Width - 72 - 2 * A}, "\\li and \\fi count from the right"},
+      {R"(\rtlpar\ri720 ab)", {Width - 2 * A}, "\\ri is on the left"},
+      {R"(\rtlpar\ri720\ql ab)", {48}, "\\ql: at the left, past \\ri"},
+      {R"(\rtlpar\qc ab)", {(Width - 2 * A) / 2}, "centred"},
+      {R"(\rtlpar a\tab b)", {Width - A, Width - 48, Width - 48 - A}, "default tab stops from the right"},
+      {R"(\rtlpar\tx1440 a\tab b)", {Width - A, Width - 96, Width - 96 - A}, "own tab stop from the right"},
+      {R"(\ltrpar a\tab b)", {0, A, 48}, "left to right as before"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TRichDocument Doc = RtfRead(Mono10(std::string(R"(\pard)") + C.Body + R"(\par)"));
+    TRichLayout L(Doc, At96(Width * 15));
+    EXPECT_EQ(LineXs(L.Paragraph(0).Lines.at(0)), C.Xs);
+  }
+}
+
+TEST(TRichLayout, ARightToLeftListItemHasItsMarkOnTheRight) {
+  const int A = MetricsOf(Mono()).Advance;
+  const int Width = 40 * A;
+  TRichParaFormat F;
+  F.RightToLeft = true;
+  F.Alignment = TRichAlignment::Right;
+  F.Numbering = TRichNumbering::Bullet;
+  F.LeftIndent = 720;
+  F.FirstIndent = -360;
+  const TRichDocument Doc = TDocBuilder().Para(u"item", F).Done();
+  TRichLayout L(Doc, At96(Width * 15));
+  const TRichParaLayout& P = L.Paragraph(0);
+  ASSERT_FALSE(P.Marker.empty());
+  const auto& Text = P.Lines.at(0).Items.at(0);
+  // Mark at the first-line indent from the right, text at the hanging indent.
+  EXPECT_EQ(P.MarkerX + int(P.Marker.size()) * A, Width - 24);
+  EXPECT_EQ(Text.X + Text.Width, Width - 48);
+  EXPECT_GT(P.MarkerX, Text.X + Text.Width) << "the mark stands right of the text";
+}
+
+TEST(TRichLayout, MixedLinesTakeTheVisualOrderOfTheirPieces) {
+  const int Width = 9000;
+  const std::u16string Alef = u"\u0627\u0644\u0639", Beh = u"\u0628\u064A\u062A";
+  TRichCharFormat Bold = Mono();
+  Bold.Bold = true;
+  TRichParaFormat Rtl;
+  Rtl.RightToLeft = true;
+  Rtl.Alignment = TRichAlignment::Right;
+  auto Pieces = [](const TRichLine& L, const TRichParagraph& P) {
+    // The pieces' texts from left to right.
+    std::vector<const TRichLineItem*> V;
+    for (const auto& It : L.Items) V.push_back(&It);
+    std::sort(V.begin(), V.end(), [](auto* X, auto* Y) { return X->X < Y->X; });
+    std::vector<std::u16string> Out;
+    for (auto* It : V) Out.push_back(P.Text.substr(std::size_t(It->Start), std::size_t(It->Length)));
+    return Out;
+  };
+  struct TCase {
+    std::u16string Text;
+    std::vector<std::u16string> Pieces;   // left to right
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {Alef + u" cd 12 " + Beh, {u" " + Beh, u"cd 12", Alef + u" "},
+       "an English phrase with its number reads left to right between the Arabic words"},
+      {Alef + u" 12 " + Beh, {u" " + Beh, u"12", Alef + u" "}, "a number between Arabic words"},
+      {u"ab " + Alef, {u" " + Alef, u"ab"}, "an English word first stands on the right"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TRichDocument Doc = TDocBuilder().Para(C.Text, Rtl).Done();
+    TRichLayout L(Doc, At96(Width));
+    const TRichLine& Line = L.Paragraph(0).Lines.at(0);
+    EXPECT_EQ(Pieces(Line, Doc.Paragraphs()[0]), C.Pieces);
+    EXPECT_EQ(Line.Items.front().X + Line.Items.front().Width, L.Paragraph(0).Width)
+        << "the first piece ends at the right margin";
+  }
+  {
+    SCOPED_TRACE("left-to-right paragraph: two Arabic words in two styles swap places");
+    const TRichDocument Doc =
+        TDocBuilder().Text(u"x ").Text(Alef, Bold).Text(u" " + Beh + u" y").End().Done();
+    TRichLayout L(Doc, At96(Width));
+    const TRichLine& Line = L.Paragraph(0).Lines.at(0);
+    EXPECT_EQ(Pieces(Line, Doc.Paragraphs()[0]),
+              (std::vector<std::u16string>{u"x ", u" " + Beh, Alef, u" y"}));
+    EXPECT_EQ(Line.Items.front().X, 0);
+  }
+}
