@@ -225,10 +225,13 @@ private:
                          const TFont& ItemFont);
   // The glyphs of a composite text object from its origin: shaped, in
   // visual order, each in the face that has it. Origin is the baseline
-  // start (XT, YT) turned by (Cos, Sin), for the runs that need their own
-  // text matrix.
+  // start (X, Y) turned by (Cos, Sin), for the runs that need their own
+  // text matrix (a slant the face lacks); Color the text's colour
+  // ("r g b") and Filled its plain fill mode, for the runs to embolden.
   struct TTextOrigin {
     double X, Y, Cos, Sin;
+    AnsiString Color;
+    bool Filled;
   };
   AnsiString CompositeText(TgtPDFFont* Primary, const WideString& Text, TgtTextItem* Item, double TfSize,
                            double Rise, const TTextOrigin& Origin);

@@ -91,6 +91,20 @@ void AppendUnits(AnsiString& Hex, std::u16string_view Units) {
     for (int S = 12; S >= 0; S -= 4) Hex += Digits[(U >> S) & 0xF];
 }
 
+// The characters reversed, a surrogate pair kept whole.
+std::u16string VisualOrder(const std::u16string& Units) {
+  std::u16string Out;
+  for (std::size_t I = Units.size(); I > 0; --I) {
+    const char16_t U = Units[I - 1];
+    if (U >= 0xDC00 && U < 0xE000 && I >= 2 && Units[I - 2] >= 0xD800 && Units[I - 2] < 0xDC00) {
+      Out += Units[I - 2];
+      --I;
+    }
+    Out += U;
+  }
+  return Out;
+}
+
 AnsiString HexWord(unsigned V) {
   char Buf[8];
   std::snprintf(Buf, sizeof Buf, "%04X", V & 0xFFFF);
@@ -197,6 +211,10 @@ AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideStri
     TgtPDFFont* F = FontOfFace(Run.Font, Face.get(), Primary, Item->Font);
     const bool Slant = Run.Font && Run.Font->Face().SynthItalic;
     if (Slant != Slanted) Matrix(Slant);
+    // A weight the face lacks is its outline stroked as well as filled, as
+    // wide as the font layer emboldens it.
+    const bool Bolden = Origin.Filled && Run.Font && Run.Font->Face().SynthBold;
+    if (Bolden) Out += "2 Tr " + Origin.Color + " RG " + FormatNumber(TfSize / 30.0) + " w ";
     bool OneForOne = true;
     for (std::size_t K = Run.FirstGlyph; K < Run.EndGlyph && OneForOne && !Run.RightToLeft; ++K) {
       const TShapedGlyph& G = Shaped.Glyphs[K];
@@ -244,14 +262,17 @@ AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideStri
       AppendUnits(Glyphs, std::u16string(1, char16_t(Gid)));
       // Each glyph reads back as the character its cluster starts with (the
       // missing glyph as the replacement character); a right-to-left
-      // cluster of one glyph (a ligature) as all its characters.
+      // cluster of one glyph (a ligature) as all its characters, in the
+      // order of the line's glyphs: readers take the line from the right,
+      // a ligature's characters with it.
       const TGlyphCluster& Cl = Clusters.empty() ? TGlyphCluster{} : Clusters[ClusterOf[K]];
       if (Gid && Run.RightToLeft && Cl.EndGlyph == Cl.FirstGlyph + 1 && Cl.EndUnit > Cl.FirstUnit + 1)
-        F->UseGlyph(Gid, Text.substr(Cl.FirstUnit, Cl.EndUnit - Cl.FirstUnit));
+        F->UseGlyph(Gid, VisualOrder(Text.substr(Cl.FirstUnit, Cl.EndUnit - Cl.FirstUnit)));
       else F->UseGlyph(Gid, Gid ? CodePointAt(Text, G.Cluster) : 0xFFFD);
       Pen = (K < Pos.size() ? Pos[K] : Pen) + F->GlyphWidth(Gid);
     }
     Show();
+    if (Bolden) Out += "0 Tr ";
     if (Span) Out += "EMC ";
     Out += "\r\n";
   }
@@ -391,7 +412,7 @@ void TgtCustomPDFEngine::EncodeTextItem(TgtTextItem* Item) {
              FormatNumber(XT) + " " + FormatNumber(YT) + " Tm\r\n";
     else Out += FormatNumber(X0) + " " + FormatNumber(Y0) + " Td\r\n";
     const double Rise = TE.TextRise == trSuperscript ? Size / 2 : TE.TextRise == trSubscript ? -Size / 2 : 0;
-    Out += CompositeText(PF, Text, Item, Size / Scale, Rise, {XT, YT, Cos, Sin});
+    Out += CompositeText(PF, Text, Item, Size / Scale, Rise, {XT, YT, Cos, Sin, Color, TE.TextRenderMode == trmFill});
     Out += "ET Q ";
   }
   // Underline and strike-out.

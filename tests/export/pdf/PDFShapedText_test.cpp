@@ -4,6 +4,7 @@
 // characters where the document's face has none, and the page as OCR reads it.
 #include <hb-ot.h>
 #include <hb.h>
+#include <cstring>
 #include <regex>
 #include <set>
 #include "PdfTestSupport.h"
@@ -17,6 +18,15 @@ using namespace pdftest;
 
 namespace {
 const char16_t* const Arabic = u"يولد جميع الناس أحرارا متساوين في الكرامة والحقوق";
+
+// pdftotext's words without the direction marks it puts around a
+// right-to-left line (they are the reader's, not the document's).
+std::string ReadWords(const std::string& Text) {
+  std::string Out = Text;
+  for (const char* Mark : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u200E", "\u200F"})
+    for (std::size_t At; (At = Out.find(Mark)) != std::string::npos;) Out.replace(At, std::strlen(Mark), " ");
+  return Words(Out);
+}
 
 std::string Fixture(const std::string& Name) { return std::string(SX_SOURCE_DIR) + "/tests/fixtures/rtf/" + Name; }
 
@@ -114,7 +124,7 @@ TEST(PdfShapedText, RightToLeftDocumentsReadBackInReadingOrder) {
     std::string Report;
     EXPECT_TRUE(QpdfAccepts(R.Files[0], &Report)) << Report;
     const std::string Want = FixtureWords(C.Fixture);
-    for (const char* Mode : {"", "-layout"}) EXPECT_EQ(Words(PdfToText(R.Files[0], Mode)), Want) << "mode " << Mode;
+    for (const char* Mode : {"", "-layout"}) EXPECT_EQ(ReadWords(PdfToText(R.Files[0], Mode)), Want) << "mode " << Mode;
   }
 }
 
@@ -142,7 +152,7 @@ TEST(PdfShapedText, ArabicGlyphsAreHarfBuzzShapingOfTheLine) {
     B.Para(Arabic, {}, Face(u"Noto Naskh Arabic"));
     const std::string File = RenderDocument(E, B.Done(), Dir.File("arabic"));
     EXPECT_EQ(ShownGlyphs(ReadFile(File)), Want);
-    EXPECT_EQ(Words(PdfToText(File)), Words(UTF8Encode(Arabic)));
+    EXPECT_EQ(ReadWords(PdfToText(File)), Words(UTF8Encode(Arabic)));
   }
 }
 
@@ -154,7 +164,7 @@ TEST(PdfShapedText, ItalicArabicInALatinFaceIsDrawnInAFaceWithArabic) {
   ASSERT_EQ(R.Status, 0) << R.Error;
   ASSERT_EQ(R.Files.size(), 1u);
   const std::string File = R.Files[0];
-  EXPECT_EQ(Words(PdfToText(File)), FixtureWords("bidi_arabic_italic.rtf"));
+  EXPECT_EQ(ReadWords(PdfToText(File)), FixtureWords("bidi_arabic_italic.rtf"));
   // The face that carries the Arabic is embedded beside the document's.
   const std::string Fonts = pdftest::Run("pdffonts '" + File + "'");
   std::istringstream Rows(Fonts);
