@@ -86,7 +86,8 @@ double OcrWordShare(const std::string& Pdf, const std::string& Lang, const std::
   if (Run("tesseract --list-langs").find("\n" + Lang) == std::string::npos) return -1;
   Run("pdftoppm -r 200 -gray -f 1 -l 1 -png '" + Pdf + "' '" + Base + "'");
   const std::string Png = Base + "-1.png";
-  const std::string Got = sxtest::RunCommand("tesseract '" + Png + "' - -l " + Lang + " 2>/dev/null", nullptr, 120);
+  // One thread: tesseract's own threads spin for minutes on a busy machine.
+  const std::string Got = sxtest::RunCommand("OMP_THREAD_LIMIT=1 tesseract '" + Png + "' - -l " + Lang + " 2>/dev/null", nullptr, 120);
   std::multiset<std::string> Seen;
   std::istringstream G(Got);
   for (std::string W; G >> W;) Seen.insert(W);

@@ -67,8 +67,9 @@ TEST(TgtSVGEngine, RightToLeftLinesAreWrittenInReadingOrderWithTheirDirection) {
     int Status = -1;
     RunCommand("rsvg-convert -z 2 -b white -o '" + File + ".png' '" + File + "' 2>&1", &Status);
     ASSERT_EQ(Status, 0);
-    if (RunCommand("tesseract --list-langs 2>&1").find(std::string("\n") + C.Lang) == std::string::npos) continue;
-    const std::string Got = RunCommand("tesseract '" + File + ".png' - -l " + C.Lang + " 2>/dev/null", nullptr, 120);
+    if (RunCommand("OMP_THREAD_LIMIT=1 tesseract --list-langs 2>&1").find(std::string("\n") + C.Lang) == std::string::npos) continue;
+    // One thread: tesseract's own threads spin for minutes on a busy machine.
+    const std::string Got = RunCommand("OMP_THREAD_LIMIT=1 tesseract '" + File + ".png' - -l " + C.Lang + " 2>/dev/null", nullptr, 120);
     std::multiset<std::string> Seen;
     std::istringstream G(Got);
     for (std::string W; G >> W;) Seen.insert(W);
