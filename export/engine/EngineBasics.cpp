@@ -1,6 +1,7 @@
 #include "export/engine/EngineBasics.h"
 #include <vector>
 #include "platform/gdi/DcApi.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/Text.h"
 
@@ -83,6 +84,36 @@ TgtMissingGlyphs FindMissingGlyphs(const WideString& Text, TFont* Font) {
   if (!R.At.empty() && !GetMissingGlyphBox(Dc, &R.Box, &Advance)) R.At.clear();
   R.Advance = Advance;
   return R;
+}
+
+std::shared_ptr<TFontInstance> FontInstanceAtEm(TFont* Font, int Em) {
+  LOGFONTW Lf{};
+  if (!Font || GetObjectW(Font->GetHandle(), sizeof Lf, &Lf) != int(sizeof Lf)) return nullptr;
+  Lf.lfHeight = -Em;
+  Lf.lfWidth = 0;
+  Lf.lfEscapement = Lf.lfOrientation = 0;
+  return TFontInstance::Get(Lf);
+}
+
+bool FirstLetterIsRightToLeft(const WideString& Text) {
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    char32_t C = Text[I];
+    if (C >= 0xD800 && C < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000)
+      C = 0x10000 + ((C - 0xD800) << 10) + (Text[++I] - 0xDC00);
+    const bool Rtl = (C >= 0x0590 && C <= 0x08FF) || (C >= 0xFB1D && C <= 0xFDFF) || (C >= 0xFE70 && C <= 0xFEFF) ||
+                     (C >= 0x10800 && C <= 0x10FFF) || (C >= 0x1E800 && C <= 0x1EFFF);
+    if (Rtl) {
+      // Arabic-Indic digits and the marks decide nothing either.
+      if ((C >= 0x0660 && C <= 0x0669) || (C >= 0x06F0 && C <= 0x06F9) || (C >= 0x064B && C <= 0x065F)) continue;
+      return true;
+    }
+    const bool Letter = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == 0xAA || C == 0xB5 || C == 0xBA ||
+                        (C >= 0xC0 && C != 0xD7 && C != 0xF7 && !(C >= 0x0300 && C <= 0x036F) &&
+                         !(C >= 0x2000 && C <= 0x2BFF) && !(C >= 0x3000 && C <= 0x303F) && !(C >= 0xFE00 && C <= 0xFE6F) &&
+                         !(C >= 0xFF00 && C <= 0xFF20));
+    if (Letter) return false;
+  }
+  return false;
 }
 
 TSize GetTextSizeA(const AnsiString& Text, TFont* Font) {

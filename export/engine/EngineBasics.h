@@ -3,6 +3,7 @@
 // engine exceptions with their texts, rounding, and the small text helpers
 // used by the layout and the writers.
 #pragma once
+#include <memory>
 #include <vector>
 #include <cmath>
 #include "platform/gdi/DrawingTools.h"
@@ -57,6 +58,17 @@ struct TgtMissingGlyphs {
   Integer Advance = 0;
 };
 TgtMissingGlyphs FindMissingGlyphs(const WideString& Text, TFont* Font);
+
+// The face a font draws with, realized upright at an em of Em pixels: what
+// the vector writers shape text in, so that advances and offsets come in
+// Em-ths of the em whatever the font's size. Null for a font without a handle.
+class TFontInstance;
+std::shared_ptr<TFontInstance> FontInstanceAtEm(TFont* Font, int Em);
+
+// The text's first letter belongs to a right-to-left script (Hebrew,
+// Arabic and their neighbours): the direction a reader takes it in when
+// nothing else says. Digits, blanks and punctuation decide nothing.
+bool FirstLetterIsRightToLeft(const WideString& Text);
 
 WideString ReverseCharacters(const WideString& Text);
 // Spreads a line to Width by adding blanks between words (between the

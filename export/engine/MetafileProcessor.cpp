@@ -131,7 +131,12 @@ void TgtMetafileProcessor::Dispatch(const TEmfRecord& Rec) {
     case EMR_SETROP2: FRop2 = Integer(TEmrDword::Read(Rec).Value); break;
     case EMR_SETTEXTCOLOR: FTextColor = TEmrDword::Read(Rec).Value; break;
     case EMR_SETBKCOLOR: FBkColor = TEmrDword::Read(Rec).Value; break;
-    case EMR_SETTEXTALIGN: FTextAlign = TextAlignFromMode(TEmrDword::Read(Rec).Value); break;
+    case EMR_SETTEXTALIGN: {
+      const DWORD Mode = TEmrDword::Read(Rec).Value;
+      FTextAlign = TextAlignFromMode(Mode);
+      FTextRtlReading = (Mode & TA_RTLREADING) != 0;
+      break;
+    }
     case EMR_MOVETOEX:
       FCurPos = TEmrPointL::Read(Rec).Pt;
       FCurPosAdvance = 0;

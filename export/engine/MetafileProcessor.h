@@ -133,6 +133,9 @@ private:
   // Text (MetafileProcessor_Text.cpp).
   void PlayText(const TEmfRecord& Rec);
   void AnchorText(const AnsiString& Text, TFont& Font, Integer Angle, double& X, double& Y);
+  // The same for text the code page cannot carry, measured as drawn.
+  void AnchorText(const WideString& Text, TFont& Font, Integer Angle, double& X, double& Y);
+  void AnchorBox(TSize Ext, TFont& Font, Integer Angle, double& X, double& Y);
 
   // Bitmaps and fills (MetafileProcessor_Bitmaps.cpp).
   void PlayBlt(const TEmfRecord& Rec);
@@ -170,6 +173,7 @@ private:
   Integer FRop2 = 0;
   Integer FPolyFillMode = 0;
   Byte FTextAlign = taLeft;
+  bool FTextRtlReading = false;   // TA_RTLREADING of the last SETTEXTALIGN
   Integer FSymbolFont = -1;
 
   std::vector<std::unique_ptr<TgtGDIOBJ>> FObjects;   // position = metafile index - 1

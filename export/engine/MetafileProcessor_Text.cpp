@@ -73,8 +73,18 @@ void TgtMetafileProcessor::GetFontInfo(TFont& Font, TgtFontInfo& Info) const {
 void TgtMetafileProcessor::AnchorText(const AnsiString& Text, TFont& Font, Integer Angle, double& X, double& Y) {
   const Byte A = FTextAlign;
   if (A & taTop && A & taLeft) return;
+  AnchorBox(GetTextSizeA(Text, &Font), Font, Angle, X, Y);
+}
+
+void TgtMetafileProcessor::AnchorText(const WideString& Text, TFont& Font, Integer Angle, double& X, double& Y) {
+  const Byte A = FTextAlign;
+  if (A & taTop && A & taLeft) return;
+  AnchorBox(GetTextSize(Text, &Font), Font, Angle, X, Y);
+}
+
+void TgtMetafileProcessor::AnchorBox(TSize Ext, TFont& Font, Integer Angle, double& X, double& Y) {
+  const Byte A = FTextAlign;
   const double Th = Angle * std::numbers::pi / 180.0;
-  const TSize Ext = GetTextSizeA(Text, &Font);
   const double W = Ext.cx, H = Ext.cy;
   TgtFontInfo Info;
   if (A & taBaseline) GetFontInfo(Font, Info);
@@ -161,12 +171,18 @@ void TgtMetafileProcessor::PlayText(const TEmfRecord& Rec) {
   }
   Item->Font.Assign(&FFont);
   Item->Angle = RoundInt(FFont.Escapement / 10.0);
-  const AnsiString Ansi = WideToAnsi(Text);
+  Item->RightToLeft = (R.Options & ETO_RTLREADING) || FTextRtlReading;
+  // Text the code page carries is measured as it always was; other text
+  // (Arabic, Hebrew, marks) by its own characters, shaped as it was drawn:
+  // its code-page form is question marks of another width.
+  bool Lossy = false;
+  const AnsiString Ansi = WideToAnsi(Text, CP_ACP, &Lossy);
   if (FromCP) {
-    const double W = GetTextSizeA(Ansi, &Item->Font).cx;
+    const double W = Lossy ? GetTextSize(Text, &Item->Font).cx : GetTextSizeA(Ansi, &Item->Font).cx;
     FCurPosAdvance += (FTextAlign & taRight) ? -W : W;
   }
-  AnchorText(Ansi, Item->Font, Item->Angle, X, Y);
+  if (Lossy) AnchorText(Text, Item->Font, Item->Angle, X, Y);
+  else AnchorText(Ansi, Item->Font, Item->Angle, X, Y);
   Item->X = X;
   Item->Y = Y;
   Item->Font.SetColor(TColor(FTextColor & 0xFFFFFF));

@@ -57,6 +57,9 @@ public:
   Byte Alignment = 0;
   bool FromMetafile = false;
   std::vector<double> CharAdvances;
+  // The run was drawn with a right-to-left reading order (ETO_RTLREADING or
+  // TA_RTLREADING): its text is logical, the base direction of its line RTL.
+  bool RightToLeft = false;
 
 private:
   bool FClipped = false;

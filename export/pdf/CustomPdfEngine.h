@@ -220,8 +220,21 @@ private:
   void WriteOutlines();
   void WritePatterns();
   // Text helpers (CustomPdfEngine_Text.cpp).
-  TgtPDFFont* FallbackFontFor(char32_t C, const TFont& Font);
-  AnsiString CompositeText(TgtPDFFont* Primary, const WideString& Text, TgtTextItem* Item, double TfSize);
+  // The resource of a face the shaping drew with (Primary for PrimaryFace).
+  TgtPDFFont* FontOfFace(const TFontInstance* Face, const TFontInstance* PrimaryFace, TgtPDFFont* Primary,
+                         const TFont& ItemFont);
+  // The glyphs of a composite text object from its origin: shaped, in
+  // visual order, each in the face that has it. Origin is the baseline
+  // start (X, Y) turned by (Cos, Sin), for the runs that need their own
+  // text matrix (a slant the face lacks); Color the text's colour
+  // ("r g b") and Filled its plain fill mode, for the runs to embolden.
+  struct TTextOrigin {
+    double X, Y, Cos, Sin;
+    AnsiString Color;
+    bool Filled;
+  };
+  AnsiString CompositeText(TgtPDFFont* Primary, const WideString& Text, TgtTextItem* Item, double TfSize,
+                           double Rise, const TTextOrigin& Origin);
   void WriteFonts();
   void WriteLinks(TgtTextItem* Item, const WideString& Text, double X0, double Y0, TFont* Font);
   // Images (CustomPdfEngine_Images.cpp).
@@ -250,8 +263,6 @@ private:
   bool FCatalogWritten = false;
   // Resources
   std::vector<std::unique_ptr<TgtPDFFont>> FFonts;
-  std::vector<TgtPDFFont*> FFallbackFaces;   // the first resource of each face fallen back to
-  std::set<char32_t> FNoFace;                 // characters no installed face carries
   std::vector<std::vector<std::unique_ptr<TgtPDFImageSettings>>> FImageVariants;
   std::vector<std::pair<AnsiString, Integer>> FPatterns;
   Integer FBackgroundImageNumber = -1;

@@ -1,4 +1,5 @@
 // Text objects, link annotations and the font resources.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include "export/engine/WriterUtils.h"
@@ -7,6 +8,7 @@
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/Text.h"
+#include "platform/gdi/TextShaping.h"
 #include "platform/rtl/CodePages.h"
 
 namespace {
@@ -22,11 +24,6 @@ bool HasUnmappable(const WideString& Text, UINT CodePage) {
   bool Used = false;
   WideToAnsi(Text, CodePage, &Used);
   return Used;
-}
-
-void AppendGlyph(AnsiString& Out, Word G) {
-  static const char Hex[] = "0123456789ABCDEF";
-  for (int S = 12; S >= 0; S -= 4) Out += Hex[(G >> S) & 0xF];
 }
 }  // namespace
 
@@ -47,141 +44,247 @@ Integer TgtCustomPDFEngine::FontIndex(const TgtPDFFont* Font) const {
   return 0;
 }
 
-// Faces already fallen back to are asked first, so fontconfig is consulted
-// once per face rather than once per character; a character no face has
-// is remembered too.
-TgtPDFFont* TgtCustomPDFEngine::FallbackFontFor(char32_t C, const TFont& Font) {
-  auto InStyle = [&](const AnsiString& Face) {
-    TFont F;
-    F.Assign(const_cast<TFont*>(&Font));
-    F.SetName(Face);
-    F.SetCharset(CompositeCharset);
-    return FontFor(&F, /*Fallback=*/true);
-  };
-  for (TgtPDFFont* Known : FFallbackFaces)
-    if (Known->GlyphOf(C)) return InStyle(Known->GetFont()->GetName());
-  if (FNoFace.count(C)) return nullptr;
-  LOGFONTW Lf{};
-  Lf.lfWeight = Font.GetStyle().Contains(fsBold) ? FW_BOLD : FW_NORMAL;
-  Lf.lfItalic = Font.GetStyle().Contains(fsItalic);
-  const std::u16string Face = FindFaceForCharacter(C, Lf);
-  bool Lossy = false;
-  const AnsiString Name = WideToAnsi(Face, CP_ACP, &Lossy);
-  bool Known = false;
-  for (TgtPDFFont* K : FFallbackFaces) Known = Known || K->GetFont()->GetName() == Name;
-  if (!Face.empty() && !Lossy && !Known) {
-    TgtPDFFont* PF = InStyle(Name);
-    FFallbackFaces.push_back(PF);
-    if (PF->CanBeComposite() && PF->GlyphOf(C)) return PF;
-  }
-  FNoFace.insert(C);
-  return nullptr;
+namespace {
+// The slant the font layer gives a face drawn italic that has no italic.
+const double SyntheticSlant = 0x0366A / 65536.0;
+
+// The units of the shaping: the face at an em of 1000 pixels gives advances
+// and offsets in thousandths of an em, the units of a TJ array.
+const int ShapingEm = 1000;
+
+// Right-to-left as the engine's own reordering classes characters.
+bool ReorderedRightToLeft(char16_t C) {
+  return (C >= 0x0590 && C <= 0x06FF) || (C >= 0xFB1E && C <= 0xFB4F) || (C >= 0xFB50 && C <= 0xFDFF) ||
+         (C >= 0xFE70 && C <= 0xFEFF);
 }
 
-// Runs of glyphs, each shown in the font that carries its characters, one
-// after the other from the current point. With the player's advances each
-// glyph is moved to where the layout put it; a run of a fallback face whose
-// glyphs are wider than the layout measured them is narrowed (Tz) into
-// that room, so that it never overprints the text after it. A character no
-// face carries is the primary font's missing glyph.
+// Text the engine has already put in visual order (BiDi): each piece of
+// right-to-left characters stands reversed. It is shaped piece by piece,
+// a right-to-left piece from its characters in reading order, so that its
+// letters join, and the pieces keep the places the reordering gave them:
+// nothing is reversed a second time. Clusters index the visual text.
+TShapedText ShapeVisualText(const TFontInstance& Font, const WideString& Text) {
+  TShapedText All;
+  All.Simple = true;
+  for (std::size_t From = 0; From < Text.size();) {
+    const bool Rtl = ReorderedRightToLeft(Text[From]);
+    std::size_t To = From;
+    while (To < Text.size() && ReorderedRightToLeft(Text[To]) == Rtl) ++To;
+    WideString Piece = Text.substr(From, To - From);
+    if (Rtl) std::reverse(Piece.begin(), Piece.end());
+    TShapedText S = ShapeText(Font, Piece, Rtl);
+    for (TShapedGlyph G : S.Glyphs) {
+      // A reversed piece's unit k stands at From + (length - 1 - k).
+      G.Cluster = UINT(Rtl ? To - 1 - G.Cluster : From + G.Cluster);
+      All.Glyphs.push_back(G);
+    }
+    All.Width += S.Width;
+    All.Simple = All.Simple && S.Simple && !Rtl;
+    From = To;
+  }
+  return All;
+}
+
+void AppendUnits(AnsiString& Hex, std::u16string_view Units) {
+  static const char Digits[] = "0123456789ABCDEF";
+  for (char16_t U : Units)
+    for (int S = 12; S >= 0; S -= 4) Hex += Digits[(U >> S) & 0xF];
+}
+
+// The characters reversed, a surrogate pair kept whole.
+std::u16string VisualOrder(const std::u16string& Units) {
+  std::u16string Out;
+  for (std::size_t I = Units.size(); I > 0; --I) {
+    const char16_t U = Units[I - 1];
+    if (U >= 0xDC00 && U < 0xE000 && I >= 2 && Units[I - 2] >= 0xD800 && Units[I - 2] < 0xDC00) {
+      Out += Units[I - 2];
+      --I;
+    }
+    Out += U;
+  }
+  return Out;
+}
+
+AnsiString HexWord(unsigned V) {
+  char Buf[8];
+  std::snprintf(Buf, sizeof Buf, "%04X", V & 0xFFFF);
+  return Buf;
+}
+
+char32_t CodePointAt(const WideString& Text, std::size_t I) {
+  if (I >= Text.size()) return 0xFFFD;
+  char32_t C = Text[I];
+  if (C >= 0xD800 && C < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000)
+    C = 0x10000 + ((C - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
+  return C;
+}
+}  // namespace
+
+TgtPDFFont* TgtCustomPDFEngine::FontOfFace(const TFontInstance* Face, const TFontInstance* PrimaryFace,
+                                           TgtPDFFont* Primary, const TFont& ItemFont) {
+  if (!Face || Face == PrimaryFace) return Primary;
+  // The resource names the fallback face in the style its file has: the
+  // glyph ids the shaping gave are that file's. A slant or weight the file
+  // lacks is the text matrix's (see CompositeText).
+  const LOGFONTW& Lf = Face->LogFont();
+  TFont F;
+  F.Assign(const_cast<TFont*>(&ItemFont));
+  bool Lossy = false;
+  const AnsiString Name = WideToAnsi(Face->FamilyName(), CP_ACP, &Lossy);
+  if (Lossy || Name.empty()) return Primary;
+  F.SetName(Name);
+  F.SetCharset(CompositeCharset);
+  TFontStyles St = F.GetStyle();
+  St.Exclude(fsBold);
+  St.Exclude(fsItalic);
+  if (Lf.lfWeight >= FW_SEMIBOLD && !Face->Face().SynthBold) St.Include(fsBold);
+  if (Lf.lfItalic && !Face->Face().SynthItalic) St.Include(fsItalic);
+  F.SetStyle(St);
+  TgtPDFFont* PF = FontFor(&F, /*Fallback=*/true);
+  return PF->CanBeComposite() ? PF : Primary;
+}
+
+namespace {
+// Per logical unit, how far it advances (thousandths of an em) when the
+// layout gave the run a width of its own: simple text takes the layout's
+// advances as they are; shaped text keeps its shaped advances, so joined
+// letters and clusters stay whole, and the blanks take up what the two
+// widths differ by (at least nothing).
+std::vector<double> LayoutAdvances(const WideString& Text, const TShapedText& Shaped, const std::vector<double>& Given) {
+  if (Shaped.Simple) return Given;
+  std::vector<double> Units = LogicalAdvances(Shaped, Text.size());
+  double Diff = 0;
+  std::size_t Blanks = 0;
+  for (std::size_t I = 0; I < Units.size(); ++I) {
+    Diff += Given[I] - Units[I];
+    if (Text[I] == u' ' || Text[I] == 0xA0) ++Blanks;
+  }
+  if (Blanks)
+    for (std::size_t I = 0; I < Units.size(); ++I)
+      if (Text[I] == u' ' || Text[I] == 0xA0) Units[I] = std::max(0.0, Units[I] + Diff / double(Blanks));
+  return Units;
+}
+}  // namespace
+
+// The shaped glyphs, run by run (one face, one direction), each glyph moved
+// with the TJ array to the place the layout gave it; marks keep their
+// offsets inside their cluster (a vertical one as a text rise). The text
+// layer: right-to-left glyphs stand in visual order, as readers expect and
+// reorder, each mapped to its character (a ligature to its characters); a
+// left-to-right run whose glyphs do not stand one for one for its
+// characters (stacked marks, a missing glyph) carries them as its actual
+// text. Copying, searching and extraction then give the words as read.
 AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideString& Text, TgtTextItem* Item,
-                                             double TfSize) {
-  struct TGlyph {
-    TgtPDFFont* Font;
-    Word G;
-    double Advance;   // points; negative when the player gave none
-    double Before;    // points: the advance of characters before it that draw nothing
-    char32_t C;       // the character it shows
-  };
-  const double Size = Item->Font.GetSize();
-  const std::vector<double>& Advances = Item->CharAdvances;
-  const bool Placed = Item->FromMetafile && !Advances.empty() && Size > 0;
-  std::vector<TGlyph> Glyphs;
-  double Carry = 0;
-  for (std::size_t I = 0; I < Text.size();) {
-    const std::size_t From = I;
-    char32_t C = Text[I++];
-    if (C >= 0xD800 && C < 0xDC00 && I < Text.size() && Text[I] >= 0xDC00 && Text[I] < 0xE000)
-      C = 0x10000 + ((C - 0xD800) << 10) + (Text[I++] - 0xDC00);
-    double Adv = From < Advances.size() ? 0 : -1;
-    for (std::size_t K = From; K < I && K < Advances.size(); ++K) Adv += Advances[K] * FPointsPerPixel;
-    if (C < 0x20) {
-      Carry += std::max(Adv, 0.0);
-      continue;
-    }
-    TgtPDFFont* F = Primary;
-    Word G = Primary->GlyphOf(C);
-    if (G == 0)
-      if (TgtPDFFont* Other = FallbackFontFor(C, Item->Font)) {
-        F = Other;
-        G = Other->GlyphOf(C);
-      }
-    // The missing glyph reads back as the replacement character.
-    F->UseGlyph(G, G ? C : 0xFFFD);
-    Glyphs.push_back({F, G, Adv, Carry, C});
-    Carry = 0;
+                                             double TfSize, double Rise, const TTextOrigin& Origin) {
+  const std::shared_ptr<TFontInstance> Face = FontInstanceAtEm(Primary->GetFont(), ShapingEm);
+  if (!Face || TfSize <= 0) return AnsiString();
+  const TShapedText Shaped = FBiDi ? ShapeVisualText(*Face, Text) : ShapeText(*Face, Text, Item->RightToLeft);
+  // Where each glyph stands, in thousandths of an em from the text's start.
+  const std::vector<double>& Given = Item->CharAdvances;
+  const bool Placed = Item->FromMetafile && !FBiDi && Given.size() >= Text.size() && Item->Font.GetSize() > 0;
+  std::vector<double> Units;
+  if (Placed) {
+    std::vector<double> Layout(Text.size());
+    for (std::size_t I = 0; I < Layout.size(); ++I) Layout[I] = Given[I] * FPointsPerPixel * 1000.0 / TfSize;
+    Units = LayoutAdvances(Text, Shaped, Layout);
+  } else {
+    Units = LogicalAdvances(Shaped, Text.size());
   }
+  const std::vector<double> Pos = PlaceGlyphs(Shaped, Units);
+  const std::vector<TGlyphCluster> Clusters = GlyphClusters(Shaped, Text.size());
+  std::vector<std::size_t> ClusterOf(Shaped.Glyphs.size(), 0);
+  for (std::size_t C = 0; C < Clusters.size(); ++C)
+    for (std::size_t K = Clusters[C].FirstGlyph; K < Clusters[C].EndGlyph && K < ClusterOf.size(); ++K) ClusterOf[K] = C;
+
   AnsiString Out;
-  for (std::size_t A = 0; A < Glyphs.size();) {
-    std::size_t B = A;
-    // Missing glyphs go apart: they are shown with the text they stand for.
-    const bool Missing = Glyphs[A].G == 0;
-    while (B < Glyphs.size() && Glyphs[B].Font == Glyphs[A].Font && (Glyphs[B].G == 0) == Missing) ++B;
-    TgtPDFFont* F = Glyphs[A].Font;
-    double Narrow = 1;
-    if (Placed && F != Primary)
-      for (std::size_t K = A; K < B; ++K) {
-        const double Width = F->GlyphWidth(Glyphs[K].G) * Size / 1000.0;
-        if (Glyphs[K].Advance > 0 && Width > Glyphs[K].Advance) Narrow = std::min(Narrow, Glyphs[K].Advance / Width);
-      }
-    Narrow = std::max(Narrow, 0.25);
-    AnsiString Shown, Hex;
-    auto Adjust = [&](double Points) {
-      const AnsiString Num = FormatNumber(Points * 1000.0 / Size);
-      if (Num == "0.0000" || Num == "-0.0000") return;
-      if (!Hex.empty()) Shown += "<" + Hex + ">";
-      Hex.clear();
-      Shown += Num;
+  double Pen = 0;                 // thousandths of an em
+  bool Slanted = false;
+  auto Matrix = [&](bool Slant) {
+    const double K = Slant ? SyntheticSlant : 0, At = Pen * TfSize / 1000.0;
+    Out += FormatNumber(Origin.Cos) + " " + FormatNumber(Origin.Sin) + " " + FormatNumber(K * Origin.Cos - Origin.Sin) +
+           " " + FormatNumber(K * Origin.Sin + Origin.Cos) + " " + FormatNumber(Origin.X + At * Origin.Cos) + " " +
+           FormatNumber(Origin.Y + At * Origin.Sin) + " Tm\r\n";
+    Slanted = Slant;
+  };
+  double CurrentRise = Rise;
+  for (const TShapedRun& Run : ShapedRuns(Shaped, Text.size())) {
+    TgtPDFFont* F = FontOfFace(Run.Font, Face.get(), Primary, Item->Font);
+    const bool Slant = Run.Font && Run.Font->Face().SynthItalic;
+    if (Slant != Slanted) Matrix(Slant);
+    // A weight the face lacks is its outline stroked as well as filled, as
+    // wide as the font layer emboldens it.
+    const bool Bolden = Origin.Filled && Run.Font && Run.Font->Face().SynthBold;
+    if (Bolden) Out += "2 Tr " + Origin.Color + " RG " + FormatNumber(TfSize / 30.0) + " w ";
+    bool OneForOne = true;
+    for (std::size_t K = Run.FirstGlyph; K < Run.EndGlyph && OneForOne && !Run.RightToLeft; ++K) {
+      const TShapedGlyph& G = Shaped.Glyphs[K];
+      const UINT Next = K + 1 < Run.EndGlyph ? Shaped.Glyphs[K + 1].Cluster : Run.EndUnit;
+      const char32_t C = CodePointAt(Text, G.Cluster);
+      OneForOne = G.Glyph != 0 && Next == G.Cluster + (C >= 0x10000 ? 2 : 1) && F->GlyphOf(C) == G.Glyph;
+    }
+    const bool Span = !OneForOne;
+    if (Span) {
+      AnsiString Hex;
+      AppendUnits(Hex, std::u16string_view(Text).substr(Run.FirstUnit, Run.EndUnit - Run.FirstUnit));
+      Out += "/Span<</ActualText<FEFF" + Hex + ">>>BDC ";
+    }
+    Out += "/F" + std::to_string(FontIndex(F)) + " " + FormatNumber(TfSize) + " Tf ";
+    AnsiString Shown, Glyphs;
+    bool Adjusted = false;
+    auto Flush = [&]() {
+      if (!Glyphs.empty()) Shown += "<" + Glyphs + ">";
+      Glyphs.clear();
     };
-    for (std::size_t K = A; K < B; ++K) {
-      const TGlyph& Gl = Glyphs[K];
-      if (Placed && Gl.Before > 0) Adjust(-Gl.Before / Narrow);
-      AppendGlyph(Hex, Gl.G);
-      if (!Placed) continue;
-      const double Width = F->GlyphWidth(Gl.G) * Size / 1000.0;
-      // TJ moves by (width - number) scaled by Tz: the number that lands
-      // the next glyph at the player's advance.
-      Adjust(Width - (Gl.Advance < 0 ? Width * Narrow : Gl.Advance) / Narrow);
-    }
-    if (!Hex.empty()) Shown += "<" + Hex + ">";
-    const bool Narrowed = FormatNumber(Narrow * 100) != "100.0000";
-    // A character no face has a glyph for still reads back as itself: its
-    // missing glyph carries the character as its actual text.
-    if (Missing) {
-      AnsiString Actual;
-      for (std::size_t K = A; K < B; ++K) {
-        const char32_t C = Glyphs[K].C;
-        if (C >= 0x10000) {
-          AppendGlyph(Actual, Word(0xD800 + ((C - 0x10000) >> 10)));
-          AppendGlyph(Actual, Word(0xDC00 + ((C - 0x10000) & 0x3FF)));
-        } else {
-          AppendGlyph(Actual, Word(C));
-        }
+    auto Show = [&]() {
+      Flush();
+      if (Shown.empty()) return;
+      Out += Adjusted || Placed ? "[" + Shown + "]TJ " : Shown + " Tj ";
+      Shown.clear();
+      Adjusted = false;
+    };
+    for (std::size_t K = Run.FirstGlyph; K < Run.EndGlyph; ++K) {
+      const TShapedGlyph& G = Shaped.Glyphs[K];
+      // Control characters (a tab the layout placed) draw nothing.
+      if (G.Cluster < Text.size() && Text[G.Cluster] < 0x20) continue;
+      const Word Gid = Word(G.Glyph);
+      const double GlyphRise = Rise - G.OffsetY * TfSize / 1000.0;
+      if (FormatNumber(GlyphRise) != FormatNumber(CurrentRise)) {
+        Show();
+        Out += FormatNumber(GlyphRise) + " Ts ";
+        CurrentRise = GlyphRise;
       }
-      Out += "/Span<</ActualText<FEFF" + Actual + ">>>BDC ";
+      const AnsiString Num = FormatNumber(Pen - (K < Pos.size() ? Pos[K] : Pen));
+      if (Num != "0.0000" && Num != "-0.0000") {
+        Flush();
+        Shown += Num;
+        Adjusted = true;
+      }
+      AppendUnits(Glyphs, std::u16string(1, char16_t(Gid)));
+      // Each glyph reads back as the character its cluster starts with (the
+      // missing glyph as the replacement character); a right-to-left
+      // cluster of one glyph (a ligature) as all its characters, in the
+      // order of the line's glyphs: readers take the line from the right,
+      // a ligature's characters with it.
+      const TGlyphCluster& Cl = Clusters.empty() ? TGlyphCluster{} : Clusters[ClusterOf[K]];
+      if (Gid && Run.RightToLeft && Cl.EndGlyph == Cl.FirstGlyph + 1 && Cl.EndUnit > Cl.FirstUnit + 1)
+        F->UseGlyph(Gid, VisualOrder(Text.substr(Cl.FirstUnit, Cl.EndUnit - Cl.FirstUnit)));
+      else F->UseGlyph(Gid, Gid ? CodePointAt(Text, G.Cluster) : 0xFFFD);
+      Pen = (K < Pos.size() ? Pos[K] : Pen) + F->GlyphWidth(Gid);
     }
-    Out += "/F" + std::to_string(FontIndex(F)) + " " + FormatNumber(TfSize) + " Tf " +
-           (Narrowed ? FormatNumber(Narrow * 100) + " Tz " : AnsiString()) +
-           (Placed ? "[" + Shown + "]TJ" : Shown + " Tj") + (Narrowed ? " 100 Tz" : "") + (Missing ? " EMC" : "") +
-           "\r\n";
-    A = B;
+    Show();
+    if (Bolden) Out += "0 Tr ";
+    if (Span) Out += "EMC ";
+    Out += "\r\n";
   }
+  if (FormatNumber(CurrentRise) != FormatNumber(Rise)) Out += FormatNumber(Rise) + " Ts\r\n";
   return Out;
 }
 
 void TgtCustomPDFEngine::EncodeTextItem(TgtTextItem* Item) {
   if (!Item || Item->Lines.Count() == 0) return;
   WideString Text = Item->Lines.Get(0);
+  // The engine's own reordering puts right-to-left text in visual order;
+  // the composite path then shapes it as it stands (ShapeVisualText).
   if (FBiDi) {
     WideString R;
     ReorderBiDiText(Text, R);
@@ -308,7 +411,8 @@ void TgtCustomPDFEngine::EncodeTextItem(TgtTextItem* Item) {
       Out += FormatNumber(Cos) + " " + FormatNumber(Sin) + " " + FormatNumber(-Sin) + " " + FormatNumber(Cos) + " " +
              FormatNumber(XT) + " " + FormatNumber(YT) + " Tm\r\n";
     else Out += FormatNumber(X0) + " " + FormatNumber(Y0) + " Td\r\n";
-    Out += CompositeText(PF, Text, Item, Size / Scale);
+    const double Rise = TE.TextRise == trSuperscript ? Size / 2 : TE.TextRise == trSubscript ? -Size / 2 : 0;
+    Out += CompositeText(PF, Text, Item, Size / Scale, Rise, {XT, YT, Cos, Sin, Color, TE.TextRenderMode == trmFill});
     Out += "ET Q ";
   }
   // Underline and strike-out.
@@ -492,6 +596,12 @@ void TgtCustomPDFEngine::WriteFonts() {
         std::string Block;
         for (; It != Used.end() && Chunk < 100; ++It, ++Chunk) {
           const char32_t C = It->second;
+          if (const auto Text = F.GlyphTexts().find(It->first); Text != F.GlyphTexts().end()) {
+            Block += "<" + HexWord(It->first) + "> <";
+            for (char16_t U : Text->second) Block += HexWord(U);
+            Block += ">\r\n";
+            continue;
+          }
           if (C >= 0x10000)
             std::snprintf(Buf, sizeof Buf, "<%04X> <%04X%04X>\r\n", unsigned(It->first),
                           unsigned(0xD800 + ((C - 0x10000) >> 10)), unsigned(0xDC00 + ((C - 0x10000) & 0x3FF)));

@@ -397,6 +397,14 @@ void TgtPDFFont::UseGlyph(Word Glyph, char32_t C) {
   FUsedGlyphs.emplace(Glyph, C);
 }
 
+void TgtPDFFont::UseGlyph(Word Glyph, const std::u16string& Characters) {
+  if (Characters.empty()) return;
+  const char32_t First = Characters[0];
+  UseGlyph(Glyph, First);
+  if (Characters.size() > 1 && !(Characters.size() == 2 && First >= 0xD800 && First < 0xDC00))
+    FGlyphTexts.emplace(Glyph, Characters);
+}
+
 AnsiString TgtPDFFont::GlyphString(const WideString& Text) {
   static const char Hex[] = "0123456789ABCDEF";
   AnsiString Out;

@@ -67,8 +67,13 @@ public:
   // Records a glyph written through the composite path and the character it
   // stands for: its width, its ToUnicode entry and, for a subset, its outline.
   void UseGlyph(Word Glyph, char32_t C);
+  // The same for a glyph that stands for several characters (a ligature of
+  // right-to-left text), given in reading order.
+  void UseGlyph(Word Glyph, const std::u16string& Characters);
   // Glyphs drawn through the composite path, with the character of each.
   const std::map<Word, char32_t>& UsedGlyphs() const { return FUsedGlyphs; }
+  // The glyphs among them that stand for several characters, with those.
+  const std::map<Word, std::u16string>& GlyphTexts() const { return FGlyphTexts; }
   // Four hex digits per mapped character (others skipped), recording each glyph as used.
   AnsiString GlyphString(const WideString& Text);
   // Records the characters drawn through the simple path.
@@ -106,6 +111,7 @@ private:
   std::vector<TgtCharRange> FCmap;   // sorted, disjoint
   std::vector<Integer> FWidths;    // index = glyph
   std::map<Word, char32_t> FUsedGlyphs;
+  std::map<Word, std::u16string> FGlyphTexts;
   std::set<char32_t> FUsedChars;
   std::string FFileCache;
   bool FFileRead = false;

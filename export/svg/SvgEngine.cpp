@@ -5,6 +5,7 @@
 #include "export/image/PngPieces.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontEngine.h"
+#include "platform/gdi/TextShaping.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
@@ -59,6 +60,21 @@ double Theta(double PX, double PY, double CX, double CY) {
   const double T = std::atan(std::fabs((PY - CY) / (PX - CX)));
   if (PX > CX) return PY <= CY ? T : 2 * Pi - T;
   return PY <= CY ? Pi - T : Pi + T;
+}
+// The families of the faces, other than the font's own, that the text
+// calls draw some of the text's characters with, in order of first use.
+std::vector<std::u16string> FallbackFamilies(const WideString& Text, TFont* Font) {
+  std::vector<std::u16string> Out;
+  if (std::all_of(Text.begin(), Text.end(), [](char16_t C) { return C < 0x250; })) return Out;
+  const std::shared_ptr<TFontInstance> Face = FontInstanceAtEm(Font, 100);
+  if (!Face) return Out;
+  const std::u16string Own = Face->FamilyName();
+  for (const TShapedGlyph& G : ShapeText(*Face, Text).Glyphs) {
+    if (!G.Font || G.Font == Face.get()) continue;
+    const std::u16string Family = G.Font->FamilyName();
+    if (Family != Own && std::find(Out.begin(), Out.end(), Family) == Out.end()) Out.push_back(Family);
+  }
+  return Out;
 }
 }  // namespace
 
@@ -295,6 +311,9 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   // was measured with, not to its own default, so lines keep their length.
   const std::u16string StandIn = StandInFamilyOf(Face);
   if (!StandIn.empty()) Css += ", " + CssString(Utf8(StandIn));
+  // Then the faces the text calls took for characters the face lacks, so a
+  // viewer draws them in the same faces, style kept, rather than its own.
+  for (const std::u16string& Family : FallbackFamilies(Measured, &F)) Css += ", " + CssString(Utf8(Family));
   Css += "; font-size: " + std::to_string(F.GetSize()) + "pt";
   if (St.Contains(fsUnderline) || St.Contains(fsStrikeOut))
     Css += AnsiString("; text-decoration:") + (St.Contains(fsUnderline) ? " underline" : "") +
@@ -311,7 +330,13 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
     WriteWithMissingGlyphs(Measured, Missing, Item->X, Baseline, Rotation, Css, F);
     return;
   }
-  AnsiString S = "<text" + Attr("xml:space", "preserve") + Attr("x", Num(Item->X)) + Attr("y", Num(Baseline)) + Rotation;
+  // The text stays in reading order; a right-to-left line says so, and ends
+  // (its left side) where the item starts, as it was laid out.
+  const AnsiString Direction = Item->RightToLeft || FirstLetterIsRightToLeft(Measured)
+                                   ? Attr("direction", "rtl") + Attr("unicode-bidi", "embed") + Attr("text-anchor", "end")
+                                   : AnsiString();
+  AnsiString S = "<text" + Attr("xml:space", "preserve") + Attr("x", Num(Item->X)) + Attr("y", Num(Baseline)) +
+                 Direction + Rotation;
   S += Attr("style", Esc(Css)) + ">" + Body + "</text>" + CRLF;
   Write(S);
 }

@@ -277,6 +277,40 @@ TEST(TgtMetafileProcessor, TextRecordsKeepCharactersClipAndCurrentPosition) {
   EXPECT_DOUBLE_EQ(F.Item<TgtTextItem>(3)->X, 10 + W.cx);
 }
 
+// A right-to-left run keeps its reading order for the writers, and a run
+// the code page cannot carry is anchored by the width it is drawn with, not
+// by that of as many question marks.
+TEST(TgtMetafileProcessor, RightToLeftRunsKeepTheirDirectionAndDrawnWidth) {
+  const char16_t* const Hebrew = u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD";
+  TEXTMETRICW Tm{};
+  const TSize S = Extent("Arial", -16, Hebrew, &Tm);
+  struct {
+    UINT Align, Options;
+    bool RightToLeft;
+    const char* Why;
+  } const Cases[] = {
+      {TA_TOP | TA_RIGHT, ETO_RTLREADING, true, "the record's reading order"},
+      {TA_TOP | TA_RIGHT | TA_RTLREADING, 0, true, "the alignment's reading order"},
+      {TA_TOP | TA_RIGHT, 0, false, "left to right unless told"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TPlayerFixture F;
+    TgtMetafileProcessor P(F.Engine);
+    TEmfBuilder B;
+    B.Add(FontRecord(1, u"Arial", -16), 1);
+    B.Add(TEmrDword{EMR_SELECTOBJECT, 1});
+    B.Add(TEmrDword{EMR_SETTEXTALIGN, C.Align});
+    B.Add(TextRecord(300, 200, Hebrew, C.Options));
+    P.PlayBytes(B.Finish(TestHeader()), 0, 0);
+    auto* T = F.Item<TgtTextItem>(0);
+    ASSERT_TRUE(T);
+    EXPECT_EQ(T->Lines.Get(0), Hebrew);
+    EXPECT_EQ(T->RightToLeft, C.RightToLeft);
+    EXPECT_NEAR(T->X, 300 - double(S.cx), 1e-9);
+  }
+}
+
 TEST(TgtMetafileProcessor, BitmapsBecomeImagesMergedAndJoined) {
   TPlayerFixture F;
   TgtMetafileProcessor P(F.Engine);

@@ -1,0 +1,203 @@
+// Scripts that are shaped and read right to left, as a reader of the PDF
+// meets them: the glyphs HarfBuzz gives for the same text in the same face,
+// the text layer pdftotext reads back in reading order, a face with the
+// characters where the document's face has none, and the page as OCR reads it.
+#include <hb-ot.h>
+#include <hb.h>
+#include <cstring>
+#include <regex>
+#include <set>
+#include "PdfTestSupport.h"
+#include "../../platform/richedit/Layout_TestSupport.h"
+#include "export/HarnessRun.h"
+#include "export/engine/EngineBasics.h"
+#include "platform/gdi/FontEngine.h"
+#include "platform/rtl/CodePages.h"
+
+using namespace pdftest;
+
+namespace {
+const char16_t* const Arabic = u"يولد جميع الناس أحرارا متساوين في الكرامة والحقوق";
+
+// pdftotext's words without the direction marks it puts around a
+// right-to-left line (they are the reader's, not the document's).
+std::string ReadWords(const std::string& Text) {
+  std::string Out = Text;
+  for (const char* Mark : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u200E", "\u200F"})
+    for (std::size_t At; (At = Out.find(Mark)) != std::string::npos;) Out.replace(At, std::strlen(Mark), " ");
+  return Words(Out);
+}
+
+std::string Fixture(const std::string& Name) { return std::string(SX_SOURCE_DIR) + "/tests/fixtures/rtf/" + Name; }
+
+// The words of the fixture's paragraphs, in reading order.
+std::string FixtureWords(const std::string& Name) {
+  return Words(UTF8Encode(RtfRead(ReadFile(Fixture(Name))).PlainText()));
+}
+
+TRichCharFormat Face(const char16_t* Name, bool Italic = false) {
+  TRichCharFormat F;
+  F.Face = Name;
+  F.Size = 20;
+  F.Italic = Italic;
+  return F;
+}
+
+// The glyph ids the content's text objects show, in order (actual texts
+// left out).
+std::vector<unsigned> ShownGlyphs(const std::string& Content) {
+  std::vector<unsigned> Out;
+  static const std::regex Text(R"(BT\r\n([\s\S]*?)ET Q)");
+  static const std::regex Actual(R"(/ActualText<[0-9A-F]*>)");
+  static const std::regex Hex(R"(<([0-9A-F]+)>)");
+  for (std::sregex_iterator T(Content.begin(), Content.end(), Text), E; T != E; ++T) {
+    const std::string Ops = std::regex_replace(std::string((*T)[1]), Actual, "");
+    for (std::sregex_iterator H(Ops.begin(), Ops.end(), Hex); H != E; ++H) {
+      const std::string Digits = (*H)[1];
+      for (std::size_t I = 0; I + 4 <= Digits.size(); I += 4) Out.push_back(unsigned(std::stoul(Digits.substr(I, 4), nullptr, 16)));
+    }
+  }
+  return Out;
+}
+
+// HarfBuzz's own glyphs for the text, left to right as they are drawn.
+std::vector<unsigned> HarfBuzzGlyphs(const std::string& FontFile, int FaceIndex, const std::u16string& Text) {
+  hb_blob_t* Blob = hb_blob_create_from_file(FontFile.c_str());
+  hb_face_t* HbFace = hb_face_create(Blob, unsigned(FaceIndex));
+  hb_font_t* Font = hb_font_create(HbFace);
+  hb_buffer_t* Buf = hb_buffer_create();
+  hb_buffer_add_utf16(Buf, reinterpret_cast<const uint16_t*>(Text.data()), int(Text.size()), 0, int(Text.size()));
+  hb_buffer_guess_segment_properties(Buf);
+  hb_shape(Font, Buf, nullptr, 0);
+  unsigned N = 0;
+  const hb_glyph_info_t* Info = hb_buffer_get_glyph_infos(Buf, &N);
+  std::vector<unsigned> Out;
+  for (unsigned I = 0; I < N; ++I) Out.push_back(Info[I].codepoint);
+  hb_buffer_destroy(Buf);
+  hb_font_destroy(Font);
+  hb_face_destroy(HbFace);
+  hb_blob_destroy(Blob);
+  return Out;
+}
+
+// The share of Want's words that OCR of page 1 found, or -1 when tesseract
+// or its data for the language is missing.
+double OcrWordShare(const std::string& Pdf, const std::string& Lang, const std::string& Want, const std::string& Base) {
+  if (Run("tesseract --list-langs").find("\n" + Lang) == std::string::npos) return -1;
+  Run("pdftoppm -r 200 -gray -f 1 -l 1 -png '" + Pdf + "' '" + Base + "'");
+  const std::string Png = Base + "-1.png";
+  // One thread: tesseract's own threads spin for minutes on a busy machine.
+  const std::string Got = sxtest::RunCommand("OMP_THREAD_LIMIT=1 tesseract '" + Png + "' - -l " + Lang + " 2>/dev/null", nullptr, 120);
+  std::multiset<std::string> Seen;
+  std::istringstream G(Got);
+  for (std::string W; G >> W;) Seen.insert(W);
+  std::istringstream S(Want);
+  int All = 0, Found = 0;
+  for (std::string W; S >> W; ++All) {
+    auto It = Seen.find(W);
+    if (It != Seen.end()) {
+      ++Found;
+      Seen.erase(It);
+    }
+  }
+  return All ? double(Found) / All : 0;
+}
+}  // namespace
+
+// Both roads of a document to PDF; pdftotext in its reading modes gives the
+// words as they are read, not mirrored ("ةيبرعلا") nor with lines reversed.
+TEST(PdfShapedText, RightToLeftDocumentsReadBackInReadingOrder) {
+  struct TCase {
+    const char* Fixture;
+    sxtest::THarnessInput Road;
+  } const Cases[] = {
+      {"bidi_arabic.rtf", sxtest::THarnessInput::Editor},
+      {"bidi_hebrew.rtf", sxtest::THarnessInput::Editor},
+      {"bidi_arabic.rtf", sxtest::THarnessInput::MainWindow},
+      {"bidi_hebrew.rtf", sxtest::THarnessInput::MainWindow},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Fixture) + sxtest::HarnessInputFlag(C.Road));
+    TTempDir Dir;
+    const auto R = sxtest::RunConvertHarness(Fixture(C.Fixture), "pdf", Dir.File("out"), C.Road);
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    ASSERT_EQ(R.Files.size(), 1u);
+    std::string Report;
+    EXPECT_TRUE(QpdfAccepts(R.Files[0], &Report)) << Report;
+    const std::string Want = FixtureWords(C.Fixture);
+    for (const char* Mode : {"", "-layout"}) EXPECT_EQ(ReadWords(PdfToText(R.Files[0], Mode)), Want) << "mode " << Mode;
+  }
+}
+
+// The glyphs written for an Arabic line are HarfBuzz's for the same string
+// in the same face: joining forms, in visual order, nothing reversed twice,
+// whether or not the engine's own reordering (BiDi) ran first.
+TEST(PdfShapedText, ArabicGlyphsAreHarfBuzzShapingOfTheLine) {
+  TFont Font;
+  Font.SetName("Noto Naskh Arabic");
+  Font.SetSize(20);
+  const auto Instance = FontInstanceAtEm(&Font, 1000);
+  ASSERT_TRUE(Instance);
+  if (Instance->FamilyName() != u"Noto Naskh Arabic") GTEST_SKIP() << "fonts-noto-core is not installed";
+  const std::vector<unsigned> Want = HarfBuzzGlyphs(Instance->FilePath(), Instance->FaceIndex(), Arabic);
+  ASSERT_FALSE(Want.empty());
+  // The isolated forms drawn one by one are the cmap's glyphs: shaping
+  // must have changed some of them.
+  for (bool BiDi : {false, true}) {
+    SCOPED_TRACE(BiDi ? "BiDi" : "platform order");
+    TTempDir Dir;
+    TgtPDFEngine E;
+    E.GetCompression()->Enabled = false;
+    E.SetBiDi(BiDi);
+    richtest::TDocBuilder B;
+    B.Para(Arabic, {}, Face(u"Noto Naskh Arabic"));
+    const std::string File = RenderDocument(E, B.Done(), Dir.File("arabic"));
+    EXPECT_EQ(ShownGlyphs(ReadFile(File)), Want);
+    EXPECT_EQ(ReadWords(PdfToText(File)), Words(UTF8Encode(Arabic)));
+  }
+}
+
+// An italic Arabic paragraph in a face without Arabic is drawn in a face
+// that has it, never as boxes or a gap, and reads back as its words.
+TEST(PdfShapedText, ItalicArabicInALatinFaceIsDrawnInAFaceWithArabic) {
+  TTempDir Dir;
+  const auto R = sxtest::RunConvertHarness(Fixture("bidi_arabic_italic.rtf"), "pdf", Dir.File("out"));
+  ASSERT_EQ(R.Status, 0) << R.Error;
+  ASSERT_EQ(R.Files.size(), 1u);
+  const std::string File = R.Files[0];
+  EXPECT_EQ(ReadWords(PdfToText(File)), FixtureWords("bidi_arabic_italic.rtf"));
+  // The face that carries the Arabic is embedded beside the document's.
+  const std::string Fonts = pdftest::Run("pdffonts '" + File + "'");
+  std::istringstream Rows(Fonts);
+  std::string Row, Carrier;
+  for (int I = 0; std::getline(Rows, Row); ++I)
+    if (I >= 2 && Row.find("Times") == std::string::npos && Row.find("Liberation") == std::string::npos) Carrier = Row;
+  EXPECT_NE(Carrier, "") << Fonts;
+  EXPECT_NE(Carrier.find("CID TrueType"), std::string::npos) << Fonts;
+  // No missing glyph stands in for a letter: none reads back as the
+  // replacement character in the fonts' Unicode maps.
+  const std::string Plain = pdftest::Run("qpdf --qdf --object-streams=disable '" + File + "' -");
+  EXPECT_EQ(Plain.find("<FFFD>"), std::string::npos) << "a missing glyph was drawn";
+}
+
+// OCR reads the pages as a person does: most of the words are found.
+TEST(PdfShapedText, OcrReadsArabicAndHebrewPages) {
+  struct TCase {
+    const char* Fixture;
+    const char* Lang;
+  } const Cases[] = {{"bidi_arabic.rtf", "ara"}, {"bidi_hebrew.rtf", "heb"}};
+  int Ran = 0;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Fixture);
+    TTempDir Dir;
+    const auto R = sxtest::RunConvertHarness(Fixture(C.Fixture), "pdf", Dir.File("out"));
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    ASSERT_EQ(R.Files.size(), 1u);
+    const double Share = OcrWordShare(R.Files[0], C.Lang, FixtureWords(C.Fixture), Dir.File("page"));
+    if (Share < 0) continue;
+    ++Ran;
+    EXPECT_GE(Share, 0.6);
+    std::printf("OCR %s: %.0f%% of the words\n", C.Fixture, Share * 100);
+  }
+  if (!Ran) GTEST_SKIP() << "tesseract with Arabic and Hebrew data is not installed";
+}

@@ -1,0 +1,85 @@
+// Right-to-left text in the SVG engine's pages: kept in reading order with
+// its direction, so a viewer shapes and orders it, and drawn where the
+// layout put it (rsvg-convert's picture read back by OCR).
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <sstream>
+#include "../../platform/richedit/Layout_TestSupport.h"
+#include "export/engine/RichEditTarget.h"
+#include "export/image/RasterSupport.h"
+#include "export/svg/SvgEngine.h"
+#include "platform/rtl/CodePages.h"
+
+using namespace raster;
+
+namespace {
+TRichCharFormat Face(const char16_t* Name) {
+  TRichCharFormat F;
+  F.Face = Name;
+  F.Size = 24;
+  return F;
+}
+
+std::string RenderLine(const std::string& Base, const std::u16string& Text) {
+  auto E = std::make_unique<TgtSVGEngine>(nullptr);
+  E->SetMeasurementUnit(muPixels);
+  E->GetPreferences()->SetShowSetupDialog(false);
+  E->GetPreferences()->SetOpenAfterCreate(false);
+  E->SetFileName(Base);
+  richtest::TDocBuilder B;
+  B.Para(Text, {}, Face(u"Arial"));
+  const TRichDocument Doc = B.Done();
+  TgtRichDocumentTarget Target(Doc);
+  E->BeginDoc();
+  E->RenderRichEdit(Target, 0, 25, 25, 700, 800);
+  E->EndDoc();
+  return Base + "1.svg";
+}
+
+// The text elements that hold letters, as "direction|anchor|text" lines.
+const char* const TextsScript = R"(
+import xml.etree.ElementTree as ET
+r = ET.parse(sys.argv[1]).getroot()
+ns = '{http://www.w3.org/2000/svg}'
+for t in r.iter(ns + 'text'):
+    s = ''.join(t.itertext())
+    if s.strip():
+        print(t.get('direction'), t.get('text-anchor'), s, sep='|')
+)";
+}  // namespace
+
+TEST(TgtSVGEngine, RightToLeftLinesAreWrittenInReadingOrderWithTheirDirection) {
+  struct TCase {
+    const char* Name;
+    std::u16string Text;
+    const char* Lang;
+  } const Cases[] = {
+      {"arabic", u"يولد جميع الناس أحرارا متساوين في الكرامة والحقوق", "ara"},
+      {"hebrew", u"כל בני האדם נולדו בני חורין ושווים בערכם ובזכויותיהם", "heb"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Dir = OutDir(std::string("svgrtl_") + C.Name);
+    const std::string File = RenderLine(Dir + "p", C.Text);
+    EXPECT_EQ(Py(TextsScript, File), "rtl|end|" + UTF8Encode(C.Text));
+    if (!HaveTool("/usr/bin/rsvg-convert") || !HaveTool("/usr/bin/tesseract")) continue;
+    int Status = -1;
+    RunCommand("rsvg-convert -z 2 -b white -o '" + File + ".png' '" + File + "' 2>&1", &Status);
+    ASSERT_EQ(Status, 0);
+    if (RunCommand("OMP_THREAD_LIMIT=1 tesseract --list-langs 2>&1").find(std::string("\n") + C.Lang) == std::string::npos) continue;
+    // One thread: tesseract's own threads spin for minutes on a busy machine.
+    const std::string Got = RunCommand("OMP_THREAD_LIMIT=1 tesseract '" + File + ".png' - -l " + C.Lang + " 2>/dev/null", nullptr, 120);
+    std::multiset<std::string> Seen;
+    std::istringstream G(Got);
+    for (std::string W; G >> W;) Seen.insert(W);
+    std::istringstream S(UTF8Encode(C.Text));
+    int All = 0, Found = 0;
+    for (std::string W; S >> W; ++All)
+      if (auto It = Seen.find(W); It != Seen.end()) {
+        ++Found;
+        Seen.erase(It);
+      }
+    EXPECT_GE(Found * 10, All * 6) << "OCR read: " << Got;
+  }
+}
