@@ -2,7 +2,7 @@
 # What shaping costs a conversion: a long Latin document and a long Arabic
 # one through the PDF and PNG roads of the conversion harness, for two
 # builds in the same run (e.g. the code before shaping and after), each
-# road run RUNS times; prints the median seconds of each.
+# road run RUNS times, the builds taking turns; prints the median seconds.
 #   bench/shaping_roads.sh BASE_BUILD NEW_BUILD [RUNS] [PARAGRAPHS]
 set -e
 BASE=${1:?build folder of the code to compare with}
@@ -33,21 +33,25 @@ EOF
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
-road() {  # BUILD DOC FORMAT -> median seconds
-  for R in $(seq "$RUNS"); do
-    rm -rf "$WORK/out"; mkdir -p "$WORK/out"
-    S=$(date +%s.%N)
-    timeout 600 "$1/tests/tools/convert-harness" "$WORK/$2.rtf" "$3" "$WORK/out/doc.$3" >/dev/null 2>&1 || echo "failed: $1 $2 $3" >&2
-    E=$(date +%s.%N)
-    echo "$E - $S" | bc
-  done | median
+once() {  # BUILD DOC FORMAT -> seconds of one run
+  rm -rf "$WORK/out"; mkdir -p "$WORK/out"
+  S=$(date +%s.%N)
+  timeout 600 "$1/tests/tools/convert-harness" "$WORK/$2.rtf" "$3" "$WORK/out/doc.$3" >/dev/null 2>&1 || echo "failed: $1 $2 $3" >&2
+  E=$(date +%s.%N)
+  echo "$E - $S" | bc
 }
 
 printf '%-8s %-4s %10s %10s %8s\n' doc road base new change
 for DOC in latin arabic; do
   for FMT in pdf png; do
-    B=$(road "$BASE" "$DOC" "$FMT")
-    N=$(road "$NEW" "$DOC" "$FMT")
+    # The two builds take turns, so a busy machine weighs on both alike.
+    : >"$WORK/base.t"; : >"$WORK/new.t"
+    for R in $(seq "$RUNS"); do
+      once "$BASE" "$DOC" "$FMT" >>"$WORK/base.t"
+      once "$NEW" "$DOC" "$FMT" >>"$WORK/new.t"
+    done
+    B=$(median <"$WORK/base.t")
+    N=$(median <"$WORK/new.t")
     printf '%-8s %-4s %10.3f %10.3f %7.1f%%\n' "$DOC" "$FMT" "$B" "$N" "$(echo "($N - $B) * 100 / $B" | bc -l)"
   done
 done
