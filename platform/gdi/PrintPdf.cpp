@@ -578,7 +578,6 @@ BOOL TCairoDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const 
       while (NextCluster < AllClusters.size() && AllClusters[NextCluster].FirstGlyph < Run.FirstGlyph) ++NextCluster;
       for (; NextCluster < AllClusters.size() && AllClusters[NextCluster].EndGlyph <= Run.EndGlyph; ++NextCluster)
         Cs.push_back(AllClusters[NextCluster]);
-      if (Run.RightToLeft) std::reverse(Cs.begin(), Cs.end());
       for (const TGlyphCluster& C : Cs) {
         const std::string Bytes = UTF8Encode(WideString(Str + C.FirstUnit, C.EndUnit - C.FirstUnit));
         Clusters.push_back({int(Bytes.size()), int(C.EndGlyph - C.FirstGlyph)});
@@ -607,7 +606,7 @@ BOOL TCairoDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const 
       else
         cairo_show_text_glyphs(FCr, Utf8.data(), int(Utf8.size()), Glyphs.data(), int(Glyphs.size()),
                                Clusters.data(), int(Clusters.size()),
-                               Run.RightToLeft ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD : cairo_text_cluster_flags_t(0));
+                               cairo_text_cluster_flags_t(0));
     }
   }
   if (Tm.tmUnderlined || Tm.tmStruckOut) {

@@ -316,6 +316,8 @@ TEST(TextShaping, MeasuringAgreesWithDrawing) {
     ASSERT_TRUE(GetTextExtentExPointW(Dc, C.Text.c_str(), N, 100000, &Fit, Ends.data(), &Size));
     EXPECT_EQ(Fit, N);
     EXPECT_EQ(Ends.back(), Size.cx);
+    // The joined forms' widths, not the isolated letters'.
+    EXPECT_EQ(Size.cx, int(std::lround(ShapeText(*TFontInstance::Get(Font(C.Family, -24)), C.Text).Width)));
     EXPECT_TRUE(std::is_sorted(Ends.begin(), Ends.end()));
     // The pen moves by what the text measures.
     SetTextAlign(Dc, TA_BASELINE | TA_UPDATECP);
