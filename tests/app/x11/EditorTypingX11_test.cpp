@@ -28,43 +28,6 @@ namespace fs = std::filesystem;
 
 constexpr int RunSeconds = 180;
 
-// The page's characters: its bytes in the charset it declares, character
-// references resolved.
-std::string PageChars(const std::string& Page) {
-  const bool Utf8 = Page.find("charset=utf-8") != std::string::npos || Page.find("charset=UTF-8") != std::string::npos;
-  const std::string Chars = Utf8 ? Page : UTF8Encode(AnsiToWide(Page, 1252));
-  std::string Out;
-  for (size_t I = 0; I < Chars.size(); ++I) {
-    if (Chars[I] == '<') {
-      const size_t End = Chars.find('>', I);
-      if (End == std::string::npos) break;
-      I = End;
-      continue;
-    }
-    const size_t End = Chars.compare(I, 2, "&#") == 0 ? Chars.find(';', I) : std::string::npos;
-    if (End != std::string::npos && End - I < 10) {
-      const unsigned long Code = std::stoul(Chars.substr(I + 2, End - I - 2));
-      WideString W;
-      if (Code >= 0x10000) {
-        W += char16_t(0xD800 + ((Code - 0x10000) >> 10));
-        W += char16_t(0xDC00 + ((Code - 0x10000) & 0x3FF));
-      } else {
-        W += char16_t(Code);
-      }
-      Out += UTF8Encode(W);
-      I = End;
-      continue;
-    }
-    if (Chars.compare(I, 6, "&nbsp;") == 0) {
-      Out += ' ';
-      I += 5;
-      continue;
-    }
-    Out += Chars[I];
-  }
-  return Out;
-}
-
 class EditorTypingX11Test : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -149,7 +112,7 @@ TEST_F(EditorTypingX11Test, TextTypedInEveryScriptReachesTheDocumentAndTheFindBo
   EXPECT_EQ(CopiedText(), Typed) << "the window: " << Editor << "\nthe program said:\n" << Log();
 
   Session->Tap(XK_F5);
-  EXPECT_TRUE(WaitUntil([&] { return PageChars(Converted()).find(Typed) != std::string::npos; }, 60000))
+  EXPECT_TRUE(WaitUntil([&] { return x11test::PageText(Converted()).find(Typed) != std::string::npos; }, 60000))
       << "F5's page holds the typed text; the page:\n" << Converted() << "\nthe program said:\n" << Log();
 
   // Back in the input editor, at the end of the text; Ctrl+F and "мир"

@@ -1,8 +1,8 @@
 // ProgramX11Support.h — what the tests that run the built program on the
 // X session share: the X headers, the program laid out in a folder of its
 // own, a child started in a process group of its own with its output in a
-// log, its end awaited or forced, and a window's size and the text-dark
-// pixels in it.
+// log, its end awaited or forced, a window's size and the text-dark
+// pixels in it, and the text of a page the program wrote.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/x11/X11Session.h"
 
 // The X headers, with the two names the window system's headers also use
@@ -178,6 +179,47 @@ inline int DarkPixels(TX11Session* ASession, unsigned long W, int X, int Y, int 
     if (Lum < 3 * 128) ++N;
   }
   return N;
+}
+
+// The page's text as UTF-8: its bytes in the charset it declares (UTF-8 or
+// windows-1252), character references resolved, tags left out.
+inline std::string PageText(const std::string& Page) {
+  const bool Utf8 = Page.find("charset=utf-8") != std::string::npos || Page.find("charset=UTF-8") != std::string::npos;
+  const std::string Chars = Utf8 ? Page : UTF8Encode(AnsiToWide(Page, 1252));
+  std::string Out;
+  for (size_t I = 0; I < Chars.size(); ++I) {
+    // Tags are no text (a run of another script is a font of its own).
+    if (Chars[I] == '<') {
+      const size_t End = Chars.find('>', I);
+      if (End == std::string::npos) break;
+      I = End;
+      continue;
+    }
+    if (Chars.compare(I, 2, "&#") == 0) {
+      const size_t End = Chars.find(';', I);
+      if (End != std::string::npos && End - I < 10) {
+        const bool Hex = Chars[I + 2] == 'x' || Chars[I + 2] == 'X';
+        const unsigned long Code = std::stoul(Chars.substr(I + (Hex ? 3 : 2), End - I - (Hex ? 3 : 2)), nullptr, Hex ? 16 : 10);
+        WideString W;
+        if (Code >= 0x10000) {
+          W += char16_t(0xD800 + ((Code - 0x10000) >> 10));
+          W += char16_t(0xDC00 + ((Code - 0x10000) & 0x3FF));
+        } else {
+          W += char16_t(Code);
+        }
+        Out += UTF8Encode(W);
+        I = End;
+        continue;
+      }
+    }
+    if (Chars.compare(I, 6, "&nbsp;") == 0) {
+      Out += ' ';
+      I += 5;
+      continue;
+    }
+    Out += Chars[I];
+  }
+  return Out;
 }
 
 }  // namespace x11test

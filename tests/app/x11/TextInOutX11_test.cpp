@@ -33,46 +33,6 @@ constexpr int RunSeconds = 180;
 const char* const Text = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xB5 "
                          "\xE4\xB8\xAD\xE6\x96\x87 \xE3\x81\xB2\xE3\x82\x89\xE3\x81\x8C\xE3\x81\xAA";
 
-// The page's text as UTF-8: its bytes in the charset it declares (UTF-8 or
-// windows-1252), character references resolved, tags left out.
-std::string PageText(const std::string& Page) {
-  const bool Utf8 = Page.find("charset=utf-8") != std::string::npos || Page.find("charset=UTF-8") != std::string::npos;
-  const std::string Chars = Utf8 ? Page : UTF8Encode(AnsiToWide(Page, 1252));
-  std::string Out;
-  for (size_t I = 0; I < Chars.size(); ++I) {
-    // Tags are no text (a run of another script is a font of its own).
-    if (Chars[I] == '<') {
-      const size_t End = Chars.find('>', I);
-      if (End == std::string::npos) break;
-      I = End;
-      continue;
-    }
-    if (Chars.compare(I, 2, "&#") == 0) {
-      const size_t End = Chars.find(';', I);
-      if (End != std::string::npos && End - I < 10) {
-        const bool Hex = Chars[I + 2] == 'x' || Chars[I + 2] == 'X';
-        const unsigned long Code = std::stoul(Chars.substr(I + (Hex ? 3 : 2), End - I - (Hex ? 3 : 2)), nullptr, Hex ? 16 : 10);
-        WideString W;
-        if (Code >= 0x10000) {
-          W += char16_t(0xD800 + ((Code - 0x10000) >> 10));
-          W += char16_t(0xDC00 + ((Code - 0x10000) & 0x3FF));
-        } else {
-          W += char16_t(Code);
-        }
-        Out += UTF8Encode(W);
-        I = End;
-        continue;
-      }
-    }
-    if (Chars.compare(I, 6, "&nbsp;") == 0) {
-      Out += ' ';
-      I += 5;
-      continue;
-    }
-    Out += Chars[I];
-  }
-  return Out;
-}
 
 class TextInOutX11Test : public ::testing::Test {
 protected:
@@ -156,7 +116,7 @@ TEST_F(TextInOutX11Test, AnotherProgramsClipboardPastesWholeAndConverts) {
   const std::string Picture = Shot(Main, "x11-text-pasted.png");
   std::cout << "the input editor after the paste: " << Picture << "\n";
   Session->Tap(XK_F5);
-  EXPECT_TRUE(WaitUntil([&] { return PageText(Converted()).find(Text) != std::string::npos; }, 60000))
+  EXPECT_TRUE(WaitUntil([&] { return x11test::PageText(Converted()).find(Text) != std::string::npos; }, 60000))
       << "F5 converts the pasted text whole; the page:\n" << Converted() << "\nthe program said:\n" << Log()
       << "\nthe window: " << Picture;
 }
@@ -168,9 +128,9 @@ TEST_F(TextInOutX11Test, AUtf8TextFileConvertsFromTheCommandLine) {
   ASSERT_GE(Pid, 0);
   const unsigned long Main = MainWindow();
   ASSERT_NE(Main, 0u) << "the main window did not come up; the program said:\n" << Log();
-  EXPECT_TRUE(WaitUntil([&] { return PageText(Converted()).find(Text) != std::string::npos; }, 60000))
+  EXPECT_TRUE(WaitUntil([&] { return x11test::PageText(Converted()).find(Text) != std::string::npos; }, 60000))
       << "the file converts whole; the page:\n" << Converted() << "\nthe program said:\n" << Log();
-  EXPECT_NE(PageText(Converted()).find("caf\xC3\xA9"), std::string::npos) << Converted();
+  EXPECT_NE(x11test::PageText(Converted()).find("caf\xC3\xA9"), std::string::npos) << Converted();
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   std::cout << "the input editor holding the file: " << Shot(Main, "x11-text-file.png") << "\n";
 }
