@@ -12,6 +12,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/JpegCodec.h"
 #include "platform/gdi/PngCodec.h"
+#include "platform/richedit/RichBidi.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -266,8 +267,10 @@ private:
   // PictureDrop: how much lower than the text the line's pictures stand.
   void DrawLine(const TRichParagraph& Para, int Left, int Top, const TRichLine& Line, int PictureDrop) {
     const int Baseline = Top + Line.Baseline;
+    const bool ParaRtl = Para.Format && Para.Format->RightToLeft;
     int Space = 0;   // justified spaces met so far on the line
-    for (const TRichLineItem& It : Line.Items) {
+    for (std::size_t K = 0; K < Line.Items.size(); ++K) {
+      const TRichLineItem& It = Line.Items[K];
       const Integer Cp = Para.FirstCp + It.Start;
       if (Cp >= FLimit) break;
       const TRichCharFormat& F = FormatOf(It.Format);
@@ -278,16 +281,71 @@ private:
         continue;
       }
       if (It.Kind != TRichLineItem::TKind::Text) continue;
-      const Integer Count = std::min<Integer>(It.Length, FLimit - Cp);
       TJustify J;
       J.Extra = Line.JustifyExtra;
       J.Spaces = Line.JustifySpaces;
       J.Before = Space;
+      if (const std::size_t End = OneStringEnd(Para, Line, K, ParaRtl); End > K + 1) {
+        // Pieces of one format that the text layer orders by itself: one
+        // call, so that the line reaches a recording target as one text.
+        const TRichLineItem& Last = Line.Items[End - 1];
+        int X = It.X;
+        std::vector<int> Units;
+        for (std::size_t M = K; M < End; ++M) {
+          const TRichLineItem& Piece = Line.Items[M];
+          if (M > K && F.HasBackground && Piece.Width > 0)
+            Fill(PxRect(Left + Piece.X, Top, Left + Piece.X + Piece.Width, Top + Line.Height), F.Background);
+          X = std::min(X, Piece.X);
+          const std::vector<int> A =
+              UnitAdvances(Para.Text.substr(std::size_t(Piece.Start), std::size_t(Piece.Length)), Piece.Format);
+          Units.insert(Units.end(), A.begin(), A.end());
+          J.Mine += Piece.Spaces;
+        }
+        DrawText(Para.Text.substr(std::size_t(It.Start), std::size_t(Last.Start + Last.Length - It.Start)),
+                 It.Format, Left + X, Baseline, J, ParaRtl, &Units);
+        Space += J.Mine;
+        K = End - 1;
+        continue;
+      }
+      const Integer Count = std::min<Integer>(It.Length, FLimit - Cp);
       J.Mine = It.Spaces;
       DrawText(Para.Text.substr(std::size_t(It.Start), std::size_t(Count)), It.Format, Left + It.X, Baseline, J,
                It.RightToLeft());
       Space += It.Spaces;
     }
+  }
+
+  // The layout splits a line at every change of direction; a single call
+  // orders one string the same way when the pieces share a format, follow
+  // one another in the text, stand side by side, and the string's own
+  // levels (in the paragraph's direction) are the layout's. The end of such
+  // a stretch from item K, or K + 1 when there is none.
+  std::size_t OneStringEnd(const TRichParagraph& Para, const TRichLine& Line, std::size_t K, bool ParaRtl) {
+    const TRichLineItem& First = Line.Items[K];
+    std::size_t End = K + 1;
+    int From = First.X, To = First.X + First.Width, Width = First.Width;
+    while (End < Line.Items.size()) {
+      const TRichLineItem& Next = Line.Items[End];
+      const TRichLineItem& Prev = Line.Items[End - 1];
+      if (Next.Kind != TRichLineItem::TKind::Text || Next.Format != First.Format ||
+          Next.Start != Prev.Start + Prev.Length || Para.FirstCp + Next.Start + Next.Length > FLimit)
+        break;
+      From = std::min(From, Next.X);
+      To = std::max(To, Next.X + Next.Width);
+      Width += Next.Width;
+      ++End;
+    }
+    if (End == K + 1 || Para.FirstCp + First.Start + First.Length > FLimit) return K + 1;
+    if (To - From != Width) return K + 1;   // another piece stands between them
+    const TRichLineItem& Last = Line.Items[End - 1];
+    const std::u16string Text =
+        Para.Text.substr(std::size_t(First.Start), std::size_t(Last.Start + Last.Length - First.Start));
+    const std::vector<Byte> Levels = RichBidiLevels(Text, ParaRtl, {});
+    std::size_t U = 0;
+    for (std::size_t M = K; M < End; ++M)
+      for (Integer I = 0; I < Line.Items[M].Length; ++I, ++U)
+        if (Levels[U] != Line.Items[M].Level) return K + 1;
+    return End;
   }
 
   // A turned cell: upwards, lines from the left (the text's start at the
@@ -352,24 +410,23 @@ private:
   // A right-to-left piece is drawn with a right-to-left reading order, so
   // the text layer runs its characters from the right inside the piece;
   // the dx array stays in the text's own order.
+  // Units, when given, are the advances of Text's units in target pixels
+  // (UnitAdvances of each piece it joins).
   void DrawText(const std::u16string& Text, Integer Format, int X, int Baseline, const TJustify& J,
-                bool RightToLeft = false) {
+                bool RightToLeft = false, const std::vector<int>* Units = nullptr) {
     if (Text.empty()) return;
     const TRichCharFormat& F = FormatOf(Format);
     const auto& Measure = FLayout.Fonts().Get(SafeFormat(Format), F);
     const TDcFont& Font = Select(Format);
     SetTextColor(FDc, F.AutoColor ? GetSysColor(COLOR_WINDOWTEXT) : F.Color);
-    // Text that shapes with its neighbours takes the advances the layout
-    // measured it with: the string's, not each unit's alone.
-    std::vector<int> Shaped;
-    if (std::any_of(Text.begin(), Text.end(), RichShapesWithNeighbours)) Shaped = Measure.Advances(Text);
+    const std::vector<int> Advances = Units && Units->size() == Text.size() ? *Units : UnitAdvances(Text, Format);
     std::vector<int> Dx(Text.size());
     double Pos = X;
     int Prev = FMap.LX(Pos);
     const int X0 = Prev;
     int Space = J.Before, Left = J.Mine;
     for (std::size_t I = 0; I < Text.size(); ++I) {
-      int Adv = !Shaped.empty() ? Shaped[I] : IsLowSurrogate(Text[I]) ? 0 : Measure.Advance(Text[I]);
+      int Adv = Advances[I];
       if (Left > 0 && J.Spaces > 0 && IsSpace(Text[I])) {
         Adv += int(J.Extra * (Space + 1) / J.Spaces - J.Extra * Space / J.Spaces);
         ++Space;
@@ -383,6 +440,17 @@ private:
     const double Sign = FMap.Ky < 0 ? -1 : 1;
     const int Y = int(std::lround(FMap.Y(Baseline - Measure.Shift) - Sign * Font.Ascent));
     ExtTextOutW(FDc, X0, Y, RightToLeft ? ETO_RTLREADING : 0, nullptr, Text.data(), UINT(Text.size()), Dx.data());
+  }
+
+  // The advances, target pixels, the layout gave a piece's units: text
+  // that shapes with its neighbours measures as a string, not each unit
+  // alone.
+  std::vector<int> UnitAdvances(const std::u16string& Text, Integer Format) {
+    const auto& Measure = FLayout.Fonts().Get(SafeFormat(Format), FormatOf(Format));
+    if (std::any_of(Text.begin(), Text.end(), RichShapesWithNeighbours)) return Measure.Advances(Text);
+    std::vector<int> Out(Text.size());
+    for (std::size_t I = 0; I < Text.size(); ++I) Out[I] = IsLowSurrogate(Text[I]) ? 0 : Measure.Advance(Text[I]);
+    return Out;
   }
 
   void DrawPicture(const TRichLineItem& It, int Left, int Baseline) {
