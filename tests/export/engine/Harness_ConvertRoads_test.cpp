@@ -471,13 +471,17 @@ TEST_F(THarnessRoads, LibreOfficeDocumentsKeepALinePerParagraphOnTheEditorRoad) 
   EXPECT_GT(Seen, 0);
 }
 
+struct TInkRow {
+  int Y, Left, Right;
+};
+
 // The left and right edges of the ink of each row of a page that has ink,
 // top to bottom.
-std::vector<std::pair<int, int>> InkRows(const fs::path& Bmp) {
+std::vector<TInkRow> InkRows(const fs::path& Bmp) {
   const std::vector<unsigned char> Bytes = sxtest::ReadFileBytes(Bmp);
   const TDib Dib = ReadBmp(Bytes.data(), Bytes.size());
   const std::vector<std::uint32_t> Px = DibToBgra32(Dib);
-  std::vector<std::pair<int, int>> Rows;
+  std::vector<TInkRow> Rows;
   for (int Y = 0; Y < Dib.Height(); ++Y) {
     int L = Dib.Width(), R = -1;
     for (int X = 0; X < Dib.Width(); ++X)
@@ -485,17 +489,25 @@ std::vector<std::pair<int, int>> InkRows(const fs::path& Bmp) {
         L = std::min(L, X);
         R = X + 1;
       }
-    if (R >= 0) Rows.push_back({L, R});
+    if (R >= 0) Rows.push_back({Y, L, R});
   }
   return Rows;
 }
 
 // The ink's edges over rows [From, To) of Rows.
-std::pair<int, int> InkOf(const std::vector<std::pair<int, int>>& Rows, std::size_t From, std::size_t To) {
+std::pair<int, int> InkOf(const std::vector<TInkRow>& Rows, std::size_t From, std::size_t To) {
   std::pair<int, int> E{1 << 30, -1};
   for (std::size_t K = From; K < To && K < Rows.size(); ++K)
-    E = {std::min(E.first, Rows[K].first), std::max(E.second, Rows[K].second)};
+    E = {std::min(E.first, Rows[K].Left), std::max(E.second, Rows[K].Right)};
   return E;
+}
+
+// The ink's edges over the page's first Height pixel rows of text, from its
+// topmost ink down: the top of the first line, whatever its size.
+std::pair<int, int> InkOfTop(const std::vector<TInkRow>& Rows, int Height) {
+  std::size_t To = 0;
+  while (To < Rows.size() && Rows[To].Y < Rows.front().Y + Height) ++To;
+  return InkOf(Rows, 0, To);
 }
 
 // A right-to-left document as LibreOffice writes it reaches the page right
@@ -515,8 +527,9 @@ TEST_F(THarnessRoads, RightToLeftParagraphsStandAtTheRightMarginOnEveryRoad) {
       ASSERT_FALSE(R.Files.empty());
       const auto Rows = InkRows(R.Files.front());
       ASSERT_GE(Rows.size(), 20u);
-      // The heading's first rows, and the English line's last, down from its x-height.
-      const auto Heading = InkOf(Rows, 0, 10), English = InkOf(Rows, Rows.size() - 8, Rows.size());
+      // The heading's top (the roads set it in different sizes: 6 rows stay
+      // within its line), and the English line's last rows, down from its x-height.
+      const auto Heading = InkOfTop(Rows, 6), English = InkOf(Rows, Rows.size() - 8, Rows.size());
       EXPECT_GE(Heading.second, 585) << "the heading ends at the right margin";
       EXPECT_GT(Heading.first, 300) << "and is short";
       EXPECT_LE(English.first, 30) << "the English paragraph starts at the left margin";
