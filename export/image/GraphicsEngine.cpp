@@ -170,13 +170,14 @@ void TgtCustomGraphicsEngine::EncodeTextItem(TgtTextItem* Item) {
   SetBkMode(C->GetHandle(), BkMode);
   SetBkColor(C->GetHandle(), BkColor);
   const Integer X = RoundInt(Item->X), Y = RoundInt(Item->Y);
-  // Text recorded right to left is ordered as it was drawn: from the right.
+  // Text read right to left keeps its reading order: its punctuation and
+  // spaces stand on the side of the words they follow.
   const UINT Reading = Item->RightToLeft ? ETO_RTLREADING : 0;
   if (Item->GetClipped()) {
     const TgtDoubleRect& R = Item->ClipRect;
     const TRect Clip(RoundInt(R.Left), RoundInt(R.Top), RoundInt(R.Right), RoundInt(R.Bottom));
     // As the canvas's TextRect: clipped, the brush behind unless clear.
-    const UINT Options = ETO_CLIPPED | (C->Brush()->GetStyle() != bsClear ? ETO_OPAQUE : 0) | Reading;
+    const UINT Options = ETO_CLIPPED | Reading | (C->Brush()->GetStyle() != bsClear ? ETO_OPAQUE : 0);
     ExtTextOutW(C->GetHandle(), X, Y, Options, &Clip, Line.c_str(), UINT(Line.size()), nullptr);
   } else {
     ExtTextOutW(C->GetHandle(), X, Y, Reading, nullptr, Line.c_str(), UINT(Line.size()), nullptr);

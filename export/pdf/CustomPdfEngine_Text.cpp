@@ -85,6 +85,20 @@ TShapedText ShapeVisualText(const TFontInstance& Font, const WideString& Text) {
   return All;
 }
 
+// Whether text read right to left is set otherwise than written: its
+// characters change places (". " after a right-to-left word, "1948.") or a
+// bracket turns round. A simple font's string only runs left to right.
+bool ReadsOtherwiseRightToLeft(TFont* Font, const WideString& Text) {
+  if (Text.empty()) return false;
+  const std::shared_ptr<TFontInstance> Face = FontInstanceAtEm(Font, ShapingEm);
+  if (!Face) return false;
+  const TShapedText Ltr = ShapeText(*Face, Text, false), Rtl = ShapeText(*Face, Text, true);
+  if (Ltr.Glyphs.size() != Rtl.Glyphs.size()) return true;
+  for (std::size_t K = 0; K < Ltr.Glyphs.size(); ++K)
+    if (Ltr.Glyphs[K].Cluster != Rtl.Glyphs[K].Cluster || Ltr.Glyphs[K].Glyph != Rtl.Glyphs[K].Glyph) return true;
+  return false;
+}
+
 void AppendUnits(AnsiString& Hex, std::u16string_view Units) {
   static const char Digits[] = "0123456789ABCDEF";
   for (char16_t U : Units)
@@ -302,7 +316,10 @@ void TgtCustomPDFEngine::EncodeTextItem(TgtTextItem* Item) {
   // font of the same face (a Unicode charset marks it so).
   const bool Simple = gtIsSimpleCharset(Font.GetCharset());
   bool Composite = !Simple;
-  if (Simple && Font.GetCharset() != SYMBOL_CHARSET && HasUnmappable(Text, 1252)) {
+  // So does text read right to left that the simple font's string would
+  // set in the wrong order.
+  if (Simple && Font.GetCharset() != SYMBOL_CHARSET &&
+      (HasUnmappable(Text, 1252) || (Item->RightToLeft && !FBiDi && ReadsOtherwiseRightToLeft(&Font, Text)))) {
     Font.SetCharset(CompositeCharset);
     Composite = true;
   }

@@ -264,10 +264,58 @@ void ShapeItem(const TItem& It, std::u16string_view Text, const std::vector<TCod
   hb_buffer_destroy(B);
 }
 
+// Simple text read right to left keeps its glyphs but not their order:
+// the punctuation and spaces at its ends (all of it, when it has no
+// letters) take the right-to-left direction, while words and numbers stay
+// left to right. A "." or ". " between right-to-left words, drawn alone,
+// then stands on the side of the word it follows. Brackets running right
+// to left take their mirrored glyph, as the shaper gives them.
+void OrderSimpleRightToLeft(const TFontInstance& Font, TShapedText& T, std::u16string_view Text) {
+  if (Text.empty()) return;
+  // Simple units are never surrogates: one code point a unit.
+  const std::vector<TCodePoint> Cps = CodePoints(Text);
+  const std::vector<int> Levels = BidiLevels(Cps, true);
+  std::vector<TItem> Items;
+  for (std::size_t K = 0; K < Cps.size(); ++K) {
+    if (!Items.empty() && Items.back().Level == Levels[K]) Items.back().End = K + 1;
+    else Items.push_back({K, K + 1, nullptr, HB_SCRIPT_COMMON, Levels[K]});
+  }
+  std::vector<TShapedGlyph> Glyphs;
+  Glyphs.reserve(T.Glyphs.size());
+  for (std::size_t K : VisualOrder(Items)) {
+    const TItem& It = Items[K];
+    const bool Rtl = It.Level & 1;
+    for (std::size_t I = It.First; I < It.End; ++I) {
+      const std::size_t From = Rtl ? It.End - 1 - (I - It.First) : I;
+      TShapedGlyph G = T.Glyphs[From];
+      G.RightToLeft = Rtl;
+      FriBidiChar Mirror = 0;
+      if (Rtl && fribidi_get_mirror_char(FriBidiChar(Text[From]), &Mirror) && Mirror <= 0xFFFF) {
+        const TFontInstance::TGlyphRef M = Font.ResolveGlyph(char16_t(Mirror));
+        if (M.Glyph) {
+          G.Font = M.Font;
+          G.Glyph = M.Glyph;
+          G.Advance = M.Font->GlyphAdvance(M.Glyph);
+        }
+      }
+      Glyphs.push_back(G);
+    }
+  }
+  // Still one glyph per unit with the face's advances: Simple holds.
+  T.Glyphs = std::move(Glyphs);
+  T.Width = 0;
+  for (const TShapedGlyph& G : T.Glyphs) T.Width += G.Advance;
+}
+
 }  // namespace
 
 TShapedText ShapeText(const TFontInstance& Font, std::u16string_view Text, bool RightToLeftBase) {
-  if (!IsShapedFace(Font) || std::all_of(Text.begin(), Text.end(), IsSimpleUnit)) return SimpleText(Font, Text);
+  if (!IsShapedFace(Font)) return SimpleText(Font, Text);
+  if (std::all_of(Text.begin(), Text.end(), IsSimpleUnit)) {
+    TShapedText T = SimpleText(Font, Text);
+    if (RightToLeftBase) OrderSimpleRightToLeft(Font, T, Text);
+    return T;
+  }
   TShapedText T;
   T.Simple = false;
   const std::vector<TCodePoint> Cps = CodePoints(Text);

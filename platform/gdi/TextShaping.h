@@ -9,7 +9,8 @@
 //
 // Runs of simple text (Latin, Greek, Cyrillic, CJK without combining marks
 // or right-to-left characters) take a fast path: one glyph per code unit,
-// in logical order, with the advances the font engine gives.
+// in logical order, with the advances the font engine gives. Read right to
+// left, the same glyphs are only put in their visual order.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,8 @@ struct TShapedGlyph {
 struct TShapedText {
   std::vector<TShapedGlyph> Glyphs;  // in visual (drawing) order, left to right
   double Width = 0;                  // the advances' sum
-  bool Simple = true;                // one glyph per code unit, in logical order
+  bool Simple = true;                // one glyph per code unit, unshaped (in logical order
+                                     // unless read right to left)
 };
 
 // Shapes Text in Font. RightToLeftBase makes the paragraph's base direction

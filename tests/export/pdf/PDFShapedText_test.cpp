@@ -4,6 +4,7 @@
 // characters where the document's face has none, and the page as OCR reads it.
 #include <hb-ot.h>
 #include <hb.h>
+#include <cmath>
 #include <cstring>
 #include <regex>
 #include <set>
@@ -126,6 +127,40 @@ TEST(PdfShapedText, RightToLeftDocumentsReadBackInReadingOrder) {
     EXPECT_TRUE(QpdfAccepts(R.Files[0], &Report)) << Report;
     const std::string Want = FixtureWords(C.Fixture);
     for (const char* Mode : {"", "-layout"}) EXPECT_EQ(ReadWords(PdfToText(R.Files[0], Mode)), Want) << "mode " << Mode;
+  }
+}
+
+// In a right-to-left paragraph a period or comma after a word stands
+// against that word, on its left, and the space follows it: "والحقوق. وقد"
+// shows the period beside والحقوق, not beside وقد. pdftotext's boxes give
+// each such mark as a word of its own.
+TEST(PdfShapedText, RightToLeftPunctuationStandsAgainstTheWordItFollows) {
+  struct TBox {
+    double X0, Y0, X1;
+    std::string Text;
+  };
+  static const std::regex Word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+  for (const char* Name : {"rtl_arabic_libreoffice.rtf", "rtl_hebrew_libreoffice.rtf"}) {
+    SCOPED_TRACE(Name);
+    TTempDir Dir;
+    const auto R = sxtest::RunConvertHarness(Fixture(Name), "pdf", Dir.File("out"));
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    ASSERT_EQ(R.Files.size(), 1u);
+    const std::string Boxes = PdfToText(R.Files[0], "-bbox");
+    std::vector<TBox> All;
+    for (std::sregex_iterator It(Boxes.begin(), Boxes.end(), Word), E; It != E; ++It)
+      All.push_back({std::stod((*It)[1]), std::stod((*It)[2]), std::stod((*It)[3]), (*It)[4]});
+    int Marks = 0;
+    for (const TBox& M : All) {
+      if (M.Text != "." && M.Text != ",") continue;
+      ++Marks;
+      // The nearest word to its right on its line.
+      double Gap = 1e9;
+      for (const TBox& W : All)
+        if (&W != &M && std::abs(W.Y0 - M.Y0) < 6 && W.X0 >= M.X1 - 1) Gap = std::min(Gap, W.X0 - M.X1);
+      EXPECT_LT(Gap, 1.0) << "'" << M.Text << "' at x " << M.X0 << " stands apart from the word it follows";
+    }
+    EXPECT_GE(Marks, 2);
   }
 }
 

@@ -357,6 +357,43 @@ TEST(TextShaping, RightToLeftReadingOrdersAMixedLineFromTheRight) {
   EXPECT_EQ(A.Extent(Mixed), B.Extent(Mixed));
 }
 
+TEST(TextShaping, SimpleTextReadRightToLeftTakesItsVisualOrder) {
+  // A piece of a right-to-left line holding no right-to-left letter (the
+  // ". " after an Arabic word) still reads from the right: its neutrals
+  // turn round, words and numbers stay left to right, brackets mirror.
+  auto F = TFontInstance::Get(Font(u"Liberation Sans", -24));
+  struct TCase {
+    std::u16string Text;
+    std::vector<UINT> Clusters;   // left to right
+  } const Cases[] = {
+      {u". ", {1, 0}},
+      {u", ", {1, 0}},
+      {u"1948.", {4, 0, 1, 2, 3}},
+      {u"Paris", {0, 1, 2, 3, 4}},
+      {u"Paris, ", {6, 5, 0, 1, 2, 3, 4}},
+      {u" - ", {2, 1, 0}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Text.begin(), C.Text.end()));
+    const TShapedText Rtl = ShapeText(*F, C.Text, true), Ltr = ShapeText(*F, C.Text, false);
+    std::vector<UINT> Got, Logical;
+    for (const TShapedGlyph& G : Rtl.Glyphs) Got.push_back(G.Cluster);
+    for (const TShapedGlyph& G : Ltr.Glyphs) Logical.push_back(G.Cluster);
+    EXPECT_EQ(Got, C.Clusters);
+    EXPECT_TRUE(std::is_sorted(Logical.begin(), Logical.end())) << "read left to right nothing moves";
+    EXPECT_EQ(LogicalAdvances(Rtl, C.Text.size()), LogicalAdvances(Ltr, C.Text.size())) << "the same glyphs";
+  }
+  const TShapedText Open = ShapeText(*F, u"(", true);
+  ASSERT_EQ(Open.Glyphs.size(), 1u);
+  EXPECT_EQ(Open.Glyphs[0].Glyph, F->ResolveGlyph(u')').Glyph) << "an opening bracket read right to left faces left";
+  // Drawn: ". " read right to left puts the period's ink on the right.
+  TLineCanvas Ltr(Font(u"Liberation Sans", -24)), Rtl(Font(u"Liberation Sans", -24));
+  Ltr.Draw(u". ");
+  Rtl.Draw(u". ", ETO_RTLREADING);
+  const double Space = F->GlyphAdvance(F->ResolveGlyph(u' ').Glyph);
+  EXPECT_NEAR(Rtl.InkColumns().first, Ltr.InkColumns().first + Space, 1.0);
+}
+
 TEST(TextShaping, SimpleTextKeepsOneGlyphPerCharacter) {
   auto F = TFontInstance::Get(Font(u"Liberation Sans", -24));
   for (const std::u16string S : {u"Latin text, fi ffl", u"\u041F\u0440\u0438\u0432\u0435\u0442", u"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1",
