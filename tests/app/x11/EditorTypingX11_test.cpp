@@ -55,7 +55,8 @@ protected:
     LayoutChanged = true;
     ASSERT_EQ(sxtest::RunStatus(Session->Command(std::string("setxkbmap -layout ") + Layout), 20), 0) << Layout;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(sxtest::RunStatus(Session->Command("xdotool " + XdotoolArgs), 60), 0) << XdotoolArgs;
+    // The typing tool reads its text in the locale: the suite runs in C.
+    ASSERT_EQ(sxtest::RunStatus(Session->Command("LC_ALL=C.UTF-8 xdotool " + XdotoolArgs), 60), 0) << XdotoolArgs;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   // Select All, Copy: what another program reads from the clipboard.

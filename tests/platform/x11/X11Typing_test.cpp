@@ -74,7 +74,8 @@ protected:
     std::atomic<bool> Done{false};
     int Exit = -1;
     std::thread T([&] {
-      Exit = sxtest::RunStatus(Session->Command(Cmd), Seconds);
+      // The typing tool reads its text in the locale: the suite runs in C.
+      Exit = sxtest::RunStatus(Session->Command("LC_ALL=C.UTF-8 " + Cmd), Seconds);
       Done = true;
     });
     PumpUntil([&] { return Done.load(); }, Seconds * 1000 + 5000);
