@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <functional>
 #include <signal.h>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/x11/X11Session.h"
+#include "support/TestFiles.h"
 
 // The X headers, with the two names the window system's headers also use
 // renamed; included after every other header, for their macros.
@@ -220,6 +223,16 @@ inline std::string PageText(const std::string& Page) {
     Out += Chars[I];
   }
   return Out;
+}
+
+// Types XdotoolArgs with the keyboard layout switched to Layout first, as a
+// user switches it. The typing tool reads its text in the locale: the suite
+// runs in C, so it is given UTF-8.
+inline void TypeWithLayout(TX11Session* ASession, const char* Layout, const std::string& XdotoolArgs) {
+  ASSERT_EQ(sxtest::RunStatus(ASession->Command(std::string("setxkbmap -layout ") + Layout), 20), 0) << Layout;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(sxtest::RunStatus(ASession->Command("LC_ALL=C.UTF-8 xdotool " + XdotoolArgs), 60), 0) << XdotoolArgs;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
 }  // namespace x11test

@@ -54,11 +54,7 @@ protected:
   // Types with the layout switched to Layout first, as the user does.
   void TypeWith(const char* Layout, const std::string& XdotoolArgs) {
     LayoutChanged = true;
-    ASSERT_EQ(sxtest::RunStatus(Session->Command(std::string("setxkbmap -layout ") + Layout), 20), 0) << Layout;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // The typing tool reads its text in the locale: the suite runs in C.
-    ASSERT_EQ(sxtest::RunStatus(Session->Command("LC_ALL=C.UTF-8 xdotool " + XdotoolArgs), 60), 0) << XdotoolArgs;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x11test::TypeWithLayout(Session, Layout, XdotoolArgs);
   }
   std::string Shot(unsigned long W, const char* Png) {
     int Width = 0, Height = 0;
