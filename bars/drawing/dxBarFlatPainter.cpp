@@ -83,10 +83,10 @@ HBRUSH TdxBarItemControlFlatPainter::GetBarBrush() const { return dxBarDefaultSt
 HBRUSH TdxBarItemControlFlatPainter::GetCheckedBrush() const { return dxBarDefaultStyleBrushes().Brush(3); }
 HBRUSH TdxBarItemControlFlatPainter::GetPressedBrush() const { return dxBarDefaultStyleBrushes().Brush(4); }
 
-void TdxBarItemControlFlatPainter::DrawComboText(HDC DC, HBRUSH Brush, bool InEdit, const AnsiString& Text,
+void TdxBarItemControlFlatPainter::DrawComboText(HDC DC, HBRUSH Brush, bool InEdit, const WideString& Text,
                                                  const TRect& R) const {
   FillRect(DC, &R, Brush);
-  TextOutA(DC, R.Left + 2, R.Top + (InEdit ? 2 : 0), Text.c_str(), int(Text.size()));
+  TextOutW(DC, R.Left + 2, R.Top + (InEdit ? 2 : 0), Text.c_str(), int(Text.size()));
 }
 HBRUSH TdxBarItemControlFlatPainter::GetHotBrush() const { return dxBarDefaultStyleBrushes().Brush(5); }
 HBRUSH TdxBarItemControlFlatPainter::GetQuickControlBrush() const { return GetSysColorBrush(COLOR_WINDOW); }

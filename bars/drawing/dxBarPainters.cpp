@@ -55,6 +55,11 @@ void DrawTextIn(HDC DC, const AnsiString& S, TRect R, UINT Flags) {
   DrawTextA(DC, Copy.data(), int(Copy.size()), &R, Flags);
 }
 
+void DrawTextIn(HDC DC, const WideString& S, TRect R, UINT Flags) {
+  WideString Copy = S;
+  DrawTextW(DC, Copy.data(), int(Copy.size()), &R, Flags);
+}
+
 const TdxBarPaintSettings& DefaultSettings() {
   static const TdxBarPaintSettings S;
   return S;
@@ -856,7 +861,7 @@ void TdxBarItemControlPainter::DrawSubMenuExtras(const TdxBarPaintWindow& W, HDC
 
 // -- edits and combos -------------------------------------------------------
 
-void TdxBarItemControlPainter::DrawEditText(HDC DC, HBRUSH Brush, const AnsiString& Text, TRect R) const {
+void TdxBarItemControlPainter::DrawEditText(HDC DC, HBRUSH Brush, const WideString& Text, TRect R) const {
   FillRect(DC, &R, Brush);
   R = Deflated(R, 2, 0);
   AdjustEditTextRect(R);
@@ -865,10 +870,10 @@ void TdxBarItemControlPainter::DrawEditText(HDC DC, HBRUSH Brush, const AnsiStri
   SetBkMode(DC, Mode);
 }
 
-void TdxBarItemControlPainter::DrawComboText(HDC DC, HBRUSH Brush, bool /*InEdit*/, const AnsiString& Text,
+void TdxBarItemControlPainter::DrawComboText(HDC DC, HBRUSH Brush, bool /*InEdit*/, const WideString& Text,
                                              const TRect& R) const {
   FillRect(DC, &R, Brush);
-  TextOutA(DC, R.Left + 2, R.Top, Text.c_str(), int(Text.size()));
+  TextOutW(DC, R.Left + 2, R.Top, Text.c_str(), int(Text.size()));
 }
 
 int TdxBarItemControlPainter::CalcEditCaptionWidth(HDC DC, const AnsiString& Caption) const {

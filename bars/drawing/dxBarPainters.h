@@ -412,10 +412,10 @@ public:
   virtual void GetSubMenuItemBrush(const TdxBarPaintWindow& /*W*/, HBRUSH& /*Brush*/) const {}
   virtual HBRUSH GetSubMenuBrush() const;
   // Edits and combos.
-  virtual void DrawEditText(HDC DC, HBRUSH Brush, const AnsiString& Text, TRect R) const;
+  virtual void DrawEditText(HDC DC, HBRUSH Brush, const WideString& Text, TRect R) const;
   // A combo's entry: InEdit when it is the value in the edit area rather
   // than a row of the list.
-  virtual void DrawComboText(HDC DC, HBRUSH Brush, bool InEdit, const AnsiString& Text, const TRect& R) const;
+  virtual void DrawComboText(HDC DC, HBRUSH Brush, bool InEdit, const WideString& Text, const TRect& R) const;
   virtual int CalcEditCaptionWidth(HDC DC, const AnsiString& Caption) const;
   virtual void DrawEditBorder(const TdxBarItemPaint& C, HDC DC, bool Selected, TRect& R) const;
   virtual void DrawEditCaption(const TdxBarItemPaint& C, HDC DC, bool Selected, TRect& R) const;
@@ -578,7 +578,7 @@ public:
   virtual void DrawDropDownOwnerFrame(const TdxBarPaintWindow& W, HDC DC, const TRect& R, const TRect& Joint) const;
   virtual void FrameDropDownOwner(const TdxBarPaintWindow& W, HDC DC, const TRect& R) const;
   // The value in the edit area sits two pixels lower than a list row.
-  void DrawComboText(HDC DC, HBRUSH Brush, bool InEdit, const AnsiString& Text, const TRect& R) const override;
+  void DrawComboText(HDC DC, HBRUSH Brush, bool InEdit, const WideString& Text, const TRect& R) const override;
   virtual void FillDropDownOwnerGap(const TdxBarPaintWindow& W, HDC DC, const TRect& OwnerR,
                                     const TRect& Joint) const;
   virtual HBRUSH GetSubMenuSeparatorBrush(const TdxBarPaintWindow& W) const;
@@ -903,7 +903,7 @@ public:
   void DrawEditBorder(const TdxBarItemPaint& C, HDC DC, bool Selected, TRect& R) const override;
   void DrawEditValue(const TdxBarItemPaint& C, TCanvas* Canvas, const TdxBarEditTextDraw& DrawText,
                      const TRect& R) const override;
-  void DrawComboText(HDC DC, HBRUSH Brush, bool InEdit, const AnsiString& Text, const TRect& R) const override;
+  void DrawComboText(HDC DC, HBRUSH Brush, bool InEdit, const WideString& Text, const TRect& R) const override;
   void DrawSpinButton(const TdxBarItemPaint& C, HDC DC, bool Pressed, bool Hot, int Direction, int Size, int Offset,
                       const TRect& R) const override;
   void DrawSpinEditBorder(const TdxBarItemPaint&, HDC, TRect&) const override {}

@@ -324,7 +324,7 @@ void TdxBarItemControlXPPainter::DrawEditValue(const TdxBarItemPaint& C, TCanvas
   DrawEditValueIn(*C.Window, Canvas, TextColor, Fill, DrawText, R);
 }
 
-void TdxBarItemControlXPPainter::DrawComboText(HDC DC, HBRUSH Brush, bool InEdit, const AnsiString& Text,
+void TdxBarItemControlXPPainter::DrawComboText(HDC DC, HBRUSH Brush, bool InEdit, const WideString& Text,
                                                const TRect& R) const {
   TdxBarItemControlFlatPainter::Instance()->DrawComboText(DC, Brush, InEdit, Text, R);
 }

@@ -12,6 +12,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/ImageList.h"
+#include "platform/gdi/Text.h"
 #include "controls/base/cxClasses.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Filer.h"
@@ -280,9 +281,25 @@ void TdxBarImageCombo::WriteImageIndexes(TWriter* Writer) {
   Writer->WriteListEnd();
 }
 
+namespace {
+// The canvas's text calls for an entry's characters, which may be of any
+// script.
+TSize WideTextExtent(TCanvas* C, const WideString& Text) {
+  C->RequiredState({csHandleValid, csFontValid});
+  TSize Size;
+  GetTextExtentPoint32W(C->GetHandle(), Text.c_str(), int(Text.size()), &Size);
+  return Size;
+}
+
+void WideTextOut(TCanvas* C, Integer X, Integer Y, const WideString& Text) {
+  C->RequiredState({csHandleValid, csFontValid, csBrushValid});
+  ExtTextOutW(C->GetHandle(), X, Y, UINT(C->TextFlags), nullptr, Text.c_str(), UINT(Text.size()), nullptr);
+}
+}  // namespace
+
 void TdxBarImageCombo::DrawItem(TCanvas* C, Integer Index, const TRect& R, bool Focused, bool ListOpen) const {
   C->FillRect(R);
-  const AnsiString Text = Index < 0 ? GetText() : Items()->GetStrings(Index);
+  const WideString Text = Index < 0 ? GetWideText() : GetWideItem(Index);
   TRect Box{R.Left + 1, R.Top, R.Left + 1, R.Bottom};
   if (FImages) {
     const Integer W = FImages->GetWidth(), H = FImages->GetHeight();
@@ -296,7 +313,7 @@ void TdxBarImageCombo::DrawItem(TCanvas* C, Integer Index, const TRect& R, bool 
   }
   if (FShowText) {
     C->Brush()->SetStyle(bsClear);
-    C->TextOut(Box.Right + 2, (R.Top + R.Bottom - C->TextHeight(Text)) / 2, Text);
+    WideTextOut(C, Box.Right + 2, (R.Top + R.Bottom - WideTextExtent(C, Text).cy) / 2, Text);
     C->Brush()->SetStyle(bsSolid);
   }
   if (Focused) C->DrawFocusRect(R);
@@ -309,8 +326,8 @@ Integer TdxBarImageCombo::MeasureItem(TCanvas* C) const {
 }
 
 Integer TdxBarImageCombo::MeasureItemWidth(TCanvas* C, Integer Index) const {
-  const AnsiString Text = Index < 0 ? GetText() : Items()->GetStrings(Index);
-  Integer W = C->TextWidth(Text) + 2;
+  const WideString Text = Index < 0 ? GetWideText() : GetWideItem(Index);
+  Integer W = WideTextExtent(C, Text).cx + 2;
   if (FImages) W = (FShowText ? W : 0) + FImages->GetWidth() + 2;
   return W;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bars/drawing/dxBarPainters.h"
+#include "bars/items/dxBarComboStrings.h"
 #include "bars/model/dxBar.h"
 #include "bars/model/dxBarItemLinks.h"
 #include "bars/model/dxBarManager.h"
@@ -17,7 +18,9 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DcApi.h"
+#include "platform/gdi/Text.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
@@ -492,6 +495,16 @@ void TdxBarWindowItem::SetCurText(const AnsiString& Value) {
   else SetText(Value);
 }
 
+WideString TdxBarWindowItem::GetCurWideText() const {
+  if (TdxBarWinControl* C = dxBarEditingControl(this)) return C->GetWideText();
+  return GetWideText();
+}
+
+void TdxBarWindowItem::SetCurWideText(const WideString& Value) {
+  if (TdxBarWinControl* C = dxBarEditingControl(this)) C->EditWindow()->SetWideText(Value);
+  else SetWideText(Value);
+}
+
 void TdxBarWindowItem::CurChange() {
   if (OnCurChange) OnCurChange(this);
 }
@@ -511,9 +524,38 @@ void TdxBarWindowItem::KeyUp(Word& Key, TShiftState Shift) {
   if (OnKeyUp) OnKeyUp(this, Key, Shift);
 }
 
-void TdxBarWindowItem::SetText(const AnsiString& Value) {
-  if (FText == Value) return;
+WideString TdxBarWindowItem::GetWideText() const {
+  if (!FWideText.empty() && WideToAnsi(FWideText) == FText) return FWideText;
+  return AnsiToWide(FText);
+}
+
+WideString TdxBarWindowItem::IncomingWideText(const AnsiString& Value) const {
+  if (FIncomingChars && WideToAnsi(*FIncomingChars) == Value) return *FIncomingChars;
+  // ANSI text equal to Text changes nothing, whatever characters Text has.
+  if (Value == FText) return GetWideText();
+  return AnsiToWide(Value);
+}
+
+void TdxBarWindowItem::SetText(const AnsiString& Value) { StoreText(Value, IncomingWideText(Value)); }
+
+void TdxBarWindowItem::SetWideText(const WideString& Value) {
+  const WideString* Was = FIncomingChars;
+  FIncomingChars = &Value;
+  try {
+    SetText(WideToAnsi(Value));
+  } catch (...) {
+    FIncomingChars = Was;
+    throw;
+  }
+  FIncomingChars = Was;
+}
+
+void TdxBarWindowItem::StoreText(const AnsiString& Value, const WideString& Chars) {
+  // The handlers below may set a text of their own, ANSI or not.
+  FIncomingChars = nullptr;
+  if (FText == Value && GetWideText() == Chars) return;
   FText = Value;
+  FWideText = Chars;
   RepaintControls();
   Change();
   RepaintControls();
@@ -577,7 +619,7 @@ bool TdxBarButton::CanSelectByKey(const TdxBarItemLink* ALink) const {
 
 void TdxBarEdit::DrawEditText(TCanvas* Canvas, TdxBarItemLink* Link, const TRect& R) {
   TdxBarWinControl* E = dxBarEditingControl(this);
-  const AnsiString Text = E && E->ItemLink() == Link ? E->GetText() : GetText();
+  const WideString Text = E && E->ItemLink() == Link ? E->GetWideText() : GetWideText();
   Canvas->RequiredState({csHandleValid, csFontValid, csBrushValid});
   dxBarPainterOf(BarManager())->DrawEditText(Canvas->GetHandle(), Canvas->Brush()->GetHandle(), Text, R);
 }
@@ -680,7 +722,7 @@ void TCustomdxBarCombo::CloseDropDown() {
 // List combo
 
 TdxBarCustomCombo::TdxBarCustomCombo(TComponent* AOwner)
-    : TCustomdxBarCombo(AOwner), FItems(std::make_unique<TStringList>()) {
+    : TCustomdxBarCombo(AOwner), FItems(std::make_unique<TdxBarComboStrings>()) {
   FItems->OnChange = TNotifyEvent(this, &TdxBarCustomCombo::ItemsChanged);
   FList = new TdxBarDropDownListBox(this);
 }
@@ -698,6 +740,14 @@ void TdxBarCustomCombo::Published(TPublished<TdxBarCustomCombo>& P) {
   P.Property("OnMeasureItem", &TdxBarCustomCombo::OnMeasureItem, &TdxBarCustomCombo::OnMeasureItem);
 }
 
+TStringList* TdxBarCustomCombo::Items() const { return FItems.get(); }
+
+Integer TdxBarCustomCombo::AddWideItem(const WideString& S) { return FItems->AddWide(S); }
+
+void TdxBarCustomCombo::InsertWideItem(Integer Index, const WideString& S) { FItems->InsertWide(Index, S); }
+
+WideString TdxBarCustomCombo::GetWideItem(Integer Index) const { return FItems->GetWide(Index); }
+
 TCanvas* TdxBarCustomCombo::GetItemCanvas() const { return FItemCanvas ? FItemCanvas : FList->Canvas(); }
 
 void TdxBarCustomCombo::MeasureItem(Integer Index, Integer& Height) {
@@ -713,7 +763,11 @@ void TdxBarCustomCombo::MeasureItem(Integer Index, Integer& Height) {
 void TdxBarCustomCombo::MeasureItemWidth(Integer Index, Integer& Width) {
   TCanvas* C = GetItemCanvas();
   if (BarManager()) C->SetFont(dxBarMenuFont(BarManager()));
-  Width = C->TextWidth(Index >= 0 && Index < FItems->GetCount() ? FItems->GetStrings(Index) : GetText()) + 2;
+  const WideString S = Index >= 0 && Index < FItems->GetCount() ? FItems->GetWide(Index) : GetWideText();
+  C->RequiredState({csHandleValid, csFontValid});
+  TSize Size{};
+  GetTextExtentPoint32W(C->GetHandle(), S.c_str(), int(S.size()), &Size);
+  Width = Size.cx + 2;
 }
 
 void TdxBarCustomCombo::DrawItem(Integer Index, const TRect& R, TOwnerDrawState State) {
@@ -728,7 +782,7 @@ void TdxBarCustomCombo::DrawItem(Integer Index, const TRect& R, TOwnerDrawState 
     C->Brush()->SetColor(Selected ? clHighlight : clWindow);
     C->Font()->SetColor(Selected ? clHighlightText : clWindowText);
   }
-  const AnsiString S = Index < 0 ? GetText() : Index < FItems->GetCount() ? FItems->GetStrings(Index) : AnsiString();
+  const WideString S = Index < 0 ? GetWideText() : Index < FItems->GetCount() ? FItems->GetWide(Index) : WideString();
   // The look fills the row and writes the entry, on the canvas's tools.
   C->RequiredState({csHandleValid, csFontValid, csBrushValid});
   const HDC DC = C->GetHandle();
@@ -827,13 +881,15 @@ bool TdxBarCustomCombo::CheckKeyForDropDownWindow(Word Key, TShiftState Shift) {
   return Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN;
 }
 
-Integer TdxBarCustomCombo::FindItem(const AnsiString& T) const {
+Integer TdxBarCustomCombo::FindItem(const AnsiString& T) const { return FindWideItem(AnsiToWide(T)); }
+
+Integer TdxBarCustomCombo::FindWideItem(const WideString& T) const {
   if (T.empty()) return -1;
-  const AnsiString U = AnsiUpperCase(T);
+  const WideString U = WideUpperCase(T);
   Integer Best = -1;
   std::size_t Matched = 0;
   for (Integer I = 0; I < FItems->GetCount(); ++I) {
-    const AnsiString S = AnsiUpperCase(FItems->GetStrings(I));
+    const WideString S = WideUpperCase(FItems->GetWide(I));
     std::size_t K = 0;
     while (K < S.size() && K < U.size() && S[K] == U[K]) ++K;
     if (K > Matched) {
@@ -851,11 +907,11 @@ Integer TdxBarCustomCombo::GetCurItemIndex() const {
   return FItemIndex;
 }
 
-void TdxBarCustomCombo::SyncList(const AnsiString& Typed, Integer& CurIndex) {
-  if (CurIndex < 0 || CurIndex >= FItems->GetCount() || FItems->GetStrings(CurIndex) != Typed)
-    CurIndex = FindItem(Typed);
+void TdxBarCustomCombo::SyncList(const WideString& Typed, Integer& CurIndex) {
+  if (CurIndex < 0 || CurIndex >= FItems->GetCount() || FItems->GetWide(CurIndex) != Typed)
+    CurIndex = FindWideItem(Typed);
   if (!IsDroppedDown() || !FList->HandleAllocated()) return;
-  if (CurIndex >= 0 && AnsiCompareText(FItems->GetStrings(CurIndex), Typed) == 0) FList->SetItemIndex(CurIndex);
+  if (CurIndex >= 0 && WideCompareText(FItems->GetWide(CurIndex), Typed) == 0) FList->SetItemIndex(CurIndex);
   else {
     FList->SetItemIndex(-1);
     if (CurIndex >= 0) FList->SetTopIndex(CurIndex);
@@ -866,9 +922,10 @@ void TdxBarCustomCombo::SetItemIndex(Integer Value) {
   if (Value < 0 || Value >= FItems->GetCount()) Value = -1;
   if (FItemIndex == Value) return;
   FItemIndex = Value;
-  AnsiString NewText = Value < 0 ? AnsiString() : FItems->GetStrings(Value);
-  if (NewText != GetText()) {
-    TdxBarWindowItem::SetText(NewText);
+  const AnsiString NewText = Value < 0 ? AnsiString() : FItems->GetStrings(Value);
+  const WideString NewChars = Value < 0 ? WideString() : FItems->GetWide(Value);
+  if (NewText != GetText() || NewChars != GetWideText()) {
+    StoreText(NewText, NewChars);
   } else {
     // OnChange fires on every index change, also when the text stays.
     RepaintControls();
@@ -878,16 +935,29 @@ void TdxBarCustomCombo::SetItemIndex(Integer Value) {
 }
 
 void TdxBarCustomCombo::SetText(const AnsiString& Value) {
-  if (!(FItemIndex >= 0 && FItemIndex < FItems->GetCount() && FItems->GetStrings(FItemIndex) == Value))
-    FItemIndex = FItems->IndexOf(Value);
+  const WideString Chars = IncomingWideText(Value);
+  if (!(FItemIndex >= 0 && FItemIndex < FItems->GetCount() && FItems->GetStrings(FItemIndex) == Value &&
+        FItems->GetWide(FItemIndex) == Chars))
+    FItemIndex = IndexOfText(Value, Chars);
   TdxBarWindowItem::SetText(Value);
+}
+
+Integer TdxBarCustomCombo::IndexOfText(const AnsiString& Value, const WideString& Chars) const {
+  if (AnsiToWide(Value) == Chars) {
+    const Integer I = FItems->IndexOf(Value);
+    // An entry that only reads as Value in ANSI holds other characters.
+    if (I < 0 || FItems->GetWide(I) == Chars) return I;
+  }
+  for (Integer I = 0; I < FItems->GetCount(); ++I)
+    if (WideCompareText(FItems->GetWide(I), Chars) == 0) return I;
+  return -1;
 }
 
 void TdxBarCustomCombo::SetSorted(bool Value) {
   if (FSorted == Value) return;
   FSorted = Value;
   FItems->SetSorted(Value);
-  SetItemIndex(FItems->IndexOf(GetText()));
+  SetItemIndex(IndexOfText(GetText(), GetWideText()));
 }
 
 void TdxBarCustomCombo::ItemsChanged(TObject*) {

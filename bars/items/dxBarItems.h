@@ -15,6 +15,7 @@
 
 class TStringList;
 class TStrings;
+class TdxBarComboStrings;
 
 class TdxBarButton : public TdxBarItem {
   SX_CLASS(TdxBarButton, TdxBarItem)
@@ -263,8 +264,17 @@ public:
   explicit TdxBarWindowItem(TComponent* AOwner) : TdxBarItem(AOwner) {}
   static void Published(TPublished<TdxBarWindowItem>& P);
   bool CanClick() const override { return false; }
+  // Text is ANSI for callers and the stored form; the characters typed or
+  // set in any script stay beside it (GetWideText), where Text has '?' for
+  // what the ANSI code page lacks.
   const AnsiString& GetText() const { return FText; }
+  // Nothing happens when Value is Text already; else the characters become
+  // Value's.
   virtual void SetText(const AnsiString& Value);
+  WideString GetWideText() const;
+  // Text becomes Value's ANSI form through SetText (the kinds that adjust
+  // to a new text see it there), keeping Value's characters.
+  void SetWideText(const WideString& Value);
   // Starts editing in the first link whose control is shown (and, with
   // VisibleBarsOnly, whose bar window is visible): its toolbar takes the
   // keyboard with that control. EInvalidCast when that link is in a menu,
@@ -275,6 +285,9 @@ public:
   // While a link edits only its edit window takes the text (Text follows
   // when it is committed); otherwise Text.
   void SetCurText(const AnsiString& Value);
+  // The same two in characters of any script.
+  WideString GetCurWideText() const;
+  void SetCurWideText(const WideString& Value);
   // The editing control's notifications: typed text changed, the edit
   // window got or lost the focus, its keys (a key set to 0 goes no further).
   virtual void CurChange();
@@ -289,9 +302,21 @@ public:
 
 protected:
   void Change();
+  // The characters of a Value being set through SetText: those SetWideText
+  // hands on when Value is their ANSI form, else Text's own when Value is
+  // Text, else Value read in the ANSI code page. For the kinds' SetText
+  // before they pass Value on.
+  WideString IncomingWideText(const AnsiString& Value) const;
+  // Stores Value and its characters, then repaints and fires OnChange when
+  // either changed; no kind's SetText runs.
+  void StoreText(const AnsiString& Value, const WideString& Chars);
 
 private:
   AnsiString FText;
+  // Valid while its ANSI form is FText.
+  WideString FWideText;
+  // Set by SetWideText for the SetText it calls.
+  const WideString* FIncomingChars = nullptr;
 };
 
 class TCanvas;
@@ -381,7 +406,16 @@ public:
   explicit TdxBarCustomCombo(TComponent* AOwner);
   ~TdxBarCustomCombo() override;
   static void Published(TPublished<TdxBarCustomCombo>& P);
-  TStringList* Items() const { return FItems.get(); }
+  TStringList* Items() const;
+  // Entries in any script (typed text kept as a history, names of other
+  // scripts): added or inserted with their characters, which the list
+  // shows and the text takes when one is chosen; Items reads their ANSI
+  // form.
+  Integer AddWideItem(const WideString& S);
+  void InsertWideItem(Integer Index, const WideString& S);
+  // The entry's characters (its ANSI form read as such when it was added
+  // through Items).
+  WideString GetWideItem(Integer Index) const;
   Integer GetItemIndex() const { return FItemIndex; }
   // Out-of-range values become -1; OnChange fires on every index change.
   void SetItemIndex(Integer Value);
@@ -397,8 +431,10 @@ public:
   Integer GetItemHeight() const { return FItemHeight; }
   void SetItemHeight(Integer Value) { FItemHeight = Value < 0 ? 0 : Value; }
   // The first string with the longest common prefix with T (ignoring
-  // case); -1 for an empty T or when none starts alike.
+  // case); -1 for an empty T or when none starts alike. Entries compare by
+  // their characters.
   Integer FindItem(const AnsiString& T) const;
+  Integer FindWideItem(const WideString& T) const;
   // The index the user is at: the editing control's, else ItemIndex.
   Integer GetCurItemIndex() const;
   // The list window (created with the item, shown while dropped down).
@@ -426,7 +462,7 @@ public:
   // A row chosen in the list: ItemIndex takes it.
   virtual void ChooseItem(Integer Index) { SetItemIndex(Index); }
   // The list follows the typed text: the entry it names is highlighted.
-  void SyncList(const AnsiString& Typed, Integer& CurIndex);
+  void SyncList(const WideString& Typed, Integer& CurIndex);
   TdxBarDrawItemEvent OnDrawItem;
   TdxBarMeasureItemEvent OnMeasureItem;
 
@@ -436,10 +472,13 @@ protected:
 
 private:
   void ItemsChanged(TObject* Sender);
+  // The entry whose text is Value with the characters Chars: Items'
+  // own search for ANSI text, the characters' otherwise.
+  Integer IndexOfText(const AnsiString& Value, const WideString& Chars) const;
   Integer FDropDownCount = 8;
   Integer FDropDownWidth = 0;
   Integer FItemHeight = 0;
-  std::unique_ptr<TStringList> FItems;
+  std::unique_ptr<TdxBarComboStrings> FItems;
   Integer FItemIndex = -1;
   bool FSorted = false;
   TdxBarDropDownListBox* FList = nullptr;  // owned

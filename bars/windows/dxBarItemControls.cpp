@@ -647,6 +647,13 @@ bool TdxBarWinControl::Focused() const { return FEdit && FEdit->HandleAllocated(
 
 AnsiString TdxBarWinControl::GetText() const { return FEdit ? FEdit->GetText() : ItemText(); }
 
+WideString TdxBarWinControl::GetWideText() const { return FEdit ? FEdit->GetWideText() : ItemWideText(); }
+
+WideString TdxBarWinControl::CommittingWideText(const AnsiString& AText) const {
+  if (FCommittingChars && WideToAnsi(*FCommittingChars) == AText) return *FCommittingChars;
+  return AnsiToWide(AText);
+}
+
 void TdxBarWinControl::StartEditing() {
   if (FEdit || !FParent || !GetEnabled() || !FParent->HandleAllocated()) return;
   FEdit = new TdxBarEditWindow(FParent->GetPainter());
@@ -656,7 +663,7 @@ void TdxBarWinControl::StartEditing() {
   if (HFONT F = FParent->FontHandle()) SendMessageA(FEdit->Handle(), WM_SETFONT, WPARAM(F), 0);
   BoundsChanged();
   FSettingText = true;
-  FEdit->SetText(ItemText());
+  FEdit->SetWideText(ItemWideText());
   FSettingText = false;
   if (auto* E = dynamic_cast<TdxBarEdit*>(GetItem())) {
     FEdit->SetMaxLength(E->GetMaxLength());
@@ -677,13 +684,18 @@ void TdxBarWinControl::StartEditing() {
 void TdxBarWinControl::StopEditing(bool Accept) {
   if (!FEdit || FStopping) return;
   FStopping = true;
-  // The whole text, whatever its length.
-  AnsiString Text = FEdit->GetText();
+  // The whole text, whatever its length, and its characters.
+  const AnsiString Text = FEdit->GetText();
+  const WideString Chars = FEdit->GetWideText();
   TCustomdxBarControl* Bar = FParent;
   TcxObjectLinkGuard Alive(this);
   DestroyEditWindow();
   FStopping = false;
-  if (Accept) CommitText(Text);
+  if (Accept) {
+    FCommittingChars = &Chars;
+    CommitText(Text);
+    if (Alive.Alive()) FCommittingChars = nullptr;
+  }
   if (!Alive.Alive()) return;
   Repaint();
   if (FStayInMenuMode) return;
@@ -811,10 +823,18 @@ TRect TdxBarEditControl::EditRect() const {
 }
 
 void TdxBarEditControl::CommitText(const AnsiString& AText) {
-  if (TdxBarEdit* E = Edit(); E && !E->GetReadOnly()) E->SetText(AText);
+  if (TdxBarEdit* E = Edit(); E && !E->GetReadOnly()) E->SetWideText(CommittingWideText(AText));
 }
 
 AnsiString TdxBarEditControl::ItemText() const { return Edit() ? Edit()->GetText() : AnsiString(); }
+
+WideString TdxBarEditControl::ItemWideText() const {
+  // A kind that shows something else than the item's text (a mask) has it
+  // in ANSI.
+  const AnsiString Text = ItemText();
+  if (TdxBarEdit* E = Edit(); E && Text == E->GetText()) return E->GetWideText();
+  return AnsiToWide(Text);
+}
 
 void TdxBarEditControl::Draw(TCanvas* Canvas, const TRect& R, Integer) {
   if (IsRectEmpty(&R) || !FParent) return;
@@ -969,13 +989,13 @@ void TdxBarComboControl::SetCurrentIndex(Integer Index) {
     return;
   }
   FSettingText = true;
-  FEdit->SetText(Index >= 0 && Index < C->Items()->GetCount() ? C->Items()->GetStrings(Index) : C->GetText());
+  FEdit->SetWideText(Index >= 0 && Index < C->Items()->GetCount() ? C->GetWideItem(Index) : C->GetWideText());
   FSettingText = false;
   FEdit->SelectAll();
 }
 
 void TdxBarComboControl::SyncWithText() {
-  if (TdxBarCustomCombo* C = ListCombo(); C && FEdit) C->SyncList(FEdit->GetText(), FCurrentIndex);
+  if (TdxBarCustomCombo* C = ListCombo(); C && FEdit) C->SyncList(FEdit->GetWideText(), FCurrentIndex);
 }
 
 void TdxBarComboControl::StartEditing() {
@@ -1012,10 +1032,12 @@ bool TdxBarComboControl::MouseWheel(Integer Delta) {
 void TdxBarComboControl::CommitText(const AnsiString& AText) {
   TdxBarCustomCombo* C = ListCombo();
   if (!C || C->GetReadOnly()) return;
+  const WideString Chars = CommittingWideText(AText);
   // The entry stepped to (and still shown) is chosen by its index.
-  if (FCurrentIndex >= 0 && FCurrentIndex < C->Items()->GetCount() && C->Items()->GetStrings(FCurrentIndex) == AText)
+  if (FCurrentIndex >= 0 && FCurrentIndex < C->Items()->GetCount() && C->Items()->GetStrings(FCurrentIndex) == AText &&
+      C->GetWideItem(FCurrentIndex) == Chars)
     C->SetItemIndex(FCurrentIndex);
-  C->SetText(AText);
+  C->SetWideText(Chars);
 }
 
 AnsiString TdxBarComboControl::ItemText() const { return ListCombo() ? ListCombo()->GetText() : AnsiString(); }

@@ -9,6 +9,7 @@
 // control of its nearest registered ancestor).
 #pragma once
 #include "bars/model/dxBarTypes.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtl/Sets.h"
 #include "platform/rtl/ShortCuts.h"
@@ -205,6 +206,9 @@ public:
   void StopEditingAndStay(bool Accept = true);
   // The text of the edit window (whole, any length).
   AnsiString GetText() const;
+  // The same in characters of any script (the edit window keeps those its
+  // ANSI text has as '?').
+  WideString GetWideText() const;
 
   // Where the text is typed, in the bar window's client coordinates.
   virtual TRect EditRect() const;
@@ -212,6 +216,12 @@ public:
 protected:
   virtual void CommitText(const AnsiString& AText) = 0;
   virtual AnsiString ItemText() const = 0;
+  // The characters of ItemText: the item's own when ItemText is the item's
+  // text, else ItemText read in the ANSI code page.
+  virtual WideString ItemWideText() const { return AnsiToWide(ItemText()); }
+  // The characters of the text CommitText is committing: the edit window's
+  // when AText is their ANSI form, else AText read in the ANSI code page.
+  WideString CommittingWideText(const AnsiString& AText) const;
   virtual bool EditKey(WORD& Key);
   // The edit window's text changed while typing.
   virtual void EditTextChanged() {}
@@ -227,6 +237,7 @@ protected:
   bool FStopping = false;
   bool FSettingText = false;  // the control itself puts text into the window
   bool FStayInMenuMode = false;  // set by StopEditingAndStay
+  const WideString* FCommittingChars = nullptr;  // while CommitText runs
 };
 
 class TdxBarEditControl : public TdxBarWinControl {
@@ -243,6 +254,7 @@ public:
 protected:
   void CommitText(const AnsiString& AText) override;
   AnsiString ItemText() const override;
+  WideString ItemWideText() const override;
   virtual Integer ButtonWidth() const { return 0; }
   // In a menu, or with the item's ShowCaption, the caption stands left of
   // the edit box.

@@ -135,7 +135,7 @@ TEST(FlatCombos, EntryInTheEditAreaSitsTwoPixelsLower) {
     const HDC DC = Box.Canvas()->GetDC();
     SetTextColor(DC, RGB(0, 0, 0));
     SetBkMode(DC, TRANSPARENT);
-    P->DrawComboText(DC, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), InEdit, "HTML", {0, 2, 60, 22});
+    P->DrawComboText(DC, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), InEdit, u"HTML", {0, 2, 60, 22});
     for (int Y = 0; Y < 24; ++Y)
       for (int X = 0; X < 60; ++X)
         if (Box.Pixel(X, Y) == TColor(0)) return Y;

@@ -1,0 +1,168 @@
+#include "bars/items/dxBarComboStrings.h"
+
+#include <utility>
+#include "platform/rtl/CodePages.h"
+
+namespace {
+// Clears a pending pointer however the call it was set for ends.
+template <class T>
+class TResetGuard {
+public:
+  explicit TResetGuard(T*& Slot) : FSlot(Slot) {}
+  ~TResetGuard() { FSlot = nullptr; }
+  TResetGuard(const TResetGuard&) = delete;
+  TResetGuard& operator=(const TResetGuard&) = delete;
+
+private:
+  T*& FSlot;
+};
+}  // namespace
+
+WideString TdxBarComboStrings::TakePending(const AnsiString& S) {
+  WideString C;
+  if (FAssignFrom) {
+    if (FAssignNext < FAssignFrom->GetCount()) C = FAssignFrom->GetWide(FAssignNext);
+    ++FAssignNext;
+  } else if (FPending) {
+    C = *FPending;
+  }
+  FPending = nullptr;
+  // Kept only where they are more than the ANSI line gives back.
+  if (C.empty() || WideToAnsi(C) != S || AnsiToWide(S) == C) return {};
+  return C;
+}
+
+Integer TdxBarComboStrings::AddWide(const WideString& S) {
+  FPending = &S;
+  TResetGuard<const WideString> Reset(FPending);
+  return AddObject(WideToAnsi(S), nullptr);
+}
+
+void TdxBarComboStrings::InsertWide(Integer Index, const WideString& S) {
+  FPending = &S;
+  TResetGuard<const WideString> Reset(FPending);
+  InsertObject(Index, WideToAnsi(S), nullptr);
+}
+
+void TdxBarComboStrings::PutWide(Integer Index, const WideString& S) {
+  FPending = &S;
+  TResetGuard<const WideString> Reset(FPending);
+  Put(Index, WideToAnsi(S));
+}
+
+WideString TdxBarComboStrings::GetWide(Integer Index) const {
+  const AnsiString S = Get(Index);
+  const auto I = static_cast<std::size_t>(Index);
+  // While the list's own change notice runs the characters may not have
+  // caught up with the lines yet: only those that read as the line count.
+  if (I < FChars.size() && !FChars[I].empty() && WideToAnsi(FChars[I]) == S) return FChars[I];
+  return AnsiToWide(S);
+}
+
+Integer TdxBarComboStrings::AddObject(const AnsiString& S, TObject* AObject) {
+  const WideString C = TakePending(S);
+  const Integer Before = GetCount();
+  const Integer Result = TStringList::AddObject(S, AObject);
+  if (GetCount() > Before) {
+    FChars.resize(static_cast<std::size_t>(Before));
+    FChars.insert(FChars.begin() + Result, C);
+  }
+  return Result;
+}
+
+void TdxBarComboStrings::InsertObject(Integer Index, const AnsiString& S, TObject* AObject) {
+  const WideString C = TakePending(S);
+  const Integer Before = GetCount();
+  TStringList::InsertObject(Index, S, AObject);
+  FChars.resize(static_cast<std::size_t>(Before));
+  FChars.insert(FChars.begin() + Index, C);
+}
+
+void TdxBarComboStrings::Put(Integer Index, const AnsiString& S) {
+  const WideString C = TakePending(S);
+  TStringList::Put(Index, S);
+  FChars.resize(static_cast<std::size_t>(GetCount()));
+  FChars[static_cast<std::size_t>(Index)] = C;
+}
+
+void TdxBarComboStrings::Delete(Integer Index) {
+  TStringList::Delete(Index);
+  if (static_cast<std::size_t>(Index) < FChars.size()) FChars.erase(FChars.begin() + Index);
+}
+
+void TdxBarComboStrings::Clear() {
+  TStringList::Clear();
+  FChars.clear();
+}
+
+void TdxBarComboStrings::SwapChars(Integer Index1, Integer Index2) {
+  FChars.resize(static_cast<std::size_t>(GetCount()));
+  std::swap(FChars[static_cast<std::size_t>(Index1)], FChars[static_cast<std::size_t>(Index2)]);
+}
+
+void TdxBarComboStrings::Exchange(Integer Index1, Integer Index2) {
+  TStringList::Exchange(Index1, Index2);
+  SwapChars(Index1, Index2);
+}
+
+void TdxBarComboStrings::Move(Integer CurIndex, Integer NewIndex) {
+  if (CurIndex == NewIndex) return;
+  const WideString C = CurIndex >= 0 && CurIndex < GetCount() ? GetWide(CurIndex) : WideString();
+  // The line goes out and back in through Delete and InsertObject, which
+  // takes its characters along.
+  FPending = &C;
+  TResetGuard<const WideString> Reset(FPending);
+  TStringList::Move(CurIndex, NewIndex);
+}
+
+void TdxBarComboStrings::CustomSort(const TStringListSortCompare& Compare) {
+  if (GetSorted() || GetCount() < 2 || !Compare) return;
+  // One change notice for the whole sort, as the string list gives.
+  BeginUpdate();
+  try {
+    QuickSort(0, GetCount() - 1, Compare);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+// The string list's own sort, step for step, so that a list of this kind
+// sorts its lines into the same order; each exchange moves the characters.
+void TdxBarComboStrings::QuickSort(Integer L, Integer R, const TStringListSortCompare& Compare) {
+  Integer I;
+  do {
+    I = L;
+    Integer J = R;
+    Integer P = (L + R) >> 1;
+    do {
+      while (I < R && Compare(this, I, P) < 0) ++I;
+      while (J > L && Compare(this, J, P) > 0) --J;
+      if (I <= J) {
+        if (I != J) Exchange(I, J);
+        if (P == I)
+          P = J;
+        else if (P == J)
+          P = I;
+        ++I;
+        --J;
+      }
+    } while (I <= J);
+    if (L < J) QuickSort(L, J, Compare);
+    L = I;
+  } while (I < R);
+}
+
+void TdxBarComboStrings::Assign(TPersistent* Source) {
+  auto* From = dynamic_cast<const TdxBarComboStrings*>(Source);
+  if (!From || From == this) {
+    TStringList::Assign(Source);
+    return;
+  }
+  // The lines come back through AddObject in the source's order.
+  FAssignFrom = From;
+  FAssignNext = 0;
+  TResetGuard<const TdxBarComboStrings> Reset(FAssignFrom);
+  TStringList::Assign(Source);
+}
