@@ -3,12 +3,14 @@
 #include "../BarsTestSupport.h"
 #include "ExtItemsTestSupport.h"
 
+#include <vector>
 #include "platform/forms/ListCtrls.h"
 #include "platform/forms/Screen.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/ObjectText.h"
 
 namespace {
@@ -125,6 +127,35 @@ TEST_F(ImageComboTest, EntryWithoutImageKeepsItsTextAlignedInTheOpenList) {
   Z->DrawItem(1, {0, 0, 120, 20}, {});
   Z->SetItemCanvas(nullptr);
   EXPECT_EQ(FirstInk(B, 0, 20), EditPart);
+  Z->SetImages(nullptr);
+}
+
+// An entry of another script is drawn in its characters and measured by
+// them, beside its image: not as the question marks of its ANSI form.
+TEST_F(ImageComboTest, AnEntryOfAnyScriptIsDrawnInItsCharacters) {
+  TAnsiCodePageOverride Acp(1252);
+  auto* Z = NewItem<TdxBarImageCombo>("Zoom");
+  Z->Items()->Add("???");
+  Z->AddWideItem(u"\u5168\u4F53\u8868\u793A");  // four CJK characters, "????" in ANSI
+  Z->Items()->Add("????");
+  TImageList Images(nullptr);
+  Images.SetSize(16, 16);
+  Z->SetImages(&Images);
+  TBitmap B;
+  B.SetSize(140, 20);
+  TCanvas* C = B.Canvas();
+  C->Brush()->SetColor(clWhite);
+  C->Font()->SetColor(clBlack);
+  auto Pixels = [&](Integer Index) {
+    C->FillRect({0, 0, 140, 20});
+    Z->DrawItem(C, Index, {0, 0, 140, 20}, false, true);
+    std::vector<TColor> P;
+    for (int Y = 0; Y < 20; ++Y)
+      for (int X = 0; X < 140; ++X) P.push_back(C->GetPixel(X, Y));
+    return P;
+  };
+  EXPECT_NE(Pixels(1), Pixels(2)) << "the CJK entry is not drawn as \"????\"";
+  EXPECT_NE(Z->MeasureItemWidth(C, 1), Z->MeasureItemWidth(C, 2));
   Z->SetImages(nullptr);
 }
 
