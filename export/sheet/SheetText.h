@@ -6,7 +6,9 @@
 // file's labels are LMBCS, Lotus's multi-byte set: code page 850 for the
 // single bytes, the Unicode group for the rest of the basic plane (but the
 // private-use area, which its readers drop). A WB1
-// notebook's labels are Latin-1, all its readers have in common.
+// notebook names no code page anywhere: its labels are Latin-1, as gnumeric
+// reads them (LibreOffice reads them as code page 437, and no reader
+// takes a code page for them from the file).
 // A character a format cannot carry becomes "?" and is counted; so does a
 // private-use one (a symbol font's glyph code), whose meaning no reader
 // shares, and so does each character a label's length limit cuts off.

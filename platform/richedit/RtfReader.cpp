@@ -258,6 +258,9 @@ TRichDocument TRtfParser::Run() {
         break;
       case '\r':
       case '\n':
+      case '\0':
+        // A NUL byte is no character of the document (other readers pass
+        // over it): it neither shows nor counts as a \u's fallback.
         ++FPos;
         break;
       default:
@@ -583,9 +586,11 @@ void TRtfParser::TextChunk() {
     return;
   }
   const size_t Start = FPos;
+  bool HasNul = false;
   while (FPos < N) {
     const char C = FIn[FPos];
     if (C == '{' || C == '}' || C == '\\' || C == '\r' || C == '\n') break;
+    HasNul |= C == '\0';
     ++FPos;
   }
   if (D == TDest::Ignore || D == TDest::UprFallback || D == TDest::Numbering ||
@@ -596,16 +601,24 @@ void TRtfParser::TextChunk() {
   if (D == TDest::NestProps &&
       std::all_of(FIn.begin() + Int64(Start), FIn.begin() + Int64(FPos), [](char C) { return C == ' ' || C == '\t'; }))
     return;
+  // The chunk's bytes without its NULs, so that a lead byte before a NUL
+  // still pairs with the trail after it.
+  std::string Kept;
+  std::string_view Bytes = FIn.substr(Start, FPos - Start);
+  if (HasNul) {
+    Kept.assign(Bytes);
+    Kept.erase(std::remove(Kept.begin(), Kept.end(), '\0'), Kept.end());
+    Bytes = Kept;
+  }
   const UINT Cp = CurrentCodePage();
-  if (IsDBCSCodePage(Cp) && FPos < N && FPos > Start && FIn[FPos] != '\r' && FIn[FPos] != '\n') {
+  if (IsDBCSCodePage(Cp) && FPos < N && !Bytes.empty() && FIn[FPos] != '\r' && FIn[FPos] != '\n') {
     // A raw lead byte at the end of the chunk takes the next byte as its
     // trail, even when that is a brace or a backslash.
-    size_t I = Start;
     bool PendingLead = false;
-    for (; I < FPos; ++I) {
+    for (const char B : Bytes) {
       if (PendingLead) {
         PendingLead = false;
-      } else if (IsDBCSLeadByteEx(Cp, BYTE(FIn[I]))) {
+      } else if (IsDBCSLeadByteEx(Cp, BYTE(B))) {
         PendingLead = true;
       }
     }
@@ -614,17 +627,22 @@ void TRtfParser::TextChunk() {
       if (FIn[FPos] == '\\' && (Next == '\\' || Next == '{' || Next == '}')) {
         // The trail byte escaped ("\\", "\{", "\}"): the character is the
         // lead with the escaped byte, and the escape is used up.
-        AddBytes(FIn.substr(Start, FPos - Start));
+        AddBytes(Bytes);
         AddBytes(FIn.substr(FPos + 1, 1));
         FPos += 2;
         return;
       }
       // A trail given as \'hh is read as such; any other byte after the
       // lead, brace or backslash, is its raw trail.
-      if (!(FIn[FPos] == '\\' && Next == '\'')) ++FPos;
+      if (!(FIn[FPos] == '\\' && Next == '\'')) {
+        AddBytes(Bytes);
+        AddBytes(FIn.substr(FPos, 1));
+        ++FPos;
+        return;
+      }
     }
   }
-  AddBytes(FIn.substr(Start, FPos - Start));
+  AddBytes(Bytes);
 }
 
 // ---- text -----------------------------------------------------------------

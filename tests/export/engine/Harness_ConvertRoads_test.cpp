@@ -219,6 +219,9 @@ TEST_F(THarnessRoads, TextAfterAStrayNulByteIsKept) {
       {"inside text", "First li" + Nul + "ne\\par Second line\\par}"},
       {"inside a group", "{\\b First" + Nul + " line}\\par Second line\\par}"},
       {"between paragraphs", "First line\\par" + Nul + "\\pard Second line\\par}"},
+      {"after \\pard\\plain, before a line break", "\\pard\\plain" + Nul + "\n\\f0 First line\\par Second line\\par}"},
+      {"in an ignorable destination", "{\\*\\generator Writer" + Nul + ";}First line\\par Second line\\par}"},
+      {"among a \\u's fallback bytes", "First \\u8226" + Nul + "? line\\par Second line\\par}"},
   };
   struct TRoad {
     const char* Format;
@@ -240,6 +243,8 @@ TEST_F(THarnessRoads, TextAfterAStrayNulByteIsKept) {
       const std::string Text = ReadOutput(Out);
       EXPECT_NE(Text.find("First"), std::string::npos) << Text;
       EXPECT_NE(Text.find("Second line"), std::string::npos) << Text;
+      // Nor does a NUL stand for a \u's fallback: the "?" after it is one.
+      EXPECT_EQ(Text.find('?'), std::string::npos) << Text;
       fs::remove(Out);
     }
   }

@@ -186,6 +186,12 @@ TEST(SheetScripts, VietnameseAndTheNonBreakingHyphenArriveWhole) {
   const std::string Office = ReadWithLibreOffice(Xls.File);
   if (!Office.empty()) {
     EXPECT_NE(Office.find(Decomposed), std::string::npos) << Office;
+    // LibreOffice reads WK1 labels as code page 850 bytes and none of
+    // LMBCS's other groups, where Vietnamese's letters lie: what 850 holds
+    // reads back, and the label keeps its place and its Latin letters.
+    const std::string Lotus = ReadWithLibreOffice(Wk1.File);
+    EXPECT_NE(Lotus.find("Ti"), std::string::npos) << Lotus;
+    EXPECT_NE(Lotus.find(" c\xc3\xb3 d"), std::string::npos) << Lotus;
   }
   std::remove(Xls.File.c_str());
   std::remove(Wk1.File.c_str());

@@ -116,6 +116,30 @@ TEST(RtfReader, UnicodeEscapesSkipTheirFallback) {
   CheckRuns(Cases, std::size(Cases));
 }
 
+// A NUL byte is no character: it neither shows nor stands for a \u's
+// fallback, wherever it sits among the bytes the \uc count skips.
+TEST(RtfReader, ANulByteIsNoFallbackCharacter) {
+  const std::string Nul(1, '\0');
+  const struct {
+    std::string Rtf;
+    const char* Want;
+    const char* Why;
+  } Cases[] = {
+      {"{\\rtf1 \\u8226" + Nul + "?x}", "\u2022x¶", "\\uc1: the NUL after the \\u"},
+      {"{\\rtf1 \\u8226 " + Nul + "?x}", "\u2022x¶", "\\uc1: the NUL after the \\u's blank"},
+      {"{\\rtf1 \\u8226?" + Nul + "x}", "\u2022x¶", "\\uc1: the NUL after the fallback"},
+      {"{\\rtf1\\uc2 \\u1055" + Nul + "??a}", "\u041Fa¶", "\\uc2: the NUL before two fallback characters"},
+      {"{\\rtf1\\uc2 \\u1055?" + Nul + "?a}", "\u041Fa¶", "\\uc2: the NUL between them"},
+      {"{\\rtf1\\uc2 \\u1055\\'cf" + Nul + "\\'cfa}", "\u041Fa¶", "\\uc2: the NUL between two \\'hh"},
+      {"{\\rtf1 li" + Nul + "ne}", "line¶", "in a word of text"},
+      {"{\\rtf1\\ansicpg932 \x82" + Nul + "\xa0x}", "\u3042x¶", "between a lead byte and its trail"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(Describe(RtfRead(C.Rtf)), C.Want);
+  }
+}
+
 TEST(RtfReader, SymbolWordsAndSpecialCharacters) {
   const TRunCase Cases[] = {
       {R"({\rtf1 a\line b\tab c\page d})", "a↵b→c␌d¶", "breaks inside a paragraph"},
