@@ -164,6 +164,7 @@ TEST_F(SearchChars, RegularExpressionsFindAndReplaceCyrillicWithOtherScripts) {
     Pump();
     ASSERT_TRUE(Named<TCheckBox>(F, "RegExpr")->GetChecked());
     TypeInto(Named<TDCHistoryEditor>(F, "SearText"), u"М.Р");
+    EXPECT_EQ(Named<TRadioGroup>(F, "OriginGroup")->GetItemIndex(), 1) << "from the start";
     SaveShot(F, "find-box-regex");
   });
   Pump();
