@@ -228,12 +228,16 @@ public:
   WideString LineUnicode(Integer Line);
   // The selection's characters, its lines joined by CR LF ("" without one).
   WideString SelectionUnicode();
-  // Inserts the text at the caret as pasted text goes in: its lines split at
-  // CR LF, CR or LF, a line's characters in the ANSI code page where it has
-  // them, else in runs of the charsets that hold them (stored attributes).
+  // Inserts the text at the caret as imported text goes in: its lines split
+  // at CR LF, CR or LF, a line's characters in the ANSI code page where it
+  // has them, else in runs of the editor's font in the charsets that hold
+  // them (stored attributes).
   // An editor whose parser keeps no attributes gets the text in the ANSI
   // code page.
   void InsertUnicodeText(std::u16string_view Text);
+  // Pasted characters at the caret, each as a typed one goes in (below):
+  // the text's lines split at CR LF, CR or LF, in a column block when Block.
+  void PasteCharacters(std::u16string_view Text, bool Block);
   // A typed character (a code point) at the caret, as a key puts it there:
   // in the style the caret's text has when that style's code page holds the
   // character, else in the same look with the charset of a code page that

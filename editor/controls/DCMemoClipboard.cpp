@@ -75,17 +75,27 @@ void TCustomDCMemo::PasteFromClipboard() {
     }
     return;
   }
-  // Text the ANSI code page cannot carry goes in as the characters it is;
-  // other text as the source pastes it (a column block stays one).
+  // The source pastes the clipboard's ANSI bytes in the style at the caret,
+  // so they would be read in that style's code page: text the ANSI code
+  // page cannot carry, or text landing in a run of another code page, goes
+  // in as the characters it is.
   WideString Chars;
-  if ((!GetSyntaxParser() || AttrParser()) && ReadClipboardUnicodeText(Chars) && !FitsAnsiCodePage(Chars)) {
-    S->BeginUpdate(MemoCode::PasteLines);
-    TUpdateGuard Update(*S, UpdateBegun);
-    S->DeleteSelectionIfOverwrite();
-    InsertUnicodeText(Chars);
+  if ((GetSyntaxParser() && !AttrParser()) || !ReadClipboardChars(Chars)) {
+    S->PasteFromClipboard();
     return;
   }
-  S->PasteFromClipboard();
+  S->BeginUpdate(MemoCode::PasteLines);
+  TUpdateGuard Update(*S, UpdateBegun);
+  S->DeleteSelectionIfOverwrite();
+  const bool AnsiRun =
+      !AttrParser() || RunCodePage(StyleCharset(Byte(S->GetAttributeAt(S->GetCaretChar(), S->GetCaretLine())))) == GetACP();
+  if (AnsiRun && FitsAnsiCodePage(Chars)) {
+    S->PasteFromClipboard();
+    return;
+  }
+  if (GetClipboardOwner() != TClipboard::OwnerWindow()) TCustomMemoSource::SetBlockCopy(false);
+  PasteCharacters(Chars, TCustomMemoSource::GetBlockCopy());
+  if (!S->HasOption(soPersistentBlocks)) S->ClearSelection();
 }
 
 bool TCustomDCMemo::CanPaste() {

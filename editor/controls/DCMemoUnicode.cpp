@@ -105,6 +105,51 @@ void TCustomDCMemo::InsertUnicodeText(std::u16string_view Text) {
   });
 }
 
+void TCustomDCMemo::PasteCharacters(std::u16string_view Text, bool Block) {
+  TCustomMemoSource* S = GetSource();
+  // An editor without any parser takes attributes for runs of other
+  // charsets, as it does for a typed character.
+  if (!GetSyntaxParser() && !FitsAnsiCodePage(Text)) GetSelAttributes();
+  if (!AttrParser()) {
+    S->InsertTextLines(WideToAnsi(Text, CP_ACP), Block);
+    return;
+  }
+  // Every character as a typed one goes in: into the style at the caret
+  // when its code page holds it, else into that look in a charset that does.
+  const Byte Style = Byte(S->GetAttributeAt(S->GetCaretChar(), S->GetCaretLine()));
+  const Byte Charset = StyleCharset(Style);
+  const bool KeepTabs = S->GetOptions().Contains(soUseTabCharacter);
+  TStringList Lines, Attrs;
+  auto AddLine = [&](std::u16string_view Line) {
+    WideString Chars;
+    for (char16_t C : Line)
+      if (C == u'\t' && !KeepTabs) Chars.append(size_t(std::max(S->GetSpacesInTab(), 0)), u' ');
+      else Chars += C;
+    AnsiString Bytes, LineAttrs;
+    UnicodeToRuns(
+        Chars,
+        [&](std::string_view Run, Byte Cs) {
+          const Byte Into = SameRunCodePage(Cs, Charset) ? Style : StyleInCharset(Style, Cs);
+          Bytes += Run;
+          LineAttrs.append(Run.size(), char(Into));
+        },
+        Charset);
+    Lines.Add(Bytes);
+    Attrs.Add(LineAttrs);
+  };
+  // Lines as the clipboard's are split: at CR LF, CR or LF, a final break
+  // ending on an empty line.
+  size_t P = 0;
+  while (P < Text.size()) {
+    size_t End = P;
+    while (End < Text.size() && Text[End] != u'\r' && Text[End] != u'\n') ++End;
+    AddLine(Text.substr(P, End - P));
+    P = End + (End < Text.size() && Text[End] == u'\r' && End + 1 < Text.size() && Text[End + 1] == u'\n' ? 2 : 1);
+  }
+  if (!Text.empty() && (Text.back() == u'\r' || Text.back() == u'\n')) AddLine({});
+  S->PasteLines(&Lines, &Attrs, Block);
+}
+
 bool TCustomDCMemo::TypeCharacter(char32_t Ch) {
   if (GetChordState() != 0 || Ch < 32 || Ch == 127 || (Ch >= 0x80 && Ch < 0xA0) || Ch > 0x10FFFF ||
       (Ch >= 0xD800 && Ch <= 0xDFFF))

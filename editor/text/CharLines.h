@@ -27,8 +27,7 @@ public:
   // (0-based) of line Line's UTF-8 text; the line's length for its end.
   Integer ToColumn(Integer Line, Integer Pos) const;
   // The display column right after the character that holds byte Pos - 1:
-  // the end of a match that ends at Pos, widened to a whole character (a
-  // pattern's "." takes one byte of a UTF-8 sequence).
+  // the end of a match that ends at Pos, widened to a whole character.
   Integer ToColumnAfter(Integer Line, Integer Pos) const;
   // The UTF-8 byte (0-based) where the first character at or right of
   // display column Column starts; the text's length past its last one.

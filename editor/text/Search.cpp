@@ -328,8 +328,11 @@ bool TCustomMemoSource::SearchText(Integer& Len) {
         }
     }
     // Text the ANSI code page lacks, or lines with runs of other code pages,
-    // are searched as characters.
-    const bool AsChars = !FitsAnsiCodePage(Chars) || HoldsOtherCodePages();
+    // are searched as characters; so is a pattern without case that has
+    // letters past ASCII, whose case only the characters' folding knows.
+    const bool AsChars = !FitsAnsiCodePage(Chars) || HoldsOtherCodePages() ||
+                         (O->RegularExpr && !O->CaseSensitive &&
+                          std::any_of(Chars.begin(), Chars.end(), [](char16_t C) { return C >= 0x80; }));
     const TRect Sel = GetSelectionRect();
     const bool StreamSel = FSelectionType == stStreamSel;
     TStrings* Lines = FLines.get();
@@ -399,7 +402,8 @@ bool TCustomMemoSource::SearchText(Integer& Len) {
         std::unique_ptr<TRegExpr> Compiled;
         TLineMatcher Matcher;
         if (O->RegularExpr) {
-          Compiled = std::make_unique<TRegExpr>(Pattern, O->CaseSensitive);
+          Compiled = std::make_unique<TRegExpr>(Pattern, O->CaseSensitive,
+                                                AsChars ? TRegExprText::Utf8 : TRegExprText::Bytes);
           if (IsAnchorOnlyPattern(Pattern)) Pos.X += Forward ? 1 : -1;
           TRegExpr* R = Compiled.get();
           Matcher = [R](const AnsiString& Line, Integer& P, Integer& N, bool Fwd) { return R->Search(Line, P, N, Fwd); };
@@ -417,7 +421,11 @@ bool TCustomMemoSource::SearchText(Integer& Len) {
       } catch (Exception& E) {
         Failed = true;
         Found = false;
-        if (!DoSearchException(E)) ShowInformation(E.Message());
+        if (!DoSearchException(E)) {
+          // Searching as characters, the message names the pattern in UTF-8.
+          if (AsChars) ShowInformationBox(UTF8Decode(E.Message()));
+          else ShowInformation(E.Message());
+        }
       }
     }
     if (Found) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/GlobalMemory.h"
@@ -110,6 +111,14 @@ bool ReadClipboardUnicodeText(WideString& Text) {
     return false;
   }
   return ReadClipboardUnits(CF_UNICODETEXT, Text);
+}
+
+bool ReadClipboardChars(WideString& Text) {
+  if (ReadClipboardUnicodeText(Text)) return true;
+  AnsiString Ansi;
+  if (!(ClipboardReader() ? ClipboardReader()(Ansi) : ReadClipboardText(Ansi))) return false;
+  Text = AnsiToWide(Ansi, CP_ACP);
+  return true;
 }
 
 void ReadClipboardLines(TStrings* List) {

@@ -42,6 +42,10 @@ bool ReadClipboardText(AnsiString& Text);
 // Its Unicode text (CF_UNICODETEXT); false when there is none or a reader
 // of the editor's own stands for the clipboard.
 bool ReadClipboardUnicodeText(WideString& Text);
+// The clipboard's text as characters: its Unicode text where it has one,
+// else its plain text (a reader's of the editor's own too) read in the ANSI
+// code page; false when there is none.
+bool ReadClipboardChars(WideString& Text);
 // List is cleared, then gets the clipboard's text as lines; a text that
 // ends with a line break gets an empty last line.
 void ReadClipboardLines(TStrings* List);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -138,4 +139,42 @@ TEST_F(EditorTypingX11Test, TextTypedInEveryScriptReachesTheDocumentAndTheFindBo
   TypeWith("us", "type X");
   EXPECT_EQ(CopiedText(), "\xD0\xBC\xD0\xB8\xD1\x80X" + Typed.substr(6))
       << "Find put the caret behind the first \"мир\"; the Find box: " << Find << "\nthe program said:\n" << Log();
+}
+
+// "été" put on the clipboard by another program and pasted with Ctrl+V
+// behind Russian typed into the input editor: it stays "été" (the
+// clipboard's characters, not its bytes read in the Cyrillic run's code
+// page), for Copy and for F5's page alike.
+TEST_F(EditorTypingX11Test, TextPastedFromAnotherProgramBehindRussianKeepsItsLetters) {
+  Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {}, RunSeconds);
+  ASSERT_GE(Pid, 0);
+  unsigned long Main = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (Main = Session->FindWindow("Sourcelux")) != 0 && Session->Viewable(Main); },
+                        60000))
+      << Log();
+  int Rx = 0, Ry = 0;
+  ASSERT_TRUE(WaitUntil([&] { return Session->HasFocus(Main); }, 10000));
+  ASSERT_TRUE(x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry));
+  Session->Click(Rx, Ry);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  TypeWith("ru", "type --delay 60 '\xD0\xBC\xD0\xB8\xD1\x80'");
+  TypeWith("us", "key End");
+
+  // xclip holds the text (it claims the clipboard once in the background).
+  const fs::path Text = Scratch.Path() / "clip.txt";
+  std::ofstream(Text, std::ios::binary) << " \xC3\xA9t\xC3\xA9";
+  Atom Clip = XInternAtom(Session->Dpy(), "CLIPBOARD", False);
+  const Window Before = XGetSelectionOwner(Session->Dpy(), Clip);
+  ASSERT_EQ(sxtest::RunStatus(Session->Command("xclip -i -selection clipboard '" + Text.string() + "'"), 20), 0);
+  ASSERT_TRUE(WaitUntil([&] { return XGetSelectionOwner(Session->Dpy(), Clip) != Before; }, 5000));
+  Session->Chord(XK_Control_L, XK_v);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string Pasted = "\xD0\xBC\xD0\xB8\xD1\x80 \xC3\xA9t\xC3\xA9";
+  const std::string Editor = Shot(Main, "x11-editor-pasted-ete.png");
+  std::cout << "the input editor after the paste: " << Editor << "\n";
+  EXPECT_EQ(CopiedText(), Pasted) << "the window: " << Editor << "\nthe program said:\n" << Log();
+
+  Session->Tap(XK_F5);
+  EXPECT_TRUE(WaitUntil([&] { return x11test::PageText(Converted()).find(Pasted) != std::string::npos; }, 60000))
+      << "F5's page holds the pasted text; the page:\n" << Converted() << "\nthe program said:\n" << Log();
 }

@@ -58,6 +58,50 @@ TEST(TRegExpr, SearchFindsWhereAndHowLong) {
   }
 }
 
+// Read as UTF-8, a character is a code point whatever its bytes: positions
+// and lengths stay in bytes, but "." and a set take the whole character and
+// a match never starts inside one.
+TEST(TRegExpr, Utf8TextMatchesWholeCharactersAndFoldsEveryScript) {
+  const struct {
+    const char* Pattern;
+    bool CaseSensitive;
+    const char* Line;
+    Integer Pos;
+    bool Forward;
+    Integer WantPos, WantLen;  // WantPos 0: no match
+  } Cases[] = {
+      {"м.р", true, "мир", 1, true, 1, 6},
+      {"a.c", true, "a\xE4\xB8\xAD" "c", 1, true, 1, 5},          // a 中 c
+      {"x.y", true, "x\xF0\x9F\x98\x80y", 1, true, 1, 6},       // an emoji is one character
+      {"[а-я]+", true, "Привет", 1, true, 3, 10},
+      {"[а-я]+", false, "Привет", 1, true, 1, 12},
+      {"[^а-я]", true, "миР", 1, true, 5, 2},
+      {"МИР", false, "мир", 1, true, 1, 6},
+      {"мир", true, "МИР", 1, true, 0, 0},
+      {"ΣΟΦΌΣ", false, "σοφός", 1, true, 1, 10},                // the final sigma folds too
+      {"[α-ω]+", true, "καλημέρα", 1, true, 1, 10},              // έ lies outside α-ω
+      {"ÉTÉ", false, "été", 1, true, 1, 5},
+      {"[中文]+", true, "x中文y", 1, true, 2, 6},
+      {"р", true, "мир", 6, false, 5, 2},                         // backward from inside a character
+      {"и", true, "мир", 2, true, 3, 2},                          // forward from inside one
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Pattern) + " on '" + C.Line + "' from " + std::to_string(C.Pos));
+    TRegExpr R(C.Pattern, C.CaseSensitive, TRegExprText::Utf8);
+    Integer Pos = C.Pos, Len = -1;
+    EXPECT_EQ(R.Search(C.Line, Pos, Len, C.Forward), C.WantPos != 0);
+    EXPECT_EQ(Pos, C.WantPos);
+    EXPECT_EQ(Len, C.WantLen);
+  }
+  // An invalid pattern names the place in characters.
+  try {
+    TRegExpr R("мир**", true, TRegExprText::Utf8);
+    ADD_FAILURE() << "compiled";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "мир** is invalid mask at (5)");
+  }
+}
+
 struct TErrorCase {
   const char* Pattern;
   Integer Position;

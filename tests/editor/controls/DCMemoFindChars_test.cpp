@@ -96,6 +96,68 @@ TEST_F(FindChars, FindsTextOfEveryScriptWhateverRunHoldsIt) {
   }
 }
 
+// A pattern reads the lines as characters: "." is one character of any
+// script, a set's range runs over characters, and without case every
+// script's letters fold, as in a plain search.
+TEST_F(FindChars, PatternsMatchWholeCharactersAndFoldTheCaseOfEveryScript) {
+  const struct {
+    std::u16string Pattern;
+    bool CaseSensitive, Backward;
+    std::u16string Found;  // "" for none
+    Integer Line;
+  } Cases[] = {
+      {u"м.р", true, false, u"мир", 0},
+      {u"м.р", false, true, u"МИР", 0},
+      {u"[а-я]+", true, false, u"ривет", 0},
+      {u"[а-я]+", false, false, u"Привет", 0},
+      {u"[А-Я]{[а-я]}+", true, false, u"Привет", 0},
+      {u"МИР", false, false, u"мир", 0},
+      {u"МИР", true, false, u"МИР", 0},
+      {u"ΚΌΣΜΕ", false, false, u"κόσμε", 1},
+      {u"[α-ω]+", true, false, u"καλημ", 1},
+      {u"κ.σμε", true, false, u"κόσμε", 1},
+      {u"中. caf.", true, false, u"中文 café", 1},
+      {u"CAFÉ", false, false, u"café", 1},
+      {u"[^ ]+ end$", true, false, u"\U0001F600 end", 1},
+      {u"мир.", true, false, u"мир,", 0},
+      {u"м[^и]", true, false, u"", -1},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(UTF8Encode(C.Pattern) + (C.CaseSensitive ? " with case" : " without case"));
+    TSearchOptions* O = GetSearchOptions();
+    O->RegularExpr = true;
+    O->CaseSensitive = C.CaseSensitive;
+    O->Direction = C.Backward ? sdBackward : sdForward;
+    Src()->ClearSelection();
+    FoundLine = -1;
+    EXPECT_EQ(Find(C.Pattern), UTF8Encode(C.Found));
+    EXPECT_EQ(FoundLine, C.Line);
+  }
+}
+
+// In a document of the ANSI code page alone a pattern without case folds
+// its accented letters too.
+TEST(FindCharsInAnsiText, APatternWithoutCaseFoldsAccentedLetters) {
+  TAnsiCodePageOverride Acp(1252);
+  TDCMemo M(nullptr);
+  M.InsertUnicodeText(u"Café CAFÉ");
+  TCustomMemoSource* S = M.GetSource();
+  S->SetOptions(S->GetOptions() + TStringsOptions{soSelectFoundText});
+  TSearchOptions* O = GetSearchOptions();
+  O->SetDefaults();
+  O->RegularExpr = true;
+  O->SetFindChars(u"CAF.");
+  O->FirstSearch = true;
+  Integer Len = 0;
+  ASSERT_TRUE(S->SearchText(Len));
+  EXPECT_EQ(UTF8Encode(M.SelectionUnicode()), UTF8Encode(u"Café"));
+  O->SetFindChars(u"É");
+  O->FirstSearch = true;
+  ASSERT_TRUE(S->SearchText(Len));
+  EXPECT_EQ(UTF8Encode(M.SelectionUnicode()), UTF8Encode(u"é"));
+  EXPECT_EQ(S->GetCaretChar(), 4);
+}
+
 TEST_F(FindChars, FindNextGoesOnFromEachMatchAndTheFoundTextIsMarkedInColumns) {
   EXPECT_EQ(Find(u"мир"), UTF8Encode(u"мир"));
   // "Привет " is seven one-byte characters: the match is three columns on.

@@ -6,10 +6,15 @@
 // clipboard.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
 #include "editor/controls/DCMemo.h"
 #include "editor/exchange/UnicodeRuns.h"
 #include "editor/text/MemoSource.h"
 #include "editor/text/TextHelpers.h"
+#include "platform/forms/Clipbrd.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/Messages.h"
@@ -154,4 +159,125 @@ TEST(TCustomDCMemoTyping, TheEditorTakesCharactersAsCodePoints) {
   M.GetSource()->SetReadOnly(true);
   M.Perform(UniChar, 0x4E2D, 0);
   EXPECT_EQ(UTF8Encode(M.LineUnicode(0)), UTF8Encode(u"中"));
+}
+
+namespace {
+
+// "Hello" in a Western (1252) Arial, as the Russian document's look.
+const char* const LatinRtf =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\\f0\\fs20 Hello}";
+
+// The \fcharset of the font table entry each "\'e9" of the RTF is written
+// in (-1 for a font not in the table).
+std::vector<int> CharsetsOfE9(const std::string& Rtf) {
+  std::vector<int> Out;
+  for (size_t At = Rtf.find("\\'e9"); At != std::string::npos; At = Rtf.find("\\'e9", At + 1)) {
+    // The last font switch before it, outside the font table.
+    size_t TableEnd = Rtf.find("{\\fonttbl");
+    for (int Depth = 0; TableEnd < Rtf.size(); ++TableEnd) {
+      if (Rtf[TableEnd] == '{') ++Depth;
+      if (Rtf[TableEnd] == '}' && --Depth == 0) break;
+    }
+    size_t F = Rtf.rfind("\\f", At);
+    while (F != std::string::npos && F > TableEnd && !std::isdigit(static_cast<unsigned char>(Rtf[F + 2])))
+      F = F == 0 ? std::string::npos : Rtf.rfind("\\f", F - 1);
+    if (F == std::string::npos || F < TableEnd) {
+      Out.push_back(-1);
+      continue;
+    }
+    const std::string Font = "\\f" + std::to_string(std::atoi(Rtf.c_str() + F + 2)) + "\\";
+    const size_t Entry = Rtf.find(Font);
+    const size_t Cs = Rtf.find("\\fcharset", Entry);
+    Out.push_back(Entry < TableEnd && Cs < TableEnd ? std::atoi(Rtf.c_str() + Cs + 9) : -1);
+  }
+  return Out;
+}
+
+struct TPasteCase {
+  const char* What;
+  bool Russian;              // pasted into the Russian line, else into the Latin one
+  std::u16string Pasted;     // at the end of the first line
+  std::u16string Expected;   // the line afterwards
+};
+
+void PrintTo(const TPasteCase& C, std::ostream* Os) { *Os << C.What; }
+
+class PasteTest : public ::testing::TestWithParam<TPasteCase> {};
+
+}  // namespace
+
+// Pasted text goes in as a typed character does: into the run at the caret
+// when its code page holds the character, else into a run of the same look
+// in a charset that does; the clipboard's Unicode text is read, never its
+// bytes in the run's code page.
+TEST_P(PasteTest, PastedCharactersGoIntoARunThatHoldsThemInTheLookOfTheCaretRun) {
+  const TPasteCase& C = GetParam();
+  TAnsiCodePageOverride Acp(1252);
+  TDCMemo M(nullptr);
+  M.SetClipboardType(cbRtf);
+  Import(M, C.Russian ? RussianRtf : LatinRtf);
+  TCustomMemoSource* S = M.GetSource();
+  const Integer Before = S->GetLineLength(0);
+  S->SetCaret(Before, 0);
+  Clipboard()->SetAsText(WideToAnsi(C.Pasted, CP_ACP));
+  Clipboard()->SetBuffer(CF_UNICODETEXT, C.Pasted.c_str(), (C.Pasted.size() + 1) * sizeof(char16_t));
+  M.Perform(WM_PASTE, 0, 0);
+  EXPECT_EQ(UTF8Encode(M.LineUnicode(0)), UTF8Encode(C.Expected));
+
+  // Every pasted character is in the caret run's font, whatever its charset.
+  AnsiString Styles;
+  S->GetColorData(0, Styles);
+  ASSERT_GT(Styles.size(), size_t(Before));
+  const TFont* Run = M.GetStyleFont(Byte(Styles[0]));
+  for (size_t I = size_t(Before); I < Styles.size(); ++I) {
+    const TFont* F = M.GetStyleFont(Byte(Styles[I]));
+    EXPECT_EQ(F->GetName(), Run->GetName()) << "byte " << I;
+    EXPECT_EQ(F->GetSize(), Run->GetSize()) << "byte " << I;
+  }
+
+  // The saved RTF opens with the same characters; an é is written in a
+  // Western font, not in the Cyrillic one.
+  TStringStream Rtf;
+  M.ExportRtfToStream(&Rtf, false);
+  TDCMemo Back(nullptr);
+  Back.SetClipboardType(cbRtf);
+  Import(Back, Rtf.DataString());
+  EXPECT_EQ(UTF8Encode(Back.LineUnicode(0)), UTF8Encode(C.Expected)) << Rtf.DataString();
+  const std::vector<int> Charsets = CharsetsOfE9(Rtf.DataString());
+  if (C.Expected.find(u'é') != std::u16string::npos) {
+    EXPECT_FALSE(Charsets.empty()) << Rtf.DataString();
+  }
+  for (int Charset : Charsets)
+    EXPECT_TRUE(Charset == 0 || Charset == 1) << "\\'e9 in \\fcharset" << Charset << "\n" << Rtf.DataString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, PasteTest,
+    ::testing::Values(TPasteCase{"é into a Cyrillic line stays é", true, u" été", u"Привет мир été"},
+                      TPasteCase{"Cyrillic into the Cyrillic run", true, u" Тест", u"Привет мир Тест"},
+                      TPasteCase{"Japanese beside Cyrillic", true, u" 日本語", u"Привет мир 日本語"},
+                      TPasteCase{"two lines into a Cyrillic line", true, u" été\r\nТест", u"Привет мир été"},
+                      TPasteCase{"é into a Latin line", false, u" été", u"Hello été"},
+                      TPasteCase{"Cyrillic into a Latin line", false, u" Тест", u"Hello Тест"},
+                      TPasteCase{"Japanese into a Latin line", false, u" 日本語", u"Hello 日本語"}),
+    [](const ::testing::TestParamInfo<TPasteCase>& I) { return "Case" + std::to_string(I.index); });
+
+// Only CF_TEXT on the clipboard: its bytes are the ANSI code page's, so é
+// pasted into the Cyrillic line stays é; the second line of a paste is
+// there too.
+TEST(TCustomDCMemoTyping, PlainTextAloneIsReadInTheAnsiCodePageNotTheRunsOne) {
+  TAnsiCodePageOverride Acp(1252);
+  TDCMemo M(nullptr);
+  M.SetClipboardType(cbRtf);
+  Import(M, RussianRtf);
+  TCustomMemoSource* S = M.GetSource();
+  S->SetCaret(S->GetLineLength(0), 0);
+  Clipboard()->SetAsText(" \xE9t\xE9\r\ncaf\xE9");
+  M.Perform(WM_PASTE, 0, 0);
+  ASSERT_EQ(S->GetLineCount(), 2);
+  EXPECT_EQ(UTF8Encode(M.LineUnicode(0)), UTF8Encode(u"Привет мир été"));
+  EXPECT_EQ(UTF8Encode(M.LineUnicode(1)), UTF8Encode(u"café"));
+  while (S->CanUndo()) S->Undo();
+  EXPECT_EQ(UTF8Encode(M.LineUnicode(0)), UTF8Encode(u"Привет мир"));
+  EXPECT_EQ(S->GetLineCount(), 1);
 }

@@ -148,3 +148,61 @@ TEST_F(SearchChars, ReplaceTypedInAnotherScriptPutsItsCharacters) {
   EXPECT_EQ(U8(Memo->LineUnicode(0)), U8(u"Привет κόσμος 世界"));
   EXPECT_EQ(U8(GetSearchOptions()->ReplaceChars()), U8(u"κόσμος 世界"));
 }
+
+// Regular expressions read the Russian line as characters: "." is one
+// Cyrillic letter and the case of Cyrillic folds; Replace All puts a
+// replacement of other scripts into runs that hold it, the saved RTF keeps
+// it, and one Undo takes the whole run back.
+TEST_F(SearchChars, RegularExpressionsFindAndReplaceCyrillicWithOtherScripts) {
+  Memo->SetFocus();
+  Source()->SetCaret(Source()->GetLineLength(0), 0);
+  TypeChars(u" мирный МИР");
+  ASSERT_EQ(U8(Memo->LineUnicode(0)), U8(u"Привет мир мирный МИР"));
+
+  FindWith([&](TForm* F) {
+    Click(Named<TCheckBox>(F, "RegExpr"));
+    Pump();
+    ASSERT_TRUE(Named<TCheckBox>(F, "RegExpr")->GetChecked());
+    TypeInto(Named<TDCHistoryEditor>(F, "SearText"), u"М.Р");
+    EXPECT_EQ(Named<TRadioGroup>(F, "OriginGroup")->GetItemIndex(), 1) << "from the start";
+    SaveShot(F, "find-box-regex");
+  });
+  Pump();
+  SaveShot(Form, "editor-regex-found");
+  EXPECT_EQ(Found(), U8(u"мир"));
+  // Opened again, the Find box keeps regular expressions on and the
+  // pattern in its list.
+  Drive([&] { Source()->ShowFindDialog(); },
+        {
+            [&](TForm* F) {
+              EXPECT_TRUE(Named<TCheckBox>(F, "RegExpr")->GetChecked());
+              EXPECT_EQ(U8(Named<TDCHistoryEditor>(F, "SearText")->WideItem(0)), U8(u"М.Р"));
+            },
+            [&](TForm*) { Key(VK_ESCAPE); },
+        });
+
+  Drive([&] { Source()->ShowReplaceDialog(); },
+        {
+            [&](TForm* F) {
+              EXPECT_TRUE(Named<TCheckBox>(F, "RegExpr")->GetChecked());
+              TypeInto(Named<TDCHistoryEditor>(F, "SearText"), u"м[а-я]р");
+              TypeInto(Named<TDCHistoryEditor>(F, "ReplText"), u"κόσμος été 世界");
+              Named<TRadioGroup>(F, "OriginGroup")->SetItemIndex(1);
+            },
+            [&](TForm* F) { Click(Named<TButton>(F, "ReplBut")); },
+        });
+  const std::u16string Replaced = u"Привет κόσμος été 世界 κόσμος été 世界ный κόσμος été 世界";
+  EXPECT_EQ(U8(Memo->LineUnicode(0)), U8(Replaced));
+  EXPECT_EQ(Source()->GetReplacedCount(), 3);
+
+  TStringStream Rtf;
+  Memo->ExportRtfToStream(&Rtf, false);
+  TDCMemo Back(nullptr);
+  Back.SetClipboardType(cbRtf);
+  TStringStream In(Rtf.DataString());
+  Back.ImportFromStream(&In);
+  EXPECT_EQ(U8(Back.LineUnicode(0)), U8(Replaced)) << Rtf.DataString();
+
+  Source()->Undo();
+  EXPECT_EQ(U8(Memo->LineUnicode(0)), U8(u"Привет мир мирный МИР"));
+}
