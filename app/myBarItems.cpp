@@ -16,8 +16,10 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/shell/ShellApi.h"
+#include "platform/win/EditControl.h"
 #include "platform/win/Win.h"
 
 TmyBarHyperLink::TmyBarHyperLink(TComponent* AOwner) : TdxBarItem(AOwner) {}
@@ -69,8 +71,31 @@ void TmyBarPasswordEdit::SetPasswordChar(char Value) {
   GlyphChanged();
 }
 
-AnsiString TmyBarPasswordEdit::DisplayText(const AnsiString& Text) const {
-  return FPasswordChar ? AnsiString(Text.size(), FPasswordChar) : Text;
+namespace {
+// The second half of a surrogate pair: it belongs to the character before.
+bool ContinuesPair(const WideString& Text, std::size_t I) {
+  return I > 0 && (Text[I] & 0xFC00) == 0xDC00 && (Text[I - 1] & 0xFC00) == 0xD800;
+}
+}  // namespace
+
+WideString TmyBarPasswordEdit::DisplayText(const WideString& Text) const {
+  if (!FPasswordChar) return Text;
+  const WideString Mask = AnsiToWide(std::string_view(&FPasswordChar, 1));
+  WideString Shown;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (!ContinuesPair(Text, I)) Shown += Mask;
+  }
+  return Shown;
+}
+
+void TmyBarPasswordEdit::DrawEditText(TCanvas* Canvas, TdxBarItemLink* Link, const TRect& R) {
+  TdxBarItemControl* Control = Link ? Link->Control() : nullptr;
+  if (!Control || !Control->Parent()) return;
+  TdxBarWinControl* Editing = dxBarEditingControl(this);
+  const WideString Text = Editing && Editing->ItemLink() == Link ? Editing->GetWideText() : GetWideText();
+  Canvas->RequiredState({csHandleValid, csFontValid, csBrushValid});
+  Control->Parent()->GetPainter()->DrawEditText(Canvas->GetHandle(), Canvas->Brush()->GetHandle(),
+                                                DisplayText(Text), R);
 }
 
 // --- the bold button's control
@@ -256,26 +281,13 @@ void TmyBarPasswordEditControl::StartEditing() {
   PasswordCharChanged();
 }
 
+unsigned TmyBarPasswordEditControl::EditWindowStyle() const {
+  return TdxBarEditControl::EditWindowStyle() & ~unsigned(ES_MULTILINE);
+}
+
 void TmyBarPasswordEditControl::PasswordCharChanged() {
   if (FEdit && GetItem()) FEdit->SetPasswordChar(GetItem()->GetPasswordChar());
   Repaint();
-}
-
-void TmyBarPasswordEditControl::Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) {
-  // Only what is drawn is masked: the edit window starts from the real text.
-  FDrawing = true;
-  try {
-    TdxBarEditControl::Draw(ACanvas, R, PaintType);
-  } catch (...) {
-    FDrawing = false;
-    throw;
-  }
-  FDrawing = false;
-}
-
-AnsiString TmyBarPasswordEditControl::ItemText() const {
-  const AnsiString Text = TdxBarEditControl::ItemText();
-  return FDrawing && GetItem() ? GetItem()->DisplayText(Text) : Text;
 }
 
 void RegisterMyBarItems() {

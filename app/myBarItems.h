@@ -45,8 +45,12 @@ public:
 
   char GetPasswordChar() const { return FPasswordChar; }
   void SetPasswordChar(char Value);
-  // The text as it is shown: every character masked when a mask is set.
-  AnsiString DisplayText(const AnsiString& Text) const;
+  // The text as it is shown: with a mask set, one mask per character,
+  // whatever its script (a pair of UTF-16 units is one character).
+  WideString DisplayText(const WideString& Text) const;
+  // The value as a link shows it when no edit window does: the text of
+  // the edit window while that link edits, else Text, masked.
+  void DrawEditText(TCanvas* Canvas, TdxBarItemLink* Link, const TRect& R) override;
 
 private:
   char FPasswordChar = '\0';
@@ -82,23 +86,20 @@ public:
   Integer GetTextExtent() const;
 };
 
-// The password edit's control: its edit window masks what is typed, and
-// the text drawn when no edit window shows it is masked too.
+// The password edit's control: its edit window masks what is typed (the
+// item masks what is drawn without one) and starts from the real text.
 class TmyBarPasswordEditControl : public TdxBarEditControl {
   SX_CLASS(TmyBarPasswordEditControl, TdxBarEditControl)
 public:
   explicit TmyBarPasswordEditControl(TdxBarItemLink* ALink) : TdxBarEditControl(ALink) {}
   TmyBarPasswordEdit* GetItem() const;
   void StartEditing() override;
-  void Draw(TCanvas* ACanvas, const TRect& R, Integer PaintType) override;
   // The item's mask changed: the open edit window takes it at once.
   void PasswordCharChanged();
 
 protected:
-  AnsiString ItemText() const override;
-
-private:
-  bool FDrawing = false;
+  // Single-line whatever the look: a multi-line edit ignores a mask.
+  unsigned EditWindowStyle() const override;
 };
 
 // Once per process; later calls do nothing.

@@ -600,21 +600,21 @@ void TdxBarButtonControl::Draw(TCanvas* Canvas, const TRect& Rect, Integer Paint
 // Window item controls
 
 namespace {
-// The field's window has the look's edit style and nothing more: the look
-// draws the field's frame itself.
+// The field's window has the control's edit style and nothing more: the
+// look draws the field's frame itself.
 class TdxBarEditWindow : public TEdit {
 public:
-  explicit TdxBarEditWindow(TdxBarItemControlPainterClass APainter) : TEdit(nullptr), FPainter(APainter) {}
+  explicit TdxBarEditWindow(unsigned AStyle) : TEdit(nullptr), FStyle(AStyle) {}
 
 protected:
   void CreateParams(TCreateParams& Params) override {
     TEdit::CreateParams(Params);
-    Params.Style = WS_CHILD | FPainter->GetEditWindowStyle();
+    Params.Style = WS_CHILD | FStyle;
     Params.ExStyle = WS_EX_LEFT;
   }
 
 private:
-  TdxBarItemControlPainterClass FPainter;
+  unsigned FStyle;
 };
 }  // namespace
 
@@ -656,7 +656,7 @@ WideString TdxBarWinControl::CommittingWideText(const AnsiString& AText) const {
 
 void TdxBarWinControl::StartEditing() {
   if (FEdit || !FParent || !GetEnabled() || !FParent->HandleAllocated()) return;
-  FEdit = new TdxBarEditWindow(FParent->GetPainter());
+  FEdit = new TdxBarEditWindow(EditWindowStyle());
   FEdit->SetParent(FParent);
   // The field shows its text in the font the bar window measured it with,
   // not in the bar's own drawing font.
@@ -709,6 +709,8 @@ void TdxBarWinControl::StopEditingAndStay(bool Accept) {
   StopEditing(Accept);
   if (Alive.Alive()) FStayInMenuMode = false;
 }
+
+unsigned TdxBarWinControl::EditWindowStyle() const { return FParent ? FParent->GetPainter()->GetEditWindowStyle() : 0; }
 
 bool TdxBarWinControl::EditKey(WORD&) { return false; }
 

@@ -222,6 +222,8 @@ protected:
   // The characters of the text CommitText is committing: the edit window's
   // when AText is their ANSI form, else AText read in the ANSI code page.
   WideString CommittingWideText(const AnsiString& AText) const;
+  // The edit window's style: the look's.
+  virtual unsigned EditWindowStyle() const;
   virtual bool EditKey(WORD& Key);
   // The edit window's text changed while typing.
   virtual void EditTextChanged() {}

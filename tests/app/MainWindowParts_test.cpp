@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/myBarItems.h"
@@ -305,7 +307,86 @@ TEST_F(MainWindowPartsTest, BoldButtonAndPasswordEditControls) {
   Edit->StopEditing(true);
   Pump();
   EXPECT_EQ(Secret->GetText(), "hunter2");
-  EXPECT_EQ(Secret->DisplayText(Secret->GetText()), "*******");
+  EXPECT_EQ(UTF8Encode(Secret->DisplayText(Secret->GetWideText())), "*******");
+}
+
+// The password edit's value on the bar without an edit window is drawn as
+// its mask typed plainly would be: one mask per character of any script
+// (not per byte or UTF-16 unit); without a mask the text itself shows. An
+// open edit window masks at once when the mask is set and shows the text
+// plainly again when it is cleared.
+TEST_F(MainWindowPartsTest, PasswordEditDrawsItsValueMasked) {
+  CreateMainWindow();
+  Main->SetBounds(0, 0, 900, 581);
+  TdxBar* Standard = Main->dxBarManager->Bars()->GetItem(3);
+  auto* Secret = new TmyBarPasswordEdit(Main);
+  Secret->SetName("Secret");
+  TdxBarItemLink* Link = Standard->ItemLinks()->AddItem(Secret);
+  Pump();
+  auto* Control = dynamic_cast<TmyBarPasswordEditControl*>(Link->Control());
+  ASSERT_NE(Control, nullptr);
+  // The screen's pixels of a window's rectangle, in its client coordinates.
+  auto Pixels = [&](HWND Wnd, const TRect& R) {
+    std::vector<COLORREF> Px;
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+      for (Integer X = R.Left; X < R.Right; ++X) {
+        TPoint P{X, Y};
+        ClientToScreen(Wnd, &P);
+        Px.push_back(D().ScreenPixel(P.X, P.Y));
+      }
+    return Px;
+  };
+  auto Field = [&](char Mask, const std::u16string& Text) {
+    Secret->SetPasswordChar(Mask);
+    Secret->SetWideText(Text);
+    Pump();
+    return Pixels(Control->Parent()->Handle(), Link->GetItemRect());
+  };
+  struct TCase {
+    const char* Name;
+    std::u16string Text, Masked;
+  };
+  const TCase Cases[] = {
+      {"ASCII", u"secret", u"******"},
+      {"Cyrillic", u"\u043F\u0430\u0440\u043E\u043B\u044C", u"******"},
+      {"beyond the 16-bit range", u"\U00020BB7\u91CE\u5BB6", u"***"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::vector<COLORREF> MaskTypedPlainly = Field('\0', C.Masked);
+    EXPECT_EQ(Field('*', C.Text), MaskTypedPlainly) << "one '*' per character";
+    EXPECT_NE(Field('\0', C.Text), MaskTypedPlainly) << "no mask: the text itself";
+  }
+  Field('*', Cases[1].Text);
+  D().SaveScreenshot(sxtest::TmpPath("app-password-edit-masked.png"));
+
+  // An open edit window (the look's is multi-line), its text selected as
+  // editing starts it.
+  auto InWindow = [&] {
+    Pump();
+    TRect R;
+    GetClientRect(Control->EditWindow()->Handle(), &R);
+    return Pixels(Control->EditWindow()->Handle(), R);
+  };
+  auto Editing = [&](char Mask, const std::u16string& Text) {
+    Field(Mask, Text);
+    Control->StartEditing();
+    EXPECT_NE(Control->EditWindow(), nullptr);
+    return InWindow();
+  };
+  const std::vector<COLORREF> Plain = Editing('\0', u"secret");
+  Control->StopEditing(false);
+  const std::vector<COLORREF> Masked = Editing('\0', u"******");
+  Control->StopEditing(false);
+  ASSERT_NE(Plain, Masked);
+  Editing('\0', u"secret");
+  Secret->SetPasswordChar('*');
+  EXPECT_EQ(InWindow(), Masked) << "the open window masks at once";
+  D().SaveScreenshot(sxtest::TmpPath("app-password-edit-window.png"));
+  Secret->SetPasswordChar('\0');
+  EXPECT_EQ(InWindow(), Plain) << "cleared, the text shows plainly again";
+  Control->StopEditing(false);
+  EXPECT_EQ(UTF8Encode(Secret->GetWideText()), "secret");
 }
 
 // The hyperlink's control: its caption in the item's colour, underlined
