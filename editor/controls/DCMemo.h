@@ -604,7 +604,8 @@ private:
   // as one shaped call, in its colours: a piece of several colours is drawn
   // once per colour, clipped to its characters.
   void PaintBidiRow(const TBidiPaint& Paint, const TBidiLine& B, const TBidiRow& Row, Integer Left);
-  // The columns of a line's wrapped row that begins after break Index (-1: the first).
+  // The columns of a line's wrapped row that begins after break Index (-1:
+  // the first); 0 for a line that cannot hold right-to-left text.
   Integer WrappedRowLength(Integer Line, Integer Index);
   void PaintGutter(TCanvas* C, const TRect& Paint);
   void PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& TextRect, bool Styled);

@@ -514,11 +514,14 @@ TPoint TCustomDCMemo::TextToRow(Integer Column, Integer Line) {
 
 Integer TCustomDCMemo::WrappedRowLength(Integer Line, Integer Index) {
   // A row of right-to-left text may hold more columns than the grid's:
-  // its shaped letters are narrower than their cells.
+  // its shaped letters are narrower than their cells. 0 for a line that
+  // cannot hold such text.
+  // Other lines keep to the grid's columns.
+  if (Line >= GetSource()->GetLineCount() || !TBidiLine::MayNeed(GetSource()->GetLineText(Line), WalkLineRightToLeft(Line)))
+    return 0;
   const Integer From = Index >= 0 && FBreaks[size_t(Index)].Line == Line ? FBreaks[size_t(Index)].Pos : 0;
   if (size_t(Index + 1) < FBreaks.size() && FBreaks[size_t(Index + 1)].Line == Line)
     return FBreaks[size_t(Index + 1)].Pos - From;
-  if (Line >= GetSource()->GetLineCount()) return 0;
   AnsiString Text = GetSource()->GetLineText(Line);
   if (Text.find('\t') != AnsiString::npos) GetSource()->ExpandTabs(Text);
   return Integer(Text.size()) - From;
