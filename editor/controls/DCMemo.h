@@ -585,6 +585,8 @@ private:
   // The client x of a bidi row's left end: a right-to-left paragraph's rows
   // stand at the right edge of the text area.
   Integer BidiRowLeft(const TBidiLine& B, const TBidiRow& Row);
+  // The pixels kept free right of such rows for the caret (none at the margin).
+  Integer BidiCaretRoom();
   // A bidi line's logical edges (as MeasureRuns gives them) from its
   // shaped pieces, for word wrap. False for other lines.
   bool BidiEdges(Integer Line, std::vector<Integer>& Edges);

@@ -76,10 +76,13 @@ Integer TCustomDCMemo::BidiRowLeft(const TBidiLine& B, const TBidiRow& Row) {
   if (!B.Flagged()) return Left - Shift;
   // The text area ends at the margin when rows break there, else at the
   // window's edge less room for the caret.
-  const Integer Right = FWordWrap && FOptions.Contains(moBreakWordAtMargin)
-                            ? Left + CharWidth() * FMarginPos
-                            : ClientWidth() - 2 * GetSystemMetrics(SM_CXBORDER);
+  const Integer Right = FWordWrap && FOptions.Contains(moBreakWordAtMargin) ? Left + CharWidth() * FMarginPos
+                                                                             : ClientWidth() - BidiCaretRoom();
   return Left + std::max<Integer>(0, Right - Left - Row.Width()) - Shift;
+}
+
+Integer TCustomDCMemo::BidiCaretRoom() {
+  return FWordWrap && FOptions.Contains(moBreakWordAtMargin) ? 0 : 2 * GetSystemMetrics(SM_CXBORDER);
 }
 
 bool TCustomDCMemo::BidiEdges(Integer Line, std::vector<Integer>& Edges) {

@@ -647,12 +647,15 @@ void TCustomDCMemo::RecomputeWrap(Integer First, Integer Last) {
     // Lines of right-to-left text break where their shaped text reaches
     // the wrap width, on the grid as in proportional layout.
     bool Measured = !FUseMonoFont;
+    // Their rows leave room for the caret at the right edge.
+    Integer Room = 0;
     if (BidiEdges(Line, Edges)) {
       Text = Raw;
       if (Text.find('\t') != AnsiString::npos) S->ExpandTabs(Text);
       Edges.resize(std::min(Edges.size(), Text.size() + 1), Edges.back());
       Edges.resize(Text.size() + 1, Edges.back());
-      if (Edges.back() <= FWrapPixels) continue;
+      Room = std::min(BidiCaretRoom(), FWrapPixels - 1);
+      if (Edges.back() <= FWrapPixels - Room) continue;
       Measured = true;
     } else if (FUseMonoFont) {
       Text = Raw;
@@ -664,8 +667,10 @@ void TCustomDCMemo::RecomputeWrap(Integer First, Integer Last) {
     }
     const std::vector<bool> Starts = CharacterStarts(Line, Text);
     Integer Pos = 1, Break = 0;
+    FWrapPixels -= Room;
     while (NextWrapSegment(Text, Measured ? &Edges : nullptr, Pos, Break, Starts.empty() ? nullptr : &Starts))
       New.push_back({Pos - 1, Line});
+    FWrapPixels += Room;
   }
   auto Lo = std::lower_bound(FBreaks.begin(), FBreaks.end(), First,
                              [](const TWrapBreak& B, Integer L) { return B.Line < L; });

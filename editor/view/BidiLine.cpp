@@ -65,6 +65,13 @@ TBidiLine::TBidiLine(const AnsiString& Text, const std::vector<TBidiFontRun>& Ru
   FLevels.assign(size_t(N), RightToLeft ? 1 : 0);
   FStarts.assign(size_t(N), true);
   if (!MayNeed(Text, RightToLeft)) return;
+  // Text in code pages without Hebrew or Arabic letters (Western accents,
+  // Cyrillic, the double-byte pages) never runs right to left by itself.
+  if (!RightToLeft && std::none_of(Runs.begin(), Runs.end(), [](const TBidiFontRun& R) {
+        const UINT Cp = FontCodePage(R.Font);
+        return Cp == 1255 || Cp == 1256 || Cp == CP_UTF8 || Cp == 862 || Cp == 864 || Cp == 720 || Cp == 708;
+      }))
+    return;
   // One code point per character, read as its run's font reads the bytes.
   std::vector<FriBidiChar> Chars;
   std::vector<Integer> First;  // the character's first column

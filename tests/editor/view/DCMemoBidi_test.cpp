@@ -149,6 +149,33 @@ TEST_F(MemoBidi, RightToLeftParagraphsStandAtTheRight) {
   EXPECT_LT(Row.Box.Right, Cw / 2);
 }
 
+// A long right-to-left paragraph wraps by the widths of its shaped words:
+// each row stands whole at the right edge, its caret there too.
+TEST_F(MemoBidi, WrappedRightToLeftRowsStandWholeAtTheRight) {
+  std::u16string Long;
+  for (int I = 0; I < 16; ++I) Long += (I ? u" " : u"") + Karama;
+  Memo->SetAlign(alClient);
+  Memo->SetWordWrap(true);
+  Import(Document({Long}, true));
+  ShowUnfocused();
+  const COLORREF Back = ColorToRGB(Memo->GetColor());
+  const Integer Lh = Memo->LineHeight(), Cw = Memo->ClientWidth(), Gw = Memo->GutterWidthInEffect();
+  std::vector<Integer> RowStarts{0};
+  for (Integer Col = 1; Col < Integer(Long.size()); ++Col)
+    if (Memo->TextToRow(Col, 0).Y != Memo->TextToRow(Col - 1, 0).Y) RowStarts.push_back(Col);
+  ASSERT_GE(RowStarts.size(), 2u) << "the paragraph wraps";
+  for (Integer Start : RowStarts) {
+    SCOPED_TRACE(Start);
+    const TPoint Caret = Memo->TextToPoint(Start, 0);
+    EXPECT_LE(Caret.X, Cw);
+    EXPECT_GE(Caret.X, Cw - 8) << "a row's first letter at the right edge";
+    const TInk Row = ReadInk(Cw - Gw, Lh, Back, [&](Integer X, Integer Y) { return Pixel(Gw + X, Caret.Y + Y); });
+    ASSERT_GT(Row.Box.Width(), 0);
+    EXPECT_GE(Gw + Row.Box.Right, Cw - 8);
+    EXPECT_GT(Row.Box.Left, 0) << "the row's end is not cut";
+  }
+}
+
 // On mixed lines of both directions, the caret at a column stands at that
 // character's leading edge (the right one for a right-to-left letter), and
 // a click inside the character puts the caret back on its column. The
