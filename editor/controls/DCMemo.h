@@ -585,6 +585,9 @@ private:
   // The client x of a bidi row's left end: a right-to-left paragraph's rows
   // stand at the right edge of the text area.
   Integer BidiRowLeft(const TBidiLine& B, const TBidiRow& Row);
+  // The column a point at X of a row puts the caret on, when the row is one
+  // of such a line.
+  bool BidiPointToText(Integer X, Integer Row, bool Round, TPoint& At);
   // The pixels kept free right of such rows for the caret (none at the margin).
   Integer BidiCaretRoom();
   // A bidi line's logical edges (as MeasureRuns gives them) from its

@@ -720,15 +720,7 @@ TPoint TCustomDCMemo::PointToText(Integer X, Integer Y, bool Limit) {
   Integer Row = std::max<Integer>(RowAtY(Y), 0);
   if (Limit && !GetSource()->HasOption(soBeyondFileEnd)) Row = std::min(Row, LastRowNear(Row));
   const Integer Left = TextLeftEdge();
-  {
-    Integer Line, Start, Stop;
-    RowColumns(Row, Line, Start, Stop);
-    if (const std::unique_ptr<TBidiLine> B = BidiLineOf(Line)) {
-      // The glyph under the point, in the row's visual order.
-      const TBidiRow R = BidiRowOf(nullptr, *B, Start, Stop);
-      return {R.ColumnAt(X - BidiRowLeft(*B, R), X < WrapWidth, BlankWidth()), Line};
-    }
-  }
+  if (TPoint At; BidiPointToText(X, Row, X < WrapWidth, At)) return At;
   if (!FUseMonoFont) return MeasuredPointToText(X, Row, X < WrapWidth);
   Integer Column = X >= Left ? (X - Left) / Cw : 0;
   if (X >= Left && X < WrapWidth && (X - Left) % Cw > Cw / 2) ++Column;
@@ -739,7 +731,19 @@ TPoint TCustomDCMemo::PointToText(Integer X, Integer Y, bool Limit) {
   return {Start + Column, Line};
 }
 
+bool TCustomDCMemo::BidiPointToText(Integer X, Integer Row, bool Round, TPoint& At) {
+  Integer Line, Start, Stop;
+  RowColumns(Row, Line, Start, Stop);
+  const std::unique_ptr<TBidiLine> B = BidiLineOf(Line);
+  if (!B) return false;
+  // The glyph under the point, in the row's visual order.
+  const TBidiRow R = BidiRowOf(nullptr, *B, Start, Stop);
+  At = {R.ColumnAt(X - BidiRowLeft(*B, R), Round, BlankWidth()), Line};
+  return true;
+}
+
 TPoint TCustomDCMemo::MeasuredPointToText(Integer X, Integer Row, bool Round) {
+  if (TPoint At; BidiPointToText(X, Row, Round, At)) return At;
   Integer Line, Start, Stop;
   RowColumns(Row, Line, Start, Stop);
   AnsiString Text;

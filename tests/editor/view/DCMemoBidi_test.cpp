@@ -182,8 +182,10 @@ TEST_F(MemoBidi, WrappedRightToLeftRowsStandWholeAtTheRight) {
 // words stand in reading order: a right-to-left word's letters run leftwards.
 TEST_F(MemoBidi, CaretAndClicksFollowTheVisualOrder) {
   const std::u16string Mixed = u"abc " + Karama + u" 12 " + Shalom + u" def";
-  for (bool Rtl : {false, true}) {
+  for (const auto& [Rtl, Mono] : {std::pair{false, true}, std::pair{true, true}, std::pair{true, false}}) {
     SCOPED_TRACE(Rtl ? "right-to-left paragraph" : "left-to-right paragraph");
+    SCOPED_TRACE(Mono ? "on the grid" : "proportional");
+    Memo->SetUseMonoFont(Mono);
     Import(Document({Mixed}, Rtl));
     Show();
     const WideString Held = Memo->LineUnicode(0);
