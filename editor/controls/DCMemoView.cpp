@@ -514,9 +514,8 @@ TPoint TCustomDCMemo::TextToRow(Integer Column, Integer Line) {
 
 Integer TCustomDCMemo::WrappedRowLength(Integer Line, Integer Index) {
   // A row of right-to-left text may hold more columns than the grid's:
-  // its shaped letters are narrower than their cells. 0 for a line that
-  // cannot hold such text.
-  // Other lines keep to the grid's columns.
+  // its shaped letters are narrower than their cells. Other lines keep to
+  // the grid's columns.
   if (Line >= GetSource()->GetLineCount() || !TBidiLine::MayNeed(GetSource()->GetLineText(Line), WalkLineRightToLeft(Line)))
     return 0;
   const Integer From = Index >= 0 && FBreaks[size_t(Index)].Line == Line ? FBreaks[size_t(Index)].Pos : 0;
@@ -652,8 +651,9 @@ void TCustomDCMemo::RecomputeWrap(Integer First, Integer Last) {
     if (BidiEdges(Line, Edges)) {
       Text = Raw;
       if (Text.find('\t') != AnsiString::npos) S->ExpandTabs(Text);
-      Edges.resize(std::min(Edges.size(), Text.size() + 1), Edges.back());
-      Edges.resize(Text.size() + 1, Edges.back());
+      // Without the end-of-line symbols that the display may add.
+      const Integer Width = Edges[std::min(Edges.size(), Text.size() + 1) - 1];
+      Edges.resize(Text.size() + 1, Width);
       Room = std::min(BidiCaretRoom(), FWrapPixels - 1);
       if (Edges.back() <= FWrapPixels - Room) continue;
       Measured = true;
@@ -1411,7 +1411,7 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
     if (CaretRow) HighlightLines({TextRect.Left, Y, TextRect.Right, Y + Lh});
     P = RowEnd;
   }
-  if (!FUseMonoFont && !FWordWrap) {
+  if (!Bidi && !FUseMonoFont && !FWordWrap) {
     // The first character that reaches into the view.
     P = Integer(std::upper_bound(Edges.begin() + 1, Edges.end(), Shift) - Edges.begin()) - 1;
     if (P >= Integer(Text.size())) P = std::max<Integer>(ViewStart, Integer(Text.size()));
