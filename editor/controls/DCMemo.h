@@ -25,6 +25,7 @@
 #include "editor/view/TextStyles.h"
 #include "editor/view/ControlBackground.h"
 #include "editor/view/DCControl.h"
+#include "editor/view/BidiLine.h"
 #include "editor/view/GlyphCells.h"
 #include "platform/forms/Controls.h"
 
@@ -576,6 +577,45 @@ private:
   // The pixel offset of a column from the line's start; past the end in blanks.
   Integer EdgeAt(const std::vector<Integer>& Edges, Integer Column);
   TPoint MeasuredPointToText(Integer X, Integer Row, bool Round);
+  // Lines that run right to left or hold right-to-left text are laid out
+  // by the bidirectional algorithm, row by row (editor/view/BidiLine.h),
+  // not on the grid or by logical edges. Null for every other line (and
+  // past the text), which costs one look at the line's bytes.
+  std::unique_ptr<TBidiLine> BidiLineOf(Integer Line, const AnsiString& Text, const AnsiString& Attrs);
+  std::unique_ptr<TBidiLine> BidiLineOf(Integer Line);
+  // The columns [Start, Stop) of such a line as one row, measured on Dc
+  // (a memory DC when null).
+  TBidiRow BidiRowOf(HDC Dc, const TBidiLine& B, Integer Start, Integer Stop);
+  // The client x of a bidi row's left end: a right-to-left paragraph's rows
+  // stand at the right edge of the text area.
+  Integer BidiRowLeft(const TBidiLine& B, const TBidiRow& Row);
+  // The column a point at X of a row puts the caret on, when the row is one
+  // of such a line.
+  bool BidiPointToText(Integer X, Integer Row, bool Round, TPoint& At);
+  // The pixels kept free right of such rows for the caret (none at the margin).
+  Integer BidiCaretRoom();
+  // A bidi line's logical edges (as MeasureRuns gives them) from its
+  // shaped pieces, for word wrap. False for other lines.
+  bool BidiEdges(Integer Line, std::vector<Integer>& Edges);
+  // What painting a bidi row takes from the row's painter (PaintRow).
+  struct TBidiPaint {
+    TCanvas* C = nullptr;
+    Integer Line = 0, Y = 0, Height = 0, Ascent = 0;  // the row's place, height and baseline
+    TRect TextRect;
+    TColor Back = clWindow;                          // the editor's background
+    std::function<void(const TRect&)> RowBack;       // fills with the row's own background
+    // A column's colours and draw states (dsSelection, dsMarkedText added).
+    std::function<void(Integer, TColor&, TColor&, TDrawStates&)> Look;
+    bool SelectedEnd = false;  // the selection covers the rest of the row past the line's end
+    TColor SelBack = clHighlight;
+  };
+  // Backgrounds first (the row's, then each character's), then each piece
+  // as one shaped call, in its colours: a piece of several colours is drawn
+  // once per colour, clipped to its characters.
+  void PaintBidiRow(const TBidiPaint& Paint, const TBidiLine& B, const TBidiRow& Row, Integer Left);
+  // The columns of a line's wrapped row that begins after break Index (-1:
+  // the first); 0 for a line that cannot hold right-to-left text.
+  Integer WrappedRowLength(Integer Line, Integer Index);
   void PaintGutter(TCanvas* C, const TRect& Paint);
   void PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& TextRect, bool Styled);
   void PaintBackgroundPart(TCanvas* C, const TRect& R);

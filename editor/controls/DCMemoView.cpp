@@ -2,6 +2,7 @@
 // wrap (monospaced grid), the caret, scrolling and painting.
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "editor/controls/DCMemo.h"
 #include "editor/options/GutterBackground.h"
@@ -503,12 +504,26 @@ TPoint TCustomDCMemo::TextToRow(Integer Column, Integer Line) {
   const Integer Index = Integer(It - FBreaks.begin()) - 1;
   if (Index >= 0 && FBreaks[size_t(Index)].Line == Line) Column -= FBreaks[size_t(Index)].Pos;
   Integer Row = Line + Index + 1;
-  if (FUseMonoFont && Column > FWrapColumns + 1) {
+  if (FUseMonoFont && Column > FWrapColumns + 1 && Column > WrappedRowLength(Line, Index)) {
     // A caret past the wrapped text.
     Row += Column / FWrapColumns;
     Column = 0;
   }
   return {Column, Row};
+}
+
+Integer TCustomDCMemo::WrappedRowLength(Integer Line, Integer Index) {
+  // A row of right-to-left text may hold more columns than the grid's:
+  // its shaped letters are narrower than their cells. Other lines keep to
+  // the grid's columns.
+  if (Line >= GetSource()->GetLineCount() || !TBidiLine::MayNeed(GetSource()->GetLineText(Line), WalkLineRightToLeft(Line)))
+    return 0;
+  const Integer From = Index >= 0 && FBreaks[size_t(Index)].Line == Line ? FBreaks[size_t(Index)].Pos : 0;
+  if (size_t(Index + 1) < FBreaks.size() && FBreaks[size_t(Index + 1)].Line == Line)
+    return FBreaks[size_t(Index + 1)].Pos - From;
+  AnsiString Text = GetSource()->GetLineText(Line);
+  if (Text.find('\t') != AnsiString::npos) GetSource()->ExpandTabs(Text);
+  return Integer(Text.size()) - From;
 }
 
 TPoint TCustomDCMemo::RowToText(Integer Column, Integer Row) {
@@ -628,7 +643,21 @@ void TCustomDCMemo::RecomputeWrap(Integer First, Integer Last) {
     const AnsiString& Raw = S->GetLineText(Line);
     if (Raw.empty()) continue;
     AnsiString Text;
-    if (FUseMonoFont) {
+    // Lines of right-to-left text break where their shaped text reaches
+    // the wrap width, on the grid as in proportional layout.
+    bool Measured = !FUseMonoFont;
+    // Their rows leave room for the caret at the right edge.
+    Integer Room = 0;
+    if (BidiEdges(Line, Edges)) {
+      Text = Raw;
+      if (Text.find('\t') != AnsiString::npos) S->ExpandTabs(Text);
+      // Without the end-of-line symbols that the display may add.
+      const Integer Width = Edges[std::min(Edges.size(), Text.size() + 1) - 1];
+      Edges.resize(Text.size() + 1, Width);
+      Room = std::min(BidiCaretRoom(), FWrapPixels - 1);
+      if (Edges.back() <= FWrapPixels - Room) continue;
+      Measured = true;
+    } else if (FUseMonoFont) {
       Text = Raw;
       if (Text.find('\t') != AnsiString::npos) S->ExpandTabs(Text);
       if (Integer(Text.size()) <= FWrapColumns) continue;
@@ -638,8 +667,10 @@ void TCustomDCMemo::RecomputeWrap(Integer First, Integer Last) {
     }
     const std::vector<bool> Starts = CharacterStarts(Line, Text);
     Integer Pos = 1, Break = 0;
-    while (NextWrapSegment(Text, FUseMonoFont ? nullptr : &Edges, Pos, Break, Starts.empty() ? nullptr : &Starts))
+    FWrapPixels -= Room;
+    while (NextWrapSegment(Text, Measured ? &Edges : nullptr, Pos, Break, Starts.empty() ? nullptr : &Starts))
       New.push_back({Pos - 1, Line});
+    FWrapPixels += Room;
   }
   auto Lo = std::lower_bound(FBreaks.begin(), FBreaks.end(), First,
                              [](const TWrapBreak& B, Integer L) { return B.Line < L; });
@@ -662,6 +693,14 @@ void TCustomDCMemo::RecomputeWrap(Integer First, Integer Last) {
 TPoint TCustomDCMemo::TextToPoint(Integer Column, Integer Line) {
   const TPoint R = TextToRow(Column, Line);
   const Integer Y = RowTop(R.Y);
+  if (const std::unique_ptr<TBidiLine> B = BidiLineOf(Line)) {
+    // At the character's place in the row's visual order.
+    Integer L, Start, Stop;
+    RowColumns(R.Y, L, Start, Stop);
+    if (L != Line) Start = 0, Stop = MaxLine;
+    const TBidiRow Row = BidiRowOf(nullptr, *B, Start, Stop);
+    return {BidiRowLeft(*B, Row) + Row.CaretX(Column, BlankWidth()), Y};
+  }
   if (FUseMonoFont) return {TextLeftEdge() + (R.X - (FWordWrap ? 0 : FFirstColumn)) * CharWidth(), Y};
   // Measured: the row's text up to the column in its fonts; a horizontal
   // scroll moves by whole average characters.
@@ -681,6 +720,7 @@ TPoint TCustomDCMemo::PointToText(Integer X, Integer Y, bool Limit) {
   Integer Row = std::max<Integer>(RowAtY(Y), 0);
   if (Limit && !GetSource()->HasOption(soBeyondFileEnd)) Row = std::min(Row, LastRowNear(Row));
   const Integer Left = TextLeftEdge();
+  if (TPoint At; BidiPointToText(X, Row, X < WrapWidth, At)) return At;
   if (!FUseMonoFont) return MeasuredPointToText(X, Row, X < WrapWidth);
   Integer Column = X >= Left ? (X - Left) / Cw : 0;
   if (X >= Left && X < WrapWidth && (X - Left) % Cw > Cw / 2) ++Column;
@@ -691,7 +731,19 @@ TPoint TCustomDCMemo::PointToText(Integer X, Integer Y, bool Limit) {
   return {Start + Column, Line};
 }
 
+bool TCustomDCMemo::BidiPointToText(Integer X, Integer Row, bool Round, TPoint& At) {
+  Integer Line, Start, Stop;
+  RowColumns(Row, Line, Start, Stop);
+  const std::unique_ptr<TBidiLine> B = BidiLineOf(Line);
+  if (!B) return false;
+  // The glyph under the point, in the row's visual order.
+  const TBidiRow R = BidiRowOf(nullptr, *B, Start, Stop);
+  At = {R.ColumnAt(X - BidiRowLeft(*B, R), Round, BlankWidth()), Line};
+  return true;
+}
+
 TPoint TCustomDCMemo::MeasuredPointToText(Integer X, Integer Row, bool Round) {
+  if (TPoint At; BidiPointToText(X, Row, Round, At)) return At;
   Integer Line, Start, Stop;
   RowColumns(Row, Line, Start, Stop);
   AnsiString Text;
@@ -1291,26 +1343,11 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
   auto StyleAt = [&](Integer P) { return CharStyleAt(Attrs, P, Line, UrlsOnly); };
   auto Selected = [&](Integer P) { return P >= SelStart && P < SelStop; };
   auto InFound = [&](Integer P) { return HasFound && P >= Found.Left && P < Found.Right; };
-
-  HDC Dc = C->GetHandle();
-  Integer P = std::max(ViewStart, Start);
-  if (!FUseMonoFont && !FWordWrap) {
-    // The first character that reaches into the view.
-    P = Integer(std::upper_bound(Edges.begin() + 1, Edges.end(), Shift) - Edges.begin()) - 1;
-    if (P >= Integer(Text.size())) P = std::max<Integer>(ViewStart, Integer(Text.size()));
-  }
-  Integer X = ColumnX(P);
-  while (P < RowEnd && X < TextRect.Right) {
-    const Integer St = StyleAt(P);
-    const bool Sel = Selected(P), Fnd = InFound(P);
-    Integer E = P + 1;
-    while (E < RowEnd && E - P < MaxRun && Selected(E) == Sel && InFound(E) == Fnd) {
-      const Integer St2 = StyleAt(E);
-      if (St2 != St && !SameStyleLook(St, St2, Sel || Fnd)) break;
-      ++E;
-    }
-    TFont* F = FFont.get();
-    TColor Fore = BaseText, Bk = Back;
+  // The font and colours of a style, selected or in the search match.
+  auto LookOf = [&](Integer St, bool Sel, bool Fnd, TFont*& F, TColor& Fore, TColor& Bk) {
+    F = FFont.get();
+    Fore = BaseText;
+    Bk = Back;
     if (St > 0 || (St == 0 && !UrlsOnly)) {
       if (St >= 0) {
         F = GetStyleFont(St);
@@ -1331,6 +1368,67 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
       Fore = FMatchColor;
       Bk = FMatchBackColor;
     }
+  };
+
+  HDC Dc = C->GetHandle();
+  Integer P = std::max(ViewStart, Start);
+  // A line of right-to-left text: its row in visual order, drawn whole.
+  const std::unique_ptr<TBidiLine> Bidi = Past ? nullptr : BidiLineOf(Line, Text, Attrs);
+  std::optional<TBidiRow> BidiRow;
+  Integer BidiLeft = 0;
+  if (Bidi) {
+    BidiRow.emplace(BidiRowOf(Dc, *Bidi, Start, Stop));
+    BidiLeft = BidiRowLeft(*Bidi, *BidiRow);
+    TBidiPaint Paint;
+    Paint.C = C;
+    Paint.Line = Line;
+    Paint.Y = Y;
+    Paint.Height = Lh;
+    Paint.Ascent = Metrics.Ascent;
+    Paint.TextRect = TextRect;
+    Paint.Back = Back;
+    Paint.RowBack = [&](const TRect& R) {
+      if (HlBrush) {
+        C->Brush()->Assign(Hl->GetBrush());
+        C->FillRect(R);
+      } else {
+        FillBack(C, R, Back);
+      }
+    };
+    Paint.Look = [&](Integer Column, TColor& Fore, TColor& Bk, TDrawStates& Ds) {
+      const bool Sel = Selected(Column), Fnd = InFound(Column);
+      TFont* F = nullptr;
+      LookOf(StyleAt(Column), Sel, Fnd, F, Fore, Bk);
+      if (Sel) Ds.Include(dsSelection);
+      if (Fnd) Ds.Include(dsMarkedText);
+    };
+    // A stream selection that goes on to the next line covers the rest of
+    // the row at the line's end side.
+    Paint.SelectedEnd = !Past && Stop == MaxLine && S->GetSelectionType() == stStreamSel &&
+                        !FOptions.Contains(moSelectOnlyText) && SelStop == MaxLine;
+    Paint.SelBack = FSelBackColor;
+    PaintBidiRow(Paint, *Bidi, *BidiRow, BidiLeft);
+    if (CaretRow) HighlightLines({TextRect.Left, Y, TextRect.Right, Y + Lh});
+    P = RowEnd;
+  }
+  if (!Bidi && !FUseMonoFont && !FWordWrap) {
+    // The first character that reaches into the view.
+    P = Integer(std::upper_bound(Edges.begin() + 1, Edges.end(), Shift) - Edges.begin()) - 1;
+    if (P >= Integer(Text.size())) P = std::max<Integer>(ViewStart, Integer(Text.size()));
+  }
+  Integer X = Bidi ? TextRect.Right : ColumnX(P);
+  while (P < RowEnd && X < TextRect.Right) {
+    const Integer St = StyleAt(P);
+    const bool Sel = Selected(P), Fnd = InFound(P);
+    Integer E = P + 1;
+    while (E < RowEnd && E - P < MaxRun && Selected(E) == Sel && InFound(E) == Fnd) {
+      const Integer St2 = StyleAt(E);
+      if (St2 != St && !SameStyleLook(St, St2, Sel || Fnd)) break;
+      ++E;
+    }
+    TFont* F = FFont.get();
+    TColor Fore = BaseText, Bk = Back;
+    LookOf(St, Sel, Fnd, F, Fore, Bk);
     AnsiString Run = Text.substr(size_t(P), size_t(E - P));
     if (St >= 0 && IsUpperCaseStyle(St)) Run = UpperCase(Run);
     const TRect Cell{X, Y, ColumnX(E), Y + Lh};
@@ -1451,7 +1549,7 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
     if (B > 0) {
       TPoint Bp;
       S->GetBookmark(B, Bp);
-      const Integer Bx = ColumnX(Bp.X);
+      const Integer Bx = Bidi ? BidiLeft + BidiRow->CaretX(Bp.X, BlankWidth()) : ColumnX(Bp.X);
       C->Brush()->SetColor(FLineBookmarkColor);
       C->Pen()->SetColor(FLineBookmarkColor);
       C->Polygon({TPoint{Bx - Lh / 4, Y + Lh - 1}, TPoint{Bx + Lh / 4, Y + Lh - 1}, TPoint{Bx, Y + Lh - Lh / 4 - 1}});

@@ -1,0 +1,233 @@
+#include "editor/view/BidiLine.h"
+
+#include <algorithm>
+
+#include <fribidi.h>
+
+#include "editor/view/GlyphCells.h"
+#include "platform/gdi/Text.h"
+#include "platform/rtl/CodePages.h"
+
+namespace {
+
+// The code page the text calls read a font's bytes in; 0 for a symbol
+// font, whose bytes are glyph codes and never right to left.
+UINT FontCodePage(HFONT Font) {
+  LOGFONTA Lf{};
+  if (!Font || !GetObjectA(Font, sizeof Lf, &Lf)) return GetACP();
+  if (Lf.lfCharSet == SYMBOL_CHARSET) return 0;
+  if (Lf.lfCharSet == DEFAULT_CHARSET) return GetACP();
+  return CodePageFromCharset(Lf.lfCharSet);
+}
+
+char32_t FirstCodePoint(const WideString& W) {
+  if (W.empty()) return U'?';
+  char32_t C = W[0];
+  if (W.size() > 1 && C >= 0xD800 && C < 0xDC00 && W[1] >= 0xDC00 && W[1] < 0xE000)
+    C = 0x10000 + ((C - 0xD800) << 10) + (char32_t(W[1]) - 0xDC00);
+  return C;
+}
+
+// Rule L2 on pieces: from the highest level down to the lowest odd one,
+// every stretch at that level or higher turns round.
+std::vector<size_t> VisualOrder(const std::vector<Byte>& Levels) {
+  std::vector<size_t> Order(Levels.size());
+  for (size_t I = 0; I < Order.size(); ++I) Order[I] = I;
+  Byte Highest = 0, LowestOdd = 255;
+  for (Byte L : Levels) {
+    Highest = std::max(Highest, L);
+    if (L & 1) LowestOdd = std::min(LowestOdd, L);
+  }
+  for (int Level = Highest; LowestOdd != 255 && Level >= LowestOdd; --Level) {
+    for (size_t I = 0; I < Order.size();) {
+      if (Levels[Order[I]] < Level) {
+        ++I;
+        continue;
+      }
+      size_t J = I;
+      while (J < Order.size() && Levels[Order[J]] >= Level) ++J;
+      std::reverse(Order.begin() + std::ptrdiff_t(I), Order.begin() + std::ptrdiff_t(J));
+      I = J;
+    }
+  }
+  return Order;
+}
+
+}  // namespace
+
+bool TBidiLine::MayNeed(const AnsiString& Text, bool RightToLeft) {
+  return RightToLeft || std::any_of(Text.begin(), Text.end(), [](char C) { return Byte(C) >= 0x80; });
+}
+
+TBidiLine::TBidiLine(const AnsiString& Text, const std::vector<TBidiFontRun>& Runs, bool RightToLeft)
+    : FText(Text), FRuns(Runs), FBaseLevel(RightToLeft ? 1 : 0), FBaseRightToLeft(RightToLeft), FFlagged(RightToLeft) {
+  const Integer N = Integer(Text.size());
+  FLevels.assign(size_t(N), RightToLeft ? 1 : 0);
+  FStarts.assign(size_t(N), true);
+  if (!MayNeed(Text, RightToLeft)) return;
+  // Text in code pages without Hebrew or Arabic letters (Western accents,
+  // Cyrillic, the double-byte pages) never runs right to left by itself.
+  if (!RightToLeft && std::none_of(Runs.begin(), Runs.end(), [](const TBidiFontRun& R) {
+        const UINT Cp = FontCodePage(R.Font);
+        return Cp == 1255 || Cp == 1256 || Cp == CP_UTF8 || Cp == 862 || Cp == 864 || Cp == 720 || Cp == 708;
+      }))
+    return;
+  // One code point per character, read as its run's font reads the bytes.
+  std::vector<FriBidiChar> Chars;
+  std::vector<Integer> First;  // the character's first column
+  for (const TBidiFontRun& R : Runs) {
+    const UINT Cp = FontCodePage(R.Font);
+    const UINT MultiByte = Cp && (IsDBCSCodePage(Cp) || Cp == CP_UTF8) ? Cp : 0;
+    const Integer To = std::min(R.To, N);
+    WideString Whole;
+    if (Cp && !MultiByte) Whole = AnsiToWide(std::string_view(Text.data() + R.From, size_t(std::max<Integer>(To - R.From, 0))), Cp);
+    const bool OneToOne = Integer(Whole.size()) == To - R.From;
+    for (Integer P = R.From; P < To;) {
+      const Integer Bytes = CharacterBytes(MultiByte, Text.data() + P, To - P);
+      char32_t C;
+      if (!Cp) C = 0xF000 + Byte(Text[size_t(P)]);
+      else if (OneToOne) C = Whole[size_t(P - R.From)];
+      else C = FirstCodePoint(AnsiToWide(std::string_view(Text.data() + P, size_t(Bytes)), Cp));
+      Chars.push_back(FriBidiChar(C));
+      First.push_back(P);
+      for (Integer K = 1; K < Bytes; ++K) FStarts[size_t(P + K)] = false;
+      P += Bytes;
+    }
+  }
+  const auto Count = FriBidiStrIndex(Chars.size());
+  std::vector<FriBidiCharType> Types(Chars.size());
+  fribidi_get_bidi_types(Chars.data(), Count, Types.data());
+  const bool HasRtl = std::any_of(Types.begin(), Types.end(), [](FriBidiCharType T) {
+    return T == FRIBIDI_TYPE_RTL || T == FRIBIDI_TYPE_AL || T == FRIBIDI_TYPE_RLE || T == FRIBIDI_TYPE_RLO ||
+           T == FRIBIDI_TYPE_RLI;
+  });
+  FNeeded = RightToLeft || HasRtl;
+  if (!FNeeded) return;
+  std::vector<FriBidiBracketType> Brackets(Chars.size());
+  std::vector<FriBidiLevel> Levels(Chars.size(), 0);
+  fribidi_get_bracket_types(Chars.data(), Count, Types.data(), Brackets.data());
+  FriBidiParType Base = RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_ON;
+  if (!fribidi_get_par_embedding_levels_ex(Types.data(), Brackets.data(), Count, &Base, Levels.data())) return;
+  FBaseRightToLeft = Base == FRIBIDI_PAR_RTL;
+  const Byte BaseLevel = FBaseRightToLeft ? 1 : 0;
+  FWhite.assign(size_t(N), false);
+  for (size_t K = 0; K < Chars.size(); ++K) {
+    const Integer From = First[K], To = K + 1 < Chars.size() ? First[K + 1] : N;
+    const bool White = FRIBIDI_IS_EXPLICIT_OR_BN_OR_WS(Types[K]) || Types[K] == FRIBIDI_TYPE_SS;
+    for (Integer C = From; C < To; ++C) {
+      FLevels[size_t(C)] = Levels[K];
+      FWhite[size_t(C)] = White;
+    }
+  }
+  FBaseLevel = BaseLevel;
+}
+
+Integer TBidiLine::CharStart(Integer Column) const {
+  while (Column > 0 && Column < Integer(FStarts.size()) && !FStarts[size_t(Column)]) --Column;
+  return Column;
+}
+
+Integer TBidiLine::CharEnd(Integer Column) const {
+  ++Column;
+  while (Column < Integer(FStarts.size()) && !FStarts[size_t(Column)]) ++Column;
+  return Column;
+}
+
+TBidiRow::TBidiRow(HDC Dc, const TBidiLine& Line, Integer From, Integer To, bool LastRow)
+    : FLine(Line), FFrom(From), FTo(std::min<Integer>(To, Integer(Line.Text().size()))), FLastRow(LastRow) {
+  FFrom = std::min(FFrom, FTo);
+  // The row's levels: whitespace at its end goes back to the paragraph's
+  // level (rule L1), so a blank at a soft break stays at the row's end.
+  std::vector<Byte> Levels;
+  for (Integer C = FFrom; C < FTo; ++C) Levels.push_back(Line.Level(C));
+  for (Integer C = FTo; C-- > FFrom && Line.White(C);) Levels[size_t(C - FFrom)] = Line.BaseLevel();
+  // Pieces in logical order: one level, one font.
+  std::vector<TBidiPiece> Logical;
+  std::vector<Byte> PieceLevels;
+  const std::vector<TBidiFontRun>& Runs = Line.Runs();
+  size_t Run = 0;
+  for (Integer C = FFrom; C < FTo;) {
+    while (Run < Runs.size() && Runs[Run].To <= C) ++Run;
+    const Integer RunEnd = Run < Runs.size() ? std::min(Runs[Run].To, FTo) : FTo;
+    const Byte L = Levels[size_t(C - FFrom)];
+    Integer E = Line.CharEnd(C);
+    while (E < RunEnd && Levels[size_t(E - FFrom)] == L) E = Line.CharEnd(E);
+    E = std::min(E, FTo);
+    TBidiPiece P;
+    P.From = C;
+    P.To = E;
+    P.Font = Run < Runs.size() ? Runs[Run].Font : nullptr;
+    P.RightToLeft = L & 1;
+    Logical.push_back(std::move(P));
+    PieceLevels.push_back(L);
+    C = E;
+  }
+  // Measured as they are drawn: each piece in its font, as one call.
+  HGDIOBJ Old = GetCurrentObject(Dc, OBJ_FONT);
+  Integer X = 0;
+  for (size_t I : VisualOrder(PieceLevels)) {
+    TBidiPiece P = std::move(Logical[I]);
+    if (P.Font) SelectObject(Dc, P.Font);
+    const Integer Count = P.To - P.From;
+    P.Extents.assign(size_t(Count), 0);
+    TSize Size{};
+    GetTextExtentExPointA(Dc, Line.Text().data() + P.From, int(Count), 0, nullptr, P.Extents.data(), &Size);
+    P.Left = X;
+    P.Width = Size.cx;
+    X += P.Width;
+    FPieces.push_back(std::move(P));
+  }
+  SelectObject(Dc, Old);
+  FWidth = X;
+}
+
+const TBidiPiece* TBidiRow::PieceOf(Integer Column) const {
+  for (const TBidiPiece& P : FPieces)
+    if (Column >= P.From && Column < P.To) return &P;
+  return nullptr;
+}
+
+TBidiRow::TSpan TBidiRow::CharSpan(Integer Column) const {
+  const TBidiPiece* P = PieceOf(Column);
+  if (!P) return {};
+  const Integer First = FLine.CharStart(Column) - P->From;
+  const Integer Last = std::min(FLine.CharEnd(Column), P->To) - 1 - P->From;
+  const Integer Before = First > 0 ? P->Extents[size_t(First - 1)] : 0;
+  const Integer After = P->Extents[size_t(Last)];
+  if (P->RightToLeft) return {P->Left + P->Width - After, P->Left + P->Width - Before};
+  return {P->Left + Before, P->Left + After};
+}
+
+Integer TBidiRow::CaretX(Integer Column, Integer Blank) const {
+  if (Column < FFrom) Column = FFrom;
+  if (Column >= FTo) return FLine.BaseRightToLeft() ? 0 : FWidth + (Column - FTo) * Blank;
+  const TBidiPiece* P = PieceOf(Column);
+  const TSpan S = CharSpan(Column);
+  return P && P->RightToLeft ? S.Right : S.Left;
+}
+
+Integer TBidiRow::ColumnAt(Integer X, bool Round, Integer Blank) const {
+  const bool Rtl = FLine.BaseRightToLeft();
+  // The row's end: a row that a soft break ends keeps its last character.
+  const Integer End = FLastRow || FTo == FFrom ? FTo : FLine.CharStart(FTo - 1);
+  if (X < 0) return Rtl ? End : FFrom;
+  if (X >= FWidth) {
+    if (Rtl) return FFrom;
+    if (!FLastRow) return End;
+    const Integer Past = X - FWidth, Bw = std::max<Integer>(Blank, 1);
+    return FTo + Past / Bw + (Round && Past % Bw > Bw / 2 ? 1 : 0);
+  }
+  for (const TBidiPiece& P : FPieces) {
+    if (X < P.Left || X >= P.Left + P.Width) continue;
+    for (Integer C = P.From; C < P.To; C = FLine.CharEnd(C)) {
+      const TSpan S = CharSpan(C);
+      if (X < S.Left || X >= S.Right) continue;
+      // The distance from the character's leading edge.
+      const Integer Into = P.RightToLeft ? S.Right - X : X - S.Left;
+      Integer Column = C;
+      if (Round && Into > (S.Right - S.Left) / 2) Column = FLine.CharEnd(C);
+      return std::min(Column, End);
+    }
+  }
+  return FFrom;
+}

@@ -1,0 +1,314 @@
+// Arabic and Hebrew in the editor: each word drawn as the text layer shapes
+// it (joined, in reading order, never cut into cells), right-to-left
+// paragraphs at the right edge, and the caret and clicks at the characters'
+// visual places. OCR reads the editor's picture of two documents.
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "MemoOnScreen.h"
+#include "editor/exchange/UnicodeRuns.h"
+#include "editor/text/MemoSource.h"
+#include "platform/gdi/Picture.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Streams.h"
+#include "support/ScratchDir.h"
+
+namespace {
+using sxtest::RunCommand;
+using sxtest::RunStatus;
+using sxtest::ShellQuote;
+
+class MemoBidi : public MemoOnScreen {
+protected:
+  // The editor on screen without its caret.
+  void ShowUnfocused() {
+    Memo->SetHideCaret(true);
+    Form->Show();
+    HeadlessDisplay().ProcessMessages();
+  }
+  void Import(const AnsiString& Rtf) {
+    TStringStream In(Rtf);
+    Memo->ImportFromStream(&In);
+    HeadlessDisplay().ProcessMessages();
+  }
+  TFont* LineFont(Integer Line) {
+    AnsiString Styles;
+    Src()->GetColorData(Line, Styles);
+    return Styles.empty() ? Memo->GetFont() : Memo->GetStyleFont(Byte(Styles[0]));
+  }
+};
+
+// An RTF document of one paragraph per line, in Arial 12 pt, written with
+// \u escapes; Rtl marks the paragraphs right to left.
+AnsiString Document(std::initializer_list<std::u16string> Lines, bool Rtl) {
+  AnsiString Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24 ";
+  for (const std::u16string& L : Lines) {
+    Rtf += Rtl ? "\\pard\\rtlpar " : "\\pard ";
+    for (char16_t C : L) Rtf += C < 0x80 ? AnsiString(1, char(C)) : "\\u" + std::to_string(int(C)) + "?";
+    Rtf += "\\par\n";
+  }
+  return Rtf + "}";
+}
+
+// A picture's pixels, and the box around those that differ from Back.
+struct TInk {
+  Integer W = 0, H = 0;
+  std::vector<COLORREF> Px;
+  TRect Box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  COLORREF At(Integer X, Integer Y) const { return Px[size_t(Y * W + X)]; }
+};
+template <class TGet>
+TInk ReadInk(Integer W, Integer H, COLORREF Back, TGet Get) {
+  TInk I;
+  I.W = W;
+  I.H = H;
+  for (Integer Y = 0; Y < H; ++Y)
+    for (Integer X = 0; X < W; ++X) {
+      const COLORREF C = Get(X, Y);
+      I.Px.push_back(C);
+      if (C == Back) continue;
+      I.Box = {std::min(I.Box.Left, X), std::min(I.Box.Top, Y), std::max(I.Box.Right, X + 1),
+               std::max(I.Box.Bottom, Y + 1)};
+    }
+  return I;
+}
+
+// Pixels that differ between two pictures' ink, their boxes laid on each other.
+Integer InkDifference(const TInk& A, const TInk& B) {
+  if (A.Box.Width() != B.Box.Width() || A.Box.Height() != B.Box.Height()) return INT_MAX;
+  Integer N = 0;
+  for (Integer Y = 0; Y < A.Box.Height(); ++Y)
+    for (Integer X = 0; X < A.Box.Width(); ++X)
+      N += A.At(A.Box.Left + X, A.Box.Top + Y) != B.At(B.Box.Left + X, B.Box.Top + Y);
+  return N;
+}
+
+const std::u16string Karama = u"\u0627\u0644\u0643\u0631\u0627\u0645\u0629";  // الكرامة
+const std::u16string Shalom = u"\u05E9\u05DC\u05D5\u05DD";                    // שלום
+
+}  // namespace
+
+// A word drawn by the editor is the word the text layer draws in one call:
+// Arabic letters joined, Hebrew letters right to left at their own widths,
+// not each character centred in a cell of the grid.
+TEST_F(MemoBidi, AWordIsDrawnAsOneShapedCall) {
+  for (const std::u16string& Word : {Karama, Shalom}) {
+    SCOPED_TRACE(UTF8Encode(WideString(Word)));
+    Import(Document({Word}, false));
+    ShowUnfocused();
+    ASSERT_TRUE(Memo->GetUseMonoFont());
+    // Read right to left from its first letter: the row's left end is the
+    // caret's place after the last letter.
+    const Integer Left = Memo->TextToPoint(Integer(Word.size()), 0).X, H = Memo->LineHeight();
+    const Integer W = Memo->ClientWidth() - Left;
+    const COLORREF Back = ColorToRGB(Memo->GetColor());
+    const TInk Drawn = ReadInk(W, H, Back, [&](Integer X, Integer Y) { return Pixel(Left + X, Y); });
+    // The same word in one call, on a bitmap of the editor's colour.
+    TFont* F = LineFont(0);
+    TBitmap Bm;
+    Bm.SetSize(W, H);
+    HDC Dc = Bm.Canvas()->GetHandle();
+    Bm.Canvas()->Brush()->SetColor(Memo->GetColor());
+    Bm.Canvas()->FillRect({0, 0, W, H});
+    HGDIOBJ Old = SelectObject(Dc, F->GetHandle());
+    SetBkMode(Dc, TRANSPARENT);
+    SetTextColor(Dc, ColorToRGB(F->GetColor()));
+    const WideString Text(Word);
+    ExtTextOutW(Dc, 10, 0, ETO_RTLREADING, nullptr, Text.c_str(), UINT(Text.size()), nullptr);
+    SelectObject(Dc, Old);
+    const TInk Once = ReadInk(W, H, Back, [&](Integer X, Integer Y) { return GetPixel(Dc, X, Y); });
+    ASSERT_GT(Once.Box.Width(), 0);
+    ASSERT_GT(Drawn.Box.Width(), 0);
+    EXPECT_EQ(Drawn.Box.Width(), Once.Box.Width());
+    EXPECT_EQ(InkDifference(Drawn, Once), 0);
+  }
+}
+
+// A right-to-left paragraph's lines stand at the right edge of the text
+// area, whatever their script; a left-to-right paragraph's at the left.
+TEST_F(MemoBidi, RightToLeftParagraphsStandAtTheRight) {
+  Memo->SetWordWrap(false);
+  Import(Document({Karama, Shalom + u" 1948", u"Paris"}, true) );
+  ShowUnfocused();
+  const COLORREF Back = ColorToRGB(Memo->GetColor());
+  const Integer Lh = Memo->LineHeight(), Cw = Memo->ClientWidth();
+  for (Integer Line = 0; Line < 3; ++Line) {
+    SCOPED_TRACE(Line);
+    const Integer Top = Memo->TextToPoint(0, Line).Y;
+    const TInk Row = ReadInk(Cw, Lh, Back, [&](Integer X, Integer Y) { return Pixel(X, Top + Y); });
+    ASSERT_GT(Row.Box.Width(), 0);
+    EXPECT_GE(Row.Box.Right, Cw - 8) << "the ink ends at the right edge";
+    EXPECT_GT(Row.Box.Left, Cw / 2);
+  }
+  // The same text in left-to-right paragraphs starts at the left.
+  Import(Document({Karama + u" abc"}, false));
+  HeadlessDisplay().ProcessMessages();
+  const TInk Row = ReadInk(Cw, Lh, Back, [&](Integer X, Integer Y) { return Pixel(X, Y); });
+  EXPECT_LT(Row.Box.Left, Memo->TextToPoint(0, 0).X + 8);
+  EXPECT_LT(Row.Box.Right, Cw / 2);
+}
+
+// A long right-to-left paragraph wraps by the widths of its shaped words:
+// each row stands whole at the right edge, its caret there too.
+TEST_F(MemoBidi, WrappedRightToLeftRowsStandWholeAtTheRight) {
+  std::u16string Long;
+  for (int I = 0; I < 16; ++I) Long += (I ? u" " : u"") + Karama;
+  Memo->SetAlign(alClient);
+  Memo->SetWordWrap(true);
+  Import(Document({Long}, true));
+  ShowUnfocused();
+  const COLORREF Back = ColorToRGB(Memo->GetColor());
+  const Integer Lh = Memo->LineHeight(), Cw = Memo->ClientWidth(), Gw = Memo->GutterWidthInEffect();
+  std::vector<Integer> RowStarts{0};
+  for (Integer Col = 1; Col < Integer(Long.size()); ++Col)
+    if (Memo->TextToRow(Col, 0).Y != Memo->TextToRow(Col - 1, 0).Y) RowStarts.push_back(Col);
+  ASSERT_GE(RowStarts.size(), 2u) << "the paragraph wraps";
+  for (Integer Start : RowStarts) {
+    SCOPED_TRACE(Start);
+    const TPoint Caret = Memo->TextToPoint(Start, 0);
+    EXPECT_LE(Caret.X, Cw);
+    EXPECT_GE(Caret.X, Cw - 8) << "a row's first letter at the right edge";
+    const TInk Row = ReadInk(Cw - Gw, Lh, Back, [&](Integer X, Integer Y) { return Pixel(Gw + X, Caret.Y + Y); });
+    ASSERT_GT(Row.Box.Width(), 0);
+    EXPECT_GE(Gw + Row.Box.Right, Cw - 8);
+    EXPECT_GT(Row.Box.Left, 0) << "the row's end is not cut";
+  }
+}
+
+// On mixed lines of both directions, the caret at a column stands at that
+// character's leading edge (the right one for a right-to-left letter), and
+// a click inside the character puts the caret back on its column. The
+// words stand in reading order: a right-to-left word's letters run leftwards.
+TEST_F(MemoBidi, CaretAndClicksFollowTheVisualOrder) {
+  const std::u16string Mixed = u"abc " + Karama + u" 12 " + Shalom + u" def";
+  for (const auto& [Rtl, Mono] : {std::pair{false, true}, std::pair{true, true}, std::pair{true, false}}) {
+    SCOPED_TRACE(Rtl ? "right-to-left paragraph" : "left-to-right paragraph");
+    SCOPED_TRACE(Mono ? "on the grid" : "proportional");
+    Memo->SetUseMonoFont(Mono);
+    Import(Document({Mixed}, Rtl));
+    Show();
+    const WideString Held = Memo->LineUnicode(0);
+    ASSERT_EQ(Held, WideString(Mixed));
+    auto RightToLeft = [](char16_t C) { return C >= 0x0590 && C <= 0x06FF; };
+    const Integer Y = Memo->TextToPoint(0, 0).Y + Memo->LineHeight() / 2;
+    std::vector<Integer> Xs;
+    for (Integer Col = 0; Col < Integer(Mixed.size()); ++Col) {
+      const Integer X = Memo->TextToPoint(Col, 0).X;
+      Xs.push_back(X);
+      if (Mixed[size_t(Col)] == u' ') continue;
+      // Inside the character, next to its leading edge.
+      const Integer Inside = RightToLeft(Mixed[size_t(Col)]) ? X - 2 : X + 2;
+      EXPECT_EQ(Memo->PointToText(Inside, Y, true).X, Col) << "column " << Col << " at x " << X;
+    }
+    // Within each word the letters run in its direction.
+    const size_t Ar = Mixed.find(Karama), He = Mixed.find(Shalom);
+    for (size_t K = Ar + 1; K < Ar + Karama.size(); ++K) EXPECT_LT(Xs[K], Xs[K - 1]) << K;
+    for (size_t K = He + 1; K < He + Shalom.size(); ++K) EXPECT_LT(Xs[K], Xs[K - 1]) << K;
+    for (size_t K = 1; K < 3; ++K) EXPECT_GT(Xs[K], Xs[K - 1]) << K;
+    // The words' order: "abc" first from the left in a left-to-right
+    // paragraph, first from the right in a right-to-left one.
+    if (Rtl) EXPECT_GT(Xs[0], Xs[Ar]);
+    else EXPECT_LT(Xs[0], Xs[Ar]);
+    // The caret after the last character stands at the line's end side.
+    const Integer End = Memo->TextToPoint(Integer(Mixed.size()), 0).X;
+    if (Rtl) EXPECT_LE(End, *std::min_element(Xs.begin(), Xs.end()));
+    else EXPECT_GE(End, *std::max_element(Xs.begin(), Xs.end()));
+  }
+}
+
+namespace {
+
+// The words of the text that are written right to left, without the
+// punctuation that ends a sentence or a clause.
+std::vector<std::string> RightToLeftWords(const WideString& Text) {
+  std::vector<std::string> Words;
+  std::istringstream In(UTF8Encode(Text));
+  for (std::string W; In >> W;) {
+    const WideString U = UTF8Decode(W);
+    WideString Core;
+    for (char16_t C : U)
+      if ((C >= 0x05D0 && C <= 0x05EA) || (C >= 0x0620 && C <= 0x065F)) Core += C;
+    if (Core.size() >= 2) Words.push_back(UTF8Encode(Core));
+  }
+  return Words;
+}
+
+// The share of Want that tesseract reads in the picture (a word counts once
+// for each time it was read), or -1 without tesseract's data for Lang.
+double OcrShare(const std::string& Picture, const char* Lang, const std::vector<std::string>& Want) {
+  // One thread: tesseract's own threads spin for minutes on a busy machine.
+  int Status = -1;
+  const std::string Read = RunCommand(
+      "OMP_THREAD_LIMIT=1 tesseract " + ShellQuote(Picture) + " - -l " + Lang + " 2>/dev/null", &Status, 120);
+  if (Status != 0) return -1;
+  std::multiset<std::string> Seen;
+  for (const std::string& W : RightToLeftWords(UTF8Decode(Read))) Seen.insert(W);
+  int Found = 0;
+  for (const std::string& W : Want)
+    if (auto It = Seen.find(W); It != Seen.end()) {
+      ++Found;
+      Seen.erase(It);
+    }
+  return Want.empty() ? 0 : double(Found) / double(Want.size());
+}
+
+}  // namespace
+
+// OCR reads the input editor's picture of an Arabic and a Hebrew document
+// about as well as the same lines drawn by the text layer itself, one call
+// per line, right-aligned where the paragraph runs right to left.
+TEST_F(MemoBidi, OcrReadsTheEditorsPictureOfArabicAndHebrewDocuments) {
+  if (RunStatus("command -v tesseract >/dev/null 2>&1", 10) != 0) GTEST_SKIP() << "tesseract is not installed";
+  const std::string Langs = RunCommand("tesseract --list-langs 2>&1", nullptr, 30);
+  sxtest::TScratchDir Dir("memobidi");
+  struct TCase {
+    const char* Doc;
+    const char* Lang;
+  } const Cases[] = {{"rtl_arabic_libreoffice.rtf", "ara"}, {"bidi_hebrew.rtf", "heb"}};
+  LoadInputEditor();
+  Form->SetBounds(20, 20, 640, 420);
+  ShowUnfocused();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Doc);
+    if (Langs.find(std::string("\n") + C.Lang) == std::string::npos) {
+      std::printf("no %s data for tesseract: skipped\n", C.Lang);
+      continue;
+    }
+    Memo->ImportFromFile(std::string(SX_SOURCE_DIR "/tests/fixtures/rtf/") + C.Doc);
+    HeadlessDisplay().ProcessMessages();
+    const std::string Editor = Dir / (std::string(C.Lang) + "-editor.png");
+    ASSERT_TRUE(SaveClientArea(Editor));
+    // The platform's own drawing of the same lines, as wide as they need.
+    const Integer W = 1400, Lh = Memo->LineHeight(), Lines = Src()->GetLineCount();
+    TBitmap Bm;
+    Bm.SetSize(W, Lh * (Lines + 2));
+    TCanvas* Cv = Bm.Canvas();
+    Cv->Brush()->SetColor(clWhite);
+    Cv->FillRect({0, 0, W, Lh * (Lines + 2)});
+    WideString All;
+    for (Integer L = 0; L < Lines; ++L) {
+      const WideString Text = Memo->LineUnicode(L);
+      All += Text + u"\n";
+      Cv->Font()->Assign(LineFont(L));
+      Cv->Font()->SetColor(clBlack);
+      Cv->RequiredState({csHandleValid, csFontValid});
+      SetBkMode(Cv->GetHandle(), TRANSPARENT);
+      TRect R{10, Lh * (L + 1), W - 10, Lh * (L + 2)};
+      const bool Rtl = Src()->GetLineItem(L)->RightToLeft;
+      WideString Copy = Text;
+      DrawTextW(Cv->GetHandle(), Copy.data(), int(Copy.size()), &R,
+                DT_SINGLELINE | DT_NOPREFIX | (Rtl ? DT_RIGHT | DT_RTLREADING : DT_LEFT));
+    }
+    const std::string Platform = Dir / (std::string(C.Lang) + "-platform.bmp");
+    Bm.SaveToFile(Platform);
+    const std::vector<std::string> Want = RightToLeftWords(All);
+    ASSERT_GE(Want.size(), 20u);
+    const double Ours = OcrShare(Editor, C.Lang, Want), Theirs = OcrShare(Platform, C.Lang, Want);
+    std::printf("%s: OCR reads %.0f%% of the words in the editor, %.0f%% drawn by the text layer\n", C.Doc,
+                100 * Ours, 100 * Theirs);
+    ASSERT_GE(Theirs, 0.0) << "tesseract failed";
+    EXPECT_GE(Ours, 0.5);
+    EXPECT_GE(Ours, Theirs * 0.8);
+  }
+}
