@@ -214,11 +214,12 @@ int DrawTextExW(HDC H, WCHAR* Str, int Count, TRect* Rect, UINT Format, DRAWTEXT
   }
   if (Lines.empty()) return 0;
 
-  const UINT SavedAlign = D->SetTextAlign(TA_LEFT | TA_TOP);
+  // A right-to-left reading puts each line's runs in order from the right,
+  // tabbed lines too.
+  const UINT Reading = (Format & DT_RTLREADING) ? ETO_RTLREADING : 0;
+  const UINT SavedAlign = D->SetTextAlign(TA_LEFT | TA_TOP | (Reading ? TA_RTLREADING : 0));
   const int SavedMode = (Format & DT_PREFIXONLY) ? D->SetBkMode(TRANSPARENT) : 0;
   const UINT Clip = (Format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
-  // A right-to-left reading puts each line's runs in order from the right.
-  const UINT Reading = (Format & DT_RTLREADING) ? ETO_RTLREADING : 0;
   int Bottom = Y;
   for (size_t K = 0; K < Lines.size(); ++K, Y += LineH) {
     const TLine& L = Lines[K];
