@@ -905,6 +905,24 @@ LONG Tabbed(HDC H, int X, int Y, const WCHAR* Str, int Count, int NTabs, const i
   return LONG((std::uint32_t(std::uint16_t(Tm.tmHeight)) << 16) | std::uint16_t(L.Width));
 }
 
+// Where the cluster holding unit Index lies in Str drawn from its left end:
+// [Left, Right) in logical units.
+void ClusterSpan(const TDC& D, const WCHAR* Str, int Count, int Index, bool RightToLeft, int& Left, int& Right) {
+  const TRun Run = Measure(D, Str, UINT(Count), false, RightToLeft);
+  double Pen = 0;
+  for (const TGlyphCluster& C : GlyphClusters(Run.Shaped, size_t(Count))) {
+    double W = 0;
+    for (UINT U = C.FirstUnit; U < C.EndUnit; ++U) W += Run.Advance[U];
+    if (int(C.FirstUnit) <= Index && Index < int(C.EndUnit)) {
+      Left = ToLogX(D, Pen);
+      Right = ToLogX(D, Pen + W);
+      return;
+    }
+    Pen += W;
+  }
+  Left = Right = ToLogX(D, Pen);
+}
+
 }  // namespace
 
 LONG TabbedTextOutW(HDC H, int X, int Y, const WCHAR* Str, int Count, int NTabs, const int* Tabs, int TabOrigin) {
@@ -923,4 +941,25 @@ DWORD GetTabbedTextExtentW(HDC H, const WCHAR* Str, int Count, int NTabs, const 
 DWORD GetTabbedTextExtentA(HDC H, const char* Str, int Count, int NTabs, const int* Tabs) {
   const WideString W = GdiTextToWide(H, Str, Count);
   return DWORD(Tabbed(H, 0, 0, W.c_str(), int(W.size()), NTabs, Tabs, 0, false));
+}
+
+BOOL GdiCharacterSpan(HDC H, const WCHAR* Str, int Count, int Index, int NTabs, const int* Tabs, int* Left,
+                      int* Right) {
+  TDC* D = Dc(H);
+  if (!D || !Left || !Right || Count < 0 || (Count && !Str) || Index < 0 || Index >= Count) return FALSE;
+  const bool Rtl = GdiRightToLeftReading(*D, 0);
+  if (NTabs < 0) {
+    ClusterSpan(*D, Str, Count, Index, Rtl, *Left, *Right);
+    return TRUE;
+  }
+  TEXTMETRICW Tm;
+  GetTextMetricsW(H, &Tm);
+  for (const TTabbedSegment& S : LayoutTabbed(*D, Tm, Str, Count, NTabs, Tabs, 0).Segments) {
+    if (Index < S.Start || Index >= S.Start + S.Length) continue;
+    ClusterSpan(*D, Str + S.Start, S.Length, Index - S.Start, Rtl, *Left, *Right);
+    *Left += S.Left;
+    *Right += S.Left;
+    return TRUE;
+  }
+  return FALSE;  // a tab: nothing drawn there
 }

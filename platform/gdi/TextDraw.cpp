@@ -243,8 +243,14 @@ int DrawTextExW(HDC H, WCHAR* Str, int Count, TRect* Rect, UINT Format, DRAWTEXT
       }
     }
     if (L.Prefix >= 0 && L.Prefix < int(L.Text.size()) && !(Format & DT_HIDEPREFIX)) {
-      const int X0 = X + F.Width(L.Text.substr(0, size_t(L.Prefix)));
-      const int X1 = X + F.Width(L.Text.substr(0, size_t(L.Prefix) + 1));
+      // Under the glyphs of the prefixed character's cluster, wherever
+      // shaping and the reading order put them.
+      const bool Tabbed = (Format & DT_EXPANDTABS) != 0;
+      const int Tabs[1] = {F.Tab()};
+      int X0 = 0, X1 = 0;
+      GdiCharacterSpan(H, L.Text.c_str(), int(L.Text.size()), L.Prefix, Tabbed ? 1 : -1, Tabs, &X0, &X1);
+      X0 += X;
+      X1 += X;
       HBRUSH B = CreateSolidBrush(D->State().TextColor);
       TRect U{X0, Y + Tm.tmAscent + 1, X1, Y + Tm.tmAscent + 2};
       if (Clip) {

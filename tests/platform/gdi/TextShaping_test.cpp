@@ -450,6 +450,53 @@ TEST(TextShaping, TabbedTextReadRightToLeftRunsItsSegmentsFromTheRight) {
   EXPECT_EQ(Differing(Got.Ink(), Want.Ink()), 0);
 }
 
+TEST(TextShaping, DrawTextUnderlinesThePrefixedCharactersShapedGlyphs) {
+  // The mnemonic's underline lies under the glyphs of the prefixed
+  // character's cluster as shaping and the reading order place them: the
+  // first letter of a Hebrew word is its right end, a medial Arabic letter
+  // is as wide as its joined form, and read right to left a Latin word
+  // before a Hebrew one stands on the right.
+  struct TCase {
+    const char* Why;
+    const char16_t* Family;
+    std::u16string Text;  // with the "&"
+    bool RightToLeft;
+  } const Cases[] = {
+      {"Hebrew, first letter", u"Noto Sans Hebrew", u"&" + Hebrew.substr(0, 4), false},
+      {"Arabic, a medial letter", u"Noto Naskh Arabic", Arabic.substr(0, 2) + u"&" + Arabic.substr(2, 5), false},
+      {"Latin before Hebrew read right to left", u"Noto Sans Hebrew", u"&abc " + Hebrew.substr(0, 4), true},
+      {"Latin left to right", u"Noto Sans Hebrew", u"ab&cd", false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    auto F = Installed(C.Family, -24);
+    if (!F) {
+      ADD_FAILURE() << "face not installed (scripts/install-deps brings it)";
+      continue;
+    }
+    const size_t Amp = C.Text.find(u'&');
+    std::u16string Plain = C.Text;
+    Plain.erase(Amp, 1);
+    const TShapedText T = ShapeText(*F, Plain, C.RightToLeft);
+    double Pen = 0, L = 1e9, R = -1e9;
+    for (const TShapedGlyph& G : T.Glyphs) {
+      if (G.Cluster == Amp) {
+        L = std::min(L, Pen);
+        R = std::max(R, Pen + G.Advance);
+      }
+      Pen += G.Advance;
+    }
+    ASSERT_LT(L, R);
+    TLineCanvas Got(Font(C.Family, -24));
+    std::u16string S = C.Text;
+    TRect Box{10, 0, 510, 90};
+    DrawTextW(Got.Dc(), S.data(), -1, &Box, DT_SINGLELINE | DT_PREFIXONLY | (C.RightToLeft ? DT_RTLREADING : 0));
+    const auto [First, Last] = Got.InkColumns();
+    EXPECT_NEAR(First, 10 + L, 1.0);
+    EXPECT_NEAR(Last + 1, 10 + R, 1.0);
+  }
+}
+
 TEST(TextShaping, SimpleTextKeepsOneGlyphPerCharacter) {
   auto F = TFontInstance::Get(Font(u"Liberation Sans", -24));
   for (const std::u16string S : {u"Latin text, fi ffl", u"\u041F\u0440\u0438\u0432\u0435\u0442", u"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1",
