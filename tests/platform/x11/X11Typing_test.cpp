@@ -158,12 +158,12 @@ public:
   }
   ~TUimServer() { Stop(); }
   bool Started() const { return FPid > 0; }
-  // Waits until it announces itself on the root window.
+  // Waits until it serves: it owns its selection. (The root window's list
+  // of servers may still name one an earlier test ended.)
   bool Announced(TX11Session& Session) const {
-    return WaitUntil([&] {
-      return sxtest::RunCommand(Session.Command("xprop -root XIM_SERVERS"), nullptr, 10).find("@server=uim") !=
-             std::string::npos;
-    }, 20000);
+    XDisplay* Dpy = Session.Dpy();
+    const Atom Selection = XInternAtom(Dpy, "@server=uim", False);
+    return WaitUntil([&] { return XGetSelectionOwner(Dpy, Selection) != None; }, 20000);
   }
   void Stop() {
     if (FPid <= 0) return;
