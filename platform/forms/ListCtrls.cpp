@@ -8,6 +8,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/win/ComboBoxControl.h"
 #include "platform/win/ListBoxControl.h"
 #include "platform/win/MessageQueue.h"
@@ -68,8 +69,12 @@ public:
     else Send(M().Delete, WPARAM(Index));
   }
   void Clear() override {
-    if (!Live()) Saved()->Clear();
-    else Send(M().Reset);
+    if (Live()) {
+      Send(M().Reset);
+      return;
+    }
+    Saved()->Clear();
+    FControl->FSaveChars.clear();
   }
   Integer IndexOf(const AnsiString& S) const override {
     if (!Live()) return Saved()->IndexOf(S);
@@ -196,13 +201,34 @@ void TCustomListControlBase::CreateWnd() {
   Perform(WM_SETFONT, WPARAM(GetFont()->GetHandle()), 0);
   if (FSaveItems->GetCount() > 0) {
     Perform(WM_SETREDRAW, FALSE);
+    std::vector<bool> Taken(FSaveChars.size(), false);
     for (Integer I = 0; I < FSaveItems->GetCount(); ++I) {
-      const LRESULT Index = Perform(Msgs().Add, 0, LPARAM(FSaveItems->GetStrings(I).c_str()));
-      if (Index >= 0) Perform(Msgs().SetData, WPARAM(Index), LPARAM(FSaveItems->GetObjects(I)));
+      const AnsiString Ansi = FSaveItems->GetStrings(I);
+      TObject* Obj = FSaveItems->GetObjects(I);
+      // The same text with the same object first: sorting may have moved
+      // items whose ANSI forms are alike.
+      auto Free = [&](std::size_t K, bool SameObject) {
+        return !Taken[K] && FSaveChars[K].Ansi == Ansi && (!SameObject || FSaveChars[K].Object == Obj);
+      };
+      std::size_t K = 0;
+      while (K < FSaveChars.size() && !Free(K, true)) ++K;
+      if (K == FSaveChars.size()) {
+        K = 0;
+        while (K < FSaveChars.size() && !Free(K, false)) ++K;
+      }
+      LRESULT Index;
+      if (K < FSaveChars.size()) {
+        Taken[K] = true;
+        Index = ListBoxSendStringW(FHandle, Msgs().Add, 0, FSaveChars[K].Chars);
+      } else {
+        Index = Perform(Msgs().Add, 0, LPARAM(Ansi.c_str()));
+      }
+      if (Index >= 0) Perform(Msgs().SetData, WPARAM(Index), LPARAM(Obj));
     }
     Perform(WM_SETREDRAW, TRUE);
     FSaveItems->Clear();
   }
+  FSaveChars.clear();
   if (FSaveItemIndex >= 0) SetItemIndex(FSaveItemIndex);
   FSaveItemIndex = -1;
 }
@@ -215,6 +241,12 @@ void TCustomListControlBase::DestroyWnd() {
     std::vector<std::pair<AnsiString, TObject*>> Lines;
     Lines.reserve(std::size_t(N));
     for (Integer I = 0; I < N; ++I) Lines.emplace_back(FItems->GetStrings(I), FItems->GetObjects(I));
+    FSaveChars.clear();
+    for (Integer I = 0; I < N; ++I) {
+      WideString Chars = ListBoxItemTextW(ListWindow(), int(I));
+      if (!Chars.empty() && Chars != AnsiToWide(Lines[std::size_t(I)].first))
+        FSaveChars.push_back({Lines[std::size_t(I)].first, Lines[std::size_t(I)].second, std::move(Chars)});
+    }
     // Kept in the window's order (already sorted when Sorted).
     const bool Sorted = FSaveItems->GetSorted();
     FSaveItems->SetSorted(false);
@@ -574,19 +606,22 @@ void TCustomComboBox::CreateParams(TCreateParams& Params) {
 }
 
 void TCustomComboBox::CreateWnd() {
-  const AnsiString Text = FText;
+  // The text as the last window held it, characters its code page lacks included.
+  const WideString Text = TControl::GetWideTextInternal();
   inherited::CreateWnd();
   Perform(CB_SETMINVISIBLE, WPARAM(std::max<Integer>(FDropDownCount, 1)));
   if (FMaxLength > 0) Perform(CB_LIMITTEXT, WPARAM(FMaxLength));
   if (FStyle == csDropDown || FStyle == csSimple) {
-    if (!Text.empty() && GetItemIndex() < 0) SetWindowTextA(FHandle, Text.c_str());
+    if (!Text.empty() && GetItemIndex() < 0) SetWindowTextW(FHandle, Text.c_str());
   }
 }
 
 void TCustomComboBox::DestroyWnd() {
   const AnsiString Text = GetTextInternal();
+  const WideString Wide = GetWideTextInternal();
   inherited::DestroyWnd();
   FText = Text;
+  FWideText = Wide;
 }
 
 AnsiString TCustomComboBox::GetTextInternal() const {
@@ -669,6 +704,8 @@ bool TCustomComboBox::GetDroppedDown() { return HandleAllocated() && Perform(CB_
 void TCustomComboBox::SetDroppedDown(bool Value) { Perform(CB_SHOWDROPDOWN, Value); }
 
 HWND TCustomComboBox::EditHandle() { return ComboBoxEditWindow(Handle()); }
+
+HWND TCustomComboBox::ListWindow() const { return ComboBoxListWindow(FHandle); }
 
 Integer TCustomComboBox::AddWideItem(const WideString& S) {
   return Integer(ListBoxSendStringW(Handle(), CB_ADDSTRING, 0, S));

@@ -13,6 +13,7 @@
 // goes on drawing the other rows and stays usable.
 #pragma once
 #include <memory>
+#include <vector>
 #include "platform/forms/Controls.h"
 #include "platform/rtl/Strings.h"
 
@@ -66,6 +67,8 @@ protected:
   virtual void MeasureItem(Integer Index, Integer& Height);
   virtual bool IsOwnerDraw() const = 0;
   virtual bool IsVariable() const = 0;
+  // The list box window that holds the items.
+  virtual HWND ListWindow() const { return FHandle; }
 
   // The messages of the family (LB_* or CB_*).
   struct TItemMessages {
@@ -81,6 +84,15 @@ protected:
 
   std::unique_ptr<TListControlStrings> FItems;
   std::unique_ptr<TStringList> FSaveItems;  // the items while there is no window
+  // The characters of the saved items whose ANSI form lacks some, in the
+  // items' order: a new window gives each back to the first saved item of
+  // that ANSI text (and object, where one matches) still without one.
+  struct TSavedChars {
+    AnsiString Ansi;
+    TObject* Object = nullptr;
+    WideString Chars;
+  };
+  std::vector<TSavedChars> FSaveChars;
   std::unique_ptr<TControlCanvas> FCanvas;
   Integer FSaveItemIndex = -1;
   Integer FItemHeight = 16;
@@ -165,8 +177,8 @@ public:
   void SelectAll();
   // Items in any script (a history of typed text): added or inserted with
   // their characters, which the list shows and the edit takes when one is
-  // chosen; Items reads their ANSI form. They live in the window: made
-  // anew (a style change), it keeps the ANSI form only.
+  // chosen; Items reads their ANSI form. A window made anew (a style or
+  // parent change) gets them back whole.
   Integer AddWideItem(const WideString& S);
   void InsertWideItem(Integer Index, const WideString& S);
   WideString GetWideItem(Integer Index);
@@ -188,6 +200,7 @@ protected:
   bool IsVariable() const override { return FStyle == csOwnerDrawVariable; }
   const TItemMessages& Msgs() const override;
   bool IsItemHeightStored() const { return IsOwnerDraw(); }
+  HWND ListWindow() const override;
   virtual void Change();
   virtual void Select();
   virtual void DropDown();

@@ -829,38 +829,98 @@ AnsiString GdiWideToText(HDC H, std::u16string_view Str) {
 
 namespace {
 
-// Measures (and with Draw, draws) text whose tabs jump to the given stops:
-// none = every eight average character widths, one = that interval, more =
-// those positions, then the interval of the last one... as GDI does. Stops
-// count from TabOrigin; the result is MAKELONG(width, height).
+// Where text whose tabs jump to the given stops goes: none = every eight
+// average character widths, one = that interval, more = those positions,
+// then the interval of the last one... as GDI does. Start is how far along
+// the reading direction the text starts from the stops' origin.
+//
+// Read right to left (TA_RTLREADING) the segments between tabs run from the
+// right, each shaped right to left, and the stops count leftwards: the first
+// segment ends at the text's right end.
+struct TTabbedSegment {
+  int Start, Length;  // the characters, tab excluded
+  int Left, Width;    // from the whole text's left end, logical units
+};
+struct TTabbedLayout {
+  std::vector<TTabbedSegment> Segments;
+  int Width = 0;
+  bool RightToLeft = false;
+};
+
+TTabbedLayout LayoutTabbed(const TDC& D, const TEXTMETRICW& Tm, const WCHAR* Str, int Count, int NTabs,
+                           const int* Tabs, int Start0) {
+  TTabbedLayout L;
+  L.RightToLeft = GdiRightToLeftReading(D, 0);
+  const int Interval = NTabs <= 0 || !Tabs ? 8 * Tm.tmAveCharWidth : std::abs(Tabs[0]);
+  auto NextStop = [&](int Rel) {
+    if (NTabs > 1 && Tabs) {
+      for (int K = 0; K < NTabs; ++K)
+        if (std::abs(Tabs[K]) > Rel) return std::abs(Tabs[K]);
+    }
+    if (Interval <= 0) return Rel;
+    return (Rel / Interval + 1) * Interval;
+  };
+  int Pen = Start0;
+  int Start = 0;
+  for (int I = 0; I <= Count; ++I) {
+    if (I < Count && Str[I] != u'\t') continue;
+    const int W = ToLogX(D, Measure(D, Str + Start, UINT(I - Start), false, L.RightToLeft).Total);
+    if (I > Start) L.Segments.push_back({Start, I - Start, Pen - Start0, W});
+    Pen += W;
+    if (I < Count) Pen = NextStop(Pen);
+    Start = I + 1;
+  }
+  L.Width = Pen - Start0;
+  if (L.RightToLeft)
+    for (TTabbedSegment& S : L.Segments) S.Left = L.Width - S.Left - S.Width;
+  return L;
+}
+
+// Measures (and with Draw, draws) tabbed text; stops count from TabOrigin.
+// The result is MAKELONG(width, height). Read right to left with TA_RIGHT,
+// X is the text's right end and the stops count leftwards from TabOrigin;
+// otherwise X is its left end and, read right to left, the stops count from
+// the right end as far from it as X is from TabOrigin (a line laid out at X
+// with TabOrigin X starts its stops at its right end).
 LONG Tabbed(HDC H, int X, int Y, const WCHAR* Str, int Count, int NTabs, const int* Tabs, int TabOrigin, bool Draw) {
   TDC* D = Dc(H);
   if (!D || Count < 0 || (Count && !Str)) return 0;
   TEXTMETRICW Tm;
   GetTextMetricsW(H, &Tm);
-  const int Interval = NTabs <= 0 || !Tabs ? 8 * Tm.tmAveCharWidth : std::abs(Tabs[0]);
-  auto NextStop = [&](int At) {
-    const int Rel = At - TabOrigin;
-    if (NTabs > 1 && Tabs) {
-      for (int K = 0; K < NTabs; ++K)
-        if (std::abs(Tabs[K]) > Rel) return TabOrigin + std::abs(Tabs[K]);
-    }
-    if (Interval <= 0) return At;
-    return TabOrigin + (Rel / Interval + 1) * Interval;
-  };
-  int Pen = X;
-  int Start = 0;
-  for (int I = 0; I <= Count; ++I) {
-    if (I < Count && Str[I] != u'\t') continue;
-    TSize Sz{};
-    GetTextExtentPoint32W(H, Str + Start, I - Start, &Sz);
-    if (Draw && I > Start) D->ExtTextOutW(Pen, Y, 0, nullptr, Str + Start, UINT(I - Start), nullptr);
-    Pen += Sz.cx;
-    if (I < Count) Pen = NextStop(Pen);
-    Start = I + 1;
+  const UINT Align = D->State().TextAlign;
+  const bool RightEnd = GdiRightToLeftReading(*D, 0) && (Align & TA_CENTER) == TA_RIGHT;
+  const TTabbedLayout L = LayoutTabbed(*D, Tm, Str, Count, NTabs, Tabs, RightEnd ? TabOrigin - X : X - TabOrigin);
+  if (Draw && !L.RightToLeft) {
+    for (const TTabbedSegment& S : L.Segments)
+      D->ExtTextOutW(X + S.Left, Y, 0, nullptr, Str + S.Start, UINT(S.Length), nullptr);
+  } else if (Draw) {
+    // Each segment is placed by its left end: the alignment is the whole
+    // text's, not each segment's.
+    const int Left = RightEnd ? X - L.Width : (Align & TA_CENTER) == TA_CENTER ? X - L.Width / 2 : X;
+    const UINT Saved = D->SetTextAlign((Align & ~(TA_CENTER | TA_UPDATECP)) | TA_LEFT);
+    for (const TTabbedSegment& S : L.Segments)
+      D->ExtTextOutW(Left + S.Left, Y, ETO_RTLREADING, nullptr, Str + S.Start, UINT(S.Length), nullptr);
+    D->SetTextAlign(Saved);
   }
-  const int Width = Pen - X;
-  return LONG((std::uint32_t(std::uint16_t(Tm.tmHeight)) << 16) | std::uint16_t(Width));
+  return LONG((std::uint32_t(std::uint16_t(Tm.tmHeight)) << 16) | std::uint16_t(L.Width));
+}
+
+// Where the cluster holding unit Index lies in Str drawn from its left end:
+// [Left, Right) in logical units.
+void ClusterSpan(const TDC& D, const WCHAR* Str, int Count, int Index, bool RightToLeft, int& Left, int& Right) {
+  const TRun Run = Measure(D, Str, UINT(Count), false, RightToLeft);
+  double Pen = 0;
+  for (const TGlyphCluster& C : GlyphClusters(Run.Shaped, size_t(Count))) {
+    double W = 0;
+    for (UINT U = C.FirstUnit; U < C.EndUnit; ++U) W += Run.Advance[U];
+    if (int(C.FirstUnit) <= Index && Index < int(C.EndUnit)) {
+      Left = ToLogX(D, Pen);
+      Right = ToLogX(D, Pen + W);
+      return;
+    }
+    Pen += W;
+  }
+  Left = Right = ToLogX(D, Pen);
 }
 
 }  // namespace
@@ -881,4 +941,25 @@ DWORD GetTabbedTextExtentW(HDC H, const WCHAR* Str, int Count, int NTabs, const 
 DWORD GetTabbedTextExtentA(HDC H, const char* Str, int Count, int NTabs, const int* Tabs) {
   const WideString W = GdiTextToWide(H, Str, Count);
   return DWORD(Tabbed(H, 0, 0, W.c_str(), int(W.size()), NTabs, Tabs, 0, false));
+}
+
+BOOL GdiCharacterSpan(HDC H, const WCHAR* Str, int Count, int Index, int NTabs, const int* Tabs, int* Left,
+                      int* Right) {
+  TDC* D = Dc(H);
+  if (!D || !Left || !Right || Count < 0 || (Count && !Str) || Index < 0 || Index >= Count) return FALSE;
+  const bool Rtl = GdiRightToLeftReading(*D, 0);
+  if (NTabs < 0) {
+    ClusterSpan(*D, Str, Count, Index, Rtl, *Left, *Right);
+    return TRUE;
+  }
+  TEXTMETRICW Tm;
+  GetTextMetricsW(H, &Tm);
+  for (const TTabbedSegment& S : LayoutTabbed(*D, Tm, Str, Count, NTabs, Tabs, 0).Segments) {
+    if (Index < S.Start || Index >= S.Start + S.Length) continue;
+    ClusterSpan(*D, Str + S.Start, S.Length, Index - S.Start, Rtl, *Left, *Right);
+    *Left += S.Left;
+    *Right += S.Left;
+    return TRUE;
+  }
+  return FALSE;  // a tab: nothing drawn there
 }

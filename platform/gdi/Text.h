@@ -81,6 +81,14 @@ int DrawTextExA(HDC Dc, char* Str, int Count, TRect* Rect, UINT Format, DRAWTEXT
 // with character extra and justification included (what an EXTTEXTOUTW
 // record's dx array holds when the caller gave none).
 std::vector<int> GdiTextAdvances(HDC Dc, const WCHAR* Str, UINT Count, bool GlyphIndices = false);
+// Where the character Str[Index] is drawn, as the DC's text output (TA_RTLREADING
+// included) draws Str from its left end: the span [Left, Right) of its
+// whole cluster (an Arabic ligature, a letter with its marks), logical
+// units. NTabs < 0 draws tabs as characters; otherwise tabs expand as
+// GetTabbedTextExtentW's with the stops counted from the text's start. FALSE
+// for a tab, an index outside the text or a bad DC.
+BOOL GdiCharacterSpan(HDC Dc, const WCHAR* Str, int Count, int Index, int NTabs, const int* Tabs, int* Left,
+                      int* Right);
 // ANSI text of the DC's font as UTF-16, as the A calls convert it.
 WideString GdiTextToWide(HDC Dc, const char* Str, int Count);
 // And back: UTF-16 as the bytes the A calls would read as that text under

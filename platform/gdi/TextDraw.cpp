@@ -214,11 +214,12 @@ int DrawTextExW(HDC H, WCHAR* Str, int Count, TRect* Rect, UINT Format, DRAWTEXT
   }
   if (Lines.empty()) return 0;
 
-  const UINT SavedAlign = D->SetTextAlign(TA_LEFT | TA_TOP);
+  // A right-to-left reading puts each line's runs in order from the right,
+  // tabbed lines too.
+  const UINT Reading = (Format & DT_RTLREADING) ? ETO_RTLREADING : 0;
+  const UINT SavedAlign = D->SetTextAlign(TA_LEFT | TA_TOP | (Reading ? TA_RTLREADING : 0));
   const int SavedMode = (Format & DT_PREFIXONLY) ? D->SetBkMode(TRANSPARENT) : 0;
   const UINT Clip = (Format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
-  // A right-to-left reading puts each line's runs in order from the right.
-  const UINT Reading = (Format & DT_RTLREADING) ? ETO_RTLREADING : 0;
   int Bottom = Y;
   for (size_t K = 0; K < Lines.size(); ++K, Y += LineH) {
     const TLine& L = Lines[K];
@@ -242,8 +243,14 @@ int DrawTextExW(HDC H, WCHAR* Str, int Count, TRect* Rect, UINT Format, DRAWTEXT
       }
     }
     if (L.Prefix >= 0 && L.Prefix < int(L.Text.size()) && !(Format & DT_HIDEPREFIX)) {
-      const int X0 = X + F.Width(L.Text.substr(0, size_t(L.Prefix)));
-      const int X1 = X + F.Width(L.Text.substr(0, size_t(L.Prefix) + 1));
+      // Under the glyphs of the prefixed character's cluster, wherever
+      // shaping and the reading order put them.
+      const bool Tabbed = (Format & DT_EXPANDTABS) != 0;
+      const int Tabs[1] = {F.Tab()};
+      int X0 = 0, X1 = 0;
+      GdiCharacterSpan(H, L.Text.c_str(), int(L.Text.size()), L.Prefix, Tabbed ? 1 : -1, Tabs, &X0, &X1);
+      X0 += X;
+      X1 += X;
       HBRUSH B = CreateSolidBrush(D->State().TextColor);
       TRect U{X0, Y + Tm.tmAscent + 1, X1, Y + Tm.tmAscent + 2};
       if (Clip) {

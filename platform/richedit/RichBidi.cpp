@@ -18,6 +18,41 @@ bool StartsRightToLeft(char16_t C) {
          C == 0x200F || C == 0x202B || C == 0x202E || C == 0x2067 || C == 0x061C;
 }
 
+bool IsNumber(FriBidiCharType T) { return T == FRIBIDI_TYPE_EN || T == FRIBIDI_TYPE_AN; }
+
+// Text marked right to left (\rtlch) reads right to left whatever its
+// neighbours, as word processors show it: its spaces and punctuation
+// (other neutrals, white space, and separators and terminators that stand
+// outside a number) count as right-to-left letters. A number's own
+// separators ("1,000", "50%") stay with it, and digits and letters keep
+// their own direction.
+void TakeRunDirection(std::vector<FriBidiCharType>& Types, const std::vector<std::size_t>& Unit,
+                      const std::vector<bool>& RtlRuns) {
+  const std::vector<FriBidiCharType> Given = Types;
+  const std::size_t N = Given.size();
+  auto Before = [&](std::size_t K) { return K > 0 ? Given[K - 1] : FRIBIDI_TYPE_ON; };
+  auto After = [&](std::size_t K) { return K + 1 < N ? Given[K + 1] : FRIBIDI_TYPE_ON; };
+  for (std::size_t K = 0; K < N; ++K) {
+    if (Unit[K] >= RtlRuns.size() || !RtlRuns[Unit[K]]) continue;
+    const FriBidiCharType T = Given[K];
+    bool Takes = false;
+    if (T == FRIBIDI_TYPE_ON || T == FRIBIDI_TYPE_WS) {
+      Takes = true;
+    } else if (T == FRIBIDI_TYPE_CS) {
+      Takes = !(IsNumber(Before(K)) && IsNumber(After(K)));
+    } else if (T == FRIBIDI_TYPE_ES) {
+      Takes = !(Before(K) == FRIBIDI_TYPE_EN && After(K) == FRIBIDI_TYPE_EN);
+    } else if (T == FRIBIDI_TYPE_ET) {
+      // A row of terminators joins a European number on either side.
+      std::size_t First = K, End = K + 1;
+      while (First > 0 && Given[First - 1] == FRIBIDI_TYPE_ET) --First;
+      while (End < N && Given[End] == FRIBIDI_TYPE_ET) ++End;
+      Takes = !((First > 0 && Given[First - 1] == FRIBIDI_TYPE_EN) || (End < N && Given[End] == FRIBIDI_TYPE_EN));
+    }
+    if (Takes) Types[K] = FRIBIDI_TYPE_RTL;
+  }
+}
+
 }  // namespace
 
 bool RichNeedsBidi(std::u16string_view Text, bool RightToLeft) {
@@ -57,9 +92,7 @@ std::vector<Byte> RichBidiLevels(std::u16string_view Text, bool RightToLeft, con
   std::vector<FriBidiBracketType> Brackets(Chars.size());
   std::vector<FriBidiLevel> Out(Chars.size());
   fribidi_get_bidi_types(Chars.data(), N, Types.data());
-  if (!RtlRuns.empty())
-    for (std::size_t K = 0; K < Chars.size(); ++K)
-      if (Types[K] == FRIBIDI_TYPE_ON && Unit[K] < RtlRuns.size() && RtlRuns[Unit[K]]) Types[K] = FRIBIDI_TYPE_RTL;
+  if (!RtlRuns.empty()) TakeRunDirection(Types, Unit, RtlRuns);
   fribidi_get_bracket_types(Chars.data(), N, Types.data(), Brackets.data());
   FriBidiParType Base = RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
   if (!fribidi_get_par_embedding_levels_ex(Types.data(), Brackets.data(), N, &Base, Out.data())) return Levels;

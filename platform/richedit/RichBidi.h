@@ -17,9 +17,9 @@ bool RichNeedsBidi(std::u16string_view Text, bool RightToLeft);
 // The level of every UTF-16 unit of a paragraph's text (even: left to
 // right, odd: right to left), with base direction RightToLeft (level 1)
 // or left to right (level 0). RtlRuns, when not empty, flags per unit the
-// text marked right-to-left (\rtlch): its neutral punctuation takes that
-// direction instead of its neighbours'. A low surrogate shares its high
-// surrogate's level.
+// text marked right-to-left (\rtlch): its spaces and punctuation take that
+// direction instead of their neighbours' (a number keeps its separators).
+// A low surrogate shares its high surrogate's level.
 std::vector<Byte> RichBidiLevels(std::u16string_view Text, bool RightToLeft, const std::vector<bool>& RtlRuns);
 
 // The visual order, left to right, of pieces of one line given in logical

@@ -918,7 +918,7 @@ TX11Display::~TX11Display() {
   for (auto& [H, X] : F->Wins) DestroyXWin(*F, X);
   X11DestroyDragFrames(*F);
   for (auto& [H, C] : F->Cursors) XFreeCursor(F->Dpy, C);
-  if (F->Im) XCloseIM(F->Im);
+  X11CloseInputMethod(*F);
   if (F->ImFontSet) XFreeFontSet(F->Dpy, F->ImFontSet);
   if (F->ClipWin) XDestroyWindow(F->Dpy, F->ClipWin);
   XFreeGC(F->Dpy, F->Gc);

@@ -250,17 +250,88 @@ bool SendAppCommand(XKeyEvent& E) {
 
 namespace {
 
+void ServerStarted(XDisplay* Dpy, XPointer Client, XPointer);
+
+// The windows' input contexts go (the input method is about to close, or
+// has closed: Gone, Xlib freed them with it).
+void DropInputContexts(TX11Display::TImpl& D, bool Gone) {
+  for (auto& [H, X] : D.Wins) {
+    if (X.Ic && !Gone) XDestroyIC(X.Ic);
+    X.Ic = nullptr;
+    X.IcStyle = 0;
+  }
+}
+
+void StopAwaiting(TX11Display::TImpl& D) {
+  if (!D.ImAwaited) return;
+  D.ImAwaited = false;
+  XUnregisterIMInstantiateCallback(D.Dpy, nullptr, nullptr, nullptr, ServerStarted, reinterpret_cast<XPointer>(&D));
+}
+
+// The server ended (or its connection broke): Xlib has freed the input
+// method and its contexts. The next key opens what there is then, and a
+// server that comes back is taken as it comes.
+void ServerEnded(XIM, XPointer Client, XPointer) {
+  auto& D = *reinterpret_cast<TX11Display::TImpl*>(Client);
+  DropInputContexts(D, /*Gone=*/true);
+  D.Im = nullptr;
+  D.ImOpened = false;
+}
+
+void WatchServer(TX11Display::TImpl& D) {
+  XIMCallback Ended{reinterpret_cast<XPointer>(&D), reinterpret_cast<XIMProc>(&ServerEnded)};
+  XSetIMValues(D.Im, XNDestroyCallback, &Ended, nullptr);
+}
+
+// The input method named by XMODIFIERS, or null when its server is not there.
+XIM OpenNamedInputMethod(XDisplay* Dpy) {
+  XSetLocaleModifiers("");
+  return XOpenIM(Dpy, nullptr, nullptr, nullptr);
+}
+
+// A server announced itself: it takes over from the compose table, and
+// the focused window gets a context on it at once. The wait stays: Xlib
+// calls again once a server that ended is back (the wait cannot end from
+// inside its own call).
+void ServerStarted(XDisplay* Dpy, XPointer Client, XPointer) {
+  auto& D = *reinterpret_cast<TX11Display::TImpl*>(Client);
+  XIM Im = OpenNamedInputMethod(Dpy);
+  if (!Im) return;  // another server, not ours
+  DropInputContexts(D, /*Gone=*/false);
+  if (D.Im) XCloseIM(D.Im);
+  D.Im = Im;
+  D.ImOpened = true;
+  WatchServer(D);
+  if (D.XFocus) {
+    auto W = D.Wins.find(D.XFocus);
+    if (W != D.Wins.end() && W->second.Id) {
+      W->second.Ic = X11CreateInputContext(D, W->second);
+      if (W->second.Ic) XSetICFocus(W->second.Ic);
+    }
+  }
+}
+
 void OpenInputMethod(TX11Display::TImpl& D) {
   if (D.ImOpened) return;
   D.ImOpened = true;
   if (!XSupportsLocale()) return;
-  XSetLocaleModifiers("");
-  D.Im = XOpenIM(D.Dpy, nullptr, nullptr, nullptr);
-  if (!D.Im) {
-    // No input method server: Xlib's own compose table still does dead keys.
-    XSetLocaleModifiers("@im=none");
-    D.Im = XOpenIM(D.Dpy, nullptr, nullptr, nullptr);
+  D.Im = OpenNamedInputMethod(D.Dpy);
+  if (D.Im) {
+    WatchServer(D);
+    return;
   }
+  // No input method server: Xlib's own compose table still does dead keys,
+  // until one starts. The wait reads the modifiers as they are when it
+  // begins, so it begins before they change.
+  if (!D.ImAwaited) {
+    const bool Awaiting = XRegisterIMInstantiateCallback(D.Dpy, nullptr, nullptr, nullptr, ServerStarted,
+                                                         reinterpret_cast<XPointer>(&D));
+    if (D.Im) return;  // it came meanwhile, and the callback took it
+    D.ImAwaited = Awaiting;
+  }
+  XSetLocaleModifiers("@im=none");
+  D.Im = XOpenIM(D.Dpy, nullptr, nullptr, nullptr);
+  XSetLocaleModifiers("");
 }
 
 }  // namespace
@@ -334,6 +405,13 @@ void X11InputContextOf(TX11Display::TImpl& D, TXWin& X) {
   X.Ic = X11CreateInputContext(D, X);
   // Its window has the keyboard: the key being handled went to it.
   if (X.Ic) XSetICFocus(X.Ic);
+}
+
+void X11CloseInputMethod(TX11Display::TImpl& D) {
+  StopAwaiting(D);
+  DropInputContexts(D, /*Gone=*/false);
+  if (D.Im) XCloseIM(D.Im);
+  D.Im = nullptr;
 }
 
 void X11MoveSpot(TX11Display::TImpl& D, TXWin& X, TPoint Spot) {

@@ -92,9 +92,12 @@ struct TX11Display::TImpl {
   std::map<HCURSOR, unsigned long> Cursors;
   // Opened at the first key (parsing the locale's compose table costs as
   // much as the rest of the start); windows made before then get their
-  // input context with it.
+  // input context with it. Without the server XMODIFIERS names, Xlib's
+  // own compose table stands in while ImAwaited: the server is taken when
+  // it starts, and let go when it ends (X11Keys.cpp).
   XIM Im = nullptr;
   bool ImOpened = false;
+  bool ImAwaited = false;
   XFontSet ImFontSet = nullptr;  // for an over-the-spot composition
   bool ImFontSetTried = false;
   unsigned NumLockMask = 0;
@@ -173,6 +176,8 @@ XIC X11CreateInputContext(TX11Display::TImpl& D, TXWin& X);
 // The caret moved to Spot (window coordinates): an over-the-spot
 // composition follows it.
 void X11MoveSpot(TX11Display::TImpl& D, TXWin& X, TPoint Spot);
+// Before the display closes: the input method and its callbacks let go.
+void X11CloseInputMethod(TX11Display::TImpl& D);
 // MappingNotify: a new layout or a remapped key.
 void X11KeyboardMappingChanged(TX11Display::TImpl& D, XMappingEvent& E);
 // The lock keys' toggles from the keyboard's locked modifiers. Only where

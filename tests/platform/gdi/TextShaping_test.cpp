@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -392,6 +393,108 @@ TEST(TextShaping, SimpleTextReadRightToLeftTakesItsVisualOrder) {
   Rtl.Draw(u". ", ETO_RTLREADING);
   const double Space = F->GlyphAdvance(F->ResolveGlyph(u' ').Glyph);
   EXPECT_NEAR(Rtl.InkColumns().first, Ltr.InkColumns().first + Space, 1.0);
+}
+
+TEST(TextShaping, TabbedTextReadRightToLeftRunsItsSegmentsFromTheRight) {
+  // Two Hebrew words between a tab, the second ending in "!": read right to
+  // left the first word ends at the right end, the second ends one stop to
+  // its left, and its "!" (read right to left) stands on its left.
+  const LOGFONTW Lf = Font(u"Noto Sans Hebrew", -24);
+  if (!Installed(u"Noto Sans Hebrew")) GTEST_SKIP() << "Noto Sans Hebrew is not installed";
+  const std::u16string First = Hebrew.substr(0, 4), Second = Hebrew.substr(5, 4) + u"!";
+  const std::u16string Text = First + u"\t" + Second;
+  const int Stops[1] = {150};
+  TLineCanvas Probe(Lf);
+  SetTextAlign(Probe.Dc(), TA_BASELINE | TA_RTLREADING);
+  const int W1 = Probe.Extent(First), W2 = Probe.Extent(Second);
+  EXPECT_EQ(int(GetTabbedTextExtentW(Probe.Dc(), Text.c_str(), int(Text.size()), 1, Stops) & 0xFFFF), 150 + W2);
+
+  // The same words drawn one by one where they belong.
+  auto Expected = [&](int Right) {
+    auto C = std::make_unique<TLineCanvas>(Lf);
+    ExtTextOutW(C->Dc(), Right - W1, 60, ETO_RTLREADING, nullptr, First.c_str(), UINT(First.size()), nullptr);
+    ExtTextOutW(C->Dc(), Right - 150 - W2, 60, ETO_RTLREADING, nullptr, Second.c_str(), UINT(Second.size()), nullptr);
+    return C;
+  };
+  struct TCase {
+    const char* Why;
+    UINT Align;
+    int X, Right;
+  } const Cases[] = {
+      {"right-aligned: X is the right end", TA_RIGHT, 400, 400},
+      {"left-aligned: X is the left end", TA_LEFT, 10, 10 + 150 + W2},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TLineCanvas Got(Lf);
+    SetTextAlign(Got.Dc(), TA_BASELINE | TA_RTLREADING | C.Align);
+    TabbedTextOutW(Got.Dc(), C.X, 60, Text.c_str(), int(Text.size()), 1, Stops, C.X);
+    const auto Want = Expected(C.Right);
+    ASSERT_GT(Count(Want->Ink()), 100);
+    EXPECT_EQ(Differing(Got.Ink(), Want->Ink()), 0);
+  }
+
+  // DrawText reads the tabbed line the same way: right-aligned, the first
+  // word at the rectangle's right edge, the second a tab stop to its left.
+  TLineCanvas Got(Lf);
+  TRect R{0, 20, 500, 90};
+  std::u16string S = Text;
+  DrawTextW(Got.Dc(), S.data(), -1, &R, DT_RTLREADING | DT_EXPANDTABS | DT_TABSTOP | (10 << 8) | DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+  TEXTMETRICW Tm;
+  GetTextMetricsW(Got.Dc(), &Tm);
+  const int Tab = 10 * Tm.tmAveCharWidth;
+  TLineCanvas Want(Lf);
+  SetTextAlign(Want.Dc(), TA_TOP);
+  ExtTextOutW(Want.Dc(), 500 - W1, 20, ETO_RTLREADING, nullptr, First.c_str(), UINT(First.size()), nullptr);
+  ExtTextOutW(Want.Dc(), 500 - Tab - W2, 20, ETO_RTLREADING, nullptr, Second.c_str(), UINT(Second.size()), nullptr);
+  EXPECT_EQ(Differing(Got.Ink(), Want.Ink()), 0);
+}
+
+TEST(TextShaping, DrawTextUnderlinesThePrefixedCharactersShapedGlyphs) {
+  // The mnemonic's underline lies under the glyphs of the prefixed
+  // character's cluster as shaping and the reading order place them: the
+  // first letter of a Hebrew word is its right end, a medial Arabic letter
+  // is as wide as its joined form, and read right to left a Latin word
+  // before a Hebrew one stands on the right.
+  struct TCase {
+    const char* Why;
+    const char16_t* Family;
+    std::u16string Text;  // with the "&"
+    bool RightToLeft;
+  } const Cases[] = {
+      {"Hebrew, first letter", u"Noto Sans Hebrew", u"&" + Hebrew.substr(0, 4), false},
+      {"Arabic, a medial letter", u"Noto Naskh Arabic", Arabic.substr(0, 2) + u"&" + Arabic.substr(2, 5), false},
+      {"Latin before Hebrew read right to left", u"Noto Sans Hebrew", u"&abc " + Hebrew.substr(0, 4), true},
+      {"Latin left to right", u"Noto Sans Hebrew", u"ab&cd", false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    auto F = Installed(C.Family, -24);
+    if (!F) {
+      ADD_FAILURE() << "face not installed (scripts/install-deps brings it)";
+      continue;
+    }
+    const size_t Amp = C.Text.find(u'&');
+    std::u16string Plain = C.Text;
+    Plain.erase(Amp, 1);
+    const TShapedText T = ShapeText(*F, Plain, C.RightToLeft);
+    double Pen = 0, L = 1e9, R = -1e9;
+    for (const TShapedGlyph& G : T.Glyphs) {
+      if (G.Cluster == Amp) {
+        L = std::min(L, Pen);
+        R = std::max(R, Pen + G.Advance);
+      }
+      Pen += G.Advance;
+    }
+    ASSERT_LT(L, R);
+    TLineCanvas Got(Font(C.Family, -24));
+    std::u16string S = C.Text;
+    TRect Box{10, 0, 510, 90};
+    DrawTextW(Got.Dc(), S.data(), -1, &Box, DT_SINGLELINE | DT_PREFIXONLY | (C.RightToLeft ? DT_RTLREADING : 0));
+    const auto [First, Last] = Got.InkColumns();
+    EXPECT_NEAR(First, 10 + L, 1.0);
+    EXPECT_NEAR(Last + 1, 10 + R, 1.0);
+  }
 }
 
 TEST(TextShaping, SimpleTextKeepsOneGlyphPerCharacter) {

@@ -195,3 +195,46 @@ TEST(TRichLayout, ARightToLeftRowPutsItsFirstCellAtTheRight) {
     EXPECT_EQ(Row.Cells[0].Paragraphs[0].Left, C.Cells[0].first + 5) << "the text follows its cell";
   }
 }
+
+TEST(TRichLayout, TheSpacesAndPunctuationOfRightToLeftTextReadWithIt) {
+  // Hebrew marked \rtlch inside a left-to-right paragraph: its comma, space
+  // and closing period read right to left with it (the period stands on its
+  // left), while a number keeps its separators. LibreOffice's
+  // "\rtlch \ltrch" marks nothing (the later word wins), so there the
+  // period follows the paragraph's direction, as it does in plain text.
+  const std::string He1 = R"(\u1488?\u1489?\u1490?)", He2 = R"(\u1491?\u1492?\u1493?)";
+  const std::u16string H1 = u"\u05D0\u05D1\u05D2", H2 = u"\u05D3\u05D4\u05D5";
+  struct TCase {
+    std::string Run;
+    std::vector<std::u16string> Pieces;  // left to right
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {R"({\rtlch )" + He1 + ", " + He2 + ".}", {u"ab ", H1 + u", " + H2 + u".", u" cd"},
+       "the period reads right to left with the words"},
+      {R"({\rtlch )" + He1 + " 1,000.50%.}", {u"ab ", u".", u"1,000.50%", H1 + u" ", u" cd"},
+       "the number keeps its comma, point and percent sign"},
+      {R"({\rtlch \ltrch )" + He1 + ", " + He2 + ".}", {u"ab ", H1 + u", " + H2, u". cd"},
+       "\\rtlch \\ltrch: left to right"},
+      {"" + He1 + ", " + He2 + ".", {u"ab ", H1 + u", " + H2, u". cd"}, "unmarked: left to right"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TRichDocument Doc = RtfRead(Mono10(R"(\pard\ltrpar ab )" + C.Run + R"( cd\par)"));
+    TRichLayout L(Doc, At96(9000));
+    const TRichLine& Line = L.Paragraph(0).Lines.at(0);
+    std::vector<const TRichLineItem*> V;
+    for (const auto& It : Line.Items) V.push_back(&It);
+    std::sort(V.begin(), V.end(), [](auto* X, auto* Y) { return X->X < Y->X; });
+    // Neighbouring pieces of one level read as one, whatever their formats.
+    std::vector<std::u16string> Got;
+    Byte Level = 255;
+    for (auto* It : V) {
+      const std::u16string T = Doc.Paragraphs()[0].Text.substr(std::size_t(It->Start), std::size_t(It->Length));
+      if (!Got.empty() && It->Level == Level) Got.back() += T;
+      else Got.push_back(T);
+      Level = It->Level;
+    }
+    EXPECT_EQ(Got, C.Pieces);
+  }
+}

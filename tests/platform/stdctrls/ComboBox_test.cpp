@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "ListCtrlsTestSupport.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/CodePages.h"
@@ -325,6 +328,60 @@ TEST_F(TListFormTest, ComboTextAndItemsKeepAcrossANewWindow) {
   EXPECT_EQ(C->GetText(), "Tiny");
   C->SetText("Large");
   EXPECT_EQ(C->GetItemIndex(), 2) << "a drop-down list's text picks its item";
+}
+
+TEST_F(TListFormTest, WideItemsAndTextKeepTheirCharactersAcrossANewWindow) {
+  // Under a code page that lacks them, items in other scripts and typed
+  // text come back whole whatever makes the window anew: a style change, a
+  // sorted list, a new parent. Two items share the ANSI form "???".
+  TAnsiCodePageOverride Acp(1252);
+  TListsForm* F = ShowForm();
+  auto* C = new TComboBox(F);
+  C->SetParent(F);
+  C->SetBounds(160, 140, 120, 21);
+  const WideString Mir = u"\u043C\u0438\u0440", Dom = u"\u0434\u043E\u043C", Kana = u"\u306B\u307B\u3093";
+  C->GetItems()->Add("plain");
+  C->AddWideItem(Mir);
+  C->InsertWideItem(0, Kana);
+  C->AddWideItem(Dom);
+  C->GetItems()->SetObjects(3, C);
+  C->SetWideText(u"\u03B1\u03B2 x");
+  auto Wide = [&] {
+    std::vector<WideString> Out;
+    for (Integer I = 0; I < C->GetItems()->GetCount(); ++I) Out.push_back(C->GetWideItem(I));
+    return Out;
+  };
+  ASSERT_EQ(Wide(), (std::vector<WideString>{Kana, u"plain", Mir, Dom}));
+  auto KeptWhole = [&](const std::vector<WideString>& Got) {
+    EXPECT_EQ(C->GetItems()->GetStrings(Integer(std::find(Got.begin(), Got.end(), Mir) - Got.begin())), "???");
+    EXPECT_EQ(C->GetItems()->GetObjects(Integer(std::find(Got.begin(), Got.end(), Dom) - Got.begin())), C);
+    EXPECT_EQ(C->GetWideText(), u"\u03B1\u03B2 x");
+  };
+  {
+    SCOPED_TRACE("a style change");
+    C->SetStyle(csSimple);
+    EXPECT_EQ(Wide(), (std::vector<WideString>{Kana, u"plain", Mir, Dom}));
+    KeptWhole(Wide());
+  }
+  std::vector<WideString> Sorted;
+  {
+    SCOPED_TRACE("sorted by the ANSI form: \"???\" thrice, then \"plain\"");
+    C->SetSorted(true);
+    C->HandleNeeded();
+    Sorted = Wide();
+    ASSERT_EQ(Sorted.size(), 4u);
+    EXPECT_EQ(Sorted[3], u"plain");
+    EXPECT_EQ(std::multiset<WideString>(Sorted.begin(), Sorted.begin() + 3), (std::multiset<WideString>{Kana, Mir, Dom}));
+    KeptWhole(Sorted);
+  }
+  {
+    SCOPED_TRACE("a new parent");
+    C->SetParent(nullptr);
+    C->SetParent(F);
+    C->HandleNeeded();
+    EXPECT_EQ(Wide(), Sorted);
+    KeptWhole(Wide());
+  }
 }
 
 TEST_F(TListFormTest, DropDownComboWithAnEditReportsTyping) {

@@ -36,6 +36,8 @@
 
 namespace {
 
+bool Has(const char* Program) { return access(Program, X_OK) == 0; }
+
 class X11TypingTest : public TX11Fixture {
 protected:
   void SetUp() override {
@@ -92,10 +94,115 @@ protected:
     if (!Px.empty()) WritePng(sxtest::ShotPath(Png), R.Width(), R.Height(), Px.data());
   }
 
+  // A Japanese UTF-8 locale made for the input method tests, or "" with
+  // Why the test skips (uim's Japanese engine or localedef is missing).
+  std::string JapaneseLocales(std::string& Why) {
+    if (!Has("/usr/bin/uim-xim") || !Has("/usr/bin/localedef")) {
+      Why = "no uim-xim or localedef";
+      return {};
+    }
+    const std::string Engines = sxtest::RunCommand(Session->Command("uim-xim --list"), nullptr, 20);
+    if (Engines.find("anthy-utf8") == std::string::npos) {
+      Why = "uim has no Japanese engine";
+      return {};
+    }
+    Scratch = std::make_unique<sxtest::TScratchDir>("x11-xim");
+    const std::string Locales = *Scratch / "locales";
+    if (sxtest::RunStatus("mkdir -p '" + Locales + "' && localedef -i ja_JP -f UTF-8 '" + Locales + "/ja_JP.UTF-8'",
+                          60) != 0) {
+      Why = "cannot make the ja_JP.UTF-8 locale";
+      return {};
+    }
+    return Locales;
+  }
+  // Shift+Space turns the engine's kana input on; "nihon" then Return
+  // commits にほん.
+  void TypeNihon() {
+    Session->Key(XK_Shift_L, true);
+    Session->Tap(XK_space);
+    Session->Key(XK_Shift_L, false);
+    Settle();
+    Session->Type("nihon");
+    Settle();
+    Session->Tap(XK_Return);
+  }
+
   bool LayoutChanged = false;
+  std::unique_ptr<sxtest::TScratchDir> Scratch;
 };
 
-bool Has(const char* Program) { return access(Program, X_OK) == 0; }
+// uim's XIM bridge with its Japanese engine on, in a home of its own, under
+// a time limit; ended by its id. It serves the locales of its engines'
+// languages: a Japanese UTF-8 locale made under Locales.
+class TUimServer {
+public:
+  TUimServer(TX11Session& Session, const sxtest::TScratchDir& Scratch, const std::string& Locales)
+      : FLog(Scratch / "uim-xim.log") {
+    const std::string Home = Scratch.Path().string();
+    { std::ofstream(Scratch / ".uim") << "(define default-im-name 'anthy-utf8)\n"; }
+    FPid = fork();
+    if (FPid == 0) {
+      setpgid(0, 0);
+      const int Out = open(FLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(Out, 1);
+      dup2(Out, 2);
+      setenv("DISPLAY", Session.Name().c_str(), 1);
+      setenv("HOME", Home.c_str(), 1);
+      setenv("LOCPATH", Locales.c_str(), 1);
+      setenv("LANG", "ja_JP.UTF-8", 1);
+      unsetenv("LC_ALL");
+      execl("/usr/bin/timeout", "timeout", "-k", "5", "90", "/usr/bin/uim-xim", "--engine=anthy-utf8",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~TUimServer() { Stop(); }
+  bool Started() const { return FPid > 0; }
+  // Waits until it serves: it owns its selection. (The root window's list
+  // of servers may still name one an earlier test ended.)
+  bool Announced(TX11Session& Session) const {
+    XDisplay* Dpy = Session.Dpy();
+    const Atom Selection = XInternAtom(Dpy, "@server=uim", False);
+    return WaitUntil([&] { return XGetSelectionOwner(Dpy, Selection) != None; }, 20000);
+  }
+  void Stop() {
+    if (FPid <= 0) return;
+    kill(-FPid, SIGTERM);
+    int St = 0;
+    for (int I = 0; I < 100 && waitpid(FPid, &St, WNOHANG) == 0; ++I) usleep(50000);
+    if (waitpid(FPid, &St, WNOHANG) == 0) {
+      kill(-FPid, SIGKILL);
+      waitpid(FPid, &St, 0);
+    }
+    FPid = -1;
+  }
+  std::string Log() const { return sxtest::ReadFile(FLog); }
+
+private:
+  std::string FLog;
+  pid_t FPid = -1;
+};
+
+// The program finds the server through XMODIFIERS when it opens the input
+// method, in the Japanese locale.
+struct TImEnvironment {
+  bool Had = std::getenv("XMODIFIERS") != nullptr;
+  std::string Was = Had ? std::getenv("XMODIFIERS") : "";
+  std::string Ctype = std::setlocale(LC_CTYPE, nullptr);
+  bool Ok = false;
+  explicit TImEnvironment(const std::string& Locales) {
+    setenv("XMODIFIERS", "@im=uim", 1);
+    setenv("LOCPATH", Locales.c_str(), 1);
+    Ok = std::setlocale(LC_CTYPE, "ja_JP.UTF-8") != nullptr;
+  }
+  ~TImEnvironment() {
+    if (Had) setenv("XMODIFIERS", Was.c_str(), 1);
+    else unsetenv("XMODIFIERS");
+    std::setlocale(LC_CTYPE, Ctype.c_str());
+    unsetenv("LOCPATH");
+  }
+};
+
 
 }  // namespace
 
@@ -139,90 +246,57 @@ TEST_F(X11TypingTest, LayoutsRemappedKeysAndDeadKeysTypeWholeCharacters) {
 // edit whole. The server serves the locales of its engines' languages, so
 // both sides run in a Japanese UTF-8 locale, made for the test.
 TEST_F(X11TypingTest, AnInputMethodCommitsCjkTextIntoTheEdit) {
-  if (!Has("/usr/bin/uim-xim") || !Has("/usr/bin/localedef")) GTEST_SKIP() << "no uim-xim or localedef";
-  const std::string Engines = sxtest::RunCommand(Session->Command("uim-xim --list"), nullptr, 20);
-  if (Engines.find("anthy-utf8") == std::string::npos) GTEST_SKIP() << "uim has no Japanese engine";
-  sxtest::TScratchDir Scratch{"x11-xim"};
-  const std::string Locales = Scratch / "locales";
-  if (sxtest::RunStatus("mkdir -p '" + Locales + "' && localedef -i ja_JP -f UTF-8 '" + Locales + "/ja_JP.UTF-8'", 60) !=
-      0)
-    GTEST_SKIP() << "cannot make the ja_JP.UTF-8 locale";
-  // The server, with the engine on, in a home of its own, under a time
-  // limit; ended by its id.
-  const std::string Home = Scratch.Path().string();
-  { std::ofstream(Scratch / ".uim") << "(define default-im-name 'anthy-utf8)\n"; }
-  const std::string Log = Scratch / "uim-xim.log";
-  const pid_t Server = fork();
-  if (Server == 0) {
-    setpgid(0, 0);
-    const int Out = open(Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(Out, 1);
-    dup2(Out, 2);
-    setenv("DISPLAY", Session->Name().c_str(), 1);
-    setenv("HOME", Home.c_str(), 1);
-    setenv("LOCPATH", Locales.c_str(), 1);
-    setenv("LANG", "ja_JP.UTF-8", 1);
-    unsetenv("LC_ALL");
-    execl("/usr/bin/timeout", "timeout", "-k", "5", "90", "/usr/bin/uim-xim", "--engine=anthy-utf8",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ASSERT_GT(Server, 0);
-  struct TStopServer {
-    pid_t Pid;
-    ~TStopServer() {
-      kill(-Pid, SIGTERM);
-      int St = 0;
-      for (int I = 0; I < 100 && waitpid(Pid, &St, WNOHANG) == 0; ++I) usleep(50000);
-      if (waitpid(Pid, &St, WNOHANG) == 0) {
-        kill(-Pid, SIGKILL);
-        waitpid(Pid, &St, 0);
-      }
-    }
-  } Stop{Server};
-  // It announces itself on the root window.
-  ASSERT_TRUE(WaitUntil([&] {
-    return sxtest::RunCommand(Session->Command("xprop -root XIM_SERVERS"), nullptr, 10).find("@server=uim") !=
-           std::string::npos;
-  }, 20000)) << sxtest::ReadFile(Log);
-  // The program finds the server through XMODIFIERS when it opens the
-  // input method (at its first key), in the Japanese locale, on a display
+  std::string Why;
+  const std::string Locales = JapaneseLocales(Why);
+  if (Locales.empty()) GTEST_SKIP() << Why;
+  TUimServer Server(*Session, *Scratch, Locales);
+  ASSERT_TRUE(Server.Started());
+  ASSERT_TRUE(Server.Announced(*Session)) << Server.Log();
+  // The program opens the input method at its first key, on a display
   // opened anew.
-  struct TImEnvironment {
-    bool Had = std::getenv("XMODIFIERS") != nullptr;
-    std::string Was = Had ? std::getenv("XMODIFIERS") : "";
-    std::string Ctype = std::setlocale(LC_CTYPE, nullptr);
-    bool Ok = false;
-    explicit TImEnvironment(const std::string& Locales) {
-      setenv("XMODIFIERS", "@im=uim", 1);
-      setenv("LOCPATH", Locales.c_str(), 1);
-      Ok = std::setlocale(LC_CTYPE, "ja_JP.UTF-8") != nullptr;
-    }
-    ~TImEnvironment() {
-      if (Had) setenv("XMODIFIERS", Was.c_str(), 1);
-      else unsetenv("XMODIFIERS");
-      std::setlocale(LC_CTYPE, Ctype.c_str());
-      unsetenv("LOCPATH");
-    }
-  } Environment(Locales);
+  TImEnvironment Environment(Locales);
   ASSERT_TRUE(Environment.Ok);
   CloseDisplay();
   ASSERT_TRUE(OpenDisplay());
   App = std::make_unique<TApplication>(nullptr);
   TEdit* E = ShowEdit();
   ASSERT_NE(E, nullptr);
-  // Shift+Space turns the engine's kana input on; "nihon" then Return
-  // commits にほん.
-  Session->Key(XK_Shift_L, true);
-  Session->Tap(XK_space);
-  Session->Key(XK_Shift_L, false);
-  Settle();
-  Session->Type("nihon");
-  Settle();
-  Session->Tap(XK_Return);
+  TypeNihon();
   const std::string Want = "\xE3\x81\xAB\xE3\x81\xBB\xE3\x82\x93";  // にほん
   EXPECT_TRUE(PumpUntil([&] { return UTF8Encode(E->GetWideText()) == Want; }, 10000))
-      << "the edit holds \"" << UTF8Encode(E->GetWideText()) << "\"; the server said:\n" << sxtest::ReadFile(Log);
+      << "the edit holds \"" << UTF8Encode(E->GetWideText()) << "\"; the server said:\n" << Server.Log();
   Shot(E, "x11-xim-committed.png");
+  CloseDisplay();
+}
+
+// The server starts after the program has typed its first key (with
+// Xlib's compose table then): the program takes it as it comes. When it
+// ends, typing goes on without it.
+TEST_F(X11TypingTest, AnInputMethodStartedLaterIsTakenAndLetGoWhenItEnds) {
+  std::string Why;
+  const std::string Locales = JapaneseLocales(Why);
+  if (Locales.empty()) GTEST_SKIP() << Why;
+  TImEnvironment Environment(Locales);
+  ASSERT_TRUE(Environment.Ok);
+  CloseDisplay();
+  ASSERT_TRUE(OpenDisplay());
+  App = std::make_unique<TApplication>(nullptr);
+  TEdit* E = ShowEdit();
+  ASSERT_NE(E, nullptr);
+  Session->Type("a");
+  ASSERT_TRUE(PumpUntil([&] { return E->GetText() == "a"; }, 5000)) << "no server yet: the key types itself";
+  TUimServer Server(*Session, *Scratch, Locales);
+  ASSERT_TRUE(Server.Started());
+  ASSERT_TRUE(Server.Announced(*Session)) << Server.Log();
+  Settle();
+  TypeNihon();
+  const std::string Want = "a\xE3\x81\xAB\xE3\x81\xBB\xE3\x82\x93";  // aにほん
+  EXPECT_TRUE(PumpUntil([&] { return UTF8Encode(E->GetWideText()) == Want; }, 10000))
+      << "the edit holds \"" << UTF8Encode(E->GetWideText()) << "\"; the server said:\n" << Server.Log();
+  Server.Stop();
+  Settle();
+  Session->Type("b");
+  EXPECT_TRUE(PumpUntil([&] { return UTF8Encode(E->GetWideText()) == Want + "b"; }, 5000))
+      << "the edit holds \"" << UTF8Encode(E->GetWideText()) << "\"";
   CloseDisplay();
 }
