@@ -95,14 +95,10 @@ void TdxBarComboStrings::Clear() {
   FChars.clear();
 }
 
-void TdxBarComboStrings::SwapChars(Integer Index1, Integer Index2) {
+void TdxBarComboStrings::ExchangeItems(Integer Index1, Integer Index2) {
+  TStringList::ExchangeItems(Index1, Index2);
   FChars.resize(static_cast<std::size_t>(GetCount()));
   std::swap(FChars[static_cast<std::size_t>(Index1)], FChars[static_cast<std::size_t>(Index2)]);
-}
-
-void TdxBarComboStrings::Exchange(Integer Index1, Integer Index2) {
-  TStringList::Exchange(Index1, Index2);
-  SwapChars(Index1, Index2);
 }
 
 void TdxBarComboStrings::Move(Integer CurIndex, Integer NewIndex) {
@@ -113,45 +109,6 @@ void TdxBarComboStrings::Move(Integer CurIndex, Integer NewIndex) {
   FPending = &C;
   TResetGuard<const WideString> Reset(FPending);
   TStringList::Move(CurIndex, NewIndex);
-}
-
-void TdxBarComboStrings::CustomSort(const TStringListSortCompare& Compare) {
-  if (GetSorted() || GetCount() < 2 || !Compare) return;
-  // One change notice for the whole sort, as the string list gives.
-  BeginUpdate();
-  try {
-    QuickSort(0, GetCount() - 1, Compare);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
-}
-
-// The string list's own sort, step for step, so that a list of this kind
-// sorts its lines into the same order; each exchange moves the characters.
-void TdxBarComboStrings::QuickSort(Integer L, Integer R, const TStringListSortCompare& Compare) {
-  Integer I;
-  do {
-    I = L;
-    Integer J = R;
-    Integer P = (L + R) >> 1;
-    do {
-      while (I < R && Compare(this, I, P) < 0) ++I;
-      while (J > L && Compare(this, J, P) > 0) --J;
-      if (I <= J) {
-        if (I != J) Exchange(I, J);
-        if (P == I)
-          P = J;
-        else if (P == J)
-          P = I;
-        ++I;
-        --J;
-      }
-    } while (I <= J);
-    if (L < J) QuickSort(L, J, Compare);
-    L = I;
-  } while (I < R);
 }
 
 void TdxBarComboStrings::Assign(TPersistent* Source) {

@@ -28,22 +28,19 @@ public:
   void InsertObject(Integer Index, const AnsiString& S, TObject* AObject) override;
   void Delete(Integer Index) override;
   void Clear() override;
-  void Exchange(Integer Index1, Integer Index2) override;
   void Move(Integer CurIndex, Integer NewIndex) override;
-  void CustomSort(const TStringListSortCompare& Compare) override;
   // From another list of this kind the characters come along.
   void Assign(TPersistent* Source) override;
 
 protected:
   void Put(Integer Index, const AnsiString& S) override;
+  // Exchanges and the sort move the characters with their lines.
+  void ExchangeItems(Integer Index1, Integer Index2) override;
 
 private:
   // The characters of the line being added or put, when the caller has
   // them (they must read as that line in ANSI to count).
   WideString TakePending(const AnsiString& S);
-  void SwapChars(Integer Index1, Integer Index2);
-  // The sort of the string list, line for line, moving the characters too.
-  void QuickSort(Integer L, Integer R, const TStringListSortCompare& Compare);
   // Parallel to the lines; empty where the ANSI line says it all.
   std::vector<WideString> FChars;
   const WideString* FPending = nullptr;

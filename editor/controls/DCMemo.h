@@ -386,6 +386,10 @@ public:
   // The style like Style whose font has Charset (an entry of the attribute
   // table, found or added).
   Byte StyleInCharset(Byte Style, Byte Charset);
+  // Text as typed at a place of Style: each run in Style when its code page
+  // holds it, else in that look in a charset that does; bytes and their
+  // attributes appended.
+  void AppendTypedRuns(const WideString& Text, Byte Style, AnsiString& Bytes, AnsiString& Attrs);
   virtual void SourceChanged(TObject* Sender, Integer FirstLine, Integer LastLine);
 
   // --- Clipboard and edit messages (DCMemoClipboard.cpp) -----------------------

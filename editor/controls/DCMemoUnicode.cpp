@@ -105,6 +105,18 @@ void TCustomDCMemo::InsertUnicodeText(std::u16string_view Text) {
   });
 }
 
+void TCustomDCMemo::AppendTypedRuns(const WideString& Text, Byte Style, AnsiString& Bytes, AnsiString& Attrs) {
+  const Byte Charset = StyleCharset(Style);
+  UnicodeToRuns(
+      Text,
+      [&](std::string_view Run, Byte Cs) {
+        const Byte Into = SameRunCodePage(Cs, Charset) ? Style : StyleInCharset(Style, Cs);
+        Bytes += Run;
+        Attrs.append(Run.size(), char(Into));
+      },
+      Charset);
+}
+
 void TCustomDCMemo::PasteCharacters(std::u16string_view Text, bool Block) {
   TCustomMemoSource* S = GetSource();
   // An editor without any parser takes attributes for runs of other
@@ -117,7 +129,6 @@ void TCustomDCMemo::PasteCharacters(std::u16string_view Text, bool Block) {
   // Every character as a typed one goes in: into the style at the caret
   // when its code page holds it, else into that look in a charset that does.
   const Byte Style = Byte(S->GetAttributeAt(S->GetCaretChar(), S->GetCaretLine()));
-  const Byte Charset = StyleCharset(Style);
   const bool KeepTabs = S->GetOptions().Contains(soUseTabCharacter);
   TStringList Lines, Attrs;
   auto AddLine = [&](std::u16string_view Line) {
@@ -126,14 +137,7 @@ void TCustomDCMemo::PasteCharacters(std::u16string_view Text, bool Block) {
       if (C == u'\t' && !KeepTabs) Chars.append(size_t(std::max(S->GetSpacesInTab(), 0)), u' ');
       else Chars += C;
     AnsiString Bytes, LineAttrs;
-    UnicodeToRuns(
-        Chars,
-        [&](std::string_view Run, Byte Cs) {
-          const Byte Into = SameRunCodePage(Cs, Charset) ? Style : StyleInCharset(Style, Cs);
-          Bytes += Run;
-          LineAttrs.append(Run.size(), char(Into));
-        },
-        Charset);
+    AppendTypedRuns(Chars, Style, Bytes, LineAttrs);
     Lines.Add(Bytes);
     Attrs.Add(LineAttrs);
   };
@@ -191,16 +195,8 @@ bool TCustomDCMemo::TypeCharacter(char32_t Ch) {
 void TCustomDCMemo::InsertCharsHook(TObject* /*Sender*/, const WideString& Text, Integer& Added) {
   TCustomMemoSource* S = GetSource();
   const Byte Style = Byte(S->GetAttributeAt(S->GetCaretChar(), S->GetCaretLine()));
-  const Byte Charset = StyleCharset(Style);
   AnsiString Bytes, Attrs;
-  UnicodeToRuns(
-      Text,
-      [&](std::string_view Run, Byte Cs) {
-        const Byte Into = SameRunCodePage(Cs, Charset) ? Style : StyleInCharset(Style, Cs);
-        Bytes += Run;
-        Attrs.append(Run.size(), char(Into));
-      },
-      Charset);
+  AppendTypedRuns(Text, Style, Bytes, Attrs);
   Added = Bytes.empty() ? 0 : S->InsertTextWithAttrs(Bytes, Attrs);
 }
 

@@ -433,8 +433,12 @@ void TStringList::Exchange(Integer Index1, Integer Index2) {
   CheckIndex(Index1);
   CheckIndex(Index2);
   Changing();
-  std::swap(FList[static_cast<size_t>(Index1)], FList[static_cast<size_t>(Index2)]);
+  ExchangeItems(Index1, Index2);
   Changed();
+}
+
+void TStringList::ExchangeItems(Integer Index1, Integer Index2) {
+  std::swap(FList[static_cast<size_t>(Index1)], FList[static_cast<size_t>(Index2)]);
 }
 
 AnsiString TStringList::Get(Integer Index) const {
@@ -515,7 +519,7 @@ void TStringList::QuickSort(Integer L, Integer R, const TStringListSortCompare& 
       while (I < R && Compare(this, I, P) < 0) ++I;
       while (J > L && Compare(this, J, P) > 0) --J;
       if (I <= J) {
-        std::swap(FList[static_cast<size_t>(I)], FList[static_cast<size_t>(J)]);
+        ExchangeItems(I, J);
         if (P == I)
           P = J;
         else if (P == J)

@@ -179,6 +179,10 @@ protected:
   Integer CompareStrings(const AnsiString& S1, const AnsiString& S2) const override;
   virtual void Changed();
   virtual void Changing();
+  // Swaps two lines and their objects, without change notices: Exchange
+  // and the sort move lines only through it, so a list that keeps more
+  // per line can move that along.
+  virtual void ExchangeItems(Integer Index1, Integer Index2);
 
 private:
   struct TStringItem {

@@ -45,6 +45,19 @@ protected:
     x11test::StopGroup(Pid);
   }
 
+  // Starts the program and clicks into its input editor; Main is the main
+  // window, (Rx, Ry) the place clicked on the screen.
+  void StartAndClickIntoTheInputEditor(unsigned long& Main, int& Rx, int& Ry) {
+    Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {}, RunSeconds);
+    ASSERT_GE(Pid, 0);
+    ASSERT_TRUE(WaitUntil([&] { return (Main = Session->FindWindow("Sourcelux")) != 0 && Session->Viewable(Main); },
+                          60000))
+        << Log();
+    ASSERT_TRUE(WaitUntil([&] { return Session->HasFocus(Main); }, 10000));
+    ASSERT_TRUE(x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry));
+    Session->Click(Rx, Ry);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
   std::string Log() { return sxtest::ReadFile(Scratch / "run.log"); }
   std::string Converted() {
     for (const fs::path& P : {ProgramDir / "data" / "tdy.html", Scratch.Path() / "config" / "sourcelux" / "tdy.html"})
@@ -86,17 +99,9 @@ protected:
 }  // namespace
 
 TEST_F(EditorTypingX11Test, TextTypedInEveryScriptReachesTheDocumentAndTheFindBoxFindsIt) {
-  Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {}, RunSeconds);
-  ASSERT_GE(Pid, 0);
   unsigned long Main = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (Main = Session->FindWindow("Sourcelux")) != 0 && Session->Viewable(Main); },
-                        60000))
-      << Log();
   int Rx = 0, Ry = 0;
-  ASSERT_TRUE(WaitUntil([&] { return Session->HasFocus(Main); }, 10000));
-  ASSERT_TRUE(x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry));
-  Session->Click(Rx, Ry);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_NO_FATAL_FAILURE(StartAndClickIntoTheInputEditor(Main, Rx, Ry));
 
   // "мир Привет" in Russian, " καλημέρα" in Greek, " 中文" through spare key
   // codes (slowly: each is a key mapping of its own for a moment).
@@ -146,17 +151,9 @@ TEST_F(EditorTypingX11Test, TextTypedInEveryScriptReachesTheDocumentAndTheFindBo
 // clipboard's characters, not its bytes read in the Cyrillic run's code
 // page), for Copy and for F5's page alike.
 TEST_F(EditorTypingX11Test, TextPastedFromAnotherProgramBehindRussianKeepsItsLetters) {
-  Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {}, RunSeconds);
-  ASSERT_GE(Pid, 0);
   unsigned long Main = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (Main = Session->FindWindow("Sourcelux")) != 0 && Session->Viewable(Main); },
-                        60000))
-      << Log();
   int Rx = 0, Ry = 0;
-  ASSERT_TRUE(WaitUntil([&] { return Session->HasFocus(Main); }, 10000));
-  ASSERT_TRUE(x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry));
-  Session->Click(Rx, Ry);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_NO_FATAL_FAILURE(StartAndClickIntoTheInputEditor(Main, Rx, Ry));
   TypeWith("ru", "type --delay 60 '\xD0\xBC\xD0\xB8\xD1\x80'");
   TypeWith("us", "key End");
 
