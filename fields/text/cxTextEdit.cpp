@@ -10,6 +10,7 @@
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Variants.h"
 #include "platform/rtl/FMTBcd.h"
 #include "platform/rtl/Format.h"
@@ -2076,6 +2077,12 @@ void TcxCustomTextEdit::Paint() {
     AnsiString T = GetText();
     ActiveTextProperties()->DisplayTextTransform(T);
     V->Text = T;
+    // The inner edit's characters, shown as it shows them.
+    V->WideText.clear();
+    if (ActiveTextProperties()->GetEchoMode() != eemPassword && FInnerEdit) {
+      const WideString W = FInnerEdit->GetWideText();
+      if (WideToAnsi(W) == T && AnsiToWide(T) != W) V->WideText = W;
+    }
     V->Alignment = ActiveTextProperties()->GetAlignment()->GetHorz();
     V->VertAlignment = ActiveTextProperties()->GetAlignment()->GetVert();
     // The list-like styles show the completion they hold, also unfocused;

@@ -3,6 +3,7 @@
 // text once the editing ends; the masks judge such a character by itself;
 // a combo box's items keep their characters.
 #include <string>
+#include <vector>
 #include "fields/dropdown/cxComboBox.h"
 #include "fields/text/TextEditTest.h"
 #include "platform/rtl/CodePages.h"
@@ -130,6 +131,38 @@ TEST_F(WideTypingTest, AMaskedValueKeepsItsWideLettersAfterTheEditingEnds) {
   Select(E, 1, 1);
   TypeWide(u"Ω");
   EXPECT_EQ(Shown(E->GetWideText()), Shown(u"ЖΩ-42"));
+}
+
+// The editor's picture, row by row.
+std::vector<COLORREF> Picture(TControl* C) {
+  std::vector<COLORREF> Out;
+  for (int Y = 0; Y < C->GetHeight(); ++Y)
+    for (int X = 0; X < C->GetWidth(); ++X) Out.push_back(sxtest::PixelAt(C, X, Y));
+  return Out;
+}
+
+TEST_F(WideTypingTest, EditorsPaintingTheirOwnTextDrawTheCharacters) {
+  // Unfocused, a right-aligned or centred editor and a masked one draw
+  // their text themselves instead of showing the inner edit.
+  const char* const Names[] = {"TextRight", "TextCenter", "MaskRegExprEx"};
+  Ed<TcxMaskEdit>("MaskRegExprEx")->GetProperties()->SetEditMask("");
+  Leave();
+  for (const char* Name : Names) {
+    SCOPED_TRACE(Name);
+    auto* E = Ed<TcxCustomTextEdit>(Name);
+    E->SetEditValue(Variant(AnsiString("??????")));
+    Pump();
+    const std::vector<COLORREF> Marks = Picture(E);
+    E->SetEditValue(Variant(WideString(u"Привет")));
+    Pump();
+    EXPECT_NE(Picture(E), Marks) << "the characters, not their question marks";
+  }
+  Ed<TcxTextEdit>("TextLeft")->SetEditValue(Variant(WideString(u"Ελληνικά 日本語")));
+  Ed<TcxMaskEdit>("MaskStandard")->GetProperties()->SetEditMask("LL-00");
+  Ed<TcxMaskEdit>("MaskStandard")->SetEditValue(Variant(WideString(u"ЖЯ-42")));
+  Ed<TcxTextEdit>("TextCenter")->SetEditValue(Variant(WideString(u"東京")));
+  Pump();
+  sxtest::SaveShot(Form.get(), "fields-wide-typing");
 }
 
 }  // namespace
