@@ -66,16 +66,6 @@ TEST_F(WideTypingTest, EveryFreeTextEditorKeepsTypedCharactersAfterTheEditingEnd
   }
 }
 
-TEST_F(WideTypingTest, ATextTheCodePageHoldsStaysAnAnsiString) {
-  TcxTextEdit* E = Ed("TextLeft");
-  E->SetEditValue(Null());
-  Focus(E);
-  TypeWide(u"Café");
-  Leave();
-  EXPECT_EQ(VarType(E->GetEditValue()), varString);
-  EXPECT_EQ(VarToStr(E->GetEditValue()), WideToAnsi(u"Café"));
-}
-
 TEST_F(WideTypingTest, AWideValueSetFromCodeShowsAndComesBack) {
   TcxTextEdit* E = Ed("TextLeft");
   E->SetEditValue(Variant(WideString(u"Ж и 日本")));
@@ -85,6 +75,13 @@ TEST_F(WideTypingTest, AWideValueSetFromCodeShowsAndComesBack) {
   TypeWide(u"語");
   Leave();
   EXPECT_EQ(Shown(VarToWideStr(E->GetEditValue())), Shown(u"Ж и 日本語"));
+  // A text the code page holds stays an ANSI string, as every value was.
+  Focus(E);
+  E->SelectAll();
+  TypeWide(u"Café");
+  Leave();
+  EXPECT_EQ(VarType(E->GetEditValue()), varString);
+  EXPECT_EQ(VarToStr(E->GetEditValue()), WideToAnsi(u"Café"));
 }
 
 struct TMaskCase {
