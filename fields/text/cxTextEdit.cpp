@@ -169,6 +169,13 @@ LRESULT TcxCustomInnerTextEdit::CallDefWndProc(UINT AMsg, WPARAM W, LPARAM L) {
   return CallWindowProcA(FDefWndProc, Handle(), AMsg, W, L);
 }
 
+Variant TcxCustomInnerTextEdit::GetEditValue() {
+  AnsiString Ansi = GetText();
+  const WideString Wide = GetWideText();
+  if (Wide == AnsiToWide(Ansi)) return Variant(std::move(Ansi));
+  return cxStringValue(Wide);
+}
+
 void TcxCustomInnerTextEdit::SetEditValue(const Variant& Value) {
   if (VarHoldsWideChars(Value))
     SetWideText(Value.AsWideString());
@@ -1175,7 +1182,13 @@ WideString TcxCustomTextEdit::GetWideTextInternal() const {
   return FInnerEdit ? FInnerEdit->GetWideText() : FSavedWideText;
 }
 
-Variant TcxCustomTextEdit::GetTextValue() const { return cxStringValue(GetWideTextInternal()); }
+Variant TcxCustomTextEdit::GetTextValue() const {
+  // An ANSI text stays its very bytes, whatever the code page makes of them.
+  AnsiString Ansi = GetText();
+  const WideString Wide = GetWideTextInternal();
+  if (Wide == AnsiToWide(Ansi)) return Variant(std::move(Ansi));
+  return cxStringValue(Wide);
+}
 
 void TcxCustomTextEdit::SetWideTextInternal(const WideString& Value) { SetEditValue(cxStringValue(Value)); }
 

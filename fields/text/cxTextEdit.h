@@ -67,7 +67,7 @@ public:
   // IcxCustomInnerEdit
   LRESULT CallDefWndProc(UINT AMsg, WPARAM W, LPARAM L) override;
   // The text; a wide string when it holds characters the code page lacks.
-  Variant GetEditValue() override { return cxStringValue(GetWideText()); }
+  Variant GetEditValue() override;
   void SetEditValue(const Variant& Value) override;
   TNotifyEvent GetOnChange() override { return OnChange; }
   void SetOnChange(const TNotifyEvent& Value) override { OnChange = Value; }
