@@ -5,6 +5,7 @@
 #include "fields/base/cxEditConsts.h"
 #include "fields/container/cxContainer.h"
 #include "fields/values/cxVariants.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/forms/AppActivation.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
@@ -486,11 +487,7 @@ void TcxEditDataBinding::RefreshProperties() {
   FEdit->PropertiesChanged(P);
 }
 
-void TcxEditDataBinding::GetDisplayValue(Variant& AValue) {
-  AnsiString S;
-  FEdit->CurrentDisplayText(S);
-  AValue = Variant(S);
-}
+void TcxEditDataBinding::GetDisplayValue(Variant& AValue) { FEdit->CurrentDisplayValue(AValue); }
 
 bool TcxEditDataBinding::IsEditModified() { return FEdit->GetModifiedAfterEnter(); }
 void TcxEditDataBinding::GetStoredValue(Variant& AValue) { AValue = FEdit->GetEditValue(); }
@@ -1194,6 +1191,21 @@ bool VariantsEqualExact(const Variant& V1, const Variant& V2) {
   return V1 == V2;
 }
 
+Variant cxStringValue(const WideString& AText) {
+  bool Lost = false;
+  AnsiString Ansi = WideToAnsi(AText, CP_ACP, &Lost);
+  if (!Lost && AnsiToWide(Ansi) == AText) return Variant(std::move(Ansi));
+  return Variant(AText);
+}
+
+bool VarHoldsWideChars(const Variant& V) {
+  if (VarType(V) != varOleStr) return false;
+  const WideString W = V.AsWideString();
+  bool Lost = false;
+  const AnsiString Ansi = WideToAnsi(W, CP_ACP, &Lost);
+  return Lost || AnsiToWide(Ansi) != W;
+}
+
 bool IsWhiteSpaceChar(char C) { return C == 0 || C == '\t' || C == '\n' || C == '\f' || C == '\r' || C == ' '; }
 
 void SendKeyDown(TcxCustomEdit* AEdit, Word AKey) {
@@ -1589,9 +1601,8 @@ bool TcxCustomEdit::ValidateEdit(bool ARaiseException) {
     }
   } Guard{this, Alive};
   FValidating = true;
-  AnsiString Text;
-  GetCurrentDisplayText(Text);
-  Variant DisplayValue(Text);
+  Variant DisplayValue;
+  GetCurrentDisplayValue(DisplayValue);
   AnsiString ErrorText;
   bool Error = false;
   TcxCustomEditProperties* P = ActiveProperties();
@@ -1603,9 +1614,9 @@ bool TcxCustomEdit::ValidateEdit(bool ARaiseException) {
     // The shown text follows what OnValidate made of it, also when the
     // error is raised.
     auto ShowValidated = [&] {
-      AnsiString Current;
-      GetCurrentDisplayText(Current);
-      if (VarToStr(DisplayValue) != Current) {
+      Variant Current;
+      GetCurrentDisplayValue(Current);
+      if (VarToWideStr(DisplayValue) != VarToWideStr(Current)) {
         SetInnerEditDisplayValue(DisplayValue);
         if (GetVisible()) SelectAll();
       }

@@ -568,6 +568,7 @@ public:
   const Variant& SavedEditValue() const { return FSavedEditValue; }
   // The text the editor shows now.
   void CurrentDisplayText(AnsiString& AText) const { GetCurrentDisplayText(AText); }
+  void CurrentDisplayValue(Variant& AValue) const { GetCurrentDisplayValue(AValue); }
   void InnerEditDisplayValue(const Variant& V) { SetInnerEditDisplayValue(V); }
   void DisplayFromEditValue() { RefreshDisplayFromEditValue(); }
   virtual void PropertiesChanged(TObject* Sender);
@@ -733,6 +734,13 @@ protected:
   void RequestAlign() override;
 
   virtual void GetCurrentDisplayText(AnsiString& AText) const { AText = AnsiString(); }
+  // The shown text as a value: a text kind's keeps the characters the ANSI
+  // code page lacks.
+  virtual void GetCurrentDisplayValue(Variant& AValue) const {
+    AnsiString T;
+    GetCurrentDisplayText(T);
+    AValue = Variant(T);
+  }
   virtual void SetInnerEditDisplayValue(const Variant&) {}
   virtual void RefreshDisplayFromEditValue() {}
   virtual void InternalApplyDisplayValue(const Variant& ADisplayValue) { InternalSetEditValue(ADisplayValue, false); }
@@ -822,6 +830,11 @@ TShiftState EditButtonKindToShiftFlag(int AButton);
 WPARAM ShiftStateToMouseKeys(TShiftState AShift);
 // The same variant type and equal values.
 bool VariantsEqualExact(const Variant& V1, const Variant& V2);
+// A text as a string value: its ANSI string when the ANSI code page holds
+// every character (what a text value always was), else the wide string.
+Variant cxStringValue(const WideString& AText);
+// V is a wide string holding a character the ANSI code page lacks.
+bool VarHoldsWideChars(const Variant& V);
 // #0, Tab, LF, FF, CR and space (not VT).
 bool IsWhiteSpaceChar(char C);
 void SendKeyDown(TcxCustomEdit* AEdit, Word AKey);

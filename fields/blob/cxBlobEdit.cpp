@@ -6,6 +6,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Resources.h"
@@ -27,10 +28,11 @@ TBlobUnit& Unit() {
 
 bool HasValue(const Variant& V) {
   if (VarIsNull(V) || VarIsEmpty(V)) return false;
-  return !(VarType(V) == varString && VarToStr(V).empty());
+  return !(VarIsStr(V) && VarToWideStr(V).empty());
 }
 
-bool IsStringValue(const Variant& V) { return VarType(V) == varString; }
+// A memo's text, ANSI or (holding characters the code page lacks) wide.
+bool IsStringValue(const Variant& V) { return VarIsStr(V); }
 
 // A memo's first line: the text up to its first carriage return or line
 // feed.
@@ -203,7 +205,7 @@ AnsiString TcxCustomBlobEditProperties::GetDisplayTextW(const Variant& AEditValu
 bool TcxCustomBlobEditProperties::CompareDisplayValues(const Variant& A, const Variant& B) {
   ResolveAutoKind();
   return FBlobPaintStyle == bpsText && FBlobEditKind == bekMemo && IsStringValue(A) && IsStringValue(B) &&
-         VarToStr(A) == VarToStr(B);
+         VarToWideStr(A) == VarToWideStr(B);
 }
 
 bool TcxCustomBlobEditProperties::UsesProviderFormat(bool) const {
@@ -396,6 +398,20 @@ void TcxBlobEditPopupWindow::SendCharToFocusedControl(char ACh) {
   TcxPopupEditPopupWindow::SendCharToFocusedControl(ACh);
 }
 
+void TcxBlobEditPopupWindow::SendWideCharToFocusedControl(const WideString& AChar) {
+  auto* E = dynamic_cast<TcxCustomBlobEdit*>(Edit());
+  TcxPopupMemo* M = E ? E->PopupMemo() : nullptr;
+  if (M && !M->ActiveProperties()->GetReadOnly() && E->ActiveBlobProperties()->GetMemoAutoReplace()) {
+    M->SetWideText(AChar);
+    M->SetSelStart(int(WideToAnsi(AChar).size()));
+    M->SetSelLength(0);
+    M->SetModifiedAfterEnter(true);
+    E->PopupContentModified();
+    return;
+  }
+  TcxPopupEditPopupWindow::SendWideCharToFocusedControl(AChar);
+}
+
 // ---------------------------------------------------------------------------
 // The editor
 
@@ -474,7 +490,7 @@ void TcxCustomBlobEdit::ImageGraphicClass(TObject*, bool APastingFromClipboard, 
 
 void TcxCustomBlobEdit::GetValueForComparison(Variant& AValue) {
   if (IsPopupOpen() && PopupMemo()) {
-    AValue = Variant(PopupMemo()->GetText());
+    AValue = PopupMemo()->GetTextValue();
   } else if (IsPopupOpen() && PopupImage()) {
     AValue = PictureContentValue();
   } else {
@@ -726,7 +742,7 @@ void TcxCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
     TcxPopupImage* I = PopupImage();
     const bool Save = R == mrOk || (R != mrCancel && ActiveBlobProperties()->GetAlwaysSaveData());
     if (FContent && FContent->GetModified() && Save && DoEditing()) {
-      SetEditValue(M ? Variant(M->GetText()) : PictureContentValue());
+      SetEditValue(M ? M->GetTextValue() : PictureContentValue());
       if (!Alive.Alive()) return;
       SetModifiedAfterEnter(true);
       if (I) {

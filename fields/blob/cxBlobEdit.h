@@ -211,6 +211,7 @@ public:
   // With MemoAutoReplace an editable memo takes the typed character as its
   // whole text.
   void SendCharToFocusedControl(char ACh) override;
+  void SendWideCharToFocusedControl(const WideString& AChar) override;
 };
 
 class TcxCustomBlobEdit : public TcxCustomPopupEdit {

@@ -660,6 +660,21 @@ void TcxCustomDropDownEdit::DoEditKeyPress(char& Key) {
   TcxCustomMaskEdit::DoEditKeyPress(Key);
 }
 
+bool TcxCustomDropDownEdit::TakeTypedWideChar(const WideString& AChar) {
+  TcxCustomDropDownEditProperties* P = ActiveDropDownProperties();
+  const std::shared_ptr<bool> Alive = FAlive;
+  if (P->GetImmediateDropDown() && !IsPopupOpen()) SetDroppedDown(true);
+  if (!*Alive) return true;
+  if (P->PopupTakesFocus() && CanDropDown() && GetPopupFocusedControl() && FPopupWindow &&
+      FPopupWindow->HandleAllocated() && !AChar.empty()) {
+    const WPARAM Code = AChar.size() == 2 ? 0x10000 + ((WPARAM(AChar[0]) - 0xD800) << 10) + (WPARAM(AChar[1]) - 0xDC00)
+                                          : WPARAM(AChar[0]);
+    PostMessageA(FPopupWindow->Handle(), CM_POPUPSENDCHAR, Code, 1);
+    return true;
+  }
+  return TcxCustomMaskEdit::TakeTypedWideChar(AChar);
+}
+
 void TcxCustomDropDownEdit::DoBeforeTabNavigation(TShiftState Shift) {
   if (IsPopupOpen() && ActiveDropDownProperties()->GetPostPopupValueOnTab()) CloseUp(pcrTab);
   TcxCustomMaskEdit::DoBeforeTabNavigation(Shift);

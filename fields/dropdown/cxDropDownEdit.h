@@ -16,6 +16,8 @@
 
 // Why a popup closed; 1, 2 and 4 accept the popup's choice.
 enum TcxEditCloseUpReason : Byte { pcrNone, pcrTab, pcrToggle, pcrCancel, pcrAccept };
+// wParam: the typed character's byte; with lParam 1, a code point the ANSI
+// code page lacks.
 constexpr UINT CM_POPUPSENDCHAR = WM_APP + 107;
 constexpr UINT CM_SYNCPOPUPLIST = WM_APP + 108;
 
@@ -96,6 +98,8 @@ public:
   void CorrectBounds(TPoint& P) override { TcxCustomPopupWindow::CorrectBounds(P); }
   virtual void CalculateViewInfo();
   virtual void SendCharToFocusedControl(char ACh);
+  // A character the ANSI code page lacks (one code point), typed whole.
+  virtual void SendWideCharToFocusedControl(const WideString& AChar);
   virtual void GetMinSize(TSize& ASize);
   void RecalculateLayout();
   void UpdateWindowRegion();
@@ -444,6 +448,7 @@ protected:
   void DoButtonDown(int AIndex) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void DoEditKeyPress(char& Key) override;
+  bool TakeTypedWideChar(const WideString& AChar) override;
   void DoBeforeTabNavigation(TShiftState Shift) override;
   void DoExit() override;
   bool DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos) override;

@@ -411,6 +411,14 @@ void TcxCustomEditPopupWindow::SendCharToFocusedControl(char ACh) {
   if (HWND F = GetFocus()) SendMessageA(F, WM_CHAR, WPARAM(Byte(ACh)), 0);
 }
 
+void TcxCustomEditPopupWindow::SendWideCharToFocusedControl(const WideString& AChar) {
+  if (AChar.empty()) return;
+  const WPARAM Code = AChar.size() == 2 ? 0x10000 + ((WPARAM(AChar[0]) - 0xD800) << 10) + (WPARAM(AChar[1]) - 0xDC00)
+                                        : WPARAM(AChar[0]);
+  // A window that cannot keep it is typed its ANSI form.
+  if (HWND F = GetFocus()) SendMessageA(F, WM_UNICHAR, Code, 0);
+}
+
 void TcxCustomEditPopupWindow::GetMinSize(TSize& ASize) {
   TRect E;
   PopupViewInfo()->GetClientExtents(E);
@@ -701,7 +709,20 @@ void TcxCustomEditPopupWindow::PaintWindow(HDC DC) {
 
 void TcxCustomEditPopupWindow::Dispatch(TMessage& Message) {
   if (Message.Msg == CM_POPUPSENDCHAR) {
-    if (IsPopupWindowOpen(this)) SendCharToFocusedControl(char(Message.WParam));
+    if (!IsPopupWindowOpen(this)) return;
+    if (Message.LParam != 1) {
+      SendCharToFocusedControl(char(Message.WParam));
+      return;
+    }
+    const char32_t Code = char32_t(Message.WParam);
+    WideString Char;
+    if (Code >= 0x10000) {
+      Char += char16_t(0xD800 + ((Code - 0x10000) >> 10));
+      Char += char16_t(0xDC00 + ((Code - 0x10000) & 0x3FF));
+    } else {
+      Char += char16_t(Code);
+    }
+    SendWideCharToFocusedControl(Char);
     return;
   }
   TcxCustomPopupWindow::Dispatch(Message);

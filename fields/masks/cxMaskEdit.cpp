@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include "fields/base/cxEditConsts.h"
+#include "fields/masks/cxMaskWideText.h"
 #include "platform/forms/Clipbrd.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/win/Input.h"
@@ -36,7 +37,7 @@ void TcxMaskEditCustomMode::Beep() const {
   if (GetProperties() && GetProperties()->BeepOnError) MessageBeep(0);
 }
 
-AnsiString TcxMaskEditCustomMode::Text() const { return FEdit ? FEdit->GetText() : AnsiString(); }
+AnsiString TcxMaskEditCustomMode::Text() const { return FEdit ? FEdit->MaskText() : AnsiString(); }
 int TcxMaskEditCustomMode::SelStart() const {
   return HasInnerEdit() && FEdit->InnerTextEdit()->HandleAllocated() ? FEdit->InnerTextEdit()->SelStart() : 0;
 }
@@ -58,6 +59,9 @@ void TcxMaskEditCustomMode::SetSelLengthInternal(int V) {
 void TcxMaskEditCustomMode::SetText(const AnsiString& AText) {
   if (FEdit) FEdit->SetTextFromMode(AText);
 }
+void TcxMaskEditCustomMode::SetTextTyped(const AnsiString& AText, const WideString& ATyped, int AAt) {
+  if (FEdit) FEdit->SetTextFromMode(AText, ATyped, AAt);
+}
 int TcxMaskEditCustomMode::CaretPosition() const { return FEdit ? FEdit->CaretIndex() : 0; }
 void TcxMaskEditCustomMode::SendKey(Word AKey) {
   if (FEdit) FEdit->SendOwnKey(AKey);
@@ -73,9 +77,7 @@ void TcxMaskEditCustomMode::ClearShiftFlag() {
 void TcxMaskEditCustomMode::SyncEditValueWithText() {
   if (!HasInnerEdit()) return;
   if (FEdit->GetModifiedAfterEnter()) {
-    AnsiString T;
-    FEdit->CurrentDisplayText(T);
-    SetText(FormatText(T, true));
+    SetText(FormatText(FEdit->MaskText(), true));
   } else {
     FEdit->DisplayFromValue();
   }
@@ -148,6 +150,29 @@ bool TcxMaskEditStandardMode::PressSymbol(char& ACh) {
   ClearShiftFlag();
   PressRight();
   return false;
+}
+
+void TcxMaskEditStandardMode::PressWideSymbol(const WideString& AChar) {
+  const AnsiString T = Text();
+  const int S = SelStart();
+  if (T.empty() || S >= int(T.size()) || AChar.empty()) return;
+  if (IsLiteral(S)) {
+    ClearShiftFlag();
+    if (SelLength() > 1) PressDelete();
+    PressRight();
+    if (SelStart() != S) PressWideSymbol(AChar);
+    return;
+  }
+  const char32_t Code = AChar.size() == 2 ? 0x10000 + ((char32_t(AChar[0]) - 0xD800) << 10) + (char32_t(AChar[1]) - 0xDC00)
+                                          : char32_t(AChar[0]);
+  if (S >= FStandardMask.Count() || !FStandardMask.Items(S)->CheckWide(Code)) return;
+  if (SelLength() > 1) PressDelete();
+  AnsiString N = Text();
+  N[size_t(S)] = cxWideCharStandIn;
+  SetTextTyped(N, AChar, S);
+  SetSelStartInternal(S);
+  ClearShiftFlag();
+  PressRight();
 }
 
 bool TcxMaskEditStandardMode::PressDelete() {
@@ -956,7 +981,8 @@ void TcxCustomMaskEditProperties::PrepareDisplayValue(const Variant& AEditValue,
     TcxCustomTextEditProperties::PrepareDisplayValue(AEditValue, ADisplayValue, AEditFocused);
     return;
   }
-  const AnsiString S = VarIsNull(AEditValue) || VarIsEmpty(AEditValue) ? AnsiString() : VarToStr(AEditValue);
+  const TcxMaskWideText W = cxMaskWideTextOf(AEditValue);
+  const AnsiString& S = W.Text;
   const AnsiString Mask = GetEditMask();
   if (!FDisplayMode || FDisplayMode->GetModeKind() != FMaskKind || FDisplayMode->Mask() != Mask) {
     FDisplayMode = CreateMode(FMaskKind, nullptr);
@@ -964,20 +990,20 @@ void TcxCustomMaskEditProperties::PrepareDisplayValue(const Variant& AEditValue,
       FDisplayMode->CompileMask(Mask);
     } catch (EcxMaskEditError&) {
       FDisplayMode.reset();
-      ADisplayValue = Variant(S);
+      ADisplayValue = cxMaskWideTextValue(S, W);
       return;
     }
   }
   if (AEditFocused || FMaskKind != emkStandard || FAlwaysShowBlanksAndLiterals)
-    ADisplayValue = Variant(FDisplayMode->FormatText(S, false));
+    ADisplayValue = cxMaskWideTextValue(FDisplayMode->FormatText(S, false), W);
   else
-    ADisplayValue = Variant(FDisplayMode->GetDisplayText(S, false));
+    ADisplayValue = cxMaskWideTextValue(FDisplayMode->GetDisplayText(S, false), W);
 }
 
 void TcxCustomMaskEditProperties::ValidateDisplayValue(Variant& ADisplayValue, AnsiString& AErrorText, bool& AError,
                                                        TcxCustomEdit* AEdit) {
   auto* E = dynamic_cast<TcxCustomMaskEdit*>(AEdit);
-  if (!AError && IsMasked() && E && E->Mode() && !E->Mode()->IsTextValid(VarToStr(ADisplayValue))) {
+  if (!AError && IsMasked() && E && E->Mode() && !E->Mode()->IsTextValid(cxMaskWideTextOf(ADisplayValue).Text)) {
     AError = true;
     AErrorText = cxGetResourceString(cxSEditInvalidEditValue);
   }
@@ -1086,7 +1112,8 @@ void TcxCustomMaskEdit::PropertiesChanged(TObject* Sender) {
   if (auto* R = dynamic_cast<TcxMaskEditRegExprMode*>(FMode.get())) R->RegExpr().CaseInsensitive = P->GetCaseInsensitive();
   TcxCustomTextEdit::PropertiesChanged(Sender);
   if (EchoChanged) FMode->EchoMode = P->GetEchoMode();
-  if (KindChanged || MaskChanged || CaseChanged) FTextForWindowMessages = FMode->GetDisplayText(GetText(), true);
+  if (KindChanged || MaskChanged || CaseChanged)
+    FTextForWindowMessages = cxMaskAnsiText(FMode->GetDisplayText(MaskText(), true));
 }
 
 void TcxCustomMaskEdit::InternalSetSelStart(int V) {
@@ -1121,13 +1148,35 @@ void TcxCustomMaskEdit::SendOwnChar(char ACh) {
   FOwnMessage = Saved;
 }
 
-void TcxCustomMaskEdit::SetTextFromMode(const AnsiString& AText) {
-  if (AText == GetText()) return;
+AnsiString TcxCustomMaskEdit::MaskText() const {
+  const Variant V = GetTextValue();
+  return VarHoldsWideChars(V) ? cxMaskWideTextOf(V).Text : GetText();
+}
+
+void TcxCustomMaskEdit::SetTextFromMode(const AnsiString& AText, const WideString& ATyped, int ATypedAt) {
+  const TcxMaskWideText Now = cxMaskWideTextOf(GetTextValue());
+  if (AText == Now.Text && ATyped.empty()) return;
   const bool Saved = FInternalSelection;
   FInternalSelection = true;
-  SetInnerText(AText);
+  if (Now.Chars.empty() && ATyped.empty())
+    SetInnerText(AText);
+  else
+    SetInnerTextValue(cxMaskWideTextValue(
+        AText, Now, ATyped.empty() ? std::vector<WideString>{} : std::vector<WideString>{ATyped}, ATypedAt));
   FInternalSelection = Saved;
   TextContentChanged();
+}
+
+bool TcxCustomMaskEdit::TakesTypedWideChars() const { return !FMode || !IsMasked() || FMode->TakesWideChars(); }
+
+bool TcxCustomMaskEdit::TakeTypedWideChar(const WideString& AChar) {
+  if (!FMode || !IsMasked()) return TcxCustomTextEdit::TakeTypedWideChar(AChar);
+  const bool SavedUser = FUserAction;
+  FUserAction = true;
+  TcxObjectLinkGuard Alive(this);
+  FMode->PressWideSymbol(AChar);
+  if (Alive.Alive()) FUserAction = SavedUser;
+  return true;
 }
 
 void TcxCustomMaskEdit::SetUserEditValue(const Variant& V) {
@@ -1142,7 +1191,7 @@ void TcxCustomMaskEdit::DoTextChangedHook(TObject*) {
 }
 
 void TcxCustomMaskEdit::TextContentChanged() {
-  if (FMode && IsMasked()) FTextForWindowMessages = FMode->GetDisplayText(GetText(), true);
+  if (FMode && IsMasked()) FTextForWindowMessages = cxMaskAnsiText(FMode->GetDisplayText(MaskText(), true));
   TcxCustomTextEdit::TextContentChanged();
 }
 
@@ -1161,7 +1210,7 @@ void TcxCustomMaskEdit::Loaded() {
   LockChangeEvents(false);
 }
 
-void TcxCustomMaskEdit::ApplyTextAsDisplayValue() { InternalApplyDisplayValue(Variant(GetText())); }
+void TcxCustomMaskEdit::ApplyTextAsDisplayValue() { InternalApplyDisplayValue(GetTextValue()); }
 
 void TcxCustomMaskEdit::GetTextForWindowMessages(AnsiString& AText) const {
   if (FMode && IsMasked())
@@ -1173,7 +1222,7 @@ void TcxCustomMaskEdit::GetTextForWindowMessages(AnsiString& AText) const {
 bool TcxCustomMaskEdit::IsTextAcceptable(const AnsiString& AText) {
   if (!IsMasked()) return TcxCustomTextEdit::IsTextAcceptable(AText);
   SetUserEditValue(Variant(AText));
-  FTextForWindowMessages = FMode->GetDisplayText(GetText(), true);
+  FTextForWindowMessages = cxMaskAnsiText(FMode->GetDisplayText(MaskText(), true));
   return true;
 }
 
@@ -1184,10 +1233,12 @@ void TcxCustomMaskEdit::ConvertDisplayValue(const Variant& ADisplayValue, Varian
   }
   auto* Std = dynamic_cast<TcxMaskEditStandardMode*>(FMode.get());
   if (AFocused || !Std ||
-      (!Std->StandardMask().SaveLiteralCharacters() && ActiveMaskProperties()->GetAlwaysShowBlanksAndLiterals()))
-    AEditValue = Variant(FMode->GetDisplayText(VarToStr(ADisplayValue), true));
-  else
+      (!Std->StandardMask().SaveLiteralCharacters() && ActiveMaskProperties()->GetAlwaysShowBlanksAndLiterals())) {
+    const TcxMaskWideText D = cxMaskWideTextOf(ADisplayValue);
+    AEditValue = cxMaskWideTextValue(FMode->GetDisplayText(D.Text, true), D);
+  } else {
     TcxCustomTextEdit::ConvertDisplayValue(ADisplayValue, AEditValue, AFocused);
+  }
 }
 
 void TcxCustomMaskEdit::InternalApplyDisplayValue(const Variant& ADisplayValue) {
@@ -1195,22 +1246,22 @@ void TcxCustomMaskEdit::InternalApplyDisplayValue(const Variant& ADisplayValue) 
     TcxCustomTextEdit::InternalApplyDisplayValue(ADisplayValue);
     return;
   }
-  const AnsiString S = VarToStr(ADisplayValue);
+  const TcxMaskWideText S = cxMaskWideTextOf(ADisplayValue);
   AnsiString T;
   const bool Std = FMode->GetModeKind() == emkStandard;
   if (Focused() || !Std || ActiveMaskProperties()->GetAlwaysShowBlanksAndLiterals())
-    T = FMode->FormatText(S, true);
+    T = FMode->FormatText(S.Text, true);
   else
-    T = FMode->GetDisplayText(S, true);
-  TcxCustomTextEdit::InternalApplyDisplayValue(Variant(T));
-  FMode->ApplyText(GetText());
+    T = FMode->GetDisplayText(S.Text, true);
+  TcxCustomTextEdit::InternalApplyDisplayValue(cxMaskWideTextValue(T, S));
+  FMode->ApplyText(MaskText());
 }
 
 void TcxCustomMaskEdit::RefreshDisplayFromEditValue() {
   TcxCustomTextEdit::RefreshDisplayFromEditValue();
   if (FMode && IsMasked()) {
-    FMode->ApplyText(GetText());
-    FTextForWindowMessages = FMode->GetDisplayText(GetText(), true);
+    FMode->ApplyText(MaskText());
+    FTextForWindowMessages = cxMaskAnsiText(FMode->GetDisplayText(MaskText(), true));
   }
 }
 
@@ -1443,7 +1494,7 @@ void cxMaskEditFinalization() {
 }
 
 void TcxCustomMaskEdit::ReplaceTextPart(int AStart, const AnsiString& AText, int ACaret) {
-  AnsiString T = GetText();
+  AnsiString T = MaskText();
   const size_t At = size_t(AStart - 1);
   if (At + AText.size() > T.size()) return;
   T.replace(At, AText.size(), AText);

@@ -58,6 +58,11 @@ public:
   virtual void SyncEditValueWithText();
   virtual void FlushEditValue() = 0;
   virtual AnsiString GetDisplayText(const AnsiString& AText, bool ATextHasLiterals = true) = 0;
+  // A typed character the ANSI code page lacks (AChar: one code point):
+  // whether the mode judges such characters itself, and then taking it
+  // (a refused one is dropped). A mode that does not is typed its ANSI form.
+  virtual bool TakesWideChars() const { return false; }
+  virtual void PressWideSymbol(const WideString& /*AChar*/) {}
 
   TcxCustomMaskEditProperties* GetProperties() const;
   bool HasInnerEdit() const;
@@ -77,6 +82,8 @@ protected:
   void SetSelStartInternal(int V);  // not reported
   void SetSelLengthInternal(int V);
   void SetText(const AnsiString& AText);
+  // AText, whose SUB at AAt stands for ATyped.
+  void SetTextTyped(const AnsiString& AText, const WideString& ATyped, int AAt);
   int CaretPosition() const;
   void SendKey(Word AKey);
   void SendCharacter(char ACh);
@@ -109,6 +116,8 @@ public:
   bool PressLeft() override;
   bool PressRight() override;
   bool PressSymbol(char& ACh) override;
+  bool TakesWideChars() const override { return true; }
+  void PressWideSymbol(const WideString& AChar) override;
   void ApplyText(const AnsiString& AText) override;
   void SyncEditValueWithText() override;
   void FlushEditValue() override;
@@ -307,8 +316,12 @@ public:
                                int APosition1);
   void SendOwnKey(Word AKey);
   void SendOwnChar(char ACh);
-  // The mode's text: shown as the user's change.
-  void SetTextFromMode(const AnsiString& AText);
+  // The text as the modes read it: SUB stands for each character the ANSI
+  // code page lacks.
+  AnsiString MaskText() const;
+  // The mode's text: shown as the user's change. Its SUBs keep the
+  // characters they stood for; the one at ATypedAt stands for ATyped.
+  void SetTextFromMode(const AnsiString& AText, const WideString& ATyped = WideString(), int ATypedAt = -1);
   void SetUserEditValue(const Variant& V);
   void DisplayFromValue() { RefreshDisplayFromEditValue(); }
   bool ShiftFlag = false;
@@ -320,6 +333,8 @@ protected:
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void DoEditKeyPress(char& Key) override;
   bool HandleInnerControlMessage(TMessage& Message) override;
+  bool TakesTypedWideChars() const override;
+  bool TakeTypedWideChar(const WideString& AChar) override;
   void InternalApplyDisplayValue(const Variant& ADisplayValue) override;
   void RefreshDisplayFromEditValue() override;
   void ConvertDisplayValue(const Variant& ADisplayValue, Variant& AEditValue, bool AFocused) override;

@@ -10,11 +10,18 @@
 
 #include "platform/rtl/Types.h"
 
+// The masks read ANSI text: a character the ANSI code page lacks stands in
+// it as SUB, which the letter, letter-or-digit and any-character positions
+// take (a typed one is judged by itself, CheckWide).
+constexpr char cxWideCharStandIn = '\x1A';
+
 class TcxStandardMaskCustomItem {
 public:
   virtual ~TcxStandardMaskCustomItem() = default;
   // Whether Ch fits the position; may convert Ch's case.
   virtual bool Check(char& Ch) const = 0;
+  // Whether a character the ANSI code page lacks (one code point) fits.
+  virtual bool CheckWide(char32_t) const { return false; }
 };
 
 class TcxStandardMaskLiteralItem : public TcxStandardMaskCustomItem {
@@ -34,11 +41,13 @@ public:
   TcxStandardMaskManyItem(TcxStandardMaskCaseType ACaseType, bool AOptional)
       : FCaseType(ACaseType), FOptional(AOptional) {}
   bool Check(char& Ch) const override;
+  bool CheckWide(char32_t Ch) const override { return AcceptsWide(Ch); }
   TcxStandardMaskCaseType CaseType() const { return FCaseType; }
   bool Optional() const { return FOptional; }
 
 protected:
   virtual bool Accepts(char Ch) const = 0;
+  virtual bool AcceptsWide(char32_t) const { return false; }
 
 private:
   TcxStandardMaskCaseType FCaseType;
@@ -51,6 +60,7 @@ public:
 
 protected:
   bool Accepts(char Ch) const override;
+  bool AcceptsWide(char32_t Ch) const override;
 };
 
 class TcxStandardMaskAlphaNumericItem : public TcxStandardMaskManyItem {
@@ -59,6 +69,7 @@ public:
 
 protected:
   bool Accepts(char Ch) const override;
+  bool AcceptsWide(char32_t Ch) const override;
 };
 
 class TcxStandardMaskASCIIItem : public TcxStandardMaskManyItem {
@@ -67,6 +78,7 @@ public:
 
 protected:
   bool Accepts(char) const override { return true; }
+  bool AcceptsWide(char32_t) const override { return true; }
 };
 
 class TcxStandardMaskNumericItem : public TcxStandardMaskManyItem {

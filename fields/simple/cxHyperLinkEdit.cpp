@@ -6,6 +6,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/gdi/Rects.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/ShortCuts.h"
 #include "platform/shell/ShellApi.h"
@@ -113,7 +114,20 @@ AnsiString TcxCustomHyperLinkEditProperties::MakeLink(const AnsiString& AText) c
 
 void TcxCustomHyperLinkEditProperties::ValidateDisplayValue(Variant& ADisplayValue, AnsiString& AErrorText,
                                                             bool& AError, TcxCustomEdit* AEdit) {
-  ADisplayValue = Variant(MakeLink(VarToStr(ADisplayValue)));
+  if (!VarHoldsWideChars(ADisplayValue)) {
+    ADisplayValue = Variant(MakeLink(VarToStr(ADisplayValue)));
+  } else {
+    // The ANSI form tells whether the prefix goes before the characters.
+    const AnsiString Ansi = VarToStr(ADisplayValue);
+    if (MakeLink(Ansi) != Ansi) {
+      WideString W = ADisplayValue.AsWideString();
+      const auto Blank = [](char16_t C) { return C <= u' '; };
+      while (!W.empty() && Blank(W.back())) W.pop_back();
+      std::size_t Lead = 0;
+      while (Lead < W.size() && Blank(W[Lead])) ++Lead;
+      ADisplayValue = Variant(AnsiToWide(FPrefix) + W.substr(Lead));
+    }
+  }
   TcxCustomTextEditProperties::ValidateDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/forms/Clipbrd.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Variants.h"
 #include "platform/rtl/FMTBcd.h"
 #include "platform/rtl/Format.h"
@@ -31,6 +32,13 @@ AnsiString ApplyCharCase(const AnsiString& S, TEditCharCase C) {
   if (C == ecUpperCase) return UpperCase(S);
   if (C == ecLowerCase) return LowerCase(S);
   return S;
+}
+
+// A text value in the letter case; a wide one stays wide.
+Variant ApplyCharCase(const Variant& V, TEditCharCase C) {
+  if (!VarHoldsWideChars(V)) return Variant(ApplyCharCase(VarToStr(V), C));
+  const WideString W = V.AsWideString();
+  return Variant(C == ecUpperCase ? WideUpperCase(W) : C == ecLowerCase ? WideLowerCase(W) : W);
 }
 }  // namespace
 
@@ -161,8 +169,18 @@ LRESULT TcxCustomInnerTextEdit::CallDefWndProc(UINT AMsg, WPARAM W, LPARAM L) {
   return CallWindowProcA(FDefWndProc, Handle(), AMsg, W, L);
 }
 
+Variant TcxCustomInnerTextEdit::GetEditValue() {
+  AnsiString Ansi = GetText();
+  const WideString Wide = GetWideText();
+  if (Wide == AnsiToWide(Ansi)) return Variant(std::move(Ansi));
+  return cxStringValue(Wide);
+}
+
 void TcxCustomInnerTextEdit::SetEditValue(const Variant& Value) {
-  SetText(VarIsNull(Value) || VarIsEmpty(Value) ? AnsiString() : VarToStr(Value));
+  if (VarHoldsWideChars(Value))
+    SetWideText(Value.AsWideString());
+  else
+    SetText(VarIsNull(Value) || VarIsEmpty(Value) ? AnsiString() : VarToStr(Value));
 }
 
 void TcxCustomInnerTextEdit::SetTextDirect(const AnsiString& AText) {
@@ -684,7 +702,11 @@ AnsiString TcxCustomTextEditProperties::GetDisplayTextW(const Variant& AEditValu
 bool TcxCustomTextEditProperties::CompareDisplayValues(const Variant& A, const Variant& B) {
   // The texts as shown, so a value the kind cannot convert compares by its
   // plain text instead of raising, and a password compares as its mask.
-  return GetDisplayTextW(A, false) == GetDisplayTextW(B, false);
+  // Characters the code page lacks all read '?' there: such a value
+  // compares by its characters too.
+  if (GetDisplayTextW(A, false) != GetDisplayTextW(B, false)) return false;
+  if (FEchoMode == eemPassword || (!VarHoldsWideChars(A) && !VarHoldsWideChars(B))) return true;
+  return VarToWideStr(A) == VarToWideStr(B);
 }
 
 void TcxCustomTextEditProperties::DisplayTextTransform(AnsiString& AText) const {
@@ -699,7 +721,7 @@ bool TcxCustomTextEditProperties::IsDisplayValueValid(Variant& ADisplayValue, bo
   AnsiString S = VarToStr(ADisplayValue);
   const int Style = GetEditingStyle();
   if (!S.empty() && (Style == 1 || Style == 2) && UsesLookupItems() && !FindLookupItem(S)) return false;
-  ADisplayValue = Variant(ApplyCharCase(S, FCharCase));
+  ADisplayValue = ApplyCharCase(ADisplayValue, FCharCase);
   return true;
 }
 
@@ -732,7 +754,10 @@ AnsiString TcxCustomTextEditProperties::InsertThousandSeparators(const AnsiStrin
 void TcxCustomTextEditProperties::PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue,
                                                       bool AEditFocused) {
   if (!IsNumericValue()) {
-    ADisplayValue = Variant(VarIsNull(AEditValue) || VarIsEmpty(AEditValue) ? AnsiString() : VarToStr(AEditValue));
+    if (VarHoldsWideChars(AEditValue))
+      ADisplayValue = AEditValue;
+    else
+      ADisplayValue = Variant(VarIsNull(AEditValue) || VarIsEmpty(AEditValue) ? AnsiString() : VarToStr(AEditValue));
     return;
   }
   if (VarIsNull(AEditValue) || VarIsEmpty(AEditValue) ||
@@ -1124,6 +1149,7 @@ TcxCustomTextEdit::~TcxCustomTextEdit() {
   FDestroying = true;
   if (FInnerEdit) {
     FSavedText = FInnerEdit->GetText();
+    FSavedWideText = FInnerEdit->GetWideText();
     FInnerEdit->OnSelectionChanged = TNotifyEvent();
   }
   FInnerEdit = nullptr;
@@ -1152,6 +1178,20 @@ void TcxCustomTextEdit::SetImeName(const TImeName& Value) {
 
 AnsiString TcxCustomTextEdit::GetText() const { return FInnerEdit ? FInnerEdit->GetText() : FSavedText; }
 
+WideString TcxCustomTextEdit::GetWideTextInternal() const {
+  return FInnerEdit ? FInnerEdit->GetWideText() : FSavedWideText;
+}
+
+Variant TcxCustomTextEdit::GetTextValue() const {
+  // An ANSI text stays its very bytes, whatever the code page makes of them.
+  AnsiString Ansi = GetText();
+  const WideString Wide = GetWideTextInternal();
+  if (Wide == AnsiToWide(Ansi)) return Variant(std::move(Ansi));
+  return cxStringValue(Wide);
+}
+
+void TcxCustomTextEdit::SetWideTextInternal(const WideString& Value) { SetEditValue(cxStringValue(Value)); }
+
 void TcxCustomTextEdit::SetText(const AnsiString& Value) {
   SetEditValue(Variant(Value));
 }
@@ -1168,6 +1208,18 @@ void TcxCustomTextEdit::SetInnerText(const AnsiString& AText) {
   const bool Saved = FSettingText;
   FSettingText = true;
   FInnerEdit->SetText(AText);
+  FSettingText = Saved;
+}
+
+void TcxCustomTextEdit::SetInnerTextValue(const Variant& AText) {
+  if (!VarHoldsWideChars(AText)) {
+    SetInnerText(VarIsNull(AText) || VarIsEmpty(AText) ? AnsiString() : VarToStr(AText));
+    return;
+  }
+  if (!FInnerEdit) return;
+  const bool Saved = FSettingText;
+  FSettingText = true;
+  FInnerEdit->SetWideText(AText.AsWideString());
   FSettingText = Saved;
 }
 
@@ -1301,7 +1353,7 @@ void TcxCustomTextEdit::CommitTypedText() {
     if (!GetModifiedAfterEnter()) RefreshDisplayFromEditValue();
     return;
   }
-  Variant V(GetText());
+  Variant V = GetTextValue();
   if (!ActiveTextProperties()->IsDisplayValueValid(V, true)) {
     Variant N;
     ActiveTextProperties()->GetNullDisplayValue(N);
@@ -1315,9 +1367,7 @@ void TcxCustomTextEdit::GetCurrentDisplayText(AnsiString& AText) const {
   AText = FInnerEdit ? FInnerEdit->GetText() : AnsiString();
 }
 
-void TcxCustomTextEdit::SetInnerEditDisplayValue(const Variant& V) {
-  SetInnerText(VarIsNull(V) || VarIsEmpty(V) ? AnsiString() : VarToStr(V));
-}
+void TcxCustomTextEdit::SetInnerEditDisplayValue(const Variant& V) { SetInnerTextValue(V); }
 
 void TcxCustomTextEdit::RefreshDisplayFromEditValue() {
   Variant D;
@@ -1346,12 +1396,12 @@ void TcxCustomTextEdit::InternalApplyDisplayValue(const Variant& ADisplayValue) 
 }
 
 void TcxCustomTextEdit::GetDisplayValueAsEditValue(Variant& AValue) {
-  ConvertDisplayValue(Variant(GetText()), AValue, Focused());
+  ConvertDisplayValue(GetTextValue(), AValue, Focused());
 }
 
 void TcxCustomTextEdit::UpdateEditValueFromDisplay() {
   Variant E;
-  ConvertDisplayValue(Variant(GetText()), E, Focused());
+  ConvertDisplayValue(GetTextValue(), E, Focused());
   InternalSetEditValue(E, false);
 }
 
@@ -1511,6 +1561,10 @@ void TcxCustomTextEdit::PasteFromClipboard() {
 // Messages of the editor's own window.
 void TcxCustomTextEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_UNICHAR:
+      // The focus rests here while the inner edit is hidden.
+      if (!HandleUniChar(Message, /*AOwnWindow=*/true)) TcxCustomEdit::Dispatch(Message);
+      return;
     case WM_GETDLGCODE:
       // While the inner edit is hidden (fixed list, no cursor) the focus
       // rests on this window, which then takes the keys the inner edit
@@ -1580,6 +1634,7 @@ void TcxCustomTextEdit::Dispatch(TMessage& Message) {
 bool TcxCustomTextEdit::HandleInnerControlMessage(TMessage& Message) {
   if (FInnerDefault) return false;
   switch (Message.Msg) {
+    case WM_UNICHAR: return HandleUniChar(Message, /*AOwnWindow=*/false);
     case WM_KEYDOWN:
       // With the popup open, the keys its list takes go to the list before
       // the editor or the inner edit see them.
@@ -1628,6 +1683,46 @@ bool TcxCustomTextEdit::HandleInnerControlMessage(TMessage& Message) {
   }
   return TcxCustomEdit::HandleInnerControlMessage(Message);
 }
+
+bool TcxCustomTextEdit::HandleUniChar(TMessage& Message, bool AOwnWindow) {
+  if (Message.WParam == UNICODE_NOCHAR || Message.WParam > 0x10FFFF) return false;
+  if (!AOwnWindow && (!FInnerEdit || !FInnerEdit->HandleAllocated())) return false;
+  const char32_t Code = char32_t(Message.WParam);
+  WideString Typed;
+  if (Code >= 0x10000) {
+    Typed += char16_t(0xD800 + ((Code - 0x10000) >> 10));
+    Typed += char16_t(0xDC00 + ((Code - 0x10000) & 0x3FF));
+  } else {
+    Typed += char16_t(Code);
+  }
+  const HWND Target = AOwnWindow ? Handle() : FInnerEdit->Handle();
+  if (!TakesTypedWideChars()) {
+    // Typed as its ANSI form, which the editor's character handling judges.
+    Message.Result = DefWindowProcA(Target, WM_UNICHAR, Message.WParam, Message.LParam);
+    return true;
+  }
+  Message.Result = TRUE;
+  const AnsiString Ansi = WideToAnsi(Typed);
+  const char Was = Ansi.size() == 1 ? Ansi[0] : '?';
+  char Key = Was;
+  TcxObjectLinkGuard Alive(this);
+  // OnKeyPress sees the ANSI form, as a control's KeyPress does.
+  if (OnKeyPress.Assigned()) OnKeyPress(this, Key);
+  if (!Alive.Alive() || Key == 0) return true;
+  if (Key != Was) {
+    // OnKeyPress put another character in its place: that one is typed.
+    SendMessageA(Target, WM_CHAR, WPARAM(Byte(Key)), Message.LParam);
+    return true;
+  }
+  if (!DoKeyPressValidation(Key) || !Alive.Alive()) return true;
+  // Not taken: the inner edit inserts it (the editor's own window has
+  // nothing to put it in and goes on as a window does).
+  return TakeTypedWideChar(Typed) || !Alive.Alive();
+}
+
+// Only a free text takes the character; the kinds whose text comes from
+// their list drop it.
+bool TcxCustomTextEdit::TakeTypedWideChar(const WideString&) { return ActiveTextProperties()->GetEditingStyle() != 0; }
 
 bool TcxCustomTextEdit::HandleInnerChar(TMessage& Message) {
   switch (Message.Msg) {
@@ -1995,6 +2090,12 @@ void TcxCustomTextEdit::Paint() {
     AnsiString T = GetText();
     ActiveTextProperties()->DisplayTextTransform(T);
     V->Text = T;
+    // The inner edit's characters, shown as it shows them.
+    V->WideText.clear();
+    if (ActiveTextProperties()->GetEchoMode() != eemPassword && FInnerEdit) {
+      const WideString W = FInnerEdit->GetWideText();
+      if (WideToAnsi(W) == T && AnsiToWide(T) != W) V->WideText = W;
+    }
     V->Alignment = ActiveTextProperties()->GetAlignment()->GetHorz();
     V->VertAlignment = ActiveTextProperties()->GetAlignment()->GetVert();
     // The list-like styles show the completion they hold, also unfocused;

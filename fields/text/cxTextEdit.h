@@ -66,7 +66,8 @@ public:
   TcxContainer* GetControlContainer() override;
   // IcxCustomInnerEdit
   LRESULT CallDefWndProc(UINT AMsg, WPARAM W, LPARAM L) override;
-  Variant GetEditValue() override { return Variant(GetText()); }
+  // The text; a wide string when it holds characters the code page lacks.
+  Variant GetEditValue() override;
   void SetEditValue(const Variant& Value) override;
   TNotifyEvent GetOnChange() override { return OnChange; }
   void SetOnChange(const TNotifyEvent& Value) override { OnChange = Value; }
@@ -396,6 +397,10 @@ public:
   // The inner edit's text; setting it applies it as a value from code.
   AnsiString GetText() const;
   void SetText(const AnsiString& Value);
+  // The text as a value: the ANSI text, or a wide string when the text holds
+  // characters the code page lacks (GetWideText reads them, SetWideText
+  // applies such a text as a value from code).
+  Variant GetTextValue() const;
   // A host's text, taken when editing is allowed now, as the user's change.
   virtual void SetTextIfEditable(const AnsiString& AText);
   Integer GetSelStart() const;
@@ -452,6 +457,16 @@ protected:
   void Dispatch(TMessage& Message) override;
   bool HandleInnerControlMessage(TMessage& Message) override;
   bool HandleInnerChar(TMessage& Message);
+  // A typed character the ANSI code page lacks (WM_UNICHAR), at the inner
+  // edit or, while that is hidden, at the editor's own window: the editor's
+  // OnKeyPress sees its ANSI form and the editing must be allowed; then a
+  // kind takes it (TakeTypedWideChar), the inner edit inserts it, or, when
+  // the kind cannot keep such a character, it is typed as its ANSI form.
+  bool HandleUniChar(TMessage& Message, bool AOwnWindow);
+  virtual bool TakesTypedWideChars() const { return true; }
+  // True when the kind handled AChar itself; false lets the inner edit
+  // insert it.
+  virtual bool TakeTypedWideChar(const WideString& AChar);
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void DoEditKeyPress(char& Key) override;
   bool IsValidChar(char AChar) const override;
@@ -503,7 +518,12 @@ protected:
   void DoIncrementalSearch(AnsiString ASearchText);
   // Sets the inner text (with the editor's own handling out of the way).
   void SetInnerText(const AnsiString& AText);
+  // The same for a text value, whose wide characters the inner edit keeps.
+  void SetInnerTextValue(const Variant& AText);
   bool UsesLookup() const;
+  WideString GetWideTextInternal() const override;
+  void SetWideTextInternal(const WideString& Value) override;
+  void GetCurrentDisplayValue(Variant& AValue) const override { AValue = GetTextValue(); }
 
   TcxCustomInnerTextEdit* FInnerEdit = nullptr;
   bool FCompletionSelected = false;
@@ -522,6 +542,7 @@ private:
   std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
   TcxTextEditLookupDataClass FLookupDataClass = nullptr;
   AnsiString FSavedText;
+  WideString FSavedWideText;
   // The active properties' input method as the editor last took it, and
   // whether a description being read gave the editor its own (which the
   // properties' value read with it does not replace).

@@ -5,7 +5,11 @@
 #include "fields/base/cxEdit.h"
 #include "fields/text/cxEditTextUtils.h"
 #include "fields/text/cxTextEdit.h"
+#include "platform/gdi/DcApi.h"
 #include "platform/gdi/Rects.h"
+#include "platform/gdi/Text.h"
+#include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 
 namespace {
 int EditingStyleOf(TcxCustomEditProperties* P) {
@@ -121,6 +125,25 @@ void TcxCustomTextEditViewData::EditValueToDisplayText(const Variant& AEditValue
   TP->DisplayTextTransform(AText);
 }
 
+WideString TcxCustomTextEditViewData::DisplayWideText(const Variant& AEditValue, const AnsiString& AText) const {
+  auto* TP = dynamic_cast<TcxCustomTextEditProperties*>(Properties);
+  if (!TP || !VarHoldsWideChars(AEditValue) || TP->GetEchoMode() == eemPassword) return WideString();
+  Variant D = AEditValue;
+  if (!FormatsByProvider) {
+    try {
+      TP->PrepareDisplayValue(AEditValue, D, Focused);
+    } catch (const Exception&) {
+      D = AEditValue;
+    }
+  }
+  if (!VarHoldsWideChars(D)) return WideString();
+  WideString W = D.AsWideString();
+  if (TP->GetCharCase() == ecUpperCase) W = WideUpperCase(W);
+  else if (TP->GetCharCase() == ecLowerCase) W = WideLowerCase(W);
+  // Only characters the shown text really stands for.
+  return WideToAnsi(W) == AText ? W : WideString();
+}
+
 void TcxCustomTextEditViewData::DisplayValueToViewInfo(TcxCanvas*, const Variant& AEditValue,
                                                        TcxCustomEditViewInfo* AViewInfo) {
   auto* V = dynamic_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
@@ -129,6 +152,7 @@ void TcxCustomTextEditViewData::DisplayValueToViewInfo(TcxCanvas*, const Variant
     V->Text.clear();
   else
     EditValueToDisplayText(AEditValue, V->Text);
+  V->WideText = EmptyDisplay ? WideString() : DisplayWideText(AEditValue, V->Text);
   V->SetSelectionColors(SelStart, SelLength, SelTextColor, SelBkColor, Style->GetColor());
 }
 
@@ -298,6 +322,18 @@ void TcxCustomTextEditViewInfo::DrawText(TcxCanvas* ACanvas) {
   if (Font) ACanvas->AssignFont(Font);
   ACanvas->GetFont()->SetColor(Highlighted ? clHighlightText : TextColor);
   PrepareCanvasFont(ACanvas);
+  if (!WideText.empty()) {
+    // One row in the text's own characters.
+    UINT Flags = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+    Flags |= Alignment == taRightJustify ? DT_RIGHT : Alignment == taCenter ? DT_CENTER : DT_LEFT;
+    Flags |= VertAlignment == 1 ? DT_BOTTOM : VertAlignment == 2 ? DT_VCENTER : DT_TOP;
+    WideString Shown = WideText;
+    HDC DC = ACanvas->GetDC();
+    SetBkMode(DC, TRANSPARENT);
+    SetTextColor(DC, ColorToRGB(Highlighted ? clHighlightText : Enabled ? TextColor : clGrayText));
+    DrawTextW(DC, Shown.data(), int(Shown.size()), &R, Flags);
+    return;
+  }
   const int Size = int(Text.size());
   const bool HasSelection = SelLength > 0 && SelStart >= 0 && SelStart < Size;
   if (!(F & tlfWordWrap) && !HasSelection && !Highlighted && MaxLineCount == 0) {

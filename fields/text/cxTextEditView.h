@@ -35,6 +35,9 @@ public:
   // the value, else the properties' display value; the password and case
   // transform applies in both cases (also when the conversion raises).
   virtual void EditValueToDisplayText(const Variant& AEditValue, AnsiString& AText) const;
+  // The characters AText (the display text of AEditValue) stands for, when
+  // some are missing from the ANSI code page; else empty.
+  WideString DisplayWideText(const Variant& AEditValue, const AnsiString& AText) const;
   // The binding's provider turns the value into text (from the properties).
   bool FormatsByProvider = false;
   // What a host (a grid cell, a printed cell) may set before computing: a
@@ -85,6 +88,9 @@ public:
   // top when its rows are higher than the rectangle.
   DWORD ComputeTextFlags(TcxCanvas* ACanvas);
   AnsiString Text;
+  // Text's characters when it stands for some the ANSI code page lacks
+  // (each '?' there), else empty: drawn in their place.
+  WideString WideText;
   TRect TextRect;
   bool WrapAllowed = false;   // the view data's paint options and the kind allow wrapping
   int WrapWidthExtra = 0;     // added to TextRect's width for the trial layout

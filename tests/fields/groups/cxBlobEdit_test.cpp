@@ -11,6 +11,7 @@
 #include "controls/ControlsTestSupport.h"
 #include "fields/groups/GroupsTestSupport.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "support/ScratchDir.h"
 #include "support/GoldenPictures.h"
@@ -268,6 +269,38 @@ TEST_F(BlobEditTest, ATypedCharacterWithMemoAutoReplaceOpensTheMemoHoldingJustIt
   D().SetIdleHandler(nullptr);
   EXPECT_TRUE(Seen);
   EXPECT_EQ(VarToStr(B->GetEditValue()), "k");
+}
+
+TEST_F(BlobEditTest, CharactersTheCodePageLacksTypedIntoTheMemoReachTheValue) {
+  // Typed into the closed editor with MemoAutoReplace, the first opens the
+  // memo holding just it; the rest are typed into the memo.
+  auto* B = Memo(Variant(AnsiString("old")));
+  B->GetProperties()->SetMemoAutoReplace(true);
+  B->SetFocus();
+  Pump();
+  bool Seen = false;
+  D().SetIdleHandler([&] {
+    if (!Seen && B->GetDroppedDown()) {
+      Seen = true;
+      EXPECT_EQ(UTF8Encode(B->PopupMemo()->GetWideText()), "Ж");
+      D().TypeUnicode(u"ар 日本");
+      D().ProcessMessages();
+      sxtest::Key(VK_RETURN, true);
+    }
+    return true;
+  });
+  D().TypeUnicode(u"Ж");
+  Pump();
+  D().SetIdleHandler(nullptr);
+  ASSERT_TRUE(Seen);
+  EXPECT_EQ(UTF8Encode(VarToWideStr(B->GetEditValue())), "Жар 日本");
+  EXPECT_EQ(VarType(B->GetEditValue()), varOleStr);
+  // Opened again, the memo shows the value whole.
+  InPopup(B, {[&] {
+    EXPECT_EQ(UTF8Encode(B->PopupMemo()->GetWideText()), "Жар 日本");
+    sxtest::Key(VK_ESCAPE);
+  }});
+  delete B;
 }
 
 TEST_F(BlobEditTest, AWindowTextIsAMemosValueAndNoOtherKinds) {

@@ -1,0 +1,166 @@
+// Typing in any script into the field editors: the characters the ANSI code
+// page lacks reach the edit value (as a wide string) and the editor's wide
+// text once the editing ends; the masks judge such a character by itself;
+// a combo box's items keep their characters.
+#include <string>
+#include <vector>
+#include "fields/dropdown/cxComboBox.h"
+#include "fields/text/TextEditTest.h"
+#include "platform/rtl/CodePages.h"
+
+namespace {
+
+class WideTypingTest : public TextEditTest {
+protected:
+  void TypeWide(std::u16string_view S) {
+    D().TypeUnicode(S);
+    Pump();
+  }
+  // The editing ends: the focus goes to another control of the form.
+  void Leave() {
+    Box("KindFlat")->SetFocus();
+    Pump();
+  }
+};
+
+const char16_t* const Words[] = {u"Привет", u"Καλημέρα", u"日本語"};
+
+// What the user reads back from an editor after leaving it.
+std::string Shown(const WideString& W) { return UTF8Encode(W); }
+
+TEST_F(WideTypingTest, EveryFreeTextEditorKeepsTypedCharactersAfterTheEditingEnds) {
+  struct TEditor {
+    const char* Name;
+    const char16_t* Prefix;  // what the kind puts before a typed text when the editing ends
+  };
+  const TEditor Editors[] = {{"TextLeft", u""},  {"ButtonEdit", u""}, {"HyperLink", u"http://"},
+                             {"Memo", u""},      {"ComboBox", u""},   {"PopupEdit", u""},
+                             {"MRUEdit", u""},   {"MaskRegExprEx", u""}};
+  for (const auto& [Name, Prefix] : Editors) {
+    for (const char16_t* Typed : Words) {
+      const WideString Word = WideString(Prefix) + Typed;
+      SCOPED_TRACE(std::string(Name) + " typed " + Shown(Typed));
+      auto* E = Ed<TcxCustomTextEdit>(Name);
+      if (std::string(Name) == "MaskRegExprEx") {
+        // A blank mask takes any text, as the plain editor does.
+        static_cast<TcxMaskEdit*>(E)->GetProperties()->SetEditMask("");
+      }
+      if (auto* Popup = dynamic_cast<TcxPopupEdit*>(E)) {
+        // Typing into the text, not into the popup's panel.
+        Popup->GetProperties()->SetImmediateDropDown(false);
+      }
+      E->SetEditValue(Null());
+      Focus(E);
+      TypeWide(Typed);
+      EXPECT_EQ(Shown(E->GetWideText()), Shown(Typed)) << "while editing";
+      Leave();
+      EXPECT_EQ(Shown(VarToWideStr(E->GetEditValue())), Shown(Word)) << "the edit value";
+      EXPECT_EQ(VarType(E->GetEditValue()), varOleStr) << "a wide string carries what the code page lacks";
+      EXPECT_EQ(Shown(E->GetWideText()), Shown(Word)) << "the text after leaving";
+      EXPECT_EQ(E->GetText(), WideToAnsi(Word)) << "the ANSI text reads as before";
+      // Back in the editor, the value comes back whole.
+      Focus(E);
+      EXPECT_EQ(Shown(E->GetWideText()), Shown(Word)) << "focused again";
+      Leave();
+    }
+  }
+}
+
+TEST_F(WideTypingTest, AWideValueSetFromCodeShowsAndComesBack) {
+  TcxTextEdit* E = Ed("TextLeft");
+  E->SetEditValue(Variant(WideString(u"Ж и 日本")));
+  EXPECT_EQ(Shown(E->GetWideText()), Shown(u"Ж и 日本"));
+  Focus(E);
+  Keys({VK_END});
+  TypeWide(u"語");
+  Leave();
+  EXPECT_EQ(Shown(VarToWideStr(E->GetEditValue())), Shown(u"Ж и 日本語"));
+  // A text the code page holds stays an ANSI string, as every value was.
+  Focus(E);
+  E->SelectAll();
+  TypeWide(u"Café");
+  Leave();
+  EXPECT_EQ(VarType(E->GetEditValue()), varString);
+  EXPECT_EQ(VarToStr(E->GetEditValue()), WideToAnsi(u"Café"));
+}
+
+struct TMaskCase {
+  const char* Mask;
+  const char16_t* Typed;
+  const char16_t* Want;  // the text after typing, blanks included
+  const char* Why;
+};
+
+TEST_F(WideTypingTest, AMaskPositionTakesAWideLetterWhereItTakesLetters) {
+  const TMaskCase Cases[] = {
+      {"LLL", u"Жar", u"Жar", "a letter position takes Ж"},
+      {"L-L", u"ЖΩ", u"Ж-Ω", "the literal is stepped over"},
+      {"CCC", u"日本語", u"日本語", "an any-character position takes CJK"},
+      {"999", u"Ж12", u"12_", "a digit position refuses Ж"},
+      {"ll99", u"1ЖЯ9", u"ЖЯ9_", "letters and digits in their places"},
+      {"AAA", u"Ж1日", u"Ж1日", "an alphanumeric position takes letters of any script"},
+  };
+  for (const TMaskCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Mask) + ": " + C.Why);
+    TcxMaskEdit* E = Ed<TcxMaskEdit>("MaskStandard");
+    E->GetProperties()->SetEditMask(C.Mask);
+    E->SetEditValue(Null());
+    Focus(E);
+    Select(E, 0, 0);
+    TypeWide(C.Typed);
+    EXPECT_EQ(Shown(E->GetWideText()), Shown(C.Want));
+    Leave();
+  }
+}
+
+TEST_F(WideTypingTest, AMaskedValueKeepsItsWideLettersAfterTheEditingEnds) {
+  TcxMaskEdit* E = Ed<TcxMaskEdit>("MaskStandard");
+  E->GetProperties()->SetEditMask("LL-00");
+  E->SetEditValue(Null());
+  Focus(E);
+  Select(E, 0, 0);
+  TypeWide(u"ЖЯ42");
+  EXPECT_EQ(Shown(E->GetWideText()), Shown(u"ЖЯ-42"));
+  Leave();
+  EXPECT_EQ(Shown(VarToWideStr(E->GetEditValue())), Shown(u"ЖЯ-42"));
+  // Overtyping one position keeps the other's letter.
+  Focus(E);
+  Select(E, 1, 1);
+  TypeWide(u"Ω");
+  EXPECT_EQ(Shown(E->GetWideText()), Shown(u"ЖΩ-42"));
+}
+
+// The editor's picture, row by row.
+std::vector<COLORREF> Picture(TControl* C) {
+  std::vector<COLORREF> Out;
+  for (int Y = 0; Y < C->GetHeight(); ++Y)
+    for (int X = 0; X < C->GetWidth(); ++X) Out.push_back(sxtest::PixelAt(C, X, Y));
+  return Out;
+}
+
+TEST_F(WideTypingTest, EditorsPaintingTheirOwnTextDrawTheCharacters) {
+  // Unfocused, a right-aligned or centred editor and a masked one draw
+  // their text themselves instead of showing the inner edit.
+  const char* const Names[] = {"TextRight", "TextCenter", "MaskRegExprEx"};
+  Ed<TcxMaskEdit>("MaskRegExprEx")->GetProperties()->SetEditMask("");
+  Leave();
+  for (const char* Name : Names) {
+    SCOPED_TRACE(Name);
+    auto* E = Ed<TcxCustomTextEdit>(Name);
+    E->SetEditValue(Variant(AnsiString("??????")));
+    Pump();
+    const std::vector<COLORREF> Marks = Picture(E);
+    E->SetEditValue(Variant(WideString(u"Привет")));
+    Pump();
+    EXPECT_NE(Picture(E), Marks) << "the characters, not their question marks";
+  }
+  Ed<TcxTextEdit>("TextLeft")->SetEditValue(Variant(WideString(u"Ελληνικά 日本語")));
+  Ed<TcxMaskEdit>("MaskStandard")->GetProperties()->SetEditMask("LL-00");
+  Ed<TcxMaskEdit>("MaskStandard")->SetEditValue(Variant(WideString(u"ЖЯ-42")));
+  Ed<TcxTextEdit>("TextCenter")->SetEditValue(Variant(WideString(u"東京")));
+  Pump();
+  sxtest::SaveShot(Form.get(), "fields-wide-typing");
+}
+
+}  // namespace
+
