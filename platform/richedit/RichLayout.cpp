@@ -7,6 +7,9 @@
 #include <limits>
 #include <tuple>
 
+#include "platform/gdi/DcObject.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/richedit/RichBidi.h"
 #include "platform/rtl/CodePages.h"
@@ -201,6 +204,46 @@ std::vector<int> TRichMeasureFonts::TFont::Advances(std::u16string_view Text) co
     Prev = std::max(Prev, Ends[I]);
   }
   return Out;
+}
+
+std::pair<int, int> TRichMeasureFonts::FallbackExtent(const TFont& F, char32_t Ch) const {
+  SelectObject(FDc.Dc(), F.Handle);
+  const TDC* Dc = GdiLookupDC(FDc.Dc());
+  const std::shared_ptr<TFontInstance> Own = Dc ? GdiRealizeFont(*Dc) : nullptr;
+  if (!Own) return {0, 0};
+  const TFontInstance::TGlyphRef Ref = Own->ResolveGlyph(Ch);
+  if (!Ref.Font || Ref.Font == Own.get()) return {0, 0};
+  // The same mapping from device to target pixels as this font's metrics.
+  const TEXTMETRICW& Tm = Ref.Font->Metrics();
+  const TEXTMETRICW& Base = Own->Metrics();
+  const int BaseHeight = std::max<int>(1, Base.tmAscent + Base.tmDescent);
+  const int Height = std::max(1, F.Ascent + F.Descent);
+  return {MulDivRound(Tm.tmAscent, Height, BaseHeight), MulDivRound(Tm.tmDescent, Height, BaseHeight)};
+}
+
+void TRichMeasureFonts::FillFallbackPage(const TFont& F, int Page) const {
+  auto Extents = std::make_unique<std::pair<short, short>[]>(256);
+  for (int I = 0; I < 256; ++I) {
+    const char32_t Ch = char32_t(Page * 256 + I);
+    // Controls, spaces and surrogate halves draw nothing of their own.
+    if (Ch < 0x80 || (Ch >= 0xD800 && Ch < 0xE000)) continue;
+    const auto [A, D] = FallbackExtent(F, Ch);
+    Extents[std::size_t(I)] = {short(std::clamp(A, 0, 0x7FFF)), short(std::clamp(D, 0, 0x7FFF))};
+  }
+  F.FallbackPages[std::size_t(Page)] = std::move(Extents);
+}
+
+std::pair<int, int> TRichMeasureFonts::TFont::Extent(char32_t Ch) const {
+  if (Ch < 0x80) return {Ascent, Descent};
+  std::pair<int, int> Other;
+  if (Ch > 0xFFFF) {
+    Other = Owner->FallbackExtent(*this, Ch);
+  } else {
+    const int Page = int(Ch >> 8);
+    if (!FallbackPages[std::size_t(Page)]) Owner->FillFallbackPage(*this, Page);
+    Other = FallbackPages[std::size_t(Page)][Ch & 0xFF];
+  }
+  return {std::max(Ascent, Other.first), std::max(Descent, Other.second)};
 }
 
 int TRichMeasureFonts::TFont::Advance(char16_t Ch) const {
@@ -579,13 +622,18 @@ private:
         continue;
       }
       const auto& Font = FontOf(R);
-      TextAscent = std::max(TextAscent, Font.Ascent + Font.Shift);
+      Integer Units = 1;
+      char32_t Code = Ch;
+      if (IsHighSurrogate(Ch) && I + 1 < End && IsLowSurrogate(T[std::size_t(I + 1)])) {
+        Units = 2;
+        Code = 0x10000 + ((char32_t(Ch) - 0xD800) << 10) + (char32_t(T[std::size_t(I + 1)]) - 0xDC00);
+      }
+      const auto [CharAscent, CharDescent] = Font.Extent(Code);
+      TextAscent = std::max(TextAscent, CharAscent + Font.Shift);
       Ascent = std::max(Ascent, TextAscent);
-      Descent = std::max(Descent, Font.Descent - Font.Shift);
+      Descent = std::max(Descent, CharDescent - Font.Shift);
       Visible = true;
       int W = Font.Advance(Ch);
-      Integer Units = 1;
-      if (IsHighSurrogate(Ch) && I + 1 < End && IsLowSurrogate(T[std::size_t(I + 1)])) Units = 2;
       TRichLineItem* Item = Line.Items.empty() ? nullptr : &Line.Items.back();
       if (!Item || Item->Kind != TRichLineItem::TKind::Text || Item->Format != R.Format ||
           Item->Start + Item->Length != I || Item->Level != Level) {
