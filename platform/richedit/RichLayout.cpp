@@ -221,27 +221,26 @@ std::pair<int, int> TRichMeasureFonts::FallbackExtent(const TFont& F, char32_t C
   return {MulDivRound(Tm.tmAscent, Height, BaseHeight), MulDivRound(Tm.tmDescent, Height, BaseHeight)};
 }
 
-void TRichMeasureFonts::FillFallbackPage(const TFont& F, int Page) const {
-  auto Extents = std::make_unique<std::pair<short, short>[]>(256);
-  for (int I = 0; I < 256; ++I) {
-    const char32_t Ch = char32_t(Page * 256 + I);
-    // Controls, spaces and surrogate halves draw nothing of their own.
-    if (Ch < 0x80 || (Ch >= 0xD800 && Ch < 0xE000)) continue;
-    const auto [A, D] = FallbackExtent(F, Ch);
-    Extents[std::size_t(I)] = {short(std::clamp(A, 0, 0x7FFF)), short(std::clamp(D, 0, 0x7FFF))};
-  }
-  F.FallbackPages[std::size_t(Page)] = std::move(Extents);
-}
-
 std::pair<int, int> TRichMeasureFonts::TFont::Extent(char32_t Ch) const {
   if (Ch < 0x80) return {Ascent, Descent};
   std::pair<int, int> Other;
   if (Ch > 0xFFFF) {
-    Other = Owner->FallbackExtent(*this, Ch);
+    auto It = FallbackAstral.find(Ch);
+    if (It == FallbackAstral.end()) It = FallbackAstral.emplace(Ch, Owner->FallbackExtent(*this, Ch)).first;
+    Other = It->second;
   } else {
-    const int Page = int(Ch >> 8);
-    if (!FallbackPages[std::size_t(Page)]) Owner->FillFallbackPage(*this, Page);
-    Other = FallbackPages[std::size_t(Page)][Ch & 0xFF];
+    auto& Page = FallbackPages[std::size_t(Ch >> 8)];
+    if (!Page) {
+      Page = std::make_unique<std::pair<short, short>[]>(256);
+      std::fill_n(Page.get(), 256, std::pair<short, short>{-1, -1});
+    }
+    auto& Slot = Page[Ch & 0xFF];
+    if (Slot.first < 0) {
+      // Surrogate halves draw nothing of their own.
+      const auto [A, D] = Ch >= 0xD800 && Ch < 0xE000 ? std::pair<int, int>{0, 0} : Owner->FallbackExtent(*this, Ch);
+      Slot = {short(std::clamp(A, 0, 0x7FFF)), short(std::clamp(D, 0, 0x7FFF))};
+    }
+    Other = Slot;
   }
   return {std::max(Ascent, Other.first), std::max(Descent, Other.second)};
 }

@@ -77,8 +77,9 @@ public:
     const TRichMeasureFonts* Owner = nullptr;
     mutable std::array<std::unique_ptr<int[]>, 256> Pages;
     // Per BMP unit, the fallback face's ascent and descent (0 = this font
-    // draws it); filled 256 units at a time, on first use.
+    // draws it, -1 = not looked up yet), 256 units a page.
     mutable std::array<std::unique_ptr<std::pair<short, short>[]>, 256> FallbackPages;
+    mutable std::unordered_map<char32_t, std::pair<int, int>> FallbackAstral;  // past the BMP
   };
 
   // The font of a character format (looked up by the format's index in the
@@ -97,7 +98,6 @@ public:
 
 private:
   void FillPage(const TFont& F, int Page) const;
-  void FillFallbackPage(const TFont& F, int Page) const;
   std::pair<int, int> FallbackExtent(const TFont& F, char32_t Ch) const;
   int FDpiX, FDpiY;
   WideString FDefaultFace;
