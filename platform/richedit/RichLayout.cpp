@@ -7,6 +7,9 @@
 #include <limits>
 #include <tuple>
 
+#include "platform/gdi/DcObject.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/richedit/RichBidi.h"
 #include "platform/rtl/CodePages.h"
@@ -201,6 +204,45 @@ std::vector<int> TRichMeasureFonts::TFont::Advances(std::u16string_view Text) co
     Prev = std::max(Prev, Ends[I]);
   }
   return Out;
+}
+
+std::pair<int, int> TRichMeasureFonts::FallbackExtent(const TFont& F, char32_t Ch) const {
+  SelectObject(FDc.Dc(), F.Handle);
+  const TDC* Dc = GdiLookupDC(FDc.Dc());
+  const std::shared_ptr<TFontInstance> Own = Dc ? GdiRealizeFont(*Dc) : nullptr;
+  if (!Own) return {0, 0};
+  const TFontInstance::TGlyphRef Ref = Own->ResolveGlyph(Ch);
+  if (!Ref.Font || Ref.Font == Own.get()) return {0, 0};
+  // The same mapping from device to target pixels as this font's metrics.
+  const TEXTMETRICW& Tm = Ref.Font->Metrics();
+  const TEXTMETRICW& Base = Own->Metrics();
+  const int BaseHeight = std::max<int>(1, Base.tmAscent + Base.tmDescent);
+  const int Height = std::max(1, F.Ascent + F.Descent);
+  return {MulDivRound(Tm.tmAscent, Height, BaseHeight), MulDivRound(Tm.tmDescent, Height, BaseHeight)};
+}
+
+std::pair<int, int> TRichMeasureFonts::TFont::Extent(char32_t Ch) const {
+  if (Ch < 0x80) return {Ascent, Descent};
+  std::pair<int, int> Other;
+  if (Ch > 0xFFFF) {
+    auto It = FallbackAstral.find(Ch);
+    if (It == FallbackAstral.end()) It = FallbackAstral.emplace(Ch, Owner->FallbackExtent(*this, Ch)).first;
+    Other = It->second;
+  } else {
+    auto& Page = FallbackPages[std::size_t(Ch >> 8)];
+    if (!Page) {
+      Page = std::make_unique<std::pair<short, short>[]>(256);
+      std::fill_n(Page.get(), 256, std::pair<short, short>{-1, -1});
+    }
+    auto& Slot = Page[Ch & 0xFF];
+    if (Slot.first < 0) {
+      // Surrogate halves draw nothing of their own.
+      const auto [A, D] = Ch >= 0xD800 && Ch < 0xE000 ? std::pair<int, int>{0, 0} : Owner->FallbackExtent(*this, Ch);
+      Slot = {short(std::clamp(A, 0, 0x7FFF)), short(std::clamp(D, 0, 0x7FFF))};
+    }
+    Other = Slot;
+  }
+  return {std::max(Ascent, Other.first), std::max(Descent, Other.second)};
 }
 
 int TRichMeasureFonts::TFont::Advance(char16_t Ch) const {
@@ -579,13 +621,18 @@ private:
         continue;
       }
       const auto& Font = FontOf(R);
-      TextAscent = std::max(TextAscent, Font.Ascent + Font.Shift);
+      Integer Units = 1;
+      char32_t Code = Ch;
+      if (IsHighSurrogate(Ch) && I + 1 < End && IsLowSurrogate(T[std::size_t(I + 1)])) {
+        Units = 2;
+        Code = 0x10000 + ((char32_t(Ch) - 0xD800) << 10) + (char32_t(T[std::size_t(I + 1)]) - 0xDC00);
+      }
+      const auto [CharAscent, CharDescent] = Font.Extent(Code);
+      TextAscent = std::max(TextAscent, CharAscent + Font.Shift);
       Ascent = std::max(Ascent, TextAscent);
-      Descent = std::max(Descent, Font.Descent - Font.Shift);
+      Descent = std::max(Descent, CharDescent - Font.Shift);
       Visible = true;
       int W = Font.Advance(Ch);
-      Integer Units = 1;
-      if (IsHighSurrogate(Ch) && I + 1 < End && IsLowSurrogate(T[std::size_t(I + 1)])) Units = 2;
       TRichLineItem* Item = Line.Items.empty() ? nullptr : &Line.Items.back();
       if (!Item || Item->Kind != TRichLineItem::TKind::Text || Item->Format != R.Format ||
           Item->Start + Item->Length != I || Item->Level != Level) {

@@ -66,11 +66,20 @@ public:
     // text the text layer shapes (joined Arabic, clusters, marks) measures
     // as it is drawn: a cluster's width falls on its first unit.
     std::vector<int> Advances(std::u16string_view Text) const;
+    // Ascent and descent of the face that draws Ch: this font's, or those
+    // of the installed face the text layer falls back to when this face
+    // lacks the character, so that a line drawn partly in a fallback face
+    // is as tall as what it draws.
+    std::pair<int, int> Extent(char32_t Ch) const;
 
   private:
     friend class TRichMeasureFonts;
     const TRichMeasureFonts* Owner = nullptr;
     mutable std::array<std::unique_ptr<int[]>, 256> Pages;
+    // Per BMP unit, the fallback face's ascent and descent (0 = this font
+    // draws it, -1 = not looked up yet), 256 units a page.
+    mutable std::array<std::unique_ptr<std::pair<short, short>[]>, 256> FallbackPages;
+    mutable std::unordered_map<char32_t, std::pair<int, int>> FallbackAstral;  // past the BMP
   };
 
   // The font of a character format (looked up by the format's index in the
@@ -89,6 +98,7 @@ public:
 
 private:
   void FillPage(const TFont& F, int Page) const;
+  std::pair<int, int> FallbackExtent(const TFont& F, char32_t Ch) const;
   int FDpiX, FDpiY;
   WideString FDefaultFace;
   TMemoryDc FDc;  // for measuring; our fonts get selected into it

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "Layout_TestSupport.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/richedit/RichLayout.h"
 #include "platform/richedit/RtfReader.h"
 
@@ -236,5 +238,48 @@ TEST(TRichLayout, TheSpacesAndPunctuationOfRightToLeftTextReadWithIt) {
       Level = It->Level;
     }
     EXPECT_EQ(Got, C.Pieces);
+  }
+}
+
+// A line's height counts the faces that draw it: Arabic in a face without
+// Arabic is drawn by a fallback face, usually taller than the Latin face, and
+// lines measured by the Latin face alone overlapped (OCR lost whole lines).
+TEST(TRichLayout, ALineDrawnByAFallbackFaceIsAsTallAsThatFace) {
+  TRichCharFormat Serif;
+  Serif.Face = u"Times New Roman";
+  Serif.Size = 24;
+  const int Px = (TRichMeasureFonts::EffectiveHalfPoints(Serif) * 10 * 96 + 720) / 1440;
+  const std::shared_ptr<TFontInstance> Own =
+      TFontInstance::Get(TRichMeasureFonts::FontFor(Serif, u"MS Sans Serif", Px));
+  const TFontInstance* Fallback = Own->ResolveGlyph(U'\u0628').Font;
+  if (Fallback == Own.get()) GTEST_SKIP() << "the serif face has Arabic itself";
+  const TEXTMETRICW& Tm = Own->Metrics();
+  const TEXTMETRICW& FallbackTm = Fallback->Metrics();
+  if (FallbackTm.tmAscent <= Tm.tmAscent && FallbackTm.tmDescent <= Tm.tmDescent)
+    GTEST_SKIP() << "the fallback face is no taller than the serif face";
+  struct TCase {
+    std::u16string Text;
+    int Ascent, Descent;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {u"Latin only", Tm.tmAscent, Tm.tmDescent, "the face's own height"},
+      {u"\u0627\u0644\u0639\u0631\u0628\u064A\u0629",
+       std::max(Tm.tmAscent, FallbackTm.tmAscent), std::max(Tm.tmDescent, FallbackTm.tmDescent),
+       "the fallback face's height"},
+      {u"Paris \u0641\u064A",
+       std::max(Tm.tmAscent, FallbackTm.tmAscent), std::max(Tm.tmDescent, FallbackTm.tmDescent),
+       "one fallback character is enough"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TRichDocument Doc = TDocBuilder().Para(u"x", {}, Serif).Para(C.Text, {}, Serif).Done();
+    TRichLayout L(Doc, At96(9000));
+    const TRichLine& Line = L.Paragraph(1).Lines.at(0);
+    EXPECT_EQ(Line.Ascent, C.Ascent);
+    EXPECT_EQ(Line.Descent, C.Descent);
+    EXPECT_EQ(Line.Baseline, C.Ascent) << "the text stands below the taller ascent";
+    EXPECT_EQ(L.Paragraph(0).Height, Tm.tmAscent + Tm.tmDescent)
+        << "the line before keeps its height";
   }
 }
