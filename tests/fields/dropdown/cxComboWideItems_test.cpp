@@ -53,7 +53,7 @@ protected:
 TEST_F(ComboWideItemsTest, AComboShowsAndChoosesItemsInAnyScript) {
   TAnsiCodePageOverride Acp(1252);
   TWideLinesStringList* Items = Combo->GetProperties()->GetWideItems();
-  SetWideItems(Items, {u"??????", u"Paris", u"??????"});
+  SetWideItems(Items, {u"??????", u"Paris", u"???"});  // their ANSI forms
   Combo->SetEditValue(Null());
   Open(Combo);
   TcxCustomEditListBox* List = ComboList(Combo)->GetListControl();
