@@ -7,6 +7,7 @@
 #include "platform/win/Input.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Regions.h"
+#include "platform/gdi/Text.h"
 #include "platform/win/ListBoxControl.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/SysMetrics.h"
@@ -103,6 +104,11 @@ TcxComboBoxListBox::TcxComboBoxListBox(TComponent* AOwner) : TcxCustomEditListBo
 AnsiString TcxComboBoxListBox::GetItemText(int AIndex) {
   if (TcxCustomComboBox* E = Edit(); E && E->LookupData()) return E->LookupData()->GetItemText(AIndex);
   return TcxCustomEditListBox::GetItemText(AIndex);
+}
+
+WideString TcxComboBoxListBox::GetItemWideText(int AIndex) {
+  if (TcxCustomComboBox* E = Edit(); E && E->LookupData()) return E->LookupData()->GetItemWideText(AIndex);
+  return TcxCustomEditListBox::GetItemWideText(AIndex);
 }
 
 TcxCustomComboBox* TcxComboBoxListBox::Edit() const {
@@ -223,7 +229,14 @@ void TcxComboBoxLookupData::GetListPreferredSize(int, int AAvailableWidth, TSize
     // one pass without setting the font anew for each row.
     TcxScreenCanvas Screen;
     Screen.AssignFont(L->GetFont());
-    for (int I = 0; I < Count; ++I) W = std::max(W, Screen.TextWidth(GetItemText(I)));
+    Screen.Canvas()->RequiredState({csHandleValid, csFontValid});
+    const HDC Dc = Screen.Canvas()->GetHandle();
+    for (int I = 0; I < Count; ++I) {
+      const WideString T = GetItemWideText(I);
+      TSize Size{0, 0};
+      GetTextExtentPoint32W(Dc, T.data(), int(T.size()), &Size);
+      W = std::max(W, int(Size.cx));
+    }
   }
   W += 4;
   if (L && L->HandleAllocated()) {

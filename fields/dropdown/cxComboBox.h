@@ -83,6 +83,8 @@ public:
   static void Published(TPublished<TcxComboBoxProperties>& P);
   explicit TcxComboBoxProperties(TPersistent* AOwner) : TcxCustomComboBoxProperties(AOwner) {}
   TStrings* GetItems() const { return GetLookupItems(); }
+  // Items with the characters they were added with (AddWide).
+  TWideLinesStringList* GetWideItems() const { return GetWideLookupItems(); }
   void SetItems(TStrings* Value) { SetLookupItems(Value); }
   bool GetSorted() const { return GetLookupItemsSorted(); }
   void SetSorted(bool Value) { SetLookupItemsSorted(Value); }
@@ -100,6 +102,7 @@ public:
   int GetItemsHeight(int ACount) override;
   // Fixed or variable owner drawing as the editor measures its items.
   void ItemsChanged() override;
+  WideString GetItemWideText(int AIndex) override;
   TcxCustomComboBox* Edit() const;
   // The mouse move the list window makes after scrolling to the new item
   // must not move the selection again.

@@ -7,6 +7,7 @@
 #include <memory>
 #include "fields/dropdown/cxComboBox.h"
 #include "platform/gdi/ImageList.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Collection.h"
 
 SX_ENUM(TcxImageAlign, iaLeft, iaRight)
@@ -154,6 +155,8 @@ public:
   using TcxComboBoxLookupData::TcxComboBoxLookupData;
   TClass GetListBoxClass() const override { return TcxImageComboBoxListBox::StaticClass(); }
   AnsiString GetItemText(int AIndex) const override;
+  // The descriptions are ANSI text.
+  WideString GetItemWideText(int AIndex) const override { return AnsiToWide(GetItemText(AIndex)); }
   int GetItemCount() const override;
   // The current item is the one whose Value is the editor's value.
   void SyncWithEditText() override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include "fields/base/cxEditConsts.h"
+#include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 
 // --- Settings.
@@ -114,15 +116,34 @@ TcxCustomMRUEdit::TcxCustomMRUEdit(TComponent* AOwner, bool AIsInplace) : TcxCus
   RecreateViewInfo();
 }
 
-void TcxCustomMRUEdit::AddItem(const AnsiString& AText) {
+void TcxCustomMRUEdit::AddItem(const AnsiString& AText) { AddItemOf(AText, AnsiToWide(AText)); }
+
+void TcxCustomMRUEdit::AddWideItem(const WideString& AText) { AddItemOf(WideToAnsi(AText), AText); }
+
+void TcxCustomMRUEdit::AddCurrentText() {
+  const Variant V = GetTextValue();
+  if (VarType(V) == varOleStr)
+    AddWideItem(V.AsWideString());
+  else
+    AddItem(GetText());
+}
+
+void TcxCustomMRUEdit::AddItemOf(const AnsiString& AText, const WideString& AChars) {
   if (AText.empty()) return;
   TcxCustomMRUEditProperties* P = ActiveMRUProperties();
-  TStrings* Items = P->GetLookupItems();
-  const Integer I = Items->IndexOf(AText);
+  TWideLinesStringList* Items = P->GetWideLookupItems();
+  // The same text ignoring case, in characters: two words of a script the
+  // code page lacks read alike in ANSI.
+  Integer I = -1;
+  for (Integer K = 0; K < Items->GetCount() && I < 0; ++K)
+    if (WideCompareText(Items->GetWide(K), AChars) == 0) I = K;
   if (I == 0) return;
   if (I < 0) {
     DoOnNewLookupDisplayText(AText);
-    Items->Insert(0, AText);
+    if (AnsiToWide(AText) == AChars)
+      Items->Insert(0, AText);
+    else
+      Items->InsertWide(0, AChars);
     P->TrimItems();
   } else {
     Items->Move(I, 0);
@@ -145,7 +166,7 @@ void TcxCustomMRUEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_RETURN && !Shift.Contains(ssAlt)) {
     // An item highlighted in the open list is what Enter takes.
     TcxCustomEditListBox* List = LookupData() ? LookupData()->GetListControl() : nullptr;
-    if (!(IsPopupOpen() && List && List->GetItemIndex() >= 0)) AddItem(GetText());
+    if (!(IsPopupOpen() && List && List->GetItemIndex() >= 0)) AddCurrentText();
   }
   // Stepping through the closed list changes the text but confirms nothing.
   const bool Steps = !Shift.Contains(ssAlt) && !IsPopupOpen() &&
@@ -163,11 +184,11 @@ void TcxCustomMRUEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
 
 void TcxCustomMRUEdit::LookupKeyChanged(TObject* Sender) {
   TcxCustomComboBox::LookupKeyChanged(Sender);
-  if (!FLookupItemsScrolling && DoEditing()) AddItem(GetText());
+  if (!FLookupItemsScrolling && DoEditing()) AddCurrentText();
 }
 
 void TcxCustomMRUEdit::ApplyDisplayValue(const Variant& ADisplayValue) {
-  AddItem(GetText());
+  AddCurrentText();
   TcxCustomComboBox::ApplyDisplayValue(ADisplayValue);
 }
 

@@ -52,6 +52,9 @@ public:
   // Puts AText at the top of the list: moved there when present, else
   // inserted (announced as a new text) and the list held to its limit.
   virtual void AddItem(const AnsiString& AText);
+  // The same for a text in characters the code page may lack: the item
+  // keeps them (an ANSI text is an ANSI item, as through AddItem).
+  void AddWideItem(const WideString& AText);
   void LookupKeyChanged(TObject* Sender) override;
   void PropertiesChanged(TObject* Sender) override;
   using TcxCustomComboBox::PropertiesChanged;
@@ -60,6 +63,11 @@ protected:
   void DoButtonClick(int AIndex) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void ApplyDisplayValue(const Variant& ADisplayValue) override;
+
+private:
+  // The editor's text to the top of the list, with its characters.
+  void AddCurrentText();
+  void AddItemOf(const AnsiString& AText, const WideString& AChars);
 
 };
 

@@ -436,8 +436,14 @@ int TcxCustomEditListBox::GetItemHeight() {
 
 int TcxCustomEditListBox::GetItemWidth(int AIndex) {
   Canvas()->Font()->Assign(GetFont());
-  return Canvas()->TextWidth(GetItemText(AIndex));
+  const WideString T = GetItemWideText(AIndex);
+  TSize Size{0, 0};
+  Canvas()->RequiredState({csHandleValid, csFontValid});
+  GetTextExtentPoint32W(Canvas()->GetHandle(), T.data(), int(T.size()), &Size);
+  return Size.cx;
 }
+
+WideString TcxCustomEditListBox::GetItemWideText(int AIndex) { return AnsiToWide(GetItemText(AIndex)); }
 
 AnsiString TcxCustomEditListBox::GetItemText(int AIndex) {
   return AIndex >= 0 && AIndex < GetItems()->GetCount() ? (*GetItems())[AIndex] : AnsiString();
@@ -452,8 +458,10 @@ void TcxCustomEditListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState S
   if (Index < 0 || Index >= GetItems()->GetCount()) return;
   TRect R = Rect;
   R.Left += 2;
-  AnsiString T = GetItemText(Index);
-  ::DrawTextA(C->GetHandle(), T.data(), int(T.size()), &R, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  WideString T = GetItemWideText(Index);
+  C->RequiredState({csHandleValid, csFontValid});
+  ::DrawTextW(C->GetHandle(), T.data(), int(T.size()), &R,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 void TcxCustomEditListBox::MouseMove(TShiftState Shift, Integer X, Integer Y) {

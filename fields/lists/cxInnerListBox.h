@@ -109,6 +109,9 @@ public:
   virtual int GetItemHeight();
   virtual int GetItemsHeight(int ACount) { return ACount * GetItemHeight(); }
   virtual int GetItemWidth(int AIndex);
+  // The characters the item shows; its ANSI text read in the code page
+  // unless the kind keeps more.
+  virtual WideString GetItemWideText(int AIndex);
   // The items were given anew (a hook for the kinds).
   virtual void ItemsChanged() {}
   TNotifyEvent OnListSelectionChanged;

@@ -26,6 +26,16 @@
 namespace {
 int GTextEditStart = 0;
 
+// Two text values show the same characters (an ANSI string is read in the
+// code page; empty and Null show nothing).
+bool SameTextValue(const Variant& A, const Variant& B) {
+  auto Chars = [](const Variant& V) {
+    if (VarIsNull(V) || VarIsEmpty(V)) return WideString();
+    return VarType(V) == varOleStr ? V.AsWideString() : AnsiToWide(VarToStr(V));
+  };
+  return Chars(A) == Chars(B);
+}
+
 bool EqualText(const AnsiString& A, const AnsiString& B) { return SameText(A, B); }
 
 AnsiString ApplyCharCase(const AnsiString& S, TEditCharCase C) {
@@ -463,7 +473,7 @@ void TcxTextEditPropertiesValues::RestoreDefaults() {
 
 TcxCustomTextEditProperties::TcxCustomTextEditProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner) {
   ReplaceAssignedValues();
-  FLookupItems = std::make_unique<TStringList>();
+  FLookupItems = std::make_unique<TWideLinesStringList>();
   FLookupItems->OnChange = TNotifyEvent(this, &TcxCustomTextEditProperties::LookupItemsChanged);
 }
 
@@ -886,6 +896,10 @@ AnsiString TcxCustomTextEditLookupData::GetItemText(int AIndex) const {
   return (*FEdit->ActiveTextProperties()->GetLookupItems())[AIndex];
 }
 
+WideString TcxCustomTextEditLookupData::GetItemWideText(int AIndex) const {
+  return FEdit->ActiveTextProperties()->GetWideLookupItems()->GetWide(AIndex);
+}
+
 int TcxCustomTextEditLookupData::GetItemCount() const {
   return int(FEdit->ActiveTextProperties()->GetLookupItems()->GetCount());
 }
@@ -898,6 +912,30 @@ bool TcxCustomTextEditLookupData::HasItemText(const AnsiString& AText) const {
 
 AnsiString TcxCustomTextEditLookupData::GetDisplayText(int AKey) const {
   return AKey >= 0 && AKey < GetItemCount() ? GetItemText(AKey) : AnsiString();
+}
+
+Variant TcxCustomTextEditLookupData::GetDisplayValue(int AKey) const {
+  if (AKey < 0 || AKey >= GetItemCount()) return Variant(AnsiString());
+  // An ANSI item stays its very bytes, whatever the code page makes of them.
+  AnsiString Ansi = GetItemText(AKey);
+  const WideString Wide = GetItemWideText(AKey);
+  if (Wide == AnsiToWide(Ansi)) return Variant(std::move(Ansi));
+  return cxStringValue(Wide);
+}
+
+bool TcxCustomTextEditLookupData::LocateWideText(WideString& AText, WideString& ATail) {
+  ATail.clear();
+  if (AText.empty()) return false;
+  const WideString Upper = WideUpperCase(AText);
+  for (int I = 0; I < GetItemCount(); ++I) {
+    const WideString Item = GetItemWideText(I);
+    if (Item.size() < AText.size() || WideUpperCase(Item.substr(0, AText.size())) != Upper) continue;
+    AText = Item.substr(0, AText.size());
+    ATail = Item.substr(AText.size());
+    SetKeyIndex(I);
+    return true;
+  }
+  return false;
 }
 
 void TcxCustomTextEditLookupData::SetKeyIndex(int AIndex) {
@@ -1012,7 +1050,8 @@ bool TcxCustomTextEditLookupData::LocateText(AnsiString& AText, AnsiString& ATai
   }
   if (AExactMode && FEdit->ActiveTextProperties()->GetLookupEditMode()) {
     for (int I = 0; I < Count; ++I)
-      if (EqualText(GetItemText(I), AText)) {
+      if (EqualText(GetItemText(I), AText) &&
+          (!FExactChars || WideCompareText(GetItemWideText(I), *FExactChars) == 0)) {
         SetKeyIndex(I);
         return true;
       }
@@ -1103,10 +1142,19 @@ void TcxCustomTextEditLookupData::Go(int ADirection, bool ACycle) {
 
 void TcxCustomTextEditLookupData::SyncWithEditText() {
   const AnsiString Text = FEdit->GetText();
-  if (FHighlightIndex >= 0 && FHighlightIndex < GetItemCount() && EqualText(GetItemText(FHighlightIndex), Text))
+  const WideString Chars = FEdit->GetWideText();
+  if (FHighlightIndex >= 0 && FHighlightIndex < GetItemCount() && EqualText(GetItemText(FHighlightIndex), Text) &&
+      WideCompareText(GetItemWideText(FHighlightIndex), Chars) == 0)
     return;
   AnsiString S = Text, Tail;
-  LocateText(S, Tail, true, false);
+  FExactChars = &Chars;
+  try {
+    LocateText(S, Tail, true, false);
+  } catch (...) {
+    FExactChars = nullptr;
+    throw;
+  }
+  FExactChars = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -1267,8 +1315,8 @@ void TcxCustomTextEdit::SetItemIndex(int Value) {
   const int Old = GetItemIndex();
   LockClick(true);
   FLookupData->SetCurrentKey(Variant(Integer(Value)));
-  const Variant V(FLookupData->GetDisplayText(FLookupData->KeyIndex()));
-  if (VarToStr(V) != VarToStr(GetEditValue())) SetEditValue(V);
+  const Variant V = FLookupData->GetDisplayValue(FLookupData->KeyIndex());
+  if (!SameTextValue(V, GetEditValue())) SetEditValue(V);
   LockClick(false);
   if (GetItemIndex() != Old) {
     SetEditModified(false);
@@ -1277,15 +1325,15 @@ void TcxCustomTextEdit::SetItemIndex(int Value) {
 }
 
 void TcxCustomTextEdit::LookupKeyChanged(TObject*) {
-  const Variant V(FLookupData->GetDisplayText(FLookupData->KeyIndex()));
-  const AnsiString Before = VarToStr(GetEditValue());
-  if (VarToStr(V) != Before && !DoEditing()) return;
+  const Variant V = FLookupData->GetDisplayValue(FLookupData->KeyIndex());
+  const Variant Before = GetEditValue();
+  if (!SameTextValue(V, Before) && !DoEditing()) return;
   SaveModified();
   SetEditValueFromUser(V);
   RestoreModified();
   // The flags come back as they were: only an item that changed the value
   // makes the editor modified.
-  if (VarToStr(GetEditValue()) != Before) SetModifiedAfterEnter(true);
+  if (!SameTextValue(GetEditValue(), Before)) SetModifiedAfterEnter(true);
   SelectAll();
 }
 
@@ -1721,8 +1769,62 @@ bool TcxCustomTextEdit::HandleUniChar(TMessage& Message, bool AOwnWindow) {
 }
 
 // Only a free text takes the character; the kinds whose text comes from
-// their list drop it.
-bool TcxCustomTextEdit::TakeTypedWideChar(const WideString&) { return ActiveTextProperties()->GetEditingStyle() != 0; }
+// their list drop it unless it continues an item.
+bool TcxCustomTextEdit::TakeTypedWideChar(const WideString& AChar) {
+  if (SearchTypedWideChar(AChar)) return true;
+  return ActiveTextProperties()->GetEditingStyle() != 0;
+}
+
+bool TcxCustomTextEdit::SearchTypedWideChar(const WideString& AChar) {
+  TcxCustomTextEditProperties* P = ActiveTextProperties();
+  const int Style = P->GetEditingStyle();
+  if (!UsesLookup() || !FInnerEdit || FLookupData->IsEmpty()) return false;
+  if (!(Style == 1 || Style == 2 || (Style == 0 && P->GetIncrementalSearch()))) return false;
+  // Positions in the inner edit count its ANSI characters, one per
+  // character of its text.
+  const WideString Text = FInnerEdit->GetWideText();
+  const int Size = int(Text.size());
+  const int SelS = std::clamp(FInnerEdit->SelStart(), 0, Size);
+  const int SelL = std::clamp(FInnerEdit->SelLength(), 0, Size - SelS);
+  if (!(Style == 1 || Style == 2 || SelL > 0 || SelS == Size)) return false;
+  WideString Search;
+  if (Style == 2)
+    Search = FCompletionSelected ? Text.substr(0, size_t(SelS)) + AChar : AChar;
+  else
+    Search = Text.substr(0, size_t(SelS)) + AChar + (SelL > 0 ? WideString() : Text.substr(size_t(SelS)));
+  const int OldKey = FLookupData->KeyIndex();
+  WideString Tail;
+  bool Found = FLookupData->LocateWideText(Search, Tail);
+  if (!Found && Style == 2 && Search != AChar) {
+    Search = AChar;
+    Found = FLookupData->LocateWideText(Search, Tail);
+  }
+  if (!Found) {
+    // A free text takes the character as typed; a list keeps its text.
+    if (Style == 0) FCompletionSelected = false;
+    return Style != 0;
+  }
+  TcxObjectLinkGuard Alive(this);
+  LockClick(true);
+  FLookupTextLocked = true;
+  const bool SavedUser = FUserAction;
+  FUserAction = true;
+  InternalApplyDisplayValue(cxStringValue(Search + Tail));
+  if (!Alive.Alive()) return true;
+  FUserAction = SavedUser;
+  FCompletionSelected = true;
+  if (FInnerEdit && FInnerEdit->HandleAllocated()) {
+    FInnerEdit->TCustomEdit::SetSelStart(Integer(Search.size()));
+    FInnerEdit->TCustomEdit::SetSelLength(Integer(Tail.size()));
+  }
+  RefreshDisplayValue();
+  LockClick(false);
+  if (FLookupData->KeyIndex() != OldKey) {
+    SetModifiedAfterEnter(true);
+    Click();
+  }
+  return true;
+}
 
 bool TcxCustomTextEdit::HandleInnerChar(TMessage& Message) {
   switch (Message.Msg) {

@@ -15,6 +15,7 @@
 #include "fields/container/cxControlPublishing.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/WideLines.h"
 
 class TcxCustomTextEdit;
 class TcxCustomEditListBox;
@@ -177,7 +178,10 @@ public:
   void SetImmediateUpdateText(bool Value);
   bool GetUseDisplayFormatWhenEditing() const { return FUseDisplayFormatWhenEditing; }
   void SetUseDisplayFormatWhenEditing(bool Value);
+  // The items as published: ANSI lines for callers and stored forms.
   TStrings* GetLookupItems() const { return FLookupItems.get(); }
+  // The same items with the characters each was added with (AddWide).
+  TWideLinesStringList* GetWideLookupItems() const { return FLookupItems.get(); }
   void SetLookupItems(TStrings* Value) { FLookupItems->Assign(Value); }
   bool GetLookupItemsSorted() const { return FLookupItems->GetSorted(); }
   void SetLookupItemsSorted(bool Value) { FLookupItems->SetSorted(Value); }
@@ -283,7 +287,7 @@ private:
   AnsiString FImeName;
   bool FImmediateUpdateText = false;
   bool FIncrementalSearch = true;
-  std::unique_ptr<TStringList> FLookupItems;
+  std::unique_ptr<TWideLinesStringList> FLookupItems;
   Integer FMaxLength = 0;
   double FMaxValue = 0, FMinValue = 0;
   bool FLookupEditMode = false;
@@ -308,6 +312,8 @@ public:
   ~TcxCustomTextEditLookupData() override;
   TcxCustomTextEdit* EditOwner() const { return FEdit; }
   virtual AnsiString GetItemText(int AIndex) const;
+  // The item's characters, which its ANSI text may have lost to '?'.
+  virtual WideString GetItemWideText(int AIndex) const;
   virtual int GetItemCount() const;
   // Prefix search: AText takes the item's spelling of the prefix, ATail
   // the rest of the item.
@@ -315,12 +321,19 @@ public:
   bool Locate(AnsiString& AText, AnsiString& ATail, bool AFromCurrent) {
     return LocateText(AText, ATail, false, AFromCurrent);
   }
+  // Prefix search in the items' characters, ignoring case, from the
+  // first item: AText takes the item's spelling of the prefix, ATail the
+  // rest of the item; the item found becomes the key.
+  bool LocateWideText(WideString& AText, WideString& ATail);
   bool HasItemText(const AnsiString& AText) const;
   bool IsEmpty() const { return GetItemCount() == 0; }
   int KeyIndex() const { return FKeyIndex; }
   int HighlightIndex() const { return FHighlightIndex; }
   Variant GetKeyValue() const { return Variant(Integer(FKeyIndex)); }
   AnsiString GetDisplayText(int AKey) const;
+  // The item as a text value: its ANSI text, or a wide string when the
+  // item holds characters the code page lacks (empty for no item).
+  Variant GetDisplayValue(int AKey) const;
   void SetCurrentKey(const Variant& AKey);
   // 0 first, 1 last, 2 next, 3 previous, 4 page up, 5 page down.
   void Go(int ADirection, bool ACycle);
@@ -359,6 +372,9 @@ protected:
   void SetKeyIndex(int AIndex);
   void Highlight(int AIndex);
   void FailureRule(bool AFromCurrent, const AnsiString& AText);
+  // While set, an exact search matches these characters, not only the
+  // ANSI text (two Cyrillic words may both read "??????").
+  const WideString* FExactChars = nullptr;
 
 private:
   TcxCustomTextEdit* FEdit;
@@ -467,6 +483,9 @@ protected:
   // True when the kind handled AChar itself; false lets the inner edit
   // insert it.
   virtual bool TakeTypedWideChar(const WideString& AChar);
+  // The incremental search of the lookup items for a typed character the
+  // code page lacks; true when it ran (found or not) and took the character.
+  bool SearchTypedWideChar(const WideString& AChar);
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void DoEditKeyPress(char& Key) override;
   bool IsValidChar(char AChar) const override;

@@ -1,7 +1,7 @@
 // The characters of any script beside the ANSI text of the edit and combo
-// items: the combo's strings keep each entry's characters through what a
-// string list does to its lines, and an item's Text and its characters
-// change together the way callers of the ANSI Text expect.
+// items: an item's Text and its characters change together the way callers
+// of the ANSI Text expect (the list keeping each entry's characters is
+// tested with the string lists, tests/platform/rtl/WideLines_test.cpp).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,15 +12,8 @@
 #include "platform/rtl/Component.h"
 
 namespace {
-const WideString Tokyo = u"\u6771\u4EAC", Moscow = u"\u041C\u043E\u0441\u043A\u0432\u0430",
-                 Athens = u"\u0391\u03B8\u03AE\u03BD\u03B1";
+const WideString Tokyo = u"\u6771\u4EAC", Moscow = u"\u041C\u043E\u0441\u043A\u0432\u0430";
 
-// Each line's characters in UTF-8, for readable failures.
-std::vector<std::string> Lines(const TdxBarComboStrings& L) {
-  std::vector<std::string> R;
-  for (Integer I = 0; I < L.GetCount(); ++I) R.push_back(UTF8Encode(L.GetWide(I)));
-  return R;
-}
 std::string U(const WideString& S) { return UTF8Encode(S); }
 
 struct TCounter : TObject {
@@ -29,51 +22,6 @@ struct TCounter : TObject {
   void Changed(TObject*) { Seen.push_back(Item->GetWideText()); }
 };
 }  // namespace
-
-// Sorting, exchanging, moving, deleting and copying lines take each line's
-// characters with it; a line replaced through the ANSI operations is ANSI
-// text again, and ANSI lines read as themselves.
-TEST(TdxBarComboStrings, EachLineKeepsItsCharactersWhereverItGoes) {
-  TAnsiCodePageOverride Acp(1252);
-  TdxBarComboStrings L;
-  L.AddWide(Tokyo);
-  L.Add("Paris");
-  L.AddWide(Moscow);
-  L.InsertWide(0, Athens);
-  EXPECT_EQ(L.GetStrings(0), "?????") << "the ANSI line";
-  EXPECT_EQ(Lines(L), (std::vector<std::string>{U(Athens), U(Tokyo), "Paris", U(Moscow)}));
-
-  L.Exchange(0, 3);
-  EXPECT_EQ(Lines(L), (std::vector<std::string>{U(Moscow), U(Tokyo), "Paris", U(Athens)}));
-  L.Move(3, 1);
-  EXPECT_EQ(Lines(L), (std::vector<std::string>{U(Moscow), U(Athens), U(Tokyo), "Paris"}));
-  L.Delete(0);
-  EXPECT_EQ(Lines(L), (std::vector<std::string>{U(Athens), U(Tokyo), "Paris"}));
-  // ANSI order puts "??..." before "Paris"; the characters follow their
-  // lines through the sort.
-  L.Add("Berlin");
-  L.SetSorted(true);
-  EXPECT_EQ(Lines(L), (std::vector<std::string>{U(Tokyo), U(Athens), "Berlin", "Paris"}));
-  L.AddWide(Moscow);
-  EXPECT_EQ(L.GetCount(), 5);
-  EXPECT_EQ(U(L.GetWide(L.IndexOf("??????"))), U(Moscow));
-
-  TdxBarComboStrings Copy;
-  Copy.Assign(&L);
-  EXPECT_EQ(Lines(Copy), Lines(L));
-  TStringList Plain;
-  Plain.Assign(&L);
-  EXPECT_EQ(Plain.GetStrings(0), "??") << "an ordinary list takes the ANSI lines";
-
-  L.SetSorted(false);
-  L.SetStrings(0, "??");
-  EXPECT_EQ(U(L.GetWide(0)), "??") << "a line put in ANSI is ANSI text";
-  L.PutWide(0, Tokyo);
-  EXPECT_EQ(U(L.GetWide(0)), U(Tokyo));
-  L.Clear();
-  L.Add("??");
-  EXPECT_EQ(U(L.GetWide(0)), "??") << "nothing is left of the cleared lines";
-}
 
 // Text and its characters: set in characters, Text is their ANSI form and
 // OnChange fires when either changes, also between two texts whose ANSI

@@ -1,4 +1,4 @@
-#include "bars/items/dxBarComboStrings.h"
+#include "platform/rtl/WideLines.h"
 
 #include <utility>
 #include "platform/rtl/CodePages.h"
@@ -18,7 +18,7 @@ private:
 };
 }  // namespace
 
-WideString TdxBarComboStrings::TakePending(const AnsiString& S) {
+WideString TWideLinesStringList::TakePending(const AnsiString& S) {
   WideString C;
   if (FAssignFrom) {
     if (FAssignNext < FAssignFrom->GetCount()) C = FAssignFrom->GetWide(FAssignNext);
@@ -32,25 +32,25 @@ WideString TdxBarComboStrings::TakePending(const AnsiString& S) {
   return C;
 }
 
-Integer TdxBarComboStrings::AddWide(const WideString& S) {
+Integer TWideLinesStringList::AddWide(const WideString& S) {
   FPending = &S;
   TResetGuard<const WideString> Reset(FPending);
   return AddObject(WideToAnsi(S), nullptr);
 }
 
-void TdxBarComboStrings::InsertWide(Integer Index, const WideString& S) {
+void TWideLinesStringList::InsertWide(Integer Index, const WideString& S) {
   FPending = &S;
   TResetGuard<const WideString> Reset(FPending);
   InsertObject(Index, WideToAnsi(S), nullptr);
 }
 
-void TdxBarComboStrings::PutWide(Integer Index, const WideString& S) {
+void TWideLinesStringList::PutWide(Integer Index, const WideString& S) {
   FPending = &S;
   TResetGuard<const WideString> Reset(FPending);
   Put(Index, WideToAnsi(S));
 }
 
-WideString TdxBarComboStrings::GetWide(Integer Index) const {
+WideString TWideLinesStringList::GetWide(Integer Index) const {
   const AnsiString S = Get(Index);
   const auto I = static_cast<std::size_t>(Index);
   // While the list's own change notice runs the characters may not have
@@ -59,7 +59,7 @@ WideString TdxBarComboStrings::GetWide(Integer Index) const {
   return AnsiToWide(S);
 }
 
-Integer TdxBarComboStrings::AddObject(const AnsiString& S, TObject* AObject) {
+Integer TWideLinesStringList::AddObject(const AnsiString& S, TObject* AObject) {
   const WideString C = TakePending(S);
   const Integer Before = GetCount();
   const Integer Result = TStringList::AddObject(S, AObject);
@@ -70,7 +70,7 @@ Integer TdxBarComboStrings::AddObject(const AnsiString& S, TObject* AObject) {
   return Result;
 }
 
-void TdxBarComboStrings::InsertObject(Integer Index, const AnsiString& S, TObject* AObject) {
+void TWideLinesStringList::InsertObject(Integer Index, const AnsiString& S, TObject* AObject) {
   const WideString C = TakePending(S);
   const Integer Before = GetCount();
   TStringList::InsertObject(Index, S, AObject);
@@ -78,30 +78,30 @@ void TdxBarComboStrings::InsertObject(Integer Index, const AnsiString& S, TObjec
   FChars.insert(FChars.begin() + Index, C);
 }
 
-void TdxBarComboStrings::Put(Integer Index, const AnsiString& S) {
+void TWideLinesStringList::Put(Integer Index, const AnsiString& S) {
   const WideString C = TakePending(S);
   TStringList::Put(Index, S);
   FChars.resize(static_cast<std::size_t>(GetCount()));
   FChars[static_cast<std::size_t>(Index)] = C;
 }
 
-void TdxBarComboStrings::Delete(Integer Index) {
+void TWideLinesStringList::Delete(Integer Index) {
   TStringList::Delete(Index);
   if (static_cast<std::size_t>(Index) < FChars.size()) FChars.erase(FChars.begin() + Index);
 }
 
-void TdxBarComboStrings::Clear() {
+void TWideLinesStringList::Clear() {
   TStringList::Clear();
   FChars.clear();
 }
 
-void TdxBarComboStrings::ExchangeItems(Integer Index1, Integer Index2) {
+void TWideLinesStringList::ExchangeItems(Integer Index1, Integer Index2) {
   TStringList::ExchangeItems(Index1, Index2);
   FChars.resize(static_cast<std::size_t>(GetCount()));
   std::swap(FChars[static_cast<std::size_t>(Index1)], FChars[static_cast<std::size_t>(Index2)]);
 }
 
-void TdxBarComboStrings::Move(Integer CurIndex, Integer NewIndex) {
+void TWideLinesStringList::Move(Integer CurIndex, Integer NewIndex) {
   if (CurIndex == NewIndex) return;
   const WideString C = CurIndex >= 0 && CurIndex < GetCount() ? GetWide(CurIndex) : WideString();
   // The line goes out and back in through Delete and InsertObject, which
@@ -111,8 +111,8 @@ void TdxBarComboStrings::Move(Integer CurIndex, Integer NewIndex) {
   TStringList::Move(CurIndex, NewIndex);
 }
 
-void TdxBarComboStrings::Assign(TPersistent* Source) {
-  auto* From = dynamic_cast<const TdxBarComboStrings*>(Source);
+void TWideLinesStringList::Assign(TPersistent* Source) {
+  auto* From = dynamic_cast<const TWideLinesStringList*>(Source);
   if (!From || From == this) {
     TStringList::Assign(Source);
     return;
@@ -120,6 +120,6 @@ void TdxBarComboStrings::Assign(TPersistent* Source) {
   // The lines come back through AddObject in the source's order.
   FAssignFrom = From;
   FAssignNext = 0;
-  TResetGuard<const TdxBarComboStrings> Reset(FAssignFrom);
+  TResetGuard<const TWideLinesStringList> Reset(FAssignFrom);
   TStringList::Assign(Source);
 }

@@ -1,0 +1,51 @@
+// WideLines.h — a string list whose lines keep the characters they were
+// added with.
+//
+// The lines read, compare, sort and stream in the ANSI code page as any
+// string list's do. A line added through AddWide or InsertWide also keeps
+// its characters, which its ANSI form may have lost to '?' (typed
+// Cyrillic, Greek or CJK under a Western code page); they follow the line
+// through sorting, exchanges, moves and assignment from another list of
+// this kind. A line changed through the ANSI operations is ANSI text again.
+// The combo items of the bars and of the field editors are kept in one.
+#pragma once
+#include <vector>
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/Types.h"
+
+class TWideLinesStringList : public TStringList {
+  SX_CLASS(TWideLinesStringList, TStringList)
+public:
+  TWideLinesStringList() = default;
+
+  Integer AddWide(const WideString& S);
+  void InsertWide(Integer Index, const WideString& S);
+  void PutWide(Integer Index, const WideString& S);
+  // The line's characters: those it was added with, else the line read in
+  // the ANSI code page. Raises like GetStrings on a bad index.
+  WideString GetWide(Integer Index) const;
+
+  Integer AddObject(const AnsiString& S, TObject* AObject) override;
+  void InsertObject(Integer Index, const AnsiString& S, TObject* AObject) override;
+  void Delete(Integer Index) override;
+  void Clear() override;
+  void Move(Integer CurIndex, Integer NewIndex) override;
+  // From another list of this kind the characters come along.
+  void Assign(TPersistent* Source) override;
+
+protected:
+  void Put(Integer Index, const AnsiString& S) override;
+  // Exchanges and the sort move the characters with their lines.
+  void ExchangeItems(Integer Index1, Integer Index2) override;
+
+private:
+  // The characters of the line being added or put, when the caller has
+  // them (they must read as that line in ANSI to count).
+  WideString TakePending(const AnsiString& S);
+  // Parallel to the lines; empty where the ANSI line says it all.
+  std::vector<WideString> FChars;
+  const WideString* FPending = nullptr;
+  // Assign from another list of this kind: its lines come in order.
+  const TWideLinesStringList* FAssignFrom = nullptr;
+  Integer FAssignNext = 0;
+};

@@ -1,0 +1,147 @@
+// Combo items in any script: the list draws an item's characters, typing
+// searches them, choosing an item makes them the editor's text and value,
+// and the MRU edit keeps a typed text of a script the code page lacks.
+#include "fields/dropdown/DropDownTest.h"
+
+#include <string>
+#include <vector>
+#include "fields/dropdown/cxMRUEdit.h"
+#include "fields/lists/cxInnerListBox.h"
+#include "platform/rtl/CodePages.h"
+
+namespace {
+
+std::string U(const WideString& S) { return UTF8Encode(S); }
+
+class ComboWideItemsTest : public DropDownTest {
+protected:
+  void SetUp() override {
+    DropDownTest::SetUp();
+    MRU = sxtest::Named<TcxMRUEdit>(Form.get(), "MRUEdit");
+  }
+  void TypeWide(const WideString& S) {
+    D().TypeUnicode(S);
+    Pump();
+  }
+  static void SetWideItems(TWideLinesStringList* L, std::initializer_list<const char16_t*> Texts) {
+    L->Clear();
+    for (const char16_t* T : Texts) L->AddWide(T);
+  }
+  // The list's rows as the user reads them.
+  static std::vector<std::string> Rows(TcxCustomEditListBox* L) {
+    std::vector<std::string> R;
+    for (int I = 0; I < L->GetItems()->GetCount(); ++I) R.push_back(U(L->GetItemWideText(I)));
+    return R;
+  }
+  static std::vector<std::string> Lines(TWideLinesStringList* L) {
+    std::vector<std::string> R;
+    for (Integer I = 0; I < L->GetCount(); ++I) R.push_back(U(L->GetWide(I)));
+    return R;
+  }
+  // The list's picture, row by row.
+  static std::vector<COLORREF> Picture(TControl* C) {
+    std::vector<COLORREF> Out;
+    for (int Y = 0; Y < C->GetHeight(); ++Y)
+      for (int X = 0; X < C->GetWidth(); ++X) Out.push_back(sxtest::PixelAt(C, X, Y));
+    return Out;
+  }
+  TcxMRUEdit* MRU = nullptr;
+};
+
+// The open list shows the characters (not their question marks), and the
+// item chosen with the keys becomes the editor's text and a wide value.
+TEST_F(ComboWideItemsTest, AComboShowsAndChoosesItemsInAnyScript) {
+  TAnsiCodePageOverride Acp(1252);
+  TWideLinesStringList* Items = Combo->GetProperties()->GetWideItems();
+  SetWideItems(Items, {u"??????", u"Paris", u"???"});  // their ANSI forms
+  Combo->SetEditValue(Null());
+  Open(Combo);
+  TcxCustomEditListBox* List = ComboList(Combo)->GetListControl();
+  ASSERT_NE(List, nullptr);
+  ASSERT_TRUE(Combo->IsPopupOpen());
+  const std::vector<COLORREF> Marks = Picture(List);
+  Key(VK_ESCAPE);
+
+  SetWideItems(Items, {u"Привет", u"Paris", u"日本語"});
+  EXPECT_EQ(Items->GetStrings(0), "??????") << "the published items stay ANSI";
+  Open(Combo);
+  ASSERT_TRUE(Combo->IsPopupOpen());
+  EXPECT_EQ(Rows(List), (std::vector<std::string>{U(u"Привет"), "Paris", U(u"日本語")}));
+  EXPECT_NE(Picture(List), Marks) << "the list draws the characters";
+  TRect R, P;
+  GetWindowRect(Form->Handle(), &R);
+  GetWindowRect(List->Handle(), &P);
+  R = {std::min(R.Left, P.Left), std::min(R.Top, P.Top), std::max(R.Right, P.Right), std::max(R.Bottom, P.Bottom)};
+  D().SaveScreenshot(sxtest::ShotPath("fields-combo-wide-items.png"), &R);
+
+  Key(VK_NEXT);  // to the last item
+  Key(VK_RETURN);
+  EXPECT_FALSE(Combo->IsPopupOpen());
+  EXPECT_EQ(U(Combo->GetWideText()), U(u"日本語"));
+  EXPECT_EQ(Combo->GetItemIndex(), 2);
+  EXPECT_EQ(VarType(Combo->GetEditValue()), varOleStr);
+  EXPECT_EQ(U(VarToWideStr(Combo->GetEditValue())), U(u"日本語"));
+
+  // From code: the index names the item whose characters the text shows.
+  Combo->SetItemIndex(0);
+  EXPECT_EQ(U(Combo->GetWideText()), U(u"Привет"));
+  EXPECT_EQ(U(VarToWideStr(Combo->GetEditValue())), U(u"Привет"));
+  Combo->SetItemIndex(1);
+  EXPECT_EQ(VarType(Combo->GetEditValue()), varString) << "an ANSI item is an ANSI value";
+  EXPECT_EQ(VarToStr(Combo->GetEditValue()), "Paris");
+}
+
+// Typed characters the code page lacks complete an item of those
+// characters, not another whose ANSI form reads alike.
+TEST_F(ComboWideItemsTest, TypingCompletesAnItemInAnyScript) {
+  TAnsiCodePageOverride Acp(1252);
+  SetWideItems(Combo->GetProperties()->GetWideItems(), {u"Пока", u"Привет", u"日本語"});
+  Combo->GetProperties()->SetImmediateDropDown(false);
+  Combo->SetEditValue(Null());
+  Focus(Combo);
+  TypeWide(u"пр");
+  EXPECT_EQ(U(Combo->GetWideText()), U(u"Привет")) << "completed in the item's spelling";
+  EXPECT_EQ(Combo->GetItemIndex(), 1);
+  EXPECT_EQ(Combo->GetSelStart(), 2);
+  EXPECT_EQ(Combo->GetSelLength(), 4) << "the completed rest is selected";
+  TypeWide(u"日");
+  EXPECT_EQ(U(Combo->GetWideText()), U(u"Пр日")) << "no item goes on so: the text is as typed";
+  Combo->SetEditValue(Null());
+  TypeWide(u"日");
+  EXPECT_EQ(U(Combo->GetWideText()), U(u"日本語"));
+  Box("KindFlat")->SetFocus();
+  Pump();
+  EXPECT_EQ(U(VarToWideStr(Combo->GetEditValue())), U(u"日本語"));
+}
+
+// A typed Cyrillic text goes to the top of the history whole, next to
+// another of the same length (both "??????" in ANSI), and is offered again.
+TEST_F(ComboWideItemsTest, TheMRUEditKeepsTypedTextsInAnyScript) {
+  TAnsiCodePageOverride Acp(1252);
+  TcxMRUEditProperties* P = MRU->GetProperties();
+  P->SetImmediateDropDown(false);
+  TWideLinesStringList* History = P->GetWideLookupItems();
+  SetWideItems(History, {u"Paris"});
+  for (const char16_t* Typed : {u"Москва", u"Лондон", u"Москва"}) {
+    SCOPED_TRACE(U(Typed));
+    MRU->SetEditValue(Null());
+    Focus(MRU);
+    MRU->SelectAll();
+    TypeWide(Typed);
+    EXPECT_EQ(U(MRU->GetWideText()), U(Typed));
+    Key(VK_RETURN);
+  }
+  EXPECT_EQ(Lines(History), (std::vector<std::string>{U(u"Москва"), U(u"Лондон"), "Paris"}));
+
+  MRU->SetEditValue(Null());
+  Focus(MRU);
+  TypeWide(u"Ло");
+  EXPECT_EQ(U(MRU->GetWideText()), U(u"Лондон")) << "offered again whole";
+  Key(VK_RETURN);
+  EXPECT_EQ(Lines(History), (std::vector<std::string>{U(u"Лондон"), U(u"Москва"), "Paris"}));
+  Box("KindFlat")->SetFocus();
+  Pump();
+  EXPECT_EQ(U(VarToWideStr(MRU->GetEditValue())), U(u"Лондон"));
+}
+
+}  // namespace
