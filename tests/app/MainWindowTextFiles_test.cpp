@@ -18,6 +18,7 @@
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "support/FormInput.h"
+#include "support/TestFiles.h"
 
 namespace {
 using sxtest::MainWindowTest;
@@ -221,7 +222,7 @@ TEST_F(MainWindowTest, AnEditedRtfDocumentSavedByYesReadsBackWhole) {
   Main->LoadDocument(Doc);
   EXPECT_EQ(InputChars(Main->DCMemo), After + "\n") << "the program reads its letters back";
 
-  if (access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!sxtest::HaveOfficeModule("libswlo.so")) GTEST_SKIP() << "LibreOffice Writer is not installed";
   const std::string Work = Out.Path();
   // The suite runs with LC_ALL=C, where --cat writes "?" for every letter
   // past ASCII.

@@ -90,7 +90,7 @@ TEST_F(TExportReaders, EveryCorpusDocumentsExportKeepsTheEditorsLetters) {
     Exported += " " + ShellQuote(Rtf.string());
   }
 
-  if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!sxtest::HaveOfficeModule("libswlo.so")) GTEST_SKIP() << "LibreOffice Writer is not installed";
   // All documents in one run, with a profile of its own.
   const fs::path Out = Work / "txt";
   int Status = -1;
