@@ -89,6 +89,17 @@ protected:
     return Path;
   }
 
+  // The input editor holds Want: Select All and Copy hand it to other
+  // programs, and F5's page shows it. Png keeps a picture of the window.
+  void ExpectCopiedAndOnF5sPage(unsigned long Main, const char* Png, const std::string& Want) {
+    const std::string Editor = Shot(Main, Png);
+    std::cout << "the input editor: " << Editor << "\n";
+    EXPECT_EQ(CopiedText(), Want) << "the window: " << Editor << "\nthe program said:\n" << Log();
+    Session->Tap(XK_F5);
+    EXPECT_TRUE(WaitUntil([&] { return x11test::PageText(Converted()).find(Want) != std::string::npos; }, 60000))
+        << "F5's page holds the text; the page:\n" << Converted() << "\nthe program said:\n" << Log();
+  }
+
   TX11Session* Session = nullptr;
   sxtest::TScratchDir Scratch{"x11-editor-typing"};
   fs::path ProgramDir, Program;
@@ -110,13 +121,7 @@ TEST_F(EditorTypingX11Test, TextTypedInEveryScriptReachesTheDocumentAndTheFindBo
   TypeWith("us", "type --delay 250 ' \xE4\xB8\xAD\xE6\x96\x87'");
   const std::string Typed = "\xD0\xBC\xD0\xB8\xD1\x80 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
                             "\xCE\xBA\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1 \xE4\xB8\xAD\xE6\x96\x87";
-  const std::string Editor = Shot(Main, "x11-editor-typed-scripts.png");
-  std::cout << "the input editor with the typed text: " << Editor << "\n";
-  EXPECT_EQ(CopiedText(), Typed) << "the window: " << Editor << "\nthe program said:\n" << Log();
-
-  Session->Tap(XK_F5);
-  EXPECT_TRUE(WaitUntil([&] { return x11test::PageText(Converted()).find(Typed) != std::string::npos; }, 60000))
-      << "F5's page holds the typed text; the page:\n" << Converted() << "\nthe program said:\n" << Log();
+  ExpectCopiedAndOnF5sPage(Main, "x11-editor-typed-scripts.png", Typed);
 
   // Back in the input editor, at the end of the text; Ctrl+F and "мир"
   // typed in Russian: Find lands on the word at the start, and "X" typed
@@ -167,11 +172,5 @@ TEST_F(EditorTypingX11Test, TextPastedFromAnotherProgramBehindRussianKeepsItsLet
   Session->Chord(XK_Control_L, XK_v);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const std::string Pasted = "\xD0\xBC\xD0\xB8\xD1\x80 \xC3\xA9t\xC3\xA9";
-  const std::string Editor = Shot(Main, "x11-editor-pasted-ete.png");
-  std::cout << "the input editor after the paste: " << Editor << "\n";
-  EXPECT_EQ(CopiedText(), Pasted) << "the window: " << Editor << "\nthe program said:\n" << Log();
-
-  Session->Tap(XK_F5);
-  EXPECT_TRUE(WaitUntil([&] { return x11test::PageText(Converted()).find(Pasted) != std::string::npos; }, 60000))
-      << "F5's page holds the pasted text; the page:\n" << Converted() << "\nthe program said:\n" << Log();
+  ExpectCopiedAndOnF5sPage(Main, "x11-editor-pasted-ete.png", Pasted);
 }

@@ -12,6 +12,7 @@
 #include "editor/text/Search.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
+#include "support/MemoRtf.h"
 
 namespace {
 
@@ -196,13 +197,7 @@ TEST_F(FindChars, ReplacePutsTheReplacementIntoRunsThatHoldIt) {
     EXPECT_EQ(Line(0), UTF8Encode(C.Line0));
     EXPECT_EQ(Line(1), UTF8Encode(C.Line1));
     // What was put in is in the saved RTF too.
-    TStringStream Rtf;
-    Memo->ExportRtfToStream(&Rtf, false);
-    TDCMemo Back(nullptr);
-    Back.SetClipboardType(cbRtf);
-    TStringStream In2(Rtf.DataString());
-    Back.ImportFromStream(&In2);
-    EXPECT_EQ(UTF8Encode(Back.LineUnicode(0)), UTF8Encode(C.Line0));
+    EXPECT_EQ(UTF8Encode(sxtest::ReopenedFromRtf(*Memo)->LineUnicode(0)), UTF8Encode(C.Line0));
   }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/Messages.h"
+#include "support/MemoRtf.h"
 
 namespace {
 
@@ -86,12 +87,9 @@ TEST_P(TypingTest, TypedCharactersStayWholeInTheTextAndInEverythingWrittenFromIt
   EXPECT_EQ(UTF8Encode(Chars(M)), UTF8Encode(C.Expected));
 
   // The saved RTF opens with the same characters.
-  TStringStream Rtf;
-  M.ExportRtfToStream(&Rtf, false);
-  TDCMemo Back(nullptr);
-  Back.SetClipboardType(cbRtf);
-  Import(Back, Rtf.DataString());
-  EXPECT_EQ(UTF8Encode(Chars(Back)), UTF8Encode(C.Expected)) << Rtf.DataString();
+  std::string Rtf;
+  const auto Back = sxtest::ReopenedFromRtf(M, &Rtf);
+  EXPECT_EQ(UTF8Encode(Chars(*Back)), UTF8Encode(C.Expected)) << Rtf;
 
   // Plain text: UTF-8 when the code page lacks some of it.
   TStringStream Plain;
@@ -237,18 +235,15 @@ TEST_P(PasteTest, PastedCharactersGoIntoARunThatHoldsThemInTheLookOfTheCaretRun)
 
   // The saved RTF opens with the same characters; an é is written in a
   // Western font, not in the Cyrillic one.
-  TStringStream Rtf;
-  M.ExportRtfToStream(&Rtf, false);
-  TDCMemo Back(nullptr);
-  Back.SetClipboardType(cbRtf);
-  Import(Back, Rtf.DataString());
-  EXPECT_EQ(UTF8Encode(Back.LineUnicode(0)), UTF8Encode(C.Expected)) << Rtf.DataString();
-  const std::vector<int> Charsets = CharsetsOfE9(Rtf.DataString());
+  std::string Rtf;
+  const auto Back = sxtest::ReopenedFromRtf(M, &Rtf);
+  EXPECT_EQ(UTF8Encode(Back->LineUnicode(0)), UTF8Encode(C.Expected)) << Rtf;
+  const std::vector<int> Charsets = CharsetsOfE9(Rtf);
   if (C.Expected.find(u'é') != std::u16string::npos) {
-    EXPECT_FALSE(Charsets.empty()) << Rtf.DataString();
+    EXPECT_FALSE(Charsets.empty()) << Rtf;
   }
   for (int Charset : Charsets)
-    EXPECT_TRUE(Charset == 0 || Charset == 1) << "\\'e9 in \\fcharset" << Charset << "\n" << Rtf.DataString();
+    EXPECT_TRUE(Charset == 0 || Charset == 1) << "\\'e9 in \\fcharset" << Charset << "\n" << Rtf;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,6 +16,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "support/ClipboardText.h"
+#include "support/MemoRtf.h"
 
 namespace {
 
@@ -195,13 +196,8 @@ TEST_F(SearchChars, RegularExpressionsFindAndReplaceCyrillicWithOtherScripts) {
   EXPECT_EQ(U8(Memo->LineUnicode(0)), U8(Replaced));
   EXPECT_EQ(Source()->GetReplacedCount(), 3);
 
-  TStringStream Rtf;
-  Memo->ExportRtfToStream(&Rtf, false);
-  TDCMemo Back(nullptr);
-  Back.SetClipboardType(cbRtf);
-  TStringStream In(Rtf.DataString());
-  Back.ImportFromStream(&In);
-  EXPECT_EQ(U8(Back.LineUnicode(0)), U8(Replaced)) << Rtf.DataString();
+  std::string Rtf;
+  EXPECT_EQ(U8(sxtest::ReopenedFromRtf(*Memo, &Rtf)->LineUnicode(0)), U8(Replaced)) << Rtf;
 
   Source()->Undo();
   EXPECT_EQ(U8(Memo->LineUnicode(0)), U8(u"Привет мир мирный МИР"));
