@@ -70,9 +70,12 @@ bool RichNeedsBidi(std::u16string_view Text, bool RightToLeft) {
   return false;
 }
 
-std::vector<Byte> RichBidiLevels(std::u16string_view Text, bool RightToLeft, const std::vector<bool>& RtlRuns) {
-  std::vector<Byte> Levels(Text.size(), RightToLeft ? 1 : 0);
-  if (Text.empty()) return Levels;
+namespace {
+
+// The levels of one line's text (no line ends inside) into Levels.
+void ResolveLine(std::u16string_view Text, bool RightToLeft, const std::vector<bool>& RtlRuns, std::size_t Offset,
+                 Byte* Levels) {
+  if (Text.empty()) return;
   // FriBidi works on code points: remember where each one starts.
   std::vector<FriBidiChar> Chars;
   std::vector<std::size_t> Unit;
@@ -92,15 +95,63 @@ std::vector<Byte> RichBidiLevels(std::u16string_view Text, bool RightToLeft, con
   std::vector<FriBidiBracketType> Brackets(Chars.size());
   std::vector<FriBidiLevel> Out(Chars.size());
   fribidi_get_bidi_types(Chars.data(), N, Types.data());
-  if (!RtlRuns.empty()) TakeRunDirection(Types, Unit, RtlRuns);
+  if (!RtlRuns.empty()) {
+    // The runs' flags of this line, by its own units.
+    const std::size_t From = std::min(Offset, RtlRuns.size());
+    const std::size_t To = std::min(Offset + Text.size(), RtlRuns.size());
+    const std::vector<bool> Line(RtlRuns.begin() + std::ptrdiff_t(From), RtlRuns.begin() + std::ptrdiff_t(To));
+    TakeRunDirection(Types, Unit, Line);
+  }
   fribidi_get_bracket_types(Chars.data(), N, Types.data(), Brackets.data());
   FriBidiParType Base = RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-  if (!fribidi_get_par_embedding_levels_ex(Types.data(), Brackets.data(), N, &Base, Out.data())) return Levels;
+  if (!fribidi_get_par_embedding_levels_ex(Types.data(), Brackets.data(), N, &Base, Out.data())) return;
   for (std::size_t K = 0; K < Chars.size(); ++K) {
     const std::size_t From = Unit[K], To = K + 1 < Chars.size() ? Unit[K + 1] : Text.size();
     for (std::size_t I = From; I < To; ++I) Levels[I] = Byte(Out[K]);
   }
+}
+
+bool EndsLine(char16_t C) { return C == u'\v' || C == u'\f'; }
+
+// Blanks that rule L1 sets back to the paragraph's level before a tab or
+// the line's end: white space and the isolate controls.
+bool IsLineEndBlank(char16_t C) {
+  if (C == u' ' || C == u'\t' || C == 0x3000 || (C >= 0x2000 && C <= 0x200A) || C == 0x205F || C == 0x1680 ||
+      C == 0x2028 || (C >= 0x2066 && C <= 0x2069))
+    return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<Byte> RichBidiLevels(std::u16string_view Text, bool RightToLeft, const std::vector<bool>& RtlRuns) {
+  std::vector<Byte> Levels(Text.size(), RightToLeft ? 1 : 0);
+  // A line break ends the line for the algorithm too: each line between
+  // breaks is resolved on its own, so a line's neutrals and numbers never
+  // take the direction of the line above (a list mark stays at the start).
+  std::size_t From = 0;
+  for (std::size_t I = 0; I <= Text.size(); ++I) {
+    if (I < Text.size() && !EndsLine(Text[I])) continue;
+    ResolveLine(Text.substr(From, I - From), RightToLeft, RtlRuns, From, Levels.data() + From);
+    From = I + 1;
+  }
   return Levels;
+}
+
+void RichResetLineEnds(std::u16string_view Line, bool RightToLeft, Byte* Levels) {
+  const Byte Base = RightToLeft ? 1 : 0;
+  bool Trailing = true;   // in the blanks before the line's end or a tab
+  for (std::size_t I = Line.size(); I-- > 0;) {
+    const char16_t C = Line[I];
+    if (C == u'\t' || EndsLine(C) || C == u'\r') {
+      Levels[I] = Base;
+      Trailing = true;
+    } else if (Trailing && IsLineEndBlank(C)) {
+      Levels[I] = Base;
+    } else {
+      Trailing = false;
+    }
+  }
 }
 
 std::vector<std::size_t> RichVisualOrder(const std::vector<Byte>& Levels) {

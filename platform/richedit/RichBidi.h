@@ -19,8 +19,16 @@ bool RichNeedsBidi(std::u16string_view Text, bool RightToLeft);
 // or left to right (level 0). RtlRuns, when not empty, flags per unit the
 // text marked right-to-left (\rtlch): its spaces and punctuation take that
 // direction instead of their neighbours' (a number keeps its separators).
-// A low surrogate shares its high surrogate's level.
+// A low surrogate shares its high surrogate's level. Each line between
+// line breaks (VT, FF) is resolved on its own, as a paragraph of its own
+// would be; the breaks take the base level.
 std::vector<Byte> RichBidiLevels(std::u16string_view Text, bool RightToLeft, const std::vector<bool>& RtlRuns);
+
+// Rule L1 on one displayed line's levels: tabs and line ends, and the blanks
+// before a tab or the line's end, take the paragraph's base level, so the
+// pieces between tabs keep their places and trailing blanks stay at the
+// line's end side. Levels holds one entry per unit of Line.
+void RichResetLineEnds(std::u16string_view Line, bool RightToLeft, Byte* Levels);
 
 // The visual order, left to right, of pieces of one line given in logical
 // order with their levels (rule L2: from the highest level down to the

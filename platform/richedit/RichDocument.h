@@ -113,8 +113,8 @@ struct TRichParaFormat {
   bool LineSpacingMultiple = false;
   // \rtlpar: the paragraph runs from the right. Its indents, tab stops and
   // numbering mark are measured from the right edge; Alignment still names
-  // the side of the page (a reader gives such a paragraph Right when the
-  // document names no alignment).
+  // the side of the page (a reader turns RTF's start and end words, \ql and
+  // \qr, into the page's right and left for such a paragraph).
   bool RightToLeft = false;
   bool KeepTogether = false;      // \keep
   bool KeepWithNext = false;      // \keepn

@@ -522,6 +522,11 @@ private:
     std::size_t AfterLastTab = 0;   // justification spreads spaces after the last tab
     // Items are placed as if pending tabs were empty; CloseTab shifts them.
     int Cursor = Indent;
+    if (FLevels) {
+      // The line's own levels: its end and tabs reset its blanks (rule L1).
+      FLineLevels.assign(FLevels->begin() + std::ptrdiff_t(Start), FLevels->begin() + std::ptrdiff_t(End));
+      RichResetLineEnds(T.substr(std::size_t(Start), std::size_t(End - Start)), FRightToLeft, FLineLevels.data());
+    }
 
     auto CloseTab = [&] {
       if (!Tab.Active) return;
@@ -568,7 +573,7 @@ private:
       if (Ch == chPara || Ch == chCell || Ch == chLine || Ch == chPage) continue;
       const TRichCharFormat& F = FormatOf(R);
       if (F.Hidden && R.Picture < 0) continue;
-      const Byte Level = FLevels ? (*FLevels)[std::size_t(I)] : 0;
+      const Byte Level = FLevels ? FLineLevels[std::size_t(I - Start)] : 0;
       if (Ch == chTab) {
         FinishText();
         CloseTab();
@@ -771,6 +776,7 @@ private:
   int FMarkAscent = 0, FMarkDescent = 0;   // the numbering mark's font, when there is a mark
   bool FRightToLeft = false;
   const std::vector<Byte>* FLevels = nullptr;   // nil: left to right as the text comes
+  std::vector<Byte> FLineLevels;                 // Build's line, from its start
   Integer FWordFrom = 0, FWordTo = 0;   // ShapedAdvance's last word
   std::vector<int> FWord;
 };

@@ -61,9 +61,6 @@ struct TState {
   int Font = FollowDefaultFont;
   TRichParaFormat Pf;
   TNumberingLook PnLook;    // travels with Pf's numbering
-  // Whether a \ql, \qc, \qr or \qj set Pf's alignment since \pard: a
-  // right-to-left paragraph without one starts at the right.
-  bool AlignGiven = false;
   bool InTable = false;
   int Itap = 0;             // table depth of the paragraph: 2 and deeper is the nested level
   int Uc = 1;
@@ -93,12 +90,19 @@ struct TColorEntry {
   COLORREF Color = 0;
 };
 
+// A right-to-left paragraph's \ql and \qr (and no alignment word, its
+// start) are its start and end sides: on the page, right and left.
+void PageSides(TRichParaFormat& Pf) {
+  if (!Pf.RightToLeft) return;
+  if (Pf.Alignment == TRichAlignment::Left) Pf.Alignment = TRichAlignment::Right;
+  else if (Pf.Alignment == TRichAlignment::Right) Pf.Alignment = TRichAlignment::Left;
+}
+
 struct TStyle {
   TRichCharFormat Cf;
   int Font = FollowDefaultFont;
   TRichParaFormat Pf;
   bool IsParagraph = true;
-  bool AlignGiven = false;
 };
 
 // A code page we can convert: Mac East Asian pages read as the Windows
@@ -277,7 +281,7 @@ TRichDocument TRtfParser::Run() {
   const TRichCharFormat Mark = EffectiveFormat();
   TRichParaFormat Pf = S.Pf;
   ApplyNumberingLook(Pf, Mark);
-  if (Pf.RightToLeft && !S.AlignGiven) Pf.Alignment = TRichAlignment::Right;
+  PageSides(Pf);
   if (!FDoc.OpenParagraphEmpty()) StartSection(Pf);
   FDoc.Finish(Pf, Mark);
   return std::move(FDoc);
@@ -307,7 +311,6 @@ void TRtfParser::PushGroup() {
       S.StyleIsParagraph = true;
       S.StyleSkip = false;
       S.StyleSaved = false;
-      S.AlignGiven = false;
       break;
     case TDest::NumberingBefore:
     case TDest::NumberingAfter:
@@ -381,8 +384,7 @@ void TRtfParser::CloseDestination(TState& Closing, TState* Parent) {
       break;
     case TDest::StyleEntry:
       if (!Closing.StyleSaved && !Closing.StyleSkip)
-        FStyles[Closing.StyleNumber] = {Closing.Cf, Closing.Font, Closing.Pf, Closing.StyleIsParagraph,
-                                        Closing.AlignGiven};
+        FStyles[Closing.StyleNumber] = {Closing.Cf, Closing.Font, Closing.Pf, Closing.StyleIsParagraph};
       break;
     case TDest::FontTable:
       FCurFont = -1;
@@ -831,7 +833,7 @@ void TRtfParser::EndOfEntry() {
     case TDest::StyleEntry: {
       TState& S = St();
       if (!S.StyleSaved && !S.StyleSkip)
-        FStyles[S.StyleNumber] = {S.Cf, S.Font, S.Pf, S.StyleIsParagraph, S.AlignGiven};
+        FStyles[S.StyleNumber] = {S.Cf, S.Font, S.Pf, S.StyleIsParagraph};
       S.StyleSaved = true;
       break;
     }
@@ -1245,7 +1247,6 @@ void TRtfParser::ApplyStyle(int Number) {
   if (It == FStyles.end()) return;
   TState& S = St();
   S.Pf = It->second.Pf;
-  S.AlignGiven = It->second.AlignGiven;
   S.Cf = It->second.Cf;
   S.Font = It->second.Font;
 }
@@ -1272,7 +1273,6 @@ void TRtfParser::ParaWord(TRtfWord W, bool HasParam, Int64 Param) {
   switch (W) {
     case TRtfWord::pard:
       P = TRichParaFormat();
-      S.AlignGiven = false;
       S.PnLook = TNumberingLook();
       S.InTable = false;
       S.Itap = 0;
@@ -1283,13 +1283,14 @@ void TRtfParser::ParaWord(TRtfWord W, bool HasParam, Int64 Param) {
     case TRtfWord::s:
       if (S.Dest == TDest::Normal) ApplyStyle(int(Param));
       break;
-    // Alignment words name the side of the page, whatever the paragraph's
-    // direction, as word processors write them.
-    case TRtfWord::ql: P.Alignment = TRichAlignment::Left; S.AlignGiven = true; break;
-    case TRtfWord::qc: P.Alignment = TRichAlignment::Center; S.AlignGiven = true; break;
-    case TRtfWord::qr: P.Alignment = TRichAlignment::Right; S.AlignGiven = true; break;
+    // Alignment words name the paragraph's start (\ql) and end (\qr) side,
+    // as word processors read them: PageSides turns them into the
+    // page's sides once the paragraph's direction is known.
+    case TRtfWord::ql: P.Alignment = TRichAlignment::Left; break;
+    case TRtfWord::qc: P.Alignment = TRichAlignment::Center; break;
+    case TRtfWord::qr: P.Alignment = TRichAlignment::Right; break;
     case TRtfWord::qj:
-    case TRtfWord::qd: P.Alignment = TRichAlignment::Justify; S.AlignGiven = true; break;
+    case TRtfWord::qd: P.Alignment = TRichAlignment::Justify; break;
     case TRtfWord::li:
     case TRtfWord::lin: P.LeftIndent = ClampLength(Param); break;
     case TRtfWord::ri:
@@ -1598,8 +1599,7 @@ void TRtfParser::EndParagraphWith(TRichParagraphEnd End, const TRichParaFormat& 
   TRichParaFormat Pf = PfIn;
   StartSection(Pf);
   const TState& S = St();
-  // A right-to-left paragraph that names no alignment starts at the right.
-  if (Pf.RightToLeft && !S.AlignGiven) Pf.Alignment = TRichAlignment::Right;
+  PageSides(Pf);
   if (NestedCell || (S.InTable && S.Itap >= 2)) {
     // A paragraph of a nested table: in the outer row's current cell.
     const Integer Row = EnsureRow();

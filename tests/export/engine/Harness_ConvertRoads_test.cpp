@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -179,9 +180,10 @@ TEST_F(THarnessRoads, TheMainWindowRoadCarriesTheBatchRoadsLetters) {
 
 // The main window's road draws the plain lines in the hidden rich edit's own
 // face and size (Tahoma 8, as a text file loaded into it), not in the input
-// editor's Courier New: the pages look and break as the rich edit lays out.
+// editor's Courier New 10: the pages look and break as the rich edit lays
+// out. The size shows in the distance from line to line, in points.
 TEST_F(THarnessRoads, TheMainWindowRoadDrawsInTheRichEditsFont) {
-  if (!fs::exists("/usr/bin/pdffonts")) GTEST_SKIP() << "pdffonts missing";
+  if (!fs::exists("/usr/bin/pdffonts") || !fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "poppler-utils missing";
   const fs::path In = Write("plain.txt", "Plain lines\r\nof a text file\r\n");
   const fs::path Out = Dir / "plain.pdf";
   const auto R = sxtest::RunConvertHarness(In.string(), "pdf", Out.string(), sxtest::THarnessInput::MainWindow);
@@ -189,6 +191,17 @@ TEST_F(THarnessRoads, TheMainWindowRoadDrawsInTheRichEditsFont) {
   const std::string Fonts = RunCommand("/usr/bin/pdffonts " + sxtest::HarnessQuote(Out.string()));
   EXPECT_EQ(Fonts.find("Courier"), std::string::npos) << Fonts;
   EXPECT_NE(Fonts.find("Tahoma"), std::string::npos) << Fonts;
+  const std::string Boxes = RunCommand("/usr/bin/pdftotext -bbox " + sxtest::HarnessQuote(Out.string()) + " -");
+  std::vector<double> Tops;   // each line's top, once
+  const std::regex Top(R"re(yMin="([0-9.]+)")re");
+  for (auto It = std::sregex_iterator(Boxes.begin(), Boxes.end(), Top); It != std::sregex_iterator(); ++It) {
+    const double Y = std::stod((*It)[1].str());
+    if (Tops.empty() || Y > Tops.back() + 1) Tops.push_back(Y);
+  }
+  ASSERT_GE(Tops.size(), 2u) << Boxes;
+  // An 8-point line is about 9 points apart from the next; 10 points take 11.
+  EXPECT_GT(Tops[1] - Tops[0], 8.0);
+  EXPECT_LT(Tops[1] - Tops[0], 10.2) << "the rich edit's 8 points, not the editor's 10";
 }
 
 // What a road's output reads as, its words joined by blanks: the page's
@@ -541,6 +554,81 @@ TEST_F(THarnessRoads, RightToLeftParagraphsStandAtTheRightMarginOnEveryRoad) {
       EXPECT_LT(English.second, 500);
       for (const auto& F : R.Files) fs::remove(F);
     }
+  }
+}
+
+// Arabic words (alef lam ain, beh yeh teh) as RTF escapes.
+const std::string ArabicA = R"(\u1575?\u1604?\u1593?)", ArabicB = R"(\u1576?\u1610?\u1578?)";
+
+// A paragraph of LibreOffice's right-to-left form with \ql, its start,
+// stands at the right margin on every road, as one without an alignment
+// word does; the English paragraph after it stays at the left.
+TEST_F(THarnessRoads, AStartAlignedRightToLeftParagraphStandsAtTheRightOnEveryRoad) {
+  const fs::path In = Write("ql.rtf", R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs24 \pard\plain\rtlpar\ql\f0\fs24 )" +
+                                          ArabicA + " " + ArabicB + R"(\par\pard\plain\ltrpar\ql\f0\fs24 English\par})");
+  for (const auto Road :
+       {sxtest::THarnessInput::Editor, sxtest::THarnessInput::MainWindow, sxtest::THarnessInput::InputRtf}) {
+    SCOPED_TRACE(sxtest::HarnessInputFlag(Road));
+    const auto R = sxtest::RunConvertHarness(In.string(), "bmp", (Dir / "page.bmp").string(), Road);
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    ASSERT_FALSE(R.Files.empty());
+    const auto Rows = InkRows(R.Files.front());
+    ASSERT_GE(Rows.size(), 4u);
+    const auto Arabic = InkOfTop(Rows, 4), English = InkOf(Rows, Rows.size() - 4, Rows.size());
+    EXPECT_GE(Arabic.second, 585) << "the Arabic line ends at the right margin";
+    EXPECT_GT(Arabic.first, 300);
+    EXPECT_LE(English.first, 30) << "the English line starts at the left margin";
+    for (const auto& F : R.Files) fs::remove(F);
+  }
+}
+
+struct TWordBox {
+  double Left, Top;
+  std::string Text;
+};
+
+// The words of a PDF's first page with their left edges and tops, in points.
+std::vector<TWordBox> WordBoxes(const fs::path& Pdf) {
+  const std::string Boxes = RunCommand("/usr/bin/pdftotext -l 1 -bbox " + sxtest::HarnessQuote(Pdf.string()) + " -");
+  const std::regex Word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  std::vector<TWordBox> Out;
+  for (auto It = std::sregex_iterator(Boxes.begin(), Boxes.end(), Word); It != std::sregex_iterator(); ++It)
+    Out.push_back({std::stod((*It)[1].str()), std::stod((*It)[2].str()), (*It)[3].str()});
+  return Out;
+}
+
+// Pandoc's list items and AbiWord's row numbers in left-to-right paragraphs
+// that mix Arabic with an English word: on every road the bullet and the
+// number are the leftmost word of their line, though the batch road's RTF
+// joins the paragraphs into the lines of one.
+TEST_F(THarnessRoads, ListMarksAndRowNumbersStayAtTheStartOfMixedLinesOnEveryRoad) {
+  if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  const std::string Mixed = ArabicA + " " + ArabicB + " TRUE " + ArabicA;
+  const std::string Doc = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Times New Roman;}}\f0\fs24 )"
+                          R"({\pard\ql\sa180 )" + ArabicB + " " + ArabicA + R"(\par})"
+                          R"({\pard\ql\li360\fi-360 \bullet\tx360\tab )" + Mixed + R"(\par})"
+                          R"({\pard\ql\li360\fi-360 \bullet\tx360\tab )" + Mixed + R"(\par})"
+                          R"({\pard\ql 7 )" + Mixed + R"(\par}})";
+  const fs::path In = Write("list.rtf", Doc);
+  for (const auto Road :
+       {sxtest::THarnessInput::Editor, sxtest::THarnessInput::MainWindow, sxtest::THarnessInput::InputRtf}) {
+    SCOPED_TRACE(sxtest::HarnessInputFlag(Road));
+    const fs::path Out = Dir / "list.pdf";
+    const auto R = sxtest::RunConvertHarness(In.string(), "pdf", Out.string(), Road);
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    const std::vector<TWordBox> Words = WordBoxes(Out);
+    int Marks = 0;
+    for (const TWordBox& Mark : Words) {
+      if (Mark.Text != "\u2022" && Mark.Text != "7") continue;
+      ++Marks;
+      for (const TWordBox& W : Words) {
+        if (std::abs(W.Top - Mark.Top) < 2 && &W != &Mark) {
+          EXPECT_LT(Mark.Left, W.Left) << Mark.Text << " before " << W.Text;
+        }
+      }
+    }
+    EXPECT_EQ(Marks, 3) << "two bullets and a number, each a word of its own";
+    fs::remove(Out);
   }
 }
 

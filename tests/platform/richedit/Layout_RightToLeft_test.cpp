@@ -9,6 +9,7 @@
 
 #include "Layout_TestSupport.h"
 #include "platform/gdi/FontEngine.h"
+#include "platform/richedit/RichBidi.h"
 #include "platform/richedit/RichLayout.h"
 #include "platform/richedit/RtfReader.h"
 
@@ -36,8 +37,9 @@ std::string Mono10(const std::string& Body) {
 }  // namespace
 
 TEST(RtfReader, ParagraphDirectionAndItsDefaultAlignment) {
-  // Alignment words name the side of the page; a right-to-left paragraph
-  // that names none starts at the right, as word processors show it.
+  // In a right-to-left paragraph \ql and \qr name its start and end, as
+  // word processors read them; the reader turns them into the page's sides.
+  // One that names none starts at its start: the right.
   struct TCase {
     const char* Body;
     bool RightToLeft;
@@ -47,9 +49,12 @@ TEST(RtfReader, ParagraphDirectionAndItsDefaultAlignment) {
   const TCase Cases[] = {
       {R"(\pard\rtlpar a\par)", true, TRichAlignment::Right, "no alignment word: at the right"},
       {R"(\pard\rtlpar a)", true, TRichAlignment::Right, "the last paragraph too"},
-      {R"(\pard\rtlpar\ql a\par)", true, TRichAlignment::Left, "an explicit \\ql is the left of the page"},
-      {R"(\pard\ql\rtlpar a\par)", true, TRichAlignment::Left, "whatever the order"},
-      {R"(\pard\rtlpar\qr a\par)", true, TRichAlignment::Right, "\\qr"},
+      {R"(\pard\rtlpar\ql a\par)", true, TRichAlignment::Right, "\\ql is its start: the right of the page"},
+      {R"(\pard\ql\rtlpar a\par)", true, TRichAlignment::Right, "whatever the order"},
+      {R"(\pard\rtlpar\qr a\par)", true, TRichAlignment::Left, "\\qr is its end: the left"},
+      {R"({\stylesheet{\s1\ql Start;}}\pard\s1\rtlpar a\par)", true, TRichAlignment::Right,
+       "a style's \\ql is the start too"},
+      {R"(\pard\ltrpar\qr a\par)", false, TRichAlignment::Right, "left to right: \\qr is the right"},
       {R"(\pard\rtlpar\qc a\par)", true, TRichAlignment::Center, "\\qc"},
       {R"(\pard\rtlpar\qj a\par)", true, TRichAlignment::Justify, "\\qj"},
       {R"({\stylesheet{\s1\qc Centre;}}\pard\s1\rtlpar a\par)", true, TRichAlignment::Center,
@@ -91,7 +96,8 @@ TEST(TRichLayout, RightToLeftParagraphsMirrorIndentsTabsAndStartAtTheRight) {
       {R"(\rtlpar ab)", {Width - 2 * A}, "right edge at the right margin"},
       {R"(\rtlpar\li720\fi360 ab)", {Width - 72 - 2 * A}, "\\li and \\fi count from the right"},
       {R"(\rtlpar\ri720 ab)", {Width - 2 * A}, "\\ri is on the left"},
-      {R"(\rtlpar\ri720\ql ab)", {48}, "\\ql: at the left, past \\ri"},
+      {R"(\rtlpar\ri720\qr ab)", {48}, "\\qr, the end: at the left, past \\ri"},
+      {R"(\rtlpar\ql ab)", {Width - 2 * A}, "\\ql, the start: at the right"},
       {R"(\rtlpar\qc ab)", {(Width - 2 * A) / 2}, "centred"},
       {R"(\rtlpar a\tab b)", {Width - A, Width - 48, Width - 48 - A}, "default tab stops from the right"},
       {R"(\rtlpar\tx1440 a\tab b)", {Width - A, Width - 96, Width - 96 - A}, "own tab stop from the right"},
@@ -171,6 +177,81 @@ TEST(TRichLayout, MixedLinesTakeTheVisualOrderOfTheirPieces) {
     EXPECT_EQ(Pieces(Line, Doc.Paragraphs()[0]),
               (std::vector<std::u16string>{u"x ", u" " + Beh, Alef, u" y"}));
     EXPECT_EQ(Line.Items.front().X, 0);
+  }
+}
+
+// A paragraph whose lines end in line breaks (as the editor's RTF joins a
+// document's lines) orders each line on its own: a list mark or a row
+// number that starts a line stays at the paragraph's start side, whatever
+// the line above ends with.
+TEST(TRichLayout, EachLineOfAParagraphKeepsItsLeadingMarkAtTheStartSide) {
+  const int Width = 9000;
+  const std::u16string Alef = u"\u0627\u0644\u0639", Beh = u"\u0628\u064A\u062A";
+  struct TCase {
+    bool RightToLeft;
+    std::u16string Above, Line;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {false, Alef + u" " + Beh, u"\u2022    " + Alef + u" TRUE " + Beh,
+       "a bullet (its tab written as blanks) after an Arabic line, in a line mixing Arabic and English"},
+      {false, Beh + u" TRUE " + Alef, u"2 " + Alef + u" TRUE " + Beh, "a row number after an Arabic line"},
+      {false, Alef, u"\u2022\t" + Beh, "a bullet and a tab"},
+      {false, Alef, u"\u2022 " + Beh, "a bullet before Arabic alone"},
+      {true, u"ab TRUE", u"2 cd " + Alef, "a number starting a right-to-left line after an English one"},
+      {true, u"ab TRUE", u"\u2022\t" + Alef + u" cd", "a bullet in a right-to-left paragraph"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TRichParaFormat F;
+    F.RightToLeft = C.RightToLeft;
+    F.Alignment = C.RightToLeft ? TRichAlignment::Right : TRichAlignment::Left;
+    const TRichDocument Doc = TDocBuilder().Para(C.Above + u"\v" + C.Line, F).Done();
+    TRichLayout L(Doc, At96(Width));
+    const TRichParaLayout& P = L.Paragraph(0);
+    ASSERT_EQ(P.Lines.size(), 2u);
+    const TRichLine& Line = P.Lines[1];
+    ASSERT_FALSE(Line.Items.empty());
+    const TRichLineItem* First = nullptr;   // the piece holding the line's first character
+    int Left = 1 << 30, Right = -1;
+    for (const auto& It : Line.Items) {
+      if (It.Start == Line.Start) First = &It;
+      Left = std::min(Left, It.X);
+      Right = std::max(Right, It.X + It.Width);
+    }
+    ASSERT_NE(First, nullptr);
+    if (C.RightToLeft) {
+      EXPECT_EQ(First->X + First->Width, Right) << "its piece is rightmost";
+    } else {
+      EXPECT_EQ(First->X, Left) << "its piece is leftmost";
+    }
+    // Within its piece it stands at the start side too: the piece runs in
+    // the paragraph's direction, unless it holds the mark alone.
+    if (First->Length > 1) {
+      EXPECT_EQ(First->RightToLeft(), C.RightToLeft) << "and runs from there";
+    }
+  }
+}
+
+// Rule L1 on each displayed line: blanks before the line's end take the
+// paragraph's direction, so those after an English word ending a
+// right-to-left line stand at the line's left end, not between its words.
+TEST(RichBidi, LinesResolveApartAndTheirEndBlanksTakeTheBaseLevel) {
+  const std::u16string Alef = u"\u0627\u0644\u0639";
+  {
+    SCOPED_TRACE("a line break ends the line for the algorithm");
+    const std::u16string Text = Alef + u"\v\u2022 2 " + Alef;
+    const std::vector<Byte> Levels = RichBidiLevels(Text, false, {});
+    EXPECT_EQ(Levels[4], 0) << "the bullet takes the base level";
+    EXPECT_EQ(Levels[6], 0) << "the number stays European, at the base level";
+  }
+  {
+    SCOPED_TRACE("trailing blanks and those before a tab");
+    const std::u16string Line = Alef + u" ab  \t" + Alef + u" cd  ";
+    std::vector<Byte> Levels = RichBidiLevels(Line, true, {});
+    RichResetLineEnds(Line, true, Levels.data());
+    const std::vector<Byte> Want = {1, 1, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 1};
+    EXPECT_EQ(Levels, Want);
   }
 }
 
