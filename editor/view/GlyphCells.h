@@ -21,6 +21,9 @@ UINT DoubleByteCodePage(Byte Charset);
 // The bytes of the character that starts Text (Left bytes are there) in
 // such a code page: one cell each.
 Integer CharacterBytes(UINT CodePage, const char* Text, Integer Left);
+// The code page the text calls read a font's bytes in; 0 for a symbol
+// font, whose bytes are glyph codes.
+UINT FontCodePage(HFONT Font);
 
 class TGlyphCells {
 public:
