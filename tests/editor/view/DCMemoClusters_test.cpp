@@ -290,7 +290,9 @@ TEST_F(MemoClusters, OcrReadsHindiThaiAndKhmerInTheInputEditor) {
     ASSERT_GE(Theirs, 0.0) << "tesseract failed";
     if (std::string(C.Lang) == "khm") {
       // Tesseract reads Khmer poorly even on the text layer's picture.
-      if (Theirs >= 0.4) EXPECT_GE(Ours, Theirs * 0.6);
+      if (Theirs >= 0.4) {
+        EXPECT_GE(Ours, Theirs * 0.6);
+      }
       continue;
     }
     EXPECT_GE(Ours, 0.6);
