@@ -4,6 +4,8 @@
 // than its cells is drawn in a narrowed copy of its font. So no glyph of a
 // large heading, a bold run or a proportional face reaches into its
 // neighbour's cell, and narrow letters do not huddle at their cell's left.
+// Lines of scripts that shape letters and marks into clusters are laid out
+// by TClusterLine instead (ClusterCells.h).
 //
 // Ownership: the narrowed fonts belong to the object and are deleted by
 // Clear and at destruction; the fonts it is given are borrowed. The fits it
