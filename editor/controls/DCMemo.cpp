@@ -99,6 +99,7 @@ void TCustomDCMemo::AttachSource(TCustomMemoSource* Source) {
     Source->CaretMoveHook = TCaretMoveHook(this, &TCustomDCMemo::CaretMoveHook);
   }
   if (!Source->InsertCharsHook.Assigned()) Source->InsertCharsHook = TInsertCharsHook(this, &TCustomDCMemo::InsertCharsHook);
+  if (!Source->ClusterHook.Assigned()) Source->ClusterHook = TClusterHook(this, &TCustomDCMemo::ClusterHook);
 }
 
 void TCustomDCMemo::DetachSource(TCustomMemoSource* Source) {
@@ -107,6 +108,7 @@ void TCustomDCMemo::DetachSource(TCustomMemoSource* Source) {
     Source->CaretMoveHook = TCaretMoveHook();
   if (Source->InsertCharsHook == TInsertCharsHook(this, &TCustomDCMemo::InsertCharsHook))
     Source->InsertCharsHook = TInsertCharsHook();
+  if (Source->ClusterHook == TClusterHook(this, &TCustomDCMemo::ClusterHook)) Source->ClusterHook = TClusterHook();
 }
 
 void TCustomDCMemo::InitDefaultKeys() { InitDefaultKeyMapping(this); }

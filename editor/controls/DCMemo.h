@@ -26,6 +26,7 @@
 #include "editor/view/ControlBackground.h"
 #include "editor/view/DCControl.h"
 #include "editor/view/BidiLine.h"
+#include "editor/view/ClusterCells.h"
 #include "editor/view/GlyphCells.h"
 #include "platform/forms/Controls.h"
 
@@ -587,6 +588,22 @@ private:
   // past the text), which costs one look at the line's bytes.
   std::unique_ptr<TBidiLine> BidiLineOf(Integer Line, const AnsiString& Text, const AnsiString& Attrs);
   std::unique_ptr<TBidiLine> BidiLineOf(Integer Line);
+  // The runs of a line's display text as painting draws them: one font and
+  // one case each; Drawn := the text with upper-case styles applied.
+  std::vector<TBidiFontRun> FontRuns(Integer Line, const AnsiString& Text, const AnsiString& Attrs, AnsiString& Drawn);
+  // Lines of scripts that shape into clusters (editor/view/ClusterCells.h),
+  // measured on Dc (a memory DC when null). Null for bidi lines and for
+  // lines of simple text, which costs one look at the line's bytes.
+  // Clusters hold in either layout; only the grid gives them cells.
+  std::unique_ptr<TClusterLine> ClusterLineOf(Integer Line, const AnsiString& Text, const AnsiString& Attrs,
+                                              HDC Dc = nullptr);
+  std::unique_ptr<TClusterLine> ClusterLineOf(Integer Line);
+  // The grid's layout of such a line: null in proportional layout.
+  std::unique_ptr<TClusterLine> GridClustersOf(Integer Line);
+  // The column a point at X of a row puts the caret on, when the row is
+  // one of such a line on the grid.
+  bool ClusterPointToText(Integer X, Integer Row, bool Round, TPoint& At);
+  void ClusterHook(TObject* Sender, Integer Line, Integer Column, Integer& Start, Integer& End);
   // The columns [Start, Stop) of such a line as one row, measured on Dc
   // (a memory DC when null).
   TBidiRow BidiRowOf(HDC Dc, const TBidiLine& B, Integer Start, Integer Stop);

@@ -25,25 +25,8 @@ std::unique_ptr<TBidiLine> TCustomDCMemo::BidiLineOf(Integer Line, const AnsiStr
   if (Line < 0 || Line >= S->GetLineCount()) return nullptr;
   const bool Flagged = WalkLineRightToLeft(Line);
   if (!TBidiLine::MayNeed(Text, Flagged)) return nullptr;
-  // The runs as painting draws them: one font and one case each.
-  const bool UrlsOnly = !FOptions.Contains(moColorSyntax) && S->GetHighlightUrls();
-  const Integer N = Integer(Text.size());
-  AnsiString Drawn = Text;
-  std::vector<TBidiFontRun> Runs;
-  for (Integer P = 0; P < N;) {
-    const Integer St = CharStyleAt(Attrs, P, Line, UrlsOnly);
-    TFont* F = RunFont(St, UrlsOnly);
-    const bool Upper = St >= 0 && IsUpperCaseStyle(St);
-    Integer E = P + 1;
-    while (E < N) {
-      const Integer St2 = CharStyleAt(Attrs, E, Line, UrlsOnly);
-      if (RunFont(St2, UrlsOnly) != F || (St2 >= 0 && IsUpperCaseStyle(St2)) != Upper) break;
-      ++E;
-    }
-    if (Upper) Drawn.replace(size_t(P), size_t(E - P), UpperCase(Text.substr(size_t(P), size_t(E - P))));
-    Runs.push_back({P, E, F->GetHandle()});
-    P = E;
-  }
+  AnsiString Drawn;
+  const std::vector<TBidiFontRun> Runs = FontRuns(Line, Text, Attrs, Drawn);
   auto B = std::make_unique<TBidiLine>(Drawn, Runs, Flagged);
   if (!B->Needed()) return nullptr;
   return B;
@@ -59,6 +42,29 @@ std::unique_ptr<TBidiLine> TCustomDCMemo::BidiLineOf(Integer Line) {
   AnsiString Text, Attrs;
   LineDisplay(Line, Styled, Text, Attrs);
   return BidiLineOf(Line, Text, Attrs);
+}
+
+std::vector<TBidiFontRun> TCustomDCMemo::FontRuns(Integer Line, const AnsiString& Text, const AnsiString& Attrs,
+                                                  AnsiString& Drawn) {
+  const bool UrlsOnly = !FOptions.Contains(moColorSyntax) && GetSource()->GetHighlightUrls();
+  const Integer N = Integer(Text.size());
+  Drawn = Text;
+  std::vector<TBidiFontRun> Runs;
+  for (Integer P = 0; P < N;) {
+    const Integer St = CharStyleAt(Attrs, P, Line, UrlsOnly);
+    TFont* F = RunFont(St, UrlsOnly);
+    const bool Upper = St >= 0 && IsUpperCaseStyle(St);
+    Integer E = P + 1;
+    while (E < N) {
+      const Integer St2 = CharStyleAt(Attrs, E, Line, UrlsOnly);
+      if (RunFont(St2, UrlsOnly) != F || (St2 >= 0 && IsUpperCaseStyle(St2)) != Upper) break;
+      ++E;
+    }
+    if (Upper) Drawn.replace(size_t(P), size_t(E - P), UpperCase(Text.substr(size_t(P), size_t(E - P))));
+    Runs.push_back({P, E, F->GetHandle()});
+    P = E;
+  }
+  return Runs;
 }
 
 TBidiRow TCustomDCMemo::BidiRowOf(HDC Dc, const TBidiLine& B, Integer Start, Integer Stop) {

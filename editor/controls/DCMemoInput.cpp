@@ -380,6 +380,7 @@ void TCustomDCMemo::WMSetFocus(TMessage& /*Message*/) {
   SetCurrentSearchSource(S);
   S->CaretMoveHook = TCaretMoveHook(this, &TCustomDCMemo::CaretMoveHook);
   S->InsertCharsHook = TInsertCharsHook(this, &TCustomDCMemo::InsertCharsHook);
+  S->ClusterHook = TClusterHook(this, &TCustomDCMemo::ClusterHook);
   if (S->GetCaretPoint() != FLastCaret) {
     S->BeginUpdate(MemoCode::MoveCaret);
     TUpdateGuard Update(*S, UpdateBegun);

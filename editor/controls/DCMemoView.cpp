@@ -567,9 +567,9 @@ bool TCustomDCMemo::NextWrapSegment(const AnsiString& Text, const std::vector<In
       Break = I;
       break;
     }
-  // The next row would begin with the second byte of a character: the
-  // whole character goes there.
-  if (Starts && Break < Len && !(*Starts)[size_t(Break)] && Break - 1 >= Pos) --Break;
+  // The next row would begin inside a character (or a cluster): the whole
+  // of it goes there.
+  while (Starts && Break < Len && !(*Starts)[size_t(Break)] && Break - 1 >= Pos) --Break;
   Pos = Break + 1;
   return Pos <= Len;
 }
@@ -643,6 +643,7 @@ void TCustomDCMemo::RecomputeWrap(Integer First, Integer Last) {
     const AnsiString& Raw = S->GetLineText(Line);
     if (Raw.empty()) continue;
     AnsiString Text;
+    std::vector<bool> Starts;
     // Lines of right-to-left text break where their shaped text reaches
     // the wrap width, on the grid as in proportional layout.
     bool Measured = !FUseMonoFont;
@@ -660,12 +661,23 @@ void TCustomDCMemo::RecomputeWrap(Integer First, Integer Last) {
     } else if (FUseMonoFont) {
       Text = Raw;
       if (Text.find('\t') != AnsiString::npos) S->ExpandTabs(Text);
-      if (Integer(Text.size()) <= FWrapColumns) continue;
+      if (const std::unique_ptr<TClusterLine> L = ClusterLineOf(Line)) {
+        // Clusters break where their cells reach the wrap width, never
+        // inside one.
+        Edges.resize(Text.size() + 1);
+        for (size_t C = 0; C < Edges.size(); ++C) Edges[C] = L->X(Integer(C));
+        Starts = L->StartFlags();
+        Starts.resize(Text.size(), true);
+        if (Edges.back() <= FWrapPixels) continue;
+        Measured = true;
+      } else if (Integer(Text.size()) <= FWrapColumns) {
+        continue;
+      }
     } else {
       MeasureLine(Line, Text, Edges);
       if (Edges.back() <= FWrapPixels) continue;
     }
-    const std::vector<bool> Starts = CharacterStarts(Line, Text);
+    if (Starts.empty()) Starts = CharacterStarts(Line, Text);
     Integer Pos = 1, Break = 0;
     FWrapPixels -= Room;
     while (NextWrapSegment(Text, Measured ? &Edges : nullptr, Pos, Break, Starts.empty() ? nullptr : &Starts))
@@ -701,6 +713,11 @@ TPoint TCustomDCMemo::TextToPoint(Integer Column, Integer Line) {
     const TBidiRow Row = BidiRowOf(nullptr, *B, Start, Stop);
     return {BidiRowLeft(*B, Row) + Row.CaretX(Column, BlankWidth()), Y};
   }
+  if (const std::unique_ptr<TClusterLine> L = GridClustersOf(Line)) {
+    // At its cluster's cells; the row's, or the view's, first cell at the left.
+    const Integer Shift = FWordWrap ? L->X(Column - R.X) : FFirstColumn * CharWidth();
+    return {TextLeftEdge() + L->X(Column) - Shift, Y};
+  }
   if (FUseMonoFont) return {TextLeftEdge() + (R.X - (FWordWrap ? 0 : FFirstColumn)) * CharWidth(), Y};
   // Measured: the row's text up to the column in its fonts; a horizontal
   // scroll moves by whole average characters.
@@ -722,6 +739,7 @@ TPoint TCustomDCMemo::PointToText(Integer X, Integer Y, bool Limit) {
   const Integer Left = TextLeftEdge();
   if (TPoint At; BidiPointToText(X, Row, X < WrapWidth, At)) return At;
   if (!FUseMonoFont) return MeasuredPointToText(X, Row, X < WrapWidth);
+  if (TPoint At; ClusterPointToText(X, Row, X < WrapWidth, At)) return At;
   Integer Column = X >= Left ? (X - Left) / Cw : 0;
   if (X >= Left && X < WrapWidth && (X - Left) % Cw > Cw / 2) ++Column;
   if (!FWordWrap) return {Column + FFirstColumn, LineOfRow(Row)};
@@ -1324,11 +1342,21 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
     }
   };
   const Integer ViewStart = FWordWrap ? Start : FFirstColumn;
+  HDC Dc = C->GetHandle();
+  // A line of right-to-left text: its row in visual order, drawn whole.
+  const std::unique_ptr<TBidiLine> Bidi = Past ? nullptr : BidiLineOf(Line, Text, Attrs);
+  // A line of clusters on the grid: each in its whole cells.
+  const std::unique_ptr<TClusterLine> Clusters =
+      Past || Bidi || !FUseMonoFont ? nullptr : ClusterLineOf(Line, Text, Attrs, Dc);
   // Where a column stands: on the grid, or measured in the runs' fonts.
   std::vector<Integer> Edges;
   if (!FUseMonoFont) MeasureRuns(Line, Text, Attrs, Edges);
-  const Integer Shift = FUseMonoFont ? 0 : FWordWrap ? EdgeAt(Edges, Start) : FFirstColumn * Cw;
+  const Integer Shift = Clusters ? (FWordWrap ? Clusters->X(Start) : FFirstColumn * Cw)
+                        : FUseMonoFont ? 0
+                        : FWordWrap    ? EdgeAt(Edges, Start)
+                                       : FFirstColumn * Cw;
   auto ColumnX = [&](Integer Column) {
+    if (Clusters) return Left + Clusters->X(Column) - Shift;
     return FUseMonoFont ? Left + (Column - ViewStart) * Cw : Left + EdgeAt(Edges, Column) - Shift;
   };
   const Integer RowEnd = std::min<Integer>(Stop, Integer(Text.size()));
@@ -1370,10 +1398,7 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
     }
   };
 
-  HDC Dc = C->GetHandle();
   Integer P = std::max(ViewStart, Start);
-  // A line of right-to-left text: its row in visual order, drawn whole.
-  const std::unique_ptr<TBidiLine> Bidi = Past ? nullptr : BidiLineOf(Line, Text, Attrs);
   std::optional<TBidiRow> BidiRow;
   Integer BidiLeft = 0;
   if (Bidi) {
@@ -1416,6 +1441,10 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
     P = Integer(std::upper_bound(Edges.begin() + 1, Edges.end(), Shift) - Edges.begin()) - 1;
     if (P >= Integer(Text.size())) P = std::max<Integer>(ViewStart, Integer(Text.size()));
   }
+  if (Clusters && !FWordWrap) {
+    // The first cluster that reaches into the view.
+    P = Clusters->ColumnAt(Shift, false);
+  }
   Integer X = Bidi ? TextRect.Right : ColumnX(P);
   while (P < RowEnd && X < TextRect.Right) {
     const Integer St = StyleAt(P);
@@ -1426,6 +1455,8 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
       if (St2 != St && !SameStyleLook(St, St2, Sel || Fnd)) break;
       ++E;
     }
+    // A run cut for its length takes its last cluster whole.
+    while (Clusters && E < RowEnd && E - P >= MaxRun && !Clusters->Starts(E)) ++E;
     TFont* F = FFont.get();
     TColor Fore = BaseText, Bk = Back;
     LookOf(St, Sel, Fnd, F, Fore, Bk);
@@ -1482,7 +1513,10 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
           C->FillRect(Cell);
         }
         SetBkMode(Dc, TRANSPARENT);
-        FGlyphCells.Draw(Dc, F->GetHandle(), X, Y + Baseline, Cell, Run.data(), Integer(Run.size()), Cw);
+        if (Clusters)
+          Clusters->Draw(Dc, X, Y + Baseline, Cell, Run.data(), P, E);
+        else
+          FGlyphCells.Draw(Dc, F->GetHandle(), X, Y + Baseline, Cell, Run.data(), Integer(Run.size()), Cw);
       } else {
         SetBkMode(Dc, Transparent ? TRANSPARENT : OPAQUE);
         std::vector<int> Dx(Run.size());

@@ -79,6 +79,9 @@ void TCustomMemoSource::MoveCaret(Integer DeltaLine, Integer DeltaChar) {
     const TColumnSpot Spot = LocateColumn(*this, GetLineText(NL), Target);
     if (Spot.InTab) DeltaChar = (Target - Spot.Start < Spot.End - Target ? Spot.Start : Spot.End) - C;
   }
+  // A step never ends inside a cluster: it goes on over the marks.
+  if (!FManualPosition && (DeltaLine != 0 || DeltaChar != 0))
+    DeltaChar = ClusterEdge(NL, C + DeltaChar, DeltaChar > 0) - C;
   if (DeltaLine == 0 && DeltaChar == 0 && !FGotoBookmark) return;
   BeginUpdate(MemoCode::MoveCaret);
   {
@@ -397,6 +400,23 @@ void TCustomMemoSource::GetDisplayText(Integer Line, bool Special, AnsiString& T
 }
 
 // ---------------------------------------------------------------------------
+// Clusters
+
+void TCustomMemoSource::ClusterAt(Integer Line, Integer Column, Integer& Start, Integer& End) {
+  Start = Column;
+  End = Column + 1;
+  if (ClusterHook.Assigned() && Line >= 0 && Line < GetLineCount() && Column >= 0)
+    ClusterHook(this, Line, Column, Start, End);
+}
+
+Integer TCustomMemoSource::ClusterEdge(Integer Line, Integer Column, bool Forward) {
+  Integer Start, End;
+  ClusterAt(Line, Column, Start, End);
+  if (Start == Column) return Column;
+  return Forward ? End : Start;
+}
+
+// ---------------------------------------------------------------------------
 // Caret commands
 
 void TCustomMemoSource::CaretLeftOverTab() {
@@ -470,7 +490,7 @@ void TCustomMemoSource::WordRight() {
       Integer P = Col;
       while (P < Len && !IsDelimChar(S[size_t(P)])) ++P;
       while (P < Len && IsDelimChar(S[size_t(P)])) ++P;
-      SetCaret(P, L);
+      SetCaret(ClusterEdge(L, P, true), L);
     } else if (L + 1 < GetLineCount()) {
       SetCaret(0, L + 1);
     }
@@ -489,7 +509,7 @@ void TCustomMemoSource::WordLeft() {
       Integer P = std::min(Col, Integer(S.size())) - 1;
       while (P >= 0 && IsDelimChar(S[size_t(P)])) --P;
       while (P >= 0 && !IsDelimChar(S[size_t(P)])) --P;
-      SetCaret(P + 1, L);
+      SetCaret(ClusterEdge(L, P + 1, false), L);
     }
   }
 }
@@ -551,6 +571,10 @@ void TCustomMemoSource::Backspace() {
           DeleteChars(Col - Target);
         }
         SetCaret(Target, L);
+      } else if (const Integer Start = ClusterEdge(L, Col - 1, false); Start < Col - 1) {
+        // The whole cluster before the caret: its letter goes with its marks.
+        SetCaret(Start, L);
+        DeleteChars(Col - Start);
       } else {
         CaretLeftOverTab();
         DeleteChars(1);
@@ -565,8 +589,10 @@ void TCustomMemoSource::Backspace() {
 
 void TCustomMemoSource::DeleteKey() {
   if (DeleteSelectionIfOverwrite()) return;
-  if (FCaret->CharPos < DisplayLength(*this, GetLineText(FCaret->LinePos)))
-    DeleteChars(1);
+  const Integer L = FCaret->LinePos, Col = FCaret->CharPos;
+  // The whole cluster after the caret: a letter goes with its marks.
+  if (Col < DisplayLength(*this, GetLineText(L)))
+    DeleteChars(ClusterEdge(L, Col + 1, true) - Col);
   else
     DeleteChar();
 }

@@ -310,6 +310,11 @@ using TCaretMoveHook = TEvent<void(TObject* Sender, Integer& DeltaLine, Integer&
 // (the editor knows its styles' looks); Added := the display columns added.
 // The caret stays.
 using TInsertCharsHook = TEvent<void(TObject* Sender, const WideString& Text, Integer& Added)>;
+// Start..End := the display columns [Start, End) of the cluster (a letter
+// with its marks, a conjunct, a syllable) that holds Column of Line; the
+// editor knows how its fonts shape the line. Called with Start = Column,
+// End = Column + 1, which is the answer for simple text.
+using TClusterHook = TEvent<void(TObject* Sender, Integer Line, Integer Column, Integer& Start, Integer& End)>;
 // Sets the item's measures for the line (SetMeasureInfo, SetMeasuredWidth,
 // SetMeasureExtra).
 using TLineMeasureHook = TEvent<void(TObject* Sender, Integer Line, TStringItem* Item)>;
@@ -375,6 +380,13 @@ public:
   TLineMeasureHook LineMeasureHook;
   // Filled by an editor of the source; kept while another has the focus.
   TInsertCharsHook InsertCharsHook;
+  // Filled by an editor of the source: caret steps, deletion and word
+  // steps keep to its clusters.
+  TClusterHook ClusterHook;
+  // The display columns [Start, End) of the cluster that holds Column.
+  void ClusterAt(Integer Line, Integer Column, Integer& Start, Integer& End);
+  // Column, moved to the nearest cluster edge after it (Forward) or before it.
+  Integer ClusterEdge(Integer Line, Integer Column, bool Forward);
   TAfterParseEvent OnAfterParse;
   // The editor asks before its default focus and double-click handling.
   virtual bool AllowEditorMessage(TComponent* /*Editor*/, UINT /*Message*/) { return true; }

@@ -10,16 +10,6 @@
 
 namespace {
 
-// The code page the text calls read a font's bytes in; 0 for a symbol
-// font, whose bytes are glyph codes and never right to left.
-UINT FontCodePage(HFONT Font) {
-  LOGFONTA Lf{};
-  if (!Font || !GetObjectA(Font, sizeof Lf, &Lf)) return GetACP();
-  if (Lf.lfCharSet == SYMBOL_CHARSET) return 0;
-  if (Lf.lfCharSet == DEFAULT_CHARSET) return GetACP();
-  return CodePageFromCharset(Lf.lfCharSet);
-}
-
 char32_t FirstCodePoint(const WideString& W) {
   if (W.empty()) return U'?';
   char32_t C = W[0];

@@ -62,6 +62,14 @@ Integer CharacterBytes(UINT CodePage, const char* Text, Integer Left) {
   return N;
 }
 
+UINT FontCodePage(HFONT Font) {
+  LOGFONTA Lf{};
+  if (!Font || !GetObjectA(Font, sizeof Lf, &Lf)) return GetACP();
+  if (Lf.lfCharSet == SYMBOL_CHARSET) return 0;
+  if (Lf.lfCharSet == DEFAULT_CHARSET) return GetACP();
+  return CodePageFromCharset(Lf.lfCharSet);
+}
+
 TGlyphCells::~TGlyphCells() { Clear(); }
 
 void TGlyphCells::Clear() {

@@ -4,6 +4,8 @@
 // than its cells is drawn in a narrowed copy of its font. So no glyph of a
 // large heading, a bold run or a proportional face reaches into its
 // neighbour's cell, and narrow letters do not huddle at their cell's left.
+// Lines of scripts that shape letters and marks into clusters are laid out
+// by TClusterLine instead (ClusterCells.h).
 //
 // Ownership: the narrowed fonts belong to the object and are deleted by
 // Clear and at destruction; the fonts it is given are borrowed. The fits it
@@ -21,6 +23,9 @@ UINT DoubleByteCodePage(Byte Charset);
 // The bytes of the character that starts Text (Left bytes are there) in
 // such a code page: one cell each.
 Integer CharacterBytes(UINT CodePage, const char* Text, Integer Left);
+// The code page the text calls read a font's bytes in; 0 for a symbol
+// font, whose bytes are glyph codes.
+UINT FontCodePage(HFONT Font);
 
 class TGlyphCells {
 public:

@@ -1,0 +1,71 @@
+// ClusterCells.h — how the editor's monospaced grid shows a line of a
+// script that shapes its letters into clusters (Devanagari and the other
+// Indic scripts, Thai, Khmer, letters with combining marks, and every
+// character held as UTF-8): each cluster (a base letter with its marks, a
+// conjunct, a syllable) is drawn as the text layer shapes it and takes as
+// many whole cells as its shaped width needs, so a mark adds no cell of its
+// own and never stands apart from its letter. The caret, selection,
+// deletion and wrapping keep to the clusters' edges.
+//
+// The clusters are the shaper's own: a character whose shaped advance is
+// nothing belongs to the cluster before it (the text calls give a cluster's
+// width to its first character and none to the rest). Lines of simple text
+// (ASCII, the single-byte code pages without marks, the double-byte pages)
+// never come here and keep the grid's cells.
+//
+// Columns are the bytes of the line's display text, as everywhere in the
+// editor. Fonts are borrowed.
+#pragma once
+#include <vector>
+#include "editor/view/BidiLine.h"
+#include "platform/gdi/Gdi.h"
+
+class TClusterLine {
+public:
+  // Text is the line as it is drawn; Runs cover it in order. Measured on
+  // Dc (its font is restored) for cells CellWidth wide.
+  TClusterLine(HDC Dc, const AnsiString& Text, const std::vector<TBidiFontRun>& Runs, Integer CellWidth);
+
+  // Whether the line needs this layout: a cluster holds more than one
+  // character, or a character of several bytes is not one of the
+  // double-byte code pages' (whose characters keep their two cells).
+  bool Needed() const { return FNeeded; }
+  // Whether a cluster begins at Column (true at and past the end).
+  bool Starts(Integer Column) const;
+  // The first column of the cluster that holds Column, and the column
+  // after it; past the end each column is its own.
+  Integer ClusterStart(Integer Column) const;
+  Integer ClusterEnd(Integer Column) const;
+  // Per column and one past the end: its cluster's left edge in pixels
+  // from the line's start. What the measured layout calls edges.
+  const std::vector<Integer>& Edges() const { return FEdges; }
+  // Column's place in pixels from the line's start; past the end one cell
+  // per column, as blanks stand on the grid.
+  Integer X(Integer Column) const;
+  // The column a point X pixels from the line's start puts the caret on:
+  // the cluster hit, or the one after it when Round and X lies in its right
+  // half; past the end one column per cell.
+  Integer ColumnAt(Integer X, bool Round) const;
+  // Per column: which columns begin a cluster (as CharacterStarts gives
+  // characters), for word wrap.
+  const std::vector<bool>& StartFlags() const { return FStarts; }
+
+  // Draws Run, the bytes of columns [From, To) in Font (perhaps upper-cased),
+  // with From's left cell edge at X and the font's top at Y, clipped to
+  // Clip: one shaped call, each cluster centred in its cells. Font is
+  // selected on Dc and stays so; only the glyphs are drawn.
+  void Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, const char* Run, Integer From, Integer To) const;
+
+  // Whether a line with these bytes may need the layout at all: the quick
+  // look that lets lines of plain ASCII skip everything else.
+  static bool MayNeed(const AnsiString& Text);
+  // Whether a run in a font of this code page may hold clusters.
+  static bool MayHoldClusters(UINT CodePage);
+
+private:
+  std::vector<Integer> FEdges;    // per column + 1
+  std::vector<bool> FStarts;      // per column
+  std::vector<Integer> FAdvance;  // per column: the shaped width of the cluster it begins
+  Integer FCellWidth = 1;
+  bool FNeeded = false;
+};

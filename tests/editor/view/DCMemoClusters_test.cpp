@@ -1,0 +1,301 @@
+// Hindi, Thai and Khmer in the input editor's grid: each cluster (a letter
+// with its marks, a conjunct, a syllable) drawn as one shaped piece in whole
+// cells, the caret, deletion and wrapping stepping over clusters, and OCR
+// reading the editor's picture of such documents.
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "MemoOnScreen.h"
+#include "editor/text/CharLines.h"
+#include "editor/text/MemoSource.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/VirtualKeys.h"
+#include "support/ScratchDir.h"
+
+namespace {
+using sxtest::RunCommand;
+using sxtest::RunStatus;
+using sxtest::ShellQuote;
+
+// An RTF document of one paragraph per line in Arial 12 pt, the letters
+// written as \u escapes.
+AnsiString Document(std::initializer_list<std::u16string> Lines) {
+  AnsiString Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24 ";
+  for (const std::u16string& L : Lines) {
+    Rtf += "\\pard ";
+    for (char16_t C : L) Rtf += C < 0x80 ? AnsiString(1, char(C)) : "\\u" + std::to_string(int(C)) + "?";
+    Rtf += "\\par\n";
+  }
+  return Rtf + "}";
+}
+
+const std::u16string Hindi = u"\u0905\u0917\u0930 \u0909\u092A\u0932\u092C\u094D\u0927 \u0939\u0948";  // अगर उपलब्ध है
+const std::u16string Thai = u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48";   // ที่นี่: two letters, each with two marks
+const std::u16string Khmer = u"\u1780\u17D2\u179F\u17C1\u178F\u17D2\u179A";  // ក្សេត្រ: two syllables
+
+// Whether a character never begins a cluster: a combining mark of these
+// scripts, or the letter a virama or a coeng joins to the one before.
+bool Continues(const std::u16string& Text, size_t I) {
+  const char16_t C = Text[I], Before = I ? Text[I - 1] : 0;
+  if (Before == 0x094D || Before == 0x17D2) return true;
+  return (C >= 0x0900 && C <= 0x0903) || (C >= 0x093A && C <= 0x094F && C != 0x093D) ||
+         (C >= 0x0951 && C <= 0x0957) || C == 0x0E31 || (C >= 0x0E34 && C <= 0x0E3A) ||
+         (C >= 0x0E47 && C <= 0x0E4E) || (C >= 0x17B6 && C <= 0x17D3) || C == 0x17DD;
+}
+
+class MemoClusters : public MemoOnScreen {
+protected:
+  void Import(const AnsiString& Rtf) {
+    TStringStream In(Rtf);
+    Memo->ImportFromStream(&In);
+    HeadlessDisplay().ProcessMessages();
+  }
+  // The input editor of the main window, a little larger, with Lines.
+  void Open(std::initializer_list<std::u16string> Lines) {
+    Form->SetBounds(20, 20, 640, 420);
+    LoadInputEditor();
+    Import(Document(Lines));
+    Show();
+  }
+  // Per display column of Line: the character (UTF-16 index) it belongs to.
+  std::vector<Integer> CharacterOfColumn(Integer Line) {
+    AnsiString Styles;
+    Src()->GetColorData(Line, Styles);
+    std::vector<Integer> Starts;
+    LineCharacters(Src()->GetLineText(Line), Styles,
+                   [this](Byte Style) { return Byte(Memo->GetStyleFont(Style)->GetCharset()); }, &Starts);
+    return Starts;
+  }
+  // The display columns where a cluster of Line begins (and its end).
+  std::vector<Integer> ClusterColumns(Integer Line, const std::u16string& Text) {
+    const std::vector<Integer> Of = CharacterOfColumn(Line);
+    std::vector<Integer> Columns;
+    for (Integer Col = 0; Col + 1 < Integer(Of.size()); ++Col)
+      if ((Col == 0 || Of[size_t(Col)] != Of[size_t(Col - 1)]) && !Continues(Text, size_t(Of[size_t(Col)])))
+        Columns.push_back(Col);
+    Columns.push_back(Integer(Of.size()) - 1);
+    return Columns;
+  }
+  Integer CaretColumn() { return Src()->GetCaretChar(); }
+};
+
+}  // namespace
+
+// A mark adds no cell: the caret's places are the clusters' edges, each
+// cluster as many whole cells wide as its shaped piece needs, and every
+// pixel of a cluster's ink lies within its own cells, with as much ink as
+// the cluster drawn alone by the text layer (no mark moved away, none on a
+// dotted circle of its own).
+TEST_F(MemoClusters, EachClusterTakesWholeCellsAndHoldsItsMarks) {
+  Open({Hindi, Thai, Khmer});
+  Memo->SetHideCaret(true);
+  Memo->Invalidate();
+  HeadlessDisplay().ProcessMessages();
+  SaveShot("clusters.png");
+  const Integer Cw = Memo->CharWidth(), Lh = Memo->LineHeight();
+  const COLORREF Back = ColorToRGB(Memo->GetColor());
+  const std::u16string Texts[] = {Hindi, Thai, Khmer};
+  for (Integer Line = 0; Line < 3; ++Line) {
+    const std::u16string& Text = Texts[Line];
+    SCOPED_TRACE(UTF8Encode(WideString(Text)));
+    ASSERT_EQ(Memo->LineUnicode(Line), WideString(Text));
+    const std::vector<Integer> Clusters = ClusterColumns(Line, Text);
+    const std::vector<Integer> Of = CharacterOfColumn(Line);
+    const Integer Top = Memo->TextToPoint(0, Line).Y;
+    for (size_t K = 0; K + 1 < Clusters.size(); ++K) {
+      const Integer From = Clusters[K], To = Clusters[K + 1];
+      const std::u16string Piece = Text.substr(size_t(Of[size_t(From)]), size_t(Of[size_t(To)] - Of[size_t(From)]));
+      if (Piece == u" ") continue;
+      SCOPED_TRACE(UTF8Encode(WideString(Piece)));
+      const Integer X0 = Memo->TextToPoint(From, Line).X, X1 = Memo->TextToPoint(To, Line).X;
+      EXPECT_GT(X1, X0);
+      EXPECT_EQ((X1 - X0) % Cw, 0) << "whole cells";
+      EXPECT_LE(X1 - X0, 3 * Cw) << "a cluster is no wider than its piece needs";
+      // The cluster alone, in the line's font, by the text layer.
+      AnsiString Styles;
+      Src()->GetColorData(Line, Styles);
+      TFont* F = Memo->GetStyleFont(Byte(Styles[size_t(From)]));
+      TBitmap Bm;
+      Bm.SetSize(6 * Cw, Lh);
+      Bm.Canvas()->Brush()->SetColor(Memo->GetColor());
+      Bm.Canvas()->FillRect({0, 0, 6 * Cw, Lh});
+      HDC Dc = Bm.Canvas()->GetHandle();
+      HGDIOBJ Old = SelectObject(Dc, F->GetHandle());
+      SetBkMode(Dc, TRANSPARENT);
+      SetTextColor(Dc, ColorToRGB(F->GetColor()));
+      TextOutW(Dc, 2 * Cw, 0, Piece.data(), int(Piece.size()));
+      SelectObject(Dc, Old);
+      Integer Alone = 0, Inside = 0;
+      for (Integer Y = 0; Y < Lh; ++Y)
+        for (Integer X = 0; X < 6 * Cw; ++X) Alone += GetPixel(Dc, X, Y) != Back;
+      for (Integer Y = Top; Y < Top + Lh; ++Y) {
+        for (Integer X = X0; X < X1; ++X) Inside += Pixel(X, Y) != Back;
+      }
+      ASSERT_GT(Alone, 0);
+      EXPECT_NEAR(double(Inside), double(Alone), 0.1 * double(Alone)) << "the cluster's ink inside its own cells";
+    }
+  }
+}
+
+// The caret steps over whole clusters, a selection takes them whole, and
+// Delete and Backspace take a whole cluster.
+TEST_F(MemoClusters, CaretAndDeletionStepByCluster) {
+  for (const std::u16string& Text : {Hindi, Thai, Khmer}) {
+    SCOPED_TRACE(UTF8Encode(WideString(Text)));
+    Open({Text});
+    const std::vector<Integer> Clusters = ClusterColumns(0, Text);
+    Chord({}, VK_HOME);
+    for (size_t K = 1; K < Clusters.size(); ++K) {
+      Chord({}, VK_RIGHT);
+      EXPECT_EQ(CaretColumn(), Clusters[K]) << "right step " << K;
+    }
+    for (size_t K = Clusters.size() - 1; K-- > 0;) {
+      Chord({}, VK_LEFT);
+      EXPECT_EQ(CaretColumn(), Clusters[K]) << "left step " << K;
+    }
+    // Shift+Right selects the first cluster whole.
+    Chord({VK_SHIFT}, VK_RIGHT);
+    EXPECT_EQ(Memo->SelectionUnicode(), WideString(Text.substr(0, size_t(CharacterOfColumn(0)[size_t(Clusters[1])]))));
+    // Delete at the start takes the first cluster, Backspace at the end the last one.
+    const std::vector<Integer> Of = CharacterOfColumn(0);
+    const size_t Second = size_t(Of[size_t(Clusters[1])]), Last = size_t(Of[size_t(Clusters[Clusters.size() - 2])]);
+    Chord({}, VK_HOME);
+    Chord({}, VK_DELETE);
+    EXPECT_EQ(Memo->LineUnicode(0), WideString(Text.substr(Second)));
+    Chord({}, VK_END);
+    Chord({}, VK_BACK);
+    EXPECT_EQ(Memo->LineUnicode(0), WideString(Text.substr(Second, Last - Second)));
+  }
+}
+
+// A long word of clusters wraps between clusters: no row of the narrow
+// editor begins with a mark or with the letter a virama or coeng joins.
+TEST_F(MemoClusters, WrapNeverBreaksACluster) {
+  for (const std::u16string& Word : {Hindi.substr(4, 6), Thai, Khmer}) {
+    std::u16string Long;
+    for (int I = 0; I < 24; ++I) Long += Word;
+    SCOPED_TRACE(UTF8Encode(WideString(Long)));
+    Open({Long});
+    Form->SetBounds(20, 20, 160, 300);
+    HeadlessDisplay().ProcessMessages();
+    const std::vector<Integer> Clusters = ClusterColumns(0, Long);
+    const std::set<Integer> Edges(Clusters.begin(), Clusters.end());
+    Integer Rows = 1;
+    for (Integer Col = 1; Col < Clusters.back(); ++Col) {
+      if (Memo->TextToRow(Col, 0).Y == Memo->TextToRow(Col - 1, 0).Y) continue;
+      ++Rows;
+      EXPECT_TRUE(Edges.count(Col)) << "a row begins inside a cluster at column " << Col;
+    }
+    EXPECT_GE(Rows, 3) << "the line wraps";
+  }
+}
+
+namespace {
+
+// The share of Want that tesseract reads in the picture (a word counts once
+// for each time it was read), or -1 without tesseract's data for Lang.
+double OcrShare(const std::string& Picture, const char* Lang, const std::vector<std::string>& Want) {
+  // One thread: tesseract's own threads spin for minutes on a busy machine.
+  int Status = -1;
+  const std::string Read = RunCommand(
+      "OMP_THREAD_LIMIT=1 tesseract " + ShellQuote(Picture) + " - -l " + Lang + " 2>/dev/null", &Status, 120);
+  if (Status != 0) return -1;
+  std::multiset<std::string> Seen;
+  std::istringstream In(Read);
+  for (std::string W; In >> W;) Seen.insert(W);
+  int Found = 0;
+  for (const std::string& W : Want)
+    if (auto It = Seen.find(W); It != Seen.end()) {
+      ++Found;
+      Seen.erase(It);
+    }
+  return Want.empty() ? 0 : double(Found) / double(Want.size());
+}
+
+std::vector<std::string> Words(const std::vector<std::u16string>& Lines) {
+  std::vector<std::string> Out;
+  for (const std::u16string& L : Lines) {
+    std::istringstream In(UTF8Encode(WideString(L)));
+    for (std::string W; In >> W;) Out.push_back(W);
+  }
+  return Out;
+}
+
+}  // namespace
+
+// OCR reads the input editor's picture of Hindi, Thai and Khmer lines about
+// as well as the same lines drawn by the text layer itself, one call per
+// line. Khmer counts only where tesseract reads the text layer's own picture.
+TEST_F(MemoClusters, OcrReadsHindiThaiAndKhmerInTheInputEditor) {
+  if (RunStatus("command -v tesseract >/dev/null 2>&1", 10) != 0) GTEST_SKIP() << "tesseract is not installed";
+  const std::string Langs = RunCommand("tesseract --list-langs 2>&1", nullptr, 30);
+  sxtest::TScratchDir Dir("memoclusters");
+  struct TCase {
+    const char* Lang;
+    std::vector<std::u16string> Lines;
+  } const Cases[] = {
+      {"hin",
+       {Hindi, u"हिंदी भारत की राजभाषा है", u"यह पुस्तक बहुत अच्छी है", u"मैं कल दिल्ली जाऊंगा",
+        u"बच्चे विद्यालय में पढ़ते हैं", u"आज मौसम बहुत सुहावना है", u"किसान खेत में काम करते हैं"}},
+      {"tha",
+       {u"ภาษาไทย เป็น ภาษา ราชการ", u"ที่นี่ มี อาหาร อร่อย", u"วันนี้ อากาศ ดี มาก", u"ฉัน ชอบ อ่าน หนังสือ",
+        u"เด็ก ๆ เล่น ฟุตบอล ที่ สนาม"}},
+      {"khm", {u"ភាសាខ្មែរ គឺជា ភាសា ផ្លូវការ", u"សួស្តី ពិភពលោក", u"ខ្ញុំ ស្រឡាញ់ ប្រទេស កម្ពុជា", u"សៀវភៅ នេះ ល្អ ណាស់"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Lang);
+    if (Langs.find(std::string("\n") + C.Lang) == std::string::npos) {
+      std::printf("no %s data for tesseract: skipped\n", C.Lang);
+      continue;
+    }
+    AnsiString Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs32 ";
+    for (const std::u16string& L : C.Lines) {
+      Rtf += "\\pard ";
+      for (char16_t Ch : L) Rtf += Ch < 0x80 ? AnsiString(1, char(Ch)) : "\\u" + std::to_string(int(Ch)) + "?";
+      Rtf += "\\par\n";
+    }
+    Open({});
+    Import(Rtf + "}");
+    Memo->SetHideCaret(true);
+    Memo->Invalidate();
+    HeadlessDisplay().ProcessMessages();
+    const std::string Editor = Dir / (std::string(C.Lang) + "-editor.png");
+    ASSERT_TRUE(SaveClientArea(Editor));
+    SaveShot((std::string("clusters-") + C.Lang + ".png").c_str());
+    // The text layer's own drawing of the same lines.
+    const Integer W = 1000, Lh = Memo->LineHeight(), Lines = Integer(C.Lines.size());
+    TBitmap Bm;
+    Bm.SetSize(W, Lh * (Lines + 2));
+    TCanvas* Cv = Bm.Canvas();
+    Cv->Brush()->SetColor(clWhite);
+    Cv->FillRect({0, 0, W, Lh * (Lines + 2)});
+    for (Integer L = 0; L < Lines; ++L) {
+      AnsiString Styles;
+      Src()->GetColorData(L, Styles);
+      Cv->Font()->Assign(Styles.empty() ? Memo->GetFont() : Memo->GetStyleFont(Byte(Styles[0])));
+      Cv->Font()->SetColor(clBlack);
+      Cv->RequiredState({csHandleValid, csFontValid});
+      SetBkMode(Cv->GetHandle(), TRANSPARENT);
+      const std::u16string& Text = C.Lines[size_t(L)];
+      TextOutW(Cv->GetHandle(), 10, Lh * (L + 1), Text.data(), int(Text.size()));
+    }
+    const std::string Platform = Dir / (std::string(C.Lang) + "-platform.bmp");
+    Bm.SaveToFile(Platform);
+    const std::vector<std::string> Want = Words(C.Lines);
+    const double Ours = OcrShare(Editor, C.Lang, Want), Theirs = OcrShare(Platform, C.Lang, Want);
+    std::printf("%s: OCR reads %.0f%% of the words in the editor, %.0f%% drawn by the text layer\n", C.Lang,
+                100 * Ours, 100 * Theirs);
+    ASSERT_GE(Theirs, 0.0) << "tesseract failed";
+    if (std::string(C.Lang) == "khm") {
+      // Tesseract reads Khmer poorly even on the text layer's picture.
+      if (Theirs >= 0.4) {
+        EXPECT_GE(Ours, Theirs * 0.6);
+      }
+      continue;
+    }
+    EXPECT_GE(Ours, 0.6);
+    EXPECT_GE(Ours, Theirs * 0.7);
+  }
+}
