@@ -4,6 +4,8 @@
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/win/x11/X11KeyMap_p.h"
@@ -12,6 +14,8 @@ namespace {
 // How long the display waits for the watcher to report a change the
 // display already dequeued (the watcher is usually ahead).
 constexpr auto WatcherGrace = std::chrono::milliseconds(250);
+// The watcher's scheduling priority, where the system grants it.
+constexpr int WatcherNice = -10;
 // Changes the display never dequeues (made before it listened) are
 // dropped beyond this many.
 constexpr std::size_t MaxWatched = 4096;
@@ -65,17 +69,27 @@ void TX11KeyMap::Close() {
 }
 
 void TX11KeyMap::Watch() {
+  // A change lasts a few milliseconds, while a loaded machine can leave a
+  // woken thread waiting for tens: the watcher asks to run first where the
+  // system lets it (it sleeps but for the moments keys change).
+  setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), WatcherNice);
+  TChange Last;
+  bool Asked = false;
   for (;;) {
     while (XPending(FWatchDpy)) {
       XEvent Ev;
       XNextEvent(FWatchDpy, &Ev);
       const auto& X = reinterpret_cast<const XkbEvent&>(Ev);
       if (Ev.type != FWatchEventBase || X.any.xkb_type != XkbMapNotify || X.map.num_key_syms <= 0) continue;
-      // Asked at once, while the change is still in force.
-      TChange C = Ask(FWatchDpy, X.map.first_key_sym, X.map.num_key_syms);
-      C.When = X.map.time;
+      // One change comes as several notices (symbols, types, actions…):
+      // asked once, at once, while it is still in force.
+      if (!Asked || !SameChange(X.map, Last.When, Last.First, Last.Count)) {
+        Last = Ask(FWatchDpy, X.map.first_key_sym, X.map.num_key_syms);
+        Last.When = X.map.time;
+        Asked = true;
+      }
       std::lock_guard<std::mutex> L(FLock);
-      FLog.push_back(std::move(C));
+      FLog.push_back(Last);
       if (FLog.size() > MaxWatched) FLog.pop_front();
       FWatched.notify_all();
     }

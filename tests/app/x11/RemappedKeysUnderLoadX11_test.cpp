@@ -34,7 +34,7 @@ constexpr int RunSeconds = 240;
 const std::string Typed = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88";
 const std::string TypeCommand = "xdotool type --delay 60 '" + Typed + "'";
 
-// One busy loop per core for as long as it lives, each under a time limit;
+// A busy loop per core for as long as it lives, each under a time limit;
 // ended by their ids.
 class TBusyCores {
 public:
@@ -125,6 +125,27 @@ protected:
   void TearDown() override { x11test::StopGroup(Pid); }
 
   std::string Log() { return sxtest::ReadFile(Scratch / "run.log"); }
+  // Starts the program, clicks into its input editor, types and ends it:
+  // what Select All and Copy then gave.
+  std::string TypedIntoAFreshProgram() {
+    Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {}, RunSeconds);
+    EXPECT_GE(Pid, 0);
+    unsigned long Main = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (Main = Session->FindWindow("Sourcelux")) != 0 && Session->Viewable(Main); },
+                          60000))
+        << Log();
+    EXPECT_TRUE(WaitUntil([&] { return Session->HasFocus(Main); }, 10000));
+    int Rx = 0, Ry = 0;
+    EXPECT_TRUE(x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry));
+    Session->Click(Rx, Ry);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Type();
+    const std::string Read = CopiedText();
+    x11test::StopGroup(Pid);
+    // The next start must not find this one's window.
+    WaitUntil([&] { return Session->FindWindow("Sourcelux") == 0; }, 10000);
+    return Read;
+  }
   void Type() {
     ASSERT_EQ(sxtest::RunStatus(Session->Command("LC_ALL=C.UTF-8 " + TypeCommand), 60), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -167,22 +188,12 @@ TEST_F(RemappedKeysUnderLoadX11Test, EveryCharacterArrivesWholeWhileEveryCoreIsB
   }
   if (Plain != Typed) GTEST_SKIP() << "even a plain reader lost keys under this load: \"" << Plain << "\"";
 
-  // The program, just started: its first keys are the tool's.
-  Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {}, RunSeconds);
-  ASSERT_GE(Pid, 0);
-  unsigned long Main = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (Main = Session->FindWindow("Sourcelux")) != 0 && Session->Viewable(Main); },
-                        60000))
-      << Log();
-  ASSERT_TRUE(WaitUntil([&] { return Session->HasFocus(Main); }, 10000));
-  int Rx = 0, Ry = 0;
-  ASSERT_TRUE(x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry));
-  Session->Click(Rx, Ry);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ASSERT_NO_FATAL_FAILURE(Type());
-  // Twice more, the second time after the first has been read.
-  ASSERT_NO_FATAL_FAILURE(Type());
-  ASSERT_NO_FATAL_FAILURE(Type());
-  EXPECT_EQ(CopiedText(), Typed + Typed + Typed) << "the plain reader read \"" << Plain << "\"\nthe program said:\n"
-                                                 << Log();
+  // The program, just started each time: its first keys are the tool's
+  // (the keys most often lost), and it is still busy laying out.
+  for (int Try = 1; Try <= 3; ++Try) {
+    SCOPED_TRACE("try " + std::to_string(Try));
+    std::string Read;
+    ASSERT_NO_FATAL_FAILURE(Read = TypedIntoAFreshProgram());
+    EXPECT_EQ(Read, Typed) << "the plain reader read \"" << Plain << "\"\nthe program said:\n" << Log();
+  }
 }
