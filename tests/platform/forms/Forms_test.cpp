@@ -366,6 +366,7 @@ TEST_F(FormsTest, RegisteringTheFormsClassesCoversTheMaskEdit) {
 // form's own caption. A name, no text, stays ASCII.
 TEST_F(FormsTest, DescriptionCaptionsKeepTheirCharactersUnderAnotherCodePage) {
   TAnsiCodePageOverride Japanese(932);
+  RegisterFormsClasses();
   RegisterFormDescription("TPlainForm",
                           "object PlainForm: TPlainForm\n"
                           "  Caption = 'Caf\xE9'\n"
