@@ -6,11 +6,8 @@
 // program here runs under a timeout.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <mutex>
-#include <poll.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,12 +16,13 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/x11/X11Session.h"
+#include "support/BusyCores.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
 // Last: it brings the X headers and their macros.
 #include "app/x11/ProgramX11Support.h"
-#include <xkbcommon/xkbcommon.h>
+#include "platform/x11/PlainKeyReader.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -33,84 +31,6 @@ constexpr int RunSeconds = 240;
 // 日本語 テキスト: every character but the space from a spare key code.
 const std::string Typed = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88";
 const std::string TypeCommand = "xdotool type --delay 60 '" + Typed + "'";
-
-// A busy loop per core for as long as it lives, each under a time limit;
-// ended by their ids.
-class TBusyCores {
-public:
-  explicit TBusyCores(const fs::path& Log) {
-    const long Cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-    for (long I = 0; I < Cores; ++I)
-      FPids.push_back(x11test::SpawnLogged(Log.string(), 0600, [] {
-        execl("/usr/bin/timeout", "timeout", "120", "/bin/sh", "-c", "while :; do :; done",
-              static_cast<char*>(nullptr));
-      }));
-  }
-  ~TBusyCores() {
-    for (pid_t& P : FPids) x11test::StopGroup(P);
-  }
-
-private:
-  std::vector<pid_t> FPids;
-};
-
-// A window of its own on a connection of its own, read on a thread of its
-// own the plain way: each MappingNotify refreshes Xlib's key map when it
-// comes in event order, each key press is read with XLookupString.
-class TPlainReader {
-public:
-  explicit TPlainReader(TX11Session& Session) : FDpy(XOpenDisplay(Session.Name().c_str())) {
-    if (!FDpy) return;
-    FWin = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), 200, 200, 300, 100, 0, 0, 0xFFFFFF);
-    XStoreName(FDpy, FWin, "Plain key reader");
-    XSelectInput(FDpy, FWin, KeyPressMask | ExposureMask | FocusChangeMask);
-    XMapRaised(FDpy, FWin);
-    XSync(FDpy, False);
-    FThread = std::thread([this] { Read(); });
-  }
-  ~TPlainReader() {
-    FStop = true;
-    if (FThread.joinable()) FThread.join();
-    if (FDpy) XCloseDisplay(FDpy);
-  }
-  bool Opened() const { return FDpy != nullptr; }
-  unsigned long Window() const { return FWin; }
-  std::string Text() {
-    std::lock_guard<std::mutex> L(FLock);
-    return FText;
-  }
-
-private:
-  void Read() {
-    while (!FStop) {
-      if (!XPending(FDpy)) {
-        pollfd P{ConnectionNumber(FDpy), POLLIN, 0};
-        poll(&P, 1, 50);
-        continue;
-      }
-      XEvent E;
-      XNextEvent(FDpy, &E);
-      if (E.type == MappingNotify) XRefreshKeyboardMapping(&E.xmapping);
-      if (E.type != KeyPress) continue;
-      char Buf[16];
-      KeySym Sym = NoSymbol;
-      XLookupString(&E.xkey, Buf, sizeof Buf, &Sym, nullptr);
-      const std::uint32_t U = xkb_keysym_to_utf32(std::uint32_t(Sym));
-      if (!U) continue;
-      char Utf8[8] = {};
-      xkb_keysym_to_utf8(std::uint32_t(Sym), Utf8, sizeof Utf8);
-      std::lock_guard<std::mutex> L(FLock);
-      FText += Utf8;
-    }
-  }
-
-  XDisplay* FDpy = nullptr;
-  ::Window FWin = 0;
-  std::thread FThread;
-  std::atomic<bool> FStop{false};
-  std::mutex FLock;
-  std::string FText;
-};
 
 class RemappedKeysUnderLoadX11Test : public ::testing::Test {
 protected:
@@ -171,11 +91,11 @@ protected:
 }  // namespace
 
 TEST_F(RemappedKeysUnderLoadX11Test, EveryCharacterArrivesWholeWhileEveryCoreIsBusy) {
-  TBusyCores Busy(Scratch / "busy.log");
+  sxtest::TBusyCores Busy;
   // The plain reader, first: what these conditions let a client read.
   std::string Plain;
   {
-    TPlainReader Reader(*Session);
+    TPlainKeyReader Reader(*Session);
     ASSERT_TRUE(Reader.Opened());
     ASSERT_TRUE(WaitUntil([&] { return Session->Viewable(Reader.Window()); }, 10000));
     ASSERT_TRUE(WaitUntil([&] {
