@@ -18,7 +18,7 @@ constexpr auto WatcherGrace = std::chrono::milliseconds(250);
 constexpr int WatcherNice = -10;
 // Changes the display never dequeues (made before it listened) are
 // dropped beyond this many.
-constexpr std::size_t MaxWatched = 4096;
+constexpr std::size_t MaxWatched = 1024;
 
 // Both connections hear of every change of key symbols, with its time.
 bool ListenForSymbolChanges(XDisplay* Dpy, int& EventBase) {
@@ -34,21 +34,31 @@ bool SameChange(const XkbMapNotifyEvent& E, Time When, int First, int Count) {
 
 void TX11KeyMap::Open(XDisplay* Dpy, const char* DisplayName) {
   FDpy = Dpy;
-  // The watcher listens first: every change Dpy hears of from here on, it
-  // has heard of too.
+  int Opcode = 0, Error = 0, Major = XkbMajorVersion, Minor = XkbMinorVersion;
+  if (XkbQueryExtension(Dpy, &Opcode, &FEventBase, &Error, &Major, &Minor)) {
+    // The watcher listens first: every change Dpy hears of from here on,
+    // it has heard of too.
+    StartWatcher(DisplayName);
+    if (!ListenForSymbolChanges(Dpy, FEventBase)) FEventBase = -1;
+  } else {
+    FEventBase = -1;
+  }
+  XSync(Dpy, False);
+  Reload();
+}
+
+void TX11KeyMap::StartWatcher(const char* DisplayName) {
   FWatchDpy = XOpenDisplay(DisplayName);
-  if (FWatchDpy && ListenForSymbolChanges(FWatchDpy, FWatchEventBase) && pipe(FStop) == 0) {
+  if (!FWatchDpy) return;
+  if (ListenForSymbolChanges(FWatchDpy, FWatchEventBase) && pipe(FStop) == 0) {
     fcntl(FStop[0], F_SETFD, FD_CLOEXEC);
     fcntl(FStop[1], F_SETFD, FD_CLOEXEC);
     XSync(FWatchDpy, False);
     FWatcher = std::thread([this] { Watch(); });
-  } else if (FWatchDpy) {
-    XCloseDisplay(FWatchDpy);
-    FWatchDpy = nullptr;
+    return;
   }
-  if (!ListenForSymbolChanges(Dpy, FEventBase)) FEventBase = -1;
-  XSync(Dpy, False);
-  Reload();
+  XCloseDisplay(FWatchDpy);
+  FWatchDpy = nullptr;
 }
 
 void TX11KeyMap::Close() {
@@ -104,7 +114,7 @@ TX11KeyMap::TChange TX11KeyMap::Ask(XDisplay* Dpy, int First, int Count) {
   C.First = First;
   C.Count = Count;
   if (KeySym* S = XGetKeyboardMapping(Dpy, KeyCode(First), Count, &C.PerKey)) {
-    C.Syms.assign(S, S + std::size_t(Count) * std::size_t(C.PerKey));
+    C.Syms = std::make_shared<const std::vector<KeySym>>(S, S + std::size_t(Count) * std::size_t(C.PerKey));
     XFree(S);
   } else {
     C.PerKey = 0;
@@ -149,8 +159,8 @@ void TX11KeyMap::Store(const TChange& C) {
     if (Row < 0 || std::size_t(Row) >= FSyms.size()) continue;
     auto& Syms = FSyms[std::size_t(Row)];
     Syms.clear();
-    if (C.PerKey <= 0) continue;
-    const auto From = C.Syms.begin() + std::ptrdiff_t(I) * C.PerKey;
+    if (C.PerKey <= 0 || !C.Syms) continue;
+    const auto From = C.Syms->begin() + std::ptrdiff_t(I) * C.PerKey;
     Syms.assign(From, From + C.PerKey);
     while (!Syms.empty() && Syms.back() == NoSymbol) Syms.pop_back();
   }

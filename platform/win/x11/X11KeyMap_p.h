@@ -13,6 +13,7 @@
 #pragma once
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -55,8 +56,10 @@ private:
     Time When = 0;
     int First = 0, Count = 0;
     int PerKey = 0;
-    std::vector<KeySym> Syms;  // Count rows of PerKey
+    // Count rows of PerKey; shared by the several notices of one change.
+    std::shared_ptr<const std::vector<KeySym>> Syms;
   };
+  void StartWatcher(const char* DisplayName);
   void Watch();
   bool TakeWatched(const XkbMapNotifyEvent& E, TChange& Out);
   // The symbols of First.. First+Count-1 asked of Dpy now.
