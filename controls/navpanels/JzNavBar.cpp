@@ -318,7 +318,13 @@ void TJzNavCustomControl::DrawContent(TCanvas* ACanvas, TFont* AFont) {
   const TRect GR{X, Y, X + (Empty ? 0 : GW), Y + (Empty ? 0 : GH)};
   if (!Empty) ACanvas->Draw(GR.Left, GR.Top, Glyph);
   if (!ShowsCaption()) return;
-  const AnsiString Caption = Trim(GetCaption());
+  // The characters, not their ANSI form: the program's own titles ("» Input")
+  // hold characters that another locale's code page lacks.
+  WideString Caption = GetWideText();
+  const auto Blank = [](char16_t C) { return C <= u' '; };
+  while (!Caption.empty() && Blank(Caption.back())) Caption.pop_back();
+  const auto First = std::find_if_not(Caption.begin(), Caption.end(), Blank);
+  Caption.erase(Caption.begin(), First);
   if (Caption.empty()) return;
   ACanvas->Font()->Assign(AFont);
   if (!GetEnabled()) ACanvas->Font()->SetColor(LightenByPercent(AFont->GetColor(), 50));
@@ -334,9 +340,8 @@ void TJzNavCustomControl::DrawContent(TCanvas* ACanvas, TFont* AFont) {
     T.Left = 3;
     T.Right = GR.Left - 3;
   }
-  std::string Buffer = Caption;
   SetBkMode(ACanvas->GetHandle(), TRANSPARENT);
-  DrawTextA(ACanvas->GetHandle(), Buffer.data(), int(Buffer.size()), &T, DT_END_ELLIPSIS | DT_EXPANDTABS | DT_VCENTER);
+  DrawTextW(ACanvas->GetHandle(), Caption.data(), int(Caption.size()), &T, DT_END_ELLIPSIS | DT_EXPANDTABS | DT_VCENTER);
   ACanvas->Brush()->SetStyle(bsSolid);
 }
 

@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "platform/forms/Controls.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/Streams.h"
@@ -18,6 +20,23 @@ TDescriptions& Descriptions() {
   return D;
 }
 AnsiString Key(const AnsiString& ClassName) { return UpperCase(ClassName); }
+
+// The program's form descriptions are written in windows-1252: their
+// texts are that code page's characters whatever the locale's.
+constexpr UINT DescriptionCodePage = 1252;
+
+// A control's caption or text keeps the characters of the description,
+// also those the ANSI code page lacks ("»" under code page 932). Other
+// string properties take their ANSI form.
+bool KeepCharacters(TObject* Instance, const TPropInfo& Prop, const WideString& Value) {
+  auto* C = dynamic_cast<TControl*>(Instance);
+  if (!C || (Prop.Name != "Caption" && Prop.Name != "Text")) return false;
+  const AnsiString Ansi = WideToAnsi(Value);
+  Prop.SetStr(Instance, Ansi);
+  // Only where the property is the control's own text.
+  if (C->GetText() == Ansi) C->SetWideText(Value);
+  return true;
+}
 }  // namespace
 
 void RegisterFormDescription(const AnsiString& ClassName, const AnsiString& Text) {
@@ -63,9 +82,10 @@ bool InitInheritedComponent(TComponent* Instance, TClass RootAncestor) {
     for (const AnsiString& Text : Texts) {
       TStringStream Source(Text);
       TMemoryStream Binary;
-      ObjectTextToBinary(&Source, &Binary);
+      ObjectTextToBinary(&Source, &Binary, DescriptionCodePage);
       Binary.SetPosition(0);
       TReader Reader(&Binary);
+      Reader.OnWideString = KeepCharacters;
       Reader.ReadRootComponent(Instance);
     }
     // The root's published fields named like its components point at them.

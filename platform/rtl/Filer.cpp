@@ -566,7 +566,15 @@ void TReader::ReadPropValue(TObject* Instance, const TPropInfo* Prop) {
     }
     case tkSet: Prop->SetOrd(Instance, ReadSet(Prop->PropType)); return;
     case tkFloat: Prop->SetFloat(Instance, ReadFloat()); return;
-    case tkLString: Prop->SetStr(Instance, ReadString()); return;
+    case tkLString: {
+      if (NextValue() == vaWString && OnWideString) {
+        const WideString W = ReadWideString();
+        if (!OnWideString(Instance, *Prop, W)) Prop->SetStr(Instance, sx_name::WideToAnsi(W));
+        return;
+      }
+      Prop->SetStr(Instance, ReadString());
+      return;
+    }
     case tkWString: Prop->SetWStr(Instance, ReadWideString()); return;
     case tkClass: {
       TValueType V = NextValue();

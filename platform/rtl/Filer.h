@@ -123,6 +123,11 @@ public:
   // does not fit). Setting Handled skips the whole value and reading goes
   // on with the next property; otherwise the error is raised.
   std::function<void(TReader* Reader, const AnsiString& Message, bool& Handled)> OnError;
+  // Asked for an ANSI string property whose stored value is Unicode: true
+  // when the handler kept Value's characters (a control's caption keeps
+  // those the ANSI code page lacks); otherwise the property gets Value's
+  // ANSI form.
+  std::function<bool(TObject* Instance, const TPropInfo& Prop, const WideString& Value)> OnWideString;
 
 private:
   struct TFixup {

@@ -1,5 +1,6 @@
 #include "platform/rtl/ObjectText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -25,8 +26,8 @@ AnsiString ReadAll(TStream* S) {
 // ---------------------------------------------------------------------------
 // TParser.
 
-TParser::TParser(TStream* Stream) : FText(ReadAll(Stream)) { NextToken(); }
-TParser::TParser(const AnsiString& Text) : FText(Text) { NextToken(); }
+TParser::TParser(TStream* Stream, UINT CodePage) : FText(ReadAll(Stream)), FCodePage(CodePage) { NextToken(); }
+TParser::TParser(const AnsiString& Text, UINT CodePage) : FText(Text), FCodePage(CodePage) { NextToken(); }
 
 void TParser::Error(const AnsiString& Message) const {
   throw EParserError(Message + " on line " + std::to_string(FTokenLine) + ", column " + std::to_string(FTokenColumn));
@@ -72,7 +73,7 @@ char TParser::NextToken() {
             ++FPos;
           }
           FTokenString += FText[FPos];
-          FTokenWide += sx_name::AnsiToWide(AnsiString(1, FText[FPos]));
+          FTokenWide += ::AnsiToWide(std::string_view(&FText[FPos], 1), FCodePage);
           ++FPos;
         }
         ++FPos;
@@ -218,7 +219,9 @@ void TParser::HexToBinary(TStream* Stream) {
 namespace {
 class TTextToBinary {
 public:
-  TTextToBinary(TStream* In, TStream* Out) : P(In), W(Out), FOut(Out) {}
+  // TextCodePage 0: strings stay the bytes they are written as.
+  TTextToBinary(TStream* In, TStream* Out, UINT TextCodePage = 0)
+      : P(In, TextCodePage), W(Out), FOut(Out), FTextCodePage(TextCodePage) {}
 
   void Run() {
     W.WriteSignature();
@@ -318,6 +321,10 @@ private:
           WS += P.TokenWideString();
           Wide = Wide || P.Token() == toWString;
         }
+        if (FTextCodePage && !Wide && std::any_of(S.begin(), S.end(), [](char C) { return Byte(C) >= 0x80; })) {
+          Wide = true;
+          WS = ::AnsiToWide(S, FTextCodePage);
+        }
         if (Wide) W.WriteWideString(WS);
         else W.WriteString(S);
         return;
@@ -406,6 +413,7 @@ private:
   TParser P;
   TWriter W;
   TStream* FOut;
+  UINT FTextCodePage = 0;
   int Depth = 0;
 };
 
@@ -639,10 +647,12 @@ private:
 };
 }  // namespace
 
-void ObjectTextToBinary(TStream* Input, TStream* Output) {
+void ObjectTextToBinary(TStream* Input, TStream* Output) { ObjectTextToBinary(Input, Output, 0); }
+
+void ObjectTextToBinary(TStream* Input, TStream* Output, UINT TextCodePage) {
   // Written to memory first, so a parse error leaves Output untouched.
   TMemoryStream Buf;
-  TTextToBinary(Input, &Buf).Run();
+  TTextToBinary(Input, &Buf, TextCodePage).Run();
   Buf.SetPosition(0);
   Output->CopyFrom(&Buf, Buf.GetSize());
 }

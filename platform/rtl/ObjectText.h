@@ -25,6 +25,7 @@
 // EParserError whose message ends in "on line L, column C" (ErrorLine and
 // ErrorColumn give the numbers); broken binary raises EReadError.
 #pragma once
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Filer.h"
 
 enum : char { toEOF = 0, toSymbol = 1, toString = 2, toInteger = 3, toFloat = 4, toWString = 5 };
@@ -32,8 +33,10 @@ enum : char { toEOF = 0, toSymbol = 1, toString = 2, toInteger = 3, toFloat = 4,
 // The tokenizer of the text form. Reads the whole of Stream on creation.
 class TParser : public TObject {
 public:
-  explicit TParser(TStream* Stream);
-  explicit TParser(const AnsiString& Text);
+  // Quoted characters are bytes of CodePage (the ANSI code page unless
+  // the text says which it was written in).
+  explicit TParser(TStream* Stream, UINT CodePage = CP_ACP);
+  explicit TParser(const AnsiString& Text, UINT CodePage = CP_ACP);
 
   char Token() const { return FToken; }
   char NextToken();
@@ -59,6 +62,7 @@ public:
 private:
   void SkipBlanks();
   AnsiString FText;
+  UINT FCodePage = CP_ACP;
   size_t FPos = 0;
   Integer FLine = 1;
   size_t FLineStart = 0;
@@ -71,6 +75,11 @@ private:
 };
 
 void ObjectTextToBinary(TStream* Input, TStream* Output);
+// For text written in a known code page (the program's own form
+// descriptions): its strings beyond ASCII are stored as Unicode, decoded
+// in TextCodePage, so they keep their characters whatever the ANSI code
+// page of the machine that reads them.
+void ObjectTextToBinary(TStream* Input, TStream* Output, UINT TextCodePage);
 void ObjectBinaryToText(TStream* Input, TStream* Output);
 
 // Whole-component conveniences over the binary form.

@@ -846,6 +846,10 @@ void TX11Display::TImpl::Dispatch(XEvent& E) {
       X11ClientMessage(*this, E.xclient);
       return;
     default:
+      if (KeyMap.EventBase() >= 0 && E.type == KeyMap.EventBase()) {
+        X11KeyboardExtensionEvent(*this, reinterpret_cast<XkbEvent&>(E));
+        return;
+      }
       X11TrayEvent(*this, E);
       return;
   }
@@ -906,6 +910,7 @@ std::unique_ptr<TX11Display> TX11Display::Open(const char* Name) {
   I->ReadWorkArea();
   I->ReadMonitors();
   X11KeyboardOpen(*I);
+  I->KeyMap.Open(Dpy, DisplayString(Dpy));
   XFlush(Dpy);
   return std::unique_ptr<TX11Display>(new TX11Display(std::move(I)));
 }
@@ -919,6 +924,7 @@ TX11Display::~TX11Display() {
   X11DestroyDragFrames(*F);
   for (auto& [H, C] : F->Cursors) XFreeCursor(F->Dpy, C);
   X11CloseInputMethod(*F);
+  F->KeyMap.Close();
   if (F->ImFontSet) XFreeFontSet(F->Dpy, F->ImFontSet);
   if (F->ClipWin) XDestroyWindow(F->Dpy, F->ClipWin);
   XFreeGC(F->Dpy, F->Gc);

@@ -111,14 +111,52 @@ void SetToggle(BYTE* S, int Vk, bool On) {
 }
 }  // namespace
 
-WORD X11VirtualKey(XDisplay* Dpy, unsigned Key) {
-  KeySym S = XkbKeycodeToKeysym(Dpy, KeyCode(Key), 0, 0);
-  if (WORD Vk = VkOfSym(S)) return Vk;
+namespace {
+// The virtual key of a key whose plain and shifted symbols are these.
+WORD VirtualKeyOf(unsigned Key, KeySym Plain, KeySym Shifted) {
+  if (WORD Vk = VkOfSym(Plain)) return Vk;
   // The keypad's digits sit on level 1 when Num Lock is on.
-  if (WORD Vk = VkOfSym(XkbKeycodeToKeysym(Dpy, KeyCode(Key), 0, 1)); Vk >= VK_NUMPAD0 && Vk <= VK_DIVIDE) return Vk;
+  if (WORD Vk = VkOfSym(Shifted); Vk >= VK_NUMPAD0 && Vk <= VK_DIVIDE) return Vk;
   unsigned Code = Key - 8;
   if (Code < sizeof PlaceKeys) return PlaceKeys[Code];
   return 0;
+}
+
+// A key event's virtual key, from the symbols the key had when it was sent.
+WORD VirtualKeyAtEvent(const TX11Display::TImpl& D, unsigned Key) {
+  return VirtualKeyOf(Key, D.KeyMap.Sym(Key, 0), D.KeyMap.Sym(Key, 1));
+}
+
+// The character of a symbol, as UTF-16 (nothing for a symbol without one).
+void AppendSymbolText(WideString& Out, KeySym Sym) {
+  const std::uint32_t U = xkb_keysym_to_utf32(std::uint32_t(Sym));
+  if (!U || U >= 0x110000) return;
+  if (U < 0x10000) {
+    Out.push_back(char16_t(U));
+  } else {
+    Out.push_back(char16_t(0xD800 + ((U - 0x10000) >> 10)));
+    Out.push_back(char16_t(0xDC00 + ((U - 0x10000) & 0x3FF)));
+  }
+}
+
+// A key with no place on the keyboard that another program gave a
+// character for a moment (on-screen keyboards, typing tools): its
+// character as the key had it when the event was sent. Empty for any other
+// key. Such a key goes round the input method, which would read it with
+// the server's present map and composes nothing with it.
+WideString SpareKeyCharacter(const TX11Display::TImpl& D, const XKeyEvent& E) {
+  WideString Text;
+  if (E.keycode == 0 || VirtualKeyAtEvent(D, E.keycode)) return Text;
+  KeySym Sym = D.KeyMap.Sym(E.keycode, 0);
+  if (E.state & ShiftMask)
+    if (KeySym Shifted = D.KeyMap.Sym(E.keycode, 1); Shifted != NoSymbol) Sym = Shifted;
+  AppendSymbolText(Text, Sym);
+  return Text;
+}
+}  // namespace
+
+WORD X11VirtualKey(XDisplay* Dpy, unsigned Key) {
+  return VirtualKeyOf(Key, XkbKeycodeToKeysym(Dpy, KeyCode(Key), 0, 0), XkbKeycodeToKeysym(Dpy, KeyCode(Key), 0, 1));
 }
 
 unsigned X11KeyCodeOf(XDisplay* Dpy, UINT Vk) {
@@ -429,11 +467,25 @@ void X11KeyboardMappingChanged(TX11Display::TImpl& D, XMappingEvent& E) {
   // Xlib's copy of the key map (what the lookups read) follows the server's:
   // a new layout, or a key code another program gave a symbol for a moment.
   XRefreshKeyboardMapping(&E);
+  if (E.request == MappingKeyboard) D.KeyMap.Reload();
   if (E.request == MappingModifier) X11KeyboardOpen(D);
+}
+
+void X11KeyboardExtensionEvent(TX11Display::TImpl& D, XkbEvent& E) {
+  if (E.any.xkb_type != XkbMapNotify) return;
+  D.KeyMap.Changed(E.map);
+  // Xlib's own copy (the layout's keys, the input method) follows the
+  // server's, as a MappingNotify would have it.
+  XkbRefreshKeyboardMapping(&E.map);
+  if (E.map.changed & XkbModifierMapMask) X11KeyboardOpen(D);
 }
 
 void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E) {
   bool Down = E.type == KeyPress;
+  if (WideString Spare = SpareKeyCharacter(D, E); !Spare.empty()) {
+    QueueKeyEvent(VK_PACKET, Down, 0, Down ? &Spare : nullptr);
+    return;
+  }
   if (E.keycode != 0 && XLookupKeysym(&E, 0) != NoSymbol) {
     if (Down && SendAppCommand(E)) return;
     if (!Down) {
@@ -465,15 +517,7 @@ void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E) {
       // XLookupString answers Latin-1; anything else comes from the symbol.
       WideString L;
       for (int I = 0; I < N; ++I) L.push_back(char16_t(static_cast<unsigned char>(Buf[I])));
-      if (N == 0 && Sym != NoSymbol)
-        if (std::uint32_t U = xkb_keysym_to_utf32(std::uint32_t(Sym)); U && U < 0x110000) {
-          if (U < 0x10000) {
-            L.push_back(char16_t(U));
-          } else {
-            L.push_back(char16_t(0xD800 + ((U - 0x10000) >> 10)));
-            L.push_back(char16_t(0xDC00 + ((U - 0x10000) & 0x3FF)));
-          }
-        }
+      if (N == 0 && Sym != NoSymbol) AppendSymbolText(L, Sym);
       UTF8String U8 = UTF8Encode(L);
       N = int(std::min<std::size_t>(U8.size(), sizeof Buf - 1));
       std::memcpy(Buf, U8.data(), std::size_t(N));
@@ -491,7 +535,7 @@ void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E) {
     QueueKeyEvent(VK_PACKET, false, 0, nullptr);
     return;
   }
-  WORD Vk = X11VirtualKey(D.Dpy, E.keycode);
+  WORD Vk = VirtualKeyAtEvent(D, E.keycode);
   if (!Vk) {
     // A key code with no place on the keyboard, given a character for a
     // moment (on-screen keyboards, typing tools): the character alone.

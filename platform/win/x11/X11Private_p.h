@@ -11,6 +11,7 @@
 
 #include "platform/gdi/RegionData.h"
 #include "platform/win/x11/X11Display.h"
+#include "platform/win/x11/X11KeyMap_p.h"
 
 #define Display XDisplay
 #include <X11/Xatom.h>
@@ -101,6 +102,8 @@ struct TX11Display::TImpl {
   XFontSet ImFontSet = nullptr;  // for an over-the-spot composition
   bool ImFontSetTried = false;
   unsigned NumLockMask = 0;
+  // The key symbols of the time of the key event being read.
+  TX11KeyMap KeyMap;
   // Modifiers that were down when another program grabbed the keyboard
   // (the window manager's Alt+F4): their release ends that program's chord
   // and reaches the key states only (virtual keys).
@@ -180,6 +183,9 @@ void X11MoveSpot(TX11Display::TImpl& D, TXWin& X, TPoint Spot);
 void X11CloseInputMethod(TX11Display::TImpl& D);
 // MappingNotify: a new layout or a remapped key.
 void X11KeyboardMappingChanged(TX11Display::TImpl& D, XMappingEvent& E);
+// The keyboard extension's events (KeyMap.EventBase()): keys given other
+// symbols, taken in event order.
+void X11KeyboardExtensionEvent(TX11Display::TImpl& D, XkbEvent& E);
 // The lock keys' toggles from the keyboard's locked modifiers. Only where
 // the program did not see the keys (opening, gaining the focus): while it
 // has the focus, the key messages it reads toggle them, as in the layer.

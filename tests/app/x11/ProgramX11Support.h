@@ -14,6 +14,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -92,10 +93,11 @@ inline std::filesystem::path LayOutProgram(const std::filesystem::path& ADir) {
 // `timeout` for ASeconds, as a user's program whose folders lie below
 // AScratch: "out" (its current folder and home, where the File Printer
 // suggests its files), "config" and "runtime". It prints to the File
-// Printer only; its output goes into AScratch/run.log. The child's id.
+// Printer only; its output goes into AScratch/run.log. AEnv sets further
+// variables (an empty value removes one). The child's id.
 inline pid_t StartProgram(TX11Session* ASession, const std::filesystem::path& AScratch,
                           const std::filesystem::path& AProgram, const std::vector<std::string>& AArgs,
-                          int ASeconds) {
+                          int ASeconds, const std::vector<std::pair<std::string, std::string>>& AEnv = {}) {
   namespace fs = std::filesystem;
   for (const char* D : {"config", "runtime", "out"}) fs::create_directories(AScratch / D);
   fs::permissions(AScratch / "runtime", fs::perms::owner_all);
@@ -110,6 +112,10 @@ inline pid_t StartProgram(TX11Session* ASession, const std::filesystem::path& AS
     setenv("HOME", (AScratch / "out").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (AScratch / "config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (AScratch / "runtime").c_str(), 1);
+    for (const auto& [Name, Value] : AEnv) {
+      if (Value.empty()) unsetenv(Name.c_str());
+      else setenv(Name.c_str(), Value.c_str(), 1);
+    }
     std::vector<char*> Ptrs;
     for (std::string& A : Argv) Ptrs.push_back(A.data());
     Ptrs.push_back(nullptr);

@@ -16,6 +16,7 @@
 #include "platform/forms/RadioGroup.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/LayeredWindows.h"
@@ -356,4 +357,34 @@ TEST_F(FormsTest, RegisteringTheFormsClassesCoversTheMaskEdit) {
   auto* Date = dynamic_cast<TMaskEdit*>(F.FindComponent("Date"));
   ASSERT_NE(Date, nullptr);
   EXPECT_EQ(Date->GetEditText(), "01/02/2026");
+}
+
+// The program's form descriptions are written in windows-1252: under a
+// Japanese locale (code page 932, where the byte of "»" is a half-width
+// katakana and "»" itself has no byte) a caption keeps its characters,
+// whether written as a character code or as a quoted byte, and so does the
+// form's own caption. A name, no text, stays ASCII.
+TEST_F(FormsTest, DescriptionCaptionsKeepTheirCharactersUnderAnotherCodePage) {
+  TAnsiCodePageOverride Japanese(932);
+  RegisterFormsClasses();
+  RegisterFormDescription("TPlainForm",
+                          "object PlainForm: TPlainForm\n"
+                          "  Caption = 'Caf\xE9'\n"
+                          "  object Title: TPanel\n"
+                          "    Caption = #187' Input'\n"
+                          "  end\n"
+                          "  object Plain: TPanel\n"
+                          "    Caption = 'Output'\n"
+                          "  end\n"
+                          "end\n");
+  TPlainForm F(nullptr);
+  auto* Title = dynamic_cast<TPanel*>(F.FindComponent("Title"));
+  auto* Plain = dynamic_cast<TPanel*>(F.FindComponent("Plain"));
+  ASSERT_NE(Title, nullptr);
+  ASSERT_NE(Plain, nullptr);
+  EXPECT_EQ(Title->GetWideText(), u"\u00BB Input");
+  EXPECT_EQ(F.GetWideText(), u"Caf\u00E9");
+  EXPECT_EQ(Plain->GetWideText(), u"Output");
+  EXPECT_EQ(Plain->GetCaption(), "Output");
+  UnregisterFormDescription("TPlainForm");
 }

@@ -25,6 +25,7 @@
 #include "platform/win/x11/X11Display.h"
 #include "support/ScratchDir.h"
 #include "platform/win/HeadlessDisplay.h"
+#include "support/BusyCores.h"
 #include "support/TestFiles.h"
 #define Display XDisplay
 #define Screen XScreen
@@ -32,6 +33,7 @@
 #include <X11/keysym.h>
 #undef Display
 #undef Screen
+#include "PlainKeyReader.h"
 #undef KeyPress
 
 namespace {
@@ -298,5 +300,48 @@ TEST_F(X11TypingTest, AnInputMethodStartedLaterIsTakenAndLetGoWhenItEnds) {
   Session->Type("b");
   EXPECT_TRUE(PumpUntil([&] { return UTF8Encode(E->GetWideText()) == Want + "b"; }, 5000))
       << "the edit holds \"" << UTF8Encode(E->GetWideText()) << "\"";
+  CloseDisplay();
+}
+
+// Characters on no key of the layout, typed through spare key codes while
+// every core is busy and an input method server serves the window: they
+// arrive whole, read with the key map of their time, as a plain Xlib
+// reader reads them under the same load. They are the first keys the
+// window gets.
+TEST_F(X11TypingTest, RemappedKeysUnderLoadArriveWholeBesideAnInputMethod) {
+  if (!Has("/usr/bin/xdotool")) GTEST_SKIP() << "no xdotool";
+  std::string Why;
+  const std::string Locales = JapaneseLocales(Why);
+  if (Locales.empty()) GTEST_SKIP() << Why;
+  TUimServer Server(*Session, *Scratch, Locales);
+  ASSERT_TRUE(Server.Started());
+  ASSERT_TRUE(Server.Announced(*Session)) << Server.Log();
+  const std::string Typed =
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88";  // 日本語 テキスト
+  const std::string Command = "xdotool type --delay 60 '" + Typed + "'";
+  sxtest::TBusyCores Busy;
+  {
+    TPlainKeyReader Reader(*Session);
+    ASSERT_TRUE(Reader.Opened());
+    ASSERT_TRUE(WaitUntil([&] { return Session->Viewable(Reader.Window()); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] {
+      XSetInputFocus(Session->Dpy(), Reader.Window(), RevertToParent, CurrentTime);
+      XSync(Session->Dpy(), False);
+      return Session->HasFocus(Reader.Window());
+    }, 10000));
+    ASSERT_EQ(sxtest::RunStatus(Session->Command("LC_ALL=C.UTF-8 " + Command), 60), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (Reader.Text() != Typed) GTEST_SKIP() << "even a plain reader lost keys under this load: " << Reader.Text();
+  }
+  TImEnvironment Environment(Locales);
+  ASSERT_TRUE(Environment.Ok);
+  CloseDisplay();
+  ASSERT_TRUE(OpenDisplay());
+  App = std::make_unique<TApplication>(nullptr);
+  TEdit* E = ShowEdit();
+  ASSERT_NE(E, nullptr);
+  ASSERT_EQ(RunWhilePumping(Command), 0);
+  EXPECT_TRUE(PumpUntil([&] { return UTF8Encode(E->GetWideText()) == Typed; }, 5000))
+      << "the edit holds \"" << UTF8Encode(E->GetWideText()) << "\"; the server said:\n" << Server.Log();
   CloseDisplay();
 }

@@ -1,0 +1,78 @@
+// PlainKeyReader.h — a window of its own on a connection of its own, read
+// on a thread of its own the plain way, as a small Xlib client reads keys:
+// each MappingNotify refreshes Xlib's key map when it comes in event
+// order, each key press is read with XLookupString. The typing tests
+// compare the program with it under the same conditions.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <poll.h>
+#include <string>
+#include <thread>
+
+#include "X11Session.h"
+
+#define Display XDisplay
+#define Screen XScreen
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef Display
+#undef Screen
+#include <xkbcommon/xkbcommon.h>
+
+class TPlainKeyReader {
+public:
+  explicit TPlainKeyReader(TX11Session& Session) : FDpy(XOpenDisplay(Session.Name().c_str())) {
+    if (!FDpy) return;
+    FWin = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), 200, 200, 300, 100, 0, 0, 0xFFFFFF);
+    XStoreName(FDpy, FWin, "Plain key reader");
+    XSelectInput(FDpy, FWin, KeyPressMask | ExposureMask | FocusChangeMask);
+    XMapRaised(FDpy, FWin);
+    XSync(FDpy, False);
+    FThread = std::thread([this] { Read(); });
+  }
+  ~TPlainKeyReader() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+    if (FDpy) XCloseDisplay(FDpy);
+  }
+  bool Opened() const { return FDpy != nullptr; }
+  unsigned long Window() const { return FWin; }
+  std::string Text() {
+    std::lock_guard<std::mutex> L(FLock);
+    return FText;
+  }
+
+private:
+  void Read() {
+    while (!FStop) {
+      if (!XPending(FDpy)) {
+        pollfd P{ConnectionNumber(FDpy), POLLIN, 0};
+        poll(&P, 1, 50);
+        continue;
+      }
+      XEvent E;
+      XNextEvent(FDpy, &E);
+      if (E.type == MappingNotify) XRefreshKeyboardMapping(&E.xmapping);
+      if (E.type != KeyPress) continue;
+      char Buf[16];
+      KeySym Sym = NoSymbol;
+      XLookupString(&E.xkey, Buf, sizeof Buf, &Sym, nullptr);
+      const std::uint32_t U = xkb_keysym_to_utf32(std::uint32_t(Sym));
+      if (!U) continue;
+      char Utf8[8] = {};
+      xkb_keysym_to_utf8(std::uint32_t(Sym), Utf8, sizeof Utf8);
+      std::lock_guard<std::mutex> L(FLock);
+      FText += Utf8;
+    }
+  }
+
+  XDisplay* FDpy = nullptr;
+  ::Window FWin = 0;
+  std::thread FThread;
+  std::atomic<bool> FStop{false};
+  std::mutex FLock;
+  std::string FText;
+};
+
