@@ -490,19 +490,25 @@ bool TCustomMemoSource::ReplaceStep() {
     InsertText(With);
     return InsertedLength();
   };
+  // The replacement wears the look of the text it replaces: the first
+  // matched character's (the one before the match for an empty match), read
+  // from the text afresh for every match, never the previous match's.
+  auto TakeMatchedLook = [&] {
+    if (!ParserKeepsAttributes()) return;
+    const Integer C = GetCaretChar();
+    DefaultAttribute = AttributeInText(Len > 0 ? C + 1 : C, GetCaretLine());
+  };
   BeginUpdate(MemoCode::Replace);
   const bool OldManual = FManualPosition;
   FManualPosition = true;
   try {
     if (O->Direction == sdBackward) {
+      TakeMatchedLook();
       DeleteChars(Len);
       if (!WithChars.empty()) InsertWith();
     } else {
       MoveCaret(0, -Len);
-      if (ParserKeepsAttributes()) {
-        const Integer C = GetCaretChar();
-        DefaultAttribute = GetAttributeAt(Len > 0 ? C + 1 : C, GetCaretLine());
-      }
+      TakeMatchedLook();
       DeleteChars(Len);
       if (!WithChars.empty()) MoveCaret(0, InsertWith());
     }
