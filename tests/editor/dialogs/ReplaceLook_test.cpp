@@ -149,6 +149,7 @@ const TLook Italic{"Liberation Serif", 12, false, true};
 TEST_F(ReplaceLook, ReplaceAllGivesEachReplacementTheLookOfTheWordItReplaces) {
   OpenRtf(RussianRtf);
   ReplaceAll(u"ИЗМЕРЕНИЯ", u"μονάδα");
+  Pump();
   SaveShot(Form, "replace-look-russian");
   ASSERT_EQ(U8(Memo->LineUnicode(0)), U8(u"μονάδα"));
   ASSERT_EQ(U8(Memo->LineUnicode(1)), U8(u"Единицы μονάδα и μονάδα"));
@@ -226,6 +227,7 @@ TEST_F(ReplaceLook, ArabicDocumentKeepsItsLookForTypedAndReplacedText) {
 
   ReplaceAll(u"الحق", u"הקשר");
   EXPECT_EQ(Source()->GetReplacedCount(), 3) << "in both list items and inside \"والحقوق\"";
+  Pump();
   SaveShot(Form, "replace-look-arabic");
   std::string Rtf;
   const std::unique_ptr<TDCMemo> Saved = sxtest::ReopenedFromRtf(*Memo, &Rtf);
