@@ -38,8 +38,8 @@ void ShowInformation(const AnsiString& Text) { ShowInformationBox(Text); }
 // Dialog texts show "&" as written.
 AnsiString ShownText(const AnsiString& S) { return MultiplyChar(S, '&', 1); }
 
-// Format's text with one "%s" filled by Chars (its "&" doubled), as
-// characters.
+}  // namespace
+
 WideString WithShownChars(const AnsiString& Pattern, const WideString& Chars) {
   WideString Shown;
   for (char16_t C : Chars) {
@@ -50,7 +50,6 @@ WideString WithShownChars(const AnsiString& Pattern, const WideString& Chars) {
   const size_t At = W.find(u'\x01');
   return At == WideString::npos ? W : W.substr(0, At) + Shown + W.substr(At + 1);
 }
-}  // namespace
 
 void TSearchOptions::SetDefaults() {
   CaseSensitive = WholeWordsOnly = RegularExpr = false;
