@@ -92,6 +92,12 @@ public:
   bool KeepsTabs() override { return false; }
   void HorizontalRule() override;
   void WriteHyperlink(const AnsiString& Text, const AnsiString& Target) override;
+  // Right-to-left lines go into a block that says so, so that a browser
+  // puts them at the right and orders their mixed text from the right;
+  // left-to-right lines are written as they always were.
+  void ParagraphDirection(bool RightToLeft) override;
+  void NewParagraph(bool RightToLeft) override;
+  void EndLastParagraph() override;
 
 protected:
   // "<Name>", not tracked.
@@ -117,4 +123,5 @@ private:
   std::vector<UINT> FCodePages;
   // The tag and its inner text being composed, kept to spare allocations.
   AnsiString FTag, FTagText;
+  bool FInRightToLeft = false;  // a right-to-left block is open
 };
