@@ -3,9 +3,10 @@
 //
 // Writes every call straight to the stream as it comes: raw markup whose
 // tidying is left to the outside tidier. It keeps no document model, checks
-// no nesting and closes nothing on its own. Its one piece of state is the
-// name of the last tracked tag: a tracked tag with another name starts a new
-// output line, so a run of font, size and colour tags stays on one line.
+// no nesting and closes nothing on its own. Its state is the name of the
+// last tracked tag (a tracked tag with another name starts a new output
+// line, so a run of font, size and colour tags stays on one line) and
+// whether a block of right-to-left paragraphs is open.
 #pragma once
 #include <string_view>
 #include <utility>
