@@ -16,6 +16,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "support/ClipboardText.h"
 #include "support/MemoRtf.h"
 
 namespace {
@@ -206,6 +207,15 @@ TEST_F(ReplaceLook, TypedTextTakesTheLookOfItsPlace) {
   Source()->SetCaret(Source()->GetLineLength(2), 2);
   TypeChars(u"ώρα");
   EXPECT_EQ(LookOf(*Memo, 2, u"ώρα"), Italic);
+  // Pasted over the italic word: italic too.
+  ASSERT_TRUE(sxtest::PutUnicodeText(u"λόγος"));
+  const Integer Word = Integer(Memo->LineUnicode(2).find(u"μέτρο"));
+  Source()->SetCaret(Word + 5, 2);
+  for (int I = 0; I < 5; ++I) Key(VK_LEFT, false, true);
+  Key('V', true);
+  Pump();
+  EXPECT_EQ(U8(Memo->LineUnicode(2)), U8(u"Единицы измерения и λόγοςώρα"));
+  EXPECT_EQ(LookOf(*Memo, 2, u"λόγος"), Italic);
   SaveShot(Form, "typed-look-russian");
 }
 
