@@ -301,6 +301,9 @@ int LayoutRange(TEditState& E, std::size_t From, std::size_t To, std::vector<TLi
   const bool Wrap = Wraps(E);
   const int Width = std::max(1, FormatRectOf(E).Width());
   int Widest = 0;
+  // One measuring context for all the lines: a long text is laid out often.
+  std::unique_ptr<TMemoryDc> Dc;
+  if (!Wrap) Dc = std::make_unique<TMemoryDc>(FontOf(E));
   std::size_t Pos = From;
   while (true) {
     // One hard line: Pos .. End (the break follows).
@@ -309,7 +312,7 @@ int LayoutRange(TEditState& E, std::size_t From, std::size_t To, std::vector<TLi
     const std::size_t Brk = BreakLength(T, End);
     if (!Wrap) {
       Out.push_back({Pos, End - Pos, End + Brk});
-      Widest = std::max(Widest, DrawnRange(E, Pos, End - Pos).Width());
+      Widest = std::max(Widest, DrawnRange(E, Dc->Dc(), Pos, End - Pos).Width());
     } else {
       std::size_t S = Pos;
       do {
