@@ -233,15 +233,27 @@ TDrawnLine DrawnRange(TEditState& E, HDC Dc, std::size_t Start, std::size_t Coun
   std::vector<TDrawnPiece> Pieces;
   TDrawnPiece Piece;
   int X = 0;
+  // Plain ASCII so far in the piece: its advances are the font's widths.
+  bool Ascii = true;
   auto Flush = [&] {
     if (Piece.Units.empty()) return;
-    TSize Size{};
-    GetTextExtentPoint32W(Dc, Piece.Text.data(), int(Piece.Text.size()), &Size);
-    X = Piece.X + Size.cx;
+    if (Ascii) {
+      X = Piece.X;
+      for (int A : Piece.Advances) X += A;
+    } else {
+      Piece.Advances.clear();
+      TSize Size{};
+      GetTextExtentPoint32W(Dc, Piece.Text.data(), int(Piece.Text.size()), &Size);
+      X = Piece.X + Size.cx;
+    }
     Pieces.push_back(std::move(Piece));
     Piece = TDrawnPiece();
+    Ascii = true;
   };
   const bool Tabs = !E.PasswordChar && Multi(E);
+  // ASCII bytes are themselves as characters, unless the font is a symbol
+  // font, whose bytes the text calls map elsewhere.
+  const bool AsciiIsItself = GdiTextToWide(Dc, "A", 1) == u"A";
   for (std::size_t I = Start; I < Start + Count;) {
     const char C = T[I];
     if (C == '\t' && Tabs) {
@@ -258,7 +270,9 @@ TDrawnLine DrawnRange(TEditState& E, HDC Dc, std::size_t Start, std::size_t Coun
     // The character at I, its bytes, as the text output gets it.
     std::size_t Len = 1;
     WideString Chars;
-    if (E.PasswordChar) {
+    if (AsciiIsItself && !E.PasswordChar && Byte(C) >= 0x20 && Byte(C) < 0x7F && !SubstAt(E, I)) {
+      Chars.assign(1, char16_t(C));
+    } else if (E.PasswordChar) {
       if (E.Unicode) Len = SequenceLength(T, I);
       Chars = GdiTextToWide(Dc, &E.PasswordChar, 1);
     } else if (E.Unicode) {
@@ -273,6 +287,8 @@ TDrawnLine DrawnRange(TEditState& E, HDC Dc, std::size_t Start, std::size_t Coun
     Piece.Units.push_back(int(Piece.Text.size()));
     Piece.Units.insert(Piece.Units.end(), Len - 1, -1);
     Piece.Text += Chars;
+    if (Ascii && Chars.size() == 1 && Chars[0] >= 0x20 && Chars[0] < 0x7F) Piece.Advances.push_back(E.CharW[Chars[0]]);
+    else Ascii = false;
     I += Len;
   }
   Flush();
@@ -285,6 +301,26 @@ TDrawnLine DrawnRange(TEditState& E, std::size_t Start, std::size_t Count) {
 }
 
 TDrawnLine DrawnLine(TEditState& E, const TLine& L) { return DrawnRange(E, L.Start, L.Len); }
+
+// The drawn width of Count bytes from Start. Plain ASCII (and tabs) is
+// drawn unshaped at the font's own widths, so a long text of it is summed
+// from them without laying out its pieces.
+int DrawnWidth(TEditState& E, HDC Dc, std::size_t Start, std::size_t Count) {
+  const std::string& T = E.TextRef();
+  const bool Tabs = Multi(E);
+  auto PlainByte = [Tabs](char C) { return C == '\t' ? Tabs : C >= 0x20 && C < 0x7F; };
+  const bool Plain = !E.PasswordChar && E.Subst.empty() &&
+                     std::all_of(T.begin() + std::ptrdiff_t(Start), T.begin() + std::ptrdiff_t(Start + Count), PlainByte);
+  if (!Plain || GdiTextToWide(Dc, "A", 1) != u"A") return DrawnRange(E, Dc, Start, Count).Width();
+  int X = 0;
+  for (std::size_t I = Start; I < Start + Count; ++I) X = Advance(E, X, T, I);
+  return X;
+}
+
+int DrawnWidth(TEditState& E, std::size_t Start, std::size_t Count) {
+  TMemoryDc Dc(FontOf(E));
+  return DrawnWidth(E, Dc.Dc(), Start, Count);
+}
 
 bool IsBreakChar(char C) { return C == '\r' || C == '\n'; }
 
@@ -312,7 +348,7 @@ int LayoutRange(TEditState& E, std::size_t From, std::size_t To, std::vector<TLi
     const std::size_t Brk = BreakLength(T, End);
     if (!Wrap) {
       Out.push_back({Pos, End - Pos, End + Brk});
-      Widest = std::max(Widest, DrawnRange(E, Dc->Dc(), Pos, End - Pos).Width());
+      Widest = std::max(Widest, DrawnWidth(E, Dc->Dc(), Pos, End - Pos));
     } else {
       std::size_t S = Pos;
       do {
@@ -356,7 +392,7 @@ void Layout(TEditState& E) {
   const std::string& T = E.TextRef();
   if (!Multi(E)) {
     E.Lines.push_back({0, T.size(), T.size()});
-    E.MaxWidth = DrawnRange(E, 0, T.size()).Width();
+    E.MaxWidth = DrawnWidth(E, 0, T.size());
     return;
   }
   E.MaxWidth = LayoutRange(E, 0, std::string::npos, E.Lines);
@@ -383,7 +419,7 @@ int LineIndent(TEditState& E, int Line) {
   const DWORD S = Style(E.Wnd) & (ES_CENTER | ES_RIGHT);
   if (S == ES_LEFT) return 0;
   const TLine& L = E.Lines[std::size_t(Line)];
-  const int Free = FormatRectOf(E).Width() - DrawnLine(E, L).Width();
+  const int Free = FormatRectOf(E).Width() - DrawnWidth(E, L.Start, L.Len);
   if (Free <= 0) return 0;
   return S == ES_RIGHT ? Free : Free / 2;
 }
@@ -566,7 +602,7 @@ bool Fits(TEditState& E, std::string& Text, std::u32string& Subst) {
   std::swap(E.Subst, Subst);
   bool Ok;
   if (!Multi(E)) {
-    Ok = DrawnRange(E, 0, E.TextRef().size()).Width() <= FormatRectOf(E).Width();
+    Ok = DrawnWidth(E, 0, E.TextRef().size()) <= FormatRectOf(E).Width();
   } else {
     std::vector<TLine> Lines;
     LayoutRange(E, 0, std::string::npos, Lines);

@@ -38,7 +38,16 @@ TDrawnLine::TDrawnLine(HDC Dc, std::vector<TDrawnPiece> Pieces, std::size_t Byte
     : FPieces(std::move(Pieces)), FSpans(Bytes), FWidth(Width) {
   std::vector<int> Left, Right;
   for (const TDrawnPiece& P : FPieces) {
-    UnitSpans(Dc, P.Text, Left, Right);
+    if (P.Advances.size() == P.Text.size()) {
+      Left.assign(P.Text.size(), 0);
+      Right.assign(P.Text.size(), 0);
+      for (std::size_t U = 0, X = 0; U < P.Text.size(); X += size_t(P.Advances[U++])) {
+        Left[U] = int(X);
+        Right[U] = int(X) + P.Advances[U];
+      }
+    } else {
+      UnitSpans(Dc, P.Text, Left, Right);
+    }
     for (std::size_t I = 0; I < P.Units.size() && P.FirstByte + I < Bytes; ++I) {
       const int U = P.Units[I];
       if (U < 0 || U >= int(P.Text.size())) continue;

@@ -16,11 +16,15 @@
 // One text output of a line: its characters and where it starts, from the
 // line's start. Units[i] is the first UTF-16 unit of the line's byte
 // FirstByte + i, or -1 for a byte that continues the character before it.
+// Advances, when given, hold each unit's advance: a piece of plain ASCII
+// text, which the text calls draw unshaped, is measured from the font's
+// cached widths without shaping it again.
 struct TDrawnPiece {
   WideString Text;
   int X = 0;
   std::size_t FirstByte = 0;
   std::vector<int> Units;
+  std::vector<int> Advances;
 };
 
 class TDrawnLine {
