@@ -13,6 +13,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Win.h"
 #include "support/TestFiles.h"
+#include "support/TextInk.h"
 
 namespace {
 class EditTest : public TWinTest {
@@ -638,19 +639,8 @@ TEST_F(EditTest, TheCaretStandsWhereTextOfEveryScriptIsDrawn) {
       Pump();
       UpdateWindow(Top);
       // The text's ink, from the screen.
-      TRect Client;
-      GetClientRect(Edit, &Client);
       const TPoint Line = CharPos(0);
-      int InkLeft = Client.Right, InkRight = -1;
-      for (int Y = Line.Y; Y < Line.Y + 14; ++Y)
-        for (int X = 0; X < Client.Right; ++X) {
-          TPoint P{X, Y};
-          ClientToScreen(Edit, &P);
-          if (Screen().ScreenPixel(P.X, P.Y) != GetSysColor(COLOR_WINDOW)) {
-            InkLeft = std::min(InkLeft, X);
-            InkRight = std::max(InkRight, X);
-          }
-        }
+      const auto [InkLeft, InkRight] = sxtest::InkColumns(Edit, Line.Y, 14, GetSysColor(COLOR_WINDOW));
       ASSERT_GT(InkRight, InkLeft) << "no text drawn";
       TPoint Caret;
       GetCaretPos(&Caret);
