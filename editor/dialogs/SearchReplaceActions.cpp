@@ -61,14 +61,7 @@ void TFrmSearRepl::ApplyOptions() {
 
 void TFrmSearRepl::ShowNotFound() {
   // A label shows "&&" as "&": the text as typed, in its characters.
-  WideString Shown;
-  for (char16_t C : GetSearchOptions()->FindChars()) {
-    Shown += C;
-    if (C == u'&') Shown += C;
-  }
-  const WideString W = AnsiToWide(Format(LoadResText(SSearchNotFound), {AnsiString("\x01")}));
-  const size_t At = W.find(u'\x01');
-  SetInfo(At == WideString::npos ? W : W.substr(0, At) + Shown + W.substr(At + 1));
+  SetInfo(WithShownChars(LoadResText(SSearchNotFound), GetSearchOptions()->FindChars()));
 }
 
 void TFrmSearRepl::FindBtnClick(TObject*) {

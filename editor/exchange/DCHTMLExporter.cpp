@@ -143,6 +143,33 @@ void TDCHTMLExporter::LineBreak() {
   WriteString(AnsiString(CRLF));
 }
 
+void TDCHTMLExporter::ParagraphDirection(bool RightToLeft) {
+  if (!RightToLeft || FInRightToLeft) return;
+  WriteTagAttrs("div", {{"dir", "rtl"}});
+  FInRightToLeft = true;
+}
+
+void TDCHTMLExporter::NewParagraph(bool RightToLeft) {
+  // A block ends its last line itself, and one that starts begins a new
+  // one: only lines of one direction are parted by a break.
+  if (FInRightToLeft == RightToLeft) {
+    LineBreak();
+    return;
+  }
+  if (FInRightToLeft) {
+    WriteCloseTag("div");
+    WriteString(AnsiString(CRLF));
+    FInRightToLeft = false;
+  }
+  ParagraphDirection(RightToLeft);
+}
+
+void TDCHTMLExporter::EndLastParagraph() {
+  if (!FInRightToLeft) return;
+  WriteCloseTag("div");
+  FInRightToLeft = false;
+}
+
 void TDCHTMLExporter::StartFont(const AnsiString& Face) {
   // A face without a charset reads its text as the group around it does.
   FCodePages.push_back(FCodePages.empty() ? GetACP() : FCodePages.back());

@@ -3,9 +3,10 @@
 //
 // Writes every call straight to the stream as it comes: raw markup whose
 // tidying is left to the outside tidier. It keeps no document model, checks
-// no nesting and closes nothing on its own. Its one piece of state is the
-// name of the last tracked tag: a tracked tag with another name starts a new
-// output line, so a run of font, size and colour tags stays on one line.
+// no nesting and closes nothing on its own. Its state is the name of the
+// last tracked tag (a tracked tag with another name starts a new output
+// line, so a run of font, size and colour tags stays on one line) and
+// whether a block of right-to-left paragraphs is open.
 #pragma once
 #include <string_view>
 #include <utility>
@@ -92,6 +93,12 @@ public:
   bool KeepsTabs() override { return false; }
   void HorizontalRule() override;
   void WriteHyperlink(const AnsiString& Text, const AnsiString& Target) override;
+  // Right-to-left lines go into a block that says so, so that a browser
+  // puts them at the right and orders their mixed text from the right;
+  // left-to-right lines are written as they always were.
+  void ParagraphDirection(bool RightToLeft) override;
+  void NewParagraph(bool RightToLeft) override;
+  void EndLastParagraph() override;
 
 protected:
   // "<Name>", not tracked.
@@ -117,4 +124,5 @@ private:
   std::vector<UINT> FCodePages;
   // The tag and its inner text being composed, kept to spare allocations.
   AnsiString FTag, FTagText;
+  bool FInRightToLeft = false;  // a right-to-left block is open
 };

@@ -249,7 +249,10 @@ void TCustomMemoSource::InsertLineBreak() {
       NewItem->Text = Item->Text.substr(size_t(Spot.Index));
       Item->Text.resize(size_t(Spot.Index));
       if (Keeps) {
-        if (SplitAttr >= 0) DefaultAttribute = SplitAttr;
+        if (SplitAttr >= 0) {
+          DefaultAttribute = SplitAttr;
+          DefaultAttributeUse = true;
+        }
         NewItem->Attributes = Item->Attributes.substr(size_t(Spot.Index));
         Item->Attributes.resize(size_t(Spot.Index));
       }
@@ -371,6 +374,12 @@ bool TCustomMemoSource::DeleteSelectionIfOverwrite() {
   if (FUpdateCount > 1 || !FOptions.Contains(soOverwriteBlocks) || FOptions.Contains(soPersistentBlocks) ||
       !HasSelection() || IsSelectionEmpty(FSelectionType))
     return false;
+  // What is put in place of the selection wears the look of the text it
+  // replaces, not the look before it.
+  if (ParserKeepsAttributes()) {
+    const TRect R = GetSelectionRect();
+    DefaultAttribute = AttributeInText(R.Left + 1, R.Top);
+  }
   DeleteSelection();
   return true;
 }

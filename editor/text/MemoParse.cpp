@@ -253,8 +253,19 @@ void TCustomMemoSource::LongestAfterInsert(Integer Line) {
 
 Integer TCustomMemoSource::GetAttributeAt(Integer Column, Integer Line) {
   if (DefaultAttribute >= 0) return DefaultAttribute;
+  return AttributeInText(Column, Line);
+}
+
+Integer TCustomMemoSource::AttributeInText(Integer Column, Integer Line) {
   AnsiString Attrs;
   GetExpandedColorData(Line, Attrs);
+  // On an empty line the character before the caret is the last one of the
+  // text above: a new paragraph goes on in the look of the one before it,
+  // not in the editor's own.
+  while (Attrs.empty() && Line > 0 && Line <= GetLineCount()) {
+    GetExpandedColorData(--Line, Attrs);
+    Column = Integer(Attrs.size());
+  }
   if (Attrs.empty()) return 0;
   Integer I = Column <= 0 ? 0 : std::min<Integer>(Column - 1, Integer(Attrs.size()) - 1);
   if (Attrs[size_t(I)] != UrlAttribute) return Byte(Attrs[size_t(I)]);

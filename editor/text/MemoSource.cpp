@@ -477,6 +477,7 @@ void TCustomMemoSource::EndUpdate() {
   FGotoBookmark = false;
   if (SelectionGone()) FSelectionType = stNotSelected;
   if ((FState.Contains(msPositionChanged) || FState.Contains(msEdited)) && !FState.Contains(msUndo)) ClearRedo();
+  if ((FState.Contains(msPositionChanged) || FState.Contains(msEdited)) && !InImport) DropDefaultAttribute();
 
   // Selection bookkeeping: repaint the lines whose selected state changed.
   const bool TypeChanged = FSelectionType != FOldSelectionType;
@@ -531,6 +532,13 @@ void TCustomMemoSource::EndUpdate() {
   }
   if (FModified != FSavedModified) FState.Include(msModifiedChanged);
   if (!FState.Empty()) NotifyChanged(FFirstChanged, FLastChanged);
+}
+
+void TCustomMemoSource::DropDefaultAttribute() {
+  // Kept, the look chosen for one insertion would go on into every later
+  // one: text typed or replaced anywhere afterwards would wear it.
+  if (DefaultAttributeUse) DefaultAttributeUse = false;
+  else DefaultAttribute = -1;
 }
 
 void TCustomMemoSource::MarkLinesChanged(Integer First, Integer Last) {

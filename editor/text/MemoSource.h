@@ -544,6 +544,8 @@ public:
   Integer GetLongestLineIndex() const { return FLongestIndex; }
   // The style byte that text inserted at a point gets.
   Integer GetAttributeAt(Integer Column, Integer Line);
+  // The style the text gives at that point, whatever the default attribute.
+  Integer AttributeInText(Integer Column, Integer Line);
   // Cuts or zero-pads the line's attributes to its text (parsers that keep
   // attributes).
   void AdjustAttrLength(TStringItem* Item);
@@ -555,7 +557,12 @@ public:
   virtual void DoAfterParse(Integer Line, const AnsiString& Text, AnsiString& Attrs);
   virtual bool IsSyntaxParser();
   // The style index for inserted text (-1: take it from the insertion point).
+  // It holds for the change that sets it; the end of the next change group
+  // that moves the caret or edits drops it, unless DefaultAttributeUse asks
+  // for one change more (a split line's look for the text typed next).
   Integer DefaultAttribute = -1;
+  bool DefaultAttributeUse = false;
+  void DropDefaultAttribute();
   bool InImport = false;
   bool InColorUpdate = false;
 

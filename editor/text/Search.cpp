@@ -38,8 +38,8 @@ void ShowInformation(const AnsiString& Text) { ShowInformationBox(Text); }
 // Dialog texts show "&" as written.
 AnsiString ShownText(const AnsiString& S) { return MultiplyChar(S, '&', 1); }
 
-// Format's text with one "%s" filled by Chars (its "&" doubled), as
-// characters.
+}  // namespace
+
 WideString WithShownChars(const AnsiString& Pattern, const WideString& Chars) {
   WideString Shown;
   for (char16_t C : Chars) {
@@ -50,7 +50,6 @@ WideString WithShownChars(const AnsiString& Pattern, const WideString& Chars) {
   const size_t At = W.find(u'\x01');
   return At == WideString::npos ? W : W.substr(0, At) + Shown + W.substr(At + 1);
 }
-}  // namespace
 
 void TSearchOptions::SetDefaults() {
   CaseSensitive = WholeWordsOnly = RegularExpr = false;
@@ -490,19 +489,25 @@ bool TCustomMemoSource::ReplaceStep() {
     InsertText(With);
     return InsertedLength();
   };
+  // The replacement wears the look of the text it replaces: the first
+  // matched character's (the one before the match for an empty match), read
+  // from the text afresh for every match, never the previous match's.
+  auto TakeMatchedLook = [&] {
+    if (!ParserKeepsAttributes()) return;
+    const Integer C = GetCaretChar();
+    DefaultAttribute = AttributeInText(Len > 0 ? C + 1 : C, GetCaretLine());
+  };
   BeginUpdate(MemoCode::Replace);
   const bool OldManual = FManualPosition;
   FManualPosition = true;
   try {
     if (O->Direction == sdBackward) {
+      TakeMatchedLook();
       DeleteChars(Len);
       if (!WithChars.empty()) InsertWith();
     } else {
       MoveCaret(0, -Len);
-      if (ParserKeepsAttributes()) {
-        const Integer C = GetCaretChar();
-        DefaultAttribute = GetAttributeAt(Len > 0 ? C + 1 : C, GetCaretLine());
-      }
+      TakeMatchedLook();
       DeleteChars(Len);
       if (!WithChars.empty()) MoveCaret(0, InsertWith());
     }

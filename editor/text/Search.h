@@ -81,6 +81,11 @@ private:
   WideString FFindChars, FReplaceChars;
 };
 
+// Pattern's text (through Format) with its one "%s" filled by Chars, each
+// "&" doubled so that a message box or label shows it once; as characters,
+// so a search text the ANSI code page lacks shows whole.
+WideString WithShownChars(const AnsiString& Pattern, const WideString& Chars);
+
 // The process's search settings, made (and read from the registry) on first
 // use. Never keep the pointer: the option unit frees it at its end.
 TSearchOptions* GetSearchOptions();

@@ -13,6 +13,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/EditLine.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/Input.h"
@@ -224,10 +225,101 @@ int Advance(const TEditState& E, int X, const std::string& T, std::size_t Pos) {
   return X + E.CharW[Byte(Shown(E, C))];
 }
 
-int WidthOf(const TEditState& E, std::size_t Start, std::size_t Count) {
+// The pieces of text that draw Count bytes from Start, with the characters
+// each text output gets, measured on Dc (the edit's font selected): what
+// Paint draws and what the caret, the selection and clicks go by.
+TDrawnLine DrawnRange(TEditState& E, HDC Dc, std::size_t Start, std::size_t Count) {
+  const std::string& T = E.TextRef();
+  std::vector<TDrawnPiece> Pieces;
+  TDrawnPiece Piece;
   int X = 0;
-  for (std::size_t i = 0; i < Count; ++i) X = Advance(E, X, E.TextRef(), Start + i);
+  // Plain ASCII so far in the piece: its advances are the font's widths.
+  bool Ascii = true;
+  auto Flush = [&] {
+    if (Piece.Units.empty()) return;
+    if (Ascii) {
+      X = Piece.X;
+      for (int A : Piece.Advances) X += A;
+    } else {
+      Piece.Advances.clear();
+      TSize Size{};
+      GetTextExtentPoint32W(Dc, Piece.Text.data(), int(Piece.Text.size()), &Size);
+      X = Piece.X + Size.cx;
+    }
+    Pieces.push_back(std::move(Piece));
+    Piece = TDrawnPiece();
+    Ascii = true;
+  };
+  const bool Tabs = !E.PasswordChar && Multi(E);
+  // ASCII bytes are themselves as characters, unless the font is a symbol
+  // font, whose bytes the text calls map elsewhere.
+  const bool AsciiIsItself = GdiTextToWide(Dc, "A", 1) == u"A";
+  for (std::size_t I = Start; I < Start + Count;) {
+    const char C = T[I];
+    if (C == '\t' && Tabs) {
+      Flush();
+      const int Tab = TabWidth(E);
+      X = (X / Tab + 1) * Tab;
+      ++I;
+      continue;
+    }
+    if (Piece.Units.empty()) {
+      Piece.X = X;
+      Piece.FirstByte = I - Start;
+    }
+    // The character at I, its bytes, as the text output gets it.
+    std::size_t Len = 1;
+    WideString Chars;
+    if (AsciiIsItself && !E.PasswordChar && Byte(C) >= 0x20 && Byte(C) < 0x7F && !SubstAt(E, I)) {
+      Chars.assign(1, char16_t(C));
+    } else if (E.PasswordChar) {
+      if (E.Unicode) Len = SequenceLength(T, I);
+      Chars = GdiTextToWide(Dc, &E.PasswordChar, 1);
+    } else if (E.Unicode) {
+      Len = SequenceLength(T, I);
+      Chars = AnsiToWide(std::string_view(T).substr(I, Len), CP_UTF8);
+    } else if (const char32_t Own = SubstAt(E, I)) {
+      Chars = Utf16Of(Own);
+    } else {
+      if (IsDBCSLeadByte(BYTE(C)) && I + 1 < Start + Count) Len = 2;
+      Chars = E.Subst.empty() ? GdiTextToWide(Dc, &T[I], int(Len)) : AnsiToWide(std::string_view(T).substr(I, Len));
+    }
+    Piece.Units.push_back(int(Piece.Text.size()));
+    Piece.Units.insert(Piece.Units.end(), Len - 1, -1);
+    Piece.Text += Chars;
+    if (Ascii && Chars.size() == 1 && Chars[0] >= 0x20 && Chars[0] < 0x7F) Piece.Advances.push_back(E.CharW[Chars[0]]);
+    else Ascii = false;
+    I += Len;
+  }
+  Flush();
+  return TDrawnLine(Dc, std::move(Pieces), Count, X);
+}
+
+TDrawnLine DrawnRange(TEditState& E, std::size_t Start, std::size_t Count) {
+  TMemoryDc Dc(FontOf(E));
+  return DrawnRange(E, Dc.Dc(), Start, Count);
+}
+
+TDrawnLine DrawnLine(TEditState& E, const TLine& L) { return DrawnRange(E, L.Start, L.Len); }
+
+// The drawn width of Count bytes from Start. Plain ASCII (and tabs) is
+// drawn unshaped at the font's own widths, so a long text of it is summed
+// from them without laying out its pieces.
+int DrawnWidth(TEditState& E, HDC Dc, std::size_t Start, std::size_t Count) {
+  const std::string& T = E.TextRef();
+  const bool Tabs = Multi(E);
+  auto PlainByte = [Tabs](char C) { return C == '\t' ? Tabs : C >= 0x20 && C < 0x7F; };
+  const bool Plain = !E.PasswordChar && E.Subst.empty() &&
+                     std::all_of(T.begin() + std::ptrdiff_t(Start), T.begin() + std::ptrdiff_t(Start + Count), PlainByte);
+  if (!Plain || GdiTextToWide(Dc, "A", 1) != u"A") return DrawnRange(E, Dc, Start, Count).Width();
+  int X = 0;
+  for (std::size_t I = Start; I < Start + Count; ++I) X = Advance(E, X, T, I);
   return X;
+}
+
+int DrawnWidth(TEditState& E, std::size_t Start, std::size_t Count) {
+  TMemoryDc Dc(FontOf(E));
+  return DrawnWidth(E, Dc.Dc(), Start, Count);
 }
 
 bool IsBreakChar(char C) { return C == '\r' || C == '\n'; }
@@ -245,6 +337,9 @@ int LayoutRange(TEditState& E, std::size_t From, std::size_t To, std::vector<TLi
   const bool Wrap = Wraps(E);
   const int Width = std::max(1, FormatRectOf(E).Width());
   int Widest = 0;
+  // One measuring context for all the lines: a long text is laid out often.
+  std::unique_ptr<TMemoryDc> Dc;
+  if (!Wrap) Dc = std::make_unique<TMemoryDc>(FontOf(E));
   std::size_t Pos = From;
   while (true) {
     // One hard line: Pos .. End (the break follows).
@@ -253,7 +348,7 @@ int LayoutRange(TEditState& E, std::size_t From, std::size_t To, std::vector<TLi
     const std::size_t Brk = BreakLength(T, End);
     if (!Wrap) {
       Out.push_back({Pos, End - Pos, End + Brk});
-      Widest = std::max(Widest, WidthOf(E, Pos, End - Pos));
+      Widest = std::max(Widest, DrawnWidth(E, Dc->Dc(), Pos, End - Pos));
     } else {
       std::size_t S = Pos;
       do {
@@ -297,7 +392,7 @@ void Layout(TEditState& E) {
   const std::string& T = E.TextRef();
   if (!Multi(E)) {
     E.Lines.push_back({0, T.size(), T.size()});
-    E.MaxWidth = WidthOf(E, 0, T.size());
+    E.MaxWidth = DrawnWidth(E, 0, T.size());
     return;
   }
   E.MaxWidth = LayoutRange(E, 0, std::string::npos, E.Lines);
@@ -324,7 +419,7 @@ int LineIndent(TEditState& E, int Line) {
   const DWORD S = Style(E.Wnd) & (ES_CENTER | ES_RIGHT);
   if (S == ES_LEFT) return 0;
   const TLine& L = E.Lines[std::size_t(Line)];
-  const int Free = FormatRectOf(E).Width() - WidthOf(E, L.Start, L.Len);
+  const int Free = FormatRectOf(E).Width() - DrawnWidth(E, L.Start, L.Len);
   if (Free <= 0) return 0;
   return S == ES_RIGHT ? Free : Free / 2;
 }
@@ -336,20 +431,13 @@ TPoint PosFromChar(TEditState& E, std::size_t Pos) {
   const TLine& L = E.Lines[std::size_t(Line)];
   const std::size_t Col = std::min(Pos - L.Start, L.Len);
   const TRect R = FormatRectOf(E);
-  return {R.Left + LineIndent(E, Line) + WidthOf(E, L.Start, Col) - E.XOffset,
+  return {R.Left + LineIndent(E, Line) + DrawnLine(E, L).CaretX(Col) - E.XOffset,
           R.Top + (Line - E.TopLine) * E.LineHeight};
 }
 
 std::size_t CharInLine(TEditState& E, int Line, int X) {
   const TLine& L = E.Lines[std::size_t(Line)];
-  int Cur = 0;
-  for (std::size_t i = 0; i < L.Len; ++i) {
-    if (Trailing(E, E.TextRef()[L.Start + i])) continue;
-    const int Next = Advance(E, Cur, E.TextRef(), L.Start + i);
-    if (X < (Cur + Next + 1) / 2) return L.Start + i;
-    Cur = Next;
-  }
-  return L.Start + L.Len;
+  return L.Start + DrawnLine(E, L).ColumnAt(X);
 }
 
 std::size_t CharFromPoint(TEditState& E, TPoint P, int* LineOut = nullptr) {
@@ -421,7 +509,7 @@ void ScrollToCaret(TEditState& E) {
     else if (Line >= E.TopLine + Vis) SetTopLine(E, Line - Vis + 1);
   }
   const TLine& L = E.Lines[std::size_t(Line)];
-  const int X = LineIndent(E, Line) + WidthOf(E, L.Start, std::min(E.Caret - L.Start, L.Len));
+  const int X = LineIndent(E, Line) + DrawnLine(E, L).CaretX(std::min(E.Caret - L.Start, L.Len));
   const int W = FormatRectOf(E).Width();
   if (X < E.XOffset) SetXOffset(E, std::max(0, X - W / 4));
   else if (X > E.XOffset + W - 1) SetXOffset(E, X - W + 1 + (Multi(E) ? W / 4 : W / 4));
@@ -514,7 +602,7 @@ bool Fits(TEditState& E, std::string& Text, std::u32string& Subst) {
   std::swap(E.Subst, Subst);
   bool Ok;
   if (!Multi(E)) {
-    Ok = WidthOf(E, 0, E.TextRef().size()) <= FormatRectOf(E).Width();
+    Ok = DrawnWidth(E, 0, E.TextRef().size()) <= FormatRectOf(E).Width();
   } else {
     std::vector<TLine> Lines;
     LayoutRange(E, 0, std::string::npos, Lines);
@@ -768,7 +856,7 @@ void Navigate(TEditState& E, WORD Vk, bool Shift, bool Ctrl) {
   bool KeepGoal = false;
   auto Vertical = [&](int ToLine) {
     ToLine = std::clamp(ToLine, 0, int(E.Lines.size()) - 1);
-    if (E.GoalX < 0) E.GoalX = WidthOf(E, E.Lines[std::size_t(Line)].Start, P - E.Lines[std::size_t(Line)].Start);
+    if (E.GoalX < 0) E.GoalX = DrawnLine(E, E.Lines[std::size_t(Line)]).CaretX(P - E.Lines[std::size_t(Line)].Start);
     KeepGoal = true;
     return CharInLine(E, ToLine, E.GoalX);
   };
@@ -952,41 +1040,27 @@ HBRUSH ColorBrush(TEditState& E, HDC Dc) {
   return B;
 }
 
-// Draws Count characters from Start at X (LineX0: where their line starts,
-// so that tabs stop at the line's tab positions).
-void DrawRun(TEditState& E, HDC Dc, int X, int Y, std::size_t Start, std::size_t Count, int LineX0) {
-  std::string Run;
-  Run.reserve(Count);
-  int Rel = X - LineX0, RunX = X;
-  std::size_t RunStart = Start;
-  auto Flush = [&] {
-    if (Run.empty()) return;
-    if (!E.Unicode && !E.Subst.empty() && !E.PasswordChar) {
-      const WideString Wide = WideOfRange(E, RunStart, Run.size());
-      TextOutW(Dc, RunX, Y, Wide.data(), int(Wide.size()));
-    } else if (E.Unicode && !E.PasswordChar) {
-      const WideString Wide = AnsiToWide(Run, CP_UTF8);
-      TextOutW(Dc, RunX, Y, Wide.data(), int(Wide.size()));
-    } else {
-      TextOutA(Dc, RunX, Y, Run.data(), int(Run.size()));
-    }
-    Run.clear();
-  };
-  for (std::size_t i = 0; i < Count; ++i) {
-    const char C = E.TextRef()[Start + i];
-    if (Run.empty()) {
-      RunX = LineX0 + Rel;
-      RunStart = Start + i;
-    }
-    if (C == '\t' && !E.PasswordChar && Multi(E)) {
-      Flush();
-      Rel = Advance(E, Rel, E.TextRef(), Start + i);
-      continue;
-    }
-    if (!(E.PasswordChar && Trailing(E, C))) Run += Shown(E, C);
-    Rel = Advance(E, Rel, E.TextRef(), Start + i);
+// Draws the pieces of a line whose start is at X.
+void DrawPieces(HDC Dc, const TDrawnLine& Line, int X, int Y) {
+  for (const TDrawnPiece& P : Line.Pieces()) TextOutW(Dc, X + P.X, Y, P.Text.data(), int(P.Text.size()));
+}
+
+// The stretches [Left, Right) where the bytes From .. To of a line are
+// drawn, in order from the left: one for text of one direction, more where
+// a selection runs over text reordered right to left.
+std::vector<std::pair<int, int>> DrawnStretches(const TDrawnLine& Line, std::size_t From, std::size_t To) {
+  std::vector<std::pair<int, int>> Spans;
+  for (std::size_t I = From; I < To; ++I) {
+    int L, R;
+    Line.Span(I, L, R);
+    if (R > L) Spans.emplace_back(L, R);
   }
-  Flush();
+  std::sort(Spans.begin(), Spans.end());
+  std::vector<std::pair<int, int>> Out;
+  for (const auto& S : Spans)
+    if (!Out.empty() && S.first <= Out.back().second) Out.back().second = std::max(Out.back().second, S.second);
+    else Out.push_back(S);
+  return Out;
 }
 
 void Paint(TEditState& E, HDC Dc) {
@@ -1007,34 +1081,29 @@ void Paint(TEditState& E, HDC Dc) {
     const TLine& L = E.Lines[std::size_t(Line)];
     const int Y = R.Top + (Line - E.TopLine) * E.LineHeight;
     const int X0 = R.Left + LineIndent(E, Line) - E.XOffset;
-    // Three runs: before, inside and after the selection.
-    const std::size_t A = std::clamp(SelMin(E), L.Start, L.Start + L.Len);
-    const std::size_t B = std::clamp(SelMax(E), L.Start, L.Start + L.Len);
-    auto Run = [&](std::size_t From, std::size_t To, bool Selected) {
-      if (To <= From) return;
-      const int XA = X0 + WidthOf(E, L.Start, From - L.Start);
-      if (Selected) {
-        const int XB = X0 + WidthOf(E, L.Start, To - L.Start);
-        const TRect Hi{XA, Y, XB, Y + E.LineHeight};
-        FillRect(Dc, &Hi, GetSysColorBrush(COLOR_HIGHLIGHT));
-        SetTextColor(Dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-      } else {
-        SetTextColor(Dc, Text);
-      }
-      DrawRun(E, Dc, XA, Y, From, To - From, X0);
-    };
-    if (ShowSel) {
-      Run(L.Start, A, false);
-      Run(A, B, true);
-      Run(B, L.Start + L.Len, false);
-      // A selected line end shows as a blank's width of highlight.
-      if (SelMax(E) > L.Start + L.Len && SelMin(E) <= L.Start + L.Len && L.Next > L.Start + L.Len) {
-        const int XE = X0 + WidthOf(E, L.Start, L.Len);
-        const TRect Hi{XE, Y, XE + E.CharW[Byte(' ')], Y + E.LineHeight};
-        FillRect(Dc, &Hi, GetSysColorBrush(COLOR_HIGHLIGHT));
-      }
-    } else {
-      Run(L.Start, L.Start + L.Len, false);
+    const TDrawnLine Drawn = DrawnRange(E, Dc, L.Start, L.Len);
+    // The line is drawn whole, so its text is shaped as measured; the
+    // selected stretches are drawn again in the highlight's colours.
+    const std::size_t A = std::clamp(SelMin(E), L.Start, L.Start + L.Len) - L.Start;
+    const std::size_t B = std::clamp(SelMax(E), L.Start, L.Start + L.Len) - L.Start;
+    std::vector<std::pair<int, int>> Selected;
+    if (ShowSel) Selected = DrawnStretches(Drawn, A, B);
+    // A selected line end shows as a blank's width of highlight.
+    if (ShowSel && SelMax(E) > L.Start + L.Len && SelMin(E) <= L.Start + L.Len && L.Next > L.Start + L.Len)
+      Selected.emplace_back(Drawn.Width(), Drawn.Width() + E.CharW[Byte(' ')]);
+    {
+      TSaveDcGuard Plain(Dc);
+      for (const auto& [Left, Right] : Selected) ExcludeClipRect(Dc, X0 + Left, Y, X0 + Right, Y + E.LineHeight);
+      SetTextColor(Dc, Text);
+      DrawPieces(Dc, Drawn, X0, Y);
+    }
+    for (const auto& [Left, Right] : Selected) {
+      const TRect Hi{X0 + Left, Y, X0 + Right, Y + E.LineHeight};
+      FillRect(Dc, &Hi, GetSysColorBrush(COLOR_HIGHLIGHT));
+      TSaveDcGuard Inside(Dc);
+      IntersectClipRect(Dc, Hi.Left, Hi.Top, Hi.Right, Hi.Bottom);
+      SetTextColor(Dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      DrawPieces(Dc, Drawn, X0, Y);
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Win.h"
 #include "support/TestFiles.h"
+#include "support/TextInk.h"
 
 namespace {
 class EditTest : public TWinTest {
@@ -611,4 +612,86 @@ TEST_F(EditTest, AnAnsiEditKeepsTypedAndPastedCharactersItsCodePageLacks) {
   TRect R;
   GetWindowRect(Edit, &R);
   Screen().SaveScreenshot(sxtest::ShotPath("edit-ansi-typed.png"), &R);
+}
+
+// The caret after text of each script stands where the text's ink ends:
+// at its right end, or at its left end for text read right to left (what
+// was typed last is drawn leftmost there). Clicks land on the character
+// drawn under them. Both the Unicode edit (a file name box) and an ANSI
+// edit holding characters its code page lacks (the Find box) are checked,
+// and the selection's highlight covers the text drawn for it.
+TEST_F(EditTest, TheCaretStandsWhereTextOfEveryScriptIsDrawn) {
+  TAnsiCodePageOverride Acp(1252);
+  struct TCase {
+    const char* What;
+    std::u16string Text;
+    bool RightToLeft;
+  } const Cases[] = {
+      {"Japanese", u"日本語", false},      {"Russian", u"тест", false}, {"Greek", u"Ελληνικά", false},
+      {"Arabic", u"عربي", true},          {"Hebrew", u"שלום", true},
+      {"a file name mixing four scripts", u"тест-Ελ-عربي-שלום", true},
+  };
+  for (const DWORD Kind : {DWORD(ES_UNICODE), DWORD(0)}) {
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(std::string(Kind ? "Unicode edit, " : "ANSI edit, ") + C.What);
+      MakeEdit(ES_AUTOHSCROLL | Kind, "", {10, 10, 310, 34});
+      Screen().TypeUnicode(C.Text);
+      Pump();
+      UpdateWindow(Top);
+      // The text's ink, from the screen.
+      const TPoint Line = CharPos(0);
+      const auto [InkLeft, InkRight] = sxtest::InkColumns(Edit, Line.Y, 14, GetSysColor(COLOR_WINDOW));
+      ASSERT_GT(InkRight, InkLeft) << "no text drawn";
+      TPoint Caret;
+      GetCaretPos(&Caret);
+      if (!C.RightToLeft) {
+        EXPECT_NEAR(Caret.X, InkRight + 1, 2) << "the caret after the text's right end";
+      } else if (C.Text.find(u'т') == std::u16string::npos) {
+        EXPECT_NEAR(Caret.X, InkLeft, 2) << "the caret at the right-to-left text's left end";
+      } else {
+        // The Hebrew typed last is drawn right after "тест-Ελ-", before
+        // the Arabic: the caret stands inside the ink, never past it.
+        EXPECT_GT(Caret.X, InkLeft + 10);
+        EXPECT_LT(Caret.X, InkRight - 10);
+      }
+      // A click on the ink's first and last few pixels: the caret goes to
+      // the text's start or end (in reading order). A line mixing both
+      // directions has no such ends.
+      const DWORD End = Sel().second;
+      auto ClickAtX = [&](int X) {
+        const TPoint P = Screenpt({X, Line.Y + 6});
+        Screen().Click(P.X, P.Y);
+        Pump();
+        return Sel().first;
+      };
+      const bool Mixed = C.Text.find(u'т') != std::u16string::npos;
+      if (!Mixed) {
+        EXPECT_EQ(ClickAtX(InkLeft + 1), C.RightToLeft ? End : 0u);
+        EXPECT_EQ(ClickAtX(InkRight - 1), C.RightToLeft ? 0u : End);
+      }
+      if (!C.RightToLeft) {
+        // The middle of the ink: the caret in the middle of the text, give
+        // or take one character.
+        const DWORD Middle = ClickAtX((InkLeft + InkRight) / 2);
+        EXPECT_EQ(CharPos(Middle).X > (InkLeft + InkRight) / 2 - 20 && CharPos(Middle).X < (InkLeft + InkRight) / 2 + 20,
+                  true)
+            << CharPos(Middle).X;
+        // Select All: the highlight spans the whole text and no further.
+        SendMessageA(Edit, EM_SETSEL, 0, -1);
+        UpdateWindow(Top);
+        TPoint Past{InkRight + 6, Line.Y + 2}, Inside{(InkLeft + InkRight) / 2, Line.Y + 1};
+        ClientToScreen(Edit, &Past);
+        ClientToScreen(Edit, &Inside);
+        EXPECT_EQ(Screen().ScreenPixel(Inside.X, Inside.Y), GetSysColor(COLOR_HIGHLIGHT));
+        EXPECT_NE(Screen().ScreenPixel(Past.X, Past.Y), GetSysColor(COLOR_HIGHLIGHT));
+      }
+      TRect R;
+      GetWindowRect(Edit, &R);
+      Screen().SaveScreenshot(
+          sxtest::ShotPath(std::string("edit-caret-") + (Kind ? "unicode-" : "ansi-") +
+                           std::to_string(&C - Cases) + ".png"),
+          &R);
+      DestroyWindow(Top);
+    }
+  }
 }

@@ -1,0 +1,75 @@
+// The Find dialog's text box, typed into in several scripts as a keyboard
+// layout or an input method types: the caret stands at the end of the
+// text as drawn (its right end, or its left end for right-to-left text),
+// never beyond it.
+#include <gtest/gtest.h>
+
+#include "DialogsTestSupport.h"
+#include "editor/controls/DCMemo.h"
+#include "editor/controls/HistoryEditor.h"
+#include "editor/text/Search.h"
+#include "platform/forms/ListCtrls.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/VirtualKeys.h"
+#include "platform/win/EditControl.h"
+#include "support/TextInk.h"
+
+namespace {
+
+class FindBoxCaret : public TEditorDialogsTest {
+protected:
+  void SetUp() override {
+    TEditorDialogsTest::SetUp();
+    Form = new TForm(App.get());
+    Form->SetBounds(0, 0, 400, 200);
+    Memo = new TDCMemo(Form);
+    Memo->SetParent(Form);
+    Memo->SetAlign(alClient);
+    Memo->SetText("text");
+    Form->Show();
+    Pump();
+    GetSearchOptions()->SetDefaults();
+  }
+  TAnsiCodePageOverride Acp{1252};
+  TForm* Form = nullptr;
+  TDCMemo* Memo = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FindBoxCaret, TheCaretStandsAtTheEndOfTheTextDrawnInTheFindBox) {
+  struct TCase {
+    const char* What;
+    std::u16string Text;
+    bool RightToLeft;
+  } const Cases[] = {
+      {"Japanese", u"日本語", false}, {"Russian", u"тест", false}, {"Greek", u"Ελληνικά", false},
+      {"Arabic", u"عربي", true},     {"Hebrew", u"שלום", true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Drive([&] { Memo->GetSource()->ShowFindDialog(); },
+          {
+              [&](TForm* F) {
+                auto* Box = Named<TDCHistoryEditor>(F, "SearText");
+                Box->SetFocus();
+                Box->SetText("");
+                HeadlessDisplay().TypeUnicode(C.Text);
+                Pump();
+                HWND Edit = Box->EditHandle();
+                ASSERT_NE(Edit, nullptr);
+                UpdateWindow(Edit);
+                TRect Client;
+                GetClientRect(Edit, &Client);
+                const auto [Left, Right] = sxtest::InkColumns(Edit, 0, Client.Bottom, GetSysColor(COLOR_WINDOW));
+                ASSERT_GT(Right, Left) << "no text drawn";
+                TPoint Caret;
+                GetCaretPos(&Caret);
+                if (C.RightToLeft) EXPECT_NEAR(Caret.X, Left, 2);
+                else EXPECT_NEAR(Caret.X, Right + 1, 2);
+                SaveShot(F, std::string("find-box-caret-") + std::to_string(&C - Cases));
+              },
+              [&](TForm*) { Key(VK_ESCAPE); },
+          });
+  }
+}

@@ -1,0 +1,31 @@
+// TextInk.h — where a window's text is inked on the headless screen: the
+// first and last columns, in the window's client coordinates, of pixels
+// that differ from its background within a band of rows.
+#pragma once
+#include <algorithm>
+#include <utility>
+#include "platform/win/HeadlessDisplay.h"
+#include "platform/win/Win.h"
+
+namespace sxtest {
+
+// {first, last} ink column of Wnd's client rows Top .. Top + Height - 1;
+// {0, -1} when nothing is inked there.
+inline std::pair<int, int> InkColumns(HWND Wnd, int Top, int Height, COLORREF Background) {
+  TRect Client;
+  GetClientRect(Wnd, &Client);
+  Height = std::min(Height, Client.Bottom - Top);
+  int First = Client.Right, Last = -1;
+  for (int Y = Top; Y < Top + Height; ++Y)
+    for (int X = 0; X < Client.Right; ++X) {
+      TPoint P{X, Y};
+      ClientToScreen(Wnd, &P);
+      if (HeadlessDisplay().ScreenPixel(P.X, P.Y) != Background) {
+        First = std::min(First, X);
+        Last = std::max(Last, X);
+      }
+    }
+  return Last < 0 ? std::pair<int, int>{0, -1} : std::pair<int, int>{First, Last};
+}
+
+}  // namespace sxtest
