@@ -21,7 +21,7 @@ using sxtest::ShellQuote;
 
 // An RTF document of one paragraph per line in Arial 12 pt, the letters
 // written as \u escapes.
-AnsiString Document(std::initializer_list<std::u16string> Lines) {
+AnsiString Document(const std::vector<std::u16string>& Lines) {
   AnsiString Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24 ";
   for (const std::u16string& L : Lines) {
     Rtf += "\\pard ";
@@ -35,14 +35,32 @@ const std::u16string Hindi = u"\u0905\u0917\u0930 \u0909\u092A\u0932\u092C\u094D
 const std::u16string Thai = u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48";   // ที่นี่: two letters, each with two marks
 const std::u16string Khmer = u"\u1780\u17D2\u179F\u17C1\u178F\u17D2\u179A";  // ក្សេត្រ: two syllables
 
+// A line of each script that the grid once broke apart, in Arial as the
+// documents name it (the text layer falls back for the letters it lacks).
+struct TScriptLine {
+  const char* Name;
+  std::u16string Text;
+} const OtherScripts[] = {
+    {"Bengali", u"আমার সোনার বাংলা বন্ধু"},
+    {"Tamil", u"தமிழ் மொழி கொண்டு"},
+    {"Georgian", u"ქართული ენა"},
+    {"Armenian", u"Հայերեն լեզու"},
+    {"Amharic", u"አማርኛ ቋንቋ"},
+    {"Vietnamese", u"Tiếng Việt có dấu"},
+    {"Vietnamese, decomposed", u"Tie\u0302\u0301ng Vie\u0323\u0302t co\u0301 da\u0302\u0301u"},
+};
+
 // Whether a character never begins a cluster: a combining mark of these
 // scripts, or the letter a virama or a coeng joins to the one before.
 bool Continues(const std::u16string& Text, size_t I) {
   const char16_t C = Text[I], Before = I ? Text[I - 1] : 0;
-  if (Before == 0x094D || Before == 0x17D2) return true;
-  return (C >= 0x0900 && C <= 0x0903) || (C >= 0x093A && C <= 0x094F && C != 0x093D) ||
-         (C >= 0x0951 && C <= 0x0957) || C == 0x0E31 || (C >= 0x0E34 && C <= 0x0E3A) ||
-         (C >= 0x0E47 && C <= 0x0E4E) || (C >= 0x17B6 && C <= 0x17D3) || C == 0x17DD;
+  if (Before == 0x094D || Before == 0x09CD || Before == 0x17D2) return true;
+  return (C >= 0x0300 && C <= 0x036F) || (C >= 0x0900 && C <= 0x0903) ||
+         (C >= 0x093A && C <= 0x094F && C != 0x093D) || (C >= 0x0951 && C <= 0x0957) ||
+         (C >= 0x0981 && C <= 0x0983) || C == 0x09BC || (C >= 0x09BE && C <= 0x09CD) || C == 0x09D7 ||
+         C == 0x0B82 || (C >= 0x0BBE && C <= 0x0BCD) || C == 0x0BD7 || C == 0x0E31 ||
+         (C >= 0x0E34 && C <= 0x0E3A) || (C >= 0x0E47 && C <= 0x0E4E) || (C >= 0x17B6 && C <= 0x17D3) ||
+         C == 0x17DD;
 }
 
 class MemoClusters : public MemoOnScreen {
@@ -79,26 +97,14 @@ protected:
     return Columns;
   }
   Integer CaretColumn() { return Src()->GetCaretChar(); }
-};
-
-}  // namespace
-
-// A mark adds no cell: the caret's places are the clusters' edges, each
-// cluster as many whole cells wide as its shaped piece needs, and every
-// pixel of a cluster's ink lies within its own cells, with as much ink as
-// the cluster drawn alone by the text layer (no mark moved away, none on a
-// dotted circle of its own).
-TEST_F(MemoClusters, EachClusterTakesWholeCellsAndHoldsItsMarks) {
-  Open({Hindi, Thai, Khmer});
-  Memo->SetHideCaret(true);
-  Memo->Invalidate();
-  HeadlessDisplay().ProcessMessages();
-  SaveShot("clusters.png");
-  const Integer Cw = Memo->CharWidth(), Lh = Memo->LineHeight();
-  const COLORREF Back = ColorToRGB(Memo->GetColor());
-  const std::u16string Texts[] = {Hindi, Thai, Khmer};
-  for (Integer Line = 0; Line < 3; ++Line) {
-    const std::u16string& Text = Texts[Line];
+  // A mark adds no cell: the caret's places are the clusters' edges, each
+  // cluster as many whole cells wide as its shaped piece needs, and every
+  // pixel of a cluster's ink lies within its own cells, with as much ink as
+  // the cluster drawn alone by the text layer (no mark moved away, none on
+  // a dotted circle of its own).
+  void ExpectClustersInTheirCells(Integer Line, const std::u16string& Text) {
+    const Integer Cw = Memo->CharWidth(), Lh = Memo->LineHeight();
+    const COLORREF Back = ColorToRGB(Memo->GetColor());
     SCOPED_TRACE(UTF8Encode(WideString(Text)));
     ASSERT_EQ(Memo->LineUnicode(Line), WideString(Text));
     const std::vector<Integer> Clusters = ClusterColumns(Line, Text);
@@ -112,30 +118,68 @@ TEST_F(MemoClusters, EachClusterTakesWholeCellsAndHoldsItsMarks) {
       const Integer X0 = Memo->TextToPoint(From, Line).X, X1 = Memo->TextToPoint(To, Line).X;
       EXPECT_GT(X1, X0);
       EXPECT_EQ((X1 - X0) % Cw, 0) << "whole cells";
-      EXPECT_LE(X1 - X0, 3 * Cw) << "a cluster is no wider than its piece needs";
       // The cluster alone, in the line's font, by the text layer.
       AnsiString Styles;
       Src()->GetColorData(Line, Styles);
       TFont* F = Memo->GetStyleFont(Byte(Styles[size_t(From)]));
       TBitmap Bm;
-      Bm.SetSize(6 * Cw, Lh);
+      const Integer W = 8 * Cw;
+      Bm.SetSize(W, Lh);
       Bm.Canvas()->Brush()->SetColor(Memo->GetColor());
-      Bm.Canvas()->FillRect({0, 0, 6 * Cw, Lh});
+      Bm.Canvas()->FillRect({0, 0, W, Lh});
       HDC Dc = Bm.Canvas()->GetHandle();
       HGDIOBJ Old = SelectObject(Dc, F->GetHandle());
       SetBkMode(Dc, TRANSPARENT);
       SetTextColor(Dc, ColorToRGB(F->GetColor()));
+      TSize Size{};
+      GetTextExtentPoint32W(Dc, Piece.data(), int(Piece.size()), &Size);
+      EXPECT_LT(X1 - X0, Size.cx + Cw) << "a cluster is no wider than its piece needs";
       TextOutW(Dc, 2 * Cw, 0, Piece.data(), int(Piece.size()));
       SelectObject(Dc, Old);
       Integer Alone = 0, Inside = 0;
       for (Integer Y = 0; Y < Lh; ++Y)
-        for (Integer X = 0; X < 6 * Cw; ++X) Alone += GetPixel(Dc, X, Y) != Back;
+        for (Integer X = 0; X < W; ++X) Alone += GetPixel(Dc, X, Y) != Back;
       for (Integer Y = Top; Y < Top + Lh; ++Y) {
         for (Integer X = X0; X < X1; ++X) Inside += Pixel(X, Y) != Back;
       }
       ASSERT_GT(Alone, 0);
       EXPECT_NEAR(double(Inside), double(Alone), 0.1 * double(Alone)) << "the cluster's ink inside its own cells";
     }
+  }
+};
+
+}  // namespace
+
+// Hindi, Thai and Khmer: each cluster in its own whole cells.
+TEST_F(MemoClusters, EachClusterTakesWholeCellsAndHoldsItsMarks) {
+  Open({Hindi, Thai, Khmer});
+  Memo->SetHideCaret(true);
+  Memo->Invalidate();
+  HeadlessDisplay().ProcessMessages();
+  SaveShot("clusters.png");
+  const std::u16string Texts[] = {Hindi, Thai, Khmer};
+  for (Integer Line = 0; Line < 3; ++Line) ExpectClustersInTheirCells(Line, Texts[Line]);
+}
+
+// The same for the other scripts whose marks or wide letters once broke
+// the grid, Vietnamese with its tone marks precomposed and decomposed.
+TEST_F(MemoClusters, OtherScriptsKeepTheirClustersWhole) {
+  std::vector<std::u16string> Lines;
+  for (const TScriptLine& S : OtherScripts) Lines.push_back(S.Text);
+  Open({});
+  Import(Document(Lines));
+  Memo->SetHideCaret(true);
+  Memo->Invalidate();
+  HeadlessDisplay().ProcessMessages();
+  SaveShot("clusters-other-scripts.png");
+  // Each line alone: the ink of a neighbouring line's tall letters stays
+  // out of the count.
+  for (const TScriptLine& S : OtherScripts) {
+    SCOPED_TRACE(S.Name);
+    Open({S.Text});
+    Memo->SetHideCaret(true);
+    HeadlessDisplay().ProcessMessages();
+    ExpectClustersInTheirCells(0, S.Text);
   }
 }
 
