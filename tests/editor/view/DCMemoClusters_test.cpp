@@ -343,3 +343,125 @@ TEST_F(MemoClusters, OcrReadsHindiThaiAndKhmerInTheInputEditor) {
     EXPECT_GE(Ours, Theirs * 0.7);
   }
 }
+
+namespace {
+
+// The editor's pixels of one row, left to right, top to bottom.
+std::vector<COLORREF> RowPixels(MemoClusters& T, TDCMemo* Memo, Integer Line) {
+  (void)T;
+  std::vector<COLORREF> Out;
+  const TPoint O = Memo->ClientToScreen({0, Memo->TextToPoint(0, Line).Y});
+  for (Integer Y = 0; Y < Memo->LineHeight(); ++Y)
+    for (Integer X = 0; X < Memo->ClientWidth(); ++X) Out.push_back(HeadlessDisplay().ScreenPixel(O.X + X, O.Y + Y));
+  return Out;
+}
+
+}  // namespace
+
+// A selection that begins and ends inside clusters (the same holds for a
+// highlighted token's edges) colours whole clusters: the row is drawn as
+// with the selection at the clusters' own edges, never a mark alone, a
+// dotted circle or half a character. On the grid and in proportional layout.
+TEST_F(MemoClusters, AColourEdgeInsideAClusterDrawsItWhole) {
+  // अगर उपलब्ध है: ग is bytes 3..5, ब्ध is bytes 19..27.
+  for (const bool Mono : {true, false}) {
+    SCOPED_TRACE(Mono ? "grid" : "proportional");
+    Open({Hindi});
+    Memo->SetUseMonoFont(Mono);
+    Memo->SetHideCaret(true);
+    ASSERT_EQ(ClusterColumns(0, Hindi)[1], 3);
+    const auto Shot = [&](Integer From, Integer To) {
+      Src()->SetSelection(stStreamSel, From, 0, To, 0);
+      Memo->Invalidate();
+      HeadlessDisplay().ProcessMessages();
+      return RowPixels(*this, Memo, 0);
+    };
+    const std::vector<COLORREF> Inside = Shot(4, 22);
+    SaveShot(Mono ? "clusters-selection-grid.png" : "clusters-selection-proportional.png");
+    EXPECT_TRUE(Inside == Shot(3, 19)) << "a cluster cut by the selection is drawn whole";
+  }
+}
+
+// Clicks anywhere along a line of clusters, and the ends of a mouse
+// selection, land on clusters' edges, on the grid and in proportional layout.
+TEST_F(MemoClusters, ClicksAndMouseSelectionLandOnClusterEdges) {
+  for (const bool Mono : {true, false}) {
+    for (const std::u16string& Text : {Hindi, Thai, Khmer}) {
+      SCOPED_TRACE(std::string(Mono ? "grid: " : "proportional: ") + UTF8Encode(WideString(Text)));
+      Open({Text});
+      Memo->SetUseMonoFont(Mono);
+      HeadlessDisplay().ProcessMessages();
+      const std::vector<Integer> Clusters = ClusterColumns(0, Text);
+      const std::set<Integer> Edges(Clusters.begin(), Clusters.end());
+      const Integer Y = Memo->TextToPoint(0, 0).Y + Memo->LineHeight() / 2;
+      const Integer End = Memo->TextToPoint(Clusters.back(), 0).X;
+      for (Integer X = Memo->TextToPoint(0, 0).X; X < End; ++X) {
+        const Integer Column = Memo->PointToText(X, Y, true).X;
+        EXPECT_TRUE(Edges.count(Column)) << "a point at x " << X << " gives column " << Column;
+      }
+      // A drag from inside the first cluster to inside the last one.
+      auto& D = HeadlessDisplay();
+      const TPoint A = Screen(Memo->TextToPoint(Clusters[0], 0).X + 2, Y);
+      const TPoint B = Screen(Memo->TextToPoint(Clusters[Clusters.size() - 2], 0).X + 2, Y);
+      D.MouseDown(A.X, A.Y);
+      D.MouseMove(B.X, B.Y);
+      D.MouseUp(B.X, B.Y);
+      D.ProcessMessages();
+      const TRect Sel = Src()->GetSelectionRect();
+      EXPECT_TRUE(Edges.count(Sel.Left) && Edges.count(Sel.Right)) << Sel.Left << ".." << Sel.Right;
+      EXPECT_TRUE(Edges.count(CaretColumn())) << CaretColumn();
+    }
+  }
+}
+
+// Up and Down between a Latin line and a Hindi one land on a cluster's
+// edge from every column, on the grid and in proportional layout, wrapped
+// or not.
+TEST_F(MemoClusters, UpAndDownLandOnClusterEdges) {
+  const std::u16string Latin = u"abcdefghijklmnopqrstuvwxyz abcdefghij";
+  for (const bool Mono : {true, false}) {
+    for (const bool Wrap : {false, true}) {
+      SCOPED_TRACE(std::string(Mono ? "grid" : "proportional") + (Wrap ? ", wrapped" : ""));
+      Open({Latin, Hindi, Latin});
+      Memo->SetUseMonoFont(Mono);
+      Memo->SetWordWrap(Wrap);
+      HeadlessDisplay().ProcessMessages();
+      const std::vector<Integer> Clusters = ClusterColumns(1, Hindi);
+      const std::set<Integer> Edges(Clusters.begin(), Clusters.end());
+      for (Integer Column = 0; Column <= Integer(Latin.size()); ++Column) {
+        for (const WORD Key : {WORD(VK_DOWN), WORD(VK_UP)}) {
+          Src()->SetCaret(Column, Key == VK_DOWN ? 0 : 2);
+          Chord({}, Key);
+          EXPECT_EQ(Src()->GetCaretLine(), 1);
+          EXPECT_TRUE(Edges.count(CaretColumn())) << "from column " << Column << " to " << CaretColumn();
+        }
+      }
+    }
+  }
+}
+
+// Ctrl+Right and Ctrl+Left over Hindi and Thai words stop only at clusters'
+// edges.
+TEST_F(MemoClusters, WordStepsStopOnClusterEdges) {
+  const std::u16string Lines[] = {Hindi + u" " + u"बच्चे विद्यालय में पढ़ते हैं", u"ภาษาไทย เป็น ภาษา ราชการ ที่นี่"};
+  for (const std::u16string& Text : Lines) {
+    SCOPED_TRACE(UTF8Encode(WideString(Text)));
+    Open({Text});
+    const std::vector<Integer> Clusters = ClusterColumns(0, Text);
+    const std::set<Integer> Edges(Clusters.begin(), Clusters.end());
+    Chord({}, VK_HOME);
+    Integer Steps = 0;
+    for (Integer Last = -1; CaretColumn() != Last && Steps < 40; ++Steps) {
+      Last = CaretColumn();
+      Chord({VK_CONTROL}, VK_RIGHT);
+      EXPECT_TRUE(Edges.count(CaretColumn())) << "Ctrl+Right stops at " << CaretColumn();
+    }
+    EXPECT_GE(Steps, 4);
+    for (Integer Last = -1; CaretColumn() != Last;) {
+      Last = CaretColumn();
+      Chord({VK_CONTROL}, VK_LEFT);
+      EXPECT_TRUE(Edges.count(CaretColumn())) << "Ctrl+Left stops at " << CaretColumn();
+    }
+    EXPECT_EQ(CaretColumn(), 0);
+  }
+}
