@@ -415,8 +415,8 @@ TEST_F(MemoClusters, ClicksAndMouseSelectionLandOnClusterEdges) {
 }
 
 // Up and Down between a Latin line and a Hindi one land on a cluster's
-// edge from every column, on the grid and in proportional layout, wrapped
-// or not.
+// edge from every column, where a click at the caret's x lands, on the
+// grid and in proportional layout, wrapped or not.
 TEST_F(MemoClusters, UpAndDownLandOnClusterEdges) {
   const std::u16string Latin = u"abcdefghijklmnopqrstuvwxyz abcdefghij";
   for (const bool Mono : {true, false}) {
@@ -431,9 +431,12 @@ TEST_F(MemoClusters, UpAndDownLandOnClusterEdges) {
       for (Integer Column = 0; Column <= Integer(Latin.size()); ++Column) {
         for (const WORD Key : {WORD(VK_DOWN), WORD(VK_UP)}) {
           Src()->SetCaret(Column, Key == VK_DOWN ? 0 : 2);
+          const Integer X = Memo->TextToPoint(Column, 0).X;
           Chord({}, Key);
           EXPECT_EQ(Src()->GetCaretLine(), 1);
           EXPECT_TRUE(Edges.count(CaretColumn())) << "from column " << Column << " to " << CaretColumn();
+          const TPoint Click = Memo->PointToText(X, Memo->TextToPoint(0, 1).Y + 1, false);
+          EXPECT_EQ(CaretColumn(), std::min(Click.X, Clusters.back())) << "from column " << Column;
         }
       }
     }
