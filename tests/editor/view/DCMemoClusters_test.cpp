@@ -12,17 +12,17 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "support/OcrShare.h"
 #include "support/ScratchDir.h"
 
 namespace {
 using sxtest::RunCommand;
 using sxtest::RunStatus;
-using sxtest::ShellQuote;
 
-// An RTF document of one paragraph per line in Arial 12 pt, the letters
-// written as \u escapes.
-AnsiString Document(const std::vector<std::u16string>& Lines) {
-  AnsiString Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24 ";
+// An RTF document of one paragraph per line in Arial (12 pt unless said),
+// the letters written as \u escapes.
+AnsiString Document(const std::vector<std::u16string>& Lines, int HalfPoints = 24) {
+  AnsiString Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs" + std::to_string(HalfPoints) + " ";
   for (const std::u16string& L : Lines) {
     Rtf += "\\pard ";
     for (char16_t C : L) Rtf += C < 0x80 ? AnsiString(1, char(C)) : "\\u" + std::to_string(int(C)) + "?";
@@ -71,7 +71,7 @@ protected:
     HeadlessDisplay().ProcessMessages();
   }
   // The input editor of the main window, a little larger, with Lines.
-  void Open(std::initializer_list<std::u16string> Lines) {
+  void Open(const std::vector<std::u16string>& Lines) {
     Form->SetBounds(20, 20, 640, 420);
     LoadInputEditor();
     Import(Document(Lines));
@@ -166,8 +166,7 @@ TEST_F(MemoClusters, EachClusterTakesWholeCellsAndHoldsItsMarks) {
 TEST_F(MemoClusters, OtherScriptsKeepTheirClustersWhole) {
   std::vector<std::u16string> Lines;
   for (const TScriptLine& S : OtherScripts) Lines.push_back(S.Text);
-  Open({});
-  Import(Document(Lines));
+  Open(Lines);
   Memo->SetHideCaret(true);
   Memo->Invalidate();
   HeadlessDisplay().ProcessMessages();
@@ -238,33 +237,23 @@ TEST_F(MemoClusters, WrapNeverBreaksACluster) {
 
 namespace {
 
-// The share of Want that tesseract reads in the picture (a word counts once
-// for each time it was read), or -1 without tesseract's data for Lang.
-double OcrShare(const std::string& Picture, const char* Lang, const std::vector<std::string>& Want) {
-  // One thread: tesseract's own threads spin for minutes on a busy machine.
-  int Status = -1;
-  const std::string Read = RunCommand(
-      "OMP_THREAD_LIMIT=1 tesseract " + ShellQuote(Picture) + " - -l " + Lang + " 2>/dev/null", &Status, 120);
-  if (Status != 0) return -1;
-  std::multiset<std::string> Seen;
-  std::istringstream In(Read);
-  for (std::string W; In >> W;) Seen.insert(W);
-  int Found = 0;
-  for (const std::string& W : Want)
-    if (auto It = Seen.find(W); It != Seen.end()) {
-      ++Found;
-      Seen.erase(It);
-    }
-  return Want.empty() ? 0 : double(Found) / double(Want.size());
+
+std::vector<std::string> Words(const std::string& Text) {
+  std::vector<std::string> Out;
+  std::istringstream In(Text);
+  for (std::string W; In >> W;) Out.push_back(W);
+  return Out;
 }
 
 std::vector<std::string> Words(const std::vector<std::u16string>& Lines) {
   std::vector<std::string> Out;
-  for (const std::u16string& L : Lines) {
-    std::istringstream In(UTF8Encode(WideString(L)));
-    for (std::string W; In >> W;) Out.push_back(W);
-  }
+  for (const std::u16string& L : Lines)
+    for (std::string& W : Words(UTF8Encode(WideString(L)))) Out.push_back(std::move(W));
   return Out;
+}
+
+double OcrShare(const std::string& Picture, const char* Lang, const std::vector<std::string>& Want) {
+  return sxtest::OcrShare(Picture, Lang, Want, [](const std::string& Read) { return Words(Read); });
 }
 
 }  // namespace
@@ -294,14 +283,8 @@ TEST_F(MemoClusters, OcrReadsHindiThaiAndKhmerInTheInputEditor) {
       std::printf("no %s data for tesseract: skipped\n", C.Lang);
       continue;
     }
-    AnsiString Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs32 ";
-    for (const std::u16string& L : C.Lines) {
-      Rtf += "\\pard ";
-      for (char16_t Ch : L) Rtf += Ch < 0x80 ? AnsiString(1, char(Ch)) : "\\u" + std::to_string(int(Ch)) + "?";
-      Rtf += "\\par\n";
-    }
     Open({});
-    Import(Rtf + "}");
+    Import(Document(C.Lines, 32));
     Memo->SetHideCaret(true);
     Memo->Invalidate();
     HeadlessDisplay().ProcessMessages();
