@@ -423,7 +423,7 @@ void TCustomDCMemo::CaretMoveHook(TObject* /*Sender*/, Integer& DeltaLine, Integ
   if (DeltaChar == 0 && (!FUseMonoFont || Clusters)) {
     // Measured rows differ in width: up and down keep the caret's pixel x.
     const Integer Scrolled = FWordWrap ? 0 : FFirstColumn * CharWidth();
-    if (FRememberedX < 0 || FUseMonoFont) FRememberedX = TextToPoint(S->GetCaretChar(), S->GetCaretLine()).X + Scrolled;
+    if (FRememberedX < 0) FRememberedX = TextToPoint(S->GetCaretChar(), S->GetCaretLine()).X + Scrolled;
     Integer Row = std::max<Integer>(From.Y + DeltaLine, 0);
     if (!S->HasOption(soBeyondFileEnd)) Row = std::min(Row, LastRowNear(Row));
     const TPoint To = FUseMonoFont ? PointToText(FRememberedX - Scrolled, RowTop(Row), false)
@@ -433,13 +433,16 @@ void TCustomDCMemo::CaretMoveHook(TObject* /*Sender*/, Integer& DeltaLine, Integ
     return;
   }
   if (DeltaChar == 0) {
-    if (FRememberedX < 0) FRememberedX = From.X;
+    // The caret's x in pixels on the grid too: a line of clusters met on
+    // the way reads it so.
+    const Integer Left = TextLeftEdge(), Cw = CharWidth();
+    if (FRememberedX < 0) FRememberedX = Left + From.X * Cw;
     Integer Row = From.Y + DeltaLine;
     if (Row < 0) Row = 0;
     if (!S->HasOption(soBeyondFileEnd)) Row = std::min(Row, LastRowNear(Row));
     Integer Line, Start, Stop;
     RowColumns(Row, Line, Start, Stop);
-    Integer Column = Start + FRememberedX;
+    Integer Column = Start + std::max<Integer>(FRememberedX - Left, 0) / Cw;
     if (Stop != MaxLine) Column = std::min(Column, Stop - 1);
     DeltaLine = Line - S->GetCaretLine();
     DeltaChar = Column - S->GetCaretChar();

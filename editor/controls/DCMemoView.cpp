@@ -1356,9 +1356,10 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
   // A line of clusters: each in its whole cells on the grid, at its shaped
   // width in proportional layout; drawn whole whatever colours cut it.
   const std::unique_ptr<TClusterLine> Clusters = Past || Bidi ? nullptr : ClusterLineOf(Line, Text, Attrs, Dc);
-  // Where a column stands: on the grid, or measured in the runs' fonts.
+  // Where a column stands: on the grid, at its cluster, or measured in the
+  // runs' fonts.
   std::vector<Integer> Edges;
-  if (!FUseMonoFont) MeasureRuns(Line, Text, Attrs, Edges);
+  if (!FUseMonoFont && !Clusters) MeasureRuns(Line, Text, Attrs, Edges);
   const Integer Shift = Clusters ? (FWordWrap ? Clusters->X(Start) : FFirstColumn * Cw)
                         : FUseMonoFont ? 0
                         : FWordWrap    ? EdgeAt(Edges, Start)
@@ -1444,7 +1445,7 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
     if (CaretRow) HighlightLines({TextRect.Left, Y, TextRect.Right, Y + Lh});
     P = RowEnd;
   }
-  if (!Bidi && !FUseMonoFont && !FWordWrap) {
+  if (!Bidi && !Clusters && !FUseMonoFont && !FWordWrap) {
     // The first character that reaches into the view.
     P = Integer(std::upper_bound(Edges.begin() + 1, Edges.end(), Shift) - Edges.begin()) - 1;
     if (P >= Integer(Text.size())) P = std::max<Integer>(ViewStart, Integer(Text.size()));

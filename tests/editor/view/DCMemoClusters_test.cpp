@@ -398,8 +398,9 @@ TEST_F(MemoClusters, ClicksAndMouseSelectionLandOnClusterEdges) {
 }
 
 // Up and Down between a Latin line and a Hindi one land on a cluster's
-// edge from every column, where a click at the caret's x lands, on the
-// grid and in proportional layout, wrapped or not.
+// edge from every column, where a click at the caret's x lands, and on to
+// the next Latin line at the column they came from; on the grid and in
+// proportional layout, wrapped or not.
 TEST_F(MemoClusters, UpAndDownLandOnClusterEdges) {
   const std::u16string Latin = u"abcdefghijklmnopqrstuvwxyz abcdefghij";
   for (const bool Mono : {true, false}) {
@@ -420,6 +421,9 @@ TEST_F(MemoClusters, UpAndDownLandOnClusterEdges) {
           EXPECT_TRUE(Edges.count(CaretColumn())) << "from column " << Column << " to " << CaretColumn();
           const TPoint Click = Memo->PointToText(X, Memo->TextToPoint(0, 1).Y + 1, false);
           EXPECT_EQ(CaretColumn(), std::min(Click.X, Clusters.back())) << "from column " << Column;
+          // On to the other Latin line: the caret's x was kept.
+          Chord({}, Key);
+          EXPECT_EQ(CaretColumn(), Column) << "on from column " << Column;
         }
       }
     }
