@@ -180,6 +180,14 @@ TEST_F(MemoClusters, OtherScriptsKeepTheirClustersWhole) {
     HeadlessDisplay().ProcessMessages();
     ExpectClustersInTheirCells(0, S.Text);
   }
+  // Vietnamese as a document in a code page 1258 face writes it: the tone
+  // marks are bytes of their own after their letters.
+  SCOPED_TRACE("Vietnamese in code page 1258");
+  Open({});
+  Import("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss\\fcharset163 Arial;}}\\f0\\fs24 "
+         "Ti\\'ea\\'ecng Vi\\'ea\\'f2t c\\'f3 d\\'e2\\'ecu\\par}");
+  HeadlessDisplay().ProcessMessages();
+  ExpectClustersInTheirCells(0, u"Ti\u00EA\u0301ng Vi\u00EA\u0323t c\u00F3 d\u00E2\u0301u");
 }
 
 // The caret steps over whole clusters, a selection takes them whole, and
