@@ -2,6 +2,7 @@
 // charsets, Unicode text put in as runs of the charsets that hold it, and
 // plain-text files read and written in their own encodings.
 #include <algorithm>
+#include <functional>
 
 #include "editor/controls/DCMemo.h"
 #include "editor/exchange/PlainText.h"
@@ -160,7 +161,9 @@ bool EncodeAllIn(const std::vector<TLineChar>& Chars, size_t From, size_t To, By
 }  // namespace
 
 void TCustomDCMemo::KeepMarksWithTheirLetters(AnsiString& Bytes, AnsiString& Attrs) {
+  // Most lines end here: one style, or plain ASCII.
   if (!AttrParser() || Attrs.size() != Bytes.size() ||
+      std::adjacent_find(Attrs.begin(), Attrs.end(), std::not_equal_to<>()) == Attrs.end() ||
       std::none_of(Bytes.begin(), Bytes.end(), [](char C) { return Byte(C) >= 0x80; }))
     return;
   const auto CharsetOf = [this](Byte Style) { return StyleCharset(Style); };
