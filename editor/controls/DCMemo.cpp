@@ -620,6 +620,7 @@ void TCustomDCMemo::FlushImportedText() {
   AnsiString Text, Attrs;
   Text.swap(FPendingImport);
   Attrs.swap(FPendingImportAttrs);
+  KeepMarksWithTheirLetters(Text, Attrs);
   S->SetCaret(Col + S->InsertTextWithAttrs(Text, Attrs), Line);
   // The buffers keep their capacity for the next line.
   Text.clear();

@@ -391,6 +391,11 @@ public:
   // holds it, else in that look in a charset that does; bytes and their
   // attributes appended.
   void AppendTypedRuns(const WideString& Text, Byte Style, AnsiString& Bytes, AnsiString& Attrs);
+  // A letter and its combining marks that went into runs of different code
+  // pages (a Vietnamese "e" in the ANSI page, its tone mark in 1258's) go
+  // together into one run whose page holds them all, in the letter's look:
+  // the text layer shapes a cluster only within one run.
+  void KeepMarksWithTheirLetters(AnsiString& Bytes, AnsiString& Attrs);
   virtual void SourceChanged(TObject* Sender, Integer FirstLine, Integer LastLine);
 
   // --- Clipboard and edit messages (DCMemoClipboard.cpp) -----------------------

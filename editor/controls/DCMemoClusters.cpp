@@ -24,12 +24,14 @@ std::unique_ptr<TClusterLine> TCustomDCMemo::ClusterLineOf(Integer Line, const A
                    [](const TBidiFontRun& R) { return TClusterLine::MayHoldClusters(FontCodePage(R.Font)); }))
     return nullptr;
   if (BidiLineOf(Line, Text, Attrs)) return nullptr;
+  // The grid's cells, or single pixels: the shaped widths themselves.
+  const Integer Cell = FUseMonoFont ? CharWidth() : 1;
   std::unique_ptr<TClusterLine> L;
   if (Dc) {
-    L = std::make_unique<TClusterLine>(Dc, Drawn, Runs, CharWidth());
+    L = std::make_unique<TClusterLine>(Dc, Drawn, Runs, Cell);
   } else {
     TMemoryDc M;
-    L = std::make_unique<TClusterLine>(M.Dc(), Drawn, Runs, CharWidth());
+    L = std::make_unique<TClusterLine>(M.Dc(), Drawn, Runs, Cell);
   }
   if (!L->Needed()) return nullptr;
   return L;

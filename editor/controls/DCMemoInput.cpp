@@ -404,34 +404,45 @@ void TCustomDCMemo::WMKillFocus(TMessage& /*Message*/) {
 }
 
 // Vertical moves under word wrap go by visual rows and keep the caret's
-// column within the row; other moves are the source's own.
+// column within the row; other moves are the source's own. Rows of
+// different widths (measured, or a line of clusters on the grid) keep the
+// caret's pixel x instead.
 void TCustomDCMemo::CaretMoveHook(TObject* /*Sender*/, Integer& DeltaLine, Integer& DeltaChar) {
   TCustomMemoSource* S = GetSource();
   if (S->GetManualPosition() || DeltaChar != 0) {
     FRememberedX = -1;
     if (S->GetManualPosition() || !FWordWrap) return;
   }
-  if (!FWordWrap && FUseMonoFont) return;
+  // A grid line of clusters, left or reached: its columns are no cells.
+  const bool Clusters = FUseMonoFont && DeltaChar == 0 && DeltaLine != 0 &&
+                        (GridClustersOf(S->GetCaretLine()) ||
+                         GridClustersOf(FWordWrap ? LineOfRow(TextToRow(S->GetCaretChar(), S->GetCaretLine()).Y + DeltaLine)
+                                                  : S->GetCaretLine() + DeltaLine));
+  if (!FWordWrap && FUseMonoFont && !Clusters) return;
   const TPoint From = TextToRow(S->GetCaretChar(), S->GetCaretLine());
-  if (DeltaChar == 0 && !FUseMonoFont) {
+  if (DeltaChar == 0 && (!FUseMonoFont || Clusters)) {
     // Measured rows differ in width: up and down keep the caret's pixel x.
     const Integer Scrolled = FWordWrap ? 0 : FFirstColumn * CharWidth();
     if (FRememberedX < 0) FRememberedX = TextToPoint(S->GetCaretChar(), S->GetCaretLine()).X + Scrolled;
     Integer Row = std::max<Integer>(From.Y + DeltaLine, 0);
     if (!S->HasOption(soBeyondFileEnd)) Row = std::min(Row, LastRowNear(Row));
-    const TPoint To = MeasuredPointToText(FRememberedX - Scrolled, Row, true);
+    const TPoint To = FUseMonoFont ? PointToText(FRememberedX - Scrolled, RowTop(Row), false)
+                                   : MeasuredPointToText(FRememberedX - Scrolled, Row, true);
     DeltaLine = To.Y - S->GetCaretLine();
     DeltaChar = To.X - S->GetCaretChar();
     return;
   }
   if (DeltaChar == 0) {
-    if (FRememberedX < 0) FRememberedX = From.X;
+    // The caret's x in pixels on the grid too: a line of clusters met on
+    // the way reads it so.
+    const Integer Left = TextLeftEdge(), Cw = CharWidth();
+    if (FRememberedX < 0) FRememberedX = Left + From.X * Cw;
     Integer Row = From.Y + DeltaLine;
     if (Row < 0) Row = 0;
     if (!S->HasOption(soBeyondFileEnd)) Row = std::min(Row, LastRowNear(Row));
     Integer Line, Start, Stop;
     RowColumns(Row, Line, Start, Stop);
-    Integer Column = Start + FRememberedX;
+    Integer Column = Start + std::max<Integer>(FRememberedX - Left, 0) / Cw;
     if (Stop != MaxLine) Column = std::min(Column, Stop - 1);
     DeltaLine = Line - S->GetCaretLine();
     DeltaChar = Column - S->GetCaretChar();

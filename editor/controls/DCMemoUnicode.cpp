@@ -2,13 +2,16 @@
 // charsets, Unicode text put in as runs of the charsets that hold it, and
 // plain-text files read and written in their own encodings.
 #include <algorithm>
+#include <functional>
 
 #include "editor/controls/DCMemo.h"
 #include "editor/exchange/PlainText.h"
 #include "editor/exchange/UnicodeRuns.h"
 #include "editor/text/BlockWriter.h"
+#include "editor/text/CharLines.h"
 #include "editor/text/MemoSource.h"
 #include "editor/view/AttributeParser.h"
+#include "platform/gdi/TextShaping.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
@@ -115,6 +118,93 @@ void TCustomDCMemo::AppendTypedRuns(const WideString& Text, Byte Style, AnsiStri
         Attrs.append(Run.size(), char(Into));
       },
       Charset);
+  KeepMarksWithTheirLetters(Bytes, Attrs);
+}
+
+namespace {
+
+// One character of a line's bytes: its bytes [From, To), its UTF-16 units
+// [UnitFrom, UnitTo) in the line's characters, its code point and style.
+struct TLineChar {
+  Integer From, To, UnitFrom, UnitTo;
+  char32_t Ch;
+  Byte Style;
+};
+
+std::vector<TLineChar> CharactersOf(const AnsiString& Bytes, const AnsiString& Attrs, const WideString& W,
+                                    const std::vector<Integer>& Starts) {
+  std::vector<TLineChar> Out;
+  const Integer N = Integer(Bytes.size());
+  for (Integer B = 0; B < N;) {
+    Integer E = B + 1;
+    while (E < N && Starts[size_t(E)] == Starts[size_t(B)]) ++E;
+    const Integer U = Starts[size_t(B)], UE = E < N ? Starts[size_t(E)] : Integer(W.size());
+    char32_t Ch = U < UE ? W[size_t(U)] : U' ';
+    if (UE - U == 2 && Ch >= 0xD800 && Ch <= 0xDBFF) Ch = 0x10000 + ((Ch - 0xD800) << 10) + (W[size_t(U) + 1] - 0xDC00);
+    Out.push_back({B, E, U, UE, Ch, Byte(Attrs[size_t(B)])});
+    B = E;
+  }
+  return Out;
+}
+
+// The cluster's characters in Charset's code page, when it holds them all.
+bool EncodeAllIn(const std::vector<TLineChar>& Chars, size_t From, size_t To, Byte Charset, AnsiString& Bytes) {
+  Bytes.clear();
+  AnsiString One;
+  for (size_t K = From; K < To; ++K) {
+    if (!SameRunCodePage(EncodeCharInRun(Chars[K].Ch, Charset, One), Charset)) return false;
+    Bytes += One;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TCustomDCMemo::KeepMarksWithTheirLetters(AnsiString& Bytes, AnsiString& Attrs) {
+  // Most lines end here: one style, or plain ASCII.
+  if (!AttrParser() || Attrs.size() != Bytes.size() ||
+      std::adjacent_find(Attrs.begin(), Attrs.end(), std::not_equal_to<>()) == Attrs.end() ||
+      std::none_of(Bytes.begin(), Bytes.end(), [](char C) { return Byte(C) >= 0x80; }))
+    return;
+  const auto CharsetOf = [this](Byte Style) { return StyleCharset(Style); };
+  std::vector<Integer> Starts;
+  const WideString W = LineCharacters(Bytes, Attrs, CharsetOf, &Starts);
+  const std::vector<TLineChar> Chars = CharactersOf(Bytes, Attrs, W, Starts);
+  auto Split = [&](size_t K) {
+    return K > 0 && JoinsCharacterBefore(Chars[K].Ch) &&
+           !SameRunCodePage(CharsetOf(Chars[K].Style), CharsetOf(Chars[K - 1].Style));
+  };
+  bool Any = false;
+  for (size_t K = 1; K < Chars.size() && !Any; ++K) Any = Split(K);
+  if (!Any) return;
+  AnsiString OutBytes, OutAttrs, Cluster;
+  for (size_t K = 0; K < Chars.size();) {
+    size_t E = K + 1;
+    while (E < Chars.size() && JoinsCharacterBefore(Chars[E].Ch)) ++E;
+    const Integer From = Chars[K].From, To = Chars[E - 1].To;
+    bool Joined = false;
+    for (size_t M = K + 1; M < E && !Joined; ++M) Joined = Split(M);
+    Byte Style = Chars[K].Style;
+    if (Joined) {
+      // The letter's page, else a mark's, else UTF-8, which holds them all.
+      Byte Charset = UTF8_CHARSET;
+      for (size_t M = K; M < E; ++M)
+        if (EncodeAllIn(Chars, K, E, CharsetOf(Chars[M].Style), Cluster)) {
+          Charset = CharsetOf(Chars[M].Style);
+          break;
+        }
+      if (Charset == UTF8_CHARSET) EncodeAllIn(Chars, K, E, UTF8_CHARSET, Cluster);
+      if (!SameRunCodePage(Charset, CharsetOf(Style))) Style = StyleInCharset(Style, Charset);
+      OutBytes += Cluster;
+      OutAttrs.append(Cluster.size(), char(Style));
+    } else {
+      OutBytes.append(Bytes, size_t(From), size_t(To - From));
+      OutAttrs.append(Attrs, size_t(From), size_t(To - From));
+    }
+    K = E;
+  }
+  Bytes.swap(OutBytes);
+  Attrs.swap(OutAttrs);
 }
 
 void TCustomDCMemo::PasteCharacters(std::u16string_view Text, bool Block) {

@@ -406,6 +406,10 @@ void TCustomDCMemo::MeasureRuns(Integer Line, const AnsiString& Text, const Ansi
     P = E;
   }
   for (Integer I = 0; I < N; ++I) Edges[size_t(I) + 1] = Edges[size_t(I)] + W[size_t(I)];
+  // A line of clusters (or of UTF-8 text) stands where its shaped text
+  // puts it: the fonts' byte widths know nothing of either.
+  if (!FUseMonoFont)
+    if (const std::unique_ptr<TClusterLine> L = ClusterLineOf(Line, Text, Attrs)) Edges = L->Edges();
 }
 
 void TCustomDCMemo::MeasureLine(Integer Line, AnsiString& Text, std::vector<Integer>& Edges) {
@@ -676,6 +680,7 @@ void TCustomDCMemo::RecomputeWrap(Integer First, Integer Last) {
     } else {
       MeasureLine(Line, Text, Edges);
       if (Edges.back() <= FWrapPixels) continue;
+      if (const std::unique_ptr<TClusterLine> L = ClusterLineOf(Line)) Starts = L->StartFlags();
     }
     if (Starts.empty()) Starts = CharacterStarts(Line, Text);
     Integer Pos = 1, Break = 0;
@@ -787,6 +792,9 @@ TPoint TCustomDCMemo::MeasuredPointToText(Integer X, Integer Row, bool Round) {
     Column = std::max(N, Start) + Past / Bw + (Round && Past % Bw > Bw / 2 ? 1 : 0);
   }
   if (Stop != MaxLine && Column >= Stop) Column = Stop - 1;
+  // Never inside a cluster: its first column.
+  if (const std::unique_ptr<TClusterLine> L = Column < N ? ClusterLineOf(Line) : nullptr)
+    Column = L->ClusterStart(Column);
   return {Column, Line};
 }
 
@@ -1345,12 +1353,13 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
   HDC Dc = C->GetHandle();
   // A line of right-to-left text: its row in visual order, drawn whole.
   const std::unique_ptr<TBidiLine> Bidi = Past ? nullptr : BidiLineOf(Line, Text, Attrs);
-  // A line of clusters on the grid: each in its whole cells.
-  const std::unique_ptr<TClusterLine> Clusters =
-      Past || Bidi || !FUseMonoFont ? nullptr : ClusterLineOf(Line, Text, Attrs, Dc);
-  // Where a column stands: on the grid, or measured in the runs' fonts.
+  // A line of clusters: each in its whole cells on the grid, at its shaped
+  // width in proportional layout; drawn whole whatever colours cut it.
+  const std::unique_ptr<TClusterLine> Clusters = Past || Bidi ? nullptr : ClusterLineOf(Line, Text, Attrs, Dc);
+  // Where a column stands: on the grid, at its cluster, or measured in the
+  // runs' fonts.
   std::vector<Integer> Edges;
-  if (!FUseMonoFont) MeasureRuns(Line, Text, Attrs, Edges);
+  if (!FUseMonoFont && !Clusters) MeasureRuns(Line, Text, Attrs, Edges);
   const Integer Shift = Clusters ? (FWordWrap ? Clusters->X(Start) : FFirstColumn * Cw)
                         : FUseMonoFont ? 0
                         : FWordWrap    ? EdgeAt(Edges, Start)
@@ -1436,7 +1445,7 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
     if (CaretRow) HighlightLines({TextRect.Left, Y, TextRect.Right, Y + Lh});
     P = RowEnd;
   }
-  if (!Bidi && !FUseMonoFont && !FWordWrap) {
+  if (!Bidi && !Clusters && !FUseMonoFont && !FWordWrap) {
     // The first character that reaches into the view.
     P = Integer(std::upper_bound(Edges.begin() + 1, Edges.end(), Shift) - Edges.begin()) - 1;
     if (P >= Integer(Text.size())) P = std::max<Integer>(ViewStart, Integer(Text.size()));
@@ -1455,8 +1464,6 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
       if (St2 != St && !SameStyleLook(St, St2, Sel || Fnd)) break;
       ++E;
     }
-    // A run cut for its length takes its last cluster whole.
-    while (Clusters && E < RowEnd && E - P >= MaxRun && !Clusters->Starts(E)) ++E;
     TFont* F = FFont.get();
     TColor Fore = BaseText, Bk = Back;
     LookOf(St, Sel, Fnd, F, Fore, Bk);
@@ -1504,9 +1511,10 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
       // Smaller fonts stand on the row's baseline.
       const Integer Baseline =
           std::max<Integer>(0, Metrics.Ascent - FontManager().GetFontMetrics(F->GetHandle()).Ascent);
-      if (FUseMonoFont) {
-        // Each character in its own cells: the background first, then the
-        // glyphs placed (and narrowed where they are too wide) over it.
+      if (FUseMonoFont || Clusters) {
+        // Each character (or cluster) in its own cells: the background
+        // first, then the glyphs placed (and narrowed where they are too
+        // wide) over it.
         if (!Transparent) {
           C->Brush()->SetStyle(bsSolid);
           C->Brush()->SetColor(Bk);
@@ -1514,7 +1522,7 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
         }
         SetBkMode(Dc, TRANSPARENT);
         if (Clusters)
-          Clusters->Draw(Dc, X, Y + Baseline, Cell, Run.data(), P, E);
+          Clusters->Draw(Dc, X, Y + Baseline, Cell, P, E);
         else
           FGlyphCells.Draw(Dc, F->GetHandle(), X, Y + Baseline, Cell, Run.data(), Integer(Run.size()), Cw);
       } else {

@@ -19,7 +19,7 @@ bool TClusterLine::MayHoldClusters(UINT CodePage) {
 }
 
 TClusterLine::TClusterLine(HDC Dc, const AnsiString& Text, const std::vector<TBidiFontRun>& Runs, Integer CellWidth)
-    : FCellWidth(std::max<Integer>(CellWidth, 1)) {
+    : FText(Text), FCellWidth(std::max<Integer>(CellWidth, 1)) {
   const Integer N = Integer(Text.size());
   FStarts.assign(size_t(N), true);
   FAdvance.assign(size_t(N), 0);
@@ -108,14 +108,14 @@ Integer TClusterLine::ColumnAt(Integer X, bool Round) const {
   return Round && 2 * (X - FEdges[size_t(C)]) > FEdges[size_t(End)] - FEdges[size_t(C)] ? End : C;
 }
 
-void TClusterLine::Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, const char* Run, Integer From,
-                        Integer To) const {
+void TClusterLine::Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, Integer From, Integer To) const {
   To = std::min(To, Integer(FStarts.size()));
-  if (To <= From) return;
-  // The pen position of a cluster: centred in its cells. A run that begins
-  // inside a cluster (a colour change there) begins at its left edge.
+  if (To <= From || Clip.Right <= Clip.Left) return;
+  // Whole clusters; From's edge is its cluster's, so X stays.
+  From = ClusterStart(From);
+  To = ClusterEnd(To - 1);
+  // The pen position of a cluster: centred in its cells.
   auto Origin = [&](Integer C) {
-    if (C >= To || !Starts(C)) return FEdges[size_t(C)] - FEdges[size_t(From)];
     const Integer Span = FEdges[size_t(ClusterEnd(C))] - FEdges[size_t(C)];
     return FEdges[size_t(C)] - FEdges[size_t(From)] + std::max<Integer>(0, (Span - FAdvance[size_t(C)]) / 2);
   };
@@ -123,12 +123,12 @@ void TClusterLine::Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, const c
   // inside a cluster advance by nothing, so the shaper keeps their places.
   std::vector<int> Dx(size_t(To - From), 0);
   Integer Last = From, LastOrigin = Origin(From);
-  for (Integer C = From + 1; C <= To; ++C) {
-    if (C < To && !Starts(C)) continue;
+  for (Integer C = ClusterEnd(From); C <= To; C = ClusterEnd(C)) {
     const Integer Next = C < To ? Origin(C) : FEdges[size_t(C)] - FEdges[size_t(From)];
     Dx[size_t(Last - From)] = int(Next - LastOrigin);
     Last = C;
     LastOrigin = Next;
+    if (C == To) break;
   }
-  ExtTextOutA(Dc, X + Origin(From), Y, ETO_CLIPPED, &Clip, Run, UINT(To - From), Dx.data());
+  ExtTextOutA(Dc, X + Origin(From), Y, ETO_CLIPPED, &Clip, FText.data() + From, UINT(To - From), Dx.data());
 }

@@ -23,7 +23,8 @@
 class TClusterLine {
 public:
   // Text is the line as it is drawn; Runs cover it in order. Measured on
-  // Dc (its font is restored) for cells CellWidth wide.
+  // Dc (its font is restored) for cells CellWidth wide; cells one pixel
+  // wide give the proportional layout's exact shaped widths.
   TClusterLine(HDC Dc, const AnsiString& Text, const std::vector<TBidiFontRun>& Runs, Integer CellWidth);
 
   // Whether the line needs this layout: a cluster holds more than one
@@ -50,11 +51,13 @@ public:
   // characters), for word wrap.
   const std::vector<bool>& StartFlags() const { return FStarts; }
 
-  // Draws Run, the bytes of columns [From, To) in Font (perhaps upper-cased),
-  // with From's left cell edge at X and the font's top at Y, clipped to
-  // Clip: one shaped call, each cluster centred in its cells. Font is
-  // selected on Dc and stays so; only the glyphs are drawn.
-  void Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, const char* Run, Integer From, Integer To) const;
+  // Draws the columns [From, To) in the font selected on Dc, with From's
+  // left edge at X and the font's top at Y, clipped to Clip: one shaped
+  // call, each cluster centred in its cells. A cluster that From or To cuts
+  // (a colour changes inside it) is drawn whole, and the clip keeps the
+  // part that falls in [From, To): never a mark alone. Only the glyphs are
+  // drawn.
+  void Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, Integer From, Integer To) const;
 
   // Whether a line with these bytes may need the layout at all: the quick
   // look that lets lines of plain ASCII skip everything else.
@@ -63,6 +66,7 @@ public:
   static bool MayHoldClusters(UINT CodePage);
 
 private:
+  AnsiString FText;               // as drawn
   std::vector<Integer> FEdges;    // per column + 1
   std::vector<bool> FStarts;      // per column
   std::vector<Integer> FAdvance;  // per column: the shaped width of the cluster it begins

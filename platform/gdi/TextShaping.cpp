@@ -348,6 +348,8 @@ std::vector<double> LogicalAdvances(const TShapedText& Shaped, std::size_t Count
   return A;
 }
 
+bool JoinsCharacterBefore(char32_t Ch) { return IsMarkLike(hb_unicode_funcs_get_default(), Ch); }
+
 std::vector<TGlyphCluster> GlyphClusters(const TShapedText& Shaped, std::size_t Count) {
   std::vector<TGlyphCluster> Out;
   if (Shaped.Simple) {

@@ -41,6 +41,11 @@ struct TShapedText {
 // not fall back: one glyph per code unit, as the face maps it.
 TShapedText ShapeText(const TFontInstance& Font, std::u16string_view Text, bool RightToLeftBase = false);
 
+// Whether Ch belongs to the cluster of the character before it: a
+// combining mark, a joiner or a variation selector. Such a character is
+// shaped with its letter, in its letter's face.
+bool JoinsCharacterBefore(char32_t Ch);
+
 // The same text as glyph indices (ETO_GLYPH_INDEX): drawn as given.
 TShapedText GlyphIndexText(const TFontInstance& Font, std::u16string_view Glyphs);
 

@@ -12,12 +12,12 @@
 #include "platform/gdi/Picture.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
+#include "support/OcrShare.h"
 #include "support/ScratchDir.h"
 
 namespace {
 using sxtest::RunCommand;
 using sxtest::RunStatus;
-using sxtest::ShellQuote;
 
 class MemoBidi : public MemoOnScreen {
 protected:
@@ -234,23 +234,8 @@ std::vector<std::string> RightToLeftWords(const WideString& Text) {
   return Words;
 }
 
-// The share of Want that tesseract reads in the picture (a word counts once
-// for each time it was read), or -1 without tesseract's data for Lang.
 double OcrShare(const std::string& Picture, const char* Lang, const std::vector<std::string>& Want) {
-  // One thread: tesseract's own threads spin for minutes on a busy machine.
-  int Status = -1;
-  const std::string Read = RunCommand(
-      "OMP_THREAD_LIMIT=1 tesseract " + ShellQuote(Picture) + " - -l " + Lang + " 2>/dev/null", &Status, 120);
-  if (Status != 0) return -1;
-  std::multiset<std::string> Seen;
-  for (const std::string& W : RightToLeftWords(UTF8Decode(Read))) Seen.insert(W);
-  int Found = 0;
-  for (const std::string& W : Want)
-    if (auto It = Seen.find(W); It != Seen.end()) {
-      ++Found;
-      Seen.erase(It);
-    }
-  return Want.empty() ? 0 : double(Found) / double(Want.size());
+  return sxtest::OcrShare(Picture, Lang, Want, [](const std::string& Read) { return RightToLeftWords(UTF8Decode(Read)); });
 }
 
 }  // namespace

@@ -12,17 +12,17 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "support/OcrShare.h"
 #include "support/ScratchDir.h"
 
 namespace {
 using sxtest::RunCommand;
 using sxtest::RunStatus;
-using sxtest::ShellQuote;
 
-// An RTF document of one paragraph per line in Arial 12 pt, the letters
-// written as \u escapes.
-AnsiString Document(std::initializer_list<std::u16string> Lines) {
-  AnsiString Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24 ";
+// An RTF document of one paragraph per line in Arial (12 pt unless said),
+// the letters written as \u escapes.
+AnsiString Document(const std::vector<std::u16string>& Lines, int HalfPoints = 24) {
+  AnsiString Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs" + std::to_string(HalfPoints) + " ";
   for (const std::u16string& L : Lines) {
     Rtf += "\\pard ";
     for (char16_t C : L) Rtf += C < 0x80 ? AnsiString(1, char(C)) : "\\u" + std::to_string(int(C)) + "?";
@@ -35,14 +35,32 @@ const std::u16string Hindi = u"\u0905\u0917\u0930 \u0909\u092A\u0932\u092C\u094D
 const std::u16string Thai = u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48";   // ที่นี่: two letters, each with two marks
 const std::u16string Khmer = u"\u1780\u17D2\u179F\u17C1\u178F\u17D2\u179A";  // ក្សេត្រ: two syllables
 
+// A line of each script that the grid once broke apart, in Arial as the
+// documents name it (the text layer falls back for the letters it lacks).
+struct TScriptLine {
+  const char* Name;
+  std::u16string Text;
+} const OtherScripts[] = {
+    {"Bengali", u"আমার সোনার বাংলা বন্ধু"},
+    {"Tamil", u"தமிழ் மொழி கொண்டு"},
+    {"Georgian", u"ქართული ენა"},
+    {"Armenian", u"Հայերեն լեզու"},
+    {"Amharic", u"አማርኛ ቋንቋ"},
+    {"Vietnamese", u"Tiếng Việt có dấu"},
+    {"Vietnamese, decomposed", u"Tie\u0302\u0301ng Vie\u0323\u0302t co\u0301 da\u0302\u0301u"},
+};
+
 // Whether a character never begins a cluster: a combining mark of these
 // scripts, or the letter a virama or a coeng joins to the one before.
 bool Continues(const std::u16string& Text, size_t I) {
   const char16_t C = Text[I], Before = I ? Text[I - 1] : 0;
-  if (Before == 0x094D || Before == 0x17D2) return true;
-  return (C >= 0x0900 && C <= 0x0903) || (C >= 0x093A && C <= 0x094F && C != 0x093D) ||
-         (C >= 0x0951 && C <= 0x0957) || C == 0x0E31 || (C >= 0x0E34 && C <= 0x0E3A) ||
-         (C >= 0x0E47 && C <= 0x0E4E) || (C >= 0x17B6 && C <= 0x17D3) || C == 0x17DD;
+  if (Before == 0x094D || Before == 0x09CD || Before == 0x17D2) return true;
+  return (C >= 0x0300 && C <= 0x036F) || (C >= 0x0900 && C <= 0x0903) ||
+         (C >= 0x093A && C <= 0x094F && C != 0x093D) || (C >= 0x0951 && C <= 0x0957) ||
+         (C >= 0x0981 && C <= 0x0983) || C == 0x09BC || (C >= 0x09BE && C <= 0x09CD) || C == 0x09D7 ||
+         C == 0x0B82 || (C >= 0x0BBE && C <= 0x0BCD) || C == 0x0BD7 || C == 0x0E31 ||
+         (C >= 0x0E34 && C <= 0x0E3A) || (C >= 0x0E47 && C <= 0x0E4E) || (C >= 0x17B6 && C <= 0x17D3) ||
+         C == 0x17DD;
 }
 
 class MemoClusters : public MemoOnScreen {
@@ -53,7 +71,7 @@ protected:
     HeadlessDisplay().ProcessMessages();
   }
   // The input editor of the main window, a little larger, with Lines.
-  void Open(std::initializer_list<std::u16string> Lines) {
+  void Open(const std::vector<std::u16string>& Lines) {
     Form->SetBounds(20, 20, 640, 420);
     LoadInputEditor();
     Import(Document(Lines));
@@ -79,26 +97,14 @@ protected:
     return Columns;
   }
   Integer CaretColumn() { return Src()->GetCaretChar(); }
-};
-
-}  // namespace
-
-// A mark adds no cell: the caret's places are the clusters' edges, each
-// cluster as many whole cells wide as its shaped piece needs, and every
-// pixel of a cluster's ink lies within its own cells, with as much ink as
-// the cluster drawn alone by the text layer (no mark moved away, none on a
-// dotted circle of its own).
-TEST_F(MemoClusters, EachClusterTakesWholeCellsAndHoldsItsMarks) {
-  Open({Hindi, Thai, Khmer});
-  Memo->SetHideCaret(true);
-  Memo->Invalidate();
-  HeadlessDisplay().ProcessMessages();
-  SaveShot("clusters.png");
-  const Integer Cw = Memo->CharWidth(), Lh = Memo->LineHeight();
-  const COLORREF Back = ColorToRGB(Memo->GetColor());
-  const std::u16string Texts[] = {Hindi, Thai, Khmer};
-  for (Integer Line = 0; Line < 3; ++Line) {
-    const std::u16string& Text = Texts[Line];
+  // A mark adds no cell: the caret's places are the clusters' edges, each
+  // cluster as many whole cells wide as its shaped piece needs, and every
+  // pixel of a cluster's ink lies within its own cells, with as much ink as
+  // the cluster drawn alone by the text layer (no mark moved away, none on
+  // a dotted circle of its own).
+  void ExpectClustersInTheirCells(Integer Line, const std::u16string& Text) {
+    const Integer Cw = Memo->CharWidth(), Lh = Memo->LineHeight();
+    const COLORREF Back = ColorToRGB(Memo->GetColor());
     SCOPED_TRACE(UTF8Encode(WideString(Text)));
     ASSERT_EQ(Memo->LineUnicode(Line), WideString(Text));
     const std::vector<Integer> Clusters = ClusterColumns(Line, Text);
@@ -112,24 +118,27 @@ TEST_F(MemoClusters, EachClusterTakesWholeCellsAndHoldsItsMarks) {
       const Integer X0 = Memo->TextToPoint(From, Line).X, X1 = Memo->TextToPoint(To, Line).X;
       EXPECT_GT(X1, X0);
       EXPECT_EQ((X1 - X0) % Cw, 0) << "whole cells";
-      EXPECT_LE(X1 - X0, 3 * Cw) << "a cluster is no wider than its piece needs";
       // The cluster alone, in the line's font, by the text layer.
       AnsiString Styles;
       Src()->GetColorData(Line, Styles);
       TFont* F = Memo->GetStyleFont(Byte(Styles[size_t(From)]));
       TBitmap Bm;
-      Bm.SetSize(6 * Cw, Lh);
+      const Integer W = 8 * Cw;
+      Bm.SetSize(W, Lh);
       Bm.Canvas()->Brush()->SetColor(Memo->GetColor());
-      Bm.Canvas()->FillRect({0, 0, 6 * Cw, Lh});
+      Bm.Canvas()->FillRect({0, 0, W, Lh});
       HDC Dc = Bm.Canvas()->GetHandle();
       HGDIOBJ Old = SelectObject(Dc, F->GetHandle());
       SetBkMode(Dc, TRANSPARENT);
       SetTextColor(Dc, ColorToRGB(F->GetColor()));
+      TSize Size{};
+      GetTextExtentPoint32W(Dc, Piece.data(), int(Piece.size()), &Size);
+      EXPECT_LT(X1 - X0, Size.cx + Cw) << "a cluster is no wider than its piece needs";
       TextOutW(Dc, 2 * Cw, 0, Piece.data(), int(Piece.size()));
       SelectObject(Dc, Old);
       Integer Alone = 0, Inside = 0;
       for (Integer Y = 0; Y < Lh; ++Y)
-        for (Integer X = 0; X < 6 * Cw; ++X) Alone += GetPixel(Dc, X, Y) != Back;
+        for (Integer X = 0; X < W; ++X) Alone += GetPixel(Dc, X, Y) != Back;
       for (Integer Y = Top; Y < Top + Lh; ++Y) {
         for (Integer X = X0; X < X1; ++X) Inside += Pixel(X, Y) != Back;
       }
@@ -137,6 +146,48 @@ TEST_F(MemoClusters, EachClusterTakesWholeCellsAndHoldsItsMarks) {
       EXPECT_NEAR(double(Inside), double(Alone), 0.1 * double(Alone)) << "the cluster's ink inside its own cells";
     }
   }
+};
+
+}  // namespace
+
+// Hindi, Thai and Khmer: each cluster in its own whole cells.
+TEST_F(MemoClusters, EachClusterTakesWholeCellsAndHoldsItsMarks) {
+  Open({Hindi, Thai, Khmer});
+  Memo->SetHideCaret(true);
+  Memo->Invalidate();
+  HeadlessDisplay().ProcessMessages();
+  SaveShot("clusters.png");
+  const std::u16string Texts[] = {Hindi, Thai, Khmer};
+  for (Integer Line = 0; Line < 3; ++Line) ExpectClustersInTheirCells(Line, Texts[Line]);
+}
+
+// The same for the other scripts whose marks or wide letters once broke
+// the grid, Vietnamese with its tone marks precomposed and decomposed.
+TEST_F(MemoClusters, OtherScriptsKeepTheirClustersWhole) {
+  std::vector<std::u16string> Lines;
+  for (const TScriptLine& S : OtherScripts) Lines.push_back(S.Text);
+  Open(Lines);
+  Memo->SetHideCaret(true);
+  Memo->Invalidate();
+  HeadlessDisplay().ProcessMessages();
+  SaveShot("clusters-other-scripts.png");
+  // Each line alone: the ink of a neighbouring line's tall letters stays
+  // out of the count.
+  for (const TScriptLine& S : OtherScripts) {
+    SCOPED_TRACE(S.Name);
+    Open({S.Text});
+    Memo->SetHideCaret(true);
+    HeadlessDisplay().ProcessMessages();
+    ExpectClustersInTheirCells(0, S.Text);
+  }
+  // Vietnamese as a document in a code page 1258 face writes it: the tone
+  // marks are bytes of their own after their letters.
+  SCOPED_TRACE("Vietnamese in code page 1258");
+  Open({});
+  Import("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss\\fcharset163 Arial;}}\\f0\\fs24 "
+         "Ti\\'ea\\'ecng Vi\\'ea\\'f2t c\\'f3 d\\'e2\\'ecu\\par}");
+  HeadlessDisplay().ProcessMessages();
+  ExpectClustersInTheirCells(0, u"Ti\u00EA\u0301ng Vi\u00EA\u0323t c\u00F3 d\u00E2\u0301u");
 }
 
 // The caret steps over whole clusters, a selection takes them whole, and
@@ -194,33 +245,23 @@ TEST_F(MemoClusters, WrapNeverBreaksACluster) {
 
 namespace {
 
-// The share of Want that tesseract reads in the picture (a word counts once
-// for each time it was read), or -1 without tesseract's data for Lang.
-double OcrShare(const std::string& Picture, const char* Lang, const std::vector<std::string>& Want) {
-  // One thread: tesseract's own threads spin for minutes on a busy machine.
-  int Status = -1;
-  const std::string Read = RunCommand(
-      "OMP_THREAD_LIMIT=1 tesseract " + ShellQuote(Picture) + " - -l " + Lang + " 2>/dev/null", &Status, 120);
-  if (Status != 0) return -1;
-  std::multiset<std::string> Seen;
-  std::istringstream In(Read);
-  for (std::string W; In >> W;) Seen.insert(W);
-  int Found = 0;
-  for (const std::string& W : Want)
-    if (auto It = Seen.find(W); It != Seen.end()) {
-      ++Found;
-      Seen.erase(It);
-    }
-  return Want.empty() ? 0 : double(Found) / double(Want.size());
+
+std::vector<std::string> Words(const std::string& Text) {
+  std::vector<std::string> Out;
+  std::istringstream In(Text);
+  for (std::string W; In >> W;) Out.push_back(W);
+  return Out;
 }
 
 std::vector<std::string> Words(const std::vector<std::u16string>& Lines) {
   std::vector<std::string> Out;
-  for (const std::u16string& L : Lines) {
-    std::istringstream In(UTF8Encode(WideString(L)));
-    for (std::string W; In >> W;) Out.push_back(W);
-  }
+  for (const std::u16string& L : Lines)
+    for (std::string& W : Words(UTF8Encode(WideString(L)))) Out.push_back(std::move(W));
   return Out;
+}
+
+double OcrShare(const std::string& Picture, const char* Lang, const std::vector<std::string>& Want) {
+  return sxtest::OcrShare(Picture, Lang, Want, [](const std::string& Read) { return Words(Read); });
 }
 
 }  // namespace
@@ -250,14 +291,8 @@ TEST_F(MemoClusters, OcrReadsHindiThaiAndKhmerInTheInputEditor) {
       std::printf("no %s data for tesseract: skipped\n", C.Lang);
       continue;
     }
-    AnsiString Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs32 ";
-    for (const std::u16string& L : C.Lines) {
-      Rtf += "\\pard ";
-      for (char16_t Ch : L) Rtf += Ch < 0x80 ? AnsiString(1, char(Ch)) : "\\u" + std::to_string(int(Ch)) + "?";
-      Rtf += "\\par\n";
-    }
     Open({});
-    Import(Rtf + "}");
+    Import(Document(C.Lines, 32));
     Memo->SetHideCaret(true);
     Memo->Invalidate();
     HeadlessDisplay().ProcessMessages();
@@ -297,5 +332,134 @@ TEST_F(MemoClusters, OcrReadsHindiThaiAndKhmerInTheInputEditor) {
     }
     EXPECT_GE(Ours, 0.6);
     EXPECT_GE(Ours, Theirs * 0.7);
+  }
+}
+
+namespace {
+
+// The editor's pixels of one row, left to right, top to bottom.
+std::vector<COLORREF> RowPixels(MemoClusters& T, TDCMemo* Memo, Integer Line) {
+  (void)T;
+  std::vector<COLORREF> Out;
+  const TPoint O = Memo->ClientToScreen({0, Memo->TextToPoint(0, Line).Y});
+  for (Integer Y = 0; Y < Memo->LineHeight(); ++Y)
+    for (Integer X = 0; X < Memo->ClientWidth(); ++X) Out.push_back(HeadlessDisplay().ScreenPixel(O.X + X, O.Y + Y));
+  return Out;
+}
+
+}  // namespace
+
+// A selection that begins and ends inside clusters (the same holds for a
+// highlighted token's edges) colours whole clusters: the row is drawn as
+// with the selection at the clusters' own edges, never a mark alone, a
+// dotted circle or half a character. On the grid and in proportional layout.
+TEST_F(MemoClusters, AColourEdgeInsideAClusterDrawsItWhole) {
+  // अगर उपलब्ध है: ग is bytes 3..5, ब्ध is bytes 19..27.
+  for (const bool Mono : {true, false}) {
+    SCOPED_TRACE(Mono ? "grid" : "proportional");
+    Open({Hindi});
+    Memo->SetUseMonoFont(Mono);
+    Memo->SetHideCaret(true);
+    ASSERT_EQ(ClusterColumns(0, Hindi)[1], 3);
+    const auto Shot = [&](Integer From, Integer To) {
+      Src()->SetSelection(stStreamSel, From, 0, To, 0);
+      Memo->Invalidate();
+      HeadlessDisplay().ProcessMessages();
+      return RowPixels(*this, Memo, 0);
+    };
+    const std::vector<COLORREF> Inside = Shot(4, 22);
+    SaveShot(Mono ? "clusters-selection-grid.png" : "clusters-selection-proportional.png");
+    EXPECT_TRUE(Inside == Shot(3, 19)) << "a cluster cut by the selection is drawn whole";
+  }
+}
+
+// Clicks anywhere along a line of clusters, and the ends of a mouse
+// selection, land on clusters' edges, on the grid and in proportional layout.
+TEST_F(MemoClusters, ClicksAndMouseSelectionLandOnClusterEdges) {
+  for (const bool Mono : {true, false}) {
+    for (const std::u16string& Text : {Hindi, Thai, Khmer}) {
+      SCOPED_TRACE(std::string(Mono ? "grid: " : "proportional: ") + UTF8Encode(WideString(Text)));
+      Open({Text});
+      Memo->SetUseMonoFont(Mono);
+      HeadlessDisplay().ProcessMessages();
+      const std::vector<Integer> Clusters = ClusterColumns(0, Text);
+      const std::set<Integer> Edges(Clusters.begin(), Clusters.end());
+      const Integer Y = Memo->TextToPoint(0, 0).Y + Memo->LineHeight() / 2;
+      const Integer End = Memo->TextToPoint(Clusters.back(), 0).X;
+      for (Integer X = Memo->TextToPoint(0, 0).X; X < End; ++X) {
+        const Integer Column = Memo->PointToText(X, Y, true).X;
+        EXPECT_TRUE(Edges.count(Column)) << "a point at x " << X << " gives column " << Column;
+      }
+      // A drag from inside the first cluster to inside the last one.
+      auto& D = HeadlessDisplay();
+      const TPoint A = Screen(Memo->TextToPoint(Clusters[0], 0).X + 2, Y);
+      const TPoint B = Screen(Memo->TextToPoint(Clusters[Clusters.size() - 2], 0).X + 2, Y);
+      D.MouseDown(A.X, A.Y);
+      D.MouseMove(B.X, B.Y);
+      D.MouseUp(B.X, B.Y);
+      D.ProcessMessages();
+      const TRect Sel = Src()->GetSelectionRect();
+      EXPECT_TRUE(Edges.count(Sel.Left) && Edges.count(Sel.Right)) << Sel.Left << ".." << Sel.Right;
+      EXPECT_TRUE(Edges.count(CaretColumn())) << CaretColumn();
+    }
+  }
+}
+
+// Up and Down between a Latin line and a Hindi one land on a cluster's
+// edge from every column, where a click at the caret's x lands, and on to
+// the next Latin line at the column they came from; on the grid and in
+// proportional layout, wrapped or not.
+TEST_F(MemoClusters, UpAndDownLandOnClusterEdges) {
+  const std::u16string Latin = u"abcdefghijklmnopqrstuvwxyz abcdefghij";
+  for (const bool Mono : {true, false}) {
+    for (const bool Wrap : {false, true}) {
+      SCOPED_TRACE(std::string(Mono ? "grid" : "proportional") + (Wrap ? ", wrapped" : ""));
+      Open({Latin, Hindi, Latin});
+      Memo->SetUseMonoFont(Mono);
+      Memo->SetWordWrap(Wrap);
+      HeadlessDisplay().ProcessMessages();
+      const std::vector<Integer> Clusters = ClusterColumns(1, Hindi);
+      const std::set<Integer> Edges(Clusters.begin(), Clusters.end());
+      for (Integer Column = 0; Column <= Integer(Latin.size()); ++Column) {
+        for (const WORD Key : {WORD(VK_DOWN), WORD(VK_UP)}) {
+          Src()->SetCaret(Column, Key == VK_DOWN ? 0 : 2);
+          const Integer X = Memo->TextToPoint(Column, 0).X;
+          Chord({}, Key);
+          EXPECT_EQ(Src()->GetCaretLine(), 1);
+          EXPECT_TRUE(Edges.count(CaretColumn())) << "from column " << Column << " to " << CaretColumn();
+          const TPoint Click = Memo->PointToText(X, Memo->TextToPoint(0, 1).Y + 1, false);
+          EXPECT_EQ(CaretColumn(), std::min(Click.X, Clusters.back())) << "from column " << Column;
+          // On to the other Latin line: the caret's x was kept.
+          Chord({}, Key);
+          EXPECT_EQ(CaretColumn(), Column) << "on from column " << Column;
+        }
+      }
+    }
+  }
+}
+
+// Ctrl+Right and Ctrl+Left over Hindi and Thai words stop only at clusters'
+// edges.
+TEST_F(MemoClusters, WordStepsStopOnClusterEdges) {
+  const std::u16string Lines[] = {Hindi + u" " + u"बच्चे विद्यालय में पढ़ते हैं", u"ภาษาไทย เป็น ภาษา ราชการ ที่นี่"};
+  for (const std::u16string& Text : Lines) {
+    SCOPED_TRACE(UTF8Encode(WideString(Text)));
+    Open({Text});
+    const std::vector<Integer> Clusters = ClusterColumns(0, Text);
+    const std::set<Integer> Edges(Clusters.begin(), Clusters.end());
+    Chord({}, VK_HOME);
+    Integer Steps = 0;
+    for (Integer Last = -1; CaretColumn() != Last && Steps < 40; ++Steps) {
+      Last = CaretColumn();
+      Chord({VK_CONTROL}, VK_RIGHT);
+      EXPECT_TRUE(Edges.count(CaretColumn())) << "Ctrl+Right stops at " << CaretColumn();
+    }
+    EXPECT_GE(Steps, 4);
+    for (Integer Last = -1; CaretColumn() != Last;) {
+      Last = CaretColumn();
+      Chord({VK_CONTROL}, VK_LEFT);
+      EXPECT_TRUE(Edges.count(CaretColumn())) << "Ctrl+Left stops at " << CaretColumn();
+    }
+    EXPECT_EQ(CaretColumn(), 0);
   }
 }
