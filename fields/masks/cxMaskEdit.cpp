@@ -10,6 +10,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 int GMaskEditStart = 0;
@@ -163,8 +164,7 @@ void TcxMaskEditStandardMode::PressWideSymbol(const WideString& AChar) {
     if (SelStart() != S) PressWideSymbol(AChar);
     return;
   }
-  const char32_t Code = AChar.size() == 2 ? 0x10000 + ((char32_t(AChar[0]) - 0xD800) << 10) + (char32_t(AChar[1]) - 0xDC00)
-                                          : char32_t(AChar[0]);
+  const char32_t Code = CodePointAt(AChar, 0);
   if (S >= FStandardMask.Count() || !FStandardMask.Items(S)->CheckWide(Code)) return;
   if (SelLength() > 1) PressDelete();
   AnsiString N = Text();
