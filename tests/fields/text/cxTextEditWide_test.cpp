@@ -91,14 +91,17 @@ struct TMaskCase {
   const char* Why;
 };
 
-TEST_F(WideTypingTest, AMaskPositionTakesAWideLetterWhereItTakesLetters) {
+// The letter positions take the ASCII letters only; the any-character
+// positions take every character of any script. (Optional positions, so
+// that leaving a part-filled editor is no validation error.)
+TEST_F(WideTypingTest, AMaskPositionJudgesAWideCharacterByItsClass) {
   const TMaskCase Cases[] = {
-      {"LLL", u"Жar", u"Жar", "a letter position takes Ж"},
-      {"L-L", u"ЖΩ", u"Ж-Ω", "the literal is stepped over"},
+      {"lll", u"Жar", u"ar_", "a letter position refuses Ж"},
+      {"C-C", u"ЖΩ", u"Ж-Ω", "the literal is stepped over"},
       {"CCC", u"日本語", u"日本語", "an any-character position takes CJK"},
       {"999", u"Ж12", u"12_", "a digit position refuses Ж"},
-      {"ll99", u"1ЖЯ9", u"ЖЯ9_", "letters and digits in their places"},
-      {"AAA", u"Ж1日", u"Ж1日", "an alphanumeric position takes letters of any script"},
+      {"cc99", u"Ж1Я9", u"Ж19_", "any characters and digits in their places"},
+      {"aaa", u"Ж1日b", u"1b_", "a letter-or-digit position refuses letters of other scripts"},
   };
   for (const TMaskCase& C : Cases) {
     SCOPED_TRACE(std::string(C.Mask) + ": " + C.Why);
@@ -115,7 +118,7 @@ TEST_F(WideTypingTest, AMaskPositionTakesAWideLetterWhereItTakesLetters) {
 
 TEST_F(WideTypingTest, AMaskedValueKeepsItsWideLettersAfterTheEditingEnds) {
   TcxMaskEdit* E = Ed<TcxMaskEdit>("MaskStandard");
-  E->GetProperties()->SetEditMask("LL-00");
+  E->GetProperties()->SetEditMask("CC-00");
   E->SetEditValue(Null());
   Focus(E);
   Select(E, 0, 0);
@@ -128,6 +131,32 @@ TEST_F(WideTypingTest, AMaskedValueKeepsItsWideLettersAfterTheEditingEnds) {
   Select(E, 1, 1);
   TypeWide(u"Ω");
   EXPECT_EQ(Shown(E->GetWideText()), Shown(u"ЖΩ-42"));
+}
+
+// The letter positions judge a letter alike under every code page: the
+// ASCII letters only, whether the code page holds Ж or é (a byte) or not
+// (a character); the any-character positions keep either.
+TEST_F(WideTypingTest, AMasksLetterPositionsDoNotDependOnTheCodePage) {
+  const TMaskCase Cases[] = {
+      {"lll", u"Жar", u"ar_", "Ж is no letter of the position"},
+      {"lll", u"éar", u"ar_", "nor is é"},
+      {"laa", u"Ωb1", u"b1_", "letter-or-digit positions likewise"},
+      {"ccc", u"Жé1", u"Жé1", "any character is kept"},
+  };
+  for (const UINT CodePage : {1252u, 1251u}) {
+    TAnsiCodePageOverride Acp(CodePage);
+    for (const TMaskCase& C : Cases) {
+      SCOPED_TRACE(std::to_string(CodePage) + " " + C.Mask + ": " + C.Why);
+      TcxMaskEdit* E = Ed<TcxMaskEdit>("MaskStandard");
+      E->GetProperties()->SetEditMask(C.Mask);
+      E->SetEditValue(Null());
+      Focus(E);
+      Select(E, 0, 0);
+      TypeWide(C.Typed);
+      EXPECT_EQ(Shown(E->GetWideText()), Shown(C.Want));
+      Leave();
+    }
+  }
 }
 
 // The editor's picture, row by row.
