@@ -159,6 +159,36 @@ TEST_F(WideTypingTest, AMasksLetterPositionsDoNotDependOnTheCodePage) {
   }
 }
 
+// A regular-expression mask keeps a typed character of another script
+// where the pattern takes any character, and refuses it where the pattern
+// names the characters it takes: never a question mark in its place.
+TEST_F(WideTypingTest, ARegularExpressionMaskKeepsOrRefusesWideCharacters) {
+  TAnsiCodePageOverride Acp(1252);
+  const struct {
+    const char* Pattern;
+    const char16_t* Typed;
+    const char16_t* Want;
+  } Cases[] = {
+      {".*", u"Мир", u"Мир"},
+      {"[a-z]*", u"aМb", u"ab"},
+      {"[^0-9]*", u"Ж1日", u"Ж日"},
+      {"\\d.\\d", u"1Ж2", u"1Ж2"},
+  };
+  for (const char* Name : {"MaskRegExpr", "MaskRegExprEx"}) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(Name) + " /" + C.Pattern + "/ typed " + Shown(C.Typed));
+      auto* E = Ed<TcxMaskEdit>(Name);
+      E->GetProperties()->SetEditMask(C.Pattern);
+      E->SetEditValue(Null());
+      Focus(E);
+      TypeWide(C.Typed);
+      EXPECT_EQ(Shown(E->GetWideText()), Shown(C.Want)) << "while editing";
+      Leave();
+      EXPECT_EQ(Shown(VarToWideStr(E->GetEditValue())), Shown(C.Want)) << "the value";
+    }
+  }
+}
+
 // The editor's picture, row by row.
 std::vector<COLORREF> Picture(TControl* C) {
   std::vector<COLORREF> Out;
