@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 #include "fields/dropdown/cxComboBox.h"
+#include "fields/simple/cxCurrencyEdit.h"
+#include "fields/simple/cxSpinEdit.h"
 #include "fields/text/TextEditTest.h"
 #include "platform/rtl/CodePages.h"
 
@@ -82,6 +84,40 @@ TEST_F(WideTypingTest, AWideValueSetFromCodeShowsAndComesBack) {
   Leave();
   EXPECT_EQ(VarType(E->GetEditValue()), varString);
   EXPECT_EQ(VarToStr(E->GetEditValue()), WideToAnsi(u"Café"));
+}
+
+// A text the code page holds, set in characters, gives the value its ANSI
+// text gives: an ANSI string (never a wide one), and for the numeric kinds
+// what they make of that string.
+TEST_F(WideTypingTest, AWideTextTheCodePageHoldsIsSetAsItsAnsiText) {
+  TAnsiCodePageOverride Acp(1252);
+  auto* Spin = new TcxSpinEdit(Form.get());
+  Spin->SetParent(Form.get());
+  auto* Currency = new TcxCurrencyEdit(Form.get());
+  Currency->SetParent(Form.get());
+  const struct {
+    TcxCustomTextEdit* E;
+    const char16_t* Text;
+  } Cases[] = {
+      {Ed("TextLeft"), u"Café"},
+      {Ed<TcxCustomTextEdit>("ButtonEdit"), u"naïve ©"},
+      {Spin, u"42"},
+      {Currency, u"12.5"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.E->ClassName() + " " + Shown(C.Text));
+    C.E->SetWideText(C.Text);
+    const Variant FromChars = C.E->GetEditValue();
+    const WideString ShownFromChars = C.E->GetWideText();
+    C.E->SetEditValue(Null());
+    C.E->SetText(WideToAnsi(C.Text));
+    const Variant FromAnsi = C.E->GetEditValue();
+    EXPECT_NE(VarType(FromChars), varOleStr);
+    EXPECT_EQ(VarType(FromChars), VarType(FromAnsi));
+    EXPECT_EQ(VarToStr(FromChars), VarToStr(FromAnsi));
+    EXPECT_EQ(Shown(ShownFromChars), Shown(C.E->GetWideText())) << "shown alike";
+  }
+  EXPECT_EQ(VarType(Ed("TextLeft")->GetEditValue()), varString);
 }
 
 struct TMaskCase {
