@@ -116,16 +116,18 @@ TEST_F(BlobEditTest, AMemoInAnyScriptDrawsItsFirstLinesCharacters) {
       for (int X = 0; X < B->GetWidth(); ++X) Out.push_back(sxtest::PixelAt(B, X, Y));
     return Out;
   };
-  B->SetEditValue(Variant(AnsiString("??????")));
-  const std::vector<COLORREF> Marks = Picture();
   B->SetEditValue(Variant(WideString(u"Привет\r\nмир")));
+  Pump();
   TcxBlobEditViewInfo* V = View(B);
   ASSERT_NE(V, nullptr);
   EXPECT_EQ(V->BlobText, "??????") << "the ANSI text as before";
   EXPECT_EQ(UTF8Encode(V->BlobWideText), UTF8Encode(u"Привет"));
-  EXPECT_NE(Picture(), Marks) << "the characters are drawn, not question marks";
+  const std::vector<COLORREF> Drawn = Picture();
   sxtest::SaveShot(Form.get(), "fields-blob-wide-text");
   EXPECT_EQ(UTF8Encode(VarToWideStr(B->GetEditValue())), UTF8Encode(u"Привет\r\nмир"));
+  B->SetEditValue(Variant(AnsiString("??????")));
+  Pump();
+  EXPECT_TRUE(Drawn != Picture()) << "the characters are drawn, not question marks";
   B->SetEditValue(Variant(AnsiString("first\r\nsecond")));
   EXPECT_TRUE(View(B)->BlobWideText.empty()) << "an ANSI memo draws its ANSI text";
 }

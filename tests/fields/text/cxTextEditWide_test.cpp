@@ -250,7 +250,7 @@ TEST_F(WideTypingTest, EditorsPaintingTheirOwnTextDrawTheCharacters) {
     EXPECT_NE(Picture(E), Marks) << "the characters, not their question marks";
   }
   Ed<TcxTextEdit>("TextLeft")->SetEditValue(Variant(WideString(u"Ελληνικά 日本語")));
-  Ed<TcxMaskEdit>("MaskStandard")->GetProperties()->SetEditMask("LL-00");
+  Ed<TcxMaskEdit>("MaskStandard")->GetProperties()->SetEditMask("CC-00");
   Ed<TcxMaskEdit>("MaskStandard")->SetEditValue(Variant(WideString(u"ЖЯ-42")));
   Ed<TcxTextEdit>("TextCenter")->SetEditValue(Variant(WideString(u"東京")));
   Pump();
