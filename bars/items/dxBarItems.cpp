@@ -938,26 +938,20 @@ void TdxBarCustomCombo::SetText(const AnsiString& Value) {
   const WideString Chars = IncomingWideText(Value);
   if (!(FItemIndex >= 0 && FItemIndex < FItems->GetCount() && FItems->GetStrings(FItemIndex) == Value &&
         FItems->GetWide(FItemIndex) == Chars))
-    FItemIndex = IndexOfText(Value, Chars);
+    FItemIndex = IndexOfText(Chars);
   TdxBarWindowItem::SetText(Value);
 }
 
-Integer TdxBarCustomCombo::IndexOfText(const AnsiString& Value, const WideString& Chars) const {
-  if (AnsiToWide(Value) == Chars) {
-    const Integer I = FItems->IndexOf(Value);
-    // An entry that only reads as Value in ANSI holds other characters.
-    if (I < 0 || FItems->GetWide(I) == Chars) return I;
-  }
-  for (Integer I = 0; I < FItems->GetCount(); ++I)
-    if (WideCompareText(FItems->GetWide(I), Chars) == 0) return I;
-  return -1;
+// By characters: an entry that only reads as the text in ANSI holds others.
+Integer TdxBarCustomCombo::IndexOfText(const WideString& Chars) const {
+  return FItems->IndexOfWide(Chars);
 }
 
 void TdxBarCustomCombo::SetSorted(bool Value) {
   if (FSorted == Value) return;
   FSorted = Value;
   FItems->SetSorted(Value);
-  SetItemIndex(IndexOfText(GetText(), GetWideText()));
+  SetItemIndex(IndexOfText(GetWideText()));
 }
 
 void TdxBarCustomCombo::ItemsChanged(TObject*) {

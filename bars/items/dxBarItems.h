@@ -472,9 +472,8 @@ protected:
 
 private:
   void ItemsChanged(TObject* Sender);
-  // The entry whose text is Value with the characters Chars: Items'
-  // own search for ANSI text, the characters' otherwise.
-  Integer IndexOfText(const AnsiString& Value, const WideString& Chars) const;
+  // The entry holding the characters Chars (ignoring case), or -1.
+  Integer IndexOfText(const WideString& Chars) const;
   Integer FDropDownCount = 8;
   Integer FDropDownWidth = 0;
   Integer FItemHeight = 0;

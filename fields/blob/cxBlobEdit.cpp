@@ -190,6 +190,16 @@ AnsiString TcxCustomBlobEditProperties::GetBlobDisplayText(const Variant& AValue
   return "";
 }
 
+WideString TcxCustomBlobEditProperties::GetBlobDisplayWideText(const Variant& AValue, bool AFocused) {
+  if (!VarHoldsWideChars(AValue)) return WideString();
+  const AnsiString Shown = GetBlobDisplayText(AValue, AFocused);
+  const WideString Whole = AValue.AsWideString();
+  // The whole value or its first line, whichever the ANSI text shows.
+  for (const WideString& W : {Whole, Whole.substr(0, Whole.find_first_of(u"\r\n"))})
+    if (WideToAnsi(W) == Shown) return W;
+  return WideString();
+}
+
 AnsiString TcxCustomBlobEditProperties::GetDisplayTextW(const Variant& AEditValue, bool) {
   if (VarIsNull(AEditValue) || VarIsEmpty(AEditValue)) return "";
   ResolveAutoKind();
@@ -281,10 +291,12 @@ void TcxBlobEditViewInfo::ShowValue(TcxCustomBlobEditProperties* AProperties, co
   if (AProperties->GetBlobPaintStyle() != bpsIcon) {
     IconIndex = -1;
     BlobText = AProperties->GetBlobDisplayText(AValue, AFocused);
+    BlobWideText = AProperties->GetBlobDisplayWideText(AValue, AFocused);
     return;
   }
   IconIndex = BlobIconIndex(AProperties->GetBlobEditKind(), AValue);
   BlobText.clear();
+  BlobWideText.clear();
   PlaceIcon();
 }
 
@@ -305,9 +317,14 @@ void TcxBlobEditViewInfo::DrawContents(TcxCanvas* ACanvas) {
       ACanvas->GetFont()->SetColor(TextColor);
       ACanvas->GetBrush()->SetStyle(bsClear);
       TRect R = TextRect;
-      AnsiString S = BlobText;
-      UINT F = DT_WORDBREAK | DT_EXTERNALLEADING | (NoPrefix ? DT_NOPREFIX : 0);
-      DrawTextA(ACanvas->GetDC(), S.data(), int(S.size()), &R, F);
+      const UINT F = DT_WORDBREAK | DT_EXTERNALLEADING | (NoPrefix ? DT_NOPREFIX : 0);
+      if (!BlobWideText.empty()) {
+        WideString S = BlobWideText;
+        DrawTextW(ACanvas->GetDC(), S.data(), int(S.size()), &R, F);
+      } else {
+        AnsiString S = BlobText;
+        DrawTextA(ACanvas->GetDC(), S.data(), int(S.size()), &R, F);
+      }
     }
   } else {
     DrawEditBackgroundAndButtons(ACanvas, !Transparent);

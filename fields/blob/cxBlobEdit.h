@@ -88,6 +88,9 @@ public:
   TcxBlobEditKind GetResolvedKind() const;
   // The text shown for a value; AFocused: the editor has the focus.
   AnsiString GetBlobDisplayText(const Variant& AValue, bool AFocused);
+  // Its characters, where it shows a value holding some the code page
+  // lacks; empty otherwise (the ANSI text says it all).
+  WideString GetBlobDisplayWideText(const Variant& AValue, bool AFocused);
 
   AnsiString GetDisplayTextW(const Variant& AEditValue, bool AEditFocused = false) override;
   // Only memo texts shown as text compare, by their whole text.
@@ -150,6 +153,7 @@ public:
   TRect IconRect;
   int IconIndex = -1;  // -1: text
   AnsiString BlobText;
+  WideString BlobWideText;  // BlobText's characters, when it has lost some
   bool NoPrefix = true;
 };
 

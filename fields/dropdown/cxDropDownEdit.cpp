@@ -7,6 +7,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
+#include "platform/rtl/Utf16.h"
 
 // --- Properties.
 
@@ -667,8 +668,7 @@ bool TcxCustomDropDownEdit::TakeTypedWideChar(const WideString& AChar) {
   if (!*Alive) return true;
   if (P->PopupTakesFocus() && CanDropDown() && GetPopupFocusedControl() && FPopupWindow &&
       FPopupWindow->HandleAllocated() && !AChar.empty()) {
-    const WPARAM Code = AChar.size() == 2 ? 0x10000 + ((WPARAM(AChar[0]) - 0xD800) << 10) + (WPARAM(AChar[1]) - 0xDC00)
-                                          : WPARAM(AChar[0]);
+    const WPARAM Code = CodePointAt(AChar, 0);
     PostMessageA(FPopupWindow->Handle(), CM_POPUPSENDCHAR, Code, 1);
     return true;
   }

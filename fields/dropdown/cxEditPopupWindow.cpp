@@ -12,6 +12,7 @@
 #include "platform/win/Paint.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 using BS = TcxEditPopupBorderStyle;
@@ -413,8 +414,7 @@ void TcxCustomEditPopupWindow::SendCharToFocusedControl(char ACh) {
 
 void TcxCustomEditPopupWindow::SendWideCharToFocusedControl(const WideString& AChar) {
   if (AChar.empty()) return;
-  const WPARAM Code = AChar.size() == 2 ? 0x10000 + ((WPARAM(AChar[0]) - 0xD800) << 10) + (WPARAM(AChar[1]) - 0xDC00)
-                                        : WPARAM(AChar[0]);
+  const WPARAM Code = CodePointAt(AChar, 0);
   // A window that cannot keep it is typed its ANSI form.
   if (HWND F = GetFocus()) SendMessageA(F, WM_UNICHAR, Code, 0);
 }
@@ -714,15 +714,7 @@ void TcxCustomEditPopupWindow::Dispatch(TMessage& Message) {
       SendCharToFocusedControl(char(Message.WParam));
       return;
     }
-    const char32_t Code = char32_t(Message.WParam);
-    WideString Char;
-    if (Code >= 0x10000) {
-      Char += char16_t(0xD800 + ((Code - 0x10000) >> 10));
-      Char += char16_t(0xDC00 + ((Code - 0x10000) & 0x3FF));
-    } else {
-      Char += char16_t(Code);
-    }
-    SendWideCharToFocusedControl(Char);
+    SendWideCharToFocusedControl(CodePointToUtf16(char32_t(Message.WParam)));
     return;
   }
   TcxCustomPopupWindow::Dispatch(Message);

@@ -10,6 +10,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 int GMaskEditStart = 0;
@@ -57,7 +58,7 @@ void TcxMaskEditCustomMode::SetSelLengthInternal(int V) {
   if (FEdit) FEdit->InternalSetSelLength(V);
 }
 void TcxMaskEditCustomMode::SetText(const AnsiString& AText) {
-  if (FEdit) FEdit->SetTextFromMode(AText);
+  if (FEdit) FEdit->SetTextFromMode(AText, FTypedChar);
 }
 void TcxMaskEditCustomMode::SetTextTyped(const AnsiString& AText, const WideString& ATyped, int AAt) {
   if (FEdit) FEdit->SetTextFromMode(AText, ATyped, AAt);
@@ -152,20 +153,19 @@ bool TcxMaskEditStandardMode::PressSymbol(char& ACh) {
   return false;
 }
 
-void TcxMaskEditStandardMode::PressWideSymbol(const WideString& AChar) {
+bool TcxMaskEditStandardMode::PressWideSymbol(const WideString& AChar) {
   const AnsiString T = Text();
   const int S = SelStart();
-  if (T.empty() || S >= int(T.size()) || AChar.empty()) return;
+  if (T.empty() || S >= int(T.size()) || AChar.empty()) return false;
   if (IsLiteral(S)) {
     ClearShiftFlag();
     if (SelLength() > 1) PressDelete();
     PressRight();
     if (SelStart() != S) PressWideSymbol(AChar);
-    return;
+    return false;
   }
-  const char32_t Code = AChar.size() == 2 ? 0x10000 + ((char32_t(AChar[0]) - 0xD800) << 10) + (char32_t(AChar[1]) - 0xDC00)
-                                          : char32_t(AChar[0]);
-  if (S >= FStandardMask.Count() || !FStandardMask.Items(S)->CheckWide(Code)) return;
+  const char32_t Code = CodePointAt(AChar, 0);
+  if (S >= FStandardMask.Count() || !FStandardMask.Items(S)->CheckWide(Code)) return false;
   if (SelLength() > 1) PressDelete();
   AnsiString N = Text();
   N[size_t(S)] = cxWideCharStandIn;
@@ -173,6 +173,7 @@ void TcxMaskEditStandardMode::PressWideSymbol(const WideString& AChar) {
   SetSelStartInternal(S);
   ClearShiftFlag();
   PressRight();
+  return false;
 }
 
 bool TcxMaskEditStandardMode::PressDelete() {
@@ -469,6 +470,17 @@ bool TcxMaskEditRegExprMode::PressSymbol(char& ACh) {
   }
   FSelection.clear();
   return Result;
+}
+
+bool TcxMaskEditRegExprMode::PressWideSymbol(const WideString& AChar) {
+  // The text the mode writes meanwhile gets the character in SUB's place.
+  struct TTyping {
+    WideString& Slot;
+    ~TTyping() { Slot.clear(); }
+  } Typing{FTypedChar};
+  FTypedChar = AChar;
+  char C = cxWideCharStandIn;
+  return PressSymbol(C) && C == cxWideCharStandIn;
 }
 
 bool TcxMaskEditRegExprMode::PressBackspace() {
@@ -1174,9 +1186,11 @@ bool TcxCustomMaskEdit::TakeTypedWideChar(const WideString& AChar) {
   const bool SavedUser = FUserAction;
   FUserAction = true;
   TcxObjectLinkGuard Alive(this);
-  FMode->PressWideSymbol(AChar);
-  if (Alive.Alive()) FUserAction = SavedUser;
-  return true;
+  const bool InsertIt = FMode->PressWideSymbol(AChar);
+  if (!Alive.Alive()) return true;
+  FUserAction = SavedUser;
+  // Accepted where the inner edit puts typed characters: it inserts it.
+  return !InsertIt;
 }
 
 void TcxCustomMaskEdit::SetUserEditValue(const Variant& V) {

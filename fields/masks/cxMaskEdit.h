@@ -59,10 +59,12 @@ public:
   virtual void FlushEditValue() = 0;
   virtual AnsiString GetDisplayText(const AnsiString& AText, bool ATextHasLiterals = true) = 0;
   // A typed character the ANSI code page lacks (AChar: one code point):
-  // whether the mode judges such characters itself, and then taking it
-  // (a refused one is dropped). A mode that does not is typed its ANSI form.
+  // whether the mode judges such characters itself, and then taking it (a
+  // refused one is dropped); the answer, as PressSymbol's, is true when the
+  // inner edit is to insert it. A mode that does not judge them is typed
+  // their ANSI form.
   virtual bool TakesWideChars() const { return false; }
-  virtual void PressWideSymbol(const WideString& /*AChar*/) {}
+  virtual bool PressWideSymbol(const WideString& /*AChar*/) { return false; }
 
   TcxCustomMaskEditProperties* GetProperties() const;
   bool HasInnerEdit() const;
@@ -89,6 +91,9 @@ protected:
   void SendCharacter(char ACh);
   bool ShiftFlag() const;
   void ClearShiftFlag();
+  // While a character the code page lacks is being typed: the character
+  // that SetText's SUB in the changed part stands for.
+  WideString FTypedChar;
 
   AnsiString FMask;
   TcxCustomMaskEdit* FEdit;
@@ -117,7 +122,7 @@ public:
   bool PressRight() override;
   bool PressSymbol(char& ACh) override;
   bool TakesWideChars() const override { return true; }
-  void PressWideSymbol(const WideString& AChar) override;
+  bool PressWideSymbol(const WideString& AChar) override;
   void ApplyText(const AnsiString& AText) override;
   void SyncEditValueWithText() override;
   void FlushEditValue() override;
@@ -153,6 +158,10 @@ public:
   bool PressLeft() override;
   bool PressRight() override;
   bool PressSymbol(char& ACh) override;
+  // The pattern sees a character the code page lacks as SUB, which "." and
+  // negated classes take and nothing else does.
+  bool TakesWideChars() const override { return true; }
+  bool PressWideSymbol(const WideString& AChar) override;
   void ApplyText(const AnsiString& AText) override;
   void SyncEditValueWithText() override;
   void FlushEditValue() override {}

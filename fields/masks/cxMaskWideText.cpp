@@ -6,6 +6,7 @@
 #include "fields/base/cxEdit.h"
 #include "fields/masks/cxStandardMask.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
 
 TcxMaskWideText cxMaskWideTextOf(const Variant& AValue) {
   if (VarHoldsWideChars(AValue)) return cxMaskWideTextOf(AValue.AsWideString());
@@ -15,10 +16,7 @@ TcxMaskWideText cxMaskWideTextOf(const Variant& AValue) {
 TcxMaskWideText cxMaskWideTextOf(const WideString& AText) {
   TcxMaskWideText R;
   for (std::size_t I = 0; I < AText.size(); ++I) {
-    std::size_t Len = 1;
-    if (AText[I] >= 0xD800 && AText[I] < 0xDC00 && I + 1 < AText.size() && AText[I + 1] >= 0xDC00 &&
-        AText[I + 1] < 0xE000)
-      Len = 2;
+    const std::size_t Len = IsSurrogatePairAt(AText, I) ? 2 : 1;
     const WideString One = AText.substr(I, Len);
     I += Len - 1;
     bool Lost = false;

@@ -2,21 +2,9 @@
 // text into them.
 #include "fields/masks/cxStandardMask.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <algorithm>
 
 #include "platform/rtl/FormatSettings.h"
-
-namespace {
-// A letter of any script, by the Unicode classes the C library's UTF-8
-// locale carries (whatever the process's own locale is).
-bool IsWideLetter(char32_t Ch) {
-  static const locale_t Utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
-  return Utf8 ? iswalpha_l(wint_t(Ch), Utf8) != 0 : Ch >= 0x80;
-}
-}  // namespace
 
 bool TcxStandardMaskManyItem::Check(char& Ch) const {
   const char Typed = Ch;
@@ -25,17 +13,14 @@ bool TcxStandardMaskManyItem::Check(char& Ch) const {
   return Accepts(Typed);
 }
 
-bool TcxStandardMaskAlphaItem::Accepts(char Ch) const {
-  return (Ch >= 'A' && Ch <= 'Z') || (Ch >= 'a' && Ch <= 'z') || Ch == cxWideCharStandIn;
-}
-
-bool TcxStandardMaskAlphaItem::AcceptsWide(char32_t Ch) const { return IsWideLetter(Ch); }
+// The letter positions take the ASCII letters only, under every code page:
+// an accented or Cyrillic letter is refused whether the ANSI code page holds
+// it (a byte) or not (typed as a character, or SUB in a value).
+bool TcxStandardMaskAlphaItem::Accepts(char Ch) const { return (Ch >= 'A' && Ch <= 'Z') || (Ch >= 'a' && Ch <= 'z'); }
 
 bool TcxStandardMaskAlphaNumericItem::Accepts(char Ch) const {
-  return (Ch >= '0' && Ch <= '9') || (Ch >= 'A' && Ch <= 'Z') || (Ch >= 'a' && Ch <= 'z') || Ch == cxWideCharStandIn;
+  return (Ch >= '0' && Ch <= '9') || (Ch >= 'A' && Ch <= 'Z') || (Ch >= 'a' && Ch <= 'z');
 }
-
-bool TcxStandardMaskAlphaNumericItem::AcceptsWide(char32_t Ch) const { return IsWideLetter(Ch); }
 
 void TcxStandardMask::Clear() {
   FItems.clear();

@@ -11,8 +11,8 @@
 #include "platform/rtl/Types.h"
 
 // The masks read ANSI text: a character the ANSI code page lacks stands in
-// it as SUB, which the letter, letter-or-digit and any-character positions
-// take (a typed one is judged by itself, CheckWide).
+// it as SUB, which only the any-character positions take (a typed one is
+// judged by itself, CheckWide).
 constexpr char cxWideCharStandIn = '\x1A';
 
 class TcxStandardMaskCustomItem {
@@ -60,7 +60,6 @@ public:
 
 protected:
   bool Accepts(char Ch) const override;
-  bool AcceptsWide(char32_t Ch) const override;
 };
 
 class TcxStandardMaskAlphaNumericItem : public TcxStandardMaskManyItem {
@@ -69,7 +68,6 @@ public:
 
 protected:
   bool Accepts(char Ch) const override;
-  bool AcceptsWide(char32_t Ch) const override;
 };
 
 class TcxStandardMaskASCIIItem : public TcxStandardMaskManyItem {

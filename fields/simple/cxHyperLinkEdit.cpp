@@ -39,6 +39,15 @@ bool HasOwnScheme(const AnsiString& S) {
   }
   return true;
 }
+
+// The text without the blanks (and control characters) around it, as Trim.
+WideString TrimBlanks(WideString S) {
+  const auto Blank = [](char16_t C) { return C <= u' '; };
+  while (!S.empty() && Blank(S.back())) S.pop_back();
+  std::size_t Lead = 0;
+  while (Lead < S.size() && Blank(S[Lead])) ++Lead;
+  return S.substr(Lead);
+}
 }  // namespace
 
 bool IsOpenableLink(const AnsiString& ALink) {
@@ -112,22 +121,18 @@ AnsiString TcxCustomHyperLinkEditProperties::MakeLink(const AnsiString& AText) c
   return FPrefix + T;
 }
 
+WideString TcxCustomHyperLinkEditProperties::MakeWideLink(const WideString& AText) const {
+  const AnsiString Ansi = WideToAnsi(AText);
+  if (MakeLink(Ansi) == Ansi) return AText;
+  return AnsiToWide(FPrefix) + TrimBlanks(AText);
+}
+
 void TcxCustomHyperLinkEditProperties::ValidateDisplayValue(Variant& ADisplayValue, AnsiString& AErrorText,
                                                             bool& AError, TcxCustomEdit* AEdit) {
-  if (!VarHoldsWideChars(ADisplayValue)) {
+  if (!VarHoldsWideChars(ADisplayValue))
     ADisplayValue = Variant(MakeLink(VarToStr(ADisplayValue)));
-  } else {
-    // The ANSI form tells whether the prefix goes before the characters.
-    const AnsiString Ansi = VarToStr(ADisplayValue);
-    if (MakeLink(Ansi) != Ansi) {
-      WideString W = ADisplayValue.AsWideString();
-      const auto Blank = [](char16_t C) { return C <= u' '; };
-      while (!W.empty() && Blank(W.back())) W.pop_back();
-      std::size_t Lead = 0;
-      while (Lead < W.size() && Blank(W[Lead])) ++Lead;
-      ADisplayValue = Variant(AnsiToWide(FPrefix) + W.substr(Lead));
-    }
-  }
+  else
+    ADisplayValue = Variant(MakeWideLink(ADisplayValue.AsWideString()));
   TcxCustomTextEditProperties::ValidateDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
 }
 
@@ -214,11 +219,14 @@ void TcxCustomHyperLinkEdit::StartLink() {
   AnsiString Text;
   GetCurrentDisplayText(Text);
   if (Trim(Text).empty()) return;
-  const AnsiString Link = Trim(Active->MakeLink(Text));
+  // The link in the characters shown: its ANSI form would open their
+  // question marks.
+  const WideString Shown = GetWideText();
+  const WideString Link = TrimBlanks(Active->MakeWideLink(WideToAnsi(Shown) == Text ? Shown : AnsiToWide(Text)));
   // Anything else (a path, "file:", a program's own scheme) would be
   // opened or run by the desktop as it stands.
-  if (!IsOpenableLink(Link)) return;
-  ShellExecuteA(nullptr, "OPEN", Link.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+  if (!IsOpenableLink(WideToAnsi(Link))) return;
+  ShellExecuteW(nullptr, u"OPEN", Link.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
 }
 
 void TcxCustomHyperLinkEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {

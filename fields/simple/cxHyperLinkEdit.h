@@ -31,6 +31,9 @@ public:
   // The link a text stands for: the trimmed text after Prefix when it
   // has no scheme of its own (and AutoComplete is on), else the text.
   virtual AnsiString MakeLink(const AnsiString& AText) const;
+  // The same for a text in characters: the ANSI form tells whether the
+  // prefix goes before them.
+  WideString MakeWideLink(const WideString& AText) const;
   int GetSupportedOperations() const override {
     return TcxCustomTextEditProperties::GetSupportedOperations() | (FSingleClick ? 1 : 0);
   }

@@ -21,6 +21,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Window.h"
 #include "platform/rtl/Filer.h"
+#include "platform/rtl/Utf16.h"
 #include "platform/rtl/VirtualKeys.h"
 
 namespace {
@@ -1241,6 +1242,10 @@ Variant TcxCustomTextEdit::GetTextValue() const {
 void TcxCustomTextEdit::SetWideTextInternal(const WideString& Value) { SetEditValue(cxStringValue(Value)); }
 
 void TcxCustomTextEdit::SetText(const AnsiString& Value) {
+  // ANSI text that is only the ANSI form of the characters shown changes
+  // nothing: a stored description holds both the value and Text, and Text,
+  // read last, would put question marks in the characters' place.
+  if (Value == GetText() && GetWideTextInternal() != AnsiToWide(Value)) return;
   SetEditValue(Variant(Value));
 }
 
@@ -1736,13 +1741,7 @@ bool TcxCustomTextEdit::HandleUniChar(TMessage& Message, bool AOwnWindow) {
   if (Message.WParam == UNICODE_NOCHAR || Message.WParam > 0x10FFFF) return false;
   if (!AOwnWindow && (!FInnerEdit || !FInnerEdit->HandleAllocated())) return false;
   const char32_t Code = char32_t(Message.WParam);
-  WideString Typed;
-  if (Code >= 0x10000) {
-    Typed += char16_t(0xD800 + ((Code - 0x10000) >> 10));
-    Typed += char16_t(0xDC00 + ((Code - 0x10000) & 0x3FF));
-  } else {
-    Typed += char16_t(Code);
-  }
+  const WideString Typed = CodePointToUtf16(Code);
   const HWND Target = AOwnWindow ? Handle() : FInnerEdit->Handle();
   if (!TakesTypedWideChars()) {
     // Typed as its ANSI form, which the editor's character handling judges.
@@ -1994,23 +1993,36 @@ void TcxCustomTextEdit::DoEditKeyPress(char& Key) {
   const int OldKey = FLookupData->KeyIndex();
   const bool SearchActive = Style == 1 || Style == 2 || (Style == 0 && P->GetIncrementalSearch());
   const bool Empty = FLookupData->IsEmpty();
-  bool Found = false, Searched = false;
+  bool Found = false;
   LockClick(true);
   const AnsiString Text = GetText();
   const int SelS = FInnerEdit->SelStart(), SelL = FInnerEdit->SelLength();
+  // Each search text is made the same way of the ANSI text and the typed
+  // byte, or of the characters once the text holds some the code page
+  // lacks (a search for their question marks would find another item's).
+  const bool OnChars = TextHoldsWideChars();
+  const WideString Chars = OnChars ? FInnerEdit->GetWideText() : WideString();
+  const AnsiString KeyText(1, Key);
+  auto Search = [&](auto Of) {
+    if (OnChars)
+      DoIncrementalWideSearch(Of(Chars, AnsiToWide(KeyText)));
+    else
+      DoIncrementalSearch(Of(Text, KeyText));
+  };
   if (Key == 8 && SearchActive && !Empty) {
     if (Style == 1 && !Text.empty() && !FCompletionSelected) {
       FInnerEdit->SetSelLength(int(Text.size()) - SelS);
       FCompletionSelected = true;
     }
     if (FCompletionSelected) {
-      const int S = FInnerEdit->SelStart(), L = FInnerEdit->SelLength();
-      AnsiString Search = Text.substr(0, size_t(std::max(0, int(Text.size()) - L)));
-      (void)S;
-      if (!Search.empty()) Search.pop_back();
+      const int L = FInnerEdit->SelLength();
       FLookupTextLocked = true;
-      DoIncrementalSearch(Search);
-      Searched = true;
+      // The text without the completion and without its last character.
+      Search([L](const auto& T, const auto&) {
+        auto S = T.substr(0, size_t(std::max(0, int(T.size()) - L)));
+        if (!S.empty()) S.pop_back();
+        return S;
+      });
       Found = FCompletionSelected;
       if (Style == 2 || Found) Key = 0;
     }
@@ -2019,26 +2031,23 @@ void TcxCustomTextEdit::DoEditKeyPress(char& Key) {
     if (CanRun) {
       FLookupTextLocked = true;
       const bool WasCompleted = FCompletionSelected;
-      AnsiString Search;
-      if (SelL > 0)
-        Search = Text.substr(0, size_t(SelS)) + Key;
-      else if (Style != 2)
-        Search = Text.substr(0, size_t(SelS)) + Key + Text.substr(size_t(SelS));
-      else if (FCompletionSelected) {
-        Search = Text + Key;
-        DoIncrementalSearch(Search);
-        Searched = true;
-        if (!FCompletionSelected) {
-          Search = AnsiString(1, Key);
-          Searched = false;
-        }
+      auto KeyAlone = [](const auto&, const auto& K) { return K; };
+      // The typed character replaces the selection, or goes in at the caret.
+      auto Typed = [SelS, SelL](const auto& T, const auto& K) {
+        const std::size_t At = std::min(T.size(), std::size_t(std::max(0, SelS)));
+        return SelL > 0 ? T.substr(0, At) + K : T.substr(0, At) + K + T.substr(At);
+      };
+      if (SelL > 0 || Style != 2) {
+        Search(Typed);
+      } else if (FCompletionSelected) {
+        Search([](const auto& T, const auto& K) { return T + K; });
+        if (!FCompletionSelected) Search(KeyAlone);
       } else {
-        Search = AnsiString(1, Key);
+        Search(KeyAlone);
       }
-      if (!Searched) DoIncrementalSearch(Search);
       Found = FCompletionSelected;
       if (Style == 2 && !P->GetAccumulateSearchText() && !Found) {
-        DoIncrementalSearch(AnsiString(1, Key));
+        Search(KeyAlone);
         Found = FCompletionSelected;
       }
       if ((Style == 1 || Style == 2) && !Found) {
@@ -2067,23 +2076,39 @@ void TcxCustomTextEdit::DoIncrementalSearch(AnsiString ASearchText) {
     Tail.insert(Tail.begin(), Pending);
   }
   FCompletionSelected = Found;
-  const int Style = ActiveTextProperties()->GetEditingStyle();
-  if (ASearchText.empty() && Style != 2) {
+  if (ASearchText.empty() && ActiveTextProperties()->GetEditingStyle() != 2) {
     InternalApplyDisplayValue(Variant(AnsiString()));
     FCompletionSelected = false;
   }
-  if (Found) {
-    InternalApplyDisplayValue(Variant(ASearchText + Tail));
-    if (FInnerEdit && FInnerEdit->HandleAllocated()) {
-      FInnerEdit->TCustomEdit::SetSelStart(Integer(ASearchText.size()));
-      FInnerEdit->TCustomEdit::SetSelLength(Integer(Tail.size()));
-      if (FInnerEdit->ImeCharCount() > 0) {
-        FInnerEdit->SetSelStart(Integer(ASearchText.size()));
-        FInnerEdit->SetSelLength(Integer(Tail.size()));
-      }
-    }
-  }
+  if (Found) ShowCompletion(Variant(ASearchText + Tail), int(ASearchText.size()), int(Tail.size()));
   RefreshDisplayValue();
+}
+
+void TcxCustomTextEdit::DoIncrementalWideSearch(WideString ASearchText) {
+  WideString Tail;
+  const bool Found = FLookupData->LocateWideText(ASearchText, Tail);
+  FCompletionSelected = Found;
+  if (ASearchText.empty() && ActiveTextProperties()->GetEditingStyle() != 2) {
+    InternalApplyDisplayValue(Variant(AnsiString()));
+    FCompletionSelected = false;
+  }
+  if (Found) ShowCompletion(cxStringValue(ASearchText + Tail), int(ASearchText.size()), int(Tail.size()));
+  RefreshDisplayValue();
+}
+
+void TcxCustomTextEdit::ShowCompletion(const Variant& AText, int ASearchLength, int ATailLength) {
+  InternalApplyDisplayValue(AText);
+  if (!FInnerEdit || !FInnerEdit->HandleAllocated()) return;
+  FInnerEdit->TCustomEdit::SetSelStart(ASearchLength);
+  FInnerEdit->TCustomEdit::SetSelLength(ATailLength);
+  if (FInnerEdit->ImeCharCount() > 0) {
+    FInnerEdit->SetSelStart(ASearchLength);
+    FInnerEdit->SetSelLength(ATailLength);
+  }
+}
+
+bool TcxCustomTextEdit::TextHoldsWideChars() const {
+  return FInnerEdit && FInnerEdit->GetWideText() != AnsiToWide(FInnerEdit->GetText());
 }
 
 bool TcxCustomTextEdit::DoMouseWheel(TShiftState Shift, int AWheelDelta, TPoint AMousePos) {

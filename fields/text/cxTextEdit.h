@@ -410,7 +410,9 @@ public:
   bool IsLookupTextLocked() const { return FLookupTextLocked; }
   void SetLookupTextLocked(bool Value) { FLookupTextLocked = Value; }
 
-  // The inner edit's text; setting it applies it as a value from code.
+  // The inner edit's text; setting it applies it as a value from code,
+  // except that the ANSI form of a text holding characters the code page
+  // lacks leaves those characters (as a bar item's SetText does).
   AnsiString GetText() const;
   void SetText(const AnsiString& Value);
   // The text as a value: the ANSI text, or a wide string when the text holds
@@ -535,6 +537,13 @@ protected:
   virtual void TextContentChanged();
   // The search of the incremental completion on a search text.
   void DoIncrementalSearch(AnsiString ASearchText);
+  // The same on characters, for a text holding some the code page lacks.
+  void DoIncrementalWideSearch(WideString ASearchText);
+  // Shows a completed item: the text with its completion selected.
+  void ShowCompletion(const Variant& AText, int ASearchLength, int ATailLength);
+  // Whether the inner edit's text holds characters the code page lacks:
+  // then its ANSI form would search for question marks.
+  bool TextHoldsWideChars() const;
   // Sets the inner text (with the editor's own handling out of the way).
   void SetInnerText(const AnsiString& AText);
   // The same for a text value, whose wide characters the inner edit keeps.

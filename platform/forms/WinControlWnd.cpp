@@ -18,6 +18,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Window.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 // The window property naming a window's control.
@@ -639,14 +640,7 @@ void TWinControl::WMUniChar(TMessage& Message) {
     DefaultHandler(Message);
     return;
   }
-  const char32_t Typed = char32_t(Message.WParam);
-  WideString Chars;
-  if (Typed >= 0x10000) {
-    Chars += char16_t(0xD800 + ((Typed - 0x10000) >> 10));
-    Chars += char16_t(0xDC00 + ((Typed - 0x10000) & 0x3FF));
-  } else {
-    Chars += char16_t(Typed);
-  }
+  const WideString Chars = CodePointToUtf16(char32_t(Message.WParam));
   const AnsiString Ansi = WideToAnsi(Chars);
   const BYTE Was = Ansi.size() == 1 ? BYTE(Ansi[0]) : BYTE('?');
   TMessage Key{WM_CHAR, Was, Message.LParam, 0};

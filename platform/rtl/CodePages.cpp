@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 
@@ -210,10 +211,10 @@ std::string EncodeUtf8(const char16_t* S, std::size_t N, bool* UsedDefault) {
   Out.reserve(N);
   for (std::size_t i = 0; i < N; ++i) {
     char32_t C = S[i];
-    if (C >= 0xD800 && C <= 0xDBFF && i + 1 < N && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
-      C = 0x10000 + ((C - 0xD800) << 10) + (S[i + 1] - 0xDC00);
+    if (IsSurrogatePairAt({S, N}, i)) {
+      C = CodePointOfPair(S[i], S[i + 1]);
       ++i;
-    } else if (C >= 0xD800 && C <= 0xDFFF) {
+    } else if (IsSurrogate(C)) {
       C = ReplacementChar;
       if (UsedDefault) *UsedDefault = true;
     }
@@ -246,20 +247,14 @@ WideString DecodeUtf8(const char* S, std::size_t N, bool* Invalid) {
       if ((P[i + k] & 0xC0) != 0x80) Ok = false;
       else C = (C << 6) | (P[i + k] & 0x3F);
     }
-    if (Ok && (C < Min || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF))) Ok = false;
+    if (Ok && (C < Min || C > 0x10FFFF || IsSurrogate(C))) Ok = false;
     if (!Ok) {
       W.push_back(ReplacementChar);
       if (Invalid) *Invalid = true;
       ++i;
       continue;
     }
-    if (C >= 0x10000) {
-      C -= 0x10000;
-      W.push_back(static_cast<char16_t>(0xD800 + (C >> 10)));
-      W.push_back(static_cast<char16_t>(0xDC00 + (C & 0x3FF)));
-    } else {
-      W.push_back(static_cast<char16_t>(C));
-    }
+    AppendCodePoint(W, C);
     i += Len;
   }
   return W;
@@ -326,9 +321,7 @@ AnsiString Encode(UINT CodePage, const char16_t* S, std::size_t N, const char* D
     if (UsedDefault) *UsedDefault = true;
   };
   // A surrogate pair is one character and gets one default character.
-  auto PairAt = [&](std::size_t i) {
-    return S[i] >= 0xD800 && S[i] <= 0xDBFF && i + 1 < N && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF;
-  };
+  auto PairAt = [&](std::size_t i) { return IsSurrogatePairAt({S, N}, i); };
   AnsiString Out;
   Out.reserve(N);
   if (CodePage == CP_SYMBOL) {

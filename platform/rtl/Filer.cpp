@@ -9,6 +9,7 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Guards.h"
 #include "platform/rtl/ObjectModel_p.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 constexpr char Signature[4] = {'T', 'P', 'F', '0'};
@@ -69,13 +70,7 @@ WideString Utf8ToWide(const AnsiString& S) {
     Cp = Len == 1 ? B : (B & (0x7F >> Len));
     for (int k = 1; k < Len; ++k) Cp = (Cp << 6) | (Byte(S[i + size_t(k)]) & 0x3F);
     i += size_t(Len);
-    if (Cp >= 0x10000) {
-      Cp -= 0x10000;
-      W += char16_t(0xD800 + (Cp >> 10));
-      W += char16_t(0xDC00 + (Cp & 0x3FF));
-    } else {
-      W += char16_t(Cp);
-    }
+    AppendCodePoint(W, char32_t(Cp));
   }
   return W;
 }

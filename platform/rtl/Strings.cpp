@@ -478,7 +478,7 @@ bool TStringList::Find(const AnsiString& S, Integer& Index) const {
   Integer H = GetCount() - 1;
   while (L <= H) {
     const Integer I = (L + H) >> 1;
-    const Integer C = CompareStrings(FList[static_cast<size_t>(I)].FString, S);
+    const Integer C = CompareItemWith(I, S);
     if (C < 0) {
       L = I + 1;
     } else {
@@ -495,9 +495,16 @@ bool TStringList::Find(const AnsiString& S, Integer& Index) const {
 
 void TStringList::Sort() {
   CustomSort([](TStringList* List, Integer Index1, Integer Index2) {
-    return static_cast<int>(List->CompareStrings(List->FList[static_cast<size_t>(Index1)].FString,
-                                                 List->FList[static_cast<size_t>(Index2)].FString));
+    return static_cast<int>(List->CompareItems(Index1, Index2));
   });
+}
+
+Integer TStringList::CompareItems(Integer Index1, Integer Index2) const {
+  return CompareStrings(FList[static_cast<size_t>(Index1)].FString, FList[static_cast<size_t>(Index2)].FString);
+}
+
+Integer TStringList::CompareItemWith(Integer Index, const AnsiString& S) const {
+  return CompareStrings(FList[static_cast<size_t>(Index)].FString, S);
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& Compare) {

@@ -183,6 +183,12 @@ protected:
   // and the sort move lines only through it, so a list that keeps more
   // per line can move that along.
   virtual void ExchangeItems(Integer Index1, Integer Index2);
+  // The order of a sorted list: Sort compares two lines, Find (and so a
+  // sorted Add) a line with the text sought. Both are CompareStrings of the
+  // ANSI lines here; a list that keeps more per line may order by that,
+  // the two consistently.
+  virtual Integer CompareItems(Integer Index1, Integer Index2) const;
+  virtual Integer CompareItemWith(Integer Index, const AnsiString& S) const;
 
 private:
   struct TStringItem {

@@ -1,6 +1,7 @@
 #include "platform/rtl/WideLines.h"
 
 #include <utility>
+#include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
 
 namespace {
@@ -59,9 +60,46 @@ WideString TWideLinesStringList::GetWide(Integer Index) const {
   return AnsiToWide(S);
 }
 
+WideString TWideLinesStringList::SoughtChars(const AnsiString& S) const {
+  if (FSought && !FSought->empty() && WideToAnsi(*FSought) == S) return *FSought;
+  return AnsiToWide(S);
+}
+
+Integer TWideLinesStringList::CompareWide(const WideString& S1, const WideString& S2) const {
+  return GetCaseSensitive() ? WideCompareStr(S1, S2) : WideCompareText(S1, S2);
+}
+
+Integer TWideLinesStringList::CompareItems(Integer Index1, Integer Index2) const {
+  return CompareWide(GetWide(Index1), GetWide(Index2));
+}
+
+Integer TWideLinesStringList::CompareItemWith(Integer Index, const AnsiString& S) const {
+  return CompareWide(GetWide(Index), SoughtChars(S));
+}
+
+Integer TWideLinesStringList::IndexOfWide(const WideString& S) const {
+  if (GetSorted()) {
+    FSought = &S;
+    TResetGuard<const WideString> Reset(FSought);
+    Integer Index = -1;
+    return Find(WideToAnsi(S), Index) ? Index : -1;
+  }
+  for (Integer I = 0; I < GetCount(); ++I)
+    if (CompareWide(GetWide(I), S) == 0) return I;
+  return -1;
+}
+
+Integer TWideLinesStringList::IndexOf(const AnsiString& S) const {
+  if (!GetSorted()) return TStringList::IndexOf(S);
+  const Integer Index = IndexOfWide(AnsiToWide(S));
+  return Index >= 0 ? Index : TStrings::IndexOf(S);
+}
+
 Integer TWideLinesStringList::AddObject(const AnsiString& S, TObject* AObject) {
   const WideString C = TakePending(S);
   const Integer Before = GetCount();
+  FSought = &C;
+  TResetGuard<const WideString> Reset(FSought);
   const Integer Result = TStringList::AddObject(S, AObject);
   if (GetCount() > Before) {
     FChars.resize(static_cast<std::size_t>(Before));

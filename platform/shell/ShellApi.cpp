@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/ole/DropFormats.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/GlobalMemory.h"
 #include "platform/shell/Processes.h"
@@ -55,7 +56,9 @@ std::pair<int, AnsiString> Target(AnsiString File, const char* Directory) {
 }
 }  // namespace
 
-HINSTANCE ShellExecuteA(HWND, const char* Operation, const char* File, const char*, const char* Directory, int) {
+namespace {
+// Hands File's bytes, as given, to the opener.
+HINSTANCE Open(const char* Operation, const char* File, const char* Directory) {
   if (Operation && *Operation && strcasecmp(Operation, "open") != 0) return Result(SE_ERR_NOASSOC);
   auto [Error, What] = Target(File ? AnsiString(File) : AnsiString(), Directory);
   if (Error) return Result(Error);
@@ -84,6 +87,25 @@ HINSTANCE ShellExecuteA(HWND, const char* Operation, const char* File, const cha
   CloseHandle(Pi.hThread);
   CloseHandle(Pi.hProcess);
   return Result(Code);
+}
+
+// A wide argument in UTF-8, nil staying nil.
+struct TUtf8Arg {
+  explicit TUtf8Arg(const char16_t* S) : Set(S != nullptr), Bytes(S ? UTF8Encode(S) : UTF8String()) {}
+  const char* Get() const { return Set ? Bytes.c_str() : nullptr; }
+  bool Set;
+  UTF8String Bytes;
+};
+}  // namespace
+
+HINSTANCE ShellExecuteA(HWND, const char* Operation, const char* File, const char*, const char* Directory, int) {
+  return Open(Operation, File, Directory);
+}
+
+HINSTANCE ShellExecuteW(HWND, const char16_t* Operation, const char16_t* File, const char16_t*,
+                        const char16_t* Directory, int) {
+  const TUtf8Arg Op(Operation), Name(File), Dir(Directory);
+  return Open(Op.Get(), Name.Get(), Dir.Get());
 }
 
 // --- dropped files ---

@@ -38,6 +38,11 @@ constexpr std::size_t ShellMaxAddressLength = 2083;
 // ignored for documents, as the shell does; ShowCmd is the opener's matter.
 HINSTANCE ShellExecuteA(HWND Owner, const char* Operation, const char* File, const char* Parameters,
                         const char* Directory, int ShowCmd);
+// The same for a name or address in characters (nil pointers as above):
+// the opener receives them in UTF-8, the system's encoding of file names
+// and of its arguments, whatever the ANSI code page holds.
+HINSTANCE ShellExecuteW(HWND Owner, const char16_t* Operation, const char16_t* File, const char16_t* Parameters,
+                        const char16_t* Directory, int ShowCmd);
 inline HINSTANCE ShellExecute(HWND O, const char* Op, const char* F, const char* P, const char* D, int S) {
   return ShellExecuteA(O, Op, F, P, D, S);
 }

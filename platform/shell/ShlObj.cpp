@@ -22,6 +22,7 @@
 #include "platform/shell/ShellItems_p.h"
 #include "platform/shell/ShellData.h"
 #include "platform/win/Modules.h"
+#include "platform/rtl/Utf16.h"
 
 constexpr HRESULT HRESULT_FILE_NOT_FOUND = HRESULT(0x80070002u);
 constexpr HRESULT HRESULT_PATH_NOT_FOUND = HRESULT(0x80070003u);
@@ -434,19 +435,13 @@ WideString PathToWide(const std::string& Path) {
     }
     // Overlong forms, surrogates and values past Unicode are not UTF-8.
     static const std::uint32_t Min[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (Ok && (Cp < Min[Len] || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF))) Ok = false;
+    if (Ok && (Cp < Min[Len] || Cp > 0x10FFFF || IsSurrogate(Cp))) Ok = false;
     if (!Ok) {
       Out.push_back(char16_t(0xDC00 + C));
       ++I;
       continue;
     }
-    if (Cp >= 0x10000) {
-      Cp -= 0x10000;
-      Out.push_back(char16_t(0xD800 + (Cp >> 10)));
-      Out.push_back(char16_t(0xDC00 + (Cp & 0x3FF)));
-    } else {
-      Out.push_back(char16_t(Cp));
-    }
+    AppendCodePoint(Out, char32_t(Cp));
     I += Len;
   }
   return Out;
@@ -460,10 +455,10 @@ std::string WideToPath(std::u16string_view W) {
       Out.push_back(char(Cp - 0xDC00));
       continue;
     }
-    if (Cp >= 0xD800 && Cp <= 0xDBFF && I + 1 < W.size() && W[I + 1] >= 0xDC00 && W[I + 1] <= 0xDFFF) {
-      Cp = 0x10000 + ((Cp - 0xD800) << 10) + (W[I + 1] - 0xDC00);
+    if (IsSurrogatePairAt(W, I)) {
+      Cp = CodePointOfPair(W[I], W[I + 1]);
       ++I;
-    } else if (Cp >= 0xD800 && Cp <= 0xDFFF) {
+    } else if (IsSurrogate(Cp)) {
       Cp = 0xFFFD;
     }
     if (Cp < 0x80) {

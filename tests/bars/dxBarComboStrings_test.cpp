@@ -67,3 +67,21 @@ TEST(TdxBarComboStrings, AnItemsTextAndItsCharactersChangeTogether) {
   EXPECT_EQ(Combo->FindWideItem(u"\u6771"), 0);
   EXPECT_EQ(Combo->FindItem("?"), 2) << "a typed '?' is no CJK character";
 }
+
+// A sorted combo keeps each entry in another script, in its place by
+// characters, and answers where it went; choosing by text finds it there.
+TEST(TdxBarComboStrings, ASortedComboKeepsEntriesWhoseAnsiFormsAreTheSame) {
+  TAnsiCodePageOverride Acp(1252);
+  TComponent Owner(nullptr);
+  auto* Combo = new TdxBarCombo(&Owner);
+  Combo->SetSorted(true);
+  const WideString Privet = u"\u041F\u0440\u0438\u0432\u0435\u0442";
+  EXPECT_EQ(Combo->AddWideItem(Privet), 0);
+  EXPECT_EQ(Combo->AddWideItem(Moscow), 0) << "Москва goes in before Привет";
+  ASSERT_EQ(Combo->Items()->GetCount(), 2);
+  EXPECT_EQ(U(Combo->GetWideItem(1)), U(Privet));
+  Combo->SetWideText(Privet);
+  EXPECT_EQ(Combo->GetItemIndex(), 1);
+  Combo->SetWideText(Moscow);
+  EXPECT_EQ(Combo->GetItemIndex(), 0);
+}

@@ -678,6 +678,32 @@ TEST_F(FormDescriptionTest, AValueOfZeroComesBackAsZeroAndNoValueAsNone) {
   EXPECT_EQ(Back->GetText(), Shown);
 }
 
+// A value in another script comes back from the description with its
+// characters: the Text line after it is only their ANSI form and must not
+// replace them. An ANSI value reads back as its bytes, as ever.
+TEST_F(FormDescriptionTest, AValueInAnyScriptComesBackWhole) {
+  TAnsiCodePageOverride Acp(1252);
+  for (const char* Kind : {"TcxTextEdit", "TcxMaskEdit", "TcxButtonEdit"}) {
+    for (const char16_t* Value : {u"Привет мир", u"Καλημέρα", u"Café"}) {
+      SCOPED_TRACE(std::string(Kind) + " " + UTF8Encode(Value));
+      TDescriptionForm Host(nullptr);
+      Host.SetName("Host");
+      auto* E = static_cast<TcxCustomTextEdit*>(CreateComponent(GetClass(Kind), &Host));
+      E->SetName("E");
+      E->SetParent(&Host);
+      E->SetEditValue(cxStringValue(Value));
+      const std::string Written = ComponentToText(&Host);
+      auto Read = TDescriptionForm::Load(Written);
+      auto* Back = static_cast<TcxCustomTextEdit*>(Editor(Read.get()));
+      ASSERT_NE(Back, nullptr) << Written;
+      EXPECT_EQ(UTF8Encode(VarToWideStr(Back->GetEditValue())), UTF8Encode(Value)) << Written;
+      EXPECT_EQ(UTF8Encode(Back->GetWideText()), UTF8Encode(Value));
+      EXPECT_EQ(VarType(Back->GetEditValue()), VarType(E->GetEditValue()));
+      EXPECT_EQ(ComponentToText(Read.get()), Written) << "written back the same";
+    }
+  }
+}
+
 // A masked combo, popup or MRU edit without a value writes none, no text
 // made of the mask's blanks and literals either, and reads back empty;
 // one with a value writes and reads it.

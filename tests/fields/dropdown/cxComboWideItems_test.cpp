@@ -114,6 +114,49 @@ TEST_F(ComboWideItemsTest, TypingCompletesAnItemInAnyScript) {
   EXPECT_EQ(U(VarToWideStr(Combo->GetEditValue())), U(u"日本語"));
 }
 
+// Once the text holds characters the code page lacks, a character typed
+// on the keyboard (one the code page has) searches those characters: the
+// completed item goes on, instead of another item whose ANSI spelling
+// reads like the question marks; Backspace searches them too.
+TEST_F(ComboWideItemsTest, AnAnsiCharacterTypedAfterACompletedItemSearchesItsCharacters) {
+  TAnsiCodePageOverride Acp(1252);
+  SetWideItems(Combo->GetProperties()->GetWideItems(), {u"Берлин, Германия", u"Москва, Россия"});
+  Combo->GetProperties()->SetImmediateDropDown(false);
+  Combo->SetEditValue(Null());
+  Focus(Combo);
+  TypeWide(u"Москва");
+  ASSERT_EQ(U(Combo->GetWideText()), U(u"Москва, Россия"));
+  sxtest::Type(",");
+  Pump();
+  EXPECT_EQ(U(Combo->GetWideText()), U(u"Москва, Россия"));
+  EXPECT_EQ(Combo->GetItemIndex(), 1);
+  EXPECT_EQ(Combo->GetSelStart(), 7);
+  sxtest::Type(" ");
+  Pump();
+  TypeWide(u"Р");
+  EXPECT_EQ(U(Combo->GetWideText()), U(u"Москва, Россия"));
+  EXPECT_EQ(Combo->GetSelStart(), 9);
+  Key(VK_BACK);
+  EXPECT_EQ(U(Combo->GetWideText()), U(u"Москва, Россия")) << "Backspace completes the same item again";
+  EXPECT_EQ(Combo->GetItemIndex(), 1);
+  Box("KindFlat")->SetFocus();
+  Pump();
+  EXPECT_EQ(U(VarToWideStr(Combo->GetEditValue())), U(u"Москва, Россия"));
+}
+
+// A sorted combo keeps two items whose ANSI forms are the same, in their
+// order by characters.
+TEST_F(ComboWideItemsTest, ASortedComboKeepsItemsInAnyScript) {
+  TAnsiCodePageOverride Acp(1252);
+  TWideLinesStringList* Items = Combo->GetProperties()->GetWideItems();
+  Items->Clear();
+  Combo->GetProperties()->SetSorted(true);
+  for (const char16_t* S : {u"Привет", u"Москва", u"вв", u"аа"}) Items->AddWide(S);
+  EXPECT_EQ(Lines(Items), (std::vector<std::string>{U(u"аа"), U(u"вв"), U(u"Москва"), U(u"Привет")}));
+  Combo->SetItemIndex(3);
+  EXPECT_EQ(U(Combo->GetWideText()), U(u"Привет"));
+}
+
 // A typed Cyrillic text goes to the top of the history whole, next to
 // another of the same length (both "??????" in ANSI), and is offered again.
 TEST_F(ComboWideItemsTest, TheMRUEditKeepsTypedTextsInAnyScript) {

@@ -103,6 +103,35 @@ TEST_F(BlobEditTest, EachKindAndPaintStyleShowsItsIconOrText) {
   }
 }
 
+// A memo in another script, shown as text, draws its first line's
+// characters rather than their question marks; the value stays whole.
+TEST_F(BlobEditTest, AMemoInAnyScriptDrawsItsFirstLinesCharacters) {
+  TAnsiCodePageOverride Acp(1252);
+  auto* B = Place<TcxBlobEdit>(20, 20, 160, 40);
+  B->GetProperties()->SetBlobEditKind(bekMemo);
+  B->GetProperties()->SetBlobPaintStyle(bpsText);
+  const auto Picture = [B] {
+    std::vector<COLORREF> Out;
+    for (int Y = 0; Y < B->GetHeight(); ++Y)
+      for (int X = 0; X < B->GetWidth(); ++X) Out.push_back(sxtest::PixelAt(B, X, Y));
+    return Out;
+  };
+  B->SetEditValue(Variant(WideString(u"Привет\r\nмир")));
+  Pump();
+  TcxBlobEditViewInfo* V = View(B);
+  ASSERT_NE(V, nullptr);
+  EXPECT_EQ(V->BlobText, "??????") << "the ANSI text as before";
+  EXPECT_EQ(UTF8Encode(V->BlobWideText), UTF8Encode(u"Привет"));
+  const std::vector<COLORREF> Drawn = Picture();
+  sxtest::SaveShot(Form.get(), "fields-blob-wide-text");
+  EXPECT_EQ(UTF8Encode(VarToWideStr(B->GetEditValue())), UTF8Encode(u"Привет\r\nмир"));
+  B->SetEditValue(Variant(AnsiString("??????")));
+  Pump();
+  EXPECT_TRUE(Drawn != Picture()) << "the characters are drawn, not question marks";
+  B->SetEditValue(Variant(AnsiString("first\r\nsecond")));
+  EXPECT_TRUE(View(B)->BlobWideText.empty()) << "an ANSI memo draws its ANSI text";
+}
+
 TEST_F(BlobEditTest, DisplayTextsOfEveryKind) {
   TcxBlobEditProperties P(nullptr);
   const Variant Some(AnsiString("a\r\nb"));

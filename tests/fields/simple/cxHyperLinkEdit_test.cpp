@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include "platform/rtl/CodePages.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
@@ -82,6 +83,29 @@ TEST_F(HyperLinkEditTest, TheOpenerGetsExactlyTheLinkAndNothingButWebAndMailLink
     E->InnerTextEdit()->SetText(T.Text);
     E->StartLink();
     EXPECT_EQ(TakeLog(), T.Opened) << T.Text;
+  }
+}
+
+// A link in another script (or with a letter outside ASCII) reaches the
+// opener as its characters in UTF-8, not as its ANSI form.
+TEST_F(HyperLinkEditTest, TheOpenerGetsTheLinksCharacters) {
+  TAnsiCodePageOverride Acp(1252);
+  TcxHyperLinkEdit* E = Link();
+  struct TCase {
+    const char16_t* Text;
+    const char* Opened;
+  };
+  const TCase Cases[] = {
+      {u"http://пример.рф/", "<http://пример.рф/>\n"},
+      {u" пример.рф ", "<http://пример.рф>\n"},
+      {u"http://café.fr/", "<http://café.fr/>\n"},
+      {u"mailto:иван@пример.рф", "<mailto:иван@пример.рф>\n"},
+  };
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(T.Opened);
+    E->InnerTextEdit()->SetWideText(T.Text);
+    E->StartLink();
+    EXPECT_EQ(TakeLog(), T.Opened);
   }
 }
 

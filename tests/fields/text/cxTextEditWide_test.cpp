@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 #include "fields/dropdown/cxComboBox.h"
+#include "fields/simple/cxCurrencyEdit.h"
+#include "fields/simple/cxSpinEdit.h"
 #include "fields/text/TextEditTest.h"
 #include "platform/rtl/CodePages.h"
 
@@ -84,6 +86,40 @@ TEST_F(WideTypingTest, AWideValueSetFromCodeShowsAndComesBack) {
   EXPECT_EQ(VarToStr(E->GetEditValue()), WideToAnsi(u"Café"));
 }
 
+// A text the code page holds, set in characters, gives the value its ANSI
+// text gives: an ANSI string (never a wide one), and for the numeric kinds
+// what they make of that string.
+TEST_F(WideTypingTest, AWideTextTheCodePageHoldsIsSetAsItsAnsiText) {
+  TAnsiCodePageOverride Acp(1252);
+  auto* Spin = new TcxSpinEdit(Form.get());
+  Spin->SetParent(Form.get());
+  auto* Currency = new TcxCurrencyEdit(Form.get());
+  Currency->SetParent(Form.get());
+  const struct {
+    TcxCustomTextEdit* E;
+    const char16_t* Text;
+  } Cases[] = {
+      {Ed("TextLeft"), u"Café"},
+      {Ed<TcxCustomTextEdit>("ButtonEdit"), u"naïve ©"},
+      {Spin, u"42"},
+      {Currency, u"12.5"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.E->ClassName() + " " + Shown(C.Text));
+    C.E->SetWideText(C.Text);
+    const Variant FromChars = C.E->GetEditValue();
+    const WideString ShownFromChars = C.E->GetWideText();
+    C.E->SetEditValue(Null());
+    C.E->SetText(WideToAnsi(C.Text));
+    const Variant FromAnsi = C.E->GetEditValue();
+    EXPECT_NE(VarType(FromChars), varOleStr);
+    EXPECT_EQ(VarType(FromChars), VarType(FromAnsi));
+    EXPECT_EQ(VarToStr(FromChars), VarToStr(FromAnsi));
+    EXPECT_EQ(Shown(ShownFromChars), Shown(C.E->GetWideText())) << "shown alike";
+  }
+  EXPECT_EQ(VarType(Ed("TextLeft")->GetEditValue()), varString);
+}
+
 struct TMaskCase {
   const char* Mask;
   const char16_t* Typed;
@@ -91,14 +127,17 @@ struct TMaskCase {
   const char* Why;
 };
 
-TEST_F(WideTypingTest, AMaskPositionTakesAWideLetterWhereItTakesLetters) {
+// The letter positions take the ASCII letters only; the any-character
+// positions take every character of any script. (Optional positions, so
+// that leaving a part-filled editor is no validation error.)
+TEST_F(WideTypingTest, AMaskPositionJudgesAWideCharacterByItsClass) {
   const TMaskCase Cases[] = {
-      {"LLL", u"Жar", u"Жar", "a letter position takes Ж"},
-      {"L-L", u"ЖΩ", u"Ж-Ω", "the literal is stepped over"},
+      {"lll", u"Жar", u"ar_", "a letter position refuses Ж"},
+      {"C-C", u"ЖΩ", u"Ж-Ω", "the literal is stepped over"},
       {"CCC", u"日本語", u"日本語", "an any-character position takes CJK"},
       {"999", u"Ж12", u"12_", "a digit position refuses Ж"},
-      {"ll99", u"1ЖЯ9", u"ЖЯ9_", "letters and digits in their places"},
-      {"AAA", u"Ж1日", u"Ж1日", "an alphanumeric position takes letters of any script"},
+      {"cc99", u"Ж1Я9", u"Ж19_", "any characters and digits in their places"},
+      {"aaa", u"Ж1日b", u"1b_", "a letter-or-digit position refuses letters of other scripts"},
   };
   for (const TMaskCase& C : Cases) {
     SCOPED_TRACE(std::string(C.Mask) + ": " + C.Why);
@@ -115,7 +154,7 @@ TEST_F(WideTypingTest, AMaskPositionTakesAWideLetterWhereItTakesLetters) {
 
 TEST_F(WideTypingTest, AMaskedValueKeepsItsWideLettersAfterTheEditingEnds) {
   TcxMaskEdit* E = Ed<TcxMaskEdit>("MaskStandard");
-  E->GetProperties()->SetEditMask("LL-00");
+  E->GetProperties()->SetEditMask("CC-00");
   E->SetEditValue(Null());
   Focus(E);
   Select(E, 0, 0);
@@ -128,6 +167,62 @@ TEST_F(WideTypingTest, AMaskedValueKeepsItsWideLettersAfterTheEditingEnds) {
   Select(E, 1, 1);
   TypeWide(u"Ω");
   EXPECT_EQ(Shown(E->GetWideText()), Shown(u"ЖΩ-42"));
+}
+
+// The letter positions judge a letter alike under every code page: the
+// ASCII letters only, whether the code page holds Ж or é (a byte) or not
+// (a character); the any-character positions keep either.
+TEST_F(WideTypingTest, AMasksLetterPositionsDoNotDependOnTheCodePage) {
+  const TMaskCase Cases[] = {
+      {"lll", u"Жar", u"ar_", "Ж is no letter of the position"},
+      {"lll", u"éar", u"ar_", "nor is é"},
+      {"laa", u"Ωb1", u"b1_", "letter-or-digit positions likewise"},
+      {"ccc", u"Жé1", u"Жé1", "any character is kept"},
+  };
+  for (const UINT CodePage : {1252u, 1251u}) {
+    TAnsiCodePageOverride Acp(CodePage);
+    for (const TMaskCase& C : Cases) {
+      SCOPED_TRACE(std::to_string(CodePage) + " " + C.Mask + ": " + C.Why);
+      TcxMaskEdit* E = Ed<TcxMaskEdit>("MaskStandard");
+      E->GetProperties()->SetEditMask(C.Mask);
+      E->SetEditValue(Null());
+      Focus(E);
+      Select(E, 0, 0);
+      TypeWide(C.Typed);
+      EXPECT_EQ(Shown(E->GetWideText()), Shown(C.Want));
+      Leave();
+    }
+  }
+}
+
+// A regular-expression mask keeps a typed character of another script
+// where the pattern takes any character, and refuses it where the pattern
+// names the characters it takes: never a question mark in its place.
+TEST_F(WideTypingTest, ARegularExpressionMaskKeepsOrRefusesWideCharacters) {
+  TAnsiCodePageOverride Acp(1252);
+  const struct {
+    const char* Pattern;
+    const char16_t* Typed;
+    const char16_t* Want;
+  } Cases[] = {
+      {".*", u"Мир", u"Мир"},
+      {"[a-z]*", u"aМb", u"ab"},
+      {"[^0-9]*", u"Ж1日", u"Ж日"},
+      {"\\d.\\d", u"1Ж2", u"1Ж2"},
+  };
+  for (const char* Name : {"MaskRegExpr", "MaskRegExprEx"}) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(Name) + " /" + C.Pattern + "/ typed " + Shown(C.Typed));
+      auto* E = Ed<TcxMaskEdit>(Name);
+      E->GetProperties()->SetEditMask(C.Pattern);
+      E->SetEditValue(Null());
+      Focus(E);
+      TypeWide(C.Typed);
+      EXPECT_EQ(Shown(E->GetWideText()), Shown(C.Want)) << "while editing";
+      Leave();
+      EXPECT_EQ(Shown(VarToWideStr(E->GetEditValue())), Shown(C.Want)) << "the value";
+    }
+  }
 }
 
 // The editor's picture, row by row.
@@ -155,7 +250,7 @@ TEST_F(WideTypingTest, EditorsPaintingTheirOwnTextDrawTheCharacters) {
     EXPECT_NE(Picture(E), Marks) << "the characters, not their question marks";
   }
   Ed<TcxTextEdit>("TextLeft")->SetEditValue(Variant(WideString(u"Ελληνικά 日本語")));
-  Ed<TcxMaskEdit>("MaskStandard")->GetProperties()->SetEditMask("LL-00");
+  Ed<TcxMaskEdit>("MaskStandard")->GetProperties()->SetEditMask("CC-00");
   Ed<TcxMaskEdit>("MaskStandard")->SetEditValue(Variant(WideString(u"ЖЯ-42")));
   Ed<TcxTextEdit>("TextCenter")->SetEditValue(Variant(WideString(u"東京")));
   Pump();

@@ -39,11 +39,11 @@ TEST(TWideLinesStringList, EachLineKeepsItsCharactersWhereverItGoes) {
   EXPECT_EQ(Lines(L), (std::vector<std::string>{U(Moscow), U(Athens), U(Tokyo), "Paris"}));
   L.Delete(0);
   EXPECT_EQ(Lines(L), (std::vector<std::string>{U(Athens), U(Tokyo), "Paris"}));
-  // ANSI order puts "??..." before "Paris"; the characters follow their
-  // lines through the sort.
+  // The sort orders by characters (Latin, Greek, CJK), and the characters
+  // follow their lines through it.
   L.Add("Berlin");
   L.SetSorted(true);
-  EXPECT_EQ(Lines(L), (std::vector<std::string>{U(Tokyo), U(Athens), "Berlin", "Paris"}));
+  EXPECT_EQ(Lines(L), (std::vector<std::string>{"Berlin", "Paris", U(Athens), U(Tokyo)}));
   L.AddWide(Moscow);
   EXPECT_EQ(L.GetCount(), 5);
   EXPECT_EQ(U(L.GetWide(L.IndexOf("??????"))), U(Moscow));
@@ -53,7 +53,7 @@ TEST(TWideLinesStringList, EachLineKeepsItsCharactersWhereverItGoes) {
   EXPECT_EQ(Lines(Copy), Lines(L));
   TStringList Plain;
   Plain.Assign(&L);
-  EXPECT_EQ(Plain.GetStrings(0), "??") << "an ordinary list takes the ANSI lines";
+  EXPECT_EQ(Plain.GetStrings(4), "??") << "an ordinary list takes the ANSI lines";
 
   L.SetSorted(false);
   L.SetStrings(0, "??");
@@ -65,3 +65,31 @@ TEST(TWideLinesStringList, EachLineKeepsItsCharactersWhereverItGoes) {
   EXPECT_EQ(U(L.GetWide(0)), "??") << "nothing is left of the cleared lines";
 }
 
+// A sorted list orders and finds its lines by their characters: lines in
+// another script whose ANSI forms are the same question marks are each a
+// line of their own in their place, and a sorted Add answers the new
+// line's index; a duplicate by characters is still refused.
+TEST(TWideLinesStringList, ASortedListOrdersAndFindsLinesByTheirCharacters) {
+  TAnsiCodePageOverride Acp(1252);
+  TWideLinesStringList L;
+  L.SetSorted(true);
+  const WideString Privet = u"\u041F\u0440\u0438\u0432\u0435\u0442";
+  EXPECT_EQ(L.AddWide(Privet), 0);
+  EXPECT_EQ(L.AddWide(Moscow), 0) << "Москва sorts before Привет";
+  EXPECT_EQ(Lines(L), (std::vector<std::string>{U(Moscow), U(Privet)}));
+  EXPECT_EQ(L.AddWide(u"\u043C\u043E\u0441\u043A\u0432\u0430"), 0) << "the same line in other case is a duplicate";
+  EXPECT_EQ(L.GetCount(), 2);
+  EXPECT_EQ(L.IndexOfWide(Privet), 1);
+  EXPECT_EQ(L.IndexOfWide(u"\u0416"), -1);
+  EXPECT_EQ(L.IndexOf("??????"), 0) << "ANSI text finds the first line that reads so";
+
+  TWideLinesStringList Abc;
+  for (const char16_t* S : {u"\u0432\u0432", u"\u0430\u0430", u"\u0431\u0431"}) Abc.AddWide(S);
+  Abc.SetSorted(true);
+  EXPECT_EQ(Lines(Abc), (std::vector<std::string>{"\xD0\xB0\xD0\xB0", "\xD0\xB1\xD0\xB1", "\xD0\xB2\xD0\xB2"}))
+      << "аа, бб, вв";
+  Abc.AddWide(u"\u0431\u0430");
+  EXPECT_EQ(U(Abc.GetWide(1)), "\xD0\xB1\xD0\xB0") << "ба goes in before бб";
+  Abc.Add("Zurich");
+  EXPECT_EQ(Abc.GetStrings(0), "Zurich") << "Latin before Cyrillic, as the locale sorts";
+}
