@@ -518,7 +518,7 @@ void TCustomDCMemo::ImportWith(TStream* Stream, TClass AImporterClass) {
     }
     RunImport([&] {
       Importer->OnAddText = TImportTextEvent(this, &TCustomDCMemo::AddImportedText);
-      Importer->OnRightToLeftLine = TNotifyEvent(this, &TCustomDCMemo::ImportedRightToLeftLine);
+      Importer->OnRightToLeftParagraph = TImportParagraphEvent(this, &TCustomDCMemo::ImportedRightToLeftParagraph);
       if (Rtf) Rtf->ImportPassing(View, [&Bytes](size_t Position) { Bytes.Release(Position); });
       else Importer->Import(Text);
     });
@@ -588,12 +588,14 @@ void TCustomDCMemo::AddImportedText(TObject* /*Sender*/, const AnsiString& Text,
   if (Font && AttrParser()) SetImportedStyle(Line, Col, S->GetCaretChar(), ImportedRunStyle(Font, BackColor));
 }
 
-void TCustomDCMemo::ImportedRightToLeftLine(TObject* /*Sender*/) {
+void TCustomDCMemo::ImportedRightToLeftParagraph(TObject* /*Sender*/, Integer Lines) {
   // The line's text may still wait for its break: it goes in first, so that
   // the line is there.
   FlushImportedText();
   TCustomMemoSource* S = GetSource();
-  if (TStringItem* Item = S->GetLineItem(S->GetCaretLine())) Item->RightToLeft = true;
+  const Integer Last = S->GetCaretLine();
+  for (Integer L = std::max(0, Last - Lines + 1); L <= Last; ++L)
+    if (TStringItem* Item = S->GetLineItem(L)) Item->RightToLeft = true;
 }
 
 // Style bytes of one line from display column FromCol up to (not including)

@@ -257,8 +257,9 @@ public:
   // and inserted together at the next break or TAB (FlushImportedText), and
   // at the end of the import.
   void AddImportedText(TObject* Sender, const AnsiString& Text, TFont* Font, Integer BackColor);
-  // The importer's word that the line at the caret runs right to left.
-  void ImportedRightToLeftLine(TObject* Sender);
+  // The importer's word that the paragraph ending at the caret's line, Lines
+  // lines long, runs right to left.
+  void ImportedRightToLeftParagraph(TObject* Sender, Integer Lines);
   void FlushImportedText();
 
   // --- Stored attributes (text with its own fonts and colours) --------------

@@ -10,8 +10,8 @@ void TDCImporter::DoAddText(const AnsiString& Text, TFont* Font, Integer BackCol
   if (OnAddText.Assigned()) OnAddText(this, Text, Font, BackColor);
 }
 
-void TDCImporter::DoRightToLeftLine() {
-  if (OnRightToLeftLine.Assigned()) OnRightToLeftLine(this);
+void TDCImporter::DoRightToLeftParagraph(Integer Lines) {
+  if (OnRightToLeftParagraph.Assigned()) OnRightToLeftParagraph(this, Lines);
 }
 
 std::unique_ptr<TDCImporter> CreateImporter(TClass AClass) {

@@ -3,7 +3,7 @@
 // it accepts a stream (CanImport), given the whole document text once
 // (Import) and freed; while importing it hands every piece of text to
 // OnAddText as a run with a font and a background colour, and tells
-// OnRightToLeftLine which lines come from right-to-left paragraphs.
+// OnRightToLeftParagraph which lines come from right-to-left paragraphs.
 #pragma once
 #include <memory>
 #include "platform/gdi/DrawingTools.h"
@@ -16,6 +16,9 @@
 // BackColor -1 means no background.
 using TImportTextEvent =
     TEvent<void(TObject* Sender, const AnsiString& Text, TFont* Font, Integer BackColor)>;
+// Lines: how many lines the paragraph just read has, the one being read and
+// those before it.
+using TImportParagraphEvent = TEvent<void(TObject* Sender, Integer Lines)>;
 
 class TDCImporter : public TObject {
   SX_CLASS(TDCImporter, TObject)
@@ -25,8 +28,8 @@ public:
 
   // Fires OnAddText when assigned.
   virtual void DoAddText(const AnsiString& Text, TFont* Font, Integer BackColor);
-  // Fires OnRightToLeftLine when assigned.
-  virtual void DoRightToLeftLine();
+  // Fires OnRightToLeftParagraph when assigned.
+  virtual void DoRightToLeftParagraph(Integer Lines);
   // True when the stream holds content this importer reads; leaves the
   // stream at position 0.
   virtual bool CanImport(TStream* Stream) = 0;
@@ -34,10 +37,11 @@ public:
 
   TFont* GetFont() const { return FFont.get(); }
   TImportTextEvent OnAddText;
-  // The line being read (the one the next line break ends, or the last)
-  // belongs to a paragraph that runs right to left (\rtlpar). Lines it is
-  // not fired for run left to right.
-  TNotifyEvent OnRightToLeftLine;
+  // The paragraph that ends with the line being read (the one the next line
+  // break ends, or the last) runs right to left (\rtlpar), and so do its
+  // Lines - 1 lines before that one. Lines it is not fired for run left to
+  // right.
+  TImportParagraphEvent OnRightToLeftParagraph;
 
 private:
   std::unique_ptr<TFont> FFont;

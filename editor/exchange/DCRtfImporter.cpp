@@ -664,11 +664,17 @@ void TRtfImporter::AddRun(const AnsiString& Text) {
 }
 
 void TRtfImporter::ReportDirection() {
-  if (FRightToLeft && FStyles->Owner()) FStyles->Owner()->DoRightToLeftLine();
+  if (FRightToLeft && FStyles->Owner()) FStyles->Owner()->DoRightToLeftParagraph(FParagraphBreaks + 1);
 }
 
-void TRtfImporter::EndLine() {
+void TRtfImporter::BreakLine() {
+  ++FParagraphBreaks;
+  AddRun(CRLF);
+}
+
+void TRtfImporter::EndParagraph() {
   ReportDirection();
+  FParagraphBreaks = 0;
   AddRun(CRLF);
 }
 
@@ -757,7 +763,7 @@ void TRtfImporter::Execute() {
           // A lone backslash ending a source line is a paragraph mark (as
           // Cocoa writes them); after a control word the line end is only
           // the source's own layout.
-          EndLine();
+          EndParagraph();
         } else {
           P.GetTokenString(S);
           if (S == "\\bin") {
@@ -860,14 +866,15 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwUlnone: St.SetStyle(fsUnderline, false); break;
     case rwCell:
     case rwTab: AddRun("\t"); break;
-    // Page, section and column breaks end the line as a paragraph does.
-    case rwPar:
+    // Page and column breaks end the line as a line break does, inside the
+    // paragraph; a section's end and a row's end the paragraph too.
     case rwLine:
     case rwSoftline:
     case rwPage:
+    case rwColumn: BreakLine(); break;
+    case rwPar:
     case rwSect:
-    case rwColumn:
-    case rwRow: EndLine(); break;
+    case rwRow: EndParagraph(); break;
     case rwRtlpar: FRightToLeft = true; break;
     case rwLtrpar:
     case rwPard: FRightToLeft = false; break;

@@ -259,8 +259,12 @@ public:
 
 private:
   void AddRun(const AnsiString& Text);
-  // A line break: the line it ends first learns its paragraph's direction.
-  void EndLine();
+  // A break inside the paragraph (\line, a page or column break): the
+  // paragraph's direction is the one in force at its end, so its lines
+  // learn it then.
+  void BreakLine();
+  // A paragraph's end: its lines learn its direction.
+  void EndParagraph();
   void ReportDirection();
   void CleanTextToken(AnsiString& S, Integer PrevToken);
   void DoWord(Integer Code);
@@ -290,6 +294,8 @@ private:
   // a right-to-left list item leaves the item right to left).
   bool FRightToLeft = false;
   std::vector<bool> FOuterDirections;
+  // Lines of the paragraph being read that breaks inside it have ended.
+  Integer FParagraphBreaks = 0;
 };
 
 class TDCRtfImporter : public TDCImporter {

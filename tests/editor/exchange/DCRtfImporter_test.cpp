@@ -367,3 +367,25 @@ TEST(TDCRtfImporter, CharactersNoCodePageHasStayAsUtf8Runs) {
             (TRuns{"a|Arial|1|12||0|-1", "\xf0\x9f\x92\xa9|Arial|253|12||0|-1", "b|Arial|1|12||0|-1",
                    "\xd3\xa5|Arial|253|12||0|-1", "\xef\xbf\xbd|Arial|253|12||0|-1", "c|Arial|1|12||0|-1"}));
 }
+
+// A paragraph runs in the direction in force at its end: a group gives the
+// direction back as it found it, \pard sets it back to left to right, and a
+// line break inside the paragraph decides nothing. Each letter is one line,
+// the last the one the closing \par leaves.
+TEST(TDCRtfImporter, EveryLineOfAParagraphTakesTheDirectionAtItsEnd) {
+  const TTextCase Cases[] = {
+      {"{\\rtlpar a\\par}b\\par", "RLL", "a group's direction ends with it"},
+      {"\\rtlpar a\\par\\pard b\\par", "RLL", "\\pard starts left to right"},
+      {"a\\line\\rtlpar b\\par\\pard", "RRL", "a direction word after a line break"},
+      {"\\rtlpar a\\line\\pard b\\par", "LLL", "\\pard after a line break"},
+      {"{\\rtlpar a\\line}b\\par", "LLL", "a group closed before the paragraph's end"},
+      {"\\rtlpar a\\par{\\pard b\\line}c\\par", "RRRR", "the paragraph around a group keeps its direction"},
+      {"\\rtlpar a\\page b\\column c\\ltrpar\\par", "LLLL", "page and column breaks are inside the paragraph"},
+      {"a\\line\\rtlpar b", "RR", "the last paragraph, with no end mark"},
+  };
+  for (const TTextCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const std::string Rtf = std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ") + C.Rtf + "}";
+    EXPECT_EQ(TImportRecorder::Run(Rtf)->Directions, C.Want) << C.Rtf;
+  }
+}

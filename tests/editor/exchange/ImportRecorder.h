@@ -1,7 +1,9 @@
 // ImportRecorder.h — test helper: runs the RTF importer over a text and
 // records each run as one line "text|face|charset|size|style|colour|back",
-// style being letters b i u s for the styles present.
+// style being letters b i u s for the styles present, and the direction of
+// each line the runs make ('R' right to left, 'L' left to right).
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,12 @@ class TImportRecorder : public TObject {
 public:
   std::vector<std::string> Runs;
   std::string Text;  // all runs joined
+  std::string Directions = "L";  // one letter per line
+
+  void OnRightToLeft(TObject*, Integer Lines) {
+    const Integer Last = Integer(Directions.size()) - 1;
+    for (Integer L = std::max<Integer>(0, Last - Lines + 1); L <= Last; ++L) Directions[size_t(L)] = 'R';
+  }
 
   void OnRun(TObject*, const AnsiString& S, TFont* F, Integer Back) {
     std::string St;
@@ -23,12 +31,14 @@ public:
                    std::to_string(F->GetSize()) + "|" + St + "|" + std::to_string(int(F->GetColor())) +
                    "|" + std::to_string(Back));
     Text += S;
+    if (S == "\r\n") Directions += 'L';
   }
 
   static std::unique_ptr<TImportRecorder> Run(const std::string& Rtf) {
     auto R = std::make_unique<TImportRecorder>();
     TDCRtfImporter Imp;
     Imp.OnAddText = TImportTextEvent(R.get(), &TImportRecorder::OnRun);
+    Imp.OnRightToLeftParagraph = TImportParagraphEvent(R.get(), &TImportRecorder::OnRightToLeft);
     Imp.Import(Rtf);
     return R;
   }

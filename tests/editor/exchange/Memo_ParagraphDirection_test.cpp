@@ -100,3 +100,15 @@ TEST(TCustomDCMemoParagraphDirection, HebrewAndArabicRunsAreMarkedRightToLeft) {
   EXPECT_EQ(Flags, u"RRRLLLLRRRL") << Rtf;
   EXPECT_TRUE(P.Format->RightToLeft);
 }
+
+// The direction in force at a paragraph's end is the whole paragraph's,
+// its lines before a line break too: the editor gives it to all of them and
+// writes them back as one paragraph, as the rich edit reads the document.
+TEST(TCustomDCMemoParagraphDirection, LinesBeforeALineBreakTakeTheirParagraphsDirection) {
+  TDCMemo M(nullptr);
+  Import(M, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 one\\line\\rtlpar two\\par"
+            "\\rtlpar three\\line\\pard four\\par five}");
+  EXPECT_EQ(LineDirections(M), (std::vector<bool>{true, true, false, false, false}));
+  const std::vector<std::pair<std::u16string, char>> Want = {{u"one|two", 'R'}, {u"three|four|five", 'L'}};
+  EXPECT_EQ(RichParagraphs(Export(M, elStyles)), Want);
+}

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -629,6 +630,44 @@ TEST_F(THarnessRoads, ListMarksAndRowNumbersStayAtTheStartOfMixedLinesOnEveryRoa
     }
     EXPECT_EQ(Marks, 3) << "two bullets and a number, each a word of its own";
     fs::remove(Out);
+  }
+}
+
+struct TDirectionCase {
+  const char* Body;
+  const char* Sides;  // 'R' or 'L', the side each of Alpha, Beta, Gamma stands at
+  const char* Why;
+};
+
+// A paragraph runs in the direction in force at its end, whatever was said
+// in a group closed before it or before a line break inside it: on every
+// road its words stand at that direction's start side.
+TEST_F(THarnessRoads, AParagraphsDirectionComesFromItsOwnWordsOnEveryRoad) {
+  if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  const TDirectionCase Cases[] = {
+      {R"({\rtlpar Alpha\par}Beta\par)", "RL", "a group's direction ends with it"},
+      {R"(\rtlpar Alpha\par\pard Beta\par)", "RL", "\\pard starts left to right"},
+      {R"(Alpha\line\rtlpar Beta\par)", "RR", "a direction word after a line break"},
+      {R"(\rtlpar Alpha\line\pard Beta\par)", "LL", "\\pard after a line break"},
+      {R"({\rtlpar Alpha\line}Beta\par)", "LL", "a group closed before the paragraph's end"},
+      {R"(\rtlpar Alpha\par{\pard Beta\line}Gamma\par)", "RRR", "the paragraph around a group keeps its direction"},
+  };
+  const char* const Names[] = {"Alpha", "Beta", "Gamma"};
+  for (const TDirectionCase& C : Cases) {
+    const fs::path In = Write("dir.rtf", std::string(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs24 )") + C.Body + "}");
+    for (const auto Road :
+         {sxtest::THarnessInput::Editor, sxtest::THarnessInput::MainWindow, sxtest::THarnessInput::InputRtf}) {
+      SCOPED_TRACE(std::string(C.Why) + sxtest::HarnessInputFlag(Road) + C.Body);
+      const fs::path Out = Dir / "dir.pdf";
+      const auto R = sxtest::RunConvertHarness(In.string(), "pdf", Out.string(), Road);
+      ASSERT_EQ(R.Status, 0) << R.Error;
+      std::string Sides;
+      for (std::size_t K = 0; K < std::strlen(C.Sides); ++K)
+        for (const TWordBox& W : WordBoxes(Out))
+          if (W.Text == Names[K]) Sides += W.Left > 300 ? 'R' : W.Left < 60 ? 'L' : '?';
+      EXPECT_EQ(Sides, C.Sides);
+      fs::remove(Out);
+    }
   }
 }
 
