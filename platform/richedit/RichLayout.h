@@ -45,6 +45,11 @@
 // string (TFont::Advances), not unit by unit.
 bool RichShapesWithNeighbours(char16_t C);
 
+// Whether text of the two formats is drawn alike: they differ at most in
+// the charset (neither a symbol one) and the right-to-left mark, which
+// change no glyph of Unicode text.
+bool RichDrawAlike(const TRichCharFormat& A, const TRichCharFormat& B);
+
 // Fonts of the document's character formats at one device resolution,
 // measured on a private memory DC (never on the caller's DC, so measuring a
 // metafile target records nothing into it). Owns its fonts and the DC.
