@@ -175,7 +175,8 @@ std::vector<hb_script_t> ResolvedScripts(hb_unicode_funcs_t* U, const std::vecto
 }
 
 // The letters of the languages written in a script that joins or clusters,
-// for choosing one face for all its words; empty for other scripts.
+// and the punctuation and digits their text uses, for choosing one face for
+// all its words; empty for other scripts.
 std::u32string_view ScriptSample(hb_script_t Script) {
   static const std::pair<hb_script_t, std::initializer_list<const char*>> Langs[] = {
       {HB_SCRIPT_ARABIC, {"ar", "fa", "ur"}}, {HB_SCRIPT_HEBREW, {"he", "yi"}},
@@ -190,7 +191,11 @@ std::u32string_view ScriptSample(hb_script_t Script) {
   if (It == Samples.end()) {
     std::u32string Sample;
     for (const auto& [S, L] : Langs)
-      if (S == Script) Sample = LanguageCharacters(L);
+      if (S == Script) {
+        // With the blank, digits and the stops the script's text shares with
+        // Latin, so that they stand in the words' face and on its baseline.
+        Sample = LanguageCharacters(L) + U" .,:0123456789";
+      }
     It = Samples.emplace(Script, std::move(Sample)).first;
   }
   return It->second;
