@@ -135,13 +135,17 @@ TEST(PdfShapedText, RightToLeftDocumentsReadBackInReadingOrder) {
 // In a right-to-left paragraph a period or comma after a word stands
 // against that word, on its left, and the space follows it: "والحقوق. وقد"
 // shows the period beside والحقوق, not beside وقد. pdftotext's boxes give
-// each such mark as a word of its own.
+// each such mark as a word of its own. The mark may come from another face
+// than its word (the document's face has it, the word's letters come from a
+// fallback face), and a box spans its own face's ascent and descent: a mark
+// is on a word's line when its middle lies within the word's box.
 TEST(PdfShapedText, RightToLeftPunctuationStandsAgainstTheWordItFollows) {
   struct TBox {
-    double X0, Y0, X1;
+    double X0, Y0, X1, Y1;
     std::string Text;
   };
-  static const std::regex Word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+  static const std::regex Word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
   for (const char* Name : {"rtl_arabic_libreoffice.rtf", "rtl_hebrew_libreoffice.rtf"}) {
     SCOPED_TRACE(Name);
     TTempDir Dir;
@@ -151,15 +155,16 @@ TEST(PdfShapedText, RightToLeftPunctuationStandsAgainstTheWordItFollows) {
     const std::string Boxes = PdfToText(R.Files[0], "-bbox");
     std::vector<TBox> All;
     for (std::sregex_iterator It(Boxes.begin(), Boxes.end(), Word), E; It != E; ++It)
-      All.push_back({std::stod((*It)[1]), std::stod((*It)[2]), std::stod((*It)[3]), (*It)[4]});
+      All.push_back({std::stod((*It)[1]), std::stod((*It)[2]), std::stod((*It)[3]), std::stod((*It)[4]), (*It)[5]});
     int Marks = 0;
     for (const TBox& M : All) {
       if (M.Text != "." && M.Text != ",") continue;
       ++Marks;
       // The nearest word to its right on its line.
+      const double Middle = (M.Y0 + M.Y1) / 2;
       double Gap = 1e9;
       for (const TBox& W : All)
-        if (&W != &M && std::abs(W.Y0 - M.Y0) < 6 && W.X0 >= M.X1 - 1) Gap = std::min(Gap, W.X0 - M.X1);
+        if (&W != &M && W.Y0 < Middle && Middle < W.Y1 && W.X0 >= M.X1 - 1) Gap = std::min(Gap, W.X0 - M.X1);
       EXPECT_LT(Gap, 1.0) << "'" << M.Text << "' at x " << M.X0 << " stands apart from the word it follows";
     }
     EXPECT_GE(Marks, 2);
