@@ -390,6 +390,15 @@ void OrderSimpleRightToLeft(const TFontInstance& Font, TShapedText& T, std::u16s
 
 }  // namespace
 
+const TFontInstance* DrawingFace(const TFontInstance& Font, char32_t Ch) {
+  if (!IsShapedFace(Font) || Font.GlyphIndex(Ch)) return &Font;
+  const hb_script_t Script = hb_unicode_script(hb_unicode_funcs_get_default(), Ch);
+  if (!IsNeutralScript(Script))
+    if (const TFontInstance* S = Font.FaceForScript(std::uint32_t(Script), ScriptSample(Script)); S && S->GlyphIndex(Ch))
+      return S;
+  return Font.ResolveGlyph(Ch).Font;
+}
+
 TShapedText ShapeText(const TFontInstance& Font, std::u16string_view Text, bool RightToLeftBase) {
   if (!IsShapedFace(Font)) return SimpleText(Font, Text);
   if (std::all_of(Text.begin(), Text.end(), IsSimpleUnit)) {

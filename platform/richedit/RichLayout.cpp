@@ -11,6 +11,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/TextShaping.h"
 #include "platform/richedit/RichBidi.h"
 #include "platform/rtl/CodePages.h"
 
@@ -211,10 +212,12 @@ std::pair<int, int> TRichMeasureFonts::FallbackExtent(const TFont& F, char32_t C
   const TDC* Dc = GdiLookupDC(FDc.Dc());
   const std::shared_ptr<TFontInstance> Own = Dc ? GdiRealizeFont(*Dc) : nullptr;
   if (!Own) return {0, 0};
-  const TFontInstance::TGlyphRef Ref = Own->ResolveGlyph(Ch);
-  if (!Ref.Font || Ref.Font == Own.get()) return {0, 0};
+  // The face the text layer draws the character's words with, which may
+  // not be the one a lone character of it falls back to.
+  const TFontInstance* Drawer = DrawingFace(*Own, Ch);
+  if (!Drawer || Drawer == Own.get()) return {0, 0};
   // The same mapping from device to target pixels as this font's metrics.
-  const TEXTMETRICW& Tm = Ref.Font->Metrics();
+  const TEXTMETRICW& Tm = Drawer->Metrics();
   const TEXTMETRICW& Base = Own->Metrics();
   const int BaseHeight = std::max<int>(1, Base.tmAscent + Base.tmDescent);
   const int Height = std::max(1, F.Ascent + F.Descent);

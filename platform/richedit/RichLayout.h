@@ -72,9 +72,9 @@ public:
     // as it is drawn: a cluster's width falls on its first unit.
     std::vector<int> Advances(std::u16string_view Text) const;
     // Ascent and descent of the face that draws Ch: this font's, or those
-    // of the installed face the text layer falls back to when this face
-    // lacks the character, so that a line drawn partly in a fallback face
-    // is as tall as what it draws.
+    // of the installed face the text layer draws its words with when this
+    // face lacks the character (DrawingFace), so that a line drawn partly
+    // in a fallback face is as tall as what it draws.
     std::pair<int, int> Extent(char32_t Ch) const;
 
   private:
