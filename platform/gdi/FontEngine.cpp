@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <tuple>
 #include <mutex>
 #include <set>
@@ -608,10 +609,11 @@ std::u16string FindFaceForCharacters(std::u32string_view Chars, const LOGFONTW& 
   return FromUtf8(Found.empty() ? FoundOther : Found);
 }
 
-std::u32string LanguageCharacters(std::initializer_list<const char*> Langs) {
+std::u32string LanguageCharacters(std::string_view Langs) {
   std::u32string Out;
-  for (const char* Lang : Langs) {
-    const FcCharSet* Set = FcLangGetCharSet(reinterpret_cast<const FcChar8*>(Lang));
+  std::istringstream Names{std::string(Langs)};
+  for (std::string Lang; Names >> Lang;) {
+    const FcCharSet* Set = FcLangGetCharSet(reinterpret_cast<const FcChar8*>(Lang.c_str()));
     if (!Set) continue;
     FcChar32 Map[FC_CHARSET_MAP_SIZE];
     FcChar32 Next = 0;

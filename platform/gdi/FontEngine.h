@@ -10,7 +10,6 @@
 // (the graphics layer runs on the GUI thread).
 #pragma once
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -199,8 +198,9 @@ std::u16string StandInFamilyOf(const std::u16string& WindowsFace);
 // TrueType outlines; empty when no installed face has one. For writers that
 // must carry characters the chosen face lacks.
 std::u16string FindFaceForCharacter(char32_t Ch, const LOGFONTW& Lf);
-// The letters fontconfig lists for the languages (as "fa", "ur"), sorted.
-std::u32string LanguageCharacters(std::initializer_list<const char*> Langs);
+// The letters fontconfig lists for the languages, named with blanks between
+// them (as "fa ur"), sorted.
+std::u32string LanguageCharacters(std::string_view Langs);
 // The same for a face that has every one of Chars.
 std::u16string FindFaceForCharacters(std::u32string_view Chars, const LOGFONTW& Lf);
 

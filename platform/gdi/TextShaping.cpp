@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -178,11 +177,10 @@ std::vector<hb_script_t> ResolvedScripts(hb_unicode_funcs_t* U, const std::vecto
 // and the punctuation and digits their text uses, for choosing one face for
 // all its words; empty for other scripts.
 std::u32string_view ScriptSample(hb_script_t Script) {
-  static const std::pair<hb_script_t, std::initializer_list<const char*>> Langs[] = {
-      {HB_SCRIPT_ARABIC, {"ar", "fa", "ur"}}, {HB_SCRIPT_HEBREW, {"he", "yi"}},
-      {HB_SCRIPT_SYRIAC, {"syr"}},            {HB_SCRIPT_DEVANAGARI, {"hi", "mr", "ne"}},
-      {HB_SCRIPT_BENGALI, {"bn"}},            {HB_SCRIPT_TAMIL, {"ta"}},
-      {HB_SCRIPT_THAI, {"th"}},               {HB_SCRIPT_KHMER, {"km"}},
+  static constexpr std::pair<hb_script_t, std::string_view> Langs[] = {
+      {HB_SCRIPT_ARABIC, "ar fa ur"},     {HB_SCRIPT_HEBREW, "he yi"}, {HB_SCRIPT_SYRIAC, "syr"},
+      {HB_SCRIPT_DEVANAGARI, "hi mr ne"}, {HB_SCRIPT_BENGALI, "bn"},   {HB_SCRIPT_TAMIL, "ta"},
+      {HB_SCRIPT_THAI, "th"},             {HB_SCRIPT_KHMER, "km"},
   };
   static std::mutex Lock;
   static std::map<hb_script_t, std::u32string> Samples;
