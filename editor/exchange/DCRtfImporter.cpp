@@ -21,7 +21,7 @@ const char* const RtfWords[rwCount] = {
     "\\pnlvlblt", "\\pnlvlbody", "\\pntext",   "\\qc",        "\\qmspace",    "\\qr",       "\\rdblquote",
     "\\red",      "\\row",       "\\rquote",   "\\rtf",       "\\rtlpar",     "\\sect",       "\\softline", "\\strike",
     "\\sub",      "\\super",     "\\tab",      "\\trowd",     "\\u",          "\\ul",       "\\ulnone",
-    "\\v"};
+    "\\v",      "\\zwj",      "\\zwnj"};
 
 // Destinations whose groups carry no document text. Matched as whole
 // words: "\s1" and "\pnlvlblt" groups are text.
@@ -880,6 +880,9 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwPard: FRightToLeft = false; break;
     // The characters these words stand for, as their \u forms give them.
     case rwEmdash: AddWideChar(0x2014); break;
+    // The joiners decide how the letters around them join: never dropped.
+    case rwZwj: AddWideChar(0x200D); break;
+    case rwZwnj: AddWideChar(0x200C); break;
     case rwEndash: AddWideChar(0x2013); break;
     case rwLquote: AddWideChar(0x2018); break;
     case rwRquote: AddWideChar(0x2019); break;

@@ -38,7 +38,7 @@ enum TRtfImportWord : Integer {
   rwLine, rwLquote, rwLtrpar, rwNosupersub, rwPage, rwPar, rwPard, rwPlain, rwPnf, rwPnlvlblt, rwPnlvlbody,
   rwPntext, rwQc, rwQmspace, rwQr, rwRdblquote, rwRed, rwRow, rwRquote, rwRtf, rwRtlpar, rwSect,
   rwSoftline, rwStrike, rwSub, rwSuper, rwTab, rwTrowd, rwU, rwUl, rwUlnone, rwV,
-  rwCount
+  rwZwj, rwZwnj, rwCount
 };
 // "\b", "\blue", … by code.
 const char* RtfWordText(Integer Code);

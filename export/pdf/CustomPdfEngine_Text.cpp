@@ -125,6 +125,48 @@ AnsiString HexWord(unsigned V) {
   return Buf;
 }
 
+char32_t CodePointAt(const WideString& Text, std::size_t I);
+
+// What glyph K of cluster Cl reads back as. A right-to-left cluster of one
+// glyph (a ligature, as lam-alef) reads as all its characters, in the order
+// of the line's glyphs: readers take the line from the right, a ligature's
+// characters with it. In a cluster of several glyphs (a letter and its
+// marks) a glyph reads as the character it is the face's own glyph of, and
+// the others as the characters left over, one each, in reading order; a
+// glyph with nothing left reads as the cluster's first character.
+std::u16string GlyphReading(const TgtPDFFont& F, const WideString& Text, const TShapedText& Shaped,
+                            const TGlyphCluster& Cl, std::size_t K, bool RightToLeft) {
+  const std::u16string Units = Text.substr(Cl.FirstUnit, Cl.EndUnit - Cl.FirstUnit);
+  auto Of = [](char32_t C) {
+    return C >= 0x10000 ? std::u16string{char16_t(0xD800 + ((C - 0x10000) >> 10)), char16_t(0xDC00 + (C & 0x3FF))}
+                        : std::u16string(1, char16_t(C));
+  };
+  if (Cl.EndGlyph <= Cl.FirstGlyph + 1)
+    return RightToLeft && Units.size() > 1 ? VisualOrder(Units) : Of(CodePointAt(Text, Cl.FirstUnit));
+  std::vector<char32_t> Chars;
+  for (std::size_t I = 0; I < Units.size(); I += Chars.back() >= 0x10000 ? 2 : 1) Chars.push_back(CodePointAt(Units, I));
+  std::vector<bool> Claimed(Chars.size(), false);
+  std::vector<int> Reads(Cl.EndGlyph - Cl.FirstGlyph, -1);
+  for (std::size_t G = Cl.FirstGlyph; G < Cl.EndGlyph; ++G)
+    for (std::size_t C = 0; C < Chars.size(); ++C)
+      if (!Claimed[C] && F.GlyphOf(Chars[C]) == Shaped.Glyphs[G].Glyph) {
+        Claimed[C] = true;
+        Reads[G - Cl.FirstGlyph] = int(C);
+        break;
+      }
+  std::size_t Next = 0;
+  for (int& R : Reads) {
+    if (R >= 0) continue;
+    while (Next < Chars.size() && Claimed[Next]) ++Next;
+    if (Next < Chars.size()) {
+      Claimed[Next] = true;
+      R = int(Next);
+    }
+  }
+  const int Mine = Reads[K - Cl.FirstGlyph];
+  return Of(Chars[std::size_t(Mine < 0 ? 0 : Mine)]);
+}
+
 char32_t CodePointAt(const WideString& Text, std::size_t I) {
   if (I >= Text.size()) return 0xFFFD;
   char32_t C = Text[I];
@@ -273,17 +315,24 @@ AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideStri
         Shown += Num;
         Adjusted = true;
       }
+      // A joiner the shaper drew as the blank glyph reads back as itself
+      // through an actual text: the blank's own Unicode entry stays a blank.
+      const char32_t First = CodePointAt(Text, G.Cluster);
+      const bool Joiner = Gid && (First == 0x200C || First == 0x200D) && Gid == F->GlyphOf(U' ');
+      if (Joiner && !Span) {
+        Show();
+        Out += "/Span<</ActualText<FEFF" + HexWord(unsigned(First)) + ">>>BDC ";
+      }
       AppendUnits(Glyphs, std::u16string(1, char16_t(Gid)));
-      // Each glyph reads back as the character its cluster starts with (the
-      // missing glyph as the replacement character); a right-to-left
-      // cluster of one glyph (a ligature) as all its characters, in the
-      // order of the line's glyphs: readers take the line from the right,
-      // a ligature's characters with it.
       const TGlyphCluster& Cl = Clusters.empty() ? TGlyphCluster{} : Clusters[ClusterOf[K]];
-      if (Gid && Run.RightToLeft && Cl.EndGlyph == Cl.FirstGlyph + 1 && Cl.EndUnit > Cl.FirstUnit + 1)
-        F->UseGlyph(Gid, VisualOrder(Text.substr(Cl.FirstUnit, Cl.EndUnit - Cl.FirstUnit)));
-      else F->UseGlyph(Gid, Gid ? CodePointAt(Text, G.Cluster) : 0xFFFD);
+      if (Joiner) F->UseGlyph(Gid, U' ');
+      else if (!Gid) F->UseGlyph(Gid, 0xFFFD);
+      else F->UseGlyph(Gid, GlyphReading(*F, Text, Shaped, Cl, K, Run.RightToLeft));
       Pen = (K < Pos.size() ? Pos[K] : Pen) + F->GlyphWidth(Gid);
+      if (Joiner && !Span) {
+        Show();
+        Out += "EMC ";
+      }
     }
     Show();
     if (Bolden) Out += "0 Tr ";

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <tuple>
 #include <mutex>
 #include <set>
@@ -568,26 +569,31 @@ const std::u16string& DialogFaceFamily() {
   return Family;
 }
 
-std::u16string FindFaceForCharacter(char32_t Ch, const LOGFONTW& Lf) {
-  if (Ch == 0 || Ch > 0x10FFFF) return {};
+std::u16string FindFaceForCharacters(std::u32string_view Chars, const LOGFONTW& Lf) {
+  if (Chars.empty()) return {};
   FcCharSet* Want = FcCharSetCreate();
-  FcCharSetAddChar(Want, FcChar32(Ch));
+  for (char32_t Ch : Chars) {
+    if (Ch == 0 || Ch > 0x10FFFF) {
+      FcCharSetDestroy(Want);
+      return {};
+    }
+    FcCharSetAddChar(Want, FcChar32(Ch));
+  }
   FcPattern* Pat = FcPatternCreate();
   FcPatternAddCharSet(Pat, FC_CHARSET, Want);
   AddStyleAndSubstitute(Pat, Lf);
   FcResult Res = FcResultNoMatch;
   // The sorted list puts covering faces first, but the best match alone may
-  // still lack the character: each candidate's own coverage decides.
+  // still lack a character: each candidate's own coverage decides.
   FcFontSet* Set = FcFontSort(nullptr, Pat, FcFalse, nullptr, &Res);
   FcPatternDestroy(Pat);
-  FcCharSetDestroy(Want);
   std::string Found, FoundOther;
   for (int K = 0; Set && K < Set->nfont && Found.empty(); ++K) {
     FcPattern* F = Set->fonts[K];
     FcCharSet* Has = nullptr;
     FcChar8* Family = nullptr;
     FcBool Scalable = FcFalse;
-    if (FcPatternGetCharSet(F, FC_CHARSET, 0, &Has) != FcResultMatch || !FcCharSetHasChar(Has, FcChar32(Ch))) continue;
+    if (FcPatternGetCharSet(F, FC_CHARSET, 0, &Has) != FcResultMatch || FcCharSetSubtractCount(Want, Has) != 0) continue;
     if (FcPatternGetBool(F, FC_SCALABLE, 0, &Scalable) == FcResultMatch && !Scalable) continue;
     if (FcPatternGetString(F, FC_FAMILY, 0, &Family) != FcResultMatch || !Family) continue;
     // A family a LOGFONT cannot name could not be selected again.
@@ -599,7 +605,31 @@ std::u16string FindFaceForCharacter(char32_t Ch, const LOGFONTW& Lf) {
     else if (FoundOther.empty()) FoundOther = reinterpret_cast<const char*>(Family);
   }
   if (Set) FcFontSetDestroy(Set);
+  FcCharSetDestroy(Want);
   return FromUtf8(Found.empty() ? FoundOther : Found);
+}
+
+std::u32string LanguageCharacters(std::string_view Langs) {
+  std::u32string Out;
+  std::istringstream Names{std::string(Langs)};
+  for (std::string Lang; Names >> Lang;) {
+    const FcCharSet* Set = FcLangGetCharSet(reinterpret_cast<const FcChar8*>(Lang.c_str()));
+    if (!Set) continue;
+    FcChar32 Map[FC_CHARSET_MAP_SIZE];
+    FcChar32 Next = 0;
+    for (FcChar32 Base = FcCharSetFirstPage(Set, Map, &Next); Base != FC_CHARSET_DONE;
+         Base = FcCharSetNextPage(Set, Map, &Next))
+      for (int W = 0; W < FC_CHARSET_MAP_SIZE; ++W)
+        for (int B = 0; B < 32; ++B)
+          if (Map[W] & (1u << B)) Out += char32_t(Base + FcChar32(W) * 32 + FcChar32(B));
+  }
+  std::sort(Out.begin(), Out.end());
+  Out.erase(std::unique(Out.begin(), Out.end()), Out.end());
+  return Out;
+}
+
+std::u16string FindFaceForCharacter(char32_t Ch, const LOGFONTW& Lf) {
+  return FindFaceForCharacters(std::u32string_view(&Ch, 1), Lf);
 }
 
 // ---- instances ---------------------------------------------------------------
@@ -628,6 +658,11 @@ struct TFontInstance::TImpl {
   // needed, and for each character met which of them draws it (-1: none).
   mutable std::vector<std::shared_ptr<TFontInstance>> Fallbacks;
   mutable std::unordered_map<char32_t, int> FallbackOf;
+  // The same for the sets of characters of runs (sorted, distinct) that
+  // one face draws whole.
+  mutable std::map<std::u32string, int> RunFallbackOf;
+  // Per script, the face that draws its languages' letters (FaceForScript).
+  mutable std::unordered_map<std::uint32_t, const TFontInstance*> ScriptFaces;
   mutable hb_font_t* Shaping = nullptr;
   mutable std::atomic<bool> ShapingMade{false};
   ~TImpl() {
@@ -1096,55 +1131,103 @@ std::shared_ptr<TFontInstance> TFontInstance::FallbackInstance(const std::u16str
   return FallbackOf(FLogFont, FEmPixels, FImpl->YScale > 0 ? FImpl->XScale / FImpl->YScale : 0, Family, 0);
 }
 
+namespace {
+// Instances are shared by every thread that draws or measures in the face,
+// and what the search learns is shared by all instances: one lock keeps the
+// caches whole. Recursive: making a fallback instance may measure in it.
+std::recursive_mutex& FallbackSearchLock() {
+  static std::recursive_mutex Lock;
+  return Lock;
+}
+}  // namespace
+
+bool TFontInstance::HasAll(std::u32string_view Chars) const {
+  return std::all_of(Chars.begin(), Chars.end(), [this](char32_t Ch) { return GlyphIndex(Ch) != 0; });
+}
+
+bool TFontInstance::FallsBack() const {
+  return FFace.Kind == TResolvedFace::TKind::Sfnt && !FFace.SymbolMap && !IsSymbolCharset();
+}
+
+int TFontInstance::AdoptFallback(const std::u16string& Family, std::u32string_view Chars) const {
+  TImpl& I = *FImpl;
+  for (const auto& F : I.Fallbacks)
+    if (F->LogFont().lfFaceName == Family) return -1;  // tried already
+  std::shared_ptr<TFontInstance> Inst;
+  try {
+    Inst = FallbackInstance(Family);
+    // The style asked for may lack what the family's upright has: that,
+    // with the slant and weight synthesized.
+    const double Stretch = I.YScale > 0 ? I.XScale / I.YScale : 0;
+    for (int Relax = 1; Relax <= 2 && !Inst->HasAll(Chars); ++Relax)
+      if (auto Up = FallbackOf(FLogFont, FEmPixels, Stretch, Family, Relax); Up->HasAll(Chars)) Inst = std::move(Up);
+  } catch (const Exception&) {
+    return -1;  // a face fontconfig listed but that cannot be read: no fallback
+  }
+  if (Inst.get() == this || Inst->IsSymbolCharset()) return -1;
+  I.Fallbacks.push_back(std::move(Inst));
+  return I.Fallbacks.back()->HasAll(Chars) ? int(I.Fallbacks.size() - 1) : -1;
+}
+
+int TFontInstance::SearchFallback(std::u32string_view Chars) const {
+  TImpl& I = *FImpl;
+  for (size_t K = 0; K < I.Fallbacks.size(); ++K)
+    if (I.Fallbacks[K]->HasAll(Chars)) return int(K);
+  TFallbackKnowledge& Known = FallbackKnowledge();
+  std::vector<std::u16string>& Families = Known.Families[{FMetrics.tmWeight >= FW_SEMIBOLD, FLogFont.lfItalic != 0}];
+  for (const auto& Family : Families)
+    if (const int K = AdoptFallback(Family, Chars); K >= 0) return K;
+  // A face not met yet: ask fontconfig, once per character (or run) for the whole run.
+  const std::u16string Family = FindFaceForCharacters(Chars, FLogFont);
+  if (Family.empty()) return -1;
+  if (std::find(Families.begin(), Families.end(), Family) == Families.end()) Families.push_back(Family);
+  return AdoptFallback(Family, Chars);
+}
+
 const TFontInstance* TFontInstance::Fallback(char32_t Ch) const {
-  if (FFace.Kind != TResolvedFace::TKind::Sfnt || FFace.SymbolMap || IsSymbolCharset() || !MayFallBack(Ch))
-    return nullptr;
-  // Instances are shared by every thread that draws or measures in the
-  // face, and what the search learns is shared by all instances: one lock
-  // keeps the caches whole.
-  // Recursive: making a fallback instance may measure in it.
-  static std::recursive_mutex SearchLock;
-  std::lock_guard<std::recursive_mutex> Searching(SearchLock);
+  if (!FallsBack() || !MayFallBack(Ch)) return nullptr;
+  std::lock_guard<std::recursive_mutex> Searching(FallbackSearchLock());
   TImpl& I = *FImpl;
   if (auto It = I.FallbackOf.find(Ch); It != I.FallbackOf.end())
     return It->second < 0 ? nullptr : I.Fallbacks[size_t(It->second)].get();
-  auto Remember = [&](int Index) {
-    I.FallbackOf[Ch] = Index;
-    return Index < 0 ? nullptr : I.Fallbacks[size_t(Index)].get();
-  };
-  for (size_t K = 0; K < I.Fallbacks.size(); ++K)
-    if (I.Fallbacks[K]->GlyphIndex(Ch)) return Remember(int(K));
   TFallbackKnowledge& Known = FallbackKnowledge();
-  if (Known.Uncovered.count(Ch) || !SomeFaceHas(Ch)) return Remember(-1);
-  auto Adopt = [&](const std::u16string& Family) -> int {
-    for (const auto& F : I.Fallbacks)
-      if (F->LogFont().lfFaceName == Family) return -1;  // tried already
-    std::shared_ptr<TFontInstance> Inst;
-    try {
-      Inst = FallbackInstance(Family);
-      // The style asked for may lack what the family's upright has: that,
-      // with the slant and weight synthesized.
-      const double Stretch = I.YScale > 0 ? I.XScale / I.YScale : 0;
-      for (int Relax = 1; Relax <= 2 && !Inst->GlyphIndex(Ch); ++Relax)
-        if (auto Up = FallbackOf(FLogFont, FEmPixels, Stretch, Family, Relax); Up->GlyphIndex(Ch)) Inst = std::move(Up);
-    } catch (const Exception&) {
-      return -1;  // a face fontconfig listed but that cannot be read: no fallback
-    }
-    if (Inst.get() == this || Inst->IsSymbolCharset()) return -1;
-    I.Fallbacks.push_back(std::move(Inst));
-    return I.Fallbacks.back()->GlyphIndex(Ch) ? int(I.Fallbacks.size() - 1) : -1;
-  };
-  std::vector<std::u16string>& Families = Known.Families[{FMetrics.tmWeight >= FW_SEMIBOLD, FLogFont.lfItalic != 0}];
-  for (const auto& Family : Families)
-    if (const int K = Adopt(Family); K >= 0) return Remember(K);
-  // A face not met yet: ask fontconfig, once per character for the whole run.
-  const std::u16string Family = FindFaceForCharacter(Ch, FLogFont);
-  if (Family.empty()) {
-    Known.Uncovered.insert(Ch);
-    return Remember(-1);
+  int Index = -1;
+  if (!Known.Uncovered.count(Ch) && SomeFaceHas(Ch)) {
+    Index = SearchFallback(std::u32string_view(&Ch, 1));
+    if (Index < 0) Known.Uncovered.insert(Ch);
   }
-  if (std::find(Families.begin(), Families.end(), Family) == Families.end()) Families.push_back(Family);
-  return Remember(Adopt(Family));
+  I.FallbackOf[Ch] = Index;
+  return Index < 0 ? nullptr : I.Fallbacks[size_t(Index)].get();
+}
+
+const TFontInstance* TFontInstance::FaceForScript(std::uint32_t Script, std::u32string_view Sample) const {
+  if (!FallsBack() || Sample.empty()) return nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> Searching(FallbackSearchLock());
+    if (auto It = FImpl->ScriptFaces.find(Script); It != FImpl->ScriptFaces.end()) return It->second;
+  }
+  const TFontInstance* Face = FaceForRun(Sample);
+  std::lock_guard<std::recursive_mutex> Searching(FallbackSearchLock());
+  FImpl->ScriptFaces.emplace(Script, Face);
+  return Face;
+}
+
+const TFontInstance* TFontInstance::FaceForRun(std::u32string_view Chars) const {
+  if (HasAll(Chars)) return this;
+  if (!FallsBack() || Chars.size() > MaxRunKey) return nullptr;
+  std::u32string Key(Chars);
+  std::sort(Key.begin(), Key.end());
+  Key.erase(std::unique(Key.begin(), Key.end()), Key.end());
+  if (Key.size() == 1) return Fallback(Key[0]);
+  if (!std::all_of(Key.begin(), Key.end(), [](char32_t Ch) { return MayFallBack(Ch) && SomeFaceHas(Ch); }))
+    return nullptr;
+  std::lock_guard<std::recursive_mutex> Searching(FallbackSearchLock());
+  TImpl& I = *FImpl;
+  if (auto It = I.RunFallbackOf.find(Key); It != I.RunFallbackOf.end())
+    return It->second < 0 ? nullptr : I.Fallbacks[size_t(It->second)].get();
+  const int Index = SearchFallback(Key);
+  I.RunFallbackOf.emplace(std::move(Key), Index);
+  return Index < 0 ? nullptr : I.Fallbacks[size_t(Index)].get();
 }
 
 int TFontInstance::GlyphAdvance(std::uint32_t Glyph) const {

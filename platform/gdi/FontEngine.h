@@ -91,6 +91,22 @@ public:
     std::uint32_t Glyph;
   };
   TGlyphRef ResolveGlyph(char32_t Ch) const;
+  // The face that draws every one of Chars (a run of one script): this one
+  // when it has them all, else one installed face that has them all, as
+  // ResolveGlyph chooses faces, so that a word's letters come from one face
+  // and join. Null when no face has them all (or the face does not fall
+  // back): then each character resolves on its own.
+  const TFontInstance* FaceForRun(std::u32string_view Chars) const;
+  // The face that draws a script's letters where this face lacks some:
+  // FaceForRun of Sample (the script's languages' letters), decided once
+  // per Script (any key the caller gives a script), so that every word of
+  // the script comes from the same face whatever letters it holds.
+  const TFontInstance* FaceForScript(std::uint32_t Script, std::u32string_view Sample) const;
+  // Runs longer than this are not looked up as a whole (the key is their
+  // set of characters; a longer run of one script is rare and costly).
+  static constexpr std::size_t MaxRunKey = 4096;
+  // The face has a glyph of its own for every one of Chars.
+  bool HasAll(std::u32string_view Chars) const;
   // Horizontal advance of a glyph in device pixels along the baseline,
   // including the synthetic-bold pixel.
   int GlyphAdvance(std::uint32_t Glyph) const;
@@ -130,6 +146,11 @@ private:
   void Realize();
   void RealizeMarlett();
   const TFontInstance* Fallback(char32_t Ch) const;
+  bool FallsBack() const;
+  // The index among the fallbacks of a face that has all of Chars: one met
+  // before, one the run has learnt of, or one fontconfig finds; -1 if none.
+  int SearchFallback(std::u32string_view Chars) const;
+  int AdoptFallback(const std::u16string& Family, std::u32string_view Chars) const;
   std::shared_ptr<TFontInstance> FallbackInstance(const std::u16string& Family) const;
   struct TGlyphSlot;
   struct TImpl;
@@ -177,6 +198,11 @@ std::u16string StandInFamilyOf(const std::u16string& WindowsFace);
 // TrueType outlines; empty when no installed face has one. For writers that
 // must carry characters the chosen face lacks.
 std::u16string FindFaceForCharacter(char32_t Ch, const LOGFONTW& Lf);
+// The letters fontconfig lists for the languages, named with blanks between
+// them (as "fa ur"), sorted.
+std::u32string LanguageCharacters(std::string_view Langs);
+// The same for a face that has every one of Chars.
+std::u16string FindFaceForCharacters(std::u32string_view Chars, const LOGFONTW& Lf);
 
 // A face family offered by EnumFontFamiliesEx, with the charsets it covers.
 struct TFontFamilyInfo {

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -139,44 +142,120 @@ std::vector<int> BidiLevels(const std::vector<TCodePoint>& Cps, bool RightToLeft
   return Out;
 }
 
-// The items of the text in logical order.
-std::vector<TItem> Itemize(const TFontInstance& Font, const std::vector<TCodePoint>& Cps, const std::vector<int>& Levels) {
+// Characters the shaper handles whatever the face has (joiners,
+// variation selectors, directional controls): they never decide a run's face.
+bool IsDefaultIgnorable(char32_t Ch) {
+  return (Ch >= 0x200B && Ch <= 0x200F) || (Ch >= 0x202A && Ch <= 0x202E) || (Ch >= 0x2060 && Ch <= 0x206F) ||
+         (Ch >= 0xFE00 && Ch <= 0xFE0F) || (Ch >= 0xE0100 && Ch <= 0xE01EF) || Ch == 0xFEFF || Ch == 0x00AD;
+}
+
+// The script of every code point; neutral characters take the script of
+// what precedes them, leading ones that of the first real script.
+std::vector<hb_script_t> ResolvedScripts(hb_unicode_funcs_t* U, const std::vector<TCodePoint>& Cps,
+                                         std::vector<bool>& Neutral) {
+  const std::size_t N = Cps.size();
+  std::vector<hb_script_t> Scripts(N);
+  Neutral.assign(N, false);
+  hb_script_t Last = HB_SCRIPT_COMMON;
+  bool Found = false;
+  for (std::size_t K = 0; K < N; ++K) {
+    Scripts[K] = hb_unicode_script(U, Cps[K].Ch);
+    Neutral[K] = IsNeutralScript(Scripts[K]);
+    if (!Found && !Neutral[K]) {
+      Last = Scripts[K];
+      Found = true;
+    }
+  }
+  for (std::size_t K = 0; K < N; ++K) {
+    if (Neutral[K]) Scripts[K] = Last;
+    else Last = Scripts[K];
+  }
+  return Scripts;
+}
+
+// The letters of the languages written in a script that joins or clusters,
+// and the punctuation and digits their text uses, for choosing one face for
+// all its words; empty for other scripts.
+std::u32string_view ScriptSample(hb_script_t Script) {
+  static constexpr std::pair<hb_script_t, std::string_view> Langs[] = {
+      {HB_SCRIPT_ARABIC, "ar fa ur"},     {HB_SCRIPT_HEBREW, "he yi"}, {HB_SCRIPT_SYRIAC, "syr"},
+      {HB_SCRIPT_DEVANAGARI, "hi mr ne"}, {HB_SCRIPT_BENGALI, "bn"},   {HB_SCRIPT_TAMIL, "ta"},
+      {HB_SCRIPT_THAI, "th"},             {HB_SCRIPT_KHMER, "km"},
+  };
+  static std::mutex Lock;
+  static std::map<hb_script_t, std::u32string> Samples;
+  std::lock_guard<std::mutex> Guard(Lock);
+  auto It = Samples.find(Script);
+  if (It == Samples.end()) {
+    std::u32string Sample;
+    for (const auto& [S, L] : Langs)
+      if (S == Script) {
+        // With the blank, digits and the stops the script's text shares with
+        // Latin, so that they stand in the words' face and on its baseline.
+        Sample = LanguageCharacters(L) + U" .,:0123456789";
+      }
+    It = Samples.emplace(Script, std::move(Sample)).first;
+  }
+  return It->second;
+}
+
+// The face that draws a word (letters and marks of one script): the font's
+// own when it has them all, else the face chosen for the script when that
+// has them all, else one face that has them all. Null: no face has them all.
+const TFontInstance* WordFace(const TFontInstance& Font, hb_script_t Script, std::u32string_view Needed) {
+  if (Font.HasAll(Needed)) return &Font;
+  if (const TFontInstance* S = Font.FaceForScript(std::uint32_t(Script), ScriptSample(Script)); S && S->HasAll(Needed))
+    return S;
+  return Font.FaceForRun(Needed);
+}
+
+// The face of every code point. A word (letters and marks of one script)
+// is drawn by one face when one has them all, so that its letters join
+// instead of meeting at a seam between two faces; the choice depends on
+// the word alone, so a word measures the same alone and in its line. What
+// that face lacks, and words no single face covers, resolve character by
+// character; a mark or a neutral stays in the face of what it follows when
+// that face has it, and a joiner always does, so clusters stay whole.
+std::vector<const TFontInstance*> RunFaces(const TFontInstance& Font, const std::vector<TCodePoint>& Cps,
+                                           const std::vector<hb_script_t>& Scripts, const std::vector<bool>& Neutral) {
   hb_unicode_funcs_t* U = hb_unicode_funcs_get_default();
   const std::size_t N = Cps.size();
   std::vector<const TFontInstance*> Faces(N);
-  std::vector<hb_script_t> Scripts(N);
   const bool Fallback = IsShapedFace(Font);
+  auto InWord = [&](std::size_t K) { return !Neutral[K] || IsMarkLike(U, Cps[K].Ch); };
+  std::u32string Needed;
+  const TFontInstance* WordOf = nullptr;
   for (std::size_t K = 0; K < N; ++K) {
     const char32_t Ch = Cps[K].Ch;
-    Scripts[K] = hb_unicode_script(U, Ch);
     const TFontInstance* Prev = K ? Faces[K - 1] : nullptr;
-    // A mark or a neutral stays in the face of what it follows when that
-    // face has it: the cluster is drawn by one face and runs stay whole.
-    if (Prev && Prev != &Font && (IsMarkLike(U, Ch) || IsNeutralScript(Scripts[K])) && Prev->GlyphIndex(Ch)) {
+    if (Fallback && InWord(K) && (K == 0 || !InWord(K - 1) || Scripts[K] != Scripts[K - 1])) {
+      Needed.clear();
+      for (std::size_t E = K; E < N && InWord(E) && Scripts[E] == Scripts[K]; ++E)
+        if (!IsDefaultIgnorable(Cps[E].Ch)) Needed += Cps[E].Ch;
+      WordOf = Needed.empty() ? nullptr : WordFace(Font, Scripts[K], Needed);
+    } else if (!InWord(K)) {
+      WordOf = nullptr;
+    }
+    if (WordOf && WordOf != &Font && (IsDefaultIgnorable(Ch) || WordOf->GlyphIndex(Ch))) {
+      Faces[K] = WordOf;
+    } else if (Prev && IsDefaultIgnorable(Ch)) {
+      Faces[K] = Prev;  // the shaper hides it in whatever face: no seam for it
+    } else if (Prev && (IsMarkLike(U, Ch) || (Prev != &Font && Neutral[K])) && Prev->GlyphIndex(Ch)) {
       Faces[K] = Prev;
-      continue;
-    }
-    if (Prev && IsMarkLike(U, Ch) && Prev->GlyphIndex(Ch)) {
-      Faces[K] = Prev;
-      continue;
-    }
-    Faces[K] = Fallback ? Font.ResolveGlyph(Ch).Font : &Font;
-  }
-  // Neutral characters take the script of what precedes them, leading
-  // ones that of the first real script.
-  hb_script_t Last = HB_SCRIPT_COMMON;
-  for (std::size_t K = 0; K < N; ++K) {
-    if (!IsNeutralScript(Scripts[K])) {
-      Last = Scripts[K];
-      break;
+    } else {
+      Faces[K] = Fallback ? Font.ResolveGlyph(Ch).Font : &Font;
     }
   }
-  for (std::size_t K = 0; K < N; ++K) {
-    if (IsNeutralScript(Scripts[K])) Scripts[K] = Last;
-    else Last = Scripts[K];
-  }
+  return Faces;
+}
+
+// The items of the text in logical order.
+std::vector<TItem> Itemize(const TFontInstance& Font, const std::vector<TCodePoint>& Cps, const std::vector<int>& Levels) {
+  std::vector<bool> Neutral;
+  const std::vector<hb_script_t> Scripts = ResolvedScripts(hb_unicode_funcs_get_default(), Cps, Neutral);
+  const std::vector<const TFontInstance*> Faces = RunFaces(Font, Cps, Scripts, Neutral);
   std::vector<TItem> Items;
-  for (std::size_t K = 0; K < N; ++K) {
+  for (std::size_t K = 0; K < Cps.size(); ++K) {
     if (!Items.empty()) {
       TItem& I = Items.back();
       if (I.Font == Faces[K] && I.Script == Scripts[K] && I.Level == Levels[K]) {
@@ -308,6 +387,15 @@ void OrderSimpleRightToLeft(const TFontInstance& Font, TShapedText& T, std::u16s
 }
 
 }  // namespace
+
+const TFontInstance* DrawingFace(const TFontInstance& Font, char32_t Ch) {
+  if (!IsShapedFace(Font) || Font.GlyphIndex(Ch)) return &Font;
+  const hb_script_t Script = hb_unicode_script(hb_unicode_funcs_get_default(), Ch);
+  if (!IsNeutralScript(Script))
+    if (const TFontInstance* S = Font.FaceForScript(std::uint32_t(Script), ScriptSample(Script)); S && S->GlyphIndex(Ch))
+      return S;
+  return Font.ResolveGlyph(Ch).Font;
+}
 
 TShapedText ShapeText(const TFontInstance& Font, std::u16string_view Text, bool RightToLeftBase) {
   if (!IsShapedFace(Font)) return SimpleText(Font, Text);

@@ -46,6 +46,12 @@ TShapedText ShapeText(const TFontInstance& Font, std::u16string_view Text, bool 
 // shaped with its letter, in its letter's face.
 bool JoinsCharacterBefore(char32_t Ch);
 
+// The face ShapeText draws Ch with inside a word of Ch's script set in
+// Font: Font when it has Ch, else the face chosen for the script's words
+// when that has Ch, else the face Ch falls back to alone. What a line
+// holding Ch must be as tall as.
+const TFontInstance* DrawingFace(const TFontInstance& Font, char32_t Ch);
+
 // The same text as glyph indices (ETO_GLYPH_INDEX): drawn as given.
 TShapedText GlyphIndexText(const TFontInstance& Font, std::u16string_view Glyphs);
 

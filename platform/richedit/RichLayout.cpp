@@ -11,6 +11,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/TextShaping.h"
 #include "platform/richedit/RichBidi.h"
 #include "platform/rtl/CodePages.h"
 
@@ -211,10 +212,12 @@ std::pair<int, int> TRichMeasureFonts::FallbackExtent(const TFont& F, char32_t C
   const TDC* Dc = GdiLookupDC(FDc.Dc());
   const std::shared_ptr<TFontInstance> Own = Dc ? GdiRealizeFont(*Dc) : nullptr;
   if (!Own) return {0, 0};
-  const TFontInstance::TGlyphRef Ref = Own->ResolveGlyph(Ch);
-  if (!Ref.Font || Ref.Font == Own.get()) return {0, 0};
+  // The face the text layer draws the character's words with, which may
+  // not be the one a lone character of it falls back to.
+  const TFontInstance* Drawer = DrawingFace(*Own, Ch);
+  if (!Drawer || Drawer == Own.get()) return {0, 0};
   // The same mapping from device to target pixels as this font's metrics.
-  const TEXTMETRICW& Tm = Ref.Font->Metrics();
+  const TEXTMETRICW& Tm = Drawer->Metrics();
   const TEXTMETRICW& Base = Own->Metrics();
   const int BaseHeight = std::max<int>(1, Base.tmAscent + Base.tmDescent);
   const int Height = std::max(1, F.Ascent + F.Descent);
@@ -249,6 +252,14 @@ int TRichMeasureFonts::TFont::Advance(char16_t Ch) const {
   const int Page = Ch >> 8;
   if (!Pages[std::size_t(Page)]) Owner->FillPage(*this, Page);
   return Pages[std::size_t(Page)][Ch & 0xFF];
+}
+
+bool RichDrawAlike(const TRichCharFormat& A, const TRichCharFormat& B) {
+  if (A.Charset == SYMBOL_CHARSET || B.Charset == SYMBOL_CHARSET) return A == B;
+  TRichCharFormat Same = B;
+  Same.Charset = A.Charset;
+  Same.RightToLeft = A.RightToLeft;
+  return Same == A;
 }
 
 // ---- wrapping -------------------------------------------------------------------
@@ -373,6 +384,34 @@ private:
     return FFonts.Get(R.Format >= 0 && std::size_t(R.Format) < FDoc.CharFormats().size() ? R.Format : 0,
                       FormatOf(R));
   }
+  // The end of R's text together with the runs after it drawn alike: a
+  // word goes on across them (see OneShaping).
+  Integer ShapingRunEnd(const TRichRun& R) const {
+    Integer End = R.Start + R.Length;
+    const auto& Formats = FDoc.CharFormats();
+    if (R.Format < 0 || std::size_t(R.Format) >= Formats.size()) return End;
+    for (std::size_t K = std::size_t(RunAt(FP, R.Start)) + 1; K < FP.Runs.size(); ++K) {
+      const TRichRun& Next = FP.Runs[K];
+      if (Next.Start != End || Next.Picture >= 0 || Next.Format < 0 || std::size_t(Next.Format) >= Formats.size() ||
+          !RichDrawAlike(Formats[std::size_t(R.Format)], Formats[std::size_t(Next.Format)]))
+        break;
+      End += Next.Length;
+    }
+    return End;
+  }
+  // Whether the character Ch of format Format goes on in Item's piece: of
+  // the same format, or, inside text that shapes with its neighbours, of a
+  // format drawn alike (an importer's runs split by charset, as a letter
+  // its code page lacks, must not break a word's joining).
+  bool OneShaping(const TRichLineItem& Item, Integer Format, char16_t Ch) const {
+    if (Item.Format == Format) return true;
+    const auto& Formats = FDoc.CharFormats();
+    if (Item.Length == 0 || !RichShapesWithNeighbours(Ch) ||
+        !RichShapesWithNeighbours(FP.Text[std::size_t(Item.Start + Item.Length - 1)]) || Item.Format < 0 ||
+        Format < 0 || std::size_t(std::max(Item.Format, Format)) >= Formats.size())
+      return false;
+    return RichDrawAlike(Formats[std::size_t(Item.Format)], Formats[std::size_t(Format)]);
+  }
   const TRichPicture* PictureOf(const TRichRun& R) const {
     if (R.Picture < 0 || std::size_t(R.Picture) >= FDoc.Pictures().size()) return nullptr;
     return &FDoc.Pictures()[std::size_t(R.Picture)];
@@ -413,7 +452,7 @@ private:
     if (I < FWordFrom || I >= FWordTo) {
       const TRichText& T = FP.Text;
       Integer J = I;
-      const Integer End = std::min<Integer>(R.Start + R.Length, Integer(T.size()));
+      const Integer End = std::min<Integer>(ShapingRunEnd(R), Integer(T.size()));
       while (J < End && T[std::size_t(J)] > u' ' && !IsSpace(T[std::size_t(J)])) ++J;
       FWordFrom = I;
       FWordTo = std::max(J, I + 1);
@@ -639,7 +678,7 @@ private:
       Visible = true;
       int W = Font.Advance(Ch);
       TRichLineItem* Item = Line.Items.empty() ? nullptr : &Line.Items.back();
-      if (!Item || Item->Kind != TRichLineItem::TKind::Text || Item->Format != R.Format ||
+      if (!Item || Item->Kind != TRichLineItem::TKind::Text || !OneShaping(*Item, R.Format, Ch) ||
           Item->Start + Item->Length != I || Item->Level != Level) {
         FinishText();
         TRichLineItem New;

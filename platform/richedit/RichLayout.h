@@ -45,6 +45,11 @@
 // string (TFont::Advances), not unit by unit.
 bool RichShapesWithNeighbours(char16_t C);
 
+// Whether text of the two formats is drawn alike: they differ at most in
+// the charset (neither a symbol one) and the right-to-left mark, which
+// change no glyph of Unicode text.
+bool RichDrawAlike(const TRichCharFormat& A, const TRichCharFormat& B);
+
 // Fonts of the document's character formats at one device resolution,
 // measured on a private memory DC (never on the caller's DC, so measuring a
 // metafile target records nothing into it). Owns its fonts and the DC.
@@ -67,9 +72,9 @@ public:
     // as it is drawn: a cluster's width falls on its first unit.
     std::vector<int> Advances(std::u16string_view Text) const;
     // Ascent and descent of the face that draws Ch: this font's, or those
-    // of the installed face the text layer falls back to when this face
-    // lacks the character, so that a line drawn partly in a fallback face
-    // is as tall as what it draws.
+    // of the installed face the text layer draws its words with when this
+    // face lacks the character (DrawingFace), so that a line drawn partly
+    // in a fallback face is as tall as what it draws.
     std::pair<int, int> Extent(char32_t Ch) const;
 
   private:

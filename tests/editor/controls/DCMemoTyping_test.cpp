@@ -276,3 +276,28 @@ TEST(TCustomDCMemoTyping, PlainTextAloneIsReadInTheAnsiCodePageNotTheRunsOne) {
   EXPECT_EQ(UTF8Encode(M.LineUnicode(0)), UTF8Encode(u"Привет мир"));
   EXPECT_EQ(S->GetLineCount(), 1);
 }
+
+// The zero-width non-joiner decides how Persian letters join: read from
+// RTF, whether written as \u8204 or as \zwnj, it stays in the editor's text
+// and in what Copy gives other programs (the characters and the RTF).
+TEST(TCustomDCMemoTyping, CopiedPersianKeepsItsNonJoiners) {
+  TAnsiCodePageOverride Acp(1252);
+  TDCMemo M(nullptr);
+  M.SetClipboardType(cbRtf);
+  // "می‌آیند بی‌هیچ": the first non-joiner as \u8204, the second as \zwnj.
+  Import(M, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}}\\pard\\rtlpar\\f0\\fs24 "
+            "{\\rtlch \\u1605\\'3f\\u1740\\'3f\\u8204\\'3f\\u1570\\'3f\\u1740\\'3f\\u1606\\'3f\\u1583\\'3f "
+            "\\u1576\\'3f\\u1740\\'3f\\zwnj \\u1607\\'3f\\u1740\\'3f\\u1670\\'3f}\\par}");
+  const std::u16string Want = u"می\u200Cآیند بی\u200Cهیچ";
+  EXPECT_EQ(UTF8Encode(Chars(M).substr(0, Want.size())), UTF8Encode(Want));
+  M.GetSource()->SelectAll();
+  M.CopyToClipboard();
+  WideString Clip;
+  ASSERT_TRUE(ReadClipboardUnicodeText(Clip));
+  EXPECT_EQ(UTF8Encode(Clip.substr(0, Want.size())), UTF8Encode(Want));
+  AnsiString Rtf = Clipboard()->GetBuffer(RegisterClipboardFormatA("Rich Text Format"));
+  while (!Rtf.empty() && Rtf.back() == '\0') Rtf.pop_back();
+  TDCMemo Pasted(nullptr);
+  Import(Pasted, Rtf);
+  EXPECT_EQ(UTF8Encode(Chars(Pasted).substr(0, Want.size())), UTF8Encode(Want)) << Rtf;
+}

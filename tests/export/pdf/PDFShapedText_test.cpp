@@ -6,8 +6,10 @@
 #include <hb.h>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <regex>
 #include <set>
+#include <sstream>
 #include "PdfTestSupport.h"
 #include "../../platform/richedit/Layout_TestSupport.h"
 #include "export/HarnessRun.h"
@@ -133,13 +135,17 @@ TEST(PdfShapedText, RightToLeftDocumentsReadBackInReadingOrder) {
 // In a right-to-left paragraph a period or comma after a word stands
 // against that word, on its left, and the space follows it: "والحقوق. وقد"
 // shows the period beside والحقوق, not beside وقد. pdftotext's boxes give
-// each such mark as a word of its own.
+// each such mark as a word of its own. The mark may come from another face
+// than its word (the document's face has it, the word's letters come from a
+// fallback face), and a box spans its own face's ascent and descent: a mark
+// is on a word's line when its middle lies within the word's box.
 TEST(PdfShapedText, RightToLeftPunctuationStandsAgainstTheWordItFollows) {
   struct TBox {
-    double X0, Y0, X1;
+    double X0, Y0, X1, Y1;
     std::string Text;
   };
-  static const std::regex Word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+  static const std::regex Word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
   for (const char* Name : {"rtl_arabic_libreoffice.rtf", "rtl_hebrew_libreoffice.rtf"}) {
     SCOPED_TRACE(Name);
     TTempDir Dir;
@@ -149,15 +155,16 @@ TEST(PdfShapedText, RightToLeftPunctuationStandsAgainstTheWordItFollows) {
     const std::string Boxes = PdfToText(R.Files[0], "-bbox");
     std::vector<TBox> All;
     for (std::sregex_iterator It(Boxes.begin(), Boxes.end(), Word), E; It != E; ++It)
-      All.push_back({std::stod((*It)[1]), std::stod((*It)[2]), std::stod((*It)[3]), (*It)[4]});
+      All.push_back({std::stod((*It)[1]), std::stod((*It)[2]), std::stod((*It)[3]), std::stod((*It)[4]), (*It)[5]});
     int Marks = 0;
     for (const TBox& M : All) {
       if (M.Text != "." && M.Text != ",") continue;
       ++Marks;
       // The nearest word to its right on its line.
+      const double Middle = (M.Y0 + M.Y1) / 2;
       double Gap = 1e9;
       for (const TBox& W : All)
-        if (&W != &M && std::abs(W.Y0 - M.Y0) < 6 && W.X0 >= M.X1 - 1) Gap = std::min(Gap, W.X0 - M.X1);
+        if (&W != &M && W.Y0 < Middle && Middle < W.Y1 && W.X0 >= M.X1 - 1) Gap = std::min(Gap, W.X0 - M.X1);
       EXPECT_LT(Gap, 1.0) << "'" << M.Text << "' at x " << M.X0 << " stands apart from the word it follows";
     }
     EXPECT_GE(Marks, 2);
@@ -235,4 +242,79 @@ TEST(PdfShapedText, OcrReadsArabicAndHebrewPages) {
     std::printf("OCR %s: %.0f%% of the words\n", C.Fixture, Share * 100);
   }
   if (!Ran) GTEST_SKIP() << "tesseract with Arabic and Hebrew data is not installed";
+}
+
+namespace {
+// The words of a text layer or fixture without its punctuation, the bullet
+// and the direction marks: pdftotext sets a period or comma of a
+// right-to-left line apart, in marks of its own.
+std::vector<std::string> BareWords(std::string Text) {
+  for (const char* Mark : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u200E", "\u200F", ".", ",", "\u060C",
+                           "\u06D4", "\u2022"})
+    for (std::size_t At; (At = Text.find(Mark)) != std::string::npos;) Text.replace(At, std::strlen(Mark), " ");
+  std::vector<std::string> Out;
+  std::istringstream S(Text);
+  for (std::string W; S >> W;) Out.push_back(W);
+  return Out;
+}
+
+// LibreOffice's PDF of a fixture, or "" where its word processor is missing.
+std::string LibreOfficePdf(const std::string& Name, const TTempDir& Dir) {
+  if (!sxtest::HaveOfficeModule("libswlo.so")) return "";
+  sxtest::RunCommand("soffice --headless -env:UserInstallation=file://" + Dir.File("profile") +
+                         " --convert-to pdf --outdir '" + Dir.File("lo") + "' '" + Fixture(Name) + "' >/dev/null 2>&1",
+                     nullptr, 240);
+  const std::string Pdf = Dir.File("lo/" + Name.substr(0, Name.size() - 4) + ".pdf");
+  return std::ifstream(Pdf).good() ? Pdf : "";
+}
+}  // namespace
+
+// Persian and Urdu set in a face without their letters are drawn by one
+// face a word, so their letters join (Persian yeh inside words, Urdu's own
+// letters), on every road. The text layer reads back every word, the
+// zero-width non-joiners kept (written as \u8204 and as \zwnj) and no blank
+// read as one; OCR of page 1 reads at least nine tenths of what it reads on
+// LibreOffice's page of the same document.
+TEST(PdfShapedText, PersianAndUrduJoinAndReadBackWholeOnEveryRoad) {
+  struct TCase {
+    const char* Fixture;
+    const char* Lang;
+    std::size_t NonJoiners;
+  } const Cases[] = {{"rtl_persian_libreoffice.rtf", "fas", 5}, {"rtl_urdu_libreoffice.rtf", "urd", 0}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Fixture);
+    TTempDir Dir;
+    const std::string Want = UTF8Encode(RtfRead(ReadFile(Fixture(C.Fixture))).PlainText());
+    double Theirs = -1;
+    if (const std::string Lo = LibreOfficePdf(C.Fixture, Dir); !Lo.empty())
+      Theirs = OcrWordShare(Lo, C.Lang, Words(Want), Dir.File("theirs"));
+    for (const auto Road :
+         {sxtest::THarnessInput::Editor, sxtest::THarnessInput::MainWindow, sxtest::THarnessInput::InputRtf}) {
+      SCOPED_TRACE(sxtest::HarnessInputFlag(Road));
+      const auto R = sxtest::RunConvertHarness(Fixture(C.Fixture), "pdf", Dir.File("out"), Road);
+      ASSERT_EQ(R.Status, 0) << R.Error;
+      ASSERT_EQ(R.Files.size(), 1u);
+      const std::string Text = PdfToText(R.Files[0]);
+      // A mark standing off its letter may make a word of its own in
+      // pdftotext's boxes: the characters and their order are what count.
+      auto Joined = [](const std::vector<std::string>& W) {
+        std::string J;
+        for (const std::string& X : W) J += X;
+        return J;
+      };
+      EXPECT_EQ(Joined(BareWords(Text)), Joined(BareWords(Want)));
+      std::size_t NonJoiners = 0;
+      for (std::size_t At = 0; (At = Text.find("\u200C", At)) != std::string::npos; At += 3) ++NonJoiners;
+      EXPECT_EQ(NonJoiners, C.NonJoiners);
+      const double Ours = OcrWordShare(R.Files[0], C.Lang, Words(Want), Dir.File("ours"));
+      if (Ours < 0) continue;
+      std::printf("OCR %s%s: %.0f%% of the words, LibreOffice's page %.0f%%\n", C.Fixture,
+                  sxtest::HarnessInputFlag(Road), Ours * 100, Theirs * 100);
+      EXPECT_GE(Ours, 0.6);
+      if (Theirs > 0) {
+        EXPECT_GE(Ours, 0.9 * Theirs);
+      }
+      std::remove(R.Files[0].c_str());
+    }
+  }
 }

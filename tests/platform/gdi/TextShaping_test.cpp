@@ -599,3 +599,42 @@ TEST(TextShaping, OcrReadsTheDrawnArabicAndHebrewWords) {
     EXPECT_GE(Found * 3, int(Want.size()) * 2) << "read: " << Reads;
   }
 }
+
+// Persian and Urdu words in a face without their letters are drawn each by
+// one face that has all its letters, so that they join: HarfBuzz's glyphs
+// for the word in that face, the non-joiner inside a word included. The
+// face depends on the word alone: a word in its line draws as it does alone
+// (what the layout measures word by word is what the line draws), and all
+// words of the script come from the same face.
+TEST(TextShaping, AWordTheFaceLacksIsDrawnWholeByOneFaceThatHasIt) {
+  const std::u16string Words[] = {u"بیشتر", u"می\u200Cآیند", u"یکدیگر", u"ہوئے", u"انہیں", u"چاہیے", u"دوسرے"};
+  auto F = TFontInstance::Get(Font(u"Liberation Serif", -28));
+  ASSERT_EQ(F->FamilyName(), u"Liberation Serif");
+  const TFontInstance* Drawer = nullptr;
+  std::u16string Line;
+  for (const std::u16string& W : Words) {
+    SCOPED_TRACE("word " + std::to_string(&W - Words));
+    Line += (Line.empty() ? u"" : u" ") + W;
+    const TShapedText T = ShapeText(*F, W, true);
+    ASSERT_FALSE(T.Glyphs.empty());
+    const TFontInstance* Face = T.Glyphs.front().Font;
+    if (!Drawer) Drawer = Face;
+    EXPECT_EQ(Face, Drawer) << "every word from the same face";
+    for (const TShapedGlyph& G : T.Glyphs) {
+      EXPECT_EQ(G.Font, Face) << "a word drawn in two faces";
+      EXPECT_NE(G.Glyph, 0u) << "a box";
+    }
+    std::vector<std::uint32_t> Got;
+    for (const TShapedGlyph& G : T.Glyphs) Got.push_back(G.Glyph);
+    EXPECT_EQ(Got, HarfBuzzGlyphs(*Face, W)) << "not joined as the face joins it";
+  }
+  // The line: each word as wide as alone.
+  const std::vector<double> Units = LogicalAdvances(ShapeText(*F, Line, true), Line.size());
+  std::size_t At = 0;
+  for (const std::u16string& W : Words) {
+    double Alone = ShapeText(*F, W, true).Width, InLine = 0;
+    for (std::size_t K = 0; K < W.size(); ++K) InLine += Units[At + K];
+    EXPECT_NEAR(InLine, Alone, 0.01) << "word " << (&W - Words);
+    At += W.size() + 1;
+  }
+}

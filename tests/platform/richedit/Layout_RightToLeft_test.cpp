@@ -9,6 +9,7 @@
 
 #include "Layout_TestSupport.h"
 #include "platform/gdi/FontEngine.h"
+#include "platform/gdi/TextShaping.h"
 #include "platform/richedit/RichBidi.h"
 #include "platform/richedit/RichLayout.h"
 #include "platform/richedit/RtfReader.h"
@@ -332,7 +333,8 @@ TEST(TRichLayout, ALineDrawnByAFallbackFaceIsAsTallAsThatFace) {
   const int Px = (TRichMeasureFonts::EffectiveHalfPoints(Serif) * 10 * 96 + 720) / 1440;
   const std::shared_ptr<TFontInstance> Own =
       TFontInstance::Get(TRichMeasureFonts::FontFor(Serif, u"MS Sans Serif", Px));
-  const TFontInstance* Fallback = Own->ResolveGlyph(U'\u0628').Font;
+  // The face that draws an Arabic word, as the text layer shapes it.
+  const TFontInstance* Fallback = ShapeText(*Own, u"\u0641\u064A", true).Glyphs.at(0).Font;
   if (Fallback == Own.get()) GTEST_SKIP() << "the serif face has Arabic itself";
   const TEXTMETRICW& Tm = Own->Metrics();
   const TEXTMETRICW& FallbackTm = Fallback->Metrics();
@@ -362,5 +364,57 @@ TEST(TRichLayout, ALineDrawnByAFallbackFaceIsAsTallAsThatFace) {
     EXPECT_EQ(Line.Baseline, C.Ascent) << "the text stands below the taller ascent";
     EXPECT_EQ(L.Paragraph(0).Height, Tm.tmAscent + Tm.tmDescent)
         << "the line before keeps its height";
+  }
+}
+
+// Fully pointed Arabic and Persian lines set in a Latin face are drawn by
+// the face chosen for the script's words; a line must be as tall as that
+// face, whatever face a lone letter of it would fall back to. A Hebrew line
+// first lets a face with Hebrew and basic Arabic be met before the face the
+// Arabic words are drawn in: lines measured by it came out too short for
+// the marks. The paragraphs alternate red and blue, at three sizes: no red
+// pixel may touch a blue one.
+TEST(TRichLayout, MarksOfNeighbouringLinesNeverTouch) {
+  const std::u16string Lines[] = {
+      u"שלום",
+      u"إِنَّ الْإِنْسَانَ لَفِي خُسْرٍ",
+      u"يُولَدُ جَمِيعُ النَّاسِ أَحْرَارًا مُتَسَاوِينَ",
+      u"فِي الْكَرَامَةِ وَالْحُقُوقِ وَقَدْ وُهِبُوا عَقْلًا",
+      u"بیشتر می\u200Cآیند یکدیگر",
+      u"وَضَمِيرًا وَعَلَيْهِمْ أَنْ يُعَامِلَ بَعْضُهُمْ",
+  };
+  constexpr int Width = 640, Height = 840;
+  for (int HalfPoints : {16, 20, 28}) {
+    SCOPED_TRACE("half-points " + std::to_string(HalfPoints));
+    TRichCharFormat Serif;
+    Serif.Face = u"Times New Roman";
+    Serif.Size = HalfPoints;
+    Serif.AutoColor = false;
+    TRichParaFormat RightToLeft;
+    RightToLeft.RightToLeft = true;
+    TDocBuilder B;
+    for (int K = 0; K < 2 * int(std::size(Lines)); ++K) {
+      Serif.Color = K % 2 ? RGB(0, 0, 255) : RGB(255, 0, 0);
+      B.Para(Lines[std::size_t(K) % std::size(Lines)], RightToLeft, Serif);
+    }
+    TCanvas C(Width, Height);
+    PageThrough(B.Done(), TRect{375, 375, 9000, 12000}, C.Dc(), /*Render=*/true);
+    // 1: red ink, 2: blue ink, 0: neither (anti-aliased edges are tinted).
+    std::vector<int> Kinds(std::size_t(Width * Height));
+    for (int Y = 0; Y < Height; ++Y)
+      for (int X = 0; X < Width; ++X) {
+        const COLORREF P = GetPixel(C.Dc(), X, Y);
+        const int R = GetRValue(P), Bl = GetBValue(P);
+        Kinds[std::size_t(Y * Width + X)] = R > Bl + 60 ? 1 : Bl > R + 60 ? 2 : 0;
+      }
+    int Touching = 0, FirstY = -1;
+    for (int Y = 0; Y + 1 < Height; ++Y)
+      for (int X = 0; X < Width; ++X)
+        for (int Dx = -1; Dx <= 1; ++Dx) {
+          const int K = Kinds[std::size_t(Y * Width + X)];
+          const int Below = Kinds[std::size_t((Y + 1) * Width + std::clamp(X + Dx, 0, Width - 1))];
+          if (K && Below && Below != K && ++Touching == 1) FirstY = Y;
+        }
+    EXPECT_EQ(Touching, 0) << "the ink of two lines touches, first at y " << FirstY;
   }
 }
