@@ -435,7 +435,9 @@ namespace {
 TEST_F(MainWindowScriptsTest, AJapaneseWordPadDocumentConvertsToEachEngineFormat) {
   if (!HaveCorpus()) GTEST_SKIP() << "no corpus";
   CreateMainWindow();
-  const std::string Doc = Corpus("wordpad_rtfpipe_parsertest5_cp932.rtf");
+  // The batch writes beside its files: a copy keeps the corpus folder clean.
+  const std::string Doc = Out / "wordpad_rtfpipe_parsertest5_cp932.rtf";
+  fs::copy_file(Corpus("wordpad_rtfpipe_parsertest5_cp932.rtf"), Doc, fs::copy_options::overwrite_existing);
   for (const TFormat& F : Formats) {
     SCOPED_TRACE(F.Ext);
     const TOutcome S = Single(Doc, F);
