@@ -15,6 +15,15 @@
 #include "platform/win/Timers.h"
 #include "platform/win/Win.h"
 
+void TEditorDialogsTest::ShowMemoForm(int Width, int Height) {
+  Form = new TForm(App.get());
+  Form->SetBounds(0, 0, Width, Height);
+  Memo = new TDCMemo(Form);
+  Memo->SetParent(Form);
+  Memo->SetAlign(alClient);
+  Form->Show();
+}
+
 void TEditorDialogsTest::SetUp() {
   std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_eddlg_XXXXXX").string();
   FDir = ::mkdtemp(Tmpl.data());

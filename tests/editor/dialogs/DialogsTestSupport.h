@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/controls/DCMemo.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
 #include "platform/win/HeadlessDisplay.h"
@@ -42,7 +43,13 @@ public:
   void Pump() { App->ProcessMessages(); }
 
 protected:
+  // A form of Width x Height holding one editor over its client area,
+  // shown, into Form and Memo: the document the search dialogs act on.
+  void ShowMemoForm(int Width, int Height);
+
   std::unique_ptr<TApplication> App;
+  TForm* Form = nullptr;
+  TDCMemo* Memo = nullptr;
 
 private:
   std::string FDir, FOldConfig;

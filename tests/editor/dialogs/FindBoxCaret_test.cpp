@@ -20,19 +20,12 @@ class FindBoxCaret : public TEditorDialogsTest {
 protected:
   void SetUp() override {
     TEditorDialogsTest::SetUp();
-    Form = new TForm(App.get());
-    Form->SetBounds(0, 0, 400, 200);
-    Memo = new TDCMemo(Form);
-    Memo->SetParent(Form);
-    Memo->SetAlign(alClient);
+    ShowMemoForm(400, 200);
     Memo->SetText("text");
-    Form->Show();
     Pump();
     GetSearchOptions()->SetDefaults();
   }
   TAnsiCodePageOverride Acp{1252};
-  TForm* Form = nullptr;
-  TDCMemo* Memo = nullptr;
 };
 
 }  // namespace

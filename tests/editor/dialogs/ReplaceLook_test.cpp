@@ -49,13 +49,8 @@ class ReplaceLook : public TEditorDialogsTest {
 protected:
   void SetUp() override {
     TEditorDialogsTest::SetUp();
-    Form = new TForm(App.get());
-    Form->SetBounds(0, 0, 640, 300);
-    Memo = new TDCMemo(Form);
-    Memo->SetParent(Form);
-    Memo->SetAlign(alClient);
+    ShowMemoForm(640, 300);
     Memo->SetClipboardType(cbRtf);
-    Form->Show();
     Pump();
     GetSearchOptions()->SetDefaults();
   }
@@ -133,8 +128,6 @@ protected:
   }
 
   TAnsiCodePageOverride Acp{1252};
-  TForm* Form = nullptr;
-  TDCMemo* Memo = nullptr;
 };
 
 const TLook Heading{"Liberation Serif", 24, true, false};

@@ -29,13 +29,8 @@ class SearchChars : public TEditorDialogsTest {
 protected:
   void SetUp() override {
     TEditorDialogsTest::SetUp();
-    Form = new TForm(App.get());
-    Form->SetBounds(0, 0, 640, 300);
-    Memo = new TDCMemo(Form);
-    Memo->SetParent(Form);
-    Memo->SetAlign(alClient);
+    ShowMemoForm(640, 300);
     Memo->SetClipboardType(cbRtf);
-    Form->Show();
     TStringStream In(RussianRtf);
     Memo->ImportFromStream(&In);
     Pump();
@@ -74,8 +69,6 @@ protected:
   }
 
   TAnsiCodePageOverride Acp{1252};
-  TForm* Form = nullptr;
-  TDCMemo* Memo = nullptr;
 };
 
 }  // namespace

@@ -24,12 +24,7 @@ protected:
     TEditorDialogsTest::SetUp();
     const fs::path Doc = fs::path(SX_CORPUS_DIR) / "rtf" / "word_rtfjs_sample.rtf";
     if (!fs::exists(Doc)) GTEST_SKIP() << "no corpus at " << Doc;
-    Form = new TForm(App.get());
-    Form->SetBounds(0, 0, 640, 480);
-    Memo = new TDCMemo(Form);
-    Memo->SetParent(Form);
-    Memo->SetAlign(alClient);
-    Form->Show();
+    ShowMemoForm(640, 480);
     Memo->ImportFromFile(Doc.string());
     Pump();
     ASSERT_GT(Memo->GetLines()->GetCount(), 10);
@@ -78,8 +73,6 @@ protected:
     Named<TRadioGroup>(F, "OriginGroup")->SetItemIndex(1);
     Named<TCheckBox>(F, "CaseSens")->SetChecked(true);
   }
-  TForm* Form = nullptr;
-  TDCMemo* Memo = nullptr;
   AnsiString Word;
 };
 
