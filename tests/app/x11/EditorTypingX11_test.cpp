@@ -70,16 +70,7 @@ protected:
     x11test::TypeWithLayout(Session, Layout, XdotoolArgs);
   }
   // Select All, Copy: what another program reads from the clipboard.
-  std::string CopiedText() {
-    Session->Chord(XK_Control_L, XK_a);
-    Session->Chord(XK_Control_L, XK_c);
-    std::string S;
-    WaitUntil([&] {
-      S = sxtest::RunCommand(Session->Command("xclip -o -selection clipboard"), nullptr, 10);
-      return !S.empty();
-    }, 10000);
-    return S;
-  }
+  std::string CopiedText() { return x11test::CopiedText(Session); }
   std::string Shot(unsigned long W, const char* Png) {
     int Width = 0, Height = 0;
     x11test::WindowSize(Session, W, Width, Height);

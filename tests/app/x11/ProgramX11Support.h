@@ -241,4 +241,17 @@ inline void TypeWithLayout(TX11Session* ASession, const char* Layout, const std:
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
+// Select All, Copy in the focused window: what another program then reads
+// from the clipboard (empty when nothing came within ten seconds).
+inline std::string CopiedText(TX11Session* ASession) {
+  ASession->Chord(XK_Control_L, XK_a);
+  ASession->Chord(XK_Control_L, XK_c);
+  std::string S;
+  WaitUntil([&] {
+    S = sxtest::RunCommand(ASession->Command("xclip -o -selection clipboard"), nullptr, 10);
+    return !S.empty();
+  }, 10000);
+  return S;
+}
+
 }  // namespace x11test

@@ -71,16 +71,7 @@ protected:
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
   // Select All, Copy: what another program reads from the clipboard.
-  std::string CopiedText() {
-    Session->Chord(XK_Control_L, XK_a);
-    Session->Chord(XK_Control_L, XK_c);
-    std::string S;
-    WaitUntil([&] {
-      S = sxtest::RunCommand(Session->Command("xclip -o -selection clipboard"), nullptr, 10);
-      return !S.empty();
-    }, 10000);
-    return S;
-  }
+  std::string CopiedText() { return x11test::CopiedText(Session); }
 
   TX11Session* Session = nullptr;
   sxtest::TScratchDir Scratch{"x11-remapped-keys"};
@@ -97,12 +88,7 @@ TEST_F(RemappedKeysUnderLoadX11Test, EveryCharacterArrivesWholeWhileEveryCoreIsB
   {
     TPlainKeyReader Reader(*Session);
     ASSERT_TRUE(Reader.Opened());
-    ASSERT_TRUE(WaitUntil([&] { return Session->Viewable(Reader.Window()); }, 10000));
-    ASSERT_TRUE(WaitUntil([&] {
-      XSetInputFocus(Session->Dpy(), Reader.Window(), RevertToParent, CurrentTime);
-      XSync(Session->Dpy(), False);
-      return Session->HasFocus(Reader.Window());
-    }, 10000));
+    ASSERT_TRUE(Reader.TakeFocus(*Session));
     ASSERT_NO_FATAL_FAILURE(Type());
     Plain = Reader.Text();
   }

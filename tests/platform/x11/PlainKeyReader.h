@@ -38,6 +38,16 @@ public:
     if (FDpy) XCloseDisplay(FDpy);
   }
   bool Opened() const { return FDpy != nullptr; }
+  // Waits until the window shows and holds the keyboard focus, as a user's
+  // click would give it; false when either takes over ten seconds.
+  bool TakeFocus(TX11Session& Session) const {
+    if (!WaitUntil([&] { return Session.Viewable(FWin); }, 10000)) return false;
+    return WaitUntil([&] {
+      XSetInputFocus(Session.Dpy(), FWin, RevertToParent, CurrentTime);
+      XSync(Session.Dpy(), False);
+      return Session.HasFocus(FWin);
+    }, 10000);
+  }
   unsigned long Window() const { return FWin; }
   std::string Text() {
     std::lock_guard<std::mutex> L(FLock);

@@ -323,12 +323,7 @@ TEST_F(X11TypingTest, RemappedKeysUnderLoadArriveWholeBesideAnInputMethod) {
   {
     TPlainKeyReader Reader(*Session);
     ASSERT_TRUE(Reader.Opened());
-    ASSERT_TRUE(WaitUntil([&] { return Session->Viewable(Reader.Window()); }, 10000));
-    ASSERT_TRUE(WaitUntil([&] {
-      XSetInputFocus(Session->Dpy(), Reader.Window(), RevertToParent, CurrentTime);
-      XSync(Session->Dpy(), False);
-      return Session->HasFocus(Reader.Window());
-    }, 10000));
+    ASSERT_TRUE(Reader.TakeFocus(*Session));
     ASSERT_EQ(sxtest::RunStatus(Session->Command("LC_ALL=C.UTF-8 " + Command), 60), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     if (Reader.Text() != Typed) GTEST_SKIP() << "even a plain reader lost keys under this load: " << Reader.Text();
