@@ -4,6 +4,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Utf16.h"
 
 void TTextBytesCheck::Feed(const char* Bytes, std::size_t Size) {
   auto P = reinterpret_cast<const unsigned char*>(Bytes);
@@ -62,7 +63,7 @@ void TTextBytesCheck::FeedUtf16(const unsigned char* P, std::size_t N) {
     const unsigned Unit = FForm == TForm::Utf16LE ? unsigned(FUnitByte) | unsigned(P[I]) << 8
                                                   : unsigned(FUnitByte) << 8 | unsigned(P[I]);
     FUnitByte = -1;
-    const bool High = Unit >= 0xD800 && Unit <= 0xDBFF, Low = Unit >= 0xDC00 && Unit <= 0xDFFF;
+    const bool High = IsHighSurrogate(Unit), Low = IsLowSurrogate(Unit);
     if (FHighSurrogate != Low) FUtf16Valid = false;  // a lone half of a pair
     FHighSurrogate = High;
     if (Unit == 0) FBinary = true;

@@ -18,6 +18,7 @@
 #include "platform/gdi/Text.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/rtl/Utf16.h"
 #include "platform/shell/ShellApi.h"
 #include "platform/win/EditControl.h"
 #include "platform/win/Win.h"
@@ -74,7 +75,7 @@ void TmyBarPasswordEdit::SetPasswordChar(char Value) {
 namespace {
 // The second half of a surrogate pair: it belongs to the character before.
 bool ContinuesPair(const WideString& Text, std::size_t I) {
-  return I > 0 && (Text[I] & 0xFC00) == 0xDC00 && (Text[I - 1] & 0xFC00) == 0xD800;
+  return I > 0 && IsSurrogatePairAt(Text, I - 1);
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "platform/gdi/TextShaping.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Utf16.h"
 
 Byte TCustomDCMemo::StyleCharset(Byte Style) const {
   if (!AttrParser()) return DEFAULT_CHARSET;
@@ -140,7 +141,7 @@ std::vector<TLineChar> CharactersOf(const AnsiString& Bytes, const AnsiString& A
     while (E < N && Starts[size_t(E)] == Starts[size_t(B)]) ++E;
     const Integer U = Starts[size_t(B)], UE = E < N ? Starts[size_t(E)] : Integer(W.size());
     char32_t Ch = U < UE ? W[size_t(U)] : U' ';
-    if (UE - U == 2 && Ch >= 0xD800 && Ch <= 0xDBFF) Ch = 0x10000 + ((Ch - 0xD800) << 10) + (W[size_t(U) + 1] - 0xDC00);
+    if (UE - U == 2 && IsSurrogatePairAt(W, size_t(U))) Ch = CodePointOfPair(W[size_t(U)], W[size_t(U) + 1]);
     Out.push_back({B, E, U, UE, Ch, Byte(Attrs[size_t(B)])});
     B = E;
   }
@@ -246,7 +247,7 @@ void TCustomDCMemo::PasteCharacters(std::u16string_view Text, bool Block) {
 
 bool TCustomDCMemo::TypeCharacter(char32_t Ch) {
   if (GetChordState() != 0 || Ch < 32 || Ch == 127 || (Ch >= 0x80 && Ch < 0xA0) || Ch > 0x10FFFF ||
-      (Ch >= 0xD800 && Ch <= 0xDFFF))
+      IsSurrogate(Ch))
     return false;
   TCustomMemoSource* S = GetSource();
   AnsiString Bytes;
@@ -255,14 +256,7 @@ bool TCustomDCMemo::TypeCharacter(char32_t Ch) {
     // without any parser takes attributes for a character the page lacks.
     if (!GetSyntaxParser() && EncodeCharInRun(Ch, AnsiRunCharset, Bytes) != AnsiRunCharset) GetSelAttributes();
     if (!AttrParser()) {
-      char16_t Units[2];
-      const size_t N = Ch < 0x10000 ? 1 : 2;
-      if (N == 1) Units[0] = char16_t(Ch);
-      else {
-        Units[0] = char16_t(0xD800 + ((Ch - 0x10000) >> 10));
-        Units[1] = char16_t(0xDC00 + ((Ch - 0x10000) & 0x3FF));
-      }
-      const AnsiString Ansi = WideToAnsi(std::u16string_view(Units, N), CP_ACP);
+      const AnsiString Ansi = WideToAnsi(CodePointToUtf16(Ch), CP_ACP);
       TypeAtCaret([&] {
         if (S->InsertText(Ansi)) S->MoveCaret(0, S->InsertedLength());
       });

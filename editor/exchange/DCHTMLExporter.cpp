@@ -4,6 +4,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/TextChecks.h"
 #include "platform/rtl/Markup.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 
@@ -122,10 +123,10 @@ AnsiString TDCHTMLExporter::PageText(const AnsiString& S, UINT CodePage, TMarkup
       R.append(Buf, size_t(N));
       continue;
     }
-    unsigned Code = C;
-    if (C >= 0xD800 && C < 0xDC00 && I + 1 < W.size() && W[I + 1] >= 0xDC00 && W[I + 1] < 0xE000)
-      Code = 0x10000 + ((C - 0xD800) << 10) + (W[++I] - 0xDC00);
-    R += "&#" + std::to_string(Code) + ';';
+    std::size_t Units = 1;
+    const char32_t Code = CodePointAt(W, I, &Units);
+    I += Units - 1;
+    R += "&#" + std::to_string(unsigned(Code)) + ';';
   }
   return R;
 }

@@ -1,5 +1,7 @@
 #include "editor/exchange/UnicodeRuns.h"
 
+#include "platform/rtl/Utf16.h"
+
 namespace {
 
 // Where a character the ANSI code page lacks is looked for, in order:
@@ -10,26 +12,13 @@ constexpr Byte OtherCharsets[] = {ANSI_CHARSET,    RUSSIAN_CHARSET, GREEK_CHARSE
                                   VIETNAMESE_CHARSET, THAI_CHARSET, GB2312_CHARSET,     SHIFTJIS_CHARSET,
                                   HANGEUL_CHARSET, CHINESEBIG5_CHARSET};
 
-// Ch's UTF-16 units.
-std::u16string_view Units(char32_t Ch, char16_t (&Buf)[2]) {
-  if (Ch < 0x10000) {
-    Buf[0] = char16_t(Ch);
-    return {Buf, 1};
-  }
-  Ch -= 0x10000;
-  Buf[0] = char16_t(0xD800 + (Ch >> 10));
-  Buf[1] = char16_t(0xDC00 + (Ch & 0x3FF));
-  return {Buf, 2};
-}
-
 // Ch in the code page of Charset, when that page holds it (exactly: no
 // default character, no best fit).
 bool EncodeIn(char32_t Ch, Byte Charset, AnsiString& Bytes) {
   const UINT Cp = RunCodePage(Charset);
-  char16_t Buf[2];
-  const std::u16string_view W = Units(Ch, Buf);
+  const WideString W = CodePointToUtf16(Ch);
   if (Cp == CP_UTF8) {
-    Bytes = UTF8Encode(WideString(W));
+    Bytes = UTF8Encode(W);
     return true;
   }
   // A symbol font's bytes are glyph numbers: only its own characters stay.
@@ -57,7 +46,7 @@ UINT RunCodePage(Byte Charset) {
 bool SameRunCodePage(Byte A, Byte B) { return A == B || RunCodePage(A) == RunCodePage(B); }
 
 Byte EncodeCharInRun(char32_t Ch, Byte Preferred, AnsiString& Bytes) {
-  if (Ch > 0x10FFFF || (Ch >= 0xD800 && Ch <= 0xDFFF)) Ch = 0xFFFD;
+  if (Ch > 0x10FFFF || IsSurrogate(Ch)) Ch = 0xFFFD;
   if (Preferred != DEFAULT_CHARSET && EncodeIn(Ch, Preferred, Bytes)) return Preferred;
   if (EncodeIn(Ch, DEFAULT_CHARSET, Bytes)) return DEFAULT_CHARSET;
   for (const Byte Cs : OtherCharsets)
@@ -70,9 +59,9 @@ void UnicodeToRuns(std::u16string_view Text, const TCharsetRunSink& Fn, Byte Pre
   AnsiString Run, Bytes;
   Byte RunCharset = Preferred;
   for (std::size_t I = 0; I < Text.size(); ++I) {
-    char32_t Ch = Text[I];
-    if (Ch >= 0xD800 && Ch <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF)
-      Ch = 0x10000 + ((Ch - 0xD800) << 10) + (Text[++I] - 0xDC00);
+    std::size_t Units = 1;
+    const char32_t Ch = CodePointAt(Text, I, &Units);
+    I += Units - 1;
     // ASCII is the same in every code page but the symbol one: it stays in
     // the run it is met in.
     if (Ch < 0x80 && RunCharset != SYMBOL_CHARSET) {

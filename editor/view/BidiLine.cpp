@@ -7,16 +7,11 @@
 #include "editor/view/GlyphCells.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 
-char32_t FirstCodePoint(const WideString& W) {
-  if (W.empty()) return U'?';
-  char32_t C = W[0];
-  if (W.size() > 1 && C >= 0xD800 && C < 0xDC00 && W[1] >= 0xDC00 && W[1] < 0xE000)
-    C = 0x10000 + ((C - 0xD800) << 10) + (char32_t(W[1]) - 0xDC00);
-  return C;
-}
+char32_t FirstCodePoint(const WideString& W) { return W.empty() ? U'?' : CodePointAt(W, 0); }
 
 // Rule L2 on pieces: from the highest level down to the lowest odd one,
 // every stretch at that level or higher turns round.

@@ -6,6 +6,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ TInk InkOf(HDC Dc, const char* Bytes, Integer Count) {
   const WideString W = GdiTextToWide(Dc, Bytes, Count);
   TInk I;
   if (W.empty()) return I;
-  UINT Code = W[0];
-  if (W.size() > 1 && Code >= 0xD800 && Code < 0xDC00 && W[1] >= 0xDC00 && W[1] < 0xE000)
-    Code = 0x10000 + ((Code - 0xD800) << 10) + (W[1] - 0xDC00);
+  const UINT Code = CodePointAt(W, 0);
   ABC A{};
   if (GetCharABCWidthsW(Dc, Code, Code, &A)) {
     I.Left = A.abcA;

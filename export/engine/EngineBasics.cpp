@@ -4,6 +4,7 @@
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 Integer ReadScreenPPI() {
@@ -74,11 +75,10 @@ TgtMissingGlyphs FindMissingGlyphs(const WideString& Text, TFont* Font) {
   if (!Dc || !Font) return R;
   TSelectObjectGuard Select(Dc, Font->GetHandle());
   for (std::size_t I = 0; I < Text.size(); ++I) {
-    char32_t Ch = Text[I];
-    const bool Pair = Ch >= 0xD800 && Ch < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000;
-    if (Pair) Ch = 0x10000 + ((Ch - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
+    std::size_t Units = 1;
+    const char32_t Ch = CodePointAt(Text, I, &Units);
     if (IsMissingCharacter(Dc, Ch)) R.At.push_back(I);
-    if (Pair) ++I;
+    I += Units - 1;
   }
   int Advance = 0;
   if (!R.At.empty() && !GetMissingGlyphBox(Dc, &R.Box, &Advance)) R.At.clear();
@@ -97,9 +97,9 @@ std::shared_ptr<TFontInstance> FontInstanceAtEm(TFont* Font, int Em) {
 
 bool FirstLetterIsRightToLeft(const WideString& Text) {
   for (std::size_t I = 0; I < Text.size(); ++I) {
-    char32_t C = Text[I];
-    if (C >= 0xD800 && C < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000)
-      C = 0x10000 + ((C - 0xD800) << 10) + (Text[++I] - 0xDC00);
+    std::size_t Units = 1;
+    const char32_t C = CodePointAt(Text, I, &Units);
+    I += Units - 1;
     const bool Rtl = (C >= 0x0590 && C <= 0x08FF) || (C >= 0xFB1D && C <= 0xFDFF) || (C >= 0xFE70 && C <= 0xFEFF) ||
                      (C >= 0x10800 && C <= 0x10FFF) || (C >= 0x1E800 && C <= 0x1EFFF);
     if (Rtl) {

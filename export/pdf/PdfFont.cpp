@@ -11,6 +11,7 @@
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 const char* const StandardNames[14] = {"Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic",
@@ -399,9 +400,9 @@ void TgtPDFFont::UseGlyph(Word Glyph, char32_t C) {
 
 void TgtPDFFont::UseGlyph(Word Glyph, const std::u16string& Characters) {
   if (Characters.empty()) return;
-  const char32_t First = Characters[0];
-  UseGlyph(Glyph, First);
-  if (Characters.size() > 1 && !(Characters.size() == 2 && First >= 0xD800 && First < 0xDC00))
+  std::size_t FirstUnits = 1;
+  UseGlyph(Glyph, CodePointAt(Characters, 0, &FirstUnits));
+  if (Characters.size() > FirstUnits)
     FGlyphTexts.emplace(Glyph, Characters);
 }
 
@@ -409,9 +410,9 @@ AnsiString TgtPDFFont::GlyphString(const WideString& Text) {
   static const char Hex[] = "0123456789ABCDEF";
   AnsiString Out;
   for (std::size_t I = 0; I < Text.size(); ++I) {
-    char32_t C = Text[I];
-    if (C >= 0xD800 && C < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000)
-      C = 0x10000 + ((C - 0xD800) << 10) + (Text[++I] - 0xDC00);
+    std::size_t Units = 1;
+    const char32_t C = CodePointAt(Text, I, &Units);
+    I += Units - 1;
     const Word G = GlyphOf(C);
     if (G == 0) continue;
     for (int S = 12; S >= 0; S -= 4) Out += Hex[(G >> S) & 0xF];

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 
@@ -15,19 +16,17 @@ constexpr UINT WorkbookCodePages[] = {1250, 1251, 1252, 1253, 1254, 1255, 1256, 
 constexpr UINT LotusDefaultCodePage = 850;
 constexpr char LotusUnicodeGroup = 0x14;
 
-bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
-bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
 // A symbol font's glyph codes (the Symbol bullet U+F0B7); gnumeric reads a
 // WK1 label's private-use character as nothing.
 bool IsPrivateUse(char16_t C) { return C >= 0xE000 && C <= 0xF8FF; }
 
 // Whether any code page could hold the character: not past the basic plane
 // (a surrogate half) nor a private-use code.
-bool IsCodePageChar(char16_t C) { return !IsHighSurrogate(C) && !IsLowSurrogate(C) && !IsPrivateUse(C); }
+bool IsCodePageChar(char16_t C) { return !IsSurrogate(C) && !IsPrivateUse(C); }
 
 // The length in UTF-16 units of the character at I.
 std::size_t CharLength(const WideString& S, std::size_t I) {
-  return IsHighSurrogate(S[I]) && I + 1 < S.size() && IsLowSurrogate(S[I + 1]) ? 2 : 1;
+  return IsSurrogatePairAt(S, I) ? 2 : 1;
 }
 
 // The number of characters from I to the end.

@@ -10,6 +10,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Markup.h"
+#include "platform/rtl/Utf16.h"
 
 const char* const SSVGDescription = "Scalable Vector Graphics";
 const char* const SSVGImageFormats = "The SVG supports only JPEG and PNG image formats";
@@ -363,8 +364,7 @@ void TgtSVGEngine::WriteWithMissingGlyphs(const WideString& Line, const TgtMissi
     S += "<rect" + Attr("x", Num(At + B.Left + Stroke / 2)) + Attr("y", Num(Baseline + B.Top + Stroke / 2)) +
          Attr("width", Num(std::max(0.0, B.Width() - Stroke))) + Attr("height", Num(std::max(0.0, B.Height() - Stroke))) +
          Attr("fill", "none") + Attr("stroke", Colour(Font.GetColor())) + Attr("stroke-width", Num(Stroke)) + " />" + CRLF;
-    const bool Pair = Line[I] >= 0xD800 && Line[I] < 0xDC00 && I + 1 < Line.size();
-    From = I + (Pair ? 2 : 1);
+    From = I + (IsSurrogatePairAt(Line, I) ? 2 : 1);
   }
   Piece(Line.size());
   Write(S + "</g>" + CRLF);

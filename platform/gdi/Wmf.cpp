@@ -10,6 +10,7 @@
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/EmfMapping.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 
@@ -346,7 +347,7 @@ void TEmfToWmf::Text(const TEmrExtTextOut& T) {
   const bool HaveDx = T.Dx.size() >= T.CharCount() * Step && T.CharCount() > 0;
   if (T.Type == EMR_EXTTEXTOUTW) {
     for (std::size_t I = 0; I < T.Text.size(); ++I) {
-      std::size_t Len = (T.Text[I] >= 0xD800 && T.Text[I] < 0xDC00 && I + 1 < T.Text.size()) ? 2 : 1;
+      std::size_t Len = IsSurrogatePairAt(T.Text, I) ? 2 : 1;
       std::string B = CharToWmf(std::u16string_view(T.Text).substr(I, Len), FCharset);
       double A = 0;
       for (std::size_t K = 0; K < Len && HaveDx; ++K) A += T.Dx[(I + K) * Step];

@@ -5,10 +5,9 @@
 
 #include <fribidi.h>
 
-namespace {
+#include "platform/rtl/Utf16.h"
 
-bool IsHigh(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
-bool IsLow(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
+namespace {
 
 // Right-to-left scripts (Hebrew, Arabic, Syriac, Thaana, NKo, Samaritan,
 // Mandaic and their presentation forms) and the marks and embeddings that
@@ -62,8 +61,8 @@ bool RichNeedsBidi(std::u16string_view Text, bool RightToLeft) {
     if (C < 0x0590) continue;
     if (StartsRightToLeft(C)) return true;
     // Right-to-left planes past the BMP: U+10800..U+10FFF, U+1E800..U+1EFFF.
-    if (IsHigh(C) && I + 1 < Text.size() && IsLow(Text[I + 1])) {
-      const char32_t Code = 0x10000 + ((char32_t(C) - 0xD800) << 10) + (char32_t(Text[I + 1]) - 0xDC00);
+    if (IsSurrogatePairAt(Text, I)) {
+      const char32_t Code = CodePointOfPair(C, Text[I + 1]);
       if ((Code >= 0x10800 && Code <= 0x10FFF) || (Code >= 0x1E800 && Code <= 0x1EFFF)) return true;
     }
   }
@@ -82,12 +81,10 @@ void ResolveLine(std::u16string_view Text, bool RightToLeft, const std::vector<b
   Chars.reserve(Text.size());
   Unit.reserve(Text.size());
   for (std::size_t I = 0; I < Text.size(); ++I) {
-    char32_t C = Text[I];
+    std::size_t Units = 1;
+    const char32_t C = CodePointAt(Text, I, &Units);
     Unit.push_back(I);
-    if (IsHigh(Text[I]) && I + 1 < Text.size() && IsLow(Text[I + 1])) {
-      C = 0x10000 + ((C - 0xD800) << 10) + (char32_t(Text[I + 1]) - 0xDC00);
-      ++I;
-    }
+    I += Units - 1;
     Chars.push_back(FriBidiChar(C));
   }
   const auto N = FriBidiStrIndex(Chars.size());

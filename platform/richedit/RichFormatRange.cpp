@@ -15,6 +15,7 @@
 #include "platform/richedit/RichBidi.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ int DpiOf(HDC Dc, int Index) {
 }
 
 bool IsSpace(char16_t C) { return C == u' ' || C == 0x3000; }
-bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
 
 // Target pixels of the layout -> logical units of the drawing DC.
 struct TMapping {

@@ -10,6 +10,7 @@
 #include "platform/richedit/SymbolCodes.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 
@@ -772,19 +773,7 @@ void TRtfParser::EmitUnicode(Int64 N) {
       return;
     }
   }
-  char16_t Buf[2];
-  size_t Len = 1;
-  if (N < 0 || N > 0x10FFFF) {
-    Buf[0] = 0xFFFD;
-  } else if (N > 0xFFFF) {
-    N -= 0x10000;
-    Buf[0] = char16_t(0xD800 + (N >> 10));
-    Buf[1] = char16_t(0xDC00 + (N & 0x3FF));
-    Len = 2;
-  } else {
-    Buf[0] = char16_t(N);
-  }
-  EmitWide(std::u16string_view(Buf, Len));
+  EmitWide(CodePointToUtf16(N < 0 || N > 0x10FFFF ? char32_t(0xFFFD) : char32_t(N)));
 }
 
 // Hands decoded text to the destination it belongs to.

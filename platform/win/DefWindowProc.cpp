@@ -8,6 +8,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/Colors.h"
+#include "platform/rtl/Utf16.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/Input.h"
@@ -586,14 +587,7 @@ LRESULT DefWindowProcA(HWND H, UINT Msg, WPARAM Wp, LPARAM Lp) {
       // A window that does not take a character whole is typed its ANSI
       // form, as it was before it could be asked.
       if (Wp == UNICODE_NOCHAR || Wp > 0x10FFFF) return FALSE;
-      WideString Chars;
-      if (Wp >= 0x10000) {
-        Chars += char16_t(0xD800 + ((Wp - 0x10000) >> 10));
-        Chars += char16_t(0xDC00 + ((Wp - 0x10000) & 0x3FF));
-      } else {
-        Chars += char16_t(Wp);
-      }
-      const AnsiString A = WideToAnsi(Chars);
+      const AnsiString A = WideToAnsi(CodePointToUtf16(char32_t(Wp)));
       for (char C : A) WinSend(H, WM_CHAR, WPARAM(static_cast<BYTE>(C)), Lp);
       return FALSE;
     }

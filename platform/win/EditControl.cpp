@@ -11,6 +11,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiGuards.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/EditLine.h"
@@ -81,11 +82,6 @@ TEditState* StateOf(HWND Wnd) { return static_cast<TEditState*>(GetPropA(Wnd, St
 
 char32_t SubstAt(const TEditState& E, std::size_t Pos) { return Pos < E.Subst.size() ? E.Subst[Pos] : 0; }
 
-WideString Utf16Of(char32_t C) {
-  if (C < 0x10000) return WideString(1, char16_t(C));
-  return {char16_t(0xD800 + ((C - 0x10000) >> 10)), char16_t(0xDC00 + ((C - 0x10000) & 0x3FF))};
-}
-
 // Characters in an ANSI edit's form: the code page's bytes of each, or '?'
 // standing for one the page lacks (kept in Subst).
 void AnsiFormOf(std::u16string_view Text, std::string& Bytes, std::u32string& Subst) {
@@ -94,15 +90,14 @@ void AnsiFormOf(std::u16string_view Text, std::string& Bytes, std::u32string& Su
   bool Any = false;
   for (std::size_t I = 0; I < Text.size(); ++I) {
     std::size_t Len = 1;
-    if (Text[I] >= 0xD800 && Text[I] < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000)
-      Len = 2;
+    const char32_t Code = CodePointAt(Text, I, &Len);
     const std::u16string_view One = Text.substr(I, Len);
     I += Len - 1;
     bool Lost = false;
     const AnsiString A = One[0] < 0x80 ? AnsiString(1, char(One[0])) : WideToAnsi(One, CP_ACP, &Lost);
     if (Lost || A.empty()) {
       Bytes += '?';
-      Subst += Len == 2 ? 0x10000 + ((char32_t(One[0]) - 0xD800) << 10) + (char32_t(One[1]) - 0xDC00) : One[0];
+      Subst += Code;
       Any = true;
     } else {
       Bytes += A;
@@ -121,7 +116,7 @@ WideString WideOfRange(const TEditState& E, std::size_t Start, std::size_t Count
   for (std::size_t I = Start; I < Start + Count; ++I)
     if (char32_t C = SubstAt(E, I)) {
       Out += AnsiToWide(std::string_view(T).substr(Run, I - Run));
-      Out += Utf16Of(C);
+      Out += CodePointToUtf16(C);
       Run = I + 1;
     }
   Out += AnsiToWide(std::string_view(T).substr(Run, Start + Count - Run));
@@ -195,6 +190,30 @@ std::size_t SequenceLength(const std::string& T, std::size_t Pos) {
   return N;
 }
 
+bool IsBreakChar(char C) { return C == '\r' || C == '\n'; }
+
+// The bytes of the character that starts at Pos of T (Pos inside T): in an
+// ANSI edit under a double-byte code page, a lead byte and its trail byte.
+std::size_t CharLength(const TEditState& E, const std::string& T, std::size_t Pos) {
+  if (E.Unicode) return SequenceLength(T, Pos);
+  return Pos + 1 < T.size() && IsDBCSLeadByte(Byte(T[Pos])) && !IsBreakChar(T[Pos + 1]) ? 2 : 1;
+}
+
+// The start of the character that holds the byte at Pos of T (Pos inside
+// T). A trail byte may look like a lead byte, so in a double-byte code
+// page the characters are counted from the line's start.
+std::size_t CharStart(const TEditState& E, const std::string& T, std::size_t Pos) {
+  if (E.Unicode) {
+    while (Pos > 0 && Trailing(E, T[Pos])) --Pos;
+    return Pos;
+  }
+  if (!IsDBCSCodePage(GetACP()) || IsBreakChar(T[Pos])) return Pos;
+  std::size_t Start = Pos;
+  while (Start > 0 && !IsBreakChar(T[Start - 1])) --Start;
+  for (std::size_t Next = Start; Next <= Pos; Next += CharLength(E, T, Next)) Start = Next;
+  return Start;
+}
+
 int WideWidth(TEditState& E, const WideString& C) {
   char32_t Key = C.empty() ? 0 : C[0];
   if (C.size() > 1) Key = (Key << 16) | C[1];
@@ -221,7 +240,7 @@ int Advance(const TEditState& E, int X, const std::string& T, std::size_t Pos) {
   if (E.Unicode && Byte(C) >= 0x80 && !E.PasswordChar)
     return X + WideWidth(const_cast<TEditState&>(E), T, Pos);
   if (const char32_t Own = SubstAt(E, Pos); Own && !E.PasswordChar)
-    return X + WideWidth(const_cast<TEditState&>(E), Utf16Of(Own));
+    return X + WideWidth(const_cast<TEditState&>(E), CodePointToUtf16(Own));
   return X + E.CharW[Byte(Shown(E, C))];
 }
 
@@ -279,7 +298,7 @@ TDrawnLine DrawnRange(TEditState& E, HDC Dc, std::size_t Start, std::size_t Coun
       Len = SequenceLength(T, I);
       Chars = AnsiToWide(std::string_view(T).substr(I, Len), CP_UTF8);
     } else if (const char32_t Own = SubstAt(E, I)) {
-      Chars = Utf16Of(Own);
+      Chars = CodePointToUtf16(Own);
     } else {
       if (IsDBCSLeadByte(BYTE(C)) && I + 1 < Start + Count) Len = 2;
       Chars = E.Subst.empty() ? GdiTextToWide(Dc, &T[I], int(Len)) : AnsiToWide(std::string_view(T).substr(I, Len));
@@ -321,8 +340,6 @@ int DrawnWidth(TEditState& E, std::size_t Start, std::size_t Count) {
   TMemoryDc Dc(FontOf(E));
   return DrawnWidth(E, Dc.Dc(), Start, Count);
 }
-
-bool IsBreakChar(char C) { return C == '\r' || C == '\n'; }
 
 std::size_t BreakLength(const std::string& T, std::size_t Pos) {
   if (Pos >= T.size()) return 0;
@@ -613,10 +630,11 @@ bool Fits(TEditState& E, std::string& Text, std::u32string& Subst) {
   return Ok;
 }
 
-// Never half a line end: Room characters of Insert, backed off a CR LF.
+// Never half a line end nor half a character: Room bytes of Insert, backed
+// off a CR LF or a character's first byte.
 std::size_t WholeBreaks(const TEditState& E, const std::string& Insert, std::size_t Room) {
   if (Room > 0 && Room < Insert.size() && Insert[Room - 1] == '\r' && Insert[Room] == '\n') --Room;
-  while (Room > 0 && Room < Insert.size() && Trailing(E, Insert[Room])) --Room;
+  if (Room > 0 && Room < Insert.size()) Room = CharStart(E, Insert, Room);
   return Room;
 }
 
@@ -835,16 +853,13 @@ std::size_t WordRight(const TEditState& E, std::size_t P) {
 std::size_t NextChar(const TEditState& E, std::size_t P) {
   if (P >= E.TextRef().size()) return P;
   const std::size_t B = BreakLength(E.TextRef(), P);
-  if (!B && E.Unicode) return P + SequenceLength(E.TextRef(), P);
-  return P + std::max<std::size_t>(1, B);
+  return P + (B ? B : CharLength(E, E.TextRef(), P));
 }
 
 std::size_t PrevChar(const TEditState& E, std::size_t P) {
   if (P == 0) return 0;
   if (P >= 2 && E.TextRef()[P - 2] == '\r' && E.TextRef()[P - 1] == '\n') return P - 2;
-  --P;
-  while (P > 0 && Trailing(E, E.TextRef()[P])) --P;
-  return P;
+  return CharStart(E, E.TextRef(), P - 1);
 }
 
 // Moves the caret for a navigation key; Shift extends the selection.
@@ -989,12 +1004,12 @@ void WideChar(TEditState& E, char16_t C) {
     Char(E, char(C));
     return;
   }
-  if (C >= 0xD800 && C < 0xDC00) {
+  if (IsHighSurrogate(C)) {
     E.HighSurrogate = C;
     return;
   }
   WideString Typed(1, C);
-  if (C >= 0xDC00 && C < 0xE000) {
+  if (IsLowSurrogate(C)) {
     if (!E.HighSurrogate) return;
     Typed.insert(Typed.begin(), E.HighSurrogate);
   }
@@ -1009,7 +1024,7 @@ void WideChar(TEditState& E, char16_t C) {
 // A character typed whole (WM_UNICHAR): an ANSI edit keeps one its code
 // page lacks beside the page's '?'.
 void UniChar(TEditState& E, char32_t C) {
-  const WideString Typed = Utf16Of(C);
+  const WideString Typed = CodePointToUtf16(C);
   if (E.Unicode) {
     for (char16_t U : Typed) WideChar(E, U);
     return;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/Text.h"
+#include "platform/rtl/Utf16.h"
 
 bool IsRightToLeftChar(char16_t C) {
   return (C >= 0x0590 && C <= 0x08FF) || (C >= 0xFB1D && C <= 0xFDFF) || (C >= 0xFE70 && C <= 0xFEFE);
@@ -57,7 +58,7 @@ TDrawnLine::TDrawnLine(HDC Dc, std::vector<TDrawnPiece> Pieces, std::size_t Byte
       S.Left = P.X + Left[size_t(U)];
       S.Right = P.X + Right[size_t(U)];
       // A character of two units (beyond the BMP) takes both.
-      if (U + 1 < int(P.Text.size()) && P.Text[size_t(U)] >= 0xD800 && P.Text[size_t(U)] < 0xDC00) {
+      if (IsSurrogatePairAt(P.Text, size_t(U))) {
         S.Left = std::min(S.Left, P.X + Left[size_t(U + 1)]);
         S.Right = std::max(S.Right, P.X + Right[size_t(U + 1)]);
       }

@@ -12,6 +12,7 @@
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Utf16.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Paint.h"
@@ -93,8 +94,7 @@ void THeadlessDisplay::TypeText(const AnsiString& Text) {
 
 void THeadlessDisplay::TypeUnicode(std::u16string_view Text) {
   for (std::size_t I = 0; I < Text.size(); ++I) {
-    const bool Pair = I + 1 < Text.size() && Text[I] >= 0xD800 && Text[I] < 0xDC00 && Text[I + 1] >= 0xDC00 &&
-                      Text[I + 1] < 0xE000;
+    const bool Pair = IsSurrogatePairAt(Text, I);
     const WideString One(Text.substr(I, Pair ? 2 : 1));
     if (Pair) ++I;
     QueueKeyEvent(VK_PACKET, true, 0, &One);

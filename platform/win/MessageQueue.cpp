@@ -6,6 +6,7 @@
 
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
 #include "platform/win/Display.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Input.h"
@@ -212,12 +213,6 @@ int CharOfKey(WORD Vk, const BYTE* State) {
   return ToAscii(Vk, 0, State, &Ch, 0) == 1 ? Ch : 0;
 }
 
-bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C < 0xDC00; }
-bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C < 0xE000; }
-char32_t SurrogatePairToCodePoint(char16_t Hi, char16_t Lo) {
-  return 0x10000 + ((char32_t(Hi) - 0xD800) << 10) + (char32_t(Lo) - 0xDC00);
-}
-
 // Puts the characters a key typed first in the queue, in their order.
 void PostFirst(const std::vector<MSG>& Chars) {
   auto& St = WinState();
@@ -258,13 +253,14 @@ BOOL TranslateMessage(const MSG* Msg) {
     const WideString& T = St.KeyText.Text;
     std::vector<MSG> Chars;
     for (size_t I = 0; I < T.size(); ++I) {
-      const size_t Len = I + 1 < T.size() && IsHighSurrogate(T[I]) && IsLowSurrogate(T[I + 1]) ? 2 : 1;
+      size_t Len = 1;
+      const char32_t Code = CodePointAt(T, I, &Len);
       bool Lost = false;
       const AnsiString A = WideToAnsi(std::u16string_view(T).substr(I, Len), CP_ACP, &Lost);
       if (Lost && M == WM_KEYDOWN) {
         MSG C = *Msg;
         C.message = WM_UNICHAR;
-        C.wParam = WPARAM(Len == 2 ? SurrogatePairToCodePoint(T[I], T[I + 1]) : T[I]);
+        C.wParam = WPARAM(Code);
         Chars.push_back(C);
         I += Len - 1;
         continue;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
 #include "platform/win/HeldKeys.h"
@@ -131,12 +132,7 @@ WORD VirtualKeyAtEvent(const TX11Display::TImpl& D, unsigned Key) {
 void AppendSymbolText(WideString& Out, KeySym Sym) {
   const std::uint32_t U = xkb_keysym_to_utf32(std::uint32_t(Sym));
   if (!U || U >= 0x110000) return;
-  if (U < 0x10000) {
-    Out.push_back(char16_t(U));
-  } else {
-    Out.push_back(char16_t(0xD800 + ((U - 0x10000) >> 10)));
-    Out.push_back(char16_t(0xDC00 + ((U - 0x10000) & 0x3FF)));
-  }
+  AppendCodePoint(Out, char32_t(U));
 }
 
 // A key with no place on the keyboard that another program gave a

@@ -124,6 +124,24 @@ TEST(TgtPDFFont, DescriptorMetricsAreNotWholeInches) {
   EXPECT_EQ(P.Info().Kind, 0);
 }
 
+// A glyph standing for one character beyond the basic plane reads back as
+// that character, never as the first half of its pair; a glyph of several
+// characters keeps them all.
+TEST(TgtPDFFont, AGlyphOfACharacterBeyondTheBasicPlaneReadsBackAsThatCharacter) {
+  TFont F;
+  F.SetName("Arial");
+  TgtPDFFont P(&F, false, 6);
+  P.UseGlyph(7, u"\U00010900");
+  P.UseGlyph(8, u"\U00010900\U00010901");
+  P.UseGlyph(9, u"\u05E9\u05DC");
+  EXPECT_EQ(P.UsedGlyphs().at(7), U'\U00010900');
+  EXPECT_EQ(P.GlyphTexts().count(7), 0u) << "one character needs no text of its own";
+  EXPECT_EQ(P.UsedGlyphs().at(8), U'\U00010900');
+  EXPECT_EQ(P.GlyphTexts().at(8), u"\U00010900\U00010901");
+  EXPECT_EQ(P.UsedGlyphs().at(9), U'\u05E9');
+  EXPECT_EQ(P.GlyphTexts().at(9), u"\u05E9\u05DC");
+}
+
 TEST(TgtPDFFont, BaseNamesOfStylesLoseBlanks) {
   struct TCase { const char* Face; bool Bold, Italic; const char* Want; };
   const TCase Cases[] = {{"Arial", true, true, "Arial,BoldItalic"},

@@ -225,6 +225,50 @@ TEST_F(WideTypingTest, ARegularExpressionMaskKeepsOrRefusesWideCharacters) {
   }
 }
 
+// Backspace, Delete and a one-character step in a field editor's inner
+// edit take a whole character: one beyond the basic plane, and one of two
+// bytes under a double-byte code page. The caret starts after the middle
+// character or before it; M in the wanted text is that character.
+TEST_F(WideTypingTest, EditingKeysTakeWholeCharacters) {
+  const struct {
+    UINT CodePage;
+    const char16_t* Middle;
+  } Texts[] = {{1252, u"\U00020BB7"}, {936, u"\u4E2D"}};
+  const struct {
+    bool FromAfter;
+    WORD Vk;
+    bool Shift, TypeX;
+    const char16_t* Want;
+    const char* What;
+  } Steps[] = {
+      {true, VK_BACK, false, false, u"ab", "Backspace"},
+      {false, VK_DELETE, false, false, u"ab", "Delete"},
+      {true, VK_LEFT, false, true, u"axMb", "Left"},
+      {false, VK_RIGHT, false, true, u"aMxb", "Right"},
+      {true, VK_LEFT, true, true, u"axb", "Shift+Left selects the character"},
+  };
+  for (const auto& T : Texts) {
+    TAnsiCodePageOverride Acp(T.CodePage);
+    const WideString Middle = T.Middle;
+    for (const char* Name : {"TextLeft", "Memo"}) {
+      for (const auto& S : Steps) {
+        SCOPED_TRACE(std::string(Name) + " " + std::to_string(T.CodePage) + ": " + S.What);
+        auto* E = Ed<TcxCustomTextEdit>(Name);
+        E->SetEditValue(Variant(u"a" + Middle + u"b"));
+        Focus(E);
+        const int After = int(E->GetText().size()) - 1;  // the ANSI positions
+        Select(E, S.FromAfter ? After : 1, 0);
+        Keys({S.Vk}, /*Ctrl=*/false, S.Shift);
+        if (S.TypeX) Type("x");
+        WideString Want;
+        for (const char16_t* C = S.Want; *C; ++C) Want += *C == u'M' ? Middle : WideString(1, *C);
+        EXPECT_EQ(Shown(E->GetWideText()), Shown(Want));
+        Leave();
+      }
+    }
+  }
+}
+
 // The editor's picture, row by row.
 std::vector<COLORREF> Picture(TControl* C) {
   std::vector<COLORREF> Out;

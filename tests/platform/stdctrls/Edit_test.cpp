@@ -177,6 +177,21 @@ TEST_F(EditTest, TextBeyondTheLimitIsCutAndReported) {
   EXPECT_EQ(SendMessageA(Edit, EM_GETLIMITTEXT, 0, 0), 5);
 }
 
+// A paste cut at the limit under a double-byte code page ends before a
+// character that does not fit whole, never after its lead byte.
+TEST_F(EditTest, APasteCutAtTheLimitKeepsWholeDoubleByteCharacters) {
+  TAnsiCodePageOverride Acp(936);
+  MakeEdit(ES_AUTOHSCROLL, "a");
+  SendMessageA(Edit, EM_LIMITTEXT, 4, 0);
+  SendMessageA(Edit, EM_SETSEL, 1, 1);
+  const std::string Clip = WideToAnsi(u"\u4E2D\u6587");  // two characters of two bytes
+  ASSERT_EQ(Clip.size(), 4u);
+  SetClipboardText(Clip.c_str(), Clip.size() + 1);
+  SendMessageA(Edit, WM_PASTE, 0, 0);
+  EXPECT_EQ(UTF8Encode(WindowWideTextOf(Edit)), UTF8Encode(u"a\u4E2D"));
+  EXPECT_EQ(Count(EN_MAXTEXT), 1);
+}
+
 TEST_F(EditTest, PastedTextStopsAtNulAndGetsCrLfLineEnds) {
   struct TCase {
     DWORD Style;
@@ -612,6 +627,63 @@ TEST_F(EditTest, AnAnsiEditKeepsTypedAndPastedCharactersItsCodePageLacks) {
   TRect R;
   GetWindowRect(Edit, &R);
   Screen().SaveScreenshot(sxtest::ShotPath("edit-ansi-typed.png"), &R);
+}
+
+// Backspace, Delete and a one-character step take a whole character, never
+// half of one: a character beyond the basic plane (two UTF-16 units; one
+// '?' in an ANSI edit, four bytes in a Unicode one) and a character of a
+// double-byte code page (a lead and a trail byte in an ANSI edit), in the
+// single-line edit, the memo and the Unicode edit.
+TEST_F(EditTest, EditingKeysTakeWholeCharacters) {
+  struct TText {
+    UINT CodePage;
+    std::u16string Middle;  // the character between "a" and "b"
+    const char* What;
+  };
+  const TText Texts[] = {{1252, u"\U00020BB7", "a character beyond the basic plane"},
+                         {1252, u"\U0001F600", "an emoji"},
+                         {936, u"\u4E2D", "a double-byte character of 936"},
+                         {932, u"\u65E5", "a double-byte character of 932"}};
+  struct TStep {
+    bool FromAfter;  // the caret starts after the middle character, else before it
+    std::initializer_list<WORD> Held;
+    WORD Vk;
+    bool TypeX;  // "x" is typed after the key
+    const char16_t* Want;  // with M for the middle character
+    const char* What;
+  };
+  const TStep Steps[] = {
+      {true, {}, VK_BACK, false, u"ab", "Backspace"},
+      {false, {}, VK_DELETE, false, u"ab", "Delete"},
+      {true, {}, VK_LEFT, true, u"axMb", "Left"},
+      {false, {}, VK_RIGHT, true, u"aMxb", "Right"},
+      {true, {VK_SHIFT}, VK_LEFT, true, u"axb", "Shift+Left selects the character"},
+  };
+  const struct {
+    DWORD Style;
+    const char* What;
+  } Kinds[] = {{ES_AUTOHSCROLL, "edit"}, {ES_MULTILINE | ES_AUTOVSCROLL, "memo"}, {ES_AUTOHSCROLL | ES_UNICODE, "Unicode edit"}};
+  for (const TText& T : Texts) {
+    TAnsiCodePageOverride Acp(T.CodePage);
+    for (const auto& K : Kinds) {
+      for (const TStep& S : Steps) {
+        SCOPED_TRACE(std::string(K.What) + ", " + T.What + ": " + S.What);
+        MakeEdit(K.Style);
+        SetWindowTextW(Edit, (u"a" + T.Middle + u"b").c_str());
+        SendMessageA(Edit, EM_SETSEL, 1, 1);
+        if (S.FromAfter) {
+          Keys({VK_CONTROL}, VK_END);
+          Keys({}, VK_LEFT);
+        }
+        Keys(S.Held, S.Vk);
+        if (S.TypeX) Type("x");
+        std::u16string Want;
+        for (const char16_t* C = S.Want; *C; ++C) Want += *C == u'M' ? T.Middle : std::u16string(1, *C);
+        EXPECT_EQ(UTF8Encode(WindowWideTextOf(Edit)), UTF8Encode(Want));
+        DestroyWindow(Top);
+      }
+    }
+  }
 }
 
 // The caret after text of each script stands where the text's ink ends:
