@@ -9,6 +9,7 @@
 #include "platform/rtl/AnsiStrings.h"
 #include "editor/exchange/UnicodeRuns.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 
@@ -957,7 +958,7 @@ void TRtfImporter::AddHexChars() {
 
 void TRtfImporter::AddWideChar(WCHAR W) {
   // A high surrogate without its low one is no character.
-  if (FHighSurrogate && !(W >= 0xDC00 && W <= 0xDFFF)) {
+  if (FHighSurrogate && !IsLowSurrogate(W)) {
     FHighSurrogate = 0;
     AddWideChar(0xFFFD);
   }
@@ -976,7 +977,7 @@ void TRtfImporter::AddWideChar(WCHAR W) {
   // (LibreOffice's list bullet "\u8226" in OpenSymbol, which it marks as a
   // symbol charset): a face with a symbol table draws byte codes only, so
   // the character goes in the document's own face, where it is text.
-  if (W > 0xFF && !(W >= 0xD800 && W <= 0xDFFF) && FStyles->RunCharset() == SYMBOL_CHARSET &&
+  if (W > 0xFF && !IsSurrogate(W) && FStyles->RunCharset() == SYMBOL_CHARSET &&
       !IsSymbolFace(std::string_view(FStyles->RunFont()->GetName()))) {
     FHighSurrogate = 0;
     AnsiString Bytes;
@@ -986,12 +987,12 @@ void TRtfImporter::AddWideChar(WCHAR W) {
     return;
   }
   // A character beyond the basic plane comes as two \u, its surrogates.
-  if (W >= 0xD800 && W <= 0xDBFF) {
+  if (IsHighSurrogate(W)) {
     FHighSurrogate = W;
     return;
   }
   char32_t Ch = W;
-  if (W >= 0xDC00 && W <= 0xDFFF) Ch = FHighSurrogate ? 0x10000 + ((FHighSurrogate - 0xD800) << 10) + (W - 0xDC00) : 0xFFFD;
+  if (IsLowSurrogate(W)) Ch = FHighSurrogate ? CodePointOfPair(char16_t(FHighSurrogate), char16_t(W)) : 0xFFFD;
   FHighSurrogate = 0;
   // In the run's code page when it has the character (a Cyrillic font's
   // text stays Cyrillic bytes), else in the first that has it, in a run of

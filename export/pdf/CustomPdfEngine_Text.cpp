@@ -9,6 +9,7 @@
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/TextShaping.h"
+#include "platform/rtl/Utf16.h"
 #include "platform/rtl/CodePages.h"
 
 namespace {
@@ -110,7 +111,7 @@ std::u16string VisualOrder(const std::u16string& Units) {
   std::u16string Out;
   for (std::size_t I = Units.size(); I > 0; --I) {
     const char16_t U = Units[I - 1];
-    if (U >= 0xDC00 && U < 0xE000 && I >= 2 && Units[I - 2] >= 0xD800 && Units[I - 2] < 0xDC00) {
+    if (IsLowSurrogate(U) && I >= 2 && IsHighSurrogate(Units[I - 2])) {
       Out += Units[I - 2];
       --I;
     }
@@ -125,7 +126,8 @@ AnsiString HexWord(unsigned V) {
   return Buf;
 }
 
-char32_t CodePointAt(const WideString& Text, std::size_t I);
+// The code point at Text[I]; U+FFFD past the end.
+char32_t CharAt(const WideString& Text, std::size_t I) { return I < Text.size() ? CodePointAt(Text, I) : 0xFFFD; }
 
 // What glyph K of cluster Cl reads back as. A right-to-left cluster of one
 // glyph (a ligature, as lam-alef) reads as all its characters, in the order
@@ -137,14 +139,10 @@ char32_t CodePointAt(const WideString& Text, std::size_t I);
 std::u16string GlyphReading(const TgtPDFFont& F, const WideString& Text, const TShapedText& Shaped,
                             const TGlyphCluster& Cl, std::size_t K, bool RightToLeft) {
   const std::u16string Units = Text.substr(Cl.FirstUnit, Cl.EndUnit - Cl.FirstUnit);
-  auto Of = [](char32_t C) {
-    return C >= 0x10000 ? std::u16string{char16_t(0xD800 + ((C - 0x10000) >> 10)), char16_t(0xDC00 + (C & 0x3FF))}
-                        : std::u16string(1, char16_t(C));
-  };
   if (Cl.EndGlyph <= Cl.FirstGlyph + 1)
-    return RightToLeft && Units.size() > 1 ? VisualOrder(Units) : Of(CodePointAt(Text, Cl.FirstUnit));
+    return RightToLeft && Units.size() > 1 ? VisualOrder(Units) : CodePointToUtf16(CharAt(Text, Cl.FirstUnit));
   std::vector<char32_t> Chars;
-  for (std::size_t I = 0; I < Units.size(); I += Chars.back() >= 0x10000 ? 2 : 1) Chars.push_back(CodePointAt(Units, I));
+  for (std::size_t I = 0, N = 1; I < Units.size(); I += N) Chars.push_back(CodePointAt(Units, I, &N));
   std::vector<bool> Claimed(Chars.size(), false);
   std::vector<int> Reads(Cl.EndGlyph - Cl.FirstGlyph, -1);
   for (std::size_t G = Cl.FirstGlyph; G < Cl.EndGlyph; ++G)
@@ -164,15 +162,7 @@ std::u16string GlyphReading(const TgtPDFFont& F, const WideString& Text, const T
     }
   }
   const int Mine = Reads[K - Cl.FirstGlyph];
-  return Of(Chars[std::size_t(Mine < 0 ? 0 : Mine)]);
-}
-
-char32_t CodePointAt(const WideString& Text, std::size_t I) {
-  if (I >= Text.size()) return 0xFFFD;
-  char32_t C = Text[I];
-  if (C >= 0xD800 && C < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000)
-    C = 0x10000 + ((C - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
-  return C;
+  return CodePointToUtf16(Chars[std::size_t(Mine < 0 ? 0 : Mine)]);
 }
 }  // namespace
 
@@ -275,7 +265,7 @@ AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideStri
     for (std::size_t K = Run.FirstGlyph; K < Run.EndGlyph && OneForOne && !Run.RightToLeft; ++K) {
       const TShapedGlyph& G = Shaped.Glyphs[K];
       const UINT Next = K + 1 < Run.EndGlyph ? Shaped.Glyphs[K + 1].Cluster : Run.EndUnit;
-      const char32_t C = CodePointAt(Text, G.Cluster);
+      const char32_t C = CharAt(Text, G.Cluster);
       OneForOne = G.Glyph != 0 && Next == G.Cluster + (C >= 0x10000 ? 2 : 1) && F->GlyphOf(C) == G.Glyph;
     }
     const bool Span = !OneForOne;
@@ -317,7 +307,7 @@ AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideStri
       }
       // A joiner the shaper drew as the blank glyph reads back as itself
       // through an actual text: the blank's own Unicode entry stays a blank.
-      const char32_t First = CodePointAt(Text, G.Cluster);
+      const char32_t First = CharAt(Text, G.Cluster);
       const bool Joiner = Gid && (First == 0x200C || First == 0x200D) && Gid == F->GlyphOf(U' ');
       if (Joiner && !Span) {
         Show();
@@ -655,24 +645,16 @@ void TgtCustomPDFEngine::WriteFonts() {
           "/CIDInit /ProcSet findresource begin\r\n12 dict begin\r\nbegincmap\r\n/CIDSystemInfo\r\n<< /Registry (Adobe)\r\n"
           "/Ordering (UCS)\r\n/Supplement 0\r\n>> def\r\n/CMapName /Adobe-Identity-UCS def\r\n/CMapType 2 def\r\n"
           "1 begincodespacerange\r\n<0000> <FFFF>\r\nendcodespacerange\r\n";
-      char Buf[40];
       auto It = Used.begin();
       while (It != Used.end()) {
         std::size_t Chunk = 0;
         std::string Block;
         for (; It != Used.end() && Chunk < 100; ++It, ++Chunk) {
-          const char32_t C = It->second;
-          if (const auto Text = F.GlyphTexts().find(It->first); Text != F.GlyphTexts().end()) {
-            Block += "<" + HexWord(It->first) + "> <";
-            for (char16_t U : Text->second) Block += HexWord(U);
-            Block += ">\r\n";
-            continue;
-          }
-          if (C >= 0x10000)
-            std::snprintf(Buf, sizeof Buf, "<%04X> <%04X%04X>\r\n", unsigned(It->first),
-                          unsigned(0xD800 + ((C - 0x10000) >> 10)), unsigned(0xDC00 + ((C - 0x10000) & 0x3FF)));
-          else std::snprintf(Buf, sizeof Buf, "<%04X> <%04X>\r\n", unsigned(It->first), unsigned(C));
-          Block += Buf;
+          const auto Text = F.GlyphTexts().find(It->first);
+          const std::u16string Units = Text != F.GlyphTexts().end() ? Text->second : CodePointToUtf16(It->second);
+          Block += "<" + HexWord(It->first) + "> <";
+          for (char16_t U : Units) Block += HexWord(U);
+          Block += ">\r\n";
         }
         CMap += std::to_string(Chunk) + " beginbfchar\r\n" + Block + "endbfchar\r\n";
       }
