@@ -1,6 +1,7 @@
 #include "platform/gdi/FontEngine.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -70,13 +71,7 @@ std::u16string FromUtf8(std::string_view S) {
     if (I + N > S.size()) { Out += u'\xFFFD'; break; }
     for (int K = 1; K < N; ++K) C = (C << 6) | (static_cast<unsigned char>(S[I + K]) & 0x3F);
     I += N;
-    if (C >= 0x10000) {
-      C -= 0x10000;
-      Out += char16_t(0xD800 + (C >> 10));
-      Out += char16_t(0xDC00 + (C & 0x3FF));
-    } else {
-      Out += char16_t(C);
-    }
+    AppendCodePoint(Out, C);
   }
   return Out;
 }
@@ -1074,7 +1069,7 @@ bool SomeFaceHas(char32_t Ch) {
 
 bool MayFallBack(char32_t Ch) {
   // Controls, surrogate halves and non-characters keep the missing glyph.
-  return Ch >= 0x20 && !(Ch >= 0x7F && Ch < 0xA0) && !(Ch >= 0xD800 && Ch < 0xE000) && Ch != 0xFFFE && Ch != 0xFFFF;
+  return Ch >= 0x20 && !(Ch >= 0x7F && Ch < 0xA0) && !IsSurrogate(Ch) && Ch != 0xFFFE && Ch != 0xFFFF;
 }
 
 }  // namespace

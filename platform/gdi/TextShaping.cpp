@@ -9,6 +9,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/rtl/Utf16.h"
+
 namespace {
 
 // Characters that need neither shaping nor reordering: each is one glyph
@@ -71,14 +73,10 @@ std::vector<TCodePoint> CodePoints(std::u16string_view S) {
   std::vector<TCodePoint> Out;
   Out.reserve(S.size());
   for (UINT I = 0; I < S.size();) {
-    const char16_t C = S[I];
-    if (C >= 0xD800 && C < 0xDC00 && I + 1 < S.size() && S[I + 1] >= 0xDC00 && S[I + 1] < 0xE000) {
-      Out.push_back({0x10000 + ((char32_t(C) - 0xD800) << 10) + (S[I + 1] - 0xDC00), I, 2});
-      I += 2;
-    } else {
-      Out.push_back({C, I, 1});
-      ++I;
-    }
+    std::size_t N = 1;
+    const char32_t C = CodePointAt(S, I, &N);
+    Out.push_back({C, I, UINT(N)});
+    I += UINT(N);
   }
   return Out;
 }
