@@ -558,6 +558,65 @@ TEST_F(THarnessRoads, RightToLeftParagraphsStandAtTheRightMarginOnEveryRoad) {
   }
 }
 
+struct TExactPhrases {
+  const char* Doc;
+  std::vector<std::string> Phrases;
+};
+
+// pdftotext's reading of a page's lines, without the embedding marks
+// (U+202A to U+202E) it wraps around each run: the characters and spaces
+// of each line in the order a reader meets them.
+std::vector<std::string> PdfLines(const fs::path& Pdf) {
+  const std::string Text = RunCommand("/usr/bin/pdftotext -l 1 -enc UTF-8 " + sxtest::HarnessQuote(Pdf.string()) + " -");
+  std::vector<std::string> Lines{""};
+  for (std::size_t K = 0; K < Text.size(); ++K) {
+    if (Text.compare(K, 2, "\xE2\x80") == 0 && K + 2 < Text.size() && Text[K + 2] >= '\xAA' && Text[K + 2] <= '\xAE') {
+      K += 2;
+    } else if (Text[K] == '\n') {
+      Lines.emplace_back();
+    } else {
+      Lines.back() += Text[K];
+    }
+  }
+  return Lines;
+}
+
+// Phrases of each right-to-left fixture read back from the PDF's text layer
+// exactly, on every road: a heading with a number, a sentence's end with its
+// full stop, a comma, a lam-alef ligature (which must give both its letters)
+// and a zero-width non-joiner. Shaping a line in the wrong direction moves
+// its spaces and stops, and a ligature mapped to its first letter drops the
+// alef: either changes these phrases, though every word of the page stays.
+TEST_F(THarnessRoads, RightToLeftLinesReadBackExactlyFromThePdfOnEveryRoad) {
+  if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  const TExactPhrases Cases[] = {
+      {"rtl_arabic_libreoffice.rtf", {"المادة 1", "وقد وهبوا عقلا", "بروح الإخاء.", "العامة للأمم المتحدة الإعلان في"}},
+      {"rtl_hebrew_libreoffice.rtf", {"סעיף 1", "ברוח של אחווה.", "של האו\"ם אימצה את ההכרזה"}},
+      {"rtl_persian_libreoffice.rtf",
+       {"ماده ۱", "برادری رفتار کنند.", "جنس ،زبان ،مذهب", "بهره\u200cمند گردد.", "سازمان ملل متحد این اعلامیه"}},
+      {"rtl_urdu_libreoffice.rtf", {"دفعہ ۱", "کا سلوک کرنا چاہیے۔", "رنگ ،جنس ،زبان", "میں منظور کیا۔"}},
+  };
+  for (const TExactPhrases& C : Cases) {
+    const fs::path In = fs::path(SX_SOURCE_DIR) / "tests/fixtures/rtf" / C.Doc;
+    for (const auto Road :
+         {sxtest::THarnessInput::Editor, sxtest::THarnessInput::MainWindow, sxtest::THarnessInput::InputRtf}) {
+      SCOPED_TRACE(std::string(C.Doc) + sxtest::HarnessInputFlag(Road));
+      const fs::path Out = Dir / "page.pdf";
+      const auto R = sxtest::RunConvertHarness(In.string(), "pdf", Out.string(), Road);
+      ASSERT_EQ(R.Status, 0) << R.Error;
+      const std::vector<std::string> Lines = PdfLines(Out);
+      for (const std::string& Phrase : C.Phrases) {
+        const bool Found = std::any_of(Lines.begin(), Lines.end(),
+                                       [&](const std::string& L) { return L.find(Phrase) != std::string::npos; });
+        std::string Page;
+        for (const std::string& L : Lines) Page += L + "\n";
+        EXPECT_TRUE(Found) << "no line reads \"" << Phrase << "\" in\n" << Page;
+      }
+      fs::remove(Out);
+    }
+  }
+}
+
 // Arabic words (alef lam ain, beh yeh teh) as RTF escapes.
 const std::string ArabicA = R"(\u1575?\u1604?\u1593?)", ArabicB = R"(\u1576?\u1610?\u1578?)";
 
