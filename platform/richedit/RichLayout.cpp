@@ -207,48 +207,21 @@ std::vector<int> TRichMeasureFonts::TFont::Advances(std::u16string_view Text) co
   return Out;
 }
 
-std::shared_ptr<TFontInstance> TRichMeasureFonts::Realized(const TFont& F) const {
+std::pair<int, int> TRichMeasureFonts::FallbackExtent(const TFont& F, char32_t Ch) const {
   SelectObject(FDc.Dc(), F.Handle);
   const TDC* Dc = GdiLookupDC(FDc.Dc());
-  return Dc ? GdiRealizeFont(*Dc) : nullptr;
-}
-
-namespace {
-// Device pixels of the text layer's instance in the target pixels of a
-// measuring font: the same mapping as the font's own metrics.
-int ToTarget(int DevicePx, const TRichMeasureFonts::TFont& F, const TFontInstance& Own) {
-  const TEXTMETRICW& Base = Own.Metrics();
-  return MulDivRound(DevicePx, std::max(1, F.Ascent + F.Descent), std::max<int>(1, Base.tmAscent + Base.tmDescent));
-}
-}  // namespace
-
-std::pair<int, int> TRichMeasureFonts::InkExtent(const TFont& F, std::u16string_view Text) const {
-  const std::shared_ptr<TFontInstance> Own = Realized(F);
-  if (!Own || Text.empty()) return {0, 0};
-  int Above = 0, Below = 0;
-  for (const TShapedGlyph& G : ShapeText(*Own, Text).Glyphs) {
-    const TGlyphBitmap& Ink = G.Font->Glyph(G.Glyph);
-    if (Ink.Height <= 0) continue;
-    const int Top = int(std::lround(G.OffsetY)) + Ink.Top;  // y grows downwards
-    Above = std::max(Above, -Top);
-    Below = std::max(Below, Top + Ink.Height);
-  }
-  return {ToTarget(Above, F, *Own), ToTarget(Below, F, *Own)};
-}
-
-std::pair<int, int> TRichMeasureFonts::TFont::InkExtent(std::u16string_view Text) const {
-  return Owner->InkExtent(*this, Text);
-}
-
-std::pair<int, int> TRichMeasureFonts::FallbackExtent(const TFont& F, char32_t Ch) const {
-  const std::shared_ptr<TFontInstance> Own = Realized(F);
+  const std::shared_ptr<TFontInstance> Own = Dc ? GdiRealizeFont(*Dc) : nullptr;
   if (!Own) return {0, 0};
   // The face the text layer draws the character's words with, which may
   // not be the one a lone character of it falls back to.
   const TFontInstance* Drawer = DrawingFace(*Own, Ch);
   if (!Drawer || Drawer == Own.get()) return {0, 0};
+  // The same mapping from device to target pixels as this font's metrics.
   const TEXTMETRICW& Tm = Drawer->Metrics();
-  return {ToTarget(Tm.tmAscent, F, *Own), ToTarget(Tm.tmDescent, F, *Own)};
+  const TEXTMETRICW& Base = Own->Metrics();
+  const int BaseHeight = std::max<int>(1, Base.tmAscent + Base.tmDescent);
+  const int Height = std::max(1, F.Ascent + F.Descent);
+  return {MulDivRound(Tm.tmAscent, Height, BaseHeight), MulDivRound(Tm.tmDescent, Height, BaseHeight)};
 }
 
 std::pair<int, int> TRichMeasureFonts::TFont::Extent(char32_t Ch) const {
@@ -622,13 +595,8 @@ private:
       if (!OpenComplex) return;
       OpenComplex = false;
       const auto& Font = FontOf(FP.Runs[RunAt(FP, It.Start)]);
-      const std::u16string Text(T.substr(std::size_t(It.Start), std::size_t(It.Length)));
-      const auto [InkAscent, InkDescent] = Font.InkExtent(Text);
-      TextAscent = std::max(TextAscent, InkAscent + Font.Shift);
-      Ascent = std::max(Ascent, TextAscent);
-      Descent = std::max(Descent, InkDescent - Font.Shift);
       int Width = 0;
-      for (int A : Font.Advances(Text)) Width += A;
+      for (int A : Font.Advances(T.substr(std::size_t(It.Start), std::size_t(It.Length)))) Width += A;
       const int Delta = Width - It.Width;
       if (Delta == 0) return;
       It.Width = Width;

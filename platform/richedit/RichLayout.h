@@ -53,8 +53,6 @@ bool RichDrawAlike(const TRichCharFormat& A, const TRichCharFormat& B);
 // Fonts of the document's character formats at one device resolution,
 // measured on a private memory DC (never on the caller's DC, so measuring a
 // metafile target records nothing into it). Owns its fonts and the DC.
-class TFontInstance;
-
 class TRichMeasureFonts {
 public:
   TRichMeasureFonts(int DpiX, int DpiY, WideString DefaultFace);
@@ -78,11 +76,6 @@ public:
     // face lacks the character (DrawingFace), so that a line drawn partly
     // in a fallback face is as tall as what it draws.
     std::pair<int, int> Extent(char32_t Ch) const;
-    // How far the ink of Text, shaped as the text layer draws it, reaches
-    // above and below the baseline: stacked marks (Arabic tanwin over a
-    // hamza, Thai tone marks over vowels) may pass the face's ascent, and a
-    // line must hold them so that they never touch the line above.
-    std::pair<int, int> InkExtent(std::u16string_view Text) const;
 
   private:
     friend class TRichMeasureFonts;
@@ -111,9 +104,6 @@ public:
 private:
   void FillPage(const TFont& F, int Page) const;
   std::pair<int, int> FallbackExtent(const TFont& F, char32_t Ch) const;
-  std::pair<int, int> InkExtent(const TFont& F, std::u16string_view Text) const;
-  // The text layer's instance of F, as the measuring DC realizes it.
-  std::shared_ptr<TFontInstance> Realized(const TFont& F) const;
   int FDpiX, FDpiY;
   WideString FDefaultFace;
   TMemoryDc FDc;  // for measuring; our fonts get selected into it
