@@ -14,6 +14,7 @@
 #include "platform/gdi/TextShaping.h"
 #include "platform/richedit/RichBidi.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 
@@ -31,9 +32,6 @@ int MulDivRound(long long A, long long B, long long C) {
   const long long Q = (P >= 0 ? P + C / 2 : P - C / 2) / C;
   return int(std::clamp<long long>(Q, -(1LL << 30), 1LL << 30));
 }
-
-bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
-bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
 
 // Ideographic and kana text breaks between any two characters.
 bool BreaksAnywhere(char32_t C) {
@@ -107,7 +105,7 @@ bool RichShapesWithNeighbours(char16_t C) {
   return C <= 0x036F || (C >= 0x0483 && C <= 0x0489) || (C >= 0x0590 && C <= 0x1CFF) ||
          (C >= 0x1DC0 && C <= 0x1DFF) || (C >= 0x200B && C <= 0x200F) || (C >= 0x202A && C <= 0x202E) ||
          (C >= 0x2066 && C <= 0x2069) || (C >= 0x20D0 && C <= 0x20FF) || (C >= 0xFB1D && C <= 0xFDFF) ||
-         (C >= 0xFE20 && C <= 0xFE2F) || (C >= 0xFE70 && C <= 0xFEFF) || (C >= 0xD800 && C <= 0xDFFF);
+         (C >= 0xFE20 && C <= 0xFE2F) || (C >= 0xFE70 && C <= 0xFEFF) || IsSurrogate(C);
 }
 
 // ---- fonts --------------------------------------------------------------------
@@ -240,7 +238,7 @@ std::pair<int, int> TRichMeasureFonts::TFont::Extent(char32_t Ch) const {
     auto& Slot = Page[Ch & 0xFF];
     if (Slot.first < 0) {
       // Surrogate halves draw nothing of their own.
-      const auto [A, D] = Ch >= 0xD800 && Ch < 0xE000 ? std::pair<int, int>{0, 0} : Owner->FallbackExtent(*this, Ch);
+      const auto [A, D] = IsSurrogate(Ch) ? std::pair<int, int>{0, 0} : Owner->FallbackExtent(*this, Ch);
       Slot = {short(std::clamp(A, 0, 0x7FFF)), short(std::clamp(D, 0, 0x7FFF))};
     }
     Other = Slot;
@@ -523,7 +521,7 @@ private:
         if (const TRichPicture* Pic = PictureOf(R)) W = PictureSize(*Pic).cx;
         if (I > Offset) LastOpportunity = std::max(LastOpportunity, I);
       } else if (IsHighSurrogate(Ch) && I + 1 < Len && IsLowSurrogate(T[std::size_t(I + 1)])) {
-        Code = 0x10000 + ((char32_t(Ch) - 0xD800) << 10) + (char32_t(T[std::size_t(I + 1)]) - 0xDC00);
+        Code = CodePointOfPair(Ch, T[std::size_t(I + 1)]);
         W = ShapedAdvance(R, I);
         Units = 2;
       } else {
@@ -669,7 +667,7 @@ private:
       char32_t Code = Ch;
       if (IsHighSurrogate(Ch) && I + 1 < End && IsLowSurrogate(T[std::size_t(I + 1)])) {
         Units = 2;
-        Code = 0x10000 + ((char32_t(Ch) - 0xD800) << 10) + (char32_t(T[std::size_t(I + 1)]) - 0xDC00);
+        Code = CodePointOfPair(Ch, T[std::size_t(I + 1)]);
       }
       const auto [CharAscent, CharDescent] = Font.Extent(Code);
       TextAscent = std::max(TextAscent, CharAscent + Font.Shift);
