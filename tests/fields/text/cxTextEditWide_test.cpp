@@ -12,6 +12,13 @@
 
 namespace {
 
+struct TMaskCase {
+  const char* Mask;
+  const char16_t* Typed;
+  const char16_t* Want;  // the text after typing, blanks included
+  const char* Why;
+};
+
 class WideTypingTest : public TextEditTest {
 protected:
   void TypeWide(std::u16string_view S) {
@@ -23,12 +30,25 @@ protected:
     Box("KindFlat")->SetFocus();
     Pump();
   }
+  // Types the case's text into an empty standard mask editor with its mask.
+  void ExpectMaskedTyping(const TMaskCase& C);
 };
 
 const char16_t* const Words[] = {u"Привет", u"Καλημέρα", u"日本語"};
 
 // What the user reads back from an editor after leaving it.
 std::string Shown(const WideString& W) { return UTF8Encode(W); }
+
+void WideTypingTest::ExpectMaskedTyping(const TMaskCase& C) {
+  TcxMaskEdit* E = Ed<TcxMaskEdit>("MaskStandard");
+  E->GetProperties()->SetEditMask(C.Mask);
+  E->SetEditValue(Null());
+  Focus(E);
+  Select(E, 0, 0);
+  TypeWide(C.Typed);
+  EXPECT_EQ(Shown(E->GetWideText()), Shown(C.Want));
+  Leave();
+}
 
 TEST_F(WideTypingTest, EveryFreeTextEditorKeepsTypedCharactersAfterTheEditingEnds) {
   struct TEditor {
@@ -120,12 +140,6 @@ TEST_F(WideTypingTest, AWideTextTheCodePageHoldsIsSetAsItsAnsiText) {
   EXPECT_EQ(VarType(Ed("TextLeft")->GetEditValue()), varString);
 }
 
-struct TMaskCase {
-  const char* Mask;
-  const char16_t* Typed;
-  const char16_t* Want;  // the text after typing, blanks included
-  const char* Why;
-};
 
 // The letter positions take the ASCII letters only; the any-character
 // positions take every character of any script. (Optional positions, so
@@ -141,14 +155,7 @@ TEST_F(WideTypingTest, AMaskPositionJudgesAWideCharacterByItsClass) {
   };
   for (const TMaskCase& C : Cases) {
     SCOPED_TRACE(std::string(C.Mask) + ": " + C.Why);
-    TcxMaskEdit* E = Ed<TcxMaskEdit>("MaskStandard");
-    E->GetProperties()->SetEditMask(C.Mask);
-    E->SetEditValue(Null());
-    Focus(E);
-    Select(E, 0, 0);
-    TypeWide(C.Typed);
-    EXPECT_EQ(Shown(E->GetWideText()), Shown(C.Want));
-    Leave();
+    ExpectMaskedTyping(C);
   }
 }
 
@@ -183,14 +190,7 @@ TEST_F(WideTypingTest, AMasksLetterPositionsDoNotDependOnTheCodePage) {
     TAnsiCodePageOverride Acp(CodePage);
     for (const TMaskCase& C : Cases) {
       SCOPED_TRACE(std::to_string(CodePage) + " " + C.Mask + ": " + C.Why);
-      TcxMaskEdit* E = Ed<TcxMaskEdit>("MaskStandard");
-      E->GetProperties()->SetEditMask(C.Mask);
-      E->SetEditValue(Null());
-      Focus(E);
-      Select(E, 0, 0);
-      TypeWide(C.Typed);
-      EXPECT_EQ(Shown(E->GetWideText()), Shown(C.Want));
-      Leave();
+      ExpectMaskedTyping(C);
     }
   }
 }
