@@ -23,12 +23,14 @@
 
 class TPlainKeyReader {
 public:
-  explicit TPlainKeyReader(TX11Session& Session) : FDpy(XOpenDisplay(Session.Name().c_str())) {
+  // A watcher only (Shown false) maps no window: it takes no keys, only
+  // the key map's changes, which every client hears of.
+  explicit TPlainKeyReader(TX11Session& Session, bool Shown = true) : FDpy(XOpenDisplay(Session.Name().c_str())) {
     if (!FDpy) return;
     FWin = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), 200, 200, 300, 100, 0, 0, 0xFFFFFF);
     XStoreName(FDpy, FWin, "Plain key reader");
     XSelectInput(FDpy, FWin, KeyPressMask | ExposureMask | FocusChangeMask);
-    XMapRaised(FDpy, FWin);
+    if (Shown) XMapRaised(FDpy, FWin);
     XSync(FDpy, False);
     FThread = std::thread([this] { Read(); });
   }
@@ -53,6 +55,13 @@ public:
     std::lock_guard<std::mutex> L(FLock);
     return FText;
   }
+  // The characters key codes were given, in order, as this client read
+  // the map at each change: what a plain client could read of keys typed
+  // through spare key codes, in whatever window they went to.
+  std::string Bound() {
+    std::lock_guard<std::mutex> L(FLock);
+    return FBound;
+  }
 
 private:
   void Read() {
@@ -64,7 +73,10 @@ private:
       }
       XEvent E;
       XNextEvent(FDpy, &E);
-      if (E.type == MappingNotify) XRefreshKeyboardMapping(&E.xmapping);
+      if (E.type == MappingNotify) {
+        XRefreshKeyboardMapping(&E.xmapping);
+        if (E.xmapping.request == MappingKeyboard) NoteBound(E.xmapping.first_keycode, E.xmapping.count);
+      }
       if (E.type != KeyPress) continue;
       char Buf[16];
       KeySym Sym = NoSymbol;
@@ -78,11 +90,25 @@ private:
     }
   }
 
+  void NoteBound(int First, int Count) {
+    int PerKey = 0;
+    KeySym* Syms = XGetKeyboardMapping(FDpy, KeyCode(First), Count, &PerKey);
+    if (!Syms) return;
+    for (int K = 0; K < Count && PerKey > 0; ++K) {
+      char Utf8[8] = {};
+      if (xkb_keysym_to_utf8(std::uint32_t(Syms[K * PerKey]), Utf8, sizeof Utf8) > 1) {
+        std::lock_guard<std::mutex> L(FLock);
+        FBound += Utf8;
+      }
+    }
+    XFree(Syms);
+  }
+
   XDisplay* FDpy = nullptr;
   ::Window FWin = 0;
   std::thread FThread;
   std::atomic<bool> FStop{false};
   std::mutex FLock;
-  std::string FText;
+  std::string FText, FBound;
 };
 
