@@ -3,11 +3,26 @@
 // that differ from its background within a band of rows.
 #pragma once
 #include <algorithm>
+#include <string>
 #include <utility>
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Win.h"
 
 namespace sxtest {
+
+// A word of one script as a user types it into an edit box, and whether
+// it reads right to left (what is typed last is then drawn leftmost).
+struct TScriptWord {
+  const char* What;
+  std::u16string Text;
+  bool RightToLeft;
+};
+
+// One word of each script the edit-box caret tests type.
+inline const TScriptWord ScriptWords[] = {
+    {"Japanese", u"日本語", false}, {"Russian", u"тест", false}, {"Greek", u"Ελληνικά", false},
+    {"Arabic", u"عربي", true},     {"Hebrew", u"שלום", true},
+};
 
 // {first, last} ink column of Wnd's client rows Top .. Top + Height - 1;
 // {0, -1} when nothing is inked there.

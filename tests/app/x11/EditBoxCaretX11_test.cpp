@@ -150,6 +150,15 @@ protected:
     return Seen;
   }
   std::string Why(const char* Png) { return sxtest::ShotPath(Png) + "\nthe program said:\n" + Log(); }
+  // The box's caret stands at the right end of its text's ink (the text
+  // reads left to right); the picture goes to Png.
+  void ExpectCaretAtInkEnd(unsigned long Box, const char* Png) {
+    const TCaretAndInk Seen = CaretAndInk(Box, Png);
+    ASSERT_GE(Seen.CaretX, 0) << "no caret in the box; " << Why(Png);
+    ASSERT_GE(Seen.InkRight, 0) << "no text in the box; " << Why(Png);
+    EXPECT_LE(Seen.CaretX, Seen.InkRight + 3) << Why(Png);
+    EXPECT_GE(Seen.CaretX, Seen.InkRight - 1) << Why(Png);
+  }
 
   TFrame Unfocused;  // what CaretAndInk's ink reads
   TX11Session* Session = nullptr;
@@ -173,12 +182,7 @@ TEST_F(EditBoxCaretX11Test, TheFindBoxsCaretStandsAtTheEndOfTypedJapanese) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   x11test::TypeWithLayout(Session, "us", "key --delay 40 End shift+Home Delete");
   TypeSlowly("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");  // 日本語
-  const char* Png = "x11-find-box-caret-japanese.png";
-  const TCaretAndInk Seen = CaretAndInk(Box, Png);
-  ASSERT_GE(Seen.CaretX, 0) << "no caret in the box; " << Why(Png);
-  ASSERT_GE(Seen.InkRight, 0) << "no text in the box; " << Why(Png);
-  EXPECT_LE(Seen.CaretX, Seen.InkRight + 3) << Why(Png);
-  EXPECT_GE(Seen.CaretX, Seen.InkRight - 1) << Why(Png);
+  ExpectCaretAtInkEnd(Box, "x11-find-box-caret-japanese.png");
 }
 
 // The name's left-to-right part ends where its ink ends; the right-to-left
@@ -195,12 +199,7 @@ TEST_F(EditBoxCaretX11Test, TheSaveBoxsCaretStandsAtTheEndOfANameInFourScripts) 
   ASSERT_NE(Box, 0u) << "Ctrl+S asks for a name; the program said:\n" << Log();
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   TypeSlowly("\xD1\x82\xD0\xB5\xD1\x81\xD1\x82-\xCE\x95\xCE\xBB");  // тест-Ελ
-  const char* LeftToRight = "x11-save-box-caret-cyrillic-greek.png";
-  const TCaretAndInk Latin = CaretAndInk(Box, LeftToRight);
-  ASSERT_GE(Latin.CaretX, 0) << "no caret in the box; " << Why(LeftToRight);
-  ASSERT_GE(Latin.InkRight, 0) << "no text in the box; " << Why(LeftToRight);
-  EXPECT_LE(Latin.CaretX, Latin.InkRight + 3) << Why(LeftToRight);
-  EXPECT_GE(Latin.CaretX, Latin.InkRight - 1) << Why(LeftToRight);
+  ASSERT_NO_FATAL_FAILURE(ExpectCaretAtInkEnd(Box, "x11-save-box-caret-cyrillic-greek.png"));
 
   // Back into the name, at its end: "-عربي-שלום".
   Session->Chord(XK_Shift_L, XK_Tab);

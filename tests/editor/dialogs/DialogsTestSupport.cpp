@@ -24,6 +24,17 @@ void TEditorDialogsTest::ShowMemoForm(int Width, int Height) {
   Form->Show();
 }
 
+void TEditorDialogsTest::TypeChars(const std::u16string& Text) {
+  HeadlessDisplay().TypeUnicode(Text);
+  Pump();
+}
+
+void TEditorDialogsTest::TypeInto(TDCHistoryEditor* Box, const std::u16string& Text) {
+  Box->SetFocus();
+  Box->SetText("");
+  TypeChars(Text);
+}
+
 void TEditorDialogsTest::SetUp() {
   std::string Tmpl = (std::filesystem::temp_directory_path() / "sx_eddlg_XXXXXX").string();
   FDir = ::mkdtemp(Tmpl.data());

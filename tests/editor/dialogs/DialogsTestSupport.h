@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/controls/DCMemo.h"
+#include "editor/controls/HistoryEditor.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
 #include "platform/win/HeadlessDisplay.h"
@@ -46,6 +47,10 @@ protected:
   // A form of Width x Height holding one editor over its client area,
   // shown, into Form and Memo: the document the search dialogs act on.
   void ShowMemoForm(int Width, int Height);
+  // Text typed as characters, whatever the keyboard's layout.
+  void TypeChars(const std::u16string& Text);
+  // The box emptied, then Text typed into it.
+  void TypeInto(TDCHistoryEditor* Box, const std::u16string& Text);
 
   std::unique_ptr<TApplication> App;
   TForm* Form = nullptr;

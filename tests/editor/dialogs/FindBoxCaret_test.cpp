@@ -31,15 +31,8 @@ protected:
 }  // namespace
 
 TEST_F(FindBoxCaret, TheCaretStandsAtTheEndOfTheTextDrawnInTheFindBox) {
-  struct TCase {
-    const char* What;
-    std::u16string Text;
-    bool RightToLeft;
-  } const Cases[] = {
-      {"Japanese", u"日本語", false}, {"Russian", u"тест", false}, {"Greek", u"Ελληνικά", false},
-      {"Arabic", u"عربي", true},     {"Hebrew", u"שלום", true},
-  };
-  for (const TCase& C : Cases) {
+  const auto& Cases = sxtest::ScriptWords;
+  for (const sxtest::TScriptWord& C : Cases) {
     SCOPED_TRACE(C.What);
     Drive([&] { Memo->GetSource()->ShowFindDialog(); },
           {

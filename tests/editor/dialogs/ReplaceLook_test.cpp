@@ -65,15 +65,6 @@ protected:
   }
   TCustomMemoSource* Source() { return Memo->GetSource(); }
   static std::string U8(const WideString& W) { return UTF8Encode(W); }
-  void TypeChars(const std::u16string& Text) {
-    HeadlessDisplay().TypeUnicode(Text);
-    Pump();
-  }
-  void TypeInto(TDCHistoryEditor* Box, const std::u16string& Text) {
-    Box->SetFocus();
-    Box->SetText("");
-    TypeChars(Text);
-  }
   // Replace All of Find by With through the Replace dialog, from the
   // start of the document, without case.
   void ReplaceAll(const std::u16string& Find, const std::u16string& With) {

@@ -38,16 +38,6 @@ protected:
     O->SetDefaults();
   }
   TCustomMemoSource* Source() { return Memo->GetSource(); }
-  void TypeChars(const std::u16string& Text) {
-    HeadlessDisplay().TypeUnicode(Text);
-    Pump();
-  }
-  // The box emptied, then Text typed into it.
-  void TypeInto(TDCHistoryEditor* Box, const std::u16string& Text) {
-    Box->SetFocus();
-    Box->SetText("");
-    TypeChars(Text);
-  }
   static std::string U8(const WideString& W) { return UTF8Encode(W); }
   // Runs the Find dialog: Fill acts on it, then Enter.
   void FindWith(const std::function<void(TForm*)>& Fill) {

@@ -513,6 +513,16 @@ std::vector<TInkRow> InkRows(const fs::path& Bmp) {
   return Rows;
 }
 
+// The ink rows of the first page Road draws of the document In as a bitmap
+// (Out), into Rows; the bitmaps are removed.
+void RoadInkRows(const std::string& In, const fs::path& Out, sxtest::THarnessInput Road, std::vector<TInkRow>& Rows) {
+  const auto R = sxtest::RunConvertHarness(In, "bmp", Out.string(), Road);
+  ASSERT_EQ(R.Status, 0) << R.Error;
+  ASSERT_FALSE(R.Files.empty());
+  Rows = InkRows(R.Files.front());
+  for (const auto& F : R.Files) fs::remove(F);
+}
+
 // The ink's edges over rows [From, To) of Rows.
 std::pair<int, int> InkOf(const std::vector<TInkRow>& Rows, std::size_t From, std::size_t To) {
   std::pair<int, int> E{1 << 30, -1};
@@ -540,11 +550,8 @@ TEST_F(THarnessRoads, RightToLeftParagraphsStandAtTheRightMarginOnEveryRoad) {
     for (const auto Road :
          {sxtest::THarnessInput::Editor, sxtest::THarnessInput::MainWindow, sxtest::THarnessInput::InputRtf}) {
       SCOPED_TRACE(std::string(Doc) + sxtest::HarnessInputFlag(Road));
-      const fs::path Out = Dir / "page.bmp";
-      const auto R = sxtest::RunConvertHarness(In.string(), "bmp", Out.string(), Road);
-      ASSERT_EQ(R.Status, 0) << R.Error;
-      ASSERT_FALSE(R.Files.empty());
-      const auto Rows = InkRows(R.Files.front());
+      std::vector<TInkRow> Rows;
+      ASSERT_NO_FATAL_FAILURE(RoadInkRows(In.string(), Dir / "page.bmp", Road, Rows));
       ASSERT_GE(Rows.size(), 20u);
       // The heading's top (the roads set it in different sizes: 6 rows stay
       // within its line), and the English line's last rows, down from its x-height.
@@ -553,7 +560,6 @@ TEST_F(THarnessRoads, RightToLeftParagraphsStandAtTheRightMarginOnEveryRoad) {
       EXPECT_GT(Heading.first, 300) << "and is short";
       EXPECT_LE(English.first, 30) << "the English paragraph starts at the left margin";
       EXPECT_LT(English.second, 500);
-      for (const auto& F : R.Files) fs::remove(F);
     }
   }
 }
@@ -629,16 +635,13 @@ TEST_F(THarnessRoads, AStartAlignedRightToLeftParagraphStandsAtTheRightOnEveryRo
   for (const auto Road :
        {sxtest::THarnessInput::Editor, sxtest::THarnessInput::MainWindow, sxtest::THarnessInput::InputRtf}) {
     SCOPED_TRACE(sxtest::HarnessInputFlag(Road));
-    const auto R = sxtest::RunConvertHarness(In.string(), "bmp", (Dir / "page.bmp").string(), Road);
-    ASSERT_EQ(R.Status, 0) << R.Error;
-    ASSERT_FALSE(R.Files.empty());
-    const auto Rows = InkRows(R.Files.front());
+    std::vector<TInkRow> Rows;
+    ASSERT_NO_FATAL_FAILURE(RoadInkRows(In.string(), Dir / "page.bmp", Road, Rows));
     ASSERT_GE(Rows.size(), 4u);
     const auto Arabic = InkOfTop(Rows, 4), English = InkOf(Rows, Rows.size() - 4, Rows.size());
     EXPECT_GE(Arabic.second, 585) << "the Arabic line ends at the right margin";
     EXPECT_GT(Arabic.first, 300);
     EXPECT_LE(English.first, 30) << "the English line starts at the left margin";
-    for (const auto& F : R.Files) fs::remove(F);
   }
 }
 

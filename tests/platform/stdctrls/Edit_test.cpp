@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "../win/WinTestSupport.h"
 #include "platform/gdi/Gdi.h"
@@ -694,17 +696,10 @@ TEST_F(EditTest, EditingKeysTakeWholeCharacters) {
 // and the selection's highlight covers the text drawn for it.
 TEST_F(EditTest, TheCaretStandsWhereTextOfEveryScriptIsDrawn) {
   TAnsiCodePageOverride Acp(1252);
-  struct TCase {
-    const char* What;
-    std::u16string Text;
-    bool RightToLeft;
-  } const Cases[] = {
-      {"Japanese", u"日本語", false},      {"Russian", u"тест", false}, {"Greek", u"Ελληνικά", false},
-      {"Arabic", u"عربي", true},          {"Hebrew", u"שלום", true},
-      {"a file name mixing four scripts", u"тест-Ελ-عربي-שלום", true},
-  };
+  std::vector<sxtest::TScriptWord> Cases(std::begin(sxtest::ScriptWords), std::end(sxtest::ScriptWords));
+  Cases.push_back({"a file name mixing four scripts", u"тест-Ελ-عربي-שלום", true});
   for (const DWORD Kind : {DWORD(ES_UNICODE), DWORD(0)}) {
-    for (const TCase& C : Cases) {
+    for (const sxtest::TScriptWord& C : Cases) {
       SCOPED_TRACE(std::string(Kind ? "Unicode edit, " : "ANSI edit, ") + C.What);
       MakeEdit(ES_AUTOHSCROLL | Kind, "", {10, 10, 310, 34});
       Screen().TypeUnicode(C.Text);
@@ -761,7 +756,7 @@ TEST_F(EditTest, TheCaretStandsWhereTextOfEveryScriptIsDrawn) {
       GetWindowRect(Edit, &R);
       Screen().SaveScreenshot(
           sxtest::ShotPath(std::string("edit-caret-") + (Kind ? "unicode-" : "ansi-") +
-                           std::to_string(&C - Cases) + ".png"),
+                           std::to_string(&C - Cases.data()) + ".png"),
           &R);
       DestroyWindow(Top);
     }

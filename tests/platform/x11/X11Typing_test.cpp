@@ -69,6 +69,14 @@ protected:
     if (!PumpUntil([&] { return GetFocus() == E->Handle() && HasFocus(X->XWindowOf(F->Handle())); })) return nullptr;
     return E;
   }
+  // The edit of ShowEdit on a display opened anew, so that the program
+  // opens its input method there (as at its start) in Environment's locale.
+  TEdit* ShowEditOnANewDisplay() {
+    CloseDisplay();
+    if (!OpenDisplay()) return nullptr;
+    App = std::make_unique<TApplication>(nullptr);
+    return ShowEdit();
+  }
   bool SetLayout(const std::string& Args) {
     LayoutChanged = true;
     return sxtest::RunStatus(Session->Command("setxkbmap " + Args), 20) == 0;
@@ -259,10 +267,7 @@ TEST_F(X11TypingTest, AnInputMethodCommitsCjkTextIntoTheEdit) {
   // opened anew.
   TImEnvironment Environment(Locales);
   ASSERT_TRUE(Environment.Ok);
-  CloseDisplay();
-  ASSERT_TRUE(OpenDisplay());
-  App = std::make_unique<TApplication>(nullptr);
-  TEdit* E = ShowEdit();
+  TEdit* E = ShowEditOnANewDisplay();
   ASSERT_NE(E, nullptr);
   TypeNihon();
   const std::string Want = "\xE3\x81\xAB\xE3\x81\xBB\xE3\x82\x93";  // にほん
@@ -281,10 +286,7 @@ TEST_F(X11TypingTest, AnInputMethodStartedLaterIsTakenAndLetGoWhenItEnds) {
   if (Locales.empty()) GTEST_SKIP() << Why;
   TImEnvironment Environment(Locales);
   ASSERT_TRUE(Environment.Ok);
-  CloseDisplay();
-  ASSERT_TRUE(OpenDisplay());
-  App = std::make_unique<TApplication>(nullptr);
-  TEdit* E = ShowEdit();
+  TEdit* E = ShowEditOnANewDisplay();
   ASSERT_NE(E, nullptr);
   Session->Type("a");
   ASSERT_TRUE(PumpUntil([&] { return E->GetText() == "a"; }, 5000)) << "no server yet: the key types itself";
@@ -331,10 +333,7 @@ TEST_F(X11TypingTest, RemappedKeysUnderLoadArriveWholeBesideAnInputMethod) {
   }
   TImEnvironment Environment(Locales);
   ASSERT_TRUE(Environment.Ok);
-  CloseDisplay();
-  ASSERT_TRUE(OpenDisplay());
-  App = std::make_unique<TApplication>(nullptr);
-  TEdit* E = ShowEdit();
+  TEdit* E = ShowEditOnANewDisplay();
   ASSERT_NE(E, nullptr);
   // A plain client beside it hears of the same key map changes at the same
   // moments: when even it could not read a character's symbol while it was
