@@ -100,6 +100,7 @@ void TCustomDCMemo::AttachSource(TCustomMemoSource* Source) {
   }
   if (!Source->InsertCharsHook.Assigned()) Source->InsertCharsHook = TInsertCharsHook(this, &TCustomDCMemo::InsertCharsHook);
   if (!Source->ClusterHook.Assigned()) Source->ClusterHook = TClusterHook(this, &TCustomDCMemo::ClusterHook);
+  if (!Source->BackspaceHook.Assigned()) Source->BackspaceHook = TBackspaceHook(this, &TCustomDCMemo::BackspaceHook);
 }
 
 void TCustomDCMemo::DetachSource(TCustomMemoSource* Source) {
@@ -109,6 +110,8 @@ void TCustomDCMemo::DetachSource(TCustomMemoSource* Source) {
   if (Source->InsertCharsHook == TInsertCharsHook(this, &TCustomDCMemo::InsertCharsHook))
     Source->InsertCharsHook = TInsertCharsHook();
   if (Source->ClusterHook == TClusterHook(this, &TCustomDCMemo::ClusterHook)) Source->ClusterHook = TClusterHook();
+  if (Source->BackspaceHook == TBackspaceHook(this, &TCustomDCMemo::BackspaceHook))
+    Source->BackspaceHook = TBackspaceHook();
 }
 
 void TCustomDCMemo::InitDefaultKeys() { InitDefaultKeyMapping(this); }

@@ -610,6 +610,7 @@ private:
   // one of such a line on the grid.
   bool ClusterPointToText(Integer X, Integer Row, bool Round, TPoint& At);
   void ClusterHook(TObject* Sender, Integer Line, Integer Column, Integer& Start, Integer& End);
+  void BackspaceHook(TObject* Sender, Integer Line, Integer Column, Integer& Start);
   // The columns [Start, Stop) of such a line as one row, measured on Dc
   // (a memory DC when null).
   TBidiRow BidiRowOf(HDC Dc, const TBidiLine& B, Integer Start, Integer Stop);

@@ -7,6 +7,7 @@
 
 #include "editor/controls/DCMemo.h"
 #include "editor/text/MemoSource.h"
+#include "editor/view/ClusterBackspace.h"
 #include "platform/gdi/GdiGuards.h"
 
 namespace {
@@ -72,4 +73,17 @@ void TCustomDCMemo::ClusterHook(TObject* /*Sender*/, Integer Line, Integer Colum
   if (!L || Column >= Integer(L->Edges().size()) - 1) return;
   Start = L->ClusterStart(Column);
   End = L->ClusterEnd(Column);
+}
+
+void TCustomDCMemo::BackspaceHook(TObject* /*Sender*/, Integer Line, Integer Column, Integer& Start) {
+  TCustomMemoSource* S = GetSource();
+  if (Line < 0 || Line >= S->GetLineCount()) return;
+  const AnsiString Text = S->GetExpandedLine(Line);
+  if (Start < 0 || Column > Integer(Text.size()) || Start >= Column) return;
+  // The characters of the cluster, as the line's runs read its bytes.
+  const std::vector<bool> Starts = CharacterStarts(Line, Text);
+  std::vector<Integer> Chars;
+  for (Integer C = Start; C < Column; ++C)
+    if (Starts.empty() || Starts[size_t(C)]) Chars.push_back(C - Start);
+  Start += BackspaceFrom(std::string_view(Text).substr(size_t(Start), size_t(Column - Start)), Chars);
 }

@@ -381,6 +381,7 @@ void TCustomDCMemo::WMSetFocus(TMessage& /*Message*/) {
   S->CaretMoveHook = TCaretMoveHook(this, &TCustomDCMemo::CaretMoveHook);
   S->InsertCharsHook = TInsertCharsHook(this, &TCustomDCMemo::InsertCharsHook);
   S->ClusterHook = TClusterHook(this, &TCustomDCMemo::ClusterHook);
+  S->BackspaceHook = TBackspaceHook(this, &TCustomDCMemo::BackspaceHook);
   if (S->GetCaretPoint() != FLastCaret) {
     S->BeginUpdate(MemoCode::MoveCaret);
     TUpdateGuard Update(*S, UpdateBegun);

@@ -580,8 +580,10 @@ void TCustomMemoSource::Backspace() {
           DeleteChars(Col - Target);
         }
         SetCaret(Target, L);
-      } else if (const Integer Start = ClusterEdge(L, Col - 1, false); Start < Col - 1) {
-        // The whole cluster before the caret: its letter goes with its marks.
+      } else if (Integer Start = ClusterEdge(L, Col - 1, false); Start < Col - 1) {
+        // The cluster before the caret loses the character typed last (ता
+        // becomes त), never a part of one.
+        if (BackspaceHook.Assigned()) BackspaceHook(this, L, Col, Start);
         SetCaret(Start, L);
         DeleteChars(Col - Start);
       } else {

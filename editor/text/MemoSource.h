@@ -315,6 +315,11 @@ using TInsertCharsHook = TEvent<void(TObject* Sender, const WideString& Text, In
 // editor knows how its fonts shape the line. Called with Start = Column,
 // End = Column + 1, which is the answer for simple text.
 using TClusterHook = TEvent<void(TObject* Sender, Integer Line, Integer Column, Integer& Start, Integer& End)>;
+// Start := where Backspace with the caret at Column deletes from, in the
+// cluster [Start, Column) before it: its last character as it was typed
+// (the editor knows the line's characters). Called with Start = the
+// cluster's start, which takes the cluster whole.
+using TBackspaceHook = TEvent<void(TObject* Sender, Integer Line, Integer Column, Integer& Start)>;
 // Sets the item's measures for the line (SetMeasureInfo, SetMeasuredWidth,
 // SetMeasureExtra).
 using TLineMeasureHook = TEvent<void(TObject* Sender, Integer Line, TStringItem* Item)>;
@@ -383,6 +388,8 @@ public:
   // Filled by an editor of the source: caret steps, deletion and word
   // steps keep to its clusters.
   TClusterHook ClusterHook;
+  // Filled by the same editor: Backspace takes a cluster's last character.
+  TBackspaceHook BackspaceHook;
   // The display columns [Start, End) of the cluster that holds Column.
   void ClusterAt(Integer Line, Integer Column, Integer& Start, Integer& End);
   // Column, moved to the nearest cluster edge after it (Forward) or before it.

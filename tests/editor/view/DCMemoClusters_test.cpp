@@ -191,7 +191,8 @@ TEST_F(MemoClusters, OtherScriptsKeepTheirClustersWhole) {
 }
 
 // The caret steps over whole clusters, a selection takes them whole, and
-// Delete and Backspace take a whole cluster.
+// Delete takes a whole cluster; Backspace takes the last cluster's last
+// character.
 TEST_F(MemoClusters, CaretAndDeletionStepByCluster) {
   for (const std::u16string& Text : {Hindi, Thai, Khmer}) {
     SCOPED_TRACE(UTF8Encode(WideString(Text)));
@@ -209,15 +210,59 @@ TEST_F(MemoClusters, CaretAndDeletionStepByCluster) {
     // Shift+Right selects the first cluster whole.
     Chord({VK_SHIFT}, VK_RIGHT);
     EXPECT_EQ(Memo->SelectionUnicode(), WideString(Text.substr(0, size_t(CharacterOfColumn(0)[size_t(Clusters[1])]))));
-    // Delete at the start takes the first cluster, Backspace at the end the last one.
+    // Delete at the start takes the first cluster, Backspace at the end the
+    // last character only.
     const std::vector<Integer> Of = CharacterOfColumn(0);
-    const size_t Second = size_t(Of[size_t(Clusters[1])]), Last = size_t(Of[size_t(Clusters[Clusters.size() - 2])]);
+    const size_t Second = size_t(Of[size_t(Clusters[1])]);
     Chord({}, VK_HOME);
     Chord({}, VK_DELETE);
     EXPECT_EQ(Memo->LineUnicode(0), WideString(Text.substr(Second)));
     Chord({}, VK_END);
     Chord({}, VK_BACK);
-    EXPECT_EQ(Memo->LineUnicode(0), WideString(Text.substr(Second, Last - Second)));
+    EXPECT_EQ(Memo->LineUnicode(0), WideString(Text.substr(Second, Text.size() - Second - 1)));
+  }
+}
+
+// Backspace after a cluster takes the character typed last, as the
+// desktop's editors do: a vowel sign leaves its consonant, the last of
+// several marks goes alone, an accent typed after its letter leaves the
+// letter. What cannot stand alone goes with the character before it: an
+// emoji's joiner, modifier and selector, a flag's other half. Never a
+// part of a character.
+struct TBackspaceCase {
+  const char* What;
+  std::u16string Typed;
+  std::u16string Left;
+};
+const TBackspaceCase BackspaceCases[] = {
+    {"Hindi vowel sign aa", u"\u0924\u093E", u"\u0924"},                                   // ता → त
+    {"Hindi vowel sign ii", u"\u0926\u0940", u"\u0926"},                                   // दी → द
+    {"Hindi conjunct with a vowel sign", u"\u0915\u094D\u0937\u093F", u"\u0915\u094D\u0937"},  // क्षि → क्ष
+    {"Hindi letter, vowel sign and anusvara", u"\u0915\u093F\u0902", u"\u0915\u093F"},     // किं → कि
+    {"Thai letter with a vowel and a tone mark", u"\u0E17\u0E35\u0E48", u"\u0E17\u0E35"},  // ที่ → ที
+    {"Khmer syllable with a subscript", u"\u1780\u17D2\u179F", u"\u1780\u17D2"},         // ក្ស → ក្
+    {"Latin letter with a combining accent", u"e\u0301", u"e"},
+    {"Vietnamese letter with two combining marks", u"e\u0302\u0301", u"e\u0302"},
+    {"a letter outside the first plane", u"\U0001D400", u""},
+    {"emoji family joined by ZWJ", u"\U0001F468\u200D\U0001F469\u200D\U0001F467", u"\U0001F468\u200D\U0001F469"},
+    {"emoji with a variation selector", u"\u2764\uFE0F", u""},
+    {"flag of two regional indicators", u"\U0001F1E9\U0001F1EA", u""},
+};
+
+TEST_F(MemoClusters, BackspaceTakesTheLastTypedCharacterOfACluster) {
+  for (const TBackspaceCase& C : BackspaceCases) {
+    SCOPED_TRACE(C.What);
+    Open({});
+    Memo->SetFocus();
+    HeadlessDisplay().TypeUnicode(u"ab " + C.Typed);
+    HeadlessDisplay().ProcessMessages();
+    ASSERT_EQ(Memo->LineUnicode(0), WideString(u"ab " + C.Typed));
+    Chord({}, VK_BACK);
+    EXPECT_EQ(UTF8Encode(Memo->LineUnicode(0)), UTF8Encode(WideString(u"ab " + C.Left)));
+    // Further Backspaces take the rest, and the caret stays on the text.
+    for (int I = 0; I < 8 && Memo->LineUnicode(0).size() > 3; ++I) Chord({}, VK_BACK);
+    EXPECT_EQ(UTF8Encode(Memo->LineUnicode(0)), "ab ");
+    EXPECT_EQ(CaretColumn(), 3);
   }
 }
 
