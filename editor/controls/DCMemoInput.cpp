@@ -253,6 +253,13 @@ void TCustomDCMemo::KeyPress(char& Key) {
 void TCustomDCMemo::SourceChanged(TObject* /*Sender*/, Integer FirstLine, Integer LastLine) {
   TCustomMemoSource* S = GetSource();
   const TMemoStates States = S->State();
+  // Where the row after the changed lines stands before they are wrapped
+  // and measured again: when they take more, fewer, taller or lower rows,
+  // every row below moves and is painted again.
+  const bool RowsBelowMayMove = HandleAllocated() && !States.Contains(msCountChanged) &&
+                                (States.Contains(msEdited) || States.Contains(msParserChanged)) &&
+                                FirstLine <= LastLine && LastLine < S->GetLineCount() - 1;
+  const Integer BelowTop = RowsBelowMayMove ? RowTop(RowOfLine(LastLine + 1)) : 0;
   if (FWordWrap && FCreated) {
     if (States.Contains(msCountChanged)) {
       // Lines moved: breaks below the change no longer belong to their
@@ -318,7 +325,10 @@ void TCustomDCMemo::SourceChanged(TObject* /*Sender*/, Integer FirstLine, Intege
     if (Moved && Repaint)
       Invalidate();
     else if (Repaint)
-      InvalidateLines(FirstLine, States.Contains(msCountChanged) ? MaxLine : LastLine);
+      InvalidateLines(FirstLine, States.Contains(msCountChanged) ||
+                                         (RowsBelowMayMove && RowTop(RowOfLine(LastLine + 1)) != BelowTop)
+                                     ? MaxLine
+                                     : LastLine);
     if (States.Contains(msPositionChanged) && FOptions.Contains(moDrawGutter) == false) UpdateCaret();
   }
   const bool HorzFollowsText = FHideScrollBars && (FScrollBars == ssHorizontal || FScrollBars == ssBoth) &&

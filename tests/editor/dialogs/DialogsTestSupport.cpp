@@ -9,6 +9,8 @@
 #include "editor/base/OptionExt.h"
 #include "editor/dialogs/SearchDialogs.h"
 #include "platform/forms/ExtCtrls.h"
+#include "platform/forms/RadioGroup.h"
+#include "platform/forms/StdCtrls.h"
 #include "platform/forms/Screen.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -33,6 +35,18 @@ void TEditorDialogsTest::TypeInto(TDCHistoryEditor* Box, const std::u16string& T
   Box->SetFocus();
   Box->SetText("");
   TypeChars(Text);
+}
+
+void TEditorDialogsTest::ReplaceAll(const std::u16string& Find, const std::u16string& With) {
+  Drive([&] { Memo->GetSource()->ShowReplaceDialog(); },
+        {
+            [&](TForm* F) {
+              TypeInto(Named<TDCHistoryEditor>(F, "SearText"), Find);
+              TypeInto(Named<TDCHistoryEditor>(F, "ReplText"), With);
+              Named<TRadioGroup>(F, "OriginGroup")->SetItemIndex(1);
+            },
+            [&](TForm* F) { Click(Named<TButton>(F, "ReplBut")); },
+        });
 }
 
 void TEditorDialogsTest::SetUp() {

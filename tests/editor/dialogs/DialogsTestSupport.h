@@ -51,6 +51,9 @@ protected:
   void TypeChars(const std::u16string& Text);
   // The box emptied, then Text typed into it.
   void TypeInto(TDCHistoryEditor* Box, const std::u16string& Text);
+  // Replace All of Find by With in Memo through the Replace dialog, from
+  // the start of the document, with the case the options hold.
+  void ReplaceAll(const std::u16string& Find, const std::u16string& With);
 
   std::unique_ptr<TApplication> App;
   TForm* Form = nullptr;

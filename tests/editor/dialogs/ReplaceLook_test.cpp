@@ -65,19 +65,6 @@ protected:
   }
   TCustomMemoSource* Source() { return Memo->GetSource(); }
   static std::string U8(const WideString& W) { return UTF8Encode(W); }
-  // Replace All of Find by With through the Replace dialog, from the
-  // start of the document, without case.
-  void ReplaceAll(const std::u16string& Find, const std::u16string& With) {
-    Drive([&] { Source()->ShowReplaceDialog(); },
-          {
-              [&](TForm* F) {
-                TypeInto(Named<TDCHistoryEditor>(F, "SearText"), Find);
-                TypeInto(Named<TDCHistoryEditor>(F, "ReplText"), With);
-                Named<TRadioGroup>(F, "OriginGroup")->SetItemIndex(1);
-              },
-              [&](TForm* F) { Click(Named<TButton>(F, "ReplBut")); },
-          });
-  }
   // The look of every character of Word in Line of M (each character one
   // byte: the scripts used here have single-byte code pages).
   static std::vector<TLook> LooksOf(TCustomDCMemo& M, Integer Line, const std::u16string& Word, size_t Nth = 0) {
