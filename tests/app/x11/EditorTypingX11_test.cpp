@@ -165,3 +165,23 @@ TEST_F(EditorTypingX11Test, TextPastedFromAnotherProgramBehindRussianKeepsItsLet
   const std::string Pasted = "\xD0\xBC\xD0\xB8\xD1\x80 \xC3\xA9t\xC3\xA9";
   ExpectCopiedAndOnF5sPage(Main, "x11-editor-pasted-ete.png", Pasted);
 }
+
+// Hindi typed with the Indian (InScript) layout and Thai with the Thai one:
+// Backspace after a vowel sign or a tone mark takes that mark only, as the
+// desktop's editors do, and the letter stays (ता becomes त, दी becomes द,
+// ที่ becomes ที).
+TEST_F(EditorTypingX11Test, BackspaceAfterAMarkTakesTheMarkOnly) {
+  unsigned long Main = 0;
+  int Rx = 0, Ry = 0;
+  ASSERT_NO_FATAL_FAILURE(StartAndClickIntoTheInputEditor(Main, Rx, Ry));
+  TypeWith("in", "type --delay 60 '\xE0\xA4\xA4\xE0\xA4\xBE'");  // ता
+  TypeWith("in", "key BackSpace");
+  TypeWith("in", "type --delay 60 ' \xE0\xA4\xA6\xE0\xA5\x80'");  // दी
+  TypeWith("in", "key BackSpace");
+  TypeWith("th", "type --delay 60 ' \xE0\xB8\x97\xE0\xB8\xB5\xE0\xB9\x88'");  // ที่
+  TypeWith("th", "key BackSpace");
+  TypeWith("us", "key End");
+  const std::string Editor = Shot(Main, "x11-editor-backspace-marks.png");
+  EXPECT_EQ(CopiedText(), "\xE0\xA4\xA4 \xE0\xA4\xA6 \xE0\xB8\x97\xE0\xB8\xB5")
+      << "the window: " << Editor << "\nthe program said:\n" << Log();
+}
