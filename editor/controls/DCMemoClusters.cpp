@@ -69,10 +69,19 @@ bool TCustomDCMemo::ClusterPointToText(Integer X, Integer Row, bool Round, TPoin
 }
 
 void TCustomDCMemo::ClusterHook(TObject* /*Sender*/, Integer Line, Integer Column, Integer& Start, Integer& End) {
-  const std::unique_ptr<TClusterLine> L = ClusterLineOf(Line);
-  if (!L || Column >= Integer(L->Edges().size()) - 1) return;
-  Start = L->ClusterStart(Column);
-  End = L->ClusterEnd(Column);
+  if (const std::unique_ptr<TClusterLine> L = ClusterLineOf(Line)) {
+    if (Column >= Integer(L->Edges().size()) - 1) return;
+    Start = L->ClusterStart(Column);
+    End = L->ClusterEnd(Column);
+    return;
+  }
+  // Lines without that layout (a double-byte page's, a right-to-left
+  // one's) still keep each character of several bytes whole.
+  const std::vector<bool> Starts = CharacterStarts(Line, GetSource()->GetExpandedLine(Line));
+  const Integer N = Integer(Starts.size());
+  if (Column >= N) return;
+  while (Start > 0 && !Starts[size_t(Start)]) --Start;
+  while (End < N && !Starts[size_t(End)]) ++End;
 }
 
 void TCustomDCMemo::BackspaceHook(TObject* /*Sender*/, Integer Line, Integer Column, Integer& Start) {

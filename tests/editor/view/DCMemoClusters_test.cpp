@@ -266,6 +266,47 @@ TEST_F(MemoClusters, BackspaceTakesTheLastTypedCharacterOfACluster) {
   }
 }
 
+// Lines without the cluster layout keep a character of several bytes
+// whole too: a double-byte code page's, and a right-to-left line's
+// character that only UTF-8 holds. Left never stops inside one, and
+// Backspace and Delete take all of it.
+TEST_F(MemoClusters, LinesWithoutClustersNeverSplitACharacter) {
+  struct TCase {
+    const char* What;
+    AnsiString Rtf;
+    std::u16string Text;
+    Integer TwoBack;  // the column two characters before the end
+  } const Cases[] = {
+      {"Japanese in code page 932",
+       "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset128 MS Gothic;}}\\f0 ab\\'93\\'fa\\'96\\'7b\\par}",
+       u"ab\u65E5\u672C", 2},
+      {"Arabic with a letter its code page lacks", Document({u"\u0633\u0644\u0627\u0645 \u06AD\u06AD"}),
+       u"\u0633\u0644\u0627\u0645 \u06AD\u06AD", 5},
+      {"Hebrew with an emoji", Document({u"\u05E9\u05DC\u05D5\u05DD \U0001F600\U0001F600"}),
+       u"\u05E9\u05DC\u05D5\u05DD \U0001F600\U0001F600", 5},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Open({});
+    Import(C.Rtf);
+    Memo->SetFocus();
+    ASSERT_EQ(Memo->LineUnicode(0), WideString(C.Text));
+    const size_t Last = C.Text.back() >= 0xDC00 && C.Text.back() < 0xE000 ? 2 : 1;
+    const WideString Shorter(C.Text.substr(0, C.Text.size() - Last));
+    Chord({}, VK_END);
+    Chord({}, VK_LEFT);
+    Chord({}, VK_LEFT);
+    EXPECT_EQ(CaretColumn(), C.TwoBack) << "two characters back";
+    Chord({}, VK_END);
+    Chord({}, VK_BACK);
+    EXPECT_EQ(UTF8Encode(Memo->LineUnicode(0)), UTF8Encode(Shorter)) << "Backspace";
+    Chord({}, VK_LEFT);
+    Chord({}, VK_DELETE);
+    EXPECT_EQ(UTF8Encode(Memo->LineUnicode(0)), UTF8Encode(WideString(C.Text.substr(0, C.Text.size() - 2 * Last))))
+        << "Delete";
+  }
+}
+
 // A long word of clusters wraps between clusters: no row of the narrow
 // editor begins with a mark or with the letter a virama or coeng joins.
 TEST_F(MemoClusters, WrapNeverBreaksACluster) {
