@@ -6,6 +6,10 @@
 #include <fribidi.h>
 
 #include "editor/view/GlyphCells.h"
+#include "platform/gdi/DcObject.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/TextShaping.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Utf16.h"
@@ -48,6 +52,19 @@ bool FontsDrawAlike(HFONT A, HFONT B) {
   if (La.lfCharSet == SYMBOL_CHARSET || Lb.lfCharSet == SYMBOL_CHARSET) return false;
   Lb.lfCharSet = La.lfCharSet;
   return std::memcmp(&La, &Lb, sizeof La) == 0;
+}
+
+TSize DrawingExtent(HDC Dc, HFONT Font, char32_t Letter) {
+  HGDIOBJ Old = SelectObject(Dc, Font);
+  TSize Extent{};
+  const TDC* D = GdiLookupDC(Dc);
+  if (const std::shared_ptr<TFontInstance> Own = D ? GdiRealizeFont(*D) : nullptr) {
+    const TFontInstance* Drawer = DrawingFace(*Own, Letter);
+    const TEXTMETRICW& Tm = (Drawer ? Drawer : Own.get())->Metrics();
+    Extent = {Tm.tmAscent, Tm.tmDescent};
+  }
+  SelectObject(Dc, Old);
+  return Extent;
 }
 
 bool TBidiLine::MayNeed(const AnsiString& Text, bool RightToLeft) {

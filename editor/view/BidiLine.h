@@ -29,6 +29,13 @@ enum class TLineDirection { Unstated, LeftToRight, RightToLeft };
 // Such runs are one stretch of text to the shaper.
 bool FontsDrawAlike(HFONT A, HFONT B);
 
+// The ascent and descent (pixels) of the face the text layer draws the
+// words of Letter's script with in Font, measured on Dc: Font's own when it
+// has the letter, else the installed face it falls back to, whose marks and
+// dots may reach far past Font's own extent. A row holding such words must
+// be as tall, or their dots below and marks above are cut off.
+TSize DrawingExtent(HDC Dc, HFONT Font, char32_t Letter);
+
 class TBidiLine {
 public:
   // Text is the line as it is drawn; Runs cover it in order.
