@@ -14,6 +14,7 @@
 #include "platform/gdi/Picture.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/VirtualKeys.h"
 #include "support/OcrShare.h"
 #include "support/ScratchDir.h"
 
@@ -459,5 +460,31 @@ TEST_F(MemoBidi, ALeftToRightListOfHebrewKeepsItsBulletsWhereThePageHasThem) {
     ASSERT_EQ(R.Status, 0) << R.Error;
     ASSERT_EQ(R.Files.size(), 1u);
     EXPECT_EQ(PageBulletSides(R.Files[0]), Editor) << "the page's bullets";
+  }
+}
+
+// Enter inside a document's paragraph leaves both halves in it: a
+// right-to-left paragraph's new line stands at the right edge too, and a
+// left-to-right one's keeps to the left whatever letter it begins with.
+TEST_F(MemoBidi, ALineBrokenWithEnterKeepsItsParagraphsDirection) {
+  Memo->SetAlign(alClient);
+  Memo->SetWordWrap(false);
+  for (const bool Rtl : {true, false}) {
+    SCOPED_TRACE(Rtl ? "right-to-left paragraph" : "left-to-right paragraph");
+    Import(Document({u"\u200F" + Karama + u" " + Shalom + u" abc"}, Rtl));
+    Show();
+    // Enter before the Hebrew word: the new line begins with it.
+    const Integer Break = Integer(Src()->GetLineText(0).find(' ')) + 1;
+    Src()->SetCaret(Break, 0);
+    Chord({}, VK_RETURN);
+    ASSERT_EQ(Src()->GetCaretLine(), 1);
+    const TStringItem* Item = Src()->GetLineItem(1);
+    ASSERT_NE(Item, nullptr);
+    EXPECT_EQ(Item->RightToLeft, Rtl);
+    // The new line's end side: the right edge in a right-to-left paragraph.
+    const Integer End = Memo->TextToPoint(Integer(Src()->GetLineText(1).size()), 1).X;
+    const Integer Start = Memo->TextToPoint(0, 1).X;
+    if (Rtl) EXPECT_GT(Start, Memo->ClientWidth() / 2);
+    else EXPECT_LT(Start, End) << "the Hebrew word first, at the left";
   }
 }
