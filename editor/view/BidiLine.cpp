@@ -1,7 +1,9 @@
 #include "editor/view/BidiLine.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <string_view>
 
 #include <fribidi.h>
 
@@ -51,7 +53,11 @@ bool FontsDrawAlike(HFONT A, HFONT B) {
   if (!A || !B || !GetObjectW(A, sizeof La, &La) || !GetObjectW(B, sizeof Lb, &Lb)) return false;
   if (La.lfCharSet == SYMBOL_CHARSET || Lb.lfCharSet == SYMBOL_CHARSET) return false;
   Lb.lfCharSet = La.lfCharSet;
-  return std::memcmp(&La, &Lb, sizeof La) == 0;
+  auto Face = [](const LOGFONTW& L) {
+    return std::u16string_view(L.lfFaceName, size_t(std::find(L.lfFaceName, L.lfFaceName + LF_FACESIZE, u'\0') -
+                                                     L.lfFaceName));
+  };
+  return std::memcmp(&La, &Lb, offsetof(LOGFONTW, lfFaceName)) == 0 && Face(La) == Face(Lb);
 }
 
 TSize DrawingExtent(HDC Dc, HFONT Font, char32_t Letter) {
