@@ -519,12 +519,17 @@ void TCustomDCMemo::ImportWith(TStream* Stream, TClass AImporterClass) {
       Text.resize(size_t(Size));
       Text.resize(size_t(Stream->Read(Text.data(), Integer(Text.size()))));
     }
+    const Integer FirstLine = S->GetCaretLine();
     RunImport([&] {
       Importer->OnAddText = TImportTextEvent(this, &TCustomDCMemo::AddImportedText);
       Importer->OnRightToLeftParagraph = TImportParagraphEvent(this, &TCustomDCMemo::ImportedRightToLeftParagraph);
       if (Rtf) Rtf->ImportPassing(View, [&Bytes](size_t Position) { Bytes.Release(Position); });
       else Importer->Import(Text);
     });
+    // The document said which of its paragraphs run right to left: the
+    // others run left to right, whatever letter they begin with.
+    for (Integer L = FirstLine; L <= S->GetCaretLine(); ++L)
+      if (TStringItem* Item = S->GetLineItem(L)) Item->DirectionStated = true;
     return;
   }
   // The source's line insert turns TABs into blanks unless it keeps them

@@ -594,6 +594,9 @@ private:
   // past the text), which costs one look at the line's bytes.
   std::unique_ptr<TBidiLine> BidiLineOf(Integer Line, const AnsiString& Text, const AnsiString& Attrs);
   std::unique_ptr<TBidiLine> BidiLineOf(Integer Line);
+  // The line's paragraph direction as its document stated it (an imported
+  // RTF paragraph's), else unstated: then its first strong letter decides.
+  TLineDirection LineDirection(Integer Line) const;
   // The runs of a line's display text as painting draws them: one font and
   // one case each; Drawn := the text with upper-case styles applied.
   std::vector<TBidiFontRun> FontRuns(Integer Line, const AnsiString& Text, const AnsiString& Attrs, AnsiString& Drawn);

@@ -23,13 +23,18 @@ struct TMeasureDc {
 std::unique_ptr<TBidiLine> TCustomDCMemo::BidiLineOf(Integer Line, const AnsiString& Text, const AnsiString& Attrs) {
   TCustomMemoSource* S = GetSource();
   if (Line < 0 || Line >= S->GetLineCount()) return nullptr;
-  const bool Flagged = WalkLineRightToLeft(Line);
-  if (!TBidiLine::MayNeed(Text, Flagged)) return nullptr;
+  if (!TBidiLine::MayNeed(Text, WalkLineRightToLeft(Line))) return nullptr;
   AnsiString Drawn;
   const std::vector<TBidiFontRun> Runs = FontRuns(Line, Text, Attrs, Drawn);
-  auto B = std::make_unique<TBidiLine>(Drawn, Runs, Flagged);
+  auto B = std::make_unique<TBidiLine>(Drawn, Runs, LineDirection(Line));
   if (!B->Needed()) return nullptr;
   return B;
+}
+
+TLineDirection TCustomDCMemo::LineDirection(Integer Line) const {
+  const TStringItem* Item = GetSource()->GetLineItem(Line);
+  if (!Item || !Item->DirectionStated) return TLineDirection::Unstated;
+  return Item->RightToLeft ? TLineDirection::RightToLeft : TLineDirection::LeftToRight;
 }
 
 std::unique_ptr<TBidiLine> TCustomDCMemo::BidiLineOf(Integer Line) {
@@ -98,14 +103,12 @@ bool TCustomDCMemo::BidiEdges(Integer Line, std::vector<Integer>& Edges) {
   Edges.assign(Text.size() + 1, 0);
   TMeasureDc M;
   HGDIOBJ Old = GetCurrentObject(M.Dc, OBJ_FONT);
-  std::vector<int> Dx;
-  for (const TBidiFontRun& R : B->Runs()) {
+  std::vector<Integer> Dx;
+  for (const TBidiFontRun& R : B->ShapeRuns()) {
     const Integer Count = R.To - R.From;
     if (Count <= 0) continue;
-    SelectObject(M.Dc, R.Font);
-    Dx.assign(size_t(Count), 0);
-    TSize Size{};
-    GetTextExtentExPointA(M.Dc, Text.data() + R.From, int(Count), 0, nullptr, Dx.data(), &Size);
+    Integer Width = 0;
+    B->Measure(M.Dc, R.Font, R.From, R.To, Dx, Width);
     const Integer Base = Edges[size_t(R.From)];
     for (Integer I = 0; I < Count; ++I) Edges[size_t(R.From + I) + 1] = Base + Dx[size_t(I)];
   }
@@ -178,8 +181,8 @@ void TCustomDCMemo::PaintBidiRow(const TBidiPaint& Paint, const TBidiLine& B, co
       if (J < PP.Chars.size()) Clip.Right = std::min(Clip.Right, PP.Chars[J - 1].Rect.Right);
       SetTextColor(Dc, ColorToRGB(PP.Chars[I].Fore));
       if (Clip.Right > Clip.Left)
-        ExtTextOutA(Dc, Left + Pc.Left, Paint.Y + Baseline, ETO_CLIPPED | Reading, &Clip, Text.data() + Pc.From,
-                    UINT(Pc.To - Pc.From), nullptr);
+        ExtTextOutW(Dc, Left + Pc.Left, Paint.Y + Baseline, ETO_CLIPPED | Reading, &Clip, Pc.Text.c_str(),
+                    UINT(Pc.Text.size()), nullptr);
       I = J;
     }
   }

@@ -111,7 +111,18 @@ void TCustomDCMemo::MeasureFonts() {
     // Imported text keeps its own fonts: the rows must hold the tallest of
     // them or a large heading loses its top.
     if (TAttributeParser* P = AttrParser())
-      for (Integer I = 0; I < P->AttrCount(); ++I) Measure(P->GetAttr(I)->GetFont());
+      for (Integer I = 0; I < P->AttrCount(); ++I) {
+        TFont* F = P->GetAttr(I)->GetFont();
+        Measure(F);
+        // Arabic text stands in the face the text layer draws its words
+        // with, which is often not the document's: its dots and marks
+        // need that face's room.
+        if (FontCodePage(F->GetHandle()) == 1256) {
+          const TSize Drawn = DrawingExtent(Dc, F->GetHandle(), U'\u0628');
+          FMaxAscent = std::max<Integer>(FMaxAscent, Drawn.cx);
+          MaxDescent = std::max<Integer>(MaxDescent, Drawn.cy);
+        }
+      }
     // Every run stands on the row's one baseline: room for the largest
     // ascent above it and the largest descent below.
     FLineHeight = std::max<Integer>(FLineHeight, FMaxAscent + MaxDescent);

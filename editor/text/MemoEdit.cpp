@@ -243,6 +243,12 @@ void TCustomMemoSource::InsertLineBreak() {
       TStringItem* Item = GetLineItem(L);
       TStringItem* NewItem = GetLineItem(L + 1);
       if (Col == 0) NewItem->SetLineData(Item->LineData());
+      // A line broken in two stays in its paragraph and keeps its direction.
+      // An import states each line's itself.
+      if (!InImport) {
+        NewItem->RightToLeft = Item->RightToLeft;
+        NewItem->DirectionStated = Item->DirectionStated;
+      }
       const bool WasEmpty = Item->Text.empty();
       if (Keeps) AdjustAttrLength(Item);
       const TColumnSpot Spot = LocateColumn(*this, Item->Text, Col);

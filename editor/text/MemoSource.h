@@ -127,6 +127,10 @@ public:
   // The paragraph it was imported from runs right to left (\rtlpar): an
   // export writes the line in such a paragraph again.
   bool RightToLeft = false;
+  // Its document stated the paragraph's direction (every paragraph of an
+  // imported RTF document does): RightToLeft is the line's direction, never
+  // its first letter's.
+  bool DirectionStated = false;
 
   // Attached by users of the source; the source only moves it.
   const AnsiString& LineData() const { return FRare ? FRare->LineData : EmptyLineData(); }

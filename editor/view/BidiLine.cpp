@@ -1,10 +1,17 @@
 #include "editor/view/BidiLine.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
 
 #include <fribidi.h>
 
 #include "editor/view/GlyphCells.h"
+#include "platform/gdi/DcObject.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/TextShaping.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Utf16.h"
@@ -40,12 +47,41 @@ std::vector<size_t> VisualOrder(const std::vector<Byte>& Levels) {
 
 }  // namespace
 
+bool FontsDrawAlike(HFONT A, HFONT B) {
+  if (A == B) return true;
+  LOGFONTW La{}, Lb{};
+  if (!A || !B || !GetObjectW(A, sizeof La, &La) || !GetObjectW(B, sizeof Lb, &Lb)) return false;
+  if (La.lfCharSet == SYMBOL_CHARSET || Lb.lfCharSet == SYMBOL_CHARSET) return false;
+  Lb.lfCharSet = La.lfCharSet;
+  auto Face = [](const LOGFONTW& L) {
+    return std::u16string_view(L.lfFaceName, size_t(std::find(L.lfFaceName, L.lfFaceName + LF_FACESIZE, u'\0') -
+                                                     L.lfFaceName));
+  };
+  return std::memcmp(&La, &Lb, offsetof(LOGFONTW, lfFaceName)) == 0 && Face(La) == Face(Lb);
+}
+
+TSize DrawingExtent(HDC Dc, HFONT Font, char32_t Letter) {
+  HGDIOBJ Old = SelectObject(Dc, Font);
+  TSize Extent{};
+  const TDC* D = GdiLookupDC(Dc);
+  if (const std::shared_ptr<TFontInstance> Own = D ? GdiRealizeFont(*D) : nullptr) {
+    const TFontInstance* Drawer = DrawingFace(*Own, Letter);
+    const TEXTMETRICW& Tm = (Drawer ? Drawer : Own.get())->Metrics();
+    Extent = {Tm.tmAscent, Tm.tmDescent};
+  }
+  SelectObject(Dc, Old);
+  return Extent;
+}
+
 bool TBidiLine::MayNeed(const AnsiString& Text, bool RightToLeft) {
   return RightToLeft || std::any_of(Text.begin(), Text.end(), [](char C) { return Byte(C) >= 0x80; });
 }
 
-TBidiLine::TBidiLine(const AnsiString& Text, const std::vector<TBidiFontRun>& Runs, bool RightToLeft)
-    : FText(Text), FRuns(Runs), FBaseLevel(RightToLeft ? 1 : 0), FBaseRightToLeft(RightToLeft), FFlagged(RightToLeft) {
+TBidiLine::TBidiLine(const AnsiString& Text, const std::vector<TBidiFontRun>& Runs, TLineDirection Direction)
+    : FText(Text), FRuns(Runs) {
+  const bool RightToLeft = Direction == TLineDirection::RightToLeft;
+  FBaseLevel = RightToLeft ? 1 : 0;
+  FBaseRightToLeft = FFlagged = RightToLeft;
   const Integer N = Integer(Text.size());
   FLevels.assign(size_t(N), RightToLeft ? 1 : 0);
   FStarts.assign(size_t(N), true);
@@ -88,10 +124,19 @@ TBidiLine::TBidiLine(const AnsiString& Text, const std::vector<TBidiFontRun>& Ru
   });
   FNeeded = RightToLeft || HasRtl;
   if (!FNeeded) return;
+  for (const TBidiFontRun& R : Runs)
+    if (!FShapeRuns.empty() && FShapeRuns.back().To == R.From && FontsDrawAlike(FShapeRuns.back().Font, R.Font))
+      FShapeRuns.back().To = R.To;
+    else
+      FShapeRuns.push_back(R);
   std::vector<FriBidiBracketType> Brackets(Chars.size());
   std::vector<FriBidiLevel> Levels(Chars.size(), 0);
   fribidi_get_bracket_types(Chars.data(), Count, Types.data(), Brackets.data());
-  FriBidiParType Base = RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_ON;
+  // A stated direction holds whatever the text begins with (a left-to-right
+  // list item may begin with a right-to-left mark and Hebrew).
+  FriBidiParType Base = RightToLeft                                    ? FRIBIDI_PAR_RTL
+                        : Direction == TLineDirection::LeftToRight ? FRIBIDI_PAR_LTR
+                                                                   : FRIBIDI_PAR_ON;
   if (!fribidi_get_par_embedding_levels_ex(Types.data(), Brackets.data(), Count, &Base, Levels.data())) return;
   FBaseRightToLeft = Base == FRIBIDI_PAR_RTL;
   const Byte BaseLevel = FBaseRightToLeft ? 1 : 0;
@@ -118,6 +163,43 @@ Integer TBidiLine::CharEnd(Integer Column) const {
   return Column;
 }
 
+WideString TBidiLine::Measure(HDC Dc, HFONT Font, Integer From, Integer To, std::vector<Integer>& Extents,
+                              Integer& Width) const {
+  // Each run's bytes read in its own font; per unit, its character's column.
+  WideString Text;
+  std::vector<Integer> Column;
+  for (const TBidiFontRun& R : FRuns) {
+    const Integer A = std::max(From, R.From), B = std::min(To, R.To);
+    if (A >= B) continue;
+    if (R.Font) SelectObject(Dc, R.Font);
+    const WideString W = GdiTextToWide(Dc, FText.data() + A, int(B - A));
+    if (Integer(W.size()) == B - A) {
+      Text += W;
+      for (Integer C = A; C < B; ++C) Column.push_back(C);
+      continue;
+    }
+    // Characters of several bytes, or of several units: one at a time.
+    for (Integer C = A; C < B; C = std::min(CharEnd(C), B)) {
+      const WideString One = GdiTextToWide(Dc, FText.data() + C, int(std::min(CharEnd(C), B) - C));
+      Text += One;
+      Column.insert(Column.end(), One.size(), C);
+    }
+  }
+  if (Font) SelectObject(Dc, Font);
+  std::vector<int> Dx(Text.size(), 0);
+  TSize Size{};
+  GetTextExtentExPointW(Dc, Text.c_str(), int(Text.size()), 0, nullptr, Dx.data(), &Size);
+  Width = Size.cx;
+  // Every column of a character takes the extent of its last unit, as the
+  // text calls give a character's bytes.
+  Extents.assign(size_t(std::max<Integer>(To - From, 0)), -1);
+  for (size_t K = 0; K < Text.size(); ++K)
+    for (Integer C = Column[K]; C < std::min(CharEnd(Column[K]), To); ++C) Extents[size_t(C - From)] = Dx[K];
+  for (size_t C = 0; C < Extents.size(); ++C)
+    if (Extents[C] < 0) Extents[C] = C ? Extents[C - 1] : 0;
+  return Text;
+}
+
 TBidiRow::TBidiRow(HDC Dc, const TBidiLine& Line, Integer From, Integer To, bool LastRow)
     : FLine(Line), FFrom(From), FTo(std::min<Integer>(To, Integer(Line.Text().size()))), FLastRow(LastRow) {
   FFrom = std::min(FFrom, FTo);
@@ -126,10 +208,10 @@ TBidiRow::TBidiRow(HDC Dc, const TBidiLine& Line, Integer From, Integer To, bool
   std::vector<Byte> Levels;
   for (Integer C = FFrom; C < FTo; ++C) Levels.push_back(Line.Level(C));
   for (Integer C = FTo; C-- > FFrom && Line.White(C);) Levels[size_t(C - FFrom)] = Line.BaseLevel();
-  // Pieces in logical order: one level, one font.
+  // Pieces in logical order: one level, one shape run.
   std::vector<TBidiPiece> Logical;
   std::vector<Byte> PieceLevels;
-  const std::vector<TBidiFontRun>& Runs = Line.Runs();
+  const std::vector<TBidiFontRun>& Runs = Line.ShapeRuns();
   size_t Run = 0;
   for (Integer C = FFrom; C < FTo;) {
     while (Run < Runs.size() && Runs[Run].To <= C) ++Run;
@@ -152,13 +234,8 @@ TBidiRow::TBidiRow(HDC Dc, const TBidiLine& Line, Integer From, Integer To, bool
   Integer X = 0;
   for (size_t I : VisualOrder(PieceLevels)) {
     TBidiPiece P = std::move(Logical[I]);
-    if (P.Font) SelectObject(Dc, P.Font);
-    const Integer Count = P.To - P.From;
-    P.Extents.assign(size_t(Count), 0);
-    TSize Size{};
-    GetTextExtentExPointA(Dc, Line.Text().data() + P.From, int(Count), 0, nullptr, P.Extents.data(), &Size);
+    P.Text = Line.Measure(Dc, P.Font, P.From, P.To, P.Extents, P.Width);
     P.Left = X;
-    P.Width = Size.cx;
     X += P.Width;
     FPieces.push_back(std::move(P));
   }

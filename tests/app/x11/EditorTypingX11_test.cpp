@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -184,4 +186,78 @@ TEST_F(EditorTypingX11Test, BackspaceAfterAMarkTakesTheMarkOnly) {
   const std::string Editor = Shot(Main, "x11-editor-backspace-marks.png");
   EXPECT_EQ(CopiedText(), "\xE0\xA4\xA4 \xE0\xA4\xA6 \xE0\xB8\x97\xE0\xB8\xB5")
       << "the window: " << Editor << "\nthe program said:\n" << Log();
+}
+
+namespace {
+
+// The widths of what changed between two pictures of a window, left of
+// column Right, in each band of rows that changed, from the top: the width
+// of a word typed on each of a text's lines (the rightmost stretch of
+// changed columns, apart from the rest by a gap of at least Gap).
+std::vector<int> WordWidths(const std::vector<std::uint32_t>& Before, const std::vector<std::uint32_t>& After, int W,
+                            int H, int Right, int Gap) {
+  auto Changed = [&](int X, int Y) { return Before[size_t(Y * W + X)] != After[size_t(Y * W + X)]; };
+  auto RowChanged = [&](int Y) {
+    for (int X = 0; X < Right; ++X)
+      if (Changed(X, Y)) return true;
+    return false;
+  };
+  std::vector<int> Widths;
+  for (int Y = 0; Y < H;) {
+    if (!RowChanged(Y)) {
+      ++Y;
+      continue;
+    }
+    const int Top = Y;
+    while (Y < H && RowChanged(Y)) ++Y;
+    int Last = -1, First = -1;
+    for (int X = Right - 1; X >= 0; --X) {
+      bool Any = false;
+      for (int Row = Top; Row < Y && !Any; ++Row) Any = Changed(X, Row);
+      if (Any) {
+        if (Last < 0) Last = X;
+        First = X;
+      } else if (Last >= 0 && First - X >= Gap) {
+        break;
+      }
+    }
+    Widths.push_back(Last - First + 1);
+  }
+  return Widths;
+}
+
+}  // namespace
+
+// بیشتر typed on the Persian layout (its yeh is the Persian one, U+06CC,
+// which the Arabic code page lacks) joins as the same word typed on the
+// Arabic layout with the Arabic yeh does: inside a word the two yehs look
+// alike, so the two words are drawn equally wide.
+TEST_F(EditorTypingX11Test, PersianTypedOnItsOwnLayoutJoinsAsWithTheArabicYeh) {
+  unsigned long Main = 0;
+  int Rx = 0, Ry = 0;
+  ASSERT_NO_FATAL_FAILURE(StartAndClickIntoTheInputEditor(Main, Rx, Ry));
+  int W = 0, H = 0;
+  x11test::WindowSize(Session, Main, W, H);
+  const std::vector<std::uint32_t> Before = Session->Grab(Main, 0, 0, W, H);
+  const std::string Persian = "\xD8\xA8\xDB\x8C\xD8\xB4\xD8\xAA\xD8\xB1", Arabic = "\xD8\xA8\xD9\x8A\xD8\xB4\xD8\xAA\xD8\xB1";
+  TypeWith("ir", "type --delay 80 '" + Persian + "'");
+  TypeWith("us", "key --delay 40 Return Return");
+  TypeWith("ara", "type --delay 80 '" + Arabic + "'");
+  // The caret away from both words.
+  TypeWith("us", "key --delay 40 Return Return Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::vector<std::uint32_t> After = Session->Grab(Main, 0, 0, W, H);
+  ASSERT_EQ(After.size(), Before.size());
+  const std::string Picture = Shot(Main, "x11-editor-persian-yeh.png");
+  std::cout << "the input editor: " << Picture << "\n";
+  // The input editor is the window's left half.
+  const std::vector<int> Widths = WordWidths(Before, After, W, H, W / 2, 6);
+  ASSERT_GE(Widths.size(), 2u) << Picture;
+  std::cout << "the words are " << Widths[0] << " and " << Widths[1] << " pixels wide\n";
+  EXPECT_GT(Widths[0], 10) << Picture;
+  EXPECT_LE(std::abs(Widths[0] - Widths[1]), 1) << "the Persian word is " << Widths[0] << " pixels wide, the Arabic one "
+                                                 << Widths[1] << "; the window: " << Picture;
+  const std::string Copied = CopiedText();
+  EXPECT_NE(Copied.find(Persian), std::string::npos) << Copied;
+  EXPECT_NE(Copied.find(Arabic), std::string::npos) << Copied;
 }

@@ -3,15 +3,18 @@
 // paragraphs at the right edge, and the caret and clicks at the characters'
 // visual places. OCR reads the editor's picture of two documents.
 #include <algorithm>
+#include <regex>
 #include <set>
 #include <sstream>
 
 #include "MemoOnScreen.h"
+#include "export/HarnessRun.h"
 #include "editor/exchange/UnicodeRuns.h"
 #include "editor/text/MemoSource.h"
 #include "platform/gdi/Picture.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/VirtualKeys.h"
 #include "support/OcrShare.h"
 #include "support/ScratchDir.h"
 
@@ -86,38 +89,47 @@ Integer InkDifference(const TInk& A, const TInk& B) {
 
 const std::u16string Karama = u"\u0627\u0644\u0643\u0631\u0627\u0645\u0629";  // الكرامة
 const std::u16string Shalom = u"\u05E9\u05DC\u05D5\u05DD";                    // שלום
+// Words whose letters the Arabic code page lacks in part: the Persian and
+// Urdu yeh (U+06CC) and Pashto's ښ (U+069A) stand in runs of their own.
+const std::u16string Bishtar = u"\u0628\u06CC\u0634\u062A\u0631";  // بیشتر
+const std::u16string Sint = u"\u0633\u06CC\u0646\u0679";            // سینٹ
+const std::u16string Pakhto = u"\u067E\u069A\u062A\u0648";          // پښتو
 
 }  // namespace
 
 // A word drawn by the editor is the word the text layer draws in one call:
 // Arabic letters joined, Hebrew letters right to left at their own widths,
-// not each character centred in a cell of the grid.
+// not each character centred in a cell of the grid. A Persian, Urdu or
+// Pashto word joins across the letters its code page lacks.
 TEST_F(MemoBidi, AWordIsDrawnAsOneShapedCall) {
-  for (const std::u16string& Word : {Karama, Shalom}) {
+  Memo->SetAlign(alClient);
+  for (const std::u16string& Word : {Karama, Shalom, Bishtar, Sint, Pakhto}) {
     SCOPED_TRACE(UTF8Encode(WideString(Word)));
-    Import(Document({Word}, false));
+    // After a blank, so that no tail reaches past the window's edge.
+    Import(Document({u" " + Word}, false));
     ShowUnfocused();
     ASSERT_TRUE(Memo->GetUseMonoFont());
-    // Read right to left from its first letter: the row's left end is the
-    // caret's place after the last letter.
-    const Integer Left = Memo->TextToPoint(Integer(Word.size()), 0).X, H = Memo->LineHeight();
-    const Integer W = Memo->ClientWidth() - Left;
+    // In its left-to-right paragraph the word stands at the left, up to its
+    // first letter's leading edge; the caret waits on the next line.
+    Src()->SetCaret(0, 1);
+    HeadlessDisplay().ProcessMessages();
+    const Integer W = Memo->TextToPoint(1, 0).X + 4, H = Memo->LineHeight();
     const COLORREF Back = ColorToRGB(Memo->GetColor());
-    const TInk Drawn = ReadInk(W, H, Back, [&](Integer X, Integer Y) { return Pixel(Left + X, Y); });
+    const TInk Drawn = ReadInk(W, H, Back, [&](Integer X, Integer Y) { return Pixel(X, Y); });
     // The same word in one call, on a bitmap of the editor's colour.
     TFont* F = LineFont(0);
     TBitmap Bm;
-    Bm.SetSize(W, H);
+    Bm.SetSize(W + 20, H);
     HDC Dc = Bm.Canvas()->GetHandle();
     Bm.Canvas()->Brush()->SetColor(Memo->GetColor());
-    Bm.Canvas()->FillRect({0, 0, W, H});
+    Bm.Canvas()->FillRect({0, 0, W + 20, H});
     HGDIOBJ Old = SelectObject(Dc, F->GetHandle());
     SetBkMode(Dc, TRANSPARENT);
     SetTextColor(Dc, ColorToRGB(F->GetColor()));
     const WideString Text(Word);
     ExtTextOutW(Dc, 10, 0, ETO_RTLREADING, nullptr, Text.c_str(), UINT(Text.size()), nullptr);
     SelectObject(Dc, Old);
-    const TInk Once = ReadInk(W, H, Back, [&](Integer X, Integer Y) { return GetPixel(Dc, X, Y); });
+    const TInk Once = ReadInk(W + 20, H, Back, [&](Integer X, Integer Y) { return GetPixel(Dc, X, Y); });
     ASSERT_GT(Once.Box.Width(), 0);
     ASSERT_GT(Drawn.Box.Width(), 0);
     EXPECT_EQ(Drawn.Box.Width(), Once.Box.Width());
@@ -128,6 +140,8 @@ TEST_F(MemoBidi, AWordIsDrawnAsOneShapedCall) {
 // A right-to-left paragraph's lines stand at the right edge of the text
 // area, whatever their script; a left-to-right paragraph's at the left.
 TEST_F(MemoBidi, RightToLeftParagraphsStandAtTheRight) {
+  // Arabic rows are as tall as the face that draws them: room for three.
+  Memo->SetAlign(alClient);
   Memo->SetWordWrap(false);
   Import(Document({Karama, Shalom + u" 1948", u"Paris"}, true) );
   ShowUnfocused();
@@ -295,5 +309,182 @@ TEST_F(MemoBidi, OcrReadsTheEditorsPictureOfArabicAndHebrewDocuments) {
     ASSERT_GE(Theirs, 0.0) << "tesseract failed";
     EXPECT_GE(Ours, 0.5);
     EXPECT_GE(Ours, Theirs * 0.8);
+  }
+}
+
+namespace {
+
+// The words of a Persian, Urdu or Pashto text: its letters only, without
+// digits and punctuation.
+std::vector<std::string> ArabicScriptWords(const WideString& Text) {
+  std::vector<std::string> Words;
+  std::istringstream In(UTF8Encode(Text));
+  for (std::string W; In >> W;) {
+    WideString Core;
+    for (char16_t C : UTF8Decode(W))
+      if (C >= 0x0620 && C <= 0x06D3 && !(C >= 0x0660 && C <= 0x066D) && C != 0x06D4) Core += C;
+    if (Core.size() >= 2) Words.push_back(UTF8Encode(Core));
+  }
+  return Words;
+}
+
+// LibreOffice's first page of a document at the screen's resolution, or ""
+// where its word processor is missing.
+std::string LibreOfficePage(const std::string& Rtf, const sxtest::TScratchDir& Dir, const std::string& Name) {
+  if (!sxtest::HaveOfficeModule("libswlo.so")) return "";
+  const std::string Lo = Dir / "lo";
+  RunStatus("soffice --headless -env:UserInstallation=file://" + (Dir / "profile") + " --convert-to pdf --outdir " +
+                sxtest::ShellQuote(Lo) + " " + sxtest::ShellQuote(Rtf) + " >/dev/null 2>&1",
+            240);
+  const std::string Base = Rtf.substr(Rtf.rfind('/') + 1);
+  const std::string Pdf = Lo + "/" + Base.substr(0, Base.size() - 4) + ".pdf";
+  if (RunStatus("pdftoppm -r 96 -f 1 -l 1 -singlefile -png " + sxtest::ShellQuote(Pdf) + " " +
+                    sxtest::ShellQuote(Dir / Name) + " >/dev/null 2>&1",
+                60) != 0)
+    return "";
+  return Dir / (Name + ".png");
+}
+
+}  // namespace
+
+// OCR reads the input editor's picture of an Urdu and a Pashto document
+// about as well as LibreOffice's page of the same document at the screen's
+// size: their words join across the letters the Arabic code page lacks.
+TEST_F(MemoBidi, OcrReadsUrduAndPashtoInTheEditorAsOnLibreOfficesPage) {
+  if (RunStatus("command -v tesseract >/dev/null 2>&1", 10) != 0) GTEST_SKIP() << "tesseract is not installed";
+  if (RunStatus("command -v pdftoppm >/dev/null 2>&1", 10) != 0) GTEST_SKIP() << "pdftoppm is not installed";
+  const std::string Langs = RunCommand("tesseract --list-langs 2>&1", nullptr, 30);
+  sxtest::TScratchDir Dir("memobidi-lo");
+  struct TCase {
+    const char* Doc;
+    const char* Lang;
+  } const Cases[] = {{"rtl_urdu_libreoffice.rtf", "urd"}, {"rtl_pashto_libreoffice.rtf", "pus"}};
+  LoadInputEditor();
+  Form->SetBounds(20, 20, 800, 420);
+  ShowUnfocused();
+  int Ran = 0;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Doc);
+    if (Langs.find(std::string("\n") + C.Lang) == std::string::npos) {
+      std::printf("no %s data for tesseract: skipped\n", C.Lang);
+      continue;
+    }
+    const std::string Doc = std::string(SX_SOURCE_DIR "/tests/fixtures/rtf/") + C.Doc;
+    const std::string Theirs = LibreOfficePage(Doc, Dir, C.Lang);
+    if (Theirs.empty()) continue;
+    Memo->ImportFromFile(Doc);
+    HeadlessDisplay().ProcessMessages();
+    const std::string Editor = Dir / (std::string(C.Lang) + "-editor.png");
+    ASSERT_TRUE(SaveClientArea(Editor));
+    SaveShot((std::string("bidi-") + C.Lang + ".png").c_str());
+    WideString All;
+    for (Integer L = 0; L < Src()->GetLineCount(); ++L) All += Memo->LineUnicode(L) + u"\n";
+    const std::vector<std::string> Want = ArabicScriptWords(All);
+    ASSERT_GE(Want.size(), 20u);
+    const auto Read = [](const std::string& Text) { return ArabicScriptWords(UTF8Decode(Text)); };
+    const double Ours = sxtest::OcrShare(Editor, C.Lang, Want, Read);
+    const double Page = sxtest::OcrShare(Theirs, C.Lang, Want, Read);
+    std::printf("%s: OCR reads %.0f%% of the words in the editor, %.0f%% on LibreOffice's page\n", C.Doc, 100 * Ours,
+                100 * Page);
+    ASSERT_GT(Page, 0.5) << "tesseract reads LibreOffice's page";
+    ++Ran;
+    EXPECT_GE(Ours, 0.9 * Page);
+  }
+  if (!Ran) GTEST_SKIP() << "LibreOffice or tesseract's Urdu and Pashto data are missing";
+}
+
+namespace {
+
+// The side ('L' or 'R') a list item's bullet stands at: left of every
+// other word of its line, or not.
+char BulletSide(double Bullet, const std::vector<double>& Words) {
+  return std::all_of(Words.begin(), Words.end(), [&](double W) { return Bullet < W; }) ? 'L' : 'R';
+}
+
+// The bullets' sides on the batch road's page: pdftotext's word boxes,
+// each bullet against the words of its line.
+std::string PageBulletSides(const std::string& Pdf) {
+  const std::string Boxes = RunCommand("pdftotext -l 1 -bbox " + sxtest::ShellQuote(Pdf) + " -", nullptr, 60);
+  const std::regex Word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  struct TBox {
+    double Left, Top;
+    std::string Text;
+  };
+  std::vector<TBox> All;
+  for (auto It = std::sregex_iterator(Boxes.begin(), Boxes.end(), Word); It != std::sregex_iterator(); ++It)
+    All.push_back({std::stod((*It)[1].str()), std::stod((*It)[2].str()), (*It)[3].str()});
+  std::string Sides;
+  for (const TBox& B : All) {
+    if (B.Text != "\u2022") continue;
+    std::vector<double> Others;
+    for (const TBox& W : All)
+      if (&W != &B && std::abs(W.Top - B.Top) < 3) Others.push_back(W.Left);
+    Sides += BulletSide(B.Left, Others);
+  }
+  return Sides;
+}
+
+}  // namespace
+
+// AbiWord's Hebrew list: left-to-right paragraphs whose text begins with a
+// right-to-left mark and Hebrew. The document says they run left to right,
+// so the editor shows their bullets at the left, where the batch road's
+// page has them; their first letter does not turn them round.
+TEST_F(MemoBidi, ALeftToRightListOfHebrewKeepsItsBulletsWhereThePageHasThem) {
+  const std::string Doc = SX_SOURCE_DIR "/tests/fixtures/rtf/ltr_hebrew_list_abiword.rtf";
+  LoadInputEditor();
+  Form->SetBounds(20, 20, 640, 300);
+  ShowUnfocused();
+  Memo->ImportFromFile(Doc);
+  HeadlessDisplay().ProcessMessages();
+  SaveShot("bidi-hebrew-list.png");
+  std::string Editor;
+  for (Integer L = 0; L < Src()->GetLineCount(); ++L) {
+    const WideString Text = Memo->LineUnicode(L);
+    if (Text.find(u'\u2022') == WideString::npos) continue;
+    // Columns are bytes: the bullet's, and those of the letters after it.
+    const AnsiString Bytes = Src()->GetLineText(L);
+    const Integer Bullet = Integer(Bytes.find_first_not_of(" \t"));
+    std::vector<double> Words;
+    for (Integer Col = Bullet + 1; Col < Integer(Bytes.size()); ++Col)
+      if (Bytes[size_t(Col)] != ' ' && Bytes[size_t(Col)] != '\t') Words.push_back(Memo->TextToPoint(Col, L).X);
+    ASSERT_FALSE(Words.empty()) << UTF8Encode(Text);
+    Editor += BulletSide(Memo->TextToPoint(Bullet, L).X, Words);
+  }
+  EXPECT_EQ(Editor, "LLL") << "the editor's bullets";
+  if (RunStatus("command -v pdftotext >/dev/null 2>&1", 10) != 0) GTEST_SKIP() << "pdftotext is not installed";
+  sxtest::TScratchDir Dir("memobidi-list");
+  for (const auto Road : {sxtest::THarnessInput::Editor, sxtest::THarnessInput::MainWindow}) {
+    SCOPED_TRACE(sxtest::HarnessInputFlag(Road));
+    const auto R = sxtest::RunConvertHarness(Doc, "pdf", Dir / "list", Road);
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    ASSERT_EQ(R.Files.size(), 1u);
+    EXPECT_EQ(PageBulletSides(R.Files[0]), Editor) << "the page's bullets";
+  }
+}
+
+// Enter inside a document's paragraph leaves both halves in it: a
+// right-to-left paragraph's new line stands at the right edge too, and a
+// left-to-right one's keeps to the left whatever letter it begins with.
+TEST_F(MemoBidi, ALineBrokenWithEnterKeepsItsParagraphsDirection) {
+  Memo->SetAlign(alClient);
+  Memo->SetWordWrap(false);
+  for (const bool Rtl : {true, false}) {
+    SCOPED_TRACE(Rtl ? "right-to-left paragraph" : "left-to-right paragraph");
+    Import(Document({u"\u200F" + Karama + u" " + Shalom + u" abc"}, Rtl));
+    Show();
+    // Enter before the Hebrew word: the new line begins with it.
+    const Integer Break = Integer(Src()->GetLineText(0).find(' ')) + 1;
+    Src()->SetCaret(Break, 0);
+    Chord({}, VK_RETURN);
+    ASSERT_EQ(Src()->GetCaretLine(), 1);
+    const TStringItem* Item = Src()->GetLineItem(1);
+    ASSERT_NE(Item, nullptr);
+    EXPECT_EQ(Item->RightToLeft, Rtl);
+    // The new line's end side: the right edge in a right-to-left paragraph.
+    const Integer End = Memo->TextToPoint(Integer(Src()->GetLineText(1).size()), 1).X;
+    const Integer Start = Memo->TextToPoint(0, 1).X;
+    if (Rtl) EXPECT_GT(Start, Memo->ClientWidth() / 2);
+    else EXPECT_LT(Start, End) << "the Hebrew word first, at the left";
   }
 }
