@@ -52,9 +52,7 @@ Variant ApplyCharCase(const Variant& V, TEditCharCase C) {
   const WideString W = V.AsWideString();
   return Variant(C == ecUpperCase ? WideUpperCase(W) : C == ecLowerCase ? WideLowerCase(W) : W);
 }
-}  // namespace
 
-namespace {
 // Bytes one character (a code point) takes in an ANSI edit's text: the code
 // page's bytes, or a single '?' standing for a character the page lacks.
 size_t AnsiFormLength(std::u16string_view AOne) {

@@ -108,4 +108,39 @@ TEST_F(ClipboardCharsTest, ClipboardKeysCarryTheCharactersTheCodePageLacks) {
   }
 }
 
+// A pasted text meets the mask as the same characters typed one by one
+// do: a character the mask refuses is left out, never kept as '?'.
+TEST_F(ClipboardCharsTest, AMaskJudgesPastedCharactersAsTypedOnes) {
+  TAnsiCodePageOverride Acp(1252);
+  const struct {
+    const char* Name;
+    const char* Mask;
+    const char16_t* Text;
+    const char16_t* Want;
+  } Cases[] = {
+      {"MaskStandard", "lll", u"Жab", u"ab_"},
+      {"MaskStandard", "cc9", u"Ж1Я", u"Ж1_"},
+      {"MaskRegExpr", "[a-z]*", u"aМb", u"ab"},
+      {"MaskRegExprEx", "[^0-9]*", u"Ж1日", u"Ж日"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Name) + " " + C.Mask + " " + Shown(C.Text));
+    auto* E = Ed<TcxMaskEdit>(C.Name);
+    E->GetProperties()->SetEditMask(C.Mask);
+    for (const bool Pasted : {false, true}) {
+      E->SetEditValue(Null());
+      Focus(E);
+      Select(E, 0, 0);
+      if (Pasted) {
+        ASSERT_TRUE(sxtest::PutUnicodeText(C.Text));
+        Press('V');
+      } else {
+        D().TypeUnicode(C.Text);
+        Pump();
+      }
+      EXPECT_EQ(Shown(E->GetWideText()), Shown(C.Want)) << (Pasted ? "pasted" : "typed");
+    }
+  }
+}
+
 }  // namespace
