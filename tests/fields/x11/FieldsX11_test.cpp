@@ -8,12 +8,10 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "fields/image/cxImage.h"
 #include "fields/masks/cxMaskEdit.h"
@@ -63,18 +61,6 @@ protected:
     std::fclose(Fp);
     ASSERT_EQ(sxtest::RunStatus(Session->Command("xclip -i -selection clipboard " + sxtest::ShellQuote(Path)), 20), 0);
     ASSERT_TRUE(PumpUntil([&] { return UTF8Encode(sxtest::GetUnicodeText()) == Utf8; }, 10000));
-  }
-  // What xclip reads from the clipboard; the program answers it meanwhile.
-  std::string XclipOut() {
-    std::string Out;
-    std::atomic<bool> Done{false};
-    std::thread T([&] {
-      Out = sxtest::RunCommand(Session->Command("xclip -o -selection clipboard"), nullptr, 20);
-      Done = true;
-    });
-    PumpUntil([&] { return Done.load(); }, 20000);
-    T.join();
-    return Out;
   }
   TcxMemo* Memo = nullptr;
   TcxImage* Image = nullptr;
