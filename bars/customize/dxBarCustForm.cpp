@@ -19,6 +19,7 @@
 #include "platform/forms/Mouse.h"
 #include "platform/forms/Panels.h"
 #include "platform/forms/StdCtrls.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "controls/base/cxClasses.h"
@@ -28,6 +29,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/Rects.h"
+#include "platform/gdi/Text.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Input.h"
@@ -258,7 +260,16 @@ void TCheckListBox::DrawItem(Integer Index, TRect Rect, TOwnerDrawState State) {
   TRect Box = Rect;
   Box.Right = Rect.Left + FCheckWidth;
   Rect.Left += FCheckWidth;
-  TListBox::DrawItem(Index, Rect, State);
+  TdxBar* Bar = BarAt(Index);
+  const WideString Chars = Bar ? Bar->GetWideCaption() : WideString();
+  if (Bar && Chars != AnsiToWide(GetItems()->GetStrings(Index))) {
+    // A caption in a script the code page lacks: its characters.
+    Canvas()->FillRect(Rect);
+    Canvas()->RequiredState({csHandleValid, csFontValid, csBrushValid});
+    TextOutW(Canvas()->GetHandle(), Rect.Left + 2, Rect.Top, Chars.c_str(), int(Chars.size()));
+  } else {
+    TListBox::DrawItem(Index, Rect, State);
+  }
   // The check column keeps the list's own colour.
   Canvas()->Brush()->SetColor(GetColor());
   Canvas()->FillRect(Box);
@@ -707,15 +718,23 @@ void TdxBarCustomizingForm::BarRemoved(TdxBar* ABar) {
     }
 }
 
+int dxBarMessageBoxNaming(unsigned AId, const AnsiString& AName, const WideString& AChars, UINT AFlags) {
+  if (!Application) return 0;
+  if (AChars == AnsiToWide(AName))
+    return Application->MessageBox(Format(dxBarStr(AId), {AName}), Application->GetTitle(), AFlags);
+  return Application->MessageBox(FormatWide(dxBarStr(AId), {AChars}), Application->GetTitle(), AFlags);
+}
+
 void TdxBarCustomizingForm::BBarNewClick(TObject*) {
   AnsiString Name;
   for (Integer N = 1;; ++N) {
     Name = dxBarStr(64959) + IntToStr(N);
     if (!FBarManager->FindBarByName(Name)) break;
   }
-  if (!dxBarShowBarNameEditor(Name, 0, 0, nullptr, FBarManager)) return;
+  WideString Chars = AnsiToWide(Name);
+  if (!dxBarShowBarNameEditor(Chars, 0, 0, nullptr, FBarManager)) return;
   TdxBar* B = FBarManager->Bars()->Add();
-  B->SetCaption(Name);
+  B->SetWideCaption(Chars);
   // It floats beside the form, on the form's monitor.
   TRect Work;
   GetMonitorWorkArea({GetLeft(), GetTop()}, Work);
@@ -735,11 +754,11 @@ void TdxBarCustomizingForm::BBarNewClick(TObject*) {
 void TdxBarCustomizingForm::BBarRenameClick(TObject*) {
   TdxBar* B = SelectedBar();
   if (!B) return;
-  AnsiString Name = B->GetCaption();
+  WideString Name = B->GetWideCaption();
   if (!dxBarShowBarNameEditor(Name, 0, 1, B, FBarManager)) return;
   const Integer Row = FBarsList->GetItemIndex();
-  FBarsList->GetItems()->SetStrings(Row, Name);
-  B->SetCaption(Name);
+  FBarsList->GetItems()->SetStrings(Row, WideToAnsi(Name));
+  B->SetWideCaption(Name);
   FBarsList->SetItemIndex(Row);
 }
 
@@ -747,8 +766,9 @@ void TdxBarCustomizingForm::BBarDeleteClick(TObject*) {
   const Integer Row = FBarsList->GetItemIndex();
   TdxBar* B = SelectedBar();
   if (!B) return;
-  const AnsiString Text = Format(dxBarStr(dxSBAR_WANTTODELETETOOLBAR), {FBarsList->GetItems()->GetStrings(Row)});
-  if (Application->MessageBox(Text, Application->GetTitle(), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) return;
+  if (dxBarMessageBoxNaming(dxSBAR_WANTTODELETETOOLBAR, FBarsList->GetItems()->GetStrings(Row), B->GetWideCaption(),
+                            MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+    return;
   FBarsList->GetItems()->Delete(Row);
   const Integer Count = FBarsList->GetItems()->GetCount();
   if (Count > 0) FBarsList->SetItemIndex(std::min(Row, Count - 1));

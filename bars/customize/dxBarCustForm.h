@@ -229,8 +229,12 @@ void dxBarCustomizingFormHelpButtonChanged(TdxBarManager* AManager);
 // operation picks the caption (toolbar: 0 add, 1 rename; category: 0 add,
 // 1 insert, 2 rename). A toolbar name that another bar carries as its
 // caption is refused; an empty name cannot be confirmed. True on OK, with
-// the name in AName.
-bool dxBarShowBarNameEditor(AnsiString& AName, Integer AKind, Integer AOperation, TdxBar* ABar,
+// the name as typed, in any script, in AName.
+// The message of the bar text AId about a toolbar, its name for %s, in a
+// message box titled with the application's title: the name's characters
+// where its ANSI form lost some. 0 without an application.
+int dxBarMessageBoxNaming(unsigned AId, const AnsiString& AName, const WideString& AChars, UINT AFlags);
+bool dxBarShowBarNameEditor(WideString& AName, Integer AKind, Integer AOperation, TdxBar* ABar,
                             TdxBarManager* AManager);
 class TEdit;
 class TdxBarNameEd : public TForm {

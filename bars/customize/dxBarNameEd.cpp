@@ -46,16 +46,15 @@ void TdxBarNameEd::ENameChange(TObject*) { BOK->SetEnabled(!EName->GetText().emp
 bool TdxBarNameEd::CloseQuery() {
   if (!TForm::CloseQuery()) return false;
   if (GetModalResult() != mrOk || Kind != 0 || !BarManager) return true;
-  // Toolbar captions are unique (exactly, letter case counts).
-  TdxBar* Other = BarManager->FindBarByCaption(EName->GetText());
+  // Toolbar captions are unique (by their characters, letter case counts).
+  const WideString Name = EName->GetWideText();
+  TdxBar* Other = BarManager->FindBarByWideCaption(Name);
   if (!Other || Other == Bar) return true;
-  if (Application)
-    Application->MessageBox(Format(dxBarStr(dxSBAR_TOOLBAREXISTS), {EName->GetText()}), Application->GetTitle(),
-                            MB_ICONERROR);
+  dxBarMessageBoxNaming(dxSBAR_TOOLBAREXISTS, EName->GetText(), Name, MB_ICONERROR);
   return false;
 }
 
-bool dxBarShowBarNameEditor(AnsiString& AName, Integer AKind, Integer AOperation, TdxBar* ABar,
+bool dxBarShowBarNameEditor(WideString& AName, Integer AKind, Integer AOperation, TdxBar* ABar,
                             TdxBarManager* AManager) {
   std::unique_ptr<TdxBarNameEd> D(new TdxBarNameEd(AManager, AKind, ABar));
   if (TdxBarCustomizingForm* F = dxBarCustomizingForm()) D->GetFont()->Assign(F->GetFont());
@@ -67,10 +66,10 @@ bool dxBarShowBarNameEditor(AnsiString& AName, Integer AKind, Integer AOperation
     D->SetCaption(dxBarStr(Category[AOperation >= 0 && AOperation <= 2 ? AOperation : 0]));
     D->LName->SetCaption(dxBarStr(64933));
   }
-  D->EName->SetText(AName);
+  D->EName->SetWideText(AName);
   D->BOK->SetEnabled(!AName.empty());
   D->SetActiveControl(D->EName);
   if (D->ShowModal() != mrOk) return false;
-  AName = D->EName->GetText();
+  AName = D->EName->GetWideText();
   return true;
 }

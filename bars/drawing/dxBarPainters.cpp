@@ -11,6 +11,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DrawingTools.h"
 #include "platform/gdi/Font.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/ImageList.h"
@@ -641,7 +642,11 @@ void TdxBarItemControlPainter::DrawFloatingBarCaption(const TdxBarPaintWindow& W
   SetTextColor(DC, ColorToRGB(GetBarCaptionTextColor(W)));
   SetBkColor(DC, ColorToRGB(GetBarCaptionColor(W, Active)));
   SetBkMode(DC, Filled ? TRANSPARENT : OPAQUE);
-  DrawTextIn(DC, W.Caption(), T, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  const WideString Chars = W.WideCaption();
+  if (Chars.empty() || Chars == AnsiToWide(W.Caption()))
+    DrawTextIn(DC, W.Caption(), T, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  else
+    DrawTextIn(DC, Chars, T, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   if (W.ShowMark()) DrawFloatingBarMark(W, DC, W.CaptionMarkRect());
 }
 

@@ -105,6 +105,8 @@ public:
   virtual int CloseButtonState() const { return 0; }
   virtual TRect CaptionMarkRect() const { return {}; }  // floating caption's mark area
   virtual AnsiString Caption() const { return {}; }
+  // The caption's characters, those the code page lacks included.
+  virtual WideString WideCaption() const { return {}; }
   virtual TRect DockedRect() const { return {}; }  // position on the dock site
   // Sub-menus.
   virtual int BarSize() const { return 0; }  // side strip width

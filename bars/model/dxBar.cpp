@@ -14,6 +14,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/DrawingTools.h"
+#include "platform/rtl/CodePages.h"
 
 // ---------------------------------------------------------------------------
 // TdxBar
@@ -109,11 +110,23 @@ bool TdxBar::ManagerLoading() const {
 TdxBarItemLinks* TdxBar::GetItemLinksProp() const { return FItemLinks.get(); }
 void TdxBar::SetItemLinksProp(TdxBarItemLinks* Value) { FItemLinks->Assign(Value); }
 
+WideString TdxBar::GetWideCaption() const {
+  if (!FWideCaption.empty() && WideToAnsi(FWideCaption) == FCaption) return FWideCaption;
+  return AnsiToWide(FCaption);
+}
+
 void TdxBar::SetCaption(const AnsiString& Value) {
-  if (FCaption == Value) return;
+  StoreCaption(Value, Value == FCaption ? GetWideCaption() : AnsiToWide(Value));
+}
+
+void TdxBar::SetWideCaption(const WideString& Value) { StoreCaption(WideToAnsi(Value), Value); }
+
+void TdxBar::StoreCaption(const AnsiString& Value, const WideString& Chars) {
+  if (FCaption == Value && GetWideCaption() == Chars) return;
   TdxBarManager* M = GetBarManager();
-  if (M && M->FindBarByCaption(Value)) return;  // captions are unique among the bars
+  if (M && M->FindBarByWideCaption(Chars)) return;  // captions are unique among the bars
   FCaption = Value;
+  FWideCaption = Chars == AnsiToWide(Value) ? WideString() : Chars;
   if (auto* W = dynamic_cast<TdxBarControl*>(GetBarControl())) W->CaptionChanged();
   if (FName.empty() && M && !M->IsLoading()) {
     AnsiString Candidate = Value;
@@ -386,7 +399,7 @@ void TdxBar::Assign(TPersistent* Source) {
   FAllowCustomizing = B->FAllowCustomizing;
   FAllowQuickCustomizing = B->FAllowQuickCustomizing;
   FAllowReset = B->FAllowReset;
-  SetCaption(B->FCaption);
+  SetWideCaption(B->GetWideCaption());
   TdxBarManager* M = GetBarManager();
   SetDockedDockControl(OwnSiteFor(M, B->FDockedDockControl));
   FStoredDockedDockingStyle = B->FStoredDockedDockingStyle;

@@ -32,8 +32,14 @@ public:
   TdxBarItemLinks* GetItemLinksProp() const;
   void SetItemLinksProp(TdxBarItemLinks* Value);
 
+  // The caption, unique among the manager's bars by its characters. One
+  // set in any script keeps its characters beside the ANSI caption, where
+  // that has '?' for those the code page lacks; ANSI that is only the form
+  // of the characters shown changes nothing.
   const AnsiString& GetCaption() const { return FCaption; }
   void SetCaption(const AnsiString& Value);
+  WideString GetWideCaption() const;
+  void SetWideCaption(const WideString& Value);
   const AnsiString& GetName() const { return FName; }
   void SetName(const AnsiString& Value);
   bool GetVisible() const { return FVisible; }
@@ -153,8 +159,10 @@ private:
   bool ManagerLoading() const;
   bool IsOwnSite(TdxBarDockControl* Value) const;
 
+  void StoreCaption(const AnsiString& Value, const WideString& Chars);
   std::unique_ptr<TdxBarItemLinks> FItemLinks;
   AnsiString FCaption;
+  WideString FWideCaption;  // empty where the ANSI caption says it all
   AnsiString FName;
   bool FAllowClose = true;
   bool FAllowCustomizing = true;

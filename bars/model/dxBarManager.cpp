@@ -318,6 +318,12 @@ TdxBar* TdxBarManager::FindBarByCaption(const AnsiString& ACaption) const {
   return nullptr;
 }
 
+TdxBar* TdxBarManager::FindBarByWideCaption(const WideString& ACaption) const {
+  for (Integer I = 0; I < FBars->Count(); ++I)
+    if (FBars->GetItem(I)->GetWideCaption() == ACaption) return FBars->GetItem(I);
+  return nullptr;
+}
+
 TdxBar* TdxBarManager::FindBarByName(const AnsiString& AName) const {
   for (Integer I = 0; I < FBars->Count(); ++I)
     if (FBars->GetItem(I)->GetName() == AName) return FBars->GetItem(I);

@@ -150,6 +150,8 @@ public:
   void ExchangeItems(Integer Index1, Integer Index2);
   TdxBarItem* FindItemByName(const AnsiString& AName) const;  // ignoring case
   TdxBar* FindBarByCaption(const AnsiString& ACaption) const;  // case-sensitive
+  // The bar whose caption holds these characters (case-sensitive).
+  TdxBar* FindBarByWideCaption(const WideString& ACaption) const;
   TdxBar* FindBarByName(const AnsiString& AName) const;        // case-sensitive
   Integer GetItemsByCategory(Integer ACategory, std::vector<TdxBarItem*>& AList) const;
   Integer GetVisibleItemsByCategory(Integer ACategory, std::vector<TdxBarItem*>& AList) const;

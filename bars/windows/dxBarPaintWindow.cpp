@@ -160,6 +160,11 @@ AnsiString TdxBarWindowPaint::Caption() const {
   return T ? T->Bar()->GetCaption() : AnsiString();
 }
 
+WideString TdxBarWindowPaint::WideCaption() const {
+  auto* T = dynamic_cast<TdxBarControl*>(FWindow);
+  return T ? T->Bar()->GetWideCaption() : WideString();
+}
+
 void TdxBarWindowPaint::PaintDockBackground(HDC DC, const TRect& R, HBRUSH Fallback) const {
   auto* T = dynamic_cast<TdxBarControl*>(FWindow);
   TdxDockControl* Dock = T ? T->DockControl() : nullptr;

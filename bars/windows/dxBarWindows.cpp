@@ -25,6 +25,7 @@
 #include "platform/win/Paint.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/Rects.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/Bitmap.h"
@@ -845,7 +846,10 @@ TdxBarControl::~TdxBarControl() {
 }
 
 void TdxBarControl::CaptionChanged() {
-  SetText(FBar->GetCaption());
+  if (FBar->GetWideCaption() == AnsiToWide(FBar->GetCaption()))
+    SetText(FBar->GetCaption());
+  else
+    SetWideText(FBar->GetWideCaption());
   if (HandleAllocated()) Invalidate();
 }
 
@@ -867,6 +871,8 @@ void TdxBarControl::CreateParams(TCreateParams& Params) {
 
 void TdxBarControl::CreateWindowHandle(const TCreateParams& Params) {
   TCustomdxBarControl::CreateWindowHandle(Params);
+  // The window's text was made from the ANSI caption.
+  if (FBar && FBar->GetWideCaption() != AnsiToWide(FBar->GetCaption())) SetWideText(FBar->GetWideCaption());
   ApplyAlphaBlend();
 }
 

@@ -70,6 +70,7 @@ public:
   bool CanClose() const override;
   int CloseButtonState() const override;
   AnsiString Caption() const override;
+  WideString WideCaption() const override;
   void PaintDockBackground(HDC DC, const TRect& R, HBRUSH Fallback) const override;
   void PaintBackground(HDC DC, const TRect& R, HBRUSH Fallback) const override;
   bool HasBackgroundBitmap() const override;

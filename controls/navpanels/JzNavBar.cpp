@@ -9,6 +9,7 @@
 #include "platform/gdi/Text.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/WideTrim.h"
 
 namespace {
 
@@ -320,11 +321,7 @@ void TJzNavCustomControl::DrawContent(TCanvas* ACanvas, TFont* AFont) {
   if (!ShowsCaption()) return;
   // The characters, not their ANSI form: the program's own titles ("» Input")
   // hold characters that another locale's code page lacks.
-  WideString Caption = GetWideText();
-  const auto Blank = [](char16_t C) { return C <= u' '; };
-  while (!Caption.empty() && Blank(Caption.back())) Caption.pop_back();
-  const auto First = std::find_if_not(Caption.begin(), Caption.end(), Blank);
-  Caption.erase(Caption.begin(), First);
+  WideString Caption = WideTrim(GetWideText());
   if (Caption.empty()) return;
   ACanvas->Font()->Assign(AFont);
   if (!GetEnabled()) ACanvas->Font()->SetColor(LightenByPercent(AFont->GetColor(), 50));

@@ -4,7 +4,6 @@
 #include <cctype>
 #include "fields/base/cxEditConsts.h"
 #include "fields/masks/cxMaskWideText.h"
-#include "platform/forms/Clipbrd.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/win/Input.h"
 #include "platform/win/Messages.h"
@@ -1290,14 +1289,29 @@ void TcxCustomMaskEdit::EnterTextWithLookup(const AnsiString& AText) {
   FMode->ProcessPastedText();
 }
 
+void TcxCustomMaskEdit::EnterWideTextWithLookup(const WideString& AText) {
+  if (!FMode || !IsMasked()) {
+    TcxCustomTextEdit::EnterWideTextWithLookup(AText);
+    return;
+  }
+  // The mask counts positions in the ANSI form, one for each character the
+  // code page lacks.
+  FMode->EnteredLength = int(cxMaskWideTextOf(AText).Text.size());
+  FMode->PrepareForPaste();
+  TcxCustomTextEdit::EnterWideTextWithLookup(AText);
+  FMode->ProcessPastedText();
+}
+
 void TcxCustomMaskEdit::PasteFromClipboard() {
   if (!FMode || !IsMasked()) {
     TcxCustomTextEdit::PasteFromClipboard();
     return;
   }
-  if (!Clipboard()->HasFormat(CF_TEXT)) return;
-  const AnsiString Text = Clipboard()->GetAsText();
-  EnterTextWithLookup(Text);
+  const Variant Text = cxClipboardTextValue();
+  if (VarType(Text) == varOleStr)
+    EnterWideTextWithLookup(Text.AsWideString());
+  else if (!VarIsEmpty(Text))
+    EnterTextWithLookup(VarToStr(Text));
 }
 
 void TcxCustomMaskEdit::CutToClipboard() {

@@ -350,6 +350,7 @@ protected:
   void GetTextForWindowMessages(AnsiString& AText) const override;
   bool IsTextAcceptable(const AnsiString& AText) override;
   void EnterTextWithLookup(const AnsiString& AText) override;
+  void EnterWideTextWithLookup(const WideString& AText) override;
   void TextContentChanged() override;
   void DoEnter() override;
   void DblClick() override;

@@ -7,7 +7,9 @@
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Rects.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Filer.h"
+#include "platform/rtl/Guards.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/SysMetrics.h"
@@ -21,19 +23,23 @@ namespace {
 int GMemoStart = 0;
 }  // namespace
 
-AnsiString NormalizeReplacedLineBreaks(const AnsiString& AText) {
-  AnsiString R;
+namespace {
+template <class S>
+S NormalizeLineBreaks(const S& AText) {
+  using C = typename S::value_type;
+  const S Break{C('\r'), C('\n')};
+  S R;
   R.reserve(AText.size());
   for (size_t I = 0; I < AText.size(); ++I) {
     // A CR LF pair is a line break already, even when a CR follows it (an
     // empty line): its LF starts no reversed pair.
-    if (AText[I] == '\r' && I + 1 < AText.size() && AText[I + 1] == '\n') {
-      R += "\r\n";
+    if (AText[I] == C('\r') && I + 1 < AText.size() && AText[I + 1] == C('\n')) {
+      R += Break;
       ++I;
       continue;
     }
-    if (AText[I] == '\n' && I + 1 < AText.size() && AText[I + 1] == '\r') {
-      R += "\r\n\r\n";
+    if (AText[I] == C('\n') && I + 1 < AText.size() && AText[I + 1] == C('\r')) {
+      R += Break + Break;
       ++I;
       continue;
     }
@@ -41,24 +47,37 @@ AnsiString NormalizeReplacedLineBreaks(const AnsiString& AText) {
   }
   return R;
 }
+}  // namespace
+
+AnsiString NormalizeReplacedLineBreaks(const AnsiString& AText) { return NormalizeLineBreaks(AText); }
+WideString NormalizeReplacedLineBreaks(const WideString& AText) { return NormalizeLineBreaks(AText); }
 
 // ---------------------------------------------------------------------------
 // Lines
 
-std::vector<AnsiString> TcxMemoLines::Split(const AnsiString& T) {
-  std::vector<AnsiString> L;
+namespace {
+// The hard lines of a text: CR LF, CR or LF end one.
+template <class S>
+std::vector<S> SplitLines(const S& T) {
+  using C = typename S::value_type;
+  const C Cr = C('\r'), Lf = C('\n');
+  std::vector<S> L;
   size_t Pos = 0;
   while (Pos < T.size()) {
-    const size_t End = T.find_first_of("\r\n", Pos);
-    if (End == AnsiString::npos) {
+    size_t End = Pos;
+    while (End < T.size() && T[End] != Cr && T[End] != Lf) ++End;
+    if (End == T.size()) {
       L.push_back(T.substr(Pos));
       break;
     }
     L.push_back(T.substr(Pos, End - Pos));
-    Pos = End + ((T[End] == '\r' && End + 1 < T.size() && T[End + 1] == '\n') ? 2 : 1);
+    Pos = End + ((T[End] == Cr && End + 1 < T.size() && T[End + 1] == Lf) ? 2 : 1);
   }
   return L;
 }
+}  // namespace
+
+std::vector<AnsiString> TcxMemoLines::Split(const AnsiString& T) { return SplitLines(T); }
 
 AnsiString TcxMemoLines::Join(const std::vector<AnsiString>& ALines) {
   AnsiString T;
@@ -117,6 +136,47 @@ void TcxMemoLines::Delete(Integer Index) {
 }
 
 void TcxMemoLines::Clear() { Commit({}); }
+
+void TcxMemoLines::DefineProperties(TFiler* Filer) {
+  // The lines in place of the string list's own "Strings": a line in a
+  // script the code page lacks keeps its characters.
+  TPersistent::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Strings",
+      [this](TReader* Reader) {
+        Reader->ReadListBegin();
+        std::vector<AnsiString> Ansi;
+        WideString Text;
+        bool Wide = false;
+        while (!Reader->EndOfList()) {
+          AnsiString A;
+          WideString Chars;
+          ReadWideLine(Reader, A, Chars);
+          Wide = Wide || !Chars.empty();
+          if (!Ansi.empty()) Text += u"\r\n";
+          Text += Chars.empty() ? AnsiToWide(A) : Chars;
+          Ansi.push_back(std::move(A));
+        }
+        Reader->ReadListEnd();
+        if (Wide) {
+          FMemo->SetWideText(Text);
+          return;
+        }
+        BeginUpdate();
+        TUpdateGuard Update(*this, UpdateBegun);
+        Clear();
+        for (const AnsiString& A : Ansi) Add(A);
+      },
+      [this](TWriter* Writer) {
+        const std::vector<AnsiString> Ansi = Current();
+        std::vector<WideString> Chars;
+        if (!FUpdating) Chars = SplitLines(FMemo->GetWideText());
+        WriteWideLines(
+            Writer, Integer(Ansi.size()), [&](Integer I) { return Ansi[size_t(I)]; },
+            [&](Integer I) { return size_t(I) < Chars.size() ? Chars[size_t(I)] : AnsiToWide(Ansi[size_t(I)]); });
+      },
+      GetCount() > 0);
+}
 
 AnsiString TcxMemoLines::GetTextStr() const { return FUpdating ? Join(FPending) : FMemo->GetText(); }
 
@@ -410,6 +470,10 @@ bool TcxCustomMemo::HandleInnerControlMessage(TMessage& Message) {
 
 void TcxCustomMemo::EnterTextWithLookup(const AnsiString& AText) {
   TcxCustomTextEdit::EnterTextWithLookup(NormalizeReplacedLineBreaks(AText));
+}
+
+void TcxCustomMemo::EnterWideTextWithLookup(const WideString& AText) {
+  TcxCustomTextEdit::EnterWideTextWithLookup(NormalizeReplacedLineBreaks(AText));
 }
 
 void TcxCustomMemo::PropertiesChanged(TObject* Sender) {

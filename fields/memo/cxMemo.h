@@ -117,6 +117,7 @@ public:
 // Every line feed directly followed by a carriage return becomes two
 // carriage-return-line-feed pairs; CR LF pairs stay as they are.
 AnsiString NormalizeReplacedLineBreaks(const AnsiString& AText);
+WideString NormalizeReplacedLineBreaks(const WideString& AText);
 
 class TcxCustomMemo;
 
@@ -139,6 +140,7 @@ public:
 
 protected:
   void SetUpdateState(bool Updating) override;
+  void DefineProperties(TFiler* Filer) override;
 
 private:
   std::vector<AnsiString> Current() const;
@@ -220,6 +222,7 @@ protected:
   bool IsValueChangingKey(Word Key, TShiftState Shift) const override;
   bool CanReplayKey(char AKey) const override { return AKey != '\r'; }
   void EnterTextWithLookup(const AnsiString& AText) override;
+  void EnterWideTextWithLookup(const WideString& AText) override;
   bool HandleInnerControlMessage(TMessage& Message) override;
   std::unique_ptr<TcxContainerViewInfo> CreateViewInfo() const override {
     return std::make_unique<TcxCustomMemoViewInfo>();

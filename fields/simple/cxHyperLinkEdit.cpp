@@ -9,6 +9,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/ShortCuts.h"
+#include "platform/rtl/WideTrim.h"
 #include "platform/shell/ShellApi.h"
 
 namespace {
@@ -40,14 +41,6 @@ bool HasOwnScheme(const AnsiString& S) {
   return true;
 }
 
-// The text without the blanks (and control characters) around it, as Trim.
-WideString TrimBlanks(WideString S) {
-  const auto Blank = [](char16_t C) { return C <= u' '; };
-  while (!S.empty() && Blank(S.back())) S.pop_back();
-  std::size_t Lead = 0;
-  while (Lead < S.size() && Blank(S[Lead])) ++Lead;
-  return S.substr(Lead);
-}
 }  // namespace
 
 bool IsOpenableLink(const AnsiString& ALink) {
@@ -124,7 +117,7 @@ AnsiString TcxCustomHyperLinkEditProperties::MakeLink(const AnsiString& AText) c
 WideString TcxCustomHyperLinkEditProperties::MakeWideLink(const WideString& AText) const {
   const AnsiString Ansi = WideToAnsi(AText);
   if (MakeLink(Ansi) == Ansi) return AText;
-  return AnsiToWide(FPrefix) + TrimBlanks(AText);
+  return AnsiToWide(FPrefix) + WideTrim(AText);
 }
 
 void TcxCustomHyperLinkEditProperties::ValidateDisplayValue(Variant& ADisplayValue, AnsiString& AErrorText,
@@ -222,7 +215,7 @@ void TcxCustomHyperLinkEdit::StartLink() {
   // The link in the characters shown: its ANSI form would open their
   // question marks.
   const WideString Shown = GetWideText();
-  const WideString Link = TrimBlanks(Active->MakeWideLink(WideToAnsi(Shown) == Text ? Shown : AnsiToWide(Text)));
+  const WideString Link = WideTrim(Active->MakeWideLink(WideToAnsi(Shown) == Text ? Shown : AnsiToWide(Text)));
   // Anything else (a path, "file:", a program's own scheme) would be
   // opened or run by the desktop as it stands.
   if (!IsOpenableLink(WideToAnsi(Link))) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "controls/base/cxGraphics.h"
 #include "fields/base/cxEditConsts.h"
 #include "fields/lists/cxContainerAccess.h"
@@ -51,7 +52,94 @@ Variant ApplyCharCase(const Variant& V, TEditCharCase C) {
   const WideString W = V.AsWideString();
   return Variant(C == ecUpperCase ? WideUpperCase(W) : C == ecLowerCase ? WideLowerCase(W) : W);
 }
+
+// Bytes one character (a code point) takes in an ANSI edit's text: the code
+// page's bytes, or a single '?' standing for a character the page lacks.
+size_t AnsiFormLength(std::u16string_view AOne) {
+  if (AOne[0] < 0x80) return 1;
+  bool Lost = false;
+  const AnsiString A = WideToAnsi(AOne, CP_ACP, &Lost);
+  return Lost || A.empty() ? 1 : A.size();
+}
+
+// Where the ANSI edit position APos (bytes of the ANSI form) falls in
+// AText's characters (UTF-16 units; never inside a character).
+size_t WideIndexOfAnsi(const WideString& AText, int APos) {
+  size_t I = 0;
+  for (int Bytes = 0; I < AText.size() && Bytes < APos;) {
+    const size_t Len = IsSurrogatePairAt(AText, I) ? 2 : 1;
+    Bytes += int(AnsiFormLength(std::u16string_view(AText).substr(I, Len)));
+    I += Len;
+  }
+  return I;
+}
+
+// The ANSI edit position of AText's end.
+int AnsiLengthOf(std::u16string_view AText) {
+  int Bytes = 0;
+  for (size_t I = 0; I < AText.size();) {
+    const size_t Len = IsSurrogatePairAt(AText, I) ? 2 : 1;
+    Bytes += int(AnsiFormLength(AText.substr(I, Len)));
+    I += Len;
+  }
+  return Bytes;
+}
+
+// The first AMax units of a text; a wide text keeps a surrogate pair whole
+// or leaves it out.
+AnsiString CutTo(const AnsiString& S, int AMax) { return S.substr(0, size_t(AMax)); }
+WideString CutTo(const WideString& S, int AMax) {
+  size_t N = std::min(S.size(), size_t(AMax));
+  if (N > 0 && N < S.size() && IsHighSurrogate(S[N - 1]) && IsLowSurrogate(S[N])) --N;
+  return S.substr(0, N);
+}
+
+// The text after the selection (ASelStart, ASelLength of AText) is replaced
+// by AInserted: the new text and the caret after the inserted part, or
+// false when what the maximum length leaves would end before the selection.
+// An ANSI text counts bytes, a wide one characters.
+template <class S>
+bool ReplaceSelectionIn(const S& AText, size_t ASelStart, size_t ASelLength, const S& AInserted, int AMaxLength,
+                        bool AWholeTextReplaced, S& ANewText, size_t& ACaret) {
+  const S Before = AText.substr(0, ASelStart), After = AText.substr(ASelStart + ASelLength);
+  if (AMaxLength <= 0) {
+    ANewText = AWholeTextReplaced ? AInserted : Before + AInserted + After;
+    ACaret = AWholeTextReplaced ? AInserted.size() : ASelStart + AInserted.size();
+    return true;
+  }
+  const S Head = CutTo(Before + AInserted, AMaxLength);
+  if (Head.size() < ASelStart) return false;
+  ACaret = Head.size();
+  ANewText = CutTo(Head + After, AMaxLength);
+  return true;
+}
 }  // namespace
+
+Variant cxClipboardTextValue() {
+  if (Clipboard()->HasFormat(CF_UNICODETEXT)) {
+    const AnsiString Bytes = Clipboard()->GetBuffer(CF_UNICODETEXT);
+    WideString W(Bytes.size() / sizeof(char16_t), u'\0');
+    std::memcpy(W.data(), Bytes.data(), W.size() * sizeof(char16_t));
+    // The clipboard's text ends at its first NUL.
+    W.resize(std::min(W.size(), W.find(u'\0')));
+    Variant V = cxStringValue(W);
+    if (VarType(V) == varOleStr) return V;
+  }
+  if (!Clipboard()->HasFormat(CF_TEXT)) return Variant();
+  return Variant(Clipboard()->GetAsText());
+}
+
+void cxSetClipboardWideText(const WideString& AText) {
+  Clipboard()->Open();
+  try {
+    Clipboard()->Clear();
+    Clipboard()->SetBuffer(CF_UNICODETEXT, AText.c_str(), (AText.size() + 1) * sizeof(char16_t));
+  } catch (...) {
+    Clipboard()->Close();
+    throw;
+  }
+  Clipboard()->Close();
+}
 
 // ---------------------------------------------------------------------------
 // TcxCustomInnerTextEdit
@@ -1302,6 +1390,15 @@ AnsiString TcxCustomTextEdit::GetSelText() const {
   return T.substr(size_t(S), size_t(std::clamp<Integer>(GetSelLength(), 0, Integer(T.size()) - S)));
 }
 
+WideString TcxCustomTextEdit::GetSelWideText() const {
+  const WideString W = GetWideText();
+  const Integer Size = AnsiLengthOf(W);
+  const Integer S = std::clamp<Integer>(GetSelStart(), 0, Size);
+  const Integer L = std::clamp<Integer>(GetSelLength(), 0, Size - S);
+  const size_t From = WideIndexOfAnsi(W, S);
+  return W.substr(From, WideIndexOfAnsi(W, S + L) - From);
+}
+
 void TcxCustomTextEdit::SetFindSelection(bool Value) {
   if (!HandleAllocated() || Value == FCompletionSelected) return;
   FCompletionSelected = Value;
@@ -1517,30 +1614,50 @@ void TcxCustomTextEdit::InnerChange(TObject*) {
   if (!NeedsInnerEditWindow()) RefreshDisplayValue();
 }
 
-bool TcxCustomTextEdit::CanReplaceSelection(const AnsiString& AText, AnsiString& ANewText, int& ACaret) {
+int TcxCustomTextEdit::PrepareReplacement() {
   TcxCustomTextEditProperties* P = ActiveTextProperties();
   const int Style = P->GetEditingStyle();
-  if (FUserAction && Style == 3) return false;
   if (Style == 2 || Style == 3) SelectAll();
+  return FUserAction && Style == 0 ? P->GetMaxLength() : 0;
+}
+
+bool TcxCustomTextEdit::CanReplaceSelection(const AnsiString& AText, AnsiString& ANewText, int& ACaret) {
+  const int Style = ActiveTextProperties()->GetEditingStyle();
+  if (FUserAction && Style == 3) return false;
+  const int Max = PrepareReplacement();
   const AnsiString Text = GetText();
   const int SelS = std::clamp<int>(FInnerEdit ? FInnerEdit->SelStart() : 0, 0, int(Text.size()));
   const int SelL = std::clamp<int>(FInnerEdit ? FInnerEdit->SelLength() : 0, 0, int(Text.size()) - SelS);
-  const AnsiString Before = Text.substr(0, size_t(SelS)), After = Text.substr(size_t(SelS + SelL));
-  const int Max = P->GetMaxLength();
-  if (!FUserAction || Style == 1 || Style == 2 || Max <= 0) {
-    ANewText = Style == 2 ? AText : Before + AText + After;
-    ACaret = Style == 2 ? int(AText.size()) : SelS + int(AText.size());
-  } else {
-    AnsiString Head = (Before + AText).substr(0, size_t(Max));
-    if (int(Head.size()) < SelS) return false;
-    ACaret = int(Head.size());
-    ANewText = (Head + After).substr(0, size_t(Max));
-  }
+  size_t Caret = 0;
+  if (!ReplaceSelectionIn(Text, size_t(SelS), size_t(SelL), AText, Max, Style == 2, ANewText, Caret)) return false;
+  ACaret = int(Caret);
   Variant V(ANewText);
-  if (!P->IsDisplayValueValid(V, true)) return false;
-  if (FUserAction && !DoEditing()) return false;
+  if (!AcceptsReplacement(V)) return false;
   ANewText = VarToStr(V);
   return true;
+}
+
+bool TcxCustomTextEdit::CanReplaceSelectionWide(const WideString& AText, WideString& ANewText, int& ACaret) {
+  const int Style = ActiveTextProperties()->GetEditingStyle();
+  if (FUserAction && Style == 3) return false;
+  const int Max = PrepareReplacement();
+  const WideString Text = FInnerEdit ? FInnerEdit->GetWideText() : GetWideText();
+  const int AnsiSize = AnsiLengthOf(Text);
+  const int SelS = std::clamp<int>(FInnerEdit ? FInnerEdit->SelStart() : 0, 0, AnsiSize);
+  const int SelL = std::clamp<int>(FInnerEdit ? FInnerEdit->SelLength() : 0, 0, AnsiSize - SelS);
+  const size_t From = WideIndexOfAnsi(Text, SelS), To = WideIndexOfAnsi(Text, SelS + SelL);
+  size_t Caret = 0;
+  if (!ReplaceSelectionIn(Text, From, To - From, AText, Max, Style == 2, ANewText, Caret)) return false;
+  ACaret = AnsiLengthOf(std::u16string_view(ANewText).substr(0, Caret));
+  Variant V = cxStringValue(ANewText);
+  if (!AcceptsReplacement(V)) return false;
+  ANewText = VarToWideStr(V);
+  return true;
+}
+
+bool TcxCustomTextEdit::AcceptsReplacement(Variant& ANewText) {
+  if (!ActiveTextProperties()->IsDisplayValueValid(ANewText, true)) return false;
+  return !FUserAction || DoEditing();
 }
 
 void TcxCustomTextEdit::EnterTextWithLookup(const AnsiString& AText) {
@@ -1548,8 +1665,20 @@ void TcxCustomTextEdit::EnterTextWithLookup(const AnsiString& AText) {
   int Caret = 0;
   if (!CanReplaceSelection(AText, NewText, Caret)) return;
   InternalApplyDisplayValue(Variant(NewText));
+  PlaceCaretAfterEntered(Caret);
+}
+
+void TcxCustomTextEdit::EnterWideTextWithLookup(const WideString& AText) {
+  WideString NewText;
+  int Caret = 0;
+  if (!CanReplaceSelectionWide(AText, NewText, Caret)) return;
+  InternalApplyDisplayValue(cxStringValue(NewText));
+  PlaceCaretAfterEntered(Caret);
+}
+
+void TcxCustomTextEdit::PlaceCaretAfterEntered(int ACaret) {
   if (FInnerEdit && FInnerEdit->HandleAllocated()) {
-    FInnerEdit->SetSelStart(Caret);
+    FInnerEdit->SetSelStart(ACaret);
     FInnerEdit->SetSelLength(0);
   }
 }
@@ -1574,7 +1703,14 @@ void TcxCustomTextEdit::CopyToClipboard() {
   if (Style == 2 || Style == 3) SelectAll();
   if (FInnerEdit && FInnerEdit->HandleAllocated() && FInnerEdit->SelLength() > 0) {
     const AnsiString S = GetSelText();
-    if (!S.empty()) Clipboard()->SetAsText(S);
+    if (S.empty()) return;
+    const WideString Chars = GetSelWideText();
+    // Characters the code page lacks go as Unicode text, which others read
+    // as their ANSI form when they ask for that.
+    if (Chars == AnsiToWide(S))
+      Clipboard()->SetAsText(S);
+    else
+      cxSetClipboardWideText(Chars);
   }
 }
 
@@ -1600,15 +1736,26 @@ void TcxCustomTextEdit::CutToClipboard() {
 }
 
 void TcxCustomTextEdit::PasteFromClipboard() {
-  if (!Clipboard()->HasFormat(CF_TEXT)) return;
-  const AnsiString Text = Clipboard()->GetAsText();
+  const Variant Text = cxClipboardTextValue();
+  if (VarIsEmpty(Text)) return;
+  const bool Chars = VarType(Text) == varOleStr;
+  const bool ByWindow = FUserAction && ActiveTextProperties()->GetMaxLength() <= 0;
+  if (Chars) {
+    WideString NewText;
+    int Caret = 0;
+    if (ByWindow && CanReplaceSelectionWide(Text.AsWideString(), NewText, Caret))
+      CallInnerDefWndProc(WM_PASTE, 0, 0);
+    else
+      EnterWideTextWithLookup(Text.AsWideString());
+    return;
+  }
   AnsiString NewText;
   int Caret = 0;
-  if (FUserAction && ActiveTextProperties()->GetMaxLength() <= 0 && CanReplaceSelection(Text, NewText, Caret)) {
+  if (ByWindow && CanReplaceSelection(VarToStr(Text), NewText, Caret)) {
     CallInnerDefWndProc(WM_PASTE, 0, 0);
     return;
   }
-  EnterTextWithLookup(Text);
+  EnterTextWithLookup(VarToStr(Text));
 }
 
 // Messages of the editor's own window.

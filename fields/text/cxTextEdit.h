@@ -426,6 +426,8 @@ public:
   Integer GetSelLength() const;
   void SetSelLength(Integer Value);
   AnsiString GetSelText() const;
+  // The selected characters, those the code page lacks included.
+  WideString GetSelWideText() const;
   int GetItemIndex() const;
   void SetItemIndex(int Value);
   void SelectAll() override;
@@ -517,6 +519,10 @@ protected:
   // Selection replacement: the new text and caret, or not acceptable.
   virtual bool CanReplaceSelection(const AnsiString& AText, AnsiString& ANewText, int& ACaret);
   virtual void EnterTextWithLookup(const AnsiString& AText);
+  // The same for a text holding characters the code page lacks: the new
+  // text keeps them (ACaret is still an ANSI position of the inner edit).
+  bool CanReplaceSelectionWide(const WideString& AText, WideString& ANewText, int& ACaret);
+  virtual void EnterWideTextWithLookup(const WideString& AText);
   virtual bool IsTextAcceptable(const AnsiString& AText) { return IsTextValid(AText); }
   bool IsTextValid(const AnsiString& AText) override;
   virtual void GetTextForWindowMessages(AnsiString& AText) const { GetCurrentDisplayText(AText); }
@@ -587,7 +593,21 @@ private:
   // at right and bottom.
   TRect GetInnerAlignRect() const;
   bool FDestroying = false;
+  // Selects everything in styles 2 and 3; answers the maximum length that
+  // cuts the new text (the user's input in a free text only), else 0.
+  int PrepareReplacement();
+  // The properties accept the new text (giving it their letter case) and,
+  // for the user's input, the editing may start.
+  bool AcceptsReplacement(Variant& ANewText);
+  void PlaceCaretAfterEntered(int ACaret);
 };
+
+// The clipboard's text as a text value: a wide string when it holds
+// characters the code page lacks, else its ANSI text as every editor reads
+// it; Empty when the clipboard holds no text.
+Variant cxClipboardTextValue();
+// Puts AText on the clipboard as Unicode text, replacing what is there.
+void cxSetClipboardWideText(const WideString& AText);
 
 // The published single-line text editor.
 class TcxTextEdit : public TcxCustomTextEdit {

@@ -3,6 +3,8 @@
 #include <utility>
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Guards.h"
 
 namespace {
 // Clears a pending pointer however the call it was set for ends.
@@ -18,6 +20,62 @@ private:
   T*& FSlot;
 };
 }  // namespace
+
+void WriteWideLines(TWriter* Writer, Integer Count, const std::function<AnsiString(Integer)>& Ansi,
+                    const std::function<WideString(Integer)>& Chars) {
+  Writer->WriteListBegin();
+  for (Integer I = 0; I < Count; ++I) {
+    const AnsiString A = Ansi(I);
+    const WideString W = Chars(I);
+    if (W == AnsiToWide(A))
+      Writer->WriteString(A);
+    else
+      Writer->WriteWideString(W);
+  }
+  Writer->WriteListEnd();
+}
+
+void ReadWideLine(TReader* Reader, AnsiString& Ansi, WideString& Chars) {
+  Chars.clear();
+  const TValueType Type = Reader->NextValue();
+  if (Type != vaWString && Type != vaUTF8String) {
+    Ansi = Reader->ReadString();
+    return;
+  }
+  WideString W = Reader->ReadWideString();
+  Ansi = WideToAnsi(W);
+  if (AnsiToWide(Ansi) != W) Chars = std::move(W);
+}
+
+void TWideLinesStringList::DefineProperties(TFiler* Filer) {
+  // The lines in place of the string list's own "Strings".
+  TPersistent::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Strings",
+      [this](TReader* Reader) {
+        Reader->ReadListBegin();
+        BeginUpdate();
+        {
+          TUpdateGuard Update(*this, UpdateBegun);
+          Clear();
+          AnsiString Ansi;
+          WideString Chars;
+          while (!Reader->EndOfList()) {
+            ReadWideLine(Reader, Ansi, Chars);
+            if (Chars.empty())
+              Add(Ansi);
+            else
+              AddWide(Chars);
+          }
+        }
+        Reader->ReadListEnd();
+      },
+      [this](TWriter* Writer) {
+        WriteWideLines(Writer, GetCount(), [this](Integer I) { return Get(I); },
+                       [this](Integer I) { return GetWide(I); });
+      },
+      GetCount() > 0);
+}
 
 WideString TWideLinesStringList::TakePending(const AnsiString& S) {
   WideString C;

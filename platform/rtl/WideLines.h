@@ -1,8 +1,8 @@
 // WideLines.h — a string list whose lines keep the characters they were
 // added with.
 //
-// The lines read and stream in the ANSI code page as any string list's do.
-// A line added through AddWide or InsertWide also keeps its characters,
+// The lines read in the ANSI code page as any string list's do. A line
+// added through AddWide or InsertWide also keeps its characters,
 // which its ANSI form may have lost to '?' (typed Cyrillic, Greek or CJK
 // under a Western code page); they follow the line through sorting,
 // exchanges, moves and assignment from another list of this kind. A line
@@ -13,10 +13,26 @@
 // sensitive), so two lines whose ANSI forms are the same question marks
 // are two lines, each in its place; ANSI lines read as their characters.
 // The combo items of the bars and of the field editors are kept in one.
+//
+// A description stores the lines as any string list's ("Strings"), each
+// line that holds characters the code page lacks as a wide string and
+// every other line as its ANSI bytes; so does a memo's lines.
 #pragma once
+#include <functional>
 #include <vector>
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Types.h"
+
+class TReader;
+class TWriter;
+
+// Writes Count lines: Chars(I) as a wide string where its ANSI form Ansi(I)
+// lost characters, else Ansi(I) byte for byte.
+void WriteWideLines(TWriter* Writer, Integer Count, const std::function<AnsiString(Integer)>& Ansi,
+                    const std::function<WideString(Integer)>& Chars);
+// Reads one line: its ANSI form, and its characters when the code page
+// lacks some of them (else Chars is empty).
+void ReadWideLine(TReader* Reader, AnsiString& Ansi, WideString& Chars);
 
 class TWideLinesStringList : public TStringList {
   SX_CLASS(TWideLinesStringList, TStringList)
@@ -46,6 +62,7 @@ public:
   void Assign(TPersistent* Source) override;
 
 protected:
+  void DefineProperties(TFiler* Filer) override;
   void Put(Integer Index, const AnsiString& S) override;
   // Exchanges and the sort move the characters with their lines.
   void ExchangeItems(Integer Index1, Integer Index2) override;

@@ -2,6 +2,7 @@
 // copy puts it, for the tests of paste roads.
 #pragma once
 #include <cstring>
+#include <string_view>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/win/Clipboard.h"
@@ -21,6 +22,22 @@ inline bool PutUnicodeText(const WideString& Text, HWND Owner = nullptr) {
   SetClipboardData(CF_UNICODETEXT, H);
   CloseClipboard();
   return true;
+}
+
+// The clipboard's Unicode text up to its first NUL, as another program
+// reads it; empty when there is none.
+inline WideString GetUnicodeText() {
+  if (!OpenClipboard(nullptr)) return WideString();
+  WideString Text;
+  if (HANDLE H = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* P = static_cast<const char16_t*>(GlobalLock(HGLOBAL(H)))) {
+      const std::u16string_view All(P, GlobalSize(HGLOBAL(H)) / sizeof(char16_t));
+      Text = WideString(All.substr(0, All.find(u'\0')));
+    }
+    GlobalUnlock(HGLOBAL(H));
+  }
+  CloseClipboard();
+  return Text;
 }
 
 }  // namespace sxtest

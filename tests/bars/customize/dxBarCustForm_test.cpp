@@ -20,6 +20,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "bars/windows/dxBarWindows.h"
 #include "support/TestFiles.h"
@@ -340,6 +341,88 @@ TEST_F(CustFormTest, ToolbarsPageMakesRenamesHidesAndDeletesBars) {
   EXPECT_EQ(M->FindBarByCaption("EXTRAS"), nullptr);
   EXPECT_EQ(Rows(F->ToolbarsList()), std::vector<AnsiString>{"Extras"});
   EXPECT_EQ(F->ToolbarsList()->GetItemIndex(), 0);
+}
+
+// New toolbars named in a script the code page lacks, typed into the name
+// dialog as the user types: each keeps its characters, two names whose ANSI
+// forms are the same question marks are two toolbars, and a name taken
+// already is refused with the name as typed.
+TEST_F(CustFormTest, ToolbarNamesInAnotherScriptKeepTheirCharacters) {
+  const struct {
+    UINT CodePage;
+    const char16_t *First, *Second;  // the same length: the same ANSI form
+  } Scripts[] = {
+      {1252, u"Привет", u"Москва"},
+      {1251, u"Ελλάδα", u"Αθήνας"},
+      {932, u"สวัสดี", u"ขอบคุณ"},
+      {936, u"שלום", u"עולם"},
+  };
+  for (const auto& S : Scripts) {
+    SCOPED_TRACE(S.CodePage);
+    TAnsiCodePageOverride Acp(S.CodePage);
+    ASSERT_EQ(WideToAnsi(S.First), WideToAnsi(S.Second));
+    dxBarSetCustomizing(M, true);
+    TdxBarCustomizingForm* F = dxBarCustomizingForm();
+    ASSERT_NE(F, nullptr);
+    const auto New = [&](const WideString& Name) {
+      // The user presses New, types the name over the proposed one and
+      // presses Enter; a refused name is given up with Escape.
+      HeadlessDisplay().SetIdleHandler([Name, Step = 0]() mutable {
+        if (!dynamic_cast<TdxBarNameEd*>(Screen->ActiveForm())) return false;
+        if (Step++ == 0) {
+          sxtest::Key(VK_HOME);
+          sxtest::Key(VK_END, /*Ctrl=*/false, /*Shift=*/true);
+          HeadlessDisplay().TypeUnicode(Name);
+          sxtest::Key(VK_RETURN);
+        } else {
+          HeadlessDisplay().SetIdleHandler(nullptr);
+          sxtest::Key(VK_ESCAPE);
+        }
+        return true;
+      });
+      sxtest::ClickAt(F->BBarNew, F->BBarNew->GetWidth() / 2, F->BBarNew->GetHeight() / 2);
+      Settle();
+      HeadlessDisplay().SetIdleHandler(nullptr);
+    };
+    New(S.First);
+    New(S.Second);
+    ASSERT_EQ(M->Bars()->Count(), 3) << "two toolbars";
+    TdxBar* First = M->Bars()->GetItem(1);
+    TdxBar* Second = M->Bars()->GetItem(2);
+    // Each floats with its name, in its characters, on its caption.
+    ASSERT_NE(First->GetBarControl(), nullptr);
+    ASSERT_NE(Second->GetBarControl(), nullptr);
+    EXPECT_EQ(UTF8Encode(First->GetBarControl()->GetWideText()), UTF8Encode(S.First));
+    EXPECT_EQ(UTF8Encode(Second->GetBarControl()->GetWideText()), UTF8Encode(S.Second));
+    EXPECT_EQ(First->GetCaption(), WideToAnsi(S.First)) << "the ANSI caption is its ANSI form";
+    EXPECT_EQ(F->ToolbarsList()->GetItems()->GetCount(), 3);
+    {
+      TDialogScript Script;
+      Script.Then(IDOK);
+      New(S.First);
+      ASSERT_EQ(Script.Asked().size(), 1u);
+      EXPECT_EQ(UTF8Encode(Script.Asked()[0].WideText),
+                UTF8Encode(u"A toolbar named '" + WideString(S.First) + u"' already exists. Type another name."));
+    }
+    EXPECT_EQ(F->ToolbarsList()->GetItems()->GetCount(), 3) << "no third toolbar";
+    if (S.CodePage == 1252) {
+      Settle();
+      sxtest::SaveShot(F, "barscust-toolbar-names-any-script");
+      // With commands on it the floating bar is wide enough to show its name.
+      dxBarSetCustomizing(M, false);
+      for (const char* Name : {"OpenFile", "Cut", "Copy"}) First->ItemLinks()->AddItem(M->FindItemByName(Name));
+      First->SetVisible(false);
+      First->SetFloatClientWidth(300);
+      First->SetVisible(true);
+      Settle();
+      TRect R;
+      GetWindowRect(First->GetBarControl()->Handle(), &R);
+      HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("barscust-toolbar-name-floating.png"), &R);
+    }
+    dxBarSetCustomizing(M, false);
+    delete First;
+    delete Second;
+  }
 }
 
 TEST_F(CustFormTest, BarsAndOptionsChangedByTheProgramShowInTheOpenForm) {

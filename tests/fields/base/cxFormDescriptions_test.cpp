@@ -2,8 +2,10 @@
 // kind and of its properties away from its default: each loads, writes back
 // the same lines, and reads back to equal settings. Then the settings that
 // once went missing on the way: one each, alone.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include "fields/FieldsTestSupport.h"
 #include "fields/PublishedSupport.h"
 #include "fields/blob/cxBlobEdit.h"
@@ -20,6 +22,7 @@
 #include "fields/simple/cxTimeEdit.h"
 #include "fields/text/cxTextEdit.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/ObjectText.h"
 
 using sxtest::operator+;
@@ -700,6 +703,94 @@ TEST_F(FormDescriptionTest, AValueInAnyScriptComesBackWhole) {
       EXPECT_EQ(UTF8Encode(Back->GetWideText()), UTF8Encode(Value));
       EXPECT_EQ(VarType(Back->GetEditValue()), VarType(E->GetEditValue()));
       EXPECT_EQ(ComponentToText(Read.get()), Written) << "written back the same";
+    }
+  }
+}
+
+// A memo's lines and the items of a combo, an MRU edit and a text editor's
+// lookup list come back from the description with their characters, under
+// each code page, beside lines the code page holds; those are written as
+// their ANSI bytes, as a description without wide lines always was.
+TEST_F(FormDescriptionTest, LinesAndItemsInAnyScriptComeBackWhole) {
+  const struct {
+    UINT CodePage;
+    const char16_t* Lacked;  // two lines the code page lacks
+    const char16_t* Lacked2;
+    const char* Held;  // a line in the code page's bytes
+  } Scripts[] = {
+      {1252, u"Привет", u"мир", "Caf\xE9"},
+      {1251, u"Ελλάδα", u"Αθήνα", "\xCC\xE8\xF0"},
+      {932, u"שלום", u"עולם", "\x93\xFA\x96\x7B"},
+      {936, u"สวัสดี", u"ไทย", "\xD6\xD0\xCE\xC4"},
+  };
+  // Each kind's list and how its lines are read back.
+  const struct {
+    const char* Kind;
+    std::function<TStrings*(TcxCustomEdit*)> Lines;
+    std::function<WideString(TcxCustomEdit*, Integer)> Line;
+  } Kinds[] = {
+      {"TcxMemo", [](TcxCustomEdit* E) { return static_cast<TcxMemo*>(E)->GetLines(); },
+       [](TcxCustomEdit* E, Integer I) {
+         // The memo's lines are the lines of its text.
+         const WideString Text = static_cast<TcxMemo*>(E)->GetWideText();
+         for (size_t From = 0, N = 0;; ++N) {
+           const size_t End = Text.find(u"\r\n", From);
+           if (N == size_t(I)) return Text.substr(From, End == WideString::npos ? End : End - From);
+           if (End == WideString::npos) return WideString(u"(none)");
+           From = End + 2;
+         }
+       }},
+      {"TcxComboBox", [](TcxCustomEdit* E) { return static_cast<TcxComboBox*>(E)->GetProperties()->GetItems(); },
+       [](TcxCustomEdit* E, Integer I) {
+         return static_cast<TcxComboBox*>(E)->GetProperties()->GetWideItems()->GetWide(I);
+       }},
+      {"TcxMRUEdit",
+       [](TcxCustomEdit* E) { return static_cast<TcxMRUEdit*>(E)->GetProperties()->GetLookupItems(); },
+       [](TcxCustomEdit* E, Integer I) {
+         return static_cast<TcxMRUEdit*>(E)->GetProperties()->GetWideLookupItems()->GetWide(I);
+       }},
+      {"TcxTextEdit",
+       [](TcxCustomEdit* E) { return static_cast<TcxTextEdit*>(E)->GetProperties()->GetLookupItems(); },
+       [](TcxCustomEdit* E, Integer I) {
+         return static_cast<TcxTextEdit*>(E)->GetProperties()->GetWideLookupItems()->GetWide(I);
+       }},
+  };
+  for (const auto& S : Scripts) {
+    TAnsiCodePageOverride Acp(S.CodePage);
+    const std::vector<WideString> Want = {S.Lacked, AnsiToWide(S.Held), S.Lacked2};
+    for (const auto& K : Kinds) {
+      SCOPED_TRACE(std::to_string(S.CodePage) + " " + K.Kind);
+      TDescriptionForm Host(nullptr);
+      Host.SetName("Host");
+      auto* E = static_cast<TcxCustomEdit*>(CreateComponent(GetClass(K.Kind), &Host));
+      E->SetName("E");
+      E->SetParent(&Host);
+      if (auto* Memo = dynamic_cast<TcxMemo*>(E)) {
+        Memo->SetWideText(Want[0] + u"\r\n" + Want[1] + u"\r\n" + Want[2]);
+      } else {
+        auto* Items = static_cast<TWideLinesStringList*>(K.Lines(E));
+        for (const WideString& W : Want) Items->AddWide(W);
+      }
+      const std::string Written = ComponentToText(&Host);
+      auto Read = TDescriptionForm::Load(Written);
+      TcxCustomEdit* Back = Editor(Read.get());
+      ASSERT_NE(Back, nullptr) << Written;
+      ASSERT_EQ(K.Lines(Back)->GetCount(), 3) << Written;
+      for (Integer I = 0; I < 3; ++I) EXPECT_EQ(UTF8Encode(K.Line(Back, I)), UTF8Encode(Want[size_t(I)])) << Written;
+      EXPECT_EQ(K.Lines(Back)->GetStrings(1), S.Held) << "the held line's bytes";
+      EXPECT_EQ(ComponentToText(Read.get()), Written) << "written back the same";
+
+      // Without the lines the code page lacks, the list is written as its
+      // ANSI bytes, as any string list's.
+      const std::string HeldBytes = std::string("'") + S.Held + "'";
+      EXPECT_NE(Written.find(HeldBytes), std::string::npos) << "the held line as its bytes";
+      K.Lines(E)->Clear();
+      K.Lines(E)->Add(S.Held);
+      const std::string Ansi = ComponentToText(&Host);
+      EXPECT_EQ(Ansi.find('#'), std::string::npos) << "no character codes: " << Ansi;
+      EXPECT_NE(Ansi.find(HeldBytes), std::string::npos) << Ansi;
+      auto ReadAnsi = TDescriptionForm::Load(Ansi);
+      EXPECT_EQ(K.Lines(Editor(ReadAnsi.get()))->GetStrings(0), S.Held);
     }
   }
 }

@@ -157,6 +157,28 @@ TEST_F(ComboWideItemsTest, ASortedComboKeepsItemsInAnyScript) {
   EXPECT_EQ(U(Combo->GetWideText()), U(u"Привет"));
 }
 
+// Items added to an unsorted combo are put in order by Sort once the combo
+// is sorted: by their characters (Latin before Cyrillic, the letter case
+// aside), not by their ANSI forms, whose question marks would come first
+// and keep "вв" before "аа" as added.
+TEST_F(ComboWideItemsTest, SortingAComboOrdersItsItemsByTheirCharacters) {
+  TAnsiCodePageOverride Acp(1252);
+  TcxComboBoxProperties* P = Combo->GetProperties();
+  P->SetSorted(false);
+  TWideLinesStringList* Items = P->GetWideItems();
+  SetWideItems(Items, {u"Москва", u"вв", u"Привет", u"аа", u"berlin", u"Athen"});
+  P->SetSorted(true);
+  EXPECT_EQ(Lines(Items), (std::vector<std::string>{"Athen", "berlin", U(u"аа"), U(u"вв"), U(u"Москва"),
+                                                    U(u"Привет")}));
+  // The list the user opens shows that order.
+  Combo->SetEditValue(Null());
+  Open(Combo);
+  TcxCustomEditListBox* List = ComboList(Combo)->GetListControl();
+  ASSERT_NE(List, nullptr);
+  EXPECT_EQ(Rows(List), Lines(Items));
+  Key(VK_ESCAPE);
+}
+
 // A typed Cyrillic text goes to the top of the history whole, next to
 // another of the same length (both "??????" in ANSI), and is offered again.
 TEST_F(ComboWideItemsTest, TheMRUEditKeepsTypedTextsInAnyScript) {

@@ -176,6 +176,33 @@ TEST_F(WideTypingTest, AMaskedValueKeepsItsWideLettersAfterTheEditingEnds) {
   EXPECT_EQ(Shown(E->GetWideText()), Shown(u"ЖΩ-42"));
 }
 
+// A value from code goes through the mask as pasted text does: a letter
+// position takes an ASCII letter only, so a Cyrillic letter given there is
+// left out (the next character takes the position), never shown as '?'.
+TEST_F(WideTypingTest, AWideValueFromCodeKeepsOutOfAMasksLetterPositions) {
+  TAnsiCodePageOverride Acp(1252);
+  TcxMaskEdit* E = Ed<TcxMaskEdit>("MaskStandard");
+  const struct {
+    const char* Mask;
+    const char16_t* Value;
+    const char16_t* Focused;  // the text while editing, blanks included
+  } Cases[] = {
+      {"ll", u"Жa", u"a_"},
+      {"ll-00", u"ЖЯ-42", u"__-42"},
+      {"cl", u"Жb", u"Жb"},
+      {"lc", u"bЖ", u"bЖ"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Mask) + " " + Shown(C.Value));
+    E->GetProperties()->SetEditMask(C.Mask);
+    E->SetEditValue(Variant(WideString(C.Value)));
+    Focus(E);
+    EXPECT_EQ(Shown(E->GetWideText()), Shown(C.Focused));
+    EXPECT_EQ(E->GetWideText().find(u'?'), WideString::npos);
+    Leave();
+  }
+}
+
 // The letter positions judge a letter alike under every code page: the
 // ASCII letters only, whether the code page holds Ж or é (a byte) or not
 // (a character); the any-character positions keep either.

@@ -1,20 +1,26 @@
 // The memo and the image editor on a real X server: text typed through
 // XTest lands in the memo, line breaks and all, and a PNG that another
-// program (xclip) holds is pasted into the image editor with Ctrl+V.
+// program (xclip) holds is pasted into the image editor with Ctrl+V; text
+// in a script the code page lacks goes between the text editors and xclip
+// with Ctrl+C and Ctrl+V.
 #include "FieldsX11Fixture.h"
 
 #include <X11/keysym.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "fields/image/cxImage.h"
+#include "fields/masks/cxMaskEdit.h"
 #include "fields/memo/cxMemo.h"
 #include "platform/gdi/PngCodec.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 #include "platform/win/Clipboard.h"
+#include "support/ClipboardText.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -28,6 +34,15 @@ protected:
     Image = new TcxImage(Form.get());
     Image->SetParent(Form.get());
     Image->SetBounds(220, 8, 160, 120);
+    Text = new TcxTextEdit(Form.get());
+    Text->SetParent(Form.get());
+    Text->SetBounds(8, 140, 200, 21);
+    Text->GetProperties()->SetMaxLength(20);
+    Mask = new TcxMaskEdit(Form.get());
+    Mask->SetParent(Form.get());
+    Mask->SetBounds(220, 140, 160, 21);
+    Mask->GetProperties()->SetMaskKind(emkRegExpr);
+    Mask->GetProperties()->SetEditMask(".*");
   }
   // A click inside a control, through the server.
   void ClickIn(TControl* C) {
@@ -35,8 +50,22 @@ protected:
     Session->Click(P.X, P.Y);
     Settle();
   }
+  // Runs xclip -i on a file of Utf8; returns once the clipboard holds it
+  // (xclip claims it after it has gone to the background; each opening
+  // reads the other program's content anew).
+  void XclipIn(const std::string& Utf8) {
+    const std::string Path = sxtest::TmpPath("fields-x11-clip.txt");
+    FILE* Fp = std::fopen(Path.c_str(), "wb");
+    ASSERT_NE(Fp, nullptr);
+    std::fputs(Utf8.c_str(), Fp);
+    std::fclose(Fp);
+    ASSERT_EQ(sxtest::RunStatus(Session->Command("xclip -i -selection clipboard " + sxtest::ShellQuote(Path)), 20), 0);
+    ASSERT_TRUE(PumpUntil([&] { return UTF8Encode(sxtest::GetUnicodeText()) == Utf8; }, 10000));
+  }
   TcxMemo* Memo = nullptr;
   TcxImage* Image = nullptr;
+  TcxTextEdit* Text = nullptr;
+  TcxMaskEdit* Mask = nullptr;
 };
 }  // namespace
 
@@ -74,4 +103,31 @@ TEST_F(FieldsX11Test, APngFromAnotherProgramIsPastedIntoTheImageEditor) {
   EXPECT_EQ(Image->GetPicture()->Height(), 4);
   EXPECT_EQ(Image->GetPicture()->Bitmap()->Canvas()->GetPixel(4, 0), clBlue);
   EXPECT_TRUE(Image->GetModifiedAfterEnter()) << "the user's paste";
+}
+
+TEST_F(FieldsX11Test, ClipboardKeysCarryCharactersTheCodePageLacks) {
+  if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "no xclip";
+  TAnsiCodePageOverride Acp(1252);
+  const std::string Word = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // Привет
+  // Another program's text pasted into editors that take it themselves (a
+  // maximum length, a mask), not through the EDIT window's own paste.
+  for (TcxCustomTextEdit* E : {static_cast<TcxCustomTextEdit*>(Text), static_cast<TcxCustomTextEdit*>(Mask)}) {
+    SCOPED_TRACE(E->ClassName());
+    XclipIn(Word);
+    ClickIn(E);
+    Session->Chord(XK_Control_L, XK_v);
+    EXPECT_TRUE(PumpUntil([&] { return UTF8Encode(E->GetWideText()) == Word; }, 10000))
+        << UTF8Encode(E->GetWideText());
+  }
+  // And back: the editor's selection copied with Ctrl+C is what xclip reads.
+  for (TcxCustomTextEdit* E : {static_cast<TcxCustomTextEdit*>(Text), static_cast<TcxCustomTextEdit*>(Mask)}) {
+    SCOPED_TRACE(E->ClassName());
+    XclipIn("other");
+    ClickIn(E);
+    Session->Tap(XK_Home);
+    Session->Chord(XK_Shift_L, XK_End);
+    Session->Chord(XK_Control_L, XK_c);
+    Settle();
+    EXPECT_EQ(XclipOut(), Word);
+  }
 }

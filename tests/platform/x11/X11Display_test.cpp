@@ -477,16 +477,7 @@ TEST_F(X11Test, ClipboardTextMeetsXclipBothWays) {
   SetClipboardData(CF_TEXT, G);
   CloseClipboard();
   X->Flush();
-  // xclip asks while we answer: it runs on its own thread of ours.
-  std::string Out;
-  std::atomic<bool> Done{false};
-  std::thread T([&] {
-    Out = sxtest::RunCommand(Session->Command("xclip -o -selection clipboard"), nullptr, 20);
-    Done = true;
-  });
-  PumpUntil([&] { return Done.load(); }, 20000);
-  T.join();
-  EXPECT_EQ(Out, Utf8);
+  EXPECT_EQ(XclipOut(), Utf8);
 
   // And the other way: what xclip holds is what the program pastes.
   {
@@ -551,14 +542,7 @@ TEST_F(X11Test, ClipboardPicturesMeetXclipAsPngAndBmp) {
   X->Flush();
   for (const char* Target : {"image/png", "image/bmp"}) {
     SCOPED_TRACE(Target);
-    std::string Out;
-    std::atomic<bool> Done{false};
-    std::thread T([&] {
-      Out = sxtest::RunCommand(Session->Command(std::string("xclip -o -selection clipboard -t ") + Target), nullptr, 20);
-      Done = true;
-    });
-    PumpUntil([&] { return Done.load(); }, 20000);
-    T.join();
+    const std::string Out = XclipOut(std::string("-t ") + Target);
     const auto* P = reinterpret_cast<const Byte*>(Out.data());
     const bool Png = std::string(Target) == "image/png";
     ASSERT_TRUE(Png ? IsPngData(P, Out.size()) : IsBmpData(P, Out.size()));
@@ -627,14 +611,7 @@ TEST_F(X11Test, ClipboardFormatsMapToDesktopTypes) {
     SetClipboardData(Fmt, G);
     CloseClipboard();
     X->Flush();
-    std::string Out;
-    std::atomic<bool> Done{false};
-    std::thread T([&] {
-      Out = sxtest::RunCommand(Session->Command(std::string("xclip -o -selection clipboard -t ") + C.Target), nullptr, 30);
-      Done = true;
-    });
-    PumpUntil([&] { return Done.load(); }, 30000);
-    T.join();
+    const std::string Out = XclipOut(std::string("-t ") + C.Target, 30);
     EXPECT_EQ(Out.size(), C.Data.size());
     EXPECT_TRUE(Out == C.Data);
 
@@ -679,15 +656,7 @@ TEST_F(X11Test, ClipboardTextTravelsByEachTextTarget) {
     SCOPED_TRACE(C.Target);
     ASSERT_TRUE(sxtest::PutUnicodeText(Text, H));
     X->Flush();
-    std::string Out;
-    std::atomic<bool> Done{false};
-    std::thread T([&] {
-      Out = sxtest::RunCommand(Session->Command(std::string("xclip -o -selection clipboard -t '") + C.Target + "'"),
-                               nullptr, 20);
-      Done = true;
-    });
-    PumpUntil([&] { return Done.load(); }, 20000);
-    T.join();
+    const std::string Out = XclipOut(std::string("-t '") + C.Target + "'");
     EXPECT_EQ(Out, *C.Bytes) << "the program's text as the other program asked for it";
 
     // Another program that offers only this target.
@@ -719,14 +688,7 @@ TEST_F(X11Test, ClipboardTextLinesEndWithLfOutsideAndComeInEitherWay) {
     SCOPED_TRACE(Target);
     ASSERT_TRUE(sxtest::PutUnicodeText(u"one\r\ntwo\r\n\r\nlast", H));
     X->Flush();
-    std::string Out;
-    std::atomic<bool> Done{false};
-    std::thread T([&] {
-      Out = sxtest::RunCommand(Session->Command("xclip -o -selection clipboard -t '" + Target + "'"), nullptr, 20);
-      Done = true;
-    });
-    PumpUntil([&] { return Done.load(); }, 20000);
-    T.join();
+    const std::string Out = XclipOut("-t '" + Target + "'");
     EXPECT_EQ(Out, "one\ntwo\n\nlast");
   }
   const struct {

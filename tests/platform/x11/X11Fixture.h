@@ -5,14 +5,18 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "X11Session.h"
 #include "platform/forms/Application.h"
 #include "platform/win/Win.h"
 #include "platform/win/x11/X11Display.h"
+#include "support/TestFiles.h"
 
 class TX11Fixture : public ::testing::Test {
 protected:
@@ -55,6 +59,20 @@ protected:
   void Settle(int Ms = 300) {
     PumpUntil([] { return false; }, Ms);
     X->Flush();
+  }
+  // What another program reads from the clipboard (xclip -o with Args,
+  // such as "-t image/png"): xclip asks while the program answers, so it
+  // runs on a thread of its own meanwhile.
+  std::string XclipOut(const std::string& Args = "", int Seconds = 20) {
+    std::string Out;
+    std::atomic<bool> Done{false};
+    std::thread T([&] {
+      Out = sxtest::RunCommand(Session->Command("xclip -o -selection clipboard " + Args), nullptr, Seconds);
+      Done = true;
+    });
+    PumpUntil([&] { return Done.load(); }, Seconds * 1000);
+    T.join();
+    return Out;
   }
   bool Viewable(unsigned long W) const { return Session->Viewable(W); }
   bool HasFocus(unsigned long W) const { return Session->HasFocus(W); }

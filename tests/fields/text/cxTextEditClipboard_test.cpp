@@ -1,0 +1,146 @@
+// The clipboard keys of the field editors with text in a script the ANSI
+// code page lacks: Ctrl+C and Ctrl+X put the characters on the clipboard,
+// Ctrl+V takes another program's characters, in every text-based kind,
+// with a maximum length and through the masks.
+#include <string>
+
+#include "fields/memo/cxMemo.h"
+#include "fields/text/TextEditTest.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
+#include "support/ClipboardText.h"
+
+namespace {
+
+// A code page, a word it lacks and a text it holds (two bytes a character
+// under the double-byte code pages), which goes before the word.
+struct TScript {
+  UINT CodePage;
+  const char16_t* Word;
+  const char16_t* Held;
+};
+const TScript Scripts[] = {
+    {1252, u"Привет", u"Café "},
+    {1251, u"Ελλάδα", u"Мир "},
+    {932, u"שלום", u"日本 "},
+    {936, u"สวัสดี", u"中文 "},
+};
+
+// An editor of the demonstration form, set up for the word: the masks take
+// any character at each of its positions.
+struct TEditorKind {
+  const char* Name;
+  const char* Mask;  // "c" repeats a position per character; null: no mask
+  int MaxLength;
+  bool TakesHeldText;  // the held text goes before the word (not in a mask)
+};
+const TEditorKind Kinds[] = {
+    {"TextLeft", nullptr, 0, true},       {"TextLeft", nullptr, 20, true},   {"ButtonEdit", nullptr, 0, true},
+    {"Memo", nullptr, 20, true},          {"MaskStandard", "c", 0, false},   {"MaskRegExpr", ".*", 0, false},
+    {"MaskRegExprEx", ".*", 0, false},
+};
+
+enum TOperation { opCopy, opCut, opCutReadOnly, opPaste };
+const char* const OperationNames[] = {"Ctrl+C", "Ctrl+X", "cut read-only", "Ctrl+V"};
+
+std::string Shown(const WideString& W) { return UTF8Encode(W); }
+
+class ClipboardCharsTest : public TextEditTest {
+protected:
+  TcxCustomTextEdit* Prepare(const TEditorKind& K, const TScript& S) {
+    auto* E = Ed<TcxCustomTextEdit>(K.Name);
+    auto* P = E->ActiveTextProperties();
+    P->SetReadOnly(false);
+    P->SetMaxLength(K.MaxLength);
+    if (auto* M = dynamic_cast<TcxMaskEdit*>(E))
+      M->GetProperties()->SetEditMask(std::string(K.Mask) == "c" ? AnsiString(CodePoints(S.Word), 'c')
+                                                                   : AnsiString(K.Mask));
+    E->SetEditValue(Null());
+    return E;
+  }
+  static size_t CodePoints(const WideString& W) {
+    size_t N = 0;
+    for (char16_t C : W) N += !IsLowSurrogate(C);
+    return N;
+  }
+  void Press(char Key) { Keys({WORD(Key)}, /*Ctrl=*/true); }
+};
+
+TEST_F(ClipboardCharsTest, ClipboardKeysCarryTheCharactersTheCodePageLacks) {
+  for (const TScript& S : Scripts) {
+    TAnsiCodePageOverride Acp(S.CodePage);
+    const WideString Word = S.Word;
+    ASSERT_NE(AnsiToWide(WideToAnsi(Word)), Word) << S.CodePage << " lacks the word";
+    for (const TEditorKind& K : Kinds) {
+      const WideString Held = K.TakesHeldText ? WideString(S.Held) : WideString();
+      const int HeldEnd = int(WideToAnsi(Held).size());  // the inner edit's position after it
+      for (const TOperation Op : {opCopy, opCut, opCutReadOnly, opPaste}) {
+        SCOPED_TRACE(std::to_string(S.CodePage) + " " + K.Name + (K.MaxLength ? " MaxLength" : "") + " " +
+                     OperationNames[Op]);
+        TcxCustomTextEdit* E = Prepare(K, S);
+        E->SetEditValue(Variant(Held + (Op == opPaste ? WideString() : Word)));
+        if (Op == opCutReadOnly) E->ActiveTextProperties()->SetReadOnly(true);
+        Focus(E);
+        if (Op == opPaste) {
+          ASSERT_TRUE(sxtest::PutUnicodeText(Word));
+          Select(E, HeldEnd, 0);
+          Press('V');
+          EXPECT_EQ(Shown(E->GetWideText()), Shown(Held + Word));
+          continue;
+        }
+        ASSERT_TRUE(sxtest::PutUnicodeText(u"before"));
+        Select(E, HeldEnd, int(E->GetText().size()) - HeldEnd);
+        if (Op == opCutReadOnly)
+          // Ctrl+X is refused as a key that changes the text; a cut
+          // command (WM_CUT) copies.
+          SendMessageA(E->InnerTextEdit()->Handle(), WM_CUT, 0, 0);
+        else
+          Press(Op == opCopy ? 'C' : 'X');
+        Pump();
+        EXPECT_EQ(Shown(sxtest::GetUnicodeText()), Shown(Word)) << "what another program pastes";
+        if (Op == opCut && !K.Mask) {
+          EXPECT_EQ(Shown(E->GetWideText()), Shown(Held)) << "the word is cut";
+        } else if (Op != opCut) {
+          EXPECT_EQ(Shown(E->GetWideText()), Shown(Held + Word)) << "the text stays";
+        }
+      }
+    }
+  }
+}
+
+// A pasted text meets the mask as the same characters typed one by one
+// do: a character the mask refuses is left out, never kept as '?'.
+TEST_F(ClipboardCharsTest, AMaskJudgesPastedCharactersAsTypedOnes) {
+  TAnsiCodePageOverride Acp(1252);
+  const struct {
+    const char* Name;
+    const char* Mask;
+    const char16_t* Text;
+    const char16_t* Want;
+  } Cases[] = {
+      {"MaskStandard", "lll", u"Жab", u"ab_"},
+      {"MaskStandard", "cc9", u"Ж1Я", u"Ж1_"},
+      {"MaskRegExpr", "[a-z]*", u"aМb", u"ab"},
+      {"MaskRegExprEx", "[^0-9]*", u"Ж1日", u"Ж日"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Name) + " " + C.Mask + " " + Shown(C.Text));
+    auto* E = Ed<TcxMaskEdit>(C.Name);
+    E->GetProperties()->SetEditMask(C.Mask);
+    for (const bool Pasted : {false, true}) {
+      E->SetEditValue(Null());
+      Focus(E);
+      Select(E, 0, 0);
+      if (Pasted) {
+        ASSERT_TRUE(sxtest::PutUnicodeText(C.Text));
+        Press('V');
+      } else {
+        D().TypeUnicode(C.Text);
+        Pump();
+      }
+      EXPECT_EQ(Shown(E->GetWideText()), Shown(C.Want)) << (Pasted ? "pasted" : "typed");
+    }
+  }
+}
+
+}  // namespace
