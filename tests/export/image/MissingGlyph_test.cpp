@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <memory>
 #include "RasterSupport.h"
 #include "export/image/BmpEngine.h"
@@ -78,16 +80,15 @@ std::vector<TRun> Runs(Integer Width, Integer Height, Integer Top, const TPixelA
 }
 
 // A page picture of any of the formats, as pixels over white.
-TPixelAt PagePixels(const std::string& File, std::shared_ptr<std::vector<std::uint32_t>>& Keep, Integer& Width) {
+TPixelAt PagePixels(const std::string& File, std::shared_ptr<std::vector<std::uint32_t>>& Keep) {
   const auto Bytes = sxtest::ReadFileBytes(File);
   const std::string Ext = File.substr(File.size() - 3);
   const TDib Page = Ext == "png"   ? ReadPng(Bytes.data(), Bytes.size(), TPngAlpha::OverWhite)
                     : Ext == "bmp" ? ReadBmp(Bytes.data(), Bytes.size())
                                    : JpegDecompress(Bytes.data(), Bytes.size());
   Keep = std::make_shared<std::vector<std::uint32_t>>(DibToBgra32(Page));
-  Width = Page.Width();
   const std::uint32_t* Pixels = Keep->data();
-  const Integer W = Width;
+  const Integer W = Page.Width();
   return [Pixels, W](Integer X, Integer Y) {
     const std::uint32_t P = Pixels[std::size_t(Y) * std::size_t(W) + std::size_t(X)];
     return COLORREF(RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF));
@@ -189,6 +190,23 @@ TEST(MissingGlyph, IsAHollowBoxOfTheSameSizeAndPlaceOnEveryRoad) {
         const std::string Text = RunCommand("pdftotext '" + Page + "' - 2>&1", &Status);
         ASSERT_EQ(Status, 0);
         EXPECT_NE(Text.find("A" + UTF8Encode(Character) + "B"), std::string::npos) << "the PDF text keeps it: " << Text;
+        // The subset that draws the missing glyph is whole, and embedded.
+        if (HaveTool("/usr/bin/qpdf")) {
+          const std::string Check = RunCommand("qpdf --check '" + Page + "' 2>&1", &Status);
+          EXPECT_EQ(Status, 0) << Check;
+        }
+        const std::string Fonts = RunCommand("pdffonts '" + Page + "' 2>&1", &Status);
+        EXPECT_EQ(Status, 0);
+        std::istringstream Lines(Fonts.substr(std::min(Fonts.size(), Fonts.find("\n---") + 1)));
+        std::string FontLine;
+        std::getline(Lines, FontLine);  // the rule under the header
+        while (std::getline(Lines, FontLine)) {
+          // name, type, encoding, then emb, sub, uni and the object's number and generation
+          std::istringstream Words(FontLine);
+          std::vector<std::string> W{std::istream_iterator<std::string>(Words), {}};
+          ASSERT_GE(W.size(), 5u) << FontLine;
+          EXPECT_EQ(W[W.size() - 5], "yes") << "embedded: " << FontLine;
+        }
         RunCommand("pdftoppm -r 96 -f 1 -l 1 -png -singlefile '" + Page + "' '" + Dir + "pdfpage' 2>&1", &Status);
         ASSERT_EQ(Status, 0);
         Picture = Dir + "pdfpage.png";
@@ -197,8 +215,7 @@ TEST(MissingGlyph, IsAHollowBoxOfTheSameSizeAndPlaceOnEveryRoad) {
         std::filesystem::copy_file(Picture, std::string(Keep) + "/missing-glyph-" + std::to_string(Tried) + "-" + R.Name + ".png",
                                    std::filesystem::copy_options::overwrite_existing);
       std::shared_ptr<std::vector<std::uint32_t>> Keep;
-      Integer Width = 0;
-      const TPixelAt Pixel = PagePixels(Picture, Keep, Width);
+      const TPixelAt Pixel = PagePixels(Picture, Keep);
       const std::vector<TRun> Got = Runs(300, 200, 20, Pixel);
       ASSERT_EQ(Got.size(), 3u) << "A, the box, B";
       EXPECT_TRUE(Got[1].Hollow) << "a hollow box";
