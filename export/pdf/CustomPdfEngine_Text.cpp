@@ -226,12 +226,11 @@ AnsiString MissingBoxPath(const TFontInstance::TMissingBox& Box, double At, doub
     return TgtCustomPDFEngine::FormatNumber(X0 + Along * Cos - Up * Sin) + " " +
            TgtCustomPDFEngine::FormatNumber(Y0 + Along * Sin + Up * Cos);
   };
-  auto Rectangle = [&](double L, double T, double R, double B) {
-    return Point(L, T) + " m " + Point(R, T) + " l " + Point(R, B) + " l " + Point(L, B) + " l h\r\n";
-  };
-  const TRect& O = Box.Outer;
-  const int S = Box.Stroke;
-  return Rectangle(O.Left, O.Top, O.Right, O.Bottom) + Rectangle(O.Left + S, O.Top + S, O.Right - S, O.Bottom - S);
+  AnsiString Path;
+  for (const TRect& R : {Box.Outer, Box.Inner()})
+    Path += Point(R.Left, R.Top) + " m " + Point(R.Right, R.Top) + " l " + Point(R.Right, R.Bottom) + " l " +
+            Point(R.Left, R.Bottom) + " l h\r\n";
+  return Path;
 }
 }  // namespace
 

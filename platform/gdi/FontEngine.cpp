@@ -1411,9 +1411,11 @@ const TGlyphBitmap& TFontInstance::MissingGlyph() const {
   if (I.MissingPictureReady) return I.MissingPicture;
   I.MissingPictureReady = true;
   // The sides as two rectangles filled even-odd, in 26.6 with y up.
-  const FT_Pos L = Box->Outer.Left * 64, R = Box->Outer.Right * 64, T = -Box->Outer.Top * 64, S = Box->Stroke * 64;
-  FT_Vector Points[8] = {{L, 0},     {L, T},     {R, T},         {R, 0},
-                         {L + S, S}, {R - S, S}, {R - S, T - S}, {L + S, T - S}};
+  FT_Vector Points[8];
+  FT_Vector* P = Points;
+  for (const TRect& R : {Box->Outer, Box->Inner()})
+    for (const TPoint& C : {TPoint(R.Left, R.Bottom), TPoint(R.Left, R.Top), TPoint(R.Right, R.Top), TPoint(R.Right, R.Bottom)})
+      *P++ = FT_Vector{FT_Pos(C.X) * 64, -FT_Pos(C.Y) * 64};
   char Tags[8];
   std::fill(std::begin(Tags), std::end(Tags), char(FT_CURVE_TAG_ON));
   short Ends[2] = {3, 7};

@@ -123,6 +123,7 @@ public:
   struct TMissingBox {
     TRect Outer;
     int Stroke = 1;
+    TRect Inner() const { return {Outer.Left + Stroke, Outer.Top + Stroke, Outer.Right - Stroke, Outer.Bottom - Stroke}; }
   };
   // The box, or null when the face's glyph 0 has an outline of its own
   // (renderers that take glyphs from the face then draw that glyph).

@@ -528,17 +528,13 @@ void TCairoDC::MissingBoxes(const TTextPlacement& P, const TShapedRun& Run, std:
   for (std::size_t K = Run.FirstGlyph; K < Run.EndGlyph; ++K) {
     if (!IsMissingGlyph(P.Shaped.Glyphs[K], Text)) continue;
     const double Px = P.GlyphX(K), Py = P.GlyphY(K);
-    auto Rectangle = [&](double L, double T, double R, double B) {
-      cairo_move_to(FCr, Px + P.Ux * L + Vx * T, Py + P.Uy * L + Vy * T);
-      cairo_line_to(FCr, Px + P.Ux * R + Vx * T, Py + P.Uy * R + Vy * T);
-      cairo_line_to(FCr, Px + P.Ux * R + Vx * B, Py + P.Uy * R + Vy * B);
-      cairo_line_to(FCr, Px + P.Ux * L + Vx * B, Py + P.Uy * L + Vy * B);
+    for (const TRect& R : {Box->Outer, Box->Inner()}) {
+      cairo_move_to(FCr, Px + P.Ux * R.Left + Vx * R.Top, Py + P.Uy * R.Left + Vy * R.Top);
+      cairo_line_to(FCr, Px + P.Ux * R.Right + Vx * R.Top, Py + P.Uy * R.Right + Vy * R.Top);
+      cairo_line_to(FCr, Px + P.Ux * R.Right + Vx * R.Bottom, Py + P.Uy * R.Right + Vy * R.Bottom);
+      cairo_line_to(FCr, Px + P.Ux * R.Left + Vx * R.Bottom, Py + P.Uy * R.Left + Vy * R.Bottom);
       cairo_close_path(FCr);
-    };
-    const TRect& O = Box->Outer;
-    const int S = Box->Stroke;
-    Rectangle(O.Left, O.Top, O.Right, O.Bottom);
-    Rectangle(O.Left + S, O.Top + S, O.Right - S, O.Bottom - S);
+    }
   }
   cairo_fill(FCr);
   cairo_restore(FCr);
