@@ -233,8 +233,10 @@ private:
     AnsiString Color;
     bool Filled;
   };
+  // Boxes receives the paths of the missing-glyph boxes to fill after the
+  // text object, where a face's glyph 0 draws nothing.
   AnsiString CompositeText(TgtPDFFont* Primary, const WideString& Text, TgtTextItem* Item, double TfSize,
-                           double Rise, const TTextOrigin& Origin);
+                           double Rise, const TTextOrigin& Origin, AnsiString& Boxes);
   void WriteFonts();
   void WriteLinks(TgtTextItem* Item, const WideString& Text, double X0, double Y0, TFont* Font);
   // Images (CustomPdfEngine_Images.cpp).

@@ -212,6 +212,28 @@ std::vector<double> LayoutAdvances(const WideString& Text, const TShapedText& Sh
 }
 }  // namespace
 
+namespace {
+// The missing glyph's box of a face whose glyph 0 draws nothing (the face
+// realized at the shaping em, so its pixels are thousandths of an em), as
+// two rectangles to fill even-odd: its pen At thousandths of an em along
+// the baseline from the origin (X, Y) turned by (Cos, Sin), raised by
+// Rise points.
+AnsiString MissingBoxPath(const TFontInstance::TMissingBox& Box, double At, double Rise, double TfSize, double X0,
+                          double Y0, double Cos, double Sin) {
+  const double K = TfSize / ShapingEm;
+  auto Point = [&](double X, double Y) {
+    const double Along = (At + X) * K, Up = Rise - Y * K;
+    return TgtCustomPDFEngine::FormatNumber(X0 + Along * Cos - Up * Sin) + " " +
+           TgtCustomPDFEngine::FormatNumber(Y0 + Along * Sin + Up * Cos);
+  };
+  AnsiString Path;
+  for (const TRect& R : {Box.Outer, Box.Inner()})
+    Path += Point(R.Left, R.Top) + " m " + Point(R.Right, R.Top) + " l " + Point(R.Right, R.Bottom) + " l " +
+            Point(R.Left, R.Bottom) + " l h\r\n";
+  return Path;
+}
+}  // namespace
+
 // The shaped glyphs, run by run (one face, one direction), each glyph moved
 // with the TJ array to the place the layout gave it; marks keep their
 // offsets inside their cluster (a vertical one as a text rise). The text
@@ -221,7 +243,7 @@ std::vector<double> LayoutAdvances(const WideString& Text, const TShapedText& Sh
 // characters (stacked marks, a missing glyph) carries them as its actual
 // text. Copying, searching and extraction then give the words as read.
 AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideString& Text, TgtTextItem* Item,
-                                             double TfSize, double Rise, const TTextOrigin& Origin) {
+                                             double TfSize, double Rise, const TTextOrigin& Origin, AnsiString& Boxes) {
   const std::shared_ptr<TFontInstance> Face = FontInstanceAtEm(Primary->GetFont(), ShapingEm);
   if (!Face || TfSize <= 0) return AnsiString();
   const TShapedText Shaped = FBiDi ? ShapeVisualText(*Face, Text) : ShapeText(*Face, Text, Item->RightToLeft);
@@ -314,6 +336,10 @@ AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideStri
         Out += "/Span<</ActualText<FEFF" + HexWord(unsigned(First)) + ">>>BDC ";
       }
       AppendUnits(Glyphs, std::u16string(1, char16_t(Gid)));
+      if (const TFontInstance::TMissingBox* Box = Run.Font ? Run.Font->MissingBox() : nullptr;
+          Box && IsMissingGlyph(G, Text))
+        Boxes += MissingBoxPath(*Box, K < Pos.size() ? Pos[K] : Pen, GlyphRise, TfSize, Origin.X, Origin.Y, Origin.Cos,
+                                Origin.Sin);
       const TGlyphCluster& Cl = Clusters.empty() ? TGlyphCluster{} : Clusters[ClusterOf[K]];
       if (Joiner) F->UseGlyph(Gid, U' ');
       else if (!Gid) F->UseGlyph(Gid, 0xFFFD);
@@ -468,8 +494,11 @@ void TgtCustomPDFEngine::EncodeTextItem(TgtTextItem* Item) {
              FormatNumber(XT) + " " + FormatNumber(YT) + " Tm\r\n";
     else Out += FormatNumber(X0) + " " + FormatNumber(Y0) + " Td\r\n";
     const double Rise = TE.TextRise == trSuperscript ? Size / 2 : TE.TextRise == trSubscript ? -Size / 2 : 0;
-    Out += CompositeText(PF, Text, Item, Size / Scale, Rise, {XT, YT, Cos, Sin, Color, TE.TextRenderMode == trmFill});
+    AnsiString Boxes;
+    Out += CompositeText(PF, Text, Item, Size / Scale, Rise, {XT, YT, Cos, Sin, Color, TE.TextRenderMode == trmFill},
+                         Boxes);
     Out += "ET Q ";
+    if (!Boxes.empty()) Out += "\r\nq " + Clip + Color + " rg\r\n" + Boxes + "f*\r\nQ ";
   }
   // Underline and strike-out.
   const double Length = Ext.cx * FPointsPerPixel * (Item->FromMetafile ? 1.0 : 96.0 / P);

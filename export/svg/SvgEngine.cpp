@@ -344,7 +344,8 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
 
 // A character no installed face has would be drawn by the viewer its own
 // way (or not at all): the line goes out in pieces, each at the place the
-// text calls give it, and the missing glyph as the hollow box they draw.
+// text calls give it, and the missing glyph as the hollow box they draw,
+// over the character itself, kept in the page's text but not painted.
 void TgtSVGEngine::WriteWithMissingGlyphs(const WideString& Line, const TgtMissingGlyphs& Missing, double X,
                                           double Baseline, const AnsiString& Rotation, const AnsiString& Css, TFont& Font) {
   const TRect& B = Missing.Box;
@@ -352,21 +353,24 @@ void TgtSVGEngine::WriteWithMissingGlyphs(const WideString& Line, const TgtMissi
   const double Stroke = std::max(1.0, std::floor(B.Width() / 12.0));
   AnsiString S = "<g" + Rotation + ">" + CRLF;
   std::size_t From = 0;
-  auto Piece = [&](std::size_t To) {
+  auto Piece = [&](std::size_t To, const AnsiString& Unpainted) {
     if (To <= From) return;
     const double At = X + (From ? GetTextSize(Line.substr(0, From), &Font).cx : 0);
     S += "<text" + Attr("xml:space", "preserve") + Attr("x", Num(At)) + Attr("y", Num(Baseline)) + Attr("style", Esc(Css)) +
-         ">" + Esc(Utf8(Line.substr(From, To - From))) + "</text>" + CRLF;
+         Unpainted + ">" + Esc(Utf8(Line.substr(From, To - From))) + "</text>" + CRLF;
   };
   for (std::size_t I : Missing.At) {
-    Piece(I);
+    Piece(I, AnsiString());
     const double At = X + (I ? GetTextSize(Line.substr(0, I), &Font).cx : 0);
     S += "<rect" + Attr("x", Num(At + B.Left + Stroke / 2)) + Attr("y", Num(Baseline + B.Top + Stroke / 2)) +
          Attr("width", Num(std::max(0.0, B.Width() - Stroke))) + Attr("height", Num(std::max(0.0, B.Height() - Stroke))) +
          Attr("fill", "none") + Attr("stroke", Colour(Font.GetColor())) + Attr("stroke-width", Num(Stroke)) + " />" + CRLF;
-    From = I + (IsSurrogatePairAt(Line, I) ? 2 : 1);
+    const std::size_t End = I + (IsSurrogatePairAt(Line, I) ? 2 : 1);
+    From = I;
+    Piece(End, Attr("fill-opacity", "0"));
+    From = End;
   }
-  Piece(Line.size());
+  Piece(Line.size(), AnsiString());
   Write(S + "</g>" + CRLF);
 }
 

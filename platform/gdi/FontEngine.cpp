@@ -660,6 +660,11 @@ struct TFontInstance::TImpl {
   mutable std::unordered_map<std::uint32_t, const TFontInstance*> ScriptFaces;
   mutable hb_font_t* Shaping = nullptr;
   mutable std::atomic<bool> ShapingMade{false};
+  // The box drawn for a glyph 0 without an outline (MissingBox).
+  mutable bool MissingBoxKnown = false;
+  mutable std::optional<TMissingBox> Missing;
+  mutable TGlyphBitmap MissingPicture;
+  mutable bool MissingPictureReady = false;
   ~TImpl() {
     if (Shaping) hb_font_destroy(Shaping);
     if (Size) {
@@ -1369,6 +1374,61 @@ const TGlyphBitmap& TFontInstance::Glyph(std::uint32_t Glyph) const {
   if (I.Rotated) FT_Outline_Transform(&O, &I.Transform);
   RenderOutline(O, I.Mono, Slot.Bitmap);
   return Slot.Bitmap;
+}
+
+const TFontInstance::TMissingBox* TFontInstance::MissingBox() const {
+  TImpl& I = *FImpl;
+  if (I.MissingBoxKnown) return I.Missing ? &*I.Missing : nullptr;
+  I.MissingBoxKnown = true;
+  if (FFace.Kind != TResolvedFace::TKind::Sfnt || !I.Face) return nullptr;
+  {
+    std::lock_guard<std::mutex> G(I.File->Lock);
+    // A bitmap-only glyph 0 (a colour face's) is not drawn either.
+    if (FT_Load_Glyph(I.Face, 0, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+        I.Face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && I.Face->glyph->outline.n_contours > 0)
+      return nullptr;
+  }
+  // Proportioned like the boxes faces draw as their glyph 0: an eighth of
+  // the advance clear on each side, seven tenths of the em high, sides an
+  // eighteenth of the em thick; whole pixels, so the sides stay sharp.
+  const int Advance = GlyphAdvance(0);
+  const int Em = std::max(1, FEmPixels);
+  int Left = std::max(1, RoundI(Advance / 8.0)), Right = Advance - Left;
+  if (Right - Left < 3) {
+    Left = 0;
+    Right = std::max(Advance, 3);
+  }
+  const int Height = std::max(3, RoundI(Em * 0.7));
+  const int Thickest = std::max(1, std::min(Right - Left, Height) / 3);
+  I.Missing = TMissingBox{TRect(Left, -Height, Right, 0), std::clamp(RoundI(Em / 18.0), 1, Thickest)};
+  return &*I.Missing;
+}
+
+const TGlyphBitmap& TFontInstance::MissingGlyph() const {
+  const TMissingBox* Box = MissingBox();
+  if (!Box) return Glyph(0);
+  TImpl& I = *FImpl;
+  if (I.MissingPictureReady) return I.MissingPicture;
+  I.MissingPictureReady = true;
+  // The sides as two rectangles filled even-odd, in 26.6 with y up.
+  FT_Vector Points[8];
+  FT_Vector* P = Points;
+  for (const TRect& R : {Box->Outer, Box->Inner()})
+    for (const TPoint& C : {TPoint(R.Left, R.Bottom), TPoint(R.Left, R.Top), TPoint(R.Right, R.Top), TPoint(R.Right, R.Bottom)})
+      *P++ = FT_Vector{FT_Pos(C.X) * 64, -FT_Pos(C.Y) * 64};
+  char Tags[8];
+  std::fill(std::begin(Tags), std::end(Tags), char(FT_CURVE_TAG_ON));
+  short Ends[2] = {3, 7};
+  FT_Outline O{};
+  O.n_points = 8;
+  O.n_contours = 2;
+  O.points = Points;
+  O.tags = Tags;
+  O.contours = Ends;
+  O.flags = FT_OUTLINE_EVEN_ODD_FILL;
+  if (I.Rotated) FT_Outline_Transform(&O, &I.Transform);
+  RenderOutline(O, I.Mono, I.MissingPicture);
+  return I.MissingPicture;
 }
 
 DWORD TFontInstance::FontData(DWORD Tag, DWORD Offset, void* Buffer, DWORD Size) const {

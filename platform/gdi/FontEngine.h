@@ -114,6 +114,23 @@ public:
   ABC GlyphABC(std::uint32_t Glyph) const;
   // The cached image of a glyph, rotated by the font's escapement.
   const TGlyphBitmap& Glyph(std::uint32_t Glyph) const;
+  // A character no installed face has is drawn as the face's missing glyph
+  // (glyph 0), so that a reader sees something stands there. Many faces'
+  // glyph 0 has no outline: theirs is a hollow box drawn here, as wide as
+  // the glyph's advance less a margin each side, standing cap-high on the
+  // baseline. Upright, in device pixels from the pen position on the
+  // baseline, y down; Stroke is the thickness of its sides.
+  struct TMissingBox {
+    TRect Outer;
+    int Stroke = 1;
+    TRect Inner() const { return {Outer.Left + Stroke, Outer.Top + Stroke, Outer.Right - Stroke, Outer.Bottom - Stroke}; }
+  };
+  // The box, or null when the face's glyph 0 has an outline of its own
+  // (renderers that take glyphs from the face then draw that glyph).
+  const TMissingBox* MissingBox() const;
+  // The picture of the missing glyph: glyph 0, or the box in its place,
+  // rotated by the font's escapement.
+  const TGlyphBitmap& MissingGlyph() const;
 
   // GetFontData: a table (Tag 0 = the whole standalone face) from Offset.
   // Answers the size available from Offset when Buffer is null, GDI_FONTDATA_ERROR on

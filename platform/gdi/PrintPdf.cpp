@@ -273,6 +273,7 @@ private:
   }
   cairo_font_face_t* FaceFor(const TFontInstance& Font);
   void GlyphOutlines(const TTextPlacement& P, const char16_t* Str, UINT I);
+  void MissingBoxes(const TTextPlacement& P, const TShapedRun& Run, std::u16string_view Text);
 
   cairo_t* FCr;
   TRasterize FRasterize;
@@ -515,6 +516,30 @@ void TCairoDC::GlyphOutlines(const TTextPlacement& P, const char16_t* Str, UINT 
   }
 }
 
+// A face whose glyph 0 has no outline shows nothing for a character no
+// face has: the box the screen draws in its place goes over it.
+void TCairoDC::MissingBoxes(const TTextPlacement& P, const TShapedRun& Run, std::u16string_view Text) {
+  const TFontInstance::TMissingBox* Box = Run.Font->MissingBox();
+  if (!Box) return;
+  const double Vx = -P.Uy, Vy = P.Ux;
+  cairo_save(FCr);
+  cairo_new_path(FCr);
+  cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_EVEN_ODD);
+  for (std::size_t K = Run.FirstGlyph; K < Run.EndGlyph; ++K) {
+    if (!IsMissingGlyph(P.Shaped.Glyphs[K], Text)) continue;
+    const double Px = P.GlyphX(K), Py = P.GlyphY(K);
+    for (const TRect& R : {Box->Outer, Box->Inner()}) {
+      cairo_move_to(FCr, Px + P.Ux * R.Left + Vx * R.Top, Py + P.Uy * R.Left + Vy * R.Top);
+      cairo_line_to(FCr, Px + P.Ux * R.Right + Vx * R.Top, Py + P.Uy * R.Right + Vy * R.Top);
+      cairo_line_to(FCr, Px + P.Ux * R.Right + Vx * R.Bottom, Py + P.Uy * R.Right + Vy * R.Bottom);
+      cairo_line_to(FCr, Px + P.Ux * R.Left + Vx * R.Bottom, Py + P.Uy * R.Left + Vy * R.Bottom);
+      cairo_close_path(FCr);
+    }
+  }
+  cairo_fill(FCr);
+  cairo_restore(FCr);
+}
+
 BOOL TCairoDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const char16_t* Str, UINT Count,
                            const int* Dx) {
   if (Count && !Str) return FALSE;
@@ -608,6 +633,7 @@ BOOL TCairoDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const 
                                Clusters.data(), int(Clusters.size()),
                                cairo_text_cluster_flags_t(0));
     }
+    if (!Indices) MissingBoxes(P, Run, std::u16string_view(Str, Count));
   }
   if (Tm.tmUnderlined || Tm.tmStruckOut) {
     const auto& O = P.Font->OutlineMetrics();

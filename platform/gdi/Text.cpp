@@ -9,6 +9,7 @@
 #include "platform/gdi/DcObject.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 
@@ -325,12 +326,18 @@ BOOL TDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const char1
   const TEXTMETRICW& Tm = Font.Metrics();
   const double Ox = Place.Ox, Oy = Place.Oy, Ux = Place.Ux, Uy = Place.Uy, Width = Place.Width;
   const std::vector<TShapedGlyph>& Glyphs = Place.Shaped.Glyphs;
+  // A character no face has shows the face's missing glyph, whatever its
+  // glyph 0 looks like (glyph indices are drawn as given).
+  const std::u16string_view Text(Str, Count);
+  auto Picture = [&](const TShapedGlyph& G) -> const TGlyphBitmap& {
+    return !(Options & ETO_GLYPH_INDEX) && IsMissingGlyph(G, Text) ? G.Font->MissingGlyph() : G.Font->Glyph(G.Glyph);
+  };
   if (PathOpen()) {
     // Into the open path: each glyph's shape as the rectangles of its rows'
     // covered runs (device pixels), so filling or clipping to the path
     // gives the text as it would be drawn. Nothing is painted.
     for (std::size_t I = 0; I < Glyphs.size(); ++I) {
-      const TGlyphBitmap& G = Glyphs[I].Font->Glyph(Glyphs[I].Glyph);
+      const TGlyphBitmap& G = Picture(Glyphs[I]);
       const int Px = int(std::lround(Place.GlyphX(I))) + G.Left;
       const int Py = int(std::lround(Place.GlyphY(I))) + G.Top;
       for (int Row = 0; Row < G.Height; ++Row) {
@@ -369,7 +376,7 @@ BOOL TDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const char1
 
   TTextPainter Fg(*Bm, Clip, S.TextColor);
   for (std::size_t I = 0; I < Glyphs.size(); ++I) {
-    const TGlyphBitmap& G = Glyphs[I].Font->Glyph(Glyphs[I].Glyph);
+    const TGlyphBitmap& G = Picture(Glyphs[I]);
     const int Px = int(std::lround(Place.GlyphX(I))) + Org.X;
     const int Py = int(std::lround(Place.GlyphY(I))) + Org.Y;
     Fg.Glyph(G, Px + G.Left, Py + G.Top);
@@ -512,9 +519,13 @@ ABC Spacing(const TFontInstance& F, char32_t Ch) {
 
 bool IsMissingCharacter(HDC H, char32_t Ch) {
   TDC* D = Dc(H);
-  if (!D || Ch < 0x20) return false;
+  if (!D) return false;
   auto F = GdiRealizeFont(*D);
-  return F->IsTrueType() && !F->IsSymbolCharset() && F->ResolveGlyph(Ch).Glyph == 0;
+  const TFontInstance::TGlyphRef R = F->ResolveGlyph(Ch);
+  TShapedGlyph G;
+  G.Font = R.Font;
+  G.Glyph = R.Glyph;
+  return IsMissingGlyph(G, CodePointToUtf16(Ch));
 }
 
 bool GetMissingGlyphBox(HDC H, TRect* Box, int* Advance) {
@@ -522,7 +533,7 @@ bool GetMissingGlyphBox(HDC H, TRect* Box, int* Advance) {
   if (!D || !Box || !Advance) return false;
   auto F = GdiRealizeFont(*D);
   if (!F->IsTrueType()) return false;
-  const TGlyphBitmap& G = F->Glyph(0);
+  const TGlyphBitmap& G = F->MissingGlyph();
   *Advance = ToLogX(*D, F->GlyphAdvance(0));
   *Box = TRect(ToLogX(*D, G.Left), ToLogY(*D, G.Top), ToLogX(*D, G.Left + G.Width), ToLogY(*D, G.Top + G.Height));
   return G.Width > 0 && G.Height > 0;

@@ -386,6 +386,12 @@ void OrderSimpleRightToLeft(const TFontInstance& Font, TShapedText& T, std::u16s
 
 }  // namespace
 
+bool IsMissingGlyph(const TShapedGlyph& G, std::u16string_view Text) {
+  if (G.Glyph != 0 || !G.Font || !IsShapedFace(*G.Font) || G.Cluster >= Text.size()) return false;
+  const char32_t Ch = CodePointAt(Text, G.Cluster);
+  return Ch >= 0x20 && !(Ch >= 0x7F && Ch < 0xA0);
+}
+
 const TFontInstance* DrawingFace(const TFontInstance& Font, char32_t Ch) {
   if (!IsShapedFace(Font) || Font.GlyphIndex(Ch)) return &Font;
   const hb_script_t Script = hb_unicode_script(hb_unicode_funcs_get_default(), Ch);

@@ -46,6 +46,13 @@ TShapedText ShapeText(const TFontInstance& Font, std::u16string_view Text, bool 
 // shaped with its letter, in its letter's face.
 bool JoinsCharacterBefore(char32_t Ch);
 
+// Whether a glyph of text shaped from Text stands for a character no
+// installed face has: glyph 0 of a face that falls back, for a character
+// that is no control code (those draw nothing of their own). Such a glyph
+// is drawn as the face's missing glyph (TFontInstance::MissingGlyph), and
+// writers keep its character in their text.
+bool IsMissingGlyph(const TShapedGlyph& G, std::u16string_view Text);
+
 // The face ShapeText draws Ch with inside a word of Ch's script set in
 // Font: Font when it has Ch, else the face chosen for the script's words
 // when that has Ch, else the face Ch falls back to alone. What a line

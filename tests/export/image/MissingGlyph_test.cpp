@@ -1,21 +1,31 @@
 // A character that no installed face has is drawn the same way on every
 // road: the text calls draw the face's missing glyph, a hollow box, at that
-// glyph's advance; the picture engines' pages carry those pixels, the PDF
-// engine that glyph with that advance, and the SVG engine the box itself
-// (a viewer would otherwise draw such a character its own way).
+// glyph's advance (a box of their own where the face's glyph 0 is empty,
+// as Liberation Serif's is); the picture engines' pages carry those pixels,
+// the PDF engine that glyph with that advance, and the SVG engine the box
+// itself (a viewer would otherwise draw such a character its own way).
+// The character stays in the PDF's and the SVG's text.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <memory>
 #include "RasterSupport.h"
+#include "export/image/BmpEngine.h"
+#include "export/image/JpegEngine.h"
 #include "export/image/PngEngine.h"
 #include "export/pdf/PdfEngine.h"
 #include "export/svg/SvgEngine.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/BmpCodec.h"
+#include "platform/gdi/JpegCodec.h"
 #include "platform/gdi/PngCodec.h"
+#include "platform/rtl/CodePages.h"
+#include "support/FacelessCharacters.h"
 
 using namespace raster;
 
@@ -69,47 +79,55 @@ std::vector<TRun> Runs(Integer Width, Integer Height, Integer Top, const TPixelA
   return Out;
 }
 
-TPixelAt PngPixels(const std::string& File, std::shared_ptr<TDib>& Keep) {
+// A page picture of any of the formats, as pixels over white.
+TPixelAt PagePixels(const std::string& File, std::shared_ptr<std::vector<std::uint32_t>>& Keep) {
   const auto Bytes = sxtest::ReadFileBytes(File);
-  Keep = std::make_shared<TDib>(ReadPng(Bytes.data(), Bytes.size(), TPngAlpha::OverWhite));
-  const TDib* Page = Keep.get();
-  return [Page](Integer X, Integer Y) {
-    const Byte* P = Page->ScanLine(Y) + X * (Page->BitCount() / 8);
-    return COLORREF(RGB(P[2], P[1], P[0]));
+  const std::string Ext = File.substr(File.size() - 3);
+  const TDib Page = Ext == "png"   ? ReadPng(Bytes.data(), Bytes.size(), TPngAlpha::OverWhite)
+                    : Ext == "bmp" ? ReadBmp(Bytes.data(), Bytes.size())
+                                   : JpegDecompress(Bytes.data(), Bytes.size());
+  Keep = std::make_shared<std::vector<std::uint32_t>>(DibToBgra32(Page));
+  const std::uint32_t* Pixels = Keep->data();
+  const Integer W = Page.Width();
+  return [Pixels, W](Integer X, Integer Y) {
+    const std::uint32_t P = Pixels[std::size_t(Y) * std::size_t(W) + std::size_t(X)];
+    return COLORREF(RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF));
   };
 }
 
-// "A", U+0378 (unassigned: no face has it), "B", drawn by the wide text
-// call at 24 points in Arial.
-const char* const Rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs48 A\\u888?B\\par}";
-
-}  // namespace
-
-TEST(MissingGlyph, IsAHollowBoxOfTheSameSizeAndPlaceOnEveryRoad) {
-  // The screen's road: the text call on a bitmap, as the editor draws.
+// "A", a character no face has, "B", at 24 points in a face, drawn by the
+// wide text call on a bitmap as the editor and the preview draw.
+std::vector<TRun> ScreenRuns(const char* Face, const WideString& Text) {
   TBitmap B;
   B.SetPixelFormat(pf32bit);
   B.SetSize(200, 80);
   TCanvas* C = B.Canvas();
   C->Brush()->SetColor(clWhite);
   C->FillRect({0, 0, 200, 80});
-  C->Font()->SetName("Arial");
+  C->Font()->SetName(Face);
   C->Font()->SetSize(24);
   C->Font()->SetColor(clBlack);
   C->RequiredState({csHandleValid, csFontValid});
   SetBkMode(C->GetHandle(), TRANSPARENT);
-  const WideString Text = u"A\u0378B";
   ExtTextOutW(C->GetHandle(), 10, 10, 0, nullptr, Text.c_str(), UINT(Text.size()), nullptr);
-  const std::vector<TRun> Want = Runs(200, 80, 0, [&](Integer X, Integer Y) { return COLORREF(C->GetPixel(X, Y)); });
-  ASSERT_EQ(Want.size(), 3u) << "A, the box, B";
-  ASSERT_TRUE(Want[1].Hollow) << "the missing glyph is a hollow box";
-  const Integer BoxWidth = Want[1].Right - Want[1].Left, BoxHeight = Want[1].Bottom - Want[1].Top;
-  ASSERT_GT(BoxWidth, 6);
-  ASSERT_GT(BoxHeight, 12);
+  return Runs(200, 80, 0, [&](Integer X, Integer Y) { return COLORREF(C->GetPixel(X, Y)); });
+}
 
-  const std::string Dir = OutDir("missing_glyph");
-  const std::string Doc = Dir + "missing.rtf";
-  std::ofstream(Doc) << Rtf;
+struct TFacelessCase {
+  const char* Name;
+  const char* Face;     // Arial's stand-in draws a box as its glyph 0; Times New Roman's draws nothing
+  char32_t Character;   // 0: every candidate has a face here
+};
+
+}  // namespace
+
+TEST(MissingGlyph, IsAHollowBoxOfTheSameSizeAndPlaceOnEveryRoad) {
+  const TFacelessCase Cases[] = {
+      {"unassigned code point in Arial", "Arial", 0x0378},
+      {"extension B ideograph in Times New Roman", "Times New Roman", sxtest::FacelessIdeograph()},
+      {"emoji in Times New Roman", "Times New Roman", sxtest::FacelessEmoji()},
+      {"extension A ideograph in Arial", "Arial", sxtest::FacelessExtensionA()},
+  };
   struct TRoad {
     const char* Name;
     std::function<std::unique_ptr<TgtCustomDocumentEngine>()> Make;
@@ -118,49 +136,96 @@ TEST(MissingGlyph, IsAHollowBoxOfTheSameSizeAndPlaceOnEveryRoad) {
   };
   const TRoad Roads[] = {
       {"png", [] { return std::make_unique<TgtPNGEngine>(nullptr); }, "png", nullptr},
+      {"bmp", [] { return std::make_unique<TgtBMPEngine>(nullptr); }, "bmp", nullptr},
+      {"jpeg", [] { return std::make_unique<TgtJPEGEngine>(nullptr); }, "jpg", nullptr},
       {"svg", [] { return std::make_unique<TgtSVGEngine>(nullptr); }, "svg", "/usr/bin/rsvg-convert"},
       {"pdf", [] { return std::make_unique<TgtPDFEngine>(nullptr); }, "pdf", "/usr/bin/pdftoppm"},
   };
-  for (const TRoad& R : Roads) {
-    SCOPED_TRACE(R.Name);
-    if (R.Render && !HaveTool(R.Render)) continue;
-    auto E = R.Make();
-    E->SetMeasurementUnit(muPixels);
-    E->GetPreferences()->SetShowSetupDialog(false);
-    E->GetPreferences()->SetOpenAfterCreate(false);
-    E->SetFileName(Dir + R.Name);
-    E->BeginDoc();
-    E->RenderRTFFile(Doc, 0, 25, 25, 600, 800);
-    E->EndDoc();
-    ASSERT_EQ(E->GetDocumentState(), dsFinished);
-    std::string Page;
-    for (const auto& Name : E->GetOutputFiles())
-      if (Page.empty() && Name.size() > 4 && Name.substr(Name.size() - 3) == R.Ext) Page = Name;
-    ASSERT_FALSE(Page.empty());
-    std::string Picture = Page;
-    int Status = -1;
-    if (std::string(R.Ext) == "svg") {
-      Picture = Page + ".png";
-      RunCommand("rsvg-convert -b white -o '" + Picture + "' '" + Page + "' 2>&1", &Status);
-      ASSERT_EQ(Status, 0);
-    } else if (std::string(R.Ext) == "pdf") {
-      RunCommand("pdftoppm -r 96 -f 1 -l 1 -png -singlefile '" + Page + "' '" + Dir + "pdfpage' 2>&1", &Status);
-      ASSERT_EQ(Status, 0);
-      Picture = Dir + "pdfpage.png";
+  int Tried = 0;
+  for (const TFacelessCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    if (!Case.Character) {
+      std::printf("skipped \"%s\": an installed face has every candidate\n", Case.Name);
+      continue;
     }
-    if (const char* Keep = std::getenv("SX_SHOTS_DIR"); Keep && *Keep)
-      std::filesystem::copy_file(Picture, std::string(Keep) + "/missing-glyph-" + R.Name + ".png",
-                                 std::filesystem::copy_options::overwrite_existing);
-    std::shared_ptr<TDib> Keep;
-    const TPixelAt Pixel = PngPixels(Picture, Keep);
-    const std::vector<TRun> Got = Runs(300, 200, 20, Pixel);
-    ASSERT_EQ(Got.size(), 3u) << "A, the box, B";
-    EXPECT_TRUE(Got[1].Hollow) << "a hollow box";
-    EXPECT_NEAR(Got[1].Right - Got[1].Left, BoxWidth, 2) << "as wide as the text call's";
-    EXPECT_NEAR(Got[1].Bottom - Got[1].Top, BoxHeight, 2) << "as tall as the text call's";
-    // Where the box and the letter after it stand, from the A on.
-    EXPECT_NEAR(Got[1].Left - Got[0].Left, Want[1].Left - Want[0].Left, 2) << "the box after the A";
-    EXPECT_NEAR(Got[2].Left - Got[0].Left, Want[2].Left - Want[0].Left, 2) << "the B after the box's advance";
-    EXPECT_NEAR(Got[1].Bottom - Got[0].Bottom, Want[1].Bottom - Want[0].Bottom, 2) << "on the A's baseline";
+    ++Tried;
+    const WideString Character = CodePointToUtf16(Case.Character);
+    // The screen's road: the text call on a bitmap, as the editor draws.
+    const std::vector<TRun> Want = ScreenRuns(Case.Face, u"A" + Character + u"B");
+    ASSERT_EQ(Want.size(), 3u) << "A, the box, B";
+    ASSERT_TRUE(Want[1].Hollow) << "the missing glyph is a hollow box";
+    const Integer BoxWidth = Want[1].Right - Want[1].Left, BoxHeight = Want[1].Bottom - Want[1].Top;
+    ASSERT_GT(BoxWidth, 6);
+    ASSERT_GT(BoxHeight, 12);
+
+    const std::string Dir = OutDir("missing_glyph");
+    const std::string Doc = Dir + "missing.rtf";
+    std::ofstream(Doc) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 " << Case.Face << ";}}\\f0\\fs48 A"
+                       << sxtest::RtfUnicode(Case.Character) << "B\\par}";
+    for (const TRoad& R : Roads) {
+      SCOPED_TRACE(R.Name);
+      if (R.Render && !HaveTool(R.Render)) continue;
+      auto E = R.Make();
+      E->SetMeasurementUnit(muPixels);
+      E->GetPreferences()->SetShowSetupDialog(false);
+      E->GetPreferences()->SetOpenAfterCreate(false);
+      E->SetFileName(Dir + R.Name);
+      E->BeginDoc();
+      E->RenderRTFFile(Doc, 0, 25, 25, 600, 800);
+      E->EndDoc();
+      ASSERT_EQ(E->GetDocumentState(), dsFinished);
+      std::string Page;
+      for (const auto& Name : E->GetOutputFiles())
+        if (Page.empty() && Name.size() > 4 && Name.substr(Name.size() - 3) == R.Ext) Page = Name;
+      ASSERT_FALSE(Page.empty());
+      std::string Picture = Page;
+      int Status = -1;
+      if (std::string(R.Ext) == "svg") {
+        // The character is in the page's text, though the box stands for it.
+        EXPECT_NE(ReadFile(Page).find(UTF8Encode(Character)), std::string::npos) << "the SVG text keeps it";
+        Picture = Page + ".png";
+        RunCommand("rsvg-convert -b white -o '" + Picture + "' '" + Page + "' 2>&1", &Status);
+        ASSERT_EQ(Status, 0);
+      } else if (std::string(R.Ext) == "pdf") {
+        const std::string Text = RunCommand("pdftotext '" + Page + "' - 2>&1", &Status);
+        ASSERT_EQ(Status, 0);
+        EXPECT_NE(Text.find("A" + UTF8Encode(Character) + "B"), std::string::npos) << "the PDF text keeps it: " << Text;
+        // The subset that draws the missing glyph is whole, and embedded.
+        if (HaveTool("/usr/bin/qpdf")) {
+          const std::string Check = RunCommand("qpdf --check '" + Page + "' 2>&1", &Status);
+          EXPECT_EQ(Status, 0) << Check;
+        }
+        const std::string Fonts = RunCommand("pdffonts '" + Page + "' 2>&1", &Status);
+        EXPECT_EQ(Status, 0);
+        std::istringstream Lines(Fonts.substr(std::min(Fonts.size(), Fonts.find("\n---") + 1)));
+        std::string FontLine;
+        std::getline(Lines, FontLine);  // the rule under the header
+        while (std::getline(Lines, FontLine)) {
+          // name, type, encoding, then emb, sub, uni and the object's number and generation
+          std::istringstream Words(FontLine);
+          std::vector<std::string> W{std::istream_iterator<std::string>(Words), {}};
+          ASSERT_GE(W.size(), 5u) << FontLine;
+          EXPECT_EQ(W[W.size() - 5], "yes") << "embedded: " << FontLine;
+        }
+        RunCommand("pdftoppm -r 96 -f 1 -l 1 -png -singlefile '" + Page + "' '" + Dir + "pdfpage' 2>&1", &Status);
+        ASSERT_EQ(Status, 0);
+        Picture = Dir + "pdfpage.png";
+      }
+      if (const char* Keep = std::getenv("SX_SHOTS_DIR"); Keep && *Keep)
+        std::filesystem::copy_file(Picture, std::string(Keep) + "/missing-glyph-" + std::to_string(Tried) + "-" + R.Name + ".png",
+                                   std::filesystem::copy_options::overwrite_existing);
+      std::shared_ptr<std::vector<std::uint32_t>> Keep;
+      const TPixelAt Pixel = PagePixels(Picture, Keep);
+      const std::vector<TRun> Got = Runs(300, 200, 20, Pixel);
+      ASSERT_EQ(Got.size(), 3u) << "A, the box, B";
+      EXPECT_TRUE(Got[1].Hollow) << "a hollow box";
+      EXPECT_NEAR(Got[1].Right - Got[1].Left, BoxWidth, 2) << "as wide as the text call's";
+      EXPECT_NEAR(Got[1].Bottom - Got[1].Top, BoxHeight, 2) << "as tall as the text call's";
+      // Where the box and the letter after it stand, from the A on.
+      EXPECT_NEAR(Got[1].Left - Got[0].Left, Want[1].Left - Want[0].Left, 2) << "the box after the A";
+      EXPECT_NEAR(Got[2].Left - Got[0].Left, Want[2].Left - Want[0].Left, 2) << "the B after the box's advance";
+      EXPECT_NEAR(Got[1].Bottom - Got[0].Bottom, Want[1].Bottom - Want[0].Bottom, 2) << "on the A's baseline";
+    }
   }
+  if (!Tried) GTEST_SKIP() << "every candidate character has a face here";
 }
