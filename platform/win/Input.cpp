@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <optional>
 
 #include "platform/gdi/DcObject.h"
 #include "platform/gdi/Gdi.h"
@@ -58,6 +60,24 @@ WPARAM KeysFrom(const BYTE* S) {
 }
 
 const int ButtonVk[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+
+// Shift, Ctrl, Alt (each with its left and right keys) and the Windows keys.
+const int ModifierKeys[] = {VK_SHIFT, 0xA0, 0xA1, VK_CONTROL, 0xA2, 0xA3, VK_MENU, 0xA4, 0xA5, VK_LWIN, VK_RWIN};
+
+// The modifier keys down in S, a bit per entry of ModifierKeys.
+WORD ModifiersHeld(const BYTE* S) {
+  WORD M = 0;
+  for (std::size_t I = 0; I < std::size(ModifierKeys); ++I)
+    if (Down(S, ModifierKeys[I])) M |= WORD(1u << I);
+  return M;
+}
+
+// Vk's bit in ModifiersHeld; 0 for a key that is no modifier.
+WORD ModifierBit(int Vk) {
+  for (std::size_t I = 0; I < std::size(ModifierKeys); ++I)
+    if (ModifierKeys[I] == (Vk & 0xFF)) return WORD(1u << I);
+  return 0;
+}
 
 // Set-1 scan codes of the keys a test types; 0 for the rest.
 UINT ScanOf(UINT Vk) {
@@ -328,7 +348,12 @@ bool InputRetrieve(MSG& Out, HWND Filter, UINT Min, UINT Max, bool Remove) {
         }
     };
     if (Remove) {
-      // The thread's key state follows what the thread has read.
+      // The thread's key state follows what the thread has read: the
+      // modifiers that went up unseen after the last press read go up now.
+      for (int Vk = 0; Vk < 256; ++Vk)
+        if (St.UpAtNextRead.test(std::size_t(Vk))) St.KeyState[Vk] &= ~0x80;
+      St.UpAtNextRead = E.UpAfter;
+      St.ReadKeyModifiers = IsKey(E) ? std::optional<WORD>(E.Modifiers) : std::nullopt;
       if (IsKey(E)) SetKey(St.KeyState, E.Vk, E.Kind == TRawInput::KeyDown, true);
       if (IsKey(E)) {
         St.KeyText.Set = E.HasText;
@@ -466,6 +491,7 @@ void QueueKeyEvent(WORD Vk, bool IsDown, UINT Scan, const WideString* Text) {
   E.Pt = St.CursorPos;
   SetKey(St.AsyncState, Vk, IsDown, true);
   if (IsDown) St.AsyncState[Vk] |= 0x01;
+  E.Modifiers = ModifiersHeld(St.AsyncState);
   E.Alt = Down(St.AsyncState, VK_MENU) || Vk == VK_MENU || Vk == 0xA4 || Vk == 0xA5;
   E.Ctrl = Down(St.AsyncState, VK_CONTROL);
   if (IsDown) {
@@ -490,6 +516,15 @@ void ReleaseModifiersNotHeld(const std::bitset<256>& Held) {
       St.KeyState[Vk] &= ~0x80;
       St.AsyncState[Vk] &= ~0x80;
     }
+    // A press of it still unread (a busy program reads its input late)
+    // would put it down again, with no release ever to follow: it goes up
+    // once the thread has read that press. The key is down while its own
+    // message is handled, and up for what came after.
+    for (auto It = St.Input.rbegin(); It != St.Input.rend(); ++It)
+      if (It->Kind == TRawInput::KeyDown && std::find(Group.begin(), Group.end(), It->Vk) != Group.end()) {
+        for (int Vk : Group) It->UpAfter.set(std::size_t(Vk));
+        break;
+      }
   }
 }
 
@@ -702,8 +737,15 @@ SHORT GetKeyState(int Vk) {
 }
 
 SHORT GetAsyncKeyState(int Vk) {
-  BYTE& S = WinState().AsyncState[Vk & 0xFF];
-  SHORT R = SHORT(((S & 0x80) ? 0x8000 : 0) | (S & 0x01));
+  auto& St = WinState();
+  BYTE& S = St.AsyncState[Vk & 0xFF];
+  bool IsDown = S & 0x80;
+  // Handling a key read late, with input that came after it still waiting:
+  // a modifier is as it was when that key came, not as the later input
+  // left it.
+  if (const WORD Bit = ModifierBit(Vk); Bit && St.ReadKeyModifiers && !St.Input.empty())
+    IsDown = *St.ReadKeyModifiers & Bit;
+  SHORT R = SHORT((IsDown ? 0x8000 : 0) | (S & 0x01));
   S &= ~0x01;   // "pressed since the last call" is read once
   return R;
 }
@@ -964,6 +1006,8 @@ void InputReset() {
   St.AppActive = false;
   std::memset(St.KeyState, 0, sizeof St.KeyState);
   std::memset(St.AsyncState, 0, sizeof St.AsyncState);
+  St.UpAtNextRead.reset();
+  St.ReadKeyModifiers.reset();
   St.CursorPos = {};
   St.Caret = TCaret();
   St.Click = TClickTracker();
