@@ -352,6 +352,17 @@ namespace {
 // for each key it is shown.
 std::vector<std::pair<WPARAM, bool>> HookSawAlt;
 HHOOK AltHook = nullptr;
+
+// What a window found of Alt and Ctrl while it handled a key, in the key
+// state and the asynchronous one.
+struct TSeen {
+  WPARAM Vk;
+  bool Alt, AsyncAlt, Ctrl, AsyncCtrl;
+  bool operator==(const TSeen&) const = default;
+};
+void PrintTo(const TSeen& S, std::ostream* Os) {
+  *Os << "{key " << S.Vk << ": Alt " << S.Alt << "/" << S.AsyncAlt << ", Ctrl " << S.Ctrl << "/" << S.AsyncCtrl << "}";
+}
 LRESULT CALLBACK_RecordAlt(int Code, WPARAM W, LPARAM L) {
   if (Code == HC_ACTION && !(L & (1u << 31))) HookSawAlt.push_back({W, GetKeyState(VK_MENU) < 0});
   return CallNextHookEx(AltHook, Code, W, L);
@@ -367,11 +378,6 @@ LRESULT CALLBACK_RecordAlt(int Code, WPARAM W, LPARAM L) {
 TEST_F(TInput, KeysReadLateSeeTheModifiersOfTheirOwnTime) {
   HWND H = Make(Popup, Bounds(0, 0, 50, 50));
   SetFocus(H);
-  struct TSeen {
-    WPARAM Vk;
-    bool Alt, AsyncAlt, Ctrl, AsyncCtrl;
-    bool operator==(const TSeen&) const = default;
-  };
   std::vector<TSeen> Seen;
   On(H, [&](HWND, UINT M, WPARAM W, LPARAM) -> std::optional<LRESULT> {
     if (M == WM_KEYDOWN || M == WM_SYSKEYDOWN)
