@@ -808,6 +808,11 @@ TEST_F(EditTest, ASelectionFromCodeNeverSplitsADoubleByteCharacter) {
   EXPECT_EQ(UTF8Encode(WindowWideTextOf(Edit)), UTF8Encode(u"\u65E5z\u672C\u8A9E"));
   SendMessageA(Edit, EM_SETSEL, 1, 6);
   EXPECT_EQ(Sel(), std::make_pair(DWORD(0), DWORD(5))) << "each end at a character's start";
+  // What the user sees: the highlight over whole characters.
+  Pump();
+  TRect R;
+  GetWindowRect(Edit, &R);
+  Screen().SaveScreenshot(sxtest::ShotPath("edit-dbcs-selection.png"), &R);
 }
 
 // The caret after text of each script stands where the text's ink ends:
