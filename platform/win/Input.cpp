@@ -512,6 +512,8 @@ void ReleaseModifiersNotHeld(const std::bitset<256>& Held) {
       {VK_SHIFT, 0xA0, 0xA1}, {VK_CONTROL, 0xA2, 0xA3}, {VK_MENU, 0xA4, 0xA5}, {VK_LWIN}, {VK_RWIN}};
   for (const auto& Group : Groups) {
     if (std::any_of(Group.begin(), Group.end(), [&](int Vk) { return Held.test(std::size_t(Vk)); })) continue;
+    // Up already: its last press has its release queued after it.
+    const bool WasDown = std::any_of(Group.begin(), Group.end(), [&](int Vk) { return Down(St.AsyncState, Vk); });
     for (int Vk : Group) {
       St.KeyState[Vk] &= ~0x80;
       St.AsyncState[Vk] &= ~0x80;
@@ -520,7 +522,7 @@ void ReleaseModifiersNotHeld(const std::bitset<256>& Held) {
     // would put it down again, with no release ever to follow: it goes up
     // once the thread has read that press. The key is down while its own
     // message is handled, and up for what came after.
-    for (auto It = St.Input.rbegin(); It != St.Input.rend(); ++It)
+    for (auto It = St.Input.rbegin(); WasDown && It != St.Input.rend(); ++It)
       if (It->Kind == TRawInput::KeyDown && std::find(Group.begin(), Group.end(), It->Vk) != Group.end()) {
         for (int Vk : Group) It->UpAfter.set(std::size_t(Vk));
         break;

@@ -374,7 +374,8 @@ LRESULT CALLBACK_RecordAlt(int Code, WPARAM W, LPARAM L) {
 // holds Alt down while its own message is handled, and the keys typed after
 // the release are handled with Alt up, by the window and by a keyboard hook
 // alike, and type their characters. A Ctrl pressed after a key came is not
-// that key's, in the key state or the asynchronous one.
+// that key's, in the key state or the asynchronous one; and a Ctrl chord
+// already released stays whole when the display then finds no key held.
 TEST_F(TInput, KeysReadLateSeeTheModifiersOfTheirOwnTime) {
   HWND H = Make(Popup, Bounds(0, 0, 50, 50));
   SetFocus(H);
@@ -394,6 +395,8 @@ TEST_F(TInput, KeysReadLateSeeTheModifiersOfTheirOwnTime) {
   Screen().KeyPress('O');
   Screen().KeyDown(VK_CONTROL);
   Screen().KeyPress('K');
+  Screen().KeyUp(VK_CONTROL);
+  ReleaseModifiersNotHeld({});
   Pump();
   UnhookWindowsHookEx(AltHook);
   EXPECT_EQ(Seen, (std::vector<TSeen>{{VK_MENU, true, true, false, false},
@@ -406,8 +409,7 @@ TEST_F(TInput, KeysReadLateSeeTheModifiersOfTheirOwnTime) {
   EXPECT_EQ(Logged(H, WM_CHAR)[0].W, WPARAM('o'));
   EXPECT_EQ(Logged(H, WM_CHAR)[1].W, WPARAM(11)) << "Ctrl+K";
   EXPECT_TRUE(Logged(H, WM_SYSCHAR).empty());
-  Screen().KeyUp(VK_CONTROL);
-  Pump();
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
   EXPECT_GE(GetKeyState(VK_MENU), 0) << "Alt stays up";
   EXPECT_GE(GetKeyState(VK_LMENU), 0);
 }
