@@ -253,6 +253,13 @@ void X11ReleaseModifiersNotHeld(TX11Display::TImpl& D, const char* Keys) {
 }
 
 namespace {
+// Takes a modifier out of Held, with its left and right keys.
+void NotHeld(std::bitset<256>& Held, WORD Modifier) {
+  const int Twins = Modifier == VK_SHIFT ? 0xA0 : Modifier == VK_CONTROL ? 0xA2 : Modifier == VK_MENU ? 0xA4 : 0;
+  for (int K : {int(Modifier), Twins, Twins + 1})
+    if (K) Held.reset(std::size_t(K));
+}
+
 // The modifiers of a key event are the ones its state says were held when
 // it was pressed: one the key states still hold went up where the program
 // could not see it (the window manager took it with its chord). The
@@ -260,15 +267,8 @@ namespace {
 void ReleaseModifiersUpAtKey(TX11Display::TImpl& D, const XKeyEvent& E, WORD Vk) {
   std::bitset<256> Held;
   Held.set();
-  bool Any = false;
-  for (const auto& [Modifier, Bits] : D.ModifierBits) {
-    if (Modifier == Vk || (E.state & Bits)) continue;
-    const int Twins = Modifier == VK_SHIFT ? 0xA0 : Modifier == VK_CONTROL ? 0xA2 : Modifier == VK_MENU ? 0xA4 : 0;
-    for (int K : {int(Modifier), Twins, Twins + 1})
-      if (K) Held.reset(std::size_t(K));
-    Any = true;
-  }
-  if (!Any) return;
+  for (const auto& [Modifier, Bits] : D.ModifierBits)
+    if (Modifier != Vk && !(E.state & Bits)) NotHeld(Held, Modifier);
   ReleaseModifiersNotHeld(Held);
   D.TakenKeys &= Held;
 }
@@ -571,9 +571,7 @@ void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E) {
     if (!Down) {
       std::bitset<256> Held;
       Held.set();
-      const int Twins = Vk == VK_SHIFT ? 0xA0 : Vk == VK_CONTROL ? 0xA2 : Vk == VK_MENU ? 0xA4 : 0;
-      for (int K : {int(Vk), Twins, Twins + 1})
-        if (K) Held.reset(std::size_t(K));
+      NotHeld(Held, Vk);
       ReleaseModifiersNotHeld(Held);
       return;
     }
