@@ -631,6 +631,13 @@ TEST_F(EditTest, AnAnsiEditKeepsTypedAndPastedCharactersItsCodePageLacks) {
   Screen().SaveScreenshot(sxtest::ShotPath("edit-ansi-typed.png"), &R);
 }
 
+// The kinds of edit that keep whole characters: the single-line edit, the
+// memo and the Unicode edit.
+const struct {
+  DWORD Style;
+  const char* What;
+} EditKinds[] = {{ES_AUTOHSCROLL, "edit"}, {ES_MULTILINE | ES_AUTOVSCROLL, "memo"}, {ES_AUTOHSCROLL | ES_UNICODE, "Unicode edit"}};
+
 // Backspace, Delete and a one-character step take a whole character, never
 // half of one: a character beyond the basic plane (two UTF-16 units; one
 // '?' in an ANSI edit, four bytes in a Unicode one) and a character of a
@@ -661,13 +668,9 @@ TEST_F(EditTest, EditingKeysTakeWholeCharacters) {
       {false, {}, VK_RIGHT, true, u"aMxb", "Right"},
       {true, {VK_SHIFT}, VK_LEFT, true, u"axb", "Shift+Left selects the character"},
   };
-  const struct {
-    DWORD Style;
-    const char* What;
-  } Kinds[] = {{ES_AUTOHSCROLL, "edit"}, {ES_MULTILINE | ES_AUTOVSCROLL, "memo"}, {ES_AUTOHSCROLL | ES_UNICODE, "Unicode edit"}};
   for (const TText& T : Texts) {
     TAnsiCodePageOverride Acp(T.CodePage);
-    for (const auto& K : Kinds) {
+    for (const auto& K : EditKinds) {
       for (const TStep& S : Steps) {
         SCOPED_TRACE(std::string(K.What) + ", " + T.What + ": " + S.What);
         MakeEdit(K.Style);
@@ -741,13 +744,9 @@ TEST_F(EditTest, WordKeysTakeWholeCharactersUnderEveryCodePage) {
       {1252, Fr, false, {}, 0, 0, 3, u"zc\u0153ur", "a double click"},
       {1252, u"alpha beta_2 gamma", true, Ctrl, VK_LEFT, 2, 0, u"alpha zbeta_2 gamma", "plain Latin words"},
   });
-  const struct {
-    DWORD Style;
-    const char* What;
-  } Kinds[] = {{ES_AUTOHSCROLL, "edit"}, {ES_MULTILINE | ES_AUTOVSCROLL, "memo"}, {ES_AUTOHSCROLL | ES_UNICODE, "Unicode edit"}};
   for (const TCase& C : Cases) {
     TAnsiCodePageOverride Acp(C.CodePage);
-    for (const auto& K : Kinds) {
+    for (const auto& K : EditKinds) {
       SCOPED_TRACE(std::string(K.What) + " under " + std::to_string(C.CodePage) + ", " + UTF8Encode(C.Text) + ": " +
                    C.What);
       MakeEdit(K.Style, "", {10, 10, 310, 34});
