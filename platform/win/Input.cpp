@@ -512,21 +512,17 @@ void ReleaseModifiersNotHeld(const std::bitset<256>& Held) {
       {VK_SHIFT, 0xA0, 0xA1}, {VK_CONTROL, 0xA2, 0xA3}, {VK_MENU, 0xA4, 0xA5}, {VK_LWIN}, {VK_RWIN}};
   for (const auto& Group : Groups) {
     if (std::any_of(Group.begin(), Group.end(), [&](int Vk) { return Held.test(std::size_t(Vk)); })) continue;
-    // Up already: its last press has its release queued after it.
-    const bool WasDown = std::any_of(Group.begin(), Group.end(), [&](int Vk) { return Down(St.AsyncState, Vk); });
-    for (int Vk : Group) {
-      St.KeyState[Vk] &= ~0x80;
-      St.AsyncState[Vk] &= ~0x80;
+    // Up already: its release is queued, and the thread reads it in turn.
+    if (std::none_of(Group.begin(), Group.end(), [&](int Vk) { return Down(St.AsyncState, Vk); })) continue;
+    for (int Vk : Group) St.AsyncState[Vk] &= ~0x80;
+    // The input still unread came while it was held (a busy program reads
+    // late; its press may be among it): the thread's key state lets go
+    // once that input is read, as if the release came after it.
+    if (St.Input.empty()) {
+      for (int Vk : Group) St.KeyState[Vk] &= ~0x80;
+    } else {
+      for (int Vk : Group) St.Input.back().UpAfter.set(std::size_t(Vk));
     }
-    // A press of it still unread (a busy program reads its input late)
-    // would put it down again, with no release ever to follow: it goes up
-    // once the thread has read that press. The key is down while its own
-    // message is handled, and up for what came after.
-    for (auto It = St.Input.rbegin(); WasDown && It != St.Input.rend(); ++It)
-      if (It->Kind == TRawInput::KeyDown && std::find(Group.begin(), Group.end(), It->Vk) != Group.end()) {
-        for (int Vk : Group) It->UpAfter.set(std::size_t(Vk));
-        break;
-      }
   }
 }
 

@@ -109,9 +109,9 @@ struct TRawInput {
   bool Announced = false;  // WM_MOUSEACTIVATE / WM_SETCURSOR already sent
   bool Eaten = false;      // MA_*ANDEAT
   bool Alt = false, Ctrl = false;  // modifier keys when the key event came
-  // A press of a modifier key whose release the program never sees (the
-  // desktop took it): the virtual keys that go up in the thread's key state
-  // once the thread has read this press.
+  // Modifier keys whose release the program never sees (the desktop took
+  // it) after this event came: they go up in the thread's key state once
+  // the thread has read this event.
   std::bitset<256> UpAfter;
   // Shift, Ctrl, Alt and the Windows keys held when the key event came (a
   // bit per key of Input.cpp's ModifierKeys).

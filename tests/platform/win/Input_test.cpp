@@ -414,6 +414,34 @@ TEST_F(TInput, KeysReadLateSeeTheModifiersOfTheirOwnTime) {
   EXPECT_GE(GetKeyState(VK_LMENU), 0);
 }
 
+// A chord read late keeps its modifier when the display then finds the
+// modifier up: its release queued behind the chord, or taken by the
+// desktop after the chord's key came.
+TEST_F(TInput, AChordReadLateKeepsItsModifierWhenTheDisplayFindsItUp) {
+  HWND H = Make(Popup, Bounds(0, 0, 50, 50));
+  SetFocus(H);
+  for (bool Taken : {false, true}) {
+    SCOPED_TRACE(Taken ? "the desktop took Alt's release" : "Alt's release is queued");
+    std::vector<bool> AltWithP;
+    On(H, [&](HWND, UINT M, WPARAM W, LPARAM) -> std::optional<LRESULT> {
+      if ((M == WM_KEYDOWN || M == WM_SYSKEYDOWN) && W == 'P') AltWithP.push_back(GetKeyState(VK_MENU) < 0);
+      return std::nullopt;
+    });
+    Screen().KeyDown(VK_CONTROL);
+    Screen().KeyDown(VK_MENU);
+    Pump();
+    Screen().KeyPress('P');
+    if (!Taken) Screen().KeyUp(VK_MENU);
+    std::bitset<256> Held;
+    Held.set(VK_CONTROL);
+    ReleaseModifiersNotHeld(Held);
+    Screen().KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(AltWithP, std::vector<bool>{true}) << "Ctrl+Alt+P, not Ctrl+P";
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+  }
+}
+
 TEST_F(TInput, TrackMouseEventPostsMouseLeave) {
   HWND A = Make(Popup, Bounds(0, 0, 50, 50));
   Make(Popup, Bounds(100, 0, 50, 50));
