@@ -442,6 +442,22 @@ std::vector<double> LogicalAdvances(const TShapedText& Shaped, std::size_t Count
 
 bool JoinsCharacterBefore(char32_t Ch) { return IsMarkLike(hb_unicode_funcs_get_default(), Ch); }
 
+bool IsLetterOrNumber(char32_t Ch) {
+  switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), Ch)) {
+    case HB_UNICODE_GENERAL_CATEGORY_UPPERCASE_LETTER:
+    case HB_UNICODE_GENERAL_CATEGORY_LOWERCASE_LETTER:
+    case HB_UNICODE_GENERAL_CATEGORY_TITLECASE_LETTER:
+    case HB_UNICODE_GENERAL_CATEGORY_MODIFIER_LETTER:
+    case HB_UNICODE_GENERAL_CATEGORY_OTHER_LETTER:
+    case HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER:
+    case HB_UNICODE_GENERAL_CATEGORY_LETTER_NUMBER:
+    case HB_UNICODE_GENERAL_CATEGORY_OTHER_NUMBER:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::vector<TGlyphCluster> GlyphClusters(const TShapedText& Shaped, std::size_t Count) {
   std::vector<TGlyphCluster> Out;
   if (Shaped.Simple) {

@@ -53,6 +53,10 @@ bool JoinsCharacterBefore(char32_t Ch);
 // writers keep its character in their text.
 bool IsMissingGlyph(const TShapedGlyph& G, std::u16string_view Text);
 
+// Whether Ch is a letter or a number of any script, by its Unicode
+// category: what words are made of, with the characters that join them.
+bool IsLetterOrNumber(char32_t Ch);
+
 // The face ShapeText draws Ch with inside a word of Ch's script set in
 // Font: Font when it has Ch, else the face chosen for the script's words
 // when that has Ch, else the face Ch falls back to alone. What a line

@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiGuards.h"
+#include "platform/gdi/TextShaping.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Utf16.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -76,6 +78,9 @@ struct TEditState {
   int GoalX = -1;    // the column up and down keep
   bool Focused = false;
   bool Tracking = false;
+  // The last key down was Ctrl+Backspace: the character it types (DEL, or
+  // BS from a keyboard that types that) deletes the word before the caret.
+  bool WordBack = false;
 };
 
 TEditState* StateOf(HWND Wnd) { return static_cast<TEditState*>(GetPropA(Wnd, StateProp)); }
@@ -547,8 +552,8 @@ void SetSelection(TEditState& E, std::size_t Anchor, std::size_t Caret) {
   // Never inside a CR LF pair.
   auto Fix = [&](std::size_t P) {
     if (P > 0 && P < E.TextRef().size() && E.TextRef()[P - 1] == '\r' && E.TextRef()[P] == '\n') --P;
-    while (P > 0 && P < E.TextRef().size() && Trailing(E, E.TextRef()[P])) --P;
-    return P;
+    // Nor between the bytes of one character (EM_SETSEL may ask for it).
+    return P < E.TextRef().size() ? CharStart(E, E.TextRef(), P) : P;
   };
   Anchor = Fix(Anchor);
   Caret = Fix(Caret);
@@ -832,24 +837,6 @@ void Undo(TEditState& E) {
   Notify(E, EN_CHANGE);
 }
 
-bool IsWordChar(const TEditState& E, std::size_t Pos) {
-  const char C = E.TextRef()[Pos];
-  return std::isalnum(Byte(C)) || C == '_' || Byte(C) >= 0xC0 || Trailing(E, C) || SubstAt(E, Pos) >= 0xC0;
-}
-
-std::size_t WordLeft(const TEditState& E, std::size_t P) {
-  while (P > 0 && !IsWordChar(E, P - 1)) --P;
-  while (P > 0 && IsWordChar(E, P - 1)) --P;
-  return P;
-}
-
-std::size_t WordRight(const TEditState& E, std::size_t P) {
-  const std::string& T = E.TextRef();
-  while (P < T.size() && IsWordChar(E, P)) ++P;
-  while (P < T.size() && !IsWordChar(E, P)) ++P;
-  return P;
-}
-
 std::size_t NextChar(const TEditState& E, std::size_t P) {
   if (P >= E.TextRef().size()) return P;
   const std::size_t B = BreakLength(E.TextRef(), P);
@@ -860,6 +847,44 @@ std::size_t PrevChar(const TEditState& E, std::size_t P) {
   if (P == 0) return 0;
   if (P >= 2 && E.TextRef()[P - 2] == '\r' && E.TextRef()[P - 1] == '\n') return P - 2;
   return CharStart(E, E.TextRef(), P - 1);
+}
+
+// The character that starts at Pos: one of a Unicode edit's UTF-8
+// sequences, one the code page lacks (kept beside its '?'), or the code
+// page's character of the byte or the lead and trail bytes there.
+char32_t CharAt(const TEditState& E, std::size_t Pos) {
+  const std::string& T = E.TextRef();
+  const std::size_t Len = CharLength(E, T, Pos);
+  if (!E.Unicode)
+    if (const char32_t Own = SubstAt(E, Pos)) return Own;
+  const WideString W = AnsiToWide(std::string_view(T).substr(Pos, Len), E.Unicode ? CP_UTF8 : CP_ACP);
+  return W.empty() ? 0 : CodePointAt(W, 0);
+}
+
+// Words are letters, digits and marks of any script, and '_'; anything
+// else parts them. The character is judged whole, never by one of its
+// bytes: a trail byte of a double-byte code page may read as an ASCII
+// letter ('A' in 丄 under 936) or as punctuation ('{' in 本 under 932).
+bool IsWordChar(const TEditState& E, std::size_t Pos) {
+  const char C = E.TextRef()[Pos];
+  if (Byte(C) < 0x80 && !SubstAt(E, Pos)) return std::isalnum(Byte(C)) || C == '_';
+  const char32_t Ch = CharAt(E, Pos);
+  return IsLetterOrNumber(Ch) || JoinsCharacterBefore(Ch);
+}
+
+// Positions step by whole characters, so a word step never stops between
+// the bytes of one.
+std::size_t WordLeft(const TEditState& E, std::size_t P) {
+  while (P > 0 && !IsWordChar(E, PrevChar(E, P))) P = PrevChar(E, P);
+  while (P > 0 && IsWordChar(E, PrevChar(E, P))) P = PrevChar(E, P);
+  return P;
+}
+
+std::size_t WordRight(const TEditState& E, std::size_t P) {
+  const std::string& T = E.TextRef();
+  while (P < T.size() && IsWordChar(E, P)) P = NextChar(E, P);
+  while (P < T.size() && !IsWordChar(E, P)) P = NextChar(E, P);
+  return P;
 }
 
 // Moves the caret for a navigation key; Shift extends the selection.
@@ -923,6 +948,7 @@ void Navigate(TEditState& E, WORD Vk, bool Shift, bool Ctrl) {
 
 void KeyDown(TEditState& E, WORD Vk) {
   const bool Shift = GetKeyState(VK_SHIFT) < 0, Ctrl = GetKeyState(VK_CONTROL) < 0;
+  E.WordBack = Vk == VK_BACK && Ctrl;
   switch (Vk) {
     case VK_DELETE:
       if (ReadOnly(E)) return;
@@ -948,6 +974,7 @@ void KeyDown(TEditState& E, WORD Vk) {
 
 void Char(TEditState& E, char C) {
   const DWORD S = Style(E.Wnd);
+  const bool WordBack = std::exchange(E.WordBack, false);
   switch (Byte(C)) {
     case 1:  // Ctrl+A
       SetSelection(E, 0, E.TextRef().size());
@@ -964,10 +991,10 @@ void Char(TEditState& E, char C) {
     if (Byte(C) >= 0x20) MessageBeep(0);
     return;
   }
-  if (C == '\b') {
+  if (C == '\b' || (Byte(C) == 0x7F && WordBack)) {
     if (SelMin(E) == SelMax(E)) {
       if (E.Caret == 0) return;
-      E.Anchor = PrevChar(E, E.Caret);
+      E.Anchor = WordBack ? WordLeft(E, E.Caret) : PrevChar(E, E.Caret);
       E.Typing = false;
     }
     ReplaceSelection(E, "", true);
@@ -1133,10 +1160,10 @@ void SelectWordAt(TEditState& E, LPARAM L) {
   const std::string& T = E.TextRef();
   std::size_t A = P, B = P;
   if (P < T.size() && IsWordChar(E, P)) {
-    while (A > 0 && IsWordChar(E, A - 1)) --A;
-    while (B < T.size() && IsWordChar(E, B)) ++B;
+    while (A > 0 && IsWordChar(E, PrevChar(E, A))) A = PrevChar(E, A);
+    while (B < T.size() && IsWordChar(E, B)) B = NextChar(E, B);
   } else if (P < T.size() && !IsBreakChar(T[P])) {
-    B = P + 1;
+    B = NextChar(E, P);
   }
   // The blanks after a word belong to it, as in a double click elsewhere.
   while (B < T.size() && T[B] == ' ') ++B;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <optional>
 
 #include "platform/gdi/DcObject.h"
 #include "platform/gdi/Gdi.h"
@@ -58,6 +60,24 @@ WPARAM KeysFrom(const BYTE* S) {
 }
 
 const int ButtonVk[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+
+// Shift, Ctrl, Alt (each with its left and right keys) and the Windows keys.
+const int ModifierKeys[] = {VK_SHIFT, 0xA0, 0xA1, VK_CONTROL, 0xA2, 0xA3, VK_MENU, 0xA4, 0xA5, VK_LWIN, VK_RWIN};
+
+// The modifier keys down in S, a bit per entry of ModifierKeys.
+WORD ModifiersHeld(const BYTE* S) {
+  WORD M = 0;
+  for (std::size_t I = 0; I < std::size(ModifierKeys); ++I)
+    if (Down(S, ModifierKeys[I])) M |= WORD(1u << I);
+  return M;
+}
+
+// Vk's bit in ModifiersHeld; 0 for a key that is no modifier.
+WORD ModifierBit(int Vk) {
+  for (std::size_t I = 0; I < std::size(ModifierKeys); ++I)
+    if (ModifierKeys[I] == (Vk & 0xFF)) return WORD(1u << I);
+  return 0;
+}
 
 // Set-1 scan codes of the keys a test types; 0 for the rest.
 UINT ScanOf(UINT Vk) {
@@ -328,7 +348,12 @@ bool InputRetrieve(MSG& Out, HWND Filter, UINT Min, UINT Max, bool Remove) {
         }
     };
     if (Remove) {
-      // The thread's key state follows what the thread has read.
+      // The thread's key state follows what the thread has read: the
+      // modifiers that went up unseen after the last press read go up now.
+      for (int Vk = 0; Vk < 256; ++Vk)
+        if (St.UpAtNextRead.test(std::size_t(Vk))) St.KeyState[Vk] &= ~0x80;
+      St.UpAtNextRead = E.UpAfter;
+      St.ReadKeyModifiers = IsKey(E) ? std::optional<WORD>(E.Modifiers) : std::nullopt;
       if (IsKey(E)) SetKey(St.KeyState, E.Vk, E.Kind == TRawInput::KeyDown, true);
       if (IsKey(E)) {
         St.KeyText.Set = E.HasText;
@@ -466,6 +491,7 @@ void QueueKeyEvent(WORD Vk, bool IsDown, UINT Scan, const WideString* Text) {
   E.Pt = St.CursorPos;
   SetKey(St.AsyncState, Vk, IsDown, true);
   if (IsDown) St.AsyncState[Vk] |= 0x01;
+  E.Modifiers = ModifiersHeld(St.AsyncState);
   E.Alt = Down(St.AsyncState, VK_MENU) || Vk == VK_MENU || Vk == 0xA4 || Vk == 0xA5;
   E.Ctrl = Down(St.AsyncState, VK_CONTROL);
   if (IsDown) {
@@ -486,9 +512,16 @@ void ReleaseModifiersNotHeld(const std::bitset<256>& Held) {
       {VK_SHIFT, 0xA0, 0xA1}, {VK_CONTROL, 0xA2, 0xA3}, {VK_MENU, 0xA4, 0xA5}, {VK_LWIN}, {VK_RWIN}};
   for (const auto& Group : Groups) {
     if (std::any_of(Group.begin(), Group.end(), [&](int Vk) { return Held.test(std::size_t(Vk)); })) continue;
-    for (int Vk : Group) {
-      St.KeyState[Vk] &= ~0x80;
-      St.AsyncState[Vk] &= ~0x80;
+    // Up already: its release is queued, and the thread reads it in turn.
+    if (std::none_of(Group.begin(), Group.end(), [&](int Vk) { return Down(St.AsyncState, Vk); })) continue;
+    for (int Vk : Group) St.AsyncState[Vk] &= ~0x80;
+    // The input still unread came while it was held (a busy program reads
+    // late; its press may be among it): the thread's key state lets go
+    // once that input is read, as if the release came after it.
+    if (St.Input.empty()) {
+      for (int Vk : Group) St.KeyState[Vk] &= ~0x80;
+    } else {
+      for (int Vk : Group) St.Input.back().UpAfter.set(std::size_t(Vk));
     }
   }
 }
@@ -702,8 +735,15 @@ SHORT GetKeyState(int Vk) {
 }
 
 SHORT GetAsyncKeyState(int Vk) {
-  BYTE& S = WinState().AsyncState[Vk & 0xFF];
-  SHORT R = SHORT(((S & 0x80) ? 0x8000 : 0) | (S & 0x01));
+  auto& St = WinState();
+  BYTE& S = St.AsyncState[Vk & 0xFF];
+  bool IsDown = S & 0x80;
+  // Handling a key read late, with input that came after it still waiting:
+  // a modifier is as it was when that key came, not as the later input
+  // left it.
+  if (const WORD Bit = ModifierBit(Vk); Bit && St.ReadKeyModifiers && !St.Input.empty())
+    IsDown = *St.ReadKeyModifiers & Bit;
+  SHORT R = SHORT((IsDown ? 0x8000 : 0) | (S & 0x01));
   S &= ~0x01;   // "pressed since the last call" is read once
   return R;
 }
@@ -964,6 +1004,8 @@ void InputReset() {
   St.AppActive = false;
   std::memset(St.KeyState, 0, sizeof St.KeyState);
   std::memset(St.AsyncState, 0, sizeof St.AsyncState);
+  St.UpAtNextRead.reset();
+  St.ReadKeyModifiers.reset();
   St.CursorPos = {};
   St.Caret = TCaret();
   St.Click = TClickTracker();

@@ -10,6 +10,7 @@
 // The layer serves one GUI thread; only PostMessage and PostThreadMessage may
 // come from other threads (they lock the posted queue).
 #pragma once
+#include <bitset>
 #include <deque>
 #include <map>
 #include <memory>
@@ -108,6 +109,13 @@ struct TRawInput {
   bool Announced = false;  // WM_MOUSEACTIVATE / WM_SETCURSOR already sent
   bool Eaten = false;      // MA_*ANDEAT
   bool Alt = false, Ctrl = false;  // modifier keys when the key event came
+  // Modifier keys whose release the program never sees (the desktop took
+  // it) after this event came: they go up in the thread's key state once
+  // the thread has read this event.
+  std::bitset<256> UpAfter;
+  // Shift, Ctrl, Alt and the Windows keys held when the key event came (a
+  // bit per key of Input.cpp's ModifierKeys).
+  WORD Modifiers = 0;
   UINT Scan = 0;           // set-1 code | 0x100 extended; 0: from the virtual key
   bool HasText = false;    // Text is what the key typed (a real keyboard's layout)
   WideString Text;
@@ -245,6 +253,11 @@ struct TWinState {
   bool AppActive = false;
   BYTE KeyState[256] = {};    // thread state: 0x80 down, 0x01 toggled
   BYTE AsyncState[256] = {};  // async: 0x80 down, 0x01 pressed since last query
+  std::bitset<256> UpAtNextRead;  // UpAfter of the presses read, for the next input read
+  // The modifiers of the key event the thread read last, while it is the
+  // last input read: what GetAsyncKeyState answers of them while input
+  // that came after it waits.
+  std::optional<WORD> ReadKeyModifiers;
   TPoint CursorPos;
   HCURSOR Cursor = nullptr;
   int CursorShowCount = 0;

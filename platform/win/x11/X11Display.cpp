@@ -734,8 +734,7 @@ void TX11Display::TImpl::Dispatch(XEvent& E) {
     case FocusIn:
       // The keyboard comes back, from another window or from a grab (the
       // window manager's Alt+Tab or Alt+F4 takes the chord and its Alt
-      // release): the modifiers follow what is really held.
-      if (E.xfocus.mode != NotifyGrab && WinOf(E.xfocus.window)) X11ReleaseModifiersNotHeld(*this);
+      // release): the KeymapNotify that follows says what is held.
       if (E.xfocus.mode == NotifyGrab || E.xfocus.mode == NotifyUngrab || E.xfocus.detail == NotifyPointer ||
           E.xfocus.detail == NotifyInferior)
         return;
@@ -759,7 +758,8 @@ void TX11Display::TImpl::Dispatch(XEvent& E) {
       }
       return;
     case KeymapNotify:
-      // Follows every FocusIn and EnterNotify with the keys held then.
+      // Follows every FocusIn and EnterNotify with the keys held then: the
+      // modifiers follow what was really held.
       X11ReleaseModifiersNotHeld(*this, E.xkeymap.key_vector);
       return;
     case Expose:

@@ -201,12 +201,19 @@ void X11KeyboardOpen(TX11Display::TImpl& D) {
   // previous-state bit), not as release-press pairs.
   Bool Supported = False;
   XkbSetDetectableAutoRepeat(D.Dpy, True, &Supported);
-  // Which modifier bit Num Lock sets.
+  // Which modifier bits Num Lock and the modifier keys set.
+  D.ModifierBits.clear();
   if (XModifierKeymap* M = XGetModifierMapping(D.Dpy)) {
     KeyCode Num = XKeysymToKeycode(D.Dpy, XK_Num_Lock);
     for (int Mod = 0; Mod < 8; ++Mod)
-      for (int K = 0; K < M->max_keypermod; ++K)
-        if (Num && M->modifiermap[Mod * M->max_keypermod + K] == Num) D.NumLockMask = 1u << Mod;
+      for (int K = 0; K < M->max_keypermod; ++K) {
+        const KeyCode Code = M->modifiermap[Mod * M->max_keypermod + K];
+        if (!Code) continue;
+        if (Code == Num) D.NumLockMask = 1u << Mod;
+        const WORD Vk = X11VirtualKey(D.Dpy, Code);
+        if (Vk == VK_SHIFT || Vk == VK_CONTROL || Vk == VK_MENU || Vk == VK_LWIN || Vk == VK_RWIN)
+          D.ModifierBits[Vk] |= 1u << Mod;
+      }
     XFreeModifiermap(M);
   }
   XkbStateRec S;
@@ -234,22 +241,38 @@ void X11SyncLockKeys(TX11Display::TImpl& D, unsigned State) {
 }
 
 void X11ReleaseModifiersNotHeld(TX11Display::TImpl& D, const char* Keys) {
-  char Asked[32] = {};
-  const bool AtEvent = Keys != nullptr;
-  if (!AtEvent) {
-    XQueryKeymap(D.Dpy, Asked);
-    Keys = Asked;
-  }
+  // The keys held when the event was sent, not now: the server's present
+  // keyboard may be ahead of the events still to read (the taken chord's
+  // release, a modifier pressed again).
   std::bitset<256> Held;
   for (unsigned Code = 8; Code < 256; ++Code)
     if (static_cast<unsigned char>(Keys[Code / 8]) & (1u << (Code % 8)))
       if (WORD Vk = X11VirtualKey(D.Dpy, Code)) Held.set(Vk & 0xFF);
   ReleaseModifiersNotHeld(Held);
-  // The server's present keyboard may be ahead of the events still to
-  // read (the taken chord's release among them); only an event's own key
-  // map says which taken keys were already up.
-  if (AtEvent) D.TakenKeys &= Held;
+  D.TakenKeys &= Held;
 }
+
+namespace {
+// Takes a modifier out of Held, with its left and right keys.
+void NotHeld(std::bitset<256>& Held, WORD Modifier) {
+  const int Twins = Modifier == VK_SHIFT ? 0xA0 : Modifier == VK_CONTROL ? 0xA2 : Modifier == VK_MENU ? 0xA4 : 0;
+  for (int K : {int(Modifier), Twins, Twins + 1})
+    if (K) Held.reset(std::size_t(K));
+}
+
+// The modifiers of a key event are the ones its state says were held when
+// it was pressed: one the key states still hold went up where the program
+// could not see it (the window manager took it with its chord). The
+// event's own key, when a modifier, is left to the event.
+void ReleaseModifiersUpAtKey(TX11Display::TImpl& D, const XKeyEvent& E, WORD Vk) {
+  std::bitset<256> Held;
+  Held.set();
+  for (const auto& [Modifier, Bits] : D.ModifierBits)
+    if (Modifier != Vk && !(E.state & Bits)) NotHeld(Held, Modifier);
+  ReleaseModifiersNotHeld(Held);
+  D.TakenKeys &= Held;
+}
+}  // namespace
 
 void X11KeyboardTaken(TX11Display::TImpl& D) {
   const auto& St = WinState();
@@ -478,6 +501,7 @@ void X11KeyboardExtensionEvent(TX11Display::TImpl& D, XkbEvent& E) {
 
 void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E) {
   bool Down = E.type == KeyPress;
+  if (E.keycode != 0) ReleaseModifiersUpAtKey(D, E, VirtualKeyAtEvent(D, E.keycode));
   if (WideString Spare = SpareKeyCharacter(D, E); !Spare.empty()) {
     QueueKeyEvent(VK_PACKET, Down, 0, Down ? &Spare : nullptr);
     return;
@@ -547,9 +571,7 @@ void X11KeyEvent(TX11Display::TImpl& D, XKeyEvent& E) {
     if (!Down) {
       std::bitset<256> Held;
       Held.set();
-      const int Twins = Vk == VK_SHIFT ? 0xA0 : Vk == VK_CONTROL ? 0xA2 : Vk == VK_MENU ? 0xA4 : 0;
-      for (int K : {int(Vk), Twins, Twins + 1})
-        if (K) Held.reset(std::size_t(K));
+      NotHeld(Held, Vk);
       ReleaseModifiersNotHeld(Held);
       return;
     }

@@ -102,6 +102,9 @@ struct TX11Display::TImpl {
   XFontSet ImFontSet = nullptr;  // for an over-the-spot composition
   bool ImFontSetTried = false;
   unsigned NumLockMask = 0;
+  // The bits of a key event's state that say Shift, Ctrl, Alt or a Windows
+  // key was held (the server's modifier map), by virtual key.
+  std::map<WORD, unsigned> ModifierBits;
   // The key symbols of the time of the key event being read.
   TX11KeyMap KeyMap;
   // Modifiers that were down when another program grabbed the keyboard
@@ -191,9 +194,9 @@ void X11KeyboardExtensionEvent(TX11Display::TImpl& D, XkbEvent& E);
 // has the focus, the key messages it reads toggle them, as in the layer.
 void X11SyncLockKeys(TX11Display::TImpl& D, unsigned State);
 // The modifier keys the key states think down but the keyboard no longer
-// holds go up. Keys: the server's key map (XQueryKeymap, KeymapNotify),
-// bit k for key code k; null: asks the server.
-void X11ReleaseModifiersNotHeld(TX11Display::TImpl& D, const char* Keys = nullptr);
+// holds go up. Keys: the server's key map of KeymapNotify, bit k for key
+// code k.
+void X11ReleaseModifiersNotHeld(TX11Display::TImpl& D, const char* Keys);
 // Another program grabbed the keyboard while the program had it: the
 // modifiers held now become TakenKeys.
 void X11KeyboardTaken(TX11Display::TImpl& D);

@@ -2,7 +2,9 @@
 // Alt+F4 (with the Alt release) for itself while it grabs the keyboard. The
 // program, given the focus back, must not go on thinking Alt is held: the
 // letters typed next reach the input editor, F5 converts and Shift+Ctrl+P
-// opens the page setup. Every program here runs under a timeout.
+// opens the page setup; so too when every core is busy and the program
+// reads the Alt press and all after it in one go. Every program here runs
+// under a timeout.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +17,7 @@
 
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/x11/X11Session.h"
+#include "support/BusyCores.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
@@ -38,9 +41,44 @@ protected:
     Pid = x11test::StartProgram(Session, Scratch.Path(), Program, {}, RunSeconds);
     ASSERT_GE(Pid, 0);
   }
-  void TearDown() override { x11test::StopGroup(Pid); }
+  void TearDown() override {
+    // A window manager left in its Alt+Tab list would take the next tests' keys.
+    if (Pid >= 0) KeyboardFree();
+    x11test::StopGroup(Pid);
+  }
 
   std::string Log() { return sxtest::ReadFile(Scratch / "run.log"); }
+  // The main window, once it is up with the caret in its input editor
+  // (clicked into, as a user starts to type); 0 when it did not come up.
+  unsigned long MainWithInputFocused() {
+    unsigned long Main = 0;
+    WaitUntil([&] { return (Main = Session->FindWindow("Sourcelux")) != 0 && Session->Viewable(Main); }, 40000);
+    if (!Main || !WaitUntil([&] { return Session->HasFocus(Main); }, 10000)) return 0;
+    int Rx = 0, Ry = 0;
+    if (!x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry)) return 0;
+    Session->Click(Rx, Ry);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return Main;
+  }
+  // Waits until nobody holds the keyboard (the window manager let go of
+  // its Alt+Tab grab): a key pressed before then goes to the manager. A
+  // manager that grabbed the keyboard only after Alt's release (it is
+  // busy too) waits in its window list for ever: Esc ends that.
+  bool KeyboardFree() {
+    auto Free = [&] {
+      const Window Root = DefaultRootWindow(Session->Dpy());
+      if (XGrabKeyboard(Session->Dpy(), Root, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess)
+        return false;
+      XUngrabKeyboard(Session->Dpy(), CurrentTime);
+      XSync(Session->Dpy(), False);
+      return true;
+    };
+    for (int Nudge = 0; Nudge < 4; ++Nudge) {
+      if (WaitUntil(Free, 5000)) return true;
+      Session->Tap(XK_Escape);
+    }
+    return false;
+  }
   // The window with the input focus (0 when none of a program's).
   unsigned long FocusWindow() {
     Window F = 0;
@@ -113,17 +151,8 @@ protected:
 }  // namespace
 
 TEST_F(DesktopChordsX11Test, KeysAfterAltTabAndAltF4OnThePreviewAreNoAltChords) {
-  unsigned long Main = 0;
-  WaitUntil([&] { return (Main = Session->FindWindow("Sourcelux")) != 0 && Session->Viewable(Main); }, 40000);
+  const unsigned long Main = MainWithInputFocused();
   ASSERT_NE(Main, 0u) << "the main window did not come up; the program said:\n" << Log();
-  ASSERT_TRUE(WaitUntil([&] { return Session->HasFocus(Main); }, 10000));
-  // A click into the input editor, as a user starts to type.
-  {
-    int Rx = 0, Ry = 0;
-    ASSERT_TRUE(x11test::PointOnScreen(Session, Main, 150, 200, Rx, Ry)) << Log();
-    Session->Click(Rx, Ry);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  }
 
   // Alt+Tab: the window manager grabs the keyboard while Alt is down and
   // sees its release; the focus comes back to the program.
@@ -145,4 +174,35 @@ TEST_F(DesktopChordsX11Test, KeysAfterAltTabAndAltF4OnThePreviewAreNoAltChords) 
       << "Alt+F4 closes the preview";
   ASSERT_EQ(FocusedTitled("Sourcelux", 20000), Main) << Log();
   KeysReachTheProgram(Main, "abcabc", "after Alt+F4 on the preview");
+}
+
+TEST_F(DesktopChordsX11Test, LettersTypedRightAfterAltTabTypeWhileEveryCoreIsBusy) {
+  // Enough tries that a fault showing one time in six shows nearly always.
+  constexpr int Tries = 25;
+  const unsigned long Main = MainWithInputFocused();
+  ASSERT_NE(Main, 0u) << "the main window did not come up; the program said:\n" << Log();
+  const int Empty = InputInk(Main);
+  sxtest::TBusyCores Busy(/*Factor=*/1, /*Seconds=*/RunSeconds);
+  // An Alt command that one of the letters ran opens a dialog ("Open"),
+  // which takes the focus, at once or by the next try. (Which letters
+  // reach the editor is not asked here: a window manager as busy as the
+  // program may grab the keyboard only after they were typed, and take
+  // some of them.)
+  auto AltCommand = [&] {
+    return "the letters ran an Alt command: \"" + Session->Title(FocusWindow()) + "\" took the focus" +
+           Desktop("app-x11-alt-tab-load.png");
+  };
+  for (int Try = 1; Try <= Tries; ++Try) {
+    SCOPED_TRACE("try " + std::to_string(Try));
+    ASSERT_EQ(FocusWindow(), Main) << AltCommand();
+    Session->Key(XK_Alt_L, true);
+    Session->Tap(XK_Tab);
+    Session->Key(XK_Alt_L, false);
+    ASSERT_TRUE(KeyboardFree()) << "the window manager kept the keyboard";
+    Session->Type("abc");
+    WaitUntil([&] { return FocusWindow() != Main; }, 1500);
+  }
+  WaitUntil([&] { return FocusWindow() != Main; }, 5000);
+  EXPECT_EQ(FocusWindow(), Main) << AltCommand();
+  EXPECT_GT(InputInk(Main), Empty) << "the letters show in the editor";
 }

@@ -185,3 +185,29 @@ TEST_F(SearchChars, RegularExpressionsFindAndReplaceCyrillicWithOtherScripts) {
   Source()->Undo();
   EXPECT_EQ(U8(Memo->LineUnicode(0)), U8(u"Привет мир мирный МИР"));
 }
+
+// The Find box under a Japanese or Chinese code page: Ctrl+Right and
+// Ctrl+Delete take whole characters, so nothing typed after them splits
+// one (under 932 a step by bytes stopped between the two bytes of 日).
+TEST_F(SearchChars, WordKeysInTheFindBoxKeepDoubleByteCharactersWhole) {
+  for (UINT Cp : {932u, 936u}) {
+    SCOPED_TRACE(Cp);
+    TAnsiCodePageOverride Page(Cp);
+    Drive([&] { Source()->ShowFindDialog(); }, {
+                                                  [&](TForm* F) {
+                                                    auto* Box = Named<TDCHistoryEditor>(F, "SearText");
+                                                    TypeInto(Box, u"日本語 abc");
+                                                    Key(VK_HOME);
+                                                    Key(VK_RIGHT, /*Ctrl=*/true);
+                                                    Type("x");
+                                                    Pump();
+                                                    EXPECT_EQ(U8(Box->Chars()), U8(u"日本語 xabc"));
+                                                    Key(VK_HOME);
+                                                    Key(VK_DELETE, /*Ctrl=*/true);
+                                                    Pump();
+                                                    EXPECT_EQ(U8(Box->Chars()), "xabc");
+                                                  },
+                                                  [&](TForm*) { Key(VK_ESCAPE); },
+                                              });
+  }
+}

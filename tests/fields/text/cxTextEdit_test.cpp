@@ -106,6 +106,22 @@ TEST_F(TextEditTest, ADoubleByteCharacterKeepsTheCompletionAfterBothBytes) {
   EXPECT_EQ(E->GetText(), "\xA0");
 }
 
+// The inner edit's word keys under 936 step over whole characters: the
+// trail byte of 丄 is 'A', which a step by bytes took for a word's start.
+TEST_F(TextEditTest, WordKeysInTheInnerEditKeepDoubleByteCharactersWhole) {
+  TAnsiCodePageOverride Chinese(936);
+  TcxTextEdit* E = Ed("TextLeft");
+  E->SetText("x \x81\x41");  // x 丄
+  Focus(E);
+  Select(E, 0, 0);
+  Keys({VK_RIGHT}, /*Ctrl=*/true);
+  Type("z");
+  EXPECT_EQ(E->GetText(), "x z\x81\x41");
+  Keys({VK_END});
+  Keys({VK_BACK}, /*Ctrl=*/true);
+  EXPECT_EQ(E->GetText(), "x ") << "Ctrl+Backspace takes the word, its last character whole";
+}
+
 TEST_F(TextEditTest, AUserPasteIsCutAtMaxLength) {
   TcxTextEdit* E = Ed("TextLeft");
   E->GetProperties()->SetMaxLength(3);

@@ -631,6 +631,13 @@ TEST_F(EditTest, AnAnsiEditKeepsTypedAndPastedCharactersItsCodePageLacks) {
   Screen().SaveScreenshot(sxtest::ShotPath("edit-ansi-typed.png"), &R);
 }
 
+// The kinds of edit that keep whole characters: the single-line edit, the
+// memo and the Unicode edit.
+const struct {
+  DWORD Style;
+  const char* What;
+} EditKinds[] = {{ES_AUTOHSCROLL, "edit"}, {ES_MULTILINE | ES_AUTOVSCROLL, "memo"}, {ES_AUTOHSCROLL | ES_UNICODE, "Unicode edit"}};
+
 // Backspace, Delete and a one-character step take a whole character, never
 // half of one: a character beyond the basic plane (two UTF-16 units; one
 // '?' in an ANSI edit, four bytes in a Unicode one) and a character of a
@@ -661,13 +668,9 @@ TEST_F(EditTest, EditingKeysTakeWholeCharacters) {
       {false, {}, VK_RIGHT, true, u"aMxb", "Right"},
       {true, {VK_SHIFT}, VK_LEFT, true, u"axb", "Shift+Left selects the character"},
   };
-  const struct {
-    DWORD Style;
-    const char* What;
-  } Kinds[] = {{ES_AUTOHSCROLL, "edit"}, {ES_MULTILINE | ES_AUTOVSCROLL, "memo"}, {ES_AUTOHSCROLL | ES_UNICODE, "Unicode edit"}};
   for (const TText& T : Texts) {
     TAnsiCodePageOverride Acp(T.CodePage);
-    for (const auto& K : Kinds) {
+    for (const auto& K : EditKinds) {
       for (const TStep& S : Steps) {
         SCOPED_TRACE(std::string(K.What) + ", " + T.What + ": " + S.What);
         MakeEdit(K.Style);
@@ -686,6 +689,129 @@ TEST_F(EditTest, EditingKeysTakeWholeCharacters) {
       }
     }
   }
+}
+
+// The word keys and a double click take whole words made of whole
+// characters, under every code page: a step never stops between the lead
+// and the trail byte of a double-byte character (a trail byte may read as
+// an ASCII letter or '{'), and a letter outside ASCII (ё in 1251, œ in
+// 1252) belongs to its word. "z" typed after the key shows where the caret
+// or the selection went.
+TEST_F(EditTest, WordKeysTakeWholeCharactersUnderEveryCodePage) {
+  struct TCase {
+    UINT CodePage;
+    const char16_t* Text;
+    bool FromEnd;  // the caret starts at the end, else at the start
+    std::initializer_list<WORD> Held;
+    WORD Vk;  // pressed Times times; 0: a double click on character Click
+    int Times;
+    int Click;
+    const char16_t* Want;
+    const char* What;
+  };
+  const std::initializer_list<WORD> Ctrl{VK_CONTROL}, CtrlShift{VK_CONTROL, VK_SHIFT};
+  std::vector<TCase> Cases;
+  for (UINT Cp : {932u, 936u}) {
+    const char16_t* Jp = u"\u65E5\u672C\u8A9E abc";  // 日本語 abc
+    Cases.insert(Cases.end(), {
+        {Cp, Jp, false, Ctrl, VK_RIGHT, 1, 0, u"\u65E5\u672C\u8A9E zabc", "Ctrl+Right"},
+        {Cp, Jp, false, Ctrl, VK_DELETE, 1, 0, u"zabc", "Ctrl+Delete"},
+        {Cp, Jp, true, Ctrl, VK_BACK, 1, 0, u"\u65E5\u672C\u8A9E z", "Ctrl+Backspace"},
+        {Cp, Jp, true, Ctrl, VK_LEFT, 2, 0, u"z\u65E5\u672C\u8A9E abc", "Ctrl+Left twice"},
+        {Cp, Jp, false, CtrlShift, VK_RIGHT, 1, 0, u"zabc", "Ctrl+Shift+Right"},
+        {Cp, Jp, true, CtrlShift, VK_LEFT, 2, 0, u"z", "Ctrl+Shift+Left twice"},
+        {Cp, Jp, false, {}, 0, 0, 1, u"zabc", "a double click on the middle character"},
+    });
+  }
+  const char16_t* Cn = u"x \u4E04";  // x 丄: its trail byte is 'A' in 936
+  const char16_t* Ru = u"\u0401\u043B\u043A\u0430 \u0438 \u0451\u0436";  // Ёлка и ёж
+  const char16_t* Fr = u"na\u00EFve c\u0153ur";  // naïve cœur
+  Cases.insert(Cases.end(), {
+      {936, Cn, false, Ctrl, VK_RIGHT, 1, 0, u"x z\u4E04", "Ctrl+Right"},
+      {936, Cn, true, Ctrl, VK_LEFT, 1, 0, u"x z\u4E04", "Ctrl+Left"},
+      {936, Cn, true, Ctrl, VK_BACK, 1, 0, u"x z", "Ctrl+Backspace"},
+      {936, Cn, false, {}, 0, 0, 2, u"x z", "a double click on the character"},
+      {1251, Ru, false, Ctrl, VK_RIGHT, 1, 0, u"\u0401\u043B\u043A\u0430 z\u0438 \u0451\u0436", "Ctrl+Right"},
+      {1251, Ru, true, Ctrl, VK_LEFT, 1, 0, u"\u0401\u043B\u043A\u0430 \u0438 z\u0451\u0436", "Ctrl+Left"},
+      {1251, Ru, true, Ctrl, VK_BACK, 1, 0, u"\u0401\u043B\u043A\u0430 \u0438 z", "Ctrl+Backspace"},
+      {1251, Ru, false, Ctrl, VK_DELETE, 1, 0, u"z\u0438 \u0451\u0436", "Ctrl+Delete"},
+      {1251, Ru, false, {}, 0, 0, 1, u"z\u0438 \u0451\u0436", "a double click"},
+      {1252, Fr, false, Ctrl, VK_RIGHT, 1, 0, u"na\u00EFve zc\u0153ur", "Ctrl+Right"},
+      {1252, Fr, true, Ctrl, VK_LEFT, 1, 0, u"na\u00EFve zc\u0153ur", "Ctrl+Left"},
+      {1252, Fr, true, Ctrl, VK_BACK, 1, 0, u"na\u00EFve z", "Ctrl+Backspace"},
+      {1252, Fr, false, Ctrl, VK_DELETE, 1, 0, u"zc\u0153ur", "Ctrl+Delete"},
+      {1252, Fr, false, CtrlShift, VK_RIGHT, 2, 0, u"z", "Ctrl+Shift+Right twice"},
+      {1252, Fr, false, {}, 0, 0, 3, u"zc\u0153ur", "a double click"},
+      {1252, u"alpha beta_2 gamma", true, Ctrl, VK_LEFT, 2, 0, u"alpha zbeta_2 gamma", "plain Latin words"},
+  });
+  for (const TCase& C : Cases) {
+    TAnsiCodePageOverride Acp(C.CodePage);
+    for (const auto& K : EditKinds) {
+      SCOPED_TRACE(std::string(K.What) + " under " + std::to_string(C.CodePage) + ", " + UTF8Encode(C.Text) + ": " +
+                   C.What);
+      MakeEdit(K.Style, "", {10, 10, 310, 34});
+      SetWindowTextW(Edit, C.Text);
+      Keys({VK_CONTROL}, C.FromEnd ? VK_END : VK_HOME);
+      if (C.Vk) {
+        for (int I = 0; I < C.Times; ++I) Keys(C.Held, C.Vk);
+      } else {
+        // The character's place: its bytes before it in the edit's text.
+        const WideString Before(C.Text, std::size_t(C.Click));
+        const std::size_t At = K.Style & ES_UNICODE ? UTF8Encode(Before).size() : WideToAnsi(Before).size();
+        const TPoint P = Screenpt({CharPos(At).X + 2, CharPos(At).Y + 3});
+        Screen().Click(P.X, P.Y);
+        Screen().Click(P.X, P.Y);
+        Pump();
+      }
+      Type("z");
+      EXPECT_EQ(UTF8Encode(WindowWideTextOf(Edit)), UTF8Encode(C.Want));
+      DestroyWindow(Top);
+      AdvanceClock(2000);  // the next edit's first click is no double click
+    }
+  }
+}
+
+// A keyboard that types BS for Ctrl+Backspace (as X's layouts do) deletes
+// a word too; Backspace alone and Ctrl+H still take one character.
+TEST_F(EditTest, CtrlBackspaceTypingBackspaceDeletesAWord) {
+  TAnsiCodePageOverride Acp(932);
+  MakeEdit(ES_AUTOHSCROLL);
+  SetWindowTextW(Edit, u"abc \u65E5\u672C\u8A9E");
+  Keys({VK_CONTROL}, VK_END);
+  const WideString Bs(u"\b");
+  auto Back = [&](bool Ctrl) {
+    if (Ctrl) QueueKeyEvent(VK_CONTROL, true, 0, nullptr);
+    QueueKeyEvent(VK_BACK, true, 0, &Bs);
+    QueueKeyEvent(VK_BACK, false, 0, nullptr);
+    if (Ctrl) QueueKeyEvent(VK_CONTROL, false, 0, nullptr);
+    Pump();
+  };
+  Back(false);
+  EXPECT_EQ(UTF8Encode(WindowWideTextOf(Edit)), UTF8Encode(u"abc \u65E5\u672C"));
+  Back(true);
+  EXPECT_EQ(UTF8Encode(WindowWideTextOf(Edit)), UTF8Encode(u"abc "));
+  Keys({VK_CONTROL}, 'H');
+  EXPECT_EQ(Text(), "abc");
+}
+
+// EM_SETSEL asked for a place between the lead and the trail byte of a
+// character puts the caret before the character: what is typed then never
+// splits it.
+TEST_F(EditTest, ASelectionFromCodeNeverSplitsADoubleByteCharacter) {
+  TAnsiCodePageOverride Acp(932);
+  MakeEdit(ES_AUTOHSCROLL);
+  SetWindowTextW(Edit, u"\u65E5\u672C\u8A9E");
+  SendMessageA(Edit, EM_SETSEL, 3, 3);
+  EXPECT_EQ(Sel(), std::make_pair(DWORD(2), DWORD(2)));
+  Type("z");
+  EXPECT_EQ(UTF8Encode(WindowWideTextOf(Edit)), UTF8Encode(u"\u65E5z\u672C\u8A9E"));
+  SendMessageA(Edit, EM_SETSEL, 1, 6);
+  EXPECT_EQ(Sel(), std::make_pair(DWORD(0), DWORD(5))) << "each end at a character's start";
+  // What the user sees: the highlight over whole characters.
+  Pump();
+  TRect R;
+  GetWindowRect(Edit, &R);
+  Screen().SaveScreenshot(sxtest::ShotPath("edit-dbcs-selection.png"), &R);
 }
 
 // The caret after text of each script stands where the text's ink ends:

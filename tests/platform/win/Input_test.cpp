@@ -1,6 +1,7 @@
 #include "platform/win/Input.h"
 
 #include "platform/win/HeldKeys.h"
+#include "platform/win/Hooks.h"
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -344,6 +345,101 @@ TEST_F(TInput, ModifiersNoLongerHeldGoUpWhenTheKeyboardComesBack) {
   EXPECT_EQ(Msgs(H, {WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR, WM_SYSCHAR}), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
   ASSERT_EQ(Logged(H, WM_CHAR).size(), 1u);
   EXPECT_EQ(Logged(H, WM_CHAR)[0].W, WPARAM('a'));
+}
+
+namespace {
+// What a keyboard hook (as the bars' shortcut handling is) finds of Alt
+// for each key it is shown.
+std::vector<std::pair<WPARAM, bool>> HookSawAlt;
+HHOOK AltHook = nullptr;
+
+// What a window found of Alt and Ctrl while it handled a key, in the key
+// state and the asynchronous one.
+struct TSeen {
+  WPARAM Vk;
+  bool Alt, AsyncAlt, Ctrl, AsyncCtrl;
+  bool operator==(const TSeen&) const = default;
+};
+void PrintTo(const TSeen& S, std::ostream* Os) {
+  *Os << "{key " << S.Vk << ": Alt " << S.Alt << "/" << S.AsyncAlt << ", Ctrl " << S.Ctrl << "/" << S.AsyncCtrl << "}";
+}
+LRESULT CALLBACK_RecordAlt(int Code, WPARAM W, LPARAM L) {
+  if (Code == HC_ACTION && !(L & (1u << 31))) HookSawAlt.push_back({W, GetKeyState(VK_MENU) < 0});
+  return CallNextHookEx(AltHook, Code, W, L);
+}
+}  // namespace
+
+// A busy program reads its input late. The desktop took Alt's release
+// (Alt+Tab) before the program read the Alt press: the press, once read,
+// holds Alt down while its own message is handled, and the keys typed after
+// the release are handled with Alt up, by the window and by a keyboard hook
+// alike, and type their characters. A Ctrl pressed after a key came is not
+// that key's, in the key state or the asynchronous one; and a Ctrl chord
+// already released stays whole when the display then finds no key held.
+TEST_F(TInput, KeysReadLateSeeTheModifiersOfTheirOwnTime) {
+  HWND H = Make(Popup, Bounds(0, 0, 50, 50));
+  SetFocus(H);
+  std::vector<TSeen> Seen;
+  On(H, [&](HWND, UINT M, WPARAM W, LPARAM) -> std::optional<LRESULT> {
+    if (M == WM_KEYDOWN || M == WM_SYSKEYDOWN)
+      Seen.push_back({W, GetKeyState(VK_MENU) < 0, GetAsyncKeyState(VK_MENU) < 0, GetKeyState(VK_CONTROL) < 0,
+                      GetAsyncKeyState(VK_CONTROL) < 0});
+    return std::nullopt;
+  });
+  HookSawAlt.clear();
+  AltHook = SetWindowsHookExA(WH_KEYBOARD, CALLBACK_RecordAlt, nullptr, GetCurrentThreadId());
+  ASSERT_NE(AltHook, nullptr);
+  ClearLog();
+  Screen().KeyDown(VK_MENU);
+  ReleaseModifiersNotHeld({});
+  Screen().KeyPress('O');
+  Screen().KeyDown(VK_CONTROL);
+  Screen().KeyPress('K');
+  Screen().KeyUp(VK_CONTROL);
+  ReleaseModifiersNotHeld({});
+  Pump();
+  UnhookWindowsHookEx(AltHook);
+  EXPECT_EQ(Seen, (std::vector<TSeen>{{VK_MENU, true, true, false, false},
+                                      {'O', false, false, false, false},
+                                      {VK_CONTROL, false, false, true, true},
+                                      {'K', false, false, true, true}}));
+  EXPECT_EQ(HookSawAlt, (std::vector<std::pair<WPARAM, bool>>{{VK_MENU, true}, {'O', false}, {VK_CONTROL, false},
+                                                              {'K', false}}));
+  ASSERT_EQ(Logged(H, WM_CHAR).size(), 2u);
+  EXPECT_EQ(Logged(H, WM_CHAR)[0].W, WPARAM('o'));
+  EXPECT_EQ(Logged(H, WM_CHAR)[1].W, WPARAM(11)) << "Ctrl+K";
+  EXPECT_TRUE(Logged(H, WM_SYSCHAR).empty());
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  EXPECT_GE(GetKeyState(VK_MENU), 0) << "Alt stays up";
+  EXPECT_GE(GetKeyState(VK_LMENU), 0);
+}
+
+// A chord read late keeps its modifier when the display then finds the
+// modifier up: its release queued behind the chord, or taken by the
+// desktop after the chord's key came.
+TEST_F(TInput, AChordReadLateKeepsItsModifierWhenTheDisplayFindsItUp) {
+  HWND H = Make(Popup, Bounds(0, 0, 50, 50));
+  SetFocus(H);
+  for (bool Taken : {false, true}) {
+    SCOPED_TRACE(Taken ? "the desktop took Alt's release" : "Alt's release is queued");
+    std::vector<bool> AltWithP;
+    On(H, [&](HWND, UINT M, WPARAM W, LPARAM) -> std::optional<LRESULT> {
+      if ((M == WM_KEYDOWN || M == WM_SYSKEYDOWN) && W == 'P') AltWithP.push_back(GetKeyState(VK_MENU) < 0);
+      return std::nullopt;
+    });
+    Screen().KeyDown(VK_CONTROL);
+    Screen().KeyDown(VK_MENU);
+    Pump();
+    Screen().KeyPress('P');
+    if (!Taken) Screen().KeyUp(VK_MENU);
+    std::bitset<256> Held;
+    Held.set(VK_CONTROL);
+    ReleaseModifiersNotHeld(Held);
+    Screen().KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(AltWithP, std::vector<bool>{true}) << "Ctrl+Alt+P, not Ctrl+P";
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+  }
 }
 
 TEST_F(TInput, TrackMouseEventPostsMouseLeave) {
