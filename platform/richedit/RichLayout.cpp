@@ -350,12 +350,23 @@ public:
     }
     while (Offset < Len) {
       TRichLine Line;
-      Line.Start = Offset;
       int Indent = std::max(0, FLeftIndent + (First ? FFirstIndent : 0));
       if (First && TextStart >= 0) Indent = TextStart;
       TBreak Why = TBreak::Wrap;
-      const Integer End = FindBreak(Offset, Indent, First, Why);
-      Build(Line, Offset, End, Indent, First, Why);
+      Integer End = FindBreak(Offset, Indent, First, Why);
+      // The break was found word by word; the line is measured as it is
+      // drawn, shaped whole. Where that comes out wider than the column,
+      // the line gives up its last word, so that no word passes the margin.
+      for (;;) {
+        Line = {};
+        Line.Start = Offset;
+        if (Build(Line, Offset, End, Indent, First, Why) <= LineRight() || Why != TBreak::Wrap) break;
+        TBreak Earlier = TBreak::Wrap;
+        const Integer Shorter = FindBreak(Offset, Indent, First, Earlier, End - 1);
+        if (Shorter <= Offset) break;
+        End = Shorter;
+        Why = Earlier;
+      }
       Line.Top = Y;
       Y += Line.Height;
       const bool PageBreak = Line.PageBreak;
@@ -444,7 +455,8 @@ private:
   }
 
   // The advance of unit I of a word that shapes with its neighbours, as the
-  // word measures whole (up to a blank, a control or the run's end): joined
+  // word measures whole (up to a control or the run's end, with the blanks
+  // after it, which the text layer draws in the word's face): joined
   // letters are narrower than each alone. Words are measured once.
   int ShapedAdvance(const TRichRun& R, Integer I) {
     if (I < FWordFrom || I >= FWordTo) {
@@ -452,6 +464,7 @@ private:
       Integer J = I;
       const Integer End = std::min<Integer>(ShapingRunEnd(R), Integer(T.size()));
       while (J < End && T[std::size_t(J)] > u' ' && !IsSpace(T[std::size_t(J)])) ++J;
+      while (J < End && IsSpace(T[std::size_t(J)])) ++J;
       FWordFrom = I;
       FWordTo = std::max(J, I + 1);
       FWord = FontOf(R).Advances(T.substr(std::size_t(I), std::size_t(FWordTo - I)));
@@ -460,8 +473,10 @@ private:
   }
 
   // Pass 1: the offset after the last character of the line that starts at
-  // Offset.
-  Integer FindBreak(Integer Offset, int Indent, bool First, TBreak& Why) {
+  // Offset. With a Limit, the line ends at its last break opportunity
+  // before Limit; Offset when it has none there.
+  Integer FindBreak(Integer Offset, int Indent, bool First, TBreak& Why,
+                    Integer Limit = std::numeric_limits<Integer>::max()) {
     const TRichText& T = FP.Text;
     const Integer Len = Integer(T.size());
     const int Right = LineRight();
@@ -479,6 +494,10 @@ private:
       }
     };
     for (Integer I = Offset; I < Len; ++I) {
+      if (I >= Limit) {
+        Why = TBreak::Wrap;
+        return std::max(LastOpportunity, Offset);
+      }
       const TRichRun& R = Runs.At(I);
       const char16_t Ch = T[std::size_t(I)];
       if (Ch == chPara || Ch == chCell) {
@@ -510,7 +529,8 @@ private:
         continue;
       }
       if (IsSpace(Ch)) {
-        Add(FontOf(R).Advance(Ch));
+        // A blank after a shaped word is drawn in that word's face.
+        Add(I >= FWordFrom && I < FWordTo ? FWord[std::size_t(I - FWordFrom)] : FontOf(R).Advance(Ch));
         LastOpportunity = I + 1;
         continue;
       }
@@ -544,7 +564,8 @@ private:
   }
 
   // Pass 2: the items, height and alignment of the line [Start, End).
-  void Build(TRichLine& Line, Integer Start, Integer End, int Indent, bool First, TBreak Why) {
+  // Answers where its content ends before alignment (trailing blanks hang).
+  int Build(TRichLine& Line, Integer Start, Integer End, int Indent, bool First, TBreak Why) {
     const TRichText& T = FP.Text;
     const int Right = LineRight();
     Line.End = End;
@@ -784,6 +805,7 @@ private:
     if (Shift)
       for (auto& It : Line.Items) It.X += Shift;
     if (FLevels) PlaceVisually(Line);
+    return ContentEnd;
   }
 
   // The items stand side by side from their start in logical order; a
