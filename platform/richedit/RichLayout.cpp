@@ -614,12 +614,18 @@ private:
       if (!OpenComplex) return;
       OpenComplex = false;
       const auto& Font = FontOf(FP.Runs[RunAt(FP, It.Start)]);
-      int Width = 0;
-      for (int A : Font.Advances(T.substr(std::size_t(It.Start), std::size_t(It.Length)))) Width += A;
+      // Its content ends after its last non-blank, as shaped: the blanks
+      // after it hang, whatever face draws them.
+      int Width = 0, Inked = 0;
+      const std::vector<int> Units = Font.Advances(T.substr(std::size_t(It.Start), std::size_t(It.Length)));
+      for (std::size_t K = 0; K < Units.size(); ++K) {
+        Width += Units[K];
+        if (!IsSpace(T[std::size_t(It.Start) + K])) Inked = Width;
+      }
+      if (ContentEnd > It.X) ContentEnd = It.X + Inked;
       const int Delta = Width - It.Width;
       if (Delta == 0) return;
       It.Width = Width;
-      if (ContentEnd > It.X) ContentEnd += Delta;
       Cursor += Delta;
       Advance(Delta);
       if (!Tab.Active) Pos = Cursor;
