@@ -493,11 +493,8 @@ private:
         Pos += W;
       }
     };
-    for (Integer I = Offset; I < Len; ++I) {
-      if (I >= Limit) {
-        Why = TBreak::Wrap;
-        return std::max(LastOpportunity, Offset);
-      }
+    const Integer Stop = std::min(Len, Limit);
+    for (Integer I = Offset; I < Stop; ++I) {
       const TRichRun& R = Runs.At(I);
       const char16_t Ch = T[std::size_t(I)];
       if (Ch == chPara || Ch == chCell) {
@@ -558,6 +555,10 @@ private:
       if (Ch == u'-' || Ch == 0x2010 || Ch == 0x2013 || Ch == 0x2014 || BreaksAnywhere(Code) ||
           Ch == chObject)
         LastOpportunity = I + 1;
+    }
+    if (Stop < Len) {
+      Why = TBreak::Wrap;
+      return std::max(LastOpportunity, Offset);
     }
     Why = TBreak::Paragraph;
     return Len;
