@@ -42,21 +42,25 @@ TRichDocument Prose(std::size_t Bytes) {
   return Doc;
 }
 
-// Lays out every page of 1 MB of text into a 96-dpi page of 575 x 775 px.
+// Lays out every page of Doc into a 96-dpi page of 575 x 775 px; answers
+// how many pages it took.
+int LayOutEveryPage(const TRichDocument& Doc) {
+  TRichLayoutParams Params;
+  Params.WidthTwips = 8625;
+  TRichLayout L(Doc, Params);
+  Integer Cp = 0;
+  int Pages = 0;
+  while (Cp < Doc.TextLength()) {
+    Cp = L.Paginate(Cp, -1, 11625).CpEnd;
+    ++Pages;
+  }
+  return Pages;
+}
+
+// Lays out every page of 1 MB of text.
 void BM_LayoutOneMegabyte(benchmark::State& State) {
   const TRichDocument Doc = Prose(1 << 20);
-  for (auto _ : State) {
-    TRichLayoutParams Params;
-    Params.WidthTwips = 8625;
-    TRichLayout L(Doc, Params);
-    Integer Cp = 0;
-    int Pages = 0;
-    while (Cp < Doc.TextLength()) {
-      Cp = L.Paginate(Cp, -1, 11625).CpEnd;
-      ++Pages;
-    }
-    State.counters["pages"] = Pages;
-  }
+  for (auto _ : State) State.counters["pages"] = LayOutEveryPage(Doc);
 }
 BENCHMARK(BM_LayoutOneMegabyte)->Unit(benchmark::kMillisecond);
 
@@ -89,22 +93,10 @@ TRichDocument ShapedProse(std::size_t Bytes) {
   return Doc;
 }
 
-// Lays out every page of 256 KB of shaped text into the page of
-// BM_LayoutOneMegabyte.
+// Lays out every page of 256 KB of shaped text.
 void BM_LayoutShapedScripts(benchmark::State& State) {
   const TRichDocument Doc = ShapedProse(1 << 18);
-  for (auto _ : State) {
-    TRichLayoutParams Params;
-    Params.WidthTwips = 8625;
-    TRichLayout L(Doc, Params);
-    Integer Cp = 0;
-    int Pages = 0;
-    while (Cp < Doc.TextLength()) {
-      Cp = L.Paginate(Cp, -1, 11625).CpEnd;
-      ++Pages;
-    }
-    State.counters["pages"] = Pages;
-  }
+  for (auto _ : State) State.counters["pages"] = LayOutEveryPage(Doc);
 }
 BENCHMARK(BM_LayoutShapedScripts)->Unit(benchmark::kMillisecond);
 
@@ -127,16 +119,7 @@ void BM_LoadAndLayoutOneMegabyteRtf(benchmark::State& State) {
   const std::string Rtf = OrdinaryRtf(1 << 20);
   for (auto _ : State) {
     const TRichDocument Doc = RtfRead(Rtf);
-    TRichLayoutParams Params;
-    Params.WidthTwips = 8625;
-    TRichLayout L(Doc, Params);
-    Integer Cp = 0;
-    int Pages = 0;
-    while (Cp < Doc.TextLength()) {
-      Cp = L.Paginate(Cp, -1, 11625).CpEnd;
-      ++Pages;
-    }
-    State.counters["pages"] = Pages;
+    State.counters["pages"] = LayOutEveryPage(Doc);
   }
 }
 BENCHMARK(BM_LoadAndLayoutOneMegabyteRtf)->Unit(benchmark::kMillisecond);
