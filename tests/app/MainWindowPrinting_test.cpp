@@ -231,17 +231,7 @@ TEST_F(PrintingTest, CtrlPPrintsEveryWordOfAShapedScriptInsideTheMargin) {
         HeadlessDisplay().KeyUp(VK_CONTROL);
         HeadlessDisplay().ProcessMessages();
       },
-      {[&](TForm* F) {
-         auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
-         ASSERT_NE(D, nullptr);
-         sxtest::ClickAt(D->chbxPrintToFile, 6, 8);
-       },
-       [&](TForm* F) {
-         auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
-         ASSERT_NE(D, nullptr);
-         D->cbxFileName->SetText(Pdf);
-         D->btnOK->Click();
-       }});
+      sxtest::PrintToFileSteps(Pdf));
   ASSERT_TRUE(fs::exists(Pdf));
   auto* Info = dynamic_cast<TdxPSREReportLinkRenderInfo*>(Main->PrintLink()->GetRenderInfo());
   ASSERT_NE(Info, nullptr);
