@@ -565,7 +565,8 @@ private:
   }
 
   // Pass 2: the items, height and alignment of the line [Start, End).
-  // Answers where its content ends before alignment (trailing blanks hang).
+  // Answers where what it draws ends before alignment: its content (the
+  // blanks after it hang), or the blanks after shaped words.
   int Build(TRichLine& Line, Integer Start, Integer End, int Indent, bool First, TBreak Why) {
     const TRichText& T = FP.Text;
     const int Right = LineRight();
@@ -576,6 +577,10 @@ private:
     int Ascent = 0, Descent = 0, TextAscent = 0;
     bool Visible = false;
     int ContentEnd = Indent;        // after the last non-space
+    // After the last glyph drawn of shaped text: the blanks after its words
+    // are glyphs of the words' face, carried into the page's text and the
+    // printer's clip, so they too stay inside the column.
+    int DrawnEnd = Indent;
     std::size_t PendingItem = 0;    // the item of an aligned tab
     TPendingTab Tab;
     std::size_t AfterLastTab = 0;   // justification spreads spaces after the last tab
@@ -595,6 +600,7 @@ private:
       Cursor += Width;
       Pos = Cursor;
       if (ContentEnd > Tab.Start) ContentEnd += Width;
+      if (DrawnEnd > Tab.Start) DrawnEnd += Width;
       Tab = {};
     };
     auto Advance = [&](int W) {
@@ -623,7 +629,10 @@ private:
         Width += Units[K];
         if (!IsSpace(T[std::size_t(It.Start) + K])) Inked = Width;
       }
-      if (ContentEnd > It.X) ContentEnd = It.X + Inked;
+      if (ContentEnd > It.X) {
+        ContentEnd = It.X + Inked;
+        DrawnEnd = std::max(DrawnEnd, It.X + Width);
+      }
       const int Delta = Width - It.Width;
       if (Delta == 0) return;
       It.Width = Width;
@@ -812,7 +821,7 @@ private:
     if (Shift)
       for (auto& It : Line.Items) It.X += Shift;
     if (FLevels) PlaceVisually(Line);
-    return ContentEnd;
+    return std::max(ContentEnd, DrawnEnd);
   }
 
   // The items stand side by side from their start in logical order; a
