@@ -526,8 +526,15 @@ private:
         continue;
       }
       if (IsSpace(Ch)) {
-        // A blank after a shaped word is drawn in that word's face.
-        Add(I >= FWordFrom && I < FWordTo ? FWord[std::size_t(I - FWordFrom)] : FontOf(R).Advance(Ch));
+        // A blank after a shaped word is drawn in that word's face, and
+        // stays inside the column with it (see Build).
+        const bool Shaped = I >= FWordFrom && I < FWordTo;
+        const int W = Shaped ? FWord[std::size_t(I - FWordFrom)] : FontOf(R).Advance(Ch);
+        if (Shaped && CurrentEnd() + W > Right && LastOpportunity > Offset) {
+          Why = TBreak::Wrap;
+          return LastOpportunity;
+        }
+        Add(W);
         LastOpportunity = I + 1;
         continue;
       }
