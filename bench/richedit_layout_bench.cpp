@@ -42,23 +42,63 @@ TRichDocument Prose(std::size_t Bytes) {
   return Doc;
 }
 
-// Lays out every page of 1 MB of text into a 96-dpi page of 575 x 775 px.
+// Lays out every page of Doc into a 96-dpi page of 575 x 775 px; answers
+// how many pages it took.
+int LayOutEveryPage(const TRichDocument& Doc) {
+  TRichLayoutParams Params;
+  Params.WidthTwips = 8625;
+  TRichLayout L(Doc, Params);
+  Integer Cp = 0;
+  int Pages = 0;
+  while (Cp < Doc.TextLength()) {
+    Cp = L.Paginate(Cp, -1, 11625).CpEnd;
+    ++Pages;
+  }
+  return Pages;
+}
+
+// Lays out every page of 1 MB of text.
 void BM_LayoutOneMegabyte(benchmark::State& State) {
   const TRichDocument Doc = Prose(1 << 20);
-  for (auto _ : State) {
-    TRichLayoutParams Params;
-    Params.WidthTwips = 8625;
-    TRichLayout L(Doc, Params);
-    Integer Cp = 0;
-    int Pages = 0;
-    while (Cp < Doc.TextLength()) {
-      Cp = L.Paginate(Cp, -1, 11625).CpEnd;
-      ++Pages;
-    }
-    State.counters["pages"] = Pages;
-  }
+  for (auto _ : State) State.counters["pages"] = LayOutEveryPage(Doc);
 }
 BENCHMARK(BM_LayoutOneMegabyte)->Unit(benchmark::kMillisecond);
+
+// Paragraphs of Sinhala and Gujarati in Arial, a face without their
+// letters, until about Bytes characters: every word is shaped and drawn in
+// a face the text layer picks for it.
+TRichDocument ShapedProse(std::size_t Bytes) {
+  TRichDocument Doc;
+  TRichCharFormat Body;
+  Body.Face = u"Arial";
+  Body.Size = 24;
+  TRichParaFormat P;
+  P.SpaceAfter = 120;
+  const std::u16string Words[] = {
+      u"\u0DC1\u0DCA\u200D\u0DBB\u0DD3 \u0DBD\u0D82\u0D9A\u0DCF\u0DC0 \u0DAF\u0D9A\u0DD4\u0DAB\u0DD4 "
+      u"\u0D86\u0DC3\u0DD2\u0DBA\u0DCF\u0DC0\u0DDA \u0DC0\u0DD9\u0DB1\u0DAD\u0DCA "
+      u"\u0DB1\u0DB8\u0D9A\u0DCA \u0DBD\u0DB6\u0DCF \u0DAF\u0DD4\u0DB1\u0DCA\u0DB1\u0DDA. ",
+      u"\u0A97\u0AC1\u0A9C\u0AB0\u0ABE\u0AA4 \u0AAA\u0AB6\u0ACD\u0A9A\u0ABF\u0AAE "
+      u"\u0AAD\u0ABE\u0AB0\u0AA4\u0AAE\u0ABE\u0A82 \u0A85\u0AA5\u0AB5\u0ABE "
+      u"\u0AB0\u0ABE\u0A9C\u0ACD\u0AAF \u0A9B\u0AC7. "};
+  std::size_t Total = 0;
+  for (int N = 0; Total < Bytes; ++N) {
+    for (int S = 0; S < 8; ++S) {
+      Doc.AppendText(Words[N % 2], Body);
+      Total += Words[N % 2].size();
+    }
+    Doc.EndParagraph(P, Body);
+  }
+  Doc.Finish(P, Body);
+  return Doc;
+}
+
+// Lays out every page of 256 KB of shaped text.
+void BM_LayoutShapedScripts(benchmark::State& State) {
+  const TRichDocument Doc = ShapedProse(1 << 18);
+  for (auto _ : State) State.counters["pages"] = LayOutEveryPage(Doc);
+}
+BENCHMARK(BM_LayoutShapedScripts)->Unit(benchmark::kMillisecond);
 
 // About 1 MB of RTF as a word processor writes ordinary text: font and
 // colour tables, paragraphs with bold and italic runs.
@@ -79,16 +119,7 @@ void BM_LoadAndLayoutOneMegabyteRtf(benchmark::State& State) {
   const std::string Rtf = OrdinaryRtf(1 << 20);
   for (auto _ : State) {
     const TRichDocument Doc = RtfRead(Rtf);
-    TRichLayoutParams Params;
-    Params.WidthTwips = 8625;
-    TRichLayout L(Doc, Params);
-    Integer Cp = 0;
-    int Pages = 0;
-    while (Cp < Doc.TextLength()) {
-      Cp = L.Paginate(Cp, -1, 11625).CpEnd;
-      ++Pages;
-    }
-    State.counters["pages"] = Pages;
+    State.counters["pages"] = LayOutEveryPage(Doc);
   }
 }
 BENCHMARK(BM_LoadAndLayoutOneMegabyteRtf)->Unit(benchmark::kMillisecond);

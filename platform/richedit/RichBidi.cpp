@@ -19,21 +19,34 @@ bool StartsRightToLeft(char16_t C) {
 
 bool IsNumber(FriBidiCharType T) { return T == FRIBIDI_TYPE_EN || T == FRIBIDI_TYPE_AN; }
 
+bool IsStrongOrNumber(FriBidiCharType T) {
+  return T == FRIBIDI_TYPE_LTR || T == FRIBIDI_TYPE_RTL || T == FRIBIDI_TYPE_AL || IsNumber(T);
+}
+
 // Text marked right to left (\rtlch) reads right to left whatever its
 // neighbours, as word processors show it: its spaces and punctuation
 // (other neutrals, white space, and separators and terminators that stand
-// outside a number) count as right-to-left letters. A number's own
-// separators ("1,000", "50%") stay with it, and digits and letters keep
-// their own direction.
+// outside a number) count as right-to-left letters once its own words have
+// begun. A number's own separators ("1,000", "50%") stay with it, and
+// digits and letters keep their own direction. The neutrals that open a
+// marked stretch, before its first letter or digit, stand between what
+// precedes and what follows, and the whole line decides them: a writer
+// that marks its runs by code page puts an Arabic comma that follows an
+// English word in the Arabic run after it, yet it belongs to the word.
 void TakeRunDirection(std::vector<FriBidiCharType>& Types, const std::vector<std::size_t>& Unit,
                       const std::vector<bool>& RtlRuns) {
   const std::vector<FriBidiCharType> Given = Types;
   const std::size_t N = Given.size();
   auto Before = [&](std::size_t K) { return K > 0 ? Given[K - 1] : FRIBIDI_TYPE_ON; };
   auto After = [&](std::size_t K) { return K + 1 < N ? Given[K + 1] : FRIBIDI_TYPE_ON; };
+  auto Marked = [&](std::size_t K) { return Unit[K] < RtlRuns.size() && RtlRuns[Unit[K]]; };
+  bool Opening = true;   // in the neutrals that open a marked stretch
   for (std::size_t K = 0; K < N; ++K) {
-    if (Unit[K] >= RtlRuns.size() || !RtlRuns[Unit[K]]) continue;
+    if (!Marked(K)) continue;
+    if (K == 0 || !Marked(K - 1)) Opening = true;
     const FriBidiCharType T = Given[K];
+    if (IsStrongOrNumber(T)) Opening = false;
+    if (Opening) continue;
     bool Takes = false;
     if (T == FRIBIDI_TYPE_ON || T == FRIBIDI_TYPE_WS) {
       Takes = true;

@@ -17,8 +17,9 @@ bool RichNeedsBidi(std::u16string_view Text, bool RightToLeft);
 // The level of every UTF-16 unit of a paragraph's text (even: left to
 // right, odd: right to left), with base direction RightToLeft (level 1)
 // or left to right (level 0). RtlRuns, when not empty, flags per unit the
-// text marked right-to-left (\rtlch): its spaces and punctuation take that
-// direction instead of their neighbours' (a number keeps its separators).
+// text marked right-to-left (\rtlch): its spaces and punctuation after its
+// first letter or digit take that direction instead of their neighbours'
+// (a number keeps its separators).
 // A low surrogate shares its high surrogate's level. Each line between
 // line breaks (VT, FF) is resolved on its own, as a paragraph of its own
 // would be; the breaks take the base level.

@@ -350,12 +350,23 @@ public:
     }
     while (Offset < Len) {
       TRichLine Line;
-      Line.Start = Offset;
       int Indent = std::max(0, FLeftIndent + (First ? FFirstIndent : 0));
       if (First && TextStart >= 0) Indent = TextStart;
       TBreak Why = TBreak::Wrap;
-      const Integer End = FindBreak(Offset, Indent, First, Why);
-      Build(Line, Offset, End, Indent, First, Why);
+      Integer End = FindBreak(Offset, Indent, First, Why);
+      // The break was found word by word; the line is measured as it is
+      // drawn, shaped whole. Where that comes out wider than the column,
+      // the line gives up its last word, so that no word passes the margin.
+      for (;;) {
+        Line = {};
+        Line.Start = Offset;
+        if (Build(Line, Offset, End, Indent, First, Why) <= LineRight() || Why != TBreak::Wrap) break;
+        TBreak Earlier = TBreak::Wrap;
+        const Integer Shorter = FindBreak(Offset, Indent, First, Earlier, End - 1);
+        if (Shorter <= Offset) break;
+        End = Shorter;
+        Why = Earlier;
+      }
       Line.Top = Y;
       Y += Line.Height;
       const bool PageBreak = Line.PageBreak;
@@ -444,7 +455,8 @@ private:
   }
 
   // The advance of unit I of a word that shapes with its neighbours, as the
-  // word measures whole (up to a blank, a control or the run's end): joined
+  // word measures whole (up to a control or the run's end, with the blanks
+  // after it, which the text layer draws in the word's face): joined
   // letters are narrower than each alone. Words are measured once.
   int ShapedAdvance(const TRichRun& R, Integer I) {
     if (I < FWordFrom || I >= FWordTo) {
@@ -452,6 +464,7 @@ private:
       Integer J = I;
       const Integer End = std::min<Integer>(ShapingRunEnd(R), Integer(T.size()));
       while (J < End && T[std::size_t(J)] > u' ' && !IsSpace(T[std::size_t(J)])) ++J;
+      while (J < End && IsSpace(T[std::size_t(J)])) ++J;
       FWordFrom = I;
       FWordTo = std::max(J, I + 1);
       FWord = FontOf(R).Advances(T.substr(std::size_t(I), std::size_t(FWordTo - I)));
@@ -460,8 +473,10 @@ private:
   }
 
   // Pass 1: the offset after the last character of the line that starts at
-  // Offset.
-  Integer FindBreak(Integer Offset, int Indent, bool First, TBreak& Why) {
+  // Offset. With a Limit, the line ends at its last break opportunity
+  // before Limit; Offset when it has none there.
+  Integer FindBreak(Integer Offset, int Indent, bool First, TBreak& Why,
+                    Integer Limit = std::numeric_limits<Integer>::max()) {
     const TRichText& T = FP.Text;
     const Integer Len = Integer(T.size());
     const int Right = LineRight();
@@ -478,7 +493,8 @@ private:
         Pos += W;
       }
     };
-    for (Integer I = Offset; I < Len; ++I) {
+    const Integer Stop = std::min(Len, Limit);
+    for (Integer I = Offset; I < Stop; ++I) {
       const TRichRun& R = Runs.At(I);
       const char16_t Ch = T[std::size_t(I)];
       if (Ch == chPara || Ch == chCell) {
@@ -510,7 +526,15 @@ private:
         continue;
       }
       if (IsSpace(Ch)) {
-        Add(FontOf(R).Advance(Ch));
+        // A blank after a shaped word is drawn in that word's face, and
+        // stays inside the column with it (see Build).
+        const bool Shaped = I >= FWordFrom && I < FWordTo;
+        const int W = Shaped ? FWord[std::size_t(I - FWordFrom)] : FontOf(R).Advance(Ch);
+        if (Shaped && CurrentEnd() + W > Right && LastOpportunity > Offset) {
+          Why = TBreak::Wrap;
+          return LastOpportunity;
+        }
+        Add(W);
         LastOpportunity = I + 1;
         continue;
       }
@@ -539,12 +563,18 @@ private:
           Ch == chObject)
         LastOpportunity = I + 1;
     }
+    if (Stop < Len) {
+      Why = TBreak::Wrap;
+      return std::max(LastOpportunity, Offset);
+    }
     Why = TBreak::Paragraph;
     return Len;
   }
 
   // Pass 2: the items, height and alignment of the line [Start, End).
-  void Build(TRichLine& Line, Integer Start, Integer End, int Indent, bool First, TBreak Why) {
+  // Answers where what it draws ends before alignment: its content (the
+  // blanks after it hang), or the blanks after shaped words.
+  int Build(TRichLine& Line, Integer Start, Integer End, int Indent, bool First, TBreak Why) {
     const TRichText& T = FP.Text;
     const int Right = LineRight();
     Line.End = End;
@@ -554,6 +584,10 @@ private:
     int Ascent = 0, Descent = 0, TextAscent = 0;
     bool Visible = false;
     int ContentEnd = Indent;        // after the last non-space
+    // After the last glyph drawn of shaped text: the blanks after its words
+    // are glyphs of the words' face, carried into the page's text and the
+    // printer's clip, so they too stay inside the column.
+    int DrawnEnd = Indent;
     std::size_t PendingItem = 0;    // the item of an aligned tab
     TPendingTab Tab;
     std::size_t AfterLastTab = 0;   // justification spreads spaces after the last tab
@@ -573,6 +607,7 @@ private:
       Cursor += Width;
       Pos = Cursor;
       if (ContentEnd > Tab.Start) ContentEnd += Width;
+      if (DrawnEnd > Tab.Start) DrawnEnd += Width;
       Tab = {};
     };
     auto Advance = [&](int W) {
@@ -593,12 +628,21 @@ private:
       if (!OpenComplex) return;
       OpenComplex = false;
       const auto& Font = FontOf(FP.Runs[RunAt(FP, It.Start)]);
-      int Width = 0;
-      for (int A : Font.Advances(T.substr(std::size_t(It.Start), std::size_t(It.Length)))) Width += A;
+      // Its content ends after its last non-blank, as shaped: the blanks
+      // after it hang, whatever face draws them.
+      int Width = 0, Inked = 0;
+      const std::vector<int> Units = Font.Advances(T.substr(std::size_t(It.Start), std::size_t(It.Length)));
+      for (std::size_t K = 0; K < Units.size(); ++K) {
+        Width += Units[K];
+        if (!IsSpace(T[std::size_t(It.Start) + K])) Inked = Width;
+      }
+      if (ContentEnd > It.X) {
+        ContentEnd = It.X + Inked;
+        DrawnEnd = std::max(DrawnEnd, It.X + Width);
+      }
       const int Delta = Width - It.Width;
       if (Delta == 0) return;
       It.Width = Width;
-      if (ContentEnd > It.X) ContentEnd += Delta;
       Cursor += Delta;
       Advance(Delta);
       if (!Tab.Active) Pos = Cursor;
@@ -784,6 +828,7 @@ private:
     if (Shift)
       for (auto& It : Line.Items) It.X += Shift;
     if (FLevels) PlaceVisually(Line);
+    return std::max(ContentEnd, DrawnEnd);
   }
 
   // The items stand side by side from their start in logical order; a

@@ -15,6 +15,7 @@
 #include "preview/dialogs/dxPrnDlg.h"
 #include "printing/styles/StylesTestSupport.h"
 #include "support/FormInput.h"
+#include "support/PrintDialogSteps.h"
 
 namespace fs = std::filesystem;
 
@@ -117,18 +118,7 @@ TEST_F(PrintSourcesTest, TheOutputEditorPrintsItsTidiedHtmlInItsColours) {
   // more than black.
   const std::string Pdf = Out / "output.prn";
   Main->DCMemo1->SetFocus();
-  DrivePrinting([&] { Click("Print"); },
-        {[&](TForm* F) {
-           auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
-           ASSERT_NE(D, nullptr);
-           sxtest::ClickAt(D->chbxPrintToFile, 6, 8);
-         },
-         [&](TForm* F) {
-           auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
-           ASSERT_NE(D, nullptr);
-           D->cbxFileName->SetText(Pdf);
-           D->btnOK->Click();
-         }});
+  DrivePrinting([&] { Click("Print"); }, sxtest::PrintToFileSteps(Pdf));
   ASSERT_TRUE(fs::exists(Pdf));
   const std::string Text = RunCommand("pdftotext " + sxtest::ShellQuote(Pdf) + " -");
   EXPECT_NE(Text.find("<body"), std::string::npos) << Text;

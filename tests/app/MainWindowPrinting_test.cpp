@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "PreviewDouble.h"
 #include "bars/items/dxBarItem.h"
@@ -17,6 +18,7 @@
 #include "preview/dialogs/dxPgsDlg.h"
 #include "preview/dialogs/dxPrnDlg.h"
 #include "printing/core/dxPSEngn.h"
+#include "printing/links/dxPSRELnk.h"
 #include "printing/styles/StylesTestSupport.h"
 #include "printing/styles/dxPSStyles.h"
 #include "support/FormInput.h"
@@ -211,6 +213,36 @@ TEST_F(PrintingTest, PrintThroughTheDialogWritesTheChosenPagesAndCopies) {
   EXPECT_NE(Text[0], Text[1]);
   EXPECT_EQ(Text[0].find("Row 0001"), std::string::npos) << "page 1 is not printed";
   EXPECT_NE(Text[0].find("Row "), std::string::npos);
+}
+
+// A Sinhala document (pandoc's form, its lines full, in a face without its
+// letters) printed with Ctrl+P to a file: the editor's RTF is laid out for
+// the printer, and every word of the printed pages ends inside the text
+// rectangle, none cut off at the margin.
+TEST_F(PrintingTest, CtrlPPrintsEveryWordOfAShapedScriptInsideTheMargin) {
+  Main->HandleCommandLine("x", "Indent", std::string(SX_SOURCE_DIR) + "/tests/fixtures/rtf/ltr_sinhala_pandoc.rtf");
+  Input()->SetFocus();
+  ASSERT_TRUE(Input()->Focused());
+  const std::string Pdf = Out / "sinhala.prn";
+  DrivePrinting(
+      [&] {
+        HeadlessDisplay().KeyDown(VK_CONTROL);
+        HeadlessDisplay().KeyPress('P');
+        HeadlessDisplay().KeyUp(VK_CONTROL);
+        HeadlessDisplay().ProcessMessages();
+      },
+      sxtest::PrintToFileSteps(Pdf));
+  ASSERT_TRUE(fs::exists(Pdf));
+  auto* Info = dynamic_cast<TdxPSREReportLinkRenderInfo*>(Main->PrintLink()->GetRenderInfo());
+  ASSERT_NE(Info, nullptr);
+  ASSERT_GT(Info->PageCount(), 0);
+  const double Right = Info->REPages(0)->TextRect.Right / 20.0;   // points from the page's left
+  const std::string Boxes = RunCommand("pdftotext -bbox " + sxtest::ShellQuote(Pdf) + " -");
+  const std::regex Word(R"re(<word xMin="[0-9.]+" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  int Words = 0;
+  for (auto It = std::sregex_iterator(Boxes.begin(), Boxes.end(), Word); It != std::sregex_iterator(); ++It, ++Words)
+    EXPECT_LE(std::stod((*It)[1].str()), Right + 0.5) << (*It)[2].str();
+  EXPECT_GE(Words, 4);
 }
 
 }  // namespace

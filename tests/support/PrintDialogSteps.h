@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "preview/dialogs/dxPgsDlg.h"
@@ -53,6 +54,22 @@ inline std::vector<std::function<void(TForm*)>> PageSetupToLandscapeFromPrintDia
         (*Print)->btnCancel->Click();
       },
   };
+}
+
+// The print dialog's answers that print to File: "Print to file" is
+// ticked with the mouse, then the file is named and OK pressed.
+inline std::vector<std::function<void(TForm*)>> PrintToFileSteps(const std::string& File) {
+  return {[](TForm* F) {
+            auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
+            ASSERT_NE(D, nullptr);
+            ClickAt(D->chbxPrintToFile, 6, 8);
+          },
+          [File](TForm* F) {
+            auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
+            ASSERT_NE(D, nullptr);
+            D->cbxFileName->SetText(File);
+            D->btnOK->Click();
+          }};
 }
 
 }  // namespace sxtest

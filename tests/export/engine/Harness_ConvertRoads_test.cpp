@@ -695,6 +695,79 @@ TEST_F(THarnessRoads, ListMarksAndRowNumbersStayAtTheStartOfMixedLinesOnEveryRoa
   }
 }
 
+struct TWordSpan {
+  double Left, Right, Top;
+  std::string Text;
+};
+
+// Every word of a PDF with its box, in points, page after page.
+std::vector<TWordSpan> WordSpans(const fs::path& Pdf) {
+  const std::string Boxes = RunCommand("/usr/bin/pdftotext -bbox " + sxtest::HarnessQuote(Pdf.string()) + " -");
+  const std::regex Word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  std::vector<TWordSpan> Out;
+  for (auto It = std::sregex_iterator(Boxes.begin(), Boxes.end(), Word); It != std::sregex_iterator(); ++It)
+    Out.push_back({std::stod((*It)[1].str()), std::stod((*It)[3].str()), std::stod((*It)[2].str()), (*It)[4].str()});
+  return Out;
+}
+
+// Scripts whose words the text layer shapes and draws in a face of its
+// choosing (the documents' faces lack them), in paragraphs that fill their
+// lines: on every road each word ends inside the column, which ends at 450
+// points (600 pixels); a Latin line reaches 450.3 with its last glyph's
+// overhang. A line measured otherwise than it is drawn passes it.
+TEST_F(THarnessRoads, LinesOfShapedScriptsStayInsideTheColumnOnEveryRoad) {
+  if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  for (const char* Doc : {"ltr_sinhala_pandoc.rtf", "ltr_sinhala_libreoffice.rtf", "ltr_gujarati_pandoc.rtf",
+                          "ltr_gujarati_libreoffice.rtf", "ltr_malayalam_pandoc.rtf", "ltr_hindi_libreoffice.rtf"}) {
+    const fs::path In = fs::path(SX_SOURCE_DIR) / "tests/fixtures/rtf" / Doc;
+    for (const auto Road :
+         {sxtest::THarnessInput::Editor, sxtest::THarnessInput::MainWindow, sxtest::THarnessInput::InputRtf}) {
+      SCOPED_TRACE(std::string(Doc) + sxtest::HarnessInputFlag(Road));
+      const fs::path Out = Dir / "page.pdf";
+      const auto R = sxtest::RunConvertHarness(In.string(), "pdf", Out.string(), Road);
+      ASSERT_EQ(R.Status, 0) << R.Error;
+      const std::vector<TWordSpan> Words = WordSpans(Out);
+      ASSERT_GE(Words.size(), 4u);
+      for (const TWordSpan& W : Words) EXPECT_LE(W.Right, 450.5) << W.Text;
+      fs::remove(Out);
+    }
+  }
+}
+
+// pandoc's Arabic document: in a left-to-right list item and in a table row,
+// "إذا كان TRUE، فإن كبس …". The comma follows the English word on every
+// road, as the bidirectional algorithm puts a neutral between a
+// left-to-right and a right-to-left word in a left-to-right paragraph; the
+// editor's roads write it in an Arabic run of its own code page, after the
+// English word's run.
+TEST_F(THarnessRoads, AnArabicCommaAfterAnEnglishWordStaysBesideItOnEveryRoad) {
+  if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  const fs::path In = fs::path(SX_SOURCE_DIR) / "tests/fixtures/rtf/ltr_arabic_comma_pandoc.rtf";
+  for (const auto Road :
+       {sxtest::THarnessInput::Editor, sxtest::THarnessInput::MainWindow, sxtest::THarnessInput::InputRtf}) {
+    SCOPED_TRACE(sxtest::HarnessInputFlag(Road));
+    const fs::path Out = Dir / "comma.pdf";
+    const auto R = sxtest::RunConvertHarness(In.string(), "pdf", Out.string(), Road);
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    const std::vector<TWordSpan> Words = WordSpans(Out);
+    int Beside = 0, True = 0;
+    for (const TWordSpan& W : Words) {
+      if (W.Text.rfind("TRUE", 0) != 0) continue;
+      ++True;
+      // pdftotext reads the comma into the word when it touches it.
+      if (W.Text == "TRUE\u060C") {
+        ++Beside;
+        continue;
+      }
+      for (const TWordSpan& C : Words)
+        if (C.Text == "\u060C" && std::abs(C.Top - W.Top) < 4 && std::abs(C.Left - W.Right) < 2) ++Beside;
+    }
+    EXPECT_EQ(True, 2) << "the list item and the row";
+    EXPECT_EQ(Beside, 2) << "each comma right after TRUE";
+    fs::remove(Out);
+  }
+}
+
 struct TDirectionCase {
   const char* Body;
   const char* Sides;  // 'R' or 'L', the side each of Alpha, Beta, Gamma stands at

@@ -256,6 +256,36 @@ TEST(RichBidi, LinesResolveApartAndTheirEndBlanksTakeTheBaseLevel) {
   }
 }
 
+// Rule L1 on every displayed line of the layout: an Arabic paragraph read
+// left to right wraps after blanks, and each wrapped line's trailing blank
+// takes the paragraph's level, so it hangs at the line's right end and the
+// Arabic words start at the left margin; left at the words' level it would
+// run with them and stand at their left.
+TEST(TRichLayout, TheBlankEndingEachWrappedLineHangsOnTheParagraphsSide) {
+  std::u16string Text;
+  for (int K = 0; K < 40; ++K) Text += (K % 2 ? u"\u0627\u0644\u0639 " : u"\u0628\u064A\u062A\u0647 ");
+  const TRichDocument Doc = TDocBuilder().Para(Text).Done();
+  TRichLayout L(Doc, At96(2880));
+  const TRichParaLayout& P = L.Paragraph(0);
+  ASSERT_GE(P.Lines.size(), 3u);
+  for (std::size_t K = 0; K + 1 < P.Lines.size(); ++K) {
+    SCOPED_TRACE(K);
+    const TRichLine& Line = P.Lines[K];
+    int Left = 1 << 30, Right = -1;
+    const TRichLineItem* Blank = nullptr;   // the piece of the line's last character
+    for (const auto& It : Line.Items) {
+      Left = std::min(Left, It.X);
+      Right = std::max(Right, It.X + It.Width);
+      if (It.Start + It.Length == Line.End) Blank = &It;
+    }
+    ASSERT_NE(Blank, nullptr);
+    EXPECT_EQ(Doc.Paragraphs()[0].Text[std::size_t(Line.End - 1)], u' ');
+    EXPECT_EQ(Blank->Level, 0) << "the trailing blank takes the paragraph's level";
+    EXPECT_EQ(Blank->X + Blank->Width, Right) << "and stands at the line's right end";
+    EXPECT_EQ(Left, 0) << "the words start at the left margin";
+  }
+}
+
 TEST(TRichLayout, ARightToLeftRowPutsItsFirstCellAtTheRight) {
   struct TCase {
     const char* RowWords;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 #include <thread>
 
 #include "platform/forms/Dialogs.h"
 #include "tests/platform/cups/PrivateCups.h"
+#include "printing/links/dxPSRELnk.h"
 #include "tests/printing/links/LinksTestSupport.h"
 
 namespace {
@@ -118,6 +120,43 @@ TEST_F(RichLinkCupsTest, PagesTwoToThreeInTwoCollatedCopiesArriveAsOneJob) {
   EXPECT_NE(Text[0], Text[1]);
   EXPECT_EQ(Text[0].find("number 1\n"), std::string::npos) << "page 1 is not printed";
   EXPECT_NE(Text[0].find("Line of text number"), std::string::npos);
+}
+
+// Sinhala and Gujarati documents (pandoc's and LibreOffice's forms, their
+// lines full) printed to the queue: the rich edit lays each line out for
+// the printer and the printer draws it, shaped and in the face the text
+// layer picks for the script, so every word of the job ends inside the
+// text rectangle; a line measured otherwise than it is drawn runs past the
+// margin and loses its last word to the paper's clip.
+TEST_F(RichLinkCupsTest, LinesOfShapedScriptsEndInsideTheMargin) {
+  TdxPrintDevice* D = PrintDevice();
+  D->SetPrinterIndex(D->FindPrinterIndex("Office", ""));
+  D->FileName = "";
+  for (const char* Doc : {"ltr_sinhala_pandoc.rtf", "ltr_sinhala_libreoffice.rtf", "ltr_gujarati_pandoc.rtf",
+                          "ltr_gujarati_libreoffice.rtf", "ltr_malayalam_pandoc.rtf"}) {
+    SCOPED_TRACE(Doc);
+    Rich->GetLines()->LoadFromFile(std::string(SX_SOURCE_DIR) + "/tests/fixtures/rtf/" + Doc);
+    TdxRichEditReportLink* L = AddRichLink();
+    Printer->PrintTitle = Doc;
+    TDialogScript Script;
+    Script.Then(IDYES);  // raise the margins into the queue's printable area
+    const int Before = NewestJob("Office").first;
+    ASSERT_TRUE(L->Print(false));
+    const auto [Id, Title] = NewestJob("Office");
+    ASSERT_GT(Id, Before) << "no job arrived";
+    const std::filesystem::path Pdf = JobPdf(Id);
+    ASSERT_TRUE(std::filesystem::exists(Pdf));
+    const auto* Info = static_cast<TdxPSREReportLinkRenderInfo*>(L->GetRenderInfo());
+    ASSERT_GT(Info->PageCount(), 0);
+    const double Right = Info->REPages(0)->TextRect.Right / 20.0;   // points from the page's left
+    const std::string Boxes = sxtest::RunCommand("pdftotext -bbox " + sxtest::ShellQuote(Pdf.string()) + " -");
+    const std::regex Word(R"re(<word xMin="[0-9.]+" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    int Words = 0;
+    for (auto It = std::sregex_iterator(Boxes.begin(), Boxes.end(), Word); It != std::sregex_iterator(); ++It, ++Words)
+      EXPECT_LE(std::stod((*It)[1].str()), Right + 0.5) << (*It)[2].str();
+    EXPECT_GE(Words, 4);
+    Printer->DeleteLink(L->GetIndex());
+  }
 }
 
 }  // namespace
