@@ -379,7 +379,9 @@ TEST_F(WideCaptionLayoutTest, NamesTheCodePageHoldsAreStoredByteForByteAsBefore)
     WideString Name;
     const char* Stored;
   };
-  const TCase Cases[] = {{1252, u"Café", "Caf\xE9"}, {932, u"標準", "\x95W\x8F\x80"}, {932, u"Привет", "\x84P\x84\x82\x84y\x84r\x84u\x84\x84"}};
+  const TCase Cases[] = {{1252, u"Café", "Caf\xE9"},
+                         {932, u"標準", "\x95W\x8F\x80"},
+                         {932, u"Привет", "\x84P\x84\x82\x84y\x84r\x84u\x84\x84"}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.CodePage);
     TAnsiCodePageOverride CodePage(C.CodePage);
