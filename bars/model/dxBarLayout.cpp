@@ -17,11 +17,13 @@
 #include "platform/forms/Forms.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/TextChecks.h"
 
 namespace {
 // Bounds for counts and positions read from a stored layout: far above any
@@ -114,6 +116,31 @@ void LoadGlyph(TBitmap* Glyph, const std::string& Bytes) {
   Glyph->LoadFromStream(&S);
 }
 
+// A name the code page lacks characters for is stored twice: "Caption" as
+// ever (with '?' for those characters, what an older reader finds) and
+// "CaptionW" with its characters as UTF-8, which an ini file and the
+// registry carry as plain bytes. A name the code page holds has no
+// "CaptionW", so its layout stays byte for byte what it always was.
+constexpr const char* CaptionCharsKey = "CaptionW";
+
+UTF8String CaptionCharsToStore(const TdxBar* B) {
+  const WideString Chars = B->GetWideCaption();
+  return Chars == AnsiToWide(B->GetCaption()) ? UTF8String() : UTF8Encode(Chars);
+}
+
+// The stored characters count only where they are UTF-8 and are the stored
+// name's own: a name renamed by hand in the file keeps the new name.
+void RestoreCaption(TdxBar* B, const AnsiString& Caption, const UTF8String& Chars) {
+  if (!Chars.empty() && IsValidUtf8(Chars)) {
+    const WideString W = UTF8Decode(Chars);
+    if (WideToAnsi(W) == Caption) {
+      B->SetWideCaption(W);
+      return;
+    }
+  }
+  B->SetCaption(Caption);
+}
+
 // The main menu is how the user gets everything back: a stored layout never
 // leaves it hidden.
 void KeepMainMenuVisible(TdxBarManager* M) {
@@ -180,6 +207,7 @@ void TdxBarManager::SaveToIni(TCustomIniFile& AIni) {
     TdxBar* B = FBars->GetItem(I);
     const AnsiString S = P + "Bar" + std::to_string(I);
     AIni.WriteString(S, "Caption", B->GetCaption());
+    if (const UTF8String Chars = CaptionCharsToStore(B); !Chars.empty()) AIni.WriteString(S, CaptionCharsKey, Chars);
     if (B->GetDockedDockControl())
       AIni.WriteString(S, "DockedDockControl", GetComponentPath(reinterpret_cast<TComponent*>(B->GetDockedDockControl())));
     AIni.WriteInteger(S, "DockedDockingStyle", Integer(B->GetDockedDockingStyle()));
@@ -260,7 +288,7 @@ void TdxBarManager::LoadFromIni(const TCustomIniFile& AIni) {
       B->SetItemLinksLocked(true);
       try {
         LoadItemLinksFromIni(AIni, S, B->ItemLinks());
-        B->SetCaption(AIni.ReadString(S, "Caption", B->GetCaption()));
+        RestoreCaption(B, AIni.ReadString(S, "Caption", B->GetCaption()), AIni.ReadString(S, CaptionCharsKey, ""));
         B->SetDockedDockControl(FindDockControlByPath(AIni.ReadString(S, "DockedDockControl", "")));
         Integer Docked = AIni.ReadInteger(S, "DockedDockingStyle", Integer(B->GetDockedDockingStyle()));
         if (ValidDockingStyle(Docked)) B->FStoredDockedDockingStyle = TdxBarDockingStyle(Docked);
@@ -400,6 +428,7 @@ void TdxBarManager::SaveToRegistry(const AnsiString& ARegistryPath) {
     const AnsiString BK = K + "\\Bar" + std::to_string(I);
     if (!Reg.OpenKey(BK, true)) continue;
     Reg.WriteString("Caption", B->GetCaption());
+    if (const UTF8String Chars = CaptionCharsToStore(B); !Chars.empty()) Reg.WriteString(CaptionCharsKey, Chars);
     if (B->GetDockedDockControl())
       Reg.WriteString("DockedDockControl", GetComponentPath(reinterpret_cast<TComponent*>(B->GetDockedDockControl())));
     Reg.WriteInteger("DockedDockingStyle", Integer(B->GetDockedDockingStyle()));
@@ -498,7 +527,8 @@ void TdxBarManager::LoadFromRegistry(const AnsiString& ARegistryPath) {
       try {
         LoadItemLinksFromRegistry(Reg, BK, B->ItemLinks());
         if (Reg.OpenKey(BK, false)) {
-          B->SetCaption(Reg.ReadString("Caption"));
+          RestoreCaption(B, Reg.ReadString("Caption"),
+                         Reg.GetDataType(CaptionCharsKey) == rdString ? Reg.ReadString(CaptionCharsKey) : "");
           B->SetDockedDockControl(FindDockControlByPath(Reg.ReadString("DockedDockControl")));
           Integer Docked = Reg.ReadInteger("DockedDockingStyle");
           if (ValidDockingStyle(Docked)) B->FStoredDockedDockingStyle = TdxBarDockingStyle(Docked);

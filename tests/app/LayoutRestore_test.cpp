@@ -8,6 +8,7 @@
 #include "bars/model/dxBar.h"
 #include "bars/model/dxBarManager.h"
 #include "bars/windows/dxBarWindows.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/win/HeadlessDisplay.h"
 
 namespace {
@@ -72,4 +73,20 @@ TEST_F(LayoutRestoreTest, MovedBarsComeBackWhereTheyWereMoved) {
   ASSERT_NE(Moved.find("SingleFileToolbar visible=1 style=2 site=- row=2"), std::string::npos) << Moved;
   Restart();
   EXPECT_EQ(Snapshot(Main), Moved);
+}
+
+// Toolbars renamed in a script the code page lacks keep their names, each
+// its own, across a restart.
+TEST_F(LayoutRestoreTest, ToolbarNamesInAnyScriptComeBack) {
+  TAnsiCodePageOverride Acp(1252);
+  CreateMainWindow();
+  TdxBars* Bars = Main->dxBarManager->Bars();
+  ASSERT_GE(Bars->Count(), 3);
+  Bars->GetItem(1)->SetWideCaption(u"Привет");
+  Bars->GetItem(2)->SetWideCaption(u"Москва");
+  Restart();
+  Bars = Main->dxBarManager->Bars();
+  ASSERT_GE(Bars->Count(), 3);
+  EXPECT_EQ(Bars->GetItem(1)->GetWideCaption(), u"Привет");
+  EXPECT_EQ(Bars->GetItem(2)->GetWideCaption(), u"Москва");
 }

@@ -5,6 +5,7 @@
 
 #include "../support/TestFiles.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Strings.h"
 
@@ -310,4 +311,157 @@ TEST_F(LayoutTest, MissingFileKeepsTheDesignedLayout) {
   M->LoadFromRegistry("Software\\Sourcelux\\Test\\Absent");
   M->LoadFromIniFile("");
   EXPECT_EQ(State(), Before);
+}
+
+// Toolbar names typed in any script come back from the stored layout with
+// their characters; names the code page holds are stored as they always
+// were, so older layouts and older readers keep working.
+namespace {
+class WideCaptionLayoutTest : public BarsTest {
+protected:
+  // The next start: a new form and manager that hold no bars until they load.
+  void StartAfresh() {
+    delete Form;
+    Form = new TForm(App.get());
+    Form->SetName("MainForm");
+    M = new TdxBarManager(Form);
+    M->SetName("dxBarManager");
+  }
+  void Save(bool Registry) {
+    if (Registry) M->SaveToRegistry(Key);
+    else M->SaveToIniFile(Ini());
+  }
+  void Load(bool Registry) {
+    if (Registry) M->LoadFromRegistry(Key);
+    else M->LoadFromIniFile(Ini());
+  }
+  std::string Ini() const { return (std::filesystem::path(Dir) / "Layout.ini").string(); }
+  std::vector<WideString> Captions() const {
+    std::vector<WideString> R;
+    for (Integer I = 0; I < M->Bars()->Count(); ++I) R.push_back(M->Bars()->GetItem(I)->GetWideCaption());
+    return R;
+  }
+  const AnsiString Key = "Software\\Sourcelux\\Test\\Names";
+};
+}  // namespace
+
+TEST_F(WideCaptionLayoutTest, NamesInAnyScriptComeBackDifferentAfterARestart) {
+  struct TCase {
+    UINT CodePage;
+    WideString First, Second;
+  };
+  // Cyrillic is in 932 (stored as ANSI there), Hangul is not.
+  const TCase Cases[] = {{1252, u"Привет", u"Москва"}, {932, u"Привет", u"Москва"}, {932, u"안녕", u"서울"}};
+  for (bool Registry : {false, true})
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(std::string(Registry ? "registry" : "ini") + ", code page " + std::to_string(C.CodePage));
+      TAnsiCodePageOverride CodePage(C.CodePage);
+      StartAfresh();
+      NewBar("Standard");
+      M->Bars()->Add()->SetWideCaption(C.First);
+      M->Bars()->Add()->SetWideCaption(C.Second);
+      const std::vector<WideString> Saved = Captions();
+      ASSERT_EQ(Saved, (std::vector<WideString>{u"Standard", C.First, C.Second}));
+      Save(Registry);
+      StartAfresh();
+      Load(Registry);
+      EXPECT_EQ(Captions(), Saved);
+      ASSERT_EQ(M->Bars()->Count(), 3);
+      EXPECT_EQ(M->Bars()->GetItem(1)->GetCaption(), WideToAnsi(C.First));
+    }
+}
+
+// What a layout of names the code page holds looked like before names in
+// any script were kept: the same bytes, and nothing beside them.
+TEST_F(WideCaptionLayoutTest, NamesTheCodePageHoldsAreStoredByteForByteAsBefore) {
+  struct TCase {
+    UINT CodePage;
+    WideString Name;
+    const char* Stored;
+  };
+  const TCase Cases[] = {{1252, u"Café", "Caf\xE9"},
+                         {932, u"標準", "\x95W\x8F\x80"},
+                         {932, u"Привет", "\x84P\x84\x82\x84y\x84r\x84u\x84\x84"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.CodePage);
+    TAnsiCodePageOverride CodePage(C.CodePage);
+    StartAfresh();
+    M->Bars()->Add()->SetWideCaption(C.Name);
+    Save(false);
+    Save(true);
+    const std::string Expected = std::string(
+                                     "[MainForm.dxBarManager.Main]\r\n"
+                                     "MenusShowRecentItemsFirst=1\r\n"
+                                     "ShowFullMenusAfterDelay=1\r\n"
+                                     "LargeIcons=0\r\n"
+                                     "MenuAnimations=0\r\n"
+                                     "ShowHint=1\r\n"
+                                     "ShowShortCutInHint=0\r\n"
+                                     "BarCount=1\r\n"
+                                     "\r\n"
+                                     "[MainForm.dxBarManager.Bar0]\r\n"
+                                     "Caption=") +
+                                 C.Stored +
+                                 "\r\n"
+                                 "DockedDockingStyle=2\r\n"
+                                 "DockedLeft=0\r\n"
+                                 "DockedTop=0\r\n"
+                                 "OneOnRow=0\r\n"
+                                 "Row=0\r\n"
+                                 "FloatLeft=0\r\n"
+                                 "FloatTop=0\r\n"
+                                 "FloatClientWidth=0\r\n"
+                                 "FloatClientHeight=0\r\n"
+                                 "DockingStyle=0\r\n"
+                                 "Visible=0\r\n"
+                                 "ItemLinkCount=0\r\n"
+                                 "\r\n";
+    EXPECT_EQ(sxtest::ReadFile(Ini()), Expected);
+    TRegistry Reg;
+    ASSERT_TRUE(Reg.OpenKey(Key + "\\Bar0", false));
+    EXPECT_EQ(Reg.ReadString("Caption"), C.Stored);
+    EXPECT_FALSE(Reg.ValueExists("CaptionW"));
+  }
+}
+
+// The characters count only where they are the name's own: a name renamed
+// by hand, or characters that are no text, leave the stored name as it is.
+TEST_F(WideCaptionLayoutTest, StoredCharactersCountOnlyWhereTheyAgreeWithTheName) {
+  TAnsiCodePageOverride CodePage(1252);
+  struct TCase {
+    const char* Why;
+    const char* Caption;
+    const char* Chars;  // nil: none stored
+    WideString Expected;
+  };
+  const TCase Cases[] = {
+      {"the characters of the name", "??????", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", u"Привет"},
+      {"a layout stored before characters were kept", "??????", nullptr, u"??????"},
+      {"a name renamed by hand", "Renamed", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", u"Renamed"},
+      {"characters that are no UTF-8", "??????", "\xFF\xFE\xFF\xFE\xFF\xFE", u"??????"},
+  };
+  for (bool Registry : {false, true})
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(std::string(Registry ? "registry: " : "ini: ") + C.Why);
+      StartAfresh();
+      M->Bars()->Add()->SetWideCaption(u"Привет");
+      Save(Registry);
+      if (Registry) {
+        TRegistry Reg;
+        ASSERT_TRUE(Reg.OpenKey(Key + "\\Bar0", false));
+        Reg.WriteString("Caption", C.Caption);
+        if (C.Chars) Reg.WriteString("CaptionW", C.Chars);
+        else Reg.DeleteValue("CaptionW");
+        Reg.CloseKey();
+      } else {
+        TMemIniFile F(Ini());
+        F.WriteString("MainForm.dxBarManager.Bar0", "Caption", C.Caption);
+        if (C.Chars) F.WriteString("MainForm.dxBarManager.Bar0", "CaptionW", C.Chars);
+        else F.DeleteKey("MainForm.dxBarManager.Bar0", "CaptionW");
+        F.UpdateFile();
+      }
+      StartAfresh();
+      Load(Registry);
+      EXPECT_EQ(Captions(), std::vector<WideString>{C.Expected});
+    }
 }
