@@ -973,12 +973,12 @@ void TRtfImporter::AddWideChar(WCHAR W) {
     else FStyles->AddSymbolText(AnsiString(1, char(W & 0xFF)));
     return;
   }
-  // A Unicode character in a symbol run of a face that is no symbol font
-  // (LibreOffice's list bullet "\u8226" in OpenSymbol, which it marks as a
-  // symbol charset): a face with a symbol table draws byte codes only, so
-  // the character goes in the document's own face, where it is text.
-  if (W > 0xFF && !IsSurrogate(W) && FStyles->RunCharset() == SYMBOL_CHARSET &&
-      !IsSymbolFace(std::string_view(FStyles->RunFont()->GetName()))) {
+  // A Unicode character in a symbol run (LibreOffice's list bullet "\u8226"
+  // in OpenSymbol, which it marks as a symbol charset; the same bullet in
+  // Symbol itself): a face with a symbol table draws byte codes only, and
+  // the character's low byte is another symbol there, so the character goes
+  // in the document's own face, where it is text.
+  if (W > 0xFF && !IsSurrogate(W) && FStyles->RunCharset() == SYMBOL_CHARSET) {
     FHighSurrogate = 0;
     AnsiString Bytes;
     const Byte Charset = EncodeCharInRun(W, DEFAULT_CHARSET, Bytes);

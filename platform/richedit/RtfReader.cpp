@@ -162,6 +162,7 @@ private:
   void EmitByteAsText(char C);
   void EndOfEntry();
   TRichCharFormat EffectiveFormat();
+  WideString DefaultFontFace() const;
 
   // Words.
   void Word(std::string_view Name, bool HasParam, Int64 Param);
@@ -747,18 +748,19 @@ void TRtfParser::EmitUnicode(Int64 N) {
       return;
     }
   }
-  // A Unicode font that a writer marks as a symbol charset (LibreOffice's
-  // OpenSymbol at \fcharset2 for a list's bullet "\u8226"): a character
-  // past the byte codes is the Unicode character, not a symbol code whose
-  // low byte would pick the glyph. A symbol font draws byte codes only, so
-  // the character is drawn as Symbol's own (the bullet is its 0xB7), as a
-  // Word bullet is; one Symbol lacks goes in the run's face as text.
+  // A Unicode character in a symbol-charset run (LibreOffice's OpenSymbol
+  // at \fcharset2 for a list's bullet "\u8226", or the bullet in Symbol
+  // itself): a character past the byte codes is the Unicode character, not
+  // a symbol code whose low byte would pick the glyph. A symbol font draws
+  // byte codes only, so the character is drawn as Symbol's own (the bullet
+  // is its 0xB7), as a Word bullet is; one Symbol lacks goes in the run's
+  // face as text, or in the document's when the run's is a symbol face too.
   const bool UnicodeInSymbolRun = N > 0xFF && N <= 0xFFFF && (N < 0xF000 || N > 0xF0FF) &&
                                   CurrentCodePage() == CP_SYMBOL;
   if (UnicodeInSymbolRun) {
     const TDest D = St().Dest;
     TRichCharFormat F = EffectiveFormat();
-    if ((D == TDest::Normal || D == TDest::NestProps) && !IsSymbolFace(F.Face)) {
+    if (D == TDest::Normal || D == TDest::NestProps) {
       FlushText();
       char16_t C = char16_t(N);
       if (const BYTE Code = SymbolFontCode(C)) {
@@ -768,6 +770,7 @@ void TRtfParser::EmitUnicode(Int64 N) {
         F.PitchAndFamily = 0;
       } else {
         F.Charset = DEFAULT_CHARSET;
+        if (IsSymbolFace(F.Face)) F.Face = DefaultFontFace();
       }
       FDoc.AppendText(WideString(1, C), F);
       return;
@@ -842,6 +845,13 @@ TRichCharFormat TRtfParser::EffectiveFormat() {
     F.PitchAndFamily = It->second.PitchAndFamily;
   }
   return F;
+}
+
+// The \deff font's face when it draws text; else empty, the control's own.
+WideString TRtfParser::DefaultFontFace() const {
+  const auto It = FFonts.find(FDeff);
+  if (It == FFonts.end() || It->second.Charset == SYMBOL_CHARSET || IsSymbolFace(It->second.Name)) return {};
+  return It->second.Name;
 }
 
 // ---- words ----------------------------------------------------------------

@@ -349,6 +349,30 @@ TEST(TDCRtfImporter, SymbolCodePointsOutsideASymbolFontAreSymbols) {
             (TRuns{"\xa7|Wingdings|2|12||0|-1"}));
 }
 
+// A list's bullet in a symbol-charset font, as three writers give it. Word's
+// Symbol code stays Symbol's; a Unicode bullet, which a symbol font would
+// draw as the symbol its low byte codes ("for all" in Symbol), is text in
+// the document's face, in Symbol itself as in LibreOffice's OpenSymbol.
+TEST(TDCRtfImporter, SymbolCharsetBulletsKeepTheBullet) {
+  const std::string Head = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}"
+                           "{\\f2\\fnil\\fcharset2 OpenSymbol;}}\\f0 ";
+  const struct {
+    const char* Why;
+    std::string Body;
+    TRuns Want;
+  } Cases[] = {
+      {"Word: Symbol's code", "{\\f1\\'b7}x}", {"\xb7|Symbol|2|12||0|-1", "x|Arial|1|12||0|-1"}},
+      {"LibreOffice: \\u8226 in OpenSymbol", "{\\listtext\\pard\\plain\\f2 \\u8226\\'95}x}",
+       {"\x95|Arial|1|12||0|-1", "x|Arial|1|12||0|-1"}},
+      {"\\u8226 in Symbol", "{\\f1\\fcharset2 \\u8226?}x}", {"\x95|Arial|1|12||0|-1", "x|Arial|1|12||0|-1"}},
+      {"a character Symbol lacks", "{\\f1 \\u8364?}x}", {"\x80|Arial|1|12||0|-1", "x|Arial|1|12||0|-1"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(RunsOf(Head + C.Body), C.Want);
+  }
+}
+
 // An old-style bullet in a symbol font, in a document whose text never
 // names a font: the text after it is the default font's, not symbol codes.
 TEST(TDCRtfImporter, TextAfterASymbolRunTakesTheDefaultCharsetAgain) {

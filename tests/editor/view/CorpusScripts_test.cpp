@@ -3,10 +3,13 @@
 // not the bytes of another code page. Screenshots for a person to look at;
 // the test reads the screen for ink and for the text the editor holds.
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 
 #include "MemoOnScreen.h"
 #include "editor/exchange/UnicodeRuns.h"
+#include "platform/rtl/Streams.h"
 
 namespace fs = std::filesystem;
 
@@ -86,4 +89,53 @@ TEST_F(CorpusScripts, InputEditorShowsTheSymbolBulletsOfAList) {
   TRect W;
   GetWindowRect(Memo->Handle(), &W);
   HeadlessDisplay().SaveScreenshot(std::string(SX_BUILD_SHOTS) + "/corpus_list_bullets.png", &W);
+}
+
+// A list's bullet in a symbol-charset font, as three writers give it: the
+// editor holds the bullet and draws it as a dot, filled at the middle of
+// its ink, not as a hollow missing-glyph box nor as Symbol's "for all".
+TEST_F(CorpusScripts, InputEditorDrawsSymbolCharsetBullets) {
+  LoadInputEditor();
+  Form->SetBounds(20, 20, 640, 420);
+  Show();
+  const std::string Head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+                           "{\\f1\\fnil\\fcharset2 Symbol;}{\\f2\\fnil\\fcharset2 OpenSymbol;}}\\fs48 ";
+  const struct {
+    const char* Why;
+    std::string Body;
+    const char16_t* Bullet;  // as the editor holds it: Symbol's own, or the character
+  } Cases[] = {
+      {"Word: Symbol's code", "{\\f1\\'b7\\tab}Apples\\par}", u"\uF0B7"},
+      {"LibreOffice: \\u8226 in OpenSymbol", "{\\listtext\\pard\\plain\\fs48\\f2 \\u8226\\'95\\tab}Apples\\par}",
+       u"\u2022"},
+      {"\\u8226 in Symbol", "{\\f1\\fcharset2 \\u8226?}\\tab Apples\\par}", u"\u2022"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TStringStream In(Head + C.Body);
+    Memo->ImportFromStream(&In);
+    Memo->SetTopLine(0);
+    // The caret off the bullet's row: its bar is no ink of the glyph.
+    Src()->SetCaret(0, 1);
+    HeadlessDisplay().ProcessMessages();
+    const WideString Held = HeldText(*Memo, 1);
+    EXPECT_EQ(Held.substr(0, 1), C.Bullet) << UTF8Encode(Held);
+    // The ink of the bullet's cell, against the background at its corner.
+    const TPoint From = Memo->TextToPoint(0, 0), To = Memo->TextToPoint(1, 0);
+    const COLORREF Back = Pixel(From.X, From.Y);
+    const auto Ink = [&](Integer X, Integer Y) {
+      const COLORREF P = Pixel(X, Y);
+      return std::abs(int(GetRValue(P)) - int(GetRValue(Back))) + std::abs(int(GetGValue(P)) - int(GetGValue(Back))) +
+                 std::abs(int(GetBValue(P)) - int(GetBValue(Back))) >
+             192;
+    };
+    TRect Box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (Integer Y = From.Y; Y < From.Y + Memo->LineHeight(); ++Y)
+      for (Integer X = From.X; X < To.X; ++X)
+        if (Ink(X, Y)) Box = {std::min(Box.Left, X), std::min(Box.Top, Y), std::max(Box.Right, X + 1), std::max(Box.Bottom, Y + 1)};
+    ASSERT_LT(Box.Left, Box.Right) << "no ink";
+    EXPECT_TRUE(Ink((Box.Left + Box.Right) / 2, (Box.Top + Box.Bottom) / 2)) << "a hollow glyph";
+    EXPECT_LE(Box.Width(), 2 * Box.Height()) << "not a dot";
+    EXPECT_LE(Box.Height(), 2 * Box.Width()) << "not a dot";
+  }
 }

@@ -264,28 +264,44 @@ TEST_F(THarnessRoads, TextAfterAStrayNulByteIsKept) {
   }
 }
 
-// LibreOffice gives a list's bullet as "\u8226" in OpenSymbol, a Unicode
-// font its table marks as a symbol charset: every road draws the bullet,
-// never the glyph of the character's low byte (a double quote).
-TEST_F(THarnessRoads, LibreOfficeBulletsAreBulletsOnEveryRoad) {
+// A list's bullet in a symbol-charset font, as three writers give it:
+// Word as Symbol's own code (\'b7), LibreOffice as "\u8226" in OpenSymbol (a
+// Unicode font its table marks as a symbol charset), and "\u8226" in Symbol
+// itself. Every road draws the bullet, never the glyph the character's low
+// byte has as a symbol code (a double quote, Symbol's "for all").
+TEST_F(THarnessRoads, SymbolCharsetBulletsAreBulletsOnEveryRoad) {
   if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
-  const fs::path In = fs::path(SX_SOURCE_DIR) / "tests/fixtures/rtf/libreoffice_bullets.rtf";
-  for (const auto Road :
-       {sxtest::THarnessInput::Editor, sxtest::THarnessInput::InputRtf, sxtest::THarnessInput::MainWindow}) {
-    SCOPED_TRACE(sxtest::HarnessInputFlag(Road));
-    const fs::path Out = Dir / "bullets.pdf";
-    const auto R = sxtest::RunConvertHarness(In.string(), "pdf", Out.string(), Road);
-    ASSERT_EQ(R.Status, 0) << R.Error;
-    // As laid out: a bullet in Symbol sits on its line, whatever order the
-    // page's text runs come in.
-    std::string Text;
-    for (const std::string& W :
-         Words(RunCommand("/usr/bin/pdftotext -layout -enc UTF-8 " + sxtest::HarnessQuote(Out.string()) + " -")))
-      Text += (Text.empty() ? "" : " ") + W;
-    EXPECT_NE(Text.find("\u2022 Apples"), std::string::npos) << Text;
-    EXPECT_NE(Text.find("\u2022 Pears"), std::string::npos) << Text;
-    EXPECT_EQ(Text.find('"'), std::string::npos) << Text;
-    fs::remove(Out);
+  const std::string Head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+                           "{\\f1\\fnil\\fcharset2 Symbol;}}\\pard\\fi-360\\li720 ";
+  const struct {
+    const char* Why;
+    fs::path In;
+  } Cases[] = {
+      {"Word: Symbol's code", Write("word.rtf", Head + "{\\f1\\'b7\\tab}Apples\\par{\\f1\\'b7\\tab}Pears\\par}")},
+      {"LibreOffice: \\u8226 in OpenSymbol", fs::path(SX_SOURCE_DIR) / "tests/fixtures/rtf/libreoffice_bullets.rtf"},
+      {"\\u8226 in Symbol",
+       Write("symbol.rtf", Head + "{\\f1\\fcharset2 \\u8226?}\\tab Apples\\par{\\f1 \\u8226?\\tab}Pears\\par}")},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    for (const auto Road :
+         {sxtest::THarnessInput::Editor, sxtest::THarnessInput::InputRtf, sxtest::THarnessInput::MainWindow}) {
+      SCOPED_TRACE(sxtest::HarnessInputFlag(Road));
+      const fs::path Out = Dir / "bullets.pdf";
+      const auto R = sxtest::RunConvertHarness(C.In.string(), "pdf", Out.string(), Road);
+      ASSERT_EQ(R.Status, 0) << R.Error;
+      // As laid out: a bullet in Symbol sits on its line, whatever order the
+      // page's text runs come in.
+      std::string Text;
+      for (const std::string& W :
+           Words(RunCommand("/usr/bin/pdftotext -layout -enc UTF-8 " + sxtest::HarnessQuote(Out.string()) + " -")))
+        Text += (Text.empty() ? "" : " ") + W;
+      EXPECT_NE(Text.find("\u2022 Apples"), std::string::npos) << Text;
+      EXPECT_NE(Text.find("\u2022 Pears"), std::string::npos) << Text;
+      EXPECT_EQ(Text.find('"'), std::string::npos) << Text;
+      EXPECT_EQ(Text.find("\u2200"), std::string::npos) << Text;
+      fs::remove(Out);
+    }
   }
 }
 
