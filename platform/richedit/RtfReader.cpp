@@ -752,9 +752,10 @@ void TRtfParser::EmitUnicode(Int64 N) {
   // at \fcharset2 for a list's bullet "\u8226", or the bullet in Symbol
   // itself): a character past the byte codes is the Unicode character, not
   // a symbol code whose low byte would pick the glyph. A symbol font draws
-  // byte codes only, so the character is drawn as Symbol's own (the bullet
-  // is its 0xB7), as a Word bullet is; one Symbol lacks goes in the run's
-  // face as text, or in the document's when the run's is a symbol face too.
+  // byte codes only, so in a Unicode face so marked the character is drawn
+  // as Symbol's own (the bullet is its 0xB7), as a Word bullet is; one
+  // Symbol lacks goes in the run's face as text, and any in a symbol face
+  // itself goes in the document's face as text.
   const bool UnicodeInSymbolRun = N > 0xFF && N <= 0xFFFF && (N < 0xF000 || N > 0xF0FF) &&
                                   CurrentCodePage() == CP_SYMBOL;
   if (UnicodeInSymbolRun) {
@@ -763,14 +764,18 @@ void TRtfParser::EmitUnicode(Int64 N) {
     if (D == TDest::Normal || D == TDest::NestProps) {
       FlushText();
       char16_t C = char16_t(N);
-      if (const BYTE Code = SymbolFontCode(C)) {
+      // In a real symbol face the character stays text in the document's
+      // face: as Symbol's own code its text would read as the code's byte
+      // (a sheet cell would hold "å" for "∑").
+      const bool SymbolFace = IsSymbolFace(F.Face);
+      if (const BYTE Code = SymbolFace ? 0 : SymbolFontCode(C)) {
         C = char16_t(0xF000 + Code);
         F.Face = u"Symbol";
         F.Charset = SYMBOL_CHARSET;
         F.PitchAndFamily = 0;
       } else {
         F.Charset = DEFAULT_CHARSET;
-        if (IsSymbolFace(F.Face)) F.Face = DefaultFontFace();
+        if (SymbolFace) F.Face = DefaultFontFace();
       }
       FDoc.AppendText(WideString(1, C), F);
       return;
