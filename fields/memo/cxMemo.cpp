@@ -144,20 +144,15 @@ void TcxMemoLines::DefineProperties(TFiler* Filer) {
   Filer->DefineProperty(
       "Strings",
       [this](TReader* Reader) {
-        Reader->ReadListBegin();
         std::vector<AnsiString> Ansi;
         WideString Text;
         bool Wide = false;
-        while (!Reader->EndOfList()) {
-          AnsiString A;
-          WideString Chars;
-          ReadWideLine(Reader, A, Chars);
+        ReadWideLines(Reader, [&](AnsiString A, WideString Chars) {
           Wide = Wide || !Chars.empty();
           if (!Ansi.empty()) Text += u"\r\n";
           Text += Chars.empty() ? AnsiToWide(A) : Chars;
           Ansi.push_back(std::move(A));
-        }
-        Reader->ReadListEnd();
+        });
         if (Wide) {
           FMemo->SetWideText(Text);
           return;

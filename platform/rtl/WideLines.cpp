@@ -35,6 +35,7 @@ void WriteWideLines(TWriter* Writer, Integer Count, const std::function<AnsiStri
   Writer->WriteListEnd();
 }
 
+namespace {
 void ReadWideLine(TReader* Reader, AnsiString& Ansi, WideString& Chars) {
   Chars.clear();
   const TValueType Type = Reader->NextValue();
@@ -46,6 +47,18 @@ void ReadWideLine(TReader* Reader, AnsiString& Ansi, WideString& Chars) {
   Ansi = WideToAnsi(W);
   if (AnsiToWide(Ansi) != W) Chars = std::move(W);
 }
+}  // namespace
+
+void ReadWideLines(TReader* Reader, const std::function<void(AnsiString Ansi, WideString Chars)>& Line) {
+  Reader->ReadListBegin();
+  while (!Reader->EndOfList()) {
+    AnsiString Ansi;
+    WideString Chars;
+    ReadWideLine(Reader, Ansi, Chars);
+    Line(std::move(Ansi), std::move(Chars));
+  }
+  Reader->ReadListEnd();
+}
 
 void TWideLinesStringList::DefineProperties(TFiler* Filer) {
   // The lines in place of the string list's own "Strings".
@@ -53,22 +66,15 @@ void TWideLinesStringList::DefineProperties(TFiler* Filer) {
   Filer->DefineProperty(
       "Strings",
       [this](TReader* Reader) {
-        Reader->ReadListBegin();
         BeginUpdate();
-        {
-          TUpdateGuard Update(*this, UpdateBegun);
-          Clear();
-          AnsiString Ansi;
-          WideString Chars;
-          while (!Reader->EndOfList()) {
-            ReadWideLine(Reader, Ansi, Chars);
-            if (Chars.empty())
-              Add(Ansi);
-            else
-              AddWide(Chars);
-          }
-        }
-        Reader->ReadListEnd();
+        TUpdateGuard Update(*this, UpdateBegun);
+        Clear();
+        ReadWideLines(Reader, [this](AnsiString Ansi, WideString Chars) {
+          if (Chars.empty())
+            Add(Ansi);
+          else
+            AddWide(Chars);
+        });
       },
       [this](TWriter* Writer) {
         WriteWideLines(Writer, GetCount(), [this](Integer I) { return Get(I); },

@@ -30,9 +30,10 @@ class TWriter;
 // lost characters, else Ansi(I) byte for byte.
 void WriteWideLines(TWriter* Writer, Integer Count, const std::function<AnsiString(Integer)>& Ansi,
                     const std::function<WideString(Integer)>& Chars);
-// Reads one line: its ANSI form, and its characters when the code page
-// lacks some of them (else Chars is empty).
-void ReadWideLine(TReader* Reader, AnsiString& Ansi, WideString& Chars);
+// Reads the list WriteWideLines wrote, handing each line to Line: its ANSI
+// form, and its characters when the code page lacks some of them (else an
+// empty Chars).
+void ReadWideLines(TReader* Reader, const std::function<void(AnsiString Ansi, WideString Chars)>& Line);
 
 class TWideLinesStringList : public TStringList {
   SX_CLASS(TWideLinesStringList, TStringList)
