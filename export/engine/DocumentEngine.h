@@ -202,6 +202,11 @@ public:
   void SetLineTolerance(double Value) { FLineTolerance = Value; }
   bool GetSplitTextList() const { return FSplitTextList; }
   void SetSplitTextList(bool Value) { FSplitTextList = Value; }
+  // The metafile player makes one text item of the pieces a line draws one
+  // after the other in one look, whatever character set each was drawn in
+  // (the writers whose items are words a reader searches: cells, SVG text).
+  bool GetJoinTextRuns() const { return FJoinTextRuns; }
+  void SetJoinTextRuns(bool Value) { FJoinTextRuns = Value; }
   TgtDocSettings* GetSettings() const { return FSettings; }
   void SetSettings(TgtDocSettings* Value);
   // A setup dialog of the caller's that BeginDoc shows in place of the
@@ -616,6 +621,7 @@ private:
   AnsiString FFileName, FFileExtension, FFileDescription, FGivenExtension;
   double FLineTolerance = 0;
   bool FSplitTextList = false;
+  bool FJoinTextRuns = false;
   Word FCapabilities = capText | capImages | capShapes;
 };
 

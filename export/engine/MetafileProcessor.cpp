@@ -31,6 +31,7 @@ void TgtMetafileProcessor::Play(const TMetafile& Metafile, double X, double Y) {
 void TgtMetafileProcessor::PlayBytes(const std::vector<Byte>& Bytes, double X, double Y) {
   FOriginX = X;
   FOriginY = Y;
+  FLastText.reset();
   try {
     EmfValidate(Bytes);
   } catch (const EEmfError&) {

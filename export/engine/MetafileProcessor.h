@@ -136,6 +136,9 @@ private:
   // The same for text the code page cannot carry, measured as drawn.
   void AnchorText(const WideString& Text, TFont& Font, Integer Angle, double& X, double& Y);
   void AnchorBox(TSize Ext, TFont& Font, Integer Angle, double& X, double& Y);
+  // Joins Piece to the item of the last text record when the engine asks
+  // for it and Piece continues that item's line in its look; true if joined.
+  bool JoinLastText(TgtTextItem& Piece);
 
   // Bitmaps and fills (MetafileProcessor_Bitmaps.cpp).
   void PlayBlt(const TEmfRecord& Rec);
@@ -188,6 +191,8 @@ private:
   TgtDoubleRect FPending;
   bool FPendingFill = false;
   Integer FCountdown = 0;
+  // The item the last text record made or joined, for JoinLastText.
+  std::weak_ptr<TgtTextItem> FLastText;
 };
 
 // The BMP file a DIB of a record makes (file header, info header, colour

@@ -1,6 +1,8 @@
 // MetafileProcessor_Text.cpp — text records: one text item per run, moved
 // from the record's reference point (top, baseline or bottom; left, centre
-// or right; possibly rotated) to the top-left corner the writers expect.
+// or right; possibly rotated) to the top-left corner the writers expect;
+// for the engines that ask, the runs a line draws side by side in one look
+// joined into one item.
 #include <cmath>
 #include <numbers>
 #include "export/engine/MetafileProcessor.h"
@@ -189,6 +191,61 @@ void TgtMetafileProcessor::PlayText(const TEmfRecord& Rec) {
   Item->Brush.SetColor(TColor(FBkColor & 0xFFFFFF));
   if (FBkMode == TRANSPARENT) Item->Brush.SetStyle(bsClear);
   Item->Lines.Add(Text);
-  TextList().push_back(Item);
   FCountdown = 3;
+  if (JoinLastText(*Item)) return;
+  TextList().push_back(Item);
+  FLastText = Item;
+}
+
+namespace {
+
+// How far a piece's advances carry the pen; 0 when its record gave none.
+double AdvanceWidth(const TgtTextItem& Item) {
+  double W = 0;
+  for (double A : Item.CharAdvances) W += A;
+  return W;
+}
+
+// What a cell's font or an SVG element's style holds. The character set is
+// not part of it: a letter its run's code page lacks is drawn in another
+// character set of the same face.
+bool SameLook(const TgtTextItem& A, const TgtTextItem& B) {
+  const TFont &F = A.Font, &G = B.Font;
+  return F.GetName() == G.GetName() && F.GetHeight() == G.GetHeight() && F.GetStyle() == G.GetStyle() &&
+         F.GetColor() == G.GetColor() && A.Brush.GetColor() == B.Brush.GetColor() &&
+         A.Brush.GetStyle() == B.Brush.GetStyle() && A.RightToLeft == B.RightToLeft;
+}
+
+// Positions come from logical units rounded one by one: the pen's end and
+// the next piece's start may differ by that rounding, never by a blank.
+constexpr double JoinSlack = 1.0;
+constexpr double BaselineSlack = 0.5;
+
+}  // namespace
+
+bool TgtMetafileProcessor::JoinLastText(TgtTextItem& Piece) {
+  if (!FEngine.GetJoinTextRuns()) return false;
+  const std::shared_ptr<TgtTextItem> Last = FLastText.lock();
+  if (!Last || Last->Angle != 0 || Piece.Angle != 0 || Last->GetClipped() || Piece.GetClipped() ||
+      !SameLook(*Last, Piece) || std::abs(Last->Y - Piece.Y) > BaselineSlack)
+    return false;
+  const double LastWidth = AdvanceWidth(*Last), PieceWidth = AdvanceWidth(Piece);
+  if (LastWidth <= 0 || PieceWidth <= 0) return false;
+  bool PieceOnRight;
+  if (std::abs(Last->X + LastWidth - Piece.X) <= JoinSlack) PieceOnRight = true;
+  else if (std::abs(Piece.X + PieceWidth - Last->X) <= JoinSlack) PieceOnRight = false;
+  else return false;
+  // Left-to-right text reads on from the left piece, right-to-left text
+  // from the right one, whichever the line drew first.
+  const bool PieceFirst = PieceOnRight == Piece.RightToLeft;
+  const WideString Text = Last->Lines.Get(0), More = Piece.Lines.Get(0);
+  Last->Lines.Put(0, PieceFirst ? More + Text : Text + More);
+  auto& Advances = Last->CharAdvances;
+  Advances.insert(PieceFirst ? Advances.begin() : Advances.end(), Piece.CharAdvances.begin(), Piece.CharAdvances.end());
+  if (!PieceOnRight) Last->X = Piece.X;
+  // The sheets choose their code page hinted by the fonts' character sets:
+  // the one a piece needed beyond the system's is kept.
+  const Byte Charset = Byte(Last->Font.GetCharset());
+  if (Charset == ANSI_CHARSET || Charset == DEFAULT_CHARSET) Last->Font.SetCharset(Piece.Font.GetCharset());
+  return true;
 }

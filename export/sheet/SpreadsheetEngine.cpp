@@ -36,6 +36,8 @@ TgtCustomSpreadSheetEngine::TgtCustomSpreadSheetEngine(TComponent* AOwner)
     : TgtCustomDocumentEngine(AOwner), FFormatting(std::make_unique<TgtSheetFormatting>()) {
   RecreatePreferences();
   SetSplitTextList(true);
+  // A cell holds a line's words whole, whatever character sets drew them.
+  SetJoinTextRuns(true);
   SetItemsToRender(1 << irText);
 }
 

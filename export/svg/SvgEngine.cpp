@@ -83,6 +83,8 @@ TgtSVGEngine::TgtSVGEngine(TComponent* AOwner) : TgtCustomPlainsheetEngine(AOwne
   SetFileExtension("svg");
   SetFileDescription(SSVGDescription);
   SetCapabilities(0x0187);
+  // A line's words stay in one text element, so a search finds them.
+  SetJoinTextRuns(true);
   GetPreferences()->SetActiveHyperLinks(true);
   GetImageSettings()->SetOutputImageFormat(ifJPEG);
 }
