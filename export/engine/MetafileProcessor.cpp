@@ -31,7 +31,7 @@ void TgtMetafileProcessor::Play(const TMetafile& Metafile, double X, double Y) {
 void TgtMetafileProcessor::PlayBytes(const std::vector<Byte>& Bytes, double X, double Y) {
   FOriginX = X;
   FOriginY = Y;
-  FLastText.reset();
+  FLine.clear();
   try {
     EmfValidate(Bytes);
   } catch (const EEmfError&) {
@@ -41,6 +41,7 @@ void TgtMetafileProcessor::PlayBytes(const std::vector<Byte>& Bytes, double X, d
     PlayRecord(Rec);
     return true;
   });
+  JoinLine();
 }
 
 void TgtMetafileProcessor::PlayRecord(const TEmfRecord& Rec) {

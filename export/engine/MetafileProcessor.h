@@ -136,9 +136,17 @@ private:
   // The same for text the code page cannot carry, measured as drawn.
   void AnchorText(const WideString& Text, TFont& Font, Integer Angle, double& X, double& Y);
   void AnchorBox(TSize Ext, TFont& Font, Integer Angle, double& X, double& Y);
-  // Joins Piece to the item of the last text record when the engine asks
-  // for it and Piece continues that item's line in its look; true if joined.
-  bool JoinLastText(TgtTextItem& Piece);
+  // For the engines that ask (GetJoinTextRuns): the pieces one line draws
+  // in one look, side by side, become one item when a character set or a
+  // character the system's code page lacks (Lossy) lies among them.
+  struct TLinePiece {
+    std::weak_ptr<TgtTextItem> Item;
+    double Left, Right;
+    bool Lossy;
+  };
+  void NoteLinePiece(const std::shared_ptr<TgtTextItem>& Item, bool Lossy);
+  void JoinLine();
+  void JoinStretch(const std::vector<TLinePiece>& Pieces, std::vector<std::size_t> Stretch);
 
   // Bitmaps and fills (MetafileProcessor_Bitmaps.cpp).
   void PlayBlt(const TEmfRecord& Rec);
@@ -191,8 +199,8 @@ private:
   TgtDoubleRect FPending;
   bool FPendingFill = false;
   Integer FCountdown = 0;
-  // The item the last text record made or joined, for JoinLastText.
-  std::weak_ptr<TgtTextItem> FLastText;
+  // The pieces of the line being drawn, in the order drawn.
+  std::vector<TLinePiece> FLine;
 };
 
 // The BMP file a DIB of a record makes (file header, info header, colour

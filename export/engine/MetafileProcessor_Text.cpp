@@ -192,9 +192,8 @@ void TgtMetafileProcessor::PlayText(const TEmfRecord& Rec) {
   if (FBkMode == TRANSPARENT) Item->Brush.SetStyle(bsClear);
   Item->Lines.Add(Text);
   FCountdown = 3;
-  if (JoinLastText(*Item)) return;
   TextList().push_back(Item);
-  FLastText = Item;
+  NoteLinePiece(Item, Lossy);
 }
 
 namespace {
@@ -213,39 +212,84 @@ bool SameLook(const TgtTextItem& A, const TgtTextItem& B) {
   const TFont &F = A.Font, &G = B.Font;
   return F.GetName() == G.GetName() && F.GetHeight() == G.GetHeight() && F.GetStyle() == G.GetStyle() &&
          F.GetColor() == G.GetColor() && A.Brush.GetColor() == B.Brush.GetColor() &&
-         A.Brush.GetStyle() == B.Brush.GetStyle() && A.RightToLeft == B.RightToLeft;
+         A.Brush.GetStyle() == B.Brush.GetStyle();
 }
 
-// Positions come from logical units rounded one by one: the pen's end and
-// the next piece's start may differ by that rounding, never by a blank.
+// Positions come from logical units rounded one by one: one piece's end and
+// the next one's start may differ by that rounding, never by a blank.
 constexpr double JoinSlack = 1.0;
 constexpr double BaselineSlack = 0.5;
 
 }  // namespace
 
-bool TgtMetafileProcessor::JoinLastText(TgtTextItem& Piece) {
-  if (!FEngine.GetJoinTextRuns()) return false;
-  const std::shared_ptr<TgtTextItem> Last = FLastText.lock();
-  if (!Last || Last->Angle != 0 || Piece.Angle != 0 || Last->GetClipped() || Piece.GetClipped() ||
-      !SameLook(*Last, Piece) || std::abs(Last->Y - Piece.Y) > BaselineSlack)
-    return false;
-  const double LastWidth = AdvanceWidth(*Last), PieceWidth = AdvanceWidth(Piece);
-  if (LastWidth <= 0 || PieceWidth <= 0) return false;
-  bool PieceOnRight;
-  if (std::abs(Last->X + LastWidth - Piece.X) <= JoinSlack) PieceOnRight = true;
-  else if (std::abs(Piece.X + PieceWidth - Last->X) <= JoinSlack) PieceOnRight = false;
-  else return false;
-  // Left-to-right text reads on from the left piece, right-to-left text
-  // from the right one, whichever the line drew first.
-  const bool PieceFirst = PieceOnRight == Piece.RightToLeft;
-  const WideString Text = Last->Lines.Get(0), More = Piece.Lines.Get(0);
-  Last->Lines.Put(0, PieceFirst ? More + Text : Text + More);
-  auto& Advances = Last->CharAdvances;
-  Advances.insert(PieceFirst ? Advances.begin() : Advances.end(), Piece.CharAdvances.begin(), Piece.CharAdvances.end());
-  if (!PieceOnRight) Last->X = Piece.X;
-  // The sheets choose their code page hinted by the fonts' character sets:
-  // the one a piece needed beyond the system's is kept.
-  const Byte Charset = Byte(Last->Font.GetCharset());
-  if (Charset == ANSI_CHARSET || Charset == DEFAULT_CHARSET) Last->Font.SetCharset(Piece.Font.GetCharset());
-  return true;
+void TgtMetafileProcessor::NoteLinePiece(const std::shared_ptr<TgtTextItem>& Item, bool Lossy) {
+  if (!FEngine.GetJoinTextRuns()) return;
+  const double Width = AdvanceWidth(*Item);
+  const bool Joinable = Item->Angle == 0 && !Item->GetClipped() && Width > 0;
+  if (!FLine.empty()) {
+    const std::shared_ptr<TgtTextItem> First = FLine.front().Item.lock();
+    if (!Joinable || !First || !SameLook(*First, *Item) || std::abs(First->Y - Item->Y) > BaselineSlack) JoinLine();
+  }
+  if (Joinable) FLine.push_back({Item, Item->X, Item->X + Width, Lossy});
+}
+
+void TgtMetafileProcessor::JoinLine() {
+  std::vector<TLinePiece> Pieces = std::move(FLine);
+  FLine.clear();
+  if (Pieces.size() < 2) return;
+  // Side by side, pieces touching one another make one stretch of the line;
+  // a gap (a tab, a column) parts two stretches.
+  std::vector<std::size_t> ByX(Pieces.size());
+  for (std::size_t I = 0; I < ByX.size(); ++I) ByX[I] = I;
+  std::stable_sort(ByX.begin(), ByX.end(), [&](std::size_t A, std::size_t B) { return Pieces[A].Left < Pieces[B].Left; });
+  std::vector<std::size_t> Stretch{ByX[0]};
+  double Right = Pieces[ByX[0]].Right;
+  for (std::size_t K = 1; K <= ByX.size(); ++K) {
+    if (K < ByX.size() && Pieces[ByX[K]].Left <= Right + JoinSlack) {
+      Stretch.push_back(ByX[K]);
+      Right = std::max(Right, Pieces[ByX[K]].Right);
+      continue;
+    }
+    JoinStretch(Pieces, Stretch);
+    if (K == ByX.size()) break;
+    Stretch = {ByX[K]};
+    Right = Pieces[ByX[K]].Right;
+  }
+}
+
+void TgtMetafileProcessor::JoinStretch(const std::vector<TLinePiece>& Pieces, std::vector<std::size_t> Stretch) {
+  if (Stretch.size() < 2) return;
+  // The line draws its pieces in logical order: that is their reading
+  // order, whatever side each direction puts them on.
+  std::sort(Stretch.begin(), Stretch.end());
+  std::vector<std::shared_ptr<TgtTextItem>> Items;
+  bool Lossy = false, Charsets = false;
+  for (std::size_t I : Stretch) {
+    Items.push_back(Pieces[I].Item.lock());
+    if (!Items.back()) return;
+    Lossy = Lossy || Pieces[I].Lossy;
+    Charsets = Charsets || Items.back()->Font.GetCharset() != Items.front()->Font.GetCharset();
+  }
+  // Only a border between character sets is mended: runs of the system's
+  // code page in one character set stay the items they always were.
+  if (!Lossy && !Charsets) return;
+  TgtTextItem& Into = *Items.front();
+  WideString Text = Into.Lines.Get(0);
+  for (std::size_t K = 1; K < Items.size(); ++K) {
+    const TgtTextItem& Piece = *Items[K];
+    Text += Piece.Lines.Get(0);
+    Into.CharAdvances.insert(Into.CharAdvances.end(), Piece.CharAdvances.begin(), Piece.CharAdvances.end());
+    Into.X = std::min(Into.X, Piece.X);
+    // The sheets choose their code page hinted by the fonts' character
+    // sets: the one a piece needed beyond the system's is kept.
+    const Byte Charset = Byte(Into.Font.GetCharset());
+    if (Charset == ANSI_CHARSET || Charset == DEFAULT_CHARSET) Into.Font.SetCharset(Piece.Font.GetCharset());
+  }
+  Into.Lines.Put(0, Text);
+  TgtItemList& List = TextList();
+  List.erase(std::remove_if(List.begin(), List.end(),
+                            [&](const TgtItemRef& R) {
+                              return std::find(Items.begin() + 1, Items.end(), R) != Items.end();
+                            }),
+             List.end());
 }

@@ -311,6 +311,81 @@ TEST(TgtMetafileProcessor, RightToLeftRunsKeepTheirDirectionAndDrawnWidth) {
   }
 }
 
+// The pieces a line draws side by side in one face become one item for the
+// engines that ask for it (sheets, SVG), whatever character set each piece
+// was drawn in. A line draws its pieces in logical order, which is the
+// item's reading order whichever side each direction puts them on. Each
+// character's advance is 7 units.
+TEST(TgtMetafileProcessor, PiecesOfOneLineInOneLookJoinForTheEnginesThatAsk) {
+  struct TPiece {
+    Integer X;
+    const char16_t* Text;
+    Byte Charset;
+    Integer Weight;
+    UINT Options;
+  };
+  struct TCase {
+    std::vector<TPiece> Pieces;
+    bool Join;
+    std::vector<std::u16string> Want;
+    double FirstX;
+    const char* Why;
+  } const Cases[] = {
+      {{{0, u"yumu", 0, 400, 0}, {28, u"\u015F", 162, 400, 0}, {35, u"at", 0, 400, 0}},
+       true, {u"yumu\u015Fat"}, 0, "a letter of another character set stays in its word"},
+      {{{35, u"w1 ", 0, 400, ETO_RTLREADING}, {14, u"w2 ", 178, 400, ETO_RTLREADING}, {0, u"w3", 0, 400, ETO_RTLREADING}},
+       true, {u"w1 w2 w3"}, 0, "right-to-left pieces, drawn from the right"},
+      {{{0, u"(", 0, 400, 0}, {21, u"ab ", 178, 400, ETO_RTLREADING}, {7, u"cd", 178, 400, ETO_RTLREADING},
+        {42, u")", 0, 400, 0}},
+       true, {u"(ab cd)"}, 0, "a right-to-left stretch of two pieces inside brackets"},
+      {{{0, u"plain ", 0, 400, 0}, {42, u"\u015Fbold", 162, 700, 0}}, true, {u"plain ", u"\u015Fbold"}, 0,
+       "another look is another item"},
+      {{{0, u"left", 0, 400, 0}, {40, u"\u015F", 162, 400, 0}}, true, {u"left", u"\u015F"}, 0, "a gap parts them"},
+      {{{0, u"one ", 0, 400, 0}, {28, u"two", 0, 400, 0}}, true, {u"one ", u"two"}, 0,
+       "runs of the system's code page in one character set stay apart"},
+      {{{0, u"\u0430\u0431", 204, 400, 0}, {14, u"\u0432", 204, 400, 0}}, true, {u"\u0430\u0431\u0432"}, 0,
+       "runs of one other code page join"},
+      {{{0, u"yumu", 0, 400, 0}, {28, u"\u015F", 162, 400, 0}}, false, {u"yumu", u"\u015F"}, 0,
+       "the page writers keep every record"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TPlayerFixture F;
+    F.Engine.SetJoinTextRuns(C.Join);
+    TgtMetafileProcessor P(F.Engine);
+    TEmfBuilder B;
+    DWORD Index = 0;
+    for (const TPiece& Piece : C.Pieces) {
+      TEmrExtCreateFontIndirectW Font = FontRecord(++Index, u"Arial", -16, Piece.Weight);
+      Font.Font.CharSet = Piece.Charset;
+      B.Add(Font, 1);
+      B.Add(TEmrDword{EMR_SELECTOBJECT, Index});
+      B.Add(TextRecord(Piece.X, 30, Piece.Text, Piece.Options));
+    }
+    P.PlayBytes(B.Finish(TestHeader()), 0, 0);
+    ASSERT_EQ(F.Content(), C.Want.size());
+    for (std::size_t I = 0; I < C.Want.size(); ++I) EXPECT_EQ(F.Item<TgtTextItem>(I)->Lines.Get(0), C.Want[I]);
+    EXPECT_DOUBLE_EQ(F.Item<TgtTextItem>(0)->X, C.FirstX);
+    EXPECT_EQ(F.Item<TgtTextItem>(0)->CharAdvances.size(), C.Want[0].size());
+  }
+  // The joined item hints the character set its Turkish letter needed.
+  TPlayerFixture F;
+  F.Engine.SetJoinTextRuns(true);
+  TgtMetafileProcessor P(F.Engine);
+  TEmfBuilder B;
+  TEmrExtCreateFontIndirectW Turkish = FontRecord(2, u"Arial", -16);
+  Turkish.Font.CharSet = 162;
+  B.Add(FontRecord(1, u"Arial", -16), 1);
+  B.Add(Turkish, 1);
+  B.Add(TEmrDword{EMR_SELECTOBJECT, 1});
+  B.Add(TextRecord(0, 30, u"yumu"));
+  B.Add(TEmrDword{EMR_SELECTOBJECT, 2});
+  B.Add(TextRecord(28, 30, u"\u015F"));
+  P.PlayBytes(B.Finish(TestHeader()), 0, 0);
+  ASSERT_EQ(F.Content(), 1u);
+  EXPECT_EQ(F.Item<TgtTextItem>(0)->Font.GetCharset(), 162);
+}
+
 TEST(TgtMetafileProcessor, BitmapsBecomeImagesMergedAndJoined) {
   TPlayerFixture F;
   TgtMetafileProcessor P(F.Engine);
