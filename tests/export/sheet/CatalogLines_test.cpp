@@ -140,6 +140,7 @@ struct TRoad {
   const char* Name;
   sxtest::THarnessInput Input;
 };
+void PrintTo(const TRoad& Road, std::ostream* Out) { *Out << Road.Name; }
 const TRoad Roads[] = {
     {"Batch", sxtest::THarnessInput::Editor},
     {"MainWindow", sxtest::THarnessInput::MainWindow},
