@@ -14,7 +14,10 @@
 # ROADS="html pdf" measures only those roads. BEFORE=other/convert-harness
 # measures that harness too, road by road beside this one, in the same run.
 # INPUT=text gives the same lines as a plain-text document instead (CR LF
-# after each), which the editor imports as plain text.
+# after each), which the editor imports as plain text. INPUT=fonts gives a
+# document of about 3 MB whose font table names 100,000 fonts (charsets 0
+# and 7 in turn) and whose text uses 5,000 of them (SIZES is then only a
+# label): peak memory must follow the fonts the text uses, not the table.
 set -eu
 BUILD=${1:-build-release}
 shift || true
@@ -33,6 +36,19 @@ for MB in $SIZES; do
 import sys
 name, mb, kind = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 line = "The quick brown fox jumps over the lazy dog near the riverbank at dawn"
+if kind == "fonts":
+    with open(name, "w", newline="") as f:
+        f.write("{\\rtf1\\ansi{\\fonttbl")
+        for i in range(100000):
+            f.write("{\\f%d\\fnil\\fcharset%d F%d;}" % (i, 0 if i % 2 == 0 else 7, i))
+        f.write("}\\f0\\fs20 ")
+        for p in range(100):
+            for j in range(50):
+                i = (p * 50 + j) * 19 % 100000
+                f.write("{\\f%d w%d} " % (i, i))
+            f.write("\\par\r\n")
+        f.write("}")
+    sys.exit()
 if kind == "text":
     n = mb * 1024 * 1024 // (len(line) + 2)
     with open(name, "w", newline="") as f:

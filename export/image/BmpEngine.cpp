@@ -13,7 +13,7 @@ void TgtBMPEngine::EndPage() {
   TgtCustomGraphicsEngine::EndPage();
   // The chosen format is what the file holds; a device bitmap would always
   // be written at 32 bits.
-  auto Bmp = PageToBitmap(GetMonochrome() ? pf1bit : GetPixelFormat());
-  SavePage([&](TStream* S) { Bmp->SaveToStream(S); });
+  TBitmap& Bmp = PageToBitmap(GetMonochrome() ? pf1bit : GetPixelFormat());
+  SavePage([&](TStream* S) { Bmp.SaveToStream(S); });
 }
 

@@ -1,7 +1,9 @@
 #include "export/image/GraphicsEngine.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "export/image/PngPieces.h"
+#include "platform/gdi/Blit.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Metafile.h"
@@ -21,6 +23,7 @@ void TgtCustomGraphicsEngine::FinishDocument() {
   TgtCustomDocumentEngine::FinishDocument();
   FPageCanvas.reset();
   FGfxMetafile.reset();
+  FPageBitmap.reset();
 }
 
 void TgtCustomGraphicsEngine::BeginPage() {
@@ -77,19 +80,41 @@ void TgtCustomGraphicsEngine::EndPage() {
   TgtCustomDocumentEngine::EndPage();
 }
 
-std::unique_ptr<TBitmap> TgtCustomGraphicsEngine::PageToBitmap(TPixelFormat Format) {
+namespace {
+// The bitmap white again, as a new one starts: 24-bit rows are set byte by
+// byte (their padding stays as it was), other formats painted WHITENESS.
+void Whiten(TBitmap& Bmp) {
+  const Integer W = Bmp.GetWidth(), H = Bmp.GetHeight();
+  if (Bmp.GetHandleType() == bmDIB && Bmp.GetPixelFormat() == pf24bit) {
+    for (Integer Y = 0; Y < H; ++Y) std::memset(Bmp.ScanLine(Y), 0xFF, std::size_t(W) * 3);
+    return;
+  }
+  PatBlt(Bmp.Canvas()->GetHandle(), 0, 0, W, H, WHITENESS);
+}
+}  // namespace
+
+TBitmap& TgtCustomGraphicsEngine::PageToBitmap(TPixelFormat Format) {
   const double MW = FGfxMetafile ? FGfxMetafile->GetWidth() : 0, MH = FGfxMetafile ? FGfxMetafile->GetHeight() : 0;
   const double SW = MW * FScaleX, SH = MH * FScaleY;
   // A scale that gives no pixels still makes a picture of one pixel.
   const Integer W = std::isfinite(SW) ? std::max<Integer>(1, RoundInt(std::min(SW, 1e9))) : 1;
   const Integer H = std::isfinite(SH) ? std::max<Integer>(1, RoundInt(std::min(SH, 1e9))) : 1;
-  auto Bmp = std::make_unique<TBitmap>();
-  if (Format != pfDevice) Bmp->SetPixelFormat(Format);
-  // A new bitmap starts white.
-  Bmp->SetSize(W, H);
+  TBitmap* Bmp = FPageBitmap.get();
+  if (Bmp && Bmp->GetWidth() == W && Bmp->GetHeight() == H && Format == FPageBitmapFormat) {
+    Whiten(*Bmp);
+  } else {
+    FPageBitmap.reset();
+    FPageBitmap = std::make_unique<TBitmap>();
+    FPageBitmapFormat = Format;
+    Bmp = FPageBitmap.get();
+    if (Format != pfDevice) Bmp->SetPixelFormat(Format);
+    // A new bitmap starts white.
+    Bmp->SetSize(W, H);
+  }
   if (FGfxMetafile) Bmp->Canvas()->StretchDraw(TRect(0, 0, W, H), FGfxMetafile.get());
-  return Bmp;
+  return *Bmp;
 }
+
 
 AnsiString TgtCustomGraphicsEngine::PageFileName() {
   AnsiString Name = GetFileName() + std::to_string(GetPageNo());

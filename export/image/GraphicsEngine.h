@@ -66,9 +66,12 @@ protected:
   void EncodePolyBezier(const TgtPoints& Points, TPen* Pen) override;
   void EncodeBitmap(TBitmap* Bitmap, double X, double Y) override;
 
-  // The finished page metafile stretched over a new bitmap of the scaled
-  // page size. Format: pfDevice leaves the bitmap's own format.
-  std::unique_ptr<TBitmap> PageToBitmap(TPixelFormat Format);
+  // The finished page metafile stretched over a white bitmap of the scaled
+  // page size. Format: pfDevice leaves the bitmap's own format. The bitmap
+  // is the engine's and serves the next page of the same size and format
+  // again, whitened: a page's pixels are drawn and encoded, not allocated
+  // and cleared anew.
+  TBitmap& PageToBitmap(TPixelFormat Format);
   // Writes this page's picture: to the user stream with OutputToUserStream,
   // otherwise to the page's file. A picture that cannot be written raises
   // EFileCreateError, and the document's files go.
@@ -88,4 +91,6 @@ private:
   double FScaleX = 1.0, FScaleY = 1.0;
   std::unique_ptr<TMetafile> FGfxMetafile;
   std::unique_ptr<TMetafileCanvas> FPageCanvas;
+  std::unique_ptr<TBitmap> FPageBitmap;
+  TPixelFormat FPageBitmapFormat = pfDevice;  // what PageToBitmap was asked for it
 };

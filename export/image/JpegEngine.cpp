@@ -17,17 +17,16 @@ void TgtJPEGEngine::SetQuality(TJPEGQualityRange Value) { FQuality = std::clamp(
 
 void TgtJPEGEngine::EndPage() {
   TgtCustomGraphicsEngine::EndPage();
-  auto Bmp = PageToBitmap(GetMonochrome() ? pf1bit : GetPixelFormat());
+  TBitmap& Bmp = PageToBitmap(GetMonochrome() ? pf1bit : GetPixelFormat());
   // What a TJPEGImage assigned the page would write, compressed from the
   // page's own rows: neither a copy of the page nor its pixels at 32 bits
   // are held beside it.
   TJpegCompressOptions O;
   O.Quality = FQuality;
   O.Progressive = FProgressiveEncoding;
-  TBitmapRows Rows(*Bmp);
+  TBitmapRows Rows(Bmp);
   const std::vector<Byte> Data =
-      JpegCompress(Bmp->GetWidth(), Bmp->GetHeight(), [&](Integer Y) { return Rows.Row(Y); }, O);
-  Bmp.reset();
+      JpegCompress(Bmp.GetWidth(), Bmp.GetHeight(), [&](Integer Y) { return Rows.Row(Y); }, O);
   SavePage([&](TStream* S) { S->WriteBuffer(Data.data(), Integer(Data.size())); });
 }
 

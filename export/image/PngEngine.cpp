@@ -181,24 +181,35 @@ void TgtPNGEngine::WritePNG(TStream* Stream, TBitmap* Bitmap) {
     Data.Write(Raw.data(), Raw.size());
   });
   Data.Finish();
-  const TgtDocInfo& I = *GetDocInfo();
-  WriteTextChunk(Stream, 0, I.GetTitle());
-  WriteTextChunk(Stream, 1, I.GetAuthor());
-  WriteTextChunk(Stream, 5, I.GetCreator());
-  WriteTextChunk(Stream, 3, AnsiToWide(gtPNGCopyright));
-  WriteTextChunk(Stream, 2, I.GetSubject());
-  WriteTextChunk(Stream, 9, I.GetKeywords());
+  WriteInfoChunks(Stream);
   WritePngChunk(Stream, "IEND", nullptr, 0);
+}
+
+void TgtPNGEngine::WriteInfoChunks(TStream* Stream) {
+  const TgtDocInfo& I = *GetDocInfo();
+  // Keyword index and text, in the order the chunks are written.
+  const std::pair<Integer, WideString> Chunks[] = {{0, I.GetTitle()},   {1, I.GetAuthor()},
+                                                   {5, I.GetCreator()}, {3, AnsiToWide(gtPNGCopyright)},
+                                                   {2, I.GetSubject()}, {9, I.GetKeywords()}};
+  std::vector<WideString> Texts;
+  for (const auto& C : Chunks) Texts.push_back(C.second);
+  if (Texts != FInfoTexts || FInfoChunks.empty()) {
+    TMemoryStream Out;
+    for (const auto& [Keyword, Text] : Chunks) WriteTextChunk(&Out, Keyword, Text);
+    FInfoChunks.assign(static_cast<const char*>(Out.Memory()), std::size_t(Out.GetSize()));
+    FInfoTexts = std::move(Texts);
+  }
+  Stream->WriteBuffer(FInfoChunks.data(), Integer(FInfoChunks.size()));
 }
 
 void TgtPNGEngine::EndPage() {
   TgtCustomGraphicsEngine::EndPage();
   // Drawn at 24 bits, a quarter less than 32 for the same pixels: the
   // encoder takes the page a row at a time through a row reader.
-  auto Bmp = PageToBitmap(pf24bit);
+  TBitmap& Bmp = PageToBitmap(pf24bit);
   // The file is made whole in memory first: a write that fails half-way
   // leaves no half PNG in the user's stream either.
   TMemoryStream Png;
-  WritePNG(&Png, Bmp.get());
+  WritePNG(&Png, &Bmp);
   SavePage([&](TStream* S) { S->WriteBuffer(Png.Memory(), Integer(Png.GetSize())); });
 }

@@ -7,6 +7,8 @@
 // tRNS chunk and its alpha samples are 255, so white stays white.
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 #include "export/engine/Containers.h"
 #include "export/image/GraphicsEngine.h"
 
@@ -74,9 +76,16 @@ protected:
   void EndPage() override;
 
 private:
+  // The document's text chunks (title, author, creator, copyright, subject,
+  // keywords), the same on every page: deflated again only when the texts
+  // change.
+  void WriteInfoChunks(TStream* Stream);
+
   TgtPNGColorType FColorType = ctRGB;
   std::unique_ptr<TgtPNGTransparency> FTransparency;
   std::unique_ptr<TgtPNGPixelDimensions> FPixelDimensions;
+  std::vector<WideString> FInfoTexts;
+  std::string FInfoChunks;
 };
 
 extern const char* const SPNGDescription;

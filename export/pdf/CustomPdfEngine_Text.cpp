@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include "export/engine/WriterUtils.h"
 #include "export/pdf/CustomPdfEngine.h"
 #include "platform/gdi/DcApi.h"
@@ -129,29 +130,38 @@ AnsiString HexWord(unsigned V) {
 // The code point at Text[I]; U+FFFD past the end.
 char32_t CharAt(const WideString& Text, std::size_t I) { return I < Text.size() ? CodePointAt(Text, I) : 0xFFFD; }
 
-// What glyph K of cluster Cl reads back as. A right-to-left cluster of one
-// glyph (a ligature, as lam-alef) reads as all its characters, in the order
-// of the line's glyphs: readers take the line from the right, a ligature's
-// characters with it. In a cluster of several glyphs (a letter and its
-// marks) a glyph reads as the character it is the face's own glyph of, and
-// the others as the characters left over, one each, in reading order; a
-// glyph with nothing left reads as the cluster's first character.
-std::u16string GlyphReading(const TgtPDFFont& F, const WideString& Text, const TShapedText& Shaped,
-                            const TGlyphCluster& Cl, std::size_t K, bool RightToLeft) {
-  const std::u16string Units = Text.substr(Cl.FirstUnit, Cl.EndUnit - Cl.FirstUnit);
-  if (Cl.EndGlyph <= Cl.FirstGlyph + 1)
-    return RightToLeft && Units.size() > 1 ? VisualOrder(Units) : CodePointToUtf16(CharAt(Text, Cl.FirstUnit));
+// What each glyph of cluster Cl reads back as, in the cluster's glyph order.
+// A right-to-left cluster of one glyph (a ligature, as lam-alef) reads as
+// all its characters, in the order of the line's glyphs: readers take the
+// line from the right, a ligature's characters with it. In a cluster of
+// several glyphs (a letter and its marks) a glyph reads as the first
+// character left that it is the face's own glyph of, and the others as the
+// characters left over, one each, in reading order; a glyph with nothing
+// left reads as the cluster's first character. Built in one pass over the
+// cluster, through an index of the characters by glyph: a letter under
+// thousands of marks costs no more per mark than under one.
+std::vector<std::u16string> ClusterReadings(const TgtPDFFont& F, const WideString& Text, const TShapedText& Shaped,
+                                            const TGlyphCluster& Cl, bool RightToLeft) {
+  const std::size_t Count = Cl.EndGlyph > Cl.FirstGlyph ? Cl.EndGlyph - Cl.FirstGlyph : 0;
+  const std::u16string Units = Text.substr(std::min<std::size_t>(Cl.FirstUnit, Text.size()),
+                                           Cl.EndUnit > Cl.FirstUnit ? Cl.EndUnit - Cl.FirstUnit : 0);
+  if (Count <= 1)
+    return {RightToLeft && Units.size() > 1 ? VisualOrder(Units) : CodePointToUtf16(CharAt(Text, Cl.FirstUnit))};
   std::vector<char32_t> Chars;
   for (std::size_t I = 0, N = 1; I < Units.size(); I += N) Chars.push_back(CodePointAt(Units, I, &N));
+  // The characters of each glyph id, in reading order, and how many of
+  // them the glyphs before have claimed.
+  std::unordered_map<std::uint32_t, std::pair<std::vector<std::size_t>, std::size_t>> ByGlyph;
+  for (std::size_t C = 0; C < Chars.size(); ++C) ByGlyph[F.GlyphOf(Chars[C])].first.push_back(C);
   std::vector<bool> Claimed(Chars.size(), false);
-  std::vector<int> Reads(Cl.EndGlyph - Cl.FirstGlyph, -1);
-  for (std::size_t G = Cl.FirstGlyph; G < Cl.EndGlyph; ++G)
-    for (std::size_t C = 0; C < Chars.size(); ++C)
-      if (!Claimed[C] && F.GlyphOf(Chars[C]) == Shaped.Glyphs[G].Glyph) {
-        Claimed[C] = true;
-        Reads[G - Cl.FirstGlyph] = int(C);
-        break;
-      }
+  std::vector<int> Reads(Count, -1);
+  for (std::size_t G = 0; G < Count; ++G) {
+    const auto It = ByGlyph.find(Shaped.Glyphs[Cl.FirstGlyph + G].Glyph);
+    if (It == ByGlyph.end() || It->second.second == It->second.first.size()) continue;
+    const std::size_t C = It->second.first[It->second.second++];
+    Claimed[C] = true;
+    Reads[G] = int(C);
+  }
   std::size_t Next = 0;
   for (int& R : Reads) {
     if (R >= 0) continue;
@@ -161,9 +171,48 @@ std::u16string GlyphReading(const TgtPDFFont& F, const WideString& Text, const T
       R = int(Next);
     }
   }
-  const int Mine = Reads[K - Cl.FirstGlyph];
-  return CodePointToUtf16(Chars[std::size_t(Mine < 0 ? 0 : Mine)]);
+  std::vector<std::u16string> Readings;
+  Readings.reserve(Count);
+  for (const int R : Reads) Readings.push_back(CodePointToUtf16(Chars.empty() ? 0xFFFD : Chars[std::size_t(R < 0 ? 0 : R)]));
+  return Readings;
 }
+
+// The readings of the text's glyphs, cluster by cluster: a cluster's are
+// built when its first glyph is asked for and serve the rest of it.
+class TGlyphReadings {
+public:
+  TGlyphReadings(const WideString& Text, const TShapedText& Shaped)
+      : FText(Text), FShaped(Shaped), FClusters(GlyphClusters(Shaped, Text.size())), FClusterOf(Shaped.Glyphs.size(), 0) {
+    for (std::size_t C = 0; C < FClusters.size(); ++C)
+      for (std::size_t K = FClusters[C].FirstGlyph; K < FClusters[C].EndGlyph && K < FClusterOf.size(); ++K)
+        FClusterOf[K] = C;
+  }
+
+  // What glyph K, drawn from font F in a run of that direction, reads as.
+  const std::u16string& Of(const TgtPDFFont& F, std::size_t K, bool RightToLeft) {
+    const std::size_t C = K < FClusterOf.size() ? FClusterOf[K] : 0;
+    if (C != FCluster || &F != FFont || RightToLeft != FRightToLeft || FReadings.empty()) {
+      const TGlyphCluster Cl = FClusters.empty() ? TGlyphCluster{} : FClusters[C];
+      FReadings = ClusterReadings(F, FText, FShaped, Cl, RightToLeft);
+      FFirst = Cl.FirstGlyph;
+      FCluster = C;
+      FFont = &F;
+      FRightToLeft = RightToLeft;
+    }
+    const std::size_t At = K >= FFirst ? K - FFirst : 0;
+    return FReadings[std::min(At, FReadings.size() - 1)];
+  }
+
+private:
+  const WideString& FText;
+  const TShapedText& FShaped;
+  const std::vector<TGlyphCluster> FClusters;
+  std::vector<std::size_t> FClusterOf;  // the cluster of each glyph
+  std::size_t FCluster = 0, FFirst = 0;
+  const TgtPDFFont* FFont = nullptr;
+  bool FRightToLeft = false;
+  std::vector<std::u16string> FReadings;
+};
 }  // namespace
 
 TgtPDFFont* TgtCustomPDFEngine::FontOfFace(const TFontInstance* Face, const TFontInstance* PrimaryFace,
@@ -259,10 +308,7 @@ AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideStri
     Units = LogicalAdvances(Shaped, Text.size());
   }
   const std::vector<double> Pos = PlaceGlyphs(Shaped, Units);
-  const std::vector<TGlyphCluster> Clusters = GlyphClusters(Shaped, Text.size());
-  std::vector<std::size_t> ClusterOf(Shaped.Glyphs.size(), 0);
-  for (std::size_t C = 0; C < Clusters.size(); ++C)
-    for (std::size_t K = Clusters[C].FirstGlyph; K < Clusters[C].EndGlyph && K < ClusterOf.size(); ++K) ClusterOf[K] = C;
+  TGlyphReadings Readings(Text, Shaped);
 
   AnsiString Out;
   double Pen = 0;                 // thousandths of an em
@@ -340,10 +386,9 @@ AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideStri
           Box && IsMissingGlyph(G, Text))
         Boxes += MissingBoxPath(*Box, K < Pos.size() ? Pos[K] : Pen, GlyphRise, TfSize, Origin.X, Origin.Y, Origin.Cos,
                                 Origin.Sin);
-      const TGlyphCluster& Cl = Clusters.empty() ? TGlyphCluster{} : Clusters[ClusterOf[K]];
       if (Joiner) F->UseGlyph(Gid, U' ');
       else if (!Gid) F->UseGlyph(Gid, 0xFFFD);
-      else F->UseGlyph(Gid, GlyphReading(*F, Text, Shaped, Cl, K, Run.RightToLeft));
+      else F->UseGlyph(Gid, Readings.Of(*F, K, Run.RightToLeft));
       Pen = (K < Pos.size() ? Pos[K] : Pen) + F->GlyphWidth(Gid);
       if (Joiner && !Span) {
         Show();

@@ -66,6 +66,50 @@ std::uint32_t TableChecksum(const std::string& T) {
   return SfntChecksum(reinterpret_cast<const std::uint8_t*>(T.data()), T.size());
 }
 
+// What is read from a face's file, held once for every font resource drawn
+// from that face: a font table of thousands of names that the font layer
+// resolves to one face made as many copies of its file, its map and its
+// advances. An entry lives as long as a resource holds its parts.
+class TFaceStore {
+public:
+  struct TEntry {
+    std::weak_ptr<const std::string> File;
+    std::weak_ptr<const std::vector<TgtCharRange>> Cmap;
+    std::weak_ptr<const std::vector<Integer>> Widths;
+  };
+  // The part of the face Key that Field names, made by Make when no
+  // resource holds it; Key empty: made, not shared.
+  template <class T, class TMake>
+  static std::shared_ptr<const T> Get(const std::string& Key, std::weak_ptr<const T> TEntry::*Field, TMake Make) {
+    if (Key.empty()) return std::make_shared<const T>(Make());
+    std::map<std::string, TEntry>& M = Entries();
+    if (std::shared_ptr<const T> Held = (M[Key].*Field).lock()) return Held;
+    std::shared_ptr<const T> Made = std::make_shared<const T>(Make());
+    M[Key].*Field = Made;
+    // Faces no resource holds any more go.
+    for (auto It = M.begin(); It != M.end();)
+      It = It->second.File.expired() && It->second.Cmap.expired() && It->second.Widths.expired() ? M.erase(It)
+                                                                                                 : std::next(It);
+    return Made;
+  }
+
+private:
+  static std::map<std::string, TEntry>& Entries() {
+    static std::map<std::string, TEntry> M;
+    return M;
+  }
+};
+
+// Which face a DC's font draws with, as far as its file tells: the outline
+// format, the size of the standalone face and its head table (checksum of
+// the whole file, creation and change times). Empty when there is no head.
+std::string FaceKey(HDC Dc, TFontFormat Format, DWORD Size) {
+  const DWORD Head = 0x64616568;  // "head" as GetFontData takes tags
+  std::string Key(54, '\0');
+  if (GetFontData(Dc, Head, 0, Key.data(), DWORD(Key.size())) != Key.size()) return std::string();
+  return Key + std::to_string(int(Format)) + ":" + std::to_string(Size);
+}
+
 }  // namespace
 
 UINT gtCodePageOfCharset(BYTE Charset) {
@@ -248,21 +292,27 @@ void TgtPDFFont::ResolveBaseFontName(Integer Family, Integer Weight, bool Italic
   FBaseFontName = I < 0 ? PdfNameText(Face) : AnsiString(StandardNames[I]);
 }
 
-std::string TgtPDFFont::GetFontFile() {
-  if (FFileRead) return FFileCache;
+const std::string& TgtPDFFont::GetFontFile() {
+  static const std::string None;
+  if (FFileRead) return FFile ? *FFile : None;
   FFileRead = true;
-  if (FInfo.Kind != 0) return FFileCache;
+  if (FInfo.Kind != 0) return None;
   TMemoryDc Dc(FFont.GetHandle());
   if (FFormat == TFontFormat::Type1) {
-    if (!gtType1Program(GdiFontFileBytes(Dc.Dc()), FFileCache, FType1Lengths)) FFileCache.clear();
-    return FFileCache;
+    std::string Program;
+    if (gtType1Program(GdiFontFileBytes(Dc.Dc()), Program, FType1Lengths)) FFile = std::make_shared<const std::string>(std::move(Program));
+    return FFile ? *FFile : None;
   }
-  if (FFormat != TFontFormat::TrueType && FFormat != TFontFormat::OpenTypeCFF) return FFileCache;
+  if (FFormat != TFontFormat::TrueType && FFormat != TFontFormat::OpenTypeCFF) return None;
   const DWORD Size = GetFontData(Dc.Dc(), 0, 0, nullptr, 0);
-  if (Size == 0 || Size == DWORD(GDI_ERROR)) return FFileCache;
-  FFileCache.resize(Size);
-  if (GetFontData(Dc.Dc(), 0, 0, FFileCache.data(), Size) != Size) FFileCache.clear();
-  return FFileCache;
+  if (Size == 0 || Size == DWORD(GDI_ERROR)) return None;
+  FFaceKey = FaceKey(Dc.Dc(), FFormat, Size);
+  FFile = TFaceStore::Get(FFaceKey, &TFaceStore::TEntry::File, [&] {
+    std::string File(Size, '\0');
+    if (GetFontData(Dc.Dc(), 0, 0, File.data(), Size) != Size) File.clear();
+    return File;
+  });
+  return *FFile;
 }
 
 namespace {
@@ -277,7 +327,7 @@ Integer CmapRank(std::uint16_t Platform, std::uint16_t Encoding, std::uint16_t F
 
 void TgtPDFFont::ReadCmap(const std::string& File) {
   FCmapRead = true;
-  FCmap = gtReadUnicodeMap(File);
+  FCmap = TFaceStore::Get(FFaceKey, &TFaceStore::TEntry::Cmap, [&] { return gtReadUnicodeMap(File); });
 }
 
 std::vector<TgtCharRange> gtReadUnicodeMap(const std::string& File) {
@@ -364,8 +414,9 @@ std::vector<TgtCharRange> gtReadUnicodeMap(const std::string& File) {
 }
 
 Word TgtPDFFont::GlyphOf(char32_t C) const {
-  auto It = std::upper_bound(FCmap.begin(), FCmap.end(), C, [](char32_t V, const TgtCharRange& R) { return V < R.First; });
-  if (It == FCmap.begin()) return 0;
+  if (!FCmap) return 0;
+  auto It = std::upper_bound(FCmap->begin(), FCmap->end(), C, [](char32_t V, const TgtCharRange& R) { return V < R.First; });
+  if (It == FCmap->begin()) return 0;
   --It;
   return C <= It->Last ? Word(It->Glyph + (C - It->First)) : 0;
 }
@@ -381,17 +432,23 @@ void TgtPDFFont::ReadGlyphWidths(const std::string& File) {
   if (Units == 0) return;
   const std::size_t Long = std::min<std::size_t>(U16(Hhea, 34), Hmtx.size() / 4);
   const std::size_t Glyphs = std::max<std::size_t>(U16(Maxp, 4), Long);
-  FWidths.reserve(Glyphs);
-  for (std::size_t G = 0; G < Glyphs; ++G) {
-    // Glyphs past the long metrics share the last advance.
-    const std::size_t From = std::min(G, Long ? Long - 1 : 0);
-    FWidths.push_back(Long ? RoundInt(U16(Hmtx, 4 * From) * 1000.0 / Units) : FInfo.MaxWidth);
-  }
+  auto Make = [&] {
+    std::vector<Integer> Widths;
+    Widths.reserve(Glyphs);
+    for (std::size_t G = 0; G < Glyphs; ++G) {
+      // Glyphs past the long metrics share the last advance.
+      const std::size_t From = std::min(G, Long ? Long - 1 : 0);
+      Widths.push_back(Long ? RoundInt(U16(Hmtx, 4 * From) * 1000.0 / Units) : FInfo.MaxWidth);
+    }
+    return Widths;
+  };
+  // Without long metrics the advances are this font's MaxWidth, not the face's.
+  FWidths = TFaceStore::Get(Long ? FFaceKey : std::string(), &TFaceStore::TEntry::Widths, Make);
 }
 
 Integer TgtPDFFont::GlyphWidth(Word Glyph) const {
-  if (Glyph < FWidths.size()) return FWidths[Glyph];
-  return FWidths.empty() ? FInfo.MaxWidth : FWidths.back();
+  if (!FWidths || FWidths->empty()) return FInfo.MaxWidth;
+  return Glyph < FWidths->size() ? (*FWidths)[Glyph] : FWidths->back();
 }
 
 void TgtPDFFont::UseGlyph(Word Glyph, char32_t C) {
@@ -427,7 +484,7 @@ void TgtPDFFont::UseCharacters(const WideString& Text) {
 }
 
 std::string TgtPDFFont::GetSubsetFontFile() {
-  const std::string File = GetFontFile();
+  const std::string& File = GetFontFile();
   // Only glyf outlines are subset; other programs go in whole.
   if (File.empty() || FFormat != TFontFormat::TrueType) return File;
   if (!FCmapRead) ReadCmap(File);

@@ -63,7 +63,7 @@ public:
   // metrics share the last advance); the descriptor's MaxWidth when unknown.
   Integer GlyphWidth(Word Glyph) const;
   // How many glyphs the width list holds (0 when the face's widths were not read).
-  std::size_t GlyphCount() const { return FWidths.size(); }
+  std::size_t GlyphCount() const { return FWidths ? FWidths->size() : 0; }
   // Records a glyph written through the composite path and the character it
   // stands for: its width, its ToUnicode entry and, for a subset, its outline.
   void UseGlyph(Word Glyph, char32_t C);
@@ -89,8 +89,8 @@ public:
   // The font program to embed: the sfnt face (TrueType or OpenType), or a
   // Type 1 program as PDF keeps it (clear text, binary encrypted part,
   // trailer; see Type1Lengths). Empty when the face has none or it cannot
-  // be read.
-  std::string GetFontFile();
+  // be read. Resources of the same face share one copy of it.
+  const std::string& GetFontFile();
   // The three parts of the Type 1 program GetFontFile answered.
   std::array<std::size_t, 3> Type1Lengths() const { return FType1Lengths; }
   // The subset when it can be built and is smaller, else the whole file.
@@ -108,12 +108,15 @@ private:
   bool FSubset;
   bool FFallback = false;
   bool FCmapRead = false;
-  std::vector<TgtCharRange> FCmap;   // sorted, disjoint
-  std::vector<Integer> FWidths;    // index = glyph
+  // The file, its Unicode map and its advances are the face's, shared with
+  // every other resource of the same face (FFaceKey; empty: not shared).
+  std::string FFaceKey;
+  std::shared_ptr<const std::vector<TgtCharRange>> FCmap;   // sorted, disjoint
+  std::shared_ptr<const std::vector<Integer>> FWidths;      // index = glyph
   std::map<Word, char32_t> FUsedGlyphs;
   std::map<Word, std::u16string> FGlyphTexts;
   std::set<char32_t> FUsedChars;
-  std::string FFileCache;
+  std::shared_ptr<const std::string> FFile;
   bool FFileRead = false;
   TFontFormat FFormat = TFontFormat::None;
   AnsiString FUsedFace;   // what the font layer answers for the face drawn (GetTextFace)

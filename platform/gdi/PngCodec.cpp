@@ -372,6 +372,52 @@ void RunDeflateJob(TDeflateJob& J) {
   }
 }
 
+// Blocks of image data go back to a small store when their deflating is
+// done, and the next block (of this page or the next) is gathered in one
+// of them: a block is as large as the process takes straight from the
+// system, and a new one for each 64 KiB of every page cost the system's
+// mapping, clearing and unmapping of it, more than deflating it did.
+class TBlockStore {
+public:
+  static std::shared_ptr<const std::vector<Byte>> Keep(std::vector<Byte>&& Block) {
+    return std::shared_ptr<const std::vector<Byte>>(new std::vector<Byte>(std::move(Block)),
+                                                    [](const std::vector<Byte>* B) { Return(B); });
+  }
+  // An empty block with room for a whole one.
+  static std::vector<Byte> Take() {
+    {
+      std::lock_guard<std::mutex> G(Lock());
+      if (!Free().empty()) {
+        std::vector<Byte> B = std::move(Free().back());
+        Free().pop_back();
+        B.clear();
+        return B;
+      }
+    }
+    std::vector<Byte> B;
+    B.reserve(FullBlockSize);
+    return B;
+  }
+
+private:
+  // As many as one page's writer has in hand at once.
+  static constexpr std::size_t Kept = 2 * MaxDeflateThreads + 2;
+  static void Return(const std::vector<Byte>* B) {
+    std::unique_ptr<std::vector<Byte>> Owned(const_cast<std::vector<Byte>*>(B));
+    if (Owned->capacity() != FullBlockSize) return;
+    std::lock_guard<std::mutex> G(Lock());
+    if (Free().size() < Kept) Free().push_back(std::move(*Owned));
+  }
+  static std::mutex& Lock() {
+    static std::mutex M;
+    return M;
+  }
+  static std::vector<std::vector<Byte>>& Free() {
+    static std::vector<std::vector<Byte>> F;
+    return F;
+  }
+};
+
 // The processors this process may run on (its affinity, as taskset or a
 // container sets it), at least 1.
 std::size_t UsableProcessors() {
@@ -492,7 +538,7 @@ struct TPngImageDataWriter::TImpl {
   void SubmitBlock(bool Last) {
     auto J = std::make_unique<TDeflateJob>();
     J->Before = std::move(LastBlock);
-    J->Data = std::make_shared<const std::vector<Byte>>(std::move(Block));
+    J->Data = TBlockStore::Keep(std::move(Block));
     LastBlock = J->Data;
     J->Last = Last;
     Block = {};
@@ -515,7 +561,7 @@ struct TPngImageDataWriter::TImpl {
     if (Last)
       while (!Pending.empty()) EmitOldest();
     else
-      Block.reserve(FullBlockSize);
+      Block = TBlockStore::Take();
   }
 };
 
@@ -543,7 +589,7 @@ TPngImageDataWriter::TPngImageDataWriter(TStream* Stream, TPngDeflate Deflate) :
   // next one waiting while the writing thread is busy with a block of its
   // own, and the queue holds about 1 MiB of image data, not the page.
   I.MaxPending = 2 * MaxDeflateThreads;
-  I.Block.reserve(FullBlockSize);
+  I.Block = TBlockStore::Take();
 }
 
 TPngImageDataWriter::~TPngImageDataWriter() = default;

@@ -43,15 +43,16 @@ inline const char* HarnessInputFlag(THarnessInput Input) {
   }
 }
 
-// convert-harness IN FORMAT OUT, with the test's environment.
+// convert-harness IN FORMAT OUT, with the test's environment; a run that
+// outlives Seconds is ended (status 124, as `timeout` ends it).
 inline THarnessResult RunConvertHarness(const std::string& In, const std::string& Format, const std::string& Out,
-                                        THarnessInput Input = THarnessInput::Editor) {
+                                        THarnessInput Input = THarnessInput::Editor, int Seconds = 300) {
   const std::string Base = Out + ".harness";
   const std::string Cmd = HarnessQuote(SX_CONVERT_HARNESS) + HarnessInputFlag(Input) + HarnessQuote(In) + " " +
                           HarnessQuote(Format) + " " + HarnessQuote(Out) + " >" +
                           HarnessQuote(Base + ".out") + " 2>" + HarnessQuote(Base + ".err");
   THarnessResult R;
-  R.Status = RunStatus(Cmd, 300);
+  R.Status = RunStatus(Cmd, Seconds);
   std::istringstream Lines(ReadFile(Base + ".out"));
   for (std::string L; std::getline(Lines, L);)
     if (!L.empty()) R.Files.push_back(L);

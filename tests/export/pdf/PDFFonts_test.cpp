@@ -124,6 +124,26 @@ TEST(TgtPDFFont, DescriptorMetricsAreNotWholeInches) {
   EXPECT_EQ(P.Info().Kind, 0);
 }
 
+// Names a font table gives that the font layer resolves to one face (as
+// thousands of unknown names all fall back to the default face) hold that
+// face's file once between them, not once a name; the face's own file still
+// goes to each, and a different face keeps its own.
+TEST(TgtPDFFont, ResourcesOfOneFaceShareItsFile) {
+  TFont First, Second, Other;
+  First.SetName("No Such Face One");
+  Second.SetName("No Such Face Two");
+  Other.SetName("Courier New");
+  for (TFont* F : {&First, &Second, &Other}) F->SetCharset(RUSSIAN_CHARSET);
+  TgtPDFFont A(&First, true, 6), B(&Second, true, 8), C(&Other, true, 10);
+  ASSERT_FALSE(A.GetFontFile().empty());
+  EXPECT_EQ(&A.GetFontFile(), &B.GetFontFile());
+  EXPECT_NE(&A.GetFontFile(), &C.GetFontFile());
+  EXPECT_NE(A.GetFontFile(), C.GetFontFile());
+  EXPECT_EQ(A.GlyphCount(), B.GlyphCount());
+  EXPECT_EQ(A.GlyphOf(U'Ж'), B.GlyphOf(U'Ж'));
+  EXPECT_NE(A.GlyphOf(U'Ж'), 0);
+}
+
 // A glyph standing for one character beyond the basic plane reads back as
 // that character, never as the first half of its pair; a glyph of several
 // characters keeps them all.
