@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/richedit/FieldInstruction.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "editor/exchange/UnicodeRuns.h"
 #include "platform/rtl/CodePages.h"
@@ -849,31 +850,12 @@ void TRtfImporter::Execute() {
 
 namespace {
 
-bool IsFieldBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
-
-// What a field without a result shows: a MACROBUTTON's display text, the
-// words of its instruction after the macro's name ("MACROBUTTON None
-// Company Name" shows "Company Name"), in the looks they were read in, as
-// other readers show it. Other fields without a result show nothing.
+// What a field without a result shows (FieldDisplayRange), in the looks
+// its instruction's text was read in.
 TImportedRuns FieldDisplayRuns(const TImportedRuns& Instruction) {
   AnsiString All;
   for (const TImportedRun& R : Instruction) All += R.Text;
-  size_t I = 0;
-  const auto SkipBlanks = [&] {
-    while (I < All.size() && IsFieldBlank(All[I])) ++I;
-  };
-  const auto SkipWord = [&] {
-    const size_t Start = I;
-    while (I < All.size() && !IsFieldBlank(All[I])) ++I;
-    return std::string_view(All).substr(Start, I - Start);
-  };
-  SkipBlanks();
-  if (!SameText(AnsiString(SkipWord()), "MACROBUTTON")) return {};
-  SkipBlanks();
-  SkipWord();  // the macro's name
-  SkipBlanks();
-  size_t End = All.size();
-  while (End > I && IsFieldBlank(All[End - 1])) --End;
+  const auto [I, End] = FieldDisplayRange(std::string_view(All));
   // The runs' parts between I and End.
   TImportedRuns Shown;
   size_t At = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/richedit/FieldInstruction.h"
 #include "platform/richedit/RtfReader_p.h"
 #include "platform/richedit/SymbolCodes.h"
 #include "platform/rtl/CodePages.h"
@@ -137,37 +138,6 @@ Integer ClampLength(Int64 V) { return Integer(std::clamp<Int64>(V, -MaxLength, M
 // Text boxes inside text boxes are read this deep; deeper ones are left out.
 constexpr int MaxTextBoxDepth = 16;
 
-bool IsFieldBlank(char16_t C) { return C == ' ' || C == '\t' || C == 0xA0 || C == '\r' || C == '\n' || C == 0x0B; }
-
-// What a field without a result shows: a MACROBUTTON's display text, the
-// words of its instruction after the macro's name ("MACROBUTTON None
-// Company Name" shows "Company Name"), as other readers show it. Other
-// fields without a result show nothing.
-WideString FieldDisplayText(std::u16string_view Instruction) {
-  size_t I = 0;
-  const auto SkipBlanks = [&] {
-    while (I < Instruction.size() && IsFieldBlank(Instruction[I])) ++I;
-  };
-  const auto TakeWord = [&] {
-    const size_t Start = I;
-    while (I < Instruction.size() && !IsFieldBlank(Instruction[I])) ++I;
-    return Instruction.substr(Start, I - Start);
-  };
-  SkipBlanks();
-  const std::u16string_view Kind = TakeWord();
-  constexpr std::u16string_view Macro = u"MACROBUTTON";
-  if (Kind.size() != Macro.size() ||
-      !std::equal(Kind.begin(), Kind.end(), Macro.begin(),
-                  [](char16_t A, char16_t B) { return (A >= 'a' && A <= 'z' ? char16_t(A - 32) : A) == B; }))
-    return {};
-  SkipBlanks();
-  TakeWord();  // the macro's name
-  SkipBlanks();
-  size_t End = Instruction.size();
-  while (End > I && IsFieldBlank(Instruction[End - 1])) --End;
-  return WideString(Instruction.substr(I, End - I));
-}
-
 class TRtfParser {
 public:
   TRtfParser(std::string_view In, const TRtfConsumed& Consumed) : FIn(In), FConsumed(Consumed) {}
@@ -278,7 +248,7 @@ private:
   WideString FShapeName;     // the name of the shape property being read
 
   // The fields whose groups are open, innermost last. A field without a
-  // result shows what its instruction names (FieldDisplayText), once its
+  // result shows what its instruction names (FieldDisplayRange), once its
   // group closes: the result, when there is one, comes after the
   // instruction.
   struct TOpenField {
@@ -955,8 +925,8 @@ void TRtfParser::EndField() {
   const TOpenField Field = std::move(FFields.back());
   FFields.pop_back();
   if (Field.HasResult || St().Dest != TDest::Normal) return;
-  const WideString Text = FieldDisplayText(Field.Instruction);
-  if (!Text.empty()) FDoc.AppendText(Text, Field.Format);
+  const auto [First, Last] = FieldDisplayRange(std::u16string_view(Field.Instruction));
+  if (First < Last) FDoc.AppendText(std::u16string_view(Field.Instruction).substr(First, Last - First), Field.Format);
 }
 
 // At "\shptxt" inside a shape: the group is stepped over now and read when
