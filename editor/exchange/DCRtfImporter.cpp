@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/richedit/FieldInstruction.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "editor/exchange/UnicodeRuns.h"
 #include "platform/rtl/CodePages.h"
@@ -605,7 +606,52 @@ void TInternalImporter::AddText(const AnsiString& Text) {
   }
   // Hidden text is not part of what the document shows.
   if (FHidden) return;
+  if (FCapture) {
+    TImportedRun R;
+    R.Text = Text;
+    R.FontName = FRunFont->GetName();
+    R.Charset = Byte(FRunFont->GetCharset());
+    R.Size = FRunFont->GetSize();
+    R.Color = FRunFont->GetColor();
+    R.Style = FRunFont->GetStyle();
+    R.BackColor = FBackColor;
+    FCapture->push_back(std::move(R));
+    return;
+  }
+  FLineOpen = Text != CRLF;
   if (FOwner) FOwner->DoAddText(Text, FRunFont.get(), FBackColor);
+}
+
+void TInternalImporter::ReportRightToLeft(Integer Lines) {
+  if (FCapture) {
+    TImportedRun R;
+    R.RightToLeftLines = Lines;
+    FCapture->push_back(std::move(R));
+  } else if (FOwner) {
+    FOwner->DoRightToLeftParagraph(Lines);
+  }
+}
+
+void TInternalImporter::AddRuns(const TImportedRuns& Runs) {
+  if (FCapture) {
+    FCapture->insert(FCapture->end(), Runs.begin(), Runs.end());
+    return;
+  }
+  if (!FSetAsideFont) FSetAsideFont = std::make_unique<TFont>();
+  for (const TImportedRun& R : Runs) {
+    if (R.Text.empty()) {
+      if (FOwner) FOwner->DoRightToLeftParagraph(R.RightToLeftLines);
+      continue;
+    }
+    TFont& F = *FSetAsideFont;
+    F.SetName(R.FontName);
+    F.SetCharset(R.Charset);
+    F.SetSize(R.Size);
+    F.SetColor(R.Color);
+    F.SetStyle(R.Style);
+    FLineOpen = R.Text != CRLF;
+    if (FOwner) FOwner->DoAddText(R.Text, &F, R.BackColor);
+  }
 }
 
 Byte TInternalImporter::RunCharset() {
@@ -665,7 +711,7 @@ void TRtfImporter::AddRun(const AnsiString& Text) {
 }
 
 void TRtfImporter::ReportDirection() {
-  if (FRightToLeft && FStyles->Owner()) FStyles->Owner()->DoRightToLeftParagraph(FParagraphBreaks + 1);
+  if (FRightToLeft) FStyles->ReportRightToLeft(FParagraphBreaks + 1);
 }
 
 void TRtfImporter::BreakLine() {
@@ -677,6 +723,7 @@ void TRtfImporter::EndParagraph() {
   ReportDirection();
   FParagraphBreaks = 0;
   AddRun(CRLF);
+  PlaceTextBoxes();
 }
 
 void TRtfImporter::CleanTextToken(AnsiString& S, Integer PrevToken) {
@@ -731,6 +778,7 @@ void TRtfImporter::Execute() {
         DoGroupOpen(Prev);
         continue;  // DoGroupOpen decides about Prev
       case rtkGroupClose:
+        while (!FZones.empty() && FZones.back().Groups == FOpenGroups) CloseZone();
         FStyles->PopStyle(-1);
         if (!FOuterDirections.empty()) {
           // The document's own group closing ends its last line first.
@@ -743,7 +791,7 @@ void TRtfImporter::Execute() {
         // it closes it early) is no part of the document: other readers
         // stop there, and so does this one.
         if (FOpenGroups == 0 && FDocumentOpened) {
-          FStyles->PopAll();
+          FinishDocument();
           return;
         }
         break;
@@ -791,7 +839,150 @@ void TRtfImporter::Execute() {
     Prev = FPrevOverride >= 0 ? FPrevOverride : Tok;
     FPrevOverride = -1;
   }
+  // A truncated document: what its open groups hold still counts.
+  while (!FZones.empty()) CloseZone();
   ReportDirection();
+  FinishDocument();
+}
+
+// ---------------------------------------------------------------------------
+// Fields and text boxes
+
+namespace {
+
+// What a field without a result shows (FieldDisplayRange), in the looks
+// its instruction's text was read in.
+TImportedRuns FieldDisplayRuns(const TImportedRuns& Instruction) {
+  AnsiString All;
+  for (const TImportedRun& R : Instruction) All += R.Text;
+  const auto [I, End] = FieldDisplayRange(std::string_view(All));
+  // The runs' parts between I and End.
+  TImportedRuns Shown;
+  size_t At = 0;
+  for (const TImportedRun& R : Instruction) {
+    const size_t From = std::max(At, I), To = std::min(At + R.Text.size(), End);
+    if (!R.Text.empty() && From < To) {
+      Shown.push_back(R);
+      Shown.back().Text = R.Text.substr(From - At, To - From);
+    }
+    At += R.Text.size();
+  }
+  return Shown;
+}
+
+}  // namespace
+
+std::string_view TRtfImporter::StarredWordAhead() const {
+  const char* P = FParser->SourcePtr();
+  if (FEnd - P < 2 || P[0] != '\\' || P[1] != '*') return {};
+  P += 2;
+  while (P < FEnd && (*P == ' ' || *P == '\r' || *P == '\n')) ++P;
+  if (P >= FEnd || *P != '\\') return {};
+  const char* Start = P++;
+  while (P < FEnd && ((*P >= 'a' && *P <= 'z') || (*P >= 'A' && *P <= 'Z'))) ++P;
+  return std::string_view(Start, std::size_t(P - Start));
+}
+
+// A group has opened (its record pushed) with the destination Word: the
+// zone it opens, if any.
+void TRtfImporter::OpenZones(std::string_view Word) {
+  TZone* Top = FZones.empty() ? nullptr : &FZones.back();
+  // Only a zone's own group names its parts.
+  const bool Child = Top && Top->Groups + 1 == FOpenGroups;
+  const auto Open = [&](TZoneKind Kind) {
+    TZone Z;
+    Z.Kind = Kind;
+    Z.Groups = FOpenGroups;
+    if (Kind == TZoneKind::TextBox) {
+      Z.OuterRightToLeft = FRightToLeft;
+      Z.OuterBreaks = FParagraphBreaks;
+      Z.OuterPending.swap(FPendingBoxes);
+      FParagraphBreaks = 0;
+    }
+    FZones.push_back(std::move(Z));
+    UpdateCapture();
+  };
+  if (Word == "\\field") {
+    Open(TZoneKind::Field);
+  } else if (Word == "\\shp") {
+    Open(TZoneKind::Shape);
+  } else if (Child && Top->Kind == TZoneKind::Field) {
+    if (Word == "\\fldinst") Open(TZoneKind::Instruction);
+    else if (Word == "\\fldrslt") Top->HasResult = true;
+  } else if (Child && Top->Kind == TZoneKind::Shape) {
+    if (Word == "\\shpinst") Open(TZoneKind::ShapeInstructions);
+    else if (Word == "\\shprslt") Top->HasResult = true;
+  } else if (Child && Top->Kind == TZoneKind::ShapeInstructions && Word == "\\shptxt") {
+    Open(TZoneKind::TextBox);
+  }
+}
+
+void TRtfImporter::CloseZone() {
+  TZone Z = std::move(FZones.back());
+  FZones.pop_back();
+  // Where the zone's own text went until now.
+  TImportedRuns* Own = &Z.Runs;
+  FStyles->SetCapture(Own);
+  switch (Z.Kind) {
+    case TZoneKind::TextBox:
+      // The box's last paragraph ends with the box, and so do the boxes of
+      // shapes in it.
+      if (!Z.Runs.empty() && Z.Runs.back().Text != CRLF) EndParagraph();
+      PlaceTextBoxes();
+      FRightToLeft = Z.OuterRightToLeft;
+      FParagraphBreaks = Z.OuterBreaks;
+      FPendingBoxes = std::move(Z.OuterPending);
+      break;
+    default: break;
+  }
+  UpdateCapture();
+  TZone* Parent = FZones.empty() ? nullptr : &FZones.back();
+  switch (Z.Kind) {
+    case TZoneKind::Instruction:
+      if (Parent && Parent->Kind == TZoneKind::Field) Parent->Runs = std::move(Z.Runs);
+      break;
+    case TZoneKind::Field:
+      if (!Z.HasResult) FStyles->AddRuns(FieldDisplayRuns(Z.Runs));
+      break;
+    case TZoneKind::TextBox:
+      for (auto It = FZones.rbegin(); It != FZones.rend(); ++It)
+        if (It->Kind == TZoneKind::Shape) {
+          It->Runs.insert(It->Runs.end(), Z.Runs.begin(), Z.Runs.end());
+          break;
+        }
+      break;
+    case TZoneKind::Shape:
+      if (!Z.HasResult) FPendingBoxes.insert(FPendingBoxes.end(), Z.Runs.begin(), Z.Runs.end());
+      break;
+    case TZoneKind::ShapeInstructions: break;  // the shape's properties: no text
+  }
+}
+
+// The text goes to the innermost zone that keeps it, else to the owner.
+void TRtfImporter::UpdateCapture() {
+  TImportedRuns* Capture = nullptr;
+  for (auto It = FZones.rbegin(); It != FZones.rend() && !Capture; ++It)
+    if (It->Kind == TZoneKind::Instruction || It->Kind == TZoneKind::ShapeInstructions ||
+        It->Kind == TZoneKind::TextBox)
+      Capture = &It->Runs;
+  FStyles->SetCapture(Capture);
+}
+
+// After a paragraph's end: the boxes of the shapes anchored in it.
+void TRtfImporter::PlaceTextBoxes() {
+  if (FPendingBoxes.empty()) return;
+  TImportedRuns Boxes;
+  Boxes.swap(FPendingBoxes);
+  FStyles->AddRuns(Boxes);
+}
+
+void TRtfImporter::FinishDocument() {
+  while (!FZones.empty()) CloseZone();
+  if (!FPendingBoxes.empty()) {
+    // Shapes in the last paragraph: their boxes follow it.
+    if (FStyles->LineOpen()) AddRun(CRLF);
+    PlaceTextBoxes();
+  }
   FStyles->PopAll();
 }
 
@@ -813,6 +1004,8 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
   TDCRtfParser& P = *FParser;
   // Peek puts the parser's text back as it was, so a reference stays valid.
   const AnsiString& After = P.TextAfterBrace;
+  // The destination a field's or a shape's zones look at.
+  AnsiString ZoneWord;
   if (After.empty() && P.CurrentChar() != '{' && P.CurrentChar() != '}') {
     // Mostly a control word follows the brace; anything else is looked at
     // the general way.
@@ -841,16 +1034,34 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
       Prev = rtkGroupClose;
       return;
     }
-    if ((Tok == rtkWord || Tok == rtkOtherWord) && IsSkipDestination(Peeked) && !IsNestedRowProps()) {
-      SkipGroup();
-      Prev = rtkGroupClose;
-      return;
+    if (Tok == rtkWord || Tok == rtkOtherWord) {
+      const std::string_view Word = Peeked == "\\*" ? StarredWordAhead() : std::string_view(Peeked);
+      const TZone* Top = FZones.empty() ? nullptr : &FZones.back();
+      // A field inside an instruction is part of the instruction's text,
+      // which shows none of it.
+      if (Word == "\\field" && Top && Top->Kind == TZoneKind::Instruction) {
+        SkipGroup();
+        Prev = rtkGroupClose;
+        return;
+      }
+      for (const std::string_view Z : {"\\field", "\\fldinst", "\\fldrslt", "\\shp", "\\shpinst", "\\shprslt", "\\shptxt"})
+        if (Word == Z) ZoneWord.assign(Word);
+      // A field's instruction and a shape's are read for what they hold.
+      const bool ZonePart = Top && Top->Groups == FOpenGroups &&
+                            ((Top->Kind == TZoneKind::Field && Word == "\\fldinst") ||
+                             (Top->Kind == TZoneKind::Shape && Word == "\\shpinst"));
+      if (!ZonePart && IsSkipDestination(Peeked) && !IsNestedRowProps()) {
+        SkipGroup();
+        Prev = rtkGroupClose;
+        return;
+      }
     }
   }
   FStyles->PushStyle(-1);
   FOuterDirections.push_back(FRightToLeft);
   ++FOpenGroups;
   FDocumentOpened = true;
+  if (!ZoneWord.empty()) OpenZones(ZoneWord);
   AddRun(After);
   Prev = rtkGroupOpen;
 }

@@ -4,7 +4,9 @@
 // character-format record per open group and hands each piece of text to
 // the importer's OnAddText as a run with a font and a background colour.
 // Paragraph formatting, lists, pictures and objects are not imported;
-// tables come in as TAB-separated text.
+// tables come in as TAB-separated text. A field shows its result, or a
+// MACROBUTTON's display text when it has none; a shape's text box comes in
+// after the paragraph that anchors the shape.
 //
 // Everything but TDCRtfImporter lives for one Import call.
 #pragma once
@@ -175,6 +177,20 @@ struct TImportRecord {
   Integer Uc = -1;      // \uc: fallback characters after \u; -1 inherit
 };
 
+// A run set aside while a field's instruction or a text box is read, with
+// the look it had; a run without text is a paragraph's direction report.
+struct TImportedRun {
+  AnsiString Text;
+  Integer RightToLeftLines = 0;  // the report's Lines
+  AnsiString FontName;
+  Byte Charset = DEFAULT_CHARSET;
+  Integer Size = 12;
+  TColor Color = TColor(0);
+  TFontStyles Style;
+  Integer BackColor = -1;
+};
+using TImportedRuns = std::vector<TImportedRun>;
+
 class TInternalImporter : public TObject {
   SX_CLASS(TInternalImporter, TObject)
 public:
@@ -214,6 +230,16 @@ public:
   // (a symbol run), else in Symbol, whose characters the private-use code
   // points name.
   void AddSymbolText(const AnsiString& Text);
+  // While Runs is set, text and direction reports go there instead of to
+  // the owner (nil: to the owner again). Borrowed.
+  void SetCapture(TImportedRuns* Runs) { FCapture = Runs; }
+  // Hands on runs set aside, as they came: to the capture in force, if any.
+  void AddRuns(const TImportedRuns& Runs);
+  // The paragraph that ends with the line being read runs right to left,
+  // and so do its Lines - 1 lines before it.
+  void ReportRightToLeft(Integer Lines);
+  // The owner's last line has text after its last line break.
+  bool LineOpen() const { return FLineOpen; }
   // Text in the document's default face, in Charset's code page.
   void AddInDefaultFace(const AnsiString& Text, Byte Charset) {
     AnsiString Name;
@@ -238,6 +264,9 @@ private:
   std::vector<TImportRecord> FStack;
   Integer FOverflow = 0;
   std::unique_ptr<TFont> FRunFont;
+  std::unique_ptr<TFont> FSetAsideFont;  // the look of runs handed on by AddRuns
+  TImportedRuns* FCapture = nullptr;
+  bool FLineOpen = false;
   Integer FBackColor = -1;
   bool FHidden = false;
   bool FLookStale = true;
@@ -266,6 +295,15 @@ private:
   // A paragraph's end: its lines learn its direction.
   void EndParagraph();
   void ReportDirection();
+  // Fields and shapes: see TZone.
+  void OpenZones(std::string_view Word);
+  void CloseZone();
+  void UpdateCapture();
+  void PlaceTextBoxes();
+  void FinishDocument();
+  // The control word after "\*" at the source position, with its
+  // backslash; empty when there is none.
+  std::string_view StarredWordAhead() const;
   void CleanTextToken(AnsiString& S, Integer PrevToken);
   void DoWord(Integer Code);
   void DoGroupOpen(Integer& PrevToken);
@@ -296,6 +334,25 @@ private:
   std::vector<bool> FOuterDirections;
   // Lines of the paragraph being read that breaks inside it have ended.
   Integer FParagraphBreaks = 0;
+  // Groups whose text waits to be placed: a field's instruction is kept
+  // until the field's end shows whether a result came; a shape's text box
+  // (read with the paragraph state it interrupts set aside) until the
+  // paragraph that anchors the shape has ended. A shape with a result
+  // (\shprslt) has its text there, in the form older readers get, and its
+  // boxes are dropped; so is the rest of a shape's instructions.
+  enum class TZoneKind : Byte { Field, Instruction, Shape, ShapeInstructions, TextBox };
+  struct TZone {
+    TZoneKind Kind = TZoneKind::Field;
+    size_t Groups = 0;      // FOpenGroups inside the zone's group
+    TImportedRuns Runs;     // what it read; a field's instruction; a shape's boxes
+    bool HasResult = false;
+    bool OuterRightToLeft = false;  // a text box: the paragraph it interrupts
+    Integer OuterBreaks = 0;
+    TImportedRuns OuterPending;
+  };
+  std::vector<TZone> FZones;
+  // Boxes of shapes in the paragraph being read.
+  TImportedRuns FPendingBoxes;
 };
 
 class TDCRtfImporter : public TDCImporter {

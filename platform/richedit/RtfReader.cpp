@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/richedit/FieldInstruction.h"
 #include "platform/richedit/RtfReader_p.h"
 #include "platform/richedit/SymbolCodes.h"
 #include "platform/rtl/CodePages.h"
@@ -29,9 +30,10 @@ enum class TDest : Byte {
   NestProps,     // \nesttableprops: the nested row's definition and \nestrow (and text some writers put there)
   UprFallback,   // \upr: the ANSI half, dropped in favour of \ud
   Ignore,        // text dropped, groups still parsed (unused font-table text and the like)
-  Shape,         // \shp: text dropped; only the picture property (pib) is read
+  Shape,         // \shp: text dropped; the picture property (pib) is read, the text box kept aside
   ShapeName,     // \sn: a shape property's name
   ShapePicture,  // \sv of the pib property: its \pict is the shape's picture
+  FieldInstruction,  // \fldinst: the text is the field's instruction, not the document's
 };
 
 enum class TBorderTarget : Byte {
@@ -133,6 +135,9 @@ UINT MacCharsetCodePage(int Charset) {
 
 Integer ClampLength(Int64 V) { return Integer(std::clamp<Int64>(V, -MaxLength, MaxLength)); }
 
+// Text boxes inside text boxes are read this deep; deeper ones are left out.
+constexpr int MaxTextBoxDepth = 16;
+
 class TRtfParser {
 public:
   TRtfParser(std::string_view In, const TRtfConsumed& Consumed) : FIn(In), FConsumed(Consumed) {}
@@ -143,6 +148,7 @@ private:
   bool AtTop() const { return FOverflow == 0; }
 
   // Tokens.
+  void Step();
   void ParseControl();
   void TextChunk();
   void HexByte();
@@ -176,6 +182,12 @@ private:
   void ApplyBorder();
   std::vector<TRichBorder*> BorderTargets();
   void AddTab(Integer Position, TRichTabKind Kind);
+
+  // Fields and text boxes.
+  void EndField();
+  void KeepTextBox();
+  void PlaceTextBoxes();
+  size_t FirstKeptByte() const;
 
   // Structure.
   void EndParagraph(TRichParagraphEnd End, bool NestedCell = false);
@@ -235,6 +247,30 @@ private:
   TRtfPictureData FPict;
   WideString FShapeName;     // the name of the shape property being read
 
+  // The fields whose groups are open, innermost last. A field without a
+  // result shows what its instruction names (FieldDisplayRange), once its
+  // group closes: the result, when there is one, comes after the
+  // instruction.
+  struct TOpenField {
+    size_t Depth = 0;          // FStack's size inside the field's group
+    WideString Instruction;
+    TRichCharFormat Format;    // the instruction text's look
+    bool HasResult = false;
+  };
+  std::vector<TOpenField> FFields;
+  // A text box (\shptxt) is read from its bytes once the paragraph that
+  // anchors its shape has ended: in reading order its paragraphs follow
+  // that one. A shape with a result (\shprslt) has its text there, in the
+  // form older readers get, and keeps its boxes to itself.
+  struct TTextBox {
+    size_t Start = 0, End = 0;  // the group's bytes after "\shptxt", its closing brace included
+    TState State;               // the state the group opens with
+  };
+  std::vector<TTextBox> FShapeBoxes;    // of the shape being read
+  bool FShapeHasResult = false;
+  std::vector<TTextBox> FPendingBoxes;  // of the shapes in the paragraph being read
+  int FTextBoxDepth = 0;
+
   // A section ended (\sect): the next paragraph starts the new section, on
   // a new page unless the section's break kind (\sbk…) says otherwise.
   bool FSectionPending = false;
@@ -246,38 +282,22 @@ TRichDocument TRtfParser::Run() {
   const size_t N = FIn.size();
   while (FPos < N && !FDone) {
     if (FPos >= FNextConsumed && FConsumed) {
-      FConsumed(FPos);
+      // Text boxes kept aside are read again later.
+      FConsumed(FirstKeptByte());
       FNextConsumed = FPos + ConsumedStep;
     }
-    const char C = FIn[FPos];
-    switch (C) {
-      case '{':
-        ++FPos;
-        PushGroup();
-        break;
-      case '}':
-        ++FPos;
-        PopGroup();
-        break;
-      case '\\':
-        ParseControl();
-        break;
-      case '\r':
-      case '\n':
-      case '\0':
-        // A NUL byte is no character of the document (other readers pass
-        // over it): it neither shows nor counts as a \u's fallback.
-        ++FPos;
-        break;
-      default:
-        TextChunk();
-        break;
-    }
+    Step();
   }
   // A truncated file: close what is open, so that a picture or a table
   // entry in progress still counts.
   while (!FDone && (FOverflow > 0 || FStack.size() > 1)) PopGroup();
   FlushText();
+  if (!FPendingBoxes.empty()) {
+    // Shapes anchored in the last paragraph: their boxes follow it.
+    if (!FDoc.OpenParagraphEmpty()) EndParagraph(TRichParagraphEnd::Paragraph);
+    PlaceTextBoxes();
+    FlushText();
+  }
   CloseRow();
   TState& S = St();
   const TRichCharFormat Mark = EffectiveFormat();
@@ -290,6 +310,32 @@ TRichDocument TRtfParser::Run() {
 }
 
 // ---- tokens ---------------------------------------------------------------
+
+void TRtfParser::Step() {
+  switch (FIn[FPos]) {
+    case '{':
+      ++FPos;
+      PushGroup();
+      break;
+    case '}':
+      ++FPos;
+      PopGroup();
+      break;
+    case '\\':
+      ParseControl();
+      break;
+    case '\r':
+    case '\n':
+    case '\0':
+      // A NUL byte is no character of the document (other readers pass
+      // over it): it neither shows nor counts as a \u's fallback.
+      ++FPos;
+      break;
+    default:
+      TextChunk();
+      break;
+  }
+}
 
 void TRtfParser::PushGroup() {
   FlushText();
@@ -335,6 +381,7 @@ void TRtfParser::PopGroup() {
     FDone = true;  // a stray '}' before any '{'
     return;
   }
+  if (!FFields.empty() && FFields.back().Depth == FStack.size()) EndField();
   TState Closing = std::move(FStack.back());
   FStack.pop_back();
   CloseDestination(Closing, FStack.size() > 1 ? &FStack.back() : nullptr);
@@ -394,6 +441,12 @@ void TRtfParser::CloseDestination(TState& Closing, TState* Parent) {
     case TDest::NestProps:
       FRowDef = std::move(FOuterRowDef);
       FCellDef = std::move(FOuterCellDef);
+      break;
+    case TDest::Shape:
+      if (!FShapeHasResult)
+        FPendingBoxes.insert(FPendingBoxes.end(), std::make_move_iterator(FShapeBoxes.begin()),
+                             std::make_move_iterator(FShapeBoxes.end()));
+      FShapeBoxes.clear();
       break;
     case TDest::ColorTable:
       // A last entry without its ';' still counts.
@@ -796,6 +849,12 @@ void TRtfParser::FlushText() {
     case TDest::FontTable:
       if (FCurFont >= 0) FFonts[FCurFont].Name += FWide;
       break;
+    case TDest::FieldInstruction:
+      if (!FFields.empty()) {
+        FFields.back().Instruction += FWide;
+        FFields.back().Format = EffectiveFormat();
+      }
+      break;
     case TDest::NumberingBefore:
     case TDest::NumberingAfter:
       FNumberingText += FWide;
@@ -859,6 +918,78 @@ WideString TRtfParser::DefaultFontFace() const {
   return It->second.Name;
 }
 
+// ---- fields and text boxes -----------------------------------------------
+
+// The field's group is closing, its text so far handed on.
+void TRtfParser::EndField() {
+  const TOpenField Field = std::move(FFields.back());
+  FFields.pop_back();
+  if (Field.HasResult || St().Dest != TDest::Normal) return;
+  const auto [First, Last] = FieldDisplayRange(std::u16string_view(Field.Instruction));
+  if (First < Last) FDoc.AppendText(std::u16string_view(Field.Instruction).substr(First, Last - First), Field.Format);
+}
+
+// At "\shptxt" inside a shape: the group is stepped over now and read when
+// the shape's paragraph has ended.
+void TRtfParser::KeepTextBox() {
+  TTextBox Box;
+  Box.Start = FPos;
+  Box.State = St();
+  Box.State.Dest = TDest::Normal;
+  Box.State.InTable = false;
+  Box.State.Itap = 0;
+  SkipGroup();
+  Box.End = FPos;
+  FShapeBoxes.push_back(std::move(Box));
+}
+
+// Reads the boxes of the shapes anchored in the paragraph just ended, each
+// as paragraphs of their own, then goes on where the reading was.
+void TRtfParser::PlaceTextBoxes() {
+  if (FPendingBoxes.empty()) return;
+  std::vector<TTextBox> Boxes;
+  Boxes.swap(FPendingBoxes);
+  if (!AtTop() || FTextBoxDepth >= MaxTextBoxDepth) return;
+  ++FTextBoxDepth;
+  std::vector<TTextBox> OuterShape;
+  OuterShape.swap(FShapeBoxes);
+  const bool OuterHasResult = FShapeHasResult;
+  const size_t Resume = FPos;
+  for (TTextBox& Box : Boxes) {
+    FlushText();
+    // A copy of the state below the box's own: however its braces pair, the
+    // box never closes a group of the document around it.
+    FStack.push_back(St());
+    const size_t Base = FStack.size();
+    FStack.push_back(std::move(Box.State));
+    FPos = Box.Start;
+    while (FPos < Box.End && FStack.size() > Base) Step();
+    // The box's last paragraph ends with the box.
+    FlushText();
+    if (!FDoc.OpenParagraphEmpty()) EndParagraph(TRichParagraphEnd::Paragraph);
+    while (FOverflow > 0) PopGroup();
+    while (FStack.size() > Base) PopGroup();
+    FStack.pop_back();
+    FSkip = 0;
+    FIgnorableNext = false;
+    // Shapes in that last paragraph.
+    PlaceTextBoxes();
+  }
+  FPos = Resume;
+  FShapeBoxes.swap(OuterShape);
+  FShapeHasResult = OuterHasResult;
+  --FTextBoxDepth;
+}
+
+// The first byte still to be read again: a text box kept aside, else the
+// reading position.
+size_t TRtfParser::FirstKeptByte() const {
+  size_t First = FPos;
+  for (const auto* Boxes : {&FShapeBoxes, &FPendingBoxes})
+    for (const TTextBox& Box : *Boxes) First = std::min(First, Box.Start);
+  return First;
+}
+
 // ---- words ----------------------------------------------------------------
 
 void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
@@ -866,6 +997,10 @@ void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
   const bool Ignorable = FIgnorableNext;
   FIgnorableNext = false;
   FlushText();
+  if (W == TRtfWord::shptxt && AtTop() && St().Dest == TDest::Shape) {
+    KeepTextBox();
+    return;
+  }
   if (IsRtfDestinationWord(W) || Ignorable) {
     if (!AtTop() || !Destination(W, Ignorable)) {
       SkipGroup();
@@ -991,9 +1126,11 @@ void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
   switch (W) {
     case TRtfWord::par:
       EndParagraph(TRichParagraphEnd::Paragraph);
+      if (!S.InTable) PlaceTextBoxes();
       break;
     case TRtfWord::sect:
       EndParagraph(TRichParagraphEnd::Paragraph);
+      PlaceTextBoxes();
       FSectionPending = true;
       break;
     case TRtfWord::sectd:
@@ -1109,6 +1246,8 @@ bool TRtfParser::Destination(TRtfWord W, bool /*Ignorable*/) {
       // out, as do text boxes and drawing objects.
       if (Parent != TDest::Normal) return false;
       S.Dest = TDest::Shape;
+      FShapeBoxes.clear();
+      FShapeHasResult = false;
       return true;
     case TRtfWord::shpinst:
     case TRtfWord::sp:
@@ -1122,11 +1261,23 @@ bool TRtfParser::Destination(TRtfWord W, bool /*Ignorable*/) {
       if (Parent != TDest::Shape || FShapeName != u"pib") return false;
       S.Dest = TDest::ShapePicture;
       return true;
+    case TRtfWord::field:
+      if (Parent != TDest::Normal) return false;
+      FFields.emplace_back();
+      FFields.back().Depth = FStack.size();
+      return true;
+    case TRtfWord::fldinst:
+      if (Parent != TDest::Normal || FFields.empty() || FFields.back().Depth + 1 != FStack.size()) return false;
+      S.Dest = TDest::FieldInstruction;
+      return true;
     case TRtfWord::fldrslt:
+      if (!FFields.empty() && FFields.back().Depth + 1 == FStack.size()) FFields.back().HasResult = true;
+      return Parent == TDest::Normal;
+    case TRtfWord::shprslt:
+      if (Parent == TDest::Shape) FShapeHasResult = true;
+      return Parent == TDest::Normal;
     case TRtfWord::result:
     case TRtfWord::shppict:
-    case TRtfWord::shprslt:
-    case TRtfWord::field:
     case TRtfWord::object:
     case TRtfWord::listtext:
       return Parent == TDest::Normal;

@@ -413,3 +413,53 @@ TEST(TDCRtfImporter, EveryLineOfAParagraphTakesTheDirectionAtItsEnd) {
     EXPECT_EQ(TImportRecorder::Run(Rtf)->Directions, C.Want) << C.Rtf;
   }
 }
+
+TEST(TDCRtfImporter, AFieldWithoutAResultShowsAMacroButtonsDisplayText) {
+  const TTextCase Cases[] = {
+      {"Dear {\\field{\\*\\fldinst MACROBUTTON  None Recipient's name}},\\par", "Dear Recipient's name,\r\n",
+       "the words after the macro's name, as the template's placeholder"},
+      {"{\\field{\\*\\fldinst MACROBUTTON None Shown}{\\fldrslt Result}}", "Result", "a result is what the field shows"},
+      {"{\\field{\\fldinst macrobutton NoMacro {\\'e9t\\'e9 }}}", "\xe9t\xe9",
+       "any case, a word without the star, the text in a group of its own"},
+      {"a{\\field{\\*\\fldinst DOCVARIABLE Company}}b{\\field{\\*\\fldinst MACROBUTTON}}c", "abc",
+       "another field, or a button without a name or text, shows nothing"},
+      {"{\\field{\\*\\fldinst MACROBUTTON None Outer {\\field{\\*\\fldinst MACROBUTTON None Inner}}}}", "Outer",
+       "a field inside the instruction is part of the instruction"},
+      {"{\\field{\\*\\fldinst MACROBUTTON None Cut", "Cut", "a truncated field"},
+  };
+  for (const TTextCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(TextOf(std::string("{\\rtf1 ") + C.Rtf + "}"), C.Want) << C.Rtf;
+  }
+  // The display text keeps the look it was read in.
+  EXPECT_EQ(RunsOf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 {\\b{\\field{\\*\\fldinst MACROBUTTON X Name}}}}"),
+            (TRuns{"Name|Arial|1|10|b|0|-1"}));
+}
+
+TEST(TDCRtfImporter, ATextBoxFollowsTheParagraphOfItsShape) {
+  const TTextCase Cases[] = {
+      {"Anchor {\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt Box {\\b text}\\par Two\\par}}} after\\par Next",
+       "Anchor  after\r\nBox text\r\nTwo\r\nNext", "in reading order after the anchoring paragraph"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt Box\\par}}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext Box\\par}}}}\\par", "A\r\n",
+       "a shape with a result: its text is there, for the readers that read it"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt Box\\par}}{\\shprslt Old form\\par}}\\par", "AOld form\r\n\r\n",
+       "and the result's text shows as before, once"},
+      {"A{\\field{\\*\\fldinst SHAPE}{\\fldrslt{\\shp{\\*\\shpinst{\\shptxt here\\par}}}}}\\par B", "A\r\nhere\r\nB",
+       "a shape in a field's result, as LibreOffice writes its text frames"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt Outer{\\shp{\\*\\shpinst{\\shptxt Inner\\par}}} end\\par}}}\\par",
+       "A\r\nOuter end\r\nInner\r\n", "a box in a box follows the box's paragraph"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt One\\par}}}{\\shp{\\*\\shpinst{\\shptxt Two{\\shp{\\*\\shpinst{\\shptxt Three}}}\\par}}}\\par",
+       "A\r\nOne\r\nTwo\r\nThree\r\n", "boxes of one paragraph in order; a box's own boxes stay with it"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt}}}{\\shp{\\*\\shpinst{\\shptxt Cut\\par}}}\\par", "A\r\nCut\r\n",
+       "an empty box adds nothing"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt no end}}}\\par B", "A\r\nno end\r\nB", "a box's last paragraph ends with the box"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt Cut", "A\r\nCut\r\n", "a truncated box"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt B}}} C", "A C\r\nB\r\n", "the last paragraph anchors a box too"},
+  };
+  for (const TTextCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(TextOf(std::string("{\\rtf1 ") + C.Rtf + "}"), C.Want) << C.Rtf;
+  }
+  // A right-to-left box inside a left-to-right paragraph: each keeps its side.
+  EXPECT_EQ(TImportRecorder::Run("{\\rtf1 a{\\shp{\\*\\shpinst{\\shptxt\\rtlpar b\\par}}} c\\par d}")->Directions, "LRL");
+}

@@ -49,6 +49,45 @@ TEST(RtfReader, CharacterFormatsFollowGroupsAndToggles) {
   CheckRuns(Cases, std::size(Cases));
 }
 
+TEST(RtfReader, AFieldWithoutAResultShowsAMacroButtonsDisplayText) {
+  const TRunCase Cases[] = {
+      {R"({\rtf1 Dear {\field{\*\fldinst MACROBUTTON  None Recipient's name}},\par})",
+       "Dear Recipient's name,¶", "the words after the macro's name, as the template's placeholder"},
+      {R"({\rtf1 {\field{\*\fldinst MACROBUTTON None Shown}{\fldrslt Result}}\par})", "Result¶",
+       "a result is what the field shows"},
+      {R"({\rtf1 {\field{\*\fldinst {\b macrobutton NoMacro }{\b [Click here] }}}\par})", "<b>[Click here]|¶",
+       "the instruction in runs of their own, its word in any case: the runs' look"},
+      {R"({\rtf1 a{\field{\*\fldinst DOCVARIABLE Company}}b{\field{\*\fldinst MACROBUTTON}}c\par})", "abc¶",
+       "another field, or a button without a name or text, shows nothing"},
+      {R"({\rtf1 {\field{\*\fldinst MACROBUTTON None Outer {\field{\*\fldinst MACROBUTTON None Inner}}}}\par})",
+       "Outer¶", "a field inside the instruction is part of the instruction"},
+      {R"({\rtf1 {\field{\fldrslt x}{\*\fldinst MACROBUTTON None Shown}}\par})", "x¶",
+       "a result before the instruction is the result still"},
+      {R"({\rtf1 {\field{\*\fldinst MACROBUTTON None Cut)", "Cut¶", "a truncated field"},
+  };
+  CheckRuns(Cases, std::size(Cases));
+}
+
+TEST(RtfReader, ATextBoxFollowsTheParagraphOfItsShape) {
+  const TRunCase Cases[] = {
+      {R"({\rtf1 Anchor {\shp{\*\shpinst{\sp{\sn shapeType}{\sv 202}}{\shptxt Box {\b text}\par Two\par}}} after\par Next\par})",
+       "Anchor  after¶|Box |<b>text|¶|Two¶|Next¶", "in reading order after the anchoring paragraph"},
+      {R"({\rtf1 A{\shp{\*\shpinst{\shptxt Box\par}}{\shprslt{\*\do\dptxbx{\dptxbxtext Box\par}}}}\par})", "A¶",
+       "a shape with a result: its text is there, for the readers that read it"},
+      {R"({\rtf1 A{\field{\*\fldinst SHAPE}{\fldrslt{\shp{\*\shpinst{\shptxt here\par}}}}}\par B\par})",
+       "A¶|here¶|B¶", "a shape in a field's result, as LibreOffice writes its text frames"},
+      {R"({\rtf1 A{\shp{\*\shpinst{\shptxt Outer{\shp{\*\shpinst{\shptxt Inner\par}}} end\par}}}\par})",
+       "A¶|Outer end¶|Inner¶", "a box in a box follows the box's paragraph"},
+      {R"({\rtf1 A{\shp{\*\shpinst{\shptxt}}}{\shp{\*\shpinst{\shptxt Cut\par}}}\par})", "A¶|Cut¶",
+       "an empty box adds nothing"},
+      {R"({\rtf1 A{\shp{\*\shpinst{\shptxt no end}}}\par B\par})", "A¶|no end¶|B¶",
+       "a box's last paragraph ends with the box"},
+      {R"({\rtf1 A{\shp{\*\shpinst{\shptxt Cut)", "A¶|Cut¶", "a truncated box"},
+      {R"({\rtf1 A{\shp{\*\shpinst{\shptxt B}}} C})", "A C¶|B¶", "the last paragraph anchors a box too"},
+  };
+  CheckRuns(Cases, std::size(Cases));
+}
+
 TEST(RtfReader, FontAndColourTablesNameTheRunFormats) {
   const TRunCase Cases[] = {
       {R"({\rtf1\deff1{\fonttbl{\f0\fswiss Arial;}{\f1\froman\fcharset0 Times New Roman;}}a\f0\fs20 b})",
@@ -479,7 +518,7 @@ TEST(RtfReader, NeverLooksBackBelowWhatItReportsConsumed) {
       "{\\pict\\pngblip\\picw1\\pich1\\picwgoal20\\pichgoal20 89504e470d0a1a0a0000000d49484452}\n"
       "{\\pict\\wmetafile8\\picw10\\pich10 {\\*\\blipuid 0123}\\bin4 \x01\x02\x03\x04}"
       "\\trowd\\trgaph50\\cellx1500\\cellx3000 \\intbl one\\cell two\\cell\\row\n"
-      "\\pard\\cf1\\fs28 red and large\\cf0\\fs20\\par\n";
+      "\\pard\\cf1\\fs28 red and large{\\shp{\\*\\shpinst{\\shptxt boxed {\\b text}\\par}}}\\cf0\\fs20\\par\n";
   while (Rtf.size() < size_t(3) << 20) Rtf += Block;
   Rtf += "}";
   const std::string Want = Describe(RtfRead(Rtf));
