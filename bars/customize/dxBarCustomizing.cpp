@@ -114,6 +114,7 @@ void dxBarBuildToolbarsPopupLinks(TdxBarManager* AManager, TdxBarItemLinks* ALin
       if (!BarManagers().Contains(AManager)) return;
       if (TdxBar* Target = AManager->Bars()->GetItem(Sender->GetTag())) Target->SetVisible(!Target->GetVisible());
     });
+    B->SetWideCaption(Bar->GetWideCaption());
     B->SetTag(I);
     B->SetButtonStyle(bsChecked);
     B->SetDown(Bar->GetVisible());
@@ -210,8 +211,9 @@ void dxBarResetBar(TdxBar* ABar) {
 
 bool dxBarResetBarWithConfirmation(TdxBar* ABar) {
   if (!Application) return false;
-  const AnsiString Text = Format(dxBarStr(dxSBAR_WANTTORESETTOOLBAR), {ABar->GetCaption()});
-  if (Application->MessageBox(Text, Application->GetTitle(), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) return false;
+  if (dxBarMessageBoxNaming(dxSBAR_WANTTORESETTOOLBAR, ABar->GetCaption(), ABar->GetWideCaption(),
+                            MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+    return false;
   dxBarResetBar(ABar);
   return true;
 }

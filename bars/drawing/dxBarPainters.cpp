@@ -392,14 +392,20 @@ void TdxBarItemControlPainter::DrawItemText(const TdxBarItemPaint& C, HDC DC, bo
   TClipSaver Saver(DC);
   if (!Rotated) {
     const UINT Flags = DT_SINGLELINE | DT_VCENTER | UINT(Alignment) | (Clip ? 0 : DT_NOCLIP);
+    // The control's own caption in its characters, where its ANSI form lost some.
+    const bool Chars = !C.WideCaption.empty() && Caption == C.Caption;
+    const auto Draw = [&](const TRect& At) {
+      if (Chars) DrawTextIn(DC, C.WideCaption, At, Flags);
+      else DrawTextIn(DC, Caption, At, Flags);
+    };
     if (Offset != Main) {
       SetTextColor(DC, ColorToRGB(Offset));
       TRect O = R;
       OffsetRect(&O, 1, 1);
-      DrawTextIn(DC, Caption, O, Flags);
+      Draw(O);
     }
     SetTextColor(DC, ColorToRGB(Main));
-    DrawTextIn(DC, Caption, R, Flags);
+    Draw(R);
   } else {
     if (Clip) IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
     // The hot key is the last single ampersand; "&&" is a literal one.

@@ -161,6 +161,7 @@ struct TdxBarItemPaint {
   bool BlockStart = false;  // first of a run of (not-)recent entries
   bool ShowCaption = true;
   AnsiString Caption;
+  WideString WideCaption;  // the caption's characters where its ANSI form lost some; else empty
   TBitmap* Glyph = nullptr;
   TCustomImageList* Images = nullptr;
   int ImageIndex = -1;

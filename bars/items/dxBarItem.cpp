@@ -13,6 +13,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ImageList.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Filer.h"
 
 // ---------------------------------------------------------------------------
@@ -229,6 +230,7 @@ bool TdxBarItem::GetEnabled() const {
 
 void TdxBarItem::SetCaption(const AnsiString& Value) {
   if (FCaption == Value) return;
+  FWideCaption.clear();
   bool HintFollows = !FApplyingActionDefaults && !dynamic_cast<TCustomdxBarSubItem*>(this) &&
                      (FHint.empty() || IsHintFromCaption());
   FCaption = Value;
@@ -237,6 +239,19 @@ void TdxBarItem::SetCaption(const AnsiString& Value) {
     auto Bar = FHint.find('|');
     FHint = Bar == AnsiString::npos ? GetCaptionForHint() : GetCaptionForHint() + FHint.substr(Bar);
   }
+  CaptionChanged();
+}
+
+WideString TdxBarItem::GetWideCaption() const {
+  return FWideCaption.empty() ? AnsiToWide(FCaption) : FWideCaption;
+}
+
+void TdxBarItem::SetWideCaption(const WideString& Value) {
+  const AnsiString Ansi = WideToAnsi(Value);
+  const WideString Chars = AnsiToWide(Ansi) == Value ? WideString() : Value;
+  if (Ansi == FCaption && Chars == FWideCaption) return;
+  SetCaption(Ansi);
+  FWideCaption = Chars;
   CaptionChanged();
 }
 

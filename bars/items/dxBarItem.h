@@ -61,6 +61,11 @@ public:
 
   const AnsiString& GetCaption() const { return FCaption; }
   void SetCaption(const AnsiString& Value);
+  // The caption's characters. One set in any script keeps them beside the
+  // ANSI caption, where that has '?' for those the code page lacks; they
+  // are shown, never stored. Setting another ANSI caption drops them.
+  WideString GetWideCaption() const;
+  void SetWideCaption(const WideString& Value);
   Integer GetCategory() const { return FCategory; }
   void SetCategory(Integer Value);
   // Written directly by the category list when categories move.
@@ -182,6 +187,7 @@ private:
   TdxBarItemAlign FAlign = iaLeft;
   TdxBarManager* FBarManager = nullptr;
   AnsiString FCaption;
+  WideString FWideCaption;  // empty where the ANSI caption says it all
   Integer FCategory = -1;
   bool FApplyingActionDefaults = false;
   TdxBarItemLink* FClickedLink = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/FormLoader.h"
 #include "platform/forms/Forms.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/ObjectText.h"
 
 namespace {
@@ -194,10 +195,25 @@ void TdxBar::Reset() {
   if (M->OnBarAfterReset) M->OnBarAfterReset(M, this);
 }
 
+namespace {
+// The question's text with the bar's name for its "%s".
+template <class S>
+S NamingQuestion(S Text, const S& Name) {
+  const S Mark{'%', 's'};
+  if (const std::size_t P = Text.find(Mark); P != S::npos) Text.replace(P, 2, Name);
+  return Text;
+}
+}  // namespace
+
 void TdxBar::ResetWithConfirmation() {
-  AnsiString Text = dxBarStr(dxSBAR_WANTTORESETTOOLBAR);
-  const std::size_t P = Text.find("%s");
-  if (P != AnsiString::npos) Text.replace(P, 2, GetCaption());
-  if (Application && Application->MessageBox(Text, Application->GetTitle(), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK)
-    Reset();
+  if (!Application) return;
+  const AnsiString Question = dxBarStr(dxSBAR_WANTTORESETTOOLBAR);
+  const UINT Flags = MB_OKCANCEL | MB_ICONEXCLAMATION;
+  // The name in its characters where its ANSI form lost some.
+  const WideString Chars = GetWideCaption();
+  const int Answer =
+      Chars == AnsiToWide(GetCaption())
+          ? Application->MessageBox(NamingQuestion(Question, GetCaption()), Application->GetTitle(), Flags)
+          : Application->MessageBox(NamingQuestion(AnsiToWide(Question), Chars), Application->GetTitle(), Flags);
+  if (Answer == IDOK) Reset();
 }

@@ -29,6 +29,7 @@
 #include "platform/gdi/Text.h"
 #include "platform/gdi/Rects.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Input.h"
@@ -80,11 +81,12 @@ void RegisterBarItemControls() {
 
 namespace {
 // The caption without its accelerator marks.
-AnsiString StripAmpersands(const AnsiString& S) {
-  AnsiString R;
-  for (std::size_t I = 0; I < S.size(); ++I) {
-    if (S[I] == '&' && I + 1 < S.size()) ++I;
-    R += S[I];
+template <class S>
+S StripAmpersands(const S& Text) {
+  S R;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] == '&' && I + 1 < Text.size()) ++I;
+    R += Text[I];
   }
   return R;
 }
@@ -132,6 +134,12 @@ void TdxBarItemControl::VisibilityChanged() {
 }
 
 AnsiString TdxBarItemControl::GetCaption() const { return FItemLink ? FItemLink->GetCaption() : AnsiString(); }
+
+WideString TdxBarItemControl::GetWideCaption() const {
+  const AnsiString Caption = GetCaption();
+  const TdxBarItem* Item = GetItem();
+  return Item && Caption == Item->GetCaption() ? Item->GetWideCaption() : AnsiToWide(Caption);
+}
 bool TdxBarItemControl::GetEnabled() const { return GetItem() && GetItem()->GetEnabled(); }
 AnsiString TdxBarItemControl::GetHint() const { return GetItem() ? GetItem()->GetHint() : AnsiString(); }
 TShortCut TdxBarItemControl::GetShortCut() const { return GetItem() ? GetItem()->GetShortCut() : 0; }
@@ -184,6 +192,18 @@ TSize TdxBarItemControl::TextExtent(const AnsiString& S) const {
   return MeasuringCanvas(FParent, GetBarManager())->TextExtent(StripAmpersands(S));
 }
 
+TSize TdxBarItemControl::CaptionExtent() const {
+  const AnsiString Caption = GetCaption();
+  const WideString Chars = GetWideCaption();
+  if (!FParent || Chars == AnsiToWide(Caption)) return TextExtent(Caption);
+  TCanvas* C = MeasuringCanvas(FParent, GetBarManager());
+  C->RequiredState({csHandleValid, csFontValid});
+  const WideString Shown = StripAmpersands(Chars);
+  TSize Size{0, 0};
+  GetTextExtentPoint32W(C->GetHandle(), Shown.c_str(), int(Shown.size()), &Size);
+  return Size;
+}
+
 // Read without selecting the font: a control asks while it draws too.
 Integer TdxBarItemControl::FontPointSize() const {
   if (!FParent) return 0;
@@ -209,6 +229,7 @@ void TdxBarItemControl::FillPaint(TdxBarItemPaint& C) const {
   C.Window = FParent ? &FParent->PaintWindow() : nullptr;
   C.Enabled = GetEnabled();
   C.Caption = GetCaption();
+  if (const WideString Chars = GetWideCaption(); Chars != AnsiToWide(C.Caption)) C.WideCaption = Chars;
   TdxBarItemLink* L = FItemLink;
   C.Glyph = L ? L->GetGlyph() : nullptr;
   if (C.Glyph && C.Glyph->Empty()) C.Glyph = nullptr;
@@ -383,10 +404,9 @@ Integer TdxBarButtonControl::CalcDefaultHeight() const {
 // glyph cell, or the glyph cell alone.
 Integer TdxBarButtonControl::CalcDefaultWidth() const {
   if (!FParent) return 0;
-  const AnsiString Caption = GetCaption();
   if (FParent->PaintType() == 1) {
     const Integer T = MenuTextSize(FParent);
-    int W = int(TextExtent(Caption).cx + 2 * T + 6);
+    int W = int(CaptionExtent().cx + 2 * T + 6);
     if (const TShortCut S = GetShortCut()) W += int(TextExtent(ShortCutToText(S)).cx + T - 6);
     FParent->GetPainter()->AdjustMenuItemWidth(W);
     return W + LoweredExtra();
@@ -394,9 +414,9 @@ Integer TdxBarButtonControl::CalcDefaultWidth() const {
   const Integer ButtonWidth = FParent->ButtonWidth(), ButtonHeight = FParent->ButtonHeight();
   Integer W = ButtonWidth;
   switch (GetEffectivePaintStyle()) {
-    case psCaption: W = TextExtent(Caption).cx + FontPointSize(); break;
+    case psCaption: W = CaptionExtent().cx + FontPointSize(); break;
     case psCaptionGlyph:
-      W = TextExtent(Caption).cx + 4 + (FParent->PaintType() == 2 ? ButtonHeight : ButtonWidth);
+      W = CaptionExtent().cx + 4 + (FParent->PaintType() == 2 ? ButtonHeight : ButtonWidth);
       break;
     default: break;
   }

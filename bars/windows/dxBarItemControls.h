@@ -48,6 +48,9 @@ public:
   virtual void KeyDown(WORD) {}
   virtual bool WantsKey(WORD) const { return false; }
   virtual AnsiString GetCaption() const;
+  // The caption's characters: the item's own, those the code page lacks
+  // included, where the caption shown is the item's.
+  WideString GetWideCaption() const;
   virtual bool GetEnabled() const;
   virtual AnsiString GetHint() const;
   virtual TShortCut GetShortCut() const;
@@ -110,6 +113,8 @@ protected:
   // The caption's extent (accelerator marks removed) on the bar window's
   // font, and that font's size in points.
   TSize TextExtent(const AnsiString& S) const;
+  // The same for the caption shown, measured in its characters.
+  TSize CaptionExtent() const;
   Integer FontPointSize() const;
 
   TdxBarItemLink* FItemLink = nullptr;  // the owner of this control

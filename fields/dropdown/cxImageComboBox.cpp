@@ -6,6 +6,7 @@
 #include "fields/values/cxVariants.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/win/SysMetrics.h"
 
 // --- Items.
@@ -185,10 +186,12 @@ void TcxCustomImageComboBoxProperties::GetDescriptionAndImage(const Variant& AVa
   }
 }
 
-bool TcxCustomImageComboBoxProperties::FindLookupItem(const AnsiString& AText) const {
+bool TcxCustomImageComboBoxProperties::FindLookupItem(const AnsiString& AText, const WideString& AChars) const {
   if (!FShowDescriptions) return false;
-  for (Integer I = 0; I < FItems->Count(); ++I)
-    if (SameText(FItems->Item(I)->GetDescription(), AText)) return true;
+  for (Integer I = 0; I < FItems->Count(); ++I) {
+    const AnsiString& Description = FItems->Item(I)->GetDescription();
+    if (SameText(Description, AText) && cxSameCharsIgnoringCase(AnsiToWide(Description), AChars)) return true;
+  }
   return false;
 }
 

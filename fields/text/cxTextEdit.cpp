@@ -85,19 +85,24 @@ int AnsiLengthOf(std::u16string_view AText) {
   return Bytes;
 }
 
-// The first AMax units of a text; a wide text keeps a surrogate pair whole
-// or leaves it out.
-AnsiString CutTo(const AnsiString& S, int AMax) { return S.substr(0, size_t(AMax)); }
+// The first AMax characters of a text, counted as wide characters: a
+// surrogate pair that would be split is left out, and an ANSI text keeps
+// whole the characters of its code page (two bytes under a double-byte one).
 WideString CutTo(const WideString& S, int AMax) {
   size_t N = std::min(S.size(), size_t(AMax));
   if (N > 0 && N < S.size() && IsHighSurrogate(S[N - 1]) && IsLowSurrogate(S[N])) --N;
   return S.substr(0, N);
 }
+AnsiString CutTo(const AnsiString& S, int AMax) {
+  const WideString Chars = AnsiToWide(S);
+  if (Chars.size() <= size_t(AMax)) return S;
+  return S.substr(0, WideToAnsi(CutTo(Chars, AMax)).size());
+}
 
 // The text after the selection (ASelStart, ASelLength of AText) is replaced
 // by AInserted: the new text and the caret after the inserted part, or
 // false when what the maximum length leaves would end before the selection.
-// An ANSI text counts bytes, a wide one characters.
+// The maximum length counts characters; positions are units of S.
 template <class S>
 bool ReplaceSelectionIn(const S& AText, size_t ASelStart, size_t ASelLength, const S& AInserted, int AMaxLength,
                         bool AWholeTextReplaced, S& ANewText, size_t& ACaret) {
@@ -734,10 +739,15 @@ void TcxCustomTextEditProperties::FormatChanged() {
   FInFormatChange = false;
 }
 
-bool TcxCustomTextEditProperties::FindLookupItem(const AnsiString& AText) const {
+bool TcxCustomTextEditProperties::FindLookupItem(const AnsiString& AText, const WideString& AChars) const {
   for (Integer I = 0; I < FLookupItems->GetCount(); ++I)
-    if (EqualText((*FLookupItems)[I], AText)) return true;
+    if (EqualText((*FLookupItems)[I], AText) && cxSameCharsIgnoringCase(FLookupItems->GetWide(I), AChars))
+      return true;
   return false;
+}
+
+bool cxSameCharsIgnoringCase(const WideString& A, const WideString& B) {
+  return A.size() == B.size() && WideUpperCase(A) == WideUpperCase(B);
 }
 
 bool TcxCustomTextEditProperties::IsValueBoundDefined(int ABound) const {
@@ -819,7 +829,8 @@ void TcxCustomTextEditProperties::DisplayTextTransform(AnsiString& AText) const 
 bool TcxCustomTextEditProperties::IsDisplayValueValid(Variant& ADisplayValue, bool) {
   AnsiString S = VarToStr(ADisplayValue);
   const int Style = GetEditingStyle();
-  if (!S.empty() && (Style == 1 || Style == 2) && UsesLookupItems() && !FindLookupItem(S)) return false;
+  if (!S.empty() && (Style == 1 || Style == 2) && UsesLookupItems() && !FindLookupItem(S, VarToWideStr(ADisplayValue)))
+    return false;
   ADisplayValue = ApplyCharCase(ADisplayValue, FCharCase);
   return true;
 }
@@ -1738,15 +1749,18 @@ void TcxCustomTextEdit::CutToClipboard() {
 void TcxCustomTextEdit::PasteFromClipboard() {
   const Variant Text = cxClipboardTextValue();
   if (VarIsEmpty(Text)) return;
-  const bool Chars = VarType(Text) == varOleStr;
+  // Characters the code page lacks, on the clipboard or in the editor, are
+  // pasted and counted as characters: an ANSI road would make them '?'.
+  const bool Chars = VarType(Text) == varOleStr || TextHoldsWideChars();
   const bool ByWindow = FUserAction && ActiveTextProperties()->GetMaxLength() <= 0;
   if (Chars) {
+    const WideString Pasted = VarToWideStr(Text);
     WideString NewText;
     int Caret = 0;
-    if (ByWindow && CanReplaceSelectionWide(Text.AsWideString(), NewText, Caret))
+    if (ByWindow && CanReplaceSelectionWide(Pasted, NewText, Caret))
       CallInnerDefWndProc(WM_PASTE, 0, 0);
     else
-      EnterWideTextWithLookup(Text.AsWideString());
+      EnterWideTextWithLookup(Pasted);
     return;
   }
   AnsiString NewText;

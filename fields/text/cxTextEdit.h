@@ -217,7 +217,10 @@ public:
   // The range of a numeric kind: "Value out of bounds".
   virtual void CheckRange(const Variant& ADisplayValue, bool& AError, AnsiString& AErrorText, TcxCustomEdit* AEdit);
   virtual void GetNullDisplayValue(Variant& AValue) const { AValue = Variant(AnsiString()); }
-  virtual bool FindLookupItem(const AnsiString& AText) const;
+  // Whether a text is one of the items, ignoring case: by its ANSI form
+  // and by its characters, so that characters the code page lacks never
+  // match another item whose ANSI form reads the same '?'.
+  virtual bool FindLookupItem(const AnsiString& AText, const WideString& AChars) const;
   // The lookup data an editor of these properties makes.
   virtual TcxTextEditLookupDataClass GetLookupDataClass() const;
   virtual AnsiString GetDefaultDisplayFormat() const { return AnsiString(); }
@@ -601,6 +604,9 @@ private:
   bool AcceptsReplacement(Variant& ANewText);
   void PlaceCaretAfterEntered(int ACaret);
 };
+
+// Two texts hold the same characters, letter case aside.
+bool cxSameCharsIgnoringCase(const WideString& A, const WideString& B);
 
 // The clipboard's text as a text value: a wide string when it holds
 // characters the code page lacks, else its ANSI text as every editor reads

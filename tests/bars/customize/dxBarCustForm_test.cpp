@@ -425,6 +425,83 @@ TEST_F(CustFormTest, ToolbarNamesInAnotherScriptKeepTheirCharacters) {
   }
 }
 
+// Every place that shows a toolbar's name shows its characters: the
+// toolbars popup a right click on a dock site opens, the customizing form's
+// list and the reset question. Drawn, a name the code page lacks differs
+// from a second bar named by the question marks that are its ANSI form.
+TEST_F(CustFormTest, EveryPlaceThatShowsAToolbarsNameShowsItsCharacters) {
+  const struct {
+    UINT CodePage;
+    const char16_t* Name;
+  } Scripts[] = {{1252, u"Привет"}, {1251, u"Ελλάδα"}, {932, u"สวัสดี"}, {936, u"שלום"}};
+  // A client rectangle's pixels, row by row.
+  const auto Ink = [](TControl* C, const TRect& R) {
+    std::vector<COLORREF> Out;
+    for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+      for (Integer X = R.Left; X < R.Right; ++X) Out.push_back(sxtest::PixelAt(C, X, Y));
+    return Out;
+  };
+  TdxDockControl* Site = dynamic_cast<TdxBarControl*>(Window())->DockControl();
+  ASSERT_NE(Site, nullptr);
+  const TPoint Empty = Site->ClientToScreen({Site->ClientWidth() - 5, Site->ClientHeight() / 2});
+  ASSERT_EQ(WindowFromPoint(Empty), Site->Handle()) << "a part of the site no bar covers";
+  for (const auto& S : Scripts) {
+    SCOPED_TRACE(S.CodePage);
+    TAnsiCodePageOverride Acp(S.CodePage);
+    TdxBar* Named = M->Bars()->Add();
+    Named->SetWideCaption(S.Name);
+    TdxBar* Marks = M->Bars()->Add();
+    Marks->SetCaption(WideToAnsi(S.Name));
+    ASSERT_EQ(M->Bars()->Count(), 3) << "two toolbars";
+
+    Wait(600);  // not a double click with the last script's
+    HeadlessDisplay().Click(Empty.X, Empty.Y, TInputButton::Right);
+    Wait(300);
+    TCustomdxBarControl* Popup = GetActiveBarControl();
+    ASSERT_NE(Popup, nullptr) << "the toolbars popup is open";
+    TdxBarItemLinks* Entries = Popup->ItemLinks();
+    ASSERT_GE(Entries->Count(), 3);
+    TdxBarItemLink* NamedEntry = Entries->GetItem(1);
+    TdxBarItemLink* MarksEntry = Entries->GetItem(2);
+    ASSERT_EQ(NamedEntry->GetItemRect().Width(), MarksEntry->GetItemRect().Width());
+    EXPECT_NE(Ink(Popup, NamedEntry->GetItemRect()), Ink(Popup, MarksEntry->GetItemRect()))
+        << "the popup draws the name's characters";
+    if (S.CodePage == 1252) {
+      TRect R;
+      GetWindowRect(Popup->Handle(), &R);
+      HeadlessDisplay().SaveScreenshot(sxtest::ShotPath("barscust-toolbars-popup-any-script.png"), &R);
+    }
+    while (GetActiveBarControl()) {
+      sxtest::Key(VK_ESCAPE);
+      Settle();
+    }
+
+    dxBarSetCustomizing(M, true);
+    TdxBarCustomizingForm* F = dxBarCustomizingForm();
+    ASSERT_NE(F, nullptr);
+    F->ToolbarsList()->SetItemIndex(0);
+    Settle();
+    ASSERT_EQ(F->ToolbarsList()->BarAt(1), Named);
+    ASSERT_EQ(F->ToolbarsList()->BarAt(2), Marks);
+    EXPECT_NE(Ink(F->ToolbarsList(), F->ToolbarsList()->ItemRect(1)),
+              Ink(F->ToolbarsList(), F->ToolbarsList()->ItemRect(2)))
+        << "the list draws the name's characters";
+    dxBarSetCustomizing(M, false);
+
+    for (const bool FromTheForm : {true, false}) {
+      TDialogScript Script;
+      Script.Then(IDCANCEL);
+      if (FromTheForm) dxBarResetBarWithConfirmation(Named);
+      else Named->ResetWithConfirmation();
+      ASSERT_EQ(Script.Asked().size(), 1u);
+      EXPECT_NE(Script.Asked()[0].WideText.find(S.Name), WideString::npos)
+          << "the reset question names the toolbar: " << UTF8Encode(Script.Asked()[0].WideText);
+    }
+    delete Named;
+    delete Marks;
+  }
+}
+
 TEST_F(CustFormTest, BarsAndOptionsChangedByTheProgramShowInTheOpenForm) {
   TdxBar* Second = M->Bars()->Add();
   Second->SetCaption("Second");

@@ -1,9 +1,12 @@
 // The clipboard keys of the field editors with text in a script the ANSI
 // code page lacks: Ctrl+C and Ctrl+X put the characters on the clipboard,
 // Ctrl+V takes another program's characters, in every text-based kind,
-// with a maximum length and through the masks.
+// with a maximum length counted in whole characters, through the masks and
+// into the fixed lists, which judge them as characters.
 #include <string>
 
+#include "fields/dropdown/cxComboBox.h"
+#include "fields/dropdown/cxImageComboBox.h"
 #include "fields/memo/cxMemo.h"
 #include "fields/text/TextEditTest.h"
 #include "platform/rtl/CodePages.h"
@@ -13,17 +16,19 @@
 namespace {
 
 // A code page, a word it lacks and a text it holds (two bytes a character
-// under the double-byte code pages), which goes before the word.
+// under the double-byte code pages), which goes before the word; another
+// word the page lacks, whose ANSI form is the same question marks.
 struct TScript {
   UINT CodePage;
   const char16_t* Word;
   const char16_t* Held;
+  const char16_t* Other;
 };
 const TScript Scripts[] = {
-    {1252, u"Привет", u"Café "},
-    {1251, u"Ελλάδα", u"Мир "},
-    {932, u"שלום", u"日本 "},
-    {936, u"สวัสดี", u"中文 "},
+    {1252, u"Привет", u"Café ", u"Лондон"},
+    {1251, u"Ελλάδα", u"Мир ", u"Σπάρτη"},
+    {932, u"שלום", u"日本 ", u"עולם"},
+    {936, u"สวัสดี", u"中文 ", u"ขอบคุณ"},
 };
 
 // An editor of the demonstration form, set up for the word: the masks take
@@ -140,6 +145,94 @@ TEST_F(ClipboardCharsTest, AMaskJudgesPastedCharactersAsTypedOnes) {
       }
       EXPECT_EQ(Shown(E->GetWideText()), Shown(C.Want)) << (Pasted ? "pasted" : "typed");
     }
+  }
+}
+
+// Another program's text pasted with a maximum length keeps as many
+// whole characters as the length allows, counted alike whether the code
+// page holds them or not: a double-byte character is never split, a pair
+// beyond the basic plane is kept whole or left out, and characters the
+// editor holds already that the code page lacks stay themselves.
+TEST_F(ClipboardCharsTest, APasteIsCutAtMaxLengthInWholeCharacters) {
+  const struct {
+    UINT CodePage;
+    int MaxLength;
+    const char16_t *Before, *Pasted, *Want;
+  } Cases[] = {
+      {932, 3, u"", u"日本", u"日本"},
+      {932, 4, u"", u"日本語", u"日本語"},
+      {932, 4, u"", u"日本語한", u"日本語한"},
+      {932, 5, u"日本", u"語😀한", u"日本語😀"},
+      {936, 3, u"", u"中文字体", u"中文字"},
+      {936, 3, u"中", u"文字体", u"中文字"},
+      {1252, 4, u"", u"Café au lait", u"Café"},
+      {1252, 4, u"", u"Привет", u"Прив"},
+      {1252, 8, u"Привет", u"abc", u"Приветab"},
+      {1251, 5, u"Ελ", u"Мир", u"ΕλМир"},
+      {1251, 3, u"", u"a😀b", u"a😀"},
+      {1251, 2, u"", u"a😀b", u"a"},
+  };
+  for (const auto& C : Cases) {
+    TAnsiCodePageOverride Acp(C.CodePage);
+    for (const char* Kind : {"TextLeft", "Memo"}) {
+      SCOPED_TRACE(std::to_string(C.CodePage) + " " + Kind + " MaxLength " + std::to_string(C.MaxLength) + " " +
+                   Shown(C.Before) + " + " + Shown(C.Pasted));
+      TcxCustomTextEdit* E = Prepare({Kind, nullptr, C.MaxLength, true}, Scripts[0]);
+      E->SetEditValue(Variant(WideString(C.Before)));
+      Focus(E);
+      Select(E, int(E->GetText().size()), 0);
+      ASSERT_TRUE(sxtest::PutUnicodeText(C.Pasted));
+      Press('V');
+      EXPECT_EQ(Shown(E->GetWideText()), Shown(C.Want));
+      EXPECT_EQ(E->GetText(), WideToAnsi(E->GetWideText())) << "the ANSI text ends on a whole character";
+      EXPECT_EQ(SelStart(E), int(E->GetText().size())) << "the caret after what was kept";
+    }
+  }
+}
+
+// A fixed list takes a pasted text only when it is one of its items by its
+// characters, as a typed text is: another word whose ANSI form reads the
+// same question marks as an item is no item.
+TEST_F(ClipboardCharsTest, AFixedListJudgesPastedTextByItsCharacters) {
+  for (const TScript& S : Scripts) {
+    TAnsiCodePageOverride Acp(S.CodePage);
+    ASSERT_EQ(WideToAnsi(S.Word), WideToAnsi(S.Other)) << S.CodePage;
+    SCOPED_TRACE(S.CodePage);
+    // A combo whose text must be one of its items, pasted over with Ctrl+V.
+    auto* Combo = Ed<TcxComboBox>("ComboFixed");
+    Combo->GetProperties()->SetDropDownListStyle(lsEditFixedList);
+    Combo->GetProperties()->SetImmediateDropDown(false);
+    TWideLinesStringList* Items = Combo->GetProperties()->GetWideItems();
+    Items->Clear();
+    Items->AddWide(S.Word);
+    Items->AddWide(u"Paris");
+    Combo->SetEditValue(Variant(AnsiString("Paris")));
+    Focus(Combo);
+    for (const char16_t* Pasted : {S.Other, S.Word}) {
+      Select(Combo, 0, int(Combo->GetText().size()));
+      ASSERT_TRUE(sxtest::PutUnicodeText(Pasted));
+      Press('V');
+    }
+    EXPECT_EQ(Shown(Combo->GetWideText()), Shown(S.Word)) << "only the item pasted becomes the text";
+    Focus(Ed<TcxCustomTextEdit>("TextLeft"));
+    EXPECT_EQ(Shown(VarToWideStr(Combo->GetEditValue())), Shown(S.Word));
+    Focus(Combo);
+    Select(Combo, 0, int(Combo->GetText().size()));
+    ASSERT_TRUE(sxtest::PutUnicodeText(S.Other));
+    Press('V');
+    EXPECT_EQ(Shown(Combo->GetWideText()), Shown(S.Word)) << "the combo keeps its item";
+
+    // The fixed list of images takes the paste command of the program's
+    // menu. Its descriptions are ANSI: one of question marks is those
+    // characters, not the word pasted.
+    auto* Image = Ed<TcxImageComboBox>("ImageCombo");
+    Image->GetProperties()->GetItems()->Item(0)->SetDescription(WideToAnsi(S.Word));
+    Image->SetEditValue(Variant(Integer(2)));
+    Focus(Image);
+    ASSERT_TRUE(sxtest::PutUnicodeText(S.Other));
+    SendMessageA(Image->Handle(), WM_PASTE, 0, 0);
+    Pump();
+    EXPECT_EQ(Image->GetText(), "Green") << "the image combo keeps its item";
   }
 }
 

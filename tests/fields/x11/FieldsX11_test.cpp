@@ -131,3 +131,18 @@ TEST_F(FieldsX11Test, ClipboardKeysCarryCharactersTheCodePageLacks) {
     EXPECT_EQ(XclipOut(), Word);
   }
 }
+
+// Another program's text in a double-byte code page's own characters,
+// pasted with a maximum length: as many whole characters as it allows.
+TEST_F(FieldsX11Test, APasteFromAnotherProgramKeepsWholeCharactersAtTheMaximumLength) {
+  if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "no xclip";
+  TAnsiCodePageOverride Acp(932);
+  Text->GetProperties()->SetMaxLength(3);
+  XclipIn("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xA7\xE3\x81\x99");  // 日本語です
+  ClickIn(Text);
+  Session->Chord(XK_Control_L, XK_v);
+  const std::string Want = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // 日本語
+  EXPECT_TRUE(PumpUntil([&] { return UTF8Encode(Text->GetWideText()) == Want; }, 10000))
+      << UTF8Encode(Text->GetWideText());
+  EXPECT_EQ(Text->GetText().size(), 6u) << "three characters of two bytes each";
+}
