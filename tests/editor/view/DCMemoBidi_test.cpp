@@ -566,7 +566,9 @@ TEST_F(MemoBidi, PlainTextLinesStandOnTheSideOfTheirFirstStrongLetter) {
     for (const auto& W : Words) Order.push_back(W.second);
     EXPECT_EQ(Order, Want[size_t(L)]);
     const Integer Dot = Integer(Bytes.rfind('.')), One = Integer(Bytes.rfind('1'));
-    if (L < 2) EXPECT_LE(Memo->TextToPoint(Dot, L).X, Memo->TextToPoint(One, L).X) << "the full stop at the left end";
+    if (L < 2) {
+      EXPECT_LE(Memo->TextToPoint(Dot, L).X, Memo->TextToPoint(One, L).X) << "the full stop at the left end";
+    }
     Sides += Memo->TextToPoint(0, L).X > Memo->ClientWidth() / 2 ? 'R' : 'L';
   }
   EXPECT_EQ(Sides, "RRL") << "the editor's lines";

@@ -72,6 +72,18 @@ std::vector<std::string> Visuals(const std::vector<TPageLine>& Lines) {
   return Out;
 }
 
+// The lines' characters in the order they stand, without the blanks: how
+// far apart two words stand depends on the faces that draw them (the main
+// window's road draws in the rich edit's own font), their order does not.
+std::vector<std::string> Orders(const std::vector<TPageLine>& Lines) {
+  std::vector<std::string> Out;
+  for (const TPageLine& L : Lines) {
+    Out.push_back(L.Visual);
+    std::erase(Out.back(), ' ');
+  }
+  return Out;
+}
+
 // LibreOffice's PDF of the file, or "" when its word processor is missing.
 std::string LibreOfficePdf(const sxtest::TScratchDir& Dir, const std::string& File) {
   if (!sxtest::HaveOfficeModule("libswlo.so")) return "";
@@ -121,13 +133,13 @@ TEST(HarnessBidiRoads, MarkedRightToLeftStretchesStandAsOnLibreOfficesPage) {
   const std::string In = Utf8File(Dir, "marked.rtf", Rtf);
   const std::string Theirs = LibreOfficePdf(Dir, In);
   if (Theirs.empty()) GTEST_SKIP() << "LibreOffice's word processor is missing";
-  const std::vector<std::string> Want = Visuals(PageLines(Theirs));
+  const std::vector<std::string> Want = Orders(PageLines(Theirs));
   ASSERT_EQ(Want.size(), std::size(Cases));
   for (const THarnessInput Road : Roads) {
     SCOPED_TRACE(sxtest::HarnessInputFlag(Road));
     const auto R = sxtest::RunConvertHarness(In, "pdf", Dir / "ours.pdf", Road);
     ASSERT_EQ(R.Status, 0) << R.Error;
-    EXPECT_EQ(Visuals(PageLines(Dir / "ours.pdf")), Want);
+    EXPECT_EQ(Orders(PageLines(Dir / "ours.pdf")), Want);
   }
 }
 
