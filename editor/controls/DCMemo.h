@@ -617,8 +617,9 @@ private:
   // The columns [Start, Stop) of such a line as one row, measured on Dc
   // (a memory DC when null).
   TBidiRow BidiRowOf(HDC Dc, const TBidiLine& B, Integer Start, Integer Stop);
-  // The client x of a bidi row's left end: a right-to-left paragraph's rows
-  // stand at the right edge of the text area.
+  // The client x of a bidi row's left end: the rows of a line that reads
+  // right to left (stated, or by its first strong letter) stand at the
+  // right edge of the text area.
   Integer BidiRowLeft(const TBidiLine& B, const TBidiRow& Row);
   // The column a point at X of a row puts the caret on, when the row is one
   // of such a line.
@@ -702,10 +703,14 @@ private:
   bool WalkColumns(const TWalk& W, Integer Line, const AnsiString& Text, Integer& First, Integer& Last) const;
   // Whether the line came from a right-to-left paragraph.
   bool WalkLineRightToLeft(Integer Line) const;
+  // Whether the line reads right to left as the editor shows it: its
+  // document's stated direction, else its first strong letter's (an empty
+  // line's is Previous, the direction of the line before it).
+  bool LineReadsRightToLeft(Integer Line, bool Previous);
   // Before line Line's text: its break from the line before (a new
   // paragraph where the direction changes), or for the first line its
   // paragraph's direction.
-  void WalkLineStart(TWalk& W, Integer Line) const;
+  void WalkLineStart(TWalk& W, Integer Line);
   void StyledWalk(TWalk& W);
   void PlainWalk(TWalk& W);
   bool ParserStylesInUse() const;

@@ -84,7 +84,7 @@ TBidiRow TCustomDCMemo::BidiRowOf(HDC Dc, const TBidiLine& B, Integer Start, Int
 Integer TCustomDCMemo::BidiRowLeft(const TBidiLine& B, const TBidiRow& Row) {
   const Integer Left = TextLeftEdge();
   const Integer Shift = FWordWrap ? 0 : FFirstColumn * CharWidth();
-  if (!B.Flagged()) return Left - Shift;
+  if (!B.BaseRightToLeft()) return Left - Shift;
   // The text area ends at the margin when rows break there, else at the
   // window's edge less room for the caret.
   const Integer Right = FWordWrap && FOptions.Contains(moBreakWordAtMargin) ? Left + CharWidth() * FMarginPos

@@ -143,8 +143,21 @@ bool TCustomDCMemo::WalkLineRightToLeft(Integer Line) const {
   return Item && Item->RightToLeft;
 }
 
-void TCustomDCMemo::WalkLineStart(TWalk& W, Integer Line) const {
-  const bool Rtl = WalkLineRightToLeft(Line);
+bool TCustomDCMemo::LineReadsRightToLeft(Integer Line, bool Previous) {
+  const TStringItem* Item = GetSource()->GetLineItem(Line);
+  if (Item && (Item->DirectionStated || Item->RightToLeft)) return Item->RightToLeft;
+  // An empty line has no side of its own: it stays in the paragraph it
+  // stands in.
+  if (GetSource()->GetLineText(Line).empty()) return Previous;
+  // A plain-text or typed line reads as the editor shows it, in its first
+  // strong letter's direction: the export says so, and the page puts the
+  // line on the side the editor does.
+  const std::unique_ptr<TBidiLine> B = BidiLineOf(Line);
+  return B && B->BaseRightToLeft();
+}
+
+void TCustomDCMemo::WalkLineStart(TWalk& W, Integer Line) {
+  const bool Rtl = LineReadsRightToLeft(Line, W.RightToLeft);
   if (Line == W.FirstLine) {
     if (Rtl) W.E->ParagraphDirection(true);
   } else if (Rtl != W.RightToLeft) {
@@ -255,7 +268,7 @@ void TCustomDCMemo::StyledWalk(TWalk& W) {
       if (End > Last) {
         // Empty lines that follow go out inside this run's groups.
         while (L < W.LastLine && S->GetLines()->GetStrings(L + 1).empty() &&
-               WalkLineRightToLeft(L + 1) == W.RightToLeft) {
+               LineReadsRightToLeft(L + 1, W.RightToLeft) == W.RightToLeft) {
           W.E->LineBreak();
           ++L;
         }

@@ -1,6 +1,7 @@
 #include "editor/exchange/DCRTFExporter.h"
 #include <algorithm>
 #include <charconv>
+#include <fribidi.h>
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -115,6 +116,29 @@ AnsiString RtfText(const AnsiString& S, UINT CodePage, bool Name) {
     }
   }
   return R;
+}
+
+AnsiString RtfRightToLeftText(const AnsiString& S, UINT CodePage) {
+  const WideString W = AnsiToWide(S, CodePage);
+  if (W.size() != S.size()) return "{\\rtlch " + RtfText(S, CodePage, false) + "}";
+  auto TypeAt = [&W](size_t I) { return fribidi_get_bidi_type(FriBidiChar(W[I])); };
+  auto RightToLeft = [](FriBidiCharType T) { return T == FRIBIDI_TYPE_RTL || T == FRIBIDI_TYPE_AL; };
+  // Left-to-right letters and numbers end a stretch.
+  auto Ends = [](FriBidiCharType T) { return T == FRIBIDI_TYPE_LTR || T == FRIBIDI_TYPE_EN || T == FRIBIDI_TYPE_AN; };
+  AnsiString R;
+  size_t Done = 0;
+  for (size_t I = 0; I < W.size(); ++I) {
+    if (!RightToLeft(TypeAt(I))) continue;
+    // The stretch runs to its last right-to-left letter and the marks on it.
+    size_t Last = I;
+    for (size_t J = I + 1; J < W.size() && !Ends(TypeAt(J)); ++J)
+      if (RightToLeft(TypeAt(J)) || (TypeAt(J) == FRIBIDI_TYPE_NSM && Last + 1 == J)) Last = J;
+    R += RtfText(S.substr(Done, I - Done), CodePage, false);
+    R += "{\\rtlch " + RtfText(S.substr(I, Last + 1 - I), CodePage, false) + "}";
+    Done = Last + 1;
+    I = Last;
+  }
+  return R + RtfText(S.substr(Done), CodePage, false);
 }
 
 AnsiString RtfUnicodeText(const AnsiString& Utf8) {
@@ -445,6 +469,8 @@ void TDCRTFExporter::WriteString(const AnsiString& S) {
 AnsiString TDCRTFExporter::ConvertText(const AnsiString& S) {
   const Byte Charset = FCharsets.empty() ? DEFAULT_CHARSET : FCharsets.back();
   if (Charset == UTF8_CHARSET) return RtfUnicodeText(S);
+  if (Charset == HEBREW_CHARSET || Charset == ARABIC_CHARSET)
+    return RtfRightToLeftText(S, RtfCodePage(RtfCharset(Charset)));
   return RtfText(S, RtfCodePage(RtfCharset(Charset)), false);
 }
 
@@ -472,9 +498,6 @@ void TDCRTFExporter::StartFont(const AnsiString& Face) { StartFontCharset(Face, 
 void TDCRTFExporter::StartFontCharset(const AnsiString& Face, Byte Charset) {
   WriterList().SetPending(Face, Charset);
   WriterList().OpenGroup("f");
-  // Hebrew and Arabic text is marked right-to-left: its punctuation and
-  // blanks then run with it.
-  if (Charset == HEBREW_CHARSET || Charset == ARABIC_CHARSET) WriterList().AddText("\\rtlch ");
   FCharsets.push_back(Charset);
 }
 

@@ -260,6 +260,13 @@ Integer WidthToTwips(Integer Width);
 // braces escaped, TAB as \tab; for a font name (Name) ';', which ends the
 // entry, as \'3b.
 AnsiString RtfText(const AnsiString& S, UINT CodePage, bool Name);
+// Hebrew or Arabic code-page text as RTF, its right-to-left stretches
+// marked \rtlch: each from a right-to-left letter to the last one (and its
+// marks) before a left-to-right letter, a number or the end. What stands
+// between them (Latin words, numbers, the blanks and punctuation at a
+// stretch's edges) is left to the bidirectional algorithm and the
+// paragraph's direction, as readers order unmarked text.
+AnsiString RtfRightToLeftText(const AnsiString& S, UINT CodePage);
 // UTF-8 text (a run of UTF8_CHARSET, characters no code page has) as RTF:
 // each character above 127 as \uN with the fallback "?", a character beyond
 // the basic plane as its two surrogates.

@@ -81,7 +81,7 @@ TBidiLine::TBidiLine(const AnsiString& Text, const std::vector<TBidiFontRun>& Ru
     : FText(Text), FRuns(Runs) {
   const bool RightToLeft = Direction == TLineDirection::RightToLeft;
   FBaseLevel = RightToLeft ? 1 : 0;
-  FBaseRightToLeft = FFlagged = RightToLeft;
+  FBaseRightToLeft = RightToLeft;
   const Integer N = Integer(Text.size());
   FLevels.assign(size_t(N), RightToLeft ? 1 : 0);
   FStarts.assign(size_t(N), true);

@@ -44,9 +44,9 @@ public:
   // Whether the line needs this layout: it runs right to left or holds a
   // character that does. Otherwise the grid draws it as before.
   bool Needed() const { return FNeeded; }
+  // The line reads right to left: its document said so, or, with no
+  // stated direction, its first strong letter is right to left.
   bool BaseRightToLeft() const { return FBaseRightToLeft; }
-  // The document said the line belongs to a right-to-left paragraph.
-  bool Flagged() const { return FFlagged; }
   Byte Level(Integer Column) const { return FLevels[size_t(Column)]; }
   Byte BaseLevel() const { return FBaseLevel; }
   // Whitespace (and marks without direction): at a row's end it takes the
@@ -85,7 +85,6 @@ private:
   std::vector<bool> FWhite;      // per column, when Needed
   Byte FBaseLevel = 0;
   bool FBaseRightToLeft = false;
-  bool FFlagged = false;
   bool FNeeded = false;
 };
 

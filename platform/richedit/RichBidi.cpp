@@ -17,54 +17,6 @@ bool StartsRightToLeft(char16_t C) {
          C == 0x200F || C == 0x202B || C == 0x202E || C == 0x2067 || C == 0x061C;
 }
 
-bool IsNumber(FriBidiCharType T) { return T == FRIBIDI_TYPE_EN || T == FRIBIDI_TYPE_AN; }
-
-bool IsStrongOrNumber(FriBidiCharType T) {
-  return T == FRIBIDI_TYPE_LTR || T == FRIBIDI_TYPE_RTL || T == FRIBIDI_TYPE_AL || IsNumber(T);
-}
-
-// Text marked right to left (\rtlch) reads right to left whatever its
-// neighbours, as word processors show it: its spaces and punctuation
-// (other neutrals, white space, and separators and terminators that stand
-// outside a number) count as right-to-left letters once its own words have
-// begun. A number's own separators ("1,000", "50%") stay with it, and
-// digits and letters keep their own direction. The neutrals that open a
-// marked stretch, before its first letter or digit, stand between what
-// precedes and what follows, and the whole line decides them: a writer
-// that marks its runs by code page puts an Arabic comma that follows an
-// English word in the Arabic run after it, yet it belongs to the word.
-void TakeRunDirection(std::vector<FriBidiCharType>& Types, const std::vector<std::size_t>& Unit,
-                      const std::vector<bool>& RtlRuns) {
-  const std::vector<FriBidiCharType> Given = Types;
-  const std::size_t N = Given.size();
-  auto Before = [&](std::size_t K) { return K > 0 ? Given[K - 1] : FRIBIDI_TYPE_ON; };
-  auto After = [&](std::size_t K) { return K + 1 < N ? Given[K + 1] : FRIBIDI_TYPE_ON; };
-  auto Marked = [&](std::size_t K) { return Unit[K] < RtlRuns.size() && RtlRuns[Unit[K]]; };
-  bool Opening = true;   // in the neutrals that open a marked stretch
-  for (std::size_t K = 0; K < N; ++K) {
-    if (!Marked(K)) continue;
-    if (K == 0 || !Marked(K - 1)) Opening = true;
-    const FriBidiCharType T = Given[K];
-    if (IsStrongOrNumber(T)) Opening = false;
-    if (Opening) continue;
-    bool Takes = false;
-    if (T == FRIBIDI_TYPE_ON || T == FRIBIDI_TYPE_WS) {
-      Takes = true;
-    } else if (T == FRIBIDI_TYPE_CS) {
-      Takes = !(IsNumber(Before(K)) && IsNumber(After(K)));
-    } else if (T == FRIBIDI_TYPE_ES) {
-      Takes = !(Before(K) == FRIBIDI_TYPE_EN && After(K) == FRIBIDI_TYPE_EN);
-    } else if (T == FRIBIDI_TYPE_ET) {
-      // A row of terminators joins a European number on either side.
-      std::size_t First = K, End = K + 1;
-      while (First > 0 && Given[First - 1] == FRIBIDI_TYPE_ET) --First;
-      while (End < N && Given[End] == FRIBIDI_TYPE_ET) ++End;
-      Takes = !((First > 0 && Given[First - 1] == FRIBIDI_TYPE_EN) || (End < N && Given[End] == FRIBIDI_TYPE_EN));
-    }
-    if (Takes) Types[K] = FRIBIDI_TYPE_RTL;
-  }
-}
-
 }  // namespace
 
 bool RichNeedsBidi(std::u16string_view Text, bool RightToLeft) {
@@ -85,8 +37,7 @@ bool RichNeedsBidi(std::u16string_view Text, bool RightToLeft) {
 namespace {
 
 // The levels of one line's text (no line ends inside) into Levels.
-void ResolveLine(std::u16string_view Text, bool RightToLeft, const std::vector<bool>& RtlRuns, std::size_t Offset,
-                 Byte* Levels) {
+void ResolveLine(std::u16string_view Text, bool RightToLeft, Byte* Levels) {
   if (Text.empty()) return;
   // FriBidi works on code points: remember where each one starts.
   std::vector<FriBidiChar> Chars;
@@ -105,13 +56,8 @@ void ResolveLine(std::u16string_view Text, bool RightToLeft, const std::vector<b
   std::vector<FriBidiBracketType> Brackets(Chars.size());
   std::vector<FriBidiLevel> Out(Chars.size());
   fribidi_get_bidi_types(Chars.data(), N, Types.data());
-  if (!RtlRuns.empty()) {
-    // The runs' flags of this line, by its own units.
-    const std::size_t From = std::min(Offset, RtlRuns.size());
-    const std::size_t To = std::min(Offset + Text.size(), RtlRuns.size());
-    const std::vector<bool> Line(RtlRuns.begin() + std::ptrdiff_t(From), RtlRuns.begin() + std::ptrdiff_t(To));
-    TakeRunDirection(Types, Unit, Line);
-  }
+  // Rule N0 pairs brackets by these types: a bracket keeps its own (other
+  // neutral) type, so that both halves of a pair resolve together.
   fribidi_get_bracket_types(Chars.data(), N, Types.data(), Brackets.data());
   FriBidiParType Base = RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
   if (!fribidi_get_par_embedding_levels_ex(Types.data(), Brackets.data(), N, &Base, Out.data())) return;
@@ -134,7 +80,7 @@ bool IsLineEndBlank(char16_t C) {
 
 }  // namespace
 
-std::vector<Byte> RichBidiLevels(std::u16string_view Text, bool RightToLeft, const std::vector<bool>& RtlRuns) {
+std::vector<Byte> RichBidiLevels(std::u16string_view Text, bool RightToLeft) {
   std::vector<Byte> Levels(Text.size(), RightToLeft ? 1 : 0);
   // A line break ends the line for the algorithm too: each line between
   // breaks is resolved on its own, so a line's neutrals and numbers never
@@ -142,7 +88,7 @@ std::vector<Byte> RichBidiLevels(std::u16string_view Text, bool RightToLeft, con
   std::size_t From = 0;
   for (std::size_t I = 0; I <= Text.size(); ++I) {
     if (I < Text.size() && !EndsLine(Text[I])) continue;
-    ResolveLine(Text.substr(From, I - From), RightToLeft, RtlRuns, From, Levels.data() + From);
+    ResolveLine(Text.substr(From, I - From), RightToLeft, Levels.data() + From);
     From = I + 1;
   }
   return Levels;

@@ -16,14 +16,15 @@ bool RichNeedsBidi(std::u16string_view Text, bool RightToLeft);
 
 // The level of every UTF-16 unit of a paragraph's text (even: left to
 // right, odd: right to left), with base direction RightToLeft (level 1)
-// or left to right (level 0). RtlRuns, when not empty, flags per unit the
-// text marked right-to-left (\rtlch): its spaces and punctuation after its
-// first letter or digit take that direction instead of their neighbours'
-// (a number keeps its separators).
+// or left to right (level 0): the Unicode bidirectional algorithm with its
+// bracket pairs (rule N0). Runs a document marks right to left (\rtlch)
+// take no part: their letters are right to left by themselves, and a
+// neutral between them and left-to-right text takes the paragraph's
+// direction, as other readers of such documents order them.
 // A low surrogate shares its high surrogate's level. Each line between
 // line breaks (VT, FF) is resolved on its own, as a paragraph of its own
 // would be; the breaks take the base level.
-std::vector<Byte> RichBidiLevels(std::u16string_view Text, bool RightToLeft, const std::vector<bool>& RtlRuns);
+std::vector<Byte> RichBidiLevels(std::u16string_view Text, bool RightToLeft);
 
 // Rule L1 on one displayed line's levels: tabs and line ends, and the blanks
 // before a tab or the line's end, take the paragraph's base level, so the

@@ -340,7 +340,7 @@ private:
     const TRichLineItem& Last = Line.Items[End - 1];
     const std::u16string Text =
         Para.Text.substr(std::size_t(First.Start), std::size_t(Last.Start + Last.Length - First.Start));
-    const std::vector<Byte> Levels = RichBidiLevels(Text, ParaRtl, {});
+    const std::vector<Byte> Levels = RichBidiLevels(Text, ParaRtl);
     std::size_t U = 0;
     for (std::size_t M = K; M < End; ++M)
       for (Integer I = 0; I < Line.Items[M].Length; ++I, ++U)

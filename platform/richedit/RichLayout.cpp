@@ -287,18 +287,11 @@ const std::vector<Byte>* TRichLayout::BidiLevels(Integer Index) {
       Text = P.Text.str();
       FBidiNeeded = RichNeedsBidi(Text, Rtl);
     }
-    if (FBidiNeeded) {
-      std::vector<bool> RtlRuns;
-      for (const TRichRun& R : P.Runs) {
-        if (R.Format < 0 || std::size_t(R.Format) >= FDoc.CharFormats().size() ||
-            !FDoc.CharFormats()[std::size_t(R.Format)].RightToLeft)
-          continue;
-        if (RtlRuns.empty()) RtlRuns.assign(Text.size(), false);
-        for (Integer I = R.Start; I < R.Start + R.Length && std::size_t(I) < Text.size(); ++I)
-          RtlRuns[std::size_t(I)] = true;
-      }
-      FBidiLevels = RichBidiLevels(Text, Rtl, RtlRuns);
-    }
+    // Runs marked right to left (\rtlch) order as their letters do: the
+    // mark names the run's script for its fonts, and a neutral at its edge
+    // between it and left-to-right text takes the paragraph's direction, as
+    // the bidirectional algorithm puts it and other word processors show it.
+    if (FBidiNeeded) FBidiLevels = RichBidiLevels(Text, Rtl);
   }
   return FBidiNeeded ? &FBidiLevels : nullptr;
 }

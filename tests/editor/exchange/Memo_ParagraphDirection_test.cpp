@@ -81,11 +81,14 @@ TEST(TCustomDCMemoParagraphDirection, LeftToRightDocumentsExportAsBefore) {
   EXPECT_EQ(Rtf.find("ltrpar"), AnsiString::npos) << Rtf;
 }
 
-TEST(TCustomDCMemoParagraphDirection, HebrewAndArabicRunsAreMarkedRightToLeft) {
+// The export marks what reads right to left (\rtlch): the letters of a
+// Hebrew or Arabic run, not the punctuation at its edge, its Latin words or
+// its numbers, which readers order by their neighbours and the paragraph.
+TEST(TCustomDCMemoParagraphDirection, TheRightToLeftLettersOfHebrewAndArabicRunsAreMarked) {
   TDCMemo M(nullptr);
   Import(M,
          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset178 Arial;}{\\f2\\fcharset177 Arial;}}\\f0\\fs20 "
-         "\\rtlpar {\\f1 \\'c7\\'e1!} ab {\\f2 \\'f9\\'ec}\\par}");
+         "\\rtlpar {\\f1 \\'c7\\'e1!} ab {\\f2 \\'f9\\'ec 12}\\par}");
   const AnsiString Rtf = Export(M, elCharsetsOnly);
   const TRichDocument D = RtfRead(Rtf);
   const auto& P = D.Paragraphs().at(0);
@@ -96,8 +99,8 @@ TEST(TCustomDCMemoParagraphDirection, HebrewAndArabicRunsAreMarkedRightToLeft) {
       Flags += D.CharFormat(R.Format).RightToLeft ? u'R' : u'L';
     }
   // The closing \par leaves the editor an empty last line: a line break here.
-  EXPECT_EQ(Text, u"\u0627\u0644! ab \u05E9\u05DC\v\r");
-  EXPECT_EQ(Flags, u"RRRLLLLRRRL") << Rtf;
+  EXPECT_EQ(Text, u"\u0627\u0644! ab \u05E9\u05DC 12\v\r");
+  EXPECT_EQ(Flags, u"RRLLLLLRRLLLLL") << Rtf;
   EXPECT_TRUE(P.Format->RightToLeft);
 }
 

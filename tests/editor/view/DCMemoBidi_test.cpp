@@ -3,6 +3,8 @@
 // paragraphs at the right edge, and the caret and clicks at the characters'
 // visual places. OCR reads the editor's picture of two documents.
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -486,5 +488,96 @@ TEST_F(MemoBidi, ALineBrokenWithEnterKeepsItsParagraphsDirection) {
     const Integer Start = Memo->TextToPoint(0, 1).X;
     if (Rtl) EXPECT_GT(Start, Memo->ClientWidth() / 2);
     else EXPECT_LT(Start, End) << "the Hebrew word first, at the left";
+  }
+}
+
+namespace {
+
+// The sides ('L' or 'R') of a page's lines, top to bottom: a line that
+// reaches the right half of the 600-pixel column stands at the right.
+std::string PageLineSides(const std::string& Pdf) {
+  const std::string Boxes = RunCommand("pdftotext -l 1 -bbox " + sxtest::ShellQuote(Pdf) + " -", nullptr, 60);
+  const std::regex Word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)")re");
+  std::vector<std::pair<double, double>> Lines;  // bottom, left end
+  for (auto It = std::sregex_iterator(Boxes.begin(), Boxes.end(), Word); It != std::sregex_iterator(); ++It) {
+    const double Left = std::stod((*It)[1].str()), Top = std::stod((*It)[2].str()), Bottom = std::stod((*It)[3].str());
+    // A word whose middle lies above the line's bottom belongs to it (a
+    // fallback face's taller box included).
+    if (!Lines.empty() && (Top + Bottom) / 2 < Lines.back().first) Lines.back().second = std::min(Lines.back().second, Left);
+    else Lines.push_back({Bottom, Left});
+  }
+  std::string Sides;
+  for (const auto& L : Lines) Sides += L.second > 150 ? 'R' : 'L';
+  return Sides;
+}
+
+}  // namespace
+
+// A plain-text document states no direction: each line runs in its first
+// strong letter's, in the editor as on the page. Lines that begin in
+// Hebrew or Arabic and go on in Latin letters and digits stand at the right
+// edge, their words from the right ("abc 123" one left-to-right stretch,
+// the full stop at the line's left end); a line that begins in Latin
+// stands at the left. The batch road's
+// and the main window's pages put each line on the editor's side.
+TEST_F(MemoBidi, PlainTextLinesStandOnTheSideOfTheirFirstStrongLetter) {
+  sxtest::TScratchDir Dir("memobidi-plain");
+  const std::string Doc = Dir / "mixed.txt";
+  const std::u16string Olam = u"\u05E2\u05D5\u05DC\u05DD";       // עולם
+  const std::u16string Marhaba = u"\u0645\u0631\u062D\u0628\u0627";  // مرحبا
+  const std::vector<std::u16string> Lines = {Shalom + u" " + Olam + u" abc 123.", Marhaba + u" abc 123.",
+                                             u"abc " + Shalom + u" 123."};
+  {
+    std::ofstream Out(Doc, std::ios::binary);
+    for (const std::u16string& L : Lines) Out << UTF8Encode(L) << "\n";
+  }
+  LoadInputEditor();
+  Form->SetBounds(20, 20, 640, 300);
+  ShowUnfocused();
+  Memo->ImportFromFile(Doc);
+  HeadlessDisplay().ProcessMessages();
+  SaveShot("bidi-plain-text.png");
+  ASSERT_EQ(Src()->GetLineCount(), 3);
+  // Each line's words (blank-separated, as stored) in the order they stand
+  // from the left: a word stands where its first letter's leading edge is.
+  const std::vector<std::vector<std::u16string>> Want = {
+      {u"abc", u"123.", Olam, Shalom}, {u"abc", u"123.", Marhaba}, {u"abc", u"123.", Shalom}};
+  std::string Sides;
+  for (Integer L = 0; L < 3; ++L) {
+    SCOPED_TRACE(L);
+    ASSERT_EQ(Memo->LineUnicode(L), WideString(Lines[size_t(L)]));
+    // Columns are bytes: each word's first column, in logical order.
+    const AnsiString Bytes = Src()->GetLineText(L);
+    std::vector<std::pair<Integer, std::u16string>> Words;
+    std::u16string Word;
+    for (Integer Col = 0, K = 0; Col <= Integer(Bytes.size()); ++Col) {
+      if (Col == Integer(Bytes.size()) || Bytes[size_t(Col)] == ' ') {
+        Words.push_back({Memo->TextToPoint(K, L).X, Word});
+        Word.clear();
+        K = Col + 1;
+      }
+    }
+    for (std::size_t I = 0, K = 0; I < Lines[size_t(L)].size(); ++I) {
+      if (Lines[size_t(L)][I] == u' ') ++K;
+      else Words[K].second += Lines[size_t(L)][I];
+    }
+    std::stable_sort(Words.begin(), Words.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    std::vector<std::u16string> Order;
+    for (const auto& W : Words) Order.push_back(W.second);
+    EXPECT_EQ(Order, Want[size_t(L)]);
+    const Integer Dot = Integer(Bytes.rfind('.')), One = Integer(Bytes.rfind('1'));
+    if (L < 2) {
+      EXPECT_LE(Memo->TextToPoint(Dot, L).X, Memo->TextToPoint(One, L).X) << "the full stop at the left end";
+    }
+    Sides += Memo->TextToPoint(0, L).X > Memo->ClientWidth() / 2 ? 'R' : 'L';
+  }
+  EXPECT_EQ(Sides, "RRL") << "the editor's lines";
+  if (RunStatus("command -v pdftotext >/dev/null 2>&1", 10) != 0) GTEST_SKIP() << "pdftotext is not installed";
+  for (const auto Road : {sxtest::THarnessInput::Editor, sxtest::THarnessInput::MainWindow}) {
+    SCOPED_TRACE(sxtest::HarnessInputFlag(Road));
+    const auto R = sxtest::RunConvertHarness(Doc, "pdf", Dir / "plain", Road);
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    ASSERT_EQ(R.Files.size(), 1u);
+    EXPECT_EQ(PageLineSides(R.Files[0]), Sides) << "the page's lines";
   }
 }

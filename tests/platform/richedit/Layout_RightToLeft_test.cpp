@@ -242,14 +242,14 @@ TEST(RichBidi, LinesResolveApartAndTheirEndBlanksTakeTheBaseLevel) {
   {
     SCOPED_TRACE("a line break ends the line for the algorithm");
     const std::u16string Text = Alef + u"\v\u2022 2 " + Alef;
-    const std::vector<Byte> Levels = RichBidiLevels(Text, false, {});
+    const std::vector<Byte> Levels = RichBidiLevels(Text, false);
     EXPECT_EQ(Levels[4], 0) << "the bullet takes the base level";
     EXPECT_EQ(Levels[6], 0) << "the number stays European, at the base level";
   }
   {
     SCOPED_TRACE("trailing blanks and those before a tab");
     const std::u16string Line = Alef + u" ab  \t" + Alef + u" cd  ";
-    std::vector<Byte> Levels = RichBidiLevels(Line, true, {});
+    std::vector<Byte> Levels = RichBidiLevels(Line, true);
     RichResetLineEnds(Line, true, Levels.data());
     const std::vector<Byte> Want = {1, 1, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 1};
     EXPECT_EQ(Levels, Want);
@@ -310,24 +310,33 @@ TEST(TRichLayout, ARightToLeftRowPutsItsFirstCellAtTheRight) {
   }
 }
 
-TEST(TRichLayout, TheSpacesAndPunctuationOfRightToLeftTextReadWithIt) {
-  // Hebrew marked \rtlch inside a left-to-right paragraph: its comma, space
-  // and closing period read right to left with it (the period stands on its
-  // left), while a number keeps its separators. LibreOffice's
-  // "\rtlch \ltrch" marks nothing (the later word wins), so there the
-  // period follows the paragraph's direction, as it does in plain text.
+TEST(TRichLayout, TextMarkedRightToLeftOrdersAsItsLettersDo) {
+  // Hebrew and Arabic marked \rtlch inside a left-to-right paragraph, as
+  // Word marks what is typed on such a keyboard, read as LibreOffice shows
+  // them: as unmarked text. A bracket pair around the marked word stays a
+  // pair (rule N0), and a neutral between it and the English around it
+  // takes the paragraph's direction: the closing period, a quotation mark,
+  // the Arabic comma after TRUE. A number keeps its separators.
   const std::string He1 = R"(\u1488?\u1489?\u1490?)", He2 = R"(\u1491?\u1492?\u1493?)";
   const std::u16string H1 = u"\u05D0\u05D1\u05D2", H2 = u"\u05D3\u05D4\u05D5";
+  const std::string Ar = R"(\u1605?\u1585?\u1581?\u1576?\u1575?)";
+  const std::u16string A = u"\u0645\u0631\u062D\u0628\u0627";
   struct TCase {
     std::string Run;
     std::vector<std::u16string> Pieces;  // left to right
     const char* Why;
   };
   const TCase Cases[] = {
-      {R"({\rtlch )" + He1 + ", " + He2 + ".}", {u"ab ", H1 + u", " + H2 + u".", u" cd"},
-       "the period reads right to left with the words"},
-      {R"({\rtlch )" + He1 + " 1,000.50%.}", {u"ab ", u".", u"1,000.50%", H1 + u" ", u" cd"},
+      {R"({\rtlch )" + He1 + ", " + He2 + ".}", {u"ab ", H1 + u", " + H2, u". cd"},
+       "the period between the words and the English takes the paragraph's direction"},
+      {R"({\rtlch )" + He1 + " 1,000.50%.}", {u"ab ", u"1,000.50%", H1 + u" ", u". cd"},
        "the number keeps its comma, point and percent sign"},
+      {R"({\rtlch ()" + He1 + ")}", {u"ab (", H1, u") cd"}, "brackets around the word stay a pair"},
+      {R"({\rtlch ()" + Ar + ")}", {u"ab (", A, u") cd"}, "and around an Arabic word"},
+      {R"({\rtlch \u171?)" + Ar + R"(\u187?})", {u"ab \u00AB", A, u"\u00BB cd"}, "quotation marks"},
+      {R"({\rtlch [)" + He1 + "] 12 " + He2 + "}", {u"ab [", H1, u"] ", u" " + H2, u"12", u" cd"},
+       "a pair after English takes its direction; the number stands between the words"},
+      {R"(TRUE{\rtlch \u1548? )" + Ar + "}", {u"ab TRUE\u060C ", A, u" cd"}, "the comma stays beside TRUE"},
       {R"({\rtlch \ltrch )" + He1 + ", " + He2 + ".}", {u"ab ", H1 + u", " + H2, u". cd"},
        "\\rtlch \\ltrch: left to right"},
       {"" + He1 + ", " + He2 + ".", {u"ab ", H1 + u", " + H2, u". cd"}, "unmarked: left to right"},
