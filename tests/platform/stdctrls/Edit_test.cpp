@@ -18,6 +18,21 @@
 #include "support/TextInk.h"
 
 namespace {
+// A word key (or a double click) in a text under a code page, and what the
+// text is after "z" is typed there.
+struct TWordCase {
+  UINT CodePage;
+  const char16_t* Text;
+  bool FromEnd;  // the caret starts at the end, else at the start
+  std::initializer_list<WORD> Held;
+  WORD Vk;  // pressed Times times; 0: a double click on character Click
+  int Times;
+  int Click;
+  const char16_t* Want;
+  const char* What;
+};
+const std::initializer_list<WORD> Ctrl{VK_CONTROL}, CtrlShift{VK_CONTROL, VK_SHIFT};
+
 class EditTest : public TWinTest {
 protected:
   // A shown top-level window holding one edit with the focus.
@@ -87,6 +102,10 @@ protected:
     ClientToScreen(Edit, &Client);
     return Client;
   }
+
+  // Each word case in the single-line edit, the memo and the Unicode edit:
+  // the key (or the double click), then "z" typed, and the text compared.
+  void CheckWordCases(const std::vector<TWordCase>& Cases);
 
   HWND Top = nullptr, Edit = nullptr;
 };
@@ -691,6 +710,34 @@ TEST_F(EditTest, EditingKeysTakeWholeCharacters) {
   }
 }
 
+void EditTest::CheckWordCases(const std::vector<TWordCase>& Cases) {
+  for (const TWordCase& C : Cases) {
+    TAnsiCodePageOverride Acp(C.CodePage);
+    for (const auto& K : EditKinds) {
+      SCOPED_TRACE(std::string(K.What) + " under " + std::to_string(C.CodePage) + ", " + UTF8Encode(C.Text) +
+                   ": " + C.What);
+      MakeEdit(K.Style, "", {10, 10, 310, 34});
+      SetWindowTextW(Edit, C.Text);
+      Keys({VK_CONTROL}, C.FromEnd ? VK_END : VK_HOME);
+      if (C.Vk) {
+        for (int I = 0; I < C.Times; ++I) Keys(C.Held, C.Vk);
+      } else {
+        // The character's place: its bytes before it in the edit's text.
+        const WideString Before(C.Text, std::size_t(C.Click));
+        const std::size_t At = K.Style & ES_UNICODE ? UTF8Encode(Before).size() : WideToAnsi(Before).size();
+        const TPoint P = Screenpt({CharPos(At).X + 2, CharPos(At).Y + 3});
+        Screen().Click(P.X, P.Y);
+        Screen().Click(P.X, P.Y);
+        Pump();
+      }
+      Type("z");
+      EXPECT_EQ(UTF8Encode(WindowWideTextOf(Edit)), UTF8Encode(C.Want));
+      DestroyWindow(Top);
+      AdvanceClock(2000);  // the next edit's first click is no double click
+    }
+  }
+}
+
 // The word keys and a double click take whole words made of whole
 // characters, under every code page: a step never stops between the lead
 // and the trail byte of a double-byte character (a trail byte may read as
@@ -698,19 +745,7 @@ TEST_F(EditTest, EditingKeysTakeWholeCharacters) {
 // 1252) belongs to its word. "z" typed after the key shows where the caret
 // or the selection went.
 TEST_F(EditTest, WordKeysTakeWholeCharactersUnderEveryCodePage) {
-  struct TCase {
-    UINT CodePage;
-    const char16_t* Text;
-    bool FromEnd;  // the caret starts at the end, else at the start
-    std::initializer_list<WORD> Held;
-    WORD Vk;  // pressed Times times; 0: a double click on character Click
-    int Times;
-    int Click;
-    const char16_t* Want;
-    const char* What;
-  };
-  const std::initializer_list<WORD> Ctrl{VK_CONTROL}, CtrlShift{VK_CONTROL, VK_SHIFT};
-  std::vector<TCase> Cases;
+  std::vector<TWordCase> Cases;
   for (UINT Cp : {932u, 936u}) {
     const char16_t* Jp = u"\u65E5\u672C\u8A9E abc";  // 日本語 abc
     Cases.insert(Cases.end(), {
@@ -744,31 +779,34 @@ TEST_F(EditTest, WordKeysTakeWholeCharactersUnderEveryCodePage) {
       {1252, Fr, false, {}, 0, 0, 3, u"zc\u0153ur", "a double click"},
       {1252, u"alpha beta_2 gamma", true, Ctrl, VK_LEFT, 2, 0, u"alpha zbeta_2 gamma", "plain Latin words"},
   });
-  for (const TCase& C : Cases) {
-    TAnsiCodePageOverride Acp(C.CodePage);
-    for (const auto& K : EditKinds) {
-      SCOPED_TRACE(std::string(K.What) + " under " + std::to_string(C.CodePage) + ", " + UTF8Encode(C.Text) + ": " +
-                   C.What);
-      MakeEdit(K.Style, "", {10, 10, 310, 34});
-      SetWindowTextW(Edit, C.Text);
-      Keys({VK_CONTROL}, C.FromEnd ? VK_END : VK_HOME);
-      if (C.Vk) {
-        for (int I = 0; I < C.Times; ++I) Keys(C.Held, C.Vk);
-      } else {
-        // The character's place: its bytes before it in the edit's text.
-        const WideString Before(C.Text, std::size_t(C.Click));
-        const std::size_t At = K.Style & ES_UNICODE ? UTF8Encode(Before).size() : WideToAnsi(Before).size();
-        const TPoint P = Screenpt({CharPos(At).X + 2, CharPos(At).Y + 3});
-        Screen().Click(P.X, P.Y);
-        Screen().Click(P.X, P.Y);
-        Pump();
-      }
-      Type("z");
-      EXPECT_EQ(UTF8Encode(WindowWideTextOf(Edit)), UTF8Encode(C.Want));
-      DestroyWindow(Top);
-      AdvanceClock(2000);  // the next edit's first click is no double click
-    }
-  }
+  CheckWordCases(Cases);
+}
+
+// A combining mark belongs to the word of its letter: Thai's vowel and tone
+// marks under code page 874 and Hebrew points under 1255 (one byte each in
+// an ANSI edit, beside their letter's byte). A step that took a mark for a
+// word's end would stop inside the word, and a deletion would leave marks
+// on the letter before.
+TEST_F(EditTest, WordKeysKeepACombiningMarkWithItsWord) {
+  const char16_t* Th = u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48 \u0E01\u0E47\u0E44\u0E14\u0E49";  // ที่นี่ ก็ได้
+  const char16_t* He = u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD \u05E2\u05D5\u05B9\u05DC\u05B8\u05DD";  // שָׁלוֹם עוֹלָם
+  CheckWordCases({
+      {874, Th, false, Ctrl, VK_RIGHT, 1, 0, u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48 z\u0E01\u0E47\u0E44\u0E14\u0E49",
+       "Ctrl+Right"},
+      {874, Th, true, Ctrl, VK_LEFT, 1, 0, u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48 z\u0E01\u0E47\u0E44\u0E14\u0E49",
+       "Ctrl+Left"},
+      {874, Th, true, Ctrl, VK_BACK, 1, 0, u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48 z", "Ctrl+Backspace"},
+      {874, Th, false, Ctrl, VK_DELETE, 1, 0, u"z\u0E01\u0E47\u0E44\u0E14\u0E49", "Ctrl+Delete"},
+      {874, Th, false, CtrlShift, VK_RIGHT, 1, 0, u"z\u0E01\u0E47\u0E44\u0E14\u0E49", "Ctrl+Shift+Right"},
+      {874, Th, false, {}, 0, 0, 3, u"z\u0E01\u0E47\u0E44\u0E14\u0E49", "a double click"},
+      {1255, He, false, Ctrl, VK_RIGHT, 1, 0, u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD z\u05E2\u05D5\u05B9\u05DC\u05B8\u05DD",
+       "Ctrl+Right"},
+      {1255, He, true, Ctrl, VK_LEFT, 1, 0, u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD z\u05E2\u05D5\u05B9\u05DC\u05B8\u05DD",
+       "Ctrl+Left"},
+      {1255, He, true, Ctrl, VK_BACK, 1, 0, u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD z", "Ctrl+Backspace"},
+      {1255, He, false, Ctrl, VK_DELETE, 1, 0, u"z\u05E2\u05D5\u05B9\u05DC\u05B8\u05DD", "Ctrl+Delete"},
+      {1255, He, false, {}, 0, 0, 3, u"z\u05E2\u05D5\u05B9\u05DC\u05B8\u05DD", "a double click"},
+  });
 }
 
 // A keyboard that types BS for Ctrl+Backspace (as X's layouts do) deletes
