@@ -245,6 +245,46 @@ TEST_F(PrintingTest, CtrlPPrintsEveryWordOfAShapedScriptInsideTheMargin) {
   EXPECT_GE(Words, 4);
 }
 
+// LibreOffice's RTF of lines with emoji and CJK Extension B ideographs
+// (characters beyond the basic plane, which it writes as surrogate \u
+// pairs; no face here draws the ideographs), one line ending in them,
+// printed with Ctrl+P to a file: the printed text layer holds every
+// character, those drawn as boxes too.
+TEST_F(PrintingTest, CtrlPPrintsEveryCharacterBeyondTheBasicPlaneIntoTheText) {
+  if (!sxtest::HaveOfficeModule("libswlo.so")) GTEST_SKIP() << "LibreOffice Writer is not installed";
+  const std::string Lines[] = {
+      "Emoji \xF0\x9F\x98\x80 and \xF0\x9F\x8E\x89, CJK \xE9\x9A\x80 \xF0\xA2\xA5\x9E \xF0\xA3\x80\x92 end.",
+      "\xE9\x9A\x80 \xF0\xA2\xA5\x9E \xF0\xA3\x80\x92",  // 隀 𢥞 𣀒
+  };
+  const std::string Work = Out.Path();
+  {
+    std::ofstream Txt(Out / "wide.txt");
+    for (const std::string& L : Lines) Txt << L << "\n";
+  }
+  sxtest::RunCommand("cd " + sxtest::ShellQuote(Work) + " && HOME=" + sxtest::ShellQuote(Work) +
+                         " soffice -env:UserInstallation=file://" + Work +
+                         "/profile --headless --norestore --convert-to rtf wide.txt >/dev/null 2>&1",
+                     nullptr, 240);
+  const std::string Rtf = Out / "wide.rtf";
+  ASSERT_TRUE(fs::exists(Rtf)) << "LibreOffice made no RTF";
+  ASSERT_NE(sxtest::ReadFile(Rtf).find("\\u55370"), std::string::npos) << "the ideographs as surrogate pairs";
+  Main->HandleCommandLine("x", "Indent", Rtf);
+  Input()->SetFocus();
+  ASSERT_TRUE(Input()->Focused());
+  const std::string Pdf = Out / "wide.prn";
+  DrivePrinting(
+      [&] {
+        HeadlessDisplay().KeyDown(VK_CONTROL);
+        HeadlessDisplay().KeyPress('P');
+        HeadlessDisplay().KeyUp(VK_CONTROL);
+        HeadlessDisplay().ProcessMessages();
+      },
+      sxtest::PrintToFileSteps(Pdf));
+  ASSERT_TRUE(fs::exists(Pdf));
+  const std::string Text = RunCommand("pdftotext -enc UTF-8 " + sxtest::ShellQuote(Pdf) + " -");
+  for (const std::string& L : Lines) EXPECT_NE(Text.find(L), std::string::npos) << L << " in\n" << Text;
+}
+
 }  // namespace
 
 namespace {
