@@ -46,6 +46,18 @@ protected:
   // The input editor as a control (its own header clashes with the bars').
   TWinControl* Input() const { return dynamic_cast<TWinControl*>(Main->FindComponent("DCMemo")); }
   std::string PrintRtf() const { return Dir.Data("Printer/print.rtf"); }
+  // Ctrl+P in the focused editor, and the print dialog's Print to File
+  // into File.
+  void PrintToFileWithCtrlP(const std::string& File) {
+    DrivePrinting(
+        [&] {
+          HeadlessDisplay().KeyDown(VK_CONTROL);
+          HeadlessDisplay().KeyPress('P');
+          HeadlessDisplay().KeyUp(VK_CONTROL);
+          HeadlessDisplay().ProcessMessages();
+        },
+        sxtest::PrintToFileSteps(File));
+  }
 };
 
 TEST_F(PrintingTest, ThePrintingItemsAreEnabledAndInertOnTheBatchPage) {
@@ -224,14 +236,7 @@ TEST_F(PrintingTest, CtrlPPrintsEveryWordOfAShapedScriptInsideTheMargin) {
   Input()->SetFocus();
   ASSERT_TRUE(Input()->Focused());
   const std::string Pdf = Out / "sinhala.prn";
-  DrivePrinting(
-      [&] {
-        HeadlessDisplay().KeyDown(VK_CONTROL);
-        HeadlessDisplay().KeyPress('P');
-        HeadlessDisplay().KeyUp(VK_CONTROL);
-        HeadlessDisplay().ProcessMessages();
-      },
-      sxtest::PrintToFileSteps(Pdf));
+  PrintToFileWithCtrlP(Pdf);
   ASSERT_TRUE(fs::exists(Pdf));
   auto* Info = dynamic_cast<TdxPSREReportLinkRenderInfo*>(Main->PrintLink()->GetRenderInfo());
   ASSERT_NE(Info, nullptr);
@@ -272,14 +277,7 @@ TEST_F(PrintingTest, CtrlPPrintsEveryCharacterBeyondTheBasicPlaneIntoTheText) {
   Input()->SetFocus();
   ASSERT_TRUE(Input()->Focused());
   const std::string Pdf = Out / "wide.prn";
-  DrivePrinting(
-      [&] {
-        HeadlessDisplay().KeyDown(VK_CONTROL);
-        HeadlessDisplay().KeyPress('P');
-        HeadlessDisplay().KeyUp(VK_CONTROL);
-        HeadlessDisplay().ProcessMessages();
-      },
-      sxtest::PrintToFileSteps(Pdf));
+  PrintToFileWithCtrlP(Pdf);
   ASSERT_TRUE(fs::exists(Pdf));
   const std::string Text = RunCommand("pdftotext -enc UTF-8 " + sxtest::ShellQuote(Pdf) + " -");
   for (const std::string& L : Lines) EXPECT_NE(Text.find(L), std::string::npos) << L << " in\n" << Text;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -788,25 +789,30 @@ TEST_F(EditTest, WordKeysTakeWholeCharactersUnderEveryCodePage) {
 // word's end would stop inside the word, and a deletion would leave marks
 // on the letter before.
 TEST_F(EditTest, WordKeysKeepACombiningMarkWithItsWord) {
-  const char16_t* Th = u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48 \u0E01\u0E47\u0E44\u0E14\u0E49";  // ที่นี่ ก็ได้
-  const char16_t* He = u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD \u05E2\u05D5\u05B9\u05DC\u05B8\u05DD";  // שָׁלוֹם עוֹלָם
-  CheckWordCases({
-      {874, Th, false, Ctrl, VK_RIGHT, 1, 0, u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48 z\u0E01\u0E47\u0E44\u0E14\u0E49",
-       "Ctrl+Right"},
-      {874, Th, true, Ctrl, VK_LEFT, 1, 0, u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48 z\u0E01\u0E47\u0E44\u0E14\u0E49",
-       "Ctrl+Left"},
-      {874, Th, true, Ctrl, VK_BACK, 1, 0, u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48 z", "Ctrl+Backspace"},
-      {874, Th, false, Ctrl, VK_DELETE, 1, 0, u"z\u0E01\u0E47\u0E44\u0E14\u0E49", "Ctrl+Delete"},
-      {874, Th, false, CtrlShift, VK_RIGHT, 1, 0, u"z\u0E01\u0E47\u0E44\u0E14\u0E49", "Ctrl+Shift+Right"},
-      {874, Th, false, {}, 0, 0, 3, u"z\u0E01\u0E47\u0E44\u0E14\u0E49", "a double click"},
-      {1255, He, false, Ctrl, VK_RIGHT, 1, 0, u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD z\u05E2\u05D5\u05B9\u05DC\u05B8\u05DD",
-       "Ctrl+Right"},
-      {1255, He, true, Ctrl, VK_LEFT, 1, 0, u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD z\u05E2\u05D5\u05B9\u05DC\u05B8\u05DD",
-       "Ctrl+Left"},
-      {1255, He, true, Ctrl, VK_BACK, 1, 0, u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD z", "Ctrl+Backspace"},
-      {1255, He, false, Ctrl, VK_DELETE, 1, 0, u"z\u05E2\u05D5\u05B9\u05DC\u05B8\u05DD", "Ctrl+Delete"},
-      {1255, He, false, {}, 0, 0, 3, u"z\u05E2\u05D5\u05B9\u05DC\u05B8\u05DD", "a double click"},
-  });
+  struct TWords {
+    UINT CodePage;
+    std::u16string First, Second;
+  } const Words[] = {
+      {874, u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48", u"\u0E01\u0E47\u0E44\u0E14\u0E49"},  // ที่นี่ ก็ได้
+      {1255, u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD", u"\u05E2\u05D5\u05B9\u05DC\u05B8\u05DD"},  // שָׁלוֹם עוֹלָם
+  };
+  std::deque<std::u16string> Texts;  // what the cases point into
+  auto Put = [&](std::u16string S) { return Texts.emplace_back(std::move(S)).c_str(); };
+  std::vector<TWordCase> Cases;
+  for (const TWords& W : Words) {
+    const char16_t* Text = Put(W.First + u" " + W.Second);
+    const char16_t* BeforeSecond = Put(W.First + u" z" + W.Second);
+    const char16_t* SecondAlone = Put(u"z" + W.Second);
+    Cases.insert(Cases.end(), {
+        {W.CodePage, Text, false, Ctrl, VK_RIGHT, 1, 0, BeforeSecond, "Ctrl+Right"},
+        {W.CodePage, Text, true, Ctrl, VK_LEFT, 1, 0, BeforeSecond, "Ctrl+Left"},
+        {W.CodePage, Text, true, Ctrl, VK_BACK, 1, 0, Put(W.First + u" z"), "Ctrl+Backspace"},
+        {W.CodePage, Text, false, Ctrl, VK_DELETE, 1, 0, SecondAlone, "Ctrl+Delete"},
+        {W.CodePage, Text, false, CtrlShift, VK_RIGHT, 1, 0, SecondAlone, "Ctrl+Shift+Right"},
+        {W.CodePage, Text, false, {}, 0, 0, 3, SecondAlone, "a double click on a letter of the first word"},
+    });
+  }
+  CheckWordCases(Cases);
 }
 
 // A keyboard that types BS for Ctrl+Backspace (as X's layouts do) deletes
