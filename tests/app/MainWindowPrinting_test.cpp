@@ -2,10 +2,13 @@
 // of the focused editor, through the printing engine and its dialogs.
 #include "MainWindowPrintingFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
+#include <vector>
 
 #include "PreviewDouble.h"
 #include "bars/items/dxBarItem.h"
@@ -281,6 +284,57 @@ TEST_F(PrintingTest, CtrlPPrintsEveryCharacterBeyondTheBasicPlaneIntoTheText) {
   ASSERT_TRUE(fs::exists(Pdf));
   const std::string Text = RunCommand("pdftotext -enc UTF-8 " + sxtest::ShellQuote(Pdf) + " -");
   for (const std::string& L : Lines) EXPECT_NE(Text.find(L), std::string::npos) << L << " in\n" << Text;
+}
+
+
+// The same characters as Writer keeps them from a web page's paragraphs
+// (in the far-east font of the paragraph), where a line may start with an
+// ideograph no face has: each printed line reads back whole, the
+// characters drawn as boxes in their place between the others.
+TEST_F(PrintingTest, CtrlPPrintsTheCharactersBeyondTheBasicPlaneOfAWebPageLineByLine) {
+  if (!sxtest::HaveOfficeModule("libswlo.so")) GTEST_SKIP() << "LibreOffice Writer is not installed";
+  const std::string A = "\xF0\xA2\xA5\x9E", B = "\xF0\xA3\x80\x92", Smile = "\xF0\x9F\x98\x80";  // 𢥞 𣀒 😀
+  std::string Many;
+  for (int I = 0; I < 10; ++I) Many += A + B;
+  const std::string Lines[] = {
+      "\xE9\x9A\x80" + A + B,                // after a drawn ideograph, no blanks
+      "CJK \xE9\x9A\x80" + A + B + " end.",  // inside a Latin line
+      Smile + A,                             // after an emoji
+      A + Smile,                             // starting the line, before an emoji
+      A + B + " end.",                       // starting the line, before Latin
+      Many,                                  // twenty in a row
+  };
+  const std::string Work = Out.Path();
+  {
+    std::ofstream Html(Out / "wide.html");
+    Html << "<html><head><meta charset=\"utf-8\"></head><body>\n";
+    for (const std::string& L : Lines) Html << "<p>" << L << "</p>\n";
+    Html << "</body></html>\n";
+  }
+  sxtest::RunCommand("cd " + sxtest::ShellQuote(Work) + " && HOME=" + sxtest::ShellQuote(Work) +
+                         " soffice -env:UserInstallation=file://" + Work +
+                         "/profile --headless --norestore --infilter='HTML (StarWriter)' --convert-to rtf wide.html"
+                         " >/dev/null 2>&1",
+                     nullptr, 240);
+  const std::string Rtf = Out / "wide.rtf";
+  ASSERT_TRUE(fs::exists(Rtf)) << "LibreOffice made no RTF";
+  Main->HandleCommandLine("x", "Indent", Rtf);
+  Input()->SetFocus();
+  ASSERT_TRUE(Input()->Focused());
+  const std::string Pdf = Out / "wide.prn";
+  PrintToFileWithCtrlP(Pdf);
+  ASSERT_TRUE(fs::exists(Pdf));
+  for (const char* Mode : {"", "-raw ", "-layout "}) {
+    const std::string Text = RunCommand(std::string("pdftotext -enc UTF-8 ") + Mode + sxtest::ShellQuote(Pdf) + " -");
+    std::vector<std::string> Read;
+    std::istringstream In(Text);
+    for (std::string L; std::getline(In, L);) {
+      const std::size_t From = L.find_first_not_of(" \f"), To = L.find_last_not_of(' ');
+      if (From != std::string::npos) Read.push_back(L.substr(From, To - From + 1));
+    }
+    for (const std::string& L : Lines)
+      EXPECT_NE(std::find(Read.begin(), Read.end(), L), Read.end()) << "pdftotext " << Mode << ": " << L << " in\n" << Text;
+  }
 }
 
 }  // namespace
