@@ -115,6 +115,7 @@ cairo_font_face_t* MakeCairoFace(const TFontInstance& Font) {
 // shown by a glyph that draws its box, so the character reaches the text.
 struct TBoxGlyph {
   double Outer[4], Inner[4];  // left, top, right, bottom
+  double Advance;             // glyph 0's, so readers see no gap after it
 };
 const cairo_user_data_key_t BoxGlyphKey{};
 
@@ -125,7 +126,7 @@ cairo_status_t RenderBoxGlyph(cairo_scaled_font_t* Font, unsigned long, cairo_t*
   cairo_set_fill_rule(Cr, CAIRO_FILL_RULE_EVEN_ODD);
   for (const double* R : {B->Outer, B->Inner}) cairo_rectangle(Cr, R[0], R[1], R[2] - R[0], R[3] - R[1]);
   cairo_fill(Cr);
-  Extents->x_advance = B->Outer[2];
+  Extents->x_advance = B->Advance;
   return CAIRO_STATUS_SUCCESS;
 }
 
@@ -536,8 +537,9 @@ cairo_font_face_t* TCairoDC::BoxFaceFor(const TFontInstance& Font, double XEm, d
   if (!Box) return nullptr;
   const TRect O = Box->Outer, I = Box->Inner();
   const TBoxGlyph G{{O.Left / XEm, O.Top / Em, O.Right / XEm, O.Bottom / Em},
-                    {I.Left / XEm, I.Top / Em, I.Right / XEm, I.Bottom / Em}};
-  std::string Key = "box";
+                    {I.Left / XEm, I.Top / Em, I.Right / XEm, I.Bottom / Em},
+                    Font.GlyphAdvance(0) / XEm};
+  std::string Key = "box " + std::to_string(G.Advance);
   for (const double* R : {G.Outer, G.Inner})
     for (int K = 0; K < 4; ++K) Key += " " + std::to_string(R[K]);
   auto It = FFaces.find(Key);
