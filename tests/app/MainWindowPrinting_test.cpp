@@ -61,6 +61,24 @@ protected:
         },
         sxtest::PrintToFileSteps(File));
   }
+  // LibreOffice Writer's RTF of Source (wide.txt or wide.html in Out),
+  // read with Options: Out's wide.rtf.
+  std::string WideRtfByWriter(const std::string& Source, const std::string& Options = "") {
+    const std::string Work = Out.Path();
+    sxtest::RunCommand("cd " + sxtest::ShellQuote(Work) + " && HOME=" + sxtest::ShellQuote(Work) +
+                           " soffice -env:UserInstallation=file://" + Work + "/profile --headless --norestore " +
+                           Options + " --convert-to rtf " + Source + " >/dev/null 2>&1",
+                       nullptr, 240);
+    return Out / "wide.rtf";
+  }
+  // Rtf opened in the main window and printed with Ctrl+P into Pdf.
+  void OpenAndPrintWithCtrlP(const std::string& Rtf, const std::string& Pdf) {
+    Main->HandleCommandLine("x", "Indent", Rtf);
+    Input()->SetFocus();
+    ASSERT_TRUE(Input()->Focused());
+    PrintToFileWithCtrlP(Pdf);
+    ASSERT_TRUE(fs::exists(Pdf));
+  }
 };
 
 TEST_F(PrintingTest, ThePrintingItemsAreEnabledAndInertOnTheBatchPage) {
@@ -264,24 +282,15 @@ TEST_F(PrintingTest, CtrlPPrintsEveryCharacterBeyondTheBasicPlaneIntoTheText) {
       "Emoji \xF0\x9F\x98\x80 and \xF0\x9F\x8E\x89, CJK \xE9\x9A\x80 \xF0\xA2\xA5\x9E \xF0\xA3\x80\x92 end.",
       "\xE9\x9A\x80 \xF0\xA2\xA5\x9E \xF0\xA3\x80\x92",  // 隀 𢥞 𣀒
   };
-  const std::string Work = Out.Path();
   {
     std::ofstream Txt(Out / "wide.txt");
     for (const std::string& L : Lines) Txt << L << "\n";
   }
-  sxtest::RunCommand("cd " + sxtest::ShellQuote(Work) + " && HOME=" + sxtest::ShellQuote(Work) +
-                         " soffice -env:UserInstallation=file://" + Work +
-                         "/profile --headless --norestore --convert-to rtf wide.txt >/dev/null 2>&1",
-                     nullptr, 240);
-  const std::string Rtf = Out / "wide.rtf";
+  const std::string Rtf = WideRtfByWriter("wide.txt");
   ASSERT_TRUE(fs::exists(Rtf)) << "LibreOffice made no RTF";
   ASSERT_NE(sxtest::ReadFile(Rtf).find("\\u55370"), std::string::npos) << "the ideographs as surrogate pairs";
-  Main->HandleCommandLine("x", "Indent", Rtf);
-  Input()->SetFocus();
-  ASSERT_TRUE(Input()->Focused());
   const std::string Pdf = Out / "wide.prn";
-  PrintToFileWithCtrlP(Pdf);
-  ASSERT_TRUE(fs::exists(Pdf));
+  OpenAndPrintWithCtrlP(Rtf, Pdf);
   const std::string Text = RunCommand("pdftotext -enc UTF-8 " + sxtest::ShellQuote(Pdf) + " -");
   for (const std::string& L : Lines) EXPECT_NE(Text.find(L), std::string::npos) << L << " in\n" << Text;
 }
@@ -304,26 +313,16 @@ TEST_F(PrintingTest, CtrlPPrintsTheCharactersBeyondTheBasicPlaneOfAWebPageLineBy
       A + B + " end.",                       // starting the line, before Latin
       Many,                                  // twenty in a row
   };
-  const std::string Work = Out.Path();
   {
     std::ofstream Html(Out / "wide.html");
     Html << "<html><head><meta charset=\"utf-8\"></head><body>\n";
     for (const std::string& L : Lines) Html << "<p>" << L << "</p>\n";
     Html << "</body></html>\n";
   }
-  sxtest::RunCommand("cd " + sxtest::ShellQuote(Work) + " && HOME=" + sxtest::ShellQuote(Work) +
-                         " soffice -env:UserInstallation=file://" + Work +
-                         "/profile --headless --norestore --infilter='HTML (StarWriter)' --convert-to rtf wide.html"
-                         " >/dev/null 2>&1",
-                     nullptr, 240);
-  const std::string Rtf = Out / "wide.rtf";
+  const std::string Rtf = WideRtfByWriter("wide.html", "--infilter='HTML (StarWriter)'");
   ASSERT_TRUE(fs::exists(Rtf)) << "LibreOffice made no RTF";
-  Main->HandleCommandLine("x", "Indent", Rtf);
-  Input()->SetFocus();
-  ASSERT_TRUE(Input()->Focused());
   const std::string Pdf = Out / "wide.prn";
-  PrintToFileWithCtrlP(Pdf);
-  ASSERT_TRUE(fs::exists(Pdf));
+  OpenAndPrintWithCtrlP(Rtf, Pdf);
   for (const char* Mode : {"", "-raw ", "-layout "}) {
     const std::string Text = RunCommand(std::string("pdftotext -enc UTF-8 ") + Mode + sxtest::ShellQuote(Pdf) + " -");
     std::vector<std::string> Read;
