@@ -678,12 +678,16 @@ void TCustomDCMemo::RecomputeWrap(Integer First, Integer Last) {
       if (Text.find('\t') != AnsiString::npos) S->ExpandTabs(Text);
       if (const std::unique_ptr<TClusterLine> L = ClusterLineOf(Line)) {
         // Clusters break where their cells reach the wrap width, never
-        // inside one.
+        // inside one. Their rows keep the grid's last cell free, as rows
+        // of plain text do: a cluster's glyphs may reach past its cells
+        // (a Sinhala vowel sign drawn before its letter), and the caret
+        // stands there after the row's last cluster.
         Edges.resize(Text.size() + 1);
         for (size_t C = 0; C < Edges.size(); ++C) Edges[C] = L->X(Integer(C));
         Starts = L->StartFlags();
         Starts.resize(Text.size(), true);
-        if (Edges.back() <= FWrapPixels) continue;
+        Room = std::min(Cw, FWrapPixels - 1);
+        if (Edges.back() <= FWrapPixels - Room) continue;
         Measured = true;
       } else if (Integer(Text.size()) <= FWrapColumns) {
         continue;

@@ -109,6 +109,40 @@ cairo_font_face_t* MakeCairoFace(const TFontInstance& Font) {
   return Face;
 }
 
+// The missing-glyph box as the one glyph of a font of its own, in ems of
+// the face it stands in for. cairo leaves out of the page a run of glyphs
+// that inks nothing, and its text with it: a character no face has is
+// shown by a glyph that draws its box, so the character reaches the text.
+struct TBoxGlyph {
+  double Outer[4], Inner[4];  // left, top, right, bottom
+  double Advance;             // glyph 0's, so readers see no gap after it
+};
+const cairo_user_data_key_t BoxGlyphKey{};
+
+cairo_status_t RenderBoxGlyph(cairo_scaled_font_t* Font, unsigned long, cairo_t* Cr, cairo_text_extents_t* Extents) {
+  const auto* B =
+      static_cast<const TBoxGlyph*>(cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(Font), &BoxGlyphKey));
+  if (!B) return CAIRO_STATUS_USER_FONT_ERROR;
+  cairo_set_fill_rule(Cr, CAIRO_FILL_RULE_EVEN_ODD);
+  for (const double* R : {B->Outer, B->Inner}) cairo_rectangle(Cr, R[0], R[1], R[2] - R[0], R[3] - R[1]);
+  cairo_fill(Cr);
+  Extents->x_advance = B->Advance;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_font_face_t* MakeBoxFace(const TBoxGlyph& Glyph) {
+  cairo_font_face_t* Face = cairo_user_font_face_create();
+  cairo_user_font_face_set_render_glyph_func(Face, RenderBoxGlyph);
+  auto* Copy = new TBoxGlyph(Glyph);
+  if (cairo_font_face_set_user_data(Face, &BoxGlyphKey, Copy, [](void* P) { delete static_cast<TBoxGlyph*>(P); }) !=
+      CAIRO_STATUS_SUCCESS) {
+    delete Copy;
+    cairo_font_face_destroy(Face);
+    return nullptr;
+  }
+  return Face;
+}
+
 // --- the cairo DC ------------------------------------------------------------------
 
 class TCairoDC : public TDC {
@@ -272,8 +306,12 @@ private:
     return B;
   }
   cairo_font_face_t* FaceFor(const TFontInstance& Font);
+  cairo_font_face_t* BoxFaceFor(const TFontInstance& Font, double XEm, double Em);
+  void ShowGlyphs(cairo_font_face_t* Face, double XEm, double Em, double Angle, const std::vector<cairo_glyph_t>& Glyphs,
+                  const std::string& Utf8, const std::vector<cairo_text_cluster_t>& Clusters);
   void GlyphOutlines(const TTextPlacement& P, const char16_t* Str, UINT I);
-  void MissingBoxes(const TTextPlacement& P, const TShapedRun& Run, std::u16string_view Text);
+  void MissingBoxes(const TTextPlacement& P, const TShapedRun& Run, std::size_t From, std::size_t To,
+                    std::u16string_view Text);
 
   cairo_t* FCr;
   TRasterize FRasterize;
@@ -494,6 +532,46 @@ cairo_font_face_t* TCairoDC::FaceFor(const TFontInstance& Font) {
   return Face;
 }
 
+cairo_font_face_t* TCairoDC::BoxFaceFor(const TFontInstance& Font, double XEm, double Em) {
+  const TFontInstance::TMissingBox* Box = Font.MissingBox();
+  if (!Box) return nullptr;
+  const TRect O = Box->Outer, I = Box->Inner();
+  const TBoxGlyph G{{O.Left / XEm, O.Top / Em, O.Right / XEm, O.Bottom / Em},
+                    {I.Left / XEm, I.Top / Em, I.Right / XEm, I.Bottom / Em},
+                    Font.GlyphAdvance(0) / XEm};
+  std::string Key = "box " + std::to_string(G.Advance);
+  for (const double* R : {G.Outer, G.Inner})
+    for (int K = 0; K < 4; ++K) Key += " " + std::to_string(R[K]);
+  auto It = FFaces.find(Key);
+  if (It != FFaces.end()) return It->second;
+  return FFaces[Key] = MakeBoxFace(G);
+}
+
+// Glyphs of one face at the font's size and angle, with the text they stand
+// for where there is one.
+void TCairoDC::ShowGlyphs(cairo_font_face_t* Face, double XEm, double Em, double Angle,
+                          const std::vector<cairo_glyph_t>& Glyphs, const std::string& Utf8,
+                          const std::vector<cairo_text_cluster_t>& Clusters) {
+  if (!Face || Glyphs.empty()) return;
+  cairo_set_font_face(FCr, Face);
+  cairo_matrix_t M;
+  cairo_matrix_init_scale(&M, XEm, Em);
+  cairo_matrix_t Rot;
+  cairo_matrix_init_rotate(&Rot, Angle);
+  cairo_matrix_multiply(&M, &M, &Rot);
+  cairo_set_font_matrix(FCr, &M);
+  cairo_font_options_t* Fo = cairo_font_options_create();
+  cairo_font_options_set_hint_style(Fo, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(Fo, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(FCr, Fo);
+  cairo_font_options_destroy(Fo);
+  if (Clusters.empty())
+    cairo_show_glyphs(FCr, Glyphs.data(), int(Glyphs.size()));
+  else
+    cairo_show_text_glyphs(FCr, Utf8.data(), int(Utf8.size()), Glyphs.data(), int(Glyphs.size()), Clusters.data(),
+                           int(Clusters.size()), cairo_text_cluster_flags_t(0));
+}
+
 void TCairoDC::GlyphOutlines(const TTextPlacement& P, const char16_t* Str, UINT I) {
   const TFontInstance& Font = *P.Shaped.Glyphs[I].Font;
   std::vector<FT_Vector> Points;
@@ -518,14 +596,15 @@ void TCairoDC::GlyphOutlines(const TTextPlacement& P, const char16_t* Str, UINT 
 
 // A face whose glyph 0 has no outline shows nothing for a character no
 // face has: the box the screen draws in its place goes over it.
-void TCairoDC::MissingBoxes(const TTextPlacement& P, const TShapedRun& Run, std::u16string_view Text) {
+void TCairoDC::MissingBoxes(const TTextPlacement& P, const TShapedRun& Run, std::size_t From, std::size_t To,
+                            std::u16string_view Text) {
   const TFontInstance::TMissingBox* Box = Run.Font->MissingBox();
   if (!Box) return;
   const double Vx = -P.Uy, Vy = P.Ux;
   cairo_save(FCr);
   cairo_new_path(FCr);
   cairo_set_fill_rule(FCr, CAIRO_FILL_RULE_EVEN_ODD);
-  for (std::size_t K = Run.FirstGlyph; K < Run.EndGlyph; ++K) {
+  for (std::size_t K = From; K < To; ++K) {
     if (!IsMissingGlyph(P.Shaped.Glyphs[K], Text)) continue;
     const double Px = P.GlyphX(K), Py = P.GlyphY(K);
     for (const TRect& R : {Box->Outer, Box->Inner()}) {
@@ -579,6 +658,7 @@ BOOL TCairoDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const 
   const bool Indices = Options & ETO_GLYPH_INDEX;
   const std::vector<TShapedGlyph>& Shaped = P.Shaped.Glyphs;
   const std::vector<TGlyphCluster> AllClusters = GlyphClusters(P.Shaped, Count);
+  const std::u16string_view Text(Str, Count);
   std::size_t NextCluster = 0;
   for (const TShapedRun& Run : ShapedRuns(P.Shaped, Count)) {
     const TFontInstance* Face = Run.Font;
@@ -593,47 +673,50 @@ BOOL TCairoDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const 
     // the PDF gives the characters back in their logical order: clusters
     // map ligatures and joined forms to their characters, and a
     // right-to-left run's clusters go from its last glyph backwards.
-    std::vector<cairo_glyph_t> Glyphs;
-    for (std::size_t K = Run.FirstGlyph; K < Run.EndGlyph; ++K)
-      Glyphs.push_back({Shaped[K].Glyph, P.GlyphX(K), P.GlyphY(K)});
-    std::vector<cairo_text_cluster_t> Clusters;
-    std::string Utf8;
+    const double Em = Face->EmPixels();
+    double XEm = Em;
+    const LOGFONTW& Lf = Face->LogFont();
+    if (Lf.lfWidth) XEm = std::abs(double(Lf.lfWidth)) * Em / std::max<LONG>(1, Face->Metrics().tmAveCharWidth);
+    const double Angle = std::atan2(P.Uy, P.Ux);
+    auto GlyphsOf = [&](std::size_t From, std::size_t To, bool Boxes) {
+      std::vector<cairo_glyph_t> Glyphs;
+      for (std::size_t K = From; K < To; ++K) Glyphs.push_back({Boxes ? 1 : Shaped[K].Glyph, P.GlyphX(K), P.GlyphY(K)});
+      return Glyphs;
+    };
+    std::vector<TGlyphCluster> Cs;
     if (!Indices) {
-      std::vector<TGlyphCluster> Cs;
       while (NextCluster < AllClusters.size() && AllClusters[NextCluster].FirstGlyph < Run.FirstGlyph) ++NextCluster;
       for (; NextCluster < AllClusters.size() && AllClusters[NextCluster].EndGlyph <= Run.EndGlyph; ++NextCluster)
         Cs.push_back(AllClusters[NextCluster]);
-      for (const TGlyphCluster& C : Cs) {
-        const std::string Bytes = UTF8Encode(WideString(Str + C.FirstUnit, C.EndUnit - C.FirstUnit));
-        Clusters.push_back({int(Bytes.size()), int(C.EndGlyph - C.FirstGlyph)});
+    }
+    if (Cs.empty()) {
+      ShowGlyphs(FaceFor(*Face), XEm, Em, Angle, GlyphsOf(Run.FirstGlyph, Run.EndGlyph, false), {}, {});
+      if (!Indices) MissingBoxes(P, Run, Run.FirstGlyph, Run.EndGlyph, Text);
+      continue;
+    }
+    // Clusters of characters no face has are shown in the box's own font,
+    // the others in the face, each stretch with its text.
+    const bool HasBox = Face->MissingBox();
+    auto AllMissing = [&](const TGlyphCluster& C) {
+      if (!HasBox || C.FirstGlyph == C.EndGlyph) return false;
+      for (std::size_t K = C.FirstGlyph; K < C.EndGlyph; ++K)
+        if (!IsMissingGlyph(Shaped[K], Text)) return false;
+      return true;
+    };
+    for (std::size_t I = 0, J = 0; I < Cs.size(); I = J) {
+      const bool Boxes = AllMissing(Cs[I]);
+      std::vector<cairo_text_cluster_t> Clusters;
+      std::string Utf8;
+      for (J = I; J < Cs.size() && AllMissing(Cs[J]) == Boxes; ++J) {
+        const std::string Bytes = UTF8Encode(WideString(Str + Cs[J].FirstUnit, Cs[J].EndUnit - Cs[J].FirstUnit));
+        Clusters.push_back({int(Bytes.size()), int(Cs[J].EndGlyph - Cs[J].FirstGlyph)});
         Utf8 += Bytes;
       }
+      const std::size_t From = I ? Cs[I].FirstGlyph : Run.FirstGlyph, To = J < Cs.size() ? Cs[J].FirstGlyph : Run.EndGlyph;
+      ShowGlyphs(Boxes ? BoxFaceFor(*Face, XEm, Em) : FaceFor(*Face), XEm, Em, Angle, GlyphsOf(From, To, Boxes), Utf8,
+                 Clusters);
+      if (!Boxes) MissingBoxes(P, Run, From, To, Text);
     }
-    if (cairo_font_face_t* CF = FaceFor(*Face)) {
-      cairo_set_font_face(FCr, CF);
-      cairo_matrix_t M;
-      const double Em = Face->EmPixels();
-      double XEm = Em;
-      const LOGFONTW& Lf = Face->LogFont();
-      if (Lf.lfWidth) XEm = std::abs(double(Lf.lfWidth)) * Em / std::max<LONG>(1, Face->Metrics().tmAveCharWidth);
-      cairo_matrix_init_scale(&M, XEm, Em);
-      cairo_matrix_t Rot;
-      cairo_matrix_init_rotate(&Rot, std::atan2(P.Uy, P.Ux));
-      cairo_matrix_multiply(&M, &M, &Rot);
-      cairo_set_font_matrix(FCr, &M);
-      cairo_font_options_t* Fo = cairo_font_options_create();
-      cairo_font_options_set_hint_style(Fo, CAIRO_HINT_STYLE_NONE);
-      cairo_font_options_set_hint_metrics(Fo, CAIRO_HINT_METRICS_OFF);
-      cairo_set_font_options(FCr, Fo);
-      cairo_font_options_destroy(Fo);
-      if (Indices || Clusters.empty())
-        cairo_show_glyphs(FCr, Glyphs.data(), int(Glyphs.size()));
-      else
-        cairo_show_text_glyphs(FCr, Utf8.data(), int(Utf8.size()), Glyphs.data(), int(Glyphs.size()),
-                               Clusters.data(), int(Clusters.size()),
-                               cairo_text_cluster_flags_t(0));
-    }
-    if (!Indices) MissingBoxes(P, Run, std::u16string_view(Str, Count));
   }
   if (Tm.tmUnderlined || Tm.tmStruckOut) {
     const auto& O = P.Font->OutlineMetrics();

@@ -2,10 +2,13 @@
 // of the focused editor, through the printing engine and its dialogs.
 #include "MainWindowPrintingFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
+#include <vector>
 
 #include "PreviewDouble.h"
 #include "bars/items/dxBarItem.h"
@@ -46,6 +49,36 @@ protected:
   // The input editor as a control (its own header clashes with the bars').
   TWinControl* Input() const { return dynamic_cast<TWinControl*>(Main->FindComponent("DCMemo")); }
   std::string PrintRtf() const { return Dir.Data("Printer/print.rtf"); }
+  // Ctrl+P in the focused editor, and the print dialog's Print to File
+  // into File.
+  void PrintToFileWithCtrlP(const std::string& File) {
+    DrivePrinting(
+        [&] {
+          HeadlessDisplay().KeyDown(VK_CONTROL);
+          HeadlessDisplay().KeyPress('P');
+          HeadlessDisplay().KeyUp(VK_CONTROL);
+          HeadlessDisplay().ProcessMessages();
+        },
+        sxtest::PrintToFileSteps(File));
+  }
+  // LibreOffice Writer's RTF of Source (wide.txt or wide.html in Out),
+  // read with Options: Out's wide.rtf.
+  std::string WideRtfByWriter(const std::string& Source, const std::string& Options = "") {
+    const std::string Work = Out.Path();
+    sxtest::RunCommand("cd " + sxtest::ShellQuote(Work) + " && HOME=" + sxtest::ShellQuote(Work) +
+                           " soffice -env:UserInstallation=file://" + Work + "/profile --headless --norestore " +
+                           Options + " --convert-to rtf " + Source + " >/dev/null 2>&1",
+                       nullptr, 240);
+    return Out / "wide.rtf";
+  }
+  // Rtf opened in the main window and printed with Ctrl+P into Pdf.
+  void OpenAndPrintWithCtrlP(const std::string& Rtf, const std::string& Pdf) {
+    Main->HandleCommandLine("x", "Indent", Rtf);
+    Input()->SetFocus();
+    ASSERT_TRUE(Input()->Focused());
+    PrintToFileWithCtrlP(Pdf);
+    ASSERT_TRUE(fs::exists(Pdf));
+  }
 };
 
 TEST_F(PrintingTest, ThePrintingItemsAreEnabledAndInertOnTheBatchPage) {
@@ -224,14 +257,7 @@ TEST_F(PrintingTest, CtrlPPrintsEveryWordOfAShapedScriptInsideTheMargin) {
   Input()->SetFocus();
   ASSERT_TRUE(Input()->Focused());
   const std::string Pdf = Out / "sinhala.prn";
-  DrivePrinting(
-      [&] {
-        HeadlessDisplay().KeyDown(VK_CONTROL);
-        HeadlessDisplay().KeyPress('P');
-        HeadlessDisplay().KeyUp(VK_CONTROL);
-        HeadlessDisplay().ProcessMessages();
-      },
-      sxtest::PrintToFileSteps(Pdf));
+  PrintToFileWithCtrlP(Pdf);
   ASSERT_TRUE(fs::exists(Pdf));
   auto* Info = dynamic_cast<TdxPSREReportLinkRenderInfo*>(Main->PrintLink()->GetRenderInfo());
   ASSERT_NE(Info, nullptr);
@@ -243,6 +269,71 @@ TEST_F(PrintingTest, CtrlPPrintsEveryWordOfAShapedScriptInsideTheMargin) {
   for (auto It = std::sregex_iterator(Boxes.begin(), Boxes.end(), Word); It != std::sregex_iterator(); ++It, ++Words)
     EXPECT_LE(std::stod((*It)[1].str()), Right + 0.5) << (*It)[2].str();
   EXPECT_GE(Words, 4);
+}
+
+// LibreOffice's RTF of lines with emoji and CJK Extension B ideographs
+// (characters beyond the basic plane, which it writes as surrogate \u
+// pairs; no face here draws the ideographs), one line ending in them,
+// printed with Ctrl+P to a file: the printed text layer holds every
+// character, those drawn as boxes too.
+TEST_F(PrintingTest, CtrlPPrintsEveryCharacterBeyondTheBasicPlaneIntoTheText) {
+  if (!sxtest::HaveOfficeModule("libswlo.so")) GTEST_SKIP() << "LibreOffice Writer is not installed";
+  const std::string Lines[] = {
+      "Emoji \xF0\x9F\x98\x80 and \xF0\x9F\x8E\x89, CJK \xE9\x9A\x80 \xF0\xA2\xA5\x9E \xF0\xA3\x80\x92 end.",
+      "\xE9\x9A\x80 \xF0\xA2\xA5\x9E \xF0\xA3\x80\x92",  // 隀 𢥞 𣀒
+  };
+  {
+    std::ofstream Txt(Out / "wide.txt");
+    for (const std::string& L : Lines) Txt << L << "\n";
+  }
+  const std::string Rtf = WideRtfByWriter("wide.txt");
+  ASSERT_TRUE(fs::exists(Rtf)) << "LibreOffice made no RTF";
+  ASSERT_NE(sxtest::ReadFile(Rtf).find("\\u55370"), std::string::npos) << "the ideographs as surrogate pairs";
+  const std::string Pdf = Out / "wide.prn";
+  OpenAndPrintWithCtrlP(Rtf, Pdf);
+  const std::string Text = RunCommand("pdftotext -enc UTF-8 " + sxtest::ShellQuote(Pdf) + " -");
+  for (const std::string& L : Lines) EXPECT_NE(Text.find(L), std::string::npos) << L << " in\n" << Text;
+}
+
+
+// The same characters as Writer keeps them from a web page's paragraphs
+// (in the far-east font of the paragraph), where a line may start with an
+// ideograph no face has: each printed line reads back whole, the
+// characters drawn as boxes in their place between the others.
+TEST_F(PrintingTest, CtrlPPrintsTheCharactersBeyondTheBasicPlaneOfAWebPageLineByLine) {
+  if (!sxtest::HaveOfficeModule("libswlo.so")) GTEST_SKIP() << "LibreOffice Writer is not installed";
+  const std::string A = "\xF0\xA2\xA5\x9E", B = "\xF0\xA3\x80\x92", Smile = "\xF0\x9F\x98\x80";  // 𢥞 𣀒 😀
+  std::string Many;
+  for (int I = 0; I < 10; ++I) Many += A + B;
+  const std::string Lines[] = {
+      "\xE9\x9A\x80" + A + B,                // after a drawn ideograph, no blanks
+      "CJK \xE9\x9A\x80" + A + B + " end.",  // inside a Latin line
+      Smile + A,                             // after an emoji
+      A + Smile,                             // starting the line, before an emoji
+      A + B + " end.",                       // starting the line, before Latin
+      Many,                                  // twenty in a row
+  };
+  {
+    std::ofstream Html(Out / "wide.html");
+    Html << "<html><head><meta charset=\"utf-8\"></head><body>\n";
+    for (const std::string& L : Lines) Html << "<p>" << L << "</p>\n";
+    Html << "</body></html>\n";
+  }
+  const std::string Rtf = WideRtfByWriter("wide.html", "--infilter='HTML (StarWriter)'");
+  ASSERT_TRUE(fs::exists(Rtf)) << "LibreOffice made no RTF";
+  const std::string Pdf = Out / "wide.prn";
+  OpenAndPrintWithCtrlP(Rtf, Pdf);
+  for (const char* Mode : {"", "-raw ", "-layout "}) {
+    const std::string Text = RunCommand(std::string("pdftotext -enc UTF-8 ") + Mode + sxtest::ShellQuote(Pdf) + " -");
+    std::vector<std::string> Read;
+    std::istringstream In(Text);
+    for (std::string L; std::getline(In, L);) {
+      const std::size_t From = L.find_first_not_of(" \f"), To = L.find_last_not_of(' ');
+      if (From != std::string::npos) Read.push_back(L.substr(From, To - From + 1));
+    }
+    for (const std::string& L : Lines)
+      EXPECT_NE(std::find(Read.begin(), Read.end(), L), Read.end()) << "pdftotext " << Mode << ": " << L << " in\n" << Text;
+  }
 }
 
 }  // namespace

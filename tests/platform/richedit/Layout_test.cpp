@@ -524,3 +524,50 @@ TEST(TRichLayout, PagesALongParagraphAsItGoesToTheSamePages) {
     EXPECT_LT(MostLines, AllLines / 3);
   }
 }
+
+// Lines of shaped words stay inside their column at every width. Two
+// measures keep them there, each the only one that holds in its case:
+// Hebrew with points in Arial, whose blanks the text layer draws in the
+// words' face (wider than Arial's own blank), stays inside because a word
+// is measured with its blanks in that face; Hindi in Courier New, its
+// words three blanks apart, stays inside because a line that, shaped
+// whole, comes out wider than its words measured one by one gives up its
+// last word.
+TEST(TRichLayout, ShapedWordsStayInsideTheColumnAtEveryWidth) {
+  struct TCase {
+    const char* What;
+    std::u16string Text;
+    const char16_t* Face;
+  } const Cases[] = {
+      {"Hebrew with points in Arial",
+       u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD \u05E2\u05D5\u05B9\u05DC\u05B8\u05DD \u05E9\u05DC\u05D5\u05DD "
+       u"\u05D1\u05D5\u05E7\u05E8 \u05D8\u05D5\u05D1",
+       u"Arial"},
+      {"Hindi in Courier New, three blanks apart",
+       u"\u0905\u0917\u0930   \u0909\u092A\u0932\u092C\u094D\u0927   \u0939\u0948   \u0924\u094B   "
+       u"\u0915\u0943\u092A\u092F\u093E   \u092C\u0924\u093E\u090F\u0902   \u0915\u093F   \u0906\u092A",
+       u"Courier New"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TRichCharFormat F;
+    F.Face = C.Face;
+    F.Size = 20;
+    const TRichDocument Doc = TDocBuilder().Para(C.Text, {}, F).Done();
+    for (int Width = 40; Width <= 300; ++Width) {
+      TRichLayout L(Doc, At96(Width * 15));
+      for (const TRichLine& Line : L.Paragraph(0).Lines) {
+        // A line of one word may be wider than the column: it has nowhere
+        // to break.
+        bool Words = false;
+        for (Integer I = Line.Start; I + 1 < Line.End; ++I)
+          Words |= C.Text[std::size_t(I)] == u' ' && C.Text[std::size_t(I + 1)] != u' ';
+        if (!Words) continue;
+        int Right = 0;
+        for (const TRichLineItem& It : Line.Items)
+          if (It.Kind == TRichLineItem::TKind::Text) Right = std::max(Right, It.X + It.Width);
+        EXPECT_LE(Right, Width) << "a " << Width << "-pixel column, the line from " << Line.Start;
+      }
+    }
+  }
+}

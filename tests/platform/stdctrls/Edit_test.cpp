@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,6 +19,21 @@
 #include "support/TextInk.h"
 
 namespace {
+// A word key (or a double click) in a text under a code page, and what the
+// text is after "z" is typed there.
+struct TWordCase {
+  UINT CodePage;
+  const char16_t* Text;
+  bool FromEnd;  // the caret starts at the end, else at the start
+  std::initializer_list<WORD> Held;
+  WORD Vk;  // pressed Times times; 0: a double click on character Click
+  int Times;
+  int Click;
+  const char16_t* Want;
+  const char* What;
+};
+const std::initializer_list<WORD> Ctrl{VK_CONTROL}, CtrlShift{VK_CONTROL, VK_SHIFT};
+
 class EditTest : public TWinTest {
 protected:
   // A shown top-level window holding one edit with the focus.
@@ -87,6 +103,10 @@ protected:
     ClientToScreen(Edit, &Client);
     return Client;
   }
+
+  // Each word case in the single-line edit, the memo and the Unicode edit:
+  // the key (or the double click), then "z" typed, and the text compared.
+  void CheckWordCases(const std::vector<TWordCase>& Cases);
 
   HWND Top = nullptr, Edit = nullptr;
 };
@@ -691,6 +711,34 @@ TEST_F(EditTest, EditingKeysTakeWholeCharacters) {
   }
 }
 
+void EditTest::CheckWordCases(const std::vector<TWordCase>& Cases) {
+  for (const TWordCase& C : Cases) {
+    TAnsiCodePageOverride Acp(C.CodePage);
+    for (const auto& K : EditKinds) {
+      SCOPED_TRACE(std::string(K.What) + " under " + std::to_string(C.CodePage) + ", " + UTF8Encode(C.Text) +
+                   ": " + C.What);
+      MakeEdit(K.Style, "", {10, 10, 310, 34});
+      SetWindowTextW(Edit, C.Text);
+      Keys({VK_CONTROL}, C.FromEnd ? VK_END : VK_HOME);
+      if (C.Vk) {
+        for (int I = 0; I < C.Times; ++I) Keys(C.Held, C.Vk);
+      } else {
+        // The character's place: its bytes before it in the edit's text.
+        const WideString Before(C.Text, std::size_t(C.Click));
+        const std::size_t At = K.Style & ES_UNICODE ? UTF8Encode(Before).size() : WideToAnsi(Before).size();
+        const TPoint P = Screenpt({CharPos(At).X + 2, CharPos(At).Y + 3});
+        Screen().Click(P.X, P.Y);
+        Screen().Click(P.X, P.Y);
+        Pump();
+      }
+      Type("z");
+      EXPECT_EQ(UTF8Encode(WindowWideTextOf(Edit)), UTF8Encode(C.Want));
+      DestroyWindow(Top);
+      AdvanceClock(2000);  // the next edit's first click is no double click
+    }
+  }
+}
+
 // The word keys and a double click take whole words made of whole
 // characters, under every code page: a step never stops between the lead
 // and the trail byte of a double-byte character (a trail byte may read as
@@ -698,19 +746,7 @@ TEST_F(EditTest, EditingKeysTakeWholeCharacters) {
 // 1252) belongs to its word. "z" typed after the key shows where the caret
 // or the selection went.
 TEST_F(EditTest, WordKeysTakeWholeCharactersUnderEveryCodePage) {
-  struct TCase {
-    UINT CodePage;
-    const char16_t* Text;
-    bool FromEnd;  // the caret starts at the end, else at the start
-    std::initializer_list<WORD> Held;
-    WORD Vk;  // pressed Times times; 0: a double click on character Click
-    int Times;
-    int Click;
-    const char16_t* Want;
-    const char* What;
-  };
-  const std::initializer_list<WORD> Ctrl{VK_CONTROL}, CtrlShift{VK_CONTROL, VK_SHIFT};
-  std::vector<TCase> Cases;
+  std::vector<TWordCase> Cases;
   for (UINT Cp : {932u, 936u}) {
     const char16_t* Jp = u"\u65E5\u672C\u8A9E abc";  // 日本語 abc
     Cases.insert(Cases.end(), {
@@ -744,31 +780,39 @@ TEST_F(EditTest, WordKeysTakeWholeCharactersUnderEveryCodePage) {
       {1252, Fr, false, {}, 0, 0, 3, u"zc\u0153ur", "a double click"},
       {1252, u"alpha beta_2 gamma", true, Ctrl, VK_LEFT, 2, 0, u"alpha zbeta_2 gamma", "plain Latin words"},
   });
-  for (const TCase& C : Cases) {
-    TAnsiCodePageOverride Acp(C.CodePage);
-    for (const auto& K : EditKinds) {
-      SCOPED_TRACE(std::string(K.What) + " under " + std::to_string(C.CodePage) + ", " + UTF8Encode(C.Text) + ": " +
-                   C.What);
-      MakeEdit(K.Style, "", {10, 10, 310, 34});
-      SetWindowTextW(Edit, C.Text);
-      Keys({VK_CONTROL}, C.FromEnd ? VK_END : VK_HOME);
-      if (C.Vk) {
-        for (int I = 0; I < C.Times; ++I) Keys(C.Held, C.Vk);
-      } else {
-        // The character's place: its bytes before it in the edit's text.
-        const WideString Before(C.Text, std::size_t(C.Click));
-        const std::size_t At = K.Style & ES_UNICODE ? UTF8Encode(Before).size() : WideToAnsi(Before).size();
-        const TPoint P = Screenpt({CharPos(At).X + 2, CharPos(At).Y + 3});
-        Screen().Click(P.X, P.Y);
-        Screen().Click(P.X, P.Y);
-        Pump();
-      }
-      Type("z");
-      EXPECT_EQ(UTF8Encode(WindowWideTextOf(Edit)), UTF8Encode(C.Want));
-      DestroyWindow(Top);
-      AdvanceClock(2000);  // the next edit's first click is no double click
-    }
+  CheckWordCases(Cases);
+}
+
+// A combining mark belongs to the word of its letter: Thai's vowel and tone
+// marks under code page 874 and Hebrew points under 1255 (one byte each in
+// an ANSI edit, beside their letter's byte). A step that took a mark for a
+// word's end would stop inside the word, and a deletion would leave marks
+// on the letter before.
+TEST_F(EditTest, WordKeysKeepACombiningMarkWithItsWord) {
+  struct TWords {
+    UINT CodePage;
+    std::u16string First, Second;
+  } const Words[] = {
+      {874, u"\u0E17\u0E35\u0E48\u0E19\u0E35\u0E48", u"\u0E01\u0E47\u0E44\u0E14\u0E49"},  // ที่นี่ ก็ได้
+      {1255, u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD", u"\u05E2\u05D5\u05B9\u05DC\u05B8\u05DD"},  // שָׁלוֹם עוֹלָם
+  };
+  std::deque<std::u16string> Texts;  // what the cases point into
+  auto Put = [&](std::u16string S) { return Texts.emplace_back(std::move(S)).c_str(); };
+  std::vector<TWordCase> Cases;
+  for (const TWords& W : Words) {
+    const char16_t* Text = Put(W.First + u" " + W.Second);
+    const char16_t* BeforeSecond = Put(W.First + u" z" + W.Second);
+    const char16_t* SecondAlone = Put(u"z" + W.Second);
+    Cases.insert(Cases.end(), {
+        {W.CodePage, Text, false, Ctrl, VK_RIGHT, 1, 0, BeforeSecond, "Ctrl+Right"},
+        {W.CodePage, Text, true, Ctrl, VK_LEFT, 1, 0, BeforeSecond, "Ctrl+Left"},
+        {W.CodePage, Text, true, Ctrl, VK_BACK, 1, 0, Put(W.First + u" z"), "Ctrl+Backspace"},
+        {W.CodePage, Text, false, Ctrl, VK_DELETE, 1, 0, SecondAlone, "Ctrl+Delete"},
+        {W.CodePage, Text, false, CtrlShift, VK_RIGHT, 1, 0, SecondAlone, "Ctrl+Shift+Right"},
+        {W.CodePage, Text, false, {}, 0, 0, 3, SecondAlone, "a double click on a letter of the first word"},
+    });
   }
+  CheckWordCases(Cases);
 }
 
 // A keyboard that types BS for Ctrl+Backspace (as X's layouts do) deletes
