@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 #include "platform/forms/Application.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -2236,7 +2238,8 @@ bool TCustomdxComponentPrinter::PrintPagesEx(const TIntegers& APageIndexes, Byte
     if (APageNums == 2) return (P + 1) % 2 == 1;
     return true;
   };
-  bool Printed = false;
+  bool Printed = false, Failed = false;
+  std::exception_ptr Unanswered;
   Link->StyleBeforePrinting();
   FPrinting = true;
   Integer SavedCopies = 1;
@@ -2270,11 +2273,13 @@ bool TCustomdxComponentPrinter::PrintPagesEx(const TIntegers& APageIndexes, Byte
     for (Integer N : List)
       if (Passes(N - 1)) ++PerCopy;
     Device->Title = DoGetPrintTitle(Link);
-    const Integer Job = Device->BeginDoc();
+    // No page passes (the even pages of a one-page report): a job would
+    // only put a blank sheet out, or write a file holding one.
+    const Integer Job = PerCopy > 0 ? Device->BeginDoc() : 0;
     if (Job <= 0) {
       // Only a cancelled output file name is silent; the File Printer lives
       // on the "FILE:" port, so its other failures are reported.
-      if (GetLastError() != ERROR_CANCELLED) DoPrintDeviceError();
+      if (PerCopy > 0 && GetLastError() != ERROR_CANCELLED) DoPrintDeviceError();
     } else {
       DoStartPrint(Link, ACopies * PerCopy);
       Integer Sheet = 0;
@@ -2300,7 +2305,15 @@ bool TCustomdxComponentPrinter::PrintPagesEx(const TIntegers& APageIndexes, Byte
       }
       DoEndPrint(Link);
     }
+  } catch (const EDialogNotAnswered&) {
+    // A dialog of a run without a display that nobody answered (the File
+    // Printer's question for a name, say) is no fault of the printer: the
+    // job ends, and the dialog goes on to whoever runs the program.
+    Unanswered = std::current_exception();
   } catch (...) {
+    Failed = true;
+  }
+  if (Unanswered || Failed) {
     Printed = false;
     if (Device->GetPrinting()) {
       try {
@@ -2310,12 +2323,13 @@ bool TCustomdxComponentPrinter::PrintPagesEx(const TIntegers& APageIndexes, Byte
       }
     }
     AbortPrinting = false;
-    DoPrintDeviceError();
   }
   if (SavedCopies > 1) Device->SetCopies(SavedCopies);
   if (SavedCollate) Device->SetCollate(true);
   FPrinting = false;
   Link->StyleAfterPrinting();
+  if (Unanswered) std::rethrow_exception(Unanswered);
+  if (Failed) DoPrintDeviceError();
   return Printed;
 }
 

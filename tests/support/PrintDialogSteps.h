@@ -57,12 +57,13 @@ inline std::vector<std::function<void(TForm*)>> PageSetupToLandscapeFromPrintDia
 }
 
 // The print dialog's answers that print to File: "Print to file" is
-// ticked with the mouse, then the file is named and OK pressed.
+// ticked with the mouse unless it shows ticked already (the printer keeps
+// the last print's choice), then the file is named and OK pressed.
 inline std::vector<std::function<void(TForm*)>> PrintToFileSteps(const std::string& File) {
   return {[](TForm* F) {
             auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
             ASSERT_NE(D, nullptr);
-            ClickAt(D->chbxPrintToFile, 6, 8);
+            if (!D->chbxPrintToFile->GetChecked()) ClickAt(D->chbxPrintToFile, 6, 8);
           },
           [File](TForm* F) {
             auto* D = dynamic_cast<TdxfmPrintDialog*>(F);
