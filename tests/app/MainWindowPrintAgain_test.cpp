@@ -78,23 +78,29 @@ protected:
     }
     return std::nullopt;
   }
+  // Steps that find the box unticked, tick it (the dialog then offers
+  // Offered, the latest file of its list) and print to File.
+  static TSteps TickAndPrintTo(const std::string& File, const std::string& Offered) {
+    return {[Offered](TForm* F) {
+              TdxfmPrintDialog* D = PrintDialogOf(F);
+              ASSERT_NE(D, nullptr);
+              EXPECT_FALSE(D->chbxPrintToFile->GetChecked()) << "the last print went to no file";
+              sxtest::ClickAt(D->chbxPrintToFile, 6, 8);
+              EXPECT_EQ(D->cbxFileName->GetText(), Offered);
+            },
+            [File](TForm* F) {
+              TdxfmPrintDialog* D = PrintDialogOf(F);
+              ASSERT_NE(D, nullptr);
+              D->cbxFileName->SetText(File);
+              D->btnOK->Click();
+            }};
+  }
   // Three prints in one window: to the file First; again with the box
   // unticked, to the printer (what arrived there is Arrived's to say);
   // with the box ticked again, to the file Third.
   void PrintFileThenPrinterThenFile(const std::function<void()>& Arrived) {
     const std::string First = Out / "first.prn", Third = Out / "third.prn";
-    EXPECT_FALSE(CtrlP({[](TForm* F) {
-                          TdxfmPrintDialog* D = PrintDialogOf(F);
-                          ASSERT_NE(D, nullptr);
-                          EXPECT_FALSE(D->chbxPrintToFile->GetChecked()) << "nothing printed to a file yet";
-                          sxtest::ClickAt(D->chbxPrintToFile, 6, 8);
-                        },
-                        [&](TForm* F) {
-                          TdxfmPrintDialog* D = PrintDialogOf(F);
-                          ASSERT_NE(D, nullptr);
-                          D->cbxFileName->SetText(First);
-                          D->btnOK->Click();
-                        }}));
+    EXPECT_FALSE(CtrlP(TickAndPrintTo(First, "")));
     ASSERT_TRUE(fs::exists(First));
     EXPECT_NE(PdfText(First).find("Row 0002"), std::string::npos);
     const auto FirstTime = fs::last_write_time(First);
@@ -119,19 +125,7 @@ protected:
     Arrived();
     EXPECT_EQ(fs::last_write_time(First), FirstTime) << "the file of the first print is left alone";
 
-    EXPECT_FALSE(CtrlP({[&](TForm* F) {
-                          TdxfmPrintDialog* D = PrintDialogOf(F);
-                          ASSERT_NE(D, nullptr);
-                          EXPECT_FALSE(D->chbxPrintToFile->GetChecked()) << "the last print went to the printer";
-                          sxtest::ClickAt(D->chbxPrintToFile, 6, 8);
-                          EXPECT_EQ(D->cbxFileName->GetText(), First) << "the latest file is offered";
-                        },
-                        [&](TForm* F) {
-                          TdxfmPrintDialog* D = PrintDialogOf(F);
-                          ASSERT_NE(D, nullptr);
-                          D->cbxFileName->SetText(Third);
-                          D->btnOK->Click();
-                        }}));
+    EXPECT_FALSE(CtrlP(TickAndPrintTo(Third, First)));
     ASSERT_TRUE(fs::exists(Third));
     EXPECT_NE(PdfText(Third).find("Row 0002"), std::string::npos);
   }
