@@ -156,10 +156,11 @@ protected:
   }
   static void TearDownTestSuite() { sxtest::CupsHolder().reset(); }
   void SetUp() override {
+    PrintAgainTest::SetUp();
     if (!sxtest::Cups().Ready()) GTEST_SKIP() << "no private CUPS scheduler: " << sxtest::Cups().Why();
+    // The printers are listed at the first print, with the queue among them.
     FSources = SetSpoolerSources(spCups | spFilePrinter);
     FreePrintDevice();
-    PrintAgainTest::SetUp();
   }
   void TearDown() override {
     PrintAgainTest::TearDown();
