@@ -1031,11 +1031,12 @@ void TRtfImporter::UpdateCapture() {
   FStyles->SetCapture(Capture);
 }
 
-// After a paragraph's end: the boxes of the shapes anchored in it.
+// Whether a shape's group (or a drawing object's) is open around the text.
 bool TRtfImporter::InShape() const {
   return std::any_of(FZones.begin(), FZones.end(), [](const TZone& Z) { return Z.Kind == TZoneKind::Shape; });
 }
 
+// After a paragraph's end: the boxes of the shapes anchored in it.
 void TRtfImporter::PlaceTextBoxes() {
   if (FPendingBoxes.empty()) return;
   TImportedRuns Boxes;

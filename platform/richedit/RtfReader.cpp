@@ -254,9 +254,9 @@ private:
   WideString FShapeType;     // the shapeType property's value being read
 
   // The fields whose groups are open, innermost last. A field without a
-  // result shows what its instruction names (FieldDisplayRange), once its
-  // group closes: the result, when there is one, comes after the
-  // instruction.
+  // result, or whose result adds nothing, shows what its instruction names
+  // (FieldSymbol, FieldDisplayRange), once its group closes: the result,
+  // when there is one, comes after the instruction.
   struct TOpenField {
     size_t Depth = 0;          // FStack's size inside the field's group
     WideString Instruction;
