@@ -1031,9 +1031,14 @@ void TRtfImporter::UpdateCapture() {
   FStyles->SetCapture(Capture);
 }
 
-// Whether a shape's group (or a drawing object's) is open around the text.
-bool TRtfImporter::InShape() const {
-  return std::any_of(FZones.begin(), FZones.end(), [](const TZone& Z) { return Z.Kind == TZoneKind::Shape; });
+// Whether the text read is a shape's own, outside its text boxes: its
+// result, where a drawing object repeats the shape.
+bool TRtfImporter::InShapeOutsideBoxes() const {
+  for (auto It = FZones.rbegin(); It != FZones.rend(); ++It) {
+    if (It->Kind == TZoneKind::TextBox) return false;
+    if (It->Kind == TZoneKind::Shape) return true;
+  }
+  return false;
 }
 
 // After a paragraph's end: the boxes of the shapes anchored in it.
@@ -1115,11 +1120,12 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
       for (const std::string_view Z : {"\\field", "\\fldinst", "\\fldrslt", "\\shp", "\\shpgrp", "\\shpinst",
                                        "\\shprslt", "\\shptxt", "\\dptxbxtext", "\\sn", "\\sv"})
         if (Word == Z) ZoneWord.assign(Word);
-      // A drawing object outside a shape is read for its text box, and so
-      // are those of a group of them; in a shape's result it repeats the
-      // shape.
+      // A drawing object outside a shape (in a text box too) is read for its
+      // text box, and so are those of a group of them; in a shape's result
+      // it repeats the shape.
       const bool DrawingObject =
-          Word == "\\do" && (!InShape() || (Top && Top->Kind == TZoneKind::ShapeInstructions && Top->Groups == FOpenGroups));
+          Word == "\\do" && (!InShapeOutsideBoxes() ||
+                              (Top && Top->Kind == TZoneKind::ShapeInstructions && Top->Groups == FOpenGroups));
       if (DrawingObject) ZoneWord.assign(Word);
       // A field's instruction and a shape's are read for what they hold.
       const bool ZonePart = DrawingObject ||

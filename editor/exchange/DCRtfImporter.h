@@ -363,7 +363,7 @@ private:
     TImportedRuns OuterPending;
   };
   std::vector<TZone> FZones;
-  bool InShape() const;
+  bool InShapeOutsideBoxes() const;
   // Boxes of shapes in the paragraph being read.
   TImportedRuns FPendingBoxes;
 };

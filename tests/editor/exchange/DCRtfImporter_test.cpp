@@ -462,6 +462,8 @@ TEST(TDCRtfImporter, WordsTextBoxesAndDrawingObjectsShowTheirTextOnce) {
       {"A{\\*\\do\\dptxbx{\\dptxbxtext Cut", "A\r\nCut\r\n", "truncated in a drawing object's box"},
       {"A{\\*\\do{\\*\\do{\\*\\do{\\*\\do\\dptxbx{\\dptxbxtext{{{Deep}}}\\par}}}}}\\par", "A\r\nDeep\r\n",
        "nested drawing objects"},
+      {"A{\\*\\do\\dptxbx{\\dptxbxtext Outer{\\*\\do\\dptxbx{\\dptxbxtext Inner\\par}} end\\par}}\\par",
+       "A\r\nOuter end\r\nInner\r\n", "a drawing object in a drawing object's box follows the box's paragraph"},
   };
   for (const TTextCase& C : Cases) {
     SCOPED_TRACE(C.Why);

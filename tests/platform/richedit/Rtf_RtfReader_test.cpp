@@ -116,6 +116,8 @@ TEST(RtfReader, WordsTextBoxesAndDrawingObjectsShowTheirTextOnce) {
       {R"({\rtf1 A{\*\do\dptxbx{\dptxbxtext x}}}}}\par B\par})", "A¶|x¶", "stray closing braces end the document"},
       {R"({\rtf1 A{\*\do{\*\do{\*\do{\*\do\dptxbx{\dptxbxtext{{{Deep}}}\par}}}}}\par})", "A¶|Deep¶",
        "nested drawing objects"},
+      {R"({\rtf1 A{\*\do\dptxbx{\dptxbxtext Outer{\*\do\dptxbx{\dptxbxtext Inner\par}} end\par}}\par})",
+       "A¶|Outer end¶|Inner¶", "a drawing object in a drawing object's box follows the box's paragraph"},
   };
   CheckRuns(Cases, std::size(Cases));
 }
