@@ -606,6 +606,7 @@ void TInternalImporter::AddText(const AnsiString& Text) {
   }
   // Hidden text is not part of what the document shows.
   if (FHidden) return;
+  ++FTextAdded;
   if (FCapture) {
     TImportedRun R;
     R.Text = Text;
@@ -633,6 +634,7 @@ void TInternalImporter::ReportRightToLeft(Integer Lines) {
 }
 
 void TInternalImporter::AddRuns(const TImportedRuns& Runs) {
+  FTextAdded += Runs.size();
   if (FCapture) {
     FCapture->insert(FCapture->end(), Runs.begin(), Runs.end());
     return;
@@ -870,6 +872,30 @@ TImportedRuns FieldDisplayRuns(const TImportedRuns& Instruction) {
   return Shown;
 }
 
+// What a SYMBOL field without a result shows (FieldSymbol): its character in
+// the look of its instruction's first run, the face and size its switches
+// name; nothing when it is no SYMBOL field.
+TImportedRuns FieldSymbolRuns(const TImportedRuns& Instruction) {
+  AnsiString All;
+  for (const TImportedRun& R : Instruction) All += R.Text;
+  const auto Symbol = FieldSymbol(std::string_view(All));
+  const auto Look = std::find_if(Instruction.begin(), Instruction.end(), [](const TImportedRun& R) { return !R.Text.empty(); });
+  if (Symbol.Code == 0 || Look == Instruction.end()) return {};
+  TImportedRun Run = *Look;
+  if (!Symbol.Font.empty()) {
+    Run.FontName.assign(Symbol.Font);
+    Run.Charset = IsSymbolFace(Symbol.Font) ? SYMBOL_CHARSET : DEFAULT_CHARSET;
+  }
+  if (Symbol.Points > 0) Run.Size = Symbol.Points;
+  if (Symbol.Unicode) {
+    Run.Charset = EncodeCharInRun(Symbol.Code, Run.Charset == SYMBOL_CHARSET ? DEFAULT_CHARSET : Run.Charset, Run.Text);
+  } else {
+    // A byte of the face's code page, or a symbol face's own code.
+    Run.Text.assign(1, char(Symbol.Code));
+  }
+  return {Run};
+}
+
 }  // namespace
 
 std::string_view TRtfImporter::StarredWordAhead() const {
@@ -904,16 +930,21 @@ void TRtfImporter::OpenZones(std::string_view Word) {
   };
   if (Word == "\\field") {
     Open(TZoneKind::Field);
-  } else if (Word == "\\shp") {
+  } else if (Word == "\\shp" || Word == "\\shpgrp") {
     Open(TZoneKind::Shape);
+  } else if (Word == "\\do") {
+    Open(TZoneKind::Shape);
+    Open(TZoneKind::ShapeInstructions);
   } else if (Child && Top->Kind == TZoneKind::Field) {
     if (Word == "\\fldinst") Open(TZoneKind::Instruction);
-    else if (Word == "\\fldrslt") Top->HasResult = true;
+    else if (Word == "\\fldrslt" && Top->ResultAt == NoResult) Top->ResultAt = FStyles->TextAdded();
   } else if (Child && Top->Kind == TZoneKind::Shape) {
     if (Word == "\\shpinst") Open(TZoneKind::ShapeInstructions);
-    else if (Word == "\\shprslt") Top->HasResult = true;
-  } else if (Child && Top->Kind == TZoneKind::ShapeInstructions && Word == "\\shptxt") {
+    else if (Word == "\\shprslt" && Top->ResultAt == NoResult) Top->ResultAt = FStyles->TextAdded();
+  } else if (Child && Top->Kind == TZoneKind::ShapeInstructions && (Word == "\\shptxt" || Word == "\\dptxbxtext")) {
     Open(TZoneKind::TextBox);
+  } else if (Top && Top->Kind == TZoneKind::ShapeInstructions && (Word == "\\sn" || Word == "\\sv")) {
+    Open(Word == "\\sn" ? TZoneKind::PropertyName : TZoneKind::PropertyValue);
   }
 }
 
@@ -942,7 +973,12 @@ void TRtfImporter::CloseZone() {
       if (Parent && Parent->Kind == TZoneKind::Field) Parent->Runs = std::move(Z.Runs);
       break;
     case TZoneKind::Field:
-      if (!Z.HasResult) FStyles->AddRuns(FieldDisplayRuns(Z.Runs));
+      // A result that adds nothing (Word leaves a SYMBOL field's empty) is
+      // no result: the instruction says what shows.
+      if (Z.ResultAt == NoResult || FStyles->TextAdded() == Z.ResultAt) {
+        const TImportedRuns Symbol = FieldSymbolRuns(Z.Runs);
+        FStyles->AddRuns(Symbol.empty() ? FieldDisplayRuns(Z.Runs) : Symbol);
+      }
       break;
     case TZoneKind::TextBox:
       for (auto It = FZones.rbegin(); It != FZones.rend(); ++It)
@@ -951,10 +987,36 @@ void TRtfImporter::CloseZone() {
           break;
         }
       break;
-    case TZoneKind::Shape:
-      if (!Z.HasResult) FPendingBoxes.insert(FPendingBoxes.end(), Z.Runs.begin(), Z.Runs.end());
+    case TZoneKind::Shape: {
+      // A result that shows text is the boxes' text in the form older
+      // readers get; Word's (a drawing object) shows none here.
+      const bool ResultShown = Z.ResultAt != NoResult && FStyles->TextAdded() > Z.ResultAt;
+      if (Z.PictureFrame || ResultShown) break;
+      // A shape in a group's instructions keeps its boxes with the group's.
+      TImportedRuns* Boxes = &FPendingBoxes;
+      if (Parent && Parent->Kind == TZoneKind::ShapeInstructions && FZones.size() >= 2 &&
+          FZones[FZones.size() - 2].Kind == TZoneKind::Shape)
+        Boxes = &FZones[FZones.size() - 2].Runs;
+      Boxes->insert(Boxes->end(), Z.Runs.begin(), Z.Runs.end());
       break;
+    }
     case TZoneKind::ShapeInstructions: break;  // the shape's properties: no text
+    case TZoneKind::PropertyName:
+      if (Parent && Parent->Kind == TZoneKind::ShapeInstructions) {
+        Parent->Property.clear();
+        for (const TImportedRun& R : Z.Runs) Parent->Property += R.Text;
+      }
+      break;
+    case TZoneKind::PropertyValue:
+      // Shape type 75 is a picture frame.
+      if (Parent && Parent->Kind == TZoneKind::ShapeInstructions && Parent->Property == "shapeType" &&
+          Z.Runs.size() == 1 && Z.Runs[0].Text == "75")
+        for (auto It = FZones.rbegin(); It != FZones.rend(); ++It)
+          if (It->Kind == TZoneKind::Shape) {
+            It->PictureFrame = true;
+            break;
+          }
+      break;
   }
 }
 
@@ -963,9 +1025,20 @@ void TRtfImporter::UpdateCapture() {
   TImportedRuns* Capture = nullptr;
   for (auto It = FZones.rbegin(); It != FZones.rend() && !Capture; ++It)
     if (It->Kind == TZoneKind::Instruction || It->Kind == TZoneKind::ShapeInstructions ||
-        It->Kind == TZoneKind::TextBox)
+        It->Kind == TZoneKind::TextBox || It->Kind == TZoneKind::PropertyName ||
+        It->Kind == TZoneKind::PropertyValue)
       Capture = &It->Runs;
   FStyles->SetCapture(Capture);
+}
+
+// Whether the text read is a shape's own, outside its text boxes: its
+// result, where a drawing object repeats the shape.
+bool TRtfImporter::InShapeOutsideBoxes() const {
+  for (auto It = FZones.rbegin(); It != FZones.rend(); ++It) {
+    if (It->Kind == TZoneKind::TextBox) return false;
+    if (It->Kind == TZoneKind::Shape) return true;
+  }
+  return false;
 }
 
 // After a paragraph's end: the boxes of the shapes anchored in it.
@@ -1044,12 +1117,21 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
         Prev = rtkGroupClose;
         return;
       }
-      for (const std::string_view Z : {"\\field", "\\fldinst", "\\fldrslt", "\\shp", "\\shpinst", "\\shprslt", "\\shptxt"})
+      for (const std::string_view Z : {"\\field", "\\fldinst", "\\fldrslt", "\\shp", "\\shpgrp", "\\shpinst",
+                                       "\\shprslt", "\\shptxt", "\\dptxbxtext", "\\sn", "\\sv"})
         if (Word == Z) ZoneWord.assign(Word);
+      // A drawing object outside a shape (in a text box too) is read for its
+      // text box, and so are those of a group of them; in a shape's result
+      // it repeats the shape.
+      const bool DrawingObject =
+          Word == "\\do" && (!InShapeOutsideBoxes() ||
+                              (Top && Top->Kind == TZoneKind::ShapeInstructions && Top->Groups == FOpenGroups));
+      if (DrawingObject) ZoneWord.assign(Word);
       // A field's instruction and a shape's are read for what they hold.
-      const bool ZonePart = Top && Top->Groups == FOpenGroups &&
-                            ((Top->Kind == TZoneKind::Field && Word == "\\fldinst") ||
-                             (Top->Kind == TZoneKind::Shape && Word == "\\shpinst"));
+      const bool ZonePart = DrawingObject ||
+                            (Top && Top->Groups == FOpenGroups &&
+                             ((Top->Kind == TZoneKind::Field && Word == "\\fldinst") ||
+                              (Top->Kind == TZoneKind::Shape && Word == "\\shpinst")));
       if (!ZonePart && IsSkipDestination(Peeked) && !IsNestedRowProps()) {
         SkipGroup();
         Prev = rtkGroupClose;

@@ -4,8 +4,9 @@
 // character-format record per open group and hands each piece of text to
 // the importer's OnAddText as a run with a font and a background colour.
 // Paragraph formatting, lists, pictures and objects are not imported;
-// tables come in as TAB-separated text. A field shows its result, or a
-// MACROBUTTON's display text when it has none; a shape's text box comes in
+// tables come in as TAB-separated text. A field shows its result, or, when
+// it has none or an empty one, a MACROBUTTON's display text or a SYMBOL's
+// character; a shape's text box (and an older drawing object's) comes in
 // after the paragraph that anchors the shape.
 //
 // Everything but TDCRtfImporter lives for one Import call.
@@ -240,6 +241,9 @@ public:
   void ReportRightToLeft(Integer Lines);
   // The owner's last line has text after its last line break.
   bool LineOpen() const { return FLineOpen; }
+  // How many pieces of text have been added so far, captured or not: grows
+  // whenever something shows.
+  std::size_t TextAdded() const { return FTextAdded; }
   // Text in the document's default face, in Charset's code page.
   void AddInDefaultFace(const AnsiString& Text, Byte Charset) {
     AnsiString Name;
@@ -267,6 +271,7 @@ private:
   std::unique_ptr<TFont> FSetAsideFont;  // the look of runs handed on by AddRuns
   TImportedRuns* FCapture = nullptr;
   bool FLineOpen = false;
+  std::size_t FTextAdded = 0;
   Integer FBackColor = -1;
   bool FHidden = false;
   bool FLookStale = true;
@@ -337,20 +342,28 @@ private:
   // Groups whose text waits to be placed: a field's instruction is kept
   // until the field's end shows whether a result came; a shape's text box
   // (read with the paragraph state it interrupts set aside) until the
-  // paragraph that anchors the shape has ended. A shape with a result
-  // (\shprslt) has its text there, in the form older readers get, and its
-  // boxes are dropped; so is the rest of a shape's instructions.
-  enum class TZoneKind : Byte { Field, Instruction, Shape, ShapeInstructions, TextBox };
+  // paragraph that anchors the shape has ended. A shape whose result
+  // (\shprslt) shows text has its text there, in the form older readers
+  // get, and its boxes are dropped; Word's result, a drawing object, shows
+  // none. A picture frame's boxes are dropped too; so is the rest of a
+  // shape's instructions, but for the shape's type (a property's name and
+  // value). A drawing object (\do) outside a shape is a shape whose
+  // instructions are its group.
+  static constexpr size_t NoResult = size_t(-1);
+  enum class TZoneKind : Byte { Field, Instruction, Shape, ShapeInstructions, TextBox, PropertyName, PropertyValue };
   struct TZone {
     TZoneKind Kind = TZoneKind::Field;
     size_t Groups = 0;      // FOpenGroups inside the zone's group
-    TImportedRuns Runs;     // what it read; a field's instruction; a shape's boxes
-    bool HasResult = false;
+    TImportedRuns Runs;     // what it read; a field's instruction; a shape's boxes; a property's text
+    size_t ResultAt = NoResult;   // a field, a shape: TextAdded where its result opened
+    bool PictureFrame = false;    // a shape
+    AnsiString Property;          // shape instructions: the last property's name
     bool OuterRightToLeft = false;  // a text box: the paragraph it interrupts
     Integer OuterBreaks = 0;
     TImportedRuns OuterPending;
   };
   std::vector<TZone> FZones;
+  bool InShapeOutsideBoxes() const;
   // Boxes of shapes in the paragraph being read.
   TImportedRuns FPendingBoxes;
 };

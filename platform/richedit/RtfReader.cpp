@@ -30,8 +30,9 @@ enum class TDest : Byte {
   NestProps,     // \nesttableprops: the nested row's definition and \nestrow (and text some writers put there)
   UprFallback,   // \upr: the ANSI half, dropped in favour of \ud
   Ignore,        // text dropped, groups still parsed (unused font-table text and the like)
-  Shape,         // \shp: text dropped; the picture property (pib) is read, the text box kept aside
+  Shape,         // \shp, \shpgrp, \do: text dropped; the picture property (pib) is read, the text box kept aside
   ShapeName,     // \sn: a shape property's name
+  ShapeType,     // \sv of the shapeType property
   ShapePicture,  // \sv of the pib property: its \pict is the shape's picture
   FieldInstruction,  // \fldinst: the text is the field's instruction, not the document's
 };
@@ -185,6 +186,10 @@ private:
 
   // Fields and text boxes.
   void EndField();
+  void AppendFieldSymbol(const TFieldSymbol<char16_t>& Symbol, TRichCharFormat Format);
+  void OpenShape(TDest Parent);
+  Integer ContentLength() const;
+  void EndShape();
   void KeepTextBox();
   void PlaceTextBoxes();
   size_t FirstKeptByte() const;
@@ -246,28 +251,37 @@ private:
 
   TRtfPictureData FPict;
   WideString FShapeName;     // the name of the shape property being read
+  WideString FShapeType;     // the shapeType property's value being read
 
   // The fields whose groups are open, innermost last. A field without a
-  // result shows what its instruction names (FieldDisplayRange), once its
-  // group closes: the result, when there is one, comes after the
-  // instruction.
+  // result, or whose result adds nothing, shows what its instruction names
+  // (FieldSymbol, FieldDisplayRange), once its group closes: the result,
+  // when there is one, comes after the instruction.
   struct TOpenField {
     size_t Depth = 0;          // FStack's size inside the field's group
     WideString Instruction;
     TRichCharFormat Format;    // the instruction text's look
     bool HasResult = false;
+    Integer ResultStart = 0;   // the document's length where \fldrslt opened
   };
   std::vector<TOpenField> FFields;
-  // A text box (\shptxt) is read from its bytes once the paragraph that
-  // anchors its shape has ended: in reading order its paragraphs follow
-  // that one. A shape with a result (\shprslt) has its text there, in the
-  // form older readers get, and keeps its boxes to itself.
+  // A text box (\shptxt, or a drawing object's \dptxbxtext) is read from
+  // its bytes once the paragraph that anchors its shape has ended: in
+  // reading order its paragraphs follow that one. The shape's result
+  // (\shprslt) is never read: the form older readers get (a drawing object
+  // repeating the box, a picture of the shape) would only repeat it. A
+  // picture frame shows its picture, not its box.
   struct TTextBox {
     size_t Start = 0, End = 0;  // the group's bytes after "\shptxt", its closing brace included
     TState State;               // the state the group opens with
   };
-  std::vector<TTextBox> FShapeBoxes;    // of the shape being read
-  bool FShapeHasResult = false;
+  struct TOpenShape {
+    size_t Depth = 0;           // FStack's size inside the shape's group
+    size_t FirstBox = 0;        // its boxes in FShapeBoxes start here
+    bool PictureFrame = false;
+  };
+  std::vector<TTextBox> FShapeBoxes;    // of the outermost shape being read and the shapes in it
+  std::vector<TOpenShape> FShapes;      // the shapes whose groups are open, innermost last
   std::vector<TTextBox> FPendingBoxes;  // of the shapes in the paragraph being read
   int FTextBoxDepth = 0;
 
@@ -382,6 +396,7 @@ void TRtfParser::PopGroup() {
     return;
   }
   if (!FFields.empty() && FFields.back().Depth == FStack.size()) EndField();
+  if (!FShapes.empty() && FShapes.back().Depth == FStack.size()) EndShape();
   TState Closing = std::move(FStack.back());
   FStack.pop_back();
   CloseDestination(Closing, FStack.size() > 1 ? &FStack.back() : nullptr);
@@ -443,10 +458,13 @@ void TRtfParser::CloseDestination(TState& Closing, TState* Parent) {
       FCellDef = std::move(FOuterCellDef);
       break;
     case TDest::Shape:
-      if (!FShapeHasResult)
-        FPendingBoxes.insert(FPendingBoxes.end(), std::make_move_iterator(FShapeBoxes.begin()),
-                             std::make_move_iterator(FShapeBoxes.end()));
+      FPendingBoxes.insert(FPendingBoxes.end(), std::make_move_iterator(FShapeBoxes.begin()),
+                           std::make_move_iterator(FShapeBoxes.end()));
       FShapeBoxes.clear();
+      break;
+    case TDest::ShapeType:
+      // Shape type 75 is a picture frame.
+      if (!FShapes.empty() && FShapeType == u"75") FShapes.back().PictureFrame = true;
       break;
     case TDest::ColorTable:
       // A last entry without its ';' still counts.
@@ -862,6 +880,9 @@ void TRtfParser::FlushText() {
     case TDest::ShapeName:
       if (FShapeName.size() < 64) FShapeName += FWide;
       break;
+    case TDest::ShapeType:
+      if (FShapeType.size() < 16) FShapeType += FWide;
+      break;
     default:
       break;  // style names and the like
   }
@@ -924,9 +945,79 @@ WideString TRtfParser::DefaultFontFace() const {
 void TRtfParser::EndField() {
   const TOpenField Field = std::move(FFields.back());
   FFields.pop_back();
-  if (Field.HasResult || St().Dest != TDest::Normal) return;
-  const auto [First, Last] = FieldDisplayRange(std::u16string_view(Field.Instruction));
-  if (First < Last) FDoc.AppendText(std::u16string_view(Field.Instruction).substr(First, Last - First), Field.Format);
+  // A result that adds nothing (Word leaves a SYMBOL field's empty) is no
+  // result: the instruction says what shows.
+  const bool Shown = Field.HasResult && ContentLength() > Field.ResultStart;
+  if (Shown || St().Dest != TDest::Normal) return;
+  const std::u16string_view Instruction(Field.Instruction);
+  if (const auto Symbol = FieldSymbol(Instruction); Symbol.Code != 0) {
+    AppendFieldSymbol(Symbol, Field.Format);
+    return;
+  }
+  const auto [First, Last] = FieldDisplayRange(Instruction);
+  if (First < Last) FDoc.AppendText(Instruction.substr(First, Last - First), Field.Format);
+}
+
+// A SYMBOL field's character in the instruction's look, the face and size
+// its switches name: in a symbol face a byte is the face's own code, as a
+// symbol-charset run's bytes are read.
+void TRtfParser::AppendFieldSymbol(const TFieldSymbol<char16_t>& Symbol, TRichCharFormat Format) {
+  if (!Symbol.Font.empty()) {
+    Format.Face = WideString(Symbol.Font);
+    Format.Charset = DEFAULT_CHARSET;
+    Format.PitchAndFamily = 0;
+    for (const auto& [Number, Entry] : FFonts)
+      if (Entry.Name == Format.Face) {
+        Format.Charset = Entry.Charset >= 0 ? BYTE(Entry.Charset) : DEFAULT_CHARSET;
+        Format.PitchAndFamily = Entry.PitchAndFamily;
+        break;
+      }
+  }
+  if (Symbol.Points > 0) Format.Size = std::min<Integer>(Symbol.Points * 2, MaxFontSize);
+  const bool SymbolFace = Format.Charset == SYMBOL_CHARSET || IsSymbolFace(Format.Face);
+  if (SymbolFace) Format.Charset = SYMBOL_CHARSET;
+  WideString Text;
+  if (Symbol.Unicode) {
+    Text = CodePointToUtf16(Symbol.Code);
+  } else if (SymbolFace) {
+    Text = WideString(1, Symbol.Code > 0x20 ? char16_t(0xF000 + Symbol.Code) : char16_t(Symbol.Code));
+  } else {
+    UINT Cp = FAnsiCp;
+    if (UINT FromCharset = 0; Format.Charset != DEFAULT_CHARSET && CharsetToCodePage(Format.Charset, FromCharset) &&
+                              IsValidCodePage(FromCharset))
+      Cp = FromCharset;
+    const std::string Byte(1, char(Symbol.Code));
+    try {
+      Text = AnsiToWide(Byte, Cp);
+    } catch (const Exception&) {
+      Text = AnsiToWide(Byte, 1252);
+    }
+  }
+  FDoc.AppendText(Text, Format);
+}
+
+// The document's length, which grows with every character, picture or
+// paragraph end added; a new document, finished with its mark, is -1.
+Integer TRtfParser::ContentLength() const {
+  return FDoc.Paragraphs().size() == 1 && FDoc.OpenParagraphEmpty() ? -1 : FDoc.TextLength();
+}
+
+// A shape's group has opened (its state's destination set): a shape
+// directly in the text starts the boxes anew.
+void TRtfParser::OpenShape(TDest Parent) {
+  if (Parent == TDest::Normal) FShapeBoxes.clear();
+  TOpenShape Shape;
+  Shape.Depth = FStack.size();
+  Shape.FirstBox = FShapeBoxes.size();
+  FShapes.push_back(Shape);
+}
+
+// The shape's group is closing: a picture frame's boxes are left out.
+void TRtfParser::EndShape() {
+  const TOpenShape Shape = FShapes.back();
+  FShapes.pop_back();
+  if (Shape.PictureFrame && Shape.FirstBox <= FShapeBoxes.size())
+    FShapeBoxes.erase(FShapeBoxes.begin() + std::ptrdiff_t(Shape.FirstBox), FShapeBoxes.end());
 }
 
 // At "\shptxt" inside a shape: the group is stepped over now and read when
@@ -953,7 +1044,8 @@ void TRtfParser::PlaceTextBoxes() {
   ++FTextBoxDepth;
   std::vector<TTextBox> OuterShape;
   OuterShape.swap(FShapeBoxes);
-  const bool OuterHasResult = FShapeHasResult;
+  std::vector<TOpenShape> OuterShapes;
+  OuterShapes.swap(FShapes);
   const size_t Resume = FPos;
   for (TTextBox& Box : Boxes) {
     FlushText();
@@ -977,7 +1069,7 @@ void TRtfParser::PlaceTextBoxes() {
   }
   FPos = Resume;
   FShapeBoxes.swap(OuterShape);
-  FShapeHasResult = OuterHasResult;
+  FShapes.swap(OuterShapes);
   --FTextBoxDepth;
 }
 
@@ -997,7 +1089,7 @@ void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
   const bool Ignorable = FIgnorableNext;
   FIgnorableNext = false;
   FlushText();
-  if (W == TRtfWord::shptxt && AtTop() && St().Dest == TDest::Shape) {
+  if ((W == TRtfWord::shptxt || W == TRtfWord::dptxbxtext) && AtTop() && St().Dest == TDest::Shape) {
     KeepTextBox();
     return;
   }
@@ -1068,6 +1160,7 @@ void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
     case TDest::UprFallback:
     case TDest::Shape:
     case TDest::ShapeName:
+    case TDest::ShapeType:
     case TDest::ShapePicture:
       return;
     default:
@@ -1241,13 +1334,15 @@ bool TRtfParser::Destination(TRtfWord W, bool /*Ignorable*/) {
       S.Dest = TDest::Normal;
       return true;
     case TRtfWord::shp:
-      // A shape: its picture is drawn where the shape is anchored. The
-      // shape's result (\shprslt) repeats it for older readers and stays
-      // out, as do text boxes and drawing objects.
-      if (Parent != TDest::Normal) return false;
+    case TRtfWord::shpgrp:
+    case TRtfWord::drawobject:
+      // A shape, a group of them, or an older writer's drawing object: a
+      // shape's picture is drawn where it is anchored, and text boxes
+      // follow the anchoring paragraph. The shapes of a group are read in
+      // its instructions, the drawing objects of a group in the group.
+      if (Parent != TDest::Normal && Parent != TDest::Shape) return false;
       S.Dest = TDest::Shape;
-      FShapeBoxes.clear();
-      FShapeHasResult = false;
+      OpenShape(Parent);
       return true;
     case TRtfWord::shpinst:
     case TRtfWord::sp:
@@ -1258,7 +1353,13 @@ bool TRtfParser::Destination(TRtfWord W, bool /*Ignorable*/) {
       FShapeName.clear();
       return true;
     case TRtfWord::sv:
-      if (Parent != TDest::Shape || FShapeName != u"pib") return false;
+      if (Parent != TDest::Shape) return false;
+      if (FShapeName == u"shapeType") {
+        S.Dest = TDest::ShapeType;
+        FShapeType.clear();
+        return true;
+      }
+      if (FShapeName != u"pib") return false;
       S.Dest = TDest::ShapePicture;
       return true;
     case TRtfWord::field:
@@ -1271,10 +1372,12 @@ bool TRtfParser::Destination(TRtfWord W, bool /*Ignorable*/) {
       S.Dest = TDest::FieldInstruction;
       return true;
     case TRtfWord::fldrslt:
-      if (!FFields.empty() && FFields.back().Depth + 1 == FStack.size()) FFields.back().HasResult = true;
+      if (!FFields.empty() && FFields.back().Depth + 1 == FStack.size() && !FFields.back().HasResult) {
+        FFields.back().HasResult = true;
+        FFields.back().ResultStart = ContentLength();
+      }
       return Parent == TDest::Normal;
     case TRtfWord::shprslt:
-      if (Parent == TDest::Shape) FShapeHasResult = true;
       return Parent == TDest::Normal;
     case TRtfWord::result:
     case TRtfWord::shppict:

@@ -17,7 +17,7 @@ namespace RtfInternal {
   D(fonttbl) D(colortbl) D(stylesheet) D(info) D(pict) D(header) D(headerl) D(headerr)            \
   D(headerf) D(footer) D(footerl) D(footerr) D(footerf) D(footnote) D(annotation) D(atnid)        \
   D(atnauthor) D(fldinst) D(fldrslt) D(field) D(object) D(objdata) D(objclass) D(result)          \
-  D(shppict) D(nonshppict) D(shp) D(shprslt) D(shpinst) D(shptxt) D(pn) D(pntext) D(pntxtb) D(pntxta)      \
+  D(shppict) D(nonshppict) D(shp) D(shpgrp) D(drawobject) D(dptxbxtext) D(shprslt) D(shpinst) D(shptxt) D(pn) D(pntext) D(pntxtb) D(pntxta)      \
   D(pnseclvl) D(listtext) D(listtable) D(listoverridetable) D(revtbl) D(rsidtbl) D(filetbl)       \
   D(generator) D(themedata) D(colorschememapping) D(datastore) D(latentstyles) D(xmlnstbl)        \
   D(mmathPr) D(pgdsctbl) D(bkmkstart) D(bkmkend) D(xe) D(tc) D(txe) D(rxe)            \

@@ -33,8 +33,11 @@ struct TWordTable {
       Words.emplace(Style, TRtfWord::brdrstyle);
     for (const char* None : {"brdrnil", "brdrtbl"}) Words.emplace(None, TRtfWord::brdrnone);
     Words.erase("brdrstyle");
-    // Skipped destinations whose names are C++ keywords.
-    for (const char* Skip : {"do", "template"}) Words.emplace(Skip, TRtfWord::info);
+    // Destinations whose names are C++ keywords: a drawing object, and the
+    // skipped template name.
+    Words.erase("drawobject");
+    Words.emplace("do", TRtfWord::drawobject);
+    Words.emplace("template", TRtfWord::info);
   }
 };
 

@@ -1,8 +1,10 @@
 // LibreOffice's own letter and fax templates, saved by it as RTF, opened in
 // the main window: Convert to PDF and Ctrl+P to the File Printer put every
 // word of LibreOffice's text of the template on the page, the placeholders
-// of its MACROBUTTON fields and the text of its frames among them. Skipped
-// without LibreOffice Writer or pdftotext.
+// of its MACROBUTTON fields and the text of its frames among them. Word's
+// text boxes and its SYMBOL field without a result come out as LibreOffice
+// shows them, the box's words once. Skipped without LibreOffice Writer or
+// pdftotext.
 #include "MainWindowPrintingFixture.h"
 
 #include <filesystem>
@@ -46,6 +48,33 @@ protected:
     sxtest::MainWindowPrintingTest::TearDown();
     SetResourceDir("");
   }
+
+  // Opens the document, then Convert to PDF and Ctrl+P to the File Printer:
+  // each road's name and its page text.
+  std::vector<std::pair<std::string, std::string>> ConvertAndPrint(const std::string& Rtf, const std::string& Name) {
+    std::vector<std::pair<std::string, std::string>> Pages;
+    EXPECT_TRUE(Main->LoadDocument(Rtf));
+    const std::string Pdf = Out / (Name + ".pdf");
+    TDialogScript Script;
+    Script.ThenFile(Pdf);
+    Click("ConvertToPDF");
+    HeadlessDisplay().ProcessMessages();
+    EXPECT_TRUE(std::filesystem::exists(Pdf));
+    Pages.emplace_back("Convert to PDF", PdfText(Pdf));
+    const std::string Printed = Out / (Name + ".prn");
+    Main->DCMemo->SetFocus();
+    sxtest::DrivePrinting(
+        [] {
+          HeadlessDisplay().KeyDown(VK_CONTROL);
+          HeadlessDisplay().KeyPress('P');
+          HeadlessDisplay().KeyUp(VK_CONTROL);
+          HeadlessDisplay().ProcessMessages();
+        },
+        PrintToFile(Printed));
+    EXPECT_TRUE(std::filesystem::exists(Printed));
+    Pages.emplace_back("Ctrl+P to the File Printer", PdfText(Printed));
+    return Pages;
+  }
 };
 
 TEST_F(OfficeTemplatesTest, ConvertAndPrintShowEveryWordOfTheTemplate) {
@@ -54,34 +83,21 @@ TEST_F(OfficeTemplatesTest, ConvertAndPrintShowEveryWordOfTheTemplate) {
   if (Templates.empty()) GTEST_SKIP() << "LibreOffice Writer or its templates are not installed";
   for (const sxtest::TOfficeTemplate& T : Templates) {
     SCOPED_TRACE(T.Name);
-    ASSERT_TRUE(Main->LoadDocument(T.Rtf));
-    {
-      SCOPED_TRACE("Convert to PDF");
-      const std::string Pdf = Out / (T.Name + ".pdf");
-      TDialogScript Script;
-      Script.ThenFile(Pdf);
-      Click("ConvertToPDF");
-      HeadlessDisplay().ProcessMessages();
-      ASSERT_TRUE(std::filesystem::exists(Pdf));
-      const std::string Page = PdfText(Pdf);
+    for (const auto& [Road, Page] : ConvertAndPrint(T.Rtf, T.Name)) {
+      SCOPED_TRACE(Road);
       EXPECT_EQ(sxtest::MissingOfficeWords(T.Text, Page), "") << Page;
     }
-    {
-      SCOPED_TRACE("Ctrl+P to the File Printer");
-      const std::string Printed = Out / (T.Name + ".prn");
-      Main->DCMemo->SetFocus();
-      sxtest::DrivePrinting(
-          [] {
-            HeadlessDisplay().KeyDown(VK_CONTROL);
-            HeadlessDisplay().KeyPress('P');
-            HeadlessDisplay().KeyUp(VK_CONTROL);
-            HeadlessDisplay().ProcessMessages();
-          },
-          PrintToFile(Printed));
-      ASSERT_TRUE(std::filesystem::exists(Printed));
-      const std::string Page = PdfText(Printed);
-      EXPECT_EQ(sxtest::MissingOfficeWords(T.Text, Page), "") << Page;
-    }
+  }
+}
+
+TEST_F(OfficeTemplatesTest, ConvertAndPrintShowWordsTextBoxOnce) {
+  const std::string Rtf = SX_SOURCE_DIR "/tests/fixtures/rtf/word_text_boxes.rtf";
+  const std::string Office = sxtest::OfficePageText(Rtf);
+  if (Office.empty()) GTEST_SKIP() << "LibreOffice Writer or pdftotext is not installed";
+  for (const auto& [Road, Page] : ConvertAndPrint(Rtf, "word_text_boxes")) {
+    SCOPED_TRACE(Road);
+    EXPECT_EQ(sxtest::MissingOfficeWords(Office, Page), "") << Page;
+    EXPECT_EQ(sxtest::MissingOfficeWords(Page, Office), "") << "words LibreOffice does not show:\n" << Page;
   }
 }
 

@@ -48,6 +48,12 @@ const char* const Tricky[] = {
     "{\\rtf1\\ansicpg99999999999\\ansicpg-1\\ansicpg42{\\fonttbl{\\f0 A;}}\\f0\\'e9\\u1059?}",
     "{\\rtf1{\\fonttbl{\\f0\\fcharset134 S;}{\\f1\\fcharset2 Sym;}{\\f2\\fcharset77 Mac;}}\\f0\\u-1?\\u55357?\\u56832?\\f1\\u61514?\\f2\\u233?}",
     "{\\rtf1\\v{\\v0 a\\plain b}\\v c{\\*\\bkmkstart x} d{\\header{\\footnote e}}\\loch\r\nf}",
+    // Text boxes of shapes, groups and drawing objects, cut short and nested;
+    // SYMBOL fields naming the last code point and none.
+    "{\\rtf1 a{\\*\\do\\dpgroup{\\*\\do\\dptxbx{\\dptxbxtext b{\\*\\do\\dptxbx{\\dptxbxtext",
+    "{\\rtf1{\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 75}}{\\shptxt a}}}}}}{\\shprslt}}}",
+    "{\\rtf1{\\shp{\\*\\shpinst{\\shptxt{\\shp{\\*\\shpinst{\\shptxt}}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext x\\par}}}}}}}}",
+    "{\\rtf1{\\field{\\*\\fldinst SYMBOL 0x10FFFF \\\\u \\\\f \"}}{\\field{\\*\\fldinst SYMBOL 0x \\\\s}{\\fldrslt}}}",
 };
 
 template <size_t N>

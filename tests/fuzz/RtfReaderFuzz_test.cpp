@@ -46,6 +46,12 @@ const char* const Tricky[] = {
     "{\\rtf1\\tx1\\tx2\\tx3\\tx4\\tx5\\tx6\\tx7\\tx8\\tx9\\tx10\\tx11\\tx12\\tx13\\tx14\\tx15\\tx16"
     "\\tx17\\tx18\\tx19\\tx20\\tx21\\tx22\\tx23\\tx24\\tx25\\tx26\\tx27\\tx28\\tx29\\tx30\\tx31"
     "\\tx32\\tx33\\tx34 x\\par}",
+    // Text boxes of shapes, groups and drawing objects, cut short and nested;
+    // SYMBOL fields naming the last code point and none.
+    "{\\rtf1 a{\\*\\do\\dpgroup{\\*\\do\\dptxbx{\\dptxbxtext b{\\*\\do\\dptxbx{\\dptxbxtext",
+    "{\\rtf1{\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 75}}{\\shptxt a}}}}}}{\\shprslt}}}",
+    "{\\rtf1{\\shp{\\*\\shpinst{\\shptxt{\\shp{\\*\\shpinst{\\shptxt}}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext x\\par}}}}}}}}",
+    "{\\rtf1{\\field{\\*\\fldinst SYMBOL 0x10FFFF \\\\u \\\\f \"}}{\\field{\\*\\fldinst SYMBOL 0x \\\\s}{\\fldrslt}}}",
 };
 
 // A handful of seeds that reach most of the reader.

@@ -55,6 +55,23 @@ inline const std::vector<TOfficeTemplate>& OfficeTemplates() {
   return Templates;
 }
 
+// LibreOffice's page text of a document (its PDF read by pdftotext): what it
+// shows of text boxes, which its plain text leaves out. Empty without its
+// word processor or pdftotext.
+inline std::string OfficePageText(const std::filesystem::path& Document) {
+  if (!std::filesystem::exists("/usr/bin/pdftotext") || !HaveOfficeModule("libswlo.so")) return {};
+  const std::filesystem::path& Dir = ProgramScratchDir("office-templates");
+  const std::filesystem::path Pdf = Dir / (Document.stem().string() + ".pdf");
+  if (!std::filesystem::exists(Pdf))
+    RunCommand("cd " + ShellQuote(Dir.string()) + " && HOME=" + ShellQuote(Dir.string()) +
+                   " /usr/bin/soffice -env:UserInstallation=file://" + (Dir / "profile").string() +
+                   " --headless --norestore --convert-to pdf --outdir " + ShellQuote(Dir.string()) + " " +
+                   ShellQuote(Document.string()) + " >/dev/null 2>&1",
+               nullptr, 300);
+  if (!std::filesystem::exists(Pdf)) return {};
+  return RunCommand("pdftotext -enc UTF-8 " + ShellQuote(Pdf.string()) + " - 2>/dev/null");
+}
+
 // The words of a text and how often each comes: letters, digits and the
 // apostrophe inside a word. The office suite's text puts a placeholder
 // between angle brackets ("<Title><Recipient's name>"), which it draws as

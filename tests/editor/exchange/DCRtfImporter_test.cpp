@@ -436,12 +436,71 @@ TEST(TDCRtfImporter, AFieldWithoutAResultShowsAMacroButtonsDisplayText) {
             (TRuns{"Name|Arial|1|10|b|0|-1"}));
 }
 
+TEST(TDCRtfImporter, WordsTextBoxesAndDrawingObjectsShowTheirTextOnce) {
+  const TTextCase Cases[] = {
+      {"Before {\\shp{\\*\\shpinst\\shpleft0\\shplid1026{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt \\pard Box words\\par}}"
+       "{\\shprslt{\\*\\do\\dobxcolumn\\dobypara\\dptxbx\\dptxlrtb{\\dptxbxtext\\pard Box words\\par}\\dpx0\\dpy0}}} after\\par Next",
+       "Before  after\r\nBox words\r\nNext", "Word's text box: after the anchoring paragraph, once"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt Box\\par}}{\\shprslt}}\\par", "A\r\nBox\r\n", "an empty result"},
+      {"A{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 75}}{\\shptxt Frame\\par}}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext Frame\\par}}}}\\par",
+       "A\r\n", "a picture frame shows its picture, not its box"},
+      {"A{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 1}}{\\shptxt In a rectangle\\par}}}\\par", "A\r\nIn a rectangle\r\n",
+       "another shape's text shows"},
+      {"A{\\*\\do\\dobxcolumn\\dptxbx{\\dptxbxtext Old box\\par}\\dpx0\\dpy0} b\\par C", "A b\r\nOld box\r\nC",
+       "an older writer's drawing object outside a shape"},
+      {"A{\\do\\dptxbx{\\dptxbxtext Unstarred\\par}}\\par", "A\r\nUnstarred\r\n", "a drawing object without the star"},
+      {"A{\\*\\do\\dpgroup{\\*\\do\\dptxbx{\\dptxbxtext One\\par}}{\\*\\do\\dprect}{\\*\\do\\dptxbx{\\dptxbxtext Two\\par}}\\dpendgroup}\\par",
+       "A\r\nOne\r\nTwo\r\n", "a group of drawing objects, in order"},
+      {"A{\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\shptxt One\\par}}}{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 75}}{\\shptxt Frame\\par}}}"
+       "{\\shp{\\*\\shpinst{\\shptxt Two\\par}}}}{\\shprslt{\\*\\do\\dpgroup{\\*\\do\\dptxbx{\\dptxbxtext One\\par}}\\dpendgroup}}}\\par",
+       "A\r\nOne\r\nTwo\r\n", "a group of shapes: each shape's box but the picture frame's"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt Outer{\\shp{\\*\\shpinst{\\shptxt Inner\\par}}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext Inner\\par}}}} end\\par}}"
+       "{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext Outer end\\par}}}}\\par",
+       "A\r\nOuter end\r\nInner\r\n", "a Word box in a Word box follows the outer box's paragraph"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt Cut\\par}}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext Cu", "A\r\nCut\r\n",
+       "truncated in the result"},
+      {"A{\\*\\do\\dptxbx{\\dptxbxtext Cut", "A\r\nCut\r\n", "truncated in a drawing object's box"},
+      {"A{\\*\\do{\\*\\do{\\*\\do{\\*\\do\\dptxbx{\\dptxbxtext{{{Deep}}}\\par}}}}}\\par", "A\r\nDeep\r\n",
+       "nested drawing objects"},
+      {"A{\\*\\do\\dptxbx{\\dptxbxtext Outer{\\*\\do\\dptxbx{\\dptxbxtext Inner\\par}} end\\par}}\\par",
+       "A\r\nOuter end\r\nInner\r\n", "a drawing object in a drawing object's box follows the box's paragraph"},
+  };
+  for (const TTextCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(TextOf(std::string("{\\rtf1 ") + C.Rtf + "}"), C.Want) << C.Rtf;
+  }
+  // Stray closing braces in a box end the document there.
+  EXPECT_EQ(TextOf("{\\rtf1 A{\\*\\do\\dptxbx{\\dptxbxtext x}}}}}\\par B\\par}"), "A\r\nx\r\n");
+}
+
+TEST(TDCRtfImporter, AFieldWithAnEmptyResultShowsWhatItsInstructionNames) {
+  const TTextCase Cases[] = {
+      {"a{\\field{\\*\\fldinst SYMBOL 169}}b{\\field{\\*\\fldinst symbol 0x41 \\\\s 10}}", "a\xa9" "bA",
+       "a byte of the code page, decimal or hexadecimal"},
+      {"a{\\field{\\*\\fldinst SYMBOL}}{\\field{\\*\\fldinst SYMBOL 0}}{\\field{\\*\\fldinst SYMBOL 99999999}}b", "ab",
+       "no character named: nothing"},
+      {"{\\field{\\*\\fldinst SYMBOL 65}{\\fldrslt B}}", "B", "a result is what shows"},
+      {"{\\field{\\*\\fldinst MACROBUTTON None Shown words}{\\fldrslt {\\b }}}", "Shown words", "a MACROBUTTON's empty result"},
+      {"{\\field{\\*\\fldinst SYMBOL 66 \\\\f \"Symb", "B", "a truncated field"},
+  };
+  for (const TTextCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(TextOf(std::string("{\\rtf1 ") + C.Rtf + "}"), C.Want) << C.Rtf;
+  }
+  // Word's SYMBOL field, its result left empty: the symbol face's code in
+  // that face and size; a Unicode character in a run of a charset that has it.
+  EXPECT_EQ(RunsOf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst SYMBOL 74 \\\\f \"Wingdings\" \\\\s 12}{\\fldrslt\\fs20}}}"),
+            (TRuns{"J|Wingdings|2|12||0|-1"}));
+  EXPECT_EQ(RunsOf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst SYMBOL 937 \\\\u}}}"),
+            (TRuns{"\xd9|Arial|161|12||0|-1"}));
+}
+
 TEST(TDCRtfImporter, ATextBoxFollowsTheParagraphOfItsShape) {
   const TTextCase Cases[] = {
       {"Anchor {\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt Box {\\b text}\\par Two\\par}}} after\\par Next",
        "Anchor  after\r\nBox text\r\nTwo\r\nNext", "in reading order after the anchoring paragraph"},
-      {"A{\\shp{\\*\\shpinst{\\shptxt Box\\par}}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext Box\\par}}}}\\par", "A\r\n",
-       "a shape with a result: its text is there, for the readers that read it"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt Box\\par}}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext Box\\par}}}}\\par", "A\r\nBox\r\n",
+       "Word's result repeats the box as a drawing object for older readers: the box shows once"},
       {"A{\\shp{\\*\\shpinst{\\shptxt Box\\par}}{\\shprslt Old form\\par}}\\par", "AOld form\r\n\r\n",
        "and the result's text shows as before, once"},
       {"A{\\field{\\*\\fldinst SHAPE}{\\fldrslt{\\shp{\\*\\shpinst{\\shptxt here\\par}}}}}\\par B", "A\r\nhere\r\nB",

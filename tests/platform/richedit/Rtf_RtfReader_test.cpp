@@ -72,8 +72,8 @@ TEST(RtfReader, ATextBoxFollowsTheParagraphOfItsShape) {
   const TRunCase Cases[] = {
       {R"({\rtf1 Anchor {\shp{\*\shpinst{\sp{\sn shapeType}{\sv 202}}{\shptxt Box {\b text}\par Two\par}}} after\par Next\par})",
        "Anchor  after¶|Box |<b>text|¶|Two¶|Next¶", "in reading order after the anchoring paragraph"},
-      {R"({\rtf1 A{\shp{\*\shpinst{\shptxt Box\par}}{\shprslt{\*\do\dptxbx{\dptxbxtext Box\par}}}}\par})", "A¶",
-       "a shape with a result: its text is there, for the readers that read it"},
+      {R"({\rtf1 A{\shp{\*\shpinst{\shptxt Box\par}}{\shprslt{\*\do\dptxbx{\dptxbxtext Box\par}}}}\par})", "A¶|Box¶",
+       "Word's result repeats the box as a drawing object for older readers: the box shows once"},
       {R"({\rtf1 A{\field{\*\fldinst SHAPE}{\fldrslt{\shp{\*\shpinst{\shptxt here\par}}}}}\par B\par})",
        "A¶|here¶|B¶", "a shape in a field's result, as LibreOffice writes its text frames"},
       {R"({\rtf1 A{\shp{\*\shpinst{\shptxt Outer{\shp{\*\shpinst{\shptxt Inner\par}}} end\par}}}\par})",
@@ -84,6 +84,58 @@ TEST(RtfReader, ATextBoxFollowsTheParagraphOfItsShape) {
        "a box's last paragraph ends with the box"},
       {R"({\rtf1 A{\shp{\*\shpinst{\shptxt Cut)", "A¶|Cut¶", "a truncated box"},
       {R"({\rtf1 A{\shp{\*\shpinst{\shptxt B}}} C})", "A C¶|B¶", "the last paragraph anchors a box too"},
+  };
+  CheckRuns(Cases, std::size(Cases));
+}
+
+TEST(RtfReader, WordsTextBoxesAndDrawingObjectsShowTheirTextOnce) {
+  const TRunCase Cases[] = {
+      {R"({\rtf1 Before {\shp{\*\shpinst\shpleft0\shplid1026{\sp{\sn shapeType}{\sv 202}}{\shptxt \pard Box words\par}})"
+       R"({\shprslt{\*\do\dobxcolumn\dobypara\dptxbx\dptxlrtb{\dptxbxtext\pard Box words\par}\dpx0\dpy0}}} after\par Next\par})",
+       "Before  after¶|Box words¶|Next¶", "Word's text box: after the anchoring paragraph, once"},
+      {R"({\rtf1 A{\shp{\*\shpinst{\shptxt Box\par}}{\shprslt{\pard Copy\par}}}\par})", "A¶|Box¶",
+       "a result in text is a copy for older readers too"},
+      {R"({\rtf1 A{\shp{\*\shpinst{\sp{\sn shapeType}{\sv 75}}{\shptxt Frame\par}}{\shprslt{\*\do\dptxbx{\dptxbxtext Frame\par}}}}\par})",
+       "A¶", "a picture frame shows its picture, not its box"},
+      {R"({\rtf1 A{\shp{\*\shpinst{\sp{\sn shapeType}{\sv 1}}{\shptxt In a rectangle\par}}}\par})", "A¶|In a rectangle¶",
+       "another shape's text shows"},
+      {R"({\rtf1 A{\*\do\dobxcolumn\dptxbx{\dptxbxtext Old box\par}\dpx0\dpy0} b\par C\par})", "A b¶|Old box¶|C¶",
+       "an older writer's drawing object outside a shape"},
+      {R"({\rtf1 A{\do\dptxbx{\dptxbxtext Unstarred\par}}\par})", "A¶|Unstarred¶", "a drawing object without the star"},
+      {R"({\rtf1 A{\*\do\dpgroup{\*\do\dptxbx{\dptxbxtext One\par}}{\*\do\dprect}{\*\do\dptxbx{\dptxbxtext Two\par}}\dpendgroup}\par})",
+       "A¶|One¶|Two¶", "a group of drawing objects, in order"},
+      {R"({\rtf1 A{\shpgrp{\*\shpinst{\shp{\*\shpinst{\shptxt One\par}}}{\shp{\*\shpinst{\sp{\sn shapeType}{\sv 75}}{\shptxt Frame\par}}})"
+       R"({\shp{\*\shpinst{\shptxt Two\par}}}}{\shprslt{\*\do\dpgroup{\*\do\dptxbx{\dptxbxtext One\par}}\dpendgroup}}}\par})",
+       "A¶|One¶|Two¶", "a group of shapes: each shape's box but the picture frame's"},
+      {R"({\rtf1 A{\shp{\*\shpinst{\shptxt Outer{\shp{\*\shpinst{\shptxt Inner\par}}{\shprslt{\*\do\dptxbx{\dptxbxtext Inner\par}}}} end\par}})"
+       R"({\shprslt{\*\do\dptxbx{\dptxbxtext Outer end\par}}}}\par})",
+       "A¶|Outer end¶|Inner¶", "a Word box in a Word box follows the outer box's paragraph"},
+      {R"({\rtf1 A{\shp{\*\shpinst{\shptxt Cut\par}}{\shprslt{\*\do\dptxbx{\dptxbxtext Cu)", "A¶|Cut¶",
+       "truncated in the result"},
+      {R"({\rtf1 A{\*\do\dptxbx{\dptxbxtext Cut)", "A¶|Cut¶", "truncated in a drawing object's box"},
+      {R"({\rtf1 A{\*\do\dptxbx{\dptxbxtext x}}}}}\par B\par})", "A¶|x¶", "stray closing braces end the document"},
+      {R"({\rtf1 A{\*\do{\*\do{\*\do{\*\do\dptxbx{\dptxbxtext{{{Deep}}}\par}}}}}\par})", "A¶|Deep¶",
+       "nested drawing objects"},
+      {R"({\rtf1 A{\*\do\dptxbx{\dptxbxtext Outer{\*\do\dptxbx{\dptxbxtext Inner\par}} end\par}}\par})",
+       "A¶|Outer end¶|Inner¶", "a drawing object in a drawing object's box follows the box's paragraph"},
+  };
+  CheckRuns(Cases, std::size(Cases));
+}
+
+TEST(RtfReader, AFieldWithAnEmptyResultShowsWhatItsInstructionNames) {
+  const TRunCase Cases[] = {
+      {R"({\rtf1 ({\field{\*\fldinst SYMBOL 74 \\f "Wingdings" \\s 12}{\fldrslt\fs24}})\par})",
+       "(|<f=Wingdings,cs=2>\uF04A|)¶", "Word's SYMBOL field leaves its result empty: the symbol face's code"},
+      {R"({\rtf1 a{\field{\*\fldinst SYMBOL 169}}b{\field{\*\fldinst symbol 0x41 \\s 10}}\par})", "a©b|<fs=20>A|¶",
+       "a byte of the code page, decimal or hexadecimal, in the size \\s gives"},
+      {R"({\rtf1 {\field{\*\fldinst SYMBOL 9829 \\u}}{\field{\*\fldinst SYMBOL 128512 \\u}}{\field{\*\fldinst SYMBOL 300}}\par})",
+       "♥😀Ĭ¶", "a Unicode character, with \\u or past 255"},
+      {R"({\rtf1 a{\field{\*\fldinst SYMBOL}}{\field{\*\fldinst SYMBOL 0}}{\field{\*\fldinst SYMBOL x}}{\field{\*\fldinst SYMBOL 99999999}}b\par})",
+       "ab¶", "no character named: nothing"},
+      {R"({\rtf1 {\field{\*\fldinst SYMBOL 65}{\fldrslt B}}\par})", "B¶", "a result is what shows"},
+      {R"({\rtf1 {\field{\*\fldinst MACROBUTTON None Shown words}{\fldrslt {\b }}}\par})", "Shown words¶",
+       "a MACROBUTTON's empty result"},
+      {R"({\rtf1 {\field{\*\fldinst SYMBOL 66 \\f "Symb)", "<f=Symb>B|¶", "a truncated field"},
   };
   CheckRuns(Cases, std::size(Cases));
 }
