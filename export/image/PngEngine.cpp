@@ -172,8 +172,10 @@ void TgtPNGEngine::WritePNG(TStream* Stream, TBitmap* Bitmap) {
   // Rows go to the compressor one by one, filter type 0 first.
   // Level 9 with the full match search: about half the file of run-length
   // matching; its blocks are deflated on several threads at once
-  // (bench/png_deflate_bench).
-  TPngImageDataWriter Data(Stream, TPngDeflate::Full);
+  // (bench/png_deflate_bench), and those the page shares with the page
+  // before are taken over from it.
+  if (!FDeflateSeries) FDeflateSeries = std::make_unique<TPngDeflateSeries>();
+  TPngImageDataWriter Data(Stream, TPngDeflate::Full, FDeflateSeries.get());
   std::vector<Byte> Raw(std::size_t(std::max(W, 0)) * std::size_t(Spp) + 1);
   const TgtPNGColorType Type = FColorType;
   gtForEachBitmapRow(Bitmap, [&Raw, &Data, Type, W, Alpha](const std::uint32_t* Row) {
@@ -200,6 +202,11 @@ void TgtPNGEngine::WriteInfoChunks(TStream* Stream) {
     FInfoTexts = std::move(Texts);
   }
   Stream->WriteBuffer(FInfoChunks.data(), Integer(FInfoChunks.size()));
+}
+
+void TgtPNGEngine::FinishDocument() {
+  TgtCustomGraphicsEngine::FinishDocument();
+  FDeflateSeries.reset();
 }
 
 void TgtPNGEngine::EndPage() {
