@@ -624,7 +624,8 @@ struct TPngImageDataWriter::TImpl {
     if (Kept.size() <= Index) Kept.resize(Index + 1);
     TJob Earlier = Kept[Index];
     TJob J;
-    if (Earlier && SameAs(*Earlier, Last)) {
+    const bool Taken = Earlier && SameAs(*Earlier, Last);
+    if (Taken) {
       // The block gathered is let go; its buffer gathers the next one.
       J = Earlier;
       Block.clear();
@@ -639,7 +640,7 @@ struct TPngImageDataWriter::TImpl {
     EarlierLastBlock = Earlier ? Earlier->Data : nullptr;
     LastBlock = J->Data;
     while (Pending.size() >= MaxPending) EmitOldest();
-    if (!J->Done) Series->Pool.Submit(J);
+    if (!Taken) Series->Pool.Submit(J);
     Pending.push_back(std::move(J));
     if (!Last) return;
     while (!Pending.empty()) EmitOldest();

@@ -281,7 +281,7 @@ TEST(TPngDeflateSeries, APictureDeflatesAsAloneWhateverThePictureBefore) {
   struct TCase {
     const char* Why;
     std::vector<std::vector<Byte>> Pictures;
-    std::size_t DropAfter = 0;   // the first picture left half-way, after this many bytes
+    std::size_t DropAfter = 0;   // the last picture left half-way after this many bytes, then written whole
   };
   const TCase Cases[] = {
       {"the same picture again", {Base, Base}},
@@ -289,7 +289,7 @@ TEST(TPngDeflateSeries, APictureDeflatesAsAloneWhateverThePictureBefore) {
       {"a block alike after a window that is not", {Base, Changed(Block * 2 - 10)}},
       {"the same blocks, the picture before ending on the last", {Prefix, Base, Prefix}},
       {"a last block shorter than the one before", {Base, Shorter, Base}},
-      {"a picture left half-way, then whole", {Base, Base}, Block * 2 + 10},
+      {"a picture left half-way, then whole", {Base, Changed(Block * 2 - 10)}, Block * 2 + 10},
   };
   auto Alone = [](const std::vector<Byte>& P) {
     TMemoryStream S;
@@ -301,14 +301,14 @@ TEST(TPngDeflateSeries, APictureDeflatesAsAloneWhateverThePictureBefore) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);
     TPngDeflateSeries Series;
-    if (C.DropAfter) {
-      TMemoryStream S;
-      TPngImageDataWriter W(&S, TPngDeflate::Full, &Series);
-      W.Write(C.Pictures[0].data(), C.DropAfter);
-    }
     for (std::size_t N = 0; N < C.Pictures.size(); ++N) {
       SCOPED_TRACE(N);
       const std::vector<Byte>& P = C.Pictures[N];
+      if (C.DropAfter && N + 1 == C.Pictures.size()) {
+        TMemoryStream S;
+        TPngImageDataWriter W(&S, TPngDeflate::Full, &Series);
+        W.Write(P.data(), C.DropAfter);
+      }
       TMemoryStream S;
       TPngImageDataWriter W(&S, TPngDeflate::Full, &Series);
       for (std::size_t At = 0; At < P.size(); At += 2383) W.Write(P.data() + At, std::min<std::size_t>(2383, P.size() - At));
