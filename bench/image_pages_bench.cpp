@@ -3,6 +3,12 @@
 // pages of one letter each, where a page should cost what drawing and
 // encoding it costs; and the corpus's long documents, when the corpus is
 // there. Run on one core (taskset -c N) for figures that compare.
+//
+// CPU ms per page on one core, Release build: near-empty PNG 2.7 (25 when
+// every page was deflated anew), BMP 1.8 to 2.3, JPEG 4.0. The long
+// documents spend their PNG time in zlib level 9 on text rows: about
+// 250 ms a page for the 8-page manual and 177 for the 67-page document,
+// where pages share their white margins only.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
