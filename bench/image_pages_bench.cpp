@@ -4,11 +4,12 @@
 // encoding it costs; and the corpus's long documents, when the corpus is
 // there. Run on one core (taskset -c N) for figures that compare.
 //
-// CPU ms per page on one core, Release build: near-empty PNG 2.7 (25 when
-// every page was deflated anew), BMP 1.8 to 2.3, JPEG 4.0. The long
-// documents spend their PNG time in zlib level 9 on text rows: about
-// 250 ms a page for the 8-page manual and 177 for the 67-page document,
-// where pages share their white margins only.
+// CPU ms per page on one core of a shared machine, Release build:
+// near-empty PNG 1.3 to 1.9 (about 25 while every page was deflated anew
+// and its rows read through the row reader), BMP 1.8 to 4, JPEG 2.8 to 4.2.
+// The long documents spend their PNG time in zlib level 9 on text rows,
+// which their pages do not share: about 185 ms a page for the manual and
+// 175 for the 67-page document (186 before).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
