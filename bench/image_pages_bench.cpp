@@ -3,6 +3,13 @@
 // pages of one letter each, where a page should cost what drawing and
 // encoding it costs; and the corpus's long documents, when the corpus is
 // there. Run on one core (taskset -c N) for figures that compare.
+//
+// CPU ms per page on one core of a shared machine, Release build:
+// near-empty PNG 1.3 to 1.9 (about 25 while every page was deflated anew
+// and its rows read through the row reader), BMP 1.8 to 4, JPEG 2.8 to 4.2.
+// The long documents spend their PNG time in zlib level 9 on text rows,
+// which their pages do not share: about 185 ms a page for the manual and
+// 175 for the 67-page document (186 before).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

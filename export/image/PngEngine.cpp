@@ -18,18 +18,19 @@ const char* const Keywords[10] = {"Title",    "Author",     "Description", "Copy
 // (r + g + b) div 3 of a 0x00RRGGBB pixel.
 Byte Grey(std::uint32_t Px) { return Byte(((Px >> 16 & 0xFF) + (Px >> 8 & 0xFF) + (Px & 0xFF)) / 3); }
 
-// One image row: the filter type byte 0, then the samples of each pixel.
-// Arguments are plain values and each pixel is read once, as stores
-// through Out may alias anything.
-void PackRow(TgtPNGColorType Type, const std::uint32_t* Row, Integer W, Byte Alpha, Byte* Out) {
+// One image row: the filter type byte 0, then the samples of each pixel;
+// Px(X) is pixel X as 0x00RRGGBB. Arguments are plain values and each
+// pixel is read once, as stores through Out may alias anything.
+template <class TPixel>
+void PackRow(TgtPNGColorType Type, TPixel Px, Integer W, Byte Alpha, Byte* Out) {
   *Out++ = 0;
   switch (Type) {
     case ctGrayscale:
-      for (Integer X = 0; X < W; ++X) *Out++ = Grey(Row[X]);
+      for (Integer X = 0; X < W; ++X) *Out++ = Grey(Px(X));
       break;
     case ctRGB:
       for (Integer X = 0; X < W; ++X, Out += 3) {
-        const std::uint32_t V = Row[X];
+        const std::uint32_t V = Px(X);
         Out[0] = Byte(V >> 16);
         Out[1] = Byte(V >> 8);
         Out[2] = Byte(V);
@@ -37,7 +38,7 @@ void PackRow(TgtPNGColorType Type, const std::uint32_t* Row, Integer W, Byte Alp
       break;
     case ctRGBA:
       for (Integer X = 0; X < W; ++X, Out += 4) {
-        const std::uint32_t V = Row[X];
+        const std::uint32_t V = Px(X);
         Out[0] = Byte(V >> 16);
         Out[1] = Byte(V >> 8);
         Out[2] = Byte(V);
@@ -46,11 +47,30 @@ void PackRow(TgtPNGColorType Type, const std::uint32_t* Row, Integer W, Byte Alp
       break;
     case ctGrayAlpha:
       for (Integer X = 0; X < W; ++X, Out += 2) {
-        Out[0] = Grey(Row[X]);
+        Out[0] = Grey(Px(X));
         Out[1] = Alpha;
       }
       break;
   }
+}
+
+// Calls Row(Px) for each row of the bitmap, top to bottom, Px as PackRow
+// takes it. The pages' own 24-bit DIB is read in place (blue, green, red
+// bytes): the row reader's copy and widening of each row cost a near-empty
+// page more than its drawing.
+template <class TRow>
+void ForEachPixelRow(TBitmap* Bitmap, TRow Row) {
+  if (Bitmap->GetHandleType() == bmDIB && Bitmap->GetPixelFormat() == pf24bit && !Bitmap->Empty()) {
+    for (Integer Y = 0; Y < Bitmap->GetHeight(); ++Y) {
+      const Byte* Bgr = static_cast<const Byte*>(Bitmap->ScanLine(Y));
+      Row([Bgr](Integer X) {
+        const Byte* P = Bgr + std::size_t(X) * 3;
+        return std::uint32_t(P[2]) << 16 | std::uint32_t(P[1]) << 8 | P[0];
+      });
+    }
+    return;
+  }
+  gtForEachBitmapRow(Bitmap, [&Row](const std::uint32_t* Pixels) { Row([Pixels](Integer X) { return Pixels[X]; }); });
 }
 
 void PutBE32(std::vector<Byte>& V, DWORD X) {
@@ -172,12 +192,14 @@ void TgtPNGEngine::WritePNG(TStream* Stream, TBitmap* Bitmap) {
   // Rows go to the compressor one by one, filter type 0 first.
   // Level 9 with the full match search: about half the file of run-length
   // matching; its blocks are deflated on several threads at once
-  // (bench/png_deflate_bench).
-  TPngImageDataWriter Data(Stream, TPngDeflate::Full);
+  // (bench/png_deflate_bench), and those the page shares with the page
+  // before are taken over from it.
+  if (!FDeflateSeries) FDeflateSeries = std::make_unique<TPngDeflateSeries>();
+  TPngImageDataWriter Data(Stream, TPngDeflate::Full, FDeflateSeries.get());
   std::vector<Byte> Raw(std::size_t(std::max(W, 0)) * std::size_t(Spp) + 1);
   const TgtPNGColorType Type = FColorType;
-  gtForEachBitmapRow(Bitmap, [&Raw, &Data, Type, W, Alpha](const std::uint32_t* Row) {
-    PackRow(Type, Row, W, Alpha, Raw.data());
+  ForEachPixelRow(Bitmap, [&Raw, &Data, Type, W, Alpha](auto Px) {
+    PackRow(Type, Px, W, Alpha, Raw.data());
     Data.Write(Raw.data(), Raw.size());
   });
   Data.Finish();
@@ -200,6 +222,11 @@ void TgtPNGEngine::WriteInfoChunks(TStream* Stream) {
     FInfoTexts = std::move(Texts);
   }
   Stream->WriteBuffer(FInfoChunks.data(), Integer(FInfoChunks.size()));
+}
+
+void TgtPNGEngine::FinishDocument() {
+  TgtCustomGraphicsEngine::FinishDocument();
+  FDeflateSeries.reset();
 }
 
 void TgtPNGEngine::EndPage() {

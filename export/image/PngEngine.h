@@ -12,6 +12,8 @@
 #include "export/engine/Containers.h"
 #include "export/image/GraphicsEngine.h"
 
+class TPngDeflateSeries;
+
 enum TgtPNGColorType : Byte { ctGrayscale, ctRGB, ctRGBA, ctGrayAlpha };
 enum TgtPNGUnitSpecifier : Byte { usNone, usMeter };
 using TgtPercentage = Integer;  // 0..100
@@ -74,6 +76,7 @@ public:
 protected:
   // --- the writer's interface ---
   void EndPage() override;
+  void FinishDocument() override;
 
 private:
   // The document's text chunks (title, author, creator, copyright, subject,
@@ -86,6 +89,10 @@ private:
   std::unique_ptr<TgtPNGPixelDimensions> FPixelDimensions;
   std::vector<WideString> FInfoTexts;
   std::string FInfoChunks;
+  // The deflate threads and the last page's image data, for the pages of
+  // one document: what a page shares with the page before is not deflated
+  // again.
+  std::unique_ptr<TPngDeflateSeries> FDeflateSeries;
 };
 
 extern const char* const SPNGDescription;

@@ -303,10 +303,13 @@ constexpr std::size_t FullBlockSize = 64 * 1024;
 constexpr std::size_t DeflateWindow = 32 * 1024;
 constexpr std::size_t MaxDeflateThreads = 4;
 
+using TBlockData = std::shared_ptr<const std::vector<Byte>>;
+
 struct TDeflateJob {
-  // The block, and the one before it whose last 32 KiB prime the deflater:
-  // shared with the neighbouring jobs rather than copied.
-  std::shared_ptr<const std::vector<Byte>> Data, Before;
+  // The block, and the one before it whose last 32 KiB prime the deflater
+  // (shared with the neighbouring jobs rather than copied; let go once the
+  // block is deflated).
+  TBlockData Data, Before;
   bool Last = false;
   // Filled by whichever thread runs the job.
   std::vector<Byte> Out;
@@ -314,6 +317,7 @@ struct TDeflateJob {
   bool Done = false;
   std::exception_ptr Error;
 };
+using TJob = std::shared_ptr<TDeflateJob>;
 
 // One level-9 raw deflate state per thread, reset for each block: a fresh
 // state is about 400 KiB of new pages, which the kernel clears, maps and,
@@ -373,15 +377,15 @@ void RunDeflateJob(TDeflateJob& J) {
 }
 
 // Blocks of image data go back to a small store when their deflating is
-// done, and the next block (of this page or the next) is gathered in one
-// of them: a block is as large as the process takes straight from the
-// system, and a new one for each 64 KiB of every page cost the system's
-// mapping, clearing and unmapping of it, more than deflating it did.
+// done and no page keeps them, and the next block (of this page or the
+// next) is gathered in one of them: a block is as large as the process
+// takes straight from the system, and a new one for each 64 KiB of every
+// page cost the system's mapping, clearing and unmapping of it, more than
+// deflating it did.
 class TBlockStore {
 public:
-  static std::shared_ptr<const std::vector<Byte>> Keep(std::vector<Byte>&& Block) {
-    return std::shared_ptr<const std::vector<Byte>>(new std::vector<Byte>(std::move(Block)),
-                                                    [](const std::vector<Byte>* B) { Return(B); });
+  static TBlockData Keep(std::vector<Byte>&& Block) {
+    return TBlockData(new std::vector<Byte>(std::move(Block)), [](const std::vector<Byte>* B) { Return(B); });
   }
   // An empty block with room for a whole one.
   static std::vector<Byte> Take() {
@@ -427,7 +431,102 @@ std::size_t UsableProcessors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// The helper threads that deflate blocks, and the blocks waiting for one.
+// Helpers are started as blocks come, up to three beside the writing thread
+// when there is more than one processor and none on a single one: with one
+// thread per processor, two busy threads were often left on the same
+// processor for the whole page while the other stayed idle; four are spread
+// out at once. Each holds a level-9 state of about 400 KiB and a malloc
+// arena of its own, so eight cost a page's peak 2 MB more for no quicker
+// page on a loaded machine. The helpers live as long as the pool, so the
+// pages of a document start them once. The writing thread runs waiting
+// blocks itself while it waits for one, so it never sits idle.
+class TDeflatePool {
+public:
+  TDeflatePool() : FMaxHelpers(UsableProcessors() > 1 ? MaxDeflateThreads - 1 : 0) {}
+  ~TDeflatePool() {
+    {
+      std::lock_guard<std::mutex> G(FLock);
+      FStopping = true;
+    }
+    FWorkReady.notify_all();
+    for (auto& T : FHelpers) T.join();
+  }
+  TDeflatePool(const TDeflatePool&) = delete;
+  TDeflatePool& operator=(const TDeflatePool&) = delete;
+
+  // Queues the job; a helper more while there are fewer than allowed.
+  void Submit(const TJob& J) {
+    {
+      std::lock_guard<std::mutex> G(FLock);
+      FWaiting.push_back(J);
+    }
+    FWorkReady.notify_one();
+    if (J->Last || FHelpers.size() >= FMaxHelpers) return;
+    try {
+      FHelpers.emplace_back([this] { HelperLoop(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the writing thread does the work alone.
+      FMaxHelpers = FHelpers.size();
+    }
+  }
+
+  // Returns once J is deflated, running waiting jobs meanwhile.
+  void Await(const TDeflateJob& J) {
+    std::unique_lock<std::mutex> L(FLock);
+    while (!J.Done) {
+      if (!FWaiting.empty()) RunOne(L);
+      else FJobDone.wait(L);
+    }
+  }
+
+  // Forgets the jobs no thread has taken (those of a writer dropped
+  // half-way); the ones running finish on the data they share.
+  void DropWaiting() {
+    std::lock_guard<std::mutex> G(FLock);
+    FWaiting.clear();
+  }
+
+private:
+  // Runs one waiting job; the lock is held on entry and on return.
+  void RunOne(std::unique_lock<std::mutex>& L) {
+    TJob J = std::move(FWaiting.front());
+    FWaiting.pop_front();
+    L.unlock();
+    RunDeflateJob(*J);
+    L.lock();
+    J->Done = true;
+    FJobDone.notify_all();
+  }
+
+  void HelperLoop() {
+    std::unique_lock<std::mutex> L(FLock);
+    for (;;) {
+      FWorkReady.wait(L, [this] { return FStopping || !FWaiting.empty(); });
+      if (FStopping) return;
+      RunOne(L);
+    }
+  }
+
+  std::size_t FMaxHelpers;
+  std::vector<std::thread> FHelpers;
+  std::mutex FLock;
+  std::condition_variable FWorkReady, FJobDone;
+  std::deque<TJob> FWaiting;
+  bool FStopping = false;
+};
+
 }  // namespace
+
+// The pool, and the blocks of the last picture finished: Blocks[I] holds
+// block I's bytes as they were in that picture, with their deflated form.
+struct TPngDeflateSeries::TImpl {
+  TDeflatePool Pool;
+  std::vector<TJob> Blocks;
+};
+
+TPngDeflateSeries::TPngDeflateSeries() : FImpl(std::make_unique<TImpl>()) {}
+TPngDeflateSeries::~TPngDeflateSeries() = default;
 
 struct TPngImageDataWriter::TImpl {
   TStream* Stream = nullptr;
@@ -441,31 +540,26 @@ struct TPngImageDataWriter::TImpl {
   z_stream Z{};
   bool ZOpen = false;
 
-  // Full: the block being gathered, the end of the data before it, the
-  // blocks handed over in stream order (running, waiting or done), the
-  // waiting ones in the order they are to start, the helper threads, and
-  // the checksum of the blocks written so far. The writing thread runs
-  // waiting blocks itself while it waits for the oldest, so with one
-  // processor it needs no helper at all.
+  // Full: the series (the writer's own when none is given), the block
+  // being gathered and its number, the one before it in this picture and
+  // in the series' last picture, the blocks handed over in stream order
+  // (waiting, running or done), and the checksum of the blocks written.
+  std::unique_ptr<TPngDeflateSeries> OwnSeries;
+  TPngDeflateSeries::TImpl* Series = nullptr;
   std::vector<Byte> Block;
-  std::shared_ptr<const std::vector<Byte>> LastBlock;
-  std::deque<std::unique_ptr<TDeflateJob>> Pending;
-  std::deque<TDeflateJob*> Waiting;
-  std::vector<std::thread> Helpers;
-  std::size_t MaxHelpers = 0, MaxPending = 1;
-  std::mutex Lock;
-  std::condition_variable WorkReady, JobDone;
-  bool Stopping = false;
+  std::size_t BlockIndex = 0;
+  TBlockData LastBlock, EarlierLastBlock;
+  std::deque<TJob> Pending;
+  std::size_t MaxPending = 1;
   uLong Adler = adler32(0L, Z_NULL, 0);
 
   ~TImpl() {
     if (ZOpen) deflateEnd(&Z);
-    {
-      std::lock_guard<std::mutex> G(Lock);
-      Stopping = true;
+    if (Series && !Finished) {
+      // Blocks of a picture left half-way are neither to be run nor kept.
+      Series->Pool.DropWaiting();
+      Series->Blocks.clear();
     }
-    WorkReady.notify_all();
-    for (auto& T : Helpers) T.join();
   }
 
   // Compressed bytes into chunks of 10240, each written as it fills.
@@ -498,74 +592,64 @@ struct TPngImageDataWriter::TImpl {
     }
   }
 
-  // Runs one waiting job; the lock is held on entry and on return.
-  void RunOne(std::unique_lock<std::mutex>& L) {
-    TDeflateJob* J = Waiting.front();
-    Waiting.pop_front();
-    L.unlock();
-    RunDeflateJob(*J);
-    L.lock();
-    J->Done = true;
-    JobDone.notify_all();
-  }
-
-  void HelperLoop() {
-    std::unique_lock<std::mutex> L(Lock);
-    for (;;) {
-      WorkReady.wait(L, [this] { return Stopping || !Waiting.empty(); });
-      if (Stopping) return;
-      RunOne(L);
-    }
-  }
-
-  // Waits for the oldest block, running waiting ones meanwhile, and writes it.
+  // Waits for the oldest block and writes it.
   void EmitOldest() {
-    std::unique_ptr<TDeflateJob> J;
-    {
-      std::unique_lock<std::mutex> L(Lock);
-      while (!Pending.front()->Done) {
-        if (!Waiting.empty()) RunOne(L);
-        else JobDone.wait(L);
-      }
-      J = std::move(Pending.front());
-      Pending.pop_front();
-    }
+    TJob J = std::move(Pending.front());
+    Pending.pop_front();
+    Series->Pool.Await(*J);
     if (J->Error) std::rethrow_exception(J->Error);
+    J->Before.reset();
     Emit(J->Out.data(), J->Out.size());
     Adler = adler32_combine(Adler, J->Adler, z_off_t(J->Data->size()));
   }
 
+  // True when the block gathered, closing the stream or not as Last says,
+  // deflates to what Earlier's did: the same bytes after the same window.
+  // Earlier is block BlockIndex of the last picture, EarlierLastBlock the
+  // block before it there.
+  bool SameAs(const TDeflateJob& Earlier, bool Last) const {
+    if (Earlier.Last != Last || Earlier.Data->size() != Block.size() ||
+        std::memcmp(Earlier.Data->data(), Block.data(), Block.size()) != 0)
+      return false;
+    if (!LastBlock || !EarlierLastBlock || LastBlock == EarlierLastBlock) return LastBlock == EarlierLastBlock;
+    const std::size_t Window = std::min(LastBlock->size(), DeflateWindow);
+    return EarlierLastBlock->size() == LastBlock->size() &&
+           std::memcmp(EarlierLastBlock->data() + (EarlierLastBlock->size() - Window),
+                       LastBlock->data() + (LastBlock->size() - Window), Window) == 0;
+  }
+
   void SubmitBlock(bool Last) {
-    auto J = std::make_unique<TDeflateJob>();
-    J->Before = std::move(LastBlock);
-    J->Data = TBlockStore::Keep(std::move(Block));
+    std::vector<TJob>& Kept = Series->Blocks;
+    const std::size_t Index = BlockIndex++;
+    if (Kept.size() <= Index) Kept.resize(Index + 1);
+    TJob Earlier = Kept[Index];
+    TJob J;
+    const bool Taken = Earlier && SameAs(*Earlier, Last);
+    if (Taken) {
+      // The block gathered is let go; its buffer gathers the next one.
+      J = Earlier;
+      Block.clear();
+    } else {
+      J = std::make_shared<TDeflateJob>();
+      J->Before = LastBlock;
+      J->Data = TBlockStore::Keep(std::move(Block));
+      J->Last = Last;
+      Block = Last ? std::vector<Byte>{} : TBlockStore::Take();
+      Kept[Index] = J;
+    }
+    EarlierLastBlock = Earlier ? Earlier->Data : nullptr;
     LastBlock = J->Data;
-    J->Last = Last;
-    Block = {};
     while (Pending.size() >= MaxPending) EmitOldest();
-    {
-      std::lock_guard<std::mutex> G(Lock);
-      Waiting.push_back(J.get());
-      Pending.push_back(std::move(J));
-    }
-    WorkReady.notify_one();
-    // A helper more for each block handed over, up to one per other processor.
-    if (!Last && Helpers.size() < MaxHelpers) {
-      try {
-        Helpers.emplace_back([this] { HelperLoop(); });
-      } catch (const std::system_error&) {
-        // No thread to be had: the writing thread does the work alone.
-        MaxHelpers = Helpers.size();
-      }
-    }
-    if (Last)
-      while (!Pending.empty()) EmitOldest();
-    else
-      Block = TBlockStore::Take();
+    if (!Taken) Series->Pool.Submit(J);
+    Pending.push_back(std::move(J));
+    if (!Last) return;
+    while (!Pending.empty()) EmitOldest();
+    Kept.resize(BlockIndex);
   }
 };
 
-TPngImageDataWriter::TPngImageDataWriter(TStream* Stream, TPngDeflate Deflate) : FImpl(std::make_unique<TImpl>()) {
+TPngImageDataWriter::TPngImageDataWriter(TStream* Stream, TPngDeflate Deflate, TPngDeflateSeries* Series)
+    : FImpl(std::make_unique<TImpl>()) {
   TImpl& I = *FImpl;
   I.Stream = Stream;
   I.Deflate = Deflate;
@@ -574,17 +658,14 @@ TPngImageDataWriter::TPngImageDataWriter(TStream* Stream, TPngDeflate Deflate) :
     I.ZOpen = true;
     return;
   }
+  if (!Series) {
+    I.OwnSeries = std::make_unique<TPngDeflateSeries>();
+    Series = I.OwnSeries.get();
+  }
+  I.Series = Series->FImpl.get();
   // The zlib header of a level-9 stream with a 32 KiB window.
   static const Byte Header[2] = {0x78, 0xDA};
   I.Emit(Header, 2);
-  // Four threads whenever there is more than one processor: with one
-  // thread per processor, two busy threads were often left on the same
-  // processor for the whole page while the other stayed idle; four are
-  // spread out at once. Each holds a level-9 state of about 400 KiB and a
-  // malloc arena of its own, so eight cost a page's peak 2 MB more for no
-  // quicker page on a loaded machine. The writing thread is one of them.
-  const std::size_t Processors = UsableProcessors();
-  I.MaxHelpers = Processors > 1 ? MaxDeflateThreads - 1 : 0;
   // Two blocks ahead for each thread: a helper that finishes finds the
   // next one waiting while the writing thread is busy with a block of its
   // own, and the queue holds about 1 MiB of image data, not the page.

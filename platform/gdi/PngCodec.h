@@ -31,18 +31,42 @@ inline constexpr std::size_t PngIdatChunkSize = 10240;
 // How image data is deflated. Both are zlib level 9; RunLength matches only
 // runs of one byte, which on page pictures (long runs of one colour) is
 // several times quicker for a file about twice as large. Full searches every
-// match, in blocks of 128 KiB deflated on several threads at once, each
+// match, in blocks of 64 KiB deflated on several threads at once, each
 // primed with the 32 KiB before it: the size of one level-9 stream in a
 // fraction of its time, the same bytes on every machine (bench/png_deflate_bench).
 enum class TPngDeflate { RunLength, Full };
 
+// What the Full deflate of one picture hands on to the next of a series
+// (the pages of a document): the helper threads, started once, and the
+// image data of the last picture finished with its deflated form. A block
+// whose bytes and the 32 KiB before them equal those of the same block of
+// that picture deflates to the same bytes, which are taken over instead:
+// the pages of a document share their white margins, and pages alike share
+// everything. The data kept is as large as that picture's. One writer at a
+// time uses a series; a writer dropped half-way empties it.
+class TPngDeflateSeries {
+public:
+  TPngDeflateSeries();
+  ~TPngDeflateSeries();
+  TPngDeflateSeries(const TPngDeflateSeries&) = delete;
+  TPngDeflateSeries& operator=(const TPngDeflateSeries&) = delete;
+  struct TImpl;
+
+private:
+  friend class TPngImageDataWriter;
+  std::unique_ptr<TImpl> FImpl;
+};
+
 // Deflates image data handed over in pieces straight into IDAT chunks of
-// PngIdatChunkSize bytes, without the raw image or its compressed form held in memory.
-// Finish writes the last chunk (empty when the compressed size is a
-// multiple of 10240); a writer not finished writes nothing more.
+// PngIdatChunkSize bytes, without the raw image or its compressed form held
+// in memory (but for what a series keeps). Finish writes the last chunk
+// (empty when the compressed size is a multiple of 10240); a writer not
+// finished writes nothing more. Full deflate without a series starts its
+// own threads and takes over nothing.
 class TPngImageDataWriter {
 public:
-  explicit TPngImageDataWriter(TStream* Stream, TPngDeflate Deflate = TPngDeflate::RunLength);
+  explicit TPngImageDataWriter(TStream* Stream, TPngDeflate Deflate = TPngDeflate::RunLength,
+                               TPngDeflateSeries* Series = nullptr);
   ~TPngImageDataWriter();
   TPngImageDataWriter(const TPngImageDataWriter&) = delete;
   TPngImageDataWriter& operator=(const TPngImageDataWriter&) = delete;

@@ -87,7 +87,7 @@ std::vector<std::string> PyLines(const std::string& Script, const std::string& F
     std::ofstream S(ScriptFile);
     S << "import sys\nfrom PIL import Image\n" << Script << "\n";
   }
-  const std::string Out = RunCommand("/usr/bin/python3 " + sxtest::HarnessQuote(ScriptFile) + Quoted(Args) + " 2>&1");
+  const std::string Out = RunCommand("timeout 120 /usr/bin/python3 " + sxtest::HarnessQuote(ScriptFile) + Quoted(Args) + " 2>&1");
   std::remove(ScriptFile.c_str());
   return Lines(Out);
 }
@@ -235,6 +235,35 @@ TEST_P(HarnessConversion, EveryFormatWritesOneCheckedFilePerPage) {
   Args = {"20", "20", "660", "810"};
   Args.insert(Args.end(), Rendered.begin(), Rendered.end());
   for (const auto& L : PyLines(PictureScript, Dir, Args)) EXPECT_EQ(L, Expected("PNG", "RGB"));
+}
+
+// The PNG pages of a document take over the deflated image data they share
+// with the page before. Pages alike are the same file; the one page with a
+// second word shows it, as PIL reads it, and differs nowhere else.
+TEST(HarnessPngPages, APageDifferingInOneWordKeepsIt) {
+  const std::string Dir = OutDir("alikepages");
+  const std::string Doc = Dir + "alike.rtf";
+  std::ofstream(Doc) << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 x\\page x\\page x Word\\page x\\page x}";
+  const sxtest::THarnessResult R =
+      sxtest::RunConvertHarness(Doc, "png", Dir + "p.png", sxtest::THarnessInput::InputRtf);
+  ASSERT_EQ(R.Status, 0) << R.Error;
+  ASSERT_GE(R.Files.size(), 4u);
+  EXPECT_EQ(ReadFile(R.Files[1]), ReadFile(R.Files[0]));
+  EXPECT_EQ(ReadFile(R.Files[3]), ReadFile(R.Files[0]));
+  // The box where pages 1 and 3 differ: right of the "x", on its line.
+  const char* Script = R"(
+from PIL import ImageChops
+a = Image.open(sys.argv[1]).convert('RGB'); b = Image.open(sys.argv[2]).convert('RGB')
+print(ImageChops.difference(a, b).getbbox())
+)";
+  const std::vector<std::string> Out = PyLines(Script, Dir, {R.Files[0], R.Files[2]});
+  ASSERT_EQ(Out.size(), 1u);
+  int L = 0, T = 0, Rt = 0, B = 0;
+  ASSERT_EQ(std::sscanf(Out[0].c_str(), "(%d, %d, %d, %d)", &L, &T, &Rt, &B), 4) << Out[0];
+  EXPECT_GE(L, 30);
+  EXPECT_GE(T, 25);
+  EXPECT_LE(Rt, 120);
+  EXPECT_LE(B, 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(Producers, HarnessConversion, ::testing::ValuesIn(Documents),

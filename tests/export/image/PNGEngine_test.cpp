@@ -170,6 +170,45 @@ print(list(t.keys()))
             "['Title', 'Author', 'Software', 'Copyright', 'Description', 'Comment']");
 }
 
+// The pages of a document take over the deflated image data they share
+// with the page before. A page that differs from its neighbours in one spot
+// is still the file it would be alone, and shows the spot.
+TEST(TgtPNGEngine, APageDifferingInOneSpotIsTheFileItWouldBeAlone) {
+  const std::string Dir = OutDir("alike");
+  auto Sized = [&](const std::string& Name) {
+    auto E = MakePng(Dir + Name);
+    E->GetPage()->SetWidth(400);
+    E->GetPage()->SetHeight(300);
+    return E;
+  };
+  auto Spotted = [](TgtPNGEngine& E) {
+    E.TextOut(5, 5, u"Ink");
+    E.TextOut(200, 150, u"#");
+  };
+  auto E = Sized("s");
+  E->BeginDoc();
+  E->TextOut(5, 5, u"Ink");
+  E->NewPage();
+  Spotted(*E);
+  E->NewPage();
+  E->TextOut(5, 5, u"Ink");
+  E->EndDoc();
+  auto Alone = Sized("a");
+  Alone->BeginDoc();
+  Spotted(*Alone);
+  Alone->EndDoc();
+  EXPECT_EQ(ReadFile(Dir + "s2.png"), ReadFile(Dir + "a1.png"));
+  EXPECT_EQ(ReadFile(Dir + "s3.png"), ReadFile(Dir + "s1.png"));
+  // Where PIL sees the pages differ: around the spot and nowhere else.
+  const char* Script = R"(
+from PIL import ImageChops
+a = Image.open(sys.argv[1]).convert('RGB'); b = Image.open(sys.argv[2]).convert('RGB')
+l, t, r, bo = ImageChops.difference(a, b).getbbox()
+print(l >= 200 and t >= 150 and r <= 240 and bo <= 190)
+)";
+  EXPECT_EQ(Py(Script, Dir + "s1.png", Dir + "s2.png"), "True");
+}
+
 TEST(gtPNGWriter, ImageDataSplitsIntoChunksOf10240WithARemainder) {
   struct TCase { std::size_t Size; std::vector<unsigned> Want; };
   const TCase Cases[] = {

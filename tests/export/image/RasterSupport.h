@@ -45,7 +45,7 @@ inline std::string Py(const std::string& Script, const std::string& File, const 
     std::ofstream S(ScriptFile);
     S << "import sys\nfrom PIL import Image\n" << Script << "\n";
   }
-  std::string Out = RunCommand("/usr/bin/python3 '" + ScriptFile + "' '" + File + "' '" + Arg + "' 2>&1");
+  std::string Out = RunCommand("timeout 60 /usr/bin/python3 '" + ScriptFile + "' '" + File + "' '" + Arg + "' 2>&1");
   std::remove(ScriptFile.c_str());
   while (!Out.empty() && (Out.back() == '\n' || Out.back() == ' ')) Out.pop_back();
   return Out;
