@@ -16,7 +16,7 @@
 #include <sstream>
 #include "PdfTestSupport.h"
 #include "../../platform/richedit/Layout_TestSupport.h"
-#include "support/OfficeReference.h"
+#include "support/OfficeConversion.h"
 #include "export/HarnessRun.h"
 #include "export/engine/EngineBasics.h"
 #include "platform/gdi/FontEngine.h"
@@ -300,7 +300,7 @@ std::vector<std::string> BareWords(std::string Text) {
 // LibreOffice's page: one start of LibreOffice converts them all.
 std::string LibreOfficePdf(const std::string& Path, const std::vector<std::string>& Batch) {
   if (!sxtest::HaveOfficeModule("libswlo.so")) return "";
-  return sxtest::OfficeReference(Path, Batch, "pdf");
+  return sxtest::OfficeConversion(Path, Batch, "pdf");
 }
 }  // namespace
 

@@ -1,8 +1,10 @@
-// OfficeReference.h — the office suite's own conversion of a document, as
-// the reference a test compares our output with. Starting the suite costs
-// far more than converting a document, so one start converts every document
-// a test program compares, and every test of that program (each runs in a
-// process of its own) takes its file from the program's temporary folder.
+// OfficeConversion.h — the office suite's conversion of a file: its own page
+// of a document a test compares ours with, or its reading of a file we
+// wrote. Starting the suite costs far more than converting a file, so one
+// start converts every file a test names, and every test of the program
+// (each runs in a process of its own) takes what was converted from the
+// program's temporary folder: the office suite runs there one at a time,
+// with one profile.
 #pragma once
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,16 +20,16 @@
 
 namespace sxtest {
 
-namespace office_reference {
+namespace office_conversion {
 
-// Where Document's conversion to Format is kept: named by its bytes, so an
-// edited document is converted anew and two documents of the same name in
-// different folders do not meet.
+// Where Document's conversion to Format with Filter is kept: named by its
+// bytes and the filter, so an edited document is converted anew and two
+// documents of the same name in different folders do not meet.
 inline std::filesystem::path KeptFile(const std::filesystem::path& Folder, const std::string& Document,
-                                      const std::string& Format) {
-  const std::string Bytes = ReadFile(Document);
+                                      const std::string& Format, const std::string& Filter) {
+  const std::string Key = ReadFile(Document) + '\0' + Filter;
   return Folder / (std::filesystem::path(Document).stem().string() + "-" +
-                   std::to_string(std::hash<std::string>{}(Bytes)) + "." + Format);
+                   std::to_string(std::hash<std::string>{}(Key)) + "." + Format);
 }
 
 // Holds an exclusive lock on a file for its lifetime: one process converts
@@ -47,29 +49,30 @@ private:
   int FFd;
 };
 
-}  // namespace office_reference
+}  // namespace office_conversion
 
 // The office suite's conversion of Document to Format ("pdf", "csv" ...,
 // the file's extension as the suite names it), or "" when it could not make
-// one. Batch lists every document the test program converts this way
-// (their names differ): the first test to ask converts all of those not
-// yet kept in one start of the suite, within Seconds; the suite's filter
-// may follow the format after a colon (Filter, as --convert-to takes it).
-inline std::string OfficeReference(const std::string& Document, const std::vector<std::string>& Batch,
+// one. Batch lists the files to convert with it (their names differ): the
+// first test to ask converts all of those not yet kept in one start of the
+// suite, within Seconds. Filter names the suite's filter and its options
+// where the format alone does not (as --convert-to takes them after a
+// colon).
+inline std::string OfficeConversion(const std::string& Document, const std::vector<std::string>& Batch,
                                    const std::string& Format, const std::string& Filter = "", int Seconds = 300) {
   namespace fs = std::filesystem;
-  using namespace office_reference;
-  const fs::path Folder = fs::temp_directory_path() / "office-references";
+  using namespace office_conversion;
+  const fs::path Folder = fs::temp_directory_path() / "office-conversions";
   std::error_code Ec;
   fs::create_directories(Folder, Ec);
   TFileLock Lock(Folder / ".lock");
-  const fs::path Wanted = KeptFile(Folder, Document, Format);
+  const fs::path Wanted = KeptFile(Folder, Document, Format, Filter);
   if (fs::exists(Wanted, Ec)) return Wanted.string();
   std::vector<std::string> All = Batch;
   if (std::find(All.begin(), All.end(), Document) == All.end()) All.push_back(Document);
   std::string Missing;
   for (const std::string& D : All)
-    if (!fs::exists(KeptFile(Folder, D, Format), Ec)) Missing += " " + ShellQuote(D);
+    if (!fs::exists(KeptFile(Folder, D, Format, Filter), Ec)) Missing += " " + ShellQuote(D);
   const fs::path Out = Folder / ("converting-" + std::to_string(getpid()));
   fs::remove_all(Out, Ec);
   RunCommand("soffice --headless --norestore -env:UserInstallation=file://" + (Folder / "profile").string() +
@@ -79,7 +82,7 @@ inline std::string OfficeReference(const std::string& Document, const std::vecto
   // Each file moves into place whole, under its kept name.
   for (const std::string& D : All) {
     const fs::path Made = Out / (fs::path(D).stem().string() + "." + Format);
-    if (fs::exists(Made, Ec)) fs::rename(Made, KeptFile(Folder, D, Format), Ec);
+    if (fs::exists(Made, Ec)) fs::rename(Made, KeptFile(Folder, D, Format, Filter), Ec);
   }
   fs::remove_all(Out, Ec);
   return fs::exists(Wanted, Ec) ? Wanted.string() : "";
