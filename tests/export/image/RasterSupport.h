@@ -59,18 +59,18 @@ inline std::string Py(const std::string& Script, const std::string& File, const 
 inline std::vector<std::string> PyEach(const std::string& Script,
                                        const std::vector<std::pair<std::string, std::string>>& Runs) {
   if (Runs.empty()) return {};
-  const std::string ScriptFile = Runs.front().first + ".each.py";
-  {
-    std::ofstream S(ScriptFile);
-    S << "import sys\nfrom PIL import Image\nCODE = compile(" << '"' << '"' << '"' << Script << '"' << '"' << '"'
-      << ", 'check', 'exec')\nARGS = sys.argv[1:]\nfor i in range(0, len(ARGS), 2):\n"
-      << "    sys.argv = [sys.argv[0], ARGS[i], ARGS[i + 1]]\n"
-      << "    exec(CODE, {'sys': sys, 'Image': Image})\n    print('\\x1e')\n";
-  }
-  std::string Cmd = "/usr/bin/python3 " + sxtest::ShellQuote(ScriptFile);
+  const std::string Snippet = Runs.front().first + ".check.py", Driver = Runs.front().first + ".each.py";
+  std::ofstream(Snippet) << Script << "\n";
+  std::ofstream(Driver) << "import sys\nfrom PIL import Image\nCODE = compile(open(sys.argv[1]).read(), 'check', 'exec')\n"
+                        << "ARGS = sys.argv[2:]\nfor i in range(0, len(ARGS), 2):\n"
+                        << "    sys.argv = [sys.argv[0], ARGS[i], ARGS[i + 1]]\n"
+                        << "    exec(CODE, {'sys': sys, 'Image': Image})\n    print('\\x1e')\n";
+  std::string Cmd = "/usr/bin/python3 " + sxtest::ShellQuote(Driver) + " " + sxtest::ShellQuote(Snippet);
   for (const auto& [File, Arg] : Runs) Cmd += " " + sxtest::ShellQuote(File) + " " + sxtest::ShellQuote(Arg);
-  const std::string Out = RunCommand(Cmd + " 2>&1");
-  std::remove(ScriptFile.c_str());
+  // Many pages in one run: a longer bound than one page's.
+  const std::string Out = RunCommand(Cmd + " 2>&1", nullptr, 300);
+  std::remove(Snippet.c_str());
+  std::remove(Driver.c_str());
   std::vector<std::string> Each(1);
   for (char C : Out)
     if (C == '\x1e') Each.emplace_back();
