@@ -18,6 +18,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "support/OcrShare.h"
+#include "support/OfficeConversion.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -331,18 +332,15 @@ std::vector<std::string> ArabicScriptWords(const WideString& Text) {
 }
 
 // LibreOffice's first page of a document at the screen's resolution, or ""
-// where its word processor is missing.
-std::string LibreOfficePage(const std::string& Rtf, const sxtest::TScratchDir& Dir, const std::string& Name) {
+// where its word processor is missing. Batch is every document the test
+// compares: LibreOffice converts them all in one start.
+std::string LibreOfficePage(const std::string& Rtf, const std::vector<std::string>& Batch,
+                            const sxtest::TScratchDir& Dir, const std::string& Name) {
   if (!sxtest::HaveOfficeModule("libswlo.so")) return "";
-  const std::string Lo = Dir / "lo";
-  RunStatus("soffice --headless -env:UserInstallation=file://" + (Dir / "profile") + " --convert-to pdf --outdir " +
-                sxtest::ShellQuote(Lo) + " " + sxtest::ShellQuote(Rtf) + " >/dev/null 2>&1",
-            240);
-  const std::string Base = Rtf.substr(Rtf.rfind('/') + 1);
-  const std::string Pdf = Lo + "/" + Base.substr(0, Base.size() - 4) + ".pdf";
-  if (RunStatus("pdftoppm -r 96 -f 1 -l 1 -singlefile -png " + sxtest::ShellQuote(Pdf) + " " +
-                    sxtest::ShellQuote(Dir / Name) + " >/dev/null 2>&1",
-                60) != 0)
+  const std::string Pdf = sxtest::OfficeConversion(Rtf, Batch, "pdf");
+  if (Pdf.empty() || RunStatus("pdftoppm -r 96 -f 1 -l 1 -singlefile -png " + sxtest::ShellQuote(Pdf) + " " +
+                                   sxtest::ShellQuote(Dir / Name) + " >/dev/null 2>&1",
+                               60) != 0)
     return "";
   return Dir / (Name + ".png");
 }
@@ -361,6 +359,9 @@ TEST_F(MemoBidi, OcrReadsUrduAndPashtoInTheEditorAsOnLibreOfficesPage) {
     const char* Doc;
     const char* Lang;
   } const Cases[] = {{"rtl_urdu_libreoffice.rtf", "urd"}, {"rtl_pashto_libreoffice.rtf", "pus"}};
+  const std::string Fixtures = SX_SOURCE_DIR "/tests/fixtures/rtf/";
+  std::vector<std::string> Batch;
+  for (const TCase& C : Cases) Batch.push_back(Fixtures + C.Doc);
   LoadInputEditor();
   Form->SetBounds(20, 20, 800, 420);
   ShowUnfocused();
@@ -371,8 +372,8 @@ TEST_F(MemoBidi, OcrReadsUrduAndPashtoInTheEditorAsOnLibreOfficesPage) {
       std::printf("no %s data for tesseract: skipped\n", C.Lang);
       continue;
     }
-    const std::string Doc = std::string(SX_SOURCE_DIR "/tests/fixtures/rtf/") + C.Doc;
-    const std::string Theirs = LibreOfficePage(Doc, Dir, C.Lang);
+    const std::string Doc = Fixtures + C.Doc;
+    const std::string Theirs = LibreOfficePage(Doc, Batch, Dir, C.Lang);
     if (Theirs.empty()) continue;
     Memo->ImportFromFile(Doc);
     HeadlessDisplay().ProcessMessages();

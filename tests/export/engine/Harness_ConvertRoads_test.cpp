@@ -443,17 +443,22 @@ TEST_F(THarnessRoads, RichEditFixturesReadBackInEveryFormatsReader) {
     ASSERT_NE(At, std::string::npos) << Info;
     const std::size_t PageCount = std::size_t(std::atoi(Info.c_str() + At + 6));
 
+    // The three picture formats' pages, read by one run of PIL.
+    std::vector<std::string> Pictures, Lines;
     for (const char* Raster : {"png", "jpg", "bmp"}) {
       SCOPED_TRACE(Raster);
       const std::vector<std::string> Pages = Convert(Raster);
       EXPECT_EQ(Pages.size(), PageCount);
       const std::string Format = std::string(Raster) == "jpg" ? "JPEG" : Raster == std::string("png") ? "PNG" : "BMP";
-      std::istringstream Out(RunCommand(std::string(Python) + " " + sxtest::HarnessQuote(PageCheck.string()) +
-                                        Quoted(Pages) + " 2>&1"));
-      std::size_t Read = 0;
-      for (std::string Line; std::getline(Out, Line); ++Read) EXPECT_EQ(Line, Format + " 794 1123 True");
-      EXPECT_EQ(Read, Pages.size());
+      Pictures.insert(Pictures.end(), Pages.begin(), Pages.end());
+      Lines.insert(Lines.end(), Pages.size(), Format + " 794 1123 True");
     }
+    std::istringstream Out(RunCommand(std::string(Python) + " " + sxtest::HarnessQuote(PageCheck.string()) +
+                                      Quoted(Pictures) + " 2>&1"));
+    std::size_t Read = 0;
+    for (std::string Line; std::getline(Out, Line); ++Read)
+      EXPECT_EQ(Line, Read < Lines.size() ? Lines[Read] : "") << (Read < Pictures.size() ? Pictures[Read] : "");
+    EXPECT_EQ(Read, Pictures.size());
 
     const std::vector<std::string> Svg = Convert("svg");
     EXPECT_EQ(Svg.size(), PageCount);

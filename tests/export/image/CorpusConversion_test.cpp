@@ -51,10 +51,13 @@ print(w, h, min(g.crop((25, 25, 600, 800)).getdata()) < 128, min(g.crop((int(sys
 TEST(CorpusConversion, DocumentsBecomeOneReadableFilePerPageWithTheirText) {
   const std::string Corpus = SX_CORPUS_DIR "/rtf/";
   if (!FileExists(Corpus + Documents[0])) GTEST_SKIP() << "corpus absent";
+  // Every page's picture and the column its ink must end before: PIL
+  // reads them all in one run at the end.
+  std::vector<std::pair<std::string, std::string>> Pictures;
   for (const char* Doc : Documents) {
     for (const auto& F : Formats) {
       SCOPED_TRACE(std::string(Doc) + " -> " + F.Ext);
-      const std::string Dir = OutDir(std::string("corpus_") + F.Ext);
+      const std::string Dir = OutDir(std::string("corpus_") + Doc + "_" + F.Ext);
       auto E = F.Make();
       E->SetMeasurementUnit(muPixels);
       E->GetPreferences()->SetShowSetupDialog(false);
@@ -90,10 +93,13 @@ TEST(CorpusConversion, DocumentsBecomeOneReadableFilePerPageWithTheirText) {
         // A4 at 96 pixels per inch.
         // A viewer sets SVG text in its own font, whose lines may run a little longer.
         const char* RightEdge = std::string(F.Ext) == "svg" ? "660" : "610";
-        EXPECT_EQ(Py(PageScript, Picture, RightEdge), "794 1123 True True True") << Picture;
+        Pictures.emplace_back(Picture, RightEdge);
       }
     }
   }
+  const std::vector<std::string> Read = PyEach(PageScript, Pictures);
+  ASSERT_EQ(Read.size(), Pictures.size()) << (Read.empty() ? "" : Read.back());
+  for (std::size_t I = 0; I < Read.size(); ++I) EXPECT_EQ(Read[I], "794 1123 True True True") << Pictures[I].first;
 }
 
 namespace {

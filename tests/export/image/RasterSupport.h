@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 #include "platform/rtl/FileUtils.h"
 #include "support/TestFiles.h"
@@ -49,6 +51,38 @@ inline std::string Py(const std::string& Script, const std::string& File, const 
   std::remove(ScriptFile.c_str());
   while (!Out.empty() && (Out.back() == '\n' || Out.back() == ' ')) Out.pop_back();
   return Out;
+}
+
+// Py's snippet run for each (file, argument) pair in one start of Python
+// (a start with PIL costs more than reading a page): what it printed for
+// each pair, trimmed, in order.
+inline std::vector<std::string> PyEach(const std::string& Script,
+                                       const std::vector<std::pair<std::string, std::string>>& Runs) {
+  if (Runs.empty()) return {};
+  const std::string Snippet = Runs.front().first + ".check.py", Driver = Runs.front().first + ".each.py";
+  std::ofstream(Snippet) << Script << "\n";
+  std::ofstream(Driver) << "import sys\nfrom PIL import Image\nCODE = compile(open(sys.argv[1]).read(), 'check', 'exec')\n"
+                        << "ARGS = sys.argv[2:]\nfor i in range(0, len(ARGS), 2):\n"
+                        << "    sys.argv = [sys.argv[0], ARGS[i], ARGS[i + 1]]\n"
+                        << "    exec(CODE, {'sys': sys, 'Image': Image})\n    print('\\x1e')\n";
+  std::string Cmd = "/usr/bin/python3 " + sxtest::ShellQuote(Driver) + " " + sxtest::ShellQuote(Snippet);
+  for (const auto& [File, Arg] : Runs) Cmd += " " + sxtest::ShellQuote(File) + " " + sxtest::ShellQuote(Arg);
+  // Many pages in one run: a longer bound than one page's.
+  const std::string Out = RunCommand(Cmd + " 2>&1", nullptr, 300);
+  std::remove(Snippet.c_str());
+  std::remove(Driver.c_str());
+  std::vector<std::string> Each(1);
+  for (char C : Out)
+    if (C == '\x1e') Each.emplace_back();
+    else Each.back() += C;
+  for (std::string& E : Each) {
+    while (!E.empty() && (E.back() == '\n' || E.back() == ' ')) E.pop_back();
+    while (!E.empty() && E.front() == '\n') E.erase(0, 1);
+  }
+  // What follows the last mark is its line end, or what Python said when
+  // it stopped early (kept, so that the count shows it).
+  if (Each.back().empty()) Each.pop_back();
+  return Each;
 }
 
 // Big-endian 32-bit value at Offset.

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include "PdfTestSupport.h"
 #include "../../platform/richedit/Layout_TestSupport.h"
+#include "support/OfficeConversion.h"
 #include "export/HarnessRun.h"
 #include "export/engine/EngineBasics.h"
 #include "platform/gdi/FontEngine.h"
@@ -85,16 +87,13 @@ std::vector<unsigned> HarfBuzzGlyphs(const std::string& FontFile, int FaceIndex,
   return Out;
 }
 
-// The share of Want's words that OCR of page 1 drawn at Dpi found, or -1
-// when tesseract or its data for the language is missing.
-double OcrWordShare(const std::string& Pdf, const std::string& Lang, const std::string& Want, const std::string& Base,
-                    int Dpi = 200) {
-  const std::string Have = Run("tesseract --list-langs") + "\n";
-  std::istringstream Wanted(Lang);
-  for (std::string One; std::getline(Wanted, One, '+');)
-    if (Have.find("\n" + One + "\n") == std::string::npos) return -1;
-  Run("pdftoppm -r " + std::to_string(Dpi) + " -gray -f 1 -l 1 -png '" + Pdf + "' '" + Base + "'");
-  const std::string Png = Base + "-1.png";
+// The share of Want's words that tesseract reads in Png with Lang's data.
+// A page drawn alike on two roads is read once: tesseract with one thread
+// reads the same picture the same way.
+double OcrPictureShare(const std::string& Png, const std::string& Lang, const std::string& Want) {
+  static std::map<std::string, double> Read;
+  const std::string Key = Lang + '\n' + Want + '\n' + ReadFile(Png);
+  if (const auto It = Read.find(Key); It != Read.end()) return It->second;
   // One thread: tesseract's own threads spin for minutes on a busy machine.
   const std::string Got = sxtest::RunCommand("OMP_THREAD_LIMIT=1 tesseract '" + Png + "' - -l " + Lang + " 2>/dev/null", nullptr, 120);
   std::multiset<std::string> Seen;
@@ -109,16 +108,38 @@ double OcrWordShare(const std::string& Pdf, const std::string& Lang, const std::
       Seen.erase(It);
     }
   }
-  return All ? double(Found) / All : 0;
+  return Read[Key] = All ? double(Found) / All : 0;
+}
+
+// Whether tesseract has the data for every language of Lang ("ara+eng").
+bool HaveOcrLanguages(const std::string& Lang) {
+  static const std::string Have = Run("tesseract --list-langs") + "\n";
+  std::istringstream Wanted(Lang);
+  for (std::string One; std::getline(Wanted, One, '+');)
+    if (Have.find("\n" + One + "\n") == std::string::npos) return false;
+  return true;
+}
+
+// The share of Want's words that OCR of page 1 drawn at Dpi found, or -1
+// when tesseract or its data for the language is missing.
+double OcrWordShare(const std::string& Pdf, const std::string& Lang, const std::string& Want, const std::string& Base,
+                    int Dpi = 200) {
+  if (!HaveOcrLanguages(Lang)) return -1;
+  Run("pdftoppm -r " + std::to_string(Dpi) + " -gray -f 1 -l 1 -png '" + Pdf + "' '" + Base + "'");
+  return OcrPictureShare(Base + "-1.png", Lang, Want);
 }
 
 // What OCR reads of page 1 at its better of two resolutions. A reader's
 // share of the words swings by a tenth between resolutions for the same
 // sound page (a word's anti-aliasing a fraction of a point over), so pages
-// compared with each other are each read at both.
+// compared with each other are each read at both. A share of Enough or
+// more at the first is all a check needs to know: the second is then not
+// read.
 double BestOcrWordShare(const std::string& Pdf, const std::string& Lang, const std::string& Want,
-                        const std::string& Base) {
-  return std::max(OcrWordShare(Pdf, Lang, Want, Base, 200), OcrWordShare(Pdf, Lang, Want, Base + "-300", 300));
+                        const std::string& Base, double Enough = 2) {
+  const double First = OcrWordShare(Pdf, Lang, Want, Base, 200);
+  if (First >= Enough) return First;
+  return std::max(First, OcrWordShare(Pdf, Lang, Want, Base + "-300", 300));
 }
 }  // namespace
 
@@ -273,15 +294,12 @@ std::vector<std::string> BareWords(std::string Text) {
   return Out;
 }
 
-// LibreOffice's PDF of a fixture, or "" where its word processor is missing.
-std::string LibreOfficePdf(const std::string& Path, const TTempDir& Dir) {
+// LibreOffice's PDF of a fixture, or "" where its word processor is
+// missing. Batch is every fixture the test program compares with
+// LibreOffice's page: one start of LibreOffice converts them all.
+std::string LibreOfficePdf(const std::string& Path, const std::vector<std::string>& Batch) {
   if (!sxtest::HaveOfficeModule("libswlo.so")) return "";
-  sxtest::RunCommand("soffice --headless -env:UserInstallation=file://" + Dir.File("profile") +
-                         " --convert-to pdf --outdir '" + Dir.File("lo") + "' '" + Path + "' >/dev/null 2>&1",
-                     nullptr, 240);
-  const std::string Name = Path.substr(Path.rfind('/') + 1);
-  const std::string Pdf = Dir.File("lo/" + Name.substr(0, Name.size() - 4) + ".pdf");
-  return std::ifstream(Pdf).good() ? Pdf : "";
+  return sxtest::OfficeConversion(Path, Batch, "pdf");
 }
 }  // namespace
 
@@ -319,12 +337,12 @@ struct TOcrPage {
 // Every road's PDF of the document holds its text whole, and OCR of page 1
 // reads at least nine tenths of what it reads on LibreOffice's page of the
 // same document.
-void ExpectEveryRoadReadsLikeLibreOffice(const TOcrPage& C) {
+void ExpectEveryRoadReadsLikeLibreOffice(const TOcrPage& C, const std::vector<std::string>& Batch) {
   SCOPED_TRACE(C.Path);
   TTempDir Dir;
   const std::string Want = UTF8Encode(RtfRead(ReadFile(C.Path)).PlainText());
   double Theirs = -1;
-  if (const std::string Lo = LibreOfficePdf(C.Path, Dir); !Lo.empty())
+  if (const std::string Lo = LibreOfficePdf(C.Path, Batch); !Lo.empty())
     Theirs = BestOcrWordShare(Lo, C.Lang, Words(Want), Dir.File("theirs"));
   for (const auto Road :
        {sxtest::THarnessInput::Editor, sxtest::THarnessInput::MainWindow, sxtest::THarnessInput::InputRtf}) {
@@ -341,7 +359,9 @@ void ExpectEveryRoadReadsLikeLibreOffice(const TOcrPage& C) {
     for (std::size_t At = 0; (At = Text.find("\u200C", At)) != std::string::npos; At += 3) ++NonJoiners;
     EXPECT_EQ(NonJoiners, C.NonJoiners);
     if (Road == sxtest::THarnessInput::InputRtf && !C.RichEditRoadRead) continue;
-    const double Ours = BestOcrWordShare(R.Files[0], C.Lang, Words(Want), Dir.File("ours"));
+    // The checks below hold as soon as one resolution reads this much.
+    const double Enough = std::max(C.Floor, 0.9 * Theirs);
+    const double Ours = BestOcrWordShare(R.Files[0], C.Lang, Words(Want), Dir.File("ours"), Enough);
     if (Ours < 0) continue;
     std::printf("OCR %s%s: %.0f%% of the words, LibreOffice's page %.0f%%\n", C.Path.c_str(),
                 sxtest::HarnessInputFlag(Road), Ours * 100, Theirs * 100);
@@ -352,6 +372,49 @@ void ExpectEveryRoadReadsLikeLibreOffice(const TOcrPage& C) {
     std::remove(R.Files[0].c_str());
   }
 }
+
+// Persian and Urdu set in a face without their letters.
+const TOcrPage PersianAndUrdu[] = {
+    {Fixture("rtl_persian_libreoffice.rtf"), "fas", 5, true, 0.6},
+    {Fixture("rtl_urdu_libreoffice.rtf"), "urd", 0, true, 0.6},
+};
+
+// Hindi, Thai and Arabic, and Word's Thai-code-page document from the
+// corpus (skipped where the corpus is absent).
+const TOcrPage HindiThaiAndArabic[] = {
+    {Fixture("ltr_hindi_libreoffice.rtf"), "hin", 0, true, 0.6},
+    {Fixture("ltr_thai_libreoffice.rtf"), "tha", 0, true, 0.4},
+    {Fixture("rtl_arabic_english_libreoffice.rtf"), "ara+eng", 0, false, 0.5},
+    // Its heading is \b\fs32 for Latin text and \afs24 for Arabic: 16 pt bold
+    // on the rich edit's road, whose first line OCR then merges with the
+    // heading (LibreOffice draws it 12 pt regular).
+    {Fixture("rtl_arabic_libreoffice.rtf"), "ara", 0, false, 0.6, false},
+    {std::string(SX_CORPUS_DIR) + "/rtf/word_rtfparserkit_cp874_thai.rtf", "eng", 0, true, 0.6},
+};
+
+// Every document compared with LibreOffice's page in this program.
+std::vector<std::string> LibreOfficeBatch() {
+  std::vector<std::string> All;
+  for (const TOcrPage& P : PersianAndUrdu) All.push_back(P.Path);
+  for (const TOcrPage& P : HindiThaiAndArabic)
+    if (std::filesystem::exists(P.Path)) All.push_back(P.Path);
+  return All;
+}
+
+// Each document is a test of its own, so that the suite runs them side by
+// side; the suite's name for it ends in the document's file name.
+class TOcrPages : public ::testing::TestWithParam<TOcrPage> {
+protected:
+  void Check() {
+    if (!std::filesystem::exists(GetParam().Path)) GTEST_SKIP() << GetParam().Path << " is absent";
+    ExpectEveryRoadReadsLikeLibreOffice(GetParam(), LibreOfficeBatch());
+  }
+};
+
+void PrintTo(const TOcrPage& P, std::ostream* Os) { *Os << std::filesystem::path(P.Path).filename().string(); }
+
+class PersianAndUrduJoinAndReadBackWholeOnEveryRoad : public TOcrPages {};
+class HindiThaiAndArabicPagesReadAsLibreOfficesDoOnEveryRoad : public TOcrPages {};
 }  // namespace
 
 // Persian and Urdu set in a face without their letters are drawn by one
@@ -360,30 +423,14 @@ void ExpectEveryRoadReadsLikeLibreOffice(const TOcrPage& C) {
 // zero-width non-joiners kept (written as \u8204 and as \zwnj) and no blank
 // read as one; OCR of page 1 reads at least nine tenths of what it reads on
 // LibreOffice's page of the same document.
-TEST(PdfShapedText, PersianAndUrduJoinAndReadBackWholeOnEveryRoad) {
-  for (const TOcrPage& C : {TOcrPage{Fixture("rtl_persian_libreoffice.rtf"), "fas", 5, true, 0.6},
-                            TOcrPage{Fixture("rtl_urdu_libreoffice.rtf"), "urd", 0, true, 0.6}})
-    ExpectEveryRoadReadsLikeLibreOffice(C);
-}
+TEST_P(PersianAndUrduJoinAndReadBackWholeOnEveryRoad, Document) { Check(); }
+INSTANTIATE_TEST_SUITE_P(PdfShapedText, PersianAndUrduJoinAndReadBackWholeOnEveryRoad,
+                         ::testing::ValuesIn(PersianAndUrdu));
 
 // Hindi conjuncts and Thai syllables in a face without their letters,
 // Arabic in a face that has it, and lines mixing Arabic with English words
 // and numbers read on every road as they read on LibreOffice's page. Word's
 // Thai-code-page document (whose text is English) reads as English does.
-TEST(PdfShapedText, HindiThaiAndArabicPagesReadAsLibreOfficesDoOnEveryRoad) {
-  std::vector<TOcrPage> Cases = {
-      {Fixture("ltr_hindi_libreoffice.rtf"), "hin", 0, true, 0.6},
-      {Fixture("ltr_thai_libreoffice.rtf"), "tha", 0, true, 0.4},
-      {Fixture("rtl_arabic_english_libreoffice.rtf"), "ara+eng", 0, false, 0.5},
-      // Its heading is \b\fs32 for Latin text and \afs24 for Arabic: 16 pt bold
-      // on the rich edit's road, whose first line OCR then merges with the
-      // heading (LibreOffice draws it 12 pt regular).
-      {Fixture("rtl_arabic_libreoffice.rtf"), "ara", 0, false, 0.6, false},
-  };
-#ifdef SX_CORPUS_DIR
-  if (const std::string Word = std::string(SX_CORPUS_DIR) + "/rtf/word_rtfparserkit_cp874_thai.rtf";
-      std::filesystem::exists(Word))
-    Cases.push_back({Word, "eng", 0, true, 0.6});
-#endif
-  for (const TOcrPage& C : Cases) ExpectEveryRoadReadsLikeLibreOffice(C);
-}
+TEST_P(HindiThaiAndArabicPagesReadAsLibreOfficesDoOnEveryRoad, Document) { Check(); }
+INSTANTIATE_TEST_SUITE_P(PdfShapedText, HindiThaiAndArabicPagesReadAsLibreOfficesDoOnEveryRoad,
+                         ::testing::ValuesIn(HindiThaiAndArabic));

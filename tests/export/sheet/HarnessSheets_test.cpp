@@ -12,6 +12,7 @@
 #include "export/HarnessRun.h"
 #include "platform/rtl/CodePages.h"
 #include "support/TestFiles.h"
+#include "support/OfficeConversion.h"
 
 namespace {
 struct TCell {
@@ -375,24 +376,24 @@ TEST(SheetHarness, LibreOfficeOpensTheLotusAndQuattroFiles) {
       "soffice", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 Quarterly report\\par"
                  "\\trowd\\cellx2000\\cellx4000\\intbl Region\\cell Sales\\cell\\row"
                  "\\trowd\\cellx2000\\cellx4000\\intbl North\\cell 1200\\cell\\row\\pard Done\\par}");
+  // Both files first: one start of the office suite reads them both.
+  std::vector<std::string> Files;
   for (const char* Format : {"wk1", "wb1"}) {
     SCOPED_TRACE(Format);
     const TConverted C = Convert(Rtf, Format, Format);
     // Handed a missing file, the office suite waits for ever.
     ASSERT_FALSE(C.File.empty());
     ASSERT_TRUE(std::filesystem::is_regular_file(C.File)) << C.File;
-    const std::string Dir = SheetTempBase(std::string("csv_") + Format);
-    const std::string Cmd = "mkdir -p '" + Dir + "' && cd '" + Dir +
-                            "' && HOME='" + Dir + "' soffice --headless --convert-to csv --outdir '" + Dir + "' '" +
-                            C.File + "' >/dev/null 2>&1";
-    EXPECT_EQ(sxtest::RunStatus(Cmd, 300), 0);
-    std::string Base = C.File.substr(C.File.rfind('/') + 1);
-    Base = Base.substr(0, Base.rfind('.'));
-    const std::string Csv = sxtest::ReadFile(Dir + "/" + Base + ".csv");
+    Files.push_back(C.File);
+  }
+  for (const std::string& File : Files) {
+    SCOPED_TRACE(File);
+    const std::string Read = sxtest::OfficeConversion(File, Files, "csv");
+    EXPECT_NE(Read, "") << "the office suite read " << File;
+    const std::string Csv = sxtest::ReadFile(Read);
     for (const char* Text : {"Quarterly report", "Region", "Sales", "North", "1200", "Done"})
       EXPECT_NE(Csv.find(Text), std::string::npos) << Text << "\n" << Csv;
-    std::remove(C.File.c_str());
-    EXPECT_EQ(sxtest::RunStatus("rm -rf '" + Dir + "'"), 0);
+    std::remove(File.c_str());
   }
   std::remove(Rtf.c_str());
 }

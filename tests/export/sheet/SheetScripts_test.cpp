@@ -8,6 +8,7 @@
 #include "export/HarnessRun.h"
 #include "platform/rtl/CodePages.h"
 #include "support/TestFiles.h"
+#include "support/OfficeConversion.h"
 
 namespace {
 
@@ -56,19 +57,13 @@ std::string ReadWithSsconvert(const std::string& File) {
   return Out;
 }
 
-// LibreOffice's view, where it is installed; "" otherwise.
-std::string ReadWithLibreOffice(const std::string& File) {
+// LibreOffice's view of File, where it is installed; "" otherwise. Batch
+// names the files read with it: one start of LibreOffice reads them all.
+std::string ReadWithLibreOffice(const std::string& File, const std::vector<std::string>& Batch = {}) {
   if (!sxtest::HaveOfficeModule("libsclo.so")) return "";
-  const std::string Dir = File + "_lo";
-  const std::string Cmd = "mkdir -p '" + Dir + "' && cd '" + Dir + "' && HOME='" + Dir +
-                          "' timeout 300 soffice --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' "
-                          "--outdir '" + Dir + "' '" + File + "' >/dev/null 2>&1";
-  EXPECT_EQ(sxtest::RunStatus(Cmd, 320), 0);
-  std::string Base = File.substr(File.rfind('/') + 1);
-  Base = Base.substr(0, Base.rfind('.'));
-  const std::string Out = sxtest::ReadFile(Dir + "/" + Base + ".csv");
-  EXPECT_EQ(sxtest::RunStatus("rm -rf '" + Dir + "'"), 0);
-  return Out;
+  const std::string Csv = sxtest::OfficeConversion(File, Batch, "csv", "Text - txt - csv (StarCalc):44,34,76");
+  EXPECT_NE(Csv, "") << "LibreOffice read " << File;
+  return sxtest::ReadFile(Csv);
 }
 
 std::string Warning(int Count, const char* Format) {
@@ -183,13 +178,13 @@ TEST(SheetScripts, VietnameseAndTheNonBreakingHyphenArriveWhole) {
     EXPECT_NE(X.find(Utf8(Vietnamese.substr(0, Vietnamese.size() - 1))), std::string::npos) << X;
     EXPECT_NE(L.find(Utf8(Vietnamese)), std::string::npos) << L;
   }
-  const std::string Office = ReadWithLibreOffice(Xls.File);
+  const std::string Office = ReadWithLibreOffice(Xls.File, {Xls.File, Wk1.File});
   if (!Office.empty()) {
     EXPECT_NE(Office.find(Decomposed), std::string::npos) << Office;
     // LibreOffice reads WK1 labels as code page 850 bytes and none of
     // LMBCS's other groups, where Vietnamese's letters lie: what 850 holds
     // reads back, and the label keeps its place and its Latin letters.
-    const std::string Lotus = ReadWithLibreOffice(Wk1.File);
+    const std::string Lotus = ReadWithLibreOffice(Wk1.File, {Xls.File, Wk1.File});
     EXPECT_NE(Lotus.find("Ti"), std::string::npos) << Lotus;
     EXPECT_NE(Lotus.find(" c\xc3\xb3 d"), std::string::npos) << Lotus;
   }
