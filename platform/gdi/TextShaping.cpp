@@ -539,7 +539,10 @@ std::vector<TGlyphCluster> GlyphClusters(const TShapedText& Shaped, std::size_t 
   // A cluster ends where the next one in logical order starts.
   std::vector<UINT> Starts;
   Starts.reserve(Shaped.Glyphs.size());
-  for (const TShapedGlyph& G : Shaped.Glyphs) Starts.push_back(G.Cluster);
+  // A cluster's glyphs side by side give one start (a long cluster sorts
+  // nothing); the sort takes out the rest.
+  for (const TShapedGlyph& G : Shaped.Glyphs)
+    if (Starts.empty() || Starts.back() != G.Cluster) Starts.push_back(G.Cluster);
   std::sort(Starts.begin(), Starts.end());
   Starts.erase(std::unique(Starts.begin(), Starts.end()), Starts.end());
   auto EndOf = [&](UINT Start) {
