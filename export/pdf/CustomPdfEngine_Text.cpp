@@ -683,11 +683,17 @@ void TgtCustomPDFEngine::WriteFonts() {
                       "/Encoding/Identity-H/ToUnicode " + ObjectRef(ToUni) + "/DescendantFonts [" + ObjectRef(Cid) + "]\r\n",
                   I.ObjectNumber, true);
       // The width of every glyph of the face, runs of equal widths as first,
-      // last and width; a fixed-pitch face needs none. Glyph 0 too: the
+      // last and width; a fixed-pitch face needs only its glyphs drawn that
+      // are not one cell wide (combining marks take no room: at the default
+      // width each would push the text a cell on). Glyph 0 too: the
       // missing glyph a character no face has is drawn with keeps the
       // advance it has on the screen, not the default width.
       AnsiString W;
       const auto& Used = F.UsedGlyphs();
+      if (I.FixedPitch)
+        for (const auto& [G, Char] : Used)
+          if (const Integer Width = F.GlyphWidth(G); Width != I.MaxWidth)
+            W += std::to_string(G) + " " + std::to_string(G) + " " + std::to_string(Width) + " ";
       const std::size_t Glyphs = I.FixedPitch ? 0 : F.GlyphCount();
       for (std::size_t G = 0; G < Glyphs;) {
         const Integer Width = F.GlyphWidth(Word(G));

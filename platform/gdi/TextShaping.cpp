@@ -291,11 +291,89 @@ std::vector<std::size_t> VisualOrder(const std::vector<TItem>& Items) {
   return Order;
 }
 
+// The shaper attaches each mark to its letter by looking back past the
+// marks before it, so one buffer holding a letter and n marks costs n^2.
+// Text seldom stacks more than a few marks (Unicode's stream-safe text
+// holds at most 30 in a row); a longer run, as in damaged files or text
+// built to overflow its line, is shaped in pieces that start every this
+// many marks; the pieces after the first continue from where the one
+// before left its marks (ContinueMarks).
+constexpr std::size_t MarksShapedTogether = 32;
+
+// Where the pieces of [First, End) start, after First: before every
+// MarksShapedTogether-th mark of a run of marks.
+std::vector<std::size_t> MarkRunCuts(const std::vector<TCodePoint>& Cps, std::size_t First, std::size_t End) {
+  hb_unicode_funcs_t* U = hb_unicode_funcs_get_default();
+  std::vector<std::size_t> Cuts;
+  std::size_t Run = 0;
+  for (std::size_t K = First; K < End; ++K) {
+    if (!IsMarkLike(U, Cps[K].Ch)) {
+      Run = 0;
+      continue;
+    }
+    if (Run == MarksShapedTogether) {
+      Cuts.push_back(K);
+      Run = 0;
+    }
+    ++Run;
+  }
+  return Cuts;
+}
+
+// The glyphs of the units [From, To) of Text, in visual order.
+std::vector<TShapedGlyph> ShapePiece(const TFontInstance& F, hb_font_t* Hb, std::u16string_view Text, UINT From,
+                                     UINT To, hb_script_t Script, bool Rtl) {
+  hb_buffer_t* B = hb_buffer_create();
+  // The whole text is the context: joining sees across the piece's ends.
+  hb_buffer_add_utf16(B, reinterpret_cast<const std::uint16_t*>(Text.data()), int(Text.size()), From, int(To - From));
+  hb_buffer_set_direction(B, Rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_set_script(B, Script);
+  hb_buffer_set_language(B, hb_language_get_default());
+  hb_shape(Hb, B, nullptr, 0);
+  unsigned Count = 0;
+  const hb_glyph_info_t* Info = hb_buffer_get_glyph_infos(B, &Count);
+  const hb_glyph_position_t* Pos = hb_buffer_get_glyph_positions(B, nullptr);
+  std::vector<TShapedGlyph> Out(Count);
+  for (unsigned K = 0; K < Count; ++K) {
+    TShapedGlyph& G = Out[K];
+    G.Font = &F;
+    G.Glyph = Info[K].codepoint;
+    // The engine's own advance (hinted, with the synthetic-bold pixel) plus
+    // whatever the shaper changed: simple and shaped text measure alike.
+    if (Pos[K].x_advance != 0) {
+      const hb_position_t Nominal = hb_font_get_glyph_h_advance(Hb, G.Glyph);
+      G.Advance = F.GlyphAdvance(G.Glyph) + (Pos[K].x_advance - Nominal) / 64.0;
+    }
+    G.OffsetX = Pos[K].x_offset / 64.0;
+    G.OffsetY = -Pos[K].y_offset / 64.0;
+    G.Cluster = Info[K].cluster;
+    G.RightToLeft = Rtl;
+  }
+  hb_buffer_destroy(B);
+  return Out;
+}
+
+// Joins a piece that starts inside a run of marks (at unit From) to the
+// piece before it: its leading marks go on the letter's cluster (Carried)
+// and are moved to where the previous piece's last mark stands, so marks
+// set beside one another stay there and a stack goes on from its top.
+void ContinueMarks(const std::vector<TShapedGlyph>& Before, std::vector<TShapedGlyph>& Piece, UINT From, UINT Carried,
+                   bool Rtl) {
+  if (Before.empty()) return;
+  const TShapedGlyph& Last = Rtl ? Before.front() : Before.back();
+  const TShapedGlyph& First = Rtl ? Piece.back() : Piece.front();
+  const double Dx = Last.OffsetX - First.OffsetX, Dy = Last.OffsetY - First.OffsetY;
+  for (TShapedGlyph& G : Piece) {
+    if (G.Cluster != From) continue;
+    G.Cluster = Carried;
+    G.OffsetX += Dx;
+    G.OffsetY += Dy;
+  }
+}
+
 void ShapeItem(const TItem& It, std::u16string_view Text, const std::vector<TCodePoint>& Cps, TShapedText& Out) {
   const bool Rtl = It.Level & 1;
   const TFontInstance& F = *It.Font;
-  const UINT From = Cps[It.First].Unit;
-  const UINT To = Cps[It.End - 1].Unit + Cps[It.End - 1].Units;
   hb_font_t* Hb = F.ShapingFont();
   if (!Hb) {
     // A face the shaper cannot read: its glyphs one by one.
@@ -312,33 +390,23 @@ void ShapeItem(const TItem& It, std::u16string_view Text, const std::vector<TCod
     if (Rtl) std::reverse(Out.Glyphs.begin() + std::ptrdiff_t(Start), Out.Glyphs.end());
     return;
   }
-  hb_buffer_t* B = hb_buffer_create();
-  // The whole text is the context: joining sees across the item's ends.
-  hb_buffer_add_utf16(B, reinterpret_cast<const std::uint16_t*>(Text.data()), int(Text.size()), From, int(To - From));
-  hb_buffer_set_direction(B, Rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-  hb_buffer_set_script(B, It.Script);
-  hb_buffer_set_language(B, hb_language_get_default());
-  hb_shape(Hb, B, nullptr, 0);
-  unsigned Count = 0;
-  const hb_glyph_info_t* Info = hb_buffer_get_glyph_infos(B, &Count);
-  const hb_glyph_position_t* Pos = hb_buffer_get_glyph_positions(B, nullptr);
-  for (unsigned K = 0; K < Count; ++K) {
-    TShapedGlyph G;
-    G.Font = &F;
-    G.Glyph = Info[K].codepoint;
-    // The engine's own advance (hinted, with the synthetic-bold pixel) plus
-    // whatever the shaper changed: simple and shaped text measure alike.
-    if (Pos[K].x_advance != 0) {
-      const hb_position_t Nominal = hb_font_get_glyph_h_advance(Hb, G.Glyph);
-      G.Advance = F.GlyphAdvance(G.Glyph) + (Pos[K].x_advance - Nominal) / 64.0;
-    }
-    G.OffsetX = Pos[K].x_offset / 64.0;
-    G.OffsetY = -Pos[K].y_offset / 64.0;
-    G.Cluster = Info[K].cluster;
-    G.RightToLeft = Rtl;
-    Out.Glyphs.push_back(G);
+  std::vector<std::size_t> Starts = MarkRunCuts(Cps, It.First, It.End);
+  Starts.insert(Starts.begin(), It.First);
+  Starts.push_back(It.End);
+  // Pieces in logical order; a right-to-left item draws the last one first.
+  std::vector<std::vector<TShapedGlyph>> Pieces;
+  Pieces.reserve(Starts.size() - 1);
+  UINT Carried = 0;  // the cluster of the previous piece's last character
+  for (std::size_t P = 0; P + 1 < Starts.size(); ++P) {
+    const UINT From = Cps[Starts[P]].Unit;
+    const UINT To = Cps[Starts[P + 1] - 1].Unit + Cps[Starts[P + 1] - 1].Units;
+    std::vector<TShapedGlyph> Piece = ShapePiece(F, Hb, Text, From, To, It.Script, Rtl);
+    if (P > 0 && !Piece.empty()) ContinueMarks(Pieces.back(), Piece, From, Carried, Rtl);
+    for (const TShapedGlyph& G : Piece) Carried = std::max(Carried, G.Cluster);
+    Pieces.push_back(std::move(Piece));
   }
-  hb_buffer_destroy(B);
+  if (Rtl) std::reverse(Pieces.begin(), Pieces.end());
+  for (const std::vector<TShapedGlyph>& Piece : Pieces) Out.Glyphs.insert(Out.Glyphs.end(), Piece.begin(), Piece.end());
 }
 
 // Simple text read right to left keeps its glyphs but not their order:
@@ -471,7 +539,10 @@ std::vector<TGlyphCluster> GlyphClusters(const TShapedText& Shaped, std::size_t 
   // A cluster ends where the next one in logical order starts.
   std::vector<UINT> Starts;
   Starts.reserve(Shaped.Glyphs.size());
-  for (const TShapedGlyph& G : Shaped.Glyphs) Starts.push_back(G.Cluster);
+  // A cluster's glyphs side by side give one start (a long cluster sorts
+  // nothing); the sort takes out the rest.
+  for (const TShapedGlyph& G : Shaped.Glyphs)
+    if (Starts.empty() || Starts.back() != G.Cluster) Starts.push_back(G.Cluster);
   std::sort(Starts.begin(), Starts.end());
   Starts.erase(std::unique(Starts.begin(), Starts.end()), Starts.end());
   auto EndOf = [&](UINT Start) {

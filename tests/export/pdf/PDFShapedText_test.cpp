@@ -207,6 +207,42 @@ TEST(PdfShapedText, RightToLeftPunctuationStandsAgainstTheWordItFollows) {
   }
 }
 
+// Combining marks take no room in a fixed-pitch face (Courier New, the
+// plain text's face, whose marks have no advance) as they take none on the
+// screen: a letter under three marks is as wide in the PDF as under one,
+// so the letters after it stay in their cells.
+TEST(PdfShapedText, MarksInAFixedPitchFaceTakeNoRoom) {
+  struct TCase {
+    const char* Name;
+    const char* File;
+    std::string Content;
+    sxtest::THarnessInput Road;
+  };
+  const std::string Acute = "\xCC\x81", Grave = "\xCC\x80";  // U+0301, U+0300 in UTF-8
+  const TCase Cases[] = {
+      {"plain text on the batch road", "marks.txt", "xa" + Acute + Grave + Acute + "x\nxa" + Acute + "x\n",
+       sxtest::THarnessInput::Editor},
+      {"RTF on the rich-edit road", "marks.rtf",
+       "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0\\fs28 xa\\u769?\\u768?\\u769?x\\par xa\\u769?x\\par}",
+       sxtest::THarnessInput::InputRtf},
+  };
+  static const std::regex Word(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)")re");
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TTempDir Dir;
+    std::ofstream(Dir.File(C.File), std::ios::binary) << C.Content;
+    const auto R = sxtest::RunConvertHarness(Dir.File(C.File), "pdf", Dir.File("out"), C.Road);
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    ASSERT_EQ(R.Files.size(), 1u);
+    const std::string Boxes = PdfToText(R.Files[0], "-bbox");
+    std::vector<double> Widths;
+    for (std::sregex_iterator It(Boxes.begin(), Boxes.end(), Word), E; It != E; ++It)
+      Widths.push_back(std::stod((*It)[2]) - std::stod((*It)[1]));
+    ASSERT_EQ(Widths.size(), 2u) << Boxes;
+    EXPECT_NEAR(Widths[0], Widths[1], 0.5) << "three marks push the word wider than one does";
+  }
+}
+
 // The glyphs written for an Arabic line are HarfBuzz's for the same string
 // in the same face: joining forms, in visual order, nothing reversed twice,
 // whether or not the engine's own reordering (BiDi) ran first.
