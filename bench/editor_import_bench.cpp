@@ -1,9 +1,11 @@
 // Import of a 1 MB RTF document through the editor's RTF importer: the
 // runs go to a handler that copies what a receiver would (text, face, size).
+// Also text boxes nested in text boxes, whose cost must grow with the file.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "bench/BenchDocuments.h"
 #include "editor/exchange/DCRtfImporter.h"
@@ -54,5 +56,29 @@ void BM_ImportCorpusDocument(benchmark::State& State) {
   State.SetBytesProcessed(Int64(State.iterations()) * Int64(Doc.size()));
 }
 BENCHMARK(BM_ImportCorpusDocument)->Unit(benchmark::kMillisecond);
+
+// A paragraph anchoring a shape whose text box holds a word and the next
+// level's shape, Depth levels deep.
+AnsiString NestedBoxes(int Depth) {
+  std::string Open, Close;
+  for (int K = 1; K <= Depth; ++K) {
+    Open += "{\\shp{\\*\\shpinst{\\shptxt w" + std::to_string(K) + " ";
+    Close += "\\par}}}";
+  }
+  return "{\\rtf1 Anchor" + Open + Close + "\\par}";
+}
+
+void BM_ImportNestedTextBoxes(benchmark::State& State) {
+  const AnsiString Doc = NestedBoxes(int(State.range(0)));
+  TSink Sink;
+  for (auto _ : State) {
+    TDCRtfImporter Imp;
+    Imp.OnAddText = TImportTextEvent(&Sink, &TSink::OnRun);
+    Imp.Import(Doc);
+    benchmark::DoNotOptimize(Sink.Bytes);
+  }
+  State.SetBytesProcessed(Int64(State.iterations()) * Int64(Doc.size()));
+}
+BENCHMARK(BM_ImportNestedTextBoxes)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

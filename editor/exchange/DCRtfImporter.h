@@ -13,6 +13,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <list>
 #include <string_view>
 #include <map>
 #include <memory>
@@ -180,6 +181,9 @@ struct TImportRecord {
 
 // A run set aside while a field's instruction or a text box is read, with
 // the look it had; a run without text is a paragraph's direction report.
+// Set-aside runs are a list: a box's runs pass to its shape, the paragraph
+// that anchors it and the box around it by splicing, so boxes nested in
+// boxes (and groups in groups) cost no copy of the inner runs per level.
 struct TImportedRun {
   AnsiString Text;
   Integer RightToLeftLines = 0;  // the report's Lines
@@ -190,7 +194,7 @@ struct TImportedRun {
   TFontStyles Style;
   Integer BackColor = -1;
 };
-using TImportedRuns = std::vector<TImportedRun>;
+using TImportedRuns = std::list<TImportedRun>;
 
 class TInternalImporter : public TObject {
   SX_CLASS(TInternalImporter, TObject)
@@ -234,8 +238,9 @@ public:
   // While Runs is set, text and direction reports go there instead of to
   // the owner (nil: to the owner again). Borrowed.
   void SetCapture(TImportedRuns* Runs) { FCapture = Runs; }
-  // Hands on runs set aside, as they came: to the capture in force, if any.
-  void AddRuns(const TImportedRuns& Runs);
+  // Hands on runs set aside, as they came: to the capture in force, if any
+  // (moved there, not copied).
+  void AddRuns(TImportedRuns&& Runs);
   // The paragraph that ends with the line being read runs right to left,
   // and so do its Lines - 1 lines before it.
   void ReportRightToLeft(Integer Lines);
@@ -305,6 +310,9 @@ private:
   void CloseZone();
   void UpdateCapture();
   void PlaceTextBoxes();
+  // Whether Word, naming the group that opens inside ParentGroups open
+  // groups, is the text box of the shape whose instructions are open.
+  bool OpensTextBox(std::string_view Word, size_t ParentGroups) const;
   void FinishDocument();
   // The control word after "\*" at the source position, with its
   // backslash; empty when there is none.
@@ -350,6 +358,10 @@ private:
   // value). A drawing object (\do) outside a shape is a shape whose
   // instructions are its group.
   static constexpr size_t NoResult = size_t(-1);
+  static constexpr size_t NoZone = size_t(-1);
+  // Text boxes inside text boxes are read this deep, as the rich edit
+  // reads them; deeper ones are skipped unread.
+  static constexpr size_t MaxTextBoxDepth = 16;
   enum class TZoneKind : Byte { Field, Instruction, Shape, ShapeInstructions, TextBox, PropertyName, PropertyValue };
   struct TZone {
     TZoneKind Kind = TZoneKind::Field;
@@ -361,9 +373,16 @@ private:
     bool OuterRightToLeft = false;  // a text box: the paragraph it interrupts
     Integer OuterBreaks = 0;
     TImportedRuns OuterPending;
+    // Kept as the zone opens, so that nesting costs no walk over the zones:
+    // the zone (an index in FZones) whose runs take the text read while
+    // this one is innermost, and whether that text is a shape's own,
+    // outside its text boxes.
+    size_t CaptureZone = NoZone;
+    bool ShapeOutsideBoxes = false;
   };
   std::vector<TZone> FZones;
-  bool InShapeOutsideBoxes() const;
+  size_t FTextBoxDepth = 0;  // text box zones open
+  bool InShapeOutsideBoxes() const { return !FZones.empty() && FZones.back().ShapeOutsideBoxes; }
   // Boxes of shapes in the paragraph being read.
   TImportedRuns FPendingBoxes;
 };
