@@ -460,7 +460,12 @@ TInternalImporter::TInternalImporter(TDCImporter* Owner, const TRtfFontTable* Fo
 
 TInternalImporter::~TInternalImporter() = default;
 
-void TInternalImporter::ClearRecord(TImportRecord& R) { R = TImportRecord{}; }
+void TInternalImporter::ClearRecord(TImportRecord& R) {
+  R = TImportRecord{};
+  // R may be any record of the stack.
+  Unfold(0);
+  FLookStale = true;
+}
 
 void TInternalImporter::PushStyle(Integer Key) {
   if (FStack.size() >= MaxDepth) {
@@ -483,12 +488,14 @@ void TInternalImporter::PopStyle(Integer Key) {
   if (Key == -1) {
     if (SetsSomething(FStack.back())) FLookStale = true;
     FStack.pop_back();
+    Unfold(FStack.size());
     return;
   }
   for (size_t I = FStack.size(); I-- > 0;)
     if (FStack[I].Key == Key) {
       if (SetsSomething(FStack[I])) FLookStale = true;
       FStack.erase(FStack.begin() + std::ptrdiff_t(I));
+      Unfold(I);
       return;
     }
 }
@@ -497,13 +504,41 @@ void TInternalImporter::PopAll() {
   FStack.clear();
   FOverflow = 0;
   FLookStale = true;
+  Unfold(0);
 }
 
 TImportRecord& TInternalImporter::TopRecord() {
   if (FStack.empty()) PushStyle(-1);
   // Every setter comes through here.
   FLookStale = true;
+  Unfold(FStack.size() - 1);
   return FStack.back();
+}
+
+const TInternalImporter::TFoldedLook& TInternalImporter::Folded() {
+  static const TFoldedLook Nothing;
+  if (FStack.empty()) return Nothing;
+  if (FFolded.size() < FStack.size()) FFolded.resize(FStack.size());
+  for (; FFoldedCount < FStack.size(); ++FFoldedCount) {
+    const size_t I = FFoldedCount;
+    const TImportRecord& R = FStack[I];
+    TFoldedLook& L = FFolded[I];
+    L = I == 0 ? TFoldedLook{} : FFolded[I - 1];
+    if (R.Hidden != -1) L.Hidden = R.Hidden == 1;
+    if (!R.FontName.empty()) {
+      L.NameRecord = I;
+      L.Charset = R.Charset;
+    }
+    if (R.Size != -1) L.Size = R.Size;
+    if (R.Color != -1) L.Color = R.Color;
+    if (R.StylesSet) {
+      if (R.AddStyles.Empty() && R.RemoveStyles.Empty()) L.Style = {};
+      else L.Style = (L.Style + R.AddStyles) - R.RemoveStyles;
+    }
+    if (R.BackSet) L.BackColor = R.BackColor;
+    if (R.Uc >= 0) L.Uc = R.Uc;
+  }
+  return FFolded[FStack.size() - 1];
 }
 
 void TInternalImporter::SetStyle(TFontStyle Style, bool On) {
@@ -543,10 +578,9 @@ void TInternalImporter::ResetStyle() {
   R.Hidden = 0;
 }
 
-Integer TInternalImporter::UnicodeSkip() const {
-  for (size_t I = FStack.size(); I-- > 0;)
-    if (FStack[I].Uc >= 0) return FStack[I].Uc;
-  return 1;
+Integer TInternalImporter::UnicodeSkip() {
+  const Integer Uc = Folded().Uc;
+  return Uc >= 0 ? Uc : 1;
 }
 
 void TInternalImporter::GetDefaultFont(AnsiString& Name, Byte& Charset) const {
@@ -561,30 +595,14 @@ void TInternalImporter::GetDefaultFont(AnsiString& Name, Byte& Charset) const {
 }
 
 void TInternalImporter::ComputeFont() {
-  const AnsiString* Name = nullptr;
-  Byte Charset = DEFAULT_CHARSET;
-  bool NameSet = false;
-  Integer Size = -1, Color = -1;
-  TFontStyles Style;
-  FBackColor = -1;
-  FHidden = false;
-  for (const TImportRecord& R : FStack) {
-    if (R.Hidden != -1) FHidden = R.Hidden == 1;
-    if (!R.FontName.empty()) {
-      Name = &R.FontName;
-      Charset = R.Charset;
-      NameSet = true;
-    }
-    if (R.Size != -1) Size = R.Size;
-    if (R.Color != -1) Color = R.Color;
-    if (R.StylesSet) {
-      if (R.AddStyles.Empty() && R.RemoveStyles.Empty()) Style = {};
-      else Style = (Style + R.AddStyles) - R.RemoveStyles;
-    }
-    if (R.BackSet) FBackColor = R.BackColor;
-  }
-  if (NameSet) {
-    FRunFont->SetName(*Name);
+  const TFoldedLook& L = Folded();
+  Byte Charset = L.Charset;
+  const Integer Size = L.Size, Color = L.Color;
+  const TFontStyles Style = L.Style;
+  FBackColor = L.BackColor;
+  FHidden = L.Hidden;
+  if (L.NameRecord < FStack.size()) {
+    FRunFont->SetName(FStack[L.NameRecord].FontName);
   } else {
     // The default font's charset too: a symbol run before must not turn
     // the rest of a document that never sets a font into symbol codes.

@@ -11,6 +11,7 @@
 //
 // Everything but TDCRtfImporter lives for one Import call.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <list>
@@ -216,7 +217,7 @@ public:
   void SetHidden(bool On) { TopRecord().Hidden = On ? 1 : 0; }
   void SetUnicodeSkip(Integer Count) { TopRecord().Uc = Count; }
   // The fallback count in force: the innermost group's that set one, else 1.
-  Integer UnicodeSkip() const;
+  Integer UnicodeSkip();
   void ResetStyle();
   // The charset of text in no font of the table (\ansicpg's).
   void SetDocCharset(Byte Charset) {
@@ -270,7 +271,23 @@ private:
   // Text in another face (Name; nil keeps the run's) and charset than the
   // run's, which is left as it was.
   void AddTextInFont(const AnsiString& Text, const char* Name, Byte Charset);
+  // What the records up to one of them give, folded from the bottom.
+  struct TFoldedLook {
+    size_t NameRecord = size_t(-1);  // the record whose face is in force; none: the default face
+    Byte Charset = DEFAULT_CHARSET;
+    Integer Size = -1, Color = -1, BackColor = -1, Uc = -1;
+    TFontStyles Style;
+    bool Hidden = false;
+  };
+  // The top record's folded look. Only records pushed or changed since the
+  // last call are folded: a group or a setter costs one record's fold, not
+  // a walk of the whole stack, however deep the groups nest.
+  const TFoldedLook& Folded();
+  // The folds from record Index up are out of date.
+  void Unfold(size_t Index) { FFoldedCount = std::min(FFoldedCount, Index); }
   std::vector<TImportRecord> FStack;
+  std::vector<TFoldedLook> FFolded;  // by record; the first FFoldedCount are up to date
+  size_t FFoldedCount = 0;
   Integer FOverflow = 0;
   std::unique_ptr<TFont> FRunFont;
   std::unique_ptr<TFont> FSetAsideFont;  // the look of runs handed on by AddRuns
