@@ -1,6 +1,7 @@
 // Import of a 1 MB RTF document through the editor's RTF importer: the
 // runs go to a handler that copies what a receiver would (text, face, size).
-// Also text boxes nested in text boxes, whose cost must grow with the file.
+// Also text boxes nested in text boxes, and formatted groups nested in
+// groups, whose cost must grow with the file, not with its depth squared.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -24,8 +25,7 @@ public:
 
 using bench::MakeDocument;
 
-void BM_ImportRtf1MB(benchmark::State& State) {
-  const AnsiString Doc = MakeDocument(1 << 20);
+void ImportRepeatedly(benchmark::State& State, const AnsiString& Doc) {
   TSink Sink;
   for (auto _ : State) {
     TDCRtfImporter Imp;
@@ -35,6 +35,8 @@ void BM_ImportRtf1MB(benchmark::State& State) {
   }
   State.SetBytesProcessed(Int64(State.iterations()) * Int64(Doc.size()));
 }
+
+void BM_ImportRtf1MB(benchmark::State& State) { ImportRepeatedly(State, MakeDocument(1 << 20)); }
 BENCHMARK(BM_ImportRtf1MB)->Unit(benchmark::kMillisecond);
 
 // The largest document of the corpus, when the corpus is there.
@@ -46,14 +48,7 @@ void BM_ImportCorpusDocument(benchmark::State& State) {
   }
   std::stringstream Ss;
   Ss << In.rdbuf();
-  const AnsiString Doc = Ss.str();
-  TSink Sink;
-  for (auto _ : State) {
-    TDCRtfImporter Imp;
-    Imp.OnAddText = TImportTextEvent(&Sink, &TSink::OnRun);
-    Imp.Import(Doc);
-  }
-  State.SetBytesProcessed(Int64(State.iterations()) * Int64(Doc.size()));
+  ImportRepeatedly(State, Ss.str());
 }
 BENCHMARK(BM_ImportCorpusDocument)->Unit(benchmark::kMillisecond);
 
@@ -68,17 +63,17 @@ AnsiString NestedBoxes(int Depth) {
   return "{\\rtf1 Anchor" + Open + Close + "\\par}";
 }
 
-void BM_ImportNestedTextBoxes(benchmark::State& State) {
-  const AnsiString Doc = NestedBoxes(int(State.range(0)));
-  TSink Sink;
-  for (auto _ : State) {
-    TDCRtfImporter Imp;
-    Imp.OnAddText = TImportTextEvent(&Sink, &TSink::OnRun);
-    Imp.Import(Doc);
-    benchmark::DoNotOptimize(Sink.Bytes);
-  }
-  State.SetBytesProcessed(Int64(State.iterations()) * Int64(Doc.size()));
+// Groups Depth deep, each bold and holding a letter.
+AnsiString NestedGroups(int Depth) {
+  std::string Doc = "{\\rtf1 ";
+  for (int K = 0; K < Depth; ++K) Doc += "{\\b x";
+  return Doc + std::string(size_t(Depth), '}') + "}";
 }
+
+void BM_ImportNestedTextBoxes(benchmark::State& State) { ImportRepeatedly(State, NestedBoxes(int(State.range(0)))); }
 BENCHMARK(BM_ImportNestedTextBoxes)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+void BM_ImportNestedGroups(benchmark::State& State) { ImportRepeatedly(State, NestedGroups(int(State.range(0)))); }
+BENCHMARK(BM_ImportNestedGroups)->Arg(1000)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
