@@ -460,7 +460,12 @@ TInternalImporter::TInternalImporter(TDCImporter* Owner, const TRtfFontTable* Fo
 
 TInternalImporter::~TInternalImporter() = default;
 
-void TInternalImporter::ClearRecord(TImportRecord& R) { R = TImportRecord{}; }
+void TInternalImporter::ClearRecord(TImportRecord& R) {
+  R = TImportRecord{};
+  // R may be any record of the stack.
+  Unfold(0);
+  FLookStale = true;
+}
 
 void TInternalImporter::PushStyle(Integer Key) {
   if (FStack.size() >= MaxDepth) {
@@ -483,12 +488,14 @@ void TInternalImporter::PopStyle(Integer Key) {
   if (Key == -1) {
     if (SetsSomething(FStack.back())) FLookStale = true;
     FStack.pop_back();
+    Unfold(FStack.size());
     return;
   }
   for (size_t I = FStack.size(); I-- > 0;)
     if (FStack[I].Key == Key) {
       if (SetsSomething(FStack[I])) FLookStale = true;
       FStack.erase(FStack.begin() + std::ptrdiff_t(I));
+      Unfold(I);
       return;
     }
 }
@@ -497,13 +504,41 @@ void TInternalImporter::PopAll() {
   FStack.clear();
   FOverflow = 0;
   FLookStale = true;
+  Unfold(0);
 }
 
 TImportRecord& TInternalImporter::TopRecord() {
   if (FStack.empty()) PushStyle(-1);
   // Every setter comes through here.
   FLookStale = true;
+  Unfold(FStack.size() - 1);
   return FStack.back();
+}
+
+const TInternalImporter::TFoldedLook& TInternalImporter::Folded() {
+  static const TFoldedLook Nothing;
+  if (FStack.empty()) return Nothing;
+  if (FFolded.size() < FStack.size()) FFolded.resize(FStack.size());
+  for (; FFoldedCount < FStack.size(); ++FFoldedCount) {
+    const size_t I = FFoldedCount;
+    const TImportRecord& R = FStack[I];
+    TFoldedLook& L = FFolded[I];
+    L = I == 0 ? TFoldedLook{} : FFolded[I - 1];
+    if (R.Hidden != -1) L.Hidden = R.Hidden == 1;
+    if (!R.FontName.empty()) {
+      L.NameRecord = I;
+      L.Charset = R.Charset;
+    }
+    if (R.Size != -1) L.Size = R.Size;
+    if (R.Color != -1) L.Color = R.Color;
+    if (R.StylesSet) {
+      if (R.AddStyles.Empty() && R.RemoveStyles.Empty()) L.Style = {};
+      else L.Style = (L.Style + R.AddStyles) - R.RemoveStyles;
+    }
+    if (R.BackSet) L.BackColor = R.BackColor;
+    if (R.Uc >= 0) L.Uc = R.Uc;
+  }
+  return FFolded[FStack.size() - 1];
 }
 
 void TInternalImporter::SetStyle(TFontStyle Style, bool On) {
@@ -543,10 +578,9 @@ void TInternalImporter::ResetStyle() {
   R.Hidden = 0;
 }
 
-Integer TInternalImporter::UnicodeSkip() const {
-  for (size_t I = FStack.size(); I-- > 0;)
-    if (FStack[I].Uc >= 0) return FStack[I].Uc;
-  return 1;
+Integer TInternalImporter::UnicodeSkip() {
+  const Integer Uc = Folded().Uc;
+  return Uc >= 0 ? Uc : 1;
 }
 
 void TInternalImporter::GetDefaultFont(AnsiString& Name, Byte& Charset) const {
@@ -561,30 +595,14 @@ void TInternalImporter::GetDefaultFont(AnsiString& Name, Byte& Charset) const {
 }
 
 void TInternalImporter::ComputeFont() {
-  const AnsiString* Name = nullptr;
-  Byte Charset = DEFAULT_CHARSET;
-  bool NameSet = false;
-  Integer Size = -1, Color = -1;
-  TFontStyles Style;
-  FBackColor = -1;
-  FHidden = false;
-  for (const TImportRecord& R : FStack) {
-    if (R.Hidden != -1) FHidden = R.Hidden == 1;
-    if (!R.FontName.empty()) {
-      Name = &R.FontName;
-      Charset = R.Charset;
-      NameSet = true;
-    }
-    if (R.Size != -1) Size = R.Size;
-    if (R.Color != -1) Color = R.Color;
-    if (R.StylesSet) {
-      if (R.AddStyles.Empty() && R.RemoveStyles.Empty()) Style = {};
-      else Style = (Style + R.AddStyles) - R.RemoveStyles;
-    }
-    if (R.BackSet) FBackColor = R.BackColor;
-  }
-  if (NameSet) {
-    FRunFont->SetName(*Name);
+  const TFoldedLook& L = Folded();
+  Byte Charset = L.Charset;
+  const Integer Size = L.Size, Color = L.Color;
+  const TFontStyles Style = L.Style;
+  FBackColor = L.BackColor;
+  FHidden = L.Hidden;
+  if (L.NameRecord < FStack.size()) {
+    FRunFont->SetName(FStack[L.NameRecord].FontName);
   } else {
     // The default font's charset too: a symbol run before must not turn
     // the rest of a document that never sets a font into symbol codes.
@@ -633,10 +651,10 @@ void TInternalImporter::ReportRightToLeft(Integer Lines) {
   }
 }
 
-void TInternalImporter::AddRuns(const TImportedRuns& Runs) {
+void TInternalImporter::AddRuns(TImportedRuns&& Runs) {
   FTextAdded += Runs.size();
   if (FCapture) {
-    FCapture->insert(FCapture->end(), Runs.begin(), Runs.end());
+    FCapture->splice(FCapture->end(), Runs);
     return;
   }
   if (!FSetAsideFont) FSetAsideFont = std::make_unique<TFont>();
@@ -919,11 +937,18 @@ void TRtfImporter::OpenZones(std::string_view Word) {
     TZone Z;
     Z.Kind = Kind;
     Z.Groups = FOpenGroups;
+    const TZone* Outer = FZones.empty() ? nullptr : &FZones.back();
+    const bool Captures = Kind == TZoneKind::Instruction || Kind == TZoneKind::ShapeInstructions ||
+                          Kind == TZoneKind::TextBox || Kind == TZoneKind::PropertyName ||
+                          Kind == TZoneKind::PropertyValue;
+    Z.CaptureZone = Captures ? FZones.size() : Outer ? Outer->CaptureZone : NoZone;
+    Z.ShapeOutsideBoxes = Kind == TZoneKind::Shape || (Kind != TZoneKind::TextBox && Outer && Outer->ShapeOutsideBoxes);
     if (Kind == TZoneKind::TextBox) {
       Z.OuterRightToLeft = FRightToLeft;
       Z.OuterBreaks = FParagraphBreaks;
       Z.OuterPending.swap(FPendingBoxes);
       FParagraphBreaks = 0;
+      ++FTextBoxDepth;
     }
     FZones.push_back(std::move(Z));
     UpdateCapture();
@@ -941,7 +966,7 @@ void TRtfImporter::OpenZones(std::string_view Word) {
   } else if (Child && Top->Kind == TZoneKind::Shape) {
     if (Word == "\\shpinst") Open(TZoneKind::ShapeInstructions);
     else if (Word == "\\shprslt" && Top->ResultAt == NoResult) Top->ResultAt = FStyles->TextAdded();
-  } else if (Child && Top->Kind == TZoneKind::ShapeInstructions && (Word == "\\shptxt" || Word == "\\dptxbxtext")) {
+  } else if (OpensTextBox(Word, FOpenGroups - 1)) {
     Open(TZoneKind::TextBox);
   } else if (Top && Top->Kind == TZoneKind::ShapeInstructions && (Word == "\\sn" || Word == "\\sv")) {
     Open(Word == "\\sn" ? TZoneKind::PropertyName : TZoneKind::PropertyValue);
@@ -963,6 +988,7 @@ void TRtfImporter::CloseZone() {
       FRightToLeft = Z.OuterRightToLeft;
       FParagraphBreaks = Z.OuterBreaks;
       FPendingBoxes = std::move(Z.OuterPending);
+      --FTextBoxDepth;
       break;
     default: break;
   }
@@ -976,14 +1002,14 @@ void TRtfImporter::CloseZone() {
       // A result that adds nothing (Word leaves a SYMBOL field's empty) is
       // no result: the instruction says what shows.
       if (Z.ResultAt == NoResult || FStyles->TextAdded() == Z.ResultAt) {
-        const TImportedRuns Symbol = FieldSymbolRuns(Z.Runs);
-        FStyles->AddRuns(Symbol.empty() ? FieldDisplayRuns(Z.Runs) : Symbol);
+        TImportedRuns Symbol = FieldSymbolRuns(Z.Runs);
+        FStyles->AddRuns(Symbol.empty() ? FieldDisplayRuns(Z.Runs) : std::move(Symbol));
       }
       break;
     case TZoneKind::TextBox:
       for (auto It = FZones.rbegin(); It != FZones.rend(); ++It)
         if (It->Kind == TZoneKind::Shape) {
-          It->Runs.insert(It->Runs.end(), Z.Runs.begin(), Z.Runs.end());
+          It->Runs.splice(It->Runs.end(), Z.Runs);
           break;
         }
       break;
@@ -997,7 +1023,7 @@ void TRtfImporter::CloseZone() {
       if (Parent && Parent->Kind == TZoneKind::ShapeInstructions && FZones.size() >= 2 &&
           FZones[FZones.size() - 2].Kind == TZoneKind::Shape)
         Boxes = &FZones[FZones.size() - 2].Runs;
-      Boxes->insert(Boxes->end(), Z.Runs.begin(), Z.Runs.end());
+      Boxes->splice(Boxes->end(), Z.Runs);
       break;
     }
     case TZoneKind::ShapeInstructions: break;  // the shape's properties: no text
@@ -1010,7 +1036,7 @@ void TRtfImporter::CloseZone() {
     case TZoneKind::PropertyValue:
       // Shape type 75 is a picture frame.
       if (Parent && Parent->Kind == TZoneKind::ShapeInstructions && Parent->Property == "shapeType" &&
-          Z.Runs.size() == 1 && Z.Runs[0].Text == "75")
+          Z.Runs.size() == 1 && Z.Runs.front().Text == "75")
         for (auto It = FZones.rbegin(); It != FZones.rend(); ++It)
           if (It->Kind == TZoneKind::Shape) {
             It->PictureFrame = true;
@@ -1022,23 +1048,14 @@ void TRtfImporter::CloseZone() {
 
 // The text goes to the innermost zone that keeps it, else to the owner.
 void TRtfImporter::UpdateCapture() {
-  TImportedRuns* Capture = nullptr;
-  for (auto It = FZones.rbegin(); It != FZones.rend() && !Capture; ++It)
-    if (It->Kind == TZoneKind::Instruction || It->Kind == TZoneKind::ShapeInstructions ||
-        It->Kind == TZoneKind::TextBox || It->Kind == TZoneKind::PropertyName ||
-        It->Kind == TZoneKind::PropertyValue)
-      Capture = &It->Runs;
-  FStyles->SetCapture(Capture);
+  const size_t Zone = FZones.empty() ? NoZone : FZones.back().CaptureZone;
+  FStyles->SetCapture(Zone == NoZone ? nullptr : &FZones[Zone].Runs);
 }
 
-// Whether the text read is a shape's own, outside its text boxes: its
-// result, where a drawing object repeats the shape.
-bool TRtfImporter::InShapeOutsideBoxes() const {
-  for (auto It = FZones.rbegin(); It != FZones.rend(); ++It) {
-    if (It->Kind == TZoneKind::TextBox) return false;
-    if (It->Kind == TZoneKind::Shape) return true;
-  }
-  return false;
+bool TRtfImporter::OpensTextBox(std::string_view Word, size_t ParentGroups) const {
+  const TZone* Top = FZones.empty() ? nullptr : &FZones.back();
+  return Top && Top->Kind == TZoneKind::ShapeInstructions && Top->Groups == ParentGroups &&
+         (Word == "\\shptxt" || Word == "\\dptxbxtext");
 }
 
 // After a paragraph's end: the boxes of the shapes anchored in it.
@@ -1046,7 +1063,7 @@ void TRtfImporter::PlaceTextBoxes() {
   if (FPendingBoxes.empty()) return;
   TImportedRuns Boxes;
   Boxes.swap(FPendingBoxes);
-  FStyles->AddRuns(Boxes);
+  FStyles->AddRuns(std::move(Boxes));
 }
 
 void TRtfImporter::FinishDocument() {
@@ -1132,7 +1149,9 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
                             (Top && Top->Groups == FOpenGroups &&
                              ((Top->Kind == TZoneKind::Field && Word == "\\fldinst") ||
                               (Top->Kind == TZoneKind::Shape && Word == "\\shpinst")));
-      if (!ZonePart && IsSkipDestination(Peeked) && !IsNestedRowProps()) {
+      // A box deeper than the rich edit reads is left out whole.
+      const bool BoxTooDeep = FTextBoxDepth >= MaxTextBoxDepth && OpensTextBox(Word, FOpenGroups);
+      if (BoxTooDeep || (!ZonePart && IsSkipDestination(Peeked) && !IsNestedRowProps())) {
         SkipGroup();
         Prev = rtkGroupClose;
         return;

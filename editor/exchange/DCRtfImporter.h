@@ -11,8 +11,10 @@
 //
 // Everything but TDCRtfImporter lives for one Import call.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <list>
 #include <string_view>
 #include <map>
 #include <memory>
@@ -180,6 +182,9 @@ struct TImportRecord {
 
 // A run set aside while a field's instruction or a text box is read, with
 // the look it had; a run without text is a paragraph's direction report.
+// Set-aside runs are a list: a box's runs pass to its shape, the paragraph
+// that anchors it and the box around it by splicing, so boxes nested in
+// boxes (and groups in groups) cost no copy of the inner runs per level.
 struct TImportedRun {
   AnsiString Text;
   Integer RightToLeftLines = 0;  // the report's Lines
@@ -190,7 +195,7 @@ struct TImportedRun {
   TFontStyles Style;
   Integer BackColor = -1;
 };
-using TImportedRuns = std::vector<TImportedRun>;
+using TImportedRuns = std::list<TImportedRun>;
 
 class TInternalImporter : public TObject {
   SX_CLASS(TInternalImporter, TObject)
@@ -212,7 +217,7 @@ public:
   void SetHidden(bool On) { TopRecord().Hidden = On ? 1 : 0; }
   void SetUnicodeSkip(Integer Count) { TopRecord().Uc = Count; }
   // The fallback count in force: the innermost group's that set one, else 1.
-  Integer UnicodeSkip() const;
+  Integer UnicodeSkip();
   void ResetStyle();
   // The charset of text in no font of the table (\ansicpg's).
   void SetDocCharset(Byte Charset) {
@@ -234,8 +239,9 @@ public:
   // While Runs is set, text and direction reports go there instead of to
   // the owner (nil: to the owner again). Borrowed.
   void SetCapture(TImportedRuns* Runs) { FCapture = Runs; }
-  // Hands on runs set aside, as they came: to the capture in force, if any.
-  void AddRuns(const TImportedRuns& Runs);
+  // Hands on runs set aside, as they came: to the capture in force, if any
+  // (moved there, not copied).
+  void AddRuns(TImportedRuns&& Runs);
   // The paragraph that ends with the line being read runs right to left,
   // and so do its Lines - 1 lines before it.
   void ReportRightToLeft(Integer Lines);
@@ -265,7 +271,23 @@ private:
   // Text in another face (Name; nil keeps the run's) and charset than the
   // run's, which is left as it was.
   void AddTextInFont(const AnsiString& Text, const char* Name, Byte Charset);
+  // What the records up to one of them give, folded from the bottom.
+  struct TFoldedLook {
+    size_t NameRecord = size_t(-1);  // the record whose face is in force; none: the default face
+    Byte Charset = DEFAULT_CHARSET;
+    Integer Size = -1, Color = -1, BackColor = -1, Uc = -1;
+    TFontStyles Style;
+    bool Hidden = false;
+  };
+  // The top record's folded look. Only records pushed or changed since the
+  // last call are folded: a group or a setter costs one record's fold, not
+  // a walk of the whole stack, however deep the groups nest.
+  const TFoldedLook& Folded();
+  // The folds from record Index up are out of date.
+  void Unfold(size_t Index) { FFoldedCount = std::min(FFoldedCount, Index); }
   std::vector<TImportRecord> FStack;
+  std::vector<TFoldedLook> FFolded;  // by record; the first FFoldedCount are up to date
+  size_t FFoldedCount = 0;
   Integer FOverflow = 0;
   std::unique_ptr<TFont> FRunFont;
   std::unique_ptr<TFont> FSetAsideFont;  // the look of runs handed on by AddRuns
@@ -305,6 +327,9 @@ private:
   void CloseZone();
   void UpdateCapture();
   void PlaceTextBoxes();
+  // Whether Word, naming the group that opens inside ParentGroups open
+  // groups, is the text box of the shape whose instructions are open.
+  bool OpensTextBox(std::string_view Word, size_t ParentGroups) const;
   void FinishDocument();
   // The control word after "\*" at the source position, with its
   // backslash; empty when there is none.
@@ -350,6 +375,10 @@ private:
   // value). A drawing object (\do) outside a shape is a shape whose
   // instructions are its group.
   static constexpr size_t NoResult = size_t(-1);
+  static constexpr size_t NoZone = size_t(-1);
+  // Text boxes inside text boxes are read this deep, as the rich edit
+  // reads them; deeper ones are skipped unread.
+  static constexpr size_t MaxTextBoxDepth = 16;
   enum class TZoneKind : Byte { Field, Instruction, Shape, ShapeInstructions, TextBox, PropertyName, PropertyValue };
   struct TZone {
     TZoneKind Kind = TZoneKind::Field;
@@ -361,9 +390,16 @@ private:
     bool OuterRightToLeft = false;  // a text box: the paragraph it interrupts
     Integer OuterBreaks = 0;
     TImportedRuns OuterPending;
+    // Kept as the zone opens, so that nesting costs no walk over the zones:
+    // the zone (an index in FZones) whose runs take the text read while
+    // this one is innermost, and whether that text is a shape's own,
+    // outside its text boxes.
+    size_t CaptureZone = NoZone;
+    bool ShapeOutsideBoxes = false;
   };
   std::vector<TZone> FZones;
-  bool InShapeOutsideBoxes() const;
+  size_t FTextBoxDepth = 0;  // text box zones open
+  bool InShapeOutsideBoxes() const { return !FZones.empty() && FZones.back().ShapeOutsideBoxes; }
   // Boxes of shapes in the paragraph being read.
   TImportedRuns FPendingBoxes;
 };

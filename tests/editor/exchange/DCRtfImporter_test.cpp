@@ -522,3 +522,71 @@ TEST(TDCRtfImporter, ATextBoxFollowsTheParagraphOfItsShape) {
   // A right-to-left box inside a left-to-right paragraph: each keeps its side.
   EXPECT_EQ(TImportRecorder::Run("{\\rtf1 a{\\shp{\\*\\shpinst{\\shptxt\\rtlpar b\\par}}} c\\par d}")->Directions, "LRL");
 }
+
+namespace {
+
+// A text's words: what lies between blanks and line ends.
+template <typename TChar>
+std::vector<std::string> WordsOf(const std::basic_string<TChar>& Text) {
+  std::vector<std::string> Words(1);
+  for (const TChar C : Text) {
+    if (C == ' ' || C == '\r' || C == '\n' || C == '\t') {
+      if (!Words.back().empty()) Words.emplace_back();
+    } else {
+      Words.back() += char(C);
+    }
+  }
+  if (Words.back().empty()) Words.pop_back();
+  return Words;
+}
+
+std::vector<std::string> RichEditWordsOf(const std::string& Rtf) {
+  std::u16string Text;
+  const TRichDocument Doc = RtfRead(Rtf);
+  for (const TRichParagraph& P : Doc.Paragraphs()) {
+    P.Text.AppendTo(Text, 0, P.Text.size());
+    Text += u' ';
+  }
+  return WordsOf(Text);
+}
+
+// A paragraph anchoring a box that holds "a<level>", the next level's box
+// and "b<level>", Depth levels deep; Box gives a level its group around
+// the inner text.
+std::string NestedBoxDocument(int Depth, std::string (*Box)(const std::string& Inner)) {
+  std::string Inner;
+  for (int K = Depth; K >= 1; --K)
+    Inner = Box("a" + std::to_string(K) + " " + Inner + " b" + std::to_string(K) + "\\par");
+  return "{\\rtf1 Anchor" + Inner + "\\par After}";
+}
+
+}  // namespace
+
+// Boxes nested in boxes: both readers show the same words in the same order,
+// the boxes down to the sixteenth level, and a hostile depth costs no more
+// than its bytes (3000 levels is about 100 KB).
+TEST(TDCRtfImporter, NestedTextBoxesShowTheRichEditsWordsToItsDepth) {
+  struct TForm {
+    const char* Name;
+    std::string (*Box)(const std::string& Inner);
+  };
+  const TForm Forms[] = {
+      {"a shape's box", [](const std::string& In) { return "{\\shp{\\*\\shpinst{\\shptxt " + In + "}}}"; }},
+      {"a drawing object's box", [](const std::string& In) { return "{\\*\\do\\dptxbx{\\dptxbxtext " + In + "}}"; }},
+      {"a box in a group of shapes",
+       [](const std::string& In) { return "{\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\shptxt " + In + "}}}}}"; }},
+  };
+  for (const TForm& F : Forms)
+    for (const int Depth : {1, 2, 15, 16, 17, 100, 3000}) {
+      SCOPED_TRACE(std::string(F.Name) + ", " + std::to_string(Depth) + " deep");
+      const std::string Rtf = NestedBoxDocument(Depth, F.Box);
+      std::vector<std::string> Want = {"Anchor"};
+      for (int K = 1; K <= std::min(Depth, 16); ++K) {
+        Want.push_back("a" + std::to_string(K));
+        Want.push_back("b" + std::to_string(K));
+      }
+      Want.push_back("After");
+      EXPECT_EQ(WordsOf(TextOf(Rtf)), Want);
+      EXPECT_EQ(RichEditWordsOf(Rtf), Want);
+    }
+}

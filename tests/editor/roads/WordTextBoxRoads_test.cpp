@@ -4,10 +4,16 @@
 // the rich edit's own (--input-rtf) to PDF: the page has every word
 // LibreOffice's page of the same document has, and none more often, so the
 // box's words come once. Skipped without LibreOffice Writer or pdftotext.
+// Boxes nested in boxes far deeper than anyone writes give the same words on
+// both roads, the rich edit's depth of them, and the batch takes no longer
+// over them than over any file of their size.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "editor/base/EdLibrary.h"
 #include "platform/forms/Forms.h"
@@ -18,15 +24,20 @@
 
 namespace {
 
+// The harness's PDF format; nil when it has none.
+const THarnessFormat* PdfFormat() {
+  for (const auto& F : HarnessEngineFormats())
+    if (F.Name == "pdf") return &F;
+  return nullptr;
+}
+
 TEST(WordTextBoxRoads, TheBoxWordsAreOnTheBatchAndRichEditPagesOnce) {
   const std::string Rtf = SX_SOURCE_DIR "/tests/fixtures/rtf/word_text_boxes.rtf";
   const std::string Office = sxtest::OfficePageText(Rtf);
   if (Office.empty()) GTEST_SKIP() << "LibreOffice Writer or pdftotext is not installed";
   // What LibreOffice shows of the box and of the field.
   for (const char* Word : {"Sidebar", "northern", "café"}) ASSERT_NE(Office.find(Word), std::string::npos) << Office;
-  const THarnessFormat* Pdf = nullptr;
-  for (const auto& F : HarnessEngineFormats())
-    if (F.Name == "pdf") Pdf = &F;
+  const THarnessFormat* Pdf = PdfFormat();
   ASSERT_TRUE(Pdf);
   sxtest::TScratchDir Work("word-text-box-roads");
   std::filesystem::create_directories(Work.Path() / "data");
@@ -41,6 +52,40 @@ TEST(WordTextBoxRoads, TheBoxWordsAreOnTheBatchAndRichEditPagesOnce) {
         sxtest::RunCommand("pdftotext -enc UTF-8 " + sxtest::ShellQuote(Files.front()) + " - 2>/dev/null");
     EXPECT_EQ(sxtest::MissingOfficeWords(Office, Page), "") << Page;
     EXPECT_EQ(sxtest::MissingOfficeWords(Page, Office), "") << "words LibreOffice does not show:\n" << Page;
+  }
+}
+
+TEST(WordTextBoxRoads, BoxesNestedThousandsDeepGiveTheRichEditsWordsOnBothRoads) {
+  if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  const THarnessFormat* Pdf = PdfFormat();
+  ASSERT_TRUE(Pdf);
+  // Each level's box holds "a<level>", the next level's shape and "b<level>".
+  const int Depth = 3000;
+  std::string Box;
+  for (int K = Depth; K >= 1; --K)
+    Box = "{\\shp{\\*\\shpinst{\\shptxt a" + std::to_string(K) + " " + Box + " b" + std::to_string(K) + "\\par}}}";
+  sxtest::TScratchDir Work("nested-text-box-roads");
+  std::filesystem::create_directories(Work.Path() / "data");
+  const std::filesystem::path Rtf = Work / "nested.rtf";
+  std::ofstream(Rtf, std::ios::binary) << "{\\rtf1 Anchor" << Box << "\\par After}";
+  std::vector<std::string> Want = {"Anchor"};
+  for (int K = 1; K <= 16; ++K) {
+    Want.push_back("a" + std::to_string(K));
+    Want.push_back("b" + std::to_string(K));
+  }
+  Want.push_back("After");
+  TEditorLibrary EditorLibrary;
+  TForm Form(nullptr);
+  for (const THarnessInput Road : {hiEditor, hiInputRtf}) {
+    SCOPED_TRACE(Road == hiEditor ? "batch road" : "rich edit's own road");
+    const std::vector<std::string> Files =
+        ConvertDocument(&Form, Work / "data/", Rtf.string(), Road, "pdf", Pdf, Work / "nested.pdf");
+    ASSERT_FALSE(Files.empty());
+    std::istringstream Page(
+        sxtest::RunCommand("pdftotext -enc UTF-8 " + sxtest::ShellQuote(Files.front()) + " - 2>/dev/null"));
+    std::vector<std::string> Words;
+    for (std::string W; Page >> W;) Words.push_back(W);
+    EXPECT_EQ(Words, Want);
   }
 }
 
