@@ -50,6 +50,28 @@ bool RichShapesWithNeighbours(char16_t C);
 // change no glyph of Unicode text.
 bool RichDrawAlike(const TRichCharFormat& A, const TRichCharFormat& B);
 
+// Entries of BMP units in pages of 256, one per high byte, each made when a
+// unit of it is first met: a font mostly meets a page or two, and a
+// document may use thousands of fonts.
+template <class T>
+class TRichUnitPages {
+public:
+  // The page's entries, or null when it has not been made.
+  T* Find(int Page) const {
+    if (Page == 0) return FFirst.get();
+    return FOthers ? (*FOthers)[std::size_t(Page)].get() : nullptr;
+  }
+  T* Put(int Page, std::unique_ptr<T[]> Entries) {
+    if (Page == 0) return (FFirst = std::move(Entries)).get();
+    if (!FOthers) FOthers = std::make_unique<std::array<std::unique_ptr<T[]>, 256>>();
+    return ((*FOthers)[std::size_t(Page)] = std::move(Entries)).get();
+  }
+
+private:
+  std::unique_ptr<T[]> FFirst;  // Latin text needs no other
+  std::unique_ptr<std::array<std::unique_ptr<T[]>, 256>> FOthers;
+};
+
 // Fonts of the document's character formats at one device resolution,
 // measured on a private memory DC (never on the caller's DC, so measuring a
 // metafile target records nothing into it). Owns its fonts and the DC.
@@ -80,10 +102,10 @@ public:
   private:
     friend class TRichMeasureFonts;
     const TRichMeasureFonts* Owner = nullptr;
-    mutable std::array<std::unique_ptr<int[]>, 256> Pages;
+    mutable TRichUnitPages<int> Pages;
     // Per BMP unit, the fallback face's ascent and descent (0 = this font
-    // draws it, -1 = not looked up yet), 256 units a page.
-    mutable std::array<std::unique_ptr<std::pair<short, short>[]>, 256> FallbackPages;
+    // draws it, -1 = not looked up yet).
+    mutable TRichUnitPages<std::pair<short, short>> FallbackPages;
     mutable std::unordered_map<char32_t, std::pair<int, int>> FallbackAstral;  // past the BMP
   };
 
@@ -102,7 +124,8 @@ public:
   const WideString& DefaultFace() const { return FDefaultFace; }
 
 private:
-  void FillPage(const TFont& F, int Page) const;
+  // Measures a page of the font's advances; answers its entries.
+  const int* FillPage(const TFont& F, int Page) const;
   std::pair<int, int> FallbackExtent(const TFont& F, char32_t Ch) const;
   int FDpiX, FDpiY;
   WideString FDefaultFace;
