@@ -177,11 +177,21 @@ const TRichMeasureFonts::TFont& TRichMeasureFonts::Get(Integer FormatIndex, cons
 }
 
 const int* TRichMeasureFonts::FillPage(const TFont& F, int Page) const {
-  auto Widths = std::make_unique<int[]>(256);
+  auto Widths = std::make_shared<int[]>(256);
   SelectObject(FDc.Dc(), F.Handle);
   if (!GetCharWidth32W(FDc.Dc(), UINT(Page) * 256, UINT(Page) * 256 + 255, Widths.get()))
     std::fill_n(Widths.get(), 256, 0);
-  return F.Pages.Put(Page, std::move(Widths));
+  return F.Pages.Put(Page, SharedPage(std::move(Widths)));
+}
+
+std::shared_ptr<int[]> TRichMeasureFonts::SharedPage(std::shared_ptr<int[]> Widths) const {
+  std::size_t Hash = 0;
+  for (int I = 0; I < 256; ++I) Hash = Hash * 31 + std::size_t(Widths[I]);
+  const auto [From, To] = FWidthPages.equal_range(Hash);
+  for (auto It = From; It != To; ++It)
+    if (std::equal(Widths.get(), Widths.get() + 256, It->second.get())) return It->second;
+  FWidthPages.emplace(Hash, Widths);
+  return Widths;
 }
 
 std::vector<int> TRichMeasureFonts::TFont::Advances(std::u16string_view Text) const {
@@ -232,7 +242,7 @@ std::pair<int, int> TRichMeasureFonts::TFont::Extent(char32_t Ch) const {
   } else {
     std::pair<short, short>* Page = FallbackPages.Find(int(Ch >> 8));
     if (!Page) {
-      auto Made = std::make_unique<std::pair<short, short>[]>(256);
+      auto Made = std::make_shared<std::pair<short, short>[]>(256);
       std::fill_n(Made.get(), 256, std::pair<short, short>{-1, -1});
       Page = FallbackPages.Put(int(Ch >> 8), std::move(Made));
     }

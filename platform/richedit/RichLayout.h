@@ -52,7 +52,8 @@ bool RichDrawAlike(const TRichCharFormat& A, const TRichCharFormat& B);
 
 // Entries of BMP units in pages of 256, one per high byte, each made when a
 // unit of it is first met: a font mostly meets a page or two, and a
-// document may use thousands of fonts.
+// document may use thousands of fonts. A page may be shared with others
+// that hold the same entries.
 template <class T>
 class TRichUnitPages {
 public:
@@ -61,15 +62,15 @@ public:
     if (Page == 0) return FFirst.get();
     return FOthers ? (*FOthers)[std::size_t(Page)].get() : nullptr;
   }
-  T* Put(int Page, std::unique_ptr<T[]> Entries) {
+  T* Put(int Page, std::shared_ptr<T[]> Entries) {
     if (Page == 0) return (FFirst = std::move(Entries)).get();
-    if (!FOthers) FOthers = std::make_unique<std::array<std::unique_ptr<T[]>, 256>>();
+    if (!FOthers) FOthers = std::make_unique<std::array<std::shared_ptr<T[]>, 256>>();
     return ((*FOthers)[std::size_t(Page)] = std::move(Entries)).get();
   }
 
 private:
-  std::unique_ptr<T[]> FFirst;  // Latin text needs no other
-  std::unique_ptr<std::array<std::unique_ptr<T[]>, 256>> FOthers;
+  std::shared_ptr<T[]> FFirst;  // Latin text needs no other
+  std::unique_ptr<std::array<std::shared_ptr<T[]>, 256>> FOthers;
 };
 
 // Fonts of the document's character formats at one device resolution,
@@ -126,11 +127,17 @@ public:
 private:
   // Measures a page of the font's advances; answers its entries.
   const int* FillPage(const TFont& F, int Page) const;
+  // The page of advances already held with the same entries as Widths, or
+  // Widths, kept from now on for the pages to come.
+  std::shared_ptr<int[]> SharedPage(std::shared_ptr<int[]> Widths) const;
   std::pair<int, int> FallbackExtent(const TFont& F, char32_t Ch) const;
   int FDpiX, FDpiY;
   WideString FDefaultFace;
   TMemoryDc FDc;  // for measuring; our fonts get selected into it
   std::vector<std::unique_ptr<TFont>> FByFormat;  // index = format index
+  // Pages of advances by a hash of their entries: fonts that measure alike
+  // (names that lead to one installed face) hold one copy.
+  mutable std::unordered_multimap<std::size_t, std::shared_ptr<int[]>> FWidthPages;
 };
 
 // One drawable piece of a line: text of one format without tabs, a tab, or
