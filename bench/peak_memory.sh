@@ -18,6 +18,9 @@
 # document of about 3 MB whose font table names 100,000 fonts (charsets 0
 # and 7 in turn) and whose text uses 5,000 of them (SIZES is then only a
 # label): peak memory must follow the fonts the text uses, not the table.
+# Each road also converts a document of one letter first: "base MB" is that
+# run's peak (what the process needs whatever the input), and "net" the
+# ratio of what the input adds to it (peak - base) to the input size.
 set -eu
 BUILD=${1:-build-release}
 shift || true
@@ -27,7 +30,9 @@ HARNESS="$BUILD/tests/tools/convert-harness"
 [ -z "${BEFORE:-}" ] || [ -x "$BEFORE" ] || { echo "no $BEFORE" >&2; exit 1; }
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-printf '%-12s %-6s %4s %8s %9s %6s %9s %6s %6s\n' road build MB seconds "peak MB" ratio "own MB" ratio files
+printf '%-12s %-6s %4s %8s %9s %6s %9s %6s %6s %8s %5s\n' road build MB seconds "peak MB" ratio "own MB" ratio files \
+  "base MB" net
+printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 x\\par}' >"$WORK/base.rtf"
 for MB in $SIZES; do
   # Lines of prose-like words, 70 bytes and a paragraph mark each.
   IN="$WORK/in.rtf"
@@ -67,6 +72,11 @@ PY
     for RUN in ${BEFORE:+before:$BEFORE} "after:$HARNESS"; do
       LABEL=${RUN%%:*}; EXE=${RUN#*:}
       [ -n "${BEFORE:-}" ] || LABEL=-
+      rm -rf "$WORK/out"
+      mkdir "$WORK/out"
+      BASE=-1
+      /usr/bin/time -f "%M" -o "$WORK/time" timeout 600 "$EXE" $OPT "$WORK/base.rtf" "$FMT" "$WORK/out/out.$FMT" \
+        >/dev/null 2>&1 && BASE=$(tail -n 1 "$WORK/time")
       rm -f "$WORK/own"
       rm -rf "$WORK/out"
       mkdir "$WORK/out"
@@ -77,9 +87,9 @@ PY
       OWN=$(cat "$WORK/own" 2>/dev/null || echo -1)
       FILES=$(find "$WORK/out" -type f | wc -l)
       awk -v r="$ROAD" -v b="$LABEL" -v mb="$MB" -v s="$SECS" -v kb="$KB" -v own="$OWN" -v size="$SIZE" \
-        -v files="$FILES" \
-        'BEGIN { printf "%-12s %-6s %4s %8s %9.1f %6.1f %9.1f %6.1f %6d\n", r, b, mb, s, kb / 1024, kb * 1024 / size,
-                 own / 1024, own * 1024 / size, files }'
+        -v files="$FILES" -v base="$BASE" \
+        'BEGIN { printf "%-12s %-6s %4s %8s %9.1f %6.1f %9.1f %6.1f %6d %8.1f %5.1f\n", r, b, mb, s, kb / 1024, kb * 1024 / size,
+                 own / 1024, own * 1024 / size, files, base / 1024, (kb - base) * 1024 / size }'
       rm -rf "$WORK/out"
     done
   done

@@ -634,11 +634,40 @@ struct TFontInstance::TGlyphSlot {
   TGlyphBitmap Bitmap;
 };
 
-struct TFontInstance::TImpl {
-  FT_Face Face = nullptr;         // the file's shared face
-  FT_Size Size = nullptr;         // this instance's scale of it
+// What draws with a face at one scale: FreeType's size of it, the glyph
+// advances and pictures, the shaper's font. Every instance whose file,
+// scale, synthesized style, rotation and rendering are the same shares
+// one, whatever name, charset or decoration it was asked with: a document
+// naming thousands of fonts that all resolve to one installed face holds
+// that face's glyphs once per size, not once per name.
+struct TFontInstance::TScaled {
+  // What decides every picture and advance drawn at this scale.
+  struct TKey {
+    const TFontFile* File = nullptr;  // null for the built-in faces
+    int Kind = 0;
+    bool SynthBold = false;
+    bool SynthItalic = false;
+    bool Mono = false;
+    bool Rotated = false;
+    FT_Matrix Transform{0x10000, 0, 0, 0x10000};
+    double XScale = 0, YScale = 0;  // pixels per font unit
+    auto Tie() const {
+      return std::tie(File, Kind, SynthBold, SynthItalic, Mono, Rotated, Transform.xx, Transform.xy, Transform.yx,
+                      Transform.yy, XScale, YScale);
+    }
+    bool operator<(const TKey& O) const { return Tie() < O.Tie(); }
+  };
+  // The one of Key alive, or a new one that Init sets up (called with the
+  // registry's lock held, so two instances never make the same one twice).
+  template <class TInit>
+  static std::shared_ptr<TScaled> Share(const TKey& Key, TInit&& Init);
+
+  TKey Key;
+  std::shared_ptr<TFontFile> Owner;  // keeps the file (and its lock) while the size lives
+  FT_Face Face = nullptr;            // the file's shared face
+  FT_Size Size = nullptr;            // this scale of it
   TFontFile* File = nullptr;
-  double XScale = 0, YScale = 0;  // pixels per font unit
+  double XScale = 0, YScale = 0;
   FT_Matrix Transform{0x10000, 0, 0, 0x10000};
   bool Rotated = false;
   bool Mono = false;
@@ -647,8 +676,55 @@ struct TFontInstance::TImpl {
   // (enumeration, the export engines' font tables), and a face with tens of
   // thousands of glyphs would otherwise cost a megabyte per size.
   std::size_t GlyphCount = 1;
-  mutable std::vector<std::int32_t> Advances;  // INT32_MIN = not yet measured
-  mutable std::vector<TGlyphSlot> Glyphs;
+  std::vector<std::int32_t> Advances;  // INT32_MIN = not yet measured
+  std::vector<TGlyphSlot> Glyphs;
+  hb_font_t* Shaping = nullptr;
+  std::atomic<bool> ShapingMade{false};
+  // The box drawn for a glyph 0 without an outline (MissingBox).
+  bool MissingBoxKnown = false;
+  std::optional<TMissingBox> Missing;
+  TGlyphBitmap MissingPicture;
+  bool MissingPictureReady = false;
+  ~TScaled() {
+    if (Shaping) hb_font_destroy(Shaping);
+    if (Size) {
+      std::lock_guard<std::mutex> G(File->Lock);
+      FT_Done_Size(Size);
+    }
+  }
+};
+
+template <class TInit>
+std::shared_ptr<TFontInstance::TScaled> TFontInstance::TScaled::Share(const TKey& Key, TInit&& Init) {
+  static std::mutex Lock;
+  static std::map<TKey, std::weak_ptr<TScaled>> Alive;
+  static std::size_t SweepAt = 64;
+  std::lock_guard<std::mutex> G(Lock);
+  std::weak_ptr<TScaled>& Slot = Alive[Key];
+  if (auto S = Slot.lock()) return S;
+  auto S = std::make_shared<TScaled>();
+  S->Key = Key;
+  S->File = const_cast<TFontFile*>(Key.File);
+  S->XScale = Key.XScale;
+  S->YScale = Key.YScale;
+  S->Transform = Key.Transform;
+  S->Rotated = Key.Rotated;
+  S->Mono = Key.Mono;
+  Init(*S);
+  Slot = S;
+  if (Alive.size() >= SweepAt) {
+    // The scales no instance holds any more leave the registry.
+    std::erase_if(Alive, [](const auto& E) { return E.second.expired(); });
+    SweepAt = std::max<std::size_t>(64, Alive.size() * 2);
+  }
+  return S;
+}
+
+// One realized font's own part: how it draws (shared with its like) and
+// the faces it falls back on, which follow its whole description.
+struct TFontInstance::TImpl {
+  TScaled::TKey Drawn;              // filled while realizing; then Scaled is shared by it
+  std::shared_ptr<TScaled> Scaled;
   // Faces that drew characters this one lacks, in the order they were
   // needed, and for each character met which of them draws it (-1: none).
   mutable std::vector<std::shared_ptr<TFontInstance>> Fallbacks;
@@ -658,20 +734,8 @@ struct TFontInstance::TImpl {
   mutable std::map<std::u32string, int> RunFallbackOf;
   // Per script, the face that draws its languages' letters (FaceForScript).
   mutable std::unordered_map<std::uint32_t, const TFontInstance*> ScriptFaces;
-  mutable hb_font_t* Shaping = nullptr;
-  mutable std::atomic<bool> ShapingMade{false};
-  // The box drawn for a glyph 0 without an outline (MissingBox).
-  mutable bool MissingBoxKnown = false;
-  mutable std::optional<TMissingBox> Missing;
-  mutable TGlyphBitmap MissingPicture;
-  mutable bool MissingPictureReady = false;
-  ~TImpl() {
-    if (Shaping) hb_font_destroy(Shaping);
-    if (Size) {
-      std::lock_guard<std::mutex> G(File->Lock);
-      FT_Done_Size(Size);
-    }
-  }
+  // How much wider than high the face is drawn; 0 for a face without scale.
+  double Stretch() const { return Scaled->YScale > 0 ? Scaled->XScale / Scaled->YScale : 0; }
 };
 
 namespace {
@@ -731,16 +795,21 @@ std::shared_ptr<TFontInstance> TFontInstance::Uncached(const LOGFONTW& DeviceLf,
 
 TFontInstance::TFontInstance(const LOGFONTW& DeviceLf, TResolvedFace Face)
     : FLogFont(DeviceLf), FFace(std::move(Face)), FImpl(std::make_unique<TImpl>()) {
-  FImpl->Mono = DeviceLf.lfQuality == NONANTIALIASED_QUALITY;
+  TScaled::TKey& Key = FImpl->Drawn;
+  Key.File = FFace.File.get();
+  Key.Kind = int(FFace.Kind);
+  Key.SynthBold = FFace.SynthBold;
+  Key.SynthItalic = FFace.SynthItalic;
+  Key.Mono = DeviceLf.lfQuality == NONANTIALIASED_QUALITY;
   if (DeviceLf.lfEscapement % 3600 != 0) {
     const double A = DeviceLf.lfEscapement * M_PI / 1800.0;
-    FImpl->Rotated = true;
+    Key.Rotated = true;
     // FreeType's y axis points up, so a counter-clockwise escapement is a
     // plain rotation matrix.
-    FImpl->Transform.xx = FT_Fixed(std::lround(std::cos(A) * 65536));
-    FImpl->Transform.xy = FT_Fixed(std::lround(-std::sin(A) * 65536));
-    FImpl->Transform.yx = FT_Fixed(std::lround(std::sin(A) * 65536));
-    FImpl->Transform.yy = FT_Fixed(std::lround(std::cos(A) * 65536));
+    Key.Transform.xx = FT_Fixed(std::lround(std::cos(A) * 65536));
+    Key.Transform.xy = FT_Fixed(std::lround(-std::sin(A) * 65536));
+    Key.Transform.yx = FT_Fixed(std::lround(std::sin(A) * 65536));
+    Key.Transform.yy = FT_Fixed(std::lround(std::cos(A) * 65536));
   }
   if (FFace.Kind == TResolvedFace::TKind::Marlett) RealizeMarlett();
   else Realize();
@@ -819,14 +888,10 @@ TFaceNumbers FaceNumbers(FT_Face F, const TT_OS2* Os2, const TT_HoriHeader* Hhea
 }  // namespace
 
 void TFontInstance::Realize() {
-  TImpl& I = *FImpl;
+  TScaled::TKey& I = FImpl->Drawn;
   TFontFile& File = *FFace.File;
-  I.File = &File;
-  I.Face = File.Face;
-  I.SymbolCmap = File.SymbolCmap;
-  FT_Face F = I.Face;
-  std::lock_guard<std::mutex> G(File.Lock);
-  if (FT_New_Size(F, &I.Size) != 0) I.Size = nullptr;
+  FT_Face F = File.Face;
+  std::unique_lock<std::mutex> G(File.Lock);
   const TT_OS2* Os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2));
   if (Os2 && Os2->version == 0xFFFF) Os2 = nullptr;
   const TT_HoriHeader* Hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(F, FT_SFNT_HHEA));
@@ -867,7 +932,7 @@ void TFontInstance::Realize() {
   Tm.tmOverhang = 0;
   Tm.tmDigitizedAspectX = 96;
   Tm.tmDigitizedAspectY = 96;
-  const bool Symbol = FFace.SymbolMap || I.SymbolCmap ||
+  const bool Symbol = FFace.SymbolMap || File.SymbolCmap ||
                       (Os2 && Os2->version >= 1 && (Os2->ulCodePageRange1 & 0x80000000u) &&
                        !(Os2->ulCodePageRange1 & 0x0000FFFFu));
   if (Symbol) {
@@ -941,15 +1006,24 @@ void TFontInstance::Realize() {
   O.otmsUnderscoreSize = std::max(1, RoundI(N.UnderlineThickness * Ys));
   O.otmsUnderscorePosition = RoundI(N.UnderlinePosition * Ys);
 
-  if (I.Size) {
-    FT_Activate_Size(I.Size);
-    FT_Set_Char_Size(F, FT_F26Dot6(std::lround(Upem * Xs * 64)), FT_F26Dot6(std::lround(Ppem * 64)), 72, 72);
-  }
-  I.GlyphCount = size_t(std::max<FT_Long>(F->num_glyphs, 1));
+  G.unlock();
+
+  FImpl->Scaled = TScaled::Share(I, [&](TScaled& S) {
+    S.Owner = FFace.File;
+    S.Face = F;
+    S.SymbolCmap = File.SymbolCmap;
+    std::lock_guard<std::mutex> Sizing(File.Lock);
+    if (FT_New_Size(F, &S.Size) != 0) S.Size = nullptr;
+    if (S.Size) {
+      FT_Activate_Size(S.Size);
+      FT_Set_Char_Size(F, FT_F26Dot6(std::lround(Upem * Xs * 64)), FT_F26Dot6(std::lround(Ppem * 64)), 72, 72);
+    }
+    S.GlyphCount = size_t(std::max<FT_Long>(F->num_glyphs, 1));
+  });
 }
 
 void TFontInstance::RealizeMarlett() {
-  TImpl& I = *FImpl;
+  TScaled::TKey& I = FImpl->Drawn;
   LONG H = FLogFont.lfHeight;
   if (H == 0) H = 16;
   FEmPixels = std::max(1, int(std::abs(H)));
@@ -974,26 +1048,28 @@ void TFontInstance::RealizeMarlett() {
   Tm.tmPitchAndFamily = BYTE(FF_DECORATIVE | TMPF_VECTOR);
   Tm.tmCharSet = SYMBOL_CHARSET;
   FOutline.otmTextMetrics = Tm;
-  I.GlyphCount = 256;
-  I.Advances.assign(I.GlyphCount, RoundI(I.XScale));
+  FImpl->Scaled = TScaled::Share(I, [](TScaled& S) {
+    S.GlyphCount = 256;
+    S.Advances.assign(S.GlyphCount, RoundI(S.XScale));
+  });
 }
 
 std::u16string TFontInstance::FamilyName() const {
-  if (!FImpl->Face) return FFace.FaceName;
-  return FromUtf8(FImpl->Face->family_name ? FImpl->Face->family_name : "");
+  if (!FImpl->Scaled->Face) return FFace.FaceName;
+  return FromUtf8(FImpl->Scaled->Face->family_name ? FImpl->Scaled->Face->family_name : "");
 }
 
 std::u16string TFontInstance::StyleName() const {
-  if (!FImpl->Face) return u"Regular";
-  return FromUtf8(FImpl->Face->style_name ? FImpl->Face->style_name : "");
+  if (!FImpl->Scaled->Face) return u"Regular";
+  return FromUtf8(FImpl->Scaled->Face->style_name ? FImpl->Scaled->Face->style_name : "");
 }
 
 std::u16string TFontInstance::FullName() const {
-  if (FImpl->Face) {
-    const FT_UInt N = FT_Get_Sfnt_Name_Count(FImpl->Face);
+  if (FImpl->Scaled->Face) {
+    const FT_UInt N = FT_Get_Sfnt_Name_Count(FImpl->Scaled->Face);
     for (FT_UInt K = 0; K < N; ++K) {
       FT_SfntName Nm;
-      if (FT_Get_Sfnt_Name(FImpl->Face, K, &Nm) != 0) continue;
+      if (FT_Get_Sfnt_Name(FImpl->Scaled->Face, K, &Nm) != 0) continue;
       if (Nm.platform_id == TT_PLATFORM_MICROSOFT && Nm.name_id == TT_NAME_ID_FULL_NAME) {
         std::u16string S;
         for (FT_UInt B = 0; B + 1 < Nm.string_len; B += 2) S += char16_t(ByteOrder::ReadBE16(Nm.string + B));
@@ -1010,8 +1086,8 @@ std::uint32_t TFontInstance::GlyphIndex(char32_t Ch) const {
     if (Ch >= 0xF000 && Ch <= 0xF0FF) Ch -= 0xF000;
     return Ch < 256 ? Ch : 0;
   }
-  FT_Face F = FImpl->Face;
-  std::lock_guard<std::mutex> G(FImpl->File->Lock);  // the cmap keeps a look-up cache
+  FT_Face F = FImpl->Scaled->Face;
+  std::lock_guard<std::mutex> G(FImpl->Scaled->File->Lock);  // the cmap keeps a look-up cache
   if (FFace.SymbolMap) {
     const char32_t Code = Ch >= 0xF020 && Ch <= 0xF0FF ? Ch - 0xF000 : Ch;
     if (Code < 256) {
@@ -1019,13 +1095,13 @@ std::uint32_t TFontInstance::GlyphIndex(char32_t Ch) const {
     }
     return FT_Get_Char_Index(F, Ch);
   }
-  if (FImpl->SymbolCmap) {
+  if (FImpl->Scaled->SymbolCmap) {
     // Symbol cmaps live at U+F0xx; byte codes reach them there.
     if (FT_UInt G = FT_Get_Char_Index(F, Ch < 0x100 ? 0xF000 + Ch : Ch)) return G;
     return FT_Get_Char_Index(F, Ch);
   }
   if (Ch >= 0x800) return FT_Get_Char_Index(F, Ch);
-  std::vector<std::uint32_t>& Low = FImpl->File->LowGlyphs;
+  std::vector<std::uint32_t>& Low = FImpl->Scaled->File->LowGlyphs;
   if (Low.empty()) Low.assign(0x800, UINT32_MAX);
   std::uint32_t& Glyph = Low[Ch];
   if (Glyph == UINT32_MAX) Glyph = FT_Get_Char_Index(F, Ch);
@@ -1128,7 +1204,7 @@ std::shared_ptr<TFontInstance> FallbackOf(const LOGFONTW& Base, int Em, double S
 }  // namespace
 
 std::shared_ptr<TFontInstance> TFontInstance::FallbackInstance(const std::u16string& Family) const {
-  return FallbackOf(FLogFont, FEmPixels, FImpl->YScale > 0 ? FImpl->XScale / FImpl->YScale : 0, Family, 0);
+  return FallbackOf(FLogFont, FEmPixels, FImpl->Stretch(), Family, 0);
 }
 
 namespace {
@@ -1158,7 +1234,7 @@ int TFontInstance::AdoptFallback(const std::u16string& Family, std::u32string_vi
     Inst = FallbackInstance(Family);
     // The style asked for may lack what the family's upright has: that,
     // with the slant and weight synthesized.
-    const double Stretch = I.YScale > 0 ? I.XScale / I.YScale : 0;
+    const double Stretch = I.Stretch();
     for (int Relax = 1; Relax <= 2 && !Inst->HasAll(Chars); ++Relax)
       if (auto Up = FallbackOf(FLogFont, FEmPixels, Stretch, Family, Relax); Up->HasAll(Chars)) Inst = std::move(Up);
   } catch (const Exception&) {
@@ -1231,7 +1307,7 @@ const TFontInstance* TFontInstance::FaceForRun(std::u32string_view Chars) const 
 }
 
 int TFontInstance::GlyphAdvance(std::uint32_t Glyph) const {
-  TImpl& I = *FImpl;
+  TScaled& I = *FImpl->Scaled;
   if (I.Advances.empty()) I.Advances.assign(I.GlyphCount, INT32_MIN);
   if (Glyph >= I.Advances.size()) Glyph = 0;
   std::int32_t& A = I.Advances[Glyph];
@@ -1249,13 +1325,13 @@ int TFontInstance::GlyphAdvance(std::uint32_t Glyph) const {
 ABC TFontInstance::GlyphABC(std::uint32_t Glyph) const {
   const int Adv = GlyphAdvance(Glyph);
   ABC R;
-  if (FFace.Kind == TResolvedFace::TKind::Marlett || !FImpl->Face) {
+  if (FFace.Kind == TResolvedFace::TKind::Marlett || !FImpl->Scaled->Face) {
     R.abcA = 0;
     R.abcB = UINT(Adv);
     R.abcC = 0;
     return R;
   }
-  if (!FImpl->Rotated) {
+  if (!FImpl->Scaled->Rotated) {
     // The black box of the glyph as it is drawn (hinted, emboldened,
     // sheared), as the system answers: what measures the ink is what lands
     // on the pixels.
@@ -1271,8 +1347,8 @@ ABC TFontInstance::GlyphABC(std::uint32_t Glyph) const {
     R.abcC = Adv - Drawn.Left - Drawn.Width;
     return R;
   }
-  FT_Face F = FImpl->Face;
-  std::lock_guard<std::mutex> G(FImpl->File->Lock);
+  FT_Face F = FImpl->Scaled->Face;
+  std::lock_guard<std::mutex> G(FImpl->Scaled->File->Lock);
   if (FT_Load_Glyph(F, Glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0 || F->glyph->format != FT_GLYPH_FORMAT_OUTLINE ||
       F->glyph->outline.n_points == 0) {
     // A blank glyph is all advance: Windows reports it as b = advance.
@@ -1283,7 +1359,7 @@ ABC TFontInstance::GlyphABC(std::uint32_t Glyph) const {
   }
   FT_BBox Box;
   FT_Outline_Get_CBox(&F->glyph->outline, &Box);
-  const double Xs = FImpl->XScale;
+  const double Xs = FImpl->Scaled->XScale;
   int Left = int(std::floor(Box.xMin * Xs));
   int Right = int(std::ceil(Box.xMax * Xs)) + (FFace.SynthBold ? 1 : 0);
   if (Right <= Left) Right = Left + 1;
@@ -1337,7 +1413,7 @@ void RenderOutline(FT_Outline& Outline, bool Mono, TGlyphBitmap& Out) {
 }  // namespace
 
 const TGlyphBitmap& TFontInstance::Glyph(std::uint32_t Glyph) const {
-  TImpl& I = *FImpl;
+  TScaled& I = *FImpl->Scaled;
   if (I.Glyphs.empty()) I.Glyphs.resize(I.GlyphCount);
   if (Glyph >= I.Glyphs.size()) Glyph = 0;
   TGlyphSlot& Slot = I.Glyphs[Glyph];
@@ -1377,7 +1453,7 @@ const TGlyphBitmap& TFontInstance::Glyph(std::uint32_t Glyph) const {
 }
 
 const TFontInstance::TMissingBox* TFontInstance::MissingBox() const {
-  TImpl& I = *FImpl;
+  TScaled& I = *FImpl->Scaled;
   if (I.MissingBoxKnown) return I.Missing ? &*I.Missing : nullptr;
   I.MissingBoxKnown = true;
   if (FFace.Kind != TResolvedFace::TKind::Sfnt || !I.Face) return nullptr;
@@ -1407,7 +1483,7 @@ const TFontInstance::TMissingBox* TFontInstance::MissingBox() const {
 const TGlyphBitmap& TFontInstance::MissingGlyph() const {
   const TMissingBox* Box = MissingBox();
   if (!Box) return Glyph(0);
-  TImpl& I = *FImpl;
+  TScaled& I = *FImpl->Scaled;
   if (I.MissingPictureReady) return I.MissingPicture;
   I.MissingPictureReady = true;
   // The sides as two rectangles filled even-odd, in 26.6 with y up.
@@ -1479,7 +1555,7 @@ std::string_view TFontInstance::DrawingFaceBytes() const {
 }
 
 hb_font_t* TFontInstance::ShapingFont() const {
-  TImpl& I = *FImpl;
+  TScaled& I = *FImpl->Scaled;
   if (I.ShapingMade) return I.Shaping;
   static std::mutex Making;
   std::lock_guard<std::mutex> M(Making);
@@ -1508,8 +1584,8 @@ hb_font_t* TFontInstance::ShapingFont() const {
 }
 
 DWORD TFontInstance::CodePageRange1() const {
-  if (!FImpl->Face) return 0x80000000u;
-  const TT_OS2* Os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(FImpl->Face, FT_SFNT_OS2));
+  if (!FImpl->Scaled->Face) return 0x80000000u;
+  const TT_OS2* Os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(FImpl->Scaled->Face, FT_SFNT_OS2));
   if (!Os2 || Os2->version == 0xFFFF || Os2->version < 1) return 1;  // Latin 1 only
   return Os2->ulCodePageRange1;
 }

@@ -2,7 +2,8 @@
 // size: face resolution through fontconfig (with the metric-compatible
 // substitutes for the Windows core faces), GDI-style metrics from the sfnt
 // tables through FreeType, glyph advances and anti-aliased glyph bitmaps from
-// a per-instance cache, and the raw sfnt bytes for GetFontData.
+// a cache per face and scale (shared by every instance that draws alike),
+// and the raw sfnt bytes for GetFontData.
 //
 // Everything here works in device pixels with y growing downwards; the text
 // API converts to and from logical units. Instances are shared and cached by
@@ -170,6 +171,7 @@ private:
   int AdoptFallback(const std::u16string& Family, std::u32string_view Chars) const;
   std::shared_ptr<TFontInstance> FallbackInstance(const std::u16string& Family) const;
   struct TGlyphSlot;
+  struct TScaled;
   struct TImpl;
 
   LOGFONTW FLogFont;

@@ -176,12 +176,22 @@ const TRichMeasureFonts::TFont& TRichMeasureFonts::Get(Integer FormatIndex, cons
   return *FByFormat[I];
 }
 
-void TRichMeasureFonts::FillPage(const TFont& F, int Page) const {
-  auto Widths = std::make_unique<int[]>(256);
+const int* TRichMeasureFonts::FillPage(const TFont& F, int Page) const {
+  auto Widths = std::make_shared<int[]>(256);
   SelectObject(FDc.Dc(), F.Handle);
   if (!GetCharWidth32W(FDc.Dc(), UINT(Page) * 256, UINT(Page) * 256 + 255, Widths.get()))
     std::fill_n(Widths.get(), 256, 0);
-  F.Pages[std::size_t(Page)] = std::move(Widths);
+  return F.Pages.Put(Page, SharedPage(std::move(Widths)));
+}
+
+std::shared_ptr<int[]> TRichMeasureFonts::SharedPage(std::shared_ptr<int[]> Widths) const {
+  std::size_t Hash = 0;
+  for (int I = 0; I < 256; ++I) Hash = Hash * 31 + std::size_t(Widths[I]);
+  const auto [From, To] = FWidthPages.equal_range(Hash);
+  for (auto It = From; It != To; ++It)
+    if (std::equal(Widths.get(), Widths.get() + 256, It->second.get())) return It->second;
+  FWidthPages.emplace(Hash, Widths);
+  return Widths;
 }
 
 std::vector<int> TRichMeasureFonts::TFont::Advances(std::u16string_view Text) const {
@@ -230,10 +240,11 @@ std::pair<int, int> TRichMeasureFonts::TFont::Extent(char32_t Ch) const {
     if (It == FallbackAstral.end()) It = FallbackAstral.emplace(Ch, Owner->FallbackExtent(*this, Ch)).first;
     Other = It->second;
   } else {
-    auto& Page = FallbackPages[std::size_t(Ch >> 8)];
+    std::pair<short, short>* Page = FallbackPages.Find(int(Ch >> 8));
     if (!Page) {
-      Page = std::make_unique<std::pair<short, short>[]>(256);
-      std::fill_n(Page.get(), 256, std::pair<short, short>{-1, -1});
+      auto Made = std::make_shared<std::pair<short, short>[]>(256);
+      std::fill_n(Made.get(), 256, std::pair<short, short>{-1, -1});
+      Page = FallbackPages.Put(int(Ch >> 8), std::move(Made));
     }
     auto& Slot = Page[Ch & 0xFF];
     if (Slot.first < 0) {
@@ -248,8 +259,9 @@ std::pair<int, int> TRichMeasureFonts::TFont::Extent(char32_t Ch) const {
 
 int TRichMeasureFonts::TFont::Advance(char16_t Ch) const {
   const int Page = Ch >> 8;
-  if (!Pages[std::size_t(Page)]) Owner->FillPage(*this, Page);
-  return Pages[std::size_t(Page)][Ch & 0xFF];
+  const int* Widths = Pages.Find(Page);
+  if (!Widths) Widths = Owner->FillPage(*this, Page);
+  return Widths[Ch & 0xFF];
 }
 
 bool RichDrawAlike(const TRichCharFormat& A, const TRichCharFormat& B) {

@@ -50,6 +50,29 @@ bool RichShapesWithNeighbours(char16_t C);
 // change no glyph of Unicode text.
 bool RichDrawAlike(const TRichCharFormat& A, const TRichCharFormat& B);
 
+// Entries of BMP units in pages of 256, one per high byte, each made when a
+// unit of it is first met: a font mostly meets a page or two, and a
+// document may use thousands of fonts. A page may be shared with others
+// that hold the same entries.
+template <class T>
+class TRichUnitPages {
+public:
+  // The page's entries, or null when it has not been made.
+  T* Find(int Page) const {
+    if (Page == 0) return FFirst.get();
+    return FOthers ? (*FOthers)[std::size_t(Page)].get() : nullptr;
+  }
+  T* Put(int Page, std::shared_ptr<T[]> Entries) {
+    if (Page == 0) return (FFirst = std::move(Entries)).get();
+    if (!FOthers) FOthers = std::make_unique<std::array<std::shared_ptr<T[]>, 256>>();
+    return ((*FOthers)[std::size_t(Page)] = std::move(Entries)).get();
+  }
+
+private:
+  std::shared_ptr<T[]> FFirst;  // Latin text needs no other
+  std::unique_ptr<std::array<std::shared_ptr<T[]>, 256>> FOthers;
+};
+
 // Fonts of the document's character formats at one device resolution,
 // measured on a private memory DC (never on the caller's DC, so measuring a
 // metafile target records nothing into it). Owns its fonts and the DC.
@@ -80,10 +103,10 @@ public:
   private:
     friend class TRichMeasureFonts;
     const TRichMeasureFonts* Owner = nullptr;
-    mutable std::array<std::unique_ptr<int[]>, 256> Pages;
+    mutable TRichUnitPages<int> Pages;
     // Per BMP unit, the fallback face's ascent and descent (0 = this font
-    // draws it, -1 = not looked up yet), 256 units a page.
-    mutable std::array<std::unique_ptr<std::pair<short, short>[]>, 256> FallbackPages;
+    // draws it, -1 = not looked up yet).
+    mutable TRichUnitPages<std::pair<short, short>> FallbackPages;
     mutable std::unordered_map<char32_t, std::pair<int, int>> FallbackAstral;  // past the BMP
   };
 
@@ -102,12 +125,19 @@ public:
   const WideString& DefaultFace() const { return FDefaultFace; }
 
 private:
-  void FillPage(const TFont& F, int Page) const;
+  // Measures a page of the font's advances; answers its entries.
+  const int* FillPage(const TFont& F, int Page) const;
+  // The page of advances already held with the same entries as Widths, or
+  // Widths, kept from now on for the pages to come.
+  std::shared_ptr<int[]> SharedPage(std::shared_ptr<int[]> Widths) const;
   std::pair<int, int> FallbackExtent(const TFont& F, char32_t Ch) const;
   int FDpiX, FDpiY;
   WideString FDefaultFace;
   TMemoryDc FDc;  // for measuring; our fonts get selected into it
   std::vector<std::unique_ptr<TFont>> FByFormat;  // index = format index
+  // Pages of advances by a hash of their entries: fonts that measure alike
+  // (names that lead to one installed face) hold one copy.
+  mutable std::unordered_multimap<std::size_t, std::shared_ptr<int[]>> FWidthPages;
 };
 
 // One drawable piece of a line: text of one format without tabs, a tab, or

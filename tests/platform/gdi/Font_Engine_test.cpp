@@ -269,6 +269,69 @@ TEST(TFontInstance, RotatedGlyphIsTallerThanWide) {
   EXPECT_GT(Up->Glyph(G).Height, Up->Glyph(G).Width);
 }
 
+// Fonts that differ only in what does not change a glyph (the name that
+// leads to the same file, the charset, underline) draw from one glyph cache,
+// so a document naming thousands of such fonts holds the face's glyphs
+// once; a font that draws differently keeps pictures and advances of its own.
+TEST(TFontInstance, FontsDrawnAlikeShareGlyphsAndOthersKeepTheirOwn) {
+  auto Arial = TFontInstance::Get(MakeFont(u"Arial", -20));
+  LOGFONTW Alike = MakeFont(u"Helvetica", -20);
+  Alike.lfCharSet = EASTEUROPE_CHARSET;
+  Alike.lfUnderline = 1;
+  auto Helvetica = TFontInstance::Get(Alike);
+  ASSERT_NE(Arial, Helvetica);
+  ASSERT_EQ(Arial->FilePath(), Helvetica->FilePath());
+  const auto G = Arial->GlyphIndex(u'g');
+  EXPECT_EQ(&Arial->Glyph(G), &Helvetica->Glyph(G));
+  EXPECT_EQ(Helvetica->Metrics().tmCharSet, EASTEUROPE_CHARSET);
+  EXPECT_EQ(Helvetica->Metrics().tmUnderlined, 1);
+
+  struct TCase {
+    const char* Name;
+    LOGFONTW Lf;
+  };
+  LOGFONTW Larger = MakeFont(u"Helvetica", -30), Turned = MakeFont(u"Helvetica", -20),
+           Wide = MakeFont(u"Helvetica", -20), Mono = MakeFont(u"Helvetica", -20);
+  Turned.lfEscapement = 900;
+  Wide.lfWidth = 20;
+  Mono.lfQuality = NONANTIALIASED_QUALITY;
+  const TCase Cases[] = {{"larger", Larger},
+                         {"turned", Turned},
+                         {"widened", Wide},
+                         {"not anti-aliased", Mono},
+                         {"synthetic bold", MakeFont(u"DejaVu Math TeX Gyre", -20, FW_BOLD)},
+                         {"synthetic italic", MakeFont(u"DejaVu Math TeX Gyre", -20, FW_NORMAL, true)}};
+  const auto Math = TFontInstance::Get(MakeFont(u"DejaVu Math TeX Gyre", -20));
+  for (const auto& C : Cases) {
+    auto Other = TFontInstance::Get(C.Lf);
+    const auto& Plain = Other->FilePath() == Math->FilePath() ? Math : Arial;
+    const TGlyphBitmap& Mine = Other->Glyph(Other->GlyphIndex(u'g'));
+    const TGlyphBitmap& Theirs = Plain->Glyph(Plain->GlyphIndex(u'g'));
+    EXPECT_NE(&Mine, &Theirs) << C.Name;
+    EXPECT_FALSE(Mine.Width == Theirs.Width && Mine.Height == Theirs.Height && Mine.Coverage == Theirs.Coverage)
+        << C.Name;
+  }
+  EXPECT_EQ(TFontInstance::Get(Cases[4].Lf)->GlyphAdvance(Math->GlyphIndex(u'm')),
+            Math->GlyphAdvance(Math->GlyphIndex(u'm')) + 1);
+}
+
+// The glyphs a font shares outlive it while another font draws from them.
+TEST(TFontInstance, AFontFreedLeavesTheGlyphsItSharedWhole) {
+  const LOGFONTW First = MakeFont(u"Arial", -23), Second = MakeFont(u"Helvetica", -23);
+  auto A = TFontInstance::Uncached(First, ResolveFontFace(First));
+  auto B = TFontInstance::Uncached(Second, ResolveFontFace(Second));
+  const auto G = A->GlyphIndex(u'Q');
+  const TGlyphBitmap* Drawn = &A->Glyph(G);
+  const TGlyphBitmap Copy = *Drawn;
+  const int Advance = A->GlyphAdvance(G);
+  A.reset();
+  EXPECT_EQ(&B->Glyph(G), Drawn);
+  EXPECT_EQ(B->Glyph(G).Coverage, Copy.Coverage);
+  EXPECT_EQ(B->GlyphAdvance(G), Advance);
+  const auto R = B->GlyphIndex(u'R');
+  EXPECT_GT(B->Glyph(R).Width, 0);  // the shared size still draws glyphs not met before
+}
+
 // Font instances are shared between threads (layout in one, drawing in
 // another); the search for a face that has a missing character keeps caches
 // in the instance and for the whole run, which every thread must find whole.
