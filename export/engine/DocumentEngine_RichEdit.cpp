@@ -17,16 +17,16 @@ WideString TgtRichDocumentTarget::GetTextRange(Integer CpMin, Integer CpMax) { r
 
 namespace {
 // The position from which nothing is left to put on a page of its own: the
-// text's end, or its last character when that is a paragraph or cell mark
-// (an empty last paragraph shows nothing). The document's own end mark is
-// not counted in the text length, so a last character that is text (a page
-// after the last page break, without a closing paragraph mark) must still
-// open its page.
+// text's end, or its last character when that shows nothing alone (an
+// empty last paragraph, a last line or page break). The document's own
+// end mark is not counted in the text length, so a last character that is
+// text (a page after the last page break, without a closing paragraph
+// mark) must still open its page.
 Integer LastToPage(IgtRichEditTarget& RichEdit) {
   const Integer Len = RichEdit.GetTextLen();
   if (Len <= 0) return Len - 1;
   const WideString Final = RichEdit.GetTextRange(Len - 1, Len);
-  return !Final.empty() && Final[0] != u'\r' && Final[0] != u'\a' ? Len : Len - 1;
+  return !Final.empty() && RichShowsAlone(Final[0]) ? Len : Len - 1;
 }
 
 // Pixels to twips against the screen resolution; the width and height go

@@ -1,7 +1,7 @@
 // Page breaks on the rich-edit road (--input-rtf) to PDF: every page's words
 // as LibreOffice shows the same document (read back with pdftotext, pages
-// counted with pdfinfo). The one place we differ: a page break with nothing
-// after it opens no blank last page, where the office suite shows one.
+// counted with pdfinfo). The one place we differ: page breaks with nothing
+// after them open no blank last pages, where the office suite shows them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -24,7 +24,7 @@ struct TCase {
   const char* Name;
   const char* Rtf;
   TPages Pages;
-  bool TrailingBreak = false;   // the office suite adds a blank page after it
+  int BlankPages = 0;   // the office suite adds as many blank pages after the last text
 };
 
 const TCase Cases[] = {
@@ -39,8 +39,11 @@ const TCase Cases[] = {
     {"pagebbfirst", "{\\rtf1\\ansi\\pard\\pagebb a\\par b}", {"a", "b"}},
     // A page break cannot split a cell: it breaks nothing there.
     {"cell", "{\\rtf1\\ansi\\trowd\\cellx2000\\cellx4000 a\\page b\\cell c\\cell\\row\\pard d}", {"ab d c"}},
-    {"endpage", "{\\rtf1\\ansi a\\page b\\page}", {"a", "b"}, true},
-    {"endpagepar", "{\\rtf1\\ansi a\\page b\\page\\par}", {"a", "b"}, true},
+    // Breaks with nothing after them open no page.
+    {"endpage", "{\\rtf1\\ansi a\\page b\\page}", {"a", "b"}, 1},
+    {"endpagepar", "{\\rtf1\\ansi a\\page b\\page\\par}", {"a", "b"}, 1},
+    {"endpages", "{\\rtf1\\ansi a\\page b\\page\\page}", {"a", "b"}, 2},
+    {"endline", "{\\rtf1\\ansi a\\page b\\line}", {"a", "b"}},
     {"single", "{\\rtf1\\ansi c}", {"c"}},
 };
 
@@ -100,7 +103,7 @@ TEST_F(THarnessPageBreaks, EveryPageKeepsItsTextOnTheRichEditRoad) {
 }
 
 // The expectations above are what the office suite shows: checked against it
-// where it is installed, but for the blank page it adds after a final break.
+// where it is installed, but for the blank pages it adds after final breaks.
 TEST_F(THarnessPageBreaks, ExpectationsAreWhatTheOfficeSuiteShows) {
   if (!sxtest::HaveOfficeModule("libswlo.so")) GTEST_SKIP() << "no office suite with a word processor";
   if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
@@ -116,7 +119,7 @@ TEST_F(THarnessPageBreaks, ExpectationsAreWhatTheOfficeSuiteShows) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TPages Want = C.Pages;
-    if (C.TrailingBreak) Want.push_back("");
+    Want.insert(Want.end(), std::size_t(C.BlankPages), "");
     EXPECT_EQ(PdfPages(Lo / (std::string(C.Name) + ".pdf")), Want);
   }
 }
