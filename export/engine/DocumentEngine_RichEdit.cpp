@@ -13,7 +13,22 @@ LRESULT TgtRichDocumentTarget::FormatRange(WPARAM Render, FORMATRANGE* Range) {
 
 Integer TgtRichDocumentTarget::GetTextLen() { return FDoc.TextLength(); }
 
+WideString TgtRichDocumentTarget::GetTextRange(Integer CpMin, Integer CpMax) { return FDoc.GetText(CpMin, CpMax); }
+
 namespace {
+// The position from which nothing is left to put on a page of its own: the
+// text's end, or its last character when that shows nothing alone (an
+// empty last paragraph, a last line or page break). The document's own
+// end mark is not counted in the text length, so a last character that is
+// text (a page after the last page break, without a closing paragraph
+// mark) must still open its page.
+Integer LastToPage(IgtRichEditTarget& RichEdit) {
+  const Integer Len = RichEdit.GetTextLen();
+  if (Len <= 0) return Len - 1;
+  const WideString Final = RichEdit.GetTextRange(Len - 1, Len);
+  return !Final.empty() && RichShowsAlone(Final[0]) ? Len : Len - 1;
+}
+
 // Pixels to twips against the screen resolution; the width and height go
 // through as differences so that the far edges round like the near ones.
 Int64 Twips(double Px, Integer Ppi) { return RoundHalfEven(Px) * 1440 / Ppi; }
@@ -36,7 +51,7 @@ void TgtCustomDocumentEngine::RenderRichEdit(IgtRichEditTarget& RichEdit, Intege
   Range.rc = Range.rcPage = Twip;
   Range.chrg.cpMin = StartChar;
   Range.chrg.cpMax = EndChar;
-  const Integer Last = RichEdit.GetTextLen() - 1;
+  const Integer Last = LastToPage(RichEdit);
   Integer Start = StartChar;
   for (;;) {
     if (BackColor != TColor(0xFFFFFF)) {

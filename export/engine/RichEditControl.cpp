@@ -11,6 +11,10 @@ LRESULT TgtRichEditControlTarget::FormatRange(WPARAM Render, FORMATRANGE* Range)
 
 Integer TgtRichEditControlTarget::GetTextLen() { return FRichEdit.GetTextLen(); }
 
+WideString TgtRichEditControlTarget::GetTextRange(Integer CpMin, Integer CpMax) {
+  return FRichEdit.Document().GetText(CpMin, CpMax);
+}
+
 void TgtCustomDocumentEngine::RenderRichEdit(TCustomRichEdit* RichEdit, Integer StartChar, double Left,
                                              double Top, double Right, double Bottom, Integer EndChar,
                                              TColor BackColor) {

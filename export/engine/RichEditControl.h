@@ -11,6 +11,7 @@ public:
   explicit TgtRichEditControlTarget(TCustomRichEdit& RichEdit) : FRichEdit(RichEdit) {}
   LRESULT FormatRange(WPARAM Render, FORMATRANGE* Range) override;
   Integer GetTextLen() override;
+  WideString GetTextRange(Integer CpMin, Integer CpMax) override;
 
 private:
   TCustomRichEdit& FRichEdit;

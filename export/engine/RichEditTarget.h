@@ -12,6 +12,8 @@ public:
   virtual LRESULT FormatRange(WPARAM Render, FORMATRANGE* Range) = 0;
   // The text length in characters (paragraph marks count one).
   virtual Integer GetTextLen() = 0;
+  // The characters [CpMin, CpMax), paragraph marks as CR.
+  virtual WideString GetTextRange(Integer CpMin, Integer CpMax) = 0;
 };
 
 // A rich-edit document formatted through the control's own range
@@ -22,6 +24,7 @@ public:
       : FDoc(Doc), FFace(std::move(DefaultFace)) {}
   LRESULT FormatRange(WPARAM Render, FORMATRANGE* Range) override;
   Integer GetTextLen() override;
+  WideString GetTextRange(Integer CpMin, Integer CpMax) override;
 
 private:
   const TRichDocument& FDoc;

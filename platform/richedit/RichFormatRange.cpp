@@ -594,6 +594,10 @@ private:
 
 }  // namespace
 
+bool RichShowsAlone(char16_t C) {
+  return !(C == u'\r' || C == u'\a' || C == u'\v' || C == u'\f' || C == u'\t' || IsSpace(C));
+}
+
 void RichRenderPage(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect) {
   if (Page.Pieces.empty()) return;
   TRenderer(Dc, Layout, Page, Rect).Run();

@@ -40,6 +40,11 @@ private:
   const TRichDocument* FDoc = nullptr;
 };
 
+// Whether C, the text's last character alone on a page, has anything to
+// show there: blanks and breaks (paragraph, cell, line and page marks, tabs,
+// spaces) do not, so a render loop opens no page for them.
+bool RichShowsAlone(char16_t C);
+
 // Draws a laid-out page into Dc with its text rectangle at Rect (twips).
 // Exposed for tests; Format calls it when rendering.
 void RichRenderPage(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect);

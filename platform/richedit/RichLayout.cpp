@@ -510,10 +510,12 @@ private:
         Why = TBreak::Forced;
         return I + 1;
       }
-      if (Ch == chPage) {
+      // A page break cannot split a cell: there it breaks nothing.
+      if (Ch == chPage && FP.Row < 0) {
         Why = TBreak::Page;
         return I + 1;
       }
+      if (Ch == chPage) continue;
       if (FormatOf(R).Hidden && R.Picture < 0) continue;
       if (Ch == chTab) {
         Pos = CurrentEnd();

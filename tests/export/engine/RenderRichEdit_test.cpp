@@ -9,6 +9,7 @@ class TStuckTarget : public IgtRichEditTarget {
 public:
   LRESULT FormatRange(WPARAM, FORMATRANGE* R) override { return R ? 5 : 0; }
   Integer GetTextLen() override { return 100; }
+  WideString GetTextRange(Integer, Integer) override { return u"x"; }
 };
 }  // namespace
 

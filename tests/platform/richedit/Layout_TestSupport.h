@@ -120,7 +120,8 @@ private:
 };
 
 // Pages a document as the export engine does: from cp 0, a new page while
-// the returned position is before the last character.
+// the returned position is before the last character, or at it when that
+// character shows something alone.
 struct TPaging {
   std::vector<LONG> Starts;
   std::vector<int> Bottoms;
@@ -132,7 +133,9 @@ inline TPaging PageThrough(const TRichDocument& Doc, TRect Rect, HDC Dc = nullpt
   R.rc = R.rcPage = Rect;
   R.chrg = {0, -1};
   TPaging Out;
-  const LONG Last = Doc.TextLength() - 1;
+  const LONG Len = Doc.TextLength();
+  const WideString Final = Doc.GetText(Len - 1, Len);
+  const LONG Last = Len > 0 && !Final.empty() && RichShowsAlone(Final[0]) ? Len : Len - 1;
   LONG Start = 0;
   for (int Guard = 0; Guard < 10000; ++Guard) {
     Out.Starts.push_back(Start);
