@@ -263,6 +263,64 @@ int AddStyleAndSubstitute(FcPattern* Pat, const LOGFONTW& Lf) {
   FcDefaultSubstitute(Pat);
   return Weight;
 }
+
+// A family name case-folded as fontconfig folds it and without blanks:
+// names fontconfig may take for one another share it.
+std::string LooseFamilyKey(const char* Utf8) {
+  FcChar8* Folded = FcStrDowncase(reinterpret_cast<const FcChar8*>(Utf8));
+  std::string Key;
+  for (const FcChar8* C = Folded; C && *C; ++C)
+    if (*C != ' ' && *C != '\t' && *C != '\n' && *C != '\r') Key += char(*C);
+  FcStrFree(Folded);
+  return Key;
+}
+
+// True when no installed font, scalable or not, carries a family name that
+// fontconfig could take for Utf8. Documents name thousands of faces nobody
+// has; they are told apart from installed ones without a query each.
+bool NoFamilyNamed(const std::string& Utf8) {
+  static const std::unordered_set<std::string> Keys = [] {
+    std::unordered_set<std::string> K;
+    FcPattern* Pat = FcPatternCreate();
+    FcObjectSet* Os = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* Set = FcFontList(nullptr, Pat, Os);
+    for (int F = 0; Set && F < Set->nfont; ++F) {
+      FcChar8* Fam = nullptr;
+      for (int N = 0; FcPatternGetString(Set->fonts[F], FC_FAMILY, N, &Fam) == FcResultMatch && Fam; ++N)
+        K.insert(LooseFamilyKey(reinterpret_cast<const char*>(Fam)));
+    }
+    if (Set) FcFontSetDestroy(Set);
+    FcObjectSetDestroy(Os);
+    FcPatternDestroy(Pat);
+    return K;
+  }();
+  return !Keys.count(LooseFamilyKey(Utf8.c_str()));
+}
+
+// What decides the match of a substituted pattern that asks for Family, a
+// name no installed font carries: the pattern with that name blanked out.
+// Such a name scores alike against every font, so two patterns with equal
+// keys match the same font.
+std::string UnknownFamilyMatchKey(FcPattern* Pat, const std::string& Family) {
+  const std::string Unknown = LooseFamilyKey(Family.c_str());
+  FcPattern* Rest = FcPatternDuplicate(Pat);
+  FcPatternDel(Rest, FC_FAMILY);
+  std::string Key;
+  FcValue V;
+  FcValueBinding B;
+  for (int N = 0; FcPatternGetWithBinding(Pat, FC_FAMILY, N, &V, &B) == FcResultMatch; ++N) {
+    const bool Asked = V.type == FcTypeString && LooseFamilyKey(reinterpret_cast<const char*>(V.u.s)) == Unknown;
+    if (V.type == FcTypeString && !Asked) Key += reinterpret_cast<const char*>(V.u.s);
+    Key += Asked ? '\x01' : '\x02';
+    Key += char('0' + int(B));
+  }
+  if (FcChar8* Text = FcNameUnparse(Rest)) {
+    Key += reinterpret_cast<const char*>(Text);
+    FcStrFree(Text);
+  }
+  FcPatternDestroy(Rest);
+  return Key;
+}
 }  // namespace
 
 namespace {
@@ -352,10 +410,24 @@ std::shared_ptr<TFontFile> FamilyFile(const std::string& Family, const LOGFONTW&
   FcPattern* Pat = FcPatternCreate();
   FcPatternAddString(Pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
   AddStyleAndSubstitute(Pat, Lf);
-  A.File = MatchFile(Pat, A.Family);
+  // Unknown names share their match: a font table of thousands of them
+  // costs one match per substituted pattern, not one per name.
+  static std::map<std::string, TAnswer> UnknownAnswers;
+  std::string UnknownKey;
+  if (NoFamilyNamed(Family)) UnknownKey = UnknownFamilyMatchKey(Pat, Family);
+  bool Shared = false;
+  if (!UnknownKey.empty()) {
+    std::lock_guard<std::mutex> G(Lock);
+    if (auto It = UnknownAnswers.find(UnknownKey); It != UnknownAnswers.end()) {
+      A = It->second;
+      Shared = true;
+    }
+  }
+  if (!Shared) A.File = MatchFile(Pat, A.Family);
   FcPatternDestroy(Pat);
   if (!A.File) return nullptr;
   std::lock_guard<std::mutex> G(Lock);
+  if (!UnknownKey.empty()) UnknownAnswers.emplace(UnknownKey, A);
   Answers[Key] = A;
   Matched = A.Family;
   return A.File;
@@ -1731,7 +1803,7 @@ bool FindFontFamily(const std::u16string& Name, TFontFamilyInfo& Out) {
   for (const char* N : WindowsNames)
     if (!Info && SameFamilyName(Name, FromUtf8(N))) Info = TFontFamilyInfo{FromUtf8(N), CharSetsOf(FromUtf8(N)), true};
   if (!Info && Name.size() < LF_FACESIZE) {
-    const std::u16string Installed = InstalledFamily(Name);
+    const std::u16string Installed = NoFamilyNamed(ToUtf8(Name)) ? std::u16string() : InstalledFamily(Name);
     if (!Installed.empty()) Info = TFontFamilyInfo{Installed, CharSetsOf(Installed), true};
   }
   std::lock_guard<std::mutex> G(FamiliesLock());

@@ -155,6 +155,41 @@ TEST(ResolveFontFace, AliasKeepsTheRequestedFaceName) {
   EXPECT_FALSE(ResolveFontFace(MakeFont(u"Some Unknown Face", -16)).FaceName.empty());
 }
 
+// Names no installed font carries are told apart from installed ones
+// without asking fontconfig each time; a name fontconfig takes for an
+// installed family (other case, other blanks) must still find it.
+TEST(ResolveFontFace, NamesSpelledOtherwiseStillFindTheirFamily) {
+  // A weight and slant nothing else asks for, so no earlier answer is reused.
+  auto Face = [](const char16_t* Name) { return ResolveFontFace(MakeFont(Name, -16, 300, true)).File; };
+  const auto Unknown = Face(u"F12345");
+  ASSERT_TRUE(Unknown);
+  EXPECT_EQ(Face(u"F54321"), Unknown);
+  EXPECT_EQ(Face(u"No Such Face At All"), Unknown);
+  const auto Serif = Face(u"Liberation Serif");
+  ASSERT_TRUE(Serif);
+  ASSERT_NE(Serif, Unknown);
+  for (const char16_t* Name : {u"lIbErAtIoN sErIf", u"LiberationSerif", u"Liberation  Serif"})
+    EXPECT_EQ(Face(Name), Serif) << std::string(Name, Name + std::char_traits<char16_t>::length(Name));
+
+  struct TCase {
+    const char16_t* Name;
+    const char16_t* Family;  // null: not installed
+  } Cases[] = {
+      {u"dejavu sans", u"DejaVu Sans"},
+      {u"LIBERATION MONO", u"Liberation Mono"},
+      {u"DejaVuSans", nullptr},  // the enumeration wants the name as spelled
+      {u"F77777", nullptr},
+  };
+  for (const TCase& C : Cases) {
+    TFontFamilyInfo Info;
+    const bool Found = FindFontFamily(C.Name, Info);
+    EXPECT_EQ(Found, C.Family != nullptr);
+    if (Found && C.Family) {
+      EXPECT_EQ(Info.Name, C.Family);
+    }
+  }
+}
+
 TEST(TFontInstance, FontDataIsTheFileAndItsTables) {
   auto Inst = TFontInstance::Get(MakeFont(u"Times New Roman", -16));
   const auto File = sxtest::ReadFileBytes(LiberationSerif);
