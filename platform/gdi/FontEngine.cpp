@@ -275,26 +275,52 @@ std::string LooseFamilyKey(const char* Utf8) {
   return Key;
 }
 
+// The loose keys of every installed font's family names, scalable or not,
+// and a count that moves whenever they are gathered anew: fonts added to
+// fontconfig's configuration while the program runs (application fonts, a
+// new configuration) are seen at the next question.
+struct TInstalledFamilies {
+  std::unordered_set<std::string> Keys;
+  unsigned Generation = 0;
+  // The configuration and its numbers of system and application fonts.
+  std::tuple<FcConfig*, int, int> Seen{nullptr, -1, -1};
+};
+
+// Brings Known up to date with fontconfig's fonts; the caller holds the lock.
+void RefreshInstalledFamilies(TInstalledFamilies& Known) {
+  FcConfig* Config = FcConfigGetCurrent();
+  const FcFontSet* System = FcConfigGetFonts(Config, FcSetSystem);
+  const FcFontSet* Application = FcConfigGetFonts(Config, FcSetApplication);
+  const std::tuple<FcConfig*, int, int> Now{Config, System ? System->nfont : 0,
+                                            Application ? Application->nfont : 0};
+  if (Now == Known.Seen) return;
+  Known.Keys.clear();
+  FcPattern* Pat = FcPatternCreate();
+  FcObjectSet* Os = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* Set = FcFontList(nullptr, Pat, Os);
+  for (int F = 0; Set && F < Set->nfont; ++F) {
+    FcChar8* Fam = nullptr;
+    for (int N = 0; FcPatternGetString(Set->fonts[F], FC_FAMILY, N, &Fam) == FcResultMatch && Fam; ++N)
+      Known.Keys.insert(LooseFamilyKey(reinterpret_cast<const char*>(Fam)));
+  }
+  if (Set) FcFontSetDestroy(Set);
+  FcObjectSetDestroy(Os);
+  FcPatternDestroy(Pat);
+  ++Known.Generation;
+  Known.Seen = Now;
+}
+
 // True when no installed font, scalable or not, carries a family name that
 // fontconfig could take for Utf8. Documents name thousands of faces nobody
 // has; they are told apart from installed ones without a query each.
-bool NoFamilyNamed(const std::string& Utf8) {
-  static const std::unordered_set<std::string> Keys = [] {
-    std::unordered_set<std::string> K;
-    FcPattern* Pat = FcPatternCreate();
-    FcObjectSet* Os = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* Set = FcFontList(nullptr, Pat, Os);
-    for (int F = 0; Set && F < Set->nfont; ++F) {
-      FcChar8* Fam = nullptr;
-      for (int N = 0; FcPatternGetString(Set->fonts[F], FC_FAMILY, N, &Fam) == FcResultMatch && Fam; ++N)
-        K.insert(LooseFamilyKey(reinterpret_cast<const char*>(Fam)));
-    }
-    if (Set) FcFontSetDestroy(Set);
-    FcObjectSetDestroy(Os);
-    FcPatternDestroy(Pat);
-    return K;
-  }();
-  return !Keys.count(LooseFamilyKey(Utf8.c_str()));
+// Generation, when given, receives the count of the fonts the answer saw.
+bool NoFamilyNamed(const std::string& Utf8, unsigned* Generation = nullptr) {
+  static std::mutex Lock;
+  static TInstalledFamilies Known;
+  std::lock_guard<std::mutex> G(Lock);
+  RefreshInstalledFamilies(Known);
+  if (Generation) *Generation = Known.Generation;
+  return !Known.Keys.count(LooseFamilyKey(Utf8.c_str()));
 }
 
 // What decides the match of a substituted pattern that asks for Family, a
@@ -413,8 +439,11 @@ std::shared_ptr<TFontFile> FamilyFile(const std::string& Family, const LOGFONTW&
   // Unknown names share their match: a font table of thousands of them
   // costs one match per substituted pattern, not one per name.
   static std::map<std::string, TAnswer> UnknownAnswers;
+  // The fonts seen are part of the key: an added font may match better.
   std::string UnknownKey;
-  if (NoFamilyNamed(Family)) UnknownKey = UnknownFamilyMatchKey(Pat, Family);
+  unsigned Generation = 0;
+  if (NoFamilyNamed(Family, &Generation))
+    UnknownKey = std::to_string(Generation) + '\n' + UnknownFamilyMatchKey(Pat, Family);
   bool Shared = false;
   if (!UnknownKey.empty()) {
     std::lock_guard<std::mutex> G(Lock);

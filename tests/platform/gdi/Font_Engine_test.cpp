@@ -20,6 +20,7 @@
 #include "platform/gdi/Text.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/TestFiles.h"
+#include "FontFormats_TestSupport.h"
 
 namespace {
 
@@ -188,6 +189,20 @@ TEST(ResolveFontFace, NamesSpelledOtherwiseStillFindTheirFamily) {
       EXPECT_EQ(Info.Name, C.Family);
     }
   }
+}
+
+// Names asked for before a font of that family was added (an application
+// font) must find it afterwards: the names known to be missing are
+// gathered again when fontconfig's fonts change.
+TEST(ResolveFontFace, AFamilyAddedWhileRunningIsFoundByItsName) {
+  const char16_t* Name = u"Sxtest Added Late";
+  // Another missing name in the style asked for below: its match is the
+  // one every missing name of that style shares.
+  const auto Before = TFontInstance::Get(MakeFont(u"Sxtest Not There", -20, FW_BOLD))->FilePath();
+  const auto Face = fonttest::RenamedType1Copy("Sxtest Added Late");
+  if (!Face) GTEST_SKIP() << "no Type 1 face to copy";
+  EXPECT_NE(Before, Face->File);
+  EXPECT_EQ(TFontInstance::Get(MakeFont(Name, -20, FW_BOLD))->FilePath(), Face->File);
 }
 
 TEST(TFontInstance, FontDataIsTheFileAndItsTables) {
