@@ -40,6 +40,15 @@ struct TTextCase {
   const char* Why;
 };
 
+// Each case's RTF, as the body of a document, gives the text wanted.
+template <std::size_t N>
+void ExpectTexts(const TTextCase (&Cases)[N]) {
+  for (const TTextCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(TextOf(std::string("{\\rtf1 ") + C.Rtf + "}"), C.Want) << C.Rtf;
+  }
+}
+
 TEST(TDCRtfImporter, TextComesOutAsTheDocumentMeansIt) {
   const TTextCase Cases[] = {
       {"{\\rtf1{\\*\\generator Writer 1.0;}{\\stylesheet{\\s0 Normal;}}T}", "T", "starred and style-sheet groups are dropped"},
@@ -427,10 +436,7 @@ TEST(TDCRtfImporter, AFieldWithoutAResultShowsAMacroButtonsDisplayText) {
        "a field inside the instruction is part of the instruction"},
       {"{\\field{\\*\\fldinst MACROBUTTON None Cut", "Cut", "a truncated field"},
   };
-  for (const TTextCase& C : Cases) {
-    SCOPED_TRACE(C.Why);
-    EXPECT_EQ(TextOf(std::string("{\\rtf1 ") + C.Rtf + "}"), C.Want) << C.Rtf;
-  }
+  ExpectTexts(Cases);
   // The display text keeps the look it was read in.
   EXPECT_EQ(RunsOf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 {\\b{\\field{\\*\\fldinst MACROBUTTON X Name}}}}"),
             (TRuns{"Name|Arial|1|10|b|0|-1"}));
@@ -465,10 +471,7 @@ TEST(TDCRtfImporter, WordsTextBoxesAndDrawingObjectsShowTheirTextOnce) {
       {"A{\\*\\do\\dptxbx{\\dptxbxtext Outer{\\*\\do\\dptxbx{\\dptxbxtext Inner\\par}} end\\par}}\\par",
        "A\r\nOuter end\r\nInner\r\n", "a drawing object in a drawing object's box follows the box's paragraph"},
   };
-  for (const TTextCase& C : Cases) {
-    SCOPED_TRACE(C.Why);
-    EXPECT_EQ(TextOf(std::string("{\\rtf1 ") + C.Rtf + "}"), C.Want) << C.Rtf;
-  }
+  ExpectTexts(Cases);
   // Stray closing braces in a box end the document there.
   EXPECT_EQ(TextOf("{\\rtf1 A{\\*\\do\\dptxbx{\\dptxbxtext x}}}}}\\par B\\par}"), "A\r\nx\r\n");
 }
@@ -483,10 +486,7 @@ TEST(TDCRtfImporter, AFieldWithAnEmptyResultShowsWhatItsInstructionNames) {
       {"{\\field{\\*\\fldinst MACROBUTTON None Shown words}{\\fldrslt {\\b }}}", "Shown words", "a MACROBUTTON's empty result"},
       {"{\\field{\\*\\fldinst SYMBOL 66 \\\\f \"Symb", "B", "a truncated field"},
   };
-  for (const TTextCase& C : Cases) {
-    SCOPED_TRACE(C.Why);
-    EXPECT_EQ(TextOf(std::string("{\\rtf1 ") + C.Rtf + "}"), C.Want) << C.Rtf;
-  }
+  ExpectTexts(Cases);
   // Word's SYMBOL field, its result left empty: the symbol face's code in
   // that face and size; a Unicode character in a run of a charset that has it.
   EXPECT_EQ(RunsOf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst SYMBOL 74 \\\\f \"Wingdings\" \\\\s 12}{\\fldrslt\\fs20}}}"),
@@ -515,10 +515,7 @@ TEST(TDCRtfImporter, ATextBoxFollowsTheParagraphOfItsShape) {
       {"A{\\shp{\\*\\shpinst{\\shptxt Cut", "A\r\nCut\r\n", "a truncated box"},
       {"A{\\shp{\\*\\shpinst{\\shptxt B}}} C", "A C\r\nB\r\n", "the last paragraph anchors a box too"},
   };
-  for (const TTextCase& C : Cases) {
-    SCOPED_TRACE(C.Why);
-    EXPECT_EQ(TextOf(std::string("{\\rtf1 ") + C.Rtf + "}"), C.Want) << C.Rtf;
-  }
+  ExpectTexts(Cases);
   // A right-to-left box inside a left-to-right paragraph: each keeps its side.
   EXPECT_EQ(TImportRecorder::Run("{\\rtf1 a{\\shp{\\*\\shpinst{\\shptxt\\rtlpar b\\par}}} c\\par d}")->Directions, "LRL");
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include "export/HarnessRun.h"
+#include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -73,19 +74,13 @@ int PdfInfoPages(const fs::path& Pdf) {
 
 class THarnessPageBreaks : public ::testing::Test {
 protected:
-  void SetUp() override {
-    Dir = fs::temp_directory_path() / ("sx_pagebreaks_" + std::to_string(getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override { fs::remove_all(Dir); }
   fs::path Write(const TCase& C) {
     const fs::path P = Dir / (std::string(C.Name) + ".rtf");
     std::ofstream(P, std::ios::binary) << C.Rtf;
     return P;
   }
-  fs::path Dir;
+  sxtest::TScratchDir Scratch{"pagebreaks"};
+  const fs::path& Dir = Scratch.Path();
 };
 
 }  // namespace
