@@ -186,7 +186,7 @@ void TgtCustomPDFEngine::StartDocument() {
   FOutputSize = 0;
   FOffsets.clear();
   FPageInfos.clear();
-  FFonts.clear();
+  ClearFonts();
   FImageVariants.clear();
   FPatterns.clear();
   FContent.clear();
@@ -417,7 +417,7 @@ void TgtCustomPDFEngine::FinishDocument() {
   BuildTrailer(Trailer);
   X += "trailer\r\n<<\r\n" + Trailer + "\r\n>>\r\nstartxref\r\n" + std::to_string(XrefOffset) + "\r\n%%EOF";
   WriteRaw(X);
-  FFonts.clear();
+  ClearFonts();
   FImageVariants.clear();
   FPageInfos.clear();
   FCrypt.reset();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "export/engine/PlainsheetEngine.h"
 #include "export/pdf/PdfCrypt.h"
@@ -238,6 +239,7 @@ private:
   AnsiString CompositeText(TgtPDFFont* Primary, const WideString& Text, TgtTextItem* Item, double TfSize,
                            double Rise, const TTextOrigin& Origin, AnsiString& Boxes);
   void WriteFonts();
+  void ClearFonts();
   void WriteLinks(TgtTextItem* Item, const WideString& Text, double X0, double Y0, TFont* Font);
   // Images (CustomPdfEngine_Images.cpp).
   void WriteImageObject(Integer N, const AnsiString& Name, Integer W, Integer H, TgtOutputImageFormat Format,
@@ -265,6 +267,10 @@ private:
   bool FCatalogWritten = false;
   // Resources
   std::vector<std::unique_ptr<TgtPDFFont>> FFonts;
+  // The resource of each name (charset, weight and slant, face name), of
+  // each stand-in face (gtSubstitutedFaceKey), and the index of each.
+  std::unordered_map<std::string, TgtPDFFont*> FFontsByName, FFontsByFace;
+  std::unordered_map<const TgtPDFFont*, Integer> FFontIndexes;
   std::vector<std::vector<std::unique_ptr<TgtPDFImageSettings>>> FImageVariants;
   std::vector<std::pair<AnsiString, Integer>> FPatterns;
   Integer FBackgroundImageNumber = -1;

@@ -30,20 +30,39 @@ bool HasUnmappable(const WideString& Text, UINT CodePage) {
 }  // namespace
 
 TgtPDFFont* TgtCustomPDFEngine::FontFor(TFont* Font, bool Fallback) {
-  for (auto It = FFonts.rbegin(); It != FFonts.rend(); ++It)
-    if ((*It)->SameFont(Font)) return It->get();
+  const TFontStyles St = Font->GetStyle();
+  const std::string NameKey = std::to_string(Font->GetCharset()) + (St.Contains(fsBold) ? "b" : "-") +
+                              (St.Contains(fsItalic) ? "i" : "-") + Font->GetName();
+  TgtPDFFont*& Named = FFontsByName[NameKey];
+  if (Named) return Named;
+  // Names the font layer drew with the same stand-in face share its
+  // resource (and so its width table and embedded program), unless the
+  // exclusion list tells them apart.
+  std::string FaceKey = gtSubstitutedFaceKey(Font);
+  if (!FaceKey.empty()) {
+    FaceKey += std::string(Fallback ? "|f" : "|-") + (FFontEmbedExcludeList->IndexOf(Font->GetName()) >= 0 ? "x" : "-");
+    if (const auto It = FFontsByFace.find(FaceKey); It != FFontsByFace.end()) return Named = It->second;
+  }
   // A face the writer chose is embedded, as a subset, whatever the
   // document's fonts get: the reader may not have it either.
   const bool Subset = Fallback || GetPreferences()->GetEmbedTrueTypeFonts() == etfSubset;
   FFonts.push_back(std::make_unique<TgtPDFFont>(Font, Subset, NextObjectNumber()));
   FFonts.back()->SetFallback(Fallback);
-  return FFonts.back().get();
+  FFontIndexes[FFonts.back().get()] = Integer(FFonts.size() - 1);
+  if (!FaceKey.empty()) FFontsByFace[FaceKey] = FFonts.back().get();
+  return Named = FFonts.back().get();
+}
+
+void TgtCustomPDFEngine::ClearFonts() {
+  FFontsByName.clear();
+  FFontsByFace.clear();
+  FFontIndexes.clear();
+  FFonts.clear();
 }
 
 Integer TgtCustomPDFEngine::FontIndex(const TgtPDFFont* Font) const {
-  for (std::size_t I = 0; I < FFonts.size(); ++I)
-    if (FFonts[I].get() == Font) return Integer(I);
-  return 0;
+  const auto It = FFontIndexes.find(Font);
+  return It == FFontIndexes.end() ? 0 : It->second;
 }
 
 namespace {
@@ -611,20 +630,61 @@ void TgtCustomPDFEngine::WriteFonts() {
                                           "StandardEncoding", "PDFDocEncoding"};
   const AnsiString Enc = Encodings[std::min<int>(FFontEncoding, 4)];
   const TgtTTFontEmbedding Embed = GetPreferences()->GetEmbedTrueTypeFonts();
-  for (std::size_t Idx = 0; Idx < FFonts.size(); ++Idx) {
-    TgtPDFFont& F = *FFonts[Idx];
-    TgtPDFFontInfo& I = F.Info();
-    const AnsiString FaceName = F.GetFont()->GetName();
-    const bool Excluded = FFontEmbedExcludeList->IndexOf(FaceName) >= 0;
-    const BYTE Cs = F.GetFont()->GetCharset();
-    const bool Composite = !gtIsSimpleCharset(Cs) && F.CanBeComposite();
+  enum class TEmbedding { None, Whole, Subset };
+  const auto EmbeddingOf = [&](TgtPDFFont& F) {
+    const bool Excluded = FFontEmbedExcludeList->IndexOf(F.GetFont()->GetName()) >= 0;
+    const bool Composite = !gtIsSimpleCharset(F.GetFont()->GetCharset()) && F.CanBeComposite();
     // A composite font's codes are glyph ids of its own file: without the
     // file a reader cannot draw it, so it goes in also when the settings
     // embed nothing (the face's own exclusion still holds).
+    if (F.Info().Kind != 0 || Excluded || !(Embed != etfNone || F.IsFallback() || Composite)) return TEmbedding::None;
+    return Embed != etfFull || F.IsFallback() ? TEmbedding::Subset : TEmbedding::Whole;
+  };
+  // Resources drawn from one face's file (other charsets, styles the font
+  // layer synthesizes, names it substitutes) embed one program: whole, or
+  // one subset holding every glyph any of them drew.
+  struct TProgram {
+    std::set<Word> Glyphs;
+    bool Made = false, Embedded = false;
+    Integer Number = 0;
+  };
+  std::map<std::string, TProgram> Programs;
+  const auto ProgramOf = [&](TgtPDFFont& F, TEmbedding How) -> TProgram* {
+    if (How == TEmbedding::None) return nullptr;
+    F.GetFontFile();
+    return F.ProgramKey().empty() ? nullptr : &Programs[F.ProgramKey() + (How == TEmbedding::Subset ? "|subset" : "|whole")];
+  };
+  for (const auto& F : FFonts)
+    if (const TEmbedding How = EmbeddingOf(*F); How == TEmbedding::Subset)
+      if (TProgram* P = ProgramOf(*F, How)) P->Glyphs.merge(F->SubsetGlyphs());
+  for (std::size_t Idx = 0; Idx < FFonts.size(); ++Idx) {
+    TgtPDFFont& F = *FFonts[Idx];
+    TgtPDFFontInfo& I = F.Info();
+    const BYTE Cs = F.GetFont()->GetCharset();
+    const TEmbedding How = EmbeddingOf(F);
+    TProgram* Program = ProgramOf(F, How);
+    // The program's bytes, made by the first resource that embeds it.
     std::string FontFile;
-    if (I.Kind == 0 && (Embed != etfNone || F.IsFallback() || Composite) && !Excluded)
-      FontFile = Embed != etfFull || F.IsFallback() ? F.GetSubsetFontFile() : F.GetFontFile();
-    const bool Embedded = !FontFile.empty();
+    bool Embedded = false;
+    if (Program && Program->Made) {
+      Embedded = Program->Embedded;
+    } else if (How != TEmbedding::None) {
+      FontFile = How == TEmbedding::Whole ? F.GetFontFile()
+                                          : F.SubsetFontFile(Program ? Program->Glyphs : F.SubsetGlyphs());
+      Embedded = !FontFile.empty();
+      if (Program) {
+        Program->Made = true;
+        Program->Embedded = Embedded;
+      }
+    }
+    // The program's object: written once, after the first descriptor that
+    // refers to it.
+    const auto ProgramNumber = [&] {
+      if (Program && Program->Number) return Program->Number;
+      const Integer N = NextObjectNumber();
+      if (Program) Program->Number = N;
+      return N;
+    };
     const TFontFormat Format = F.Format();
     // Only subset programs carry the subset prefix.
     const bool Subsetted = Embedded && Format == TFontFormat::TrueType && (Embed != etfFull || F.IsFallback());
@@ -652,7 +712,7 @@ void TgtCustomPDFEngine::WriteFonts() {
       if (I.Kind != 0 || Format == TFontFormat::Type1 || Format == TFontFormat::OpenTypeCFF) {
         // Base-14 and device fonts, and PostScript outlines (Type 1 and
         // OpenType CFF), are Type 1 fonts; the latter carry their program.
-        if (Embedded) FileNumber = NextObjectNumber();
+        if (Embedded) FileNumber = ProgramNumber();
         WriteObject("/Type /Font/Subtype /Type1/Name /F" + Index + "/BaseFont /" + Name + Encoding + Common,
                     I.ObjectNumber, true);
         WriteObject("/Type /FontDescriptor/FontName /" + Name + "/Flags " + std::to_string(I.Flags) + Metrics +
@@ -665,7 +725,7 @@ void TgtCustomPDFEngine::WriteFonts() {
         WriteObject("/Type /Font/Subtype /TrueType/Name /F" + Index + "/BaseFont /" + Prefix + Name + " /Encoding /" +
                         Enc + Common,
                     I.ObjectNumber, true);
-        if (Embedded) FileNumber = NextObjectNumber();
+        if (Embedded) FileNumber = ProgramNumber();
         WriteObject("/Type /FontDescriptor/FontName /" + Prefix + Name + " /Flags " + std::to_string(I.Flags) +
                         Metrics + "/MissingWidth " + std::to_string(I.MaxWidth) + "/StemH " + std::to_string(I.Stem) +
                         "/StemV " + std::to_string(I.Stem) + "/ItalicAngle " + std::to_string(I.ItalicAngle) +
@@ -712,7 +772,7 @@ void TgtCustomPDFEngine::WriteFonts() {
                       (W.empty() ? AnsiString() : "/W [" + W + "]") + "/DW " +
                       std::to_string(I.MaxWidth) + (Cff ? "" : "/CIDToGIDMap/Identity") + "\r\n",
                   Cid, true);
-      if (Embedded) FileNumber = NextObjectNumber();
+      if (Embedded) FileNumber = ProgramNumber();
       WriteObject("/Type/FontDescriptor/FontName/" + Prefix + Name + "/Flags " + std::to_string(I.Flags) + "/FontBBox " +
                       BBox + "/Ascent " + std::to_string(I.Ascent) + "/Descent " + std::to_string(I.Descent) +
                       "/CapHeight " + std::to_string(I.CapHeight) + "/AvgWidth " + std::to_string(I.AvgWidth) +
@@ -746,7 +806,7 @@ void TgtCustomPDFEngine::WriteFonts() {
       WriteRaw("stream\r\n" + Data + "\r\nendstream\r\nendobj\r\n");
       WriteObject(std::to_string(Data.size()), ToUniLength, true);
     }
-    if (FileNumber) {
+    if (FileNumber && !FontFile.empty()) {
       std::string Data = CompressData(FontFile);
       EncryptStream(Data, FileNumber);
       AnsiString Lengths = "/Length1 " + std::to_string(FontFile.size());

@@ -227,6 +227,17 @@ void TgtPDFFont::ReadMetrics() {
 }
 
 namespace {
+// A name that lost characters to the code page ("??") or carries bytes
+// outside printable ASCII says nothing to a reader.
+bool PrintableName(const AnsiString& S) {
+  return std::all_of(S.begin(), S.end(), [](char C) { return C >= ' ' && C <= '~' && C != '?'; });
+}
+bool SameNameIgnoringCase(const AnsiString& A, const AnsiString& B) {
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+           return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
+         });
+}
+
 // A face name as the text of a PDF name: blanks go (a name has none), and
 // delimiters, '#' and bytes outside printable ASCII are written #xx.
 AnsiString PdfNameText(const AnsiString& Face) {
@@ -250,22 +261,13 @@ void TgtPDFFont::ResolveBaseFontName(Integer Family, Integer Weight, bool Italic
   const bool Bold = FFont.GetStyle().Contains(fsBold);
   const bool It = FFont.GetStyle().Contains(fsItalic);
   if (FInfo.Kind != 2) {
-    // A name that lost characters to the code page ("??") or carries bytes
-    // outside printable ASCII says nothing to a reader: the face used does.
-    const auto Printable = [](const AnsiString& S) {
-      return std::all_of(S.begin(), S.end(), [](char C) { return C >= ' ' && C <= '~' && C != '?'; });
-    };
+    // A name a reader cannot read (PrintableName) gives way to the face used.
     // When the font layer drew another family than the one named (no such
     // face here), the file names the face that was measured: a reader that
     // substitutes for it then picks a face with the widths the text was
     // laid out with. Metric-compatible stand-ins keep the document's name.
-    const auto SameName = [](const AnsiString& A, const AnsiString& B) {
-      return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y));
-             });
-    };
-    AnsiString From = Printable(Face) || FRealFamily.empty() || !Printable(FRealFamily) ? Face : FRealFamily;
-    if (!FUsedFace.empty() && Printable(FUsedFace) && !SameName(FUsedFace, Face)) From = FUsedFace;
+    AnsiString From = PrintableName(Face) || FRealFamily.empty() || !PrintableName(FRealFamily) ? Face : FRealFamily;
+    if (!FUsedFace.empty() && PrintableName(FUsedFace) && !SameNameIgnoringCase(FUsedFace, Face)) From = FUsedFace;
     AnsiString N = PdfNameText(From);
     if (Face != "Symbol" && (Bold || It)) N.append(1, ',').append(Bold ? "Bold" : "").append(It ? "Italic" : "");
     FBaseFontName = N;
@@ -290,6 +292,24 @@ void TgtPDFFont::ResolveBaseFontName(Integer Family, Integer Weight, bool Italic
     if (Weight < 700 && !Bold) I -= 1;
   }
   FBaseFontName = I < 0 ? PdfNameText(Face) : AnsiString(StandardNames[I]);
+}
+
+std::string gtSubstitutedFaceKey(TFont* Font) {
+  LOGFONTW Lf{};
+  if (GetObjectW(Font->GetHandle(), sizeof Lf, &Lf) != int(sizeof Lf)) return {};
+  const TResolvedFace Face = ResolveFontFace(Lf);
+  if (!Face.File || Face.Kind != TResolvedFace::TKind::Sfnt || Face.SymbolMap) return {};
+  // The name the measuring DC answers (GetTextFaceA's, cut as it cuts it),
+  // which the base font name follows only when it is not the font's own.
+  const AnsiString Used = WideToAnsi(Face.FaceName).substr(0, LF_FACESIZE - 1);
+  const AnsiString Name = Font->GetName();
+  if (Used.empty() || !PrintableName(Used) || SameNameIgnoringCase(Used, Name) || Name == "Symbol") return {};
+  const TFontStyles St = Font->GetStyle();
+  char Key[160];
+  std::snprintf(Key, sizeof Key, "%p %d%d %d %d%d %d %d:", static_cast<const void*>(Face.File.get()), int(Face.SynthBold),
+                int(Face.SynthItalic), int(Font->GetCharset()), int(St.Contains(fsBold)), int(St.Contains(fsItalic)),
+                int(Font->GetSize()), int(Font->GetHeight()));
+  return Key + Used;
 }
 
 const std::string& TgtPDFFont::GetFontFile() {
@@ -483,15 +503,21 @@ void TgtPDFFont::UseCharacters(const WideString& Text) {
     if (C != u' ') FUsedChars.insert(C);
 }
 
-std::string TgtPDFFont::GetSubsetFontFile() {
-  const std::string& File = GetFontFile();
-  // Only glyf outlines are subset; other programs go in whole.
-  if (File.empty() || FFormat != TFontFormat::TrueType) return File;
-  if (!FCmapRead) ReadCmap(File);
+std::set<Word> TgtPDFFont::SubsetGlyphs() {
   std::set<Word> Keep;
+  const std::string& File = GetFontFile();
+  if (File.empty() || FFormat != TFontFormat::TrueType) return Keep;
+  if (!FCmapRead) ReadCmap(File);
   for (char32_t C : FUsedChars)
     if (const Word G = GlyphOf(C)) Keep.insert(G);
   for (const auto& Used : FUsedGlyphs) Keep.insert(Used.first);
+  return Keep;
+}
+
+std::string TgtPDFFont::SubsetFontFile(const std::set<Word>& Keep) {
+  const std::string& File = GetFontFile();
+  // Only glyf outlines are subset; other programs go in whole.
+  if (File.empty() || FFormat != TFontFormat::TrueType) return File;
   const std::string Sub = gtSubsetTrueType(File, Keep);
   return !Sub.empty() && Sub.size() < File.size() ? Sub : File;
 }

@@ -44,6 +44,15 @@ struct TgtCharRange {
 // disjoint ranges; empty when it has none. Reads nothing outside the file.
 std::vector<TgtCharRange> gtReadUnicodeMap(const std::string& File);
 
+// What a resource made for Font would hold, when the font layer drew the
+// font's name with a family of another name (no face of that name here):
+// the face (file, face index, synthesized weight and slant), the family
+// the resource then names, charset, style and size. Fonts with equal keys
+// give resources alike in every byte but their own name, so a font table
+// of many unknown names comes to one resource per face. Empty when the
+// name draws with a face of its own name, whose resource keeps that name.
+std::string gtSubstitutedFaceKey(TFont* Font);
+
 class TgtPDFFont {
 public:
   TgtPDFFont(TFont* Font, bool Subset, Integer ObjectNumber);
@@ -94,7 +103,16 @@ public:
   // The three parts of the Type 1 program GetFontFile answered.
   std::array<std::size_t, 3> Type1Lengths() const { return FType1Lengths; }
   // The subset when it can be built and is smaller, else the whole file.
-  std::string GetSubsetFontFile();
+  std::string GetSubsetFontFile() { return SubsetFontFile(SubsetGlyphs()); }
+  // The glyphs a subset of this resource keeps: those drawn through the
+  // composite path and those of the characters drawn through the simple one.
+  std::set<Word> SubsetGlyphs();
+  // The subset of the face's file keeping Glyphs when it can be built and
+  // is smaller, else the whole file.
+  std::string SubsetFontFile(const std::set<Word>& Glyphs);
+  // Which face's file GetFontFile read: resources with equal keys embed
+  // the same program. Empty before GetFontFile, or when it is not shared.
+  const std::string& ProgramKey() const { return FFaceKey; }
 
 private:
   void ReadMetrics();

@@ -144,6 +144,42 @@ TEST(TgtPDFFont, ResourcesOfOneFaceShareItsFile) {
   EXPECT_NE(A.GlyphOf(U'Ж'), 0);
 }
 
+// Names this system has no face of, which the font layer draws with one
+// stand-in face (a font table of thousands of unknown names), are one font
+// resource embedding one program; a name on the exclusion list keeps a
+// resource of its own, not embedded.
+TEST(TgtPDFFont, NamesDrawnWithOneStandInFaceShareOneResource) {
+  struct TCase {
+    const char* Excluded;
+    std::vector<std::string> Embedded;   // pdffonts's emb column, per resource
+  };
+  const TCase Cases[] = {{"", {"yes"}}, {"Qz Absent Two", {"yes", "no"}}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Excluded);
+    TTempDir Dir;
+    TgtPDFEngine E;
+    E.GetPreferences()->SetEmbedTrueTypeFonts(etfSubset);
+    if (*C.Excluded) E.GetFontEmbedExcludeList()->Add(C.Excluded);
+    richtest::TDocBuilder B;
+    B.Para(u"alpha", {}, Face(u"Qz Absent One"));
+    B.Para(u"beta", {}, Face(u"Qz Absent Two"));
+    B.Para(u"gamma", {}, Face(u"Qz Absent Three"));
+    const std::string File = RenderDocument(E, B.Done(), Dir.File("names"));
+    std::string Report;
+    EXPECT_TRUE(QpdfAccepts(File, &Report)) << Report;
+    std::vector<std::string> Embedded;
+    for (const std::string& Row : FontRows(File)) {
+      std::istringstream Cells(Row);
+      std::vector<std::string> W;
+      for (std::string Cell; Cells >> Cell;) W.push_back(Cell);
+      Embedded.push_back(W[W.size() - 3]);
+    }
+    EXPECT_EQ(Embedded, C.Embedded) << pdftest::Run("pdffonts " + File);
+    EXPECT_EQ(EmbeddedPrograms(File), 1u);
+    EXPECT_EQ(Words(PdfToText(File)), "alpha beta gamma");
+  }
+}
+
 // A glyph standing for one character beyond the basic plane reads back as
 // that character, never as the first half of its pair; a glyph of several
 // characters keeps them all.

@@ -207,6 +207,54 @@ TEST(ConvertHarnessPdfSymbol, SymbolFontTextReadsBackAsItsSymbols) {
   }
 }
 
+// A font table of names this system lacks, two a charset (ANSI on the
+// simple path, Cyrillic, Greek and Central European on the composite one),
+// on both roads to the PDF engine: the names the font layer draws with one
+// stand-in face are one font resource a charset, and every resource of
+// that face embeds one program holding all their glyphs. Every word reads
+// back, and both roads draw the same page.
+TEST(ConvertHarnessPdfFonts, NamesOfOneStandInFaceShareItsResourceAndProgram) {
+  TTempDir Dir;
+  const std::string In = Dir.File("names.rtf");
+  std::ofstream(In, std::ios::binary)
+      << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Qz Absent One;}{\\f1\\fnil\\fcharset0 Qz Absent Two;}"
+         "{\\f2\\fnil\\fcharset204 Qz Absent Three;}{\\f3\\fnil\\fcharset204 Qz Absent Four;}"
+         "{\\f4\\fnil\\fcharset161 Qz Absent Five;}{\\f5\\fnil\\fcharset161 Qz Absent Six;}"
+         "{\\f6\\fnil\\fcharset238 Qz Absent Seven;}{\\f7\\fnil\\fcharset238 Qz Absent Eight;}}\\f0\\fs24 "
+         "alpha {\\f1 beta} {\\f2 \\u1078?\\u1080?\\u1079?\\u1085?\\u1100?} {\\f3 \\u1084?\\u1080?\\u1088?} "
+         "{\\f4 \\u955?\\u972?\\u947?\\u959?\\u962?} {\\f5 \\u966?\\u969?\\u962?} "
+         "{\\f6 \\u380?\\u243?\\u322?w} {\\f7 \\u347?wiat\\u322?o}\\par}";
+  std::vector<std::string> Pages;
+  for (const auto Road : {sxtest::THarnessInput::InputRtf, sxtest::THarnessInput::Editor}) {
+    SCOPED_TRACE(Road == sxtest::THarnessInput::InputRtf ? "rich-edit road" : "batch road");
+    const std::string Out = Dir.File(Road == sxtest::THarnessInput::InputRtf ? "richedit" : "batch");
+    const auto R = sxtest::RunConvertHarness(In, "pdf", Out, Road);
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    ASSERT_EQ(R.Files.size(), 1u);
+    const std::string File = R.Files[0];
+    std::string Report;
+    EXPECT_TRUE(QpdfAccepts(File, &Report)) << Report;
+    const auto Fonts = FontTable(File);
+    EXPECT_EQ(Fonts.size(), 4u) << pdftest::Run("pdffonts '" + File + "'");
+    std::set<std::string> Faces;
+    for (const TFontRow& F : Fonts) {
+      SCOPED_TRACE(F.Name);
+      if (F.Type != "CID TrueType") continue;
+      EXPECT_EQ(F.Emb, "yes");
+      EXPECT_EQ(F.Uni, "yes");
+      Faces.insert(F.Name);
+    }
+    EXPECT_EQ(EmbeddedPrograms(File), Faces.size());
+    EXPECT_EQ(Words(PdfToText(File)),
+              "alpha beta \u0436\u0438\u0437\u043D\u044C \u043C\u0438\u0440 "
+              "\u03BB\u03CC\u03B3\u03BF\u03C2 \u03C6\u03C9\u03C2 \u017C\u00F3\u0142w \u015Bwiat\u0142o");
+    pdftest::Run("pdftoppm -r 40 -png -singlefile '" + File + "' '" + Out + "'");
+    Pages.push_back(ReadFile(Out + ".png"));
+    EXPECT_FALSE(Pages.back().empty());
+  }
+  EXPECT_TRUE(Pages[0] == Pages[1]) << "the two roads draw the page differently";
+}
+
 // A Courier and an Arial run inside a line of Times text: each run's text
 // starts at its own position, and all of them on the line's one baseline,
 // however the faces' metrics differ (the content stream's Td operators).

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include "export/pdf/PdfEngine.h"
@@ -82,6 +84,18 @@ inline std::string Words(const std::string& Text) {
     }
   }
   return Out;
+}
+
+// How many font programs the file embeds: the distinct objects its font
+// descriptors refer to as FontFile, FontFile2 or FontFile3 (the writer
+// leaves descriptors out of compressed object streams).
+inline std::size_t EmbeddedPrograms(const std::string& File) {
+  const std::string Pdf = ReadFile(File);
+  const std::regex Ref(R"(/FontFile[23]? *(\d+) 0 R)");
+  std::set<std::string> Objects;
+  for (auto It = std::sregex_iterator(Pdf.begin(), Pdf.end(), Ref); It != std::sregex_iterator(); ++It)
+    Objects.insert((*It)[1]);
+  return Objects.size();
 }
 
 inline std::string InfoValue(const std::string& File, const std::string& Key, const std::string& Extra = "") {
