@@ -1,7 +1,8 @@
 // PDF export: a 100-page document rendered through the PDF engine with the
 // application's settings (pixels, rectangle 25, 25, 600, 800), reported as
 // pages per second; with fonts referenced, with subset embedding, and with
-// CJK words that a fallback face carries.
+// CJK words that a fallback face carries; and a document whose words each
+// name a font this system lacks (a long font table), by the number of names.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -63,6 +64,43 @@ void Export(benchmark::State& State, TgtTTFontEmbedding Embed, bool Cjk = false)
   std::remove((Base + ".pdf").c_str());
 }
 
+// Names words, each in a font of its own name that no face here has (the
+// font layer draws them all with one stand-in face), every other one on
+// the composite path (a Cyrillic charset); fifty words a paragraph.
+TRichDocument ManyNames(int Names) {
+  TRichDocument Doc;
+  TRichParaFormat P;
+  TRichCharFormat F;
+  F.Size = 20;
+  for (int I = 0; I < Names; ++I) {
+    const std::u16string N(u"Qz Absent " + std::u16string(std::to_string(I).begin(), std::to_string(I).end()));
+    F.Face = N;
+    F.Charset = I % 2 ? 204 : 0;
+    Doc.AppendText(u"w" + N.substr(10) + u" ", F);
+    if (I % 50 == 49) Doc.EndParagraph(P, F);
+  }
+  Doc.Finish(P, F);
+  return Doc;
+}
+
+void BM_PdfExportFontNames(benchmark::State& State) {
+  const TRichDocument Doc = ManyNames(int(State.range(0)));
+  const std::string Base = (std::filesystem::temp_directory_path() / "sx_pdf_names_bench").string();
+  for (auto _ : State) {
+    TgtPDFEngine E;
+    E.SetMeasurementUnit(muPixels);
+    E.GetPreferences()->SetShowSetupDialog(false);
+    E.GetPreferences()->SetOpenAfterCreate(false);
+    E.SetFileName(Base);
+    TgtRichDocumentTarget Target(Doc);
+    E.BeginDoc();
+    E.RenderRichEdit(Target, 0, 25, 25, 600, 800);
+    E.EndDoc();
+  }
+  State.counters["pdf_bytes"] = double(std::filesystem::file_size(Base + ".pdf"));
+  std::remove((Base + ".pdf").c_str());
+}
+
 void BM_PdfExport100Pages(benchmark::State& State) { Export(State, etfNone); }
 void BM_PdfExport100PagesSubsetFonts(benchmark::State& State) { Export(State, etfSubset); }
 void BM_PdfExport100PagesCjkFallback(benchmark::State& State) { Export(State, etfSubset, /*Cjk=*/true); }
@@ -72,3 +110,4 @@ void BM_PdfExport100PagesCjkFallback(benchmark::State& State) { Export(State, et
 BENCHMARK(BM_PdfExport100Pages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfExport100PagesSubsetFonts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfExport100PagesCjkFallback)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfExportFontNames)->RangeMultiplier(4)->Range(64, 4096)->Unit(benchmark::kMillisecond);
