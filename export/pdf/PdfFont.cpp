@@ -304,11 +304,14 @@ std::string gtSubstitutedFaceKey(TFont* Font) {
   const AnsiString Used = WideToAnsi(Face.FaceName).substr(0, LF_FACESIZE - 1);
   const AnsiString Name = Font->GetName();
   if (Used.empty() || !PrintableName(Used) || SameNameIgnoringCase(Used, Name) || Name == "Symbol") return {};
+  // The file by its address: the font layer keeps every file it opened
+  // for the life of the process. The pitch and family the name asks for
+  // go in too, as the faces the layer falls back on may follow them.
   const TFontStyles St = Font->GetStyle();
   char Key[160];
-  std::snprintf(Key, sizeof Key, "%p %d%d %d %d%d %d %d:", static_cast<const void*>(Face.File.get()), int(Face.SynthBold),
-                int(Face.SynthItalic), int(Font->GetCharset()), int(St.Contains(fsBold)), int(St.Contains(fsItalic)),
-                int(Font->GetSize()), int(Font->GetHeight()));
+  std::snprintf(Key, sizeof Key, "%p %d%d %d %d %d%d %d %d:", static_cast<const void*>(Face.File.get()),
+                int(Face.SynthBold), int(Face.SynthItalic), int(Font->GetCharset()), int(Lf.lfPitchAndFamily),
+                int(St.Contains(fsBold)), int(St.Contains(fsItalic)), int(Font->GetSize()), int(Font->GetHeight()));
   return Key + Used;
 }
 

@@ -47,7 +47,7 @@ std::vector<TgtCharRange> gtReadUnicodeMap(const std::string& File);
 // What a resource made for Font would hold, when the font layer drew the
 // font's name with a family of another name (no face of that name here):
 // the face (file, face index, synthesized weight and slant), the family
-// the resource then names, charset, style and size. Fonts with equal keys
+// the resource then names, charset, pitch and family, style and size. Fonts with equal keys
 // give resources alike in every byte but their own name, so a font table
 // of many unknown names comes to one resource per face. Empty when the
 // name draws with a face of its own name, whose resource keeps that name.
