@@ -152,7 +152,7 @@ TEST(TDCRtfImporter, HugeFontNumberTakesOneEntry) {
   TRtfImporter Imp(Rtf, &Owner);
   Imp.Execute();
   ASSERT_NE(Imp.FontTable().Find(2000000000), nullptr);
-  EXPECT_EQ(Imp.FontTable().Find(2000000000)->Name, "Big");
+  EXPECT_EQ(Imp.FontTable().Find(2000000000)->Name(), "Big");
   EXPECT_EQ(Imp.FontTable().Find(0), nullptr);
   EXPECT_EQ(RunsOf(Rtf.c_str()).front(), "x|Big|1|12||0|-1");
 }
@@ -324,6 +324,33 @@ TEST(TDCRtfImporter, TextGivenBackAsItIsPassedImportsAsTheWholeText) {
   ASSERT_GE(Told.size(), 2u);
   EXPECT_TRUE(std::is_sorted(Told.begin(), Told.end()));
   EXPECT_LT(Told.back(), Rtf.size());
+}
+
+// A long font table is passed and given back as it is read, not only the
+// text after it; and every font of it still names its runs.
+TEST(TDCRtfImporter, ALongFontTableIsGivenBackAsItIsReadAndKeepsEveryFont) {
+  constexpr int Count = 100000;
+  std::string Rtf = "{\\rtf1\\ansi{\\fonttbl";
+  for (int I = 0; I < Count; ++I)
+    Rtf += "{\\f" + std::to_string(I) + "\\fnil\\fcharset" + (I % 2 ? "238" : "0") + " F" + std::to_string(I) + ";}";
+  Rtf += "}";
+  const size_t TableEnd = Rtf.size();
+  ASSERT_GT(TableEnd, 2u * 1024 * 1024);
+  Rtf += "\\f99999 a\\f4 b\\f100000 c}";
+
+  TPassingBytes Bytes(Rtf.size());
+  std::memcpy(Bytes.Data(), Rtf.data(), Rtf.size());
+  TImportRecorder Passing;
+  std::vector<size_t> Told;
+  TDCRtfImporter Imp;
+  Imp.OnAddText = TImportTextEvent(&Passing, &TImportRecorder::OnRun);
+  Imp.ImportPassing(Bytes.View(), [&](size_t Position) {
+    Told.push_back(Position);
+    Bytes.Release(Position);
+  });
+  ASSERT_FALSE(Told.empty());
+  EXPECT_LT(Told.front(), TableEnd);
+  EXPECT_EQ(Passing.Runs, (TRuns{"a|F99999|238|12||0|-1", "b|F4|0|12||0|-1", "c|F4|0|12||0|-1"}));
 }
 
 // Font names CJK writers give in hex escapes keep their bytes and charset,
