@@ -269,8 +269,10 @@ void TRtfFontTable::Clear() {
 namespace {
 // How often the reader tells how far it has come, and how far behind the
 // current token it keeps the text: a look-ahead is undone at the token, so
-// nothing reads that far back.
-constexpr std::size_t PassedStep = 1024 * 1024;
+// nothing reads that far back. What was read but not yet told stays in
+// memory beside the document being built: a quarter of a megabyte, told in
+// a few calls a megabyte.
+constexpr std::size_t PassedStep = 256 * 1024;
 constexpr std::size_t PassedMargin = 64 * 1024;
 }  // namespace
 
@@ -602,9 +604,9 @@ Integer TInternalImporter::UnicodeSkip() {
 }
 
 void TInternalImporter::GetDefaultFont(AnsiString& Name, Byte& Charset) const {
-  const TRtfFontEntry* E = FFontTable ? FFontTable->Find(0) : nullptr;
+  const std::optional<TRtfFontEntry> E = FFontTable ? FFontTable->Find(0) : std::nullopt;
   if (E) {
-    Name = E->Name();
+    Name = E->Name;
     Charset = E->Data;
   } else {
     Name.clear();
@@ -1216,7 +1218,7 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwF:
     case rwPnf:
       if (ReadIntParam(N))
-        if (const TRtfFontEntry* E = FFontTable.Find(N)) St.SetFontName(AnsiString(E->Name()), E->Data);
+        if (const auto E = FFontTable.Find(N)) St.SetFontName(AnsiString(E->Name), E->Data);
       break;
     case rwFs: {
       if (const std::string_view Ahead = P.PlainIntegerAhead(); !Ahead.empty()) {

@@ -17,6 +17,7 @@
 #include <list>
 #include <string_view>
 #include <memory>
+#include <optional>
 #include <vector>
 #include "editor/exchange/DCImporter.h"
 #include "editor/exchange/DCParser.h"
@@ -109,13 +110,13 @@ private:
 // The font table: sparse, so that "\f99999" costs one entry, not 100000,
 // and compact, so that a table of many fonts the text never uses costs
 // little more than their names.
-using TRtfFontEntry = TNumberedNames<char, Byte>::TEntry;  // Data: the charset
+using TRtfFontEntry = TNumberedNames<char, Byte>::TEntry;  // Data: the charset; Name valid while the table lives
 class TRtfFontTable {
 public:
   // One past the highest number; what "append" means.
   Integer Count() const { return FCount; }
-  // Nil when no font has that number; valid until the next Set.
-  const TRtfFontEntry* Find(Integer N) const { return FFonts.Find(N); }
+  // Nothing when no font has that number.
+  std::optional<TRtfFontEntry> Find(Integer N) const { return FFonts.Find(N); }
   void Set(Integer N, std::string_view Name, Byte Charset);
   void Clear();
 

@@ -94,9 +94,10 @@ using TFontTable = TNumberedNames<char16_t, TFontInfo>;
 // A font as the text finds it: in the table, or the entry being defined.
 struct TFontRef {
   std::u16string_view Name;
-  const TFontInfo* Info = nullptr;
-  explicit operator bool() const { return Info != nullptr; }
-  BYTE Charset() const { return Info->Charset >= 0 ? BYTE(Info->Charset) : DEFAULT_CHARSET; }
+  TFontInfo Info;
+  bool Found = false;
+  explicit operator bool() const { return Found; }
+  BYTE Charset() const { return Info.Charset >= 0 ? BYTE(Info.Charset) : DEFAULT_CHARSET; }
 };
 
 struct TColorEntry {
@@ -746,7 +747,7 @@ UINT TRtfParser::CurrentCodePage() {
   if (Font == FLastFontLookup) return FLastFontCp;
   UINT Cp = FAnsiCp;
   if (const TFontRef F = this->Font(Font)) {
-    const TFontInfo& E = *F.Info;
+    const TFontInfo& E = F.Info;
     UINT FromCharset = 0;
     if (E.CodePage != 0 && UsableCodePage(E.CodePage) != 0) {
       Cp = UsableCodePage(E.CodePage);
@@ -939,7 +940,7 @@ TRichCharFormat TRtfParser::EffectiveFormat() {
   if (const TFontRef Ref = Font(S.Font == FollowDefaultFont ? FDeff : S.Font)) {
     F.Face = Ref.Name;
     F.Charset = Ref.Charset();
-    F.PitchAndFamily = Ref.Info->PitchAndFamily;
+    F.PitchAndFamily = Ref.Info.PitchAndFamily;
   }
   return F;
 }
@@ -947,13 +948,13 @@ TRichCharFormat TRtfParser::EffectiveFormat() {
 // The \deff font's face when it draws text; else empty, the control's own.
 WideString TRtfParser::DefaultFontFace() const {
   const TFontRef Ref = Font(FDeff);
-  if (!Ref || Ref.Info->Charset == SYMBOL_CHARSET || IsSymbolFace(Ref.Name)) return {};
+  if (!Ref || Ref.Info.Charset == SYMBOL_CHARSET || IsSymbolFace(Ref.Name)) return {};
   return WideString(Ref.Name);
 }
 
 TFontRef TRtfParser::Font(int N) const {
-  if (N >= 0 && N == FCurFont) return {FCurName, &FCurInfo};
-  if (const TFontTable::TEntry* E = FFonts.Find(N)) return {E->Name(), &E->Data};
+  if (N >= 0 && N == FCurFont) return {FCurName, FCurInfo, true};
+  if (const auto E = FFonts.Find(N)) return {E->Name, E->Data, true};
   return {};
 }
 
@@ -992,9 +993,9 @@ void TRtfParser::AppendFieldSymbol(const TFieldSymbol<char16_t>& Symbol, TRichCh
     Format.Charset = DEFAULT_CHARSET;
     Format.PitchAndFamily = 0;
     const std::u16string_view Face = Format.Face;
-    const auto Named = [&](const TFontTable::TEntry& Entry) { return Entry.Name() == Face; };
-    if (const TFontTable::TEntry* E = FFonts.FindFirst(Named)) {
-      Format.Charset = TFontRef{E->Name(), &E->Data}.Charset();
+    const auto Named = [&](const TFontTable::TEntry& Entry) { return Entry.Name == Face; };
+    if (const auto E = FFonts.FindFirst(Named)) {
+      Format.Charset = TFontRef{E->Name, E->Data, true}.Charset();
       Format.PitchAndFamily = E->Data.PitchAndFamily;
     }
   }
@@ -1840,7 +1841,7 @@ void TRtfParser::ApplyNumberingLook(TRichParaFormat& Pf, const TRichCharFormat& 
   } else if (const TFontRef Ref = Font(L.Font)) {
     F.Face = Ref.Name;
     F.Charset = Ref.Charset();
-    F.PitchAndFamily = Ref.Info->PitchAndFamily;
+    F.PitchAndFamily = Ref.Info.PitchAndFamily;
   }
   if (L.Size > 0) F.Size = L.Size;
   if (L.Bold >= 0) F.Bold = L.Bold != 0;

@@ -151,9 +151,9 @@ TEST(TDCRtfImporter, HugeFontNumberTakesOneEntry) {
   const AnsiString Rtf = "{\\rtf1{\\fonttbl{\\f2000000000 Big;}{\\f1 Small;}}\\f2000000000 x}";
   TRtfImporter Imp(Rtf, &Owner);
   Imp.Execute();
-  ASSERT_NE(Imp.FontTable().Find(2000000000), nullptr);
-  EXPECT_EQ(Imp.FontTable().Find(2000000000)->Name(), "Big");
-  EXPECT_EQ(Imp.FontTable().Find(0), nullptr);
+  ASSERT_TRUE(Imp.FontTable().Find(2000000000));
+  EXPECT_EQ(Imp.FontTable().Find(2000000000)->Name, "Big");
+  EXPECT_FALSE(Imp.FontTable().Find(0));
   EXPECT_EQ(RunsOf(Rtf.c_str()).front(), "x|Big|1|12||0|-1");
 }
 

@@ -23,13 +23,13 @@ void CheckAgainstMap(const std::vector<std::pair<Integer, std::string>>& Sets) {
   }
   EXPECT_EQ(Table.Size(), Want.size());
   for (const auto& [N, Entry] : Want) {
-    const TTable::TEntry* E = Table.Find(N);
-    ASSERT_NE(E, nullptr) << N;
+    const std::optional<TTable::TEntry> E = Table.Find(N);
+    ASSERT_TRUE(E) << N;
     EXPECT_EQ(E->Number, N);
-    EXPECT_EQ(E->Name(), Entry.first) << N;
+    EXPECT_EQ(E->Name, Entry.first) << N;
     EXPECT_EQ(E->Data, Entry.second) << N;
     if (N < std::numeric_limits<Integer>::max() && !Want.count(N + 1)) {
-      EXPECT_EQ(Table.Find(N + 1), nullptr) << N + 1;
+      EXPECT_FALSE(Table.Find(N + 1)) << N + 1;
     }
   }
 }
@@ -73,8 +73,8 @@ TEST(TNumberedNames, NamesAreCopiesThatOutliveTheirSource) {
     Name.assign(Name.size(), '?');
   }
   for (Integer I = 0; I < 3000; ++I) Table.Set(I + 10, NameOf(I), 0);
-  EXPECT_EQ(Table.Find(4)->Name(), "Transient");
-  EXPECT_EQ(Table.Find(2999 + 10)->Name(), NameOf(2999));
+  EXPECT_EQ(Table.Find(4)->Name, "Transient");
+  EXPECT_EQ(Table.Find(2999 + 10)->Name, NameOf(2999));
 }
 
 TEST(TNumberedNames, FindFirstGoesInTheOrderNumbersWereFirstSet) {
@@ -82,12 +82,12 @@ TEST(TNumberedNames, FindFirstGoesInTheOrderNumbersWereFirstSet) {
   Table.Set(9, "Same", 1);
   Table.Set(2, "Same", 2);
   Table.Set(9, "Same", 3);  // replaced in place: still the first set
-  const TTable::TEntry* E = Table.FindFirst([](const TTable::TEntry& X) { return X.Name() == "Same"; });
-  ASSERT_NE(E, nullptr);
+  const auto E = Table.FindFirst([](const TTable::TEntry& X) { return X.Name == "Same"; });
+  ASSERT_TRUE(E);
   EXPECT_EQ(E->Number, 9);
   EXPECT_EQ(E->Data, 3);
-  EXPECT_EQ(Table.FindFirst([](const TTable::TEntry& X) { return X.Name() == "Other"; }), nullptr);
+  EXPECT_FALSE(Table.FindFirst([](const TTable::TEntry& X) { return X.Name == "Other"; }));
   Table.Clear();
   EXPECT_EQ(Table.Size(), 0u);
-  EXPECT_EQ(Table.Find(9), nullptr);
+  EXPECT_FALSE(Table.Find(9));
 }
