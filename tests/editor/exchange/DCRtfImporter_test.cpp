@@ -349,7 +349,7 @@ TEST(TDCRtfImporter, ALongFontTableIsGivenBackAsItIsReadAndKeepsEveryFont) {
     Bytes.Release(Position);
   });
   ASSERT_FALSE(Told.empty());
-  EXPECT_LT(Told.front(), TableEnd);
+  EXPECT_LT(Told.front(), TableEnd / 2) << "told only once the table was read";
   EXPECT_EQ(Passing.Runs, (TRuns{"a|F99999|238|12||0|-1", "b|F4|0|12||0|-1", "c|F4|0|12||0|-1"}));
 }
 
