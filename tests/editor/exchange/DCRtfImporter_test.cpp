@@ -22,6 +22,21 @@ const char* const TwoFonts =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1 Times New Roman;}}"
     "\\f0\\fs20 Hello\\par\\f1\\b World}";
 
+// Imports Rtf as the editor hands over a file, in pages given back as the
+// reader passes them; the runs go to Into. The positions the reader told.
+std::vector<size_t> ImportPassing(const std::string& Rtf, TImportRecorder& Into) {
+  TPassingBytes Bytes(Rtf.size());
+  std::memcpy(Bytes.Data(), Rtf.data(), Rtf.size());
+  std::vector<size_t> Told;
+  TDCRtfImporter Imp;
+  Imp.OnAddText = TImportTextEvent(&Into, &TImportRecorder::OnRun);
+  Imp.ImportPassing(Bytes.View(), [&](size_t Position) {
+    Told.push_back(Position);
+    Bytes.Release(Position);
+  });
+  return Told;
+}
+
 }  // namespace
 
 TEST(TDCRtfImporter, FontTableRunsComeWithFaceCharsetSizeAndStyle) {
@@ -309,16 +324,8 @@ TEST(TDCRtfImporter, TextGivenBackAsItIsPassedImportsAsTheWholeText) {
   ASSERT_GT(Rtf.size(), 2u * 1024 * 1024);
   const auto Whole = TImportRecorder::Run(Rtf);
 
-  TPassingBytes Bytes(Rtf.size());
-  std::memcpy(Bytes.Data(), Rtf.data(), Rtf.size());
   TImportRecorder Passing;
-  std::vector<size_t> Told;
-  TDCRtfImporter Imp;
-  Imp.OnAddText = TImportTextEvent(&Passing, &TImportRecorder::OnRun);
-  Imp.ImportPassing(Bytes.View(), [&](size_t Position) {
-    Told.push_back(Position);
-    Bytes.Release(Position);
-  });
+  const std::vector<size_t> Told = ImportPassing(Rtf, Passing);
   EXPECT_TRUE(Passing.Runs == Whole->Runs);
   EXPECT_NE(Whole->Text.find("the end"), std::string::npos);
   ASSERT_GE(Told.size(), 2u);
@@ -338,16 +345,8 @@ TEST(TDCRtfImporter, ALongFontTableIsGivenBackAsItIsReadAndKeepsEveryFont) {
   ASSERT_GT(TableEnd, 2u * 1024 * 1024);
   Rtf += "\\f99999 a\\f4 b\\f100000 c}";
 
-  TPassingBytes Bytes(Rtf.size());
-  std::memcpy(Bytes.Data(), Rtf.data(), Rtf.size());
   TImportRecorder Passing;
-  std::vector<size_t> Told;
-  TDCRtfImporter Imp;
-  Imp.OnAddText = TImportTextEvent(&Passing, &TImportRecorder::OnRun);
-  Imp.ImportPassing(Bytes.View(), [&](size_t Position) {
-    Told.push_back(Position);
-    Bytes.Release(Position);
-  });
+  const std::vector<size_t> Told = ImportPassing(Rtf, Passing);
   ASSERT_FALSE(Told.empty());
   EXPECT_LT(Told.front(), TableEnd / 2) << "told only once the table was read";
   EXPECT_EQ(Passing.Runs, (TRuns{"a|F99999|238|12||0|-1", "b|F4|0|12||0|-1", "c|F4|0|12||0|-1"}));
