@@ -51,6 +51,8 @@ TEST(TNumberedNames, EveryNumberFindsTheNameAndInfoLastSetForIt) {
        {{0, "A"}, {1, "B"}, {0, "A2"}, {5, "C"}, {1, "B2"}, {5, "C2"}}},
       {"negative and huge numbers", {{-1, "Minus"}, {2147483647, "Max"}, {-2147483647 - 1, "Min"}}},
       {"empty and long names", {{0, ""}, {1, Long}, {2, "Short"}, {3, Long + "!"}, {4, ""}}},
+      {"names about as long as a byte can count",
+       {{0, std::string(254, 'a')}, {1, std::string(255, 'b')}, {2, std::string(256, 'c')}, {3, "d"}}},
   };
   TCase Many{"thousands, out of turn and set twice", {}};
   for (Integer I = 0; I < 5000; ++I) Many.Sets.push_back({(I * 7919) % 5000, NameOf(I)});
