@@ -17,7 +17,8 @@
 # after each), which the editor imports as plain text. INPUT=fonts gives a
 # document of about 3 MB whose font table names 100,000 fonts (charsets 0
 # and 7 in turn) and whose text uses 5,000 of them (SIZES is then only a
-# label): peak memory must follow the fonts the text uses, not the table.
+# label, a word as well as a number): peak memory must follow the fonts the
+# text uses, not the table.
 # Each road also converts a document of one letter first: "base MB" is that
 # run's peak (what the process needs whatever the input), and "net" the
 # ratio of what the input adds to it (peak - base) to the input size.
@@ -39,7 +40,7 @@ for MB in $SIZES; do
   [ "${INPUT:-rtf}" = text ] && IN="$WORK/in.txt"
   python3 - "$IN" "$MB" "${INPUT:-rtf}" <<'PY'
 import sys
-name, mb, kind = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+name, label, kind = sys.argv[1], sys.argv[2], sys.argv[3]
 line = "The quick brown fox jumps over the lazy dog near the riverbank at dawn"
 if kind == "fonts":
     with open(name, "w", newline="") as f:
@@ -54,6 +55,7 @@ if kind == "fonts":
             f.write("\\par\r\n")
         f.write("}")
     sys.exit()
+mb = int(label)
 if kind == "text":
     n = mb * 1024 * 1024 // (len(line) + 2)
     with open(name, "w", newline="") as f:

@@ -252,14 +252,9 @@ void TDCRtfParser::SkipBytes(Int64 Count, const char* End) {
 // ---------------------------------------------------------------------------
 // Tables
 
-const TRtfFontEntry* TRtfFontTable::Find(Integer N) const {
-  const auto It = FFonts.find(N);
-  return It == FFonts.end() ? nullptr : &It->second;
-}
-
-void TRtfFontTable::Set(Integer N, const AnsiString& Name, Byte Charset) {
+void TRtfFontTable::Set(Integer N, std::string_view Name, Byte Charset) {
   if (N < 0) return;
-  FFonts[N] = TRtfFontEntry{Name, Charset};
+  FFonts.Set(N, Name, Charset);
   // The next free number; a table that already names the largest number
   // has none, and a font without one then replaces that last font.
   if (N < std::numeric_limits<Integer>::max()) FCount = std::max(FCount, N + 1);
@@ -267,13 +262,38 @@ void TRtfFontTable::Set(Integer N, const AnsiString& Name, Byte Charset) {
 }
 
 void TRtfFontTable::Clear() {
-  FFonts.clear();
+  FFonts.Clear();
   FCount = 0;
 }
 
-TRTFConverter::TRTFConverter(std::string_view Text)
-    : FText(Text), FEnd(Text.data() + Text.size()), FParser(std::make_unique<TDCRtfParser>()) {
+namespace {
+// How often the reader tells how far it has come, and how far behind the
+// current token it keeps the text: a look-ahead is undone at the token, so
+// nothing reads that far back. What was read but not yet told stays in
+// memory beside the document being built: a quarter of a megabyte, told in
+// a few calls a megabyte.
+constexpr std::size_t PassedStep = 256 * 1024;
+constexpr std::size_t PassedMargin = 64 * 1024;
+}  // namespace
+
+TRTFConverter::TRTFConverter(std::string_view Text, TTextPassed Passed)
+    : FText(Text),
+      FEnd(Text.data() + Text.size()),
+      FParser(std::make_unique<TDCRtfParser>()),
+      FPassed(std::move(Passed)),
+      FNextPassed(PassedStep + PassedMargin) {
   FParser->SetSource(FText.data(), FEnd);
+}
+
+Integer TRTFConverter::NextToken() {
+  const Integer Tok = FParser->NextToken();
+  const char* At = FParser->TokenPtr();
+  if (FPassed && Tok != rtkEnd && At >= FText.data() && std::size_t(At - FText.data()) >= FNextPassed) {
+    const std::size_t Position = std::size_t(At - FText.data());
+    FPassed(Position - PassedMargin);
+    FNextPassed = Position + PassedStep;
+  }
+  return Tok;
 }
 
 TRTFConverter::~TRTFConverter() = default;
@@ -293,7 +313,7 @@ bool TRTFConverter::ReadIntParam(Integer& Value) {
 
 Integer TRTFConverter::NextInGroup(Integer& Depth) {
   for (;;) {
-    const Integer Tok = FParser->NextToken();
+    const Integer Tok = NextToken();
     if (Tok == rtkGroupOpen) {
       ++Depth;
     } else if (Tok == rtkGroupClose) {
@@ -332,7 +352,7 @@ void TRTFConverter::ReadFontTable(Byte DocCharset) {
   };
   AnsiString S;
   for (;;) {
-    const Integer Tok = P.NextToken();
+    const Integer Tok = NextToken();
     if (Tok == rtkEnd) break;
     if (Tok == rtkGroupOpen) {
       if (++Depth <= 1) AddNameText(P.TextAfterBrace);
@@ -584,10 +604,10 @@ Integer TInternalImporter::UnicodeSkip() {
 }
 
 void TInternalImporter::GetDefaultFont(AnsiString& Name, Byte& Charset) const {
-  const TRtfFontEntry* E = FFontTable ? FFontTable->Find(0) : nullptr;
+  const std::optional<TRtfFontEntry> E = FFontTable ? FFontTable->Find(0) : std::nullopt;
   if (E) {
     Name = E->Name;
-    Charset = E->Charset;
+    Charset = E->Data;
   } else {
     Name.clear();
     Charset = FDocCharset;
@@ -716,9 +736,8 @@ void TInternalImporter::AddTextInFont(const AnsiString& Text, const char* Name, 
 // The import loop
 
 TRtfImporter::TRtfImporter(std::string_view Text, TDCImporter* Owner, TTextPassed Passed)
-    : TRTFConverter(Text),
-      FStyles(std::make_unique<TInternalImporter>(Owner, &FFontTable)),
-      FPassed(std::move(Passed)) {}
+    : TRTFConverter(Text, std::move(Passed)),
+      FStyles(std::make_unique<TInternalImporter>(Owner, &FFontTable)) {}
 
 TRtfImporter::~TRtfImporter() = default;
 
@@ -761,27 +780,13 @@ void TRtfImporter::CleanTextToken(AnsiString& S, Integer PrevToken) {
   S.swap(R);
 }
 
-namespace {
-// How often the reader tells how far it has come, and how far behind the
-// current token it keeps the text: a look-ahead is undone at the token, so
-// nothing reads that far back.
-constexpr std::size_t PassedStep = 1024 * 1024;
-constexpr std::size_t PassedMargin = 64 * 1024;
-}  // namespace
-
 void TRtfImporter::Execute() {
   TDCRtfParser& P = *FParser;
   Integer Prev = rtkChar;
   AnsiString S;
-  std::size_t NextPassed = PassedStep + PassedMargin;
   for (;;) {
-    const Integer Tok = P.NextToken();
+    const Integer Tok = NextToken();
     if (Tok == rtkEnd) break;
-    if (FPassed && P.TokenPtr() >= FText.data() && std::size_t(P.TokenPtr() - FText.data()) >= NextPassed) {
-      const std::size_t At = std::size_t(P.TokenPtr() - FText.data());
-      FPassed(At - PassedMargin);
-      NextPassed = At + PassedStep;
-    }
     switch (Tok) {
       case rtkText:
       case rtkInteger:
@@ -1213,7 +1218,7 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwF:
     case rwPnf:
       if (ReadIntParam(N))
-        if (const TRtfFontEntry* E = FFontTable.Find(N)) St.SetFontName(E->Name, E->Charset);
+        if (const auto E = FFontTable.Find(N)) St.SetFontName(AnsiString(E->Name), E->Data);
       break;
     case rwFs: {
       if (const std::string_view Ahead = P.PlainIntegerAhead(); !Ahead.empty()) {

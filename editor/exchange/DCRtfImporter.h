@@ -16,11 +16,12 @@
 #include <functional>
 #include <list>
 #include <string_view>
-#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 #include "editor/exchange/DCImporter.h"
 #include "editor/exchange/DCParser.h"
+#include "platform/rtl/NumberedNames.h"
 
 // Token codes of TDCRtfParser.
 enum : Integer {
@@ -106,22 +107,21 @@ private:
   static Integer LookupWord(const char* P, size_t Len);
 };
 
-// The font table: sparse, so that "\f99999" costs one entry, not 100000.
-struct TRtfFontEntry {
-  AnsiString Name;
-  Byte Charset = DEFAULT_CHARSET;
-};
+// The font table: sparse, so that "\f99999" costs one entry, not 100000,
+// and compact, so that a table of many fonts the text never uses costs
+// little more than their names.
+using TRtfFontEntry = TNumberedNames<char, Byte>::TEntry;  // Data: the charset; Name valid while the table lives
 class TRtfFontTable {
 public:
   // One past the highest number; what "append" means.
   Integer Count() const { return FCount; }
-  // Nil when no font has that number.
-  const TRtfFontEntry* Find(Integer N) const;
-  void Set(Integer N, const AnsiString& Name, Byte Charset);
+  // Nothing when no font has that number.
+  std::optional<TRtfFontEntry> Find(Integer N) const { return FFonts.Find(N); }
+  void Set(Integer N, std::string_view Name, Byte Charset);
   void Clear();
 
 private:
-  std::map<Integer, TRtfFontEntry> FFonts;
+  TNumberedNames<char, Byte> FFonts;
   Integer FCount = 0;
 };
 
@@ -133,8 +133,10 @@ class TRTFConverter : public TObject {
   SX_CLASS(TRTFConverter, TObject)
 public:
   // Text is borrowed and must outlive the converter; a NUL byte follows its
-  // last one (as it does an AnsiString's).
-  explicit TRTFConverter(std::string_view Text);
+  // last one (as it does an AnsiString's). Passed, when given, hears now and
+  // then how far the reading has come: the text before that position is not
+  // read again.
+  explicit TRTFConverter(std::string_view Text, TTextPassed Passed = {});
   ~TRTFConverter() override;
 
   static TClass ParserClass() { return TDCRtfParser::StaticClass(); }
@@ -157,11 +159,19 @@ public:
   Integer NextInGroup(Integer& Depth);
 
 protected:
+  // The parser's next token, telling Passed when the reading has come far
+  // enough since it last did.
+  Integer NextToken();
+
   std::string_view FText;
   const char* FEnd;
   std::unique_ptr<TDCRtfParser> FParser;
   std::vector<TColor> FColorTable;
   TRtfFontTable FFontTable;
+
+private:
+  TTextPassed FPassed;
+  std::size_t FNextPassed;
 };
 
 // One record per open RTF group.
@@ -305,8 +315,7 @@ private:
 class TRtfImporter : public TRTFConverter {
   SX_CLASS(TRtfImporter, TRTFConverter)
 public:
-  // Passed, when given, hears now and then how far the reading has come:
-  // the text before that position is not read again.
+  // Passed: see TRTFConverter.
   TRtfImporter(std::string_view Text, TDCImporter* Owner, TTextPassed Passed = {});
   ~TRtfImporter() override;
 
@@ -346,7 +355,6 @@ private:
   void SkipUnicodeFallback(Integer Count);
   WCHAR FHighSurrogate = 0;
   std::unique_ptr<TInternalImporter> FStyles;
-  TTextPassed FPassed;
   // Set by an action that read further tokens: the token code that counts
   // as the previous one for the next text.
   Integer FPrevOverride = -1;

@@ -11,6 +11,7 @@
 #include "platform/richedit/SymbolCodes.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/NumberedNames.h"
 #include "platform/rtl/Utf16.h"
 
 namespace {
@@ -81,12 +82,22 @@ struct TState {
   int DefinedFont = -1;     // the font-table entry this group's \f started
 };
 
-struct TFontEntry {
-  WideString Name;
-  int Charset = -1;       // -1: not given
-  UINT CodePage = 0;      // \cpg; 0: not given
+// A font-table entry but its name. The table of a long document may name
+// many more fonts than its text uses: it keeps the names in its own blocks.
+struct TFontInfo {
+  std::int16_t Charset = -1;  // -1: not given
   BYTE PitchAndFamily = 0;
-  bool Named = false;
+  UINT CodePage = 0;          // \cpg; 0: not given
+};
+using TFontTable = TNumberedNames<char16_t, TFontInfo>;
+
+// A font as the text finds it: in the table, or the entry being defined.
+struct TFontRef {
+  std::u16string_view Name;
+  TFontInfo Info;
+  bool Found = false;
+  explicit operator bool() const { return Found; }
+  BYTE Charset() const { return Info.Charset >= 0 ? BYTE(Info.Charset) : DEFAULT_CHARSET; }
 };
 
 struct TColorEntry {
@@ -170,6 +181,10 @@ private:
   void EndOfEntry();
   TRichCharFormat EffectiveFormat();
   WideString DefaultFontFace() const;
+  // Font N as it stands now; empty when there is none.
+  TFontRef Font(int N) const;
+  // The entry being defined goes into the table.
+  void KeepDefinedFont();
 
   // Words.
   void Word(std::string_view Name, bool HasParam, Int64 Param);
@@ -225,8 +240,10 @@ private:
 
   UINT FAnsiCp = 1252;
   int FDeff = 0;
-  std::unordered_map<int, TFontEntry> FFonts;
-  int FCurFont = -1;         // entry being defined in the font table
+  TFontTable FFonts;
+  int FCurFont = -1;         // entry being defined in the font table, not yet in FFonts
+  TFontInfo FCurInfo;        // and what it has been given so far
+  WideString FCurName;
   int FLastFontLookup = -3;  // cache for CurrentCodePage
   UINT FLastFontCp = 1252;
   std::vector<TColorEntry> FColors;
@@ -306,6 +323,7 @@ TRichDocument TRtfParser::Run() {
   // entry in progress still counts.
   while (!FDone && (FOverflow > 0 || FStack.size() > 1)) PopGroup();
   FlushText();
+  KeepDefinedFont();
   if (!FPendingBoxes.empty()) {
     // Shapes anchored in the last paragraph: their boxes follow it.
     if (!FDoc.OpenParagraphEmpty()) EndParagraph(TRichParagraphEnd::Paragraph);
@@ -451,7 +469,7 @@ void TRtfParser::CloseDestination(TState& Closing, TState* Parent) {
         FStyles[Closing.StyleNumber] = {Closing.Cf, Closing.Font, Closing.Pf, Closing.StyleIsParagraph};
       break;
     case TDest::FontTable:
-      FCurFont = -1;
+      KeepDefinedFont();
       break;
     case TDest::NestProps:
       FRowDef = std::move(FOuterRowDef);
@@ -728,9 +746,8 @@ UINT TRtfParser::CurrentCodePage() {
   if (S.Dest == TDest::FontTable && Font < 0) return FAnsiCp;
   if (Font == FLastFontLookup) return FLastFontCp;
   UINT Cp = FAnsiCp;
-  auto It = FFonts.find(Font);
-  if (It != FFonts.end()) {
-    const TFontEntry& E = It->second;
+  if (const TFontRef F = this->Font(Font)) {
+    const TFontInfo& E = F.Info;
     UINT FromCharset = 0;
     if (E.CodePage != 0 && UsableCodePage(E.CodePage) != 0) {
       Cp = UsableCodePage(E.CodePage);
@@ -865,7 +882,7 @@ void TRtfParser::FlushText() {
       FDoc.AppendText(FWide, EffectiveFormat());
       break;
     case TDest::FontTable:
-      if (FCurFont >= 0) FFonts[FCurFont].Name += FWide;
+      if (FCurFont >= 0) FCurName += FWide;
       break;
     case TDest::FieldInstruction:
       if (!FFields.empty()) {
@@ -894,13 +911,11 @@ void TRtfParser::EndOfEntry() {
   switch (St().Dest) {
     case TDest::FontTable:
       if (FCurFont >= 0) {
-        TFontEntry& E = FFonts[FCurFont];
-        WideString& Name = E.Name;
+        WideString& Name = FCurName;
         while (!Name.empty() && Name.front() == u' ') Name.erase(Name.begin());
         while (!Name.empty() && Name.back() == u' ') Name.pop_back();
-        E.Named = true;
       }
-      FCurFont = -1;
+      KeepDefinedFont();
       break;
     case TDest::ColorTable:
       if (FColors.size() < 65536) FColors.push_back(FPendingColor);
@@ -922,21 +937,32 @@ void TRtfParser::EndOfEntry() {
 TRichCharFormat TRtfParser::EffectiveFormat() {
   const TState& S = St();
   TRichCharFormat F = S.Cf;
-  const int Font = S.Font == FollowDefaultFont ? FDeff : S.Font;
-  auto It = FFonts.find(Font);
-  if (It != FFonts.end()) {
-    F.Face = It->second.Name;
-    F.Charset = It->second.Charset >= 0 ? BYTE(It->second.Charset) : DEFAULT_CHARSET;
-    F.PitchAndFamily = It->second.PitchAndFamily;
+  if (const TFontRef Ref = Font(S.Font == FollowDefaultFont ? FDeff : S.Font)) {
+    F.Face = Ref.Name;
+    F.Charset = Ref.Charset();
+    F.PitchAndFamily = Ref.Info.PitchAndFamily;
   }
   return F;
 }
 
 // The \deff font's face when it draws text; else empty, the control's own.
 WideString TRtfParser::DefaultFontFace() const {
-  const auto It = FFonts.find(FDeff);
-  if (It == FFonts.end() || It->second.Charset == SYMBOL_CHARSET || IsSymbolFace(It->second.Name)) return {};
-  return It->second.Name;
+  const TFontRef Ref = Font(FDeff);
+  if (!Ref || Ref.Info.Charset == SYMBOL_CHARSET || IsSymbolFace(Ref.Name)) return {};
+  return WideString(Ref.Name);
+}
+
+TFontRef TRtfParser::Font(int N) const {
+  if (N >= 0 && N == FCurFont) return {FCurName, FCurInfo, true};
+  if (const auto E = FFonts.Find(N)) return {E->Name, E->Data, true};
+  return {};
+}
+
+void TRtfParser::KeepDefinedFont() {
+  if (FCurFont >= 0) FFonts.Set(FCurFont, FCurName, FCurInfo);
+  FCurFont = -1;
+  FCurInfo = TFontInfo();
+  FCurName.clear();
 }
 
 // ---- fields and text boxes -----------------------------------------------
@@ -966,12 +992,12 @@ void TRtfParser::AppendFieldSymbol(const TFieldSymbol<char16_t>& Symbol, TRichCh
     Format.Face = WideString(Symbol.Font);
     Format.Charset = DEFAULT_CHARSET;
     Format.PitchAndFamily = 0;
-    for (const auto& [Number, Entry] : FFonts)
-      if (Entry.Name == Format.Face) {
-        Format.Charset = Entry.Charset >= 0 ? BYTE(Entry.Charset) : DEFAULT_CHARSET;
-        Format.PitchAndFamily = Entry.PitchAndFamily;
-        break;
-      }
+    const std::u16string_view Face = Format.Face;
+    const auto Named = [&](const TFontTable::TEntry& Entry) { return Entry.Name == Face; };
+    if (const auto E = FFonts.FindFirst(Named)) {
+      Format.Charset = TFontRef{E->Name, E->Data, true}.Charset();
+      Format.PitchAndFamily = E->Data.PitchAndFamily;
+    }
   }
   if (Symbol.Points > 0) Format.Size = std::min<Integer>(Symbol.Points * 2, MaxFontSize);
   const bool SymbolFace = Format.Charset == SYMBOL_CHARSET || IsSymbolFace(Format.Face);
@@ -1284,7 +1310,7 @@ bool TRtfParser::Destination(TRtfWord W, bool /*Ignorable*/) {
   switch (W) {
     case TRtfWord::fonttbl:
       S.Dest = TDest::FontTable;
-      FCurFont = -1;
+      KeepDefinedFont();
       return true;
     case TRtfWord::colortbl:
       S.Dest = TDest::ColorTable;
@@ -1392,13 +1418,16 @@ bool TRtfParser::Destination(TRtfWord W, bool /*Ignorable*/) {
 void TRtfParser::FontTableWord(TRtfWord W, Int64 Param) {
   FLastFontLookup = -3;
   if (W == TRtfWord::f) {
-    FCurFont = int(Param);
-    FFonts[FCurFont] = TFontEntry();
-    St().DefinedFont = FCurFont;
+    KeepDefinedFont();
+    // A number below 0 names an entry that nothing can define further.
+    const int N = int(Param);
+    if (N < 0) FFonts.Set(N, {}, {});
+    else FCurFont = N;
+    St().DefinedFont = N;
     return;
   }
   if (FCurFont < 0) return;
-  TFontEntry& E = FFonts[FCurFont];
+  TFontInfo& E = FCurInfo;
   switch (W) {
     case TRtfWord::fnil: E.PitchAndFamily = (E.PitchAndFamily & 0x0F) | 0x00; break;
     case TRtfWord::froman: E.PitchAndFamily = (E.PitchAndFamily & 0x0F) | 0x10; break;
@@ -1410,7 +1439,7 @@ void TRtfParser::FontTableWord(TRtfWord W, Int64 Param) {
       E.PitchAndFamily = BYTE((E.PitchAndFamily & 0xF0) | (Param >= 0 && Param <= 2 ? Param : 0));
       break;
     case TRtfWord::fcharset:
-      E.Charset = int(Param >= 0 && Param <= 255 ? Param : -1);
+      E.Charset = std::int16_t(Param >= 0 && Param <= 255 ? Param : -1);
       break;
     case TRtfWord::cpg:
       E.CodePage = Param > 0 ? UINT(Param) : 0;
@@ -1809,10 +1838,10 @@ void TRtfParser::ApplyNumberingLook(TRichParaFormat& Pf, const TRichCharFormat& 
     F.Face = u"Symbol";
     F.Charset = SYMBOL_CHARSET;
     F.PitchAndFamily = 0;
-  } else if (auto It = FFonts.find(L.Font); It != FFonts.end()) {
-    F.Face = It->second.Name;
-    F.Charset = It->second.Charset >= 0 ? BYTE(It->second.Charset) : DEFAULT_CHARSET;
-    F.PitchAndFamily = It->second.PitchAndFamily;
+  } else if (const TFontRef Ref = Font(L.Font)) {
+    F.Face = Ref.Name;
+    F.Charset = Ref.Charset();
+    F.PitchAndFamily = Ref.Info.PitchAndFamily;
   }
   if (L.Size > 0) F.Size = L.Size;
   if (L.Bold >= 0) F.Bold = L.Bold != 0;

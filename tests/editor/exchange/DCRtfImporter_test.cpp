@@ -22,6 +22,21 @@ const char* const TwoFonts =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1 Times New Roman;}}"
     "\\f0\\fs20 Hello\\par\\f1\\b World}";
 
+// Imports Rtf as the editor hands over a file, in pages given back as the
+// reader passes them; the runs go to Into. The positions the reader told.
+std::vector<size_t> ImportPassing(const std::string& Rtf, TImportRecorder& Into) {
+  TPassingBytes Bytes(Rtf.size());
+  std::memcpy(Bytes.Data(), Rtf.data(), Rtf.size());
+  std::vector<size_t> Told;
+  TDCRtfImporter Imp;
+  Imp.OnAddText = TImportTextEvent(&Into, &TImportRecorder::OnRun);
+  Imp.ImportPassing(Bytes.View(), [&](size_t Position) {
+    Told.push_back(Position);
+    Bytes.Release(Position);
+  });
+  return Told;
+}
+
 }  // namespace
 
 TEST(TDCRtfImporter, FontTableRunsComeWithFaceCharsetSizeAndStyle) {
@@ -151,9 +166,9 @@ TEST(TDCRtfImporter, HugeFontNumberTakesOneEntry) {
   const AnsiString Rtf = "{\\rtf1{\\fonttbl{\\f2000000000 Big;}{\\f1 Small;}}\\f2000000000 x}";
   TRtfImporter Imp(Rtf, &Owner);
   Imp.Execute();
-  ASSERT_NE(Imp.FontTable().Find(2000000000), nullptr);
+  ASSERT_TRUE(Imp.FontTable().Find(2000000000));
   EXPECT_EQ(Imp.FontTable().Find(2000000000)->Name, "Big");
-  EXPECT_EQ(Imp.FontTable().Find(0), nullptr);
+  EXPECT_FALSE(Imp.FontTable().Find(0));
   EXPECT_EQ(RunsOf(Rtf.c_str()).front(), "x|Big|1|12||0|-1");
 }
 
@@ -309,21 +324,32 @@ TEST(TDCRtfImporter, TextGivenBackAsItIsPassedImportsAsTheWholeText) {
   ASSERT_GT(Rtf.size(), 2u * 1024 * 1024);
   const auto Whole = TImportRecorder::Run(Rtf);
 
-  TPassingBytes Bytes(Rtf.size());
-  std::memcpy(Bytes.Data(), Rtf.data(), Rtf.size());
   TImportRecorder Passing;
-  std::vector<size_t> Told;
-  TDCRtfImporter Imp;
-  Imp.OnAddText = TImportTextEvent(&Passing, &TImportRecorder::OnRun);
-  Imp.ImportPassing(Bytes.View(), [&](size_t Position) {
-    Told.push_back(Position);
-    Bytes.Release(Position);
-  });
+  const std::vector<size_t> Told = ImportPassing(Rtf, Passing);
   EXPECT_TRUE(Passing.Runs == Whole->Runs);
   EXPECT_NE(Whole->Text.find("the end"), std::string::npos);
   ASSERT_GE(Told.size(), 2u);
   EXPECT_TRUE(std::is_sorted(Told.begin(), Told.end()));
   EXPECT_LT(Told.back(), Rtf.size());
+}
+
+// A long font table is passed and given back as it is read, not only the
+// text after it; and every font of it still names its runs.
+TEST(TDCRtfImporter, ALongFontTableIsGivenBackAsItIsReadAndKeepsEveryFont) {
+  constexpr int Count = 100000;
+  std::string Rtf = "{\\rtf1\\ansi{\\fonttbl";
+  for (int I = 0; I < Count; ++I)
+    Rtf += "{\\f" + std::to_string(I) + "\\fnil\\fcharset" + (I % 2 ? "238" : "0") + " F" + std::to_string(I) + ";}";
+  Rtf += "}";
+  const size_t TableEnd = Rtf.size();
+  ASSERT_GT(TableEnd, 2u * 1024 * 1024);
+  Rtf += "\\f99999 a\\f4 b\\f100000 c}";
+
+  TImportRecorder Passing;
+  const std::vector<size_t> Told = ImportPassing(Rtf, Passing);
+  ASSERT_FALSE(Told.empty());
+  EXPECT_LT(Told.front(), TableEnd / 2) << "told only once the table was read";
+  EXPECT_EQ(Passing.Runs, (TRuns{"a|F99999|238|12||0|-1", "b|F4|0|12||0|-1", "c|F4|0|12||0|-1"}));
 }
 
 // Font names CJK writers give in hex escapes keep their bytes and charset,

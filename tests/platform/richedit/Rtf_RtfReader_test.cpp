@@ -160,6 +160,52 @@ TEST(RtfReader, FontAndColourTablesNameTheRunFormats) {
   CheckRuns(Cases, std::size(Cases));
 }
 
+TEST(RtfReader, FontsDeclaredLateOrTwiceNameTheTextThatFollows) {
+  const TRunCase Cases[] = {
+      {R"({\rtf1\f3 a{\fonttbl{\f3\fcharset238 Late;}}\f3 b})", "a|<f=Late,cs=238>b¶",
+       "a font declared after text used its number"},
+      {R"({\rtf1{\fonttbl{\f0 First;}}\f0 a{\fonttbl{\f0\fcharset204 Second;}}b})",
+       "<f=First>a|<f=Second,cs=204>b¶", "a number declared again"},
+      {R"({\rtf1{\fonttbl{\f0 A;}{\f0\fcharset238 B;}}\f0 a})", "<f=B,cs=238>a¶",
+       "one table naming a number twice: the last"},
+      {R"({\rtf1{\fonttbl\f5 Arial\f2 Times;}\f5 a\f2 b})", "<f=Arial>a|<f=Times>b¶",
+       "out of turn; a name ended by the next entry"},
+      {R"({\rtf1{\fonttbl{\f1\fcharset204  Open Group }}\f1 a})", "<f=Open Group,cs=204>a¶",
+       "an entry's group closed without its ';'"},
+  };
+  CheckRuns(Cases, std::size(Cases));
+}
+
+// A long table, declared out of turn, with a name longer than a page: each
+// run gets its own font's face, charset and family.
+TEST(RtfReader, EveryFontOfALongTableKeepsItsFaceCharsetAndFamily) {
+  constexpr int Count = 3000;
+  const std::string LongName(10000, 'N');
+  const auto Face = [&](int I) { return I == 1234 ? LongName : "Face " + std::to_string(I); };
+  const int Charsets[] = {0, 238, 204};
+  const char* const Families[] = {"\\froman", "\\fswiss", "\\fmodern"};
+  std::string Rtf = "{\\rtf1\\ansi{\\fonttbl";
+  for (int K = 0; K < Count; ++K) {
+    const int I = (K * 1999) % Count;
+    Rtf += "{\\f" + std::to_string(I) + Families[I % 3] + "\\fcharset" + std::to_string(Charsets[I % 3]) + " " +
+           Face(I) + ";}";
+  }
+  Rtf += "}";
+  for (int I = 0; I < Count; ++I) Rtf += "{\\f" + std::to_string(I) + " w}";
+  Rtf += "{\\f" + std::to_string(Count) + " unknown}}";
+  const TRichDocument Doc = RtfRead(Rtf);
+  ASSERT_EQ(Doc.Paragraphs().size(), 1u);
+  const TRichRuns& Runs = Doc.Paragraphs()[0].Runs;
+  ASSERT_GE(Runs.size(), size_t(Count) + 1);
+  for (int I = 0; I < Count; ++I) {
+    const TRichCharFormat& F = Doc.CharFormat(Runs[size_t(I)].Format);
+    ASSERT_EQ(UTF8Encode(F.Face), Face(I)) << I;
+    EXPECT_EQ(F.Charset, Charsets[I % 3]) << I;
+    EXPECT_EQ(F.PitchAndFamily, 0x10 * (I % 3 + 1)) << I;
+  }
+  EXPECT_EQ(Doc.CharFormat(Runs[size_t(Count)].Format).Face, u"") << "an unknown number has no face";
+}
+
 TEST(RtfReader, BytesDecodeThroughTheFontCharsetOrTheDocumentCodePage) {
   const TRunCase Cases[] = {
       {"{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}", "При¶", "\\ansicpg without fonts"},
