@@ -9,8 +9,8 @@
 # beside plain prose for comparison.
 #   bench/doubling_sweep.sh BUILD_DIR [FAMILY...]
 # FAMILIES: prose tabs_in_line tab_each_line rows bidi_words pictures.
-# STEPS=5 sizes (default 4); ROAD=rich takes the rich-edit road (RTF
-# families only); FORMAT=pdf (default: each family's own); BEFORE=other/
+# STEPS=5 sizes (default 4); ROAD=batch or rich (the rich-edit road, RTF
+# families only) and FORMAT=pdf instead of each family's own; BEFORE=other/
 # convert-harness measures that harness too, size by size.
 set -eu
 BUILD=${1:-build-release}
@@ -51,8 +51,9 @@ PY
 
 base() {
   case $1 in
-    prose) echo "20000 pdf rtf" ;; tabs_in_line) echo "4000 rtf rtf" ;; tab_each_line) echo "10000 rtf rtf" ;;
-    rows) echo "2000 pdf rtf" ;; bidi_words) echo "4000 svg txt" ;; pictures) echo "800 svg rtf" ;;
+    prose) echo "20000 pdf rtf batch" ;; tabs_in_line) echo "4000 rtf rtf batch" ;;
+    tab_each_line) echo "10000 rtf rtf batch" ;; rows) echo "2000 pdf rtf batch" ;;
+    bidi_words) echo "4000 svg txt batch" ;; pictures) echo "1600 svg rtf rich" ;;
     *) echo "unknown family $1" >&2; exit 2 ;;
   esac
 }
@@ -61,18 +62,18 @@ base() {
 run() {
   OUT="$WORK/out.$(date +%s%N)"
   mkdir -p "$OUT"
-  OPT=""; [ "${ROAD:-batch}" = rich ] && OPT=--input-rtf
+  OPT=""; [ "$R" = rich ] && OPT=--input-rtf
   /usr/bin/time -f "%U %S %M" -o "$WORK/time" timeout 600 "$1" $OPT "$2" "$3" "$OUT/out.$3" >/dev/null 2>&1 || true
   rm -rf "$OUT"
   awk '{ printf "%.2f %d", $1 + $2, $3 / 1024 }' "$WORK/time"
 }
 
-printf "%-14s %-5s %9s %9s %6s %7s" family fmt size cpu-s growth peak-MB
+printf "%-14s %-5s %-5s %9s %9s %6s %7s" family road fmt size cpu-s growth peak-MB
 [ -n "${BEFORE:-}" ] && printf " %9s %6s" before-s growth
 echo
 for F in $FAMILIES; do
   set -- $(base "$F")
-  N=$1; FMT=${FORMAT:-$2}; EXT=$3
+  N=$1; FMT=${FORMAT:-$2}; EXT=$3; R=${ROAD:-$4}
   PREV=""; PREVB=""
   I=0
   while [ $I -lt "$STEPS" ]; do
@@ -81,7 +82,7 @@ for F in $FAMILIES; do
     set -- $(run "$HARNESS" "$IN" "$FMT")
     T=$1; M=$2
     G=$( [ -n "$PREV" ] && awk -v a="$PREV" -v b="$T" 'BEGIN { printf "%.1f", b / (a > 0.01 ? a : 0.01) }' || echo -)
-    printf "%-14s %-5s %9d %9s %6s %7s" "$F" "$FMT" "$N" "$T" "$G" "$M"
+    printf "%-14s %-5s %-5s %9d %9s %6s %7s" "$F" "$R" "$FMT" "$N" "$T" "$G" "$M"
     if [ -n "${BEFORE:-}" ]; then
       set -- $(run "$BEFORE" "$IN" "$FMT")
       GB=$( [ -n "$PREVB" ] && awk -v a="$PREVB" -v b="$1" 'BEGIN { printf "%.1f", b / (a > 0.01 ? a : 0.01) }' || echo -)
