@@ -465,6 +465,11 @@ void TCustomDCMemo::RunImport(const std::function<void()>& Feed) {
   TCustomMemoSource* S = GetSource();
   S->BeginUpdate(ccImport);
   FImportBlockColumn = S->GetCaretChar();
+  FImportFirstLine = S->GetCaretLine();
+  FImportTabFreeLine = FSmartAboveLine = -1;
+  FImportLines.Clear();
+  FSmartAbove.clear();
+  FPendingSegment = 0;
   const TBlockOption Block = S->GetBlockOption();
   if (Block == bkStreamSel || Block == bkNone) TCustomMemoSource::SetBlockCopy(false);
   S->InImport = true;
@@ -485,6 +490,7 @@ void TCustomDCMemo::RunImport(const std::function<void()>& Feed) {
     }
     FPendingImport.clear();
     FPendingImportAttrs.clear();
+    FPendingSegment = 0;
     S->EndInBlock();
     S->InImport = false;
     S->EndUpdate();
@@ -567,6 +573,7 @@ void TCustomDCMemo::AddImportedText(TObject* /*Sender*/, const AnsiString& Text,
     FPendingImportAttrs.append(Text.size(), Style);
     return;
   }
+  if (Text == "\t" && PendImportedTab(Font, BackColor)) return;
   FlushImportedText();
   TCustomMemoSource* S = GetSource();
   if (Text == "\r\n") {
@@ -575,6 +582,8 @@ void TCustomDCMemo::AddImportedText(TObject* /*Sender*/, const AnsiString& Text,
       S->InsertLineBreak();
       S->SetCaret(0, Line + 1);
       S->SetSelection(stStreamSel, 0, Line + 1, 0, Line + 1);
+      // The line is done: later smart TABs find it without a walk.
+      FImportLines.Add(Line, Integer(S->GetExpandedLine(Line).size()));
     } else if (Line < S->GetLineCount() - 1) {
       // A column block goes down the lines that are there.
       S->SetCaret(FImportBlockColumn, Line + 1);
@@ -627,16 +636,77 @@ void TCustomDCMemo::FlushImportedText() {
   if (FPendingImport.empty()) return;
   TCustomMemoSource* S = GetSource();
   const Integer Line = S->GetCaretLine(), Col = S->GetCaretChar();
+  KeepMarksInPendingSegment();
   AnsiString Text, Attrs;
   Text.swap(FPendingImport);
   Attrs.swap(FPendingImportAttrs);
-  KeepMarksWithTheirLetters(Text, Attrs);
+  FPendingSegment = 0;
   S->SetCaret(Col + S->InsertTextWithAttrs(Text, Attrs), Line);
   // The buffers keep their capacity for the next line.
   Text.clear();
   Attrs.clear();
   FPendingImport.swap(Text);
   FPendingImportAttrs.swap(Attrs);
+}
+
+void TCustomDCMemo::KeepMarksInPendingSegment() {
+  const size_t From = std::exchange(FPendingSegment, FPendingImport.size());
+  if (From == 0) {
+    KeepMarksWithTheirLetters(FPendingImport, FPendingImportAttrs);
+  } else {
+    AnsiString Text = FPendingImport.substr(From), Attrs = FPendingImportAttrs.substr(From);
+    KeepMarksWithTheirLetters(Text, Attrs);
+    FPendingImport.replace(From, AnsiString::npos, Text);
+    FPendingImportAttrs.replace(From, AnsiString::npos, Attrs);
+  }
+  FPendingSegment = FPendingImport.size();
+}
+
+// A line's TABs would each go in by themselves, and each insert and caret
+// move looks over the whole line: a line of many TABs (a wide table row)
+// would load in time that grows with the square of its TABs.
+bool TCustomDCMemo::PendImportedTab(TFont* Font, Integer BackColor) {
+  TCustomMemoSource* S = GetSource();
+  const bool Styled = Font && AttrParser();
+  if (S->GetOptions().Contains(soUseTabCharacter) || TCustomMemoSource::GetOverwriteMode() ||
+      TCustomMemoSource::GetBlockCopy() || S->HasSelection() || (S->ParserKeepsAttributes() && !Styled))
+    return false;
+  const Integer Line = S->GetCaretLine();
+  if (FImportTabFreeLine != Line) {
+    if (S->IsLineReadOnly(Line) || S->GetLineText(Line).find('\t') != AnsiString::npos) return false;
+    FImportTabFreeLine = Line;
+  }
+  const size_t Segment = FPendingSegment;
+  KeepMarksInPendingSegment();
+  if (FPendingImport.find('\t', Segment) != AnsiString::npos) {
+    FImportTabFreeLine = -1;
+    return false;
+  }
+  const Integer Col = S->GetCaretChar() + Integer(FPendingImport.size());
+  const Integer StopIndex = S->NextTabStopIndex(Col);
+  const Integer Target =
+      S->GetOptions().Contains(soSmartTab) ? ImportedSmartTab(StopIndex, Col, Line) : S->GetTabStop(StopIndex);
+  const size_t Fill = size_t(std::max(Target - Col, 1));
+  const char Style = Styled ? char(ImportedRunStyle(Font, BackColor)) : '\0';
+  FPendingImport.append(Fill, ' ');
+  FPendingImportAttrs.append(Fill, Style);
+  FPendingSegment = FPendingImport.size();
+  return true;
+}
+
+Integer TCustomDCMemo::ImportedSmartTab(Integer StopIndex, Integer Column, Integer Line) {
+  TCustomMemoSource* S = GetSource();
+  if (Line <= 0) return S->GetTabStop(StopIndex);
+  const Integer Above = FImportLines.NearestLonger(Column);
+  // None of the imported lines reaches that far: the lines above the
+  // import are looked at as the TAB key looks at them.
+  if (Above < 0) return S->SmartTabTarget(StopIndex, Column, std::min(Line, FImportFirstLine));
+  if (Above != FSmartAboveLine) {
+    FSmartAbove = S->GetExpandedLine(Above);
+    FSmartAboveFirst = TCustomMemoSource::LeadingBlanks(FSmartAbove);
+    FSmartAboveLine = Above;
+  }
+  return S->SmartTabColumn(FSmartAbove, FSmartAboveFirst, Column);
 }
 
 bool TCustomDCMemo::IsEditorLook(TFont* Font, Integer BackColor) const {

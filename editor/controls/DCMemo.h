@@ -20,6 +20,7 @@
 #include "editor/options/MemoLook.h"
 #include "editor/options/OptionListeners.h"
 #include "editor/text/MemoSource.h"
+#include "editor/text/SmartTabLines.h"
 #include "editor/view/MemoFont.h"
 #include "editor/view/AttributeParser.h"
 #include "editor/view/TextStyles.h"
@@ -261,6 +262,15 @@ public:
   // lines long, runs right to left.
   void ImportedRightToLeftParagraph(TObject* Sender, Integer Lines);
   void FlushImportedText();
+  // An imported TAB as the blanks the TAB key would insert, added to the
+  // pending text instead of going into the line by itself: false when the
+  // editor's state needs the TAB key's own road (TAB characters kept,
+  // overwrite, a selection, a column block, unstyled runs).
+  bool PendImportedTab(TFont* Font, Integer BackColor);
+  // The smart TAB's column at Column of the import's caret line.
+  Integer ImportedSmartTab(Integer StopIndex, Integer Column, Integer Line);
+  // The pending text since the last TAB as one insert would take it.
+  void KeepMarksInPendingSegment();
 
   // --- Stored attributes (text with its own fonts and colours) --------------
   // The attributes at the selection start or the caret. Without a parser
@@ -795,6 +805,15 @@ private:
   size_t FLastImportLook = 0;
   // Imported text not yet in the lines, and its style bytes.
   AnsiString FPendingImport, FPendingImportAttrs;
+  // Where the pending text's part after its last TAB starts.
+  size_t FPendingSegment = 0;
+  // The import's first line, the lines it finished (for smart TABs), the
+  // caret line known to hold no TAB character, and the last line a smart
+  // TAB looked at, expanded, with its leading blanks.
+  Integer FImportFirstLine = 0, FImportTabFreeLine = -1;
+  TSmartTabLines FImportLines;
+  Integer FSmartAboveLine = -1, FSmartAboveFirst = 0;
+  AnsiString FSmartAbove;
   bool FUseGlobalOptions = false;
 
   Integer FMarginPos = 80;

@@ -694,18 +694,25 @@ Integer TCustomMemoSource::SmartTabTarget(Integer StopIndex, Integer Column, Int
   if (!FOptions.Contains(soSmartTab) || Line <= 0) return Result;
   for (Integer I = Line - 1; I >= 0; --I) {
     const AnsiString S = GetExpandedLine(I);
-    const Integer Len = Integer(S.size());
-    if (Len <= Column) continue;
-    Integer First = 0;
-    while (First < Len && (S[size_t(First)] == ' ' || S[size_t(First)] == '\t')) ++First;
-    if (First > Column) return First;
-    // Where a word-right from Column would land on that line.
-    Integer P = Column;
-    while (P < Len && !IsDelimChar(S[size_t(P)])) ++P;
-    while (P < Len && IsDelimChar(S[size_t(P)])) ++P;
-    return P;
+    if (Integer(S.size()) > Column) return SmartTabColumn(S, LeadingBlanks(S), Column);
   }
   return Result;
+}
+
+Integer TCustomMemoSource::LeadingBlanks(const AnsiString& S) {
+  Integer First = 0;
+  while (First < Integer(S.size()) && (S[size_t(First)] == ' ' || S[size_t(First)] == '\t')) ++First;
+  return First;
+}
+
+Integer TCustomMemoSource::SmartTabColumn(const AnsiString& Above, Integer First, Integer Column) const {
+  if (First > Column) return First;
+  // Where a word-right from Column would land on that line.
+  const Integer Len = Integer(Above.size());
+  Integer P = Column;
+  while (P < Len && !IsDelimChar(Above[size_t(P)])) ++P;
+  while (P < Len && IsDelimChar(Above[size_t(P)])) ++P;
+  return P;
 }
 
 void TCustomMemoSource::TabKey() {
@@ -721,8 +728,7 @@ void TCustomMemoSource::TabKey() {
         Multi = true;
     }
     const Integer Col = FCaret->CharPos, L = FCaret->LinePos;
-    Integer StopIndex = 0;
-    while (GetTabStop(StopIndex) <= Col) ++StopIndex;
+    const Integer StopIndex = NextTabStopIndex(Col);
     const Integer Target = FOptions.Contains(soSmartTab) ? SmartTabTarget(StopIndex, Col, L) : GetTabStop(StopIndex);
     const AnsiString Text =
         FOptions.Contains(soUseTabCharacter) ? AnsiString("\t") : AnsiString(size_t(std::max(Target - Col, 1)), ' ');

@@ -704,6 +704,20 @@ Integer TCustomMemoSource::GetTabStop(Integer Index) const {
   return Last + (Index - N + 1) * GetTabStep();
 }
 
+Integer TCustomMemoSource::NextTabStopIndex(Integer Column) const {
+  const Integer N = Integer(FTabStopList.size());
+  Integer Index = 0;
+  while (Index < N && GetTabStop(Index) <= Column) ++Index;
+  if (Index < N) return Index;
+  // Past the rack the stops are evenly spaced: count the steps at once.
+  const Integer Last = N > 0 ? FTabStopList.back() : 0, Step = GetTabStep();
+  if (Step <= 0 || Column < Last) {
+    while (GetTabStop(Index) <= Column) ++Index;
+    return Index;
+  }
+  return N + (Column - Last) / Step;
+}
+
 Integer TCustomMemoSource::ExpandTabAt(AnsiString& S, Integer Pos, char FillChar, Integer& StopIndex) const {
   Integer Stop = GetTabStop(StopIndex);
   while (Stop < Pos) Stop = GetTabStop(++StopIndex);

@@ -430,6 +430,9 @@ public:
   void SetTabStops(const AnsiString& Value);
   Integer GetTabStop(Integer Index) const;
   Integer GetTabStep() const;
+  // The index of the first stop right of Column, without walking the stops
+  // past the rack's end one by one.
+  Integer NextTabStopIndex(Integer Column) const;
   // 1-based Column on the expanded line: the columns to the TAB's end
   // (ToEnd) or from its start, 1 outside a TAB.
   Integer GetTabWidthAt(Integer Column, Integer Line, bool ToEnd);
@@ -629,6 +632,10 @@ public:
   void TabKey();
   void ShiftTabKey();
   Integer SmartTabTarget(Integer StopIndex, Integer Column, Integer Line);
+  // Where a smart TAB at Column goes when Above (an expanded line longer
+  // than Column, First its leading blanks) is the nearest such line above.
+  Integer SmartTabColumn(const AnsiString& Above, Integer First, Integer Column) const;
+  static Integer LeadingBlanks(const AnsiString& S);
   // Process-wide: all sources share one insert/overwrite mode.
   void SetOverwriteMode(bool Value);
   void ToggleOverwriteMode() { SetOverwriteMode(!GetOverwriteMode()); }

@@ -43,7 +43,8 @@ void TgtExcelOLEStream::PlanSectors() {
   if (FBookSize < 4096) FBookSize = 4096;
   const Integer B = Integer(FBookSize / SectorSize);
   FN = CeilDiv(FBookSize + 2 * SummarySectors * SectorSize, SectorSize) + FFATCount;
-  if (FN > EntriesPerSector) {
+  // The FAT also covers the directory, the sector behind the FN others.
+  if (FN + 1 > EntriesPerSector) {
     const Integer K = CeilDiv(FN, EntriesPerSector);
     FFATCount += K;
     FN += K;

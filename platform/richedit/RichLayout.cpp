@@ -400,17 +400,27 @@ private:
   }
   // The end of R's text together with the runs after it drawn alike: a
   // word goes on across them (see OneShaping).
-  Integer ShapingRunEnd(const TRichRun& R) const {
+  // Runs drawn alike form chains (drawing alike is an equivalence), and a
+  // run's shaping ends where its chain ends: the last chain walked answers
+  // for each of its runs, so a paragraph of many alike runs (words that
+  // switch charset one by one) is walked once, not once a word.
+  Integer ShapingRunEnd(const TRichRun& R) {
     Integer End = R.Start + R.Length;
     const auto& Formats = FDoc.CharFormats();
     if (R.Format < 0 || std::size_t(R.Format) >= Formats.size()) return End;
-    for (std::size_t K = std::size_t(RunAt(FP, R.Start)) + 1; K < FP.Runs.size(); ++K) {
+    const std::size_t First = std::size_t(RunAt(FP, R.Start));
+    if (First >= FChainFrom && First < FChainTo) return FChainEnd;
+    std::size_t K = First + 1;
+    for (; K < FP.Runs.size(); ++K) {
       const TRichRun& Next = FP.Runs[K];
       if (Next.Start != End || Next.Picture >= 0 || Next.Format < 0 || std::size_t(Next.Format) >= Formats.size() ||
           !RichDrawAlike(Formats[std::size_t(R.Format)], Formats[std::size_t(Next.Format)]))
         break;
       End += Next.Length;
     }
+    FChainFrom = First;
+    FChainTo = K;
+    FChainEnd = End;
     return End;
   }
   // Whether the character Ch of format Format goes on in Item's piece: of
@@ -867,6 +877,9 @@ private:
   const std::vector<Byte>* FLevels = nullptr;   // nil: left to right as the text comes
   std::vector<Byte> FLineLevels;                 // Build's line, from its start
   Integer FWordFrom = 0, FWordTo = 0;   // ShapedAdvance's last word
+  // ShapingRunEnd's last chain: runs [FChainFrom, FChainTo), ending at FChainEnd.
+  std::size_t FChainFrom = 0, FChainTo = 0;
+  Integer FChainEnd = 0;
   std::vector<int> FWord;
 };
 

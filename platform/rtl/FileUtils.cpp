@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <string_view>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/AnsiStrings.h"
@@ -208,24 +210,49 @@ bool SyncFileToDisk(const AnsiString& FileName) {
 
 namespace {
 
+// The hidden temporary files ("....part") a folder held when it was last
+// read, and how many more writes into it may go by before it is read again.
+struct TFolderParts {
+  std::vector<std::string> Parts;
+  std::size_t WritesLeft = 0;
+};
+
 // Removes the temporary files of Name that processes which have ended left
-// behind: their names carry the writer's process id.
+// behind: their names carry the writer's process id. A folder is read again
+// only after as many writes into it as it had entries, so a conversion that
+// writes thousands of pages or pictures into one folder reads it a few
+// times, not once a file.
 void RemoveStaleParts(const AnsiString& Dir, const AnsiString& Name) {
-  DIR* D = ::opendir(Dir.empty() ? "." : Dir.c_str());
-  if (!D) return;
+  static std::mutex Lock;
+  static std::unordered_map<std::string, TFolderParts> Folders;
+  const std::lock_guard<std::mutex> Hold(Lock);
+  TFolderParts& F = Folders[Dir];
+  if (F.WritesLeft == 0) {
+    DIR* D = ::opendir(Dir.empty() ? "." : Dir.c_str());
+    if (!D) return;
+    F.Parts.clear();
+    std::size_t Entries = 0;
+    while (const dirent* E = ::readdir(D)) {
+      ++Entries;
+      const std::string_view N = E->d_name;
+      if (N.size() > 6 && N.front() == '.' && N.substr(N.size() - 5) == ".part") F.Parts.emplace_back(N);
+    }
+    ::closedir(D);
+    F.WritesLeft = Entries;
+  }
+  --F.WritesLeft;
   const AnsiString Prefix = "." + Name + ".";
-  while (const dirent* E = ::readdir(D)) {
-    const std::string_view N = E->d_name;
-    if (N.size() <= Prefix.size() + 5 || N.substr(0, Prefix.size()) != Prefix ||
-        N.substr(N.size() - 5) != ".part")
-      continue;
+  for (auto It = F.Parts.begin(); It != F.Parts.end();) {
+    const std::string_view N = *It;
+    ++It;
+    if (N.size() <= Prefix.size() + 5 || N.substr(0, Prefix.size()) != Prefix) continue;
     const std::string_view Pid = N.substr(Prefix.size(), N.size() - Prefix.size() - 5);
     if (Pid.empty() || Pid.size() > 9 || Pid.find_first_not_of("0123456789") != std::string_view::npos) continue;
     const pid_t Owner = pid_t(std::atol(std::string(Pid).c_str()));
     if (Owner == ::getpid() || ::kill(Owner, 0) == 0 || errno != ESRCH) continue;
     ::unlink((Dir + std::string(N)).c_str());
+    It = F.Parts.erase(std::prev(It));
   }
-  ::closedir(D);
 }
 
 }  // namespace

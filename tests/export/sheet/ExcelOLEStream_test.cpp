@@ -26,6 +26,7 @@ TEST(TgtExcelOLEStream, PlansTheWorkedLayouts) {
       {4096, 4608, 26, 1},   // an exact multiple still gets a whole extra sector
       {0, 4096, 25, 1},
       {60000, 60416, 137, 3},
+      {56500, 56832, 129, 2},  // one FAT sector would hold all but the directory's entry
   };
   for (auto& C : Cases) {
     SCOPED_TRACE(C.Size);
@@ -73,7 +74,7 @@ TEST(TgtExcelOLEStream, FATChainsTheThreeStreamsAndMarksItsTables) {
 
 TEST(TgtExcelOLEStream, ContainersOpenInOlefileAtEverySize) {
   // 8 MB needs more FAT sectors than the header lists: a DIFAT chain.
-  for (Integer Size : {3000, 60000, 8 * 1024 * 1024}) {
+  for (Integer Size : {3000, 56500, 60000, 8 * 1024 * 1024}) {
     SCOPED_TRACE(Size);
     auto W = Workbook(Size);
     TgtExcelOLEStream Ole;

@@ -1,0 +1,96 @@
+#!/bin/sh
+# Time and peak memory against the size of the input, by doubling: for each
+# family of inputs, documents of N, 2N, 4N ... units are converted on a road
+# to a format, and the CPU seconds and peak resident set of each run are
+# printed with their growth from the size before. A conversion whose time
+# grows in proportion to its input shows about 2 per doubling; 4 is a
+# square. The families are the shapes that once grew faster than their
+# input (TABs, table rows, words switching charset, pictures in a folder)
+# beside plain prose for comparison.
+#   bench/doubling_sweep.sh BUILD_DIR [FAMILY...]
+# FAMILIES: prose tabs_in_line tab_each_line rows bidi_words pictures.
+# STEPS=5 sizes (default 4); ROAD=batch or rich (the rich-edit road, RTF
+# families only) and FORMAT=pdf instead of each family's own; BEFORE=other/
+# convert-harness measures that harness too, size by size.
+set -eu
+BUILD=${1:-build-release}
+shift || true
+FAMILIES=${*:-prose tabs_in_line tab_each_line rows bidi_words pictures}
+HARNESS="$BUILD/tests/tools/convert-harness"
+[ -x "$HARNESS" ] || { echo "no $HARNESS: build first" >&2; exit 1; }
+STEPS=${STEPS:-4}
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+# make FAMILY N FILE: writes the input; prints "base-size format extension"
+make() {
+  python3 - "$1" "$2" "$3" <<'PY'
+import sys, zlib, struct
+fam, n, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+head = r"{\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}}"
+def rtf(body): return (head + body + "}").encode("latin-1")
+def png(w, h):
+    def chunk(t, d): return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+    row = b"\0" + bytes((x * 7) & 255 for x in range(3 * w))
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) + \
+        chunk(b"IDAT", zlib.compress(row * h)) + chunk(b"IEND", b"")
+words = ["alpha", "beta", "gamma", "delta", "epsilon"]
+if fam == "prose": data = rtf(" ".join(words[i % 5] for i in range(n)) + r"\par ")
+elif fam == "tabs_in_line": data = rtf(r"a\tab " * n + r"\par ")
+elif fam == "tab_each_line": data = rtf(r"x\tab\par " * n)
+elif fam == "rows": data = rtf(r"\trowd\cellx2000\cellx4000\cellx6000 a\cell b\cell c\cell\row " * n + r"\pard\par ")
+elif fam == "bidi_words":
+    data = (" ".join("\u05e9\u05dc\u05d5\u05dd" if i % 2 else words[i % 5] for i in range(n)) + "\n").encode()
+elif fam == "pictures":
+    p = r"{\pict\pngblip\picw8\pich8\picwgoal120\pichgoal120 " + png(8, 8).hex() + "}"
+    data = rtf((p + " ") * n + r"\par ")
+else: sys.exit("unknown family " + fam)
+open(out, "wb").write(data)
+PY
+}
+
+base() {
+  case $1 in
+    prose) echo "20000 pdf rtf batch" ;; tabs_in_line) echo "4000 rtf rtf batch" ;;
+    tab_each_line) echo "10000 rtf rtf batch" ;; rows) echo "2000 pdf rtf batch" ;;
+    bidi_words) echo "4000 svg txt batch" ;; pictures) echo "1600 svg rtf rich" ;;
+    *) echo "unknown family $1" >&2; exit 2 ;;
+  esac
+}
+
+# run HARNESS IN FORMAT: prints "cpu-seconds peak-MB"
+run() {
+  OUT="$WORK/out.$(date +%s%N)"
+  mkdir -p "$OUT"
+  OPT=""; [ "$R" = rich ] && OPT=--input-rtf
+  /usr/bin/time -f "%U %S %M" -o "$WORK/time" timeout 600 "$1" $OPT "$2" "$3" "$OUT/out.$3" >/dev/null 2>&1 || true
+  rm -rf "$OUT"
+  awk '{ printf "%.2f %d", $1 + $2, $3 / 1024 }' "$WORK/time"
+}
+
+printf "%-14s %-5s %-5s %9s %9s %6s %7s" family road fmt size cpu-s growth peak-MB
+[ -n "${BEFORE:-}" ] && printf " %9s %6s" before-s growth
+echo
+for F in $FAMILIES; do
+  set -- $(base "$F")
+  N=$1; FMT=${FORMAT:-$2}; EXT=$3; R=${ROAD:-$4}
+  PREV=""; PREVB=""
+  I=0
+  while [ $I -lt "$STEPS" ]; do
+    IN="$WORK/$F.$N.$EXT"
+    make "$F" "$N" "$IN"
+    set -- $(run "$HARNESS" "$IN" "$FMT")
+    T=$1; M=$2
+    G=$( [ -n "$PREV" ] && awk -v a="$PREV" -v b="$T" 'BEGIN { printf "%.1f", b / (a > 0.01 ? a : 0.01) }' || echo -)
+    printf "%-14s %-5s %-5s %9d %9s %6s %7s" "$F" "$R" "$FMT" "$N" "$T" "$G" "$M"
+    if [ -n "${BEFORE:-}" ]; then
+      set -- $(run "$BEFORE" "$IN" "$FMT")
+      GB=$( [ -n "$PREVB" ] && awk -v a="$PREVB" -v b="$1" 'BEGIN { printf "%.1f", b / (a > 0.01 ? a : 0.01) }' || echo -)
+      printf " %9s %6s" "$1" "$GB"
+      PREVB=$1
+    fi
+    echo
+    rm -f "$IN"
+    PREV=$T; N=$((N * 2)); I=$((I + 1))
+  done
+done
