@@ -111,8 +111,9 @@ function(sx_add_test_areas ROOT)
     # The X11 tests drive a real server and window manager with pointer
     # and keys; beside a loaded machine's other tests their events come
     # late, so they run alone. Each starts its own server, so two of them
-    # may share a machine: scripts/test runs them in a pass of their own,
-    # two at a time, and turns this off (SX_X11_TESTS_SERIAL).
+    # may share a machine: scripts/test turns this off (SX_X11_TESTS_SERIAL)
+    # and runs them in a pass of their own, two at a time (those that keep
+    # every core busy themselves alone).
     set(_serial FALSE)
     if(_label STREQUAL "x11" AND SX_X11_TESTS_SERIAL)
       set(_serial TRUE)
