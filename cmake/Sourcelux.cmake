@@ -73,6 +73,8 @@ function(sx_layer_folders OUT)
   set(${OUT} "${_all}" PARENT_SCOPE)
 endfunction()
 
+option(SX_X11_TESTS_SERIAL "Run each X11 test alone (no other test beside it)" ON)
+
 function(sx_add_test_areas ROOT)
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -108,9 +110,12 @@ function(sx_add_test_areas ROOT)
     endif()
     # The X11 tests drive a real server and window manager with pointer
     # and keys; beside a loaded machine's other tests their events come
-    # late, so they run alone.
+    # late, so they run alone. Each starts its own server, so two of them
+    # may share a machine: scripts/test turns this off (SX_X11_TESTS_SERIAL)
+    # and runs them in a pass of their own, two at a time (those that keep
+    # every core busy themselves alone).
     set(_serial FALSE)
-    if(_label STREQUAL "x11")
+    if(_label STREQUAL "x11" AND SX_X11_TESTS_SERIAL)
       set(_serial TRUE)
     endif()
     # Each test program's temporary files go to a folder of its own in the
@@ -123,7 +128,13 @@ function(sx_add_test_areas ROOT)
     # elements come out as property names, and the properties after it
     # are lost with them).
     set_property(TARGET ${_exe} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env LC_ALL=C SX_PRINTERS=file TMPDIR=${_tmp})
-    gtest_discover_tests(${_exe}
+    # A parameterised test's CTest name is its gtest name without the
+    # printed value: the value would put blanks (and, for a pointer, an
+    # address that changes from build to build) into the name, and ctest
+    # reads no recorded length for such a name, so it could not start the
+    # long ones first. Tests whose values say more than an index name them
+    # with gtest's name generator.
+    gtest_discover_tests(${_exe} NO_PRETTY_VALUES
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES LABELS ${_label}
                  TIMEOUT ${SX_TEST_TIMEOUT} RUN_SERIAL ${_serial}

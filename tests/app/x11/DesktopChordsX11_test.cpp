@@ -184,10 +184,13 @@ TEST_F(DesktopChordsX11Test, LettersTypedRightAfterAltTabTypeWhileEveryCoreIsBus
   const int Empty = InputInk(Main);
   sxtest::TBusyCores Busy(/*Factor=*/1, /*Seconds=*/RunSeconds);
   // An Alt command that one of the letters ran opens a dialog ("Open"),
-  // which takes the focus, at once or by the next try. (Which letters
-  // reach the editor is not asked here: a window manager as busy as the
-  // program may grab the keyboard only after they were typed, and take
-  // some of them.)
+  // which takes the focus, at once or by a later try, and keeps it: the
+  // dialog is modal, and the program hands a focus the window manager gives
+  // its main window to the dialog. Each try looks for it briefly; the end
+  // gives the busy program time to catch up with every try's letters.
+  // (Which letters reach the editor is not asked here: a window manager as
+  // busy as the program may grab the keyboard only after they were typed,
+  // and take some of them.)
   auto AltCommand = [&] {
     return "the letters ran an Alt command: \"" + Session->Title(FocusWindow()) + "\" took the focus" +
            Desktop("app-x11-alt-tab-load.png");
@@ -200,9 +203,9 @@ TEST_F(DesktopChordsX11Test, LettersTypedRightAfterAltTabTypeWhileEveryCoreIsBus
     Session->Key(XK_Alt_L, false);
     ASSERT_TRUE(KeyboardFree()) << "the window manager kept the keyboard";
     Session->Type("abc");
-    WaitUntil([&] { return FocusWindow() != Main; }, 1500);
+    WaitUntil([&] { return FocusWindow() != Main; }, 500);
   }
-  WaitUntil([&] { return FocusWindow() != Main; }, 5000);
+  WaitUntil([&] { return FocusWindow() != Main; }, 8000);
   EXPECT_EQ(FocusWindow(), Main) << AltCommand();
   EXPECT_GT(InputInk(Main), Empty) << "the letters show in the editor";
 }

@@ -5,6 +5,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -438,7 +439,7 @@ std::vector<std::string> LibreOfficeBatch() {
 }
 
 // Each document is a test of its own, so that the suite runs them side by
-// side; the suite's name for it ends in the document's file name.
+// side; the suite's name for it ends in the document's name.
 class TOcrPages : public ::testing::TestWithParam<TOcrPage> {
 protected:
   void Check() {
@@ -448,6 +449,15 @@ protected:
 };
 
 void PrintTo(const TOcrPage& P, std::ostream* Os) { *Os << std::filesystem::path(P.Path).filename().string(); }
+
+// The suite's name for a document's test: its file name without the
+// extension (gtest takes letters, digits and underscores).
+std::string DocumentName(const ::testing::TestParamInfo<TOcrPage>& Info) {
+  std::string Name = std::filesystem::path(Info.param.Path).stem().string();
+  for (char& C : Name)
+    if (!std::isalnum(static_cast<unsigned char>(C))) C = '_';
+  return Name;
+}
 
 class PersianAndUrduJoinAndReadBackWholeOnEveryRoad : public TOcrPages {};
 class HindiThaiAndArabicPagesReadAsLibreOfficesDoOnEveryRoad : public TOcrPages {};
@@ -461,7 +471,7 @@ class HindiThaiAndArabicPagesReadAsLibreOfficesDoOnEveryRoad : public TOcrPages 
 // LibreOffice's page of the same document.
 TEST_P(PersianAndUrduJoinAndReadBackWholeOnEveryRoad, Document) { Check(); }
 INSTANTIATE_TEST_SUITE_P(PdfShapedText, PersianAndUrduJoinAndReadBackWholeOnEveryRoad,
-                         ::testing::ValuesIn(PersianAndUrdu));
+                         ::testing::ValuesIn(PersianAndUrdu), DocumentName);
 
 // Hindi conjuncts and Thai syllables in a face without their letters,
 // Arabic in a face that has it, and lines mixing Arabic with English words
@@ -469,4 +479,4 @@ INSTANTIATE_TEST_SUITE_P(PdfShapedText, PersianAndUrduJoinAndReadBackWholeOnEver
 // Thai-code-page document (whose text is English) reads as English does.
 TEST_P(HindiThaiAndArabicPagesReadAsLibreOfficesDoOnEveryRoad, Document) { Check(); }
 INSTANTIATE_TEST_SUITE_P(PdfShapedText, HindiThaiAndArabicPagesReadAsLibreOfficesDoOnEveryRoad,
-                         ::testing::ValuesIn(HindiThaiAndArabic));
+                         ::testing::ValuesIn(HindiThaiAndArabic), DocumentName);

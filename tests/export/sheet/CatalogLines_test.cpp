@@ -11,10 +11,15 @@
 // A small fixture does the same with the pieces an editor's RTF export
 // makes of such lines: letters outside the run's code page in runs of
 // another character set, mid-word.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -167,39 +172,93 @@ protected:
     return Langs;
   }
 
-  // Each producer's RTF of each language, by producer; a producer that is
-  // not installed gives none.
+  // Each producer's RTF of each language, by producer, in the test's own
+  // folder; a producer that is not installed gives none. The three roads'
+  // tests convert the same documents: a test that finds them made in the
+  // test program's temporary folder (named by the lines, so other lines are
+  // made anew) copies them from there, with what each producer's run
+  // answered; the first keeps what it makes there. A test that meets
+  // another one making them makes its own rather than wait idle.
   std::map<std::string, std::vector<std::string>> MakeDocuments(const std::vector<std::string>& Langs) {
+    std::string Key = Installed();
+    for (const std::string& L : Langs) Key += L + '\n' + sxtest::ReadFile(Work / (L + ".html")) + '\n';
+    const fs::path Kept = fs::temp_directory_path() / ("catalog-documents-" + std::to_string(std::hash<std::string>{}(Key)));
+    const fs::path Mine = Work / "documents";
+    const int Lock = open((fs::temp_directory_path() / "catalog-documents.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (Lock >= 0 && flock(Lock, LOCK_EX | LOCK_NB) == 0) {
+      if (!fs::exists(Kept / "answers")) {
+        fs::remove_all(Kept);
+        fs::create_directories(Kept);
+        const std::string Answers = Produce(Langs, Kept);
+        std::ofstream(Kept / "answers.part") << Answers;
+        fs::rename(Kept / "answers.part", Kept / "answers");
+      }
+      fs::copy(Kept, Mine, fs::copy_options::recursive);
+    } else {
+      fs::create_directories(Mine);
+      std::ofstream(Mine / "answers") << Produce(Langs, Mine);
+    }
+    if (Lock >= 0) close(Lock);
+    // One line a producer's run: the producer, the language it made (or
+    // "-" for a run that made them all) and its exit status.
     std::map<std::string, std::vector<std::string>> Docs;
+    std::istringstream Answers(sxtest::ReadFile(Mine / "answers"));
+    for (std::string Producer, File; Answers >> Producer >> File;) {
+      int Status = -1;
+      Answers >> Status;
+      EXPECT_EQ(Status, 0) << Producer << " " << File;
+    }
+    for (const char* Producer : {"LibreOffice", "pandoc", "AbiWord"})
+      if (fs::exists(Mine / Producer))
+        for (const std::string& L : Langs) Docs[Producer].push_back((Mine / Producer / (L + ".rtf")).string());
+    return Docs;
+  }
+
+  // Which producers this machine has, one letter each.
+  static std::string Installed() {
+    return std::string(sxtest::HaveOfficeModule("libswlo.so") ? "L" : "-") +
+           (sxtest::RunCommand("command -v pandoc").empty() ? "-" : "P") +
+           (sxtest::RunCommand("command -v abiword").empty() ? "-" : "A");
+  }
+
+  // Runs each installed producer on every language's HTML, its RTF into
+  // Into/<producer>/<language>.rtf; the producers' answers, as
+  // MakeDocuments reads them.
+  std::string Produce(const std::vector<std::string>& Langs, const fs::path& Into) {
+    std::ostringstream Answers;
     auto Html = [&](const std::string& L) { return sxtest::ShellQuote((Work / (L + ".html")).string()); };
-    if (sxtest::HaveOfficeModule("libswlo.so")) {
-      const fs::path Dir = Work / "libreoffice";
+    const std::string Have = Installed();
+    if (Have[0] == 'L') {
+      const fs::path Dir = Into / "LibreOffice";
       fs::create_directories(Dir);
       std::string Cmd = "cd " + sxtest::ShellQuote(Dir.string()) + " && HOME=" + sxtest::ShellQuote(Dir.string()) +
                         " soffice --headless --norestore -env:UserInstallation=file://" + Dir.string() +
                         "/profile --infilter='HTML (StarWriter)' --convert-to rtf --outdir .";
       for (const std::string& L : Langs) Cmd += " " + Html(L);
-      EXPECT_EQ(sxtest::RunStatus(Cmd + " >/dev/null 2>&1", 300), 0);
-      for (const std::string& L : Langs) Docs["LibreOffice"].push_back((Dir / (L + ".rtf")).string());
+      Answers << "LibreOffice - " << sxtest::RunStatus(Cmd + " >/dev/null 2>&1", 300) << "\n";
+      fs::remove_all(Dir / "profile");
     }
-    if (!sxtest::RunCommand("command -v pandoc").empty()) {
+    if (Have[1] == 'P') {
+      fs::create_directories(Into / "pandoc");
       for (const std::string& L : Langs) {
-        const std::string Rtf = (Work / ("pandoc_" + L + ".rtf")).string();
-        EXPECT_EQ(sxtest::RunStatus("pandoc -s -f html -t rtf " + Html(L) + " -o " + sxtest::ShellQuote(Rtf), 60), 0);
-        Docs["pandoc"].push_back(Rtf);
+        const std::string Rtf = (Into / "pandoc" / (L + ".rtf")).string();
+        Answers << "pandoc " << L << " "
+                << sxtest::RunStatus("pandoc -s -f html -t rtf " + Html(L) + " -o " + sxtest::ShellQuote(Rtf), 60)
+                << "\n";
       }
     }
-    if (!sxtest::RunCommand("command -v abiword").empty()) {
+    if (Have[2] == 'A') {
+      fs::create_directories(Into / "AbiWord");
       for (const std::string& L : Langs) {
-        const std::string Rtf = (Work / ("abiword_" + L + ".rtf")).string();
-        EXPECT_EQ(sxtest::RunStatus("abiword --to=rtf --to-name=" + sxtest::ShellQuote(Rtf) + " " + Html(L) +
-                                        " >/dev/null 2>&1",
-                                    120),
-                  0);
-        Docs["AbiWord"].push_back(Rtf);
+        const std::string Rtf = (Into / "AbiWord" / (L + ".rtf")).string();
+        Answers << "AbiWord " << L << " "
+                << sxtest::RunStatus("abiword --to=rtf --to-name=" + sxtest::ShellQuote(Rtf) + " " + Html(L) +
+                                         " >/dev/null 2>&1",
+                                     120)
+                << "\n";
       }
     }
-    return Docs;
+    return Answers.str();
   }
 
   fs::path Work;

@@ -585,8 +585,10 @@ TEST(TextShaping, OcrReadsTheDrawnArabicAndHebrewWords) {
     std::string Reads;
     for (const char* Mode : {"7", "13"}) {
       int Status = -1;
+      // One thread: beside other work tesseract's own threads spin, a
+      // minute of processor time for a line that one thread reads at once.
       const std::string Read = RunCommand(
-          "tesseract " + ShellQuote(Pgm) + " - -l " + C.Lang + " --psm " + Mode + " 2>/dev/null", &Status, 60);
+          "OMP_THREAD_LIMIT=1 tesseract " + ShellQuote(Pgm) + " - -l " + C.Lang + " --psm " + Mode + " 2>/dev/null", &Status, 60);
       ASSERT_EQ(Status, 0);
       Reads += Read;
       std::set<std::string> Got;
