@@ -73,8 +73,6 @@ function(sx_layer_folders OUT)
   set(${OUT} "${_all}" PARENT_SCOPE)
 endfunction()
 
-option(SX_X11_TESTS_SERIAL "Run each X11 test alone (no other test beside it)" ON)
-
 function(sx_add_test_areas ROOT)
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -110,12 +108,9 @@ function(sx_add_test_areas ROOT)
     endif()
     # The X11 tests drive a real server and window manager with pointer
     # and keys; beside a loaded machine's other tests their events come
-    # late, so they run alone. Each starts its own server, so two of them
-    # may share a machine: scripts/test turns this off (SX_X11_TESTS_SERIAL)
-    # and runs them in a pass of their own, two at a time (those that keep
-    # every core busy themselves alone).
+    # late, so they run alone.
     set(_serial FALSE)
-    if(_label STREQUAL "x11" AND SX_X11_TESTS_SERIAL)
+    if(_label STREQUAL "x11")
       set(_serial TRUE)
     endif()
     # Each test program's temporary files go to a folder of its own in the
