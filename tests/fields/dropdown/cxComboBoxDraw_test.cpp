@@ -164,25 +164,12 @@ TEST_F(ComboDrawTest, AHostPaintingWithoutAnEditorGetsTheItemOfTheValue) {
   EXPECT_EQ(Painter.Controls.back(), nullptr) << "no live editor";
   Data->DisplayValueToViewInfo(&C, Variant(AnsiString("Nine")), V);
   EXPECT_EQ(V->ItemIndex, -1) << "a text that is no item";
-}
-
-// A value in a script the code page lacks is drawn as its own item, not
-// as the first whose ANSI form is the same question marks.
-TEST_F(ComboDrawTest, AHostPaintingAValueOfAnotherScriptGetsItsItem) {
+  // A value in a script the code page lacks is its own item, not the
+  // first whose ANSI form is the same question marks.
   TAnsiCodePageOverride Acp(1252);
-  auto* P = Fixed->GetProperties();
-  BindDraw(P);
   TWideLinesStringList* Items = P->GetWideItems();
   Items->Clear();
   for (const char16_t* T : {u"Москва", u"Привет", u"Paris"}) Items->AddWide(T);
-  std::unique_ptr<TcxCustomEditViewData> Data = P->CreateViewData(Fixed->GetStyle(), true);
-  std::unique_ptr<TcxCustomEditViewInfo> Info = P->CreateViewInfo();
-  auto* V = dynamic_cast<TcxCustomComboBoxViewInfo*>(Info.get());
-  ASSERT_NE(V, nullptr);
-  TBitmap B;
-  B.SetSize(120, 22);
-  TcxCanvas C(B.Canvas());
-  Data->ComputeViewInfo(&C, TRect{0, 0, 120, 22}, TPoint{-1, -1}, 0, TShiftState{}, V, false);
   Data->DisplayValueToViewInfo(&C, Variant(WideString(u"Привет")), V);
   EXPECT_EQ(V->ItemIndex, 1);
   Data->DisplayValueToViewInfo(&C, Variant(WideString(u"Лондон")), V);
