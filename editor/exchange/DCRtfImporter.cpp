@@ -968,9 +968,8 @@ void TRtfImporter::OpenZones(std::string_view Word) {
   } else if (Child && Top->Kind == TZoneKind::Field) {
     if (Word == "\\fldinst") Open(TZoneKind::Instruction);
     else if (Word == "\\fldrslt" && Top->ResultAt == NoResult) Top->ResultAt = FStyles->TextAdded();
-  } else if (Child && Top->Kind == TZoneKind::Shape) {
-    if (Word == "\\shpinst") Open(TZoneKind::ShapeInstructions);
-    else if (Word == "\\shprslt" && Top->ResultAt == NoResult) Top->ResultAt = FStyles->TextAdded();
+  } else if (Child && Top->Kind == TZoneKind::Shape && Word == "\\shpinst") {
+    Open(TZoneKind::ShapeInstructions);
   } else if (OpensTextBox(Word, FOpenGroups - 1)) {
     Open(TZoneKind::TextBox);
   } else if (Top && Top->Kind == TZoneKind::ShapeInstructions && (Word == "\\sn" || Word == "\\sv")) {
@@ -1019,10 +1018,7 @@ void TRtfImporter::CloseZone() {
         }
       break;
     case TZoneKind::Shape: {
-      // A result that shows text is the boxes' text in the form older
-      // readers get; Word's (a drawing object) shows none here.
-      const bool ResultShown = Z.ResultAt != NoResult && FStyles->TextAdded() > Z.ResultAt;
-      if (Z.PictureFrame || ResultShown) break;
+      if (Z.PictureFrame) break;
       // A shape in a group's instructions keeps its boxes with the group's.
       TImportedRuns* Boxes = &FPendingBoxes;
       if (Parent && Parent->Kind == TZoneKind::ShapeInstructions && FZones.size() >= 2 &&
@@ -1139,8 +1135,17 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
         Prev = rtkGroupClose;
         return;
       }
+      // A shape's result is what readers that do not read shapes get (Word
+      // writes a drawing object repeating the box; others, text): shapes
+      // are read here, so it would repeat their text, or add text their
+      // page does not show. It is never read, wherever it stands.
+      if (Word == "\\shprslt") {
+        SkipGroup();
+        Prev = rtkGroupClose;
+        return;
+      }
       for (const std::string_view Z : {"\\field", "\\fldinst", "\\fldrslt", "\\shp", "\\shpgrp", "\\shpinst",
-                                       "\\shprslt", "\\shptxt", "\\dptxbxtext", "\\sn", "\\sv"})
+                                       "\\shptxt", "\\dptxbxtext", "\\sn", "\\sv"})
         if (Word == Z) ZoneWord.assign(Word);
       // A drawing object outside a shape (in a text box too) is read for its
       // text box, and so are those of a group of them; in a shape's result

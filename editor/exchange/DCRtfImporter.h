@@ -375,10 +375,9 @@ private:
   // Groups whose text waits to be placed: a field's instruction is kept
   // until the field's end shows whether a result came; a shape's text box
   // (read with the paragraph state it interrupts set aside) until the
-  // paragraph that anchors the shape has ended. A shape whose result
-  // (\shprslt) shows text has its text there, in the form older readers
-  // get, and its boxes are dropped; Word's result, a drawing object, shows
-  // none. A picture frame's boxes are dropped too; so is the rest of a
+  // paragraph that anchors the shape has ended. A shape's result
+  // (\shprslt), the form readers that do not read shapes get, is skipped
+  // unread. A picture frame's boxes are dropped; so is the rest of a
   // shape's instructions, but for the shape's type (a property's name and
   // value). A drawing object (\do) outside a shape is a shape whose
   // instructions are its group.
@@ -392,7 +391,7 @@ private:
     TZoneKind Kind = TZoneKind::Field;
     size_t Groups = 0;      // FOpenGroups inside the zone's group
     TImportedRuns Runs;     // what it read; a field's instruction; a shape's boxes; a property's text
-    size_t ResultAt = NoResult;   // a field, a shape: TextAdded where its result opened
+    size_t ResultAt = NoResult;   // a field: TextAdded where its result opened
     bool PictureFrame = false;    // a shape
     AnsiString Property;          // shape instructions: the last property's name
     bool OuterRightToLeft = false;  // a text box: the paragraph it interrupts

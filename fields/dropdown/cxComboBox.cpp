@@ -317,7 +317,16 @@ void TcxCustomComboBoxViewData::DisplayValueToViewInfo(TcxCanvas* ACanvas, const
   int Index = -1;
   if (CP && CP->GetEditingStyle() == 2 && CP->OnDrawItem.Assigned()) {
     const AnsiString Text = VarIsNull(AEditValue) || VarIsEmpty(AEditValue) ? AnsiString() : VarToStr(AEditValue);
-    Index = CP->GetLookupItems()->IndexOf(Text);
+    const WideString Chars = VarType(AEditValue) == varOleStr ? VarToWideStr(AEditValue) : AnsiToWide(Text);
+    if (Chars == AnsiToWide(Text)) {
+      Index = CP->GetLookupItems()->IndexOf(Text);
+    } else {
+      // Characters the code page lacks: the item of those characters, not
+      // the first whose ANSI form is the same question marks.
+      TWideLinesStringList* Items = CP->GetWideLookupItems();
+      for (Integer I = 0; I < Items->GetCount() && Index < 0; ++I)
+        if (cxSameCharsIgnoringCase(Items->GetWide(I), Chars)) Index = int(I);
+    }
   }
   SetItemIndex(AViewInfo, Index);
 }

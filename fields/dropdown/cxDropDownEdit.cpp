@@ -569,7 +569,11 @@ void TcxCustomDropDownEdit::SyncPopupListWithText() {
   if (Style == 0) {
     AnsiString T;
     CurrentDisplayText(T);
-    SetFindSelection(GetSelStart() == Integer(T.size()) && L->HasItemText(T));
+    const WideString Chars = GetWideText();
+    // Characters the code page lacks count one position each, as in the
+    // inner edit; an ANSI text's length is its bytes' as ever.
+    const Integer Length = Chars == AnsiToWide(T) ? Integer(T.size()) : Integer(Chars.size());
+    SetFindSelection(GetSelStart() == Length && L->HasItemChars(T, Chars));
   } else if (Style == 2)
     SetFindSelection(true);
 }
@@ -792,11 +796,14 @@ void TcxCustomDropDownEdit::PasteFromClipboard() {
     TcxCustomMaskEdit::PasteFromClipboard();
     return;
   }
+  // The characters too: a word pasted over another may have its ANSI form.
   AnsiString Before, After;
   CurrentDisplayText(Before);
+  const WideString CharsBefore = GetWideText();
   TcxCustomMaskEdit::PasteFromClipboard();
   CurrentDisplayText(After);
-  if (Before != After && ActiveDropDownProperties()->GetImmediateDropDown() && !IsPopupOpen()) {
+  const bool Changed = Before != After || CharsBefore != GetWideText();
+  if (Changed && ActiveDropDownProperties()->GetImmediateDropDown() && !IsPopupOpen()) {
     SetDroppedDown(true);
     if (ActiveDropDownProperties()->UsesLookupItems() && HandleAllocated())
       PostMessageA(Handle(), CM_SYNCPOPUPLIST, 0, 0);

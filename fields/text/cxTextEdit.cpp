@@ -1010,6 +1010,33 @@ bool TcxCustomTextEditLookupData::HasItemText(const AnsiString& AText) const {
   return false;
 }
 
+bool TcxCustomTextEditLookupData::HasItemChars(const AnsiString& AText, const WideString& AChars) const {
+  return FindItem(AText, AChars, 0, /*AWhole=*/true) >= 0;
+}
+
+bool TcxCustomTextEditLookupData::IsAnsiItem(int AIndex) const {
+  return GetItemWideText(AIndex) == AnsiToWide(GetItemText(AIndex));
+}
+
+int TcxCustomTextEditLookupData::FindItem(const AnsiString& AText, const WideString& AChars, int AFrom,
+                                          bool AWhole) const {
+  const bool AnsiText = AChars == AnsiToWide(AText);
+  const WideString Upper = WideUpperCase(AChars);
+  for (int I = std::max(AFrom, 0); I < GetItemCount(); ++I) {
+    const AnsiString Item = GetItemText(I);
+    const WideString Chars = GetItemWideText(I);
+    if (AnsiText && Chars == AnsiToWide(Item)) {
+      if (AWhole ? EqualText(Item, AText)
+                 : Item.size() >= AText.size() && EqualText(Item.substr(0, AText.size()), AText))
+        return I;
+    } else if (AWhole ? Chars.size() == AChars.size() && WideUpperCase(Chars) == Upper
+                      : Chars.size() >= AChars.size() && WideUpperCase(Chars.substr(0, AChars.size())) == Upper) {
+      return I;
+    }
+  }
+  return -1;
+}
+
 AnsiString TcxCustomTextEditLookupData::GetDisplayText(int AKey) const {
   return AKey >= 0 && AKey < GetItemCount() ? GetItemText(AKey) : AnsiString();
 }
@@ -1026,16 +1053,13 @@ Variant TcxCustomTextEditLookupData::GetDisplayValue(int AKey) const {
 bool TcxCustomTextEditLookupData::LocateWideText(WideString& AText, WideString& ATail) {
   ATail.clear();
   if (AText.empty()) return false;
-  const WideString Upper = WideUpperCase(AText);
-  for (int I = 0; I < GetItemCount(); ++I) {
-    const WideString Item = GetItemWideText(I);
-    if (Item.size() < AText.size() || WideUpperCase(Item.substr(0, AText.size())) != Upper) continue;
-    AText = Item.substr(0, AText.size());
-    ATail = Item.substr(AText.size());
-    SetKeyIndex(I);
-    return true;
-  }
-  return false;
+  const int I = FindItem(WideToAnsi(AText), AText, 0, /*AWhole=*/false);
+  if (I < 0) return false;
+  const WideString Item = GetItemWideText(I);
+  AText = Item.substr(0, AText.size());
+  ATail = Item.substr(AText.size());
+  SetKeyIndex(I);
+  return true;
 }
 
 void TcxCustomTextEditLookupData::SetKeyIndex(int AIndex) {
@@ -1148,25 +1172,26 @@ bool TcxCustomTextEditLookupData::LocateText(AnsiString& AText, AnsiString& ATai
     FailureRule(AFromCurrent, AText);
     return false;
   }
+  const WideString Chars = FExactChars ? *FExactChars : AnsiToWide(AText);
   if (AExactMode && FEdit->ActiveTextProperties()->GetLookupEditMode()) {
-    for (int I = 0; I < Count; ++I)
-      if (EqualText(GetItemText(I), AText) &&
-          (!FExactChars || WideCompareText(GetItemWideText(I), *FExactChars) == 0)) {
-        SetKeyIndex(I);
-        return true;
-      }
-    SetKeyIndex(-1);
-    return false;
+    const int I = FindItem(AText, Chars, 0, /*AWhole=*/true);
+    SetKeyIndex(I);
+    return I >= 0;
   }
   if (!AText.empty()) {
-    for (int I = AFromCurrent ? FHighlightIndex + 1 : 0; I < Count; ++I) {
-      const AnsiString Item = GetItemText(I);
-      if (Item.size() >= AText.size() && EqualText(Item.substr(0, AText.size()), AText)) {
+    const int I = FindItem(AText, Chars, AFromCurrent ? FHighlightIndex + 1 : 0, /*AWhole=*/false);
+    if (I >= 0) {
+      if (Chars == AnsiToWide(AText) && IsAnsiItem(I)) {
+        const AnsiString Item = GetItemText(I);
         AText = Item.substr(0, AText.size());
         ATail = Item.substr(AText.size());
-        SetKeyIndex(I);
-        return true;
+      } else {
+        const WideString Item = GetItemWideText(I);
+        AText = WideToAnsi(Item.substr(0, Chars.size()));
+        ATail = WideToAnsi(Item.substr(Chars.size()));
       }
+      SetKeyIndex(I);
+      return true;
     }
   }
   FailureRule(AFromCurrent, AText);
@@ -1185,7 +1210,8 @@ void TcxCustomTextEditLookupData::SetCurrentKey(const Variant& AKey) {
   } Unlock{FEdit, SavedLock};
   if (FKeyIndex != Old) {
     if (OnItemSelected.Assigned()) OnItemSelected(this);
-  } else if (FKeyIndex >= 0 && GetItemText(FKeyIndex) != FEdit->GetText()) {
+  } else if (FKeyIndex >= 0 &&
+             (GetItemText(FKeyIndex) != FEdit->GetText() || GetItemWideText(FKeyIndex) != FEdit->GetWideText())) {
     if (OnItemSelected.Assigned()) OnItemSelected(this);
   }
 }
@@ -2229,8 +2255,19 @@ void TcxCustomTextEdit::DoEditKeyPress(char& Key) {
 void TcxCustomTextEdit::DoIncrementalSearch(AnsiString ASearchText) {
   const char Pending = FInnerEdit ? FInnerEdit->GetPendingImeByte() : '\0';
   if (Pending) ASearchText += Pending;
+  const size_t Typed = AnsiToWide(ASearchText).size();
   AnsiString Tail;
   const bool Found = !ASearchText.empty() && FLookupData->Locate(ASearchText, Tail, false);
+  if (Found && !Pending && !FLookupData->IsAnsiItem(FLookupData->KeyIndex())) {
+    // The item holds characters the code page lacks: the completion shows
+    // them, not their question marks.
+    const WideString Item = FLookupData->GetItemWideText(FLookupData->KeyIndex());
+    const int Prefix = int(std::min(Typed, Item.size()));
+    FCompletionSelected = true;
+    ShowCompletion(cxStringValue(Item), Prefix, int(Item.size()) - Prefix);
+    RefreshDisplayValue();
+    return;
+  }
   if (Found && Pending && !ASearchText.empty()) {
     // The pending byte arrives by itself: it leaves the prefix.
     ASearchText.pop_back();

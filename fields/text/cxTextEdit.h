@@ -329,6 +329,10 @@ public:
   // rest of the item; the item found becomes the key.
   bool LocateWideText(WideString& AText, WideString& ATail);
   bool HasItemText(const AnsiString& AText) const;
+  // An item equal to the text ignoring case, compared as the searches do.
+  bool HasItemChars(const AnsiString& AText, const WideString& AChars) const;
+  // The item's characters are those of its ANSI text.
+  bool IsAnsiItem(int AIndex) const;
   bool IsEmpty() const { return GetItemCount() == 0; }
   int KeyIndex() const { return FKeyIndex; }
   int HighlightIndex() const { return FHighlightIndex; }
@@ -375,9 +379,14 @@ protected:
   void SetKeyIndex(int AIndex);
   void Highlight(int AIndex);
   void FailureRule(bool AFromCurrent, const AnsiString& AText);
-  // While set, an exact search matches these characters, not only the
-  // ANSI text (two Cyrillic words may both read "??????").
+  // While set, a search looks for these characters, of which AText is
+  // the ANSI form (two Cyrillic words may both read "??????").
   const WideString* FExactChars = nullptr;
+  // The first item from AFrom on that begins with the text (the whole item
+  // with AWhole), ignoring case; -1 for none. While the text and the item
+  // are both ANSI text their bytes are compared, as they always were;
+  // else their characters, so that question marks match no lost letters.
+  int FindItem(const AnsiString& AText, const WideString& AChars, int AFrom, bool AWhole) const;
 
 private:
   TcxCustomTextEdit* FEdit;

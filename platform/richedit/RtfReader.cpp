@@ -286,8 +286,9 @@ private:
   // its bytes once the paragraph that anchors its shape has ended: in
   // reading order its paragraphs follow that one. The shape's result
   // (\shprslt) is never read: the form older readers get (a drawing object
-  // repeating the box, a picture of the shape) would only repeat it. A
-  // picture frame shows its picture, not its box.
+  // repeating the box, a picture of the shape, paragraphs of text) would
+  // repeat it, or add text the shape's page does not show. A picture frame
+  // shows its picture, not its box.
   struct TTextBox {
     size_t Start = 0, End = 0;  // the group's bytes after "\shptxt", its closing brace included
     TState State;               // the state the group opens with
@@ -1404,7 +1405,9 @@ bool TRtfParser::Destination(TRtfWord W, bool /*Ignorable*/) {
       }
       return Parent == TDest::Normal;
     case TRtfWord::shprslt:
-      return Parent == TDest::Normal;
+      // What readers that do not read shapes get: never read (see TTextBox),
+      // in a shape or outside one.
+      return false;
     case TRtfWord::result:
     case TRtfWord::shppict:
     case TRtfWord::object:

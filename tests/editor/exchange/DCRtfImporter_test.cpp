@@ -521,14 +521,35 @@ TEST(TDCRtfImporter, AFieldWithAnEmptyResultShowsWhatItsInstructionNames) {
             (TRuns{"\xd9|Arial|161|12||0|-1"}));
 }
 
+// A shape's result is for readers that do not read shapes: what it holds
+// never shows, as on LibreOffice's page, so no text shows twice and none
+// that the shape's page lacks.
+TEST(TDCRtfImporter, AShapesResultIsNeverRead) {
+  const TTextCase Cases[] = {
+      {"A{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}}{\\shprslt\\pard Result\\par}} b\\par C", "A b\r\nC",
+       "a result in paragraphs, the shape without a box"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt Box\\par}}{\\shprslt\\par\\pard\\plain Other\\par}} b\\par C", "A b\r\nBox\r\nC",
+       "a box and a result that says something else: the box"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt Box\\par}}{\\shprslt Copy{\\shp{\\*\\shpinst{\\shptxt Inner\\par}}}"
+       "{\\field{\\*\\fldinst SYMBOL 65}{\\fldrslt F}}\\par}} b\\par",
+       "A b\r\nBox\r\n", "shapes and fields in a result"},
+      {"A{\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\shptxt One\\par}}}}{\\shprslt Group copy\\par}} b\\par",
+       "A b\r\nOne\r\n", "a group of shapes"},
+      {"A{\\shp{\\shprslt Old\\par}} b\\par", "A b\r\n", "a shape without instructions"},
+      {"A{\\shprslt Bare\\par} b{\\*\\shprslt Starred\\par} c\\par", "A b c\r\n", "a result outside a shape"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt Box\\par}}{\\shprslt Cu", "A\r\nBox\r\n", "truncated in a result of text"},
+  };
+  ExpectTexts(Cases);
+}
+
 TEST(TDCRtfImporter, ATextBoxFollowsTheParagraphOfItsShape) {
   const TTextCase Cases[] = {
       {"Anchor {\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt Box {\\b text}\\par Two\\par}}} after\\par Next",
        "Anchor  after\r\nBox text\r\nTwo\r\nNext", "in reading order after the anchoring paragraph"},
       {"A{\\shp{\\*\\shpinst{\\shptxt Box\\par}}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext Box\\par}}}}\\par", "A\r\nBox\r\n",
        "Word's result repeats the box as a drawing object for older readers: the box shows once"},
-      {"A{\\shp{\\*\\shpinst{\\shptxt Box\\par}}{\\shprslt Old form\\par}}\\par", "AOld form\r\n\r\n",
-       "and the result's text shows as before, once"},
+      {"A{\\shp{\\*\\shpinst{\\shptxt Box\\par}}{\\shprslt Old form\\par}}\\par", "A\r\nBox\r\n",
+       "a result in text is a copy for older readers too: the box shows once"},
       {"A{\\field{\\*\\fldinst SHAPE}{\\fldrslt{\\shp{\\*\\shpinst{\\shptxt here\\par}}}}}\\par B", "A\r\nhere\r\nB",
        "a shape in a field's result, as LibreOffice writes its text frames"},
       {"A{\\shp{\\*\\shpinst{\\shptxt Outer{\\shp{\\*\\shpinst{\\shptxt Inner\\par}}} end\\par}}}\\par",

@@ -1,9 +1,11 @@
-// Word's text boxes (a shape whose result repeats the box as a drawing
-// object for older readers) and a SYMBOL field Word left with an empty
+// Word's text boxes (a shape whose result repeats the box for older
+// readers, as a drawing object or as paragraphs of text), a shape whose
+// result alone holds text, and a SYMBOL field Word left with an empty
 // result, on the batch's road (the input editor's import and export) and
 // the rich edit's own (--input-rtf) to PDF: the page has every word
 // LibreOffice's page of the same document has, and none more often, so the
-// box's words come once. Skipped without LibreOffice Writer or pdftotext.
+// box's words come once and a result's own words not at all. Skipped
+// without LibreOffice Writer or pdftotext.
 // Boxes nested in boxes far deeper than anyone writes give the same words on
 // both roads, the rich edit's depth of them, and the batch takes no longer
 // over them than over any file of their size.
@@ -31,27 +33,41 @@ const THarnessFormat* PdfFormat() {
   return nullptr;
 }
 
+// A document of tests/fixtures/rtf, words LibreOffice's page of it shows
+// (of the boxes, of the field) and words it does not (a result's own).
+struct TShapeDocument {
+  const char* Name;
+  std::vector<const char*> Shown, Unshown;
+};
+const TShapeDocument ShapeDocuments[] = {
+    {"word_text_boxes", {"Sidebar", "northern", "café"}, {}},
+    {"word_shape_results", {"Margin", "western", "unchanged"}, {"revised", "Obsolete"}},
+};
+
 TEST(WordTextBoxRoads, TheBoxWordsAreOnTheBatchAndRichEditPagesOnce) {
-  const std::string Rtf = SX_SOURCE_DIR "/tests/fixtures/rtf/word_text_boxes.rtf";
-  const std::string Office = sxtest::OfficePageText(Rtf);
-  if (Office.empty()) GTEST_SKIP() << "LibreOffice Writer or pdftotext is not installed";
-  // What LibreOffice shows of the box and of the field.
-  for (const char* Word : {"Sidebar", "northern", "café"}) ASSERT_NE(Office.find(Word), std::string::npos) << Office;
   const THarnessFormat* Pdf = PdfFormat();
   ASSERT_TRUE(Pdf);
   sxtest::TScratchDir Work("word-text-box-roads");
   std::filesystem::create_directories(Work.Path() / "data");
   TEditorLibrary EditorLibrary;
   TForm Form(nullptr);
-  for (const THarnessInput Road : {hiEditor, hiInputRtf}) {
-    SCOPED_TRACE(Road == hiEditor ? "batch road" : "rich edit's own road");
-    const std::vector<std::string> Files =
-        ConvertDocument(&Form, Work / "data/", Rtf, Road, "pdf", Pdf, Work / "word_text_boxes.pdf");
-    ASSERT_FALSE(Files.empty());
-    const std::string Page =
-        sxtest::RunCommand("pdftotext -enc UTF-8 " + sxtest::ShellQuote(Files.front()) + " - 2>/dev/null");
-    EXPECT_EQ(sxtest::MissingOfficeWords(Office, Page), "") << Page;
-    EXPECT_EQ(sxtest::MissingOfficeWords(Page, Office), "") << "words LibreOffice does not show:\n" << Page;
+  for (const TShapeDocument& Doc : ShapeDocuments) {
+    SCOPED_TRACE(Doc.Name);
+    const std::string Rtf = SX_SOURCE_DIR "/tests/fixtures/rtf/" + std::string(Doc.Name) + ".rtf";
+    const std::string Office = sxtest::OfficePageText(Rtf);
+    if (Office.empty()) GTEST_SKIP() << "LibreOffice Writer or pdftotext is not installed";
+    for (const char* Word : Doc.Shown) ASSERT_NE(Office.find(Word), std::string::npos) << Office;
+    for (const char* Word : Doc.Unshown) ASSERT_EQ(Office.find(Word), std::string::npos) << Office;
+    for (const THarnessInput Road : {hiEditor, hiInputRtf}) {
+      SCOPED_TRACE(Road == hiEditor ? "batch road" : "rich edit's own road");
+      const std::vector<std::string> Files =
+          ConvertDocument(&Form, Work / "data/", Rtf, Road, "pdf", Pdf, Work / (std::string(Doc.Name) + ".pdf"));
+      ASSERT_FALSE(Files.empty());
+      const std::string Page =
+          sxtest::RunCommand("pdftotext -enc UTF-8 " + sxtest::ShellQuote(Files.front()) + " - 2>/dev/null");
+      EXPECT_EQ(sxtest::MissingOfficeWords(Office, Page), "") << Page;
+      EXPECT_EQ(sxtest::MissingOfficeWords(Page, Office), "") << "words LibreOffice does not show:\n" << Page;
+    }
   }
 }
 

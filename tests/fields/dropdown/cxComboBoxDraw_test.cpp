@@ -3,6 +3,7 @@
 // editor into the open list.
 #include "fields/dropdown/DropDownTest.h"
 
+#include "platform/rtl/CodePages.h"
 #include "platform/win/ListBoxControl.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/Window.h"
@@ -163,6 +164,18 @@ TEST_F(ComboDrawTest, AHostPaintingWithoutAnEditorGetsTheItemOfTheValue) {
   EXPECT_EQ(Painter.Controls.back(), nullptr) << "no live editor";
   Data->DisplayValueToViewInfo(&C, Variant(AnsiString("Nine")), V);
   EXPECT_EQ(V->ItemIndex, -1) << "a text that is no item";
+  // A value in a script the code page lacks is its own item, not the
+  // first whose ANSI form is the same question marks.
+  TAnsiCodePageOverride Acp(1252);
+  TWideLinesStringList* Items = P->GetWideItems();
+  Items->Clear();
+  for (const char16_t* T : {u"Москва", u"Привет", u"Paris"}) Items->AddWide(T);
+  Data->DisplayValueToViewInfo(&C, Variant(WideString(u"Привет")), V);
+  EXPECT_EQ(V->ItemIndex, 1);
+  Data->DisplayValueToViewInfo(&C, Variant(WideString(u"Лондон")), V);
+  EXPECT_EQ(V->ItemIndex, -1) << "no item has those characters";
+  Data->DisplayValueToViewInfo(&C, Variant(AnsiString("paris")), V);
+  EXPECT_EQ(V->ItemIndex, 2) << "ANSI text as ever";
 }
 
 TEST_F(ComboDrawTest, TypingMovesTheCurrentItemOfAListStyleAndMarksTheEditorModified) {

@@ -8,6 +8,7 @@
 #include "fields/dropdown/cxMRUEdit.h"
 #include "fields/lists/cxInnerListBox.h"
 #include "platform/rtl/CodePages.h"
+#include "support/ClipboardText.h"
 
 namespace {
 
@@ -142,6 +143,66 @@ TEST_F(ComboWideItemsTest, AnAnsiCharacterTypedAfterACompletedItemSearchesItsCha
   Box("KindFlat")->SetFocus();
   Pump();
   EXPECT_EQ(U(VarToWideStr(Combo->GetEditValue())), U(u"Москва, Россия"));
+}
+
+// Items of a script the code page lacks, the first two with the same ANSI
+// form (the same question marks), and what the user enters: the start of
+// the item wanted, typed or pasted from another program's copy.
+struct TLookupCase {
+  UINT CodePage;
+  const char16_t* Items[3];
+  const char16_t* Entered;
+  int Want;
+  const char* Why;
+};
+const TLookupCase LookupCases[] = {
+    {1252, {u"Москва", u"Привет", u"Paris"}, u"пр", 1, "Cyrillic under the Western page"},
+    {1252, {u"Αθήνα", u"Πάτρα", u"Paris"}, u"πά", 1, "Greek under the Western page"},
+    {1251, {u"Αθήνα", u"Πάτρα", u"Мир"}, u"Πά", 1, "Greek under the Cyrillic page"},
+    {1252, {u"東京都", u"大阪府", u"Paris"}, u"大阪", 1, "CJK"},
+    {1252, {u"مصر", u"قطر", u"Paris"}, u"قط", 1, "Arabic"},
+    {1252, {u"Привет", u"? help", u"Paris"}, u"?", 1, "a question mark is no lost letter"},
+    {1252, {u"Paris", u"Prague", u"Привет"}, u"pr", 1, "ANSI text as ever"},
+};
+enum class TEntry { Typed, Pasted, PastedOverTheFirst };
+const char* const EntryNames[] = {"typed", "pasted", "pasted over the first item"};
+
+// What the user types or pastes selects the item of those characters, in
+// the list that opens and as the text chosen with Enter; another whose
+// ANSI form reads alike is not selected.
+TEST_F(ComboWideItemsTest, TypedOrPastedTextSelectsItsItemInAnyScript) {
+  TcxComboBoxProperties* P = Combo->GetProperties();
+  P->SetImmediateDropDown(true);
+  for (const TLookupCase& C : LookupCases)
+    for (const TEntry E : {TEntry::Typed, TEntry::Pasted, TEntry::PastedOverTheFirst}) {
+      SCOPED_TRACE(std::string(C.Why) + ", " + EntryNames[int(E)]);
+      TAnsiCodePageOverride Acp(C.CodePage);
+      SetWideItems(P->GetWideItems(), {C.Items[0], C.Items[1], C.Items[2]});
+      if (E == TEntry::PastedOverTheFirst)
+        Combo->SetItemIndex(0);
+      else
+        Combo->SetEditValue(Null());
+      Focus(Combo);
+      Combo->SelectAll();
+      if (E == TEntry::Typed) {
+        TypeWide(C.Entered);
+      } else {
+        ASSERT_TRUE(sxtest::PutUnicodeText(C.Entered));
+        sxtest::Key('V', /*Ctrl=*/true);
+        Pump();
+      }
+      ASSERT_TRUE(Combo->IsPopupOpen()) << "the list opens as the text changes";
+      TcxCustomEditListBox* List = ComboList(Combo)->GetListControl();
+      ASSERT_NE(List, nullptr);
+      EXPECT_EQ(List->GetItemIndex(), C.Want) << "the list shows the item";
+      Key(VK_RETURN);
+      EXPECT_FALSE(Combo->IsPopupOpen());
+      EXPECT_EQ(U(Combo->GetWideText()), U(C.Items[C.Want]));
+      EXPECT_EQ(Combo->GetItemIndex(), C.Want);
+      Box("KindFlat")->SetFocus();
+      Pump();
+      EXPECT_EQ(U(VarToWideStr(Combo->GetEditValue())), U(C.Items[C.Want]));
+    }
 }
 
 // A sorted combo keeps two items whose ANSI forms are the same, in their

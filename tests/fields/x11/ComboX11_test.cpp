@@ -1,14 +1,18 @@
 // The combo box on a real X server: its list opened with the pointer and
-// the keys through XTest and an item chosen, and an open list closed by a
-// click in another X client's window and by the window manager closing
-// the form.
+// the keys through XTest and an item chosen, words of other scripts typed
+// on their layouts and pasted from another program, and an open list
+// closed by a click in another X client's window and by the window manager
+// closing the form.
 #include "X11Fixture.h"
 
 #include <X11/keysym.h>
+#include <unistd.h>
 
 #include "fields/cxFieldsLibrary.h"
 #include "fields/dropdown/cxComboBox.h"
+#include "platform/forms/Clipbrd.h"
 #include "platform/forms/Forms.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/win/ListBoxControl.h"
 #include "platform/win/Window.h"
 
@@ -87,6 +91,69 @@ protected:
   XDisplay* Other = nullptr;
 };
 }  // namespace
+
+// Words of scripts the code page lacks, entered as a user enters them:
+// typed on the layouts of their scripts (a Greek letter with a dead accent
+// too) and pasted from another program's copy. Each selects the item of
+// its characters in the list that opens, not the first one whose ANSI
+// form is the same question marks.
+TEST_F(ComboX11Test, WordsTypedOnTheirLayoutsOrPastedSelectTheirItems) {
+  for (const char* Tool : {"/usr/bin/setxkbmap", "/usr/bin/xdotool", "/usr/bin/xclip"})
+    if (access(Tool, X_OK) != 0) GTEST_SKIP() << "no " << Tool;
+  TAnsiCodePageOverride Acp(1252);
+  struct TStep {
+    const char* Layout;   // setxkbmap's arguments
+    const char* Typing;   // the typing tool's command; null: Paste is pasted
+    const char* Paste;    // what another program copies, UTF-8
+    const char16_t* Items[2];
+  };
+  const TStep Steps[] = {
+      {"-layout ru", "xdotool type --delay 60 '\xD0\xBF\xD1\x80'", nullptr, {u"Москва", u"Привет"}},  // пр
+      {"-layout gr", "xdotool key --delay 60 dead_acute Greek_alpha", nullptr, {u"όμως", u"άλφα"}},
+      {"-layout us", nullptr, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", {u"Москва", u"Привет"}},
+      {"-layout us", nullptr, "\xCE\xAC\xCE\xBB", {u"όμως", u"άλφα"}},  // άλ
+  };
+  struct TUsLayoutAfter {
+    TX11Session* Session;
+    ~TUsLayoutAfter() { sxtest::RunStatus(Session->Command("setxkbmap -layout us"), 20); }
+  } UsAfter{Session};
+  Combo->GetProperties()->SetImmediateDropDown(true);
+  for (const TStep& S : Steps) {
+    SCOPED_TRACE(std::string(S.Layout) + (S.Typing ? " typed" : " pasted"));
+    TWideLinesStringList* Items = Combo->GetProperties()->GetWideItems();
+    Items->Clear();
+    for (const char16_t* T : S.Items) Items->AddWide(T);
+    Combo->SetEditValue(Null());
+    Combo->SetFocus();
+    ASSERT_EQ(sxtest::RunStatus(Session->Command(std::string("setxkbmap ") + S.Layout), 20), 0);
+    Settle();
+    // The other program serves its copy until the clipboard is taken from
+    // it (a minute at most).
+    struct TOtherCopy {
+      std::thread Server;
+      ~TOtherCopy() {
+        if (!Server.joinable()) return;
+        Clipboard()->SetAsText("taken");
+        Server.join();
+      }
+    } Copy;
+    if (S.Typing) {
+      ASSERT_EQ(RunWhilePumping(S.Typing), 0);
+    } else {
+      const std::string Command = std::string("printf '%s' '") + S.Paste + "' | " +
+                                  Session->Command("timeout 60 xclip -quiet -selection clipboard -t UTF8_STRING");
+      Copy.Server = std::thread([Command] { sxtest::RunStatus(Command, 70); });
+      ASSERT_TRUE(PumpUntil([&] { return XclipOut("-t UTF8_STRING", 5) == S.Paste; }, 20000)) << "xclip holds the text";
+      Session->Chord(XK_Control_L, XK_v);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return ListShown() && Combo->LookupData()->GetListControl()->GetItemIndex() == 1; }))
+        << "the list shows the item; the text is " << UTF8Encode(Combo->GetWideText());
+    EXPECT_EQ(UTF8Encode(Combo->GetWideText().substr(0, 2)), UTF8Encode(WideString(S.Items[1]).substr(0, 2)));
+    EXPECT_EQ(Combo->GetItemIndex(), 1);
+    Combo->SetDroppedDown(false);
+    Settle(100);
+  }
+}
 
 TEST_F(ComboX11Test, TheButtonOpensTheListAndAClickOnAnItemChoosesIt) {
   ClickButton();

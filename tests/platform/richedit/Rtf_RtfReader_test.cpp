@@ -122,6 +122,27 @@ TEST(RtfReader, WordsTextBoxesAndDrawingObjectsShowTheirTextOnce) {
   CheckRuns(Cases, std::size(Cases));
 }
 
+// A shape's result is for readers that do not read shapes: what it holds
+// never shows, as on LibreOffice's page and in the editor's import, so no
+// text shows twice and none that the shape's page lacks.
+TEST(RtfReader, AShapesResultIsNeverRead) {
+  const TRunCase Cases[] = {
+      {R"({\rtf1 A{\shp{\*\shpinst{\sp{\sn shapeType}{\sv 202}}}{\shprslt\pard Result\par}} b\par C\par})", "A b¶|C¶",
+       "a result in paragraphs, the shape without a box"},
+      {R"({\rtf1 A{\shp{\*\shpinst{\shptxt Box\par}}{\shprslt\par\pard\plain Other\par}} b\par C\par})",
+       "A b¶|Box¶|C¶", "a box and a result that says something else: the box"},
+      {R"({\rtf1 A{\shp{\*\shpinst{\shptxt Box\par}}{\shprslt Copy{\shp{\*\shpinst{\shptxt Inner\par}}})"
+       R"({\field{\*\fldinst SYMBOL 65}{\fldrslt F}}\par}} b\par})",
+       "A b¶|Box¶", "shapes and fields in a result"},
+      {R"({\rtf1 A{\shpgrp{\*\shpinst{\shp{\*\shpinst{\shptxt One\par}}}}{\shprslt Group copy\par}} b\par})",
+       "A b¶|One¶", "a group of shapes"},
+      {R"({\rtf1 A{\shp{\shprslt Old\par}} b\par})", "A b¶", "a shape without instructions"},
+      {R"({\rtf1 A{\shprslt Bare\par} b{\*\shprslt Starred\par} c\par})", "A b c¶", "a result outside a shape"},
+      {R"({\rtf1 A{\shp{\*\shpinst{\shptxt Box\par}}{\shprslt Cu)", "A¶|Box¶", "truncated in a result of text"},
+  };
+  CheckRuns(Cases, std::size(Cases));
+}
+
 TEST(RtfReader, AFieldWithAnEmptyResultShowsWhatItsInstructionNames) {
   const TRunCase Cases[] = {
       {R"({\rtf1 ({\field{\*\fldinst SYMBOL 74 \\f "Wingdings" \\s 12}{\fldrslt\fs24}})\par})",

@@ -60,6 +60,22 @@ protected:
     PumpUntil([] { return false; }, Ms);
     X->Flush();
   }
+  // Runs an outside program (a typing tool, another program's copy) on the
+  // session's display while the queue goes on, as a desktop does: it may
+  // remap keys, which the program must follow as it reads.
+  int RunWhilePumping(const std::string& Cmd, int Seconds = 30) {
+    std::atomic<bool> Done{false};
+    int Exit = -1;
+    std::thread T([&] {
+      // The tools read their text in the locale: the suite runs in C.
+      Exit = sxtest::RunStatus(Session->Command("LC_ALL=C.UTF-8 " + Cmd), Seconds);
+      Done = true;
+    });
+    PumpUntil([&] { return Done.load(); }, Seconds * 1000 + 5000);
+    T.join();
+    Settle();
+    return Exit;
+  }
   // What another program reads from the clipboard (xclip -o with Args,
   // such as "-t image/png"): xclip asks while the program answers, so it
   // runs on a thread of its own meanwhile.

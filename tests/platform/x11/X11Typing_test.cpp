@@ -81,21 +81,6 @@ protected:
     LayoutChanged = true;
     return sxtest::RunStatus(Session->Command("setxkbmap " + Args), 20) == 0;
   }
-  // Runs an outside typing program while the queue goes on, as a desktop
-  // does: it may remap keys, which the program must follow as it reads.
-  int RunWhilePumping(const std::string& Cmd, int Seconds = 30) {
-    std::atomic<bool> Done{false};
-    int Exit = -1;
-    std::thread T([&] {
-      // The typing tool reads its text in the locale: the suite runs in C.
-      Exit = sxtest::RunStatus(Session->Command("LC_ALL=C.UTF-8 " + Cmd), Seconds);
-      Done = true;
-    });
-    PumpUntil([&] { return Done.load(); }, Seconds * 1000 + 5000);
-    T.join();
-    Settle();
-    return Exit;
-  }
   void Shot(TEdit* E, const char* Png) {
     X->Flush();
     TRect R = E->GetClientRect();
