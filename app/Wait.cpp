@@ -127,6 +127,9 @@ void TWaitDlg::ExportOne(const AnsiString& InputFile, const AnsiString& OutputFi
   }
   TIntermediateRtf PrintRtf;
   WriteIntermediateRtf(*DCMemo, PrintRtf.Name(), TIntermediateText::Formatted);
+  // The hidden editor's lines are in the file now: a long document is not
+  // kept twice, as lines and as the rich edit's text, while pages are drawn.
+  DCMemo->GetLines()->Clear();
   RenderRtfWithEngine(*Engine, *RichEdit, PrintRtf.Name(), OutputFile, Width, Height);
   for (const AnsiString& Out : Engine->GetOutputFiles()) FWritten.push_back(Out);
   const AnsiString Warning = ConversionWarning(*Engine);

@@ -1925,40 +1925,98 @@ void TRtfParser::EndParagraphWith(TRichParagraphEnd End, const TRichParaFormat& 
 bool IsRtf(std::string_view Bytes) { return Bytes.substr(0, 5) == "{\\rtf"; }
 
 TRichDocument RtfRead(std::string_view Rtf, const TRtfConsumed& Consumed) {
-  if (!IsRtf(Rtf)) return PlainTextRead(Rtf);
+  if (!IsRtf(Rtf)) return PlainTextRead(Rtf, {}, 0 /* CP_ACP */, Consumed);
   TRtfParser Parser(Rtf, Consumed);
   return Parser.Run();
 }
 
-TRichDocument PlainTextRead(std::u16string_view Text, const TRichCharFormat& Format) {
-  TRichDocument D;
-  size_t Start = 0;
-  const TRichParaFormat Pf;
-  for (size_t I = 0; I < Text.size(); ++I) {
-    const char16_t C = Text[I];
-    if (C != u'\r' && C != u'\n') continue;
-    D.AppendText(Text.substr(Start, I - Start), Format);
-    D.EndParagraph(Pf, Format);
-    if (C == u'\r' && I + 1 < Text.size() && Text[I + 1] == u'\n') ++I;
-    Start = I + 1;
+namespace {
+
+// Plain text's paragraphs, fed a piece at a time: each piece is added to the
+// paragraph that is open and ends one at each line end it holds.
+class TPlainTextParagraphs {
+public:
+  explicit TPlainTextParagraphs(const TRichCharFormat& Format) : FFormat(Format) {}
+  // A piece ending in the middle of a CR LF pair takes the LF of the next
+  // piece as part of that line end.
+  void Add(std::u16string_view Text) {
+    size_t Start = 0;
+    if (FAfterCr && !Text.empty() && Text[0] == u'\n') Start = 1;
+    FAfterCr = false;
+    for (size_t I = Start; I < Text.size(); ++I) {
+      const char16_t C = Text[I];
+      if (C != u'\r' && C != u'\n') continue;
+      FDoc.AppendText(Text.substr(Start, I - Start), FFormat);
+      FDoc.EndParagraph(FParaFormat, FFormat);
+      if (C == u'\r') {
+        if (I + 1 < Text.size() && Text[I + 1] == u'\n') ++I;
+        else if (I + 1 == Text.size()) FAfterCr = true;
+      }
+      Start = I + 1;
+    }
+    if (Start < Text.size()) FDoc.AppendText(Text.substr(Start), FFormat);
   }
-  D.AppendText(Text.substr(Start), Format);
-  D.Finish(Pf, Format);
-  return D;
+  TRichDocument Finish() {
+    // Even an empty text carries its format.
+    FDoc.AppendText(std::u16string_view(), FFormat);
+    FDoc.Finish(FParaFormat, FFormat);
+    return std::move(FDoc);
+  }
+
+private:
+  const TRichCharFormat& FFormat;
+  const TRichParaFormat FParaFormat;
+  TRichDocument FDoc;
+  bool FAfterCr = false;
+};
+
+// About this many bytes are converted at a time.
+constexpr size_t PlainTextPiece = 64 * 1024;
+
+// The bytes converted from CodePage, a run of lines at a time: a long file
+// never stands in memory a second time as wide characters. A piece ends
+// just after an LF, which no ANSI code page uses inside a character, so each
+// piece converts as it would within the whole text. Consumed is told the end
+// of each piece once it is in the document.
+TRichDocument ReadPlainTextPieces(std::string_view Bytes, const TRichCharFormat& Format, UINT CodePage,
+                                  const TRtfConsumed& Consumed) {
+  TPlainTextParagraphs Paragraphs(Format);
+  size_t Start = 0;
+  while (Start < Bytes.size()) {
+    size_t End = Bytes.size();
+    if (End - Start > PlainTextPiece) {
+      const size_t Lf = Bytes.find('\n', Start + PlainTextPiece - 1);
+      if (Lf != std::string_view::npos) End = Lf + 1;
+    }
+    Paragraphs.Add(std::u16string_view(AnsiToWide(Bytes.substr(Start, End - Start), CodePage)));
+    Start = End;
+    if (Consumed) Consumed(Start);
+  }
+  return Paragraphs.Finish();
 }
 
-TRichDocument PlainTextRead(std::string_view Bytes, const TRichCharFormat& Format, UINT CodePage) {
-  WideString W;
+}  // namespace
+
+TRichDocument PlainTextRead(std::u16string_view Text, const TRichCharFormat& Format) {
+  TPlainTextParagraphs Paragraphs(Format);
+  Paragraphs.Add(Text);
+  return Paragraphs.Finish();
+}
+
+TRichDocument PlainTextRead(std::string_view Bytes, const TRichCharFormat& Format, UINT CodePage,
+                            const TRtfConsumed& Consumed) {
+  // A code page this system cannot convert reads as Windows Latin 1; the
+  // conversion refuses such a page before it looks at any byte.
   try {
-    W = AnsiToWide(Bytes, CodePage);
+    AnsiToWide(std::string_view(), CodePage);
   } catch (const Exception&) {
-    W = AnsiToWide(Bytes, 1252);
+    CodePage = 1252;
   }
-  return PlainTextRead(std::u16string_view(W), Format);
+  return ReadPlainTextPieces(Bytes, Format, CodePage, Consumed);
 }
 
 TRichDocument LoadRichText(std::string_view Bytes, bool PlainText, const TRichCharFormat& Format,
                            const TRtfConsumed& Consumed) {
   if (!PlainText && IsRtf(Bytes)) return RtfRead(Bytes, Consumed);
-  return PlainTextRead(Bytes, Format);
+  return PlainTextRead(Bytes, Format, 0 /* CP_ACP */, Consumed);
 }

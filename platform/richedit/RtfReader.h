@@ -38,9 +38,10 @@ TRichDocument RtfRead(std::string_view Rtf, const TRtfConsumed& Consumed = {});
 
 // Plain text into a document: CR LF, LF and a lone CR each end a paragraph;
 // every character gets Format. A trailing line end does not add an empty
-// last paragraph. Text is converted from CodePage.
+// last paragraph. Text is converted from CodePage, a run of lines at a time;
+// Consumed is told how far the bytes are read, as for RTF.
 TRichDocument PlainTextRead(std::string_view Bytes, const TRichCharFormat& Format = {},
-                            UINT CodePage = 0 /* CP_ACP */);
+                            UINT CodePage = 0 /* CP_ACP */, const TRtfConsumed& Consumed = {});
 TRichDocument PlainTextRead(std::u16string_view Text, const TRichCharFormat& Format = {});
 
 // What the control's loading does: RTF when PlainText is false and the bytes

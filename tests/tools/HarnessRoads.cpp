@@ -79,6 +79,9 @@ std::vector<std::string> ConvertWithEngine(TMainWindowParts& Parts, const std::s
     WriteIntermediateRtf(Parts.Input(), PrintRtf,
                          Input == hiMainWindow ? TIntermediateText::PlainLines : TIntermediateText::Formatted,
                          Parts.RichEdit().GetFont());
+    // As the batch does: its hidden editor lets the lines go once they are
+    // in the file. The main window keeps its input shown.
+    if (Input == hiEditor) Parts.Input().GetLines()->Clear();
   }
   TRichEdit& RichEdit = Parts.RichEdit();
   RichEdit.GetLines()->LoadFromFile(PrintRtf);

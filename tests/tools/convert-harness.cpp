@@ -9,10 +9,10 @@
 //         added when OUT has no extension);
 //   rtf   the editor exports RTF to OUT;
 //   the engine formats (`--list`): the batch road: the editor exports RTF
-//         into "Printer/print.rtf" of the data folder, the hidden rich-edit
-//         control loads it and the format's engine renders it (pixels,
-//         rectangle 25,25,600,800) with OUT as its file name; the engine
-//         decides its output names.
+//         into "Printer/print.rtf" of the data folder and lets its lines
+//         go, the hidden rich-edit control loads the file and the format's
+//         engine renders it (pixels, rectangle 25,25,600,800) with OUT as
+//         its file name; the engine decides its output names.
 // --main-window (engine formats) takes the main window's single-document
 // road instead of the batch's: "print.rtf" carries the editor's plain lines,
 // each run in its character set, without the imported formatting. The HTML

@@ -616,6 +616,48 @@ TEST(RtfReader, PlainTextSplitsOnEveryLineEndKind) {
   EXPECT_EQ(Describe(PlainTextRead(std::string_view("\xe9"), F)), "<f=Courier New>é¶");
 }
 
+TEST(RtfReader, LongPlainTextReadsAsAWholeWhileItsBytesAreGivenBack) {
+  // Lines of every end kind and length, one longer than any piece the reader
+  // converts at a time, and characters of two bytes next to each line end
+  // (a lead byte cut off by an LF, a UTF-8 sequence cut short): read a piece
+  // at a time with the bytes below each reported position wiped, the
+  // document is the one the whole text converted at once gives.
+  struct TCase {
+    UINT CodePage;
+    const char* Character;
+    const char* Broken;
+  } Cases[] = {{1252, "\xe9", "\x81"}, {932, "\x82\xa0", "\x82"}, {65001, "\xc3\xa9", "\xe2\x82"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.CodePage);
+    std::string Text;
+    const char* Ends[] = {"\r\n", "\n", "\r", "\n\n", "\r\r\n"};
+    for (int I = 0; Text.size() < size_t(600) << 10; ++I) {
+      Text += "line " + std::to_string(I) + C.Character + std::string(size_t(I % 97), 'w');
+      if (I % 211 == 0) Text += C.Broken;
+      if (I == 1000) Text += std::string(size_t(150) << 10, 'L');
+      Text += Ends[I % 5];
+    }
+    Text += std::string("last") + C.Character + "\r";
+    TRichCharFormat F;
+    F.Face = u"Courier New";
+    const std::string Want = Describe(PlainTextRead(std::u16string_view(AnsiToWide(Text, C.CodePage)), F));
+
+    std::string Bytes = Text;
+    size_t Last = 0;
+    int Reports = 0;
+    const TRichDocument D = PlainTextRead(Bytes, F, C.CodePage, [&](size_t Position) {
+      ASSERT_GE(Position, Last);
+      ASSERT_LE(Position, Bytes.size());
+      std::fill(Bytes.begin() + std::ptrdiff_t(Last), Bytes.begin() + std::ptrdiff_t(Position), '\0');
+      Last = Position;
+      ++Reports;
+    });
+    EXPECT_GE(Reports, 2);
+    EXPECT_EQ(Last, Bytes.size());
+    EXPECT_EQ(Describe(D), Want);
+  }
+}
+
 TEST(RtfReader, LoadRichTextChoosesLikeTheControl) {
   EXPECT_TRUE(IsRtf("{\\rtf1}"));
   EXPECT_FALSE(IsRtf("{\\RTF1}"));
