@@ -10,8 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "export/pdf/PdfEngine.h"
-#include "platform/richedit/RichDocument.h"
+#include "PdfBenchSupport.h"
 
 namespace {
 
@@ -30,17 +29,7 @@ TRichDocument MarkedLetter(int Marks, const char16_t* Face) {
 void PdfOfMarkedLetter(benchmark::State& State, const char16_t* Face) {
   const TRichDocument Doc = MarkedLetter(int(State.range(0)), Face);
   const std::string Base = (std::filesystem::temp_directory_path() / "sx_marks_bench").string();
-  for (auto _ : State) {
-    TgtPDFEngine E;
-    E.SetMeasurementUnit(muPixels);
-    E.GetPreferences()->SetShowSetupDialog(false);
-    E.GetPreferences()->SetOpenAfterCreate(false);
-    E.SetFileName(Base);
-    TgtRichDocumentTarget Target(Doc);
-    E.BeginDoc();
-    E.RenderRichEdit(Target, 0, 25, 25, 600, 800);
-    E.EndDoc();
-  }
+  for (auto _ : State) ExportRichPdf(Doc, Base);
   State.counters["marks_per_second"] =
       benchmark::Counter(double(State.range(0)) * double(State.iterations()), benchmark::Counter::kIsRate);
   std::remove((Base + ".pdf").c_str());

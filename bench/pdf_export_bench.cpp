@@ -9,8 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "export/pdf/PdfEngine.h"
-#include "platform/richedit/RichDocument.h"
+#include "PdfBenchSupport.h"
 
 namespace {
 
@@ -45,19 +44,7 @@ void Export(benchmark::State& State, TgtTTFontEmbedding Embed, bool Cjk = false)
   const TRichDocument Doc = Document(100, Cjk);
   const std::string Base = (std::filesystem::temp_directory_path() / "sx_pdf_bench").string();
   int Pages = 0;
-  for (auto _ : State) {
-    TgtPDFEngine E;
-    E.SetMeasurementUnit(muPixels);
-    E.GetPreferences()->SetShowSetupDialog(false);
-    E.GetPreferences()->SetOpenAfterCreate(false);
-    E.GetPreferences()->SetEmbedTrueTypeFonts(Embed);
-    E.SetFileName(Base);
-    TgtRichDocumentTarget Target(Doc);
-    E.BeginDoc();
-    E.RenderRichEdit(Target, 0, 25, 25, 600, 800);
-    Pages = E.GetPageCount();
-    E.EndDoc();
-  }
+  for (auto _ : State) Pages = ExportRichPdf(Doc, Base, Embed);
   State.counters["pages"] = Pages;
   State.counters["pages_per_second"] =
       benchmark::Counter(double(Pages) * double(State.iterations()), benchmark::Counter::kIsRate);
@@ -86,17 +73,7 @@ TRichDocument ManyNames(int Names) {
 void BM_PdfExportFontNames(benchmark::State& State) {
   const TRichDocument Doc = ManyNames(int(State.range(0)));
   const std::string Base = (std::filesystem::temp_directory_path() / "sx_pdf_names_bench").string();
-  for (auto _ : State) {
-    TgtPDFEngine E;
-    E.SetMeasurementUnit(muPixels);
-    E.GetPreferences()->SetShowSetupDialog(false);
-    E.GetPreferences()->SetOpenAfterCreate(false);
-    E.SetFileName(Base);
-    TgtRichDocumentTarget Target(Doc);
-    E.BeginDoc();
-    E.RenderRichEdit(Target, 0, 25, 25, 600, 800);
-    E.EndDoc();
-  }
+  for (auto _ : State) ExportRichPdf(Doc, Base);
   State.counters["pdf_bytes"] = double(std::filesystem::file_size(Base + ".pdf"));
   std::remove((Base + ".pdf").c_str());
 }

@@ -24,6 +24,24 @@ void CheckRuns(const TRunCase* Cases, size_t Count) {
   }
 }
 
+// The bytes a reader reads from, wiped below each position it reports
+// consumed, as a caller that gives them back would see them.
+struct TWipedBytes {
+  std::string Bytes;
+  size_t Last = 0;
+  int Reports = 0;
+
+  auto Consumed() {
+    return [this](size_t Position) {
+      ASSERT_GE(Position, Last);
+      ASSERT_LE(Position, Bytes.size());
+      std::fill(Bytes.begin() + std::ptrdiff_t(Last), Bytes.begin() + std::ptrdiff_t(Position), '\0');
+      Last = Position;
+      ++Reports;
+    };
+  }
+};
+
 }  // namespace
 
 TEST(RtfReader, CharacterFormatsFollowGroupsAndToggles) {
@@ -642,18 +660,10 @@ TEST(RtfReader, LongPlainTextReadsAsAWholeWhileItsBytesAreGivenBack) {
     F.Face = u"Courier New";
     const std::string Want = Describe(PlainTextRead(std::u16string_view(AnsiToWide(Text, C.CodePage)), F));
 
-    std::string Bytes = Text;
-    size_t Last = 0;
-    int Reports = 0;
-    const TRichDocument D = PlainTextRead(Bytes, F, C.CodePage, [&](size_t Position) {
-      ASSERT_GE(Position, Last);
-      ASSERT_LE(Position, Bytes.size());
-      std::fill(Bytes.begin() + std::ptrdiff_t(Last), Bytes.begin() + std::ptrdiff_t(Position), '\0');
-      Last = Position;
-      ++Reports;
-    });
-    EXPECT_GE(Reports, 2);
-    EXPECT_EQ(Last, Bytes.size());
+    TWipedBytes W{Text};
+    const TRichDocument D = PlainTextRead(W.Bytes, F, C.CodePage, W.Consumed());
+    EXPECT_GE(W.Reports, 2);
+    EXPECT_EQ(W.Last, W.Bytes.size());
     EXPECT_EQ(Describe(D), Want);
   }
 }
@@ -684,16 +694,8 @@ TEST(RtfReader, NeverLooksBackBelowWhatItReportsConsumed) {
   Rtf += "}";
   const std::string Want = Describe(RtfRead(Rtf));
 
-  std::string Bytes = Rtf;
-  size_t Last = 0;
-  int Reports = 0;
-  const TRichDocument D = RtfRead(Bytes, [&](size_t Position) {
-    ASSERT_GE(Position, Last);
-    ASSERT_LE(Position, Bytes.size());
-    std::fill(Bytes.begin() + std::ptrdiff_t(Last), Bytes.begin() + std::ptrdiff_t(Position), '\0');
-    Last = Position;
-    ++Reports;
-  });
-  EXPECT_GE(Reports, 2);
+  TWipedBytes W{Rtf};
+  const TRichDocument D = RtfRead(W.Bytes, W.Consumed());
+  EXPECT_GE(W.Reports, 2);
   EXPECT_EQ(Describe(D), Want);
 }
