@@ -2,7 +2,9 @@
 // application's settings (pixels, rectangle 25, 25, 600, 800), reported as
 // pages per second; with fonts referenced, with subset embedding, and with
 // CJK words that a fallback face carries; and a document whose words each
-// name a font this system lacks (a long font table), by the number of names.
+// name a font this system lacks (a long font table), by the number of names;
+// and pages of one short line each, where what a page costs besides its
+// drawing (its streams' compression set up and torn down) shows.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -78,6 +80,33 @@ void BM_PdfExportFontNames(benchmark::State& State) {
   std::remove((Base + ".pdf").c_str());
 }
 
+// Pages of one line each: a paragraph per page, each after a page break.
+TRichDocument ShortPages(int Pages) {
+  TRichDocument Doc;
+  TRichCharFormat F;
+  F.Face = u"Arial";
+  F.Size = 20;
+  TRichParaFormat P;
+  for (int I = 0; I < Pages; ++I) {
+    P.PageBreakBefore = I > 0;
+    Doc.AppendText(u"Page " + std::u16string(std::to_string(I).begin(), std::to_string(I).end()), F);
+    Doc.EndParagraph(P, F);
+  }
+  Doc.Finish(P, F);
+  return Doc;
+}
+
+void BM_PdfExportShortPages(benchmark::State& State) {
+  const TRichDocument Doc = ShortPages(int(State.range(0)));
+  const std::string Base = (std::filesystem::temp_directory_path() / "sx_pdf_short_bench").string();
+  int Pages = 0;
+  for (auto _ : State) Pages = ExportRichPdf(Doc, Base);
+  State.counters["pages"] = Pages;
+  State.counters["pages_per_second"] =
+      benchmark::Counter(double(Pages) * double(State.iterations()), benchmark::Counter::kIsRate);
+  std::remove((Base + ".pdf").c_str());
+}
+
 void BM_PdfExport100Pages(benchmark::State& State) { Export(State, etfNone); }
 void BM_PdfExport100PagesSubsetFonts(benchmark::State& State) { Export(State, etfSubset); }
 void BM_PdfExport100PagesCjkFallback(benchmark::State& State) { Export(State, etfSubset, /*Cjk=*/true); }
@@ -88,3 +117,4 @@ BENCHMARK(BM_PdfExport100Pages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfExport100PagesSubsetFonts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfExport100PagesCjkFallback)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PdfExportFontNames)->RangeMultiplier(4)->Range(64, 4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfExportShortPages)->Arg(1000)->Unit(benchmark::kMillisecond);
