@@ -106,16 +106,10 @@ void TgtCustomPDFEngine::WriteObject(const AnsiString& Text, Integer N, bool Clo
   WriteRaw(S);
 }
 
-std::string TgtCustomPDFEngine::CompressData(const std::string& Data) const {
+std::string TgtCustomPDFEngine::CompressData(const std::string& Data) {
   if (!FCompression->Enabled) return Data;
   static const int Levels[] = {0, 1, Z_DEFAULT_COMPRESSION};
-  uLongf Size = compressBound(uLong(Data.size()));
-  std::string Out(Size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(Out.data()), &Size, reinterpret_cast<const Bytef*>(Data.data()),
-                uLong(Data.size()), Levels[std::min<int>(FCompression->Level, 2)]) != Z_OK)
-    throw EStreamError("Compression error");
-  Out.resize(Size);
-  return Out;
+  return FDeflater.Compress(Data, Levels[std::min<int>(FCompression->Level, 2)]);
 }
 
 AnsiString TgtCustomPDFEngine::FilterEntry(TgtOutputImageFormat Format) const {
@@ -418,6 +412,7 @@ void TgtCustomPDFEngine::FinishDocument() {
   X += "trailer\r\n<<\r\n" + Trailer + "\r\n>>\r\nstartxref\r\n" + std::to_string(XrefOffset) + "\r\n%%EOF";
   WriteRaw(X);
   ClearFonts();
+  FDeflater.Release();
   FImageVariants.clear();
   FPageInfos.clear();
   FCrypt.reset();

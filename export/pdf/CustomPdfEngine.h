@@ -19,6 +19,7 @@
 #include <vector>
 #include "export/engine/PlainsheetEngine.h"
 #include "export/pdf/PdfCrypt.h"
+#include "export/pdf/PdfDeflater.h"
 #include "export/pdf/PdfFont.h"
 #include "platform/rtl/Strings.h"
 
@@ -146,8 +147,8 @@ public:
   Integer NextObjectNumber() { return ++FObjectCount; }
   Integer GetObjectCount() const { return FObjectCount; }
   void WriteObject(const AnsiString& Text, Integer N, bool Close);
-  // The deflated (or copied) data.
-  std::string CompressData(const std::string& Data) const;
+  // The deflated (or copied) data, through the document's one compressor.
+  std::string CompressData(const std::string& Data);
   AnsiString FilterEntry(TgtOutputImageFormat Format) const;
   AnsiString TextString(const WideString& Text, Integer ObjectNumber);
   double ToPDFX(double X) const;
@@ -262,6 +263,7 @@ private:
   Integer FContentsNumber = 0, FLengthNumber = 0;
   std::string FContent;
   std::string FDeferred;
+  TgtPDFDeflater FDeflater;
   std::vector<std::pair<Int64, Integer>> FDeferredOffsets;
   AnsiString FAnnotationRefs;
   bool FCatalogWritten = false;
