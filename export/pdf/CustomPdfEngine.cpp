@@ -106,8 +106,8 @@ void TgtCustomPDFEngine::WriteObject(const AnsiString& Text, Integer N, bool Clo
   WriteRaw(S);
 }
 
-std::string TgtCustomPDFEngine::CompressData(const std::string& Data) {
-  if (!FCompression->Enabled) return Data;
+std::string TgtCustomPDFEngine::CompressData(std::string_view Data) {
+  if (!FCompression->Enabled) return std::string(Data);
   static const int Levels[] = {0, 1, Z_DEFAULT_COMPRESSION};
   return FDeflater.Compress(Data, Levels[std::min<int>(FCompression->Level, 2)]);
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 #include "export/engine/PlainsheetEngine.h"
@@ -148,7 +149,7 @@ public:
   Integer GetObjectCount() const { return FObjectCount; }
   void WriteObject(const AnsiString& Text, Integer N, bool Close);
   // The deflated (or copied) data, through the document's one compressor.
-  std::string CompressData(const std::string& Data);
+  std::string CompressData(std::string_view Data);
   AnsiString FilterEntry(TgtOutputImageFormat Format) const;
   AnsiString TextString(const WideString& Text, Integer ObjectNumber);
   double ToPDFX(double X) const;

@@ -664,13 +664,19 @@ void TgtCustomPDFEngine::WriteFonts() {
     const TEmbedding How = EmbeddingOf(F);
     TProgram* Program = ProgramOf(F, How);
     // The program's bytes, made by the first resource that embeds it.
-    std::string FontFile;
+    // A whole program is read where the resource holds it, not copied.
+    std::string Subset;
+    std::string_view FontFile;
     bool Embedded = false;
     if (Program && Program->Made) {
       Embedded = Program->Embedded;
     } else if (How != TEmbedding::None) {
-      FontFile = How == TEmbedding::Whole ? F.GetFontFile()
-                                          : F.SubsetFontFile(Program ? Program->Glyphs : F.SubsetGlyphs());
+      if (How == TEmbedding::Whole) {
+        FontFile = F.GetFontFile();
+      } else {
+        Subset = F.SubsetFontFile(Program ? Program->Glyphs : F.SubsetGlyphs());
+        FontFile = Subset;
+      }
       Embedded = !FontFile.empty();
       if (Program) {
         Program->Made = true;

@@ -21,11 +21,11 @@ const char* const StandardNames[14] = {"Times-Roman", "Times-Bold", "Times-Itali
 
 // Big-endian reads that answer 0 outside the data, so a truncated or
 // corrupt font never reads past its end.
-std::uint32_t U32(const std::string& D, std::size_t O) {
+std::uint32_t U32(std::string_view D, std::size_t O) {
   if (O + 4 > D.size() || O + 4 < O) return 0;
   return ByteOrder::ReadBE32(reinterpret_cast<const std::uint8_t*>(D.data() + O));
 }
-std::uint16_t U16(const std::string& D, std::size_t O) {
+std::uint16_t U16(std::string_view D, std::size_t O) {
   if (O + 2 > D.size() || O + 2 < O) return 0;
   return ByteOrder::ReadBE16(reinterpret_cast<const std::uint8_t*>(D.data() + O));
 }
@@ -46,13 +46,14 @@ struct TTable {
   bool Found = false;
 };
 
-// The table's bytes; the directory reader keeps every record inside the file.
-std::string TableData(const std::string& File, const TTable& T) {
+// The table's bytes, seen in the file; the directory reader keeps every
+// record inside the file.
+std::string_view TableData(std::string_view File, const TTable& T) {
   if (!T.Found) return {};
   return File.substr(T.Offset, T.Length);
 }
 
-std::map<std::string, TTable> ReadDirectory(const std::string& File) {
+std::map<std::string, TTable> ReadDirectory(std::string_view File) {
   std::map<std::string, TTable> Dir;
   const TSfntDirectory D(reinterpret_cast<const std::uint8_t*>(File.data()), File.size());
   for (const TSfntTable& R : D.Tables()) {
@@ -62,7 +63,7 @@ std::map<std::string, TTable> ReadDirectory(const std::string& File) {
   return Dir;
 }
 
-std::uint32_t TableChecksum(const std::string& T) {
+std::uint32_t TableChecksum(std::string_view T) {
   return SfntChecksum(reinterpret_cast<const std::uint8_t*>(T.data()), T.size());
 }
 
@@ -129,7 +130,7 @@ TgtPDFFont::TgtPDFFont(TFont* Font, bool Subset, Integer ObjectNumber) : FInfo(O
   FFont.Assign(Font);
   ReadMetrics();
   if (CanBeComposite() && (FSubset || !IsAnsiFont())) {
-    const std::string& File = GetFontFile();
+    const std::string_view File = GetFontFile();
     ReadCmap(File);
     ReadGlyphWidths(File);
   }
@@ -315,27 +316,34 @@ std::string gtSubstitutedFaceKey(TFont* Font) {
   return Key + Used;
 }
 
-const std::string& TgtPDFFont::GetFontFile() {
-  static const std::string None;
-  if (FFileRead) return FFile ? *FFile : None;
+std::string_view TgtPDFFont::GetFontFile() {
+  if (FFileRead) return FFile;
   FFileRead = true;
-  if (FInfo.Kind != 0) return None;
+  if (FInfo.Kind != 0) return {};
   TMemoryDc Dc(FFont.GetHandle());
   if (FFormat == TFontFormat::Type1) {
     std::string Program;
-    if (gtType1Program(GdiFontFileBytes(Dc.Dc()), Program, FType1Lengths)) FFile = std::make_shared<const std::string>(std::move(Program));
-    return FFile ? *FFile : None;
+    if (gtType1Program(GdiFontFileBytes(Dc.Dc()), Program, FType1Lengths)) {
+      FOwnedFile = std::make_shared<const std::string>(std::move(Program));
+      FFile = *FOwnedFile;
+    }
+    return FFile;
   }
-  if (FFormat != TFontFormat::TrueType && FFormat != TFontFormat::OpenTypeCFF) return None;
+  if (FFormat != TFontFormat::TrueType && FFormat != TFontFormat::OpenTypeCFF) return {};
   const DWORD Size = GetFontData(Dc.Dc(), 0, 0, nullptr, 0);
-  if (Size == 0 || Size == DWORD(GDI_ERROR)) return None;
+  if (Size == 0 || Size == DWORD(GDI_ERROR)) return {};
   FFaceKey = FaceKey(Dc.Dc(), FFormat, Size);
-  FFile = TFaceStore::Get(FFaceKey, &TFaceStore::TEntry::File, [&] {
+  // A face that is its whole file is read where the font layer mapped it
+  // (for the life of the process): no copy of it on the heap. A face cut
+  // out of a collection is copied once for all the resources drawn from it.
+  const std::string_view Mapped = GdiFontFileBytes(Dc.Dc());
+  if (Mapped.size() == Size && Mapped.substr(0, 4) != "ttcf") return FFile = Mapped;
+  FOwnedFile = TFaceStore::Get(FFaceKey, &TFaceStore::TEntry::File, [&] {
     std::string File(Size, '\0');
     if (GetFontData(Dc.Dc(), 0, 0, File.data(), Size) != Size) File.clear();
     return File;
   });
-  return *FFile;
+  return FFile = *FOwnedFile;
 }
 
 namespace {
@@ -348,17 +356,17 @@ Integer CmapRank(std::uint16_t Platform, std::uint16_t Encoding, std::uint16_t F
 }
 }  // namespace
 
-void TgtPDFFont::ReadCmap(const std::string& File) {
+void TgtPDFFont::ReadCmap(std::string_view File) {
   FCmapRead = true;
   FCmap = TFaceStore::Get(FFaceKey, &TFaceStore::TEntry::Cmap, [&] { return gtReadUnicodeMap(File); });
 }
 
-std::vector<TgtCharRange> gtReadUnicodeMap(const std::string& File) {
+std::vector<TgtCharRange> gtReadUnicodeMap(std::string_view File) {
   std::vector<TgtCharRange> Map;
   const auto Dir = ReadDirectory(File);
   const auto It = Dir.find("cmap");
   if (It == Dir.end()) return Map;
-  const std::string Cmap = TableData(File, It->second);
+  const std::string_view Cmap = TableData(File, It->second);
   const Integer Count = U16(Cmap, 2);
   std::size_t Sub = 0;
   Integer Best = 0;
@@ -397,7 +405,7 @@ std::vector<TgtCharRange> gtReadUnicodeMap(const std::string& File) {
     }
   } else {
     const std::size_t Len = std::min<std::size_t>(U16(Cmap, Sub + 2), Cmap.size() - std::min(Cmap.size(), Sub));
-    const std::string T = Cmap.substr(Sub, Len);
+    const std::string_view T = Cmap.substr(Sub, Len);
     const std::size_t SegCount = U16(T, 6) / 2;
     const std::size_t Ends = 14, Starts = Ends + 2 * SegCount + 2, Deltas = Starts + 2 * SegCount,
                       RangeOffsets = Deltas + 2 * SegCount;
@@ -444,13 +452,13 @@ Word TgtPDFFont::GlyphOf(char32_t C) const {
   return C <= It->Last ? Word(It->Glyph + (C - It->First)) : 0;
 }
 
-void TgtPDFFont::ReadGlyphWidths(const std::string& File) {
+void TgtPDFFont::ReadGlyphWidths(std::string_view File) {
   const auto Dir = ReadDirectory(File);
   auto Find = [&](const char* Tag) {
     auto It = Dir.find(Tag);
-    return It == Dir.end() ? std::string() : TableData(File, It->second);
+    return It == Dir.end() ? std::string_view() : TableData(File, It->second);
   };
-  const std::string Head = Find("head"), Hhea = Find("hhea"), Hmtx = Find("hmtx"), Maxp = Find("maxp");
+  const std::string_view Head = Find("head"), Hhea = Find("hhea"), Hmtx = Find("hmtx"), Maxp = Find("maxp");
   const Integer Units = U16(Head, 18);
   if (Units == 0) return;
   const std::size_t Long = std::min<std::size_t>(U16(Hhea, 34), Hmtx.size() / 4);
@@ -508,7 +516,7 @@ void TgtPDFFont::UseCharacters(const WideString& Text) {
 
 std::set<Word> TgtPDFFont::SubsetGlyphs() {
   std::set<Word> Keep;
-  const std::string& File = GetFontFile();
+  const std::string_view File = GetFontFile();
   if (File.empty() || FFormat != TFontFormat::TrueType) return Keep;
   if (!FCmapRead) ReadCmap(File);
   for (char32_t C : FUsedChars)
@@ -518,21 +526,21 @@ std::set<Word> TgtPDFFont::SubsetGlyphs() {
 }
 
 std::string TgtPDFFont::SubsetFontFile(const std::set<Word>& Keep) {
-  const std::string& File = GetFontFile();
+  const std::string_view File = GetFontFile();
   // Only glyf outlines are subset; other programs go in whole.
-  if (File.empty() || FFormat != TFontFormat::TrueType) return File;
-  const std::string Sub = gtSubsetTrueType(File, Keep);
-  return !Sub.empty() && Sub.size() < File.size() ? Sub : File;
+  if (File.empty() || FFormat != TFontFormat::TrueType) return std::string(File);
+  std::string Sub = gtSubsetTrueType(File, Keep);
+  return !Sub.empty() && Sub.size() < File.size() ? Sub : std::string(File);
 }
 
-std::string gtSubsetTrueType(const std::string& File, const std::set<Word>& KeepGlyphs) {
+std::string gtSubsetTrueType(std::string_view File, const std::set<Word>& KeepGlyphs) {
   static const char* const Kept[10] = {"cmap", "cvt ", "fpgm", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "prep"};
   const auto Dir = ReadDirectory(File);
   for (const char* Need : {"glyf", "head", "loca", "maxp", "hhea", "hmtx"})
     if (!Dir.count(Need)) return {};
-  const std::string Head = TableData(File, Dir.at("head"));
-  const std::string Glyf = TableData(File, Dir.at("glyf"));
-  const std::string Loca = TableData(File, Dir.at("loca"));
+  const std::string_view Head = TableData(File, Dir.at("head"));
+  const std::string_view Glyf = TableData(File, Dir.at("glyf"));
+  const std::string_view Loca = TableData(File, Dir.at("loca"));
   const Integer NumGlyphs = U16(TableData(File, Dir.at("maxp")), 4);
   if (Head.size() < 54 || NumGlyphs == 0) return {};
   const bool Long = U16(Head, 50) == 1;
@@ -577,7 +585,9 @@ std::string gtSubsetTrueType(const std::string& File, const std::set<Word>& Keep
   for (const char* Tag : Kept) {
     auto It = Dir.find(Tag);
     if (It == Dir.end()) continue;
-    std::string Data = std::string(Tag) == "glyf" ? NewGlyf : std::string(Tag) == "loca" ? NewLoca : TableData(File, It->second);
+    std::string Data = std::string(Tag) == "glyf"   ? std::move(NewGlyf)
+                       : std::string(Tag) == "loca" ? std::move(NewLoca)
+                                                    : std::string(TableData(File, It->second));
     if (std::string(Tag) == "head") Set32(Data, 8, 0);
     Tables.emplace_back(Tag, std::move(Data));
   }

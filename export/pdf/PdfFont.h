@@ -42,7 +42,7 @@ struct TgtCharRange {
 };
 // The Unicode map of a TrueType file (format 12, else format 4), as sorted,
 // disjoint ranges; empty when it has none. Reads nothing outside the file.
-std::vector<TgtCharRange> gtReadUnicodeMap(const std::string& File);
+std::vector<TgtCharRange> gtReadUnicodeMap(std::string_view File);
 
 // What a resource made for Font would hold, when the font layer drew the
 // font's name with a family of another name (no face of that name here):
@@ -98,8 +98,9 @@ public:
   // The font program to embed: the sfnt face (TrueType or OpenType), or a
   // Type 1 program as PDF keeps it (clear text, binary encrypted part,
   // trailer; see Type1Lengths). Empty when the face has none or it cannot
-  // be read. Resources of the same face share one copy of it.
-  const std::string& GetFontFile();
+  // be read. Resources of the same face share one copy of it, or read it
+  // where the font layer mapped the file; valid while this resource lives.
+  std::string_view GetFontFile();
   // The three parts of the Type 1 program GetFontFile answered.
   std::array<std::size_t, 3> Type1Lengths() const { return FType1Lengths; }
   // The subset when it can be built and is smaller, else the whole file.
@@ -117,8 +118,8 @@ public:
 private:
   void ReadMetrics();
   void ResolveBaseFontName(Integer Family, Integer Weight, bool Italic);
-  void ReadCmap(const std::string& File);
-  void ReadGlyphWidths(const std::string& File);
+  void ReadCmap(std::string_view File);
+  void ReadGlyphWidths(std::string_view File);
   TFont FFont;
   TgtPDFFontInfo FInfo;
   AnsiString FBaseFontName;
@@ -134,7 +135,8 @@ private:
   std::map<Word, char32_t> FUsedGlyphs;
   std::map<Word, std::u16string> FGlyphTexts;
   std::set<char32_t> FUsedChars;
-  std::shared_ptr<const std::string> FFile;
+  std::string_view FFile;   // FOwnedFile's bytes, or the font layer's mapping
+  std::shared_ptr<const std::string> FOwnedFile;
   bool FFileRead = false;
   TFontFormat FFormat = TFontFormat::None;
   AnsiString FUsedFace;   // what the font layer answers for the face drawn (GetTextFace)
@@ -149,4 +151,4 @@ bool gtType1Program(std::string_view File, std::string& Out, std::array<std::siz
 
 // Builds a subset of a TrueType file keeping the given glyphs (and glyph 0);
 // empty when the font cannot be subset (composite glyph, missing tables).
-std::string gtSubsetTrueType(const std::string& File, const std::set<Word>& KeepGlyphs);
+std::string gtSubsetTrueType(std::string_view File, const std::set<Word>& KeepGlyphs);

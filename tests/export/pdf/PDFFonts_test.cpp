@@ -136,8 +136,8 @@ TEST(TgtPDFFont, ResourcesOfOneFaceShareItsFile) {
   for (TFont* F : {&First, &Second, &Other}) F->SetCharset(RUSSIAN_CHARSET);
   TgtPDFFont A(&First, true, 6), B(&Second, true, 8), C(&Other, true, 10);
   ASSERT_FALSE(A.GetFontFile().empty());
-  EXPECT_EQ(&A.GetFontFile(), &B.GetFontFile());
-  EXPECT_NE(&A.GetFontFile(), &C.GetFontFile());
+  EXPECT_EQ(A.GetFontFile().data(), B.GetFontFile().data());
+  EXPECT_NE(A.GetFontFile().data(), C.GetFontFile().data());
   EXPECT_NE(A.GetFontFile(), C.GetFontFile());
   EXPECT_EQ(A.GlyphCount(), B.GlyphCount());
   EXPECT_EQ(A.GlyphOf(U'Ж'), B.GlyphOf(U'Ж'));
