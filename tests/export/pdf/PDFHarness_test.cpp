@@ -1,6 +1,9 @@
 // Real documents from several producers through the conversion harness, as
 // a user converts them: qpdf checks the file, pdftotext its text, pdffonts
 // its fonts and pdfinfo with pdftotext's word boxes its pages.
+#include <map>
+#include <regex>
+
 #include "PdfTestSupport.h"
 #include "export/HarnessRun.h"
 #include "platform/rtl/CodePages.h"
@@ -253,6 +256,60 @@ TEST(ConvertHarnessPdfFonts, NamesOfOneStandInFaceShareItsResourceAndProgram) {
     EXPECT_FALSE(Pages.back().empty());
   }
   EXPECT_TRUE(Pages[0] == Pages[1]) << "the two roads draw the page differently";
+}
+
+// Names of one stand-in face in mixed order, the same name regular and bold,
+// simple (ANSI) and composite (Cyrillic) runs taking turns: each kind gets
+// its own resource once, whichever name asks first, and every word is
+// measured with its own kind's widths (the same word as wide in every name
+// of a kind, bold wider than regular) and reads back.
+TEST(ConvertHarnessPdfFonts, NamesInMixedOrderKeepTheirOwnStyleAndCharset) {
+  TTempDir Dir;
+  const std::string In = Dir.File("mixed.rtf");
+  const std::string Cyr = "\\u1055?\\u1088?\\u1080?\\u1074?\\u1077?\\u1090?";
+  std::ofstream(In, std::ios::binary)
+      << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Qz Absent One;}{\\f1\\fnil\\fcharset204 Qz Absent Two;}"
+         "{\\f2\\fnil\\fcharset0 Qz Absent Three;}{\\f3\\fnil\\fcharset204 Qz Absent Four;}}\\f0\\fs24 "
+      << "{\\f2 Maximum} {\\f1 " << Cyr << "} {\\f0\\b Maximum} {\\f3 " << Cyr << "} {\\f0 Maximum} {\\f2\\b Maximum} "
+      << "{\\f1\\b " << Cyr << "} {\\f3\\b " << Cyr << "} {\\f1 " << Cyr << "} {\\f2 Maximum}\\par}";
+  // Bold or not, word by word.
+  const std::vector<bool> Bold = {false, false, true, false, false, true, true, true, false, false};
+  for (const auto Road : {sxtest::THarnessInput::InputRtf, sxtest::THarnessInput::Editor}) {
+    SCOPED_TRACE(Road == sxtest::THarnessInput::InputRtf ? "rich-edit road" : "batch road");
+    const auto R = sxtest::RunConvertHarness(In, "pdf", Dir.File("out"), Road);
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    ASSERT_EQ(R.Files.size(), 1u);
+    const std::string File = R.Files[0];
+    const std::string Listing = pdftest::Run("pdffonts '" + File + "'");
+    const auto Fonts = FontTable(File);
+    EXPECT_EQ(Fonts.size(), 4u) << Listing;
+    EXPECT_EQ(std::count_if(Fonts.begin(), Fonts.end(), [](const TFontRow& F) { return F.Type == "CID TrueType"; }), 2)
+        << Listing;
+    // Word boxes in reading order: the text, and the width each was drawn with.
+    const std::string Boxes = PdfToText(File, "-bbox");
+    const std::regex Word(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+    std::vector<std::string> Texts;
+    std::vector<double> Widths;
+    for (auto It = std::sregex_iterator(Boxes.begin(), Boxes.end(), Word); It != std::sregex_iterator(); ++It) {
+      Texts.push_back((*It)[3]);
+      Widths.push_back(std::stod((*It)[2]) - std::stod((*It)[1]));
+    }
+    const std::string Privet = "\u041F\u0440\u0438\u0432\u0435\u0442";
+    const std::vector<std::string> Want = {"Maximum", Privet, "Maximum", Privet, "Maximum",
+                                           "Maximum", Privet, Privet,    Privet, "Maximum"};
+    ASSERT_EQ(Texts, Want) << Boxes;
+    // Per word, the width of the first word of its text and weight.
+    std::map<std::pair<std::string, bool>, double> First;
+    for (std::size_t I = 0; I < Want.size(); ++I) {
+      SCOPED_TRACE("word " + std::to_string(I));
+      const double W = First.emplace(std::make_pair(Want[I], bool(Bold[I])), Widths[I]).first->second;
+      EXPECT_NEAR(Widths[I], W, 0.01);
+    }
+    for (const std::string& T : {std::string("Maximum"), Privet}) {
+      const double Regular = First[std::make_pair(T, false)], Heavy = First[std::make_pair(T, true)];
+      EXPECT_GT(Heavy, Regular + 0.5) << T << ": bold drawn as wide as regular";
+    }
+  }
 }
 
 // A Courier and an Arial run inside a line of Times text: each run's text
