@@ -1,5 +1,7 @@
 #include "PdfTestSupport.h"
 #include "../../platform/richedit/Layout_TestSupport.h"
+#include "export/pdf/PdfDeflater.h"
+#include <zlib.h>
 
 using namespace pdftest;
 
@@ -356,5 +358,33 @@ TEST(TgtPDFEngine, TextEffectsGiveTheRenderModeAndTheRise) {
     const std::string Content = ContentOf(ReadFile(Dir.File("effects.pdf")));
     EXPECT_NE(Content.find(std::string("BT\r\n") + C.Operators + "\r\n"), std::string::npos) << Content;
     EXPECT_EQ(Content.find(" Tr", Content.find(" Tr") + 1), std::string::npos) << "one text object";
+  }
+}
+
+// The document's one compressor gives every stream the bytes a compressor
+// of its own would, whatever came before it: streams longer and shorter
+// than the last, an empty one, and a change of level between them.
+TEST(TgtPDFDeflater, EachStreamHasTheBytesOfAFreshCompressor) {
+  std::string Long;
+  for (int I = 0; I < 20000; ++I) Long += "BT /F0 12 Tf " + std::to_string(I * 7919 % 10007) + " Td (word) Tj ET\r\n";
+  struct TStream {
+    std::string Data;
+    int Level;
+  };
+  const TStream Streams[] = {{Long, Z_DEFAULT_COMPRESSION}, {"q 1 0 0 1 0 0 cm Q", Z_DEFAULT_COMPRESSION},
+                             {"", Z_DEFAULT_COMPRESSION},    {Long.substr(0, 70000), 1},
+                             {Long, 1},                      {Long.substr(5, 300), 0},
+                             {Long, Z_DEFAULT_COMPRESSION}};
+  TgtPDFDeflater Deflater;
+  for (std::size_t I = 0; I < std::size(Streams); ++I) {
+    SCOPED_TRACE("stream " + std::to_string(I));
+    const TStream& S = Streams[I];
+    uLongf Size = compressBound(uLong(S.Data.size()));
+    std::string Fresh(Size, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(Fresh.data()), &Size, reinterpret_cast<const Bytef*>(S.Data.data()),
+                        uLong(S.Data.size()), S.Level),
+              Z_OK);
+    Fresh.resize(Size);
+    EXPECT_TRUE(Deflater.Compress(S.Data, S.Level) == Fresh);
   }
 }
