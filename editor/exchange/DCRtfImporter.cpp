@@ -943,7 +943,9 @@ void TRtfImporter::OpenZones(std::string_view Word) {
     Z.Kind = Kind;
     Z.Groups = FOpenGroups;
     const TZone* Outer = FZones.empty() ? nullptr : &FZones.back();
-    const bool Captures = Kind == TZoneKind::Instruction || Kind == TZoneKind::ShapeInstructions ||
+    // A shape's instructions hold no text outside their properties; what a
+    // writer puts there shows where the shape is anchored, as its own.
+    const bool Captures = Kind == TZoneKind::Instruction || Kind == TZoneKind::Property ||
                           Kind == TZoneKind::TextBox || Kind == TZoneKind::PropertyName ||
                           Kind == TZoneKind::PropertyValue;
     Z.CaptureZone = Captures ? FZones.size() : Outer ? Outer->CaptureZone : NoZone;
@@ -972,7 +974,10 @@ void TRtfImporter::OpenZones(std::string_view Word) {
     Open(TZoneKind::ShapeInstructions);
   } else if (OpensTextBox(Word, FOpenGroups - 1)) {
     Open(TZoneKind::TextBox);
-  } else if (Top && Top->Kind == TZoneKind::ShapeInstructions && (Word == "\\sn" || Word == "\\sv")) {
+  } else if (Child && Top->Kind == TZoneKind::ShapeInstructions && Word == "\\sp") {
+    Open(TZoneKind::Property);
+  } else if (Top && (Top->Kind == TZoneKind::ShapeInstructions || Top->Kind == TZoneKind::Property) &&
+             (Word == "\\sn" || Word == "\\sv")) {
     Open(Word == "\\sn" ? TZoneKind::PropertyName : TZoneKind::PropertyValue);
   }
 }
@@ -1027,16 +1032,18 @@ void TRtfImporter::CloseZone() {
       Boxes->splice(Boxes->end(), Z.Runs);
       break;
     }
-    case TZoneKind::ShapeInstructions: break;  // the shape's properties: no text
+    case TZoneKind::ShapeInstructions:
+    case TZoneKind::Property: break;  // no text
     case TZoneKind::PropertyName:
-      if (Parent && Parent->Kind == TZoneKind::ShapeInstructions) {
+      if (Parent && (Parent->Kind == TZoneKind::ShapeInstructions || Parent->Kind == TZoneKind::Property)) {
         Parent->Property.clear();
         for (const TImportedRun& R : Z.Runs) Parent->Property += R.Text;
       }
       break;
     case TZoneKind::PropertyValue:
       // Shape type 75 is a picture frame.
-      if (Parent && Parent->Kind == TZoneKind::ShapeInstructions && Parent->Property == "shapeType" &&
+      if (Parent && (Parent->Kind == TZoneKind::ShapeInstructions || Parent->Kind == TZoneKind::Property) &&
+          Parent->Property == "shapeType" &&
           Z.Runs.size() == 1 && Z.Runs.front().Text == "75")
         for (auto It = FZones.rbegin(); It != FZones.rend(); ++It)
           if (It->Kind == TZoneKind::Shape) {
@@ -1145,7 +1152,7 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
         return;
       }
       for (const std::string_view Z : {"\\field", "\\fldinst", "\\fldrslt", "\\shp", "\\shpgrp", "\\shpinst",
-                                       "\\shptxt", "\\dptxbxtext", "\\sn", "\\sv"})
+                                       "\\sp", "\\shptxt", "\\dptxbxtext", "\\sn", "\\sv"})
         if (Word == Z) ZoneWord.assign(Word);
       // A drawing object outside a shape (in a text box too) is read for its
       // text box, and so are those of a group of them; in a shape's result

@@ -386,14 +386,14 @@ private:
   // Text boxes inside text boxes are read this deep, as the rich edit
   // reads them; deeper ones are skipped unread.
   static constexpr size_t MaxTextBoxDepth = 16;
-  enum class TZoneKind : Byte { Field, Instruction, Shape, ShapeInstructions, TextBox, PropertyName, PropertyValue };
+  enum class TZoneKind : Byte { Field, Instruction, Shape, ShapeInstructions, Property, TextBox, PropertyName, PropertyValue };
   struct TZone {
     TZoneKind Kind = TZoneKind::Field;
     size_t Groups = 0;      // FOpenGroups inside the zone's group
     TImportedRuns Runs;     // what it read; a field's instruction; a shape's boxes; a property's text
     size_t ResultAt = NoResult;   // a field: TextAdded where its result opened
     bool PictureFrame = false;    // a shape
-    AnsiString Property;          // shape instructions: the last property's name
+    AnsiString Property;          // a shape property (\sp): its name
     bool OuterRightToLeft = false;  // a text box: the paragraph it interrupts
     Integer OuterBreaks = 0;
     TImportedRuns OuterPending;

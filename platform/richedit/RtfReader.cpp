@@ -31,7 +31,9 @@ enum class TDest : Byte {
   NestProps,     // \nesttableprops: the nested row's definition and \nestrow (and text some writers put there)
   UprFallback,   // \upr: the ANSI half, dropped in favour of \ud
   Ignore,        // text dropped, groups still parsed (unused font-table text and the like)
-  Shape,         // \shp, \shpgrp, \do: text dropped; the picture property (pib) is read, the text box kept aside
+  Shape,         // \shp, \shpgrp, \do, \shpinst: text stays where the shape is anchored; the picture
+                 // property (pib) is read, the text box kept aside
+  ShapeProperty, // \sp: a shape property's name and value, no text
   ShapeName,     // \sn: a shape property's name
   ShapeType,     // \sv of the shapeType property
   ShapePicture,  // \sv of the pib property: its \pict is the shape's picture
@@ -189,6 +191,7 @@ private:
   // Words.
   void Word(std::string_view Name, bool HasParam, Int64 Param);
   bool Destination(TRtfWord W, bool Ignorable);
+  void PastDepthDestination(TRtfWord W);
   void CharWord(TRtfWord W, bool HasParam, Int64 Param);
   void ParaWord(TRtfWord W, bool HasParam, Int64 Param);
   void TableWord(TRtfWord W, Int64 Param);
@@ -688,7 +691,7 @@ void TRtfParser::TextChunk() {
     ++FPos;
   }
   if (D == TDest::Ignore || D == TDest::UprFallback || D == TDest::Numbering ||
-      D == TDest::Shape || D == TDest::ShapePicture)
+      D == TDest::ShapeProperty || D == TDest::ShapePicture)
     return;
   // A nested row's definition carries blanks between its words; only other
   // text there is a cell's.
@@ -781,7 +784,7 @@ void TRtfParser::AddBytes(std::string_view B) {
 void TRtfParser::EmitByteAsText(char C) {
   const TDest D = St().Dest;
   if (D == TDest::Ignore || D == TDest::UprFallback || D == TDest::Numbering ||
-      D == TDest::ColorTable || D == TDest::StyleSheet || D == TDest::Shape ||
+      D == TDest::ColorTable || D == TDest::StyleSheet || D == TDest::ShapeProperty ||
       D == TDest::ShapePicture)
     return;
   AddBytes(std::string_view(&C, 1));
@@ -809,7 +812,7 @@ void TRtfParser::EmitWide(std::u16string_view W) {
   const TDest D = St().Dest;
   if (D == TDest::Ignore || D == TDest::UprFallback || D == TDest::Numbering ||
       D == TDest::ColorTable || D == TDest::StyleSheet ||
-      D == TDest::Pict || D == TDest::Shape || D == TDest::ShapePicture)
+      D == TDest::Pict || D == TDest::ShapeProperty || D == TDest::ShapePicture)
     return;
   FlushBytes();
   FWide.append(W);
@@ -880,6 +883,7 @@ void TRtfParser::FlushText() {
   switch (St().Dest) {
     case TDest::Normal:
     case TDest::NestProps:
+    case TDest::Shape:  // text a shape's group holds outside its parts shows where it is anchored
       FDoc.AppendText(FWide, EffectiveFormat());
       break;
     case TDest::FontTable:
@@ -1111,6 +1115,37 @@ size_t TRtfParser::FirstKeptByte() const {
 
 // ---- words ----------------------------------------------------------------
 
+// A destination opened past RtfMaxDepth, where groups no longer get a state
+// of their own: the groups that hold the document's text (shapes, their
+// text boxes, fields' results) are read flat, in the deepest state read,
+// so that no text vanishes however deep a writer nests them; the rest
+// (instructions, properties, tables, pictures) is skipped.
+void TRtfParser::PastDepthDestination(TRtfWord W) {
+  const TDest D = St().Dest;
+  if (D != TDest::Normal && D != TDest::Shape) {
+    SkipGroup();
+    return;
+  }
+  switch (W) {
+    case TRtfWord::shptxt:
+    case TRtfWord::dptxbxtext:
+      // In a shape the box follows the anchoring paragraph, as every box.
+      if (D == TDest::Shape) KeepTextBox();
+      return;
+    case TRtfWord::shp:
+    case TRtfWord::shpgrp:
+    case TRtfWord::drawobject:
+    case TRtfWord::shpinst:
+    case TRtfWord::field:
+    case TRtfWord::fldrslt:
+    case TRtfWord::result:
+      return;
+    default:
+      SkipGroup();
+      return;
+  }
+}
+
 void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
   const TRtfWord W = LookupRtfWord(Name);
   const bool Ignorable = FIgnorableNext;
@@ -1121,7 +1156,11 @@ void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
     return;
   }
   if (IsRtfDestinationWord(W) || Ignorable) {
-    if (!AtTop() || !Destination(W, Ignorable)) {
+    if (!AtTop()) {
+      PastDepthDestination(W);
+      return;
+    }
+    if (!Destination(W, Ignorable)) {
       SkipGroup();
       return;
     }
@@ -1186,6 +1225,7 @@ void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
     case TDest::Ignore:
     case TDest::UprFallback:
     case TDest::Shape:
+    case TDest::ShapeProperty:
     case TDest::ShapeName:
     case TDest::ShapeType:
     case TDest::ShapePicture:
@@ -1372,15 +1412,18 @@ bool TRtfParser::Destination(TRtfWord W, bool /*Ignorable*/) {
       OpenShape(Parent);
       return true;
     case TRtfWord::shpinst:
-    case TRtfWord::sp:
       return Parent == TDest::Shape;
-    case TRtfWord::sn:
+    case TRtfWord::sp:
       if (Parent != TDest::Shape) return false;
+      S.Dest = TDest::ShapeProperty;
+      return true;
+    case TRtfWord::sn:
+      if (Parent != TDest::Shape && Parent != TDest::ShapeProperty) return false;
       S.Dest = TDest::ShapeName;
       FShapeName.clear();
       return true;
     case TRtfWord::sv:
-      if (Parent != TDest::Shape) return false;
+      if (Parent != TDest::Shape && Parent != TDest::ShapeProperty) return false;
       if (FShapeName == u"shapeType") {
         S.Dest = TDest::ShapeType;
         FShapeType.clear();

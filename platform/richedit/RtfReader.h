@@ -20,7 +20,9 @@
 
 #include "platform/richedit/RichDocument.h"
 
-// Groups nested deeper than this share the state of the deepest one.
+// Groups nested deeper than this share the state of the deepest one: those
+// that hold the document's text (shapes, text boxes, field results) are read
+// flat there, the others skipped.
 constexpr int RtfMaxDepth = 512;
 
 // Whether the bytes are RTF: they start with "{\rtf", as the control decides

@@ -267,8 +267,11 @@ void CreateXWin(TX11Display::TImpl& D, TXWin& X, TWindow& W) {
   // FIXME: decided once; a window whose caption comes or goes later keeps
   // the kind of X window it was made with.
   // Captionless popups are the layer's menus, lists and hints: the manager
-  // must neither frame nor place them.
-  X.Managed = HasCaption(W) || !(W.Style & WS_POPUP);
+  // must neither frame nor place them. So is a child window whose parent is
+  // the desktop (a drop-down list that must not take the keyboard from its
+  // editor): managed, it would be given the focus when it maps, and the
+  // keys typed next (Return after a dead key's letter) would miss the editor.
+  X.Managed = HasCaption(W) || !(W.Style & (WS_POPUP | WS_CHILD));
   X.Area = ShownArea(W, X.Managed);
   TRect Xr = XRectOf(W, X.Area);
   XSetWindowAttributes Attr{};

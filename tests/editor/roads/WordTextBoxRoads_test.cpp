@@ -9,6 +9,10 @@
 // Boxes nested in boxes far deeper than anyone writes give the same words on
 // both roads, the rich edit's depth of them, and the batch takes no longer
 // over them than over any file of their size.
+// Text a shape's group holds outside its parts (before or after its
+// instructions, in them between properties, in a group's shapes), and
+// shapes or groups of them nested past the rich edit's group depth: both
+// roads show the words LibreOffice shows, none lost past a depth.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,6 +66,62 @@ TEST(WordTextBoxRoads, TheBoxWordsAreOnTheBatchAndRichEditPagesOnce) {
       SCOPED_TRACE(Road == hiEditor ? "batch road" : "rich edit's own road");
       const std::vector<std::string> Files =
           ConvertDocument(&Form, Work / "data/", Rtf, Road, "pdf", Pdf, Work / (std::string(Doc.Name) + ".pdf"));
+      ASSERT_FALSE(Files.empty());
+      const std::string Page =
+          sxtest::RunCommand("pdftotext -enc UTF-8 " + sxtest::ShellQuote(Files.front()) + " - 2>/dev/null");
+      EXPECT_EQ(sxtest::MissingOfficeWords(Office, Page), "") << Page;
+      EXPECT_EQ(sxtest::MissingOfficeWords(Page, Office), "") << "words LibreOffice does not show:\n" << Page;
+    }
+  }
+}
+
+// Levels shapes, each holding a box "w<level>" and the next level: nested
+// directly, or each level a group whose instructions hold a shape with the
+// box. Sized, as LibreOffice shows no text of a box without a size.
+std::string NestedShapes(int Levels, bool InGroups) {
+  const std::string Inst = "{\\*\\shpinst\\shpleft0\\shptop0\\shpright4000\\shpbottom3000{\\sp{\\sn shapeType}{\\sv 202}}";
+  std::string Rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}Anchor ";
+  for (int K = 1; K <= Levels; ++K) {
+    const std::string Box = "{\\shptxt w" + std::to_string(K) + "}";
+    Rtf += InGroups ? "{\\shpgrp" + Inst + "{\\shp" + Inst + Box + "}}" : "{\\shp" + Inst + Box;
+  }
+  for (int K = 1; K <= Levels; ++K) Rtf += "}}";
+  return Rtf + "\\par}";
+}
+
+TEST(WordTextBoxRoads, ShapeTextOutsideItsPartsAndShapesNestedPastTheDepthShowOnBothRoads) {
+  const THarnessFormat* Pdf = PdfFormat();
+  ASSERT_TRUE(Pdf);
+  sxtest::TScratchDir Work("shape-text-roads");
+  std::filesystem::create_directories(Work.Path() / "data");
+  // 300 levels open 600 groups, past the rich edit's depth of them.
+  struct TCase {
+    std::string Name, Generated;  // a fixture of tests/fixtures/rtf when nothing is generated
+    std::vector<const char*> Shown;
+  };
+  const TCase Cases[] = {
+      {"shape_stray_text", "", {"opening", "closing", "remark", "trailing"}},
+      {"shape_instruction_text", "", {"instruction"}},
+      {"shape_group_stray_text", "", {"member", "group", "shape"}},
+      {"nested_shapes", NestedShapes(300, false), {"w1", "w300"}},
+      {"nested_shape_groups", NestedShapes(300, true), {"w1", "w300"}},
+  };
+  TEditorLibrary EditorLibrary;
+  TForm Form(nullptr);
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::filesystem::path Rtf = SX_SOURCE_DIR "/tests/fixtures/rtf/" + Case.Name + ".rtf";
+    if (!Case.Generated.empty()) {
+      Rtf = Work / (Case.Name + ".rtf");
+      std::ofstream(Rtf, std::ios::binary) << Case.Generated;
+    }
+    const std::string Office = sxtest::OfficePageText(Rtf);
+    if (Office.empty()) GTEST_SKIP() << "LibreOffice Writer or pdftotext is not installed";
+    for (const char* Word : Case.Shown) ASSERT_NE(Office.find(Word), std::string::npos) << Office;
+    for (const THarnessInput Road : {hiEditor, hiInputRtf}) {
+      SCOPED_TRACE(Road == hiEditor ? "batch road" : "rich edit's own road");
+      const std::vector<std::string> Files =
+          ConvertDocument(&Form, Work / "data/", Rtf.string(), Road, "pdf", Pdf, Work / (Case.Name + ".pdf"));
       ASSERT_FALSE(Files.empty());
       const std::string Page =
           sxtest::RunCommand("pdftotext -enc UTF-8 " + sxtest::ShellQuote(Files.front()) + " - 2>/dev/null");

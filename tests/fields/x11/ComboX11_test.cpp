@@ -150,8 +150,10 @@ TEST_F(ComboX11Test, WordsTypedOnTheirLayoutsOrPastedSelectTheirItems) {
         << "the list shows the item; the text is " << UTF8Encode(Combo->GetWideText());
     EXPECT_EQ(UTF8Encode(Combo->GetWideText().substr(0, 2)), UTF8Encode(WideString(S.Items[1]).substr(0, 2)));
     EXPECT_EQ(Combo->GetItemIndex(), 1);
-    Combo->SetDroppedDown(false);
-    Settle(100);
+    // Return takes the item and closes the list, right after a dead key too.
+    Session->Tap(XK_Return);
+    EXPECT_TRUE(PumpUntil([&] { return !Combo->GetDroppedDown(); })) << "Return closes the list";
+    EXPECT_EQ(Combo->GetItemIndex(), 1);
   }
 }
 

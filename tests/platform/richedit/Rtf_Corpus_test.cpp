@@ -190,3 +190,26 @@ TEST(RtfMalformed, DeepNestingIsBoundedAndTextSurvives) {
   const TRichParagraph& P = D.Paragraphs()[0];
   EXPECT_FALSE(D.CharFormat(P.Runs.back().Format).Bold);
 }
+
+// Past the depth where groups get a state of their own, the groups that hold
+// the document's text are read flat, where they stand; the others are not.
+TEST(RtfMalformed, TextGroupsPastTheDepthAreReadFlat) {
+  const struct {
+    const char* Group;
+    const char16_t* Text;
+  } Cases[] = {
+      {"{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt linked}}", u"before linked after tail"},
+      {"{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt boxed}}}", u"before boxed after tail"},
+      {"{\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\shptxt grouped}}}}}", u"before grouped after tail"},
+      {"{\\*\\generator hidden}{\\fonttbl{\\f9 Hidden;}}{\\shprslt older}", u"before  after tail"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Group);
+    const size_t Depth = 600;
+    std::string Rtf = "{\\rtf1 " + std::string(Depth, '{') + "before " + C.Group + " after";
+    Rtf += std::string(Depth, '}') + " tail}";
+    const TRichDocument D = RtfRead(Rtf);
+    ExpectSound(D);
+    EXPECT_EQ(D.PlainText(), C.Text);
+  }
+}
