@@ -307,9 +307,10 @@ using TBlockData = std::shared_ptr<const std::vector<Byte>>;
 
 struct TDeflateJob {
   // The block, and the one before it whose last 32 KiB prime the deflater
-  // (shared with the neighbouring jobs rather than copied; let go once the
-  // block is deflated).
+  // (shared with the neighbouring jobs rather than copied; both let go once
+  // the block is written: a series keeps only the deflated form).
   TBlockData Data, Before;
+  std::size_t Size = 0;
   bool Last = false;
   // Filled by whichever thread runs the job.
   std::vector<Byte> Out;
@@ -518,11 +519,68 @@ private:
 
 }  // namespace
 
+// Reads back the blocks of the series' last picture from their deflated
+// form, in order: each block is inflated after the one before it, whose
+// last 32 KiB are its dictionary as they were the deflater's. The picture
+// itself is not kept beside its compressed form; inflating a page's blocks
+// costs a fraction of comparing them is worth.
+class TKeptBlockReader {
+public:
+  TKeptBlockReader() {
+    if (inflateInit2(&FZ, -15) != Z_OK) throw EStreamError("Decompression error");
+  }
+  ~TKeptBlockReader() { inflateEnd(&FZ); }
+  TKeptBlockReader(const TKeptBlockReader&) = delete;
+  TKeptBlockReader& operator=(const TKeptBlockReader&) = delete;
+
+  // Back to the first block of the picture.
+  void Restart() {
+    FReadable = true;
+    FPrevious.clear();
+  }
+  // Block Index of the picture from Kept (the block after the one read
+  // last), or nullptr when it cannot be had: past the picture's end, or
+  // after a block that could not be read.
+  const std::vector<Byte>* Next(const TDeflateJob* Kept, std::size_t Index) {
+    FReadable = FReadable && Kept && Inflate(*Kept, Index);
+    if (!FReadable) return nullptr;
+    std::swap(FPrevious, FCurrent);
+    return &FPrevious;
+  }
+  // The block returned by the last Next.
+  const std::vector<Byte>& Previous() const { return FPrevious; }
+
+private:
+  bool Inflate(const TDeflateJob& Kept, std::size_t Index) {
+    if (inflateReset(&FZ) != Z_OK) return false;
+    if (Index > 0) {
+      const std::size_t Keep = std::min(FPrevious.size(), DeflateWindow);
+      if (Keep == 0 || inflateSetDictionary(&FZ, FPrevious.data() + (FPrevious.size() - Keep), uInt(Keep)) != Z_OK)
+        return false;
+    }
+    // One byte of room more than the block: a stream that would give more
+    // shows itself instead of stopping at a full buffer.
+    FCurrent.resize(FullBlockSize + 1);
+    FZ.next_in = const_cast<Byte*>(Kept.Out.data());
+    FZ.avail_in = uInt(Kept.Out.size());
+    FZ.next_out = FCurrent.data();
+    FZ.avail_out = uInt(FCurrent.size());
+    const int R = inflate(&FZ, Z_SYNC_FLUSH);
+    FCurrent.resize(FCurrent.size() - FZ.avail_out);
+    return R == (Kept.Last ? Z_STREAM_END : Z_OK) && FZ.avail_in == 0 && FCurrent.size() == Kept.Size;
+  }
+
+  z_stream FZ{};
+  bool FReadable = true;
+  std::vector<Byte> FPrevious, FCurrent;
+};
+
 // The pool, and the blocks of the last picture finished: Blocks[I] holds
-// block I's bytes as they were in that picture, with their deflated form.
+// block I's deflated form, which Reader reads back to compare.
 struct TPngDeflateSeries::TImpl {
   TDeflatePool Pool;
   std::vector<TJob> Blocks;
+  TKeptBlockReader Reader;
 };
 
 TPngDeflateSeries::TPngDeflateSeries() : FImpl(std::make_unique<TImpl>()) {}
@@ -541,14 +599,16 @@ struct TPngImageDataWriter::TImpl {
   bool ZOpen = false;
 
   // Full: the series (the writer's own when none is given), the block
-  // being gathered and its number, the one before it in this picture and
-  // in the series' last picture, the blocks handed over in stream order
-  // (waiting, running or done), and the checksum of the blocks written.
+  // being gathered and its number, the one before it, whether that one was
+  // taken over from the series' last picture, the blocks handed over in
+  // stream order (waiting, running or done), and the checksum of the blocks
+  // written.
   std::unique_ptr<TPngDeflateSeries> OwnSeries;
   TPngDeflateSeries::TImpl* Series = nullptr;
   std::vector<Byte> Block;
   std::size_t BlockIndex = 0;
-  TBlockData LastBlock, EarlierLastBlock;
+  TBlockData LastBlock;
+  bool LastTaken = false;
   std::deque<TJob> Pending;
   std::size_t MaxPending = 1;
   uLong Adler = adler32(0L, Z_NULL, 0);
@@ -599,46 +659,48 @@ struct TPngImageDataWriter::TImpl {
     Series->Pool.Await(*J);
     if (J->Error) std::rethrow_exception(J->Error);
     J->Before.reset();
+    J->Data.reset();
     Emit(J->Out.data(), J->Out.size());
-    Adler = adler32_combine(Adler, J->Adler, z_off_t(J->Data->size()));
+    Adler = adler32_combine(Adler, J->Adler, z_off_t(J->Size));
   }
 
   // True when the block gathered, closing the stream or not as Last says,
   // deflates to what Earlier's did: the same bytes after the same window.
-  // Earlier is block BlockIndex of the last picture, EarlierLastBlock the
-  // block before it there.
-  bool SameAs(const TDeflateJob& Earlier, bool Last) const {
-    if (Earlier.Last != Last || Earlier.Data->size() != Block.size() ||
-        std::memcmp(Earlier.Data->data(), Block.data(), Block.size()) != 0)
-      return false;
-    if (!LastBlock || !EarlierLastBlock || LastBlock == EarlierLastBlock) return LastBlock == EarlierLastBlock;
-    const std::size_t Window = std::min(LastBlock->size(), DeflateWindow);
-    return EarlierLastBlock->size() == LastBlock->size() &&
-           std::memcmp(EarlierLastBlock->data() + (EarlierLastBlock->size() - Window),
-                       LastBlock->data() + (LastBlock->size() - Window), Window) == 0;
+  // Earlier is block BlockIndex of the series' last picture, read back
+  // whether it is taken or not, as the next block's window is its end.
+  bool SameAs(const TDeflateJob* Earlier, bool Last) {
+    TKeptBlockReader& Reader = Series->Reader;
+    bool WindowAlike = BlockIndex == 0 || LastTaken;
+    if (!WindowAlike && LastBlock && Reader.Previous().size() == LastBlock->size()) {
+      const std::size_t Window = std::min(LastBlock->size(), DeflateWindow);
+      WindowAlike = std::equal(LastBlock->end() - std::ptrdiff_t(Window), LastBlock->end(),
+                               Reader.Previous().end() - std::ptrdiff_t(Window));
+    }
+    const std::vector<Byte>* Was = Reader.Next(Earlier, BlockIndex);
+    return Was && WindowAlike && Earlier->Last == Last && *Was == Block;
   }
 
   void SubmitBlock(bool Last) {
     std::vector<TJob>& Kept = Series->Blocks;
-    const std::size_t Index = BlockIndex++;
+    const std::size_t Index = BlockIndex;
     if (Kept.size() <= Index) Kept.resize(Index + 1);
-    TJob Earlier = Kept[Index];
-    TJob J;
-    const bool Taken = Earlier && SameAs(*Earlier, Last);
-    if (Taken) {
-      // The block gathered is let go; its buffer gathers the next one.
-      J = Earlier;
-      Block.clear();
-    } else {
+    const TJob Earlier = Kept[Index];
+    const bool Taken = SameAs(Earlier.get(), Last);
+    ++BlockIndex;
+    TJob J = Earlier;
+    if (!Taken) {
       J = std::make_shared<TDeflateJob>();
       J->Before = LastBlock;
-      J->Data = TBlockStore::Keep(std::move(Block));
+      J->Size = Block.size();
       J->Last = Last;
-      Block = Last ? std::vector<Byte>{} : TBlockStore::Take();
       Kept[Index] = J;
     }
-    EarlierLastBlock = Earlier ? Earlier->Data : nullptr;
-    LastBlock = J->Data;
+    // The block's bytes stay until the next is gathered: they are its
+    // window, to deflate it and to compare it.
+    LastBlock = TBlockStore::Keep(std::move(Block));
+    LastTaken = Taken;
+    if (!Taken) J->Data = LastBlock;
+    Block = Last ? std::vector<Byte>{} : TBlockStore::Take();
     while (Pending.size() >= MaxPending) EmitOldest();
     if (!Taken) Series->Pool.Submit(J);
     Pending.push_back(std::move(J));
@@ -671,6 +733,7 @@ TPngImageDataWriter::TPngImageDataWriter(TStream* Stream, TPngDeflate Deflate, T
   // own, and the queue holds about 1 MiB of image data, not the page.
   I.MaxPending = 2 * MaxDeflateThreads;
   I.Block = TBlockStore::Take();
+  I.Series->Reader.Restart();
 }
 
 TPngImageDataWriter::~TPngImageDataWriter() = default;
