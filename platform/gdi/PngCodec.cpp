@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -305,15 +306,82 @@ constexpr std::size_t MaxDeflateThreads = 4;
 
 using TBlockData = std::shared_ptr<const std::vector<Byte>>;
 
+// A block kept to compare the next picture's with, packed: a page picture
+// is mostly runs of one byte (its white), which are kept as their length.
+// A header byte below 0x80 is followed by that many literal bytes plus
+// one; 0x80 by a run of one byte: its length less one (16 bits, little
+// endian), then the byte.
+constexpr std::size_t MinPackedRun = 8;
+
+// Data packed, or nothing when the packed form would pass Limit bytes.
+std::optional<std::vector<Byte>> RunPack(const Byte* Data, std::size_t Size, std::size_t Limit) {
+  std::vector<Byte> P;
+  std::size_t Literal = 0;  // start of the bytes not yet packed
+  auto PutLiterals = [&](std::size_t End) {
+    while (Literal < End) {
+      const std::size_t N = std::min<std::size_t>(End - Literal, 128);
+      P.push_back(Byte(N - 1));
+      P.insert(P.end(), Data + Literal, Data + Literal + N);
+      Literal += N;
+    }
+  };
+  for (std::size_t I = 0; I < Size;) {
+    std::size_t J = I + 1;
+    while (J < Size && Data[J] == Data[I]) ++J;
+    if (J - I >= MinPackedRun) {
+      PutLiterals(I);
+      for (std::size_t Left = J - I; Left > 0;) {
+        const std::size_t N = std::min<std::size_t>(Left, 0x10000);
+        P.insert(P.end(), {0x80, Byte(N - 1), Byte((N - 1) >> 8), Data[I]});
+        Left -= N;
+      }
+      Literal = J;
+    }
+    if (P.size() > Limit) return std::nullopt;
+    I = J;
+  }
+  PutLiterals(Size);
+  if (P.size() > Limit) return std::nullopt;
+  return P;
+}
+
+// True when the Size bytes packed in Packed equal Data from byte From on.
+bool RunPackedEqual(const std::vector<Byte>& Packed, const Byte* Data, std::size_t Size, std::size_t From = 0) {
+  std::size_t Pos = 0;
+  for (std::size_t K = 0; K < Packed.size();) {
+    const bool Run = Packed[K] == 0x80;
+    const std::size_t Len = Run ? (std::size_t(Packed[K + 1]) | std::size_t(Packed[K + 2]) << 8) + 1 : Packed[K] + 1u;
+    const Byte* Literal = Run ? nullptr : &Packed[K + 1];
+    const Byte Value = Run ? Packed[K + 3] : 0;
+    K += Run ? 4 : 1 + Len;
+    if (Pos + Len > Size) return false;
+    if (Pos + Len > From) {
+      const std::size_t Skip = From > Pos ? From - Pos : 0;
+      const Byte* Q = Data + Pos + Skip;
+      const std::size_t N = Len - Skip;
+      // A run is one value when its first byte is and each equals the next.
+      if (Run ? Q[0] != Value || std::memcmp(Q, Q + 1, N - 1) != 0 : std::memcmp(Q, Literal + Skip, N) != 0)
+        return false;
+    }
+    Pos += Len;
+  }
+  return Pos == Size;
+}
+
 struct TDeflateJob {
   // The block, and the one before it whose last 32 KiB prime the deflater
   // (shared with the neighbouring jobs rather than copied; both let go once
-  // the block is written: a series keeps only the deflated form).
+  // the block is written: a series keeps the packed copy below instead).
   TBlockData Data, Before;
   std::size_t Size = 0;
   bool Last = false;
-  // Filled by whichever thread runs the job.
-  std::vector<Byte> Out;
+  // Whether the next picture of a series compares its block with this one.
+  bool Keep = false;
+  // Filled by whichever thread runs the job: the deflated block and, when
+  // kept, the block run-packed (Comparable) to compare the next picture's
+  // with.
+  std::vector<Byte> Out, Packed;
+  bool Comparable = false;
   uLong Adler = 1;
   bool Done = false;
   std::exception_ptr Error;
@@ -372,6 +440,15 @@ void RunDeflateJob(TDeflateJob& J) {
     if (R != (J.Last ? Z_STREAM_END : Z_OK) || Z.avail_in != 0) throw EStreamError("Compression error");
     J.Out.assign(Room.data(), Room.data() + (Room.size() - Z.avail_out));
     J.Adler = adler32_z(1, Data.data(), Data.size());
+    if (J.Keep) {
+      // A block that packs to more than a quarter is text or a picture,
+      // which the next page hardly ever repeats: what it shares with the
+      // page before is its white. Such blocks are deflated again rather
+      // than kept, which holds the series to a quarter of a page at most.
+      auto Packed = RunPack(Data.data(), Data.size(), Data.size() / 4);
+      J.Comparable = Packed.has_value();
+      if (Packed) J.Packed = std::move(*Packed);
+    }
   } catch (...) {
     J.Error = std::current_exception();
   }
@@ -519,68 +596,12 @@ private:
 
 }  // namespace
 
-// Reads back the blocks of the series' last picture from their deflated
-// form, in order: each block is inflated after the one before it, whose
-// last 32 KiB are its dictionary as they were the deflater's. The picture
-// itself is not kept beside its compressed form; inflating a page's blocks
-// costs a fraction of comparing them is worth.
-class TKeptBlockReader {
-public:
-  TKeptBlockReader() {
-    if (inflateInit2(&FZ, -15) != Z_OK) throw EStreamError("Decompression error");
-  }
-  ~TKeptBlockReader() { inflateEnd(&FZ); }
-  TKeptBlockReader(const TKeptBlockReader&) = delete;
-  TKeptBlockReader& operator=(const TKeptBlockReader&) = delete;
-
-  // Back to the first block of the picture.
-  void Restart() {
-    FReadable = true;
-    FPrevious.clear();
-  }
-  // Block Index of the picture from Kept (the block after the one read
-  // last), or nullptr when it cannot be had: past the picture's end, or
-  // after a block that could not be read.
-  const std::vector<Byte>* Next(const TDeflateJob* Kept, std::size_t Index) {
-    FReadable = FReadable && Kept && Inflate(*Kept, Index);
-    if (!FReadable) return nullptr;
-    std::swap(FPrevious, FCurrent);
-    return &FPrevious;
-  }
-  // The block returned by the last Next.
-  const std::vector<Byte>& Previous() const { return FPrevious; }
-
-private:
-  bool Inflate(const TDeflateJob& Kept, std::size_t Index) {
-    if (inflateReset(&FZ) != Z_OK) return false;
-    if (Index > 0) {
-      const std::size_t Keep = std::min(FPrevious.size(), DeflateWindow);
-      if (Keep == 0 || inflateSetDictionary(&FZ, FPrevious.data() + (FPrevious.size() - Keep), uInt(Keep)) != Z_OK)
-        return false;
-    }
-    // One byte of room more than the block: a stream that would give more
-    // shows itself instead of stopping at a full buffer.
-    FCurrent.resize(FullBlockSize + 1);
-    FZ.next_in = const_cast<Byte*>(Kept.Out.data());
-    FZ.avail_in = uInt(Kept.Out.size());
-    FZ.next_out = FCurrent.data();
-    FZ.avail_out = uInt(FCurrent.size());
-    const int R = inflate(&FZ, Z_SYNC_FLUSH);
-    FCurrent.resize(FCurrent.size() - FZ.avail_out);
-    return R == (Kept.Last ? Z_STREAM_END : Z_OK) && FZ.avail_in == 0 && FCurrent.size() == Kept.Size;
-  }
-
-  z_stream FZ{};
-  bool FReadable = true;
-  std::vector<Byte> FPrevious, FCurrent;
-};
-
 // The pool, and the blocks of the last picture finished: Blocks[I] holds
-// block I's deflated form, which Reader reads back to compare.
+// block I's bytes as they were in that picture, run-packed, with their
+// deflated form.
 struct TPngDeflateSeries::TImpl {
   TDeflatePool Pool;
   std::vector<TJob> Blocks;
-  TKeptBlockReader Reader;
 };
 
 TPngDeflateSeries::TPngDeflateSeries() : FImpl(std::make_unique<TImpl>()) {}
@@ -599,15 +620,16 @@ struct TPngImageDataWriter::TImpl {
   bool ZOpen = false;
 
   // Full: the series (the writer's own when none is given), the block
-  // being gathered and its number, the one before it, whether that one was
-  // taken over from the series' last picture, the blocks handed over in
-  // stream order (waiting, running or done), and the checksum of the blocks
-  // written.
+  // being gathered and its number, the one before it here and in the
+  // series' last picture, whether this picture's took over that one's, the
+  // blocks handed over in stream order (waiting, running or done), and the
+  // checksum of the blocks written.
   std::unique_ptr<TPngDeflateSeries> OwnSeries;
   TPngDeflateSeries::TImpl* Series = nullptr;
   std::vector<Byte> Block;
   std::size_t BlockIndex = 0;
   TBlockData LastBlock;
+  TJob EarlierLast;
   bool LastTaken = false;
   std::deque<TJob> Pending;
   std::size_t MaxPending = 1;
@@ -666,18 +688,17 @@ struct TPngImageDataWriter::TImpl {
 
   // True when the block gathered, closing the stream or not as Last says,
   // deflates to what Earlier's did: the same bytes after the same window.
-  // Earlier is block BlockIndex of the series' last picture, read back
-  // whether it is taken or not, as the next block's window is its end.
-  bool SameAs(const TDeflateJob* Earlier, bool Last) {
-    TKeptBlockReader& Reader = Series->Reader;
-    bool WindowAlike = BlockIndex == 0 || LastTaken;
-    if (!WindowAlike && LastBlock && Reader.Previous().size() == LastBlock->size()) {
-      const std::size_t Window = std::min(LastBlock->size(), DeflateWindow);
-      WindowAlike = std::equal(LastBlock->end() - std::ptrdiff_t(Window), LastBlock->end(),
-                               Reader.Previous().end() - std::ptrdiff_t(Window));
-    }
-    const std::vector<Byte>* Was = Reader.Next(Earlier, BlockIndex);
-    return Was && WindowAlike && Earlier->Last == Last && *Was == Block;
+  // Earlier is block BlockIndex of the series' last picture, EarlierLast
+  // the block before it there.
+  bool SameAs(const TDeflateJob& Earlier, bool Last) const {
+    if (!Earlier.Comparable || Earlier.Last != Last || Earlier.Size != Block.size() ||
+        !RunPackedEqual(Earlier.Packed, Block.data(), Block.size()))
+      return false;
+    if (BlockIndex == 0 || LastTaken) return true;
+    if (!LastBlock || !EarlierLast || !EarlierLast->Comparable || EarlierLast->Size != LastBlock->size())
+      return false;
+    const std::size_t Window = std::min(LastBlock->size(), DeflateWindow);
+    return RunPackedEqual(EarlierLast->Packed, LastBlock->data(), LastBlock->size(), LastBlock->size() - Window);
   }
 
   void SubmitBlock(bool Last) {
@@ -685,14 +706,16 @@ struct TPngImageDataWriter::TImpl {
     const std::size_t Index = BlockIndex;
     if (Kept.size() <= Index) Kept.resize(Index + 1);
     const TJob Earlier = Kept[Index];
-    const bool Taken = SameAs(Earlier.get(), Last);
+    const bool Taken = Earlier && SameAs(*Earlier, Last);
     ++BlockIndex;
+    EarlierLast = Earlier;
     TJob J = Earlier;
     if (!Taken) {
       J = std::make_shared<TDeflateJob>();
       J->Before = LastBlock;
       J->Size = Block.size();
       J->Last = Last;
+      J->Keep = !OwnSeries;
       Kept[Index] = J;
     }
     // The block's bytes stay until the next is gathered: they are its
@@ -733,7 +756,6 @@ TPngImageDataWriter::TPngImageDataWriter(TStream* Stream, TPngDeflate Deflate, T
   // own, and the queue holds about 1 MiB of image data, not the page.
   I.MaxPending = 2 * MaxDeflateThreads;
   I.Block = TBlockStore::Take();
-  I.Series->Reader.Restart();
 }
 
 TPngImageDataWriter::~TPngImageDataWriter() = default;

@@ -265,9 +265,11 @@ TEST(TPngImageDataWriter, FullDeflateStopsCleanlyWhenTheStreamFailsOrTheWriterIs
 // before, each picture's stream is the one a writer of its own makes.
 TEST(TPngDeflateSeries, APictureDeflatesAsAloneWhateverThePictureBefore) {
   constexpr std::size_t Block = 64 * 1024;
-  std::vector<Byte> Base(Block * 7 / 2);
+  // Like a page: white, with a byte of something else here and there (a
+  // block of noise is never kept to be taken over).
+  std::vector<Byte> Base(Block * 7 / 2, 0xFF);
   std::uint32_t Seed = 5;
-  for (auto& B : Base) B = Byte((Seed = Seed * 1103515245u + 12345u) >> 16);
+  for (std::size_t I = 0; I < Base.size(); I += 61) Base[I] = Byte((Seed = Seed * 1103515245u + 12345u) >> 16);
   // Block 2 starts with the last 1000 bytes of block 1: a match into the
   // window before it.
   std::copy(Base.begin() + Block * 2 - 1000, Base.begin() + Block * 2, Base.begin() + Block * 2);
@@ -285,6 +287,7 @@ TEST(TPngDeflateSeries, APictureDeflatesAsAloneWhateverThePictureBefore) {
   };
   const TCase Cases[] = {
       {"the same picture again", {Base, Base}},
+      {"taken over twice, then after a window that is not, then back", {Base, Base, Changed(Block * 2 - 10), Base}},
       {"one byte changed inside one block, then back", {Base, Changed(Block + 300), Base}},
       {"a block alike after a window that is not", {Base, Changed(Block * 2 - 10)}},
       {"the same blocks, the picture before ending on the last", {Prefix, Base, Prefix}},
