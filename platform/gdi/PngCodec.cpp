@@ -378,10 +378,10 @@ struct TDeflateJob {
   // Whether the next picture of a series compares its block with this one.
   bool Keep = false;
   // Filled by whichever thread runs the job: the deflated block and, when
-  // kept, the block run-packed (Comparable) to compare the next picture's
-  // with.
+  // kept and mostly runs, the block run-packed to compare the next
+  // picture's with.
   std::vector<Byte> Out, Packed;
-  bool Comparable = false;
+  bool RunPacked = false;
   uLong Adler = 1;
   bool Done = false;
   std::exception_ptr Error;
@@ -441,13 +441,12 @@ void RunDeflateJob(TDeflateJob& J) {
     J.Out.assign(Room.data(), Room.data() + (Room.size() - Z.avail_out));
     J.Adler = adler32_z(1, Data.data(), Data.size());
     if (J.Keep) {
-      // A block that packs to more than a quarter is text or a picture,
-      // which the next page hardly ever repeats: what it shares with the
-      // page before is its white. Such blocks are deflated again rather
-      // than kept, which holds the series to a quarter of a page at most.
-      auto Packed = RunPack(Data.data(), Data.size(), Data.size() / 4);
-      J.Comparable = Packed.has_value();
-      if (Packed) J.Packed = std::move(*Packed);
+      // A block that packs to more than half (a picture, dense text) is
+      // compared through its deflated form instead: a series holds at most
+      // half a page beside the compressed one.
+      auto Packed = RunPack(Data.data(), Data.size(), Data.size() / 2);
+      J.Packed = Packed ? std::move(*Packed) : std::vector<Byte>{};
+      J.RunPacked = Packed.has_value();
     }
   } catch (...) {
     J.Error = std::current_exception();
@@ -596,12 +595,48 @@ private:
 
 }  // namespace
 
+// Reads a kept block back from its deflated form, to compare it when it is
+// not kept run-packed: text rows inflate quickly, unlike long runs.
+class TDeflatedBlockReader {
+public:
+  TDeflatedBlockReader() {
+    if (inflateInit2(&FZ, -15) != Z_OK) throw EStreamError("Decompression error");
+  }
+  ~TDeflatedBlockReader() { inflateEnd(&FZ); }
+  TDeflatedBlockReader(const TDeflatedBlockReader&) = delete;
+  TDeflatedBlockReader& operator=(const TDeflatedBlockReader&) = delete;
+
+  // True when Kept's deflated bytes, after the window that ends Before
+  // (none for the first block), give Data.
+  bool Gives(const TDeflateJob& Kept, const std::vector<Byte>* Before, const std::vector<Byte>& Data) {
+    if (inflateReset(&FZ) != Z_OK) return false;
+    if (Before) {
+      const std::size_t Keep = std::min(Before->size(), DeflateWindow);
+      if (inflateSetDictionary(&FZ, Before->data() + (Before->size() - Keep), uInt(Keep)) != Z_OK) return false;
+    }
+    // One byte of room more than the block: a stream that gives more shows
+    // itself instead of stopping at a full buffer.
+    FOut.resize(Data.size() + 1);
+    FZ.next_in = const_cast<Byte*>(Kept.Out.data());
+    FZ.avail_in = uInt(Kept.Out.size());
+    FZ.next_out = FOut.data();
+    FZ.avail_out = uInt(FOut.size());
+    const int R = inflate(&FZ, Z_SYNC_FLUSH);
+    return R == (Kept.Last ? Z_STREAM_END : Z_OK) && FZ.avail_in == 0 && FZ.avail_out == 1 &&
+           std::memcmp(FOut.data(), Data.data(), Data.size()) == 0;
+  }
+
+private:
+  z_stream FZ{};
+  std::vector<Byte> FOut;
+};
+
 // The pool, and the blocks of the last picture finished: Blocks[I] holds
-// block I's bytes as they were in that picture, run-packed, with their
-// deflated form.
+// block I's deflated form, and its bytes run-packed when they pack well.
 struct TPngDeflateSeries::TImpl {
   TDeflatePool Pool;
   std::vector<TJob> Blocks;
+  TDeflatedBlockReader Reader;
 };
 
 TPngDeflateSeries::TPngDeflateSeries() : FImpl(std::make_unique<TImpl>()) {}
@@ -691,11 +726,16 @@ struct TPngImageDataWriter::TImpl {
   // Earlier is block BlockIndex of the series' last picture, EarlierLast
   // the block before it there.
   bool SameAs(const TDeflateJob& Earlier, bool Last) const {
-    if (!Earlier.Comparable || Earlier.Last != Last || Earlier.Size != Block.size() ||
-        !RunPackedEqual(Earlier.Packed, Block.data(), Block.size()))
-      return false;
+    if (!Earlier.Keep || Earlier.Last != Last || Earlier.Size != Block.size()) return false;
+    if (!Earlier.RunPacked) {
+      // Read back after this picture's window, which is the one it was
+      // deflated after when the block before was taken over.
+      if (BlockIndex > 0 && !LastTaken) return false;
+      return Series->Reader.Gives(Earlier, BlockIndex > 0 ? LastBlock.get() : nullptr, Block);
+    }
+    if (!RunPackedEqual(Earlier.Packed, Block.data(), Block.size())) return false;
     if (BlockIndex == 0 || LastTaken) return true;
-    if (!LastBlock || !EarlierLast || !EarlierLast->Comparable || EarlierLast->Size != LastBlock->size())
+    if (!LastBlock || !EarlierLast || !EarlierLast->RunPacked || EarlierLast->Size != LastBlock->size())
       return false;
     const std::size_t Window = std::min(LastBlock->size(), DeflateWindow);
     return RunPackedEqual(EarlierLast->Packed, LastBlock->data(), LastBlock->size(), LastBlock->size() - Window);
