@@ -596,7 +596,8 @@ private:
 }  // namespace
 
 // Reads a kept block back from its deflated form, to compare it when it is
-// not kept run-packed: text rows inflate quickly, unlike long runs.
+// not kept run-packed: such a block (a picture) inflates quickly, unlike
+// the long runs of a page's white.
 class TDeflatedBlockReader {
 public:
   TDeflatedBlockReader() {
@@ -755,7 +756,7 @@ struct TPngImageDataWriter::TImpl {
       J->Before = LastBlock;
       J->Size = Block.size();
       J->Last = Last;
-      J->Keep = !OwnSeries;
+      J->Keep = !OwnSeries;  // a writer's own series has no next picture
       Kept[Index] = J;
     }
     // The block's bytes stay until the next is gathered: they are its
