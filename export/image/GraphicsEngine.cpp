@@ -111,7 +111,12 @@ TBitmap& TgtCustomGraphicsEngine::PageToBitmap(TPixelFormat Format) {
     // A new bitmap starts white.
     Bmp->SetSize(W, H);
   }
-  if (FGfxMetafile) Bmp->Canvas()->StretchDraw(TRect(0, 0, W, H), FGfxMetafile.get());
+  if (FGfxMetafile) {
+    Bmp->Canvas()->StretchDraw(TRect(0, 0, W, H), FGfxMetafile.get());
+    // Drawn, the page's records are of no more use: their memory serves the
+    // encoder instead (the next page starts a metafile of its own).
+    FGfxMetafile->Clear();
+  }
   return *Bmp;
 }
 

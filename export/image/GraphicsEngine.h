@@ -70,7 +70,7 @@ protected:
   // page size. Format: pfDevice leaves the bitmap's own format. The bitmap
   // is the engine's and serves the next page of the same size and format
   // again, whitened: a page's pixels are drawn and encoded, not allocated
-  // and cleared anew.
+  // and cleared anew. The page metafile is emptied once drawn.
   TBitmap& PageToBitmap(TPixelFormat Format);
   // Writes this page's picture: to the user stream with OutputToUserStream,
   // otherwise to the page's file. A picture that cannot be written raises

@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -305,14 +306,82 @@ constexpr std::size_t MaxDeflateThreads = 4;
 
 using TBlockData = std::shared_ptr<const std::vector<Byte>>;
 
+// A block kept to compare the next picture's with, packed: a page picture
+// is mostly runs of one byte (its white), which are kept as their length.
+// A header byte below 0x80 is followed by that many literal bytes plus
+// one; 0x80 by a run of one byte: its length less one (16 bits, little
+// endian), then the byte.
+constexpr std::size_t MinPackedRun = 8;
+
+// Data packed, or nothing when the packed form would pass Limit bytes.
+std::optional<std::vector<Byte>> RunPack(const Byte* Data, std::size_t Size, std::size_t Limit) {
+  std::vector<Byte> P;
+  std::size_t Literal = 0;  // start of the bytes not yet packed
+  auto PutLiterals = [&](std::size_t End) {
+    while (Literal < End) {
+      const std::size_t N = std::min<std::size_t>(End - Literal, 128);
+      P.push_back(Byte(N - 1));
+      P.insert(P.end(), Data + Literal, Data + Literal + N);
+      Literal += N;
+    }
+  };
+  for (std::size_t I = 0; I < Size;) {
+    std::size_t J = I + 1;
+    while (J < Size && Data[J] == Data[I]) ++J;
+    if (J - I >= MinPackedRun) {
+      PutLiterals(I);
+      for (std::size_t Left = J - I; Left > 0;) {
+        const std::size_t N = std::min<std::size_t>(Left, 0x10000);
+        P.insert(P.end(), {0x80, Byte(N - 1), Byte((N - 1) >> 8), Data[I]});
+        Left -= N;
+      }
+      Literal = J;
+    }
+    if (P.size() > Limit) return std::nullopt;
+    I = J;
+  }
+  PutLiterals(Size);
+  if (P.size() > Limit) return std::nullopt;
+  return P;
+}
+
+// True when the Size bytes packed in Packed equal Data from byte From on.
+bool RunPackedEqual(const std::vector<Byte>& Packed, const Byte* Data, std::size_t Size, std::size_t From = 0) {
+  std::size_t Pos = 0;
+  for (std::size_t K = 0; K < Packed.size();) {
+    const bool Run = Packed[K] == 0x80;
+    const std::size_t Len = Run ? (std::size_t(Packed[K + 1]) | std::size_t(Packed[K + 2]) << 8) + 1 : Packed[K] + 1u;
+    const Byte* Literal = Run ? nullptr : &Packed[K + 1];
+    const Byte Value = Run ? Packed[K + 3] : 0;
+    K += Run ? 4 : 1 + Len;
+    if (Pos + Len > Size) return false;
+    if (Pos + Len > From) {
+      const std::size_t Skip = From > Pos ? From - Pos : 0;
+      const Byte* Q = Data + Pos + Skip;
+      const std::size_t N = Len - Skip;
+      // A run is one value when its first byte is and each equals the next.
+      if (Run ? Q[0] != Value || std::memcmp(Q, Q + 1, N - 1) != 0 : std::memcmp(Q, Literal + Skip, N) != 0)
+        return false;
+    }
+    Pos += Len;
+  }
+  return Pos == Size;
+}
+
 struct TDeflateJob {
   // The block, and the one before it whose last 32 KiB prime the deflater
-  // (shared with the neighbouring jobs rather than copied; let go once the
-  // block is deflated).
+  // (shared with the neighbouring jobs rather than copied; both let go once
+  // the block is written: a series keeps the packed copy below instead).
   TBlockData Data, Before;
+  std::size_t Size = 0;
   bool Last = false;
-  // Filled by whichever thread runs the job.
-  std::vector<Byte> Out;
+  // Whether the next picture of a series compares its block with this one.
+  bool Keep = false;
+  // Filled by whichever thread runs the job: the deflated block and, when
+  // kept and mostly runs, the block run-packed to compare the next
+  // picture's with.
+  std::vector<Byte> Out, Packed;
+  bool RunPacked = false;
   uLong Adler = 1;
   bool Done = false;
   std::exception_ptr Error;
@@ -371,6 +440,14 @@ void RunDeflateJob(TDeflateJob& J) {
     if (R != (J.Last ? Z_STREAM_END : Z_OK) || Z.avail_in != 0) throw EStreamError("Compression error");
     J.Out.assign(Room.data(), Room.data() + (Room.size() - Z.avail_out));
     J.Adler = adler32_z(1, Data.data(), Data.size());
+    if (J.Keep) {
+      // A block that packs to more than half (a picture, dense text) is
+      // compared through its deflated form instead: a series holds at most
+      // half a page beside the compressed one.
+      auto Packed = RunPack(Data.data(), Data.size(), Data.size() / 2);
+      J.Packed = Packed ? std::move(*Packed) : std::vector<Byte>{};
+      J.RunPacked = Packed.has_value();
+    }
   } catch (...) {
     J.Error = std::current_exception();
   }
@@ -518,11 +595,49 @@ private:
 
 }  // namespace
 
+// Reads a kept block back from its deflated form, to compare it when it is
+// not kept run-packed: such a block (a picture) inflates quickly, unlike
+// the long runs of a page's white.
+class TDeflatedBlockReader {
+public:
+  TDeflatedBlockReader() {
+    if (inflateInit2(&FZ, -15) != Z_OK) throw EStreamError("Decompression error");
+  }
+  ~TDeflatedBlockReader() { inflateEnd(&FZ); }
+  TDeflatedBlockReader(const TDeflatedBlockReader&) = delete;
+  TDeflatedBlockReader& operator=(const TDeflatedBlockReader&) = delete;
+
+  // True when Kept's deflated bytes, after the window that ends Before
+  // (none for the first block), give Data.
+  bool Gives(const TDeflateJob& Kept, const std::vector<Byte>* Before, const std::vector<Byte>& Data) {
+    if (inflateReset(&FZ) != Z_OK) return false;
+    if (Before) {
+      const std::size_t Keep = std::min(Before->size(), DeflateWindow);
+      if (inflateSetDictionary(&FZ, Before->data() + (Before->size() - Keep), uInt(Keep)) != Z_OK) return false;
+    }
+    // One byte of room more than the block: a stream that gives more shows
+    // itself instead of stopping at a full buffer.
+    FOut.resize(Data.size() + 1);
+    FZ.next_in = const_cast<Byte*>(Kept.Out.data());
+    FZ.avail_in = uInt(Kept.Out.size());
+    FZ.next_out = FOut.data();
+    FZ.avail_out = uInt(FOut.size());
+    const int R = inflate(&FZ, Z_SYNC_FLUSH);
+    return R == (Kept.Last ? Z_STREAM_END : Z_OK) && FZ.avail_in == 0 && FZ.avail_out == 1 &&
+           std::memcmp(FOut.data(), Data.data(), Data.size()) == 0;
+  }
+
+private:
+  z_stream FZ{};
+  std::vector<Byte> FOut;
+};
+
 // The pool, and the blocks of the last picture finished: Blocks[I] holds
-// block I's bytes as they were in that picture, with their deflated form.
+// block I's deflated form, and its bytes run-packed when they pack well.
 struct TPngDeflateSeries::TImpl {
   TDeflatePool Pool;
   std::vector<TJob> Blocks;
+  TDeflatedBlockReader Reader;
 };
 
 TPngDeflateSeries::TPngDeflateSeries() : FImpl(std::make_unique<TImpl>()) {}
@@ -541,14 +656,17 @@ struct TPngImageDataWriter::TImpl {
   bool ZOpen = false;
 
   // Full: the series (the writer's own when none is given), the block
-  // being gathered and its number, the one before it in this picture and
-  // in the series' last picture, the blocks handed over in stream order
-  // (waiting, running or done), and the checksum of the blocks written.
+  // being gathered and its number, the one before it here and in the
+  // series' last picture, whether this picture's took over that one's, the
+  // blocks handed over in stream order (waiting, running or done), and the
+  // checksum of the blocks written.
   std::unique_ptr<TPngDeflateSeries> OwnSeries;
   TPngDeflateSeries::TImpl* Series = nullptr;
   std::vector<Byte> Block;
   std::size_t BlockIndex = 0;
-  TBlockData LastBlock, EarlierLastBlock;
+  TBlockData LastBlock;
+  TJob EarlierLast;
+  bool LastTaken = false;
   std::deque<TJob> Pending;
   std::size_t MaxPending = 1;
   uLong Adler = adler32(0L, Z_NULL, 0);
@@ -599,46 +717,54 @@ struct TPngImageDataWriter::TImpl {
     Series->Pool.Await(*J);
     if (J->Error) std::rethrow_exception(J->Error);
     J->Before.reset();
+    J->Data.reset();
     Emit(J->Out.data(), J->Out.size());
-    Adler = adler32_combine(Adler, J->Adler, z_off_t(J->Data->size()));
+    Adler = adler32_combine(Adler, J->Adler, z_off_t(J->Size));
   }
 
   // True when the block gathered, closing the stream or not as Last says,
   // deflates to what Earlier's did: the same bytes after the same window.
-  // Earlier is block BlockIndex of the last picture, EarlierLastBlock the
-  // block before it there.
+  // Earlier is block BlockIndex of the series' last picture, EarlierLast
+  // the block before it there.
   bool SameAs(const TDeflateJob& Earlier, bool Last) const {
-    if (Earlier.Last != Last || Earlier.Data->size() != Block.size() ||
-        std::memcmp(Earlier.Data->data(), Block.data(), Block.size()) != 0)
+    if (!Earlier.Keep || Earlier.Last != Last || Earlier.Size != Block.size()) return false;
+    if (!Earlier.RunPacked) {
+      // Read back after this picture's window, which is the one it was
+      // deflated after when the block before was taken over.
+      if (BlockIndex > 0 && !LastTaken) return false;
+      return Series->Reader.Gives(Earlier, BlockIndex > 0 ? LastBlock.get() : nullptr, Block);
+    }
+    if (!RunPackedEqual(Earlier.Packed, Block.data(), Block.size())) return false;
+    if (BlockIndex == 0 || LastTaken) return true;
+    if (!LastBlock || !EarlierLast || !EarlierLast->RunPacked || EarlierLast->Size != LastBlock->size())
       return false;
-    if (!LastBlock || !EarlierLastBlock || LastBlock == EarlierLastBlock) return LastBlock == EarlierLastBlock;
     const std::size_t Window = std::min(LastBlock->size(), DeflateWindow);
-    return EarlierLastBlock->size() == LastBlock->size() &&
-           std::memcmp(EarlierLastBlock->data() + (EarlierLastBlock->size() - Window),
-                       LastBlock->data() + (LastBlock->size() - Window), Window) == 0;
+    return RunPackedEqual(EarlierLast->Packed, LastBlock->data(), LastBlock->size(), LastBlock->size() - Window);
   }
 
   void SubmitBlock(bool Last) {
     std::vector<TJob>& Kept = Series->Blocks;
-    const std::size_t Index = BlockIndex++;
+    const std::size_t Index = BlockIndex;
     if (Kept.size() <= Index) Kept.resize(Index + 1);
-    TJob Earlier = Kept[Index];
-    TJob J;
+    const TJob Earlier = Kept[Index];
     const bool Taken = Earlier && SameAs(*Earlier, Last);
-    if (Taken) {
-      // The block gathered is let go; its buffer gathers the next one.
-      J = Earlier;
-      Block.clear();
-    } else {
+    ++BlockIndex;
+    EarlierLast = Earlier;
+    TJob J = Earlier;
+    if (!Taken) {
       J = std::make_shared<TDeflateJob>();
       J->Before = LastBlock;
-      J->Data = TBlockStore::Keep(std::move(Block));
+      J->Size = Block.size();
       J->Last = Last;
-      Block = Last ? std::vector<Byte>{} : TBlockStore::Take();
+      J->Keep = !OwnSeries;  // a writer's own series has no next picture
       Kept[Index] = J;
     }
-    EarlierLastBlock = Earlier ? Earlier->Data : nullptr;
-    LastBlock = J->Data;
+    // The block's bytes stay until the next is gathered: they are its
+    // window, to deflate it and to compare it.
+    LastBlock = TBlockStore::Keep(std::move(Block));
+    LastTaken = Taken;
+    if (!Taken) J->Data = LastBlock;
+    Block = Last ? std::vector<Byte>{} : TBlockStore::Take();
     while (Pending.size() >= MaxPending) EmitOldest();
     if (!Taken) Series->Pool.Submit(J);
     Pending.push_back(std::move(J));

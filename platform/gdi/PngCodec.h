@@ -42,8 +42,9 @@ enum class TPngDeflate { RunLength, Full };
 // whose bytes and the 32 KiB before them equal those of the same block of
 // that picture deflates to the same bytes, which are taken over instead:
 // the pages of a document share their white margins, and pages alike share
-// everything. The data kept is as large as that picture's. One writer at a
-// time uses a series; a writer dropped half-way empties it.
+// everything. The image data is kept run-packed (a page's white is kept as
+// its length) beside its deflated form. One writer at a time uses a series;
+// a writer dropped half-way empties it.
 class TPngDeflateSeries {
 public:
   TPngDeflateSeries();

@@ -5,6 +5,7 @@
 #include <zlib.h>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include "RasterSupport.h"
 #include "export/image/PngEngine.h"
 #include "export/image/PngPieces.h"
@@ -207,6 +208,60 @@ l, t, r, bo = ImageChops.difference(a, b).getbbox()
 print(l >= 200 and t >= 150 and r <= 240 and bo <= 190)
 )";
   EXPECT_EQ(Py(Script, Dir + "s1.png", Dir + "s2.png"), "True");
+}
+
+// A page that is mostly picture (noise, which does not pack into runs) is
+// compared with the page before through its deflated form, a page of white
+// through its runs. Whatever the pages before and after, each page's file
+// is the one the page makes alone: a picture page repeated, changed in a
+// spot, back again and followed by a white page, and a white page first.
+TEST(TgtPNGEngine, PicturePagesRepeatedOrChangedAreTheFilesTheyWouldBeAlone) {
+  const std::string Dir = OutDir("pictures");
+  TBitmap Noise;
+  Noise.SetPixelFormat(pf24bit);
+  Noise.SetSize(380, 280);
+  std::uint32_t Seed = 11;
+  for (Integer Y = 0; Y < Noise.GetHeight(); ++Y) {
+    Byte* Row = static_cast<Byte*>(Noise.ScanLine(Y));
+    for (Integer X = 0; X < Noise.GetWidth() * 3; ++X) Row[X] = Byte((Seed = Seed * 1103515245u + 12345u) >> 16);
+  }
+  using TPage = std::function<void(TgtPNGEngine&)>;
+  const TPage Picture = [&](TgtPNGEngine& E) { E.DrawImage(&Noise, 10, 10); };
+  const TPage Spotted = [&](TgtPNGEngine& E) {
+    E.DrawImage(&Noise, 10, 10);
+    TBrush Was;
+    Was.Assign(E.GetBrush());
+    E.GetBrush()->SetColor(clRed);
+    E.GetBrush()->SetStyle(bsSolid);
+    E.Rectangle(true, 200, 150, 204, 154);
+    E.GetBrush()->Assign(&Was);
+  };
+  const TPage White = [](TgtPNGEngine& E) { E.TextOut(5, 5, u"Ink"); };
+  auto Sized = [&](const std::string& Name) {
+    auto E = MakePng(Dir + Name);
+    E->GetPage()->SetWidth(400);
+    E->GetPage()->SetHeight(300);
+    return E;
+  };
+  auto Alone = [&](const TPage& Page) {
+    auto E = Sized("alone");
+    E->BeginDoc();
+    Page(*E);
+    E->EndDoc();
+    return ReadFile(Dir + "alone1.png");
+  };
+  const std::vector<TPage> Pages = {White, Picture, Picture, Spotted, Picture, White};
+  auto E = Sized("s");
+  E->BeginDoc();
+  for (std::size_t N = 0; N < Pages.size(); ++N) {
+    if (N > 0) E->NewPage();
+    Pages[N](*E);
+  }
+  E->EndDoc();
+  for (std::size_t N = 0; N < Pages.size(); ++N) {
+    SCOPED_TRACE(N + 1);
+    EXPECT_EQ(ReadFile(Dir + "s" + std::to_string(N + 1) + ".png"), Alone(Pages[N]));
+  }
 }
 
 TEST(gtPNGWriter, ImageDataSplitsIntoChunksOf10240WithARemainder) {

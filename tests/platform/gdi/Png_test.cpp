@@ -265,61 +265,68 @@ TEST(TPngImageDataWriter, FullDeflateStopsCleanlyWhenTheStreamFailsOrTheWriterIs
 // before, each picture's stream is the one a writer of its own makes.
 TEST(TPngDeflateSeries, APictureDeflatesAsAloneWhateverThePictureBefore) {
   constexpr std::size_t Block = 64 * 1024;
-  std::vector<Byte> Base(Block * 7 / 2);
-  std::uint32_t Seed = 5;
-  for (auto& B : Base) B = Byte((Seed = Seed * 1103515245u + 12345u) >> 16);
-  // Block 2 starts with the last 1000 bytes of block 1: a match into the
-  // window before it.
-  std::copy(Base.begin() + Block * 2 - 1000, Base.begin() + Block * 2, Base.begin() + Block * 2);
-  auto Changed = [&](std::size_t At) {
-    std::vector<Byte> P = Base;
-    P[At] ^= 0x5A;
-    return P;
-  };
-  const std::vector<Byte> Prefix(Base.begin(), Base.begin() + Block * 3);
-  const std::vector<Byte> Shorter(Base.begin(), Base.begin() + Block * 3 + 100);
-  struct TCase {
-    const char* Why;
-    std::vector<std::vector<Byte>> Pictures;
-    std::size_t DropAfter = 0;   // the last picture left half-way after this many bytes, then written whole
-  };
-  const TCase Cases[] = {
-      {"the same picture again", {Base, Base}},
-      {"one byte changed inside one block, then back", {Base, Changed(Block + 300), Base}},
-      {"a block alike after a window that is not", {Base, Changed(Block * 2 - 10)}},
-      {"the same blocks, the picture before ending on the last", {Prefix, Base, Prefix}},
-      {"a last block shorter than the one before", {Base, Shorter, Base}},
-      {"a picture left half-way, then whole", {Base, Changed(Block * 2 - 10)}, Block * 2 + 10},
-  };
-  auto Alone = [](const std::vector<Byte>& P) {
-    TMemoryStream S;
-    TPngImageDataWriter W(&S, TPngDeflate::Full);
-    W.Write(P.data(), P.size());
-    W.Finish();
-    return IdatData(S);
-  };
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Why);
-    TPngDeflateSeries Series;
-    for (std::size_t N = 0; N < C.Pictures.size(); ++N) {
-      SCOPED_TRACE(N);
-      const std::vector<Byte>& P = C.Pictures[N];
-      if (C.DropAfter && N + 1 == C.Pictures.size()) {
+  // A series compares a block kept two ways: one that is mostly runs (a
+  // page's white, a byte of something else here and there) as its runs,
+  // any other (noise here) through its deflated form.
+  for (const std::size_t Spread : {61, 1}) {
+    SCOPED_TRACE(Spread == 1 ? "noise" : "white with scattered bytes");
+    std::vector<Byte> Base(Block * 7 / 2, 0xFF);
+    std::uint32_t Seed = 5;
+    for (std::size_t I = 0; I < Base.size(); I += Spread) Base[I] = Byte((Seed = Seed * 1103515245u + 12345u) >> 16);
+    // Block 2 starts with the last 1000 bytes of block 1: a match into the
+    // window before it.
+    std::copy(Base.begin() + Block * 2 - 1000, Base.begin() + Block * 2, Base.begin() + Block * 2);
+    auto Changed = [&](std::size_t At) {
+      std::vector<Byte> P = Base;
+      P[At] ^= 0x5A;
+      return P;
+    };
+    const std::vector<Byte> Prefix(Base.begin(), Base.begin() + Block * 3);
+    const std::vector<Byte> Shorter(Base.begin(), Base.begin() + Block * 3 + 100);
+    struct TCase {
+      const char* Why;
+      std::vector<std::vector<Byte>> Pictures;
+      std::size_t DropAfter = 0;   // the last picture left half-way after this many bytes, then written whole
+    };
+    const TCase Cases[] = {
+        {"the same picture again", {Base, Base}},
+        {"taken over twice, then after a window that is not, then back", {Base, Base, Changed(Block * 2 - 10), Base}},
+        {"one byte changed inside one block, then back", {Base, Changed(Block + 300), Base}},
+        {"a block alike after a window that is not", {Base, Changed(Block * 2 - 10)}},
+        {"the same blocks, the picture before ending on the last", {Prefix, Base, Prefix}},
+        {"a last block shorter than the one before", {Base, Shorter, Base}},
+        {"a picture left half-way, then whole", {Base, Changed(Block * 2 - 10)}, Block * 2 + 10},
+    };
+    auto Alone = [](const std::vector<Byte>& P) {
+      TMemoryStream S;
+      TPngImageDataWriter W(&S, TPngDeflate::Full);
+      W.Write(P.data(), P.size());
+      W.Finish();
+      return IdatData(S);
+    };
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(C.Why);
+      TPngDeflateSeries Series;
+      for (std::size_t N = 0; N < C.Pictures.size(); ++N) {
+        SCOPED_TRACE(N);
+        const std::vector<Byte>& P = C.Pictures[N];
+        if (C.DropAfter && N + 1 == C.Pictures.size()) {
+          TMemoryStream S;
+          TPngImageDataWriter W(&S, TPngDeflate::Full, &Series);
+          W.Write(P.data(), C.DropAfter);
+        }
         TMemoryStream S;
         TPngImageDataWriter W(&S, TPngDeflate::Full, &Series);
-        W.Write(P.data(), C.DropAfter);
+        for (std::size_t At = 0; At < P.size(); At += 2383) W.Write(P.data() + At, std::min<std::size_t>(2383, P.size() - At));
+        W.Finish();
+        const std::string Z = IdatData(S);
+        std::vector<Byte> Back(P.size() + 1);
+        uLongf BackSize = uLongf(Back.size());
+        ASSERT_EQ(uncompress(Back.data(), &BackSize, reinterpret_cast<const Bytef*>(Z.data()), uLong(Z.size())), Z_OK);
+        ASSERT_EQ(BackSize, P.size());
+        EXPECT_EQ(std::memcmp(Back.data(), P.data(), P.size()), 0);
+        EXPECT_EQ(Z, Alone(P));
       }
-      TMemoryStream S;
-      TPngImageDataWriter W(&S, TPngDeflate::Full, &Series);
-      for (std::size_t At = 0; At < P.size(); At += 2383) W.Write(P.data() + At, std::min<std::size_t>(2383, P.size() - At));
-      W.Finish();
-      const std::string Z = IdatData(S);
-      std::vector<Byte> Back(P.size() + 1);
-      uLongf BackSize = uLongf(Back.size());
-      ASSERT_EQ(uncompress(Back.data(), &BackSize, reinterpret_cast<const Bytef*>(Z.data()), uLong(Z.size())), Z_OK);
-      ASSERT_EQ(BackSize, P.size());
-      EXPECT_EQ(std::memcmp(Back.data(), P.data(), P.size()), 0);
-      EXPECT_EQ(Z, Alone(P));
     }
   }
 }
