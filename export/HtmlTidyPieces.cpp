@@ -142,20 +142,28 @@ void CopyBytes(std::istream& In, std::ostream& Out, std::uint64_t Count, const A
   }
 }
 
+// Runs the tidier over piece files written beside the report, several in
+// one run: the tidier pays its start-up once per run, yet holds only one
+// piece at a time, so its peak follows the piece, not the run.
 class TPieceTidier {
 public:
   TPieceTidier(const AnsiString& DataDir, const AnsiString& ReportDir, const TTidierRun& Run)
-      : FDataDir(DataDir), FReportDir(ReportDir), FPieceFile(ReportDir + "tdy_piece.html"), FRun(Run) {}
+      : FDataDir(DataDir), FReportDir(ReportDir), FRun(Run) {}
   ~TPieceTidier() {
-    if (FileExists(FPieceFile)) DeleteFile(FPieceFile);
+    for (const AnsiString& F : FPieceFiles)
+      if (FileExists(F)) DeleteFile(F);
   }
-  const AnsiString& PieceFile() const { return FPieceFile; }
-  // Runs the tidier over the piece file, which must be written.
-  TPieceRun Tidy() {
+  // The name of the K-th piece file of a run ("tdy_piece1.html" ...).
+  const AnsiString& PieceFile(std::size_t K) {
+    while (FPieceFiles.size() <= K) FPieceFiles.push_back(FReportDir + "tdy_piece" + std::to_string(FPieceFiles.size() + 1) + ".html");
+    return FPieceFiles[K];
+  }
+  // Runs the tidier over the first Count piece files, which must be written.
+  TPieceRun Tidy(std::size_t Count) {
     const AnsiString Report = FReportDir + "err.txt";
     if (FileExists(Report)) DeleteFile(Report);
     TPieceRun R;
-    R.ExitCode = FRun(TidyCommandLine(FDataDir, {FPieceFile}, FReportDir));
+    R.ExitCode = FRun(TidyCommandLine(FDataDir, {FPieceFiles.begin(), FPieceFiles.begin() + std::ptrdiff_t(Count)}, FReportDir));
     R.Reported = FileExists(Report);
     if (!R.Reported) return R;
     ReadWhole(Report, R.Messages);
@@ -164,7 +172,8 @@ public:
   }
 
 private:
-  AnsiString FDataDir, FReportDir, FPieceFile;
+  AnsiString FDataDir, FReportDir;
+  std::vector<AnsiString> FPieceFiles;
   const TTidierRun& FRun;
 };
 
@@ -178,11 +187,11 @@ bool TidyJoints(TPieceTidier& Tidier, const TTidyCutPlan& Plan, TJoints& J) {
   static constexpr std::string_view Before = "sxjointbefore", After = "sxjointafter";
   AnsiString Probe = Plan.Prefix;
   Probe.append(Before).append(Plan.LineBreak).append(After).append(Plan.Suffix);
-  WriteWhole(Tidier.PieceFile(), Probe);
-  const TPieceRun R = Tidier.Tidy();
+  WriteWhole(Tidier.PieceFile(0), Probe);
+  const TPieceRun R = Tidier.Tidy(1);
   if (!R.Reported || !R.Messages.empty() || R.ExitCode > 1) return false;
   AnsiString Tidied;
-  ReadWhole(Tidier.PieceFile(), Tidied);
+  ReadWhole(Tidier.PieceFile(0), Tidied);
   // The head may hold the words too (a title); the probe's are the last.
   const std::size_t B = Tidied.rfind(After);
   const std::size_t A = B == AnsiString::npos ? B : Tidied.rfind(Before, B);
@@ -228,11 +237,12 @@ bool AppendTidiedPiece(const AnsiString& PieceFile, std::ostream& Out, std::stri
 
 enum class TPiecesEnd { Done, Whole, NoReport };
 
-// Tidies the planned pieces into Joined; Whole when a piece's run speaks of
-// a problem or its output does not join as planned (its messages are only
-// right for the whole page, and only a whole run places them).
+// Tidies the planned pieces into Joined, PiecesPerRun in a run; Whole when
+// a run speaks of a problem or a piece's output does not join as planned
+// (its messages are only right for the whole page, and only a whole run
+// places them).
 TPiecesEnd TidyPieces(TPieceTidier& Tidier, const AnsiString& Page, const TTidyCutPlan& Plan,
-                      const AnsiString& Joined, DWORD& ExitCode) {
+                      std::size_t PiecesPerRun, const AnsiString& Joined, DWORD& ExitCode) {
   TJoints J;
   if (!TidyJoints(Tidier, Plan, J)) return TPiecesEnd::Whole;
   std::ifstream In(Page, std::ios::binary);
@@ -240,17 +250,21 @@ TPiecesEnd TidyPieces(TPieceTidier& Tidier, const AnsiString& Page, const TTidyC
   if (!In) throw EFOpenError("Cannot open file \"" + Page + "\"");
   if (!Out) throw EFCreateError("Cannot create file \"" + Joined + "\"");
   ExitCode = 0;
-  const std::size_t Last = Plan.Pieces.size() - 1;
-  for (std::size_t I = 0; I <= Last; ++I) {
-    WritePiece(Tidier.PieceFile(), In, Page, Plan, I);
-    const TPieceRun R = Tidier.Tidy();
+  const std::size_t Count = Plan.Pieces.size(), Last = Count - 1;
+  for (std::size_t First = 0; First < Count; First += PiecesPerRun) {
+    const std::size_t N = std::min(PiecesPerRun, Count - First);
+    for (std::size_t K = 0; K < N; ++K) WritePiece(Tidier.PieceFile(K), In, Page, Plan, First + K);
+    const TPieceRun R = Tidier.Tidy(N);
     if (!R.Reported) return TPiecesEnd::NoReport;
     if (!R.Messages.empty() || R.ExitCode > 1) return TPiecesEnd::Whole;
     ExitCode = std::max(ExitCode, R.ExitCode);
-    if (I > 0) Out << J.LineBreak;
-    if (!AppendTidiedPiece(Tidier.PieceFile(), Out, I > 0 ? std::string_view(J.Prefix) : std::string_view(),
-                           I < Last ? std::string_view(J.Suffix) : std::string_view()))
-      return TPiecesEnd::Whole;
+    for (std::size_t K = 0; K < N; ++K) {
+      const std::size_t I = First + K;
+      if (I > 0) Out << J.LineBreak;
+      if (!AppendTidiedPiece(Tidier.PieceFile(K), Out, I > 0 ? std::string_view(J.Prefix) : std::string_view(),
+                             I < Last ? std::string_view(J.Suffix) : std::string_view()))
+        return TPiecesEnd::Whole;
+    }
   }
   Out.close();
   if (!Out) throw EWriteError("Cannot write file \"" + Joined + "\"");
@@ -343,7 +357,7 @@ DWORD TidyPage(const AnsiString& DataDir, const AnsiString& Page, const AnsiStri
   {
     TPieceTidier Tidier(DataDir, ReportDir, Run);
     try {
-      End = TidyPieces(Tidier, Page, Plan, Joined, ExitCode);
+      End = TidyPieces(Tidier, Page, Plan, std::max<std::size_t>(Sizes.PiecesPerRun, 1), Joined, ExitCode);
     } catch (...) {
       if (FileExists(Joined)) DeleteFile(Joined);
       throw;

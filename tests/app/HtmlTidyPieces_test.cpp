@@ -6,8 +6,10 @@
 // crafted pages with the markup the exporter can write besides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "export/HtmlTidy.h"
 #include "export/HtmlTidyPieces.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/shell/Processes.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
@@ -51,7 +54,24 @@ struct TTidied {
   std::string Page, Report;
   DWORD ExitCode = 0;
   int Runs = 0;
+  std::vector<int> PagesPerRun;  // the pages each run was given
+  int Pages() const { return std::accumulate(PagesPerRun.begin(), PagesPerRun.end(), 0); }
 };
+
+// The files the tidying leaves in Dir that it wrote itself.
+std::vector<std::string> LeftBehind(const std::string& Dir) {
+  std::vector<std::string> Left;
+  for (const auto& E : fs::directory_iterator(Dir)) {
+    const std::string Name = E.path().filename().string();
+    if (Name.rfind("tdy_piece", 0) == 0 || Name == "tdy_joined.html") Left.push_back(Name);
+  }
+  return Left;
+}
+
+int PagesIn(const AnsiString& CommandLine) {
+  const std::vector<AnsiString> Args = SplitCommandLine(CommandLine);
+  return int(std::count(Args.begin(), Args.end(), "-im"));
+}
 
 // The tidier run as the program runs it, hidden and with its time limit.
 TTidied TidyIn(const TTidyFolders& F, const std::string& Dir, const std::string& Bytes, bool InPieces,
@@ -61,6 +81,7 @@ TTidied TidyIn(const TTidyFolders& F, const std::string& Dir, const std::string&
   TTidied T;
   auto Run = [&T](const AnsiString& CommandLine) -> DWORD {
     ++T.Runs;
+    T.PagesPerRun.push_back(PagesIn(CommandLine));
     const TConsoleToolResult R = RunConsoleTool(CommandLine);
     if (R.End != TConsoleToolEnd::Ended) throw Exception("the tidier did not end: " + R.Error);
     return R.ExitCode;
@@ -68,8 +89,7 @@ TTidied TidyIn(const TTidyFolders& F, const std::string& Dir, const std::string&
   T.ExitCode = InPieces ? TidyPage(F.Data(), Page, Dir, Run, Sizes) : Run(TidyCommandLine(F.Data(), {Page}, Dir));
   T.Page = sxtest::ReadFile(Page);
   T.Report = fs::exists(Dir + "err.txt") ? sxtest::ReadFile(Dir + "err.txt") : "(no report)";
-  EXPECT_FALSE(fs::exists(Dir + "tdy_piece.html")) << "a piece was left behind";
-  EXPECT_FALSE(fs::exists(Dir + "tdy_joined.html")) << "the joined page was left behind";
+  EXPECT_EQ(LeftBehind(Dir), std::vector<std::string>()) << "pieces or the joined page were left behind";
   return T;
 }
 
@@ -77,15 +97,17 @@ enum class TWay { Cut, Whole };
 
 // Tidies Bytes both ways and compares; Way says whether the page is to be
 // cut at all (a page the pieces cannot reproduce gets the one run).
-void ExpectSameBothWays(const std::string& Bytes, TWay Way) {
+TTidied ExpectSameBothWays(const std::string& Bytes, TWay Way, const TTidyPieceSizes& Sizes = Tiniest) {
   TTidyFolders F;
   const TTidied Whole = TidyIn(F, F.Whole(), Bytes, false);
-  const TTidied Pieces = TidyIn(F, F.Pieces(), Bytes, true);
+  const TTidied Pieces = TidyIn(F, F.Pieces(), Bytes, true, Sizes);
   EXPECT_EQ(Pieces.Page, Whole.Page);
   EXPECT_EQ(Pieces.Report, Whole.Report);
   EXPECT_EQ(Pieces.ExitCode, Whole.ExitCode);
-  if (Way == TWay::Cut) EXPECT_GT(Pieces.Runs, 2) << "the page was not cut";
+  // Cut: the joints' page, then at least two pieces.
+  if (Way == TWay::Cut) EXPECT_GT(Pieces.Pages(), 2) << "the page was not cut";
   else EXPECT_EQ(Pieces.Runs, 1) << "the page should have had the one run";
+  return Pieces;
 }
 
 // The export walk's frame around the body's lines.
@@ -136,6 +158,7 @@ TEST(TidyPage, CraftedPagesTidyInPiecesAsWhole) {
       {"a page with no body", "<Html><Head></Head><Title>t</Title>a<BR>\r\nb</Html>", TWay::Whole},
       {"text after the page's end", Lines({"a", "b"}) + "c", TWay::Whole},
       {"an empty page", "", TWay::Whole},
+      {"a single long line: nowhere to cut", Lines({std::string(5000, 'x')}), TWay::Whole},
   };
   for (const TPageCase& C : Cases) {
     SCOPED_TRACE(C.Why);
@@ -144,7 +167,7 @@ TEST(TidyPage, CraftedPagesTidyInPiecesAsWhole) {
 }
 
 // Every corpus document as the input editor exports it, in a handful of
-// pieces each (a run per line would take minutes on the longer ones).
+// pieces each (a piece per line would take minutes on the longer ones).
 TEST(TidyPage, CorpusPagesTidyInPiecesAsWhole) {
   if (!fs::exists(SystemTidy)) GTEST_SKIP() << "no tidier installed";
   const fs::path Corpus = fs::path(SX_CORPUS_DIR) / "rtf";
@@ -161,13 +184,59 @@ TEST(TidyPage, CorpusPagesTidyInPiecesAsWhole) {
     const std::string Bytes = sxtest::ReadFile(Scratch / "page.html");
     TTidyFolders F;
     const TTidied Whole = TidyIn(F, F.Whole(), Bytes, false);
-    const TTidied Pieces = TidyIn(F, F.Pieces(), Bytes, true, {/*Threshold=*/0, /*Piece=*/Bytes.size() / 6});
+    // Four pieces to a run: a page of six is tidied in a full run and a part.
+    const TTidied Pieces =
+        TidyIn(F, F.Pieces(), Bytes, true, {/*Threshold=*/0, /*Piece=*/Bytes.size() / 6, /*PiecesPerRun=*/4});
     EXPECT_EQ(Pieces.Page, Whole.Page);
     EXPECT_EQ(Pieces.Report, Whole.Report);
     EXPECT_EQ(Pieces.ExitCode, Whole.ExitCode);
-    if (Pieces.Runs > 2) ++Cut;
+    if (Pieces.Pages() > 2) ++Cut;
   }
   EXPECT_GT(Cut, 0) << "no corpus page was cut: the test shows nothing";
+}
+
+// Many pieces go to one run, each a file of its own: a page of five lines
+// in runs of one, two (the last line alone in the last run), five and more.
+TEST(TidyPage, PiecesTidiedSeveralToARunJoinAsWhole) {
+  if (!fs::exists(SystemTidy)) GTEST_SKIP() << "no tidier installed";
+  const std::string Page = Lines({"one", "<B><font color=\"#FF0000\">two</font></B>", "three&amp;", "", "five"});
+  struct TCase {
+    std::size_t PiecesPerRun;
+    std::vector<int> PagesPerRun;  // the joints' probe first
+  };
+  const TCase Cases[] = {
+      {1, {1, 1, 1, 1, 1, 1}}, {2, {1, 2, 2, 1}}, {5, {1, 5}}, {16, {1, 5}}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.PiecesPerRun);
+    const TTidied T = ExpectSameBothWays(Page, TWay::Cut, {0, 0, C.PiecesPerRun});
+    EXPECT_EQ(T.PagesPerRun, C.PagesPerRun);
+  }
+}
+
+// The program's own sizes: a page just over the size that gets one run, of
+// words that switch between Western, Cyrillic and Greek fonts (the most
+// markup a word of input can give, and the tidier's largest tree per byte),
+// is cut and comes back as one run writes it.
+TEST(TidyPage, APageJustOverTheThresholdIsCutAtTheProgramsSizes) {
+  if (!fs::exists(SystemTidy)) GTEST_SKIP() << "no tidier installed";
+  sxtest::TScratchDir Scratch("tidy-charsets");
+  {
+    std::ofstream Rtf(Scratch / "charsets.rtf", std::ios::binary);
+    Rtf << "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial;}{\\f2\\fcharset161 Arial;}}"
+           "\\f0\\fs20 ";
+    for (int I = 1; I <= 2000; ++I)
+      Rtf << "\\f0 word \\f1 \\'e2\\'ee\\'f0 \\f2 \\'e1\\'e5 " << (I % 8 ? "" : "\\par\r\n");
+    Rtf << "}";
+  }
+  TDCMemo M(nullptr);
+  M.ImportFromFile(Scratch / "charsets.rtf");
+  M.ExportToHtmlFile(Scratch / "page.html");
+  const std::string Bytes = sxtest::ReadFile(Scratch / "page.html");
+  const TTidyPieceSizes Sizes;
+  ASSERT_GT(Bytes.size(), Sizes.Threshold);
+  ASSERT_LT(Bytes.size(), Sizes.Threshold + Sizes.Piece);
+  const TTidied T = ExpectSameBothWays(Bytes, TWay::Cut, Sizes);
+  EXPECT_EQ(T.PagesPerRun, (std::vector<int>{1, 2}));
 }
 
 // The memo's plain walk (no parser): the lines as text in the editor's font.
@@ -218,7 +287,7 @@ TEST(TidyPage, AFailedPieceLeavesThePageAsWritten) {
     std::ofstream(Dir + "tdy.html", std::ios::binary) << Bytes;
     int Runs = 0;
     auto Run = [&](const AnsiString&) -> DWORD {
-      // The joints' run and the first piece go well; the second piece fails.
+      // The joints' run and the first two pieces go well; the next run fails.
       if (++Runs < 3) {
         std::ofstream(Dir + "err.txt");
         return 0;
@@ -226,12 +295,13 @@ TEST(TidyPage, AFailedPieceLeavesThePageAsWritten) {
       if (Failure.Throws) throw Exception("the tidier did not end");
       return 2;
     };
-    if (Failure.Throws) EXPECT_THROW(TidyPage("/data/", Dir + "tdy.html", Dir, Run, Tiniest), Exception);
-    else TidyPage("/data/", Dir + "tdy.html", Dir, Run, Tiniest);
+    const TTidyPieceSizes TwoPiecesARun{0, 0, 2};
+    if (Failure.Throws) EXPECT_THROW(TidyPage("/data/", Dir + "tdy.html", Dir, Run, TwoPiecesARun), Exception);
+    else TidyPage("/data/", Dir + "tdy.html", Dir, Run, TwoPiecesARun);
+    EXPECT_EQ(Runs, 3);
     EXPECT_EQ(sxtest::ReadFile(Dir + "tdy.html"), Bytes);
     EXPECT_FALSE(fs::exists(Dir + "err.txt"));
-    EXPECT_FALSE(fs::exists(Dir + "tdy_piece.html"));
-    EXPECT_FALSE(fs::exists(Dir + "tdy_joined.html"));
+    EXPECT_EQ(LeftBehind(Dir), std::vector<std::string>());
   }
 }
 
@@ -266,7 +336,7 @@ TEST(TidyPage, APieceThatCannotStandGivesTheWholeRun) {
       // The joints' run goes well; the first piece is in trouble.
       if (Lines.size() < 2) return 0;
       if (C.Trouble == tMessage) Report << "line 1 column 1 - Error: something";
-      if (C.Trouble == tUnjoinable) std::ofstream(Dir + "tdy_piece.html", std::ios::binary) << "unjoinable";
+      if (C.Trouble == tUnjoinable) std::ofstream(Dir + "tdy_piece1.html", std::ios::binary) << "unjoinable";
       return C.Trouble == tErrorStatus ? 2 : 0;
     };
     EXPECT_EQ(TidyPage("/data/", Dir + "tdy.html", Dir, Run, Tiniest), 1u);
@@ -274,8 +344,7 @@ TEST(TidyPage, APieceThatCannotStandGivesTheWholeRun) {
     EXPECT_EQ(Lines.back(), WholeLine);
     EXPECT_EQ(sxtest::ReadFile(Dir + "tdy.html"), "whole");
     EXPECT_EQ(sxtest::ReadFile(Dir + "err.txt"), "the whole run's report");
-    EXPECT_FALSE(fs::exists(Dir + "tdy_piece.html"));
-    EXPECT_FALSE(fs::exists(Dir + "tdy_joined.html"));
+    EXPECT_EQ(LeftBehind(Dir), std::vector<std::string>());
   }
 }
 
