@@ -19,6 +19,9 @@
 #include "export/HtmlTidyPieces.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/shell/Processes.h"
+#include "MainWindowFixture.h"
+#include "app/public_unit.h"
+#include "app/start.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
@@ -213,21 +216,24 @@ TEST(TidyPage, PiecesTidiedSeveralToARunJoinAsWhole) {
   }
 }
 
-// The program's own sizes: a page just over the size that gets one run, of
-// words that switch between Western, Cyrillic and Greek fonts (the most
-// markup a word of input can give, and the tidier's largest tree per byte),
-// is cut and comes back as one run writes it.
+// Words that switch between Western, Cyrillic and Greek fonts of one face,
+// eight to a paragraph: the most markup a word of input gives, and the
+// tidier's largest tree per byte. 2,000 words write a page of some 300 KB.
+void WriteCharsetWords(const std::string& FileName) {
+  std::ofstream Rtf(FileName, std::ios::binary);
+  Rtf << "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial;}{\\f2\\fcharset161 Arial;}}"
+         "\\f0\\fs20 ";
+  for (int I = 1; I <= 2000; ++I)
+    Rtf << "\\f0 word \\f1 \\'e2\\'ee\\'f0 \\f2 \\'e1\\'e5 " << (I % 8 ? "" : "\\par\r\n");
+  Rtf << "}";
+}
+
+// The program's own sizes: a page of such words just over the size that
+// gets one run is cut, and comes back as one run writes it.
 TEST(TidyPage, APageJustOverTheThresholdIsCutAtTheProgramsSizes) {
   if (!fs::exists(SystemTidy)) GTEST_SKIP() << "no tidier installed";
   sxtest::TScratchDir Scratch("tidy-charsets");
-  {
-    std::ofstream Rtf(Scratch / "charsets.rtf", std::ios::binary);
-    Rtf << "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial;}{\\f2\\fcharset161 Arial;}}"
-           "\\f0\\fs20 ";
-    for (int I = 1; I <= 2000; ++I)
-      Rtf << "\\f0 word \\f1 \\'e2\\'ee\\'f0 \\f2 \\'e1\\'e5 " << (I % 8 ? "" : "\\par\r\n");
-    Rtf << "}";
-  }
+  WriteCharsetWords(Scratch / "charsets.rtf");
   TDCMemo M(nullptr);
   M.ImportFromFile(Scratch / "charsets.rtf");
   M.ExportToHtmlFile(Scratch / "page.html");
@@ -237,6 +243,38 @@ TEST(TidyPage, APageJustOverTheThresholdIsCutAtTheProgramsSizes) {
   ASSERT_LT(Bytes.size(), Sizes.Threshold + Sizes.Piece);
   const TTidied T = ExpectSameBothWays(Bytes, TWay::Cut, Sizes);
   EXPECT_EQ(T.PagesPerRun, (std::vector<int>{1, 2}));
+}
+
+class TidyRoadTest : public sxtest::MainWindowTest {};
+
+// Convert To HTML in the main window: the large page reaches the tidier in
+// pieces, and the page the output editor shows is what one run over the
+// whole page writes.
+TEST_F(TidyRoadTest, ConvertToHtmlTidiesALargePageInPieces) {
+  if (sxtest::SystemTidy().empty()) GTEST_SKIP() << "tidy is not installed";
+  CreateMainWindow();
+  const std::string Page = WorkDir() + "tdy.html", Written = Out / "written.html", Log = Out / "runs.txt";
+  // The tidier keeps the page as the program wrote it before its first run
+  // and notes the pages each run takes.
+  fs::remove(Dir.Data("tidy"));
+  {
+    std::ofstream Tidy(Dir.Data("tidy"));
+    Tidy << "#!/bin/sh\n[ -e '" << Written << "' ] || cp '" << Page << "' '" << Written << "'\n"
+         << "n=0; for a; do [ \"$a\" = -im ] && n=$((n+1)); done; echo $n >>'" << Log << "'\n"
+         << "exec '" << sxtest::SystemTidy() << "' \"$@\"\n";
+  }
+  fs::permissions(Dir.Data("tidy"), fs::perms::owner_all);
+  WriteCharsetWords(Out / "charsets.rtf");
+  ASSERT_TRUE(Main->LoadDocument(Out / "charsets.rtf"));
+  Click("ConvertToHTML");
+  ASSERT_TRUE(fs::exists(Written));
+  EXPECT_EQ(sxtest::ReadFile(Log), "1\n2\n") << "the joints' probe, then the two pieces in one run";
+  TTidyFolders F;
+  const TTidied Whole = TidyIn(F, F.Whole(), sxtest::ReadFile(Written), false);
+  EXPECT_EQ(sxtest::ReadFile(Page), Whole.Page);
+  EXPECT_FALSE(Main->DCMemo1->IsTextEmpty());
+  EXPECT_FALSE(fs::exists(Dir.Data("err.txt")));
+  EXPECT_EQ(LeftBehind(fs::path(Page).parent_path().string()), std::vector<std::string>());
 }
 
 // The memo's plain walk (no parser): the lines as text in the editor's font.
