@@ -97,6 +97,20 @@ bool IsFlowElement(std::string_view Name) {
 }
 bool IsVoidFlowElement(std::string_view Name) { return Name == "br" || Name == "img"; }
 
+// The first byte of text past the tags that follow, looking no further
+// than a tag's length; a blank (' ') when there is none so near.
+int NextText(TPageReader& R) {
+  bool InTag = false;
+  for (std::size_t Ahead = 0; Ahead < MaxTag; ++Ahead) {
+    const int C = R.Peek(Ahead);
+    if (C < 0) break;
+    if (InTag) InTag = C != '>';
+    else if (C == '<') InTag = true;
+    else return C;
+  }
+  return ' ';
+}
+
 struct TOpenTag {
   AnsiString Name, Text;
   bool operator==(const TOpenTag&) const = default;
@@ -260,7 +274,8 @@ TPiecesEnd TidyPieces(TPieceTidier& Tidier, const AnsiString& Page, const TTidyC
     ExitCode = std::max(ExitCode, R.ExitCode);
     for (std::size_t K = 0; K < N; ++K) {
       const std::size_t I = First + K;
-      if (I > 0) Out << J.LineBreak;
+      // A seam inside a line joins with nothing between the pieces.
+      if (I > 0 && Plan.Pieces[I - 1].End != Plan.Pieces[I].Begin) Out << J.LineBreak;
       if (!AppendTidiedPiece(Tidier.PieceFile(K), Out, I > 0 ? std::string_view(J.Prefix) : std::string_view(),
                              I < Last ? std::string_view(J.Suffix) : std::string_view()))
         return TPiecesEnd::Whole;
@@ -273,7 +288,24 @@ TPiecesEnd TidyPieces(TPieceTidier& Tidier, const AnsiString& Page, const TTidyC
 
 }  // namespace
 
-TTidyCutPlan PlanTidyPieces(const AnsiString& Page, std::uint64_t PieceBytes) {
+bool TidierKeepsLinesWhole(const AnsiString& ConfigFile) {
+  std::ifstream In(ConfigFile, std::ios::binary);
+  AnsiString Line, Wrap;
+  // "wrap: 0" (or "wrap 0", "wrap=0"), the last one standing; without it
+  // the tidier wraps at its default column.
+  while (std::getline(In, Line)) {
+    std::size_t I = Line.find_first_not_of(" \t");
+    if (I == AnsiString::npos || Line.compare(I, 4, "wrap") != 0) continue;
+    I += 4;
+    if (I < Line.size() && !(Line[I] == ':' || Line[I] == '=' || Line[I] == ' ' || Line[I] == '\t')) continue;
+    const std::size_t B = Line.find_first_not_of(" \t:=", I);
+    const std::size_t E = Line.find_last_not_of(" \t\r");
+    Wrap = B == AnsiString::npos || E < B ? AnsiString() : Line.substr(B, E - B + 1);
+  }
+  return Wrap == "0";
+}
+
+TTidyCutPlan PlanTidyPieces(const AnsiString& Page, std::uint64_t PieceBytes, bool Seams) {
   TTidyCutPlan Plan;
   TPageReader R(Page);
   // The head: everything up to the body's tag, the same in every piece.
@@ -292,17 +324,25 @@ TTidyCutPlan PlanTidyPieces(const AnsiString& Page, std::uint64_t PieceBytes) {
   std::vector<TOpenTag> Open, AtCuts;
   std::vector<TTidyCutPlan::TRange> Pieces;
   std::uint64_t PieceBegin = 0;
-  int LastByte = -1;
+  int LastByte = -1, LastText = -1;
   bool Ended = false;  // the head's body and page are closed: only blanks may follow
+  // Every cut is made where the same tags are open.
+  auto SameContext = [&] { return Pieces.empty() || Open == AtCuts; };
+  auto Cut = [&](std::uint64_t End, std::uint64_t NextBegin) {
+    if (Pieces.empty()) AtCuts = Open;
+    Pieces.push_back({PieceBegin, End});
+    PieceBegin = NextBegin;
+  };
   for (;;) {
     const int C = R.Peek();
     if (C < 0) break;
     if (C != '<') {
       if (Ended && !IsBlank(C)) return {};
-      LastByte = R.Get();
+      LastByte = LastText = R.Get();
       continue;
     }
     const std::uint64_t TagBegin = R.Offset();
+    const bool AfterClosingTag = LastByte == '>' && Tag.Close;  // of the tag before this one
     if (!ReadTag(R, Tag)) return {};
     LastByte = '>';
     if (Tag.Close) {
@@ -313,6 +353,14 @@ TTidyCutPlan PlanTidyPieces(const AnsiString& Page, std::uint64_t PieceBytes) {
     }
     if (Ended) return {};
     if (IsFlowElement(Tag.Name)) {
+      // A seam inside a line, between an element's end and the next one's
+      // start, taken only where a line runs on for twice a piece without a
+      // break to cut at. The text on both sides has no blank at the seam
+      // (the tidier trims blanks at the body's edges), and the tidier
+      // writes a line on as it comes when it wraps no lines.
+      if (Seams && Tag.Name != "body" && AfterClosingTag && LastText >= 0 && !IsBlank(LastText) && SameContext() &&
+          TagBegin - PieceBegin >= 2 * PieceBytes && !IsBlank(NextText(R)))
+        Cut(TagBegin, TagBegin);
       Open.push_back({Tag.Name, Tag.Text});
       continue;
     }
@@ -323,16 +371,10 @@ TTidyCutPlan PlanTidyPieces(const AnsiString& Page, std::uint64_t PieceBytes) {
     // a tag, not with blanks or the closing of what held the break.
     const bool Joint = R.Peek(0) == '\r' && R.Peek(1) == '\n' && R.Peek(2) >= 0 && !IsBlank(R.Peek(2)) &&
                        !(R.Peek(2) == '<' && R.Peek(3) == '/');
-    const std::uint64_t BreakEnd = R.Offset() + 2;
-    const bool SameContext = Plan.LineBreak.empty() || Open == AtCuts;
     const bool BlankBefore = IsBlank(LastByte) || TagBegin == 0;
-    if (!Joint || !SameContext || BlankBefore || TagBegin - PieceBegin < PieceBytes) continue;
-    if (Plan.LineBreak.empty()) {
-      AtCuts = Open;
-      Plan.LineBreak = Tag.Text + "\r\n";
-    }
-    Pieces.push_back({PieceBegin, TagBegin});
-    PieceBegin = BreakEnd;
+    if (!Joint || !SameContext() || BlankBefore || TagBegin - PieceBegin < PieceBytes) continue;
+    if (Plan.LineBreak.empty()) Plan.LineBreak = Tag.Text + "\r\n";
+    Cut(TagBegin, R.Offset() + 2);
   }
   if (Pieces.empty()) return {};
   Pieces.push_back({PieceBegin, R.Offset()});
@@ -348,7 +390,7 @@ DWORD TidyPage(const AnsiString& DataDir, const AnsiString& Page, const AnsiStri
   auto WholeRun = [&] { return Run(TidyCommandLine(DataDir, {Page}, ReportDir)); };
   const Int64 Size = FileSizeByName(Page);
   if (Size < 0 || std::uint64_t(Size) <= Sizes.Threshold) return WholeRun();
-  const TTidyCutPlan Plan = PlanTidyPieces(Page, Sizes.Piece);
+  const TTidyCutPlan Plan = PlanTidyPieces(Page, Sizes.Piece, TidierKeepsLinesWhole(DataDir + "tdy_config.txt"));
   if (Plan.Pieces.empty()) return WholeRun();
   const AnsiString Report = ReportDir + "err.txt";
   const AnsiString Joined = ReportDir + "tdy_joined.html";

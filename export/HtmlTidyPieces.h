@@ -40,9 +40,10 @@ DWORD TidyPage(const AnsiString& DataDir, const AnsiString& Page, const AnsiStri
                const TTidyPieceSizes& Sizes = {});
 
 // Where Page may be cut: the byte ranges of the pieces (the line breaks
-// between them belong to none), the markup that reopens the body around
-// a piece, and the line break's own bytes. Empty Pieces when the page
-// gets the one run.
+// between them belong to none; pieces that meet are cut at a seam inside a
+// line, allowed by Seams), the markup that reopens the body around a piece,
+// and the line break's own bytes. Empty Pieces when the page gets the one
+// run.
 struct TTidyCutPlan {
   struct TRange {
     std::uint64_t Begin = 0, End = 0;
@@ -52,4 +53,9 @@ struct TTidyCutPlan {
   AnsiString Suffix;     // closes what Prefix opens
   AnsiString LineBreak;  // the markup of the break at a cut
 };
-TTidyCutPlan PlanTidyPieces(const AnsiString& Page, std::uint64_t PieceBytes);
+TTidyCutPlan PlanTidyPieces(const AnsiString& Page, std::uint64_t PieceBytes, bool Seams = false);
+
+// Whether the tidier's configuration file says it wraps no lines ("wrap:
+// 0"): only then is its output for a line the same whatever column the
+// line's pieces start at, and a line may be cut at seams.
+bool TidierKeepsLinesWhole(const AnsiString& ConfigFile);

@@ -161,7 +161,16 @@ TEST(TidyPage, CraftedPagesTidyInPiecesAsWhole) {
       {"a page with no body", "<Html><Head></Head><Title>t</Title>a<BR>\r\nb</Html>", TWay::Whole},
       {"text after the page's end", Lines({"a", "b"}) + "c", TWay::Whole},
       {"an empty page", "", TWay::Whole},
-      {"a single long line: nowhere to cut", Lines({std::string(5000, 'x')}), TWay::Whole},
+      {"a single long line of text: nowhere to cut", Lines({std::string(5000, 'x')}), TWay::Whole},
+      {"a single line of runs, cut at the seams between them",
+       Lines({"<font face=\"Arial\">w&nbsp;</font><font face=\"Arial\">&#1074;&nbsp;</font><B>b</B><I>i</I>"
+              "<font color=\"#FF0000\"><B>x</B></font>y<font SIZE=\"3\">z</font><SMALL>s</SMALL><A href=\"t\">t</A>"}),
+       TWay::Cut},
+      {"seams with blanks beside them", Lines({"<B>a </B><I>b</I><B>c</B><I> d</I><B>e</B>\r\n<I>f</I>"}), TWay::Cut},
+      {"seams beside empty elements and breaks",
+       Lines({"<B>a</B><I></I><B>b</B><font face=\"Arial\"><BR>\r\n</font><B>c</B><I><img src=\"a.png\"></I><B>d</B>",
+              "e"}),
+       TWay::Cut},
   };
   for (const TPageCase& C : Cases) {
     SCOPED_TRACE(C.Why);
