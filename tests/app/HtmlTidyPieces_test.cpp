@@ -37,10 +37,12 @@ const TTidyPieceSizes Tiniest{/*Threshold=*/0, /*Piece=*/0};
 // The data folder as the program ships it, and a folder for each way.
 class TTidyFolders {
 public:
-  TTidyFolders() : FScratch("tidy-pieces") {
+  // ConfigTail: options appended to the shipped configuration.
+  explicit TTidyFolders(const std::string& ConfigTail = "") : FScratch("tidy-pieces") {
     fs::create_directories(Data());
     fs::create_symlink(SystemTidy, Data() + "tidy");
     fs::copy_file(fs::path(SX_SOURCE_DIR) / "data" / "tdy_config.txt", Data() + "tdy_config.txt");
+    std::ofstream(Data() + "tdy_config.txt", std::ios::app) << ConfigTail;
     fs::create_directories(Whole());
     fs::create_directories(Pieces());
   }
@@ -100,8 +102,9 @@ enum class TWay { Cut, Whole };
 
 // Tidies Bytes both ways and compares; Way says whether the page is to be
 // cut at all (a page the pieces cannot reproduce gets the one run).
-TTidied ExpectSameBothWays(const std::string& Bytes, TWay Way, const TTidyPieceSizes& Sizes = Tiniest) {
-  TTidyFolders F;
+TTidied ExpectSameBothWays(const std::string& Bytes, TWay Way, const TTidyPieceSizes& Sizes = Tiniest,
+                           const std::string& ConfigTail = "") {
+  TTidyFolders F(ConfigTail);
   const TTidied Whole = TidyIn(F, F.Whole(), Bytes, false);
   const TTidied Pieces = TidyIn(F, F.Pieces(), Bytes, true, Sizes);
   EXPECT_EQ(Pieces.Page, Whole.Page);
@@ -205,6 +208,45 @@ TEST(TidyPage, CorpusPagesTidyInPiecesAsWhole) {
     if (Pieces.Pages() > 2) ++Cut;
   }
   EXPECT_GT(Cut, 0) << "no corpus page was cut: the test shows nothing";
+}
+
+// A tidier that wraps lines writes a line's markup by the column it has
+// reached: a line is cut only at its breaks then, and a page that is one
+// line gets the one run.
+TEST(TidyPage, ALineIsCutAtSeamsOnlyWhenTheTidierWrapsNoLines) {
+  if (!fs::exists(SystemTidy)) GTEST_SKIP() << "no tidier installed";
+  std::string Runs;
+  for (int I = 0; I < 12; ++I) Runs += "<font face=\"Arial\">word&nbsp;</font><font face=\"Arial\"><B>&#1074;</B></font>";
+  ExpectSameBothWays(Lines({Runs}), TWay::Cut);
+  ExpectSameBothWays(Lines({Runs}), TWay::Whole, Tiniest, "wrap: 68\n");
+  ExpectSameBothWays(Lines({Runs, Runs, Runs}), TWay::Cut, Tiniest, "wrap: 68\n");
+}
+
+TEST(TidyPage, TheConfigurationSaysWhetherTheTidierWrapsLines) {
+  sxtest::TScratchDir Scratch("tidy-wrap");
+  const std::string Config = Scratch / "tdy_config.txt";
+  struct TCase {
+    const char* Text;
+    bool Whole;
+  };
+  const TCase Cases[] = {
+      {"wrap: 0\n", true},
+      {"indent: auto\r\nwrap:0\r\nquiet: yes\r\n", true},
+      {"wrap: 68\n", false},
+      {"wrap: 0\nwrap: 80\n", false},
+      {"wrap: 80\nwrap: 0\n", true},
+      {"wrap-attributes: no\nwrap-sections: 0\n", false},
+      {"// wrap: 0\n", false},
+      {"", false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    std::ofstream(Config, std::ios::binary) << C.Text;
+    EXPECT_EQ(TidierKeepsLinesWhole(Config), C.Whole);
+  }
+  EXPECT_FALSE(TidierKeepsLinesWhole(Scratch / "missing.txt"));
+  EXPECT_TRUE(TidierKeepsLinesWhole(std::string(SX_SOURCE_DIR) + "/data/tdy_config.txt"))
+      << "the shipped configuration wraps lines: a long line can no longer be cut";
 }
 
 // Many pieces go to one run, each a file of its own: a page of five lines
