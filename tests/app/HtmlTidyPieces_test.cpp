@@ -268,32 +268,44 @@ TEST(TidyPage, PiecesTidiedSeveralToARunJoinAsWhole) {
 }
 
 // Words that switch between Western, Cyrillic and Greek fonts of one face,
-// eight to a paragraph: the most markup a word of input gives, and the
-// tidier's largest tree per byte. 2,000 words write a page of some 300 KB.
-void WriteCharsetWords(const std::string& FileName) {
+// eight to a paragraph (or all in one): the most markup a word of input
+// gives, and the tidier's largest tree per byte. 2,000 words write a page
+// of some 300 KB.
+void WriteCharsetWords(const std::string& FileName, int Words = 2000, int PerParagraph = 8) {
   std::ofstream Rtf(FileName, std::ios::binary);
   Rtf << "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial;}{\\f2\\fcharset161 Arial;}}"
          "\\f0\\fs20 ";
-  for (int I = 1; I <= 2000; ++I)
-    Rtf << "\\f0 word \\f1 \\'e2\\'ee\\'f0 \\f2 \\'e1\\'e5 " << (I % 8 ? "" : "\\par\r\n");
+  for (int I = 1; I <= Words; ++I)
+    Rtf << "\\f0 word \\f1 \\'e2\\'ee\\'f0 \\f2 \\'e1\\'e5 " << (I % PerParagraph ? "" : "\\par\r\n");
   Rtf << "}";
 }
 
 // The program's own sizes: a page of such words just over the size that
-// gets one run is cut, and comes back as one run writes it.
-TEST(TidyPage, APageJustOverTheThresholdIsCutAtTheProgramsSizes) {
+// gets one run is cut at a line break, one that is a single line past two
+// pieces at a seam, and each comes back as one run writes it.
+TEST(TidyPage, PagesJustOverTheThresholdAreCutAtTheProgramsSizes) {
   if (!fs::exists(SystemTidy)) GTEST_SKIP() << "no tidier installed";
   sxtest::TScratchDir Scratch("tidy-charsets");
-  WriteCharsetWords(Scratch / "charsets.rtf");
-  TDCMemo M(nullptr);
-  M.ImportFromFile(Scratch / "charsets.rtf");
-  M.ExportToHtmlFile(Scratch / "page.html");
-  const std::string Bytes = sxtest::ReadFile(Scratch / "page.html");
   const TTidyPieceSizes Sizes;
-  ASSERT_GT(Bytes.size(), Sizes.Threshold);
-  ASSERT_LT(Bytes.size(), Sizes.Threshold + Sizes.Piece);
-  const TTidied T = ExpectSameBothWays(Bytes, TWay::Cut, Sizes);
-  EXPECT_EQ(T.PagesPerRun, (std::vector<int>{1, 2}));
+  struct TCase {
+    const char* Why;
+    int Words, PerParagraph;
+    std::uint64_t AtLeast;  // the page's size
+  };
+  const TCase Cases[] = {{"eight words to a line", 2000, 8, Sizes.Threshold},
+                         {"all words in one line", 4000, 4000, 2 * Sizes.Piece}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    WriteCharsetWords(Scratch / "charsets.rtf", C.Words, C.PerParagraph);
+    TDCMemo M(nullptr);
+    M.ImportFromFile(Scratch / "charsets.rtf");
+    M.ExportToHtmlFile(Scratch / "page.html");
+    const std::string Bytes = sxtest::ReadFile(Scratch / "page.html");
+    ASSERT_GT(Bytes.size(), C.AtLeast);
+    ASSERT_LT(Bytes.size(), C.AtLeast + Sizes.Piece);
+    const TTidied T = ExpectSameBothWays(Bytes, TWay::Cut, Sizes);
+    EXPECT_EQ(T.PagesPerRun, (std::vector<int>{1, 2}));
+  }
 }
 
 class TidyRoadTest : public sxtest::MainWindowTest {};
