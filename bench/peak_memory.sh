@@ -22,7 +22,8 @@
 # (SIZES again only a label) whose words switch between Western, Cyrillic
 # and Greek fonts of one face: its HTML page is some 3.5 times the input,
 # the largest page per input byte the export walk writes, so the HTML
-# tidier's peak is measured at its worst.
+# tidier's peak is measured at its worst. INPUT=charset-line gives the same
+# words as one paragraph: a page that is a single line of 4.4 MB.
 # Each road also converts a document of one letter first: "base MB" is that
 # run's peak (what the process needs whatever the input), and "net" the
 # ratio of what the input adds to it (peak - base) to the input size.
@@ -59,7 +60,7 @@ if kind == "fonts":
             f.write("\\par\r\n")
         f.write("}")
     sys.exit()
-if kind == "charset":
+if kind in ("charset", "charset-line"):
     with open(name, "w", newline="") as f:
         f.write("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial;}"
                 "{\\f2\\fcharset161 Arial;}}\\f0\\fs20 ")
@@ -67,8 +68,8 @@ if kind == "charset":
         while f.tell() < 1300000:
             f.write("\\f0 word \\f1 \\'e2\\'ee\\'f0 \\f2 \\'e1\\'e5 ")
             i += 1
-            if i % 8 == 0: f.write("\\par\r\n")
-        f.write("}")
+            if i % 8 == 0 and kind == "charset": f.write("\\par\r\n")
+        f.write("\\par}")
     sys.exit()
 mb = int(label)
 if kind == "text":
