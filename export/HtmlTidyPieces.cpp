@@ -169,7 +169,8 @@ public:
   }
   // The name of the K-th piece file of a run ("tdy_piece1.html" ...).
   const AnsiString& PieceFile(std::size_t K) {
-    while (FPieceFiles.size() <= K) FPieceFiles.push_back(FReportDir + "tdy_piece" + std::to_string(FPieceFiles.size() + 1) + ".html");
+    while (FPieceFiles.size() <= K)
+      FPieceFiles.push_back(FReportDir + "tdy_piece" + std::to_string(FPieceFiles.size() + 1) + ".html");
     return FPieceFiles[K];
   }
   // Runs the tidier over the first Count piece files, which must be written.
@@ -177,7 +178,8 @@ public:
     const AnsiString Report = FReportDir + "err.txt";
     if (FileExists(Report)) DeleteFile(Report);
     TPieceRun R;
-    R.ExitCode = FRun(TidyCommandLine(FDataDir, {FPieceFiles.begin(), FPieceFiles.begin() + std::ptrdiff_t(Count)}, FReportDir));
+    const std::vector<AnsiString> Pieces(FPieceFiles.begin(), FPieceFiles.begin() + std::ptrdiff_t(Count));
+    R.ExitCode = FRun(TidyCommandLine(FDataDir, Pieces, FReportDir));
     R.Reported = FileExists(Report);
     if (!R.Reported) return R;
     ReadWhole(Report, R.Messages);

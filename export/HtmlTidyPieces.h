@@ -1,9 +1,10 @@
 // HtmlTidyPieces.h — tidying one written page with the tidier's peak
 // memory bounded. The tidier builds a tree of the whole page, several times
 // its bytes; a large page whose body is a flow of text and inline markup
-// (what the editor's export walk writes) is cut at line breaks into pieces,
-// each piece a file of its own inside the same head and body, the files
-// tidied a batch to a run, and the tidied pieces joined back. The result is byte for byte the page that
+// (what the editor's export walk writes) is cut at line breaks (and a line
+// that runs on, between its elements) into pieces, each piece a file of its
+// own inside the same head and body, the files tidied a batch to a run, and
+// the tidied pieces joined back. The result is byte for byte the page that
 // one run over the whole page writes; any page whose markup could make the
 // tidier's output for a line depend on other lines gets the one run.
 #pragma once
@@ -22,6 +23,7 @@
 struct TTidyPieceSizes {
   std::uint64_t Threshold = 256 * 1024;  // pages up to this size get the one run
   std::uint64_t Piece = 256 * 1024;      // a piece ends at the first line break past this
+                                         // (or seam past twice this, in a line with no break)
   std::size_t PiecesPerRun = 16;         // each piece a file of its own, tidied in turn
 };
 

@@ -216,7 +216,8 @@ TEST(TidyPage, CorpusPagesTidyInPiecesAsWhole) {
 TEST(TidyPage, ALineIsCutAtSeamsOnlyWhenTheTidierWrapsNoLines) {
   if (!fs::exists(SystemTidy)) GTEST_SKIP() << "no tidier installed";
   std::string Runs;
-  for (int I = 0; I < 12; ++I) Runs += "<font face=\"Arial\">word&nbsp;</font><font face=\"Arial\"><B>&#1074;</B></font>";
+  for (int I = 0; I < 12; ++I)
+    Runs += "<font face=\"Arial\">word&nbsp;</font><font face=\"Arial\"><B>&#1074;</B></font>";
   ExpectSameBothWays(Lines({Runs}), TWay::Cut);
   ExpectSameBothWays(Lines({Runs}), TWay::Whole, Tiniest, "wrap: 68\n");
   ExpectSameBothWays(Lines({Runs, Runs, Runs}), TWay::Cut, Tiniest, "wrap: 68\n");
