@@ -97,11 +97,13 @@ bool IsFlowElement(std::string_view Name) {
 }
 bool IsVoidFlowElement(std::string_view Name) { return Name == "br" || Name == "img"; }
 
-// The first byte of text past the tags that follow, looking no further
-// than a tag's length; a blank (' ') when there is none so near.
+// The first byte of text past the tags that follow; a blank (' ') when
+// there is none within a few tags' length. Short, as it is asked at every
+// element start of a line that runs on till a seam is found.
 int NextText(TPageReader& R) {
+  constexpr std::size_t MaxLookAhead = 1024;
   bool InTag = false;
-  for (std::size_t Ahead = 0; Ahead < MaxTag; ++Ahead) {
+  for (std::size_t Ahead = 0; Ahead < MaxLookAhead; ++Ahead) {
     const int C = R.Peek(Ahead);
     if (C < 0) break;
     if (InTag) InTag = C != '>';
