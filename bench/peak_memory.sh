@@ -18,7 +18,12 @@
 # document of about 3 MB whose font table names 100,000 fonts (charsets 0
 # and 7 in turn) and whose text uses 5,000 of them (SIZES is then only a
 # label, a word as well as a number): peak memory must follow the fonts the
-# text uses, not the table.
+# text uses, not the table. INPUT=charset gives a document of about 1.3 MB
+# (SIZES again only a label) whose words switch between Western, Cyrillic
+# and Greek fonts of one face: its HTML page is some 3.5 times the input,
+# the largest page per input byte the export walk writes, so the HTML
+# tidier's peak is measured at its worst. INPUT=charset-line gives the same
+# words as one paragraph: a page that is a single line of 4.4 MB.
 # Each road also converts a document of one letter first: "base MB" is that
 # run's peak (what the process needs whatever the input), and "net" the
 # ratio of what the input adds to it (peak - base) to the input size.
@@ -54,6 +59,17 @@ if kind == "fonts":
                 f.write("{\\f%d w%d} " % (i, i))
             f.write("\\par\r\n")
         f.write("}")
+    sys.exit()
+if kind in ("charset", "charset-line"):
+    with open(name, "w", newline="") as f:
+        f.write("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial;}"
+                "{\\f2\\fcharset161 Arial;}}\\f0\\fs20 ")
+        i = 0
+        while f.tell() < 1300000:
+            f.write("\\f0 word \\f1 \\'e2\\'ee\\'f0 \\f2 \\'e1\\'e5 ")
+            i += 1
+            if i % 8 == 0 and kind == "charset": f.write("\\par\r\n")
+        f.write("\\par}")
     sys.exit()
 mb = int(label)
 if kind == "text":

@@ -97,6 +97,22 @@ bool IsFlowElement(std::string_view Name) {
 }
 bool IsVoidFlowElement(std::string_view Name) { return Name == "br" || Name == "img"; }
 
+// The first byte of text past the tags that follow; a blank (' ') when
+// there is none within a few tags' length. Short, as it is asked at every
+// element start of a line that runs on till a seam is found.
+int NextText(TPageReader& R) {
+  constexpr std::size_t MaxLookAhead = 1024;
+  bool InTag = false;
+  for (std::size_t Ahead = 0; Ahead < MaxLookAhead; ++Ahead) {
+    const int C = R.Peek(Ahead);
+    if (C < 0) break;
+    if (InTag) InTag = C != '>';
+    else if (C == '<') InTag = true;
+    else return C;
+  }
+  return ' ';
+}
+
 struct TOpenTag {
   AnsiString Name, Text;
   bool operator==(const TOpenTag&) const = default;
@@ -142,20 +158,30 @@ void CopyBytes(std::istream& In, std::ostream& Out, std::uint64_t Count, const A
   }
 }
 
+// Runs the tidier over piece files written beside the report, several in
+// one run: the tidier pays its start-up once per run, yet holds only one
+// piece at a time, so its peak follows the piece, not the run.
 class TPieceTidier {
 public:
   TPieceTidier(const AnsiString& DataDir, const AnsiString& ReportDir, const TTidierRun& Run)
-      : FDataDir(DataDir), FReportDir(ReportDir), FPieceFile(ReportDir + "tdy_piece.html"), FRun(Run) {}
+      : FDataDir(DataDir), FReportDir(ReportDir), FRun(Run) {}
   ~TPieceTidier() {
-    if (FileExists(FPieceFile)) DeleteFile(FPieceFile);
+    for (const AnsiString& F : FPieceFiles)
+      if (FileExists(F)) DeleteFile(F);
   }
-  const AnsiString& PieceFile() const { return FPieceFile; }
-  // Runs the tidier over the piece file, which must be written.
-  TPieceRun Tidy() {
+  // The name of the K-th piece file of a run ("tdy_piece1.html" ...).
+  const AnsiString& PieceFile(std::size_t K) {
+    while (FPieceFiles.size() <= K)
+      FPieceFiles.push_back(FReportDir + "tdy_piece" + std::to_string(FPieceFiles.size() + 1) + ".html");
+    return FPieceFiles[K];
+  }
+  // Runs the tidier over the first Count piece files, which must be written.
+  TPieceRun Tidy(std::size_t Count) {
     const AnsiString Report = FReportDir + "err.txt";
     if (FileExists(Report)) DeleteFile(Report);
     TPieceRun R;
-    R.ExitCode = FRun(TidyCommandLine(FDataDir, {FPieceFile}, FReportDir));
+    const std::vector<AnsiString> Pieces(FPieceFiles.begin(), FPieceFiles.begin() + std::ptrdiff_t(Count));
+    R.ExitCode = FRun(TidyCommandLine(FDataDir, Pieces, FReportDir));
     R.Reported = FileExists(Report);
     if (!R.Reported) return R;
     ReadWhole(Report, R.Messages);
@@ -164,7 +190,8 @@ public:
   }
 
 private:
-  AnsiString FDataDir, FReportDir, FPieceFile;
+  AnsiString FDataDir, FReportDir;
+  std::vector<AnsiString> FPieceFiles;
   const TTidierRun& FRun;
 };
 
@@ -178,11 +205,11 @@ bool TidyJoints(TPieceTidier& Tidier, const TTidyCutPlan& Plan, TJoints& J) {
   static constexpr std::string_view Before = "sxjointbefore", After = "sxjointafter";
   AnsiString Probe = Plan.Prefix;
   Probe.append(Before).append(Plan.LineBreak).append(After).append(Plan.Suffix);
-  WriteWhole(Tidier.PieceFile(), Probe);
-  const TPieceRun R = Tidier.Tidy();
+  WriteWhole(Tidier.PieceFile(0), Probe);
+  const TPieceRun R = Tidier.Tidy(1);
   if (!R.Reported || !R.Messages.empty() || R.ExitCode > 1) return false;
   AnsiString Tidied;
-  ReadWhole(Tidier.PieceFile(), Tidied);
+  ReadWhole(Tidier.PieceFile(0), Tidied);
   // The head may hold the words too (a title); the probe's are the last.
   const std::size_t B = Tidied.rfind(After);
   const std::size_t A = B == AnsiString::npos ? B : Tidied.rfind(Before, B);
@@ -228,11 +255,12 @@ bool AppendTidiedPiece(const AnsiString& PieceFile, std::ostream& Out, std::stri
 
 enum class TPiecesEnd { Done, Whole, NoReport };
 
-// Tidies the planned pieces into Joined; Whole when a piece's run speaks of
-// a problem or its output does not join as planned (its messages are only
-// right for the whole page, and only a whole run places them).
+// Tidies the planned pieces into Joined, PiecesPerRun in a run; Whole when
+// a run speaks of a problem or a piece's output does not join as planned
+// (its messages are only right for the whole page, and only a whole run
+// places them).
 TPiecesEnd TidyPieces(TPieceTidier& Tidier, const AnsiString& Page, const TTidyCutPlan& Plan,
-                      const AnsiString& Joined, DWORD& ExitCode) {
+                      std::size_t PiecesPerRun, const AnsiString& Joined, DWORD& ExitCode) {
   TJoints J;
   if (!TidyJoints(Tidier, Plan, J)) return TPiecesEnd::Whole;
   std::ifstream In(Page, std::ios::binary);
@@ -240,17 +268,22 @@ TPiecesEnd TidyPieces(TPieceTidier& Tidier, const AnsiString& Page, const TTidyC
   if (!In) throw EFOpenError("Cannot open file \"" + Page + "\"");
   if (!Out) throw EFCreateError("Cannot create file \"" + Joined + "\"");
   ExitCode = 0;
-  const std::size_t Last = Plan.Pieces.size() - 1;
-  for (std::size_t I = 0; I <= Last; ++I) {
-    WritePiece(Tidier.PieceFile(), In, Page, Plan, I);
-    const TPieceRun R = Tidier.Tidy();
+  const std::size_t Count = Plan.Pieces.size(), Last = Count - 1;
+  for (std::size_t First = 0; First < Count; First += PiecesPerRun) {
+    const std::size_t N = std::min(PiecesPerRun, Count - First);
+    for (std::size_t K = 0; K < N; ++K) WritePiece(Tidier.PieceFile(K), In, Page, Plan, First + K);
+    const TPieceRun R = Tidier.Tidy(N);
     if (!R.Reported) return TPiecesEnd::NoReport;
     if (!R.Messages.empty() || R.ExitCode > 1) return TPiecesEnd::Whole;
     ExitCode = std::max(ExitCode, R.ExitCode);
-    if (I > 0) Out << J.LineBreak;
-    if (!AppendTidiedPiece(Tidier.PieceFile(), Out, I > 0 ? std::string_view(J.Prefix) : std::string_view(),
-                           I < Last ? std::string_view(J.Suffix) : std::string_view()))
-      return TPiecesEnd::Whole;
+    for (std::size_t K = 0; K < N; ++K) {
+      const std::size_t I = First + K;
+      // A seam inside a line joins with nothing between the pieces.
+      if (I > 0 && Plan.Pieces[I - 1].End != Plan.Pieces[I].Begin) Out << J.LineBreak;
+      if (!AppendTidiedPiece(Tidier.PieceFile(K), Out, I > 0 ? std::string_view(J.Prefix) : std::string_view(),
+                             I < Last ? std::string_view(J.Suffix) : std::string_view()))
+        return TPiecesEnd::Whole;
+    }
   }
   Out.close();
   if (!Out) throw EWriteError("Cannot write file \"" + Joined + "\"");
@@ -259,7 +292,24 @@ TPiecesEnd TidyPieces(TPieceTidier& Tidier, const AnsiString& Page, const TTidyC
 
 }  // namespace
 
-TTidyCutPlan PlanTidyPieces(const AnsiString& Page, std::uint64_t PieceBytes) {
+bool TidierKeepsLinesWhole(const AnsiString& ConfigFile) {
+  std::ifstream In(ConfigFile, std::ios::binary);
+  AnsiString Line, Wrap;
+  // "wrap: 0" (or "wrap 0", "wrap=0"), the last one standing; without it
+  // the tidier wraps at its default column.
+  while (std::getline(In, Line)) {
+    std::size_t I = Line.find_first_not_of(" \t");
+    if (I == AnsiString::npos || Line.compare(I, 4, "wrap") != 0) continue;
+    I += 4;
+    if (I < Line.size() && !(Line[I] == ':' || Line[I] == '=' || Line[I] == ' ' || Line[I] == '\t')) continue;
+    const std::size_t B = Line.find_first_not_of(" \t:=", I);
+    const std::size_t E = Line.find_last_not_of(" \t\r");
+    Wrap = B == AnsiString::npos || E < B ? AnsiString() : Line.substr(B, E - B + 1);
+  }
+  return Wrap == "0";
+}
+
+TTidyCutPlan PlanTidyPieces(const AnsiString& Page, std::uint64_t PieceBytes, bool Seams) {
   TTidyCutPlan Plan;
   TPageReader R(Page);
   // The head: everything up to the body's tag, the same in every piece.
@@ -278,17 +328,25 @@ TTidyCutPlan PlanTidyPieces(const AnsiString& Page, std::uint64_t PieceBytes) {
   std::vector<TOpenTag> Open, AtCuts;
   std::vector<TTidyCutPlan::TRange> Pieces;
   std::uint64_t PieceBegin = 0;
-  int LastByte = -1;
+  int LastByte = -1, LastText = -1;
   bool Ended = false;  // the head's body and page are closed: only blanks may follow
+  // Every cut is made where the same tags are open.
+  auto SameContext = [&] { return Pieces.empty() || Open == AtCuts; };
+  auto Cut = [&](std::uint64_t End, std::uint64_t NextBegin) {
+    if (Pieces.empty()) AtCuts = Open;
+    Pieces.push_back({PieceBegin, End});
+    PieceBegin = NextBegin;
+  };
   for (;;) {
     const int C = R.Peek();
     if (C < 0) break;
     if (C != '<') {
       if (Ended && !IsBlank(C)) return {};
-      LastByte = R.Get();
+      LastByte = LastText = R.Get();
       continue;
     }
     const std::uint64_t TagBegin = R.Offset();
+    const bool AfterClosingTag = LastByte == '>' && Tag.Close;  // of the tag before this one
     if (!ReadTag(R, Tag)) return {};
     LastByte = '>';
     if (Tag.Close) {
@@ -299,6 +357,14 @@ TTidyCutPlan PlanTidyPieces(const AnsiString& Page, std::uint64_t PieceBytes) {
     }
     if (Ended) return {};
     if (IsFlowElement(Tag.Name)) {
+      // A seam inside a line, between an element's end and the next one's
+      // start, taken only where a line runs on for twice a piece without a
+      // break to cut at. The text on both sides has no blank at the seam
+      // (the tidier trims blanks at the body's edges), and the tidier
+      // writes a line on as it comes when it wraps no lines.
+      if (Seams && Tag.Name != "body" && AfterClosingTag && LastText >= 0 && !IsBlank(LastText) && SameContext() &&
+          TagBegin - PieceBegin >= 2 * PieceBytes && !IsBlank(NextText(R)))
+        Cut(TagBegin, TagBegin);
       Open.push_back({Tag.Name, Tag.Text});
       continue;
     }
@@ -309,16 +375,10 @@ TTidyCutPlan PlanTidyPieces(const AnsiString& Page, std::uint64_t PieceBytes) {
     // a tag, not with blanks or the closing of what held the break.
     const bool Joint = R.Peek(0) == '\r' && R.Peek(1) == '\n' && R.Peek(2) >= 0 && !IsBlank(R.Peek(2)) &&
                        !(R.Peek(2) == '<' && R.Peek(3) == '/');
-    const std::uint64_t BreakEnd = R.Offset() + 2;
-    const bool SameContext = Plan.LineBreak.empty() || Open == AtCuts;
     const bool BlankBefore = IsBlank(LastByte) || TagBegin == 0;
-    if (!Joint || !SameContext || BlankBefore || TagBegin - PieceBegin < PieceBytes) continue;
-    if (Plan.LineBreak.empty()) {
-      AtCuts = Open;
-      Plan.LineBreak = Tag.Text + "\r\n";
-    }
-    Pieces.push_back({PieceBegin, TagBegin});
-    PieceBegin = BreakEnd;
+    if (!Joint || !SameContext() || BlankBefore || TagBegin - PieceBegin < PieceBytes) continue;
+    if (Plan.LineBreak.empty()) Plan.LineBreak = Tag.Text + "\r\n";
+    Cut(TagBegin, R.Offset() + 2);
   }
   if (Pieces.empty()) return {};
   Pieces.push_back({PieceBegin, R.Offset()});
@@ -334,7 +394,7 @@ DWORD TidyPage(const AnsiString& DataDir, const AnsiString& Page, const AnsiStri
   auto WholeRun = [&] { return Run(TidyCommandLine(DataDir, {Page}, ReportDir)); };
   const Int64 Size = FileSizeByName(Page);
   if (Size < 0 || std::uint64_t(Size) <= Sizes.Threshold) return WholeRun();
-  const TTidyCutPlan Plan = PlanTidyPieces(Page, Sizes.Piece);
+  const TTidyCutPlan Plan = PlanTidyPieces(Page, Sizes.Piece, TidierKeepsLinesWhole(DataDir + "tdy_config.txt"));
   if (Plan.Pieces.empty()) return WholeRun();
   const AnsiString Report = ReportDir + "err.txt";
   const AnsiString Joined = ReportDir + "tdy_joined.html";
@@ -343,7 +403,7 @@ DWORD TidyPage(const AnsiString& DataDir, const AnsiString& Page, const AnsiStri
   {
     TPieceTidier Tidier(DataDir, ReportDir, Run);
     try {
-      End = TidyPieces(Tidier, Page, Plan, Joined, ExitCode);
+      End = TidyPieces(Tidier, Page, Plan, std::max<std::size_t>(Sizes.PiecesPerRun, 1), Joined, ExitCode);
     } catch (...) {
       if (FileExists(Joined)) DeleteFile(Joined);
       throw;

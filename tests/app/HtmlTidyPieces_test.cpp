@@ -6,8 +6,10 @@
 // crafted pages with the markup the exporter can write besides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,10 @@
 #include "export/HtmlTidy.h"
 #include "export/HtmlTidyPieces.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/shell/Processes.h"
+#include "MainWindowFixture.h"
+#include "app/public_unit.h"
+#include "app/start.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
@@ -31,10 +37,12 @@ const TTidyPieceSizes Tiniest{/*Threshold=*/0, /*Piece=*/0};
 // The data folder as the program ships it, and a folder for each way.
 class TTidyFolders {
 public:
-  TTidyFolders() : FScratch("tidy-pieces") {
+  // ConfigTail: options appended to the shipped configuration.
+  explicit TTidyFolders(const std::string& ConfigTail = "") : FScratch("tidy-pieces") {
     fs::create_directories(Data());
     fs::create_symlink(SystemTidy, Data() + "tidy");
     fs::copy_file(fs::path(SX_SOURCE_DIR) / "data" / "tdy_config.txt", Data() + "tdy_config.txt");
+    std::ofstream(Data() + "tdy_config.txt", std::ios::app) << ConfigTail;
     fs::create_directories(Whole());
     fs::create_directories(Pieces());
   }
@@ -51,7 +59,24 @@ struct TTidied {
   std::string Page, Report;
   DWORD ExitCode = 0;
   int Runs = 0;
+  std::vector<int> PagesPerRun;  // the pages each run was given
+  int Pages() const { return std::accumulate(PagesPerRun.begin(), PagesPerRun.end(), 0); }
 };
+
+// The files the tidying leaves in Dir that it wrote itself.
+std::vector<std::string> LeftBehind(const std::string& Dir) {
+  std::vector<std::string> Left;
+  for (const auto& E : fs::directory_iterator(Dir)) {
+    const std::string Name = E.path().filename().string();
+    if (Name.rfind("tdy_piece", 0) == 0 || Name == "tdy_joined.html") Left.push_back(Name);
+  }
+  return Left;
+}
+
+int PagesIn(const AnsiString& CommandLine) {
+  const std::vector<AnsiString> Args = SplitCommandLine(CommandLine);
+  return int(std::count(Args.begin(), Args.end(), "-im"));
+}
 
 // The tidier run as the program runs it, hidden and with its time limit.
 TTidied TidyIn(const TTidyFolders& F, const std::string& Dir, const std::string& Bytes, bool InPieces,
@@ -61,6 +86,7 @@ TTidied TidyIn(const TTidyFolders& F, const std::string& Dir, const std::string&
   TTidied T;
   auto Run = [&T](const AnsiString& CommandLine) -> DWORD {
     ++T.Runs;
+    T.PagesPerRun.push_back(PagesIn(CommandLine));
     const TConsoleToolResult R = RunConsoleTool(CommandLine);
     if (R.End != TConsoleToolEnd::Ended) throw Exception("the tidier did not end: " + R.Error);
     return R.ExitCode;
@@ -68,8 +94,7 @@ TTidied TidyIn(const TTidyFolders& F, const std::string& Dir, const std::string&
   T.ExitCode = InPieces ? TidyPage(F.Data(), Page, Dir, Run, Sizes) : Run(TidyCommandLine(F.Data(), {Page}, Dir));
   T.Page = sxtest::ReadFile(Page);
   T.Report = fs::exists(Dir + "err.txt") ? sxtest::ReadFile(Dir + "err.txt") : "(no report)";
-  EXPECT_FALSE(fs::exists(Dir + "tdy_piece.html")) << "a piece was left behind";
-  EXPECT_FALSE(fs::exists(Dir + "tdy_joined.html")) << "the joined page was left behind";
+  EXPECT_EQ(LeftBehind(Dir), std::vector<std::string>()) << "pieces or the joined page were left behind";
   return T;
 }
 
@@ -77,15 +102,18 @@ enum class TWay { Cut, Whole };
 
 // Tidies Bytes both ways and compares; Way says whether the page is to be
 // cut at all (a page the pieces cannot reproduce gets the one run).
-void ExpectSameBothWays(const std::string& Bytes, TWay Way) {
-  TTidyFolders F;
+TTidied ExpectSameBothWays(const std::string& Bytes, TWay Way, const TTidyPieceSizes& Sizes = Tiniest,
+                           const std::string& ConfigTail = "") {
+  TTidyFolders F(ConfigTail);
   const TTidied Whole = TidyIn(F, F.Whole(), Bytes, false);
-  const TTidied Pieces = TidyIn(F, F.Pieces(), Bytes, true);
+  const TTidied Pieces = TidyIn(F, F.Pieces(), Bytes, true, Sizes);
   EXPECT_EQ(Pieces.Page, Whole.Page);
   EXPECT_EQ(Pieces.Report, Whole.Report);
   EXPECT_EQ(Pieces.ExitCode, Whole.ExitCode);
-  if (Way == TWay::Cut) EXPECT_GT(Pieces.Runs, 2) << "the page was not cut";
+  // Cut: the joints' page, then at least two pieces.
+  if (Way == TWay::Cut) EXPECT_GT(Pieces.Pages(), 2) << "the page was not cut";
   else EXPECT_EQ(Pieces.Runs, 1) << "the page should have had the one run";
+  return Pieces;
 }
 
 // The export walk's frame around the body's lines.
@@ -136,6 +164,16 @@ TEST(TidyPage, CraftedPagesTidyInPiecesAsWhole) {
       {"a page with no body", "<Html><Head></Head><Title>t</Title>a<BR>\r\nb</Html>", TWay::Whole},
       {"text after the page's end", Lines({"a", "b"}) + "c", TWay::Whole},
       {"an empty page", "", TWay::Whole},
+      {"a single long line of text: nowhere to cut", Lines({std::string(5000, 'x')}), TWay::Whole},
+      {"a single line of runs, cut at the seams between them",
+       Lines({"<font face=\"Arial\">w&nbsp;</font><font face=\"Arial\">&#1074;&nbsp;</font><B>b</B><I>i</I>"
+              "<font color=\"#FF0000\"><B>x</B></font>y<font SIZE=\"3\">z</font><SMALL>s</SMALL><A href=\"t\">t</A>"}),
+       TWay::Cut},
+      {"seams with blanks beside them", Lines({"<B>a </B><I>b</I><B>c</B><I> d</I><B>e</B>\r\n<I>f</I>"}), TWay::Cut},
+      {"seams beside empty elements and breaks",
+       Lines({"<B>a</B><I></I><B>b</B><font face=\"Arial\"><BR>\r\n</font><B>c</B><I><img src=\"a.png\"></I><B>d</B>",
+              "e"}),
+       TWay::Cut},
   };
   for (const TPageCase& C : Cases) {
     SCOPED_TRACE(C.Why);
@@ -144,7 +182,7 @@ TEST(TidyPage, CraftedPagesTidyInPiecesAsWhole) {
 }
 
 // Every corpus document as the input editor exports it, in a handful of
-// pieces each (a run per line would take minutes on the longer ones).
+// pieces each (a piece per line would take minutes on the longer ones).
 TEST(TidyPage, CorpusPagesTidyInPiecesAsWhole) {
   if (!fs::exists(SystemTidy)) GTEST_SKIP() << "no tidier installed";
   const fs::path Corpus = fs::path(SX_CORPUS_DIR) / "rtf";
@@ -161,13 +199,146 @@ TEST(TidyPage, CorpusPagesTidyInPiecesAsWhole) {
     const std::string Bytes = sxtest::ReadFile(Scratch / "page.html");
     TTidyFolders F;
     const TTidied Whole = TidyIn(F, F.Whole(), Bytes, false);
-    const TTidied Pieces = TidyIn(F, F.Pieces(), Bytes, true, {/*Threshold=*/0, /*Piece=*/Bytes.size() / 6});
+    // Four pieces to a run: a page of six is tidied in a full run and a part.
+    const TTidied Pieces =
+        TidyIn(F, F.Pieces(), Bytes, true, {/*Threshold=*/0, /*Piece=*/Bytes.size() / 6, /*PiecesPerRun=*/4});
     EXPECT_EQ(Pieces.Page, Whole.Page);
     EXPECT_EQ(Pieces.Report, Whole.Report);
     EXPECT_EQ(Pieces.ExitCode, Whole.ExitCode);
-    if (Pieces.Runs > 2) ++Cut;
+    if (Pieces.Pages() > 2) ++Cut;
   }
   EXPECT_GT(Cut, 0) << "no corpus page was cut: the test shows nothing";
+}
+
+// A tidier that wraps lines writes a line's markup by the column it has
+// reached: a line is cut only at its breaks then, and a page that is one
+// line gets the one run.
+TEST(TidyPage, ALineIsCutAtSeamsOnlyWhenTheTidierWrapsNoLines) {
+  if (!fs::exists(SystemTidy)) GTEST_SKIP() << "no tidier installed";
+  std::string Runs;
+  for (int I = 0; I < 12; ++I)
+    Runs += "<font face=\"Arial\">word&nbsp;</font><font face=\"Arial\"><B>&#1074;</B></font>";
+  ExpectSameBothWays(Lines({Runs}), TWay::Cut);
+  ExpectSameBothWays(Lines({Runs}), TWay::Whole, Tiniest, "wrap: 68\n");
+  ExpectSameBothWays(Lines({Runs, Runs, Runs}), TWay::Cut, Tiniest, "wrap: 68\n");
+}
+
+TEST(TidyPage, TheConfigurationSaysWhetherTheTidierWrapsLines) {
+  sxtest::TScratchDir Scratch("tidy-wrap");
+  const std::string Config = Scratch / "tdy_config.txt";
+  struct TCase {
+    const char* Text;
+    bool Whole;
+  };
+  const TCase Cases[] = {
+      {"wrap: 0\n", true},
+      {"indent: auto\r\nwrap:0\r\nquiet: yes\r\n", true},
+      {"wrap: 68\n", false},
+      {"wrap: 0\nwrap: 80\n", false},
+      {"wrap: 80\nwrap: 0\n", true},
+      {"wrap-attributes: no\nwrap-sections: 0\n", false},
+      {"// wrap: 0\n", false},
+      {"", false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    std::ofstream(Config, std::ios::binary) << C.Text;
+    EXPECT_EQ(TidierKeepsLinesWhole(Config), C.Whole);
+  }
+  EXPECT_FALSE(TidierKeepsLinesWhole(Scratch / "missing.txt"));
+  EXPECT_TRUE(TidierKeepsLinesWhole(std::string(SX_SOURCE_DIR) + "/data/tdy_config.txt"))
+      << "the shipped configuration wraps lines: a long line can no longer be cut";
+}
+
+// Many pieces go to one run, each a file of its own: a page of five lines
+// in runs of one, two (the last line alone in the last run), five and more.
+TEST(TidyPage, PiecesTidiedSeveralToARunJoinAsWhole) {
+  if (!fs::exists(SystemTidy)) GTEST_SKIP() << "no tidier installed";
+  const std::string Page = Lines({"one", "<B><font color=\"#FF0000\">two</font></B>", "three&amp;", "", "five"});
+  struct TCase {
+    std::size_t PiecesPerRun;
+    std::vector<int> PagesPerRun;  // the joints' probe first
+  };
+  const TCase Cases[] = {
+      {1, {1, 1, 1, 1, 1, 1}}, {2, {1, 2, 2, 1}}, {5, {1, 5}}, {16, {1, 5}}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.PiecesPerRun);
+    const TTidied T = ExpectSameBothWays(Page, TWay::Cut, {0, 0, C.PiecesPerRun});
+    EXPECT_EQ(T.PagesPerRun, C.PagesPerRun);
+  }
+}
+
+// Words that switch between Western, Cyrillic and Greek fonts of one face,
+// eight to a paragraph (or all in one): the most markup a word of input
+// gives, and the tidier's largest tree per byte. 2,000 words write a page
+// of some 300 KB.
+void WriteCharsetWords(const std::string& FileName, int Words = 2000, int PerParagraph = 8) {
+  std::ofstream Rtf(FileName, std::ios::binary);
+  Rtf << "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial;}{\\f2\\fcharset161 Arial;}}"
+         "\\f0\\fs20 ";
+  for (int I = 1; I <= Words; ++I)
+    Rtf << "\\f0 word \\f1 \\'e2\\'ee\\'f0 \\f2 \\'e1\\'e5 " << (I % PerParagraph ? "" : "\\par\r\n");
+  Rtf << "}";
+}
+
+// The program's own sizes: a page of such words just over the size that
+// gets one run is cut at a line break, one that is a single line past two
+// pieces at a seam, and each comes back as one run writes it.
+TEST(TidyPage, PagesJustOverTheThresholdAreCutAtTheProgramsSizes) {
+  if (!fs::exists(SystemTidy)) GTEST_SKIP() << "no tidier installed";
+  sxtest::TScratchDir Scratch("tidy-charsets");
+  const TTidyPieceSizes Sizes;
+  struct TCase {
+    const char* Why;
+    int Words, PerParagraph;
+    std::uint64_t AtLeast;  // the page's size
+  };
+  const TCase Cases[] = {{"eight words to a line", 2000, 8, Sizes.Threshold},
+                         {"all words in one line", 4000, 4000, 2 * Sizes.Piece}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    WriteCharsetWords(Scratch / "charsets.rtf", C.Words, C.PerParagraph);
+    TDCMemo M(nullptr);
+    M.ImportFromFile(Scratch / "charsets.rtf");
+    M.ExportToHtmlFile(Scratch / "page.html");
+    const std::string Bytes = sxtest::ReadFile(Scratch / "page.html");
+    ASSERT_GT(Bytes.size(), C.AtLeast);
+    ASSERT_LT(Bytes.size(), C.AtLeast + Sizes.Piece);
+    const TTidied T = ExpectSameBothWays(Bytes, TWay::Cut, Sizes);
+    EXPECT_EQ(T.PagesPerRun, (std::vector<int>{1, 2}));
+  }
+}
+
+class TidyRoadTest : public sxtest::MainWindowTest {};
+
+// Convert To HTML in the main window: the large page reaches the tidier in
+// pieces, and the page the output editor shows is what one run over the
+// whole page writes.
+TEST_F(TidyRoadTest, ConvertToHtmlTidiesALargePageInPieces) {
+  if (sxtest::SystemTidy().empty()) GTEST_SKIP() << "tidy is not installed";
+  CreateMainWindow();
+  const std::string Page = WorkDir() + "tdy.html", Written = Out / "written.html", Log = Out / "runs.txt";
+  // The tidier keeps the page as the program wrote it before its first run
+  // and notes the pages each run takes.
+  fs::remove(Dir.Data("tidy"));
+  {
+    std::ofstream Tidy(Dir.Data("tidy"));
+    Tidy << "#!/bin/sh\n[ -e '" << Written << "' ] || cp '" << Page << "' '" << Written << "'\n"
+         << "n=0; for a; do [ \"$a\" = -im ] && n=$((n+1)); done; echo $n >>'" << Log << "'\n"
+         << "exec '" << sxtest::SystemTidy() << "' \"$@\"\n";
+  }
+  fs::permissions(Dir.Data("tidy"), fs::perms::owner_all);
+  WriteCharsetWords(Out / "charsets.rtf");
+  ASSERT_TRUE(Main->LoadDocument(Out / "charsets.rtf"));
+  Click("ConvertToHTML");
+  ASSERT_TRUE(fs::exists(Written));
+  EXPECT_EQ(sxtest::ReadFile(Log), "1\n2\n") << "the joints' probe, then the two pieces in one run";
+  TTidyFolders F;
+  const TTidied Whole = TidyIn(F, F.Whole(), sxtest::ReadFile(Written), false);
+  EXPECT_EQ(sxtest::ReadFile(Page), Whole.Page);
+  EXPECT_FALSE(Main->DCMemo1->IsTextEmpty());
+  EXPECT_FALSE(fs::exists(Dir.Data("err.txt")));
+  EXPECT_EQ(LeftBehind(fs::path(Page).parent_path().string()), std::vector<std::string>());
 }
 
 // The memo's plain walk (no parser): the lines as text in the editor's font.
@@ -218,7 +389,7 @@ TEST(TidyPage, AFailedPieceLeavesThePageAsWritten) {
     std::ofstream(Dir + "tdy.html", std::ios::binary) << Bytes;
     int Runs = 0;
     auto Run = [&](const AnsiString&) -> DWORD {
-      // The joints' run and the first piece go well; the second piece fails.
+      // The joints' run and the first two pieces go well; the next run fails.
       if (++Runs < 3) {
         std::ofstream(Dir + "err.txt");
         return 0;
@@ -226,12 +397,13 @@ TEST(TidyPage, AFailedPieceLeavesThePageAsWritten) {
       if (Failure.Throws) throw Exception("the tidier did not end");
       return 2;
     };
-    if (Failure.Throws) EXPECT_THROW(TidyPage("/data/", Dir + "tdy.html", Dir, Run, Tiniest), Exception);
-    else TidyPage("/data/", Dir + "tdy.html", Dir, Run, Tiniest);
+    const TTidyPieceSizes TwoPiecesARun{0, 0, 2};
+    if (Failure.Throws) EXPECT_THROW(TidyPage("/data/", Dir + "tdy.html", Dir, Run, TwoPiecesARun), Exception);
+    else TidyPage("/data/", Dir + "tdy.html", Dir, Run, TwoPiecesARun);
+    EXPECT_EQ(Runs, 3);
     EXPECT_EQ(sxtest::ReadFile(Dir + "tdy.html"), Bytes);
     EXPECT_FALSE(fs::exists(Dir + "err.txt"));
-    EXPECT_FALSE(fs::exists(Dir + "tdy_piece.html"));
-    EXPECT_FALSE(fs::exists(Dir + "tdy_joined.html"));
+    EXPECT_EQ(LeftBehind(Dir), std::vector<std::string>());
   }
 }
 
@@ -266,7 +438,7 @@ TEST(TidyPage, APieceThatCannotStandGivesTheWholeRun) {
       // The joints' run goes well; the first piece is in trouble.
       if (Lines.size() < 2) return 0;
       if (C.Trouble == tMessage) Report << "line 1 column 1 - Error: something";
-      if (C.Trouble == tUnjoinable) std::ofstream(Dir + "tdy_piece.html", std::ios::binary) << "unjoinable";
+      if (C.Trouble == tUnjoinable) std::ofstream(Dir + "tdy_piece1.html", std::ios::binary) << "unjoinable";
       return C.Trouble == tErrorStatus ? 2 : 0;
     };
     EXPECT_EQ(TidyPage("/data/", Dir + "tdy.html", Dir, Run, Tiniest), 1u);
@@ -274,8 +446,7 @@ TEST(TidyPage, APieceThatCannotStandGivesTheWholeRun) {
     EXPECT_EQ(Lines.back(), WholeLine);
     EXPECT_EQ(sxtest::ReadFile(Dir + "tdy.html"), "whole");
     EXPECT_EQ(sxtest::ReadFile(Dir + "err.txt"), "the whole run's report");
-    EXPECT_FALSE(fs::exists(Dir + "tdy_piece.html"));
-    EXPECT_FALSE(fs::exists(Dir + "tdy_joined.html"));
+    EXPECT_EQ(LeftBehind(Dir), std::vector<std::string>());
   }
 }
 

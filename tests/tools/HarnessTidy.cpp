@@ -106,11 +106,12 @@ std::string FindSystemTidy() {
 void RunTidier(const std::string& DataDir, double LimitSeconds) {
   const std::string ErrFile = DataDir + "err.txt";
   DeleteFile(ErrFile);
-  // Each run of the tidier (one, or one per piece of a large page) has the
-  // limit. The road waits for the error file. The tidier opens it before it
-  // rewrites the page, so the file alone does not mean the page is
-  // complete: the harness waits for the tidier's end, then for the file,
-  // and a tidier that ends without one fails instead of hanging a test.
+  // Each run of the tidier (one, or one per batch of a large page's
+  // pieces) has the limit. The road waits for the error file. The tidier
+  // opens it before it rewrites the page, so the file alone does not mean
+  // the page is complete: the harness waits for the tidier's end, then for
+  // the file, and a tidier that ends without one fails instead of hanging a
+  // test.
   auto Run = [&](const std::string& CommandLine) -> DWORD {
     TChild Child(SplitCommandLine(CommandLine));
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(LimitSeconds);
