@@ -1831,10 +1831,16 @@ bool FindFontFamily(const std::u16string& Name, TFontFamilyInfo& Out) {
   else if (SameFamilyName(Name, u"Marlett")) Info = TFontFamilyInfo{u"Marlett", {SYMBOL_CHARSET}, false};
   for (const char* N : WindowsNames)
     if (!Info && SameFamilyName(Name, FromUtf8(N))) Info = TFontFamilyInfo{FromUtf8(N), CharSetsOf(FromUtf8(N)), true};
-  if (!Info && Name.size() < LF_FACESIZE) {
-    const std::u16string Installed = NoFamilyNamed(ToUtf8(Name)) ? std::u16string() : InstalledFamily(Name);
+  // A name no installed font carries is told so by one hashed look-up: it
+  // is not kept, so a document naming thousands of missing faces leaves no
+  // entry for each.
+  bool Missing = !Info;
+  if (!Info && Name.size() < LF_FACESIZE && !NoFamilyNamed(ToUtf8(Name))) {
+    Missing = false;
+    const std::u16string Installed = InstalledFamily(Name);
     if (!Installed.empty()) Info = TFontFamilyInfo{Installed, CharSetsOf(Installed), true};
   }
+  if (Missing) return false;
   std::lock_guard<std::mutex> G(FamiliesLock());
   Known[Key] = Info;
   if (Info) Out = *Info;
