@@ -1,7 +1,7 @@
 // MetafileProcessor_State.cpp — the object table, stock objects, fonts
 // built from logical fonts, and the saved-state stack.
 #include <cmath>
-#include <map>
+#include <unordered_map>
 #include <mutex>
 #include "export/engine/MetafileProcessor.h"
 #include "platform/gdi/DcApi.h"
@@ -169,9 +169,13 @@ int SymbolCharsetEnumProc(const LOGFONTA* Lf, const TEXTMETRICA*, DWORD, LPARAM)
 
 bool IsSymbolFont(const AnsiString& Name) {
   // Asked at every font selection of every page: the installed faces do not
-  // change while the process runs, so each name is enumerated once.
+  // change while the process runs, so a name is enumerated once while it is
+  // remembered. A document may name thousands of faces; past KnownLimit
+  // names the answers are forgotten and learnt again as they are asked (an
+  // enumeration of one name is cheap, a copy of every name is not).
+  constexpr std::size_t KnownLimit = 1024;
   static std::mutex Lock;
-  static std::map<AnsiString, bool> Known;
+  static std::unordered_map<AnsiString, bool> Known;
   {
     std::lock_guard<std::mutex> G(Lock);
     if (auto It = Known.find(Name); It != Known.end()) return It->second;
@@ -186,6 +190,7 @@ bool IsSymbolFont(const AnsiString& Name) {
   int R = EnumFontFamiliesExA(Dc, &Lf, SymbolCharsetEnumProc, 0, 0);
   DeleteDC(Dc);
   std::lock_guard<std::mutex> G(Lock);
+  if (Known.size() >= KnownLimit) Known.clear();
   Known.emplace(Name, R == 0);
   return R == 0;
 }

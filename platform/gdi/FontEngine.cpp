@@ -421,45 +421,52 @@ std::shared_ptr<TFontFile> FamilyFile(const std::string& Family, const LOGFONTW&
     std::shared_ptr<TFontFile> File;
     std::string Family;
   };
+  using TShared = std::shared_ptr<const TAnswer>;
   const int Weight = Lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<int>(Lf.lfWeight, 1, 1000);
   static std::mutex Lock;
-  static std::map<std::tuple<std::string, int, bool>, TAnswer> Answers;
-  const auto Key = std::make_tuple(Lower(Family), Weight, Lf.lfItalic != 0);
+  // Per name, weight and slant (a short key: the folded name, then four
+  // bytes), the answer, which names that match alike share.
+  static std::unordered_map<std::string, TShared> Answers;
+  std::string Key = Lower(Family);
+  Key += '\0';
+  Key += char(Weight & 0xFF);
+  Key += char(Weight >> 8);
+  Key += char(Lf.lfItalic != 0);
   {
     std::lock_guard<std::mutex> G(Lock);
     if (auto It = Answers.find(Key); It != Answers.end()) {
-      Matched = It->second.Family;
-      return It->second.File;
+      Matched = It->second->Family;
+      return It->second->File;
     }
   }
-  TAnswer A;
   FcPattern* Pat = FcPatternCreate();
   FcPatternAddString(Pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
   AddStyleAndSubstitute(Pat, Lf);
   // Unknown names share their match: a font table of thousands of them
   // costs one match per substituted pattern, not one per name.
-  static std::map<std::string, TAnswer> UnknownAnswers;
+  static std::map<std::string, TShared> UnknownAnswers;
   // The fonts seen are part of the key: an added font may match better.
   std::string UnknownKey;
   unsigned Generation = 0;
   if (NoFamilyNamed(Family, &Generation))
     UnknownKey = std::to_string(Generation) + '\n' + UnknownFamilyMatchKey(Pat, Family);
-  bool Shared = false;
+  TShared A;
   if (!UnknownKey.empty()) {
     std::lock_guard<std::mutex> G(Lock);
-    if (auto It = UnknownAnswers.find(UnknownKey); It != UnknownAnswers.end()) {
-      A = It->second;
-      Shared = true;
-    }
+    if (auto It = UnknownAnswers.find(UnknownKey); It != UnknownAnswers.end()) A = It->second;
   }
-  if (!Shared) A.File = MatchFile(Pat, A.Family);
+  if (!A) {
+    auto Made = std::make_shared<TAnswer>();
+    Made->File = MatchFile(Pat, Made->Family);
+    A = std::move(Made);
+  }
   FcPatternDestroy(Pat);
-  if (!A.File) return nullptr;
+  if (!A->File) return nullptr;
   std::lock_guard<std::mutex> G(Lock);
   if (!UnknownKey.empty()) UnknownAnswers.emplace(UnknownKey, A);
   Answers[Key] = A;
-  Matched = A.Family;
-  return A.File;
+  Matched = A->Family;
+  return A->File;
 }
 
 }  // namespace
@@ -1831,10 +1838,16 @@ bool FindFontFamily(const std::u16string& Name, TFontFamilyInfo& Out) {
   else if (SameFamilyName(Name, u"Marlett")) Info = TFontFamilyInfo{u"Marlett", {SYMBOL_CHARSET}, false};
   for (const char* N : WindowsNames)
     if (!Info && SameFamilyName(Name, FromUtf8(N))) Info = TFontFamilyInfo{FromUtf8(N), CharSetsOf(FromUtf8(N)), true};
-  if (!Info && Name.size() < LF_FACESIZE) {
-    const std::u16string Installed = NoFamilyNamed(ToUtf8(Name)) ? std::u16string() : InstalledFamily(Name);
+  // A name no installed font carries is told so by one hashed look-up: it
+  // is not kept, so a document naming thousands of missing faces leaves no
+  // entry for each.
+  bool Missing = !Info;
+  if (!Info && Name.size() < LF_FACESIZE && !NoFamilyNamed(ToUtf8(Name))) {
+    Missing = false;
+    const std::u16string Installed = InstalledFamily(Name);
     if (!Installed.empty()) Info = TFontFamilyInfo{Installed, CharSetsOf(Installed), true};
   }
+  if (Missing) return false;
   std::lock_guard<std::mutex> G(FamiliesLock());
   Known[Key] = Info;
   if (Info) Out = *Info;

@@ -3,6 +3,8 @@
 #include "platform/richedit/RichLayout.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -116,8 +118,8 @@ TRichMeasureFonts::TRichMeasureFonts(int DpiX, int DpiY, WideString DefaultFace)
 TRichMeasureFonts::~TRichMeasureFonts() {
   // Our fonts out of the DC before they are deleted; FDc deletes the DC.
   if (FDc) SelectObject(FDc.Dc(), GetStockObject(SYSTEM_FONT));
-  for (auto& F : FByFormat)
-    if (F && F->Handle) DeleteObject(F->Handle);
+  for (auto& [Key, Entry] : FByMeasure)
+    if (Entry.first->Handle) DeleteObject(Entry.first->Handle);
 }
 
 int TRichMeasureFonts::EffectiveHalfPoints(const TRichCharFormat& F) {
@@ -152,27 +154,61 @@ LOGFONTW TRichMeasureFonts::FontFor(const TRichCharFormat& F, const WideString& 
   return Lf;
 }
 
+std::string TRichMeasureFonts::MeasureKey(const LOGFONTW& Lf, const TFontInstance& Realized, int Shift) {
+  // Everything before the face name, byte for byte (the record's fields
+  // leave no holes), then the resolution.
+  std::string Key(reinterpret_cast<const char*>(&Lf), offsetof(LOGFONTW, lfFaceName));
+  const TResolvedFace& Face = Realized.Face();
+  const auto File = reinterpret_cast<std::uintptr_t>(Face.File.get());
+  Key.append(reinterpret_cast<const char*>(&File), sizeof File);
+  Key.append(reinterpret_cast<const char*>(&Shift), sizeof Shift);
+  Key += char(int(Face.Kind));
+  Key += char((Face.SynthBold ? 1 : 0) | (Face.SynthItalic ? 2 : 0) | (Face.SymbolMap ? 4 : 0));
+  // A face drawn by the built-in procedure has no file to tell it apart.
+  if (!Face.File)
+    Key.append(reinterpret_cast<const char*>(Face.FaceName.data()), Face.FaceName.size() * sizeof(char16_t));
+  return Key;
+}
+
 const TRichMeasureFonts::TFont& TRichMeasureFonts::Get(Integer FormatIndex, const TRichCharFormat& F) {
   const std::size_t I = std::size_t(std::max<Integer>(FormatIndex, 0));
-  if (I >= FByFormat.size()) FByFormat.resize(I + 1);
-  if (!FByFormat[I]) {
-    auto Font = std::make_unique<TFont>();
-    Font->Owner = this;
-    const int Height = MulDivRound(EffectiveHalfPoints(F) * 10, FDpiY, 1440);
-    const LOGFONTW Lf = FontFor(F, FDefaultFace, Height);
-    Font->Handle = CreateFontIndirectW(&Lf);
-    SelectObject(FDc.Dc(), Font->Handle);
-    TEXTMETRICW Tm;
-    if (GetTextMetricsW(FDc.Dc(), &Tm)) {
-      Font->Ascent = Tm.tmAscent;
-      Font->Descent = Tm.tmDescent;
-    } else {
-      Font->Ascent = Height * 4 / 5;
-      Font->Descent = Height - Font->Ascent;
+  if (I >= FByFormat.size()) FByFormat.resize(I + 1, nullptr);
+  if (FByFormat[I]) return *FByFormat[I];
+  const int Height = MulDivRound(EffectiveHalfPoints(F) * 10, FDpiY, 1440);
+  const LOGFONTW Lf = FontFor(F, FDefaultFace, Height);
+  const int Shift = MulDivRound(ShiftTwips(F), FDpiY, 1440);
+  HFONT Handle = CreateFontIndirectW(&Lf);
+  SelectObject(FDc.Dc(), Handle);
+  const TDC* Dc = GdiLookupDC(FDc.Dc());
+  const std::shared_ptr<TFontInstance> Realized = Dc ? GdiRealizeFont(*Dc) : nullptr;
+  std::string Key;
+  if (Realized) {
+    Key = MeasureKey(Lf, *Realized, Shift);
+    if (auto It = FByMeasure.find(Key); It != FByMeasure.end()) {
+      // Another name measures alike: its font serves, this handle goes.
+      SelectObject(FDc.Dc(), It->second.first->Handle);
+      DeleteObject(Handle);
+      return *(FByFormat[I] = It->second.first.get());
     }
-    Font->Shift = MulDivRound(ShiftTwips(F), FDpiY, 1440);
-    FByFormat[I] = std::move(Font);
+  } else {
+    // Not realized: a font of its own, under a key no other name has.
+    Key = "\x01" + std::to_string(I);
   }
+  auto Font = std::make_unique<TFont>();
+  Font->Owner = this;
+  Font->Handle = Handle;
+  TEXTMETRICW Tm;
+  if (GetTextMetricsW(FDc.Dc(), &Tm)) {
+    Font->Ascent = Tm.tmAscent;
+    Font->Descent = Tm.tmDescent;
+  } else {
+    Font->Ascent = Height * 4 / 5;
+    Font->Descent = Height - Font->Ascent;
+  }
+  Font->Shift = Shift;
+  FByFormat[I] = Font.get();
+  std::shared_ptr<TFontFile> File = Realized ? Realized->Face().File : nullptr;
+  FByMeasure.emplace(std::move(Key), std::make_pair(std::move(Font), std::move(File)));
   return *FByFormat[I];
 }
 

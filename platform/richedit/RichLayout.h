@@ -28,6 +28,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -37,6 +38,9 @@
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/richedit/RichDocument.h"
+
+class TFontFile;
+class TFontInstance;
 
 // Whether a UTF-16 unit's width depends on its neighbours once the text
 // layer shapes it: combining marks, the scripts that join or cluster
@@ -111,7 +115,10 @@ public:
   };
 
   // The font of a character format (looked up by the format's index in the
-  // document it came from; one cache serves one document).
+  // document it came from; one cache serves one document). Formats whose
+  // fonts realize alike (names the system lacks that stand in with one
+  // face, at one size and style) share one TFont: a font table of
+  // thousands of such names costs a pointer per format, not a font each.
   const TFont& Get(Integer FormatIndex, const TRichCharFormat& F);
   // The LOGFONT a format gets at a height in device units, for any DC.
   static LOGFONTW FontFor(const TRichCharFormat& F, const WideString& DefaultFace, int Height);
@@ -133,8 +140,13 @@ private:
   std::pair<int, int> FallbackExtent(const TFont& F, char32_t Ch) const;
   int FDpiX, FDpiY;
   WideString FDefaultFace;
+  // What decides a font's measures: its description but the face name,
+  // what the name resolved to, and the baseline shift.
+  static std::string MeasureKey(const LOGFONTW& Lf, const TFontInstance& Realized, int Shift);
   TMemoryDc FDc;  // for measuring; our fonts get selected into it
-  std::vector<std::unique_ptr<TFont>> FByFormat;  // index = format index
+  std::vector<const TFont*> FByFormat;  // index = format index; null until asked
+  // The fonts, one per measure key; each keeps the file its key names.
+  std::unordered_map<std::string, std::pair<std::unique_ptr<TFont>, std::shared_ptr<TFontFile>>> FByMeasure;
   // Pages of advances by a hash of their entries: fonts that measure alike
   // (names that lead to one installed face) hold one copy.
   mutable std::unordered_multimap<std::size_t, std::shared_ptr<int[]>> FWidthPages;
