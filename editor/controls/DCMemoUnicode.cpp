@@ -159,6 +159,32 @@ bool EncodeAllIn(const std::vector<TLineChar>& Chars, size_t From, size_t To, By
   return true;
 }
 
+// Whether a character that joins the one before it (a combining mark, a
+// joiner) opens a run of another code page: only there can a mark be parted
+// from its letter. Looks only at the runs' first characters, so a long line
+// of many runs is not decoded whole when none of them opens with a mark.
+bool MarkOpensARunOfAnotherPage(const AnsiString& Bytes, const AnsiString& Attrs,
+                                const std::function<Byte(Byte Style)>& CharsetOf) {
+  const size_t N = Bytes.size();
+  std::vector<Integer> Starts;
+  for (size_t I = 1; I < N; ++I) {
+    const Byte Cs = CharsetOf(Byte(Attrs[I]));
+    if (Attrs[I] == Attrs[I - 1] || SameRunCodePage(Cs, CharsetOf(Byte(Attrs[I - 1])))) continue;
+    // Enough of the run for its first character, whatever its code page.
+    size_t E = I + 1;
+    while (E < N && E < I + 16 && SameRunCodePage(CharsetOf(Byte(Attrs[E])), Cs)) ++E;
+    const std::string_view Text(Bytes.data() + I, E - I), Styles(Attrs.data() + I, E - I);
+    const WideString W = LineCharacters(Text, Styles, CharsetOf, &Starts);
+    size_t B = 1;
+    while (B < Text.size() && Starts[B] == Starts[0]) ++B;
+    const size_t U = size_t(Starts[0]), UE = B < Text.size() ? size_t(Starts[B]) : W.size();
+    char32_t Ch = U < UE ? W[U] : U' ';
+    if (UE - U == 2 && IsSurrogatePairAt(W, U)) Ch = CodePointOfPair(W[U], W[U + 1]);
+    if (JoinsCharacterBefore(Ch)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void TCustomDCMemo::KeepMarksWithTheirLetters(AnsiString& Bytes, AnsiString& Attrs) {
@@ -167,7 +193,8 @@ void TCustomDCMemo::KeepMarksWithTheirLetters(AnsiString& Bytes, AnsiString& Att
       std::adjacent_find(Attrs.begin(), Attrs.end(), std::not_equal_to<>()) == Attrs.end() ||
       std::none_of(Bytes.begin(), Bytes.end(), [](char C) { return Byte(C) >= 0x80; }))
     return;
-  const auto CharsetOf = [this](Byte Style) { return StyleCharset(Style); };
+  const std::function<Byte(Byte)> CharsetOf = [this](Byte Style) { return StyleCharset(Style); };
+  if (!MarkOpensARunOfAnotherPage(Bytes, Attrs, CharsetOf)) return;
   std::vector<Integer> Starts;
   const WideString W = LineCharacters(Bytes, Attrs, CharsetOf, &Starts);
   const std::vector<TLineChar> Chars = CharactersOf(Bytes, Attrs, W, Starts);
