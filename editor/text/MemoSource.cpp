@@ -100,10 +100,14 @@ void TInternalStrings::Put(Integer Index, const AnsiString& S) {
   Item->Flags &= Byte(~lfParsed);
 }
 
-void TInternalStrings::Insert(Integer Index, const AnsiString& S) {
+void TInternalStrings::Insert(Integer Index, const AnsiString& S) { InsertTaking(Index, AnsiString(S)); }
+
+void TInternalStrings::InsertTaking(Integer Index, AnsiString&& S) {
   if (Index < 0 || Index > GetCount()) return;
   std::unique_ptr<TStringItem> Item(NewItem());
-  Item->Text = S;
+  // A line built by appending may have grown room it will never use.
+  if (S.capacity() - S.size() > S.size() / 4 + 64) S.shrink_to_fit();
+  Item->Text = std::move(S);
   FItems.Insert(size_t(Index), Item.get());
   Item.release();
 }
@@ -182,7 +186,7 @@ void TExternalStrings::Insert(Integer Index, const AnsiString& S) {
       while (N > 0 && Byte(T[N - 1]) <= 32) --N;
       T.resize(N);
     }
-    Src.FStrings->Insert(Index, T);
+    Src.FStrings->InsertTaking(Index, std::move(T));
     return;
   }
   Src.BeginSafeUpdate(MemoCode::LinesInsert);
@@ -190,7 +194,7 @@ void TExternalStrings::Insert(Integer Index, const AnsiString& S) {
     TUpdateGuard Update(Src, UpdateBegun);
     Src.SetCaretDirect(0, Index);
     Src.AdjustPositions(2, 0);
-    Src.FStrings->Insert(Index, Src.ConvertWrittenLine(S));
+    Src.FStrings->InsertTaking(Index, Src.ConvertWrittenLine(S));
     Src.MarkLinesChanged(Index, MaxInt);
     if (Src.FTrackLongest && Src.FLongestIndex >= Index) ++Src.FLongestIndex;
     Src.LongestAfterInsert(Index);

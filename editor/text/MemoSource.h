@@ -189,6 +189,9 @@ public:
   Integer GetCount() const override { return Integer(FItems.Size()); }
   Integer GetCapacity() const override { return Integer(FItems.Capacity()); }
   void Insert(Integer Index, const AnsiString& S) override;
+  // The same, the line's text taken over rather than copied: a file's long
+  // line is then held once, not twice, while it goes in.
+  void InsertTaking(Integer Index, AnsiString&& S);
   void Delete(Integer Index) override;
   void Clear() override;
   void Exchange(Integer, Integer) override {}
