@@ -18,7 +18,8 @@
 # document of about 3 MB whose font table names 100,000 fonts (charsets 0
 # and 7 in turn) and whose text uses 5,000 of them (SIZES is then only a
 # label, a word as well as a number): peak memory must follow the fonts the
-# text uses, not the table. INPUT=charset gives a document of about 1.3 MB
+# text uses, not the table; FONTS=N gives a table of N fonts instead (about
+# 33 bytes each), to see the peak grow with the table. INPUT=charset gives a document of about 1.3 MB
 # (SIZES again only a label) whose words switch between Western, Cyrillic
 # and Greek fonts of one face: its HTML page is some 3.5 times the input,
 # the largest page per input byte the export walk writes, so the HTML
@@ -44,18 +45,19 @@ for MB in $SIZES; do
   IN="$WORK/in.rtf"
   [ "${INPUT:-rtf}" = text ] && IN="$WORK/in.txt"
   python3 - "$IN" "$MB" "${INPUT:-rtf}" <<'PY'
-import sys
+import os, sys
 name, label, kind = sys.argv[1], sys.argv[2], sys.argv[3]
 line = "The quick brown fox jumps over the lazy dog near the riverbank at dawn"
 if kind == "fonts":
     with open(name, "w", newline="") as f:
         f.write("{\\rtf1\\ansi{\\fonttbl")
-        for i in range(100000):
+        fonts = int(os.environ.get("FONTS", "100000"))
+        for i in range(fonts):
             f.write("{\\f%d\\fnil\\fcharset%d F%d;}" % (i, 0 if i % 2 == 0 else 7, i))
         f.write("}\\f0\\fs20 ")
         for p in range(100):
             for j in range(50):
-                i = (p * 50 + j) * 19 % 100000
+                i = (p * 50 + j) * 19 % fonts
                 f.write("{\\f%d w%d} " % (i, i))
             f.write("\\par\r\n")
         f.write("}")
