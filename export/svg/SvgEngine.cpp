@@ -77,6 +77,15 @@ std::vector<std::u16string> FallbackFamilies(const WideString& Text, TFont* Font
   }
   return Out;
 }
+// The hollow box a missing glyph draws, its pen at X on Baseline, in
+// Box's place (the face's missing-glyph outline), the stroke inside it as
+// thick as the glyph's own sides.
+AnsiString MissingGlyphBox(double X, double Baseline, const TRect& Box, TColor Color) {
+  const double Stroke = std::max(1.0, std::floor(Box.Width() / 12.0));
+  return "<rect" + Attr("x", Num(X + Box.Left + Stroke / 2)) + Attr("y", Num(Baseline + Box.Top + Stroke / 2)) +
+         Attr("width", Num(std::max(0.0, Box.Width() - Stroke))) + Attr("height", Num(std::max(0.0, Box.Height() - Stroke))) +
+         Attr("fill", "none") + Attr("stroke", Colour(Color)) + Attr("stroke-width", Num(Stroke)) + " />" + CRLF;
+}
 }  // namespace
 
 TgtSVGEngine::TgtSVGEngine(TComponent* AOwner) : TgtCustomPlainsheetEngine(AOwner) {
@@ -352,9 +361,6 @@ void TgtSVGEngine::WriteWithMissingGlyphs(const WideString& Line, const TgtMissi
                                           double Baseline, const AnsiString& Rotation, const AnsiString& Css, TFont& Font,
                                           bool RightToLeft) {
   if (WriteMixedDirectionPieces(Line, Missing, X, Baseline, Rotation, Css, Font, RightToLeft)) return;
-  const TRect& B = Missing.Box;
-  // The stroke inside the box, as thick as the glyph's own sides.
-  const double Stroke = std::max(1.0, std::floor(B.Width() / 12.0));
   AnsiString S = "<g" + Rotation + ">" + CRLF;
   std::size_t From = 0;
   auto Piece = [&](std::size_t To, const AnsiString& Unpainted) {
@@ -366,9 +372,7 @@ void TgtSVGEngine::WriteWithMissingGlyphs(const WideString& Line, const TgtMissi
   for (std::size_t I : Missing.At) {
     Piece(I, AnsiString());
     const double At = X + (I ? GetTextSize(Line.substr(0, I), &Font).cx : 0);
-    S += "<rect" + Attr("x", Num(At + B.Left + Stroke / 2)) + Attr("y", Num(Baseline + B.Top + Stroke / 2)) +
-         Attr("width", Num(std::max(0.0, B.Width() - Stroke))) + Attr("height", Num(std::max(0.0, B.Height() - Stroke))) +
-         Attr("fill", "none") + Attr("stroke", Colour(Font.GetColor())) + Attr("stroke-width", Num(Stroke)) + " />" + CRLF;
+    S += MissingGlyphBox(At, Baseline, Missing.Box, Font.GetColor());
     const std::size_t End = I + (IsSurrogatePairAt(Line, I) ? 2 : 1);
     From = I;
     Piece(End, Attr("fill-opacity", "0"));
@@ -405,8 +409,6 @@ bool TgtSVGEngine::WriteMixedDirectionPieces(const WideString& Line, const TgtMi
     for (const TGlyphCluster& Cl : GlyphClusters(Shaped, Line.size()))
       for (UINT U = Cl.FirstUnit; U < Cl.EndUnit && U < Line.size(); ++U) Left[U] = GlyphLeft[Cl.FirstGlyph] * Scale;
   }
-  const TRect& B = Missing.Box;
-  const double Stroke = std::max(1.0, std::floor(B.Width() / 12.0));
   AnsiString S = "<g" + Rotation + ">" + CRLF;
   auto Piece = [&](std::size_t From, std::size_t To, bool Rtl, const AnsiString& Unpainted) {
     if (To <= From) return;
@@ -422,9 +424,7 @@ bool TgtSVGEngine::WriteMixedDirectionPieces(const WideString& Line, const TgtMi
     for (std::size_t I : Missing.At) {
       if (I < Run.FirstUnit || I >= Run.EndUnit) continue;
       Piece(From, I, Run.RightToLeft, AnsiString());
-      S += "<rect" + Attr("x", Num(X + Left[I] + B.Left + Stroke / 2)) + Attr("y", Num(Baseline + B.Top + Stroke / 2)) +
-           Attr("width", Num(std::max(0.0, B.Width() - Stroke))) + Attr("height", Num(std::max(0.0, B.Height() - Stroke))) +
-           Attr("fill", "none") + Attr("stroke", Colour(Font.GetColor())) + Attr("stroke-width", Num(Stroke)) + " />" + CRLF;
+      S += MissingGlyphBox(X + Left[I], Baseline, Missing.Box, Font.GetColor());
       const std::size_t End = std::min<std::size_t>(I + (IsSurrogatePairAt(Line, I) ? 2 : 1), Run.EndUnit);
       Piece(I, End, false, Attr("fill-opacity", "0"));
       From = End;
