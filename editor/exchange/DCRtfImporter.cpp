@@ -919,6 +919,19 @@ TImportedRuns FieldSymbolRuns(const TImportedRuns& Instruction) {
   return {Run};
 }
 
+// What a DATE or TIME field without a result shows (FieldClockText), in
+// the look of its instruction's first run; nothing for another field.
+TImportedRuns FieldClockRuns(const TImportedRuns& Instruction) {
+  AnsiString All;
+  for (const TImportedRun& R : Instruction) All += R.Text;
+  const std::string Clock = FieldClockText(std::string_view(All), FieldClockNow());
+  const auto Look = std::find_if(Instruction.begin(), Instruction.end(), [](const TImportedRun& R) { return !R.Text.empty(); });
+  if (Clock.empty() || Look == Instruction.end()) return {};
+  TImportedRun Run = *Look;
+  Run.Text = Clock;
+  return {Run};
+}
+
 }  // namespace
 
 std::string_view TRtfImporter::StarredWordAhead() const {
@@ -1011,8 +1024,9 @@ void TRtfImporter::CloseZone() {
       // A result that adds nothing (Word leaves a SYMBOL field's empty) is
       // no result: the instruction says what shows.
       if (Z.ResultAt == NoResult || FStyles->TextAdded() == Z.ResultAt) {
-        TImportedRuns Symbol = FieldSymbolRuns(Z.Runs);
-        FStyles->AddRuns(Symbol.empty() ? FieldDisplayRuns(Z.Runs) : std::move(Symbol));
+        TImportedRuns Shown = FieldSymbolRuns(Z.Runs);
+        if (Shown.empty()) Shown = FieldClockRuns(Z.Runs);
+        FStyles->AddRuns(Shown.empty() ? FieldDisplayRuns(Z.Runs) : std::move(Shown));
       }
       break;
     case TZoneKind::TextBox:

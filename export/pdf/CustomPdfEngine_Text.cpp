@@ -120,6 +120,19 @@ bool ReadsOtherwiseRightToLeft(TFont* Font, const WideString& Text) {
   return false;
 }
 
+// Whether a symbol font's face draws none of some of Text's codes: the
+// face the name asked for is not installed and a text face stands in. The
+// simple font's code page has no byte for such a code and would draw "?";
+// the composite font draws what the screen draws (the missing glyph) and
+// keeps the character in the page's text.
+bool SymbolFaceLacksCodes(TFont* Font, const WideString& Text) {
+  const std::shared_ptr<TFontInstance> Face = FontInstanceAtEm(Font, ShapingEm);
+  if (!Face) return false;
+  for (const char16_t C : Text)
+    if (C >= 0x20 && Face->GlyphIndex(C) == 0) return true;
+  return false;
+}
+
 void AppendUnits(AnsiString& Hex, std::u16string_view Units) {
   static const char Digits[] = "0123456789ABCDEF";
   for (char16_t U : Units)
@@ -447,8 +460,10 @@ void TgtCustomPDFEngine::EncodeTextItem(TgtTextItem* Item) {
   bool Composite = !Simple;
   // So does text read right to left that the simple font's string would
   // set in the wrong order.
-  if (Simple && Font.GetCharset() != SYMBOL_CHARSET &&
-      (HasUnmappable(Text, 1252) || (Item->RightToLeft && !FBiDi && ReadsOtherwiseRightToLeft(&Font, Text)))) {
+  const bool Symbol = Font.GetCharset() == SYMBOL_CHARSET;
+  if (Simple && ((!Symbol && (HasUnmappable(Text, 1252) ||
+                              (Item->RightToLeft && !FBiDi && ReadsOtherwiseRightToLeft(&Font, Text)))) ||
+                 (Symbol && SymbolFaceLacksCodes(&Font, Text)))) {
     Font.SetCharset(CompositeCharset);
     Composite = true;
   }

@@ -77,6 +77,15 @@ std::vector<std::u16string> FallbackFamilies(const WideString& Text, TFont* Font
   }
   return Out;
 }
+// The hollow box a missing glyph draws, its pen at X on Baseline, in
+// Box's place (the face's missing-glyph outline), the stroke inside it as
+// thick as the glyph's own sides.
+AnsiString MissingGlyphBox(double X, double Baseline, const TRect& Box, TColor Color) {
+  const double Stroke = std::max(1.0, std::floor(Box.Width() / 12.0));
+  return "<rect" + Attr("x", Num(X + Box.Left + Stroke / 2)) + Attr("y", Num(Baseline + Box.Top + Stroke / 2)) +
+         Attr("width", Num(std::max(0.0, Box.Width() - Stroke))) + Attr("height", Num(std::max(0.0, Box.Height() - Stroke))) +
+         Attr("fill", "none") + Attr("stroke", Colour(Color)) + Attr("stroke-width", Num(Stroke)) + " />" + CRLF;
+}
 }  // namespace
 
 TgtSVGEngine::TgtSVGEngine(TComponent* AOwner) : TgtCustomPlainsheetEngine(AOwner) {
@@ -328,16 +337,16 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   const AnsiString Rotation =
       Item->Angle == 0 ? AnsiString()
                        : Attr("transform", "rotate(" + std::to_string(360 - Item->Angle) + " " + Num(Item->X) + " " + Num(Item->Y) + ")");
+  const bool RightToLeft = Item->RightToLeft || FirstLetterIsRightToLeft(Measured);
   const TgtMissingGlyphs Missing = FindMissingGlyphs(Measured, &F);
   if (!Missing.At.empty()) {
-    WriteWithMissingGlyphs(Measured, Missing, Item->X, Baseline, Rotation, Css, F);
+    WriteWithMissingGlyphs(Measured, Missing, Item->X, Baseline, Rotation, Css, F, RightToLeft);
     return;
   }
   // The text stays in reading order; a right-to-left line says so, and ends
   // (its left side) where the item starts, as it was laid out.
-  const AnsiString Direction = Item->RightToLeft || FirstLetterIsRightToLeft(Measured)
-                                   ? Attr("direction", "rtl") + Attr("unicode-bidi", "embed") + Attr("text-anchor", "end")
-                                   : AnsiString();
+  const AnsiString Direction =
+      RightToLeft ? Attr("direction", "rtl") + Attr("unicode-bidi", "embed") + Attr("text-anchor", "end") : AnsiString();
   AnsiString S = "<text" + Attr("xml:space", "preserve") + Attr("x", Num(Item->X)) + Attr("y", Num(Baseline)) +
                  Direction + Rotation;
   S += Attr("style", Esc(Css)) + ">" + Body + "</text>" + CRLF;
@@ -349,10 +358,9 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
 // text calls give it, and the missing glyph as the hollow box they draw,
 // over the character itself, kept in the page's text but not painted.
 void TgtSVGEngine::WriteWithMissingGlyphs(const WideString& Line, const TgtMissingGlyphs& Missing, double X,
-                                          double Baseline, const AnsiString& Rotation, const AnsiString& Css, TFont& Font) {
-  const TRect& B = Missing.Box;
-  // The stroke inside the box, as thick as the glyph's own sides.
-  const double Stroke = std::max(1.0, std::floor(B.Width() / 12.0));
+                                          double Baseline, const AnsiString& Rotation, const AnsiString& Css, TFont& Font,
+                                          bool RightToLeft) {
+  if (WriteMixedDirectionPieces(Line, Missing, X, Baseline, Rotation, Css, Font, RightToLeft)) return;
   AnsiString S = "<g" + Rotation + ">" + CRLF;
   std::size_t From = 0;
   auto Piece = [&](std::size_t To, const AnsiString& Unpainted) {
@@ -364,9 +372,7 @@ void TgtSVGEngine::WriteWithMissingGlyphs(const WideString& Line, const TgtMissi
   for (std::size_t I : Missing.At) {
     Piece(I, AnsiString());
     const double At = X + (I ? GetTextSize(Line.substr(0, I), &Font).cx : 0);
-    S += "<rect" + Attr("x", Num(At + B.Left + Stroke / 2)) + Attr("y", Num(Baseline + B.Top + Stroke / 2)) +
-         Attr("width", Num(std::max(0.0, B.Width() - Stroke))) + Attr("height", Num(std::max(0.0, B.Height() - Stroke))) +
-         Attr("fill", "none") + Attr("stroke", Colour(Font.GetColor())) + Attr("stroke-width", Num(Stroke)) + " />" + CRLF;
+    S += MissingGlyphBox(At, Baseline, Missing.Box, Font.GetColor());
     const std::size_t End = I + (IsSurrogatePairAt(Line, I) ? 2 : 1);
     From = I;
     Piece(End, Attr("fill-opacity", "0"));
@@ -374,6 +380,59 @@ void TgtSVGEngine::WriteWithMissingGlyphs(const WideString& Line, const TgtMissi
   }
   Piece(Line.size(), AnsiString());
   Write(S + "</g>" + CRLF);
+}
+
+// The pieces of a line that holds right-to-left text, split where the
+// direction or the face changes and at each missing glyph: placed from the
+// logical start, they would put the words of the line in the wrong order.
+// Each piece stands where the shaped line draws it; a right-to-left piece
+// is forced to read so, its left side at that place, so that the viewer
+// neither reorders it against its neighbours nor moves its brackets.
+bool TgtSVGEngine::WriteMixedDirectionPieces(const WideString& Line, const TgtMissingGlyphs& Missing, double X,
+                                             double Baseline, const AnsiString& Rotation, const AnsiString& Css,
+                                             TFont& Font, bool RightToLeft) {
+  constexpr int Em = 100;
+  const std::shared_ptr<TFontInstance> Face = FontInstanceAtEm(&Font, Em);
+  if (!Face) return false;
+  const TShapedText Shaped = ShapeText(*Face, Line, RightToLeft);
+  const bool AnyRightToLeft =
+      std::any_of(Shaped.Glyphs.begin(), Shaped.Glyphs.end(), [](const TShapedGlyph& G) { return G.RightToLeft; });
+  if (!AnyRightToLeft || Shaped.Width <= 0) return false;
+  // Shaped at an em of its own; the line is as long as the text calls
+  // measure it.
+  const double Scale = double(GetTextSize(Line, &Font).cx) / Shaped.Width;
+  // The left side of every logical unit's cluster.
+  std::vector<double> Left(Line.size(), 0);
+  {
+    std::vector<double> GlyphLeft(Shaped.Glyphs.size() + 1, 0);
+    for (std::size_t K = 0; K < Shaped.Glyphs.size(); ++K) GlyphLeft[K + 1] = GlyphLeft[K] + Shaped.Glyphs[K].Advance;
+    for (const TGlyphCluster& Cl : GlyphClusters(Shaped, Line.size()))
+      for (UINT U = Cl.FirstUnit; U < Cl.EndUnit && U < Line.size(); ++U) Left[U] = GlyphLeft[Cl.FirstGlyph] * Scale;
+  }
+  AnsiString S = "<g" + Rotation + ">" + CRLF;
+  auto Piece = [&](std::size_t From, std::size_t To, bool Rtl, const AnsiString& Unpainted) {
+    if (To <= From) return;
+    double L = Left[From];
+    for (std::size_t U = From; U < To; ++U) L = std::min(L, Left[U]);
+    const AnsiString Direction =
+        Rtl ? Attr("direction", "rtl") + Attr("unicode-bidi", "bidi-override") + Attr("text-anchor", "end") : AnsiString();
+    S += "<text" + Attr("xml:space", "preserve") + Attr("x", Num(X + L)) + Attr("y", Num(Baseline)) + Direction +
+         Attr("style", Esc(Css)) + Unpainted + ">" + Esc(Utf8(Line.substr(From, To - From))) + "</text>" + CRLF;
+  };
+  for (const TShapedRun& Run : ShapedRuns(Shaped, Line.size())) {
+    std::size_t From = Run.FirstUnit;
+    for (std::size_t I : Missing.At) {
+      if (I < Run.FirstUnit || I >= Run.EndUnit) continue;
+      Piece(From, I, Run.RightToLeft, AnsiString());
+      S += MissingGlyphBox(X + Left[I], Baseline, Missing.Box, Font.GetColor());
+      const std::size_t End = std::min<std::size_t>(I + (IsSurrogatePairAt(Line, I) ? 2 : 1), Run.EndUnit);
+      Piece(I, End, false, Attr("fill-opacity", "0"));
+      From = End;
+    }
+    Piece(From, Run.EndUnit, Run.RightToLeft, AnsiString());
+  }
+  Write(S + "</g>" + CRLF);
+  return true;
 }
 
 // ---- pictures -----------------------------------------------------------------------------

@@ -63,7 +63,12 @@ private:
   AnsiString ArcPath(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4);
   void SetRotation(Integer Angle, double X, double Y);
   void WriteWithMissingGlyphs(const WideString& Line, const TgtMissingGlyphs& Missing, double X, double Baseline,
-                              const AnsiString& Rotation, const AnsiString& Css, TFont& Font);
+                              const AnsiString& Rotation, const AnsiString& Css, TFont& Font, bool RightToLeft);
+  // The same for a line that holds right-to-left text: its pieces in the
+  // order and at the places the layout drew them (false when the line
+  // could not be shaped; nothing is written then).
+  bool WriteMixedDirectionPieces(const WideString& Line, const TgtMissingGlyphs& Missing, double X, double Baseline,
+                                 const AnsiString& Rotation, const AnsiString& Css, TFont& Font, bool RightToLeft);
   // Writes Bytes to a new side file Base + Ext and answers its name part.
   AnsiString WriteSideFile(const AnsiString& Base, const AnsiString& Ext, TMemoryStream& Bytes);
   bool Matches(const TgtSVGImageSettings& S, const TgtImageItem& Item, double GW, double GH) const;

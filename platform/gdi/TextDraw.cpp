@@ -7,8 +7,27 @@
 #include "platform/gdi/DcObject.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
+#include "platform/gdi/TextShaping.h"
 
 namespace {
+
+bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
+bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
+
+// Takes the last character off S, with the marks and joiners that belong
+// to it: half a surrogate pair, or a letter without its accent, is not
+// what the text says.
+void DropLastCharacter(std::u16string& S) {
+  while (!S.empty()) {
+    char32_t C = S.back();
+    S.pop_back();
+    if (IsLowSurrogate(char16_t(C)) && !S.empty() && IsHighSurrogate(S.back())) {
+      C = 0x10000 + ((char32_t(S.back()) - 0xD800) << 10) + (C - 0xDC00);
+      S.pop_back();
+    }
+    if (!JoinsCharacterBefore(C)) return;
+  }
+}
 
 struct TLine {
   std::u16string Text;
@@ -71,6 +90,8 @@ public:
         if (Width(T.substr(Start, End + 1 - Start)) > Avail && End > Start && T[End] != u' ') break;
         ++End;
       }
+      // A line never ends inside a surrogate pair.
+      if (End < T.size() && End > Start + 1 && IsLowSurrogate(T[End]) && IsHighSurrogate(T[End - 1])) --End;
       size_t Cut = End, Next = End;
       if (End < T.size()) {
         if (LastBreak != std::u16string::npos && LastBreak >= Start && LastBreak < End) {
@@ -102,14 +123,14 @@ public:
       if (Sep != std::u16string::npos && Sep > 0) {
         const std::u16string Tail = L.Text.substr(Sep);
         std::u16string Head = L.Text.substr(0, Sep);
-        while (!Head.empty() && Width(Head + Dots + Tail) > Avail) Head.pop_back();
+        while (!Head.empty() && Width(Head + Dots + Tail) > Avail) DropLastCharacter(Head);
         L.Text = Head + Dots + Tail;
         L.Prefix = L.Prefix < int(Head.size()) ? L.Prefix : -1;
         if (Width(L.Text) <= Avail) return true;
       }
     }
     std::u16string Head = L.Text;
-    while (!Head.empty() && Width(Head + Dots) > Avail) Head.pop_back();
+    while (!Head.empty() && Width(Head + Dots) > Avail) DropLastCharacter(Head);
     L.Text = Head + Dots;
     if (L.Prefix >= int(Head.size())) L.Prefix = -1;
     return true;

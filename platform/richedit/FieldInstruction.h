@@ -3,6 +3,8 @@
 // and the editor's importer, over UTF-16 text and code-page bytes alike.
 #pragma once
 #include <cstddef>
+#include <ctime>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -130,4 +132,126 @@ TFieldSymbol<C> FieldSymbol(std::basic_string_view<C> Instruction) {
   Symbol.Code = char32_t(Number);
   Symbol.Unicode = Symbol.Unicode || Number > 0xFF;
   return Symbol;
+}
+
+namespace FieldInstructionDetail {
+
+// How many times Text[At] repeats from At on.
+template <class C>
+std::size_t RunOf(std::basic_string_view<C> Text, std::size_t At) {
+  std::size_t N = 1;
+  while (At + N < Text.size() && Text[At + N] == Text[At]) ++N;
+  return N;
+}
+
+template <class C>
+void AppendAscii(std::basic_string<C>& Out, std::string_view Ascii) {
+  for (const char Ch : Ascii) Out += C(Ch);
+}
+
+template <class C>
+void AppendNumber(std::basic_string<C>& Out, int N, std::size_t Digits) {
+  std::string S = std::to_string(N);
+  while (S.size() < Digits) S.insert(S.begin(), '0');
+  AppendAscii(Out, S);
+}
+
+// Whether Text continues at At with Word, letters in any case.
+template <class C>
+bool StartsWithWord(std::basic_string_view<C> Text, std::size_t At, std::string_view Upper) {
+  return At + Upper.size() <= Text.size() && SameWord(Text.substr(At, Upper.size()), Upper);
+}
+
+}  // namespace FieldInstructionDetail
+
+// Now written with a date-time picture: M to MMMM the month (number, name
+// cut to three letters, full name), d to dddd the day and the weekday, yy
+// or yyyy the year, h/hh the 12-hour and H/HH the 24-hour hour, m/mm the
+// minutes, s/ss the seconds, AM/PM (am/pm, A/P, a/p) the half of the day;
+// text in single quotes, and anything else, as it stands.
+template <class C>
+std::basic_string<C> FormatDateTimePicture(std::basic_string_view<C> Picture, const std::tm& Now) {
+  using namespace FieldInstructionDetail;
+  static const char* const Months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                       "July",    "August",   "September", "October", "November", "December"};
+  static const char* const Days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  const int Month = Now.tm_mon >= 0 && Now.tm_mon < 12 ? Now.tm_mon : 0;
+  const int Weekday = Now.tm_wday >= 0 && Now.tm_wday < 7 ? Now.tm_wday : 0;
+  std::basic_string<C> Out;
+  for (std::size_t I = 0; I < Picture.size();) {
+    const C Ch = Picture[I];
+    if (Ch == C('\'')) {
+      const std::size_t Close = Picture.find(C('\''), I + 1);
+      const std::size_t End = Close == Picture.npos ? Picture.size() : Close;
+      Out.append(Picture.substr(I + 1, End - I - 1));
+      I = End + 1;
+      continue;
+    }
+    if (StartsWithWord(Picture, I, "AM/PM")) {
+      const bool Lower = Ch == C('a');
+      AppendAscii(Out, Now.tm_hour < 12 ? (Lower ? "am" : "AM") : (Lower ? "pm" : "PM"));
+      I += 5;
+      continue;
+    }
+    if (StartsWithWord(Picture, I, "A/P")) {
+      const bool Lower = Ch == C('a');
+      AppendAscii(Out, Now.tm_hour < 12 ? (Lower ? "a" : "A") : (Lower ? "p" : "P"));
+      I += 3;
+      continue;
+    }
+    const std::size_t N = RunOf(Picture, I);
+    const std::size_t Two = N >= 2 ? 2 : 1;
+    switch (Ch) {
+      case C('M'):
+        if (N >= 4) AppendAscii(Out, Months[Month]);
+        else if (N == 3) AppendAscii(Out, std::string_view(Months[Month]).substr(0, 3));
+        else AppendNumber(Out, Month + 1, N);
+        break;
+      case C('d'): case C('D'):
+        if (N >= 4) AppendAscii(Out, Days[Weekday]);
+        else if (N == 3) AppendAscii(Out, std::string_view(Days[Weekday]).substr(0, 3));
+        else AppendNumber(Out, Now.tm_mday, N);
+        break;
+      case C('y'): case C('Y'):
+        if (N >= 3) AppendNumber(Out, Now.tm_year + 1900, 4);
+        else AppendNumber(Out, (Now.tm_year + 1900) % 100, 2);
+        break;
+      case C('h'): AppendNumber(Out, (Now.tm_hour + 11) % 12 + 1, Two); break;
+      case C('H'): AppendNumber(Out, Now.tm_hour, Two); break;
+      case C('m'): AppendNumber(Out, Now.tm_min, Two); break;
+      case C('s'): case C('S'): AppendNumber(Out, Now.tm_sec, Two); break;
+      default: Out.append(N, Ch); break;
+    }
+    I += N;
+  }
+  return Out;
+}
+
+// What a DATE or TIME field without a result shows, as word processors
+// bring them up to date when they open a document: Now in the field's
+// picture (\@ "dddd, MMMM d, yyyy"), else in the short date ("M/d/yyyy")
+// or the short time ("h:mm AM/PM"). Empty for any other field.
+template <class C>
+std::basic_string<C> FieldClockText(std::basic_string_view<C> Instruction, const std::tm& Now) {
+  using namespace FieldInstructionDetail;
+  TWords<C> Words(Instruction);
+  const auto Kind = Words.Next();
+  const bool Date = SameWord(Kind, "DATE"), Time = SameWord(Kind, "TIME");
+  if (!Date && !Time) return {};
+  std::basic_string<C> Default;
+  AppendAscii(Default, Date ? "M/d/yyyy" : "h:mm AM/PM");
+  std::basic_string_view<C> Picture = Default;
+  for (auto Word = Words.Next(); !Word.empty(); Word = Words.Next())
+    if (SameWord(Word, "\\@")) {
+      if (const auto Given = Words.Next(); !Given.empty()) Picture = Given;
+    }
+  return FormatDateTimePicture(Picture, Now);
+}
+
+// The local time now, what a field without a result is brought up to.
+inline std::tm FieldClockNow() {
+  const std::time_t T = std::time(nullptr);
+  std::tm Now{};
+  localtime_r(&T, &Now);
+  return Now;
 }

@@ -985,6 +985,10 @@ void TRtfParser::EndField() {
     AppendFieldSymbol(Symbol, Field.Format);
     return;
   }
+  if (const std::u16string Clock = FieldClockText(Instruction, FieldClockNow()); !Clock.empty()) {
+    FDoc.AppendText(Clock, Field.Format);
+    return;
+  }
   const auto [First, Last] = FieldDisplayRange(Instruction);
   if (First < Last) FDoc.AppendText(Instruction.substr(First, Last - First), Field.Format);
 }

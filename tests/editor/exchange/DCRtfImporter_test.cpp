@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ImportRecorder.h"
+#include "platform/richedit/FieldInstruction.h"
 #include "platform/richedit/RtfReader.h"
 #include "platform/rtl/PassingBytes.h"
 #include "support/TestFiles.h"
@@ -466,6 +467,20 @@ TEST(TDCRtfImporter, AFieldWithoutAResultShowsAMacroButtonsDisplayText) {
   // The display text keeps the look it was read in.
   EXPECT_EQ(RunsOf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 {\\b{\\field{\\*\\fldinst MACROBUTTON X Name}}}}"),
             (TRuns{"Name|Arial|1|10|b|0|-1"}));
+}
+
+// A DATE or TIME field written without a result shows the moment it is
+// read, in its picture and in its instruction's look; a result stays.
+TEST(TDCRtfImporter, ADateOrTimeFieldWithoutAResultShowsTheMoment) {
+  const std::string Year = std::to_string(FieldClockNow().tm_year + 1900);
+  const std::string Shown = "A" + Year + "-B";
+  const TTextCase Cases[] = {
+      {"A{\\field{\\*\\fldinst DATE \\\\@ \"yyyy'-'\"}}B", Shown.c_str(), "the year now, quoted text as it is"},
+      {"{\\field{\\*\\fldinst DATE}{\\fldrslt 1/2/2003}}", "1/2/2003", "a result is what shows"},
+  };
+  ExpectTexts(Cases);
+  EXPECT_EQ(RunsOf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 {\\b{\\field{\\*\\fldinst DATE \\\\@ \"yyyy\"}}}}"),
+            (TRuns{Year + "|Arial|1|10|b|0|-1"}));
 }
 
 TEST(TDCRtfImporter, WordsTextBoxesAndDrawingObjectsShowTheirTextOnce) {

@@ -210,6 +210,29 @@ TEST(ConvertHarnessPdfSymbol, SymbolFontTextReadsBackAsItsSymbols) {
   }
 }
 
+// A symbol font this system lacks (Wingdings, as Word's SYMBOL field and a
+// run of it name it): a text face stands in that has none of its codes.
+// The page shows what the screen shows, the missing glyph, and the text
+// keeps the character, on both roads; no "?" stands in for it.
+TEST(ConvertHarnessPdfSymbol, CodesOfAMissingSymbolFaceKeepTheirCharacter) {
+  if (sxtest::RunCommand("fc-list : family 2>/dev/null", nullptr, 30).find("Wingdings") != std::string::npos)
+    GTEST_SKIP() << "Wingdings is installed: its codes are drawn as themselves";
+  TTempDir Dir;
+  const std::string In = Dir.File("wingdings.rtf");
+  std::ofstream(In, std::ios::binary)
+      << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Wingdings;}}\\f0\\fs24 "
+         "Field ({\\field{\\*\\fldinst SYMBOL 74 \\\\f \"Wingdings\" \\\\s 12}{\\fldrslt\\f1 }}) and run ({\\f1 J}) end\\par}";
+  for (const auto Road : {sxtest::THarnessInput::Editor, sxtest::THarnessInput::InputRtf}) {
+    SCOPED_TRACE(Road == sxtest::THarnessInput::Editor ? "editor road" : "rich edit road");
+    const auto R = sxtest::RunConvertHarness(In, "pdf", Dir.File("out"), Road);
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    ASSERT_EQ(R.Files.size(), 1u);
+    const std::string Text = PdfToText(R.Files[0]);
+    EXPECT_NE(Text.find("Field (\uF04A) and run (\uF04A) end"), std::string::npos) << Text;
+    EXPECT_EQ(Text.find('?'), std::string::npos) << Text;
+  }
+}
+
 // A font table of names this system lacks, two a charset (ANSI on the
 // simple path, Cyrillic, Greek and Central European on the composite one),
 // on both roads to the PDF engine: the names the font layer draws with one

@@ -83,3 +83,34 @@ TEST(TgtSVGEngine, RightToLeftLinesAreWrittenInReadingOrderWithTheirDirection) {
     EXPECT_GE(Found * 10, All * 6) << "OCR read: " << Got;
   }
 }
+
+// A line with a character no face has goes out in pieces, each at its own
+// place; with right-to-left words in it, the pieces must stand in the order
+// the line is drawn, not in the order they are typed, and a right-to-left
+// piece must read as such.
+TEST(TgtSVGEngine, PiecesAroundAMissingGlyphKeepTheDrawnOrderOfRightToLeftWords) {
+  // The pieces that hold text, left to right, each "text" or "text(rtl)".
+  const char* const PiecesScript = R"(
+import xml.etree.ElementTree as ET
+r = ET.parse(sys.argv[1]).getroot()
+ns = '{http://www.w3.org/2000/svg}'
+ts = [(float(t.get('x')), ''.join(t.itertext()).strip(), t.get('direction')) for t in r.iter(ns + 'text')]
+print('|'.join(s + ('(rtl)' if d == 'rtl' and s else '') for x, s, d in sorted(ts) if s))
+)";
+  // U+05CF has no glyph in any face; as a Hebrew-block character it reads
+  // right to left.
+  struct TCase {
+    const char* Name;
+    std::u16string Text;
+    std::u16string Want;
+  } const Cases[] = {
+      {"in a left-to-right line", u"Latin שלום \u05CF עולם end", u"Latin|עולם(rtl)|\u05CF|שלום(rtl)|end"},
+      {"in a right-to-left line", u"שלום \u05CF עולם", u"עולם(rtl)|\u05CF|שלום(rtl)"},
+      {"inside brackets", u"See (שלום \u05CF) end", u"See (|\u05CF|שלום(rtl)|) end"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string File = RenderLine(OutDir("svgrtl_missing") + "p", C.Text);
+    EXPECT_EQ(Py(PiecesScript, File), UTF8Encode(C.Want));
+  }
+}

@@ -390,6 +390,44 @@ TEST(DrawText, PrefixMarksAndEllipses) {
   }
 }
 
+// An ellipsis shortens text by whole characters: never half a surrogate
+// pair (an emoji, a CJK Extension B ideograph in a file name) nor a letter
+// without its accent, whatever width the box has.
+TEST(DrawText, EllipsesCutBetweenWholeCharacters) {
+  TCanvasDC C(400, 200, Font(u"Arial", -13));
+  struct TCase {
+    std::u16string Text;
+    UINT Format;
+    const char* Why;
+  } const Cases[] = {
+      {u"Notes \U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600 end", DT_END_ELLIPSIS, "emoji at the end"},
+      {u"/home/user/\U00022952\U00022952\U00022952\U00022952\U00022952\U00022952/report.rtf", DT_PATH_ELLIPSIS,
+       "ideographs beyond the basic plane in a path"},
+      {u"Cafe\u0301 cafe\u0301 cafe\u0301 cafe\u0301 cafe\u0301 cafe\u0301", DT_END_ELLIPSIS, "accents as marks of their own"},
+  };
+  for (const TCase& K : Cases) {
+    SCOPED_TRACE(K.Why);
+    const int Full = Width(C.Dc(), K.Text.c_str());
+    for (int Box = 8; Box < Full; Box += 3) {
+      std::u16string S = K.Text;
+      S.resize(S.size() + 4, 0);
+      TRect R{0, 0, Box, 20};
+      DrawTextW(C.Dc(), S.data(), int(K.Text.size()), &R,
+                K.Format | DT_SINGLELINE | DT_MODIFYSTRING | DT_NOPREFIX | DT_CALCRECT);
+      const std::u16string Out(S.c_str());
+      const std::size_t Dots = Out.find(u"...");
+      ASSERT_NE(Dots, std::u16string::npos) << Box;
+      // The text before the dots is a beginning of the text that ends
+      // between two characters.
+      ASSERT_EQ(K.Text.compare(0, Dots, Out, 0, Dots), 0) << Box;
+      if (Dots == 0) continue;
+      const char16_t Next = K.Text[Dots];
+      EXPECT_FALSE(Next >= 0xDC00 && Next <= 0xDFFF) << "half a surrogate pair, box " << Box;
+      EXPECT_NE(Next, u'\u0301') << "a letter cut from its accent, box " << Box;
+    }
+  }
+}
+
 TEST(DrawText, AnsiModifyStringWritesTheShortenedTextBack) {
   TCanvasDC C(400, 200, Font(u"Arial", -13));
   // A long path: the bytes written back are the shortened text in the

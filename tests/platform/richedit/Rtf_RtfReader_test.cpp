@@ -7,6 +7,7 @@
 
 #include "RtfTestUtil.h"
 #include "platform/gdi/Wmf.h"
+#include "platform/richedit/FieldInstruction.h"
 #include "platform/richedit/RtfReader.h"
 
 namespace {
@@ -84,6 +85,43 @@ TEST(RtfReader, AFieldWithoutAResultShowsAMacroButtonsDisplayText) {
       {R"({\rtf1 {\field{\*\fldinst MACROBUTTON None Cut)", "Cut¶", "a truncated field"},
   };
   CheckRuns(Cases, std::size(Cases));
+}
+
+// Word brings DATE and TIME fields up to date when it opens a document, and
+// so do other readers: one written without a result shows the moment in
+// its picture, not nothing.
+TEST(RtfReader, ADateOrTimeFieldWithoutAResultShowsTheMomentInItsPicture) {
+  std::tm Moment{};
+  Moment.tm_year = 2026 - 1900;
+  Moment.tm_mon = 2;
+  Moment.tm_mday = 5;
+  Moment.tm_wday = 4;
+  Moment.tm_hour = 14;
+  Moment.tm_min = 7;
+  Moment.tm_sec = 9;
+  const struct {
+    std::u16string Instruction;
+    std::u16string Want;
+    const char* Why;
+  } Cases[] = {
+      {u"DATE", u"3/5/2026", "no picture: the short date"},
+      {u" TIME ", u"2:07 PM", "no picture: the short time"},
+      {u"DATE \\@ \"dddd, MMMM d, yyyy\"", u"Thursday, March 5, 2026", "names of the weekday and the month"},
+      {u"time \\@ \"HH:mm:ss\"", u"14:07:09", "the 24-hour clock, the word in any case"},
+      {u"DATE \\@ \"dd.MM.yy 'um' h:mm am/pm\"", u"05.03.26 um 2:07 pm", "quoted text stands as it is"},
+      {u"DATE \\@ \"ddd d MMM\"", u"Thu 5 Mar", "short names"},
+      {u"DATE \\@ \"yyyy年M月d日\"", u"2026年3月5日", "other characters stand as they are"},
+      {u"DATE \\@", u"3/5/2026", "a switch without its picture"},
+      {u"PAGE", u"", "another field shows nothing"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(FieldClockText(std::u16string_view(C.Instruction), Moment), C.Want);
+  }
+  // Read from a document: the year now; a result stays what shows.
+  const std::string Year = std::to_string(FieldClockNow().tm_year + 1900);
+  EXPECT_EQ(Describe(RtfRead(R"({\rtf1 A{\field{\*\fldinst DATE \\@ "yyyy"}}B\par})")), "A" + Year + "B¶");
+  EXPECT_EQ(Describe(RtfRead(R"({\rtf1 {\field{\*\fldinst DATE}{\fldrslt 1/2/2003}}\par})")), "1/2/2003¶");
 }
 
 TEST(RtfReader, ATextBoxFollowsTheParagraphOfItsShape) {
