@@ -441,10 +441,11 @@ void RunDeflateJob(TDeflateJob& J) {
     J.Out.assign(Room.data(), Room.data() + (Room.size() - Z.avail_out));
     J.Adler = adler32_z(1, Data.data(), Data.size());
     if (J.Keep) {
-      // A block that packs to more than half (a picture, dense text) is
-      // compared through its deflated form instead: a series holds at most
-      // half a page beside the compressed one.
-      auto Packed = RunPack(Data.data(), Data.size(), Data.size() / 2);
+      // A block that packs to more than a sixteenth (a picture, lines of
+      // text) is compared through its deflated form instead: a series holds
+      // little more of a page than its compressed form, and a page's white
+      // and its margins, which pack to almost nothing, are compared as runs.
+      auto Packed = RunPack(Data.data(), Data.size(), Data.size() / 16);
       J.Packed = Packed ? std::move(*Packed) : std::vector<Byte>{};
       J.RunPacked = Packed.has_value();
     }
