@@ -111,6 +111,10 @@ void TgtCustomDocumentEngine::ClosePageCanvas() {
   // Destroying the canvas ends the recording into the page metafile.
   FCanvas.reset();
   PlayMetafile(FPageMetafile.get(), 0, 0);
+  // Played, the page lives on as its items: its records would only sit
+  // beside whatever the writer makes of the page (a picture engine's own
+  // metafile and bitmap). The next page sets its size anew.
+  FPageMetafile->Clear();
 }
 
 void TgtCustomDocumentEngine::NewPage() {

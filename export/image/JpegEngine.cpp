@@ -20,13 +20,16 @@ void TgtJPEGEngine::EndPage() {
   TBitmap& Bmp = PageToBitmap(GetMonochrome() ? pf1bit : GetPixelFormat());
   // What a TJPEGImage assigned the page would write, compressed from the
   // page's own rows: neither a copy of the page nor its pixels at 32 bits
-  // are held beside it.
+  // are held beside it, and the file is made whole (in pieces) before any
+  // of it is written.
   TJpegCompressOptions O;
   O.Quality = FQuality;
   O.Progressive = FProgressiveEncoding;
   TBitmapRows Rows(Bmp);
-  const std::vector<Byte> Data =
-      JpegCompress(Bmp.GetWidth(), Bmp.GetHeight(), [&](Integer Y) { return Rows.Row(Y); }, O);
-  SavePage([&](TStream* S) { S->WriteBuffer(Data.data(), Integer(Data.size())); });
+  const TJpegPieces File =
+      JpegCompressPieces(Bmp.GetWidth(), Bmp.GetHeight(), [&](Integer Y) { return Rows.Row(Y); }, O);
+  SavePage([&](TStream* S) {
+    for (const auto& Piece : File) S->WriteBuffer(Piece.data(), Integer(Piece.size()));
+  });
 }
 

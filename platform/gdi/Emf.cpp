@@ -1,5 +1,6 @@
 #include "platform/gdi/Emf.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -242,18 +243,24 @@ void TEmfBuilder::Counted(DWORD ObjectIndex) {
 std::vector<Byte> TEmfBuilder::Finish(TEmrHeader Header) {
   TEmrEof Eof;
   Eof.Write(FWriter);
-  std::vector<Byte> Body = FWriter.TakeBytes();
-  const std::size_t OldHeader = EmfGetDword(Body.data() + 4);
-  TEmfWriter HW;
+  std::vector<Byte> Bytes = FWriter.TakeBytes();
+  const std::size_t OldHeader = EmfGetDword(Bytes.data() + 4);
   Header.Records = DWORD(FRecords + 2);
   Header.Handles = Word(std::min<DWORD>(FHandles, 0xFFFF));
   Header.PalEntries = 0;
-  Header.Write(HW);
-  const std::size_t NewHeader = HW.Position();
-  Header.Bytes = DWORD(Body.size() - OldHeader + NewHeader);
+  TEmfWriter Sized;
+  Header.Write(Sized);
+  const std::size_t NewHeader = Sized.Position();
+  Header.Bytes = DWORD(Bytes.size() - OldHeader + NewHeader);
   TEmfWriter Final;
   Header.Write(Final);
-  std::vector<Byte> Out = Final.TakeBytes();
-  Out.insert(Out.end(), Body.begin() + std::ptrdiff_t(OldHeader), Body.end());
-  return Out;
+  // The real header goes where the placeholder stood, in the recorded bytes
+  // themselves: a page's metafile is not held twice while it is finished.
+  if (NewHeader < OldHeader) Bytes.erase(Bytes.begin(), Bytes.begin() + std::ptrdiff_t(OldHeader - NewHeader));
+  else Bytes.insert(Bytes.begin(), NewHeader - OldHeader, Byte(0));
+  std::copy(Final.Bytes().begin(), Final.Bytes().end(), Bytes.begin());
+  // Room left over from growing stays only while it is small beside the
+  // metafile, which may be kept for long.
+  if (Bytes.capacity() - Bytes.size() > Bytes.size() / 4) Bytes.shrink_to_fit();
+  return Bytes;
 }

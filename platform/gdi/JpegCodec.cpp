@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include <jpeglib.h>
@@ -109,28 +110,68 @@ struct TDecompressor {
   ~TDecompressor() { jpeg_destroy_decompress(&C); }
 };
 
+// The library's output gathered in pieces of JpegPieceSize bytes: the file
+// is held once, where a buffer grown by doubling and copied out at the end
+// held a page's file up to three times over.
+constexpr std::size_t JpegPieceSize = 64 * 1024;
+
+struct TPieceDestination {
+  jpeg_destination_mgr Pub;  // first, so the library's pointer is ours
+  TJpegPieces* Pieces;
+};
+
+void NextPiece(j_compress_ptr C) {
+  auto* D = reinterpret_cast<TPieceDestination*>(C->dest);
+  bool Room = true;
+  try {
+    D->Pieces->emplace_back(JpegPieceSize);
+  } catch (const std::bad_alloc&) {
+    Room = false;
+  }
+  // The library's own error road, outside the handler: it jumps.
+  if (!Room) ERREXIT1(C, JERR_OUT_OF_MEMORY, 0);
+  D->Pub.next_output_byte = D->Pieces->back().data();
+  D->Pub.free_in_buffer = JpegPieceSize;
+}
+
+void InitPieces(j_compress_ptr C) {
+  reinterpret_cast<TPieceDestination*>(C->dest)->Pieces->clear();
+  NextPiece(C);
+}
+
+boolean PieceFull(j_compress_ptr C) {
+  NextPiece(C);
+  return TRUE;
+}
+
+void EndPieces(j_compress_ptr C) {
+  auto* D = reinterpret_cast<TPieceDestination*>(C->dest);
+  D->Pieces->back().resize(JpegPieceSize - D->Pub.free_in_buffer);
+}
+
 struct TCompressor {
   jpeg_compress_struct C;
   TErrorManager E;
-  unsigned char* Buffer = nullptr;
-  unsigned long Size = 0;
+  TPieceDestination Dest;
+  TJpegPieces Pieces;
   TCompressor() {
     std::memset(&C, 0, sizeof C);
     InitErrors(E);
     C.err = &E.Pub;
     jpeg_create_compress(&C);
+    Dest.Pub.init_destination = InitPieces;
+    Dest.Pub.empty_output_buffer = PieceFull;
+    Dest.Pub.term_destination = EndPieces;
+    Dest.Pieces = &Pieces;
   }
-  ~TCompressor() {
-    jpeg_destroy_compress(&C);
-    std::free(Buffer);
-  }
+  ~TCompressor() { jpeg_destroy_compress(&C); }
 };
 
 bool WritePixels(TCompressor& K, const TJpegRowSource& Rows, Integer Width, Integer Height,
                  const TJpegCompressOptions& O, Byte* Row) {
   jpeg_compress_struct& C = K.C;
   if (setjmp(K.E.Jump)) return false;
-  jpeg_mem_dest(&C, &K.Buffer, &K.Size);
+  C.dest = &K.Dest.Pub;
   C.image_width = JDIMENSION(Width);
   C.image_height = JDIMENSION(Height);
   C.input_components = O.Grayscale ? 1 : 4;
@@ -187,7 +228,7 @@ TDib JpegDecompress(const Byte* Data, std::size_t Size) {
   return Dib;
 }
 
-std::vector<Byte> JpegCompress(Integer Width, Integer Height, const TJpegRowSource& Rows,
+TJpegPieces JpegCompressPieces(Integer Width, Integer Height, const TJpegRowSource& Rows,
                                const TJpegCompressOptions& Options) {
   if (Options.Quality < 1 || Options.Quality > 100)
     throw EInvalidGraphicOperation("JPEG quality " + std::to_string(Options.Quality) +
@@ -199,7 +240,21 @@ std::vector<Byte> JpegCompress(Integer Width, Integer Height, const TJpegRowSour
   TCompressor K;
   std::vector<Byte> Row(static_cast<std::size_t>(Width));
   if (!WritePixels(K, Rows, Width, Height, Options, Row.data())) Raise(K.E);
-  return std::vector<Byte>(K.Buffer, K.Buffer + K.Size);
+  return std::move(K.Pieces);
+}
+
+std::vector<Byte> JpegCompress(Integer Width, Integer Height, const TJpegRowSource& Rows,
+                               const TJpegCompressOptions& Options) {
+  TJpegPieces Pieces = JpegCompressPieces(Width, Height, Rows, Options);
+  std::size_t Size = 0;
+  for (const auto& P : Pieces) Size += P.size();
+  std::vector<Byte> Data;
+  Data.reserve(Size);
+  for (auto& P : Pieces) {
+    Data.insert(Data.end(), P.begin(), P.end());
+    std::vector<Byte>().swap(P);
+  }
+  return Data;
 }
 
 std::vector<Byte> JpegCompress(const std::uint32_t* Pixels, Integer Width, Integer Height,

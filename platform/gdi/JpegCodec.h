@@ -28,6 +28,11 @@ using TJpegRowSource = std::function<const std::uint32_t*(Integer Y)>;
 // at 32 bits.
 std::vector<Byte> JpegCompress(Integer Width, Integer Height, const TJpegRowSource& Rows,
                                const TJpegCompressOptions& Options = {});
+// The same file in pieces, in order (each but the last of 64 KiB): a
+// page's file is held once, never whole in one buffer nor copied.
+using TJpegPieces = std::vector<std::vector<Byte>>;
+TJpegPieces JpegCompressPieces(Integer Width, Integer Height, const TJpegRowSource& Rows,
+                               const TJpegCompressOptions& Options = {});
 
 // Decompresses baseline and progressive JPEG: grey images become 8-bit
 // bitmaps with a grey palette, colour ones (YCbCr, RGB, CMYK, YCCK) 24-bit,

@@ -441,10 +441,11 @@ void RunDeflateJob(TDeflateJob& J) {
     J.Out.assign(Room.data(), Room.data() + (Room.size() - Z.avail_out));
     J.Adler = adler32_z(1, Data.data(), Data.size());
     if (J.Keep) {
-      // A block that packs to more than half (a picture, dense text) is
-      // compared through its deflated form instead: a series holds at most
-      // half a page beside the compressed one.
-      auto Packed = RunPack(Data.data(), Data.size(), Data.size() / 2);
+      // A block that packs to more than a sixteenth (a picture, lines of
+      // text) is compared through its deflated form instead: a series holds
+      // little more of a page than its compressed form, and a page's white
+      // and its margins, which pack to almost nothing, are compared as runs.
+      auto Packed = RunPack(Data.data(), Data.size(), Data.size() / 16);
       J.Packed = Packed ? std::move(*Packed) : std::vector<Byte>{};
       J.RunPacked = Packed.has_value();
     }
@@ -509,15 +510,16 @@ std::size_t UsableProcessors() {
 }
 
 // The helper threads that deflate blocks, and the blocks waiting for one.
-// Helpers are started as blocks come, up to three beside the writing thread
-// when there is more than one processor and none on a single one: with one
-// thread per processor, two busy threads were often left on the same
-// processor for the whole page while the other stayed idle; four are spread
-// out at once. Each holds a level-9 state of about 400 KiB and a malloc
-// arena of its own, so eight cost a page's peak 2 MB more for no quicker
-// page on a loaded machine. The helpers live as long as the pool, so the
-// pages of a document start them once. The writing thread runs waiting
-// blocks itself while it waits for one, so it never sits idle.
+// Helpers are started as blocks come, once the writer lets them (see
+// TPngImageDataWriter), up to three beside the writing thread when there is
+// more than one processor and none on a single one: with one thread per
+// processor, two busy threads were often left on the same processor for
+// the whole page while the other stayed idle; four are spread out at once.
+// Each holds a level-9 state of about 400 KiB and a malloc arena of its
+// own, so eight cost a page's peak 2 MB more for no quicker page on a
+// loaded machine. The helpers live as long as the pool, so the pages of a
+// document start them once. The writing thread runs waiting blocks itself
+// while it waits for one, so it never sits idle.
 class TDeflatePool {
 public:
   TDeflatePool() : FMaxHelpers(UsableProcessors() > 1 ? MaxDeflateThreads - 1 : 0) {}
@@ -532,14 +534,15 @@ public:
   TDeflatePool(const TDeflatePool&) = delete;
   TDeflatePool& operator=(const TDeflatePool&) = delete;
 
-  // Queues the job; a helper more while there are fewer than allowed.
-  void Submit(const TJob& J) {
+  // Queues the job; with Help, a helper more while there are fewer than
+  // allowed.
+  void Submit(const TJob& J, bool Help) {
     {
       std::lock_guard<std::mutex> G(FLock);
       FWaiting.push_back(J);
     }
     FWorkReady.notify_one();
-    if (J->Last || FHelpers.size() >= FMaxHelpers) return;
+    if (!Help || J->Last || FHelpers.size() >= FMaxHelpers) return;
     try {
       FHelpers.emplace_back([this] { HelperLoop(); });
     } catch (const std::system_error&) {
@@ -556,6 +559,8 @@ public:
       else FJobDone.wait(L);
     }
   }
+
+  bool Helped() const { return !FHelpers.empty(); }
 
   // Forgets the jobs no thread has taken (those of a writer dropped
   // half-way); the ones running finish on the data they share.
@@ -632,12 +637,14 @@ private:
   std::vector<Byte> FOut;
 };
 
-// The pool, and the blocks of the last picture finished: Blocks[I] holds
-// block I's deflated form, and its bytes run-packed when they pack well.
+// The pool, the blocks of the last picture finished (Blocks[I] holds block
+// I's deflated form, and its bytes run-packed when they pack well) and
+// whether any picture was finished yet.
 struct TPngDeflateSeries::TImpl {
   TDeflatePool Pool;
   std::vector<TJob> Blocks;
   TDeflatedBlockReader Reader;
+  bool Continued = false;
 };
 
 TPngDeflateSeries::TPngDeflateSeries() : FImpl(std::make_unique<TImpl>()) {}
@@ -668,7 +675,7 @@ struct TPngImageDataWriter::TImpl {
   TJob EarlierLast;
   bool LastTaken = false;
   std::deque<TJob> Pending;
-  std::size_t MaxPending = 1;
+  std::size_t Deflated = 0;  // blocks of this picture not taken over
   uLong Adler = adler32(0L, Z_NULL, 0);
 
   ~TImpl() {
@@ -765,12 +772,27 @@ struct TPngImageDataWriter::TImpl {
     LastTaken = Taken;
     if (!Taken) J->Data = LastBlock;
     Block = Last ? std::vector<Byte>{} : TBlockStore::Take();
+    // Two blocks ahead for each thread: a helper that finishes finds the
+    // next one waiting while the writing thread is busy with a block of its
+    // own, and the queue holds about 1 MiB of image data, not the page.
+    // Alone, the writing thread deflates each block as it is handed over.
+    const std::size_t MaxPending = Series->Pool.Helped() ? 2 * MaxDeflateThreads : 1;
     while (Pending.size() >= MaxPending) EmitOldest();
-    if (!Taken) Series->Pool.Submit(J);
+    if (!Taken) Series->Pool.Submit(J, MayHelp(++Deflated));
     Pending.push_back(std::move(J));
     if (!Last) return;
     while (!Pending.empty()) EmitOldest();
     Kept.resize(BlockIndex);
+    Series->Continued = true;
+  }
+
+  // Helpers are worth their states, arenas and blocks in flight from the
+  // second picture of a series on (the second page of a document), or once
+  // a picture has deflated more than a page at 96 dpi: a document of one
+  // page is deflated by its own thread alone.
+  bool MayHelp(std::size_t BlocksDeflated) const {
+    constexpr std::size_t PageBlocks = 64;  // 4 MiB of image data; an A4 page at 96 dpi is 2.6 MiB
+    return Series->Continued || BlocksDeflated > PageBlocks;
   }
 };
 
@@ -792,10 +814,6 @@ TPngImageDataWriter::TPngImageDataWriter(TStream* Stream, TPngDeflate Deflate, T
   // The zlib header of a level-9 stream with a 32 KiB window.
   static const Byte Header[2] = {0x78, 0xDA};
   I.Emit(Header, 2);
-  // Two blocks ahead for each thread: a helper that finishes finds the
-  // next one waiting while the writing thread is busy with a block of its
-  // own, and the queue holds about 1 MiB of image data, not the page.
-  I.MaxPending = 2 * MaxDeflateThreads;
   I.Block = TBlockStore::Take();
 }
 

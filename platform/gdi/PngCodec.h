@@ -37,8 +37,9 @@ inline constexpr std::size_t PngIdatChunkSize = 10240;
 enum class TPngDeflate { RunLength, Full };
 
 // What the Full deflate of one picture hands on to the next of a series
-// (the pages of a document): the helper threads, started once, and the
-// image data of the last picture finished with its deflated form. A block
+// (the pages of a document): the helper threads, started once, with the
+// second picture (a first picture has them only when it is larger than a
+// page: a document of one page needs none), and the image data of the last picture finished with its deflated form. A block
 // whose bytes and the 32 KiB before them equal those of the same block of
 // that picture deflates to the same bytes, which are taken over instead:
 // the pages of a document share their white margins, and pages alike share
@@ -62,8 +63,8 @@ private:
 // PngIdatChunkSize bytes, without the raw image or its compressed form held
 // in memory (but for what a series keeps). Finish writes the last chunk
 // (empty when the compressed size is a multiple of 10240); a writer not
-// finished writes nothing more. Full deflate without a series starts its
-// own threads and takes over nothing.
+// finished writes nothing more. Full deflate without a series is a first
+// picture (helpers only past a page's size) and takes over nothing.
 class TPngImageDataWriter {
 public:
   explicit TPngImageDataWriter(TStream* Stream, TPngDeflate Deflate = TPngDeflate::RunLength,

@@ -3,9 +3,12 @@
 // same pixels and alpha, or the same pixels over white.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -327,6 +330,65 @@ TEST(TPngDeflateSeries, APictureDeflatesAsAloneWhateverThePictureBefore) {
         EXPECT_EQ(std::memcmp(Back.data(), P.data(), P.size()), 0);
         EXPECT_EQ(Z, Alone(P));
       }
+    }
+  }
+}
+
+// The helper threads of a series come with its second picture, or once a
+// picture has more than a page's worth of blocks to deflate: a document of
+// one page is deflated by its own thread. Wherever they start, a picture's
+// stream is the one it makes with helpers from its first block on (as the
+// second picture of a series after an unrelated one).
+TEST(TPngDeflateSeries, HelpersComeWithTheSecondPictureOrPastAPageAndChangeNoByte) {
+  cpu_set_t Cpus;
+  CPU_ZERO(&Cpus);
+  if (sched_getaffinity(0, sizeof Cpus, &Cpus) == 0 && CPU_COUNT(&Cpus) < 2)
+    GTEST_SKIP() << "one processor: the deflater never starts helpers";
+  auto Threads = [] {
+    std::size_t N = 0;
+    for ([[maybe_unused]] const auto& E : std::filesystem::directory_iterator("/proc/self/task")) ++N;
+    return N;
+  };
+  // White with a byte of something else here and there, as a page of text
+  // at 96 dpi (2.6 MiB), and a picture twice that.
+  auto Picture = [](std::size_t Size, std::uint32_t Seed) {
+    std::vector<Byte> P(Size, 0xFF);
+    for (std::size_t I = 0; I < P.size(); I += 97) P[I] = Byte((Seed = Seed * 1103515245u + 12345u) >> 16);
+    return P;
+  };
+  const std::size_t PageSize = (794 * 3 + 1) * 1123;
+  const std::vector<Byte> Page = Picture(PageSize, 1), Other = Picture(PageSize, 2), Large = Picture(PageSize * 2, 3);
+  auto Write = [](TPngDeflateSeries& Series, const std::vector<Byte>& P) {
+    TMemoryStream S;
+    TPngImageDataWriter W(&S, TPngDeflate::Full, &Series);
+    for (std::size_t At = 0; At < P.size(); At += 2383) W.Write(P.data() + At, std::min<std::size_t>(2383, P.size() - At));
+    W.Finish();
+    return IdatData(S);
+  };
+  auto Helped = [&](const std::vector<Byte>& P) {
+    TPngDeflateSeries Series;
+    Write(Series, Picture(PageSize, 9));
+    return Write(Series, P);
+  };
+  struct TCase {
+    const char* Why;
+    std::vector<const std::vector<Byte>*> Pictures;
+    std::vector<bool> HelpersAfter;  // whether the series has helpers after each picture
+  };
+  const TCase Cases[] = {
+      {"a document of one page", {&Page}, {false}},
+      {"a document of two pages", {&Page, &Other}, {false, true}},
+      {"a first picture larger than a page", {&Large}, {true}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const std::size_t Before = Threads();
+    TPngDeflateSeries Series;
+    for (std::size_t N = 0; N < C.Pictures.size(); ++N) {
+      SCOPED_TRACE(N + 1);
+      const std::string Z = Write(Series, *C.Pictures[N]);
+      EXPECT_EQ(Threads() > Before, C.HelpersAfter[N]);
+      EXPECT_EQ(Z, Helped(*C.Pictures[N]));
     }
   }
 }
