@@ -111,6 +111,9 @@ void TgtCustomDocumentEngine::ClosePageCanvas() {
   // Destroying the canvas ends the recording into the page metafile.
   FCanvas.reset();
   PlayMetafile(FPageMetafile.get(), 0, 0);
+  // Its records are the page's items now: the bytes go before the page is
+  // written rather than with the next page's recording.
+  FPageMetafile->Clear();
 }
 
 void TgtCustomDocumentEngine::NewPage() {

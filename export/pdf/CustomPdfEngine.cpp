@@ -301,7 +301,9 @@ void TgtCustomPDFEngine::EndPage() {
   WriteRaw(FDeferred);
   FDeferred.clear();
   FDeferredOffsets.clear();
-  FContent.clear();
+  // The page's text is written: its buffer goes too, rather than stay the
+  // size of the largest page while the next one is laid out and recorded.
+  std::string().swap(FContent);
   TgtCustomPlainsheetEngine::EndPage();
 }
 

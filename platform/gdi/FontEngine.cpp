@@ -889,8 +889,11 @@ std::shared_ptr<TFontInstance> TFontInstance::Get(const LOGFONTW& DeviceLf) {
   const std::string Key = KeyOf(DeviceLf);
   std::lock_guard<std::mutex> G(Lock);
   if (auto It = Cache.find(Key); It != Cache.end()) return It->second;
-  if (Cache.size() >= 512) {
+  if (Cache.size() >= 128) {
     // Drop the instances nobody holds any more; their glyphs go with them.
+    // A document naming thousands of fonts realizes each for a word or two:
+    // a few pages' worth stay at hand, not a table's (a dropped one is
+    // realized again from its file's answer, already known).
     for (auto It = Cache.begin(); It != Cache.end();)
       It = It->second.use_count() == 1 ? Cache.erase(It) : std::next(It);
   }
