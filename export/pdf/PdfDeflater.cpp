@@ -36,9 +36,11 @@ std::string TgtPDFDeflater::Compress(std::string_view Data, int Level) {
   // Page text shrinks many times over: the output starts at a quarter of
   // the input and only what does not fit that gets the full bound, so a
   // page's stream never holds a buffer as large as its text for a few
-  // kilobytes of output. Where the output is cut does not change its bytes.
+  // kilobytes of output. Compressed blocks do not depend on where the
+  // output is cut; stored ones (level 0) are cut to the room given, so
+  // they get the whole bound at once, as a single call would.
   const std::size_t Bound = deflateBound(&S, uLong(Data.size()));
-  std::string Out(std::min(Bound, Data.size() / 4 + 1024), '\0');
+  std::string Out(Level == 0 ? Bound : std::min(Bound, Data.size() / 4 + 1024), '\0');
   S.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data()));
   S.avail_in = S.avail_out = 0;   // a reset leaves the last stream's counts
   // zlib counts in 32 bits: larger data goes in as compress2 feeds it.
