@@ -292,6 +292,10 @@ void TgtCustomPDFEngine::EndPage() {
   for (; FOpenSaves > 0; --FOpenSaves) FContent += "\r\nQ";
   FContent += "\r\nQ\r\n";
   std::string Data = CompressData(FContent);
+  // A streamed document lays out and records its next page before it
+  // compresses again: the compressor's quarter megabyte is not held idle
+  // through that.
+  if (GetStreamPages()) FDeflater.Release();
   EncryptStream(Data, FContentsNumber);
   WriteRaw("stream\r\n");
   WriteRaw(Data);
@@ -301,7 +305,9 @@ void TgtCustomPDFEngine::EndPage() {
   WriteRaw(FDeferred);
   FDeferred.clear();
   FDeferredOffsets.clear();
-  FContent.clear();
+  // The page's text is written: its buffer goes too, rather than stay the
+  // size of the largest page while the next one is laid out and recorded.
+  std::string().swap(FContent);
   TgtCustomPlainsheetEngine::EndPage();
 }
 

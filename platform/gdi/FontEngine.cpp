@@ -115,8 +115,10 @@ public:
 
   ~TFontFile();
   // The face of the cache, opened on first use; null (and the path in the
-  // error log once) when the file cannot be read or has no outlines.
-  static std::shared_ptr<TFontFile> Open(const std::string& Path, int Index);
+  // error log once) when the file cannot be read or has no outlines. With
+  // Keep false a face not yet cached is opened for the caller alone and
+  // goes (mapping and all) with its last holder.
+  static std::shared_ptr<TFontFile> Open(const std::string& Path, int Index, bool Keep = true);
   // The bytes GetFontData answers for table 0: the face as a standalone sfnt.
   std::string_view StandaloneFace();
 
@@ -156,14 +158,15 @@ std::string_view TFontFile::StandaloneFace() {
   return {reinterpret_cast<const char*>(FStandalone.data()), FStandalone.size()};
 }
 
-std::shared_ptr<TFontFile> TFontFile::Open(const std::string& Path, int Index) {
+std::shared_ptr<TFontFile> TFontFile::Open(const std::string& Path, int Index, bool Keep) {
   // Held across the open: FreeType's library is not to be used by two
   // threads at once, and a face is loaded once however many ask.
   std::lock_guard<std::mutex> G(FileCacheLock());
   static std::map<std::pair<std::string, int>, std::shared_ptr<TFontFile>> Cache;
   const auto Key = std::make_pair(Path, Index);
   if (auto It = Cache.find(Key); It != Cache.end()) return It->second;
-  std::shared_ptr<TFontFile>& Slot = Cache[Key];  // a failure is remembered as null
+  std::shared_ptr<TFontFile> Passing;
+  std::shared_ptr<TFontFile>& Slot = Keep ? Cache[Key] : Passing;  // a failure is remembered as null
   const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) {
     LogUnreadableFace(Path, "cannot be opened");
@@ -352,7 +355,7 @@ std::string UnknownFamilyMatchKey(FcPattern* Pat, const std::string& Family) {
 namespace {
 
 // The candidate's file when fontconfig lists it as scalable and it opens.
-std::shared_ptr<TFontFile> OpenCandidate(FcPattern* P, std::string& FamilyName) {
+std::shared_ptr<TFontFile> OpenCandidate(FcPattern* P, std::string& FamilyName, bool Keep) {
   FcBool Scalable = FcTrue;
   if (FcPatternGetBool(P, FC_SCALABLE, 0, &Scalable) == FcResultMatch && !Scalable) return nullptr;
   FcChar8* File = nullptr;
@@ -360,7 +363,7 @@ std::shared_ptr<TFontFile> OpenCandidate(FcPattern* P, std::string& FamilyName) 
   int Index = 0;
   if (FcPatternGetString(P, FC_FILE, 0, &File) != FcResultMatch || !File) return nullptr;
   FcPatternGetInteger(P, FC_INDEX, 0, &Index);
-  auto F = TFontFile::Open(reinterpret_cast<const char*>(File), Index & 0xFFFF);
+  auto F = TFontFile::Open(reinterpret_cast<const char*>(File), Index & 0xFFFF, Keep);
   if (F && FcPatternGetString(P, FC_FAMILY, 0, &Family) == FcResultMatch && Family)
     FamilyName = reinterpret_cast<const char*>(Family);
   return F;
@@ -371,7 +374,7 @@ std::shared_ptr<TFontFile> OpenCandidate(FcPattern* P, std::string& FamilyName) 
 // The same family and style in an sfnt file (OpenType CFF or TrueType),
 // when the face matched is a Type 1 one: the same design, and the PDF
 // writer can carry it also in composite fonts.
-std::shared_ptr<TFontFile> SfntTwin(FcPattern* Match, std::string& FamilyName) {
+std::shared_ptr<TFontFile> SfntTwin(FcPattern* Match, std::string& FamilyName, bool Keep) {
   FcChar8* Family = nullptr;
   FcChar8* Style = nullptr;
   if (FcPatternGetString(Match, FC_FAMILY, 0, &Family) != FcResultMatch || !Family) return nullptr;
@@ -384,7 +387,7 @@ std::shared_ptr<TFontFile> SfntTwin(FcPattern* Match, std::string& FamilyName) {
     FcPatternAddString(Want, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>(Format));
     FcObjectSet* Os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_SCALABLE, nullptr);
     FcFontSet* Set = FcFontList(nullptr, Want, Os);
-    for (int K = 0; Set && K < Set->nfont && !F; ++K) F = OpenCandidate(Set->fonts[K], FamilyName);
+    for (int K = 0; Set && K < Set->nfont && !F; ++K) F = OpenCandidate(Set->fonts[K], FamilyName, Keep);
     if (Set) FcFontSetDestroy(Set);
     FcObjectSetDestroy(Os);
     FcPatternDestroy(Want);
@@ -393,18 +396,18 @@ std::shared_ptr<TFontFile> SfntTwin(FcPattern* Match, std::string& FamilyName) {
   return F;
 }
 
-std::shared_ptr<TFontFile> MatchFile(FcPattern* Pat, std::string& FamilyName) {
+std::shared_ptr<TFontFile> MatchFile(FcPattern* Pat, std::string& FamilyName, bool Keep) {
   FcResult Res = FcResultNoMatch;
   if (FcPattern* Match = FcFontMatch(nullptr, Pat, &Res)) {
-    auto F = OpenCandidate(Match, FamilyName);
+    auto F = OpenCandidate(Match, FamilyName, Keep);
     if (F && F->Format == TFontFormat::Type1)
-      if (auto Twin = SfntTwin(Match, FamilyName)) F = Twin;
+      if (auto Twin = SfntTwin(Match, FamilyName, Keep)) F = Twin;
     FcPatternDestroy(Match);
     if (F) return F;
   }
   FcFontSet* Set = FcFontSort(nullptr, Pat, FcFalse, nullptr, &Res);
   std::shared_ptr<TFontFile> F;
-  for (int K = 0; Set && K < Set->nfont && !F; ++K) F = OpenCandidate(Set->fonts[K], FamilyName);
+  for (int K = 0; Set && K < Set->nfont && !F; ++K) F = OpenCandidate(Set->fonts[K], FamilyName, Keep);
   if (Set) FcFontSetDestroy(Set);
   return F;
 }
@@ -415,8 +418,10 @@ namespace {
 
 // The file a family resolves to in Lf's weight and slant. One answer per
 // family and style for the whole process: every size of a face resolves to
-// the same file.
-std::shared_ptr<TFontFile> FamilyFile(const std::string& Family, const LOGFONTW& Lf, std::string& Matched) {
+// the same file. With Keep false an answer not yet known is found for the
+// caller alone: neither it nor a file it newly opens stays behind.
+std::shared_ptr<TFontFile> FamilyFile(const std::string& Family, const LOGFONTW& Lf, std::string& Matched,
+                                      bool Keep = true) {
   struct TAnswer {
     std::shared_ptr<TFontFile> File;
     std::string Family;
@@ -457,11 +462,15 @@ std::shared_ptr<TFontFile> FamilyFile(const std::string& Family, const LOGFONTW&
   }
   if (!A) {
     auto Made = std::make_shared<TAnswer>();
-    Made->File = MatchFile(Pat, Made->Family);
+    Made->File = MatchFile(Pat, Made->Family, Keep);
     A = std::move(Made);
   }
   FcPatternDestroy(Pat);
   if (!A->File) return nullptr;
+  if (!Keep) {
+    Matched = A->Family;
+    return A->File;
+  }
   std::lock_guard<std::mutex> G(Lock);
   if (!UnknownKey.empty()) UnknownAnswers.emplace(UnknownKey, A);
   Answers[Key] = A;
@@ -525,7 +534,9 @@ TDialogBaseUnits DialogBaseUnitsOf(const std::u16string& Family) {
   Lf.lfWeight = FW_NORMAL;
   std::string Matched;
   TResolvedFace Face;
-  Face.File = FamilyFile(ToUtf8(Family), Lf, Matched);
+  // Only the face chosen draws afterwards: the files of the others measured
+  // are let go with their measure.
+  Face.File = FamilyFile(ToUtf8(Family), Lf, Matched, false);
   if (!Face.File) return {};
   Face.FaceName = Family;
   // Measured outside the instance cache: the face is chosen while a font
@@ -878,8 +889,11 @@ std::shared_ptr<TFontInstance> TFontInstance::Get(const LOGFONTW& DeviceLf) {
   const std::string Key = KeyOf(DeviceLf);
   std::lock_guard<std::mutex> G(Lock);
   if (auto It = Cache.find(Key); It != Cache.end()) return It->second;
-  if (Cache.size() >= 512) {
+  if (Cache.size() >= 128) {
     // Drop the instances nobody holds any more; their glyphs go with them.
+    // A document naming thousands of fonts realizes each for a word or two:
+    // a few pages' worth stay at hand, not a table's (a dropped one is
+    // realized again from its file's answer, already known).
     for (auto It = Cache.begin(); It != Cache.end();)
       It = It->second.use_count() == 1 ? Cache.erase(It) : std::next(It);
   }

@@ -194,6 +194,9 @@ void TRichDocument::Finish(const TRichParaFormat& LastFormat,
     P.Text.shrink_to_fit();
     P.Runs.shrink_to_fit();
   }
+  // A document of thousands of fonts has as many formats: their table
+  // keeps no slack from its doubling while the document is drawn.
+  FCharFormats.shrink_to_fit();
   Integer Cp = 0;
   for (TRichParagraph& P : FParagraphs) {
     P.FirstCp = Cp;

@@ -8,6 +8,7 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Heap.h"
 #include "platform/rtl/PassingBytes.h"
 #include "platform/rtl/Streams.h"
 
@@ -112,6 +113,10 @@ void TRichEditStrings::LoadFromStream(TStream* Stream) {
   Stream->ReadBuffer(Bytes.Data(), static_cast<Integer>(Left));
   FEdit->SetDocument(LoadRichText(Bytes.View(), FEdit->FPlainText, FEdit->FDefaultFormat,
                                   [&Bytes](size_t Position) { Bytes.Release(Position); }));
+  // The reader's tables (a font table may name a hundred thousand fonts)
+  // are gone; the pages they took go back rather than stay under the
+  // document for as long as it is drawn.
+  ReturnFreeHeapPages();
 }
 
 void TRichEditStrings::SaveToStream(TStream* Stream) const {

@@ -10,3 +10,9 @@
 // in the process: a long document then took far more memory than its
 // stages hold at once. Called once, early in main.
 void KeepLargeBlocksOutOfTheHeap();
+
+// Gives the pages of the heap that hold no block back to the system. A
+// stage that built many small blocks and let them all go (a document's
+// tables read and dropped) otherwise leaves their pages in the process,
+// under the heap's later, long-lived blocks, for as long as it runs.
+void ReturnFreeHeapPages();

@@ -199,6 +199,33 @@ TEST(TgtCustomDocumentEngine, StreamedPagesAreRenderedAsTheyCloseAndGiveTheSameO
   E.EndDoc();
 }
 
+// What a page's canvas drew is played into that page once, whatever the
+// pages before it drew and however large they were: each page records
+// afresh, streamed or not.
+TEST(TgtCustomDocumentEngine, EachPageCanvasPlaysItsOwnDrawingOnly) {
+  for (const bool Stream : {false, true}) {
+    SCOPED_TRACE(Stream ? "streamed" : "deferred");
+    TTraceEngine E;
+    E.SetStreamPages(Stream);
+    E.BeginDoc();
+    for (int P = 1; P <= 3; ++P) {
+      if (P > 1) {
+        E.GetPage()->SetWidth(600 + 100 * P);
+        E.NewPage();
+      }
+      ASSERT_NE(E.GetCanvas(), nullptr);
+      E.GetCanvas()->Rectangle(10 * P, 10 * P, 100 * P, 50 * P);
+    }
+    E.EndDoc();
+    std::string Drawn;
+    for (const std::string& L : E.Lines)
+      if (L.rfind("BeginPage", 0) == 0 || L.rfind("Rectangle", 0) == 0 || L.rfind("Polygon", 0) == 0)
+        Drawn += L.substr(0, L.find(' ', L.find(' ') + 1)) + "\n";
+    EXPECT_EQ(Drawn, "BeginPage 1\nRectangle 10,10,100,50\nBeginPage 2\nRectangle 20,20,200,100\n"
+                     "BeginPage 3\nRectangle 30,30,300,150\n");
+  }
+}
+
 TEST(TgtCustomDocumentEngine, AWriteThatFailsAtTheEndNamesTheOutputFileNotItsTemporary) {
   const std::string Base = TempBase("full");
   // A file size limit stands in for a full disk; the engine gathers its

@@ -363,10 +363,15 @@ TEST(TgtPDFEngine, TextEffectsGiveTheRenderModeAndTheRise) {
 
 // The document's one compressor gives every stream the bytes a compressor
 // of its own would, whatever came before it: streams longer and shorter
-// than the last, an empty one, and a change of level between them.
+// than the last, an empty one, and a change of level between them; and
+// streams whose output outgrows the room first given to it (stored, and
+// data that does not shrink), which the output continues past.
 TEST(TgtPDFDeflater, EachStreamHasTheBytesOfAFreshCompressor) {
   std::string Long;
   for (int I = 0; I < 20000; ++I) Long += "BT /F0 12 Tf " + std::to_string(I * 7919 % 10007) + " Td (word) Tj ET\r\n";
+  std::string Noise(200000, '\0');
+  std::uint32_t Seed = 12345;
+  for (char& C : Noise) C = char((Seed = Seed * 1103515245u + 12345u) >> 24);
   struct TStream {
     std::string Data;
     int Level;
@@ -374,7 +379,8 @@ TEST(TgtPDFDeflater, EachStreamHasTheBytesOfAFreshCompressor) {
   const TStream Streams[] = {{Long, Z_DEFAULT_COMPRESSION}, {"q 1 0 0 1 0 0 cm Q", Z_DEFAULT_COMPRESSION},
                              {"", Z_DEFAULT_COMPRESSION},    {Long.substr(0, 70000), 1},
                              {Long, 1},                      {Long.substr(5, 300), 0},
-                             {Long, Z_DEFAULT_COMPRESSION}};
+                             {Long, Z_DEFAULT_COMPRESSION},  {Long, 0},
+                             {Noise, Z_DEFAULT_COMPRESSION}, {Noise.substr(0, 9000), 9}};
   TgtPDFDeflater Deflater;
   for (std::size_t I = 0; I < std::size(Streams); ++I) {
     SCOPED_TRACE("stream " + std::to_string(I));

@@ -454,6 +454,29 @@ TEST(DialogFace, TheWindowsDialogFacesTakeTheInstalledFaceClosestToTheirBaseUnit
   }
 }
 
+// The candidates the choice measured and let go are fonts like any other
+// afterwards: a document that names one (measured once more, after the
+// choice) gets its own file, drawn with the metrics the choice saw, never
+// the built-in face or a file closed under it.
+TEST(DialogFace, FacesMeasuredForTheChoiceStillRealizeForADocument) {
+  DialogFaceFamily();
+  const auto Candidates = DialogFaceCandidates();
+  ASSERT_GE(Candidates.size(), 2u);
+  for (const auto& C : Candidates) {
+    SCOPED_TRACE(std::string(C.begin(), C.end()));
+    const TDialogBaseUnits Measured = DialogBaseUnitsOf(C);
+    const auto Inst = TFontInstance::Get(MakeFont(C.c_str(), -11));
+    ASSERT_TRUE(Inst->IsTrueType());
+    EXPECT_FALSE(Inst->FilePath().empty());
+    EXPECT_EQ(Inst->FamilyName(), C);
+    int Extent = 0;
+    for (char32_t L = U'A'; L <= U'Z'; ++L) Extent += Inst->GlyphAdvance(Inst->GlyphIndex(L));
+    for (char32_t L = U'a'; L <= U'z'; ++L) Extent += Inst->GlyphAdvance(Inst->GlyphIndex(L));
+    EXPECT_EQ((Extent / 26 + 1) / 2, Measured.Width);
+    EXPECT_EQ(Inst->Metrics().tmHeight, Measured.Height);
+  }
+}
+
 TEST(DialogFace, OnlyProportionalLatinFacesStandIn) {
   const auto Candidates = DialogFaceCandidates();
   auto Has = [&](const char16_t* F) { return std::find(Candidates.begin(), Candidates.end(), F) != Candidates.end(); };
