@@ -161,7 +161,9 @@ TEST_F(MemoFiles, LoadedLinesKeepNoSpareRoom) {
   EXPECT_EQ(Whole.GetStrings()->GetCapacity(), Whole.GetLineCount()) << "the lines' text setter loads whole too";
   for (Integer I = 0; I < S.GetLineCount(); ++I) {
     const AnsiString& T = S.GetLineText(I);
-    if (T.size() > AnsiString().capacity()) ASSERT_EQ(T.capacity(), T.size()) << "line " << I;
+    if (T.size() > AnsiString().capacity()) {
+      ASSERT_EQ(T.capacity(), T.size()) << "line " << I;
+    }
   }
 }
 
@@ -287,7 +289,9 @@ TEST(TPlainTextLines, LongLinesComeInExactlyTheirRoom) {
     std::vector<std::string> Got;
     while (Lines.Next(Line)) {
       Got.push_back(Line);
-      if (Line.size() > 60000) EXPECT_EQ(Line.capacity(), Line.size()) << "line " << Got.size();
+      if (Line.size() > 60000) {
+        EXPECT_EQ(Line.capacity(), Line.size()) << "line " << Got.size();
+      }
     }
     EXPECT_TRUE(Got == C.Want);
   }
